@@ -1,0 +1,28 @@
+# The two commands of the Quick start: `make run` and `make test`.
+BUILD     ?= build
+JOBS      ?= $(shell nproc)
+DEMO_HOME ?= $(CURDIR)/.demo-home
+
+.PHONY: deps configure build run test bench clean
+
+deps:
+	@scripts/install-deps.sh
+
+configure: deps
+	@cmake -S . -B $(BUILD) -G Ninja >/dev/null
+
+build: configure
+	@cmake --build $(BUILD) -j $(JOBS)
+
+run: build
+	@scripts/demo-home.sh "$(BUILD)" "$(DEMO_HOME)"
+	MORVELA_HOME="$(DEMO_HOME)" $(BUILD)/src/app/morvela-pdv
+
+test: build
+	@scripts/run-tests.sh "$(BUILD)"
+
+bench: build
+	@scripts/run-benchmarks.sh "$(BUILD)"
+
+clean:
+	rm -rf $(BUILD)
