@@ -1,7 +1,27 @@
 #!/usr/bin/env bash
-# Runs every test through CTest.
+# Runs every test through CTest (the database on the embedded engine), then the
+# database tests (label "db") once more against a Firebird server of our own on
+# loopback, which is stopped afterwards whatever happens.
 set -euo pipefail
 BUILD=${1:-build}
 cd "$(dirname "$0")/.."
 export QT_QPA_PLATFORM=offscreen
 ctest --test-dir "$BUILD" --output-on-failure -j "$(nproc)" --timeout 600
+
+# A free port from 30500 up.
+port=30500
+while (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; do
+  port=$((port + 1))
+  [ "$port" -lt 30600 ] || { echo "no free port for the test server" >&2; exit 1; }
+done
+server_dir=$(mktemp -d "${TMPDIR:-/tmp}/morvela-fbserver-XXXXXX")
+password=$(head -c 18 /dev/urandom | od -An -tx1 | tr -d ' \n')
+cleanup() {
+  scripts/firebird-test-server.sh stop "$server_dir" || true
+  rm -rf "$server_dir"
+}
+trap cleanup EXIT INT TERM
+scripts/firebird-test-server.sh start "$server_dir" "$port" "$password"
+echo "== database tests through the Firebird server on 127.0.0.1/$port"
+MORVELA_TEST_DB_SERVER="127.0.0.1/$port" MORVELA_TEST_DB_PASSWORD="$password" \
+  ctest --test-dir "$BUILD" --output-on-failure -j "$(nproc)" --timeout 600 -L '^db$'

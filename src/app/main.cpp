@@ -1,7 +1,29 @@
-#include <cstdio>
+// Morvela PDV: wires the start-up order of the shell to the sale form and runs it.
 
-int main()
+#include "db/TerminalSchema.h"
+#include "platform/files/BaseFolder.h"
+#include "sale/TfrmPDV.h"
+#include "shell/startup/Programa.h"
+#include "shell/startup/ShellLog.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv)
 {
-    std::puts("Morvela PDV");
-    return 0;
+    QApplication app(argc, argv);
+    QApplication::setApplicationName("Morvela PDV");
+    QApplication::setApplicationVersion(morvela::shell::versaoSistema());
+
+    morvela::shell::OpcoesPrograma opcoes;
+    opcoes.pastaBase = morvela::files::BaseFolder();
+    // An older terminal database is brought up to the program's schema on connecting.
+    opcoes.migracao = [](morvela::db::Database& banco) {
+        morvela::schema::UpgradeTerminalDatabase(banco, [](const std::string& linha) {
+            morvela::shell::registrarLog(QString::fromStdString(linha));
+        });
+    };
+    opcoes.criaFormularioVenda = [] {
+        return std::make_unique<morvela::sale::TfrmPDV>(morvela::shell::DataModule2->IBDatabase1);
+    };
+    return morvela::shell::ExecutaPrograma(opcoes);
 }

@@ -1,0 +1,129 @@
+// What the operator waits on at the counter, on the embedded engine:
+// a product looked up by barcode (and by code) in a 100 000-product table, and
+// one row inserted followed by commit-retaining (every write of a sale).
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <string>
+
+#include "db/TerminalSchema.h"
+#include "platform/db/Query.h"
+
+using namespace morvela;
+using namespace morvela::db;
+
+namespace {
+
+constexpr int kProducts = 100000;
+
+std::string Barcode(int code) {
+  std::string digits = std::to_string(code);
+  return "789" + std::string(10 - digits.size(), '0') + digits;
+}
+
+class Shop {
+ public:
+  Shop() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "morvela-bench-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) std::abort();
+    folder_ = pattern;
+    params_.location = (folder_ / "PDV.FDB").string();
+    Database::CreateDatabase(params_);
+    db_.Connect(params_);
+    schema::UpgradeTerminalDatabase(db_);
+    Query ins(db_);
+    ins.SQL.Add("INSERT INTO PRODUTOS (CODIGO, CODBARRAS, CODIGOALTERNATIVO, DESCRICAO, UNIDADE, STATUS, PRECOVENDA,");
+    ins.SQL.Add("  SALDO, TIPOPRODUTO) VALUES (:C, :B, :A, :D, 'UN', 'S', :P, 100, 'P')");
+    for (int code = 1; code <= kProducts; ++code) {
+      ins.ParamByName("C").AsInteger(code);
+      ins.ParamByName("B").AsString(Barcode(code));
+      ins.ParamByName("A").AsString("ALT" + std::to_string(code));
+      ins.ParamByName("D").AsString("PRODUTO DE TESTE NUMERO " + std::to_string(code));
+      ins.ParamByName("P").AsCurrency(Currency::FromCents(100 + code % 5000));
+      ins.ExecSQL();
+    }
+    db_.Commit();
+    Query stats(db_);
+    stats.SQL.Add("SET STATISTICS INDEX IDX_PRODUTOS_CODBARRAS");
+    stats.ExecSQL();
+    db_.Commit();
+  }
+  ~Shop() {
+    db_.Disconnect();
+    std::error_code ec;
+    std::filesystem::remove_all(folder_, ec);
+  }
+  Database& Db() { return db_; }
+
+ private:
+  std::filesystem::path folder_;
+  ConnectionParams params_;
+  Database db_;
+};
+
+Shop& TheShop() {
+  static Shop shop;
+  return shop;
+}
+
+void BM_ProductByBarcode(benchmark::State& state) {
+  Database& d = TheShop().Db();
+  Query q(d);
+  q.SQL.Add("Select * from produtos ");
+  q.SQL.Add("Where codbarras = :PCod and TipoProduto <> 'I' and Status <> 'I' ");
+  std::mt19937 rng(42);
+  std::uniform_int_distribution<int> pick(1, kProducts);
+  for (auto _ : state) {
+    q.ParamByName("PCod").AsString(Barcode(pick(rng)));
+    q.Open();
+    if (q.RecordCount() != 1) state.SkipWithError("product not found");
+    benchmark::DoNotOptimize(q.FieldByName("DESCRICAO").AsString());
+    benchmark::DoNotOptimize(q.FieldByName("PRECOVENDA").AsCurrency());
+  }
+}
+BENCHMARK(BM_ProductByBarcode)->Unit(benchmark::kMicrosecond);
+
+void BM_ProductByCode(benchmark::State& state) {
+  Database& d = TheShop().Db();
+  Query q(d);
+  q.SQL.Add("Select * from produtos ");
+  q.SQL.Add("Where codigo = :Pcod and TipoProduto <> 'I' and Status <> 'I' ");
+  std::mt19937 rng(7);
+  std::uniform_int_distribution<int> pick(1, kProducts);
+  for (auto _ : state) {
+    q.ParamByName("Pcod").AsString(std::to_string(pick(rng)));  // typed text, as the code field gives it
+    q.Open();
+    if (q.RecordCount() != 1) state.SkipWithError("product not found");
+    benchmark::DoNotOptimize(q.FieldByName("DESCRICAO").AsString());
+  }
+}
+BENCHMARK(BM_ProductByCode)->Unit(benchmark::kMicrosecond);
+
+void BM_InsertRowCommitRetaining(benchmark::State& state) {
+  Database& d = TheShop().Db();
+  Query q(d);
+  q.SQL.Add("INSERT INTO ITENS (NROPED, SEQ, CODPRODUTO, QUANTIDADE, PRECO, VALOR_TOTAL, DESCONTO, CFOP)");
+  q.SQL.Add("VALUES (:NROPED, :SEQ, :COD, :QTD, :PRECO, :TOTAL, 0, '5102')");
+  int seq = 0;
+  for (auto _ : state) {
+    ++seq;
+    q.ParamByName("NROPED").AsInteger(1 + seq / 50);
+    q.ParamByName("SEQ").AsInteger(seq % 50 + 1);
+    q.ParamByName("COD").AsInteger(seq % kProducts + 1);
+    q.ParamByName("QTD").AsDouble(1.5);
+    q.ParamByName("PRECO").AsCurrency(Currency::FromCents(333));
+    q.ParamByName("TOTAL").AsCurrency(Currency::FromCents(500));
+    q.ExecSQL();
+    d.CommitRetaining();
+  }
+}
+BENCHMARK(BM_InsertRowCommitRetaining)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,59 @@
+// A 100-item NFC-e: writing it (tree and serialised text) and validating the
+// text against the compiled schema kept in the cache. Goal: under 1 ms each.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <string>
+
+#include "NFCeSamples.h"
+#include "fiscal/document/NFeXmlWriter.h"
+#include "fiscal/document/NFeXmlWriterTimeZone.h"
+#include "platform/dfe/SchemaValidator.h"
+
+namespace {
+using namespace morvela::fiscal;
+
+const std::string kSchema = std::string(MORVELA_SCHEMAS_DIR) + "/PL_010_V1.30/nfe_v4.00.xsd";
+
+TNFe& Nota() {
+  static TNFe nfe = [] {
+    ConfiguracaoFusoHorario().Modo = TTimeZoneModoDeteccao::tzDF;
+    return test::VendaComItens(100);
+  }();
+  return nfe;
+}
+
+void BM_EscreverNFCe100Itens(benchmark::State& state) {
+  TNFe& nfe = Nota();
+  TNFeXmlWriter w(nfe);
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    w.GerarXml();
+    std::string xml = w.Document.Xml();
+    bytes = xml.size();
+    benchmark::DoNotOptimize(xml);
+  }
+  state.counters["bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_EscreverNFCe100Itens)->Unit(benchmark::kMicrosecond);
+
+void BM_ValidarNFCe100Itens(benchmark::State& state) {
+  TNFe& nfe = Nota();
+  TNFeXmlWriter w(nfe);
+  w.GerarXml();
+  const std::string xml = w.Document.Xml();
+  std::string msg;
+  if (!morvela::dfe::ValidarContraSchema(xml, kSchema, msg)) {  // compiles and caches the schema
+    state.SkipWithError(msg.c_str());
+    return;
+  }
+  for (auto _ : state) {
+    bool ok = morvela::dfe::ValidarContraSchema(xml, kSchema, msg);
+    benchmark::DoNotOptimize(ok);
+  }
+}
+BENCHMARK(BM_ValidarNFCe100Itens)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,19 @@
+#include "db/TerminalSchema.h"
+
+#include <algorithm>
+
+namespace morvela::schema {
+
+const std::vector<db::SchemaScript>& TerminalScripts() { return detail::EmbeddedScripts(); }
+
+int LatestTerminalVersion() {
+  int latest = 0;
+  for (const auto& s : TerminalScripts()) latest = std::max(latest, s.version);
+  return latest;
+}
+
+int UpgradeTerminalDatabase(db::Database& database, const db::MigrationProgress& progress) {
+  return db::SchemaMigrator(database).Apply(TerminalScripts(), progress);
+}
+
+}  // namespace morvela::schema

@@ -1,0 +1,232 @@
+#include "db/demo/DemoData.h"
+
+#include <array>
+#include <string>
+
+#include "platform/db/Query.h"
+#include "platform/db/UnitOfWork.h"
+
+namespace morvela::demo {
+
+namespace {
+
+using db::Query;
+
+// Every permission id the terminal checks.
+constexpr std::array<int, 18> kAllPermissions = {100, 101, 102, 103, 104, 105, 106, 107, 108,
+                                                 109, 110, 111, 112, 113, 560, 565, 566, 567};
+
+std::string Ean13(const std::string& twelve) {
+  int sum = 0;
+  for (std::size_t i = 0; i < 12; ++i) sum += (twelve[i] - '0') * ((i % 2) ? 3 : 1);
+  return twelve + static_cast<char>('0' + (10 - sum % 10) % 10);
+}
+
+struct Group {
+  int id;
+  const char* name;
+  const char* unit;
+  std::array<const char*, 8> items;
+  std::array<const char*, 4> variants;
+  int basePriceCents;
+};
+
+// 8 groups x 8 items x 3 variants = 192 packaged products, plus weighed ones and the kit.
+const std::array<Group, 8> kGroups = {{
+    {1, "BEBIDAS", "UN",
+     {"REFRIGERANTE COLA", "REFRIGERANTE GUARANA", "AGUA MINERAL", "SUCO DE UVA", "CERVEJA PILSEN", "CHA GELADO",
+      "ENERGETICO", "AGUA DE COCO"},
+     {"350ML", "600ML", "1L", "2L"}, 350},
+    {2, "MERCEARIA", "UN",
+     {"ARROZ TIPO 1", "FEIJAO CARIOCA", "ACUCAR CRISTAL", "CAFE TORRADO", "MACARRAO ESPAGUETE", "OLEO DE SOJA",
+      "FARINHA DE TRIGO", "SAL REFINADO"},
+     {"500G", "1KG", "2KG", "5KG"}, 590},
+    {3, "LATICINIOS", "UN",
+     {"LEITE INTEGRAL", "IOGURTE NATURAL", "MANTEIGA", "REQUEIJAO", "CREME DE LEITE", "LEITE CONDENSADO",
+      "BEBIDA LACTEA", "QUEIJO RALADO"},
+     {"200G", "395G", "1L", "500G"}, 450},
+    {4, "PADARIA", "UN",
+     {"PAO DE FORMA", "BISCOITO RECHEADO", "BOLO PRONTO", "TORRADA", "BISCOITO CREAM CRACKER", "PAO DE QUEIJO",
+      "ROSCA DOCE", "WAFER"},
+     {"140G", "300G", "400G", "500G"}, 420},
+    {5, "LIMPEZA", "UN",
+     {"DETERGENTE", "SABAO EM PO", "AMACIANTE", "DESINFETANTE", "AGUA SANITARIA", "ESPONJA", "LIMPADOR MULTIUSO",
+      "SABAO EM BARRA"},
+     {"500ML", "1L", "2L", "5L"}, 390},
+    {6, "HIGIENE", "UN",
+     {"SABONETE", "CREME DENTAL", "SHAMPOO", "CONDICIONADOR", "DESODORANTE", "PAPEL HIGIENICO", "ESCOVA DENTAL",
+      "FIO DENTAL"},
+     {"90G", "180G", "350ML", "12UN"}, 480},
+    {7, "CONGELADOS", "UN",
+     {"PIZZA CONGELADA", "LASANHA", "HAMBURGUER", "NUGGETS", "SORVETE", "BATATA PALITO", "POLPA DE FRUTA",
+      "PAO DE ALHO"},
+     {"300G", "600G", "1KG", "1,5L"}, 990},
+    {8, "MERCEARIA DOCE", "UN",
+     {"CHOCOLATE AO LEITE", "GOIABADA", "DOCE DE LEITE", "ACHOCOLATADO", "GELATINA", "PIPOCA DE MICROONDAS",
+      "BALA DE GOMA", "PACOCA"},
+     {"25G", "100G", "400G", "1KG"}, 290},
+}};
+
+const std::array<const char*, 12> kWeighed = {"BANANA PRATA", "TOMATE", "BATATA INGLESA", "CEBOLA", "MACA GALA",
+                                              "LARANJA PERA", "ALCATRA", "CARNE MOIDA", "FRANGO INTEIRO",
+                                              "QUEIJO MUSSARELA", "PRESUNTO", "LINGUICA TOSCANA"};
+
+void InsertProduct(Query& q, int codigo, const std::string& barcode, const std::string& descricao, const char* unit,
+                   int group, int priceCents, bool active, bool weighed, bool kit) {
+  q.ParamByName("CODIGO").AsInteger(codigo);
+  q.ParamByName("CODBARRAS").AsString(barcode);
+  q.ParamByName("CODALT").AsString("ALT" + std::to_string(codigo));
+  q.ParamByName("DESCRICAO").AsString(descricao);
+  q.ParamByName("UNIDADE").AsString(unit);
+  q.ParamByName("STATUS").AsString(active ? "S" : "I");
+  q.ParamByName("CODGRUPO").AsInteger(group);
+  q.ParamByName("SALDO").AsDouble(weighed ? 250.0 : 100.0);
+  q.ParamByName("PRECOVENDA").AsCurrency(Currency::FromCents(priceCents));
+  q.ParamByName("PRECOCUSTO").AsCurrency(Currency::FromCents(priceCents * 6 / 10));
+  q.ParamByName("KIT").AsString(kit ? "S" : "N");
+  q.ParamByName("BALANCA").AsString(weighed ? "S" : "N");
+  q.ExecSQL();
+}
+
+}  // namespace
+
+DemoSummary SeedDemoData(db::Database& database) {
+  {
+    Query check(database);
+    check.SQL.Add("SELECT (SELECT COUNT(*) FROM PRODUTOS) + (SELECT COUNT(*) FROM USUARIOS) AS N FROM RDB$DATABASE");
+    check.Open();
+    if (check.FieldByName("N").AsInt64() != 0)
+      throw db::DatabaseError("O banco de dados já tem produtos ou usuários; dados de demonstração não gravados");
+  }
+
+  DemoSummary summary;
+  db::UnitOfWork work(database);
+
+  Query q(database);
+  q.SQL.Add("INSERT INTO TEMPRESA (CODIGO, EMPRESA, FANTASIA, RUA, NUMERO, COMPL, BAIRRO, CIDADE, CODCID, ESTADO,");
+  q.SQL.Add("  CEP, TELEFONE, EMAIL, CGC, INSCRICAO, CRT, PERFIL)");
+  q.SQL.Add("VALUES (1, :EMPRESA, :FANTASIA, :RUA, 1200, :COMPL, :BAIRRO, :CIDADE, 4314902, 'RS',");
+  q.SQL.Add("  '90010000', '5133334444', :EMAIL, '11222333000181', '0960000017', '1', 'B')");
+  q.ParamByName("EMPRESA").AsString("MERCADO MORVELA DEMONSTRACAO LTDA");
+  q.ParamByName("FANTASIA").AsString("MERCADO MORVELA");
+  q.ParamByName("RUA").AsString("RUA DOS ANDRADAS");
+  q.ParamByName("COMPL").AsString("LOJA 1");
+  q.ParamByName("BAIRRO").AsString("CENTRO HISTORICO");
+  q.ParamByName("CIDADE").AsString("PORTO ALEGRE");
+  q.ParamByName("EMAIL").AsString("contato@mercado.example");
+  q.ExecSQL();
+
+  // Logins are compared with the upper-cased text typed at the login form.
+  Query user(database);
+  user.SQL.Add("INSERT INTO USUARIOS (USU_CODIGO, USU_NOMECOMPLETO, USU_LOGIN, USU_SENHA, USU_ADMIN, COD_OPERADOR)");
+  user.SQL.Add("VALUES (:CODIGO, :NOME, :LOGIN, :SENHA, :ADMIN, :OPERADOR)");
+  struct DemoUser {
+    int codigo;
+    const char* nome;
+    const char* login;
+    const char* senha;
+    const char* admin;
+  };
+  const std::array<DemoUser, 2> users = {{{1, "ADMINISTRADOR DEMONSTRACAO", "ADMIN", "ADMIN", "S"},
+                                          {2, "OPERADOR DE CAIXA DEMONSTRACAO", "CAIXA", "1234", "N"}}};
+  for (const auto& u : users) {
+    user.ParamByName("CODIGO").AsInteger(u.codigo);
+    user.ParamByName("NOME").AsString(u.nome);
+    user.ParamByName("LOGIN").AsString(u.login);
+    user.ParamByName("SENHA").AsString(u.senha);
+    user.ParamByName("ADMIN").AsString(u.admin);
+    user.ParamByName("OPERADOR").AsInteger(u.codigo);
+    user.ExecSQL();
+    ++summary.users;
+  }
+
+  Query perm(database);
+  perm.SQL.Add("INSERT INTO PERMISSOES (ID_USUARIO, ID_PERMISSOES, ATIVO) VALUES (:USUARIO, :PERMISSAO, 'S')");
+  for (int id : kAllPermissions) {
+    perm.ParamByName("USUARIO").AsInteger(1);
+    perm.ParamByName("PERMISSAO").AsInteger(id);
+    perm.ExecSQL();
+  }
+  perm.ParamByName("USUARIO").AsInteger(2);
+  perm.ParamByName("PERMISSAO").AsInteger(100);  // the operator may open the terminal
+  perm.ExecSQL();
+
+  Query grupo(database);
+  grupo.SQL.Add("INSERT INTO GRUPO (ID_GRUPO, NOME_GRUPO) VALUES (:ID, :NOME)");
+  for (const auto& g : kGroups) {
+    grupo.ParamByName("ID").AsInteger(g.id);
+    grupo.ParamByName("NOME").AsString(g.name);
+    grupo.ExecSQL();
+  }
+  grupo.ParamByName("ID").AsInteger(9);
+  grupo.ParamByName("NOME").AsString("HORTIFRUTI E ACOUGUE");
+  grupo.ExecSQL();
+
+  Query prod(database);
+  prod.SQL.Add("INSERT INTO PRODUTOS (CODIGO, CODBARRAS, CODIGOALTERNATIVO, DESCRICAO, UNIDADE, TIPOPRODUTO, STATUS,");
+  prod.SQL.Add("  CODGRUPO, SALDO, SALDO_LOJA, QTD_PROD_PED, PRECOVENDA, PRECOCUSTO, KIT, NCM, CSOSN, ORIGEM, ICMS,");
+  prod.SQL.Add("  PERC_ICMS_EFETIVA, ICMS_BC_MOD, CST_IBS_CBS, COD_CLASS_TRIB, COD_PIS, COD_COFINS, IPI_SIT,");
+  prod.SQL.Add("  COD_ENQ_IPI, CFOP_ENTRADA_DENTRO, CFOP_ENTRADA_FORA, CFOP_SAIDA_DENTRO, CFOP_SAIDA_FORA, BALANCA,");
+  prod.SQL.Add("  GERA_CASHBACK, MODELO)");
+  prod.SQL.Add("VALUES (:CODIGO, :CODBARRAS, :CODALT, :DESCRICAO, :UNIDADE, 'P', :STATUS,");
+  prod.SQL.Add("  :CODGRUPO, :SALDO, :SALDO, 0, :PRECOVENDA, :PRECOCUSTO, :KIT, '21069090', '102', 0, 17,");
+  prod.SQL.Add("  18, '3', '000', '000001', '49', '49', '52',");
+  prod.SQL.Add("  '304', '1102', '2102', '5102', '6102', :BALANCA,");
+  prod.SQL.Add("  'N', '56e45')");
+
+  int codigo = 1;
+  for (const auto& g : kGroups) {
+    for (std::size_t item = 0; item < g.items.size(); ++item) {
+      for (std::size_t v = 0; v < 3; ++v) {
+        const std::string barcode = Ean13("789" + std::string("1234") + std::string(5 - std::to_string(codigo).size(), '0') +
+                                          std::to_string(codigo));
+        const std::string descricao = std::string(g.items[item]) + " " + g.variants[v];
+        const int price = g.basePriceCents + static_cast<int>(item) * 75 + static_cast<int>(v) * 210;
+        // Every 25th product is inactive: the lookup must refuse it.
+        const bool active = (codigo % 25) != 0;
+        InsertProduct(prod, codigo, barcode, descricao, g.unit, g.id, price, active, false, false);
+        ++codigo;
+        ++summary.products;
+      }
+    }
+  }
+
+  // Weighed goods: sold by the kilogram; their barcode is "2" + the 6-digit code,
+  // the key a scale label carries.
+  for (std::size_t i = 0; i < kWeighed.size(); ++i) {
+    const int code = 1001 + static_cast<int>(i);
+    std::string key = std::to_string(code);
+    key = "2" + std::string(6 - key.size(), '0') + key;
+    InsertProduct(prod, code, key, kWeighed[i], "KG", 9, 599 + static_cast<int>(i) * 150, true, true, false);
+    ++summary.products;
+  }
+
+  // One kit: a breakfast basket made of three products above.
+  InsertProduct(prod, 2001, Ean13("789123402001"), "CESTA CAFE DA MANHA", "UN", 2, 3990, true, false, true);
+  ++summary.products;
+  Query kit(database);
+  kit.SQL.Add("INSERT INTO KITS (CODPROD_PRIN, CODPROD_ADIC, QTD_ADIC, VL_TOT_ADIC, VL_UNIT_ADIC)");
+  kit.SQL.Add("VALUES (2001, :ADIC, :QTD, :VLTOT, :VLUNIT)");
+  struct Part {
+    const char* code;
+    int qtd;
+    int unitCents;
+  };
+  for (const Part& p : {Part{"28", 1, 1250}, Part{"73", 2, 560}, Part{"97", 1, 1620}}) {
+    kit.ParamByName("ADIC").AsString(p.code);
+    kit.ParamByName("QTD").AsInteger(p.qtd);
+    kit.ParamByName("VLTOT").AsCurrency(Currency::FromCents(p.unitCents * p.qtd));
+    kit.ParamByName("VLUNIT").AsCurrency(Currency::FromCents(p.unitCents));
+    kit.ExecSQL();
+  }
+
+  // Scale labels carry the weight with a 6-digit product code.
+  Query cfg(database);
+  cfg.SQL.Add("UPDATE TBCONFIGURACOES SET CONFIG_BAL = 1, BAL_PESO = 1, BAL_PRECO = 0, TAMANHO_CODBAL = 6");
+  cfg.ExecSQL();
+
+  work.Commit();
+  return summary;
+}
+
+}  // namespace morvela::demo

@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# demo-home.sh BUILD HOME: creates the demo home HOME when it does not exist yet:
+# Config.ini pointing at HOME/PDV.FDB, a PDV.ini placeholder and the embedded
+# terminal database with its schema and demo data.
+set -euo pipefail
+BUILD=${1:?build folder}
+HOME_DIR=$(realpath -m "${2:?demo home folder}")
+[ -e "$HOME_DIR" ] && exit 0
+
+tool="$BUILD/tools/dbtool/morvela-dbtool"
+[ -x "$tool" ] || { echo "demo-home: $tool not built" >&2; exit 1; }
+
+work="$HOME_DIR.tmp.$$"
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$work"
+db="$HOME_DIR/PDV.FDB"
+
+cat > "$work/Config.ini" <<INI
+[BANCOS]
+PDV=$db
+SERVIDOR_PDV=
+PORTA_PDV=3050
+SENHA_BANCO=
+DATA_REFORMA=01/10/2025
+INI
+
+cat > "$work/PDV.ini" <<'INI'
+; Fiscal-document settings of this terminal (certificate, environment, CSC ...)
+; are written here by the settings panel.
+[Emitente]
+CODIGO=1
+INI
+
+# The database is created in the final place's name, so build it in the work
+# folder and move the whole folder at once: an interrupted run leaves no half home.
+MORVELA_DB_USER=SYSDBA "$tool" create-demo "$work/PDV.FDB"
+mv "$work" "$HOME_DIR"
+trap - EXIT
+echo "Demo home ready: $HOME_DIR"

@@ -1,0 +1,68 @@
+#include "config/NfceSequence.h"
+
+#include <algorithm>
+
+#include "config/NfceSequenceName.h"
+#include "platform/db/Query.h"
+#include "platform/db/UnitOfWork.h"
+
+namespace morvela::config {
+namespace {
+
+// `nome` has passed NomeSequenciaNFCe (or comes from RDB$GENERATORS and was checked to be SEQ_NFCE_ + digits),
+// so it is safe inside the statement text.
+std::int64_t ValorAtual(db::Database& db, const std::string& nome) {
+  db::Query q(db);
+  q.SQL.Add("SELECT GEN_ID(" + nome + ",0)AS CODIGO from rdb$database");
+  q.Open();
+  return q.FieldByName("CODIGO").AsInt64();
+}
+
+std::string Aparado(std::string s) {
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  return s;
+}
+
+}  // namespace
+
+std::int64_t UltimoNumeroNFCe(db::Database& db, const std::string& codigoEmitente) {
+  return ValorAtual(db, NomeSequenciaNFCe(codigoEmitente));
+}
+
+std::string CriaSequenciaNFCe(db::Database& db, const std::string& codigoEmitente) {
+  const std::string nome = NomeSequenciaNFCe(codigoEmitente);
+  const std::string codigo = nome.substr(9);
+
+  db::Query busca(db);
+  busca.SQL.Add("SELECT RDB$GENERATOR_NAME FROM RDB$GENERATORS");
+  busca.SQL.Add("WHERE RDB$GENERATOR_NAME STARTING WITH 'SEQ_NFCE'");
+  busca.Open();
+  bool existe = false;
+  bool temAntigo = false;
+  std::vector<std::string> mesmaEmpresa;
+  for (; !busca.Eof(); busca.Next()) {
+    const std::string g = Aparado(busca.FieldByName("RDB$GENERATOR_NAME").AsString());
+    if (g == nome) existe = true;
+    else if (g == "SEQ_NFCE") temAntigo = true;
+    else if (g.rfind("SEQ_NFCE_", 0) == 0) {
+      auto outro = NormalizarCodigoEmitente(g.substr(9));
+      if (outro && *outro == codigo) mesmaEmpresa.push_back(g);
+    }
+  }
+  busca.Close();
+  if (existe) return nome;
+
+  std::int64_t inicio = 0;
+  if (temAntigo) inicio = ValorAtual(db, "SEQ_NFCE");
+  for (const auto& g : mesmaEmpresa) inicio = std::max(inicio, ValorAtual(db, g));
+
+  db::RunInUnitOfWork(db, [&] {
+    db.ExecuteImmediate("CREATE SEQUENCE " + nome);
+  });
+  db::RunInUnitOfWork(db, [&] {
+    db.ExecuteImmediate("SET GENERATOR " + nome + " TO " + std::to_string(inicio));
+  });
+  return nome;
+}
+
+}  // namespace morvela::config

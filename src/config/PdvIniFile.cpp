@@ -1,0 +1,469 @@
+#include "config/PdvIniFile.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "config/HexText.h"
+#include "config/IniValues.h"
+#include "platform/files/BaseFolder.h"
+#include "platform/files/WindowsPath.h"
+#include "platform/ini/IniFile.h"
+
+namespace morvela::config {
+namespace {
+
+using namespace morvela::fiscal;
+
+constexpr const char* kFalhaLeitura = "Falha na leitura do arquivo PDV.ini";
+
+int IndiceDe(const std::vector<std::string>& itens, const std::string& nome) {
+  auto it = std::find(itens.begin(), itens.end(), nome);
+  return it == itens.end() ? -1 : static_cast<int>(it - itens.begin());
+}
+
+// An enumeration's ordinal; out of its range the key is named and the default stays.
+int Ordinal(LeituraIni& r, const char* secao, const char* chave, int quantidade) {
+  const long long v = r.Inteiro(secao, chave, 0);
+  if (v < 0 || v >= quantidade) {
+    r.Invalido(secao, chave, std::to_string(v) + " fora da lista (0 a " + std::to_string(quantidade - 1) + ")");
+    return 0;
+  }
+  return static_cast<int>(v);
+}
+
+bool TemDigito(const std::string& s) {
+  return std::any_of(s.begin(), s.end(), [](unsigned char c) { return c >= '0' && c <= '9'; });
+}
+
+bool SoDigitos(const std::string& s) {
+  std::string t = s;
+  t.erase(0, t.find_first_not_of(' '));
+  t.erase(t.find_last_not_of(' ') + 1);
+  return !t.empty() && std::all_of(t.begin(), t.end(), [](unsigned char c) { return c >= '0' && c <= '9'; });
+}
+
+std::string Local(const std::string& caminhoDoArquivo) {
+  return files::MapWindowsPath(caminhoDoArquivo).string();
+}
+
+std::string PastaSchemasPadrao(const PdvIniOptions& o, int versao) {
+  if (!o.pastaSchemasPadrao.empty()) return o.pastaSchemasPadrao.string();
+  if (const char* env = std::getenv("MORVELA_SCHEMAS_DIR"); env && *env) return env;
+  const int v = versao >= 0 && versao < static_cast<int>(kVersaoDFNames.size()) ? versao : 0;
+  return (files::BaseFolder() / "Schemas" / std::string(kVersaoDFNames[static_cast<std::size_t>(v)])).string();
+}
+
+void AplicarTempo(LeituraIni& r, const char* chave, std::string& edit, std::uint32_t atual,
+                  void (TWebServicesConf::*set)(std::uint32_t), TWebServicesConf& ws) {
+  if (edit.empty()) {
+    edit = std::to_string(atual);
+    return;
+  }
+  if (auto ms = MilissegundosDe(edit)) {
+    (ws.*set)(*ms);
+  } else {
+    r.Invalido("WebService", chave, "\"" + edit + "\" não é um número inteiro válido");
+    edit = std::to_string(atual);
+  }
+}
+
+}  // namespace
+
+std::optional<std::uint32_t> MilissegundosDe(const std::string& texto) {
+  auto v = ParseInteiro(texto);
+  if (!v || *v < 0 || *v > 0xFFFFFFFFLL) return std::nullopt;
+  return static_cast<std::uint32_t>(*v < 1000 ? *v * 1000 : *v);
+}
+
+const std::vector<std::string>& ListaUFs() {
+  static const std::vector<std::string> ufs{"AC", "AL", "AP", "AM", "BA", "CE", "DF", "ES", "GO",
+                                            "MA", "MT", "MS", "MG", "PA", "PB", "PR", "PE", "PI",
+                                            "RJ", "RN", "RS", "RO", "RR", "SC", "SP", "SE", "TO"};
+  return ufs;
+}
+
+std::filesystem::path CaminhoPdvIni() { return files::FindChildIgnoringCase(files::BaseFolder(), "PDV.ini"); }
+
+std::string RetornaSerieNFCE(const std::filesystem::path& arquivo) {
+  ini::TIniFile ini(arquivo);
+  std::string codigo = ini.ReadString("Emitente", "CODIGO", "1");
+  return codigo.empty() ? "1" : codigo;
+}
+
+void AtualizarSSLLibsCombo(PdvIniSettings& s, TConfiguracoesNFe& c) {
+  s.cbSSLLib = fiscal::Ordinal(c.Geral().SSLLib());
+  s.cbCryptLib = fiscal::Ordinal(c.Geral().SSLCryptLib());
+  s.cbHttpLib = fiscal::Ordinal(c.Geral().SSLHttpLib());
+  s.cbXmlSignLib = fiscal::Ordinal(c.Geral().SSLXmlSignLib());
+  const auto http = c.Geral().SSLHttpLib();
+  s.cbSSLTypeEnabled = http == TSSLHttpLib::httpWinHttp || http == TSSLHttpLib::httpOpenSSL;
+}
+
+void AlterarBibliotecaSSL(PdvIniSettings& s, TConfiguracoesNFe& c, ComboBibliotecaSSL combo, int i) {
+  auto& g = c.Geral();
+  switch (combo) {
+    case ComboBibliotecaSSL::cbSSLLib:
+      if (i >= 0 && i < static_cast<int>(kSSLLibNames.size())) g.SetSSLLib(static_cast<TSSLLib>(i));
+      break;
+    case ComboBibliotecaSSL::cbCryptLib:
+      if (i >= 0 && i < static_cast<int>(kSSLCryptLibNames.size())) g.SetSSLCryptLib(static_cast<TSSLCryptLib>(i));
+      break;
+    case ComboBibliotecaSSL::cbHttpLib:
+      if (i >= 0 && i < static_cast<int>(kSSLHttpLibNames.size())) g.SetSSLHttpLib(static_cast<TSSLHttpLib>(i));
+      break;
+    case ComboBibliotecaSSL::cbXmlSignLib:
+      if (i >= 0 && i < static_cast<int>(kSSLXmlSignLibNames.size()))
+        g.SetSSLXmlSignLib(static_cast<TSSLXmlSignLib>(i));
+      break;
+  }
+  AtualizarSSLLibsCombo(s, c);
+}
+
+void AlterarSSLType(PdvIniSettings& s, TConfiguracoesNFe& c, int i) {
+  if (i < 0 || i >= static_cast<int>(kSSLTypeNames.size())) return;
+  s.cbSSLType = i;
+  c.WebServices().SetSSLType(static_cast<TSSLType>(i));
+}
+
+void Leitura_Arquivo_PDV(PdvIniSettings& s, TConfiguracoesNFe& c, PdvIniView& view, ConfigFeedback& fb,
+                         const std::filesystem::path& arquivo, const PdvIniOptions& opcoes) {
+  std::vector<std::string> falhas;
+  std::unique_ptr<ini::TIniFile> arq;
+  try {
+    arq = std::make_unique<ini::TIniFile>(arquivo);
+  } catch (const ini::IniError& e) {
+    falhas.push_back(e.what());
+    arq = std::make_unique<ini::TIniFile>(std::filesystem::path{}, ini::IniOptions{false, nullptr});
+  }
+  LeituraIni r(*arq);
+
+  // 1. Certificate.
+  fb.Log("Leitura_Arquivo_PDV 01");
+  s.edtNumSerie = r.Texto("Certificado", "NumSerie", "");
+  s.edtSenha = r.Protegido("Certificado", "Senha");
+  s.cbSSLLib = Ordinal(r, "Certificado", "SSLLib", static_cast<int>(kSSLLibNames.size()));
+  s.cbCryptLib = Ordinal(r, "Certificado", "CryptLib", static_cast<int>(kSSLCryptLibNames.size()));
+  s.cbHttpLib = Ordinal(r, "Certificado", "HttpLib", static_cast<int>(kSSLHttpLibNames.size()));
+  s.cbXmlSignLib = Ordinal(r, "Certificado", "XmlSignLib", static_cast<int>(kSSLXmlSignLibNames.size()));
+  c.Certificados().SetNumeroSerie(s.edtNumSerie);
+  s.edtNumSerie = c.Certificados().NumeroSerie();
+
+  // 2. General.
+  fb.Log("Leitura_Arquivo_PDV 02");
+  s.cbxAtualizarXML = r.Booleano("Geral", "AtualizarXML", true);
+  s.cbxExibirErroSchema = r.Booleano("Geral", "ExibirErroSchema", true);
+  s.edtFormatoAlerta = r.Texto("Geral", "FormatoAlerta", TGeralConf::kFormatoAlertaPadrao);
+  s.cbFormaEmissao = Ordinal(r, "Geral", "FormaEmissao", static_cast<int>(kTipoEmissaoNames.size()));
+  s.cbModeloDF = Ordinal(r, "Geral", "ModeloDF", static_cast<int>(kModeloDFNames.size()));
+  s.cbVersaoDF = Ordinal(r, "Geral", "VersaoDF", static_cast<int>(kVersaoDFNames.size()));
+  s.edtIdToken = r.Texto("Geral", "IdToken", "");
+  s.edtToken = r.Protegido("Geral", "Token");
+  s.EdtSerie_Cupom = r.Texto("Geral", "SerieCupom", "");
+  s.EdtSerie_NFe = r.Texto("Geral", "SerieNFe", "");
+  s.EdPDV = r.Texto("Geral", "NumPDV", "");
+  s.ckSalvar = r.Booleano("Geral", "Salvar", true);
+  s.cbxRetirarAcentos = r.Booleano("Geral", "RetirarAcentos", true);
+  s.edtPathLogs = r.Texto("Geral", "PathSalvar", (files::BaseFolder() / "Logs").string());
+  s.edtPathSchemas = r.Texto("Geral", "PathSchemas", PastaSchemasPadrao(opcoes, s.cbVersaoDF));
+  s.Conta_Voxa_Vista = r.Texto("Geral", "CodCtaVoxaAV", "");
+  s.Conta_VOXA_Prazo = r.Texto("Geral", "CodCtaVoxaAP", "");
+  {
+    const std::string codigo = r.Texto("Emitente", "CODIGO", s.Codigo_Empresa);
+    if (!TemDigito(codigo)) {
+      s.Codigo_Empresa = "1";
+    } else if (SoDigitos(codigo)) {
+      s.Codigo_Empresa = codigo;
+    } else {
+      // A code that names the NFC-e generator holds digits only.
+      r.Invalido("Emitente", "CODIGO", "\"" + codigo + "\" deve conter somente números");
+      if (!SoDigitos(s.Codigo_Empresa)) s.Codigo_Empresa = "1";
+    }
+  }
+
+  // 3. Receipt printer and DANFCe layout.
+  fb.Log("Leitura_Arquivo_PDV 03");
+  s.cbxModelo = Ordinal(r, "CONFIG", "Modelo", 14);
+  {
+    const auto portas = view.PortasUSB();
+    s.cbxPorta_NFCe = {portas, IndiceDe(portas, r.Texto("CONFIG", "Porta", ""))};
+    s.cbxVelocidade.ItemIndex = IndiceDe(s.cbxVelocidade.Items, r.Texto("CONFIG", "Baud", "9600"));
+  }
+  auto faixa = [&](const char* chave) {
+    long long v = r.Inteiro("CONFIG", chave, 5);
+    if (v < 1 || v > 50) {
+      r.Invalido("CONFIG", chave, std::to_string(v) + " fora da faixa 1 a 50");
+      v = 5;
+    }
+    return std::to_string(v);
+  };
+  s.edtLinhasEntreCupom = faixa("Linhas");
+  s.EdtCopias = faixa("Copias");
+  s.edtLogoMarca = r.Texto("CONFIG", "Logo", "");
+  s.Edt_Logo_NFCe = r.Texto("CONFIG", "Logo_NFCe", "");
+  s.Edt_Largura_Bobina = r.Texto("CONFIG", "Largura_Bobina", "");
+  s.Edt_Margem_Superior = r.Texto("CONFIG", "Margem_Superior", "");
+  s.Edt_Margem_Inferior = r.Texto("CONFIG", "Margem_Inferior", "");
+  s.Edt_Margem_Esquerda = r.Texto("CONFIG", "Margem_Esquerda", "");
+  s.Edt_Margem_Direita = r.Texto("CONFIG", "Margem_Direita", "");
+  s.Chk_Usa_Logo = r.Booleano("CONFIG", "Usa_Logo_NFCe", false);
+  s.chkImprimirItem1Linha = r.Booleano("CONFIG", "ImprimirItem1Linha", false);
+  s.chkDanfeResumido = r.Booleano("CONFIG", "DANFCeResumido", false);
+  s.chkViaConsumidor = r.Booleano("CONFIG", "ImprimirViaConsumidor", false);
+  s.chkIgnorarTagsFormatacao = r.Booleano("CONFIG", "IgnorarTagsFormatacao", false);
+  s.chkImprimirDescAcresItem = r.Booleano("CONFIG", "ImprimirDescAcresItem", true);
+  s.edtCSCId = r.Texto("CONFIG", "CscId", "");
+  s.edtCSCNumero = r.Protegido("CONFIG", "CscNumero");
+  s.CbPC = Ordinal(r, "CONFIG", "PC", 2);
+  if (s.Edt_Largura_Bobina.empty()) s.Edt_Largura_Bobina = "280";
+  if (s.Edt_Margem_Inferior.empty()) s.Edt_Margem_Inferior = "1";
+  if (s.Edt_Margem_Superior.empty()) s.Edt_Margem_Superior = "10";
+  if (s.Edt_Margem_Esquerda.empty()) s.Edt_Margem_Esquerda = "1";
+  if (s.Edt_Margem_Direita.empty()) s.Edt_Margem_Direita = "5";
+
+  // 4. Fiscal-document settings from the controls.
+  fb.Log("Leitura_Arquivo_PDV 04");
+  auto& g = c.Geral();
+  g.SetSSLLib(static_cast<TSSLLib>(s.cbSSLLib));
+  g.SetSSLCryptLib(static_cast<TSSLCryptLib>(s.cbCryptLib));
+  g.SetSSLHttpLib(static_cast<TSSLHttpLib>(s.cbHttpLib));
+  g.SetSSLXmlSignLib(static_cast<TSSLXmlSignLib>(s.cbXmlSignLib));
+  AtualizarSSLLibsCombo(s, c);
+  g.SetExibirErroSchema(s.cbxExibirErroSchema);
+  g.SetFormatoAlerta(s.edtFormatoAlerta);
+  g.SetFormaEmissao(static_cast<TPdkTipoEmissao>(s.cbFormaEmissao));
+  g.SetModeloDF(static_cast<TdfModeloDF>(s.cbModeloDF));
+  g.SetVersaoDF(static_cast<TdfVersaoDF>(s.cbVersaoDF));
+  g.SetIdCSC(s.edtIdToken);
+  g.SetCSC(s.edtToken);
+  g.SetSalvar(s.ckSalvar);
+
+  // 5. Web services and proxy.
+  fb.Log("Leitura_Arquivo_PDV 05");
+  s.cbUF.ItemIndex = IndiceDe(s.cbUF.Items, r.Texto("WebService", "UF", "RS"));
+  bool ambienteEscolhido = false;
+  if (arq->ValueExists("WebService", "Ambiente")) {
+    const std::string texto = r.Texto("WebService", "Ambiente", "");
+    auto v = ParseInteiro(texto);
+    if (v && (*v == 0 || *v == 1)) {
+      s.rgTipoAmb = static_cast<int>(*v);
+      ambienteEscolhido = true;
+    } else {
+      r.Invalido("WebService", "Ambiente", "\"" + texto + "\" não é 0 (Produção) nem 1 (Homologação)");
+    }
+  }
+  if (!ambienteEscolhido) s.rgTipoAmb = -1;
+  s.cbxVisualizar = r.Booleano("WebService", "Visualizar", false);
+  s.cbxSalvarSOAP = r.Booleano("WebService", "SalvarSOAP", false);
+  s.cbxAjustarAut = r.Booleano("WebService", "AjustarAut", false);
+  s.edtAguardar = r.Texto("WebService", "Aguardar", "0");
+  s.edtTentativas = r.Texto("WebService", "Tentativas", "5");
+  s.edtIntervalo = r.Texto("WebService", "Intervalo", "0");
+  s.cbSSLType = Ordinal(r, "WebService", "SSLType", static_cast<int>(kSSLTypeNames.size()));
+  s.edtProxyHost = r.Texto("Proxy", "Host", "");
+  s.edtProxyPorta = r.Texto("Proxy", "Porta", "");
+  s.edtProxyUser = r.Texto("Proxy", "User", "");
+  s.edtProxySenha = r.Protegido("Proxy", "Pass");
+  fb.Log("Leitura_Arquivo_PDV 06");
+  fb.Log("Leitura_Arquivo_PDV 07 - UF:" + s.cbUF.Text() + " ambiente: " + std::to_string(s.rgTipoAmb + 1));
+
+  // 6.
+  auto& ws = c.WebServices();
+  ws.SetUF(s.cbUF.Text());
+  ws.SetAmbiente(s.rgTipoAmb == 0 ? TPdkTipoAmbiente::taProducao : TPdkTipoAmbiente::taHomologacao);
+  ws.SetVisualizar(s.cbxVisualizar);
+  ws.SetSalvar(s.cbxSalvarSOAP);
+  ws.SetAjustaAguardaConsultaRet(s.cbxAjustarAut);
+
+  // 7. Wait, interval and attempts.
+  AplicarTempo(r, "Aguardar", s.edtAguardar, ws.AguardarConsultaRet(), &TWebServicesConf::SetAguardarConsultaRet,
+               ws);
+  AplicarTempo(r, "Intervalo", s.edtIntervalo, ws.IntervaloTentativas(), &TWebServicesConf::SetIntervaloTentativas,
+               ws);
+  if (s.edtTentativas.empty()) {
+    s.edtTentativas = std::to_string(ws.Tentativas());
+  } else if (auto v = ParseInteiro(s.edtTentativas); v && *v >= -2147483648LL && *v <= 2147483647LL) {
+    ws.SetTentativas(static_cast<int>(*v));
+  } else {
+    r.Invalido("WebService", "Tentativas", "\"" + s.edtTentativas + "\" não é um número inteiro");
+    s.edtTentativas = std::to_string(ws.Tentativas());
+  }
+
+  // 8.
+  ws.SetProxyHost(s.edtProxyHost);
+  ws.SetProxyPort(s.edtProxyPorta);
+  ws.SetProxyUser(s.edtProxyUser);
+  ws.SetProxyPass(s.edtProxySenha);
+
+  // 9. Folders; the Windows folders of the file are placed under the base folder.
+  fb.Log("Leitura_Arquivo_PDV 08");
+  s.cbxSalvarArqs = r.Booleano("Arquivos", "Salvar", false);
+  s.cbxPastaMensal = r.Booleano("Arquivos", "PastaMensal", false);
+  s.cbxAdicionaLiteral = r.Booleano("Arquivos", "AddLiteral", false);
+  s.cbxEmissaoPathNFe = r.Booleano("Arquivos", "EmissaoPathNFe", false);
+  s.cbxSalvaPathEvento = r.Booleano("Arquivos", "SalvarCCeCanPathEvento", false);
+  s.cbxSepararPorCNPJ = r.Booleano("Arquivos", "SepararPorCNPJ", false);
+  s.cbxSepararPorModelo = r.Booleano("Arquivos", "SepararPorModelo", false);
+  s.edtPathNFe = r.Texto("Arquivos", "PathNFe", "");
+  s.edtPathCan = r.Texto("Arquivos", "PathCan", "");
+  s.edtPathInu = r.Texto("Arquivos", "PathInu", "");
+  s.edtPathDPEC = r.Texto("Arquivos", "PathDPEC", "");
+  s.edtPathCCe = r.Texto("Arquivos", "PathCCe", "");
+  s.edtPathEvento = r.Texto("Arquivos", "PathEvento", "");
+  fb.Log("Leitura_Arquivo_PDV 09");
+  auto& a = c.Arquivos();
+  a.SetSalvar(s.cbxSalvarArqs);
+  a.SetSepararPorMes(s.cbxPastaMensal);
+  a.SetAdicionarLiteral(s.cbxAdicionaLiteral);
+  a.SetEmissaoPathNFe(s.cbxEmissaoPathNFe);
+  a.SetSalvarEvento(s.cbxSalvaPathEvento);
+  a.SetSepararPorCNPJ(s.cbxSepararPorCNPJ);
+  a.SetSepararPorModelo(s.cbxSepararPorModelo);
+  a.SetPathSalvar(Local(s.edtPathLogs));
+  a.SetPathSchemas(Local(s.edtPathSchemas));
+  a.SetPathNFe(Local(s.edtPathNFe));
+  a.SetPathInu(Local(s.edtPathInu));
+  a.SetPathEvento(Local(s.edtPathEvento));
+
+  // 10. E-mail.
+  fb.Log("Leitura_Arquivo_PDV 10");
+  s.edtSmtpHost = r.Texto("Email", "Host", "");
+  s.edtSmtpPort = r.Texto("Email", "Port", "");
+  s.edtSmtpUser = r.Texto("Email", "User", "");
+  s.edtSmtpPass = r.Protegido("Email", "Pass");
+  s.edtEmailAssunto = r.Texto("Email", "Assunto", "");
+  s.cbEmailSSL = r.Booleano("Email", "SSL", false);
+  {
+    const std::string hex = r.Texto("Email", "Mensagem", "");
+    if (auto texto = HexParaTexto(hex)) s.mmEmailMsg = *texto;
+    else r.Invalido("Email", "Mensagem", "texto hexadecimal inválido");
+  }
+
+  // 11. DANFE; its logo wins over [CONFIG] Logo.
+  fb.Log("Leitura_Arquivo_PDV 11");
+  s.rgTipoDanfe = Ordinal(r, "DANFE", "Tipo", 2);
+  s.edtLogoMarca = r.Texto("DANFE", "LogoMarca", s.edtLogoMarca);
+  view.SetDANFETipo(s.rgTipoDanfe);
+  fb.Log("saida leitura Arquivo pdv");
+
+  for (const auto& i : r.Invalidos()) falhas.push_back(i);
+  if (!ambienteEscolhido)
+    falhas.push_back("[WebService] Ambiente: ambiente de emissão não escolhido; usado Homologação até que "
+                     "Produção ou Homologação seja escolhido e gravado");
+  if (!falhas.empty()) {
+    std::string lista;
+    for (const auto& f : falhas) {
+      lista += (lista.empty() ? "" : "; ") + f;
+      fb.Log(std::string(kFalhaLeitura) + " - Falha: " + f);
+    }
+    fb.Mensagem(std::string(kFalhaLeitura) + "\nFalha: " + lista);
+  }
+}
+
+bool GravarArquivoPDV(PdvIniSettings& s, ConfigFeedback& fb, const std::filesystem::path& arquivo) {
+  try {
+    ini::TIniFile ini(arquivo, ini::IniOptions{false, nullptr});
+    auto i = [](int v) { return static_cast<std::int64_t>(v); };
+
+    ini.WriteString("Certificado", "Caminho", s.edtCaminho);
+    ini.WriteProtectedString("Certificado", "Senha", s.edtSenha);
+    ini.WriteString("Certificado", "NumSerie", s.edtNumSerie);
+    ini.WriteInteger("Certificado", "SSLLib", i(s.cbSSLLib));
+    ini.WriteInteger("Certificado", "CryptLib", i(s.cbCryptLib));
+    ini.WriteInteger("Certificado", "HttpLib", i(s.cbHttpLib));
+    ini.WriteInteger("Certificado", "XmlSignLib", i(s.cbXmlSignLib));
+
+    ini.WriteBool("Geral", "AtualizarXML", s.cbxAtualizarXML);
+    ini.WriteBool("Geral", "ExibirErroSchema", s.cbxExibirErroSchema);
+    ini.WriteString("Geral", "FormatoAlerta", s.edtFormatoAlerta);
+    ini.WriteInteger("Geral", "FormaEmissao", i(s.cbFormaEmissao));
+    ini.WriteInteger("Geral", "ModeloDF", i(s.cbModeloDF));
+    ini.WriteInteger("Geral", "VersaoDF", i(s.cbVersaoDF));
+    ini.WriteString("Geral", "IdToken", s.edtIdToken);
+    ini.WriteString("Geral", "SerieCupom", s.EdtSerie_Cupom);
+    ini.WriteString("Geral", "SerieNFe", s.EdtSerie_NFe);
+    ini.WriteString("Geral", "NumPDV", s.EdPDV);
+    ini.WriteProtectedString("Geral", "Token", s.edtToken);
+    ini.WriteBool("Geral", "RetirarAcentos", s.cbxRetirarAcentos);
+    ini.WriteBool("Geral", "Salvar", s.ckSalvar);
+    ini.WriteString("Geral", "PathSalvar", s.edtPathLogs);
+    ini.WriteString("Geral", "PathSchemas", s.edtPathSchemas);
+
+    ini.WriteInteger("CONFIG", "Modelo", i(s.cbxModelo));
+    ini.WriteString("CONFIG", "Porta", s.cbxPorta_NFCe.Text());
+    ini.WriteString("CONFIG", "Baud", s.cbxVelocidade.Text());
+    ini.WriteString("CONFIG", "Linhas", s.edtLinhasEntreCupom);
+    ini.WriteString("CONFIG", "Copias", s.EdtCopias);
+    ini.WriteString("CONFIG", "Logo_NFCe", s.Edt_Logo_NFCe);
+    if (s.Edt_Largura_Bobina.empty()) s.Edt_Largura_Bobina = "280";
+    if (s.Edt_Margem_Inferior.empty()) s.Edt_Margem_Inferior = "1";
+    if (s.Edt_Margem_Superior.empty()) s.Edt_Margem_Superior = "10";
+    if (s.Edt_Margem_Esquerda.empty()) s.Edt_Margem_Esquerda = "1";
+    if (s.Edt_Margem_Direita.empty()) s.Edt_Margem_Direita = "5";
+    ini.WriteString("CONFIG", "Largura_Bobina", s.Edt_Largura_Bobina);
+    ini.WriteString("CONFIG", "Margem_Superior", s.Edt_Margem_Superior);
+    ini.WriteString("CONFIG", "Margem_Inferior", s.Edt_Margem_Inferior);
+    ini.WriteString("CONFIG", "Margem_Esquerda", s.Edt_Margem_Esquerda);
+    ini.WriteString("CONFIG", "Margem_Direita", s.Edt_Margem_Direita);
+    ini.WriteString("CONFIG", "Logo", s.edtLogoMarca);
+    ini.WriteBool("CONFIG", "Usa_Logo_NFCe", s.Chk_Usa_Logo);
+    ini.WriteBool("CONFIG", "ImprimirItem1Linha", s.chkImprimirItem1Linha);
+    ini.WriteBool("CONFIG", "DANFCeResumido", s.chkDanfeResumido);
+    ini.WriteBool("CONFIG", "ImprimirViaConsumidor", s.chkViaConsumidor);
+    ini.WriteBool("CONFIG", "IgnorarTagsFormatacao", s.chkIgnorarTagsFormatacao);
+    ini.WriteBool("CONFIG", "ImprimirDescAcresItem", s.chkImprimirDescAcresItem);
+    ini.WriteString("CONFIG", "CscId", s.edtCSCId);
+    ini.WriteProtectedString("CONFIG", "CscNumero", s.edtCSCNumero);
+    ini.WriteInteger("CONFIG", "PC", i(s.CbPC));
+
+    ini.WriteString("WebService", "UF", s.cbUF.Text());
+    // An environment never chosen stays unwritten, so it is never taken for production.
+    if (s.rgTipoAmb == 0 || s.rgTipoAmb == 1) ini.WriteInteger("WebService", "Ambiente", i(s.rgTipoAmb));
+    ini.WriteBool("WebService", "Visualizar", s.cbxVisualizar);
+    ini.WriteBool("WebService", "SalvarSOAP", s.cbxSalvarSOAP);
+    ini.WriteBool("WebService", "AjustarAut", s.cbxAjustarAut);
+    ini.WriteString("WebService", "Aguardar", s.edtAguardar);
+    ini.WriteString("WebService", "Tentativas", s.edtTentativas);
+    ini.WriteString("WebService", "Intervalo", s.edtIntervalo);
+    ini.WriteInteger("WebService", "SSLType", i(s.cbSSLType));
+
+    ini.WriteString("Proxy", "Host", s.edtProxyHost);
+    ini.WriteString("Proxy", "Porta", s.edtProxyPorta);
+    ini.WriteString("Proxy", "User", s.edtProxyUser);
+    ini.WriteProtectedString("Proxy", "Pass", s.edtProxySenha);
+
+    ini.WriteBool("Arquivos", "Salvar", s.cbxSalvarArqs);
+    ini.WriteBool("Arquivos", "PastaMensal", s.cbxPastaMensal);
+    ini.WriteBool("Arquivos", "AddLiteral", s.cbxAdicionaLiteral);
+    ini.WriteBool("Arquivos", "EmissaoPathNFe", s.cbxEmissaoPathNFe);
+    ini.WriteBool("Arquivos", "SalvarCCeCanPathEvento", s.cbxSalvaPathEvento);
+    ini.WriteBool("Arquivos", "SepararPorCNPJ", s.cbxSepararPorCNPJ);
+    ini.WriteBool("Arquivos", "SepararPorModelo", s.cbxSepararPorModelo);
+    ini.WriteString("Arquivos", "PathNFe", s.edtPathNFe);
+    ini.WriteString("Arquivos", "PathCan", s.edtPathCan);
+    ini.WriteString("Arquivos", "PathInu", s.edtPathInu);
+    ini.WriteString("Arquivos", "PathDPEC", s.edtPathDPEC);
+    ini.WriteString("Arquivos", "PathCCe", s.edtPathCCe);
+    ini.WriteString("Arquivos", "PathEvento", s.edtPathEvento);
+
+    ini.WriteString("Email", "Host", s.edtSmtpHost);
+    ini.WriteString("Email", "Port", s.edtSmtpPort);
+    ini.WriteString("Email", "User", s.edtSmtpUser);
+    ini.WriteProtectedString("Email", "Pass", s.edtSmtpPass);
+    ini.WriteString("Email", "Assunto", s.edtEmailAssunto);
+    ini.WriteBool("Email", "SSL", s.cbEmailSSL);
+    ini.WriteString("Email", "Mensagem", TextoParaHex(s.mmEmailMsg));
+
+    ini.WriteInteger("DANFE", "Tipo", i(s.rgTipoDanfe));
+    ini.WriteString("DANFE", "LogoMarca", s.edtLogoMarca);
+    ini.UpdateFile();
+  } catch (const std::exception& e) {
+    const std::string msg = "Erro PDV 2809 - Falha ao gravar o arquivo PDV.ini; nada foi gravado. Falha: " +
+                            std::string(e.what());
+    fb.Mensagem(msg);
+    fb.Log(msg + " - Procedure GravarConfiguracao");
+    return false;
+  }
+  return true;
+}
+
+}  // namespace morvela::config

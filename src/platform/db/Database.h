@@ -1,0 +1,80 @@
+#pragma once
+// One connection to a Firebird database and its default transaction.
+//
+// A local path opens the file with the embedded engine (no server); a
+// "server/port:path" or "server:path" text goes through a Firebird server.
+// SQL dialect 3, UTF8 connection character set. The default transaction is
+// read_committed + rec_version + nowait and starts by itself on first use;
+// writers end their work with CommitRetaining(), which keeps it open.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/db/DatabaseError.h"
+
+namespace Firebird {
+class IAttachment;
+class ITransaction;
+}  // namespace Firebird
+
+namespace morvela::db {
+
+struct ConnectionParams {
+  std::string location;          // local path, or "server/port:path"
+  std::string user = "SYSDBA";
+  std::string password;          // from the settings; never logged
+  std::string role;
+  std::string charset = "UTF8";
+};
+
+class Database {
+ public:
+  Database();
+  ~Database();
+  Database(const Database&) = delete;
+  Database& operator=(const Database&) = delete;
+
+  // Connects (disconnecting first when connected). Throws DatabaseError.
+  void Connect(const ConnectionParams& params);
+  // Rolls back what was not committed and releases the connection; never throws.
+  void Disconnect() noexcept;
+  bool Connected() const noexcept;
+  const std::string& Location() const noexcept { return location_; }
+
+  // Creates a new database file (UTF8, dialect 3) and leaves it closed.
+  static void CreateDatabase(const ConnectionParams& params, int pageSize = 8192);
+  // Creates the database, or leaves an existing one; then this object is connected to it.
+  // Handy for tools; the program itself never creates its database.
+  void CreateAndConnect(const ConnectionParams& params, int pageSize = 8192);
+
+  // --- the default transaction ------------------------------------------------
+  bool InTransaction() const noexcept;
+  void StartTransaction();  // usually implicit
+  void CommitRetaining();
+  void Commit();
+  void Rollback();
+  void RollbackRetaining();
+
+  // Runs one statement without parameters and without result (DDL, SET GENERATOR ...)
+  // in the default transaction. The caller commits.
+  void ExecuteImmediate(std::string_view sql);
+
+  // --- for the layer itself ---------------------------------------------------
+  Firebird::IAttachment* Attachment() const;              // throws when not connected
+  Firebird::ITransaction* Transaction();                  // starts it when needed
+  // Raised when the connection is found lost: drops the dead handles so a
+  // later Connect() starts clean.
+  void ForgetLostConnection() noexcept;
+  // Grows with every Connect(); prepared statements of an older connection are renewed.
+  std::uint64_t Generation() const noexcept { return generation_; }
+
+ private:
+  std::string location_;
+  std::uint64_t generation_ = 0;
+  Firebird::IAttachment* attachment_ = nullptr;
+  Firebird::ITransaction* transaction_ = nullptr;
+};
+
+}  // namespace morvela::db

@@ -1,0 +1,21 @@
+#pragma once
+// Date and time values as the database layer reads and binds them.
+//   Date      a calendar day
+//   Time      time of day since midnight (Firebird keeps 1/10000 s)
+//   DateTime  a local date and time (TIMESTAMP without time zone)
+
+#include <chrono>
+
+namespace morvela::db {
+
+using Date = std::chrono::year_month_day;
+using Time = std::chrono::microseconds;
+using DateTime = std::chrono::local_time<std::chrono::microseconds>;
+
+inline DateTime MakeDateTime(Date date, Time time) {
+  return DateTime(std::chrono::local_days(date).time_since_epoch() + time);
+}
+inline Date DatePart(DateTime dt) { return Date(std::chrono::floor<std::chrono::days>(dt)); }
+inline Time TimePart(DateTime dt) { return dt - std::chrono::floor<std::chrono::days>(dt); }
+
+}  // namespace morvela::db

@@ -1,0 +1,52 @@
+#include "platform/db/Generators.h"
+
+#include <cctype>
+
+#include "platform/db/Query.h"
+
+namespace morvela::db {
+
+std::string CheckedIdentifier(std::string_view name) {
+  bool ok = !name.empty() && name.size() <= 63 && std::isalpha(static_cast<unsigned char>(name.front()));
+  std::string upper;
+  upper.reserve(name.size());
+  for (char c : name) {
+    const auto u = static_cast<unsigned char>(c);
+    const bool allowed = (u < 0x80) && (std::isalnum(u) || c == '_');
+    if (!allowed) ok = false;
+    upper += static_cast<char>(std::toupper(u));
+  }
+  if (!ok) throw DatabaseError("Nome de gerador inválido: \"" + std::string(name) + "\"");
+  return upper;
+}
+
+std::int64_t GenId(Database& db, std::string_view name, std::int64_t step) {
+  const std::string id = CheckedIdentifier(name);
+  Query q(db);
+  q.SQL.Add("SELECT GEN_ID(" + id + ", " + std::to_string(step) + ") AS CODIGO FROM RDB$DATABASE");
+  q.Open();
+  return q.FieldByName("CODIGO").AsInt64();
+}
+
+bool GeneratorExists(Database& db, std::string_view name) {
+  const std::string id = CheckedIdentifier(name);
+  Query q(db);
+  q.SQL.Add("SELECT 1 FROM RDB$GENERATORS WHERE RDB$GENERATOR_NAME = :PNAME");
+  q.ParamByName("PNAME").AsString(id);
+  q.Open();
+  return !q.IsEmpty();
+}
+
+void CreateGenerator(Database& db, std::string_view name) {
+  const std::string id = CheckedIdentifier(name);
+  db.ExecuteImmediate("CREATE SEQUENCE " + id);
+  db.CommitRetaining();
+}
+
+void SetGenerator(Database& db, std::string_view name, std::int64_t value) {
+  const std::string id = CheckedIdentifier(name);
+  db.ExecuteImmediate("SET GENERATOR " + id + " TO " + std::to_string(value));
+  db.CommitRetaining();
+}
+
+}  // namespace morvela::db

@@ -1,0 +1,433 @@
+#include "platform/db/Query.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+
+#include "platform/db/FirebirdApi.h"
+#include "platform/db/FirebirdValues.h"
+#include "platform/db/QueryImpl.h"
+
+namespace morvela::db {
+
+using detail::Status;
+
+namespace {
+
+constexpr unsigned kCharsetUtf8 = 4;
+constexpr unsigned kMaxVarchar = 32765;
+
+std::string Upper(std::string_view s) {
+  std::string u(s);
+  std::transform(u.begin(), u.end(), u.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  return u;
+}
+
+template <typename T>
+void Put(std::vector<unsigned char>& buf, unsigned offset, const T& v) {
+  std::memcpy(buf.data() + offset, &v, sizeof(T));
+}
+
+void ReleaseMeta(Firebird::IMessageMetadata*& m) noexcept {
+  if (m) m->release();
+  m = nullptr;
+}
+
+std::string ReadBlob(Firebird::IAttachment* att, Firebird::ITransaction* tra, ISC_QUAD id, Status& st) {
+  std::string data;
+  Firebird::IBlob* blob = att->openBlob(&st, tra, &id, 0, nullptr);
+  try {
+    char chunk[32768];
+    for (;;) {
+      unsigned got = 0;
+      const int rc = blob->getSegment(&st, sizeof(chunk), chunk, &got);
+      if (rc == Firebird::IStatus::RESULT_NO_DATA) break;
+      data.append(chunk, got);
+    }
+    blob->close(&st);
+  } catch (...) {
+    blob->release();
+    throw;
+  }
+  return data;
+}
+
+ISC_QUAD WriteBlob(Firebird::IAttachment* att, Firebird::ITransaction* tra, const std::string& bytes, Status& st) {
+  ISC_QUAD id{};
+  Firebird::IBlob* blob = att->createBlob(&st, tra, &id, 0, nullptr);
+  try {
+    for (std::size_t pos = 0; pos < bytes.size(); pos += 32768) {
+      const auto n = static_cast<unsigned>(std::min<std::size_t>(32768, bytes.size() - pos));
+      blob->putSegment(&st, n, bytes.data() + pos);
+    }
+    blob->close(&st);
+  } catch (...) {
+    blob->release();
+    throw;
+  }
+  return id;
+}
+
+}  // namespace
+
+void Query::Impl::ReleaseStatement() noexcept {
+  ReleaseMeta(in);
+  ReleaseMeta(out);
+  ReleaseMeta(stmtIn);
+  inSignature.clear();
+  if (stmt) {
+    Status st;
+    try {
+      stmt->free(&st);
+      stmt = nullptr;
+    } catch (const Firebird::FbException&) {
+      stmt->release();  // the connection is gone; drop our reference only
+      stmt = nullptr;
+    }
+  }
+  columns.clear();
+  names.clear();
+  preparedVersion = ~std::uint64_t{0};
+}
+
+Query::Query(Database& db) : db_(db), impl_(std::make_unique<Impl>()) {}
+
+Query::~Query() = default;
+
+namespace {
+void EnsureParsed(Query::Impl& impl, const SqlLines& sql, bool paramCheck) {
+  if (impl.parsedVersion == sql.Version() && impl.parsedParamCheck == paramCheck) return;
+  impl.originalText = sql.Text();
+  if (paramCheck) {
+    impl.parsed = ParseNamedParams(impl.originalText);
+  } else {
+    impl.parsed = ParsedSql{impl.originalText, {}, {}};
+  }
+  impl.params.clear();
+  impl.params.reserve(impl.parsed.names.size());
+  for (const auto& n : impl.parsed.names) impl.params.emplace_back(n);
+  impl.parsedVersion = sql.Version();
+  impl.parsedParamCheck = paramCheck;
+}
+}  // namespace
+
+Param& Query::ParamByName(std::string_view name) {
+  EnsureParsed(*impl_, SQL, ParamCheck);
+  const std::string key = Upper(name);
+  for (auto& p : impl_->params)
+    if (p.Name() == key) return p;
+  throw DatabaseError("Parâmetro não encontrado: " + std::string(name), impl_->originalText);
+}
+
+std::size_t Query::ParamCount() {
+  EnsureParsed(*impl_, SQL, ParamCheck);
+  return impl_->params.size();
+}
+
+void Query::Close() noexcept {
+  active_ = false;
+  row_ = 0;
+  rowCount_ = 0;
+  impl_->rows.clear();
+  impl_->blobs.clear();
+}
+
+void Query::Prepare() {
+  EnsureParsed(*impl_, SQL, ParamCheck);
+  Impl& m = *impl_;
+  if (m.stmt && m.preparedVersion == SQL.Version() && m.preparedParamCheck == ParamCheck &&
+      m.preparedGeneration == db_.Generation())
+    return;
+  m.ReleaseStatement();
+  if (m.parsed.text.find_first_not_of(" \t\r\n") == std::string::npos)
+    throw DatabaseError("Comando SQL vazio");
+  Firebird::IAttachment* att = db_.Attachment();
+  Firebird::ITransaction* tra = db_.Transaction();
+  Status st;
+  try {
+    m.stmt = att->prepare(&st, tra, 0, m.parsed.text.c_str(), 3, Firebird::IStatement::PREPARE_PREFETCH_METADATA);
+    m.stmtIn = m.stmt->getInputMetadata(&st);
+    m.out = m.stmt->getOutputMetadata(&st);
+    const unsigned count = m.out->getCount(&st);
+    m.outLength = m.out->getMessageLength(&st);
+    m.columns.resize(count);
+    m.blobColumns = 0;
+    for (unsigned i = 0; i < count; ++i) {
+      Column& c = m.columns[i];
+      c.name = m.out->getAlias(&st, i);
+      if (c.name.empty()) c.name = m.out->getField(&st, i);
+      c.type = m.out->getType(&st, i);
+      c.scale = m.out->getScale(&st, i);
+      c.length = m.out->getLength(&st, i);
+      c.charset = m.out->getCharSet(&st, i);
+      c.subType = m.out->getSubType(&st, i);
+      c.offset = m.out->getOffset(&st, i);
+      c.nullOffset = m.out->getNullOffset(&st, i);
+      c.blobSlot = (c.type == SQL_BLOB) ? static_cast<int>(m.blobColumns++) : -1;
+      // The same name twice (a join of two tables): the second is NAME_1, and so on.
+      std::string key = Upper(c.name);
+      int n = 0;
+      auto taken = [&](const std::string& k) {
+        return std::any_of(m.names.begin(), m.names.end(), [&](const auto& e) { return e.first == k; });
+      };
+      std::string candidate = key;
+      while (taken(candidate)) candidate = key + "_" + std::to_string(++n);
+      m.names.emplace_back(candidate, i);
+    }
+    const unsigned inCount = m.stmtIn->getCount(&st);
+    if (inCount != m.parsed.markers.size())
+      throw DatabaseError("O comando tem " + std::to_string(inCount) + " parâmetros e " +
+                              std::to_string(m.parsed.markers.size()) + " foram nomeados",
+                          m.originalText);
+  } catch (const Firebird::FbException& e) {
+    m.ReleaseStatement();
+    throw detail::ToError(e, m.originalText);
+  } catch (...) {
+    m.ReleaseStatement();
+    throw;
+  }
+  m.preparedVersion = SQL.Version();
+  m.preparedParamCheck = ParamCheck;
+  m.preparedGeneration = db_.Generation();
+}
+
+namespace {
+
+// Builds (or reuses) the input message for the current parameter values and fills it.
+void BindInput(Query::Impl& m, Database& db, Status& st) {
+  const std::size_t count = m.parsed.markers.size();
+  if (count == 0) return;
+  Firebird::IAttachment* att = db.Attachment();
+  Firebird::ITransaction* tra = db.Transaction();
+
+  // The message layout depends only on the kinds of the values (and text lengths).
+  struct Slot {
+    unsigned type, length, charset;
+    int scale, subType;
+  };
+  std::vector<Slot> slots(count);
+  std::string signature;
+  signature.reserve(count * 8);
+  for (std::size_t k = 0; k < count; ++k) {
+    const Param& p = m.params[m.parsed.markers[k]];
+    const unsigned k32 = static_cast<unsigned>(k);
+    const unsigned targetType = m.stmtIn->getType(&st, k32);
+    Slot s{};
+    std::visit(
+        [&](const auto& v) {
+          using T = std::decay_t<decltype(v)>;
+          if constexpr (std::is_same_v<T, std::monostate>) {
+            s = {targetType, m.stmtIn->getLength(&st, k32), m.stmtIn->getCharSet(&st, k32),
+                 m.stmtIn->getScale(&st, k32), m.stmtIn->getSubType(&st, k32)};
+          } else if constexpr (std::is_same_v<T, std::string>) {
+            if (targetType == SQL_BLOB) {
+              s = {SQL_BLOB, 8, m.stmtIn->getCharSet(&st, k32), 0, m.stmtIn->getSubType(&st, k32)};
+            } else {
+              if (v.size() > kMaxVarchar)
+                throw DatabaseError("Texto longo demais para o parâmetro " + p.Name(), m.originalText);
+              s = {SQL_VARYING, std::max<unsigned>(1, static_cast<unsigned>(v.size())), kCharsetUtf8, 0, 0};
+            }
+          } else if constexpr (std::is_same_v<T, std::int64_t>) {
+            s = {SQL_INT64, 8, 0, 0, 0};
+          } else if constexpr (std::is_same_v<T, Currency>) {
+            s = {SQL_INT64, 8, 0, -Currency::kDecimals, 0};
+          } else if constexpr (std::is_same_v<T, double>) {
+            s = {SQL_DOUBLE, 8, 0, 0, 0};
+          } else if constexpr (std::is_same_v<T, Date>) {
+            s = {SQL_TYPE_DATE, 4, 0, 0, 0};
+          } else if constexpr (std::is_same_v<T, Time>) {
+            s = {SQL_TYPE_TIME, 4, 0, 0, 0};
+          } else if constexpr (std::is_same_v<T, DateTime>) {
+            s = {SQL_TIMESTAMP, 8, 0, 0, 0};
+          } else if constexpr (std::is_same_v<T, BlobBytes>) {
+            s = {SQL_BLOB, 8, 0, 0, targetType == SQL_BLOB ? m.stmtIn->getSubType(&st, k32) : 0};
+          } else if constexpr (std::is_same_v<T, bool>) {
+            s = {SQL_BOOLEAN, 1, 0, 0, 0};
+          }
+        },
+        p.GetValue());
+    slots[k] = s;
+    signature.append(reinterpret_cast<const char*>(&s), sizeof(Slot));
+  }
+
+  if (!m.in || signature != m.inSignature) {
+    ReleaseMeta(m.in);
+    Firebird::IMetadataBuilder* b = detail::Master()->getMetadataBuilder(&st, static_cast<unsigned>(count));
+    try {
+      for (std::size_t k = 0; k < count; ++k) {
+        const unsigned k32 = static_cast<unsigned>(k);
+        const Slot& s = slots[k];
+        b->setType(&st, k32, s.type | 1u);  // nullable
+        b->setLength(&st, k32, s.length);
+        b->setScale(&st, k32, s.scale);
+        if (s.type == SQL_BLOB) b->setSubType(&st, k32, s.subType);
+        if (s.type == SQL_TEXT || s.type == SQL_VARYING || s.type == SQL_BLOB) b->setCharSet(&st, k32, s.charset);
+      }
+      m.in = b->getMetadata(&st);
+      b->release();
+    } catch (...) {
+      b->release();
+      throw;
+    }
+    m.inSignature = std::move(signature);
+    m.inBuffer.assign(m.in->getMessageLength(&st), 0);
+  }
+
+  std::fill(m.inBuffer.begin(), m.inBuffer.end(), 0);
+  for (std::size_t k = 0; k < count; ++k) {
+    const unsigned k32 = static_cast<unsigned>(k);
+    const unsigned off = m.in->getOffset(&st, k32);
+    const unsigned nullOff = m.in->getNullOffset(&st, k32);
+    const Param& p = m.params[m.parsed.markers[k]];
+    const std::int16_t isNull = p.IsNull() ? -1 : 0;
+    Put(m.inBuffer, nullOff, isNull);
+    std::visit(
+        [&](const auto& v) {
+          using T = std::decay_t<decltype(v)>;
+          if constexpr (std::is_same_v<T, std::string>) {
+            if (slots[k].type == SQL_BLOB) {
+              Put(m.inBuffer, off, WriteBlob(att, tra, v, st));
+            } else {
+              const auto len = static_cast<std::uint16_t>(v.size());
+              Put(m.inBuffer, off, len);
+              std::memcpy(m.inBuffer.data() + off + 2, v.data(), v.size());
+            }
+          } else if constexpr (std::is_same_v<T, std::int64_t>) {
+            Put(m.inBuffer, off, v);
+          } else if constexpr (std::is_same_v<T, Currency>) {
+            Put(m.inBuffer, off, v.Scaled());
+          } else if constexpr (std::is_same_v<T, double>) {
+            Put(m.inBuffer, off, v);
+          } else if constexpr (std::is_same_v<T, Date>) {
+            Put(m.inBuffer, off, detail::EncodeDate(v));
+          } else if constexpr (std::is_same_v<T, Time>) {
+            Put(m.inBuffer, off, detail::EncodeTime(v));
+          } else if constexpr (std::is_same_v<T, DateTime>) {
+            const ISC_TIMESTAMP ts{detail::EncodeDate(DatePart(v)), detail::EncodeTime(TimePart(v))};
+            Put(m.inBuffer, off, ts);
+          } else if constexpr (std::is_same_v<T, BlobBytes>) {
+            Put(m.inBuffer, off, WriteBlob(att, tra, v.bytes, st));
+          } else if constexpr (std::is_same_v<T, bool>) {
+            const unsigned char b = v ? 1 : 0;
+            Put(m.inBuffer, off, b);
+          }
+        },
+        p.GetValue());
+  }
+}
+
+}  // namespace
+
+void Query::Open() { Run(true); }
+
+void Query::ExecSQL() { Run(false); }
+
+void Query::Run(bool wantCursor) {
+  Close();
+  Prepare();
+  Impl& m = *impl_;
+  Firebird::IAttachment* att = db_.Attachment();
+  Firebird::ITransaction* tra = db_.Transaction();
+  Status st;
+  rowsAffected_ = 0;
+  try {
+    BindInput(m, db_, st);
+    Firebird::IMessageMetadata* in = m.parsed.markers.empty() ? m.stmtIn : m.in;
+    unsigned char* inBuf = m.parsed.markers.empty() ? nullptr : m.inBuffer.data();
+    const bool hasCursor = (m.stmt->getFlags(&st) & Firebird::IStatement::FLAG_HAS_CURSOR) != 0;
+    if (hasCursor) {
+      (void)wantCursor;  // ExecSQL of a select fetches it like Open
+      Firebird::IResultSet* rs = m.stmt->openCursor(&st, tra, in, inBuf, m.out, 0);
+      try {
+        std::size_t n = 0;
+        const std::size_t len = m.outLength;
+        m.rows.resize(len * 16);
+        for (;;) {
+          if (m.rows.size() < (n + 1) * len) m.rows.resize(m.rows.size() * 2);
+          if (rs->fetchNext(&st, m.rows.data() + n * len) != Firebird::IStatus::RESULT_OK) break;
+          ++n;
+        }
+        m.rows.resize(n * len);
+        rs->close(&st);
+        rs = nullptr;
+        rowCount_ = n;
+      } catch (...) {
+        if (rs) rs->release();
+        throw;
+      }
+    } else {
+      m.rows.assign(m.outLength, 0);
+      m.stmt->execute(&st, tra, in, inBuf, m.columns.empty() ? nullptr : m.out,
+                      m.columns.empty() ? nullptr : m.rows.data());
+      rowsAffected_ = m.stmt->getAffectedRecords(&st);
+      rowCount_ = m.columns.empty() ? 0 : 1;
+      if (m.columns.empty()) m.rows.clear();
+    }
+    // Blob contents are read now, so the rows stay readable after a commit.
+    if (m.blobColumns && rowCount_) {
+      m.blobs.assign(rowCount_ * m.blobColumns, std::string());
+      for (std::size_t r = 0; r < rowCount_; ++r) {
+        const unsigned char* row = m.rows.data() + r * m.outLength;
+        for (const Column& c : m.columns) {
+          if (c.blobSlot < 0) continue;
+          std::int16_t isNull;
+          std::memcpy(&isNull, row + c.nullOffset, sizeof isNull);
+          if (isNull) continue;
+          ISC_QUAD id;
+          std::memcpy(&id, row + c.offset, sizeof id);
+          m.blobs[r * m.blobColumns + static_cast<std::size_t>(c.blobSlot)] = ReadBlob(att, tra, id, st);
+        }
+      }
+    }
+  } catch (const Firebird::FbException& e) {
+    Close();
+    throw detail::ToError(e, m.originalText);
+  } catch (...) {
+    Close();
+    throw;
+  }
+  active_ = rowCount_ > 0 || !m.columns.empty();
+  row_ = 0;
+}
+
+void Query::Next() noexcept {
+  if (row_ < rowCount_) ++row_;
+}
+
+void Query::Prior() noexcept {
+  if (row_ > 0) --row_;
+}
+
+std::optional<Field> Query::FindField(std::string_view name) const {
+  const std::string key = Upper(name);
+  for (const auto& [n, i] : impl_->names)
+    if (n == key) return Field(this, i);
+  return std::nullopt;
+}
+
+Field Query::FieldByName(std::string_view name) const {
+  if (auto f = FindField(name)) return *f;
+  throw DatabaseError("Campo não encontrado: " + std::string(name), impl_->originalText);
+}
+
+std::size_t Query::FieldCount() const noexcept { return impl_->columns.size(); }
+
+Field Query::Fields(std::size_t index) const {
+  if (index >= impl_->columns.size()) throw DatabaseError("Campo fora do intervalo: " + std::to_string(index));
+  return Field(this, index);
+}
+
+const Query::Column& Query::ColumnAt(std::size_t index) const { return impl_->columns.at(index); }
+
+const unsigned char* Query::CurrentRow() const noexcept {
+  if (!active_ || row_ >= rowCount_) return nullptr;
+  return impl_->rows.data() + row_ * impl_->outLength;
+}
+
+const std::string* Query::BlobAt(std::size_t column) const noexcept {
+  const Column& c = impl_->columns[column];
+  if (c.blobSlot < 0 || !active_ || row_ >= rowCount_) return nullptr;
+  return &impl_->blobs[row_ * impl_->blobColumns + static_cast<std::size_t>(c.blobSlot)];
+}
+
+}  // namespace morvela::db

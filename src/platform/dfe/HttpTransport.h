@@ -1,0 +1,64 @@
+#pragma once
+// HTTPS POST through libcurl: TLS 1.2 or newer, the server's certificate always verified (against the system's
+// CA store or a configured bundle), the client certificate given from memory, optional proxy. One handle is kept
+// so consecutive requests reuse the connection; requests are serialised by the transport's own lock.
+
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "platform/dfe/Certificate.h"
+
+namespace morvela::dfe {
+
+enum class TSSLType { LT_all, LT_SSLv2, LT_SSLv3, LT_TLSv1, LT_TLSv1_1, LT_TLSv1_2, LT_TLSv1_3, LT_SSHv2 };
+
+struct ConfiguracaoHttp {
+  int timeOutMs = 5000;
+  TSSLType sslType = TSSLType::LT_TLSv1_2;
+  std::string proxyHost, proxyPort, proxyUser, proxyPass;
+  std::string arquivoCA;  // PEM bundle of trusted authorities; empty: the system's store
+  std::string pastaCA;    // folder of hashed CA certificates; empty: none besides the above
+  bool verificarServidor = true;
+  bool operator==(const ConfiguracaoHttp&) const = default;
+};
+
+struct PedidoHttp {
+  std::string url;
+  std::string corpo;
+  std::string mimeType;  // empty: "application/soap+xml; charset=utf-8"
+  std::string soapAction;
+  std::string authorization;
+};
+
+struct RespostaHttp {
+  std::string corpo;
+  long httpCode = 0;
+  int curlCode = 0;           // 0 when the exchange completed
+  bool timeOut = false;
+  std::string erro;           // libcurl's description of a failure, or the HTTP status text
+  long conexoesNovas = 0;     // connections opened for this request (0: an open one was reused)
+};
+
+class TransporteHttp {
+ public:
+  TransporteHttp();
+  ~TransporteHttp();
+  TransporteHttp(const TransporteHttp&) = delete;
+  TransporteHttp& operator=(const TransporteHttp&) = delete;
+
+  // A change closes the kept connection, so the next request runs with the new values.
+  void Configurar(const ConfiguracaoHttp& configuracao);
+  // Certificate presented to the server (nullptr: none).
+  void DefinirCertificadoCliente(std::shared_ptr<const Certificado> certificado);
+
+  // Never raises for network failures: they come back in the answer's fields.
+  RespostaHttp Post(const PedidoHttp& pedido);
+
+ private:
+  struct Estado;
+  std::mutex mutex_;
+  std::unique_ptr<Estado> estado_;
+};
+
+}  // namespace morvela::dfe

@@ -1,0 +1,354 @@
+#include "platform/dfe/XmlSignature.h"
+
+#include <libxml/c14n.h>
+#include <libxml/valid.h>
+#include <libxml/xmlIO.h>
+#include <openssl/err.h>
+
+#include <set>
+#include <vector>
+
+#include "platform/dfe/DFeExceptions.h"
+#include "platform/dfe/XmlSupport.h"
+
+namespace morvela::dfe {
+namespace {
+
+constexpr std::string_view kDsigNs = "http://www.w3.org/2000/09/xmldsig#";
+constexpr std::string_view kC14N = "http://www.w3.org/TR/2001/REC-xml-c14n-20010315";
+constexpr std::string_view kC14NComentarios = "http://www.w3.org/TR/2001/REC-xml-c14n-20010315#WithComments";
+constexpr std::string_view kExcC14N = "http://www.w3.org/2001/10/xml-exc-c14n#";
+constexpr std::string_view kExcC14NComentarios = "http://www.w3.org/2001/10/xml-exc-c14n#WithComments";
+constexpr std::string_view kEnveloped = "http://www.w3.org/2000/09/xmldsig#enveloped-signature";
+
+struct ParAlgoritmos {
+  TSSLDgst digest;
+  std::string_view assinatura;
+  std::string_view resumo;
+};
+constexpr ParAlgoritmos kAlgoritmos[] = {
+    {TSSLDgst::dgstSHA1, "http://www.w3.org/2000/09/xmldsig#rsa-sha1", "http://www.w3.org/2000/09/xmldsig#sha1"},
+    {TSSLDgst::dgstSHA256, "http://www.w3.org/2001/04/xmldsig-more#rsa-sha256",
+     "http://www.w3.org/2001/04/xmlenc#sha256"},
+    {TSSLDgst::dgstSHA512, "http://www.w3.org/2001/04/xmldsig-more#rsa-sha512",
+     "http://www.w3.org/2001/04/xmlenc#sha512"},
+};
+
+const ParAlgoritmos& AlgoritmosDe(TSSLDgst digest) {
+  for (const auto& par : kAlgoritmos)
+    if (par.digest == digest) return par;
+  return kAlgoritmos[0];
+}
+
+const xmlChar* X(std::string_view s) { return reinterpret_cast<const xmlChar*>(s.data()); }
+
+// ---- canonicalisation of a part of the document
+
+struct EscopoC14N {
+  xmlNodePtr alvo = nullptr;      // subtree kept; nullptr: the whole document
+  xmlNodePtr excluido = nullptr;  // subtree dropped (the enveloped signature)
+};
+
+bool Dentro(xmlNodePtr no, xmlNodePtr ancestral) {
+  for (; no; no = no->parent)
+    if (no == ancestral) return true;
+  return false;
+}
+
+int Visivel(void* dados, xmlNodePtr no, xmlNodePtr pai) {
+  const auto* escopo = static_cast<const EscopoC14N*>(dados);
+  // Namespace nodes are judged by the element they belong to.
+  xmlNodePtr referencia = (no != nullptr && no->type == XML_NAMESPACE_DECL) ? pai : no;
+  if (referencia == nullptr) return 0;
+  if (escopo->excluido && Dentro(referencia, escopo->excluido)) return 0;
+  if (escopo->alvo && !Dentro(referencia, escopo->alvo)) return 0;
+  return 1;
+}
+
+int Escrever(void* contexto, const char* bytes, int tamanho) {
+  static_cast<std::string*>(contexto)->append(bytes, static_cast<size_t>(tamanho));
+  return tamanho;
+}
+
+struct ModoC14N {
+  int modo = XML_C14N_1_0;
+  int comentarios = 0;
+};
+
+bool ModoDoAlgoritmo(std::string_view uri, ModoC14N& modo) {
+  if (uri == kC14N) modo = {XML_C14N_1_0, 0};
+  else if (uri == kC14NComentarios) modo = {XML_C14N_1_0, 1};
+  else if (uri == kExcC14N) modo = {XML_C14N_EXCLUSIVE_1_0, 0};
+  else if (uri == kExcC14NComentarios) modo = {XML_C14N_EXCLUSIVE_1_0, 1};
+  else return false;
+  return true;
+}
+
+std::string Canonizar(xmlDocPtr doc, const EscopoC14N& escopo, ModoC14N modo) {
+  std::string saida;
+  xmlOutputBufferPtr buffer = xmlOutputBufferCreateIO(&Escrever, nullptr, &saida, nullptr);
+  const int r = xmlC14NExecute(doc, &Visivel, const_cast<EscopoC14N*>(&escopo), modo.modo, nullptr, modo.comentarios,
+                               buffer);
+  xmlOutputBufferClose(buffer);
+  if (r < 0) throw EPdkDFeException("Erro na canonicalização do XML");
+  return saida;
+}
+
+// ---- document preparation
+
+// Registers every `atributoId` attribute as an ID; a value used twice is refused (a second element with the
+// signed element's Id could otherwise pass for it).
+void RegistrarIds(xmlDocPtr doc, const std::string& atributoId, std::string& erro) {
+  for (xmlNodePtr el : ElementosPorNome(xmlDocGetRootElement(doc), {})) {
+    for (xmlAttrPtr a = el->properties; a; a = a->next) {
+      if (a->ns != nullptr || NomeLocal(reinterpret_cast<xmlNodePtr>(a)) != atributoId) continue;
+      xmlChar* valor = xmlNodeListGetString(doc, a->children, 1);
+      if (valor == nullptr) continue;
+      if (xmlGetID(doc, valor) != nullptr) {
+        if (erro.empty()) erro = std::string("Id duplicado no XML: ") + reinterpret_cast<char*>(valor);
+      } else {
+        xmlAddID(nullptr, doc, valor, a);
+      }
+      xmlFree(valor);
+    }
+  }
+}
+
+xmlNodePtr ElementoDoId(xmlDocPtr doc, std::string_view id) {
+  const std::string chave(id);
+  xmlAttrPtr attr = xmlGetID(doc, X(chave));
+  return attr ? attr->parent : nullptr;
+}
+
+// Parses and registers IDs; raises on failure (signing side).
+XmlDocPtr PrepararDocumento(std::string_view xml, const std::string& atributoId) {
+  std::string erro;
+  XmlDocPtr doc = LerXml(xml, erro);
+  if (!doc) throw EPdkDFeException("XML inválido para assinatura: " + erro);
+  RegistrarIds(doc.get(), atributoId, erro);
+  if (!erro.empty()) throw EPdkDFeException(erro);
+  return doc;
+}
+
+// ---- building the signature
+
+xmlNodePtr Filho(xmlNodePtr pai, xmlNsPtr ns, const char* nome, const char* algoritmo = nullptr) {
+  xmlNodePtr no = xmlNewChild(pai, ns, X(nome), nullptr);
+  if (algoritmo) xmlNewProp(no, X("Algorithm"), X(algoritmo));
+  return no;
+}
+
+void DefinirTexto(xmlNodePtr no, const std::string& texto) {
+  xmlNodeAddContentLen(no, X(texto), static_cast<int>(texto.size()));
+}
+
+void RemoverAssinaturas(xmlNodePtr docElement) {
+  for (xmlNodePtr n = docElement->children; n;) {
+    xmlNodePtr seguinte = n->next;
+    if (EhElemento(n, "Signature") && TemNamespace(n, kDsigNs)) {
+      xmlUnlinkNode(n);
+      xmlFreeNode(n);
+    }
+    n = seguinte;
+  }
+}
+
+xmlNodePtr AncestralChamado(xmlNodePtr no, std::string_view nome) {
+  for (xmlNodePtr n = no; n && n->type == XML_ELEMENT_NODE; n = n->parent)
+    if (NomeLocal(n) == nome) return n;
+  return nullptr;
+}
+
+void AssinarElemento(xmlDocPtr doc, xmlNodePtr alvo, const OpcoesAssinatura& opcoes, const Certificado& cert,
+                     const std::string& certBase64) {
+  xmlNodePtr docElement = nullptr;
+  if (!opcoes.docElement.empty()) {
+    docElement = AncestralChamado(alvo->parent, opcoes.docElement);
+    if (docElement == nullptr && NomeLocal(alvo) == opcoes.docElement) docElement = alvo;
+    if (docElement == nullptr)
+      throw EPdkDFeException("Elemento " + opcoes.docElement + " não encontrado para assinar " + opcoes.infElement);
+  } else {
+    docElement = (alvo->parent && alvo->parent->type == XML_ELEMENT_NODE) ? alvo->parent : alvo;
+  }
+  RemoverAssinaturas(docElement);
+
+  const std::string id = Atributo(alvo, opcoes.atributoId.c_str());
+  const ParAlgoritmos& algoritmos = AlgoritmosDe(opcoes.digest);
+  const std::string canonico = Canonizar(doc, {id.empty() ? nullptr : alvo, nullptr}, {XML_C14N_1_0, 0});
+  const std::string digest = Base64Codificar(CalcularDigest(canonico, opcoes.digest));
+
+  // Compact layout, element by element, so nothing is added between the tags.
+  xmlNodePtr assinatura = xmlNewDocNode(doc, nullptr, X("Signature"), nullptr);
+  xmlNsPtr ns = xmlNewNs(assinatura, X(kDsigNs), nullptr);
+  xmlSetNs(assinatura, ns);
+  if (!opcoes.idSignature.empty()) xmlNewProp(assinatura, X("Id"), X(opcoes.idSignature));
+  xmlAddChild(docElement, assinatura);
+  xmlNodePtr signedInfo = Filho(assinatura, ns, "SignedInfo");
+  Filho(signedInfo, ns, "CanonicalizationMethod", kC14N.data());
+  Filho(signedInfo, ns, "SignatureMethod", algoritmos.assinatura.data());
+  xmlNodePtr reference = Filho(signedInfo, ns, "Reference");
+  xmlNewProp(reference, X("URI"), X(id.empty() ? std::string() : "#" + id));
+  xmlNodePtr transforms = Filho(reference, ns, "Transforms");
+  Filho(transforms, ns, "Transform", kEnveloped.data());
+  Filho(transforms, ns, "Transform", kC14N.data());
+  Filho(reference, ns, "DigestMethod", algoritmos.resumo.data());
+  DefinirTexto(Filho(reference, ns, "DigestValue"), digest);
+  xmlNodePtr signatureValue = Filho(assinatura, ns, "SignatureValue");
+  xmlNodePtr keyInfo = Filho(assinatura, ns, "KeyInfo");
+  DefinirTexto(Filho(Filho(keyInfo, ns, "X509Data"), ns, "X509Certificate"), certBase64);
+
+  const std::string signedInfoCanonico = Canonizar(doc, {signedInfo, nullptr}, {XML_C14N_1_0, 0});
+  DefinirTexto(signatureValue, Base64Codificar(AssinarComChave(signedInfoCanonico, opcoes.digest, cert.ChavePrivada())));
+}
+
+std::string DeclaracaoDeSaida(std::string_view xml) {
+  std::string_view declaracao = DeclaracaoXml(xml);
+  if (declaracao.empty()) return {};
+  std::string minusculas(declaracao);
+  for (auto& c : minusculas) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const auto pos = minusculas.find("encoding");
+  if (pos == std::string::npos || minusculas.find("utf-8", pos) != std::string::npos) return std::string(declaracao);
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+}
+
+// ---- verification
+
+struct FalhaVerificacao {
+  std::string motivo;
+};
+
+std::string AlgoritmoDoFilho(xmlNodePtr pai, const char* nome) {
+  return Atributo(PrimeiroFilho(pai, nome, kDsigNs), "Algorithm");
+}
+
+bool DigestDoResumo(std::string_view uri, TSSLDgst& digest) {
+  for (const auto& par : kAlgoritmos)
+    if (par.resumo == uri) { digest = par.digest; return true; }
+  return false;
+}
+
+bool DigestDaAssinatura(std::string_view uri, TSSLDgst& digest) {
+  for (const auto& par : kAlgoritmos)
+    if (par.assinatura == uri) { digest = par.digest; return true; }
+  return false;
+}
+
+// Checks one Reference; returns the element it covers.
+xmlNodePtr VerificarReferencia(xmlDocPtr doc, xmlNodePtr assinatura, xmlNodePtr reference,
+                               const std::string& infElement) {
+  const std::string uri = Atributo(reference, "URI");
+  xmlNodePtr alvo = nullptr;
+  if (!uri.empty()) {
+    if (uri[0] != '#') throw FalhaVerificacao{"Referência da assinatura não suportada: " + uri};
+    alvo = ElementoDoId(doc, std::string_view(uri).substr(1));
+    if (alvo == nullptr) throw FalhaVerificacao{"Elemento referenciado pela assinatura não encontrado: " + uri};
+    if (!infElement.empty() && NomeLocal(alvo) != infElement)
+      throw FalhaVerificacao{"A assinatura não referencia o elemento " + infElement};
+  }
+  ModoC14N modo;  // canonical XML 1.0 when no transform names one
+  bool envelopada = false;
+  if (xmlNodePtr transforms = PrimeiroFilho(reference, "Transforms", kDsigNs)) {
+    for (xmlNodePtr t = transforms->children; t; t = t->next) {
+      if (!EhElemento(t, "Transform")) continue;
+      const std::string algoritmo = Atributo(t, "Algorithm");
+      if (algoritmo == kEnveloped) envelopada = true;
+      else if (!ModoDoAlgoritmo(algoritmo, modo)) throw FalhaVerificacao{"Transformação não suportada: " + algoritmo};
+    }
+  }
+  modo.comentarios = 0;  // same-document references leave comments out
+  TSSLDgst digest;
+  const std::string metodo = AlgoritmoDoFilho(reference, "DigestMethod");
+  if (!DigestDoResumo(metodo, digest)) throw FalhaVerificacao{"Algoritmo de digest não suportado: " + metodo};
+  std::string esperado;
+  if (!Base64Decodificar(TextoDoNo(PrimeiroFilho(reference, "DigestValue", kDsigNs)), esperado))
+    throw FalhaVerificacao{"DigestValue inválido"};
+  const std::string calculado = CalcularDigest(Canonizar(doc, {alvo, envelopada ? assinatura : nullptr}, modo), digest);
+  if (calculado != esperado)
+    throw FalhaVerificacao{"O DigestValue não confere: o conteúdo de " +
+                           (alvo ? std::string(NomeLocal(alvo)) : std::string("documento")) + " foi alterado"};
+  return alvo ? alvo : xmlDocGetRootElement(doc);
+}
+
+std::vector<xmlNodePtr> VerificarUma(xmlDocPtr doc, xmlNodePtr assinatura, const std::string& infElement) {
+  xmlNodePtr signedInfo = PrimeiroFilho(assinatura, "SignedInfo", kDsigNs);
+  if (signedInfo == nullptr) throw FalhaVerificacao{"SignedInfo não encontrado na assinatura"};
+  ModoC14N modo;
+  const std::string canon = AlgoritmoDoFilho(signedInfo, "CanonicalizationMethod");
+  if (!ModoDoAlgoritmo(canon, modo)) throw FalhaVerificacao{"Canonicalização não suportada: " + canon};
+  TSSLDgst digestAssinatura;
+  const std::string metodo = AlgoritmoDoFilho(signedInfo, "SignatureMethod");
+  if (!DigestDaAssinatura(metodo, digestAssinatura))
+    throw FalhaVerificacao{"Algoritmo de assinatura não suportado: " + metodo};
+
+  std::vector<xmlNodePtr> cobertos;
+  for (xmlNodePtr r = signedInfo->children; r; r = r->next)
+    if (EhElemento(r, "Reference") && TemNamespace(r, kDsigNs))
+      cobertos.push_back(VerificarReferencia(doc, assinatura, r, infElement));
+  if (cobertos.empty()) throw FalhaVerificacao{"Assinatura sem referência"};
+
+  std::string valor;
+  if (!Base64Decodificar(TextoDoNo(PrimeiroFilho(assinatura, "SignatureValue", kDsigNs)), valor) || valor.empty())
+    throw FalhaVerificacao{"SignatureValue inválido"};
+  xmlNodePtr x509Data = PrimeiroFilho(PrimeiroFilho(assinatura, "KeyInfo", kDsigNs), "X509Data", kDsigNs);
+  if (x509Data == nullptr) throw FalhaVerificacao{"Certificado não encontrado na assinatura"};
+  const std::string signedInfoCanonico = Canonizar(doc, {signedInfo, nullptr}, modo);
+  for (xmlNodePtr c = x509Data->children; c; c = c->next) {
+    if (!EhElemento(c, "X509Certificate")) continue;
+    std::string der;
+    if (!Base64Decodificar(TextoDoNo(c), der)) continue;
+    const auto* p = reinterpret_cast<const unsigned char*>(der.data());
+    X509Ptr cert(d2i_X509(nullptr, &p, static_cast<long>(der.size())));
+    if (!cert) continue;
+    EvpMdCtxPtr ctx(EVP_MD_CTX_new());
+    const bool ok =
+        EVP_DigestVerifyInit(ctx.get(), nullptr, AlgoritmoDigest(digestAssinatura), nullptr,
+                             X509_get0_pubkey(cert.get())) == 1 &&
+        EVP_DigestVerify(ctx.get(), reinterpret_cast<const unsigned char*>(valor.data()), valor.size(),
+                         reinterpret_cast<const unsigned char*>(signedInfoCanonico.data()),
+                         signedInfoCanonico.size()) == 1;
+    ERR_clear_error();
+    if (ok) return cobertos;
+  }
+  throw FalhaVerificacao{"O SignatureValue não confere com o certificado da assinatura"};
+}
+
+}  // namespace
+
+std::string AssinarXml(std::string_view xml, const OpcoesAssinatura& opcoes, const Certificado& certificado) {
+  if (opcoes.infElement.empty()) throw EPdkDFeException("Elemento a assinar não informado");
+  if (certificado.ChavePrivada() == nullptr) throw EPdkDFeExceptionNoPrivateKey("Certificado sem chave privada");
+  XmlDocPtr doc = PrepararDocumento(xml, opcoes.atributoId);
+  const auto alvos = ElementosPorNome(xmlDocGetRootElement(doc.get()), opcoes.infElement);
+  if (alvos.empty()) throw EPdkDFeException("Elemento " + opcoes.infElement + " não encontrado para assinatura");
+  const std::string certBase64 = certificado.DerBase64();
+  for (xmlNodePtr alvo : alvos) AssinarElemento(doc.get(), alvo, opcoes, certificado, certBase64);
+  return SerializarDocumento(doc.get(), DeclaracaoDeSaida(xml));
+}
+
+std::string VerificarAssinaturaXml(std::string_view xml, const std::string& infElement, const std::string& atributoId) {
+  std::string erro;
+  XmlDocPtr doc = LerXml(xml, erro);
+  if (!doc) return "XML inválido: " + erro;
+  RegistrarIds(doc.get(), atributoId, erro);
+  if (!erro.empty()) return erro;
+  std::vector<xmlNodePtr> assinaturas;
+  for (xmlNodePtr n : ElementosPorNome(xmlDocGetRootElement(doc.get()), "Signature"))
+    if (TemNamespace(n, kDsigNs)) assinaturas.push_back(n);
+  if (assinaturas.empty()) return "Assinatura não encontrada";
+  std::set<xmlNodePtr> cobertos;
+  try {
+    for (xmlNodePtr a : assinaturas)
+      for (xmlNodePtr c : VerificarUma(doc.get(), a, infElement)) cobertos.insert(c);
+  } catch (const FalhaVerificacao& falha) {
+    return falha.motivo;
+  } catch (const EPdkDFeException& e) {
+    return e.what();
+  }
+  if (!infElement.empty()) {
+    for (xmlNodePtr el : ElementosPorNome(xmlDocGetRootElement(doc.get()), infElement))
+      if (!cobertos.count(el)) return "Elemento " + infElement + " sem assinatura";
+  }
+  return {};
+}
+
+}  // namespace morvela::dfe

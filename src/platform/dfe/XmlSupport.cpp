@@ -1,0 +1,133 @@
+#include "platform/dfe/XmlSupport.h"
+
+#include <libxml/parser.h>
+#include <libxml/xmlsave.h>
+
+#include <cstring>
+#include <mutex>
+
+namespace morvela::dfe {
+
+void GarantirLibXml() {
+  static std::once_flag once;
+  std::call_once(once, [] { xmlInitParser(); });
+}
+
+ColetorErrosXml::ColetorErrosXml() {
+  GarantirLibXml();
+  anteriorContexto_ = xmlStructuredErrorContext;
+  anterior_ = xmlStructuredError;
+  xmlSetStructuredErrorFunc(this, &ColetorErrosXml::Receber);
+}
+
+ColetorErrosXml::~ColetorErrosXml() { xmlSetStructuredErrorFunc(anteriorContexto_, anterior_); }
+
+void ColetorErrosXml::Receber(void* coletor, xmlErrorPtr erro) {
+  static_cast<ColetorErrosXml*>(coletor)->Adicionar(erro);
+}
+
+void ColetorErrosXml::Adicionar(const xmlError* erro) {
+  if (erro == nullptr || erro->message == nullptr) return;
+  std::string texto = erro->message;
+  while (!texto.empty() && (texto.back() == '\n' || texto.back() == '\r' || texto.back() == ' ')) texto.pop_back();
+  if (erro->line > 0 && erro->domain == XML_FROM_PARSER) texto = "Linha " + std::to_string(erro->line) + ": " + texto;
+  mensagens_.push_back(std::move(texto));
+}
+
+std::string ColetorErrosXml::Texto() const {
+  std::string texto;
+  for (const auto& m : mensagens_) {
+    if (!texto.empty()) texto += "\r\n";
+    texto += m;
+  }
+  return texto;
+}
+
+XmlDocPtr LerXml(std::string_view texto, std::string& erro) {
+  ColetorErrosXml coletor;
+  XmlDocPtr doc(xmlReadMemory(texto.data(), static_cast<int>(texto.size()), nullptr, nullptr,
+                              XML_PARSE_NONET | XML_PARSE_NOWARNING));
+  if (!doc || xmlDocGetRootElement(doc.get()) == nullptr) {
+    erro = coletor.Vazio() ? std::string("XML inválido ou vazio") : coletor.Texto();
+    return nullptr;
+  }
+  return doc;
+}
+
+std::string_view NomeLocal(const xmlNode* no) {
+  return no && no->name ? std::string_view(reinterpret_cast<const char*>(no->name)) : std::string_view();
+}
+
+bool EhElemento(const xmlNode* no, std::string_view nomeLocal) {
+  return no && no->type == XML_ELEMENT_NODE && NomeLocal(no) == nomeLocal;
+}
+
+bool TemNamespace(const xmlNode* no, std::string_view uri) {
+  return no && no->ns && no->ns->href && uri == reinterpret_cast<const char*>(no->ns->href);
+}
+
+namespace {
+void Coletar(xmlNodePtr no, std::string_view nome, std::vector<xmlNodePtr>& saida) {
+  for (xmlNodePtr n = no; n; n = n->next) {
+    if (n->type != XML_ELEMENT_NODE) continue;
+    if (nome.empty() || NomeLocal(n) == nome) saida.push_back(n);
+    Coletar(n->children, nome, saida);
+  }
+}
+}  // namespace
+
+std::vector<xmlNodePtr> ElementosPorNome(xmlNodePtr raiz, std::string_view nomeLocal) {
+  std::vector<xmlNodePtr> saida;
+  if (raiz == nullptr) return saida;
+  if (raiz->type == XML_ELEMENT_NODE && (nomeLocal.empty() || NomeLocal(raiz) == nomeLocal)) saida.push_back(raiz);
+  Coletar(raiz->children, nomeLocal, saida);
+  return saida;
+}
+
+xmlNodePtr PrimeiroFilho(xmlNodePtr pai, std::string_view nomeLocal, std::string_view uri) {
+  if (pai == nullptr) return nullptr;
+  for (xmlNodePtr n = pai->children; n; n = n->next)
+    if (EhElemento(n, nomeLocal) && (uri.empty() || TemNamespace(n, uri))) return n;
+  return nullptr;
+}
+
+std::string TextoDoNo(const xmlNode* no) {
+  if (no == nullptr) return {};
+  xmlChar* conteudo = xmlNodeGetContent(no);
+  std::string texto = conteudo ? reinterpret_cast<char*>(conteudo) : "";
+  xmlFree(conteudo);
+  return texto;
+}
+
+std::string Atributo(const xmlNode* no, const char* nome) {
+  if (no == nullptr) return {};
+  xmlChar* valor = xmlGetProp(no, reinterpret_cast<const xmlChar*>(nome));
+  std::string texto = valor ? reinterpret_cast<char*>(valor) : "";
+  xmlFree(valor);
+  return texto;
+}
+
+std::string_view DeclaracaoXml(std::string_view texto) {
+  if (texto.substr(0, 3) == "\xEF\xBB\xBF") texto.remove_prefix(3);
+  if (texto.substr(0, 5) != "<?xml") return {};
+  const auto fim = texto.find("?>");
+  if (fim == std::string_view::npos) return {};
+  return texto.substr(0, fim + 2);
+}
+
+std::string SerializarDocumento(xmlDocPtr doc, std::string_view declaracao) {
+  std::string saida(declaracao);
+  xmlBufferPtr buffer = xmlBufferCreate();
+  xmlSaveCtxtPtr save = xmlSaveToBuffer(buffer, "UTF-8", XML_SAVE_NO_DECL | XML_SAVE_AS_XML);
+  for (xmlNodePtr n = doc->children; n; n = n->next) {
+    if (n->type == XML_DTD_NODE) continue;
+    xmlSaveTree(save, n);
+    xmlSaveFlush(save);
+  }
+  xmlSaveClose(save);
+  saida.append(reinterpret_cast<const char*>(xmlBufferContent(buffer)), static_cast<size_t>(xmlBufferLength(buffer)));
+  xmlBufferFree(buffer);
+  return saida;
+}
+
+}  // namespace morvela::dfe

@@ -1,0 +1,27 @@
+#include "platform/files/BaseFolder.h"
+
+#include <cstdlib>
+#include <system_error>
+
+namespace morvela::files {
+
+std::filesystem::path ExecutableFolder() {
+  std::error_code ec;
+  const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (ec || exe.empty()) return std::filesystem::current_path(ec);
+  return exe.parent_path();
+}
+
+std::filesystem::path BaseFolder() {
+  const char* home = std::getenv("MORVELA_HOME");
+  if (home != nullptr && *home != '\0') return std::filesystem::path(home);
+  return ExecutableFolder();
+}
+
+std::filesystem::path WindowsRoot() {
+  const char* root = std::getenv("MORVELA_WINDOWS_ROOT");
+  if (root != nullptr && *root != '\0') return std::filesystem::path(root);
+  return BaseFolder();
+}
+
+}  // namespace morvela::files

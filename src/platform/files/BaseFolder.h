@@ -1,0 +1,24 @@
+#pragma once
+// The program's base folder: where Config.ini, PDV.ini, the log folder and the
+// XML folders live. It is the folder named by MORVELA_HOME when that is set,
+// otherwise the folder of the running executable.
+//
+// Include as: #include "platform/files/BaseFolder.h"
+
+#include <filesystem>
+
+namespace morvela::files {
+
+// The folder of the running executable (from /proc/self/exe); the current
+// folder when that cannot be read.
+std::filesystem::path ExecutableFolder();
+
+// MORVELA_HOME when set and not empty, else ExecutableFolder(). Read on every
+// call, so a test may point it elsewhere with setenv.
+std::filesystem::path BaseFolder();
+
+// Root under which the original's Windows paths ("C:\Nfe\Entrada") are placed:
+// MORVELA_WINDOWS_ROOT when set and not empty, else BaseFolder().
+std::filesystem::path WindowsRoot();
+
+}  // namespace morvela::files

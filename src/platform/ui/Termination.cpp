@@ -1,0 +1,35 @@
+#include "platform/ui/Termination.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QPointer>
+
+namespace morvela::ui {
+
+namespace {
+bool requested = false;
+}
+
+void requestTermination()
+{
+    requested = true;
+    QList<QPointer<QDialog>> open;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible())
+            open << d;
+    for (const QPointer<QDialog>& d : open)
+        if (d)
+            d->reject();
+}
+
+bool terminationRequested()
+{
+    return requested;
+}
+
+void resetTermination()
+{
+    requested = false;
+}
+
+} // namespace morvela::ui

@@ -1,0 +1,12 @@
+#pragma once
+// The program's "terminate" request: every modal form open is closed as cancelled and no further
+// form is shown; the start-up order then ends the process.
+
+namespace morvela::ui {
+
+void requestTermination();
+bool terminationRequested();
+// For tests that run the start-up more than once in one process.
+void resetTermination();
+
+} // namespace morvela::ui

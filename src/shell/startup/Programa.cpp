@@ -1,0 +1,55 @@
+#include "shell/startup/Programa.h"
+
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Form.h"
+#include "platform/ui/Termination.h"
+#include "shell/login/TFRM_acesso.h"
+#include "shell/startup/SingleInstance.h"
+
+#include <QCoreApplication>
+
+namespace morvela::shell {
+
+int ExecutaPrograma(const OpcoesPrograma& opcoes)
+{
+    // The data module comes first; its creation connects (or shows the connection form).
+    auto dataModule = std::make_unique<TDataModule2>(opcoes.pastaBase / "Config.ini", opcoes.migracao);
+    DataModule2 = dataModule.get();
+    dataModule->DataModuleCreate();
+    if (!dataModule->conectado) {
+        ui::requestTermination();
+        return 1;
+    }
+
+    auto login = std::make_unique<TFRM_acesso>(dataModule->IBDatabase1);
+    FRM_acesso = login.get();
+    login->showModal();
+    if (!login->LOGSUCESSO) {
+        ui::requestTermination();
+        return 0;
+    }
+
+    // Only after a successful login: a second start shows the login form first.
+    SingleInstance instancia(opcoes.pastaInstancia);
+    if (!instancia.adquirir()) {
+        ui::dialogs().message(kMensagemJaEmExecucao, "Atenção", ui::MessageKind::Warning);
+        instancia.pedeParaTrazerAFrente();
+        ui::requestTermination();
+        return 0;
+    }
+
+    QCoreApplication::setApplicationName("Morvela");
+    std::unique_ptr<FormularioPrincipal> venda = opcoes.criaFormularioVenda();
+    venda->recebeOperador(login->usuario());
+    instancia.setJanela(&venda->formulario());
+    venda->formulario().showModal();
+
+    // Shut-down: login form, sale form, data module, in that order.
+    login.reset();
+    venda.reset();
+    dataModule.reset();
+    ui::requestTermination();
+    return 0;
+}
+
+} // namespace morvela::shell

@@ -1,0 +1,57 @@
+#pragma once
+// One running program per system user: a lock file in the user's runtime folder, and a local
+// socket named after "Morvela" and the user through which a second start asks the running one
+// to bring its window forward.
+
+#include <QLocalServer>
+#include <QLockFile>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <memory>
+
+class QWidget;
+
+namespace morvela::shell {
+
+class SingleInstance : public QObject {
+    Q_OBJECT
+
+public:
+    // `pasta`: where the lock and the socket live (empty: the user's runtime folder);
+    // `usuario`: the system user (empty: the one running the program).
+    explicit SingleInstance(QString pasta = {}, QString usuario = {}, QObject* parent = nullptr);
+    ~SingleInstance() override;
+
+    // Takes the lock and starts listening; false when another instance holds it.
+    // A lock that cannot be made at all (folder not writable) lets the program run.
+    bool adquirir();
+    // Asks the instance holding the lock to bring its window forward; true when it was told.
+    bool pedeParaTrazerAFrente(int esperaMs = 1000) const;
+
+    // The window brought forward when another start asks for it.
+    void setJanela(QWidget* janela);
+
+    QString nomeSocket() const { return socket_; }
+    QString arquivoLock() const { return lockPath_; }
+
+    // The user's runtime folder ($XDG_RUNTIME_DIR, else the temporary folder).
+    static QString pastaPadrao();
+    // The system user running the program, reduced to characters safe in a file name.
+    static QString usuarioDoSistema();
+
+signals:
+    void trazerAFrenteSolicitado();
+
+private:
+    void novaConexao();
+    void trazerAFrente();
+
+    QString lockPath_;
+    QString socket_;
+    std::unique_ptr<QLockFile> lock_;
+    QLocalServer server_;
+    QPointer<QWidget> janela_;
+};
+
+} // namespace morvela::shell

@@ -1,0 +1,27 @@
+#include "platform/files/BaseFolder.h"
+#include "platform/files/WindowsPath.h"
+#include "platform/ini/IniFile.h"
+#include "shell/util/funx/Funx.h"
+
+namespace morvela::funx {
+
+ConfigImpressora& ImpressoraPDV() {
+  static ConfigImpressora config;
+  return config;
+}
+
+void LeConfigImpressora(const std::filesystem::path& pdvIni, ConfigImpressora& into) {
+  const ini::TIniFile ini(pdvIni);
+  const int modelo = ini.ReadInteger("CONFIG", "Modelo", 0);
+  if (modelo >= 0 && modelo < static_cast<int>(kModelosImpressora.size()))
+    into.Modelo_Impressora = std::string(kModelosImpressora[static_cast<std::size_t>(modelo)]);
+  into.Porta_Impressora = ini.ReadString("CONFIG", "Porta", "COM1");
+  into.Linhas_Impressora = ini.ReadInteger("CONFIG", "Linhas", 5);
+  into.Copias_Impressora = ini.ReadInteger("CONFIG", "Copias", 5);
+}
+
+void LeConfigImpressora() {
+  LeConfigImpressora(files::FindChildIgnoringCase(files::BaseFolder(), "PDV.ini"), ImpressoraPDV());
+}
+
+}  // namespace morvela::funx

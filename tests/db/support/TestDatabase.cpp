@@ -1,0 +1,128 @@
+#include "tests/db/support/TestDatabase.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <functional>
+#include <stdexcept>
+
+#include "db/TerminalSchema.h"
+
+namespace morvela::dbtest {
+
+namespace {
+
+std::string Env(const char* name) {
+  const char* v = std::getenv(name);
+  return v ? v : "";
+}
+
+std::filesystem::path TempBase() {
+  const std::string tmp = Env("TMPDIR");
+  return tmp.empty() ? std::filesystem::path("/tmp") : std::filesystem::path(tmp);
+}
+
+std::filesystem::path MakeTempFolder(const std::string& prefix) {
+  std::string pattern = (TempBase() / (prefix + "XXXXXX")).string();
+  if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+  return pattern;
+}
+
+db::ConnectionParams ParamsFor(const std::filesystem::path& file) {
+  db::ConnectionParams p;
+  const std::string server = Env("MORVELA_TEST_DB_SERVER");
+  p.location = server.empty() ? file.string() : server + ":" + file.string();
+  p.password = Env("MORVELA_TEST_DB_PASSWORD");
+  return p;
+}
+
+// The template `key`, built once by whichever test process gets there first
+// (the others wait on the lock file).
+std::filesystem::path Template(const std::string& key, const std::function<void(db::Database&)>& build) {
+  const auto dir = TempBase() / ("morvela-test-templates-" + std::to_string(getuid()));
+  std::filesystem::create_directories(dir);
+  const auto file = dir / (key + ".fdb");
+  const int lock = ::open((dir / "lock").c_str(), O_CREAT | O_RDWR, 0600);
+  if (lock < 0) throw std::runtime_error("cannot open template lock");
+  ::flock(lock, LOCK_EX);
+  try {
+    if (!std::filesystem::exists(file)) {
+      const auto building = dir / ("building-" + std::to_string(getpid()) + ".fdb");
+      std::filesystem::remove(building);
+      db::ConnectionParams p;
+      p.location = building.string();
+      db::Database::CreateDatabase(p);
+      {
+        db::Database d;
+        d.Connect(p);
+        build(d);
+        d.Commit();
+        d.Disconnect();
+      }
+      std::filesystem::rename(building, file);
+    }
+  } catch (...) {
+    ::flock(lock, LOCK_UN);
+    ::close(lock);
+    throw;
+  }
+  ::flock(lock, LOCK_UN);
+  ::close(lock);
+  return file;
+}
+
+std::string TerminalKey() {
+  std::size_t hash = 0;
+  for (const auto& s : schema::TerminalScripts())
+    hash = hash * 31 + std::hash<std::string_view>{}(s.sql) + static_cast<std::size_t>(s.version);
+  return "terminal-" + std::to_string(hash);
+}
+
+}  // namespace
+
+bool TestDatabase::ThroughServer() { return !Env("MORVELA_TEST_DB_SERVER").empty(); }
+
+TestDatabase::TestDatabase() = default;
+
+std::unique_ptr<TestDatabase> TestDatabase::Empty() {
+  if (!ThroughServer()) return FromTemplate("empty", [](db::Database&) {});
+  std::unique_ptr<TestDatabase> t(new TestDatabase());
+  t->folder_ = MakeTempFolder("morvela-dbtest-");
+  t->file_ = t->folder_ / "TEST.FDB";
+  t->params_ = ParamsFor(t->file_);
+  db::Database::CreateDatabase(t->params_);
+  t->db_.Connect(t->params_);
+  return t;
+}
+
+std::unique_ptr<TestDatabase> TestDatabase::FromTemplate(const std::string& key,
+                                                         const std::function<void(db::Database&)>& build) {
+  if (ThroughServer()) {
+    auto t = Empty();
+    build(t->db_);
+    t->db_.Commit();
+    return t;
+  }
+  const auto templ = Template(key, build);
+  std::unique_ptr<TestDatabase> t(new TestDatabase());
+  t->folder_ = MakeTempFolder("morvela-dbtest-");
+  t->file_ = t->folder_ / "PDV.FDB";
+  std::filesystem::copy_file(templ, t->file_);
+  t->params_ = ParamsFor(t->file_);
+  t->db_.Connect(t->params_);
+  return t;
+}
+
+std::unique_ptr<TestDatabase> TestDatabase::Terminal() {
+  return FromTemplate(TerminalKey(), [](db::Database& d) { schema::UpgradeTerminalDatabase(d); });
+}
+
+TestDatabase::~TestDatabase() {
+  db_.Disconnect();
+  std::error_code ec;
+  std::filesystem::remove_all(folder_, ec);
+}
+
+}  // namespace morvela::dbtest

@@ -1,0 +1,117 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "fiscal/services/TConfiguracoesNFe.h"
+
+using namespace morvela::fiscal;
+namespace fs = std::filesystem;
+using std::chrono::year;
+using std::chrono::month;
+using std::chrono::day;
+
+namespace {
+
+class SettingsPath : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    raiz = fs::temp_directory_path() /
+           ("morvela_paths_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
+            std::to_string(::getpid()));
+    fs::remove_all(raiz);
+    fs::create_directories(raiz);
+    c.SetPastaPrograma(raiz.string());
+  }
+  void TearDown() override { fs::remove_all(raiz); }
+
+  std::string R(const std::string& rel) const { return (raiz / rel).string(); }
+
+  fs::path raiz;
+  TConfiguracoesNFe c;
+  const TDataPasta dia = std::chrono::year_month_day{year{2025}, month{3}, day{7}};
+};
+
+struct CasoData {
+  bool ano, mes, dia;
+  const char* esperado;
+};
+
+TEST_F(SettingsPath, DateLevels) {
+  for (const CasoData& k : {CasoData{false, true, false, "nfe/202503"}, CasoData{true, true, false, "nfe/2025/03"},
+                            CasoData{true, false, false, "nfe/2025"}, CasoData{false, true, true, "nfe/202503/07"},
+                            CasoData{true, true, true, "nfe/2025/03/07"}}) {
+    c.Arquivos().OrdenacaoPath().Clear();
+    c.Arquivos().SetSepararPorAno(k.ano);
+    c.Arquivos().SetSepararPorMes(k.mes);
+    c.Arquivos().SetSepararPorDia(k.dia);
+    const std::string p = c.Arquivos().GetPath(R("nfe"), "", "", "", dia);
+    EXPECT_EQ(p, R(k.esperado));
+    EXPECT_TRUE(fs::is_directory(p));
+  }
+}
+
+TEST_F(SettingsPath, DayAndMonthFlagsPullEachOther) {
+  c.Arquivos().SetSepararPorDia(true);
+  EXPECT_TRUE(c.Arquivos().SepararPorMes());
+  c.Arquivos().SetSepararPorMes(false);
+  EXPECT_FALSE(c.Arquivos().SepararPorDia());
+}
+
+TEST_F(SettingsPath, SystemSettingsPutAnNFCeUnderModelAndMonth) {
+  c.Geral().SetModeloDF(TdfModeloDF::moNFCe);
+  c.Arquivos().SetPathNFe(R("Nfe/Entrada"));
+  c.Arquivos().SetSepararPorModelo(true);
+  c.Arquivos().SetSepararPorMes(true);
+  EXPECT_EQ(c.Arquivos().GetPathNFe(dia), R("Nfe/Entrada/NFCe/202503"));
+  EXPECT_EQ(c.Arquivos().GetPathNFe(dia, "", "", 55), R("Nfe/Entrada/NFe/202503"));
+}
+
+TEST_F(SettingsPath, EmptyPathNFeFallsBackToPathSalvar) {
+  c.Arquivos().SetSepararPorMes(true);
+  EXPECT_EQ(c.Arquivos().PathSalvar(), R("Docs/"));
+  EXPECT_EQ(c.Arquivos().GetPathNFe(dia), R("Docs/202503"));
+}
+
+TEST_F(SettingsPath, LiteralIsNotRepeated) {
+  c.Arquivos().SetAdicionarLiteral(true);
+  EXPECT_EQ(c.Arquivos().GetPath(R("x/Inu"), "Inu"), R("x/Inu"));
+  EXPECT_EQ(c.Arquivos().GetPath(R("x"), "Inu"), R("x/Inu"));
+}
+
+TEST_F(SettingsPath, FilledOrderOutlivesFlagChangesUntilCleared) {
+  c.Arquivos().SetSepararPorModelo(true);
+  EXPECT_EQ(c.Arquivos().GetPath(R("a"), "", "", "", dia, "NFCe"), R("a/NFCe"));
+  c.Arquivos().SetSepararPorModelo(false);
+  EXPECT_EQ(c.Arquivos().GetPath(R("a"), "", "", "", dia, "NFCe"), R("a/NFCe"));
+  c.Arquivos().OrdenacaoPath().Clear();
+  EXPECT_EQ(c.Arquivos().GetPath(R("a"), "", "", "", dia, "NFCe"), R("a"));
+}
+
+TEST_F(SettingsPath, CnpjLevelUsesTheCertificateWhenTheDocumentHasNone) {
+  struct Cert : TDFeSSLSettings {
+    std::string CertCNPJ() const override { return "11.222.333/0001-81"; }
+  } cert;
+  c.Arquivos().SetSepararPorCNPJ(true);
+  EXPECT_EQ(c.Arquivos().GetPath(R("b"), "", "12.345.678/0001-90"), R("b/12345678000190"));
+  EXPECT_EQ(c.Arquivos().GetPath(R("b"), ""), R("b"));  // neither: no level
+  c.SetSSL(&cert);
+  EXPECT_EQ(c.Arquivos().GetPath(R("b"), ""), R("b/11222333000181"));
+}
+
+TEST_F(SettingsPath, EventFolderGetsTheEventLevelWithLiteral) {
+  c.Arquivos().SetPathEvento(R("ev"));
+  c.Arquivos().SetAdicionarLiteral(true);
+  EXPECT_EQ(c.Arquivos().GetPathEvento(TPdkTipoEvento::teCancelamento), R("ev/Evento/Cancelamento"));
+}
+
+TEST_F(SettingsPath, DefaultFoldersAreTrimmedWithTrailingSeparator) {
+  c.Arquivos().SetPathSchemas("  " + R("sch") + "  ");
+  EXPECT_EQ(c.Arquivos().PathSchemas(), R("sch") + "/");
+  TConfiguracoesNFe outro;
+  outro.SetPastaPrograma(raiz.string());
+  EXPECT_EQ(outro.Arquivos().PathSchemas(), R("Schemas/"));
+  EXPECT_EQ(outro.Arquivos().IniServicos(), R("PdkNFeServicos.ini"));
+}
+
+}  // namespace

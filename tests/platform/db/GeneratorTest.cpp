@@ -1,0 +1,28 @@
+// Generators: GEN_ID with a step, existence, creation and setting; names checked first.
+#include "DbFixture.h"
+#include "platform/db/Generators.h"
+
+using namespace morvela::db;
+
+TEST_F(DbTest, GenIdStepsAndReads) {
+  CreateGenerator(db(), "seq_teste");
+  EXPECT_TRUE(GeneratorExists(db(), "SEQ_TESTE"));
+  EXPECT_FALSE(GeneratorExists(db(), "SEQ_OUTRA"));
+  EXPECT_EQ(GenId(db(), "SEQ_TESTE", 1), 1);
+  EXPECT_EQ(GenId(db(), "seq_teste", 5), 6);
+  EXPECT_EQ(GenId(db(), "SEQ_TESTE", 0), 6);
+  SetGenerator(db(), "SEQ_TESTE", 500);
+  EXPECT_EQ(GenId(db(), "SEQ_TESTE", 1), 501);
+  EXPECT_EQ(GenId(db(), "SEQ_TESTE", -1), 500);
+}
+
+TEST_F(DbTest, GeneratorNameIsCheckedBeforeAnySql) {
+  CreateGenerator(db(), "SEQ_NFCE_1");
+  for (const char* bad : {"SEQ_NFCE_1,0) FROM RDB$DATABASE; --", "SEQ_NFCE_1 TO 0", "1; DROP TABLE T"}) {
+    EXPECT_THROW(GenId(db(), bad, 1), DatabaseError) << bad;
+    EXPECT_THROW(SetGenerator(db(), bad, 0), DatabaseError) << bad;
+    EXPECT_THROW(CreateGenerator(db(), bad), DatabaseError) << bad;
+  }
+  EXPECT_EQ(GenId(db(), "SEQ_NFCE_1", 0), 0);
+  EXPECT_THROW(GenId(db(), "NAO_EXISTE", 1), DatabaseError);
+}

@@ -1,0 +1,148 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+
+#include "DfeTestEnvironment.h"
+#include "platform/dfe/Certificate.h"
+#include "platform/dfe/CnpjCheck.h"
+#include "platform/dfe/DFeSSL.h"
+
+namespace morvela::dfe {
+namespace {
+
+using teste::Pki;
+
+TEST(Certificado, AbreA1ComSenhaEExtraiDadosDoTitular) {
+  const auto c = Certificado::DeArquivoPkcs12(Pki().clientePfx, Pki().senha);
+  EXPECT_EQ(c.CNPJ(), Pki().cnpj);
+  EXPECT_EQ(c.NumeroSerie(), Pki().serieCliente);
+  EXPECT_EQ(c.RazaoSocial(), "EMPRESA TESTE LTDA");
+  EXPECT_EQ(c.SubjectName().rfind("CN=EMPRESA TESTE LTDA:" + Pki().cnpj + ",", 0), 0u) << c.SubjectName();
+  EXPECT_NE(c.IssuerName().find("CN=AC Teste Morvela"), std::string::npos) << c.IssuerName();
+  EXPECT_FALSE(c.Vencido());
+  EXPECT_GT(c.DataVenc(), std::chrono::system_clock::now() + std::chrono::hours(24 * 300));
+}
+
+TEST(Certificado, SenhaErradaEhRecusadaSemMostrarASenha) {
+  try {
+    Certificado::DeArquivoPkcs12(Pki().clientePfx, "senha-errada-123");
+    FAIL() << "abriu com a senha errada";
+  } catch (const EPdkDFeException& e) {
+    EXPECT_EQ(std::string(e.what()), "Senha do certificado inválida: " + Pki().clientePfx);
+  }
+}
+
+TEST(Certificado, ArquivoQueNaoEhPkcs12) {
+  EXPECT_THROW(Certificado::DePkcs12("isto não é um certificado", "x", "DadosPFX"), EPdkDFeException);
+  EXPECT_THROW(Certificado::DeArquivoPkcs12((teste::PastaTeste() / "nao-existe.pfx").string(), "x"),
+               EPdkDFeException);
+}
+
+TEST(Certificado, ArquivoAntigoRc2ComCadeiaUsaOCertificadoDaChave) {
+  // RC2-40 protected, CA first, no key id tying key and certificate together.
+  const auto c = Certificado::DeArquivoPkcs12(Pki().clienteRc2Pfx, Pki().senha);
+  EXPECT_EQ(c.NumeroSerie(), Pki().serieCliente);
+  EXPECT_EQ(c.CNPJ(), Pki().cnpj);
+  ASSERT_EQ(c.Cadeia().size(), 1u);
+  EXPECT_EQ(c.DerBase64(), Certificado::DeArquivoPkcs12(Pki().clientePfx, Pki().senha).DerBase64());
+}
+
+TEST(Certificado, VencidoEhInformado) {
+  TDFeSSL ssl;
+  ssl.SetArquivoPFX(Pki().clienteVencidoPfx);
+  ssl.SetSenha(Pki().senha);
+  EXPECT_LT(ssl.CertDataVenc(), std::chrono::system_clock::now());
+  try {
+    ssl.VerificarValidadeCertificado();
+    FAIL() << "certificado vencido aceito";
+  } catch (const EPdkDFeException& e) {
+    EXPECT_EQ(std::string(e.what()), "Data de Validade do Certificado já expirou: " + FormatarData(ssl.CertDataVenc()));
+  }
+}
+
+TEST(Certificado, NumeroSerieNormalizado) {
+  EXPECT_EQ(NormalizarNumeroSerie(" 00 1a 2b 3C "), "1A2B3C");
+  EXPECT_EQ(NormalizarNumeroSerie("Não Instalado"), "NãOINSTALADO");  // not a serial: kept, matches none
+}
+
+TEST(PastaCertificados, EscolhePeloNumeroDeSerie) {
+  const auto pasta = teste::PastaTeste() / "store";
+  std::filesystem::create_directories(pasta);
+  std::filesystem::copy_file(Pki().clientePfx, pasta / "a-valido.pfx", std::filesystem::copy_options::skip_existing);
+  std::filesystem::copy_file(Pki().clienteVencidoPfx, pasta / "b-vencido.P12",
+                             std::filesystem::copy_options::skip_existing);
+  teste::GravarArquivo(pasta / "c-lixo.pfx", "lixo");
+
+  TDFeSSL ssl;
+  ssl.SetPastaCertificados(pasta.string());
+  ssl.SetSenha(Pki().senha);
+  const auto lista = ssl.LerCertificadosStore();
+  ASSERT_EQ(lista.size(), 2u);
+  EXPECT_EQ(lista[0].NumeroSerie, Pki().serieCliente);
+  EXPECT_EQ(lista[1].NumeroSerie, Pki().serieClienteVencido);
+  EXPECT_EQ(lista[1].CNPJ, Pki().cnpj);
+
+  // As the settings store it: blanks removed, upper case; a leading zero byte as Windows may show it.
+  ssl.SetNumeroSerie("00" + Pki().serieClienteVencido);
+  EXPECT_LT(ssl.CertDataVenc(), std::chrono::system_clock::now());
+  ssl.SetNumeroSerie(Pki().serieCliente);
+  EXPECT_GT(ssl.CertDataVenc(), std::chrono::system_clock::now());
+
+  ssl.SetNumeroSerie("NÃO INSTALADO");
+  EXPECT_THROW(ssl.CertCNPJ(), EPdkDFeException);
+}
+
+TEST(TDFeSSL, SemCertificadoConfigurado) {
+  TDFeSSL ssl;
+  try {
+    ssl.CertCNPJ();
+    FAIL();
+  } catch (const EPdkDFeException& e) {
+    EXPECT_STREQ(e.what(), "Certificado não informado.");
+  }
+}
+
+TEST(TDFeSSL, DadosPfxEmMemoria) {
+  TDFeSSL ssl;
+  ssl.SetDadosPFX(teste::LerArquivo(Pki().clientePfx));
+  ssl.SetSenha(Pki().senha);
+  EXPECT_EQ(ssl.CertCNPJ(), Pki().cnpj);
+  EXPECT_TRUE(ssl.CertificadoCarregado());
+  ssl.SetSenha("outra");  // a changed setting closes the certificate
+  EXPECT_FALSE(ssl.CertificadoCarregado());
+  EXPECT_THROW(ssl.CertCNPJ(), EPdkDFeException);
+}
+
+struct CasoCnpj {
+  const char* documento;
+  const char* certificado;
+  const char* erro;  // nullptr: passes
+};
+
+TEST(ValidarCNPJCertificado, Casos) {
+  const CasoCnpj casos[] = {
+      {"11222333000181", "11222333000181", nullptr},
+      {"11.222.333/0002-62", "11222333000181", nullptr},  // another branch, same root
+      {"11444777000161", "11222333000181", "O CNPJ do Documento é diferente do CNPJ do Certificado Digital"},
+      {"11222333000182", "11222333000181", "Erro CNPJ Documento: Dígito verificador inválido. (11222333000182)"},
+      {"12345678909", "11222333000181", nullptr},  // CPF emitter
+      {"11444777000161", "", nullptr},             // certificate without CNPJ (e-CPF)
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.documento);
+    if (c.erro == nullptr) {
+      EXPECT_NO_THROW(ConferirCNPJCertificado(c.documento, c.certificado));
+    } else {
+      try {
+        ConferirCNPJCertificado(c.documento, c.certificado);
+        ADD_FAILURE() << "aceito";
+      } catch (const EPdkDFeException& e) {
+        EXPECT_STREQ(e.what(), c.erro);
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace morvela::dfe

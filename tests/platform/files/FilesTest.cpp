@@ -1,0 +1,100 @@
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "platform/files/AtomicFile.h"
+#include "platform/files/BaseFolder.h"
+#include "platform/files/WindowsPath.h"
+
+namespace fs = std::filesystem;
+using namespace morvela::files;
+
+namespace {
+
+struct TempFolder {
+  fs::path path;
+  TempFolder() {
+    std::string tmpl = (fs::temp_directory_path() / "morvela-files-XXXXXX").string();
+    path = ::mkdtemp(tmpl.data());
+  }
+  ~TempFolder() {
+    std::error_code ec;
+    fs::remove_all(path, ec);
+  }
+};
+
+struct MapCase {
+  const char* windows;
+  const char* expected;  // relative to root ("R") or base ("B"), or absolute
+};
+
+class MapTable : public ::testing::TestWithParam<MapCase> {};
+
+TEST_P(MapTable, PlacesWindowsPathsUnderTheRoot) {
+  TempFolder tmp;
+  const fs::path root = tmp.path / "R", base = tmp.path / "B";
+  std::string e = GetParam().expected;
+  fs::path expected = e.starts_with("R") ? root / e.substr(e.size() > 1 ? 2 : 1)
+                      : e.starts_with("B") ? base / e.substr(2)
+                                           : fs::path(e);
+  if (e == "R") expected = root;
+  EXPECT_EQ(MapWindowsPath(GetParam().windows, root, base), expected) << GetParam().windows;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, MapTable,
+    ::testing::Values(MapCase{"C:\\Nfe\\Entrada", "R/Nfe/Entrada"}, MapCase{"c:\\Nfe\\Entrada\\", "R/Nfe/Entrada"},
+                      MapCase{"C:/Nfe/Saida", "R/Nfe/Saida"}, MapCase{"C:", "R"},
+                      MapCase{"D:\\Backup\\XML", "R/D/Backup/XML"},
+                      MapCase{"\\\\SERVIDOR\\Rede\\PDV", "R/UNC/SERVIDOR/Rede/PDV"},
+                      MapCase{"\\Nfe\\Contingencia", "R/Nfe/Contingencia"},
+                      MapCase{"Nfe\\.\\Entrada", "B/Nfe/Entrada"},
+                      MapCase{"C:\\Nfe\\..\\..\\..\\etc", "R/etc"},  // never above the root
+                      MapCase{"/var/lib/morvela", "/var/lib/morvela"}));
+
+TEST(Files, FolderSpelledTwoWaysIsOneFolder) {
+  TempFolder tmp;
+  const fs::path root = tmp.path;
+  fs::create_directories(root / "NFe" / "contingencia");
+  EXPECT_EQ(MapWindowsPath("C:\\Nfe\\Contingencia\\2026", root, root), root / "NFe" / "contingencia" / "2026");
+  EXPECT_EQ(EnsureFolder(root / "nfe" / "CONTINGENCIA" / "2026", root), root / "NFe" / "contingencia" / "2026");
+  EXPECT_TRUE(fs::is_directory(root / "NFe" / "contingencia" / "2026"));
+  // The exact spelling wins when both exist.
+  fs::create_directories(root / "NFe" / "Contingencia");
+  EXPECT_EQ(FindChildIgnoringCase(root / "NFe", "Contingencia"), root / "NFe" / "Contingencia");
+  EXPECT_EQ(FindChildIgnoringCase(root / "NFe", "CONTINGENCIA"), root / "NFe" / "Contingencia");
+  EXPECT_EQ(FindChildIgnoringCase(root / "NFe", "Nova"), root / "NFe" / "Nova");
+}
+
+TEST(Files, BaseFolderIsMorvelaHomeOrTheExecutableFolder) {
+  ::unsetenv("MORVELA_HOME");
+  EXPECT_EQ(BaseFolder(), ExecutableFolder());
+  EXPECT_TRUE(fs::exists(ExecutableFolder() / "test_files"));
+  ::setenv("MORVELA_HOME", "/tmp/casa", 1);
+  EXPECT_EQ(BaseFolder(), fs::path("/tmp/casa"));
+  EXPECT_EQ(WindowsRoot(), fs::path("/tmp/casa"));
+  ::setenv("MORVELA_WINDOWS_ROOT", "/srv/win", 1);
+  EXPECT_EQ(WindowsRoot(), fs::path("/srv/win"));
+  ::unsetenv("MORVELA_WINDOWS_ROOT");
+  ::unsetenv("MORVELA_HOME");
+}
+
+TEST(Files, AtomicWriteReplacesOrReportsAndLeavesNothingBehind) {
+  TempFolder tmp;
+  const fs::path file = tmp.path / "a.xml";
+  WriteFileAtomically(file, "one");
+  WriteFileAtomically(file, "two");
+  std::ifstream in(file);
+  std::stringstream s;
+  s << in.rdbuf();
+  EXPECT_EQ(s.str(), "two");
+  EXPECT_THROW(WriteFileAtomically(tmp.path / "missing" / "b.xml", "x"), FileError);
+  int entries = 0;
+  for ([[maybe_unused]] const auto& e : fs::directory_iterator(tmp.path)) ++entries;
+  EXPECT_EQ(entries, 1);
+}
+
+}  // namespace

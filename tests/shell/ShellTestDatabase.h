@@ -1,0 +1,48 @@
+#pragma once
+// Test databases for the shell: a copy of the migrated terminal template (morvela_db_testkit)
+// with users and permissions for the login tests, and a temporary base folder (MORVELA_HOME points
+// there, so the log and the key of protected values stay inside).
+
+#include "platform/db/Database.h"
+#include "tests/db/support/TestDatabase.h"
+
+#include <QString>
+#include <QTemporaryDir>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace morvela::shelltest {
+
+class TempHome {
+public:
+    TempHome();
+    ~TempHome();
+    std::filesystem::path path() const { return dir_.path().toStdString(); }
+    std::filesystem::path configIni() const { return path() / "Config.ini"; }
+    void writeConfig(const std::string& text) const;
+    std::string readConfig() const;
+
+private:
+    QTemporaryDir dir_;
+    QByteArray previousHome_;
+    QByteArray previousKey_;
+};
+
+class ShellTestDatabase {
+public:
+    enum class Content { Users, Demo };
+    // Users: 1 ADMIN/SENHA1 (administrator; 100, 101 active), 2 CAIXA/1234 (100 active,
+    // 102 inactive), 3 SEMACESSO/X1 (no 100; 101 active), 4 MINUSC/abc (stored in lower case; 100).
+    // Demo: the demo data of `make run`.
+    explicit ShellTestDatabase(Content content = Content::Users);
+    std::string location() const { return t_->Params().location; }
+    // The [BANCOS] lines of a Config.ini that reaches this database.
+    std::string configLines() const;
+    db::Database& db() { return t_->Db(); }
+
+private:
+    std::unique_ptr<dbtest::TestDatabase> t_;
+};
+
+} // namespace morvela::shelltest

@@ -1,0 +1,68 @@
+// morvela-dbtool: small helper for terminal databases.
+//
+//   morvela-dbtool create LOCATION       new empty database, schema applied
+//   morvela-dbtool migrate LOCATION      applies the schema scripts missing
+//   morvela-dbtool create-demo LOCATION  new database with schema and demo data
+//
+// The user is SYSDBA unless MORVELA_DB_USER says otherwise; the password, needed
+// only for a server, comes from MORVELA_DB_PASSWORD (never from the command line,
+// where other users could see it).
+
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <string>
+
+#include "db/TerminalSchema.h"
+#include "db/demo/DemoData.h"
+#include "platform/db/Database.h"
+
+namespace {
+
+int Usage() {
+  std::cerr << "uso: morvela-dbtool create|migrate|create-demo LOCAL_DO_BANCO\n";
+  return 2;
+}
+
+std::string Env(const char* name, const char* fallback) {
+  const char* v = std::getenv(name);
+  return (v && *v) ? v : fallback;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) return Usage();
+  const std::string command = argv[1];
+  if (command != "create" && command != "migrate" && command != "create-demo") return Usage();
+
+  morvela::db::ConnectionParams params;
+  params.location = argv[2];
+  params.user = Env("MORVELA_DB_USER", "SYSDBA");
+  params.password = Env("MORVELA_DB_PASSWORD", "");
+
+  try {
+    morvela::db::Database db;
+    if (command == "migrate") {
+      db.Connect(params);
+    } else {
+      morvela::db::Database::CreateDatabase(params);
+      db.Connect(params);
+    }
+    const int applied = morvela::schema::UpgradeTerminalDatabase(db, [](const std::string& line) {
+      std::cout << line << std::endl;
+    });
+    std::cout << "Banco de dados na versão " << morvela::schema::LatestTerminalVersion() << " (" << applied
+              << " scripts aplicados)" << std::endl;
+    if (command == "create-demo") {
+      const auto summary = morvela::demo::SeedDemoData(db);
+      std::cout << "Dados de demonstração: " << summary.products << " produtos, " << summary.users << " usuários"
+                << std::endl;
+    }
+    db.Disconnect();
+  } catch (const morvela::db::DatabaseError& e) {
+    std::cerr << "Erro: " << e.Message() << std::endl;
+    return 1;
+  }
+  return 0;
+}
