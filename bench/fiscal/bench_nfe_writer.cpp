@@ -1,6 +1,8 @@
 // A 100-item NFC-e: writing it (tree and serialised text) and validating the
 // text against the compiled schema kept in the cache. Goal: under 1 ms each.
 #include <benchmark/benchmark.h>
+#include <libxml/parser.h>
+#include <libxml/xmlschemas.h>
 
 #include <cstdio>
 #include <string>
@@ -53,6 +55,34 @@ void BM_ValidarNFCe100Itens(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ValidarNFCe100Itens)->Unit(benchmark::kMicrosecond);
+
+// The schema check alone, on a document already parsed: the part of the
+// validation that does not depend on how the text reaches it.
+void BM_ValidarDocumentoJaLido(benchmark::State& state) {
+  TNFe& nfe = Nota();
+  TNFeXmlWriter w(nfe);
+  w.GerarXml();
+  const std::string xml = w.Document.Xml();
+  static xmlSchemaPtr schema = [] {
+    xmlSchemaParserCtxtPtr pc = xmlSchemaNewParserCtxt(kSchema.c_str());
+    xmlSchemaPtr s = xmlSchemaParse(pc);
+    xmlSchemaFreeParserCtxt(pc);
+    return s;
+  }();
+  xmlDocPtr doc = xmlReadMemory(xml.data(), static_cast<int>(xml.size()), nullptr, "UTF-8", XML_PARSE_NONET);
+  if (!schema || !doc) {
+    state.SkipWithError("schema or document not read");
+    return;
+  }
+  for (auto _ : state) {
+    xmlSchemaValidCtxtPtr ctxt = xmlSchemaNewValidCtxt(schema);
+    const int r = xmlSchemaValidateDoc(ctxt, doc);
+    xmlSchemaFreeValidCtxt(ctxt);
+    if (r != 0) state.SkipWithError("invalid document");
+  }
+  xmlFreeDoc(doc);
+}
+BENCHMARK(BM_ValidarDocumentoJaLido)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

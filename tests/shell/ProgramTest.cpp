@@ -125,3 +125,20 @@ TEST_F(ProgramTest, SecondInstanceIsRefusedAfterLoginAndBringsTheFirstForward)
     EXPECT_EQ(script.calls().back().title, "Atenção");
     EXPECT_TRUE(forward.wait(3000));
 }
+
+TEST_F(ProgramTest, DatabaseHeldByTheRunningInstanceRefusesWithoutTheConnectionForm)
+{
+    // An embedded database file is held by the process that opened it: a second start of the
+    // same user cannot open it, and must not be offered to change the configured database.
+    home.writeConfig("[BANCOS]\r\nPDV=" + (home.path() / "em-uso" / "PDV.FDB").string() + "\r\n");
+    const std::string before = home.readConfig();
+    shell::SingleInstance first(locks.path());
+    ASSERT_TRUE(first.adquirir());
+    QSignalSpy forward(&first, &shell::SingleInstance::trazerAFrenteSolicitado);
+
+    EXPECT_EQ(run(), 0);
+    EXPECT_TRUE(script.modalForms().isEmpty());
+    EXPECT_EQ(script.messages(), QStringList{QString::fromUtf8(shell::kMensagemJaEmExecucao)});
+    EXPECT_TRUE(forward.wait(3000));
+    EXPECT_EQ(home.readConfig(), before);
+}

@@ -104,6 +104,8 @@ TEST_F(ServiceBoxTest, SettingIsReadProtectedOrPlainAndMissingIsEmpty)
 
     home.writeConfig("[Servico]\r\nsenha_servico=legado\r\n");
     EXPECT_TRUE(ServicePassword::ler(home.configIni()).confere("legado"));
+    EXPECT_EQ(home.readConfig().find("legado"), std::string::npos); // stored back protected
+    EXPECT_TRUE(ServicePassword::ler(home.configIni()).confere("legado"));
 
     home.writeConfig("[SERVICO]\r\nSENHA_SERVICO=\r\n");
     EXPECT_TRUE(ServicePassword::ler(home.configIni()).vazia());

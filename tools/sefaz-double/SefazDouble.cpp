@@ -95,6 +95,8 @@ void SefazDuplo::IniciarServidor() {
   httplib::SSLServer* s = servidor.get();
   servidor_ = std::move(servidor);
   thread_ = std::thread([s] { s->listen_after_bind(); });
+  // stop() is ignored until the loop runs, so a stop right after a start would be lost: wait for it.
+  for (int i = 0; i < 2000 && !s->is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 void SefazDuplo::PararServidor() {

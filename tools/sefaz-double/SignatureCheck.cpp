@@ -1,6 +1,7 @@
 #include "sefaz-double/SignatureCheck.h"
 
 #include <xmlsec/crypto.h>
+#include <xmlsec/errors.h>
 #include <xmlsec/xmldsig.h>
 #include <xmlsec/xmlsec.h>
 #include <xmlsec/xmltree.h>
@@ -15,12 +16,16 @@
 namespace morvela::sefaz {
 namespace {
 
+// The double answers with a rejection code; xmlsec's own report on stderr would only be noise.
+void SemMensagens(const char*, int, const char*, const char*, const char*, int, const char*) {}
+
 void IniciarXmlsec() {
   static std::once_flag once;
   std::call_once(once, [] {
     dfe::GarantirLibXml();
     if (xmlSecInit() < 0 || xmlSecCheckVersion() != 1 || xmlSecCryptoAppInit(nullptr) < 0 || xmlSecCryptoInit() < 0)
       throw std::runtime_error("xmlsec não inicializou");
+    xmlSecErrorsSetCallback(&SemMensagens);
   });
 }
 

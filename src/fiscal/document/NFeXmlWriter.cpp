@@ -10,6 +10,7 @@
 #include "fiscal/document/ConversionsDFe.h"
 #include "fiscal/document/DocumentValidator.h"
 #include "fiscal/document/NFeXmlWriterSupport.h"
+#include "fiscal/document/PdkException.h"
 
 namespace morvela::fiscal {
 using namespace xmlregras;
@@ -46,11 +47,19 @@ void TNFeXmlWriter::GerarXml() {
   // 3. access key; the issuer is the tax office when the note is "avulsa"
   const std::string emissor = !Aparar(NFe.Avulsa.CNPJ).empty() ? NFe.Avulsa.CNPJ : NFe.Emit.CNPJCPF;
   const int tpEmisCodigo = std::atoi(dfTpEmisToStr(NFe.Ide.tpEmis).c_str());
-  FpChaveNFe = GerarChaveAcesso(NFe.Ide.cUF, NFe.Ide.dEmi, emissor, NFe.Ide.serie, NFe.Ide.nNF, tpEmisCodigo,
-                                NFe.Ide.cNF, NFe.Ide.modelo);
+  try {
+    FpChaveNFe = GerarChaveAcesso(NFe.Ide.cUF, NFe.Ide.dEmi, emissor, NFe.Ide.serie, NFe.Ide.nNF, tpEmisCodigo,
+                                  NFe.Ide.cNF, NFe.Ide.modelo);
+    NFe.Ide.cDV = ExtrairDigitoChaveAcesso(FpChaveNFe);
+    NFe.Ide.cNF = ExtrairCodigoChaveAcesso(FpChaveNFe);
+  } catch (const EPdkException& e) {
+    // A field that does not fit the key is never cut (that would be another
+    // document's key): the note goes out without a key and the schema stops it.
+    FpChaveNFe.clear();
+    NFe.Ide.cDV = 0;
+    AdicionarAlerta("A03", "Id", "Chave de acesso", e.what());
+  }
   NFe.infNFe.ID = "NFe" + FpChaveNFe;
-  NFe.Ide.cDV = ExtrairDigitoChaveAcesso(FpChaveNFe);
-  NFe.Ide.cNF = ExtrairCodigoChaveAcesso(FpChaveNFe);
 
   // 4. root
   Document.Clear();

@@ -147,6 +147,36 @@ class TNFeXmlWriter : public TPdkXmlWriter {
   TPdkXmlNode* GerarDFeReferenciado(int index);
   TPdkXmlNode* GerarISTot();
   TPdkXmlNode* GerarIBSCBSTot();
+  // sub-groups of IBSCBS
+  bool CompraGovernamental() const;  // gCompraGov with both its kinds set
+  TPdkXmlNode* GerarGIBSCBS(const TgIBSCBS& g);
+  TPdkXmlNode* GerarGIBSUF(const TgIBSUF& g);
+  TPdkXmlNode* GerarGIBSMun(const TgIBSMun& g);
+  TPdkXmlNode* GerarGCBS(const TgCBS& g);
+  TPdkXmlNode* GerarGTribRegular(const TgTribRegular& g);
+  TPdkXmlNode* GerarGTribCompraGov(const TgTribCompraGov& g);
+  TPdkXmlNode* GerarGDif(const TgDif& g);
+  TPdkXmlNode* GerarGDevTrib(const TgDevTrib& g);
+  TPdkXmlNode* GerarGRed(const TgRed& g);
+  TPdkXmlNode* GerarGALCZFMCBS(const TgALCZFMCBS& g);
+  TPdkXmlNode* GerarGIBSCBSMono(const TgIBSCBSMono& g);
+  TPdkXmlNode* GerarGMonoPadrao(const TgMonoPadrao& g);
+  TPdkXmlNode* GerarGMonoReten(const TgMonoReten& g);
+  TPdkXmlNode* GerarGMonoRet(const TgMonoRet& g);
+  TPdkXmlNode* GerarGMonoDif(const TgMonoDif& g);
+  TPdkXmlNode* GerarGTransfCred(const TgTransfCred& g);
+  TPdkXmlNode* GerarGAjusteCompet(const TgAjusteCompet& g);
+  TPdkXmlNode* GerarGEstornoCred(const TgEstornoCred& g);
+  TPdkXmlNode* GerarGCredPresOper(const TgCredPresOper& g);
+  TPdkXmlNode* GerarGCredPres(const TgIBSCBSCredPres& g, std::string_view tag);
+  TPdkXmlNode* GerarGCredPresIBSZFM(const TCredPresIBSZFM& g);
+  // sub-groups of IBSCBSTot
+  TPdkXmlNode* GerarGIBSTot(const TgIBSTot& g);
+  TPdkXmlNode* GerarGIBSUFTot(const TgIBSUFTot& g);
+  TPdkXmlNode* GerarGIBSMunTot(const TgIBSMunTot& g);
+  TPdkXmlNode* GerarGCBSTot(const TgCBSTot& g);
+  TPdkXmlNode* GerarGMono(const TgMono& g);
+  TPdkXmlNode* GerarGEstornoCredTot(const TgEstornoCred& g);
 
   // ---- totals ----
   TPdkXmlNode* GerarTotal();

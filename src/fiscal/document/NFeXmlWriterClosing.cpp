@@ -4,9 +4,9 @@
 
 #include "fiscal/document/ConversionsDFe.h"
 #include "fiscal/document/ConversionsNFe.h"
+#include "fiscal/document/CsrtHash.h"
 #include "fiscal/document/FieldUtils.h"
 #include "fiscal/document/NFeXmlWriter.h"
-#include "fiscal/document/NFeXmlWriterCSRT.h"
 #include "fiscal/document/NFeXmlWriterMunicipios.h"
 #include "fiscal/document/NFeXmlWriterSupport.h"
 #include "fiscal/document/NFeXmlWriterTimeZone.h"
@@ -340,7 +340,7 @@ TPdkXmlNode* TNFeXmlWriter::GerarInfRespTec() {
   if (IdCSRT != 0 && !CSRT.empty()) {
     Anexar(n, AddNode(tcInt, "#086", "idCSRT", 2, 2, 1, IdCSRT,
                       "Identificador do código de segurança do responsável técnico"));
-    Anexar(n, AddNode(tcStr, "#087", "hashCSRT", 28, 28, 1, HashCSRT(CSRT, FpChaveNFe),
+    Anexar(n, AddNode(tcStr, "#087", "hashCSRT", 28, 28, 1, CalcularHashCSRT(CSRT, FpChaveNFe),
                       "Hash do token do código de segurança do responsável técnico"));
   }
   return n;

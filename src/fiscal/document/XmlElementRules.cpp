@@ -148,6 +148,8 @@ bool DecimalDeValor(const XmlValue& valor, Decimal& d) {
 }
 
 bool ValorZero(const XmlValue& valor) {
+  if (auto c = std::get_if<Currency>(&valor.Get())) return c->IsZero();
+  if (auto x = std::get_if<double>(&valor.Get())) return *x == 0 || !std::isfinite(*x);
   Decimal d;
   if (!DecimalDeValor(valor, d)) return true;  // does not convert: written as 0
   return d.digitos.find_first_not_of('0') == std::string::npos;
@@ -389,6 +391,44 @@ int CasasDecimais(TPdkTipoCampo tipo) noexcept {
 }
 
 std::string FormatarDecimal(Currency valor, int casas, char separador, bool suprimirDecimais) {
+  // the common case without building a digit string: round the scaled value
+  if (casas >= 0 && casas <= 10 && valor.Scaled() > -900000000000000000 && valor.Scaled() < 900000000000000000) {
+    std::int64_t v = valor.Scaled();
+    const bool negativo = v < 0;
+    if (negativo) v = -v;
+    int casasInteiras = casas;
+    if (casas < Currency::kDecimals) {
+      std::int64_t divisor = 1;
+      for (int i = casas; i < Currency::kDecimals; ++i) divisor *= 10;
+      v = (v + divisor / 2) / divisor;  // half away from zero on the magnitude
+    } else {
+      casasInteiras = Currency::kDecimals;
+    }
+    std::int64_t potencia = 1;
+    for (int i = 0; i < casasInteiras; ++i) potencia *= 10;
+    const std::int64_t inteiro = v / potencia;
+    std::int64_t fracao = v % potencia;
+    char buf[48];
+    char* p = buf + sizeof buf;
+    // fraction digits (with the zeros beyond the four kept ones)
+    const bool fracaoZero = fracao == 0;
+    const bool escreverFracao = casas > 0 && !(suprimirDecimais && fracaoZero);
+    if (escreverFracao) {
+      for (int i = casasInteiras; i < casas; ++i) *--p = '0';
+      for (int i = 0; i < casasInteiras; ++i) {
+        *--p = static_cast<char>('0' + fracao % 10);
+        fracao /= 10;
+      }
+      *--p = separador;
+    }
+    std::int64_t n = inteiro;
+    do {
+      *--p = static_cast<char>('0' + n % 10);
+      n /= 10;
+    } while (n > 0);
+    if (negativo && (inteiro != 0 || !fracaoZero)) *--p = '-';
+    return std::string(p, static_cast<std::size_t>(buf + sizeof buf - p));
+  }
   return TextoDecimal(DecimalDeCurrency(valor), casas, separador, suprimirDecimais);
 }
 
@@ -399,6 +439,7 @@ std::string FormatarDecimal(double valor, int casas, char separador, bool suprim
 }
 
 std::string FormatarDecimal(const XmlValue& valor, int casas, char separador, bool suprimirDecimais) {
+  if (auto c = std::get_if<Currency>(&valor.Get())) return FormatarDecimal(*c, casas, separador, suprimirDecimais);
   Decimal d;
   if (!DecimalDeValor(valor, d)) d = Decimal{};
   return TextoDecimal(d, casas, separador, suprimirDecimais);
@@ -537,18 +578,20 @@ XmlFieldText FormatarCampo(TPdkTipoCampo tipo, const XmlValue& valor, int min, b
   return r;
 }
 
+bool TextoXmlSimples(std::string_view texto, const TPdkXmlWriterOptions& opcoes) noexcept {
+  if (texto.empty() || texto.front() == ' ' || texto.back() == ' ') return false;
+  char anterior = 0;
+  for (char ch : texto) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c < 0x20 || c >= 0x7F || (c == ' ' && anterior == ' ' && opcoes.RetirarEspacos)) return false;
+    anterior = ch;
+  }
+  return true;
+}
+
 std::string ProcessarTextoXml(std::string_view texto, const TPdkXmlWriterOptions& opcoes) {
   // most values are plain printable ASCII, single blanks, nothing to trim
-  {
-    bool simples = !texto.empty() && texto.front() != ' ' && texto.back() != ' ';
-    char anterior = 0;
-    for (std::size_t i = 0; simples && i < texto.size(); ++i) {
-      const auto c = static_cast<unsigned char>(texto[i]);
-      if (c < 0x20 || c >= 0x7F || (c == ' ' && anterior == ' ' && opcoes.RetirarEspacos)) simples = false;
-      anterior = static_cast<char>(c);
-    }
-    if (simples) return std::string(texto);
-  }
+  if (TextoXmlSimples(texto, opcoes)) return std::string(texto);
   std::string s;
   s.reserve(texto.size());
   // 1. characters: accents, non-ASCII and control characters

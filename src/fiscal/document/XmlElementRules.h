@@ -127,6 +127,9 @@ std::string FormatarHora(TDateTime valor);       // hh:nn:ss
 // QuebraLinha; the result is trimmed. Control characters (backspace, tab ...)
 // always become blanks, so they never reach the XML.
 std::string ProcessarTextoXml(std::string_view texto, const TPdkXmlWriterOptions& opcoes);
+// True when the processing would leave the text as it is (printable ASCII,
+// single blanks, nothing to trim).
+bool TextoXmlSimples(std::string_view texto, const TPdkXmlWriterOptions& opcoes) noexcept;
 
 // Makes any UTF-8 text safe as XML character data: bytes that are not valid
 // UTF-8 are read as Windows-1252, characters that XML does not allow (control

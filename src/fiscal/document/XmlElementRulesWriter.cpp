@@ -69,7 +69,8 @@ TPdkXmlNode* TPdkXmlWriter::AddNode(TPdkTipoCampo tipo, std::string_view idIn, s
 
   TPdkXmlNode* node = CreateNode(tag);
   if (!campo.vazio) {
-    std::string texto = parseTextoXml ? ProcessarTextoXml(campo.texto, op) : std::move(campo.texto);
+    std::string texto = parseTextoXml && !TextoXmlSimples(campo.texto, op) ? ProcessarTextoXml(campo.texto, op)
+                                                                          : std::move(campo.texto);
     const auto cdata = texto.find("<![CDATA[");
     if (cdata != std::string::npos) {
       const auto inicio = cdata + 9;

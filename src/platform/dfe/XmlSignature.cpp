@@ -1,14 +1,15 @@
 #include "platform/dfe/XmlSignature.h"
 
-#include <libxml/c14n.h>
+#include <libxml/parser.h>
 #include <libxml/valid.h>
-#include <libxml/xmlIO.h>
 #include <openssl/err.h>
 
 #include <set>
 #include <vector>
 
+#include "platform/dfe/Canonicalization.h"
 #include "platform/dfe/DFeExceptions.h"
+#include "platform/dfe/XmlSignatureFast.h"
 #include "platform/dfe/XmlSupport.h"
 
 namespace morvela::dfe {
@@ -42,56 +43,13 @@ const ParAlgoritmos& AlgoritmosDe(TSSLDgst digest) {
 
 const xmlChar* X(std::string_view s) { return reinterpret_cast<const xmlChar*>(s.data()); }
 
-// ---- canonicalisation of a part of the document
-
-struct EscopoC14N {
-  xmlNodePtr alvo = nullptr;      // subtree kept; nullptr: the whole document
-  xmlNodePtr excluido = nullptr;  // subtree dropped (the enveloped signature)
-};
-
-bool Dentro(xmlNodePtr no, xmlNodePtr ancestral) {
-  for (; no; no = no->parent)
-    if (no == ancestral) return true;
-  return false;
-}
-
-int Visivel(void* dados, xmlNodePtr no, xmlNodePtr pai) {
-  const auto* escopo = static_cast<const EscopoC14N*>(dados);
-  // Namespace nodes are judged by the element they belong to.
-  xmlNodePtr referencia = (no != nullptr && no->type == XML_NAMESPACE_DECL) ? pai : no;
-  if (referencia == nullptr) return 0;
-  if (escopo->excluido && Dentro(referencia, escopo->excluido)) return 0;
-  if (escopo->alvo && !Dentro(referencia, escopo->alvo)) return 0;
-  return 1;
-}
-
-int Escrever(void* contexto, const char* bytes, int tamanho) {
-  static_cast<std::string*>(contexto)->append(bytes, static_cast<size_t>(tamanho));
-  return tamanho;
-}
-
-struct ModoC14N {
-  int modo = XML_C14N_1_0;
-  int comentarios = 0;
-};
-
 bool ModoDoAlgoritmo(std::string_view uri, ModoC14N& modo) {
-  if (uri == kC14N) modo = {XML_C14N_1_0, 0};
-  else if (uri == kC14NComentarios) modo = {XML_C14N_1_0, 1};
-  else if (uri == kExcC14N) modo = {XML_C14N_EXCLUSIVE_1_0, 0};
-  else if (uri == kExcC14NComentarios) modo = {XML_C14N_EXCLUSIVE_1_0, 1};
+  if (uri == kC14N) modo = {false, false};
+  else if (uri == kC14NComentarios) modo = {false, true};
+  else if (uri == kExcC14N) modo = {true, false};
+  else if (uri == kExcC14NComentarios) modo = {true, true};
   else return false;
   return true;
-}
-
-std::string Canonizar(xmlDocPtr doc, const EscopoC14N& escopo, ModoC14N modo) {
-  std::string saida;
-  xmlOutputBufferPtr buffer = xmlOutputBufferCreateIO(&Escrever, nullptr, &saida, nullptr);
-  const int r = xmlC14NExecute(doc, &Visivel, const_cast<EscopoC14N*>(&escopo), modo.modo, nullptr, modo.comentarios,
-                               buffer);
-  xmlOutputBufferClose(buffer);
-  if (r < 0) throw EPdkDFeException("Erro na canonicalização do XML");
-  return saida;
 }
 
 // ---- document preparation
@@ -159,8 +117,8 @@ xmlNodePtr AncestralChamado(xmlNodePtr no, std::string_view nome) {
   return nullptr;
 }
 
-void AssinarElemento(xmlDocPtr doc, xmlNodePtr alvo, const OpcoesAssinatura& opcoes, const Certificado& cert,
-                     const std::string& certBase64) {
+void AssinarElemento(xmlDocPtr doc, xmlNodePtr alvo, const OpcoesAssinatura& opcoes,
+                                 const Certificado& cert, const std::string& certBase64) {
   xmlNodePtr docElement = nullptr;
   if (!opcoes.docElement.empty()) {
     docElement = AncestralChamado(alvo->parent, opcoes.docElement);
@@ -174,7 +132,7 @@ void AssinarElemento(xmlDocPtr doc, xmlNodePtr alvo, const OpcoesAssinatura& opc
 
   const std::string id = Atributo(alvo, opcoes.atributoId.c_str());
   const ParAlgoritmos& algoritmos = AlgoritmosDe(opcoes.digest);
-  const std::string canonico = Canonizar(doc, {id.empty() ? nullptr : alvo, nullptr}, {XML_C14N_1_0, 0});
+  const std::string canonico = Canonizar(doc, id.empty() ? nullptr : alvo, nullptr, {});
   const std::string digest = Base64Codificar(CalcularDigest(canonico, opcoes.digest));
 
   // Compact layout, element by element, so nothing is added between the tags.
@@ -197,19 +155,10 @@ void AssinarElemento(xmlDocPtr doc, xmlNodePtr alvo, const OpcoesAssinatura& opc
   xmlNodePtr keyInfo = Filho(assinatura, ns, "KeyInfo");
   DefinirTexto(Filho(Filho(keyInfo, ns, "X509Data"), ns, "X509Certificate"), certBase64);
 
-  const std::string signedInfoCanonico = Canonizar(doc, {signedInfo, nullptr}, {XML_C14N_1_0, 0});
+  const std::string signedInfoCanonico = Canonizar(doc, signedInfo, nullptr, {});
   DefinirTexto(signatureValue, Base64Codificar(AssinarComChave(signedInfoCanonico, opcoes.digest, cert.ChavePrivada())));
 }
 
-std::string DeclaracaoDeSaida(std::string_view xml) {
-  std::string_view declaracao = DeclaracaoXml(xml);
-  if (declaracao.empty()) return {};
-  std::string minusculas(declaracao);
-  for (auto& c : minusculas) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  const auto pos = minusculas.find("encoding");
-  if (pos == std::string::npos || minusculas.find("utf-8", pos) != std::string::npos) return std::string(declaracao);
-  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
-}
 
 // ---- verification
 
@@ -255,14 +204,14 @@ xmlNodePtr VerificarReferencia(xmlDocPtr doc, xmlNodePtr assinatura, xmlNodePtr 
       else if (!ModoDoAlgoritmo(algoritmo, modo)) throw FalhaVerificacao{"Transformação não suportada: " + algoritmo};
     }
   }
-  modo.comentarios = 0;  // same-document references leave comments out
+  modo.comentarios = false;  // same-document references leave comments out
   TSSLDgst digest;
   const std::string metodo = AlgoritmoDoFilho(reference, "DigestMethod");
   if (!DigestDoResumo(metodo, digest)) throw FalhaVerificacao{"Algoritmo de digest não suportado: " + metodo};
   std::string esperado;
   if (!Base64Decodificar(TextoDoNo(PrimeiroFilho(reference, "DigestValue", kDsigNs)), esperado))
     throw FalhaVerificacao{"DigestValue inválido"};
-  const std::string calculado = CalcularDigest(Canonizar(doc, {alvo, envelopada ? assinatura : nullptr}, modo), digest);
+  const std::string calculado = CalcularDigest(Canonizar(doc, alvo, envelopada ? assinatura : nullptr, modo), digest);
   if (calculado != esperado)
     throw FalhaVerificacao{"O DigestValue não confere: o conteúdo de " +
                            (alvo ? std::string(NomeLocal(alvo)) : std::string("documento")) + " foi alterado"};
@@ -291,7 +240,7 @@ std::vector<xmlNodePtr> VerificarUma(xmlDocPtr doc, xmlNodePtr assinatura, const
     throw FalhaVerificacao{"SignatureValue inválido"};
   xmlNodePtr x509Data = PrimeiroFilho(PrimeiroFilho(assinatura, "KeyInfo", kDsigNs), "X509Data", kDsigNs);
   if (x509Data == nullptr) throw FalhaVerificacao{"Certificado não encontrado na assinatura"};
-  const std::string signedInfoCanonico = Canonizar(doc, {signedInfo, nullptr}, modo);
+  const std::string signedInfoCanonico = Canonizar(doc, signedInfo, nullptr, modo);
   for (xmlNodePtr c = x509Data->children; c; c = c->next) {
     if (!EhElemento(c, "X509Certificate")) continue;
     std::string der;
@@ -317,6 +266,10 @@ std::vector<xmlNodePtr> VerificarUma(xmlDocPtr doc, xmlNodePtr assinatura, const
 std::string AssinarXml(std::string_view xml, const OpcoesAssinatura& opcoes, const Certificado& certificado) {
   if (opcoes.infElement.empty()) throw EPdkDFeException("Elemento a assinar não informado");
   if (certificado.ChavePrivada() == nullptr) throw EPdkDFeExceptionNoPrivateKey("Certificado sem chave privada");
+  if (opcoes.caminhoRapido) {
+    std::string saida;
+    if (AssinarPeloCaminhoRapido(xml, opcoes, certificado, saida)) return saida;
+  }
   XmlDocPtr doc = PrepararDocumento(xml, opcoes.atributoId);
   const auto alvos = ElementosPorNome(xmlDocGetRootElement(doc.get()), opcoes.infElement);
   if (alvos.empty()) throw EPdkDFeException("Elemento " + opcoes.infElement + " não encontrado para assinatura");

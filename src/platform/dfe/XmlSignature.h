@@ -23,6 +23,8 @@ struct OpcoesAssinatura {
   std::string atributoId = "Id";
   // SHA-1 gives RSA-SHA1 with the SHA-1 digest (what NF-e 4.00 demands); SHA-256 and SHA-512 give their pairs.
   TSSLDgst digest = TSSLDgst::dgstSHA1;
+  // The quick road for the everyday case (see XmlSignatureFast.h); off only to compare the two roads.
+  bool caminhoRapido = true;
 };
 
 // Signs every `infElement` of the document (several for an event batch), each inside its `docElement`. A

@@ -29,7 +29,7 @@ ConfiguracaoBanco lerConfiguracaoBanco(const std::filesystem::path& configIni)
     if (plain && !c.senha.empty()) {
         // A password still kept in the clear is stored back protected.
         try {
-            ini::TIniFile(configIni).ProtectValue("BANCOS", "SENHA_BANCO");
+            f.ProtectValue("BANCOS", "SENHA_BANCO");
         } catch (const std::exception& e) {
             registrarLog(QStringLiteral("Config.ini [BANCOS] SENHA_BANCO não protegida: ") +
                          QString::fromUtf8(e.what()));

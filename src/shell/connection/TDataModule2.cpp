@@ -49,8 +49,15 @@ void TDataModule2::DataModuleCreate()
     PREVIEW_IMP = cfg_.PREVIEW_IMP;
 
     localizacao_ = localizacaoBanco(SERVIDOR_PDV, Porta_PDV, DESTINO);
-    if (tentarConectar(localizacao_))
+    if (tentarConectar(localizacao_, false))
         return;
+    if (!falhaConexao_)
+        return; // connected, but the schema could not be brought up to date (already shown)
+    if (outraInstanciaEmExecucao && outraInstanciaEmExecucao()) {
+        instanciaEmExecucao = true;
+        return;
+    }
+    mostrarFalha(localizacao_, ultimoErro_);
 
     TFRM_CONECTA form(cfg_, configIni_);
     form.FilenameEdit1->setText(DESTINO);
@@ -68,13 +75,17 @@ void TDataModule2::DataModuleCreate()
     tentarConectar(localizacao_);
 }
 
-bool TDataModule2::tentarConectar(const QString& localizacao)
+bool TDataModule2::tentarConectar(const QString& localizacao, bool mostrarFalhaConexao)
 {
+    falhaConexao_ = false;
     try {
         IBDatabase1.Connect(parametrosConexao(cfg_, localizacao));
     } catch (const std::exception& e) {
         IBDatabase1.Disconnect();
-        mostrarFalha(localizacao, QString::fromUtf8(e.what()));
+        falhaConexao_ = true;
+        ultimoErro_ = QString::fromUtf8(e.what());
+        if (mostrarFalhaConexao)
+            mostrarFalha(localizacao, ultimoErro_);
         return false;
     }
     if (migracao_) {

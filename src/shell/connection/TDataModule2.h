@@ -39,6 +39,13 @@ public:
     QString PREVIEW_IMP;
     bool conectado = false;
 
+    // Asked when the first connection fails: true when another instance of the program runs.
+    // An embedded database file is held by the process that opened it, so a second start cannot
+    // open it; the start-up then refuses the second instance instead of offering to change the
+    // configured database.
+    std::function<bool()> outraInstanciaEmExecucao;
+    bool instanciaEmExecucao = false;
+
     // Location text of the terminal database in use (what IBDatabase1 and SQLConnection1 get).
     const QString& localizacao() const { return localizacao_; }
     // Connection parameters of the terminal database (location and credentials), for
@@ -56,13 +63,17 @@ public:
     const std::filesystem::path& arquivoConfig() const { return configIni_; }
 
 private:
-    bool tentarConectar(const QString& localizacao);
+    // Connects IBDatabase1 and applies the migration; a connection failure is shown when asked
+    // (a migration failure always is).
+    bool tentarConectar(const QString& localizacao, bool mostrarFalhaConexao = true);
     void mostrarFalha(const QString& localizacao, const QString& erro) const;
 
     std::filesystem::path configIni_;
     Migracao migracao_;
     ConfiguracaoBanco cfg_;
     QString localizacao_;
+    QString ultimoErro_;
+    bool falhaConexao_ = false;
 };
 
 // The one data module of the run (set by the start-up while it lives).

@@ -1,6 +1,7 @@
 #include "shell/login/ServicePassword.h"
 
 #include "platform/ini/IniFile.h"
+#include "shell/startup/ShellLog.h"
 
 #include <openssl/crypto.h>
 
@@ -9,7 +10,18 @@ namespace morvela::shell {
 ServicePassword ServicePassword::ler(const std::filesystem::path& configIni)
 {
     ini::TIniFile f(configIni);
-    return ServicePassword(f.ReadProtectedString("SERVICO", "SENHA_SERVICO", ""));
+    bool plain = false;
+    std::string senha = f.ReadProtectedString("SERVICO", "SENHA_SERVICO", "", &plain);
+    if (plain && !senha.empty()) {
+        // A password still kept in the clear is stored back protected.
+        try {
+            f.ProtectValue("SERVICO", "SENHA_SERVICO");
+        } catch (const std::exception& e) {
+            registrarLog(QStringLiteral("Config.ini [SERVICO] SENHA_SERVICO não protegida: ") +
+                         QString::fromUtf8(e.what()));
+        }
+    }
+    return ServicePassword(std::move(senha));
 }
 
 bool ServicePassword::confere(const QString& digitada) const

@@ -10,12 +10,27 @@
 
 namespace morvela::shell {
 
+namespace {
+int recusaSegundaInstancia(const SingleInstance& instancia)
+{
+    ui::dialogs().message(kMensagemJaEmExecucao, "Atenção", ui::MessageKind::Warning);
+    instancia.pedeParaTrazerAFrente();
+    ui::requestTermination();
+    return 0;
+}
+} // namespace
+
 int ExecutaPrograma(const OpcoesPrograma& opcoes)
 {
+    SingleInstance instancia(opcoes.pastaInstancia);
+
     // The data module comes first; its creation connects (or shows the connection form).
     auto dataModule = std::make_unique<TDataModule2>(opcoes.pastaBase / "Config.ini", opcoes.migracao);
     DataModule2 = dataModule.get();
+    dataModule->outraInstanciaEmExecucao = [&instancia] { return instancia.outraEmExecucao(); };
     dataModule->DataModuleCreate();
+    if (dataModule->instanciaEmExecucao)
+        return recusaSegundaInstancia(instancia);
     if (!dataModule->conectado) {
         ui::requestTermination();
         return 1;
@@ -30,13 +45,8 @@ int ExecutaPrograma(const OpcoesPrograma& opcoes)
     }
 
     // Only after a successful login: a second start shows the login form first.
-    SingleInstance instancia(opcoes.pastaInstancia);
-    if (!instancia.adquirir()) {
-        ui::dialogs().message(kMensagemJaEmExecucao, "Atenção", ui::MessageKind::Warning);
-        instancia.pedeParaTrazerAFrente();
-        ui::requestTermination();
-        return 0;
-    }
+    if (!instancia.adquirir())
+        return recusaSegundaInstancia(instancia);
 
     QCoreApplication::setApplicationName("Morvela");
     std::unique_ptr<FormularioPrincipal> venda = opcoes.criaFormularioVenda();

@@ -77,6 +77,19 @@ bool SingleInstance::adquirir()
     return true;
 }
 
+bool SingleInstance::outraEmExecucao() const
+{
+    if (lock_ && lock_->isLocked())
+        return false;
+    QLockFile teste(lockPath_);
+    teste.setStaleLockTime(0);
+    if (teste.tryLock(0)) {
+        teste.unlock();
+        return false;
+    }
+    return teste.error() == QLockFile::LockFailedError;
+}
+
 bool SingleInstance::pedeParaTrazerAFrente(int esperaMs) const
 {
     QLocalSocket s;

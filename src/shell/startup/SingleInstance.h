@@ -26,6 +26,8 @@ public:
     // Takes the lock and starts listening; false when another instance holds it.
     // A lock that cannot be made at all (folder not writable) lets the program run.
     bool adquirir();
+    // True when another instance holds the lock now (this one takes nothing).
+    bool outraEmExecucao() const;
     // Asks the instance holding the lock to bring its window forward; true when it was told.
     bool pedeParaTrazerAFrente(int esperaMs = 1000) const;
 

@@ -6,7 +6,9 @@
 
 #include "DfeTestEnvironment.h"
 #include "dfe-test-support/SampleNfce.h"
+#include "platform/dfe/Canonicalization.h"
 #include "platform/dfe/DFeSSL.h"
+#include "platform/dfe/XmlSignature.h"
 #include "platform/dfe/XmlSupport.h"
 
 namespace morvela::dfe {
@@ -205,6 +207,71 @@ TEST_F(AssinaturaXml, GanchoAntesDeAssinarPodeAjustarOTexto) {
 TEST_F(AssinaturaXml, CertificadoSemSenhaCertaNaoAssina) {
   ssl_.SetSenha("errada");
   EXPECT_THROW(ssl_.Assinar(testpki::NfceExemplo(), "NFe", "infNFe"), EPdkDFeException);
+}
+
+// Documents with what canonicalisation must get right: namespace declarations in scope, redeclared, undeclared
+// and superfluous; attribute order and escaping; text escaping; comments, PIs and CDATA.
+struct CasoC14N {
+  const char* nome;
+  const char* xml;
+};
+const CasoC14N kCasosC14N[] = {
+    {"nfce", nullptr},
+    {"variado",
+     "<?xml version=\"1.0\" encoding=\"UTF-8\"?><r xmlns=\"urn:a\" xmlns:q=\"urn:q\" xmlns:p=\"urn:p\">"
+     "<t Id=\"x1\" b=\"2\" a=\"1\" p:z=\"3\" q:y=\"&lt;&amp;&quot;&#9;&#10;&#13;>\">"
+     "<p:c xmlns:p=\"urn:p\">t&gt;&lt;&amp;&#13;\"'</p:c><d xmlns=\"\">x<e xmlns=\"urn:a\"/></d>"
+     "<!-- nota --><?pi dados?><![CDATA[<x>&]]>\n  <f a='1'   b=\"2\"/>ção</t></r>"},
+    {"redeclarado",
+     "<r xmlns:a=\"urn:1\"><t Id=\"x2\"><u xmlns:a=\"urn:2\"><a:v xmlns:a=\"urn:1\"/></u></t></r>"},
+    {"sem-padrao", "<r xmlns=\"urn:r\"><t xmlns=\"\" Id=\"x3\"><u/></t></r>"},
+};
+
+std::string TextoDoCaso(const CasoC14N& c) { return c.xml ? c.xml : testpki::NfceExemplo({.itens = 2}); }
+const char* AlvoDoCaso(const CasoC14N& c) { return c.xml ? "t" : "infNFe"; }
+
+TEST(Canonizacao, EscritorDiretoIgualAoDaLibXml2) {
+  for (const auto& c : kCasosC14N) {
+    SCOPED_TRACE(c.nome);
+    std::string erro;
+    XmlDocPtr doc = LerXml(TextoDoCaso(c), erro);
+    ASSERT_TRUE(doc) << erro;
+    xmlNodePtr alvo = ElementosPorNome(xmlDocGetRootElement(doc.get()), AlvoDoCaso(c)).at(0);
+    std::string direto;
+    ASSERT_TRUE(CanonizarElementoDireto(alvo, direto));
+    EXPECT_EQ(direto, CanonizarLibXml(doc.get(), alvo, nullptr, {}));
+  }
+}
+
+std::string Campo(const std::string& xml, const std::string& nome) {
+  const auto i = xml.find("<" + nome + ">") + nome.size() + 2;
+  return xml.substr(i, xml.find("</" + nome + ">") - i);
+}
+
+TEST_F(AssinaturaXml, CaminhoRapidoEGeralDaoAMesmaAssinatura) {
+  const auto cert = Certificado::DeArquivoPkcs12(Pki().clientePfx, Pki().senha);
+  for (const auto& c : kCasosC14N) {
+    SCOPED_TRACE(c.nome);
+    OpcoesAssinatura opcoes;
+    opcoes.infElement = AlvoDoCaso(c);
+    const std::string rapido = AssinarXml(TextoDoCaso(c), opcoes, cert);
+    opcoes.caminhoRapido = false;
+    const std::string geral = AssinarXml(TextoDoCaso(c), opcoes, cert);
+    EXPECT_EQ(Campo(rapido, "DigestValue"), Campo(geral, "DigestValue"));
+    EXPECT_EQ(Campo(rapido, "SignatureValue"), Campo(geral, "SignatureValue"));
+    std::string erro;
+    EXPECT_TRUE(ssl_.VerificarAssinatura(rapido, erro, AlvoDoCaso(c))) << erro;
+    EXPECT_TRUE(ssl_.VerificarAssinatura(geral, erro, AlvoDoCaso(c))) << erro;
+  }
+  // The independent verifier agrees on the tricky one.
+  OpcoesAssinatura opcoes;
+  opcoes.infElement = "t";
+  const std::string assinada = AssinarXml(kCasosC14N[1].xml, opcoes, cert);
+  const auto arquivo = teste::PastaTeste() / "variado.xml";
+  teste::GravarArquivo(arquivo, assinada);
+  const std::string comando = "xmlsec1 --verify --trusted-pem '" + Pki().caPem + "' --id-attr:Id urn:a:t '" +
+                              arquivo.string() + "' >/dev/null 2>&1";
+  EXPECT_EQ(std::system(comando.c_str()), 0);
 }
 
 }  // namespace

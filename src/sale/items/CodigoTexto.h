@@ -1,0 +1,21 @@
+#pragma once
+// Tests on the text typed in the code field, as the product lookup makes them.
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+namespace morvela::sale::items {
+
+// At least one ASCII letter A..Z / a..z.
+bool TemLetras(std::string_view text) noexcept;
+// The text as a non-zero whole number (optional sign, decimal digits, fits
+// 32 bits); nullopt for anything else, "0" and "00" included.
+std::optional<std::int32_t> InteiroNaoZero(std::string_view text) noexcept;
+// Characters up to the first NUL (ComprimentoTexto), counted as UTF-8 characters.
+int ComprimentoTexto(std::string_view text) noexcept;
+// Whether the code field takes the key `c` under the lookup priority
+// (internal code, barcode or none: Backspace, Enter, Esc and digits only).
+bool TeclaAceitaCodigo(int prioridade, char c) noexcept;
+
+}  // namespace morvela::sale::items

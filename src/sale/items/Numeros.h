@@ -1,0 +1,27 @@
+#pragma once
+// Exact arithmetic of the item line: products of fixed-point values rounded
+// once, half to even (the line's "rounded to 2 decimals"), and the number
+// texts of the sale screen (decimal comma whatever the machine's locale).
+
+#include <string>
+#include <string_view>
+
+#include "platform/types/Currency.h"
+
+namespace morvela::sale::items {
+
+// a x b rounded to `decimals` (0..4), exact half to even, without an intermediate rounding.
+Currency MultiplicaArredonda(Currency a, Currency b, int decimals);
+// a x b / 100 rounded to `decimals` (a rate in percent applied to a value).
+Currency PercentualArredonda(Currency valor, Currency percentual, int decimals);
+// a / b rounded to `decimals`; b must not be zero. Half away from zero when
+// `metadeParaCima` (how a number is formatted for display), else half to even.
+Currency DivideArredonda(Currency a, Currency b, int decimals, bool metadeParaCima = false);
+
+// A quantity as the sale screen keeps it when it is plain number text
+// ("1", "1,5", "0,25"): decimal comma, no trailing zeros, no grouping.
+std::string TextoNumero(Currency value);
+// The quantity text read as a number (decimal comma; dots dropped); nullopt-like: false when bad.
+bool LeNumero(std::string_view text, Currency& out) noexcept;
+
+}  // namespace morvela::sale::items
