@@ -21,9 +21,5 @@ set_target_properties(Firebird::fbclient PROPERTIES
   IMPORTED_LOCATION "${FIREBIRD_LIBRARY}"
   INTERFACE_INCLUDE_DIRECTORIES "${FIREBIRD_INCLUDE_DIR}")
 
-# cpp-httplib (header only) for the local doubles of outside services.
-find_path(HTTPLIB_INCLUDE_DIR httplib.h REQUIRED)
-add_library(httplib_header INTERFACE)
-target_include_directories(httplib_header INTERFACE ${HTTPLIB_INCLUDE_DIR})
-target_compile_definitions(httplib_header INTERFACE CPPHTTPLIB_OPENSSL_SUPPORT)
-target_link_libraries(httplib_header INTERFACE OpenSSL::SSL OpenSSL::Crypto Threads::Threads)
+# cpp-httplib for the local doubles of outside services (Debian builds it as a library).
+pkg_check_modules(CPP_HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)

@@ -29,6 +29,10 @@ cat > "$work/PDV.ini" <<'INI'
 ; are written here by the settings panel.
 [Emitente]
 CODIGO=1
+[WebService]
+UF=RS
+; 1 = homologation: the demo never issues real documents.
+Ambiente=1
 INI
 
 # The database is created in the final place's name, so build it in the work

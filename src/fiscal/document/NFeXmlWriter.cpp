@@ -52,6 +52,9 @@ void TNFeXmlWriter::GerarXml() {
                                   NFe.Ide.cNF, NFe.Ide.modelo);
     NFe.Ide.cDV = ExtrairDigitoChaveAcesso(FpChaveNFe);
     NFe.Ide.cNF = ExtrairCodigoChaveAcesso(FpChaveNFe);
+    // A code of 00000000 is never drawn, so a 0 here came from the -2 mark
+    // ("keep zero"): keep the mark so the next generation gives the same key.
+    if (NFe.Ide.cNF == 0) NFe.Ide.cNF = -2;
   } catch (const EPdkException& e) {
     // A field that does not fit the key is never cut (that would be another
     // document's key): the note goes out without a key and the schema stops it.

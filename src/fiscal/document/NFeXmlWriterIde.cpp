@@ -21,7 +21,8 @@ TPdkXmlNode* TNFeXmlWriter::GerarIde() {
 
   Anexar(n, AddNode(tcInt, "B02", "cUF", 2, 2, 1, ide.cUF, "Código IBGE da UF"));
   if (!CodigoUFValido(ide.cUF)) AdicionarAlerta("B02", "cUF", "Código IBGE da UF", kMsgConteudoInvalido);
-  Anexar(n, AddNode(tcInt, "B03", "cNF", 8, 8, 1, ide.cNF, "Código do Documento Fiscal"));
+  // -2 marks a kept code of 00000000 (see GerarXml).
+  Anexar(n, AddNode(tcInt, "B03", "cNF", 8, 8, 1, ide.cNF < -1 ? 0 : ide.cNF, "Código do Documento Fiscal"));
   Anexar(n, AddNode(tcStr, "B04", "natOp", 1, 60, 1, ide.natOp, "Descrição da Natureza da Operação"));
   if (versao < 4.00)
     Anexar(n, AddNode(tcStr, "B05", "indPag", 1, 1, 1, IndicadorPagamentoToStr(ide.indPag),

@@ -6,7 +6,7 @@ namespace morvela::sale::items {
 
 namespace {
 
-using i128 = __int128;
+__extension__ typedef __int128 i128;
 
 // n / d rounded half to even (d > 0).
 i128 DivHalfEven(i128 n, i128 d) {

@@ -8,6 +8,7 @@
 
 #include "ModelSample.h"
 #include "NFCeSamples.h"
+#include "NFCeSamplesTaxes.h"
 #include "fiscal/document/AccessKey.h"
 #include "fiscal/document/NFeXmlWriter.h"
 #include "fiscal/document/NFeXmlWriterTimeZone.h"
@@ -17,7 +18,7 @@
 namespace morvela::fiscal::test {
 namespace {
 
-struct FusoFixo : ::testing::Test {
+struct LeituraFusoFixo : ::testing::Test {
   void SetUp() override { ConfiguracaoFusoHorario() = TTimeZoneConf{TTimeZoneModoDeteccao::tzDF, ""}; }
   void TearDown() override { ConfiguracaoFusoHorario() = TTimeZoneConf{}; }
 };
@@ -39,7 +40,7 @@ struct Amostra {
   std::function<TNFe()> construir;
 };
 
-class IdaEVolta : public FusoFixo, public ::testing::WithParamInterface<Amostra> {};
+class IdaEVolta : public LeituraFusoFixo, public ::testing::WithParamInterface<Amostra> {};
 
 TEST_P(IdaEVolta, EscreverLerEscreverDaOMesmoXml) {
   TNFe original = GetParam().construir();
@@ -61,13 +62,37 @@ INSTANTIATE_TEST_SUITE_P(
                       Amostra{"DescontoETroco", VendaComDescontoETroco},
                       Amostra{"SimplesCSOSN102e500", VendaSimplesCSOSN102e500},
                       Amostra{"RegimeNormalCST00_20_40_60", VendaRegimeNormalCST00_20_40_60},
-                      Amostra{"CemItens", [] { return VendaComItens(100); }}),
+                      Amostra{"CemItens", [] { return VendaComItens(100); }},
+                      Amostra{"PisCofinsPorCST", VendaPisCofinsPorCST},
+                      Amostra{"ServicoISSQN", VendaComServicoISSQN}),
+    [](const auto& info) { return std::string(info.param.nome); });
+
+// The notes with IBS/CBS groups: the same, once the writer writes them.
+class IdaEVoltaReforma : public IdaEVolta {};
+
+TEST_P(IdaEVoltaReforma, EscreverLerEscreverDaOMesmoXml) {
+  TNFe original = GetParam().construir();
+  const std::string primeiro = Gerar(original);
+  if (primeiro.find("<IBSCBS>") == std::string::npos) GTEST_SKIP() << "o escritor não escreveu o grupo IBSCBS";
+  TNFe lida = Ler(primeiro);
+  EXPECT_EQ(lida.Det[0].Imposto.IBSCBS.CST, original.Det[0].Imposto.IBSCBS.CST);
+  EXPECT_DOUBLE_EQ(lida.Total.IBSCBSTot.vBCIBSCBS, original.Total.IBSCBSTot.vBCIBSCBS);
+  EXPECT_EQ(Gerar(lida), primeiro);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Notas, IdaEVoltaReforma,
+    ::testing::Values(Amostra{"AliquotaCheia", VendaReformaAliquotaCheia},
+                      Amostra{"AliquotaReduzida", VendaReformaAliquotaReduzida},
+                      Amostra{"Diferimento", VendaReformaDiferimento},
+                      Amostra{"CompraGovernamental", VendaReformaCompraGovernamental},
+                      Amostra{"SeletivoEmUmItem", VendaReformaSeletivoEmUmItem}),
     [](const auto& info) { return std::string(info.param.nome); });
 
 // A note with every group filled, values the writer cannot write included:
 // the first run normalises them (alerts, empty elements), from then on
 // reading and writing again changes nothing.
-TEST_F(FusoFixo, NotaComTodosOsGruposFicaEstavelAposAPrimeiraEscrita) {
+TEST_F(LeituraFusoFixo, NotaComTodosOsGruposFicaEstavelAposAPrimeiraEscrita) {
   TNFe nfe;
   FillSample(nfe, 3);
   TNFe lida = Ler(Gerar(nfe));
@@ -78,38 +103,7 @@ TEST_F(FusoFixo, NotaComTodosOsGruposFicaEstavelAposAPrimeiraEscrita) {
   EXPECT_EQ(relida.autXML.Count(), 2);
 }
 
-// IBS/CBS groups on the items and in the totals.
-TNFe VendaComReforma() {
-  TNFe nfe = VendaRegimeNormalCST00_20_40_60();
-  for (auto& det : nfe.Det) {
-    TIBSCBS& t = det.Imposto.IBSCBS;
-    t.CST = TCSTIBSCBS::cst000;
-    t.cClassTrib = "000001";
-    t.gIBSCBS.vBC = det.Prod.vProd.ToDouble();
-    t.gIBSCBS.gIBSUF.pIBSUF = 0.1;
-    t.gIBSCBS.gIBSUF.vIBSUF = t.gIBSCBS.vBC * 0.001;
-    t.gIBSCBS.gIBSMun.pIBSMun = 0;
-    t.gIBSCBS.vIBS = t.gIBSCBS.gIBSUF.vIBSUF;
-    t.gIBSCBS.gCBS.pCBS = 0.9;
-    t.gIBSCBS.gCBS.vCBS = t.gIBSCBS.vBC * 0.009;
-    nfe.Total.IBSCBSTot.vBCIBSCBS += t.gIBSCBS.vBC;
-    nfe.Total.IBSCBSTot.gIBS.gIBSUFTot.vIBSUF += t.gIBSCBS.gIBSUF.vIBSUF;
-    nfe.Total.IBSCBSTot.gIBS.vIBS += t.gIBSCBS.vIBS;
-    nfe.Total.IBSCBSTot.gCBS.vCBS += t.gIBSCBS.gCBS.vCBS;
-  }
-  return nfe;
-}
-
-TEST_F(FusoFixo, NotaComGruposDaReformaNaIdaEVolta) {
-  TNFe nfe = VendaComReforma();
-  const std::string primeiro = Gerar(nfe);
-  if (primeiro.find("<IBSCBS>") == std::string::npos) GTEST_SKIP() << "o escritor ainda não escreve IBSCBS";
-  TNFe lida = Ler(primeiro);
-  EXPECT_EQ(lida.Det[0].Imposto.IBSCBS.CST, TCSTIBSCBS::cst000);
-  EXPECT_EQ(Gerar(lida), primeiro);
-}
-
-TEST_F(FusoFixo, NotaProcessadaGuardaOProtocoloNaIdaEVolta) {
+TEST_F(LeituraFusoFixo, NotaProcessadaGuardaOProtocoloNaIdaEVolta) {
   TNFe nfe = VendaCartaoComGrupoCard();
   nfe.procNFe.tpAmb = TPdkTipoAmbiente::taProducao;
   nfe.procNFe.verAplic = "SP_NFCE_PL_009_V400";
@@ -133,7 +127,7 @@ TEST_F(FusoFixo, NotaProcessadaGuardaOProtocoloNaIdaEVolta) {
   EXPECT_EQ(Gerar(lida), primeiro);
 }
 
-TEST_F(FusoFixo, NotaLidaGeradaDeNovoMantemAChave) {
+TEST_F(LeituraFusoFixo, NotaLidaGeradaDeNovoMantemAChave) {
   for (int codigo : {12345678, -2}) {
     TNFe nfe = VendaDinheiroConsumidorAnonimo();
     nfe.Ide.cNF = codigo;
@@ -152,10 +146,8 @@ TEST_F(FusoFixo, NotaLidaGeradaDeNovoMantemAChave) {
 }
 
 // The notes collection generates a read note again before signing and once
-// more after. With a code of 0 the writer now stores 0 back after the first
-// run, so the second run draws a new code and the key changes; this passes
-// once the writer keeps the -2 mark for a code of 0.
-TEST_F(FusoFixo, DISABLED_CodigoZeroMantemAChaveEmVariasGeracoes) {
+// more after: a code of 0 must give the same key on every generation.
+TEST_F(LeituraFusoFixo, CodigoZeroMantemAChaveEmVariasGeracoes) {
   TNFe nfe = VendaDinheiroConsumidorAnonimo();
   nfe.Ide.cNF = -2;
   TNFe lida = Ler(Gerar(nfe));
@@ -167,7 +159,7 @@ TEST_F(FusoFixo, DISABLED_CodigoZeroMantemAChaveEmVariasGeracoes) {
 
 // ---- the differences the reading rules allow ----
 
-TEST_F(FusoFixo, FusoDaDataDeEmissaoSegueAConfiguracaoDoEscritor) {
+TEST_F(LeituraFusoFixo, FusoDaDataDeEmissaoSegueAConfiguracaoDoEscritor) {
   TNFe nfe = VendaDinheiroConsumidorAnonimo();
   const std::string primeiro = Gerar(nfe);
   ASSERT_NE(primeiro.find("<dhEmi>2024-03-05T14:30:15-03:00</dhEmi>"), std::string::npos);
@@ -178,7 +170,7 @@ TEST_F(FusoFixo, FusoDaDataDeEmissaoSegueAConfiguracaoDoEscritor) {
   EXPECT_EQ(Gerar(lida), primeiro);
 }
 
-TEST_F(FusoFixo, NomeComEntidadeEscritaPorExtensoPerdeUmNivel) {
+TEST_F(LeituraFusoFixo, NomeComEntidadeEscritaPorExtensoPerdeUmNivel) {
   TNFe nfe = VendaConsumidorComCPF();
   nfe.Dest.xNome = "BAR &amp; LANCHES";  // the text itself holds "&amp;"
   const std::string primeiro = Gerar(nfe);
@@ -188,7 +180,7 @@ TEST_F(FusoFixo, NomeComEntidadeEscritaPorExtensoPerdeUmNivel) {
   EXPECT_NE(Gerar(lida).find("<xNome>BAR &amp; LANCHES</xNome>"), std::string::npos);
 }
 
-TEST_F(FusoFixo, VariantesDoICMSSemGrupoNoLeiauteNaoVoltam) {
+TEST_F(LeituraFusoFixo, VariantesDoICMSSemGrupoNoLeiauteNaoVoltam) {
   // The writer puts these in a group the layout does not have (with an
   // alert); the reader knows no such group and leaves the ICMS as created.
   for (TCSTIcms cst : {TCSTIcms::cstPart20, TCSTIcms::cstICMSOutraUF, TCSTIcms::cst01}) {
@@ -200,7 +192,7 @@ TEST_F(FusoFixo, VariantesDoICMSSemGrupoNoLeiauteNaoVoltam) {
   }
 }
 
-TEST_F(FusoFixo, GrupoICMSSTVoltaComoRepasse) {
+TEST_F(LeituraFusoFixo, GrupoICMSSTVoltaComoRepasse) {
   TNFe nfe = VendaRegimeNormalCST00_20_40_60();
   nfe.Det[3].Imposto.ICMS.CST = TCSTIcms::cstRep60;
   const std::string primeiro = Gerar(nfe);
