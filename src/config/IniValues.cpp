@@ -2,29 +2,15 @@
 
 #include <charconv>
 
+#include "platform/ini/IniText.h"
+
 namespace morvela::config {
 
+// Same integer rules as the INI files themselves (sign, decimal or "$"/"0x" hex).
 std::optional<long long> ParseInteiro(std::string_view t) {
-  while (!t.empty() && (t.front() == ' ' || t.front() == '\t')) t.remove_prefix(1);
-  while (!t.empty() && (t.back() == ' ' || t.back() == '\t')) t.remove_suffix(1);
-  bool negativo = false;
-  if (!t.empty() && (t.front() == '-' || t.front() == '+')) {
-    negativo = t.front() == '-';
-    t.remove_prefix(1);
-  }
-  int base = 10;
-  if (!t.empty() && t.front() == '$') {
-    base = 16;
-    t.remove_prefix(1);
-  } else if (t.size() > 2 && t[0] == '0' && (t[1] == 'x' || t[1] == 'X')) {
-    base = 16;
-    t.remove_prefix(2);
-  }
-  if (t.empty()) return std::nullopt;
-  unsigned long long v = 0;
-  auto [p, ec] = std::from_chars(t.data(), t.data() + t.size(), v, base);
-  if (ec != std::errc() || p != t.data() + t.size() || v > 0x7fffffffffffffffULL) return std::nullopt;
-  return negativo ? -static_cast<long long>(v) : static_cast<long long>(v);
+  long long v = 0;
+  if (!ini::detail::ParseInteger(t, v)) return std::nullopt;
+  return v;
 }
 
 long long LeituraIni::Inteiro(std::string_view secao, std::string_view chave, long long padrao) {
