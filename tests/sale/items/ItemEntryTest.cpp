@@ -129,3 +129,32 @@ TEST_F(ItemEntryTest, CancelledLineLeavesAndTheRestIsRenumbered) {
 }
 
 }  // namespace morvela::sale::items::test
+
+#include "sale/items/ItensDb.h"
+
+namespace morvela::sale::items::test {
+
+TEST_F(ItemEntryTest, LinesWrittenToItensKeepTheirNumbers) {
+  Produto_({.codigo = 1, .codbarras = "9001", .preco = "3,33"});
+  entrada->Quant_Prod = "1,5";
+  Entra("9001");
+  ItensDb itens(Db());
+  itens.Insere(lista.Linhas().at(0));
+  LinhaItem semProduto = lista.Linhas().at(0);
+  semProduto.CODPRODUTO = 0;
+  EXPECT_THROW(itens.Insere(semProduto), std::invalid_argument);
+  Db().CommitRetaining();
+  db::Query q(Db());
+  q.SQL.Add("select SEQ, CODPRODUTO, QUANTIDADE, PRECO, VALOR_TOTAL, PIBSUF, VCBS from ITENS where NROPED = :P");
+  q.ParamByName("P").AsInteger(kPedido);
+  q.Open();
+  ASSERT_EQ(q.RecordCount(), 1u);
+  EXPECT_EQ(q.FieldByName("SEQ").AsInteger(), 1);
+  EXPECT_EQ(q.FieldByName("QUANTIDADE").AsCurrency(), BR("1,5"));
+  EXPECT_EQ(q.FieldByName("PRECO").AsCurrency(), BR("3,33"));
+  EXPECT_EQ(q.FieldByName("VALOR_TOTAL").AsCurrency(), BR("5,00"));
+  EXPECT_EQ(q.FieldByName("PIBSUF").AsCurrency(), BR("0,1"));
+  EXPECT_EQ(q.FieldByName("VCBS").AsCurrency(), BR("0,04"));  // 0,045 half to even
+}
+
+}  // namespace morvela::sale::items::test

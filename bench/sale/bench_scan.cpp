@@ -1,0 +1,134 @@
+// One scan at the counter, without the window: the barcode looked up in a
+// 100 000-product table, the line built, the total recomputed, in sales of
+// 200 lines. The second case also writes the line into ITENS with
+// commit-retaining at every scan, to show what a write per scan costs.
+// Each case reports the median and the 99th percentile of single scans.
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "db/TerminalSchema.h"
+#include "platform/db/Query.h"
+#include "sale/items/EntradaItem.h"
+#include "sale/items/ItensDb.h"
+
+using namespace morvela;
+using namespace morvela::sale::items;
+
+namespace {
+
+constexpr int kProducts = 100000;
+constexpr int kLinesPerSale = 200;
+
+std::string Barcode(int code) {
+  std::string digits = std::to_string(code);
+  return "789" + std::string(10 - digits.size(), '0') + digits;
+}
+
+class SilentUi : public ItemEntryUi {
+ public:
+  void Aviso(const std::string&, int) override { std::abort(); }
+  void Mensagem(const std::string&) override { std::abort(); }
+  std::optional<Currency> EntraValor() override { return std::nullopt; }
+  std::optional<Currency> EntraQuantidade(const std::string&) override { return std::nullopt; }
+};
+
+class Shop {
+ public:
+  Shop() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "morvela-bench-scan-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) std::abort();
+    folder_ = pattern;
+    params_.location = (folder_ / "PDV.FDB").string();
+    db::Database::CreateDatabase(params_);
+    db_.Connect(params_);
+    schema::UpgradeTerminalDatabase(db_);
+    db::Query ins(db_);
+    ins.SQL.Add("INSERT INTO PRODUTOS (CODIGO, CODBARRAS, CODIGOALTERNATIVO, DESCRICAO, UNIDADE, STATUS, PRECOVENDA,");
+    ins.SQL.Add("  PRECOCUSTO, SALDO, KIT, CST_IBS_CBS, COD_CLASS_TRIB, CFOP_SAIDA_DENTRO, ICMS, CSOSN)");
+    ins.SQL.Add("VALUES (:C, :B, :A, :D, 'UN', 'A', :P, 1, 100, 'N', '000', '000001', '5102', 17, '102')");
+    for (int code = 1; code <= kProducts; ++code) {
+      ins.ParamByName("C").AsInteger(code);
+      ins.ParamByName("B").AsString(Barcode(code));
+      ins.ParamByName("A").AsString("ALT" + std::to_string(code));
+      ins.ParamByName("D").AsString("PRODUTO DE TESTE NUMERO " + std::to_string(code));
+      ins.ParamByName("P").AsCurrency(Currency::FromCents(100 + code % 5000));
+      ins.ExecSQL();
+    }
+    db_.Commit();
+    db::Query stats(db_);
+    stats.SQL.Add("SET STATISTICS INDEX IDX_PRODUTOS_CODBARRAS");
+    stats.ExecSQL();
+    db_.Commit();
+  }
+  ~Shop() {
+    db_.Disconnect();
+    std::error_code ec;
+    std::filesystem::remove_all(folder_, ec);
+  }
+  db::Database& Db() { return db_; }
+
+ private:
+  std::filesystem::path folder_;
+  db::ConnectionParams params_;
+  db::Database db_;
+};
+
+Shop& TheShop() {
+  static Shop shop;
+  return shop;
+}
+
+void Report(benchmark::State& state, std::vector<double>& us) {
+  std::sort(us.begin(), us.end());
+  auto at = [&](double q) { return us[std::min(us.size() - 1, static_cast<std::size_t>(q * (us.size() - 1)))]; };
+  state.counters["median_us"] = at(0.5);
+  state.counters["p99_us"] = at(0.99);
+  state.counters["max_us"] = us.back();
+}
+
+void RunScans(benchmark::State& state, bool writeItens) {
+  db::Database& db = TheShop().Db();
+  SilentUi ui;
+  ListaItens lista;
+  EntradaItem entrada(db, ui, lista);
+  entrada.Log = [](std::string_view) {};
+  ItensDb itens(db);
+  std::mt19937 rng(42);
+  std::uniform_int_distribution<int> pick(1, kProducts);
+  std::int32_t pedido = writeItens ? 900000 : 1;
+  entrada.IniciaVenda(pedido);
+  std::vector<double> us;
+  us.reserve(static_cast<std::size_t>(state.max_iterations));
+  for (auto _ : state) {
+    if (lista.LbQuant() == kLinesPerSale) entrada.IniciaVenda(++pedido);
+    const std::string code = Barcode(pick(rng));
+    auto start = std::chrono::steady_clock::now();
+    if (entrada.ProcessaCodigo(code) != ResultadoEntrada::Adicionado) std::abort();
+    if (writeItens) {
+      itens.Insere(lista.Linhas().back());
+      db.CommitRetaining();
+    }
+    benchmark::DoNotOptimize(lista.Totvenda());
+    us.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+  }
+  Report(state, us);
+}
+
+void BM_Scan(benchmark::State& state) { RunScans(state, false); }
+void BM_ScanWritingItensRow(benchmark::State& state) { RunScans(state, true); }
+
+}  // namespace
+
+BENCHMARK(BM_Scan)->Iterations(4000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ScanWritingItensRow)->Iterations(400)->Unit(benchmark::kMicrosecond);
+BENCHMARK_MAIN();

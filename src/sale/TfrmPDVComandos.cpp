@@ -1,0 +1,392 @@
+// The sale form's commands: the key table's actions, sale start, cancellation, change of operator,
+// the sale without NFC-e and leaving the register.
+#include "sale/TfrmPDV.h"
+
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Termination.h"
+#include "shell/login/Permissoes.h"
+#include "shell/login/SupervisorAuthorisation.h"
+#include "shell/login/TFRM_acesso.h"
+
+#include <QDateTime>
+#include <QLineEdit>
+#include <QLabel>
+#include <QPushButton>
+#include <QWidget>
+
+#include <chrono>
+
+namespace morvela::sale {
+
+namespace {
+db::DateTime agora()
+{
+    const QDateTime t = QDateTime::currentDateTime();
+    const QDate d = t.date();
+    const QTime h = t.time();
+    const auto dia = std::chrono::year_month_day(std::chrono::year(d.year()), std::chrono::month(d.month()),
+                                                 std::chrono::day(d.day()));
+    return db::MakeDateTime(dia, std::chrono::milliseconds(h.msecsSinceStartOfDay()));
+}
+
+QString hora()
+{
+    return QTime::currentTime().toString("hh:mm:ss");
+}
+} // namespace
+
+void TfrmPDV::ExecutaComando(ComandoVenda comando)
+{
+    using K = ComandoVenda;
+    switch (comando) {
+    case K::AbreGaveta: ChamaGancho(Ganchos.Gaveta, "Gaveta"); break;
+    case K::OcultaBotoes: Painel_Botoes->setVisible(false); break;
+    case K::MostraBotoes: Painel_Botoes->setVisible(true); break;
+    case K::IniciaVenda: SB_IniciaVendaClick(); break;
+    case K::PesquisaProduto: ChamaGancho(Ganchos.PesquisaProduto, "Pesquisa de produto"); break;
+    case K::IdentificaCliente: ChamaGancho(Ganchos.IdentificaCliente, "Identificação do cliente"); break;
+    case K::CancelaItem:
+        ChamaGancho(Ganchos.CancelaItem, "Cancelamento de item");
+        ED_VL_Prod->clear();
+        EdtVl_unit->clear();
+        break;
+    case K::CancelaCupom: SpCancelaCupomClick(); break;
+    case K::Pagamento:
+        if (Ganchos.ReiniciaSenha)
+            Ganchos.ReiniciaSenha();
+        SemCupomNFCE = false;
+        ChamaGancho(Ganchos.Pagamento, "Pagamento");
+        break;
+    case K::AlteraOperador: SbAlteraOperClick(); break;
+    case K::AlteraQuantidade: ChamaGancho(Ganchos.AlteraQuantidade, "Alteração de quantidade"); break;
+    case K::SaiImediatamente: SaiImediatamente(); break;
+    case K::DescontoItem: ChamaGancho(Ganchos.DescontoItem, "Desconto no item"); break;
+    case K::InfoCozinha: ChamaGancho(Ganchos.InfoCozinha, "Observação para a cozinha"); break;
+    case K::ReiniciaVenda: ReiniciaVenda(); break;
+    case K::Orcamentos: ChamaGancho(Ganchos.Orcamentos, "Orçamentos"); break;
+    case K::EncerraCaixa: SbEncerraCaixaClick(); break;
+    case K::SemNFCe:
+        if (Ganchos.ReiniciaSenha)
+            Ganchos.ReiniciaSenha();
+        if (Ganchos.ProximaSenha)
+            Ganchos.ProximaSenha();
+        SPsemNFEClick();
+        break;
+    case K::MenuFiscal:
+        // The key opens the menu whatever the button's state, without the button's log line.
+        ChamaGancho(Ganchos.MenuFiscal, "Menu Fiscal");
+        if (!Configuracoes.configIni.CheckBoxUsaPainelTouch)
+            EdtCodigo->setFocus();
+        break;
+    case K::ConectaRetaguarda: ChamaGancho(Ganchos.ConectaRetaguarda, "Conexão com a Retaguarda"); break;
+    case K::Vendedor: ChamaGancho(Ganchos.Vendedor, "Vendedor"); break;
+    }
+}
+
+void TfrmPDV::SB_IniciaVendaClick()
+{
+    Mensagem = "5125 %%%%% INICIA VENDA %%%%% - Hora: " + hora();
+    GeraLog();
+    if (NumeroSerieCertificado.isEmpty()) {
+        const QString texto = QString::fromUtf8(
+            "Certificado digital não instalado. Sistema iniciará em OFFLINE - Favor instalar para continuar!");
+        ui::dialogs().message(texto, {}, ui::MessageKind::Warning);
+        Mensagem = "Erro PDV 000 - " + texto;
+        GeraLog();
+        NumeroSerieCertificado = QString::fromUtf8("Não Instalado");
+    }
+    EdtCodVen->clear();
+    EdtNomeVen->clear();
+    if (!EdtCod_Oper->text().trimmed().isEmpty())
+        IniciaVenda();
+
+    Pagamento_boleto = SemCupomNFCE = Origem_Orcamento = Origem_Pet = Controle_Desconto_Item = false;
+    CPF_Cliente.clear();
+    EdtCPF->clear();
+    for (QString* s : {&Nome_Cliente, &End_Cliente, &Nro_cliente, &Compl_Cliente, &Bairro_Cliente, &Munic_Cliente,
+                       &UF_Cliente, &Cep_Cliente, &Fone_Cliente, &cod_cliente, &Tipo_Desconto, &CNPJCredenciadora,
+                       &Codigo_Pet, &Codigo_orcamento})
+        s->clear();
+    ED_VL_Prod->clear();
+    for (Currency* c : {&Valor_Adicional_Comandas, &Valor_Pago_Antecipado, &Valor_Tele_Entrega, &Taxa_Servico,
+                        &DescontoPedido, &Total_Desc, &Total_Servico, &Desconto, &Vl_Contas_Receber})
+        *c = Currency();
+    for (double* d : {&Calctotunit, &Valor_Unitario, &Vunit, &Valqtd, &Totvenda, &VlPeso, &Quanti, &VlPreco,
+                      &Saldo_Estoque, &Saldo_Estoque_Calculado, &Qtd_prod_principal, &Desconto_Item,
+                      &Desconto_Aplicado, &Acrescimo_Itens})
+        *d = 0;
+}
+
+void TfrmPDV::IniciaVenda()
+{
+    Pagamento_boleto = Tem_Tele_Entrega = Controle_Desconto_Item = Usa_CashBack = false;
+    Totvenda = 0;
+    DescontoPedido = Valor_Tele_Entrega = Valor_Controle_Cliente = Limite_Cliente = Total_Receber = Taxa_Servico =
+        Valor_Troco_Pedido = Currency();
+    Vl_CashBack_Usado = Vl_CashBack_Gerado = 0;
+    Item = 0;
+    Quant_Prod = "1";
+
+    Restaura(EstadoCaixa::VendaAberta);
+    NumeroPedido = 0;
+    try {
+        NovoPedido p;
+        p.agora = agora();
+        p.pdv = EdPDV->text().trimmed().toStdString();
+        p.serie = EdtSerie_Cupom->text().toStdString();
+        p.usuario = NomeUsuario.toStdString();
+        p.operador = EdtCod_Oper->text().toStdString();
+        p.vendedor = EdtCodVen->text().toStdString();
+        p.padroes = LePadroesPedido(banco_);
+        NumeroPedido = AbrePedido(banco_, p);
+        edt_produto->setText("CAIXA LIVRE");
+        if (!Configuracoes.configIni.CheckBoxUsaPainelTouch)
+            EdtCodigo->setFocus();
+    } catch (const std::exception& e) {
+        falha("Erro PDV 41 - Falha na função Insert Tabela Pedidos: Favor Observar as configurações do Caixa", e,
+              "Erro PDV 41 - Falha na função Insert Tabela Pedidos: - Procedure IniciaVenda - Favor Observar as "
+              "configurações do Caixa");
+    }
+}
+
+bool TfrmPDV::Apagar_Pedidos()
+{
+    if (NumeroPedido <= 0)
+        return false;
+    try {
+        return CancelaPedido(banco_,
+                             NumeroPedido,
+                             TextosDoCancelamento(OrigemCancelamento::OperadorF5, agora(),
+                                                  Edt_Total_venda->text().toStdString()),
+                             NomeUsuario.toStdString());
+    } catch (const std::exception& e) {
+        falha("Erro 13764 - Ocorreu um erro ao Cancelar Pedido na tabela PEDIDOS - Falha:", e);
+        return false;
+    }
+}
+
+bool TfrmPDV::AutorizaCancelamento(const QString& origem)
+{
+    const shell::Autorizacao a =
+        shell::AutorizaOperacao(banco_, CodigoUsuario, shell::PERMISSAO_CANCELAR_CUPOM, this);
+    if (!a.peloOperador) {
+        Mensagem = origem + QString::fromUtf8(" - Operador não administrador");
+        GeraLog();
+    }
+    if (!a.autorizado) {
+        Mensagem = origem + QString::fromUtf8(" - Operador não Autorizado a executar esta função");
+        GeraLog();
+    }
+    return a.autorizado;
+}
+
+void TfrmPDV::EncerraEReabre()
+{
+    if (Ganchos.LimpaItens)
+        Ganchos.LimpaItens();
+    LimpaCampos();
+    Edt_Total_venda->clear();
+    LbQuant->setText("0");
+    Restaura(EstadoCaixa::Fechado);
+    SB_IniciaVendaClick();
+    Edit3->clear();
+    Edit3->setVisible(false);
+    Edit3->setEnabled(false);
+}
+
+void TfrmPDV::SpCancelaCupomClick()
+{
+    if (QuantidadeItens() <= 0)
+        return;
+    Mensagem = "Cancelamento de cupom F5 - Pedido: " + QString::number(NumeroPedido) +
+               " Valor total R$: " + Edt_Total_venda->text();
+    GeraLog();
+    if (!AutorizaCancelamento("Cancelamento de cupom F5"))
+        return;
+    if (!ui::dialogs().confirm("Tem certeza que deseja cancelar o cupom?"))
+        return;
+    try {
+        LabelTroco->clear();
+        if (Ganchos.LimpaItens)
+            Ganchos.LimpaItens();
+    } catch (const std::exception& e) {
+        falha("Erro 6489 - Falha Cancela Cupom - Cancelar transações TEF", e);
+    }
+    Apagar_Pedidos();
+    Tipo_Desconto.clear();
+    Tem_Tele_Entrega = Controle_Desconto_Item = Pagamento_boleto = false;
+    const bool cancelaTef = Obter_CPF && switches_.tipoTef == 2;
+    EncerraEReabre();
+    if (cancelaTef) {
+        Mensagem = QString::fromUtf8("Cancelamento de cupom F5 - Configuração com TEF API");
+        GeraLog();
+        try {
+            Obter_CPF = false;
+            if (Ganchos.CancelaTEF)
+                Ganchos.CancelaTEF();
+        } catch (const std::exception& e) {
+            falha("Erro 6485 - Falha Cancela Cupom - Cancelar transações TEF", e);
+        }
+    }
+}
+
+void TfrmPDV::ReiniciaVenda()
+{
+    if (QuantidadeItens() > 0 && !AutorizaCancelamento("Reinicia venda Ctrl+R"))
+        return;
+    Apagar_Pedidos();
+    EncerraEReabre();
+}
+
+void TfrmPDV::SbAlteraOperClick()
+{
+    if (QuantidadeItens() > 0 && !AutorizaCancelamento("Altera operador F7"))
+        return;
+    std::optional<shell::UsuarioLogado> novo;
+    if (Ganchos.LoginOperador) {
+        novo = Ganchos.LoginOperador();
+    } else {
+        auto login = std::make_unique<shell::TFRM_acesso>(banco_);
+        shell::FRM_acesso = login.get();
+        login->showModal();
+        if (login->LOGSUCESSO)
+            novo = login->usuario();
+        shell::FRM_acesso = nullptr;
+    }
+    if (!novo)
+        return;
+    recebeOperador(*novo);
+    try {
+        const auto v = VendedorPadrao(banco_);
+        EdtCodVen->setText(v ? QString::fromStdString(v->codigo) : QString());
+        EdtNomeVen->setText(v ? QString::fromStdString(v->nome) : QString());
+    } catch (const std::exception& e) {
+        falha("Erro PDV 39 - Falha na função Altera Operador Select Tabela Vendedor:", e,
+              "Erro PDV 39 - Falha na função Altera Operador Select Tabela Vendedor: - Procedure SbAlteraOperClick  ");
+    }
+    Apagar_Pedidos();
+    EncerraEReabre();
+}
+
+void TfrmPDV::SPsemNFEClick()
+{
+    if (!SpFinalizaVenda->isEnabled() || QuantidadeItens() <= 0)
+        return;
+    Mensagem = QString::fromUtf8("Opção F10 pedido: ") + QString::number(NumeroPedido);
+    GeraLog();
+    SemCupomNFCE = true;
+    if (Configuracoes.tabela.Chk_Solicita_Vendedor)
+        ChamaGancho(Ganchos.Vendedor, "Vendedor");
+    Promocao_OK = true;
+    if (Ganchos.ReescreveItens)
+        Ganchos.ReescreveItens();
+    if (Promocao_OK)
+        ChamaGancho(Ganchos.Pagamento, "Pagamento");
+}
+
+void TfrmPDV::ConcluiVendaSemNFCe()
+{
+    try {
+        ConcluiPedidoSemNFCe(banco_, NumeroPedido);
+    } catch (const std::exception& e) {
+        falha("Erro PDV 45 - Falha ao gravar o pedido sem NFC-e na tabela PEDIDOS - Falha:", e);
+        return;
+    }
+    SemCupomNFCE = false;
+    EncerraEReabre();
+}
+
+bool TfrmPDV::EncerraPedidoNaSaida(bool exigePermissao)
+{
+    if (NumeroPedido <= 0)
+        return true;
+    const int itens = QuantidadeItens();
+    try {
+        if (itens <= 0 && ExcluiPedidoVazio(banco_, NumeroPedido)) {
+            NumeroPedido = 0;
+            return true;
+        }
+        if (itens > 0 && exigePermissao && !AutorizaCancelamento("Saída do sistema"))
+            return false;
+        CancelaPedido(banco_, NumeroPedido,
+                      TextosDoCancelamento(OrigemCancelamento::SaidaSistema, agora(),
+                                           Edt_Total_venda->text().toStdString()),
+                      NomeUsuario.toStdString());
+        NumeroPedido = 0;
+    } catch (const std::exception& e) {
+        Mensagem = "Erro PDV 46 - Falha ao encerrar o pedido aberto na saída do sistema - Falha:" +
+                   QString::fromUtf8(e.what());
+        GeraLog();
+    }
+    return true;
+}
+
+void TfrmPDV::SaiImediatamente()
+{
+    if (!EncerraPedidoNaSaida(true))
+        return;
+    ui::requestTermination();
+}
+
+void TfrmPDV::SbEncerraCaixaClick()
+{
+    Mensagem = "9827 - Sair do Caixa F9 - Pedido: " + QString::number(NumeroPedido) + " Hora: " + hora();
+    GeraLog();
+    const bool sim = ui::dialogs().confirm("Tem Certeza de que deseja Encerrar o Caixa?");
+    const bool itens = QuantidadeItens() > 0;
+    if (sim && (!itens || AutorizaCancelamento("Sair do Caixa F9"))) {
+        if (Ganchos.AtualizaStatusServico)
+            Ganchos.AtualizaStatusServico();
+        if (LbStatus->text() == QString::fromUtf8("Emissão Online")) {
+            int offline = 0;
+            try {
+                offline = ContaPedidosOfflineDoDia(banco_);
+            } catch (const std::exception& e) {
+                falha("Erro 10109 - PDV - Ocorreu um erro ao Cancelar Pedido na tabela PEDIDOS - Falha:", e);
+            }
+            if (offline > 0 &&
+                ui::dialogs().confirm(QString::fromUtf8(
+                    "Há Cupons Emitidos em Modo OFFLINE, Deseja Fazer a Transmissão agora?")))
+                ChamaGancho(Ganchos.TransmiteContingencia, "Transmissão de cupons em contingência");
+        }
+        if (NumeroPedido > 0) {
+            if (itens) {
+                try {
+                    CancelaPedido(banco_, NumeroPedido,
+                                  TextosDoCancelamento(OrigemCancelamento::SaidaF9, agora(),
+                                                       Edt_Total_venda->text().toStdString()),
+                                  NomeUsuario.toStdString());
+                } catch (const std::exception& e) {
+                    falha("Erro 10149 - PDV - Ocorreu um erro ao Cancelar Pedido na tabela PEDIDOS - Falha:", e);
+                }
+            } else {
+                try {
+                    ExcluiPedidoVazio(banco_, NumeroPedido);
+                } catch (const std::exception& e) {
+                    falha("Erro 10167 - PDV - Ocorreu um erro ao Cancelar Pedido na tabela PEDIDOS - Falha:", e);
+                }
+            }
+            NumeroPedido = 0;
+        }
+        if (Ganchos.LimpaItens)
+            Ganchos.LimpaItens();
+        LimpaCampos();
+        Edt_Total_venda->clear();
+        LbQuant->setText("0");
+        Restaura(EstadoCaixa::Fechado);
+        edt_produto->setText("CAIXA FECHADO");
+        if (Configuracoes.configIni.Chk_video)
+            VoltaResolucao();
+        ui::requestTermination();
+        return;
+    }
+    if (Configuracoes.configIni.Chk_video)
+        VoltaResolucao();
+}
+
+void TfrmPDV::EntraItem()
+{
+    ChamaGancho(Ganchos.EntradaItem, "Entrada de itens");
+}
+
+} // namespace morvela::sale

@@ -1,0 +1,84 @@
+#include "sale/lifecycle/TeclasVenda.h"
+
+namespace morvela::sale {
+
+namespace {
+using C = CondicaoTecla;
+using T = CondicaoTecla::Tipo;
+using G = GrupoTecla;
+using M = ModificadorTecla;
+using B = BotaoVenda;
+using K = ComandoVenda;
+
+constexpr C nenhuma{};
+constexpr C botao(B b) { return C{T::BotaoHabilitado, b}; }
+
+constexpr LinhaTecla kTabela[] = {
+    {G::Sempre, Qt::Key_End, M::Qualquer, nenhuma, K::AbreGaveta},
+    {G::Cadeia, Qt::Key_PageDown, M::Qualquer, nenhuma, K::OcultaBotoes},
+    {G::Cadeia, Qt::Key_PageUp, M::Qualquer, nenhuma, K::MostraBotoes},
+    {G::Cadeia, Qt::Key_F1, M::Qualquer, botao(B::IniciaVenda), K::IniciaVenda},
+    {G::Cadeia, Qt::Key_F2, M::Qualquer, botao(B::PesquisaProd), K::PesquisaProduto},
+    {G::Cadeia, Qt::Key_F3, M::Qualquer, botao(B::IdentificaCliente), K::IdentificaCliente},
+    {G::Cadeia, Qt::Key_F6, M::Qualquer, botao(B::CancelaItem), K::CancelaItem},
+    {G::Cadeia, Qt::Key_F5, M::Qualquer, botao(B::CancelaCupom), K::CancelaCupom},
+    {G::Cadeia, Qt::Key_F4, M::Qualquer, botao(B::FinalizaVenda), K::Pagamento},
+    {G::Cadeia, Qt::Key_F7, M::Qualquer, botao(B::AlteraOper), K::AlteraOperador},
+    {G::Cadeia, Qt::Key_F8, M::Qualquer, botao(B::AlteraQuant), K::AlteraQuantidade},
+    {G::Cadeia, Qt::Key_F9, M::Ctrl, nenhuma, K::SaiImediatamente},
+    {G::Cadeia, Qt::Key_D, M::Ctrl, nenhuma, K::DescontoItem},
+    {G::Cadeia, Qt::Key_S, M::Ctrl, nenhuma, K::InfoCozinha},
+    {G::Cadeia, Qt::Key_R, M::Ctrl, nenhuma, K::ReiniciaVenda},
+    {G::Cadeia, Qt::Key_F12, M::Qualquer, botao(B::Orcamentos), K::Orcamentos},
+    {G::Cadeia, Qt::Key_F9, M::Qualquer, botao(B::EncerraCaixa), K::EncerraCaixa},
+    {G::Cadeia, Qt::Key_F10, M::Qualquer, botao(B::SemNFE), K::SemNFCe},
+    {G::Cadeia, Qt::Key_F11, M::Qualquer, nenhuma, K::MenuFiscal},
+    {G::Depois, Qt::Key_Home, M::Ctrl, C{T::UsaRetaguarda}, K::ConectaRetaguarda},
+    {G::Depois, Qt::Key_Insert, M::Qualquer, botao(B::AlteraVend), K::Vendedor},
+};
+
+bool modificadorConfere(M m, Qt::KeyboardModifiers mods)
+{
+    // Keypad keys carry KeypadModifier; it is not a modifier the operator holds.
+    mods &= ~Qt::KeyboardModifiers(Qt::KeypadModifier);
+    return m == M::Qualquer || mods == Qt::ControlModifier;
+}
+
+bool condicaoConfere(const C& c, const ContextoTeclas& ctx)
+{
+    switch (c.tipo) {
+    case T::Nenhuma: return true;
+    case T::BotaoHabilitado: return Habilitado(ctx.botoes, c.botao);
+    case T::UsaRetaguarda: return ctx.usaRetaguarda;
+    }
+    return false;
+}
+
+bool confere(const LinhaTecla& l, int tecla, Qt::KeyboardModifiers mods, const ContextoTeclas& ctx)
+{
+    return l.tecla == tecla && modificadorConfere(l.modificador, mods) && condicaoConfere(l.condicao, ctx);
+}
+} // namespace
+
+std::span<const LinhaTecla> TabelaTeclas()
+{
+    return kTabela;
+}
+
+std::vector<ComandoVenda> ComandosDaTecla(int tecla, Qt::KeyboardModifiers mods, const ContextoTeclas& ctx)
+{
+    std::vector<ComandoVenda> comandos;
+    bool cadeiaAgiu = false;
+    for (const auto& l : kTabela) {
+        if (l.grupo == G::Cadeia && cadeiaAgiu)
+            continue;
+        if (!confere(l, tecla, mods, ctx))
+            continue;
+        comandos.push_back(l.comando);
+        if (l.grupo == G::Cadeia)
+            cadeiaAgiu = true;
+    }
+    return comandos;
+}
+
+} // namespace morvela::sale
