@@ -299,15 +299,22 @@ bool TfrmPDV::FormCloseQuery()
 void TfrmPDV::FormClose()
 {
     Timer1->stop();
-    ui::requestTermination();
+    // Whatever ended the program, the open order must not stay behind with an empty STATUS.
+    EncerraPedidoNaSaida(false);
+    if (!ui::terminationRequested())
+        ui::requestTermination();
 }
 
 void TfrmPDV::done(int r)
 {
+    if (fechando_)
+        return;
     if (!FormCloseQuery())
         return;
+    fechando_ = true;
     FormClose();
     ui::Form::done(r);
+    fechando_ = false;
 }
 
 void TfrmPDV::closeEvent(QCloseEvent* e)
@@ -348,9 +355,13 @@ void TfrmPDV::ApplicationEvents1Exception(const QString& texto)
 {
     if (TratadorDeErrosExterno)
         return; // that form logs the failure itself
-    if (texto.toUpper().contains(QString("Unable to complete network request to host").toUpper()))
+    if (texto.toUpper().contains(QString("Unable to complete network request to host").toUpper())) {
         AvisoPerdaConexao();
-    // Every other failure that reaches here was already shown where it arose, or is dropped.
+        return;
+    }
+    // Every other failure that reaches here is not shown, but it is kept in the day's log.
+    Mensagem = QString::fromUtf8("Erro PDV 47 - Falha não tratada na tela de vendas: ") + texto;
+    GeraLog();
 }
 
 void TfrmPDV::AvisoPerdaConexao()

@@ -232,6 +232,7 @@ private:
     SwitchesVenda switches_;
     bool perdaConexao_ = false;
     bool avisoAberto_ = false;
+    bool fechando_ = false;
     std::map<BotaoVenda, QPushButton*> botoes_;
 };
 
