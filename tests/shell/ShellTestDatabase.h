@@ -37,6 +37,8 @@ public:
     // Demo: the demo data of `make run`.
     explicit ShellTestDatabase(Content content = Content::Users);
     std::string location() const { return t_->Params().location; }
+    // Everything needed to connect again (location, user and password).
+    db::ConnectionParams params() const { return t_->Params(); }
     // The [BANCOS] lines of a Config.ini that reaches this database.
     std::string configLines() const;
     db::Database& db() { return t_->Db(); }

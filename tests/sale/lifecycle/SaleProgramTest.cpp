@@ -66,7 +66,7 @@ TEST(SaleProgram, OpensCancelsAndClosesTheRegister)
     EXPECT_TRUE(script.messages().isEmpty()) << script.messages().join("|").toStdString();
 
     db::Database banco;
-    banco.Connect(db::ConnectionParams{.location = demo->location()});
+    banco.Connect(demo->params());
     db::Query q(banco);
     q.SQL.Add("select NUMERO, STATUS from PEDIDOS order by NUMERO");
     q.Open();
