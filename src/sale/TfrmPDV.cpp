@@ -2,6 +2,7 @@
 
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Termination.h"
+#include "sale/ItemEntryUiQt.h"
 #include "sale/TFormAvisoPerdaConexao.h"
 #include "shell/connection/TDataModule2.h"
 #include "shell/login/Permissoes.h"
@@ -15,6 +16,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTime>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -135,8 +137,11 @@ TfrmPDV::TfrmPDV(db::Database& banco, QWidget* parent)
     Timer1->start();
     Timer1Timer();
 
+    criaEntradaItens();
+
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(edt_produto);
+    layout->addWidget(DbItens, 1);
     auto* campos = new QFormLayout;
     campos->addRow(LbOperador, EdtNomeOper);
     campos->addRow("Código:", EdtCodigo);

@@ -13,22 +13,27 @@
 #include "sale/lifecycle/EstadoCaixa.h"
 #include "sale/lifecycle/PedidosVenda.h"
 #include "sale/lifecycle/TeclasVenda.h"
+#include "sale/items/EntradaItem.h"
+#include "sale/items/ListaItens.h"
 #include "shell/startup/FormularioPrincipal.h"
 
 #include <QString>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QTableWidget;
 class QTimer;
 class QWidget;
 
 namespace morvela::sale {
 
 class TfrmPDV;
+class ItemEntryUiQt;
 
 // Entry points that later parts of the sale screen fill. Each runs on the sale form's thread.
 struct GanchosVenda {
@@ -134,6 +139,7 @@ public:
     QLineEdit* EdtCodVen;
     QLineEdit* EdtNomeVen;
     QLabel* LbQuant;
+    QTableWidget* DbItens; // the open sale's item list
     QLabel* LabelTroco;
     QLabel* LbStatus;
     QLabel* Label84; // clock
@@ -204,6 +210,15 @@ public:
 
     int QuantidadeItens() const;
 
+    // Item entry: the open sale's lines (Cds_Itens) and the entry that fills them from EdtCodigo.
+    items::ListaItens Cds_Itens;
+    items::EntradaItem& Entrada() { return *entrada_; }
+    // Makes the checkout scale at each sale start; when empty, the serial scale of the settings
+    // is used if Config.ini attaches one (Usa_Bal_Checkout "1"), otherwise none.
+    std::function<std::unique_ptr<items::BalancaCheckout>(items::EntradaItem&)> FabricaBalanca;
+    // Redraws DbItens from Cds_Itens.
+    void PreencheGradeItens();
+
     // shell::FormularioPrincipal
     ui::Form& formulario() override { return *this; }
     void recebeOperador(const shell::UsuarioLogado& usuario) override;
@@ -226,6 +241,10 @@ private:
     bool EncerraPedidoNaSaida(bool exigePermissao);
     void ligaBotoes();
     ModulosVenda modulos() const;
+    // Item entry (TfrmPDVItens.cpp): the grid, the entry and its hooks; its state follows the order.
+    void criaEntradaItens();
+    void iniciaEntradaItens();
+    void abandonaEntradaItens();
 
     db::Database& banco_;
     EstadoCaixa estado_ = EstadoCaixa::Fechado;
@@ -234,6 +253,9 @@ private:
     bool avisoAberto_ = false;
     bool fechando_ = false;
     std::map<BotaoVenda, QPushButton*> botoes_;
+    std::unique_ptr<ItemEntryUiQt> entradaUi_;
+    std::unique_ptr<items::EntradaItem> entrada_;
+    std::unique_ptr<items::BalancaCheckout> balanca_;
 };
 
 // The one sale form of the run (set while it lives).

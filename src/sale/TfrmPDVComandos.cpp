@@ -139,6 +139,7 @@ void TfrmPDV::IniciaVenda()
         p.vendedor = EdtCodVen->text().toStdString();
         p.padroes = LePadroesPedido(banco_);
         NumeroPedido = AbrePedido(banco_, p);
+        iniciaEntradaItens();
         edt_produto->setText("CAIXA LIVRE");
         if (!Configuracoes.configIni.CheckBoxUsaPainelTouch)
             EdtCodigo->setFocus();
@@ -293,6 +294,7 @@ void TfrmPDV::ConcluiVendaSemNFCe()
         return;
     }
     SemCupomNFCE = false;
+    entrada_->EncerraVenda(); // sold: the ingredient rows stay for the stock
     EncerraEReabre();
 }
 
@@ -308,6 +310,7 @@ bool TfrmPDV::EncerraPedidoNaSaida(bool exigePermissao)
         }
         if (itens > 0 && exigePermissao && !AutorizaCancelamento("Saída do sistema"))
             return false;
+        abandonaEntradaItens(); // nothing was sold: its ingredient rows leave with it
         CancelaPedido(banco_, NumeroPedido,
                       TextosDoCancelamento(OrigemCancelamento::SaidaSistema, agora(),
                                            Edt_Total_venda->text().toStdString()),

@@ -252,6 +252,7 @@ TEST_F(SaleFormTest, CommandsNotBuiltYetSaySo)
     tecla(Qt::Key_F1);
     tecla(Qt::Key_F4);
     tecla(Qt::Key_F11);
+    form->Ganchos.EntradaItem = nullptr; // item entry is built in; an empty entry still says so
     form->EntraItem();
     EXPECT_EQ(script.messages(),
               (QStringList{TfrmPDV::TextoIndisponivel("Pagamento"), TfrmPDV::TextoIndisponivel("Menu Fiscal"),
