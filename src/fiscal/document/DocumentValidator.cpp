@@ -1,4 +1,5 @@
 #include "fiscal/document/DocumentValidator.h"
+#include "platform/types/Digits.h"
 
 #include <algorithm>
 #include <array>
@@ -47,12 +48,7 @@ constexpr std::pair<int, int> kPrefixosGS1[] = {
 
 }  // namespace
 
-std::string SomenteNumeros(std::string_view texto) {
-  std::string r;
-  for (char c : texto)
-    if (IsDigit(c)) r += c;
-  return r;
-}
+std::string SomenteNumeros(std::string_view texto) { return morvela::text::DigitsOnly(texto); }
 
 int DigitoModulo11(std::string_view texto, int pesoMaximo) {
   long long soma = 0;

@@ -1,4 +1,5 @@
 #include "fiscal/document/XmlElementRules.h"
+#include "platform/types/Digits.h"
 
 #include <charconv>
 #include <cmath>
@@ -723,12 +724,7 @@ std::string SomenteLetrasENumeros(std::string_view texto) {
   return r;
 }
 
-std::string SoDigitos(std::string_view texto) {
-  std::string r;
-  for (char c : texto)
-    if (c >= '0' && c <= '9') r += c;
-  return r;
-}
+std::string SoDigitos(std::string_view texto) { return morvela::text::DigitsOnly(texto); }
 
 }  // namespace xmlregras
 }  // namespace morvela::fiscal

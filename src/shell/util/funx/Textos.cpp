@@ -1,16 +1,12 @@
 #include <string>
+#include "platform/types/Digits.h"
 
 #include "platform/types/TextEncoding.h"
 #include "shell/util/funx/Funx.h"
 
 namespace morvela::funx {
 
-std::string SomenteNumeros(std::string_view text) {
-  std::string out;
-  for (char c : text)
-    if (c >= '0' && c <= '9') out.push_back(c);
-  return out;
-}
+std::string SomenteNumeros(std::string_view text) { return morvela::text::DigitsOnly(text); }
 
 std::string SomenteLetras(std::string_view text) {
   std::string out;
