@@ -153,7 +153,7 @@ TfrmPDV::TfrmPDV(db::Database& banco, QWidget* parent)
         {&Spd_Cardapio, "Spd_Cardapio", "&Mesas/Comandas", BotaoVenda::Cardapio},
         {&Spd_tele_entrega, "Spd_tele_entrega", "&Tele-Entrega", BotaoVenda::TeleEntrega},
     };
-    constexpr int kPorLinha = 9;
+    constexpr int kPorLinha = 6; // three rows: every caption readable from 1024 pixels up
     int i = 0;
     for (const auto& d : defs) {
         auto* b = new QPushButton(QString::fromUtf8(d.legenda).trimmed(), Painel_Botoes);
@@ -223,7 +223,7 @@ void TfrmPDV::montaTela()
     fonte(lb_svr_offline, 11);
     lb_svr_offline->setStyleSheet("color: red;");
     for (QPushButton* b : botoes_ | std::views::values)
-        fonte(b, 9);
+        fonte(b, 10);
 
     PanelTopo = painel(this, "PanelTopo");
     auto* topo = new QHBoxLayout(PanelTopo);
@@ -577,7 +577,7 @@ bool TfrmPDV::eventFilter(QObject* watched, QEvent* event)
         return true;
     if (watched == EdtCodigo && event->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(event);
-        bool consumida = false;
+        bool consumida = true; // a rule that raises (closed register) takes the key too
         executa([&] { consumida = EdtCodigoKeyPress(k->key(), k->text()); });
         return consumida;
     }

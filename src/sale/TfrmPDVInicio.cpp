@@ -152,6 +152,8 @@ int TfrmPDV::exibe()
     if (ui::terminationRequested())
         return QDialog::Rejected;
     // The cashier's screen fills the display.
+    if (const QScreen* tela = QGuiApplication::primaryScreen())
+        setGeometry(tela->geometry());
     showFullScreen();
     FormShow();
     if (ui::terminationRequested())
@@ -177,10 +179,21 @@ void TfrmPDV::FormCreate()
 
 void TfrmPDV::aplicaConfiguracoes()
 {
-    // The terminal number and the series reach the order rows through the model.
-    const std::string pdv = Configuracoes.pdvIni.EdPDV;
-    if (!QString::fromStdString(pdv).trimmed().isEmpty())
-        Venda.Terminal.pdv = QString::fromStdString(pdv).trimmed().toStdString();
+    // The terminal number and the series reach the order rows through the model. PEDIDOS.PDV is a
+    // number: a terminal number that is not one keeps the design value, so sales still open.
+    const QString pdv = q(Configuracoes.pdvIni.EdPDV).trimmed();
+    bool numero = false;
+    pdv.toInt(&numero);
+    if (numero && pdv.toInt() >= 0)
+        Venda.Terminal.pdv = pdv.toStdString();
+    else if (!pdv.isEmpty()) {
+        const QString texto = QString::fromUtf8("Erro PDV 9119 - Número do PDV inválido no arquivo PDV.ini: \"%1\" - "
+                                                "usado %2")
+                                  .arg(pdv, q(Venda.Terminal.pdv));
+        ui::dialogs().message(texto, {}, ui::MessageKind::Warning);
+        Mensagem = texto;
+        GeraLog();
+    }
     Venda.Terminal.serie = Configuracoes.pdvIni.EdtSerie_Cupom;
     Codigo_Empresa = q(Configuracoes.pdvIni.Codigo_Empresa);
     NumeroSerieCertificado = q(Configuracoes.pdvIni.edtNumSerie).trimmed();
@@ -242,6 +255,8 @@ void TfrmPDV::FormShow()
     } catch (const std::exception& e) {
         falha("Erro PDV 9113 - Falha ao ler o arquivo Config.ini: ", e);
     }
+    if (Configuracoes.configIni.Data_Reforma.empty())
+        Configuracoes.configIni.Data_Reforma = "01/10/2025"; // the date's default when Config.ini has none
     Configuracoes.configIni.Dt_Reforma_Trib = Configuracoes.configIni.Data_Reforma;
 
     ConectaBancoPDV();
