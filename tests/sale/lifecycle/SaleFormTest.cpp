@@ -352,3 +352,27 @@ TEST_F(SaleFormTest, ProgramEndedElsewhereLeavesNoOpenOrder)
     EXPECT_EQ(status(n), "CANCELADA");
     EXPECT_EQ(coluna(n, "MOTIVO"), "Cancelado Saída do Sistema");
 }
+
+TEST_F(SaleFormTest, TheSaleShowsOpenOnlyOnceItsOrderRowIsStored)
+{
+    entra(2, "CAIXA", 2);
+    // An operator code the order row cannot take: the insert fails.
+    form->Venda.Operador.codOperador = "X";
+    tecla(Qt::Key_F1);
+    EXPECT_FALSE(form->Venda.Aberta());
+    EXPECT_EQ(form->NumeroPedido, 0);
+    EXPECT_NE(form->edt_produto->text(), "CAIXA LIVRE");
+    EXPECT_TRUE(form->SB_IniciaVenda->isEnabled()); // [F1] can try again
+    EXPECT_FALSE(form->SpFinalizaVenda->isEnabled());
+    ASSERT_EQ(script.messages().size(), 1);
+    EXPECT_TRUE(script.messages().front().startsWith("Erro PDV 41 - ")) << script.messages().front().toStdString();
+
+    form->Venda.Operador.codOperador = "2";
+    tecla(Qt::Key_F1);
+    EXPECT_TRUE(form->Venda.Aberta());
+    EXPECT_EQ(form->edt_produto->text(), "CAIXA LIVRE");
+    // A second [F1] cannot open another order over the open one.
+    const int n = form->NumeroPedido;
+    EXPECT_THROW(form->Venda.Abre({}), sale::MovimentoInvalido);
+    EXPECT_EQ(form->NumeroPedido, n);
+}
