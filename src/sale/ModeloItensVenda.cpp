@@ -1,6 +1,9 @@
 #include "sale/ModeloItensVenda.h"
 
 #include <QBrush>
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QTableView>
 
 namespace morvela::sale {
 
@@ -66,6 +69,19 @@ QVariant ModeloItensVenda::headerData(int section, Qt::Orientation orientation, 
     case ColTotal: return QStringLiteral("Vl. Total");
     }
     return {};
+}
+
+void ModeloItensVenda::AjustaColunas(QTableView& grade, const int (&larguras)[6])
+{
+    const QFontMetrics m(grade.font());
+    const char* maiores[Colunas] = {"999", "999999", "", "99,999", "9.999,99", "99.999,99"};
+    for (int c = 0; c < Colunas; ++c) {
+        if (c == ColDescricao)
+            continue;
+        const int minimo = m.horizontalAdvance(QString::fromLatin1(maiores[c])) + 12;
+        grade.setColumnWidth(c, std::max(larguras[c], minimo));
+    }
+    grade.horizontalHeader()->setSectionResizeMode(ColDescricao, QHeaderView::Stretch);
 }
 
 void ModeloItensVenda::Atualiza()

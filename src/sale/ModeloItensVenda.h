@@ -7,6 +7,8 @@
 
 #include <QAbstractTableModel>
 
+class QTableView;
+
 namespace morvela::sale {
 
 class ModeloItensVenda : public QAbstractTableModel {
@@ -24,6 +26,10 @@ public:
 
     // The list changed: the grid redraws.
     void Atualiza();
+
+    // Column widths of `grade` (0: none given) for its font, each at least as wide as its largest
+    // figures ("999", "99,999", "9.999,99"); the description takes the rest.
+    static void AjustaColunas(QTableView& grade, const int (&larguras)[6]);
 
     // Weighed lines and fractions show three decimals, whole quantities none.
     static QString TextoQuantidade(const items::LinhaItem& linha);

@@ -71,16 +71,15 @@ public:
 
     void ApplyGridLayout(const config::GradeItensLayout& g) override
     {
-        // The grid keeps the screen's layout; the column widths and fonts of [GradeItens] apply.
-        for (int c = 0; c < ModeloItensVenda::Colunas; ++c)
-            if (c != ModeloItensVenda::ColDescricao && g.ColumnWidths[c] > 0)
-                f_.DbItens->setColumnWidth(c, g.ColumnWidths[c]);
+        // The grid keeps the screen's layout; the fonts and column widths of [GradeItens] apply,
+        // never narrower than the column's figures in that font.
         if (g.FontSize > 0) {
             QFont fonte = f_.DbItens->font();
             fonte.setPointSize(g.FontSize);
             f_.DbItens->setFont(fonte);
             f_.DbItens->verticalHeader()->setDefaultSectionSize(QFontMetrics(fonte).height() + 6);
         }
+        ModeloItensVenda::AjustaColunas(*f_.DbItens, g.ColumnWidths);
         if (g.TitleFontSize > 0) {
             QFont titulo = f_.DbItens->horizontalHeader()->font();
             titulo.setPointSize(std::max(g.TitleFontSize, 10));

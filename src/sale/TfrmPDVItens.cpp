@@ -32,6 +32,7 @@ void TfrmPDV::criaEntradaItens()
     f.setPointSize(14);
     DbItens->setFont(f);
     DbItens->verticalHeader()->setDefaultSectionSize(QFontMetrics(f).height() + 6);
+    ModeloItensVenda::AjustaColunas(*DbItens, {0, 0, 0, 0, 0, 0});
     connect(DbItens, &QTableView::clicked, this, [this](const QModelIndex& i) {
         const auto& linhas = Cds_Itens.Linhas();
         if (i.isValid() && i.row() < static_cast<int>(linhas.size()))

@@ -8,6 +8,7 @@
 #include "sale/TfrmPDV.h"
 
 #include <QHeaderView>
+#include <QFontMetrics>
 #include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
@@ -56,8 +57,9 @@ TEST(SaleLayout, At1024x768TheGridShowsTenRowsAndTheTotalIsVisible)
     QTest::qWaitForWindowExposed(&form);
     form.SB_IniciaVendaClick();
     ASSERT_TRUE(form.Venda.Aberta());
-    for (int codigo = 1; codigo <= 12; ++codigo)
+    for (int codigo = 1; codigo <= 11; ++codigo)
         form.Entrada().ProcessaCodigo(std::to_string(codigo));
+    form.Entrada().ProcessaCodigo("2001001020000"); // a weighed line: code 1001, 2,000 kg
     ASSERT_EQ(form.QuantidadeItens(), 12) << script.messages().join("|").toStdString();
     form.DbItens->scrollToTop();
     QCoreApplication::processEvents();
@@ -72,6 +74,14 @@ TEST(SaleLayout, At1024x768TheGridShowsTenRowsAndTheTotalIsVisible)
             ++inteiras;
     EXPECT_GE(inteiras, 10);
     EXPECT_GE(viewport.height() / form.DbItens->verticalHeader()->defaultSectionSize(), 10);
+
+    // Figures are never cut: every cell but the description fits its column.
+    const QFontMetrics m(form.DbItens->font());
+    for (int r = 0; r < 12; ++r)
+        for (int c : {0, 1, 3, 4, 5}) {
+            const QString t = form.DbItens->model()->index(r, c).data().toString();
+            EXPECT_LE(m.horizontalAdvance(t) + 6, form.DbItens->columnWidth(c)) << t.toStdString();
+        }
 
     // The banner and the total: on screen, large, and really drawn.
     for (QWidget* w : {static_cast<QWidget*>(form.edt_produto), static_cast<QWidget*>(form.Edt_Total_venda)}) {
