@@ -17,7 +17,6 @@ QString q(const std::string& s)
 }
 } // namespace
 
-
 void ItemEntryUiQt::Aviso(const std::string& texto, int intervaloMs)
 {
     TFormMensagem::Mostra(&form_, q(texto), intervaloMs);

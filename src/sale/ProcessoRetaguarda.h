@@ -23,6 +23,7 @@ public:
 
     Resultado Inicia(const std::filesystem::path& programa, const QStringList& argumentos);
     bool EmExecucao() const;
+    qint64 Pid() const { return pid_; }
 
 private:
     qint64 pid_ = 0;
