@@ -4,6 +4,7 @@
 #include <string>
 #include <tuple>
 
+#include "payment/model/FormasPadrao.h"
 #include "platform/db/Query.h"
 #include "platform/db/UnitOfWork.h"
 
@@ -93,9 +94,10 @@ void InsertProduct(Query& q, int codigo, const std::string& barcode, const std::
 // Payment kinds offered on the payment screen, customers with cashback and
 // on-account credit, and vouchers to try [F7] and [F11] with.
 void SeedPayment(db::Database& database) {
+  payment::InsereFormasPadraoSeVazia(database);
   Query especie(database);
-  // The schema seeds every fixed kind; the demo shop offers cash, cards, PIX,
-  // on account, gift voucher and cashback.
+  // Of the fixed kinds the demo shop offers cash, cards, PIX, on account, gift
+  // voucher and cashback.
   especie.SQL.Add("UPDATE ESPECIE SET ATIVA = CASE WHEN CODIGO IN (1, 3, 4, 5, 12, 17, 19) THEN 'S' ELSE 'N' END");
   especie.ExecSQL();
 

@@ -1,7 +1,9 @@
 -- Payment: payment kinds, cash movements, customers, receivables and their receipts,
--- exchange and gift vouchers, card transactions.
+-- exchange and gift vouchers, card transactions. The fixed payment kinds are written by the
+-- program on first use (a table cannot take rows in the transaction that creates it).
 
-CREATE SEQUENCE COD_ESPECIE;
+-- Kinds added after the fixed ones (codes up to 99) get codes above 100.
+CREATE SEQUENCE COD_ESPECIE START WITH 100;
 CREATE SEQUENCE COD_CAIXA;
 CREATE SEQUENCE GEN_CODCLI;
 CREATE SEQUENCE TITULO_GEN;
@@ -218,23 +220,3 @@ BEGIN
 END^
 
 SET TERM ; ^
-
--- The fixed payment kinds; a kind added later gets a code above 100.
-INSERT INTO ESPECIE (CODIGO, ESPECIE, FORMA_XML, CODIGO_TPAG_XML, ATIVA) VALUES (1, 'Dinheiro', 'Dinheiro', '01', 'S');
-INSERT INTO ESPECIE (CODIGO, ESPECIE, FORMA_XML, CODIGO_TPAG_XML, ATIVA) VALUES (2, 'Cheque', 'Cheque', '02', 'S');
-INSERT INTO ESPECIE (CODIGO, ESPECIE, FORMA_XML, CODIGO_TPAG_XML, ATIVA) VALUES (3, 'Cartão Crédito', 'Cartão Crédito', '03', 'S');
-INSERT INTO ESPECIE (CODIGO, ESPECIE, FORMA_XML, CODIGO_TPAG_XML, ATIVA) VALUES (4, 'Cartão Débito', 'Cartão Débito', '04', 'S');
-INSERT INTO ESPECIE (CODIGO, ESPECIE, FORMA_XML, CODIGO_TPAG_XML, ATIVA) VALUES (5, 'Crédito Loja', 'Crédito Loja', '05', 'S');
-INSERT INTO ESPECIE (CODIGO, ESPECIE, FORMA_XML, CODIGO_TPAG_XML, ATIVA) VALUES (10, 'Vale Alimentação', 'Vale Alimentação', '10', 'S');
-INSERT INTO ESPECIE (CODIGO, ESPECIE, FORMA_XML, CODIGO_TPAG_XML, ATIVA) VALUES (11, 'Vale Refeição', 'Vale Refeição', '11', 'S');
-INSERT INTO ESPECIE (CODIGO, ESPECIE, FORMA_XML, CODIGO_TPAG_XML, ATIVA) VALUES (12, 'Vale Presente', 'Vale Presente', '12', 'S');
-INSERT INTO ESPECIE (CODIGO, ESPECIE, FORMA_XML, CODIGO_TPAG_XML, ATIVA) VALUES (13, 'Vale Combustível', 'Vale Combustível', '13', 'S');
-INSERT INTO ESPECIE (CODIGO, ESPECIE, FORMA_XML, CODIGO_TPAG_XML, ATIVA) VALUES (15, 'Boleto Bancário', 'Boleto Bancário', '15', 'S');
-INSERT INTO ESPECIE (CODIGO, ESPECIE, FORMA_XML, CODIGO_TPAG_XML, ATIVA) VALUES (16, 'Depósito Bancário', 'Depósito Bancário', '16', 'S');
-INSERT INTO ESPECIE (CODIGO, ESPECIE, FORMA_XML, CODIGO_TPAG_XML, ATIVA) VALUES (17, 'Pagamento Instantâneo (PIX)', 'Pagamento Instantâneo (PIX)', '17', 'S');
-INSERT INTO ESPECIE (CODIGO, ESPECIE, FORMA_XML, CODIGO_TPAG_XML, ATIVA) VALUES (18, 'Transferência Bancária, Carteira Digital', 'Transferência Bancária, Carteira Digital', '18', 'S');
-INSERT INTO ESPECIE (CODIGO, ESPECIE, FORMA_XML, CODIGO_TPAG_XML, ATIVA) VALUES (19, 'Prog.de Fidelidade, Cashback, Crédito Virtual', 'Programa de Fidelidade, Cashback, Crédito Virtual', '19', 'S');
-INSERT INTO ESPECIE (CODIGO, ESPECIE, FORMA_XML, CODIGO_TPAG_XML, ATIVA) VALUES (90, 'Sem Pagamento', 'Sem pagamento', '90', 'S');
-INSERT INTO ESPECIE (CODIGO, ESPECIE, FORMA_XML, CODIGO_TPAG_XML, ATIVA) VALUES (98, 'Regime Especial', 'Regime Especial', '98', 'S');
-INSERT INTO ESPECIE (CODIGO, ESPECIE, FORMA_XML, CODIGO_TPAG_XML, ATIVA) VALUES (99, 'Outros', 'Outros', '99', 'S');
-ALTER SEQUENCE COD_ESPECIE RESTART WITH 100;

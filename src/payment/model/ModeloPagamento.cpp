@@ -35,13 +35,15 @@ Currency ValorOuZero(const std::string& texto) {
 
 }  // namespace
 
+__extension__ using Int128 = __int128;
+
 Currency PercentualDe(Currency base, Currency percentual) {
   // base and percent both in ten-thousandths: the product over 100 is in 10^-10 units; bring it
   // to cents (10^-2) with one rounding, halves to even.
-  const __int128 produto = static_cast<__int128>(base.Scaled()) * percentual.Scaled();
-  const __int128 divisor = static_cast<__int128>(100) * 10000 * 100;  // /100 %, /10^4 scale, to cents
-  __int128 q = produto / divisor;
-  __int128 r = produto % divisor;
+  const Int128 produto = static_cast<Int128>(base.Scaled()) * percentual.Scaled();
+  const Int128 divisor = static_cast<Int128>(100) * 10000 * 100;  // /100 %, /10^4 scale, to cents
+  Int128 q = produto / divisor;
+  Int128 r = produto % divisor;
   if (r < 0) r = -r;
   const bool negativo = produto < 0;
   if (2 * r > divisor || (2 * r == divisor && (q % 2 != 0))) q += negativo ? -1 : 1;
@@ -239,31 +241,41 @@ void ModeloPagamento::SelecionaLinha(std::size_t linha) {
 }
 
 bool ModeloPagamento::CalculaTotal() {
+  // A refused discount keeps the discounts as they were and the totals are still worked out, so
+  // a refusal never leaves the balance cleared (zera_valores runs before a discount is applied).
+  bool aceito = true;
   if (Desconto_Percentual && !edtDesconto_.empty()) {
     const Currency desconto = PercentualDe(Vl_Total_Produtos, ValorOuZero(edtDesconto_));
     if (Vl_total_Venda < desconto) {
       Mensagem("Valor de Desconto é maior que valor do saldo a pagar");
       edtDesconto_ = "0";
-      return false;
+      aceito = false;
+    } else {
+      Vl_Desc_real = Currency();
+      Vl_desc_Percentual = desconto;
+      Edt_Total_Desconto = desconto.FormatBR();
+      Desconto_Percentual = false;
     }
-    Vl_Desc_real = Currency();
-    Vl_desc_Percentual = desconto;
-    Edt_Total_Desconto = desconto.FormatBR();
+  } else {
+    Desconto_Percentual = false;
   }
-  Desconto_Percentual = false;
 
-  if (Desconto_Real && !edtDescontoReal_.empty()) {
+  if (aceito && Desconto_Real && !edtDescontoReal_.empty()) {
     const Currency desconto = ValorOuZero(edtDescontoReal_);
     if (Vl_total_Venda < desconto) {
       Mensagem("Valor de Desconto é maior que valor total da venda ");
       edtDescontoReal_ = "0,00";
-      return false;
+      aceito = false;
+    } else {
+      Vl_desc_Percentual = Currency();
+      Vl_Desc_real = desconto;
+      Edt_Total_Desconto = desconto.FormatBR();
+      Desconto_Real = false;
     }
-    Vl_desc_Percentual = Currency();
-    Vl_Desc_real = desconto;
-    Edt_Total_Desconto = desconto.FormatBR();
+  } else if (aceito) {
+    Desconto_Real = false;
   }
-  Desconto_Real = false;
+  if (!aceito) Edt_Total_Desconto = (Vl_Desc_real + Vl_desc_Percentual).FormatBR();
 
   Vl_Pagar = Vl_Total_Produtos - Vl_Desc_real - Vl_desc_Percentual - Vl_Troca - Vl_Presente + Vl_Tx_Servico +
              Vl_Tele_Entrega - DescontoPedido;
@@ -282,7 +294,7 @@ bool ModeloPagamento::CalculaTotal() {
   Desconto_Total = Vl_Desc_real + Vl_desc_Percentual + Vl_Troca + Vl_Presente;
   Vl_SubTotal = Vl_Total_Produtos - Vl_Desc_real - Vl_desc_Percentual - Vl_Troca + Vl_Tx_Servico + Vl_Tele_Entrega;
   if (Vl_saldo.IsZero() && !Habilitado(Botao::F3)) Habilita(Botao::F4, true);
-  return true;
+  return aceito;
 }
 
 void ModeloPagamento::zera_valores() {

@@ -246,7 +246,7 @@ TFormObtemCampo_API::TFormObtemCampo_API(QWidget* parent) : ui::Form(parent)
     connect(edtResposta, &QLineEdit::textChanged, this, [this] { reformata(); });
     ui::onKeyPress(edtResposta, [this](QKeyEvent& e) {
         if (ui::isEnter(e)) {
-            if (edtResposta->text().size() >= TamanhoMinimo)
+            if (tamanhoResposta() >= TamanhoMinimo)
                 btOk->click();
             return true;
         }
@@ -258,7 +258,7 @@ TFormObtemCampo_API::TFormObtemCampo_API(QWidget* parent) : ui::Form(parent)
         char32_t c = cs.front();
         if (!AceitaCaractereCampo(TipoCampo, c))
             return true;
-        if (TamanhoMaximo > 0 && edtResposta->text().size() >= TamanhoMaximo)
+        if (TamanhoMaximo > 0 && tamanhoResposta() >= TamanhoMaximo)
             return true;
         if (c != cs.front()) {
             edtResposta->insert(QString::fromUcs4(&c, 1));
@@ -342,9 +342,17 @@ QString TFormObtemCampo_API::Resposta() const
     return deU32(SemLiteraisMascara(u32(mascara_), u32(t)));
 }
 
+int TFormObtemCampo_API::tamanhoResposta() const
+{
+    // With a mask the limits count what the answer keeps: with or without the literals.
+    if (!centavos() && !mascara_.isEmpty() && !NaoRemoverMascaraResposta)
+        return static_cast<int>(SemLiteraisMascara(u32(mascara_), u32(edtResposta->text())).size());
+    return static_cast<int>(edtResposta->text().size());
+}
+
 void TFormObtemCampo_API::btOkClick()
 {
-    const int n = static_cast<int>(edtResposta->text().size());
+    const int n = tamanhoResposta();
     if (n < TamanhoMinimo) {
         ui::dialogs().message(QString("O Tamanho Mínimo para este campo e: %1").arg(TamanhoMinimo));
         edtResposta->setFocus();

@@ -101,6 +101,7 @@ protected:
 private:
     void reformata();
     bool centavos() const;
+    int tamanhoResposta() const;
 
     QString mascara_;
     bool formatando_ = false;

@@ -1,5 +1,6 @@
 #include "payment/screen/TFrmFormaPagamento_API.h"
 
+#include "payment/model/FormasPadrao.h"
 #include "platform/db/Query.h"
 #include "platform/files/BaseFolder.h"
 #include "platform/ui/Dialogs.h"
@@ -318,6 +319,7 @@ void TFrmFormaPagamento_API::FormShow()
 
     std::vector<FormaPagamento> formas;
     try {
+        GaranteFormasPagamento(banco_);
         formas = CarregaFormasPagamento(banco_);
     } catch (const std::exception& e) {
         ui::dialogs().message("Falha ao criar cds_forma_Pagamento - Falha: " + QString::fromUtf8(e.what()));
