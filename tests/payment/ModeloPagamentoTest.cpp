@@ -163,4 +163,102 @@ INSTANTIATE_TEST_SUITE_P(
       return n;
     });
 
+TEST(RegrasDoEnter, LetraRecusadaEValorMalFormado) {
+  Tela t("25");
+  t.m.SelecionaLinha(t.linha("Dinheiro"));
+  EXPECT_FALSE(t.m.Digita('a'));
+  EXPECT_FALSE(t.m.Digita('.'));
+  for (char c : std::string("1,2,3")) EXPECT_TRUE(t.m.Digita(c));
+  t.m.Enter();
+  EXPECT_EQ(t.mensagens, std::vector<std::string>{"Valor Incorreto - Favor Relançar"});
+  EXPECT_TRUE(t.m.Vl_Pago.IsZero());
+  EXPECT_EQ(t.m.LinhaAtual(), t.linha("Dinheiro"));  // nothing changed, the row stays
+  t.m.Digita('\b');
+  t.m.Digita('\b');
+  t.m.Enter();  // "1,2" is a valid amount
+  EXPECT_EQ(t.m.Vl_Pago, C("1,2"));
+}
+
+TEST(RegrasDoEnter, DepoisDaUltimaLinhaVoltaParaAPrimeira) {
+  Tela t("25");
+  t.m.SelecionaLinha(t.linha("Dinheiro"));  // the last row
+  t.m.Enter();
+  EXPECT_EQ(t.m.LinhaAtual(), t.linha("Dinheiro"));
+  t.m.Enter();
+  EXPECT_EQ(t.m.LinhaAtual(), 0u);
+  EXPECT_TRUE(t.m.EmEdicao());
+  EXPECT_EQ(t.log.size(), 1u);  // the second Enter found the row posted: nothing typed, nothing logged
+  EXPECT_EQ(t.m.Vl_Pago, C("25"));
+}
+
+TEST(RegrasDoEnter, CodigosDoLog) {
+  struct {
+    const char* passos;
+    const char* linha;
+  } casos[] = {
+      {"Dinheiro=10", "2020 - Digitação Valor no FormaPagamento_API - Valor R$:10,00 Espécie: Dinheiro"},
+      {"Dinheiro", "1985 - Digitação Valor no FormaPagamento_API - Valor R$:25,00 Espécie: Dinheiro"},
+      {"Crédito_Loja", "1974 - Digitação Valor no FormaPagamento_API - Valor R$:25,00 Espécie: Crédito Loja"},
+  };
+  for (const auto& c : casos) {
+    Tela t("25");
+    t.roda(c.passos);
+    ASSERT_FALSE(t.log.empty()) << c.passos;
+    EXPECT_EQ(t.log.back(), c.linha);
+  }
+}
+
+TEST(Teclas, DesabilitadasOuComCartaoEmOperacaoNadaFazem) {
+  Tela t("25", false);
+  EXPECT_FALSE(t.m.TeclaPermitida(Botao::F2));  // no TEF
+  EXPECT_FALSE(t.m.TeclaPermitida(Botao::F3));
+  EXPECT_TRUE(t.m.TeclaPermitida(Botao::F1));
+  EXPECT_TRUE(t.m.TeclaPermitida(Botao::F11));  // a gift-voucher kind exists
+  EXPECT_TRUE(t.m.TeclaPermitida(Botao::F12));  // a cashback kind, cashback on
+  t.m.CartaoEmOperacao = true;
+  for (std::size_t b = 0; b < kQuantosBotoes; ++b) EXPECT_FALSE(t.m.TeclaPermitida(static_cast<Botao>(b))) << b;
+}
+
+TEST(VendaPrazo, ValoresEntreguesAoCrediario) {
+  Tela t("100");
+  t.roda("Crédito_Loja=130");
+  auto d = t.m.ParaVendaPrazo();
+  EXPECT_EQ(d.Edt_Total_Venda, "100,00");
+  EXPECT_EQ(d.Edt_valor_pago, "0,00");
+  EXPECT_EQ(d.Edt_Valor_Pagar, "130,00");
+  Tela u("100");
+  u.roda("Crédito_Loja=40");
+  d = u.m.ParaVendaPrazo();
+  EXPECT_EQ(d.Edt_valor_pago, "60,00");
+  EXPECT_TRUE(u.m.Habilitado(Botao::F3));
+  EXPECT_FALSE(u.m.Habilitado(Botao::F8));
+}
+
+TEST(Cashback, SemFormaDeCashbackNaoUsaOSaldo) {
+  ModeloPagamento m;
+  std::vector<std::string> mensagens;
+  ModeloPagamento comAviso{AvisosPagamento{.Mensagem = [&](const std::string& t) { mensagens.push_back(t); }}};
+  comAviso.CarregaFormas({FormaPagamento{.CODIGO = 1, .ESPECIE = "Dinheiro", .CODIGO_TPAG_XML = 1}}, true);
+  EXPECT_FALSE(comAviso.Habilitado(Botao::F12));
+  EXPECT_FALSE(comAviso.AplicaCashback(C("5")));
+  EXPECT_FALSE(comAviso.Valor_utilizado_Cashback);
+  EXPECT_EQ(mensagens, std::vector<std::string>{"Necessário configurar finalizador programa de fidelidade CashBack"});
+}
+
+TEST(Desconto, PainelCanceladoNaoRecalculaEPercentualVazioNaoAplica) {
+  Tela t("50");
+  t.roda("valor=10,00");
+  EXPECT_EQ(t.m.Vl_saldo, C("40"));
+  t.m.AbreDescontoPercentual();
+  t.m.DefineTextoDesconto("20");
+  t.m.CancelaDesconto();
+  EXPECT_EQ(t.m.Edt_desconto(), "0");
+  EXPECT_EQ(t.m.Vl_saldo, C("40"));  // nothing recomputed
+  EXPECT_EQ(t.m.Painel(), PainelDesconto::Nenhum);
+  // A refused discount keeps the one in force.
+  t.roda("perc=200");
+  EXPECT_EQ(t.m.Vl_Desc_real, C("10"));
+  EXPECT_EQ(t.m.Vl_saldo, C("40"));
+}
+
 }  // namespace

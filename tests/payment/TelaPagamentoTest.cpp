@@ -418,3 +418,79 @@ TEST_F(TelaPagamento, LinhaTEFDigitadaNaoEhPagamento)
     EXPECT_EQ(tela->Pagamento().Vl_Transacao_TEF, Currency::ParseBR("40"));
     EXPECT_FALSE(tela->Finaliza_venda());
 }
+
+TEST_F(TelaPagamento, CrediarioEntregueAoGanchoEFinalizado)
+{
+    abre(vendaComItens({{1, "100"}}));
+    ModeloPagamento::DadosVendaPrazo recebido;
+    tela->Ganchos.VendaPrazo = [&](TFrmFormaPagamento_API& t) {
+        recebido = t.Pagamento().ParaVendaPrazo();
+        t.Pagamento().controle_parcelado = true;
+        t.Pagamento().Cliente.Codigo_Cliente = "1";
+    };
+    bool f4 = true;
+    script.onModal([&](QDialog&) {
+        digita(CreditoLoja, "");
+        f4 = tela->BotaoDe(Botao::F4)->isEnabled();
+        tecla(Qt::Key_F3);
+    });
+    EXPECT_EQ(tela->showModal(), QDialog::Accepted);
+    EXPECT_FALSE(f4);
+    EXPECT_EQ(recebido.Edt_Valor_Pagar, "100,00");
+    EXPECT_EQ(recebido.Edt_valor_pago, "0,00");
+    EXPECT_TRUE(tela->controle_parcelado());
+    EXPECT_TRUE(tela->Finaliza_venda());
+    EXPECT_EQ(tela->Pagamento().Cliente.Codigo_Cliente, "1");
+}
+
+TEST_F(TelaPagamento, CashbackDoClienteEntraNaLinhaDeCashback)
+{
+    exec("update TBCONFIGURACOES set USA_CASHBACK = 'S', TIPO_TEF = 3");
+    base.db().CommitRetaining();
+    abre(vendaComItens({{2, "12,50"}, {1, "4,75"}}));
+    tela->Dados.Cliente.Codigo_Cliente = "1"; // the demo customer with 12,50 of cashback
+    QString saldo;
+    script.onModal([&](QDialog&) {
+        ASSERT_TRUE(tela->BotaoDe(Botao::F12)->isEnabled());
+        tecla(Qt::Key_F12);
+        saldo = texto(tela->Edt_Saldo_Pagar);
+        tecla(Qt::Key_F1);
+    });
+    script.onModal([](QDialog& f) {
+        auto* valor = f.findChild<QLineEdit*>("Edt_Valor_Utilizado");
+        EXPECT_EQ(valor->text(), "12,50");
+        valor->setText("10");
+        f.findChild<QPushButton*>("Btn_Confirmar")->click();
+    });
+    tela->showModal();
+    EXPECT_EQ(saldo, "19,75");
+    EXPECT_TRUE(tela->Pagamento().Valor_utilizado_Cashback);
+    EXPECT_EQ(tela->Pagamento().Vl_Cashback, Currency::FromUnits(10));
+    EXPECT_TRUE(tela->Pagamento().Usa_CashBack);
+}
+
+TEST_F(TelaPagamento, TaxaDeServicoAlteradaEmPercentual)
+{
+    abre(vendaComItens({{1, "200"}}), "1");
+    tela->Dados.HabilitaAlteraServico = true;
+    QString taxa, saldo;
+    script.onModal([&](QDialog&) {
+        tecla(Qt::Key_F10);
+        taxa = texto(tela->Edt_tx_servico);
+        saldo = texto(tela->Edt_Saldo_Pagar);
+        tecla(Qt::Key_F1);
+    });
+    script.answerConfirm(true);
+    script.onModal([](QDialog& f) {
+        auto* valor = f.findChild<QLineEdit*>("Edt_Servico");
+        valor->clear();
+        QTest::keyClicks(valor, "10");
+        QTest::keyClick(valor, Qt::Key_Return);
+    });
+    tela->showModal();
+    EXPECT_EQ(taxa, "20,00");
+    EXPECT_EQ(saldo, "220,00");
+    ASSERT_FALSE(script.calls().empty());
+    EXPECT_EQ(script.calls()[1].title, QString::fromUtf8("C O N F I R M A Ç Ã O"));
+    EXPECT_EQ(script.calls()[1].text, QString::fromUtf8("Tem certeza que deseja alterar a Taxa de Serviço?"));
+}
