@@ -255,6 +255,12 @@ TEST(Desconto, PainelCanceladoNaoRecalculaEPercentualVazioNaoAplica) {
   EXPECT_EQ(t.m.Edt_desconto(), "0");
   EXPECT_EQ(t.m.Vl_saldo, C("40"));  // nothing recomputed
   EXPECT_EQ(t.m.Painel(), PainelDesconto::Nenhum);
+  // Enter on an empty percent edit applies nothing; the value discount stays.
+  t.m.AbreDescontoPercentual();
+  t.m.DefineTextoDesconto("");
+  t.m.ConfirmaDesconto(false);
+  EXPECT_EQ(t.m.Vl_Desc_real, C("10"));
+  EXPECT_FALSE(t.m.Desconto_Percentual);
   // A refused discount keeps the one in force.
   t.roda("perc=200");
   EXPECT_EQ(t.m.Vl_Desc_real, C("10"));

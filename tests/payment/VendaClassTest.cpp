@@ -1,4 +1,5 @@
 #include "payment/record/VendaClass.h"
+#include "tests/config/TempFolder.h"
 
 #include <filesystem>
 #include <fstream>
@@ -13,18 +14,7 @@ namespace {
 
 Currency C(const char* t) { return Currency::ParseBR(t); }
 
-class TempFolder {
- public:
-  TempFolder() {
-    char tpl[] = "/tmp/venda-ini-XXXXXX";
-    path_ = mkdtemp(tpl);
-  }
-  ~TempFolder() { std::filesystem::remove_all(path_); }
-  std::filesystem::path operator/(const char* n) const { return path_ / n; }
-
- private:
-  std::filesystem::path path_;
-};
+using morvela::config::test::TempFolder;
 
 void Escreve(const std::filesystem::path& p, const std::string& texto) {
   std::ofstream(p, std::ios::binary) << texto;
@@ -108,7 +98,7 @@ TEST(Venda, TotaisETroco) {
 
 TEST(VendaIni, GravaELeExatamente) {
   TempFolder dir;
-  TVenda v(dir / "Venda.ini");
+  TVenda v(dir.Path() / "Venda.ini");
   v.NumOperacao = 4711;
   v.DHInicio = DH(2026, 12, 15, 9, 30, 5, 250);
   v.Status = TStatusVenda::stsAguardandoTEF;
@@ -142,7 +132,7 @@ TEST(VendaIni, GravaELeExatamente) {
   }
   v.Gravar();
 
-  TVenda lida(dir / "Venda.ini");
+  TVenda lida(dir.Path() / "Venda.ini");
   lida.Pagamentos().New();  // loading replaces what was there
   lida.Ler();
   EXPECT_EQ(lida.NumOperacao, 4711);
@@ -158,14 +148,14 @@ TEST(VendaIni, GravaELeExatamente) {
   // Saved again with fewer payments: the file holds only what the record holds.
   lida.Pagamentos().Clear();
   lida.Gravar();
-  TVenda denovo(dir / "Venda.ini");
+  TVenda denovo(dir.Path() / "Venda.ini");
   denovo.Ler();
   EXPECT_EQ(denovo.Pagamentos().Count(), 0u);
 }
 
 TEST(VendaIni, ArquivoAusenteDaOsPadroes) {
   TempFolder dir;
-  TVenda v(dir / "Venda.ini");
+  TVenda v(dir.Path() / "Venda.ini");
   v.NumOperacao = 9;
   v.Pagamentos().New();
   const DataHora antes = Agora();
@@ -178,10 +168,10 @@ TEST(VendaIni, ArquivoAusenteDaOsPadroes) {
 
 TEST(VendaIni, SecaoFaltandoEncerraALista) {
   TempFolder dir;
-  Escreve(dir / "Venda.ini",
+  Escreve(dir.Path() / "Venda.ini",
           "[venda]\r\nnumoperacao=3\r\nStatus=9\r\n[VALORES]\r\nValorInicial=10.5\r\n"
           "[Pagto001]\r\nValor=1,25\r\n[Pagto003]\r\nValor=3\r\n");
-  TVenda v(dir / "Venda.ini");
+  TVenda v(dir.Path() / "Venda.ini");
   v.Ler();
   EXPECT_EQ(v.NumOperacao, 3);
   EXPECT_EQ(v.Status, TStatusVenda::stsLivre);  // an ordinal outside the states
@@ -194,14 +184,14 @@ TEST(VendaIni, SecaoFaltandoEncerraALista) {
 
 TEST(VendaIni, GravacaoFalhaSemEstragarOArquivo) {
   TempFolder dir;
-  TVenda v(dir / "Venda.ini");
+  TVenda v(dir.Path() / "Venda.ini");
   v.NumOperacao = 1;
   v.Gravar();
-  TVenda ruim(dir / "Venda.ini");
+  TVenda ruim(dir.Path() / "Venda.ini");
   ruim.NumOperacao = 2;
   ruim.Pagamentos().New().NSU = "linha\nquebrada";  // a value the INI layer refuses
   EXPECT_ANY_THROW(ruim.Gravar());
-  TVenda lida(dir / "Venda.ini");
+  TVenda lida(dir.Path() / "Venda.ini");
   lida.Ler();
   EXPECT_EQ(lida.NumOperacao, 1);
 }

@@ -408,9 +408,9 @@ void ModeloPagamento::SaiEdicaoPercentual() {
 
 void ModeloPagamento::SaiEdicaoValor() { edtDescontoReal_ = ValorOuZero(edtDescontoReal_).FormatBR(); }
 
-void ModeloPagamento::ConfirmaDesconto() {
-  if (painel_ == PainelDesconto::Percentual) SaiEdicaoPercentual();
-  if (painel_ == PainelDesconto::Valor) SaiEdicaoValor();
+void ModeloPagamento::ConfirmaDesconto(bool peloBotao) {
+  if (peloBotao && painel_ == PainelDesconto::Percentual) SaiEdicaoPercentual();
+  if (peloBotao && painel_ == PainelDesconto::Valor) SaiEdicaoValor();
   painel_ = PainelDesconto::Nenhum;
   zera_valores();
   CalculaTotal();
@@ -438,26 +438,17 @@ bool ModeloPagamento::AlteraTaxaServico(Currency valor, TipoServico tipo, bool p
   return true;
 }
 
-void ModeloPagamento::AplicaValeTroca(Currency valor, const std::string& numero) {
-  Edt_Vale_Troca = valor.FormatBRNoGrouping();
-  Vl_Troca = valor;
-  Numero_Vale_Troca = numero;
-  controle_vale_troca = true;
-  PainelValeVisivel = true;
-  PainelValeCaption = "(-) Vale Troca";
-  CalculaTotal();
-  atual_ = 0;
-  foraDoFim_ = false;
-  EditaLinhaAtual();
-}
+void ModeloPagamento::AplicaValeTroca(Currency valor, const std::string& numero) { AplicaVale(false, valor, numero); }
 
-void ModeloPagamento::AplicaValePresente(Currency valor, const std::string& numero) {
+void ModeloPagamento::AplicaValePresente(Currency valor, const std::string& numero) { AplicaVale(true, valor, numero); }
+
+void ModeloPagamento::AplicaVale(bool presente, Currency valor, const std::string& numero) {
   Edt_Vale_Troca = valor.FormatBRNoGrouping();
-  Vl_Presente = valor;
-  Numero_Vale_Presente = numero;
-  controle_vale_Presente = true;
+  (presente ? Vl_Presente : Vl_Troca) = valor;
+  (presente ? Numero_Vale_Presente : Numero_Vale_Troca) = numero;
+  (presente ? controle_vale_Presente : controle_vale_troca) = true;
   PainelValeVisivel = true;
-  PainelValeCaption = "(-) Vale Presente";
+  PainelValeCaption = presente ? "(-) Vale Presente" : "(-) Vale Troca";
   CalculaTotal();
   atual_ = 0;
   foraDoFim_ = false;

@@ -153,8 +153,9 @@ class ModeloPagamento {
   bool AceitaTeclaValor(char c) const;
   void SaiEdicaoPercentual();  // an empty edit becomes "0"
   void SaiEdicaoValor();       // rewritten as ###,##0.00
-  // Enter or the confirm button: the panel closes and the totals take the discount.
-  void ConfirmaDesconto();
+  // Enter (the edit as typed) or the confirm button (an empty edit becomes zero first): the
+  // panel closes and the totals take the discount.
+  void ConfirmaDesconto(bool peloBotao = true);
   // The cancel button: the edit back to zero, nothing recomputed.
   void CancelaDesconto();
 
@@ -211,6 +212,7 @@ class ModeloPagamento {
   void Posta();
   void ModoCrediario();
   void LogDigitacao(const char* codigo, const FormaPagamento& f) const;
+  void AplicaVale(bool presente, Currency valor, const std::string& numero);
 
   AvisosPagamento avisos_;
   std::vector<FormaPagamento> formas_;

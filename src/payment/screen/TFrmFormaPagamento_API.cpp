@@ -177,7 +177,7 @@ void TFrmFormaPagamento_API::criaControles()
                 [this](const QString& t) { modelo_.DefineTextoDesconto(t.toStdString()); });
         ui::onKeyPress(e, [this, percentual](QKeyEvent& k) {
             if (ui::isEnter(k)) {
-                executa([this] { modelo_.ConfirmaDesconto(); });
+                executa([this] { modelo_.ConfirmaDesconto(false); });
                 DBG_Forma->setFocus();
                 return true;
             }
