@@ -494,3 +494,48 @@ TEST_F(TelaPagamento, TaxaDeServicoAlteradaEmPercentual)
     EXPECT_EQ(script.calls()[1].title, QString::fromUtf8("C O N F I R M A Ç Ã O"));
     EXPECT_EQ(script.calls()[1].text, QString::fromUtf8("Tem certeza que deseja alterar a Taxa de Serviço?"));
 }
+
+TEST_F(TelaPagamento, ClienteIdentificadoNoF12)
+{
+    exec("update TBCONFIGURACOES set USA_CASHBACK = 'S'");
+    exec("insert into TITULOS (COD_CONTROLE, NROPED, CODCLIENTE, VALOR, VL_TOTAL, FLG_CANCELA) values (900, null, 1, 10, 60, 'N')");
+    exec("insert into TITULOS (COD_CONTROLE, NROPED, CODCLIENTE, VALOR, VL_TOTAL, FLG_CANCELA) values (901, null, 1, 0, 99, 'S')");
+    base.db().CommitRetaining();
+    struct Caso {
+        const char* documento;
+        const char* linha;
+        const char* mensagem;
+        bool cashback;
+    } casos[] = {
+        {"52998224725", "CPF OK", "", true},
+        {"52998224726", "CPF Inválido", "", false},
+        {"11222333000180", "CNPJ Inválido", "", false},
+        {"529982247250", "", "Atenção Cliente Selecionado possui CPF ou CNPJ Inválido Cadastrado", false},
+    };
+    for (const auto& c : casos) {
+        script.clear();
+        abre(vendaComItens({{1, "30"}}));
+        tela->Ganchos.IdentificaCliente = [&]() -> std::optional<ClienteIdentificado> {
+            ClienteIdentificado r;
+            r.Documento = c.documento;
+            r.Cliente.Codigo_Cliente = "1";
+            r.Cliente.Nome_Cliente = "MARIA DA SILVA DEMONSTRACAO";
+            r.Limite = Currency::FromUnits(500);
+            return r;
+        };
+        script.onModal([&](QDialog&) {
+            tecla(Qt::Key_F12);
+            tecla(Qt::Key_F1);
+        });
+        if (c.cashback)
+            script.onModal([](QDialog& f) { f.findChild<QPushButton*>("Btn_Cancelar")->click(); });
+        tela->showModal();
+        EXPECT_EQ(tela->LinhaProdutoVenda, QString::fromUtf8(c.linha)) << c.documento;
+        EXPECT_EQ(script.messages().join("|"), QString::fromUtf8(c.mensagem)) << c.documento;
+        EXPECT_EQ(script.modalForms().contains("morvela::payment::TFrm_CashBack"), c.cashback) << c.documento;
+        EXPECT_EQ(tela->Pagamento().Cliente.CPF_Cliente.empty(), !c.cashback) << c.documento;
+        if (c.cashback)
+            EXPECT_EQ(tela->Total_Receber, Currency::FromUnits(50)) << c.documento;
+        tela.reset();
+    }
+}

@@ -75,6 +75,13 @@ class TFrmFormaPagamento_API : public ui::Form {
   // Whether the screen still handles the uncaught failures (until it closes).
   bool TemTratadorErros() const { return !tratador_.Devolvido(); }
 
+  // What [F12] left for the sale screen when it identified the customer: the text of the product
+  // line ("CPF OK", "CPF Inválido", "CNPJ Inválido", or empty), the customer found and, with a
+  // credit limit, what the customer still owes on account.
+  QString LinhaProdutoVenda;
+  std::optional<ClienteIdentificado> ClienteDaVenda;
+  Currency Total_Receber;
+
   QString Mensagem;  // the screen's own log line
   void Geralog();
   bool MensagemConfirmacao(const QString& texto);
@@ -154,5 +161,7 @@ class TFrmFormaPagamento_API : public ui::Form {
 
 // The screen in use while it exists (the sale-on-account form and the dialogs reach it).
 extern TFrmFormaPagamento_API* FrmFormaPagamento_API;
+// The receivable control number (TITULOS.COD_CONTROLE) the sale-on-account form draws and reads.
+inline std::string ControleTitulo;
 
 }  // namespace morvela::payment

@@ -277,16 +277,21 @@ void TFrmFormaPagamento_API::identificaCliente()
     const std::string& doc = r->Documento;
     const bool cnpj = doc.size() == 14, cpf = doc.size() == 11;
     if (!cnpj && !cpf) {
+        LinhaProdutoVenda.clear();
         ui::dialogs().message(QString::fromUtf8("Atenção Cliente Selecionado possui CPF ou CNPJ Inválido Cadastrado"));
         return;
     }
     if (!(cnpj ? fiscal::CNPJValido(doc) : fiscal::CPFValido(doc))) {
-        ui::dialogs().message(QString::fromUtf8(cnpj ? "CNPJ Inválido" : "CPF Inválido"));
+        LinhaProdutoVenda = QString::fromUtf8(cnpj ? "CNPJ Inválido" : "CPF Inválido");
         return;
     }
+    LinhaProdutoVenda = cpf ? "CPF OK" : "";
     modelo_.Cliente = r->Cliente;
     modelo_.Cliente.CPF_Cliente = doc;
     modelo_.Usa_CashBack = r->Usa_CashBack;
+    ClienteDaVenda = r;
+    if (r->Limite > Currency())
+        Total_Receber = SaldoAReceberCliente(banco_, r->Cliente.Codigo_Cliente);
 }
 
 void TFrmFormaPagamento_API::btn_CashBackClick()
