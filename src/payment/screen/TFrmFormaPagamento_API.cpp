@@ -216,6 +216,7 @@ void TFrmFormaPagamento_API::criaControles()
             Exibe();
         }
     });
+    meio->addStretch();
     raiz->addLayout(meio, 1);
 
     auto* direita = new QWidget(this);
