@@ -102,6 +102,8 @@ struct CasoTotal {
   const char* aviso;  // the last message shown ("" none)
 };
 
+void PrintTo(const CasoTotal& c, std::ostream* os) { *os << c.nome; }
+
 class CalculaTotalTabela : public ::testing::TestWithParam<CasoTotal> {};
 
 TEST_P(CalculaTotalTabela, Totais) {
