@@ -1,6 +1,7 @@
 #include "tests/platform/ui/QtTestApplication.h"
 #include "ShellTestDatabase.h"
 
+#include "payment/screen/DialogosTEF.h"
 #include "payment/screen/TFRM_Entra_Vale_Troca.h"
 #include "payment/screen/TFrmFormaPagamento_API.h"
 #include "platform/db/Query.h"
@@ -538,4 +539,27 @@ TEST_F(TelaPagamento, ClienteIdentificadoNoF12)
             EXPECT_EQ(tela->Total_Receber, Currency::FromUnits(50)) << c.documento;
         tela.reset();
     }
+}
+
+TEST_F(TelaPagamento, CancelarAInclusaoDoCartaoDevolveOsBotoes)
+{
+    abre(vendaComItens({{1, "40"}}));
+    bool f4Antes = true, f4Depois = false;
+    script.onModal([&](QDialog&) {
+        digita(CreditoLoja, "");
+        f4Antes = tela->BotaoDe(Botao::F4)->isEnabled();
+        TFormIncluirPagamento_API inclusao;
+        inclusao.AoCancelar = [&] { tela->CancelaInclusaoPagamento(); };
+        inclusao.btCancelar->click();
+        f4Depois = tela->BotaoDe(Botao::F4)->isEnabled();
+        tecla(Qt::Key_F1);
+    });
+    tela->showModal();
+    EXPECT_FALSE(f4Antes);
+    EXPECT_TRUE(f4Depois);
+    EXPECT_EQ(tela->Venda().Status, TStatusVenda::stsCancelada);
+    const QString log = diario();
+    EXPECT_TRUE(log.contains("Botão Cancelar do Incluir Pagamento"));
+    EXPECT_TRUE(log.contains("2221 - ESC do FormaPagamento_API - Cancelamento transação TEF"));
+    EXPECT_TRUE(log.contains("2213 - ESC do FormaPagamento_API - Saída de pagina"));
 }

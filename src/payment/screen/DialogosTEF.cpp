@@ -92,6 +92,10 @@ void TFormExibeMensagem::showEvent(QShowEvent* e)
 
 void TFormExibeMensagem::Conta(std::chrono::milliseconds restante)
 {
+    if (!isVisible() && result() == QDialog::Accepted) {
+        tEspera->stop(); // already closed
+        return;
+    }
     const auto segundos = std::chrono::duration_cast<std::chrono::seconds>(restante).count();
     if (segundos > 0) {
         btOK->setText(QString("OK (%1)").arg(segundos));

@@ -126,6 +126,10 @@ class TFrmFormaPagamento_API : public ui::Form {
   void btn_OperacaoTEFClick();     // [Esc]
   void btn_GavetaClick();          // [End]
 
+  // The operator cancelled the payment kind and amount of a card transaction: the TEF sale is
+  // cancelled and the screen's buttons come back (TFormIncluirPagamento_API::AoCancelar).
+  void CancelaInclusaoPagamento();
+
   // The screen's handler of failures no command caught.
   void TrataExcecao(const QString& texto);
 

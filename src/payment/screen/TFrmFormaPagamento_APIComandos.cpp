@@ -85,6 +85,15 @@ void TFrmFormaPagamento_API::btn_OperacaoTEFClick()
         Ganchos.OperacaoTEF(*this);
 }
 
+void TFrmFormaPagamento_API::CancelaInclusaoPagamento()
+{
+    venda_.Status = TStatusVenda::stsCancelada;
+    for (Botao b : {Botao::F4, Botao::F5, Botao::F6, Botao::F7, Botao::F8, Botao::F9, Botao::F10, Botao::F11, Botao::F1})
+        modelo_.Habilita(b, true);
+    Exibe();
+    DBG_Forma->setFocus();
+}
+
 void TFrmFormaPagamento_API::btn_CrediarioClick()
 {
     logVenda(" 2683 - Pressionado Parcelamento  F3");
