@@ -269,4 +269,15 @@ TEST(Desconto, PainelCanceladoNaoRecalculaEPercentualVazioNaoAplica) {
   EXPECT_EQ(t.m.Vl_saldo, C("40"));
 }
 
+TEST(NSU, SoCartaoPagoForaDoTEFComValor) {
+  Tela t("50");
+  t.roda("Cartão_Crédito=10 Dinheiro");  // the debit row stays at 0
+  EXPECT_EQ(t.m.LinhasQuePedemNSU(true), std::vector<std::size_t>{t.linha("Cartão Crédito")});
+  EXPECT_TRUE(t.m.LinhasQuePedemNSU(false).empty());
+  t.m.DefineNSU(t.linha("Cartão Crédito"), "  0012 ");
+  EXPECT_EQ(t.m.Formas()[t.linha("Cartão Crédito")].NSU, "0012");
+  t.m.TransacaoTEF = true;
+  EXPECT_TRUE(t.m.LinhasQuePedemNSU(true).empty());
+}
+
 }  // namespace
