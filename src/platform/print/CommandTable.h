@@ -39,6 +39,7 @@ struct ComandosModelo {
   std::string beep;
   std::string modoPaginaLiga, modoPaginaImprime;  // empty: no page mode
   std::string espacoEntreLinhasPadrao;            // back to the default line spacing
+  std::string consultaStatus;  // real-time status request (paper, cover); empty: the model is not asked
 
   // Command builders (empty text where the model has no such command).
   std::string (*selecionaPagina)(PaginaDeCodigo) = nullptr;

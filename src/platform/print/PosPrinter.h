@@ -34,7 +34,7 @@ namespace morvela::print {
 struct ConfigPosPrinter {
   ModeloPosPrinter Modelo = ModeloPosPrinter::ppTexto;
   std::string Porta;
-  PaginaDeCodigo PaginaDeCodigo = PaginaDeCodigo::pc850;
+  print::PaginaDeCodigo PaginaDeCodigo = print::PaginaDeCodigo::pc850;
   int ColunasFonteNormal = 48;
   int EspacoEntreLinhas = 0;
   int LinhasEntreCupons = 5;
