@@ -151,7 +151,7 @@ Relatorio RelatorioConfissaoDivida(const DadosConfissaoDivida& d, ViaDivida via)
   }
   b.Texto("valor este a ser acertado no prazo máximo de 30 dias a");
   b.Texto("partir desta data.");
-  b.Valor("Valor em Aberto até esta data: R$", Valor(d.saldo), kNegrito);
+  b.Texto("Valor em Aberto até esta data: R$ " + Valor(d.saldo), kNegrito);
   b.Valor("Limite de Crédito R$:", d.limite ? Valor(*d.limite) : "0,00");
   b.Valor("Crédito Disponível R$:", d.limite ? Valor(*d.limite - d.saldo) : "0,00");
   b.Texto("CPF/CNPJ: " + d.cpf + " " + d.cgc);
