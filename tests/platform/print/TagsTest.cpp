@@ -39,6 +39,8 @@ struct CasoTag {
 
 using M = ModeloPosPrinter;
 
+void PrintTo(const CasoTag& c, std::ostream* os) { *os << NomeModelo(c.modelo) << " " << c.tag; }
+
 class TagPorModelo : public ::testing::TestWithParam<CasoTag> {};
 
 TEST_P(TagPorModelo, GivesTheModelsCommand) {
@@ -150,6 +152,8 @@ struct CasoColunas {
   int tracos;
 };
 
+void PrintTo(const CasoColunas& c, std::ostream* os) { *os << c.normal << " colunas " << c.fonte; }
+
 class ColunasPorFonte : public ::testing::TestWithParam<CasoColunas> {};
 
 TEST_P(ColunasPorFonte, RuleSpansTheFontsWidth) {
@@ -173,6 +177,8 @@ struct CasoPagina {
   const char* utf8;
   std::string bytes;
 };
+
+void PrintTo(const CasoPagina& c, std::ostream* os) { *os << kNomesPaginas[static_cast<int>(c.pagina)] << " " << c.utf8; }
 
 class PaginaDeCodigoCasos : public ::testing::TestWithParam<CasoPagina> {};
 
@@ -220,6 +226,8 @@ struct CasoQr {
   std::size_t tamanho;
   int pontos;
 };
+
+void PrintTo(const CasoQr& c, std::ostream* os) { *os << c.tamanho << " caracteres"; }
 
 class AlturaQr : public ::testing::TestWithParam<CasoQr> {};
 

@@ -32,6 +32,8 @@ struct CasoPorta {
   int porta;
 };
 
+void PrintTo(const CasoPorta& c, std::ostream* os) { *os << "'" << c.nome << "'"; }
+
 class NomesDePorta : public ::testing::TestWithParam<CasoPorta> {};
 
 TEST_P(NomesDePorta, MapToTheirTransport) {

@@ -153,6 +153,8 @@ struct CasoDivida {
   const char* saldo, *limite, *disponivel;
 };
 
+void PrintTo(const CasoDivida& c, std::ostream* os) { *os << "TIPO_CR " << c.tipoCr << " cliente " << c.cliente; }
+
 class DebtConfirmation : public Reports, public ::testing::WithParamInterface<CasoDivida> {};
 
 TEST_P(DebtConfirmation, BothCopiesWithTheBalanceRule) {

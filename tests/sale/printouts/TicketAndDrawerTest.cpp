@@ -96,6 +96,8 @@ struct CasoGaveta {
   const char* mensagem;    // shown, or nullptr
 };
 
+void PrintTo(const CasoGaveta& c, std::ostream* os) { *os << c.nome; }
+
 class Drawer : public PrintoutsTest, public ::testing::WithParamInterface<CasoGaveta> {};
 
 TEST_P(Drawer, WritesTheModelsBytes) {
