@@ -254,3 +254,35 @@ TEST_F(Reports, KitchenNoteConfirmKeepsTheTextCancelEmptiesIt) {
 
 }  // namespace
 }  // namespace morvela::sale::printouts::test
+
+#include "sale/printouts/ConfigDoPrograma.h"
+
+namespace morvela::sale::printouts::test {
+namespace {
+
+TEST_F(Reports, ProgramSettingsReachThePrintouts) {
+  config::SaleFormSettings s;
+  s.configIni.TipoImpressora = "1";
+  s.configIni.EndImpressora = "Balcao";
+  s.configIni.EndGaveta = "/dev/usb/lp0";
+  s.configIni.chkAbrirGaveta = true;
+  s.pdvIni.cbxModelo = 5;
+  s.pdvIni.Codigo_Empresa = "3";
+  s.tabela.Chk_Imprime_Via_Cliente = true;
+  funx::ConfigImpressora impressora{"ppEscPosEpson", "COM2", 4, 1};
+  ConfigImpressos c = ConfigDoPrograma(s, impressora, pasta);
+  EXPECT_EQ(c.TipoImpressora, "1");
+  EXPECT_EQ(c.cbxModelo, 5);
+  EXPECT_EQ(c.Codigo_Empresa, 3);
+  EXPECT_EQ(c.IMP_DIV, "S");
+  EXPECT_EQ(c.IMP_DIV_EST, "N");
+  EXPECT_EQ(c.Impressora.Porta_Impressora, "COM2");
+  EXPECT_EQ(c.MensagensIni, pasta / "Mensagens.ini");
+  Exec("update TBCONFIGURACOES set DEMO = 'S', TIPO_CR = 'C'");
+  LerChavesDaTabela(Db(), c);
+  EXPECT_EQ(c.DEMO, "S");
+  EXPECT_EQ(c.TIPO_CR, "C");
+}
+
+}  // namespace
+}  // namespace morvela::sale::printouts::test
