@@ -76,6 +76,7 @@ namespace {
 StatusImpressora Consultar(PortaImpressora& porta, const ComandosModelo& c, Clock::time_point prazoJob,
                            std::chrono::milliseconds espera) {
   StatusImpressora s;
+  if (!porta.PodeLer()) return s;
   porta.Escrever(c.consultaStatus, prazoJob);
   const auto prazo = std::min(prazoJob, Clock::now() + espera);
   std::string resposta;

@@ -104,6 +104,7 @@ class PortaArquivo final : public PortaImpressora {
   }
   void Escrever(std::string_view bytes, Prazo) override { dados_.append(bytes); }
   std::optional<std::string> Ler(Prazo) override { return std::nullopt; }
+  bool PodeLer() const noexcept override { return false; }
   void Concluir(Prazo) override {
     try {
       files::WriteFileAtomically(caminho_, dados_);
@@ -140,6 +141,7 @@ class PortaDispositivo final : public PortaImpressora {
   }
   void Escrever(std::string_view bytes, Prazo prazo) override { EscreverFd(fd_, bytes, prazo, caminho_, false); }
   std::optional<std::string> Ler(Prazo) override { return std::nullopt; }
+  bool PodeLer() const noexcept override { return false; }
   void Concluir(Prazo) override {}
   void Fechar() noexcept override {
     if (fd_ >= 0) ::close(fd_);
@@ -183,6 +185,7 @@ class PortaSerial final : public PortaImpressora {
       return std::string();
     }
   }
+  bool PodeLer() const noexcept override { return true; }
   void Concluir(Prazo) override {}
   void Fechar() noexcept override { porta_.Close(); }
   const std::string& Descricao() const noexcept override { return descricao_; }
@@ -265,6 +268,8 @@ class PortaTcp final : public PortaImpressora {
     ssize_t n = ::recv(fd_, buffer, sizeof buffer, 0);
     return n > 0 ? std::string(buffer, static_cast<std::size_t>(n)) : std::string();
   }
+
+  bool PodeLer() const noexcept override { return true; }
 
   // Half-closes and waits (a short while) for the printer to close its side:
   // a printer that dropped the job shows up here as a reset.

@@ -46,6 +46,8 @@ class PortaImpressora {
   // Bytes the printer sent back, waiting at most until `prazo`; empty when none
   // came; nullopt when this kind of port cannot read (a file, a write-only device).
   virtual std::optional<std::string> Ler(Prazo prazo) = 0;
+  // Whether the printer can answer on this port (status requests are sent only then).
+  virtual bool PodeLer() const noexcept = 0;
   // Ends the job: a file is put in place, a socket is shut down after its data went out.
   virtual void Concluir(Prazo prazo) = 0;
   virtual void Fechar() noexcept = 0;

@@ -179,11 +179,13 @@ TEST(ImpressoraArquivo, WholeJobReplacesTheFile) {
   const auto arquivo = pasta / "cupom.txt";
   { std::ofstream(arquivo) << "um cupom antigo muito mais comprido que o novo"; }
   PosPrinter p;
+  p.Config().Modelo = ModeloPosPrinter::ppEscPosEpson;
   p.Config().Porta = arquivo.string();
   p.ImprimirTexto("NOVO");
   std::stringstream lido;
   lido << std::ifstream(arquivo, std::ios::binary).rdbuf();
-  EXPECT_EQ(lido.str(), "NOVO");
+  // A file cannot answer: no status request goes into it, only the receipt.
+  EXPECT_EQ(lido.str(), "\x1Bt\x02NOVO");
   p.Config().Porta = (pasta / "nao_existe" / "cupom.txt").string();
   try {
     p.ImprimirTexto("X");
