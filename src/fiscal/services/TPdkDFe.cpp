@@ -129,7 +129,7 @@ void TPdkDFe::LerServicoChaveDeParams(const std::string& NomeSessao, const std::
   const std::string prefixo = servico + "_";
   for (const auto& [chave, valor] : fTabelaServicos->Secao(NomeSessao)) {
     const std::string k = Maiusculas(chave);
-    if (k.rfind(prefixo, 0) != 0) continue;
+    if (k.rfind(prefixo, 0) != 0 || valor.empty()) continue;  // an empty address serves no version
     const double versao = TextoParaVersaoSchema(k.substr(prefixo.size()));
     if (versao > melhor && versao <= pedida + 1e-9) {
       melhor = versao;
