@@ -5,7 +5,7 @@
 // empty entry says on screen that the command is not available yet.
 
 #include "config/SaleFormSettings.h"
-#include "fiscal/services/TConfiguracoesNFe.h"
+#include "fiscal/services/TPdkNFe.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/types/Currency.h"
@@ -111,9 +111,12 @@ public:
     // The NFC-e certificate serial in use ("Não Instalado" once the missing certificate was reported).
     QString NumeroSerieCertificado;
 
-    // Settings: Config.ini, PDV.ini and TBCONFIGURACOES, and the fiscal-document settings.
+    // Settings: Config.ini, PDV.ini and TBCONFIGURACOES.
     config::SaleFormSettings Configuracoes;
-    fiscal::TConfiguracoesNFe ConfiguracoesNFe;
+    // The fiscal-document component of the run (signing, notes, services) and its settings tree, which PDV.ini
+    // and the settings table fill; its failures are logged to the daily log.
+    fiscal::TPdkNFe PdkNFe;
+    fiscal::TConfiguracoesNFe& ConfiguracoesNFe = PdkNFe.Configuracoes();
 
     // True while a sale is finished without NFC-e ([F10]).
     bool SemCupomNFCE = false;
