@@ -159,9 +159,14 @@ void NotaFiscal::Assinar() {
     if (fNFe->infNFe.Versao >= 4.0 - 1e-9)
       fNFe->infNFeSupl.urlChave = pdk.GetURLConsultaNFCe(fNFe->Ide.cUF, fNFe->Ide.tpAmb, fNFe->infNFe.Versao);
     GerarXML();
-    // The regenerated text is what will be stored and sent: its infNFe must be exactly the one signed.
+    // The regenerated text is what will be stored and sent: its infNFe must be exactly the one signed. When the
+    // text up to the end of infNFe is byte for byte the signed one, its canonical form (and digest) is the same;
+    // otherwise the digest is computed again.
+    const auto fimInf = assinado.find("</infNFe>");
+    const bool mesmoTexto =
+        fimInf != std::string::npos && fXMLOriginal.compare(0, fimInf + 9, assinado, 0, fimInf + 9) == 0;
     std::string motivo;
-    if (!DigestDoInfNFeConfere(fXMLOriginal, motivo)) {
+    if (!mesmoTexto && !DigestDoInfNFeConfere(fXMLOriginal, motivo)) {
       fXMLAssinado.clear();
       throw EPdkNFeException("Erro PDV 9302 - Assinar " + pdk.GetNomeModeloDFe() + " " +
                              std::to_string(fNFe->Ide.nNF) + " - o texto regenerado não confere com a assinatura: " +
