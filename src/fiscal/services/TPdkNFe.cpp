@@ -8,6 +8,7 @@
 #include "fiscal/document/ConversionsDFe.h"
 #include "fiscal/document/ConversionsNFe.h"
 #include "fiscal/document/NFeXmlWriter.h"
+#include "fiscal/document/TimeZoneNow.h"
 #include "fiscal/document/XmlElementRules.h"
 #include "fiscal/services/TPdkDFeDANFeReport.h"
 #include "fiscal/services/TabelaServicosEmbutida.h"
@@ -175,6 +176,10 @@ std::string TPdkNFe::GerarChaveContingencia(const TNFe& FNFe) const {
 
 std::string TPdkNFe::GetNomeModeloDFe() const {
   return const_cast<TPdkNFe*>(this)->Configuracoes().NomeModeloDFe();
+}
+
+TDateTime TPdkNFe::AgoraNoFusoHorario() {
+  return fiscal::AgoraNoFusoHorario(Configuracoes().WebServices().UF(), Configuracoes().Relogio());
 }
 
 std::string TPdkNFe::GetNameSpaceURI() const { return std::string(kNamespaceNFe); }

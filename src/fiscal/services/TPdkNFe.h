@@ -85,6 +85,8 @@ class TPdkNFe : public TPdkDFe {
   std::string GerarChaveContingencia(const TNFe& FNFe) const;
 
   std::string GetNomeModeloDFe() const override;
+  // Now in the one time-zone setting, for the state of the settings (WebServices.UF).
+  TDateTime AgoraNoFusoHorario();
   std::string GetNameSpaceURI() const override;
 
   // ---- endpoint lookup, NF-e forms (version from Geral.VersaoDF, contingency sections by FormaEmissao)

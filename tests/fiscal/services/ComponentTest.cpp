@@ -109,6 +109,15 @@ TEST_F(Componente, StatusTellsOnlyChanges) {
   EXPECT_EQ(pdk->Status(), TStatusPdkNFe::stIdle);
 }
 
+TEST_F(Componente, NowFollowsTheOneTimeZoneSettingAndTheSettingsState) {
+  using namespace std::chrono;
+  auto& c = pdk->Configuracoes();
+  c.SetRelogio([] { return system_clock::time_point{sys_days{2025y / June / 1} + hours{12}}; });
+  c.WebServices().SetUF("AC");
+  c.WebServices().SetTimeZoneConf({TTimeZoneModoDeteccao::tzDF, ""});
+  EXPECT_EQ(DataHoraComFuso(pdk->AgoraNoFusoHorario(), 12), "2025-06-01T07:00:00-05:00");
+}
+
 TEST(StatusCodes, PredicatesAndAuthorisation) {
   for (int c : {100, 120, 150}) EXPECT_TRUE(TPdkNFe::CstatProcessado(c) && TPdkNFe::CstatConfirmada(c)) << c;
   for (int c : {110, 301, 101, 135, 0}) EXPECT_FALSE(TPdkNFe::CstatProcessado(c)) << c;
