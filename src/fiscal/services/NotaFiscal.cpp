@@ -130,7 +130,13 @@ std::string NotaFiscal::GerarXML() {
   // The date-times follow the one process-wide time-zone setting, which the settings tree holds.
 
   fWriter->GerarXml();
-  SetXMLOriginal(fWriter->Document.Xml());
+  // The writer's text is UTF-8 without a declaration and spells the signature element exactly.
+  const std::string gerado = fWriter->Document.Xml();
+  fXMLOriginal.clear();
+  fXMLOriginal.reserve(kDeclaracaoUTF8.size() + gerado.size());
+  fXMLOriginal.append(kDeclaracaoUTF8).append(gerado);
+  if (gerado.find("<Signature") != std::string::npos) fXMLAssinado = fXMLOriginal;
+  else fXMLAssinado.clear();
 
   if (!fNomeArq.empty() && fNFe->infNFe.ID != idAnterior)
     fNomeArq = CalcularNomeArquivoCompleto({}, std::filesystem::path(fNomeArq).parent_path().string());
@@ -144,7 +150,8 @@ void NotaFiscal::Assinar() {
   if (!ssl.OnAntesDeAssinar()) ssl.ValidarCNPJCertificado(fNFe->Emit.CNPJCPF);
 
   GerarXML();
-  const std::string assinado = ssl.Assinar(ComDeclaracaoUTF8(fXMLOriginal), "NFe", "infNFe");
+  // XMLOriginal is always UTF-8 with its declaration.
+  const std::string assinado = ssl.Assinar(fXMLOriginal, "NFe", "infNFe");
   fXMLAssinado = assinado;
   fXMLOriginal = assinado;
 
