@@ -10,6 +10,7 @@
 #include "shell/connection/TDataModule2.h"
 #include "shell/login/Permissoes.h"
 #include "shell/startup/ShellLog.h"
+#include "shell/util/log/DailyLog.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -77,6 +78,8 @@ TfrmPDV::TfrmPDV(db::Database& banco, QWidget* parent)
     setWindowTitle("Morvela");
     frmPDV = this;
     VersaoSistema = shell::versaoSistema();
+    // The component's failures go to the daily log too; they are still raised (the hook never marks them handled).
+    PdkNFe.OnGerarLog = [](const std::string& linha, bool&) { shell::GeraLog(linha); };
 
     EdtCod_Oper = edit(this, "EdtCod_Oper");
     EdtCod_Oper->setVisible(false);

@@ -6,7 +6,7 @@
 // entry says on screen that the command is not available yet.
 
 #include "config/SaleFormSettings.h"
-#include "fiscal/services/TConfiguracoesNFe.h"
+#include "fiscal/services/TPdkNFe.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/types/Currency.h"
@@ -137,9 +137,12 @@ public:
     // The last service status: true for "Emissão Online".
     bool EmissaoOnline = false;
 
-    // Settings: Config.ini, PDV.ini and TBCONFIGURACOES, and the fiscal-document settings.
+    // Settings: Config.ini, PDV.ini and TBCONFIGURACOES.
     config::SaleFormSettings Configuracoes;
-    fiscal::TConfiguracoesNFe ConfiguracoesNFe;
+    // The fiscal-document component of the run (signing, notes, services) and its settings tree, which PDV.ini
+    // and the settings table fill; its failures are logged to the daily log.
+    fiscal::TPdkNFe PdkNFe;
+    fiscal::TConfiguracoesNFe& ConfiguracoesNFe = PdkNFe.Configuracoes();
     // The TBCONFIGURACOES row kept open for the readers of the run.
     db::Query IBCONFIGURACOES;
     // The company row of Codigo_Empresa (company header of receipts).
