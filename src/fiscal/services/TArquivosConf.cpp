@@ -6,6 +6,8 @@
 #include <system_error>
 
 #include "fiscal/document/ConversionsDFe.h"
+#include "fiscal/document/TimeZoneNow.h"
+#include "fiscal/document/XmlElementRules.h"
 #include "fiscal/services/TConfiguracoesNFe.h"
 
 namespace morvela::fiscal {
@@ -45,8 +47,12 @@ std::string Digitos(const std::string& s) {
   return out;
 }
 
-std::chrono::year_month_day Hoje() {
-  return std::chrono::year_month_day{std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now())};
+// Today's date where the terminal is: the local date in the configured time zone, not the universal date (after
+// 21:00 in Brazil the universal date is already tomorrow).
+std::chrono::year_month_day Hoje(TConfiguracoes& c) {
+  const auto p = xmlregras::DecodificarDataHora(AgoraNoFusoHorario(c.WebServices().UF(), c.Relogio()));
+  return std::chrono::year_month_day{std::chrono::year{p.ano}, std::chrono::month{static_cast<unsigned>(p.mes)},
+                                     std::chrono::day{static_cast<unsigned>(p.dia)}};
 }
 
 std::string DuasCasas(unsigned v) {
@@ -136,7 +142,7 @@ std::string TArquivosConf::GetPath(const std::string& APath, const std::string& 
         AdicionarNivel(path, ModeloDescr.empty() ? fpConfiguracoes.NomeModeloDFe() : ModeloDescr);
         break;
       case TTagOrdenacaoPath::opData: {
-        const auto d = Data.value_or(Hoje());
+        const auto d = Data ? *Data : Hoje(fpConfiguracoes);
         const std::string ano = std::to_string(static_cast<int>(d.year()));
         const std::string mes = DuasCasas(static_cast<unsigned>(d.month()));
         if (fSepararPorAno) AdicionarNivel(path, ano);
