@@ -14,6 +14,11 @@
 namespace morvela::fiscal {
 namespace {
 
+// First element child by local name (namespaces ignored).
+inline xmlNodePtr Filho(const xmlNode* pai, const char* nome) {
+  return const_cast<xmlNodePtr>(nfeleitura::Filho(pai, nome));
+}
+
 constexpr const char* kDeclaracao = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
 
 bool LerArquivo(const std::string& caminho, std::string& texto) {
@@ -45,7 +50,7 @@ std::string ChaveDoTexto(const std::string& texto, const std::string& prefixo) {
 
 // dhRecbto of a protocol written from the fields: with the state's UTC offset from layout 3.10 on.
 std::string DataRecebimento(const TProcNFe& p) {
-  std::string texto = FormatarDataHora(p.dhRecbto);
+  std::string texto = xmlregras::FormatarDataHora(p.dhRecbto);
   if (p.Versao >= "3.10") {
     const std::string uf = p.verAplic.substr(0, 2);
     int codigo = 0;
@@ -90,8 +95,7 @@ void ReunirDosArquivos(TProcNFe& p, TGeradorMensagem& g) {
       Alerta(g, "XR06", "RECIBO/SITUAÇÃO", "Arquivo não encontrado");
     return;
   }
-  using nfeleitura::Filho;
-  using nfeleitura::Texto;
+    using nfeleitura::Texto;
   if (recibo) {
     std::string texto;
     auto doc = LerArquivo(p.PathRetConsReciNFe, texto) ? resposta::Ler(texto) : nullptr;

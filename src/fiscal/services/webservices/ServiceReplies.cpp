@@ -9,9 +9,13 @@ namespace {
 
 using nfeleitura::Atributo;
 using nfeleitura::DataHora;
-using nfeleitura::Filho;
 using nfeleitura::Inteiro;
 using nfeleitura::Texto;
+
+// First element child by local name (namespaces ignored).
+inline xmlNodePtr Filho(const xmlNode* pai, const char* nome) {
+  return const_cast<xmlNodePtr>(nfeleitura::Filho(pai, nome));
+}
 
 // A code the strict table does not know makes the read fail (EPdkException is caught by the reader).
 TPdkTipoAmbiente AmbienteEstrito(xmlNodePtr pai) { return StrToTipoAmbiente(Texto(pai, "tpAmb")); }

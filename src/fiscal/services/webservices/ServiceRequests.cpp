@@ -15,6 +15,11 @@
 namespace morvela::fiscal {
 namespace {
 
+// First element child by local name (namespaces ignored).
+inline xmlNodePtr Filho(const xmlNode* pai, const char* nome) {
+  return const_cast<xmlNodePtr>(nfeleitura::Filho(pai, nome));
+}
+
 std::string Elemento(const char* nome, const std::string& valor) {
   return std::string("<") + nome + ">" + valor + "</" + nome + ">";
 }
@@ -129,8 +134,7 @@ bool TinutNFe::LerXMLFromString(const std::string& AXML) {
     auto doc = resposta::Ler(AXML);
     if (!doc) return false;
     using nfeleitura::Atributo;
-    using nfeleitura::Filho;
-    using nfeleitura::Inteiro;
+        using nfeleitura::Inteiro;
     using nfeleitura::Texto;
     xmlNodePtr raiz = xmlDocGetRootElement(doc.get());
     xmlNodePtr pedido = raiz;
