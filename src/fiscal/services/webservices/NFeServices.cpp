@@ -114,9 +114,10 @@ int NotaDaChave(IDonoServicos& dono, const std::string& chave) {
   return -1;
 }
 
-void AplicarProcessado(INotaServicos& nota, const std::string& xmlProt, const std::string& versao) {
+void AplicarProcessado(INotaServicos& nota, const std::string& xmlProt, const std::string& versao,
+                       const std::string& origem) {
   TProcNFe proc = nota.NFe().procNFe;
-  const std::string& assinado = nota.XMLAssinado();
+  const std::string assinado = origem.empty() ? nota.XMLAssinado() : origem;
   proc.XML_NFe = assinado.substr(dfe::DeclaracaoXml(assinado).size());
   proc.XML_prot = xmlProt;
   proc.Versao = versao;

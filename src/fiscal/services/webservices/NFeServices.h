@@ -41,7 +41,9 @@ class TNFeStatusServico : public TNFeWebService {
 };
 
 // The processed document of a note from its signed text and its protocol element (nfeProc), as XMLOriginal.
-void AplicarProcessado(INotaServicos& nota, const std::string& xmlProt, const std::string& versao);
+// `origem` is the text the note's part is taken from (its signed text when empty).
+void AplicarProcessado(INotaServicos& nota, const std::string& xmlProt, const std::string& versao,
+                       const std::string& origem = {});
 // Saves a processed note as the settings say (over its file, and its default file when that name differs).
 void SalvarNotaProcessada(TConfiguracoesNFe& configuracoes, IDonoServicos& dono, INotaServicos& nota);
 // Index of the first note whose NumID is the key (digits), -1 when none.
