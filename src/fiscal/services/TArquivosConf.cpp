@@ -9,6 +9,8 @@
 #include "fiscal/document/TimeZoneNow.h"
 #include "fiscal/document/XmlElementRules.h"
 #include "fiscal/services/TConfiguracoesNFe.h"
+#include "platform/files/WindowsPath.h"
+#include "platform/types/Digits.h"
 
 namespace morvela::fiscal {
 namespace {
@@ -37,13 +39,6 @@ std::string LetrasEDigitos(const std::string& s, bool maiusculas) {
   std::string out;
   for (unsigned char c : s)
     if (std::isalnum(c)) out += static_cast<char>(maiusculas ? std::toupper(c) : c);
-  return out;
-}
-
-std::string Digitos(const std::string& s) {
-  std::string out;
-  for (unsigned char c : s)
-    if (std::isdigit(c)) out += static_cast<char>(c);
   return out;
 }
 
@@ -136,7 +131,7 @@ std::string TArquivosConf::GetPath(const std::string& APath, const std::string& 
         break;
       }
       case TTagOrdenacaoPath::opIE:
-        AdicionarNivel(path, Digitos(IE));
+        AdicionarNivel(path, text::DigitsOnly(IE));
         break;
       case TTagOrdenacaoPath::opModelo:
         AdicionarNivel(path, ModeloDescr.empty() ? fpConfiguracoes.NomeModeloDFe() : ModeloDescr);
@@ -160,10 +155,15 @@ std::string TArquivosConf::GetPath(const std::string& APath, const std::string& 
     }
   }
 
-  // A folder that cannot be created shows up when a file is written into it.
+  // A folder spelled in another case ("contingencia" / "Contingencia") is the one that exists. A folder that
+  // cannot be created shows up when a file is written into it.
+  if (path.empty()) return path;
+  const bool separadorFinal = TerminaComSeparador(path);
+  std::string resolvido = files::ResolveCaseInsensitive(std::filesystem::path(path)).string();
+  if (separadorFinal && !TerminaComSeparador(resolvido)) resolvido += '/';
   std::error_code ec;
-  if (!path.empty()) std::filesystem::create_directories(path, ec);
-  return path;
+  std::filesystem::create_directories(resolvido, ec);
+  return resolvido;
 }
 
 std::string TArquivosConf::AdicionarNivelEvento(std::string path, TPdkTipoEvento tipoEvento) const {
