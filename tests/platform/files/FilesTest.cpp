@@ -72,8 +72,8 @@ TEST(Files, FolderSpelledTwoWaysIsOneFolder) {
 TEST(Files, AbsoluteFolderWithoutAnchorIsWalkedFromTheRoot) {
   TempFolder tmp;
   fs::create_directories(tmp.path / "Docs");
-  EXPECT_EQ(EnsureFolder(tmp.path / "docs" / "", {}), tmp.path / "Docs" / "");
-  EXPECT_EQ(EnsureFolder(tmp.path / "Novo" / "", {}), tmp.path / "Novo" / "");
+  EXPECT_EQ(EnsureFolder(tmp.path / "docs" / "", {}), tmp.path / "Docs");
+  EXPECT_EQ(EnsureFolder(tmp.path / "Novo" / "", {}), tmp.path / "Novo");
   EXPECT_TRUE(fs::is_directory(tmp.path / "Novo"));
 }
 
