@@ -366,10 +366,10 @@ bool TNFeInutilizacao::TratarResposta() {
   Protocolo = r.nProt;
   fMsg = xMotivo;
   if (cStat == 102 || cStat == 563) {
-    // The published root of a processed voiding, with the one declaration of the file.
-    XML_ProcInutNFe = std::string(kDeclaracaoUtf8) + "<procInutNFe versao=\"" + fVersaoServico + "\" xmlns=\"" +
+    // The root the published schema declares (ProcInutNFe), with the one declaration of the file.
+    XML_ProcInutNFe = std::string(kDeclaracaoUtf8) + "<ProcInutNFe versao=\"" + fVersaoServico + "\" xmlns=\"" +
                       fDono.GetNameSpaceURI() + "\">" + SemDeclaracao(fDadosMsg) + SemDeclaracao(fRetWS) +
-                      "</procInutNFe>";
+                      "</ProcInutNFe>";
     auto& arquivos = fConfiguracoes.Arquivos();
     std::string pasta = arquivos.GetPathInu(arquivos.SepararPorCNPJ() ? CNPJ : std::string(), {},
                                             Modelo == 65 ? "NFCe" : "NFe");

@@ -141,10 +141,10 @@ class ComDuplo : public ::testing::Test {
     rotas += "NfeConsultaProtocolo_4.00=" + duplo.Url(sefaz::ServicosNFe::kConsultaProtocolo) + "\n";
     rotas += "NfeInutilizacao_4.00=" + duplo.Url(sefaz::ServicosNFe::kInutilizacao) + "\n";
     rotas += "RecepcaoEvento_4.00=" + duplo.Url(sefaz::ServicosNFe::kRecepcaoEvento) + "\n";
-    GravarArquivo(tabela, "[NFCe_RS_H]\n" + rotas +
-                              "URL-QRCode=https://www.sefaz.rs.gov.br/NFCE/NFCE-COM.aspx\n"
-                              "URL-ConsultaNFCe=www.sefaz.rs.gov.br/nfce/consulta\n\n[NFe_RS_H]\n" +
-                              rotas + "\n");
+    const std::string qr = "URL-QRCode=https://www.sefaz.rs.gov.br/NFCE/NFCE-COM.aspx\n"
+                           "URL-ConsultaNFCe=www.sefaz.rs.gov.br/nfce/consulta\n";
+    GravarArquivo(tabela, "[NFCe_RS_H]\n" + rotas + qr + "\n[NFCe_RS_P]\n" + rotas + qr + "\n[NFe_RS_H]\n" + rotas +
+                              "\n[NFe_RS_P]\n" + rotas + "\n");
   }
 
   // A note of the sample issuer loaded as a stored sale is: generated, signed and validated again by Enviar.
