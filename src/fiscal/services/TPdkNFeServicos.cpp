@@ -134,6 +134,11 @@ bool TPdkNFe::Inutilizar(const std::string& ACNPJ, const std::string& AJustifica
   return true;
 }
 
+int CStatStatusServico(TPdkNFe& nfe) {
+  nfe.StatusServico();
+  return nfe.WebServices()->StatusServico().cStat;
+}
+
 bool TPdkNFe::StatusServico() {
   if (!fWebServices) CriarServicos();
   return fWebServices->StatusServico().Executar();

@@ -14,6 +14,12 @@
 
 namespace morvela::fiscal {
 
+class TPdkNFe;
+
+// The sale screen's service-status hook: runs the status service of the component and gives its cStat (107 = in
+// operation); a failure of the call raises, so the screen can ask a second time and then work offline.
+int CStatStatusServico(TPdkNFe& nfe);
+
 class TWebServices {
  public:
   explicit TWebServices(std::unique_ptr<IDonoServicos> dono);

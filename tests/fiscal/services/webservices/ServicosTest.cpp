@@ -43,6 +43,12 @@ TEST_F(Servicos, StatusEmOperacaoDeixaPedidoERespostaEEnviaSemCabecalho) {
   EXPECT_TRUE(dfe::ValidarContraSchema(LerArquivo(pedidos.front()), kSchemas + "/consStatServ_v4.00.xsd", msg)) << msg;
 }
 
+TEST_F(Servicos, GanchoDeStatusDaTelaDeVendaDevolveOCStat) {
+  EXPECT_EQ(CStatStatusServico(*pdk), 107);
+  duplo.DefinirFalha(Falha::RecusarConexao);
+  EXPECT_THROW(CStatStatusServico(*pdk), EPdkDFeException);
+}
+
 TEST_F(Servicos, AutorizacaoSincronaGuardaONfeProcValido) {
   NotaFiscal& nota = CarregarNota();
   ASSERT_TRUE(pdk->Enviar("42", false, true));
