@@ -250,7 +250,9 @@ void SefazDuplo::Atender(const std::string& caminho, const std::string& corpo, c
     pedido.documento = corpoSoap.documento;
   }
   std::lock_guard lockServico(mutexServico_);
+  const auto inicio = std::chrono::steady_clock::now();
   resposta = EnvelopeResposta(servico.wsdl, servico.tratar(pedido));
+  tempoServicos_ += std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - inicio).count();
 }
 
 }  // namespace morvela::sefaz

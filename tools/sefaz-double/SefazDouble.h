@@ -89,6 +89,8 @@ class SefazDuplo {
   void DefinirFalha(Falha falha, std::chrono::milliseconds atraso = std::chrono::milliseconds(0));
 
   int RequisicoesRecebidas() const { return recebidas_; }
+  // Time spent inside the services' handlers (schema, signature, state), so a benchmark can leave it out.
+  std::chrono::nanoseconds TempoNosServicos() const { return std::chrono::nanoseconds(tempoServicos_.load()); }
   std::string UltimoEnvelope() const;
   std::string UltimoSoapAction() const;
 
@@ -110,6 +112,7 @@ class SefazDuplo {
   Falha falha_ = Falha::Nenhuma;
   std::chrono::milliseconds atraso_{0};
   std::atomic<int> recebidas_{0};
+  std::atomic<long long> tempoServicos_{0};
   std::string ultimoEnvelope_, ultimoSoapAction_;
   std::mutex mutexServico_;  // one service call at a time
 };

@@ -7,10 +7,12 @@
 namespace morvela::fiscal {
 namespace {
 
-using nfeleitura::Atributo;
 using nfeleitura::DataHora;
 using nfeleitura::Inteiro;
 using nfeleitura::Texto;
+
+// Attribute texts are trimmed like element texts.
+std::string Atributo(const xmlNode* no, const char* nome) { return std::string(nfeleitura::Aparar(nfeleitura::Atributo(no, nome))); }
 
 // First element child by local name (namespaces ignored).
 inline xmlNodePtr Filho(const xmlNode* pai, const char* nome) {
