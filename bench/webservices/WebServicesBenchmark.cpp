@@ -73,9 +73,13 @@ Ambiente& A() {
   return ambiente;
 }
 
+// Argument 1: with the request, reply and note files the defaults save (each written atomically, with fsync);
+// 0: without them, the call alone.
 template <class F>
 void Medir(benchmark::State& state, F&& chamada) {
   Ambiente& a = A();
+  a.pdk.Configuracoes().Geral().SetSalvar(state.range(0) != 0);
+  a.pdk.Configuracoes().Arquivos().SetSalvar(state.range(0) != 0);
   chamada();  // the connection is opened once, as the checkout's first call does
   long conexoes = 0;
   const auto duploAntes = a.duplo->TempoNosServicos();
@@ -99,7 +103,7 @@ void BM_StatusServico(benchmark::State& state) {
     if (!A().pdk.StatusServico()) std::abort();
   });
 }
-BENCHMARK(BM_StatusServico)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StatusServico)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // The authorisation service of one signed NFC-e (the note signed and validated before, as the emission does).
 void BM_AutorizacaoUmaNfce(benchmark::State& state) {
@@ -112,7 +116,7 @@ void BM_AutorizacaoUmaNfce(benchmark::State& state) {
     if (!a.pdk.WebServices()->Envia("1", true, false)) std::abort();
   });
 }
-BENCHMARK(BM_AutorizacaoUmaNfce)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AutorizacaoUmaNfce)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -130,6 +130,8 @@ void SefazDuplo::IniciarServidor() {
     return true;
   });
   if (!servidor->is_valid()) throw std::runtime_error("duplo da SEFAZ: certificado do servidor não carregou");
+  // Replies leave at once instead of waiting for the client's delayed acknowledgement.
+  servidor->set_tcp_nodelay(true);
   servidor->set_keep_alive_max_count(static_cast<size_t>(std::max(1, c.requisicoesPorConexao)));
   servidor->Post(R"(/.*)", [this](const httplib::Request& req, httplib::Response& res) {
     int status = 200;
