@@ -20,12 +20,6 @@ namespace {
 
 constexpr const char* kDeclaracaoUtf8 = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
 
-std::string Aparar(const std::string& s) {
-  const auto inicio = s.find_first_not_of(" \t\r\n");
-  if (inicio == std::string::npos) return {};
-  return s.substr(inicio, s.find_last_not_of(" \t\r\n") - inicio + 1);
-}
-
 std::string SemDeclaracao(const std::string& texto) {
   const std::string t = Aparar(texto);
   return t.substr(dfe::DeclaracaoXml(t).size());
@@ -36,22 +30,6 @@ std::string SoDigitos(const std::string& s) {
   for (char c : s)
     if (c >= '0' && c <= '9') d += c;
   return d;
-}
-
-const char* TextoAmbiente(TPdkTipoAmbiente a) { return a == TPdkTipoAmbiente::taProducao ? "1" : "2"; }
-
-std::string Formatar(const char* formato, std::initializer_list<std::string> valores) {
-  std::string saida;
-  auto it = valores.begin();
-  for (const char* p = formato; *p; ++p) {
-    if (p[0] == '%' && p[1] == 's') {
-      if (it != valores.end()) saida += *it++;
-      ++p;
-    } else {
-      saida += *p;
-    }
-  }
-  return saida;
 }
 
 TDataPasta DataDaPasta(TDateTime quando) {

@@ -27,12 +27,6 @@ namespace {
 
 constexpr const char* kDeclaracaoUtf8 = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
 
-std::string Aparar(const std::string& s) {
-  const auto inicio = s.find_first_not_of(" \t\r\n");
-  if (inicio == std::string::npos) return {};
-  return s.substr(inicio, s.find_last_not_of(" \t\r\n") - inicio + 1);
-}
-
 std::string SoDigitos(const std::string& s) {
   std::string d;
   for (char c : s)
@@ -85,22 +79,6 @@ TDateTime AgoraLocal() {
 bool EstadoComHorarioDeVerao(int cUF) {
   static const int kEstados[] = {51, 50, 52, 31, 32, 33, 35, 41, 42, 43, 53};  // MT MS GO MG ES RJ SP PR SC RS DF
   return std::find(std::begin(kEstados), std::end(kEstados), cUF) != std::end(kEstados);
-}
-
-const char* TextoAmbiente(TPdkTipoAmbiente a) { return a == TPdkTipoAmbiente::taProducao ? "1" : "2"; }
-
-std::string Formatar(const char* formato, std::initializer_list<std::string> valores) {
-  std::string saida;
-  auto it = valores.begin();
-  for (const char* p = formato; *p; ++p) {
-    if (p[0] == '%' && p[1] == 's') {
-      if (it != valores.end()) saida += *it++;
-      ++p;
-    } else {
-      saida += *p;
-    }
-  }
-  return saida;
 }
 
 }  // namespace
@@ -230,6 +208,13 @@ void TNFeLoteBase::LerVersaoLote() {
   fVersaoLote = texto;
 }
 
+void TNFeLoteBase::PrepararLote() {
+  LerVersaoLote();
+  TNFeWebService::PrepararServico();
+  // A SOAP header only below layout 4.00.
+  fHeaderElement = std::stod(fVersaoLote) < 4.0 ? fHeaderElementSalvo : std::string();
+}
+
 void TNFeLoteBase::DefinirURLLote(bool retorno) {
   auto& ws = fConfiguracoes.WebServices();
   std::string modelo = ModeloDFToPrefixo(fConfiguracoes.Geral().ModeloDF());
@@ -292,9 +277,7 @@ void TNFeRecepcao::PrepararServico() {
     LevantarErro("ERRO: Conjunto de NF-e transmitidas (máximo de 50 NF-e) excedido. Quantidade atual: " +
                  std::to_string(quantidade));
   }
-  LerVersaoLote();
-  TNFeWebService::PrepararServico();
-  fHeaderElement = std::stod(fVersaoLote) < 4.0 ? fHeaderElementSalvo : std::string();
+  PrepararLote();
 }
 
 void TNFeRecepcao::DefinirServicoEAction() {
@@ -473,11 +456,7 @@ void TNFeRetRecepcao::Clear() {
 
 void TNFeRetRecepcao::SetRecibo(const std::string& v) { fRecibo = Aparar(v); }
 
-void TNFeRetRecepcao::PrepararServico() {
-  LerVersaoLote();
-  TNFeWebService::PrepararServico();
-  fHeaderElement = std::stod(fVersaoLote) < 4.0 ? fHeaderElementSalvo : std::string();
-}
+void TNFeRetRecepcao::PrepararServico() { PrepararLote(); }
 
 void TNFeRetRecepcao::ConcluirServico() {
   // The loop keeps its own status; only the SSL type and header are restored here.
@@ -628,11 +607,7 @@ void TNFeRecibo::Clear() {
   fNFeRetorno = std::make_unique<TRetConsReciDFe>("NFe");
 }
 
-void TNFeRecibo::PrepararServico() {
-  LerVersaoLote();
-  TNFeWebService::PrepararServico();
-  fHeaderElement = std::stod(fVersaoLote) < 4.0 ? fHeaderElementSalvo : std::string();
-}
+void TNFeRecibo::PrepararServico() { PrepararLote(); }
 
 void TNFeRecibo::DefinirServicoEAction() { DefinirServicoEAction40("NFeRetAutorizacao4", "nfeRetAutorizacaoLote"); }
 

@@ -58,6 +58,8 @@ class TNFeLoteBase : public TNFeWebService {
   void DefinirURLLote(bool retorno);
   // Version of the batch: the first note's layout version, else the settings'.
   void LerVersaoLote();
+  // The batch version, the NF-e preparation and the header rule of the batch services.
+  void PrepararLote();
   std::string fVersaoLote = "4.00";
 };
 

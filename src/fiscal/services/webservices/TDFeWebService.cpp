@@ -22,12 +22,6 @@ std::string Minusculas(std::string s) {
   return s;
 }
 
-std::string Aparar(const std::string& s) {
-  const auto inicio = s.find_first_not_of(" \t\r\n");
-  if (inicio == std::string::npos) return {};
-  return s.substr(inicio, s.find_last_not_of(" \t\r\n") - inicio + 1);
-}
-
 // The text as UTF-8 with the UTF-8 declaration in front (an existing declaration is replaced).
 std::string ComDeclaracaoUtf8(const std::string& texto) {
   if (texto.rfind("<?xml", 0) == 0) {
@@ -77,6 +71,28 @@ std::string ConteudoDoElemento(const std::string& texto, const std::string& minu
 }
 
 }  // namespace
+
+std::string Aparar(const std::string& s) {
+  const auto inicio = s.find_first_not_of(" \t\r\n");
+  if (inicio == std::string::npos) return {};
+  return s.substr(inicio, s.find_last_not_of(" \t\r\n") - inicio + 1);
+}
+
+std::string Formatar(const char* formato, std::initializer_list<std::string> valores) {
+  std::string saida;
+  auto it = valores.begin();
+  for (const char* p = formato; *p; ++p) {
+    if (p[0] == '%' && p[1] == 's') {
+      if (it != valores.end()) saida += *it++;
+      ++p;
+    } else {
+      saida += *p;
+    }
+  }
+  return saida;
+}
+
+const char* TextoAmbiente(TPdkTipoAmbiente a) { return a == TPdkTipoAmbiente::taProducao ? "1" : "2"; }
 
 std::string NomeSeguro(const std::string& texto, size_t maximo) {
   std::string s;

@@ -133,5 +133,11 @@ std::string NomeSeguro(const std::string& texto, size_t maximo = 60);
 std::string CarimboDeTempo();
 // "DD/MM/YYYY hh:nn:ss", empty for 0.
 std::string DataHoraTexto(TDateTime valor);
+// Blanks and line breaks around the text removed.
+std::string Aparar(const std::string& s);
+// The status texts: each "%s" of the format replaced by the next value.
+std::string Formatar(const char* formato, std::initializer_list<std::string> valores);
+// "1" production, "2" homologation.
+const char* TextoAmbiente(TPdkTipoAmbiente a);
 
 }  // namespace morvela::fiscal
