@@ -1,0 +1,74 @@
+-- What the NFC-e of a sale reads besides the order: the numbers handed out,
+-- the parties allowed to fetch the XML, the operation natures, the approximate
+-- tax rates and the CEST codes per NCM.
+
+-- The older shared NFC-e counter: read once to seed a new SEQ_NFCE_<code>.
+CREATE SEQUENCE SEQ_NFCE;
+
+-- One row per NFC-e number handed out. STATUS 'S' used, 'N' free; RESERVA is
+-- the terminal that took a free number for the emission under way (no default).
+CREATE TABLE CONTROLE_NFCE (
+  CODIGO    VARCHAR(20) NOT NULL PRIMARY KEY,
+  TERMINAL  VARCHAR(30),
+  STATUS    CHAR(1),
+  RESERVA   VARCHAR(30)
+);
+CREATE INDEX IDX_CONTROLE_NFCE_LIVRE ON CONTROLE_NFCE (STATUS, RESERVA);
+
+CREATE SEQUENCE GEN_ID_AUTORIZADOS;
+CREATE TABLE AUTORIZADOS_XML (
+  ID_AUTORIZADOS       INTEGER NOT NULL PRIMARY KEY,
+  DATA_INCLUSAO        DATE,
+  NOME_AUTORIZADOS     VARCHAR(100),
+  FONE_AUTORIZADOS     VARCHAR(14),
+  CNPJCPF_AUTORIZADOS  VARCHAR(14)
+);
+
+CREATE TABLE CFOP (
+  COD_OPER  INTEGER NOT NULL PRIMARY KEY,
+  NATUREZA  VARCHAR(100) NOT NULL,
+  MENSAGEM  VARCHAR(200)
+);
+
+CREATE SEQUENCE COD_IBPT;
+CREATE TABLE IBPT (
+  CODIGO            INTEGER NOT NULL PRIMARY KEY,
+  NCM               VARCHAR(8),
+  PERC_NAC_FEDERAL  NUMERIC(9,2),
+  PERC_IMP_FEDERAL  NUMERIC(9,2),
+  PERC_ESTADUAL     NUMERIC(9,2),
+  PERC_MUNICIPAL    NUMERIC(9,2),
+  INI_VIGENCIA      DATE,
+  FIM_VIGENCIA      DATE,
+  CHAVE             VARCHAR(8),
+  VERSAO            VARCHAR(8),
+  FONTE             VARCHAR(8),
+  UF                VARCHAR(2)
+);
+CREATE INDEX IDX_IBPT_NCM_UF ON IBPT (NCM, UF);
+
+-- ID is unique; a CEST may be listed with several NCM codes.
+CREATE TABLE TAB_CEST (
+  ID         INTEGER NOT NULL PRIMARY KEY,
+  CEST       VARCHAR(7),
+  NCM        VARCHAR(8),
+  DESCRICAO  VARCHAR(1024),
+  ITEM       VARCHAR(6)
+);
+CREATE INDEX IDX_TAB_CEST_NCM ON TAB_CEST (NCM);
+
+SET TERM ^ ;
+
+CREATE TRIGGER AUTORIZADOS_XML_BI FOR AUTORIZADOS_XML ACTIVE BEFORE INSERT POSITION 0 AS
+BEGIN
+  IF (NEW.ID_AUTORIZADOS IS NULL) THEN NEW.ID_AUTORIZADOS = GEN_ID(GEN_ID_AUTORIZADOS, 1);
+END^
+
+-- Kept inactive: the IBPT load takes the key from the generator itself and
+-- replaces this trigger.
+CREATE TRIGGER AUTO_NUMERA_IBPT FOR IBPT INACTIVE BEFORE INSERT POSITION 0 AS
+BEGIN
+  IF (NEW.CODIGO IS NULL) THEN NEW.CODIGO = GEN_ID(COD_IBPT, 1);
+END^
+
+SET TERM ; ^

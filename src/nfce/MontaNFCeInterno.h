@@ -1,0 +1,50 @@
+#pragma once
+// Steps of the note's build shared by its source files (not for callers).
+
+#include <type_traits>
+
+#include "nfce/MontaNFCe.h"
+
+namespace morvela::nfce::detail {
+
+// Amounts of the note: cents, an exact half to the even neighbour.
+inline Currency Centavos(Currency v) { return v.RoundTo(2, Rounding::HalfEven); }
+// base × percentage / 100, in cents.
+inline Currency Percentual(Currency base, Currency perc) { return Centavos(base.Multiply(perc).DivideBy(100)); }
+
+// Reform amounts into the model, whichever exact type the model holds them in.
+template <typename T>
+void Atribui(T& campo, Currency v) {
+  if constexpr (std::is_same_v<T, double>)
+    campo = v.ToDouble();
+  else
+    campo = v;
+}
+template <typename T>
+Currency Le(const T& campo) {
+  if constexpr (std::is_same_v<T, double>)
+    return Currency::FromDouble(campo);
+  else
+    return campo;
+}
+
+// Running sums kept while the items are filled.
+struct Somas {
+  Currency vBC, vICMS, vBCST, vST, vPIS, vCOFINS, vDesc, vOutro, vProd, tributos;
+};
+
+void PreencheCabecalho(const VendaLida& v, const DadosVenda& d, const ConfiguracaoEmissao& c, std::int64_t numero,
+                       fiscal::TDateTime agora, bool reforma, fiscal::TNFe& nfe, Relator& relator);
+void PreencheItens(const VendaLida& v, const DadosVenda& d, bool reforma, bool simples, fiscal::TNFe& nfe,
+                   Somas& somas, ResultadoNFCe& r, Relator& relator);
+void PreencheImpostos(const LinhaLida& l, Currency vDesc, bool reforma, bool simples, fiscal::TDetCollectionItem& det,
+                      Somas& somas, ResultadoNFCe& r, Relator& relator);
+void PreenchePagamentos(const VendaLida& v, const ConfiguracaoEmissao& c, Currency totalNota, fiscal::TNFe& nfe,
+                        ResultadoNFCe& r, Relator& relator);
+void PreencheTotais(bool reforma, const Somas& somas, const ResultadoNFCe& r, fiscal::TNFe& nfe);
+void PreencheInfCpl(const DadosVenda& d, const ConfiguracaoEmissao& c, const ResultadoNFCe& r, fiscal::TNFe& nfe);
+
+// A number as the consumer text shows it: decimal comma, no trailing zeros ("12,5", "3").
+std::string TextoNumero(Currency v);
+
+}  // namespace morvela::nfce::detail
