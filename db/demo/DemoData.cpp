@@ -1,5 +1,7 @@
 #include "db/demo/DemoData.h"
 
+#include "db/demo/DemoNfce.h"
+
 #include <array>
 #include <string>
 
@@ -225,6 +227,7 @@ DemoSummary SeedDemoData(db::Database& database) {
   cfg.SQL.Add("UPDATE TBCONFIGURACOES SET CONFIG_BAL = 1, BAL_PESO = 1, BAL_PRECO = 0, TAMANHO_CODBAL = 6");
   cfg.ExecSQL();
 
+  SeedDemoNfce(database);
   work.Commit();
   return summary;
 }
