@@ -115,6 +115,55 @@ std::vector<Caso> Casos() {
                     {"//n:detPag[2]/n:vPag", "20.00"},
                     {"//n:detPag[2]/n:card/n:tBand", "01"},
                     {"//n:pag/n:vTroco", "7.70"}}});
+  casos.push_back({"DoisCartoesDeRedesDiferentes",
+                   {{Linha(1, "1", "50.00")}, {Cartao(3, "30.00", "MasterCard", "901"), Cartao(4, "20.00", "VISA", "902")}},
+                   SemReforma,
+                   {{"count(//n:detPag)", "2"},
+                    {"//n:detPag[1]/n:card/n:tBand", "02"},
+                    {"//n:detPag[1]/n:card/n:cAut", "901"},
+                    {"//n:detPag[2]/n:card/n:tBand", "01"},
+                    {"//n:detPag[2]/n:card/n:cAut", "902"}}});
+  casos.push_back({"CartaoNoAmbienteDeTesteDoTEF",
+                   {{Linha(1, "1", "50.00")}, {Cartao(3, "30.00", "ELO", "1"), Cartao(4, "20.00", "ELO", "2")}},
+                   [](DadosVenda& d, ConfiguracaoEmissao& c) {
+                     SemReforma(d, c);
+                     c.TipoAmbienteTEF = 1;
+                   },
+                   {{"//n:detPag[1]/n:card/n:tBand", "02"},
+                    {"//n:detPag[1]/n:card/n:CNPJ", "01027058000191"},
+                    {"//n:detPag[2]/n:card/n:tBand", "01"}}});
+  {
+    PagamentoTeste semTef = Cartao(3, "25.00", "", "");
+    semTef.tef = false;
+    PagamentoTeste duplicata;
+    duplicata.especie = 14;
+    duplicata.valor = "25.00";
+    casos.push_back({"CartaoSemTEFeEspecieSemCodigoConhecido",
+                     {{Linha(1, "1", "50.00")}, {semTef, duplicata}},
+                     SemReforma,
+                     {{"//n:detPag[1]/n:card/n:tpIntegra", "2"},
+                      {"//n:detPag[1]/n:card/n:tBand", "<ausente>"},
+                      {"//n:detPag[2]/n:tPag", "99"},
+                      {"//n:detPag[2]/n:xPag", "DUPLICATA"},
+                      {"//n:detPag[2]/n:vPag", "25.00"}}});
+  }
+  casos.push_back({"EmissaoOffline",
+                   {{Linha(1, "1", "10.00")}, {Dinheiro("10.00")}},
+                   [](DadosVenda& d, ConfiguracaoEmissao& c) {
+                     SemReforma(d, c);
+                     c.emissaoOffline = true;
+                   },
+                   {{"//n:ide/n:tpEmis", "9"},
+                    {"//n:ide/n:xJust", "Emitida offline por problemas tecnicos com a internet"}}});
+  casos.push_back({"TeleEntregaComEmitenteTransportador",
+                   {{Linha(1, "1", "10.00")}, {Dinheiro("10.00")}},
+                   [](DadosVenda& d, ConfiguracaoEmissao& c) {
+                     SemReforma(d, c);
+                     d.Tem_Tele_Entrega = true;
+                   },
+                   {{"//n:ide/n:indPres", "4"},
+                    {"//n:transp/n:modFrete", "9"},
+                    {"//n:transp/n:transporta/n:CNPJ", "11222333000181"}}});
   {
     VendaTeste v{{Linha(1, "1", "30.00"), Linha(2, "1", "70.00")}, {Dinheiro("90.00")}};
     v.descontoPedido = "10.00";

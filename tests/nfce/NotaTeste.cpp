@@ -2,6 +2,7 @@
 
 #include "NFCeSamples.h"
 #include "WriterTestSupport.h"
+#include "fiscal/document/AccessKey.h"
 #include "fiscal/document/NFeXmlWriter.h"
 #include "fiscal/document/XmlElementRules.h"
 
@@ -11,6 +12,13 @@ fiscal::TDateTime AgoraTeste() { return fiscal::xmlregras::CodificarDataHora(202
 
 std::string XmlDaNota(fiscal::TNFe& nfe) {
   fiscal::test::CompletarComoAssinada(nfe);
+  if (nfe.Ide.tpEmis == fiscal::TPdkTipoEmissao::teOffLine) {
+    // The QR code of a contingency note carries the day, the total and a signed digest.
+    const std::string chave = fiscal::ExtrairChaveAcesso(nfe.infNFe.ID);
+    nfe.infNFeSupl.qrCode = "https://www.sefaz.rs.gov.br/NFCE/NFCE-COM.aspx?p=" + chave + "|3|" +
+                            (nfe.Ide.tpAmb == fiscal::TPdkTipoAmbiente::taProducao ? "1" : "2") + "|10|" +
+                            nfe.Total.ICMSTot.vNF.FormatPlain(2) + "|||QUJDREVGMDEyMw==";
+  }
   fiscal::TNFeXmlWriter w(nfe);
   w.GerarXml();
   return w.Document.Xml();
