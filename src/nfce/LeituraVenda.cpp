@@ -35,11 +35,8 @@ int InteiroDeTexto(const std::string& s) {
   return v;
 }
 
-void LePedido(db::Database& db, VendaLida& v, std::int32_t numero) {
+void LePedido(Query& q, VendaLida& v, std::int32_t numero) {
   try {
-    Query q(db);
-    q.SQL.Add("Select NUMERO, CFOP, VL_PROD, VL_TOTAL, VL_DESCONTO_REAL, VL_SEGURO, VL_IPI, TX_SERVICO");
-    q.SQL.Add("from pedidos where numero =:Pnum");
     q.ParamByName("Pnum").AsInteger(numero);
     q.Open();
     if (q.IsEmpty()) throw std::runtime_error("pedido " + std::to_string(numero) + " não encontrado");
@@ -58,11 +55,8 @@ void LePedido(db::Database& db, VendaLida& v, std::int32_t numero) {
   }
 }
 
-void LeEmpresa(db::Database& db, VendaLida& v, const std::string& codigoEmpresa, Relator& relator) {
+void LeEmpresa(Query& q, VendaLida& v, const std::string& codigoEmpresa, Relator& relator) {
   try {
-    Query q(db);
-    q.SQL.Add("select CGC, INSCRICAO, EMPRESA, FANTASIA, TELEFONE, CEP, RUA, NUMERO, COMPL, BAIRRO, CODCID,");
-    q.SQL.Add("  CIDADE, ESTADO, CRT from tempresa Where Codigo = :PCod");
     q.ParamByName("PCod").AsInteger(InteiroDeTexto(codigoEmpresa) < 0 ? 1 : InteiroDeTexto(codigoEmpresa));
     q.Open();
     if (q.IsEmpty()) throw std::runtime_error("empresa " + codigoEmpresa + " não cadastrada");
@@ -87,10 +81,8 @@ void LeEmpresa(db::Database& db, VendaLida& v, const std::string& codigoEmpresa,
   }
 }
 
-void LeNatureza(db::Database& db, VendaLida& v, Relator& relator) {
+void LeNatureza(Query& q, VendaLida& v, Relator& relator) {
   try {
-    Query q(db);
-    q.SQL.Add("SELECT COD_OPER, NATUREZA from CFOP Where COD_OPER =:PCOD ");
     q.ParamByName("PCOD").AsInteger(v.pedido.CFOP);
     q.Open();
     if (!q.IsEmpty()) v.natureza = Texto(q, "NATUREZA");
@@ -101,10 +93,7 @@ void LeNatureza(db::Database& db, VendaLida& v, Relator& relator) {
   }
 }
 
-std::optional<ClienteLido> ClientePor(db::Database& db, const char* coluna, const std::string& documento) {
-  Query q(db);
-  q.SQL.Add(std::string("Select NOME, ENDERECO, NUMERO, COMPL, BAIRRO, COD_CID, CIDADE, UF, TELEFONE From clientes where ") +
-            coluna + " = :pDoc");
+std::optional<ClienteLido> ClientePor(Query& q, const std::string& documento) {
   q.ParamByName("pDoc").AsString(documento);
   q.Open();
   if (q.IsEmpty()) return std::nullopt;
@@ -121,28 +110,25 @@ std::optional<ClienteLido> ClientePor(db::Database& db, const char* coluna, cons
   return c;
 }
 
-void LeCliente(db::Database& db, VendaLida& v, const DadosVenda& venda, Relator& relator) {
+void LeCliente(Query& porCgc, Query& porCpf, VendaLida& v, const DadosVenda& venda, Relator& relator) {
   const std::string digitos = text::DigitsOnly(venda.CPF_Cliente);
   const std::string noLog = MascaraCPF(venda.CPF_Cliente);
   // Without a document no row is looked up: a customer row with an empty
   // document must not lend its name and address to an anonymous sale.
   if (digitos.empty()) return;
   relator.Log("PDV - 01 -Identificar CPF/CNPJ: " + noLog);
-  v.cliente = ClientePor(db, "CGC", digitos);
+  v.cliente = ClientePor(porCgc, digitos);
   if (v.cliente) {
     v.clientePorCNPJ = true;
     return;
   }
   relator.Log("PDV - 02 -Identificar CPF/CNPJ: " + noLog);
-  v.cliente = ClientePor(db, "CPF", digitos);
+  v.cliente = ClientePor(porCpf, digitos);
   if (!v.cliente) relator.Log("PDV - 03 -Identificar CPF/CNPJ: " + noLog);
 }
 
-void LeAutorizados(db::Database& db, VendaLida& v, Relator& relator) {
+void LeAutorizados(Query& q, VendaLida& v, Relator& relator) {
   try {
-    Query q(db);
-    q.SQL.Add("SELECT CNPJCPF_AUTORIZADOS FROM AUTORIZADOS_XML");
-    q.SQL.Add("ORDER BY ID_AUTORIZADOS");
     q.Open();
     for (; !q.Eof(); q.Next()) v.autorizados.push_back(Texto(q, "CNPJCPF_AUTORIZADOS"));
   } catch (const std::exception& e) {
@@ -152,20 +138,8 @@ void LeAutorizados(db::Database& db, VendaLida& v, Relator& relator) {
   }
 }
 
-void LeLinhas(db::Database& db, VendaLida& v) {
+void LeLinhas(Query& q, VendaLida& v) {
   try {
-    Query q(db);
-    q.SQL.Add("Select I.ID_ITENS, I.SEQ, I.CODPRODUTO, I.QUANTIDADE, I.PRECO, I.VALOR_TOTAL, I.DESCONTO, I.ACRESCIMO,");
-    q.SQL.Add("  I.FRETE, I.SEGURO, I.ALIQ_ICMS, I.CST_IBS, I.CCLASSTRIB_IBS, I.PIBSUF, I.VIBSUF, I.PIBSMUN,");
-    q.SQL.Add("  I.VIBSMUN, I.PCBS, I.VCBS,");
-    q.SQL.Add("  P.DESCRICAO, P.NCM, P.CEST, P.CODBARRAS AS CODBARRAS1, P.UNIDADE, P.ORIGEM, P.CFOP_SAIDA_DENTRO,");
-    q.SQL.Add("  P.PRECOVENDA, P.CST, P.CSOSN, P.ICMS, P.ICMS_BC_MOD, P.ICMS_BC_ST_MOD, P.ICMS_REDUCAO,");
-    q.SQL.Add("  P.ICMS_REDUCAO_ST, P.ICMS_PMVAST, P.ICMS_ALIQ_ST, P.PERC_ST, P.PERC_ICMS_EFETIVA, P.VL_BC_ST_RET,");
-    q.SQL.Add("  P.VL_ICMS_RET, P.COD_PIS, P.ALIQ_PIS, P.ALIQ_PIS_VALOR, P.COD_COFINS, P.ALIQ_COFINS,");
-    q.SQL.Add("  P.ALIQ_COFINS_VALOR, P.PERC_RED_IBS, P.PERC_RED_CBS");
-    q.SQL.Add("from ITENS I join PRODUTOS P on I.CODPRODUTO = P.CODIGO");
-    q.SQL.Add("Where I.NROPED = :Pnum");
-    q.SQL.Add("order by I.SEQ, I.ID_ITENS");
     q.ParamByName("Pnum").AsInteger(v.pedido.NUMERO);
     q.Open();
     v.linhas.reserve(q.RecordCount());
@@ -228,11 +202,7 @@ void LeLinhas(db::Database& db, VendaLida& v) {
   }
 }
 
-void LeReferencias(db::Database& db, VendaLida& v) {
-  Query ibpt(db);
-  ibpt.SQL.Add("Select PERC_NAC_FEDERAL, PERC_IMP_FEDERAL,PERC_ESTADUAL, PERC_MUNICIPAL, UF FROM IBPT Where NCM =:PNCM and UF=:PUF ");
-  Query cest(db);
-  cest.SQL.Add("Select FIRST 1 CEST from TAB_CEST Where NCM=:PCOD order by ID");
+void LeReferencias(Query& ibpt, Query& cest, VendaLida& v) {
   for (const auto& l : v.linhas) {
     if (!v.ibpt.count(l.NCM)) {
       ibpt.ParamByName("PNCM").AsString(l.NCM);
@@ -254,13 +224,7 @@ void LeReferencias(db::Database& db, VendaLida& v) {
   }
 }
 
-void LeMovimentos(db::Database& db, VendaLida& v) {
-  Query q(db);
-  q.SQL.Add("select especie.codigo_tpag_xml, especie.especie, caixa.CODIGO, caixa.VALOR, caixa.TROCO, caixa.TEF,");
-  q.SQL.Add("  caixa.NUM_NSU from caixa");
-  q.SQL.Add("left join especie on especie.codigo = caixa.cod_forma_pag");
-  q.SQL.Add("WHERE caixa.COD_PEDIDO = :Pnumero");
-  q.SQL.Add("order by caixa.CODIGO");
+void LeMovimentos(Query& q, Query& t, VendaLida& v) {
   q.ParamByName("Pnumero").AsInteger(v.pedido.NUMERO);
   q.Open();
   for (; !q.Eof(); q.Next()) {
@@ -283,8 +247,6 @@ void LeMovimentos(db::Database& db, VendaLida& v) {
     bool usado = false;
   };
   std::vector<Tef> tefs;
-  Query t(db);
-  t.SQL.Add("select NSU, REDE, VALOR, CNPJ_CREDENCIADO from TEF where NUM_PED = :Pnumero order by ITEM");
   t.ParamByName("Pnumero").AsInteger(v.pedido.NUMERO);
   t.Open();
   for (; !t.Eof(); t.Next()) tefs.push_back({Texto(t, "NSU"), Texto(t, "REDE"), Texto(t, "CNPJ_CREDENCIADO"), Valor(t, "VALOR")});
@@ -323,22 +285,66 @@ std::string MascaraCPF(const std::string& documento) {
   return r;
 }
 
-VendaLida LeVenda(db::Database& db, const DadosVenda& venda, const ConfiguracaoEmissao& config, Relator& relator) {
+LeitorVenda::LeitorVenda(db::Database& db)
+    : pedido_(db), empresa_(db), natureza_(db), porCgc_(db), porCpf_(db), autorizados_(db), linhas_(db), ibpt_(db),
+      cest_(db), caixa_(db), tef_(db) {
+  pedido_.SQL.Add("Select NUMERO, CFOP, VL_PROD, VL_TOTAL, VL_DESCONTO_REAL, VL_SEGURO, VL_IPI, TX_SERVICO");
+  pedido_.SQL.Add("from pedidos where numero =:Pnum");
+  empresa_.SQL.Add("select CGC, INSCRICAO, EMPRESA, FANTASIA, TELEFONE, CEP, RUA, NUMERO, COMPL, BAIRRO, CODCID,");
+  empresa_.SQL.Add("  CIDADE, ESTADO, CRT from tempresa Where Codigo = :PCod");
+  natureza_.SQL.Add("SELECT COD_OPER, NATUREZA from CFOP Where COD_OPER =:PCOD ");
+  const char* cliente = "Select NOME, ENDERECO, NUMERO, COMPL, BAIRRO, COD_CID, CIDADE, UF, TELEFONE From clientes";
+  porCgc_.SQL.Add(cliente);
+  porCgc_.SQL.Add("where CGC = :pDoc");
+  porCpf_.SQL.Add(cliente);
+  porCpf_.SQL.Add("where CPF = :pDoc");
+  autorizados_.SQL.Add("SELECT CNPJCPF_AUTORIZADOS FROM AUTORIZADOS_XML");
+  autorizados_.SQL.Add("ORDER BY ID_AUTORIZADOS");
+  Query& q = linhas_;
+  q.SQL.Add("Select I.ID_ITENS, I.SEQ, I.CODPRODUTO, I.QUANTIDADE, I.PRECO, I.VALOR_TOTAL, I.DESCONTO, I.ACRESCIMO,");
+  q.SQL.Add("  I.FRETE, I.SEGURO, I.ALIQ_ICMS, I.CST_IBS, I.CCLASSTRIB_IBS, I.PIBSUF, I.VIBSUF, I.PIBSMUN,");
+  q.SQL.Add("  I.VIBSMUN, I.PCBS, I.VCBS,");
+  q.SQL.Add("  P.DESCRICAO, P.NCM, P.CEST, P.CODBARRAS AS CODBARRAS1, P.UNIDADE, P.ORIGEM, P.CFOP_SAIDA_DENTRO,");
+  q.SQL.Add("  P.PRECOVENDA, P.CST, P.CSOSN, P.ICMS, P.ICMS_BC_MOD, P.ICMS_BC_ST_MOD, P.ICMS_REDUCAO,");
+  q.SQL.Add("  P.ICMS_REDUCAO_ST, P.ICMS_PMVAST, P.ICMS_ALIQ_ST, P.PERC_ST, P.PERC_ICMS_EFETIVA, P.VL_BC_ST_RET,");
+  q.SQL.Add("  P.VL_ICMS_RET, P.COD_PIS, P.ALIQ_PIS, P.ALIQ_PIS_VALOR, P.COD_COFINS, P.ALIQ_COFINS,");
+  q.SQL.Add("  P.ALIQ_COFINS_VALOR, P.PERC_RED_IBS, P.PERC_RED_CBS");
+  q.SQL.Add("from ITENS I join PRODUTOS P on I.CODPRODUTO = P.CODIGO");
+  q.SQL.Add("Where I.NROPED = :Pnum");
+  q.SQL.Add("order by I.SEQ, I.ID_ITENS");
+  ibpt_.SQL.Add("Select PERC_NAC_FEDERAL, PERC_IMP_FEDERAL,PERC_ESTADUAL, PERC_MUNICIPAL, UF FROM IBPT Where NCM =:PNCM and UF=:PUF ");
+  cest_.SQL.Add("Select FIRST 1 CEST from TAB_CEST Where NCM=:PCOD order by ID");
+  caixa_.SQL.Add("select especie.codigo_tpag_xml, especie.especie, caixa.CODIGO, caixa.VALOR, caixa.TROCO, caixa.TEF,");
+  caixa_.SQL.Add("  caixa.NUM_NSU from caixa");
+  caixa_.SQL.Add("left join especie on especie.codigo = caixa.cod_forma_pag");
+  caixa_.SQL.Add("WHERE caixa.COD_PEDIDO = :Pnumero");
+  caixa_.SQL.Add("order by caixa.CODIGO");
+  tef_.SQL.Add("select NSU, REDE, VALOR, CNPJ_CREDENCIADO from TEF where NUM_PED = :Pnumero order by ITEM");
+}
+
+LeitorVenda::~LeitorVenda() = default;
+
+VendaLida LeitorVenda::Le(const DadosVenda& venda, const ConfiguracaoEmissao& config, Relator& relator) {
   VendaLida v;
-  LePedido(db, v, venda.numeroPedido);
-  LeEmpresa(db, v, config.Codigo_Empresa, relator);
-  LeNatureza(db, v, relator);
-  LeCliente(db, v, venda, relator);
-  LeAutorizados(db, v, relator);
-  LeLinhas(db, v);
-  LeReferencias(db, v);
+  LePedido(pedido_, v, venda.numeroPedido);
+  LeEmpresa(empresa_, v, config.Codigo_Empresa, relator);
+  LeNatureza(natureza_, v, relator);
+  LeCliente(porCgc_, porCpf_, v, venda, relator);
+  LeAutorizados(autorizados_, v, relator);
+  LeLinhas(linhas_, v);
+  LeReferencias(ibpt_, cest_, v);
   try {
-    LeMovimentos(db, v);
+    LeMovimentos(caixa_, tef_, v);
   } catch (const std::exception& e) {
     throw ErroNFCe(std::string("Erro PDV 7279 - Erro ao ler tabela caixa !") + e.what(),
                    std::string("Erro PDV 7279 - Erro ao ler tabela caixa  ") + e.what());
   }
   return v;
+}
+
+VendaLida LeVenda(db::Database& db, const DadosVenda& venda, const ConfiguracaoEmissao& config, Relator& relator) {
+  LeitorVenda leitor(db);
+  return leitor.Le(venda, config, relator);
 }
 
 }  // namespace morvela::nfce

@@ -12,10 +12,23 @@
 #include "nfce/Relator.h"
 #include "nfce/VendaLida.h"
 #include "platform/db/Database.h"
+#include "platform/db/Query.h"
 
 namespace morvela::nfce {
 
-// Throws ErroNFCe when the order, its lines or its cash movements cannot be
+// Keeps its statements prepared from one sale to the next (the terminal's
+// connection lives for the whole run).
+class LeitorVenda {
+ public:
+  explicit LeitorVenda(db::Database& db);
+  ~LeitorVenda();
+  VendaLida Le(const DadosVenda& venda, const ConfiguracaoEmissao& config, Relator& relator);
+
+ private:
+  db::Query pedido_, empresa_, natureza_, porCgc_, porCpf_, autorizados_, linhas_, ibpt_, cest_, caixa_, tef_;
+};
+
+// One sale read with statements of its own. Throws ErroNFCe when the order, its lines or its cash movements cannot be
 // read; the look-ups of the nature, the regime and the recipients are shown,
 // logged and left empty, and the note goes on.
 VendaLida LeVenda(db::Database& db, const DadosVenda& venda, const ConfiguracaoEmissao& config, Relator& relator);

@@ -135,8 +135,9 @@ void PreencheItens(const VendaLida& v, const DadosVenda& d, bool reforma, bool s
 
     PreencheImpostos(l, p.vDesc, reforma, simples, det, somas, r, relator);
 
-    r.reescritas.push_back(ReescritaItem{l.ID_ITENS, numItem, p.vDesc, p.vOutro,
-                                         Centavos(l.PRECO.Multiply(l.QUANTIDADE)) - p.vDesc + p.vOutro});
+    ReescritaItem re{l.ID_ITENS, numItem, p.vDesc, p.vOutro, Centavos(l.PRECO.Multiply(l.QUANTIDADE)) - p.vDesc + p.vOutro};
+    re.muda = re.SEQ != l.SEQ || re.DESCONTO != l.DESCONTO || re.ACRESCIMO != l.ACRESCIMO || re.VALOR_TOTAL != l.VALOR_TOTAL;
+    r.reescritas.push_back(re);
   }
   r.totalTributos = somas.tributos;
   r.percentualTributos = v.pedido.VL_TOTAL.IsZero()

@@ -31,6 +31,7 @@ bool GravaItens(db::Database& db, const std::vector<ReescritaItem>& reescritas, 
       q.SQL.Add("update itens set SEQ = :Psequencia, DESCONTO = :Pdesconto, ACRESCIMO = :Pacrescimo,");
       q.SQL.Add("  VALOR_TOTAL = :Pvalor where ID_ITENS = :Pid");
       for (const ReescritaItem& r : reescritas) {
+        if (!r.muda) continue;
         q.ParamByName("Psequencia").AsInteger(r.SEQ);
         q.ParamByName("Pdesconto").AsDouble(r.DESCONTO.ToDouble());
         q.ParamByName("Pacrescimo").AsCurrency(r.ACRESCIMO);
@@ -47,13 +48,22 @@ bool GravaItens(db::Database& db, const std::vector<ReescritaItem>& reescritas, 
   }
 }
 
-ResultadoNFCe MontaNFCe(db::Database& db, const DadosVenda& dados, const ConfiguracaoEmissao& config,
-                        std::int64_t numero, TDateTime agora, TNFe& nfe, Relator& relator) {
-  const VendaLida venda = LeVenda(db, dados, config, relator);
+MontadorNFCe::MontadorNFCe(db::Database& db) : db_(db), leitor_(std::make_unique<LeitorVenda>(db)) {}
+MontadorNFCe::~MontadorNFCe() = default;
+
+ResultadoNFCe MontadorNFCe::Monta(const DadosVenda& dados, const ConfiguracaoEmissao& config, std::int64_t numero,
+                                  TDateTime agora, TNFe& nfe, Relator& relator) {
+  const VendaLida venda = leitor_->Le(dados, config, relator);
   ResultadoNFCe r = PreencheNFCe(venda, dados, config, numero, agora, nfe, relator);
   ConfereTotais(nfe);
-  GravaItens(db, r.reescritas, relator);
+  GravaItens(db_, r.reescritas, relator);
   return r;
+}
+
+ResultadoNFCe MontaNFCe(db::Database& db, const DadosVenda& dados, const ConfiguracaoEmissao& config,
+                        std::int64_t numero, TDateTime agora, TNFe& nfe, Relator& relator) {
+  MontadorNFCe montador(db);
+  return montador.Monta(dados, config, numero, agora, nfe, relator);
 }
 
 }  // namespace morvela::nfce

@@ -12,6 +12,7 @@
 // Include as: #include "nfce/MontaNFCe.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,7 @@ struct ReescritaItem {
   std::int32_t ID_ITENS = 0;
   std::int32_t SEQ = 0;  // the item number in the note
   Currency DESCONTO, ACRESCIMO, VALOR_TOTAL;
+  bool muda = true;  // differs from what the row holds
 };
 
 struct ResultadoNFCe {
@@ -46,10 +48,26 @@ struct ResultadoNFCe {
 ResultadoNFCe PreencheNFCe(const VendaLida& venda, const DadosVenda& dados, const ConfiguracaoEmissao& config,
                            std::int64_t numero, fiscal::TDateTime agora, fiscal::TNFe& nfe, Relator& relator);
 
-// Rewrites the order's lines (SEQ, DESCONTO, ACRESCIMO, VALOR_TOTAL) by row,
-// all in one unit of work; a failure is shown and logged and nothing is
-// changed. True when written.
+// Rewrites the order's lines that change (SEQ, DESCONTO, ACRESCIMO,
+// VALOR_TOTAL) by row, all in one unit of work; a failure is shown and logged
+// and nothing is changed. True when written.
 bool GravaItens(db::Database& db, const std::vector<ReescritaItem>& reescritas, Relator& relator);
+
+class LeitorVenda;
+
+// The build of MontaNFCe with its statements kept prepared from one sale to
+// the next, for the terminal's run.
+class MontadorNFCe {
+ public:
+  explicit MontadorNFCe(db::Database& db);
+  ~MontadorNFCe();
+  ResultadoNFCe Monta(const DadosVenda& dados, const ConfiguracaoEmissao& config, std::int64_t numero,
+                      fiscal::TDateTime agora, fiscal::TNFe& nfe, Relator& relator);
+
+ private:
+  db::Database& db_;
+  std::unique_ptr<LeitorVenda> leitor_;
+};
 
 // The whole build: read the sale, fill the note, rewrite the lines, check the
 // sums (ConfereTotais). Throws ErroNFCe when the note cannot be built or does
