@@ -256,32 +256,32 @@ void IbsCbs(const LinhaLida& l, TIBSCBS& g, ResultadoNFCe& r) {
   g.cClassTrib = l.CCLASSTRIB_IBS;
   if (cst == "000" || cst == "200") {
     TgIBSCBS& b = g.gIBSCBS;
-    Atribui(b.vBC, l.VALOR_TOTAL);
-    Atribui(b.vIBS, l.VIBSUF + l.VIBSMUN);
-    Atribui(b.gIBSUF.pIBSUF, l.PIBSUF);
-    Atribui(b.gIBSUF.vIBSUF, l.VIBSUF);
-    Atribui(b.gIBSMun.pIBSMun, l.PIBSMUN);
-    Atribui(b.gIBSMun.vIBSMun, l.VIBSMUN);
-    Atribui(b.gCBS.pCBS, l.PCBS);
-    Atribui(b.gCBS.vCBS, l.VCBS);
+    b.vBC = l.VALOR_TOTAL;
+    b.vIBS = l.VIBSUF + l.VIBSMUN;
+    b.gIBSUF.pIBSUF = l.PIBSUF;
+    b.gIBSUF.vIBSUF = l.VIBSUF;
+    b.gIBSMun.pIBSMun = l.PIBSMUN;
+    b.gIBSMun.vIBSMun = l.VIBSMUN;
+    b.gCBS.pCBS = l.PCBS;
+    b.gCBS.vCBS = l.VCBS;
     if (cst == "200") {
-      Atribui(b.gIBSUF.gRed.pRedAliq, l.PERC_RED_IBS);
-      Atribui(b.gIBSUF.gRed.pAliqEfet, Efetiva(l.PIBSUF, l.PERC_RED_IBS));
-      Atribui(b.gIBSMun.gRed.pRedAliq, l.PERC_RED_IBS);
-      Atribui(b.gIBSMun.gRed.pAliqEfet, Efetiva(l.PIBSMUN, l.PERC_RED_IBS));
-      Atribui(b.gCBS.gRed.pRedAliq, l.PERC_RED_CBS);
-      Atribui(b.gCBS.gRed.pAliqEfet, Efetiva(l.PCBS, l.PERC_RED_CBS));
+      b.gIBSUF.gRed.pRedAliq = l.PERC_RED_IBS;
+      b.gIBSUF.gRed.pAliqEfet = Efetiva(l.PIBSUF, l.PERC_RED_IBS);
+      b.gIBSMun.gRed.pRedAliq = l.PERC_RED_IBS;
+      b.gIBSMun.gRed.pAliqEfet = Efetiva(l.PIBSMUN, l.PERC_RED_IBS);
+      b.gCBS.gRed.pRedAliq = l.PERC_RED_CBS;
+      b.gCBS.gRed.pAliqEfet = Efetiva(l.PCBS, l.PERC_RED_CBS);
     }
   } else if (cst == "620") {
     TgIBSCBSMono& m = g.gIBSCBSMono;
-    Atribui(m.gMonoPadrao.qBCMono, Currency::FromUnits(1));
-    if (l.CCLASSTRIB_IBS == "620002") Atribui(m.gMonoReten.qBCMonoReten, Currency::FromUnits(1));
-    if (l.CCLASSTRIB_IBS == "620004") Atribui(m.gMonoRet.qBCMonoRet, Currency::FromUnits(1));
+    m.gMonoPadrao.qBCMono = Currency::FromUnits(1);
+    if (l.CCLASSTRIB_IBS == "620002") m.gMonoReten.qBCMonoReten = Currency::FromUnits(1);
+    if (l.CCLASSTRIB_IBS == "620004") m.gMonoRet.qBCMonoRet = Currency::FromUnits(1);
   }
-  r.Total_IBS_Municipal += Le(g.gIBSCBS.gIBSMun.vIBSMun);
-  r.Total_IBS_Estadual += Le(g.gIBSCBS.gIBSUF.vIBSUF);
-  r.Total_IBS += Le(g.gIBSCBS.gIBSUF.vIBSUF) + Le(g.gIBSCBS.gIBSMun.vIBSMun);
-  r.Total_CBS += Le(g.gIBSCBS.gCBS.vCBS);
+  r.Total_IBS_Municipal += g.gIBSCBS.gIBSMun.vIBSMun;
+  r.Total_IBS_Estadual += g.gIBSCBS.gIBSUF.vIBSUF;
+  r.Total_IBS += g.gIBSCBS.gIBSUF.vIBSUF + g.gIBSCBS.gIBSMun.vIBSMun;
+  r.Total_CBS += g.gIBSCBS.gCBS.vCBS;
 }
 
 }  // namespace

@@ -73,7 +73,7 @@ void PreencheCabecalho(const VendaLida& v, const DadosVenda& d, const Configurac
   if (reforma) {
     ide.gCompraGov.tpEnteGov = TtpEnteGov::tcgNenhum;
     ide.gCompraGov.tpOperGov = TtpOperGov::togNenhum;
-    ide.gCompraGov.pRedutor = 0;
+    ide.gCompraGov.pRedutor = Currency::Zero();
   }
   ide.dEmi = agora;
   ide.dSaiEnt = agora;

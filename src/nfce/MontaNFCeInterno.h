@@ -1,8 +1,6 @@
 #pragma once
 // Steps of the note's build shared by its source files (not for callers).
 
-#include <type_traits>
-
 #include "nfce/MontaNFCe.h"
 
 namespace morvela::nfce::detail {
@@ -11,22 +9,6 @@ namespace morvela::nfce::detail {
 inline Currency Centavos(Currency v) { return v.RoundTo(2, Rounding::HalfEven); }
 // base × percentage / 100, in cents.
 inline Currency Percentual(Currency base, Currency perc) { return Centavos(base.Multiply(perc).DivideBy(100)); }
-
-// Reform amounts into the model, whichever exact type the model holds them in.
-template <typename T>
-void Atribui(T& campo, Currency v) {
-  if constexpr (std::is_same_v<T, double>)
-    campo = v.ToDouble();
-  else
-    campo = v;
-}
-template <typename T>
-Currency Le(const T& campo) {
-  if constexpr (std::is_same_v<T, double>)
-    return Currency::FromDouble(campo);
-  else
-    return campo;
-}
 
 // Running sums kept while the items are filled.
 struct Somas {

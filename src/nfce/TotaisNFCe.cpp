@@ -28,14 +28,14 @@ void PreencheTotais(bool reforma, const Somas& s, const ResultadoNFCe& r, TNFe& 
   if (reforma) {
     TIBSCBSTot& g = nfe.Total.IBSCBSTot;
     Currency base;
-    for (const auto& d : nfe.Det) base += Le(d.Imposto.IBSCBS.gIBSCBS.vBC);
-    Atribui(g.vBCIBSCBS, base);
-    Atribui(g.gIBS.vIBS, r.Total_IBS);
-    Atribui(g.gIBS.vCredPres, Currency::Zero());
-    Atribui(g.gIBS.vCredPresCondSus, Currency::Zero());
-    Atribui(g.gIBS.gIBSUFTot.vIBSUF, r.Total_IBS_Estadual);
-    Atribui(g.gIBS.gIBSMunTot.vIBSMun, r.Total_IBS_Municipal);
-    Atribui(g.gCBS.vCBS, r.Total_CBS);
+    for (const auto& d : nfe.Det) base += d.Imposto.IBSCBS.gIBSCBS.vBC;
+    g.vBCIBSCBS = base;
+    g.gIBS.vIBS = r.Total_IBS;
+    g.gIBS.vCredPres = Currency::Zero();
+    g.gIBS.vCredPresCondSus = Currency::Zero();
+    g.gIBS.gIBSUFTot.vIBSUF = r.Total_IBS_Estadual;
+    g.gIBS.gIBSMunTot.vIBSMun = r.Total_IBS_Municipal;
+    g.gCBS.vCBS = r.Total_CBS;
   }
 }
 
@@ -63,7 +63,6 @@ void ConfereCalculo(const std::string& oque, Currency nota, Currency base, Curre
 }  // namespace
 
 void ConfereTotais(const TNFe& nfe) {
-  using detail::Le;
   const TICMSTot& t = nfe.Total.ICMSTot;
   if (nfe.Det.Count() == 0) throw ErroNFCe("Erro PDV 9605 - A NFC-e não tem itens", "Erro PDV 9605 - NFC-e sem itens");
   Currency vProd, vDesc, vOutro, vFrete, vSeg, vBC, vICMS, vBCST, vST, vPIS, vCOFINS, vIBSUF, vIBSMun, vCBS, vBCIBS;
@@ -94,10 +93,10 @@ void ConfereTotais(const TNFe& nfe) {
     if (cof.vAliqProd.IsZero() && !cof.vCOFINS.IsZero())
       ConfereCalculo(item + "vCOFINS", cof.vCOFINS, cof.vBC, cof.pCOFINS);
     const auto& g = d.Imposto.IBSCBS.gIBSCBS;
-    vBCIBS += Le(g.vBC);
-    vIBSUF += Le(g.gIBSUF.vIBSUF);
-    vIBSMun += Le(g.gIBSMun.vIBSMun);
-    vCBS += Le(g.gCBS.vCBS);
+    vBCIBS += g.vBC;
+    vIBSUF += g.gIBSUF.vIBSUF;
+    vIBSMun += g.gIBSMun.vIBSMun;
+    vCBS += g.gCBS.vCBS;
   }
   Confere("total vProd", t.vProd, vProd);
   Confere("total vDesc", t.vDesc, vDesc);
@@ -115,11 +114,11 @@ void ConfereTotais(const TNFe& nfe) {
                            .RoundTo(2, Rounding::HalfEven);
   Confere("total vNF", t.vNF, vNF);
   const TIBSCBSTot& r = nfe.Total.IBSCBSTot;
-  Confere("total vBCIBSCBS", Le(r.vBCIBSCBS), vBCIBS);
-  Confere("total vIBSUF", Le(r.gIBS.gIBSUFTot.vIBSUF), vIBSUF);
-  Confere("total vIBSMun", Le(r.gIBS.gIBSMunTot.vIBSMun), vIBSMun);
-  Confere("total vIBS", Le(r.gIBS.vIBS), vIBSUF + vIBSMun);
-  Confere("total vCBS", Le(r.gCBS.vCBS), vCBS);
+  Confere("total vBCIBSCBS", r.vBCIBSCBS, vBCIBS);
+  Confere("total vIBSUF", r.gIBS.gIBSUFTot.vIBSUF, vIBSUF);
+  Confere("total vIBSMun", r.gIBS.gIBSMunTot.vIBSMun, vIBSMun);
+  Confere("total vIBS", r.gIBS.vIBS, vIBSUF + vIBSMun);
+  Confere("total vCBS", r.gCBS.vCBS, vCBS);
   Currency pago;
   for (const auto& p : nfe.pag) pago += p.vPag;
   if (nfe.pag.Count() == 0) throw ErroNFCe("Erro PDV 9606 - A NFC-e não tem pagamentos", "Erro PDV 9606 - NFC-e sem pagamentos");

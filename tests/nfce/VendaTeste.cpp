@@ -132,7 +132,7 @@ void Linhas(db::Database& db) {
 }  // namespace
 
 std::unique_ptr<dbtest::TestDatabase> BancoDaVenda() {
-  return dbtest::TestDatabase::FromTemplate("nfce-venda-" + std::to_string(schema::LatestTerminalVersion()) + "-v2",
+  return dbtest::TestDatabase::FromTemplate("nfce-venda-" + std::to_string(schema::LatestTerminalVersion()) + "-v3",
                                             [](db::Database& d) {
                                               schema::UpgradeTerminalDatabase(d);
                                               demo::SeedDemoData(d);
