@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "NotaTeste.h"
+#include "nfce/ComponenteNFCe.h"
 #include "nfce/ConfiguracaoComponente.h"
 #include "nfce/ModoEmissao.h"
 
@@ -65,6 +66,26 @@ TEST(ModoOnOffline, PeloServicoDeStatus) {
       EXPECT_TRUE(relator.mensagens.empty()) << c.nome;
     }
   }
+}
+
+// The component's own status service: while it cannot run, the sale is issued
+// offline and the operator is told why; the component carries the settings.
+TEST(ModoOnOffline, PeloComponenteFiscal) {
+  fiscal::TPdkNFe pdk;
+  StatusDoComponente status(pdk);
+  RelatorTeste relator;
+  ModoEmissao m = Modo_on_offline([] { return true; }, status, relator);
+  EXPECT_FALSE(m.Online());
+  ASSERT_EQ(relator.mensagens.size(), 1u);
+  EXPECT_EQ(relator.mensagens[0].rfind("Observar Erro possível na pasta Schemas ou seu Caminho - ", 0), 0u);
+  ControlesNFCe c;
+  c.edtCSCId = "000002";
+  AjustesDANFCeEscPos escpos;
+  AjustesDANFCeRelatorio rel;
+  ConfigurarComponente(c, pdk, escpos, rel);
+  EXPECT_EQ(pdk.Configuracoes().Geral().IdCSC(), "000002");
+  EXPECT_EQ(AjustesDaEmissao(c, pdk, rel), DanfeDaEmissao::Relatorio);
+  EXPECT_EQ(pdk.Configuracoes().Geral().VersaoQRCode(), fiscal::TdfVersaoQrCode::veqr300);
 }
 
 TEST(ConfigurarComponente, CscEOpcoesDosItens) {

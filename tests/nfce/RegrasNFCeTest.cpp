@@ -8,6 +8,7 @@
 #include "NotaTeste.h"
 #include "VendaTeste.h"
 #include "nfce/LeituraVenda.h"
+#include "nfce/NumeracaoNFCe.h"
 #include "platform/db/Query.h"
 
 namespace morvela::nfce::test {
@@ -233,6 +234,44 @@ INSTANTIATE_TEST_SUITE_P(
         Adulteracao{"Pagamento", [](fiscal::TNFe& n) { n.pag[0].vPag -= kCentavo; }, "pagamentos"},
         Adulteracao{"Troco", [](fiscal::TNFe& n) { n.pag.vTroco += kCentavo; }, "pagamentos"}),
     [](const auto& info) { return std::string(info.param.nome); });
+
+// An emission whose note cannot be built: the lines stay as stored, the
+// number taken goes back to the free numbers, the message names the product.
+TEST(EmissaoQueFalha, NadaGravadoENumeroDevolvido) {
+  auto banco = BancoDaVenda();
+  db::Query q(banco->Db());
+  q.SQL.Add("update PRODUTOS set ICMS_BC_MOD = 'X' where CODIGO = 5001");
+  q.ExecSQL();
+  banco->Db().CommitRetaining();
+  VendaTeste v{{L(1, "1", "30.00", 3), L(5001, "1", "70.00", 5)}, {Pago("90.00")}};
+  v.descontoPedido = "10.00";
+  const int pedido = GravaVenda(banco->Db(), v);
+  RelatorTeste relator;
+  NumeracaoNFCe numeracao(banco->Db(), "PDV-A", relator);
+  numeracao.Cria_Sequencia_NFCe("1");
+  const NumeroNFCe numero = numeracao.TomaNumero();
+  DadosVenda d;
+  d.numeroPedido = pedido;
+  ConfiguracaoEmissao c = Producao();
+  c.Codigo_Empresa = "2";
+  fiscal::TNFe nfe;
+  try {
+    MontaNFCe(banco->Db(), d, c, numero.numero, AgoraTeste(), nfe, relator);
+    FAIL() << "the note was built";
+  } catch (const ErroNFCe& e) {
+    EXPECT_NE(std::string(e.what()).find("produto 5001"), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find("ICMS_BC_MOD"), std::string::npos) << e.what();
+    numeracao.Devolve(numero);
+  }
+  const auto linhas = LinhasGravadas(banco->Db(), pedido);
+  EXPECT_EQ(linhas[0].seq, 3);
+  EXPECT_EQ(linhas[0].desconto, C("0"));
+  EXPECT_EQ(linhas[1].seq, 5);
+  EXPECT_EQ(linhas[1].total, C("70.00"));
+  NumeracaoNFCe outro(banco->Db(), "PDV-B", relator);
+  outro.Cria_Sequencia_NFCe("1");
+  EXPECT_EQ(outro.TomaNumero().numero, numero.numero) << "the number of the failed emission is handed out again";
+}
 
 TEST(BandeiraDoCartao, NomesSemDiferencaDeCaixa) {
   using fiscal::TdfBandeiraCartao;
