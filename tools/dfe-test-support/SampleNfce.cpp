@@ -2,6 +2,9 @@
 
 #include <cstdio>
 
+#include "platform/dfe/Hashes.h"
+#include "platform/dfe/OpenSslSupport.h"
+
 namespace morvela::testpki {
 namespace {
 
@@ -53,6 +56,13 @@ std::string NfceExemplo(const DadosNfceExemplo& d) {
              "</COFINSNT></COFINS></imposto></det>";
   }
   const std::string vNF = Dinheiro(total);
+  std::string supl;
+  if (d.qrCode) {
+    const std::string base = chave + "|2|2|" + d.idCsc;
+    const std::string hash = dfe::HexMaiusculo(dfe::CalcularDigest(base + d.csc, dfe::TSSLDgst::dgstSHA1));
+    supl = "<infNFeSupl><qrCode>https://www.sefaz.rs.gov.br/NFCE/NFCE-COM.aspx?p=" + base + "|" + hash +
+           "</qrCode><urlChave>www.sefaz.rs.gov.br/nfce/consulta</urlChave></infNFeSupl>";
+  }
   return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
          "<NFe xmlns=\"http://www.portalfiscal.inf.br/nfe\"><infNFe versao=\"4.00\" Id=\"NFe" + chave +
          "\"><ide><cUF>43</cUF><cNF>" + d.cNF + "</cNF><natOp>VENDA AO CONSUMIDOR</natOp><mod>65</mod><serie>" +
@@ -71,7 +81,7 @@ std::string NfceExemplo(const DadosNfceExemplo& d) {
          "<vIPIDevol>0.00</vIPIDevol><vPIS>0.00</vPIS><vCOFINS>0.00</vCOFINS><vOutro>0.00</vOutro><vNF>" + vNF +
          "</vNF></ICMSTot></total><transp><modFrete>9</modFrete></transp><pag><detPag><tPag>01</tPag><vPag>" + vNF +
          "</vPag></detPag></pag><infAdic><infCpl>Documento de teste &amp; homologação</infCpl></infAdic>"
-         "</infNFe></NFe>";
+         "</infNFe>" + supl + "</NFe>";
 }
 
 }  // namespace morvela::testpki

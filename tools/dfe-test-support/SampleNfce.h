@@ -13,6 +13,11 @@ struct DadosNfceExemplo {
   int itens = 1;
   std::string cNF = "12345678";
   int tpEmis = 1;
+  // The online QR code of version 2 (infNFeSupl) with the hash of this CSC; false: no infNFeSupl.
+  bool qrCode = true;
+  std::string idCsc = "1";
+  std::string csc = kCscExemplo;
+  static constexpr const char* kCscExemplo = "0123456789ABCDEF0123456789ABCDEF";
 };
 
 // The 44-digit access key (check digit computed) of the example.

@@ -10,6 +10,7 @@ namespace {
 
 constexpr const char* kNs = "http://www.portalfiscal.inf.br/nfe";
 constexpr const char* kVerAplic = "MORVELA-SEFAZ-DUPLO";
+constexpr const char* kWsdl = "http://www.portalfiscal.inf.br/nfe/wsdl/";
 
 // Now in Brasília time, as the authorities stamp their replies.
 std::string AgoraBrasilia() {
@@ -21,9 +22,16 @@ std::string AgoraBrasilia() {
   return texto;
 }
 
+std::string AnoCorrente2() { return AgoraBrasilia().substr(2, 2); }
+
 std::string Texto(xmlNodePtr raiz, const char* nome) {
   const auto nos = dfe::ElementosPorNome(raiz, nome);
   return nos.empty() ? std::string() : dfe::TextoDoNo(nos.front());
+}
+
+xmlNodePtr Grupo(xmlNodePtr raiz, const char* nome) {
+  const auto nos = dfe::ElementosPorNome(raiz, nome);
+  return nos.empty() ? nullptr : nos.front();
 }
 
 std::string Elemento(const char* nome, const std::string& valor) {
@@ -35,103 +43,336 @@ std::string ZeroEsquerda(long valor, int largura) {
   return std::string(s.size() < static_cast<size_t>(largura) ? largura - s.size() : 0, '0') + s;
 }
 
+int Inteiro(const std::string& s) {
+  try {
+    return s.empty() ? 0 : std::stoi(s);
+  } catch (...) {
+    return -1;
+  }
+}
+
+// An element of the request as a document of its own (as it was signed).
+std::string ComoDocumento(xmlNodePtr no) {
+  dfe::XmlDocPtr copia(xmlNewDoc(reinterpret_cast<const xmlChar*>("1.0")));
+  xmlDocSetRootElement(copia.get(), xmlDocCopyNode(no, copia.get(), 1));
+  return dfe::SerializarDocumento(copia.get(), {});
+}
+
+std::string SemDeclaracao(const std::string& texto) { return texto.substr(dfe::DeclaracaoXml(texto).size()); }
+
+// The 204/539 reason in the authority's form: homologation "...[chNFe:K][nProt:P][dhAut:D]"; production
+// "...[chNFe:K][nRec:R][nProt:P][dhAut:D]", the key starting at character 38 and 75 respectively.
+std::string MotivoDuplicidade(const std::string& ambiente, bool outraChave, const std::string& chave,
+                              const std::string& nRec, const std::string& nProt, const std::string& dhAut) {
+  std::string texto;
+  if (outraChave)
+    texto = "Rejeicao: Duplicidade de NF-e, com diferenca na Chave de Acesso ";
+  else if (ambiente == "1")
+    texto = "Rejeicao: Duplicidade de NF-e, NF-e ja autorizada na base da SEFAZ ";
+  else
+    texto = "Rejeicao: Duplicidade de NF-e ";
+  texto += "[chNFe:" + chave + "]";
+  if (ambiente == "1") texto += "[nRec:" + nRec + "]";
+  return texto + "[nProt:" + nProt + "][dhAut:" + dhAut + "]";
+}
+
 }  // namespace
 
 ServicosNFe::ServicosNFe(std::string pastaSchemas, const std::string& caConfiavel)
-    : pastaSchemas_(std::move(pastaSchemas)), verificador_(caConfiavel) {}
+    : pastaSchemas_(std::move(pastaSchemas)), verificador_(caConfiavel) {
+  cscs_["1"] = kCscTeste;
+}
 
 void ServicosNFe::RegistrarEm(SefazDuplo& duplo) {
-  duplo.RegistrarServico(kStatusServico, {"http://www.portalfiscal.inf.br/nfe/wsdl/NFeStatusServico4",
-                                          [this](const std::string& d) { return StatusServico(d); }});
-  duplo.RegistrarServico(kAutorizacao, {"http://www.portalfiscal.inf.br/nfe/wsdl/NFeAutorizacao4",
-                                        [this](const std::string& d) { return Autorizacao(d); }});
+  const auto registrar = [&](const char* caminho, const std::string& servico, const char* operacao, bool zip,
+                             std::string (ServicosNFe::*tratar)(const PedidoServico&)) {
+    duplo.RegistrarServico(caminho, {std::string(kWsdl) + servico, operacao, zip,
+                                     [this, tratar](const PedidoServico& p) { return (this->*tratar)(p); }});
+  };
+  registrar(kStatusServico, "NFeStatusServico4", "nfeStatusServicoNF", false, &ServicosNFe::StatusServico);
+  registrar(kAutorizacao, "NFeAutorizacao4", "nfeAutorizacaoLote", true, &ServicosNFe::Autorizacao);
+  registrar(kRetAutorizacao, "NFeRetAutorizacao4", "nfeRetAutorizacaoLote", false, &ServicosNFe::RetAutorizacao);
+  registrar(kConsultaProtocolo, "NFeConsultaProtocolo4", "nfeConsultaNF", false, &ServicosNFe::ConsultaProtocolo);
+  registrar(kInutilizacao, "NFeInutilizacao4", "nfeInutilizacaoNF", false, &ServicosNFe::Inutilizacao);
+  registrar(kRecepcaoEvento, "NFeRecepcaoEvento4", "nfeRecepcaoEvento", false, &ServicosNFe::RecepcaoEvento);
 }
 
 void ServicosNFe::Limpar() {
   autorizadas_.clear();
   numeros_.clear();
+  lotes_.clear();
+  inutilizadas_.clear();
+  consultasRecibo_ = 0;
 }
 
-std::string ServicosNFe::StatusServico(const std::string& documento) {
+std::string ServicosNFe::NovoRecibo(const std::string& cUF) {
+  return ZeroEsquerda(Inteiro(cUF), 2) + "1" + ZeroEsquerda(++sequencia_, 12);
+}
+
+std::string ServicosNFe::NovoProtocolo(const std::string& cUF) {
+  return "1" + ZeroEsquerda(Inteiro(cUF), 2) + AnoCorrente2() + ZeroEsquerda(++sequencia_, 10);
+}
+
+bool ServicosNFe::NumeroUsado(const std::string& emitente, int mod, int serie, int numero) const {
+  for (const auto& f : inutilizadas_)
+    if (f.emitente == emitente && f.mod == mod && f.serie == serie && numero >= f.inicio && numero <= f.fim)
+      return true;
+  return false;
+}
+
+std::string ServicosNFe::StatusServico(const PedidoServico& pedido) {
   std::string msg, erro;
-  const bool valido = dfe::ValidarContraSchema(documento, Schema("consStatServ_v4.00.xsd"), msg);
-  dfe::XmlDocPtr doc = dfe::LerXml(documento, erro);
+  const bool valido = dfe::ValidarContraSchema(pedido.documento, Schema("consStatServ_v4.00.xsd"), msg);
+  dfe::XmlDocPtr doc = dfe::LerXml(pedido.documento, erro);
   xmlNodePtr raiz = doc ? xmlDocGetRootElement(doc.get()) : nullptr;
-  const std::string tpAmb = valido ? Texto(raiz, "tpAmb") : "2";
   const std::string cUF = valido ? Texto(raiz, "cUF") : "43";
-  return std::string("<retConsStatServ xmlns=\"") + kNs + "\" versao=\"4.00\">" + Elemento("tpAmb", tpAmb) +
-         Elemento("verAplic", kVerAplic) + Elemento("cStat", valido ? "107" : "215") +
-         Elemento("xMotivo", valido ? "Servico em Operacao" : "Rejeicao: Falha no schema XML") + Elemento("cUF", cUF) +
-         Elemento("dhRecbto", AgoraBrasilia()) + (valido ? Elemento("tMed", "1") : std::string()) +
-         "</retConsStatServ>";
+  std::string cStat = "107", xMotivo = "Servico em Operacao";
+  if (!valido) {
+    cStat = "215";
+    xMotivo = "Rejeicao: Falha no schema XML";
+  } else if (Texto(raiz, "tpAmb") != ambiente_) {
+    cStat = "252";
+    xMotivo = "Rejeicao: Ambiente informado diverge do Ambiente de recebimento";
+  }
+  return std::string("<retConsStatServ xmlns=\"") + kNs + "\" versao=\"4.00\">" + Elemento("tpAmb", ambiente_) +
+         Elemento("verAplic", kVerAplic) + Elemento("cStat", cStat) + Elemento("xMotivo", xMotivo) +
+         Elemento("cUF", cUF) + Elemento("dhRecbto", AgoraBrasilia()) +
+         (cStat == "107" ? Elemento("tMed", "1") : std::string()) + "</retConsStatServ>";
 }
 
-std::string ServicosNFe::Autorizacao(const std::string& documento) {
+std::string ServicosNFe::Autorizacao(const PedidoServico& pedido) {
   std::string msg, erro;
-  const bool valido = dfe::ValidarContraSchema(documento, Schema("enviNFe_v4.00.xsd"), msg);
-  dfe::XmlDocPtr doc = dfe::LerXml(documento, erro);
+  const bool valido = dfe::ValidarContraSchema(pedido.documento, Schema("enviNFe_v4.00.xsd"), msg);
+  dfe::XmlDocPtr doc = dfe::LerXml(pedido.documento, erro);
   xmlNodePtr raiz = doc ? xmlDocGetRootElement(doc.get()) : nullptr;
   const auto notas = dfe::ElementosPorNome(raiz, "NFe");
-  const std::string tpAmb = notas.empty() ? std::string("2") : Texto(notas.front(), "tpAmb");
-  const std::string cUF = notas.empty() ? std::string("43") : Texto(notas.front(), "cUF");
-  const auto lote = [&](const char* cStat, const std::string& xMotivo, const std::string& prot) {
-    return std::string("<retEnviNFe xmlns=\"") + kNs + "\" versao=\"4.00\">" +
-           Elemento("tpAmb", tpAmb.empty() ? "2" : tpAmb) + Elemento("verAplic", kVerAplic) +
-           Elemento("cStat", cStat) + Elemento("xMotivo", xMotivo) + Elemento("cUF", cUF.empty() ? "43" : cUF) +
-           Elemento("dhRecbto", AgoraBrasilia()) + prot + "</retEnviNFe>";
+  std::string cUF = notas.empty() ? std::string() : Texto(notas.front(), "cUF");
+  if (cUF.empty()) cUF = "43";
+  const auto lote = [&](const char* cStat, const std::string& xMotivo, const std::string& conteudo) {
+    return std::string("<retEnviNFe xmlns=\"") + kNs + "\" versao=\"4.00\">" + Elemento("tpAmb", ambiente_) +
+           Elemento("verAplic", kVerAplic) + Elemento("cStat", cStat) + Elemento("xMotivo", xMotivo) +
+           Elemento("cUF", cUF) + Elemento("dhRecbto", AgoraBrasilia()) + conteudo + "</retEnviNFe>";
   };
   if (!valido) return lote("225", "Rejeicao: Falha no Schema XML do lote de NFe", "");
-  if (Texto(raiz, "indSinc") != "1")
-    return lote("999", "Rejeicao: Erro nao catalogado (lote assincrono nao atendido por este servico)", "");
-  if (notas.size() > 1)
+  const bool sincrono = Texto(raiz, "indSinc") == "1";
+  if (sincrono && notas.size() > 1)
     return lote("452", "Rejeicao: Solicitada resposta sincrona para Lote com mais de uma NF-e (indSinc=1)", "");
 
-  dfe::XmlDocPtr copia(xmlNewDoc(reinterpret_cast<const xmlChar*>("1.0")));
-  xmlDocSetRootElement(copia.get(), xmlDocCopyNode(notas.front(), copia.get(), 1));
-  return lote("104", "Lote processado", ProtocoloDaNota(dfe::SerializarDocumento(copia.get(), {}), tpAmb));
+  const std::string nRec = NovoRecibo(cUF);
+  if (sincrono && !chaves_.sincronoComo103)
+    return lote("104", "Lote processado", ProtocoloDaNota(notas.front(), nRec));
+
+  // Received for later processing: the protocols wait for the receipt query.
+  Lote& l = lotes_[nRec];
+  l.cUF = cUF;
+  for (xmlNodePtr nfe : notas) l.protocolos.push_back(ProtocoloDaNota(nfe, nRec));
+  return lote("103", "Lote recebido com sucesso",
+              "<infRec>" + Elemento("nRec", nRec) + Elemento("tMed", "1") + "</infRec>");
 }
 
-std::string ServicosNFe::ProtocoloDaNota(const std::string& nota, const std::string& tpAmb) {
-  std::string erro;
-  dfe::XmlDocPtr doc = dfe::LerXml(nota, erro);
-  xmlNodePtr raiz = xmlDocGetRootElement(doc.get());
-  const auto inf = dfe::ElementosPorNome(raiz, "infNFe");
-  const std::string id = inf.empty() ? std::string() : dfe::Atributo(inf.front(), "Id");
+std::string ServicosNFe::ProtocoloDaNota(xmlNodePtr nfe, const std::string& nRec) {
+  const std::string nota = ComoDocumento(nfe);
+  xmlNodePtr inf = Grupo(nfe, "infNFe");
+  const std::string id = inf ? dfe::Atributo(inf, "Id") : std::string();
   const std::string chave = id.size() > 3 ? id.substr(3) : id;
-  const std::string digVal = Texto(raiz, "DigestValue");
+  std::string digVal = Texto(nfe, "DigestValue");
   const std::string recebimento = AgoraBrasilia();
+  xmlNodePtr ide = Grupo(nfe, "ide");
+  const std::string emitente = Texto(Grupo(nfe, "emit"), "CNPJ");
+  const int mod = Inteiro(Texto(ide, "mod")), serie = Inteiro(Texto(ide, "serie")),
+            nNF = Inteiro(Texto(ide, "nNF"));
+  const std::string numero = emitente + "|" + std::to_string(mod) + "|" + std::to_string(serie) + "|" +
+                             std::to_string(nNF);
 
-  std::string cStat, xMotivo, nProt;
-  std::string motivo;
-  const auto resultado = verificador_.Verificar(nota, motivo);
-  const std::string numero = Texto(raiz, "CNPJ") + "|" + Texto(raiz, "mod") + "|" + Texto(raiz, "serie") + "|" +
-                             Texto(raiz, "nNF");
-  if (resultado == ResultadoAssinatura::CertificadoVencido) {
-    cStat = "291";
-    xMotivo = "Rejeicao: Certificado Assinatura Data Validade";
-  } else if (resultado != ResultadoAssinatura::Valida) {
-    cStat = "297";
-    xMotivo = "Rejeicao: Assinatura difere do calculado";
-  } else if (auto it = autorizadas_.find(chave); it != autorizadas_.end()) {
-    cStat = "204";
-    xMotivo = "Rejeicao: Duplicidade de NF-e [nRec:" + it->second.nRec + "]";
+  Rejeicao r;
+  std::string motivo, cnpjCertificado;
+  const auto assinatura = verificador_.Verificar(nota, motivo, &cnpjCertificado);
+  if (assinatura == ResultadoAssinatura::CertificadoVencido) {
+    r = {291, "Rejeicao: Certificado Assinatura Data Validade"};
+  } else if (assinatura != ResultadoAssinatura::Valida) {
+    r = {297, "Rejeicao: Assinatura difere do calculado"};
+  } else if (Texto(ide, "tpAmb") != ambiente_) {
+    r = {252, "Rejeicao: Ambiente informado diverge do Ambiente de recebimento"};
+  } else if ((r = ConferirChave(nfe))) {
+  } else if ((r = ConferirEmitente(nfe, cnpjCertificado))) {
+  } else if ((r = ConferirQrCode(nfe, cscs_))) {
+  } else if ((r = ConferirTotais(nfe))) {
+  } else if (NumeroUsado(emitente, mod, serie, nNF)) {
+    r = {206, "Rejeicao: NF-e ja esta inutilizada na Base de dados da SEFAZ"};
+  } else if (auto a = autorizadas_.find(chave); a != autorizadas_.end()) {
+    r = {204, MotivoDuplicidade(ambiente_, false, chave, a->second.nRec, a->second.nProt, a->second.dhRecbto)};
   } else if (auto n = numeros_.find(numero); n != numeros_.end()) {
-    cStat = "539";
-    xMotivo = "Rejeicao: Duplicidade de NF-e, com diferenca na Chave de Acesso [chNFe:" + n->second + "][nRec:" +
-              autorizadas_[n->second].nRec + "]";
-  } else {
-    ++sequencia_;
-    cStat = "100";
-    xMotivo = "Autorizado o uso da NF-e";
-    nProt = "1" + chave.substr(0, 2) + chave.substr(2, 2) + ZeroEsquerda(sequencia_, 10);
-    autorizadas_[chave] = {nProt, chave.substr(0, 2) + "1" + ZeroEsquerda(sequencia_, 12), digVal};
+    const Autorizada& outra = autorizadas_[n->second];
+    r = {539, MotivoDuplicidade(ambiente_, true, n->second, outra.nRec, outra.nProt, outra.dhRecbto)};
+  }
+
+  std::string nProt;
+  if (!r) {
+    nProt = NovoProtocolo(Texto(ide, "cUF"));
+    r = {100, "Autorizado o uso da NF-e"};
+  }
+  if (chaves_.digValDiferente && !digVal.empty()) digVal = "AAAAAAAAAAAAAAAAAAAAAAAAAAA=";
+  const std::string protocolo =
+      std::string("<protNFe versao=\"4.00\"><infProt>") + Elemento("tpAmb", ambiente_) +
+      Elemento("verAplic", kVerAplic) + Elemento("chNFe", chave) + Elemento("dhRecbto", recebimento) +
+      (nProt.empty() ? std::string() : Elemento("nProt", nProt)) +
+      (digVal.empty() ? std::string() : Elemento("digVal", digVal)) + Elemento("cStat", std::to_string(r.cStat)) +
+      Elemento("xMotivo", r.xMotivo) + "</infProt></protNFe>";
+  if (!nProt.empty()) {
+    autorizadas_[chave] = {nProt, nRec, digVal, recebimento, protocolo, {}};
     numeros_[numero] = chave;
   }
-  return std::string("<protNFe versao=\"4.00\"><infProt>") + Elemento("tpAmb", tpAmb) +
-         Elemento("verAplic", kVerAplic) + Elemento("chNFe", chave) + Elemento("dhRecbto", recebimento) +
-         (nProt.empty() ? std::string() : Elemento("nProt", nProt)) +
-         (digVal.empty() ? std::string() : Elemento("digVal", digVal)) + Elemento("cStat", cStat) +
-         Elemento("xMotivo", xMotivo) + "</infProt></protNFe>";
+  return protocolo;
+}
+
+std::string ServicosNFe::RetAutorizacao(const PedidoServico& pedido) {
+  ++consultasRecibo_;
+  std::string msg, erro;
+  const bool valido = dfe::ValidarContraSchema(pedido.documento, Schema("consReciNFe_v4.00.xsd"), msg);
+  dfe::XmlDocPtr doc = dfe::LerXml(pedido.documento, erro);
+  xmlNodePtr raiz = doc ? xmlDocGetRootElement(doc.get()) : nullptr;
+  const std::string nRec = Texto(raiz, "nRec");
+  const auto it = lotes_.find(nRec);
+  const std::string cUF = it != lotes_.end() ? it->second.cUF : std::string("43");
+  const auto resposta = [&](const char* cStat, const std::string& xMotivo, const std::string& protocolos) {
+    return std::string("<retConsReciNFe xmlns=\"") + kNs + "\" versao=\"4.00\">" + Elemento("tpAmb", ambiente_) +
+           Elemento("verAplic", kVerAplic) + Elemento("nRec", valido ? nRec : std::string("000000000000000")) +
+           Elemento("cStat", cStat) + Elemento("xMotivo", xMotivo) + Elemento("cUF", cUF) +
+           Elemento("dhRecbto", AgoraBrasilia()) + protocolos + "</retConsReciNFe>";
+  };
+  if (!valido) return resposta("215", "Rejeicao: Falha no schema XML", "");
+  if (Texto(raiz, "tpAmb") != ambiente_)
+    return resposta("252", "Rejeicao: Ambiente informado diverge do Ambiente de recebimento", "");
+  if (it == lotes_.end()) return resposta("106", "Rejeicao: Lote nao localizado", "");
+  if (it->second.consultas++ < chaves_.respostas105) return resposta("105", "Lote em processamento", "");
+  std::string protocolos;
+  for (const auto& p : it->second.protocolos) protocolos += p;
+  return resposta("104", "Lote processado", protocolos);
+}
+
+std::string ServicosNFe::ConsultaProtocolo(const PedidoServico& pedido) {
+  std::string msg, erro;
+  const bool valido = dfe::ValidarContraSchema(pedido.documento, Schema("consSitNFe_v4.00.xsd"), msg);
+  dfe::XmlDocPtr doc = dfe::LerXml(pedido.documento, erro);
+  xmlNodePtr raiz = doc ? xmlDocGetRootElement(doc.get()) : nullptr;
+  const std::string chave = Texto(raiz, "chNFe");
+  const std::string cUF = chave.size() >= 2 ? chave.substr(0, 2) : std::string("43");
+  const auto resposta = [&](const char* cStat, const std::string& xMotivo, const std::string& conteudo) {
+    return std::string("<retConsSitNFe xmlns=\"") + kNs + "\" versao=\"4.00\">" + Elemento("tpAmb", ambiente_) +
+           Elemento("verAplic", kVerAplic) + Elemento("cStat", cStat) + Elemento("xMotivo", xMotivo) +
+           Elemento("cUF", cUF) + Elemento("dhRecbto", AgoraBrasilia()) +
+           (valido ? Elemento("chNFe", chave) : std::string()) + conteudo + "</retConsSitNFe>";
+  };
+  if (!valido) return resposta("215", "Rejeicao: Falha no schema XML", "");
+  if (Texto(raiz, "tpAmb") != ambiente_)
+    return resposta("252", "Rejeicao: Ambiente informado diverge do Ambiente de recebimento", "");
+  const auto it = autorizadas_.find(chave);
+  if (it == autorizadas_.end()) return resposta("217", "Rejeicao: NF-e nao consta na base de dados da SEFAZ", "");
+  if (!it->second.procEventoCancelamento.empty())
+    return resposta("101", "Cancelamento de NF-e homologado",
+                    it->second.protocolo + it->second.procEventoCancelamento);
+  return resposta("100", "Autorizado o uso da NF-e", it->second.protocolo);
+}
+
+std::string ServicosNFe::Inutilizacao(const PedidoServico& pedido) {
+  std::string msg, erro;
+  const bool valido = dfe::ValidarContraSchema(pedido.documento, Schema("inutNFe_v4.00.xsd"), msg);
+  dfe::XmlDocPtr doc = dfe::LerXml(pedido.documento, erro);
+  xmlNodePtr raiz = doc ? xmlDocGetRootElement(doc.get()) : nullptr;
+  xmlNodePtr inf = Grupo(raiz, "infInut");
+  const std::string cUF = valido ? Texto(inf, "cUF") : std::string("43");
+  const std::string emitente = Texto(inf, "CNPJ").empty() ? Texto(inf, "CPF") : Texto(inf, "CNPJ");
+  const int mod = Inteiro(Texto(inf, "mod")), serie = Inteiro(Texto(inf, "serie"));
+  const int inicio = Inteiro(Texto(inf, "nNFIni")), fim = Inteiro(Texto(inf, "nNFFin"));
+  const auto resposta = [&](const char* cStat, const std::string& xMotivo, const std::string& nProt) {
+    std::string campos;
+    if (valido) {
+      campos = Elemento("ano", Texto(inf, "ano")) +
+               (Texto(inf, "CNPJ").empty() ? Elemento("CPF", emitente) : Elemento("CNPJ", emitente)) +
+               Elemento("mod", Texto(inf, "mod")) + Elemento("serie", Texto(inf, "serie")) +
+               Elemento("nNFIni", Texto(inf, "nNFIni")) + Elemento("nNFFin", Texto(inf, "nNFFin"));
+    }
+    return std::string("<retInutNFe xmlns=\"") + kNs + "\" versao=\"4.00\"><infInut" +
+           (nProt.empty() ? std::string() : " Id=\"ID" + nProt + "\"") + ">" + Elemento("tpAmb", ambiente_) +
+           Elemento("verAplic", kVerAplic) + Elemento("cStat", cStat) + Elemento("xMotivo", xMotivo) +
+           Elemento("cUF", cUF) + campos + Elemento("dhRecbto", AgoraBrasilia()) +
+           (nProt.empty() ? std::string() : Elemento("nProt", nProt)) + "</infInut></retInutNFe>";
+  };
+  if (!valido) return resposta("215", "Rejeicao: Falha no schema XML", "");
+  std::string motivo, cnpjCertificado;
+  const auto assinatura = verificador_.Verificar(pedido.documento, motivo, &cnpjCertificado);
+  if (assinatura == ResultadoAssinatura::CertificadoVencido)
+    return resposta("291", "Rejeicao: Certificado Assinatura Data Validade", "");
+  if (assinatura != ResultadoAssinatura::Valida) return resposta("297", "Rejeicao: Assinatura difere do calculado", "");
+  if (Texto(inf, "tpAmb") != ambiente_)
+    return resposta("252", "Rejeicao: Ambiente informado diverge do Ambiente de recebimento", "");
+  if (emitente.size() == 14 && (cnpjCertificado.size() < 8 || emitente.compare(0, 8, cnpjCertificado, 0, 8) != 0))
+    return resposta("213", "Rejeicao: CNPJ-Base do Emitente difere do CNPJ-Base do Certificado Digital", "");
+  for (const auto& f : inutilizadas_)
+    if (f.emitente == emitente && f.mod == mod && f.serie == serie && inicio <= f.fim && fim >= f.inicio)
+      return resposta("563", "Rejeicao: Ja existe pedido de Inutilizacao com a mesma faixa de inutilizacao", "");
+  for (const auto& [numero, chave] : numeros_) {
+    (void)chave;
+    const auto p1 = numero.find('|'), p2 = numero.find('|', p1 + 1), p3 = numero.find('|', p2 + 1);
+    const int n = Inteiro(numero.substr(p3 + 1));
+    if (numero.substr(0, p1) == emitente && Inteiro(numero.substr(p1 + 1, p2 - p1 - 1)) == mod &&
+        Inteiro(numero.substr(p2 + 1, p3 - p2 - 1)) == serie && n >= inicio && n <= fim)
+      return resposta("241", "Rejeicao: Um numero da faixa ja foi utilizado", "");
+  }
+  inutilizadas_.push_back({emitente, mod, serie, inicio, fim});
+  return resposta("102", "Inutilizacao de numero homologado", NovoProtocolo(cUF));
+}
+
+std::string ServicosNFe::RecepcaoEvento(const PedidoServico& pedido) {
+  std::string msg, erro;
+  const bool valido = dfe::ValidarContraSchema(pedido.documento, Schema("envEventoCancNFe_v1.00.xsd"), msg);
+  dfe::XmlDocPtr doc = dfe::LerXml(pedido.documento, erro);
+  xmlNodePtr raiz = doc ? xmlDocGetRootElement(doc.get()) : nullptr;
+  const std::string idLote = Texto(raiz, "idLote");
+  std::string retornos;
+  const std::string cOrgao = valido ? Texto(raiz, "cOrgao") : std::string("43");
+  for (xmlNodePtr evento : valido ? dfe::ElementosPorNome(raiz, "evento") : std::vector<xmlNodePtr>{}) {
+    const std::string texto = ComoDocumento(evento);
+    const std::string chave = Texto(evento, "chNFe"), tpEvento = Texto(evento, "tpEvento");
+    const std::string nSeq = Texto(evento, "nSeqEvento");
+    std::string motivo, cnpjCertificado;
+    Rejeicao r;
+    const auto assinatura = verificador_.Verificar(texto, motivo, &cnpjCertificado);
+    auto nota = autorizadas_.find(chave);
+    if (assinatura != ResultadoAssinatura::Valida) {
+      r = {297, "Rejeicao: Assinatura difere do calculado"};
+    } else if (Texto(evento, "tpAmb") != ambiente_) {
+      r = {252, "Rejeicao: Ambiente informado diverge do Ambiente de recebimento"};
+    } else if (nota == autorizadas_.end()) {
+      r = {494, "Rejeicao: Chave de Acesso inexistente"};
+    } else if (!nota->second.procEventoCancelamento.empty()) {
+      r = {573, "Rejeicao: Duplicidade de Evento"};
+    } else if (Texto(evento, "nProt") != nota->second.nProt) {
+      r = {222, "Rejeicao: Protocolo de Autorizacao de Uso difere do cadastrado"};
+    }
+    std::string nProt;
+    if (!r) {
+      nProt = NovoProtocolo(chave.substr(0, 2));
+      r = {135, "Evento registrado e vinculado a NF-e"};
+    }
+    const std::string retEvento =
+        std::string("<retEvento versao=\"1.00\"><infEvento") + (nProt.empty() ? "" : " Id=\"ID" + nProt + "\"") + ">" +
+        Elemento("tpAmb", ambiente_) + Elemento("verAplic", kVerAplic) + Elemento("cOrgao", cOrgao) +
+        Elemento("cStat", std::to_string(r.cStat)) + Elemento("xMotivo", r.xMotivo) + Elemento("chNFe", chave) +
+        Elemento("tpEvento", tpEvento) + Elemento("xEvento", "Cancelamento") + Elemento("nSeqEvento", nSeq) +
+        Elemento("dhRegEvento", AgoraBrasilia()) + (nProt.empty() ? std::string() : Elemento("nProt", nProt)) +
+        "</infEvento></retEvento>";
+    retornos += retEvento;
+    if (!nProt.empty())
+      nota->second.procEventoCancelamento = std::string("<procEventoNFe versao=\"1.00\">") +
+                                            SemDeclaracao(texto) + retEvento + "</procEventoNFe>";
+  }
+  const char* cStat = valido ? "128" : "215";
+  return std::string("<retEnvEvento xmlns=\"") + kNs + "\" versao=\"1.00\">" +
+         Elemento("idLote", idLote.empty() ? std::string("0") : idLote) + Elemento("tpAmb", ambiente_) +
+         Elemento("verAplic", kVerAplic) + Elemento("cOrgao", cOrgao) + Elemento("cStat", cStat) +
+         Elemento("xMotivo", valido ? "Lote de Evento Processado" : "Rejeicao: Falha no schema XML") + retornos +
+         "</retEnvEvento>";
 }
 
 }  // namespace morvela::sefaz

@@ -1,20 +1,42 @@
 #pragma once
-// The NF-e 4.00 services of the double and what each answers:
-//   NFeStatusServico4  consStatServ -> retConsStatServ, 107 (215 when the request breaks its schema)
-//   NFeAutorizacao4    enviNFe (synchronous) -> retEnviNFe 104 with protNFe: 100 authorised; 297 the signature
-//                      does not verify; 291 the signing certificate has expired; 204 the key is already
-//                      authorised; 539 the same number was authorised under another key. Batch level: 225 schema
-//                      failure, 452 more than one note in a synchronous batch, 999 asynchronous batch.
+// The NF-e 4.00 services of the double, with the state a real authority keeps between calls:
+//   NFeStatusServico4      consStatServ -> retConsStatServ 107 (215 schema, 252 environment)
+//   NFeAutorizacao4        enviNFe -> retEnviNFe. Synchronous (indSinc 1, one note): 104 with protNFe;
+//                          asynchronous: 103 with a receipt. Batch rejections: 225 schema, 452 synchronous batch
+//                          with more than one note. Note results: 100 authorised; 297 bad signature, 291 expired
+//                          certificate, 252 environment, 502 key/fields, 213 issuer vs certificate, 394/464 QR
+//                          code, 564/610 totals, 206 voided number, 204 key already authorised, 539 same number
+//                          under another key (xMotivo in the authority's form with [chNFe:][nProt:], [nRec:]
+//                          also in production). Zipped batches (nfeDadosMsgZip) are accepted.
+//   NFeRetAutorizacao4     consReciNFe -> retConsReciNFe 105 while "in processing", then 104 with the protocols;
+//                          106 for an unknown receipt
+//   NFeConsultaProtocolo4  consSitNFe -> retConsSitNFe 100 authorised, 101 cancelled (with procEventoNFe),
+//                          217 unknown key
+//   NFeInutilizacao4       inutNFe -> retInutNFe 102 voided; 563 range already voided, 241 a number of the range
+//                          already used, 297 bad signature, 252 environment
+//   NFeRecepcaoEvento4     envEvento (cancellation 110111) -> retEnvEvento 128 with retEvento 135; 573 the
+//                          note is already cancelled, 494 unknown key, 222 protocol differs
 // Requests are validated against the schema folder the double is started with.
+
+#include <libxml/tree.h>
 
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "sefaz-double/NoteChecks.h"
 #include "sefaz-double/SefazDouble.h"
 #include "sefaz-double/SignatureCheck.h"
 
 namespace morvela::sefaz {
+
+// Service-level switches (the transport-level ones are the double's Falha).
+struct ChavesServico {
+  int respostas105 = 0;          // receipt queries answered 105 before the result
+  bool sincronoComo103 = false;  // a synchronous batch answered 103 with a receipt (processed later)
+  bool digValDiferente = false;  // the protocol's digVal differs from the note's digest
+};
 
 class ServicosNFe {
  public:
@@ -22,29 +44,65 @@ class ServicosNFe {
 
   static constexpr const char* kStatusServico = "/ws/NFeStatusServico4";
   static constexpr const char* kAutorizacao = "/ws/NFeAutorizacao4";
+  static constexpr const char* kRetAutorizacao = "/ws/NFeRetAutorizacao4";
+  static constexpr const char* kConsultaProtocolo = "/ws/NFeConsultaProtocolo4";
+  static constexpr const char* kInutilizacao = "/ws/NFeInutilizacao4";
+  static constexpr const char* kRecepcaoEvento = "/ws/NFeRecepcaoEvento4";
 
   // Puts every service on its route.
   void RegistrarEm(SefazDuplo& duplo);
 
-  std::string StatusServico(const std::string& documento);
-  std::string Autorizacao(const std::string& documento);
+  // Environment the double serves (1 production, 2 homologation; default 2).
+  void DefinirAmbiente(const std::string& tpAmb) { ambiente_ = tpAmb; }
+  // CSC accepted for QR codes, by identifier without leading zeros (default "1" -> kCscTeste).
+  void DefinirCsc(const std::string& id, const std::string& csc) { cscs_[id] = csc; }
+  static constexpr const char* kCscTeste = "0123456789ABCDEF0123456789ABCDEF";
+  void DefinirChaves(const ChavesServico& chaves) { chaves_ = chaves; }
 
-  // Forgets the authorised notes.
+  std::string StatusServico(const PedidoServico& pedido);
+  std::string Autorizacao(const PedidoServico& pedido);
+  std::string RetAutorizacao(const PedidoServico& pedido);
+  std::string ConsultaProtocolo(const PedidoServico& pedido);
+  std::string Inutilizacao(const PedidoServico& pedido);
+  std::string RecepcaoEvento(const PedidoServico& pedido);
+
+  // Forgets every note, receipt, voided range and event.
   void Limpar();
   int Autorizadas() const { return static_cast<int>(autorizadas_.size()); }
+  int ConsultasDeRecibo() const { return consultasRecibo_; }
 
  private:
   struct Autorizada {
-    std::string nProt, nRec, digVal;
+    std::string nProt, nRec, digVal, dhRecbto, protocolo;
+    std::string procEventoCancelamento;  // set once cancelled
   };
+  struct Lote {
+    std::string cUF;
+    std::vector<std::string> protocolos;
+    int consultas = 0;
+  };
+  struct Faixa {
+    std::string emitente;
+    int mod, serie, inicio, fim;
+  };
+
   std::string Schema(const char* arquivo) const { return pastaSchemas_ + "/" + arquivo; }
-  std::string ProtocoloDaNota(const std::string& nota, const std::string& tpAmb);
+  std::string ProtocoloDaNota(xmlNodePtr nfe, const std::string& nRec);
+  std::string NovoRecibo(const std::string& cUF);
+  std::string NovoProtocolo(const std::string& cUF);
+  bool NumeroUsado(const std::string& emitente, int mod, int serie, int numero) const;
 
   std::string pastaSchemas_;
   VerificadorAssinatura verificador_;
-  std::map<std::string, Autorizada> autorizadas_;   // by access key
-  std::map<std::string, std::string> numeros_;      // CNPJ+model+series+number -> key
+  std::string ambiente_ = "2";
+  std::map<std::string, std::string> cscs_;
+  ChavesServico chaves_;
+  std::map<std::string, Autorizada> autorizadas_;  // by access key
+  std::map<std::string, std::string> numeros_;     // issuer|model|series|number -> key
+  std::map<std::string, Lote> lotes_;              // by receipt
+  std::vector<Faixa> inutilizadas_;
   long sequencia_ = 0;
+  int consultasRecibo_ = 0;
 };
 
 }  // namespace morvela::sefaz

@@ -3,11 +3,50 @@
 #include <httplib.h>
 #include <openssl/ssl.h>
 
+#include <algorithm>
+#include <cctype>
 #include <stdexcept>
 
 #include "sefaz-double/SoapEnvelope.h"
 
 namespace morvela::sefaz {
+namespace {
+
+constexpr unsigned char kContextoSessao[] = "morvela-sefaz-duplo";
+
+int RecusarTodos(int, X509_STORE_CTX*) { return 0; }
+
+std::string Minusculas(std::string s) {
+  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
+  return s;
+}
+
+// The action parameter of a SOAP 1.2 content type ("application/soap+xml; charset=utf-8; action=\"...\"").
+std::string AcaoDoContentType(const std::string& contentType) {
+  const std::string minusculo = Minusculas(contentType);
+  auto p = minusculo.find("action=");
+  if (p == std::string::npos) return {};
+  p += 7;
+  if (p < contentType.size() && contentType[p] == '"') {
+    const auto fim = contentType.find('"', p + 1);
+    return contentType.substr(p + 1, fim == std::string::npos ? std::string::npos : fim - p - 1);
+  }
+  return contentType.substr(p, contentType.find(';', p) - p);
+}
+
+}  // namespace
+
+std::optional<Falha> FalhaPorNome(const std::string& nome) {
+  static const std::map<std::string, Falha> kNomes = {
+      {"nenhuma", Falha::Nenhuma},         {"atraso", Falha::Atraso},
+      {"recusar-conexao", Falha::RecusarConexao}, {"recusar-tls", Falha::RecusarTls},
+      {"http500", Falha::Http500},         {"http403", Falha::Http403},
+      {"corpo-vazio", Falha::CorpoVazio},  {"sem-resultado", Falha::SemResultado},
+      {"malformada", Falha::RespostaMalformada}};
+  const auto it = kNomes.find(nome);
+  if (it == kNomes.end()) return std::nullopt;
+  return it->second;
+}
 
 SefazDuplo::SefazDuplo(ConfiguracaoDuplo configuracao) : configuracao_(std::move(configuracao)) {
   porta_ = configuracao_.porta;
@@ -60,14 +99,23 @@ void SefazDuplo::DefinirFalha(Falha falha, std::chrono::milliseconds atraso) {
     atraso_ = atraso;
   }
   acordar_.notify_all();
-  if (falha == Falha::RecusarConexao && anterior != Falha::RecusarConexao) PararServidor();
-  if (falha != Falha::RecusarConexao && anterior == Falha::RecusarConexao) IniciarServidor();
+  const auto precisaReiniciar = [](Falha f) { return f == Falha::RecusarConexao || f == Falha::RecusarTls; };
+  if (precisaReiniciar(falha) || precisaReiniciar(anterior)) {
+    if (falha == anterior) return;
+    PararServidor();
+    if (falha != Falha::RecusarConexao) IniciarServidor();
+  }
 }
 
 void SefazDuplo::IniciarServidor() {
   if (servidor_) return;
   const ConfiguracaoDuplo c = configuracao_;
-  auto servidor = std::make_unique<httplib::SSLServer>([c](SSL_CTX& ctx) {
+  bool recusarTls;
+  {
+    std::lock_guard lock(mutex_);
+    recusarTls = falha_ == Falha::RecusarTls;
+  }
+  auto servidor = std::make_unique<httplib::SSLServer>([c, recusarTls](SSL_CTX& ctx) {
     SSL_CTX_set_min_proto_version(&ctx, TLS1_2_VERSION);
     if (SSL_CTX_use_certificate_chain_file(&ctx, c.certificadoServidor.c_str()) != 1 ||
         SSL_CTX_use_PrivateKey_file(&ctx, c.chaveServidor.c_str(), SSL_FILETYPE_PEM) != 1 ||
@@ -75,16 +123,20 @@ void SefazDuplo::IniciarServidor() {
       return false;
     SSL_CTX_set_client_CA_list(&ctx, SSL_load_client_CA_file(c.caClientes.c_str()));
     // No client certificate from the CA, no connection: as the tax authorities do.
-    SSL_CTX_set_verify(&ctx, SSL_VERIFY_PEER | SSL_VERIFY_FAIL_IF_NO_PEER_CERT, nullptr);
+    SSL_CTX_set_verify(&ctx, SSL_VERIFY_PEER | SSL_VERIFY_FAIL_IF_NO_PEER_CERT, recusarTls ? &RecusarTodos : nullptr);
+    // A client that reconnects resumes its TLS session; with peer verification on, OpenSSL refuses to resume a
+    // session without a session-id context and aborts the handshake.
+    SSL_CTX_set_session_id_context(&ctx, kContextoSessao, sizeof kContextoSessao - 1);
     return true;
   });
   if (!servidor->is_valid()) throw std::runtime_error("duplo da SEFAZ: certificado do servidor não carregou");
+  servidor->set_keep_alive_max_count(static_cast<size_t>(std::max(1, c.requisicoesPorConexao)));
   servidor->Post(R"(/.*)", [this](const httplib::Request& req, httplib::Response& res) {
     int status = 200;
-    std::string corpo;
-    Atender(req.path, req.body, req.get_header_value("Content-Type"), status, corpo);
+    std::string corpo, tipo = "application/soap+xml; charset=utf-8";
+    Atender(req.path, req.body, req.get_header_value("Content-Type"), status, corpo, tipo);
     res.status = status;
-    res.set_content(corpo, "application/soap+xml; charset=utf-8");
+    res.set_content(corpo, tipo.c_str());
   });
   if (porta_ == 0) {
     porta_ = servidor->bind_to_any_port(configuracao_.host);
@@ -107,16 +159,15 @@ void SefazDuplo::PararServidor() {
 }
 
 void SefazDuplo::Atender(const std::string& caminho, const std::string& corpo, const std::string& contentType,
-                         int& status, std::string& resposta) {
+                         int& status, std::string& resposta, std::string& tipo) {
   ++recebidas_;
   Servico servico;
   Falha falha;
+  const std::string acao = AcaoDoContentType(contentType);
   {
     std::unique_lock lock(mutex_);
     ultimoEnvelope_ = corpo;
-    const auto p = contentType.find("action=\"");
-    ultimoSoapAction_ = p == std::string::npos ? std::string()
-                                               : contentType.substr(p + 8, contentType.find('"', p + 8) - p - 8);
+    ultimoSoapAction_ = acao;
     falha = falha_;
     if (falha == Falha::Atraso) {
       acordar_.wait_for(lock, atraso_, [this] { return parando_ || falha_ != Falha::Atraso; });
@@ -134,8 +185,17 @@ void SefazDuplo::Atender(const std::string& caminho, const std::string& corpo, c
       status = 500;
       resposta = EnvelopeFalha("soap:Receiver", "Erro interno do servidor");
       return;
+    case Falha::Http403:
+      status = 403;
+      tipo = "text/html";
+      resposta = "<html><head><title>403 Forbidden</title></head><body><h1>Forbidden</h1></body></html>";
+      return;
     case Falha::CorpoVazio:
       resposta.clear();
+      return;
+    case Falha::SemResultado:
+      resposta = "<?xml version=\"1.0\" encoding=\"utf-8\"?><soap:Envelope "
+                 "xmlns:soap=\"http://www.w3.org/2003/05/soap-envelope\"><soap:Body/></soap:Envelope>";
       return;
     case Falha::RespostaMalformada:
       resposta = "<soap:Envelope xmlns:soap=\"http://www.w3.org/2003/05/soap-envelope\"><soap:Body><nfeResultMsg>"
@@ -144,14 +204,53 @@ void SefazDuplo::Atender(const std::string& caminho, const std::string& corpo, c
     default:
       break;
   }
-  std::string documento, erro;
-  if (!ExtrairDocumento(corpo, documento, erro)) {
+  if (Minusculas(contentType).find("application/soap+xml") == std::string::npos) {
+    status = 415;
+    resposta = EnvelopeFalha("soap:Sender", "Tipo de conteúdo não suportado: " + contentType);
+    return;
+  }
+  CorpoSoap corpoSoap;
+  std::string erro;
+  if (!ExtrairCorpo(corpo, corpoSoap, erro)) {
     status = 400;
     resposta = EnvelopeFalha("soap:Sender", erro);
     return;
   }
+  const bool zipado = corpoSoap.elemento == "nfeDadosMsgZip";
+  const std::string acaoEsperada = servico.wsdl + "/" + servico.operacao + (zipado ? "ZIP" : "");
+  if ((zipado && !servico.aceitaZip) || (!zipado && corpoSoap.elemento != "nfeDadosMsg")) {
+    status = 400;
+    resposta = EnvelopeFalha("soap:Sender", "Elemento inesperado no corpo: " + corpoSoap.elemento);
+    return;
+  }
+  if (acao != acaoEsperada) {
+    status = 500;
+    resposta = EnvelopeFalha("soap:Sender", "Ação SOAP não reconhecida: '" + acao + "'");
+    return;
+  }
+  if (corpoSoap.namespaceElemento != servico.wsdl) {
+    status = 500;
+    resposta = EnvelopeFalha("soap:Sender", "Namespace de " + corpoSoap.elemento + " incorreto: '" +
+                                                corpoSoap.namespaceElemento + "'");
+    return;
+  }
+  PedidoServico pedido;
+  pedido.zipado = zipado;
+  if (zipado) {
+    if (!DescompactarBase64Gzip(corpoSoap.texto, pedido.documento)) {
+      status = 400;
+      resposta = EnvelopeFalha("soap:Sender", "Conteúdo compactado inválido");
+      return;
+    }
+  } else if (corpoSoap.documento.empty()) {
+    status = 400;
+    resposta = EnvelopeFalha("soap:Sender", "Elemento nfeDadosMsg sem conteúdo");
+    return;
+  } else {
+    pedido.documento = corpoSoap.documento;
+  }
   std::lock_guard lockServico(mutexServico_);
-  resposta = EnvelopeResposta(servico.wsdl, servico.tratar(documento));
+  resposta = EnvelopeResposta(servico.wsdl, servico.tratar(pedido));
 }
 
 }  // namespace morvela::sefaz

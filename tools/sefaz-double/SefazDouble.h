@@ -1,8 +1,14 @@
 #pragma once
 // A local double of a state tax authority's NF-e 4.00 web services: HTTPS on loopback that demands a client
-// certificate issued by the configured CA, SOAP 1.2, one route per service. Switches inject the failures the
-// client must survive (a reply slower than its time-out, a refused connection, HTTP 500, an empty body, a
-// malformed reply). Tests start it in-process; the sefaz-double executable runs it on its own.
+// certificate issued by the configured CA, SOAP 1.2, one route per service. Each route checks what the real
+// services check before the request reaches the service: the content type of SOAP 1.2, the SOAP action of the
+// operation (with "ZIP" for a zipped batch) and the WSDL namespace of nfeDadosMsg; a request that fails one of
+// them gets a SOAP Fault, as the real services answer.
+//
+// Switches inject the failures the client must survive (a reply slower than its time-out, a refused connection,
+// a refused TLS handshake, HTTP 500 with a SOAP Fault, HTTP 403, an empty body, a reply without the result
+// element, a malformed reply). Tests start it in-process; the sefaz-double executable runs it on its own and
+// takes the same switches on its command line.
 //
 // Adding a service: write its handler (request document in, reply document out) in NfeServices and register it
 // on a route with RegistrarServico.
@@ -14,6 +20,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -23,7 +30,21 @@ class SSLServer;
 
 namespace morvela::sefaz {
 
-enum class Falha { Nenhuma, Atraso, RecusarConexao, Http500, CorpoVazio, RespostaMalformada };
+enum class Falha {
+  Nenhuma,
+  Atraso,              // each reply held for the given time, then answered normally
+  RecusarConexao,      // nothing listens on the port
+  RecusarTls,          // the port accepts, the TLS handshake is refused
+  Http500,             // HTTP 500 with a SOAP 1.2 Fault
+  Http403,             // HTTP 403 with an HTML page, as a front proxy refuses
+  CorpoVazio,          // HTTP 200 with an empty body
+  SemResultado,        // a well-formed envelope whose body holds no result element
+  RespostaMalformada,  // a reply cut off in the middle
+};
+
+// "atraso", "recusar-conexao", "recusar-tls", "http500", "http403", "corpo-vazio", "sem-resultado",
+// "malformada", "nenhuma"; nullopt for any other name.
+std::optional<Falha> FalhaPorNome(const std::string& nome);
 
 struct ConfiguracaoDuplo {
   std::string certificadoServidor;  // PEM (with its chain)
@@ -31,11 +52,21 @@ struct ConfiguracaoDuplo {
   std::string caClientes;           // PEM of the CA whose client certificates are accepted
   std::string host = "127.0.0.1";
   int porta = 0;  // 0: any free port
+  // Requests served on one kept connection before the double closes it (the client then opens another and
+  // resumes its TLS session).
+  int requisicoesPorConexao = 1000;
+};
+
+struct PedidoServico {
+  std::string documento;  // the request document (unzipped when it came zipped)
+  bool zipado = false;
 };
 
 struct Servico {
-  std::string wsdl;  // namespace of nfeDadosMsg / nfeResultMsg
-  std::function<std::string(const std::string& documento)> tratar;
+  std::string wsdl;      // namespace of nfeDadosMsg / nfeResultMsg
+  std::string operacao;  // SOAP action = wsdl + "/" + operacao
+  bool aceitaZip = false;  // nfeDadosMsgZip with the action + "ZIP"
+  std::function<std::string(const PedidoServico&)> tratar;
 };
 
 class SefazDuplo {
@@ -53,8 +84,8 @@ class SefazDuplo {
   int Porta() const { return porta_; }
   std::string Url(const std::string& caminho) const;
 
-  // RecusarConexao stops listening until another failure (or Nenhuma) is chosen; Atraso holds each reply for
-  // `atraso` before answering normally.
+  // RecusarConexao stops listening and RecusarTls restarts with a TLS set-up that refuses every client, until
+  // another failure (or Nenhuma) is chosen; Atraso holds each reply for `atraso` before answering normally.
   void DefinirFalha(Falha falha, std::chrono::milliseconds atraso = std::chrono::milliseconds(0));
 
   int RequisicoesRecebidas() const { return recebidas_; }
@@ -63,7 +94,7 @@ class SefazDuplo {
 
  private:
   void Atender(const std::string& caminho, const std::string& corpo, const std::string& contentType, int& status,
-               std::string& resposta);
+               std::string& resposta, std::string& tipo);
   void IniciarServidor();
   void PararServidor();
 
@@ -73,14 +104,14 @@ class SefazDuplo {
   std::thread thread_;
   int porta_ = 0;
 
-  mutable std::mutex mutex_;  // failure switches, last request, one service call at a time
+  mutable std::mutex mutex_;  // failure switches, last request
   std::condition_variable acordar_;
   bool parando_ = false;
   Falha falha_ = Falha::Nenhuma;
   std::chrono::milliseconds atraso_{0};
   std::atomic<int> recebidas_{0};
   std::string ultimoEnvelope_, ultimoSoapAction_;
-  std::mutex mutexServico_;
+  std::mutex mutexServico_;  // one service call at a time
 };
 
 }  // namespace morvela::sefaz

@@ -47,7 +47,9 @@ VerificadorAssinatura::VerificadorAssinatura(const std::string& caConfiavelPem) 
 
 VerificadorAssinatura::~VerificadorAssinatura() { xmlSecKeysMngrDestroy(Gerenciador(gerenciador_)); }
 
-ResultadoAssinatura VerificadorAssinatura::Verificar(const std::string& documento, std::string& motivo) const {
+ResultadoAssinatura VerificadorAssinatura::Verificar(const std::string& documento, std::string& motivo,
+                                                     std::string* cnpjAssinante) const {
+  if (cnpjAssinante) cnpjAssinante->clear();
   std::string erro;
   dfe::XmlDocPtr doc = dfe::LerXml(documento, erro);
   if (!doc) {
@@ -66,6 +68,7 @@ ResultadoAssinatura VerificadorAssinatura::Verificar(const std::string& document
     if (dfe::Base64Decodificar(dfe::TextoDoNo(cert), der)) {
       const auto* p = reinterpret_cast<const unsigned char*>(der.data());
       dfe::X509Ptr x(d2i_X509(nullptr, &p, static_cast<long>(der.size())));
+      if (x && cnpjAssinante) *cnpjAssinante = dfe::CnpjDoCertificado(x.get());
       if (x && X509_cmp_current_time(X509_get0_notAfter(x.get())) < 0) {
         motivo = "Certificado vencido";
         return ResultadoAssinatura::CertificadoVencido;

@@ -15,8 +15,10 @@ class VerificadorAssinatura {
   VerificadorAssinatura(const VerificadorAssinatura&) = delete;
   VerificadorAssinatura& operator=(const VerificadorAssinatura&) = delete;
 
-  // `documento` is a document of its own (the NFe element); `motivo` tells why it failed.
-  ResultadoAssinatura Verificar(const std::string& documento, std::string& motivo) const;
+  // `documento` is a document of its own (the NFe element); `motivo` tells why it failed; `cnpjAssinante`, when
+  // given, receives the CNPJ of the signing certificate.
+  ResultadoAssinatura Verificar(const std::string& documento, std::string& motivo,
+                                std::string* cnpjAssinante = nullptr) const;
 
  private:
   void* gerenciador_;  // xmlSecKeysMngr

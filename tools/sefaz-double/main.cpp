@@ -1,6 +1,9 @@
 // sefaz-double: runs the tax-authority double on its own.
 //   sefaz-double --cert servidor.pem --key servidor-key.pem --ca ca.pem --schemas <folder> [--port N]
-// Prints the service URLs and serves until interrupted.
+//                [--ambiente 1|2] [--csc ID:CSC] [--requisicoes-por-conexao N]
+//                [--falha nome[:ms]] [--respostas-105 N] [--sincrono-como-103] [--digval-diferente]
+// Failure names: atraso:<ms>, recusar-conexao, recusar-tls, http500, http403, corpo-vazio, sem-resultado,
+// malformada. Prints the service URLs and serves until interrupted.
 #include <csignal>
 #include <iostream>
 #include <map>
@@ -12,26 +15,62 @@
 namespace {
 volatile std::sig_atomic_t parar = 0;
 void AoSinal(int) { parar = 1; }
+
+int Uso() {
+  std::cerr << "uso: sefaz-double --cert <pem> --key <pem> --ca <pem> --schemas <pasta> [--port N] [--ambiente 1|2]\n"
+               "       [--csc ID:CSC] [--requisicoes-por-conexao N] [--falha nome[:ms]] [--respostas-105 N]\n"
+               "       [--sincrono-como-103] [--digval-diferente]\n";
+  return 2;
+}
 }  // namespace
 
 int main(int argc, char** argv) {
+  using namespace morvela::sefaz;
   std::map<std::string, std::string> args;
-  for (int i = 1; i + 1 < argc; i += 2) args[argv[i]] = argv[i + 1];
-  for (const char* obrigatorio : {"--cert", "--key", "--ca", "--schemas"}) {
-    if (!args.count(obrigatorio)) {
-      std::cerr << "uso: sefaz-double --cert <pem> --key <pem> --ca <pem> --schemas <pasta> [--port N]\n";
-      return 2;
+  for (int i = 1; i < argc; ++i) {
+    const std::string nome = argv[i];
+    if (nome == "--sincrono-como-103" || nome == "--digval-diferente") {
+      args[nome] = "1";
+    } else if (i + 1 < argc) {
+      args[nome] = argv[++i];
+    } else {
+      return Uso();
     }
   }
+  for (const char* obrigatorio : {"--cert", "--key", "--ca", "--schemas"})
+    if (!args.count(obrigatorio)) return Uso();
   try {
-    morvela::sefaz::ConfiguracaoDuplo c{args["--cert"], args["--key"], args["--ca"]};
+    ConfiguracaoDuplo c{args["--cert"], args["--key"], args["--ca"]};
     if (args.count("--port")) c.porta = std::stoi(args["--port"]);
-    morvela::sefaz::SefazDuplo duplo(c);
-    morvela::sefaz::ServicosNFe servicos(args["--schemas"], args["--ca"]);
+    if (args.count("--requisicoes-por-conexao")) c.requisicoesPorConexao = std::stoi(args["--requisicoes-por-conexao"]);
+    SefazDuplo duplo(c);
+    ServicosNFe servicos(args["--schemas"], args["--ca"]);
+    if (args.count("--ambiente")) servicos.DefinirAmbiente(args["--ambiente"]);
+    if (args.count("--csc")) {
+      const std::string v = args["--csc"];
+      const auto p = v.find(':');
+      if (p == std::string::npos) return Uso();
+      servicos.DefinirCsc(v.substr(0, p), v.substr(p + 1));
+    }
+    ChavesServico chaves;
+    if (args.count("--respostas-105")) chaves.respostas105 = std::stoi(args["--respostas-105"]);
+    chaves.sincronoComo103 = args.count("--sincrono-como-103") > 0;
+    chaves.digValDiferente = args.count("--digval-diferente") > 0;
+    servicos.DefinirChaves(chaves);
     servicos.RegistrarEm(duplo);
     duplo.Iniciar();
-    std::cout << "NFeStatusServico4: " << duplo.Url(morvela::sefaz::ServicosNFe::kStatusServico) << "\n"
-              << "NFeAutorizacao4:   " << duplo.Url(morvela::sefaz::ServicosNFe::kAutorizacao) << std::endl;
+    if (args.count("--falha")) {
+      const std::string v = args["--falha"];
+      const auto p = v.find(':');
+      const auto falha = FalhaPorNome(v.substr(0, p));
+      if (!falha) return Uso();
+      duplo.DefinirFalha(*falha, std::chrono::milliseconds(p == std::string::npos ? 0 : std::stoi(v.substr(p + 1))));
+    }
+    for (const char* caminho : {ServicosNFe::kStatusServico, ServicosNFe::kAutorizacao, ServicosNFe::kRetAutorizacao,
+                                ServicosNFe::kConsultaProtocolo, ServicosNFe::kInutilizacao,
+                                ServicosNFe::kRecepcaoEvento})
+      std::cout << duplo.Url(caminho) << "\n";
+    std::cout << std::flush;
     std::signal(SIGINT, AoSinal);
     std::signal(SIGTERM, AoSinal);
     while (!parar) std::this_thread::sleep_for(std::chrono::milliseconds(200));

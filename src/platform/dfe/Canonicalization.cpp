@@ -220,6 +220,12 @@ bool CanonizarElementoDireto(xmlNodePtr alvo, std::string& saida) {
   return EscritorC14N(saida).Escrever(alvo);
 }
 
+std::string EscaparTextoXml(std::string_view texto) {
+  std::string saida;
+  EscaparTexto(texto, saida);
+  return saida;
+}
+
 std::string CanonizarLibXml(xmlDocPtr doc, xmlNodePtr alvo, xmlNodePtr excluido, ModoC14N modo) {
   std::string saida;
   Escopo escopo{alvo, excluido};

@@ -6,6 +6,7 @@
 #include <libxml/tree.h>
 
 #include <string>
+#include <string_view>
 
 namespace morvela::dfe {
 
@@ -22,6 +23,10 @@ std::string Canonizar(xmlDocPtr doc, xmlNodePtr alvo, xmlNodePtr excluido, ModoC
 // undefined) when the subtree holds something it leaves to libxml2 (entity references, inherited xml:*
 // attributes).
 bool CanonizarElementoDireto(xmlNodePtr alvo, std::string& saida);
+
+// Element text escaped as the canonical form writes it ("&", "<", ">" and CR as references); every message
+// writer uses it for free text.
+std::string EscaparTextoXml(std::string_view texto);
 
 // libxml2's general canonicalisation (exposed so tests can compare the two).
 std::string CanonizarLibXml(xmlDocPtr doc, xmlNodePtr alvo, xmlNodePtr excluido, ModoC14N modo);

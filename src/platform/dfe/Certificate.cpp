@@ -66,6 +66,19 @@ std::string TextoAsn1(const ASN1_TYPE* valor) {
   }
 }
 
+std::string NomeComumDe(X509* cert) {
+  const X509_NAME* nome = X509_get_subject_name(cert);
+  const int pos = X509_NAME_get_index_by_NID(nome, NID_commonName, -1);
+  if (pos < 0) return {};
+  const ASN1_STRING* dado = X509_NAME_ENTRY_get_data(X509_NAME_get_entry(nome, pos));
+  unsigned char* utf8 = nullptr;
+  const int n = ASN1_STRING_to_UTF8(&utf8, dado);
+  if (n < 0) return {};
+  std::string texto(reinterpret_cast<char*>(utf8), static_cast<size_t>(n));
+  OPENSSL_free(utf8);
+  return texto;
+}
+
 }  // namespace
 
 Certificado Certificado::DePkcs12(std::string_view bytes, const std::string& senha, const std::string& origem) {
@@ -136,18 +149,7 @@ std::string Certificado::NumeroSerie() const {
 std::string Certificado::SubjectName() const { return NomeComoTexto(X509_get_subject_name(cert_.get())); }
 std::string Certificado::IssuerName() const { return NomeComoTexto(X509_get_issuer_name(cert_.get())); }
 
-std::string Certificado::CommonName() const {
-  const X509_NAME* nome = X509_get_subject_name(cert_.get());
-  const int pos = X509_NAME_get_index_by_NID(nome, NID_commonName, -1);
-  if (pos < 0) return {};
-  const ASN1_STRING* dado = X509_NAME_ENTRY_get_data(X509_NAME_get_entry(nome, pos));
-  unsigned char* utf8 = nullptr;
-  const int n = ASN1_STRING_to_UTF8(&utf8, dado);
-  if (n < 0) return {};
-  std::string texto(reinterpret_cast<char*>(utf8), static_cast<size_t>(n));
-  OPENSSL_free(utf8);
-  return texto;
-}
+std::string Certificado::CommonName() const { return NomeComumDe(cert_.get()); }
 
 std::string Certificado::RazaoSocial() const {
   std::string cn = CommonName();
@@ -156,9 +158,11 @@ std::string Certificado::RazaoSocial() const {
   return cn;
 }
 
-std::string Certificado::CNPJ() const {
+std::string Certificado::CNPJ() const { return CnpjDoCertificado(cert_.get()); }
+
+std::string CnpjDoCertificado(X509* cert) {
   std::unique_ptr<GENERAL_NAMES, GeneralNamesFree> nomes(static_cast<GENERAL_NAMES*>(
-      X509_get_ext_d2i(cert_.get(), NID_subject_alt_name, nullptr, nullptr)));
+      X509_get_ext_d2i(cert, NID_subject_alt_name, nullptr, nullptr)));
   if (nomes) {
     ASN1_OBJECT* oid = OBJ_txt2obj(kOidCnpj, 1);
     std::string achado;
@@ -174,7 +178,7 @@ std::string Certificado::CNPJ() const {
     ASN1_OBJECT_free(oid);
     if (!achado.empty()) return achado;
   }
-  const std::string cn = CommonName();
+  const std::string cn = NomeComumDe(cert);
   const auto pos = cn.rfind(':');
   if (pos != std::string::npos) {
     const std::string cnpj = DocumentoDe(cn.substr(pos + 1));

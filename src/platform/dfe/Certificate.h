@@ -47,6 +47,9 @@ class Certificado {
   std::vector<X509Ptr> cadeia_;
 };
 
+// CNPJ of any certificate, by the rule of Certificado::CNPJ.
+std::string CnpjDoCertificado(X509* cert);
+
 // Serial numbers compare as hexadecimal digits: blanks and leading zeros ignored, case ignored.
 std::string NormalizarNumeroSerie(std::string_view serie);
 

@@ -97,7 +97,7 @@ fs::path ResolveCaseInsensitive(const fs::path& path, const fs::path& anchor) {
   }
   if (current.empty()) {
     if (path.has_root_path()) {
-      // One root object: iterators of two temporaries never meet.
+      // One root object: iterators of two temporaries never compare equal and the walk never ends.
       const fs::path raiz = path.root_path();
       current = raiz;
       it = path.begin();

@@ -230,7 +230,10 @@ TEST_F(Transporte, ArquivoRc2ComCadeiaTambemAutentica) {
   TDFeSSL rc2;
   Configurar(rc2, Pki().clienteRc2Pfx);
   std::string envelope = Envelope(kWsdlStatus, kConsStatServ);
-  EXPECT_EQ(Campo(rc2.Enviar(envelope, duplo_.Url(sefaz::ServicosNFe::kStatusServico), "x"), "cStat"), "107");
+  EXPECT_EQ(Campo(rc2.Enviar(envelope, duplo_.Url(sefaz::ServicosNFe::kStatusServico),
+                             "http://www.portalfiscal.inf.br/nfe/wsdl/NFeStatusServico4/nfeStatusServicoNF"),
+                  "cStat"),
+            "107");
 }
 
 }  // namespace

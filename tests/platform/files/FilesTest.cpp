@@ -71,6 +71,14 @@ TEST(Files, FolderSpelledTwoWaysIsOneFolder) {
   EXPECT_EQ(FindChildIgnoringCase(root / "NFe", "Nova"), root / "NFe" / "Nova");
 }
 
+TEST(Files, AbsoluteFolderWithoutAnchorIsWalkedFromTheRoot) {
+  TempFolder tmp;
+  fs::create_directories(tmp.path / "Docs");
+  EXPECT_EQ(EnsureFolder(tmp.path / "docs" / "", {}), tmp.path / "Docs");
+  EXPECT_EQ(EnsureFolder(tmp.path / "Novo" / "", {}), tmp.path / "Novo");
+  EXPECT_TRUE(fs::is_directory(tmp.path / "Novo"));
+}
+
 TEST(Files, BaseFolderIsMorvelaHomeOrTheExecutableFolder) {
   ::unsetenv("MORVELA_HOME");
   EXPECT_EQ(BaseFolder(), ExecutableFolder());

@@ -1,0 +1,87 @@
+#pragma once
+// Protocol consultation of one access key (brings a loaded note up to date) and voiding of a number range.
+//
+// Include as: #include "fiscal/services/webservices/ConsultaInutilizacao.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "fiscal/services/webservices/ServiceReplies.h"
+#include "fiscal/services/webservices/TDFeWebService.h"
+
+namespace morvela::fiscal {
+
+class TNFeConsulta : public TNFeWebService {
+ public:
+  explicit TNFeConsulta(IDonoServicos& dono);
+  void Clear() override;
+
+  // The key digits must form a valid access key, else EPdkNFeException "Chave "<value>" inválida.".
+  void SetNFeChave(const std::string& v);
+  const std::string& NFeChave() const { return fNFeChave; }
+  bool ExtrairEventos = false;
+
+  std::string Protocolo;
+  TDateTime DhRecbto = 0;
+  std::string XMotivo;
+  std::string versao;
+  TPdkTipoAmbiente TpAmb{};
+  std::string verAplic;
+  int cStat = 0;
+  int cUF = 0;
+  std::string RetNFeDFe;
+  TProtNFeLido protNFe;
+  TRetCancNFe retCancNFe;
+  std::vector<TProcEventoNFeLido> procEventoNFe;
+  std::string TextoEventos;  // prepared, never shown
+
+ protected:
+  const char* ClassName() const override { return "TNFeConsulta"; }
+  void DefinirURL() override;
+  void DefinirServicoEAction() override;
+  void DefinirDadosMsg() override;
+  bool TratarResposta() override;
+  std::string TextoStatus() override;
+  std::string PrefixoArquivo() override;
+
+ private:
+  void SalvarEventos(const std::string& bloco);
+  std::string fNFeChave;
+};
+
+class TNFeInutilizacao : public TNFeWebService {
+ public:
+  explicit TNFeInutilizacao(IDonoServicos& dono);
+  void Clear() override;
+
+  std::string CNPJ;
+  int Modelo = 0, Serie = 0, Ano = 0, NumeroInicial = 0, NumeroFinal = 0;
+  // Trimmed; empty or shorter than 15 characters is refused.
+  void SetJustificativa(const std::string& v);
+  const std::string& Justificativa() const { return fJustificativa; }
+
+  std::string ID, Protocolo, versao;
+  TPdkTipoAmbiente TpAmb{};
+  std::string verAplic;
+  int cStat = 0;
+  std::string xMotivo;
+  int cUF = 0;
+  TDateTime dhRecbto = 0;
+  std::string XML_ProcInutNFe;
+  std::string NomeArquivo;
+
+ protected:
+  const char* ClassName() const override { return "TNFeInutilizacao"; }
+  void DefinirURL() override;
+  void DefinirServicoEAction() override;
+  void DefinirDadosMsg() override;
+  bool TratarResposta() override;
+  std::string TextoStatus() override;
+  std::string PrefixoArquivo() override;
+
+ private:
+  std::string fJustificativa;
+};
+
+}  // namespace morvela::fiscal

@@ -1,0 +1,24 @@
+#pragma once
+// What the reply readers share: the reply parsed without network or entities, groups found by local name, an
+// element turned back into text for documents built from it (nfeProc, procInutNFe).
+//
+// Include as: #include "fiscal/services/webservices/ReplyXml.h"
+
+#include <libxml/tree.h>
+
+#include <string>
+#include <string_view>
+
+#include "platform/dfe/XmlSupport.h"
+
+namespace morvela::fiscal::resposta {
+
+// nullptr when the text is empty or not XML.
+dfe::XmlDocPtr Ler(std::string_view texto);
+// The element itself or its first descendant with that local name (letter case counts); nullptr when none.
+xmlNodePtr Grupo(xmlNodePtr raiz, const char* nome);
+// The element as text without declaration. An element written with a prefix comes back in the default
+// namespace of its own URI, so it can be put inside another document of the NF-e namespace as it is.
+std::string ElementoComoTexto(xmlNodePtr elemento);
+
+}  // namespace morvela::fiscal::resposta

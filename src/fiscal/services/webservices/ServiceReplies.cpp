@@ -1,0 +1,223 @@
+#include "fiscal/services/webservices/ServiceReplies.h"
+
+#include "fiscal/document/ConversionsDFe.h"
+#include "fiscal/document/NFeXmlReaderValues.h"
+#include "fiscal/services/webservices/ReplyXml.h"
+
+namespace morvela::fiscal {
+namespace {
+
+using nfeleitura::Atributo;
+using nfeleitura::DataHora;
+using nfeleitura::Inteiro;
+using nfeleitura::Texto;
+
+// First element child by local name (namespaces ignored).
+inline xmlNodePtr Filho(const xmlNode* pai, const char* nome) {
+  return const_cast<xmlNodePtr>(nfeleitura::Filho(pai, nome));
+}
+
+// A code the strict table does not know makes the read fail (EPdkException is caught by the reader).
+TPdkTipoAmbiente AmbienteEstrito(xmlNodePtr pai) { return StrToTipoAmbiente(Texto(pai, "tpAmb")); }
+
+// Unknown codes read as production.
+TPdkTipoAmbiente AmbienteLeniente(xmlNodePtr pai) {
+  bool ok = false;
+  return dfStrToTpAmb(ok, Texto(pai, "tpAmb"));
+}
+
+// Runs a read; any failure is a false result, never an exception.
+template <class F>
+bool SemExcecao(F&& ler) noexcept {
+  try {
+    return ler();
+  } catch (...) {
+    return false;
+  }
+}
+
+}  // namespace
+
+bool CstatProcessado(int cStat) { return cStat == 100 || cStat == 120 || cStat == 150; }
+bool CstatCancelada(int cStat) { return cStat == 101 || cStat == 151 || cStat == 155; }
+
+bool TRetConsStatServ::LerXml() {
+  return SemExcecao([&] {
+    auto doc = resposta::Ler(XmlRetorno);
+    if (!doc) return false;
+    xmlNodePtr raiz = resposta::Grupo(xmlDocGetRootElement(doc.get()), ("retConsStatServ" + grupo_).c_str());
+    if (!raiz) raiz = xmlDocGetRootElement(doc.get());
+    versao = Atributo(raiz, "versao");
+    tpAmb = AmbienteEstrito(raiz);
+    verAplic = Texto(raiz, "verAplic");
+    cStat = Inteiro(raiz, "cStat");
+    xMotivo = Texto(raiz, "xMotivo");
+    cUF = Inteiro(raiz, "cUF");
+    dhRecbto = DataHora(raiz, "dhRecbto");
+    tMed = Inteiro(raiz, "tMed");
+    dhRetorno = DataHora(raiz, "dhRetorno");
+    xObs = Texto(raiz, "xObs");
+    return true;
+  });
+}
+
+bool TretEnvDFe::LerXml() {
+  return SemExcecao([&] {
+    auto doc = resposta::Ler(XmlRetorno);
+    if (!doc) return false;
+    xmlNodePtr raiz = resposta::Grupo(xmlDocGetRootElement(doc.get()), "retEnviNFe");
+    if (!raiz) raiz = xmlDocGetRootElement(doc.get());
+    versao = Atributo(raiz, "versao");
+    tpAmb = AmbienteEstrito(raiz);
+    cUF = Inteiro(raiz, "cUF");
+    verAplic = Texto(raiz, "verAplic");
+    cStat = Inteiro(raiz, "cStat");
+    xMotivo = Texto(raiz, "xMotivo");
+    if (xmlNodePtr rec = Filho(raiz, "infRec")) {
+      infRec.nRec = Texto(rec, "nRec");
+      infRec.dhRecbto = DataHora(rec, "dhRecbto");
+      infRec.tMed = Inteiro(rec, "tMed");
+    }
+    return true;
+  });
+}
+
+bool TRetConsReciDFe::LerXML() {
+  return SemExcecao([&] {
+    ProtDFe.clear();
+    auto doc = resposta::Ler(Leitor.Arquivo);
+    if (!doc) return false;
+    xmlNodePtr raiz = resposta::Grupo(xmlDocGetRootElement(doc.get()), ("retConsReci" + grupo_).c_str());
+    if (!raiz) return false;
+    versao = Atributo(raiz, "versao");
+    tpAmb = AmbienteLeniente(raiz);
+    verAplic = Texto(raiz, "verAplic");
+    nRec = Texto(raiz, "nRec");
+    cStat = Inteiro(raiz, "cStat");
+    xMotivo = Texto(raiz, "xMotivo");
+    cUF = Inteiro(raiz, "cUF");
+    cMsg = Inteiro(raiz, "cMsg");
+    xMsg = Texto(raiz, "xMsg");
+    if (cStat != 104) return true;
+    const std::string tagProt = "prot" + grupo_;
+    for (xmlNodePtr prot : dfe::ElementosPorNome(raiz, tagProt)) {
+      TProtDFeCollectionItem& item = ProtDFe.emplace_back();
+      item.XMLprotDFe = resposta::ElementoComoTexto(prot);
+      if (xmlNodePtr inf = Filho(prot, "infProt")) {
+        item.Id = Atributo(inf, "Id");
+        item.tpAmb = AmbienteLeniente(inf);
+        item.verAplic = Texto(inf, "verAplic");
+        item.chDFe = Texto(inf, ("ch" + grupo_).c_str());
+        item.dhRecbto = DataHora(inf, "dhRecbto");
+        item.nProt = Texto(inf, "nProt");
+        item.digVal = Texto(inf, "digVal");
+        item.cStat = Inteiro(inf, "cStat");
+        item.xMotivo = Texto(inf, "xMotivo");
+        item.cMSg = Inteiro(inf, "cMsg");
+        item.xMsg = Texto(inf, "xMsg");
+      }
+    }
+    return true;
+  });
+}
+
+bool TRetConsSitNFe::LerXml() {
+  return SemExcecao([&] {
+    procEventoNFe.clear();
+    auto doc = resposta::Ler(XmlRetorno);
+    if (!doc) return false;
+    xmlNodePtr raiz = resposta::Grupo(xmlDocGetRootElement(doc.get()), "retConsSitNFe");
+    if (!raiz) raiz = xmlDocGetRootElement(doc.get());
+    versao = Atributo(raiz, "versao");
+    verAplic = Texto(raiz, "verAplic");
+    tpAmb = AmbienteLeniente(raiz);
+    cUF = Inteiro(raiz, "cUF");
+    nRec = Texto(raiz, "nRec");
+    cStat = Inteiro(raiz, "cStat");
+    xMotivo = Texto(raiz, "xMotivo");
+    dhRecbto = DataHora(raiz, "dhRecbto");
+    chNfe = Texto(raiz, "chNFe");
+
+    const bool comProtocolo = CstatProcessado(cStat) || CstatCancelada(cStat) || cStat == 104;
+    if (xmlNodePtr prot = Filho(raiz, "protNFe"); prot && comProtocolo) {
+      XMLprotNFe = resposta::ElementoComoTexto(prot);
+      if (xmlNodePtr inf = Filho(prot, "infProt")) {
+        protNFe.tpAmb = AmbienteLeniente(inf);
+        protNFe.verAplic = Texto(inf, "verAplic");
+        protNFe.chDFe = Texto(inf, "chNFe");
+        protNFe.dhRecbto = DataHora(inf, "dhRecbto");
+        protNFe.nProt = Texto(inf, "nProt");
+        protNFe.digVal = Texto(inf, "digVal");
+        protNFe.cStat = Inteiro(inf, "cStat");
+        protNFe.xMotivo = Texto(inf, "xMotivo");
+        protNFe.cMsg = Inteiro(inf, "cMsg");
+        protNFe.xMsg = Texto(inf, "xMsg");
+      }
+    }
+    retCancNFe.cStat = 0;
+    if (xmlNodePtr canc = Filho(raiz, "retCancNFe"); canc && CstatCancelada(cStat)) {
+      if (xmlNodePtr inf = Filho(canc, "infCanc")) {
+        retCancNFe.versao = Atributo(canc, "versao");
+        retCancNFe.tpAmb = AmbienteLeniente(inf);
+        retCancNFe.verAplic = Texto(inf, "verAplic");
+        retCancNFe.cStat = Inteiro(inf, "cStat");
+        retCancNFe.xMotivo = Texto(inf, "xMotivo");
+        retCancNFe.cUF = Inteiro(inf, "cUF");
+        retCancNFe.chNFE = Texto(inf, "chNFe");
+        retCancNFe.dhRecbto = DataHora(inf, "dhRecbto");
+        retCancNFe.nProt = Texto(inf, "nProt");
+      }
+    }
+    nfeleitura::ParaCada(raiz, "procEventoNFe", [&](const xmlNode* no) {
+      xmlNodePtr proc = const_cast<xmlNodePtr>(no);
+      TProcEventoNFeLido& e = procEventoNFe.emplace_back();
+      e.XmlRetorno = resposta::ElementoComoTexto(proc);
+      xmlNodePtr infEv = Filho(Filho(proc, "evento"), "infEvento");
+      e.tpEvento = Texto(infEv, "tpEvento");
+      e.nSeqEvento = Inteiro(infEv, "nSeqEvento");
+      e.chNFe = Texto(infEv, "chNFe");
+      e.nProtEvento = Texto(Filho(infEv, "detEvento"), "nProt");
+      e.xJust = Texto(Filho(infEv, "detEvento"), "xJust");
+      xmlNodePtr ret = Filho(Filho(proc, "retEvento"), "infEvento");
+      e.cStat = Inteiro(ret, "cStat");
+      e.xMotivo = Texto(ret, "xMotivo");
+      e.nProt = Texto(ret, "nProt");
+      e.dhRegEvento = DataHora(ret, "dhRegEvento");
+    });
+    return true;
+  });
+}
+
+bool TRetInutNFe::LerXml() {
+  return SemExcecao([&] {
+    auto doc = resposta::Ler(XmlRetorno);
+    if (!doc) return false;
+    xmlNodePtr raiz = xmlDocGetRootElement(doc.get());
+    versao = Atributo(raiz, "versao");
+    xmlNodePtr grupo = Filho(raiz, "retInutNFe");
+    if (!grupo) grupo = resposta::Grupo(raiz, "retInutNFe");
+    if (!grupo) grupo = raiz;
+    if (grupo != raiz && versao.empty()) versao = Atributo(grupo, "versao");
+    xmlNodePtr inf = Filho(grupo, "infInut");
+    if (!inf) return true;
+    Id = Atributo(inf, "Id");
+    tpAmb = AmbienteLeniente(inf);
+    verAplic = Texto(inf, "verAplic");
+    cStat = Inteiro(inf, "cStat");
+    xMotivo = Texto(inf, "xMotivo");
+    cUF = Inteiro(inf, "cUF");
+    ano = Inteiro(inf, "ano");
+    CNPJ = Texto(inf, "CNPJ");
+    if (CNPJ.empty()) CNPJ = Texto(inf, "CPF");
+    Modelo = Inteiro(inf, "mod");
+    Serie = Inteiro(inf, "serie");
+    nNFIni = Inteiro(inf, "nNFIni");
+    nNFFin = Inteiro(inf, "nNFFin");
+    dhRecbto = DataHora(inf, "dhRecbto");
+    nProt = Texto(inf, "nProt");
+    xJust = Texto(inf, "xJust");
+    return true;
+  });
+}
+
+}  // namespace morvela::fiscal

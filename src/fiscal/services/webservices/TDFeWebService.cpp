@@ -1,0 +1,399 @@
+#include "fiscal/services/webservices/TDFeWebService.h"
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+
+#include "fiscal/document/ConversionsDFe.h"
+#include "fiscal/document/ConversionsNFe.h"
+#include "fiscal/document/XmlElementRules.h"
+#include "fiscal/services/PdkNFeExceptions.h"
+#include "platform/dfe/Certificate.h"
+
+namespace morvela::fiscal {
+namespace {
+
+constexpr const char* kDeclaracaoUtf8 = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+
+std::string Minusculas(std::string s) {
+  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
+  return s;
+}
+
+std::string Aparar(const std::string& s) {
+  const auto inicio = s.find_first_not_of(" \t\r\n");
+  if (inicio == std::string::npos) return {};
+  return s.substr(inicio, s.find_last_not_of(" \t\r\n") - inicio + 1);
+}
+
+// The text as UTF-8 with the UTF-8 declaration in front (an existing declaration is replaced).
+std::string ComDeclaracaoUtf8(const std::string& texto) {
+  if (texto.rfind("<?xml", 0) == 0) {
+    const auto fim = texto.find("?>");
+    if (fim != std::string::npos) return kDeclaracaoUtf8 + texto.substr(fim + 2);
+  }
+  return kDeclaracaoUtf8 + texto;
+}
+
+bool FimDeNome(char c) { return c == '>' || c == '/' || std::isspace(static_cast<unsigned char>(c)); }
+
+// Content of the first element named `nome` (case ignored, any prefix) with non-empty trimmed content.
+std::string ConteudoDoElemento(const std::string& texto, const std::string& minusculo, const std::string& nome) {
+  size_t pos = 0;
+  while ((pos = minusculo.find('<', pos)) != std::string::npos) {
+    size_t inicioNome = pos + 1;
+    if (inicioNome < minusculo.size() && (minusculo[inicioNome] == '/' || minusculo[inicioNome] == '?' ||
+                                          minusculo[inicioNome] == '!')) {
+      ++pos;
+      continue;
+    }
+    size_t fimNome = inicioNome;
+    while (fimNome < minusculo.size() && !FimDeNome(minusculo[fimNome])) ++fimNome;
+    const std::string qualificado = minusculo.substr(inicioNome, fimNome - inicioNome);
+    const auto doisPontos = qualificado.find(':');
+    const std::string local = doisPontos == std::string::npos ? qualificado : qualificado.substr(doisPontos + 1);
+    if (local == nome) {
+      const auto fimTag = minusculo.find('>', fimNome);
+      if (fimTag == std::string::npos) return {};
+      if (minusculo[fimTag - 1] != '/') {
+        const std::string fecha = "</" + qualificado;
+        size_t f = fimTag;
+        while ((f = minusculo.find(fecha, f)) != std::string::npos) {
+          const size_t depois = f + fecha.size();
+          if (depois < minusculo.size() && (minusculo[depois] == '>' || std::isspace(static_cast<unsigned char>(minusculo[depois])))) {
+            const std::string conteudo = texto.substr(fimTag + 1, f - fimTag - 1);
+            if (!Aparar(conteudo).empty()) return conteudo;
+            break;
+          }
+          f = depois;
+        }
+      }
+    }
+    pos = fimNome;
+  }
+  return {};
+}
+
+}  // namespace
+
+std::string NomeSeguro(const std::string& texto, size_t maximo) {
+  std::string s;
+  for (char c : texto)
+    if (std::isalnum(static_cast<unsigned char>(c)) && static_cast<unsigned char>(c) < 128) s += c;
+  if (s.size() > maximo) return {};
+  return s;
+}
+
+std::string CarimboDeTempo() {
+  const std::time_t t = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&t, &tm);
+  char texto[16];
+  std::strftime(texto, sizeof texto, "%Y%m%d%H%M%S", &tm);
+  return texto;
+}
+
+std::string DataHoraTexto(TDateTime valor) {
+  if (valor == 0) return {};
+  const auto p = xmlregras::DecodificarDataHora(valor);
+  char texto[32];
+  std::snprintf(texto, sizeof texto, "%02d/%02d/%04d %02d:%02d:%02d", p.dia, p.mes, p.ano, p.hora, p.minuto,
+                p.segundo);
+  return texto;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+
+TDFeWebService::TDFeWebService(IDonoServicos& dono) : fDono(dono), fConfiguracoes(dono.Configuracoes()) {
+  fSoapEnvelopeAtributtes =
+      "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" "
+      "xmlns:soap12=\"http://www.w3.org/2003/05/soap-envelope\"";
+}
+
+void TDFeWebService::Clear() {
+  fDadosMsg.clear();
+  fRetornoWS.clear();
+  fRetWS.clear();
+  fMsg.clear();
+}
+
+void TDFeWebService::LevantarErro(const std::string& Msg, const std::exception* E) {
+  fDono.GerarException(Msg, E);
+  throw EErroTratado();
+}
+
+void TDFeWebService::RegistrarLog(const std::string& Msg, bool /*Exibir*/) {
+  // No message box here: WebServices.Visualizar is off in this system and this layer has no window.
+  if (Msg.empty()) return;
+  bool tratado = false;
+  fDono.FazerLog(Msg, tratado);
+}
+
+void TDFeWebService::PrepararServico() {
+  Clear();
+  DefinirURL();
+  if (fURL.empty()) LevantarErro(std::string("URL não definida para: ") + ClassName());
+  DefinirServicoEAction();
+  if (fServico.empty()) LevantarErro(std::string("Servico não definido para: ") + ClassName());
+  if (fSoapAction.empty()) LevantarErro(std::string("SoapAction não definido para: ") + ClassName());
+  if (fSoapAction == "*") fSoapAction.clear();
+}
+
+void TDFeWebService::DefinirServicoEAction() {
+  fServico.clear();
+  fSoapAction.clear();
+  LevantarErro(std::string("DefinirServicoEAction não implementado para: ") + ClassName());
+}
+
+void TDFeWebService::DefinirURL() { LevantarErro(std::string("DefinirURL não implementado para: ") + ClassName()); }
+
+void TDFeWebService::DefinirDadosMsg() {
+  fDadosMsg.clear();
+  LevantarErro(std::string("DefinirDadosMsg não implementado para: ") + ClassName());
+}
+
+bool TDFeWebService::TratarResposta() {
+  LevantarErro(std::string("TratarResposta não implementado para: ") + ClassName());
+}
+
+std::string TDFeWebService::GerarVersaoDadosSoap() {
+  LevantarErro(std::string("GerarVersaoDadosSoap não implementado para: ") + ClassName());
+}
+
+std::string TDFeWebService::ElementoUF() {
+  return "<cUF>" + std::to_string(fConfiguracoes.WebServices().UFCodigo()) + "</cUF>";
+}
+
+std::string TDFeWebService::ConteudoCabecalho() { return ElementoUF() + GerarVersaoDadosSoap(); }
+
+std::string TDFeWebService::PrefixoArquivo() { return CarimboDeTempo(); }
+
+std::string TDFeWebService::PrefixoServico() const { return fDono.GetNameSpaceURI() + "/wsdl/"; }
+
+void TDFeWebService::MontarEnvelopeSoap() {
+  const std::string& sv = fSoapVersion;
+  std::string e = "<" + sv + ":Envelope " + fSoapEnvelopeAtributtes + ">";
+  if (!fHeaderElement.empty()) {
+    e += "<" + sv + ":Header><" + fHeaderElement + " xmlns=\"" + fServico + "\">" + ConteudoCabecalho() + "</" +
+         fHeaderElement + "></" + sv + ":Header>";
+  }
+  e += "<" + sv + ":Body><" + fBodyElement + " xmlns=\"" + fServico + "\">" + fDadosMsg + "</" + fBodyElement +
+       "></" + sv + ":Body></" + sv + ":Envelope>";
+  fEnvelopeSoap = e;
+}
+
+void TDFeWebService::GravarRequisicao() {
+  if (fArqEnv.empty()) return;
+  const std::string prefixo = PrefixoArquivo();
+  if (fConfiguracoes.Geral().Salvar()) fDono.Gravar(prefixo + "-" + fArqEnv + ".xml", fDadosMsg, {}, true);
+  if (fConfiguracoes.WebServices().Salvar())
+    fDono.Gravar(prefixo + "-" + fArqEnv + "-soap.xml", fEnvelopeSoap, {}, true);
+}
+
+void TDFeWebService::GravarResposta() {
+  if (fArqResp.empty()) return;
+  const std::string prefixo = PrefixoArquivo();
+  if (fConfiguracoes.Geral().Salvar()) fDono.Gravar(prefixo + "-" + fArqResp + ".xml", fRetWS, {}, true);
+  if (fConfiguracoes.WebServices().Salvar())
+    fDono.Gravar(prefixo + "-" + fArqResp + "-soap.xml", fRetornoWS, {}, true);
+}
+
+void TDFeWebService::Transmitir() {
+  fRetWS.clear();
+  fRetornoWS.clear();
+  auto& cert = fConfiguracoes.Certificados();
+  dfe::TDFeSSL& ssl = fDono.SSL();
+  if ((!cert.NumeroSerie().empty() || !cert.DadosPFX().empty() || !cert.ArquivoPFX().empty()) &&
+      cert.VerificarValidade()) {
+    const auto vencimento = ssl.CertDataVenc();
+    if (std::chrono::system_clock::now() > vencimento)
+      throw EPdkDFeException("Data de Validade do Certificado já expirou: " + dfe::FormatarData(vencimento));
+  }
+  if ((fMimeType.empty() || Minusculas(fMimeType).find("xml") != std::string::npos) && !fEnvelopeSoap.empty() &&
+      Minusculas(fEnvelopeSoap).find("<signature") == std::string::npos)
+    fEnvelopeSoap = ComDeclaracaoUtf8(fEnvelopeSoap);
+
+  for (int tentativa = 1;; ++tentativa) {
+    bool retentar = false, tratado = false;
+    fRetWS.clear();
+    fRetornoWS.clear();
+    int http = 0, interno = 0;
+    try {
+      if (const auto* transmit = fDono.OnTransmit(); transmit && *transmit) {
+        (*transmit)(fEnvelopeSoap, fURL, fSoapAction, fMimeType, fRetornoWS, http, interno);
+        if (interno != 0) throw EPdkDFeException("Erro ao Transmitir");
+      } else {
+        std::string envelope = fEnvelopeSoap;
+        try {
+          fRetornoWS = ssl.Enviar(envelope, fURL, fSoapAction, fMimeType, fAuthorizationHeader, fValidateReturnCode);
+        } catch (...) {
+          http = ssl.HTTPResultCode();
+          interno = ssl.InternalErrorCode();
+          throw;
+        }
+      }
+      return;
+    } catch (const std::exception&) {
+      if (const auto* erro = fDono.OnTransmitError(); erro && *erro)
+        (*erro)(http, interno, fURL, fEnvelopeSoap, fSoapAction, retentar, tratado);
+      if (interno == dfe::TDFeSSL::kErroTimeOut) throw EPdkDFeExceptionTimeOut("Connection Time Out");
+      if (retentar && tentativa < kMaxTentativasTransmissao) continue;
+      if (tratado && !retentar) {
+        fRetornoWS.clear();
+        return;
+      }
+      throw;
+    }
+  }
+}
+
+void TDFeWebService::ExtrairRetorno(std::initializer_list<const char*> nomes) {
+  fRetWS.clear();
+  const std::string minusculo = Minusculas(fRetornoWS);
+  for (const char* nome : nomes) {
+    fRetWS = ConteudoDoElemento(fRetornoWS, minusculo, Minusculas(nome));
+    if (!fRetWS.empty()) break;
+  }
+  ExigirResposta();
+}
+
+void TDFeWebService::ExigirResposta() {
+  if (!fRetWS.empty()) return;
+  std::string texto = "Erro ao obter resposta do webservice.";
+  if (!fRetornoWS.empty()) texto += "\r\n" + fRetornoWS;
+  throw EPdkDFeException(texto);
+}
+
+void TDFeWebService::AssinarDadosMsg(const std::string& ConteudoXML, const std::string& docElement,
+                                     const std::string& infElement, const std::string& MsgErro) {
+  try {
+    fDadosMsg = fDono.SSL().Assinar(ConteudoXML, docElement, infElement);
+  } catch (const std::exception& e) {
+    LevantarErro(MsgErro, &e);
+  }
+}
+
+bool TDFeWebService::Executar() {
+  RegistrarLog(std::string("Inicio ") + ClassName(), false);
+  try {
+    PrepararServico();
+  } catch (const EErroTratado&) {
+    return false;
+  }
+  struct Conclusao {
+    TDFeWebService& s;
+    ~Conclusao() { s.ConcluirServico(); }
+  } conclusao{*this};
+  try {
+    DefinirDadosMsg();
+    MontarEnvelopeSoap();
+    GravarRequisicao();
+    Transmitir();
+    bool resultado = false;
+    try {
+      resultado = TratarResposta();
+      if (const auto* transmitted = fDono.OnTransmitted(); transmitted && *transmitted)
+        (*transmitted)(fEnvelopeSoap, fDono.SSL().HTTPResultCode());
+    } catch (...) {
+      RegistrarLog(TextoStatus(), true);
+      GravarResposta();
+      throw;
+    }
+    RegistrarLog(TextoStatus(), true);
+    GravarResposta();
+    return resultado;
+  } catch (const EErroTratado&) {
+    return false;
+  } catch (const EPdkDFeException& e) {
+    bool tratado = false;
+    fDono.FazerLog(std::string("ERRO: ") + e.what(), tratado);
+    if (tratado) return false;
+    throw;
+  } catch (const std::exception& e) {
+    try {
+      LevantarErro(TextoErro(e), &e);
+    } catch (const EErroTratado&) {
+      return false;
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+
+TNFeWebService::TNFeWebService(IDonoServicos& dono) : TDFeWebService(dono) {}
+
+void TNFeWebService::Clear() {
+  TDFeWebService::Clear();
+  fStatus = TStatusPdkNFe::stIdle;
+  fDono.SSL().SetUseCertificateHTTP(true);
+}
+
+void TNFeWebService::PrepararServico() {
+  fPreparado = false;
+  TDFeWebService::PrepararServico();
+  fSSLTypeSalvo = fDono.SSL().SSLType();
+  fHeaderElementSalvo = fHeaderElement;
+  fPreparado = true;
+  if (fConfiguracoes.Geral().VersaoDF() == TdfVersaoDF::ve400) fHeaderElement.clear();
+  fDono.SetStatus(fStatus);
+}
+
+void TNFeWebService::ConcluirServico() {
+  if (fPreparado) {
+    fDono.SSL().SetSSLType(fSSLTypeSalvo);
+    fHeaderElement = fHeaderElementSalvo;
+    fPreparado = false;
+  }
+  fDono.SetStatus(TStatusPdkNFe::stIdle);
+}
+
+std::string TNFeWebService::UFOuContingencia(const std::string& uf) {
+  switch (fConfiguracoes.Geral().FormaEmissao()) {
+    case TPdkTipoEmissao::teSVCAN: return "SVC-AN";
+    case TPdkTipoEmissao::teSVCRS: return "SVC-RS";
+    default: return uf;
+  }
+}
+
+void TNFeWebService::LerEndpoint(const std::string& modelo, const std::string& uf, double versao,
+                                 TPdkTipoAmbiente ambiente) {
+  fVersaoServico.clear();
+  fURL.clear();
+  fServico.clear();
+  fSoapAction.clear();
+  fDono.LerServicoDeParams(modelo, uf, fSoapAction, fServico, fURL, versao, LayOutToServico(fLayout), ambiente);
+  char texto[16];
+  std::snprintf(texto, sizeof texto, "%.2f", versao);
+  fVersaoServico = texto;
+}
+
+void TNFeWebService::DefinirURL() {
+  const auto& geral = fConfiguracoes.Geral();
+  LerEndpoint(ModeloDFToPrefixo(geral.ModeloDF()), UFOuContingencia(fConfiguracoes.WebServices().UF()),
+              VersaoDFToDbl(geral.VersaoDF()), fConfiguracoes.WebServices().Ambiente());
+}
+
+void TNFeWebService::DefinirServicoEAction40(const std::string& servico, const std::string& operacao) {
+  if (fServico.empty()) fServico = PrefixoServico() + servico;
+  if (fSoapAction.empty()) fSoapAction = fServico + "/" + operacao;
+}
+
+std::string TNFeWebService::GerarVersaoDadosSoap() {
+  return "<versaoDados>" + fVersaoServico + "</versaoDados>";
+}
+
+TdfModeloDF TNFeWebService::ModeloDaChave(const std::string& Chave) {
+  std::string digitos;
+  for (char c : Chave)
+    if (std::isalnum(static_cast<unsigned char>(c))) digitos += c;
+  if (digitos.size() >= 22) {
+    const std::string m = digitos.substr(20, 2);
+    if (m == "55") return TdfModeloDF::moNFe;
+    if (m == "65") return TdfModeloDF::moNFCe;
+  }
+  return fConfiguracoes.Geral().ModeloDF();
+}
+
+}  // namespace morvela::fiscal
