@@ -9,17 +9,22 @@
 // Include as: #include "nfce/ComponenteNFCe.h"
 
 #include "fiscal/services/TPdkNFe.h"
+#include "fiscal/services/webservices/TWebServices.h"
 #include "nfce/ConfiguracaoComponente.h"
 #include "nfce/ModoEmissao.h"
 
 namespace morvela::nfce {
 
-// The component's service-status request: 107 when the service is in
-// operation, 0 otherwise; its failures reach Modo_on_offline.
+// The component's service-status request and the authority's cStat; its
+// failures (transport, time-out) reach Modo_on_offline.
 class StatusDoComponente : public ServicoStatus {
  public:
   explicit StatusDoComponente(fiscal::TPdkNFe& pdk) : pdk_(pdk) {}
-  int Executar() override { return pdk_.StatusServico() ? 107 : 0; }
+  int Executar() override {
+    const bool emOperacao = pdk_.StatusServico();
+    if (pdk_.WebServices()) return pdk_.WebServices()->StatusServico().cStat;
+    return emOperacao ? 107 : 0;
+  }
 
  private:
   fiscal::TPdkNFe& pdk_;
