@@ -1,7 +1,8 @@
 #include "nfce/ConfiguracaoComponente.h"
 
-#include <charconv>
+#include <cstdint>
 
+#include "config/IniValues.h"
 #include "nfce/Relator.h"
 
 namespace morvela::nfce {
@@ -21,18 +22,14 @@ namespace {
 
 // An edit read as a whole number, `padrao` when empty.
 int Inteiro(const std::string& texto, int padrao, const char* edit) {
-  std::string t = texto;
-  while (!t.empty() && t.front() == ' ') t.erase(t.begin());
-  while (!t.empty() && t.back() == ' ') t.pop_back();
-  if (t.empty()) return padrao;
-  int v = 0;
-  auto [fim, erro] = std::from_chars(t.data(), t.data() + t.size(), v);
-  if (erro != std::errc() || fim != t.data() + t.size()) {
+  if (texto.find_first_not_of(" \t") == std::string::npos) return padrao;
+  const auto v = config::ParseInteiro(texto);
+  if (!v || *v < INT32_MIN || *v > INT32_MAX) {
     const std::string msg = std::string("Erro PDV 9607 - Configuração da impressão NFC-e - ") + edit +
                             " não é um número inteiro: '" + texto + "'";
     throw ErroNFCe(msg, msg + " - Procedure EnviarNFCe");
   }
-  return v;
+  return static_cast<int>(*v);
 }
 
 }  // namespace

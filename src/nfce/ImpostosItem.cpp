@@ -1,8 +1,7 @@
 // Taxes of one item: ICMS by CST (regular regime) or CSOSN (simplified
 // regime), PIS and COFINS by their codes, and IBS/CBS once the reform applies.
 // Every amount is in cents and follows from the base and rate the note shows.
-#include <charconv>
-
+#include "config/IniValues.h"
 #include "fiscal/document/ConversionsDFe.h"
 #include "nfce/MontaNFCeInterno.h"
 
@@ -12,24 +11,22 @@ using namespace fiscal;
 
 namespace {
 
-std::string Aparado(std::string s) {
-  while (!s.empty() && s.front() == ' ') s.erase(s.begin());
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  return s;
+// A code stored with blanks around it (" 40 ") is taken as written inside them.
+std::string Aparado(const std::string& s) {
+  const auto a = s.find_first_not_of(' ');
+  return a == std::string::npos ? std::string() : s.substr(a, s.find_last_not_of(' ') - a + 1);
 }
 
 // A determination mode stored as its ordinal ("3"); a product value that is no
 // number cannot make the item.
 int Ordinal(const LinhaLida& l, const std::string& valor, const char* coluna, int maximo) {
-  const std::string t = Aparado(valor);
-  int v = -1;
-  auto [fim, erro] = std::from_chars(t.data(), t.data() + t.size(), v);
-  if (t.empty() || erro != std::errc() || fim != t.data() + t.size() || v < 0 || v > maximo)
+  const auto v = config::ParseInteiro(valor);
+  if (!v || *v < 0 || *v > maximo)
     throw ErroNFCe("Erro PDV 9603 - Informação tributária inválida no produto " + std::to_string(l.CODPRODUTO) +
                        " - " + l.DESCRICAO + ": " + coluna + " = '" + valor + "'",
                    "Erro PDV 9603 - Procedure EnviarNFCe - produto " + std::to_string(l.CODPRODUTO) + " " + coluna +
                        " inválido: '" + valor + "'");
-  return v;
+  return static_cast<int>(*v);
 }
 TdfDeterminacaoBaseIcms ModBC(const LinhaLida& l) {
   return static_cast<TdfDeterminacaoBaseIcms>(Ordinal(l, l.ICMS_BC_MOD, "ICMS_BC_MOD", 3));
@@ -107,7 +104,7 @@ void Icms(const LinhaLida& l, Currency vDesc, TICMS& icms, Somas& s) {
     icms.pST = l.PERC_ST;
     icms.vICMSSTRet = Percentual(VT, l.PERC_ST);
     icms.pRedBCEfet = Currency::Zero();
-    icms.vBCEfet = Centavos(l.QUANTIDADE.Multiply(l.PRECOVENDA));
+    icms.vBCEfet = sale::items::MultiplicaArredonda(l.QUANTIDADE, l.PRECOVENDA, 2);
     icms.pICMSEfet = l.PERC_ICMS_EFETIVA;
     icms.vICMSEfet = Percentual(icms.vBCEfet, l.PERC_ICMS_EFETIVA);
   } else if (cst == "70") {
@@ -123,10 +120,10 @@ void Icms(const LinhaLida& l, Currency vDesc, TICMS& icms, Somas& s) {
 void Csosn(const LinhaLida& l, TICMS& icms, Somas& s, Relator& relator) {
   const std::string& csosn = l.CSOSN;
   const Currency aliq = AliquotaIcms(l);
-  const Currency valor = Centavos(l.PRECO.Multiply(l.QUANTIDADE));
+  const Currency valor = sale::items::MultiplicaArredonda(l.PRECO, l.QUANTIDADE, 2);
   auto efetivo = [&] {
     icms.pRedBCEfet = Currency::Zero();
-    icms.vBCEfet = Centavos(l.QUANTIDADE.Multiply(l.PRECOVENDA));
+    icms.vBCEfet = sale::items::MultiplicaArredonda(l.QUANTIDADE, l.PRECOVENDA, 2);
     icms.pICMSEfet = l.PERC_ICMS_EFETIVA;
     icms.vICMSEfet = Percentual(icms.vBCEfet, l.PERC_ICMS_EFETIVA);
   };
@@ -162,8 +159,8 @@ void Csosn(const LinhaLida& l, TICMS& icms, Somas& s, Relator& relator) {
     icms.CSOSN = csosn == "300" ? TCSOSNIcms::csosn300 : TCSOSNIcms::csosn400;
   } else if (csosn == "500") {
     icms.CSOSN = TCSOSNIcms::csosn500;
-    icms.vBCSTRet = Centavos(l.QUANTIDADE.Multiply(l.VL_BC_ST_RET));
-    icms.vICMSSTRet = Centavos(l.QUANTIDADE.Multiply(l.VL_ICMS_RET));
+    icms.vBCSTRet = sale::items::MultiplicaArredonda(l.QUANTIDADE, l.VL_BC_ST_RET, 2);
+    icms.vICMSSTRet = sale::items::MultiplicaArredonda(l.QUANTIDADE, l.VL_ICMS_RET, 2);
     icms.pST = l.PERC_ST;
     efetivo();
   } else if (csosn == "900") {
@@ -210,7 +207,7 @@ void Pis(const LinhaLida& l, TPIS& pis, Somas& s) {
     pis.CST = cst;
     pis.qBCProd = l.QUANTIDADE;
     pis.vAliqProd = l.ALIQ_PIS_VALOR;
-    pis.vPIS = Centavos(l.ALIQ_PIS_VALOR.Multiply(l.QUANTIDADE));
+    pis.vPIS = sale::items::MultiplicaArredonda(l.ALIQ_PIS_VALOR, l.QUANTIDADE, 2);
   } else if (Em(c, {"04", "05", "06", "07", "08", "09"})) {
     pis.CST = cst;
   } else {
@@ -237,7 +234,7 @@ void Cofins(const LinhaLida& l, TCOFINS& cofins, Somas& s) {
     cofins.CST = cst;
     cofins.qBCProd = l.QUANTIDADE;
     cofins.vAliqProd = l.ALIQ_COFINS_VALOR;
-    cofins.vCOFINS = Centavos(l.ALIQ_COFINS_VALOR.Multiply(l.QUANTIDADE));
+    cofins.vCOFINS = sale::items::MultiplicaArredonda(l.ALIQ_COFINS_VALOR, l.QUANTIDADE, 2);
   } else if (Em(c, {"04", "05", "06", "07", "08", "09"})) {
     cofins.CST = cst;
   } else {

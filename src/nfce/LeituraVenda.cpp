@@ -1,7 +1,6 @@
 #include "nfce/LeituraVenda.h"
 
-#include <charconv>
-
+#include "config/IniValues.h"
 #include "platform/db/Query.h"
 #include "platform/types/Digits.h"
 
@@ -26,13 +25,8 @@ std::int32_t Inteiro(const Query& q, const char* campo) {
 }
 // A column stored as text holding a number ("04" → 4); -1 when it is not one.
 int InteiroDeTexto(const std::string& s) {
-  std::string t = s;
-  while (!t.empty() && t.front() == ' ') t.erase(t.begin());
-  while (!t.empty() && t.back() == ' ') t.pop_back();
-  int v = 0;
-  auto [fim, erro] = std::from_chars(t.data(), t.data() + t.size(), v);
-  if (t.empty() || erro != std::errc() || fim != t.data() + t.size()) return -1;
-  return v;
+  auto v = config::ParseInteiro(s);
+  return v && *v >= 0 && *v <= 9999 ? static_cast<int>(*v) : -1;
 }
 
 void LePedido(Query& q, VendaLida& v, std::int32_t numero) {

@@ -1,12 +1,14 @@
 // Identification, emitter, recipient, authorised XML recipients and transport
 // of the note, and the consumer text.
-#include <charconv>
+#include <cstdint>
 
+#include "config/IniValues.h"
 #include "fiscal/document/AccessKey.h"
 #include "fiscal/document/DocumentValidator.h"
 #include "nfce/LeituraVenda.h"
 #include "nfce/MontaNFCeInterno.h"
 #include "platform/types/Digits.h"
+#include "sale/items/Numeros.h"
 
 namespace morvela::nfce {
 
@@ -22,21 +24,16 @@ namespace detail {
 namespace {
 
 // Text read as an integer, `padrao` when it is not one (StrToIntDef).
-int InteiroDef(std::string t, int padrao) {
-  while (!t.empty() && t.front() == ' ') t.erase(t.begin());
-  while (!t.empty() && t.back() == ' ') t.pop_back();
-  int v = 0;
-  auto [fim, erro] = std::from_chars(t.data(), t.data() + t.size(), v);
-  if (t.empty() || erro != std::errc() || fim != t.data() + t.size()) return padrao;
-  return v;
+int InteiroDef(const std::string& t, int padrao) {
+  auto v = config::ParseInteiro(t);
+  return v && *v >= INT32_MIN && *v <= INT32_MAX ? static_cast<int>(*v) : padrao;
 }
 
 // Digits of a TEMPRESA column read as an integer; a column without digits cannot make a note.
 int InteiroDosDigitos(const std::string& texto, const char* coluna) {
   const std::string d = text::DigitsOnly(texto);
-  int v = 0;
-  auto [fim, erro] = std::from_chars(d.data(), d.data() + d.size(), v);
-  if (d.empty() || erro != std::errc())
+  const int v = d.size() > 9 ? -1 : InteiroDef(d, -1);
+  if (v < 0)
     throw ErroNFCe(std::string("Erro PDV 9601 - Cadastro da empresa - ") + coluna + " sem número válido: '" + texto + "'",
                    std::string("Erro PDV 9601 - Procedure EnviarNFCe - TEMPRESA ") + coluna + " inválido: " + texto);
   return v;
@@ -167,17 +164,10 @@ void PreencheCabecalho(const VendaLida& v, const DadosVenda& d, const Configurac
   nfe.Transp.modFrete = TdfModalidadeFrete::mfSemFrete;
 }
 
-std::string TextoNumero(Currency v) {
-  std::string s = v.FormatBRNoGrouping(4, Rounding::HalfEven);
-  while (!s.empty() && s.back() == '0') s.pop_back();
-  if (!s.empty() && s.back() == ',') s.pop_back();
-  return s;
-}
-
 void PreencheInfCpl(const DadosVenda& d, const ConfiguracaoEmissao& c, const ResultadoNFCe& r, TNFe& nfe) {
   std::string texto = "PDV: " + d.EdPDV + " \\ Operador: " + d.EdtNomeOper + " / Vendedor: " + d.EdtNomeVen +
-                      " - Valor aproximado tributos R$ " + TextoNumero(r.totalTributos) + "(" +
-                      TextoNumero(r.percentualTributos) + "%) Fonte: IBPT";
+                      " - Valor aproximado tributos R$ " + sale::items::TextoNumero(r.totalTributos) + "(" +
+                      sale::items::TextoNumero(r.percentualTributos) + "%) Fonte: IBPT";
   if (c.CB_Emite_Senha && c.gera_senha) texto += " SENHA: " + c.gera_senha();
   texto += " / " + r.especie;
   nfe.InfAdic.infCpl = texto;

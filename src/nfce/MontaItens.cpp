@@ -26,7 +26,7 @@ std::map<std::int32_t, Currency> Rateio(const std::vector<const LinhaLida*>& lin
     if (i + 1 == linhas.size())
       parte = valor - distribuido;
     else if (!base.IsZero())
-      parte = Centavos(valor.Multiply(linhas[i]->VALOR_TOTAL).DivideBy(base));
+      parte = sale::items::DivideArredonda(valor.Multiply(linhas[i]->VALOR_TOTAL), base, 2);
     partes[linhas[i]->ID_ITENS] = parte;
     distribuido += parte;
   }
@@ -135,14 +135,14 @@ void PreencheItens(const VendaLida& v, const DadosVenda& d, bool reforma, bool s
 
     PreencheImpostos(l, p.vDesc, reforma, simples, det, somas, r, relator);
 
-    ReescritaItem re{l.ID_ITENS, numItem, p.vDesc, p.vOutro, Centavos(l.PRECO.Multiply(l.QUANTIDADE)) - p.vDesc + p.vOutro};
+    ReescritaItem re{l.ID_ITENS, numItem, p.vDesc, p.vOutro, sale::items::MultiplicaArredonda(l.PRECO, l.QUANTIDADE, 2) - p.vDesc + p.vOutro};
     re.muda = re.SEQ != l.SEQ || re.DESCONTO != l.DESCONTO || re.ACRESCIMO != l.ACRESCIMO || re.VALOR_TOTAL != l.VALOR_TOTAL;
     r.reescritas.push_back(re);
   }
   r.totalTributos = somas.tributos;
   r.percentualTributos = v.pedido.VL_TOTAL.IsZero()
                              ? Currency::Zero()
-                             : Centavos(somas.tributos.Multiply(Currency::FromUnits(100)).DivideBy(v.pedido.VL_TOTAL));
+                             : sale::items::DivideArredonda(somas.tributos * 100, v.pedido.VL_TOTAL, 2);
 }
 
 }  // namespace morvela::nfce::detail

@@ -2,13 +2,14 @@
 // Steps of the note's build shared by its source files (not for callers).
 
 #include "nfce/MontaNFCe.h"
+#include "sale/items/Numeros.h"
 
 namespace morvela::nfce::detail {
 
 // Amounts of the note: cents, an exact half to the even neighbour.
 inline Currency Centavos(Currency v) { return v.RoundTo(2, Rounding::HalfEven); }
-// base × percentage / 100, in cents.
-inline Currency Percentual(Currency base, Currency perc) { return Centavos(base.Multiply(perc).DivideBy(100)); }
+// base × percentage / 100, in cents, rounded once.
+inline Currency Percentual(Currency base, Currency perc) { return sale::items::PercentualArredonda(base, perc, 2); }
 
 // Running sums kept while the items are filled.
 struct Somas {
@@ -25,8 +26,5 @@ void PreenchePagamentos(const VendaLida& v, const ConfiguracaoEmissao& c, Curren
                         ResultadoNFCe& r, Relator& relator);
 void PreencheTotais(bool reforma, const Somas& somas, const ResultadoNFCe& r, fiscal::TNFe& nfe);
 void PreencheInfCpl(const DadosVenda& d, const ConfiguracaoEmissao& c, const ResultadoNFCe& r, fiscal::TNFe& nfe);
-
-// A number as the consumer text shows it: decimal comma, no trailing zeros ("12,5", "3").
-std::string TextoNumero(Currency v);
 
 }  // namespace morvela::nfce::detail

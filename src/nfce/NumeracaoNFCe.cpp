@@ -1,8 +1,7 @@
 #include "nfce/NumeracaoNFCe.h"
 
-#include <charconv>
-
 #include "config/NfceSequence.h"
+#include "config/IniValues.h"
 #include "config/NfceSequenceName.h"
 #include "platform/db/DatabaseError.h"
 #include "platform/db/Generators.h"
@@ -35,16 +34,16 @@ NumeracaoNFCe::NumeracaoNFCe(db::Database& db, std::string computador, Relator& 
     : db_(db), computador_(Corta30(std::move(computador))), relator_(relator) {}
 
 std::string NumeracaoNFCe::Cria_Sequencia_NFCe(const std::string& codigoEmitente) {
-  std::string codigo = codigoEmitente;
-  while (!codigo.empty() && codigo.front() == ' ') codigo.erase(codigo.begin());
-  while (!codigo.empty() && codigo.back() == ' ') codigo.pop_back();
-  if (codigo.empty()) codigo = "1";
+  // An empty code names the first emitter; the name rule itself trims and checks the code.
+  const std::string codigo =
+      codigoEmitente.find_first_not_of(' ') == std::string::npos ? std::string("1") : codigoEmitente;
   try {
     generator_ = config::CriaSequenciaNFCe(db_, codigo);
   } catch (...) {
     // The name is known even when the creation failed; the error reaches the form's creation.
+    // (a code that cannot name a generator leaves none: taking a number then fails clearly).
     auto normal = config::NormalizarCodigoEmitente(codigo);
-    generator_ = "SEQ_NFCE_" + (normal ? *normal : codigo);
+    generator_ = normal ? "SEQ_NFCE_" + *normal : std::string();
     throw;
   }
   // No emission of this terminal is under way while it starts: what it still
@@ -71,9 +70,8 @@ NumeroNFCe NumeracaoNFCe::TomaNumero() {
     reserva.SQL.Add("WHERE CODIGO = :PCOD AND RESERVA IS NULL AND STATUS = 'N'");
     for (; !livres.Eof(); livres.Next()) {
       const std::string codigo = livres.FieldByName("CODIGO").AsString();
-      std::int64_t numero = 0;
-      auto [fim, erro] = std::from_chars(codigo.data(), codigo.data() + codigo.size(), numero);
-      if (erro != std::errc() || fim != codigo.data() + codigo.size() || numero <= 0) continue;
+      const std::int64_t numero = config::ParseInteiro(codigo).value_or(0);
+      if (numero <= 0) continue;
       reserva.ParamByName("PRESERVA").AsString(computador_);
       reserva.ParamByName("PCOD").AsString(codigo);
       try {
@@ -146,15 +144,8 @@ void NumeracaoNFCe::Devolve(const NumeroNFCe& numero) {
 
 namespace {
 
-// A non-zero integer, as StrToIntDef(text, 0) reads it.
-std::int64_t InteiroOuZero(std::string texto) {
-  while (!texto.empty() && texto.front() == ' ') texto.erase(texto.begin());
-  while (!texto.empty() && texto.back() == ' ') texto.pop_back();
-  std::int64_t v = 0;
-  auto [fim, erro] = std::from_chars(texto.data(), texto.data() + texto.size(), v);
-  if (texto.empty() || erro != std::errc() || fim != texto.data() + texto.size()) return 0;
-  return v;
-}
+// The integer the text holds, 0 when none (StrToIntDef(text, 0)).
+std::int64_t InteiroOuZero(const std::string& texto) { return config::ParseInteiro(texto).value_or(0); }
 
 }  // namespace
 
