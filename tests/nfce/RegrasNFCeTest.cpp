@@ -140,7 +140,7 @@ TEST(DestinatarioDaNota, ClienteCadastradoPorCpf) {
   const int pedido = GravaVenda(banco->Db(), {{L(1, "1", "10.00", 1)}, {Pago("10.00")}});
   DadosVenda d;
   d.numeroPedido = pedido;
-  d.CPF_Cliente = "529.982.247-25";
+  d.CPF_Cliente = "390.533.447-05";
   d.Nome_Cliente = "NOME DIGITADO";
   RelatorTeste relator;
   fiscal::TNFe nfe;

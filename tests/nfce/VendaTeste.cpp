@@ -8,14 +8,6 @@
 namespace morvela::nfce::test {
 namespace {
 
-bool TabelaExiste(db::Database& db, const char* nome) {
-  db::Query q(db);
-  q.SQL.Add("select 1 from RDB$RELATIONS where RDB$RELATION_NAME = :N");
-  q.ParamByName("N").AsString(nome);
-  q.Open();
-  return !q.IsEmpty();
-}
-
 void Executa(db::Database& db, const std::string& sql) {
   db::Query q(db);
   q.ParamCheck = false;
@@ -23,57 +15,14 @@ void Executa(db::Database& db, const std::string& sql) {
   q.ExecSQL();
 }
 
-void CriaTabelasAlheias(db::Database& db) {
-  if (!TabelaExiste(db, "ESPECIE"))
-    Executa(db, "CREATE TABLE ESPECIE (CODIGO INTEGER NOT NULL PRIMARY KEY, ESPECIE VARCHAR(60), FORMA_XML VARCHAR(60), "
-                "CODIGO_TPAG_XML VARCHAR(2), ATIVA CHAR(1), CONTA_CODIGO INTEGER)");
-  if (!TabelaExiste(db, "CAIXA")) {
-    Executa(db, "CREATE SEQUENCE COD_CAIXA");
-    Executa(db, "CREATE TABLE CAIXA (CODIGO INTEGER NOT NULL PRIMARY KEY, DATA_MOV DATE NOT NULL, COD_OPERADOR INTEGER "
-                "NOT NULL, COD_FORMA_PAG INTEGER, DESC_TIPO VARCHAR(60), VALOR NUMERIC(18,2), TIPO CHAR(1), COD_PEDIDO "
-                "INTEGER, CX_ENVIADO INTEGER, TROCO NUMERIC(18,2), CODCAIXA_PDV INTEGER, NUM_NSU VARCHAR(50), TEF "
-                "CHAR(1), CTRL_FECHA VARCHAR(1))");
-  }
-  if (!TabelaExiste(db, "TEF"))
-    Executa(db, "CREATE TABLE TEF (ID_TEF INTEGER, NSU VARCHAR(50) NOT NULL, ITEM INTEGER NOT NULL, DATA_INCLUSAO "
-                "DATE, HORA_INCLUSAO TIME, NUM_PED INTEGER, NRO_NOTA INTEGER, PDV INTEGER, TIPO_PAGAMENTO VARCHAR(30), "
-                "VALOR NUMERIC(18,2), REDE VARCHAR(20), CNF VARCHAR(3), CNPJ_CREDENCIADO VARCHAR(18))");
-  if (!TabelaExiste(db, "CLIENTES"))
-    Executa(db, "CREATE TABLE CLIENTES (CODIGO INTEGER NOT NULL PRIMARY KEY, NOME VARCHAR(100), CPF VARCHAR(15), CGC "
-                "VARCHAR(18), IE VARCHAR(20), ENDERECO VARCHAR(50), NUMERO VARCHAR(11), COMPL VARCHAR(50), BAIRRO "
-                "VARCHAR(30), CIDADE VARCHAR(30), UF VARCHAR(2), COD_CID INTEGER, CEP VARCHAR(9), TELEFONE "
-                "VARCHAR(13), VALOR_CASHBACK NUMERIC(18,2) DEFAULT 0 NOT NULL)");
-  db.CommitRetaining();
-}
-
 void Linhas(db::Database& db) {
-  db::Query q(db);
-  q.SQL.Add("select count(*) as N from ESPECIE");
-  q.Open();
-  if (q.FieldByName("N").AsInteger() == 0) {
-    const std::pair<int, const char*> especies[] = {{1, "Dinheiro"},        {2, "Cheque"},
-                                                    {3, "Cartão Crédito"},  {4, "Cartão Débito"},
-                                                    {5, "Crédito Loja"},    {10, "Vale Alimentação"},
-                                                    {12, "Vale Presente"},  {17, "Pagamento Instantâneo (PIX)"},
-                                                    {99, "Outros"}};
-    db::Query e(db);
-    e.SQL.Add("insert into ESPECIE (CODIGO, ESPECIE, FORMA_XML, CODIGO_TPAG_XML, ATIVA) values (:C, :E, :E, :X, 'S')");
-    for (const auto& [c, nome] : especies) {
-      e.ParamByName("C").AsInteger(c);
-      e.ParamByName("E").AsString(nome);
-      char x[3];
-      std::snprintf(x, sizeof x, "%02d", c);
-      e.ParamByName("X").AsString(x);
-      e.ExecSQL();
-    }
-  }
   // A kind whose NF-e code is not one the note knows.
   Executa(db, "insert into ESPECIE (CODIGO, ESPECIE, CODIGO_TPAG_XML, ATIVA) values (14, 'DUPLICATA', '14', 'S')");
   Executa(db, "insert into CLIENTES (CODIGO, NOME, CPF, CGC, IE, ENDERECO, NUMERO, BAIRRO, CIDADE, UF, COD_CID, "
               "TELEFONE) values (10, 'COMERCIO DE BEBIDAS SUL LTDA', NULL, '11444777000161', '0960001234', 'AV "
               "IPIRANGA', '500', 'AZENHA', 'PORTO ALEGRE', 'RS', 4314902, '5130301010')");
   Executa(db, "insert into CLIENTES (CODIGO, NOME, CPF, CGC, ENDERECO, NUMERO, BAIRRO, CIDADE, UF, COD_CID) values "
-              "(11, 'MARIA CADASTRADA', '52998224725', NULL, 'RUA A', '1', 'CENTRO', 'CANOAS', 'RS', 4304606)");
+              "(11, 'MARIA CADASTRADA', '39053344705', NULL, 'RUA A', '1', 'CENTRO', 'CANOAS', 'RS', 4304606)");
   // A company of the regular regime beside the demo's simplified one.
   Executa(db, "insert into TEMPRESA (CODIGO, EMPRESA, FANTASIA, RUA, NUMERO, BAIRRO, CIDADE, CODCID, ESTADO, CEP, "
               "TELEFONE, CGC, INSCRICAO, CRT) select 2, 'MORVELA REGIME NORMAL LTDA', FANTASIA, RUA, NUMERO, BAIRRO, "
@@ -132,11 +81,10 @@ void Linhas(db::Database& db) {
 }  // namespace
 
 std::unique_ptr<dbtest::TestDatabase> BancoDaVenda() {
-  return dbtest::TestDatabase::FromTemplate("nfce-venda-" + std::to_string(schema::LatestTerminalVersion()) + "-v3",
+  return dbtest::TestDatabase::FromTemplate("nfce-venda-" + std::to_string(schema::LatestTerminalVersion()) + "-v4",
                                             [](db::Database& d) {
                                               schema::UpgradeTerminalDatabase(d);
                                               demo::SeedDemoData(d);
-                                              CriaTabelasAlheias(d);
                                               Linhas(d);
                                             });
 }

@@ -1,9 +1,5 @@
 #pragma once
 // A terminal database with demo data and stored sales for the NFC-e tests.
-//
-// The cash movements (CAIXA), payment kinds (ESPECIE), card transactions (TEF)
-// and customers (CLIENTES) belong to other parts of the schema; while those are
-// not in it, the fixture creates the columns the note reads.
 
 #include <memory>
 #include <string>
@@ -14,8 +10,9 @@
 
 namespace morvela::nfce::test {
 
-// Demo database + the fixture's tables, payment kinds, customers and the
-// products of the tax cases (codes from 5001).
+// Demo database + a payment kind without a known NF-e code, two registered
+// customers, a company of the regular regime and the products of the tax
+// cases (codes from 5001).
 std::unique_ptr<dbtest::TestDatabase> BancoDaVenda();
 
 struct LinhaTeste {
