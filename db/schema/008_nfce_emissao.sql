@@ -2,9 +2,6 @@
 -- the parties allowed to fetch the XML, the operation natures, the approximate
 -- tax rates and the CEST codes per NCM.
 
--- The older shared NFC-e counter: read once to seed a new SEQ_NFCE_<code>.
-CREATE SEQUENCE SEQ_NFCE;
-
 -- One row per NFC-e number handed out. STATUS 'S' used, 'N' free; RESERVA is
 -- the terminal that took a free number for the emission under way (no default).
 CREATE TABLE CONTROLE_NFCE (

@@ -45,6 +45,8 @@ class Numeracao : public ::testing::Test {
  protected:
   void SetUp() override {
     banco = dbtest::TestDatabase::Terminal();
+    // The older shared counter of a database that issued notes before.
+    if (!db::GeneratorExists(banco->Db(), "SEQ_NFCE")) db::CreateGenerator(banco->Db(), "SEQ_NFCE");
     db::SetGenerator(banco->Db(), "SEQ_NFCE", 500);
   }
   std::unique_ptr<dbtest::TestDatabase> banco;
