@@ -1,5 +1,7 @@
 #include "db/demo/DemoData.h"
 
+#include "db/demo/DemoNfce.h"
+
 #include <array>
 #include <string>
 #include <tuple>
@@ -282,6 +284,7 @@ DemoSummary SeedDemoData(db::Database& database) {
   cfg.ExecSQL();
 
   SeedPayment(database);
+  SeedDemoNfce(database);
 
   work.Commit();
   return summary;

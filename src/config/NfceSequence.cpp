@@ -4,19 +4,13 @@
 
 #include "config/NfceSequenceName.h"
 #include "platform/db/Query.h"
-#include "platform/db/UnitOfWork.h"
+#include "platform/db/Generators.h"
 
 namespace morvela::config {
 namespace {
 
-// `nome` has passed NomeSequenciaNFCe (or comes from RDB$GENERATORS and was checked to be SEQ_NFCE_ + digits),
-// so it is safe inside the statement text.
-std::int64_t ValorAtual(db::Database& db, const std::string& nome) {
-  db::Query q(db);
-  q.SQL.Add("SELECT GEN_ID(" + nome + ",0)AS CODIGO from rdb$database");
-  q.Open();
-  return q.FieldByName("CODIGO").AsInt64();
-}
+// The generator helpers check every name (CheckedIdentifier) before it reaches the statement text.
+std::int64_t ValorAtual(db::Database& db, const std::string& nome) { return db::GenId(db, nome, 0); }
 
 std::string Aparado(std::string s) {
   while (!s.empty() && s.back() == ' ') s.pop_back();
@@ -56,12 +50,8 @@ std::string CriaSequenciaNFCe(db::Database& db, const std::string& codigoEmitent
   if (temAntigo) inicio = ValorAtual(db, "SEQ_NFCE");
   for (const auto& g : mesmaEmpresa) inicio = std::max(inicio, ValorAtual(db, g));
 
-  db::RunInUnitOfWork(db, [&] {
-    db.ExecuteImmediate("CREATE SEQUENCE " + nome);
-  });
-  db::RunInUnitOfWork(db, [&] {
-    db.ExecuteImmediate("SET GENERATOR " + nome + " TO " + std::to_string(inicio));
-  });
+  // created at its starting value in one statement: never seen at 0, so numbers never restart
+  db::CreateGeneratorStartingAt(db, nome, inicio);
   return nome;
 }
 

@@ -1,5 +1,7 @@
 #include "config/NfceSequenceName.h"
 
+#include "platform/types/Digits.h"
+
 namespace morvela::config {
 namespace {
 
@@ -17,9 +19,7 @@ std::string_view Aparar(std::string_view s) {
 
 std::optional<std::string> NormalizarCodigoEmitente(std::string_view codigo) {
   const std::string_view t = Aparar(codigo);
-  if (t.empty()) return std::nullopt;
-  for (char c : t)
-    if (c < '0' || c > '9') return std::nullopt;
+  if (!text::AllDigits(t)) return std::nullopt;
   const auto primeiro = t.find_first_not_of('0');
   std::string normal = primeiro == std::string_view::npos ? std::string("0") : std::string(t.substr(primeiro));
   if (normal.size() > kMaxDigitos) return std::nullopt;

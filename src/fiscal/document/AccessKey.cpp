@@ -8,12 +8,13 @@
 #include "fiscal/document/DocumentValidator.h"
 #include "fiscal/document/FieldUtils.h"
 #include "fiscal/document/PdkException.h"
+#include "platform/types/Digits.h"
 
 namespace morvela::fiscal {
 
 namespace {
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+using text::IsDigit;
 bool IsAlnum(char c) {
   return IsDigit(c) || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
@@ -25,10 +26,15 @@ std::string_view Copiar(std::string_view s, std::size_t inicio, std::size_t tama
   return s.substr(inicio - 1, tamanho);
 }
 
-bool TodosDigitos(std::string_view s) {
-  if (s.empty()) return false;
-  for (char c : s)
-    if (!IsDigit(c)) return false;
+bool TodosDigitos(std::string_view s) { return text::AllDigits(s); }
+
+// Places 7..18 (the first twelve of the issuer's CNPJ) may hold capital
+// letters; every other place of a key is a digit.
+bool LetrasSoNoCNPJ(std::string_view chave) {
+  for (std::size_t i = 0; i < chave.size(); ++i) {
+    const bool podeLetra = i >= 6 && i < 18;
+    if (!IsDigit(chave[i]) && !(podeLetra && chave[i] >= 'A' && chave[i] <= 'Z')) return false;
+  }
   return true;
 }
 
@@ -141,6 +147,7 @@ bool ChaveAcessoValida(std::string_view texto) {
     std::string chave = ExtrairChaveAcesso(texto);
     if (chave.size() != 44) return false;
     for (char& c : chave) c = Upper(c);
+    if (!LetrasSoNoCNPJ(chave)) return false;
     int digito = 0;
     if (!CalcularDigitoChaveAcesso(std::string_view(chave).substr(0, 43), digito)) return false;
     if (!IsDigit(chave[43]) || digito != chave[43] - '0') return false;

@@ -38,7 +38,8 @@ bool CodigoNumericoProibido(std::int64_t codigo, int digitos);
 // minus that of '0'); false when the extracted text is not 43 characters long.
 bool CalcularDigitoChaveAcesso(std::string_view texto, int& digito);
 // True for 44 characters with the right check digit (letters taken in upper
-// case), an accepted state, a valid AAMM and a valid CPF or CNPJ.
+// case, and only in the first twelve places of the issuer's CNPJ), an accepted
+// state, a valid AAMM and a valid CPF or CNPJ.
 bool ChaveAcessoValida(std::string_view texto);
 
 // The text from the first digit followed by another digit to the end; empty

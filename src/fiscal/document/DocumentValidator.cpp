@@ -3,32 +3,13 @@
 
 #include <algorithm>
 #include <array>
-#include <optional>
 #include <utility>
 
 namespace morvela::fiscal {
 
 namespace {
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsUpper(char c) { return c >= 'A' && c <= 'Z'; }
-char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
-
-// The document without its usual separators, letters in upper case; nothing
-// when another character is present.
-std::optional<std::string> SemSeparadores(std::string_view texto) {
-  std::string r;
-  for (char c : texto) {
-    if (c == '.' || c == '-' || c == '/' || c == ' ') continue;
-    if (!IsDigit(c) && !((c >= 'a' && c <= 'z') || IsUpper(c))) return std::nullopt;
-    r += Upper(c);
-  }
-  return r;
-}
-
-bool TodosIguais(std::string_view s) {
-  return !s.empty() && std::all_of(s.begin(), s.end(), [&](char c) { return c == s.front(); });
-}
+using text::IsDigit;
 
 // Three-digit GS1 prefixes assigned for trade items (country and ISBN/ISSN
 // ranges); restricted-circulation, coupon and unassigned ranges are absent.
@@ -49,37 +30,6 @@ constexpr std::pair<int, int> kPrefixosGS1[] = {
 }  // namespace
 
 std::string SomenteNumeros(std::string_view texto) { return morvela::text::DigitsOnly(texto); }
-
-int DigitoModulo11(std::string_view texto, int pesoMaximo) {
-  long long soma = 0;
-  int peso = 2;
-  for (auto it = texto.rbegin(); it != texto.rend(); ++it) {
-    soma += static_cast<long long>(*it - '0') * peso;
-    peso = peso >= pesoMaximo ? 2 : peso + 1;
-  }
-  const long long r = ((soma % 11) + 11) % 11;
-  return r < 2 ? 0 : static_cast<int>(11 - r);
-}
-
-bool ValidarCPF(std::string_view cpf) {
-  const auto s = SemSeparadores(cpf);
-  if (!s || s->size() != 11 || !std::all_of(s->begin(), s->end(), IsDigit) || TodosIguais(*s))
-    return false;
-  const std::string_view v(*s);
-  return DigitoModulo11(v.substr(0, 9), 11) == v[9] - '0' &&
-         DigitoModulo11(v.substr(0, 10), 11) == v[10] - '0';
-}
-
-bool ValidarCNPJ(std::string_view cnpj) {
-  const auto s = SemSeparadores(cnpj);
-  if (!s || s->size() != 14 || TodosIguais(*s)) return false;
-  const std::string_view v(*s);
-  if (!std::all_of(v.begin(), v.begin() + 12, [](char c) { return IsDigit(c) || IsUpper(c); }) ||
-      !IsDigit(v[12]) || !IsDigit(v[13]))
-    return false;
-  return DigitoModulo11(v.substr(0, 12), 9) == v[12] - '0' &&
-         DigitoModulo11(v.substr(0, 13), 9) == v[13] - '0';
-}
 
 bool ValidarGTIN(std::string_view gtin) {
   const std::size_t n = gtin.size();

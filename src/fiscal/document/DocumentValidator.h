@@ -7,23 +7,19 @@
 #include <string>
 #include <string_view>
 
+#include "platform/types/DocumentNumbers.h"
+
 namespace morvela::fiscal {
 
-// Modulo-11 digit of `texto`: each character counts as its code minus the code
-// of '0'; weights run from 2 up to `pesoMaximo` starting at the rightmost
-// character and start again; `r` the remainder of the sum by 11 gives 0 when
-// r is 0 or 1, else 11 - r.
-int DigitoModulo11(std::string_view texto, int pesoMaximo = 9);
+// The modulo-11 digit and the CPF and CNPJ validators are the platform's
+// (platform/types/DocumentNumbers.h), shared with the certificate check.
+using docs::DigitoModulo11;
+using docs::ValidarCNPJ;
+using docs::ValidarCPF;
 
 // The characters of `texto` that are digits, in order.
 std::string SomenteNumeros(std::string_view texto);
 
-// CPF: 11 digits (the separators . - / and blanks are ignored), not all equal,
-// with both check digits right.
-bool ValidarCPF(std::string_view cpf);
-// CNPJ: 14 characters (separators ignored, letters taken in upper case): 12
-// digits or capital letters, then two check digits; not all equal.
-bool ValidarCNPJ(std::string_view cnpj);
 // GTIN-8, -12, -13 or -14 with the right check digit.
 bool ValidarGTIN(std::string_view gtin);
 // The GTIN's GS1 prefix is one assigned for trade (not restricted circulation,

@@ -2,7 +2,8 @@
 // Tax-reform groups of an item: IBS (state and municipal) and CBS with their
 // deferral, return, reduction, regular and government-purchase groups, the
 // single-phase groups, credit transfers, adjustments, reversals and presumed
-// credits. Every amount and rate is a double.
+// credits. Amounts (2 decimals in the document), rates and quantities (4
+// decimals) are exact fixed-point values.
 //
 // Include as: #include "fiscal/document/IBSCBS.h"
 
@@ -15,22 +16,22 @@
 namespace morvela::fiscal {
 
 struct TgDif : TModelGroup<TgDif> {
-  double pDif = 0;
-  double vDif = 0;
+  Currency pDif;
+  Currency vDif;
 
   bool operator==(const TgDif&) const = default;
 };
 
 struct TgDevTrib : TModelGroup<TgDevTrib> {
-  double pDevTrib = 0;
-  double vDevTrib = 0;
+  Currency pDevTrib;
+  Currency vDevTrib;
 
   bool operator==(const TgDevTrib&) const = default;
 };
 
 struct TgRed : TModelGroup<TgRed> {
-  double pRedAliq = 0;
-  double pAliqEfet = 0;
+  Currency pRedAliq;
+  Currency pAliqEfet;
 
   bool operator==(const TgRed&) const = default;
 };
@@ -38,38 +39,38 @@ struct TgRed : TModelGroup<TgRed> {
 struct TgALCZFMCBS : TModelGroup<TgALCZFMCBS> {
   TtpALCZFMCBS tpALCZFMCBS{};
   std::string nProcSuframa;
-  double pAliqEfetRegCBS = 0;
-  double vTribRegCBS = 0;
+  Currency pAliqEfetRegCBS;
+  Currency vTribRegCBS;
 
   bool operator==(const TgALCZFMCBS&) const = default;
 };
 
 struct TgIBSUF : TModelGroup<TgIBSUF> {
-  double pIBSUF = 0;
+  Currency pIBSUF;
   TgDif gDif;
   TgDevTrib gDevTrib;
   TgRed gRed;
-  double vIBSUF = 0;
+  Currency vIBSUF;
 
   bool operator==(const TgIBSUF&) const = default;
 };
 
 struct TgIBSMun : TModelGroup<TgIBSMun> {
-  double pIBSMun = 0;
+  Currency pIBSMun;
   TgDif gDif;
   TgDevTrib gDevTrib;
   TgRed gRed;
-  double vIBSMun = 0;
+  Currency vIBSMun;
 
   bool operator==(const TgIBSMun&) const = default;
 };
 
 struct TgCBS : TModelGroup<TgCBS> {
-  double pCBS = 0;
+  Currency pCBS;
   TgDif gDif;
   TgDevTrib gDevTrib;
   TgRed gRed;
-  double vCBS = 0;
+  Currency vCBS;
   TgALCZFMCBS gALCZFMCBS;
 
   bool operator==(const TgCBS&) const = default;
@@ -78,30 +79,30 @@ struct TgCBS : TModelGroup<TgCBS> {
 struct TgTribRegular : TModelGroup<TgTribRegular> {
   TCSTIBSCBS CSTReg = TCSTIBSCBS::cstNenhum;
   std::string cClassTribReg;
-  double pAliqEfetRegIBSUF = 0;
-  double vTribRegIBSUF = 0;
-  double pAliqEfetRegIBSMun = 0;
-  double vTribRegIBSMun = 0;
-  double pAliqEfetRegCBS = 0;
-  double vTribRegCBS = 0;
+  Currency pAliqEfetRegIBSUF;
+  Currency vTribRegIBSUF;
+  Currency pAliqEfetRegIBSMun;
+  Currency vTribRegIBSMun;
+  Currency pAliqEfetRegCBS;
+  Currency vTribRegCBS;
 
   bool operator==(const TgTribRegular&) const = default;
 };
 
 struct TgTribCompraGov : TModelGroup<TgTribCompraGov> {
-  double pAliqIBSUF = 0;
-  double vTribIBSUF = 0;
-  double pAliqIBSMun = 0;
-  double vTribIBSMun = 0;
-  double pAliqCBS = 0;
-  double vTribCBS = 0;
+  Currency pAliqIBSUF;
+  Currency vTribIBSUF;
+  Currency pAliqIBSMun;
+  Currency vTribIBSMun;
+  Currency pAliqCBS;
+  Currency vTribCBS;
 
   bool operator==(const TgTribCompraGov&) const = default;
 };
 
 struct TgIBSCBS : TModelGroup<TgIBSCBS> {
-  double vBC = 0;
-  double vIBS = 0;
+  Currency vBC;
+  Currency vIBS;
   TgIBSUF gIBSUF;
   TgIBSMun gIBSMun;
   TgCBS gCBS;
@@ -112,40 +113,40 @@ struct TgIBSCBS : TModelGroup<TgIBSCBS> {
 };
 
 struct TgMonoPadrao : TModelGroup<TgMonoPadrao> {
-  double qBCMono = 0;
-  double adRemIBS = 0;
-  double adRemCBS = 0;
-  double vIBSMono = 0;
-  double vCBSMono = 0;
+  Currency qBCMono;
+  Currency adRemIBS;
+  Currency adRemCBS;
+  Currency vIBSMono;
+  Currency vCBSMono;
 
   bool operator==(const TgMonoPadrao&) const = default;
 };
 
 struct TgMonoReten : TModelGroup<TgMonoReten> {
-  double qBCMonoReten = 0;
-  double adRemIBSReten = 0;
-  double vIBSMonoReten = 0;
-  double adRemCBSReten = 0;
-  double vCBSMonoReten = 0;
+  Currency qBCMonoReten;
+  Currency adRemIBSReten;
+  Currency vIBSMonoReten;
+  Currency adRemCBSReten;
+  Currency vCBSMonoReten;
 
   bool operator==(const TgMonoReten&) const = default;
 };
 
 struct TgMonoRet : TModelGroup<TgMonoRet> {
-  double qBCMonoRet = 0;
-  double adRemIBSRet = 0;
-  double vIBSMonoRet = 0;
-  double adRemCBSRet = 0;
-  double vCBSMonoRet = 0;
+  Currency qBCMonoRet;
+  Currency adRemIBSRet;
+  Currency vIBSMonoRet;
+  Currency adRemCBSRet;
+  Currency vCBSMonoRet;
 
   bool operator==(const TgMonoRet&) const = default;
 };
 
 struct TgMonoDif : TModelGroup<TgMonoDif> {
-  double pDifIBS = 0;
-  double vIBSMonoDif = 0;
-  double pDifCBS = 0;
-  double vCBSMonoDif = 0;
+  Currency pDifIBS;
+  Currency vIBSMonoDif;
+  Currency pDifCBS;
+  Currency vCBSMonoDif;
 
   bool operator==(const TgMonoDif&) const = default;
 };
@@ -156,45 +157,45 @@ struct TgIBSCBSMono : TModelGroup<TgIBSCBSMono> {
   TgMonoReten gMonoReten;
   TgMonoRet gMonoRet;
   TgMonoDif gMonoDif;
-  double vTotIBSMonoItem = 0;
-  double vTotCBSMonoItem = 0;
+  Currency vTotIBSMonoItem;
+  Currency vTotCBSMonoItem;
 
   bool operator==(const TgIBSCBSMono&) const = default;
 };
 
 struct TgTransfCred : TModelGroup<TgTransfCred> {
-  double vIBS = 0;
-  double vCBS = 0;
+  Currency vIBS;
+  Currency vCBS;
 
   bool operator==(const TgTransfCred&) const = default;
 };
 
 struct TgAjusteCompet : TModelGroup<TgAjusteCompet> {
   TDateTime competApur = 0;
-  double vIBS = 0;
-  double vCBS = 0;
+  Currency vIBS;
+  Currency vCBS;
 
   bool operator==(const TgAjusteCompet&) const = default;
 };
 
 // Credit reversal; also a group of the document's reform totals.
 struct TgEstornoCred : TModelGroup<TgEstornoCred> {
-  double vIBSEstCred = 0;
-  double vCBSEstCred = 0;
+  Currency vIBSEstCred;
+  Currency vCBSEstCred;
 
   bool operator==(const TgEstornoCred&) const = default;
 };
 
 struct TgIBSCBSCredPres : TModelGroup<TgIBSCBSCredPres> {
-  double pCredPres = 0;
-  double vCredPres = 0;
-  double vCredPresCondSus = 0;
+  Currency pCredPres;
+  Currency vCredPres;
+  Currency vCredPresCondSus;
 
   bool operator==(const TgIBSCBSCredPres&) const = default;
 };
 
 struct TgCredPresOper : TModelGroup<TgCredPresOper> {
-  double vBCCredPres = 0;
+  Currency vBCCredPres;
   TcCredPres cCredPres = TcCredPres::cpNenhum;
   TgIBSCBSCredPres gIBSCredPres;
   TgIBSCBSCredPres gCBSCredPres;
@@ -206,7 +207,7 @@ struct TgCredPresOper : TModelGroup<TgCredPresOper> {
 struct TCredPresIBSZFM : TModelGroup<TCredPresIBSZFM> {
   TDateTime competApur = 0;
   TTpCredPresIBSZFM tpCredPresIBSZFM{};
-  double vCredPresIBSZFM = 0;
+  Currency vCredPresIBSZFM;
 
   bool operator==(const TCredPresIBSZFM&) const = default;
 };

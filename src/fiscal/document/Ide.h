@@ -70,7 +70,7 @@ using TDFErefCollection = TModelCollection<TDFErefCollectionItem>;
 // Government purchase (reform).
 struct TgCompraGov : TModelGroup<TgCompraGov> {
   TtpEnteGov tpEnteGov{};
-  double pRedutor = 0;  // percentage of reduction
+  Currency pRedutor;  // percentage of reduction (4 decimals)
   TtpOperGov tpOperGov{};
   TDFErefCollection refDFeAnt;
 

@@ -126,12 +126,12 @@ struct TICMSUFDest : TModelGroup<TICMSUFDest> {
 struct TgIS : TModelGroup<TgIS> {
   std::string CSTIS;
   std::string cClassTribIS;
-  double vBCIS = 0;
-  double pIS = 0;
-  double adRemIS = 0;
+  Currency vBCIS;
+  Currency pIS;
+  Currency adRemIS;
   std::string uTrib;
-  double qTrib = 0;
-  double vIS = 0;
+  Currency qTrib;
+  Currency vIS;
 
   bool operator==(const TgIS&) const = default;
 };

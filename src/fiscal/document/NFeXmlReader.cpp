@@ -6,13 +6,13 @@
 #include <libxml/tree.h>
 #include <libxml/xmlerror.h>
 
-#include <climits>
-#include <mutex>
+#include <new>
 #include <utility>
 
 #include "fiscal/document/ConversionsDFe.h"
 #include "fiscal/document/NFeXmlReaderGroups.h"
 #include "fiscal/document/NFeXmlReaderValues.h"
+#include "platform/xml/XmlDocument.h"
 
 namespace morvela::fiscal {
 
@@ -26,48 +26,19 @@ TNFeXmlReader::~TNFeXmlReader() = default;
 
 namespace {
 
-// The parser's first message of one parse; nothing goes to stderr.
-struct ErroDoParser {
-  std::string mensagem;
-};
-thread_local ErroDoParser* tErroAtual = nullptr;
-
-void ReceberErro(void*, xmlErrorPtr erro) {
-  ErroDoParser* destino = tErroAtual;
-  if (!destino || !erro || !destino->mensagem.empty() || erro->level < XML_ERR_ERROR) return;
-  destino->mensagem = std::string(Aparar(erro->message ? erro->message : ""));
-}
-
-// Parses the text as UTF-8 without loading anything from outside (no
-// network, no external entities or DTD). Raises EPdkXmlException with the
-// parser's message.
-xmlDocPtr Analisar(const std::string& texto) {
-  static std::once_flag iniciado;
-  std::call_once(iniciado, [] { xmlInitParser(); });
-  if (texto.size() > static_cast<std::size_t>(INT_MAX))
-    throw EPdkXmlException("Documento XML grande demais para ser lido.");
-
-  xmlParserCtxtPtr ctxt = xmlNewParserCtxt();
-  if (!ctxt || !ctxt->sax) {
-    if (ctxt) xmlFreeParserCtxt(ctxt);
-    throw EPdkXmlException("Não foi possível carregar a biblioteca LibXml2.");
-  }
-  ErroDoParser erro;
-  ctxt->sax->serror = &ReceberErro;  // the parser's messages come here, not to stderr
-  ctxt->sax->error = nullptr;
-  ctxt->sax->warning = nullptr;
-  ctxt->sax->fatalError = nullptr;
-  tErroAtual = &erro;
-  const int opcoes = XML_PARSE_NONET | XML_PARSE_NOCDATA | XML_PARSE_COMPACT;
-  xmlDocPtr doc = xmlCtxtReadMemory(ctxt, texto.data(), static_cast<int>(texto.size()), nullptr, "UTF-8", opcoes);
-  tErroAtual = nullptr;
-  if (erro.mensagem.empty() && ctxt->lastError.message)
-    erro.mensagem = std::string(Aparar(ctxt->lastError.message));
-  xmlFreeParserCtxt(ctxt);
-
-  if (!doc || !xmlDocGetRootElement(doc)) {
-    if (doc) xmlFreeDoc(doc);
-    throw EPdkXmlException(erro.mensagem.empty() ? std::string("Documento XML sem elemento raiz.") : erro.mensagem);
+// Parses the text as UTF-8 through the one libxml2 wrapper: nothing is
+// loaded from outside and a DOCTYPE or entity declaration is refused. Raises
+// EPdkXmlException with the parser's first message.
+xml::XmlDocPtr Analisar(const std::string& texto) {
+  xml::OpcoesLeitura opcoes;
+  opcoes.opcoesLibXml = XML_PARSE_NOCDATA | XML_PARSE_COMPACT;
+  opcoes.codificacao = "UTF-8";
+  std::string erro;
+  xml::XmlDocPtr doc = xml::LerXml(texto, erro, opcoes);
+  if (!doc) {
+    const auto fimDaLinha = erro.find_first_of("\r\n");
+    if (fimDaLinha != std::string::npos) erro.resize(fimDaLinha);
+    throw EPdkXmlException(erro.empty() ? std::string("Documento XML sem elemento raiz.") : erro);
   }
   return doc;
 }
@@ -118,12 +89,14 @@ void LerSignature(No* sig, TSignature& s) {
 
 }  // namespace
 
-bool TNFeXmlReader::LerXml() {
+// Every failure leaves as an EPdkException: the reader's own, and any other
+// (memory, a conversion of the standard library) wrapped with its reason.
+bool TNFeXmlReader::LerXml() try {
   if (!NFe) throw EPdkException(std::string(kMsgDestinoNaoInformado));
   if (Arquivo.empty()) throw EPdkException(std::string(kMsgArquivoNaoCarregado));
 
   document_.reset();
-  document_.reset(Analisar(Arquivo));
+  document_.reset(Analisar(Arquivo).release());
   No* raiz = xmlDocGetRootElement(document_.get());
 
   // Everything goes into a copy first: a read that fails half-way leaves the
@@ -175,6 +148,14 @@ bool TNFeXmlReader::LerXml() {
 
   *NFe = std::move(trabalho);
   return true;
+} catch (const EPdkException&) {
+  throw;
+} catch (const std::bad_alloc&) {
+  document_.reset();
+  throw EPdkException("Memória insuficiente para ler o documento XML.");
+} catch (const std::exception& e) {
+  document_.reset();
+  throw EPdkException(std::string("Erro ao ler o documento XML: ") + e.what());
 }
 
 TConteudoXml TNFeXmlReader::ObterConteudo(const TPdkXmlNode* node, TPdkTipoCampo tipo) {

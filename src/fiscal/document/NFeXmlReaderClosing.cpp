@@ -107,7 +107,7 @@ void LerTotal(Leitura& l, No* n) {
   }
   if (No* g = Filho(n, "ISTot")) LerISTot(g, t.ISTot);
   if (No* g = Filho(n, "IBSCBSTot")) LerIBSCBSTot(g, t.IBSCBSTot);
-  t.vNFTot = Decimal(n, "vNFTot");
+  t.vNFTot = Moeda(n, "vNFTot");
 }
 
 void LerTransp(Leitura& l, No* n) {

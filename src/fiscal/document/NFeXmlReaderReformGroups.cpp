@@ -1,6 +1,7 @@
 // Tax-reform groups (IBS, CBS and the selective tax IS) wherever they stand:
-// ide, prod, the item's imposto and total. Every amount and rate is a double
-// and keeps all its digits; the newer code tables are strict.
+// ide, prod, the item's imposto and total. Every amount, rate and quantity is
+// read exactly (at most four decimals, as the schema allows); the newer code
+// tables are strict.
 #include <string>
 
 #include "fiscal/document/ConversionsDFe.h"
@@ -18,109 +19,109 @@ TDateTime Competencia(No* pai) { return DataIsoEstrita(Texto(pai, "competApur") 
 template <class Grupo>
 void LerSubgrupos(No* n, Grupo& g) {
   if (No* s = Filho(n, "gDif")) {
-    g.gDif.pDif = Decimal(s, "pDif");
-    g.gDif.vDif = Decimal(s, "vDif");
+    g.gDif.pDif = Moeda(s, "pDif");
+    g.gDif.vDif = Moeda(s, "vDif");
   }
   if (No* s = Filho(n, "gDevTrib")) {
-    g.gDevTrib.pDevTrib = Decimal(s, "pDevTrib");
-    g.gDevTrib.vDevTrib = Decimal(s, "vDevTrib");
+    g.gDevTrib.pDevTrib = Moeda(s, "pDevTrib");
+    g.gDevTrib.vDevTrib = Moeda(s, "vDevTrib");
   }
   if (No* s = Filho(n, "gRed")) {
-    g.gRed.pRedAliq = Decimal(s, "pRedAliq");
-    g.gRed.pAliqEfet = Decimal(s, "pAliqEfet");
+    g.gRed.pRedAliq = Moeda(s, "pRedAliq");
+    g.gRed.pAliqEfet = Moeda(s, "pAliqEfet");
   }
 }
 
 void LerGIBSCBS(No* n, TgIBSCBS& g) {
-  g.vBC = Decimal(n, "vBC");
+  g.vBC = Moeda(n, "vBC");
   if (No* s = Filho(n, "gIBSUF")) {
-    g.gIBSUF.pIBSUF = Decimal(s, "pIBSUF");
+    g.gIBSUF.pIBSUF = Moeda(s, "pIBSUF");
     LerSubgrupos(s, g.gIBSUF);
-    g.gIBSUF.vIBSUF = Decimal(s, "vIBSUF");
+    g.gIBSUF.vIBSUF = Moeda(s, "vIBSUF");
   }
   if (No* s = Filho(n, "gIBSMun")) {
-    g.gIBSMun.pIBSMun = Decimal(s, "pIBSMun");
+    g.gIBSMun.pIBSMun = Moeda(s, "pIBSMun");
     LerSubgrupos(s, g.gIBSMun);
-    g.gIBSMun.vIBSMun = Decimal(s, "vIBSMun");
+    g.gIBSMun.vIBSMun = Moeda(s, "vIBSMun");
   }
-  g.vIBS = Decimal(n, "vIBS");
+  g.vIBS = Moeda(n, "vIBS");
   if (No* s = Filho(n, "gCBS")) {
-    g.gCBS.pCBS = Decimal(s, "pCBS");
+    g.gCBS.pCBS = Moeda(s, "pCBS");
     LerSubgrupos(s, g.gCBS);
     if (No* z = Filho(s, "gALCZFMCBS")) {
       TgALCZFMCBS& a = g.gCBS.gALCZFMCBS;
       a.tpALCZFMCBS = Estrito(StrTotpALCZFMCBS, z, "tpALCZFMCBS");
       a.nProcSuframa = Texto(z, "nProcSuframa");
-      a.pAliqEfetRegCBS = Decimal(z, "pAliqEfetRegCBS");
-      a.vTribRegCBS = Decimal(z, "vTribRegCBS");
+      a.pAliqEfetRegCBS = Moeda(z, "pAliqEfetRegCBS");
+      a.vTribRegCBS = Moeda(z, "vTribRegCBS");
     }
-    g.gCBS.vCBS = Decimal(s, "vCBS");
+    g.gCBS.vCBS = Moeda(s, "vCBS");
   }
   if (No* s = Filho(n, "gTribRegular")) {
     TgTribRegular& r = g.gTribRegular;
     r.CSTReg = Estrito(StrToCSTIBSCBS, s, "CSTReg");
     r.cClassTribReg = Texto(s, "cClassTribReg");
-    r.pAliqEfetRegIBSUF = Decimal(s, "pAliqEfetRegIBSUF");
-    r.vTribRegIBSUF = Decimal(s, "vTribRegIBSUF");
-    r.pAliqEfetRegIBSMun = Decimal(s, "pAliqEfetRegIBSMun");
-    r.vTribRegIBSMun = Decimal(s, "vTribRegIBSMun");
-    r.pAliqEfetRegCBS = Decimal(s, "pAliqEfetRegCBS");
-    r.vTribRegCBS = Decimal(s, "vTribRegCBS");
+    r.pAliqEfetRegIBSUF = Moeda(s, "pAliqEfetRegIBSUF");
+    r.vTribRegIBSUF = Moeda(s, "vTribRegIBSUF");
+    r.pAliqEfetRegIBSMun = Moeda(s, "pAliqEfetRegIBSMun");
+    r.vTribRegIBSMun = Moeda(s, "vTribRegIBSMun");
+    r.pAliqEfetRegCBS = Moeda(s, "pAliqEfetRegCBS");
+    r.vTribRegCBS = Moeda(s, "vTribRegCBS");
   }
   if (No* s = Filho(n, "gTribCompraGov")) {
     TgTribCompraGov& c = g.gTribCompraGov;
-    c.pAliqIBSUF = Decimal(s, "pAliqIBSUF");
-    c.vTribIBSUF = Decimal(s, "vTribIBSUF");
-    c.pAliqIBSMun = Decimal(s, "pAliqIBSMun");
-    c.vTribIBSMun = Decimal(s, "vTribIBSMun");
-    c.pAliqCBS = Decimal(s, "pAliqCBS");
-    c.vTribCBS = Decimal(s, "vTribCBS");
+    c.pAliqIBSUF = Moeda(s, "pAliqIBSUF");
+    c.vTribIBSUF = Moeda(s, "vTribIBSUF");
+    c.pAliqIBSMun = Moeda(s, "pAliqIBSMun");
+    c.vTribIBSMun = Moeda(s, "vTribIBSMun");
+    c.pAliqCBS = Moeda(s, "pAliqCBS");
+    c.vTribCBS = Moeda(s, "vTribCBS");
   }
 }
 
 void LerGIBSCBSMono(No* n, TgIBSCBSMono& m) {
   if (No* s = Filho(n, "gMonoPadrao")) {
-    m.gMonoPadrao.qBCMono = Decimal(s, "qBCMono");
-    m.gMonoPadrao.adRemIBS = Decimal(s, "adRemIBS");
-    m.gMonoPadrao.adRemCBS = Decimal(s, "adRemCBS");
-    m.gMonoPadrao.vIBSMono = Decimal(s, "vIBSMono");
-    m.gMonoPadrao.vCBSMono = Decimal(s, "vCBSMono");
+    m.gMonoPadrao.qBCMono = Moeda(s, "qBCMono");
+    m.gMonoPadrao.adRemIBS = Moeda(s, "adRemIBS");
+    m.gMonoPadrao.adRemCBS = Moeda(s, "adRemCBS");
+    m.gMonoPadrao.vIBSMono = Moeda(s, "vIBSMono");
+    m.gMonoPadrao.vCBSMono = Moeda(s, "vCBSMono");
   }
   if (No* s = Filho(n, "gMonoReten")) {
-    m.gMonoReten.qBCMonoReten = Decimal(s, "qBCMonoReten");
-    m.gMonoReten.adRemIBSReten = Decimal(s, "adRemIBSReten");
-    m.gMonoReten.vIBSMonoReten = Decimal(s, "vIBSMonoReten");
-    m.gMonoReten.adRemCBSReten = Decimal(s, "adRemCBSReten");
-    m.gMonoReten.vCBSMonoReten = Decimal(s, "vCBSMonoReten");
+    m.gMonoReten.qBCMonoReten = Moeda(s, "qBCMonoReten");
+    m.gMonoReten.adRemIBSReten = Moeda(s, "adRemIBSReten");
+    m.gMonoReten.vIBSMonoReten = Moeda(s, "vIBSMonoReten");
+    m.gMonoReten.adRemCBSReten = Moeda(s, "adRemCBSReten");
+    m.gMonoReten.vCBSMonoReten = Moeda(s, "vCBSMonoReten");
   }
   if (No* s = Filho(n, "gMonoRet")) {
-    m.gMonoRet.qBCMonoRet = Decimal(s, "qBCMonoRet");
-    m.gMonoRet.adRemIBSRet = Decimal(s, "adRemIBSRet");
-    m.gMonoRet.vIBSMonoRet = Decimal(s, "vIBSMonoRet");
-    m.gMonoRet.adRemCBSRet = Decimal(s, "adRemCBSRet");
-    m.gMonoRet.vCBSMonoRet = Decimal(s, "vCBSMonoRet");
+    m.gMonoRet.qBCMonoRet = Moeda(s, "qBCMonoRet");
+    m.gMonoRet.adRemIBSRet = Moeda(s, "adRemIBSRet");
+    m.gMonoRet.vIBSMonoRet = Moeda(s, "vIBSMonoRet");
+    m.gMonoRet.adRemCBSRet = Moeda(s, "adRemCBSRet");
+    m.gMonoRet.vCBSMonoRet = Moeda(s, "vCBSMonoRet");
   }
   if (No* s = Filho(n, "gMonoDif")) {
-    m.gMonoDif.pDifIBS = Decimal(s, "pDifIBS");
-    m.gMonoDif.vIBSMonoDif = Decimal(s, "vIBSMonoDif");
-    m.gMonoDif.pDifCBS = Decimal(s, "pDifCBS");
-    m.gMonoDif.vCBSMonoDif = Decimal(s, "vCBSMonoDif");
+    m.gMonoDif.pDifIBS = Moeda(s, "pDifIBS");
+    m.gMonoDif.vIBSMonoDif = Moeda(s, "vIBSMonoDif");
+    m.gMonoDif.pDifCBS = Moeda(s, "pDifCBS");
+    m.gMonoDif.vCBSMonoDif = Moeda(s, "vCBSMonoDif");
   }
-  m.vTotIBSMonoItem = Decimal(n, "vTotIBSMonoItem");
-  m.vTotCBSMonoItem = Decimal(n, "vTotCBSMonoItem");
+  m.vTotIBSMonoItem = Moeda(n, "vTotIBSMonoItem");
+  m.vTotCBSMonoItem = Moeda(n, "vTotCBSMonoItem");
 }
 
 void LerCredPres(No* n, TgIBSCBSCredPres& c) {
-  c.pCredPres = Decimal(n, "pCredPres");
-  c.vCredPres = Decimal(n, "vCredPres");
-  c.vCredPresCondSus = Decimal(n, "vCredPresCondSus");
+  c.pCredPres = Moeda(n, "pCredPres");
+  c.vCredPres = Moeda(n, "vCredPres");
+  c.vCredPresCondSus = Moeda(n, "vCredPresCondSus");
 }
 
 }  // namespace
 
 void LerGCompraGov(No* n, TgCompraGov& g) {
   g.tpEnteGov = Estrito(StrTotpEnteGov, n, "tpEnteGov");
-  g.pRedutor = Decimal(n, "pRedutor");
+  g.pRedutor = Moeda(n, "pRedutor");
   g.tpOperGov = Estrito(StrTotpOperGov, n, "tpOperGov");
   ParaCada(n, "refDFeAnt", [&](No* r) { g.refDFeAnt.New().refDFEChave = Texto(r); });
 }
@@ -136,12 +137,12 @@ void LerTpCredPresIBSZFM(No* prod, TProd& p) {
 void LerIS(No* n, TgIS& s) {
   s.CSTIS = Texto(n, "CSTIS");
   s.cClassTribIS = Texto(n, "cClassTribIS");
-  s.vBCIS = Decimal(n, "vBCIS");
-  s.pIS = Decimal(n, "pIS");
-  s.adRemIS = Decimal(n, "adRemIS");
+  s.vBCIS = Moeda(n, "vBCIS");
+  s.pIS = Moeda(n, "pIS");
+  s.adRemIS = Moeda(n, "adRemIS");
   s.uTrib = Texto(n, "uTrib");
-  s.qTrib = Decimal(n, "qTrib");
-  s.vIS = Decimal(n, "vIS");
+  s.qTrib = Moeda(n, "qTrib");
+  s.vIS = Moeda(n, "vIS");
 }
 
 void LerIBSCBS(No* n, TIBSCBS& t) {
@@ -151,21 +152,21 @@ void LerIBSCBS(No* n, TIBSCBS& t) {
   if (No* g = Filho(n, "gIBSCBS")) LerGIBSCBS(g, t.gIBSCBS);
   if (No* g = Filho(n, "gIBSCBSMono")) LerGIBSCBSMono(g, t.gIBSCBSMono);
   if (No* g = Filho(n, "gTransfCred")) {
-    t.gTransfCred.vIBS = Decimal(g, "vIBS");
-    t.gTransfCred.vCBS = Decimal(g, "vCBS");
+    t.gTransfCred.vIBS = Moeda(g, "vIBS");
+    t.gTransfCred.vCBS = Moeda(g, "vCBS");
   }
   if (No* g = Filho(n, "gAjusteCompet")) {
     t.gAjusteCompet.competApur = Competencia(g);
-    t.gAjusteCompet.vIBS = Decimal(g, "vIBS");
-    t.gAjusteCompet.vCBS = Decimal(g, "vCBS");
+    t.gAjusteCompet.vIBS = Moeda(g, "vIBS");
+    t.gAjusteCompet.vCBS = Moeda(g, "vCBS");
   }
   if (No* g = Filho(n, "gEstornoCred")) {
-    t.gEstornoCred.vIBSEstCred = Decimal(g, "vIBSEstCred");
-    t.gEstornoCred.vCBSEstCred = Decimal(g, "vCBSEstCred");
+    t.gEstornoCred.vIBSEstCred = Moeda(g, "vIBSEstCred");
+    t.gEstornoCred.vCBSEstCred = Moeda(g, "vCBSEstCred");
   }
   if (No* g = Filho(n, "gCredPresOper")) {
     TgCredPresOper& c = t.gCredPresOper;
-    c.vBCCredPres = Decimal(g, "vBCCredPres");
+    c.vBCCredPres = Moeda(g, "vBCCredPres");
     c.cCredPres = Estrito(StrTocCredPres, g, "cCredPres");
     if (No* s = Filho(g, "gIBSCredPres")) LerCredPres(s, c.gIBSCredPres);
     if (No* s = Filho(g, "gCBSCredPres")) LerCredPres(s, c.gCBSCredPres);
@@ -174,47 +175,47 @@ void LerIBSCBS(No* n, TIBSCBS& t) {
     TCredPresIBSZFM& z = t.gCredPresIBSZFM;
     z.competApur = Competencia(g);
     z.tpCredPresIBSZFM = Estrito(StrTotpCredPresIBSZFM, g, "tpCredPresIBSZFM");
-    z.vCredPresIBSZFM = Decimal(g, "vCredPresIBSZFM");
+    z.vCredPresIBSZFM = Moeda(g, "vCredPresIBSZFM");
   }
 }
 
-void LerISTot(No* n, TISTot& t) { t.vIS = Decimal(n, "vIS"); }
+void LerISTot(No* n, TISTot& t) { t.vIS = Moeda(n, "vIS"); }
 
 void LerIBSCBSTot(No* n, TIBSCBSTot& t) {
-  t.vBCIBSCBS = Decimal(n, "vBCIBSCBS");
+  t.vBCIBSCBS = Moeda(n, "vBCIBSCBS");
   if (No* g = Filho(n, "gIBS")) {
     if (No* s = Filho(g, "gIBSUF")) {
-      t.gIBS.gIBSUFTot.vDif = Decimal(s, "vDif");
-      t.gIBS.gIBSUFTot.vDevTrib = Decimal(s, "vDevTrib");
-      t.gIBS.gIBSUFTot.vIBSUF = Decimal(s, "vIBSUF");
+      t.gIBS.gIBSUFTot.vDif = Moeda(s, "vDif");
+      t.gIBS.gIBSUFTot.vDevTrib = Moeda(s, "vDevTrib");
+      t.gIBS.gIBSUFTot.vIBSUF = Moeda(s, "vIBSUF");
     }
     if (No* s = Filho(g, "gIBSMun")) {
-      t.gIBS.gIBSMunTot.vDif = Decimal(s, "vDif");
-      t.gIBS.gIBSMunTot.vDevTrib = Decimal(s, "vDevTrib");
-      t.gIBS.gIBSMunTot.vIBSMun = Decimal(s, "vIBSMun");
+      t.gIBS.gIBSMunTot.vDif = Moeda(s, "vDif");
+      t.gIBS.gIBSMunTot.vDevTrib = Moeda(s, "vDevTrib");
+      t.gIBS.gIBSMunTot.vIBSMun = Moeda(s, "vIBSMun");
     }
-    t.gIBS.vIBS = Decimal(g, "vIBS");
-    t.gIBS.vCredPres = Decimal(g, "vCredPres");
-    t.gIBS.vCredPresCondSus = Decimal(g, "vCredPresCondSus");
+    t.gIBS.vIBS = Moeda(g, "vIBS");
+    t.gIBS.vCredPres = Moeda(g, "vCredPres");
+    t.gIBS.vCredPresCondSus = Moeda(g, "vCredPresCondSus");
   }
   if (No* g = Filho(n, "gCBS")) {
-    t.gCBS.vDif = Decimal(g, "vDif");
-    t.gCBS.vDevTrib = Decimal(g, "vDevTrib");
-    t.gCBS.vCBS = Decimal(g, "vCBS");
-    t.gCBS.vCredPres = Decimal(g, "vCredPres");
-    t.gCBS.vCredPresCondSus = Decimal(g, "vCredPresCondSus");
+    t.gCBS.vDif = Moeda(g, "vDif");
+    t.gCBS.vDevTrib = Moeda(g, "vDevTrib");
+    t.gCBS.vCBS = Moeda(g, "vCBS");
+    t.gCBS.vCredPres = Moeda(g, "vCredPres");
+    t.gCBS.vCredPresCondSus = Moeda(g, "vCredPresCondSus");
   }
   if (No* g = Filho(n, "gMono")) {
-    t.gMono.vIBSMono = Decimal(g, "vIBSMono");
-    t.gMono.vCBSMono = Decimal(g, "vCBSMono");
-    t.gMono.vIBSMonoReten = Decimal(g, "vIBSMonoReten");
-    t.gMono.vCBSMonoReten = Decimal(g, "vCBSMonoReten");
-    t.gMono.vIBSMonoRet = Decimal(g, "vIBSMonoRet");
-    t.gMono.vCBSMonoRet = Decimal(g, "vCBSMonoRet");
+    t.gMono.vIBSMono = Moeda(g, "vIBSMono");
+    t.gMono.vCBSMono = Moeda(g, "vCBSMono");
+    t.gMono.vIBSMonoReten = Moeda(g, "vIBSMonoReten");
+    t.gMono.vCBSMonoReten = Moeda(g, "vCBSMonoReten");
+    t.gMono.vIBSMonoRet = Moeda(g, "vIBSMonoRet");
+    t.gMono.vCBSMonoRet = Moeda(g, "vCBSMonoRet");
   }
   if (No* g = Filho(n, "gEstornoCred")) {
-    t.gEstornoCred.vIBSEstCred = Decimal(g, "vIBSEstCred");
-    t.gEstornoCred.vCBSEstCred = Decimal(g, "vCBSEstCred");
+    t.gEstornoCred.vIBSEstCred = Moeda(g, "vIBSEstCred");
+    t.gEstornoCred.vCBSEstCred = Moeda(g, "vCBSEstCred");
   }
 }
 

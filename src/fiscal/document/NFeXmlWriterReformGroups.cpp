@@ -2,7 +2,7 @@
 // gPagAntecipado of ide, the item groups IS and IBSCBS with their sub-groups,
 // the item's DFeReferenciado, and the totals ISTot and IBSCBSTot.
 //
-// Amounts and rates of these groups are doubles; "positive" is strictly
+// Amounts, rates and quantities of these groups are exact; "positive" is strictly
 // greater than zero. Writing an IBSCBS group for any item sets
 // FpGerarGrupoIBSCBSTot, which alone decides whether IBSCBSTot is written.
 #include <cstdio>
@@ -26,8 +26,8 @@ constexpr const char* kDescCClassTrib = "Código de Classificação Tributária 
 constexpr const char* kDescVIBS = "Valor da IBS";
 constexpr const char* kDescVCBS = "Valor da CBS";
 
-bool Algum(double a, double b) { return Positivo(a) || Positivo(b); }
-bool Algum(double a, double b, double c, double d) { return Algum(a, b) || Algum(c, d); }
+bool Algum(Currency a, Currency b) { return Positivo(a) || Positivo(b); }
+bool Algum(Currency a, Currency b, Currency c, Currency d) { return Algum(a, b) || Algum(c, d); }
 
 // The month of assessment, "yyyy-mm".
 std::string Competencia(TDateTime data) {

@@ -76,23 +76,23 @@ struct TretTrib : TModelGroup<TretTrib> {
 };
 
 struct TISTot : TModelGroup<TISTot> {
-  double vIS = 0;
+  Currency vIS;
 
   bool operator==(const TISTot&) const = default;
 };
 
 struct TgIBSUFTot : TModelGroup<TgIBSUFTot> {
-  double vDif = 0;
-  double vDevTrib = 0;
-  double vIBSUF = 0;
+  Currency vDif;
+  Currency vDevTrib;
+  Currency vIBSUF;
 
   bool operator==(const TgIBSUFTot&) const = default;
 };
 
 struct TgIBSMunTot : TModelGroup<TgIBSMunTot> {
-  double vDif = 0;
-  double vDevTrib = 0;
-  double vIBSMun = 0;
+  Currency vDif;
+  Currency vDevTrib;
+  Currency vIBSMun;
 
   bool operator==(const TgIBSMunTot&) const = default;
 };
@@ -100,36 +100,36 @@ struct TgIBSMunTot : TModelGroup<TgIBSMunTot> {
 struct TgIBSTot : TModelGroup<TgIBSTot> {
   TgIBSUFTot gIBSUFTot;
   TgIBSMunTot gIBSMunTot;
-  double vIBS = 0;
-  double vCredPres = 0;
-  double vCredPresCondSus = 0;
+  Currency vIBS;
+  Currency vCredPres;
+  Currency vCredPresCondSus;
 
   bool operator==(const TgIBSTot&) const = default;
 };
 
 struct TgCBSTot : TModelGroup<TgCBSTot> {
-  double vDif = 0;
-  double vDevTrib = 0;
-  double vCBS = 0;
-  double vCredPres = 0;
-  double vCredPresCondSus = 0;
+  Currency vDif;
+  Currency vDevTrib;
+  Currency vCBS;
+  Currency vCredPres;
+  Currency vCredPresCondSus;
 
   bool operator==(const TgCBSTot&) const = default;
 };
 
 struct TgMono : TModelGroup<TgMono> {
-  double vIBSMono = 0;
-  double vCBSMono = 0;
-  double vIBSMonoReten = 0;
-  double vCBSMonoReten = 0;
-  double vIBSMonoRet = 0;
-  double vCBSMonoRet = 0;
+  Currency vIBSMono;
+  Currency vCBSMono;
+  Currency vIBSMonoReten;
+  Currency vCBSMonoReten;
+  Currency vIBSMonoRet;
+  Currency vCBSMonoRet;
 
   bool operator==(const TgMono&) const = default;
 };
 
 struct TIBSCBSTot : TModelGroup<TIBSCBSTot> {
-  double vBCIBSCBS = 0;
+  Currency vBCIBSCBS;
   TgIBSTot gIBS;
   TgCBSTot gCBS;
   TgMono gMono;
@@ -144,7 +144,7 @@ struct TTotal : TModelGroup<TTotal> {
   TretTrib retTrib;
   TISTot ISTot;
   TIBSCBSTot IBSCBSTot;
-  double vNFTot = 0;  // document total in the reform layout
+  Currency vNFTot;  // document total in the reform layout
 
   bool operator==(const TTotal&) const = default;
 };

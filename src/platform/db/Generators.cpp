@@ -43,6 +43,12 @@ void CreateGenerator(Database& db, std::string_view name) {
   db.CommitRetaining();
 }
 
+void CreateGeneratorStartingAt(Database& db, std::string_view name, std::int64_t value) {
+  const std::string id = CheckedIdentifier(name);
+  db.ExecuteImmediate("CREATE SEQUENCE " + id + " START WITH " + std::to_string(value));
+  db.CommitRetaining();
+}
+
 void SetGenerator(Database& db, std::string_view name, std::int64_t value) {
   const std::string id = CheckedIdentifier(name);
   db.ExecuteImmediate("SET GENERATOR " + id + " TO " + std::to_string(value));

@@ -24,6 +24,10 @@ std::int64_t GenId(Database& db, std::string_view name, std::int64_t step);
 bool GeneratorExists(Database& db, std::string_view name);
 // CREATE SEQUENCE name; then commit-retaining.
 void CreateGenerator(Database& db, std::string_view name);
+// CREATE SEQUENCE name START WITH value in one statement, then commit-retaining:
+// the new generator reads `value` (GEN_ID(name, 0)) and is never seen at 0 in
+// between, whatever happens to the process.
+void CreateGeneratorStartingAt(Database& db, std::string_view name, std::int64_t value);
 // SET GENERATOR name TO value; then commit-retaining.
 void SetGenerator(Database& db, std::string_view name, std::int64_t value);
 

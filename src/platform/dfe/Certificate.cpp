@@ -5,12 +5,15 @@
 #include <openssl/pkcs12.h>
 #include <openssl/x509v3.h>
 
+#include <algorithm>
 #include <cctype>
 #include <ctime>
 #include <fstream>
 #include <iterator>
 
 #include "platform/dfe/DFeExceptions.h"
+#include "platform/types/Digits.h"
+#include "platform/types/DocumentNumbers.h"
 
 namespace morvela::dfe {
 namespace {
@@ -30,11 +33,14 @@ std::string NomeComoTexto(const X509_NAME* nome) {
   return std::string(dados, static_cast<size_t>(n));
 }
 
-std::string SoDigitos(std::string_view texto) {
-  std::string digitos;
-  for (char c : texto)
-    if (c >= '0' && c <= '9') digitos += c;
-  return digitos;
+// The CPF or CNPJ (numeric or alphanumeric) a text holds, separators dropped
+// and letters in upper case; empty when it holds anything else.
+std::string DocumentoDe(std::string_view texto) {
+  auto s = docs::SemSeparadores(texto);
+  if (!s) return {};
+  if (s->size() == 11 && text::AllDigits(*s)) return *s;
+  if (s->size() == 14 && text::IsDigit((*s)[12]) && text::IsDigit((*s)[13])) return *s;
+  return {};
 }
 
 Certificado::Instante ParaInstante(const ASN1_TIME* tempo) {
@@ -148,7 +154,7 @@ std::string Certificado::CommonName() const { return NomeComumDe(cert_.get()); }
 std::string Certificado::RazaoSocial() const {
   std::string cn = CommonName();
   const auto pos = cn.rfind(':');
-  if (pos != std::string::npos && SoDigitos(cn.substr(pos + 1)).size() >= 11) cn.resize(pos);
+  if (pos != std::string::npos && !DocumentoDe(cn.substr(pos + 1)).empty()) cn.resize(pos);
   return cn;
 }
 
@@ -164,8 +170,10 @@ std::string CnpjDoCertificado(X509* cert) {
       const GENERAL_NAME* nome = sk_GENERAL_NAME_value(nomes.get(), i);
       if (nome->type != GEN_OTHERNAME) continue;
       if (OBJ_cmp(nome->d.otherName->type_id, oid) != 0) continue;
-      const std::string digitos = SoDigitos(TextoAsn1(nome->d.otherName->value));
-      if (digitos.size() >= 14) achado = digitos.substr(0, 14);
+      // the CNPJ's own field holds the 14 characters, letters and all
+      const std::string texto = TextoAsn1(nome->d.otherName->value);
+      const std::string cnpj = DocumentoDe(texto.substr(0, std::min<std::size_t>(texto.size(), 14)));
+      if (cnpj.size() == 14) achado = cnpj;
     }
     ASN1_OBJECT_free(oid);
     if (!achado.empty()) return achado;
@@ -173,8 +181,8 @@ std::string CnpjDoCertificado(X509* cert) {
   const std::string cn = NomeComumDe(cert);
   const auto pos = cn.rfind(':');
   if (pos != std::string::npos) {
-    const std::string digitos = SoDigitos(cn.substr(pos + 1));
-    if (digitos.size() == 14) return digitos;
+    const std::string cnpj = DocumentoDe(cn.substr(pos + 1));
+    if (cnpj.size() == 14) return cnpj;
   }
   return {};
 }

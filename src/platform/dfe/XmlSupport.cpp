@@ -4,55 +4,8 @@
 #include <libxml/xmlsave.h>
 
 #include <cstring>
-#include <mutex>
 
 namespace morvela::dfe {
-
-void GarantirLibXml() {
-  static std::once_flag once;
-  std::call_once(once, [] { xmlInitParser(); });
-}
-
-ColetorErrosXml::ColetorErrosXml() {
-  GarantirLibXml();
-  anteriorContexto_ = xmlStructuredErrorContext;
-  anterior_ = xmlStructuredError;
-  xmlSetStructuredErrorFunc(this, &ColetorErrosXml::Receber);
-}
-
-ColetorErrosXml::~ColetorErrosXml() { xmlSetStructuredErrorFunc(anteriorContexto_, anterior_); }
-
-void ColetorErrosXml::Receber(void* coletor, xmlErrorPtr erro) {
-  static_cast<ColetorErrosXml*>(coletor)->Adicionar(erro);
-}
-
-void ColetorErrosXml::Adicionar(const xmlError* erro) {
-  if (erro == nullptr || erro->message == nullptr) return;
-  std::string texto = erro->message;
-  while (!texto.empty() && (texto.back() == '\n' || texto.back() == '\r' || texto.back() == ' ')) texto.pop_back();
-  if (erro->line > 0 && erro->domain == XML_FROM_PARSER) texto = "Linha " + std::to_string(erro->line) + ": " + texto;
-  mensagens_.push_back(std::move(texto));
-}
-
-std::string ColetorErrosXml::Texto() const {
-  std::string texto;
-  for (const auto& m : mensagens_) {
-    if (!texto.empty()) texto += "\r\n";
-    texto += m;
-  }
-  return texto;
-}
-
-XmlDocPtr LerXml(std::string_view texto, std::string& erro) {
-  ColetorErrosXml coletor;
-  XmlDocPtr doc(xmlReadMemory(texto.data(), static_cast<int>(texto.size()), nullptr, nullptr,
-                              XML_PARSE_NONET | XML_PARSE_NOWARNING));
-  if (!doc || xmlDocGetRootElement(doc.get()) == nullptr) {
-    erro = coletor.Vazio() ? std::string("XML inválido ou vazio") : coletor.Texto();
-    return nullptr;
-  }
-  return doc;
-}
 
 std::string_view NomeLocal(const xmlNode* no) {
   return no && no->name ? std::string_view(reinterpret_cast<const char*>(no->name)) : std::string_view();

@@ -10,37 +10,17 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/xml/XmlDocument.h"
+
 namespace morvela::dfe {
 
-struct XmlDocFree { void operator()(xmlDoc* d) const { xmlFreeDoc(d); } };
-using XmlDocPtr = std::unique_ptr<xmlDoc, XmlDocFree>;
-
-// Initialises libxml2 once per process (needed before threads use it).
-void GarantirLibXml();
-
-// Collects libxml2's messages of this thread while it lives (the previous handler comes back afterwards).
-class ColetorErrosXml {
- public:
-  ColetorErrosXml();
-  ~ColetorErrosXml();
-  ColetorErrosXml(const ColetorErrosXml&) = delete;
-  ColetorErrosXml& operator=(const ColetorErrosXml&) = delete;
-
-  static void Receber(void* coletor, xmlErrorPtr erro);
-  void Adicionar(const xmlError* erro);
-  bool Vazio() const { return mensagens_.empty(); }
-  // The messages, one per line (CR LF between them).
-  std::string Texto() const;
-
- private:
-  std::vector<std::string> mensagens_;
-  void* anteriorContexto_;
-  xmlStructuredErrorFunc anterior_;
-};
-
-// Parses XML text without network access and without substituting entities; nullptr and the parser's message on
-// failure.
-XmlDocPtr LerXml(std::string_view texto, std::string& erro);
+// Owners, the error collector and parsing are the one libxml2 wrapper's (platform/xml/XmlDocument.h); parsing
+// refuses a DOCTYPE or entity declaration and never reaches the network.
+using xml::ColetorErrosXml;
+using xml::GarantirLibXml;
+using xml::LerXml;
+using xml::XmlDocFree;
+using xml::XmlDocPtr;
 
 std::string_view NomeLocal(const xmlNode* no);
 bool EhElemento(const xmlNode* no, std::string_view nomeLocal);

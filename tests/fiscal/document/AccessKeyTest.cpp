@@ -171,6 +171,32 @@ TEST(AccessKeyValidity, RejectsEachKindOfFault) {
   EXPECT_TRUE(ChaveAcessoValida(withDigit("3524031234567800019555001000000123112345678")));
 }
 
+TEST(AccessKeyValidity, LettersOnlyWhereTheAlphanumericCnpjStands) {
+  // The alphanumeric-CNPJ key with one character replaced, check digit recomputed:
+  // only the first twelve places of the CNPJ (key places 7..18) may hold letters.
+  const std::string k43 = "35240312ABC34501DE3555001000000124112345678";
+  auto comLetra = [&](std::size_t posicao, char letra) {
+    std::string k = k43;
+    k[posicao - 1] = letra;
+    int d = 0;  // a letter among the first digits leaves no key to compute
+    CalcularDigitoChaveAcesso(k, d);
+    return k + static_cast<char>('0' + d);
+  };
+  struct Caso {
+    const char* campo;
+    std::size_t posicao;  // 1-based place in the key
+  };
+  const Caso casos[] = {
+      {"cUF", 2}, {"AAMM", 5}, {"CNPJ DV", 19}, {"mod", 22},
+      {"serie", 24}, {"nNF", 30}, {"tpEmis", 35}, {"cNF", 40},
+  };
+  for (const Caso& c : casos) {
+    EXPECT_FALSE(ChaveAcessoValida(comLetra(c.posicao, 'A'))) << c.campo;
+    EXPECT_FALSE(ChaveAcessoValida(comLetra(c.posicao, 'z'))) << c.campo;
+  }
+  EXPECT_TRUE(ChaveAcessoValida(k43 + "6"));
+}
+
 TEST(AccessKeyTakingApart, ExtractionRules) {
   EXPECT_EQ(ExtrairChaveAcesso("NFe3524"), "3524");
   EXPECT_EQ(ExtrairChaveAcesso("a1b2"), "");

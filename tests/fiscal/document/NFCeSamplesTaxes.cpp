@@ -1,16 +1,18 @@
 #include "NFCeSamplesTaxes.h"
 
-#include <cmath>
 
 #include "fiscal/document/XmlElementRules.h"
 
 namespace morvela::fiscal::test {
 namespace {
 
-double Centavos(double v) { return std::round(v * 100.0) / 100.0; }
-
 Currency PercentualDe(Currency base, long centesimos) {
   return base.Multiply(Currency::FromScaled(centesimos * 100)).DivideBy(100).RoundTo(2, Rounding::HalfAwayFromZero);
+}
+
+// `base` times a rate in percent, in cents (half away from zero).
+Currency Aplicar(Currency base, Currency percentual) {
+  return base.Multiply(percentual).DivideBy(100).RoundTo(2, Rounding::HalfAwayFromZero);
 }
 
 // The regime-normal note that the reform notes start from (two items).
@@ -46,20 +48,20 @@ void DefinirPisCofins(TDetCollectionItem& item, TCSTPis cstPis, TCSTCofins cstCo
   cof.vCOFINS = PercentualDe(base, 760);
 }
 
-void DefinirIBSCBS(TDetCollectionItem& item, TCSTIBSCBS cst, const std::string& cClassTrib, double pIBSUF,
-                   double pIBSMun, double pCBS) {
+void DefinirIBSCBS(TDetCollectionItem& item, TCSTIBSCBS cst, const std::string& cClassTrib, Currency pIBSUF,
+                   Currency pIBSMun, Currency pCBS) {
   TIBSCBS& r = item.Imposto.IBSCBS;
   r.CST = cst;
   r.cClassTrib = cClassTrib;
   TgIBSCBS& g = r.gIBSCBS;
-  g.vBC = item.Prod.vProd.ToDouble();
+  g.vBC = item.Prod.vProd;
   g.gIBSUF.pIBSUF = pIBSUF;
-  g.gIBSUF.vIBSUF = Centavos(g.vBC * pIBSUF / 100.0);
+  g.gIBSUF.vIBSUF = Aplicar(g.vBC, pIBSUF);
   g.gIBSMun.pIBSMun = pIBSMun;
-  g.gIBSMun.vIBSMun = Centavos(g.vBC * pIBSMun / 100.0);
-  g.vIBS = Centavos(g.gIBSUF.vIBSUF + g.gIBSMun.vIBSMun);
+  g.gIBSMun.vIBSMun = Aplicar(g.vBC, pIBSMun);
+  g.vIBS = g.gIBSUF.vIBSUF + g.gIBSMun.vIBSMun;
   g.gCBS.pCBS = pCBS;
-  g.gCBS.vCBS = Centavos(g.vBC * pCBS / 100.0);
+  g.gCBS.vCBS = Aplicar(g.vBC, pCBS);
 }
 
 void FecharTotaisReforma(TNFe& nfe) {
@@ -83,7 +85,7 @@ void FecharTotaisReforma(TNFe& nfe) {
     t.gCBS.vDevTrib += g.gCBS.gDevTrib.vDevTrib;
     t.gCBS.vCBS += g.gCBS.vCBS;
   }
-  nfe.Total.vNFTot = Centavos(nfe.Total.ICMSTot.vNF.ToDouble() + t.gIBS.vIBS + t.gCBS.vCBS + nfe.Total.ISTot.vIS);
+  nfe.Total.vNFTot = nfe.Total.ICMSTot.vNF + t.gIBS.vIBS + t.gCBS.vCBS + nfe.Total.ISTot.vIS;
 }
 
 TNFe VendaPisCofinsPorCST() {
@@ -134,36 +136,36 @@ TNFe VendaComServicoISSQN() {
 
 TNFe VendaReformaAliquotaCheia() {
   TNFe nfe = NotaReforma(301);
-  for (auto& d : nfe.Det) DefinirIBSCBS(d, TCSTIBSCBS::cst000, "000001", 0.1, 0.0, 0.9);
+  for (auto& d : nfe.Det) DefinirIBSCBS(d, TCSTIBSCBS::cst000, "000001", Dec("0.1"), Dec("0.0"), Dec("0.9"));
   return Concluir(std::move(nfe));
 }
 
 TNFe VendaReformaAliquotaReduzida() {
   TNFe nfe = NotaReforma(302);
-  DefinirIBSCBS(nfe.Det[0], TCSTIBSCBS::cst000, "000001", 0.1, 0.0, 0.9);
+  DefinirIBSCBS(nfe.Det[0], TCSTIBSCBS::cst000, "000001", Dec("0.1"), Dec("0.0"), Dec("0.9"));
   // basic food basket: 60 % reduction of every rate
   TDetCollectionItem& red = nfe.Det[1];
-  DefinirIBSCBS(red, TCSTIBSCBS::cst200, "200003", 0.04, 0.0, 0.36);
+  DefinirIBSCBS(red, TCSTIBSCBS::cst200, "200003", Dec("0.04"), Dec("0.0"), Dec("0.36"));
   TgIBSCBS& g = red.Imposto.IBSCBS.gIBSCBS;
-  g.gIBSUF.gRed = TgRed{{}, 60.0, 0.04};
-  g.gIBSUF.pIBSUF = 0.1;
-  g.gIBSMun.gRed = TgRed{{}, 60.0, 0.0};
-  g.gCBS.gRed = TgRed{{}, 60.0, 0.36};
-  g.gCBS.pCBS = 0.9;
+  g.gIBSUF.gRed = TgRed{{}, Dec("60"), Dec("0.04")};
+  g.gIBSUF.pIBSUF = Dec("0.1");
+  g.gIBSMun.gRed = TgRed{{}, Dec("60"), Dec("0")};
+  g.gCBS.gRed = TgRed{{}, Dec("60"), Dec("0.36")};
+  g.gCBS.pCBS = Dec("0.9");
   return Concluir(std::move(nfe));
 }
 
 TNFe VendaReformaDiferimento() {
   TNFe nfe = NotaReforma(303);
-  DefinirIBSCBS(nfe.Det[0], TCSTIBSCBS::cst000, "000001", 0.1, 0.0, 0.9);
+  DefinirIBSCBS(nfe.Det[0], TCSTIBSCBS::cst000, "000001", Dec("0.1"), Dec("0.0"), Dec("0.9"));
   TDetCollectionItem& dif = nfe.Det[1];
-  DefinirIBSCBS(dif, TCSTIBSCBS::cst510, "510001", 0.1, 0.0, 0.9);
+  DefinirIBSCBS(dif, TCSTIBSCBS::cst510, "510001", Dec("0.1"), Dec("0.0"), Dec("0.9"));
   TgIBSCBS& g = dif.Imposto.IBSCBS.gIBSCBS;
   // the whole tax deferred: the values due become zero
-  g.gIBSUF.gDif = TgDif{{}, 100.0, g.gIBSUF.vIBSUF};
-  g.gCBS.gDif = TgDif{{}, 100.0, g.gCBS.vCBS};
-  g.gIBSUF.vIBSUF = 0;
-  g.gCBS.vCBS = 0;
+  g.gIBSUF.gDif = TgDif{{}, Dec("100"), g.gIBSUF.vIBSUF};
+  g.gCBS.gDif = TgDif{{}, Dec("100"), g.gCBS.vCBS};
+  g.gIBSUF.vIBSUF = Currency{};
+  g.gCBS.vCBS = Currency{};
   g.vIBS = g.gIBSMun.vIBSMun;
   return Concluir(std::move(nfe));
 }
@@ -174,32 +176,33 @@ TNFe VendaReformaCompraGovernamental() {
   nfe.Dest.xNome = "ORGAO PUBLICO FEDERAL";
   nfe.Dest.indIEDest = TindIEDest::inNaoContribuinte;
   nfe.Ide.gCompraGov.tpEnteGov = TtpEnteGov::tcgUniao;
-  nfe.Ide.gCompraGov.pRedutor = 20.0;
+  nfe.Ide.gCompraGov.pRedutor = Dec("20");
   nfe.Ide.gCompraGov.tpOperGov = TtpOperGov::togFornecimento;
   for (auto& d : nfe.Det) {
-    DefinirIBSCBS(d, TCSTIBSCBS::cst000, "000001", 0.08, 0.0, 0.72);
+    DefinirIBSCBS(d, TCSTIBSCBS::cst000, "000001", Dec("0.08"), Dec("0.0"), Dec("0.72"));
     TgIBSCBS& g = d.Imposto.IBSCBS.gIBSCBS;
-    g.gIBSUF.gRed.pAliqEfet = 0.08;
-    g.gCBS.gRed.pAliqEfet = 0.72;
+    g.gIBSUF.gRed.pAliqEfet = Dec("0.08");
+    g.gCBS.gRed.pAliqEfet = Dec("0.72");
     // what the tax would be outside the purchase
-    g.gTribCompraGov = TgTribCompraGov{{}, 0.1, Centavos(g.vBC * 0.001), 0.0, 0.0, 0.9, Centavos(g.vBC * 0.009)};
+    g.gTribCompraGov = TgTribCompraGov{{}, Dec("0.1"), Aplicar(g.vBC, Dec("0.1")), Currency{}, Currency{}, Dec("0.9"),
+                                        Aplicar(g.vBC, Dec("0.9"))};
   }
   return Concluir(std::move(nfe));
 }
 
 TNFe VendaReformaSeletivoEmUmItem() {
   TNFe nfe = NotaReforma(305);
-  for (auto& d : nfe.Det) DefinirIBSCBS(d, TCSTIBSCBS::cst000, "000001", 0.1, 0.0, 0.9);
+  for (auto& d : nfe.Det) DefinirIBSCBS(d, TCSTIBSCBS::cst000, "000001", Dec("0.1"), Dec("0.0"), Dec("0.9"));
   TDetCollectionItem& bebida = AdicionarItem(nfe, "REFRIGERANTE COLA 2L", 4, 899, TCSTIcms::cst00);
-  DefinirIBSCBS(bebida, TCSTIBSCBS::cst000, "000001", 0.1, 0.0, 0.9);
+  DefinirIBSCBS(bebida, TCSTIBSCBS::cst000, "000001", Dec("0.1"), Dec("0.0"), Dec("0.9"));
   TgIS& is = bebida.Imposto.ISel;
   is.CSTIS = "000";
   is.cClassTribIS = "000001";
-  is.vBCIS = bebida.Prod.vProd.ToDouble();
-  is.pIS = 2.0;
+  is.vBCIS = bebida.Prod.vProd;
+  is.pIS = Dec("2");
   is.uTrib = "L";
-  is.qTrib = 8.0;
-  is.vIS = Centavos(is.vBCIS * 0.02);
+  is.qTrib = Dec("8");
+  is.vIS = Aplicar(is.vBCIS, is.pIS);
   return Concluir(std::move(nfe));
 }
 

@@ -13,8 +13,11 @@ void DefinirPisCofins(TDetCollectionItem& item, TCSTPis cstPis, TCSTCofins cstCo
 
 // IBS (UF and municipality) and CBS of an item at the given rates on the item
 // value, with the reform CST and classification; values rounded to cents.
-void DefinirIBSCBS(TDetCollectionItem& item, TCSTIBSCBS cst, const std::string& cClassTrib, double pIBSUF,
-                   double pIBSMun, double pCBS);
+// An exact decimal written as in the XML ("0.1", "2.5").
+inline Currency Dec(std::string_view texto) { return Currency::ParsePlain(texto); }
+
+void DefinirIBSCBS(TDetCollectionItem& item, TCSTIBSCBS cst, const std::string& cClassTrib, Currency pIBSUF,
+                   Currency pIBSMun, Currency pCBS);
 
 // IBSCBSTot, ISTot and vNFTot added up from the items' reform groups.
 void FecharTotaisReforma(TNFe& nfe);

@@ -286,7 +286,7 @@ TEST(LeitorValores, NumerosNaoNumericosViramZeroESeparadores) {
   EXPECT_EQ(nfe.Total.ICMSTot.vDesc, Escalado(15000));
   EXPECT_EQ(nfe.Total.ICMSTot.vBC, Currency());  // half to even at the fifth decimal
   EXPECT_EQ(nfe.Total.ICMSTot.vICMS, Currency::FromUnits(1000));
-  EXPECT_DOUBLE_EQ(nfe.Total.vNFTot, 12.3456789);
+  EXPECT_EQ(nfe.Total.vNFTot, Currency::ParsePlain("12.3457"));  // four decimals, half to even
 }
 
 TEST(LeitorValores, ObterConteudoPorTipo) {
@@ -631,28 +631,28 @@ TEST(LeitorReforma, GrupoDoItemETotais) {
     EXPECT_EQ(t.CST, TCSTIBSCBS::cst000) << versao;
     EXPECT_EQ(t.cClassTrib, "000001");
     EXPECT_EQ(t.indDoacao, TIndicadorEx::tieSim);
-    EXPECT_DOUBLE_EQ(t.gIBSCBS.gIBSUF.pIBSUF, 0.1234);
-    EXPECT_DOUBLE_EQ(t.gIBSCBS.gIBSUF.gDif.vDif, 0.01);
-    EXPECT_DOUBLE_EQ(t.gIBSCBS.gIBSMun.gRed.pAliqEfet, 0.02);
-    EXPECT_DOUBLE_EQ(t.gIBSCBS.vIBS, 1.23456);
+    EXPECT_EQ(t.gIBSCBS.gIBSUF.pIBSUF, Currency::ParsePlain("0.1234"));
+    EXPECT_EQ(t.gIBSCBS.gIBSUF.gDif.vDif, Currency::ParsePlain("0.01"));
+    EXPECT_EQ(t.gIBSCBS.gIBSMun.gRed.pAliqEfet, Currency::ParsePlain("0.02"));
+    EXPECT_EQ(t.gIBSCBS.vIBS, Currency::ParsePlain("1.2346"));
     EXPECT_EQ(t.gIBSCBS.gCBS.gALCZFMCBS.tpALCZFMCBS, TtpALCZFMCBS::tpALCZFMCBSOpInd);
     EXPECT_EQ(t.gIBSCBS.gTribRegular.CSTReg, TCSTIBSCBS::cst200);
-    EXPECT_DOUBLE_EQ(t.gIBSCBSMono.gMonoPadrao.qBCMono, 2);
+    EXPECT_EQ(t.gIBSCBSMono.gMonoPadrao.qBCMono, Currency::ParsePlain("2"));
     EXPECT_DOUBLE_EQ(t.gAjusteCompet.competApur, CodificarDataHora(2026, 1, 1));
     EXPECT_EQ(t.gCredPresOper.cCredPres, TcCredPres::cp01);
-    EXPECT_DOUBLE_EQ(t.gCredPresOper.gCBSCredPres.pCredPres, 1);
+    EXPECT_EQ(t.gCredPresOper.gCBSCredPres.pCredPres, Currency::ParsePlain("1"));
     EXPECT_DOUBLE_EQ(t.gCredPresIBSZFM.competApur, CodificarDataHora(2026, 2, 1));
     EXPECT_EQ(t.gCredPresIBSZFM.tpCredPresIBSZFM, TTpCredPresIBSZFM::tcpBensCapital);
     EXPECT_EQ(nfe.Det[0].Prod.tpCredPresIBSZFM, TTpCredPresIBSZFM::tcpBensConsumoFinal);
-    EXPECT_DOUBLE_EQ(nfe.Det[0].Imposto.ISel.pIS, 1.5);
+    EXPECT_EQ(nfe.Det[0].Imposto.ISel.pIS, Currency::ParsePlain("1.5"));
     EXPECT_EQ(nfe.Det[0].Imposto.ISel.CSTIS, "000");
-    EXPECT_DOUBLE_EQ(nfe.Total.ISTot.vIS, 0.15);
-    EXPECT_DOUBLE_EQ(nfe.Total.IBSCBSTot.gIBS.gIBSUFTot.vIBSUF, 0.12);
-    EXPECT_DOUBLE_EQ(nfe.Total.IBSCBSTot.gCBS.vCBS, 0.9);
-    EXPECT_DOUBLE_EQ(nfe.Total.IBSCBSTot.gEstornoCred.vIBSEstCred, 1);
-    EXPECT_DOUBLE_EQ(nfe.Total.vNFTot, 101.04);
+    EXPECT_EQ(nfe.Total.ISTot.vIS, Currency::ParsePlain("0.15"));
+    EXPECT_EQ(nfe.Total.IBSCBSTot.gIBS.gIBSUFTot.vIBSUF, Currency::ParsePlain("0.12"));
+    EXPECT_EQ(nfe.Total.IBSCBSTot.gCBS.vCBS, Currency::ParsePlain("0.9"));
+    EXPECT_EQ(nfe.Total.IBSCBSTot.gEstornoCred.vIBSEstCred, Currency::ParsePlain("1"));
+    EXPECT_EQ(nfe.Total.vNFTot, Currency::ParsePlain("101.04"));
     EXPECT_EQ(nfe.Ide.gCompraGov.tpEnteGov, TtpEnteGov::tcgUniao);
-    EXPECT_DOUBLE_EQ(nfe.Ide.gCompraGov.pRedutor, 10.5);
+    EXPECT_EQ(nfe.Ide.gCompraGov.pRedutor, Currency::ParsePlain("10.5"));
     EXPECT_EQ(nfe.Ide.gCompraGov.tpOperGov, TtpOperGov::togRecebimentoPag);
     ASSERT_EQ(nfe.Ide.gCompraGov.refDFeAnt.Count(), 1);
     ASSERT_EQ(nfe.Ide.gPagAntecipado.refNFe.Count(), 2);

@@ -4,6 +4,8 @@
 // same check the libFuzzer target runs (fuzz/NFeXmlReaderFuzzInput.cpp).
 #include <gtest/gtest.h>
 
+#include "platform/xml/XmlDocument.h"
+
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -96,6 +98,35 @@ INSTANTIATE_TEST_SUITE_P(
         CasoMalformado{"ProcessadoSemNota", "<nfeProc><protNFe><infProt><nProt>1</nProt></infProt></protNFe></nfeProc>",
                        "Arquivo xml incorreto."}),
     [](const auto& info) { return std::string(info.param.nome); });
+
+// A fiscal document has no DTD: any DOCTYPE or entity declaration is refused
+// before anything is read, however small or large the entity.
+TEST(LeitorMalformado, DoctypeEDeclaracaoDeEntidadeSaoRecusados) {
+  const std::string grande(5000, 'x');
+  std::string referencias;
+  for (int i = 0; i < 2000; ++i) referencias += "&g;";
+  struct Caso {
+    const char* nome;
+    std::string prologo;
+    std::string natOp;
+  };
+  const Caso casos[] = {
+      {"EntidadeGrandeMuitasVezes", "<!DOCTYPE NFe [<!ENTITY g \"" + grande + "\">]>", referencias},
+      {"EntidadeNaoUsada", "<!DOCTYPE NFe [<!ENTITY a \"b\">]>", "VENDA"},
+      {"DoctypeSemDeclaracoes", "<!DOCTYPE NFe>", "VENDA"},
+      {"DoctypeVazio", "<!DOCTYPE NFe []>", "VENDA"},
+      {"DtdExterno", "<!DOCTYPE NFe SYSTEM \"file:///etc/hostname\">", "VENDA"},
+      {"EntidadeDeParametro", "<!DOCTYPE NFe [<!ENTITY % p \"<!ENTITY q 'r'>\"> %p;]>", "VENDA"},
+  };
+  for (const Caso& c : casos) {
+    const std::string xml = "<?xml version=\"1.0\"?>" + c.prologo + NotaXml("<ide><natOp>" + c.natOp + "</natOp></ide>");
+    TNFe nfe;
+    nfe.Ide.natOp = "ANTES";
+    EXPECT_EQ(ErroAoLer<EPdkXmlException>(xml, &nfe), xml::kMsgDtdRecusado) << c.nome;
+    EXPECT_EQ(nfe.Ide.natOp, "ANTES") << c.nome;
+  }
+  EXPECT_EQ(Ler(NotaXml("<ide><natOp>VENDA</natOp></ide>")), 1);
+}
 
 TEST(LeitorMalformado, EntidadeExternaNaoELida) {
   const std::string xml = "<!DOCTYPE NFe [<!ENTITY x SYSTEM \"file:///etc/hostname\">]>" +

@@ -76,7 +76,7 @@ TEST_P(IdaEVoltaReforma, EscreverLerEscreverDaOMesmoXml) {
   if (primeiro.find("<IBSCBS>") == std::string::npos) GTEST_SKIP() << "o escritor não escreveu o grupo IBSCBS";
   TNFe lida = Ler(primeiro);
   EXPECT_EQ(lida.Det[0].Imposto.IBSCBS.CST, original.Det[0].Imposto.IBSCBS.CST);
-  EXPECT_DOUBLE_EQ(lida.Total.IBSCBSTot.vBCIBSCBS, original.Total.IBSCBSTot.vBCIBSCBS);
+  EXPECT_EQ(lida.Total.IBSCBSTot.vBCIBSCBS, original.Total.IBSCBSTot.vBCIBSCBS);
   EXPECT_EQ(Gerar(lida), primeiro);
 }
 

@@ -52,7 +52,7 @@ double Soma(const XmlLido& x, const std::string& xpath) {
 TNFe NotaComCST(TCSTIBSCBS cst, int modelo) {
   TNFe nfe = NovaNFCe(TdfCRT::crtRegimeNormal, 350);
   nfe.Ide.modelo = modelo;
-  DefinirIBSCBS(AdicionarItem(nfe, "ITEM", 1, 1000, TCSTIcms::cst00), cst, "000001", 0.1, 0.0, 0.9);
+  DefinirIBSCBS(AdicionarItem(nfe, "ITEM", 1, 1000, TCSTIcms::cst00), cst, "000001", Dec("0.1"), Dec("0.0"), Dec("0.9"));
   FecharTotais(nfe);
   FecharTotaisReforma(nfe);
   AdicionarPagamento(nfe, TdfFormaPagamento::fpDinheiro, 1000);
@@ -234,7 +234,7 @@ TEST_F(FusoReforma, SemClassificacaoNaoHaIBSCBSNemTotal) {
 TEST_F(FusoReforma, TotalComTudoZeroTemSoABase) {
   TNFe nfe = NotaComCST(TCSTIBSCBS::cst010, 65);
   nfe.Total.IBSCBSTot = TIBSCBSTot{};
-  nfe.Total.ISTot.vIS = 0;
+  nfe.Total.ISTot.vIS = Currency{};
   TNFeXmlWriter w(nfe);
   XmlLido x(Gerar(w));
   EXPECT_EQ(x.Filhos("//n:IBSCBSTot"), Nomes{"vBCIBSCBS"});
@@ -258,12 +258,12 @@ TEST_F(FusoReforma, CreditosPresumidosEEstorno) {
   TNFe nfe = NotaComCST(TCSTIBSCBS::cst000, 65);
   TIBSCBS& r = nfe.Det[0].Imposto.IBSCBS;
   r.indDoacao = TIndicadorEx::tieSim;
-  r.gCredPresOper.vBCCredPres = 10;
+  r.gCredPresOper.vBCCredPres = Dec("10");
   r.gCredPresOper.cCredPres = TcCredPres::cp01;
-  r.gCredPresOper.gIBSCredPres = TgIBSCBSCredPres{{}, 1.0, 0.10, 0.0};
-  r.gCredPresOper.gCBSCredPres = TgIBSCBSCredPres{{}, 2.0, 0.20, 1.0};
+  r.gCredPresOper.gIBSCredPres = TgIBSCBSCredPres{{}, Dec("1"), Dec("0.10"), Currency{}};
+  r.gCredPresOper.gCBSCredPres = TgIBSCBSCredPres{{}, Dec("2"), Dec("0.20"), Dec("1")};
   r.gCredPresIBSZFM.tpCredPresIBSZFM = TTpCredPresIBSZFM::tcpBensCapital;  // never with gCredPresOper
-  r.gEstornoCred.vCBSEstCred = 0.5;
+  r.gEstornoCred.vCBSEstCred = Dec("0.5");
   TNFeXmlWriter w(nfe);
   const std::string xml = Gerar(w);
   XmlLido x(xml);
@@ -281,7 +281,7 @@ TEST_F(FusoReforma, CreditosPresumidosEEstorno) {
 
   r.gCredPresOper.cCredPres = TcCredPres::cpNenhum;
   r.gCredPresIBSZFM.competApur = xmlregras::CodificarDataHora(2026, 3, 15);
-  r.gCredPresIBSZFM.vCredPresIBSZFM = 3.21;
+  r.gCredPresIBSZFM.vCredPresIBSZFM = Dec("3.21");
   TNFeXmlWriter w2(nfe);
   XmlLido x2(Gerar(w2));
   EXPECT_EQ(x2.Quantos("//n:gCredPresOper"), 0);
@@ -292,7 +292,7 @@ TEST_F(FusoReforma, CreditosPresumidosEEstorno) {
 
 TEST_F(FusoReforma, AjusteDeCompetenciaEPerdaEmEstoqueNaNFe) {
   TNFe nfe = NotaComCST(TCSTIBSCBS::cst811, 55);
-  nfe.Det[0].Imposto.IBSCBS.gAjusteCompet = TgAjusteCompet{{}, xmlregras::CodificarDataHora(2026, 3, 15), 1.5, 2.5};
+  nfe.Det[0].Imposto.IBSCBS.gAjusteCompet = TgAjusteCompet{{}, xmlregras::CodificarDataHora(2026, 3, 15), Dec("1.5"), Dec("2.5")};
   nfe.Ide.tpNFDebito = TtpNFDebito::tdPerdaEmEstoque;
   TNFeXmlWriter w(nfe);
   XmlLido x(Gerar(w));
@@ -304,10 +304,10 @@ TEST_F(FusoReforma, AjusteDeCompetenciaEPerdaEmEstoqueNaNFe) {
 TEST_F(FusoReforma, MonofasicoDeCombustivel) {
   TNFe nfe = NotaComCST(TCSTIBSCBS::cst620, 65);
   TgIBSCBSMono& m = nfe.Det[0].Imposto.IBSCBS.gIBSCBSMono;
-  m.gMonoPadrao = TgMonoPadrao{{}, 40.0, 0.1, 0.9, 4.0, 36.0};
-  m.gMonoDif.pDifIBS = 10.0;
-  m.vTotIBSMonoItem = 4.0;
-  m.vTotCBSMonoItem = 36.0;
+  m.gMonoPadrao = TgMonoPadrao{{}, Dec("40"), Dec("0.1"), Dec("0.9"), Dec("4"), Dec("36")};
+  m.gMonoDif.pDifIBS = Dec("10");
+  m.vTotIBSMonoItem = Dec("4");
+  m.vTotCBSMonoItem = Dec("36");
   TNFeXmlWriter w(nfe);
   const std::string xml = Gerar(w);
   XmlLido x(xml);
@@ -361,28 +361,28 @@ INSTANTIATE_TEST_SUITE_P(
         CasoRecusado{"CClassTribCurto", [](TNFe& n) { n.Det[0].Imposto.IBSCBS.cClassTrib = "0001"; },
                      "//n:IBSCBS/n:cClassTrib"},
         CasoRecusado{"DevolucaoComPercentual",
-                     [](TNFe& n) { n.Det[0].Imposto.IBSCBS.gIBSCBS.gIBSUF.gDevTrib = TgDevTrib{{}, 10.0, 0.01}; },
+                     [](TNFe& n) { n.Det[0].Imposto.IBSCBS.gIBSCBS.gIBSUF.gDevTrib = TgDevTrib{{}, Dec("10"), Dec("0.01")}; },
                      "//n:gIBSUF/n:gDevTrib/n:pDevTrib"},
         CasoRecusado{"AliquotaZeroZFMdaCBS",
-                     [](TNFe& n) { n.Det[0].Imposto.IBSCBS.gIBSCBS.gCBS.gALCZFMCBS.vTribRegCBS = 0.23; },
+                     [](TNFe& n) { n.Det[0].Imposto.IBSCBS.gIBSCBS.gCBS.gALCZFMCBS.vTribRegCBS = Dec("0.23"); },
                      "//n:gCBS/n:gALCZFMCBS"},
         CasoRecusado{"SeletivoComAliquotaPorUnidade",
                      [](TNFe& n) {
                        TgIS& is = n.Det[0].Imposto.ISel;
-                       is = TgIS{{}, "000", "000001", 25.8, 2.0, 0.5, "L", 2.0, 0.52};
+                       is = TgIS{{}, "000", "000001", Dec("25.8"), Dec("2"), Dec("0.5"), "L", Dec("2"), Dec("0.52")};
                      },
                      "//n:IS/n:adRemIS"},
         CasoRecusado{"SeletivoComUnidadeSemQuantidade",
                      [](TNFe& n) {
                        TgIS& is = n.Det[0].Imposto.ISel;
-                       is = TgIS{{}, "000", "000001", 25.8, 2.0, 0.0, "L", 0.0, 0.52};
+                       is = TgIS{{}, "000", "000001", Dec("25.8"), Dec("2"), Currency{}, "L", Currency{}, Dec("0.52")};
                      },
                      "//n:IS/n:uTrib"},
         CasoRecusado{"MonofasicoSemQuantidade",
                      [](TNFe& n) {
                        TIBSCBS& r = n.Det[0].Imposto.IBSCBS;
                        r.CST = TCSTIBSCBS::cst620;
-                       r.gIBSCBSMono.gMonoPadrao = TgMonoPadrao{{}, 0.0, 0.1, 0.9, 4.0, 36.0};
+                       r.gIBSCBSMono.gMonoPadrao = TgMonoPadrao{{}, Currency{}, Dec("0.1"), Dec("0.9"), Dec("4"), Dec("36")};
                      },
                      "//n:gMonoPadrao"}),
     [](const auto& info) { return std::string(info.param.nome); });

@@ -16,6 +16,16 @@ TEST_F(DbTest, GenIdStepsAndReads) {
   EXPECT_EQ(GenId(db(), "SEQ_TESTE", -1), 500);
 }
 
+TEST_F(DbTest, GeneratorCreatedAtItsStartingValueInOneStep) {
+  for (const std::int64_t inicio : {std::int64_t{0}, std::int64_t{1}, std::int64_t{500}, std::int64_t{4294967296}}) {
+    const std::string nome = "SEQ_INICIO_" + std::to_string(inicio);
+    CreateGeneratorStartingAt(db(), nome, inicio);
+    EXPECT_EQ(GenId(db(), nome, 0), inicio) << nome;
+    EXPECT_EQ(GenId(db(), nome, 1), inicio + 1) << nome;
+  }
+  EXPECT_THROW(CreateGeneratorStartingAt(db(), "SEQ_X START WITH 9; --", 1), DatabaseError);
+}
+
 TEST_F(DbTest, GeneratorNameIsCheckedBeforeAnySql) {
   CreateGenerator(db(), "SEQ_NFCE_1");
   for (const char* bad : {"SEQ_NFCE_1,0) FROM RDB$DATABASE; --", "SEQ_NFCE_1 TO 0", "1; DROP TABLE T"}) {

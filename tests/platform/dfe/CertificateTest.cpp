@@ -24,6 +24,16 @@ TEST(Certificado, AbreA1ComSenhaEExtraiDadosDoTitular) {
   EXPECT_GT(c.DataVenc(), std::chrono::system_clock::now() + std::chrono::hours(24 * 300));
 }
 
+TEST(Certificado, CNPJAlfanumericoDoTitularComAsLetras) {
+  const testpki::PkiTeste pki =
+      testpki::GerarPki((teste::PastaTeste() / "pki-alfanumerico").string(), "senha-teste", "12ABC345000X73");
+  const auto c = Certificado::DeArquivoPkcs12(pki.clientePfx, pki.senha);
+  EXPECT_EQ(c.CNPJ(), "12ABC345000X73");
+  EXPECT_EQ(c.RazaoSocial(), "EMPRESA TESTE LTDA");
+  EXPECT_NO_THROW(ConferirCNPJCertificado("12ABC34501DE35", c.CNPJ()));
+  EXPECT_THROW(ConferirCNPJCertificado("11222333000181", c.CNPJ()), EPdkDFeException);
+}
+
 TEST(Certificado, SenhaErradaEhRecusadaSemMostrarASenha) {
   try {
     Certificado::DeArquivoPkcs12(Pki().clientePfx, "senha-errada-123");
@@ -128,6 +138,13 @@ TEST(ValidarCNPJCertificado, Casos) {
       {"11222333000182", "11222333000181", "Erro CNPJ Documento: Dígito verificador inválido. (11222333000182)"},
       {"12345678909", "11222333000181", nullptr},  // CPF emitter
       {"11444777000161", "", nullptr},             // certificate without CNPJ (e-CPF)
+      // alphanumeric CNPJ: letters count, they are not dropped into a "CPF"
+      {"12ABC34501DE35", "11222333000181", "O CNPJ do Documento é diferente do CNPJ do Certificado Digital"},
+      {"12.abc.345/01de-35", "12ABC345000X73", nullptr},  // same root, lower case and separators
+      {"12ABC34501DE35", "12ABC345000X73", nullptr},
+      {"12ABC34501DE36", "12ABC345000X73", "Erro CNPJ Documento: Dígito verificador inválido. (12ABC34501DE36)"},
+      {"12ABC34501DE35", "11222333AB0152", "O CNPJ do Documento é diferente do CNPJ do Certificado Digital"},
+      {"12ABC3450", "11222333000181", "Erro CNPJ Documento: CNPJ deve ter 14 dígitos. (12ABC3450)"},
   };
   for (const auto& c : casos) {
     SCOPED_TRACE(c.documento);

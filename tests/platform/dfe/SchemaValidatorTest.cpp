@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "platform/xml/XmlDocument.h"
+
 #include <thread>
 #include <vector>
 
@@ -34,6 +36,10 @@ TEST(Validar, FalhasDeLeitura) {
   EXPECT_EQ(msg, "Arquivo de Schema não encontrado: " + kSchemas + "naoExiste_v4.00.xsd");
   EXPECT_FALSE(ssl.Validar("<consStatServ", kSchemas + "consStatServ_v4.00.xsd", msg));
   EXPECT_FALSE(msg.empty());
+  // a valid document behind a DOCTYPE is refused before validation
+  EXPECT_FALSE(ssl.Validar("<!DOCTYPE consStatServ [<!ENTITY a \"b\">]>" + ConsStatServ("2"),
+                           kSchemas + "consStatServ_v4.00.xsd", msg));
+  EXPECT_NE(msg.find(xml::kMsgDtdRecusado), std::string::npos) << msg;
 }
 
 TEST(Validar, NotaAssinadaContraOSchemaDaNFe) {

@@ -134,6 +134,20 @@ TEST_F(AssinaturaXml, NotaAdulteradaFalha) {
   }
 }
 
+TEST_F(AssinaturaXml, DoctypeNaNotaAssinadaEhRecusado) {
+  const std::string assinada = ssl_.Assinar(testpki::NfceExemplo(), "NFe", "infNFe");
+  std::string erro;
+  ASSERT_TRUE(ssl_.VerificarAssinatura(assinada, erro, "infNFe")) << erro;
+  for (const std::string prologo : {"<!DOCTYPE NFe [<!ENTITY a \"b\">]>", "<!DOCTYPE NFe>"}) {
+    std::string texto = assinada;
+    const auto raiz = texto.find("<NFe");
+    ASSERT_NE(raiz, std::string::npos);
+    texto.insert(raiz, prologo);
+    EXPECT_FALSE(ssl_.VerificarAssinatura(texto, erro, "infNFe")) << prologo;
+    EXPECT_NE(erro.find(xml::kMsgDtdRecusado), std::string::npos) << erro;
+  }
+}
+
 TEST_F(AssinaturaXml, IdRepetidoEhRecusado) {
   // A second element carrying the signed Id could pass for the signed one.
   const std::string assinada = ssl_.Assinar(testpki::NfceExemplo(), "NFe", "infNFe");

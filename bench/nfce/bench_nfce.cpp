@@ -1,0 +1,102 @@
+// The NFC-e of a stored 50-line sale as the emission builds it: the order, its
+// lines, movements and look-ups read from the embedded database (statements
+// kept prepared, as the terminal's run keeps them), the note filled and
+// checked, then its XML written. A second case also rewrites the 50 ITENS rows
+// in one commit on a freshly stored sale each run (storing it is not timed);
+// that commit waits for the disk.
+#include <benchmark/benchmark.h>
+
+#include "VendaTeste.h"
+#include "fiscal/document/NFeXmlWriter.h"
+#include "fiscal/document/XmlElementRules.h"
+#include "nfce/LeituraVenda.h"
+#include "nfce/MontaNFCe.h"
+
+using namespace morvela;
+
+namespace {
+
+struct SemLog : nfce::Relator {
+  void Log(const std::string&) override {}
+};
+
+enum class Parte { Tudo, SemEscrever, ComLinhasGravadas, SoLeitura, SoGravacao };
+
+void BM_NotaDeVendaDe50Linhas(benchmark::State& state, Parte parte) {
+  const bool escrever = parte != Parte::SemEscrever;
+  auto banco = nfce::test::BancoDaVenda();
+  nfce::test::VendaTeste v;
+  Currency total;
+  for (int i = 1; i <= 50; ++i) {
+    nfce::test::LinhaTeste l;
+    l.produto = i;
+    l.quantidade = i % 7 == 0 ? "1.250" : std::to_string(1 + i % 3);
+    l.preco = std::to_string(2 + i % 9) + ".90";
+    total += Currency::ParsePlain(l.preco).Multiply(Currency::ParsePlain(l.quantidade)).RoundTo(2, Rounding::HalfEven);
+    v.linhas.push_back(l);
+  }
+  v.descontoPedido = "5.00";
+  nfce::test::PagamentoTeste dinheiro;
+  dinheiro.valor = (total - Currency::FromUnits(5)).FormatPlain(2);
+  v.pagamentos.push_back(dinheiro);
+  nfce::DadosVenda dados;
+  dados.numeroPedido = nfce::test::GravaVenda(banco->Db(), v);
+  nfce::MontadorNFCe montador(banco->Db());
+  dados.CPF_Cliente = "123.456.789-09";
+  nfce::ConfiguracaoEmissao config;
+  config.rgTipoAmb = 0;
+  const fiscal::TDateTime agora = fiscal::xmlregras::CodificarDataHora(2026, 3, 10, 10);
+  config.DataReforma = agora + 365;
+  SemLog relator;
+  std::size_t bytes = 0;
+  if (parte == Parte::SoLeitura || parte == Parte::SoGravacao) {
+    fiscal::TNFe nfe;
+    auto r = montador.Monta(dados, config, 1000, agora, nfe, relator);
+    nfce::LeitorVenda leitor(banco->Db());
+    for (auto _ : state) {
+      if (parte == Parte::SoLeitura) {
+        benchmark::DoNotOptimize(leitor.Le(dados, config, relator));
+      } else {
+        for (auto& x : r.reescritas) {
+          x.muda = true;
+          x.DESCONTO += Currency::FromCents(1);
+        }
+        nfce::GravaItens(banco->Db(), r.reescritas, relator);
+      }
+    }
+    return;
+  }
+  nfce::LeitorVenda leitor(banco->Db());
+  for (auto _ : state) {
+    fiscal::TNFe nfe;
+    if (parte == Parte::ComLinhasGravadas) {
+      state.PauseTiming();
+      dados.numeroPedido = nfce::test::GravaVenda(banco->Db(), v);
+      state.ResumeTiming();
+      montador.Monta(dados, config, 1000, agora, nfe, relator);
+    } else {
+      const nfce::VendaLida venda = leitor.Le(dados, config, relator);
+      nfce::PreencheNFCe(venda, dados, config, 1000, agora, nfe, relator);
+      nfce::ConfereTotais(nfe);
+    }
+    if (escrever) {
+      fiscal::TNFeXmlWriter w(nfe);
+      w.GerarXml();
+      bytes = w.Document.Xml().size();
+    }
+    benchmark::DoNotOptimize(nfe);
+  }
+  state.counters["xml_bytes"] = static_cast<double>(bytes);
+}
+
+}  // namespace
+
+BENCHMARK_CAPTURE(BM_NotaDeVendaDe50Linhas, montar_e_escrever, Parte::Tudo)
+    ->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(BM_NotaDeVendaDe50Linhas, so_montar, Parte::SemEscrever)
+    ->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(BM_NotaDeVendaDe50Linhas, montar_gravar_linhas_e_escrever, Parte::ComLinhasGravadas)
+    ->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(BM_NotaDeVendaDe50Linhas, leitura, Parte::SoLeitura)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_NotaDeVendaDe50Linhas, linhas_gravadas, Parte::SoGravacao)->Unit(benchmark::kMillisecond);
+BENCHMARK_MAIN();

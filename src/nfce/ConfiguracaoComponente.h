@@ -1,0 +1,63 @@
+#pragma once
+// The fiscal component's settings taken from the sale form's settings
+// controls: once when the form is shown (CSC and the receipt options) and at
+// the start of every emission (model, version, QR code version and the
+// receipt layout). The two receipt components are described by the values
+// they receive; the receipt layer applies them.
+//
+// Include as: #include "nfce/ConfiguracaoComponente.h"
+
+#include <optional>
+#include <string>
+
+#include "fiscal/services/TConfiguracoesNFe.h"
+
+namespace morvela::nfce {
+
+// The settings controls read (filled from PDV.ini, Config.ini and TBCONFIGURACOES).
+struct ControlesNFCe {
+  std::string edtCSCId, edtCSCNumero;
+  bool chkImprimirItem1Linha = false;
+  bool chkImprimirDescAcresItem = true;
+  int cbModeloDF = 1;         // ordinal of the model (1: NFC-e)
+  int cbVersaoDF = 3;         // ordinal of the layout version (3: 4.00)
+  int CB_modo_impressao = 0;  // 0 complete, 1 simplified (QR code beside the text)
+  std::string Edt_Largura_Bobina, Edt_Margem_Inferior, Edt_Margem_Superior, Edt_Margem_Esquerda, Edt_Margem_Direita;
+  bool Chk_Usa_Logo = false;
+  std::string Edt_Logo_NFCe;
+  int ComboBoximpressora = -1;  // Windows printer chosen, -1 none
+  std::string Preview_Cupom;    // Config.ini [IMPRESSAO] PREVIEW_CUPOM
+  std::string TIPO_IMPRESSAO;   // 'S': ESC/POS receipt printer
+};
+
+// What the ESC/POS receipt component receives.
+struct AjustesDANFCeEscPos {
+  bool ImprimeEmUmaLinha = false;
+  bool ImprimeDescAcrescItem = false;
+};
+
+// What the report receipt component receives; an empty optional leaves its value as it was.
+struct AjustesDANFCeRelatorio {
+  bool MostraPreview = false;
+  std::optional<bool> ImprimeQRCodeLateral;
+  std::optional<int> LarguraBobina;
+  int MargemInferior = 1, MargemSuperior = 10, MargemEsquerda = 1, MargemDireita = 5;
+  std::string Logo;
+  bool ExpandeLogoMarca = false;
+  bool ImprimeDescAcrescItem = false;
+};
+
+// The receipt component attached to the fiscal component for the emission.
+enum class DanfeDaEmissao { Relatorio, EscPos };
+
+// When the sale form is shown: the CSC of the QR code and the receipts' item options.
+void ConfigurarComponente(const ControlesNFCe& c, fiscal::TConfiguracoesNFe& conf, AjustesDANFCeEscPos& escpos,
+                          AjustesDANFCeRelatorio& relatorio);
+
+// At the start of every emission. Every DANFCe of a sale being issued is
+// printed by the report layout, so that is the one attached (the result).
+// Throws ErroNFCe naming the edit whose text is not a whole number.
+DanfeDaEmissao AjustesDaEmissao(const ControlesNFCe& c, fiscal::TConfiguracoesNFe& conf,
+                                AjustesDANFCeRelatorio& relatorio);
+
+}  // namespace morvela::nfce

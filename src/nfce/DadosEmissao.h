@@ -1,0 +1,48 @@
+#pragma once
+// What the NFC-e of a sale reads besides the database: the sale form's state
+// for the sale being issued and the terminal's settings.
+//
+// Include as: #include "nfce/DadosEmissao.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "fiscal/document/ModelTypes.h"
+#include "platform/types/Currency.h"
+
+namespace morvela::nfce {
+
+// The sale form's fields of the sale being issued.
+struct DadosVenda {
+  std::int32_t numeroPedido = 0;  // TbPedidosNUMERO
+  // Customer typed for the sale (CPF or CNPJ, with or without separators) and
+  // the customer fields used when the document is not registered.
+  std::string CPF_Cliente, Nome_Cliente, End_Cliente, Nro_cliente, Compl_Cliente, Bairro_Cliente, Munic_Cliente,
+      UF_Cliente, Fone_Cliente;
+  bool Tem_Tele_Entrega = false;
+  bool Controle_Desconto_Item = false;  // discounts were given per line
+  bool Origem_Orcamento = false;        // the sale came from a quote
+  bool Origem_Promocao = false;         // ... with promotion prices
+  Currency Taxa_Servico;                // the order's service fee
+  std::string EdPDV = "001", EdtNomeOper, EdtNomeVen;
+};
+
+// Terminal settings read by the note.
+struct ConfiguracaoEmissao {
+  std::string EdtSerie_Cupom = "1";
+  int rgTipoAmb = 1;                   // 0 production, 1 homologation
+  fiscal::TDateTime DataReforma = 0;   // Config.ini [BANCOS] DATA_REFORMA
+  bool CB_Emite_Senha = false;
+  bool emissaoOffline = false;         // LbStatus reads "Emissão Offline"
+  int TipoAmbienteTEF = 0;             // 1: the TEF provider's test environment
+  std::string CNPJCredenciadora;
+  std::string Codigo_Empresa = "1";    // TEMPRESA CODIGO of the emitter
+  // The pick-up ticket drawn for the consumer text when CB_Emite_Senha is set.
+  std::function<std::string()> gera_senha;
+};
+
+// The tax-reform groups apply: homologation, or production from DATA_REFORMA on.
+bool ReformaEmVigor(const ConfiguracaoEmissao& c, fiscal::TDateTime agora);
+
+}  // namespace morvela::nfce

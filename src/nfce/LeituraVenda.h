@@ -1,0 +1,40 @@
+#pragma once
+// Reads a stored sale for its NFC-e (order, lines by SEQ with their products,
+// cash movements each with its own card transaction, emitter, operation
+// nature, registered customer, authorised XML recipients, approximate tax
+// rates and CEST codes). Every value is a bound parameter.
+//
+// Include as: #include "nfce/LeituraVenda.h"
+
+#include <string>
+
+#include "nfce/DadosEmissao.h"
+#include "nfce/Relator.h"
+#include "nfce/VendaLida.h"
+#include "platform/db/Database.h"
+#include "platform/db/Query.h"
+
+namespace morvela::nfce {
+
+// Keeps its statements prepared from one sale to the next (the terminal's
+// connection lives for the whole run).
+class LeitorVenda {
+ public:
+  explicit LeitorVenda(db::Database& db);
+  ~LeitorVenda();
+  VendaLida Le(const DadosVenda& venda, const ConfiguracaoEmissao& config, Relator& relator);
+
+ private:
+  db::Query pedido_, empresa_, natureza_, porCgc_, porCpf_, autorizados_, linhas_, ibpt_, cest_, caixa_, tef_;
+};
+
+// One sale read with statements of its own. Throws ErroNFCe when the order, its lines or its cash movements cannot be
+// read; the look-ups of the nature, the regime and the recipients are shown,
+// logged and left empty, and the note goes on.
+VendaLida LeVenda(db::Database& db, const DadosVenda& venda, const ConfiguracaoEmissao& config, Relator& relator);
+
+// A CPF (11 digits) with its middle digits hidden, for the log: "123.***.***-09";
+// other documents as given.
+std::string MascaraCPF(const std::string& documento);
+
+}  // namespace morvela::nfce

@@ -1,0 +1,87 @@
+#pragma once
+// The NFC-e (model 65, layout 4.00) of a stored sale: identification,
+// emitter, recipient, authorised XML recipients, transport, one item per sale
+// line with its taxes, one payment per cash movement with the change, the
+// consumer text and the totals. The note is checked to add up before it is
+// handed on to be signed.
+//
+//   NumeroNFCe n = numeracao.TomaNumero();
+//   TNFe nfe;
+//   ResultadoNFCe r = MontaNFCe(db, venda, config, n.numero, agora, nfe, relator);
+//
+// Include as: #include "nfce/MontaNFCe.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "fiscal/document/NFe.h"
+#include "nfce/DadosEmissao.h"
+#include "nfce/Relator.h"
+#include "nfce/VendaLida.h"
+#include "platform/db/Database.h"
+
+namespace morvela::nfce {
+
+// What the ITENS row of a line is rewritten with so the stored order agrees with the note.
+struct ReescritaItem {
+  std::int32_t ID_ITENS = 0;
+  std::int32_t SEQ = 0;  // the item number in the note
+  Currency DESCONTO, ACRESCIMO, VALOR_TOTAL;
+  bool muda = true;  // differs from what the row holds
+};
+
+struct ResultadoNFCe {
+  Currency totalTributos;       // approximate taxes of the items (T)
+  Currency percentualTributos;  // their share of the order total (P)
+  Currency valorRecebido;       // sum of the payments
+  Currency valorTroco;          // received minus the note's total (negative when short)
+  std::string especie;          // payment kind of the first movement (E)
+  Currency Total_IBS_Estadual, Total_IBS_Municipal, Total_IBS, Total_CBS;
+  std::vector<ReescritaItem> reescritas;
+};
+
+// Fills `nfe` (cleared first) from a sale already read. No database access.
+// `agora` is the emission's date and time. Throws ErroNFCe when a product
+// value cannot be used.
+ResultadoNFCe PreencheNFCe(const VendaLida& venda, const DadosVenda& dados, const ConfiguracaoEmissao& config,
+                           std::int64_t numero, fiscal::TDateTime agora, fiscal::TNFe& nfe, Relator& relator);
+
+// Rewrites the order's lines that change (SEQ, DESCONTO, ACRESCIMO,
+// VALOR_TOTAL) by row, all in one unit of work; a failure is shown and logged
+// and nothing is changed. True when written.
+bool GravaItens(db::Database& db, const std::vector<ReescritaItem>& reescritas, Relator& relator);
+
+class LeitorVenda;
+
+// The build of MontaNFCe with its statements kept prepared from one sale to
+// the next, for the terminal's run.
+class MontadorNFCe {
+ public:
+  explicit MontadorNFCe(db::Database& db);
+  ~MontadorNFCe();
+  ResultadoNFCe Monta(const DadosVenda& dados, const ConfiguracaoEmissao& config, std::int64_t numero,
+                      fiscal::TDateTime agora, fiscal::TNFe& nfe, Relator& relator);
+
+ private:
+  db::Database& db_;
+  std::unique_ptr<LeitorVenda> leitor_;
+};
+
+// The whole build: read the sale, fill the note, rewrite the lines, check the
+// sums (ConfereTotais). Throws ErroNFCe when the note cannot be built or does
+// not add up.
+ResultadoNFCe MontaNFCe(db::Database& db, const DadosVenda& dados, const ConfiguracaoEmissao& config,
+                        std::int64_t numero, fiscal::TDateTime agora, fiscal::TNFe& nfe, Relator& relator);
+
+// Refuses (ErroNFCe naming the total) a note whose totals are not the sums of
+// its items, whose vNF does not follow from them, whose payments less the
+// change are not vNF, or whose item tax amounts do not follow from the base
+// and rate it shows.
+void ConfereTotais(const fiscal::TNFe& nfe);
+
+// Brand of a card network name (case ignored); bcOutros when none matches.
+fiscal::TdfBandeiraCartao Retorna_Bandeira(const std::string& rede);
+
+}  // namespace morvela::nfce

@@ -1,0 +1,30 @@
+#pragma once
+// Steps of the note's build shared by its source files (not for callers).
+
+#include "nfce/MontaNFCe.h"
+#include "sale/items/Numeros.h"
+
+namespace morvela::nfce::detail {
+
+// Amounts of the note: cents, an exact half to the even neighbour.
+inline Currency Centavos(Currency v) { return v.RoundTo(2, Rounding::HalfEven); }
+// base × percentage / 100, in cents, rounded once.
+inline Currency Percentual(Currency base, Currency perc) { return sale::items::PercentualArredonda(base, perc, 2); }
+
+// Running sums kept while the items are filled.
+struct Somas {
+  Currency vBC, vICMS, vBCST, vST, vPIS, vCOFINS, vDesc, vOutro, vProd, tributos;
+};
+
+void PreencheCabecalho(const VendaLida& v, const DadosVenda& d, const ConfiguracaoEmissao& c, std::int64_t numero,
+                       fiscal::TDateTime agora, bool reforma, fiscal::TNFe& nfe, Relator& relator);
+void PreencheItens(const VendaLida& v, const DadosVenda& d, bool reforma, bool simples, fiscal::TNFe& nfe,
+                   Somas& somas, ResultadoNFCe& r, Relator& relator);
+void PreencheImpostos(const LinhaLida& l, Currency vDesc, bool reforma, bool simples, fiscal::TDetCollectionItem& det,
+                      Somas& somas, ResultadoNFCe& r, Relator& relator);
+void PreenchePagamentos(const VendaLida& v, const ConfiguracaoEmissao& c, Currency totalNota, fiscal::TNFe& nfe,
+                        ResultadoNFCe& r, Relator& relator);
+void PreencheTotais(bool reforma, const Somas& somas, const ResultadoNFCe& r, fiscal::TNFe& nfe);
+void PreencheInfCpl(const DadosVenda& d, const ConfiguracaoEmissao& c, const ResultadoNFCe& r, fiscal::TNFe& nfe);
+
+}  // namespace morvela::nfce::detail

@@ -1,0 +1,73 @@
+#pragma once
+// NFC-e numbers of the terminal: the emitter's generator SEQ_NFCE_<code> and
+// the table CONTROLE_NFCE, where every number handed out is recorded and a
+// number whose emission failed is offered again before the generator moves.
+//
+// Taking a free number is exclusive across terminals sharing one database: the
+// row is reserved by an update that only succeeds while it is still free, and
+// a row another terminal is reserving at that moment is skipped.
+//
+// Include as: #include "nfce/NumeracaoNFCe.h"
+
+#include <cstdint>
+#include <string>
+
+#include "nfce/Relator.h"
+#include "platform/db/Database.h"
+
+namespace morvela::nfce {
+
+// A number taken for one emission.
+struct NumeroNFCe {
+  std::int64_t numero = 0;
+  bool reservado = false;  // came from a free CONTROLE_NFCE row (else from the generator)
+  std::string Texto() const { return std::to_string(numero); }
+};
+
+class NumeracaoNFCe {
+ public:
+  // `computador` is the terminal's computer name (cut to 30 characters).
+  NumeracaoNFCe(db::Database& db, std::string computador, Relator& relator);
+
+  // Makes sure the emitter's generator exists (a new one continues the older
+  // numbering) and gives back this terminal's reservations left by a run that
+  // ended in the middle of an emission. Returns the generator's name.
+  std::string Cria_Sequencia_NFCe(const std::string& codigoEmitente);
+  const std::string& GeneratorNFCE() const noexcept { return generator_; }
+
+  // Free row first (reserved for this terminal and committed), else the next
+  // value of the generator. Throws ErroNFCe ("Erro 02 ...") on a database error.
+  NumeroNFCe TomaNumero();
+
+  bool Existe_Registro(std::int64_t numero);
+  // Used: update the row or insert it. Reported and logged on failure (false).
+  bool MarcaUsado(std::int64_t numero);
+  // Free again, for a failed send (inserted when the number had no row yet).
+  bool MarcaLivre(std::int64_t numero);
+  // An emission that ended before the number was marked: the number goes back
+  // to the free rows, so it is neither lost nor left reserved.
+  void Devolve(const NumeroNFCe& numero);
+
+  const std::string& Computador() const noexcept { return computador_; }
+
+ private:
+  bool Atu_Tabela_controle(std::int64_t numero, const char* status, bool inserir);
+
+  db::Database& db_;
+  std::string computador_;
+  Relator& relator_;
+  std::string generator_;
+};
+
+// The manual set of the generator ("Alterar Nº Sequência"): the next number
+// handed out is `EDT_NOTA` + 1.
+struct ResultadoAlteraSequencia {
+  bool ok = false;
+  std::string mensagem;  // shown to the operator when not ok
+  std::string foco;      // the edit that gets the focus: "EdtSerie_Cupom" or "EDT_NOTA"
+};
+ResultadoAlteraSequencia SPB_notaClick(db::Database& db, const std::string& EdtSerie_Cupom,
+                                       const std::string& EDT_NOTA, const std::string& Codigo_Empresa,
+                                       Relator& relator);
+
+}  // namespace morvela::nfce

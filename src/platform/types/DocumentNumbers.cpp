@@ -1,0 +1,60 @@
+#include "platform/types/DocumentNumbers.h"
+
+#include <algorithm>
+
+#include "platform/types/Digits.h"
+
+namespace morvela::docs {
+namespace {
+
+using text::IsDigit;
+
+bool IsUpper(char c) { return c >= 'A' && c <= 'Z'; }
+
+bool TodosIguais(std::string_view s) {
+  return !s.empty() && std::all_of(s.begin(), s.end(), [&](char c) { return c == s.front(); });
+}
+
+}  // namespace
+
+int DigitoModulo11(std::string_view texto, int pesoMaximo) {
+  long long soma = 0;
+  int peso = 2;
+  for (auto it = texto.rbegin(); it != texto.rend(); ++it) {
+    soma += static_cast<long long>(*it - '0') * peso;
+    peso = peso >= pesoMaximo ? 2 : peso + 1;
+  }
+  const long long r = ((soma % 11) + 11) % 11;
+  return r < 2 ? 0 : static_cast<int>(11 - r);
+}
+
+std::optional<std::string> SemSeparadores(std::string_view texto) {
+  std::string r;
+  r.reserve(texto.size());
+  for (char c : texto) {
+    if (c == '.' || c == '-' || c == '/' || c == ' ') continue;
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (!IsDigit(c) && !IsUpper(c)) return std::nullopt;
+    r += c;
+  }
+  return r;
+}
+
+bool ValidarCPF(std::string_view cpf) {
+  const auto s = SemSeparadores(cpf);
+  if (!s || s->size() != 11 || !text::AllDigits(*s) || TodosIguais(*s)) return false;
+  const std::string_view v(*s);
+  return DigitoModulo11(v.substr(0, 9), 11) == v[9] - '0' && DigitoModulo11(v.substr(0, 10), 11) == v[10] - '0';
+}
+
+bool ValidarCNPJ(std::string_view cnpj) {
+  const auto s = SemSeparadores(cnpj);
+  if (!s || s->size() != 14 || TodosIguais(*s)) return false;
+  const std::string_view v(*s);
+  if (!std::all_of(v.begin(), v.begin() + 12, [](char c) { return IsDigit(c) || IsUpper(c); }) || !IsDigit(v[12]) ||
+      !IsDigit(v[13]))
+    return false;
+  return DigitoModulo11(v.substr(0, 12), 9) == v[12] - '0' && DigitoModulo11(v.substr(0, 13), 9) == v[13] - '0';
+}
+
+}  // namespace morvela::docs

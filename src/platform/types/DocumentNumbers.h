@@ -1,0 +1,30 @@
+#pragma once
+// Brazilian document numbers: the modulo-11 check digit, CPF and CNPJ (numeric
+// and alphanumeric). The one validator every layer uses: the XML writer, the
+// certificate check before signing, the field utilities.
+//
+// Include as: #include "platform/types/DocumentNumbers.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace morvela::docs {
+
+// Modulo-11 digit of `texto`: each character counts as its code minus the code
+// of '0' (so a capital letter of an alphanumeric CNPJ counts 17..42); weights
+// run from 2 up to `pesoMaximo` starting at the rightmost character and start
+// again; `r` the remainder of the sum by 11 gives 0 when r is 0 or 1, else 11 - r.
+int DigitoModulo11(std::string_view texto, int pesoMaximo = 9);
+
+// The document without its usual separators (. - / and blanks), letters in
+// upper case; nothing when another character is present.
+std::optional<std::string> SemSeparadores(std::string_view texto);
+
+// CPF: 11 digits (separators ignored), not all equal, both check digits right.
+bool ValidarCPF(std::string_view cpf);
+// CNPJ: 14 characters (separators ignored, letters taken in upper case): 12
+// digits or capital letters, then two check digits; not all equal.
+bool ValidarCNPJ(std::string_view cnpj);
+
+}  // namespace morvela::docs

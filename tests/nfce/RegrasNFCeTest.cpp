@@ -1,0 +1,289 @@
+// Rules of the NFC-e build that the groups of the note alone do not show: the
+// lines written back, the log, the XML recipients, the sum check and the card
+// brands.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "NotaTeste.h"
+#include "VendaTeste.h"
+#include "nfce/LeituraVenda.h"
+#include "nfce/NumeracaoNFCe.h"
+#include "platform/db/Query.h"
+
+namespace morvela::nfce::test {
+namespace {
+
+struct LinhaGravada {
+  int seq;
+  Currency desconto, acrescimo, total;
+};
+
+std::vector<LinhaGravada> LinhasGravadas(db::Database& db, int pedido) {
+  db::Query q(db);
+  q.SQL.Add("select SEQ, DESCONTO, ACRESCIMO, VALOR_TOTAL from ITENS where NROPED = :N order by ID_ITENS");
+  q.ParamByName("N").AsInteger(pedido);
+  q.Open();
+  std::vector<LinhaGravada> r;
+  for (; !q.Eof(); q.Next())
+    r.push_back({q.FieldByName("SEQ").AsInteger(), Currency::FromDouble(q.FieldByName("DESCONTO").AsDouble()),
+                 q.FieldByName("ACRESCIMO").AsCurrency(), q.FieldByName("VALOR_TOTAL").AsCurrency()});
+  return r;
+}
+
+LinhaTeste L(int produto, const char* qtd, const char* preco, int seq) {
+  LinhaTeste l;
+  l.produto = produto;
+  l.quantidade = qtd;
+  l.preco = preco;
+  l.seq = seq;
+  return l;
+}
+
+PagamentoTeste Pago(const char* valor) {
+  PagamentoTeste p;
+  p.valor = valor;
+  return p;
+}
+
+ConfiguracaoEmissao Producao() {
+  ConfiguracaoEmissao c;
+  c.rgTipoAmb = 0;
+  c.DataReforma = AgoraTeste() + 365;
+  return c;
+}
+
+Currency C(const char* t) { return Currency::ParsePlain(t); }
+
+// Lines SEQ 4, 7 and 9 (the one in the middle of quantity 0), the same product
+// on two lines, an order discount and a service fee: each row is rewritten once
+// with its own values, the zero line is left alone.
+TEST(ItensDaNota, CadaLinhaGravadaComSeusProprosValores) {
+  auto banco = BancoDaVenda();
+  VendaTeste v{{L(1, "1", "30.00", 4), L(1, "0", "30.00", 7), L(1, "1", "70.00", 9)}, {Pago("100.00")}};
+  v.descontoPedido = "10.00";
+  v.taxaServico = "10.00";
+  const int pedido = GravaVenda(banco->Db(), v);
+  DadosVenda d;
+  d.numeroPedido = pedido;
+  d.Taxa_Servico = C("10.00");
+  RelatorTeste relator;
+  fiscal::TNFe nfe;
+  MontaNFCe(banco->Db(), d, Producao(), 7, AgoraTeste(), nfe, relator);
+
+  ASSERT_EQ(nfe.Det.Count(), 2);
+  EXPECT_EQ(nfe.Det[0].Prod.vDesc, C("3.00"));
+  EXPECT_EQ(nfe.Det[1].Prod.vDesc, C("7.00"));
+  EXPECT_EQ(nfe.Det[0].Prod.vOutro, C("3.00"));
+  EXPECT_EQ(nfe.Det[1].Prod.vOutro, C("7.00"));
+  const auto linhas = LinhasGravadas(banco->Db(), pedido);
+  ASSERT_EQ(linhas.size(), 3u);
+  EXPECT_EQ(linhas[0].seq, 1);
+  EXPECT_EQ(linhas[0].desconto, C("3.00"));
+  EXPECT_EQ(linhas[0].acrescimo, C("3.00"));
+  EXPECT_EQ(linhas[0].total, C("30.00"));
+  EXPECT_EQ(linhas[1].seq, 7) << "a line of quantity 0 is no item and is not renumbered";
+  EXPECT_EQ(linhas[1].desconto, C("0"));
+  EXPECT_EQ(linhas[2].seq, 2);
+  EXPECT_EQ(linhas[2].desconto, C("7.00"));
+  EXPECT_EQ(linhas[2].acrescimo, C("7.00"));
+  EXPECT_EQ(linhas[2].total, C("70.00"));
+}
+
+// Discounts given per line keep their own value on every line, also when the
+// same product is on both: no line takes the share of another.
+TEST(ItensDaNota, DescontoDaPropriaLinhaComMesmoProduto) {
+  auto banco = BancoDaVenda();
+  VendaTeste v{{L(1, "1", "30.00", 1), L(1, "2", "30.00", 2)}, {Pago("83.00")}};
+  v.linhas[0].desconto = "2.00";
+  v.linhas[1].desconto = "5.00";
+  const int pedido = GravaVenda(banco->Db(), v);
+  DadosVenda d;
+  d.numeroPedido = pedido;
+  d.Controle_Desconto_Item = true;
+  RelatorTeste relator;
+  fiscal::TNFe nfe;
+  MontaNFCe(banco->Db(), d, Producao(), 8, AgoraTeste(), nfe, relator);
+  const auto linhas = LinhasGravadas(banco->Db(), pedido);
+  ASSERT_EQ(linhas.size(), 2u);
+  EXPECT_EQ(linhas[0].desconto, C("2.00"));
+  EXPECT_EQ(linhas[0].total, C("28.00"));
+  EXPECT_EQ(linhas[1].desconto, C("5.00"));
+  EXPECT_EQ(linhas[1].total, C("55.00"));
+}
+
+// The document typed for the sale is masked in every log line; the note keeps it whole.
+TEST(DestinatarioDaNota, CpfMascaradoNoLog) {
+  auto banco = BancoDaVenda();
+  const int pedido = GravaVenda(banco->Db(), {{L(1, "1", "10.00", 1)}, {Pago("10.00")}});
+  DadosVenda d;
+  d.numeroPedido = pedido;
+  d.CPF_Cliente = "123.456.789-09";
+  RelatorTeste relator;
+  fiscal::TNFe nfe;
+  MontaNFCe(banco->Db(), d, Producao(), 9, AgoraTeste(), nfe, relator);
+  EXPECT_EQ(nfe.Dest.CNPJCPF, "12345678909");
+  bool identificou = false;
+  for (const std::string& l : relator.logs) {
+    EXPECT_EQ(l.find("456"), std::string::npos) << l;
+    EXPECT_EQ(l.find("12345678909"), std::string::npos) << l;
+    if (l == "PDV - 03 -Identificar CPF/CNPJ: 123.***.***-09") identificou = true;
+  }
+  EXPECT_TRUE(identificou);
+  EXPECT_EQ(MascaraCPF("12345678909"), "123******09");
+  EXPECT_EQ(MascaraCPF("11.444.777/0001-61"), "11.444.777/0001-61");
+}
+
+// A registered customer found by CPF supplies the recipient's name and address.
+TEST(DestinatarioDaNota, ClienteCadastradoPorCpf) {
+  auto banco = BancoDaVenda();
+  const int pedido = GravaVenda(banco->Db(), {{L(1, "1", "10.00", 1)}, {Pago("10.00")}});
+  DadosVenda d;
+  d.numeroPedido = pedido;
+  d.CPF_Cliente = "390.533.447-05";
+  d.Nome_Cliente = "NOME DIGITADO";
+  RelatorTeste relator;
+  fiscal::TNFe nfe;
+  MontaNFCe(banco->Db(), d, Producao(), 10, AgoraTeste(), nfe, relator);
+  EXPECT_EQ(nfe.Dest.xNome, "MARIA CADASTRADA");
+  EXPECT_EQ(nfe.Dest.EnderDest.cMun, 4304606);
+}
+
+// Every registered recipient with a valid document reaches the note; an
+// invalid one is left out and logged.
+TEST(AutorizadosXml, CadastradosChegamANota) {
+  auto banco = BancoDaVenda();
+  db::Query q(banco->Db());
+  q.SQL.Add("insert into AUTORIZADOS_XML (NOME_AUTORIZADOS, CNPJCPF_AUTORIZADOS) values (:N, :D)");
+  for (auto [nome, doc] : {std::pair{"CONTADORA", "52998224725"}, std::pair{"ERRADO", "1234567890123"}}) {
+    q.ParamByName("N").AsString(nome);
+    q.ParamByName("D").AsString(doc);
+    q.ExecSQL();
+  }
+  banco->Db().CommitRetaining();
+  const int pedido = GravaVenda(banco->Db(), {{L(1, "1", "10.00", 1)}, {Pago("10.00")}});
+  DadosVenda d;
+  d.numeroPedido = pedido;
+  RelatorTeste relator;
+  fiscal::TNFe nfe;
+  MontaNFCe(banco->Db(), d, Producao(), 11, AgoraTeste(), nfe, relator);
+  ASSERT_EQ(nfe.autXML.Count(), 2);
+  EXPECT_EQ(nfe.autXML[0].CNPJCPF, "11444777000161");
+  EXPECT_EQ(nfe.autXML[1].CNPJCPF, "52998224725");
+  bool logado = false;
+  for (const auto& l : relator.logs) logado |= l.find("Erro PDV 9602") != std::string::npos;
+  EXPECT_TRUE(logado);
+}
+
+// The sum check refuses a note that does not add up and names the total.
+struct Adulteracao {
+  const char* nome;
+  std::function<void(fiscal::TNFe&)> muda;
+  const char* esperado;  // part of the message; empty: the note passes
+};
+
+class ConferenciaDaNota : public ::testing::TestWithParam<Adulteracao> {};
+
+void PrintTo(const Adulteracao& a, std::ostream* os) { *os << a.nome; }
+
+TEST_P(ConferenciaDaNota, RecusaComOTotalNomeado) {
+  auto banco = BancoDaVenda();
+  LinhaTeste l = L(5001, "1", "100.00", 1);
+  l.aliqIcms = "17";
+  const int pedido = GravaVenda(banco->Db(), {{l, L(5006, "1", "100.00", 2)}, {Pago("210.00")}});
+  DadosVenda d;
+  d.numeroPedido = pedido;
+  ConfiguracaoEmissao c = Producao();
+  c.Codigo_Empresa = "2";
+  RelatorTeste relator;
+  fiscal::TNFe nfe;
+  MontaNFCe(banco->Db(), d, c, 12, AgoraTeste(), nfe, relator);
+  GetParam().muda(nfe);
+  if (!*GetParam().esperado) {
+    EXPECT_NO_THROW(ConfereTotais(nfe));
+    return;
+  }
+  try {
+    ConfereTotais(nfe);
+    FAIL() << "a note that does not add up passed";
+  } catch (const ErroNFCe& e) {
+    EXPECT_NE(std::string(e.what()).find(GetParam().esperado), std::string::npos) << e.what();
+    EXPECT_EQ(std::string(e.what()).rfind("Erro PDV 9604", 0), 0u) << e.what();
+  }
+}
+
+const Currency kCentavo = Currency::FromCents(1);
+
+INSTANTIATE_TEST_SUITE_P(
+    Adulteracoes, ConferenciaDaNota,
+    ::testing::Values(
+        Adulteracao{"Intacta", [](fiscal::TNFe&) {}, ""},
+        Adulteracao{"VProdDoItem", [](fiscal::TNFe& n) { n.Det[0].Prod.vProd += kCentavo; }, "total vProd"},
+        Adulteracao{"VDescTotal", [](fiscal::TNFe& n) { n.Total.ICMSTot.vDesc += kCentavo; }, "total vDesc"},
+        Adulteracao{"VOutroDoItem", [](fiscal::TNFe& n) { n.Det[1].Prod.vOutro += kCentavo; }, "total vOutro"},
+        Adulteracao{"VICMSForaDaAliquota",
+                    [](fiscal::TNFe& n) {
+                      n.Det[0].Imposto.ICMS.vICMS += Currency::FromCents(5);
+                      n.Total.ICMSTot.vICMS += Currency::FromCents(5);
+                    },
+                    "item 1 vICMS"},
+        Adulteracao{"VBCTotal", [](fiscal::TNFe& n) { n.Total.ICMSTot.vBC += kCentavo; }, "total vBC"},
+        Adulteracao{"VICMSSTForaDaBase",
+                    [](fiscal::TNFe& n) { n.Det[1].Imposto.ICMS.vBCST += Currency::FromUnits(1); }, "item 2 vICMSST"},
+        Adulteracao{"VNF", [](fiscal::TNFe& n) { n.Total.ICMSTot.vNF += kCentavo; }, "total vNF"},
+        Adulteracao{"Pagamento", [](fiscal::TNFe& n) { n.pag[0].vPag -= kCentavo; }, "pagamentos"},
+        Adulteracao{"Troco", [](fiscal::TNFe& n) { n.pag.vTroco += kCentavo; }, "pagamentos"}),
+    [](const auto& info) { return std::string(info.param.nome); });
+
+// An emission whose note cannot be built: the lines stay as stored, the
+// number taken goes back to the free numbers, the message names the product.
+TEST(EmissaoQueFalha, NadaGravadoENumeroDevolvido) {
+  auto banco = BancoDaVenda();
+  db::Query q(banco->Db());
+  q.SQL.Add("update PRODUTOS set ICMS_BC_MOD = 'X' where CODIGO = 5001");
+  q.ExecSQL();
+  banco->Db().CommitRetaining();
+  VendaTeste v{{L(1, "1", "30.00", 3), L(5001, "1", "70.00", 5)}, {Pago("90.00")}};
+  v.descontoPedido = "10.00";
+  const int pedido = GravaVenda(banco->Db(), v);
+  RelatorTeste relator;
+  NumeracaoNFCe numeracao(banco->Db(), "PDV-A", relator);
+  numeracao.Cria_Sequencia_NFCe("1");
+  const NumeroNFCe numero = numeracao.TomaNumero();
+  DadosVenda d;
+  d.numeroPedido = pedido;
+  ConfiguracaoEmissao c = Producao();
+  c.Codigo_Empresa = "2";
+  fiscal::TNFe nfe;
+  try {
+    MontaNFCe(banco->Db(), d, c, numero.numero, AgoraTeste(), nfe, relator);
+    FAIL() << "the note was built";
+  } catch (const ErroNFCe& e) {
+    EXPECT_NE(std::string(e.what()).find("produto 5001"), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find("ICMS_BC_MOD"), std::string::npos) << e.what();
+    numeracao.Devolve(numero);
+  }
+  const auto linhas = LinhasGravadas(banco->Db(), pedido);
+  EXPECT_EQ(linhas[0].seq, 3);
+  EXPECT_EQ(linhas[0].desconto, C("0"));
+  EXPECT_EQ(linhas[1].seq, 5);
+  EXPECT_EQ(linhas[1].total, C("70.00"));
+  NumeracaoNFCe outro(banco->Db(), "PDV-B", relator);
+  outro.Cria_Sequencia_NFCe("1");
+  EXPECT_EQ(outro.TomaNumero().numero, numero.numero) << "the number of the failed emission is handed out again";
+}
+
+TEST(BandeiraDoCartao, NomesSemDiferencaDeCaixa) {
+  using fiscal::TdfBandeiraCartao;
+  const std::pair<const char*, TdfBandeiraCartao> casos[] = {
+      {"visa", TdfBandeiraCartao::bcVisa},        {"VISA", TdfBandeiraCartao::bcVisa},
+      {"ELO", TdfBandeiraCartao::bcElo},          {"Alelo", TdfBandeiraCartao::bcOutros},
+      {"", TdfBandeiraCartao::bcOutros},          {"hipercard", TdfBandeiraCartao::bcHipercard},
+      {"Hiper", TdfBandeiraCartao::bcHiper},      {"verocheque", TdfBandeiraCartao::bcVerocheque},
+      {"Ticket", TdfBandeiraCartao::bcTicket},    {"MASTER", TdfBandeiraCartao::bcOutros},
+  };
+  for (const auto& [nome, bandeira] : casos) EXPECT_EQ(Retorna_Bandeira(nome), bandeira) << nome;
+}
+
+}  // namespace
+}  // namespace morvela::nfce::test
