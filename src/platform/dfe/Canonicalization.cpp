@@ -37,9 +37,15 @@ int Visivel(void* dados, xmlNodePtr no, xmlNodePtr pai) {
   return 1;
 }
 
-int Escrever(void* contexto, const char* bytes, int tamanho) {
-  static_cast<std::string*>(contexto)->append(bytes, static_cast<size_t>(tamanho));
-  return tamanho;
+// Output callback of libxml2: a failure to grow the text is an I/O error to
+// libxml2 (-1), never an exception through its frames.
+int Escrever(void* contexto, const char* bytes, int tamanho) noexcept {
+  try {
+    static_cast<std::string*>(contexto)->append(bytes, static_cast<size_t>(tamanho));
+    return tamanho;
+  } catch (...) {
+    return -1;
+  }
 }
 
 // ---- the direct writer

@@ -59,14 +59,13 @@ void RegistrarIds(xmlDocPtr doc, const std::string& atributoId, std::string& err
   for (xmlNodePtr el : ElementosPorNome(xmlDocGetRootElement(doc), {})) {
     for (xmlAttrPtr a = el->properties; a; a = a->next) {
       if (a->ns != nullptr || NomeLocal(reinterpret_cast<xmlNodePtr>(a)) != atributoId) continue;
-      xmlChar* valor = xmlNodeListGetString(doc, a->children, 1);
-      if (valor == nullptr) continue;
-      if (xmlGetID(doc, valor) != nullptr) {
-        if (erro.empty()) erro = std::string("Id duplicado no XML: ") + reinterpret_cast<char*>(valor);
+      const xml::XmlCharPtr valor(xmlNodeListGetString(doc, a->children, 1));
+      if (!valor) continue;
+      if (xmlGetID(doc, valor.get()) != nullptr) {
+        if (erro.empty()) erro = std::string("Id duplicado no XML: ") + reinterpret_cast<const char*>(valor.get());
       } else {
-        xmlAddID(nullptr, doc, valor, a);
+        xmlAddID(nullptr, doc, valor.get(), a);
       }
-      xmlFree(valor);
     }
   }
 }
@@ -104,7 +103,7 @@ void RemoverAssinaturas(xmlNodePtr docElement) {
     xmlNodePtr seguinte = n->next;
     if (EhElemento(n, "Signature") && TemNamespace(n, kDsigNs)) {
       xmlUnlinkNode(n);
-      xmlFreeNode(n);
+      xml::XmlNodePtr removido(n);
     }
     n = seguinte;
   }

@@ -223,6 +223,23 @@ void ErroEstruturado(void* ctx, xmlErrorPtr) {
   if (ctx) E(ctx).recusar = true;
 }
 
+// No exception may cross back into libxml2: a callback that fails (out of
+// memory while building the canonical text) stops the parse and leaves the
+// document to the general road.
+template <auto F>
+struct Protegido;
+template <class... A, void (*F)(void*, A...)>
+struct Protegido<F> {
+  static void Chamar(void* ctx, A... a) noexcept {
+    try {
+      F(ctx, a...);
+    } catch (...) {
+      E(ctx).recusar = true;
+      xmlStopParser(static_cast<xmlParserCtxtPtr>(ctx));
+    }
+  }
+};
+
 using Algoritmos = xml::dsig::Algoritmos;
 
 Algoritmos AlgoritmosDe(TSSLDgst d) {
@@ -279,27 +296,34 @@ bool AssinarPeloCaminhoRapido(std::string_view xml, const OpcoesAssinatura& opco
   xmlSAXHandler sax;
   std::memset(&sax, 0, sizeof sax);
   sax.initialized = XML_SAX2_MAGIC;
-  sax.startElementNs = &Inicio;
-  sax.endElementNs = &Fim;
-  sax.characters = &Texto;
-  sax.cdataBlock = &Texto;
-  sax.ignorableWhitespace = &Texto;
-  sax.processingInstruction = &Instrucao;
+  sax.startElementNs = &Protegido<&Inicio>::Chamar;
+  sax.endElementNs = &Protegido<&Fim>::Chamar;
+  sax.characters = &Protegido<&Texto>::Chamar;
+  sax.cdataBlock = &Protegido<&Texto>::Chamar;
+  sax.ignorableWhitespace = &Protegido<&Texto>::Chamar;
+  sax.processingInstruction = &Protegido<&Instrucao>::Chamar;
   sax.reference = &Recusar;
   sax.internalSubset = &RecusarSubset;
   sax.serror = &ErroEstruturado;
-  xmlParserCtxtPtr ctxt = xmlCreateMemoryParserCtxt(xml.data(), static_cast<int>(xml.size()));
-  if (ctxt == nullptr) return false;
+  // the handler lives on this stack: it is handed back before the context is freed
+  struct LiberarContexto {
+    void operator()(xmlParserCtxt* c) const noexcept {
+      c->sax = nullptr;
+      xmlFreeParserCtxt(c);
+    }
+  };
+  std::unique_ptr<xmlParserCtxt, LiberarContexto> ctxt(
+      xmlCreateMemoryParserCtxt(xml.data(), static_cast<int>(xml.size())));
+  if (!ctxt) return false;
   xmlFree(ctxt->sax);
   ctxt->sax = &sax;
   ctxt->_private = &e;
-  ctxt->userData = ctxt;
-  xmlCtxtUseOptions(ctxt, XML_PARSE_NONET);
+  ctxt->userData = ctxt.get();
+  xmlCtxtUseOptions(ctxt.get(), XML_PARSE_NONET);
   ctxt->sax2 = 1;
-  const int r = xmlParseDocument(ctxt);
+  const int r = xmlParseDocument(ctxt.get());
   const bool bemFormado = r == 0 && ctxt->wellFormed;
-  ctxt->sax = nullptr;
-  xmlFreeParserCtxt(ctxt);
+  ctxt.reset();
   if (!bemFormado || e.recusar || e.alvos != 1 || e.id.empty()) return false;
 
   const size_t pos = InicioDaTagFinal(xml, e.raizQName);
