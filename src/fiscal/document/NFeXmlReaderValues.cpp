@@ -51,7 +51,7 @@ bool DiasDaData(int ano, int mes, int dia, double& dias) noexcept {
 }
 
 // The date with a time of day, the time as the fraction (away from day 0,
-// as the original's date-times do before 1899-12-30).
+// as date-times before 1899-12-30 count it).
 TDateTime Compor(double dias, int hora, int minuto, int segundo) noexcept {
   const double fracao = (hora * 3600.0 + minuto * 60.0 + segundo) / 86400.0;
   return dias < 0 ? dias - fracao : dias + fracao;

@@ -389,7 +389,7 @@ std::string FormatarDecimal(const XmlValue& valor, int casas, char separador, bo
 XmlDateParts DecodificarDataHora(TDateTime valor) noexcept {
   XmlDateParts p;
   if (!std::isfinite(valor) || std::fabs(valor) > 3.0e6) return p;
-  // to the millisecond, then cut to the second (as the original's decoding)
+  // to the millisecond, then cut to the second (stored date-times decode so)
   const auto ms = static_cast<std::int64_t>(std::llround(valor * 86400000.0));
   std::int64_t dias = ms / 86400000;
   std::int64_t resto = ms % 86400000;
