@@ -3,7 +3,7 @@ BUILD     ?= build
 JOBS      ?= $(shell nproc)
 DEMO_HOME ?= $(CURDIR)/.demo-home
 
-.PHONY: deps configure build run test bench clean
+.PHONY: deps configure build run test bench format clean
 
 deps:
 	@scripts/install-deps.sh
@@ -23,6 +23,11 @@ test: build
 
 bench: build
 	@scripts/run-benchmarks.sh "$(BUILD)"
+
+# clang-format over FILES (default: every C++ file of the tree), in place.
+FILES ?= $(shell git ls-files '*.cpp' '*.h')
+format:
+	@clang-format -i --style=file $(FILES)
 
 clean:
 	rm -rf $(BUILD)

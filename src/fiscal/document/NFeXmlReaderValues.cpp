@@ -1,5 +1,6 @@
 // Value rules of the NF-e reader: element text, numbers, dates and times.
 #include "fiscal/document/NFeXmlReaderValues.h"
+#include "platform/xml/XmlDocument.h"
 
 #include <charconv>
 #include <chrono>
@@ -50,7 +51,7 @@ bool DiasDaData(int ano, int mes, int dia, double& dias) noexcept {
 }
 
 // The date with a time of day, the time as the fraction (away from day 0,
-// as the original's date-times do before 1899-12-30).
+// as date-times before 1899-12-30 count it).
 TDateTime Compor(double dias, int hora, int minuto, int segundo) noexcept {
   const double fracao = (hora * 3600.0 + minuto * 60.0 + segundo) / 86400.0;
   return dias < 0 ? dias - fracao : dias + fracao;
@@ -83,9 +84,7 @@ std::string_view Conteudo(No* elemento, std::string& buffer) {
     return t ? Aparar(t) : std::string_view();
   }
   // Mixed content, entity references, comments: the text of all descendants.
-  xmlChar* todo = xmlNodeGetContent(elemento);
-  buffer.assign(todo ? reinterpret_cast<const char*>(todo) : "");
-  xmlFree(todo);
+  buffer = xml::TextoLiberado(xmlNodeGetContent(elemento));
   return Aparar(buffer);
 }
 
@@ -295,10 +294,7 @@ std::string Atributo(No* elemento, const char* nome, bool* existe) {
     if (existe) *existe = true;
     if (a->children && !a->children->next && a->children->type == XML_TEXT_NODE && a->children->content)
       return reinterpret_cast<const char*>(a->children->content);
-    xmlChar* v = xmlNodeListGetString(elemento->doc, a->children, 1);
-    std::string r(v ? reinterpret_cast<const char*>(v) : "");
-    xmlFree(v);
-    return r;
+    return xml::TextoLiberado(xmlNodeListGetString(elemento->doc, a->children, 1));
   }
   return {};
 }

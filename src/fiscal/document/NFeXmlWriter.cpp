@@ -2,6 +2,7 @@
 // the order of its groups, infNFeSupl, Signature; the document-number
 // element builders and the helpers shared by the group writers.
 #include "fiscal/document/NFeXmlWriter.h"
+#include "platform/xml/XmlDSig.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -156,18 +157,14 @@ TPdkXmlNode* TNFeXmlWriter::GerarSignature(const TSignature& assinatura) {
     return n;
   };
   TPdkXmlNode* si = el(sig, "SignedInfo");
-  TPdkXmlDocument::SetAttribute(el(si, "CanonicalizationMethod"), "Algorithm",
-                                "http://www.w3.org/TR/2001/REC-xml-c14n-20010315");
-  TPdkXmlDocument::SetAttribute(el(si, "SignatureMethod"), "Algorithm",
-                                "http://www.w3.org/2000/09/xmldsig#rsa-sha1");
+  TPdkXmlDocument::SetAttribute(el(si, "CanonicalizationMethod"), "Algorithm", xml::dsig::kC14N);
+  TPdkXmlDocument::SetAttribute(el(si, "SignatureMethod"), "Algorithm", xml::dsig::kRsaSha1.assinatura);
   TPdkXmlNode* ref = el(si, "Reference");
   TPdkXmlDocument::SetAttribute(ref, "URI", assinatura.URI);
   TPdkXmlNode* tr = el(ref, "Transforms");
-  TPdkXmlDocument::SetAttribute(el(tr, "Transform"), "Algorithm",
-                                "http://www.w3.org/2000/09/xmldsig#enveloped-signature");
-  TPdkXmlDocument::SetAttribute(el(tr, "Transform"), "Algorithm",
-                                "http://www.w3.org/TR/2001/REC-xml-c14n-20010315");
-  TPdkXmlDocument::SetAttribute(el(ref, "DigestMethod"), "Algorithm", "http://www.w3.org/2000/09/xmldsig#sha1");
+  TPdkXmlDocument::SetAttribute(el(tr, "Transform"), "Algorithm", xml::dsig::kEnveloped);
+  TPdkXmlDocument::SetAttribute(el(tr, "Transform"), "Algorithm", xml::dsig::kC14N);
+  TPdkXmlDocument::SetAttribute(el(ref, "DigestMethod"), "Algorithm", xml::dsig::kRsaSha1.resumo);
   TPdkXmlDocument::SetText(el(ref, "DigestValue"), assinatura.DigestValue);
   TPdkXmlDocument::SetText(el(sig, "SignatureValue"), assinatura.SignatureValue);
   TPdkXmlDocument::SetText(el(el(el(sig, "KeyInfo"), "X509Data"), "X509Certificate"), assinatura.X509Certificate);

@@ -16,11 +16,12 @@
 #include "fiscal/document/Enumerations.h"
 #include "fiscal/document/NFe.h"
 #include "fiscal/document/XmlElementRulesWriter.h"
+#include "platform/xml/XmlDSig.h"
 
 namespace morvela::fiscal {
 
 inline constexpr std::string_view kNamespaceNFe = "http://www.portalfiscal.inf.br/nfe";
-inline constexpr std::string_view kNamespaceXmlDSig = "http://www.w3.org/2000/09/xmldsig#";
+inline constexpr std::string_view kNamespaceXmlDSig = xml::dsig::kNamespace;
 
 struct TNFeXmlWriterOptions : TPdkXmlWriterOptions {
   bool AjustarTagNro = false;

@@ -1,14 +1,15 @@
 #include "fiscal/document/SignatureTemplate.h"
 
 #include "platform/dfe/DFeExceptions.h"
+#include "platform/xml/XmlDSig.h"
 
 namespace morvela::fiscal {
 
 namespace {
-constexpr std::string_view kNsDSig = "http://www.w3.org/2000/09/xmldsig#";
-constexpr std::string_view kC14N = "http://www.w3.org/TR/2001/REC-xml-c14n-20010315";
-constexpr std::string_view kExcC14N = "http://www.w3.org/2001/10/xml-exc-c14n#";
-constexpr std::string_view kEnveloped = "http://www.w3.org/2000/09/xmldsig#enveloped-signature";
+constexpr std::string_view kNsDSig = xml::dsig::kNamespace;
+using xml::dsig::kC14N;
+using xml::dsig::kEnveloped;
+using xml::dsig::kExcC14N;
 
 std::string Vazio(std::string_view elemento, std::string_view algoritmo) {
   std::string r = "<";
@@ -24,15 +25,11 @@ std::string MontarModeloAssinatura(std::string_view uri, bool comCertificado,
                                    std::string_view atributosSignature,
                                    bool canonicalizacaoExclusiva,
                                    std::string_view atributosSignatureValue, TSSLDgst digest) {
-  std::string_view metodoAssinatura = "http://www.w3.org/2000/09/xmldsig#rsa-sha1";
-  std::string_view metodoDigest = "http://www.w3.org/2000/09/xmldsig#sha1";
-  if (digest == TSSLDgst::dgstSHA256) {
-    metodoAssinatura = "http://www.w3.org/2001/04/xmldsig-more#rsa-sha256";
-    metodoDigest = "http://www.w3.org/2001/04/xmlenc#sha256";
-  } else if (digest == TSSLDgst::dgstSHA512) {
-    metodoAssinatura = "http://www.w3.org/2001/04/xmldsig-more#rsa-sha512";
-    metodoDigest = "http://www.w3.org/2001/04/xmlenc#sha512";
-  }
+  xml::dsig::Algoritmos algoritmos = xml::dsig::kRsaSha1;
+  if (digest == TSSLDgst::dgstSHA256) algoritmos = xml::dsig::kRsaSha256;
+  else if (digest == TSSLDgst::dgstSHA512) algoritmos = xml::dsig::kRsaSha512;
+  const std::string_view metodoAssinatura = algoritmos.assinatura;
+  const std::string_view metodoDigest = algoritmos.resumo;
   const std::string_view c14n = canonicalizacaoExclusiva ? kExcC14N : kC14N;
 
   std::string r;

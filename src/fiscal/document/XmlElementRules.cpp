@@ -1,4 +1,5 @@
 #include "fiscal/document/XmlElementRules.h"
+#include "platform/types/TextEncoding.h"
 #include "platform/types/Digits.h"
 
 #include <charconv>
@@ -240,71 +241,10 @@ double NumeroDeValor(const XmlValue& valor) {
 
 // ------------------------------------------------------------------ UTF-8 --
 
-// Decodes one character at s[i]; invalid bytes are read as Windows-1252.
-char32_t CP1252[32] = {0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                       0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD,
-                       0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                       0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178};
-
-char32_t DecodificarUtf8(std::string_view s, std::size_t& i) noexcept {
-  const auto b0 = static_cast<unsigned char>(s[i]);
-  if (b0 < 0x80) {
-    ++i;
-    return b0;
-  }
-  int n = 0;
-  char32_t cp = 0;
-  if (b0 >= 0xC2 && b0 <= 0xDF) {
-    n = 1;
-    cp = b0 & 0x1F;
-  } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-    n = 2;
-    cp = b0 & 0x0F;
-  } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-    n = 3;
-    cp = b0 & 0x07;
-  }
-  if (n > 0 && i + static_cast<std::size_t>(n) < s.size()) {
-    bool ok = true;
-    char32_t c = cp;
-    for (int k = 1; k <= n; ++k) {
-      const auto b = static_cast<unsigned char>(s[i + static_cast<std::size_t>(k)]);
-      if ((b & 0xC0) != 0x80) {
-        ok = false;
-        break;
-      }
-      c = (c << 6) | (b & 0x3F);
-    }
-    // reject overlong forms, surrogates and values past U+10FFFF
-    if (ok && ((n == 2 && c < 0x800) || (n == 3 && (c < 0x10000 || c > 0x10FFFF)) ||
-               (c >= 0xD800 && c <= 0xDFFF)))
-      ok = false;
-    if (ok) {
-      i += static_cast<std::size_t>(n) + 1;
-      return c;
-    }
-  }
-  ++i;
-  return b0 >= 0xA0 ? static_cast<char32_t>(b0) : CP1252[b0 - 0x80];
-}
-
-void CodificarUtf8(char32_t c, std::string& out) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
+// One character at s[i]: UTF-8, or an invalid byte read as Windows-1252 (the
+// platform's one decoder and encoder).
+char32_t DecodificarUtf8(std::string_view s, std::size_t& i) noexcept { return text::DecodeUtf8OrCp1252(s, i); }
+void CodificarUtf8(char32_t c, std::string& out) { text::AppendUtf8(out, c); }
 
 bool Ascii(std::string_view s) noexcept {
   for (char c : s)
@@ -449,7 +389,7 @@ std::string FormatarDecimal(const XmlValue& valor, int casas, char separador, bo
 XmlDateParts DecodificarDataHora(TDateTime valor) noexcept {
   XmlDateParts p;
   if (!std::isfinite(valor) || std::fabs(valor) > 3.0e6) return p;
-  // to the millisecond, then cut to the second (as the original's decoding)
+  // to the millisecond, then cut to the second (stored date-times decode so)
   const auto ms = static_cast<std::int64_t>(std::llround(valor * 86400000.0));
   std::int64_t dias = ms / 86400000;
   std::int64_t resto = ms % 86400000;

@@ -1,4 +1,5 @@
 #include "fiscal/document/XmlElementRulesDocument.h"
+#include "platform/xml/XmlDocument.h"
 
 #include <libxml/tree.h>
 #include <libxml/dict.h>
@@ -23,18 +24,16 @@ bool TextoXmlJaSeguro(std::string_view t) {
 }
 
 std::string Serializar(xmlDocPtr doc, xmlNodePtr node) {
-  xmlBufferPtr buf = xmlBufferCreate();
+  xml::XmlBufferPtr buf(xmlBufferCreate());
   if (!buf) throw EPdkException("Erro ao serializar o documento XML");
-  xmlSaveCtxtPtr ctx = xmlSaveToBuffer(buf, "UTF-8", XML_SAVE_NO_DECL | XML_SAVE_NO_EMPTY | XML_SAVE_AS_XML);
-  if (!ctx) {
-    xmlBufferFree(buf);
-    throw EPdkException("Erro ao serializar o documento XML");
-  }
+  xmlSaveCtxtPtr ctx = xmlSaveToBuffer(buf.get(), "UTF-8", XML_SAVE_NO_DECL | XML_SAVE_NO_EMPTY | XML_SAVE_AS_XML);
+  if (!ctx) throw EPdkException("Erro ao serializar o documento XML");
   long rc = node ? xmlSaveTree(ctx, node) : xmlSaveDoc(ctx, doc);
   xmlSaveClose(ctx);
   std::string out;
-  if (rc >= 0) out.assign(reinterpret_cast<const char*>(xmlBufferContent(buf)), static_cast<std::size_t>(xmlBufferLength(buf)));
-  xmlBufferFree(buf);
+  if (rc >= 0)
+    out.assign(reinterpret_cast<const char*>(xmlBufferContent(buf.get())),
+               static_cast<std::size_t>(xmlBufferLength(buf.get())));
   if (rc < 0) throw EPdkException("Erro ao serializar o documento XML");
   // the document serialisation ends with a line break after the root
   if (!node && !out.empty() && out.back() == '\n') out.pop_back();
@@ -45,22 +44,20 @@ std::string Serializar(xmlDocPtr doc, xmlNodePtr node) {
 
 TPdkXmlDocument::TPdkXmlDocument() { Clear(); }
 
-TPdkXmlDocument::~TPdkXmlDocument() {
-  if (pendentes_) xmlFreeNode(pendentes_);
-  if (doc_) xmlFreeDoc(doc_);
-}
+void TPdkXmlDocument::LiberarDocumento::operator()(_xmlDoc* doc) const noexcept { xmlFreeDoc(doc); }
+void TPdkXmlDocument::LiberarNo::operator()(TPdkXmlNode* no) const noexcept { xmlFreeNode(no); }
+
+TPdkXmlDocument::~TPdkXmlDocument() = default;
 
 void TPdkXmlDocument::Clear() {
-  if (pendentes_) xmlFreeNode(pendentes_);
-  pendentes_ = nullptr;
-  if (doc_) xmlFreeDoc(doc_);
-  doc_ = xmlNewDoc(BAD_CAST "1.0");
+  pendentes_.reset();
+  doc_.reset(xmlNewDoc(BAD_CAST "1.0"));
   if (!doc_) throw std::bad_alloc();
   doc_->encoding = xmlStrdup(BAD_CAST "UTF-8");
   // element names are interned once per document
   doc_->dict = xmlDictCreate();
   if (!doc_->dict) throw std::bad_alloc();
-  pendentes_ = xmlNewDocNode(doc_, nullptr, BAD_CAST "pendentes", nullptr);
+  pendentes_.reset(xmlNewDocNode(doc_.get(), nullptr, BAD_CAST "pendentes", nullptr));
   if (!pendentes_) throw std::bad_alloc();
 }
 
@@ -68,9 +65,9 @@ TPdkXmlNode* TPdkXmlDocument::CreateElement(std::string_view name, TPdkXmlNamesp
   const xmlChar* n =
       xmlDictLookup(doc_->dict, reinterpret_cast<const xmlChar*>(name.data()), static_cast<int>(name.size()));
   if (!n) throw std::bad_alloc();
-  xmlNodePtr node = xmlNewDocNodeEatName(doc_, ns, const_cast<xmlChar*>(n), nullptr);
+  xmlNodePtr node = xmlNewDocNodeEatName(doc_.get(), ns, const_cast<xmlChar*>(n), nullptr);
   if (!node) throw std::bad_alloc();
-  xmlAddChild(pendentes_, node);
+  xmlAddChild(pendentes_.get(), node);
   return node;
 }
 
@@ -84,11 +81,10 @@ TPdkXmlNamespace* TPdkXmlDocument::DeclararNamespacePadrao(TPdkXmlNode* element,
 
 void TPdkXmlDocument::SetRoot(TPdkXmlNode* element) {
   xmlUnlinkNode(element);
-  xmlNodePtr old = xmlDocSetRootElement(doc_, element);
-  if (old) xmlFreeNode(old);
+  xml::XmlNodePtr anterior(xmlDocSetRootElement(doc_.get(), element));
 }
 
-TPdkXmlNode* TPdkXmlDocument::Root() const noexcept { return xmlDocGetRootElement(doc_); }
+TPdkXmlNode* TPdkXmlDocument::Root() const noexcept { return xmlDocGetRootElement(doc_.get()); }
 
 void TPdkXmlDocument::AppendChild(TPdkXmlNode* parent, TPdkXmlNode* child) {
   if (!child || !parent) return;
@@ -122,10 +118,10 @@ void TPdkXmlDocument::SetAttribute(TPdkXmlNode* element, std::string_view name, 
   if (n.empty() || !xmlSetProp(element, X(n), X(v))) throw EPdkException("Erro ao adicionar atributo");
 }
 
-std::string TPdkXmlDocument::Xml() const { return Serializar(doc_, nullptr); }
+std::string TPdkXmlDocument::Xml() const { return Serializar(doc_.get(), nullptr); }
 
 std::string TPdkXmlDocument::Xml(const TPdkXmlNode* element) const {
-  return Serializar(doc_, const_cast<xmlNodePtr>(element));
+  return Serializar(doc_.get(), const_cast<xmlNodePtr>(element));
 }
 
 }  // namespace morvela::fiscal

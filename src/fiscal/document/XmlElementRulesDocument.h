@@ -9,6 +9,7 @@
 //
 // Include as: #include "fiscal/document/XmlElementRulesDocument.h"
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -53,12 +54,19 @@ class TPdkXmlDocument {
   // Serialised text of one element and its content.
   std::string Xml(const TPdkXmlNode* element) const;
 
-  _xmlDoc* Handle() const noexcept { return doc_; }
+  _xmlDoc* Handle() const noexcept { return doc_.get(); }
 
  private:
-  _xmlDoc* doc_ = nullptr;
-  // Holds the elements created and not yet appended.
-  TPdkXmlNode* pendentes_ = nullptr;
+  struct LiberarDocumento {
+    void operator()(_xmlDoc* doc) const noexcept;
+  };
+  struct LiberarNo {
+    void operator()(TPdkXmlNode* no) const noexcept;
+  };
+  std::unique_ptr<_xmlDoc, LiberarDocumento> doc_;
+  // Holds the elements created and not yet appended; declared after doc_ so it
+  // is freed first (its names live in the document's dictionary).
+  std::unique_ptr<TPdkXmlNode, LiberarNo> pendentes_;
 };
 
 }  // namespace morvela::fiscal

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/dfe/DFeExceptions.h"
+#include "platform/xml/C14NEscape.h"
 
 namespace morvela::dfe {
 namespace {
@@ -36,9 +37,15 @@ int Visivel(void* dados, xmlNodePtr no, xmlNodePtr pai) {
   return 1;
 }
 
-int Escrever(void* contexto, const char* bytes, int tamanho) {
-  static_cast<std::string*>(contexto)->append(bytes, static_cast<size_t>(tamanho));
-  return tamanho;
+// Output callback of libxml2: a failure to grow the text is an I/O error to
+// libxml2 (-1), never an exception through its frames.
+int Escrever(void* contexto, const char* bytes, int tamanho) noexcept {
+  try {
+    static_cast<std::string*>(contexto)->append(bytes, static_cast<size_t>(tamanho));
+    return tamanho;
+  } catch (...) {
+    return -1;
+  }
 }
 
 // ---- the direct writer
@@ -49,43 +56,8 @@ std::string_view Sv(const xmlChar* s) {
 
 constexpr std::string_view kXmlNs = "http://www.w3.org/XML/1998/namespace";
 
-void EscaparTexto(std::string_view texto, std::string& saida) {
-  size_t inicio = 0;
-  for (size_t i = 0; i < texto.size(); ++i) {
-    const char* troca = nullptr;
-    switch (texto[i]) {
-      case '&': troca = "&amp;"; break;
-      case '<': troca = "&lt;"; break;
-      case '>': troca = "&gt;"; break;
-      case '\r': troca = "&#xD;"; break;
-      default: continue;
-    }
-    saida.append(texto.substr(inicio, i - inicio));
-    saida.append(troca);
-    inicio = i + 1;
-  }
-  saida.append(texto.substr(inicio));
-}
-
-void EscaparAtributo(std::string_view texto, std::string& saida) {
-  size_t inicio = 0;
-  for (size_t i = 0; i < texto.size(); ++i) {
-    const char* troca = nullptr;
-    switch (texto[i]) {
-      case '&': troca = "&amp;"; break;
-      case '<': troca = "&lt;"; break;
-      case '"': troca = "&quot;"; break;
-      case '\t': troca = "&#x9;"; break;
-      case '\n': troca = "&#xA;"; break;
-      case '\r': troca = "&#xD;"; break;
-      default: continue;
-    }
-    saida.append(texto.substr(inicio, i - inicio));
-    saida.append(troca);
-    inicio = i + 1;
-  }
-  saida.append(texto.substr(inicio));
-}
+using xml::EscaparAtributoC14N;
+using xml::EscaparTextoC14N;
 
 struct NsRenderizado {
   std::string_view prefixo;
@@ -148,7 +120,7 @@ class EscritorC14N {
       saida_ += d.prefixo.empty() ? " xmlns" : " xmlns:";
       saida_.append(d.prefixo);
       saida_ += "=\"";
-      EscaparAtributo(d.href, saida_);
+      EscaparAtributoC14N(d.href, saida_);
       saida_ += '"';
     }
     if (el->properties) {
@@ -165,7 +137,7 @@ class EscritorC14N {
         saida_ += "=\"";
         for (xmlNodePtr t = a->children; t; t = t->next) {
           if (t->type != XML_TEXT_NODE) return false;
-          EscaparAtributo(Sv(t->content), saida_);
+          EscaparAtributoC14N(Sv(t->content), saida_);
         }
         saida_ += '"';
       }
@@ -178,7 +150,7 @@ class EscritorC14N {
           break;
         case XML_TEXT_NODE:
         case XML_CDATA_SECTION_NODE:
-          EscaparTexto(Sv(f->content), saida_);
+          EscaparTextoC14N(Sv(f->content), saida_);
           break;
         case XML_COMMENT_NODE:
           break;

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <new>
+#include <string_view>
 
 #include "platform/dfe/DFeExceptions.h"
 
@@ -16,22 +18,60 @@ void GarantirCurl() {
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-size_t GuardarCorpo(char* dados, size_t tamanho, size_t n, void* destino) {
-  static_cast<std::string*>(destino)->append(dados, tamanho * n);
-  return tamanho * n;
+struct CurlFree { void operator()(CURL* c) const noexcept { curl_easy_cleanup(c); } };
+struct SlistFree { void operator()(curl_slist* l) const noexcept { curl_slist_free_all(l); } };
+using CurlPtr = std::unique_ptr<CURL, CurlFree>;
+using SlistPtr = std::unique_ptr<curl_slist, SlistFree>;
+
+// Adds a header line; the list stays whole when libcurl cannot grow it.
+void Acrescentar(SlistPtr& lista, const std::string& linha) {
+  curl_slist* nova = curl_slist_append(lista.get(), linha.c_str());
+  if (!nova) throw std::bad_alloc();
+  lista.release();
+  lista.reset(nova);
+}
+
+// Where the reply body goes, with its limit. A callback returning less than it
+// was given makes libcurl end the exchange (CURLE_WRITE_ERROR).
+struct DestinoCorpo {
+  std::string* corpo;
+  std::size_t limite;
+  bool excedeu = false;
+  bool semMemoria = false;
+};
+
+// libcurl callbacks never let an exception through its C frames.
+size_t GuardarCorpo(char* dados, size_t tamanho, size_t n, void* destino) noexcept {
+  auto& d = *static_cast<DestinoCorpo*>(destino);
+  const size_t bytes = tamanho * n;
+  if (bytes > d.limite || d.corpo->size() > d.limite - bytes) {
+    d.excedeu = true;
+    return 0;
+  }
+  try {
+    d.corpo->append(dados, bytes);
+  } catch (...) {
+    d.semMemoria = true;
+    return 0;
+  }
+  return bytes;
 }
 
 // Keeps the reason phrase of the last status line ("HTTP/1.1 500 Internal Server Error").
-size_t GuardarCabecalho(char* dados, size_t tamanho, size_t n, void* destino) {
-  std::string linha(dados, tamanho * n);
-  if (linha.rfind("HTTP/", 0) == 0) {
-    while (!linha.empty() && (linha.back() == '\r' || linha.back() == '\n')) linha.pop_back();
-    auto& status = *static_cast<std::string*>(destino);
-    const auto p1 = linha.find(' ');
-    const auto p2 = p1 == std::string::npos ? p1 : linha.find(' ', p1 + 1);
-    status = p2 == std::string::npos ? std::string() : linha.substr(p2 + 1);
+size_t GuardarCabecalho(char* dados, size_t tamanho, size_t n, void* destino) noexcept {
+  try {
+    std::string_view linha(dados, tamanho * n);
+    if (linha.rfind("HTTP/", 0) == 0) {
+      while (!linha.empty() && (linha.back() == '\r' || linha.back() == '\n')) linha.remove_suffix(1);
+      auto& status = *static_cast<std::string*>(destino);
+      const auto p1 = linha.find(' ');
+      const auto p2 = p1 == std::string_view::npos ? p1 : linha.find(' ', p1 + 1);
+      status = p2 == std::string_view::npos ? std::string() : std::string(linha.substr(p2 + 1));
+    }
+    return tamanho * n;
+  } catch (...) {
+    return 0;
   }
-  return tamanho * n;
 }
 
 bool MimeSoap12(const std::string& mime) {
@@ -43,34 +83,35 @@ bool MimeSoap12(const std::string& mime) {
 }  // namespace
 
 struct TransporteHttp::Estado {
-  CURL* curl = nullptr;
+  CurlPtr curl;
   ConfiguracaoHttp configuracao;
   std::shared_ptr<const Certificado> certificado;
 
-  ~Estado() { Fechar(); }
-  void Fechar() {
-    if (curl) curl_easy_cleanup(curl);
-    curl = nullptr;
-  }
+  void Fechar() noexcept { curl.reset(); }
 
   // Hands the client certificate, its key and the chain to the TLS context of each new connection, straight
   // from memory: no key file is written anywhere.
-  static CURLcode ConfigurarTls(CURL*, void* sslCtx, void* dados) {
-    auto* estado = static_cast<Estado*>(dados);
-    auto* ctx = static_cast<SSL_CTX*>(sslCtx);
-    if (const auto& c = estado->certificado) {
-      if (SSL_CTX_use_certificate(ctx, c->Cert()) != 1 || SSL_CTX_use_PrivateKey(ctx, c->ChavePrivada()) != 1)
-        return CURLE_SSL_CERTPROBLEM;
-      for (const auto& x : c->Cadeia()) SSL_CTX_add1_chain_cert(ctx, x.get());
+  static CURLcode ConfigurarTls(CURL*, void* sslCtx, void* dados) noexcept {
+    try {
+      auto* estado = static_cast<Estado*>(dados);
+      auto* ctx = static_cast<SSL_CTX*>(sslCtx);
+      if (const auto& c = estado->certificado) {
+        if (SSL_CTX_use_certificate(ctx, c->Cert()) != 1 || SSL_CTX_use_PrivateKey(ctx, c->ChavePrivada()) != 1)
+          return CURLE_SSL_CERTPROBLEM;
+        for (const auto& x : c->Cadeia()) SSL_CTX_add1_chain_cert(ctx, x.get());
+      }
+      return CURLE_OK;
+    } catch (...) {
+      return CURLE_SSL_CERTPROBLEM;
     }
-    return CURLE_OK;
   }
 
   void Abrir() {
     if (curl) return;
     GarantirCurl();
-    curl = curl_easy_init();
+    curl.reset(curl_easy_init());
     if (!curl) throw EPdkDFeException("Erro ao iniciar a biblioteca HTTP");
+    CURL* curl = this->curl.get();
     const auto& c = configuracao;
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
@@ -120,30 +161,30 @@ void TransporteHttp::DefinirCertificadoCliente(std::shared_ptr<const Certificado
 RespostaHttp TransporteHttp::Post(const PedidoHttp& pedido) {
   std::lock_guard lock(mutex_);
   estado_->Abrir();
-  CURL* curl = estado_->curl;
+  CURL* curl = estado_->curl.get();
   RespostaHttp resposta;
+  DestinoCorpo destino{&resposta.corpo, estado_->configuracao.limiteCorpoBytes};
   std::string status;
   char erro[CURL_ERROR_SIZE] = {0};
 
   std::string mime = pedido.mimeType.empty() ? std::string("application/soap+xml; charset=utf-8") : pedido.mimeType;
-  curl_slist* cabecalhos = nullptr;
+  SlistPtr cabecalhos;
   if (!pedido.soapAction.empty() && MimeSoap12(mime)) {
     mime += "; action=\"" + pedido.soapAction + "\"";
   } else if (!pedido.soapAction.empty()) {
-    cabecalhos = curl_slist_append(cabecalhos, ("SOAPAction: \"" + pedido.soapAction + "\"").c_str());
+    Acrescentar(cabecalhos, "SOAPAction: \"" + pedido.soapAction + "\"");
   }
-  cabecalhos = curl_slist_append(cabecalhos, ("Content-Type: " + mime).c_str());
-  cabecalhos = curl_slist_append(cabecalhos, "Expect:");
-  if (!pedido.authorization.empty())
-    cabecalhos = curl_slist_append(cabecalhos, ("Authorization: " + pedido.authorization).c_str());
+  Acrescentar(cabecalhos, "Content-Type: " + mime);
+  Acrescentar(cabecalhos, "Expect:");
+  if (!pedido.authorization.empty()) Acrescentar(cabecalhos, "Authorization: " + pedido.authorization);
 
   curl_easy_setopt(curl, CURLOPT_URL, pedido.url.c_str());
   curl_easy_setopt(curl, CURLOPT_POST, 1L);
   curl_easy_setopt(curl, CURLOPT_POSTFIELDS, pedido.corpo.data());
   curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(pedido.corpo.size()));
-  curl_easy_setopt(curl, CURLOPT_HTTPHEADER, cabecalhos);
+  curl_easy_setopt(curl, CURLOPT_HTTPHEADER, cabecalhos.get());
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &GuardarCorpo);
-  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &resposta.corpo);
+  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &destino);
   curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &GuardarCabecalho);
   curl_easy_setopt(curl, CURLOPT_HEADERDATA, &status);
   curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, erro);
@@ -153,11 +194,21 @@ RespostaHttp TransporteHttp::Post(const PedidoHttp& pedido) {
   curl_easy_getinfo(curl, CURLINFO_NUM_CONNECTS, &resposta.conexoesNovas);
   curl_easy_setopt(curl, CURLOPT_HTTPHEADER, nullptr);
   curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);
-  curl_slist_free_all(cabecalhos);
+  cabecalhos.reset();
 
   resposta.curlCode = static_cast<int>(codigo);
   resposta.timeOut = codigo == CURLE_OPERATION_TIMEDOUT;
-  if (codigo != CURLE_OK) {
+  resposta.corpoExcedeuLimite = destino.excedeu;
+  if (destino.excedeu) {
+    resposta.corpo.clear();
+    resposta.erro = "Resposta do servidor maior que o limite de " + std::to_string(destino.limite) +
+                    " bytes; a resposta foi descartada.";
+    estado_->Fechar();
+  } else if (destino.semMemoria) {
+    resposta.corpo.clear();
+    resposta.erro = "Memória insuficiente para receber a resposta do servidor.";
+    estado_->Fechar();
+  } else if (codigo != CURLE_OK) {
     resposta.erro = erro[0] ? std::string(erro) : std::string(curl_easy_strerror(codigo));
     // A failed connection may be half-open: start the next request on a fresh one.
     estado_->Fechar();

@@ -3,6 +3,7 @@
 // CA store or a configured bundle), the client certificate given from memory, optional proxy. One handle is kept
 // so consecutive requests reuse the connection; requests are serialised by the transport's own lock.
 
+#include <cstddef>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -20,6 +21,9 @@ struct ConfiguracaoHttp {
   std::string arquivoCA;  // PEM bundle of trusted authorities; empty: the system's store
   std::string pastaCA;    // folder of hashed CA certificates; empty: none besides the above
   bool verificarServidor = true;
+  // Largest reply body taken in; a longer one ends the exchange with a clear error instead of filling memory.
+  std::size_t limiteCorpoBytes = kLimiteCorpoPadrao;
+  static constexpr std::size_t kLimiteCorpoPadrao = 8 * 1024 * 1024;
   bool operator==(const ConfiguracaoHttp&) const = default;
 };
 
@@ -38,6 +42,7 @@ struct RespostaHttp {
   bool timeOut = false;
   std::string erro;           // libcurl's description of a failure, or the HTTP status text
   long conexoesNovas = 0;     // connections opened for this request (0: an open one was reused)
+  bool corpoExcedeuLimite = false;  // the reply was longer than ConfiguracaoHttp::limiteCorpoBytes
 };
 
 class TransporteHttp {

@@ -12,7 +12,7 @@
 namespace morvela::dfe {
 namespace {
 
-struct SchemaFree { void operator()(xmlSchema* s) const { xmlSchemaFree(s); } };
+struct SchemaFree { void operator()(xmlSchema* s) const noexcept { xmlSchemaFree(s); } };
 using SchemaPtr = std::shared_ptr<xmlSchema>;
 
 std::mutex& MutexCache() {
@@ -24,7 +24,14 @@ std::map<std::string, SchemaPtr>& Cache() {
   return cache;
 }
 
-void ReceberErro(void* coletor, xmlErrorPtr erro) { static_cast<ColetorErrosXml*>(coletor)->Adicionar(erro); }
+void ReceberErro(void* coletor, xmlErrorPtr erro) noexcept { static_cast<ColetorErrosXml*>(coletor)->Adicionar(erro); }
+
+struct ParserSchemaFree {
+  void operator()(xmlSchemaParserCtxt* c) const noexcept { xmlSchemaFreeParserCtxt(c); }
+};
+struct ValidadorSchemaFree {
+  void operator()(xmlSchemaValidCtxt* c) const noexcept { xmlSchemaFreeValidCtxt(c); }
+};
 
 // A compiled schema, compiled at most once per path. Compilation runs under the lock so two threads asking for
 // the same new schema do not both compile it.
@@ -38,15 +45,18 @@ SchemaPtr SchemaCompilado(const std::string& arquivo, std::string& mensagem) {
     return nullptr;
   }
   ColetorErrosXml coletor;
-  xmlSchemaParserCtxtPtr ctxt = xmlSchemaNewParserCtxt(arquivo.c_str());
-  xmlSchemaSetParserStructuredErrors(ctxt, &ReceberErro, &coletor);
-  xmlSchema* schema = xmlSchemaParse(ctxt);
-  xmlSchemaFreeParserCtxt(ctxt);
-  if (schema == nullptr) {
+  std::unique_ptr<xmlSchemaParserCtxt, ParserSchemaFree> ctxt(xmlSchemaNewParserCtxt(arquivo.c_str()));
+  if (!ctxt) {
+    mensagem = "Erro ao carregar o Schema " + arquivo;
+    return nullptr;
+  }
+  xmlSchemaSetParserStructuredErrors(ctxt.get(), &ReceberErro, &coletor);
+  SchemaPtr compilado(xmlSchemaParse(ctxt.get()), SchemaFree());
+  ctxt.reset();
+  if (!compilado) {
     mensagem = "Erro ao carregar o Schema " + arquivo + ": " + coletor.Texto();
     return nullptr;
   }
-  SchemaPtr compilado(schema, SchemaFree());
   cache.emplace(arquivo, compilado);
   return compilado;
 }
@@ -65,10 +75,13 @@ bool ValidarContraSchema(std::string_view xml, const std::string& arquivoSchema,
     return false;
   }
   ColetorErrosXml coletor;
-  xmlSchemaValidCtxtPtr ctxt = xmlSchemaNewValidCtxt(schema.get());
-  xmlSchemaSetValidStructuredErrors(ctxt, &ReceberErro, &coletor);
-  const int resultado = xmlSchemaValidateDoc(ctxt, doc.get());
-  xmlSchemaFreeValidCtxt(ctxt);
+  std::unique_ptr<xmlSchemaValidCtxt, ValidadorSchemaFree> ctxt(xmlSchemaNewValidCtxt(schema.get()));
+  if (!ctxt) {
+    mensagem = "Erro desconhecido na validação do Schema";
+    return false;
+  }
+  xmlSchemaSetValidStructuredErrors(ctxt.get(), &ReceberErro, &coletor);
+  const int resultado = xmlSchemaValidateDoc(ctxt.get(), doc.get());
   if (resultado == 0) return true;
   mensagem = coletor.Vazio() ? std::string("Erro desconhecido na validação do Schema") : coletor.Texto();
   return false;

@@ -11,16 +11,17 @@
 #include "platform/dfe/DFeExceptions.h"
 #include "platform/dfe/XmlSignatureFast.h"
 #include "platform/dfe/XmlSupport.h"
+#include "platform/xml/XmlDSig.h"
 
 namespace morvela::dfe {
 namespace {
 
-constexpr std::string_view kDsigNs = "http://www.w3.org/2000/09/xmldsig#";
-constexpr std::string_view kC14N = "http://www.w3.org/TR/2001/REC-xml-c14n-20010315";
-constexpr std::string_view kC14NComentarios = "http://www.w3.org/TR/2001/REC-xml-c14n-20010315#WithComments";
-constexpr std::string_view kExcC14N = "http://www.w3.org/2001/10/xml-exc-c14n#";
-constexpr std::string_view kExcC14NComentarios = "http://www.w3.org/2001/10/xml-exc-c14n#WithComments";
-constexpr std::string_view kEnveloped = "http://www.w3.org/2000/09/xmldsig#enveloped-signature";
+using xml::dsig::kC14N;
+using xml::dsig::kC14NComentarios;
+using xml::dsig::kEnveloped;
+using xml::dsig::kExcC14N;
+using xml::dsig::kExcC14NComentarios;
+constexpr std::string_view kDsigNs = xml::dsig::kNamespace;
 
 struct ParAlgoritmos {
   TSSLDgst digest;
@@ -28,11 +29,9 @@ struct ParAlgoritmos {
   std::string_view resumo;
 };
 constexpr ParAlgoritmos kAlgoritmos[] = {
-    {TSSLDgst::dgstSHA1, "http://www.w3.org/2000/09/xmldsig#rsa-sha1", "http://www.w3.org/2000/09/xmldsig#sha1"},
-    {TSSLDgst::dgstSHA256, "http://www.w3.org/2001/04/xmldsig-more#rsa-sha256",
-     "http://www.w3.org/2001/04/xmlenc#sha256"},
-    {TSSLDgst::dgstSHA512, "http://www.w3.org/2001/04/xmldsig-more#rsa-sha512",
-     "http://www.w3.org/2001/04/xmlenc#sha512"},
+    {TSSLDgst::dgstSHA1, xml::dsig::kRsaSha1.assinatura, xml::dsig::kRsaSha1.resumo},
+    {TSSLDgst::dgstSHA256, xml::dsig::kRsaSha256.assinatura, xml::dsig::kRsaSha256.resumo},
+    {TSSLDgst::dgstSHA512, xml::dsig::kRsaSha512.assinatura, xml::dsig::kRsaSha512.resumo},
 };
 
 const ParAlgoritmos& AlgoritmosDe(TSSLDgst digest) {
@@ -60,14 +59,13 @@ void RegistrarIds(xmlDocPtr doc, const std::string& atributoId, std::string& err
   for (xmlNodePtr el : ElementosPorNome(xmlDocGetRootElement(doc), {})) {
     for (xmlAttrPtr a = el->properties; a; a = a->next) {
       if (a->ns != nullptr || NomeLocal(reinterpret_cast<xmlNodePtr>(a)) != atributoId) continue;
-      xmlChar* valor = xmlNodeListGetString(doc, a->children, 1);
-      if (valor == nullptr) continue;
-      if (xmlGetID(doc, valor) != nullptr) {
-        if (erro.empty()) erro = std::string("Id duplicado no XML: ") + reinterpret_cast<char*>(valor);
+      const xml::XmlCharPtr valor(xmlNodeListGetString(doc, a->children, 1));
+      if (!valor) continue;
+      if (xmlGetID(doc, valor.get()) != nullptr) {
+        if (erro.empty()) erro = std::string("Id duplicado no XML: ") + reinterpret_cast<const char*>(valor.get());
       } else {
-        xmlAddID(nullptr, doc, valor, a);
+        xmlAddID(nullptr, doc, valor.get(), a);
       }
-      xmlFree(valor);
     }
   }
 }
@@ -105,7 +103,7 @@ void RemoverAssinaturas(xmlNodePtr docElement) {
     xmlNodePtr seguinte = n->next;
     if (EhElemento(n, "Signature") && TemNamespace(n, kDsigNs)) {
       xmlUnlinkNode(n);
-      xmlFreeNode(n);
+      xml::XmlNodePtr removido(n);
     }
     n = seguinte;
   }

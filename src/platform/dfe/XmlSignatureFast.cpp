@@ -14,11 +14,13 @@
 #include "platform/dfe/Hashes.h"
 #include "platform/dfe/OpenSslSupport.h"
 #include "platform/dfe/XmlSupport.h"
+#include "platform/xml/C14NEscape.h"
+#include "platform/xml/XmlDSig.h"
 
 namespace morvela::dfe {
 namespace {
 
-constexpr std::string_view kDsigNs = "http://www.w3.org/2000/09/xmldsig#";
+constexpr std::string_view kDsigNs = xml::dsig::kNamespace;
 constexpr std::string_view kXmlNs = "http://www.w3.org/XML/1998/namespace";
 
 struct Ns {
@@ -31,25 +33,8 @@ std::string_view Sv(const xmlChar* s) {
 }
 
 void Escapar(std::string_view texto, std::string& saida, bool atributo) {
-  size_t inicio = 0;
-  for (size_t i = 0; i < texto.size(); ++i) {
-    const char* troca = nullptr;
-    switch (texto[i]) {
-      case '&': troca = "&amp;"; break;
-      case '<': troca = "&lt;"; break;
-      case '>': if (!atributo) troca = "&gt;"; break;
-      case '"': if (atributo) troca = "&quot;"; break;
-      case '\t': if (atributo) troca = "&#x9;"; break;
-      case '\n': if (atributo) troca = "&#xA;"; break;
-      case '\r': troca = "&#xD;"; break;
-      default: break;
-    }
-    if (!troca) continue;
-    saida.append(texto.substr(inicio, i - inicio));
-    saida.append(troca);
-    inicio = i + 1;
-  }
-  saida.append(texto.substr(inicio));
+  if (atributo) xml::EscaparAtributoC14N(texto, saida);
+  else xml::EscaparTextoC14N(texto, saida);
 }
 
 // Attribute values come from SAX with "&" kept as "&#38;"; any other reference means an entity of a DTD.
@@ -238,18 +223,30 @@ void ErroEstruturado(void* ctx, xmlErrorPtr) {
   if (ctx) E(ctx).recusar = true;
 }
 
-struct Algoritmos {
-  std::string_view assinatura, resumo;
+// No exception may cross back into libxml2: a callback that fails (out of
+// memory while building the canonical text) stops the parse and leaves the
+// document to the general road.
+template <auto F>
+struct Protegido;
+template <class... A, void (*F)(void*, A...)>
+struct Protegido<F> {
+  static void Chamar(void* ctx, A... a) noexcept {
+    try {
+      F(ctx, a...);
+    } catch (...) {
+      E(ctx).recusar = true;
+      xmlStopParser(static_cast<xmlParserCtxtPtr>(ctx));
+    }
+  }
 };
+
+using Algoritmos = xml::dsig::Algoritmos;
 
 Algoritmos AlgoritmosDe(TSSLDgst d) {
   switch (d) {
-    case TSSLDgst::dgstSHA256:
-      return {"http://www.w3.org/2001/04/xmldsig-more#rsa-sha256", "http://www.w3.org/2001/04/xmlenc#sha256"};
-    case TSSLDgst::dgstSHA512:
-      return {"http://www.w3.org/2001/04/xmldsig-more#rsa-sha512", "http://www.w3.org/2001/04/xmlenc#sha512"};
-    default:
-      return {"http://www.w3.org/2000/09/xmldsig#rsa-sha1", "http://www.w3.org/2000/09/xmldsig#sha1"};
+    case TSSLDgst::dgstSHA256: return xml::dsig::kRsaSha256;
+    case TSSLDgst::dgstSHA512: return xml::dsig::kRsaSha512;
+    default: return xml::dsig::kRsaSha1;
   }
 }
 
@@ -257,11 +254,11 @@ Algoritmos AlgoritmosDe(TSSLDgst d) {
 template <typename Vazio>
 void ConteudoSignedInfo(std::string& s, const Algoritmos& alg, const std::string& uriEscapada,
                         const std::string& digest, Vazio vazio) {
-  vazio(s, "CanonicalizationMethod", "http://www.w3.org/TR/2001/REC-xml-c14n-20010315");
+  vazio(s, "CanonicalizationMethod", xml::dsig::kC14N);
   vazio(s, "SignatureMethod", alg.assinatura);
   s += "<Reference URI=\"" + uriEscapada + "\"><Transforms>";
-  vazio(s, "Transform", "http://www.w3.org/2000/09/xmldsig#enveloped-signature");
-  vazio(s, "Transform", "http://www.w3.org/TR/2001/REC-xml-c14n-20010315");
+  vazio(s, "Transform", xml::dsig::kEnveloped);
+  vazio(s, "Transform", xml::dsig::kC14N);
   s += "</Transforms>";
   vazio(s, "DigestMethod", alg.resumo);
   s += "<DigestValue>" + digest + "</DigestValue></Reference>";
@@ -299,27 +296,34 @@ bool AssinarPeloCaminhoRapido(std::string_view xml, const OpcoesAssinatura& opco
   xmlSAXHandler sax;
   std::memset(&sax, 0, sizeof sax);
   sax.initialized = XML_SAX2_MAGIC;
-  sax.startElementNs = &Inicio;
-  sax.endElementNs = &Fim;
-  sax.characters = &Texto;
-  sax.cdataBlock = &Texto;
-  sax.ignorableWhitespace = &Texto;
-  sax.processingInstruction = &Instrucao;
+  sax.startElementNs = &Protegido<&Inicio>::Chamar;
+  sax.endElementNs = &Protegido<&Fim>::Chamar;
+  sax.characters = &Protegido<&Texto>::Chamar;
+  sax.cdataBlock = &Protegido<&Texto>::Chamar;
+  sax.ignorableWhitespace = &Protegido<&Texto>::Chamar;
+  sax.processingInstruction = &Protegido<&Instrucao>::Chamar;
   sax.reference = &Recusar;
   sax.internalSubset = &RecusarSubset;
   sax.serror = &ErroEstruturado;
-  xmlParserCtxtPtr ctxt = xmlCreateMemoryParserCtxt(xml.data(), static_cast<int>(xml.size()));
-  if (ctxt == nullptr) return false;
+  // the handler lives on this stack: it is handed back before the context is freed
+  struct LiberarContexto {
+    void operator()(xmlParserCtxt* c) const noexcept {
+      c->sax = nullptr;
+      xmlFreeParserCtxt(c);
+    }
+  };
+  std::unique_ptr<xmlParserCtxt, LiberarContexto> ctxt(
+      xmlCreateMemoryParserCtxt(xml.data(), static_cast<int>(xml.size())));
+  if (!ctxt) return false;
   xmlFree(ctxt->sax);
   ctxt->sax = &sax;
   ctxt->_private = &e;
-  ctxt->userData = ctxt;
-  xmlCtxtUseOptions(ctxt, XML_PARSE_NONET);
+  ctxt->userData = ctxt.get();
+  xmlCtxtUseOptions(ctxt.get(), XML_PARSE_NONET);
   ctxt->sax2 = 1;
-  const int r = xmlParseDocument(ctxt);
+  const int r = xmlParseDocument(ctxt.get());
   const bool bemFormado = r == 0 && ctxt->wellFormed;
-  ctxt->sax = nullptr;
-  xmlFreeParserCtxt(ctxt);
+  ctxt.reset();
   if (!bemFormado || e.recusar || e.alvos != 1 || e.id.empty()) return false;
 
   const size_t pos = InicioDaTagFinal(xml, e.raizQName);
@@ -331,7 +335,7 @@ bool AssinarPeloCaminhoRapido(std::string_view xml, const OpcoesAssinatura& opco
   Escapar("#" + e.id, uri, true);
 
   // Canonical SignedInfo: the XML-DSig default namespace plus every prefixed one the root declares.
-  std::string signedInfo = "<SignedInfo xmlns=\"http://www.w3.org/2000/09/xmldsig#\"";
+  std::string signedInfo = "<SignedInfo xmlns=\"" + std::string(xml::dsig::kNamespace) + "\"";
   std::vector<Ns> herdados;
   for (const auto& n : e.nsRaiz)
     if (!n.prefixo.empty() && !n.href.empty()) herdados.push_back(n);
@@ -349,7 +353,7 @@ bool AssinarPeloCaminhoRapido(std::string_view xml, const OpcoesAssinatura& opco
   const std::string valor = Base64Codificar(AssinarComChave(signedInfo, opcoes.digest, certificado.ChavePrivada()));
 
   // The signature as libxml2 writes it on the general road.
-  std::string assinatura = "<Signature xmlns=\"http://www.w3.org/2000/09/xmldsig#\"";
+  std::string assinatura = "<Signature xmlns=\"" + std::string(xml::dsig::kNamespace) + "\"";
   if (!opcoes.idSignature.empty()) {
     assinatura += " Id=\"";
     Escapar(opcoes.idSignature, assinatura, true);

@@ -4,6 +4,7 @@
 #include <libxml/xmlsave.h>
 
 #include <cstring>
+#include <new>
 
 namespace morvela::dfe {
 
@@ -46,18 +47,12 @@ xmlNodePtr PrimeiroFilho(xmlNodePtr pai, std::string_view nomeLocal, std::string
 
 std::string TextoDoNo(const xmlNode* no) {
   if (no == nullptr) return {};
-  xmlChar* conteudo = xmlNodeGetContent(no);
-  std::string texto = conteudo ? reinterpret_cast<char*>(conteudo) : "";
-  xmlFree(conteudo);
-  return texto;
+  return xml::TextoLiberado(xmlNodeGetContent(no));
 }
 
 std::string Atributo(const xmlNode* no, const char* nome) {
   if (no == nullptr) return {};
-  xmlChar* valor = xmlGetProp(no, reinterpret_cast<const xmlChar*>(nome));
-  std::string texto = valor ? reinterpret_cast<char*>(valor) : "";
-  xmlFree(valor);
-  return texto;
+  return xml::TextoLiberado(xmlGetProp(no, reinterpret_cast<const xmlChar*>(nome)));
 }
 
 std::string_view DeclaracaoXml(std::string_view texto) {
@@ -70,16 +65,18 @@ std::string_view DeclaracaoXml(std::string_view texto) {
 
 std::string SerializarDocumento(xmlDocPtr doc, std::string_view declaracao) {
   std::string saida(declaracao);
-  xmlBufferPtr buffer = xmlBufferCreate();
-  xmlSaveCtxtPtr save = xmlSaveToBuffer(buffer, "UTF-8", XML_SAVE_NO_DECL | XML_SAVE_AS_XML);
+  xml::XmlBufferPtr buffer(xmlBufferCreate());
+  if (!buffer) throw std::bad_alloc();
+  xmlSaveCtxtPtr save = xmlSaveToBuffer(buffer.get(), "UTF-8", XML_SAVE_NO_DECL | XML_SAVE_AS_XML);
+  if (!save) throw std::bad_alloc();
   for (xmlNodePtr n = doc->children; n; n = n->next) {
     if (n->type == XML_DTD_NODE) continue;
     xmlSaveTree(save, n);
     xmlSaveFlush(save);
   }
   xmlSaveClose(save);
-  saida.append(reinterpret_cast<const char*>(xmlBufferContent(buffer)), static_cast<size_t>(xmlBufferLength(buffer)));
-  xmlBufferFree(buffer);
+  saida.append(reinterpret_cast<const char*>(xmlBufferContent(buffer.get())),
+               static_cast<size_t>(xmlBufferLength(buffer.get())));
   return saida;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // Money as the checkout keeps it: a 64-bit integer counting ten-thousandths
-// (4 decimals), the same range and precision as the original's currency type.
+// (4 decimals).
 // Nothing converts to or from double silently.
 //
 // Include as: #include "platform/types/Currency.h"
@@ -29,7 +29,7 @@ class CurrencyOverflow : public CurrencyError {
 
 // How a value with more digits than wanted is brought to fewer.
 enum class Rounding {
-  HalfEven,          // exact half to the even neighbour (the original's conversions into currency)
+  HalfEven,          // exact half to the even neighbour (conversions into currency)
   HalfAwayFromZero,  // exact half away from zero (how amounts are shown: FormatFloat)
   TowardZero,        // cut the extra digits
 };
@@ -48,8 +48,8 @@ class Currency {
   static Currency FromUnits(std::int64_t units);
   // Hundredths: FromCents(1234) is 12,34. Throws CurrencyOverflow.
   static Currency FromCents(std::int64_t cents);
-  // From a floating value, rounded to 4 decimals (default half to even, as the
-  // original converts into currency). Throws CurrencyError for NaN/infinity and
+  // From a floating value, rounded to 4 decimals (default half to even, as
+  // conversions into currency round). Throws CurrencyError for NaN/infinity and
   // CurrencyOverflow when out of range.
   static Currency FromDouble(double value, Rounding rounding = Rounding::HalfEven);
 
@@ -76,7 +76,7 @@ class Currency {
 
   // "###,##0.00" the Brazilian way whatever the machine's locale:
   // "1.234,56", "-0,50", "0,00". `decimals` 0..4; extra digits are rounded
-  // with `rounding` (default half away from zero, as the original shows money).
+  // with `rounding` (default half away from zero, as money is shown).
   std::string FormatBR(int decimals = 2, Rounding rounding = Rounding::HalfAwayFromZero) const;
   // Like FormatBR but without thousands separators: "1234,56" ("#0.00", "#0.000").
   std::string FormatBRNoGrouping(int decimals = 2, Rounding rounding = Rounding::HalfAwayFromZero) const;
@@ -115,10 +115,10 @@ class Currency {
 
   // Times a fixed-point factor with 4 decimals (a quantity "1,250", a rate):
   // the exact product has 8 decimals and is brought to 4 with `rounding`
-  // (default half to even, as the original assigns a product to currency).
+  // (default half to even, as a product assigned to currency rounds).
   Currency Multiply(Currency factor, Rounding rounding = Rounding::HalfEven) const;
   // Times a floating factor (a weight read as double): computed in extended
-  // precision and rounded to 4 decimals, as the original does.
+  // precision and rounded to 4 decimals.
   Currency MultiplyByDouble(double factor, Rounding rounding = Rounding::HalfEven) const;
   // Divided by a whole number (instalments, averages), rounded to 4 decimals.
   // Throws CurrencyError on division by zero.

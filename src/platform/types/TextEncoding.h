@@ -24,6 +24,17 @@ std::string ToUtf8FromUnknown(std::string_view bytes);
 // 1252 form becomes `replacement`. Invalid UTF-8 bytes also become it.
 std::string Utf8ToCp1252(std::string_view utf8, char replacement = '?');
 
+// The code point of a Windows-1252 byte (the undefined 0x81, 0x8D, 0x8F, 0x90
+// and 0x9D give the C1 code point of the same value).
+char32_t Cp1252CodePoint(unsigned char byte) noexcept;
+
+// The character at text[i] and `i` moved past it: a well-formed UTF-8 sequence,
+// or else the one byte read as Windows-1252. `i` must be inside the text.
+char32_t DecodeUtf8OrCp1252(std::string_view text, std::size_t& i) noexcept;
+
+// Appends the UTF-8 form of a code point (the one UTF-8 encoder of the program).
+void AppendUtf8(std::string& out, char32_t cp);
+
 // Number of code points of valid UTF-8 text (invalid bytes count one each).
 std::size_t Utf8Length(std::string_view utf8) noexcept;
 

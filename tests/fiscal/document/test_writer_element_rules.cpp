@@ -9,6 +9,7 @@
 #include "fiscal/document/NFeXmlWriterTimeZone.h"
 #include "fiscal/document/XmlElementRules.h"
 #include "fiscal/document/XmlElementRulesWriter.h"
+#include "platform/types/TextEncoding.h"
 
 namespace morvela::fiscal::test {
 namespace {
@@ -168,6 +169,25 @@ INSTANTIATE_TEST_SUITE_P(
                       CasoTexto{"a\bb\tc\x01" "d", false, true, ";", "a b c d"},
                       CasoTexto{"\xE7\xE3o", true, true, ";", "cao"},   // Windows-1252 bytes
                       CasoTexto{"  x  ", true, true, ";", "x"}));
+
+// A Windows-1252 byte in the writer's input reads as the platform's decoder
+// reads it: every byte 0x80..0xFF, the undefined ones included, gives the same
+// text whether the writer meets the raw byte or its conversion to UTF-8.
+TEST(ProcessamentoDeTexto, ByteWindows1252ComoODecodificadorDaPlataforma) {
+  for (const bool retirarAcentos : {true, false}) {
+    TPdkXmlWriterOptions o;
+    o.RetirarAcentos = retirarAcentos;
+    for (int b = 0x80; b <= 0xFF; ++b) {
+      const std::string bruto = std::string("A") + static_cast<char>(b) + "B";
+      EXPECT_EQ(ProcessarTextoXml(bruto, o), ProcessarTextoXml(text::Cp1252ToUtf8(bruto), o))
+          << "byte " << b << (retirarAcentos ? " sem acentos" : " com acentos");
+    }
+  }
+  for (int b = 0x80; b <= 0xFF; ++b) {
+    const std::string bruto = std::string("A") + static_cast<char>(b) + "B";
+    EXPECT_EQ(TextoXmlSeguro(bruto), text::Cp1252ToUtf8(bruto)) << "byte " << b;
+  }
+}
 
 TEST(TextoXmlSeguro, SoDeixaCaracteresQueOXmlAceita) {
   EXPECT_EQ(TextoXmlSeguro("abc\tdef\n"), "abc\tdef\n");

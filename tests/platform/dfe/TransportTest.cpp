@@ -5,6 +5,7 @@
 #include "DfeTestEnvironment.h"
 #include "dfe-test-support/SampleNfce.h"
 #include "platform/dfe/DFeSSL.h"
+#include "platform/dfe/HttpTransport.h"
 #include "platform/dfe/XmlSupport.h"
 #include "sefaz-double/NfeServices.h"
 #include "sefaz-double/SefazDouble.h"
@@ -98,6 +99,32 @@ TEST_F(Transporte, StatusDoServicoComCertificadoDoCliente) {
   const std::string documento = resposta.substr(inicio, resposta.find("</nfeResultMsg>") - inicio);
   std::string msg;
   EXPECT_TRUE(ssl_.Validar(documento, kSchemas + "/retConsStatServ_v4.00.xsd", msg)) << msg;
+}
+
+TEST_F(Transporte, RespostaMaiorQueOLimiteEhRecusadaComErroClaro) {
+  TransporteHttp transporte;
+  ConfiguracaoHttp config;
+  config.arquivoCA = Pki().caPem;
+  transporte.DefinirCertificadoCliente(
+      std::make_shared<const Certificado>(Certificado::DeArquivoPkcs12(Pki().clientePfx, Pki().senha)));
+  PedidoHttp pedido{duplo_.Url(sefaz::ServicosNFe::kStatusServico), Envelope(kWsdlStatus, kConsStatServ), "",
+                    "http://www.portalfiscal.inf.br/nfe/wsdl/NFeStatusServico4/nfeStatusServicoNF", ""};
+  for (const std::size_t limite : {std::size_t{0}, std::size_t{100}}) {
+    config.limiteCorpoBytes = limite;
+    transporte.Configurar(config);
+    const RespostaHttp r = transporte.Post(pedido);
+    EXPECT_TRUE(r.corpoExcedeuLimite) << limite;
+    EXPECT_NE(r.curlCode, 0);
+    EXPECT_TRUE(r.corpo.empty());
+    EXPECT_EQ(r.erro, "Resposta do servidor maior que o limite de " + std::to_string(limite) +
+                          " bytes; a resposta foi descartada.");
+  }
+  config.limiteCorpoBytes = ConfiguracaoHttp::kLimiteCorpoPadrao;  // a normal reply fits the default
+  transporte.Configurar(config);
+  const RespostaHttp r = transporte.Post(pedido);
+  EXPECT_FALSE(r.corpoExcedeuLimite);
+  EXPECT_EQ(r.curlCode, 0) << r.erro;
+  EXPECT_EQ(Campo(r.corpo, "cStat"), "107");
 }
 
 TEST_F(Transporte, ConexaoReaproveitadaEntreChamadas) {
