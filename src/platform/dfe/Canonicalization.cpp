@@ -194,7 +194,7 @@ bool CanonizarElementoDireto(xmlNodePtr alvo, std::string& saida) {
 
 std::string EscaparTextoXml(std::string_view texto) {
   std::string saida;
-  EscaparTexto(texto, saida);
+  xml::EscaparTextoC14N(texto, saida);
   return saida;
 }
 
