@@ -56,7 +56,6 @@ function(morvela_add_test)
     MORVELA_SCHEMAS_DIR="${MORVELA_SCHEMAS_DIR}"
     MORVELA_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     MORVELA_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
-  morvela_test_precompile_headers(${T_NAME} "${T_LIBS}")
   target_link_libraries(${program} PRIVATE ${T_NAME})
 
   # The program's table of units: "name|folder|source,source".
@@ -81,8 +80,4 @@ function(morvela_add_test_program program)
   target_include_directories(${program} PRIVATE ${table_dir})
   target_link_libraries(${program} PRIVATE GTest::gtest GTest::gmock)
   set_target_properties(${program} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-  morvela_test_precompile_headers(${program} "")
-endfunction()
-
-function(morvela_test_precompile_headers target libs)
 endfunction()
