@@ -56,6 +56,7 @@ function(morvela_add_test)
     MORVELA_SCHEMAS_DIR="${MORVELA_SCHEMAS_DIR}"
     MORVELA_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     MORVELA_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
+  target_compile_options(${T_NAME} PRIVATE ${MORVELA_TEST_CXX_FLAGS})
   target_link_libraries(${program} PRIVATE ${T_NAME})
 
   # The program's table of units: "name|folder|source,source".
@@ -79,5 +80,6 @@ function(morvela_add_test_program program)
   add_executable(${program} ${PROJECT_SOURCE_DIR}/tests/runner/TestMain.cpp)
   target_include_directories(${program} PRIVATE ${table_dir})
   target_link_libraries(${program} PRIVATE GTest::gtest GTest::gmock)
+  target_compile_options(${program} PRIVATE ${MORVELA_TEST_CXX_FLAGS})
   set_target_properties(${program} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
 endfunction()

@@ -9,13 +9,18 @@ import sys
 
 
 def rows(path):
-    with open(path) as f:
-        data = json.load(f)
+    try:
+        with open(path) as f:
+            data = json.load(f)
+    except ValueError:
+        return os.path.basename(path), {}, [f"{path}: unreadable output (the benchmark stopped early)"]
     exe = os.path.basename(data.get('context', {}).get('executable', path))
     figures = {}
     errors = []
     for b in data.get('benchmarks', []):
-        name = b.get('run_name', b['name'])
+        # "BM_X/repeats:5" and "BM_X/iterations:400" are BM_X; real arguments stay.
+        parts = b.get('run_name', b['name']).split('/')
+        name = '/'.join(p for p in parts if not p.startswith(('repeats:', 'iterations:', 'min_time:')))
         if b.get('error_occurred'):
             errors.append(f"{exe}/{name}: {b.get('error_message', 'error')}")
             continue

@@ -133,7 +133,7 @@ void BM_ScanWritingItensRow(benchmark::State& state) { RunScans(state, true); }
 
 void RunBareScans(benchmark::State& state, bool writeItens) {
   db::Database& db = TheShop().Db();
-  bench::BareStatement lookup(db.Attachment(), bench::kBareBarcodeLookup);
+  bench::BareStatement lookup(db.Attachment(), "SELECT DESCRICAO, PRECOVENDA FROM PRODUTOS WHERE CODBARRAS = ?");
   bench::BareStatement insert(db.Attachment(), bench::kBareItemInsert);
   std::mt19937 rng(42);
   std::uniform_int_distribution<int> pick(1, kProducts);
