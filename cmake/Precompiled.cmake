@@ -2,8 +2,10 @@
 # GoogleTest headers most files include, compiled once per kind of target and
 # reused by every target of that kind. A target's kind follows from what it
 # links (Qt Widgets, libxml2 or OpenSSL, GoogleTest), so a file only ever sees
-# headers of libraries its target already uses. Off with -DMORVELA_PCH=OFF.
-option(MORVELA_PCH "Precompiled headers for the heavy outside headers" ON)
+# headers of libraries its target already uses. On with -DMORVELA_PCH=ON: off by
+# default, since with line tables each header file is 90-250 MB and loading it
+# per file cost more system time than it saved (measured on a loaded machine).
+option(MORVELA_PCH "Precompiled headers for the heavy outside headers" OFF)
 
 set(MORVELA_PCH_STD
   <algorithm> <array> <chrono> <cstdint> <cstdio> <cstdlib> <cstring> <filesystem> <fstream>
