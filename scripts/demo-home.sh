@@ -33,6 +33,8 @@ CODIGO=1
 UF=RS
 ; 1 = homologation: the demo never issues real documents.
 Ambiente=1
+; 1 = the date-times carry the emitter's state offset (RS: -03:00), also on a machine kept in UTC.
+TimeZone.Modo=1
 INI
 
 # The database is created in the final place's name, so build it in the work

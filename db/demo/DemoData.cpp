@@ -2,7 +2,9 @@
 
 #include <array>
 #include <string>
+#include <tuple>
 
+#include "payment/model/FormasPadrao.h"
 #include "platform/db/Query.h"
 #include "platform/db/UnitOfWork.h"
 
@@ -86,6 +88,60 @@ void InsertProduct(Query& q, int codigo, const std::string& barcode, const std::
   q.ParamByName("KIT").AsString(kit ? "S" : "N");
   q.ParamByName("BALANCA").AsString(weighed ? "S" : "N");
   q.ExecSQL();
+}
+
+
+// Payment kinds offered on the payment screen, customers with cashback and
+// on-account credit, and vouchers to try [F7] and [F11] with.
+void SeedPayment(db::Database& database) {
+  payment::InsereFormasPadraoSeVazia(database);
+  Query especie(database);
+  // Of the fixed kinds the demo shop offers cash, cards, PIX, on account, gift
+  // voucher and cashback.
+  especie.SQL.Add("UPDATE ESPECIE SET ATIVA = CASE WHEN CODIGO IN (1, 3, 4, 5, 12, 17, 19) THEN 'S' ELSE 'N' END");
+  especie.ExecSQL();
+
+  Query cliente(database);
+  cliente.SQL.Add("INSERT INTO CLIENTES (CODIGO, NOME, TIPOPESSOA, CPF, STATUS, BLOQUEADO, LIMITE, USA_CASHBACK,");
+  cliente.SQL.Add("  VALOR_CASHBACK, ENDERECO, NUMERO, BAIRRO, CIDADE, UF, CEP, TELEFONE)");
+  cliente.SQL.Add("VALUES (:CODIGO, :NOME, 'F', :CPF, 'A', 'N', :LIMITE, :USA, :CASHBACK, 'RUA DA PRAIA', '100',");
+  cliente.SQL.Add("  'CENTRO HISTORICO', 'PORTO ALEGRE', 'RS', '90010000', '5133335555')");
+  struct DemoCliente {
+    int codigo;
+    const char* nome;
+    const char* cpf;
+    int limiteCents;
+    const char* usaCashback;
+    int cashbackCents;
+  };
+  for (const DemoCliente& c : {DemoCliente{1, "MARIA DA SILVA DEMONSTRACAO", "52998224725", 50000, "S", 1250},
+                               DemoCliente{2, "JOAO PEREIRA DEMONSTRACAO", "11144477735", 0, "N", 0}}) {
+    cliente.ParamByName("CODIGO").AsInteger(c.codigo);
+    cliente.ParamByName("NOME").AsString(c.nome);
+    cliente.ParamByName("CPF").AsString(c.cpf);
+    cliente.ParamByName("LIMITE").AsCurrency(Currency::FromCents(c.limiteCents));
+    cliente.ParamByName("USA").AsString(c.usaCashback);
+    cliente.ParamByName("CASHBACK").AsCurrency(Currency::FromCents(c.cashbackCents));
+    cliente.ExecSQL();
+  }
+
+  Query vale(database);
+  vale.SQL.Add("INSERT INTO VALE_PRESENTE (ID_VALE_PRESENTE, VL_VALE_PRESENTE, VALE_RECEBIDO) VALUES (:ID, :VALOR, :RECEBIDO)");
+  for (const auto& [id, cents, recebido] : {std::tuple{"1001", 5000, "N"}, std::tuple{"1002", 2000, "N"},
+                                            std::tuple{"1003", 3000, "S"}}) {
+    vale.ParamByName("ID").AsString(id);
+    vale.ParamByName("VALOR").AsCurrency(Currency::FromCents(cents));
+    vale.ParamByName("RECEBIDO").AsString(recebido);
+    vale.ExecSQL();
+  }
+  Query troca(database);
+  troca.SQL.Add("INSERT INTO TROCA (ID_TROCA, VL_VALE, VALE, VALE_RECEBIDO) VALUES (:ID, :VALOR, :VALE, 'N')");
+  for (const auto& [id, cents, geraVale] : {std::tuple{"501", 1500, "S"}, std::tuple{"502", 800, "N"}}) {
+    troca.ParamByName("ID").AsString(id);
+    troca.ParamByName("VALOR").AsCurrency(Currency::FromCents(cents));
+    troca.ParamByName("VALE").AsString(geraVale);
+    troca.ExecSQL();
+  }
 }
 
 }  // namespace
@@ -224,6 +280,8 @@ DemoSummary SeedDemoData(db::Database& database) {
   Query cfg(database);
   cfg.SQL.Add("UPDATE TBCONFIGURACOES SET CONFIG_BAL = 1, BAL_PESO = 1, BAL_PRECO = 0, TAMANHO_CODBAL = 6");
   cfg.ExecSQL();
+
+  SeedPayment(database);
 
   work.Commit();
   return summary;

@@ -1,7 +1,9 @@
 #pragma once
 // Demo data for a fresh terminal database: one company, an administrator with
 // every permission, an operator, product groups and about 200 products with
-// barcodes (some weighed, some inactive, one kit). The logins are listed in
+// barcodes (some weighed, some inactive, one kit), the payment kinds offered,
+// two customers (one with cashback and credit) and exchange and gift vouchers.
+// The logins are listed in
 // README.md; they exist only in demo databases.
 
 #include "platform/db/Database.h"

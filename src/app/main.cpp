@@ -3,6 +3,7 @@
 #include "db/TerminalSchema.h"
 #include "platform/files/BaseFolder.h"
 #include "sale/TfrmPDV.h"
+#include "sale/printouts/ligacao/LigacaoImpressos.h"
 #include "shell/startup/Programa.h"
 #include "shell/startup/ShellLog.h"
 
@@ -23,7 +24,11 @@ int main(int argc, char** argv)
         });
     };
     opcoes.criaFormularioVenda = [] {
-        return std::make_unique<morvela::sale::TfrmPDV>(morvela::shell::DataModule2->IBDatabase1);
+        auto& banco = morvela::shell::DataModule2->IBDatabase1;
+        auto form = std::make_unique<morvela::sale::TfrmPDV>(banco);
+        // The drawer, the order receipt, the ticket number and the kitchen note behind the form's hooks.
+        morvela::sale::printouts::LigaImpressos(*form, banco);
+        return form;
     };
     return morvela::shell::ExecutaPrograma(opcoes);
 }

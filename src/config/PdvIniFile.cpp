@@ -147,6 +147,8 @@ void Leitura_Arquivo_PDV(PdvIniSettings& s, TConfiguracoesNFe& c, PdvIniView& vi
   s.cbXmlSignLib = Ordinal(r, "Certificado", "XmlSignLib", static_cast<int>(kSSLXmlSignLibNames.size()));
   c.Certificados().SetNumeroSerie(s.edtNumSerie);
   s.edtNumSerie = c.Certificados().NumeroSerie();
+  // The protected password opens a PKCS#12 file found by its serial number.
+  c.Certificados().SetSenha(s.edtSenha);
 
   // 2. General.
   fb.Log("Leitura_Arquivo_PDV 02");
@@ -273,6 +275,9 @@ void Leitura_Arquivo_PDV(PdvIniSettings& s, TConfiguracoesNFe& c, PdvIniView& vi
   ws.SetVisualizar(s.cbxVisualizar);
   ws.SetSalvar(s.cbxSalvarSOAP);
   ws.SetAjustaAguardaConsultaRet(s.cbxAjustarAut);
+  // Time zone of the fiscal date-times (0 the computer's, 1 the state's, 2 the fixed offset TimeZone.Str).
+  ws.SetTimeZoneConf({static_cast<TTimeZoneModoDeteccao>(Ordinal(r, "WebService", "TimeZone.Modo", 3)),
+                      r.Texto("WebService", "TimeZone.Str", "")});
 
   // 7. Wait, interval and attempts.
   AplicarTempo(r, "Aguardar", s.edtAguardar, ws.AguardarConsultaRet(), &TWebServicesConf::SetAguardarConsultaRet,

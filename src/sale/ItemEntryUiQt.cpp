@@ -1,6 +1,8 @@
 #include "sale/ItemEntryUiQt.h"
 
 #include "platform/ui/Dialogs.h"
+#include "sale/DialogosValor.h"
+#include "sale/TFormMensagem.h"
 #include "sale/TfrmPDV.h"
 
 #include <QLabel>
@@ -13,22 +15,11 @@ QString q(const std::string& s)
 {
     return QString::fromStdString(s);
 }
-
-// A positive amount typed in the Brazilian form ("1,250", "12,90"); nullopt otherwise.
-std::optional<Currency> valorPositivo(const std::optional<QString>& texto)
-{
-    if (!texto)
-        return std::nullopt;
-    Currency v;
-    if (!Currency::TryParseBR(texto->trimmed().toStdString(), v) || v <= Currency::Zero())
-        return std::nullopt;
-    return v;
-}
 } // namespace
 
-void ItemEntryUiQt::Aviso(const std::string& texto, int /*intervaloMs*/)
+void ItemEntryUiQt::Aviso(const std::string& texto, int intervaloMs)
 {
-    ui::dialogs().message(q(texto), {}, ui::MessageKind::Warning);
+    TFormMensagem::Mostra(&form_, q(texto), intervaloMs);
 }
 
 void ItemEntryUiQt::Mensagem(const std::string& texto)
@@ -38,22 +29,16 @@ void ItemEntryUiQt::Mensagem(const std::string& texto)
 
 std::optional<Currency> ItemEntryUiQt::EntraValor()
 {
-    return valorPositivo(ui::dialogs().input(QString::fromUtf8("Valor"), QString::fromUtf8("Valor do produto:")));
+    TFRM_entravalor dialogo(&form_);
+    dialogo.showModal();
+    return dialogo.Valor();
 }
 
 std::optional<Currency> ItemEntryUiQt::EntraQuantidade(const std::string& textoInicial)
 {
-    // Asked again until a positive quantity is confirmed or the prompt is cancelled.
-    for (;;) {
-        const auto texto =
-            ui::dialogs().input(QString::fromUtf8("Quantidade"), QString::fromUtf8("Quantidade:"), q(textoInicial));
-        if (!texto)
-            return std::nullopt;
-        if (auto v = valorPositivo(texto))
-            return v;
-        if (texto->trimmed().isEmpty())
-            return std::nullopt;
-    }
+    TFRM_entraqtd dialogo(&form_, q(textoInicial));
+    dialogo.showModal();
+    return dialogo.Valor();
 }
 
 void ItemEntryUiQt::FocoCodigo()

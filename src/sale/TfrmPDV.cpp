@@ -1,25 +1,35 @@
 #include "sale/TfrmPDV.h"
 
+#include "platform/db/DatabaseError.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Termination.h"
 #include "sale/ItemEntryUiQt.h"
+#include "sale/ModeloItensVenda.h"
+#include "sale/ProcessoRetaguarda.h"
 #include "sale/TFormAvisoPerdaConexao.h"
 #include "shell/connection/TDataModule2.h"
 #include "shell/login/Permissoes.h"
 #include "shell/startup/ShellLog.h"
+#include "shell/util/log/DailyLog.h"
 
 #include <QCloseEvent>
-#include <QFormLayout>
+#include <QCoreApplication>
+#include <QFile>
+#include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTime>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <ranges>
 
 namespace morvela::sale {
 
@@ -38,29 +48,46 @@ QLabel* rotulo(QWidget* pai, const char* nome, const QString& texto = {})
     l->setObjectName(nome);
     return l;
 }
+QWidget* painel(QWidget* pai, const char* nome)
+{
+    auto* w = new QWidget(pai);
+    w->setObjectName(nome);
+    w->setAutoFillBackground(true);
+    return w;
+}
+void fonte(QWidget* w, int pontos, bool negrito = true)
+{
+    QFont f = w->font();
+    f.setPointSize(pontos);
+    f.setBold(negrito);
+    w->setFont(f);
+}
+// A read-only display field: shows the model, takes no focus.
+void somenteLeitura(QLineEdit* e)
+{
+    e->setReadOnly(true);
+    e->setFocusPolicy(Qt::NoFocus);
+}
 } // namespace
 
 TfrmPDV::TfrmPDV(db::Database& banco, QWidget* parent)
-    : ui::Form(parent, ui::FormStyle{.borderless = false, .centred = true}), IBQ_Permissoes(banco), banco_(banco)
+    : ui::Form(parent, ui::FormStyle{.borderless = false, .centred = true}), Venda(banco), IBCONFIGURACOES(banco),
+      QryEmp(banco), Cds_Itens(Venda.Itens), IBQ_Permissoes(banco), banco_(banco)
 {
     setObjectName("frmPDV");
     setWindowTitle("Morvela");
     frmPDV = this;
     VersaoSistema = shell::versaoSistema();
+    // The component's failures go to the daily log too; they are still raised (the hook never marks them handled).
+    PdkNFe.OnGerarLog = [](const std::string& linha, bool&) { shell::GeraLog(linha); };
 
     EdtCod_Oper = edit(this, "EdtCod_Oper");
     EdtCod_Oper->setVisible(false);
     EdtNomeOper = edit(this, "EdtNomeOper");
-    EdtNomeOper->setReadOnly(true);
-    EdtNomeOper->setFocusPolicy(Qt::NoFocus);
+    somenteLeitura(EdtNomeOper);
     edt_produto = edit(this, "edt_produto", "CAIXA FECHADO");
-    edt_produto->setReadOnly(true);
+    somenteLeitura(edt_produto);
     edt_produto->setAlignment(Qt::AlignCenter);
-    edt_produto->setFocusPolicy(Qt::NoFocus);
-    QFont big = edt_produto->font();
-    big.setPointSize(big.pointSize() + 10);
-    big.setBold(true);
-    edt_produto->setFont(big);
     LbOperador = rotulo(this, "LbOperador", "Operador:");
 
     EdPDV = edit(this, "EdPDV", "001");
@@ -68,31 +95,42 @@ TfrmPDV::TfrmPDV(db::Database& banco, QWidget* parent)
     EdtSerie_Cupom = edit(this, "EdtSerie_Cupom");
     EdtSerie_Cupom->setVisible(false);
     EdtCodigo = edit(this, "EdtCodigo");
+    EdtCodigo->setMaxLength(20);
+    EdtCodigo->setToolTip(QString::fromUtf8("LEITURA ou DIGITAÇÃO do Código Barras ou Código do Produto"));
     Edt_Qtd = edit(this, "Edt_Qtd", "1");
+    somenteLeitura(Edt_Qtd);
     EdtVl_unit = edit(this, "EdtVl_unit");
+    somenteLeitura(EdtVl_unit);
     ED_VL_Prod = edit(this, "ED_VL_Prod");
+    somenteLeitura(ED_VL_Prod);
     EdtCPF = edit(this, "EdtCPF", "CONSUMIDOR");
+    somenteLeitura(EdtCPF);
     Edit3 = edit(this, "Edit3");
     Edit3->setVisible(false);
     Edit3->setEnabled(false);
     Edt_Total_venda = edit(this, "Edt_Total_venda");
-    Edt_Total_venda->setReadOnly(true);
-    Edt_Total_venda->setFocusPolicy(Qt::NoFocus);
+    somenteLeitura(Edt_Total_venda);
     EdtCodVen = edit(this, "EdtCodVen");
     EdtCodVen->setVisible(false);
     EdtNomeVen = edit(this, "EdtNomeVen");
-    EdtNomeVen->setReadOnly(true);
-    EdtNomeVen->setFocusPolicy(Qt::NoFocus);
+    somenteLeitura(EdtNomeVen);
     LbQuant = rotulo(this, "LbQuant", "0");
     LabelTroco = rotulo(this, "LabelTroco");
-    LbStatus = rotulo(this, "LbStatus", "Emissão Offline");
+    PnStatus = new QFrame(this);
+    PnStatus->setObjectName("PnStatus");
+    LbStatus = rotulo(PnStatus, "LbStatus", QString::fromUtf8("Emissão Offline"));
+    Lb_Data_Certificado = rotulo(this, "Lb_Data_Certificado");
+    LbData = rotulo(this, "LbData");
     Label84 = rotulo(this, "Label84");
     lb_svr_offline = rotulo(this, "lb_svr_offline", "SERVIDOR VOXA OFFLINE");
     lb_svr_offline->setVisible(false);
+    Image3 = rotulo(this, "Image3");
+    Image3->setAlignment(Qt::AlignCenter);
 
-    Painel_Botoes = new QWidget(this);
-    Painel_Botoes->setObjectName("Painel_Botoes");
+    Painel_Botoes = painel(this, "Painel_Botoes");
     auto* grade = new QGridLayout(Painel_Botoes);
+    grade->setContentsMargins(4, 4, 4, 4);
+    grade->setSpacing(4);
     struct Def {
         QPushButton** membro;
         const char* nome;
@@ -118,14 +156,17 @@ TfrmPDV::TfrmPDV(db::Database& banco, QWidget* parent)
         {&Spd_Cardapio, "Spd_Cardapio", "&Mesas/Comandas", BotaoVenda::Cardapio},
         {&Spd_tele_entrega, "Spd_tele_entrega", "&Tele-Entrega", BotaoVenda::TeleEntrega},
     };
+    constexpr int kPorLinha = 6; // three rows: every caption readable from 1024 pixels up
     int i = 0;
     for (const auto& d : defs) {
-        auto* b = new QPushButton(QString::fromUtf8(d.legenda), Painel_Botoes);
+        auto* b = new QPushButton(QString::fromUtf8(d.legenda).trimmed(), Painel_Botoes);
         b->setObjectName(d.nome);
         b->setFocusPolicy(Qt::NoFocus);
+        b->setMinimumHeight(34);
+        b->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
         *d.membro = b;
         botoes_[d.botao] = b;
-        grade->addWidget(b, i / 3, i % 3);
+        grade->addWidget(b, i / kPorLinha, i % kPorLinha);
         ++i;
     }
     ligaBotoes();
@@ -137,51 +178,145 @@ TfrmPDV::TfrmPDV(db::Database& banco, QWidget* parent)
     Timer1->start();
     Timer1Timer();
 
+    retaguarda_ = std::make_unique<ProcessoRetaguarda>();
     criaEntradaItens();
-
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(edt_produto);
-    layout->addWidget(DbItens, 1);
-    auto* campos = new QFormLayout;
-    campos->addRow(LbOperador, EdtNomeOper);
-    campos->addRow("Código:", EdtCodigo);
-    campos->addRow("Quantidade:", Edt_Qtd);
-    campos->addRow("Vl. Unitário:", EdtVl_unit);
-    campos->addRow("Vl. Produto:", ED_VL_Prod);
-    campos->addRow("Cliente:", EdtCPF);
-    campos->addRow("Vendedor:", EdtNomeVen);
-    campos->addRow("Total:", Edt_Total_venda);
-    campos->addRow("Itens:", LbQuant);
-    layout->addLayout(campos);
-    layout->addWidget(LabelTroco);
-    layout->addWidget(Edit3);
-    layout->addWidget(Painel_Botoes);
-    auto* rodape = new QHBoxLayout;
-    rodape->addWidget(LbStatus);
-    rodape->addWidget(lb_svr_offline);
-    rodape->addStretch();
-    rodape->addWidget(Label84);
-    layout->addLayout(rodape);
-    for (QWidget* w : {static_cast<QWidget*>(EdtCod_Oper), static_cast<QWidget*>(EdPDV),
-                       static_cast<QWidget*>(EdtSerie_Cupom), static_cast<QWidget*>(EdtCodVen)})
-        layout->addWidget(w);
-    resize(900, 600);
+    montaTela();
 
     connect(EdtCodigo, &QLineEdit::returnPressed, this, [this] { executa([this] { EntraItem(); }); });
+    Venda.OnChange = [this] { Renderiza(); };
 
     try {
         switches_ = LeSwitchesVenda(banco_);
     } catch (const std::exception& e) {
-        falha("Erro PDV 42 - Falha ao ler a Tabela de Configurações: ", e);
+        falha("Erro PDV 9101 - Falha ao ler a Tabela de Configurações: ", e);
     }
     setKeyPreview(true);
-    Restaura(EstadoCaixa::Fechado);
+    Renderiza();
 }
 
 TfrmPDV::~TfrmPDV()
 {
+    Venda.OnChange = nullptr;
+    Cds_Itens.OnChange = nullptr;
     if (frmPDV == this)
         frmPDV = nullptr;
+}
+
+void TfrmPDV::montaTela()
+{
+    // A cashier's screen: the product banner on top, the item grid over most of the height, the
+    // entry fields and a large total at the right, the command buttons in their own panel below.
+    fonte(edt_produto, 26);
+    edt_produto->setMinimumHeight(56);
+    fonte(EdtCodigo, 18);
+    fonte(Edt_Total_venda, 30);
+    Edt_Total_venda->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    Edt_Total_venda->setMinimumHeight(60);
+    for (QLineEdit* e : {Edt_Qtd, EdtVl_unit, ED_VL_Prod}) {
+        fonte(e, 14);
+        e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    }
+    for (QLineEdit* e : {EdtNomeOper, EdtCPF, EdtNomeVen})
+        fonte(e, 11, false);
+    fonte(LbQuant, 14);
+    fonte(LabelTroco, 14);
+    fonte(LbStatus, 11);
+    fonte(LbData, 11);
+    fonte(Label84, 11);
+    fonte(lb_svr_offline, 11);
+    lb_svr_offline->setStyleSheet("color: red;");
+    for (QPushButton* b : botoes_ | std::views::values)
+        fonte(b, 10);
+
+    PanelTopo = painel(this, "PanelTopo");
+    auto* topo = new QHBoxLayout(PanelTopo);
+    topo->setContentsMargins(6, 2, 6, 2);
+    auto* status = new QHBoxLayout(PnStatus);
+    status->setContentsMargins(8, 2, 8, 2);
+    status->addWidget(LbStatus);
+    PnStatus->setAutoFillBackground(true);
+    topo->addWidget(LbData);
+    topo->addWidget(Label84);
+    topo->addStretch();
+    topo->addWidget(lb_svr_offline);
+    topo->addWidget(rotulo(PanelTopo, "LbCertificado", "Certificado:"));
+    topo->addWidget(Lb_Data_Certificado);
+    topo->addWidget(PnStatus);
+
+    PanelGrade = painel(this, "PanelGrade");
+    auto* gradeLayout = new QVBoxLayout(PanelGrade);
+    gradeLayout->setContentsMargins(0, 0, 0, 0);
+    gradeLayout->addWidget(DbItens);
+
+    P_lancamento_produto = painel(this, "P_lancamento_produto");
+    auto* entrada = new QVBoxLayout(P_lancamento_produto);
+    entrada->setContentsMargins(6, 0, 6, 0);
+    entrada->setSpacing(2);
+    auto campo = [&](const QString& legenda, QWidget* w) {
+        auto* l = new QLabel(legenda, P_lancamento_produto);
+        fonte(l, 10);
+        entrada->addWidget(l);
+        entrada->addWidget(w);
+    };
+    campo(QString::fromUtf8("Código do Produto"), EdtCodigo);
+    auto* linha = new QGridLayout;
+    auto rotuloCampo = [&](const char* texto) {
+        auto* l = new QLabel(QString::fromUtf8(texto), P_lancamento_produto);
+        fonte(l, 10);
+        return l;
+    };
+    linha->addWidget(rotuloCampo("Quantidade"), 0, 0);
+    linha->addWidget(rotuloCampo("Vl. Unitário"), 0, 1);
+    linha->addWidget(rotuloCampo("Vl. Produto"), 0, 2);
+    linha->addWidget(Edt_Qtd, 1, 0);
+    linha->addWidget(EdtVl_unit, 1, 1);
+    linha->addWidget(ED_VL_Prod, 1, 2);
+    entrada->addLayout(linha);
+    auto* pessoas = new QGridLayout;
+    pessoas->addWidget(LbOperador, 0, 0);
+    pessoas->addWidget(EdtNomeOper, 0, 1);
+    pessoas->addWidget(rotuloCampo("Cliente:"), 1, 0);
+    pessoas->addWidget(EdtCPF, 1, 1);
+    pessoas->addWidget(rotuloCampo("Vendedor:"), 2, 0);
+    pessoas->addWidget(EdtNomeVen, 2, 1);
+    pessoas->addWidget(rotuloCampo("Itens:"), 3, 0);
+    pessoas->addWidget(LbQuant, 3, 1);
+    entrada->addLayout(pessoas);
+    entrada->addWidget(Image3, 1);
+    entrada->addWidget(LabelTroco);
+    campo(QString::fromUtf8("TOTAL DA VENDA R$"), Edt_Total_venda);
+    entrada->addWidget(Edit3);
+
+    PanelVendaBotoes = painel(this, "PanelVendaBotoes");
+    PanelVendaBotoes->setVisible(false);
+
+    auto* meio = new QHBoxLayout;
+    meio->setSpacing(6);
+    meio->addWidget(PanelGrade, 3);
+    meio->addWidget(PanelVendaBotoes, 3);
+    meio->addWidget(P_lancamento_produto, 2);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->setSpacing(4);
+    layout->addWidget(PanelTopo);
+    layout->addWidget(edt_produto);
+    layout->addLayout(meio, 1);
+    layout->addWidget(Painel_Botoes);
+    for (QWidget* w : {static_cast<QWidget*>(EdtCod_Oper), static_cast<QWidget*>(EdPDV),
+                       static_cast<QWidget*>(EdtSerie_Cupom), static_cast<QWidget*>(EdtCodVen)})
+        w->setParent(this);
+
+    // The screen's colour (14141589 as BGR).
+    const QColor cor(0x95, 0xC8, 0xD7);
+    for (QWidget* w : {static_cast<QWidget*>(this), PanelTopo, PanelGrade, P_lancamento_produto, Painel_Botoes,
+                       PanelVendaBotoes}) {
+        QPalette p = w->palette();
+        p.setColor(QPalette::Window, cor);
+        w->setPalette(p);
+    }
+    setMinimumSize(800, 600);
+    resize(1024, 768);
 }
 
 void TfrmPDV::ligaBotoes()
@@ -194,6 +329,8 @@ void TfrmPDV::ligaBotoes()
     liga(SbAlteraOper, &TfrmPDV::SbAlteraOperClick);
     liga(SbEncerraCaixa, &TfrmPDV::SbEncerraCaixaClick);
     liga(SPsemNFE, &TfrmPDV::SPsemNFEClick);
+    liga(SbImportaPed, &TfrmPDV::SbImportaPedClick);
+    liga(Sbgaveta, &TfrmPDV::SbgavetaClick);
     auto gancho = [this](QPushButton* b, std::function<void()> GanchosVenda::*membro, const char* nome) {
         connect(b, &QPushButton::clicked, this, [this, membro, nome] {
             executa([this, membro, nome] { ChamaGancho(Ganchos.*membro, QString::fromUtf8(nome)); });
@@ -205,8 +342,6 @@ void TfrmPDV::ligaBotoes()
     gancho(SpCancelaItem, &GanchosVenda::CancelaItem, "Cancelamento de item");
     gancho(SbAlteraQuant, &GanchosVenda::AlteraQuantidade, "Alteração de quantidade");
     gancho(SpdOrcamentos, &GanchosVenda::Orcamentos, "Orçamentos");
-    gancho(Sbgaveta, &GanchosVenda::Gaveta, "Gaveta");
-    gancho(SbImportaPed, &GanchosVenda::Retaguarda, "Retaguarda");
     gancho(SpdAlteraVend, &GanchosVenda::Vendedor, "Vendedor");
     gancho(Spd_Cardapio, &GanchosVenda::Cardapio, "Mesas/Comandas");
     gancho(Spd_tele_entrega, &GanchosVenda::TeleEntrega, "Tele-Entrega");
@@ -234,6 +369,8 @@ bool TfrmPDV::RetornaPermissaoUsuario(const QString& usuario, const QString& per
 
 void TfrmPDV::recebeOperador(const shell::UsuarioLogado& usuario)
 {
+    Venda.Operador = OperadorVenda{std::to_string(usuario.USU_CODIGO), usuario.USU_LOGIN.toStdString(),
+                                   usuario.USU_ADMIN.toStdString(), std::to_string(usuario.COD_OPERADOR)};
     EdtCod_Oper->setText(QString::number(usuario.COD_OPERADOR));
     EdtNomeOper->setText(usuario.USU_LOGIN);
     NomeUsuario = usuario.USU_LOGIN;
@@ -248,12 +385,21 @@ ModulosVenda TfrmPDV::modulos() const
                         .usaTeleEntrega = switches_.usaTeleEntrega};
 }
 
-void TfrmPDV::Restaura(EstadoCaixa estado)
+void TfrmPDV::Restaura()
 {
-    estado_ = estado;
-    const EstadoBotoes b = BotoesDoEstado(estado, modulos());
+    const EstadoBotoes b = BotoesDoEstado(Venda.Estado(), modulos());
     for (auto& [botao, widget] : botoes_)
         widget->setEnabled(Habilitado(b, botao));
+}
+
+void TfrmPDV::Renderiza()
+{
+    NumeroPedido = Venda.NumeroPedido();
+    Restaura();
+    LbQuant->setText(QString::number(Venda.QuantidadeItens()));
+    Edt_Total_venda->setText(Venda.Aberta() ? QString::fromStdString(Venda.TotalTexto()) : QString());
+    EdPDV->setText(QString::fromStdString(Venda.Terminal.pdv));
+    EdtSerie_Cupom->setText(QString::fromStdString(Venda.Terminal.serie));
 }
 
 void TfrmPDV::LimpaCampos()
@@ -293,7 +439,7 @@ bool TfrmPDV::VoltaResolucao()
 
 bool TfrmPDV::FormCloseQuery()
 {
-    if (!ui::terminationRequested() && SpFinalizaVenda->isEnabled()) {
+    if (!ui::terminationRequested() && Venda.Aberta()) {
         ui::dialogs().message(QString::fromUtf8("Cupom em aberto! Finalize a operação em \"[F6] - Finaliza a Venda\" "
                                                 "ou \"[F5] - Cancela Cupom\"!"));
         return false;
@@ -306,8 +452,26 @@ void TfrmPDV::FormClose()
     Timer1->stop();
     // Whatever ended the program, the open order must not stay behind with an empty STATUS.
     EncerraPedidoNaSaida(false);
+    desligaBalanca();
+    if (!FRespostalist.isEmpty()) {
+        // The scale test's answers, in a file named like the program with the extension ".log".
+        const QString arquivo = QCoreApplication::applicationFilePath() + ".log";
+        QFile f(arquivo);
+        if (f.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
+            f.write(FRespostalist.join("\n").toUtf8() + "\n");
+        else {
+            Mensagem = "Erro PDV 9106 - Falha ao gravar as respostas da balança em " + arquivo + ": " + f.errorString();
+            GeraLog();
+        }
+    }
     if (!ui::terminationRequested())
         ui::requestTermination();
+}
+
+void TfrmPDV::desligaBalanca() noexcept
+{
+    if (balanca_)
+        balanca_->Desativar();
 }
 
 void TfrmPDV::done(int r)
@@ -334,13 +498,13 @@ void TfrmPDV::closeEvent(QCloseEvent* e)
 void TfrmPDV::falha(const QString& texto, const std::exception& e, const QString& log)
 {
     const QString erro = QString::fromUtf8(e.what());
-    ui::dialogs().message(texto + erro, {}, ui::MessageKind::Error);
     Mensagem = (log.isEmpty() ? texto : log) + erro;
     GeraLog();
-    if (const auto* d = dynamic_cast<const db::DatabaseError*>(&e); d && d->IsConnectionLost())
-        perdaConexao_ = true;
-    if (erro.toUpper().contains("UNABLE TO COMPLETE NETWORK REQUEST TO HOST"))
-        perdaConexao_ = true;
+    if (const auto* d = dynamic_cast<const db::DatabaseError*>(&e); d && d->IsConnectionLost()) {
+        perdaConexao_ = true; // one notice at the end of the command, no box per step
+        return;
+    }
+    ui::dialogs().message(texto + erro, {}, ui::MessageKind::Error);
 }
 
 void TfrmPDV::executa(const std::function<void()>& comando)
@@ -348,24 +512,31 @@ void TfrmPDV::executa(const std::function<void()>& comando)
     try {
         comando();
     } catch (const std::exception& e) {
-        ApplicationEvents1Exception(QString::fromUtf8(e.what()));
+        ApplicationEvents1Exception(e);
     }
     if (perdaConexao_) {
         perdaConexao_ = false;
-        ApplicationEvents1Exception("Unable to complete network request to host");
+        if (!TratadorDeErrosExterno)
+            AvisoPerdaConexao();
     }
 }
 
-void TfrmPDV::ApplicationEvents1Exception(const QString& texto)
+void TfrmPDV::ApplicationEvents1Exception(const std::exception& e)
 {
     if (TratadorDeErrosExterno)
         return; // that form logs the failure itself
-    if (texto.toUpper().contains(QString("Unable to complete network request to host").toUpper())) {
+    if (const auto* d = dynamic_cast<const db::DatabaseError*>(&e); d && d->IsConnectionLost()) {
+        Mensagem = QString::fromUtf8("Erro PDV 9107 - Conexão com o banco de dados perdida: ") +
+                   QString::fromUtf8(e.what());
+        GeraLog();
+        perdaConexao_ = false;
         AvisoPerdaConexao();
         return;
     }
+    if (dynamic_cast<const items::CaixaFechado*>(&e))
+        return; // a key in the code field while the register is closed: nothing to report
     // Every other failure that reaches here is not shown, but it is kept in the day's log.
-    Mensagem = QString::fromUtf8("Erro PDV 47 - Falha não tratada na tela de vendas: ") + texto;
+    Mensagem = QString::fromUtf8("Erro PDV 9105 - Falha não tratada na tela de vendas: ") + QString::fromUtf8(e.what());
     GeraLog();
 }
 
@@ -384,7 +555,7 @@ void TfrmPDV::AvisoPerdaConexao()
         try {
             ReiniciaVenda();
         } catch (const std::exception& e) {
-            falha("Erro PDV 44 - Falha ao reiniciar a venda: ", e);
+            falha("Erro PDV 9102 - Falha ao reiniciar a venda: ", e);
             perdaConexao_ = false;
         }
     };
@@ -402,6 +573,20 @@ bool TfrmPDV::previewKey(QKeyEvent& e)
     return FormKeyDown(e.key(), e.modifiers());
 }
 
+bool TfrmPDV::eventFilter(QObject* watched, QEvent* event)
+{
+    // The form sees every key first (its key table); then the code field applies its own rules.
+    if (ui::Form::eventFilter(watched, event))
+        return true;
+    if (watched == EdtCodigo && event->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(event);
+        bool consumida = true; // a rule that raises (closed register) takes the key too
+        executa([&] { consumida = EdtCodigoKeyPress(k->key(), k->text()); });
+        return consumida;
+    }
+    return false;
+}
+
 bool TfrmPDV::FormKeyDown(int tecla, Qt::KeyboardModifiers modificadores)
 {
     EstadoBotoes botoes{};
@@ -411,13 +596,6 @@ bool TfrmPDV::FormKeyDown(int tecla, Qt::KeyboardModifiers modificadores)
     for (ComandoVenda c : comandos)
         executa([this, c] { ExecutaComando(c); });
     return !comandos.empty();
-}
-
-int TfrmPDV::QuantidadeItens() const
-{
-    if (Ganchos.QuantidadeItens)
-        return Ganchos.QuantidadeItens();
-    return LbQuant->text().toInt();
 }
 
 QString TfrmPDV::TextoIndisponivel(const QString& comando)

@@ -1,32 +1,39 @@
 #pragma once
-// The sale form: the program's one lasting window and its main modal loop. It holds the operator,
-// the open sale and the terminal's settings; its commands run the logic of sale/lifecycle.
-// Commands of subsystems still to come go through one entry point each (GanchosVenda); an
-// empty entry says on screen that the command is not available yet.
+// The sale form: the program's one lasting window and its main modal loop. It renders the open
+// sale (VendaAberta: state, order, item list, totals) and forwards the operator's commands to it;
+// the settings it holds reach item entry and the order rows from the model, never from a widget.
+// Commands of subsystems still to come go through one entry point each (GanchosVenda); an empty
+// entry says on screen that the command is not available yet.
 
 #include "config/SaleFormSettings.h"
-#include "fiscal/services/TConfiguracoesNFe.h"
+#include "fiscal/services/TPdkNFe.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/types/Currency.h"
 #include "platform/ui/Form.h"
-#include "sale/lifecycle/EstadoCaixa.h"
-#include "sale/lifecycle/PedidosVenda.h"
-#include "sale/lifecycle/TeclasVenda.h"
 #include "sale/items/EntradaItem.h"
 #include "sale/items/ListaItens.h"
+#include "sale/lifecycle/EstadoCaixa.h"
+#include "sale/lifecycle/InicioVenda.h"
+#include "sale/lifecycle/PedidosVenda.h"
+#include "sale/lifecycle/TeclasVenda.h"
+#include "sale/lifecycle/VendaAberta.h"
 #include "shell/startup/FormularioPrincipal.h"
 
+#include <QDate>
 #include <QString>
+#include <QStringList>
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 
+class QFrame;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QTableWidget;
+class QTableView;
 class QTimer;
 class QWidget;
 
@@ -34,35 +41,50 @@ namespace morvela::sale {
 
 class TfrmPDV;
 class ItemEntryUiQt;
+class ModeloItensVenda;
+class ProcessoRetaguarda;
 
-// Entry points that later parts of the sale screen fill. Each runs on the sale form's thread.
+// Entry points that other parts of the program fill. Each runs on the sale form's thread; an
+// empty one keeps the documented default.
 struct GanchosVenda {
     std::function<void()> EntradaItem;         // EdtCodigo confirmed: look up and append the item
-    std::function<int()> QuantidadeItens;      // rows of the on-screen item list (default: LbQuant)
-    std::function<void()> LimpaItens;          // empties the on-screen item list and its work lists
     std::function<void()> PesquisaProduto;     // [F2]
     std::function<void()> IdentificaCliente;   // [F3]
-    std::function<void()> Pagamento;           // [F4] and the hand-over of [F10]
+    std::function<void()> Pagamento;           // [F4] and the hand-over of [F10] (payment screen)
     std::function<void()> CancelaItem;         // [F6]
     std::function<void()> AlteraQuantidade;    // [F8]
     std::function<void()> MenuFiscal;          // [F11]
     std::function<void()> Orcamentos;          // [F12]
-    std::function<void()> Gaveta;              // [END]
-    std::function<void()> Retaguarda;          // "Retaguarda"
+    std::function<void()> Gaveta;              // [END]: the cash drawer (printing)
+    std::function<void()> ReciboPedido;        // the order receipt of a sale finished with [F10] (printing)
     std::function<void()> Vendedor;            // "Vendedor"
     std::function<void()> Cardapio;            // "Mesas/Comandas"
     std::function<void()> TeleEntrega;         // "Tele-Entrega"
     std::function<void()> DescontoItem;        // Ctrl+D
     std::function<void()> InfoCozinha;         // Ctrl+S
-    std::function<void()> ConectaRetaguarda;   // Ctrl+Home
     std::function<void()> ReiniciaSenha;       // the daily ticket-number reset before [F4] and [F10]
     std::function<void()> ProximaSenha;        // the next ticket number before [F10]
     std::function<void()> ReescreveItens;      // the item rewrite and promotions before [F10]'s hand-over
-    std::function<void()> AtualizaStatusServico; // refreshes LbStatus
     std::function<void()> TransmiteContingencia; // the reprint and retransmission form
     std::function<void()> CancelaTEF;          // the payment screen's TEF sale, on cancellation
     std::function<void()> Reconecta;           // both connections (default: the data module's)
     std::function<std::optional<shell::UsuarioLogado>()> LoginOperador; // [F7]: the new operator
+
+    // Start-up and service hooks.
+    // The tax authority's status service: its cStat (107 = in operation); throws on failure.
+    // Empty: the terminal works offline ("Emissão Offline").
+    std::function<int()> StatusServico;
+    // The signing certificate's expiry date; nullopt when no certificate can be read.
+    std::function<std::optional<std::chrono::sys_seconds>()> VencimentoCertificado;
+    // ConectaRetaguarda: connects the back-office database (throws on failure). Empty: the data
+    // module's IBDatabase_VOXA at the Config.ini location.
+    std::function<void()> ConectaBancoRetaguarda;
+    // CarregaTabelasPDV: the master-data load from the back office (shown modally).
+    std::function<void()> CarregaTabelasPDV;
+    // The TEF settings of Config.ini for the payment screen, read once at start-up.
+    std::function<void()> LeConfiguracoesTEF;
+    // The receipt printer and the NFC-e receipt options, prepared at start-up (TIPO_IMPRESSAO 'S').
+    std::function<void()> PreparaImpressora;
 };
 
 class TfrmPDV : public ui::Form, public shell::FormularioPrincipal {
@@ -72,7 +94,10 @@ public:
     explicit TfrmPDV(db::Database& banco, QWidget* parent = nullptr);
     ~TfrmPDV() override;
 
-    // Operator and terminal.
+    // The open sale this form renders.
+    VendaAberta Venda;
+
+    // Operator and terminal (copies of the model's operator for the other forms).
     QString CodigoUsuario; // USUARIOS.USU_CODIGO of the operator
     QString NomeUsuario;   // USU_LOGIN
     QString Administrador; // "S" for an administrator
@@ -80,14 +105,18 @@ public:
     QString VersaoSistema;
     QString Mensagem;      // text of the next daily-log entry
     QString CNPJ;
+    QDate Data_Senha;
+    std::optional<std::chrono::sys_seconds> Dt_Vecto_Certificado;
+    QString DataVencimentoCertificado;
+    int Dias_Certificado = 0;
     bool Cadastro_Empresa = false;
     bool Configuracao_TEF = false;
     int OldWidth = 0, OldHeight = 0, ScreenWidth = 0;
     int RegistrandoVenda = 0;
+    QStringList FRespostalist; // the scale test's answers, saved beside the program on close
 
-    // The open sale.
-    int NumeroPedido = 0; // PEDIDOS.NUMERO of the open order (0: none)
-    int Item = 0;
+    // The open sale: its order number as the model holds it (0: none).
+    int NumeroPedido = 0;
     QString Quant_Prod = "1";
     QString CPF_Cliente, cod_cliente, Nome_Cliente, End_Cliente, Nro_cliente, Compl_Cliente, Bairro_Cliente,
         Munic_Cliente, UF_Cliente, Cep_Cliente, Fone_Cliente, Celular_Cliente, CGC_CPF;
@@ -100,20 +129,24 @@ public:
     Currency Valor_Adicional_Comandas, Valor_Pago_Antecipado, Valor_a_ser_Recebido, Valor_Tele_Entrega;
     Currency Taxa_Servico, Total_Servico, DescontoPedido, Desconto, Total_Desc, Total_Receber, Limite_Cliente,
         Vl_Contas_Receber, Valor_Controle_Cliente, Valor_Troco_Pedido;
-    double Vl_CashBack_Usado = 0, Vl_CashBack_Gerado = 0;
-    double Total_IBS_Municipal = 0, Total_IBS_Estadual = 0, Total_IBS = 0, Total_CBS = 0;
-
-    // Item entry working values.
-    double Calctotunit = 0, Valor_Unitario = 0, Vunit = 0, Valqtd = 0, Totvenda = 0, VlPeso = 0, Quanti = 0,
-           VlPreco = 0, Saldo_Estoque = 0, Saldo_Estoque_Calculado = 0, Qtd_prod_principal = 0, Desconto_Item = 0,
-           Desconto_Aplicado = 0, Acrescimo_Itens = 0;
+    Currency Vl_CashBack_Usado, Vl_CashBack_Gerado;
+    Currency Total_IBS_Municipal, Total_IBS_Estadual, Total_IBS, Total_CBS;
 
     // The NFC-e certificate serial in use ("Não Instalado" once the missing certificate was reported).
     QString NumeroSerieCertificado;
+    // The last service status: true for "Emissão Online".
+    bool EmissaoOnline = false;
 
-    // Settings: Config.ini, PDV.ini and TBCONFIGURACOES, and the fiscal-document settings.
+    // Settings: Config.ini, PDV.ini and TBCONFIGURACOES.
     config::SaleFormSettings Configuracoes;
-    fiscal::TConfiguracoesNFe ConfiguracoesNFe;
+    // The fiscal-document component of the run (signing, notes, services) and its settings tree, which PDV.ini
+    // and the settings table fill; its failures are logged to the daily log.
+    fiscal::TPdkNFe PdkNFe;
+    fiscal::TConfiguracoesNFe& ConfiguracoesNFe = PdkNFe.Configuracoes();
+    // The TBCONFIGURACOES row kept open for the readers of the run.
+    db::Query IBCONFIGURACOES;
+    // The company row of Codigo_Empresa (company header of receipts).
+    db::Query QryEmp;
 
     // True while a sale is finished without NFC-e ([F10]).
     bool SemCupomNFCE = false;
@@ -125,7 +158,7 @@ public:
     // Controls.
     QLineEdit* EdtCod_Oper; // operator code (hidden)
     QLineEdit* EdtNomeOper; // operator's login name
-    QLineEdit* edt_produto; // register state text or product
+    QLineEdit* edt_produto; // register state text or product (the banner)
     QLabel* LbOperador;
     QLineEdit* EdPDV;
     QLineEdit* EdtSerie_Cupom;
@@ -139,11 +172,19 @@ public:
     QLineEdit* EdtCodVen;
     QLineEdit* EdtNomeVen;
     QLabel* LbQuant;
-    QTableWidget* DbItens; // the open sale's item list
+    QTableView* DbItens; // the open sale's item list
     QLabel* LabelTroco;
+    QFrame* PnStatus;
     QLabel* LbStatus;
+    QLabel* Lb_Data_Certificado;
+    QLabel* LbData;
     QLabel* Label84; // clock
     QLabel* lb_svr_offline;
+    QLabel* Image3;  // the central logo
+    QWidget* PanelTopo;
+    QWidget* PanelGrade;
+    QWidget* P_lancamento_produto;
+    QWidget* PanelVendaBotoes; // the touch panel
     QWidget* Painel_Botoes;
     QTimer* Timer1;
 
@@ -171,24 +212,46 @@ public:
     void GeraLog();
     bool RetornaPermissaoUsuario(const QString& usuario, const QString& permissao);
 
+    // Start-up (TfrmPDVInicio.cpp).
+    void FormCreate();
+    void FormShow();
+    // The program update from the network folder; true when the program must end now.
+    bool VerificaAtual();
+    void ConectaBancoPDV();
+    void ConectaRetaguarda();
+    void CarregaTabelasPDV();
+    // The service status into LbStatus/PnStatus (Modo_on_offline).
+    void Modo_on_offline();
+    // The sale a crash interrupted: restored on screen or, when the operator declines, cancelled.
+    // True when a sale is open afterwards.
+    bool RecuperaVendaInterrompida();
+    // The certificate notice TFrm_Certificado_Digital, shown modally.
+    void MostraAvisoCertificado(const QString& texto);
+    // The running back-office program, when the "Retaguarda" button started one.
+    void SbImportaPedClick();
+
     // Life cycle.
-    EstadoCaixa Estado() const { return estado_; }
-    void Restaura(EstadoCaixa estado); // sets every command button for `estado`
+    EstadoCaixa Estado() const { return Venda.Estado(); }
+    void Restaura(); // sets every command button from the register state
     void LimpaCampos();
     void Timer1Timer();
     bool FormCloseQuery(); // false refuses closing
     void FormClose();
     bool TrocaResolucao();
     bool VoltaResolucao();
-    // The application-wide handler of failures no command caught.
-    void ApplicationEvents1Exception(const QString& texto);
-    // The lost-connection notice, shown modally.
+    // The application-wide handler of failures no command caught: a lost database connection
+    // (the database layer's classifier) opens the lost-connection notice; others are logged.
+    void ApplicationEvents1Exception(const std::exception& e);
+    // The lost-connection notice, shown modally (once, however many steps failed).
     void AvisoPerdaConexao();
 
     // Keys.
     // Runs the commands of the key table; false when the key runs none.
     bool FormKeyDown(int tecla, Qt::KeyboardModifiers modificadores);
     void ExecutaComando(ComandoVenda comando);
+    // EdtCodigo's own key rules (closed register, digits only unless the alternative-code priority);
+    // true when the key is consumed.
+    bool EdtCodigoKeyPress(int tecla, const QString& texto);
 
     // Commands.
     void SB_IniciaVendaClick();
@@ -201,37 +264,47 @@ public:
     void ReiniciaVenda();       // Ctrl+R
     void SaiImediatamente();    // Ctrl+F9
     void EntraItem();           // EdtCodigo confirmed
-    // A sale finished without NFC-e after its payment: the order becomes a 'PEDIDO'.
+    // A sale finished without NFC-e after its payment: the order becomes a 'PEDIDO', the order
+    // receipt is printed (Ganchos.ReciboPedido) and the next sale opens.
     void ConcluiVendaSemNFCe();
+    // A sale paid and handed to emission: its open-sale journal ends and the next sale opens.
+    // The payment completion calls this after completing the order row.
+    void ConcluiVenda();
+    // [END]: the cash drawer (Ganchos.Gaveta).
+    void SbgavetaClick();
 
     // An entry point of a command not built yet: runs the hook or says so on screen.
     void ChamaGancho(const std::function<void()>& gancho, const QString& comando);
     static QString TextoIndisponivel(const QString& comando);
 
-    int QuantidadeItens() const;
+    int QuantidadeItens() const { return Venda.QuantidadeItens(); }
+    Currency Totvenda() const { return Venda.Total(); }
 
     // Item entry: the open sale's lines (Cds_Itens) and the entry that fills them from EdtCodigo.
-    items::ListaItens Cds_Itens;
+    items::ListaItens& Cds_Itens;
     items::EntradaItem& Entrada() { return *entrada_; }
     // Makes the checkout scale at each sale start; when empty, the serial scale of the settings
     // is used if Config.ini attaches one (Usa_Bal_Checkout "1"), otherwise none.
     std::function<std::unique_ptr<items::BalancaCheckout>(items::EntradaItem&)> FabricaBalanca;
-    // Redraws DbItens from Cds_Itens.
-    void PreencheGradeItens();
+    // Redraws the screen from the model.
+    void Renderiza();
 
     // shell::FormularioPrincipal
     ui::Form& formulario() override { return *this; }
     void recebeOperador(const shell::UsuarioLogado& usuario) override;
+    int exibe() override;
 
 protected:
     bool previewKey(QKeyEvent& e) override;
     void done(int r) override;
     void closeEvent(QCloseEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // Runs a command; failures no step caught reach the error handler.
     void executa(const std::function<void()>& comando);
-    // Shows and logs `texto` + the failure, remembering a lost connection for the notice.
+    // Shows and logs `texto` + the failure; a lost connection is only logged and remembered for
+    // the one notice the command ends with.
     void falha(const QString& texto, const std::exception& e, const QString& log = {});
     // Permission 101 for cancelling the open sale (the operator's, else a supervisor's).
     bool AutorizaCancelamento(const QString& origem);
@@ -240,22 +313,28 @@ private:
     // Leaves no open order behind when the program ends; false when the operator may not cancel it.
     bool EncerraPedidoNaSaida(bool exigePermissao);
     void ligaBotoes();
+    void montaTela();
     ModulosVenda modulos() const;
     // Item entry (TfrmPDVItens.cpp): the grid, the entry and its hooks; its state follows the order.
     void criaEntradaItens();
-    void iniciaEntradaItens();
+    void iniciaEntradaItens(bool retoma = false);
     void abandonaEntradaItens();
+    void aplicaStatus(const EstadoStatusServico& status);
+    void aplicaConfiguracoes();
+    void desligaBalanca() noexcept;
 
     db::Database& banco_;
-    EstadoCaixa estado_ = EstadoCaixa::Fechado;
     SwitchesVenda switches_;
     bool perdaConexao_ = false;
     bool avisoAberto_ = false;
     bool fechando_ = false;
+    bool mostrado_ = false;
     std::map<BotaoVenda, QPushButton*> botoes_;
+    std::unique_ptr<ModeloItensVenda> modeloItens_;
     std::unique_ptr<ItemEntryUiQt> entradaUi_;
     std::unique_ptr<items::EntradaItem> entrada_;
     std::unique_ptr<items::BalancaCheckout> balanca_;
+    std::unique_ptr<ProcessoRetaguarda> retaguarda_;
 };
 
 // The one sale form of the run (set while it lives).

@@ -4,6 +4,7 @@
 
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Termination.h"
+#include "sale/MensagemConfirmacao.h"
 #include "shell/login/Permissoes.h"
 #include "shell/login/SupervisorAuthorisation.h"
 #include "shell/login/TFRM_acesso.h"
@@ -39,7 +40,7 @@ void TfrmPDV::ExecutaComando(ComandoVenda comando)
 {
     using K = ComandoVenda;
     switch (comando) {
-    case K::AbreGaveta: ChamaGancho(Ganchos.Gaveta, "Gaveta"); break;
+    case K::AbreGaveta: SbgavetaClick(); break;
     case K::OcultaBotoes: Painel_Botoes->setVisible(false); break;
     case K::MostraBotoes: Painel_Botoes->setVisible(true); break;
     case K::IniciaVenda: SB_IniciaVendaClick(); break;
@@ -78,7 +79,7 @@ void TfrmPDV::ExecutaComando(ComandoVenda comando)
         if (!Configuracoes.configIni.CheckBoxUsaPainelTouch)
             EdtCodigo->setFocus();
         break;
-    case K::ConectaRetaguarda: ChamaGancho(Ganchos.ConectaRetaguarda, "Conexão com a Retaguarda"); break;
+    case K::ConectaRetaguarda: ConectaRetaguarda(); break;
     case K::Vendedor: ChamaGancho(Ganchos.Vendedor, "Vendedor"); break;
     }
 }
@@ -87,7 +88,7 @@ void TfrmPDV::SB_IniciaVendaClick()
 {
     Mensagem = "5125 %%%%% INICIA VENDA %%%%% - Hora: " + hora();
     GeraLog();
-    if (NumeroSerieCertificado.isEmpty()) {
+    if (NumeroSerieCertificado.trimmed().isEmpty()) {
         const QString texto = QString::fromUtf8(
             "Certificado digital não instalado. Sistema iniciará em OFFLINE - Favor instalar para continuar!");
         ui::dialogs().message(texto, {}, ui::MessageKind::Warning);
@@ -97,7 +98,8 @@ void TfrmPDV::SB_IniciaVendaClick()
     }
     EdtCodVen->clear();
     EdtNomeVen->clear();
-    if (!EdtCod_Oper->text().trimmed().isEmpty())
+    Venda.Vendedor.clear();
+    if (!Venda.Operador.codOperador.empty())
         IniciaVenda();
 
     Pagamento_boleto = SemCupomNFCE = Origem_Orcamento = Origem_Pet = Controle_Desconto_Item = false;
@@ -111,34 +113,19 @@ void TfrmPDV::SB_IniciaVendaClick()
     for (Currency* c : {&Valor_Adicional_Comandas, &Valor_Pago_Antecipado, &Valor_Tele_Entrega, &Taxa_Servico,
                         &DescontoPedido, &Total_Desc, &Total_Servico, &Desconto, &Vl_Contas_Receber})
         *c = Currency();
-    for (double* d : {&Calctotunit, &Valor_Unitario, &Vunit, &Valqtd, &Totvenda, &VlPeso, &Quanti, &VlPreco,
-                      &Saldo_Estoque, &Saldo_Estoque_Calculado, &Qtd_prod_principal, &Desconto_Item,
-                      &Desconto_Aplicado, &Acrescimo_Itens})
-        *d = 0;
 }
 
 void TfrmPDV::IniciaVenda()
 {
+    if (Venda.Aberta())
+        return; // one open order at a time: the open sale is ended first
     Pagamento_boleto = Tem_Tele_Entrega = Controle_Desconto_Item = Usa_CashBack = false;
-    Totvenda = 0;
     DescontoPedido = Valor_Tele_Entrega = Valor_Controle_Cliente = Limite_Cliente = Total_Receber = Taxa_Servico =
-        Valor_Troco_Pedido = Currency();
-    Vl_CashBack_Usado = Vl_CashBack_Gerado = 0;
-    Item = 0;
+        Valor_Troco_Pedido = Vl_CashBack_Usado = Vl_CashBack_Gerado = Currency();
     Quant_Prod = "1";
-
-    Restaura(EstadoCaixa::VendaAberta);
-    NumeroPedido = 0;
     try {
-        NovoPedido p;
-        p.agora = agora();
-        p.pdv = EdPDV->text().trimmed().toStdString();
-        p.serie = EdtSerie_Cupom->text().toStdString();
-        p.usuario = NomeUsuario.toStdString();
-        p.operador = EdtCod_Oper->text().toStdString();
-        p.vendedor = EdtCodVen->text().toStdString();
-        p.padroes = LePadroesPedido(banco_);
-        NumeroPedido = AbrePedido(banco_, p);
+        // The sale shows open only once its order row is stored.
+        Venda.Abre(agora());
         iniciaEntradaItens();
         edt_produto->setText("CAIXA LIVRE");
         if (!Configuracoes.configIni.CheckBoxUsaPainelTouch)
@@ -152,14 +139,10 @@ void TfrmPDV::IniciaVenda()
 
 bool TfrmPDV::Apagar_Pedidos()
 {
-    if (NumeroPedido <= 0)
+    if (Venda.NumeroPedido() <= 0)
         return false;
     try {
-        return CancelaPedido(banco_,
-                             NumeroPedido,
-                             TextosDoCancelamento(OrigemCancelamento::OperadorF5, agora(),
-                                                  Edt_Total_venda->text().toStdString()),
-                             NomeUsuario.toStdString());
+        return Venda.Cancela(OrigemCancelamento::OperadorF5, agora());
     } catch (const std::exception& e) {
         falha("Erro 13764 - Ocorreu um erro ao Cancelar Pedido na tabela PEDIDOS - Falha:", e);
         return false;
@@ -183,12 +166,10 @@ bool TfrmPDV::AutorizaCancelamento(const QString& origem)
 
 void TfrmPDV::EncerraEReabre()
 {
-    if (Ganchos.LimpaItens)
-        Ganchos.LimpaItens();
+    abandonaEntradaItens();
     LimpaCampos();
-    Edt_Total_venda->clear();
-    LbQuant->setText("0");
-    Restaura(EstadoCaixa::Fechado);
+    if (Venda.Aberta())
+        Venda.Encerra(); // the order was ended (or could not be): the screen closes the sale
     SB_IniciaVendaClick();
     Edit3->clear();
     Edit3->setVisible(false);
@@ -199,21 +180,20 @@ void TfrmPDV::SpCancelaCupomClick()
 {
     if (QuantidadeItens() <= 0)
         return;
-    Mensagem = "Cancelamento de cupom F5 - Pedido: " + QString::number(NumeroPedido) +
-               " Valor total R$: " + Edt_Total_venda->text();
+    Mensagem = "Cancelamento de cupom F5 - Pedido: " + QString::number(Venda.NumeroPedido()) +
+               " Valor total R$: " + QString::fromStdString(Venda.TotalTexto());
     GeraLog();
     if (!AutorizaCancelamento("Cancelamento de cupom F5"))
         return;
-    if (!ui::dialogs().confirm("Tem certeza que deseja cancelar o cupom?"))
+    if (!MensagemConfirmacao("Tem certeza que deseja cancelar o cupom?"))
         return;
+    LabelTroco->clear();
+    Apagar_Pedidos(); // the order first, with the sale's total; then the list leaves the screen
     try {
-        LabelTroco->clear();
-        if (Ganchos.LimpaItens)
-            Ganchos.LimpaItens();
+        abandonaEntradaItens();
     } catch (const std::exception& e) {
         falha("Erro 6489 - Falha Cancela Cupom - Cancelar transações TEF", e);
     }
-    Apagar_Pedidos();
     Tipo_Desconto.clear();
     Tem_Tele_Entrega = Controle_Desconto_Item = Pagamento_boleto = false;
     const bool cancelaTef = Obter_CPF && switches_.tipoTef == 2;
@@ -271,9 +251,9 @@ void TfrmPDV::SbAlteraOperClick()
 
 void TfrmPDV::SPsemNFEClick()
 {
-    if (!SpFinalizaVenda->isEnabled() || QuantidadeItens() <= 0)
+    if (!Venda.Aberta() || QuantidadeItens() <= 0)
         return;
-    Mensagem = QString::fromUtf8("Opção F10 pedido: ") + QString::number(NumeroPedido);
+    Mensagem = QString::fromUtf8("Opção F10 pedido: ") + QString::number(Venda.NumeroPedido());
     GeraLog();
     SemCupomNFCE = true;
     if (Configuracoes.tabela.Chk_Solicita_Vendedor)
@@ -288,36 +268,48 @@ void TfrmPDV::SPsemNFEClick()
 void TfrmPDV::ConcluiVendaSemNFCe()
 {
     try {
-        ConcluiPedidoSemNFCe(banco_, NumeroPedido);
+        Venda.ConcluiSemNFCe();
     } catch (const std::exception& e) {
-        falha("Erro PDV 45 - Falha ao gravar o pedido sem NFC-e na tabela PEDIDOS - Falha:", e);
+        falha("Erro PDV 9103 - Falha ao gravar o pedido sem NFC-e na tabela PEDIDOS - Falha:", e);
         return;
     }
     SemCupomNFCE = false;
     entrada_->EncerraVenda(); // sold: the ingredient rows stay for the stock
+    if (Ganchos.ReciboPedido)
+        Ganchos.ReciboPedido();
     EncerraEReabre();
+}
+
+void TfrmPDV::ConcluiVenda()
+{
+    try {
+        Venda.Conclui();
+    } catch (const std::exception& e) {
+        falha("Erro PDV 9108 - Falha ao encerrar a venda concluída - Falha:", e);
+    }
+    entrada_->EncerraVenda();
+    EncerraEReabre();
+}
+
+void TfrmPDV::SbgavetaClick()
+{
+    ChamaGancho(Ganchos.Gaveta, "Gaveta");
 }
 
 bool TfrmPDV::EncerraPedidoNaSaida(bool exigePermissao)
 {
-    if (NumeroPedido <= 0)
+    if (Venda.NumeroPedido() <= 0)
         return true;
     const int itens = QuantidadeItens();
     try {
-        if (itens <= 0 && ExcluiPedidoVazio(banco_, NumeroPedido)) {
-            NumeroPedido = 0;
+        if (itens <= 0 && Venda.ExcluiSeVazia())
             return true;
-        }
         if (itens > 0 && exigePermissao && !AutorizaCancelamento("Saída do sistema"))
             return false;
+        Venda.Cancela(OrigemCancelamento::SaidaSistema, agora());
         abandonaEntradaItens(); // nothing was sold: its ingredient rows leave with it
-        CancelaPedido(banco_, NumeroPedido,
-                      TextosDoCancelamento(OrigemCancelamento::SaidaSistema, agora(),
-                                           Edt_Total_venda->text().toStdString()),
-                      NomeUsuario.toStdString());
-        NumeroPedido = 0;
     } catch (const std::exception& e) {
-        Mensagem = "Erro PDV 46 - Falha ao encerrar o pedido aberto na saída do sistema - Falha:" +
+        Mensagem = "Erro PDV 9104 - Falha ao encerrar o pedido aberto na saída do sistema - Falha:" +
                    QString::fromUtf8(e.what());
         GeraLog();
     }
@@ -333,14 +325,13 @@ void TfrmPDV::SaiImediatamente()
 
 void TfrmPDV::SbEncerraCaixaClick()
 {
-    Mensagem = "9827 - Sair do Caixa F9 - Pedido: " + QString::number(NumeroPedido) + " Hora: " + hora();
+    Mensagem = "9827 - Sair do Caixa F9 - Pedido: " + QString::number(Venda.NumeroPedido()) + " Hora: " + hora();
     GeraLog();
-    const bool sim = ui::dialogs().confirm("Tem Certeza de que deseja Encerrar o Caixa?");
+    const bool sim = MensagemConfirmacao("Tem Certeza de que deseja Encerrar o Caixa?");
     const bool itens = QuantidadeItens() > 0;
     if (sim && (!itens || AutorizaCancelamento("Sair do Caixa F9"))) {
-        if (Ganchos.AtualizaStatusServico)
-            Ganchos.AtualizaStatusServico();
-        if (LbStatus->text() == QString::fromUtf8("Emissão Online")) {
+        Modo_on_offline();
+        if (EmissaoOnline) {
             int offline = 0;
             try {
                 offline = ContaPedidosOfflineDoDia(banco_);
@@ -348,35 +339,28 @@ void TfrmPDV::SbEncerraCaixaClick()
                 falha("Erro 10109 - PDV - Ocorreu um erro ao Cancelar Pedido na tabela PEDIDOS - Falha:", e);
             }
             if (offline > 0 &&
-                ui::dialogs().confirm(QString::fromUtf8(
+                MensagemConfirmacao(QString::fromUtf8(
                     "Há Cupons Emitidos em Modo OFFLINE, Deseja Fazer a Transmissão agora?")))
                 ChamaGancho(Ganchos.TransmiteContingencia, "Transmissão de cupons em contingência");
         }
-        if (NumeroPedido > 0) {
+        if (Venda.NumeroPedido() > 0) {
             if (itens) {
                 try {
-                    CancelaPedido(banco_, NumeroPedido,
-                                  TextosDoCancelamento(OrigemCancelamento::SaidaF9, agora(),
-                                                       Edt_Total_venda->text().toStdString()),
-                                  NomeUsuario.toStdString());
+                    Venda.Cancela(OrigemCancelamento::SaidaF9, agora());
                 } catch (const std::exception& e) {
                     falha("Erro 10149 - PDV - Ocorreu um erro ao Cancelar Pedido na tabela PEDIDOS - Falha:", e);
                 }
             } else {
                 try {
-                    ExcluiPedidoVazio(banco_, NumeroPedido);
+                    Venda.ExcluiSeVazia();
                 } catch (const std::exception& e) {
                     falha("Erro 10167 - PDV - Ocorreu um erro ao Cancelar Pedido na tabela PEDIDOS - Falha:", e);
                 }
             }
-            NumeroPedido = 0;
         }
-        if (Ganchos.LimpaItens)
-            Ganchos.LimpaItens();
+        abandonaEntradaItens();
         LimpaCampos();
-        Edt_Total_venda->clear();
-        LbQuant->setText("0");
-        Restaura(EstadoCaixa::Fechado);
+        Venda.FechaCaixa();
         edt_produto->setText("CAIXA FECHADO");
         if (Configuracoes.configIni.Chk_video)
             VoltaResolucao();
@@ -387,9 +371,5 @@ void TfrmPDV::SbEncerraCaixaClick()
         VoltaResolucao();
 }
 
-void TfrmPDV::EntraItem()
-{
-    ChamaGancho(Ganchos.EntradaItem, "Entrada de itens");
-}
 
 } // namespace morvela::sale

@@ -1,65 +1,59 @@
-// The sale form's item entry: EdtCodigo confirmed becomes a line of Cds_Itens, shown in DbItens
-// with the total and the number of lines; the entry opens, ends and is abandoned with the order.
+// The sale form's item entry: EdtCodigo confirmed becomes a line of the open sale's item list,
+// shown in DbItens through its table model with the total and the number of lines; the entry opens,
+// ends and is abandoned with the order. EdtCodigo's own key rules.
 #include "sale/TfrmPDV.h"
 
 #include "sale/ItemEntryUiQt.h"
+#include "sale/ModeloItensVenda.h"
 #include "sale/items/BalancaSerial.h"
 #include "sale/items/ControlesDaConfiguracao.h"
 
-#include <QBrush>
 #include <QHeaderView>
 #include <QLineEdit>
-#include <QTableWidget>
+#include <QTableView>
 
 namespace morvela::sale {
 
-namespace {
-enum Coluna { ColSeq, ColCodigo, ColDescricao, ColQtd, ColUnit, ColTotal, Colunas };
-
-QTableWidgetItem* celula(const QString& texto, Qt::Alignment alinhamento)
-{
-    auto* c = new QTableWidgetItem(texto);
-    c->setTextAlignment(alinhamento | Qt::AlignVCenter);
-    return c;
-}
-
-// Weighed lines show grams; the rest whole units unless a fraction was sold.
-QString quantidade(const items::LinhaItem& l)
-{
-    const bool inteira = l.QUANTIDADE == l.QUANTIDADE.RoundTo(0, Rounding::HalfEven);
-    return QString::fromStdString(l.QUANTIDADE.FormatBR(l.PESADO == "S" || !inteira ? 3 : 0));
-}
-} // namespace
-
 void TfrmPDV::criaEntradaItens()
 {
-    DbItens = new QTableWidget(0, Colunas, this);
+    modeloItens_ = std::make_unique<ModeloItensVenda>(Cds_Itens);
+    DbItens = new QTableView(this);
     DbItens->setObjectName("DbItens");
-    DbItens->setHorizontalHeaderLabels({"Seq", QString::fromUtf8("Código"), QString::fromUtf8("Descrição"),
-                                        "   Qtd", "    Vl. Unit", "     Vl. Total"});
+    DbItens->setModel(modeloItens_.get());
     DbItens->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DbItens->setSelectionBehavior(QAbstractItemView::SelectRows);
     DbItens->setSelectionMode(QAbstractItemView::SingleSelection);
     DbItens->setFocusPolicy(Qt::NoFocus);
+    DbItens->setAlternatingRowColors(true);
     DbItens->verticalHeader()->setVisible(false);
-    DbItens->horizontalHeader()->setSectionResizeMode(ColDescricao, QHeaderView::Stretch);
-    connect(DbItens, &QTableWidget::cellClicked, this, [this](int linha, int) {
+    DbItens->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    DbItens->horizontalHeader()->setSectionResizeMode(ModeloItensVenda::ColDescricao, QHeaderView::Stretch);
+    QFont f = DbItens->font();
+    f.setPointSize(14);
+    DbItens->setFont(f);
+    DbItens->verticalHeader()->setDefaultSectionSize(QFontMetrics(f).height() + 6);
+    ModeloItensVenda::AjustaColunas(*DbItens, {0, 0, 0, 0, 0, 0});
+    connect(DbItens, &QTableView::clicked, this, [this](const QModelIndex& i) {
         const auto& linhas = Cds_Itens.Linhas();
-        if (linha >= 0 && linha < static_cast<int>(linhas.size()))
-            ED_VL_Prod->setText(QString::fromStdString(linhas[linha].PRECO.FormatBR(2)));
+        if (i.isValid() && i.row() < static_cast<int>(linhas.size()))
+            ED_VL_Prod->setText(QString::fromStdString(linhas[static_cast<std::size_t>(i.row())].PRECO.FormatBR(2)));
     });
 
     entradaUi_ = std::make_unique<ItemEntryUiQt>(*this);
     entrada_ = std::make_unique<items::EntradaItem>(banco_, *entradaUi_, Cds_Itens);
-    Cds_Itens.OnChange = [this] { PreencheGradeItens(); };
+    Cds_Itens.OnChange = [this] {
+        modeloItens_->Atualiza();
+        if (!Cds_Itens.Linhas().empty())
+            DbItens->scrollToBottom();
+        Renderiza();
+    };
 
     // While no sale is open the entry empties the field and raises CaixaFechado, which the
     // form's handler drops without a message.
     Ganchos.EntradaItem = [this] { entrada_->ProcessaCodigo(EdtCodigo->text().trimmed().toStdString()); };
-    Ganchos.LimpaItens = [this] { abandonaEntradaItens(); };
 }
 
-void TfrmPDV::iniciaEntradaItens()
+void TfrmPDV::iniciaEntradaItens(bool retoma)
 {
     entrada_->controles = items::ControlesDaConfiguracao(Configuracoes.configIni, Configuracoes.tabela);
     entrada_->Balanca = nullptr;
@@ -70,7 +64,10 @@ void TfrmPDV::iniciaEntradaItens()
         balanca_ = std::make_unique<items::BalancaSerial>(*entrada_,
                                                           items::BalancaDaConfiguracao(Configuracoes.configIni));
     entrada_->Balanca = balanca_.get();
-    entrada_->IniciaVenda(NumeroPedido);
+    if (retoma)
+        entrada_->RetomaVenda(Venda.NumeroPedido());
+    else
+        entrada_->IniciaVenda(Venda.NumeroPedido());
 }
 
 void TfrmPDV::abandonaEntradaItens()
@@ -82,25 +79,30 @@ void TfrmPDV::abandonaEntradaItens()
         Cds_Itens.Limpa();
 }
 
-void TfrmPDV::PreencheGradeItens()
+void TfrmPDV::EntraItem()
 {
-    const auto& linhas = Cds_Itens.Linhas();
-    DbItens->setRowCount(static_cast<int>(linhas.size()));
-    const auto direita = Qt::AlignRight;
-    for (int i = 0; i < static_cast<int>(linhas.size()); ++i) {
-        const items::LinhaItem& l = linhas[i];
-        DbItens->setItem(i, ColSeq, celula(QString::number(l.SEQ), direita));
-        DbItens->setItem(i, ColCodigo, celula(QString::number(l.CODPRODUTO), direita));
-        DbItens->setItem(i, ColDescricao, celula(QString::fromStdString(l.DESCRICAO), Qt::AlignLeft));
-        DbItens->setItem(i, ColQtd, celula(quantidade(l), direita));
-        DbItens->setItem(i, ColUnit, celula(QString::fromStdString(l.PRECO.FormatBR(2)), direita));
-        DbItens->setItem(i, ColTotal, celula(QString::fromStdString(l.TOTAL.FormatBR(2)), direita));
-        if (l.DESCONTO > Currency::Zero())
-            for (int c = 0; c < Colunas; ++c)
-                DbItens->item(i, c)->setForeground(QBrush(Qt::red));
+    ChamaGancho(Ganchos.EntradaItem, "Entrada de itens");
+}
+
+bool TfrmPDV::EdtCodigoKeyPress(int tecla, const QString& texto)
+{
+    if (!Venda.Aberta()) {
+        // Closed register: nothing can be typed; the error goes to the form's handler.
+        EdtCodigo->clear();
+        edt_produto->setStyleSheet("");
+        throw items::CaixaFechado();
     }
-    if (!linhas.empty())
-        DbItens->scrollToBottom();
+    if (!Configuracoes.configIni.CheckBoxUsaPainelTouch && !EdtCodigo->hasFocus())
+        EdtCodigo->setFocus();
+    if (items::PrioridadeDoIndice(Configuracoes.tabela.RG_Prior_Pesquisa) == items::PrioridadePesquisa::Alternativo)
+        return false; // every key is accepted
+    // Only digits, Backspace, Enter and Esc are typed; other characters are dropped.
+    if (texto.isEmpty())
+        return false; // not a character (arrows, Delete, function keys)
+    if (tecla == Qt::Key_Backspace || tecla == Qt::Key_Return || tecla == Qt::Key_Enter || tecla == Qt::Key_Escape)
+        return false;
+    const QChar c = texto.front();
+    return !(texto.size() == 1 && c >= QLatin1Char('0') && c <= QLatin1Char('9'));
 }
 
 } // namespace morvela::sale

@@ -29,7 +29,8 @@ protected:
     {
         demoDb = std::make_unique<shelltest::ShellTestDatabase>(shelltest::ShellTestDatabase::Content::Demo);
         demoDb->db().Disconnect();
-        home.writeConfig("[BANCOS]\r\n" + demoDb->configLines());
+        home.writeConfig("[BANCOS]\r\n" + demoDb->configLines() + "[VIDEO]\r\nRESVID=0\r\n");
+        home.writeDemoPdvIni();
     }
 
     int run()
@@ -86,6 +87,7 @@ TEST_F(ProgramTest, DemoDatabaseShowsTheLoginAndThenTheSaleFormWithTheOperator)
         codigo = pdv.CodigoUsuario;
         nomeUsuario = pdv.NomeUsuario;
         admin = pdv.Administrador;
+        ui::requestTermination(); // ended from elsewhere: the open (empty) order goes with it
         pdv.reject();
     });
     EXPECT_EQ(run(), 0);

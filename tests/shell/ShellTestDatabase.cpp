@@ -58,7 +58,7 @@ std::string key(const char* content)
     std::size_t hash = 0;
     for (const auto& s : schema::TerminalScripts())
         hash = hash * 31 + std::hash<std::string_view>{}(s.sql) + static_cast<std::size_t>(s.version);
-    return std::string("shell-") + content + "-v1-" + std::to_string(hash);
+    return std::string("shell-") + content + "-v2-" + std::to_string(hash);
 }
 
 } // namespace
@@ -85,6 +85,17 @@ void TempHome::writeConfig(const std::string& text) const
     std::ofstream(configIni(), std::ios::binary) << text;
 }
 
+void TempHome::writePdvIni(const std::string& text) const
+{
+    std::ofstream(path() / "PDV.ini", std::ios::binary) << text;
+}
+
+void TempHome::writeDemoPdvIni() const
+{
+    writePdvIni("[Certificado]\r\nNumSerie=0123456789ABCDEF\r\n[Geral]\r\nNumPDV=001\r\nSerieCupom=1\r\n"
+                "[Emitente]\r\nCODIGO=1\r\n[WebService]\r\nUF=RS\r\nAmbiente=1\r\n");
+}
+
 std::string TempHome::readConfig() const
 {
     std::ifstream in(configIni(), std::ios::binary);
@@ -104,6 +115,9 @@ ShellTestDatabase::ShellTestDatabase(Content content)
         t_ = dbtest::TestDatabase::FromTemplate(key("demo"), [](db::Database& d) {
             schema::UpgradeTerminalDatabase(d);
             demo::SeedDemoData(d);
+            // The NFC-e sequence of emitter 1, as a terminal that already ran has it.
+            d.ExecuteImmediate("CREATE SEQUENCE SEQ_NFCE_1");
+            d.Commit();
         });
     }
 }

@@ -21,6 +21,10 @@ public:
     std::filesystem::path path() const { return dir_.path().toStdString(); }
     std::filesystem::path configIni() const { return path() / "Config.ini"; }
     void writeConfig(const std::string& text) const;
+    void writePdvIni(const std::string& text) const;
+    // A terminal's PDV.ini as the demo home has it, with a certificate serial so that the
+    // first sale opens without the missing-certificate notice.
+    void writeDemoPdvIni() const;
     std::string readConfig() const;
 
 private:

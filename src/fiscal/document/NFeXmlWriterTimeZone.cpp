@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include "fiscal/document/ConversionsDFe.h"
+#include "fiscal/document/TimeZoneNow.h"
 #include "fiscal/document/XmlElementRules.h"
 
 namespace morvela::fiscal {
@@ -59,19 +60,6 @@ bool UFComVerao(std::string_view uf) {
   return false;
 }
 
-std::string Offset(int minutos) {
-  const char sinal = minutos < 0 ? '-' : '+';
-  const int m = std::abs(minutos);
-  char buf[8];
-  buf[0] = sinal;
-  buf[1] = static_cast<char>('0' + (m / 60) / 10);
-  buf[2] = static_cast<char>('0' + (m / 60) % 10);
-  buf[3] = ':';
-  buf[4] = static_cast<char>('0' + (m % 60) / 10);
-  buf[5] = static_cast<char>('0' + (m % 60) % 10);
-  return std::string(buf, 6);
-}
-
 }  // namespace
 
 TTimeZoneConf& ConfiguracaoFusoHorario() noexcept {
@@ -97,7 +85,7 @@ std::string FusoHorarioDaUF(std::string_view uf, TDateTime quando) {
     minutos = -240;
   if (uf.empty()) uf = "DF";
   if (UFComVerao(uf) && HorarioDeVeraoVigente(quando)) minutos += 60;
-  return Offset(minutos);
+  return FormatarOffset(minutos);
 }
 
 std::string FusoHorarioDaUF(int codigoUF, TDateTime quando) {
@@ -116,8 +104,8 @@ std::string FusoHorarioDoSistema(TDateTime quando) {
   t.tm_min = p.minuto;
   t.tm_sec = p.segundo;
   t.tm_isdst = -1;
-  if (std::mktime(&t) == static_cast<std::time_t>(-1)) return Offset(0);
-  return Offset(static_cast<int>(t.tm_gmtoff / 60));
+  if (std::mktime(&t) == static_cast<std::time_t>(-1)) return FormatarOffset(0);
+  return FormatarOffset(static_cast<int>(t.tm_gmtoff / 60));
 }
 
 std::string ObterFusoHorario(const TTimeZoneConf& conf, int codigoUF, TDateTime quando) {

@@ -4,9 +4,10 @@
 // document, or a fixed text. The stored time is never converted; only the
 // offset is appended ("2024-03-05T14:30:00-03:00").
 //
-// The configuration is process-wide: the notes collection copies the
-// web-service settings into it before each generation, from the one thread
-// that does fiscal work.
+// The configuration is the one process-wide time-zone setting: the fiscal
+// component's settings (WebServices.TimeZoneConf) read and write it, the
+// writer, the QR code and AgoraNoFusoHorario read it. Used from the one
+// thread that does fiscal work. Its default is the computer's time zone.
 //
 // Include as: #include "fiscal/document/NFeXmlWriterTimeZone.h"
 
@@ -25,7 +26,7 @@ struct TTimeZoneConf {
   std::string TimeZoneStr;  // fixed offset for tzManual, such as "-03:00"
 };
 
-// The process-wide configuration (read and written by one thread).
+// The process-wide setting (read and written by one thread).
 TTimeZoneConf& ConfiguracaoFusoHorario() noexcept;
 
 // Offset of a state at a date-time: "-05:00" for AC; "-04:00" for AM, RR, RO,

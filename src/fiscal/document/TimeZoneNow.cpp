@@ -10,7 +10,9 @@ namespace morvela::fiscal {
 
 namespace {
 
-TDateTime ParaTDateTime(std::chrono::system_clock::time_point t, int offsetMinutos) {
+using Instante = std::chrono::system_clock::time_point;
+
+TDateTime ParaTDateTime(Instante t, int offsetMinutos) {
   using namespace std::chrono;
   const auto epocaDelphi = sys_days{year{1899} / December / 30};
   const auto local = t + minutes{offsetMinutos};
@@ -18,25 +20,20 @@ TDateTime ParaTDateTime(std::chrono::system_clock::time_point t, int offsetMinut
   return dias.count();
 }
 
-int OffsetDaMaquina(std::chrono::system_clock::time_point t) {
+int OffsetDaMaquina(Instante t) {
   const std::time_t tt = std::chrono::system_clock::to_time_t(t);
   std::tm local{};
   localtime_r(&tt, &local);
   return static_cast<int>(local.tm_gmtoff / 60);
 }
 
+int OffsetDoTexto(const std::string& texto) {
+  int minutos = 0;
+  if (!LerOffset(texto, minutos)) throw EPdkException("Fuso horário inválido: \"" + texto + "\"");
+  return minutos;
+}
+
 }  // namespace
-
-TFusoHorario& FusoHorarioGlobal() {
-  static TFusoHorario fuso;
-  return fuso;
-}
-
-int OffsetMinutosDoEstado(std::string_view uf) {
-  if (uf == "AC") return -300;
-  if (uf == "AM" || uf == "MT" || uf == "MS" || uf == "RO" || uf == "RR") return -240;
-  return -180;
-}
 
 std::string FormatarOffset(int minutos) {
   const char sinal = minutos < 0 ? '-' : '+';
@@ -58,25 +55,25 @@ bool LerOffset(std::string_view t, int& minutos) {
   return true;
 }
 
-int OffsetMinutos(const TFusoHorario& fuso, const TRelogio& relogio) {
-  switch (fuso.Modo) {
-    case TFusoHorarioModo::Estado: return OffsetMinutosDoEstado(fuso.UF);
-    case TFusoHorarioModo::Manual: {
-      int minutos = 0;
-      if (!LerOffset(fuso.OffsetManual, minutos))
-        throw EPdkException("Fuso horário inválido: \"" + fuso.OffsetManual + "\"");
-      return minutos;
+int OffsetMinutos(const TTimeZoneConf& conf, std::string_view siglaUF, const TRelogio& relogio) {
+  const Instante agora = AgoraUTC(relogio);
+  switch (conf.Modo) {
+    case TTimeZoneModoDeteccao::tzDF: {
+      // The state's standard offset gives the local time at which its (former) summer time is judged.
+      const int padrao = OffsetDoTexto(FusoHorarioDaUF(siglaUF, 0));
+      return OffsetDoTexto(FusoHorarioDaUF(siglaUF, ParaTDateTime(agora, padrao)));
     }
-    case TFusoHorarioModo::Sistema: break;
+    case TTimeZoneModoDeteccao::tzManual:
+      return OffsetDoTexto(conf.TimeZoneStr);
+    case TTimeZoneModoDeteccao::tzSistema:
+      break;
   }
-  return OffsetDaMaquina(AgoraUTC(relogio));
+  return OffsetDaMaquina(agora);
 }
 
-TDateTime AgoraNoFusoHorario(const TFusoHorario& fuso, const TRelogio& relogio) {
-  const auto agora = AgoraUTC(relogio);
-  if (fuso.Modo == TFusoHorarioModo::Sistema) return ParaTDateTime(agora, OffsetDaMaquina(agora));
-  FusoHorarioGlobal() = fuso;
-  return ParaTDateTime(agora, OffsetMinutos(fuso, relogio));
+TDateTime AgoraNoFusoHorario(std::string_view siglaUF, const TRelogio& relogio) {
+  const Instante agora = AgoraUTC(relogio);
+  return ParaTDateTime(agora, OffsetMinutos(ConfiguracaoFusoHorario(), siglaUF, [agora] { return agora; }));
 }
 
 }  // namespace morvela::fiscal

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "fiscal/document/Enumerations.h"
+#include "fiscal/document/NFeXmlWriterTimeZone.h"
 #include "platform/dfe/HttpTransport.h"
 
 namespace morvela::fiscal {
@@ -19,7 +20,6 @@ using TSSLType = dfe::TSSLType;
 // TPdkTipoEmissao, TPdkTipoAmbiente, TdfModeloDF, TdfVersaoDF, TdfVersaoQrCode and TForcarGeracaoTag are the
 // document model's.
 enum class TTagOrdenacaoPath { opNenhum, opCNPJ, opModelo, opData, opLiteral, opIE };
-enum class TTimeZoneModoDeteccao { tzSistema, tzDF, tzManual };
 
 // Names in ordinal order, as the settings panel lists them.
 inline constexpr std::array<std::string_view, 6> kSSLLibNames{

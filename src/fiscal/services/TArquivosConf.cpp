@@ -6,7 +6,11 @@
 #include <system_error>
 
 #include "fiscal/document/ConversionsDFe.h"
+#include "fiscal/document/TimeZoneNow.h"
+#include "fiscal/document/XmlElementRules.h"
 #include "fiscal/services/TConfiguracoesNFe.h"
+#include "platform/files/WindowsPath.h"
+#include "platform/types/Digits.h"
 
 namespace morvela::fiscal {
 namespace {
@@ -38,15 +42,12 @@ std::string LetrasEDigitos(const std::string& s, bool maiusculas) {
   return out;
 }
 
-std::string Digitos(const std::string& s) {
-  std::string out;
-  for (unsigned char c : s)
-    if (std::isdigit(c)) out += static_cast<char>(c);
-  return out;
-}
-
-std::chrono::year_month_day Hoje() {
-  return std::chrono::year_month_day{std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now())};
+// Today's date where the terminal is: the local date in the configured time zone, not the universal date (after
+// 21:00 in Brazil the universal date is already tomorrow).
+std::chrono::year_month_day Hoje(TConfiguracoes& c) {
+  const auto p = xmlregras::DecodificarDataHora(AgoraNoFusoHorario(c.WebServices().UF(), c.Relogio()));
+  return std::chrono::year_month_day{std::chrono::year{p.ano}, std::chrono::month{static_cast<unsigned>(p.mes)},
+                                     std::chrono::day{static_cast<unsigned>(p.dia)}};
 }
 
 std::string DuasCasas(unsigned v) {
@@ -130,13 +131,13 @@ std::string TArquivosConf::GetPath(const std::string& APath, const std::string& 
         break;
       }
       case TTagOrdenacaoPath::opIE:
-        AdicionarNivel(path, Digitos(IE));
+        AdicionarNivel(path, text::DigitsOnly(IE));
         break;
       case TTagOrdenacaoPath::opModelo:
         AdicionarNivel(path, ModeloDescr.empty() ? fpConfiguracoes.NomeModeloDFe() : ModeloDescr);
         break;
       case TTagOrdenacaoPath::opData: {
-        const auto d = Data.value_or(Hoje());
+        const auto d = Data ? *Data : Hoje(fpConfiguracoes);
         const std::string ano = std::to_string(static_cast<int>(d.year()));
         const std::string mes = DuasCasas(static_cast<unsigned>(d.month()));
         if (fSepararPorAno) AdicionarNivel(path, ano);
@@ -154,10 +155,15 @@ std::string TArquivosConf::GetPath(const std::string& APath, const std::string& 
     }
   }
 
-  // A folder that cannot be created shows up when a file is written into it.
+  // A folder spelled in another case ("contingencia" / "Contingencia") is the one that exists. A folder that
+  // cannot be created shows up when a file is written into it.
+  if (path.empty()) return path;
+  const bool separadorFinal = TerminaComSeparador(path);
+  std::string resolvido = files::ResolveCaseInsensitive(std::filesystem::path(path)).string();
+  if (separadorFinal && !TerminaComSeparador(resolvido)) resolvido += '/';
   std::error_code ec;
-  if (!path.empty()) std::filesystem::create_directories(path, ec);
-  return path;
+  std::filesystem::create_directories(resolvido, ec);
+  return resolvido;
 }
 
 std::string TArquivosConf::AdicionarNivelEvento(std::string path, TPdkTipoEvento tipoEvento) const {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "fiscal/document/ClockAndRandom.h"
 #include "fiscal/services/TArquivosConf.h"
 #include "fiscal/services/TCertificadosConf.h"
 #include "fiscal/services/TGeralConf.h"
@@ -37,6 +38,9 @@ class TConfiguracoes {
   // Folder the default folders are built under (the program's base folder).
   void SetPastaPrograma(const std::string& pasta) { fPastaPrograma = pasta; }
   const std::string& PastaPrograma() const { return fPastaPrograma; }
+  // Clock of the folder dates (empty: the real one); tests fix "now" here.
+  void SetRelogio(TRelogio relogio) { fRelogio = std::move(relogio); }
+  const TRelogio& Relogio() const { return fRelogio; }
   // "NFe" or "NFCe" by the current model; "NFe" for a tree without NF-e layer.
   virtual std::string NomeModeloDFe() const { return "NFe"; }
 
@@ -58,6 +62,7 @@ class TConfiguracoes {
   std::string fChaveCryptINI;
   TDFeSSLSettings* fSSL = nullptr;
   std::string fPastaPrograma;
+  TRelogio fRelogio;
 };
 
 class TConfiguracoesNFe : public TConfiguracoes {

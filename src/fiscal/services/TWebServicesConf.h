@@ -10,11 +10,6 @@ namespace morvela::fiscal {
 
 class TConfiguracoes;
 
-struct TTimeZoneConf {
-  TTimeZoneModoDeteccao Modo = TTimeZoneModoDeteccao::tzSistema;
-  std::string Str;
-};
-
 class TWebServicesConf {
  public:
   explicit TWebServicesConf(TConfiguracoes& configuracoes) : fpConfiguracoes(configuracoes) {}
@@ -67,8 +62,10 @@ class TWebServicesConf {
 
   const std::string& QuebradeLinha() const { return fQuebradeLinha; }
   void SetQuebradeLinha(const std::string& value) { fQuebradeLinha = value; }
-  const TTimeZoneConf& TimeZoneConf() const { return fTimeZoneConf; }
-  void SetTimeZoneConf(const TTimeZoneConf& value) { fTimeZoneConf = value; }
+  // The process-wide time-zone setting (ConfiguracaoFusoHorario) that every date-time, the QR code and the
+  // folder dates follow: one setting for the whole program, not a copy per tree.
+  const TTimeZoneConf& TimeZoneConf() const { return ConfiguracaoFusoHorario(); }
+  void SetTimeZoneConf(const TTimeZoneConf& value) { ConfiguracaoFusoHorario() = value; }
 
   // The endpoint table text.
   const std::vector<std::string>& Params() const { return fParams; }
@@ -96,7 +93,6 @@ class TWebServicesConf {
   bool fTimeOutPorThread = false;
   TSSLType fSSLType = TSSLType::LT_TLSv1_2;
   std::string fQuebradeLinha = "|";
-  TTimeZoneConf fTimeZoneConf;
   std::vector<std::string> fParams;
   std::vector<std::string> fParamsPadrao;
   std::string fResourceName = "PdkServicos";

@@ -6,7 +6,9 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 namespace morvela::devices {
@@ -92,19 +94,23 @@ void SerialPort::Close() noexcept {
   fd_ = -1;
 }
 
-void SerialPort::Write(std::string_view bytes) {
+void SerialPort::Write(std::string_view bytes) { Write(bytes, std::chrono::steady_clock::time_point::max()); }
+
+void SerialPort::Write(std::string_view bytes, std::chrono::steady_clock::time_point deadline) {
   if (fd_ < 0) throw DeviceError("Porta serial fechada");
   std::size_t done = 0;
   while (done < bytes.size()) {
     ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
     if (n > 0) {
       done += static_cast<std::size_t>(n);
-    } else if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
-      pollfd p{fd_, POLLOUT, 0};
-      ::poll(&p, 1, 100);
-    } else {
-      throw DeviceError("Falha ao escrever na porta serial " + path_ + ": " + ErrnoText());
+      continue;
     }
+    if (n < 0 && errno != EAGAIN && errno != EINTR)
+      throw DeviceError("Falha ao escrever na porta serial " + path_ + ": " + ErrnoText());
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) throw DeviceError("Tempo esgotado ao escrever na porta serial " + path_);
+    pollfd p{fd_, POLLOUT, 0};
+    ::poll(&p, 1, static_cast<int>(std::min<std::int64_t>(left.count(), 100)));
   }
 }
 

@@ -32,6 +32,9 @@ class SerialPort {
   const std::string& DevicePath() const noexcept { return path_; }
 
   void Write(std::string_view bytes);
+  // The same, giving up with DeviceError when the device has not taken all the
+  // bytes by `deadline` (a printer out of paper holding CTS low).
+  void Write(std::string_view bytes, std::chrono::steady_clock::time_point deadline);
   // Drops what arrived and was not read yet.
   void FlushInput() noexcept;
   // Waits up to `timeout` for bytes; gives what arrived (empty on time-out).

@@ -97,9 +97,11 @@ fs::path ResolveCaseInsensitive(const fs::path& path, const fs::path& anchor) {
   }
   if (current.empty()) {
     if (path.has_root_path()) {
-      current = path.root_path();
+      // One root object: iterators of two temporaries never meet.
+      const fs::path raiz = path.root_path();
+      current = raiz;
       it = path.begin();
-      for (auto r = path.root_path().begin(); r != path.root_path().end(); ++r) ++it;
+      for (auto r = raiz.begin(); r != raiz.end(); ++r) ++it;
     }
   }
   bool missing = false;

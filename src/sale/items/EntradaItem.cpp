@@ -41,6 +41,10 @@ EntradaItem::EntradaItem(db::Database& db, ItemEntryUi& ui, ListaItens& lista)
 
 void EntradaItem::IniciaVenda(std::int32_t numero) {
   lista_.Limpa();
+  RetomaVenda(numero);
+}
+
+void EntradaItem::RetomaVenda(std::int32_t numero) {
   NUMERO = numero;
   VendaAberta = true;
   Quant_Prod = "1";
@@ -415,8 +419,9 @@ void EntradaItem::PdkBAL1LePeso(const std::string& resposta, double peso) {
 void EntradaItem::SbAlteraQuantClick() {
   try {
     IBCONFIGURACOES = produtos_.LeConfiguracoes();
-  } catch (const db::DatabaseError&) {
-    // the row read last is used
+  } catch (const db::DatabaseError& e) {
+    if (e.IsConnectionLost()) throw;
+    // otherwise the row read last is used
   }
   auto q = ui_.EntraQuantidade("0,000");
   if (!q || q->IsZero() || q->IsNegative()) {
@@ -551,7 +556,12 @@ void EntradaItem::Kit(std::int64_t idLinhaKit) {
       }
     }
     if (insumo != 0 && !naLinhaDoComponente)
-      if (LinhaItem* kit = lista_.PorId(idLinhaKit)) kit->Insumos.push_back(insumo);
+      try {
+        lista_.AcrescentaInsumo(idLinhaKit, insumo);
+      } catch (const std::exception& e) {
+        Erro("Erro PDV 9110 - Ocorreu um erro ao gravar o insumo do kit na venda aberta!",
+             "Erro PDV 9110 - Procedure Kit ", e);
+      }
   }
   Atualiza();
 }
@@ -590,8 +600,11 @@ bool EntradaItem::CancelaItem(std::int32_t seq) {
 // --- helpers ---------------------------------------------------------------------------------
 
 void EntradaItem::Erro(const std::string& mensagem, const std::string& log, const std::exception& e) {
-  ui_.Mensagem(mensagem + e.what());
   Log(log + e.what());
+  // A lost connection ends the entry here: the sale form shows its one lost-connection notice
+  // instead of a box for every attempt that would fail the same way.
+  if (const auto* d = dynamic_cast<const db::DatabaseError*>(&e); d && d->IsConnectionLost()) throw *d;
+  ui_.Mensagem(mensagem + e.what());
 }
 
 void EntradaItem::Atualiza() {

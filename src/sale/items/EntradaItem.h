@@ -88,6 +88,8 @@ class EntradaItem {
   // --- the sale -------------------------------------------------------------------------
   // A new sale (the [F1] row): the list, Item and Totvenda start over.
   void IniciaVenda(std::int32_t numero);
+  // The sale `numero` goes on with the lines already in the list (a sale restored after a crash).
+  void RetomaVenda(std::int32_t numero);
   // The open sale is cancelled or abandoned: its ingredient rows are removed
   // (nothing was sold) and the list is emptied.
   void AbandonaVenda();

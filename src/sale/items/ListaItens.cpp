@@ -5,8 +5,11 @@
 namespace morvela::sale::items {
 
 const LinhaItem& ListaItens::Acrescenta(LinhaItem linha, bool somaTotal) {
-  linha.SEQ = ++item_;
-  if (linha.Id == 0) linha.Id = proximoId_++;
+  linha.SEQ = item_ + 1;
+  if (linha.Id == 0) linha.Id = proximoId_;
+  if (Diario) Diario->Grava(linha);  // throws: nothing changes
+  ++item_;
+  if (linha.Id >= proximoId_) proximoId_ = linha.Id + 1;
   if (somaTotal) totvenda_ += linha.VALOR_TOTAL;
   linhas_.push_back(std::move(linha));
   Changed();
@@ -19,22 +22,44 @@ std::vector<LinhaItem> ListaItens::Remove(std::int32_t seq) {
   const std::int64_t id = it->Id;
   std::vector<LinhaItem> removidas;
   std::vector<LinhaItem> ficam;
-  for (auto& l : linhas_) {
+  for (const auto& l : linhas_) {
     if (l.Id == id || (l.KitId != 0 && l.KitId == id))
-      removidas.push_back(std::move(l));
+      removidas.push_back(l);
     else
-      ficam.push_back(std::move(l));
+      ficam.push_back(l);
   }
+  if (Diario) Diario->Remove(removidas);  // throws: the lines stay
   linhas_ = std::move(ficam);
-  // Renumber 1..n and recompute the total from the lines that stay.
+  Renumera();
+  Changed();
+  return removidas;
+}
+
+void ListaItens::Renumera() {
+  // Numbered 1..n, the total recomputed from the lines that stay.
   item_ = 0;
   totvenda_ = Currency::Zero();
   for (auto& l : linhas_) {
     l.SEQ = ++item_;
     if (l.KitId == 0) totvenda_ += l.VALOR_TOTAL;
+    if (l.Id >= proximoId_) proximoId_ = l.Id + 1;
   }
+}
+
+void ListaItens::Restaura(std::vector<LinhaItem> linhas) {
+  std::sort(linhas.begin(), linhas.end(), [](const LinhaItem& a, const LinhaItem& b) { return a.Id < b.Id; });
+  linhas_ = std::move(linhas);
+  Renumera();
   Changed();
-  return removidas;
+}
+
+void ListaItens::AcrescentaInsumo(std::int64_t id, std::int32_t insumo) {
+  LinhaItem* l = PorId(id);
+  if (!l) return;
+  LinhaItem nova = *l;
+  nova.Insumos.push_back(insumo);
+  if (Diario) Diario->AtualizaInsumos(nova);
+  *l = std::move(nova);
 }
 
 std::vector<LinhaItem> ListaItens::Limpa() {

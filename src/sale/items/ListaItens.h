@@ -3,6 +3,10 @@
 // SEQ order, the running total, the number of lines. Lines are numbered
 // 1, 2, 3 ... in entry order; removing a line renumbers those after it.
 // A kit's component lines belong to the kit line and leave with it.
+//
+// With a journal attached, a line is written there before it is shown, and a
+// removal is written before the line leaves: a failed write changes nothing
+// (the journal's error reaches the caller).
 
 #include <cstdint>
 #include <functional>
@@ -14,8 +18,21 @@
 
 namespace morvela::sale::items {
 
+// Where the open sale's lines are kept durable while they are on screen.
+class DiarioItens {
+ public:
+  virtual ~DiarioItens() = default;
+  virtual void Grava(const LinhaItem& linha) = 0;
+  // The line's ingredient rows changed.
+  virtual void AtualizaInsumos(const LinhaItem& linha) = 0;
+  virtual void Remove(const std::vector<LinhaItem>& removidas) = 0;
+};
+
 class ListaItens {
  public:
+  // Not owned; null keeps the lines in memory only.
+  DiarioItens* Diario = nullptr;
+
   // Called after every change (the grid redraws).
   std::function<void()> OnChange;
 
@@ -28,7 +45,13 @@ class ListaItens {
   // (empty when there is no such line).
   std::vector<LinhaItem> Remove(std::int32_t seq);
   // Empties the list (a new sale, or a sale ended); gives the lines it held.
+  // The journal is not touched: the sale's end clears it in its own commit.
   std::vector<LinhaItem> Limpa();
+  // The lines of an interrupted sale, read back from the journal: kept in
+  // their entry order (by Id), numbered 1..n, the total recomputed.
+  void Restaura(std::vector<LinhaItem> linhas);
+  // Records an ingredient row written for the line `id`.
+  void AcrescentaInsumo(std::int64_t id, std::int32_t insumo);
 
   const std::vector<LinhaItem>& Linhas() const noexcept { return linhas_; }
   const LinhaItem* PorSeq(std::int32_t seq) const;
@@ -38,6 +61,7 @@ class ListaItens {
   Currency Totvenda() const noexcept { return totvenda_; }
 
  private:
+  void Renumera();
   void Changed() {
     if (OnChange) OnChange();
   }

@@ -19,6 +19,18 @@ std::optional<Produto> Primeira(db::Query& q, const std::function<Produto(const 
   return p;
 }
 
+// Widths of PRODUTOS.CODBARRAS and CODIGOALTERNATIVO. A longer text (two scans run together)
+// names no product; it is not sent, so the database never refuses it as too long.
+constexpr std::size_t kLarguraCodBarras = 20;
+constexpr std::size_t kLarguraCodigoAlternativo = 25;
+
+std::size_t Caracteres(std::string_view s) {
+  std::size_t n = 0;
+  for (unsigned char c : s)
+    if ((c & 0xC0) != 0x80) ++n;
+  return n;
+}
+
 }  // namespace
 
 ProdutosDb::ProdutosDb(db::Database& db)
@@ -93,6 +105,7 @@ std::optional<Produto> ProdutosDb::Busca(const Tentativa& t) {
   switch (t.campo) {
     case Campo::CodBarras: return BuscaPorCodBarras(t.texto);
     case Campo::CodigoAlternativo:
+      if (Caracteres(t.texto) > kLarguraCodigoAlternativo) return std::nullopt;
       alternativo_.ParamByName("PNum").AsString(t.texto);
       return Primeira(alternativo_, [this](const db::Query& q) { return LeLinha(q); });
     case Campo::Codigo: return BuscaPorCodigo(t.codigo);
@@ -101,6 +114,7 @@ std::optional<Produto> ProdutosDb::Busca(const Tentativa& t) {
 }
 
 std::optional<Produto> ProdutosDb::BuscaPorCodBarras(std::string_view codbarras) {
+  if (Caracteres(codbarras) > kLarguraCodBarras) return std::nullopt;
   barras_.ParamByName("PNum").AsString(codbarras);
   return Primeira(barras_, [this](const db::Query& q) { return LeLinha(q); });
 }

@@ -1,5 +1,7 @@
 #include "sale/lifecycle/EstadoCaixa.h"
 
+#include <string>
+
 namespace morvela::sale {
 
 namespace {
@@ -9,16 +11,45 @@ struct Transicao {
     EstadoCaixa para;
 };
 
-// [F1] on an open sale is allowed: a failed insert leaves the screen in the sale state and
-// Ctrl+R opens the next row through [F1].
+// A sale is open only once its row is stored, so [F1] never applies to an open sale: a failed
+// insert leaves the register closed with [F1] enabled. Every move not listed is refused.
 constexpr Transicao kTransicoes[] = {
     {EstadoCaixa::Fechado, MovimentoCaixa::IniciaVenda, EstadoCaixa::VendaAberta},
-    {EstadoCaixa::VendaAberta, MovimentoCaixa::IniciaVenda, EstadoCaixa::VendaAberta},
+    {EstadoCaixa::Fechado, MovimentoCaixa::RecuperaVenda, EstadoCaixa::VendaAberta},
     {EstadoCaixa::VendaAberta, MovimentoCaixa::EncerraVenda, EstadoCaixa::Fechado},
     {EstadoCaixa::VendaAberta, MovimentoCaixa::FechaCaixa, EstadoCaixa::Fechado},
     {EstadoCaixa::Fechado, MovimentoCaixa::FechaCaixa, EstadoCaixa::Fechado},
 };
+
+const char* nome(EstadoCaixa e)
+{
+    return e == EstadoCaixa::Fechado ? "Fechado" : "VendaAberta";
+}
+const char* nome(MovimentoCaixa m)
+{
+    switch (m) {
+    case MovimentoCaixa::IniciaVenda: return "IniciaVenda";
+    case MovimentoCaixa::RecuperaVenda: return "RecuperaVenda";
+    case MovimentoCaixa::EncerraVenda: return "EncerraVenda";
+    case MovimentoCaixa::FechaCaixa: return "FechaCaixa";
+    }
+    return "?";
+}
 } // namespace
+
+MovimentoInvalido::MovimentoInvalido(EstadoCaixa de_, MovimentoCaixa movimento_)
+    : std::logic_error(std::string("Movimento do caixa não permitido: ") + nome(movimento_) + " no estado " +
+                       nome(de_)),
+      de(de_), movimento(movimento_)
+{
+}
+
+EstadoCaixa Move(EstadoCaixa atual, MovimentoCaixa movimento)
+{
+    if (auto p = ProximoEstado(atual, movimento))
+        return *p;
+    throw MovimentoInvalido(atual, movimento);
+}
 
 std::optional<EstadoCaixa> ProximoEstado(EstadoCaixa atual, MovimentoCaixa movimento)
 {

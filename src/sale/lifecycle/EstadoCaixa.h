@@ -4,6 +4,7 @@
 
 #include <array>
 #include <optional>
+#include <stdexcept>
 
 namespace morvela::sale {
 
@@ -14,13 +15,25 @@ enum class EstadoCaixa {
 
 // The moves of the register and the state each one leads to.
 enum class MovimentoCaixa {
-    IniciaVenda,  // [F1]
-    EncerraVenda, // the sale ends (payment, [F5], [F7], Ctrl+R, lost connection) before [F1] again
-    FechaCaixa,   // [F9]
+    IniciaVenda,   // [F1]: its PEDIDOS row was stored
+    RecuperaVenda, // start-up: a sale a crash interrupted is back on screen
+    EncerraVenda,  // the sale ends (payment, [F5], [F7], Ctrl+R, lost connection) before [F1] again
+    FechaCaixa,    // [F9]
 };
 
 // The state after `movimento`, or nullopt when the move is not allowed from `atual`.
 std::optional<EstadoCaixa> ProximoEstado(EstadoCaixa atual, MovimentoCaixa movimento);
+
+// Raised for a move the table does not allow.
+class MovimentoInvalido : public std::logic_error {
+public:
+    MovimentoInvalido(EstadoCaixa de, MovimentoCaixa movimento);
+    EstadoCaixa de;
+    MovimentoCaixa movimento;
+};
+
+// The state after `movimento`; MovimentoInvalido when the table does not allow it.
+EstadoCaixa Move(EstadoCaixa atual, MovimentoCaixa movimento);
 
 // Command buttons that follow the sale state.
 enum class BotaoVenda {

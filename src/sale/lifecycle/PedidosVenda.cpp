@@ -3,6 +3,7 @@
 #include "platform/db/Generators.h"
 #include "platform/db/Query.h"
 #include "platform/db/UnitOfWork.h"
+#include "sale/lifecycle/DiarioVenda.h"
 
 #include <cstdio>
 
@@ -86,6 +87,7 @@ int AbrePedido(db::Database& banco, const NovoPedido& pedido)
         textoOuNulo(q.ParamByName("OPERADOR"), pedido.operador);
         textoOuNulo(q.ParamByName("VENDEDOR"), pedido.vendedor);
         q.ExecSQL();
+        MarcaVendaAberta(banco, numero, NumeroTerminal(pedido.pdv), pedido.usuario, pedido.operador, pedido.agora);
         return numero;
     });
 }
@@ -116,6 +118,7 @@ bool CancelaPedido(db::Database& banco, int numero, const TextosCancelamento& te
         q.ParamByName("pmotivo").AsString(textos.motivo);
         q.ParamByName("pcodigopedido").AsInteger(numero);
         q.ExecSQL();
+        ApagaDiario(banco, numero);
         return q.RowsAffected() > 0;
     });
 }
@@ -128,7 +131,10 @@ bool ExcluiPedidoVazio(db::Database& banco, int numero)
         q.SQL.Add(" and not exists (select 1 from ITENS where ITENS.NROPED = PEDIDOS.NUMERO)");
         q.ParamByName("PCOD").AsInteger(numero);
         q.ExecSQL();
-        return q.RowsAffected() > 0;
+        if (q.RowsAffected() == 0)
+            return false; // it has lines: the caller cancels it, which ends its journal
+        ApagaDiario(banco, numero);
+        return true;
     });
 }
 
@@ -142,8 +148,14 @@ bool ConcluiPedidoSemNFCe(db::Database& banco, int numero)
         q.ParamByName("PFATURADO").AsString("S");
         q.ParamByName("PCOD").AsInteger(numero);
         q.ExecSQL();
+        ApagaDiario(banco, numero);
         return q.RowsAffected() > 0;
     });
+}
+
+void EncerraVendaConcluida(db::Database& banco, int numero)
+{
+    db::RunInUnitOfWork(banco, [&] { ApagaDiario(banco, numero); });
 }
 
 int ContaPedidosOfflineDoDia(db::Database& banco)

@@ -27,8 +27,9 @@ struct NovoPedido {
     PadroesPedido padroes;
 };
 
-// Takes the next number of codigo_gen, inserts the order row as created and commits (retaining).
-// Returns the order number. Nothing is left half-written on failure.
+// Takes the next number of codigo_gen, inserts the order row as created, marks it as the
+// terminal's open sale (DiarioVenda.h) and commits (retaining). Returns the order number.
+// Nothing is left half-written on failure.
 int AbrePedido(db::Database& banco, const NovoPedido& pedido);
 
 // Who cancels and why.
@@ -46,15 +47,21 @@ struct TextosCancelamento {
 TextosCancelamento TextosDoCancelamento(OrigemCancelamento origem, db::DateTime quando, const std::string& total);
 
 // Apagar_Pedidos: STATUS 'CANCELADA' with the texts and the user, only while the order has neither an
-// NFC-e number nor an access key. Commits (retaining). True when the row was changed.
+// NFC-e number nor an access key. Its open-sale journal goes in the same commit (retaining).
+// True when the row was changed.
 bool CancelaPedido(db::Database& banco, int numero, const TextosCancelamento& textos, const std::string& usuario);
 
-// Deletes an empty open order (no NFC-e number, no access key, no ITENS rows). Commits (retaining).
-// True when the row was deleted.
+// Deletes an empty open order (no NFC-e number, no access key, no ITENS rows) with its journal.
+// Commits (retaining). True when the row was deleted.
 bool ExcluiPedidoVazio(db::Database& banco, int numero);
 
-// A sale finished without NFC-e: STATUS 'PEDIDO' and FATURADO 'S' (only while no NFC-e is attached).
+// A sale finished without NFC-e: STATUS 'PEDIDO' and FATURADO 'S' (only while no NFC-e is attached),
+// its journal ended in the same commit.
 bool ConcluiPedidoSemNFCe(db::Database& banco, int numero);
+
+// A sale finished otherwise (paid and handed to emission): its open-sale journal ends. The
+// completion calls this in the commit that completes the order where it can.
+void EncerraVendaConcluida(db::Database& banco, int numero);
 
 // The day's sales in contingency (STATUS 'OFFLINE', DATASAIDA today).
 int ContaPedidosOfflineDoDia(db::Database& banco);

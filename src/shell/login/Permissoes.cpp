@@ -21,6 +21,15 @@ bool RetornaPermissaoUsuario(db::Query& IBQ_Aux, const QString& usuario, const Q
         if (IBQ_Aux.Eof())
             return false;
         return IBQ_Aux.FieldByName("ATIVO").AsString() == "S";
+    } catch (const db::DatabaseError& e) {
+        // A lost connection is the caller's to report once (the lost-connection notice), not a box here.
+        if (e.IsConnectionLost())
+            throw;
+        const QString texto = QStringLiteral("Erro 1249 - Falha Cadastro Produtos - Select Tabela Permissoes") +
+                              QString::fromUtf8(e.what());
+        ui::dialogs().message(texto, {}, ui::MessageKind::Error);
+        registrarLog(QStringLiteral("RetornaPermissaoUsuario / ") + texto);
+        return false;
     } catch (const std::exception& e) {
         const QString texto = QStringLiteral("Erro 1249 - Falha Cadastro Produtos - Select Tabela Permissoes") +
                               QString::fromUtf8(e.what());

@@ -10,6 +10,11 @@
 
 namespace morvela::shell {
 
+int FormularioPrincipal::exibe()
+{
+    return formulario().showModal();
+}
+
 namespace {
 int recusaSegundaInstancia(const SingleInstance& instancia)
 {
@@ -52,7 +57,7 @@ int ExecutaPrograma(const OpcoesPrograma& opcoes)
     std::unique_ptr<FormularioPrincipal> venda = opcoes.criaFormularioVenda();
     venda->recebeOperador(login->usuario());
     instancia.setJanela(&venda->formulario());
-    venda->formulario().showModal();
+    venda->exibe();
 
     // Shut-down: login form, sale form, data module, in that order.
     login.reset();

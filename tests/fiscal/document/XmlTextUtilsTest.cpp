@@ -89,26 +89,42 @@ TEST(CalcularHashCSRT, Sha1Base64OfTokenAndKey) {
   EXPECT_EQ(CalcularHashCSRT("G8063VRTNDMO886SFNK5LDUDEI24XJ22YIPO", kKey).size(), 28u);
 }
 
-TEST(AgoraNoFusoHorario, ShiftsUniversalTimeByTheChosenOffset) {
+TEST(AgoraNoFusoHorario, ShiftsUniversalTimeByTheProcessWideSetting) {
   using namespace std::chrono;
   // 2024-03-15 12:00 UTC; TDateTime 45366.5.
   const auto instante = sys_days{2024y / March / 15} + hours{12};
   const TRelogio relogio = [instante] { return system_clock::time_point{instante}; };
   const double umaHora = 1.0 / 24;
+  const TTimeZoneConf antes = ConfiguracaoFusoHorario();
 
-  EXPECT_NEAR(AgoraNoFusoHorario({TFusoHorarioModo::Estado, "SP", ""}, relogio), 45366.5 - 3 * umaHora, 1e-9);
-  EXPECT_NEAR(AgoraNoFusoHorario({TFusoHorarioModo::Estado, "AC", ""}, relogio), 45366.5 - 5 * umaHora, 1e-9);
-  EXPECT_NEAR(AgoraNoFusoHorario({TFusoHorarioModo::Estado, "MT", ""}, relogio), 45366.5 - 4 * umaHora, 1e-9);
-  EXPECT_NEAR(AgoraNoFusoHorario({TFusoHorarioModo::Manual, "", "-02:30"}, relogio),
-              45366.5 - 2.5 * umaHora, 1e-9);
-  EXPECT_EQ(FusoHorarioGlobal().OffsetManual, "-02:30");
-  EXPECT_THROW(AgoraNoFusoHorario({TFusoHorarioModo::Manual, "", "-3"}, relogio), EPdkException);
+  struct Caso {
+    TTimeZoneConf conf;
+    const char* uf;
+    double horas;
+  };
+  const Caso casos[] = {
+      {{TTimeZoneModoDeteccao::tzDF, ""}, "SP", -3},     {{TTimeZoneModoDeteccao::tzDF, ""}, "AC", -5},
+      {{TTimeZoneModoDeteccao::tzDF, ""}, "MT", -4},     {{TTimeZoneModoDeteccao::tzDF, ""}, "", -3},
+      {{TTimeZoneModoDeteccao::tzManual, "-02:30"}, "AC", -2.5},
+  };
+  for (const auto& c : casos) {
+    ConfiguracaoFusoHorario() = c.conf;
+    EXPECT_NEAR(AgoraNoFusoHorario(c.uf, relogio), 45366.5 + c.horas * umaHora, 1e-9) << c.uf;
+  }
+  // The same date-time the writer puts in a note: one setting for both.
+  ConfiguracaoFusoHorario() = {TTimeZoneModoDeteccao::tzDF, ""};
+  EXPECT_EQ(DataHoraComFuso(AgoraNoFusoHorario("AC", relogio), 12), "2024-03-15T07:00:00-05:00");
+
+  ConfiguracaoFusoHorario() = {TTimeZoneModoDeteccao::tzManual, "-3"};
+  EXPECT_THROW(AgoraNoFusoHorario("SP", relogio), EPdkException);
 
   // The machine's clock: universal time plus the machine's own offset.
+  ConfiguracaoFusoHorario() = {};
   const std::time_t tt = system_clock::to_time_t(system_clock::time_point{instante});
   std::tm local{};
   localtime_r(&tt, &local);
-  EXPECT_NEAR(AgoraNoFusoHorario({}, relogio), 45366.5 + local.tm_gmtoff / 86400.0, 1e-9);
+  EXPECT_NEAR(AgoraNoFusoHorario("SP", relogio), 45366.5 + local.tm_gmtoff / 86400.0, 1e-9);
+  ConfiguracaoFusoHorario() = antes;
 
   EXPECT_EQ(FormatarOffset(-180), "-03:00");
   EXPECT_EQ(FormatarOffset(330), "+05:30");

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <string>
 
+#include "fiscal/document/TimeZoneNow.h"
 #include "fiscal/services/TConfiguracoesNFe.h"
 
 using namespace morvela::fiscal;
@@ -115,3 +116,48 @@ TEST_F(SettingsPath, DefaultFoldersAreTrimmedWithTrailingSeparator) {
 }
 
 }  // namespace
+
+// The month folder follows the local date of the configured zone: at 22:30 in São Paulo on the last day of a
+// month the universal date is already the next month's first day.
+TEST_F(SettingsPath, MonthFolderFollowsTheLocalDateOfTheConfiguredZone) {
+  using namespace std::chrono;
+  struct Caso {
+    sys_seconds utc;
+    TTimeZoneConf fuso;
+    const char* uf;
+    const char* esperado;
+  };
+  const TTimeZoneConf antes = ConfiguracaoFusoHorario();
+  const Caso casos[] = {
+      // 2025-03-31 22:30 in SP = 2025-04-01 01:30 UTC
+      {sys_days{2025y / April / 1} + hours{1} + minutes{30}, {TTimeZoneModoDeteccao::tzDF, ""}, "SP", "nfe/NFCe/202503"},
+      // 2025-12-31 21:10 in AC (-05:00) = 2026-01-01 02:10 UTC
+      {sys_days{2026y / January / 1} + hours{2} + minutes{10}, {TTimeZoneModoDeteccao::tzDF, ""}, "AC", "nfe/NFCe/202512"},
+      // a fixed offset
+      {sys_days{2025y / June / 1} + hours{1}, {TTimeZoneModoDeteccao::tzManual, "-02:00"}, "SP", "nfe/NFCe/202505"},
+      // the same instant in daytime of the next month stays there
+      {sys_days{2025y / June / 1} + hours{15}, {TTimeZoneModoDeteccao::tzDF, ""}, "SP", "nfe/NFCe/202506"},
+  };
+  c.Arquivos().SetPathNFe(R("nfe"));
+  c.Arquivos().SetSepararPorModelo(true);
+  c.Arquivos().SetSepararPorMes(true);
+  for (const Caso& k : casos) {
+    c.WebServices().SetUF(k.uf);
+    c.WebServices().SetTimeZoneConf(k.fuso);
+    c.SetRelogio([t = k.utc] { return system_clock::time_point{t}; });
+    EXPECT_EQ(c.Arquivos().GetPathNFe({}, "", "", 65), R(k.esperado)) << k.uf;
+  }
+  ConfiguracaoFusoHorario() = antes;
+}
+
+// The tree's time-zone setting is the one the writer and the clock read: setting it on the tree changes the
+// process-wide setting at once, with no copy that a caller could forget.
+TEST(SettingsTimeZone, TreeSettingIsTheProcessWideSetting) {
+  const TTimeZoneConf antes = ConfiguracaoFusoHorario();
+  TConfiguracoesNFe c;
+  EXPECT_EQ(c.WebServices().TimeZoneConf().Modo, TTimeZoneModoDeteccao::tzSistema);
+  c.WebServices().SetTimeZoneConf({TTimeZoneModoDeteccao::tzManual, "-02:00"});
+  EXPECT_EQ(ConfiguracaoFusoHorario().Modo, TTimeZoneModoDeteccao::tzManual);
+  EXPECT_EQ(DataHoraComFuso(45366.5, 35), "2024-03-15T12:00:00-02:00");
+  ConfiguracaoFusoHorario() = antes;
+}

@@ -62,6 +62,8 @@ TEST(Files, FolderSpelledTwoWaysIsOneFolder) {
   EXPECT_EQ(MapWindowsPath("C:\\Nfe\\Contingencia\\2026", root, root), root / "NFe" / "contingencia" / "2026");
   EXPECT_EQ(EnsureFolder(root / "nfe" / "CONTINGENCIA" / "2026", root), root / "NFe" / "contingencia" / "2026");
   EXPECT_TRUE(fs::is_directory(root / "NFe" / "contingencia" / "2026"));
+  // An absolute path without an anchor is walked from the file system's root.
+  EXPECT_EQ(EnsureFolder(root / "NFE" / "Contingencia" / "2027"), root / "NFe" / "contingencia" / "2027");
   // The exact spelling wins when both exist.
   fs::create_directories(root / "NFe" / "Contingencia");
   EXPECT_EQ(FindChildIgnoringCase(root / "NFe", "Contingencia"), root / "NFe" / "Contingencia");

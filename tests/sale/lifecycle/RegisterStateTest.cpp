@@ -4,23 +4,42 @@
 
 using namespace morvela::sale;
 
-TEST(RegisterState, MovesOfTheRegister)
+// Every state against every move: the legal ones lead where the table says, every other one is
+// refused (ProximoEstado gives nothing, Move raises and names the move).
+TEST(RegisterState, EveryMoveOfEveryState)
 {
+    using E = EstadoCaixa;
+    using M = MovimentoCaixa;
     struct Caso {
-        EstadoCaixa de;
-        MovimentoCaixa mov;
-        std::optional<EstadoCaixa> para;
+        E de;
+        M mov;
+        std::optional<E> para;
     };
     const Caso casos[] = {
-        {EstadoCaixa::Fechado, MovimentoCaixa::IniciaVenda, EstadoCaixa::VendaAberta},
-        {EstadoCaixa::VendaAberta, MovimentoCaixa::IniciaVenda, EstadoCaixa::VendaAberta},
-        {EstadoCaixa::VendaAberta, MovimentoCaixa::EncerraVenda, EstadoCaixa::Fechado},
-        {EstadoCaixa::Fechado, MovimentoCaixa::EncerraVenda, std::nullopt},
-        {EstadoCaixa::VendaAberta, MovimentoCaixa::FechaCaixa, EstadoCaixa::Fechado},
-        {EstadoCaixa::Fechado, MovimentoCaixa::FechaCaixa, EstadoCaixa::Fechado},
+        {E::Fechado, M::IniciaVenda, E::VendaAberta},
+        {E::Fechado, M::RecuperaVenda, E::VendaAberta},
+        {E::Fechado, M::EncerraVenda, std::nullopt},
+        {E::Fechado, M::FechaCaixa, E::Fechado},
+        {E::VendaAberta, M::IniciaVenda, std::nullopt}, // one open order at a time
+        {E::VendaAberta, M::RecuperaVenda, std::nullopt},
+        {E::VendaAberta, M::EncerraVenda, E::Fechado},
+        {E::VendaAberta, M::FechaCaixa, E::Fechado},
     };
-    for (const auto& c : casos)
+    for (const auto& c : casos) {
+        SCOPED_TRACE(static_cast<int>(c.de) * 10 + static_cast<int>(c.mov));
         EXPECT_EQ(ProximoEstado(c.de, c.mov), c.para);
+        if (c.para) {
+            EXPECT_EQ(Move(c.de, c.mov), *c.para);
+        } else {
+            try {
+                Move(c.de, c.mov);
+                ADD_FAILURE() << "an illegal move was accepted";
+            } catch (const MovimentoInvalido& e) {
+                EXPECT_EQ(e.de, c.de);
+                EXPECT_EQ(e.movimento, c.mov);
+            }
+        }
+    }
 }
 
 TEST(RegisterState, ButtonsAreSetFromTheStateNotFlipped)

@@ -1,6 +1,7 @@
 #include "tests/platform/ui/QtTestApplication.h"
 #include "ShellTestDatabase.h"
 
+#include "platform/db/DatabaseError.h"
 #include "platform/db/Query.h"
 #include "platform/ui/ScriptedDialogs.h"
 #include "platform/ui/Termination.h"
@@ -44,7 +45,25 @@ protected:
         return q.FieldByName(nome).IsNull() ? "" : q.FieldByName(nome).AsString();
     }
 
-    void comItens() { form->LbQuant->setText("2"); }
+    // Two lines rung into the open sale (each one durable in the sale's journal).
+    void comItens()
+    {
+        for (int i = 0; i < 2; ++i) {
+            sale::items::LinhaItem l;
+            l.NROPED = form->NumeroPedido;
+            l.CODPRODUTO = 100 + i;
+            l.DESCRICAO = "PRODUTO";
+            l.QUANTIDADE = Currency::FromUnits(1);
+            l.PRECO = l.TOTAL = l.VALOR_TOTAL = Currency::FromUnits(5);
+            form->Cds_Itens.Acrescenta(l);
+        }
+    }
+
+    static db::DatabaseError conexaoPerdida()
+    {
+        return db::DatabaseError("Error writing data to the connection.", "select 1 from rdb$database",
+                                 {335544721}); // isc_network_error
+    }
 
     shelltest::TempHome home;
     shelltest::ShellTestDatabase base;
@@ -74,8 +93,9 @@ TEST_F(SaleFormTest, F1OpensASaleAndSetsTheButtons)
     EXPECT_TRUE(form->SpCancelaCupom->isEnabled());
     EXPECT_TRUE(script.messages().isEmpty()) << script.messages().join("|").toStdString();
 
-    // Setting the same state again never inverts the buttons.
-    form->Restaura(sale::EstadoCaixa::VendaAberta);
+    // Setting the buttons again never inverts them.
+    form->Restaura();
+    form->Restaura();
     EXPECT_FALSE(form->SB_IniciaVenda->isEnabled());
     EXPECT_TRUE(form->SpFinalizaVenda->isEnabled());
 }
@@ -96,11 +116,14 @@ TEST_F(SaleFormTest, F5WithPermissionCancelsAndOpensTheNext)
     tecla(Qt::Key_F1);
     const int primeiro = form->NumeroPedido;
     comItens();
-    form->Edt_Total_venda->setText("10,00");
     script.answerConfirm(true);
     tecla(Qt::Key_F5);
     EXPECT_EQ(status(primeiro), "CANCELADA");
     EXPECT_EQ(coluna(primeiro, "MOTIVO"), "Cancelamento Operador F5");
+    // The total comes from the sale's lines, never from the total edit.
+    EXPECT_NE(coluna(primeiro, "OBSERVACAO").find("R$ Total:10,00"), std::string::npos)
+        << coluna(primeiro, "OBSERVACAO");
+    EXPECT_EQ(script.calls().front().title, QString::fromUtf8("C O N F I R M A Ç Ã O"));
     EXPECT_GT(form->NumeroPedido, primeiro);
     EXPECT_EQ(form->LbQuant->text(), "0");
     EXPECT_EQ(form->edt_produto->text(), "CAIXA LIVRE");
@@ -271,32 +294,35 @@ TEST_F(SaleFormTest, LostConnectionTextOpensTheNoticeThatReconnects)
     int reconexoes = 0;
     form->Ganchos.Reconecta = [&] { ++reconexoes; };
 
-    form->ApplicationEvents1Exception("Some other failure");
+    // Recognised by the database layer's classifier, not by the text: a plain failure that
+    // happens to quote the network text is only logged.
+    form->ApplicationEvents1Exception(std::runtime_error("Unable to complete network request to host \"x\""));
     EXPECT_TRUE(script.modalForms().isEmpty());
 
     script.onModal([](QDialog& f) { f.findChild<QPushButton*>("BtnReconectar")->click(); });
-    form->ApplicationEvents1Exception("Error: unable to complete NETWORK request to host \"srv\".");
+    form->ApplicationEvents1Exception(conexaoPerdida());
     EXPECT_EQ(script.modalForms(), QStringList{"morvela::sale::TFormAvisoPerdaConexao"});
     EXPECT_EQ(reconexoes, 1);
     EXPECT_EQ(form->NumeroPedido, n); // the sale stays
 
     // Ctrl+R on the notice: reconnects, then resets the sale.
     script.onModal([](QDialog& f) { QTest::keyClick(&f, Qt::Key_R, Qt::ControlModifier); });
-    form->ApplicationEvents1Exception("Unable to complete network request to host");
+    form->ApplicationEvents1Exception(conexaoPerdida());
     EXPECT_EQ(reconexoes, 2);
     EXPECT_EQ(status(n), "CANCELADA");
     EXPECT_GT(form->NumeroPedido, n);
 
     // A command that fails with the lost connection brings the notice up too.
     script.onModal([](QDialog& f) { f.findChild<QPushButton*>("BtnReconectar")->click(); });
-    form->Ganchos.Pagamento = [] { throw std::runtime_error("Unable to complete network request to host \"x\""); };
+    form->Ganchos.Pagamento = [] { throw conexaoPerdida(); };
     tecla(Qt::Key_F4);
     EXPECT_EQ(reconexoes, 3);
     EXPECT_EQ(script.modalForms().size(), 3);
+    EXPECT_TRUE(script.messages().isEmpty()) << script.messages().join("|").toStdString();
 
     // While another form handles the errors, no notice.
     form->TratadorDeErrosExterno = true;
-    form->ApplicationEvents1Exception("Unable to complete network request to host");
+    form->ApplicationEvents1Exception(conexaoPerdida());
     EXPECT_EQ(script.modalForms().size(), 3);
 }
 
@@ -310,7 +336,7 @@ TEST_F(SaleFormTest, FailedReconnectionKeepsTheNoticeOpen)
         aberto = f.result() != QDialog::Accepted;
         f.findChild<QPushButton*>("BtnFechar")->click();
     });
-    form->ApplicationEvents1Exception("unable to complete network request to host");
+    form->ApplicationEvents1Exception(conexaoPerdida());
     EXPECT_TRUE(aberto);
     EXPECT_TRUE(ui::terminationRequested());
 }
@@ -325,4 +351,28 @@ TEST_F(SaleFormTest, ProgramEndedElsewhereLeavesNoOpenOrder)
     form->reject();
     EXPECT_EQ(status(n), "CANCELADA");
     EXPECT_EQ(coluna(n, "MOTIVO"), "Cancelado Saída do Sistema");
+}
+
+TEST_F(SaleFormTest, TheSaleShowsOpenOnlyOnceItsOrderRowIsStored)
+{
+    entra(2, "CAIXA", 2);
+    // An operator code the order row cannot take: the insert fails.
+    form->Venda.Operador.codOperador = "X";
+    tecla(Qt::Key_F1);
+    EXPECT_FALSE(form->Venda.Aberta());
+    EXPECT_EQ(form->NumeroPedido, 0);
+    EXPECT_NE(form->edt_produto->text(), "CAIXA LIVRE");
+    EXPECT_TRUE(form->SB_IniciaVenda->isEnabled()); // [F1] can try again
+    EXPECT_FALSE(form->SpFinalizaVenda->isEnabled());
+    ASSERT_EQ(script.messages().size(), 1);
+    EXPECT_TRUE(script.messages().front().startsWith("Erro PDV 41 - ")) << script.messages().front().toStdString();
+
+    form->Venda.Operador.codOperador = "2";
+    tecla(Qt::Key_F1);
+    EXPECT_TRUE(form->Venda.Aberta());
+    EXPECT_EQ(form->edt_produto->text(), "CAIXA LIVRE");
+    // A second [F1] cannot open another order over the open one.
+    const int n = form->NumeroPedido;
+    EXPECT_THROW(form->Venda.Abre({}), sale::MovimentoInvalido);
+    EXPECT_EQ(form->NumeroPedido, n);
 }

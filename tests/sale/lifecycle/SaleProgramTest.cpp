@@ -24,7 +24,8 @@ TEST(SaleProgram, OpensCancelsAndClosesTheRegister)
     QTemporaryDir locks;
     auto demo = std::make_unique<shelltest::ShellTestDatabase>(shelltest::ShellTestDatabase::Content::Demo);
     demo->db().Disconnect();
-    home.writeConfig("[BANCOS]\r\n" + demo->configLines());
+    home.writeConfig("[BANCOS]\r\n" + demo->configLines() + "[VIDEO]\r\nRESVID=0\r\n");
+    home.writeDemoPdvIni();
 
     ui::ScriptedDialogs script;
     ui::ScopedDialogs scope{script};
@@ -35,14 +36,17 @@ TEST(SaleProgram, OpensCancelsAndClosesTheRegister)
         QTest::keyClick(f.findChild<QLineEdit*>("Edt_Senha"), Qt::Key_Return);
     });
     QString depoisF1, depoisF5, depoisF9;
+    int itens = 0;
     int primeiro = 0, segundo = 0;
     script.onModal([&](QDialog& f) {
         auto& pdv = dynamic_cast<sale::TfrmPDV&>(f);
-        pdv.NumeroSerieCertificado = "1";
+        // The start-up opened the first sale; [F1] is disabled while it is open.
         QTest::keyClick(pdv.EdtCodigo, Qt::Key_F1);
         depoisF1 = pdv.edt_produto->text();
         primeiro = pdv.NumeroPedido;
-        pdv.LbQuant->setText("1"); // one item rung
+        QTest::keyClicks(pdv.EdtCodigo, "1"); // one item rung by its internal code
+        QTest::keyClick(pdv.EdtCodigo, Qt::Key_Return);
+        itens = pdv.QuantidadeItens();
         QTest::keyClick(pdv.EdtCodigo, Qt::Key_F5);
         depoisF5 = pdv.edt_produto->text();
         segundo = pdv.NumeroPedido;
@@ -60,6 +64,7 @@ TEST(SaleProgram, OpensCancelsAndClosesTheRegister)
     EXPECT_EQ(shell::ExecutaPrograma(o), 0);
 
     EXPECT_EQ(depoisF1, "CAIXA LIVRE");
+    EXPECT_EQ(itens, 1);
     EXPECT_EQ(depoisF5, "CAIXA LIVRE");
     EXPECT_EQ(depoisF9, "CAIXA FECHADO");
     EXPECT_TRUE(script.scriptUsed());

@@ -10,7 +10,8 @@
 
 #include <QLabel>
 #include <QLineEdit>
-#include <QTableWidget>
+#include <QPushButton>
+#include <QTableView>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -81,8 +82,7 @@ protected:
 
     QString celula(int linha, int coluna) const
     {
-        const QTableWidgetItem* c = form->DbItens->item(linha, coluna);
-        return c ? c->text() : QString();
+        return form->DbItens->model()->index(linha, coluna).data().toString();
     }
 
     static QString br(Currency v) { return QString::fromStdString(v.FormatBR(2)); }
@@ -107,7 +107,7 @@ TEST_F(SaleScreenItemsTest, RingsThreeScannedItemsAndAWeighedLabel)
     registra(pesado.codbarras + "02000" + "0"); // a scale label of 2,000 kg
 
     EXPECT_TRUE(script.messages().isEmpty()) << script.messages().join("|").toStdString();
-    ASSERT_EQ(form->DbItens->rowCount(), 4);
+    ASSERT_EQ(form->DbItens->model()->rowCount(), 4);
     EXPECT_EQ(form->LbQuant->text(), "4");
     EXPECT_EQ(form->QuantidadeItens(), 4);
     const Currency total = a.preco + b.preco + c.preco + pesado.preco * 2;
@@ -134,13 +134,25 @@ TEST_F(SaleScreenItemsTest, TheCheckoutScaleWeighsAndAnUnknownCodeAddsNothing)
     const ProdutoDemo a = produto(3), pesado = produto(1002);
 
     registra(a.codbarras);
-    script.answerInput(QString("1,500")); // the operator confirms the weight read
+    QString proposta;
+    script.onModal([&](QDialog& d) { // the operator confirms the weight read
+        auto* edit = d.findChild<QLineEdit*>("Edit1");
+        proposta = edit->text();
+        QTest::keyClick(edit, Qt::Key_Return);
+    });
     registra(pesado.codbarras);
     EXPECT_EQ(leituras, 1);
+    EXPECT_EQ(proposta, "1,500");
+    QString aviso;
+    script.onModal([&](QDialog& d) {
+        aviso = d.findChild<QLabel*>("LblMensagem")->text();
+        QTest::keyClick(&d, Qt::Key_Escape);
+    });
     registra("9999999999999"); // not a product: refused with the notice
-    EXPECT_TRUE(script.sawMessage(QString::fromUtf8("Produto não localizado")));
+    EXPECT_EQ(aviso, QString::fromUtf8("Produto não localizado"));
+    EXPECT_EQ(script.modalForms().back(), "morvela::sale::TFormMensagem");
 
-    ASSERT_EQ(form->DbItens->rowCount(), 2);
+    ASSERT_EQ(form->DbItens->model()->rowCount(), 2);
     EXPECT_EQ(celula(1, 3), "1,500");
     const Currency pesadoTotal = Currency::ParseBR(celula(1, 5).toStdString());
     EXPECT_EQ(form->Edt_Total_venda->text(), br(a.preco + pesadoTotal));
@@ -149,7 +161,7 @@ TEST_F(SaleScreenItemsTest, TheCheckoutScaleWeighsAndAnUnknownCodeAddsNothing)
     // Cancelling the sale empties the list.
     script.answerConfirm(true);
     form->FormKeyDown(Qt::Key_F5, Qt::NoModifier);
-    EXPECT_EQ(form->DbItens->rowCount(), 0);
+    EXPECT_EQ(form->DbItens->model()->rowCount(), 0);
     EXPECT_EQ(form->LbQuant->text(), "0");
 }
 
@@ -192,12 +204,12 @@ TEST_F(SaleScreenItemsTest, KitIngredientRowsFollowHowTheSaleEnds)
         abre();
         const int pedido = form->NumeroPedido;
         registra(produto(2001).codbarras);
-        ASSERT_EQ(form->DbItens->rowCount(), 1); // components are listed only when the settings ask
+        ASSERT_EQ(form->DbItens->model()->rowCount(), 1); // components are listed only when the settings ask
         const int escritos = insumos(base.db(), pedido);
         ASSERT_GT(escritos, 0);
         caso.encerra(*form, script);
         EXPECT_EQ(insumos(base.db(), pedido), caso.insumosFicam ? escritos : 0);
-        EXPECT_EQ(form->DbItens->rowCount(), 0);
+        EXPECT_EQ(form->DbItens->model()->rowCount(), 0);
         form.reset();
     }
 }

@@ -1,0 +1,79 @@
+// Opening the payment screen on the demo data, offscreen: the window built, the terminal
+// switches read, the payment kinds loaded from ESPECIE into the grid and the totals worked out,
+// which is what the operator waits for after [F4]. The second case is the load of the kinds
+// alone (the query and the rows).
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <QApplication>
+#include <cstdlib>
+#include <filesystem>
+
+#include "db/TerminalSchema.h"
+#include "db/demo/DemoData.h"
+#include "payment/model/PagamentoDb.h"
+#include "payment/screen/TFrmFormaPagamento_API.h"
+
+using namespace morvela;
+
+namespace {
+
+class DemoShop {
+ public:
+  DemoShop() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "morvela-bench-payment-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) std::abort();
+    folder_ = pattern;
+    ::setenv("MORVELA_HOME", folder_.c_str(), 1);
+    params_.location = (folder_ / "PDV.FDB").string();
+    db::Database::CreateDatabase(params_);
+    db_.Connect(params_);
+    schema::UpgradeTerminalDatabase(db_);
+    demo::SeedDemoData(db_);
+  }
+  ~DemoShop() {
+    db_.Disconnect();
+    std::filesystem::remove_all(folder_);
+  }
+  db::Database& Db() { return db_; }
+
+ private:
+  std::filesystem::path folder_;
+  db::ConnectionParams params_;
+  db::Database db_;
+};
+
+DemoShop& Shop() {
+  static DemoShop shop;
+  return shop;
+}
+
+void BM_AbreTelaPagamento(benchmark::State& state) {
+  for (auto _ : state) {
+    payment::TFrmFormaPagamento_API tela(Shop().Db());
+    tela.Dados.NumeroPedido = 1;
+    tela.Dados.Vl_Total_Produtos = Currency::FromCents(2975);
+    tela.Dados.SaldoPagar = tela.Dados.Vl_Total_Produtos;
+    tela.FormShow();
+    benchmark::DoNotOptimize(tela.Pagamento().registros());
+  }
+}
+BENCHMARK(BM_AbreTelaPagamento)->Unit(benchmark::kMillisecond);
+
+void BM_CarregaFormas(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(payment::CarregaFormasPagamento(Shop().Db()));
+}
+BENCHMARK(BM_CarregaFormas)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  Shop();  // the demo database is built before anything is timed
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

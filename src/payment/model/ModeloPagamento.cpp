@@ -1,0 +1,526 @@
+#include "payment/model/ModeloPagamento.h"
+
+#include <utility>
+
+namespace morvela::payment {
+
+namespace {
+
+bool Digito(char c) { return c >= '0' && c <= '9'; }
+
+// The amount as the grid edits it (" #####0.##"): "30", "12,5", "0".
+std::string TextoEdicaoDe(Currency v) {
+  std::string t = v.FormatBRNoGrouping(2);
+  while (!t.empty() && t.back() == '0' && t.find(',') != std::string::npos) t.pop_back();
+  if (!t.empty() && t.back() == ',') t.pop_back();
+  return t;
+}
+
+// Text typed in an amount field; an empty text is zero. Amounts are kept in cents.
+bool LeValorDigitado(const std::string& texto, Currency& valor) {
+  if (texto.empty()) {
+    valor = Currency();
+    return true;
+  }
+  Currency v;
+  if (!Currency::TryParseBR(texto, v)) return false;
+  valor = v.RoundTo(2, Rounding::HalfEven);
+  return true;
+}
+
+Currency ValorOuZero(const std::string& texto) {
+  Currency v;
+  return LeValorDigitado(texto, v) ? v : Currency();
+}
+
+}  // namespace
+
+__extension__ using Int128 = __int128;
+
+Currency PercentualDe(Currency base, Currency percentual) {
+  // base and percent both in ten-thousandths: the product over 100 is in 10^-10 units; bring it
+  // to cents (10^-2) with one rounding, halves to even.
+  const Int128 produto = static_cast<Int128>(base.Scaled()) * percentual.Scaled();
+  const Int128 divisor = static_cast<Int128>(100) * 10000 * 100;  // /100 %, /10^4 scale, to cents
+  Int128 q = produto / divisor;
+  Int128 r = produto % divisor;
+  if (r < 0) r = -r;
+  const bool negativo = produto < 0;
+  if (2 * r > divisor || (2 * r == divisor && (q % 2 != 0))) q += negativo ? -1 : 1;
+  return Currency::FromCents(static_cast<std::int64_t>(q));
+}
+
+ModeloPagamento::ModeloPagamento(AvisosPagamento avisos) : avisos_(std::move(avisos)) {
+  botoes_.fill(true);
+  for (Botao b : {Botao::F3, Botao::F9, Botao::F10, Botao::F11, Botao::F12}) Habilita(b, false);
+}
+
+void ModeloPagamento::Mensagem(const std::string& t) const {
+  if (avisos_.Mensagem) avisos_.Mensagem(t);
+}
+
+void ModeloPagamento::LogVenda(const std::string& t) const {
+  if (avisos_.LogVenda) avisos_.LogVenda(t);
+}
+
+void ModeloPagamento::CarregaFormas(std::vector<FormaPagamento> formas, bool usaCashBack) {
+  formas_.clear();
+  for (auto& f : formas) {
+    if (f.ATIVA != "S") continue;
+    f.VALOR = Currency();
+    f.NSU.clear();
+    formas_.push_back(std::move(f));
+  }
+  atual_ = 0;
+  foraDoFim_ = false;
+  if (LinhaDoTPag(kTPagValePresente) >= 0) Habilita(Botao::F11, true);
+  if (LinhaDoTPag(kTPagCashback) >= 0) Habilita(Botao::F12, usaCashBack);
+}
+
+void ModeloPagamento::Mostra(const DadosVenda& d) {
+  NumeroPedido = d.NumeroPedido;
+  Vl_Total_Produtos = d.Vl_Total_Produtos;
+  Vl_Tx_Servico = d.Vl_Tx_Servico;
+  Vl_Tele_Entrega = d.Vl_Tele_Entrega;
+  DescontoPedido = d.DescontoPedido;
+  Cliente = d.Cliente;
+  SemCupomNFCE = d.SemCupomNFCE;
+  UsaTEF = d.UsaTEF && !d.SemCupomNFCE;
+  Edt_tx_servico = Vl_Tx_Servico.FormatBR();
+  Habilita(Botao::F2, UsaTEF);
+  Habilita(Botao::Esc, UsaTEF);
+  Habilita(Botao::F5, d.HabilitaDescontos && !d.Desconto_Real);
+  Habilita(Botao::F6, d.HabilitaDescontos && !d.Desconto_Real);
+  Habilita(Botao::F9, d.HabilitaCancelaServico);
+  Habilita(Botao::F10, d.HabilitaAlteraServico);
+  TransacaoTEF = false;
+  Habilita(Botao::F7, true);
+  Habilita(Botao::F8, true);
+  Desconto_Real = d.Desconto_Real;
+
+  atual_ = 0;
+  foraDoFim_ = false;
+  EditaLinhaAtual();
+
+  Vl_total_Venda = d.SaldoPagar;
+  Vl_SubTotal = Vl_Prazo = Vl_Tef = Vl_Transacao_TEF = Vl_Cashback = Currency();
+  CalculaTotal();
+  Desconto_Percentual = Desconto_Real = Valor_utilizado_Cashback = false;
+}
+
+int ModeloPagamento::LinhaDoTPag(int tpag) const {
+  for (std::size_t i = 0; i < formas_.size(); ++i)
+    if (formas_[i].CODIGO_TPAG_XML == tpag) return static_cast<int>(i);
+  return -1;
+}
+
+int ModeloPagamento::LinhaTEF() const {
+  for (std::size_t i = 0; i < formas_.size(); ++i)
+    if (formas_[i].ESPECIE == kFormaTEF) return static_cast<int>(i);
+  return -1;
+}
+
+void ModeloPagamento::EditaLinhaAtual() {
+  emEdicao_ = !formas_.empty();
+  textoEdicao_.clear();
+}
+
+bool ModeloPagamento::Digita(char c) {
+  if (formas_.empty()) return false;
+  if (c == '\b') {
+    if (textoEdicao_.empty() && !emEdicao_) textoEdicao_ = TextoEdicaoDe(formas_[atual_].VALOR);
+    if (!textoEdicao_.empty()) textoEdicao_.pop_back();
+    emEdicao_ = true;
+    digitou_ = true;
+    return true;
+  }
+  if (!Digito(c) && c != ',') return false;
+  if (!digitou_) textoEdicao_.clear();
+  textoEdicao_ += c;
+  emEdicao_ = true;
+  digitou_ = true;
+  return true;
+}
+
+void ModeloPagamento::Posta() {
+  emEdicao_ = false;
+  digitou_ = false;
+  textoEdicao_.clear();
+  CalculaTotal();
+}
+
+void ModeloPagamento::ModoCrediario() {
+  Habilita(Botao::F3, true);
+  for (Botao b : {Botao::F4, Botao::F2, Botao::F5, Botao::F6, Botao::F7, Botao::F8}) Habilita(b, false);
+}
+
+void ModeloPagamento::LogDigitacao(const char* codigo, const FormaPagamento& f) const {
+  LogVenda(std::string(codigo) + " - Digitação Valor no FormaPagamento_API - Valor R$:" + f.VALOR.FormatBR() +
+           " Espécie: " + f.ESPECIE);
+}
+
+void ModeloPagamento::Enter() {
+  if (formas_.empty()) return;
+  FormaPagamento& f = formas_[atual_];
+  Currency valor = f.VALOR;
+  if (digitou_ && !LeValorDigitado(textoEdicao_, valor)) {
+    Mensagem("Valor Incorreto - Favor Relançar");
+    return;
+  }
+
+  if (f.ESPECIE == kFormaTEF) {
+    // Only an approved card transaction fills this row: what was typed is dropped, and the
+    // card is asked for the balance still to pay.
+    emEdicao_ = digitou_ = false;
+    textoEdicao_.clear();
+    if (UsaTEF && f.VALOR.IsZero() && !Vl_saldo.IsZero()) {
+      Vl_Prazo = Currency();
+      for (Botao b : {Botao::F3, Botao::F4, Botao::F5, Botao::F6, Botao::F7, Botao::F8}) Habilita(b, false);
+      Habilita(Botao::F2, true);
+      Vl_Transacao_TEF = Vl_saldo;
+      return;
+    }
+  } else if (!valor.IsZero()) {
+    if (f.CODIGO_TPAG_XML == kTPagCrediario) {
+      ModoCrediario();
+      Vl_Prazo = valor;
+    }
+    if (emEdicao_ && digitou_) {
+      f.VALOR = valor;
+      Posta();
+      LogDigitacao("2020", f);
+    } else {
+      emEdicao_ = false;
+    }
+  } else {
+    // The row takes what the other rows leave to pay.
+    f.VALOR = Currency();
+    CalculaTotal();
+    const Currency pago = Vl_Pago, subTotal = Vl_SubTotal;
+    if (subTotal <= pago) {
+      f.VALOR = Vl_saldo;
+      Posta();
+      LogDigitacao("1997", f);
+    } else if (f.CODIGO_TPAG_XML != kTPagCrediario) {
+      f.VALOR = Vl_saldo;
+      Posta();
+      LogDigitacao("1985", f);
+    } else {
+      Vl_Prazo = Vl_saldo;
+      ModoCrediario();
+      f.VALOR = Vl_Prazo;
+      Posta();
+      LogDigitacao("1974", f);
+    }
+  }
+
+  if (foraDoFim_) {
+    atual_ = 0;
+    foraDoFim_ = false;
+    EditaLinhaAtual();
+  } else if (atual_ + 1 < formas_.size()) {
+    ++atual_;
+    emEdicao_ = digitou_ = false;
+    textoEdicao_.clear();
+  } else {
+    foraDoFim_ = true;
+  }
+}
+
+void ModeloPagamento::SelecionaLinha(std::size_t linha) {
+  if (linha >= formas_.size() || linha == atual_) return;
+  Currency valor;
+  if (digitou_ && formas_[atual_].ESPECIE != kFormaTEF && LeValorDigitado(textoEdicao_, valor)) {
+    formas_[atual_].VALOR = valor;
+    Posta();
+  }
+  emEdicao_ = digitou_ = false;
+  textoEdicao_.clear();
+  atual_ = linha;
+  foraDoFim_ = false;
+}
+
+bool ModeloPagamento::CalculaTotal() {
+  // A refused discount keeps the discounts as they were and the totals are still worked out, so
+  // a refusal never leaves the balance cleared (zera_valores runs before a discount is applied).
+  bool aceito = true;
+  if (Desconto_Percentual && !edtDesconto_.empty()) {
+    const Currency desconto = PercentualDe(Vl_Total_Produtos, ValorOuZero(edtDesconto_));
+    if (Vl_total_Venda < desconto) {
+      Mensagem("Valor de Desconto é maior que valor do saldo a pagar");
+      edtDesconto_ = "0";
+      aceito = false;
+    } else {
+      Vl_Desc_real = Currency();
+      Vl_desc_Percentual = desconto;
+      Edt_Total_Desconto = desconto.FormatBR();
+      Desconto_Percentual = false;
+    }
+  } else {
+    Desconto_Percentual = false;
+  }
+
+  if (aceito && Desconto_Real && !edtDescontoReal_.empty()) {
+    const Currency desconto = ValorOuZero(edtDescontoReal_);
+    if (Vl_total_Venda < desconto) {
+      Mensagem("Valor de Desconto é maior que valor total da venda ");
+      edtDescontoReal_ = "0,00";
+      aceito = false;
+    } else {
+      Vl_desc_Percentual = Currency();
+      Vl_Desc_real = desconto;
+      Edt_Total_Desconto = desconto.FormatBR();
+      Desconto_Real = false;
+    }
+  } else if (aceito) {
+    Desconto_Real = false;
+  }
+  if (!aceito) Edt_Total_Desconto = (Vl_Desc_real + Vl_desc_Percentual).FormatBR();
+
+  Vl_Pagar = Vl_Total_Produtos - Vl_Desc_real - Vl_desc_Percentual - Vl_Troca - Vl_Presente + Vl_Tx_Servico +
+             Vl_Tele_Entrega - DescontoPedido;
+  Vl_Pago = Currency();
+  for (const auto& f : formas_) {
+    Vl_Pago += f.VALOR;
+    if (f.ESPECIE == kFormaTEF && !f.VALOR.IsZero()) Vl_Tef = f.VALOR;
+  }
+  if (Vl_Pagar > Vl_Pago) {
+    Vl_troco = Currency();
+    Vl_saldo = Vl_Pagar - Vl_Pago;
+  } else {
+    Vl_troco = Vl_Pago - Vl_Pagar;
+    Vl_saldo = Currency();
+  }
+  Desconto_Total = Vl_Desc_real + Vl_desc_Percentual + Vl_Troca + Vl_Presente;
+  Vl_SubTotal = Vl_Total_Produtos - Vl_Desc_real - Vl_desc_Percentual - Vl_Troca + Vl_Tx_Servico + Vl_Tele_Entrega;
+  if (Vl_saldo.IsZero() && !Habilitado(Botao::F3)) Habilita(Botao::F4, true);
+  return aceito;
+}
+
+void ModeloPagamento::zera_valores() {
+  Vl_Prazo = Vl_Pago = Vl_troco = Vl_saldo = Currency();
+  Edt_Total_Desconto = "0,00";
+}
+
+void ModeloPagamento::FinalizaDinheiro() {
+  LogVenda(" 3220 - Pressionado Assume Dinheiro - F8");
+  if (formas_.empty()) return;
+  const int dinheiro = LinhaDoTPag(kTPagDinheiro);
+  if (dinheiro >= 0) atual_ = static_cast<std::size_t>(dinheiro);
+  foraDoFim_ = false;
+  // Cash settles what the other rows leave to pay, so it gives no change of its own.
+  FormaPagamento& f = formas_[atual_];
+  f.VALOR = Currency();
+  CalculaTotal();
+  f.VALOR = Vl_saldo;
+  Posta();
+}
+
+bool ModeloPagamento::PodeFinalizar() {
+  if (!Vl_saldo.IsZero()) {
+    Habilita(Botao::F4, true);
+    atual_ = 0;
+    foraDoFim_ = false;
+    Mensagem("Valor pago esta menor do que o valor a pagar. Favor conferir!");
+    return false;
+  }
+  const int dinheiro = LinhaDoTPag(kTPagDinheiro);
+  const Currency emDinheiro = dinheiro >= 0 ? formas_[static_cast<std::size_t>(dinheiro)].VALOR : Currency();
+  Currency outras;
+  for (const auto& f : formas_)
+    if (f.CODIGO_TPAG_XML != kTPagDinheiro && f.VALOR > Currency()) outras += f.VALOR;
+  if (Vl_SubTotal < outras || Vl_troco > emDinheiro) {
+    Mensagem("Refaça os lançamentos, algumas formas de pagamento não suportam troco");
+    return false;
+  }
+  return true;
+}
+
+std::vector<std::size_t> ModeloPagamento::LinhasQuePedemNSU(bool usaNSU) const {
+  std::vector<std::size_t> linhas;
+  if (!usaNSU || TransacaoTEF || SemCupomNFCE) return linhas;
+  for (std::size_t i = 0; i < formas_.size(); ++i)
+    if ((formas_[i].CODIGO_TPAG_XML == 3 || formas_[i].CODIGO_TPAG_XML == 4) && formas_[i].VALOR > Currency())
+      linhas.push_back(i);
+  return linhas;
+}
+
+void ModeloPagamento::DefineNSU(std::size_t linha, const std::string& nsu) {
+  if (linha >= formas_.size()) return;
+  std::size_t b = nsu.find_first_not_of(' '), e = nsu.find_last_not_of(' ');
+  formas_[linha].NSU = b == std::string::npos ? std::string() : nsu.substr(b, e - b + 1);
+  Numero_NSU = nsu;
+  Posta();
+}
+
+bool ModeloPagamento::RetomaAposCancelamentoTEF() {
+  for (Botao b : {Botao::F2, Botao::F4, Botao::F5, Botao::F6, Botao::F7, Botao::F8, Botao::F9, Botao::F10, Botao::F11})
+    Habilita(b, true);
+  return true;
+}
+
+AcaoSair ModeloPagamento::Sair() {
+  if (painel_ == PainelDesconto::Valor) {
+    FechaPainel();
+    return AcaoSair::FechaPainelValor;
+  }
+  if (painel_ == PainelDesconto::Percentual) {
+    FechaPainel();
+    return AcaoSair::FechaPainelPercentual;
+  }
+  Numero_Vale_Troca.clear();
+  controle_vale_troca = controle_vale_Presente = Finaliza_venda = false;
+  Vl_Pago = Vl_Tx_Servico = Vl_Tele_Entrega = DescontoPedido = Currency();
+  return AcaoSair::SaiSemPagar;
+}
+
+void ModeloPagamento::FechaPainel() { painel_ = PainelDesconto::Nenhum; }
+
+void ModeloPagamento::AbreDescontoPercentual() {
+  Desconto_Percentual = true;
+  Desconto_Real = false;
+  painel_ = PainelDesconto::Percentual;
+  edtDescontoReal_ = "0,00";
+  if (edtDesconto_.empty()) edtDesconto_ = "0";
+}
+
+void ModeloPagamento::AbreDescontoValor() {
+  Desconto_Real = true;
+  Desconto_Percentual = false;
+  painel_ = PainelDesconto::Valor;
+  edtDesconto_ = "0";
+  if (edtDescontoReal_.empty()) edtDescontoReal_ = "0,00";
+}
+
+void ModeloPagamento::DefineTextoDesconto(const std::string& texto) {
+  if (painel_ == PainelDesconto::Percentual)
+    edtDesconto_ = texto.substr(0, 3);
+  else if (painel_ == PainelDesconto::Valor)
+    edtDescontoReal_ = texto;
+}
+
+bool ModeloPagamento::AceitaTeclaPercentual(char c) const { return Digito(c) || c == '\b'; }
+bool ModeloPagamento::AceitaTeclaValor(char c) const { return Digito(c) || c == ',' || c == '\b'; }
+
+void ModeloPagamento::SaiEdicaoPercentual() {
+  if (edtDesconto_.empty()) edtDesconto_ = "0";
+}
+
+void ModeloPagamento::SaiEdicaoValor() { edtDescontoReal_ = ValorOuZero(edtDescontoReal_).FormatBR(); }
+
+void ModeloPagamento::ConfirmaDesconto(bool peloBotao) {
+  if (peloBotao && painel_ == PainelDesconto::Percentual) SaiEdicaoPercentual();
+  if (peloBotao && painel_ == PainelDesconto::Valor) SaiEdicaoValor();
+  painel_ = PainelDesconto::Nenhum;
+  zera_valores();
+  CalculaTotal();
+}
+
+void ModeloPagamento::CancelaDesconto() {
+  if (painel_ == PainelDesconto::Percentual) edtDesconto_ = "0";
+  if (painel_ == PainelDesconto::Valor) edtDescontoReal_ = "0,00";
+  painel_ = PainelDesconto::Nenhum;
+}
+
+void ModeloPagamento::RemoveTaxaServico() {
+  Edt_tx_servico = "0,00";
+  Vl_Tx_Servico = Currency();
+  CalculaTotal();
+  EditaLinhaAtual();
+}
+
+bool ModeloPagamento::AlteraTaxaServico(Currency valor, TipoServico tipo, bool porSupervisor) {
+  if (valor.IsZero() || tipo == TipoServico::Nenhum) return false;
+  Vl_Tx_Servico = tipo == TipoServico::Percentual ? PercentualDe(Vl_Total_Produtos, valor) : valor;
+  Edt_tx_servico = Vl_Tx_Servico.FormatBR();
+  if (porSupervisor) zera_valores();
+  CalculaTotal();
+  return true;
+}
+
+void ModeloPagamento::AplicaValeTroca(Currency valor, const std::string& numero) { AplicaVale(false, valor, numero); }
+
+void ModeloPagamento::AplicaValePresente(Currency valor, const std::string& numero) { AplicaVale(true, valor, numero); }
+
+void ModeloPagamento::AplicaVale(bool presente, Currency valor, const std::string& numero) {
+  Edt_Vale_Troca = valor.FormatBRNoGrouping();
+  (presente ? Vl_Presente : Vl_Troca) = valor;
+  (presente ? Numero_Vale_Presente : Numero_Vale_Troca) = numero;
+  (presente ? controle_vale_Presente : controle_vale_troca) = true;
+  PainelValeVisivel = true;
+  PainelValeCaption = presente ? "(-) Vale Presente" : "(-) Vale Troca";
+  CalculaTotal();
+  atual_ = 0;
+  foraDoFim_ = false;
+  EditaLinhaAtual();
+}
+
+void ModeloPagamento::RetiraVale(bool presente) {
+  if (presente) {
+    Vl_Presente = Currency();
+    Numero_Vale_Presente.clear();
+    controle_vale_Presente = false;
+  } else {
+    Vl_Troca = Currency();
+    Numero_Vale_Troca.clear();
+    controle_vale_troca = false;
+  }
+  PainelValeVisivel = controle_vale_troca || controle_vale_Presente;
+  Edt_Vale_Troca = (controle_vale_troca ? Vl_Troca : Vl_Presente).FormatBRNoGrouping();
+  CalculaTotal();
+}
+
+bool ModeloPagamento::AplicaCashback(Currency valor) {
+  const int linha = LinhaDoTPag(kTPagCashback);
+  if (linha < 0) {
+    Mensagem("Necessário configurar finalizador programa de fidelidade CashBack");
+    Valor_utilizado_Cashback = false;
+    return false;
+  }
+  atual_ = static_cast<std::size_t>(linha);
+  foraDoFim_ = false;
+  formas_[atual_].VALOR = valor;
+  Vl_Cashback = valor;
+  Valor_utilizado_Cashback = true;
+  Posta();
+  return true;
+}
+
+bool ModeloPagamento::RegistraPagamentoCartao(Currency valor, const std::string& nsu) {
+  const int linha = LinhaTEF();
+  if (linha < 0 || valor <= Currency()) return false;
+  FormaPagamento& f = formas_[static_cast<std::size_t>(linha)];
+  f.VALOR += valor;
+  f.NSU = nsu;
+  TransacaoTEF = true;
+  Posta();
+  return true;
+}
+
+ModeloPagamento::DadosVendaPrazo ModeloPagamento::ParaVendaPrazo() const {
+  DadosVendaPrazo d;
+  d.Edt_Total_Venda = Vl_total_Venda.FormatBRNoGrouping();
+  const Currency pago = Vl_total_Venda - Vl_Prazo;
+  d.Edt_valor_pago = pago.IsNegative() ? "0,00" : pago.FormatBRNoGrouping();
+  d.Edt_Valor_Pagar = Vl_Prazo.FormatBRNoGrouping();
+  return d;
+}
+
+}  // namespace morvela::payment
+
+namespace morvela::payment {
+
+ConferenciaCashback ConfereValorCashback(Currency digitado, Currency saldoCliente, Currency saldoPagar) {
+  ConferenciaCashback c;
+  c.valor = digitado;
+  if (digitado <= Currency()) return c;
+  if (digitado > saldoCliente) {
+    c.resultado = ResultadoCashback::AcimaDoDisponivel;
+    return c;
+  }
+  if (c.valor > saldoPagar) c.valor = saldoPagar;
+  c.resultado = ResultadoCashback::Aceito;
+  return c;
+}
+
+}  // namespace morvela::payment

@@ -1,0 +1,245 @@
+#pragma once
+// The payment screen's rules, without a window: the grid of payment kinds and the amounts typed
+// in it, the running totals, the discounts, service fee, vouchers and cashback, the state of the
+// function-key buttons and what [F1], [F4] and [F8] decide. The screen renders this model and
+// hands it the operator's keys.
+//
+// Include as: #include "payment/model/ModeloPagamento.h"
+
+#include <array>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/types/Currency.h"
+
+namespace morvela::payment {
+
+// The function-key buttons of the screen.
+enum class Botao : int { F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12, Esc, End, Quantos };
+inline constexpr std::size_t kQuantosBotoes = static_cast<std::size_t>(Botao::Quantos);
+
+// NF-e payment codes (tPag) the screen treats apart.
+inline constexpr int kTPagDinheiro = 1;
+inline constexpr int kTPagCrediario = 5;  // store credit: the sale on account
+inline constexpr int kTPagValePresente = 12;
+inline constexpr int kTPagCashback = 19;
+// The kind whose row only an approved card transaction fills.
+inline constexpr const char* kFormaTEF = "TEF";
+
+// One row of the kinds grid (CDS_Forma_Pagamento), from an active ESPECIE row.
+struct FormaPagamento {
+  int CODIGO = 0;
+  std::string ESPECIE;
+  std::string FORMA_XML;
+  int CODIGO_TPAG_XML = 0;
+  Currency VALOR;
+  std::string ATIVA = "S";
+  std::string NSU;
+  int PLANO_CONTAS = 1;
+};
+
+// The customer of the sale, set by the caller and by the sale on account, read back after.
+struct ClientePagamento {
+  std::string Codigo_Cliente, End_cliente, Nro_Cliente, Compl_Cliente, Bairro_Cliente, Munic_Cliente, Nome_Cliente,
+      UF_Cliente, Fone_Cliente, CEP_Cliente, CPF_Cliente;
+};
+
+// What the caller sets before the screen is shown.
+struct DadosVenda {
+  int NumeroPedido = 0;
+  Currency Vl_Total_Produtos;
+  Currency Vl_Tx_Servico;
+  Currency Vl_Tele_Entrega;
+  Currency DescontoPedido;  // discounts the items already carry
+  Currency SaldoPagar;      // the balance due (Edt_Saldo_Pagar as the caller fills it)
+  // The items carry discounts: no discount on this screen ([F5] and [F6] disabled).
+  bool Desconto_Real = false;
+  bool HabilitaDescontos = true;     // [F5], [F6]
+  bool HabilitaCancelaServico = false;  // [F9]
+  bool HabilitaAlteraServico = false;   // [F10]
+  bool SemCupomNFCE = false;  // the sale is finished without NFC-e ([F10] of the sale screen)
+  bool TEFDesligado = false;  // the sale screen's "Desabilita TEF" box is ticked
+  // Filled by the screen from TBCONFIGURACOES when it is shown.
+  bool UsaTEF = false;        // USA_TEF 'S' and TEF not switched off on the terminal
+  bool UsaCashBack = false;   // USA_CASHBACK 'S'
+  int TipoTEF = 0;            // TIPO_TEF
+  std::string CodigoUsuario;  // the operator (permissions)
+  ClientePagamento Cliente;
+};
+
+// The screen's way out to the operator and the log.
+struct AvisosPagamento {
+  std::function<void(const std::string&)> Mensagem;  // a box with OK
+  std::function<void(const std::string&)> LogVenda;  // the sale's daily-log lines
+  std::function<void(const std::string&)> Geralog;   // the screen's own error lines
+  std::function<void()> Bip;
+};
+
+enum class PainelDesconto { Nenhum, Percentual, Valor };
+
+// What [F1] does in the state the screen is in.
+enum class AcaoSair {
+  FechaPainelValor,
+  FechaPainelPercentual,
+  SaiSemPagar,
+};
+
+class ModeloPagamento {
+ public:
+  explicit ModeloPagamento(AvisosPagamento avisos = {});
+
+  // --- loading and showing ------------------------------------------------------------------
+  // The active kinds, in the order they were read (descending code). Enables [F11] for a gift
+  // voucher kind and [F12] for a cashback kind (when the terminal uses cashback).
+  void CarregaFormas(std::vector<FormaPagamento> formas, bool usaCashBack);
+  // The caller's amounts; the first row in edit; totals computed.
+  void Mostra(const DadosVenda& dados);
+
+  // --- the grid -----------------------------------------------------------------------------
+  const std::vector<FormaPagamento>& Formas() const noexcept { return formas_; }
+  int registros() const noexcept { return static_cast<int>(formas_.size()); }
+  std::size_t LinhaAtual() const noexcept { return atual_; }
+  // The amount text being typed in the current row (empty when nothing was typed).
+  const std::string& TextoEdicao() const noexcept { return textoEdicao_; }
+  bool EmEdicao() const noexcept { return emEdicao_; }
+  // A character typed in the amount column: digits, comma and backspace only (false: beep).
+  bool Digita(char c);
+  // Enter in the amount column.
+  void Enter();
+  // Another row chosen (mouse): what was typed is posted first.
+  void SelecionaLinha(std::size_t linha);
+  // Puts the current row into edit again (after a dialog).
+  void EditaLinhaAtual();
+  int LinhaDoTPag(int tpag) const;  // -1 when none
+  int LinhaTEF() const;             // -1 when none
+
+  // --- totals -------------------------------------------------------------------------------
+  // False when a discount above the amount due was refused (totals as they were).
+  bool CalculaTotal();
+  void zera_valores();
+
+  // --- keys -----------------------------------------------------------------------------------
+  bool Habilitado(Botao b) const { return botoes_[static_cast<std::size_t>(b)]; }
+  void Habilita(Botao b, bool sim) { botoes_[static_cast<std::size_t>(b)] = sim; }
+  // A key runs its command only while its button is enabled and no card operation runs.
+  bool TeclaPermitida(Botao b) const { return !CartaoEmOperacao && Habilitado(b); }
+  bool CartaoEmOperacao = false;
+
+  // [F8]: the cash row takes what settles the balance ([F4] follows).
+  void FinalizaDinheiro();
+  // [F4] steps before anything is written: balance settled, change only from cash. Shows the
+  // refusal and returns false.
+  bool PodeFinalizar();
+  // Rows whose NSU is asked when the card was paid outside the TEF integration.
+  std::vector<std::size_t> LinhasQuePedemNSU(bool usaNSU) const;
+  void DefineNSU(std::size_t linha, const std::string& nsu);
+  // [F1] after the TEF sale was cancelled: the buttons come back.
+  bool RetomaAposCancelamentoTEF();
+  // [F1]: what leaving does now. SaiSemPagar clears the screen's amounts.
+  AcaoSair Sair();
+  void FechaPainel();
+
+  // --- discounts ([F5], [F6]) ---------------------------------------------------------------
+  PainelDesconto Painel() const noexcept { return painel_; }
+  void AbreDescontoPercentual();
+  void AbreDescontoValor();
+  // The operator's text in the open panel's edit.
+  void DefineTextoDesconto(const std::string& texto);
+  const std::string& Edt_desconto() const noexcept { return edtDesconto_; }
+  const std::string& Edt_desconto_real() const noexcept { return edtDescontoReal_; }
+  bool AceitaTeclaPercentual(char c) const;
+  bool AceitaTeclaValor(char c) const;
+  void SaiEdicaoPercentual();  // an empty edit becomes "0"
+  void SaiEdicaoValor();       // rewritten as ###,##0.00
+  // Enter (the edit as typed) or the confirm button (an empty edit becomes zero first): the
+  // panel closes and the totals take the discount.
+  void ConfirmaDesconto(bool peloBotao = true);
+  // The cancel button: the edit back to zero, nothing recomputed.
+  void CancelaDesconto();
+
+  // --- service fee ([F9], [F10]) ------------------------------------------------------------
+  void RemoveTaxaServico();
+  enum class TipoServico { Nenhum = -1, Percentual = 0, Valor = 1 };
+  // False (nothing changed) when the value is zero or no type was chosen.
+  bool AlteraTaxaServico(Currency valor, TipoServico tipo, bool porSupervisor);
+
+  // --- vouchers ([F7], [F11]) and cashback ([F12]) ------------------------------------------
+  void AplicaValeTroca(Currency valor, const std::string& numero);
+  void AplicaValePresente(Currency valor, const std::string& numero);
+  // The voucher is no longer deducted (it was used elsewhere before the sale was finished).
+  void RetiraVale(bool presente);
+  // False (and the message) when no kind takes cashback.
+  bool AplicaCashback(Currency valor);
+
+  // --- card payment --------------------------------------------------------------------------
+  // What a card transaction is asked for: the balance still to pay.
+  Currency ValorParaCartao() const { return Vl_saldo; }
+  // An approved card transaction fills the "TEF" row (at most the balance); false without one.
+  bool RegistraPagamentoCartao(Currency valor, const std::string& nsu);
+
+  // --- sale on account ([F3]) ----------------------------------------------------------------
+  struct DadosVendaPrazo {
+    std::string Edt_Total_Venda, Edt_valor_pago, Edt_Valor_Pagar;
+  };
+  DadosVendaPrazo ParaVendaPrazo() const;
+
+  // --- public state (the screen's fields) ---------------------------------------------------
+  bool controle_vale_troca = false, controle_vale_Presente = false;
+  bool controle_parcelado = false;
+  bool Finaliza_venda = false;
+  bool Desconto_Percentual = false, Desconto_Real = false;
+  bool TransacaoTEF = false;
+  bool Valor_utilizado_Cashback = false;
+  int NumeroPedido = 0;
+  std::string Numero_Vale_Troca, Numero_Vale_Presente, Numero_NSU;
+  ClientePagamento Cliente;
+  Currency Vl_desc_Percentual, Vl_Desc_real, Desconto_Total, Vl_Troca, Vl_Tef, Vl_Presente, Vl_Cashback, Vl_Pagar,
+      Vl_Prazo, Vl_Pago, Vl_troco, Vl_SubTotal, Vl_Transacao_TEF, Vl_total_Venda, Vl_Total_Produtos, Vl_saldo,
+      Vl_Tx_Servico, Vl_Tele_Entrega, DescontoPedido;
+  bool UsaTEF = false;
+  bool SemCupomNFCE = false;
+  bool Usa_CashBack = false;  // the customer's CLIENTES.USA_CASHBACK, read by [F12]
+  // Texts of the right-hand panel (rewritten by the rules that own them).
+  std::string Edt_Total_Desconto = "0,00", Edt_Vale_Troca = "0,00", Edt_tx_servico = "0,00";
+  std::string PainelValeCaption = "(-) Vale Troca";
+  bool PainelValeVisivel = false;
+
+ private:
+  void Mensagem(const std::string& t) const;
+  void LogVenda(const std::string& t) const;
+  void Posta();
+  void ModoCrediario();
+  void LogDigitacao(const char* codigo, const FormaPagamento& f) const;
+  void AplicaVale(bool presente, Currency valor, const std::string& numero);
+
+  AvisosPagamento avisos_;
+  std::vector<FormaPagamento> formas_;
+  std::size_t atual_ = 0;
+  bool foraDoFim_ = false;
+  bool emEdicao_ = false;
+  bool digitou_ = false;  // the operator typed in the current row since it was entered
+  std::string textoEdicao_;
+  std::array<bool, kQuantosBotoes> botoes_{};
+  PainelDesconto painel_ = PainelDesconto::Nenhum;
+  std::string edtDesconto_ = "0", edtDescontoReal_ = "0,00";
+};
+
+// Amount of a percentage of a base, rounded to cents with halves to even (5 % of 2,50 is 0,12).
+Currency PercentualDe(Currency base, Currency percentual);
+
+}  // namespace morvela::payment
+
+namespace morvela::payment {
+
+// The cashback dialog's "Confirmar": the amount to use, at most the customer's balance and
+// the balance still to pay.
+enum class ResultadoCashback { Ignorado, AcimaDoDisponivel, Aceito };
+struct ConferenciaCashback {
+  ResultadoCashback resultado = ResultadoCashback::Ignorado;
+  Currency valor;
+};
+ConferenciaCashback ConfereValorCashback(Currency digitado, Currency saldoCliente, Currency saldoPagar);
+
+}  // namespace morvela::payment

@@ -1,0 +1,171 @@
+#pragma once
+// The payment screen: settles one sale in cash, on account, by voucher or by card. It renders a
+// ModeloPagamento and hands it the operator's keys.
+//
+// The caller (the sale completion) creates it for the sale, fills `Dados` (totals, customer,
+// switches, operator) and the hooks it has, shows it modally, and afterwards reads
+// Finaliza_venda(), the amounts and the customer of Pagamento(), TransacaoTEF,
+// controle_parcelado and the card payments of Venda(). While the screen exists it handles the
+// failures no command caught; it hands that handler back when it closes, whichever way.
+
+#include "payment/model/ModeloPagamento.h"
+#include "payment/model/PagamentoDb.h"
+#include "payment/record/VendaClass.h"
+#include "payment/screen/TratadorErros.h"
+#include "platform/db/Database.h"
+#include "platform/ui/Form.h"
+
+#include <QString>
+#include <functional>
+#include <map>
+#include <optional>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableWidget;
+class QWidget;
+
+namespace morvela::payment {
+
+class TFrmFormaPagamento_API;
+
+// A customer identified from [F12] when the sale had none.
+struct ClienteIdentificado {
+  std::string Documento;  // as typed: 11 characters a CPF, 14 a CNPJ
+  ClientePagamento Cliente;
+  Currency Limite;
+  std::string Bloqueio;
+  bool Usa_CashBack = false;
+};
+
+// Entry points of other parts of the program; an empty one says on screen it is not available.
+struct GanchosPagamento {
+  std::function<void()> AbreGaveta;                               // [End]: the printing layer's abre_gaveta
+  std::function<void(TFrmFormaPagamento_API&)> CartaoTEF;         // [F2]: card payment
+  std::function<void(TFrmFormaPagamento_API&)> OperacaoTEF;       // [Esc]: the TEF operation button
+  // [F3]: the customers' sale-on-account form; it sets controle_parcelado and the customer.
+  std::function<void(TFrmFormaPagamento_API&)> VendaPrazo;
+  std::function<std::optional<ClienteIdentificado>()> IdentificaCliente;  // [F12] without a customer
+  // [F4]: the sale's cash rows and what goes with them, inside the unit of work that marks the
+  // vouchers received (a failure writes nothing and keeps the screen open).
+  std::function<void(TFrmFormaPagamento_API&)> GravaPagamento;
+  // [F4]: asks the NSU of a card row paid outside the integration (default: TFrm_Entra_NSU).
+  std::function<QString(const FormaPagamento&)> PedeNSU;
+};
+
+class TFrmFormaPagamento_API : public ui::Form {
+  Q_OBJECT
+
+ public:
+  explicit TFrmFormaPagamento_API(db::Database& banco, QWidget* parent = nullptr);
+  ~TFrmFormaPagamento_API() override;
+
+  // --- set by the caller before showing -------------------------------------------------------
+  DadosVenda Dados;
+  GanchosPagamento Ganchos;
+
+  // --- read by the caller after --------------------------------------------------------------
+  ModeloPagamento& Pagamento() { return modelo_; }
+  const ModeloPagamento& Pagamento() const { return modelo_; }
+  TVenda& Venda() { return venda_; }
+  bool Finaliza_venda() const { return modelo_.Finaliza_venda; }
+  bool controle_parcelado() const { return modelo_.controle_parcelado; }
+  bool TransacaoTEF() const { return modelo_.TransacaoTEF; }
+  // Whether the screen still handles the uncaught failures (until it closes).
+  bool TemTratadorErros() const { return !tratador_.Devolvido(); }
+
+  // What [F12] left for the sale screen when it identified the customer: the text of the product
+  // line ("CPF OK", "CPF Inválido", "CNPJ Inválido", or empty), the customer found and, with a
+  // credit limit, what the customer still owes on account.
+  QString LinhaProdutoVenda;
+  std::optional<ClienteIdentificado> ClienteDaVenda;
+  Currency Total_Receber;
+
+  QString Mensagem;  // the screen's own log line
+  void Geralog();
+  bool MensagemConfirmacao(const QString& texto);
+  bool RetornaPermissaoUsuario(const QString& usuario, int permissao);
+
+  // The showing steps (also run by showEvent): switches, kinds, totals.
+  void FormShow();
+  void CalculaTotal();
+  void zera_valores();
+  // Renders the model into the controls.
+  void Exibe();
+
+  // Controls.
+  QTableWidget* DBG_Forma;
+  QWidget* P_Desconto;
+  QLineEdit* Edt_desconto;
+  QPushButton* SpeedButton3;  // confirm percent
+  QPushButton* SpeedButton4;  // cancel percent
+  QWidget* P_Desconto_Real;
+  QLineEdit* Edt_desconto_real;
+  QPushButton* SpeedButton1;  // confirm value
+  QPushButton* SpeedButton2;  // cancel value
+  QWidget* P_Vale_Troca;
+  QLabel* Lb_Vale_Troca;
+  QLineEdit *Edt_Total_Produtos, *Edt_tx_servico, *edt_Tele_Entrega, *Edt_Total_Desconto, *Edt_Vale_Troca,
+      *Edt_valor_pago, *Edt_Saldo_Pagar, *Edt_troco, *Edt_SubTotal;
+  QPushButton* BotaoDe(Botao b) const { return botoes_.at(b); }
+
+  // Commands (the buttons' handlers).
+  void btn_SairClick();            // [F1]
+  void btn_TEFClick();             // [F2]
+  void btn_CrediarioClick();       // [F3]
+  void btn_FinalizaClick();        // [F4]
+  void btn_DescontoPercClick();    // [F5]
+  void btn_DescontoRealClick();    // [F6]
+  void btn_ValeTrocaClick();       // [F7]
+  void btn_DinheiroClick();        // [F8]
+  void btn_CancelaServicoClick();  // [F9]
+  void btn_AlteraServicoClick();   // [F10]
+  void btn_ValePresenteClick();    // [F11]
+  void btn_CashBackClick();        // [F12]
+  void btn_OperacaoTEFClick();     // [Esc]
+  void btn_GavetaClick();          // [End]
+
+  // The operator cancelled the payment kind and amount of a card transaction: the TEF sale is
+  // cancelled and the screen's buttons come back (TFormIncluirPagamento_API::AoCancelar).
+  void CancelaInclusaoPagamento();
+
+  // The screen's handler of failures no command caught.
+  void TrataExcecao(const QString& texto);
+
+ protected:
+  bool previewKey(QKeyEvent& e) override;
+  void showEvent(QShowEvent* e) override;
+  void closeEvent(QCloseEvent* e) override;
+  void done(int r) override;
+
+ private:
+  void criaControles();
+  void executa(const std::function<void()>& comando);
+  void clica(Botao b);
+  void logVenda(const QString& texto);
+  QString horaAgora() const;
+  bool autoriza(int permissao, bool* porSupervisor = nullptr);
+  void abreVale(bool presente);
+  void cashbackDoCliente(const std::string& codigo);
+  void identificaCliente();
+  bool gravaFinalizacao();
+  bool teclaGrade(QKeyEvent& e);
+  void falha(const QString& texto, const std::exception& e);
+
+  db::Database& banco_;
+  ConfiguracaoPagamento config_;
+  ModeloPagamento modelo_;
+  TVenda venda_;
+  TomaTratadorErros tratador_;
+  std::map<Botao, QPushButton*> botoes_;
+  bool mostrado_ = false;
+  bool exibindo_ = false;
+};
+
+// The screen in use while it exists (the sale-on-account form and the dialogs reach it).
+extern TFrmFormaPagamento_API* FrmFormaPagamento_API;
+// The receivable control number (TITULOS.COD_CONTROLE) the sale-on-account form draws and reads.
+inline std::string ControleTitulo;
+
+}  // namespace morvela::payment

@@ -1,0 +1,91 @@
+#pragma once
+// A printed report as data: bands of rows, each row a line of text fields,
+// a rule, an image, a QR code or a blank space. The renderer (Renderizador.h)
+// lays it out on an 80 mm roll or on A4 and paints it to a PDF, a printer or
+// the preview. Plain C++: the reports of the program are built and tested
+// without a window.
+//
+//   Relatorio r("Extrato CashBack Cliente", Papel::Bobina80mm);
+//   auto& b = r.NovaBanda("cabecalho");
+//   b.Texto("MERCADO BOM PRECO", {.negrito = true, .alinhamento = Alinhamento::Centro});
+//   b.Campos({{"Qtd.", 0.2}, {"Produto", 0.8}});
+//   b.Traco();
+//   b.QRCode("https://...", 30);
+//
+// Include as: #include "platform/print/report/Relatorio.h"
+
+#include <string>
+#include <vector>
+
+namespace morvela::print::report {
+
+enum class Papel { Bobina80mm, A4 };
+enum class Alinhamento { Esquerda, Centro, Direita };
+
+struct Estilo {
+  bool negrito = false;
+  double tamanho = 8.0;  // points
+  Alinhamento alinhamento = Alinhamento::Esquerda;
+};
+
+// One text field of a row: `largura` is its share of the row (the shares of a row are scaled to the width).
+struct Campo {
+  std::string texto;
+  double largura = 1.0;
+  Estilo estilo{};
+};
+
+struct Elemento {
+  enum class Tipo { Campos, Traco, Imagem, QRCode, Espaco, QuebraPagina };
+  Tipo tipo = Tipo::Campos;
+  std::vector<Campo> campos;  // Campos
+  std::string dados;          // Imagem: file path; QRCode: the text to encode
+  double tamanhoMm = 0;       // Imagem/QRCode: side (width) in mm; Espaco: height in mm
+  Alinhamento alinhamento = Alinhamento::Centro;  // Imagem/QRCode
+};
+
+class Banda {
+ public:
+  explicit Banda(std::string nome) : nome_(std::move(nome)) {}
+  const std::string& Nome() const noexcept { return nome_; }
+  const std::vector<Elemento>& Elementos() const noexcept { return elementos_; }
+
+  // A field taking the whole row; a text with line breaks makes several rows.
+  Banda& Texto(std::string texto, Estilo estilo = {});
+  Banda& Campos(std::vector<Campo> campos);
+  // Label and value on one row: the label left, the value right.
+  Banda& Valor(std::string rotulo, std::string valor, Estilo estilo = {});
+  Banda& Traco();
+  Banda& Imagem(std::string arquivo, double larguraMm, Alinhamento alinhamento = Alinhamento::Centro);
+  Banda& QRCode(std::string dados, double ladoMm, Alinhamento alinhamento = Alinhamento::Centro);
+  Banda& Espaco(double alturaMm);
+  Banda& QuebraPagina();
+
+ private:
+  std::string nome_;
+  std::vector<Elemento> elementos_;
+};
+
+class Relatorio {
+ public:
+  explicit Relatorio(std::string titulo = {}, Papel papel = Papel::Bobina80mm);
+
+  const std::string& Titulo() const noexcept { return titulo_; }
+  Papel PapelDoRelatorio() const noexcept { return papel_; }
+  void SetPapel(Papel papel) noexcept { papel_ = papel; }
+  double MargemMm() const noexcept { return margemMm_; }
+  void SetMargemMm(double mm) noexcept { margemMm_ = mm; }
+
+  Banda& NovaBanda(std::string nome);
+  const std::vector<Banda>& Bandas() const noexcept { return bandas_; }
+  // Every text of the report in order, one row a line (tests, the log, a text preview).
+  std::string TextoPlano() const;
+
+ private:
+  std::string titulo_;
+  Papel papel_;
+  double margemMm_ = 3.0;
+  std::vector<Banda> bandas_;
+};
+
+}  // namespace morvela::print::report

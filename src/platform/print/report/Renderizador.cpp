@@ -1,0 +1,286 @@
+#include "platform/print/report/Renderizador.h"
+
+#include <qrencode.h>
+
+#include <QBuffer>
+#include <QFont>
+#include <QFontMetricsF>
+#include <QImage>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <memory>
+#include <stdexcept>
+
+#include "platform/files/AtomicFile.h"
+
+namespace morvela::print::report {
+
+namespace {
+
+constexpr double kMmPorPolegada = 25.4;
+constexpr int kResolucaoPdf = 300;
+
+double LarguraPapelMm(Papel p) { return p == Papel::A4 ? 210.0 : 80.0; }
+double AlturaA4Mm() { return 297.0; }
+
+QFont Fonte(const Estilo& e) {
+  QFont f(QStringLiteral("DejaVu Sans"));
+  f.setStyleHint(QFont::SansSerif);
+  f.setPointSizeF(e.tamanho);
+  f.setBold(e.negrito);
+  return f;
+}
+
+Qt::Alignment Alinhar(Alinhamento a) {
+  switch (a) {
+    case Alinhamento::Centro: return Qt::AlignHCenter;
+    case Alinhamento::Direita: return Qt::AlignRight;
+    case Alinhamento::Esquerda: break;
+  }
+  return Qt::AlignLeft;
+}
+
+// Lays the report out in device units of `device` and, when `painter` is set, paints it.
+class Pintor {
+ public:
+  Pintor(const Relatorio& r, QPaintDevice& device, QPainter* painter, QPagedPaintDevice* paginas)
+      : r_(r), device_(device), painter_(painter), paginas_(paginas) {
+    pxPorMm_ = device.logicalDpiX() / kMmPorPolegada;
+    pxPorMmY_ = device.logicalDpiY() / kMmPorPolegada;
+    esquerda_ = r.MargemMm() * pxPorMm_;
+    largura_ = (LarguraPapelMm(r.PapelDoRelatorio()) - 2 * r.MargemMm()) * pxPorMm_;
+    topo_ = y_ = r.MargemMm() * pxPorMmY_;
+    limite_ = r.PapelDoRelatorio() == Papel::A4 ? (AlturaA4Mm() - r.MargemMm()) * pxPorMmY_ : 1e12;
+  }
+
+  double Executar() {
+    for (const auto& banda : r_.Bandas())
+      for (const auto& e : banda.Elementos()) Elemento(e);
+    return y_ + r_.MargemMm() * pxPorMmY_;
+  }
+
+ private:
+  void Reservar(double altura) {
+    if (y_ + altura <= limite_ || y_ <= topo_) return;
+    NovaPagina();
+  }
+  void NovaPagina() {
+    if (painter_ && paginas_) paginas_->newPage();
+    y_ = topo_;
+  }
+
+  void Elemento(const report::Elemento& e) {
+    switch (e.tipo) {
+      case Elemento::Tipo::Campos: Campos(e.campos); break;
+      case Elemento::Tipo::Traco: {
+        const double h = 1.5 * pxPorMmY_;
+        Reservar(h);
+        if (painter_) {
+          QPen pen(Qt::black);
+          pen.setWidthF(0.25 * pxPorMm_);
+          painter_->setPen(pen);
+          painter_->drawLine(QPointF(esquerda_, y_ + h / 2), QPointF(esquerda_ + largura_, y_ + h / 2));
+        }
+        y_ += h;
+        break;
+      }
+      case Elemento::Tipo::Imagem: {
+        QImage img;
+        if (!img.load(QString::fromStdString(e.dados)) || img.isNull()) break;
+        const double w = std::min(e.tamanhoMm * pxPorMm_, largura_);
+        const double h = w * img.height() / std::max(1, img.width());
+        Imagem(img, w, h, e.alinhamento, true);
+        break;
+      }
+      case Elemento::Tipo::QRCode: {
+        QImage img = ImagemQRCode(e.dados, 1);
+        if (img.isNull()) break;
+        const double w = std::min(e.tamanhoMm * pxPorMm_, largura_);
+        Imagem(img, w, w, e.alinhamento, false);
+        break;
+      }
+      case Elemento::Tipo::Espaco: {
+        const double h = e.tamanhoMm * pxPorMmY_;
+        Reservar(h);
+        y_ += h;
+        break;
+      }
+      case Elemento::Tipo::QuebraPagina:
+        if (r_.PapelDoRelatorio() == Papel::A4) NovaPagina();
+        break;
+    }
+  }
+
+  void Imagem(const QImage& img, double w, double h, Alinhamento a, bool suave) {
+    Reservar(h);
+    double x = esquerda_;
+    if (a == Alinhamento::Centro) x += (largura_ - w) / 2;
+    if (a == Alinhamento::Direita) x += largura_ - w;
+    if (painter_) {
+      painter_->setRenderHint(QPainter::SmoothPixmapTransform, suave);
+      painter_->drawImage(QRectF(x, y_, w, h), img);
+    }
+    y_ += h + 0.5 * pxPorMmY_;
+  }
+
+  void Campos(const std::vector<Campo>& campos) {
+    double total = 0;
+    for (const auto& c : campos) total += c.largura > 0 ? c.largura : 0;
+    if (total <= 0) total = 1;
+    double altura = 0;
+    std::vector<double> larguras;
+    for (const auto& c : campos) {
+      const double w = largura_ * (c.largura > 0 ? c.largura : 0) / total;
+      larguras.push_back(w);
+      QFontMetricsF fm(Fonte(c.estilo), &device_);
+      QRectF caixa = fm.boundingRect(QRectF(0, 0, w, 1e6), Qt::TextWordWrap | Alinhar(c.estilo.alinhamento),
+                                     QString::fromStdString(c.texto.empty() ? std::string(" ") : c.texto));
+      altura = std::max({altura, caixa.height(), fm.height()});
+    }
+    Reservar(altura);
+    if (painter_) {
+      double x = esquerda_;
+      for (std::size_t i = 0; i < campos.size(); ++i) {
+        painter_->setFont(Fonte(campos[i].estilo));
+        painter_->setPen(Qt::black);
+        painter_->drawText(QRectF(x, y_, larguras[i], altura),
+                           Qt::TextWordWrap | Qt::AlignTop | Alinhar(campos[i].estilo.alinhamento),
+                           QString::fromStdString(campos[i].texto));
+        x += larguras[i];
+      }
+    }
+    y_ += altura;
+  }
+
+  const Relatorio& r_;
+  QPaintDevice& device_;
+  QPainter* painter_;
+  QPagedPaintDevice* paginas_;
+  double pxPorMm_ = 1, pxPorMmY_ = 1, esquerda_ = 0, largura_ = 0, topo_ = 0, y_ = 0, limite_ = 0;
+};
+
+QImage DispositivoDeMedida() {
+  QImage img(1, 1, QImage::Format_Mono);
+  const int dpm = static_cast<int>(kResolucaoPdf / 0.0254);
+  img.setDotsPerMeterX(dpm);
+  img.setDotsPerMeterY(dpm);
+  return img;
+}
+
+QPageSize TamanhoPagina(const Relatorio& r) {
+  if (r.PapelDoRelatorio() == Papel::A4) return QPageSize(QPageSize::A4);
+  return QPageSize(QSizeF(80.0, std::max(20.0, AlturaConteudoMm(r))), QPageSize::Millimeter,
+                   QStringLiteral("Bobina 80 mm"), QPageSize::ExactMatch);
+}
+
+void Preparar(QPagedPaintDevice& d, const Relatorio& r) {
+  d.setPageSize(TamanhoPagina(r));
+  d.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+}
+
+void EscreverPdf(const Relatorio& r, QIODevice& saida) {
+  QPdfWriter pdf(&saida);
+  pdf.setResolution(kResolucaoPdf);
+  pdf.setTitle(QString::fromStdString(r.Titulo()));
+  pdf.setCreator(QStringLiteral("Morvela PDV"));
+  Preparar(pdf, r);
+  QPainter painter;
+  if (!painter.begin(&pdf)) throw std::runtime_error("Não foi possível iniciar o PDF do relatório");
+  Pintar(r, painter, pdf);
+  painter.end();
+}
+
+}  // namespace
+
+double AlturaConteudoMm(const Relatorio& relatorio) {
+  QImage medida = DispositivoDeMedida();
+  Pintor p(relatorio, medida, nullptr, nullptr);
+  return p.Executar() / (medida.logicalDpiY() / kMmPorPolegada);
+}
+
+void Pintar(const Relatorio& relatorio, QPainter& painter, QPagedPaintDevice& device) {
+  Pintor p(relatorio, *painter.device(), &painter, &device);
+  p.Executar();
+}
+
+std::string PdfBytes(const Relatorio& relatorio) {
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  EscreverPdf(relatorio, buffer);
+  buffer.close();
+  return bytes.toStdString();
+}
+
+void GravarPdf(const Relatorio& relatorio, const std::filesystem::path& arquivo) {
+  try {
+    files::WriteFileAtomically(arquivo, PdfBytes(relatorio));
+  } catch (const files::FileError& e) {
+    throw std::runtime_error(std::string("Não foi possível gravar o PDF: ") + e.what());
+  }
+}
+
+std::string ResolverImpressora(const std::string& nome) {
+  const QString procurado = QString::fromStdString(nome).trimmed();
+  if (!procurado.isEmpty())
+    for (const QString& n : QPrinterInfo::availablePrinterNames())
+      if (n.compare(procurado, Qt::CaseInsensitive) == 0) return n.toStdString();
+  return QPrinterInfo::defaultPrinterName().toStdString();
+}
+
+void ImprimirRelatorio(const Relatorio& relatorio, const std::string& nome, int copias) {
+  const std::string destino = ResolverImpressora(nome);
+  if (destino.empty()) throw std::runtime_error("Nenhuma impressora instalada");
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setPrinterName(QString::fromStdString(destino));
+  if (!printer.isValid()) throw std::runtime_error("Impressora " + destino + " indisponível");
+  printer.setDocName(QString::fromStdString(relatorio.Titulo()));
+  printer.setCopyCount(copias < 1 ? 1 : copias);
+  Preparar(printer, relatorio);
+  QPainter painter;
+  if (!painter.begin(&printer)) throw std::runtime_error("Não foi possível imprimir em " + destino);
+  Pintar(relatorio, painter, printer);
+  if (!painter.end()) throw std::runtime_error("Falha ao imprimir em " + destino);
+}
+
+void VisualizarRelatorio(const Relatorio& relatorio, const std::string& nome) {
+  QPrinter printer(QPrinter::HighResolution);
+  const std::string destino = ResolverImpressora(nome);
+  if (!destino.empty()) printer.setPrinterName(QString::fromStdString(destino));
+  else printer.setOutputFormat(QPrinter::PdfFormat);
+  Preparar(printer, relatorio);
+  QPrintPreviewDialog dialogo(&printer);
+  dialogo.setWindowTitle(QString::fromStdString(relatorio.Titulo()));
+  QObject::connect(&dialogo, &QPrintPreviewDialog::paintRequested, &dialogo, [&relatorio](QPrinter* p) {
+    QPainter painter(p);
+    Pintar(relatorio, painter, *p);
+  });
+  dialogo.exec();
+}
+
+QImage ImagemQRCode(const std::string& dados, int pixelsPorModulo) {
+  std::unique_ptr<QRcode, decltype(&QRcode_free)> qr(
+      QRcode_encodeData(static_cast<int>(dados.size()), reinterpret_cast<const unsigned char*>(dados.data()), 0,
+                        QR_ECLEVEL_M),
+      &QRcode_free);
+  if (!qr) return {};
+  const int margem = 4;
+  const int lado = (qr->width + 2 * margem) * std::max(1, pixelsPorModulo);
+  const int px = std::max(1, pixelsPorModulo);
+  QImage img(lado, lado, QImage::Format_RGB32);
+  img.fill(Qt::white);
+  for (int y = 0; y < qr->width; ++y)
+    for (int x = 0; x < qr->width; ++x)
+      if (qr->data[y * qr->width + x] & 1)
+        for (int dy = 0; dy < px; ++dy)
+          for (int dx = 0; dx < px; ++dx) img.setPixel((x + margem) * px + dx, (y + margem) * px + dy, qRgb(0, 0, 0));
+  return img;
+}
+
+}  // namespace morvela::print::report

@@ -1,0 +1,44 @@
+#pragma once
+// Paints a Relatorio with Qt: to PDF (QPdfWriter), to a CUPS printer chosen
+// by name (the default printer when no printer has that name), or to the
+// preview window. An 80 mm roll is one page as long as its content; A4 is
+// broken into pages.
+//
+// Include as: #include "platform/print/report/Renderizador.h"
+
+#include <filesystem>
+#include <string>
+
+#include "platform/print/report/Relatorio.h"
+
+class QImage;
+class QPagedPaintDevice;
+class QPainter;
+
+namespace morvela::print::report {
+
+// The report's height in mm on its paper's width (the roll's page length).
+double AlturaConteudoMm(const Relatorio& relatorio);
+
+// Paints onto an open painter of a paged device whose page is the report's
+// paper; starts new pages on A4. The painter's device decides the resolution.
+void Pintar(const Relatorio& relatorio, QPainter& painter, QPagedPaintDevice& device);
+
+// Writes the report as a PDF file (atomically). Throws std::runtime_error with the reason.
+void GravarPdf(const Relatorio& relatorio, const std::filesystem::path& arquivo);
+// The PDF bytes.
+std::string PdfBytes(const Relatorio& relatorio);
+
+// The printer the name chooses: the name itself when such a printer exists, else
+// the system's default printer (empty when the machine has none).
+std::string ResolverImpressora(const std::string& nome);
+// Prints `copias` copies on the printer of `nome` (see ResolverImpressora).
+// Throws std::runtime_error when there is no printer at all or printing fails.
+void ImprimirRelatorio(const Relatorio& relatorio, const std::string& nome, int copias = 1);
+// Shows the preview window modally (a print button in it prints on `nome`).
+void VisualizarRelatorio(const Relatorio& relatorio, const std::string& nome);
+
+// A QR code image (black modules, white quiet zone of 4 modules) by libqrencode, level M.
+QImage ImagemQRCode(const std::string& dados, int pixelsPorModulo);
+
+}  // namespace morvela::print::report

@@ -1,0 +1,34 @@
+#pragma once
+// Where the program's reports go: one facade every printout calls, so a test
+// catches the reports (as PDF) instead of reaching a printer or a window.
+//
+// Include as: #include "platform/print/report/SaidaRelatorios.h"
+
+#include <memory>
+#include <string>
+
+#include "platform/print/report/Relatorio.h"
+
+namespace morvela::print::report {
+
+class SaidaRelatorios {
+ public:
+  virtual ~SaidaRelatorios() = default;
+  // Throws std::runtime_error when printing fails.
+  virtual void Imprimir(const Relatorio& relatorio, const std::string& impressora, int copias) = 0;
+  virtual void Visualizar(const Relatorio& relatorio, const std::string& impressora) = 0;
+};
+
+// Prints with Qt (CUPS) and previews in a window.
+class SaidaRelatoriosQt final : public SaidaRelatorios {
+ public:
+  void Imprimir(const Relatorio& relatorio, const std::string& impressora, int copias) override;
+  void Visualizar(const Relatorio& relatorio, const std::string& impressora) override;
+};
+
+// The program's output (SaidaRelatoriosQt unless replaced).
+SaidaRelatorios& SaidaDoPrograma();
+// Replaces it (tests); null restores the default.
+void SetSaidaDoPrograma(std::shared_ptr<SaidaRelatorios> saida);
+
+}  // namespace morvela::print::report

@@ -1,0 +1,57 @@
+#pragma once
+// The open sale kept durable while it is rung up: VENDA_ABERTA marks the terminal's open order,
+// VENDA_ABERTA_ITENS holds each on-screen line. A line is written (commit-retaining) before it
+// shows; the sale's end removes both in the commit that ends the order. At start-up what is left
+// is a sale a crash interrupted, which the sale form restores or cancels.
+
+#include "platform/db/Database.h"
+#include "platform/db/DateTypes.h"
+#include "platform/db/Query.h"
+#include "sale/items/ListaItens.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace morvela::sale {
+
+// The journal of the item list (ListaItens::Diario). Each write commits-retaining on its own;
+// a failure raises db::DatabaseError and the list stays as it was.
+class DiarioVendaDb : public items::DiarioItens {
+public:
+    explicit DiarioVendaDb(db::Database& banco);
+    void Grava(const items::LinhaItem& linha) override;
+    void AtualizaInsumos(const items::LinhaItem& linha) override;
+    void Remove(const std::vector<items::LinhaItem>& removidas) override;
+
+private:
+    db::Database& banco_;
+    db::Query insere_;
+};
+
+// The mark of a new open order, written in the unit of work that inserts its PEDIDOS row. A mark
+// whose order could not be ended stays until the next start-up deals with it.
+void MarcaVendaAberta(db::Database& banco, int numero, int pdv, const std::string& usuario,
+                      const std::string& operador, db::DateTime agora);
+
+// Removes the mark and the lines of `numero` without committing: the caller's unit of work ends
+// the order in the same commit.
+void ApagaDiario(db::Database& banco, int numero);
+
+// A sale a crash left open on this terminal.
+struct VendaInterrompida {
+    int numero = 0;
+    std::string usuario;
+    std::string status;        // PEDIDOS.STATUS ("" while the order is open)
+    bool pedidoExiste = false; // false: the PEDIDOS row is gone
+    bool temNota = false;      // NRONOTA or CHAVEACESSO filled: it went on to emission
+    std::vector<items::LinhaItem> linhas;
+};
+
+// The sales marked open on terminal `pdv`, oldest first, with their lines.
+std::vector<VendaInterrompida> VendasInterrompidas(db::Database& banco, int pdv);
+
+// The terminal number of an EdPDV text ("001" -> 1); 0 when it holds no number.
+int NumeroTerminal(const std::string& edPDV);
+
+} // namespace morvela::sale

@@ -1,0 +1,49 @@
+#pragma once
+// The rules the sale form's start-up applies, without a window: the service status with its one
+// retry, the certificate notice, the company code of QryEmp and the terminal line LbData.
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace morvela::sale {
+
+inline constexpr int kStatusEmOperacao = 107;
+
+struct EstadoStatusServico {
+    bool online = false;
+    // Shown and logged when the retried call did not give 107 ("Observar Erro ...").
+    std::optional<std::string> mensagem;
+    std::optional<std::string> log;
+};
+
+// Modo_on_offline: with internet and a status service, 107 is online; a failed call is made once
+// more; when that does not give 107 the state is offline with the first failure's text. Without
+// internet or without a service the state is offline. Never throws.
+EstadoStatusServico ModoOnOffline(bool internet, const std::function<int()>& statusServico);
+
+// What the screen shows of the signing certificate and the notice it raises.
+struct AvisoCertificado {
+    std::string rotulo;               // Lb_Data_Certificado: "  dd/mm/yyyy  ", "  VENCIDO  " or "Não Instalado"
+    bool vencido = false;             // the label in red
+    bool instalado = false;
+    int dias = 0;                     // whole days from today to the expiry
+    std::string dataTexto;            // "dd/mm/yyyy" (DataVencimentoCertificado)
+    std::optional<std::string> aviso; // the text of TFrm_Certificado_Digital, when it is shown
+};
+
+// `vencimento`: the certificate's expiry (nullopt: none installed); `hoje`: today's date. Expired
+// when today (from midnight) is after the expiry; a notice also within 10 days of it.
+AvisoCertificado AvaliaCertificado(std::optional<std::chrono::sys_seconds> vencimento, std::chrono::sys_days hoje);
+
+// The TEMPRESA code QryEmp selects: the digits of Codigo_Empresa, "1" when it has none.
+std::string CodigoEmpresaConsulta(const std::string& codigoEmpresa);
+
+// "  PDV: " + pdv + " - " + cidade + "  " + "dd/mm/yyyy" + "  -  Hora: ".
+std::string TextoLbData(const std::string& pdv, const std::string& cidade, std::chrono::sys_days hoje);
+
+// "dd/mm/yyyy".
+std::string DataBR(std::chrono::sys_days dia);
+
+} // namespace morvela::sale

@@ -1,0 +1,112 @@
+#include "sale/printouts/CupomPedido.h"
+
+#include <cstdio>
+
+#include "platform/types/TextEncoding.h"
+#include "shell/util/funx/Funx.h"
+
+namespace morvela::sale::printouts {
+
+using funx::Centraliza;
+using funx::CompletaDireita;
+using funx::CompletaEsquerda;
+using funx::ZerosEsquerda;
+
+namespace {
+
+constexpr int W = kColunasCupomPedido;
+
+// The first n characters (not bytes) of UTF-8 text.
+std::string Primeiros(const std::string& t, std::size_t n) {
+  std::size_t chars = 0, i = 0;
+  while (i < t.size() && chars < n) {
+    unsigned char c = static_cast<unsigned char>(t[i]);
+    i += c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+    ++chars;
+  }
+  return t.substr(0, std::min(i, t.size()));
+}
+
+std::string Traco() { return std::string(W, '-'); }
+
+}  // namespace
+
+std::string DataBR(db::Date d) {
+  char s[16];
+  std::snprintf(s, sizeof s, "%02u/%02u/%04d", static_cast<unsigned>(d.day()), static_cast<unsigned>(d.month()),
+                static_cast<int>(d.year()));
+  return s;
+}
+
+std::string HoraBR(db::Time t) {
+  const auto seg = std::chrono::duration_cast<std::chrono::seconds>(t).count();
+  char s[16];
+  std::snprintf(s, sizeof s, "%02lld:%02lld:%02lld", static_cast<long long>(seg / 3600 % 24),
+                static_cast<long long>(seg / 60 % 60), static_cast<long long>(seg % 60));
+  return s;
+}
+
+std::vector<std::string> LinhasCupomPedido(const DadosCupomPedido& d) {
+  const Empresa& e = d.empresa;
+  std::vector<std::string> l;
+  l.reserve(40 + 2 * d.itens.size());
+  l.push_back("\x1B\x50\x12\x14\x1B\x35\x1B\x46\x1B\x2D\x30");
+  l.push_back(Centraliza(e.EMPRESA, W));
+  l.push_back(Centraliza(e.FANTASIA, W));
+  l.push_back(Centraliza(e.RUA + (e.NUMERO.empty() ? "" : " " + e.NUMERO) + " - " + e.BAIRRO, W));
+  l.push_back(Centraliza(e.CIDADE + " - " + e.ESTADO, W));
+  l.push_back(Centraliza("CEP:" + CepFormatadoOuVazio(e.CEP) + " - TEL:" + funx::FormataFone(e.TELEFONE), W));
+  l.push_back(Centraliza("CNPJ:" + funx::FormataCNPJ(e.CGC) + " - I.E.:" + funx::FormataIE(e.INSCRICAO, e.ESTADO), W));
+  l.push_back("");
+  l.push_back(Traco());
+  l.push_back(Centraliza("PEDIDO: " + ZerosEsquerda(std::to_string(d.numeroPedido), 8), W));
+  l.push_back(Traco());
+  l.push_back("SEQ CODIGO DESCRICAO PRODUTO                    ");
+  l.push_back("QTD        UNI           VL UNI R$   VL TOTAL R$");
+  l.push_back(Traco());
+  Currency subtotal;
+  int n = 0;
+  for (const auto& i : d.itens) {
+    ++n;
+    l.push_back(ZerosEsquerda(std::to_string(n), 3) + " " + CompletaDireita(std::to_string(i.CODPRODUTO), 6) + " " +
+                Primeiros(i.DESCRICAO, 37));
+    l.push_back(CompletaDireita(Currency::FromDouble(i.QUANTIDADE).FormatBRNoGrouping(3), 7) + "    " +
+                CompletaDireita(i.UNIDADE, 3) + " X " + CompletaEsquerda(i.PRECO.FormatBRNoGrouping(2), 17) + "    " +
+                CompletaEsquerda(i.VALOR_TOTAL.FormatBRNoGrouping(2), 10));
+    subtotal += i.VALOR_TOTAL;
+  }
+  l.push_back(Traco());
+  const Currency desconto = d.desconto > Currency{} ? d.desconto : Currency{};
+  const Currency total = subtotal - desconto;
+  const db::Date hoje = db::DatePart(d.agora);
+  l.push_back("DATA...: " + CompletaDireita(DataBR(hoje), 10) + "|VALOR SUBTOTAL   R$ " +
+              CompletaEsquerda(subtotal.FormatBR(2), 8));
+  l.push_back("HORA...: " + CompletaDireita(HoraBR(db::TimePart(d.agora)), 10) + "|VALOR DESCONTO   R$ " +
+              CompletaEsquerda(desconto.FormatBR(2), 8));
+  l.push_back(CompletaDireita("QTD DE ITENS: " + ZerosEsquerda(std::to_string(n), 3), 19) + "|VALOR TOTAL      R$" +
+              CompletaEsquerda(total.FormatBR(2), 9));
+  l.push_back(Traco());
+  l.push_back("CLIENTE: " + CompletaDireita(Primeiros(d.nomeCliente, 35), 35));
+  l.push_back(Traco());
+  l.push_back(Centraliza("VALOR RECEBIDO R$ " + CompletaEsquerda(d.recebido.FormatBR(2), 8), W));
+  if (d.troco > Currency{}) l.push_back(Centraliza("VALOR TROCO    R$ " + CompletaEsquerda(d.troco.FormatBR(2), 8), W));
+  l.push_back(Traco());
+  for (const auto& b : d.baixas)
+    l.push_back("DATA.:" + CompletaDireita(b.VENCIMENTO ? DataBR(*b.VENCIMENTO) : "", 10) + " " + "VALOR " + b.ESPECIE +
+                " R$ " + CompletaEsquerda(b.VL_LANCADO.FormatBR(2), 8));
+  l.push_back(Traco());
+  l.push_back("***** ESTE DOCUMENTO NAO TEM VALOR FISCAL ******");
+  for (int i = 0; i < d.linhasAposCupom + 2; ++i) l.push_back("");
+  return l;
+}
+
+std::string BytesCupomPedido(const DadosCupomPedido& dados) {
+  std::string texto;
+  for (const auto& linha : LinhasCupomPedido(dados)) {
+    texto += linha;
+    texto += "\r\n";
+  }
+  return text::Utf8ToCp1252(texto);
+}
+
+}  // namespace morvela::sale::printouts

@@ -1,0 +1,93 @@
+#pragma once
+// The rows the sale's printouts read: company, order, items, customer, the
+// order's receivables, cashback, open balance, delivery. Each reader runs its
+// own query and throws db::DatabaseError; the printouts guard each one.
+//
+// Include as: #include "sale/printouts/DadosImpressos.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/db/Database.h"
+#include "platform/db/DateTypes.h"
+#include "platform/types/Currency.h"
+
+namespace morvela::sale::printouts {
+
+struct Empresa {
+  std::string EMPRESA, FANTASIA, RUA, NUMERO, COMPL, BAIRRO, CIDADE, ESTADO, CEP, TELEFONE, CGC, INSCRICAO;
+};
+
+struct Pedido {
+  int NUMERO = 0;
+  std::optional<int> CODCLIENTE;
+  std::optional<db::Date> DATASAIDA;
+  std::optional<db::Time> HORASAIDA;
+  Currency VL_PROD, TX_SERVICO, VL_DESCONTO_REAL, VL_TOTAL;
+  std::string OBSERVACAO, STATUS;
+  std::optional<int> NRONOTA;
+};
+
+struct ItemPedido {
+  int SEQ = 0;
+  int CODPRODUTO = 0;
+  std::string DESCRICAO, UNIDADE;
+  double QUANTIDADE = 0;
+  double DESCONTO = 0;
+  Currency PRECO, VALOR_TOTAL, PRECOVENDA;
+};
+
+struct Cliente {
+  int CODIGO = 0;
+  std::string NOME, ENDERECO, NUMERO, COMPL, BAIRRO, CIDADE, CPF, CGC, TELEFONE;
+  std::optional<Currency> LIMITE;
+  Currency VALOR_CASHBACK;
+};
+
+// A receipt recorded against one of the order's receivables.
+struct BaixaPedido {
+  std::string ESPECIE;
+  std::optional<db::Date> VENCIMENTO;
+  Currency VL_LANCADO;
+};
+
+struct CashbackValido {
+  Currency VALOR_CASHBACK, VALOR_CASHBACK_USADO;
+  std::optional<db::Date> DT_VALIDADE;
+  std::optional<int> NROPED, NRONOTA;
+};
+
+struct TeleEntrega {
+  int ID_TELE = 0, PED_CODIGO = 0;
+  std::string NOME_CLIENTE, TELEFONE, CELULAR, END_TELE, NUMERO, COMPL_TELE, BAIRRO_TELE, CIDADE, PONTOREF,
+      NOME_MOTOBOY, ESPECIE;
+  Currency VALOR_TELE, TROCO_TELE, VL_PROD, VL_DESCONTO, VL_TOTAL;
+  std::optional<int> NRONOTA;
+  std::vector<ItemPedido> itens;
+};
+
+std::optional<Empresa> LerEmpresa(db::Database& banco, int codigo);
+std::optional<Pedido> LerPedido(db::Database& banco, int numero);
+// "Select * from ITENS I, PRODUTOS P Where I.CODPRODUTO = P.CODIGO and I.NROPED = :Pnum" (order receipt).
+std::vector<ItemPedido> LerItensComProdutos(db::Database& banco, int numero);
+// Items with their product when there is one (LEFT JOIN), by SEQ.
+std::vector<ItemPedido> LerItensDoPedido(db::Database& banco, int numero);
+std::optional<Cliente> LerCliente(db::Database& banco, int codigo);
+std::vector<BaixaPedido> LerBaixasDoPedido(db::Database& banco, int numero);
+std::vector<CashbackValido> LerCashbackValido(db::Database& banco, int codCliente, db::Date hoje);
+
+// The customer's open balance: with TIPO_CR "C" the sale and interest rows not
+// cancelled less the payments and discounts; otherwise the open titles not cancelled.
+Currency SaldoEmAberto(db::Database& banco, int codCliente, const std::string& TIPO_CR);
+// The order's amount on account: its receivable rows (0 when none).
+Currency ValorAPrazoDoPedido(db::Database& banco, int numero);
+
+std::optional<TeleEntrega> LerTeleEntrega(db::Database& banco, int numeroPedido);
+// The order's total and note number written back on its delivery row.
+void GravarTotaisTeleEntrega(db::Database& banco, int numeroPedido, Currency total, std::optional<int> nronota);
+
+// "Rua Tal, 12" style pieces: the CEP laid out, or empty when it does not have 8 digits.
+std::string CepFormatadoOuVazio(const std::string& cep);
+
+}  // namespace morvela::sale::printouts

@@ -1,0 +1,94 @@
+#include "sale/printouts/ligacao/LigacaoImpressos.h"
+
+#include "platform/files/BaseFolder.h"
+#include "platform/ui/Dialogs.h"
+#include "sale/TfrmPDV.h"
+#include "sale/printouts/ConfigDoPrograma.h"
+#include "sale/printouts/ImpressosVenda.h"
+#include "sale/printouts/TFRM_Info_Cozinha.h"
+#include "shell/startup/ShellLog.h"
+#include "shell/util/funx/Funx.h"
+
+namespace morvela::sale::printouts {
+
+namespace {
+
+// The printouts report to the daily log and the operator's message box.
+class Retorno : public config::ConfigFeedback {
+ public:
+  void Log(const std::string& texto) override { shell::registrarLog(QString::fromStdString(texto)); }
+  void Mensagem(const std::string& texto) override { ui::dialogs().message(QString::fromStdString(texto)); }
+};
+
+class Ligacao final : public ImpressosDoFormulario {
+ public:
+  Ligacao(TfrmPDV& form, db::Database& banco) : form_(form), impressos_(banco, retorno_, {}), banco_(banco) {}
+
+  void DefineRecebimento(Currency recebido, Currency troco) override { impressos_.DefineRecebimento(recebido, troco); }
+  void SetEspera(std::function<void(std::chrono::milliseconds)> espera) override { impressos_.SetEspera(std::move(espera)); }
+
+  // The settings as the form holds them now (the settings panel may have changed them).
+  ImpressosVenda& Atualizados() {
+    funx::LeConfigImpressora();
+    ConfigImpressos c = ConfigDoPrograma(form_.Configuracoes, funx::ImpressoraPDV(), files::BaseFolder());
+    c.NomeOperador = form_.NomeUsuario.toStdString();
+    try {
+      LerChavesDaTabela(banco_, c);
+    } catch (const std::exception& e) {
+      retorno_.Log(std::string("Erro PDV 9213 - Procedure LigaImpressos - Leitura das chaves de impressão ") + e.what());
+    }
+    impressos_.Config() = std::move(c);
+    return impressos_;
+  }
+
+  void Gaveta() { Atualizados().abre_gaveta(); }
+
+  void ReiniciaSenha() { Atualizados().verifica_data_senha(); }
+
+  // [F10] starts: the ticket of this order, and no amount of an earlier sale on its receipt.
+  void ProximaSenha() {
+    pedidoSemNFCe_ = form_.Venda.NumeroPedido();
+    impressos_.IniciaVenda();
+    std::string senha = form_.Seq_Senha.toStdString();
+    Atualizados().gera_senha(senha);
+    form_.Seq_Senha = QString::fromStdString(senha);
+  }
+
+  // Called once the order finished without NFC-e was stored (the model has closed it by then).
+  void ReciboPedido() {
+    if (pedidoSemNFCe_ <= 0) return;
+    VendaAtual venda;
+    venda.NumeroPedido = pedidoSemNFCe_;
+    bool ok = false;
+    const int cliente = form_.cod_cliente.toInt(&ok);
+    if (ok && cliente > 0) venda.cod_cliente = cliente;
+    venda.Seq_Senha = form_.Seq_Senha.toStdString();
+    if (impressos_.Troco().IsZero() && form_.Valor_Troco_Pedido > Currency{})
+      impressos_.DefineRecebimento(impressos_.Recebido(), form_.Valor_Troco_Pedido);
+    Atualizados().ImprimeCupom(venda);
+    pedidoSemNFCe_ = 0;
+  }
+
+  void InfoCozinha() { form_.Info_Cozinha = InformacoesCozinha(&form_); }
+
+ private:
+  TfrmPDV& form_;
+  Retorno retorno_;
+  ImpressosVenda impressos_;
+  db::Database& banco_;
+  int pedidoSemNFCe_ = 0;
+};
+
+}  // namespace
+
+std::shared_ptr<ImpressosDoFormulario> LigaImpressos(TfrmPDV& form, db::Database& banco) {
+  auto ligacao = std::make_shared<Ligacao>(form, banco);
+  form.Ganchos.Gaveta = [ligacao] { ligacao->Gaveta(); };
+  form.Ganchos.ReciboPedido = [ligacao] { ligacao->ReciboPedido(); };
+  form.Ganchos.ReiniciaSenha = [ligacao] { ligacao->ReiniciaSenha(); };
+  form.Ganchos.ProximaSenha = [ligacao] { ligacao->ProximaSenha(); };
+  form.Ganchos.InfoCozinha = [ligacao] { ligacao->InfoCozinha(); };
+  return ligacao;
+}
+
+}  // namespace morvela::sale::printouts

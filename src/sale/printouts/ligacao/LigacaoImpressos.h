@@ -1,0 +1,37 @@
+#pragma once
+// Puts the sale's printouts behind the sale form's hooks: [END] opens the cash
+// drawer, the sale finished with [F10] prints its order receipt, [F4]/[F10]
+// keep the daily ticket number, Ctrl+S asks for the kitchen note.
+//
+// Include as: #include "sale/printouts/ligacao/LigacaoImpressos.h"
+
+#include <chrono>
+#include <functional>
+#include <memory>
+
+#include "platform/db/Database.h"
+#include "platform/types/Currency.h"
+
+namespace morvela::sale {
+class TfrmPDV;
+}
+
+namespace morvela::sale::printouts {
+
+class ImpressosDoFormulario;
+
+// Fills form.Ganchos.Gaveta, ReciboPedido, ReiniciaSenha, ProximaSenha and InfoCozinha.
+// The returned object lives as long as the hooks (they share it); the payment screen
+// gives it the sale's received and change amounts with DefineRecebimento.
+std::shared_ptr<ImpressosDoFormulario> LigaImpressos(TfrmPDV& form, db::Database& banco);
+
+class ImpressosDoFormulario {
+ public:
+  virtual ~ImpressosDoFormulario() = default;
+  // The received and change amounts of the sale being finished; cleared when the next [F10] starts.
+  virtual void DefineRecebimento(Currency recebido, Currency troco) = 0;
+  // The order receipt's waits for the printer (1000 ms each); tests pass one that does not sleep.
+  virtual void SetEspera(std::function<void(std::chrono::milliseconds)> espera) = 0;
+};
+
+}  // namespace morvela::sale::printouts

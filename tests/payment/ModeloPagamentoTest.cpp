@@ -1,0 +1,283 @@
+#include "payment/model/ModeloPagamento.h"
+
+#include <gtest/gtest.h>
+#include <sstream>
+
+using namespace morvela;
+using namespace morvela::payment;
+
+namespace {
+
+Currency C(const std::string& t) { return Currency::ParseBR(t); }
+
+// The kinds as the demo shop loads them (descending code), with a "TEF" kind.
+std::vector<FormaPagamento> Formas() {
+  auto f = [](int codigo, const char* nome, int tpag) {
+    FormaPagamento r;
+    r.CODIGO = codigo;
+    r.ESPECIE = nome;
+    r.FORMA_XML = nome;
+    r.CODIGO_TPAG_XML = tpag;
+    return r;
+  };
+  return {f(101, "TEF", 99),         f(19, "Cashback", 19),      f(12, "Vale Presente", 12), f(5, "Crédito Loja", 5),
+          f(4, "Cartão Débito", 4), f(3, "Cartão Crédito", 3), f(1, "Dinheiro", 1)};
+}
+
+struct Tela {
+  std::vector<std::string> mensagens;
+  std::vector<std::string> log;
+  ModeloPagamento m{AvisosPagamento{
+      .Mensagem = [this](const std::string& t) { mensagens.push_back(t); },
+      .LogVenda = [this](const std::string& t) { log.push_back(t); },
+      .Geralog = {},
+      .Bip = {},
+  }};
+
+  explicit Tela(const char* total, bool usaTEF = true, const char* fee = "0", const char* tele = "0") {
+    m.CarregaFormas(Formas(), true);
+    DadosVenda d;
+    d.NumeroPedido = 77;
+    d.Vl_Total_Produtos = C(total);
+    d.Vl_Tx_Servico = C(fee);
+    d.Vl_Tele_Entrega = C(tele);
+    d.SaldoPagar = C(total) + C(fee) + C(tele);
+    d.UsaTEF = usaTEF;
+    d.HabilitaCancelaServico = d.HabilitaAlteraServico = true;
+    m.Mostra(d);
+  }
+
+  std::size_t linha(const std::string& nome) const {
+    for (std::size_t i = 0; i < m.Formas().size(); ++i)
+      if (m.Formas()[i].ESPECIE == nome) return i;
+    throw std::runtime_error("sem a forma " + nome);
+  }
+
+  // A little script: "Dinheiro=30" types 30 + Enter in that row, "Dinheiro" presses Enter on it,
+  // "F8", "perc=5", "valor=10,00", "taxa%=10", "taxa$=15", "presente=10", "troca=15", "cartao=50".
+  void roda(const std::string& passos) {
+    std::istringstream in(passos);
+    std::string p;
+    while (in >> p) {
+      const auto igual = p.find('=');
+      std::string nome = p.substr(0, igual);
+      for (char& ch : nome)
+        if (ch == '_') ch = ' ';  // the script spells blanks as "_"
+      const std::string arg = igual == std::string::npos ? "" : p.substr(igual + 1);
+      if (nome == "F8") {
+        m.FinalizaDinheiro();
+      } else if (nome == "perc" || nome == "valor") {
+        nome == "perc" ? m.AbreDescontoPercentual() : m.AbreDescontoValor();
+        m.DefineTextoDesconto(arg);
+        m.ConfirmaDesconto();
+      } else if (nome == "taxa%" || nome == "taxa$") {
+        m.AlteraTaxaServico(C(arg),
+                            nome == "taxa%" ? ModeloPagamento::TipoServico::Percentual : ModeloPagamento::TipoServico::Valor,
+                            false);
+      } else if (nome == "presente") {
+        m.AplicaValePresente(C(arg), "1001");
+      } else if (nome == "troca") {
+        m.AplicaValeTroca(C(arg), "501");
+      } else if (nome == "cartao") {
+        m.RegistraPagamentoCartao(C(arg), "NSU1");
+      } else {
+        m.SelecionaLinha(linha(nome));
+        for (char c : arg) m.Digita(c);
+        m.Enter();
+      }
+    }
+  }
+};
+
+struct CasoTotal {
+  const char* nome;
+  const char* total;
+  const char* passos;
+  const char* pago;
+  const char* troco;
+  const char* saldo;
+  const char* subtotal;
+  bool f4;            // [F4] enabled
+  bool finaliza;      // PodeFinalizar
+  const char* aviso;  // the last message shown ("" none)
+};
+
+void PrintTo(const CasoTotal& c, std::ostream* os) { *os << c.nome; }
+
+class CalculaTotalTabela : public ::testing::TestWithParam<CasoTotal> {};
+
+TEST_P(CalculaTotalTabela, Totais) {
+  const CasoTotal& c = GetParam();
+  Tela t(c.total);
+  t.roda(c.passos);
+  EXPECT_EQ(t.m.Vl_Pago, C(c.pago)) << c.nome;
+  EXPECT_EQ(t.m.Vl_troco, C(c.troco)) << c.nome;
+  EXPECT_EQ(t.m.Vl_saldo, C(c.saldo)) << c.nome;
+  EXPECT_EQ(t.m.Vl_SubTotal, C(c.subtotal)) << c.nome;
+  EXPECT_EQ(t.m.Habilitado(Botao::F4), c.f4) << c.nome;
+  t.mensagens.clear();
+  EXPECT_EQ(t.m.PodeFinalizar(), c.finaliza) << c.nome;
+  EXPECT_EQ(t.mensagens.empty() ? std::string() : t.mensagens.back(), c.aviso) << c.nome;
+}
+
+const char* kSemTroco = "Refaça os lançamentos, algumas formas de pagamento não suportam troco";
+const char* kFalta = "Valor pago esta menor do que o valor a pagar. Favor conferir!";
+
+INSTANTIATE_TEST_SUITE_P(
+    Pagamento, CalculaTotalTabela,
+    ::testing::Values(
+        CasoTotal{"dinheiro com troco", "25", "Dinheiro=30", "30", "5", "0", "25", true, true, ""},
+        CasoTotal{"nada pago", "25", "", "0", "0", "25", "25", true, false, kFalta},
+        CasoTotal{"enter em linha zerada leva o saldo", "25", "Dinheiro", "25", "0", "0", "25", true, true, ""},
+        CasoTotal{"duas formas", "50", "Cartão_Débito=20 Dinheiro", "50", "0", "0", "50", true, true, ""},
+        CasoTotal{"segunda linha zerada leva zero", "25", "Cartão_Débito Cartão_Crédito", "25", "0", "0", "25", true,
+                  true, ""},
+        CasoTotal{"troco so do dinheiro: cartao a mais", "50", "Cartão_Crédito=60", "60", "10", "0", "50", true, false,
+                  kSemTroco},
+        CasoTotal{"troco maior que o dinheiro", "45", "Cartão_Débito=47 Dinheiro=3", "50", "5", "0", "45", true, false,
+                  kSemTroco},
+        CasoTotal{"debito e dinheiro com troco do dinheiro", "50", "Cartão_Débito=20 Dinheiro=40", "60", "10", "0",
+                  "50", true, true, ""},
+        CasoTotal{"falta um centavo", "25", "Dinheiro=24,99", "24,99", "0", "0,01", "25", true, false, kFalta},
+        CasoTotal{"F8 depois do debito paga so o resto", "50", "Cartão_Débito=20 F8", "50", "0", "0", "50", true, true,
+                  ""},
+        CasoTotal{"desconto 5% de 2,50 arredonda ao par", "2,50", "perc=5 Dinheiro", "2,38", "0", "0", "2,38", true,
+                  true, ""},
+        CasoTotal{"desconto em valor", "50", "valor=10,00 Dinheiro", "40", "0", "0", "40", true, true, ""},
+        CasoTotal{"desconto acima do saldo recusado", "10", "perc=200", "0", "0", "10", "10", true, false, kFalta},
+        CasoTotal{"desconto em valor acima recusado", "50", "valor=60,00", "0", "0", "50", "50", true, false, kFalta},
+        CasoTotal{"taxa de servico percentual", "200", "taxa%=10 Dinheiro", "220", "0", "0", "220", true, true, ""},
+        CasoTotal{"taxa de servico em valor", "200", "taxa$=15", "0", "0", "215", "215", true, false, kFalta},
+        CasoTotal{"taxa zero nao muda", "200", "taxa%=0", "0", "0", "200", "200", true, false, kFalta},
+        CasoTotal{"vale presente deduz do saldo e nao do subtotal", "50", "presente=10", "0", "0", "40", "50", true,
+                  false, kFalta},
+        CasoTotal{"vale troca deduz dos dois", "40", "troca=15 Dinheiro", "25", "0", "0", "25", true, true, ""},
+        CasoTotal{"crediario leva o saldo e bloqueia F4", "100", "Crédito_Loja", "100", "0", "0", "100", false, true,
+                  ""},
+        CasoTotal{"crediario parcial e dinheiro", "100", "Crédito_Loja=40 Dinheiro", "100", "0", "0", "100", false,
+                  true, ""},
+        CasoTotal{"linha TEF digitada nao paga", "50", "TEF=50", "0", "0", "50", "50", false, false, kFalta},
+        CasoTotal{"cartao aprovado preenche a linha TEF", "50", "TEF=50 cartao=50", "50", "0", "0", "50", true, true,
+                  ""}),
+    [](const ::testing::TestParamInfo<CasoTotal>& i) {
+      std::string n;
+      for (const char* p = i.param.nome; *p; ++p) n += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+      return n;
+    });
+
+TEST(RegrasDoEnter, LetraRecusadaEValorMalFormado) {
+  Tela t("25");
+  t.m.SelecionaLinha(t.linha("Dinheiro"));
+  EXPECT_FALSE(t.m.Digita('a'));
+  EXPECT_FALSE(t.m.Digita('.'));
+  for (char c : std::string("1,2,3")) EXPECT_TRUE(t.m.Digita(c));
+  t.m.Enter();
+  EXPECT_EQ(t.mensagens, std::vector<std::string>{"Valor Incorreto - Favor Relançar"});
+  EXPECT_TRUE(t.m.Vl_Pago.IsZero());
+  EXPECT_EQ(t.m.LinhaAtual(), t.linha("Dinheiro"));  // nothing changed, the row stays
+  t.m.Digita('\b');
+  t.m.Digita('\b');
+  t.m.Enter();  // "1,2" is a valid amount
+  EXPECT_EQ(t.m.Vl_Pago, C("1,2"));
+}
+
+TEST(RegrasDoEnter, DepoisDaUltimaLinhaVoltaParaAPrimeira) {
+  Tela t("25");
+  t.m.SelecionaLinha(t.linha("Dinheiro"));  // the last row
+  t.m.Enter();
+  EXPECT_EQ(t.m.LinhaAtual(), t.linha("Dinheiro"));
+  t.m.Enter();
+  EXPECT_EQ(t.m.LinhaAtual(), 0u);
+  EXPECT_TRUE(t.m.EmEdicao());
+  EXPECT_EQ(t.log.size(), 1u);  // the second Enter found the row posted: nothing typed, nothing logged
+  EXPECT_EQ(t.m.Vl_Pago, C("25"));
+}
+
+TEST(RegrasDoEnter, CodigosDoLog) {
+  struct {
+    const char* passos;
+    const char* linha;
+  } casos[] = {
+      {"Dinheiro=10", "2020 - Digitação Valor no FormaPagamento_API - Valor R$:10,00 Espécie: Dinheiro"},
+      {"Dinheiro", "1985 - Digitação Valor no FormaPagamento_API - Valor R$:25,00 Espécie: Dinheiro"},
+      {"Crédito_Loja", "1974 - Digitação Valor no FormaPagamento_API - Valor R$:25,00 Espécie: Crédito Loja"},
+  };
+  for (const auto& c : casos) {
+    Tela t("25");
+    t.roda(c.passos);
+    ASSERT_FALSE(t.log.empty()) << c.passos;
+    EXPECT_EQ(t.log.back(), c.linha);
+  }
+}
+
+TEST(Teclas, DesabilitadasOuComCartaoEmOperacaoNadaFazem) {
+  Tela t("25", false);
+  EXPECT_FALSE(t.m.TeclaPermitida(Botao::F2));  // no TEF
+  EXPECT_FALSE(t.m.TeclaPermitida(Botao::F3));
+  EXPECT_TRUE(t.m.TeclaPermitida(Botao::F1));
+  EXPECT_TRUE(t.m.TeclaPermitida(Botao::F11));  // a gift-voucher kind exists
+  EXPECT_TRUE(t.m.TeclaPermitida(Botao::F12));  // a cashback kind, cashback on
+  t.m.CartaoEmOperacao = true;
+  for (std::size_t b = 0; b < kQuantosBotoes; ++b) EXPECT_FALSE(t.m.TeclaPermitida(static_cast<Botao>(b))) << b;
+}
+
+TEST(VendaPrazo, ValoresEntreguesAoCrediario) {
+  Tela t("100");
+  t.roda("Crédito_Loja=130");
+  auto d = t.m.ParaVendaPrazo();
+  EXPECT_EQ(d.Edt_Total_Venda, "100,00");
+  EXPECT_EQ(d.Edt_valor_pago, "0,00");
+  EXPECT_EQ(d.Edt_Valor_Pagar, "130,00");
+  Tela u("100");
+  u.roda("Crédito_Loja=40");
+  d = u.m.ParaVendaPrazo();
+  EXPECT_EQ(d.Edt_valor_pago, "60,00");
+  EXPECT_TRUE(u.m.Habilitado(Botao::F3));
+  EXPECT_FALSE(u.m.Habilitado(Botao::F8));
+}
+
+TEST(Cashback, SemFormaDeCashbackNaoUsaOSaldo) {
+  ModeloPagamento m;
+  std::vector<std::string> mensagens;
+  ModeloPagamento comAviso{AvisosPagamento{.Mensagem = [&](const std::string& t) { mensagens.push_back(t); }}};
+  comAviso.CarregaFormas({FormaPagamento{.CODIGO = 1, .ESPECIE = "Dinheiro", .CODIGO_TPAG_XML = 1}}, true);
+  EXPECT_FALSE(comAviso.Habilitado(Botao::F12));
+  EXPECT_FALSE(comAviso.AplicaCashback(C("5")));
+  EXPECT_FALSE(comAviso.Valor_utilizado_Cashback);
+  EXPECT_EQ(mensagens, std::vector<std::string>{"Necessário configurar finalizador programa de fidelidade CashBack"});
+}
+
+TEST(Desconto, PainelCanceladoNaoRecalculaEPercentualVazioNaoAplica) {
+  Tela t("50");
+  t.roda("valor=10,00");
+  EXPECT_EQ(t.m.Vl_saldo, C("40"));
+  t.m.AbreDescontoPercentual();
+  t.m.DefineTextoDesconto("20");
+  t.m.CancelaDesconto();
+  EXPECT_EQ(t.m.Edt_desconto(), "0");
+  EXPECT_EQ(t.m.Vl_saldo, C("40"));  // nothing recomputed
+  EXPECT_EQ(t.m.Painel(), PainelDesconto::Nenhum);
+  // Enter on an empty percent edit applies nothing; the value discount stays.
+  t.m.AbreDescontoPercentual();
+  t.m.DefineTextoDesconto("");
+  t.m.ConfirmaDesconto(false);
+  EXPECT_EQ(t.m.Vl_Desc_real, C("10"));
+  EXPECT_FALSE(t.m.Desconto_Percentual);
+  // A refused discount keeps the one in force.
+  t.roda("perc=200");
+  EXPECT_EQ(t.m.Vl_Desc_real, C("10"));
+  EXPECT_EQ(t.m.Vl_saldo, C("40"));
+}
+
+TEST(NSU, SoCartaoPagoForaDoTEFComValor) {
+  Tela t("50");
+  t.roda("Cartão_Crédito=10 Dinheiro");  // the debit row stays at 0
+  EXPECT_EQ(t.m.LinhasQuePedemNSU(true), std::vector<std::size_t>{t.linha("Cartão Crédito")});
+  EXPECT_TRUE(t.m.LinhasQuePedemNSU(false).empty());
+  t.m.DefineNSU(t.linha("Cartão Crédito"), "  0012 ");
+  EXPECT_EQ(t.m.Formas()[t.linha("Cartão Crédito")].NSU, "0012");
+  t.m.TransacaoTEF = true;
+  EXPECT_TRUE(t.m.LinhasQuePedemNSU(true).empty());
+}
+
+}  // namespace

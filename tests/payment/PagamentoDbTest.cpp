@@ -1,0 +1,176 @@
+#include "payment/model/FormasPadrao.h"
+#include "payment/model/PagamentoDb.h"
+
+#include "platform/db/Query.h"
+#include "tests/db/support/TestDatabase.h"
+
+#include <gtest/gtest.h>
+
+using namespace morvela;
+using namespace morvela::payment;
+
+namespace {
+
+Currency C(const char* t) { return Currency::ParseBR(t); }
+
+class PagamentoDb : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    t_ = dbtest::TestDatabase::Terminal();
+    exec("INSERT INTO TROCA (ID_TROCA, VL_VALE, VALE, VALE_RECEBIDO) VALUES ('501', 15, 'S', 'N')");
+    exec("INSERT INTO TROCA (ID_TROCA, VL_VALE, VALE, VALE_RECEBIDO) VALUES ('502', 8, 'N', 'N')");
+    exec("INSERT INTO TROCA (ID_TROCA, VL_VALE, VALE, VALE_RECEBIDO) VALUES ('503', 9, 'S', 'S')");
+    exec("INSERT INTO VALE_PRESENTE (ID_VALE_PRESENTE, VL_VALE_PRESENTE, VALE_RECEBIDO) VALUES ('1001', 50, 'N')");
+    exec("INSERT INTO VALE_PRESENTE (ID_VALE_PRESENTE, VL_VALE_PRESENTE, VALE_RECEBIDO) VALUES ('1002', 20, NULL)");
+    exec("INSERT INTO VALE_PRESENTE (ID_VALE_PRESENTE, VL_VALE_PRESENTE, VALE_RECEBIDO) VALUES ('1003', 30, 'S')");
+    db().CommitRetaining();
+  }
+  db::Database& db() { return t_->Db(); }
+  void exec(const std::string& sql) {
+    db::Query q(db());
+    q.SQL.Add(sql);
+    q.ExecSQL();
+  }
+  long conta(const std::string& sql) {
+    db::Query q(db());
+    q.SQL.Add("select count(*) as N from " + sql);
+    q.Open();
+    return static_cast<long>(q.FieldByName("N").AsInt64());
+  }
+  std::unique_ptr<dbtest::TestDatabase> t_;
+};
+
+TEST_F(PagamentoDb, FormasFixasGravadasUmaVez) {
+  EXPECT_TRUE(GaranteFormasPagamento(db()));
+  EXPECT_FALSE(GaranteFormasPagamento(db()));
+  EXPECT_EQ(conta("especie"), 17);
+  EXPECT_EQ(conta("especie where codigo = 19 and codigo_tpag_xml = '19' and forma_xml starting 'Programa'"), 1);
+  exec("insert into especie (especie, ativa) values ('TEF', 'S')");
+  EXPECT_EQ(conta("especie where especie = 'TEF' and codigo > 100"), 1);
+}
+
+TEST_F(PagamentoDb, FormasAtivasEmOrdemDecrescente) {
+  GaranteFormasPagamento(db());
+  exec("UPDATE ESPECIE SET ATIVA = 'N' WHERE CODIGO NOT IN (1, 4, 12)");
+  exec("UPDATE ESPECIE SET CONTA_CODIGO = 7 WHERE CODIGO = 4");
+  const auto formas = CarregaFormasPagamento(db());
+  ASSERT_EQ(formas.size(), 3u);
+  EXPECT_EQ(formas[0].CODIGO, 12);
+  EXPECT_EQ(formas[0].CODIGO_TPAG_XML, 12);
+  EXPECT_EQ(formas[1].PLANO_CONTAS, 7);
+  EXPECT_EQ(formas[2].ESPECIE, "Dinheiro");
+  EXPECT_EQ(formas[2].PLANO_CONTAS, 1);  // no account: 1
+  EXPECT_TRUE(formas[2].VALOR.IsZero());
+
+  exec("UPDATE ESPECIE SET ATIVA = 'N'");
+  EXPECT_TRUE(CarregaFormasPagamento(db()).empty());
+}
+
+TEST_F(PagamentoDb, ValeTroca) {
+  struct {
+    const char* numero;
+    ResultadoVale resultado;
+    const char* valor;
+  } casos[] = {
+      {"501", ResultadoVale::Aceito, "15"},       {"502", ResultadoVale::NaoGerouVale, "8"},
+      {"503", ResultadoVale::JaRegistrado, "9"},  {"999", ResultadoVale::NaoEncontrado, "0"},
+      {"0", ResultadoVale::NaoInformado, "0"},    {"", ResultadoVale::NaoInformado, "0"},
+      {"0501", ResultadoVale::NaoEncontrado, "0"},
+  };
+  for (const auto& c : casos) {
+    const auto r = ConfereValeTroca(db(), c.numero);
+    EXPECT_EQ(r.resultado, c.resultado) << c.numero;
+    EXPECT_EQ(r.valor, C(c.valor)) << c.numero;
+  }
+  EXPECT_EQ(MensagemVale(false, ResultadoVale::NaoGerouVale), "Esta Troca não gerou Vale");
+}
+
+TEST_F(PagamentoDb, ValePresente) {
+  struct {
+    const char* numero;
+    ResultadoVale resultado;
+    const char* valor;
+  } casos[] = {
+      {"1001", ResultadoVale::Aceito, "50"},       {"1002", ResultadoVale::Aceito, "20"},
+      {"1003", ResultadoVale::JaRegistrado, "30"}, {"77", ResultadoVale::NaoEncontrado, "0"},
+      {"00", ResultadoVale::NaoEncontrado, "0"},   {"0", ResultadoVale::NaoInformado, "0"},
+  };
+  for (const auto& c : casos) {
+    const auto r = ConfereValePresente(db(), c.numero);
+    EXPECT_EQ(r.resultado, c.resultado) << c.numero;
+    EXPECT_EQ(r.valor, C(c.valor)) << c.numero;
+  }
+  EXPECT_EQ(MensagemVale(true, ResultadoVale::JaRegistrado),
+            "Este ValePresente já foi Registrado no Sistema - Favor Verificar e entrar com um Vale Presente Válido");
+}
+
+TEST_F(PagamentoDb, ValeMarcadoUmaVezSo) {
+  const db::Date hoje{std::chrono::year{2026} / 12 / 15};
+  MarcaValePresenteRecebido(db(), "1002", hoje);
+  EXPECT_EQ(conta("vale_presente where id_vale_presente = '1002' and vale_recebido = 'S' and data_saida = '2026-12-15'"),
+            1);
+  EXPECT_EQ(ConfereValePresente(db(), "1002").resultado, ResultadoVale::JaRegistrado);
+  // Taken on another terminal meanwhile: the second mark is refused.
+  EXPECT_THROW(MarcaValePresenteRecebido(db(), "1002", hoje), ValeJaUtilizado);
+  EXPECT_THROW(MarcaValePresenteRecebido(db(), "77", hoje), ValeJaUtilizado);
+
+  MarcaValeTrocaRecebido(db(), "501");
+  EXPECT_THROW(MarcaValeTrocaRecebido(db(), "501"), ValeJaUtilizado);
+  EXPECT_THROW(MarcaValeTrocaRecebido(db(), "502"), ValeJaUtilizado);  // gave no voucher
+}
+
+class LancamentosDoPedido : public PagamentoDb {
+ protected:
+  void SetUp() override {
+    PagamentoDb::SetUp();
+    for (int pedido : {10, 11}) {
+      const std::string p = std::to_string(pedido);
+      exec("INSERT INTO CAIXA (DATA_MOV, COD_OPERADOR, VALOR, TIPO, COD_PEDIDO) VALUES (CURRENT_DATE, 1, 5, 'C', " + p +
+           ")");
+      exec("INSERT INTO TITULOS (COD_CONTROLE, NROPED, CODCLIENTE, VALOR) VALUES (" + p + "0, " + p + ", 1, 5)");
+      exec("INSERT INTO BAIXAS (COD_CONTROLE, VL_LANCADO, COD_FORMA_PAG) VALUES (" + p + "0, 5, 1)");
+      exec("INSERT INTO BAIXAS (COD_CONTROLE, VL_LANCADO, COD_FORMA_PAG) VALUES (" + p + "0, 2, 1)");
+    }
+    db().CommitRetaining();
+  }
+  long doPedido(int pedido) {
+    const std::string p = std::to_string(pedido);
+    return conta("caixa where cod_pedido = " + p) + conta("titulos where nroped = " + p) +
+           conta("baixas where cod_controle = " + p + "0");
+  }
+};
+
+TEST_F(LancamentosDoPedido, SairApagaCaixaTitulosEBaixasDoPedido) {
+  ApagaLancamentosDoPedido(db(), 10);
+  EXPECT_EQ(doPedido(10), 0);
+  EXPECT_EQ(doPedido(11), 4);
+}
+
+TEST_F(LancamentosDoPedido, FalhaNoMeioNaoApagaNada) {
+  db().ExecuteImmediate("CREATE EXCEPTION TITULO_PRESO 'titulo preso'");
+  db().CommitRetaining();
+  db().ExecuteImmediate(
+      "CREATE TRIGGER TITULOS_PRESO FOR TITULOS BEFORE DELETE AS BEGIN "
+      "IF (OLD.NROPED = 10) THEN EXCEPTION TITULO_PRESO; END");
+  db().CommitRetaining();
+  EXPECT_THROW(ApagaLancamentosDoPedido(db(), 10), db::DatabaseError);
+  EXPECT_EQ(doPedido(10), 4);  // CAIXA and BAIXAS were deleted before the failure, and came back
+}
+
+TEST_F(PagamentoDb, ConfiguracaoECliente) {
+  exec("UPDATE TBCONFIGURACOES SET USA_TEF = 'S', TIPO_TEF = 2, USA_CASHBACK = 'S', NSU = 'N'");
+  exec("INSERT INTO CLIENTES (CODIGO, NOME, USA_CASHBACK, VALOR_CASHBACK) VALUES (5, 'ANA', 'S', 12.5)");
+  const auto c = LeConfiguracaoPagamento(db());
+  EXPECT_TRUE(c.USA_TEF);
+  EXPECT_EQ(c.TIPO_TEF, 2);
+  EXPECT_TRUE(c.USA_CASHBACK);
+  EXPECT_FALSE(c.NSU);
+  const auto cli = LeClienteCashback(db(), "5");
+  ASSERT_TRUE(cli);
+  EXPECT_EQ(cli->NOME, "ANA");
+  EXPECT_EQ(cli->VALOR_CASHBACK, C("12,5"));
+  EXPECT_FALSE(LeClienteCashback(db(), "6"));
+  EXPECT_FALSE(LeClienteCashback(db(), "x"));
+}
+
+}  // namespace

@@ -1,0 +1,114 @@
+// The report layer: PDFs read back with pdftotext, QR codes read back with zbarimg,
+// the roll's length following its content, A4 broken into pages.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QPrinterInfo>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/print/report/Relatorio.h"
+#include "platform/print/report/Renderizador.h"
+
+using namespace morvela::print::report;
+
+namespace {
+
+class Report : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    if (!QCoreApplication::instance()) {
+      static int argc = 1;
+      static char nome[] = "test_platform_report";
+      static char* argv[] = {nome, nullptr};
+      new QApplication(argc, argv);
+    }
+  }
+  void SetUp() override {
+    pasta = std::filesystem::temp_directory_path() / ("morvela_report_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(pasta);
+  }
+  void TearDown() override { std::filesystem::remove_all(pasta); }
+  static std::string Saida(const std::string& comando) {
+    std::string out;
+    if (FILE* p = ::popen(comando.c_str(), "r")) {
+      char b[4096];
+      std::size_t n;
+      while ((n = std::fread(b, 1, sizeof b, p)) > 0) out.append(b, n);
+      ::pclose(p);
+    }
+    return out;
+  }
+  std::filesystem::path pasta;
+};
+
+int Paginas(const std::string& pdfinfo) {
+  auto p = pdfinfo.find("Pages:");
+  return p == std::string::npos ? 0 : std::atoi(pdfinfo.c_str() + p + 6);
+}
+
+Relatorio Exemplo(Papel papel, int linhas, const std::string& qr) {
+  Relatorio r("Teste", papel);
+  auto& b = r.NovaBanda("corpo");
+  b.Texto("MERCADO BOM PREÇO", {.negrito = true, .tamanho = 10, .alinhamento = Alinhamento::Centro});
+  b.Traco();
+  for (int i = 1; i <= linhas; ++i) b.Valor("Item " + std::to_string(i) + " pão de açúcar", std::to_string(i) + ",50");
+  b.Valor("TOTAL R$", "1.234,56", {.negrito = true});
+  if (!qr.empty()) b.QRCode(qr, 35);
+  b.Texto("FIM DO RELATÓRIO", {.alinhamento = Alinhamento::Centro});
+  return r;
+}
+
+TEST_F(Report, PdfCarriesTheTextsAndAReadableQrCode) {
+  const std::string qr = "https://www.sefaz.rs.gov.br/NFCE/NFCE-COM.aspx?p=43260311222333000181650010000008811000008815|2|1|1|ABCDEF";
+  const auto pdf = pasta / "r.pdf";
+  GravarPdf(Exemplo(Papel::Bobina80mm, 3, qr), pdf);
+  const std::string texto = Saida("pdftotext -layout '" + pdf.string() + "' -");
+  for (const char* t : {"MERCADO BOM PREÇO", "Item 1 pão de açúcar", "1,50", "Item 3", "TOTAL R$", "1.234,56", "FIM DO RELATÓRIO"})
+    EXPECT_NE(texto.find(t), std::string::npos) << t << " in\n" << texto;
+  ASSERT_EQ(std::system(("pdftoppm -r 200 -png -singlefile '" + pdf.string() + "' '" + (pasta / "r").string() + "'").c_str()), 0);
+  EXPECT_EQ(Saida("zbarimg -q --raw '" + (pasta / "r.png").string() + "'"), qr + "\n");
+  // The roll is one page, 80 mm wide.
+  const std::string info = Saida("pdfinfo '" + pdf.string() + "'");
+  EXPECT_EQ(Paginas(info), 1) << info;
+  EXPECT_NE(info.find(" 227 x "), std::string::npos) << info;  // 80 mm = 226.77 pt
+}
+
+TEST_F(Report, RollGrowsWithItsContentAndA4BreaksIntoPages) {
+  EXPECT_GT(AlturaConteudoMm(Exemplo(Papel::Bobina80mm, 40, "")), AlturaConteudoMm(Exemplo(Papel::Bobina80mm, 4, "")) + 50);
+  const auto pdf = pasta / "a4.pdf";
+  GravarPdf(Exemplo(Papel::A4, 200, ""), pdf);
+  const std::string info = Saida("pdfinfo '" + pdf.string() + "'");
+  EXPECT_GT(Paginas(info), 1) << info;
+  EXPECT_NE(info.find(" 595 x 842 "), std::string::npos) << info;
+  const std::string texto = Saida("pdftotext '" + pdf.string() + "' -");
+  EXPECT_NE(texto.find("Item 200 pão"), std::string::npos);
+  EXPECT_NE(texto.find("FIM DO RELATÓRIO"), std::string::npos);
+}
+
+TEST_F(Report, QrImageDecodes) {
+  const std::string dados = "CHAVE 4326 0311 2223 3300 0181 6500 1000 0008 8110 0000 8815";
+  QImage img = ImagemQRCode(dados, 6);
+  ASSERT_FALSE(img.isNull());
+  const auto png = pasta / "qr.png";
+  ASSERT_TRUE(img.save(QString::fromStdString(png.string())));
+  EXPECT_EQ(Saida("zbarimg -q --raw '" + png.string() + "'"), dados + "\n");
+}
+
+TEST_F(Report, UnknownPrinterNameMeansTheDefaultPrinter) {
+  EXPECT_EQ(ResolverImpressora("Impressora Que Nao Existe 42"), QPrinterInfo::defaultPrinterName().toStdString());
+  for (const auto& nome : QPrinterInfo::availablePrinterNames())
+    EXPECT_EQ(ResolverImpressora(nome.toLower().toStdString()), nome.toStdString());
+}
+
+TEST(ReportText, PlainTextKeepsRowsInOrder) {
+  Relatorio r;
+  r.NovaBanda("a").Texto("linha 1\r\nlinha 2").Campos({{"A", 1}, {"", 1}, {"B", 1}}).QRCode("q", 10);
+  EXPECT_EQ(r.TextoPlano(), "linha 1\nlinha 2\nA B\n[QR q]\n");
+}
+
+}  // namespace

@@ -1,0 +1,84 @@
+// The printouts behind the real sale form: [END] opens the drawer, [F10] takes the day's
+// ticket and, once the order is stored, prints its receipt on the configured port.
+#include "tests/platform/ui/QtTestApplication.h"
+#include "ShellTestDatabase.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "platform/ui/ScriptedDialogs.h"
+#include "platform/ui/Termination.h"
+#include "sale/TfrmPDV.h"
+#include "sale/items/LinhaItem.h"
+#include "sale/printouts/ligacao/LigacaoImpressos.h"
+
+using namespace morvela;
+
+namespace {
+
+std::string Ler(const std::filesystem::path& p) {
+  std::stringstream s;
+  s << std::ifstream(p, std::ios::binary).rdbuf();
+  return s.str();
+}
+
+class FormWiring : public ::testing::Test {
+ protected:
+  FormWiring() { ui::resetTermination(); }
+  ~FormWiring() override { ui::resetTermination(); }
+  void SetUp() override {
+    home.writePdvIni("[CONFIG]\nModelo=0\nPorta=" + (home.path() / "cupom.txt").string() + "\nLinhas=0\n");
+    form = std::make_unique<sale::TfrmPDV>(base.db());
+    form->recebeOperador(shell::UsuarioLogado{1, "ADMIN", "S", 1});
+    form->NumeroSerieCertificado = "123";
+    ligacao = sale::printouts::LigaImpressos(*form, base.db());
+    ligacao->SetEspera([this](std::chrono::milliseconds ms) { esperas.push_back(ms); });
+  }
+  shelltest::TempHome home;
+  shelltest::ShellTestDatabase base;
+  ui::ScriptedDialogs script;
+  ui::ScopedDialogs scope{script};
+  std::unique_ptr<sale::TfrmPDV> form;
+  std::shared_ptr<sale::printouts::ImpressosDoFormulario> ligacao;
+  std::vector<std::chrono::milliseconds> esperas;
+};
+
+TEST_F(FormWiring, EndKeyOpensTheDrawer) {
+  form->Configuracoes.configIni.chkAbrirGaveta = true;
+  form->Configuracoes.configIni.EndGaveta = (home.path() / "gaveta").string();
+  form->Configuracoes.pdvIni.cbxModelo = 5;
+  form->FormKeyDown(Qt::Key_End, Qt::NoModifier);
+  EXPECT_EQ(Ler(home.path() / "gaveta"), std::string("\x1B\x26\x30\x0C\x30\r\n", 7));
+  EXPECT_TRUE(script.messages().isEmpty()) << script.messages().join("|").toStdString();
+}
+
+TEST_F(FormWiring, F10TakesTheTicketAndPrintsTheStoredOrdersReceipt) {
+  // The payment screen stands in: it finishes the sale without NFC-e with the change it gave.
+  form->Ganchos.Pagamento = [this] {
+    form->Valor_Troco_Pedido = Currency::FromUnits(3);
+    form->ConcluiVendaSemNFCe();
+  };
+  form->FormKeyDown(Qt::Key_F1, Qt::NoModifier);
+  const int pedido = form->NumeroPedido;
+  ASSERT_GT(pedido, 0);
+  sale::items::LinhaItem l;
+  l.NROPED = pedido;
+  l.CODPRODUTO = 100;
+  l.DESCRICAO = "PRODUTO";
+  l.QUANTIDADE = Currency::FromUnits(1);
+  l.PRECO = l.TOTAL = l.VALOR_TOTAL = Currency::FromUnits(5);
+  form->Cds_Itens.Acrescenta(l);
+  form->FormKeyDown(Qt::Key_F10, Qt::NoModifier);
+  EXPECT_EQ(form->Seq_Senha, "1");
+  const std::string cupom = Ler(home.path() / "cupom.txt");
+  EXPECT_NE(cupom.find("PEDIDO: " + std::string(8 - std::to_string(pedido).size(), '0') + std::to_string(pedido)),
+            std::string::npos)
+      << cupom;
+  EXPECT_NE(cupom.find("VALOR TROCO    R$     3,00"), std::string::npos) << cupom;
+  EXPECT_EQ(esperas.size(), 2u);
+}
+
+}  // namespace
+

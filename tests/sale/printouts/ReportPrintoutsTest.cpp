@@ -1,0 +1,288 @@
+// The report printouts of a sale: what each PDF says (pdftotext), where it goes
+// (printer or preview), and the rules that fill it.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <fstream>
+
+#include "PrintoutsFixture.h"
+#include "platform/db/Query.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/ScriptedDialogs.h"
+#include "sale/printouts/TFRM_Info_Cozinha.h"
+
+namespace morvela::sale::printouts::test {
+namespace {
+
+// Runs of blanks and line breaks as one blank: a long line the report wrapped still reads as one.
+std::string Espacos(const std::string& t) {
+  std::string out;
+  for (char c : t) {
+    const bool branco = c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\f';
+    if (branco && (out.empty() || out.back() == ' ')) continue;
+    out += branco ? ' ' : c;
+  }
+  return out;
+}
+
+// The texts must appear in this order in the text.
+void EmOrdem(const std::string& bruto, const std::vector<std::string>& partes) {
+  const std::string texto = Espacos(bruto);
+  std::size_t pos = 0;
+  for (const auto& bruta : partes) {
+    const std::string p = Espacos(bruta);
+    auto achou = texto.find(p, pos);
+    ASSERT_NE(achou, std::string::npos) << "'" << p << "' missing (after position " << pos << ") in:\n" << texto;
+    pos = achou + p.size();
+  }
+}
+
+class Reports : public PrintoutsTest {
+ protected:
+  const SaidaGravada::Pedido& Unico() {
+    EXPECT_EQ(saida.pedidos.size(), 1u);
+    return saida.pedidos.at(0);
+  }
+};
+
+TEST_F(Reports, OrderReceiptReportWithCustomerMessageAndTicket) {
+  { std::ofstream(pasta / "Mensagens.ini") << "[MENSAGENS]\nMSG_PEDIDO_PDV=Obrigado pela preferência!\n"; }
+  Impressos().Config().TipoImpressora = "1";
+  Impressos().Config().CB_Emite_Senha = true;
+  VendaAtual venda;
+  venda.NumeroPedido = kPedido;
+  venda.cod_cliente = kCliente;
+  venda.Seq_Senha = "17";
+  ASSERT_TRUE(Impressos().ImprimeCupom(venda));
+  const auto& p = Unico();
+  EXPECT_FALSE(p.visualizado);
+  EXPECT_EQ(p.impressora, "Balcao");
+  EmOrdem(TextoDoPdf(p.relatorio),
+          {"MERCADO BOM PRECO", "COMERCIO DE ALIMENTOS BOM PRECO LTDA", "RUA DAS FLORES 120 SALA 2",
+           "CENTRO PORTO ALEGRE RS", "90.010-150", "(51)3221-5566", "11.222.333/0001-81", "PEDIDO: 1234",
+           "MARIA DA CONCEIÇÃO", "AV. BRASIL/500/AP 3", "MOINHOS/PORTO ALEGRE", "12345678909", "51999887766",
+           "ARROZ BRANCO TIPO 1 PACOTE 5KG", "2,000", "PCT", "24,90", "49,80", "QUEIJO MUSSARELA", "0,502", "25,05",
+           "DATA: 10/03/2026", "HORA: 12:30:00", "003", "74,85", "0,00", "4,85", "70,00", "SENHA: 17",
+           "Obrigado pela preferência!", "*** PEDIDO CLIENTE ***", "ESTE DOCUMENTO NÃO TEM VALOR FISCAL"});
+}
+
+TEST_F(Reports, OrderReceiptReportPreviewedAndWithoutMessageFile) {
+  Impressos().Config().TipoImpressora = "1";
+  Impressos().Config().Preview_Pedidos = "1";
+  VendaAtual venda;
+  venda.NumeroPedido = kPedidoSimples;
+  ASSERT_TRUE(Impressos().ImprimeCupom(venda));
+  const auto& p = Unico();
+  EXPECT_TRUE(p.visualizado);
+  const std::string t = p.relatorio.TextoPlano();
+  EXPECT_EQ(t.find("SENHA"), std::string::npos);
+  EXPECT_EQ(t.find("Obrigado"), std::string::npos);
+  EXPECT_NE(t.find("Nome: \n"), std::string::npos);
+}
+
+TEST_F(Reports, OrderReceiptReportFailureIsShown) {
+  Impressos().Config().TipoImpressora = "1";
+  saida.falhar = true;
+  VendaAtual venda;
+  venda.NumeroPedido = kPedido;
+  EXPECT_FALSE(Impressos().ImprimeCupom(venda));
+  ASSERT_EQ(avisos.mensagens.size(), 1u);
+  EXPECT_EQ(avisos.mensagens[0], "Erro PDV 8355 Impressão  - Ocorreu um erro ao Imprimir o pedido!impressora desligada");
+}
+
+TEST_F(Reports, KitchenTicketGoesToTheKitchenPrinterAndEmptiesTheNote) {
+  VendaAtual venda;
+  venda.NumeroPedido = kPedido;
+  venda.Seq_Senha = "42";
+  venda.Info_Cozinha = "sem cebola\nbem passado";
+  Impressos().imprime_cupom_senha(venda);
+  const auto& p = Unico();
+  EXPECT_EQ(p.impressora, "Cozinha");
+  EXPECT_FALSE(p.visualizado);
+  EXPECT_TRUE(venda.Info_Cozinha.empty());
+  EmOrdem(TextoDoPdf(p.relatorio),
+          {"MERCADO BOM PRECO", "***Via Cozinha***", "DATA: 10/03/2026", "HORA: 12:45:07", "PDV: 003", "OPER: CAIXA1",
+           "PEDIDO: 1234", "SENHA: 42", "Qtd.", "Produto", "2,000", "ARROZ BRANCO", "0,502", "QUEIJO MUSSARELA",
+           "sem cebola", "bem passado", "***Comanda de Senha - Sem Valor Fiscal ***"});
+}
+
+TEST_F(Reports, DemoPreviewsEverySidePrintoutAndPrintsNothing) {
+  Impressos().Config().DEMO = "S";
+  Impressos().Config().IMP_DIV = "S";
+  Impressos().Config().IMP_DIV_EST = "S";
+  VendaAtual venda;
+  venda.NumeroPedido = kPedido;
+  venda.cod_cliente = kCliente;
+  venda.NumeroPedido_Tele_Entrega = kPedido;
+  Impressos().imprime_cupom_senha(venda);
+  Impressos().Imprime_Extrato_CashBack(venda);
+  Impressos().imprime_confirma_divida(venda);
+  Impressos().imprime_Tele_Entrega(venda);
+  ASSERT_EQ(saida.pedidos.size(), 6u);
+  for (const auto& p : saida.pedidos) EXPECT_TRUE(p.visualizado) << p.relatorio.Titulo();
+}
+
+TEST_F(Reports, CashbackStatement) {
+  VendaAtual venda;
+  venda.cod_cliente = kCliente;
+  venda.Vl_CashBack_Gerado = Currency::ParseBR("1,75");
+  Impressos().Imprime_Extrato_CashBack(venda);
+  const auto& p = Unico();
+  EXPECT_EQ(p.impressora, "Balcao");
+  EXPECT_EQ(p.relatorio.Titulo(), "Extrato CashBack Cliente");
+  EmOrdem(TextoDoPdf(p.relatorio),
+          {"MERCADO BOM PRECO", "TEL: (51)3221-5566", "CNPJ: 11.222.333/0001-81", "INSC: 096/1234567",
+           "Extrato CashBack", "*** DOCUMENTO NÃO FISCAL***", "Cliente: MARIA DA CONCEIÇÃO", "12345678909",
+           "R$ CashBack Disp. Resgate", "12,50", "R$ CashBack Compra", "1,75", "DATA: 10/03/2026", "HORA: 12:45:07",
+           "***** VIA CLIENTE *****"});
+}
+
+TEST_F(Reports, CashbackStatementWithoutValidRowsShowsNoCustomer) {
+  VendaAtual venda;
+  venda.cod_cliente = kClienteSemLimite;  // its only cashback expired in February
+  Impressos().Imprime_Extrato_CashBack(venda);
+  EXPECT_EQ(Unico().relatorio.TextoPlano().find("JOÃO"), std::string::npos);
+}
+
+struct CasoDivida {
+  const char* tipoCr;
+  int cliente;
+  const char* saldo, *limite, *disponivel;
+};
+
+void PrintTo(const CasoDivida& c, std::ostream* os) { *os << "TIPO_CR " << c.tipoCr << " cliente " << c.cliente; }
+
+class DebtConfirmation : public Reports, public ::testing::WithParamInterface<CasoDivida> {};
+
+TEST_P(DebtConfirmation, BothCopiesWithTheBalanceRule) {
+  const auto& c = GetParam();
+  Exec("update PEDIDOS set CODCLIENTE = " + std::to_string(c.cliente) + " where NUMERO = 1234");
+  { std::ofstream(pasta / "Mensagens.ini") << "[MENSAGENS]\nMSG_COMP_DIVIDA=Pague em dia.\n"; }
+  Impressos().Config().IMP_DIV = "S";
+  Impressos().Config().IMP_DIV_EST = "S";
+  Impressos().Config().TIPO_CR = c.tipoCr;
+  VendaAtual venda;
+  venda.NumeroPedido = kPedido;
+  Impressos().imprime_confirma_divida(venda);
+  ASSERT_EQ(saida.pedidos.size(), 2u);
+  const std::string cliente = TextoDoPdf(saida.pedidos[0].relatorio);
+  const std::string loja = TextoDoPdf(saida.pedidos[1].relatorio);
+  EmOrdem(cliente, {"RELATÓRIO GERENCIAL", "*** DOCUMENTO NÃO FISCAL***", "Cliente:",
+                    "Comprei à crédito com o valor de R$ 70,00", "conforme Cupom Fiscal NFCe 881",
+                    "valor este a ser acertado no prazo máximo de 30 dias a", "partir desta data.",
+                    "Valor em Aberto até esta data: R$", c.saldo, "Limite de Crédito R$:", c.limite,
+                    "Crédito Disponível R$:", c.disponivel, "Operador: CAIXA1", "Pedido: 1234", "Pague em dia.",
+                    "***** VIA CLIENTE *****"});
+  EmOrdem(loja, {"Assumo que devo R$ 70,00 neste estabelecimento", "referente Cupom Fiscal NFCe 881",
+                 "Valor em Aberto até esta data: R$", c.saldo, c.limite, c.disponivel, "Ass.",
+                 "***** VIA ESTABELECIMENTO *****"});
+  EXPECT_EQ(loja.find("Pague em dia."), std::string::npos);
+}
+
+// Customer 7, TIPO_CR "C": sales 40 + 30 + 100 and interest 2,50 + 1,25, less payment 60 and discount 5 (the
+// cancelled 999 is left out) = 108,75. Titles: the open, not cancelled ones: 40 + 30 = 70,00 (the 'J' row is 0).
+INSTANTIATE_TEST_SUITE_P(Tabela, DebtConfirmation,
+                         ::testing::Values(CasoDivida{"C", kCliente, "108,75", "500,00", "391,25"},
+                                           CasoDivida{"T", kCliente, "70,00", "500,00", "430,00"},
+                                           CasoDivida{"T", kClienteSemLimite, "15,00", "0,00", "0,00"}));
+
+TEST_F(Reports, DebtConfirmationOnlyTheCopiesAskedFor) {
+  Impressos().Config().IMP_DIV = "N";
+  Impressos().Config().IMP_DIV_EST = "S";
+  VendaAtual venda;
+  venda.NumeroPedido = kPedido;
+  Impressos().imprime_confirma_divida(venda);
+  ASSERT_EQ(saida.pedidos.size(), 1u);
+  EXPECT_EQ(saida.pedidos[0].relatorio.Titulo(), "Relatório Confissão Dívida Estabelecimento");
+}
+
+TEST_F(Reports, DeliveryNoteTwoCopiesThenTheAmountIsCleared) {
+  Exec("update PEDIDOS set VL_DESCONTO = 2.85, VL_TOTAL = 80.00 where NUMERO = 1234");
+  VendaAtual venda;
+  venda.NumeroPedido = kPedido;
+  venda.NumeroPedido_Tele_Entrega = kPedido;
+  venda.Valor_a_ser_Recebido = Currency::FromUnits(100);
+  venda.TrocoTelaPagamento = Currency::FromUnits(20);
+  Impressos().imprime_Tele_Entrega(venda);
+  ASSERT_EQ(saida.pedidos.size(), 2u);
+  EXPECT_TRUE(venda.Valor_a_ser_Recebido.IsZero());
+  const std::string via1 = TextoDoPdf(saida.pedidos[0].relatorio);
+  EmOrdem(via1, {"MERCADO BOM PRECO", "TELEFONE: (51)3221-5566", "PEDIDO: 1234", "Tele Entrega: 55",
+                 "DATA: 10/03/2026", "HORA: 12:30:00", "Nome: MARIA", "Telefone: 5133334444", "Celular: 51999887766",
+                 "End: AV. BRASIL", "Nº/Compl: 500 / AP 3", "Bairro/Cidade: MOINHOS / PORTO ALEGRE",
+                 "DESCRIÇÃO PRODUTO", "ARROZ BRANCO", "2,000", "24,90", "49,80", "QUEIJO MUSSARELA", "0,502", "49,90",
+                 "25,05", "Produtos R$:", "74,85", "Tele Entrega R$ (+)", "8,00", "Descontos R$ (-)", "2,85",
+                 "VALOR TOTAL R$ (=)", "80,00", "FORMA PAGAMENTO", "DINHEIRO", "MOTOBOY: ZECA DA MOTO",
+                 "PONTO DE REFERÊNCIA: EM FRENTE A PRACA", "RECEBER VALOR DE R$:", "100,00", "TROCO:", "20,00",
+                 "Tele Entrega - Via Cliente", "ESTE DOCUMENTO NÃO TEM VALOR FISCAL"});
+  EXPECT_NE(TextoDoPdf(saida.pedidos[1].relatorio).find("Tele Entrega - Via Empresa"), std::string::npos);
+  db::Query q(Db());
+  q.SQL.Add("select PED_TOTAL, PED_NRONOTA from TELE_ENTREGA where PED_CODIGO = 1234");
+  q.Open();
+  EXPECT_EQ(q.FieldByName("PED_TOTAL").AsCurrency(), Currency::FromUnits(80));
+  EXPECT_EQ(q.FieldByName("PED_NRONOTA").AsInteger(), 881);
+}
+
+TEST_F(Reports, DeliveryNoteChangeFromTheDeliveryRow) {
+  Exec("update TELE_ENTREGA set TROCO_TELE = 15 where ID_TELE = 55");
+  Exec("update PEDIDOS set VL_DESCONTO = 2.00 where NUMERO = 1234");
+  VendaAtual venda;
+  venda.NumeroPedido_Tele_Entrega = kPedido;
+  venda.TrocoTelaPagamento = Currency::FromUnits(20);  // not used: the row has its own change
+  Impressos().imprime_Tele_Entrega(venda);
+  ASSERT_EQ(saida.pedidos.size(), 2u);
+  EmOrdem(saida.pedidos[0].relatorio.TextoPlano(), {"TROCO: 17,00"});
+}
+
+TEST_F(Reports, KitchenNoteConfirmKeepsTheTextCancelEmptiesIt) {
+  ui::ScriptedDialogs roteiro;
+  ui::ScopedDialogs escopo(roteiro);
+  for (bool confirma : {true, false}) {
+    roteiro.onModal([confirma](QDialog& d) {
+      auto& form = dynamic_cast<TFRM_Info_Cozinha&>(d);
+      EXPECT_EQ(form.windowTitle(), "Sistema PDV - Formulário Informações Cozinha");
+      EXPECT_TRUE(form.Memo_Cozinha->toPlainText().isEmpty());
+      QTest::keyClicks(form.Memo_Cozinha, "sem gelo");
+      (confirma ? form.ImgConfirma : form.ImgCancela)->click();
+    });
+    EXPECT_EQ(InformacoesCozinha(), confirma ? "sem gelo" : "") << confirma;
+  }
+}
+
+}  // namespace
+}  // namespace morvela::sale::printouts::test
+
+#include "sale/printouts/ConfigDoPrograma.h"
+
+namespace morvela::sale::printouts::test {
+namespace {
+
+TEST_F(Reports, ProgramSettingsReachThePrintouts) {
+  config::SaleFormSettings s;
+  s.configIni.TipoImpressora = "1";
+  s.configIni.EndImpressora = "Balcao";
+  s.configIni.EndGaveta = "/dev/usb/lp0";
+  s.configIni.chkAbrirGaveta = true;
+  s.pdvIni.cbxModelo = 5;
+  s.pdvIni.Codigo_Empresa = "3";
+  s.tabela.Chk_Imprime_Via_Cliente = true;
+  funx::ConfigImpressora impressora{"ppEscPosEpson", "COM2", 4, 1};
+  ConfigImpressos c = ConfigDoPrograma(s, impressora, pasta);
+  EXPECT_EQ(c.TipoImpressora, "1");
+  EXPECT_EQ(c.cbxModelo, 5);
+  EXPECT_EQ(c.Codigo_Empresa, 3);
+  EXPECT_EQ(c.IMP_DIV, "S");
+  EXPECT_EQ(c.IMP_DIV_EST, "N");
+  EXPECT_EQ(c.Impressora.Porta_Impressora, "COM2");
+  EXPECT_EQ(c.MensagensIni, pasta / "Mensagens.ini");
+  Exec("update TBCONFIGURACOES set DEMO = 'S', TIPO_CR = 'C'");
+  LerChavesDaTabela(Db(), c);
+  EXPECT_EQ(c.DEMO, "S");
+  EXPECT_EQ(c.TIPO_CR, "C");
+}
+
+}  // namespace
+}  // namespace morvela::sale::printouts::test
