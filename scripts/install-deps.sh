@@ -6,7 +6,7 @@ PACKAGES=(
   firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-utils firebird3.0-server
   qt6-base-dev qt6-serialport-dev
   libxml2-dev libxml2-utils libxmlsec1-dev xmlsec1 libssl-dev openssl libcurl4-openssl-dev
-  nlohmann-json3-dev libzip-dev zlib1g-dev libqrencode-dev libcpp-httplib-dev
+  zlib1g-dev libqrencode-dev libcpp-httplib-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   poppler-utils zbar-tools clang libclang-rt-14-dev ccache
 )
@@ -21,9 +21,15 @@ echo "Installing: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
 $SUDO apt-get update -q
 # The server package must not start a system service here: the tests start their own on loopback.
+# The blocking policy-rc.d is ours only when there was none; it goes away on every exit, an
+# interruption included (the trap is set before the file is written).
 if [ ! -e /usr/sbin/policy-rc.d ]; then
+  remove_policy() { $SUDO rm -f /usr/sbin/policy-rc.d; }
+  trap remove_policy EXIT
+  trap 'remove_policy; trap - INT; kill -INT $$' INT
+  trap 'remove_policy; trap - TERM; kill -TERM $$' TERM
+  trap 'remove_policy; trap - HUP; kill -HUP $$' HUP
   printf '#!/bin/sh\nexit 101\n' | $SUDO tee /usr/sbin/policy-rc.d >/dev/null
   $SUDO chmod +x /usr/sbin/policy-rc.d
-  trap '$SUDO rm -f /usr/sbin/policy-rc.d' EXIT
 fi
 $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"

@@ -1,9 +1,44 @@
 #!/usr/bin/env bash
-# Runs every benchmark executable built under bench/.
+# Runs every benchmark the build lists (build/bench/benchmarks.txt) with
+# repetitions and aggregates, then prints one table: each figure beside the
+# floor measured in the same run, and their ratio.
+#   scripts/run-benchmarks.sh [BUILD]          full run (REPETITIONS, default 5)
+#   scripts/run-benchmarks.sh --smoke [BUILD]  each benchmark once on small data
 set -euo pipefail
+smoke=0
+if [ "${1:-}" = "--smoke" ]; then smoke=1; shift; fi
 BUILD=${1:-build}
-for b in "$BUILD"/bench/bench_*; do
-  [ -x "$b" ] || continue
-  echo "== $(basename "$b")"
-  "$b" --benchmark_min_time=0.2
-done
+cd "$(dirname "$0")/.."
+list="$BUILD/bench/benchmarks.txt"
+[ -f "$list" ] || { echo "no benchmark list at $list: configure and build first" >&2; exit 1; }
+out=$(mktemp -d "${TMPDIR:-/tmp}/morvela-bench-XXXXXX")
+trap 'rm -rf "$out"' EXIT
+
+if [ "$smoke" = 1 ]; then
+  export MORVELA_BENCH_SMOKE=1
+  args=(--benchmark_min_time=0 --benchmark_repetitions=1)
+else
+  args=(--benchmark_min_time="${MIN_TIME:-0.2}" --benchmark_repetitions="${REPETITIONS:-5}"
+        --benchmark_report_aggregates_only=true)
+fi
+
+status=0
+n=0
+while IFS= read -r exe; do
+  [ -n "$exe" ] || continue
+  n=$((n + 1))
+  if [ ! -x "$exe" ]; then
+    echo "benchmark not built: $exe" >&2
+    status=1
+    continue
+  fi
+  echo "== ${exe#"$BUILD"/}"
+  if ! "$exe" "${args[@]}" --benchmark_out="$out/$n.json" --benchmark_out_format=json; then
+    echo "benchmark failed: $exe" >&2
+    status=1
+  fi
+done < "$list"
+[ "$n" -gt 0 ] || { echo "the build lists no benchmark" >&2; exit 1; }
+
+python3 scripts/bench-summary.py "$BUILD" "$out"/*.json || status=1
+exit $status

@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Runs every test through CTest (the database on the embedded engine), then the
 # database tests (label "db") once more against a Firebird server of our own on
-# loopback, which is stopped afterwards whatever happens.
+# loopback, which is stopped afterwards whatever happens. In CI (CI=true), or
+# with MORVELA_CHECKS=full, it then also builds and runs the tests with the
+# address and undefined-behaviour sanitizers and fuzzes the NF-e reader with
+# clang for a bounded minute (each in a build folder of its own beside BUILD).
 set -euo pipefail
 BUILD=${1:-build}
 cd "$(dirname "$0")/.."
@@ -25,3 +28,10 @@ scripts/firebird-test-server.sh start "$server_dir" "$port" "$password"
 echo "== database tests through the Firebird server on 127.0.0.1/$port"
 MORVELA_TEST_DB_SERVER="127.0.0.1/$port" MORVELA_TEST_DB_PASSWORD="$password" \
   ctest --test-dir "$BUILD" --output-on-failure -j "$(nproc)" --timeout 600 -L '^db$'
+
+if [ "${CI:-}" = true ] || [ "${MORVELA_CHECKS:-}" = full ]; then
+  trap - EXIT INT TERM
+  cleanup
+  scripts/run-sanitized-tests.sh "$BUILD-asan"
+  scripts/run-fuzz.sh "$BUILD-fuzz"
+fi

@@ -1,6 +1,8 @@
 // What the operator waits on at the counter, on the embedded engine:
 // a product looked up by barcode (and by code) in a 100 000-product table, and
-// one row inserted followed by commit-retaining (every write of a sale).
+// one row inserted followed by commit-retaining (every write of a sale). Each
+// has its floor beside it: the same statement prepared once through the bare
+// Firebird API on the same attachment.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -11,6 +13,8 @@
 #include <random>
 #include <string>
 
+#include "BareFirebird.h"
+#include "BenchScale.h"
 #include "db/TerminalSchema.h"
 #include "platform/db/Query.h"
 
@@ -19,7 +23,7 @@ using namespace morvela::db;
 
 namespace {
 
-constexpr int kProducts = 100000;
+const int kProducts = bench::Scaled(100000, 500);
 
 std::string Barcode(int code) {
   std::string digits = std::to_string(code);
@@ -88,6 +92,18 @@ void BM_ProductByBarcode(benchmark::State& state) {
 }
 BENCHMARK(BM_ProductByBarcode)->Unit(benchmark::kMicrosecond);
 
+void BM_ProductByBarcode_Floor(benchmark::State& state) {
+  bench::BareStatement q(TheShop().Db().Attachment(), bench::kBareBarcodeLookup);
+  std::mt19937 rng(42);
+  std::uniform_int_distribution<int> pick(1, kProducts);
+  for (auto _ : state) {
+    q.SetText(0, Barcode(pick(rng)));
+    if (!q.FetchFirst()) state.SkipWithError("product not found");
+    benchmark::DoNotOptimize(q.Row());
+  }
+}
+BENCHMARK(BM_ProductByBarcode_Floor)->Unit(benchmark::kMicrosecond);
+
 void BM_ProductByCode(benchmark::State& state) {
   Database& d = TheShop().Db();
   Query q(d);
@@ -103,6 +119,20 @@ void BM_ProductByCode(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ProductByCode)->Unit(benchmark::kMicrosecond);
+
+void BM_ProductByCode_Floor(benchmark::State& state) {
+  bench::BareStatement q(TheShop().Db().Attachment(),
+                         "SELECT DESCRICAO, PRECOVENDA FROM PRODUTOS WHERE CODIGO = ? AND TIPOPRODUTO <> 'I' "
+                         "AND STATUS <> 'I'");
+  std::mt19937 rng(7);
+  std::uniform_int_distribution<int> pick(1, kProducts);
+  for (auto _ : state) {
+    q.SetNumber(0, pick(rng));
+    if (!q.FetchFirst()) state.SkipWithError("product not found");
+    benchmark::DoNotOptimize(q.Row());
+  }
+}
+BENCHMARK(BM_ProductByCode_Floor)->Unit(benchmark::kMicrosecond);
 
 void BM_InsertRowCommitRetaining(benchmark::State& state) {
   Database& d = TheShop().Db();
@@ -123,6 +153,22 @@ void BM_InsertRowCommitRetaining(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_InsertRowCommitRetaining)->Unit(benchmark::kMicrosecond);
+
+void BM_InsertRowCommitRetaining_Floor(benchmark::State& state) {
+  bench::BareStatement q(TheShop().Db().Attachment(), bench::kBareItemInsert);
+  int seq = 0;
+  for (auto _ : state) {
+    ++seq;
+    q.SetNumber(0, 500000 + seq / 50);
+    q.SetNumber(1, seq % 50 + 1);
+    q.SetNumber(2, seq % kProducts + 1);
+    q.SetNumber(3, 1.5);
+    q.SetNumber(4, 3.33);
+    q.SetNumber(5, 5.00);
+    q.ExecuteCommitRetaining();
+  }
+}
+BENCHMARK(BM_InsertRowCommitRetaining_Floor)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -1,5 +1,7 @@
 // A 100-item NFC-e: writing it (tree and serialised text) and validating the
 // text against the compiled schema kept in the cache. Goal: under 1 ms each.
+// Floors beside them: the same tree built and serialised with bare libxml2
+// calls, and a bare libxml2 parse and validation of the same text.
 #include <benchmark/benchmark.h>
 #include <libxml/parser.h>
 #include <libxml/xmlschemas.h>
@@ -7,6 +9,7 @@
 #include <cstdio>
 #include <string>
 
+#include "BareLibxml.h"
 #include "NFCeSamples.h"
 #include "fiscal/document/NFeXmlWriter.h"
 #include "fiscal/document/NFeXmlWriterTimeZone.h"
@@ -39,6 +42,26 @@ void BM_EscreverNFCe100Itens(benchmark::State& state) {
 }
 BENCHMARK(BM_EscreverNFCe100Itens)->Unit(benchmark::kMicrosecond);
 
+std::string TextoDaNota() {
+  TNFeXmlWriter w(Nota());
+  w.GerarXml();
+  return w.Document.Xml();
+}
+
+void BM_EscreverNFCe100Itens_Floor(benchmark::State& state) {
+  const std::string xml = TextoDaNota();
+  xmlDocPtr modelo = morvela::bench::Parse(xml);
+  if (!modelo) {
+    state.SkipWithError("note not read");
+    return;
+  }
+  std::size_t bytes = 0;
+  for (auto _ : state) bytes = morvela::bench::BuildAndSerialise(modelo);
+  xmlFreeDoc(modelo);
+  state.counters["bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_EscreverNFCe100Itens_Floor)->Unit(benchmark::kMicrosecond);
+
 void BM_ValidarNFCe100Itens(benchmark::State& state) {
   TNFe& nfe = Nota();
   TNFeXmlWriter w(nfe);
@@ -55,6 +78,14 @@ void BM_ValidarNFCe100Itens(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ValidarNFCe100Itens)->Unit(benchmark::kMicrosecond);
+
+void BM_ValidarNFCe100Itens_Floor(benchmark::State& state) {
+  const std::string xml = TextoDaNota();
+  static xmlSchemaPtr schema = morvela::bench::CompiledSchema(kSchema);
+  for (auto _ : state)
+    if (!morvela::bench::ParseAndValidate(schema, xml)) state.SkipWithError("invalid document");
+}
+BENCHMARK(BM_ValidarNFCe100Itens_Floor)->Unit(benchmark::kMicrosecond);
 
 // The schema check alone, on a document already parsed: the part of the
 // validation that does not depend on how the text reaches it.

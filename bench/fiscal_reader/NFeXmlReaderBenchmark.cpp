@@ -44,9 +44,10 @@ void Ler(benchmark::State& state, bool processada) {
 void BM_LerNFCe100Itens(benchmark::State& state) { Ler(state, false); }
 void BM_LerNFCe100ItensProcessada(benchmark::State& state) { Ler(state, true); }
 
-// The libxml2 parse alone, to see what the reading itself adds.
-void BM_SoParserLibXml2(benchmark::State& state) {
-  const std::string xml = NotaDeCemItens(false);
+// The floor: the libxml2 parse alone of the same text, to see what the
+// reading itself adds.
+void Parse(benchmark::State& state, bool processada) {
+  const std::string xml = NotaDeCemItens(processada);
   for (auto _ : state) {
     xmlDocPtr doc = xmlReadMemory(xml.data(), static_cast<int>(xml.size()), nullptr, "UTF-8",
                                   XML_PARSE_NONET | XML_PARSE_NOCDATA | XML_PARSE_COMPACT);
@@ -55,9 +56,16 @@ void BM_SoParserLibXml2(benchmark::State& state) {
   }
 }
 
+void BM_LerNFCe100Itens_Floor(benchmark::State& state) { Parse(state, false); }
+void BM_LerNFCe100ItensProcessada_Floor(benchmark::State& state) { Parse(state, true); }
+
 BENCHMARK(BM_LerNFCe100Itens)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
 BENCHMARK(BM_LerNFCe100ItensProcessada)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
-BENCHMARK(BM_SoParserLibXml2)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BM_LerNFCe100Itens_Floor)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BM_LerNFCe100ItensProcessada_Floor)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace
 

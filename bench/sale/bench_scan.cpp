@@ -2,7 +2,9 @@
 // 100 000-product table, the line built, the total recomputed, in sales of
 // 200 lines. The second case also writes the line into ITENS with
 // commit-retaining at every scan, to show what a write per scan costs.
-// Each case reports the median and the 99th percentile of single scans.
+// Each case reports the median and the 99th percentile of single scans, and
+// has its floor beside it: the bare prepared Firebird lookup by barcode (and
+// the bare insert) on the same attachment.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -16,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "BareFirebird.h"
+#include "BenchScale.h"
 #include "db/TerminalSchema.h"
 #include "platform/db/Query.h"
 #include "sale/items/EntradaItem.h"
@@ -26,7 +30,7 @@ using namespace morvela::sale::items;
 
 namespace {
 
-constexpr int kProducts = 100000;
+const int kProducts = bench::Scaled(100000, 500);
 constexpr int kLinesPerSale = 200;
 
 std::string Barcode(int code) {
@@ -127,8 +131,43 @@ void RunScans(benchmark::State& state, bool writeItens) {
 void BM_Scan(benchmark::State& state) { RunScans(state, false); }
 void BM_ScanWritingItensRow(benchmark::State& state) { RunScans(state, true); }
 
+void RunBareScans(benchmark::State& state, bool writeItens) {
+  db::Database& db = TheShop().Db();
+  bench::BareStatement lookup(db.Attachment(), "SELECT DESCRICAO, PRECOVENDA FROM PRODUTOS WHERE CODBARRAS = ?");
+  bench::BareStatement insert(db.Attachment(), bench::kBareItemInsert);
+  std::mt19937 rng(42);
+  std::uniform_int_distribution<int> pick(1, kProducts);
+  int line = 0;
+  std::vector<double> us;
+  us.reserve(static_cast<std::size_t>(state.max_iterations));
+  for (auto _ : state) {
+    ++line;
+    const int code = pick(rng);
+    auto start = std::chrono::steady_clock::now();
+    lookup.SetText(0, Barcode(code));
+    if (!lookup.FetchFirst()) std::abort();
+    if (writeItens) {
+      insert.SetNumber(0, 800000 + line / kLinesPerSale);
+      insert.SetNumber(1, line % kLinesPerSale + 1);
+      insert.SetNumber(2, code);
+      insert.SetNumber(3, 1);
+      insert.SetNumber(4, 1.00);
+      insert.SetNumber(5, 1.00);
+      insert.ExecuteCommitRetaining();
+    }
+    benchmark::DoNotOptimize(lookup.Row());
+    us.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+  }
+  Report(state, us);
+}
+
+void BM_Scan_Floor(benchmark::State& state) { RunBareScans(state, false); }
+void BM_ScanWritingItensRow_Floor(benchmark::State& state) { RunBareScans(state, true); }
+
 }  // namespace
 
 BENCHMARK(BM_Scan)->Iterations(4000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ScanWritingItensRow)->Iterations(400)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Scan_Floor)->Iterations(4000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ScanWritingItensRow_Floor)->Iterations(400)->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();

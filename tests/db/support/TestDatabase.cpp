@@ -14,6 +14,11 @@ namespace morvela::dbtest {
 
 namespace {
 
+// SHA-256 (cut) of the schema scripts, the demo data and the template builders.
+constexpr const char* kTemplateInputsKey =
+#include "TemplateInputsKey.inc"
+    ;
+
 std::string Env(const char* name) {
   const char* v = std::getenv(name);
   return v ? v : "";
@@ -39,11 +44,12 @@ db::ConnectionParams ParamsFor(const std::filesystem::path& file) {
 }
 
 // The template `key`, built once by whichever test process gets there first
-// (the others wait on the lock file).
+// (the others wait on the lock file). Its file name carries the key of the
+// builders' content, so an edited schema or demo is never tested on a stale copy.
 std::filesystem::path Template(const std::string& key, const std::function<void(db::Database&)>& build) {
   const auto dir = TempBase() / ("morvela-test-templates-" + std::to_string(getuid()));
   std::filesystem::create_directories(dir);
-  const auto file = dir / (key + ".fdb");
+  const auto file = dir / (key + "-" + kTemplateInputsKey + ".fdb");
   const int lock = ::open((dir / "lock").c_str(), O_CREAT | O_RDWR, 0600);
   if (lock < 0) throw std::runtime_error("cannot open template lock");
   ::flock(lock, LOCK_EX);

@@ -21,10 +21,12 @@ class TestDatabase {
   // An empty database (no tables).
   static std::unique_ptr<TestDatabase> Empty();
   // A database with the whole terminal schema. Embedded, it is a copy of a
-  // template built once per schema (shared by parallel test processes).
+  // template built once per content of the schema and demo sources (shared by
+  // parallel test processes).
   static std::unique_ptr<TestDatabase> Terminal();
   // A copy of a template that `build` fills once (embedded); `key` names the
-  // template and must change whenever `build` does. Through a server the
+  // template. The content of db/ and of this kit is part of every template's
+  // key; a `build` relying on anything else must change `key` when it changes. Through a server the
   // database is created and built for each test instead.
   static std::unique_ptr<TestDatabase> FromTemplate(const std::string& key,
                                                     const std::function<void(db::Database&)>& build);

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -13,15 +14,29 @@ using namespace morvela::funx;
 
 namespace {
 
-// Runs the routines under a locale with ',' decimals when one is installed.
-class CommaLocale : public ::testing::Environment {
+// Runs this file's routines under a locale with ',' decimals when one is
+// installed, and puts the "C" locale back after them (other test files share
+// the process).
+class CommaLocale : public ::testing::EmptyTestEventListener {
  public:
-  void SetUp() override {
+  void OnTestSuiteStart(const ::testing::TestSuite& suite) override {
+    if (!Ours(suite)) return;
     for (const char* name : {"pt_BR.UTF-8", "pt_BR.utf8", "de_DE.UTF-8", "fr_FR.UTF-8"})
       if (std::setlocale(LC_ALL, name)) return;
   }
+  void OnTestSuiteEnd(const ::testing::TestSuite& suite) override {
+    if (Ours(suite)) std::setlocale(LC_ALL, "C");
+  }
+
+ private:
+  static bool Ours(const ::testing::TestSuite& suite) {
+    const std::string name = suite.name();
+    return name == "Funx" || name.find("ArredondaTable") != std::string::npos ||
+           name.find("FormataIETable") != std::string::npos;
+  }
 };
-[[maybe_unused]] const auto* const kEnv = ::testing::AddGlobalTestEnvironment(new CommaLocale);
+[[maybe_unused]] const bool kCommaLocale =
+    (::testing::UnitTest::GetInstance()->listeners().Append(new CommaLocale), true);
 
 TEST(Funx, TextCleanUp) {
   EXPECT_EQ(SomenteNumeros("12.345-6"), "123456");

@@ -1,0 +1,105 @@
+#pragma once
+// Floors for the database benchmarks: one statement prepared once and run
+// through the bare Firebird OO API on the same attachment, beside the
+// program's own query layer. Parameters are written straight into the
+// statement's own message layout.
+#include <firebird/Interface.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace morvela::bench {
+
+class BareStatement {
+ public:
+  BareStatement(Firebird::IAttachment* att, const char* sql)
+      : status_(Firebird::fb_get_master_interface()->getStatus()) {
+    tra_ = att->startTransaction(&status_, 0, nullptr);
+    stmt_ = att->prepare(&status_, tra_, 0, sql, 3, Firebird::IStatement::PREPARE_PREFETCH_METADATA);
+    in_ = stmt_->getInputMetadata(&status_);
+    out_ = stmt_->getOutputMetadata(&status_);
+    inBuf_.assign(in_->getMessageLength(&status_), 0);
+    outBuf_.assign(out_->getMessageLength(&status_), 0);
+  }
+  ~BareStatement() {
+    in_->release();
+    out_->release();
+    stmt_->free(&status_);
+    tra_->commit(&status_);
+    status_.dispose();
+  }
+  BareStatement(const BareStatement&) = delete;
+  BareStatement& operator=(const BareStatement&) = delete;
+
+  void SetText(unsigned i, const std::string& text) {
+    if (in_->getType(&status_, i) != SQL_VARYING) throw std::logic_error("not a varchar parameter");
+    unsigned char* p = Field(i);
+    const auto n = static_cast<std::uint16_t>(text.size());
+    std::memcpy(p, &n, sizeof n);
+    std::memcpy(p + sizeof n, text.data(), n);
+  }
+  // A number in the parameter's own type (integer, scaled integer or double).
+  void SetNumber(unsigned i, double value) {
+    unsigned char* p = Field(i);
+    const int scale = in_->getScale(&status_, i);
+    switch (in_->getType(&status_, i)) {
+      case SQL_LONG: {
+        const auto v = static_cast<std::int32_t>(std::llround(value * std::pow(10.0, -scale)));
+        std::memcpy(p, &v, sizeof v);
+        break;
+      }
+      case SQL_INT64: {
+        const auto v = static_cast<std::int64_t>(std::llround(value * std::pow(10.0, -scale)));
+        std::memcpy(p, &v, sizeof v);
+        break;
+      }
+      case SQL_DOUBLE:
+        std::memcpy(p, &value, sizeof value);
+        break;
+      default:
+        throw std::logic_error("parameter type not handled");
+    }
+  }
+  // Runs a select and fetches its first row; true when there was one.
+  bool FetchFirst() {
+    Firebird::IResultSet* rs = stmt_->openCursor(&status_, tra_, in_, inBuf_.data(), out_, 0);
+    const bool found = rs->fetchNext(&status_, outBuf_.data()) == Firebird::IStatus::RESULT_OK;
+    rs->close(&status_);
+    return found;
+  }
+  // Runs a write and commits it, keeping the transaction open.
+  void ExecuteCommitRetaining() {
+    stmt_->execute(&status_, tra_, in_, inBuf_.data(), nullptr, nullptr);
+    tra_->commitRetaining(&status_);
+  }
+  const unsigned char* Row() const { return outBuf_.data(); }
+
+ private:
+  unsigned char* Field(unsigned i) {
+    const unsigned nullOffset = in_->getNullOffset(&status_, i);
+    const std::int16_t notNull = 0;
+    std::memcpy(inBuf_.data() + nullOffset, &notNull, sizeof notNull);
+    return inBuf_.data() + in_->getOffset(&status_, i);
+  }
+
+  Firebird::ThrowStatusWrapper status_;
+  Firebird::ITransaction* tra_ = nullptr;
+  Firebird::IStatement* stmt_ = nullptr;
+  Firebird::IMessageMetadata* in_ = nullptr;
+  Firebird::IMessageMetadata* out_ = nullptr;
+  std::vector<unsigned char> inBuf_, outBuf_;
+};
+
+// A product by barcode: the lookup a scan needs, nothing around it.
+inline const char* kBareBarcodeLookup =
+    "SELECT DESCRICAO, PRECOVENDA FROM PRODUTOS WHERE CODBARRAS = ? AND TIPOPRODUTO <> 'I' AND STATUS <> 'I'";
+// One line of a sale written to ITENS.
+inline const char* kBareItemInsert =
+    "INSERT INTO ITENS (NROPED, SEQ, CODPRODUTO, QUANTIDADE, PRECO, VALOR_TOTAL, DESCONTO, CFOP) "
+    "VALUES (?, ?, ?, ?, ?, ?, 0, '5102')";
+
+}  // namespace morvela::bench

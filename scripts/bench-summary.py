@@ -1,0 +1,86 @@
+#!/usr/bin/env python3
+"""One table from Google Benchmark JSON outputs: each figure (median of the
+repetitions, p99 when the benchmark reports one) beside its floor, the
+benchmark named <name>_Floor of the longest prefix of its name, and the ratio.
+Exits non-zero when a benchmark reported an error."""
+import json
+import os
+import sys
+
+
+def rows(path):
+    try:
+        with open(path) as f:
+            data = json.load(f)
+    except ValueError:
+        return os.path.basename(path), {}, [f"{path}: unreadable output (the benchmark stopped early)"]
+    exe = os.path.basename(data.get('context', {}).get('executable', path))
+    figures = {}
+    errors = []
+    for b in data.get('benchmarks', []):
+        # "BM_X/repeats:5" and "BM_X/iterations:400" are BM_X; real arguments stay.
+        parts = b.get('run_name', b['name']).split('/')
+        name = '/'.join(p for p in parts if not p.startswith(('repeats:', 'iterations:', 'min_time:')))
+        if b.get('error_occurred'):
+            errors.append(f"{exe}/{name}: {b.get('error_message', 'error')}")
+            continue
+        kind = b.get('aggregate_name', '')
+        if kind not in ('', 'median'):
+            continue
+        if kind == '' and name in figures and figures[name].get('aggregate'):
+            continue
+        figures[name] = {
+            'time': b['real_time'], 'unit': b.get('time_unit', 'ns'), 'aggregate': kind == 'median',
+            'p99': b.get('p99_us'), 'median_us': b.get('median_us'),
+        }
+    return exe, figures, errors
+
+
+def to_us(value, unit):
+    return value * {'ns': 1e-3, 'us': 1.0, 'ms': 1e3, 's': 1e6}[unit]
+
+
+def floor_of(name, figures):
+    base = name.split('/')[0]
+    best = None
+    for other in figures:
+        if other.endswith('_Floor'):
+            prefix = other[:-len('_Floor')]
+            if base.startswith(prefix) and (best is None or len(prefix) > len(best[:-6])):
+                best = other
+    return best
+
+
+def main():
+    paths = sys.argv[2:]
+    table = []
+    errors = []
+    for p in paths:
+        if not os.path.exists(p):
+            continue
+        exe, figures, errs = rows(p)
+        errors += errs
+        for name, fig in figures.items():
+            if name.endswith('_Floor'):
+                continue
+            ours = fig['median_us'] if fig['median_us'] is not None else to_us(fig['time'], fig['unit'])
+            fl = floor_of(name, figures)
+            floor_us = None
+            if fl:
+                f = figures[fl]
+                floor_us = f['median_us'] if f['median_us'] is not None else to_us(f['time'], f['unit'])
+            table.append((f"{exe}/{name}", ours, fig['p99'], fl and figures[fl]['p99'], floor_us))
+    print()
+    print(f"{'benchmark':58} {'ours us':>10} {'p99 us':>9} {'floor us':>10} {'p99 us':>9} {'ratio':>7}")
+    for path, ours, p99, fp99, floor_us in table:
+        ratio = f"{ours / floor_us:7.1f}" if floor_us else f"{'-':>7}"
+        fmt = lambda v: f"{v:10.1f}" if v is not None else f"{'-':>10}"
+        fmt9 = lambda v: f"{v:9.1f}" if v is not None else f"{'-':>9}"
+        print(f"{path:58} {fmt(ours)} {fmt9(p99)} {fmt(floor_us)} {fmt9(fp99)} {ratio}")
+    print("(median of the repetitions; the floor is the bare-library run of the same work, in the same run)")
+    for e in errors:
+        print("error:", e, file=sys.stderr)
+    return 1 if errors else 0
+
+
+sys.exit(main())

@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Builds the NF-e reader's libFuzzer target with clang in its own build folder
+# and runs it over the seeds for a bounded time (FUZZ_SECONDS, default 60).
+# New inputs go to the build folder; a crash leaves its input there and fails.
+set -euo pipefail
+BUILD=${1:-build-fuzz}
+SECONDS_LIMIT=${FUZZ_SECONDS:-60}
+JOBS=${JOBS:-$(nproc)}
+cd "$(dirname "$0")/.."
+command -v clang++ >/dev/null || { echo "clang++ is needed for the fuzz target (scripts/install-deps.sh)" >&2; exit 1; }
+CC=clang CXX=clang++ cmake -S . -B "$BUILD" -G Ninja -DMORVELA_PCH=OFF >/dev/null
+cmake --build "$BUILD" -j "$JOBS" --target fuzz_nfe_reader
+seeds=tests/fiscal/document/fuzz
+work="$BUILD/tests/fiscal/document/fuzz/fuzz_nfe_reader_corpus"
+mkdir -p "$work"
+echo "== NF-e reader fuzzed for ${SECONDS_LIMIT} s"
+"$BUILD/tests/fiscal/document/fuzz/fuzz_nfe_reader" -max_total_time="$SECONDS_LIMIT" -timeout=5 -rss_limit_mb=1024 \
+  -print_final_stats=1 -dict="$seeds/nfe.dict" -artifact_prefix="$BUILD/tests/fiscal/document/fuzz/" \
+  "$work" "$seeds/seeds"

@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Builds the whole tree once more with the address and undefined-behaviour
+# sanitizers (MORVELA_SANITIZE) in its own build folder and runs every test
+# there on the embedded engine. Optimised lightly (-O1) and with line tables
+# only (-g1): most of the cost of this run is compiling.
+set -euo pipefail
+BUILD=${1:-build-asan}
+JOBS=${JOBS:-$(nproc)}
+cd "$(dirname "$0")/.."
+cmake -S . -B "$BUILD" -G Ninja -DMORVELA_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1" "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1" >/dev/null
+cmake --build "$BUILD" -j "$JOBS"
+export QT_QPA_PLATFORM=offscreen
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=0}
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/scripts/sanitizer/lsan.supp:print_suppressions=0}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+echo "== tests built with the address and undefined-behaviour sanitizers"
+ctest --test-dir "$BUILD" --output-on-failure -j "$JOBS" --timeout 900
