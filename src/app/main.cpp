@@ -1,6 +1,7 @@
 // Morvela PDV: wires the start-up order of the shell to the sale form and runs it.
 
 #include "db/TerminalSchema.h"
+#include "fiscal/services/webservices/TWebServices.h"
 #include "platform/files/BaseFolder.h"
 #include "sale/TfrmPDV.h"
 #include "sale/printouts/ligacao/LigacaoImpressos.h"
@@ -28,6 +29,8 @@ int main(int argc, char** argv)
         auto form = std::make_unique<morvela::sale::TfrmPDV>(banco);
         // The drawer, the order receipt, the ticket number and the kitchen note behind the form's hooks.
         morvela::sale::printouts::LigaImpressos(*form, banco);
+        // "Emissão Online" when the tax authority answers 107 through the form's fiscal component.
+        form->Ganchos.StatusServico = [nfe = &form->PdkNFe] { return morvela::fiscal::CStatStatusServico(*nfe); };
         return form;
     };
     return morvela::shell::ExecutaPrograma(opcoes);
