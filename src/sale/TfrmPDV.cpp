@@ -72,7 +72,7 @@ void somenteLeitura(QLineEdit* e)
 
 TfrmPDV::TfrmPDV(db::Database& banco, QWidget* parent)
     : ui::Form(parent, ui::FormStyle{.borderless = false, .centred = true}), Venda(banco), IBCONFIGURACOES(banco),
-      QryEmp(banco), Cds_Itens(Venda.Itens), IBQ_Permissoes(banco), banco_(banco)
+      QryEmp(banco), IBQ_Permissoes(banco), Cds_Itens(Venda.Itens), banco_(banco)
 {
     setObjectName("frmPDV");
     setWindowTitle("Morvela");

@@ -15,10 +15,16 @@ TEST(RetornoMotivo, CodigosDeCadaTabela) {
     if (!v.empty()) ++venda;
     if (!r.empty()) ++reimpressao;
     // Prefixed rows carry their own code.
-    if (v.rfind("Motivo: ", 0) == 0) EXPECT_EQ(v.rfind("Motivo: " + std::to_string(c) + " -> ", 0), 0u) << c;
-    if (r.rfind("Motivo: ", 0) == 0) EXPECT_EQ(r.rfind("Motivo: " + std::to_string(c) + " -> ", 0), 0u) << c;
+    if (v.rfind("Motivo: ", 0) == 0) {
+      EXPECT_EQ(v.rfind("Motivo: " + std::to_string(c) + " -> ", 0), 0u) << c;
+    }
+    if (r.rfind("Motivo: ", 0) == 0) {
+      EXPECT_EQ(r.rfind("Motivo: " + std::to_string(c) + " -> ", 0), 0u) << c;
+    }
     const bool prefixoVenda = v.rfind("Motivo: ", 0) == 0;
-    if (!v.empty()) EXPECT_EQ(prefixoVenda, c <= 635 && c != 321) << c << ": " << v;
+    if (!v.empty()) {
+      EXPECT_EQ(prefixoVenda, c <= 635 && c != 321) << c << ": " << v;
+    }
   }
   EXPECT_EQ(venda, 427) << "428 codes, 999 with an empty text";
   EXPECT_EQ(reimpressao, 386);

@@ -108,7 +108,9 @@ TEST(TagsDeTodosOsModelos, ReceiptTranslatesForEachOfTheFourteen) {
       EXPECT_FALSE(c.qrcode(ConfigQRCode{}, "https://q").empty()) << kNomesModelos[i];
       EXPECT_NE(bytes.find(c.qrcode(ConfigQRCode{}, "https://q")), std::string::npos) << kNomesModelos[i];
     }
-    if (!c.conferido) EXPECT_FALSE(c.nota.empty()) << kNomesModelos[i] << " must say what is not checked";
+    if (!c.conferido) {
+      EXPECT_FALSE(c.nota.empty()) << kNomesModelos[i] << " must say what is not checked";
+    }
   }
 }
 

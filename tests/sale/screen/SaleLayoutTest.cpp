@@ -54,7 +54,7 @@ TEST(SaleLayout, At1024x768TheGridShowsTenRowsAndTheTotalIsVisible)
     form.NumeroSerieCertificado = "ABC";
     form.resize(1024, 768);
     form.show();
-    QTest::qWaitForWindowExposed(&form);
+    static_cast<void>(QTest::qWaitForWindowExposed(&form));
     form.SB_IniciaVendaClick();
     ASSERT_TRUE(form.Venda.Aberta());
     for (int codigo = 1; codigo <= 11; ++codigo)

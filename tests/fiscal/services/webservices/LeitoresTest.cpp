@@ -91,7 +91,7 @@ TEST(Leitores, ReciboSoColheProtocolosDoLoteProcessado) {
     std::string protocolos = prot + prot;
     if (!prefixo.empty()) {
       for (const char* tag : {"protNFe", "infProt", "tpAmb", "chNFe", "nProt", "digVal", "cStat", "xMotivo"}) {
-        for (const std::string de : {std::string("<") + tag, std::string("</") + tag}) {
+        for (const std::string& de : {std::string("<") + tag, std::string("</") + tag}) {
           size_t pos = 0;
           const std::string para = de.substr(0, de[1] == '/' ? 2 : 1) + p + tag;
           while ((pos = protocolos.find(de + (de[1] == '/' ? ">" : ""), pos)) != std::string::npos) {
