@@ -262,8 +262,7 @@ std::string TNFeConsulta::TextoStatus() {
 }
 
 std::string TNFeConsulta::PrefixoArquivo() {
-  const std::string prefixo = NomeSeguro(fNFeChave);
-  return prefixo.empty() ? CarimboDeTempo() : prefixo;
+  return PrefixoOuCarimbo(fNFeChave);
 }
 
 // ---- TNFeInutilizacao --------------------------------------------------------------------------------------
@@ -367,8 +366,7 @@ std::string TNFeInutilizacao::TextoStatus() {
 }
 
 std::string TNFeInutilizacao::PrefixoArquivo() {
-  const std::string prefixo = NomeSeguro(SoDigitos(ID));
-  return prefixo.empty() ? CarimboDeTempo() : prefixo;
+  return PrefixoOuCarimbo(SoDigitos(ID));
 }
 
 }  // namespace morvela::fiscal

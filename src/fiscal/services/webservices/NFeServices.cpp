@@ -582,8 +582,7 @@ std::string TNFeRetRecepcao::TextoStatus() {
 }
 
 std::string TNFeRetRecepcao::PrefixoArquivo() {
-  const std::string prefixo = NomeSeguro(fRecibo);
-  return prefixo.empty() ? CarimboDeTempo() : prefixo;
+  return PrefixoOuCarimbo(fRecibo);
 }
 
 // ---- TNFeRecibo --------------------------------------------------------------------------------------------

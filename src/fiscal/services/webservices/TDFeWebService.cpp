@@ -111,6 +111,11 @@ std::string CarimboDeTempo() {
   return texto;
 }
 
+std::string PrefixoOuCarimbo(const std::string& texto) {
+  const std::string prefixo = NomeSeguro(texto);
+  return prefixo.empty() ? CarimboDeTempo() : prefixo;
+}
+
 std::string DataHoraTexto(TDateTime valor) {
   if (valor == 0) return {};
   const auto p = xmlregras::DecodificarDataHora(valor);

@@ -131,6 +131,8 @@ class TNFeWebService : public TDFeWebService {
 std::string NomeSeguro(const std::string& texto, size_t maximo = 60);
 // Now as "yyyymmddhhnnss".
 std::string CarimboDeTempo();
+// A file-name prefix from reply data: its safe name, or the time stamp when nothing safe is left.
+std::string PrefixoOuCarimbo(const std::string& texto);
 // "DD/MM/YYYY hh:nn:ss", empty for 0.
 std::string DataHoraTexto(TDateTime valor);
 // Blanks and line breaks around the text removed.
