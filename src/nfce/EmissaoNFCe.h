@@ -1,0 +1,40 @@
+#pragma once
+// The NFC-e emission of a paid sale as the sale completion sees it: one call
+// per sale, after the completion's unit of work has committed the order, its
+// lines and its cash rows. The emitter stores the order's fiscal columns and
+// status itself; the outcome tells the completion what to show and which note
+// number the sale's card transactions carry.
+//
+// Include as: #include "nfce/EmissaoNFCe.h"
+
+#include <cstdint>
+#include <string>
+
+#include "nfce/DadosEmissao.h"
+
+namespace morvela::nfce {
+
+struct ResultadoEmissao {
+  enum class Desfecho {
+    Autorizada,    // authorised (100/150): key and protocol stored, order 'ENVIADA'
+    Contingencia,  // issued in offline contingency: order 'OFFLINE', file kept for transmission
+    NaoEnviada,    // refused or not sent: order 'NÃO ENVIADA', number given back
+    Pendente,      // sent with no answer: left for the consultation by key before anything is re-issued
+  };
+  Desfecho desfecho = Desfecho::NaoEnviada;
+  std::int32_t numeroNota = 0;  // the note's number (0 when none is kept)
+  std::string chave;            // 44-digit access key, when one was generated
+  std::string protocolo;        // authorisation protocol
+  std::string mensagem;         // what the operator is shown (empty when nothing to say)
+};
+
+class EmissaoNFCe {
+ public:
+  virtual ~EmissaoNFCe() = default;
+  // Issues the NFC-e of the paid order venda.numeroPedido. A fiscal failure is
+  // an outcome, not an exception: the order's fiscal status is already stored
+  // when this returns.
+  virtual ResultadoEmissao EnviarNFCe(const DadosVenda& venda) = 0;
+};
+
+}  // namespace morvela::nfce
