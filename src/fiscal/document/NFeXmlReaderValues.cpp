@@ -70,13 +70,6 @@ bool LerHorario(std::string_view t, int& h, int& m, int& s) noexcept {
 
 }  // namespace
 
-std::string_view Aparar(std::string_view s) noexcept {
-  std::size_t b = 0, e = s.size();
-  while (b < e && static_cast<unsigned char>(s[b]) <= ' ') ++b;
-  while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ') --e;
-  return s.substr(b, e - b);
-}
-
 std::string_view Conteudo(No* elemento, std::string& buffer) {
   if (!elemento || !elemento->children) return {};
   No* c = elemento->children;

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "fiscal/document/ModelTypes.h"
+#include "fiscal/document/XmlElementRules.h"
 
 namespace morvela::fiscal::nfeleitura {
 
@@ -45,7 +46,7 @@ void ParaCada(No* pai, const char* nome, F&& f) {
 }
 
 // Leading and trailing characters up to the blank removed (control characters too).
-std::string_view Aparar(std::string_view s) noexcept;
+using xmlregras::Aparar;
 
 // The whole text of an element (all its descendants), trimmed. The view points
 // into the document or into `buffer`; a null element gives the empty text.
