@@ -2,6 +2,7 @@
 
 #include "db/TerminalSchema.h"
 #include "fiscal/services/webservices/TWebServices.h"
+#include "nfce/danfce/ligacao/LigacaoDANFCe.h"
 #include "platform/files/BaseFolder.h"
 #include "sale/TfrmPDV.h"
 #include "sale/printouts/ligacao/LigacaoImpressos.h"
@@ -29,6 +30,8 @@ int main(int argc, char** argv)
         auto form = std::make_unique<morvela::sale::TfrmPDV>(banco);
         // The drawer, the order receipt, the ticket number and the kitchen note behind the form's hooks.
         morvela::sale::printouts::LigaImpressos(*form, banco);
+        // The DANFCe: the report layout on the form's PdkNFe, the ESC/POS layout on the receipt printer.
+        morvela::nfce::danfce::LigaDANFCe(*form);
         // "Emissão Online" when the tax authority answers 107 through the form's fiscal component.
         form->Ganchos.StatusServico = [nfe = &form->PdkNFe] { return morvela::fiscal::CStatStatusServico(*nfe); };
         return form;

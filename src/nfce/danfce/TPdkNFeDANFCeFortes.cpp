@@ -198,7 +198,9 @@ Relatorio TPdkNFeDANFCeFortes::RelatorioVenda(TNFe& n, bool resumido) {
     vermelho.vermelho = true;
     chave.Texto("NFC-E NÃO ENVIADA PARA SEFAZ", vermelho);
   } else {
-    chave.Texto(formatos::ChaveEmGrupos(ChaveDigitos(n)), E(9));
+    Estilo grupos = E(9);
+    grupos.reduzirAte = 5;  // the 11 groups on one line
+    chave.Texto(formatos::ChaveEmGrupos(ChaveDigitos(n)), grupos);
   }
 
   // Consumer, identification, fiscal messages and the QR code.
@@ -335,7 +337,9 @@ Relatorio TPdkNFeDANFCeFortes::RelatorioCancelamento(TNFe& n) {
     vermelho.vermelho = true;
     m.Texto("NFC-E NÃO ENVIADA PARA SEFAZ", vermelho);
   } else {
-    m.Texto(formatos::ChaveEmGrupos(ChaveDigitos(n)), E(9));
+    Estilo grupos = E(9);
+    grupos.reduzirAte = 5;
+    m.Texto(formatos::ChaveEmGrupos(ChaveDigitos(n)), grupos);
   }
   if (fCancelado) m.Texto("NFC-e CANCELADA", E(9, true));
   if (!Vazio(n.procNFe.xMsg)) m.Texto(n.procNFe.xMsg, E(9));

@@ -14,6 +14,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <map>
 #include <memory>
 #include <stdexcept>
 
@@ -58,17 +59,15 @@ QString Espalhar(const QString& t, int n) {
   return out;
 }
 
-// The widest spreading of t that still renders narrower than `largura` in the font.
+// The widest spreading of t that still renders narrower than `largura` in the font: the count is first
+// estimated from the width of a blank, then moved a character at a time.
 QString EspalharNaLargura(const QString& t, double largura, const QFontMetricsF& fm) {
-  int n = static_cast<int>(t.size());
-  QString melhor = Espalhar(t, n);
-  while (n < 1000) {
-    QString proximo = Espalhar(t, n + 1);
-    if (fm.horizontalAdvance(proximo) >= largura) break;
-    melhor = proximo;
-    ++n;
-  }
-  return melhor;
+  const int base = static_cast<int>(t.size());
+  const double branco = std::max(0.1, fm.horizontalAdvance(QLatin1Char(' ')));
+  int n = base + std::max(0, static_cast<int>((largura - fm.horizontalAdvance(Espalhar(t, base))) / branco));
+  while (n > base && fm.horizontalAdvance(Espalhar(t, n)) >= largura) --n;
+  while (n < base + 1000 && fm.horizontalAdvance(Espalhar(t, n + 1)) < largura) ++n;
+  return Espalhar(t, n);
 }
 
 Qt::Alignment Alinhar(Alinhamento a) {
@@ -94,7 +93,7 @@ class Pintor {
     double pagina = 0;
     if (r.PapelDoRelatorio() == Papel::A4) pagina = AlturaA4Mm();
     else if (r.AlturaPaginaMm() > 0) pagina = r.AlturaPaginaMm();
-    else if (painter) pagina = std::min(kRoloMaximoMm, AlturaConteudoMm(r));
+    else if (paginas) pagina = paginas->pageLayout().fullRect(QPageLayout::Millimeter).height();
     limite_ = pagina > 0 ? (pagina - r.MargemInferiorMm()) * pxPorMmY_ : 1e12;
   }
 
@@ -189,22 +188,28 @@ class Pintor {
     y_ += altura + 0.5 * pxPorMmY_;
   }
 
+  const QFontMetricsF& Metricas(const Estilo& e, double tamanho) const {
+    const QString chave = QStringLiteral("%1|%2|%3|%4").arg(e.monoespacada).arg(tamanho).arg(e.negrito).arg(e.italico);
+    auto it = metricas_.find(chave);
+    if (it == metricas_.end()) it = metricas_.emplace(chave, QFontMetricsF(Fonte(e, tamanho), &device_)).first;
+    return it->second;
+  }
+
   // The text of a field as painted (spread to the width when asked) and its font size (lowered to fit).
   std::pair<QString, double> Ajustar(const Campo& c, double w) const {
     QString texto = QString::fromStdString(c.texto);
     double tamanho = c.estilo.tamanho;
     if (c.estilo.reduzirAte > 0) {
       const double minimo = std::max(1.0, c.estilo.reduzirAte);
-      while (tamanho > minimo && QFontMetricsF(Fonte(c.estilo, tamanho), &device_).horizontalAdvance(texto) > w)
-        tamanho -= 1.0;
+      while (tamanho > minimo && Metricas(c.estilo, tamanho).horizontalAdvance(texto) > w) tamanho -= 1.0;
     }
-    if (c.estilo.espacejar) texto = EspalharNaLargura(texto, w, QFontMetricsF(Fonte(c.estilo, tamanho), &device_));
+    if (c.estilo.espacejar) texto = EspalharNaLargura(texto, w, Metricas(c.estilo, tamanho));
     return {texto, tamanho};
   }
 
   double AlturaCampo(const Campo& c, double w) const {
     const auto [texto, tamanho] = Ajustar(c, w);
-    QFontMetricsF fm(Fonte(c.estilo, tamanho), &device_);
+    const QFontMetricsF& fm = Metricas(c.estilo, tamanho);
     QRectF caixa = fm.boundingRect(QRectF(0, 0, w, 1e6), Qt::TextWordWrap | Alinhar(c.estilo.alinhamento),
                                    texto.isEmpty() ? QStringLiteral(" ") : texto);
     return std::max(caixa.height(), fm.height());
@@ -256,6 +261,7 @@ class Pintor {
   QPainter* painter_;
   QPagedPaintDevice* paginas_;
   double pxPorMm_ = 1, pxPorMmY_ = 1, esquerda_ = 0, largura_ = 0, topo_ = 0, y_ = 0, limite_ = 0;
+  mutable std::map<QString, QFontMetricsF> metricas_;
 };
 
 QImage DispositivoDeMedida() {
