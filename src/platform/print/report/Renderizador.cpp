@@ -19,6 +19,7 @@
 #include <stdexcept>
 
 #include "platform/files/AtomicFile.h"
+#include "platform/print/TextoCupom.h"
 
 namespace morvela::print::report {
 
@@ -40,23 +41,9 @@ QFont Fonte(const Estilo& e, double tamanho = 0) {
   return f;
 }
 
-// The "|" separators of t replaced by blanks so that the line has n characters: the free blanks shared
-// equally, the remainder one each to the right-most separators.
+// The "|" separators of t become blanks so that the line has n characters (print::Espalhar).
 QString Espalhar(const QString& t, int n) {
-  QString texto = t.left(n).trimmed();
-  const QStringList partes = texto.split(QLatin1Char('|'));
-  if (partes.size() == 1) return texto;
-  int ocupado = 0;
-  for (const auto& p : partes) ocupado += static_cast<int>(p.size());
-  const int seps = static_cast<int>(partes.size()) - 1;
-  const int livre = std::max(0, n - ocupado);
-  const int cada = livre / seps, resto = livre % seps;
-  QString out = partes[0];
-  for (int i = 1; i < partes.size(); ++i) {
-    out += QString(cada + (i - 1 >= seps - resto ? 1 : 0), QLatin1Char(' '));
-    out += partes[i];
-  }
-  return out;
+  return QString::fromStdString(print::Espalhar(t.toStdString(), n)).trimmed();
 }
 
 // The widest spreading of t that still renders narrower than `largura` in the font: the count is first
