@@ -15,6 +15,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <map>
+#include <unordered_map>
 #include <memory>
 #include <stdexcept>
 
@@ -184,6 +185,14 @@ class Pintor {
 
   // The text of a field as painted (spread to the width when asked) and its font size (lowered to fit).
   std::pair<QString, double> Ajustar(const Campo& c, double w) const {
+    // Measured once per field: the height pass and the painting use the same result.
+    auto& guardado = ajustados_[&c];
+    if (guardado.second > 0) return guardado;
+    guardado = Calcular(c, w);
+    return guardado;
+  }
+
+  std::pair<QString, double> Calcular(const Campo& c, double w) const {
     QString texto = QString::fromStdString(c.texto);
     double tamanho = c.estilo.tamanho;
     if (c.estilo.reduzirAte > 0) {
@@ -249,6 +258,7 @@ class Pintor {
   QPagedPaintDevice* paginas_;
   double pxPorMm_ = 1, pxPorMmY_ = 1, esquerda_ = 0, largura_ = 0, topo_ = 0, y_ = 0, limite_ = 0;
   mutable std::map<QString, QFontMetricsF> metricas_;
+  mutable std::unordered_map<const Campo*, std::pair<QString, double>> ajustados_;
 };
 
 QImage DispositivoDeMedida() {
