@@ -2,6 +2,7 @@
 
 #include "db/TerminalSchema.h"
 #include "fiscal/services/webservices/TWebServices.h"
+#include "nfce/danfce/ligacao/LigacaoDANFCe.h"
 #include "platform/files/BaseFolder.h"
 #include "sale/TfrmPDV.h"
 #include "sale/completion/ligacao/LigacaoConclusao.h"
@@ -30,6 +31,8 @@ int main(int argc, char** argv)
         auto form = std::make_unique<morvela::sale::TfrmPDV>(banco);
         // The drawer, the order receipt, the ticket number and the kitchen note behind the form's hooks.
         morvela::sale::printouts::LigaImpressos(*form, banco);
+        // The DANFCe: the report layout on the form's PdkNFe, the ESC/POS layout on the receipt printer.
+        morvela::nfce::danfce::LigaDANFCe(*form);
         // [F4] and [F10]: the payment screen and the completion of the paid sale. The NFC-e emitter,
         // the stock routines and the back-office connection go into its Ganchos.
         morvela::sale::completion::LigaConclusao(*form, banco);

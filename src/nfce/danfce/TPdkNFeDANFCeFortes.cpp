@@ -10,12 +10,22 @@
 #include "fiscal/services/PdkNFeExceptions.h"
 #include "fiscal/services/TPdkNFe.h"
 #include "nfce/danfce/FormatosDANFCe.h"
-#include "nfce/danfce/TextoCupom.h"
+#include "platform/print/TextoCupom.h"
 #include "platform/files/BaseFolder.h"
 #include "platform/print/report/Renderizador.h"
 #include "platform/print/report/SaidaRelatorios.h"
 
 namespace morvela::nfce::danfce {
+
+using print::Centralizar;
+using print::Cortar;
+using print::Espalhar;
+using print::Largura;
+using print::PadL;
+using print::PadR;
+using print::Quebrar;
+using print::Trocar;
+using print::Zeros;
 
 using namespace fiscal;
 using formatos::Aparar;
@@ -198,7 +208,9 @@ Relatorio TPdkNFeDANFCeFortes::RelatorioVenda(TNFe& n, bool resumido) {
     vermelho.vermelho = true;
     chave.Texto("NFC-E NÃO ENVIADA PARA SEFAZ", vermelho);
   } else {
-    chave.Texto(formatos::ChaveEmGrupos(ChaveDigitos(n)), E(9));
+    Estilo grupos = E(9);
+    grupos.reduzirAte = 5;  // the 11 groups on one line
+    chave.Texto(formatos::ChaveEmGrupos(ChaveDigitos(n)), grupos);
   }
 
   // Consumer, identification, fiscal messages and the QR code.
@@ -335,7 +347,9 @@ Relatorio TPdkNFeDANFCeFortes::RelatorioCancelamento(TNFe& n) {
     vermelho.vermelho = true;
     m.Texto("NFC-E NÃO ENVIADA PARA SEFAZ", vermelho);
   } else {
-    m.Texto(formatos::ChaveEmGrupos(ChaveDigitos(n)), E(9));
+    Estilo grupos = E(9);
+    grupos.reduzirAte = 5;
+    m.Texto(formatos::ChaveEmGrupos(ChaveDigitos(n)), grupos);
   }
   if (fCancelado) m.Texto("NFC-e CANCELADA", E(9, true));
   if (!Vazio(n.procNFe.xMsg)) m.Texto(n.procNFe.xMsg, E(9));

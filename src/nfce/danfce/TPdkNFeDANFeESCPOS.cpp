@@ -7,10 +7,20 @@
 #include "fiscal/services/PdkNFeExceptions.h"
 #include "fiscal/services/TPdkNFe.h"
 #include "nfce/danfce/FormatosDANFCe.h"
-#include "nfce/danfce/TextoCupom.h"
+#include "platform/print/TextoCupom.h"
 #include "platform/print/PosPrinter.h"
 
 namespace morvela::nfce::danfce {
+
+using print::Centralizar;
+using print::Cortar;
+using print::Espalhar;
+using print::Largura;
+using print::PadL;
+using print::PadR;
+using print::Quebrar;
+using print::Trocar;
+using print::Zeros;
 
 using namespace fiscal;
 using formatos::Aparar;

@@ -12,7 +12,7 @@
 #include "fiscal/services/TPdkNFe.h"
 #include "nfce/danfce/TPdkNFeDANFCEClass.h"
 #include "nfce/danfce/TPdkNFeDANFeESCPOS.h"
-#include "nfce/danfce/TextoCupom.h"
+#include "platform/print/TextoCupom.h"
 #include "platform/files/BaseFolder.h"
 #include "platform/print/PosPrinter.h"
 
@@ -20,6 +20,15 @@ namespace morvela::nfce::danfce {
 namespace {
 
 using namespace fiscal;
+using print::Centralizar;
+using print::Cortar;
+using print::Espalhar;
+using print::Largura;
+using print::PadL;
+using print::PadR;
+using print::Quebrar;
+using print::Trocar;
+using print::Zeros;
 
 TEST(DANFCeSettings, ClampingTable) {
   struct Caso {

@@ -7,7 +7,7 @@
 #include "fiscal/services/PdkNFeExceptions.h"
 #include "fiscal/services/TPdkNFe.h"
 #include "nfce/danfce/TPdkNFeDANFeESCPOS.h"
-#include "nfce/danfce/TextoCupom.h"
+#include "platform/print/TextoCupom.h"
 #include "platform/print/PosPrinter.h"
 #include "printer-double/EscPosDecoder.h"
 #include "printer-double/PrinterDouble.h"
@@ -16,6 +16,15 @@ namespace morvela::nfce::danfce {
 namespace {
 
 using namespace fiscal;
+using print::Centralizar;
+using print::Cortar;
+using print::Espalhar;
+using print::Largura;
+using print::PadL;
+using print::PadR;
+using print::Quebrar;
+using print::Trocar;
+using print::Zeros;
 
 struct Caso {
   const char* nome;

@@ -18,14 +18,22 @@ namespace {
 
 using namespace fiscal;
 
+// MORVELA_DANFCE_PDF=<folder> keeps the PDFs there, to look at the receipts by eye.
 class Pasta {
  public:
   Pasta() {
+    if (const char* manter = std::getenv("MORVELA_DANFCE_PDF")) {
+      caminho_ = manter;
+      manter_ = true;
+      std::filesystem::create_directories(caminho_);
+      return;
+    }
     std::string modelo = (std::filesystem::temp_directory_path() / "morvela-danfce-XXXXXX").string();
     if (::mkdtemp(modelo.data()) == nullptr) throw std::runtime_error("mkdtemp");
     caminho_ = modelo;
   }
   ~Pasta() {
+    if (manter_) return;
     std::error_code ec;
     std::filesystem::remove_all(caminho_, ec);
   }
@@ -33,6 +41,7 @@ class Pasta {
 
  private:
   std::filesystem::path caminho_;
+  bool manter_ = false;
 };
 
 std::string Texto(const std::string& pdf) { return test::Executar("pdftotext -layout '" + pdf + "' -"); }

@@ -14,10 +14,13 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <map>
+#include <unordered_map>
 #include <memory>
 #include <stdexcept>
 
 #include "platform/files/AtomicFile.h"
+#include "platform/print/TextoCupom.h"
 
 namespace morvela::print::report {
 
@@ -39,36 +42,20 @@ QFont Fonte(const Estilo& e, double tamanho = 0) {
   return f;
 }
 
-// The "|" separators of t replaced by blanks so that the line has n characters: the free blanks shared
-// equally, the remainder one each to the right-most separators.
+// The "|" separators of t become blanks so that the line has n characters (print::Espalhar).
 QString Espalhar(const QString& t, int n) {
-  QString texto = t.left(n).trimmed();
-  const QStringList partes = texto.split(QLatin1Char('|'));
-  if (partes.size() == 1) return texto;
-  int ocupado = 0;
-  for (const auto& p : partes) ocupado += static_cast<int>(p.size());
-  const int seps = static_cast<int>(partes.size()) - 1;
-  const int livre = std::max(0, n - ocupado);
-  const int cada = livre / seps, resto = livre % seps;
-  QString out = partes[0];
-  for (int i = 1; i < partes.size(); ++i) {
-    out += QString(cada + (i - 1 >= seps - resto ? 1 : 0), QLatin1Char(' '));
-    out += partes[i];
-  }
-  return out;
+  return QString::fromStdString(print::Espalhar(t.toStdString(), n)).trimmed();
 }
 
-// The widest spreading of t that still renders narrower than `largura` in the font.
+// The widest spreading of t that still renders narrower than `largura` in the font: the count is first
+// estimated from the width of a blank, then moved a character at a time.
 QString EspalharNaLargura(const QString& t, double largura, const QFontMetricsF& fm) {
-  int n = static_cast<int>(t.size());
-  QString melhor = Espalhar(t, n);
-  while (n < 1000) {
-    QString proximo = Espalhar(t, n + 1);
-    if (fm.horizontalAdvance(proximo) >= largura) break;
-    melhor = proximo;
-    ++n;
-  }
-  return melhor;
+  const int base = static_cast<int>(t.size());
+  const double branco = std::max(0.1, fm.horizontalAdvance(QLatin1Char(' ')));
+  int n = base + std::max(0, static_cast<int>((largura - fm.horizontalAdvance(Espalhar(t, base))) / branco));
+  while (n > base && fm.horizontalAdvance(Espalhar(t, n)) >= largura) --n;
+  while (n < base + 1000 && fm.horizontalAdvance(Espalhar(t, n + 1)) < largura) ++n;
+  return Espalhar(t, n);
 }
 
 Qt::Alignment Alinhar(Alinhamento a) {
@@ -94,7 +81,7 @@ class Pintor {
     double pagina = 0;
     if (r.PapelDoRelatorio() == Papel::A4) pagina = AlturaA4Mm();
     else if (r.AlturaPaginaMm() > 0) pagina = r.AlturaPaginaMm();
-    else if (painter) pagina = std::min(kRoloMaximoMm, AlturaConteudoMm(r));
+    else if (paginas) pagina = paginas->pageLayout().fullRect(QPageLayout::Millimeter).height();
     limite_ = pagina > 0 ? (pagina - r.MargemInferiorMm()) * pxPorMmY_ : 1e12;
   }
 
@@ -189,22 +176,36 @@ class Pintor {
     y_ += altura + 0.5 * pxPorMmY_;
   }
 
+  const QFontMetricsF& Metricas(const Estilo& e, double tamanho) const {
+    const QString chave = QStringLiteral("%1|%2|%3|%4").arg(e.monoespacada).arg(tamanho).arg(e.negrito).arg(e.italico);
+    auto it = metricas_.find(chave);
+    if (it == metricas_.end()) it = metricas_.emplace(chave, QFontMetricsF(Fonte(e, tamanho), &device_)).first;
+    return it->second;
+  }
+
   // The text of a field as painted (spread to the width when asked) and its font size (lowered to fit).
   std::pair<QString, double> Ajustar(const Campo& c, double w) const {
+    // Measured once per field: the height pass and the painting use the same result.
+    auto& guardado = ajustados_[&c];
+    if (guardado.second > 0) return guardado;
+    guardado = Calcular(c, w);
+    return guardado;
+  }
+
+  std::pair<QString, double> Calcular(const Campo& c, double w) const {
     QString texto = QString::fromStdString(c.texto);
     double tamanho = c.estilo.tamanho;
     if (c.estilo.reduzirAte > 0) {
       const double minimo = std::max(1.0, c.estilo.reduzirAte);
-      while (tamanho > minimo && QFontMetricsF(Fonte(c.estilo, tamanho), &device_).horizontalAdvance(texto) > w)
-        tamanho -= 1.0;
+      while (tamanho > minimo && Metricas(c.estilo, tamanho).horizontalAdvance(texto) > w) tamanho -= 1.0;
     }
-    if (c.estilo.espacejar) texto = EspalharNaLargura(texto, w, QFontMetricsF(Fonte(c.estilo, tamanho), &device_));
+    if (c.estilo.espacejar) texto = EspalharNaLargura(texto, w, Metricas(c.estilo, tamanho));
     return {texto, tamanho};
   }
 
   double AlturaCampo(const Campo& c, double w) const {
     const auto [texto, tamanho] = Ajustar(c, w);
-    QFontMetricsF fm(Fonte(c.estilo, tamanho), &device_);
+    const QFontMetricsF& fm = Metricas(c.estilo, tamanho);
     QRectF caixa = fm.boundingRect(QRectF(0, 0, w, 1e6), Qt::TextWordWrap | Alinhar(c.estilo.alinhamento),
                                    texto.isEmpty() ? QStringLiteral(" ") : texto);
     return std::max(caixa.height(), fm.height());
@@ -256,6 +257,8 @@ class Pintor {
   QPainter* painter_;
   QPagedPaintDevice* paginas_;
   double pxPorMm_ = 1, pxPorMmY_ = 1, esquerda_ = 0, largura_ = 0, topo_ = 0, y_ = 0, limite_ = 0;
+  mutable std::map<QString, QFontMetricsF> metricas_;
+  mutable std::unordered_map<const Campo*, std::pair<QString, double>> ajustados_;
 };
 
 QImage DispositivoDeMedida() {

@@ -1,12 +1,12 @@
 #pragma once
 // Text shaping of receipt lines: widths count characters (UTF-8 code points), not bytes.
 //
-// Include as: #include "nfce/danfce/TextoCupom.h"
+// Include as: #include "platform/print/TextoCupom.h"
 
 #include <string>
 #include <string_view>
 
-namespace morvela::nfce::danfce {
+namespace morvela::print {
 
 std::size_t Largura(std::string_view t);
 // The first n characters.
@@ -25,4 +25,4 @@ std::string Centralizar(std::string_view t, int n, char f);
 std::string Zeros(long long v, int k);
 void Trocar(std::string& t, std::string_view de, std::string_view para);
 
-}  // namespace morvela::nfce::danfce
+}  // namespace morvela::print

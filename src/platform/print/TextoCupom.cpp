@@ -1,10 +1,9 @@
-#include "nfce/danfce/TextoCupom.h"
+#include "platform/print/TextoCupom.h"
 
 #include <vector>
 
-#include "fiscal/services/FormatosDFeReport.h"
 
-namespace morvela::nfce::danfce {
+namespace morvela::print {
 
 namespace {
 bool Continuacao(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
@@ -118,7 +117,9 @@ std::string Quebrar(std::string_view t, int n) {
 
 std::string Espalhar(std::string_view t, int n) {
   if (n < 0) n = 0;
-  const std::string texto = fiscal::formatos::Aparar(Cortar(t, static_cast<std::size_t>(n)));
+  std::string texto = Cortar(t, static_cast<std::size_t>(n));
+  texto.erase(0, texto.find_first_not_of(' '));
+  texto.erase(texto.find_last_not_of(' ') + 1);
   std::vector<std::string> partes{std::string()};
   for (char c : texto) {
     if (c == '|') partes.emplace_back();
@@ -172,4 +173,4 @@ void Trocar(std::string& t, std::string_view de, std::string_view para) {
     t.replace(p, de.size(), para);
 }
 
-}  // namespace morvela::nfce::danfce
+}  // namespace morvela::print

@@ -1,0 +1,88 @@
+// The DANFCe of a 50-item authorised sale: to ESC/POS bytes (layout and tag translation) and to a PDF page
+// (report layout, QR code, PDF writer). The floors: the tag translation of the finished lines alone, and a
+// PDF page holding only the QR code.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <string>
+
+#include "NFCeSamples.h"
+#include "fiscal/document/XmlElementRules.h"
+#include "nfce/danfce/DANFCeDoPDV.h"
+#include "platform/print/PosPrinter.h"
+#include "platform/print/report/Renderizador.h"
+
+using namespace morvela;
+
+namespace {
+
+fiscal::TNFe Venda(int itens) {
+  fiscal::TNFe n = fiscal::test::NovaNFCe(fiscal::TdfCRT::crtSimplesNacional, 5050);
+  for (int i = 0; i < itens; ++i)
+    fiscal::test::AdicionarItem(n, "PRODUTO DA VENDA NUMERO " + std::to_string(i + 1), 1 + i % 3, 199 + i * 7);
+  fiscal::test::FecharTotais(n);
+  fiscal::test::AdicionarPagamento(n, fiscal::TdfFormaPagamento::fpDinheiro,
+                                   static_cast<long>(n.Total.ICMSTot.vNF.Scaled() / 100));
+  fiscal::test::CompletarComoAssinada(n);
+  n.procNFe.nProt = "135240000123456";
+  n.procNFe.cStat = 100;
+  n.procNFe.dhRecbto = fiscal::xmlregras::CodificarDataHora(2024, 3, 5, 14, 30, 22);
+  return n;
+}
+
+struct Montagem {
+  print::PosPrinter impressora;
+  nfce::danfce::DANFCesDoPDV d;
+  fiscal::TNFe nota = Venda(50);
+  Montagem() {
+    impressora.Config().Modelo = print::ModeloPosPrinter::ppEscPosEpson;
+    nfce::danfce::PrepararDANFCes(d, &impressora, "");
+  }
+};
+
+std::string Juntar(const std::vector<std::string>& linhas) {
+  std::string t;
+  for (const auto& l : linhas) t += l + "\n";
+  return t;
+}
+
+void BM_DANFCe50ItensEscPos(benchmark::State& state) {
+  Montagem m;
+  for (auto _ : state)
+    benchmark::DoNotOptimize(m.impressora.TraduzirTags(Juntar(m.d.PdkNFeDANFeESCPOS.LinhasDANFE(m.nota))));
+}
+BENCHMARK(BM_DANFCe50ItensEscPos)->Unit(benchmark::kMicrosecond);
+
+void BM_DANFCe50ItensEscPos_Floor(benchmark::State& state) {
+  Montagem m;
+  const std::string texto = Juntar(m.d.PdkNFeDANFeESCPOS.LinhasDANFE(m.nota));
+  for (auto _ : state) benchmark::DoNotOptimize(m.impressora.TraduzirTags(texto));
+}
+BENCHMARK(BM_DANFCe50ItensEscPos_Floor)->Unit(benchmark::kMicrosecond);
+
+void BM_DANFCe50ItensPdf(benchmark::State& state) {
+  Montagem m;
+  for (auto _ : state)
+    benchmark::DoNotOptimize(print::report::PdfBytes(m.d.PdkNFeDANFCeFortes1.RelatorioVenda(m.nota, false)));
+}
+BENCHMARK(BM_DANFCe50ItensPdf)->Unit(benchmark::kMillisecond);
+
+void BM_DANFCe50ItensPdf_Floor(benchmark::State& state) {
+  Montagem m;
+  print::report::Relatorio r("QR");
+  r.SetLarguraPapelMm(74);
+  r.NovaBanda("qr").QRCode(m.nota.infNFeSupl.qrCode, 36);
+  for (auto _ : state) benchmark::DoNotOptimize(print::report::PdfBytes(r));
+}
+BENCHMARK(BM_DANFCe50ItensPdf_Floor)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

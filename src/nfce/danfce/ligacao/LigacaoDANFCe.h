@@ -1,0 +1,38 @@
+#pragma once
+// The sale form's DANFCe objects: made once for the form, the report layout attached to the form's PdkNFe
+// from the start (every DANFCe of a sale prints through it), the receipt printer of PDV.ini [CONFIG] given
+// to the ESC/POS layout when the form prepares its printer (TIPO_IMPRESSAO 'S').
+//
+//   auto danfces = nfce::danfce::LigaDANFCe(*form);   // kept as long as the form
+//   // at each emission: AjustesDaEmissao(...) then
+//   nfce::danfce::AplicarAjustes(escpos, relatorio, danfces->Objetos());
+//   nfce::danfce::VincularDANFCe(danfces->Objetos(), qual, form->PdkNFe);
+//
+// Include as: #include "nfce/danfce/ligacao/LigacaoDANFCe.h"
+
+#include <memory>
+
+#include "nfce/danfce/DANFCeDoPDV.h"
+#include "platform/print/PosPrinter.h"
+
+namespace morvela::sale {
+class TfrmPDV;
+}
+
+namespace morvela::nfce::danfce {
+
+class DANFCesDoFormulario {
+ public:
+  DANFCesDoPDV& Objetos() { return objetos_; }
+  print::PosPrinter& Impressora() { return impressora_; }
+
+ private:
+  print::PosPrinter impressora_;
+  DANFCesDoPDV objetos_;
+};
+
+// Prepares the two objects from the form's settings, links the report layout to form.PdkNFe and fills the
+// form's PreparaImpressora hook. The form holds the result through the hook; the caller may keep it too.
+std::shared_ptr<DANFCesDoFormulario> LigaDANFCe(sale::TfrmPDV& form);
+
+}  // namespace morvela::nfce::danfce
