@@ -19,7 +19,7 @@ void ConfiguraComponenteTeste(fiscal::TPdkNFe& pdk, const std::filesystem::path&
   c.WebServices().SetUF("RS");
   c.WebServices().SetAmbiente(TPdkTipoAmbiente::taHomologacao);
   c.WebServices().SetTimeOut(2000);
-  c.Arquivos().SetPathSchemas(teste::kSchemas);
+  c.Arquivos().SetPathSchemas(kSchemasReforma);
   c.Arquivos().SetPathSalvar((raiz / "Docs").string());
   c.Arquivos().SetPathNFe((raiz / "NFe").string());
   c.Arquivos().SetIniServicos(tabela.string());

@@ -46,8 +46,12 @@ PedidoFiscal LePedido(db::Database& db, int numero);
 // CONTROLE_NFCE STATUS of a number ("" when it has no row).
 std::string StatusNumero(db::Database& db, std::int64_t numero);
 
+// The schema package of the notes a sale makes in homologation (with the IBS/CBS groups).
+inline const std::string kSchemasReforma = std::string(MORVELA_SCHEMAS_DIR) + "/PL_010_V1.30";
+
 class EmissaoContraODuplo : public fiscal::teste::ComDuplo {
  protected:
+  EmissaoContraODuplo() : ComDuplo(kSchemasReforma) {}
   void SetUp() override;
   void TearDown() override;
 

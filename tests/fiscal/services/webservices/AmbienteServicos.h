@@ -86,7 +86,10 @@ inline std::vector<std::filesystem::path> ArquivosTerminadosEm(const std::filesy
 
 class ComDuplo : public ::testing::Test {
  protected:
-  ComDuplo() : duplo({Pki().servidorPem, Pki().servidorChave, Pki().caPem}), servicos(kSchemas, Pki().caPem) {}
+  ComDuplo() : ComDuplo(kSchemas) {}
+  // Both the double and the component validate against `schemas` (the reform package for notes with IBS/CBS).
+  explicit ComDuplo(const std::string& schemas)
+      : duplo({Pki().servidorPem, Pki().servidorChave, Pki().caPem}), servicos(schemas, Pki().caPem), schemas_(schemas) {}
 
   void SetUp() override {
     servicos.RegistrarEm(duplo);
@@ -113,7 +116,7 @@ class ComDuplo : public ::testing::Test {
     c.Geral().SetCSC(testpki::DadosNfceExemplo::kCscExemplo);
     c.WebServices().SetUF("RS");
     c.WebServices().SetAmbiente(TPdkTipoAmbiente::taHomologacao);
-    c.Arquivos().SetPathSchemas(kSchemas);
+    c.Arquivos().SetPathSchemas(schemas_);
     c.Arquivos().SetPathSalvar((raiz / "Docs").string());
     c.Arquivos().SetPathNFe((raiz / "NFe").string());
     c.Arquivos().SetPathInu((raiz / "Inu").string());
@@ -162,6 +165,7 @@ class ComDuplo : public ::testing::Test {
   std::filesystem::path raiz, tabela;
   std::unique_ptr<TPdkNFe> pdk;
   TTimeZoneConf fusoAntes;
+  std::string schemas_;
 };
 
 }  // namespace morvela::fiscal::teste
