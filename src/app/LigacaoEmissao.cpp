@@ -52,10 +52,12 @@ std::shared_ptr<LigacaoEmissao> LigaEmissao(sale::TfrmPDV& form, db::Database& b
     l->relator = std::make_unique<RelatorDaVenda>();
     l->numeracao = std::make_unique<nfce::NumeracaoNFCe>(banco, funx::NomeComputador(), *l->relator);
 
-    // The endpoint replacement file (PdkServicos.ini) and the trusted authorities of the tax authority's
+    // The endpoint replacement file (PdkNFeServicos.ini) and the trusted authorities of the tax authority's
     // servers (PDV.ini [WebService] ArquivoCA, empty: the system's) are taken from the base folder.
     auto& conf = form.PdkNFe.Configuracoes();
     conf.SetPastaPrograma(files::BaseFolder().string());
+    conf.WebServices().LerParams();
+    form.PdkNFe.CarregarTabelaServicos(false);
     try {
         const ini::TIniFile pdvIni(config::CaminhoPdvIni());
         const std::string ca = pdvIni.ReadString("WebService", "ArquivoCA", "");
