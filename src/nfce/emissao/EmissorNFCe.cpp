@@ -1,7 +1,6 @@
 #include "nfce/emissao/EmissorNFCe.h"
 
 #include <chrono>
-#include <ctime>
 
 #include "config/IniValues.h"
 #include "fiscal/services/webservices/TWebServices.h"
@@ -36,12 +35,6 @@ std::string Marcador(const std::string& texto, const std::string& nome) {
   return texto.substr(i + abre.size(), f - i - abre.size());
 }
 
-db::Time HoraAgora() {
-  const std::time_t t = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&t, &local);
-  return std::chrono::hours(local.tm_hour) + std::chrono::minutes(local.tm_min) + std::chrono::seconds(local.tm_sec);
-}
 
 bool Autorizado(int cStat) { return TPdkNFe::CstatProcessado(cStat); }
 
@@ -419,7 +412,7 @@ void EmissorNFCe::AtualizaPedido(const RegistroEmissao& reg, const fiscal::TNFe*
               "TIPODOC=:PTIPODOC,");
     q.SQL.Add("  CODIGO_EMPRESA =:PCODEMP, FINALIDADE_NOTA = :PFINAL, FINALIDADE_NOTA_INDEX = :PINDEX,");
     q.SQL.Add("  CONTINGENCIA = NULL WHERE NUMERO =:PCOD");
-    q.ParamByName("PHORA").AsTime(HoraAgora());
+    q.ParamByName("PHORA").AsTime(db::TimePart(db::AgoraLocal()));
     q.ParamByName("PIND_PGTO").AsString("0");
     q.ParamByName("PCHAVE").AsString(reg.chave);
     q.ParamByName("PMOTIVO").AsString(Corta(motivo, 255));
@@ -436,7 +429,7 @@ void EmissorNFCe::AtualizaPedido(const RegistroEmissao& reg, const fiscal::TNFe*
     q.ParamByName("PNOTA").AsInt64(reg.numero);
     q.ParamByName("PTIPODOC").AsString("Nfce");
     q.ParamByName("PCONTINGENCIA").AsString("S");
-    q.ParamByName("PHORA").AsTime(HoraAgora());
+    q.ParamByName("PHORA").AsTime(db::TimePart(db::AgoraLocal()));
   } else {
     // 'NÃO ENVIADA': a number kept for the order (a contingency note that could not be made, a number
     // another note holds) is written too, so it is not issued twice.

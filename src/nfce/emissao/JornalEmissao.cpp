@@ -1,7 +1,6 @@
 #include "nfce/emissao/JornalEmissao.h"
 
 #include <chrono>
-#include <ctime>
 
 #include "nfce/Relator.h"
 #include "platform/db/Generators.h"
@@ -10,16 +9,6 @@
 namespace morvela::nfce {
 namespace {
 
-db::DateTime Agora() {
-  const std::time_t t = std::time(nullptr);
-  std::tm l{};
-  localtime_r(&t, &l);
-  const std::chrono::year_month_day dia{std::chrono::year{l.tm_year + 1900},
-                                        std::chrono::month{static_cast<unsigned>(l.tm_mon + 1)},
-                                        std::chrono::day{static_cast<unsigned>(l.tm_mday)}};
-  return db::MakeDateTime(dia, std::chrono::hours(l.tm_hour) + std::chrono::minutes(l.tm_min) +
-                                   std::chrono::seconds(l.tm_sec));
-}
 
 std::string Texto(const db::Query& q, const char* coluna) {
   const db::Field f = q.FieldByName(coluna);
@@ -60,8 +49,8 @@ void JornalEmissao::Insere(RegistroEmissao& r) {
   if (r.idOrigem) q.ParamByName("ORIG").AsInteger(r.idOrigem);
   else q.ParamByName("ORIG").Clear();
   q.ParamByName("DADOS").AsBlobText(SerializaDadosVenda(r.dados));
-  q.ParamByName("AGORA").AsDateTime(Agora());
-  q.ParamByName("AGORA2").AsDateTime(Agora());
+  q.ParamByName("AGORA").AsDateTime(db::AgoraLocal());
+  q.ParamByName("AGORA2").AsDateTime(db::AgoraLocal());
   q.ExecSQL();
 }
 
@@ -85,7 +74,7 @@ void JornalEmissao::Grava(const RegistroEmissao& r, EtapaEmissao de) {
   ParamTexto(q, "ARQ", r.arquivo);
   if (r.idOrigem) q.ParamByName("ORIG").AsInteger(r.idOrigem);
   else q.ParamByName("ORIG").Clear();
-  q.ParamByName("AGORA").AsDateTime(Agora());
+  q.ParamByName("AGORA").AsDateTime(db::AgoraLocal());
   q.ParamByName("ID").AsInteger(r.id);
   q.ParamByName("DE").AsString(NomeEtapa(de));
   q.ExecSQL();
@@ -99,7 +88,7 @@ void JornalEmissao::Grava(const RegistroEmissao& r, EtapaEmissao de) {
 void JornalEmissao::MarcaImpressa(std::int32_t id) {
   db::Query q(db_);
   q.SQL.Add("UPDATE EMISSAO_NFCE SET IMPRESSA = 'S', ALTERADA_EM = :AGORA WHERE ID = :ID");
-  q.ParamByName("AGORA").AsDateTime(Agora());
+  q.ParamByName("AGORA").AsDateTime(db::AgoraLocal());
   q.ParamByName("ID").AsInteger(id);
   q.ExecSQL();
 }
