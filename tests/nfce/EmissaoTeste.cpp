@@ -7,25 +7,10 @@ namespace morvela::nfce::test {
 void ConfiguraComponenteTeste(fiscal::TPdkNFe& pdk, const std::filesystem::path& raiz,
                               const std::filesystem::path& tabela, const std::string& pfx, const std::string& senha,
                               const std::string& ca) {
-  using namespace fiscal;
-  auto& c = pdk.Configuracoes();
-  c.SetPastaPrograma(raiz.string());
-  c.Certificados().SetArquivoPFX(pfx);
-  c.Certificados().SetSenha(senha);
-  c.Geral().SetModeloDF(TdfModeloDF::moNFCe);
-  c.Geral().SetVersaoDF(TdfVersaoDF::ve400);
-  c.Geral().SetIdCSC("1");
-  c.Geral().SetCSC(testpki::DadosNfceExemplo::kCscExemplo);
-  c.WebServices().SetUF("RS");
-  c.WebServices().SetAmbiente(TPdkTipoAmbiente::taHomologacao);
-  c.WebServices().SetTimeOut(2000);
-  c.Arquivos().SetPathSchemas(kSchemasReforma);
-  c.Arquivos().SetPathSalvar((raiz / "Docs").string());
-  c.Arquivos().SetPathNFe((raiz / "NFe").string());
-  c.Arquivos().SetIniServicos(tabela.string());
-  c.Arquivos().SetSalvar(false);
-  pdk.SSL().SetArquivoCA(ca);
-  c.WebServices().LerParams();
+  fiscal::teste::ConfigurarComponente(pdk, raiz, tabela, kSchemasReforma, pfx, senha, ca);
+  // The emission writes the note files itself; the component saves no copies of its own.
+  pdk.Configuracoes().Arquivos().SetSalvar(false);
+  pdk.Configuracoes().WebServices().SetTimeOut(2000);
 }
 
 int GravaVendaPaga(db::Database& db, int itens) {
