@@ -11,7 +11,8 @@ ROOT=$(cd "$(dirname "$0")/.." && pwd)
 [ -d "$HOME_DIR/pki" ] && exit 0
 
 pki_tool="$BUILD/tools/dfe-test-support/make-test-pki"
-[ -x "$pki_tool" ] || { echo "demo-fiscal: $pki_tool not built" >&2; exit 1; }
+# Without the tool the home has no fiscal set-up and the till works offline.
+[ -x "$pki_tool" ] || { echo "demo-fiscal: $pki_tool not built; no fiscal set-up (the till works offline)" >&2; exit 0; }
 schemas=${MORVELA_SCHEMAS_DIR:-$(realpath -m "$ROOT/../shared/schemas")}/PL_010_V1.30
 port=${MORVELA_SEFAZ_PORT:-18443}
 senha=$(head -c 18 /dev/urandom | od -An -tx1 | tr -d ' \n')
