@@ -100,7 +100,15 @@ std::shared_ptr<LigacaoEmissao> LigaEmissao(sale::TfrmPDV& form, db::Database& b
         return c;
     };
     a.viaEstabelecimento = [&form] { return CampoConfiguracao(form, "VIA_ESTABELECIMENTO") == "S"; };
-    l->emissor = std::make_unique<nfce::EmissorNFCe>(banco, form.PdkNFe, *l->numeracao, *l->relator, std::move(a));
+    // The report DANFCe with the values the emission's set-up worked out, linked to the component.
+    a.imprimeDANFCe = [l = l.get(), &form](fiscal::NotaFiscal& nota, bool viaConsumidor) {
+        nfce::danfce::PrepararDANFCes(l->danfces, nullptr, form.Configuracoes.configIni.EndImpressora);
+        nfce::danfce::AplicarAjustes(l->ajustesEscPos, l->emissor->AjustesRelatorio(), l->danfces);
+        nfce::danfce::VincularDANFCe(l->danfces, nfce::DanfeDaEmissao::Relatorio, form.PdkNFe);
+        l->danfces.PdkNFeDANFCeFortes1.ViaConsumidor = viaConsumidor;
+        nota.Imprimir();
+    };
+    l->emissor = std::make_shared<nfce::EmissorNFCe>(banco, form.PdkNFe, *l->numeracao, *l->relator, std::move(a));
 
     form.Ganchos.RecuperaEmissoes = [l = l.get(), &form] {
         l->numeracao->Cria_Sequencia_NFCe(form.Codigo_Empresa.isEmpty() ? "1" : form.Codigo_Empresa.toStdString());
