@@ -13,14 +13,15 @@
 namespace morvela::app {
 namespace {
 
-// Messages of the emission go to the operator through the dialogs and to the daily log.
+// Messages of the emission are kept for the operator: the completion shows a sale's outcome message, the
+// start-up shows what the recovery reported; every line also goes to the daily log.
 class RelatorDaVenda : public nfce::Relator {
 public:
     void Mensagem(const std::string& texto) override
     {
+        if (mensagens.size() >= 20)
+            mensagens.erase(mensagens.begin());
         nfce::Relator::Mensagem(texto);
-        ui::dialogs().message(QString::fromStdString(texto), QString::fromUtf8("Zelmor - PDV"),
-                              ui::MessageKind::Warning);
     }
 };
 
@@ -112,7 +113,12 @@ std::shared_ptr<LigacaoEmissao> LigaEmissao(sale::TfrmPDV& form, db::Database& b
 
     form.Ganchos.RecuperaEmissoes = [l = l.get(), &form] {
         l->numeracao->Cria_Sequencia_NFCe(form.Codigo_Empresa.isEmpty() ? "1" : form.Codigo_Empresa.toStdString());
-        for (const auto& r : l->emissor->RecuperaEmissoes()) {
+        l->relator->mensagens.clear();
+        const auto resultados = l->emissor->RecuperaEmissoes();
+        for (const auto& m : l->relator->mensagens)
+            ui::dialogs().message(QString::fromStdString(m), QString::fromUtf8("Zelmor - PDV"), ui::MessageKind::Warning);
+        l->relator->mensagens.clear();
+        for (const auto& r : resultados) {
             form.Mensagem = QString::fromUtf8("NFC-e nº %1 retomada na inicialização: %2")
                                 .arg(r.numeroNota)
                                 .arg(r.desfecho == nfce::ResultadoEmissao::Desfecho::Autorizada ? "autorizada"
