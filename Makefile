@@ -16,7 +16,7 @@ build: configure
 
 run: build
 	@scripts/demo-home.sh "$(BUILD)" "$(DEMO_HOME)"
-	MORVELA_HOME="$(DEMO_HOME)" $(BUILD)/src/app/morvela-pdv
+	@scripts/run-demo.sh "$(BUILD)" "$(DEMO_HOME)"
 
 test: build
 	@scripts/run-tests.sh "$(BUILD)"

@@ -5,7 +5,8 @@
 set -euo pipefail
 BUILD=${1:?build folder}
 HOME_DIR=$(realpath -m "${2:?demo home folder}")
-[ -e "$HOME_DIR" ] && exit 0
+# The fiscal set-up (test certificate, the double's endpoints) is added to a home that lacks it.
+[ -e "$HOME_DIR" ] && exec "$(dirname "$0")/demo-fiscal.sh" "$BUILD" "$HOME_DIR"
 
 tool="$BUILD/tools/dbtool/morvela-dbtool"
 [ -x "$tool" ] || { echo "demo-home: $tool not built" >&2; exit 1; }
@@ -43,3 +44,4 @@ MORVELA_DB_USER=SYSDBA "$tool" create-demo "$work/PDV.FDB"
 mv "$work" "$HOME_DIR"
 trap - EXIT
 echo "Demo home ready: $HOME_DIR"
+exec "$(dirname "$0")/demo-fiscal.sh" "$BUILD" "$HOME_DIR"

@@ -18,6 +18,10 @@ void SeedDemoNfce(db::Database& database) {
     cfop.ParamByName("NATUREZA").AsString(natureza);
     cfop.ExecSQL();
   }
+  // The terminal's sales are of the first nature (the order's CFOP names the note's natOp).
+  db::Query padrao(database);
+  padrao.SQL.Add("UPDATE TBCONFIGURACOES SET CFOP_DEFAULT = '5102' WHERE CFOP_DEFAULT IS NULL");
+  padrao.ExecSQL();
 
   db::Query ibpt(database);
   ibpt.SQL.Add("INSERT INTO IBPT (CODIGO, NCM, PERC_NAC_FEDERAL, PERC_IMP_FEDERAL, PERC_ESTADUAL, PERC_MUNICIPAL,");

@@ -1,5 +1,6 @@
 // Morvela PDV: wires the start-up order of the shell to the sale form and runs it.
 
+#include "app/LigacaoEmissao.h"
 #include "db/TerminalSchema.h"
 #include "fiscal/services/webservices/TWebServices.h"
 #include "nfce/danfce/ligacao/LigacaoDANFCe.h"
@@ -26,7 +27,9 @@ int main(int argc, char** argv)
             morvela::shell::registrarLog(QString::fromStdString(linha));
         });
     };
-    opcoes.criaFormularioVenda = [] {
+    // Lives as long as the sale form it is bound to (the form is freed when the program ends).
+    std::shared_ptr<morvela::app::LigacaoEmissao> emissao;
+    opcoes.criaFormularioVenda = [&emissao] {
         auto& banco = morvela::shell::DataModule2->IBDatabase1;
         auto form = std::make_unique<morvela::sale::TfrmPDV>(banco);
         // The drawer, the order receipt, the ticket number and the kitchen note behind the form's hooks.
@@ -35,9 +38,12 @@ int main(int argc, char** argv)
         morvela::nfce::danfce::LigaDANFCe(*form);
         // [F4] and [F10]: the payment screen and the completion of the paid sale. The NFC-e emitter,
         // the stock routines and the back-office connection go into its Ganchos.
-        morvela::sale::completion::LigaConclusao(*form, banco);
+        auto conclusao = morvela::sale::completion::LigaConclusao(*form, banco);
         // "Emissão Online" when the tax authority answers 107 through the form's fiscal component.
         form->Ganchos.StatusServico = [nfe = &form->PdkNFe] { return morvela::fiscal::CStatStatusServico(*nfe); };
+        // The NFC-e emitter of each paid sale and the start-up recovery of interrupted emissions.
+        emissao = morvela::app::LigaEmissao(*form, banco);
+        conclusao->Ganchos.Emissao = emissao->emissor;
         return form;
     };
     return morvela::shell::ExecutaPrograma(opcoes);

@@ -102,19 +102,21 @@ bool NumeracaoNFCe::Existe_Registro(std::int64_t numero) {
   return !q.IsEmpty();
 }
 
+void NumeracaoNFCe::GravaControle(std::int64_t numero, const char* status, bool inserir) {
+  db::Query q(db_);
+  if (inserir)
+    q.SQL.Add("Insert into CONTROLE_NFCE (TERMINAL, STATUS, CODIGO) values (:PTERM,:PSTA,:PCOD)");
+  else
+    q.SQL.Add("Update CONTROLE_NFCE SET TERMINAL =:PTERM, STATUS =:PSTA, RESERVA = NULL WHERE CODIGO =:PCOD");
+  q.ParamByName("PTERM").AsString(computador_);
+  q.ParamByName("PSTA").AsString(status);
+  q.ParamByName("PCOD").AsString(std::to_string(numero));
+  q.ExecSQL();
+}
+
 bool NumeracaoNFCe::Atu_Tabela_controle(std::int64_t numero, const char* status, bool inserir) {
   try {
-    db::RunInUnitOfWork(db_, [&] {
-      db::Query q(db_);
-      if (inserir)
-        q.SQL.Add("Insert into CONTROLE_NFCE (TERMINAL, STATUS, CODIGO) values (:PTERM,:PSTA,:PCOD)");
-      else
-        q.SQL.Add("Update CONTROLE_NFCE SET TERMINAL =:PTERM, STATUS =:PSTA, RESERVA = NULL WHERE CODIGO =:PCOD");
-      q.ParamByName("PTERM").AsString(computador_);
-      q.ParamByName("PSTA").AsString(status);
-      q.ParamByName("PCOD").AsString(std::to_string(numero));
-      q.ExecSQL();
-    });
+    db::RunInUnitOfWork(db_, [&] { GravaControle(numero, status, inserir); });
     return true;
   } catch (const std::exception& e) {
     relator_.Mensagem(std::string("Ocorreu um erro ao atualizar a tabela de controle!") + e.what());
@@ -122,6 +124,10 @@ bool NumeracaoNFCe::Atu_Tabela_controle(std::int64_t numero, const char* status,
     return false;
   }
 }
+
+void NumeracaoNFCe::MarcaUsadoNaUnidade(std::int64_t numero) { GravaControle(numero, "S", !Existe_Registro(numero)); }
+
+void NumeracaoNFCe::MarcaLivreNaUnidade(std::int64_t numero) { GravaControle(numero, "N", !Existe_Registro(numero)); }
 
 bool NumeracaoNFCe::MarcaUsado(std::int64_t numero) {
   return Atu_Tabela_controle(numero, "S", !Existe_Registro(numero));

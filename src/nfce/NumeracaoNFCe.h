@@ -44,6 +44,10 @@ class NumeracaoNFCe {
   bool MarcaUsado(std::int64_t numero);
   // Free again, for a failed send (inserted when the number had no row yet).
   bool MarcaLivre(std::int64_t numero);
+  // The same two marks inside the caller's unit of work (no commit); a
+  // database error reaches the caller, whose work then rolls back.
+  void MarcaUsadoNaUnidade(std::int64_t numero);
+  void MarcaLivreNaUnidade(std::int64_t numero);
   // An emission that ended before the number was marked: the number goes back
   // to the free rows, so it is neither lost nor left reserved.
   void Devolve(const NumeroNFCe& numero);
@@ -52,6 +56,7 @@ class NumeracaoNFCe {
 
  private:
   bool Atu_Tabela_controle(std::int64_t numero, const char* status, bool inserir);
+  void GravaControle(std::int64_t numero, const char* status, bool inserir);
 
   db::Database& db_;
   std::string computador_;

@@ -340,6 +340,10 @@ void TfrmPDV::FormShow()
     LbData->setText(q(TextoLbData(Venda.Terminal.pdv, cidade.toStdString(), hoje())));
     edt_produto->setText("CAIXA FECHADO");
 
+    // NFC-e emissions a stop interrupted are finished (or resolved with the authority) before any sale.
+    if (Ganchos.RecuperaEmissoes)
+        executa([this] { Ganchos.RecuperaEmissoes(); });
+
     // A sale a crash interrupted comes back first; otherwise the first sale opens.
     if (!RecuperaVendaInterrompida())
         executa([this] { SB_IniciaVendaClick(); });

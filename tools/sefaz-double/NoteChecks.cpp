@@ -1,5 +1,7 @@
 #include "sefaz-double/NoteChecks.h"
 
+#include "sefaz-double/QrCodeV3.h"
+
 #include <cstdlib>
 #include <optional>
 
@@ -90,6 +92,7 @@ Rejeicao ConferirQrCode(xmlNodePtr nfe, const std::map<std::string, std::string>
   const Rejeicao difere{464, "Rejeicao: Codigo de Hash no QR-Code difere do calculado"};
   const auto p = qr.find("p=");
   if (p == std::string::npos) return difere;
+  if (qr.compare(p + 2 + 44, 3, "|3|") == 0) return ConferirQrCodeV3(nfe, qr.substr(p + 2));
   // Online form of version 2: key|2|tpAmb|idCSC|hash
   std::string partes[5];
   size_t n = 0, inicio = p + 2;

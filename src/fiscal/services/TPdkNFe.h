@@ -45,6 +45,8 @@ class TPdkNFe : public TPdkDFe {
   TEventoNFe* EventoNFe() { return fEventoNFe.get(); }
   TInutNFe* InutNFe() { return fInutNFe.get(); }
   TWebServices* WebServices() { return fWebServices.get(); }
+  // The service container, created on first use (for callers that send notes they signed themselves).
+  TWebServices& Servicos();
 
   TStatusPdkNFe Status() const { return fStatus; }
   // Stores the value and tells OnStatusChange when it changed.

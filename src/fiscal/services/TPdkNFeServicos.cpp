@@ -80,6 +80,11 @@ void TInutNFeDeleter::operator()(TInutNFe*) const {}
 
 void TPdkNFe::CriarServicos() { fWebServices.reset(new TWebServices(std::make_unique<DonoComponente>(*this))); }
 
+TWebServices& TPdkNFe::Servicos() {
+  if (!fWebServices) CriarServicos();
+  return *fWebServices;
+}
+
 bool TPdkNFe::Enviar(const std::string& ALote, bool Imprimir, bool Sincrono, bool Zipado) {
   if (!fWebServices) CriarServicos();
   fWebServices->Enviar().Clear();

@@ -18,4 +18,7 @@ inline DateTime MakeDateTime(Date date, Time time) {
 inline Date DatePart(DateTime dt) { return Date(std::chrono::floor<std::chrono::days>(dt)); }
 inline Time TimePart(DateTime dt) { return dt - std::chrono::floor<std::chrono::days>(dt); }
 
+// The program clock's now (platform/types/Clock) as this machine's local date and time.
+DateTime AgoraLocal();
+
 }  // namespace morvela::db

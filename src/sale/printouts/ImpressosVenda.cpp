@@ -14,20 +14,6 @@
 
 namespace morvela::sale::printouts {
 
-namespace {
-
-db::DateTime AgoraLocal() {
-  const auto agora = morvela::clock::Now();
-  const std::time_t t = std::chrono::system_clock::to_time_t(agora);
-  std::tm local{};
-  ::localtime_r(&t, &local);
-  const auto dia = std::chrono::year{local.tm_year + 1900} / (local.tm_mon + 1) / local.tm_mday;
-  return db::MakeDateTime(dia, std::chrono::hours(local.tm_hour) + std::chrono::minutes(local.tm_min) +
-                                   std::chrono::seconds(local.tm_sec));
-}
-
-}  // namespace
-
 std::string MensagemIni(const std::filesystem::path& mensagensIni, const std::string& chave) {
   std::error_code ec;
   if (mensagensIni.empty() || !std::filesystem::exists(mensagensIni, ec)) return {};
@@ -58,7 +44,7 @@ void ImpressosVenda::DefineRecebimento(Currency recebido, Currency troco) noexce
 
 bool ImpressosVenda::PreviewDemo() const { return config_.DEMO != "N"; }
 
-db::DateTime ImpressosVenda::Agora() const { return relogio_ ? relogio_() : AgoraLocal(); }
+db::DateTime ImpressosVenda::Agora() const { return relogio_ ? relogio_() : db::AgoraLocal(); }
 
 void ImpressosVenda::Falha(const std::string& mostrada, const std::string& logada, const std::exception& e) {
   avisos_.Mensagem(mostrada + e.what());

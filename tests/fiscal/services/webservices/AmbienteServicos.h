@@ -84,9 +84,38 @@ inline std::vector<std::filesystem::path> ArquivosTerminadosEm(const std::filesy
   return achados;
 }
 
+// A component set up as the program sets it up for an NFC-e of RS in homologation against the double whose
+// endpoint file is `tabela`, its files under `raiz` (also for a child process given the same paths).
+inline void ConfigurarComponente(TPdkNFe& pdk, const std::filesystem::path& raiz, const std::filesystem::path& tabela,
+                                 const std::string& schemas, const std::string& pfx, const std::string& senha,
+                                 const std::string& ca) {
+  auto& c = pdk.Configuracoes();
+  c.SetPastaPrograma(raiz.string());
+  c.Certificados().SetArquivoPFX(pfx);
+  c.Certificados().SetSenha(senha);
+  c.Geral().SetModeloDF(TdfModeloDF::moNFCe);
+  c.Geral().SetVersaoDF(TdfVersaoDF::ve400);
+  c.Geral().SetVersaoQRCode(TdfVersaoQrCode::veqr200);
+  c.Geral().SetIdCSC("1");
+  c.Geral().SetCSC(testpki::DadosNfceExemplo::kCscExemplo);
+  c.WebServices().SetUF("RS");
+  c.WebServices().SetAmbiente(TPdkTipoAmbiente::taHomologacao);
+  c.Arquivos().SetPathSchemas(schemas);
+  c.Arquivos().SetPathSalvar((raiz / "Docs").string());
+  c.Arquivos().SetPathNFe((raiz / "NFe").string());
+  c.Arquivos().SetPathInu((raiz / "Inu").string());
+  c.Arquivos().SetIniServicos(tabela.string());
+  c.Arquivos().SetSalvar(true);
+  pdk.SSL().SetArquivoCA(ca);
+  c.WebServices().LerParams();
+}
+
 class ComDuplo : public ::testing::Test {
  protected:
-  ComDuplo() : duplo({Pki().servidorPem, Pki().servidorChave, Pki().caPem}), servicos(kSchemas, Pki().caPem) {}
+  ComDuplo() : ComDuplo(kSchemas) {}
+  // Both the double and the component validate against `schemas` (the reform package for notes with IBS/CBS).
+  explicit ComDuplo(const std::string& schemas)
+      : duplo({Pki().servidorPem, Pki().servidorChave, Pki().caPem}), servicos(schemas, Pki().caPem), schemas_(schemas) {}
 
   void SetUp() override {
     servicos.RegistrarEm(duplo);
@@ -102,25 +131,7 @@ class ComDuplo : public ::testing::Test {
     ConfiguracaoFusoHorario() = {TTimeZoneModoDeteccao::tzDF, ""};
     EscreverTabela();
     pdk = std::make_unique<TPdkNFe>();
-    auto& c = pdk->Configuracoes();
-    c.SetPastaPrograma(raiz.string());
-    c.Certificados().SetArquivoPFX(Pki().clientePfx);
-    c.Certificados().SetSenha(Pki().senha);
-    c.Geral().SetModeloDF(TdfModeloDF::moNFCe);
-    c.Geral().SetVersaoDF(TdfVersaoDF::ve400);
-    c.Geral().SetVersaoQRCode(TdfVersaoQrCode::veqr200);
-    c.Geral().SetIdCSC("1");
-    c.Geral().SetCSC(testpki::DadosNfceExemplo::kCscExemplo);
-    c.WebServices().SetUF("RS");
-    c.WebServices().SetAmbiente(TPdkTipoAmbiente::taHomologacao);
-    c.Arquivos().SetPathSchemas(kSchemas);
-    c.Arquivos().SetPathSalvar((raiz / "Docs").string());
-    c.Arquivos().SetPathNFe((raiz / "NFe").string());
-    c.Arquivos().SetPathInu((raiz / "Inu").string());
-    c.Arquivos().SetIniServicos(tabela.string());
-    c.Arquivos().SetSalvar(true);
-    pdk->SSL().SetArquivoCA(Pki().caPem);
-    pdk->Configuracoes().WebServices().LerParams();
+    ConfigurarComponente(*pdk, raiz, tabela, schemas_, Pki().clientePfx, Pki().senha, Pki().caPem);
   }
 
   void TearDown() override {
@@ -162,6 +173,7 @@ class ComDuplo : public ::testing::Test {
   std::filesystem::path raiz, tabela;
   std::unique_ptr<TPdkNFe> pdk;
   TTimeZoneConf fusoAntes;
+  std::string schemas_;
 };
 
 }  // namespace morvela::fiscal::teste

@@ -1,0 +1,90 @@
+// The NFC-e of a paid 20-item sale as the completion hands it over: number, note built from the stored sale,
+// signed and validated, kept in the emission journal, sent synchronously to the tax-authority double on
+// loopback (TLS kept between sales), the nfeProc written and the order stored 'ENVIADA'. The DANFCe is not
+// printed. Storing each sale beforehand is not timed. Counter "duplo_ms": the part of each sale spent in the
+// double's own work (schema, signature check, state), which a real authority does on its side.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string_view>
+#include <fstream>
+
+#include "BenchScale.h"
+#include "EmissaoTeste.h"
+#include "dfe-test-support/TestPki.h"
+#include "fiscal/document/NFeXmlWriterTimeZone.h"
+
+using namespace morvela;
+
+namespace {
+
+struct SemLog : nfce::Relator {
+  void Log(const std::string&) override {}
+};
+
+void BM_VendaPagaAteAutorizadaEGravada(benchmark::State& state) {
+  const int itens = static_cast<int>(state.range(0));
+  std::string modelo = (std::filesystem::temp_directory_path() / "morvela-bench-emissao-XXXXXX").string();
+  const std::filesystem::path pasta = mkdtemp(modelo.data());
+  const auto pki = testpki::GerarPki((pasta / "pki").string());
+  sefaz::SefazDuplo duplo({pki.servidorPem, pki.servidorChave, pki.caPem});
+  sefaz::ServicosNFe servicos(nfce::test::kSchemasReforma, pki.caPem);
+  servicos.RegistrarEm(duplo);
+  duplo.Iniciar();
+  std::string rotas = "NfeStatusServico_4.00=" + duplo.Url(sefaz::ServicosNFe::kStatusServico) +
+                      "\nNfeAutorizacao_4.00=" + duplo.Url(sefaz::ServicosNFe::kAutorizacao) +
+                      "\nNfeConsultaProtocolo_4.00=" + duplo.Url(sefaz::ServicosNFe::kConsultaProtocolo) + "\n";
+  std::ofstream(pasta / "servicos.ini") << "[NFCe_RS_H]\n" << rotas
+                                        << "URL-QRCode=https://www.sefaz.rs.gov.br/NFCE/NFCE-COM.aspx\n"
+                                           "URL-ConsultaNFCe=www.sefaz.rs.gov.br/nfce/consulta\n";
+  fiscal::ConfiguracaoFusoHorario() = {fiscal::TTimeZoneModoDeteccao::tzDF, ""};
+  auto banco = nfce::test::BancoDaVenda();
+  fiscal::TPdkNFe pdk;
+  nfce::test::ConfiguraComponenteTeste(pdk, pasta, pasta / "servicos.ini", pki.clientePfx, pki.senha, pki.caPem);
+  pdk.SSL().CarregarCertificado();
+  SemLog relator;
+  nfce::NumeracaoNFCe numeracao(banco->Db(), "BENCH", relator);
+  numeracao.Cria_Sequencia_NFCe("1");
+  nfce::ConfiguracaoEmissao config;
+  nfce::test::Impressoes impressoes;
+  // "Stored" is the step the order and the journal carry the authorisation; what follows (the DANFCe and its
+  // printed mark) is left out.
+  std::chrono::steady_clock::time_point gravada;
+  auto emissor = nfce::test::NovoEmissor(banco->Db(), pdk, numeracao, relator, config, impressoes, [&](const char* p) {
+    if (std::string_view(p) == "gravada") gravada = std::chrono::steady_clock::now();
+  });
+  pdk.Servicos().StatusServico().Executar();  // the start-up status call opens the TLS connection
+
+  double servicosNs = 0;
+  for (auto _ : state) {
+    nfce::DadosVenda d;
+    d.numeroPedido = nfce::test::GravaVendaPaga(banco->Db(), itens);
+    const auto antes = duplo.TempoNosServicos();
+    const auto inicio = std::chrono::steady_clock::now();
+    const nfce::ResultadoEmissao r = emissor->EnviarNFCe(d);
+    state.SetIterationTime(std::chrono::duration<double>(gravada - inicio).count());
+    servicosNs += static_cast<double>((duplo.TempoNosServicos() - antes).count());
+    if (r.desfecho != nfce::ResultadoEmissao::Desfecho::Autorizada) {
+      state.SkipWithError(("não autorizada: " + r.mensagem).c_str());
+      break;
+    }
+  }
+  state.counters["duplo_ms"] = benchmark::Counter(servicosNs / 1e6, benchmark::Counter::kAvgIterations);
+  duplo.Parar();
+  emissor.reset();
+  banco.reset();
+  std::error_code ec;
+  std::filesystem::remove_all(pasta, ec);
+}
+
+}  // namespace
+
+BENCHMARK(BM_VendaPagaAteAutorizadaEGravada)
+    ->Arg(morvela::bench::Scaled(20, 2))
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(morvela::bench::Scaled(60, 1))
+    ->Repetitions(morvela::bench::Scaled(3, 1))
+    ->ReportAggregatesOnly(!morvela::bench::Smoke());
+BENCHMARK_MAIN();

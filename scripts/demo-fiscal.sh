@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# demo-fiscal.sh BUILD HOME: gives the demo home HOME a working fiscal set-up when it has none yet: a test
+# certificate made now (CA, server and an e-CNPJ A1 of the demo company, never committed), the endpoint
+# replacement file PdkNFeServicos.ini naming the tax-authority double on loopback, and the PDV.ini keys of the
+# certificate, CSC, folders and trusted CA. `scripts/run-demo.sh` starts the double on the port kept in
+# HOME/sefaz-double.port.
+set -euo pipefail
+BUILD=${1:?build folder}
+HOME_DIR=$(realpath -m "${2:?demo home folder}")
+ROOT=$(cd "$(dirname "$0")/.." && pwd)
+[ -d "$HOME_DIR/pki" ] && exit 0
+
+pki_tool="$BUILD/tools/dfe-test-support/make-test-pki"
+# Without the tool the home has no fiscal set-up and the till works offline.
+[ -x "$pki_tool" ] || { echo "demo-fiscal: $pki_tool not built; no fiscal set-up (the till works offline)" >&2; exit 0; }
+schemas=${MORVELA_SCHEMAS_DIR:-$(realpath -m "$ROOT/../shared/schemas")}/PL_010_V1.30
+port=${MORVELA_SEFAZ_PORT:-18443}
+senha=$(head -c 18 /dev/urandom | od -An -tx1 | tr -d ' \n')
+
+work="$HOME_DIR/pki.tmp.$$"
+trap 'rm -rf "$work"' EXIT
+saida=$("$pki_tool" "$work" "$senha")
+serie=$(sed -n 's/.*(serie \([0-9A-F]*\),.*/\1/p' <<<"$saida")
+mkdir -p "$HOME_DIR/Certificados"
+cp "$work/cliente.pfx" "$HOME_DIR/Certificados/demo-a1.pfx"
+chmod 600 "$HOME_DIR/Certificados/demo-a1.pfx" "$work"/*key.pem
+
+url="https://127.0.0.1:$port/ws"
+rotas="NfeStatusServico_4.00=$url/NFeStatusServico4
+NfeAutorizacao_4.00=$url/NFeAutorizacao4
+NfeRetAutorizacao_4.00=$url/NFeRetAutorizacao4
+NfeConsultaProtocolo_4.00=$url/NFeConsultaProtocolo4
+NfeInutilizacao_4.00=$url/NFeInutilizacao4
+RecepcaoEvento_4.00=$url/NFeRecepcaoEvento4"
+qr="URL-QRCode=https://www.sefaz.rs.gov.br/NFCE/NFCE-COM.aspx
+URL-ConsultaNFCe=www.sefaz.rs.gov.br/nfce/consulta"
+printf '[NFCe_RS_H]\n%s\n%s\n\n[NFe_RS_H]\n%s\n' "$rotas" "$qr" "$rotas" > "$HOME_DIR/PdkNFeServicos.ini"
+echo "$port" > "$HOME_DIR/sefaz-double.port"
+echo "$schemas" > "$HOME_DIR/sefaz-double.schemas"
+
+cat >> "$HOME_DIR/PDV.ini" <<INI
+[Certificado]
+NumSerie=$serie
+Senha=$senha
+[Geral]
+ModeloDF=1
+VersaoDF=3
+SerieCupom=1
+NumPDV=001
+PathSchemas=$schemas
+[CONFIG]
+CscId=1
+CscNumero=0123456789ABCDEF0123456789ABCDEF
+[Arquivos]
+PathNFe=$HOME_DIR/NFe
+INI
+sed -i "/^\[WebService\]/a ArquivoCA=$HOME_DIR/pki/ca.pem" "$HOME_DIR/PDV.ini"
+mv "$work" "$HOME_DIR/pki"
+trap - EXIT
+echo "Demo fiscal set-up ready: certificate $serie, tax-authority double on 127.0.0.1:$port"

@@ -1,0 +1,27 @@
+#pragma once
+// The NFC-e emitter of the running program, bound to the sale form: its
+// settings, its DANFCe, and emission mode, its fiscal component, the terminal database,
+// the daily log and the dialogs. Also sets the start-up hook that creates the
+// NFC-e generator and finishes interrupted emissions.
+
+#include <memory>
+
+#include "nfce/danfce/DANFCeDoPDV.h"
+#include "nfce/emissao/EmissorNFCe.h"
+#include "sale/TfrmPDV.h"
+
+namespace morvela::app {
+
+struct LigacaoEmissao {
+  std::unique_ptr<nfce::Relator> relator;
+  std::unique_ptr<nfce::NumeracaoNFCe> numeracao;
+  // The two DANFCe layouts; every DANFCe of a sale being issued comes from the report layout.
+  nfce::danfce::DANFCesDoPDV danfces;
+  nfce::AjustesDANFCeEscPos ajustesEscPos;
+  // Shared with the sale completion, which calls it once per paid sale.
+  std::shared_ptr<nfce::EmissorNFCe> emissor;
+};
+
+std::shared_ptr<LigacaoEmissao> LigaEmissao(sale::TfrmPDV& form, db::Database& banco);
+
+}  // namespace morvela::app

@@ -1,0 +1,618 @@
+#include "nfce/emissao/EmissorNFCe.h"
+
+#include <chrono>
+
+#include "config/IniValues.h"
+#include "fiscal/services/webservices/TWebServices.h"
+#include "nfce/ComponenteNFCe.h"
+#include "nfce/RetornoMotivo.h"
+#include "nfce/emissao/PastasNFCe.h"
+#include "platform/db/Query.h"
+#include "platform/db/UnitOfWork.h"
+#include "platform/types/Digits.h"
+
+namespace morvela::nfce {
+
+using fiscal::NotaFiscal;
+using fiscal::TPdkNFe;
+
+namespace {
+
+constexpr const char* kJustificativa = "Emitida offline por problemas técnicos com a internet";
+
+std::string Corta(std::string s, std::size_t n) {
+  if (s.size() > n) s.resize(n);
+  return s;
+}
+
+// "[chNFe:<key>]" / "[nProt:<n>]" of a duplicate-number reason.
+std::string Marcador(const std::string& texto, const std::string& nome) {
+  const std::string abre = "[" + nome + ":";
+  const auto i = texto.find(abre);
+  if (i == std::string::npos) return {};
+  const auto f = texto.find(']', i + abre.size());
+  if (f == std::string::npos) return {};
+  return texto.substr(i + abre.size(), f - i - abre.size());
+}
+
+
+bool Autorizado(int cStat) { return TPdkNFe::CstatProcessado(cStat); }
+
+}  // namespace
+
+EmissorNFCe::EmissorNFCe(db::Database& db, TPdkNFe& pdk, NumeracaoNFCe& numeracao, Relator& relator,
+                         AmbienteEmissao ambiente)
+    : db_(db),
+      pdk_(pdk),
+      numeracao_(numeracao),
+      relator_(relator),
+      ambiente_(std::move(ambiente)),
+      jornal_(db, numeracao.Computador()),
+      montador_(db) {
+  if (!ambiente_.agora) ambiente_.agora = [this] { return pdk_.AgoraNoFusoHorario(); };
+  if (!ambiente_.imprimeDANFCe)
+    ambiente_.imprimeDANFCe = [this](NotaFiscal& nota, bool) {
+      if (!pdk_.DANFE()) {
+        relator_.Log("DANFCe não impresso: nenhum componente de impressão associado - NFC-e " +
+                     std::to_string(nota.NFe().Ide.nNF));
+        return;
+      }
+      nota.Imprimir();
+    };
+}
+
+EmissorNFCe::~EmissorNFCe() = default;
+
+std::string EmissorNFCe::PastaNFe() { return pdk_.Configuracoes().Arquivos().PathNFe(); }
+
+// ---- the emission of a sale -------------------------------------------------------------------------------
+
+ResultadoEmissao EmissorNFCe::EnviarNFCe(const DadosVenda& venda) {
+  const ConfiguracaoEmissao config = ambiente_.configuracao ? ambiente_.configuracao() : ConfiguracaoEmissao{};
+  RegistroEmissao reg;
+  reg.pedido = venda.numeroPedido;
+  reg.dados = venda;
+  reg.serie = config.EdtSerie_Cupom;
+  reg.tpEmis = config.emissaoOffline ? 9 : 1;
+  try {
+    const NumeroNFCe n = numeracao_.TomaNumero();
+    reg.numero = n.numero;
+    // The number is the attempt's from here on: marked used together with the journal row.
+    db::RunInUnitOfWork(db_, [&] {
+      numeracao_.MarcaUsadoNaUnidade(reg.numero);
+      jornal_.Insere(reg);
+    });
+  } catch (const std::exception& e) {
+    // No number: the sale is stored 'NÃO ENVIADA' with the reason, to be issued from the reprint screen.
+    reg.numero = 0;
+    return Falha(reg, e.what(), EtapaEmissao::Numerada, false);
+  }
+  Passo("numerada");
+  return Emite(reg, config, 0);
+}
+
+ResultadoEmissao EmissorNFCe::Emite(RegistroEmissao reg, const ConfiguracaoEmissao& configBase, int reemissoes) {
+  ConfiguracaoEmissao config = configBase;
+  pdk_.NotasFiscais().Clear();
+  NotaFiscal* nota = nullptr;
+  try {
+    if (ambiente_.controles) AjustesDaEmissao(ambiente_.controles(), pdk_, relatorio_);
+    nota = &pdk_.NotasFiscais().Add();
+    montador_.Monta(reg.dados, config, reg.numero, ambiente_.agora(), nota->NFe(), relator_);
+  } catch (const std::exception& e) {
+    return Falha(reg, e.what(), EtapaEmissao::Numerada, false);
+  }
+  if (config.emissaoOffline) return Offline(reg, *nota, config);
+  return Online(reg, *nota, config, reemissoes);
+}
+
+ResultadoEmissao EmissorNFCe::Online(RegistroEmissao reg, NotaFiscal& nota, const ConfiguracaoEmissao& config,
+                                     int reemissoes) {
+  try {
+    nota.Assinar();
+    nota.Validar();
+  } catch (const std::exception& e) {
+    return Rejeita(reg, nullptr, 0, e.what(), EtapaEmissao::Numerada);
+  }
+  reg.tpEmis = 1;
+  reg.chave = nota.NumID();
+  reg.xml = nota.XMLAssinado();
+  reg.etapa = EtapaEmissao::Assinada;
+  try {
+    db::RunInUnitOfWork(db_, [&] { jornal_.Grava(reg, EtapaEmissao::Numerada); });
+  } catch (const std::exception& e) {
+    // Not kept, not sent: the attempt is still only numbered and the next start issues it.
+    const std::string texto = std::string("Erro PDV 20309 - NFC-e não enviada - falha ao guardar a nota assinada: ") +
+                              e.what();
+    relator_.Mensagem(texto);
+    relator_.Log(texto);
+    ResultadoEmissao r;
+    r.desfecho = ResultadoEmissao::Desfecho::Pendente;
+    r.numeroNota = static_cast<std::int32_t>(reg.numero);
+    r.mensagem = texto;
+    return r;
+  }
+  Passo("assinada");
+  return EnviaAssinada(reg, nota, config, reemissoes, false);
+}
+
+EmissorNFCe::Resposta EmissorNFCe::Transmite(NotaFiscal& nota) {
+  auto& ws = pdk_.Servicos();
+  Resposta r;
+  try {
+    ws.Envia(std::to_string(nota.NFe().Ide.nNF), true, false);
+    r.tipo = Resposta::Tipo::Autorizada;
+    r.cStat = nota.NFe().procNFe.cStat;
+    r.recibo = ws.Enviar().Recibo();
+    return r;
+  } catch (const std::exception& e) {
+    r.motivo = e.what();
+  }
+  r.recibo = ws.Enviar().Recibo();
+  int cStat = ws.Enviar().cStat;
+  std::string xMotivo = ws.Enviar().xMotivo;
+  if (cStat == 103) {
+    cStat = ws.Retorno().cStat;
+    xMotivo = ws.Retorno().xMotivo;
+  }
+  r.cStat = cStat;
+  const auto& proc = nota.NFe().procNFe;
+  if (Autorizado(proc.cStat) && !proc.nProt.empty()) {
+    // Authorised; what failed came after (storing the processed file).
+    relator_.Log("NFC-e autorizada; falha depois da autorização: " + r.motivo);
+    r.tipo = Resposta::Tipo::Autorizada;
+    r.cStat = proc.cStat;
+    return r;
+  }
+  if (cStat == 204 || cStat == 539) {
+    r.tipo = Resposta::Tipo::Duplicidade;
+    r.chaveDuplicada = Marcador(xMotivo, "chNFe");
+    r.protocoloDuplicado = Marcador(xMotivo, "nProt");
+  } else if (cStat == 0 || cStat == 103 || cStat == 104 || cStat == 105) {
+    r.tipo = Resposta::Tipo::SemResposta;
+  } else {
+    r.tipo = Resposta::Tipo::Rejeitada;
+  }
+  return r;
+}
+
+EmissorNFCe::Consulta EmissorNFCe::Consulta_(NotaFiscal& nota) {
+  Consulta c;
+  auto& consulta = pdk_.Servicos().Consulta();
+  try {
+    pdk_.Consultar();
+    c.cStat = consulta.cStat;
+  } catch (const std::exception& e) {
+    c.cStat = consulta.cStat;
+    c.motivo = e.what();
+  }
+  const auto& proc = nota.NFe().procNFe;
+  if (Autorizado(proc.cStat) && !proc.nProt.empty() && Autorizado(consulta.protNFe.cStat)) {
+    c.tipo = Consulta::Tipo::Autorizada;
+  } else if (c.cStat == 217) {
+    c.tipo = Consulta::Tipo::NaoEncontrada;
+  } else if (c.cStat == 0) {
+    c.tipo = Consulta::Tipo::SemResposta;
+  } else {
+    c.tipo = Consulta::Tipo::Outra;
+    if (c.motivo.empty()) c.motivo = std::to_string(c.cStat) + " - " + consulta.XMotivo;
+  }
+  relator_.Log("Consulta da NFC-e " + nota.NumID() + ": " + std::to_string(c.cStat) +
+               (c.motivo.empty() ? std::string() : " - " + c.motivo));
+  return c;
+}
+
+ResultadoEmissao EmissorNFCe::EnviaAssinada(RegistroEmissao reg, NotaFiscal& nota, const ConfiguracaoEmissao& config,
+                                            int reemissoes, bool reenvio) {
+  const Resposta r = Transmite(nota);
+  Passo("enviada");
+  switch (r.tipo) {
+    case Resposta::Tipo::Autorizada:
+      return GravaAutorizada(reg, nota, r.recibo, reg.etapa, true);
+    case Resposta::Tipo::Duplicidade:
+      return Duplicidade(reg, nota, r, config, reemissoes);
+    case Resposta::Tipo::Rejeitada:
+      return Rejeita(reg, &nota, r.cStat, r.motivo, reg.etapa);
+    case Resposta::Tipo::SemResposta:
+      break;
+  }
+  relator_.Log("Problemas de Conexão com o SEFAZ: - Módulo PDV" + RetornoMotivoNfe(0) + " " + r.motivo);
+  // The note may have reached the authority: its key is asked before anything else is sent.
+  const Consulta c = Consulta_(nota);
+  if (c.tipo == Consulta::Tipo::Autorizada) return GravaAutorizada(reg, nota, r.recibo, reg.etapa, true);
+  if (c.tipo == Consulta::Tipo::NaoEncontrada && !reenvio) {
+    relator_.Log("NFC-e " + reg.chave + " não recebida pela SEFAZ: reenviada");
+    return EnviaAssinada(reg, nota, config, reemissoes, true);
+  }
+  return SubstituiPorContingencia(reg, nota, config, r.motivo.empty() ? c.motivo : r.motivo);
+}
+
+ResultadoEmissao EmissorNFCe::Duplicidade(RegistroEmissao reg, NotaFiscal& nota, const Resposta& r,
+                                          const ConfiguracaoEmissao& config, int reemissoes) {
+  relator_.Log("7290 - Problemas de Conexão com o SEFAZ: - Módulo PDV" + RetornoMotivoNfe(r.cStat));
+  if (r.cStat == 204 && (r.chaveDuplicada.empty() || r.chaveDuplicada == reg.chave)) {
+    // This very note is authorised already: its protocol is asked for, or taken from the reply.
+    const Consulta c = Consulta_(nota);
+    if (c.tipo == Consulta::Tipo::Autorizada) return GravaAutorizada(reg, nota, r.recibo, reg.etapa, true);
+    if (!r.protocoloDuplicado.empty()) {
+      auto& proc = nota.NFe().procNFe;
+      proc.cStat = 100;
+      proc.chNFe = reg.chave;
+      proc.nProt = r.protocoloDuplicado;
+      proc.xMotivo = "Autorizado o uso da NF-e";
+      return GravaAutorizada(reg, nota, r.recibo, reg.etapa, true);
+    }
+  }
+  // The number belongs to another note: it stays used and the sale is issued once more with a new number.
+  const EtapaEmissao de = reg.etapa;
+  reg.etapa = EtapaEmissao::Duplicada;
+  if (reemissoes >= 1) {
+    const std::string erro = "Número " + std::to_string(reg.numero) + " já usado por outra NFC-e (" +
+                             std::to_string(r.cStat) + "), segunda vez: " + r.motivo;
+    reg.etapa = de;
+    return Rejeita(reg, &nota, r.cStat, erro, de, false);
+  }
+  RegistroEmissao nova;
+  try {
+    db::RunInUnitOfWork(db_, [&] { jornal_.Grava(reg, de); });
+    nova.pedido = reg.pedido;
+    nova.dados = reg.dados;
+    nova.serie = reg.serie;
+    nova.tpEmis = reg.tpEmis;
+    nova.numero = numeracao_.TomaNumero().numero;
+    db::RunInUnitOfWork(db_, [&] {
+      numeracao_.MarcaUsadoNaUnidade(nova.numero);
+      jornal_.Insere(nova);
+    });
+  } catch (const std::exception& e) {
+    reg.etapa = de;
+    return Falha(reg, e.what(), de, true);
+  }
+  relator_.Log("NFC-e " + std::to_string(reg.numero) + " em duplicidade: pedido " + std::to_string(reg.pedido) +
+               " emitido com o número " + std::to_string(nova.numero));
+  Passo("numerada");
+  return Emite(nova, config, reemissoes + 1);
+}
+
+// ---- offline contingency -----------------------------------------------------------------------------------
+
+namespace {
+
+void MarcaContingencia(fiscal::TNFe& nfe, fiscal::TDateTime agora) {
+  nfe.Ide.tpEmis = fiscal::TPdkTipoEmissao::teOffLine;
+  nfe.Ide.dhCont = agora;
+  nfe.Ide.xJust = kJustificativa;
+  nfe.procNFe = fiscal::TProcNFe{};
+}
+
+}  // namespace
+
+ResultadoEmissao EmissorNFCe::Offline(RegistroEmissao reg, NotaFiscal& nota, const ConfiguracaoEmissao&) {
+  try {
+    nota.Assinar();
+    nota.Validar();
+  } catch (const std::exception& e) {
+    return Falha(reg, std::string("Contingência: ") + e.what(), EtapaEmissao::Numerada, true);
+  }
+  reg.tpEmis = 9;
+  reg.chave = nota.NumID();
+  reg.xml = nota.XMLAssinado();
+  reg.etapa = EtapaEmissao::ContingenciaAssinada;
+  try {
+    db::RunInUnitOfWork(db_, [&] { jornal_.Grava(reg, EtapaEmissao::Numerada); });
+  } catch (const std::exception& e) {
+    return Falha(reg, std::string("Contingência: ") + e.what(), EtapaEmissao::Numerada, true);
+  }
+  Passo("assinada");
+  return FinalizaContingencia(reg, nota);
+}
+
+ResultadoEmissao EmissorNFCe::SubstituiPorContingencia(RegistroEmissao online, NotaFiscal& nota,
+                                                       const ConfiguracaoEmissao&, const std::string& motivo) {
+  relator_.Log("Problemas de Conexão com o SEFAZ: NFC-e " + online.chave + " sem resposta (" + motivo +
+               "); emitida em contingência offline com o número " + std::to_string(online.numero));
+  RegistroEmissao cont;
+  cont.pedido = online.pedido;
+  cont.dados = online.dados;
+  cont.serie = online.serie;
+  cont.numero = online.numero;
+  cont.tpEmis = 9;
+  cont.idOrigem = online.id;
+  try {
+    MarcaContingencia(nota.NFe(), ambiente_.agora());
+    nota.Assinar();
+    nota.Validar();
+  } catch (const std::exception& e) {
+    // The online note stays kept (signed): the next start asks for it again.
+    return Falha(online, std::string("Contingência: ") + e.what(), online.etapa, true);
+  }
+  cont.chave = nota.NumID();
+  cont.xml = nota.XMLAssinado();
+  cont.etapa = EtapaEmissao::ContingenciaAssinada;
+  const EtapaEmissao de = online.etapa;
+  online.etapa = EtapaEmissao::Substituida;
+  try {
+    db::RunInUnitOfWork(db_, [&] {
+      jornal_.Grava(online, de);
+      jornal_.Insere(cont);
+    });
+  } catch (const std::exception& e) {
+    online.etapa = de;
+    return Falha(online, std::string("Contingência: ") + e.what(), de, true);
+  }
+  Passo("assinada");
+  return FinalizaContingencia(cont, nota);
+}
+
+ResultadoEmissao EmissorNFCe::FinalizaContingencia(RegistroEmissao reg, NotaFiscal& nota) {
+  ResultadoEmissao r;
+  r.desfecho = ResultadoEmissao::Desfecho::Contingencia;
+  r.numeroNota = static_cast<std::int32_t>(reg.numero);
+  r.chave = reg.chave;
+  try {
+    reg.arquivo =
+        GravaArquivoNFCe(PastaNFe(), PastaNFCe::Contingencia, nota.NFe().Ide.dEmi, reg.chave, reg.xml).string();
+    reg.etapa = EtapaEmissao::Contingencia;
+    db::RunInUnitOfWork(db_, [&] {
+      AtualizaPedido(reg, &nota.NFe(), "OFFLINE", {}, {});
+      jornal_.Grava(reg, EtapaEmissao::ContingenciaAssinada);
+    });
+  } catch (const std::exception& e) {
+    // The signed note is in the journal: the next start writes its file and the order.
+    r.mensagem = std::string("Erro 02 - Ocorreu um erro ao gravar a chave de acesso do cupom!") + e.what();
+    relator_.Mensagem(r.mensagem);
+    relator_.Log(std::string("Erro 02 - Ocorreu um erro ao gravar a chave de acesso do cupom! ") + e.what());
+    return r;
+  }
+  Passo("gravada");
+  Imprime(reg, nota, r);
+  return r;
+}
+
+// ---- outcomes ----------------------------------------------------------------------------------------------
+
+void EmissorNFCe::AtualizaPedido(const RegistroEmissao& reg, const fiscal::TNFe* nota, const char* status,
+                                 const std::string& motivo, const std::string& recibo) {
+  static const fiscal::TNFe kSemNota;
+  const fiscal::TNFe& nfe = nota ? *nota : kSemNota;
+  const DadosVenda& d = reg.dados;
+  const std::string cpf = text::DigitsOnly(d.CPF_Cliente);
+  const std::string estado = status;
+  const std::string codEmpresa =
+      ambiente_.configuracao ? ambiente_.configuracao().Codigo_Empresa : std::string("1");
+  const auto codigoEmpresa = config::ParseInteiro(codEmpresa).value_or(1);
+
+  // The tax figures of the note.
+  if (nfe.Ide.nNF > 0) {
+    db::Query t(db_);
+    t.SQL.Add("UPDATE PEDIDOS SET IND_PGTO =:PIND_PGTO, VL_TOTAL_PIS =:PVL_TOTAL_PIS, VL_TOTAL_COFINS "
+              "=:PVL_TOTAL_COFINS,");
+    t.SQL.Add("  VL_TOTAL_PIS_ST =:PVL_TOTAL_PIS_ST, VL_TOTAL_COFINS_ST =:PVL_TOTAL_COFINS_ST, BS_ICMS_ST "
+              "=:PBS_ICMS_ST,");
+    t.SQL.Add("  VL_ICMS_ST =:PVL_ICMS_ST, BS_ICMS =:PBS_ICMS, VL_ICMS =:PVL_ICMS, SERIE =:PSERIE WHERE NUMERO =:PCOD");
+    const auto& tot = nfe.Total.ICMSTot;
+    t.ParamByName("PIND_PGTO").AsString("0");
+    t.ParamByName("PVL_TOTAL_PIS").AsCurrency(tot.vPIS);
+    t.ParamByName("PVL_TOTAL_COFINS").AsCurrency(tot.vCOFINS);
+    t.ParamByName("PVL_TOTAL_PIS_ST").AsCurrency(nfe.Total.retTrib.vRetPIS);
+    t.ParamByName("PVL_TOTAL_COFINS_ST").AsCurrency(nfe.Total.retTrib.vRetCOFINS);
+    t.ParamByName("PBS_ICMS_ST").AsCurrency(tot.vBCST);
+    t.ParamByName("PVL_ICMS_ST").AsCurrency(tot.vST);
+    t.ParamByName("PBS_ICMS").AsCurrency(tot.vBC);
+    t.ParamByName("PVL_ICMS").AsCurrency(tot.vICMS);
+    t.ParamByName("PSERIE").AsString(Corta(reg.serie, 3));
+    t.ParamByName("PCOD").AsInteger(reg.pedido);
+    t.ExecSQL();
+  }
+
+  db::Query q(db_);
+  if (estado == "ENVIADA") {
+    q.SQL.Add("UPDATE PEDIDOS SET HORASAIDA=:PHORA, IND_PGTO =:PIND_PGTO, CHAVEACESSO =:PCHAVE, MOTIVO =:PMOTIVO,");
+    q.SQL.Add("  PROTOCOLO =:PPROT, RECIBO =:PREC, STATUS =:PSTATUS, NRONOTA =:PNOTA, CPF_CNPJ =:PCPF, "
+              "TIPODOC=:PTIPODOC,");
+    q.SQL.Add("  CODIGO_EMPRESA =:PCODEMP, FINALIDADE_NOTA = :PFINAL, FINALIDADE_NOTA_INDEX = :PINDEX,");
+    q.SQL.Add("  CONTINGENCIA = NULL WHERE NUMERO =:PCOD");
+    q.ParamByName("PHORA").AsTime(db::TimePart(db::AgoraLocal()));
+    q.ParamByName("PIND_PGTO").AsString("0");
+    q.ParamByName("PCHAVE").AsString(reg.chave);
+    q.ParamByName("PMOTIVO").AsString(Corta(motivo, 255));
+    q.ParamByName("PPROT").AsString(Corta(reg.protocolo, 20));
+    q.ParamByName("PREC").AsString(Corta(recibo, 20));
+    q.ParamByName("PNOTA").AsInt64(reg.numero);
+    q.ParamByName("PTIPODOC").AsString("Nfce");
+  } else if (estado == "OFFLINE") {
+    q.SQL.Add("UPDATE PEDIDOS SET CHAVEACESSO =:PCHAVE, STATUS =:PSTATUS, NRONOTA =:PNOTA, CPF_CNPJ =:PCPF, "
+              "TIPODOC=:PTIPODOC,");
+    q.SQL.Add("  CONTINGENCIA=:PCONTINGENCIA, HORASAIDA=:PHORA, CODIGO_EMPRESA =:PCODEMP, FINALIDADE_NOTA = :PFINAL,");
+    q.SQL.Add("  FINALIDADE_NOTA_INDEX = :PINDEX WHERE NUMERO =:PCOD");
+    q.ParamByName("PCHAVE").AsString("NFe" + reg.chave);
+    q.ParamByName("PNOTA").AsInt64(reg.numero);
+    q.ParamByName("PTIPODOC").AsString("Nfce");
+    q.ParamByName("PCONTINGENCIA").AsString("S");
+    q.ParamByName("PHORA").AsTime(db::TimePart(db::AgoraLocal()));
+  } else {
+    // 'NÃO ENVIADA': a number kept for the order (a contingency note that could not be made, a number
+    // another note holds) is written too, so it is not issued twice.
+    q.SQL.Add("UPDATE PEDIDOS SET STATUS =:PSTATUS, TIPODOC=:PTIPODOC, CODCLIENTE=COALESCE(CODCLIENTE, 1), "
+              "CPF_CNPJ =:PCPF,");
+    q.SQL.Add("  MOTIVO=:PMOTIVO, CODIGO_EMPRESA =:PCODEMP, FINALIDADE_NOTA = :PFINAL, FINALIDADE_NOTA_INDEX = "
+              ":PINDEX,");
+    q.SQL.Add("  NRONOTA = :PNOTA WHERE NUMERO =:PCOD");
+    q.ParamByName("PTIPODOC").Clear();
+    q.ParamByName("PMOTIVO").AsString(Corta(motivo, 60));
+    if (reg.numero > 0) q.ParamByName("PNOTA").AsInt64(reg.numero);
+    else q.ParamByName("PNOTA").Clear();
+  }
+  q.ParamByName("PSTATUS").AsString(estado);
+  q.ParamByName("PCPF").AsString(Corta(cpf, 14));
+  q.ParamByName("PCODEMP").AsInt64(codigoEmpresa);
+  q.ParamByName("PFINAL").AsString("VENDA");
+  q.ParamByName("PINDEX").AsString("0");
+  q.ParamByName("PCOD").AsInteger(reg.pedido);
+  q.ExecSQL();
+}
+
+ResultadoEmissao EmissorNFCe::GravaAutorizada(RegistroEmissao reg, NotaFiscal& nota, const std::string& recibo,
+                                              EtapaEmissao de, bool imprimir) {
+  const auto& proc = nota.NFe().procNFe;
+  if (!proc.chNFe.empty()) reg.chave = proc.chNFe;
+  reg.protocolo = proc.nProt;
+  const bool comProtocolo = nota.XMLOriginal().find("<protNFe") != std::string::npos;
+  reg.xml = comProtocolo ? nota.XMLOriginal() : reg.xml;
+  reg.etapa = comProtocolo ? EtapaEmissao::Autorizada : EtapaEmissao::AutorizadaSemProc;
+  ResultadoEmissao r;
+  r.desfecho = ResultadoEmissao::Desfecho::Autorizada;
+  r.numeroNota = static_cast<std::int32_t>(reg.numero);
+  r.chave = reg.chave;
+  r.protocolo = reg.protocolo;
+  if (comProtocolo) {
+    try {
+      reg.arquivo =
+          GravaArquivoNFCe(PastaNFe(), PastaNFCe::Autorizada, nota.NFe().Ide.dEmi, reg.chave, reg.xml).string();
+    } catch (const std::exception& e) {
+      // Kept in the journal; the next start writes the file.
+      r.mensagem = "Erro PDV 20305 - NFC-e " + std::to_string(reg.numero) +
+                   " autorizada - falha ao gravar o arquivo XML: " + e.what();
+      relator_.Mensagem(r.mensagem);
+      relator_.Log(r.mensagem);
+    }
+  }
+  // An offline note that stood in for this one is set aside in the same commit.
+  std::vector<RegistroEmissao> substitutas;
+  if (de == EtapaEmissao::Substituida)
+    for (auto& outra : jornal_.DoPedido(reg.pedido))
+      if (outra.idOrigem == reg.id && outra.etapa == EtapaEmissao::Contingencia) substitutas.push_back(outra);
+  try {
+    db::RunInUnitOfWork(db_, [&] {
+      AtualizaPedido(reg, &nota.NFe(), "ENVIADA", proc.xMotivo, recibo);
+      jornal_.Grava(reg, de);
+      for (auto& s : substitutas) {
+        s.etapa = EtapaEmissao::Descartada;
+        jornal_.Grava(s, EtapaEmissao::Contingencia);
+      }
+      // The customer holds the offline DANFCe of this sale: nothing more to print.
+      if (de == EtapaEmissao::Substituida) jornal_.MarcaImpressa(reg.id);
+    });
+  } catch (const std::exception& e) {
+    // Authorised all the same: the journal keeps the signed note and the next start stores the outcome.
+    const std::string texto = "Erro PDV 20306 - NFC-e " + std::to_string(reg.numero) + " autorizada (protocolo " +
+                              reg.protocolo + ") - falha ao gravar no pedido: " + e.what();
+    relator_.Mensagem(texto);
+    relator_.Log(texto);
+    r.mensagem = texto;
+    return r;
+  }
+  for (const auto& s : substitutas) {
+    if (s.arquivo.empty()) continue;
+    std::error_code ec;
+    const auto destino = ArquivoNFCe(PastaNFe(), PastaNFCe::Descartada, nota.NFe().Ide.dEmi, s.chave);
+    std::filesystem::create_directories(destino.parent_path(), ec);
+    std::filesystem::rename(s.arquivo, destino, ec);
+    relator_.Log("NFC-e offline " + s.chave + " descartada: a NFC-e " + reg.chave + " do pedido " +
+                 std::to_string(reg.pedido) + " foi autorizada");
+  }
+  Passo("gravada");
+  if (imprimir) Imprime(reg, nota, r);
+  return r;
+}
+
+void EmissorNFCe::Imprime(RegistroEmissao& reg, NotaFiscal& nota, ResultadoEmissao& r) {
+  try {
+    Passo("imprimindo");
+    ambiente_.imprimeDANFCe(nota, true);
+    if (ambiente_.viaEstabelecimento && ambiente_.viaEstabelecimento()) ambiente_.imprimeDANFCe(nota, false);
+  } catch (const std::exception& e) {
+    // The note stands; its DANFCe can be printed again from the reprint screen.
+    const std::string texto = "Erro PDV 20307 - DANFCe da NFC-e " + std::to_string(reg.numero) +
+                              " não impresso - reimprima pela tela de reimpressão: " + e.what();
+    relator_.Mensagem(texto);
+    relator_.Log(texto);
+    if (r.mensagem.empty()) r.mensagem = texto;
+  }
+  try {
+    db::RunInUnitOfWork(db_, [&] { jornal_.MarcaImpressa(reg.id); });
+    reg.impressa = true;
+  } catch (const std::exception& e) {
+    relator_.Log(std::string("Erro PDV 20310 - Emissão NFC-e - falha ao marcar o DANFCe impresso: ") + e.what());
+  }
+}
+
+ResultadoEmissao EmissorNFCe::Rejeita(RegistroEmissao reg, NotaFiscal* nota, int cStat, const std::string& erro,
+                                      EtapaEmissao de, bool liberaNumero) {
+  // The signed note is kept apart.
+  if (nota && !reg.xml.empty()) {
+    try {
+      GravaArquivoNFCe(PastaNFe(), PastaNFCe::NaoEnviada, nota->NFe().Ide.dEmi, reg.chave, reg.xml);
+    } catch (const std::exception& e) {
+      relator_.Log(std::string("Erro PDV 20311 - Nota não enviada não gravada em Não Enviadas: ") + e.what());
+    }
+  }
+  const std::string texto = "Nota não enviada! Motivo: " + erro + "/ Erro: Código Status: " + std::to_string(cStat);
+  relator_.Mensagem(texto);
+  relator_.Log(texto + " Procedure Enviar NFCE ");
+  if (cStat == 999) {
+    relator_.Mensagem("Erro Desconhecido - Código 999");
+    relator_.Log("Erro Desconhecido - Código 999: - Módulo PDV" + RetornoMotivoNfe(999));
+  }
+  reg.etapa = liberaNumero ? EtapaEmissao::Rejeitada : EtapaEmissao::Duplicada;
+  ResultadoEmissao r;
+  r.desfecho = ResultadoEmissao::Desfecho::NaoEnviada;
+  r.chave = reg.chave;
+  r.mensagem = texto;
+  r.numeroNota = liberaNumero ? 0 : static_cast<std::int32_t>(reg.numero);
+  try {
+    db::RunInUnitOfWork(db_, [&] {
+      RegistroEmissao pedido = reg;
+      if (liberaNumero) pedido.numero = 0;
+      AtualizaPedido(pedido, nota ? &nota->NFe() : nullptr, "NÃO ENVIADA", erro, {});
+      if (liberaNumero) numeracao_.MarcaLivreNaUnidade(reg.numero);
+      jornal_.Grava(reg, de);
+    });
+  } catch (const std::exception& e) {
+    const std::string t = std::string("Erro PDV 20312 - Falha ao gravar o pedido como não enviado: ") + e.what();
+    relator_.Mensagem(t);
+    relator_.Log(t);
+  }
+  if (ambiente_.imprimeCupom) {
+    try {
+      ambiente_.imprimeCupom(reg.pedido);
+    } catch (const std::exception& e) {
+      relator_.Log(std::string("Erro PDV 20313 - Cupom do pedido não impresso: ") + e.what());
+    }
+  }
+  return r;
+}
+
+ResultadoEmissao EmissorNFCe::Falha(RegistroEmissao reg, const std::string& erro, EtapaEmissao de,
+                                    bool numeroFica) {
+  // The note could not be made: the paid order says so, with its number when one is kept for it.
+  const std::string texto = "Erro PDV 20303 - NFC-e do pedido " + std::to_string(reg.pedido) + " não emitida - " + erro;
+  relator_.Mensagem(texto);
+  relator_.Log(texto + " - Procedure EnviarNFCe");
+  ResultadoEmissao r;
+  r.desfecho = ResultadoEmissao::Desfecho::NaoEnviada;
+  r.mensagem = texto;
+  r.chave = reg.chave;
+  r.numeroNota = numeroFica ? static_cast<std::int32_t>(reg.numero) : 0;
+  try {
+    db::RunInUnitOfWork(db_, [&] {
+      RegistroEmissao pedido = reg;
+      if (!numeroFica) pedido.numero = 0;
+      AtualizaPedido(pedido, nullptr, "NÃO ENVIADA", erro, {});
+      if (reg.id != 0) {
+        if (!numeroFica) numeracao_.MarcaLivreNaUnidade(reg.numero);
+        RegistroEmissao f = reg;
+        f.etapa = EtapaEmissao::Falhou;
+        // A kept online note that had to be replaced offline stays as it is: it may still be authorised.
+        if (de != EtapaEmissao::Assinada && de != EtapaEmissao::Substituida) jornal_.Grava(f, de);
+      }
+    });
+  } catch (const std::exception& e) {
+    const std::string t = std::string("Erro PDV 20312 - Falha ao gravar o pedido como não enviado: ") + e.what();
+    relator_.Mensagem(t);
+    relator_.Log(t);
+  }
+  return r;
+}
+
+}  // namespace morvela::nfce

@@ -1,0 +1,142 @@
+#pragma once
+// The NFC-e of each paid sale, issued through the sale form's fiscal
+// component: online (sign, send synchronously, store, print) or, when the
+// emission mode is offline or the authority's answer never comes, in offline
+// contingency. Every step is written to the emission journal first, so a stop
+// anywhere is finished by RecuperaEmissoes at the next start and the sale ends
+// with exactly one authorised note or one offline note:
+//
+//   numbered   the number is the attempt's (marked used) ............ "numerada"
+//   signed     the signed note is kept before it is sent ............ "assinada"
+//   sent       the authority answered; nothing stored yet ........... "enviada"
+//   stored     order and journal carry the outcome .................. "gravada"
+//   printing   the DANFCe is being printed .......................... "imprimindo"
+//
+// Rules the emission keeps:
+// - the authorisation decides success: once authorised (100/150) the order is
+//   'ENVIADA' with its key and protocol whatever fails later (file, print);
+// - no answer is not a refusal: the key is consulted before anything else is
+//   sent; 204 for the same key is an authorisation; one consultation and one
+//   resend at most, then the sale goes offline under the same number (the
+//   authority can never authorise two notes of one number);
+// - a refusal frees the number and leaves the order 'NÃO ENVIADA'; a number
+//   another note holds (539, or 204 for another key) stays used and the sale
+//   is issued once more with a new number, once.
+//
+// Include as: #include "nfce/emissao/EmissorNFCe.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "fiscal/services/NotaFiscal.h"
+#include "fiscal/services/TPdkNFe.h"
+#include "nfce/ConfiguracaoComponente.h"
+#include "nfce/DadosEmissao.h"
+#include "nfce/EmissaoNFCe.h"
+#include "nfce/MontaNFCe.h"
+#include "nfce/NumeracaoNFCe.h"
+#include "nfce/Relator.h"
+#include "nfce/emissao/JornalEmissao.h"
+#include "platform/db/Database.h"
+
+namespace morvela::nfce {
+
+// What the emitter reads of the sale form and its settings at each emission,
+// and how it prints.
+struct AmbienteEmissao {
+  // The series, environment, reform date, emitter code and the emission mode
+  // found just before the sale (emissaoOffline).
+  std::function<ConfiguracaoEmissao()> configuracao;
+  std::function<ControlesNFCe()> controles;
+  // TBCONFIGURACOES VIA_ESTABELECIMENTO = 'S': a second copy for the establishment.
+  std::function<bool()> viaEstabelecimento;
+  // The DANFCe of the note (viaConsumidor false: the establishment copy).
+  // Default: the note's Imprimir through the component's DANFCe object.
+  std::function<void(fiscal::NotaFiscal&, bool viaConsumidor)> imprimeDANFCe;
+  // The order receipt printed as the customer's proof when the note was refused.
+  std::function<void(std::int32_t pedido)> imprimeCupom;
+  // Called at each named step (crash tests stop the process there).
+  std::function<void(const char* passo)> aoPassar;
+  // The emission time in the note's zone; default the component's AgoraNoFusoHorario.
+  std::function<fiscal::TDateTime()> agora;
+};
+
+class EmissorNFCe : public EmissaoNFCe {
+ public:
+  EmissorNFCe(db::Database& db, fiscal::TPdkNFe& pdk, NumeracaoNFCe& numeracao, Relator& relator,
+              AmbienteEmissao ambiente);
+  ~EmissorNFCe() override;
+
+  ResultadoEmissao EnviarNFCe(const DadosVenda& venda) override;
+
+  // At start-up, after the component is set up and the service status is
+  // known: finishes this terminal's emissions a stop interrupted (numbered:
+  // issued with the same number; signed: consulted, then kept, resent or
+  // replaced offline; stored offline notes whose online predecessor never
+  // answered: consulted), prints what was not printed. One outcome per sale
+  // touched.
+  std::vector<ResultadoEmissao> RecuperaEmissoes();
+
+  JornalEmissao& Jornal() { return jornal_; }
+  AjustesDANFCeRelatorio& AjustesRelatorio() { return relatorio_; }
+
+ private:
+  // The authority's answer to a send.
+  struct Resposta {
+    enum class Tipo { Autorizada, Rejeitada, Duplicidade, SemResposta } tipo = Tipo::SemResposta;
+    int cStat = 0;
+    std::string motivo;
+    std::string recibo;
+    std::string chaveDuplicada, protocoloDuplicado;
+  };
+  // ... and to a consultation by key.
+  struct Consulta {
+    enum class Tipo { Autorizada, NaoEncontrada, SemResposta, Outra } tipo = Tipo::SemResposta;
+    int cStat = 0;
+    std::string motivo;
+  };
+
+  ResultadoEmissao Emite(RegistroEmissao reg, const ConfiguracaoEmissao& config, int reemissoes);
+  ResultadoEmissao Online(RegistroEmissao reg, fiscal::NotaFiscal& nota, const ConfiguracaoEmissao& config,
+                          int reemissoes);
+  ResultadoEmissao EnviaAssinada(RegistroEmissao reg, fiscal::NotaFiscal& nota, const ConfiguracaoEmissao& config,
+                                 int reemissoes, bool reenvio);
+  ResultadoEmissao Offline(RegistroEmissao reg, fiscal::NotaFiscal& nota, const ConfiguracaoEmissao& config);
+  ResultadoEmissao SubstituiPorContingencia(RegistroEmissao online, fiscal::NotaFiscal& nota,
+                                            const ConfiguracaoEmissao& config, const std::string& motivo);
+  ResultadoEmissao GravaAutorizada(RegistroEmissao reg, fiscal::NotaFiscal& nota, const std::string& recibo,
+                                   EtapaEmissao de, bool imprimir);
+  ResultadoEmissao Rejeita(RegistroEmissao reg, fiscal::NotaFiscal* nota, int cStat, const std::string& erro,
+                           EtapaEmissao de, bool liberaNumero = true);
+  ResultadoEmissao FinalizaContingencia(RegistroEmissao reg, fiscal::NotaFiscal& nota);
+  ResultadoEmissao Falha(RegistroEmissao reg, const std::string& erro, EtapaEmissao de, bool numeroFica);
+  ResultadoEmissao Duplicidade(RegistroEmissao reg, fiscal::NotaFiscal& nota, const Resposta& r,
+                               const ConfiguracaoEmissao& config, int reemissoes);
+
+  Resposta Transmite(fiscal::NotaFiscal& nota);
+  Consulta Consulta_(fiscal::NotaFiscal& nota);
+  fiscal::NotaFiscal& CarregaNota(const std::string& xml);
+  void Imprime(RegistroEmissao& reg, fiscal::NotaFiscal& nota, ResultadoEmissao& r);
+  void AtualizaPedido(const RegistroEmissao& reg, const fiscal::TNFe* nota, const char* status,
+                      const std::string& motivo, const std::string& recibo);
+  std::string PastaNFe();
+  void Passo(const char* passo) {
+    if (ambiente_.aoPassar) ambiente_.aoPassar(passo);
+  }
+
+  ResultadoEmissao RecuperaAssinada(RegistroEmissao reg, const ConfiguracaoEmissao& config);
+  ResultadoEmissao RecuperaSubstituida(RegistroEmissao reg);
+
+  db::Database& db_;
+  fiscal::TPdkNFe& pdk_;
+  NumeracaoNFCe& numeracao_;
+  Relator& relator_;
+  AmbienteEmissao ambiente_;
+  JornalEmissao jornal_;
+  MontadorNFCe montador_;
+  AjustesDANFCeRelatorio relatorio_;
+};
+
+}  // namespace morvela::nfce

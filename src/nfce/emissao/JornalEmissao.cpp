@@ -1,0 +1,236 @@
+#include "nfce/emissao/JornalEmissao.h"
+
+#include <chrono>
+
+#include "nfce/Relator.h"
+#include "platform/db/Generators.h"
+#include "platform/db/Query.h"
+
+namespace morvela::nfce {
+namespace {
+
+
+std::string Texto(const db::Query& q, const char* coluna) {
+  const db::Field f = q.FieldByName(coluna);
+  return f.IsNull() ? std::string() : f.AsString();
+}
+
+void ParamTexto(db::Query& q, const char* nome, const std::string& valor) {
+  if (valor.empty()) q.ParamByName(nome).Clear();
+  else q.ParamByName(nome).AsString(valor);
+}
+
+}  // namespace
+
+JornalEmissao::JornalEmissao(db::Database& db, std::string terminal) : db_(db), terminal_(std::move(terminal)) {
+  if (terminal_.size() > 30) terminal_.resize(30);
+}
+
+void JornalEmissao::Insere(RegistroEmissao& r) {
+  r.id = static_cast<std::int32_t>(db::GenId(db_, "GEN_EMISSAO_NFCE", 1));
+  db::Query q(db_);
+  q.SQL.Add("INSERT INTO EMISSAO_NFCE (ID, NUM_PED, NRONOTA, SERIE, TPEMIS, ETAPA, CHAVE, PROTOCOLO, XML, ARQUIVO,");
+  q.SQL.Add("  IMPRESSA, TERMINAL, ID_ORIGEM, DADOS_VENDA, CRIADA_EM, ALTERADA_EM)");
+  q.SQL.Add("VALUES (:ID, :PED, :NOTA, :SERIE, :TPEMIS, :ETAPA, :CHAVE, :PROT, :XML, :ARQ, :IMP, :TERM, :ORIG, :DADOS,");
+  q.SQL.Add("  :AGORA, :AGORA2)");
+  q.ParamByName("ID").AsInteger(r.id);
+  q.ParamByName("PED").AsInteger(r.pedido);
+  q.ParamByName("NOTA").AsInt64(r.numero);
+  q.ParamByName("SERIE").AsString(r.serie);
+  q.ParamByName("TPEMIS").AsInteger(r.tpEmis);
+  q.ParamByName("ETAPA").AsString(NomeEtapa(r.etapa));
+  ParamTexto(q, "CHAVE", r.chave);
+  ParamTexto(q, "PROT", r.protocolo);
+  if (r.xml.empty()) q.ParamByName("XML").Clear();
+  else q.ParamByName("XML").AsBlobText(r.xml);
+  ParamTexto(q, "ARQ", r.arquivo);
+  q.ParamByName("IMP").AsString(r.impressa ? "S" : "N");
+  q.ParamByName("TERM").AsString(terminal_);
+  if (r.idOrigem) q.ParamByName("ORIG").AsInteger(r.idOrigem);
+  else q.ParamByName("ORIG").Clear();
+  q.ParamByName("DADOS").AsBlobText(SerializaDadosVenda(r.dados));
+  q.ParamByName("AGORA").AsDateTime(db::AgoraLocal());
+  q.ParamByName("AGORA2").AsDateTime(db::AgoraLocal());
+  q.ExecSQL();
+}
+
+void JornalEmissao::Grava(const RegistroEmissao& r, EtapaEmissao de) {
+  if (!MovimentoPermitido(de, r.etapa)) {
+    const std::string texto = std::string("Erro PDV 20300 - Emissão NFC-e - etapa ") + NomeEtapa(de) + " não passa a " +
+                              NomeEtapa(r.etapa) + " (nota " + std::to_string(r.numero) + ")";
+    throw ErroNFCe(texto, texto);
+  }
+  db::Query q(db_);
+  q.SQL.Add("UPDATE EMISSAO_NFCE SET ETAPA = :ETAPA, NRONOTA = :NOTA, TPEMIS = :TPEMIS, CHAVE = :CHAVE,");
+  q.SQL.Add("  PROTOCOLO = :PROT, XML = :XML, ARQUIVO = :ARQ, ID_ORIGEM = :ORIG, ALTERADA_EM = :AGORA");
+  q.SQL.Add("WHERE ID = :ID AND ETAPA = :DE");
+  q.ParamByName("ETAPA").AsString(NomeEtapa(r.etapa));
+  q.ParamByName("NOTA").AsInt64(r.numero);
+  q.ParamByName("TPEMIS").AsInteger(r.tpEmis);
+  ParamTexto(q, "CHAVE", r.chave);
+  ParamTexto(q, "PROT", r.protocolo);
+  if (r.xml.empty()) q.ParamByName("XML").Clear();
+  else q.ParamByName("XML").AsBlobText(r.xml);
+  ParamTexto(q, "ARQ", r.arquivo);
+  if (r.idOrigem) q.ParamByName("ORIG").AsInteger(r.idOrigem);
+  else q.ParamByName("ORIG").Clear();
+  q.ParamByName("AGORA").AsDateTime(db::AgoraLocal());
+  q.ParamByName("ID").AsInteger(r.id);
+  q.ParamByName("DE").AsString(NomeEtapa(de));
+  q.ExecSQL();
+  if (q.RowsAffected() != 1) {
+    const std::string texto = std::string("Erro PDV 20301 - Emissão NFC-e - a tentativa ") + std::to_string(r.id) +
+                              " não está mais na etapa " + NomeEtapa(de);
+    throw ErroNFCe(texto, texto);
+  }
+}
+
+void JornalEmissao::MarcaImpressa(std::int32_t id) {
+  db::Query q(db_);
+  q.SQL.Add("UPDATE EMISSAO_NFCE SET IMPRESSA = 'S', ALTERADA_EM = :AGORA WHERE ID = :ID");
+  q.ParamByName("AGORA").AsDateTime(db::AgoraLocal());
+  q.ParamByName("ID").AsInteger(id);
+  q.ExecSQL();
+}
+
+std::vector<RegistroEmissao> JornalEmissao::Seleciona(const std::string& condicao,
+                                                      const std::function<void(db::Query&)>& parametros) {
+  db::Query q(db_);
+  q.SQL.Add("SELECT ID, NUM_PED, NRONOTA, SERIE, TPEMIS, ETAPA, CHAVE, PROTOCOLO, XML, ARQUIVO, IMPRESSA, ID_ORIGEM,");
+  q.SQL.Add("  DADOS_VENDA FROM EMISSAO_NFCE WHERE " + condicao + " ORDER BY ID");
+  parametros(q);
+  q.Open();
+  std::vector<RegistroEmissao> r;
+  for (; !q.Eof(); q.Next()) {
+    RegistroEmissao e;
+    e.id = q.FieldByName("ID").AsInteger();
+    e.pedido = q.FieldByName("NUM_PED").AsInteger();
+    e.numero = q.FieldByName("NRONOTA").AsInt64();
+    e.serie = Texto(q, "SERIE");
+    e.tpEmis = q.FieldByName("TPEMIS").AsInteger();
+    const std::string etapa = Texto(q, "ETAPA");
+    const auto lida = EtapaPorNome(etapa);
+    if (!lida) {
+      const std::string texto = "Erro PDV 20302 - Emissão NFC-e - etapa desconhecida '" + etapa + "' na tentativa " +
+                                std::to_string(e.id);
+      throw ErroNFCe(texto, texto);
+    }
+    e.etapa = *lida;
+    e.chave = Texto(q, "CHAVE");
+    e.protocolo = Texto(q, "PROTOCOLO");
+    e.xml = q.FieldByName("XML").IsNull() ? std::string() : q.FieldByName("XML").AsBlobText();
+    e.arquivo = Texto(q, "ARQUIVO");
+    e.impressa = Texto(q, "IMPRESSA") == "S";
+    e.idOrigem = q.FieldByName("ID_ORIGEM").IsNull() ? 0 : q.FieldByName("ID_ORIGEM").AsInteger();
+    if (!q.FieldByName("DADOS_VENDA").IsNull()) e.dados = LeDadosVenda(q.FieldByName("DADOS_VENDA").AsBlobText());
+    r.push_back(std::move(e));
+  }
+  return r;
+}
+
+std::optional<RegistroEmissao> JornalEmissao::Le(std::int32_t id) {
+  auto r = Seleciona("ID = :ID", [&](db::Query& q) { q.ParamByName("ID").AsInteger(id); });
+  if (r.empty()) return std::nullopt;
+  return std::move(r.front());
+}
+
+std::optional<RegistroEmissao> JornalEmissao::PorChave(const std::string& chave) {
+  auto r = Seleciona("CHAVE = :CHAVE", [&](db::Query& q) { q.ParamByName("CHAVE").AsString(chave); });
+  if (r.empty()) return std::nullopt;
+  return std::move(r.back());
+}
+
+std::vector<RegistroEmissao> JornalEmissao::Pendentes() {
+  return Seleciona(
+      "TERMINAL = :TERM AND (ETAPA IN ('NUMERADA', 'ASSINADA', 'AUTORIZADA_SEM_PROC', 'SUBSTITUIDA', "
+      "'CONTINGENCIA_ASSINADA') OR (IMPRESSA = 'N' AND ETAPA IN ('AUTORIZADA', 'CONTINGENCIA')))",
+      [&](db::Query& q) { q.ParamByName("TERM").AsString(terminal_); });
+}
+
+std::vector<RegistroEmissao> JornalEmissao::DoPedido(std::int32_t pedido) {
+  return Seleciona("NUM_PED = :PED", [&](db::Query& q) { q.ParamByName("PED").AsInteger(pedido); });
+}
+
+// ---- the sale-screen fields ---------------------------------------------------------------------------------
+
+namespace {
+
+std::string Escapa(const std::string& v) {
+  std::string r;
+  for (char c : v) {
+    if (c == '\\') r += "\\\\";
+    else if (c == '\n') r += "\\n";
+    else if (c == '\r') r += "\\r";
+    else r += c;
+  }
+  return r;
+}
+
+std::string Desescapa(const std::string& v) {
+  std::string r;
+  for (std::size_t i = 0; i < v.size(); ++i) {
+    if (v[i] == '\\' && i + 1 < v.size()) {
+      const char c = v[++i];
+      r += c == 'n' ? '\n' : c == 'r' ? '\r' : c;
+    } else {
+      r += v[i];
+    }
+  }
+  return r;
+}
+
+template <typename Fn>
+void CadaCampo(DadosVenda& d, Fn&& fn) {
+  fn("CPF_Cliente", d.CPF_Cliente);
+  fn("Nome_Cliente", d.Nome_Cliente);
+  fn("End_Cliente", d.End_Cliente);
+  fn("Nro_cliente", d.Nro_cliente);
+  fn("Compl_Cliente", d.Compl_Cliente);
+  fn("Bairro_Cliente", d.Bairro_Cliente);
+  fn("Munic_Cliente", d.Munic_Cliente);
+  fn("UF_Cliente", d.UF_Cliente);
+  fn("Fone_Cliente", d.Fone_Cliente);
+  fn("EdPDV", d.EdPDV);
+  fn("EdtNomeOper", d.EdtNomeOper);
+  fn("EdtNomeVen", d.EdtNomeVen);
+}
+
+}  // namespace
+
+std::string SerializaDadosVenda(const DadosVenda& dados) {
+  DadosVenda d = dados;
+  std::string r = "numeroPedido=" + std::to_string(d.numeroPedido) + "\n";
+  CadaCampo(d, [&](const char* nome, std::string& v) { r += std::string(nome) + "=" + Escapa(v) + "\n"; });
+  r += std::string("Tem_Tele_Entrega=") + (d.Tem_Tele_Entrega ? "1" : "0") + "\n";
+  r += std::string("Controle_Desconto_Item=") + (d.Controle_Desconto_Item ? "1" : "0") + "\n";
+  r += std::string("Origem_Orcamento=") + (d.Origem_Orcamento ? "1" : "0") + "\n";
+  r += std::string("Origem_Promocao=") + (d.Origem_Promocao ? "1" : "0") + "\n";
+  r += "Taxa_Servico=" + d.Taxa_Servico.FormatPlain(4) + "\n";
+  return r;
+}
+
+DadosVenda LeDadosVenda(const std::string& texto) {
+  DadosVenda d;
+  std::size_t inicio = 0;
+  while (inicio < texto.size()) {
+    std::size_t fim = texto.find('\n', inicio);
+    if (fim == std::string::npos) fim = texto.size();
+    const std::string linha = texto.substr(inicio, fim - inicio);
+    inicio = fim + 1;
+    const auto igual = linha.find('=');
+    if (igual == std::string::npos) continue;
+    const std::string nome = linha.substr(0, igual), valor = Desescapa(linha.substr(igual + 1));
+    if (nome == "numeroPedido") d.numeroPedido = std::stoi(valor);
+    else if (nome == "Tem_Tele_Entrega") d.Tem_Tele_Entrega = valor == "1";
+    else if (nome == "Controle_Desconto_Item") d.Controle_Desconto_Item = valor == "1";
+    else if (nome == "Origem_Orcamento") d.Origem_Orcamento = valor == "1";
+    else if (nome == "Origem_Promocao") d.Origem_Promocao = valor == "1";
+    else if (nome == "Taxa_Servico") d.Taxa_Servico = Currency::ParsePlain(valor);
+    else CadaCampo(d, [&](const char* n, std::string& v) {
+        if (nome == n) v = valor;
+      });
+  }
+  return d;
+}
+
+}  // namespace morvela::nfce

@@ -1,0 +1,71 @@
+#pragma once
+// The emission journal (table EMISSAO_NFCE): one row per NFC-e attempt of a
+// sale with its stage, number, key, the signed note as sent (the nfeProc once
+// authorised) and the sale-screen fields it was built from, so the next start
+// can finish what a crash interrupted. Writes run in the caller's unit of
+// work; a stage moves only as EtapasEmissao allows and only from the stage
+// the caller read (another run that moved it first makes the write fail).
+//
+// Include as: #include "nfce/emissao/JornalEmissao.h"
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "nfce/DadosEmissao.h"
+#include "nfce/emissao/EtapasEmissao.h"
+#include "platform/db/Database.h"
+#include "platform/db/Query.h"
+
+namespace morvela::nfce {
+
+struct RegistroEmissao {
+  std::int32_t id = 0;
+  std::int32_t pedido = 0;
+  std::int64_t numero = 0;
+  std::string serie;
+  int tpEmis = 1;  // 1 normal, 9 offline contingency
+  EtapaEmissao etapa = EtapaEmissao::Numerada;
+  std::string chave, protocolo;
+  std::string xml;      // the signed note; the nfeProc once authorised
+  std::string arquivo;  // where the note's file was written (empty: not yet)
+  bool impressa = false;
+  std::int32_t idOrigem = 0;  // the online attempt an offline note stands in for
+  DadosVenda dados;
+};
+
+class JornalEmissao {
+ public:
+  JornalEmissao(db::Database& db, std::string terminal);
+
+  // A new attempt (its id is filled in).
+  void Insere(RegistroEmissao& r);
+  // Stores r's columns and moves it from `de` to r.etapa. Throws ErroNFCe
+  // when the move is not allowed or the row is no longer in `de`.
+  void Grava(const RegistroEmissao& r, EtapaEmissao de);
+  void MarcaImpressa(std::int32_t id);
+
+  std::optional<RegistroEmissao> Le(std::int32_t id);
+  std::optional<RegistroEmissao> PorChave(const std::string& chave);
+  // This terminal's attempts still to be finished (not in a final stage), and
+  // its issued notes whose print did not end, oldest first.
+  std::vector<RegistroEmissao> Pendentes();
+  // Every attempt of an order, oldest first.
+  std::vector<RegistroEmissao> DoPedido(std::int32_t pedido);
+
+  const std::string& Terminal() const noexcept { return terminal_; }
+
+ private:
+  std::vector<RegistroEmissao> Seleciona(const std::string& condicao,
+                                         const std::function<void(db::Query&)>& parametros);
+  db::Database& db_;
+  std::string terminal_;
+};
+
+// The sale-screen fields as text lines ("campo=valor") and back.
+std::string SerializaDadosVenda(const DadosVenda& d);
+DadosVenda LeDadosVenda(const std::string& texto);
+
+}  // namespace morvela::nfce

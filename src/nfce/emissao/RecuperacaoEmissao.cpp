@@ -1,0 +1,143 @@
+// The start-up half of the emitter: what a stop left in the emission journal is finished or resolved, always
+// asking the authority about a kept note before anything else is sent for its sale.
+#include <filesystem>
+
+#include "nfce/emissao/EmissorNFCe.h"
+#include "nfce/emissao/PastasNFCe.h"
+#include "platform/db/UnitOfWork.h"
+
+namespace morvela::nfce {
+
+using fiscal::NotaFiscal;
+
+NotaFiscal& EmissorNFCe::CarregaNota(const std::string& xml) {
+  pdk_.NotasFiscais().Clear();
+  if (!pdk_.NotasFiscais().LoadFromString(xml, false) || pdk_.NotasFiscais().Count() != 1) {
+    const std::string texto = "Erro PDV 20314 - Emissão NFC-e - a nota guardada não pôde ser lida";
+    throw ErroNFCe(texto, texto);
+  }
+  NotaFiscal& nota = pdk_.NotasFiscais().Items(0);
+  // The text as it was signed and sent, so a protocol fetched now matches its digest.
+  nota.SetXMLOriginal(xml);
+  nota.SetXMLAssinado(xml);
+  return nota;
+}
+
+std::vector<ResultadoEmissao> EmissorNFCe::RecuperaEmissoes() {
+  std::vector<ResultadoEmissao> resultados;
+  std::vector<RegistroEmissao> pendentes;
+  try {
+    pendentes = jornal_.Pendentes();
+  } catch (const std::exception& e) {
+    const std::string texto = std::string("Erro PDV 20315 - Falha ao ler as emissões NFC-e interrompidas: ") + e.what();
+    relator_.Mensagem(texto);
+    relator_.Log(texto);
+    return resultados;
+  }
+  if (pendentes.empty()) return resultados;
+  const ConfiguracaoEmissao config = ambiente_.configuracao ? ambiente_.configuracao() : ConfiguracaoEmissao{};
+  for (const RegistroEmissao& lido : pendentes) {
+    // An earlier step of this run may have moved it (an offline note set aside).
+    std::optional<RegistroEmissao> atual;
+    try {
+      atual = jornal_.Le(lido.id);
+    } catch (const std::exception&) {
+    }
+    if (!atual || atual->etapa != lido.etapa || (EtapaFinal(atual->etapa) && atual->impressa)) continue;
+    RegistroEmissao reg = *atual;
+    relator_.Log("Emissão NFC-e interrompida - pedido " + std::to_string(reg.pedido) + " nota " +
+                 std::to_string(reg.numero) + " etapa " + NomeEtapa(reg.etapa) + ": retomada");
+    try {
+      switch (reg.etapa) {
+        case EtapaEmissao::Numerada:
+          // Nothing was sent under this number: the note is issued with it now.
+          resultados.push_back(Emite(reg, config, 0));
+          break;
+        case EtapaEmissao::Assinada:
+          resultados.push_back(RecuperaAssinada(reg, config));
+          break;
+        case EtapaEmissao::AutorizadaSemProc: {
+          NotaFiscal& nota = CarregaNota(reg.xml);
+          if (Consulta_(nota).tipo == Consulta::Tipo::Autorizada)
+            resultados.push_back(GravaAutorizada(reg, nota, {}, EtapaEmissao::AutorizadaSemProc, false));
+          break;
+        }
+        case EtapaEmissao::Substituida:
+          resultados.push_back(RecuperaSubstituida(reg));
+          break;
+        case EtapaEmissao::ContingenciaAssinada: {
+          NotaFiscal& nota = CarregaNota(reg.xml);
+          resultados.push_back(FinalizaContingencia(reg, nota));
+          break;
+        }
+        case EtapaEmissao::Autorizada:
+        case EtapaEmissao::Contingencia: {
+          // Issued and stored; the print did not end (or the file was not written).
+          NotaFiscal& nota = CarregaNota(reg.xml);
+          ResultadoEmissao r;
+          r.desfecho = reg.etapa == EtapaEmissao::Autorizada ? ResultadoEmissao::Desfecho::Autorizada
+                                                             : ResultadoEmissao::Desfecho::Contingencia;
+          r.numeroNota = static_cast<std::int32_t>(reg.numero);
+          r.chave = reg.chave;
+          r.protocolo = reg.protocolo;
+          if (reg.arquivo.empty() || !std::filesystem::exists(reg.arquivo)) {
+            const PastaNFCe pasta =
+                reg.etapa == EtapaEmissao::Autorizada ? PastaNFCe::Autorizada : PastaNFCe::Contingencia;
+            reg.arquivo = GravaArquivoNFCe(PastaNFe(), pasta, nota.NFe().Ide.dEmi, reg.chave, reg.xml).string();
+          }
+          Imprime(reg, nota, r);
+          resultados.push_back(r);
+          break;
+        }
+        default:
+          break;
+      }
+    } catch (const std::exception& e) {
+      const std::string texto = "Erro PDV 20308 - Recuperação da emissão NFC-e do pedido " +
+                                std::to_string(reg.pedido) + " (nota " + std::to_string(reg.numero) + "): " + e.what();
+      relator_.Mensagem(texto);
+      relator_.Log(texto);
+    }
+  }
+  pdk_.NotasFiscais().Clear();
+  return resultados;
+}
+
+ResultadoEmissao EmissorNFCe::RecuperaAssinada(RegistroEmissao reg, const ConfiguracaoEmissao& config) {
+  NotaFiscal& nota = CarregaNota(reg.xml);
+  const Consulta c = Consulta_(nota);
+  if (c.tipo == Consulta::Tipo::Autorizada) return GravaAutorizada(reg, nota, {}, EtapaEmissao::Assinada, !reg.impressa);
+  if (c.tipo == Consulta::Tipo::NaoEncontrada && !config.emissaoOffline) {
+    // The authority never got it and nothing is on its way any more: the same note goes once more.
+    relator_.Log("NFC-e " + reg.chave + " não recebida pela SEFAZ: reenviada");
+    return EnviaAssinada(reg, nota, config, 0, true);
+  }
+  return SubstituiPorContingencia(reg, nota, config, c.motivo);
+}
+
+ResultadoEmissao EmissorNFCe::RecuperaSubstituida(RegistroEmissao reg) {
+  NotaFiscal& nota = CarregaNota(reg.xml);
+  const Consulta c = Consulta_(nota);
+  if (c.tipo == Consulta::Tipo::Autorizada) {
+    relator_.Log("NFC-e " + reg.chave + " sem resposta na emissão foi autorizada: o pedido " +
+                 std::to_string(reg.pedido) + " fica com ela e a NFC-e offline do mesmo número é descartada");
+    return GravaAutorizada(reg, nota, {}, EtapaEmissao::Substituida, false);
+  }
+  ResultadoEmissao r;
+  r.desfecho = ResultadoEmissao::Desfecho::Contingencia;
+  r.numeroNota = static_cast<std::int32_t>(reg.numero);
+  if (c.tipo == Consulta::Tipo::NaoEncontrada) {
+    // Never received: the offline note is the sale's, to be transmitted as any other.
+    RegistroEmissao f = reg;
+    f.etapa = EtapaEmissao::NaoRecebida;
+    db::RunInUnitOfWork(db_, [&] { jornal_.Grava(f, EtapaEmissao::Substituida); });
+    for (const auto& outra : jornal_.DoPedido(reg.pedido))
+      if (outra.idOrigem == reg.id) r.chave = outra.chave;
+    return r;
+  }
+  r.desfecho = ResultadoEmissao::Desfecho::Pendente;
+  r.chave = reg.chave;
+  return r;
+}
+
+}  // namespace morvela::nfce

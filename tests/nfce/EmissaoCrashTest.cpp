@@ -1,0 +1,176 @@
+// A stop at any step of an NFC-e emission loses nothing and issues nothing twice. A child process
+// issues a paid sale against the tax-authority double and is killed with SIGKILL at one named step:
+//
+//   step          what has happened when it is killed
+//   numerada      number taken and marked used, attempt in the journal; nothing built or sent
+//   assinada      note signed and kept in the journal (online: not yet sent; offline: file not written)
+//   enviada       the authority answered (or never will); nothing stored yet
+//   gravada       order and journal carry the outcome; DANFCe not printed
+//   imprimindo    the DANFCe is being printed
+//
+// The parent starts again (RecuperaEmissoes) and checks: the order has a fiscal status, the sale has
+// exactly one authorised note or one offline note, its number is used once, and the double holds at most
+// one authorisation for it, the one the order names. The same with the double failing (time-out, HTTP
+// 500, refused connection): the sale goes offline, and once the authority is back the consultation
+// decides which note the sale keeps.
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <csignal>
+#include <set>
+#include <thread>
+
+#include "EmissaoTeste.h"
+
+extern char** environ;
+
+namespace morvela::nfce::test {
+namespace {
+
+namespace ft = fiscal::teste;
+
+const char* Env(const char* nome) {
+  const char* v = std::getenv(nome);
+  return v ? v : "";
+}
+
+}  // namespace
+
+// Runs only as the child of EmissaoInterrompida.
+TEST(EmissaoInterrompidaFilho, EmiteEMorreNoPasso) {
+  if (!std::getenv("MORVELA_EMISSAO_DB")) GTEST_SKIP() << "the child of EmissaoInterrompida";
+  db::Database banco;
+  db::ConnectionParams p;
+  p.location = Env("MORVELA_EMISSAO_DB");
+  p.password = Env("MORVELA_EMISSAO_SENHA_DB");
+  banco.Connect(p);
+  fiscal::TPdkNFe pdk;
+  ConfiguraComponenteTeste(pdk, Env("MORVELA_EMISSAO_RAIZ"), Env("MORVELA_EMISSAO_TABELA"),
+                           Env("MORVELA_EMISSAO_PFX"), Env("MORVELA_EMISSAO_SENHA"), Env("MORVELA_EMISSAO_CA"));
+  pdk.Configuracoes().WebServices().SetTimeOut(std::atoi(Env("MORVELA_EMISSAO_TIMEOUT")));
+  RelatorTeste relator;
+  NumeracaoNFCe numeracao(banco, "TERMINAL-TESTE", relator);
+  numeracao.Cria_Sequencia_NFCe("1");
+  ConfiguracaoEmissao config;
+  Impressoes impressoes;
+  const std::string passo = Env("MORVELA_EMISSAO_PASSO");
+  auto emissor = NovoEmissor(banco, pdk, numeracao, relator, config, impressoes, [&](const char* p) {
+    if (passo == p) std::raise(SIGKILL);
+  });
+  DadosVenda d;
+  d.numeroPedido = std::atoi(Env("MORVELA_EMISSAO_PEDIDO"));
+  emissor->EnviarNFCe(d);
+  FAIL() << "the step " << passo << " was never reached";
+}
+
+namespace {
+
+struct Caso {
+  const char* passo;
+  const char* falha;  // the double's fault while the child issues ("" none)
+};
+
+void PrintTo(const Caso& c, std::ostream* os) { *os << c.passo << "/" << c.falha; }
+
+class EmissaoInterrompida : public EmissaoContraODuplo, public ::testing::WithParamInterface<Caso> {
+ protected:
+  // The child issues `pedido` and is killed at the step; true when it died by SIGKILL.
+  bool FilhoMorreNoPasso(int pedido, const char* passo, int timeoutMs) {
+    const db::ConnectionParams p = banco->Params();
+    Db().Disconnect();  // the embedded file is the child's while it runs
+    setenv("MORVELA_EMISSAO_DB", p.location.c_str(), 1);
+    setenv("MORVELA_EMISSAO_SENHA_DB", p.password.c_str(), 1);
+    setenv("MORVELA_EMISSAO_RAIZ", raiz.c_str(), 1);
+    setenv("MORVELA_EMISSAO_TABELA", tabela.c_str(), 1);
+    setenv("MORVELA_EMISSAO_PFX", ft::Pki().clientePfx.c_str(), 1);
+    setenv("MORVELA_EMISSAO_SENHA", ft::Pki().senha.c_str(), 1);
+    setenv("MORVELA_EMISSAO_CA", ft::Pki().caPem.c_str(), 1);
+    setenv("MORVELA_EMISSAO_TIMEOUT", std::to_string(timeoutMs).c_str(), 1);
+    setenv("MORVELA_EMISSAO_PASSO", passo, 1);
+    setenv("MORVELA_EMISSAO_PEDIDO", std::to_string(pedido).c_str(), 1);
+    const std::string exe = "/proc/self/exe";
+    const std::string filtro = "--gtest_filter=EmissaoInterrompidaFilho.*";
+    char* argv[] = {const_cast<char*>(exe.c_str()), const_cast<char*>(filtro.c_str()), nullptr};
+    pid_t filho = 0;
+    const int erro = posix_spawn(&filho, exe.c_str(), nullptr, nullptr, argv, environ);
+    for (const char* v : {"MORVELA_EMISSAO_DB", "MORVELA_EMISSAO_SENHA_DB", "MORVELA_EMISSAO_PASSO"}) unsetenv(v);
+    int estado = 0;
+    if (erro == 0) waitpid(filho, &estado, 0);
+    Db().Connect(p);
+    return erro == 0 && WIFSIGNALED(estado) && WTERMSIG(estado) == SIGKILL;
+  }
+
+  // Exactly one note for the sale, consistent with the double; nothing left to finish.
+  void ConfereUmaNota(int pedido) {
+    const PedidoFiscal p = LePedido(Db(), pedido);
+    const auto tentativas = Emissor().Jornal().DoPedido(pedido);
+    int autorizadas = 0, offline = 0;
+    std::set<std::int64_t> numeros;
+    for (const auto& t : tentativas) {
+      EXPECT_TRUE(EtapaFinal(t.etapa)) << NomeEtapa(t.etapa);
+      if (t.etapa == EtapaEmissao::Autorizada || t.etapa == EtapaEmissao::AutorizadaSemProc) ++autorizadas;
+      if (t.etapa == EtapaEmissao::Contingencia) ++offline;
+      if (t.etapa == EtapaEmissao::Autorizada || t.etapa == EtapaEmissao::Contingencia) {
+        EXPECT_TRUE(numeros.insert(t.numero).second) << "número " << t.numero << " em duas notas";
+        EXPECT_EQ(StatusNumero(Db(), t.numero), "S");
+        EXPECT_EQ(p.NRONOTA, t.numero);
+        EXPECT_TRUE(t.impressa);
+      }
+    }
+    EXPECT_EQ(autorizadas + offline, 1) << "status " << p.STATUS;
+    if (autorizadas == 1) {
+      EXPECT_EQ(p.STATUS, "ENVIADA");
+      EXPECT_EQ(servicos.Autorizadas(), 1);
+      EXPECT_FALSE(p.PROTOCOLO.empty());
+      EXPECT_EQ(ft::ArquivosTerminadosEm(raiz / "NFe" / "NFCe", p.CHAVEACESSO + "-nfe.xml").size(), 1u);
+    } else {
+      EXPECT_EQ(p.STATUS, "OFFLINE");
+      EXPECT_EQ(servicos.Autorizadas(), 0) << "the authority holds a note the order does not name";
+    }
+    EXPECT_TRUE(Emissor().RecuperaEmissoes().empty());
+  }
+};
+
+TEST_P(EmissaoInterrompida, UmaNotaSoDepoisDeRecomecar) {
+  const Caso c = GetParam();
+  const std::string falha = c.falha;
+  const bool comFalha = !falha.empty();
+  const int timeout = comFalha ? 300 : 2000;
+  const int pedido = GravaVendaPaga(Db(), 3);
+  if (falha == "atraso") duplo.DefinirFalha(sefaz::Falha::Atraso, std::chrono::milliseconds(700));
+  if (falha == "http500") duplo.DefinirFalha(sefaz::Falha::Http500);
+  if (falha == "recusar") duplo.DefinirFalha(sefaz::Falha::RecusarConexao);
+  ASSERT_TRUE(FilhoMorreNoPasso(pedido, c.passo, timeout));
+
+  pdk->Configuracoes().WebServices().SetTimeOut(timeout);
+  if (comFalha) {
+    // Started again while the authority still fails: the sale goes offline, nothing is lost.
+    config.emissaoOffline = true;
+    Emissor().RecuperaEmissoes();
+    const PedidoFiscal p = LePedido(Db(), pedido);
+    EXPECT_TRUE(p.STATUS == "OFFLINE" || (falha == "atraso" && p.STATUS == "ENVIADA")) << p.STATUS;
+    // A held request still lands at the authority: wait for it before it comes back.
+    std::this_thread::sleep_for(std::chrono::milliseconds(falha == "atraso" ? 800 : 0));
+    duplo.DefinirFalha(sefaz::Falha::Nenhuma);
+    config.emissaoOffline = false;
+    pdk->Configuracoes().WebServices().SetTimeOut(2000);
+  }
+  Emissor().RecuperaEmissoes();
+  ConfereUmaNota(pedido);
+}
+
+std::vector<Caso> Casos() {
+  std::vector<Caso> casos;
+  for (const char* falha : {"", "atraso", "http500", "recusar"})
+    for (const char* passo : {"numerada", "assinada", "enviada", "gravada", "imprimindo"})
+      casos.push_back({passo, falha});
+  return casos;
+}
+
+INSTANTIATE_TEST_SUITE_P(Passos, EmissaoInterrompida, ::testing::ValuesIn(Casos()), [](const auto& info) {
+  return std::string(info.param.passo) + "_" + (*info.param.falha ? info.param.falha : "autorizando");
+});
+
+}  // namespace
+}  // namespace morvela::nfce::test

@@ -1,0 +1,234 @@
+// The NFC-e of a paid sale issued against the tax-authority double: authorised,
+// offline, refused, a number another note holds, and the answer that never
+// comes (time-out, HTTP 500, refused connection) resolved by the consultation
+// at the next start.
+#include <gtest/gtest.h>
+
+#include "EmissaoTeste.h"
+#include "dfe-test-support/SampleNfce.h"
+#include "nfce/emissao/PastasNFCe.h"
+#include "platform/dfe/XmlSupport.h"
+#include "platform/db/Generators.h"
+
+#include <thread>
+
+namespace morvela::nfce::test {
+namespace {
+
+using Desfecho = ResultadoEmissao::Desfecho;
+namespace ft = fiscal::teste;
+
+std::string Arquivo(const std::filesystem::path& p) { return ft::LerArquivo(p); }
+
+TEST_F(EmissaoContraODuplo, AutorizadaGravaOPedidoONfeProcEImprime) {
+  const int pedido = GravaVendaPaga(Db(), 3);
+  const ResultadoEmissao r = Emissor().EnviarNFCe(Venda(pedido));
+  ASSERT_EQ(r.desfecho, Desfecho::Autorizada) << r.mensagem << " | " << (relator.logs.empty() ? "" : relator.logs.back());
+  EXPECT_EQ(r.chave.size(), 44u);
+  EXPECT_FALSE(r.protocolo.empty());
+  const PedidoFiscal p = LePedido(Db(), pedido);
+  EXPECT_EQ(p.STATUS, "ENVIADA");
+  EXPECT_EQ(p.CHAVEACESSO, r.chave);
+  EXPECT_EQ(p.PROTOCOLO, r.protocolo);
+  EXPECT_EQ(p.TIPODOC, "Nfce");
+  EXPECT_EQ(p.NRONOTA, r.numeroNota);
+  EXPECT_EQ(StatusNumero(Db(), r.numeroNota), "S");
+  EXPECT_EQ(servicos.Autorizadas(), 1);
+  ASSERT_EQ(impressoes.danfces.size(), 1u);
+  EXPECT_EQ(impressoes.danfces[0], r.chave + ":consumidor");
+  // The nfeProc in the month of its emission, valid against the processed-note schema.
+  const auto arquivos = ft::ArquivosTerminadosEm(raiz / "NFe" / "NFCe", r.chave + "-nfe.xml");
+  ASSERT_EQ(arquivos.size(), 1u);
+  EXPECT_EQ(arquivos[0].parent_path().parent_path(), raiz / "NFe" / "NFCe");
+  const std::string xml = Arquivo(arquivos[0]);
+  EXPECT_NE(xml.find("<nfeProc"), std::string::npos);
+  EXPECT_NE(xml.find("<nProt>" + r.protocolo + "</nProt>"), std::string::npos);
+  std::string erro;
+  EXPECT_TRUE(pdk->SSL().Validar(xml, kSchemasReforma + "/procNFe_v4.00.xsd", erro)) << erro;
+  const auto reg = Emissor().Jornal().PorChave(r.chave);
+  ASSERT_TRUE(reg);
+  EXPECT_EQ(reg->etapa, EtapaEmissao::Autorizada);
+  EXPECT_TRUE(reg->impressa);
+  EXPECT_TRUE(Emissor().RecuperaEmissoes().empty());
+}
+
+TEST_F(EmissaoContraODuplo, ModoOfflineEmiteEmContingenciaSemFalarComASefaz) {
+  config.emissaoOffline = true;
+  const int pedido = GravaVendaPaga(Db(), 2);
+  const int antes = duplo.RequisicoesRecebidas();
+  const ResultadoEmissao r = Emissor().EnviarNFCe(Venda(pedido));
+  ASSERT_EQ(r.desfecho, Desfecho::Contingencia) << r.mensagem;
+  EXPECT_EQ(duplo.RequisicoesRecebidas(), antes);
+  const PedidoFiscal p = LePedido(Db(), pedido);
+  EXPECT_EQ(p.STATUS, "OFFLINE");
+  EXPECT_EQ(p.CONTINGENCIA, "S");
+  EXPECT_EQ(p.CHAVEACESSO, "NFe" + r.chave);
+  EXPECT_EQ(StatusNumero(Db(), r.numeroNota), "S");
+  EXPECT_EQ(r.chave.substr(34, 1), "9");
+  const auto arquivos = ft::ArquivosTerminadosEm(raiz / "NFe", r.chave + "-nfe.xml");
+  ASSERT_EQ(arquivos.size(), 1u);
+  EXPECT_EQ(arquivos[0].parent_path().filename(), "Contingencia");
+  const std::string xml = Arquivo(arquivos[0]);
+  EXPECT_NE(xml.find("<tpEmis>9</tpEmis>"), std::string::npos);
+  EXPECT_NE(xml.find("<xJust>Emitida offline por problemas t"), std::string::npos);
+  ASSERT_EQ(impressoes.danfces.size(), 1u);
+}
+
+TEST_F(EmissaoContraODuplo, OfflineUsaAPastaExistenteQualquerQueSejaACaixa) {
+  config.emissaoOffline = true;
+  const int pedido = GravaVendaPaga(Db(), 1);
+  const fiscal::TDateTime agora = pdk->AgoraNoFusoHorario();
+  const auto pasta = raiz / "NFe" / "NFCe" / MesDaEmissao(agora) / "contingencia";
+  std::filesystem::create_directories(pasta);
+  const ResultadoEmissao r = Emissor().EnviarNFCe(Venda(pedido));
+  ASSERT_EQ(r.desfecho, Desfecho::Contingencia);
+  EXPECT_TRUE(std::filesystem::exists(pasta / (r.chave + "-nfe.xml")));
+  EXPECT_FALSE(std::filesystem::exists(pasta.parent_path() / "Contingencia"));
+}
+
+TEST_F(EmissaoContraODuplo, RecusadaLiberaONumeroGuardaANotaEImprimeOCupom) {
+  // Production against a double serving homologation: refused with 252.
+  config.rgTipoAmb = 0;
+  pdk->Configuracoes().WebServices().SetAmbiente(fiscal::TPdkTipoAmbiente::taProducao);
+  pdk->Configuracoes().WebServices().LerParams();
+  const int pedido = GravaVendaPaga(Db(), 2);
+  const ResultadoEmissao r = Emissor().EnviarNFCe(Venda(pedido));
+  ASSERT_EQ(r.desfecho, Desfecho::NaoEnviada);
+  EXPECT_EQ(r.numeroNota, 0);
+  const PedidoFiscal p = LePedido(Db(), pedido);
+  EXPECT_EQ(p.STATUS, "NÃO ENVIADA");
+  EXPECT_EQ(p.NRONOTA, 0);
+  EXPECT_LE(p.MOTIVO.size(), 60u);
+  EXPECT_TRUE(p.TIPODOC.empty());
+  ASSERT_FALSE(relator.mensagens.empty());
+  EXPECT_EQ(relator.mensagens.back().rfind("Nota não enviada! Motivo: ", 0), 0u);
+  EXPECT_NE(relator.mensagens.back().find("Código Status: 252"), std::string::npos);
+  const auto reg = Emissor().Jornal().DoPedido(pedido);
+  ASSERT_EQ(reg.size(), 1u);
+  EXPECT_EQ(StatusNumero(Db(), reg[0].numero), "N");
+  EXPECT_EQ(ft::ArquivosTerminadosEm(raiz / "NFe" / "Não Enviadas", reg[0].chave + "-nfe.xml").size(), 1u);
+  EXPECT_EQ(impressoes.cupons, std::vector<int>{pedido});
+  EXPECT_TRUE(impressoes.danfces.empty());
+  // The next sale gets the freed number first.
+  config.rgTipoAmb = 1;
+  pdk->Configuracoes().WebServices().SetAmbiente(fiscal::TPdkTipoAmbiente::taHomologacao);
+  pdk->Configuracoes().WebServices().LerParams();
+  const ResultadoEmissao r2 = Emissor().EnviarNFCe(Venda(GravaVendaPaga(Db(), 1)));
+  ASSERT_EQ(r2.desfecho, Desfecho::Autorizada) << r2.mensagem;
+  EXPECT_EQ(r2.numeroNota, reg[0].numero);
+}
+
+TEST_F(EmissaoContraODuplo, NumeroDeOutraNotaFicaUsadoEAVendaSaiComOProximo) {
+  const ResultadoEmissao a = Emissor().EnviarNFCe(Venda(GravaVendaPaga(Db(), 1)));
+  ASSERT_EQ(a.desfecho, Desfecho::Autorizada);
+  // The terminal's numbering falls behind (a restored database): the next number is one the authority has.
+  {
+    db::Query q(Db());
+    q.SQL.Add("DELETE FROM CONTROLE_NFCE");
+    q.ExecSQL();
+    db::SetGenerator(Db(), numeracao->GeneratorNFCE(), a.numeroNota - 1);
+    Db().CommitRetaining();
+  }
+  const int pedido = GravaVendaPaga(Db(), 2);
+  const ResultadoEmissao b = Emissor().EnviarNFCe(Venda(pedido));
+  ASSERT_EQ(b.desfecho, Desfecho::Autorizada) << b.mensagem;
+  EXPECT_EQ(b.numeroNota, a.numeroNota + 1);
+  EXPECT_EQ(StatusNumero(Db(), a.numeroNota), "S");
+  const auto tentativas = Emissor().Jornal().DoPedido(pedido);
+  ASSERT_EQ(tentativas.size(), 2u);
+  EXPECT_EQ(tentativas[0].etapa, EtapaEmissao::Duplicada);
+  EXPECT_EQ(tentativas[0].numero, a.numeroNota);
+  EXPECT_EQ(tentativas[1].etapa, EtapaEmissao::Autorizada);
+  EXPECT_EQ(servicos.Autorizadas(), 2);
+  EXPECT_EQ(LePedido(Db(), pedido).STATUS, "ENVIADA");
+}
+
+struct FalhaDoDuplo {
+  const char* nome;
+  sefaz::Falha falha;
+  bool duploAutorizou;  // the double processed the note although the client never got the answer
+};
+
+class SemRespostaDaSefaz : public EmissaoContraODuplo, public ::testing::WithParamInterface<FalhaDoDuplo> {};
+
+TEST_P(SemRespostaDaSefaz, VaiParaContingenciaComOMesmoNumeroEAConsultaResolve) {
+  const FalhaDoDuplo f = GetParam();
+  pdk->Configuracoes().WebServices().SetTimeOut(300);
+  pdk->SSL().SetTimeOut(300);
+  const int pedido = GravaVendaPaga(Db(), 2);
+  duplo.DefinirFalha(f.falha, std::chrono::milliseconds(700));
+  const ResultadoEmissao r = Emissor().EnviarNFCe(Venda(pedido));
+  ASSERT_EQ(r.desfecho, Desfecho::Contingencia) << r.mensagem;
+  const PedidoFiscal offline = LePedido(Db(), pedido);
+  EXPECT_EQ(offline.STATUS, "OFFLINE");
+  const auto tentativas = Emissor().Jornal().DoPedido(pedido);
+  ASSERT_EQ(tentativas.size(), 2u);
+  EXPECT_EQ(tentativas[0].etapa, EtapaEmissao::Substituida);
+  EXPECT_EQ(tentativas[1].etapa, EtapaEmissao::Contingencia);
+  EXPECT_EQ(tentativas[0].numero, tentativas[1].numero);
+  EXPECT_EQ(tentativas[1].idOrigem, tentativas[0].id);
+  EXPECT_EQ(impressoes.danfces.size(), 1u);
+
+  // The authority is back: the kept online note is asked for and decides which note the sale keeps.
+  duplo.DefinirFalha(sefaz::Falha::Nenhuma);
+  std::this_thread::sleep_for(std::chrono::milliseconds(f.duploAutorizou ? 800 : 0));
+  pdk->Configuracoes().WebServices().SetTimeOut(2000);
+  pdk->SSL().SetTimeOut(2000);
+  Emissor().RecuperaEmissoes();
+  const auto depois = Emissor().Jornal().DoPedido(pedido);
+  const PedidoFiscal p = LePedido(Db(), pedido);
+  EXPECT_EQ(servicos.Autorizadas(), f.duploAutorizou ? 1 : 0);
+  if (f.duploAutorizou) {
+    EXPECT_EQ(depois[0].etapa, EtapaEmissao::Autorizada);
+    EXPECT_EQ(depois[1].etapa, EtapaEmissao::Descartada);
+    EXPECT_EQ(p.STATUS, "ENVIADA");
+    EXPECT_EQ(p.CHAVEACESSO, depois[0].chave);
+    EXPECT_TRUE(p.CONTINGENCIA.empty());
+    EXPECT_TRUE(ft::ArquivosTerminadosEm(raiz / "NFe", depois[1].chave + "-nfe.xml")[0].parent_path().filename() ==
+                "Descartadas");
+  } else {
+    EXPECT_EQ(depois[0].etapa, EtapaEmissao::NaoRecebida);
+    EXPECT_EQ(depois[1].etapa, EtapaEmissao::Contingencia);
+    EXPECT_EQ(p.STATUS, "OFFLINE");
+  }
+  EXPECT_EQ(StatusNumero(Db(), tentativas[0].numero), "S");
+  EXPECT_EQ(impressoes.danfces.size(), 1u);
+  EXPECT_TRUE(Emissor().RecuperaEmissoes().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Falhas, SemRespostaDaSefaz,
+                         ::testing::Values(FalhaDoDuplo{"TempoEsgotado", sefaz::Falha::Atraso, true},
+                                           FalhaDoDuplo{"Http500", sefaz::Falha::Http500, false},
+                                           FalhaDoDuplo{"ConexaoRecusada", sefaz::Falha::RecusarConexao, false}),
+                         [](const auto& info) { return std::string(info.param.nome); });
+
+TEST(EtapasEmissao, SoOsMovimentosDaTabela) {
+  EXPECT_TRUE(MovimentoPermitido(EtapaEmissao::Numerada, EtapaEmissao::Assinada));
+  EXPECT_TRUE(MovimentoPermitido(EtapaEmissao::Substituida, EtapaEmissao::Autorizada));
+  EXPECT_FALSE(MovimentoPermitido(EtapaEmissao::Autorizada, EtapaEmissao::Rejeitada));
+  EXPECT_FALSE(MovimentoPermitido(EtapaEmissao::Contingencia, EtapaEmissao::Autorizada));
+  EXPECT_FALSE(MovimentoPermitido(EtapaEmissao::Rejeitada, EtapaEmissao::Assinada));
+  for (const char* nome : {"NUMERADA", "SUBSTITUIDA", "DESCARTADA"})
+    EXPECT_STREQ(NomeEtapa(*EtapaPorNome(nome)), nome);
+  EXPECT_FALSE(EtapaPorNome("OUTRA"));
+}
+
+TEST(DadosVendaDoJornal, VoltamComoForam) {
+  DadosVenda d;
+  d.numeroPedido = 42;
+  d.CPF_Cliente = "390.533.447-05";
+  d.Nome_Cliente = "JOÃO\\DA=SILVA\nSEGUNDA LINHA";
+  d.Tem_Tele_Entrega = true;
+  d.Taxa_Servico = Currency::ParsePlain("1.2345");
+  d.EdtNomeVen = "VENDEDOR";
+  const DadosVenda l = LeDadosVenda(SerializaDadosVenda(d));
+  EXPECT_EQ(l.numeroPedido, 42);
+  EXPECT_EQ(l.CPF_Cliente, d.CPF_Cliente);
+  EXPECT_EQ(l.Nome_Cliente, d.Nome_Cliente);
+  EXPECT_TRUE(l.Tem_Tele_Entrega);
+  EXPECT_EQ(l.Taxa_Servico, d.Taxa_Servico);
+  EXPECT_EQ(l.EdtNomeVen, "VENDEDOR");
+}
+
+}  // namespace
+}  // namespace morvela::nfce::test

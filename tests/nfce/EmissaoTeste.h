@@ -1,0 +1,75 @@
+#pragma once
+// The NFC-e emitter against the tax-authority double on loopback, over a
+// terminal database with demo data and a paid sale written by the fixture:
+// a recording DANFCe and order receipt, the component set up as the program
+// sets it up (endpoint file naming the double, test certificates).
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "AmbienteServicos.h"
+#include "NotaTeste.h"
+#include "VendaTeste.h"
+#include "nfce/emissao/EmissorNFCe.h"
+#include "platform/db/Query.h"
+
+namespace morvela::nfce::test {
+
+// The component of a test process set up against the double (files under `raiz`).
+void ConfiguraComponenteTeste(fiscal::TPdkNFe& pdk, const std::filesystem::path& raiz,
+                              const std::filesystem::path& tabela, const std::string& pfx, const std::string& senha,
+                              const std::string& ca);
+
+// A paid sale of `itens` lines (demo products), settled in cash; its order number.
+int GravaVendaPaga(db::Database& db, int itens = 3);
+
+struct Impressoes {
+  std::vector<std::string> danfces;  // "<key>:consumidor" / "<key>:estabelecimento"
+  std::vector<int> cupons;           // order receipts
+};
+
+// The emitter of a test: recording printers, the settings of `config`.
+std::unique_ptr<EmissorNFCe> NovoEmissor(db::Database& db, fiscal::TPdkNFe& pdk, NumeracaoNFCe& numeracao,
+                                         Relator& relator, ConfiguracaoEmissao& config, Impressoes& impressoes,
+                                         std::function<void(const char*)> aoPassar = {});
+
+// One row of the order's fiscal columns.
+struct PedidoFiscal {
+  std::string STATUS, CHAVEACESSO, PROTOCOLO, TIPODOC, CONTINGENCIA, MOTIVO;
+  std::int64_t NRONOTA = 0;
+};
+PedidoFiscal LePedido(db::Database& db, int numero);
+// CONTROLE_NFCE STATUS of a number ("" when it has no row).
+std::string StatusNumero(db::Database& db, std::int64_t numero);
+
+// The schema package of the notes a sale makes in homologation (with the IBS/CBS groups).
+inline const std::string kSchemasReforma = std::string(MORVELA_SCHEMAS_DIR) + "/PL_010_V1.30";
+
+class EmissaoContraODuplo : public fiscal::teste::ComDuplo {
+ protected:
+  EmissaoContraODuplo() : ComDuplo(kSchemasReforma) {}
+  void SetUp() override;
+  void TearDown() override;
+
+  DadosVenda Venda(int pedido) {
+    DadosVenda d;
+    d.numeroPedido = pedido;
+    d.EdtNomeOper = "CAIXA";
+    return d;
+  }
+  EmissorNFCe& Emissor() { return *emissor; }
+  db::Database& Db() { return banco->Db(); }
+
+  std::unique_ptr<dbtest::TestDatabase> banco;
+  RelatorTeste relator;
+  std::unique_ptr<NumeracaoNFCe> numeracao;
+  ConfiguracaoEmissao config;
+  Impressoes impressoes;
+  std::unique_ptr<EmissorNFCe> emissor;
+};
+
+}  // namespace morvela::nfce::test
