@@ -4,6 +4,7 @@
 #include "fiscal/services/webservices/TWebServices.h"
 #include "platform/files/BaseFolder.h"
 #include "sale/TfrmPDV.h"
+#include "sale/comandos/LigacaoItens.h"
 #include "sale/printouts/ligacao/LigacaoImpressos.h"
 #include "shell/startup/Programa.h"
 #include "shell/startup/ShellLog.h"
@@ -29,6 +30,8 @@ int main(int argc, char** argv)
         auto form = std::make_unique<morvela::sale::TfrmPDV>(banco);
         // The drawer, the order receipt, the ticket number and the kitchen note behind the form's hooks.
         morvela::sale::printouts::LigaImpressos(*form, banco);
+        // [F8] quantity, Ctrl+D discount, [F6] line cancel, [F2] product search and the touch panel.
+        morvela::sale::LigaComandosItens(*form, banco);
         // "Emissão Online" when the tax authority answers 107 through the form's fiscal component.
         form->Ganchos.StatusServico = [nfe = &form->PdkNFe] { return morvela::fiscal::CStatStatusServico(*nfe); };
         return form;

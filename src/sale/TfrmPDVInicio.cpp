@@ -104,6 +104,11 @@ public:
         f_.PanelVendaBotoes->setVisible(t.PanelVendaBotoesVisible);
         f_.P_lancamento_produto->setEnabled(t.P_lancamento_produtoEnabled);
     }
+    void CriaBotoesGrupo() override
+    {
+        if (f_.Ganchos.CriaBotoesGrupo)
+            f_.Ganchos.CriaBotoesGrupo();
+    }
     bool LoadLogo(const std::string& caminho, LogoTarget, std::string& erro) override
     {
         QPixmap logo;
