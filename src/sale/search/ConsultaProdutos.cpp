@@ -72,7 +72,7 @@ ConsultaProdutos MontaConsulta(FiltroPesquisa filtro, std::string_view texto, db
         c.sql += " and p.DESCRICAO like :W3 escape '\\'";
         c.parametros.push_back({"W3", PadraoLike(palavras[2])});
       }
-      c.sql += " order by p.DESCRICAO, p.CODIGO";
+      c.sql += " order by p.DESCRICAO";
       break;
     }
     case FiltroPesquisa::Interno: {
