@@ -4,6 +4,7 @@
 #include "fiscal/services/webservices/TWebServices.h"
 #include "platform/files/BaseFolder.h"
 #include "sale/TfrmPDV.h"
+#include "sale/completion/ligacao/LigacaoConclusao.h"
 #include "sale/comandos/LigacaoItens.h"
 #include "sale/printouts/ligacao/LigacaoImpressos.h"
 #include "shell/startup/Programa.h"
@@ -32,6 +33,9 @@ int main(int argc, char** argv)
         morvela::sale::printouts::LigaImpressos(*form, banco);
         // [F8] quantity, Ctrl+D discount, [F6] line cancel, [F2] product search and the touch panel.
         morvela::sale::LigaComandosItens(*form, banco);
+        // [F4] and [F10]: the payment screen and the completion of the paid sale. The NFC-e emitter,
+        // the stock routines and the back-office connection go into its Ganchos.
+        morvela::sale::completion::LigaConclusao(*form, banco);
         // "Emissão Online" when the tax authority answers 107 through the form's fiscal component.
         form->Ganchos.StatusServico = [nfe = &form->PdkNFe] { return morvela::fiscal::CStatStatusServico(*nfe); };
         return form;
