@@ -95,6 +95,58 @@ void InsertProduct(Query& q, int codigo, const std::string& barcode, const std::
 
 // Payment kinds offered on the payment screen, customers with cashback and
 // on-account credit, and vouchers to try [F7] and [F11] with.
+// Promotions valid every day and hour for years, one of each kind on some drinks (10, 11, 13; 14
+// and 16 mixed), and a wholesale price from 10 units on rice 1 kg (26).
+void SeedPromocoes(db::Database& database) {
+  Query promo(database);
+  promo.SQL.Add("INSERT INTO PROMOCAO (ID_PROMOCAO, NOME_PROMOCAO, DATA_INI, DATA_FIM, TIPO_PROMOCAO, INDEX_PROMOCAO,");
+  promo.SQL.Add("  HORA_INI, HORA_FIM, SEG, TER, QUA, QUI, SEX, SAB, DOM, ATIVA)");
+  promo.SQL.Add("VALUES (:ID, :NOME, '2020-01-01', '2099-12-31', :TIPO, :IDX, '00:00:00', '23:59:59',");
+  promo.SQL.Add("  'S', 'S', 'S', 'S', 'S', 'S', 'S', 'S')");
+  Query item(database);
+  item.SQL.Add("INSERT INTO ITENS_PROMOCAO (ID_PROMOCAO, CODPRODUTO, COD_PROMOCAO, PRECOVENDA, QTD_MIN, QTD_PROMOCAO,");
+  item.SQL.Add("  DESC_VALOR, DESC_PERCENTUAL, VALOR_COMPRA, QTD_LIMITE)");
+  item.SQL.Add("VALUES (:ID, :PROD, :ID, :PRECO, :MIN, :PROMO, :DESC, 0, 0, :LIMITE)");
+  struct Promo {
+    int id;
+    const char* nome;
+    const char* tipo;
+    int indice;
+    int produto;
+    int precoCents, qtdMin, qtdPromo, descCents, limite;
+  };
+  const Promo promos[] = {
+      {1, "DESCONTO POR QUANTIDADE", "Desconto por quantidade", 0, 10, 350, 3, 0, 20, 0},
+      {2, "DESCONTO A CADA 3", "Desconto por grupo completo", 1, 11, 560, 3, 0, 30, 0},
+      {3, "LEVE 3 PAGUE 2", "Unidades gratis por grupo", 2, 13, 350, 2, 1, 0, 12},
+      {4, "COMBINE BEBIDAS", "Produtos misturados", 3, 14, 0, 4, 0, 15, 0},
+      {4, "COMBINE BEBIDAS", "Produtos misturados", 3, 16, 0, 4, 0, 15, 0},
+  };
+  int ultimo = 0;
+  for (const Promo& p : promos) {
+    if (p.id != ultimo) {
+      promo.ParamByName("ID").AsInteger(p.id);
+      promo.ParamByName("NOME").AsString(p.nome);
+      promo.ParamByName("TIPO").AsString(p.tipo);
+      promo.ParamByName("IDX").AsInteger(p.indice);
+      promo.ExecSQL();
+      ultimo = p.id;
+    }
+    item.ParamByName("ID").AsInteger(p.id);
+    item.ParamByName("PROD").AsInteger(p.produto);
+    item.ParamByName("PRECO").AsCurrency(Currency::FromCents(p.precoCents));
+    item.ParamByName("MIN").AsInteger(p.qtdMin);
+    item.ParamByName("PROMO").AsInteger(p.qtdPromo);
+    item.ParamByName("DESC").AsCurrency(Currency::FromCents(p.descCents));
+    item.ParamByName("LIMITE").AsInteger(p.limite);
+    item.ExecSQL();
+  }
+  Query atacado(database);
+  atacado.SQL.Add("UPDATE PRODUTOS SET USA_PRECOATACADO = 'S', PRECOATACADO = PRECOVENDA - 0.50, QTD_ATACADO = 10");
+  atacado.SQL.Add("WHERE CODIGO = 26");
+  atacado.ExecSQL();
+}
+
 void SeedPayment(db::Database& database) {
   payment::InsereFormasPadraoSeVazia(database);
   Query especie(database);
@@ -277,6 +329,8 @@ DemoSummary SeedDemoData(db::Database& database) {
     kit.ParamByName("VLUNIT").AsCurrency(Currency::FromCents(p.unitCents));
     kit.ExecSQL();
   }
+
+  SeedPromocoes(database);
 
   // Scale labels carry the weight with a 6-digit product code.
   Query cfg(database);

@@ -7,6 +7,7 @@
 #include "platform/files/BaseFolder.h"
 #include "sale/TfrmPDV.h"
 #include "sale/completion/ligacao/LigacaoConclusao.h"
+#include "sale/comandos/LigacaoItens.h"
 #include "sale/printouts/ligacao/LigacaoImpressos.h"
 #include "shell/startup/Programa.h"
 #include "shell/startup/ShellLog.h"
@@ -36,6 +37,8 @@ int main(int argc, char** argv)
         morvela::sale::printouts::LigaImpressos(*form, banco);
         // The DANFCe: the report layout on the form's PdkNFe, the ESC/POS layout on the receipt printer.
         morvela::nfce::danfce::LigaDANFCe(*form);
+        // [F8] quantity, Ctrl+D discount, [F6] line cancel, [F2] product search and the touch panel.
+        morvela::sale::LigaComandosItens(*form, banco);
         // [F4] and [F10]: the payment screen and the completion of the paid sale. The NFC-e emitter,
         // the stock routines and the back-office connection go into its Ganchos.
         auto conclusao = morvela::sale::completion::LigaConclusao(*form, banco);

@@ -61,6 +61,7 @@ struct GanchosVenda {
     std::function<void()> Cardapio;            // "Mesas/Comandas"
     std::function<void()> TeleEntrega;         // "Tele-Entrega"
     std::function<void()> DescontoItem;        // Ctrl+D
+    std::function<void()> CriaBotoesGrupo;     // the touch panel's group buttons (Config.ini turns it on)
     std::function<void()> InfoCozinha;         // Ctrl+S
     std::function<void()> ReiniciaSenha;       // the daily ticket-number reset before [F4] and [F10]
     std::function<void()> ProximaSenha;        // the next ticket number before [F10]

@@ -102,7 +102,13 @@ public:
     void ApplyTouchPanel(const config::TouchPanelLayout& t) override
     {
         f_.PanelVendaBotoes->setVisible(t.PanelVendaBotoesVisible);
-        f_.P_lancamento_produto->setEnabled(t.P_lancamento_produtoEnabled);
+        // With the touch panel the code entry is off; the figures and the total stay readable.
+        f_.EdtCodigo->setEnabled(t.P_lancamento_produtoEnabled);
+    }
+    void CriaBotoesGrupo() override
+    {
+        if (f_.Ganchos.CriaBotoesGrupo)
+            f_.Ganchos.CriaBotoesGrupo();
     }
     bool LoadLogo(const std::string& caminho, LogoTarget, std::string& erro) override
     {

@@ -40,7 +40,8 @@ void EntradaItem::RetomaVenda(std::int32_t numero) {
       Saldo_Estoque_Calculado = Currency::Zero();
   Saldo_Estoque = 0;
   Tipo_Desconto.clear();
-  Controle_Desconto_Item = false;
+  descontoPendenteTipo_ = TipoDesconto::Nenhum;
+  Controle_Desconto_Item = lista_.TemDesconto();  // a restored sale keeps its discounts
   PesagemCancelada = RegistrandoVenda = 0;
   IBQ_Produtos.reset();
   tela = TelaItem{};
@@ -83,6 +84,22 @@ ResultadoEntrada EntradaItem::ProcessaCodigo(std::string_view codigo) {
   return entrada_de_produtos();
 }
 
+ResultadoEntrada EntradaItem::ProcessaProduto(std::int32_t codigo) {
+  if (!VendaAberta) {
+    tela.EdtCodigo.clear();
+    tela.edt_produto_vermelho = false;
+    Atualiza();
+    throw CaixaFechado();
+  }
+  tela.EdtCodigo = std::to_string(codigo);
+  chave_ = codigo;
+  struct Limpa {
+    std::optional<std::int32_t>& c;
+    ~Limpa() { c.reset(); }
+  } limpa{chave_};
+  return entrada_de_produtos();
+}
+
 ResultadoEntrada EntradaItem::entrada_de_produtos() {
   try {
     IBCONFIGURACOES = produtos_.LeConfiguracoes();
@@ -97,6 +114,7 @@ ResultadoEntrada EntradaItem::entrada_de_produtos() {
   produto_ja_pesado = false;
   preco_informado = false;
   IBQ_Produtos.reset();
+  descontoPendenteTipo_ = TipoDesconto::Nenhum;
 
   const std::string codigo = tela.EdtCodigo;
   const int linhasAntes = lista_.LbQuant();
@@ -113,7 +131,10 @@ ResultadoEntrada EntradaItem::entrada_de_produtos() {
     return r;
   };
 
-  if (!codigo.empty()) {
+  if (chave_) {
+    CodigoPeso = ComprimentoTexto(codigo);
+    BuscaPorChave(*chave_);
+  } else if (!codigo.empty()) {
     CodigoPeso = ComprimentoTexto(codigo);
     if (EhEtiquetaBalanca(codigo))
       Busca_Produto_Balanca();
@@ -168,12 +189,14 @@ ResultadoEntrada EntradaItem::entrada_de_produtos() {
       return para(ResultadoEntrada::Recusado);
     }
 
+    // The discount given in advance becomes the line's discount when the line is built, by the
+    // same rule as a discount on a line of the list.
+    descontoPendenteTipo_ = TipoDesconto::Nenhum;
     if (!controles.Chk_Habilita_Desc_Grade) {
-      if (Tipo_Desconto == "P") {
-        Desconto_Item = PercentualArredonda(Valor_Unitario, Desconto_Aplicado, 2);
-        Controle_Desconto_Item = true;
-      } else if (Tipo_Desconto == "V") {
-        Desconto_Item = Desconto_Aplicado;
+      const TipoDesconto tipo = TipoDescontoDoTexto(Tipo_Desconto);
+      if (tipo != TipoDesconto::Nenhum) {
+        descontoPendenteTipo_ = tipo;
+        descontoPendente_ = Desconto_Aplicado;
         Controle_Desconto_Item = true;
       }
     }
@@ -242,6 +265,18 @@ void EntradaItem::Busca(PrioridadePesquisa prioridade) {
     }
     LbProduto = "NE";
   }
+}
+
+void EntradaItem::BuscaPorChave(std::int32_t codigo) {
+  LbProduto = "NE";
+  std::optional<Produto> p;
+  try {
+    p = produtos_.BuscaPorCodigo(codigo);
+  } catch (const db::DatabaseError& e) {
+    Erro("Erro PDV 20500 - Ocorreu um erro ao selecionar a tabela Produtos - Busca pelo produto escolhido!",
+         "Erro PDV 20500 - Procedure BuscaPorChave ", e);
+  }
+  if (p) LinhaEncontrada(*p);
 }
 
 void EntradaItem::LinhaEncontrada(const Produto& p) {
@@ -462,6 +497,18 @@ bool EntradaItem::PreencheCupom(const std::string& cfop, Currency icms) {
     d.usaCashback = IBCONFIGURACOES.USA_CASHBACK == "S";
     d.reformaEmVigor = ReformaEmVigor();
     LinhaItem linha = MontaLinha(*IBQ_Produtos, d);
+    if (descontoPendenteTipo_ != TipoDesconto::Nenhum) {
+      const auto desconto = DescontoDaLinha(linha, descontoPendenteTipo_, descontoPendente_);
+      descontoPendenteTipo_ = TipoDesconto::Nenhum;
+      if (!desconto) {
+        Desconto_Item = Currency::Zero();
+        ui_.Mensagem(kDescontoMaiorQueTotal);
+        tela.EdtVl_unit.clear();
+        tela.Edt_Qtd.clear();
+        return false;
+      }
+      linha.DESCONTO = Desconto_Item = *desconto;
+    }
     linha.DESCRICAO = Busca_Produto(linha.CODPRODUTO);
     if (auto aviso = CodigosReformaTributaria(*IBQ_Produtos, d.reformaEmVigor).aviso) {
       ui_.Mensagem(*aviso);
@@ -554,11 +601,55 @@ void EntradaItem::Kit(std::int64_t idLinhaKit) {
   Atualiza();
 }
 
+// --- the item discount ---------------------------------------------------------------------------
+
+bool EntradaItem::RecebeDesconto(TipoDesconto tipo, Currency valor, std::int32_t seqSelecionada) {
+  Desconto_Aplicado = Currency::Zero();
+  if (tipo != TipoDesconto::Nenhum) Tipo_Desconto = TextoDoTipoDesconto(tipo);
+  Desconto_Aplicado = valor;
+  bool ok = true;
+  if (controles.Chk_Habilita_Desc_Grade) {
+    ok = DescontoNaLinha(seqSelecionada, TipoDescontoDoTexto(Tipo_Desconto), Desconto_Aplicado);
+    Desconto_Aplicado = Desconto_Item = Currency::Zero();
+  }
+  ui_.FocoCodigo();
+  Atualiza();
+  return ok;
+}
+
+bool EntradaItem::DescontoNaLinha(std::int32_t seq, TipoDesconto tipo, Currency valor) {
+  const LinhaItem* linha = lista_.PorSeq(seq);
+  if (!linha || tipo == TipoDesconto::Nenhum) return false;
+  const auto desconto = DescontoDaLinha(*linha, tipo, valor);
+  if (!desconto) {
+    ui_.Mensagem(kDescontoMaiorQueTotal);
+    return false;
+  }
+  try {
+    lista_.AlteraDesconto(seq, *desconto);
+  } catch (const std::exception& e) {
+    Erro("Erro PDV 20501 - Ocorreu um erro ao gravar o desconto do item na venda aberta!",
+         "Erro PDV 20501 - Procedure DescontoNaLinha ", e);
+    return false;
+  }
+  Controle_Desconto_Item = true;
+  return true;
+}
+
 // --- cancelling a line -------------------------------------------------------------------------
 
 bool EntradaItem::CancelaItem(std::int32_t seq) {
   const LinhaItem* linha = lista_.PorSeq(seq);
   if (!linha) return false;
+  if (linha->KitId != 0) {
+    // A component line leaves only with its kit (the kit's stock would be taken short otherwise).
+    std::int32_t seqKit = 0;
+    for (const LinhaItem& l : lista_.Linhas())
+      if (l.Id == linha->KitId) seqKit = l.SEQ;
+    ui_.Mensagem("Sequência: " + std::to_string(seq) + " é componente do kit da sequência " + std::to_string(seqKit) +
+                 " - cancele o kit");
+    return false;
+  }
   std::vector<std::int32_t> insumos;
   for (const LinhaItem& l : lista_.Linhas())
     if (l.Id == linha->Id || (l.KitId != 0 && l.KitId == linha->Id))

@@ -19,6 +19,7 @@
 
 #include "platform/db/Database.h"
 #include "platform/db/DateTypes.h"
+#include "sale/items/DescontoItem.h"
 #include "sale/items/EtiquetaBalanca.h"
 #include "sale/items/ItemEntryUi.h"
 #include "sale/items/LeituraBalanca.h"
@@ -98,6 +99,11 @@ class EntradaItem {
 
   // The code typed or scanned: EdtCodigo := text, then the entry. Throws CaixaFechado while no sale is open.
   ResultadoEntrada ProcessaCodigo(std::string_view codigo);
+  // The product chosen by its key (PRODUTOS.CODIGO) in the product search or on the touch panel:
+  // the same entry, but the row is found by its key alone, never through the lookup priority
+  // (a barcode equal to another product's code, or a code of more than 7 digits, would name
+  // another product or none). Throws CaixaFechado while no sale is open.
+  ResultadoEntrada ProcessaProduto(std::int32_t codigo);
   ResultadoEntrada entrada_de_produtos();
 
   // The lookups (the verdict in LbProduto, the row in IBQ_Produtos).
@@ -116,6 +122,13 @@ class EntradaItem {
   void PdkBAL1LePeso(const std::string& resposta, double peso);
   // [F8]: the quantity of the next item.
   void SbAlteraQuantClick();
+  // Ctrl+D after the dialog: `tipo` Nenhum when no kind was chosen (Tipo_Desconto stays). With
+  // Chk_Habilita_Desc_Grade the discount goes at once to the line `seqSelecionada`; otherwise it
+  // waits for the next item entered. False when the line refused it (the message is shown).
+  bool RecebeDesconto(TipoDesconto tipo, Currency valor, std::int32_t seqSelecionada);
+  // The discount on a line of the list (journal first); false when refused or there is no line.
+  bool DescontoNaLinha(std::int32_t seq, TipoDesconto tipo, Currency valor);
+
   // Removes the line with that SEQ together with the kit components and the
   // ingredient rows that belong to it; false when there is no such line or
   // the ingredient rows could not be removed (the line then stays).
@@ -126,6 +139,7 @@ class EntradaItem {
 
  private:
   void Busca(PrioridadePesquisa prioridade);
+  void BuscaPorChave(std::int32_t codigo);
   void LinhaEncontrada(const Produto& p);
   void Recusa(const std::string& texto);
   void Erro(const std::string& mensagem, const std::string& log, const std::exception& e);
@@ -143,6 +157,10 @@ class EntradaItem {
   ListaItens& lista_;
   ProdutosDb produtos_;
   std::string etiqueta_;  // the scale label being decoded
+  std::optional<std::int32_t> chave_;  // the product key of ProcessaProduto
+  // The discount given in advance, taken by the next line built.
+  TipoDesconto descontoPendenteTipo_ = TipoDesconto::Nenhum;
+  Currency descontoPendente_;
 };
 
 }  // namespace morvela::sale::items

@@ -62,6 +62,21 @@ void ListaItens::AcrescentaInsumo(std::int64_t id, std::int32_t insumo) {
   *l = std::move(nova);
 }
 
+bool ListaItens::AlteraDesconto(std::int32_t seq, Currency desconto) {
+  auto it = std::find_if(linhas_.begin(), linhas_.end(), [seq](const LinhaItem& l) { return l.SEQ == seq; });
+  if (it == linhas_.end()) return false;
+  LinhaItem nova = *it;
+  nova.DESCONTO = desconto;
+  if (Diario) Diario->AtualizaDesconto(nova);  // throws: the line stays as it was
+  *it = std::move(nova);
+  Changed();
+  return true;
+}
+
+bool ListaItens::TemDesconto() const {
+  return std::any_of(linhas_.begin(), linhas_.end(), [](const LinhaItem& l) { return l.DESCONTO > Currency::Zero(); });
+}
+
 std::vector<LinhaItem> ListaItens::Limpa() {
   std::vector<LinhaItem> todas = std::move(linhas_);
   linhas_.clear();

@@ -25,6 +25,8 @@ class DiarioItens {
   virtual void Grava(const LinhaItem& linha) = 0;
   // The line's ingredient rows changed.
   virtual void AtualizaInsumos(const LinhaItem& linha) = 0;
+  // The line's DESCONTO changed.
+  virtual void AtualizaDesconto(const LinhaItem& linha) = 0;
   virtual void Remove(const std::vector<LinhaItem>& removidas) = 0;
 };
 
@@ -50,6 +52,10 @@ class ListaItens {
   // The lines of an interrupted sale, read back from the journal: kept in
   // their entry order (by Id), numbered 1..n, the total recomputed.
   void Restaura(std::vector<LinhaItem> linhas);
+  // Sets the DESCONTO of the line with that SEQ (journal first); false when there is no such line.
+  bool AlteraDesconto(std::int32_t seq, Currency desconto);
+  // True when a line carries a discount (the sale has an item discount).
+  bool TemDesconto() const;
   // Records an ingredient row written for the line `id`.
   void AcrescentaInsumo(std::int64_t id, std::int32_t insumo);
 

@@ -176,6 +176,18 @@ void DiarioVendaDb::AtualizaInsumos(const items::LinhaItem& l)
     });
 }
 
+void DiarioVendaDb::AtualizaDesconto(const items::LinhaItem& l)
+{
+    db::RunInUnitOfWork(banco_, [&] {
+        db::Query q(banco_);
+        q.SQL.Add("update VENDA_ABERTA_ITENS set DESCONTO = :D where NROPED = :N and ID_LINHA = :L");
+        q.ParamByName("D").AsCurrency(l.DESCONTO);
+        q.ParamByName("N").AsInteger(l.NROPED);
+        q.ParamByName("L").AsInt64(l.Id);
+        q.ExecSQL();
+    });
+}
+
 void DiarioVendaDb::Remove(const std::vector<items::LinhaItem>& removidas)
 {
     db::RunInUnitOfWork(banco_, [&] {

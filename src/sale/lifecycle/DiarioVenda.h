@@ -22,6 +22,7 @@ public:
     explicit DiarioVendaDb(db::Database& banco);
     void Grava(const items::LinhaItem& linha) override;
     void AtualizaInsumos(const items::LinhaItem& linha) override;
+    void AtualizaDesconto(const items::LinhaItem& linha) override;
     void Remove(const std::vector<items::LinhaItem>& removidas) override;
 
 private:

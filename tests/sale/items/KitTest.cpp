@@ -74,6 +74,25 @@ TEST_F(KitEntryTest, KitShownWithComponentsSoldAndCancelled) {
   EXPECT_EQ(ItensGravados(), 0);
 }
 
+TEST_F(KitEntryTest, AComponentLineLeavesOnlyWithItsKitAndTheRestIsRenumbered) {
+  entrada->controles.Chk_lanca_insumos_cupom = true;
+  Entra("8300");  // 1
+  Entra("8100");  // 2, components 3 and 4
+  Entra("8300");  // 5
+  ASSERT_EQ(lista.LbQuant(), 5);
+  EXPECT_FALSE(entrada->CancelaItem(3));
+  EXPECT_EQ(ui.mensagens.back(), "Sequência: 3 é componente do kit da sequência 2 - cancele o kit");
+  EXPECT_EQ(lista.LbQuant(), 5);
+  EXPECT_EQ(Insumos(), 2);
+  EXPECT_TRUE(entrada->CancelaItem(2));
+  ASSERT_EQ(lista.LbQuant(), 2);
+  EXPECT_EQ(lista.Linhas()[1].SEQ, 2);
+  EXPECT_EQ(lista.Linhas()[1].CODPRODUTO, 300);
+  EXPECT_EQ(lista.Item(), 2);
+  EXPECT_EQ(lista.Totvenda(), BR("6,00"));
+  EXPECT_EQ(Insumos(), 0);
+}
+
 TEST_F(KitEntryTest, CancellingOneKitKeepsTheOthersRows) {
   Entra("8100");
   Entra("8101");

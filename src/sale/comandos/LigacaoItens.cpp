@@ -1,0 +1,171 @@
+#include "sale/comandos/LigacaoItens.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTime>
+
+#include "config/ConfigIniFile.h"
+#include "platform/ui/Dialogs.h"
+#include "sale/TfrmPDV.h"
+#include "sale/comandos/TFrm_Entra_Desconto.h"
+#include "sale/comandos/TFrm_Mensagem_Promocao.h"
+#include "sale/items/CancelamentoItem.h"
+#include "sale/search/TfrmLocalizarproduto.h"
+#include "sale/touch/PainelTouch.h"
+#include "shell/login/Permissoes.h"
+#include "shell/login/SupervisorAuthorisation.h"
+#include "shell/startup/ShellLog.h"
+
+namespace morvela::sale {
+
+namespace {
+
+void log(const QString& texto) { shell::registrarLog(texto); }
+
+db::DateTime agora() {
+  const QDateTime t = QDateTime::currentDateTime();
+  const QDate d = t.date();
+  return db::MakeDateTime(std::chrono::year(d.year()) / d.month() / d.day(),
+                          std::chrono::milliseconds(t.time().msecsSinceStartOfDay()));
+}
+
+QString hora() { return QTime::currentTime().toString("hh:mm:ss"); }
+
+// The permission of the operator, else of a supervisor, with the command's log lines.
+bool Autoriza(TfrmPDV& form, db::Database& banco, int permissao, const QString& comando) {
+  const shell::Autorizacao a = shell::AutorizaOperacao(banco, form.CodigoUsuario, permissao, &form);
+  if (!a.peloOperador) log(comando + QString::fromUtf8(" - Operador não administrador"));
+  if (!a.autorizado) log(comando + QString::fromUtf8(" - Operador não Autorizado a executar esta função"));
+  if (!a.peloOperador) log(comando + "  - FreeAndNil");
+  return a.autorizado;
+}
+
+// The line selected in the item list; the last line when none is.
+std::int32_t LinhaSelecionada(TfrmPDV& form) {
+  const auto& linhas = form.Cds_Itens.Linhas();
+  const QModelIndex i = form.DbItens->currentIndex();
+  if (i.isValid() && i.row() < static_cast<int>(linhas.size())) return linhas[static_cast<std::size_t>(i.row())].SEQ;
+  return linhas.empty() ? 0 : linhas.back().SEQ;
+}
+
+void DescontoItem(TfrmPDV& form, db::Database& banco) {
+  if (!Autoriza(form, banco, shell::PERMISSAO_DESCONTO, "Desconto de Item")) return;
+  TFrm_Entra_Desconto dialogo(&form);
+  dialogo.showModal();
+  auto& entrada = form.Entrada();
+  entrada.RecebeDesconto(dialogo.Tipo(), dialogo.Valor(), LinhaSelecionada(form));
+  form.Tipo_Desconto = QString::fromStdString(entrada.Tipo_Desconto);
+  form.Controle_Desconto_Item = form.Controle_Desconto_Item || entrada.Controle_Desconto_Item;
+}
+
+void SpCancelaItemClick(TfrmPDV& form, db::Database& banco) {
+  if (!Autoriza(form, banco, shell::PERMISSAO_CANCELAR_ITEM, "Cancelamento de Item F6")) return;
+  const auto resposta =
+      ui::dialogs().input("Produto", QString::fromUtf8("Informe a sequencia do produto a ser cancelado"));
+  if (!resposta) return;
+  // Not a number: the error goes to the form's handler, which keeps it in the log.
+  const auto seq = items::SequenciaDoCancelamento(resposta->toStdString(), form.Cds_Itens.Item());
+  if (!seq) {
+    ui::dialogs().message(QString::fromStdString(items::TextoSequenciaInvalida(resposta->toStdString())));
+    return;
+  }
+  const items::LinhaItem* linha = form.Cds_Itens.PorSeq(*seq);
+  const bool recebimento = linha && linha->CODPRODUTO == 0;  // the line of a receivables payment
+  if (form.Entrada().CancelaItem(*seq) && recebimento) {
+    form.Pagamento_boleto = false;
+    form.Vl_Contas_Receber = Currency::Zero();
+  }
+}
+
+void SpPesquisaProdClick(TfrmPDV& form, db::Database& banco) {
+  log("10486 - Pesquisa Produto F2 - Pedido: " + QString::number(form.Venda.NumeroPedido()) + " Hora: " + hora());
+  form.EdtCodigo->clear();
+  search::TfrmLocalizarproduto::Opcoes opcoes;
+  const search::ConfiguracaoPesquisa c = search::LeConfiguracaoPesquisa(banco);
+  opcoes.controlaEstoque = c.controlaEstoque;
+  opcoes.filtroInicial = c.filtroInicial;
+  opcoes.hoje = db::DatePart(agora());
+  opcoes.log = [](const std::string& t) { log(QString::fromStdString(t)); };
+  std::int32_t codigo = 0;
+  {
+    search::TfrmLocalizarproduto pesquisa(banco, std::move(opcoes), &form);
+    pesquisa.showModal();
+    codigo = pesquisa.CodigoProduto;
+  }
+  if (codigo != 0) form.Entrada().ProcessaProduto(codigo);
+}
+
+void AvisaCor(const char* secao, const char* chave, const std::string& texto, bool valida) {
+  if (texto.empty() || valida) return;
+  log(QString::fromUtf8("Erro PDV 20521 - Cor inválida no Config.ini [%1] %2=%3 - usadas as cores padrão")
+          .arg(secao, chave, QString::fromStdString(texto)));
+}
+
+}  // namespace
+
+touch::PainelTouch& LigaComandosItens(TfrmPDV& form, db::Database& banco) {
+  form.SbAlteraQuant->setToolTip("TECLE F8 para entrar QTD de produtos a serem vendidos");
+  form.Ganchos.AlteraQuantidade = [&form] { form.Entrada().SbAlteraQuantClick(); };
+  form.Ganchos.DescontoItem = [&form, &banco] { DescontoItem(form, banco); };
+  form.Ganchos.CancelaItem = [&form, &banco] { SpCancelaItemClick(form, banco); };
+  form.Ganchos.PesquisaProduto = [&form, &banco] { SpPesquisaProdClick(form, banco); };
+  // A discount given in advance reaches the form's flag when the item takes it.
+  if (auto entrada = form.Ganchos.EntradaItem)
+    form.Ganchos.EntradaItem = [&form, entrada] {
+      entrada();
+      form.Controle_Desconto_Item = form.Controle_Desconto_Item || form.Entrada().Controle_Desconto_Item;
+    };
+
+  auto* painel = new touch::PainelTouch(banco, form.PanelVendaBotoes);
+  painel->AoEscolherProduto = [&form](std::int32_t codigo) {
+    try {
+      form.Entrada().ProcessaProduto(codigo);
+    } catch (const std::exception& e) {
+      form.ApplicationEvents1Exception(e);
+    }
+  };
+  painel->AoFalhar = [](const std::exception& e) {
+    const QString texto = QString::fromUtf8(
+        "Erro PDV 20520 - Ocorreu um erro ao selecionar as tabelas Grupo/Produtos do painel de botões!");
+    log(texto + QString::fromUtf8(e.what()));
+    ui::dialogs().message(texto + QString::fromUtf8(e.what()), {}, ui::MessageKind::Error);
+  };
+  form.Ganchos.CriaBotoesGrupo = [painel] {
+    painel->Config = touch::LeConfigPainelTouch(config::CaminhoConfigIni());
+    const auto& c = painel->Config;
+    AvisaCor("PainelTouch_BotoesGrupo", "Cor", c.grupo.corTexto, c.grupo.cor.has_value());
+    AvisaCor("PainelTouch_BotoesGrupo", "CorFonte", c.grupo.corFonteTexto, c.grupo.corFonte.has_value());
+    AvisaCor("PainelTouch_BotoesProduto", "Cor", c.produto.corTexto, c.produto.cor.has_value());
+    AvisaCor("PainelTouch_BotoesProduto", "CorFonte", c.produto.corFonteTexto, c.produto.corFonte.has_value());
+    painel->CriaBotoesGrupo();
+  };
+  return *painel;
+}
+
+items::ResultadoTotal AplicaCalculaTotal(TfrmPDV& form, db::Database& banco) {
+  TelaPromocaoQt tela(&form);
+  const items::ResultadoTotal t =
+      items::CalculaTotal(banco, form.Venda.NumeroPedido(), form.Total_Receber, form.Limite_Cliente, tela);
+  if (!t.ok) return t;
+  if (t.Totvenda.IsZero()) {
+    form.Edt_Total_venda->clear();
+  } else {
+    form.Edt_Total_venda->setText(QString::fromStdString(t.Totvenda.FormatBR(2)));
+    form.Valor_Controle_Cliente = t.Valor_Controle_Cliente;
+  }
+  form.Edt_Qtd->clear();
+  return t;
+}
+
+items::ResultadoPromocao AplicaTesteDePromocao(TfrmPDV& form, db::Database& banco) {
+  TelaPromocaoQt tela(&form);
+  items::ResultadoPromocao r = items::TesteDePromocao(banco, form.Venda.NumeroPedido(), agora(), tela);
+  form.Promocao_OK = r.Promocao_OK;
+  form.Origem_Promocao = form.Origem_Promocao || r.Origem_Promocao;
+  return r;
+}
+
+}  // namespace morvela::sale

@@ -1,0 +1,34 @@
+#pragma once
+// Puts the item commands behind the sale form's hooks: [F8] the quantity of the next item, Ctrl+D
+// the item discount (permission 108 or a supervisor), [F6] cancelling a line (permission 102 or a
+// supervisor), [F2] the product search, and the touch panel in PanelVendaBotoes (built when
+// Config.ini turns it on). The search and the panel ring the chosen product by its key.
+//
+// The totals and promotions of a finished sale for the completion: AplicaCalculaTotal and
+// AplicaTesteDePromocao run items::CalculaTotal / items::TesteDePromocao on the open order and put
+// their results into the form's fields.
+//
+// Include as: #include "sale/comandos/LigacaoItens.h"
+
+#include "platform/db/Database.h"
+#include "sale/items/Promocoes.h"
+
+namespace morvela::sale {
+class TfrmPDV;
+}
+namespace morvela::sale::touch {
+class PainelTouch;
+}
+
+namespace morvela::sale {
+
+// Fills form.Ganchos.AlteraQuantidade, DescontoItem, CancelaItem, PesquisaProduto and
+// CriaBotoesGrupo, and puts the touch panel (owned by the form) in PanelVendaBotoes.
+touch::PainelTouch& LigaComandosItens(TfrmPDV& form, db::Database& banco);
+
+// CalculaTotal of the open order: Valor_Controle_Cliente, Edt_Total_venda and Edt_Qtd.
+items::ResultadoTotal AplicaCalculaTotal(TfrmPDV& form, db::Database& banco);
+// Teste_de_Promocao of the open order: Promocao_OK and Origem_Promocao.
+items::ResultadoPromocao AplicaTesteDePromocao(TfrmPDV& form, db::Database& banco);
+
+}  // namespace morvela::sale
