@@ -22,6 +22,7 @@ class TPdkDFeDANFeReport;
 class TWebServices;
 class TEventoNFe;
 class TInutNFe;
+class TCartaCorrecao;
 
 // Deleters defined beside the service entry points, where the classes are complete.
 struct TWebServicesDeleter {
@@ -33,6 +34,9 @@ struct TEventoNFeDeleter {
 struct TInutNFeDeleter {
   void operator()(TInutNFe* p) const;
 };
+struct TCartaCorrecaoDeleter {
+  void operator()(TCartaCorrecao* p) const;
+};
 
 class TPdkNFe : public TPdkDFe {
  public:
@@ -43,6 +47,8 @@ class TPdkNFe : public TPdkDFe {
   TNotasFiscais& NotasFiscais() { return *fNotasFiscais; }
   // Null until the web-services code creates them (CriarServicos).
   TEventoNFe* EventoNFe() { return fEventoNFe.get(); }
+  // Holds CCe, the batch in which correction letters are prepared.
+  TCartaCorrecao* CartaCorrecao() { return fCartaCorrecao.get(); }
   TInutNFe* InutNFe() { return fInutNFe.get(); }
   TWebServices* WebServices() { return fWebServices.get(); }
 
@@ -59,6 +65,7 @@ class TPdkNFe : public TPdkDFe {
   bool Enviar(std::int64_t ALote, bool Imprimir = true, bool Sincrono = false, bool Zipado = false);
   bool EnviarEvento(std::int64_t idLote);
   bool Cancelamento(const std::string& AJustificativa, std::int64_t ALote = 0);
+  bool EnviarCartaCorrecao(std::int64_t idLote);
   bool Consultar(const std::string& AChave = {}, bool AExtrairEventos = false);
   bool Inutilizar(const std::string& ACNPJ, const std::string& AJustificativa, int AAno, int ASerie,
                   int ANumInicial, int ANumFinal);
@@ -112,6 +119,7 @@ class TPdkNFe : public TPdkDFe {
   std::unique_ptr<TNotasFiscais> fNotasFiscais;
   std::unique_ptr<TEventoNFe, TEventoNFeDeleter> fEventoNFe;
   std::unique_ptr<TInutNFe, TInutNFeDeleter> fInutNFe;
+  std::unique_ptr<TCartaCorrecao, TCartaCorrecaoDeleter> fCartaCorrecao;
   std::unique_ptr<TWebServices, TWebServicesDeleter> fWebServices;
   TStatusPdkNFe fStatus = TStatusPdkNFe::stIdle;
   TPdkDFeDANFeReport* fDANFE = nullptr;

@@ -4,6 +4,7 @@
 
 #include "fiscal/document/FieldUtils.h"
 #include "fiscal/services/PdkNFeExceptions.h"
+#include "fiscal/services/events/NFeEnvEvento.h"
 
 namespace morvela::fiscal {
 
@@ -14,6 +15,7 @@ TWebServices::TWebServices(std::unique_ptr<IDonoServicos> dono) : fDono(std::mov
   fRecibo = std::make_unique<TNFeRecibo>(*fDono);
   fConsulta = std::make_unique<TNFeConsulta>(*fDono);
   fInutilizacao = std::make_unique<TNFeInutilizacao>(*fDono);
+  fEnvEvento = std::make_unique<TNFeEnvEvento>(*fDono, fDono->EventoNFe());
 }
 
 TWebServices::~TWebServices() = default;

@@ -15,6 +15,7 @@
 namespace morvela::fiscal {
 
 class TPdkNFe;
+class TNFeEnvEvento;
 
 // The sale screen's service-status hook: runs the status service of the component and gives its cStat (107 = in
 // operation); a failure of the call raises, so the screen can ask a second time and then work offline.
@@ -34,6 +35,7 @@ class TWebServices {
   TNFeRecibo& Recibo() { return *fRecibo; }
   TNFeConsulta& Consulta() { return *fConsulta; }
   TNFeInutilizacao& Inutilizacao() { return *fInutilizacao; }
+  TNFeEnvEvento& EnvEvento() { return *fEnvEvento; }
 
   // Raises the authority's reason (Enviar.Msg or Retorno.Msg) when the batch or the note is not authorised.
   bool Envia(const std::string& ALote, bool ASincrono = true, bool AZipado = false);
@@ -50,6 +52,7 @@ class TWebServices {
   std::unique_ptr<TNFeRecibo> fRecibo;
   std::unique_ptr<TNFeConsulta> fConsulta;
   std::unique_ptr<TNFeInutilizacao> fInutilizacao;
+  std::unique_ptr<TNFeEnvEvento> fEnvEvento;
 };
 
 }  // namespace morvela::fiscal
