@@ -8,6 +8,8 @@
 #include "fiscal/services/TPdkNFe.h"
 #include "fiscal/services/events/EventoNFe.h"
 #include "fiscal/services/events/NFeEnvEvento.h"
+#include "fiscal/services/outros/DistribuicaoDFe.h"
+#include "fiscal/services/outros/OutrosServicos.h"
 #include "fiscal/services/webservices/TWebServices.h"
 
 namespace morvela::fiscal {
@@ -220,6 +222,43 @@ bool TPdkNFe::EnviarCartaCorrecao(std::int64_t idLote) {
     para.InfEvento.tpEvento = TPdkTipoEvento::teCCe;
   }
   return EnviarEvento(idLote);
+}
+
+bool TPdkNFe::AdministrarCSC(const std::string& ARaizCNPJ, TdfIndOperacao AIndOP, int AIdCSC,
+                             const std::string& ACodigoCSC) {
+  if (!fWebServices) CriarServicos();
+  TAdministrarCSCNFCe& s = fWebServices->AdministrarCSCNFCe();
+  s.RaizCNPJ = ARaizCNPJ;
+  s.indOP = AIndOP;
+  s.idCsc = AIdCSC;
+  s.codigoCsc = ACodigoCSC;
+  const bool resultado = s.Executar();
+  if (!resultado) GerarException(s.Msg());
+  return resultado;
+}
+
+bool TPdkNFe::DistribuicaoDFe(int AcUFAutor, const std::string& ACNPJCPF, const std::string& AultNSU,
+                              const std::string& ANSU, const std::string& AchNFe) {
+  if (!fWebServices) CriarServicos();
+  class TDistribuicaoDFe& s = fWebServices->DistribuicaoDFe();
+  s.cUFAutor = AcUFAutor;
+  s.CNPJCPF = ACNPJCPF;
+  s.ultNSU = AultNSU;
+  s.NSU = ANSU;
+  s.chNFe = AchNFe;
+  const bool resultado = s.Executar();
+  if (!resultado) GerarException(s.Msg());
+  return resultado;
+}
+
+bool TPdkNFe::DistribuicaoDFePorUltNSU(int AcUFAutor, const std::string& ACNPJCPF, const std::string& AultNSU) {
+  return DistribuicaoDFe(AcUFAutor, ACNPJCPF, AultNSU, {}, {});
+}
+bool TPdkNFe::DistribuicaoDFePorNSU(int AcUFAutor, const std::string& ACNPJCPF, const std::string& ANSU) {
+  return DistribuicaoDFe(AcUFAutor, ACNPJCPF, {}, ANSU, {});
+}
+bool TPdkNFe::DistribuicaoDFePorChaveNFe(int AcUFAutor, const std::string& ACNPJCPF, const std::string& AchNFe) {
+  return DistribuicaoDFe(AcUFAutor, ACNPJCPF, {}, {}, AchNFe);
 }
 
 bool TPdkNFe::Consultar(const std::string& AChave, bool AExtrairEventos) {
