@@ -267,21 +267,7 @@ bool TAdministrarCSCNFCe::TratarResposta() {
   return retAdmCSCNFCe.cStat >= 150 && retAdmCSCNFCe.cStat <= 153;
 }
 
-void TAdministrarCSCNFCe::GravarRequisicao() {
-  const std::string prefixo = PrefixoArquivo();
-  if (fConfiguracoes.Geral().Salvar())
-    fDono.Gravar(prefixo + "-" + fArqEnv + ".xml", OcultarCodigosCsc(fDadosMsg), {}, true);
-  if (fConfiguracoes.WebServices().Salvar())
-    fDono.Gravar(prefixo + "-" + fArqEnv + "-soap.xml", OcultarCodigosCsc(fEnvelopeSoap), {}, true);
-}
-
-void TAdministrarCSCNFCe::GravarResposta() {
-  const std::string prefixo = PrefixoArquivo();
-  if (fConfiguracoes.Geral().Salvar())
-    fDono.Gravar(prefixo + "-" + fArqResp + ".xml", OcultarCodigosCsc(fRetWS), {}, true);
-  if (fConfiguracoes.WebServices().Salvar())
-    fDono.Gravar(prefixo + "-" + fArqResp + "-soap.xml", OcultarCodigosCsc(fRetornoWS), {}, true);
-}
+std::string TAdministrarCSCNFCe::TextoParaGravar(const std::string& texto) { return OcultarCodigosCsc(texto); }
 
 std::string TAdministrarCSCNFCe::TextoStatus() {
   return Formatar("Versão Layout: %s \r\nAmbiente: %s \r\nStatus Código: %s \r\nStatus Descrição: %s \r\n",

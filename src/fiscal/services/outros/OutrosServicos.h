@@ -128,8 +128,7 @@ class TAdministrarCSCNFCe : public TNFeWebService {
   void DefinirDadosMsg() override;
   bool TratarResposta() override;
   // The saved request and reply carry the codes masked.
-  void GravarRequisicao() override;
-  void GravarResposta() override;
+  std::string TextoParaGravar(const std::string& texto) override;
   std::string TextoStatus() override;
   std::string TextoErro(const std::exception&) override;
 };
