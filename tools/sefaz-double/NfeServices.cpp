@@ -58,8 +58,6 @@ std::string ComoDocumento(xmlNodePtr no) {
   return dfe::SerializarDocumento(copia.get(), {});
 }
 
-std::string SemDeclaracao(const std::string& texto) { return texto.substr(dfe::DeclaracaoXml(texto).size()); }
-
 // The 204/539 reason in the authority's form: homologation "...[chNFe:K][nProt:P][dhAut:D]"; production
 // "...[chNFe:K][nRec:R][nProt:P][dhAut:D]", the key starting at character 38 and 75 respectively.
 std::string MotivoDuplicidade(const std::string& ambiente, bool outraChave, const std::string& chave,
@@ -103,6 +101,7 @@ void ServicosNFe::Limpar() {
   lotes_.clear();
   inutilizadas_.clear();
   consultasRecibo_ = 0;
+  eventos_.Limpar();
 }
 
 std::string ServicosNFe::NovoRecibo(const std::string& cUF) {
@@ -323,56 +322,6 @@ std::string ServicosNFe::Inutilizacao(const PedidoServico& pedido) {
   return resposta("102", "Inutilizacao de numero homologado", NovoProtocolo(cUF));
 }
 
-std::string ServicosNFe::RecepcaoEvento(const PedidoServico& pedido) {
-  std::string msg, erro;
-  const bool valido = dfe::ValidarContraSchema(pedido.documento, Schema("envEventoCancNFe_v1.00.xsd"), msg);
-  dfe::XmlDocPtr doc = dfe::LerXml(pedido.documento, erro);
-  xmlNodePtr raiz = doc ? xmlDocGetRootElement(doc.get()) : nullptr;
-  const std::string idLote = Texto(raiz, "idLote");
-  std::string retornos;
-  const std::string cOrgao = valido ? Texto(raiz, "cOrgao") : std::string("43");
-  for (xmlNodePtr evento : valido ? dfe::ElementosPorNome(raiz, "evento") : std::vector<xmlNodePtr>{}) {
-    const std::string texto = ComoDocumento(evento);
-    const std::string chave = Texto(evento, "chNFe"), tpEvento = Texto(evento, "tpEvento");
-    const std::string nSeq = Texto(evento, "nSeqEvento");
-    std::string motivo, cnpjCertificado;
-    Rejeicao r;
-    const auto assinatura = verificador_.Verificar(texto, motivo, &cnpjCertificado);
-    auto nota = autorizadas_.find(chave);
-    if (assinatura != ResultadoAssinatura::Valida) {
-      r = {297, "Rejeicao: Assinatura difere do calculado"};
-    } else if (Texto(evento, "tpAmb") != ambiente_) {
-      r = {252, "Rejeicao: Ambiente informado diverge do Ambiente de recebimento"};
-    } else if (nota == autorizadas_.end()) {
-      r = {494, "Rejeicao: Chave de Acesso inexistente"};
-    } else if (!nota->second.procEventoCancelamento.empty()) {
-      r = {573, "Rejeicao: Duplicidade de Evento"};
-    } else if (Texto(evento, "nProt") != nota->second.nProt) {
-      r = {222, "Rejeicao: Protocolo de Autorizacao de Uso difere do cadastrado"};
-    }
-    std::string nProt;
-    if (!r) {
-      nProt = NovoProtocolo(chave.substr(0, 2));
-      r = {135, "Evento registrado e vinculado a NF-e"};
-    }
-    const std::string retEvento =
-        std::string("<retEvento versao=\"1.00\"><infEvento") + (nProt.empty() ? "" : " Id=\"ID" + nProt + "\"") + ">" +
-        Elemento("tpAmb", ambiente_) + Elemento("verAplic", kVerAplic) + Elemento("cOrgao", cOrgao) +
-        Elemento("cStat", std::to_string(r.cStat)) + Elemento("xMotivo", r.xMotivo) + Elemento("chNFe", chave) +
-        Elemento("tpEvento", tpEvento) + Elemento("xEvento", "Cancelamento") + Elemento("nSeqEvento", nSeq) +
-        Elemento("dhRegEvento", AgoraBrasilia()) + (nProt.empty() ? std::string() : Elemento("nProt", nProt)) +
-        "</infEvento></retEvento>";
-    retornos += retEvento;
-    if (!nProt.empty())
-      nota->second.procEventoCancelamento = std::string("<procEventoNFe versao=\"1.00\">") +
-                                            SemDeclaracao(texto) + retEvento + "</procEventoNFe>";
-  }
-  const char* cStat = valido ? "128" : "215";
-  return std::string("<retEnvEvento xmlns=\"") + kNs + "\" versao=\"1.00\">" +
-         Elemento("idLote", idLote.empty() ? std::string("0") : idLote) + Elemento("tpAmb", ambiente_) +
-         Elemento("verAplic", kVerAplic) + Elemento("cOrgao", cOrgao) + Elemento("cStat", cStat) +
-         Elemento("xMotivo", valido ? "Lote de Evento Processado" : "Rejeicao: Falha no schema XML") + retornos +
-         "</retEnvEvento>";
-}
+std::string ServicosNFe::RecepcaoEvento(const PedidoServico& pedido) { return eventos_.Recepcao(pedido); }
 
 }  // namespace morvela::sefaz

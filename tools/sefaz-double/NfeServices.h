@@ -14,8 +14,7 @@
 //                          217 unknown key
 //   NFeInutilizacao4       inutNFe -> retInutNFe 102 voided; 563 range already voided, 241 a number of the range
 //                          already used, 297 bad signature, 252 environment
-//   NFeRecepcaoEvento4     envEvento (cancellation 110111) -> retEnvEvento 128 with retEvento 135; 573 the
-//                          note is already cancelled, 494 unknown key, 222 protocol differs
+//   NFeRecepcaoEvento4     envEvento -> retEnvEvento (EventServices.h)
 // Requests are validated against the schema folder the double is started with.
 
 #include <libxml/tree.h>
@@ -25,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "sefaz-double/EventServices.h"
 #include "sefaz-double/NoteChecks.h"
 #include "sefaz-double/SefazDouble.h"
 #include "sefaz-double/SignatureCheck.h"
@@ -58,6 +58,7 @@ class ServicosNFe {
   void DefinirCsc(const std::string& id, const std::string& csc) { cscs_[id] = csc; }
   static constexpr const char* kCscTeste = "0123456789ABCDEF0123456789ABCDEF";
   void DefinirChaves(const ChavesServico& chaves) { chaves_ = chaves; }
+  ServicosEvento& Eventos() { return eventos_; }
 
   std::string StatusServico(const PedidoServico& pedido);
   std::string Autorizacao(const PedidoServico& pedido);
@@ -72,6 +73,7 @@ class ServicosNFe {
   int ConsultasDeRecibo() const { return consultasRecibo_; }
 
  private:
+  friend class ServicosEvento;
   struct Autorizada {
     std::string nProt, nRec, digVal, dhRecbto, protocolo;
     std::string procEventoCancelamento;  // set once cancelled
@@ -103,6 +105,7 @@ class ServicosNFe {
   std::vector<Faixa> inutilizadas_;
   long sequencia_ = 0;
   int consultasRecibo_ = 0;
+  ServicosEvento eventos_{*this};
 };
 
 }  // namespace morvela::sefaz

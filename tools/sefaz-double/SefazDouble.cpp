@@ -220,7 +220,7 @@ void SefazDuplo::Atender(const std::string& caminho, const std::string& corpo, c
   }
   const bool zipado = corpoSoap.elemento == "nfeDadosMsgZip";
   const std::string acaoEsperada = servico.wsdl + "/" + servico.operacao + (zipado ? "ZIP" : "");
-  if ((zipado && !servico.aceitaZip) || (!zipado && corpoSoap.elemento != "nfeDadosMsg")) {
+  if ((zipado && !servico.aceitaZip) || (!zipado && corpoSoap.elemento != servico.elementoCorpo)) {
     status = 400;
     resposta = EnvelopeFalha("soap:Sender", "Elemento inesperado no corpo: " + corpoSoap.elemento);
     return;

@@ -67,6 +67,7 @@ struct Servico {
   std::string operacao;  // SOAP action = wsdl + "/" + operacao
   bool aceitaZip = false;  // nfeDadosMsgZip with the action + "ZIP"
   std::function<std::string(const PedidoServico&)> tratar;
+  std::string elementoCorpo = "nfeDadosMsg";  // the body's element (the distribution wraps nfeDadosMsg in another)
 };
 
 class SefazDuplo {

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "sefaz-double/NfeServices.h"
+#include "sefaz-double/OtherServices.h"
 #include "sefaz-double/SefazDouble.h"
 
 namespace {
@@ -58,6 +59,8 @@ int main(int argc, char** argv) {
     chaves.digValDiferente = args.count("--digval-diferente") > 0;
     servicos.DefinirChaves(chaves);
     servicos.RegistrarEm(duplo);
+    ServicosDiversos diversos;
+    diversos.RegistrarEm(duplo);
     duplo.Iniciar();
     if (args.count("--falha")) {
       const std::string v = args["--falha"];

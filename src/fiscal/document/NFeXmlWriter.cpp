@@ -149,6 +149,10 @@ bool TNFeXmlWriter::DeveGerarSignature() const {
 }
 
 TPdkXmlNode* TNFeXmlWriter::GerarSignature(const TSignature& assinatura) {
+  return fiscal::GerarSignature(Document, assinatura);
+}
+
+TPdkXmlNode* GerarSignature(TPdkXmlDocument& Document, const TSignature& assinatura) {
   TPdkXmlNode* sig = Document.CreateElement("Signature");
   TPdkXmlNamespace* ds = Document.DeclararNamespacePadrao(sig, kNamespaceXmlDSig);
   auto el = [&](TPdkXmlNode* pai, const char* nome) {

@@ -36,6 +36,9 @@ struct TNFeXmlWriterOptions : TPdkXmlWriterOptions {
   TForcarGeracaoTag ForcarGerarTagRejeicao906 = TForcarGeracaoTag::fgtNunca;
 };
 
+// The enveloped XML-DSig skeleton of stored signature values, made in `doc` (not yet appended).
+TPdkXmlNode* GerarSignature(TPdkXmlDocument& doc, const TSignature& assinatura);
+
 class TNFeXmlWriter : public TPdkXmlWriter {
  public:
   // The writer reads and writes `nfe`; it does not own it.

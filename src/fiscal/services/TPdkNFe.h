@@ -22,6 +22,7 @@ class TPdkDFeDANFeReport;
 class TWebServices;
 class TEventoNFe;
 class TInutNFe;
+class TCartaCorrecao;
 
 // Deleters defined beside the service entry points, where the classes are complete.
 struct TWebServicesDeleter {
@@ -33,6 +34,9 @@ struct TEventoNFeDeleter {
 struct TInutNFeDeleter {
   void operator()(TInutNFe* p) const;
 };
+struct TCartaCorrecaoDeleter {
+  void operator()(TCartaCorrecao* p) const;
+};
 
 class TPdkNFe : public TPdkDFe {
  public:
@@ -43,6 +47,8 @@ class TPdkNFe : public TPdkDFe {
   TNotasFiscais& NotasFiscais() { return *fNotasFiscais; }
   // Null until the web-services code creates them (CriarServicos).
   TEventoNFe* EventoNFe() { return fEventoNFe.get(); }
+  // Holds CCe, the batch in which correction letters are prepared.
+  TCartaCorrecao* CartaCorrecao() { return fCartaCorrecao.get(); }
   TInutNFe* InutNFe() { return fInutNFe.get(); }
   TWebServices* WebServices() { return fWebServices.get(); }
   // The service container, created on first use (for callers that send notes they signed themselves).
@@ -61,6 +67,14 @@ class TPdkNFe : public TPdkDFe {
   bool Enviar(std::int64_t ALote, bool Imprimir = true, bool Sincrono = false, bool Zipado = false);
   bool EnviarEvento(std::int64_t idLote);
   bool Cancelamento(const std::string& AJustificativa, std::int64_t ALote = 0);
+  bool EnviarCartaCorrecao(std::int64_t idLote);
+  // Offered, never called by the program: CSC administration and the distribution of documents of interest.
+  bool AdministrarCSC(const std::string& ARaizCNPJ, TdfIndOperacao AIndOP, int AIdCSC, const std::string& ACodigoCSC);
+  bool DistribuicaoDFe(int AcUFAutor, const std::string& ACNPJCPF, const std::string& AultNSU,
+                       const std::string& ANSU, const std::string& AchNFe = {});
+  bool DistribuicaoDFePorUltNSU(int AcUFAutor, const std::string& ACNPJCPF, const std::string& AultNSU);
+  bool DistribuicaoDFePorNSU(int AcUFAutor, const std::string& ACNPJCPF, const std::string& ANSU);
+  bool DistribuicaoDFePorChaveNFe(int AcUFAutor, const std::string& ACNPJCPF, const std::string& AchNFe);
   bool Consultar(const std::string& AChave = {}, bool AExtrairEventos = false);
   bool Inutilizar(const std::string& ACNPJ, const std::string& AJustificativa, int AAno, int ASerie,
                   int ANumInicial, int ANumFinal);
@@ -114,6 +128,7 @@ class TPdkNFe : public TPdkDFe {
   std::unique_ptr<TNotasFiscais> fNotasFiscais;
   std::unique_ptr<TEventoNFe, TEventoNFeDeleter> fEventoNFe;
   std::unique_ptr<TInutNFe, TInutNFeDeleter> fInutNFe;
+  std::unique_ptr<TCartaCorrecao, TCartaCorrecaoDeleter> fCartaCorrecao;
   std::unique_ptr<TWebServices, TWebServicesDeleter> fWebServices;
   TStatusPdkNFe fStatus = TStatusPdkNFe::stIdle;
   TPdkDFeDANFeReport* fDANFE = nullptr;

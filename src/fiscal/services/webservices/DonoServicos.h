@@ -15,6 +15,8 @@
 
 namespace morvela::fiscal {
 
+class TEventoNFe;
+
 class INotaServicos {
  public:
   virtual ~INotaServicos() = default;
@@ -62,6 +64,11 @@ class IDonoServicos {
   virtual const TTransmit* OnTransmit() const = 0;
   virtual const TTransmitError* OnTransmitError() const = 0;
   virtual const TTransmitted* OnTransmitted() const = 0;
+
+  // The component's event batch and the schema-file rules the event service checks against.
+  virtual TEventoNFe& EventoNFe() = 0;
+  virtual std::string LocalizarArquivoSchema(const std::string& Stem, double& Versao) = 0;
+  virtual std::string GerarNomeArqSchemaEvento(TSchemaNFe ASchemaEventoNFe, double VersaoServico) = 0;
 
   virtual int NotasCount() = 0;
   virtual INotaServicos& Nota(int i) = 0;

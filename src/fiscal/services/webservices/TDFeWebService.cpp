@@ -209,17 +209,19 @@ void TDFeWebService::MontarEnvelopeSoap() {
 void TDFeWebService::GravarRequisicao() {
   if (fArqEnv.empty()) return;
   const std::string prefixo = PrefixoArquivo();
-  if (fConfiguracoes.Geral().Salvar()) fDono.Gravar(prefixo + "-" + fArqEnv + ".xml", fDadosMsg, {}, true);
+  if (fConfiguracoes.Geral().Salvar())
+    fDono.Gravar(prefixo + "-" + fArqEnv + ".xml", TextoParaGravar(fDadosMsg), {}, true);
   if (fConfiguracoes.WebServices().Salvar())
-    fDono.Gravar(prefixo + "-" + fArqEnv + "-soap.xml", fEnvelopeSoap, {}, true);
+    fDono.Gravar(prefixo + "-" + fArqEnv + "-soap.xml", TextoParaGravar(fEnvelopeSoap), {}, true);
 }
 
 void TDFeWebService::GravarResposta() {
   if (fArqResp.empty()) return;
   const std::string prefixo = PrefixoArquivo();
-  if (fConfiguracoes.Geral().Salvar()) fDono.Gravar(prefixo + "-" + fArqResp + ".xml", fRetWS, {}, true);
+  if (fConfiguracoes.Geral().Salvar())
+    fDono.Gravar(prefixo + "-" + fArqResp + ".xml", TextoParaGravar(fRetWS), {}, true);
   if (fConfiguracoes.WebServices().Salvar())
-    fDono.Gravar(prefixo + "-" + fArqResp + "-soap.xml", fRetornoWS, {}, true);
+    fDono.Gravar(prefixo + "-" + fArqResp + "-soap.xml", TextoParaGravar(fRetornoWS), {}, true);
 }
 
 void TDFeWebService::Transmitir() {

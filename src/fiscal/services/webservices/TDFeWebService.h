@@ -69,6 +69,8 @@ class TDFeWebService {
   virtual void Transmitir();
   virtual bool TratarResposta();
   virtual void GravarResposta();
+  // The text of a request or reply as the save folder receives it (a service hides its secrets here).
+  virtual std::string TextoParaGravar(const std::string& texto) { return texto; }
   virtual void ConcluirServico() {}
   void ExigirResposta();
   std::string PrefixoServico() const;

@@ -4,6 +4,9 @@
 
 #include "fiscal/document/FieldUtils.h"
 #include "fiscal/services/PdkNFeExceptions.h"
+#include "fiscal/services/events/NFeEnvEvento.h"
+#include "fiscal/services/outros/DistribuicaoDFe.h"
+#include "fiscal/services/outros/OutrosServicos.h"
 
 namespace morvela::fiscal {
 
@@ -14,6 +17,11 @@ TWebServices::TWebServices(std::unique_ptr<IDonoServicos> dono) : fDono(std::mov
   fRecibo = std::make_unique<TNFeRecibo>(*fDono);
   fConsulta = std::make_unique<TNFeConsulta>(*fDono);
   fInutilizacao = std::make_unique<TNFeInutilizacao>(*fDono);
+  fEnvEvento = std::make_unique<TNFeEnvEvento>(*fDono, fDono->EventoNFe());
+  fConsultaCadastro = std::make_unique<TNFeConsultaCadastro>(*fDono);
+  fAdministrarCSCNFCe = std::make_unique<TAdministrarCSCNFCe>(*fDono);
+  fDistribuicaoDFe = std::make_unique<TDistribuicaoDFe>(*fDono);
+  fEnvioWebService = std::make_unique<TNFeEnvioWebService>(*fDono);
 }
 
 TWebServices::~TWebServices() = default;

@@ -15,6 +15,11 @@
 namespace morvela::fiscal {
 
 class TPdkNFe;
+class TNFeEnvEvento;
+class TNFeConsultaCadastro;
+class TAdministrarCSCNFCe;
+class TDistribuicaoDFe;
+class TNFeEnvioWebService;
 
 // The sale screen's service-status hook: runs the status service of the component and gives its cStat (107 = in
 // operation); a failure of the call raises, so the screen can ask a second time and then work offline.
@@ -34,6 +39,12 @@ class TWebServices {
   TNFeRecibo& Recibo() { return *fRecibo; }
   TNFeConsulta& Consulta() { return *fConsulta; }
   TNFeInutilizacao& Inutilizacao() { return *fInutilizacao; }
+  TNFeEnvEvento& EnvEvento() { return *fEnvEvento; }
+  // Offered, never run by the program.
+  TNFeConsultaCadastro& ConsultaCadastro() { return *fConsultaCadastro; }
+  TAdministrarCSCNFCe& AdministrarCSCNFCe() { return *fAdministrarCSCNFCe; }
+  TDistribuicaoDFe& DistribuicaoDFe() { return *fDistribuicaoDFe; }
+  TNFeEnvioWebService& EnvioWebService() { return *fEnvioWebService; }
 
   // Raises the authority's reason (Enviar.Msg or Retorno.Msg) when the batch or the note is not authorised.
   bool Envia(const std::string& ALote, bool ASincrono = true, bool AZipado = false);
@@ -50,6 +61,11 @@ class TWebServices {
   std::unique_ptr<TNFeRecibo> fRecibo;
   std::unique_ptr<TNFeConsulta> fConsulta;
   std::unique_ptr<TNFeInutilizacao> fInutilizacao;
+  std::unique_ptr<TNFeEnvEvento> fEnvEvento;
+  std::unique_ptr<TNFeConsultaCadastro> fConsultaCadastro;
+  std::unique_ptr<TAdministrarCSCNFCe> fAdministrarCSCNFCe;
+  std::unique_ptr<TDistribuicaoDFe> fDistribuicaoDFe;
+  std::unique_ptr<TNFeEnvioWebService> fEnvioWebService;
 };
 
 }  // namespace morvela::fiscal

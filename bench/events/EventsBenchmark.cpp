@@ -1,0 +1,102 @@
+// One NFC-e cancellation as the checkout sends it: the event written, each evento signed, the request checked
+// against the cancellation schema, sent to the local double, the reply read and the procEventoNFe built (not
+// saved: files off). Each run cancels a note the double has just authorised (outside the measured time).
+// "cliente_ms" leaves out the double's own work (schema, signature check, state).
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "dfe-test-support/SampleNfce.h"
+#include "dfe-test-support/TestPki.h"
+#include "fiscal/document/NFeXmlWriterTimeZone.h"
+#include "fiscal/services/TPdkNFe.h"
+#include "fiscal/services/events/EventoNFe.h"
+#include "fiscal/services/events/NFeEnvEvento.h"
+#include "fiscal/services/webservices/TWebServices.h"
+#include "sefaz-double/NfeServices.h"
+#include "sefaz-double/SefazDouble.h"
+
+namespace {
+
+using namespace morvela;
+
+const std::string kSchemas = std::string(MORVELA_SCHEMAS_DIR) + "/PL_009_V4";
+
+void BM_CancelamentoNfce(benchmark::State& state) {
+  std::string modelo = (std::filesystem::temp_directory_path() / "morvela-bench-ev-XXXXXX").string();
+  const std::string pasta = mkdtemp(modelo.data());
+  const testpki::PkiTeste pki = testpki::GerarPki(pasta + "/pki");
+  sefaz::SefazDuplo duplo({pki.servidorPem, pki.servidorChave, pki.caPem});
+  sefaz::ServicosNFe servicos(kSchemas, pki.caPem);
+  servicos.RegistrarEm(duplo);
+  duplo.Iniciar();
+  const std::string rotas = "NfeAutorizacao_4.00=" + duplo.Url(sefaz::ServicosNFe::kAutorizacao) +
+                            "\nRecepcaoEvento_4.00=" + duplo.Url(sefaz::ServicosNFe::kRecepcaoEvento) + "\n";
+  std::ofstream(pasta + "/servicos.ini") << "[NFCe_RS_H]\n" << rotas
+                                         << "URL-QRCode=https://www.sefaz.rs.gov.br/NFCE/NFCE-COM.aspx\n"
+                                            "URL-ConsultaNFCe=www.sefaz.rs.gov.br/nfce/consulta\n";
+  fiscal::ConfiguracaoFusoHorario() = {fiscal::TTimeZoneModoDeteccao::tzDF, ""};
+  {
+    fiscal::TPdkNFe pdk;
+    auto& c = pdk.Configuracoes();
+    c.SetPastaPrograma(pasta);
+    c.Certificados().SetArquivoPFX(pki.clientePfx);
+    c.Certificados().SetSenha(pki.senha);
+    c.Geral().SetModeloDF(fiscal::TdfModeloDF::moNFCe);
+    c.Geral().SetVersaoDF(fiscal::TdfVersaoDF::ve400);
+    c.Geral().SetSalvar(false);
+    c.Geral().SetVersaoQRCode(fiscal::TdfVersaoQrCode::veqr200);
+    c.Geral().SetIdCSC("1");
+    c.Geral().SetCSC(testpki::DadosNfceExemplo::kCscExemplo);
+    c.WebServices().SetUF("RS");
+    c.WebServices().SetAmbiente(fiscal::TPdkTipoAmbiente::taHomologacao);
+    c.WebServices().SetSalvar(false);
+    c.Arquivos().SetPathSchemas(kSchemas);
+    c.Arquivos().SetPathSalvar(pasta + "/Docs");
+    c.Arquivos().SetSalvar(false);
+    c.Arquivos().SetIniServicos(pasta + "/servicos.ini");
+    pdk.SSL().SetArquivoCA(pki.caPem);
+    c.WebServices().LerParams();
+    pdk.SSL().CarregarCertificado();
+    const std::string chave = testpki::ChaveNfceExemplo({});
+    pdk.NotasFiscais().LoadFromString(testpki::NfceExemplo({.qrCode = false}));
+    pdk.NotasFiscais().Assinar();
+
+    long chamadas = 0;
+    std::chrono::nanoseconds medido{0}, noDuplo{0};
+    for (auto _ : state) {
+      state.PauseTiming();
+      servicos.Limpar();
+      if (!pdk.WebServices()->Envia("1", true, false)) std::abort();
+      const std::string nProt = pdk.NotasFiscais().Items(0).NFe().procNFe.nProt;
+      pdk.EventoNFe()->Evento.Clear();
+      fiscal::TInfEvento& e = pdk.EventoNFe()->Evento.New().InfEvento;
+      e.tpEvento = fiscal::TPdkTipoEvento::teCancelamento;
+      e.chNFe = chave;
+      e.CNPJ = pki.cnpj;
+      e.dhEvento = pdk.AgoraNoFusoHorario();
+      e.detEvento.nProt = nProt;
+      e.detEvento.xJust = "Venda cancelada a pedido do cliente";
+      const auto duploAntes = duplo.TempoNosServicos();
+      state.ResumeTiming();
+      const auto inicio = std::chrono::steady_clock::now();
+      if (!pdk.EnviarEvento(1) || pdk.EventoNFe()->Evento.Items(0).RetInfEvento.cStat != 135) std::abort();
+      medido += std::chrono::steady_clock::now() - inicio;
+      noDuplo += duplo.TempoNosServicos() - duploAntes;
+      ++chamadas;
+    }
+    state.counters["cliente_ms"] =
+        std::chrono::duration<double, std::milli>(medido - noDuplo).count() / static_cast<double>(chamadas);
+    state.counters["duplo_ms"] = std::chrono::duration<double, std::milli>(noDuplo).count() / static_cast<double>(chamadas);
+  }
+  duplo.Parar();
+  std::error_code erro;
+  std::filesystem::remove_all(pasta, erro);
+}
+BENCHMARK(BM_CancelamentoNfce)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
