@@ -1,8 +1,11 @@
 // Morvela PDV: wires the start-up order of the shell to the sale form and runs it.
 
+#include "config/ConfigIniFile.h"
+#include "config/TefIniSettings.h"
 #include "db/TerminalSchema.h"
 #include "fiscal/services/webservices/TWebServices.h"
 #include "platform/files/BaseFolder.h"
+#include "platform/ui/Dialogs.h"
 #include "sale/TfrmPDV.h"
 #include "sale/printouts/ligacao/LigacaoImpressos.h"
 #include "shell/startup/Programa.h"
@@ -31,6 +34,13 @@ int main(int argc, char** argv)
         morvela::sale::printouts::LigaImpressos(*form, banco);
         // "Emissão Online" when the tax authority answers 107 through the form's fiscal component.
         form->Ganchos.StatusServico = [nfe = &form->PdkNFe] { return morvela::fiscal::CStatStatusServico(*nfe); };
+        // The TEF sections of Config.ini into the form's settings, once at start-up.
+        form->Ganchos.LeConfiguracoesTEF = [f = form.get(), &banco] {
+            morvela::config::leitura_Arquivo_Config_TEF(
+                banco, f->Configuracoes.tef,
+                [](const std::string& t) { morvela::ui::dialogs().message(QString::fromStdString(t)); },
+                morvela::config::CaminhoConfigIni());
+        };
         return form;
     };
     return morvela::shell::ExecutaPrograma(opcoes);
