@@ -386,8 +386,13 @@ void TefDouble::Pagamento(const Campos& c, long long id) {
 }
 
 void TefDouble::Confirmacao(const Campos& c, bool confirma) {
-  const std::string fin = Valor(c, "027-000");
+  // The state changes before the acknowledgement, so the checkout never sees it late.
+  Registra(c, confirma);
   Status(c);
+}
+
+void TefDouble::Registra(const Campos& c, bool confirma) {
+  const std::string fin = Valor(c, "027-000");
   std::lock_guard l(mutex_);
   if (fin.empty()) {
     violacoes_.push_back(std::string(confirma ? "CNF" : "NCN") + " sem 027-000");
@@ -408,7 +413,6 @@ void TefDouble::Confirmacao(const Campos& c, bool confirma) {
 }
 
 void TefDouble::Cancelamento(const Campos& c, long long id) {
-  Status(c);
   const std::string nsu = Valor(c, "012-000");
   bool ok = false;
   {
@@ -419,6 +423,7 @@ void TefDouble::Cancelamento(const Campos& c, long long id) {
         ok = true;
       }
   }
+  Status(c);
   if (!ok) {
     Responde({{"000-000", "CNC"}, {"001-000", std::to_string(id)}, {"009-000", "1"},
               {"030-000", "TRANSACAO NAO ENCONTRADA"}});

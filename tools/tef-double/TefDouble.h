@@ -85,6 +85,7 @@ class TefDouble {
   void Atende(const Campos& c);
   void Pagamento(const Campos& c, long long id);
   void Confirmacao(const Campos& c, bool confirma);
+  void Registra(const Campos& c, bool confirma);
   void Cancelamento(const Campos& c, long long id);
   void Escreve(const std::filesystem::path& alvo, const Campos& c);
   void Status(const Campos& pedido);

@@ -135,8 +135,13 @@ bool TefTXT::EsperaStatus(long long id, bool cancelavel, bool& cancelado) {
       }
     }
     if (steady_clock::now() >= limite) return false;
-    const bool pediu = Espera(config_.IntervaloLeituraMs);
-    if (cancelavel && pediu) {
+    // A confirmation's acknowledgement is awaited without the waiting event: nothing the
+    // operator does may stop it half-way.
+    if (!cancelavel) {
+      std::this_thread::sleep_for(milliseconds(config_.IntervaloLeituraMs));
+      continue;
+    }
+    if (Espera(config_.IntervaloLeituraMs)) {
       cancelado = true;
       return false;
     }
