@@ -625,7 +625,10 @@ TEST_F(TelaPagamento, EscDuranteAEsperaDoCartaoCancelaEmMenosDeUmSegundo)
     exec("update TBCONFIGURACOES set USA_TEF = 'S', TIPO_TEF = 2");
     const auto pasta = home.path() / "troca";
     TefNaTela tef(pasta);
-    tef.duble.Enfileira({tefdouble::Caso::Lenta, 0, 8000});
+    tefdouble::Roteiro lenta;
+    lenta.caso = tefdouble::Caso::Lenta;
+    lenta.atrasoMs = 8000;
+    tef.duble.Enfileira(lenta);
     abre(vendaComItens({{1, "40"}}));
     tef.liga(*tela, pasta);
     std::chrono::steady_clock::time_point esc;

@@ -497,12 +497,16 @@ bool ModeloPagamento::RegistraPagamentoCartao(Currency valor, const std::string&
   return true;
 }
 
-void ModeloPagamento::LancaCartaoTEF(int tpag, Currency valor, Currency desconto, const std::string& nsu) {
-  if (formas_.empty()) return;
+FormaPagamento& ModeloPagamento::LinhaCartaoTEF(int tpag) {
   int linha = LinhaDoTPag(tpag);
   if (linha < 0) linha = LinhaTEF();
   if (linha < 0) linha = static_cast<int>(atual_);
-  FormaPagamento& f = formas_[static_cast<std::size_t>(linha)];
+  return formas_[static_cast<std::size_t>(linha)];
+}
+
+void ModeloPagamento::LancaCartaoTEF(int tpag, Currency valor, Currency desconto, const std::string& nsu) {
+  if (formas_.empty()) return;
+  FormaPagamento& f = LinhaCartaoTEF(tpag);
   f.VALOR += valor;
   f.NSU = nsu;
   Vl_Desconto_TEF += desconto;
@@ -512,10 +516,7 @@ void ModeloPagamento::LancaCartaoTEF(int tpag, Currency valor, Currency desconto
 
 void ModeloPagamento::EstornaCartaoTEF(int tpag, Currency valor, Currency desconto, const std::string& nsu) {
   if (formas_.empty()) return;
-  int linha = LinhaDoTPag(tpag);
-  if (linha < 0) linha = LinhaTEF();
-  if (linha < 0) linha = static_cast<int>(atual_);
-  FormaPagamento& f = formas_[static_cast<std::size_t>(linha)];
+  FormaPagamento& f = LinhaCartaoTEF(tpag);
   f.VALOR -= valor;
   if (f.VALOR < Currency()) f.VALOR = Currency();
   if (f.NSU == nsu) f.NSU.clear();

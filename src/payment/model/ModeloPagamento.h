@@ -219,6 +219,7 @@ class ModeloPagamento {
   void ModoCrediario();
   void LogDigitacao(const char* codigo, const FormaPagamento& f) const;
   void AplicaVale(bool presente, Currency valor, const std::string& numero);
+  FormaPagamento& LinhaCartaoTEF(int tpag);
 
   AvisosPagamento avisos_;
   std::vector<FormaPagamento> formas_;

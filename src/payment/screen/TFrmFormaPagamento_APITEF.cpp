@@ -96,7 +96,7 @@ void TFrmFormaPagamento_API::ExibeTEF()
     sgPagamentos->setRowCount(static_cast<int>(lista.Count()));
     for (std::size_t i = 0; i < lista.Count(); ++i) {
         const TPagamento& p = lista[i];
-        char item[8];
+        char item[24];
         std::snprintf(item, sizeof item, "%03zu", i + 1);
         const QString celulas[] = {item,
                                    q(p.TipoPagamento + " - " + DescricaoTipoPagamento(p.TipoPagamento)),

@@ -67,7 +67,7 @@ std::string NomeArquivoLogTEF(const std::string& logApiOriginal, int dia, int me
   std::string nome = barra == std::string::npos ? logApi : logApi.substr(barra + 1);
   if (nome.empty()) return {};
   if (nome.find('.') == std::string::npos) nome += ".txt";
-  char dd[3], mm[3], aaaa[5], aa[3];
+  char dd[12], mm[12], aaaa[12], aa[12];
   std::snprintf(dd, sizeof dd, "%02d", dia % 100);
   std::snprintf(mm, sizeof mm, "%02d", mes % 100);
   std::snprintf(aaaa, sizeof aaaa, "%04d", ano % 10000);
@@ -186,49 +186,46 @@ void PagamentoTEF::Desativar() {
 
 // --- status ------------------------------------------------------------------------------
 
+namespace {
+
+// What each status shows and what [Esc] does in it; null messages are left as they are.
+struct EfeitoStatus {
+  TStatusVenda status;
+  const char* linha;
+  const char* operador;
+  const char* cliente;
+  TTipoBotaoOperacao botao;
+};
+constexpr EfeitoStatus kEfeitos[] = {
+    {TStatusVenda::stsLivre, "CAIXA LIVRE", "", "", TTipoBotaoOperacao::bopNaoExibir},
+    {TStatusVenda::stsIniciada, "EM VENDA", nullptr, nullptr, TTipoBotaoOperacao::bopCancelarVenda},
+    {TStatusVenda::stsEmPagamento, "EM PAGAMENTO", nullptr, nullptr, TTipoBotaoOperacao::bopCancelarVenda},
+    {TStatusVenda::stsCancelada, "CANCELADA", nullptr, "Transação Cancelada", TTipoBotaoOperacao::bopLiberarCaixa},
+    {TStatusVenda::stsAguardandoTEF, "TRANSAÇÃO TEF", nullptr, "Aproximar, Inserir, Passar Cartão e Senha",
+     TTipoBotaoOperacao::bopCancelarEsperaTEF},
+    {TStatusVenda::stsOperacaoTEF, "OPERAÇÃO TEF", nullptr, nullptr, TTipoBotaoOperacao::bopNaoExibir},
+    {TStatusVenda::stsFinalizada, "FINALIZADA", "Transação Finalizada", "Processamento OK",
+     TTipoBotaoOperacao::bopLiberarCaixa},
+};
+
+}  // namespace
+
 void PagamentoTEF::SetStatusVenda(TStatusVenda s) {
   if (venda_.Status == s) return;
-  switch (s) {
-    case TStatusVenda::stsLivre:
-      Status = "CAIXA LIVRE";
-      MensagemOperador.clear();
-      MensagemCliente.clear();
-      TipoBotaoOperacao = TTipoBotaoOperacao::bopNaoExibir;
-      Impressao.clear();
-      venda_.Clear();
-      cancelarEspera_ = false;
-      break;
-    case TStatusVenda::stsIniciada:
-      Status = "EM VENDA";
-      TipoBotaoOperacao = TTipoBotaoOperacao::bopCancelarVenda;
-      NumeroOperacao = "000000";
-      break;
-    case TStatusVenda::stsEmPagamento:
-      Status = "EM PAGAMENTO";
-      TipoBotaoOperacao = TTipoBotaoOperacao::bopCancelarVenda;
-      NumeroOperacao = std::to_string(NumeroPedido);
-      break;
-    case TStatusVenda::stsCancelada:
-      Status = "CANCELADA";
-      MensagemCliente = "Transação Cancelada";
-      TipoBotaoOperacao = TTipoBotaoOperacao::bopLiberarCaixa;
-      break;
-    case TStatusVenda::stsAguardandoTEF:
-      Status = "TRANSAÇÃO TEF";
-      MensagemCliente = "Aproximar, Inserir, Passar Cartão e Senha";
-      TipoBotaoOperacao = TTipoBotaoOperacao::bopCancelarEsperaTEF;
-      break;
-    case TStatusVenda::stsOperacaoTEF:
-      Status = "OPERAÇÃO TEF";
-      TipoBotaoOperacao = TTipoBotaoOperacao::bopNaoExibir;
-      break;
-    case TStatusVenda::stsFinalizada:
-      Status = "FINALIZADA";
-      MensagemOperador = "Transação Finalizada";
-      MensagemCliente = "Processamento OK";
-      TipoBotaoOperacao = TTipoBotaoOperacao::bopLiberarCaixa;
-      break;
+  for (const EfeitoStatus& e : kEfeitos) {
+    if (e.status != s) continue;
+    Status = e.linha;
+    if (e.operador) MensagemOperador = e.operador;
+    if (e.cliente) MensagemCliente = e.cliente;
+    TipoBotaoOperacao = e.botao;
   }
+  if (s == TStatusVenda::stsLivre) {
+    Impressao.clear();
+    venda_.Clear();
+    cancelarEspera_ = false;
+  }
+  if (s == TStatusVenda::stsIniciada) NumeroOperacao = "000000";
+  if (s == TStatusVenda::stsEmPagamento) NumeroOperacao = std::to_string(NumeroPedido);
   venda_.Status = s;
   if (s != TStatusVenda::stsLivre) {
     try {
