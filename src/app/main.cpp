@@ -38,7 +38,10 @@ int main(int argc, char** argv)
         form->Ganchos.LeConfiguracoesTEF = [f = form.get(), &banco] {
             morvela::config::leitura_Arquivo_Config_TEF(
                 banco, f->Configuracoes.tef,
-                [](const std::string& t) { morvela::ui::dialogs().message(QString::fromStdString(t)); },
+                [](const std::string& t) {
+                    morvela::shell::registrarLog(QString::fromStdString(t));
+                    morvela::ui::dialogs().message(QString::fromStdString(t));
+                },
                 morvela::config::CaminhoConfigIni());
         };
         return form;

@@ -3,11 +3,13 @@
 #include "payment/screen/TFrmFormaPagamento_API.h"
 #include "payment/screen/TelaTEFQt.h"
 
+#include "platform/print/report/Renderizador.h"
 #include "platform/ui/Dialogs.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -89,7 +91,11 @@ void TFrmFormaPagamento_API::ExibeTEF()
     pMensagemCliente->setVisible(!t.MensagemCliente.empty());
     const auto& qr = static_cast<TelaTEFQt*>(telaTef_.get())->QRCodeAtual;
     imgQRCode->setVisible(!qr.empty());
-    imgQRCode->setText(q(qr));
+    if (!qr.empty() && imgQRCode->property("dados").toString() != q(qr)) {
+        // UTF-8 text with its byte-order mark, as the wallets read it.
+        imgQRCode->setPixmap(QPixmap::fromImage(print::report::ImagemQRCode("\xEF\xBB\xBF" + qr, 4)));
+        imgQRCode->setProperty("dados", q(qr));
+    }
     mImpressao->setVisible(qr.empty());
 
     const TListaPagamentos& lista = venda_.Pagamentos();

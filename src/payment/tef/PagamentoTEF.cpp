@@ -89,6 +89,13 @@ PagamentoTEF::PagamentoTEF(ModeloPagamento& modelo, TVenda& venda, TelaTEF& tela
 
 void PagamentoTEF::Log(const std::string& t) { tef_.GravarLog(t); }
 
+void PagamentoTEF::Falha(const std::string& texto, const std::exception& e, bool mostra) {
+  const std::string t = texto + e.what();
+  Log(t);
+  if (LogVenda) LogVenda(t);
+  if (mostra) tela_.Erro(t);
+}
+
 std::string PagamentoTEF::NomeArquivoLog() {
   if (!arquivoLog_) {
     const std::time_t t = std::time(nullptr);
@@ -231,7 +238,7 @@ void PagamentoTEF::SetStatusVenda(TStatusVenda s) {
     try {
       venda_.Gravar();
     } catch (const std::exception& e) {
-      Log(std::string("Falha ao gravar Venda.ini: ") + e.what());
+      Falha("Erro PDV 20701 - Pagamento TEF - Falha ao gravar Venda.ini: ", e, false);
     }
   }
   tela_.Atualiza();
@@ -241,7 +248,7 @@ void PagamentoTEF::IniciarOperacaoTEF() {
   try {
     venda_.Ler();
   } catch (const std::exception& e) {
-    Log(std::string("Falha ao ler Venda.ini: ") + e.what());
+    Falha("Erro PDV 20702 - Pagamento TEF - Falha ao ler Venda.ini: ", e, false);
   }
   const int numero = venda_.NumOperacao;
   venda_.Clear();
@@ -424,7 +431,7 @@ void PagamentoTEF::FinalizarVenda() {
       venda_.Status = TStatusVenda::stsCancelada;
     }
   } catch (const std::exception& e) {
-    Log(std::string("Falha em FinalizarVenda: ") + e.what());
+    Falha("Erro PDV 20704 - Pagamento TEF - Falha ao finalizar as transações TEF: ", e, true);
     CancelarVenda();
     modelo_.TransacaoTEF = false;
   }
@@ -456,7 +463,8 @@ void PagamentoTEF::CancelarVenda() {
   try {
     tef_.CancelarOuEstornarTransacoesDiretorioTrabalho();
   } catch (const std::exception& e) {
-    Log(std::string("Falha ao cancelar as transações: ") + e.what());
+    // A card may still be charged: the operator must know.
+    Falha("Erro PDV 20703 - Pagamento TEF - Falha ao cancelar as transações TEF: ", e, true);
   }
   MarcaDesfeitos();
   RetiraPagamentosDesfeitos();
@@ -682,7 +690,7 @@ void PagamentoTEF::ImprimirRelatorio(const std::string& texto) {
   try {
     impressora_.ImprimirTexto(relatorio);
   } catch (const std::exception& e) {
-    Log(std::string("Falha na impressão do comprovante TEF: ") + e.what());
+    Falha("Erro PDV 20705 - Pagamento TEF - Falha na impressão do comprovante TEF: ", e, false);
   }
 }
 

@@ -101,6 +101,7 @@ class PagamentoTEF {
 
  private:
   void Log(const std::string& t);
+  void Falha(const std::string& texto, const std::exception& e, bool mostra);
   void IrParaOperacaoTEF();
   bool EfetuarPagamentoTEF(const std::string& codigo, Currency valor);
   void FinalizarVenda();
