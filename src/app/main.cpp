@@ -7,6 +7,7 @@
 #include "platform/files/BaseFolder.h"
 #include "platform/ui/Dialogs.h"
 #include "sale/TfrmPDV.h"
+#include "sale/completion/ligacao/LigacaoConclusao.h"
 #include "sale/printouts/ligacao/LigacaoImpressos.h"
 #include "shell/startup/Programa.h"
 #include "shell/startup/ShellLog.h"
@@ -32,6 +33,9 @@ int main(int argc, char** argv)
         auto form = std::make_unique<morvela::sale::TfrmPDV>(banco);
         // The drawer, the order receipt, the ticket number and the kitchen note behind the form's hooks.
         morvela::sale::printouts::LigaImpressos(*form, banco);
+        // [F4] and [F10]: the payment screen and the completion of the paid sale. The NFC-e emitter,
+        // the stock routines and the back-office connection go into its Ganchos.
+        morvela::sale::completion::LigaConclusao(*form, banco);
         // "Emissão Online" when the tax authority answers 107 through the form's fiscal component.
         form->Ganchos.StatusServico = [nfe = &form->PdkNFe] { return morvela::fiscal::CStatStatusServico(*nfe); };
         // The TEF sections of Config.ini into the form's settings, once at start-up.
