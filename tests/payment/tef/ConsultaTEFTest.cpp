@@ -8,6 +8,9 @@
 
 #include <chrono>
 
+// Transactions are filled with designated initialisers that name only what a case sets.
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+
 using namespace morvela;
 using namespace morvela::payment;
 using namespace std::chrono;
