@@ -1,10 +1,13 @@
 // Morvela PDV: wires the start-up order of the shell to the sale form and runs it.
 
 #include "app/LigacaoEmissao.h"
+#include "config/ConfigIniFile.h"
+#include "config/TefIniSettings.h"
 #include "db/TerminalSchema.h"
 #include "fiscal/services/webservices/TWebServices.h"
 #include "nfce/danfce/ligacao/LigacaoDANFCe.h"
 #include "platform/files/BaseFolder.h"
+#include "platform/ui/Dialogs.h"
 #include "sale/TfrmPDV.h"
 #include "sale/completion/ligacao/LigacaoConclusao.h"
 #include "sale/comandos/LigacaoItens.h"
@@ -42,8 +45,38 @@ int main(int argc, char** argv)
         // [F4] and [F10]: the payment screen and the completion of the paid sale. The NFC-e emitter,
         // the stock routines and the back-office connection go into its Ganchos.
         auto conclusao = morvela::sale::completion::LigaConclusao(*form, banco);
+        // The card path of the payment screen takes the TEF settings read at start-up; after a
+        // completed sale its TEF receipts are printed and the TEF library is stopped.
+        auto telaAtual = std::make_shared<morvela::payment::TFrmFormaPagamento_API*>(nullptr);
+        conclusao->PreparaPagamento = [f = form.get(), telaAtual](morvela::payment::TFrmFormaPagamento_API& tela) {
+            tela.ConfiguracoesTEF = f->Configuracoes.tef;
+            *telaAtual = &tela;
+        };
+        conclusao->AposConcluir = [telaAtual, anterior = conclusao->AposConcluir](
+                                      const morvela::sale::completion::VendaParaConcluir& v,
+                                      const morvela::sale::completion::PagamentoConcluido& p) {
+            if (anterior)
+                anterior(v, p);
+            morvela::payment::TFrmFormaPagamento_API* tela = *telaAtual;
+            *telaAtual = nullptr;
+            if (!tela)
+                return;
+            if (tela->TransacaoTEF() && tela->Dados.TipoTEF == 2)
+                tela->ImprimirTodosComprovantes();
+            tela->Desativar();
+        };
         // "Emissão Online" when the tax authority answers 107 through the form's fiscal component.
         form->Ganchos.StatusServico = [nfe = &form->PdkNFe] { return morvela::fiscal::CStatStatusServico(*nfe); };
+        // The TEF sections of Config.ini into the form's settings, once at start-up.
+        form->Ganchos.LeConfiguracoesTEF = [f = form.get(), &banco] {
+            morvela::config::leitura_Arquivo_Config_TEF(
+                banco, f->Configuracoes.tef,
+                [](const std::string& t) {
+                    morvela::shell::registrarLog(QString::fromStdString(t));
+                    morvela::ui::dialogs().message(QString::fromStdString(t));
+                },
+                morvela::config::CaminhoConfigIni());
+        };
         // The NFC-e emitter of each paid sale and the start-up recovery of interrupted emissions.
         emissao = morvela::app::LigaEmissao(*form, banco);
         conclusao->Ganchos.Emissao = emissao->emissor;

@@ -5,6 +5,7 @@
 #include "config/ConfigIniSettings.h"
 #include "config/ConfiguracoesSettings.h"
 #include "config/PdvIniSettings.h"
+#include "config/TefIniSettings.h"
 
 namespace morvela::config {
 
@@ -12,6 +13,7 @@ struct SaleFormSettings {
   ConfigIniSettings configIni;
   PdvIniSettings pdvIni;
   ConfiguracoesSettings tabela;
+  TefIniSettings tef;  // the TEF sections, read once at start-up
 };
 
 }  // namespace morvela::config

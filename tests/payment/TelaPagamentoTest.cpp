@@ -6,14 +6,18 @@
 #include "payment/screen/TFrmFormaPagamento_API.h"
 #include "platform/db/Query.h"
 #include "platform/ui/ScriptedDialogs.h"
+#include "tef-double/TefDouble.h"
 #include "shell/login/SupervisorAuthorisation.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
+#include <chrono>
 #include <gtest/gtest.h>
 
 using namespace morvela;
@@ -563,4 +567,89 @@ TEST_F(TelaPagamento, CancelarAInclusaoDoCartaoDevolveOsBotoes)
     EXPECT_TRUE(log.contains("Botão Cancelar do Incluir Pagamento"));
     EXPECT_TRUE(log.contains("2221 - ESC do FormaPagamento_API - Cancelamento transação TEF"));
     EXPECT_TRUE(log.contains("2213 - ESC do FormaPagamento_API - Saída de pagina"));
+}
+
+namespace {
+
+// The screen's TEF path on the provider double in a folder of the test's home.
+struct TefNaTela {
+    explicit TefNaTela(const std::filesystem::path& pasta) : duble(pasta) {}
+    void liga(TFrmFormaPagamento_API& tela, const std::filesystem::path& pasta)
+    {
+        tela.ConfiguracoesTEF.GP_API = 11;
+        tela.ConfiguracoesTEF.EnderecoServidor = pasta.string();
+        tela.ConfiguracoesTEF.ConfirmarAutomaticamente_API = true;
+        tela.ConfiguracoesTEF.ImpressaoViaCliente_API = 2;
+        tela.TEF().TEF().Tempos.TempoEsperaStatusMs = 1500;
+        tela.TEF().TEF().Tempos.IntervaloLeituraMs = 20;
+        tela.TEF().TEF().Tempos.TempoEsperaInterrupcaoMs = 400;
+        duble.Iniciar();
+    }
+    tefdouble::TefDouble duble;
+};
+
+void escolheCartao(QDialog& f, int indice, const QString& valor)
+{
+    auto& d = static_cast<TFormIncluirPagamento_API&>(f);
+    d.cbFormaPagamento->setCurrentIndex(indice);
+    d.seValorPagar->setText(valor);
+    d.btConfirmar->click();
+}
+
+} // namespace
+
+TEST_F(TelaPagamento, F2ComTefDaBibliotecaPagaNoCreditoEFinaliza)
+{
+    exec("update TBCONFIGURACOES set USA_TEF = 'S', TIPO_TEF = 2");
+    const auto pasta = home.path() / "troca";
+    TefNaTela tef(pasta);
+    abre(vendaComItens({{1, "40"}}));
+    tef.liga(*tela, pasta);
+    script.onModal([&](QDialog&) { tecla(Qt::Key_F2); });
+    script.onModal([&](QDialog& f) { escolheCartao(f, 0, "4000"); });
+    tela->showModal();
+    EXPECT_TRUE(tela->Finaliza_venda());
+    EXPECT_TRUE(tela->TransacaoTEF());
+    const auto t = tela->TransacoesAprovadas();
+    ASSERT_EQ(t.size(), 1u);
+    EXPECT_EQ(t[0].TPag, 3);
+    EXPECT_EQ(t[0].ValorCartao, Currency::ParseBR("40,00"));
+    EXPECT_TRUE(t[0].Confirmada);
+    EXPECT_EQ(tela->Pagamento().Formas()[Credito].VALOR, Currency::ParseBR("40,00"));
+    EXPECT_EQ(tef.duble.Transacoes().at(0).estado, tefdouble::TefDouble::Estado::Confirmada);
+    EXPECT_TRUE(tef.duble.Violacoes().empty());
+}
+
+TEST_F(TelaPagamento, EscDuranteAEsperaDoCartaoCancelaEmMenosDeUmSegundo)
+{
+    exec("update TBCONFIGURACOES set USA_TEF = 'S', TIPO_TEF = 2");
+    const auto pasta = home.path() / "troca";
+    TefNaTela tef(pasta);
+    tefdouble::Roteiro lenta;
+    lenta.caso = tefdouble::Caso::Lenta;
+    lenta.atrasoMs = 8000;
+    tef.duble.Enfileira(lenta);
+    abre(vendaComItens({{1, "40"}}));
+    tef.liga(*tela, pasta);
+    std::chrono::steady_clock::time_point esc;
+    bool repintou = false;
+    script.onModal([&](QDialog&) {
+        tecla(Qt::Key_F2);
+        tecla(Qt::Key_F1);
+    });
+    script.onModal([&](QDialog& f) {
+        QTimer::singleShot(300, tela.get(), [&] {
+            repintou = tela->Panel_TEF->isVisible();
+            esc = std::chrono::steady_clock::now();
+            QTest::keyClick(tela.get(), Qt::Key_Escape);
+        });
+        escolheCartao(f, 0, "4000");
+    });
+    tela->showModal();
+    const auto fim = std::chrono::steady_clock::now();
+    EXPECT_TRUE(repintou);
+    EXPECT_LT(fim - esc, std::chrono::seconds(1));
+    EXPECT_FALSE(tela->Finaliza_venda());
+    EXPECT_TRUE(tela->TransacoesAprovadas().empty());
+    EXPECT_EQ(tela->Pagamento().Vl_Pago, Currency());
 }

@@ -92,4 +92,16 @@ std::string TextoCentavos(std::string_view texto, bool milhar, std::string_view 
 
 std::string RespostaCentavos(std::string_view texto) { return Centavos(texto).FormatPlain(); }
 
+TTipoCampo TipoCampoTEF(std::string_view mascara, int tipoEntrada, bool& somenteLeitura) {
+  somenteLeitura = tipoEntrada == 0;
+  auto tem = [&](std::string_view t) { return mascara.find(t) != std::string_view::npos; };
+  if (tem("R$") || tem("@.@@@,@@") || tem("@@@@@@,@@")) return TTipoCampo::tcoCurrency;
+  switch (tipoEntrada) {
+    case 1: return tem("@,@@") ? TTipoCampo::tcoDecimal : TTipoCampo::tcoNumeric;
+    case 2: return TTipoCampo::tcoAlfa;
+    case 3: return TTipoCampo::tcoAlfaNum;
+    default: return TTipoCampo::tcoString;
+  }
+}
+
 }  // namespace morvela::payment

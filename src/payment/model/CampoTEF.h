@@ -12,6 +12,11 @@ namespace morvela::payment {
 // Kind of a field the TEF library asks for.
 enum class TTipoCampo { tcoString, tcoNumeric, tcoCurrency, tcoAlfa, tcoAlfaNum, tcoDecimal };
 
+// The kind of the prompt for a field the provider defines: currency when the mask shows money
+// ("R$", "@.@@@,@@", "@@@@@@,@@"), else by its entry kind (0 read only, 1 numeric, decimal when
+// the mask holds "@,@@", 2 letters, 3 letters and digits, any other free text).
+TTipoCampo TipoCampoTEF(std::string_view mascara, int tipoEntrada, bool& somenteLeitura);
+
 // Whether a character typed may enter a field of that kind; `c` may come back upper-cased.
 bool AceitaCaractereCampo(TTipoCampo tipo, char32_t& c);
 

@@ -103,7 +103,7 @@ void ModeloPagamento::Mostra(const DadosVenda& d) {
   EditaLinhaAtual();
 
   Vl_total_Venda = d.SaldoPagar;
-  Vl_SubTotal = Vl_Prazo = Vl_Tef = Vl_Transacao_TEF = Vl_Cashback = Currency();
+  Vl_SubTotal = Vl_Prazo = Vl_Tef = Vl_Transacao_TEF = Vl_Cashback = Vl_Desconto_TEF = Currency();
   CalculaTotal();
   Desconto_Percentual = Desconto_Real = Valor_utilizado_Cashback = false;
 }
@@ -278,7 +278,7 @@ bool ModeloPagamento::CalculaTotal() {
   if (!aceito) Edt_Total_Desconto = (Vl_Desc_real + Vl_desc_Percentual).FormatBR();
 
   Vl_Pagar = Vl_Total_Produtos - Vl_Desc_real - Vl_desc_Percentual - Vl_Troca - Vl_Presente + Vl_Tx_Servico +
-             Vl_Tele_Entrega - DescontoPedido;
+             Vl_Tele_Entrega - DescontoPedido - Vl_Desconto_TEF;
   Vl_Pago = Currency();
   for (const auto& f : formas_) {
     Vl_Pago += f.VALOR;
@@ -291,7 +291,7 @@ bool ModeloPagamento::CalculaTotal() {
     Vl_troco = Vl_Pago - Vl_Pagar;
     Vl_saldo = Currency();
   }
-  Desconto_Total = Vl_Desc_real + Vl_desc_Percentual + Vl_Troca + Vl_Presente;
+  Desconto_Total = Vl_Desc_real + Vl_desc_Percentual + Vl_Troca + Vl_Presente + Vl_Desconto_TEF;
   Vl_SubTotal = Vl_Total_Produtos - Vl_Desc_real - Vl_desc_Percentual - Vl_Troca + Vl_Tx_Servico + Vl_Tele_Entrega;
   if (Vl_saldo.IsZero() && !Habilitado(Botao::F3)) Habilita(Botao::F4, true);
   return aceito;
@@ -495,6 +495,34 @@ bool ModeloPagamento::RegistraPagamentoCartao(Currency valor, const std::string&
   TransacaoTEF = true;
   Posta();
   return true;
+}
+
+FormaPagamento& ModeloPagamento::LinhaCartaoTEF(int tpag) {
+  int linha = LinhaDoTPag(tpag);
+  if (linha < 0) linha = LinhaTEF();
+  if (linha < 0) linha = static_cast<int>(atual_);
+  return formas_[static_cast<std::size_t>(linha)];
+}
+
+void ModeloPagamento::LancaCartaoTEF(int tpag, Currency valor, Currency desconto, const std::string& nsu) {
+  if (formas_.empty()) return;
+  FormaPagamento& f = LinhaCartaoTEF(tpag);
+  f.VALOR += valor;
+  f.NSU = nsu;
+  Vl_Desconto_TEF += desconto;
+  TransacaoTEF = true;
+  Posta();
+}
+
+void ModeloPagamento::EstornaCartaoTEF(int tpag, Currency valor, Currency desconto, const std::string& nsu) {
+  if (formas_.empty()) return;
+  FormaPagamento& f = LinhaCartaoTEF(tpag);
+  f.VALOR -= valor;
+  if (f.VALOR < Currency()) f.VALOR = Currency();
+  if (f.NSU == nsu) f.NSU.clear();
+  Vl_Desconto_TEF -= desconto;
+  if (Vl_Desconto_TEF < Currency()) Vl_Desconto_TEF = Currency();
+  Posta();
 }
 
 ModeloPagamento::DadosVendaPrazo ModeloPagamento::ParaVendaPrazo() const {

@@ -178,6 +178,11 @@ class ModeloPagamento {
   Currency ValorParaCartao() const { return Vl_saldo; }
   // An approved card transaction fills the "TEF" row (at most the balance); false without one.
   bool RegistraPagamentoCartao(Currency valor, const std::string& nsu);
+  // An approved TEF-library transaction: the row of its NF-e code (else the "TEF" row, else the
+  // current row) takes what it settles of the sale; a provider discount lowers the amount due.
+  void LancaCartaoTEF(int tpag, Currency valor, Currency desconto, const std::string& nsu);
+  // The same transaction undone: its amount and discount come off again.
+  void EstornaCartaoTEF(int tpag, Currency valor, Currency desconto, const std::string& nsu);
 
   // --- sale on account ([F3]) ----------------------------------------------------------------
   struct DadosVendaPrazo {
@@ -198,6 +203,7 @@ class ModeloPagamento {
   Currency Vl_desc_Percentual, Vl_Desc_real, Desconto_Total, Vl_Troca, Vl_Tef, Vl_Presente, Vl_Cashback, Vl_Pagar,
       Vl_Prazo, Vl_Pago, Vl_troco, Vl_SubTotal, Vl_Transacao_TEF, Vl_total_Venda, Vl_Total_Produtos, Vl_saldo,
       Vl_Tx_Servico, Vl_Tele_Entrega, DescontoPedido;
+  Currency Vl_Desconto_TEF;  // discounts the card provider gave (part of Desconto_Total)
   bool UsaTEF = false;
   bool SemCupomNFCE = false;
   bool Usa_CashBack = false;  // the customer's CLIENTES.USA_CASHBACK, read by [F12]
@@ -213,6 +219,7 @@ class ModeloPagamento {
   void ModoCrediario();
   void LogDigitacao(const char* codigo, const FormaPagamento& f) const;
   void AplicaVale(bool presente, Currency valor, const std::string& numero);
+  FormaPagamento& LinhaCartaoTEF(int tpag);
 
   AvisosPagamento avisos_;
   std::vector<FormaPagamento> formas_;

@@ -89,6 +89,9 @@ class TListaPagamentos {
   std::size_t Add(std::unique_ptr<TPagamento> pagamento);
   void Insert(std::size_t posicao, std::unique_ptr<TPagamento> pagamento);
   void Clear() noexcept { itens_.clear(); }
+  void Delete(std::size_t i) {
+    if (i < itens_.size()) itens_.erase(itens_.begin() + static_cast<long>(i));
+  }
 
   // The first payment with this network, NSU (exact) and amount; null when none.
   TPagamento* AcharPagamento(std::string_view rede, std::string_view nsu, Currency valor);

@@ -1,6 +1,7 @@
 #include "payment/screen/TFrmFormaPagamento_API.h"
 
 #include "payment/model/FormasPadrao.h"
+#include "payment/screen/TelaTEFQt.h"
 #include "platform/db/Query.h"
 #include "platform/files/BaseFolder.h"
 #include "platform/ui/Dialogs.h"
@@ -94,6 +95,11 @@ TFrmFormaPagamento_API::TFrmFormaPagamento_API(db::Database& banco, QWidget* par
     criaControles();
     // The record starts finished, without the effects of a status change.
     venda_.Status = TStatusVenda::stsFinalizada;
+    telaTef_ = std::make_unique<TelaTEFQt>(this, [this] { ExibeTEF(); });
+    tef_ = std::make_unique<PagamentoTEF>(modelo_, venda_, *telaTef_);
+    tef_->PastaPrograma = files::BaseFolder().string();
+    tef_->PastaTrocaPadrao = (files::BaseFolder() / "TEF" / "Troca").string();
+    tef_->LogVenda = [](const std::string& t) { shell::GeraLog(t); };
     FrmFormaPagamento_API = this;
 }
 
@@ -144,6 +150,7 @@ void TFrmFormaPagamento_API::criaControles()
         executa([this, linha] { modelo_.SelecionaLinha(static_cast<std::size_t>(linha)); });
     });
     meio->addWidget(DBG_Forma);
+    criaPainelTEF(meio);
 
     auto painelDesconto = [this, meio](const QString& legenda, const char* painel, const char* edit,
                                        const char* ok, const char* cancela, QLineEdit*& e, QPushButton*& bOk,
@@ -300,6 +307,7 @@ void TFrmFormaPagamento_API::Exibe()
     for (const auto& [botao, b] : botoes_)
         b->setEnabled(modelo_.Habilitado(botao) && !modelo_.CartaoEmOperacao);
     exibindo_ = false;
+    ExibeTEF();
 }
 
 void TFrmFormaPagamento_API::FormShow()
@@ -372,9 +380,13 @@ bool TFrmFormaPagamento_API::teclaGrade(QKeyEvent& e)
 
 bool TFrmFormaPagamento_API::previewKey(QKeyEvent& e)
 {
-    // Nothing at all while a card operation runs.
-    if (modelo_.CartaoEmOperacao)
+    // Nothing at all while a card operation runs, but [Esc] while the provider waits: it
+    // cancels the wait.
+    if (modelo_.CartaoEmOperacao) {
+        if (e.key() == Qt::Key_Escape && tef_->EmEspera())
+            executa([this] { tef_->btOperacaoClick(); });
         return true;
+    }
     for (const DefinicaoBotao& d : kBotoes) {
         if (d.tecla != e.key() || (e.modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
             continue;
@@ -483,6 +495,8 @@ void TFrmFormaPagamento_API::closeEvent(QCloseEvent* e)
 void TFrmFormaPagamento_API::done(int r)
 {
     modelo_.Habilita(Botao::F2, false);
+    tef_->PainelVisivel = false;
+    ExibeTEF();
     tratador_.Devolve();
     ui::Form::done(r);
 }

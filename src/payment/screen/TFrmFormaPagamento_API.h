@@ -12,6 +12,7 @@
 #include "payment/model/PagamentoDb.h"
 #include "payment/record/VendaClass.h"
 #include "payment/screen/TratadorErros.h"
+#include "payment/tef/PagamentoTEF.h"
 #include "platform/db/Database.h"
 #include "platform/ui/Form.h"
 
@@ -22,6 +23,7 @@
 
 class QLabel;
 class QLineEdit;
+class QPlainTextEdit;
 class QPushButton;
 class QTableWidget;
 class QWidget;
@@ -42,8 +44,10 @@ struct ClienteIdentificado {
 // Entry points of other parts of the program; an empty one says on screen it is not available.
 struct GanchosPagamento {
   std::function<void()> AbreGaveta;                               // [End]: the printing layer's abre_gaveta
-  std::function<void(TFrmFormaPagamento_API&)> CartaoTEF;         // [F2]: card payment
-  std::function<void(TFrmFormaPagamento_API&)> OperacaoTEF;       // [Esc]: the TEF operation button
+  // [F2] with TIPO_TEF 3: the SmartTEF payment dialog (TIPO_TEF 2 is the screen's own TEF path).
+  std::function<void(TFrmFormaPagamento_API&)> CartaoTEF;
+  // [Esc] with TIPO_TEF 3 (with TIPO_TEF 2 the TEF path's operation button).
+  std::function<void(TFrmFormaPagamento_API&)> OperacaoTEF;
   // [F3]: the customers' sale-on-account form; it sets controle_parcelado and the customer.
   std::function<void(TFrmFormaPagamento_API&)> VendaPrazo;
   std::function<std::optional<ClienteIdentificado>()> IdentificaCliente;  // [F12] without a customer
@@ -64,6 +68,8 @@ class TFrmFormaPagamento_API : public ui::Form {
   // --- set by the caller before showing -------------------------------------------------------
   DadosVenda Dados;
   GanchosPagamento Ganchos;
+  // The sale form's TEF settings (Config.ini, read at start-up), for TIPO_TEF 2.
+  config::TefIniSettings ConfiguracoesTEF;
 
   // --- read by the caller after --------------------------------------------------------------
   ModeloPagamento& Pagamento() { return modelo_; }
@@ -72,6 +78,16 @@ class TFrmFormaPagamento_API : public ui::Form {
   bool Finaliza_venda() const { return modelo_.Finaliza_venda; }
   bool controle_parcelado() const { return modelo_.controle_parcelado; }
   bool TransacaoTEF() const { return modelo_.TransacaoTEF; }
+  // The card transactions of the TEF library that stand (approved, not undone), in the order
+  // they were made, for the TEF and cash rows of the completed sale (LinhasTabelaTEF,
+  // MovimentosCaixaTEF, GravaTabelaTEF).
+  std::vector<TransacaoCartao> TransacoesAprovadas() const { return tef_->TransacoesAprovadas(); }
+  // The TEF path: receipts, status, cancellation and the end of the screen's use.
+  PagamentoTEF& TEF() { return *tef_; }
+  void ImprimirTodosComprovantes() { tef_->ImprimirTodosComprovantes(); }
+  void CancelarVenda() { tef_->CancelarVenda(); }
+  void Desativar() { tef_->Desativar(); }
+  TStatusVenda StatusVenda() const { return tef_->StatusVenda(); }
   // Whether the screen still handles the uncaught failures (until it closes).
   bool TemTratadorErros() const { return !tratador_.Devolvido(); }
 
@@ -109,6 +125,12 @@ class TFrmFormaPagamento_API : public ui::Form {
   QLineEdit *Edt_Total_Produtos, *Edt_tx_servico, *edt_Tele_Entrega, *Edt_Total_Desconto, *Edt_Vale_Troca,
       *Edt_valor_pago, *Edt_Saldo_Pagar, *Edt_troco, *Edt_SubTotal;
   QPushButton* BotaoDe(Botao b) const { return botoes_.at(b); }
+  // The TEF panel over the kinds grid.
+  QWidget* Panel_TEF;
+  QLabel *pStatus, *pNumeroOperacao, *pMensagemOperador, *pMensagemCliente, *imgQRCode;
+  QTableWidget* sgPagamentos;
+  QPlainTextEdit *mImpressao, *mLog;
+  void ExibeTEF();
 
   // Commands (the buttons' handlers).
   void btn_SairClick();            // [F1]
@@ -141,6 +163,7 @@ class TFrmFormaPagamento_API : public ui::Form {
 
  private:
   void criaControles();
+  void criaPainelTEF(QLayout* onde);
   void executa(const std::function<void()>& comando);
   void clica(Botao b);
   void logVenda(const QString& texto);
@@ -158,6 +181,8 @@ class TFrmFormaPagamento_API : public ui::Form {
   ModeloPagamento modelo_;
   TVenda venda_;
   TomaTratadorErros tratador_;
+  std::unique_ptr<TelaTEF> telaTef_;
+  std::unique_ptr<PagamentoTEF> tef_;
   std::map<Botao, QPushButton*> botoes_;
   bool mostrado_ = false;
   bool exibindo_ = false;

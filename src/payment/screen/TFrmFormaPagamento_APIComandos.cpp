@@ -71,20 +71,6 @@ void TFrmFormaPagamento_API::btn_SairClick()
     reject();
 }
 
-void TFrmFormaPagamento_API::btn_TEFClick()
-{
-    if (Ganchos.CartaoTEF)
-        Ganchos.CartaoTEF(*this);
-    else
-        ui::dialogs().message(indisponivel(QString::fromUtf8("Pagamento com cartão (TEF)")));
-}
-
-void TFrmFormaPagamento_API::btn_OperacaoTEFClick()
-{
-    if (Ganchos.OperacaoTEF)
-        Ganchos.OperacaoTEF(*this);
-}
-
 void TFrmFormaPagamento_API::CancelaInclusaoPagamento()
 {
     venda_.Status = TStatusVenda::stsCancelada;

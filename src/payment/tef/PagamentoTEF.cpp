@@ -1,0 +1,697 @@
+#include "payment/tef/PagamentoTEF.h"
+
+#include <algorithm>
+#include <cctype>
+#include <ctime>
+
+#include "platform/files/WindowsPath.h"
+
+namespace morvela::payment {
+
+using namespace morvela::tef;
+
+namespace {
+
+std::string SimNao(bool v) { return v ? "Sim" : "Não"; }
+
+std::string Maiusculas(std::string t) {
+  for (char& c : t) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return t;
+}
+
+// Replaces the first `marca` (found without regard to case) in `t`.
+void TrocaPrimeira(std::string& t, const std::string& marca, const std::string& valor) {
+  const std::size_t p = Maiusculas(t).find(marca);
+  if (p != std::string::npos) t.replace(p, marca.size(), valor);
+}
+
+// What each card type asks of the provider and the NF-e payment code it becomes. Meal voucher
+// ("06") is NF-e code 11 (vale refeição); 10 is the food voucher.
+struct TipoCartao {
+  const char* codigo;
+  TPdkTEFModalidadePagamento modalidade;
+  TPdkTEFCartoesAceitos cartoes;
+  int tpag;
+};
+constexpr TipoCartao kTipos[] = {
+    {"02", TPdkTEFModalidadePagamento::tefmpCheque, {}, 0},
+    {"03", TPdkTEFModalidadePagamento::tefmpCartao, {.Credito = true}, 3},
+    {"04", TPdkTEFModalidadePagamento::tefmpCartao, {.Debito = true}, 4},
+    {"05", TPdkTEFModalidadePagamento::tefmpCarteiraVirtual, {}, 17},
+    {"06", TPdkTEFModalidadePagamento::tefmpCartao, {.Voucher = true}, 11},
+};
+const TipoCartao* TipoDe(const std::string& codigo) {
+  for (const TipoCartao& t : kTipos)
+    if (codigo == t.codigo) return &t;
+  return nullptr;
+}
+
+Currency Centavos(Currency v) { return v.RoundTo(2, Rounding::HalfEven); }
+
+std::string ApenasDigitos(const std::string& t) {
+  std::string r;
+  for (char c : t)
+    if (c >= '0' && c <= '9') r += c;
+  return r;
+}
+
+}  // namespace
+
+std::string NomeArquivoLogTEF(const std::string& logApiOriginal, int dia, int mes, int ano,
+                              const std::string& pastaPrograma) {
+  std::string logApi = logApiOriginal;
+  const auto b = logApi.find_first_not_of(" \t"), e = logApi.find_last_not_of(" \t");
+  logApi = b == std::string::npos ? std::string() : logApi.substr(b, e - b + 1);
+  const std::size_t barra = logApi.find_last_of("\\/");
+  std::string pasta = barra == std::string::npos ? std::string() : logApi.substr(0, barra);
+  std::string nome = barra == std::string::npos ? logApi : logApi.substr(barra + 1);
+  if (nome.empty()) return {};
+  if (nome.find('.') == std::string::npos) nome += ".txt";
+  char dd[12], mm[12], aaaa[12], aa[12];
+  std::snprintf(dd, sizeof dd, "%02d", dia % 100);
+  std::snprintf(mm, sizeof mm, "%02d", mes % 100);
+  std::snprintf(aaaa, sizeof aaaa, "%04d", ano % 10000);
+  std::snprintf(aa, sizeof aa, "%02d", ano % 100);
+  TrocaPrimeira(nome, "DD", dd);
+  TrocaPrimeira(nome, "MM", mm);
+  TrocaPrimeira(nome, "YYYY", aaaa);
+  TrocaPrimeira(nome, "YY", aa);
+  if (pasta.empty()) pasta = pastaPrograma;
+  const char sep = (barra != std::string::npos) ? logApi[barra] : (pasta.find('\\') != std::string::npos ? '\\' : '/');
+  if (!pasta.empty() && pasta.back() != '\\' && pasta.back() != '/') pasta += sep;
+  return pasta + nome;
+}
+
+PagamentoTEF::PagamentoTEF(ModeloPagamento& modelo, TVenda& venda, TelaTEF& tela)
+    : modelo_(modelo), venda_(venda), tela_(tela) {
+  LigaEventos();
+}
+
+void PagamentoTEF::Log(const std::string& t) { tef_.GravarLog(t); }
+
+void PagamentoTEF::Falha(const std::string& texto, const std::exception& e, bool mostra) {
+  const std::string t = texto + e.what();
+  Log(t);
+  if (LogVenda) LogVenda(t);
+  if (mostra) tela_.Erro(t);
+}
+
+std::string PagamentoTEF::NomeArquivoLog() {
+  if (!arquivoLog_) {
+    const std::time_t t = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    const std::string nome =
+        NomeArquivoLogTEF(Configuracao.Log_API, tm.tm_mday, tm.tm_mon + 1, tm.tm_year + 1900, PastaPrograma);
+    arquivoLog_ = nome.empty() ? std::string() : files::MapWindowsPath(nome).string();
+  }
+  return *arquivoLog_;
+}
+
+// --- settings and life cycle -------------------------------------------------------------
+
+void PagamentoTEF::ConfigurarTEF() {
+  Log("- ConfigurarTEF");
+  const config::TefIniSettings& c = Configuracao;
+  tef_.Modelo = ModeloDeOrdinal(c.GP_API);
+  tef_.ArqLOG = NomeArquivoLog();
+  tef_.TratamentoTransacaoPendente =
+      c.TransacaoPendente_API >= 0 && c.TransacaoPendente_API <= 2
+          ? static_cast<TPdkTEFTratamentoPendente>(c.TransacaoPendente_API)
+          : TPdkTEFTratamentoPendente::tefpenConfirmar;
+  tef_.TratamentoTransacaoInicializacao =
+      c.TransacaoPendenteInicializacao_API >= 0 && c.TransacaoPendenteInicializacao_API <= 2
+          ? static_cast<TPdkTEFTratamentoInicializacao>(c.TransacaoPendenteInicializacao_API)
+          : TPdkTEFTratamentoInicializacao::tefopiProcessarPendentes;
+  tef_.DadosAutomacao.AutoAtendimento = c.AutoAtendimento_API;
+  tef_.DadosAutomacao.ImprimeViaClienteReduzida = c.ImprimirViaReduzida_API;
+  tef_.ConfirmarTransacaoAutomaticamente = c.ConfirmarAutomaticamente_API;
+  tef_.DadosAutomacao.SuportaDesconto = c.SuportaDesconto_API;
+  tef_.DadosAutomacao.SuportaSaque = c.SuportaSaque_API;
+  tef_.DadosAutomacao.NomeSoftwareHouse = c.RazaoSocial_SW;
+  tef_.DadosAutomacao.CNPJSoftwareHouse = c.CNPJ_SW_API;
+  tef_.DadosAutomacao.NomeAplicacao = c.Nome_API;
+  tef_.DadosAutomacao.VersaoAplicacao = c.Versao_API;
+  tef_.DadosAutomacao.MensagemPinPad = c.MsgPinPad;
+  tef_.DadosEstabelecimento.RazaoSocial = c.RazaoSocial_Est_API;
+  tef_.DadosEstabelecimento.CNPJ = c.CNPJ_Est_API;
+  tef_.DadosTerminal.CodTerminal = c.CodTerminal;
+  tef_.DadosTerminal.CodEmpresa = c.CodEmpresa;
+  tef_.DadosTerminal.CodFilial = c.CodigoFilial;
+  tef_.DadosTerminal.PortaPinPad = c.PortaPinPad;
+  tef_.DadosTerminal.EnderecoServidor = c.EnderecoServidor;
+  tef_.DadosTerminal.Ambiente = c.TipoAmbienteTEF >= 0 && c.TipoAmbienteTEF <= 2
+                                    ? static_cast<TPdkTEFAmbiente>(c.TipoAmbienteTEF)
+                                    : TPdkTEFAmbiente::ambNaoDefinido;
+  tef_.DadosTerminal.ParamComunicacao = c.ParametrosComunic;
+  tef_.DadosTerminal.GravarLogTEF = c.GravarLogTEF;
+  // The file provider's exchange folder: the server address setting, else the default.
+  tef_.DadosTerminal.DiretorioTrabalho =
+      !c.EnderecoServidor.empty() ? files::MapWindowsPath(c.EnderecoServidor).string() : PastaTrocaPadrao;
+  switch (c.QRCode_API) {
+    case 0: tef_.ExibicaoQRCode = TPdkTEFExibicaoQRCode::qrapiNaoSuportado; break;
+    case 2: tef_.ExibicaoQRCode = TPdkTEFExibicaoQRCode::qrapiExibirPinPad; break;
+    case 3:
+    case 4: tef_.ExibicaoQRCode = TPdkTEFExibicaoQRCode::qrapiExibirAplicacao; break;
+    default: tef_.ExibicaoQRCode = TPdkTEFExibicaoQRCode::qrapiAuto; break;
+  }
+}
+
+void PagamentoTEF::Ativar() {
+  Log("- Ativar");
+  try {
+    impressora_.Desativar();
+    auto& p = impressora_.Config();
+    p.Modelo = static_cast<print::ModeloPosPrinter>(std::clamp(Configuracao.ModeloPosPrinter, 0, 13));
+    p.PaginaDeCodigo = static_cast<print::PaginaDeCodigo>(std::clamp(Configuracao.PaginaCodigo, 0, 6));
+    p.Porta = Configuracao.PortaImpressora;
+    p.ColunasFonteNormal = Configuracao.ColunasImpressora > 0 ? Configuracao.ColunasImpressora : 40;
+    p.LinhasEntreCupons = Configuracao.LinhasEntreCuponsImpressora;
+    p.EspacoEntreLinhas = Configuracao.EspacoLinhasImpressora;
+    impressora_.Ativar();  // "Porta não definida" without a port
+  } catch (const std::exception& e) {
+    // Receipts then stay in the printout area alone.
+    Log("");
+    Log(std::string("***************PrinterError***************"));
+    Log(e.what());
+    Log("");
+  }
+  AtivarTEF();
+}
+
+void PagamentoTEF::AtivarTEF() {
+  Log("- AtivarTEF");
+  ConfigurarTEF();
+  tef_.Inicializar();
+}
+
+void PagamentoTEF::Desativar() {
+  Log("- Desativar");
+  impressora_.Desativar();
+  tef_.DesInicializar();
+}
+
+// --- status ------------------------------------------------------------------------------
+
+namespace {
+
+// What each status shows and what [Esc] does in it; null messages are left as they are.
+struct EfeitoStatus {
+  TStatusVenda status;
+  const char* linha;
+  const char* operador;
+  const char* cliente;
+  TTipoBotaoOperacao botao;
+};
+constexpr EfeitoStatus kEfeitos[] = {
+    {TStatusVenda::stsLivre, "CAIXA LIVRE", "", "", TTipoBotaoOperacao::bopNaoExibir},
+    {TStatusVenda::stsIniciada, "EM VENDA", nullptr, nullptr, TTipoBotaoOperacao::bopCancelarVenda},
+    {TStatusVenda::stsEmPagamento, "EM PAGAMENTO", nullptr, nullptr, TTipoBotaoOperacao::bopCancelarVenda},
+    {TStatusVenda::stsCancelada, "CANCELADA", nullptr, "Transação Cancelada", TTipoBotaoOperacao::bopLiberarCaixa},
+    {TStatusVenda::stsAguardandoTEF, "TRANSAÇÃO TEF", nullptr, "Aproximar, Inserir, Passar Cartão e Senha",
+     TTipoBotaoOperacao::bopCancelarEsperaTEF},
+    {TStatusVenda::stsOperacaoTEF, "OPERAÇÃO TEF", nullptr, nullptr, TTipoBotaoOperacao::bopNaoExibir},
+    {TStatusVenda::stsFinalizada, "FINALIZADA", "Transação Finalizada", "Processamento OK",
+     TTipoBotaoOperacao::bopLiberarCaixa},
+};
+
+}  // namespace
+
+void PagamentoTEF::SetStatusVenda(TStatusVenda s) {
+  if (venda_.Status == s) return;
+  for (const EfeitoStatus& e : kEfeitos) {
+    if (e.status != s) continue;
+    Status = e.linha;
+    if (e.operador) MensagemOperador = e.operador;
+    if (e.cliente) MensagemCliente = e.cliente;
+    TipoBotaoOperacao = e.botao;
+  }
+  if (s == TStatusVenda::stsLivre) {
+    Impressao.clear();
+    venda_.Clear();
+    cancelarEspera_ = false;
+  }
+  if (s == TStatusVenda::stsIniciada) NumeroOperacao = "000000";
+  if (s == TStatusVenda::stsEmPagamento) NumeroOperacao = std::to_string(NumeroPedido);
+  venda_.Status = s;
+  if (s != TStatusVenda::stsLivre) {
+    try {
+      venda_.Gravar();
+    } catch (const std::exception& e) {
+      Falha("Erro PDV 20701 - Pagamento TEF - Falha ao gravar Venda.ini: ", e, false);
+    }
+  }
+  tela_.Atualiza();
+}
+
+void PagamentoTEF::IniciarOperacaoTEF() {
+  try {
+    venda_.Ler();
+  } catch (const std::exception& e) {
+    Falha("Erro PDV 20702 - Pagamento TEF - Falha ao ler Venda.ini: ", e, false);
+  }
+  const int numero = venda_.NumOperacao;
+  venda_.Clear();
+  venda_.NumOperacao = numero + 1;
+  venda_.DHInicio = Agora();
+  tef_.LimparRespostasTEF();
+  cancelarEspera_ = false;
+}
+
+// --- [F2] --------------------------------------------------------------------------------
+
+PagamentoTEF::Resultado PagamentoTEF::CliqueTEF() {
+  for (Botao b : {Botao::F2, Botao::F3, Botao::F4, Botao::F5, Botao::F6, Botao::F7, Botao::F8, Botao::F1})
+    modelo_.Habilita(b, false);
+  modelo_.Vl_Transacao_TEF = Currency();
+  auto restaura = [&] {
+    for (Botao b : {Botao::F2, Botao::F4, Botao::F5, Botao::F6, Botao::F7, Botao::F8, Botao::F1}) modelo_.Habilita(b, true);
+  };
+  if (Centavos(modelo_.Vl_Pago) >= Centavos(modelo_.Vl_Pagar)) {
+    restaura();
+    return Resultado::Nada;
+  }
+  modelo_.Vl_Transacao_TEF = modelo_.Vl_saldo;
+  if (LogVenda)
+    LogVenda("2216 - Chama Função TEF no FormaPagamento_API - Valor Venda R$:" + modelo_.Vl_Transacao_TEF.FormatPlain(2));
+  if (modelo_.Vl_Transacao_TEF <= Currency()) {
+    restaura();
+    return Resultado::Nada;
+  }
+  modelo_.TransacaoTEF = true;
+  try {
+    IrParaOperacaoTEF();
+  } catch (const std::exception& e) {
+    tela_.Erro(std::string("erro 2360 - Falha ao tentar processar a venda via TEF, falha: ") + e.what());
+    modelo_.CartaoEmOperacao = false;
+    VoltaParaGrade(true);
+  }
+  if (venda_.Status == TStatusVenda::stsFinalizada && !TransacoesAprovadas().empty()) return Resultado::FinalizaVenda;
+  return Resultado::Nada;
+}
+
+void PagamentoTEF::VoltaParaGrade(bool liberaTudo) {
+  PainelVisivel = false;
+  modelo_.CartaoEmOperacao = false;
+  if (liberaTudo) {
+    for (Botao b : {Botao::F2, Botao::F4, Botao::F5, Botao::F6, Botao::F7, Botao::F8, Botao::F1}) modelo_.Habilita(b, true);
+  } else {
+    modelo_.Habilita(Botao::F2, true);
+    modelo_.Habilita(Botao::F8, true);
+    for (Botao b : {Botao::F3, Botao::F4, Botao::F5, Botao::F6, Botao::F7, Botao::F9, Botao::F10, Botao::F11})
+      modelo_.Habilita(b, false);
+  }
+  tela_.Atualiza();
+}
+
+void PagamentoTEF::IrParaOperacaoTEF() {
+  Log("- IrParaOperacaoTEF");
+  if (venda_.Status == TStatusVenda::stsFinalizada) Ativar();
+  PainelVisivel = true;
+  // A new operation starts from a clean record unless card payments of this sale stand.
+  if (TransacoesAprovadas().empty()) IniciarOperacaoTEF();
+  SetStatusVenda(TStatusVenda::stsEmPagamento);
+  MensagemOperador = MensagemCliente = "Valor da Transação R$: " + modelo_.Vl_Transacao_TEF.FormatBR();
+  venda_.ValorInicial = modelo_.Vl_Total_Produtos;
+  venda_.TotalDesconto = modelo_.Desconto_Total;
+  venda_.TotalAcrescimo = modelo_.Vl_Tx_Servico + modelo_.Vl_Tele_Entrega;
+  Log("Valor informado ao PinPad R$: " + modelo_.Vl_Transacao_TEF.FormatPlain(2));
+  tela_.Atualiza();
+
+  const std::optional<TelaTEF::Inclusao> inclusao = tela_.IncluirPagamento(modelo_.Vl_Transacao_TEF);
+  bool aprovado = false;
+  if (inclusao) {
+    const Currency valor = Centavos(inclusao->valor);
+    MensagemOperador = "Valor desta Transação R$: " + valor.FormatBR() +
+                       "  Saldo à Pagar R$: " + (modelo_.Vl_SubTotal - modelo_.Vl_Pago).FormatBR();
+    modelo_.CartaoEmOperacao = true;
+    tela_.Atualiza();
+    aprovado = EfetuarPagamentoTEF(inclusao->codigo, valor);
+    modelo_.CartaoEmOperacao = false;
+  }
+  const TPdkTEFResp& ultima = tef_.UltimaRespostaTEF();
+  if (!aprovado || !ultima.Sucesso || !ultima.TransacaoAprovada()) VendaCanceladaPinPad = true;
+
+  RetiraPagamentosDesfeitos();
+  if (venda_.Status == TStatusVenda::stsCancelada || VendaCanceladaPinPad) {
+    // Back to the grid. Card payments approved earlier in this sale stand: they stay on the
+    // grid and in the record; only a sale without any is cleared.
+    if (TransacoesAprovadas().empty()) {
+      SetStatusVenda(TStatusVenda::stsLivre);
+      modelo_.TransacaoTEF = false;
+    } else {
+      SetStatusVenda(TStatusVenda::stsEmPagamento);
+    }
+    VoltaParaGrade(true);
+    VendaCanceladaPinPad = false;
+  } else if (venda_.Status == TStatusVenda::stsFinalizada) {
+    PainelVisivel = false;
+    tela_.Atualiza();
+  } else {
+    MensagemOperador = "Pagamento em Andamento - Saldo a Pagar";
+    tela_.Atualiza();
+    tela_.Pausa(2500);
+    VoltaParaGrade(false);
+  }
+}
+
+bool PagamentoTEF::EfetuarPagamentoTEF(const std::string& codigo, Currency valor) {
+  const TipoCartao* tipo = TipoDe(codigo);
+  if (!tipo) {
+    // "Outros": nothing is asked of the provider and nothing is added to the sale.
+    Log("  - OK: Não (" + codigo + " não passa pelo TEF)");
+    return false;
+  }
+  venda_.NumOperacao = NumeroPedido;
+  bool chamou = false, aprovado = false;
+  try {
+    chamou = tef_.EfetuarPagamento(std::to_string(NumeroPedido), valor, tipo->modalidade, tipo->cartoes);
+    Log(" EfetuarPagamento - OK: " + SimNao(chamou));
+    aprovado = chamou && tef_.UltimaRespostaTEF().Sucesso && tef_.UltimaRespostaTEF().TransacaoAprovada();
+    Log(" Sucesso - OK: " + SimNao(aprovado));
+  } catch (...) {
+    SetStatusVenda(TStatusVenda::stsEmPagamento);
+    throw;
+  }
+  SetStatusVenda(TStatusVenda::stsEmPagamento);
+  Log("  - OK: " + SimNao(aprovado));
+  if (!aprovado) return false;
+
+  const TPdkTEFResp& r = tef_.UltimaRespostaTEF();
+  TPagamento& p = venda_.Pagamentos().New();
+  p.TipoPagamento = codigo;
+  p.ValorPago = valor;
+  p.NSU = r.NSU;
+  p.Rede = r.Rede;
+  p.RedeCNPJ = r.NFCeSAT.CNPJCredenciadora;
+  p.Confirmada = r.CNFEnviado;
+  const Currency diferenca = Centavos(r.ValorTotal - valor);
+  p.Saque = r.Saque;
+  if (p.Saque > Currency())
+    p.ValorPago += p.Saque;
+  else if (diferenca > Currency()) {
+    p.Acrescimo = diferenca;
+    venda_.TotalAcrescimo += diferenca;
+  }
+  p.Desconto = r.Desconto;
+  if (p.Desconto > Currency()) {
+    p.ValorPago -= p.Desconto;
+    venda_.TotalDesconto += p.Desconto;
+  } else if (diferenca < Currency()) {
+    p.ValorPago += diferenca;  // approved below the amount asked
+  }
+  TipoPagamento_TEF = tipo->tpag;
+  if (tipo->tpag > 0) {
+    // The grid row of the card's kind takes what the card settles of the sale.
+    modelo_.LancaCartaoTEF(tipo->tpag, p.ValorPago - p.Saque, p.Desconto, p.NSU);
+  }
+  Log("- Venda.TotalPago: " + venda_.TotalPago().FormatPlain(2));
+  Log("- Venda.TotalVenda: " + venda_.TotalVenda().FormatPlain(2));
+  if (Centavos(modelo_.Vl_Pago) >= Centavos(modelo_.Vl_Pagar)) FinalizarVenda();
+  return true;
+}
+
+void PagamentoTEF::FinalizarVenda() {
+  try {
+    if (venda_.Status == TStatusVenda::stsCancelada) {
+      CancelarVenda();
+      VoltaParaGrade(true);
+      modelo_.TransacaoTEF = false;
+      return;
+    }
+    SetStatusVenda(TStatusVenda::stsFinalizada);
+    if (tef_.ConfirmarTransacaoAutomaticamente) return;
+    const bool sim = tela_.Confirma("Confirma a Transação ?");
+    tef_.FinalizarTransacoesPendentes(sim ? TPdkTEFStatusTransacao::tefstsSucessoManual
+                                          : TPdkTEFStatusTransacao::tefstsErroDiverso);
+    if (!sim) {
+      // Undone: off the grid and the record, and the sale is not finished by card.
+      MarcaDesfeitos();
+      RetiraPagamentosDesfeitos();
+      venda_.Status = TStatusVenda::stsCancelada;
+    }
+  } catch (const std::exception& e) {
+    Falha("Erro PDV 20704 - Pagamento TEF - Falha ao finalizar as transações TEF: ", e, true);
+    CancelarVenda();
+    modelo_.TransacaoTEF = false;
+  }
+}
+
+void PagamentoTEF::MarcaDesfeitos() {
+  for (std::size_t i = 0; i < venda_.Pagamentos().Count(); ++i) {
+    TPagamento& p = venda_.Pagamentos()[i];
+    for (const auto& x : tef_.RespostasTEF())
+      if (x.Rede == p.Rede && x.NSU == p.NSU && x.Desfeita) p.Cancelada = true;
+  }
+}
+
+void PagamentoTEF::RetiraPagamentosDesfeitos() {
+  TListaPagamentos& lista = venda_.Pagamentos();
+  for (std::size_t i = lista.Count(); i-- > 0;) {
+    TPagamento& p = lista[i];
+    if (!p.Cancelada) continue;
+    if (const TipoCartao* t = TipoDe(p.TipoPagamento); t && t->tpag > 0)
+      modelo_.EstornaCartaoTEF(t->tpag, p.ValorPago - p.Saque, p.Desconto, p.NSU);
+    venda_.TotalDesconto -= p.Desconto;
+    venda_.TotalAcrescimo -= p.Acrescimo;
+    lista.Delete(i);
+  }
+}
+
+void PagamentoTEF::CancelarVenda() {
+  Log("- CancelarVenda");
+  try {
+    tef_.CancelarOuEstornarTransacoesDiretorioTrabalho();
+  } catch (const std::exception& e) {
+    // A card may still be charged: the operator must know.
+    Falha("Erro PDV 20703 - Pagamento TEF - Falha ao cancelar as transações TEF: ", e, true);
+  }
+  MarcaDesfeitos();
+  RetiraPagamentosDesfeitos();
+  SetStatusVenda(TStatusVenda::stsCancelada);
+  PainelVisivel = false;
+  modelo_.TransacaoTEF = !TransacoesAprovadas().empty();
+  tela_.Atualiza();
+}
+
+void PagamentoTEF::btOperacaoClick() {
+  Log("- btOperacaoClick");
+  switch (TipoBotaoOperacao) {
+    case TTipoBotaoOperacao::bopCancelarVenda:
+      CancelarVenda();
+      break;
+    case TTipoBotaoOperacao::bopLiberarCaixa:
+      SetStatusVenda(TStatusVenda::stsLivre);
+      tef_.LimparRespostasTEF();
+      break;
+    case TTipoBotaoOperacao::bopCancelarEsperaTEF:
+      Log("  Operação Cancelada Pelo Operador");
+      cancelarEspera_ = true;
+      SetStatusVenda(TStatusVenda::stsCancelada);
+      break;
+    case TTipoBotaoOperacao::bopNaoExibir:
+      break;
+  }
+}
+
+std::vector<TransacaoCartao> PagamentoTEF::TransacoesAprovadas() const {
+  std::vector<TransacaoCartao> r;
+  const TListaPagamentos& lista = venda_.Pagamentos();
+  for (std::size_t i = 0; i < lista.Count(); ++i) {
+    const TPagamento& p = lista[i];
+    const TipoCartao* t = TipoDe(p.TipoPagamento);
+    if (p.Cancelada || !t || t->tpag == 0) continue;
+    TransacaoCartao c;
+    c.TipoPagamento = p.TipoPagamento;
+    c.TPag = t->tpag;
+    c.Descricao = DescricaoTipoPagamento(p.TipoPagamento);
+    c.ValorVenda = p.ValorPago - p.Saque;
+    c.ValorCartao = p.ValorPago + p.Acrescimo;
+    c.Saque = p.Saque;
+    c.Desconto = p.Desconto;
+    c.NSU = p.NSU;
+    c.Rede = p.Rede;
+    c.CNPJCredenciadora = ApenasDigitos(p.RedeCNPJ);
+    c.Confirmada = p.Confirmada;
+    for (const auto& x : tef_.RespostasTEF())
+      if (x.Rede == p.Rede && x.NSU == p.NSU && x.CNFEnviado) c.Confirmada = true;
+    r.push_back(std::move(c));
+  }
+  return r;
+}
+
+// --- events of the library ---------------------------------------------------------------
+
+void PagamentoTEF::LigaEventos() {
+  tef_.QuandoGravarLog = [this](const std::string& linha, bool&) { LogTEF.push_back(linha); };
+  tef_.QuandoEsperarOperacao = [this](TPdkTEFAPIOperacaoAPI op, bool& cancelar) {
+    LogTEF.push_back("QuandoEsperarOperacao: " + std::string(NomeOperacaoAPI(op)));
+    if (cancelarEspera_) {
+      cancelarEspera_ = false;
+      cancelar = true;
+      return;
+    }
+    if (venda_.Status != TStatusVenda::stsAguardandoTEF) SetStatusVenda(TStatusVenda::stsAguardandoTEF);
+    tela_.ProcessaEventos();  // repaint, and [Esc] sets the cancel flag
+    if (cancelarEspera_) {
+      cancelarEspera_ = false;
+      cancelar = true;
+    }
+  };
+  tef_.QuandoExibirMensagem = [this](const std::string& texto, TPdkTEFTela tela, int ms) {
+    const bool op = tela == TPdkTEFTela::telaTodas || tela == TPdkTEFTela::telaOperador;
+    const bool cli = tela == TPdkTEFTela::telaTodas || tela == TPdkTEFTela::telaCliente;
+    if (texto.empty()) {
+      if (op) MensagemOperador.clear();
+      if (cli) MensagemCliente.clear();
+    } else if (ms < 0) {
+      if (op) MensagemOperador = texto;
+      if (cli) MensagemCliente = texto;
+    } else {
+      tela_.MensagemTemporizada(texto, ms);
+    }
+    tela_.Atualiza();
+  };
+  tef_.QuandoPerguntarMenu = [this](const std::string& titulo, const std::vector<std::string>& opcoes, int& item) {
+    std::string todas;
+    for (const auto& o : opcoes) todas += (todas.empty() ? "" : "\r\n") + o;
+    Log("QuandoPerguntarMenu: " + titulo + "\r\n" + todas);
+    if (opcoes.empty()) {
+      item = -1;
+      return;
+    }
+    const bool atalhos = opcoes.front().rfind("1 - ", 0) == 0;
+    item = tela_.Menu(titulo, opcoes, item, atalhos, true);
+  };
+  tef_.QuandoPerguntarCampo = [this](const TPdkTEFDefinicaoCampo& d, std::string& resposta, bool& validado,
+                                     bool& cancelado) {
+    Log("QuandoPerguntarCampo: " + d.TituloPergunta);
+    resposta = tela_.Campo(d, tef_.Modelo == TPdkTEFModelo::tefApiCliSiTEF);
+    cancelado = resposta == kRespostaCancelar;
+    validado = false;
+  };
+  tef_.QuandoExibirQRCode = [this](const std::string& dados) {
+    if (venda_.Status != TStatusVenda::stsAguardandoTEF && venda_.Status != TStatusVenda::stsOperacaoTEF)
+      SetStatusVenda(TStatusVenda::stsAguardandoTEF);
+    if (Configuracao.QRCode_API != 4)
+      tela_.QRCode(dados);
+    else if (!dados.empty())
+      ImprimirRelatorio("</ce><qrcode_largura>8</qrcode_largura><qrcode>" + dados + "</qrcode></lf></lf></lf></lf>");
+  };
+  tef_.QuandoDetectarTransacaoPendente = [this](TPdkTEFResp& r, const std::string&) {
+    const std::vector<std::string> opcoes = {"1 - Confirmação Manual", "2 - Estorno Manual",
+                                             "3 - Estorno, Falta de Energia", "4 - Estorno, Erro na Impressão",
+                                             "5 - Estorno, Erro no Dispensador"};
+    const int escolha = tela_.Menu("Transação Pendente", opcoes, 0, true, false);
+    constexpr TPdkTEFStatusTransacao kStatus[] = {
+        TPdkTEFStatusTransacao::tefstsSucessoManual, TPdkTEFStatusTransacao::tefstsErroDiverso,
+        TPdkTEFStatusTransacao::tefstsErroEnergia, TPdkTEFStatusTransacao::tefstsErroImpressao,
+        TPdkTEFStatusTransacao::tefstsErroDispesador};
+    if (escolha >= 0 && escolha < 5) tef_.ResolverTransacaoPendente(kStatus[escolha]);
+    if (escolha == 0 || escolha < 0) {
+      const TPdkTEFResp* daLista = tef_.AcharResposta(r.Rede, r.NSU, r.Finalizacao);
+      ImprimirComprovantes(daLista ? daLista : &r);
+    }
+  };
+  tef_.QuandoFinalizarOperacao = [this](TPdkTEFResp& r) {
+    Log("");
+    Log("");
+    Log("------ Fim da Operação ------");
+    Log(std::string("Sucesso: ") + (r.Sucesso ? "SIM" : "NÃO"));
+    Log("Resultado: " + r.TextoEspecialOperador);
+    if (r.ValorTotal > Currency()) {
+      Log("");
+      Log("- Rede: " + r.Rede);
+      Log("- NSU: " + r.NSU);
+      Log("- Parcelas: " + std::to_string(r.QtdParcelas) + ", parcelado por: " + std::string(NomeParcelamento(r.ParceladoPor)));
+      Log("- Tipo Cartão: " + std::string(r.Debito ? "Debito" : (r.Credito ? "Crédito" : "")));
+      Log(" - Valor: " + r.ValorTotal.FormatBR());
+    }
+    if (!r.Sucesso) {
+      std::string texto = r.TextoEspecialOperador;
+      if (Maiusculas(texto).find("PENDENTE") != std::string::npos) {
+        switch (tef_.TratamentoTransacaoPendente) {
+          case TPdkTEFTratamentoPendente::tefpenConfirmar: texto += "\r\nTransação será CONFIRMADA"; break;
+          case TPdkTEFTratamentoPendente::tefpenEstornar: texto += "\r\nTransação será ESTORNADA"; break;
+          case TPdkTEFTratamentoPendente::tefpenPerguntar: texto.clear(); break;
+        }
+      }
+      if (!texto.empty()) tela_.Erro(texto);
+    } else if (r.Header != "CRT") {
+      if (!tef_.ConfirmarTransacaoAutomaticamente && r.Confirmar)
+        tef_.FinalizarTransacao(r.Rede, r.NSU, r.Finalizacao, TPdkTEFStatusTransacao::tefstsSucessoAutomatico);
+      ImprimirTodosComprovantes();
+    }
+    Log(std::string("Sucesso: ") + (r.Sucesso ? "SIM" : "NÃO"));
+  };
+  tef_.QuandoFinalizarTransacao = [this](TPdkTEFResp& r, TPdkTEFStatusTransacao status) {
+    auto acha = [&](const std::string& nsu) -> TPagamento* {
+      for (std::size_t i = 0; i < venda_.Pagamentos().Count(); ++i) {
+        TPagamento& p = venda_.Pagamentos()[i];
+        if (p.Rede == r.Rede && p.NSU == nsu) return &p;
+      }
+      return nullptr;
+    };
+    TPagamento* p = nullptr;
+    bool confirma = false;
+    if (r.Header == "CRT") {
+      p = acha(r.NSU);
+      confirma = StatusDeSucesso(status) && !r.Desfeita;
+      // An undo the provider did not accept leaves the money taken: the payment stands.
+      if (!confirma && !r.Desfeita) {
+        Log("Transação não desfeita pelo provedor: NSU " + r.NSU);
+        return;
+      }
+    } else if (r.Header == "CNC" && StatusDeSucesso(status)) {
+      p = acha(r.NSUTransacaoCancelada);
+    } else if (r.Header == "ADM" && StatusDeSucesso(status) && !r.NSUTransacaoCancelada.empty() &&
+               !r.ImagemComprovante1aVia.empty()) {
+      p = acha(r.NSU);
+    }
+    if (!p) return;
+    if (confirma)
+      p->Confirmada = true;
+    else
+      p->Cancelada = true;
+    tela_.Atualiza();
+  };
+}
+
+// --- receipts ------------------------------------------------------------------------------
+
+void PagamentoTEF::ImprimirTodosComprovantes() {
+  for (const TPdkTEFResp& r : tef_.RespostasTEF())
+    if (!r.Desfeita) ImprimirComprovantes(&r);
+}
+
+void PagamentoTEF::ImprimirComprovantes(const TPdkTEFResp* r) {
+  if (!r) return;
+  auto junta = [](const std::vector<std::string>& l) {
+    std::string t;
+    for (std::size_t i = 0; i < l.size(); ++i) t += (i ? "\n" : "") + l[i];
+    return t;
+  };
+  if (!r->ImagemComprovante1aVia.empty()) ImprimirRelatorio(junta(r->ImagemComprovante1aVia));
+  if (!r->ImagemComprovante2aVia.empty() && PerguntarViaCliente()) ImprimirRelatorio(junta(r->ImagemComprovante2aVia));
+}
+
+bool PagamentoTEF::PerguntarViaCliente() {
+  switch (Configuracao.ImpressaoViaCliente_API) {
+    case 0: return true;
+    case 1: return tela_.Confirma("Impressão de TEF\r\nImprimir Via do Cliente ?");
+    default: return false;
+  }
+}
+
+void PagamentoTEF::ImprimirRelatorio(const std::string& texto) {
+  const std::string relatorio = "</zera>" + texto + "</lf></corte_total>";
+  Impressao.push_back(relatorio);
+  if (!impressora_.Ativo()) return;
+  try {
+    impressora_.ImprimirTexto(relatorio);
+  } catch (const std::exception& e) {
+    Falha("Erro PDV 20705 - Pagamento TEF - Falha na impressão do comprovante TEF: ", e, false);
+  }
+}
+
+}  // namespace morvela::payment

@@ -1,0 +1,72 @@
+#include "payment/tef/TransacoesTEF.h"
+
+#include <chrono>
+
+#include "platform/db/Query.h"
+#include "platform/db/UnitOfWork.h"
+
+namespace morvela::payment {
+
+std::vector<LinhaTEF> LinhasTabelaTEF(const std::vector<TransacaoCartao>& t, int pedido, int nota, int pdv) {
+  std::vector<LinhaTEF> r;
+  for (std::size_t i = 0; i < t.size(); ++i) {
+    LinhaTEF l;
+    l.NSU = t[i].NSU;
+    l.ITEM = static_cast<int>(i + 1);
+    l.NUM_PED = pedido;
+    l.NRO_NOTA = nota;
+    l.PDV = pdv;
+    l.TIPO_PAGAMENTO = t[i].Descricao;
+    l.VALOR = t[i].ValorCartao;
+    l.REDE = t[i].Rede;
+    l.CNF = t[i].Confirmada ? "Sim" : "Não";
+    l.CNPJ_CREDENCIADO = t[i].CNPJCredenciadora;
+    r.push_back(std::move(l));
+  }
+  return r;
+}
+
+std::vector<MovimentoCaixaTEF> MovimentosCaixaTEF(const std::vector<TransacaoCartao>& t) {
+  std::vector<MovimentoCaixaTEF> r;
+  for (const TransacaoCartao& c : t) {
+    r.push_back({c.TPag, 'C', c.ValorCartao, c.NSU, "CUPOM"});
+    if (c.Saque > Currency()) r.push_back({1, 'S', c.Saque, c.NSU, "SAQUE TEF"});
+  }
+  return r;
+}
+
+void GravaTabelaTEF(db::Database& banco, const std::vector<LinhaTEF>& linhas) {
+  if (linhas.empty()) return;
+  const auto agora = std::chrono::system_clock::now();
+  const std::time_t tt = std::chrono::system_clock::to_time_t(agora);
+  std::tm tm{};
+  localtime_r(&tt, &tm);
+  const db::Date hoje(std::chrono::year{tm.tm_year + 1900} / (tm.tm_mon + 1) / tm.tm_mday);
+  const db::Time hora(std::chrono::hours{tm.tm_hour} + std::chrono::minutes{tm.tm_min} + std::chrono::seconds{tm.tm_sec});
+  db::RunInUnitOfWork(banco, [&] {
+    db::Query q(banco);
+    q.SQL.Add("insert into TEF (NSU, ITEM, DATA_INCLUSAO, HORA_INCLUSAO, NUM_PED, NRO_NOTA, PDV, TIPO_PAGAMENTO,");
+    q.SQL.Add("  VALOR, REDE, CNF, CNPJ_CREDENCIADO)");
+    q.SQL.Add("values (:NSU, :ITEM, :DATA, :HORA, :PED, :NOTA, :PDV, :TIPO, :VALOR, :REDE, :CNF, :CNPJ)");
+    for (const LinhaTEF& l : linhas) {
+      q.ParamByName("NSU").AsString(l.NSU);
+      q.ParamByName("ITEM").AsInteger(l.ITEM);
+      q.ParamByName("DATA").AsDate(hoje);
+      q.ParamByName("HORA").AsTime(hora);
+      q.ParamByName("PED").AsInteger(l.NUM_PED);
+      if (l.NRO_NOTA > 0)
+        q.ParamByName("NOTA").AsInteger(l.NRO_NOTA);
+      else
+        q.ParamByName("NOTA").Clear();
+      q.ParamByName("PDV").AsInteger(l.PDV);
+      q.ParamByName("TIPO").AsString(l.TIPO_PAGAMENTO);
+      q.ParamByName("VALOR").AsCurrency(l.VALOR);
+      q.ParamByName("REDE").AsString(l.REDE);
+      q.ParamByName("CNF").AsString(l.CNF);
+      q.ParamByName("CNPJ").AsString(l.CNPJ_CREDENCIADO);
+      q.ExecSQL();
+    }
+  });
+}
+
+}  // namespace morvela::payment

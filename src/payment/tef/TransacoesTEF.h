@@ -1,0 +1,58 @@
+#pragma once
+// The card transactions of a sale as the sale's completion records them: the TEF table rows
+// and the cash rows of the card payments, worked out from the same list so that both agree.
+//
+// Include as: #include "payment/tef/TransacoesTEF.h"
+
+#include <string>
+#include <vector>
+
+#include "platform/types/Currency.h"
+
+namespace morvela::db {
+class Database;
+}
+
+namespace morvela::payment {
+
+// One approved card transaction that stands (undone ones never appear).
+struct TransacaoCartao {
+  std::string TipoPagamento;  // "03", "04", "05", "06"
+  int TPag = 0;               // NF-e payment code: 3, 4, 17, 11
+  std::string Descricao;      // "Cartão de Crédito" ...
+  Currency ValorVenda;        // what it settles of the sale (the amount less the provider's discount)
+  Currency ValorCartao;       // what the card was charged (the sale's part plus any withdrawal)
+  Currency Saque, Desconto;
+  std::string NSU, Rede, CNPJCredenciadora;  // CNPJ digits only
+  bool Confirmada = false;
+};
+
+// A TEF table row.
+struct LinhaTEF {
+  std::string NSU;
+  int ITEM = 0;
+  int NUM_PED = 0;
+  int NRO_NOTA = 0;  // 0: empty
+  int PDV = 0;
+  std::string TIPO_PAGAMENTO;
+  Currency VALOR;
+  std::string REDE, CNF, CNPJ_CREDENCIADO;
+};
+// One row per transaction, ITEM numbering them from 1; VALOR is what the card was charged.
+std::vector<LinhaTEF> LinhasTabelaTEF(const std::vector<TransacaoCartao>& t, int pedido, int nota, int pdv);
+
+// A cash movement the card transactions leave: the card's charge per transaction (its NSU on
+// the row) and, for a withdrawal, the cash handed to the customer.
+struct MovimentoCaixaTEF {
+  int COD_FORMA_PAG = 0;  // the tPag of the card; 1 (cash) for a withdrawal
+  char TIPO = 'C';        // 'C' money in, 'S' the withdrawal handed out
+  Currency VALOR;
+  std::string NUM_NSU;
+  std::string DESC_TIPO;  // "CUPOM", "SAQUE TEF"
+};
+std::vector<MovimentoCaixaTEF> MovimentosCaixaTEF(const std::vector<TransacaoCartao>& t);
+
+// Inserts the rows in one unit of work (all or none), each stamped with today's date and time.
+void GravaTabelaTEF(db::Database& banco, const std::vector<LinhaTEF>& linhas);
+
+}  // namespace morvela::payment

@@ -1,0 +1,260 @@
+#include "platform/tef/TPdkTEFAPI.h"
+
+#include <ctime>
+#include <fstream>
+
+#include "platform/tef/ArquivoTroca.h"
+
+namespace morvela::tef {
+
+TPdkTEFModelo ModeloDeOrdinal(int ordinal) {
+  if (ordinal < 0 || ordinal > static_cast<int>(TPdkTEFModelo::tefTXT)) return TPdkTEFModelo::tefApiNenhum;
+  return static_cast<TPdkTEFModelo>(ordinal);
+}
+
+std::string_view NomeOperacaoAPI(TPdkTEFAPIOperacaoAPI op) {
+  switch (op) {
+    case TPdkTEFAPIOperacaoAPI::opapiFluxoAPI: return "opapiFluxoAPI";
+    case TPdkTEFAPIOperacaoAPI::opapiAguardaUsuario: return "opapiAguardaUsuario";
+    case TPdkTEFAPIOperacaoAPI::opapiPinPadLerCartao: return "opapiPinPadLerCartao";
+    case TPdkTEFAPIOperacaoAPI::opapiLeituraQRCode: return "opapiLeituraQRCode";
+  }
+  return "";
+}
+
+std::string_view NomeParcelamento(TPdkTEFParcelamento p) {
+  switch (p) {
+    case TPdkTEFParcelamento::parcNenhum: return "parcNenhum";
+    case TPdkTEFParcelamento::parcADM: return "parcADM";
+    case TPdkTEFParcelamento::parcLoja: return "parcLoja";
+  }
+  return "";
+}
+
+std::string TPdkTEFResp::LeInformacao(int numero) const {
+  char c[16];
+  std::snprintf(c, sizeof c, "%03d-000", numero);
+  const auto it = Campos.find(c);
+  return it == Campos.end() ? std::string() : it->second;
+}
+
+TPdkTEFAPI::TPdkTEFAPI() = default;
+TPdkTEFAPI::~TPdkTEFAPI() = default;
+
+ProvedorTEF& TPdkTEFAPI::TEF() {
+  if (!provedor_) throw ErroTEF("TEF não inicializado");
+  return *provedor_;
+}
+
+void TPdkTEFAPI::GravarLog(const std::string& linhaOriginal) {
+  const std::string linha = MascaraNumerosCartao(linhaOriginal);
+  bool tratado = false;
+  if (QuandoGravarLog) QuandoGravarLog(linha, tratado);
+  if (tratado || ArqLOG.empty()) return;
+  std::ofstream out(ArqLOG, std::ios::app | std::ios::binary);
+  if (!out) return;  // a log that cannot be written never stops a payment
+  std::time_t t = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&t, &tm);
+  char quando[32];
+  std::strftime(quando, sizeof quando, "%d/%m/%Y %H:%M:%S", &tm);
+  out << quando << " - " << linha << "\r\n";
+}
+
+EventosProvedor TPdkTEFAPI::EventosDoDriver() {
+  EventosProvedor e;
+  e.GravarLog = [this](const std::string& l) { GravarLog(l); };
+  e.EsperarOperacao = [this](TPdkTEFAPIOperacaoAPI op) {
+    bool cancelar = false;
+    if (QuandoEsperarOperacao) QuandoEsperarOperacao(op, cancelar);
+    return cancelar;
+  };
+  e.ExibirMensagem = [this](const std::string& t, TPdkTEFTela tela, int ms) {
+    if (QuandoExibirMensagem) QuandoExibirMensagem(t, tela, ms);
+  };
+  e.PerguntarMenu = [this](const std::string& titulo, const std::vector<std::string>& opcoes, int sel) {
+    int item = sel;
+    if (!QuandoPerguntarMenu) return -1;
+    QuandoPerguntarMenu(titulo, opcoes, item);
+    return item;
+  };
+  e.PerguntarCampo = [this](const TPdkTEFDefinicaoCampo& d) {
+    std::string resposta = d.ValorInicial;
+    bool validado = false, cancelado = false;
+    if (!QuandoPerguntarCampo) return std::string(kRespostaCancelar);
+    QuandoPerguntarCampo(d, resposta, validado, cancelado);
+    return cancelado ? std::string(kRespostaCancelar) : resposta;
+  };
+  e.ExibirQRCode = [this](const std::string& dados) {
+    if (QuandoExibirQRCode) QuandoExibirQRCode(dados);
+  };
+  return e;
+}
+
+void TPdkTEFAPI::Inicializar() {
+  if (provedor_) return;
+  GravarLog("Inicializar TEF: modelo " + std::to_string(static_cast<int>(Modelo)));
+  auto p = CriaProvedor(Modelo);
+  ConfiguracaoProvedor c = Tempos;
+  c.DiretorioTrabalho = DadosTerminal.DiretorioTrabalho;
+  c.NomeAplicacao = DadosAutomacao.NomeAplicacao;
+  c.VersaoAplicacao = DadosAutomacao.VersaoAplicacao;
+  c.NomeSoftwareHouse = DadosAutomacao.NomeSoftwareHouse;
+  p->Inicializar(c, EventosDoDriver());
+  provedor_ = std::move(p);
+  if (TratamentoTransacaoInicializacao != TPdkTEFTratamentoInicializacao::tefopiNenhum) TrataPendentes(true);
+}
+
+void TPdkTEFAPI::DesInicializar() {
+  if (!provedor_) return;
+  provedor_->DesInicializar();
+  provedor_.reset();
+  GravarLog("DesInicializar TEF");
+}
+
+void TPdkTEFAPI::TrataPendentes(bool naInicializacao) {
+  for (TPdkTEFResp& r : TEF().Pendentes()) {
+    // A transaction of the sale being paid is not pending: it waits for the sale's end.
+    bool daVenda = false;
+    for (const auto& v : respostas_)
+      if (v.ID == r.ID) daVenda = true;
+    if (daVenda) continue;
+    GravarLog("Transação pendente: rede " + r.Rede + " NSU " + r.NSU);
+    if (naInicializacao && TratamentoTransacaoInicializacao == TPdkTEFTratamentoInicializacao::tefopiCancelarOuEstornar) {
+      Finaliza(r, TPdkTEFStatusTransacao::tefstsErroDiverso);
+      continue;
+    }
+    switch (TratamentoTransacaoPendente) {
+      case TPdkTEFTratamentoPendente::tefpenConfirmar:
+        Finaliza(r, TPdkTEFStatusTransacao::tefstsSucessoAutomatico);
+        break;
+      case TPdkTEFTratamentoPendente::tefpenEstornar:
+        Finaliza(r, TPdkTEFStatusTransacao::tefstsErroDiverso);
+        break;
+      case TPdkTEFTratamentoPendente::tefpenPerguntar:
+        pendente_ = r;
+        if (QuandoDetectarTransacaoPendente) QuandoDetectarTransacaoPendente(*pendente_, "");
+        pendente_.reset();
+        break;
+    }
+  }
+}
+
+void TPdkTEFAPI::ResolverTransacaoPendente(TPdkTEFStatusTransacao status) {
+  if (!pendente_) return;
+  Finaliza(*pendente_, status);
+}
+
+void TPdkTEFAPI::Finaliza(TPdkTEFResp& r, TPdkTEFStatusTransacao status) {
+  if (r.Desfeita) return;
+  if (StatusDeSucesso(status)) {
+    if (r.Confirmar && !r.CNFEnviado) {
+      TEF().Finalizar(r, true);
+      r.CNFEnviado = true;
+      GravarLog("Transação confirmada: rede " + r.Rede + " NSU " + r.NSU);
+    }
+  } else if (r.Confirmar && !r.CNFEnviado) {
+    TEF().Finalizar(r, false);
+    r.Desfeita = true;
+    GravarLog("Transação desfeita: rede " + r.Rede + " NSU " + r.NSU);
+  } else if (r.Sucesso && r.Header == "CRT") {
+    // Already confirmed: only a cancellation takes the money back.
+    if (CancelarTransacao(r.Rede, r.NSU, r.DataHoraTransacao, r.ValorTotal)) r.Desfeita = true;
+    if (!r.Desfeita) GravarLog("Cancelamento não aprovado: rede " + r.Rede + " NSU " + r.NSU);
+  }
+  if (QuandoFinalizarTransacao) QuandoFinalizarTransacao(r, status);
+}
+
+void TPdkTEFAPI::ConfirmaAnteriores() {
+  // The provider confirms or undoes only its last transaction: before another card of the same
+  // sale, the earlier ones are confirmed (and cancelled later if the sale is undone).
+  for (TPdkTEFResp& r : respostas_)
+    if (r.Sucesso && r.Confirmar && !r.CNFEnviado && !r.Desfeita) Finaliza(r, TPdkTEFStatusTransacao::tefstsSucessoAutomatico);
+}
+
+bool TPdkTEFAPI::EfetuarPagamento(const std::string& identificacao, Currency valor,
+                                  TPdkTEFModalidadePagamento modalidade, TPdkTEFCartoesAceitos cartoes,
+                                  TPdkTEFModalidadeFinanciamento financiamento, int parcelas) {
+  ultima_.Clear();
+  PedidoTransacao p;
+  p.Header = "CRT";
+  p.DocumentoVinculado = identificacao;
+  p.Valor = valor;
+  p.Modalidade = modalidade;
+  p.Cartoes = cartoes;
+  p.Financiamento = financiamento;
+  p.Parcelas = parcelas;
+  try {
+    Inicializar();
+    TrataPendentes(false);
+    ConfirmaAnteriores();
+    GravarLog("EfetuarPagamento: documento " + identificacao + " valor " + valor.FormatPlain(2));
+    ultima_ = TEF().Transacao(p);
+  } catch (const ErroTEF& e) {
+    ultima_.Clear();
+    ultima_.Header = "CRT";
+    ultima_.TextoEspecialOperador = e.what();
+    GravarLog(std::string("Falha no TEF: ") + e.what());
+    if (QuandoFinalizarOperacao) QuandoFinalizarOperacao(ultima_);
+    return false;
+  }
+  if (ultima_.Sucesso) respostas_.push_back(ultima_);
+  if (QuandoFinalizarOperacao) QuandoFinalizarOperacao(ultima_);
+  if (ultima_.Sucesso && ConfirmarTransacaoAutomaticamente) {
+    TPdkTEFResp* r = AcharResposta(ultima_.Rede, ultima_.NSU, ultima_.Finalizacao);
+    if (r) {
+      Finaliza(*r, TPdkTEFStatusTransacao::tefstsSucessoAutomatico);
+      ultima_ = *r;
+    }
+  }
+  return true;
+}
+
+bool TPdkTEFAPI::CancelarTransacao(const std::string& rede, const std::string& nsu, const std::string& dataHora,
+                                   Currency valor) {
+  PedidoTransacao p;
+  p.Header = "CNC";
+  p.Rede = rede;
+  p.NSU = nsu;
+  p.DataHoraTransacao = dataHora;
+  p.Valor = valor;
+  GravarLog("CancelarTransacao: rede " + rede + " NSU " + nsu);
+  TPdkTEFResp r = TEF().Transacao(p);
+  if (r.Sucesso && r.Confirmar) {
+    TEF().Finalizar(r, true);
+    r.CNFEnviado = true;
+  }
+  return r.Sucesso;
+}
+
+TPdkTEFResp* TPdkTEFAPI::AcharResposta(const std::string& rede, const std::string& nsu, const std::string& finalizacao) {
+  for (auto& r : respostas_)
+    if (r.Rede == rede && r.NSU == nsu && r.Finalizacao == finalizacao) return &r;
+  return nullptr;
+}
+
+void TPdkTEFAPI::FinalizarTransacao(const std::string& rede, const std::string& nsu, const std::string& finalizacao,
+                                    TPdkTEFStatusTransacao status) {
+  if (TPdkTEFResp* r = AcharResposta(rede, nsu, finalizacao)) Finaliza(*r, status);
+}
+
+void TPdkTEFAPI::FinalizarTransacoesPendentes(TPdkTEFStatusTransacao status) {
+  for (auto& r : respostas_) {
+    if (!r.Sucesso || r.Desfeita) continue;
+    if (StatusDeSucesso(status) && r.CNFEnviado) continue;
+    Finaliza(r, status);
+  }
+}
+
+void TPdkTEFAPI::CancelarOuEstornarTransacoesDiretorioTrabalho() {
+  Inicializar();
+  FinalizarTransacoesPendentes(TPdkTEFStatusTransacao::tefstsErroDiverso);
+  for (TPdkTEFResp& r : TEF().Pendentes()) {
+    bool daVenda = false;
+    for (const auto& v : respostas_)
+      if (v.ID == r.ID) daVenda = true;
+    if (!daVenda) Finaliza(r, TPdkTEFStatusTransacao::tefstsErroDiverso);
+  }
+}
+
+}  // namespace morvela::tef

@@ -1,0 +1,370 @@
+// The payment screen's card path over the real file-exchange driver, against the provider
+// double in a temporary folder, with the screen's dialogs answered by a script.
+#include "payment/tef/PagamentoTEF.h"
+#include "printer-double/EscPosDecoder.h"
+#include "printer-double/PrinterDouble.h"
+#include "tef-double/TefDouble.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <deque>
+#include <filesystem>
+#include <random>
+
+// The provider script is filled with designated initialisers that name only what a case sets.
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+
+using namespace morvela;
+using namespace morvela::payment;
+using morvela::tefdouble::Caso;
+using morvela::tefdouble::TefDouble;
+namespace fs = std::filesystem;
+
+namespace {
+
+Currency R(const char* t) { return Currency::ParseBR(t); }
+
+class TelaRoteiro : public TelaTEF {
+ public:
+  std::deque<std::optional<Inclusao>> inclusoes;
+  std::deque<bool> confirmacoes;
+  std::deque<int> menus;
+  std::vector<std::string> perguntas, erros, menusVistos;
+  std::function<void()> aoProcessar;
+
+  std::optional<Inclusao> IncluirPagamento(Currency) override {
+    if (inclusoes.empty()) return std::nullopt;
+    auto i = inclusoes.front();
+    inclusoes.pop_front();
+    return i;
+  }
+  bool Confirma(const std::string& t) override {
+    perguntas.push_back(t);
+    if (confirmacoes.empty()) return false;
+    const bool r = confirmacoes.front();
+    confirmacoes.pop_front();
+    return r;
+  }
+  void Erro(const std::string& t) override { erros.push_back(t); }
+  void MensagemTemporizada(const std::string&, int) override {}
+  int Menu(const std::string& titulo, const std::vector<std::string>&, int, bool, bool) override {
+    menusVistos.push_back(titulo);
+    if (menus.empty()) return -1;
+    const int r = menus.front();
+    menus.pop_front();
+    return r;
+  }
+  std::string Campo(const tef::TPdkTEFDefinicaoCampo&, bool) override { return ":-1"; }
+  void QRCode(const std::string&) override {}
+  void ProcessaEventos() override {
+    if (aoProcessar) aoProcessar();
+  }
+  void Pausa(int) override {}
+  void Atualiza() override {}
+};
+
+class PagamentoTEFTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::random_device rd;
+    raiz_ = fs::temp_directory_path() / ("morvela-pagtef-" + std::to_string(rd()) + std::to_string(rd()));
+    fs::create_directories(raiz_);
+    duble_ = std::make_unique<TefDouble>(raiz_ / "troca");
+    venda_ = std::make_unique<TVenda>(raiz_ / "Venda.ini");
+    venda_->Status = TStatusVenda::stsFinalizada;
+    modelo_.CarregaFormas(
+        {
+            {.CODIGO = 17, .ESPECIE = "PIX", .CODIGO_TPAG_XML = 17},
+            {.CODIGO = 11, .ESPECIE = "Vale Refeição", .CODIGO_TPAG_XML = 11},
+            {.CODIGO = 10, .ESPECIE = "Vale Alimentação", .CODIGO_TPAG_XML = 10},
+            {.CODIGO = 4, .ESPECIE = "Cartão Débito", .CODIGO_TPAG_XML = 4},
+            {.CODIGO = 3, .ESPECIE = "Cartão Crédito", .CODIGO_TPAG_XML = 3},
+            {.CODIGO = 1, .ESPECIE = "Dinheiro", .CODIGO_TPAG_XML = 1},
+        },
+        false);
+  }
+  void TearDown() override {
+    tef_.reset();
+    duble_->Parar();
+    std::error_code ec;
+    fs::remove_all(raiz_, ec);
+  }
+  // A sale of `total` on the screen, the card path set up on the double's folder.
+  void Prepara(const char* total, bool confirmaSozinho = false) {
+    modelo_.Mostra({.NumeroPedido = 42, .Vl_Total_Produtos = R(total), .SaldoPagar = R(total), .UsaTEF = true});
+    tef_ = std::make_unique<PagamentoTEF>(modelo_, *venda_, tela_);
+    tef_->NumeroPedido = 42;
+    tef_->PastaPrograma = raiz_.string();
+    tef_->Configuracao.GP_API = 11;  // tefTXT
+    tef_->Configuracao.EnderecoServidor = (raiz_ / "troca").string();
+    tef_->Configuracao.ConfirmarAutomaticamente_API = confirmaSozinho;
+    tef_->Configuracao.TransacaoPendenteInicializacao_API = 1;
+    tef_->Configuracao.TransacaoPendente_API = 2;
+    tef_->TEF().Tempos.TempoEsperaStatusMs = 1500;
+    tef_->TEF().Tempos.IntervaloLeituraMs = 20;
+    tef_->TEF().Tempos.TempoEsperaInterrupcaoMs = 400;
+    duble_->Iniciar();
+  }
+  void Paga(const char* codigo, const char* valor) { tela_.inclusoes.push_back(TelaTEF::Inclusao{codigo, R(valor)}); }
+  Currency Linha(int tpag) { return modelo_.Formas()[static_cast<std::size_t>(modelo_.LinhaDoTPag(tpag))].VALOR; }
+
+  fs::path raiz_;
+  std::unique_ptr<TefDouble> duble_;
+  std::unique_ptr<TVenda> venda_;
+  ModeloPagamento modelo_;
+  TelaRoteiro tela_;
+  std::unique_ptr<PagamentoTEF> tef_;
+};
+
+TEST_F(PagamentoTEFTest, CreditoParcialDepoisDebitoCobreEConfirmaComOsDoisNSU) {
+  Prepara("50,00");
+  Paga("03", "30,00");
+  EXPECT_EQ(tef_->CliqueTEF(), PagamentoTEF::Resultado::Nada);
+  EXPECT_EQ(Linha(3), R("30,00"));
+  EXPECT_EQ(modelo_.Vl_saldo, R("20,00"));
+  EXPECT_EQ(tef_->MensagemOperador, "Pagamento em Andamento - Saldo a Pagar");
+  EXPECT_TRUE(modelo_.Habilitado(Botao::F2));
+  EXPECT_TRUE(modelo_.Habilitado(Botao::F8));
+  EXPECT_FALSE(modelo_.Habilitado(Botao::F4));
+  ASSERT_EQ(venda_->Pagamentos().Count(), 1u);
+  EXPECT_EQ(venda_->Pagamentos()[0].TipoPagamento, "03");
+  EXPECT_FALSE(venda_->Pagamentos()[0].NSU.empty());
+
+  Paga("04", "20,00");
+  tela_.confirmacoes.push_back(true);
+  EXPECT_EQ(tef_->CliqueTEF(), PagamentoTEF::Resultado::FinalizaVenda);
+  EXPECT_EQ(tela_.perguntas, (std::vector<std::string>{"Confirma a Transação ?"}));
+  EXPECT_EQ(Linha(4), R("20,00"));
+  const auto t = tef_->TransacoesAprovadas();
+  ASSERT_EQ(t.size(), 2u);
+  EXPECT_NE(t[0].NSU, t[1].NSU);
+  EXPECT_TRUE(t[0].Confirmada && t[1].Confirmada);
+  for (const auto& d : duble_->Transacoes()) EXPECT_EQ(d.estado, TefDouble::Estado::Confirmada);
+  EXPECT_TRUE(duble_->Violacoes().empty()) << duble_->Violacoes().front();
+
+  const auto linhas = LinhasTabelaTEF(t, 42, 7, 1);
+  ASSERT_EQ(linhas.size(), 2u);
+  EXPECT_EQ(linhas[0].ITEM, 1);
+  EXPECT_EQ(linhas[1].ITEM, 2);
+  EXPECT_EQ(linhas[0].TIPO_PAGAMENTO, "Cartão de Crédito");
+  EXPECT_EQ(linhas[1].TIPO_PAGAMENTO, "Cartão de Débito");
+  EXPECT_EQ(linhas[0].CNF, "Sim");
+  EXPECT_EQ(linhas[0].CNPJ_CREDENCIADO, "01425787000104");
+  const auto caixa = MovimentosCaixaTEF(t);
+  ASSERT_EQ(caixa.size(), 2u);
+  EXPECT_EQ(caixa[0].NUM_NSU, t[0].NSU);
+  EXPECT_EQ(caixa[1].NUM_NSU, t[1].NSU);
+}
+
+TEST_F(PagamentoTEFTest, NaoNaConfirmacaoDesfazTudoETiraDaGradeEDoRegistro) {
+  Prepara("50,00");
+  Paga("03", "30,00");
+  tef_->CliqueTEF();
+  Paga("03", "20,00");  // two payments of one card type
+  tela_.confirmacoes.push_back(false);
+  EXPECT_EQ(tef_->CliqueTEF(), PagamentoTEF::Resultado::Nada);
+  EXPECT_EQ(Linha(3), Currency());
+  EXPECT_EQ(modelo_.Vl_saldo, R("50,00"));
+  EXPECT_EQ(venda_->Pagamentos().Count(), 0u);
+  EXPECT_TRUE(tef_->TransacoesAprovadas().empty());
+  EXPECT_FALSE(modelo_.TransacaoTEF);
+  EXPECT_TRUE(modelo_.Habilitado(Botao::F4));
+  const auto d = duble_->Transacoes();
+  ASSERT_EQ(d.size(), 2u);
+  EXPECT_EQ(d[0].estado, TefDouble::Estado::Cancelada);  // confirmed when the second card began
+  EXPECT_EQ(d[1].estado, TefDouble::Estado::Desfeita);
+}
+
+TEST_F(PagamentoTEFTest, SaqueRegistradoComoDinheiroEntregueEAsLinhasConferem) {
+  duble_->Enfileira({.caso = Caso::Saque, .centavos = 2000});
+  Prepara("50,00", true);
+  Paga("04", "50,00");
+  EXPECT_EQ(tef_->CliqueTEF(), PagamentoTEF::Resultado::FinalizaVenda);
+  ASSERT_EQ(venda_->Pagamentos().Count(), 1u);
+  EXPECT_EQ(venda_->Pagamentos()[0].ValorPago, R("70,00"));
+  EXPECT_EQ(venda_->Pagamentos()[0].Saque, R("20,00"));
+  EXPECT_EQ(Linha(4), R("50,00"));
+  const auto t = tef_->TransacoesAprovadas();
+  const auto caixa = MovimentosCaixaTEF(t);
+  ASSERT_EQ(caixa.size(), 2u);
+  EXPECT_EQ(caixa[0].TIPO, 'C');
+  EXPECT_EQ(caixa[0].VALOR, R("70,00"));
+  EXPECT_EQ(caixa[1].TIPO, 'S');
+  EXPECT_EQ(caixa[1].VALOR, R("20,00"));
+  EXPECT_EQ(LinhasTabelaTEF(t, 42, 0, 1)[0].VALOR, R("70,00"));
+  EXPECT_EQ(caixa[0].VALOR - caixa[1].VALOR, modelo_.Vl_Pago);
+}
+
+TEST_F(PagamentoTEFTest, DescontoDoProvedorEntraComoDesconto) {
+  duble_->Enfileira({.caso = Caso::Desconto, .centavos = 50});
+  Prepara("50,00", true);
+  Paga("03", "50,00");
+  EXPECT_EQ(tef_->CliqueTEF(), PagamentoTEF::Resultado::FinalizaVenda);
+  EXPECT_EQ(venda_->Pagamentos()[0].ValorPago, R("49,50"));
+  EXPECT_EQ(Linha(3), R("49,50"));
+  EXPECT_EQ(modelo_.Vl_Desconto_TEF, R("0,50"));
+  EXPECT_EQ(modelo_.Desconto_Total, R("0,50"));
+  EXPECT_EQ(modelo_.Vl_saldo, Currency());
+  EXPECT_EQ(tef_->TransacoesAprovadas()[0].ValorCartao, R("49,50"));
+}
+
+TEST_F(PagamentoTEFTest, AprovadoAbaixoDoPedidoRegistraOValorAprovado) {
+  duble_->Enfileira({.caso = Caso::AprovaParcial, .centavos = 4950});
+  Prepara("50,00", true);
+  Paga("03", "50,00");
+  tef_->CliqueTEF();
+  EXPECT_EQ(venda_->Pagamentos()[0].ValorPago, R("49,50"));
+  EXPECT_EQ(Linha(3), R("49,50"));  // the grid holds what the card really took
+  EXPECT_EQ(modelo_.Vl_saldo, R("0,50"));
+}
+
+TEST_F(PagamentoTEFTest, OutrosNaoPedeNadaENaoAcrescentaNada) {
+  Prepara("50,00");
+  Paga("99", "50,00");
+  EXPECT_EQ(tef_->CliqueTEF(), PagamentoTEF::Resultado::Nada);
+  EXPECT_EQ(venda_->Pagamentos().Count(), 0u);
+  EXPECT_TRUE(tef_->TransacoesAprovadas().empty());
+  EXPECT_EQ(modelo_.Vl_Pago, Currency());
+  EXPECT_TRUE(duble_->Pedidos().empty());
+  EXPECT_TRUE(modelo_.Habilitado(Botao::F4));
+}
+
+TEST_F(PagamentoTEFTest, ValeRefeicaoVaiParaOCodigoOnze) {
+  Prepara("50,00", true);
+  Paga("06", "50,00");
+  EXPECT_EQ(tef_->CliqueTEF(), PagamentoTEF::Resultado::FinalizaVenda);
+  EXPECT_EQ(Linha(11), R("50,00"));
+  EXPECT_EQ(Linha(10), Currency());
+  EXPECT_EQ(tef_->TipoPagamento_TEF, 11);
+}
+
+TEST_F(PagamentoTEFTest, SegundoCartaoNegadoMantemOPrimeiro) {
+  duble_->Enfileira({.caso = Caso::Aprova});
+  duble_->Enfileira({.caso = Caso::Nega});
+  Prepara("50,00", true);
+  Paga("03", "30,00");
+  tef_->CliqueTEF();
+  Paga("04", "20,00");
+  EXPECT_EQ(tef_->CliqueTEF(), PagamentoTEF::Resultado::Nada);
+  EXPECT_EQ(tela_.erros, (std::vector<std::string>{"TRANSACAO NEGADA"}));
+  ASSERT_EQ(tef_->TransacoesAprovadas().size(), 1u);
+  EXPECT_EQ(Linha(3), R("30,00"));
+  EXPECT_EQ(modelo_.Vl_saldo, R("20,00"));
+  EXPECT_TRUE(modelo_.TransacaoTEF);
+}
+
+TEST_F(PagamentoTEFTest, InclusaoCanceladaVoltaAGradeSemNada) {
+  Prepara("50,00");
+  tela_.inclusoes.push_back(std::nullopt);
+  EXPECT_EQ(tef_->CliqueTEF(), PagamentoTEF::Resultado::Nada);
+  EXPECT_FALSE(tef_->PainelVisivel);
+  for (Botao b : {Botao::F2, Botao::F4, Botao::F5, Botao::F6, Botao::F7, Botao::F8, Botao::F1})
+    EXPECT_TRUE(modelo_.Habilitado(b));
+  EXPECT_TRUE(duble_->Pedidos().empty());
+}
+
+TEST_F(PagamentoTEFTest, JaPagoNaoComecaNada) {
+  Prepara("50,00");
+  modelo_.FinalizaDinheiro();
+  EXPECT_EQ(tef_->CliqueTEF(), PagamentoTEF::Resultado::Nada);
+  EXPECT_TRUE(modelo_.Habilitado(Botao::F2));
+  EXPECT_TRUE(duble_->Pedidos().empty());
+}
+
+TEST_F(PagamentoTEFTest, EscDuranteAEsperaCancelaEmMenosDeUmSegundo) {
+  duble_->Enfileira({.caso = Caso::Lenta, .atrasoMs = 8000});
+  Prepara("50,00");
+  Paga("03", "50,00");
+  using Relogio = std::chrono::steady_clock;
+  const auto inicio = Relogio::now();
+  std::optional<Relogio::time_point> esc;
+  tela_.aoProcessar = [&] {
+    if (!esc && Relogio::now() - inicio > std::chrono::milliseconds(300)) {
+      EXPECT_TRUE(tef_->EmEspera());
+      esc = Relogio::now();
+      tef_->btOperacaoClick();  // what [Esc] does while the provider works
+    }
+  };
+  EXPECT_EQ(tef_->CliqueTEF(), PagamentoTEF::Resultado::Nada);
+  ASSERT_TRUE(esc);
+  EXPECT_LT(Relogio::now() - *esc, std::chrono::seconds(1));
+  EXPECT_TRUE(tef_->TransacoesAprovadas().empty());
+  EXPECT_EQ(modelo_.Vl_Pago, Currency());
+}
+
+TEST_F(PagamentoTEFTest, ComprovantesNaOrdemComAsViasDoCliente) {
+  printerdouble::PrinterDouble impressora;
+  impressora.Iniciar();
+  struct Caso_ {
+    int viaCliente;
+    std::vector<bool> respostas;
+    std::vector<std::string> esperado;  // first line of each report, in order
+  };
+  const Caso_ casos[] = {
+      {1, {true, true}, {"VIA ESTABELECIMENTO", "VIA CLIENTE", "VIA ESTABELECIMENTO", "VIA CLIENTE"}},
+      {1, {false, true}, {"VIA ESTABELECIMENTO", "VIA ESTABELECIMENTO", "VIA CLIENTE"}},
+      {2, {}, {"VIA ESTABELECIMENTO", "VIA ESTABELECIMENTO"}},
+  };
+  Prepara("50,00", true);
+  tef_->Configuracao.PortaImpressora = impressora.Endereco();
+  tef_->Configuracao.ModeloPosPrinter = 1;
+  Paga("03", "30,00");
+  tef_->CliqueTEF();
+  Paga("04", "20,00");
+  tef_->CliqueTEF();
+  const auto t = tef_->TransacoesAprovadas();
+  ASSERT_EQ(t.size(), 2u);
+  for (const Caso_& c : casos) {
+    impressora.Limpar();
+    tela_.perguntas.clear();
+    tef_->Impressao.clear();
+    tef_->Configuracao.ImpressaoViaCliente_API = c.viaCliente;
+    for (bool r : c.respostas) tela_.confirmacoes.push_back(r);
+    tef_->ImprimirTodosComprovantes();
+    ASSERT_TRUE(impressora.EsperarTrabalhos(c.esperado.size()));
+    const auto jobs = impressora.Trabalhos();
+    ASSERT_EQ(jobs.size(), c.esperado.size());
+    for (std::size_t i = 0; i < jobs.size(); ++i) {
+      const std::string texto = printerdouble::DecodificarEscPos(jobs[i]);
+      EXPECT_NE(texto.find(c.esperado[i]), std::string::npos) << texto;
+      EXPECT_NE(texto.find("{corte_total}"), std::string::npos) << texto;
+    }
+    // Payment 1's copies come before payment 2's.
+    const std::string primeiro = printerdouble::DecodificarEscPos(jobs[0]);
+    const std::string ultimo = printerdouble::DecodificarEscPos(jobs.back());
+    EXPECT_NE(primeiro.find(t[0].NSU), std::string::npos);
+    EXPECT_NE(ultimo.find(t[1].NSU), std::string::npos);
+    EXPECT_EQ(tela_.perguntas.size(), c.respostas.size());
+    EXPECT_EQ(tef_->Impressao.size(), c.esperado.size());
+  }
+}
+
+TEST_F(PagamentoTEFTest, PendenteNaProximaVendaPerguntadoEEstornoNaoImprime) {
+  Prepara("50,00");
+  {
+    tef::TPdkTEFAPI antes;
+    antes.Modelo = tef::TPdkTEFModelo::tefTXT;
+    antes.DadosTerminal.DiretorioTrabalho = (raiz_ / "troca").string();
+    antes.ConfirmarTransacaoAutomaticamente = false;
+    ASSERT_TRUE(antes.EfetuarPagamento("41", R("9,99")));  // then the power goes
+  }
+  tela_.menus.push_back(1);  // "2 - Estorno Manual"
+  Paga("03", "50,00");
+  tela_.confirmacoes.push_back(true);
+  EXPECT_EQ(tef_->CliqueTEF(), PagamentoTEF::Resultado::FinalizaVenda);
+  EXPECT_EQ(tela_.menusVistos, (std::vector<std::string>{"Transação Pendente"}));
+  EXPECT_EQ(duble_->Transacoes()[0].estado, TefDouble::Estado::Desfeita);
+  EXPECT_EQ(duble_->Transacoes()[1].estado, TefDouble::Estado::Confirmada);
+  EXPECT_TRUE(tef_->Impressao.empty());
+  EXPECT_TRUE(duble_->Violacoes().empty()) << duble_->Violacoes().front();
+}
+
+TEST(NomeArquivoLogTEF, MascarasDeData) {
+  EXPECT_EQ(NomeArquivoLogTEF("C:\\TEF\\tef_DDMMYYYY", 5, 3, 2025, "/opt/pdv"), "C:\\TEF\\tef_05032025.txt");
+  EXPECT_EQ(NomeArquivoLogTEF("tef_yy", 5, 3, 2025, "/opt/pdv"), "/opt/pdv/tef_25.txt");
+  EXPECT_EQ(NomeArquivoLogTEF("  ", 5, 3, 2025, "/opt/pdv"), "");
+  EXPECT_EQ(NomeArquivoLogTEF("/var/log/tef-mm.log", 5, 3, 2025, "/opt/pdv"), "/var/log/tef-03.log");
+}
+
+}  // namespace

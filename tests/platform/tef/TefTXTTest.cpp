@@ -1,0 +1,359 @@
+// The TEF library over the real file-exchange driver, against the provider double in a
+// temporary folder.
+#include "platform/tef/TPdkTEFAPI.h"
+#include "tef-double/TefDouble.h"
+
+#include <gtest/gtest.h>
+
+// The provider script is filled with designated initialisers that name only what a case sets.
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+
+using namespace morvela;
+using namespace morvela::tef;
+using morvela::tefdouble::Caso;
+using morvela::tefdouble::Roteiro;
+using morvela::tefdouble::TefDouble;
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path PastaTemporaria() {
+  std::random_device rd;
+  fs::path p = fs::temp_directory_path() / ("morvela-tef-" + std::to_string(rd()) + std::to_string(rd()));
+  fs::create_directories(p);
+  return p;
+}
+
+std::string LeTudo(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+Currency R(const char* t) { return Currency::ParseBR(t); }
+
+class TefTXTTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    raiz_ = PastaTemporaria();
+    pasta_ = raiz_ / "troca";
+    duble_ = std::make_unique<TefDouble>(pasta_, raiz_ / "double.log");
+  }
+  void TearDown() override {
+    duble_->Parar();
+    std::error_code ec;
+    fs::remove_all(raiz_, ec);
+  }
+  std::unique_ptr<TPdkTEFAPI> NovaBiblioteca() {
+    auto t = std::make_unique<TPdkTEFAPI>();
+    t->Modelo = TPdkTEFModelo::tefTXT;
+    t->DadosTerminal.DiretorioTrabalho = pasta_.string();
+    t->ArqLOG = (raiz_ / "tef.log").string();
+    t->ConfirmarTransacaoAutomaticamente = false;
+    t->Tempos.TempoEsperaStatusMs = 1200;
+    t->Tempos.TempoEsperaInterrupcaoMs = 400;
+    t->Tempos.IntervaloLeituraMs = 20;
+    return t;
+  }
+  const TefDouble::Transacao& Ultima() {
+    transacoes_ = duble_->Transacoes();
+    return transacoes_.back();
+  }
+
+  fs::path raiz_, pasta_;
+  std::unique_ptr<TefDouble> duble_;
+  std::vector<TefDouble::Transacao> transacoes_;
+};
+
+TEST_F(TefTXTTest, AprovaEConfirmaComOsDadosDaResposta) {
+  duble_->Iniciar();
+  auto tef = NovaBiblioteca();
+  int finalizadas = 0;
+  tef->QuandoFinalizarOperacao = [&](TPdkTEFResp& r) {
+    ++finalizadas;
+    EXPECT_EQ(r.Header, "CRT");
+  };
+  ASSERT_TRUE(tef->EfetuarPagamento("555", R("25,90"), TPdkTEFModalidadePagamento::tefmpCartao, {.Credito = true}));
+  const TPdkTEFResp& r = tef->UltimaRespostaTEF();
+  EXPECT_TRUE(r.TransacaoAprovada());
+  EXPECT_EQ(r.ValorTotal, R("25,90"));
+  EXPECT_EQ(r.DocumentoVinculado, "555");
+  EXPECT_FALSE(r.NSU.empty());
+  EXPECT_EQ(r.Rede, "REDE DEMO");
+  EXPECT_EQ(r.NFCeSAT.CNPJCredenciadora, "01425787000104");
+  EXPECT_TRUE(r.Credito);
+  EXPECT_TRUE(r.Confirmar);
+  ASSERT_EQ(r.ImagemComprovante1aVia.size(), 2u);
+  EXPECT_EQ(r.ImagemComprovante1aVia[0], "VIA ESTABELECIMENTO");  // quotes taken off
+  EXPECT_EQ(r.ImagemComprovante2aVia[0], "VIA CLIENTE");
+  EXPECT_EQ(finalizadas, 1);
+  EXPECT_EQ(Ultima().estado, TefDouble::Estado::AguardaConfirmacao);
+
+  tef->FinalizarTransacoesPendentes(TPdkTEFStatusTransacao::tefstsSucessoManual);
+  EXPECT_EQ(Ultima().estado, TefDouble::Estado::Confirmada);
+  EXPECT_TRUE(tef->RespostasTEF().at(0).CNFEnviado);
+  EXPECT_EQ(duble_->Pedidos(), (std::vector<std::string>{"CRT", "CNF"}));
+  EXPECT_TRUE(duble_->Violacoes().empty()) << duble_->Violacoes().front();
+  EXPECT_TRUE(fs::is_empty(pasta_ / "Pendentes"));
+}
+
+TEST_F(TefTXTTest, ConfirmacaoAutomaticaConfirmaAoAprovar) {
+  duble_->Iniciar();
+  auto tef = NovaBiblioteca();
+  tef->ConfirmarTransacaoAutomaticamente = true;
+  ASSERT_TRUE(tef->EfetuarPagamento("1", R("10,00")));
+  EXPECT_EQ(Ultima().estado, TefDouble::Estado::Confirmada);
+  EXPECT_TRUE(tef->UltimaRespostaTEF().CNFEnviado);
+}
+
+TEST_F(TefTXTTest, NegadaNaoDeixaNadaAConfirmar) {
+  duble_->Enfileira({.caso = Caso::Nega});
+  duble_->Iniciar();
+  auto tef = NovaBiblioteca();
+  ASSERT_TRUE(tef->EfetuarPagamento("1", R("10,00")));
+  EXPECT_FALSE(tef->UltimaRespostaTEF().TransacaoAprovada());
+  EXPECT_EQ(tef->UltimaRespostaTEF().TextoEspecialOperador, "TRANSACAO NEGADA");
+  EXPECT_TRUE(tef->RespostasTEF().empty());
+  tef->FinalizarTransacoesPendentes(TPdkTEFStatusTransacao::tefstsSucessoManual);
+  EXPECT_EQ(duble_->Pedidos(), (std::vector<std::string>{"CRT"}));
+}
+
+TEST_F(TefTXTTest, MenuEscolhidoOuCancelado) {
+  duble_->Enfileira({.caso = Caso::Menu});
+  duble_->Enfileira({.caso = Caso::Menu});
+  duble_->Iniciar();
+  auto tef = NovaBiblioteca();
+  std::string titulo;
+  std::vector<std::string> opcoes;
+  int resposta = 1;
+  tef->QuandoPerguntarMenu = [&](const std::string& t, const std::vector<std::string>& o, int& item) {
+    titulo = t;
+    opcoes = o;
+    EXPECT_EQ(item, 0);
+    item = resposta;
+  };
+  ASSERT_TRUE(tef->EfetuarPagamento("1", R("10,00")));
+  EXPECT_EQ(titulo, "Selecione a bandeira");
+  EXPECT_EQ(opcoes, (std::vector<std::string>{"1 - VISA", "2 - MASTERCARD"}));
+  EXPECT_EQ(tef->UltimaRespostaTEF().Rede, "MASTERCARD");
+  tef->FinalizarTransacoesPendentes(TPdkTEFStatusTransacao::tefstsSucessoManual);
+
+  resposta = -1;
+  ASSERT_TRUE(tef->EfetuarPagamento("1", R("10,00")));
+  EXPECT_FALSE(tef->UltimaRespostaTEF().TransacaoAprovada());
+  EXPECT_EQ(duble_->RespostasPerguntas(), (std::vector<std::string>{"1", ":-1"}));
+  EXPECT_TRUE(duble_->Violacoes().empty());
+}
+
+TEST_F(TefTXTTest, CampoComLimitesMascaraEValores) {
+  struct Caso_ {
+    std::string resposta;
+    bool cancela;
+    bool aprovada;
+  };
+  const Caso_ casos[] = {{"1234", false, true}, {"12", false, false}, {"", true, false}};
+  for (std::size_t i = 0; i < std::size(casos); ++i)
+    duble_->Enfileira({.caso = Caso::Campo, .mascara = "@@@@", .valorMinimoCentavos = 100, .valorMaximoCentavos = 99999});
+  duble_->Iniciar();
+  auto tef = NovaBiblioteca();
+  for (const Caso_& c : casos) {
+    TPdkTEFDefinicaoCampo visto;
+    tef->QuandoPerguntarCampo = [&](const TPdkTEFDefinicaoCampo& d, std::string& r, bool&, bool& cancelado) {
+      visto = d;
+      r = c.resposta;
+      cancelado = c.cancela;
+    };
+    ASSERT_TRUE(tef->EfetuarPagamento("1", R("10,00")));
+    EXPECT_EQ(tef->UltimaRespostaTEF().TransacaoAprovada(), c.aprovada) << c.resposta;
+    EXPECT_EQ(visto.TituloPergunta, "Informe os 4 ultimos digitos do cartao");
+    EXPECT_EQ(visto.TamanhoMinimo, 4);
+    EXPECT_EQ(visto.TamanhoMaximo, 4);
+    EXPECT_EQ(visto.MascaraDeCaptura, "@@@@");
+    EXPECT_EQ(visto.TipoDeEntrada, TPdkTEFTipoEntrada::tedNumerico);
+    EXPECT_EQ(visto.ValorMinimo, R("1,00"));  // cents on the wire
+    EXPECT_EQ(visto.ValorMaximo, R("999,99"));
+    tef->FinalizarTransacoesPendentes(TPdkTEFStatusTransacao::tefstsSucessoManual);
+  }
+  EXPECT_EQ(duble_->RespostasPerguntas(), (std::vector<std::string>{"1234", "12", ":-1"}));
+}
+
+TEST_F(TefTXTTest, SaqueEDescontoDoProvedor) {
+  duble_->Enfileira({.caso = Caso::Saque, .centavos = 2000});
+  duble_->Enfileira({.caso = Caso::Desconto, .centavos = 50});
+  duble_->Iniciar();
+  auto tef = NovaBiblioteca();
+  ASSERT_TRUE(tef->EfetuarPagamento("1", R("50,00")));
+  EXPECT_EQ(tef->UltimaRespostaTEF().ValorTotal, R("70,00"));
+  EXPECT_EQ(tef->UltimaRespostaTEF().Saque, R("20,00"));
+  ASSERT_TRUE(tef->EfetuarPagamento("1", R("50,00")));
+  EXPECT_EQ(tef->UltimaRespostaTEF().ValorTotal, R("49,50"));
+  EXPECT_EQ(tef->UltimaRespostaTEF().Desconto, R("0,50"));
+}
+
+TEST_F(TefTXTTest, ParcialDepoisSegundoCartaoEDesfazimentoDeTudo) {
+  duble_->Enfileira({.caso = Caso::AprovaParcial, .centavos = 3000});
+  duble_->Iniciar();
+  auto tef = NovaBiblioteca();
+  ASSERT_TRUE(tef->EfetuarPagamento("7", R("50,00")));
+  EXPECT_EQ(tef->UltimaRespostaTEF().ValorTotal, R("30,00"));
+  ASSERT_TRUE(tef->EfetuarPagamento("7", R("20,00")));
+  ASSERT_EQ(tef->RespostasTEF().size(), 2u);
+  auto t = duble_->Transacoes();
+  // The first card is confirmed before the second starts: the provider ends only its last one.
+  EXPECT_EQ(t[0].estado, TefDouble::Estado::Confirmada);
+  EXPECT_EQ(t[1].estado, TefDouble::Estado::AguardaConfirmacao);
+
+  tef->FinalizarTransacoesPendentes(TPdkTEFStatusTransacao::tefstsErroDiverso);
+  t = duble_->Transacoes();
+  EXPECT_EQ(t[0].estado, TefDouble::Estado::Cancelada);
+  EXPECT_EQ(t[1].estado, TefDouble::Estado::Desfeita);
+  EXPECT_TRUE(tef->RespostasTEF()[0].Desfeita);
+  EXPECT_TRUE(tef->RespostasTEF()[1].Desfeita);
+  EXPECT_TRUE(duble_->Violacoes().empty()) << duble_->Violacoes().front();
+}
+
+TEST_F(TefTXTTest, PendenteDaExecucaoAnteriorResolvidaNaInicializacao) {
+  struct Caso_ {
+    TPdkTEFTratamentoInicializacao inicializacao;
+    TPdkTEFTratamentoPendente pendente;
+    std::optional<TPdkTEFStatusTransacao> escolha;  // answer of the question, when asked
+    TefDouble::Estado esperado;
+  };
+  using I = TPdkTEFTratamentoInicializacao;
+  using P = TPdkTEFTratamentoPendente;
+  const Caso_ casos[] = {
+      {I::tefopiProcessarPendentes, P::tefpenPerguntar, TPdkTEFStatusTransacao::tefstsErroDiverso,
+       TefDouble::Estado::Desfeita},
+      {I::tefopiProcessarPendentes, P::tefpenPerguntar, TPdkTEFStatusTransacao::tefstsSucessoManual,
+       TefDouble::Estado::Confirmada},
+      {I::tefopiProcessarPendentes, P::tefpenConfirmar, std::nullopt, TefDouble::Estado::Confirmada},
+      {I::tefopiCancelarOuEstornar, P::tefpenConfirmar, std::nullopt, TefDouble::Estado::Desfeita},
+      {I::tefopiNenhum, P::tefpenConfirmar, std::nullopt, TefDouble::Estado::AguardaConfirmacao},
+  };
+  duble_->Iniciar();
+  for (const Caso_& c : casos) {
+    std::string nsu;
+    {
+      auto antes = NovaBiblioteca();
+      ASSERT_TRUE(antes->EfetuarPagamento("9", R("12,34")));
+      nsu = antes->UltimaRespostaTEF().NSU;
+      // The program stops here without confirming (power cut).
+    }
+    auto depois = NovaBiblioteca();
+    depois->TratamentoTransacaoInicializacao = c.inicializacao;
+    depois->TratamentoTransacaoPendente = c.pendente;
+    int perguntas = 0;
+    depois->QuandoDetectarTransacaoPendente = [&](TPdkTEFResp& r, const std::string&) {
+      ++perguntas;
+      EXPECT_EQ(r.NSU, nsu);
+      EXPECT_EQ(r.ValorTotal, R("12,34"));
+      depois->ResolverTransacaoPendente(*c.escolha);
+    };
+    depois->Inicializar();
+    EXPECT_EQ(perguntas, c.escolha ? 1 : 0);
+    EXPECT_EQ(Ultima().nsu, nsu);
+    EXPECT_EQ(Ultima().estado, c.esperado);
+    if (c.esperado == TefDouble::Estado::AguardaConfirmacao) {
+      depois->TratamentoTransacaoInicializacao = I::tefopiCancelarOuEstornar;
+      depois->CancelarOuEstornarTransacoesDiretorioTrabalho();  // clean for the next case
+      EXPECT_EQ(Ultima().estado, TefDouble::Estado::Desfeita);
+    }
+  }
+  EXPECT_TRUE(fs::is_empty(pasta_ / "Pendentes"));
+  EXPECT_TRUE(duble_->Violacoes().empty()) << duble_->Violacoes().front();
+}
+
+TEST_F(TefTXTTest, SemStatusDoProvedorETempoEsgotado) {
+  duble_->Enfileira({.caso = Caso::SemStatus});
+  duble_->Iniciar();
+  auto tef = NovaBiblioteca();
+  std::string operador;
+  tef->QuandoFinalizarOperacao = [&](TPdkTEFResp& r) { operador = r.TextoEspecialOperador; };
+  EXPECT_FALSE(tef->EfetuarPagamento("1", R("10,00")));
+  EXPECT_EQ(tef->UltimaRespostaTEF().TextoEspecialOperador, "TEF não responde");
+  EXPECT_EQ(operador, "TEF não responde");
+  EXPECT_FALSE(fs::exists(pasta_ / "Req" / "IntPos.001"));
+}
+
+TEST_F(TefTXTTest, TempoDeRespostaEsgotadoInterrompe) {
+  duble_->Enfileira({.caso = Caso::SemResposta});
+  duble_->Iniciar();
+  auto tef = NovaBiblioteca();
+  tef->Tempos.TempoEsperaRespostaMs = 300;
+  ASSERT_TRUE(tef->EfetuarPagamento("1", R("10,00")));
+  EXPECT_FALSE(tef->UltimaRespostaTEF().TransacaoAprovada());
+  const auto p = duble_->Pedidos();
+  EXPECT_EQ(p.back(), "CRT");  // the INT is taken by the running transaction
+}
+
+TEST_F(TefTXTTest, RespostaMalformadaNaoAprova) {
+  duble_->Enfileira({.caso = Caso::Malformada});
+  duble_->Iniciar();
+  auto tef = NovaBiblioteca();
+  EXPECT_FALSE(tef->EfetuarPagamento("1", R("10,00")));
+  EXPECT_EQ(tef->UltimaRespostaTEF().TextoEspecialOperador.rfind("Resposta do TEF inválida", 0), 0u)
+      << tef->UltimaRespostaTEF().TextoEspecialOperador;
+  EXPECT_TRUE(tef->RespostasTEF().empty());
+  EXPECT_TRUE(fs::is_empty(pasta_ / "Pendentes"));
+}
+
+TEST_F(TefTXTTest, CancelamentoDoOperadorDuranteEsperaEmMenosDeUmSegundo) {
+  duble_->Enfileira({.caso = Caso::Lenta, .atrasoMs = 8000});
+  duble_->Iniciar();
+  auto tef = NovaBiblioteca();
+  using Relogio = std::chrono::steady_clock;
+  const auto inicio = Relogio::now();
+  std::optional<Relogio::time_point> pedido;
+  std::string mensagemCliente;
+  tef->QuandoExibirMensagem = [&](const std::string& t, TPdkTEFTela tela, int) {
+    if (tela == TPdkTEFTela::telaCliente) mensagemCliente = t;
+  };
+  tef->QuandoEsperarOperacao = [&](TPdkTEFAPIOperacaoAPI, bool& cancelar) {
+    if (!pedido && Relogio::now() - inicio > std::chrono::milliseconds(300)) pedido = Relogio::now();
+    cancelar = pedido.has_value();
+  };
+  ASSERT_TRUE(tef->EfetuarPagamento("1", R("10,00")));
+  ASSERT_TRUE(pedido);
+  EXPECT_LT(Relogio::now() - *pedido, std::chrono::seconds(1));
+  EXPECT_FALSE(tef->UltimaRespostaTEF().TransacaoAprovada());
+  EXPECT_EQ(mensagemCliente, "APROXIME, INSIRA OU PASSE O CARTAO");
+}
+
+TEST_F(TefTXTTest, DadosDoCartaoNuncaChegamAosLogs) {
+  duble_->Enfileira({.caso = Caso::Aprova, .comDadosCartao = true});
+  duble_->Iniciar();
+  auto tef = NovaBiblioteca();
+  ASSERT_TRUE(tef->EfetuarPagamento("1", R("10,00")));
+  tef->FinalizarTransacoesPendentes(TPdkTEFStatusTransacao::tefstsSucessoManual);
+  duble_->Parar();
+  for (const fs::path& log : {raiz_ / "tef.log", raiz_ / "double.log"}) {
+    const std::string t = LeTudo(log);
+    EXPECT_FALSE(t.empty()) << log;
+    EXPECT_EQ(t.find("4111111111111111"), std::string::npos) << log;
+    EXPECT_EQ(t.find("29121010000012345678"), std::string::npos) << log;
+  }
+}
+
+TEST_F(TefTXTTest, ProvedoresDeBibliotecaFechadaNaoDisponiveis) {
+  for (TPdkTEFModelo m : {TPdkTEFModelo::tefApiCliSiTEF, TPdkTEFModelo::tefApiPayGoWeb, TPdkTEFModelo::tefDirectPin}) {
+    TPdkTEFAPI tef;
+    tef.Modelo = m;
+    try {
+      tef.Inicializar();
+      ADD_FAILURE() << "sem erro";
+    } catch (const ErroTEF& e) {
+      EXPECT_STREQ(e.what(), kProvedorIndisponivel);
+    }
+    EXPECT_FALSE(tef.EfetuarPagamento("1", R("1,00")));
+    EXPECT_EQ(tef.UltimaRespostaTEF().TextoEspecialOperador, kProvedorIndisponivel);
+  }
+}
+
+}  // namespace
