@@ -1,5 +1,6 @@
 // Morvela PDV: wires the start-up order of the shell to the sale form and runs it.
 
+#include "cash/LigacaoMenuFiscal.h"
 #include "db/TerminalSchema.h"
 #include "fiscal/services/webservices/TWebServices.h"
 #include "platform/files/BaseFolder.h"
@@ -31,6 +32,8 @@ int main(int argc, char** argv)
         morvela::sale::printouts::LigaImpressos(*form, banco);
         // "Emissão Online" when the tax authority answers 107 through the form's fiscal component.
         form->Ganchos.StatusServico = [nfe = &form->PdkNFe] { return morvela::fiscal::CStatStatusServico(*nfe); };
+        // [F11]: the fiscal menu (cash entries, closing reports, number voiding).
+        morvela::cash::LigaMenuFiscal(*form, banco);
         return form;
     };
     return morvela::shell::ExecutaPrograma(opcoes);

@@ -5,6 +5,7 @@
 //   DateTime  a local date and time (TIMESTAMP without time zone)
 
 #include <chrono>
+#include <ctime>
 
 namespace morvela::db {
 
@@ -17,5 +18,19 @@ inline DateTime MakeDateTime(Date date, Time time) {
 }
 inline Date DatePart(DateTime dt) { return Date(std::chrono::floor<std::chrono::days>(dt)); }
 inline Time TimePart(DateTime dt) { return dt - std::chrono::floor<std::chrono::days>(dt); }
+
+// The machine's local date and time now, to the microsecond.
+inline DateTime LocalNow() {
+  using namespace std::chrono;
+  const auto now = system_clock::now();
+  const std::time_t t = system_clock::to_time_t(now);
+  std::tm tm{};
+  ::localtime_r(&t, &tm);
+  const year_month_day dia{year{tm.tm_year + 1900}, month{static_cast<unsigned>(tm.tm_mon + 1)},
+                           day{static_cast<unsigned>(tm.tm_mday)}};
+  auto micros = duration_cast<microseconds>(now.time_since_epoch()) % 1000000;
+  if (micros.count() < 0) micros += seconds{1};
+  return MakeDateTime(dia, hours{tm.tm_hour} + minutes{tm.tm_min} + seconds{tm.tm_sec} + micros);
+}
 
 }  // namespace morvela::db

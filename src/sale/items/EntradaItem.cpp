@@ -14,18 +14,7 @@ namespace morvela::sale::items {
 
 namespace {
 
-db::DateTime AgoraLocal() {
-  using namespace std::chrono;
-  auto now = system_clock::now();
-  std::time_t t = system_clock::to_time_t(now);
-  std::tm tm{};
-  ::localtime_r(&t, &tm);
-  year_month_day dia{year{tm.tm_year + 1900}, month{static_cast<unsigned>(tm.tm_mon + 1)},
-                     std::chrono::day{static_cast<unsigned>(tm.tm_mday)}};
-  auto micros = duration_cast<microseconds>(now.time_since_epoch()) % 1000000;
-  if (micros.count() < 0) micros += seconds{1};
-  return db::MakeDateTime(dia, hours{tm.tm_hour} + minutes{tm.tm_min} + seconds{tm.tm_sec} + micros);
-}
+db::DateTime AgoraLocal() { return db::LocalNow(); }
 
 std::string Formata(Currency v) { return v.FormatBR(2); }
 

@@ -15,15 +15,7 @@ namespace morvela::sale::printouts {
 
 namespace {
 
-db::DateTime AgoraLocal() {
-  const auto agora = std::chrono::system_clock::now();
-  const std::time_t t = std::chrono::system_clock::to_time_t(agora);
-  std::tm local{};
-  ::localtime_r(&t, &local);
-  const auto dia = std::chrono::year{local.tm_year + 1900} / (local.tm_mon + 1) / local.tm_mday;
-  return db::MakeDateTime(dia, std::chrono::hours(local.tm_hour) + std::chrono::minutes(local.tm_min) +
-                                   std::chrono::seconds(local.tm_sec));
-}
+db::DateTime AgoraLocal() { return std::chrono::floor<std::chrono::seconds>(db::LocalNow()); }
 
 }  // namespace
 
