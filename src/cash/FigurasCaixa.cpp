@@ -16,16 +16,19 @@ constexpr const char* kTiposTotalVendas = "('CUPOM', 'PDO', 'TROCA', 'VALE PRESE
 // The rows each report reads.
 constexpr const char* kLinhasDia = "C.DATA_MOV = :DIA and C.CODCAIXA_PDV = :PDV and C.COD_OPERADOR = :OPER";
 constexpr const char* kLinhasTurno = "C.CTRL_FECHA = 'A' and C.CODCAIXA_PDV = :PDV and C.COD_OPERADOR = :OPER";
-// The orders each report reads: the day's sale orders of the terminal, or the orders of the terminal with
-// an open cash row.
-constexpr const char* kPedidosDia = "P.DATASAIDA = :DIA and P.FINALIDADE_NOTA = 'VENDA' and P.PDV = :PDV";
+// The orders each report reads ("from" onwards): the day's sale orders of the terminal, or the orders of the
+// terminal with an open cash row (driven from the open rows, which the operator closing keeps few).
+constexpr const char* kPedidosDia = "PEDIDOS P where P.DATASAIDA = :DIA and P.FINALIDADE_NOTA = 'VENDA' and P.PDV = :PDV";
 constexpr const char* kPedidosTurno =
-    "P.PDV = :PDV and exists (select 1 from CAIXA C where C.COD_PEDIDO = P.NUMERO and C.CTRL_FECHA = 'A')";
-// Orders that have a cash row of the operator (day) or an open one (shift).
+    "PEDIDOS P join (select distinct C.COD_PEDIDO from CAIXA C where C.CTRL_FECHA = 'A' and C.CODCAIXA_PDV = :PDV) X "
+    "on X.COD_PEDIDO = P.NUMERO where P.PDV = :PDV";
+// Orders that have a cash row of the operator (day) or an open one (shift). The lookup goes by the order's
+// index alone ("+ 0" and "|| ''" keep the engine from intersecting it with the operator's whole range).
 constexpr const char* kComCaixaDoOperadorDia =
-    "exists (select 1 from CAIXA C where C.COD_PEDIDO = P.NUMERO and C.COD_OPERADOR = :OPER)";
+    "exists (select 1 from CAIXA C where C.COD_PEDIDO = P.NUMERO and C.COD_OPERADOR + 0 = :OPER)";
 constexpr const char* kComCaixaDoOperadorTurno =
-    "exists (select 1 from CAIXA C where C.COD_PEDIDO = P.NUMERO and C.CTRL_FECHA = 'A' and C.COD_OPERADOR = :OPER)";
+    "exists (select 1 from CAIXA C where C.COD_PEDIDO = P.NUMERO and C.CTRL_FECHA || '' = 'A' and "
+    "C.COD_OPERADOR + 0 = :OPER)";
 // The orders "Qtd Vendas" and the average ticket count; STATUS empty counts.
 constexpr const char* kContadasDia =
     "P.VL_TOTAL is not null and (P.STATUS is null or P.STATUS = '' or "
@@ -77,24 +80,26 @@ class Consultas {
 
   // Sum of a column of the report's orders of the operator that meet `condicao`.
   Currency SomaPedidosDoOperador(const std::string& coluna, const std::string& condicao) {
-    return Soma("sum(P." + coluna + "), 0) from PEDIDOS P where " + s_.pedidos +
+    return Soma("sum(P." + coluna + "), 0) from " + std::string(s_.pedidos) +
                     " and P.COD_OPERADOR = :OPER and " + condicao,
                 s_.usaDia);
   }
 
   // Sum of VL_TOTAL of the report's orders of one STATUS with a cash row of the operator; each order once.
   Currency SomaPedidosComCaixa(const std::string& status) {
-    return Soma("sum(P.VL_TOTAL), 0) from PEDIDOS P where " + std::string(s_.pedidos) + " and P.STATUS = '" +
+    return Soma("sum(P.VL_TOTAL), 0) from " + std::string(s_.pedidos) + " and P.STATUS = '" +
                     status + "' and " + s_.comCaixaDoOperador,
                 s_.usaDia);
   }
 
   std::vector<LinhaEspecie> Especies(const char* tipos) {
     db::Query q(banco_);
-    q.SQL.Add("select C.COD_FORMA_PAG, E.ESPECIE, coalesce(sum(C.VALOR), 0) VALOR, coalesce(sum(C.TROCO), 0) TROCO");
-    q.SQL.Add("from CAIXA C left join ESPECIE E on E.CODIGO = C.COD_FORMA_PAG");
-    q.SQL.Add("where " + std::string(s_.linhas) + " and C.DESC_TIPO in " + tipos);
-    q.SQL.Add("group by C.COD_FORMA_PAG, E.ESPECIE");
+    // Summed per kind first, then named: the name follows from the code.
+    q.SQL.Add("select X.COD_FORMA_PAG, E.ESPECIE, X.VALOR, X.TROCO from (");
+    q.SQL.Add("  select C.COD_FORMA_PAG, coalesce(sum(C.VALOR), 0) VALOR, coalesce(sum(C.TROCO), 0) TROCO from CAIXA C");
+    q.SQL.Add("  where " + std::string(s_.linhas) + " and C.DESC_TIPO in " + tipos);
+    q.SQL.Add("  group by C.COD_FORMA_PAG) X");
+    q.SQL.Add("left join ESPECIE E on E.CODIGO = X.COD_FORMA_PAG");
     q.SQL.Add("order by 1, 2, 3");
     if (s_.usaDia) q.ParamByName("DIA").AsDate(f_.dia);
     q.ParamByName("PDV").AsInteger(f_.terminal);
@@ -115,7 +120,7 @@ class Consultas {
   int Contadas() {
     db::Query q(banco_);
     Abre(q,
-         "select count(*) from PEDIDOS P where " + std::string(s_.pedidos) + " and P.COD_OPERADOR = :OPER and " +
+         "select count(*) from " + std::string(s_.pedidos) + " and P.COD_OPERADOR = :OPER and " +
              s_.contadas,
          s_.usaDia);
     return q.Fields(0).AsInteger();
@@ -172,17 +177,19 @@ FigurasCaixa CalculaFechamentoDia(db::Database& banco, const FiltroCaixa& f) {
     r.troco = q.FieldByName("TROCO").AsCurrency();
     r.totalVendas = q.FieldByName("VALOR").AsCurrency() - r.troco;
   }
-  r.movimentoTEF = c.Soma(std::string("sum(T.VALOR), 0) from TEF T join PEDIDOS P on P.NUMERO = T.NUM_PED ") +
-                              "where T.DATA_INCLUSAO = :DIA and P.FINALIDADE_NOTA = 'VENDA' and P.PDV = :PDV and "
-                              "P.STATUS <> 'CANCELADA' and " + kComCaixaDoOperadorDia,
+  // The day's TEF rows drive these lookups (each row once); their order is looked up by its key.
+  r.movimentoTEF = c.Soma(std::string("sum(T.VALOR), 0) from TEF T where T.DATA_INCLUSAO = :DIA and exists (") +
+                              "select 1 from PEDIDOS P where P.NUMERO = T.NUM_PED and P.FINALIDADE_NOTA = 'VENDA' "
+                              "and P.PDV = :PDV and P.STATUS <> 'CANCELADA' and " + kComCaixaDoOperadorDia + ")",
                           true);
   FigurasComuns(c, r);
   {
     db::Query q(banco);
     c.Abre(q,
-           "select T.REDE, T.TIPO_PAGAMENTO, coalesce(sum(T.VALOR), 0) VALOR from TEF T join PEDIDOS P on P.NUMERO = "
-           "T.NUM_PED where T.DATA_INCLUSAO = :DIA and P.FINALIDADE_NOTA = 'VENDA' and P.PDV = :PDV and "
-           "P.STATUS <> 'CANCELADA' and P.COD_OPERADOR = :OPER group by T.REDE, T.TIPO_PAGAMENTO order by 1, 2",
+           "select T.REDE, T.TIPO_PAGAMENTO, coalesce(sum(T.VALOR), 0) VALOR from TEF T where T.DATA_INCLUSAO = :DIA "
+           "and exists (select 1 from PEDIDOS P where P.NUMERO = T.NUM_PED and P.FINALIDADE_NOTA = 'VENDA' and "
+           "P.PDV = :PDV and P.STATUS <> 'CANCELADA' and P.COD_OPERADOR = :OPER) "
+           "group by T.REDE, T.TIPO_PAGAMENTO order by 1, 2",
            true);
     for (; !q.Eof(); q.Next())
       r.tef.push_back({q.FieldByName("REDE").IsNull() ? std::string() : q.FieldByName("REDE").AsString(),
@@ -200,8 +207,10 @@ FigurasCaixa CalculaFechamentoTurno(db::Database& banco, const FiltroCaixa& f) {
   r.troco = c.Soma(std::string("sum(C.TROCO), 0) from CAIXA C where ") + kLinhasTurno + " and C.DESC_TIPO in " +
                        kTiposVenda,
                    false);
-  r.movimentoTEF = c.Soma(std::string("sum(T.VALOR), 0) from TEF T join PEDIDOS P on P.NUMERO = T.NUM_PED ") +
-                              "where P.PDV = :PDV and P.STATUS <> 'CANCELADA' and " + kComCaixaDoOperadorTurno,
+  // Each TEF row once: the orders come from the distinct open rows of the operator.
+  r.movimentoTEF = c.Soma("sum(T.VALOR), 0) from (select distinct C.COD_PEDIDO from CAIXA C where C.CTRL_FECHA = "
+                          "'A' and C.CODCAIXA_PDV = :PDV and C.COD_OPERADOR = :OPER) X join PEDIDOS P on P.NUMERO = X.COD_PEDIDO join TEF T on "
+                          "T.NUM_PED = P.NUMERO where P.PDV = :PDV and P.STATUS <> 'CANCELADA'",
                           false);
   FigurasComuns(c, r);
   return r;

@@ -48,6 +48,33 @@ void Especies(Relatorio& r, const FigurasCaixa& f) {
   for (const auto& l : f.especies) d.Valor(l.nome, VAgrupado(l.Liquido()));
 }
 
+// From "(+) Saldo Inicial:" to "Cancelamentos R$:", as both reports print them.
+void DinheiroETotalizacoes(Banda& s, const FigurasCaixa& f) {
+  s.Valor("(+) Saldo Inicial:", V(f.saldoInicial), kNegrito);
+  s.Valor("(+) Dinheiro Vendas:", V(f.dinheiroVendas), kNegrito);
+  s.Valor("(+) Recebimentos:", V(f.recebimentos), kNegrito);
+  s.Valor("(+) Suprimentos:", V(f.suprimentos), kNegrito);
+  s.Valor("(+) Contas Receber R$", V(f.contasReceberDinheiro), kNegrito);
+  s.Valor("(-) Sangria:", V(f.sangria), kNegrito);
+  s.Valor("(-) Pagamentos:", V(f.pagamentos), kNegrito);
+  s.Traco();
+  s.Valor("Total Dinheiro no Caixa R$:", V(f.totalDinheiro), kNegrito);
+  s.Traco();
+  s.Texto("Totalizações Adicionais", kNegrito);
+  s.Valor("Qtd Vendas:", std::to_string(f.qtdVendas), kNegrito);
+  s.Valor("Descontos:", V(f.descontos), kNegrito);
+  s.Valor("Acréscimos:", V(f.acrescimos), kNegrito);
+  s.Valor("Cancelamentos R$:", V(f.cancelamentos), kNegrito);
+}
+
+void PedidosENotas(Banda& s, const FigurasCaixa& f) {
+  s.Traco();
+  s.Texto("Dados Referente à Pedidos e Notas", kNegrito);
+  s.Valor("Pedidos R$:", V(f.pedidos), kNormal);
+  s.Valor("Notas R$:", V(f.notas), kNormal);
+  s.Valor("OffLine R$:", V(f.offline), kNormal);
+}
+
 void Rodape(Banda& b, const CabecalhoFechamento& c) {
   b.Traco();
   b.Campos({Campo{"Data: " + Data(c.emissao), 1}, Campo{"Hora Emissão: " + Hora(c.emissao), 1}});
@@ -73,27 +100,9 @@ Relatorio RelatorioFechamentoDia(const FigurasCaixa& f, const CabecalhoFechament
   s.Valor("Total Contas à Receber: ", V(f.contasReceber), kNegrito);
   s.Traco();
   s.Texto("Movimentação à dinheiro", kNegrito);
-  s.Valor("(+) Saldo Inicial:", V(f.saldoInicial), kNegrito);
-  s.Valor("(+) Dinheiro Vendas:", V(f.dinheiroVendas), kNegrito);
-  s.Valor("(+) Recebimentos:", V(f.recebimentos), kNegrito);
-  s.Valor("(+) Suprimentos:", V(f.suprimentos), kNegrito);
-  s.Valor("(+) Contas Receber R$", V(f.contasReceberDinheiro), kNegrito);
-  s.Valor("(-) Sangria:", V(f.sangria), kNegrito);
-  s.Valor("(-) Pagamentos:", V(f.pagamentos), kNegrito);
-  s.Traco();
-  s.Valor("Total Dinheiro no Caixa R$:", V(f.totalDinheiro), kNegrito);
-  s.Traco();
-  s.Texto("Totalizações Adicionais", kNegrito);
-  s.Valor("Qtd Vendas:", std::to_string(f.qtdVendas), kNegrito);
-  s.Valor("Descontos:", V(f.descontos), kNegrito);
-  s.Valor("Acréscimos:", V(f.acrescimos), kNegrito);
-  s.Valor("Cancelamentos R$:", V(f.cancelamentos), kNegrito);
+  DinheiroETotalizacoes(s, f);
   s.Valor("Ticket Médio R$:", V(f.ticketMedio > Currency{} ? f.ticketMedio : Currency{}), kNegrito);
-  s.Traco();
-  s.Texto("Dados Referente à Pedidos e Notas", kNegrito);
-  s.Valor("Pedidos R$:", V(f.pedidos), kNormal);
-  s.Valor("Notas R$:", V(f.notas), kNormal);
-  s.Valor("OffLine R$:", V(f.offline), kNormal);
+  PedidosENotas(s, f);
   s.Traco();
   s.Texto("Resumo Transações TEF", kNegrito);
   s.Campos({Campo{"Rede", 0.35, kNegrito}, Campo{"Forma Pagto", 0.4, kNegrito},
@@ -116,27 +125,9 @@ Relatorio RelatorioFechamentoTurno(const FigurasCaixa& f, const CabecalhoFechame
   s.Traco();
   s.Valor("Contas à Receber: ", V(f.contasReceber), kNegrito);
   s.Traco();
-  s.Valor("(+) Saldo Inicial:", V(f.saldoInicial), kNegrito);
-  s.Valor("(+) Dinheiro Vendas:", V(f.dinheiroVendas), kNegrito);
-  s.Valor("(+) Recebimentos:", V(f.recebimentos), kNegrito);
-  s.Valor("(+) Suprimentos:", V(f.suprimentos), kNegrito);
-  s.Valor("(+) Contas Receber R$", V(f.contasReceberDinheiro), kNegrito);
-  s.Valor("(-) Sangria:", V(f.sangria), kNegrito);
-  s.Valor("(-) Pagamentos:", V(f.pagamentos), kNegrito);
-  s.Traco();
-  s.Valor("Total Dinheiro no Caixa R$:", V(f.totalDinheiro), kNegrito);
-  s.Traco();
-  s.Texto("Totalizações Adicionais", kNegrito);
-  s.Valor("Qtd Vendas:", std::to_string(f.qtdVendas), kNegrito);
-  s.Valor("Descontos:", V(f.descontos), kNegrito);
-  s.Valor("Acréscimos:", V(f.acrescimos), kNegrito);
-  s.Valor("Cancelamentos R$:", V(f.cancelamentos), kNegrito);
+  DinheiroETotalizacoes(s, f);
   s.Valor("Ticket Médio R$:", V(f.ticketMedio), kNegrito);
-  s.Traco();
-  s.Texto("Dados Referente à Pedidos e Notas", kNegrito);
-  s.Valor("Pedidos R$:", V(f.pedidos), kNormal);
-  s.Valor("Notas R$:", V(f.notas), kNormal);
-  s.Valor("OffLine R$:", V(f.offline), kNormal);
+  PedidosENotas(s, f);
   Rodape(s, c);
   return r;
 }

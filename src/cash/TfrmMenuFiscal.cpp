@@ -223,41 +223,34 @@ FiltroCaixa Filtro(const ContextoMenuFiscal& c, db::Date dia) {
 
 }  // namespace
 
-void TfrmMenuFiscal::btn_fecha_operadorClick() {
-  Guarda(shell::PERMISSAO_RELAT_FECHAMENTO_MERCADOS, [this](const shell::Autorizacao&) {
+void TfrmMenuFiscal::ImprimeFechamento(int permissao, bool doDia, const QString& erro) {
+  Guarda(permissao, [this, doDia, erro](const shell::Autorizacao&) {
     try {
       const db::DateTime agora = Agora();
-      const FigurasCaixa f = CalculaFechamentoDia(banco_, Filtro(contexto_, db::DatePart(agora)));
+      const FiltroCaixa filtro = Filtro(contexto_, db::DatePart(agora));
+      const FigurasCaixa f = doDia ? CalculaFechamentoDia(banco_, filtro) : CalculaFechamentoTurno(banco_, filtro);
       CabecalhoFechamento c;
       if (const auto e = sale::printouts::LerEmpresa(banco_, contexto_.Codigo_Empresa)) c.empresa = *e;
       c.operador = contexto_.EdtNomeOper.toStdString();
       c.emissao = agora;
       auto& saida = contexto_.Saida ? *contexto_.Saida : print::report::SaidaDoPrograma();
-      EnviaRelatorio(saida, RelatorioFechamentoDia(f, c), contexto_.EndImpressora, contexto_.Preview_Fechamento);
+      EnviaRelatorio(saida, doDia ? RelatorioFechamentoDia(f, c) : RelatorioFechamentoTurno(f, c),
+                     contexto_.EndImpressora, contexto_.Preview_Fechamento);
     } catch (const std::exception& e) {
-      MostraELoga("Erro PDV 20830 - Menu Fiscal - Ocorreu um erro ao Imprimir Relatorio Fechamento Mercados!" +
-                  QString::fromUtf8(e.what()));
+      MostraELoga(erro + QString::fromUtf8(e.what()));
     }
   });
 }
 
+void TfrmMenuFiscal::btn_fecha_operadorClick() {
+  ImprimeFechamento(shell::PERMISSAO_RELAT_FECHAMENTO_MERCADOS, true,
+                    "Erro PDV 20830 - Menu Fiscal - Ocorreu um erro ao Imprimir Relatorio Fechamento Mercados!");
+}
+
 void TfrmMenuFiscal::BitBtn5Click() {
-  Guarda(shell::PERMISSAO_RELAT_FECHAMENTO_CONVENIENCIA, [this](const shell::Autorizacao&) {
-    try {
-      const db::DateTime agora = Agora();
-      const FigurasCaixa f = CalculaFechamentoTurno(banco_, Filtro(contexto_, db::DatePart(agora)));
-      CabecalhoFechamento c;
-      if (const auto e = sale::printouts::LerEmpresa(banco_, contexto_.Codigo_Empresa)) c.empresa = *e;
-      c.operador = contexto_.EdtNomeOper.toStdString();
-      c.emissao = agora;
-      auto& saida = contexto_.Saida ? *contexto_.Saida : print::report::SaidaDoPrograma();
-      EnviaRelatorio(saida, RelatorioFechamentoTurno(f, c), contexto_.EndImpressora, contexto_.Preview_Fechamento);
-    } catch (const std::exception& e) {
-      MostraELoga(QString::fromUtf8(
-                      "Erro Menu Fiscal 832 - Ocorreu um erro ao Imprimir Relatorio Fechamento Conveniência!") +
-                  QString::fromUtf8(e.what()));
-    }
-  });
+  ImprimeFechamento(shell::PERMISSAO_RELAT_FECHAMENTO_CONVENIENCIA, false,
+                    QString::fromUtf8(
+                        "Erro Menu Fiscal 832 - Ocorreu um erro ao Imprimir Relatorio Fechamento Conveniência!"));
 }
 
 void TfrmMenuFiscal::BitBtn4Click() {

@@ -115,6 +115,8 @@ class TfrmMenuFiscal : public ui::Form {
   void Log(const QString& texto);
   bool Guarda(int permissao, const std::function<void(const shell::Autorizacao&)>& acao);
   void ChamaTela(const std::function<void()>& gancho, const QString& opcao);
+  // One of the closing reports behind its permission, printed or previewed; `erro` begins the failure text.
+  void ImprimeFechamento(int permissao, bool doDia, const QString& erro);
   ContextoLancamento Lancamento() const;
   db::DateTime Agora() const;
 
