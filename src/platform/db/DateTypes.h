@@ -7,6 +7,8 @@
 #include <chrono>
 #include <ctime>
 
+#include "platform/types/Clock.h"
+
 namespace morvela::db {
 
 using Date = std::chrono::year_month_day;
@@ -19,10 +21,10 @@ inline DateTime MakeDateTime(Date date, Time time) {
 inline Date DatePart(DateTime dt) { return Date(std::chrono::floor<std::chrono::days>(dt)); }
 inline Time TimePart(DateTime dt) { return dt - std::chrono::floor<std::chrono::days>(dt); }
 
-// The machine's local date and time now, to the microsecond.
+// The local date and time of the program's clock now, to the microsecond.
 inline DateTime LocalNow() {
   using namespace std::chrono;
-  const auto now = system_clock::now();
+  const auto now = morvela::clock::Now();
   const std::time_t t = system_clock::to_time_t(now);
   std::tm tm{};
   ::localtime_r(&t, &tm);

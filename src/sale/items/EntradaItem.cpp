@@ -9,6 +9,7 @@
 #include "sale/items/Numeros.h"
 #include "shell/util/funx/Funx.h"
 #include "shell/util/log/DailyLog.h"
+#include "platform/types/Clock.h"
 
 namespace morvela::sale::items {
 

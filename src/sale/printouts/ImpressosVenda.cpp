@@ -10,6 +10,7 @@
 #include "sale/printouts/DadosImpressos.h"
 #include "sale/printouts/RelatoriosVenda.h"
 #include "sale/printouts/Senha.h"
+#include "platform/types/Clock.h"
 
 namespace morvela::sale::printouts {
 
