@@ -88,8 +88,10 @@ class DiaDeCaixa {
   db::Database db_;
 };
 
+// The databases of the run; closed before the program ends, while the engine still runs.
+std::map<int, std::unique_ptr<DiaDeCaixa>> dias;
+
 DiaDeCaixa& Dia(int vendas) {
-  static std::map<int, std::unique_ptr<DiaDeCaixa>> dias;
   auto& d = dias[vendas];
   if (!d) d = std::make_unique<DiaDeCaixa>(vendas);
   return *d;
@@ -151,5 +153,6 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  dias.clear();
   return 0;
 }

@@ -128,7 +128,9 @@ TEST_F(Menu, GuardTable) {
     }
     if (executou) {
       EXPECT_EQ(quem.peloOperador, !c.autorizador.has_value());
-      if (c.autorizador) EXPECT_EQ(quem.supervisor.USU_CODIGO, *c.autorizador);
+      if (c.autorizador) {
+        EXPECT_EQ(quem.supervisor.USU_CODIGO, *c.autorizador);
+      }
     }
     EXPECT_TRUE(script.scriptUsed());
   }
