@@ -93,6 +93,24 @@ void InsertProduct(Query& q, int codigo, const std::string& barcode, const std::
 }
 
 
+// Accounts the cash entries "Pagamento" ('P') and "Recebimento" ('R') post to.
+void SeedContas(db::Database& database) {
+  Query conta(database);
+  conta.SQL.Add("INSERT INTO CONTA_CONTABIL (ID_CONTA_CONTABIL, DESCRICAO, TIPO) VALUES (:ID, :DESCRICAO, :TIPO)");
+  struct Conta {
+    int id;
+    const char* descricao;
+    const char* tipo;
+  };
+  for (const Conta& c : {Conta{1, "FORNECEDORES", "P"}, Conta{2, "DESPESAS DIVERSAS", "P"},
+                         Conta{3, "RECEITAS DIVERSAS", "R"}, Conta{4, "TROCO RECEBIDO", "R"}}) {
+    conta.ParamByName("ID").AsInteger(c.id);
+    conta.ParamByName("DESCRICAO").AsString(c.descricao);
+    conta.ParamByName("TIPO").AsString(c.tipo);
+    conta.ExecSQL();
+  }
+}
+
 // Payment kinds offered on the payment screen, customers with cashback and
 // on-account credit, and vouchers to try [F7] and [F11] with.
 // Promotions valid every day and hour for years, one of each kind on some drinks (10, 11, 13; 14
@@ -338,6 +356,7 @@ DemoSummary SeedDemoData(db::Database& database) {
   cfg.ExecSQL();
 
   SeedPayment(database);
+  SeedContas(database);
   SeedDemoNfce(database);
 
   work.Commit();

@@ -3,6 +3,7 @@
 #include "app/LigacaoEmissao.h"
 #include "config/ConfigIniFile.h"
 #include "config/TefIniSettings.h"
+#include "cash/LigacaoMenuFiscal.h"
 #include "db/TerminalSchema.h"
 #include "fiscal/services/webservices/TWebServices.h"
 #include "nfce/danfce/ligacao/LigacaoDANFCe.h"
@@ -80,6 +81,8 @@ int main(int argc, char** argv)
         // The NFC-e emitter of each paid sale and the start-up recovery of interrupted emissions.
         emissao = morvela::app::LigaEmissao(*form, banco);
         conclusao->Ganchos.Emissao = emissao->emissor;
+        // [F11]: the fiscal menu (cash entries, closing reports, number voiding).
+        morvela::cash::LigaMenuFiscal(*form, banco);
         return form;
     };
     return morvela::shell::ExecutaPrograma(opcoes);

@@ -1,0 +1,158 @@
+// The closing report of a day: every figure computed by its own query and the report laid out on
+// the 80 mm roll, for a day of N sales and 1.5 N cash rows of the operator at the terminal (cash,
+// card with TEF, on account, change, cancelled and contingency sales), beside the same volume of
+// another terminal and of the previous day. Sizes 1 000, 10 000 and 100 000 sales show how it grows.
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <QGuiApplication>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <memory>
+
+#include "BenchScale.h"
+#include "cash/FigurasCaixa.h"
+#include "cash/RelatoriosCaixa.h"
+#include "db/TerminalSchema.h"
+#include "platform/db/Query.h"
+#include "platform/print/report/Renderizador.h"
+
+using namespace morvela;
+
+namespace {
+
+const db::Date kDia = std::chrono::year{2026} / 3 / 10;
+
+class DiaDeCaixa {
+ public:
+  explicit DiaDeCaixa(int vendas) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "morvela-bench-cash-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) std::abort();
+    folder_ = pattern;
+    params_.location = (folder_ / "PDV.FDB").string();
+    db::Database::CreateDatabase(params_);
+    db_.Connect(params_);
+    schema::UpgradeTerminalDatabase(db_);
+    Insere(vendas, "2026-03-10", 1);  // the day at this terminal
+    Insere(vendas / 2, "2026-03-10", 2);  // another terminal
+    Insere(vendas / 2, "2026-03-09", 1);  // the day before
+    db::Query q(db_);
+    q.SQL.Add("insert into ESPECIE (CODIGO, ESPECIE) values (1, 'DINHEIRO')");
+    q.ExecSQL();
+    db_.CommitRetaining();
+  }
+  ~DiaDeCaixa() {
+    db_.Disconnect();
+    std::filesystem::remove_all(folder_);
+  }
+  db::Database& Db() { return db_; }
+
+ private:
+  // N sales of operator 7: every other one paid in cash with change, the rest by card with a TEF row;
+  // one in ten also has a second row (on account); one in fifty cancelled, one in forty offline.
+  void Insere(int vendas, const char* dia, int pdv) {
+    db::Query q(db_);
+    q.ParamCheck = false;
+    const std::string base = std::to_string(pdv * 10000000 + (std::string(dia) == "2026-03-09" ? 5000000 : 0));
+    q.SQL.Add("execute block as declare i integer = 0; declare n integer; declare s varchar(20); begin");
+    q.SQL.Add("while (i < " + std::to_string(vendas) + ") do begin");
+    q.SQL.Add("  n = " + base + " + i;");
+    q.SQL.Add("  s = case when mod(i, 50) = 0 then 'CANCELADA' when mod(i, 40) = 0 then 'OFFLINE' else 'ENVIADA' end;");
+    q.SQL.Add("  insert into PEDIDOS (NUMERO, DATASAIDA, FINALIDADE_NOTA, PDV, COD_OPERADOR, STATUS, VL_TOTAL,");
+    q.SQL.Add("    VL_DESCONTO, TX_SERVICO) values (:n, '" + std::string(dia) + "', 'VENDA', " + std::to_string(pdv) +
+              ", 7, :s, 30, 1, 0);");
+    q.SQL.Add("  if (mod(i, 2) = 0) then");
+    q.SQL.Add("    insert into CAIXA (DATA_MOV, CODCAIXA_PDV, COD_OPERADOR, COD_FORMA_PAG, DESC_TIPO, TIPO, VALOR, TROCO,");
+    q.SQL.Add("      COD_PEDIDO, CTRL_FECHA) values ('" + std::string(dia) + "', " + std::to_string(pdv) +
+              ", 7, 1, 'CUPOM', 'C', 50, 20, :n, 'A');");
+    q.SQL.Add("  else begin");
+    q.SQL.Add("    insert into CAIXA (DATA_MOV, CODCAIXA_PDV, COD_OPERADOR, COD_FORMA_PAG, DESC_TIPO, TIPO, VALOR, TROCO,");
+    q.SQL.Add("      COD_PEDIDO, CTRL_FECHA, TEF) values ('" + std::string(dia) + "', " + std::to_string(pdv) +
+              ", 7, 3, 'CUPOM', 'C', 30, 0, :n, 'A', 'S');");
+    q.SQL.Add("    insert into TEF (NSU, ITEM, DATA_INCLUSAO, NUM_PED, TIPO_PAGAMENTO, VALOR, REDE) values (:n, 1, '" +
+              std::string(dia) + "', :n, 'CREDITO', 30, case when mod(:i, 4) = 1 then 'CIELO' else 'REDE' end);");
+    q.SQL.Add("  end");
+    q.SQL.Add("  if (mod(i, 2) = 1) then");  // half a row more per sale on average: on account, entries
+    q.SQL.Add("    insert into CAIXA (DATA_MOV, CODCAIXA_PDV, COD_OPERADOR, COD_FORMA_PAG, DESC_TIPO, TIPO, VALOR,");
+    q.SQL.Add("      COD_PEDIDO, CTRL_FECHA) values ('" + std::string(dia) + "', " + std::to_string(pdv) +
+              ", 7, 5, case when mod(:i, 20) = 1 then 'Sangria' else 'CUPOM' end, 'C', 5, :n, 'A');");
+    q.SQL.Add("  i = i + 1;");
+    q.SQL.Add("end end");
+    q.ExecSQL();
+  }
+
+  std::filesystem::path folder_;
+  db::ConnectionParams params_;
+  db::Database db_;
+};
+
+// The databases of the run; closed before the program ends, while the engine still runs.
+std::map<int, std::unique_ptr<DiaDeCaixa>> dias;
+
+DiaDeCaixa& Dia(int vendas) {
+  auto& d = dias[vendas];
+  if (!d) d = std::make_unique<DiaDeCaixa>(vendas);
+  return *d;
+}
+
+cash::CabecalhoFechamento Cabecalho() {
+  cash::CabecalhoFechamento c;
+  c.empresa.FANTASIA = "MERCADO BOM PRECO";
+  c.operador = "CAIXA";
+  c.emissao = db::MakeDateTime(kDia, std::chrono::hours{18});
+  return c;
+}
+
+void BM_FechamentoDia(benchmark::State& state) {
+  auto& d = Dia(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    const auto f = cash::CalculaFechamentoDia(d.Db(), {kDia, 1, 7});
+    auto r = cash::RelatorioFechamentoDia(f, Cabecalho());
+    benchmark::DoNotOptimize(r);
+  }
+  state.counters["vendas"] = static_cast<double>(state.range(0));
+}
+
+void BM_FechamentoTurno(benchmark::State& state) {
+  auto& d = Dia(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    const auto f = cash::CalculaFechamentoTurno(d.Db(), {kDia, 1, 7});
+    auto r = cash::RelatorioFechamentoTurno(f, Cabecalho());
+    benchmark::DoNotOptimize(r);
+  }
+}
+
+// The same with the report painted to PDF (what a print or a preview adds).
+void BM_FechamentoDiaComPdf(benchmark::State& state) {
+  auto& d = Dia(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    const auto f = cash::CalculaFechamentoDia(d.Db(), {kDia, 1, 7});
+    benchmark::DoNotOptimize(print::report::PdfBytes(cash::RelatorioFechamentoDia(f, Cabecalho())));
+  }
+}
+
+void Tamanhos(benchmark::internal::Benchmark* b) {
+  if (bench::Smoke()) {
+    b->Arg(100);
+    return;
+  }
+  b->Arg(1000)->Arg(10000)->Arg(100000);
+}
+
+}  // namespace
+
+BENCHMARK(BM_FechamentoDia)->Apply(Tamanhos)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FechamentoTurno)->Apply(Tamanhos)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FechamentoDiaComPdf)->Arg(bench::Scaled(10000, 100))->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  dias.clear();
+  return 0;
+}

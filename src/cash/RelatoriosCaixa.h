@@ -1,0 +1,45 @@
+#pragma once
+// The cash register's printouts as report models on an 80 mm roll: the closing report of the day
+// (TFRM_REL_CAIXA), the closing report of the open shift (TFRM_REL_CAIXA_ESPECIAL) and the receipt
+// of a cash entry (TFRMlancaixa). Plain data in, a Relatorio out; where it goes (printer or
+// preview) is SaidaCaixa's.
+//
+// Include as: #include "cash/RelatoriosCaixa.h"
+
+#include <string>
+
+#include "cash/FigurasCaixa.h"
+#include "platform/db/DateTypes.h"
+#include "platform/print/report/Relatorio.h"
+#include "platform/print/report/SaidaRelatorios.h"
+#include "sale/printouts/DadosImpressos.h"
+
+namespace morvela::cash {
+
+struct CabecalhoFechamento {
+  sale::printouts::Empresa empresa;
+  std::string operador;  // the operator's name
+  db::DateTime emissao{};  // printing date and time; also "Data Início:" and "Data Fim:"
+};
+
+print::report::Relatorio RelatorioFechamentoDia(const FigurasCaixa& f, const CabecalhoFechamento& c);
+print::report::Relatorio RelatorioFechamentoTurno(const FigurasCaixa& f, const CabecalhoFechamento& c);
+
+struct DadosComprovante {
+  std::string fantasia;   // TEMPRESA.FANTASIA
+  char tipo = 'C';        // 'C' "Crédito", else "Débito"
+  std::string movimento;  // DESC_TIPO in capitals
+  std::string especie;    // the payment kind's name
+  Currency valor;
+  std::string historico;
+  std::string operador;
+  db::DateTime agora{};
+};
+print::report::Relatorio RelatorioComprovanteLancamento(const DadosComprovante& d);
+
+// Where a cash printout goes: previewed when the switch is "1", else printed on `impressora`
+// (the default printer when no printer has that name). Throws what the output throws.
+void EnviaRelatorio(print::report::SaidaRelatorios& saida, const print::report::Relatorio& r,
+                    const std::string& impressora, const std::string& preview);
+
+}  // namespace morvela::cash

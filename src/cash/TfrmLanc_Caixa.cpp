@@ -1,0 +1,235 @@
+#include "cash/TfrmLanc_Caixa.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "cash/RelatoriosCaixa.h"
+#include "platform/ui/Dialogs.h"
+#include "sale/printouts/CupomPedido.h"
+#include "sale/printouts/DadosImpressos.h"
+#include "shell/startup/ShellLog.h"
+
+namespace morvela::cash {
+
+namespace {
+
+QString Maiusculas(const std::string& s) { return QString::fromStdString(s).toUpper(); }
+
+void MostraELoga(const QString& texto) {
+  ui::dialogs().message(texto, {}, ui::MessageKind::Error);
+  shell::registrarLog(texto);
+}
+
+}  // namespace
+
+TfrmLanc_Caixa::TfrmLanc_Caixa(db::Database& banco, const TipoLancamento& tipoLancamento, char operacao,
+                               ContextoLancamento contexto, QWidget* parent)
+    : ui::Form(parent, {.borderless = false, .centred = true}),
+      banco_(banco),
+      tipo_(tipoLancamento),
+      contexto_(std::move(contexto)) {
+  tipo_.tipo = operacao;
+  setObjectName("frmLanc_Caixa");
+  setWindowTitle(QString::fromUtf8("Sistema PDV - Lançamento Caixa"));
+  setKeyPreview(true);
+  especies_ = LerEspecies(banco_);
+  contas_ = LerContas(banco_, tipo_.descTipo == "Pagamento" ? 'P' : 'R');
+
+  auto nomeia = [](QWidget* w, const char* nome) { w->setObjectName(nome); };
+  DBDateEdit1 = new QLineEdit(this);
+  nomeia(DBDateEdit1, "DBDateEdit1");
+  DBDateEdit1->setReadOnly(true);
+  DBEdit1 = new QLineEdit(Maiusculas(tipo_.descTipo), this);
+  nomeia(DBEdit1, "DBEdit1");
+  DBEdit1->setReadOnly(true);
+  LcFormaPag = new QComboBox(this);
+  nomeia(LcFormaPag, "LcFormaPag");
+  for (const auto& e : especies_) LcFormaPag->addItem(QString::fromStdString(e.nome), e.codigo);
+  Edt_valor = new QLineEdit(this);
+  nomeia(Edt_valor, "Edt_valor");
+  QFont negrito = Edt_valor->font();
+  negrito.setBold(true);
+  negrito.setPointSize(negrito.pointSize() + 4);
+  Edt_valor->setFont(negrito);
+  Edt_valor->installEventFilter(this);
+  EDT_opcao = new QLineEdit(QString::fromStdString(TextoOpcao(operacao)).toUpper(), this);
+  nomeia(EDT_opcao, "EDT_opcao");
+  EDT_opcao->setEnabled(false);
+  Lcombo_conta = new QComboBox(this);
+  nomeia(Lcombo_conta, "Lcombo_conta");
+  for (const auto& c : contas_) Lcombo_conta->addItem(QString::fromStdString(c.descricao), c.id);
+  Lcombo_conta->setCurrentIndex(-1);
+  Lcombo_conta->setEnabled(tipo_.usaConta);
+  DBMemo1 = new QPlainTextEdit(this);
+  nomeia(DBMemo1, "DBMemo1");
+  DBMemo1->setTabChangesFocus(true);
+  DBMemo1->installEventFilter(this);
+  BtFinaliza = new QPushButton("[F3] - Gravar", this);
+  nomeia(BtFinaliza, "BtFinaliza");
+  BtCancelar = new QPushButton("[F2] - Sair", this);
+  nomeia(BtCancelar, "BtCancelar");
+  BtCancelar->setToolTip(QString::fromUtf8("Cancela uma operação iniciada."));
+  btn_fecha_operador = new QPushButton("[F4] - Fecha operador", this);
+  nomeia(btn_fecha_operador, "btn_fecha_operador");
+  btn_fecha_operador->setEnabled(false);
+  for (auto* b : {BtFinaliza, BtCancelar, btn_fecha_operador}) {
+    b->setAutoDefault(false);
+    b->setMinimumHeight(40);
+  }
+
+  auto* form = new QFormLayout;
+  form->addRow(QString::fromUtf8("Data Movimentação:"), DBDateEdit1);
+  form->addRow("Tipo:", DBEdit1);
+  form->addRow("Forma de Pagamento:", LcFormaPag);
+  form->addRow("Valor:", Edt_valor);
+  form->addRow(QString::fromUtf8("Opção:"), EDT_opcao);
+  form->addRow(QString::fromUtf8("Conta Laçamento"), Lcombo_conta);
+  form->addRow(QString::fromUtf8("Histórico:"), DBMemo1);
+  auto* botoes = new QHBoxLayout;
+  botoes->addWidget(BtFinaliza);
+  botoes->addWidget(BtCancelar);
+  botoes->addWidget(btn_fecha_operador);
+  auto* raiz = new QVBoxLayout(this);
+  raiz->addLayout(form);
+  raiz->addLayout(botoes);
+  resize(520, 380);
+
+  connect(BtFinaliza, &QPushButton::clicked, this, [this] { BtFinalizaClick(); });
+  connect(BtCancelar, &QPushButton::clicked, this, [this] { BtCancelarClick(); });
+}
+
+void TfrmLanc_Caixa::showEvent(QShowEvent* e) {
+  ui::Form::showEvent(e);
+  const int dinheiro = LcFormaPag->findData(1);
+  LcFormaPag->setCurrentIndex(dinheiro >= 0 ? dinheiro : (LcFormaPag->count() ? 0 : -1));
+  Edt_valor->setFocus();
+}
+
+db::DateTime TfrmLanc_Caixa::Agora() const {
+  return contexto_.relogio ? contexto_.relogio() : std::chrono::floor<std::chrono::seconds>(db::AgoraLocal());
+}
+
+bool TfrmLanc_Caixa::MensagemConfirmacao(const QString& pergunta) {
+  return ui::dialogs().confirm(pergunta, QString::fromUtf8("C O N F I R M A Ç Ã O"), false);
+}
+
+void TfrmLanc_Caixa::BtCancelarClick() { reject(); }
+
+void TfrmLanc_Caixa::BtFinalizaClick() {
+  // One store at a time: a second [F3] while storing, or while the button is disabled, does nothing.
+  if (gravando_ || !BtFinaliza->isEnabled()) return;
+  const QString digitado = Edt_valor->text();
+  if (!MensagemConfirmacao("Confirma o valor de R$: " + digitado + " no Lançamento de Caixa ?")) return;
+  gravando_ = true;
+  BtFinaliza->setEnabled(false);
+  struct Libera {
+    TfrmLanc_Caixa* f;
+    ~Libera() {
+      f->gravando_ = false;
+      f->BtFinaliza->setEnabled(true);
+    }
+  } libera{this};
+
+  const auto v = ValorDigitado(digitado.toStdString());
+  if (!v || v->IsZero()) {
+    ui::dialogs().message(QString::fromUtf8("Valor Operação não pode ser Zeros"), "Caixa", ui::MessageKind::Error);
+    Edt_valor->setFocus();
+    return;
+  }
+  const db::DateTime agora = Agora();
+  const HistoricoFinal h =
+      HistoricoComHora(DBMemo1->toPlainText().toStdString(), sale::printouts::HoraBR(db::TimePart(agora)));
+  NovoLancamento l;
+  l.tipo = tipo_;
+  l.dia = db::DatePart(agora);
+  l.operador = contexto_.operador;
+  l.terminal = contexto_.terminal;
+  l.formaPagamento = LcFormaPag->currentIndex() >= 0 ? LcFormaPag->currentData().toInt() : 1;
+  l.valor = *v;
+  l.historico = h.texto;
+  l.hostName = contexto_.hostName;
+  if (tipo_.usaConta && Lcombo_conta->currentIndex() >= 0) l.planoContas = Lcombo_conta->currentData().toInt();
+  try {
+    codigoGravado = GravaLancamento(banco_, l);
+  } catch (const std::exception& e) {
+    MostraELoga("Erro PDV 20801 - Lançamento Caixa - Falha ao gravar o lançamento no Caixa: " +
+                QString::fromUtf8(e.what()));
+    return;
+  }
+  if (h.cortado) ui::dialogs().message(QString::fromStdString(AvisoHistoricoCortado()), "Caixa");
+  historico = QString::fromStdString(h.texto);
+  especie = LcFormaPag->currentText();
+  tipo = DBEdit1->text();
+  valor = *v;
+  DBDateEdit1->setText(QString::fromStdString(sale::printouts::DataBR(l.dia)));
+  Edt_valor->clear();
+  for (int i = 0; i < contexto_.copias; ++i) ImprimeComprovante();
+  accept();
+}
+
+void TfrmLanc_Caixa::ImprimeComprovante() {
+  if (contexto_.TipoImpressora != "1") return;
+  try {
+    DadosComprovante d;
+    if (const auto e = sale::printouts::LerEmpresa(banco_, contexto_.codigoEmpresa)) d.fantasia = e->FANTASIA;
+    d.tipo = tipo_.tipo;
+    d.movimento = tipo.toStdString();
+    d.especie = especie.toStdString();
+    d.valor = valor;
+    d.historico = historico.toStdString();
+    d.operador = contexto_.nomeOperador.toStdString();
+    d.agora = Agora();
+    auto& saida = contexto_.saida ? *contexto_.saida : print::report::SaidaDoPrograma();
+    EnviaRelatorio(saida, RelatorioComprovanteLancamento(d), contexto_.EndImpressora, contexto_.Preview_LanCaixa);
+  } catch (const std::exception& e) {
+    // The entry is stored; only its receipt failed.
+    MostraELoga("Erro PDV 20802 - Lançamento Caixa - Falha ao imprimir o comprovante: " + QString::fromUtf8(e.what()));
+  }
+}
+
+bool TfrmLanc_Caixa::previewKey(QKeyEvent& e) {
+  if (e.modifiers() & ~Qt::KeypadModifier) return false;
+  switch (e.key()) {
+    case Qt::Key_F2: BtCancelarClick(); return true;
+    case Qt::Key_F3: BtFinalizaClick(); return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      if (focusWidget() == Edt_valor) {
+        DBMemo1->setFocus();
+        DBMemo1->selectAll();
+      } else if (focusWidget() == DBMemo1) {
+        BtFinaliza->setFocus();
+      } else if (focusWidget() == BtFinaliza || focusWidget() == BtCancelar) {
+        return false;  // Enter on a button presses it
+      } else {
+        focusNextChild();
+      }
+      return true;
+    default: return false;
+  }
+}
+
+bool TfrmLanc_Caixa::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == Edt_valor && event->type() == QEvent::KeyPress) {
+    auto* k = static_cast<QKeyEvent*>(event);
+    const QString t = k->text();
+    if (!t.isEmpty() && t.at(0).isPrint() && !CaractereAceitoNoValor(t.at(0).unicode())) {
+      ui::dialogs().message(QString::fromUtf8("Valor tem de ser numérico"));
+      return true;
+    }
+  }
+  if (watched == Edt_valor && event->type() == QEvent::FocusOut) {
+    const auto motivo = static_cast<QFocusEvent*>(event)->reason();
+    if (motivo == Qt::TabFocusReason || motivo == Qt::BacktabFocusReason) BtFinaliza->setFocus();
+  }
+  return ui::Form::eventFilter(watched, event);
+}
+
+}  // namespace morvela::cash

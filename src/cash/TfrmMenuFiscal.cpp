@@ -1,0 +1,377 @@
+#include "cash/TfrmMenuFiscal.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+
+#include "cash/FechamentoOperador.h"
+#include "cash/FigurasCaixa.h"
+#include "cash/GuardaPermissao.h"
+#include "cash/InutilizacaoNumeracao.h"
+#include "cash/RelatoriosCaixa.h"
+#include "platform/ui/Dialogs.h"
+#include "sale/TfrmPDV.h"
+#include "sale/printouts/DadosImpressos.h"
+#include "shell/login/Permissoes.h"
+#include "shell/startup/ShellLog.h"
+
+namespace morvela::cash {
+
+namespace {
+
+void MostraELoga(const QString& texto) {
+  ui::dialogs().message(texto, {}, ui::MessageKind::Error);
+  shell::registrarLog(texto);
+}
+
+QPushButton* Botao(QWidget* pai, const char* nome, const char* legenda, int x, int y, int w = 190, int h = 50) {
+  auto* b = new QPushButton(QString::fromUtf8(legenda), pai);
+  b->setObjectName(nome);
+  b->setGeometry(x, y, w, h);
+  b->setAutoDefault(false);
+  QFont f("Arial");
+  f.setBold(true);
+  b->setFont(f);
+  return b;
+}
+
+}  // namespace
+
+TfrmMenuFiscal::TfrmMenuFiscal(db::Database& banco, ContextoMenuFiscal contexto, GanchosMenuFiscal ganchos,
+                               QWidget* parent)
+    : ui::Form(parent, {.borderless = true, .centred = true}),
+      banco_(banco),
+      contexto_(std::move(contexto)),
+      ganchos_(std::move(ganchos)) {
+  setObjectName("frmMenuFiscal");
+  setWindowTitle("Sistema PDV - Menu Fiscal");
+  setKeyPreview(true);
+  setFixedSize(414, 580);
+
+  auto* painel = new QWidget(this);
+  painel->setObjectName("Panel1");
+  painel->setGeometry(0, 0, 414, 530);
+  painel->setAutoFillBackground(true);
+  QPalette branco = painel->palette();
+  branco.setColor(QPalette::Window, Qt::white);
+  painel->setPalette(branco);
+
+  constexpr int xe = 12, xd = 212, y0 = 10, passo = 57;
+  BtSaldo_Inicial = Botao(painel, "BtSaldo_Inicial", "       [F1] - Saldo Inicial", xe, y0);
+  BtSangria = Botao(painel, "BtSangria", "[F2] - Sangria", xe, y0 + passo);
+  BtPagamento = Botao(painel, "BtPagamento", "     [F3] - Pagamento", xe, y0 + 2 * passo);
+  BtRecebimento = Botao(painel, "BtRecebimento", "        [F4] - Recebimento", xe, y0 + 3 * passo);
+  BtSuprimento = Botao(painel, "BtSuprimento", "      [F5] - Suprimento", xe, y0 + 4 * passo);
+  BtFechamento = Botao(painel, "BtFechamento", "   [F6] - Rel. Fechamento Oper.", xe, y0 + 5 * passo);
+  btReimprime_Cupom = Botao(painel, "btReimprime_Cupom", "[F7] - Reimpressão Cupom", xe, y0 + 6 * passo);
+  BtConfig = Botao(painel, "BtConfig", "      [F8] - Configurações", xd, y0);
+  btnCancelNFCe = Botao(painel, "btnCancelNFCe", "[F9] - Cancelar Vendas", xd, y0 + passo);
+  btn_inutilizacao = Botao(painel, "btn_inutilizacao", "[F10] - Inutilizar Numeração", xd, y0 + 2 * passo);
+  Rxbtn_Receber_Cliente = Botao(painel, "Rxbtn_Receber_Cliente", "[F11] - Receber Clientes", xd, y0 + 3 * passo);
+  bt_gera_xml = Botao(painel, "bt_gera_xml", "Gerar XML Contabilidade", xd, y0 + 4 * passo);
+  btn_configuracao_TEF = Botao(painel, "btn_configuracao_TEF", "Configurações TEF", xd, y0 + 5 * passo);
+  BitBtn3 = Botao(painel, "BitBtn3", "Atualizador Sistema", xd, y0 + 6 * passo);
+  btn_certificado = Botao(painel, "btn_certificado", "Certificado Digital", xd, y0 + 7 * passo);
+  btn_certificado->setToolTip("Adquira ou Renove seu Certificado Digital Aqui");
+  Image1 = Botao(painel, "Image1", "AnyDesk", xe, y0 + 7 * passo + 5, 58, 50);
+  Image2 = Botao(painel, "Image2", "ShowMyPC", xe + 66, y0 + 7 * passo + 5, 58, 50);
+  Image3 = Botao(painel, "Image3", "Zelmor", xe + 132, y0 + 7 * passo + 5, 58, 50);
+  for (auto* i : {Image1, Image2, Image3}) {
+    i->setCursor(Qt::PointingHandCursor);
+    i->setFlat(true);
+    QFont f = i->font();
+    f.setPointSize(7);
+    i->setFont(f);
+    i->setToolTip(QString::fromUtf8("Acesso remoto"));
+  }
+
+  auto* barra = new QWidget(this);
+  barra->setObjectName("Panel2");
+  barra->setGeometry(0, 530, 414, 50);
+  barra->setAutoFillBackground(true);
+  QPalette cinza = barra->palette();
+  cinza.setColor(QPalette::Window, QColor(0xC0, 0xC0, 0xC0));
+  barra->setPalette(cinza);
+  BtSair = Botao(barra, "BtSair", "&Sair - Esc", 262, 7, 140, 36);
+  BtSair->setToolTip("Fecha a tela de pedidos.");
+
+  Painel_Fechamento = new QWidget(painel);
+  Painel_Fechamento->setObjectName("Painel_Fechamento");
+  Painel_Fechamento->setGeometry(78, 189, 257, 191);
+  Painel_Fechamento->setAutoFillBackground(true);
+  QPalette azul = Painel_Fechamento->palette();
+  azul.setColor(QPalette::Window, QColor(0xDD, 0xE6, 0xF0));
+  Painel_Fechamento->setPalette(azul);
+  auto* titulo = new QLabel(QString::fromUtf8("O que Deseja Fazer?"), Painel_Fechamento);
+  titulo->setGeometry(10, 6, 237, 24);
+  titulo->setAlignment(Qt::AlignCenter);
+  QFont ft = titulo->font();
+  ft.setBold(true);
+  titulo->setFont(ft);
+  BitBtn5 = Botao(Painel_Fechamento, "BitBtn5", "Relat. Fecham. Conveniência", 14, 36, 229, 44);
+  BitBtn4 = Botao(Painel_Fechamento, "BitBtn4", "Fecha Operador Conveniência", 14, 86, 229, 44);
+  btn_fecha_operador = Botao(Painel_Fechamento, "btn_fecha_operador", "Relat. Fecham. Mercados", 14, 136, 229, 44);
+  Painel_Fechamento->hide();
+
+  const auto liga = [this](QPushButton* b, auto metodo) {
+    connect(b, &QPushButton::clicked, this, [this, metodo] { (this->*metodo)(); });
+  };
+  connect(BtSaldo_Inicial, &QPushButton::clicked, this, [this] { CarregaOpcao("Saldo Inicial", "C"); });
+  connect(BtSangria, &QPushButton::clicked, this, [this] { CarregaOpcao("Sangria", "D"); });
+  connect(BtPagamento, &QPushButton::clicked, this, [this] { CarregaOpcao("Pagamento", "D"); });
+  connect(BtRecebimento, &QPushButton::clicked, this, [this] { CarregaOpcao("Recebimento", "C"); });
+  connect(BtSuprimento, &QPushButton::clicked, this, [this] { CarregaOpcao("Suprimento", "C"); });
+  liga(BtFechamento, &TfrmMenuFiscal::BtFechamentoClick);
+  liga(BitBtn5, &TfrmMenuFiscal::BitBtn5Click);
+  liga(BitBtn4, &TfrmMenuFiscal::BitBtn4Click);
+  liga(btn_fecha_operador, &TfrmMenuFiscal::btn_fecha_operadorClick);
+  liga(btReimprime_Cupom, &TfrmMenuFiscal::btReimprime_CupomClick);
+  liga(BtConfig, &TfrmMenuFiscal::BtConfigClick);
+  liga(btnCancelNFCe, &TfrmMenuFiscal::btnCancelNFCeClick);
+  liga(btn_inutilizacao, &TfrmMenuFiscal::btn_inutilizacaoClick);
+  liga(Rxbtn_Receber_Cliente, &TfrmMenuFiscal::Rxbtn_Receber_ClienteClick);
+  liga(bt_gera_xml, &TfrmMenuFiscal::bt_gera_xmlClick);
+  liga(btn_configuracao_TEF, &TfrmMenuFiscal::btn_configuracao_TEFClick);
+  connect(BitBtn3, &QPushButton::clicked, this,
+          [this] { IniciaPrograma(contexto_.Lancadores.Programa(ProgramaMenu::Atualizador)); });
+  connect(Image1, &QPushButton::clicked, this,
+          [this] { IniciaPrograma(contexto_.Lancadores.Programa(ProgramaMenu::AnyDesk)); });
+  connect(Image2, &QPushButton::clicked, this,
+          [this] { IniciaPrograma(contexto_.Lancadores.Programa(ProgramaMenu::ShowMyPC)); });
+  connect(Image3, &QPushButton::clicked, this,
+          [this] { IniciaPrograma(contexto_.Lancadores.Programa(ProgramaMenu::AcessoZelmor)); });
+  connect(btn_certificado, &QPushButton::clicked, this,
+          [this] { AbrePaginaCertificado(contexto_.Lancadores.urlCertificado, contexto_.AbrePagina); });
+  connect(BtSair, &QPushButton::clicked, this, [this] { reject(); });
+}
+
+void TfrmMenuFiscal::showEvent(QShowEvent* e) {
+  ui::Form::showEvent(e);
+  try {
+    btn_configuracao_TEF->setEnabled(LerChavesMenu(banco_).USA_TEF != "N");
+  } catch (const std::exception& ex) {
+    MostraELoga("Erro PDV 20840 - Menu Fiscal - Falha ao ler a Tabela de Configurações: " +
+                QString::fromUtf8(ex.what()));
+  }
+  BtSaldo_Inicial->setFocus();
+}
+
+void TfrmMenuFiscal::Log(const QString& texto) { shell::registrarLog(texto); }
+
+db::DateTime TfrmMenuFiscal::Agora() const {
+  return contexto_.Relogio ? contexto_.Relogio() : std::chrono::floor<std::chrono::seconds>(db::AgoraLocal());
+}
+
+bool TfrmMenuFiscal::Guarda(int permissao, const std::function<void(const shell::Autorizacao&)>& acao) {
+  return ComPermissao(banco_, contexto_.CodigoUsuario, permissao, this, acao);
+}
+
+void TfrmMenuFiscal::ChamaTela(const std::function<void()>& gancho, const QString& opcao) {
+  if (gancho)
+    gancho();
+  else
+    ui::dialogs().message(sale::TfrmPDV::TextoIndisponivel(opcao));
+}
+
+ContextoLancamento TfrmMenuFiscal::Lancamento() const {
+  ContextoLancamento c;
+  c.operador = contexto_.EdtCod_Oper.trimmed().toInt();
+  c.terminal = NumeroTerminal(contexto_.EdPDV.toStdString());
+  c.nomeOperador = contexto_.EdtNomeOper;
+  c.hostName = contexto_.HostName;
+  c.codigoEmpresa = contexto_.Codigo_Empresa;
+  c.TipoImpressora = contexto_.TipoImpressora;
+  c.EndImpressora = contexto_.EndImpressora;
+  c.Preview_LanCaixa = contexto_.Preview_LanCaixa;
+  c.copias = contexto_.Copias;
+  c.relogio = contexto_.Relogio;
+  c.saida = contexto_.Saida;
+  return c;
+}
+
+void TfrmMenuFiscal::CarregaOpcao(const QString& Tipo, const QString& Operacao) {
+  const auto tipo = TipoPorDescricao(Tipo.toStdString());
+  if (!tipo) return;
+  const ContextoLancamento c = Lancamento();
+  std::unique_ptr<TfrmLanc_Caixa> dialogo;
+  try {
+    if (tipo->descTipo == "Saldo Inicial" && ExisteSaldoInicialAberto(banco_, db::DatePart(Agora()), c.operador)) {
+      ui::dialogs().message(
+          QString::fromUtf8("ATENÇÂO - Já existe um lançamento de Saldo Inicial para este operador na data de hoje"));
+      return;
+    }
+    dialogo = std::make_unique<TfrmLanc_Caixa>(banco_, *tipo, Operacao == "D" ? 'D' : 'C', c, this);
+  } catch (const std::exception& e) {
+    MostraELoga("Erro 198 - Ocorreu um erro Atualizar Tabela Caixa - Menu Fiscal!" + QString::fromUtf8(e.what()));
+    return;
+  }
+  dialogo->showModal();
+}
+
+void TfrmMenuFiscal::BtFechamentoClick() {
+  Log("Chama Relatório Fechamento - F6");
+  Painel_Fechamento->move(78, 189);
+  Painel_Fechamento->show();
+  Painel_Fechamento->raise();
+}
+
+namespace {
+
+FiltroCaixa Filtro(const ContextoMenuFiscal& c, db::Date dia) {
+  return {dia, NumeroTerminal(c.EdPDV.toStdString()), c.EdtCod_Oper.trimmed().toInt()};
+}
+
+}  // namespace
+
+void TfrmMenuFiscal::ImprimeFechamento(int permissao, bool doDia, const QString& erro) {
+  Guarda(permissao, [this, doDia, erro](const shell::Autorizacao&) {
+    try {
+      const db::DateTime agora = Agora();
+      const FiltroCaixa filtro = Filtro(contexto_, db::DatePart(agora));
+      const FigurasCaixa f = doDia ? CalculaFechamentoDia(banco_, filtro) : CalculaFechamentoTurno(banco_, filtro);
+      CabecalhoFechamento c;
+      if (const auto e = sale::printouts::LerEmpresa(banco_, contexto_.Codigo_Empresa)) c.empresa = *e;
+      c.operador = contexto_.EdtNomeOper.toStdString();
+      c.emissao = agora;
+      auto& saida = contexto_.Saida ? *contexto_.Saida : print::report::SaidaDoPrograma();
+      EnviaRelatorio(saida, doDia ? RelatorioFechamentoDia(f, c) : RelatorioFechamentoTurno(f, c),
+                     contexto_.EndImpressora, contexto_.Preview_Fechamento);
+    } catch (const std::exception& e) {
+      MostraELoga(erro + QString::fromUtf8(e.what()));
+    }
+  });
+}
+
+void TfrmMenuFiscal::btn_fecha_operadorClick() {
+  ImprimeFechamento(shell::PERMISSAO_RELAT_FECHAMENTO_MERCADOS, true,
+                    "Erro PDV 20830 - Menu Fiscal - Ocorreu um erro ao Imprimir Relatorio Fechamento Mercados!");
+}
+
+void TfrmMenuFiscal::BitBtn5Click() {
+  ImprimeFechamento(shell::PERMISSAO_RELAT_FECHAMENTO_CONVENIENCIA, false,
+                    QString::fromUtf8(
+                        "Erro Menu Fiscal 832 - Ocorreu um erro ao Imprimir Relatorio Fechamento Conveniência!"));
+}
+
+void TfrmMenuFiscal::BitBtn4Click() {
+  Guarda(shell::PERMISSAO_FECHA_OPERADOR, [this](const shell::Autorizacao&) {
+    const QString pergunta = QString::fromStdString(PerguntaFechamento(contexto_.EdtNomeOper.toStdString()));
+    if (!ui::dialogs().confirm(pergunta, QString::fromUtf8("C O N F I R M A Ç Ã O"), true)) return;
+    try {
+      const FiltroCaixa f = Filtro(contexto_, {});
+      const auto fechadas = FechaOperador(banco_, f.operador, f.terminal);
+      Log(QString("Fechamento do Operador %1 no PDV %2: %3 lançamentos fechados")
+              .arg(f.operador)
+              .arg(f.terminal)
+              .arg(fechadas));
+    } catch (const std::exception& e) {
+      MostraELoga("Erro PDV 321 - Ocorreu um erro ao Fechar Operador - Menu Fiscal!" + QString::fromUtf8(e.what()));
+    }
+    Painel_Fechamento->hide();
+  });
+}
+
+void TfrmMenuFiscal::btReimprime_CupomClick() {
+  Log(QString::fromUtf8("Chama Re-impressão cupom - F7"));
+  ChamaTela(ganchos_.Reimpressao, QString::fromUtf8("Reimpressão Cupom"));
+}
+
+void TfrmMenuFiscal::btnCancelNFCeClick() {
+  Log("Chama Cancelamento de Vendas - F9");
+  Guarda(shell::PERMISSAO_CANCELAR_VENDAS,
+         [this](const shell::Autorizacao&) { ChamaTela(ganchos_.CancelarVendas, "Cancelar Vendas"); });
+}
+
+void TfrmMenuFiscal::Rxbtn_Receber_ClienteClick() {
+  Guarda(shell::PERMISSAO_RECEBER_CLIENTES,
+         [this](const shell::Autorizacao&) { ChamaTela(ganchos_.ReceberClientes, "Receber Clientes"); });
+}
+
+void TfrmMenuFiscal::bt_gera_xmlClick() { ChamaTela(ganchos_.GerarXml, "Gerar XML Contabilidade"); }
+
+void TfrmMenuFiscal::btn_inutilizacaoClick() {
+  Log(QString::fromUtf8("Chama Inutilização de numeração - F10"));
+  Guarda(shell::PERMISSAO_INUTILIZAR_NUMERACAO, [this](const shell::Autorizacao&) {
+    if (!contexto_.PdkNFe) {
+      ui::dialogs().message(sale::TfrmPDV::TextoIndisponivel(QString::fromUtf8("Inutilizar Numeração")));
+      return;
+    }
+    ContextoInutilizacao c;
+    c.codigoEmpresa = contexto_.Codigo_Empresa;
+    c.serieTerminal = contexto_.SerieNFCe;
+    c.anoAtual = static_cast<int>(db::DatePart(Agora()).year());
+    ExecutaInutilizacao(banco_, *contexto_.PdkNFe, c);
+  });
+}
+
+void TfrmMenuFiscal::btn_configuracao_TEFClick() {
+  Log(QString::fromUtf8("Chama Configuração TEF"));
+  std::string tipoTef;
+  try {
+    tipoTef = LerChavesMenu(banco_).TIPO_TEF;
+  } catch (const std::exception& e) {
+    MostraELoga("Erro PDV 20841 - Menu Fiscal - Falha ao ler o tipo de TEF: " + QString::fromUtf8(e.what()));
+    return;
+  }
+  if (tipoTef == "2")
+    Guarda(shell::PERMISSAO_CONFIGURACAO_TEF,
+           [this](const shell::Autorizacao&) { ChamaTela(ganchos_.ConfiguracaoTEF, "Configurações TEF"); });
+  else if (tipoTef == "3")
+    Guarda(shell::PERMISSAO_CONFIGURACAO_TEF,
+           [this](const shell::Autorizacao&) { ChamaTela(ganchos_.SmartTEF, "Configurações SmartTEF"); });
+}
+
+void TfrmMenuFiscal::BtConfigClick() {
+  Log(QString::fromUtf8("Chama Configurações - F8"));
+  const bool concedido = Guarda(shell::PERMISSAO_CONFIGURACOES, [this](const shell::Autorizacao& a) {
+    ChavesMenu chaves;
+    try {
+      chaves = LerChavesMenu(banco_);
+    } catch (const std::exception& e) {
+      MostraELoga("Erro PDV 20842 - Menu Fiscal - Falha ao ler a Tabela de Configurações: " +
+                  QString::fromUtf8(e.what()));
+    }
+    const PreparacaoConfiguracoes p =
+        PreparaConfiguracoes(banco_, chaves, a.peloOperador, contexto_.LarguraTela, contexto_.CodigoEmissor);
+    if (!p.numeroNota) {
+      const QString falha = QString::fromStdString(p.erroNumeroNota);
+      ui::dialogs().message(QString::fromUtf8("Erro MenuFiscal 01 - Falha ao tentar carregar Número da Nota, falha: ") +
+                                falha,
+                            {}, ui::MessageKind::Error);
+      Log(QString::fromUtf8("Erro MenuFiscal 01 - Procedure BtConfigClick - Falha ao tentar carregar Número da Nota, "
+                            "falha: ") +
+          falha);
+    }
+    if (ganchos_.Configuracoes)
+      ganchos_.Configuracoes(p);
+    else
+      ui::dialogs().message(sale::TfrmPDV::TextoIndisponivel(QString::fromUtf8("Configurações")));
+  });
+  if (concedido) accept();
+}
+
+bool TfrmMenuFiscal::Executa(AcaoMenu acao) {
+  switch (acao) {
+    case AcaoMenu::ProximoControle: focusNextChild(); return true;
+    case AcaoMenu::SaldoInicial: BtSaldo_Inicial->click(); return true;
+    case AcaoMenu::Sangria: BtSangria->click(); return true;
+    case AcaoMenu::Pagamento: BtPagamento->click(); return true;
+    case AcaoMenu::Recebimento: BtRecebimento->click(); return true;
+    case AcaoMenu::Suprimento: BtSuprimento->click(); return true;
+    case AcaoMenu::Fechamento: BtFechamento->click(); return true;
+    case AcaoMenu::Reimpressao: btReimprime_Cupom->click(); return true;
+    case AcaoMenu::Configuracoes: BtConfig->click(); return true;
+    case AcaoMenu::CancelarVendas: btnCancelNFCe->click(); return true;
+    case AcaoMenu::ReceberClientes: Rxbtn_Receber_Cliente->click(); return true;
+    case AcaoMenu::Sair: BtSair->click(); return true;
+  }
+  return false;
+}
+
+bool TfrmMenuFiscal::previewKey(QKeyEvent& e) {
+  if (e.modifiers() & ~Qt::KeypadModifier) return false;
+  const auto acao = AcaoDaTecla(e.key());
+  return acao && Executa(*acao);
+}
+
+}  // namespace morvela::cash

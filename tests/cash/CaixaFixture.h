@@ -1,0 +1,67 @@
+#pragma once
+// One day of a terminal's cash register written directly into CAIXA, PEDIDOS and TEF: cash, card
+// (TEF with two networks), voucher, on-account, a cancelled sale, a contingency sale, change (one on
+// a card row), an order, an unfinished order, receivables received, the five cash entries, a closed
+// row today and an open row of yesterday, and rows of another terminal and another operator.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/db/DateTypes.h"
+#include "platform/db/Query.h"
+#include "platform/print/report/SaidaRelatorios.h"
+#include "tests/db/support/TestDatabase.h"
+
+namespace morvela::cash::teste {
+
+inline constexpr int kTerminal = 1;
+inline constexpr int kOperador = 7;
+inline const db::Date kDia = std::chrono::year{2026} / 3 / 10;
+inline const db::Date kOntem = std::chrono::year{2026} / 3 / 9;
+
+inline void Executa(db::Database& d, const std::string& sql) {
+  db::Query q(d);
+  q.SQL.Add(sql);
+  q.ExecSQL();
+}
+
+inline void GaranteAplicacao() {
+  if (!QCoreApplication::instance()) {
+    static int argc = 1;
+    static char nome[] = "tests_cash";
+    static char* argv[] = {nome, nullptr};
+    new QApplication(argc, argv);
+  }
+}
+
+// ESPECIE and TEMPRESA rows every cash test uses.
+void CadastrosBasicos(db::Database& d);
+// The fixture day (2026-03-10) of operator 7 at terminal 1.
+void DiaDeCaixa(db::Database& d);
+
+// Keeps the reports instead of printing them.
+class SaidaGuardada : public print::report::SaidaRelatorios {
+ public:
+  struct Pedido {
+    print::report::Relatorio relatorio;
+    std::string impressora;
+    bool visualizado;
+  };
+  void Imprimir(const print::report::Relatorio& r, const std::string& impressora, int) override {
+    if (aoImprimir) aoImprimir();
+    pedidos.push_back({r, impressora, false});
+  }
+  void Visualizar(const print::report::Relatorio& r, const std::string& impressora) override {
+    pedidos.push_back({r, impressora, true});
+  }
+  std::vector<Pedido> pedidos;
+  std::function<void()> aoImprimir;
+};
+
+// The PDF of a report as text (pdftotext -layout), runs of blanks as one blank.
+std::string TextoDoPdf(const print::report::Relatorio& r);
+
+}  // namespace morvela::cash::teste

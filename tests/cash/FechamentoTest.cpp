@@ -1,0 +1,202 @@
+// The two closing reports over one fixture day: the value of every line, the PDF of each report,
+// the operator closing and what the reports show after it.
+#include <gtest/gtest.h>
+
+#include "CaixaFixture.h"
+#include "cash/FechamentoOperador.h"
+#include "cash/FigurasCaixa.h"
+#include "cash/LancamentoCaixa.h"
+#include "cash/RelatoriosCaixa.h"
+
+namespace morvela::cash::teste {
+namespace {
+
+std::string V(Currency c) { return c.FormatBRNoGrouping(2); }
+
+class Fechamento : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    GaranteAplicacao();
+    banco = dbtest::TestDatabase::Terminal();
+    CadastrosBasicos(Db());
+    DiaDeCaixa(Db());
+  }
+  db::Database& Db() { return banco->Db(); }
+  FiltroCaixa Filtro() const { return {kDia, kTerminal, kOperador}; }
+  CabecalhoFechamento Cabecalho() const {
+    CabecalhoFechamento c;
+    c.empresa.FANTASIA = "MERCADO BOM PRECO";
+    c.empresa.EMPRESA = "COMERCIO DE ALIMENTOS BOM PRECO LTDA";
+    c.empresa.CGC = "11222333000181";
+    c.operador = "CAIXA SETE";
+    c.emissao = db::MakeDateTime(kDia, std::chrono::hours{18} + std::chrono::minutes{5});
+    return c;
+  }
+  std::unique_ptr<dbtest::TestDatabase> banco;
+};
+
+struct Linha {
+  const char* rotulo;
+  std::string esperado;
+  std::string obtido;
+};
+
+void ConfereLinhas(const std::vector<Linha>& linhas) {
+  for (const auto& l : linhas) EXPECT_EQ(l.obtido, l.esperado) << l.rotulo;
+}
+
+// The texts must appear in this order in the text.
+void EmOrdem(const std::string& texto, const std::vector<std::string>& partes) {
+  std::size_t pos = 0;
+  for (const auto& p : partes) {
+    const auto achou = texto.find(p, pos);
+    ASSERT_NE(achou, std::string::npos) << "'" << p << "' missing after position " << pos << " in:\n" << texto;
+    pos = achou + p.size();
+  }
+}
+
+TEST_F(Fechamento, ReportOfTheDayLineByLine) {
+  const FigurasCaixa f = CalculaFechamentoDia(Db(), Filtro());
+  ASSERT_EQ(f.especies.size(), 4u);
+  ConfereLinhas({
+      {"DINHEIRO", "1 DINHEIRO 227,00",
+       std::to_string(f.especies[0].codigo) + " " + f.especies[0].nome + " " + V(f.especies[0].Liquido())},
+      {"CREDITO", "3 CARTAO CREDITO 65,00",
+       std::to_string(f.especies[1].codigo) + " " + f.especies[1].nome + " " + V(f.especies[1].Liquido())},
+      {"DEBITO", "4 CARTAO DEBITO 50,00",
+       std::to_string(f.especies[2].codigo) + " " + f.especies[2].nome + " " + V(f.especies[2].Liquido())},
+      {"CREDIARIO", "5 CREDIARIO 60,00",
+       std::to_string(f.especies[3].codigo) + " " + f.especies[3].nome + " " + V(f.especies[3].Liquido())},
+      {"Total Movimento", "402,00", V(f.totalMovimento)},
+      {"Total em Vendas", "302,00", V(f.totalVendas)},
+      {"troco do dia", "25,00", V(f.troco)},
+      {"Movimento Via TEF", "120,00", V(f.movimentoTEF)},
+      {"Total Contas a Receber", "100,00", V(f.contasReceber)},
+      {"Saldo Inicial", "100,00", V(f.saldoInicial)},
+      {"Dinheiro Vendas", "122,00", V(f.dinheiroVendas)},
+      {"Recebimentos", "5,00", V(f.recebimentos)},
+      {"Suprimentos", "30,00", V(f.suprimentos)},
+      {"Contas Receber R$", "100,00", V(f.contasReceberDinheiro)},
+      {"Sangria", "57,00", V(f.sangria)},
+      {"Pagamentos", "10,00", V(f.pagamentos)},
+      {"Total Dinheiro no Caixa", "290,00", V(f.totalDinheiro)},
+      {"Qtd Vendas", "8", std::to_string(f.qtdVendas)},
+      {"Descontos", "5,00", V(f.descontos)},
+      {"Acrescimos", "2,00", V(f.acrescimos)},
+      {"Cancelamentos", "20,00", V(f.cancelamentos)},
+      {"Ticket Medio (317 / 8)", "39,6250", f.ticketMedio.FormatBRNoGrouping(4)},
+      {"Pedidos", "27,00", V(f.pedidos)},
+      {"Notas", "245,00", V(f.notas)},
+      {"OffLine", "45,00", V(f.offline)},
+  });
+  ASSERT_EQ(f.tef.size(), 2u);
+  EXPECT_EQ(f.tef[0].rede + " " + f.tef[0].forma + " " + V(f.tef[0].valor), "CIELO CREDITO 70,00");
+  EXPECT_EQ(f.tef[1].rede + " " + f.tef[1].forma + " " + V(f.tef[1].valor), "REDE DEBITO 50,00");
+}
+
+TEST_F(Fechamento, ReportOfTheOpenShiftLineByLine) {
+  const FigurasCaixa f = CalculaFechamentoTurno(Db(), Filtro());
+  ASSERT_EQ(f.especies.size(), 4u);
+  ConfereLinhas({
+      {"DINHEIRO", "127,00", V(f.especies[0].Liquido())},
+      {"CREDITO", "65,00", V(f.especies[1].Liquido())},
+      {"DEBITO", "50,00", V(f.especies[2].Liquido())},
+      {"CREDIARIO", "60,00", V(f.especies[3].Liquido())},
+      {"Total Vendas Especie", "302,00", V(f.totalMovimento)},
+      // The shift's change is all of it, the 5,00 given on the card row too.
+      {"troco do turno", "25,00", V(f.troco)},
+      {"Total Vendas Via TEF", "120,00", V(f.movimentoTEF)},
+      {"Contas a Receber", "100,00", V(f.contasReceber)},
+      {"Saldo Inicial", "100,00", V(f.saldoInicial)},
+      {"Dinheiro Vendas", "122,00", V(f.dinheiroVendas)},
+      {"Recebimentos", "5,00", V(f.recebimentos)},
+      {"Suprimentos (with yesterday's open row)", "41,00", V(f.suprimentos)},
+      {"Contas Receber R$", "100,00", V(f.contasReceberDinheiro)},
+      {"Sangria (without today's closed row)", "50,00", V(f.sangria)},
+      {"Pagamentos", "10,00", V(f.pagamentos)},
+      {"Total Dinheiro no Caixa", "308,00", V(f.totalDinheiro)},
+      {"Qtd Vendas", "9", std::to_string(f.qtdVendas)},
+      {"Descontos", "5,00", V(f.descontos)},
+      {"Acrescimos", "2,00", V(f.acrescimos)},
+      {"Cancelamentos", "20,00", V(f.cancelamentos)},
+      {"Ticket Medio (417 / 9)", "46,3333", f.ticketMedio.FormatBRNoGrouping(4)},
+      {"Pedidos", "27,00", V(f.pedidos)},
+      {"Notas", "345,00", V(f.notas)},
+      {"OffLine", "45,00", V(f.offline)},
+  });
+  EXPECT_TRUE(f.tef.empty());
+}
+
+TEST_F(Fechamento, PdfOfTheDay) {
+  const std::string t = TextoDoPdf(RelatorioFechamentoDia(CalculaFechamentoDia(Db(), Filtro()), Cabecalho()));
+  EmOrdem(t, {"MERCADO BOM PRECO", "COMERCIO DE ALIMENTOS BOM PRECO LTDA", "CNPJ: 11222333000181",
+              "Data Início: 10/03/2026", "Data Fim: 10/03/2026", "Relatório de Caixa", "Operador:", "CAIXA SETE",
+              "Movimentação por Espécie", "DINHEIRO", "227,00", "CARTAO CREDITO", "65,00", "CARTAO DEBITO", "50,00",
+              "CREDIARIO", "60,00", "Total Movimento R$:", "402,00", "Total em Vendas:", "302,00",
+              "Movimento Via TEF:", "120,00", "Total Contas à Receber:", "100,00", "Movimentação à dinheiro",
+              "(+) Saldo Inicial:", "100,00", "(+) Dinheiro Vendas:", "122,00", "(+) Recebimentos:", "5,00",
+              "(+) Suprimentos:", "30,00", "(+) Contas Receber R$", "100,00", "(-) Sangria:", "57,00",
+              "(-) Pagamentos:", "10,00", "Total Dinheiro no Caixa R$:", "290,00", "Totalizações Adicionais",
+              "Qtd Vendas:", "8", "Descontos:", "5,00", "Acréscimos:", "2,00", "Cancelamentos R$:", "20,00",
+              "Ticket Médio R$:", "39,63", "Dados Referente à Pedidos e Notas", "Pedidos R$:", "27,00",
+              "Notas R$:", "245,00", "OffLine R$:", "45,00", "Resumo Transações TEF", "Rede", "Forma Pagto",
+              "Valor R$", "CIELO", "CREDITO", "70,00", "REDE", "DEBITO", "50,00", "Data: 10/03/2026",
+              "Hora Emissão: 18:05:00", "** RELATÓRIO DE CAIXA **"});
+}
+
+TEST_F(Fechamento, PdfOfTheOpenShift) {
+  const std::string t = TextoDoPdf(RelatorioFechamentoTurno(CalculaFechamentoTurno(Db(), Filtro()), Cabecalho()));
+  EmOrdem(t, {"MERCADO BOM PRECO", "Relatório de Caixa Especial", "CAIXA SETE", "Movimentação Venda p/ Espécie",
+              "DINHEIRO", "127,00", "CREDIARIO", "60,00", "Total Vendas Espécie:", "302,00",
+              "Total Vendas Via TEF:", "120,00", "Contas à Receber:", "100,00", "(+) Saldo Inicial:", "100,00",
+              "(+) Dinheiro Vendas:", "122,00", "(+) Recebimentos:", "5,00", "(+) Suprimentos:", "41,00",
+              "(+) Contas Receber R$", "100,00", "(-) Sangria:", "50,00", "(-) Pagamentos:", "10,00",
+              "Total Dinheiro no Caixa R$:", "308,00", "Qtd Vendas:", "9", "Ticket Médio R$:", "46,33",
+              "Pedidos R$:", "27,00", "Notas R$:", "345,00", "OffLine R$:", "45,00", "** RELATÓRIO DE CAIXA **"});
+  EXPECT_EQ(t.find("Resumo Transações TEF"), std::string::npos);
+  EXPECT_EQ(t.find("Total em Vendas"), std::string::npos);
+}
+
+TEST_F(Fechamento, EmptyDayPrintsZeros) {
+  const FigurasCaixa f = CalculaFechamentoDia(Db(), {std::chrono::year{2026} / 3 / 11, kTerminal, kOperador});
+  EXPECT_TRUE(f.especies.empty());
+  EXPECT_EQ(f.qtdVendas, 0);
+  EXPECT_TRUE(f.ticketMedio.IsZero());
+  EXPECT_TRUE(f.totalDinheiro.IsZero());
+  const std::string t = TextoDoPdf(RelatorioFechamentoDia(f, Cabecalho()));
+  EmOrdem(t, {"Total Movimento R$:", "0,00", "Qtd Vendas:", "0", "Ticket Médio R$:", "0,00"});
+}
+
+TEST_F(Fechamento, OperatorClosingClosesOnlyThisTerminalsOpenRowsAndEmptiesTheShift) {
+  EXPECT_EQ(FechaOperador(Db(), kOperador, kTerminal), 20u);  // 19 open rows of today, 1 of yesterday
+  const FigurasCaixa turno = CalculaFechamentoTurno(Db(), Filtro());
+  EXPECT_TRUE(turno.especies.empty());
+  EXPECT_EQ(turno.qtdVendas, 0);
+  EXPECT_TRUE(turno.totalDinheiro.IsZero());
+  EXPECT_TRUE(turno.movimentoTEF.IsZero());
+  EXPECT_TRUE(turno.ticketMedio.IsZero());
+  // The other terminal's row of the same operator and the other operator's row stay open.
+  db::Query q(Db());
+  q.SQL.Add("select CODCAIXA_PDV, COD_OPERADOR from CAIXA where CTRL_FECHA = 'A' order by CODCAIXA_PDV");
+  q.Open();
+  ASSERT_EQ(q.RecordCount(), 2u);
+  EXPECT_EQ(q.FieldByName("CODCAIXA_PDV").AsInteger(), 1);
+  EXPECT_EQ(q.FieldByName("COD_OPERADOR").AsInteger(), 8);
+  q.Next();
+  EXPECT_EQ(q.FieldByName("CODCAIXA_PDV").AsInteger(), 2);
+  // The report of the day still counts closed rows.
+  EXPECT_EQ(V(CalculaFechamentoDia(Db(), Filtro()).totalDinheiro), "290,00");
+  // A new opening balance is accepted the same day; a second run closes nothing.
+  EXPECT_FALSE(ExisteSaldoInicialAberto(Db(), kDia, kOperador));
+  EXPECT_EQ(FechaOperador(Db(), kOperador, kTerminal), 0u);
+}
+
+TEST_F(Fechamento, TerminalNumberAsTyped) {
+  EXPECT_EQ(NumeroTerminal("001"), 1);
+  EXPECT_EQ(NumeroTerminal(" 12 "), 12);
+  EXPECT_EQ(NumeroTerminal("A1"), 0);
+  EXPECT_EQ(NumeroTerminal(""), 0);
+}
+
+}  // namespace
+}  // namespace morvela::cash::teste

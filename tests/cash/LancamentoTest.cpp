@@ -1,0 +1,225 @@
+// Cash entries: the opening-balance rule, the typed value, the history with its time, the stored
+// row, and the dialog: one post per entry, the receipt, a storing failure shown and logged.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include "CaixaFixture.h"
+#include "cash/LancamentoCaixa.h"
+#include "cash/TfrmLanc_Caixa.h"
+#include "platform/ui/ScriptedDialogs.h"
+
+namespace morvela::cash::teste {
+namespace {
+
+class Lancamento : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    GaranteAplicacao();
+    banco = dbtest::TestDatabase::Terminal();
+    CadastrosBasicos(Db());
+    Executa(Db(), "insert into CONTA_CONTABIL (ID_CONTA_CONTABIL, DESCRICAO, TIPO) values (31, 'ALUGUEL', 'P')");
+    Executa(Db(), "insert into CONTA_CONTABIL (ID_CONTA_CONTABIL, DESCRICAO, TIPO) values (32, 'ENERGIA', 'P')");
+    Executa(Db(), "insert into CONTA_CONTABIL (ID_CONTA_CONTABIL, DESCRICAO, TIPO) values (41, 'VENDAS', 'R')");
+    Db().CommitRetaining();
+  }
+  db::Database& Db() { return banco->Db(); }
+  void Caixa(const char* data, const char* ctrl, int terminal = 1, int operador = 7) {
+    Executa(Db(), std::string("insert into CAIXA (DATA_MOV, CODCAIXA_PDV, COD_OPERADOR, DESC_TIPO, TIPO, VALOR, "
+                              "CTRL_FECHA) values ('") +
+                      data + "', " + std::to_string(terminal) + ", " + std::to_string(operador) +
+                      ", 'Saldo Inicial', 'C', 100, '" + ctrl + "')");
+  }
+  int Linhas() {
+    db::Query q(Db());
+    q.SQL.Add("select count(*) from CAIXA");
+    q.Open();
+    return q.Fields(0).AsInteger();
+  }
+  ContextoLancamento Contexto() {
+    ContextoLancamento c;
+    c.operador = 7;
+    c.terminal = 1;
+    c.nomeOperador = "CAIXA SETE";
+    c.hostName = "TERMINAL-COM-UM-NOME-BEM-COMPRIDO";
+    c.TipoImpressora = "1";
+    c.EndImpressora = "Balcao";
+    c.copias = 2;
+    c.relogio = [] { return db::MakeDateTime(kDia, std::chrono::hours{9} + std::chrono::minutes{15}); };
+    c.saida = &saida;
+    return c;
+  }
+  std::unique_ptr<TfrmLanc_Caixa> Dialogo(const char* tipo, ContextoLancamento c) {
+    const auto t = TipoPorDescricao(tipo);
+    return std::make_unique<TfrmLanc_Caixa>(Db(), *t, t->tipo, std::move(c));
+  }
+  std::unique_ptr<dbtest::TestDatabase> banco;
+  SaidaGuardada saida;
+  ui::ScriptedDialogs script;
+  ui::ScopedDialogs escopo{script};
+};
+
+TEST_F(Lancamento, OpeningBalanceRule) {
+  EXPECT_FALSE(ExisteSaldoInicialAberto(Db(), kDia, 7));
+  Caixa("2026-03-10", "F");  // closed today: does not block
+  Caixa("2026-03-09", "A");  // open yesterday: does not block
+  Caixa("2026-03-10", "A", 1, 8);  // another operator
+  EXPECT_FALSE(ExisteSaldoInicialAberto(Db(), kDia, 7));
+  Caixa("2026-03-10", "A", 3, 7);  // open today at another terminal: blocks
+  EXPECT_TRUE(ExisteSaldoInicialAberto(Db(), kDia, 7));
+}
+
+TEST_F(Lancamento, TypedValue) {
+  const struct {
+    const char* texto;
+    std::optional<std::string> valor;
+  } casos[] = {{"", "0,00"},      {"12", "12,00"},        {"12,5", "12,50"}, {"1234,56", "1234,56"},
+               {"0,00", "0,00"},  {"12.50", std::nullopt}, {"1,2,3", std::nullopt}, {"12,345", std::nullopt},
+               {"-5", std::nullopt}, {",", std::nullopt}, {"1 000", std::nullopt}};
+  for (const auto& c : casos) {
+    const auto v = ValorDigitado(c.texto);
+    EXPECT_EQ(v ? std::optional<std::string>(v->FormatBRNoGrouping(2)) : std::nullopt, c.valor) << c.texto;
+  }
+  EXPECT_TRUE(CaractereAceitoNoValor(U'7'));
+  EXPECT_TRUE(CaractereAceitoNoValor(U','));
+  EXPECT_FALSE(CaractereAceitoNoValor(U'.'));
+  EXPECT_FALSE(CaractereAceitoNoValor(U'a'));
+}
+
+TEST_F(Lancamento, HistoryKeepsRoomForTheTime) {
+  EXPECT_EQ(HistoricoComHora("", "09:15:00").texto, " / 09:15:00");
+  EXPECT_EQ(HistoricoComHora("Troco para o caixa 2", "09:15:00").texto, "Troco para o caixa 2 / 09:15:00");
+  EXPECT_FALSE(HistoricoComHora(std::string(189, 'x'), "09:15:00").cortado);
+  // 195 accented characters (two bytes each) are cut to 189 characters, never in the middle of one.
+  std::string longo;
+  for (int i = 0; i < 195; ++i) longo += "ç";
+  const auto h = HistoricoComHora(longo, "09:15:00");
+  EXPECT_TRUE(h.cortado);
+  std::string esperado;
+  for (int i = 0; i < 189; ++i) esperado += "ç";
+  EXPECT_EQ(h.texto, esperado + " / 09:15:00");
+}
+
+TEST_F(Lancamento, DialogStoresTheRowOnceAndPrintsTheReceipt) {
+  auto d = Dialogo("Pagamento", Contexto());
+  d->show();
+  EXPECT_EQ(d->EDT_opcao->text(), QString::fromUtf8("DÉBITO"));
+  EXPECT_TRUE(d->Lcombo_conta->isEnabled());
+  EXPECT_EQ(d->Lcombo_conta->count(), 2);  // the 'P' accounts only
+  d->Lcombo_conta->setCurrentIndex(1);
+  QTest::keyClicks(d->Edt_valor, "1234,5");
+  std::string longo(250, 'h');
+  d->DBMemo1->setPlainText(QString::fromStdString(longo));
+  // A key that reaches "[F3] - Gravar" while the receipt prints (a preview's own event loop) must not store again.
+  saida.aoImprimir = [&] { d->BtFinalizaClick(); };
+  script.answerConfirm(true);
+  QTest::keyClick(d.get(), Qt::Key_F3);
+  EXPECT_EQ(d->result(), QDialog::Accepted);
+  EXPECT_EQ(script.calls().front().text, QString::fromUtf8("Confirma o valor de R$: 1234,5 no Lançamento de Caixa ?"));
+  EXPECT_TRUE(script.sawMessage(QString::fromStdString(AvisoHistoricoCortado())));
+  EXPECT_EQ(Linhas(), 1);
+
+  db::Query q(Db());
+  q.SQL.Add("select * from CAIXA");
+  q.Open();
+  EXPECT_EQ(q.FieldByName("CODIGO").AsInteger(), d->codigoGravado);
+  EXPECT_EQ(q.FieldByName("DESC_TIPO").AsString(), "Pagamento");
+  EXPECT_EQ(q.FieldByName("TIPO").AsString(), "D");
+  EXPECT_EQ(q.FieldByName("VALOR").AsCurrency().FormatBRNoGrouping(2), "1234,50");
+  EXPECT_EQ(q.FieldByName("COD_FORMA_PAG").AsInteger(), 1);
+  EXPECT_EQ(q.FieldByName("COD_OPERADOR").AsInteger(), 7);
+  EXPECT_EQ(q.FieldByName("CODCAIXA_PDV").AsInteger(), 1);
+  EXPECT_EQ(q.FieldByName("CTRL_FECHA").AsString(), "A");
+  EXPECT_EQ(q.FieldByName("CX_ENVIADO").AsInteger(), 1);
+  EXPECT_EQ(q.FieldByName("PLANO_CONTAS").AsInteger(), 32);
+  EXPECT_EQ(q.FieldByName("HOST_NAME").AsString(), "TERMINAL-COM-UM-NOME");
+  EXPECT_EQ(q.FieldByName("HISTORICO").AsString(), std::string(189, 'h') + " / 09:15:00");
+  EXPECT_EQ(q.FieldByName("DATA_MOV").AsDate(), kDia);
+  EXPECT_TRUE(q.FieldByName("COD_PEDIDO").IsNull());
+
+  ASSERT_EQ(saida.pedidos.size(), 2u);  // PDV.ini Copias
+  EXPECT_FALSE(saida.pedidos[0].visualizado);
+  EXPECT_EQ(saida.pedidos[0].impressora, "Balcao");
+  const std::string t = TextoDoPdf(saida.pedidos[0].relatorio);
+  for (const char* parte : {"MERCADO BOM PRECO", "Tipo Lançamento:", "Débito", "10/03/2026 09:15:00",
+                            "Movimento de: PAGAMENTO", "Espécie: DINHEIRO", "Valor R$: 1.234,50",
+                            "Histórico do Lançamento:", "GERENTE", "Operador: CAIXA SETE"})
+    EXPECT_NE(t.find(parte), std::string::npos) << parte << " in " << t;
+}
+
+TEST_F(Lancamento, ZeroValueAndNonNumericKeysAreRefused) {
+  auto d = Dialogo("Sangria", Contexto());
+  d->show();
+  EXPECT_FALSE(d->Lcombo_conta->isEnabled());
+  QTest::keyClicks(d->Edt_valor, "1.5a");
+  EXPECT_EQ(d->Edt_valor->text(), "15");
+  EXPECT_EQ(script.messages().count(QString::fromUtf8("Valor tem de ser numérico")), 2);
+  d->Edt_valor->setText("0,00");
+  script.answerConfirm(true);
+  d->BtFinalizaClick();
+  EXPECT_TRUE(script.sawMessage(QString::fromUtf8("Valor Operação não pode ser Zeros")));
+  EXPECT_EQ(Linhas(), 0);
+  EXPECT_TRUE(d->BtFinaliza->isEnabled());
+  EXPECT_NE(d->result(), QDialog::Accepted);
+  // Declining the confirmation stores nothing either.
+  d->Edt_valor->setText("5");
+  script.answerConfirm(false);
+  d->BtFinalizaClick();
+  EXPECT_EQ(Linhas(), 0);
+}
+
+TEST_F(Lancamento, DisabledButtonRefusesF3) {
+  auto d = Dialogo("Suprimento", Contexto());
+  d->show();
+  d->Edt_valor->setText("10");
+  d->BtFinaliza->setEnabled(false);
+  script.answerConfirm(true);
+  QTest::keyClick(d.get(), Qt::Key_F3);
+  EXPECT_EQ(Linhas(), 0);
+  EXPECT_TRUE(script.calls().empty());
+}
+
+TEST_F(Lancamento, StoringFailureIsShownAndTheDialogStaysOpen) {
+  Executa(Db(), "alter table CAIXA add constraint CK_CAIXA_TESTE check (VALOR < 1000)");
+  Db().CommitRetaining();
+  auto c = Contexto();
+  c.TipoImpressora = "0";
+  auto d = Dialogo("Recebimento", c);
+  d->show();
+  d->Edt_valor->setText("5000");
+  script.answerConfirm(true);
+  d->BtFinalizaClick();
+  ASSERT_FALSE(script.messages().isEmpty());
+  EXPECT_TRUE(script.messages().back().startsWith(
+      QString::fromUtf8("Erro PDV 20801 - Lançamento Caixa - Falha ao gravar o lançamento no Caixa: ")))
+      << script.messages().back().toStdString();
+  EXPECT_EQ(Linhas(), 0);
+  EXPECT_TRUE(d->BtFinaliza->isEnabled());
+  EXPECT_NE(d->result(), QDialog::Accepted);
+  // Corrected, the same dialog stores it; with no report printer no receipt is made.
+  d->Edt_valor->setText("500");
+  script.answerConfirm(true);
+  d->BtFinalizaClick();
+  EXPECT_EQ(Linhas(), 1);
+  EXPECT_TRUE(saida.pedidos.empty());
+}
+
+TEST_F(Lancamento, ReceiptPreviewedWhenTheSwitchSaysSo) {
+  auto c = Contexto();
+  c.Preview_LanCaixa = "1";
+  c.copias = 1;
+  auto d = Dialogo("Saldo Inicial", c);
+  d->show();
+  d->Edt_valor->setText("150");
+  script.answerConfirm(true);
+  d->BtFinalizaClick();
+  ASSERT_EQ(saida.pedidos.size(), 1u);
+  EXPECT_TRUE(saida.pedidos[0].visualizado);
+}
+
+}  // namespace
+}  // namespace morvela::cash::teste

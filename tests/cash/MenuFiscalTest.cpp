@@ -1,0 +1,334 @@
+// The fiscal menu: the permission guard as a table, the key map, the closing panel, the launchers
+// and the screens not built yet, driven through the menu itself.
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <fstream>
+
+#include "CaixaFixture.h"
+#include "ShellTestDatabase.h"
+#include "cash/GuardaPermissao.h"
+#include "cash/LancadoresMenu.h"
+#include "cash/TeclasMenuFiscal.h"
+#include "cash/TfrmLanc_Caixa.h"
+#include "cash/TfrmMenuFiscal.h"
+#include "platform/ui/ScriptedDialogs.h"
+#include "shell/login/Permissoes.h"
+
+namespace morvela::cash::teste {
+namespace {
+
+const QString kRecusado = QString::fromUtf8(shell::kMensagemOperadorNaoAutorizado);
+
+class Menu : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    GaranteAplicacao();
+    CadastrosBasicos(Db());
+  }
+  db::Database& Db() { return base.db(); }
+  void Permite(int usuario, int permissao, const char* ativo = "S") {
+    Executa(Db(), "insert into PERMISSOES (ID_USUARIO, ID_PERMISSOES, ATIVO) values (" + std::to_string(usuario) +
+                      ", " + std::to_string(permissao) + ", '" + ativo + "')");
+    Db().CommitRetaining();
+  }
+  // The supervisor types a login; `cancela` closes the dialog without one.
+  void Supervisor(const QString& usuario, const QString& senha, bool cancela = false) {
+    script.onModal([=](QDialog& f) {
+      if (cancela) {
+        f.findChild<QPushButton*>("btn_Cancela")->click();
+        return;
+      }
+      QTest::keyClicks(f.findChild<QLineEdit*>("Edt_Usuario"), usuario);
+      QTest::keyClicks(f.findChild<QLineEdit*>("Edt_Senha"), senha);
+      f.findChild<QPushButton*>("btn_Confirma")->click();
+    });
+  }
+  ContextoMenuFiscal Contexto(const QString& usuario = "2") {
+    ContextoMenuFiscal c;
+    c.CodigoUsuario = usuario;
+    c.EdtCod_Oper = "7";
+    c.EdtNomeOper = "CAIXA SETE";
+    c.EdPDV = "001";
+    c.TipoImpressora = "1";
+    c.Saida = &saida;
+    c.Relogio = [] { return db::MakeDateTime(kDia, std::chrono::hours{18}); };
+    c.Lancadores.atualizador = home.path() / "ATUALIZADOR.exe";
+    c.Lancadores.anyDesk = "Remoto/anydesk.exe";
+    c.Lancadores.urlCertificado = "http://certificados.example/renovar";
+    c.AbrePagina = [this](const QString& u) {
+      abertas << u;
+      return true;
+    };
+    return c;
+  }
+
+  shelltest::TempHome home;
+  shelltest::ShellTestDatabase base;
+  ui::ScriptedDialogs script;
+  ui::ScopedDialogs escopo{script};
+  SaidaGuardada saida;
+  QStringList abertas;
+};
+
+TEST_F(Menu, GuardTable) {
+  Permite(1, shell::PERMISSAO_RELAT_FECHAMENTO_MERCADOS);
+  Permite(2, shell::PERMISSAO_FECHA_OPERADOR, "N");
+  const QString erro1249 = QString::fromUtf8("Erro 1249 - Falha Cadastro Produtos - Select Tabela Permissoes");
+  struct Caso {
+    const char* nome;
+    QString usuario;
+    int permissao;
+    std::function<void()> supervisor;
+    bool executa;
+    std::optional<int> autorizador;  // USU_CODIGO of the supervisor, empty when the operator holds it
+    QStringList mensagens;
+    bool quebraBanco = false;
+  };
+  const std::vector<Caso> casos = {
+      {"operator granted", "1", shell::PERMISSAO_RELAT_FECHAMENTO_MERCADOS, {}, true, std::nullopt, {}},
+      {"refused, supervisor granted", "2", shell::PERMISSAO_RELAT_FECHAMENTO_MERCADOS,
+       [&] { Supervisor("ADMIN", "SENHA1"); }, true, 1, {kRecusado}},
+      {"inactive row refuses, supervisor too", "2", shell::PERMISSAO_FECHA_OPERADOR,
+       [&] { Supervisor("ADMIN", "SENHA1"); }, false, std::nullopt, {kRecusado, kRecusado}},
+      {"both refused", "2", shell::PERMISSAO_RELAT_FECHAMENTO_MERCADOS, [&] { Supervisor("CAIXA", "1234"); }, false,
+       std::nullopt, {kRecusado, kRecusado}},
+      {"dialog closed", "2", shell::PERMISSAO_RELAT_FECHAMENTO_MERCADOS,
+       [&] { Supervisor({}, {}, /*cancela=*/true); }, false, std::nullopt, {kRecusado, kRecusado}},
+      {"database error", "1", shell::PERMISSAO_RELAT_FECHAMENTO_MERCADOS, [&] { Supervisor("ADMIN", "SENHA1"); },
+       false, std::nullopt, {}, true},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nome);
+    script.clear();
+    if (c.quebraBanco) {
+      Executa(Db(), "alter table PERMISSOES alter column ATIVO to ATIVO_ANTIGO");
+      Db().CommitRetaining();
+    }
+    if (c.supervisor) c.supervisor();
+    bool executou = false;
+    shell::Autorizacao quem;
+    const bool r = ComPermissao(Db(), c.usuario, c.permissao, nullptr, [&](const shell::Autorizacao& a) {
+      executou = true;
+      quem = a;
+    });
+    EXPECT_EQ(r, c.executa);
+    EXPECT_EQ(executou, c.executa);
+    if (c.quebraBanco) {
+      // The failed check counts as refused: the supervisor dialog follows, and fails the same way.
+      const QStringList m = script.messages();
+      ASSERT_GE(m.size(), 3);
+      EXPECT_TRUE(m.front().startsWith(erro1249)) << m.front().toStdString();
+      EXPECT_EQ(m[1], kRecusado);
+      EXPECT_EQ(m.back(), kRecusado);
+    } else {
+      EXPECT_EQ(script.messages(), c.mensagens);
+    }
+    if (executou) {
+      EXPECT_EQ(quem.peloOperador, !c.autorizador.has_value());
+      if (c.autorizador) {
+        EXPECT_EQ(quem.supervisor.USU_CODIGO, *c.autorizador);
+      }
+    }
+    EXPECT_TRUE(script.scriptUsed());
+  }
+}
+
+TEST(MenuTeclas, KeyMap) {
+  const std::pair<int, std::optional<AcaoMenu>> casos[] = {
+      {Qt::Key_Return, AcaoMenu::ProximoControle}, {Qt::Key_Enter, AcaoMenu::ProximoControle},
+      {Qt::Key_F1, AcaoMenu::SaldoInicial},        {Qt::Key_F2, AcaoMenu::Sangria},
+      {Qt::Key_F3, AcaoMenu::Pagamento},           {Qt::Key_F4, AcaoMenu::Recebimento},
+      {Qt::Key_F5, AcaoMenu::Suprimento},          {Qt::Key_F6, AcaoMenu::Fechamento},
+      {Qt::Key_F7, AcaoMenu::Reimpressao},         {Qt::Key_F8, AcaoMenu::Configuracoes},
+      {Qt::Key_F9, AcaoMenu::CancelarVendas},      {Qt::Key_F10, std::nullopt},
+      {Qt::Key_F11, AcaoMenu::ReceberClientes},    {Qt::Key_F12, std::nullopt},
+      {Qt::Key_Escape, AcaoMenu::Sair},            {Qt::Key_A, std::nullopt},
+  };
+  for (const auto& [tecla, acao] : casos) EXPECT_EQ(AcaoDaTecla(tecla), acao) << tecla;
+}
+
+TEST_F(Menu, KeysDriveTheButtons) {
+  TfrmMenuFiscal menu(Db(), Contexto(), {});
+  menu.show();
+  EXPECT_EQ(menu.size(), QSize(414, 580));
+  EXPECT_FALSE(menu.Painel_Fechamento->isVisible());
+  QTest::keyClick(&menu, Qt::Key_F6);
+  EXPECT_TRUE(menu.Painel_Fechamento->isVisible());
+  menu.Painel_Fechamento->move(10, 10);  // [F6] again leaves it where it is shown
+  QTest::keyClick(&menu, Qt::Key_F6);
+  EXPECT_EQ(menu.Painel_Fechamento->pos(), QPoint(78, 189));
+  QTest::keyClick(&menu, Qt::Key_F10);  // nothing: no permission check, no prompt
+  EXPECT_TRUE(script.calls().empty());
+  QTest::keyClick(&menu, Qt::Key_F7);
+  EXPECT_EQ(script.messages(), QStringList{QString::fromUtf8("Reimpressão Cupom ainda não disponível nesta versão.")});
+  script.clear();
+  // [F1] opens the cash entry of the opening balance.
+  script.onModal([](QDialog& f) {
+    auto& l = dynamic_cast<TfrmLanc_Caixa&>(f);
+    EXPECT_EQ(l.DBEdit1->text(), "SALDO INICIAL");
+    l.BtCancelarClick();
+  });
+  QTest::keyClick(&menu, Qt::Key_F1);
+  EXPECT_EQ(script.modalForms(), QStringList{"morvela::cash::TfrmLanc_Caixa"});
+  QTest::keyClick(&menu, Qt::Key_Escape);
+  EXPECT_FALSE(menu.isVisible());
+}
+
+TEST_F(Menu, SecondOpeningBalanceOfTheDayIsRefused) {
+  Executa(Db(), "insert into CAIXA (DATA_MOV, CODCAIXA_PDV, COD_OPERADOR, DESC_TIPO, TIPO, VALOR, CTRL_FECHA) values "
+                "('2026-03-10', 2, 7, 'Saldo Inicial', 'C', 100, 'A')");
+  TfrmMenuFiscal menu(Db(), Contexto(), {});
+  menu.CarregaOpcao("Saldo Inicial", "C");
+  EXPECT_EQ(script.messages(),
+            QStringList{QString::fromUtf8(
+                "ATENÇÂO - Já existe um lançamento de Saldo Inicial para este operador na data de hoje")});
+  EXPECT_TRUE(script.modalForms().isEmpty());
+}
+
+TEST_F(Menu, TefButtonFollowsTheSettingAndTheTefTypeChoosesTheForm) {
+  Permite(2, shell::PERMISSAO_CONFIGURACAO_TEF);
+  Executa(Db(), "update TBCONFIGURACOES set USA_TEF = 'N', TIPO_TEF = 3");
+  {
+    TfrmMenuFiscal menu(Db(), Contexto(), {});
+    menu.show();
+    EXPECT_FALSE(menu.btn_configuracao_TEF->isEnabled());
+  }
+  Executa(Db(), "update TBCONFIGURACOES set USA_TEF = NULL, TIPO_TEF = NULL");
+  {
+    TfrmMenuFiscal menu(Db(), Contexto(), {});
+    menu.show();
+    EXPECT_TRUE(menu.btn_configuracao_TEF->isEnabled());
+    menu.btn_configuracao_TEF->click();  // no TEF type: only the log line
+    EXPECT_TRUE(script.calls().empty());
+  }
+  Executa(Db(), "update TBCONFIGURACOES set USA_TEF = 'S', TIPO_TEF = 3");
+  int smart = 0;
+  GanchosMenuFiscal g;
+  g.SmartTEF = [&] { ++smart; };
+  TfrmMenuFiscal menu(Db(), Contexto(), g);
+  menu.show();
+  menu.btn_configuracao_TEF->click();
+  EXPECT_EQ(smart, 1);
+}
+
+TEST_F(Menu, SettingsPreparedForTheSaleScreenThenTheMenuCloses) {
+  Permite(2, shell::PERMISSAO_CONFIGURACOES);
+  Executa(Db(), "update TBCONFIGURACOES set USA_TEF = 'N', CPF_PINPAD = 'S'");
+  Executa(Db(), "recreate sequence SEQ_NFCE_1");
+  Executa(Db(), "set generator SEQ_NFCE_1 to 41");
+  Db().CommitRetaining();
+  std::optional<PreparacaoConfiguracoes> recebida;
+  GanchosMenuFiscal g;
+  g.Configuracoes = [&](const PreparacaoConfiguracoes& p) { recebida = p; };
+  TfrmMenuFiscal menu(Db(), Contexto(), g);
+  menu.show();
+  QTest::keyClick(&menu, Qt::Key_F8);
+  ASSERT_TRUE(recebida);
+  EXPECT_TRUE(recebida->peloOperador);
+  EXPECT_EQ(recebida->left, 13);
+  EXPECT_FALSE(recebida->tefHabilitado);
+  EXPECT_FALSE(recebida->cpfPinpadHabilitado);
+  EXPECT_FALSE(recebida->cpfPinpadMarcado);  // the operator's own opening unticks it without TEF
+  EXPECT_EQ(recebida->numeroNota, 41);
+  EXPECT_EQ(menu.result(), QDialog::Accepted);
+}
+
+TEST_F(Menu, SettingsShowTheGeneratorFailureAndGoOn) {
+  Permite(2, shell::PERMISSAO_CONFIGURACOES);
+  auto c = Contexto();
+  c.CodigoEmissor = "9";  // no SEQ_NFCE_9
+  bool recebida = false;
+  GanchosMenuFiscal g;
+  g.Configuracoes = [&](const PreparacaoConfiguracoes& p) { recebida = !p.numeroNota.has_value(); };
+  TfrmMenuFiscal menu(Db(), c, g);
+  menu.BtConfigClick();
+  EXPECT_TRUE(recebida);
+  ASSERT_EQ(script.messages().size(), 1);
+  EXPECT_TRUE(script.messages()[0].startsWith(
+      QString::fromUtf8("Erro MenuFiscal 01 - Falha ao tentar carregar Número da Nota, falha: ")));
+}
+
+TEST_F(Menu, OperatorClosingAsksAndClosesThisTerminalsRows) {
+  Permite(2, shell::PERMISSAO_FECHA_OPERADOR);
+  DiaDeCaixa(Db());
+  TfrmMenuFiscal menu(Db(), Contexto(), {});
+  menu.show();
+  menu.BtFechamentoClick();
+  script.answerConfirm(false);
+  menu.BitBtn4->click();
+  EXPECT_TRUE(menu.Painel_Fechamento->isVisible());
+  EXPECT_EQ(script.calls().back().text,
+            QString::fromUtf8("Este processo fará o fechamento do Operador CAIXA SETE. Confirma o processo?"));
+  script.answerConfirm(true);
+  menu.BitBtn4->click();
+  EXPECT_FALSE(menu.Painel_Fechamento->isVisible());
+  db::Query q(Db());
+  q.SQL.Add("select count(*) from CAIXA where COD_OPERADOR = 7 and CTRL_FECHA = 'A'");
+  q.Open();
+  EXPECT_EQ(q.Fields(0).AsInteger(), 1);  // the row of terminal 2
+}
+
+TEST_F(Menu, ClosingReportsGoThroughTheReportLayer) {
+  Permite(2, shell::PERMISSAO_RELAT_FECHAMENTO_MERCADOS);
+  Permite(2, shell::PERMISSAO_RELAT_FECHAMENTO_CONVENIENCIA);
+  DiaDeCaixa(Db());
+  auto c = Contexto();
+  c.EndImpressora = "Balcao";
+  c.Preview_Fechamento = "1";
+  TfrmMenuFiscal menu(Db(), c, {});
+  menu.btn_fecha_operadorClick();
+  menu.BitBtn5Click();
+  ASSERT_EQ(saida.pedidos.size(), 2u);
+  EXPECT_TRUE(saida.pedidos[0].visualizado);
+  EXPECT_EQ(saida.pedidos[0].relatorio.Titulo(), "Relatório de Caixa");
+  EXPECT_EQ(saida.pedidos[1].relatorio.Titulo(), "Relatório de Caixa Especial");
+  EXPECT_NE(saida.pedidos[0].relatorio.TextoPlano().find("290,00"), std::string::npos);
+  EXPECT_NE(saida.pedidos[1].relatorio.TextoPlano().find("308,00"), std::string::npos);
+  EXPECT_TRUE(script.messages().isEmpty()) << script.messages().join("|").toStdString();
+}
+
+TEST_F(Menu, LaunchersStartOnlyWhatTheyMayAndReportTheRest) {
+  TfrmMenuFiscal menu(Db(), Contexto(), {});
+  menu.BitBtn3->click();  // absolute, but missing
+  menu.Image1->click();   // relative path
+  menu.btn_certificado->click();  // http
+  const QStringList m = script.messages();
+  ASSERT_EQ(m.size(), 3);
+  EXPECT_TRUE(m[0].startsWith(QString::fromUtf8("Erro PDV 20811 - Menu Fiscal - Programa não encontrado: ")));
+  EXPECT_TRUE(m[1].startsWith("Erro PDV 20810"));
+  EXPECT_TRUE(m[2].startsWith("Erro PDV 20813"));
+  EXPECT_TRUE(abertas.isEmpty());
+  EXPECT_TRUE(AbrePaginaCertificado("https://certificados.example/renovar", [&](const QString& u) {
+    abertas << u;
+    return true;
+  }));
+  EXPECT_EQ(abertas, QStringList{"https://certificados.example/renovar"});
+}
+
+TEST_F(Menu, LauncherStartsAProgramWithoutAShell) {
+  const auto marca = home.path() / "iniciado";
+  const auto programa = home.path() / "ATUALIZADOR.exe";
+  {
+    std::ofstream s(programa);
+    s << "#!/bin/sh\ntouch '" << marca.string() << "'\n";
+  }
+  std::filesystem::permissions(programa, std::filesystem::perms::owner_all);
+  EXPECT_TRUE(IniciaPrograma(programa));
+  for (int i = 0; i < 100 && !std::filesystem::exists(marca); ++i) QTest::qWait(20);
+  EXPECT_TRUE(std::filesystem::exists(marca));
+}
+
+TEST_F(Menu, ConfiguredPathsAndDefaults) {
+  home.writeConfig("[MENU_FISCAL]\nREMOTO_ANYDESK=/opt/anydesk/anydesk\nURL_CERTIFICADO=https://loja.example/cert\n");
+  const auto c = LeConfigLancadores(home.configIni(), home.path());
+  EXPECT_EQ(c.anyDesk, "/opt/anydesk/anydesk");
+  EXPECT_EQ(c.atualizador, home.path() / "ATUALIZADOR.exe");
+  EXPECT_EQ(c.showMyPC, home.path() / "Remoto" / "ShowMyPC3515.exe");
+  EXPECT_EQ(c.urlCertificado, "https://loja.example/cert");
+}
+
+}  // namespace
+}  // namespace morvela::cash::teste
