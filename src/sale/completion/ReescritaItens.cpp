@@ -146,16 +146,29 @@ RegrasReescrita LeRegrasReescrita(db::Database& banco, const std::string& codVen
   }
   std::set<std::int32_t> produtos;
   for (const auto& l : linhas) produtos.insert(l.CODPRODUTO);
+  auto le = [&](db::Query& q) {
+    for (; !q.Eof(); q.Next())
+      r.comissaoProduto[q.FieldByName("CODIGO").AsInteger()] =
+          q.FieldByName("COMISSAO").IsNull() ? std::nullopt : std::optional<Currency>(q.FieldByName("COMISSAO").AsCurrency());
+  };
+  // The products of the open sale's journal in one query; any line the journal lacks on its own.
+  if (!linhas.empty() && linhas.front().NROPED > 0) {
+    db::Query todos(banco);
+    todos.SQL.Add("Select P.CODIGO, P.COMISSAO from produtos P");
+    todos.SQL.Add("where P.CODIGO in (select CODPRODUTO from VENDA_ABERTA_ITENS where NROPED = :pnum)");
+    todos.ParamByName("pnum").AsInteger(linhas.front().NROPED);
+    todos.Open();
+    le(todos);
+  }
   db::Query p(banco);
-  p.SQL.Add("Select comissao from produtos");
+  p.SQL.Add("Select CODIGO, comissao from produtos");
   p.SQL.Add("where codigo = :pcod");
   for (std::int32_t codigo : produtos) {
+    if (r.comissaoProduto.count(codigo)) continue;
+    r.comissaoProduto[codigo] = std::nullopt;
     p.ParamByName("pcod").AsInteger(codigo);
     p.Open();
-    if (!p.Eof() && !p.FieldByName("COMISSAO").IsNull())
-      r.comissaoProduto[codigo] = p.FieldByName("COMISSAO").AsCurrency();
-    else
-      r.comissaoProduto[codigo] = std::nullopt;
+    le(p);
   }
   return r;
 }

@@ -253,10 +253,14 @@ void Ligacao::Chama_FormaPagamento_API() {
   avisos.Log = [this](const std::string& t) { log(Q(t)); };
   if (!dados.semCupomNFCE) {
     // Online or offline emission, asked once the sale is stored (never inside its unit of work).
-    try {
-      form_.Modo_on_offline();
-    } catch (const std::exception& e) {
-      mostra("Erro 1378 - PDV em Modo OFFLINE - " + QString::fromUtf8(e.what()));
+    // Without a certificate the service cannot be reached: the terminal stays offline.
+    const QString serie = form_.NumeroSerieCertificado.trimmed();
+    if (!serie.isEmpty() && serie != QString::fromUtf8("Não Instalado")) {
+      try {
+        form_.Modo_on_offline();
+      } catch (const std::exception& e) {
+        mostra("Erro 1378 - PDV em Modo OFFLINE - " + QString::fromUtf8(e.what()));
+      }
     }
     form_.edt_produto->setText(QString::fromUtf8("Gerando Nota Eletrônica"));
   }
