@@ -1,5 +1,6 @@
 // Morvela PDV: wires the start-up order of the shell to the sale form and runs it.
 
+#include "backoffice/ligacao/LigacaoRetaguarda.h"
 #include "db/TerminalSchema.h"
 #include "fiscal/services/webservices/TWebServices.h"
 #include "platform/files/BaseFolder.h"
@@ -31,6 +32,12 @@ int main(int argc, char** argv)
         morvela::sale::printouts::LigaImpressos(*form, banco);
         // "Emissão Online" when the tax authority answers 107 through the form's fiscal component.
         form->Ganchos.StatusServico = [nfe = &form->PdkNFe] { return morvela::fiscal::CStatStatusServico(*nfe); };
+        // The back-office connection and the master-data load (start-up with USA_VOXA = 'S', Ctrl+Home).
+        auto retaguarda =
+            morvela::backoffice::LigaRetaguarda(*form, banco, morvela::shell::DataModule2->IBDatabase_VOXA);
+        // Stock after a sale, for the sale completion: retaguarda->Banco() is the back-office database.
+        const auto estoque = morvela::backoffice::GanchosEstoqueDoPDV(*form, banco, retaguarda);
+        (void)estoque;
         return form;
     };
     return morvela::shell::ExecutaPrograma(opcoes);
