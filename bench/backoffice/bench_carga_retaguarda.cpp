@@ -74,6 +74,10 @@ void BM_CargaCompleta(benchmark::State& state) {
   for (auto _ : state) {
     const auto r = backoffice::CarregaTabelas(terminal->Db(), retaguarda->Db(), Opcoes(), nada);
     if (r.Falhou() || r.etapas[0].carregados != produtos) state.SkipWithError("carga falhou");
+    db::Query q(terminal->Db());
+    q.SQL.Add("SELECT COUNT(*) AS N FROM PRODUTOS");
+    q.Open();
+    if (q.FieldByName("N").AsInteger() != produtos) state.SkipWithError("catalogo incompleto");
   }
   state.counters["produtos"] = produtos;
   state.counters["clientes"] = clientes;
