@@ -2,12 +2,12 @@
 # Builds the whole tree once more with the address and undefined-behaviour
 # sanitizers (MORVELA_SANITIZE) in its own build folder and runs every test
 # there on the embedded engine. Optimised lightly (-O1) and with line tables
-# only (-g1): most of the cost of this run is compiling.
+# only (-g1), without the benchmarks: most of the cost of this run is compiling.
 set -euo pipefail
 BUILD=${1:-build-asan}
 JOBS=${JOBS:-$(nproc)}
 cd "$(dirname "$0")/.."
-cmake -S . -B "$BUILD" -G Ninja -DMORVELA_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+cmake -S . -B "$BUILD" -G Ninja -DMORVELA_SANITIZE=ON -DMORVELA_BENCHMARKS=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1" "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1" >/dev/null
 cmake --build "$BUILD" -j "$JOBS"
 export QT_QPA_PLATFORM=offscreen

@@ -3,7 +3,7 @@
 # database tests (label "db") once more against a Firebird server of our own on
 # loopback, which is stopped afterwards whatever happens. In CI (CI=true), or
 # with MORVELA_CHECKS=full, it then also builds and runs the tests with the
-# address and undefined-behaviour sanitizers and fuzzes the NF-e reader with
+# address and undefined-behaviour sanitizers (after running each benchmark once) and fuzzes the NF-e reader with
 # clang for a bounded minute (each in a build folder of its own beside BUILD).
 set -euo pipefail
 BUILD=${1:-build}
@@ -32,6 +32,8 @@ MORVELA_TEST_DB_SERVER="127.0.0.1/$port" MORVELA_TEST_DB_PASSWORD="$password" \
 if [ "${CI:-}" = true ] || [ "${MORVELA_CHECKS:-}" = full ]; then
   trap - EXIT INT TERM
   cleanup
+  echo "== every benchmark once, on small data (a run check, not a timing)"
+  scripts/run-benchmarks.sh --smoke "$BUILD"
   scripts/run-sanitized-tests.sh "$BUILD-asan"
   scripts/run-fuzz.sh "$BUILD-fuzz"
 fi

@@ -5,6 +5,7 @@
 #include "fiscal/services/webservices/TWebServices.h"
 #include "platform/files/BaseFolder.h"
 #include "sale/TfrmPDV.h"
+#include "sale/completion/ligacao/LigacaoConclusao.h"
 #include "sale/printouts/ligacao/LigacaoImpressos.h"
 #include "shell/startup/Programa.h"
 #include "shell/startup/ShellLog.h"
@@ -30,14 +31,21 @@ int main(int argc, char** argv)
         auto form = std::make_unique<morvela::sale::TfrmPDV>(banco);
         // The drawer, the order receipt, the ticket number and the kitchen note behind the form's hooks.
         morvela::sale::printouts::LigaImpressos(*form, banco);
+        // [F4] and [F10]: the payment screen and the completion of the paid sale. The NFC-e emitter,
+        // the stock routines and the back-office connection go into its Ganchos.
+        auto conclusao = morvela::sale::completion::LigaConclusao(*form, banco);
         // "Emissão Online" when the tax authority answers 107 through the form's fiscal component.
         form->Ganchos.StatusServico = [nfe = &form->PdkNFe] { return morvela::fiscal::CStatStatusServico(*nfe); };
         // The back-office connection and the master-data load (start-up with USA_VOXA = 'S', Ctrl+Home).
         auto retaguarda =
             morvela::backoffice::LigaRetaguarda(*form, banco, morvela::shell::DataModule2->IBDatabase_VOXA);
-        // Stock after a sale, for the sale completion: retaguarda->Banco() is the back-office database.
+        // Stock after a sale and the back-office database (when connected) for the completion.
         const auto estoque = morvela::backoffice::GanchosEstoqueDoPDV(*form, banco, retaguarda);
-        (void)estoque;
+        conclusao->Ganchos.AtualizaSaldo_Deposito = estoque.AtualizaSaldo_Deposito;
+        conclusao->Ganchos.AtualizaSaldo_VOXA = estoque.AtualizaSaldo_VOXA;
+        conclusao->Ganchos.Retaguarda = [retaguarda]() -> morvela::db::Database* {
+            return retaguarda->Conectado() ? &retaguarda->Banco() : nullptr;
+        };
         return form;
     };
     return morvela::shell::ExecutaPrograma(opcoes);

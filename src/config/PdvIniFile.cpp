@@ -8,6 +8,7 @@
 #include "platform/files/BaseFolder.h"
 #include "platform/files/WindowsPath.h"
 #include "platform/ini/IniFile.h"
+#include "platform/types/Digits.h"
 
 namespace morvela::config {
 namespace {
@@ -32,14 +33,14 @@ int Ordinal(LeituraIni& r, const char* secao, const char* chave, int quantidade)
 }
 
 bool TemDigito(const std::string& s) {
-  return std::any_of(s.begin(), s.end(), [](unsigned char c) { return c >= '0' && c <= '9'; });
+  return std::any_of(s.begin(), s.end(), text::IsDigit);
 }
 
 bool SoDigitos(const std::string& s) {
   std::string t = s;
   t.erase(0, t.find_first_not_of(' '));
   t.erase(t.find_last_not_of(' ') + 1);
-  return !t.empty() && std::all_of(t.begin(), t.end(), [](unsigned char c) { return c >= '0' && c <= '9'; });
+  return text::AllDigits(t);
 }
 
 std::string Local(const std::string& caminhoDoArquivo) {

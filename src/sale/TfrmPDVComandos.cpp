@@ -103,6 +103,9 @@ void TfrmPDV::SB_IniciaVendaClick()
         IniciaVenda();
 
     Pagamento_boleto = SemCupomNFCE = Origem_Orcamento = Origem_Pet = Controle_Desconto_Item = false;
+    // A tab or promotion of the sale that ended does not reach the next one.
+    Fechar_Mesa = Fechar_Mesa_Total = Fechar_Mesa_Parcial = Origem_Promocao = false;
+    Qtd_Impressoes = 0;
     CPF_Cliente.clear();
     EdtCPF->clear();
     for (QString* s : {&Nome_Cliente, &End_Cliente, &Nro_cliente, &Compl_Cliente, &Bairro_Cliente, &Munic_Cliente,

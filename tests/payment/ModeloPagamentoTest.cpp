@@ -239,8 +239,14 @@ TEST(VendaPrazo, ValoresEntreguesAoCrediario) {
 TEST(Cashback, SemFormaDeCashbackNaoUsaOSaldo) {
   ModeloPagamento m;
   std::vector<std::string> mensagens;
-  ModeloPagamento comAviso{AvisosPagamento{.Mensagem = [&](const std::string& t) { mensagens.push_back(t); }}};
-  comAviso.CarregaFormas({FormaPagamento{.CODIGO = 1, .ESPECIE = "Dinheiro", .CODIGO_TPAG_XML = 1}}, true);
+  AvisosPagamento avisos;
+  avisos.Mensagem = [&](const std::string& t) { mensagens.push_back(t); };
+  ModeloPagamento comAviso{avisos};
+  FormaPagamento dinheiro;
+  dinheiro.CODIGO = 1;
+  dinheiro.ESPECIE = "Dinheiro";
+  dinheiro.CODIGO_TPAG_XML = 1;
+  comAviso.CarregaFormas({dinheiro}, true);
   EXPECT_FALSE(comAviso.Habilitado(Botao::F12));
   EXPECT_FALSE(comAviso.AplicaCashback(C("5")));
   EXPECT_FALSE(comAviso.Valor_utilizado_Cashback);

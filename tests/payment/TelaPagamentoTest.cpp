@@ -535,8 +535,9 @@ TEST_F(TelaPagamento, ClienteIdentificadoNoF12)
         EXPECT_EQ(script.messages().join("|"), QString::fromUtf8(c.mensagem)) << c.documento;
         EXPECT_EQ(script.modalForms().contains("morvela::payment::TFrm_CashBack"), c.cashback) << c.documento;
         EXPECT_EQ(tela->Pagamento().Cliente.CPF_Cliente.empty(), !c.cashback) << c.documento;
-        if (c.cashback)
+        if (c.cashback) {
             EXPECT_EQ(tela->Total_Receber, Currency::FromUnits(50)) << c.documento;
+        }
         tela.reset();
     }
 }

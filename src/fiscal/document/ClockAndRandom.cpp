@@ -2,11 +2,12 @@
 
 #include <mutex>
 #include <random>
+#include "platform/types/Clock.h"
 
 namespace morvela::fiscal {
 
 std::chrono::system_clock::time_point AgoraUTC(const TRelogio& relogio) {
-  return relogio ? relogio() : std::chrono::system_clock::now();
+  return relogio ? relogio() : morvela::clock::Now();
 }
 
 std::int64_t Sortear(std::int64_t faixa, const TSorteio& sorteio) {

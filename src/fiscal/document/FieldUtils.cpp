@@ -6,12 +6,13 @@
 #include <cstdlib>
 
 #include "fiscal/document/DocumentValidator.h"
+#include "platform/types/Digits.h"
 
 namespace morvela::fiscal {
 
 namespace {
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+using text::IsDigit;
 bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
 constexpr std::array<int, 29> kCodigosUF{12, 27, 16, 13, 29, 23, 53, 32, 52, 21, 51, 50, 31, 15, 25,
@@ -99,7 +100,7 @@ bool AAMMValido(std::string_view aamm) {
 }
 
 bool TextoNumerico(std::string_view texto) {
-  return !texto.empty() && std::all_of(texto.begin(), texto.end(), IsDigit);
+  return text::AllDigits(texto);
 }
 
 bool CodigoMunicipioValido(int codigo) {

@@ -11,12 +11,13 @@
 #include <utility>
 
 #include "fiscal/document/NFeXmlReader.h"
+#include "platform/types/Digits.h"
 
 namespace morvela::fiscal::nfeleitura {
 
 namespace {
 
-bool Digito(char c) noexcept { return c >= '0' && c <= '9'; }
+constexpr auto Digito = text::IsDigit;
 
 // Value of a run of digits; false when a character is no digit or the run is empty.
 bool Digitos(std::string_view s, int& valor) noexcept {

@@ -4,16 +4,14 @@
 //
 // Include as: #include "fiscal/document/SignatureTemplate.h"
 
-#include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "platform/dfe/DigestAlgorithm.h"
+
 namespace morvela::fiscal {
 
-// Digest algorithms of the signing layer.
-enum class TSSLDgst : std::uint8_t {
-  dgstMD2, dgstMD4, dgstMD5, dgstRMD160, dgstSHA, dgstSHA1, dgstSHA256, dgstSHA512
-};
+using dfe::TSSLDgst;
 
 // <Signature xmlns="...xmldsig#"{atributosSignature}><SignedInfo>...</Signature>
 // without whitespace between elements. SHA-256 and SHA-512 select the RSA

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "fiscal/services/TConfiguracoesNFe.h"
+#include "platform/types/Clock.h"
 
 namespace morvela::fiscal {
 namespace {
@@ -24,7 +25,7 @@ std::string Mascarar(const std::string& valor, const std::string& chave) {
 
 std::string ChaveDoMomento() {
   using namespace std::chrono;
-  const auto agora = system_clock::now();
+  const auto agora = morvela::clock::Now();
   const auto ms = duration_cast<milliseconds>(agora.time_since_epoch()).count() % (24LL * 3600 * 1000);
   char buf[16];
   std::snprintf(buf, sizeof buf, "%02lld%02lld%02lld%03lld", ms / 3600000, ms / 60000 % 60, ms / 1000 % 60,

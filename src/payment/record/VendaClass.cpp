@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include "platform/ini/IniFile.h"
+#include "platform/types/Clock.h"
 
 namespace morvela::payment {
 
@@ -56,7 +57,7 @@ bool Espera(std::string_view t, std::size_t& pos, char c) {
 DataHora DataHoraZero() { return DataHora(local_days(year{1899} / December / 30).time_since_epoch()); }
 
 DataHora Agora() {
-  const auto agora = system_clock::now();
+  const auto agora = morvela::clock::Now();
   const std::time_t t = system_clock::to_time_t(agora);
   std::tm tm{};
   localtime_r(&t, &tm);

@@ -71,10 +71,15 @@ class Database {
   std::uint64_t Generation() const noexcept { return generation_; }
 
  private:
+  friend class UnitOfWork;
   std::string location_;
   std::uint64_t generation_ = 0;
   Firebird::IAttachment* attachment_ = nullptr;
   Firebird::ITransaction* transaction_ = nullptr;
+  // Units of work open on this connection (UnitOfWork.h); an inner one that failed dooms the
+  // outermost, which then refuses to commit.
+  int unitsOpen_ = 0;
+  bool unitDoomed_ = false;
 };
 
 }  // namespace morvela::db

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/db/FirebirdApi.h"
+#include "platform/db/FirebirdOwned.h"
 #include "platform/db/FirebirdValues.h"
 #include "platform/db/QueryImpl.h"
 
@@ -35,36 +36,28 @@ void ReleaseMeta(Firebird::IMessageMetadata*& m) noexcept {
 
 std::string ReadBlob(Firebird::IAttachment* att, Firebird::ITransaction* tra, ISC_QUAD id, Status& st) {
   std::string data;
-  Firebird::IBlob* blob = att->openBlob(&st, tra, &id, 0, nullptr);
-  try {
-    char chunk[32768];
-    for (;;) {
-      unsigned got = 0;
-      const int rc = blob->getSegment(&st, sizeof(chunk), chunk, &got);
-      if (rc == Firebird::IStatus::RESULT_NO_DATA) break;
-      data.append(chunk, got);
-    }
-    blob->close(&st);
-  } catch (...) {
-    blob->release();
-    throw;
+  detail::FirebirdOwned<Firebird::IBlob> blob(att->openBlob(&st, tra, &id, 0, nullptr));
+  char chunk[32768];
+  for (;;) {
+    unsigned got = 0;
+    const int rc = blob->getSegment(&st, sizeof(chunk), chunk, &got);
+    if (rc == Firebird::IStatus::RESULT_NO_DATA) break;
+    data.append(chunk, got);
   }
+  blob->close(&st);
+  blob.Consumed();
   return data;
 }
 
 ISC_QUAD WriteBlob(Firebird::IAttachment* att, Firebird::ITransaction* tra, const std::string& bytes, Status& st) {
   ISC_QUAD id{};
-  Firebird::IBlob* blob = att->createBlob(&st, tra, &id, 0, nullptr);
-  try {
-    for (std::size_t pos = 0; pos < bytes.size(); pos += 32768) {
-      const auto n = static_cast<unsigned>(std::min<std::size_t>(32768, bytes.size() - pos));
-      blob->putSegment(&st, n, bytes.data() + pos);
-    }
-    blob->close(&st);
-  } catch (...) {
-    blob->release();
-    throw;
+  detail::FirebirdOwned<Firebird::IBlob> blob(att->createBlob(&st, tra, &id, 0, nullptr));
+  for (std::size_t pos = 0; pos < bytes.size(); pos += 32768) {
+    const auto n = static_cast<unsigned>(std::min<std::size_t>(32768, bytes.size() - pos));
+    blob->putSegment(&st, n, bytes.data() + pos);
   }
+  blob->close(&st);
+  blob.Consumed();
   return id;
 }
 
@@ -265,23 +258,18 @@ void BindInput(Query::Impl& m, Database& db, Status& st) {
 
   if (!m.in || signature != m.inSignature) {
     ReleaseMeta(m.in);
-    Firebird::IMetadataBuilder* b = detail::Master()->getMetadataBuilder(&st, static_cast<unsigned>(count));
-    try {
-      for (std::size_t k = 0; k < count; ++k) {
-        const unsigned k32 = static_cast<unsigned>(k);
-        const Slot& s = slots[k];
-        b->setType(&st, k32, s.type | 1u);  // nullable
-        b->setLength(&st, k32, s.length);
-        b->setScale(&st, k32, s.scale);
-        if (s.type == SQL_BLOB) b->setSubType(&st, k32, s.subType);
-        if (s.type == SQL_TEXT || s.type == SQL_VARYING || s.type == SQL_BLOB) b->setCharSet(&st, k32, s.charset);
-      }
-      m.in = b->getMetadata(&st);
-      b->release();
-    } catch (...) {
-      b->release();
-      throw;
+    detail::FirebirdOwned<Firebird::IMetadataBuilder> b(
+        detail::Master()->getMetadataBuilder(&st, static_cast<unsigned>(count)));
+    for (std::size_t k = 0; k < count; ++k) {
+      const unsigned k32 = static_cast<unsigned>(k);
+      const Slot& s = slots[k];
+      b->setType(&st, k32, s.type | 1u);  // nullable
+      b->setLength(&st, k32, s.length);
+      b->setScale(&st, k32, s.scale);
+      if (s.type == SQL_BLOB) b->setSubType(&st, k32, s.subType);
+      if (s.type == SQL_TEXT || s.type == SQL_VARYING || s.type == SQL_BLOB) b->setCharSet(&st, k32, s.charset);
     }
+    m.in = b->getMetadata(&st);
     m.inSignature = std::move(signature);
     m.inBuffer.assign(m.in->getMessageLength(&st), 0);
   }
@@ -427,24 +415,19 @@ void Query::Run(bool wantCursor) {
     const bool hasCursor = (m.stmt->getFlags(&st) & Firebird::IStatement::FLAG_HAS_CURSOR) != 0;
     if (hasCursor) {
       (void)wantCursor;  // ExecSQL of a select fetches it like Open
-      Firebird::IResultSet* rs = m.stmt->openCursor(&st, tra, in, inBuf, m.out, 0);
-      try {
-        std::size_t n = 0;
-        const std::size_t len = m.outLength;
-        m.rows.resize(len * 16);
-        for (;;) {
-          if (m.rows.size() < (n + 1) * len) m.rows.resize(m.rows.size() * 2);
-          if (rs->fetchNext(&st, m.rows.data() + n * len) != Firebird::IStatus::RESULT_OK) break;
-          ++n;
-        }
-        m.rows.resize(n * len);
-        rs->close(&st);
-        rs = nullptr;
-        rowCount_ = n;
-      } catch (...) {
-        if (rs) rs->release();
-        throw;
+      detail::FirebirdOwned<Firebird::IResultSet> rs(m.stmt->openCursor(&st, tra, in, inBuf, m.out, 0));
+      std::size_t n = 0;
+      const std::size_t len = m.outLength;
+      m.rows.resize(len * 16);
+      for (;;) {
+        if (m.rows.size() < (n + 1) * len) m.rows.resize(m.rows.size() * 2);
+        if (rs->fetchNext(&st, m.rows.data() + n * len) != Firebird::IStatus::RESULT_OK) break;
+        ++n;
       }
+      m.rows.resize(n * len);
+      rs->close(&st);
+      rs.Consumed();
+      rowCount_ = n;
     } else {
       m.rows.assign(m.outLength, 0);
       m.stmt->execute(&st, tra, in, inBuf, m.columns.empty() ? nullptr : m.out,

@@ -2,10 +2,22 @@
 
 namespace morvela::db {
 
-UnitOfWork::UnitOfWork(Database& db) : db_(db) { db_.StartTransaction(); }
+UnitOfWork::UnitOfWork(Database& db) : db_(db), nested_(db.unitsOpen_ > 0) {
+  if (!nested_) {
+    db_.StartTransaction();
+    db_.unitDoomed_ = false;
+  }
+  ++db_.unitsOpen_;
+}
 
 UnitOfWork::~UnitOfWork() {
+  --db_.unitsOpen_;
   if (done_) return;
+  if (nested_) {
+    db_.unitDoomed_ = true;  // the outermost unit must not commit half of the work
+    return;
+  }
+  db_.unitDoomed_ = false;
   try {
     db_.RollbackRetaining();
   } catch (const DatabaseError&) {
@@ -14,6 +26,13 @@ UnitOfWork::~UnitOfWork() {
 }
 
 void UnitOfWork::Commit() {
+  if (done_) return;
+  if (nested_) {
+    done_ = true;  // joins the outer unit, which commits
+    return;
+  }
+  if (db_.unitDoomed_)
+    throw DatabaseError("Uma etapa interna da gravação falhou; nada foi gravado.");
   db_.CommitRetaining();
   done_ = true;
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/dfe/OpenSslSupport.h"
+#include "platform/types/Clock.h"
 
 namespace morvela::dfe {
 
@@ -37,7 +38,7 @@ class Certificado {
   std::string CNPJ() const;
   Instante DataInicio() const;
   Instante DataVenc() const;
-  bool Vencido(Instante agora = std::chrono::system_clock::now()) const { return agora > DataVenc(); }
+  bool Vencido(Instante agora = morvela::clock::Now()) const { return agora > DataVenc(); }
   // DER of the certificate in Base64, without line breaks (the X509Certificate of a signature).
   std::string DerBase64() const;
 

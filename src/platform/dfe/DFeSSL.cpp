@@ -8,6 +8,7 @@
 #include "platform/dfe/CnpjCheck.h"
 #include "platform/dfe/SchemaValidator.h"
 #include "platform/dfe/XmlSignature.h"
+#include "platform/types/Clock.h"
 
 namespace morvela::dfe {
 namespace {
@@ -87,7 +88,7 @@ std::string TDFeSSL::CertIssuerName() { return CertificadoAtual()->IssuerName();
 
 void TDFeSSL::VerificarValidadeCertificado() {
   const auto venc = CertDataVenc();
-  if (std::chrono::system_clock::now() > venc)
+  if (morvela::clock::Now() > venc)
     throw EPdkDFeException("Data de Validade do Certificado já expirou: " + FormatarData(venc));
 }
 

@@ -6,9 +6,10 @@
 #include <string>
 #include <string_view>
 
+#include "platform/dfe/DigestAlgorithm.h"
+
 namespace morvela::dfe {
 
-enum class TSSLDgst { dgstMD2, dgstMD4, dgstMD5, dgstRMD160, dgstSHA, dgstSHA1, dgstSHA256, dgstSHA512 };
 enum class TSSLHashOutput { outBinary, outHexa, outBase64 };
 
 // The OpenSSL digest of the enumeration; EPdkDFeException when this build does not offer it.

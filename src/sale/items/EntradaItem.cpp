@@ -9,6 +9,7 @@
 #include "sale/items/Numeros.h"
 #include "shell/util/funx/Funx.h"
 #include "shell/util/log/DailyLog.h"
+#include "platform/types/Clock.h"
 
 namespace morvela::sale::items {
 
@@ -16,7 +17,7 @@ namespace {
 
 db::DateTime AgoraLocal() {
   using namespace std::chrono;
-  auto now = system_clock::now();
+  auto now = morvela::clock::Now();
   std::time_t t = system_clock::to_time_t(now);
   std::tm tm{};
   ::localtime_r(&t, &tm);

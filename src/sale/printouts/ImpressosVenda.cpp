@@ -10,13 +10,14 @@
 #include "sale/printouts/DadosImpressos.h"
 #include "sale/printouts/RelatoriosVenda.h"
 #include "sale/printouts/Senha.h"
+#include "platform/types/Clock.h"
 
 namespace morvela::sale::printouts {
 
 namespace {
 
 db::DateTime AgoraLocal() {
-  const auto agora = std::chrono::system_clock::now();
+  const auto agora = morvela::clock::Now();
   const std::time_t t = std::chrono::system_clock::to_time_t(agora);
   std::tm local{};
   ::localtime_r(&t, &local);

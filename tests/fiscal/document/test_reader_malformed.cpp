@@ -6,7 +6,6 @@
 
 #include "platform/xml/XmlDocument.h"
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -141,7 +140,8 @@ TEST(LeitorMalformado, EntidadeExternaNaoELida) {
   EXPECT_EQ(nfe.Ide.natOp, "");
 }
 
-// Bounded random mutations of the seeds: a few seconds at most in CI.
+// A fixed run of seeded random mutations of the seeds: the same inputs on every
+// machine; the open-ended search is the fuzz target's.
 TEST(LeitorMalformado, MutacoesAleatoriasNaoDerrubamOLeitor) {
   const auto sementes = Sementes();
   const std::vector<std::string> fichas = {
@@ -151,9 +151,8 @@ TEST(LeitorMalformado, MutacoesAleatoriasNaoDerrubamOLeitor) {
       "<competApur>", "<forDia dia=\"", "\""};
   std::mt19937 sorteio(20240305);
   auto ate = [&](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n)(sorteio); };
-  const auto limite = std::chrono::steady_clock::now() + std::chrono::milliseconds(2500);
   int lidos = 0, recusados = 0;
-  for (int rodada = 0; rodada < 30000 && std::chrono::steady_clock::now() < limite; ++rodada) {
+  for (int rodada = 0; rodada < 4000; ++rodada) {
     std::string s = sementes[ate(sementes.size() - 1)];
     const int mutacoes = 1 + static_cast<int>(ate(4));
     for (int m = 0; m < mutacoes && !s.empty(); ++m) {

@@ -76,3 +76,40 @@ TEST_F(DbTest, UnitOfWorkStandsOrFallsWhole) {
   EXPECT_EQ(n, 2);
   EXPECT_EQ(CountRows(other), 2);
 }
+
+TEST_F(DbTest, ANestedUnitJoinsTheOuterOneAndItsFailureDoomsIt) {
+  Database other;
+  other.Connect(t_->Params());
+  // The inner commit commits nothing: another connection sees the rows only with the outer one.
+  {
+    UnitOfWork outer(db());
+    Insert(db(), 1);
+    RunInUnitOfWork(db(), [&] { Insert(db(), 2); });
+    EXPECT_EQ(CountRows(other), 0);
+    outer.Commit();
+  }
+  EXPECT_EQ(CountRows(other), 2);
+
+  // An inner failure caught on the way still takes the whole outer unit with it.
+  EXPECT_THROW(
+      {
+        UnitOfWork outer(db());
+        Insert(db(), 3);
+        try {
+          RunInUnitOfWork(db(), [&] {
+            Insert(db(), 4);
+            throw std::runtime_error("etapa interna");
+          });
+        } catch (const std::runtime_error&) {
+        }
+        Insert(db(), 5);
+        outer.Commit();
+      },
+      DatabaseError);
+  EXPECT_EQ(CountRows(db()), 2);
+  EXPECT_EQ(CountRows(other), 2);
+
+  // The next unit starts clean.
+  RunInUnitOfWork(db(), [&] { Insert(db(), 6); });
+  EXPECT_EQ(CountRows(other), 3);
+}

@@ -7,6 +7,7 @@
 #include "platform/dfe/Certificate.h"
 #include "platform/dfe/CnpjCheck.h"
 #include "platform/dfe/DFeSSL.h"
+#include "platform/types/Clock.h"
 
 namespace morvela::dfe {
 namespace {
@@ -69,6 +70,22 @@ TEST(Certificado, VencidoEhInformado) {
   } catch (const EPdkDFeException& e) {
     EXPECT_EQ(std::string(e.what()), "Data de Validade do Certificado já expirou: " + FormatarData(ssl.CertDataVenc()));
   }
+}
+
+// Validity is judged by the program's clock: the same certificate is refused
+// once the clock passes its end and accepted again when the clock goes back.
+TEST(Certificado, ValidadePeloRelogioDoPrograma) {
+  TDFeSSL ssl;
+  ssl.SetArquivoPFX(Pki().clientePfx);
+  ssl.SetSenha(Pki().senha);
+  const auto fim = ssl.CertDataVenc();
+  {
+    clock::ScopedSource depois([fim] { return fim + std::chrono::seconds(1); });
+    EXPECT_TRUE(Certificado::DeArquivoPkcs12(Pki().clientePfx, Pki().senha).Vencido());
+    EXPECT_THROW(ssl.VerificarValidadeCertificado(), EPdkDFeException);
+  }
+  clock::ScopedSource antes([fim] { return fim - std::chrono::seconds(1); });
+  EXPECT_NO_THROW(ssl.VerificarValidadeCertificado());
 }
 
 TEST(Certificado, NumeroSerieNormalizado) {

@@ -80,8 +80,9 @@ TEST(ServiceStatus, OneRetryThenOffline)
         EXPECT_EQ(s.online, c.online);
         EXPECT_EQ(chamadas, c.chamadas);
         EXPECT_EQ(s.mensagem.has_value(), c.mensagem);
-        if (s.mensagem)
+        if (s.mensagem) {
             EXPECT_EQ(*s.mensagem, "Observar Erro possível na pasta Schemas ou seu Caminho - Falha na pasta Schemas");
+        }
     }
     EXPECT_FALSE(ModoOnOffline(true, {}).online); // no status service: offline
 }

@@ -11,6 +11,7 @@
 #include "fiscal/document/XmlElementRules.h"
 #include "fiscal/services/PdkNFeExceptions.h"
 #include "platform/dfe/Certificate.h"
+#include "platform/types/Clock.h"
 
 namespace morvela::fiscal {
 namespace {
@@ -229,7 +230,7 @@ void TDFeWebService::Transmitir() {
   if ((!cert.NumeroSerie().empty() || !cert.DadosPFX().empty() || !cert.ArquivoPFX().empty()) &&
       cert.VerificarValidade()) {
     const auto vencimento = ssl.CertDataVenc();
-    if (std::chrono::system_clock::now() > vencimento)
+    if (morvela::clock::Now() > vencimento)
       throw EPdkDFeException("Data de Validade do Certificado já expirou: " + dfe::FormatarData(vencimento));
   }
   if ((fMimeType.empty() || Minusculas(fMimeType).find("xml") != std::string::npos) && !fEnvelopeSoap.empty() &&

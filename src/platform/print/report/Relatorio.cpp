@@ -58,6 +58,22 @@ Banda& Banda::QRCode(std::string dados, double ladoMm, Alinhamento alinhamento) 
   return *this;
 }
 
+Banda& Banda::ImagemDeDados(std::string bytes, double larguraMm, Alinhamento alinhamento) {
+  Imagem(std::move(bytes), larguraMm, alinhamento);
+  elementos_.back().dadosDaImagem = true;
+  return *this;
+}
+
+Banda& Banda::QRCodeAoLado(std::string dados, double ladoMm, std::vector<Campo> linhas) {
+  Elemento e;
+  e.tipo = Elemento::Tipo::QRCodeAoLado;
+  e.dados = std::move(dados);
+  e.tamanhoMm = ladoMm;
+  e.campos = std::move(linhas);
+  elementos_.push_back(std::move(e));
+  return *this;
+}
+
 Banda& Banda::Espaco(double alturaMm) {
   Elemento e;
   e.tipo = Elemento::Tipo::Espaco;
@@ -74,7 +90,12 @@ Banda& Banda::QuebraPagina() {
 }
 
 Relatorio::Relatorio(std::string titulo, Papel papel) : titulo_(std::move(titulo)), papel_(papel) {
-  if (papel_ == Papel::A4) margemMm_ = 10.0;
+  if (papel_ == Papel::A4) SetMargemMm(10.0);
+}
+
+double Relatorio::LarguraPapelMm() const noexcept {
+  if (papel_ == Papel::A4) return 210.0;
+  return larguraPapelMm_ > 0 ? larguraPapelMm_ : 80.0;
 }
 
 Banda& Relatorio::NovaBanda(std::string nome) { return bandas_.emplace_back(std::move(nome)); }
@@ -93,6 +114,10 @@ std::string Relatorio::TextoPlano() const {
         out += linha + '\n';
       } else if (e.tipo == Elemento::Tipo::QRCode) {
         out += "[QR " + e.dados + "]\n";
+      } else if (e.tipo == Elemento::Tipo::QRCodeAoLado) {
+        out += "[QR " + e.dados + "]\n";
+        for (const auto& c : e.campos)
+          if (!c.texto.empty()) out += c.texto + '\n';
       }
     }
   return out;

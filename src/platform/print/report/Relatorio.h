@@ -26,6 +26,13 @@ struct Estilo {
   bool negrito = false;
   double tamanho = 8.0;  // points
   Alinhamento alinhamento = Alinhamento::Esquerda;
+  bool italico = false;
+  bool monoespacada = false;  // fixed-width font (item lines)
+  bool vermelho = false;
+  // Above 0: the font is lowered one point at a time, down to this size, until the text fits on one line.
+  double reduzirAte = 0;
+  // The text's "|" separators become blanks so the line fills the field's width (in the field's font).
+  bool espacejar = false;
 };
 
 // One text field of a row: `largura` is its share of the row (the shares of a row are scaled to the width).
@@ -36,10 +43,12 @@ struct Campo {
 };
 
 struct Elemento {
-  enum class Tipo { Campos, Traco, Imagem, QRCode, Espaco, QuebraPagina };
+  // QRCodeAoLado: the QR code of `dados` at the left (side `tamanhoMm`), the rows of `campos` beside it.
+  enum class Tipo { Campos, Traco, Imagem, QRCode, Espaco, QuebraPagina, QRCodeAoLado };
   Tipo tipo = Tipo::Campos;
   std::vector<Campo> campos;  // Campos
-  std::string dados;          // Imagem: file path; QRCode: the text to encode
+  std::string dados;          // Imagem: file path (or the picture itself); QRCode: the text to encode
+  bool dadosDaImagem = false;  // Imagem: `dados` holds the picture's bytes
   double tamanhoMm = 0;       // Imagem/QRCode: side (width) in mm; Espaco: height in mm
   Alinhamento alinhamento = Alinhamento::Centro;  // Imagem/QRCode
 };
@@ -58,6 +67,10 @@ class Banda {
   Banda& Traco();
   Banda& Imagem(std::string arquivo, double larguraMm, Alinhamento alinhamento = Alinhamento::Centro);
   Banda& QRCode(std::string dados, double ladoMm, Alinhamento alinhamento = Alinhamento::Centro);
+  // The picture given by its bytes (PNG, JPEG, BMP ...).
+  Banda& ImagemDeDados(std::string bytes, double larguraMm, Alinhamento alinhamento = Alinhamento::Centro);
+  // A QR code at the left and, beside it, one row per field (the row as high as the taller of the two).
+  Banda& QRCodeAoLado(std::string dados, double ladoMm, std::vector<Campo> linhas);
   Banda& Espaco(double alturaMm);
   Banda& QuebraPagina();
 
@@ -74,7 +87,25 @@ class Relatorio {
   Papel PapelDoRelatorio() const noexcept { return papel_; }
   void SetPapel(Papel papel) noexcept { papel_ = papel; }
   double MargemMm() const noexcept { return margemMm_; }
-  void SetMargemMm(double mm) noexcept { margemMm_ = mm; }
+  // One margin for the four sides.
+  void SetMargemMm(double mm) noexcept { margemMm_ = esquerdaMm_ = direitaMm_ = superiorMm_ = inferiorMm_ = mm; }
+  void SetMargens(double esquerda, double direita, double superior, double inferior) noexcept {
+    esquerdaMm_ = esquerda;
+    direitaMm_ = direita;
+    superiorMm_ = superior;
+    inferiorMm_ = inferior;
+  }
+  double MargemEsquerdaMm() const noexcept { return esquerdaMm_; }
+  double MargemDireitaMm() const noexcept { return direitaMm_; }
+  double MargemSuperiorMm() const noexcept { return superiorMm_; }
+  double MargemInferiorMm() const noexcept { return inferiorMm_; }
+  // A roll of another width than 80 mm (0: the paper's own width).
+  void SetLarguraPapelMm(double mm) noexcept { larguraPapelMm_ = mm; }
+  double LarguraPapelMm() const noexcept;
+  // Roll pages of a fixed length (0: one page as long as the content, broken only past the longest page a
+  // PDF reader shows).
+  void SetAlturaPaginaMm(double mm) noexcept { alturaPaginaMm_ = mm; }
+  double AlturaPaginaMm() const noexcept { return alturaPaginaMm_; }
 
   Banda& NovaBanda(std::string nome);
   const std::vector<Banda>& Bandas() const noexcept { return bandas_; }
@@ -85,6 +116,9 @@ class Relatorio {
   std::string titulo_;
   Papel papel_;
   double margemMm_ = 3.0;
+  double esquerdaMm_ = 3.0, direitaMm_ = 3.0, superiorMm_ = 3.0, inferiorMm_ = 3.0;
+  double larguraPapelMm_ = 0;
+  double alturaPaginaMm_ = 0;
   std::vector<Banda> bandas_;
 };
 

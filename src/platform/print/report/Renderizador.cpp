@@ -25,16 +25,50 @@ namespace {
 
 constexpr double kMmPorPolegada = 25.4;
 constexpr int kResolucaoPdf = 300;
+// A continuous roll longer than this is broken into pages: PDF readers refuse pages above 200 inches.
+constexpr double kRoloMaximoMm = 5000.0;
 
-double LarguraPapelMm(Papel p) { return p == Papel::A4 ? 210.0 : 80.0; }
 double AlturaA4Mm() { return 297.0; }
 
-QFont Fonte(const Estilo& e) {
-  QFont f(QStringLiteral("DejaVu Sans"));
-  f.setStyleHint(QFont::SansSerif);
-  f.setPointSizeF(e.tamanho);
+QFont Fonte(const Estilo& e, double tamanho = 0) {
+  QFont f(e.monoespacada ? QStringLiteral("DejaVu Sans Mono") : QStringLiteral("DejaVu Sans"));
+  f.setStyleHint(e.monoespacada ? QFont::Monospace : QFont::SansSerif);
+  f.setPointSizeF(tamanho > 0 ? tamanho : e.tamanho);
   f.setBold(e.negrito);
+  f.setItalic(e.italico);
   return f;
+}
+
+// The "|" separators of t replaced by blanks so that the line has n characters: the free blanks shared
+// equally, the remainder one each to the right-most separators.
+QString Espalhar(const QString& t, int n) {
+  QString texto = t.left(n).trimmed();
+  const QStringList partes = texto.split(QLatin1Char('|'));
+  if (partes.size() == 1) return texto;
+  int ocupado = 0;
+  for (const auto& p : partes) ocupado += static_cast<int>(p.size());
+  const int seps = static_cast<int>(partes.size()) - 1;
+  const int livre = std::max(0, n - ocupado);
+  const int cada = livre / seps, resto = livre % seps;
+  QString out = partes[0];
+  for (int i = 1; i < partes.size(); ++i) {
+    out += QString(cada + (i - 1 >= seps - resto ? 1 : 0), QLatin1Char(' '));
+    out += partes[i];
+  }
+  return out;
+}
+
+// The widest spreading of t that still renders narrower than `largura` in the font.
+QString EspalharNaLargura(const QString& t, double largura, const QFontMetricsF& fm) {
+  int n = static_cast<int>(t.size());
+  QString melhor = Espalhar(t, n);
+  while (n < 1000) {
+    QString proximo = Espalhar(t, n + 1);
+    if (fm.horizontalAdvance(proximo) >= largura) break;
+    melhor = proximo;
+    ++n;
+  }
+  return melhor;
 }
 
 Qt::Alignment Alinhar(Alinhamento a) {
@@ -53,16 +87,21 @@ class Pintor {
       : r_(r), device_(device), painter_(painter), paginas_(paginas) {
     pxPorMm_ = device.logicalDpiX() / kMmPorPolegada;
     pxPorMmY_ = device.logicalDpiY() / kMmPorPolegada;
-    esquerda_ = r.MargemMm() * pxPorMm_;
-    largura_ = (LarguraPapelMm(r.PapelDoRelatorio()) - 2 * r.MargemMm()) * pxPorMm_;
-    topo_ = y_ = r.MargemMm() * pxPorMmY_;
-    limite_ = r.PapelDoRelatorio() == Papel::A4 ? (AlturaA4Mm() - r.MargemMm()) * pxPorMmY_ : 1e12;
+    esquerda_ = r.MargemEsquerdaMm() * pxPorMm_;
+    largura_ = std::max(1.0, (r.LarguraPapelMm() - r.MargemEsquerdaMm() - r.MargemDireitaMm()) * pxPorMm_);
+    topo_ = y_ = r.MargemSuperiorMm() * pxPorMmY_;
+    // Measuring (no painter): one endless page, unless the roll has pages of its own length.
+    double pagina = 0;
+    if (r.PapelDoRelatorio() == Papel::A4) pagina = AlturaA4Mm();
+    else if (r.AlturaPaginaMm() > 0) pagina = r.AlturaPaginaMm();
+    else if (painter) pagina = std::min(kRoloMaximoMm, AlturaConteudoMm(r));
+    limite_ = pagina > 0 ? (pagina - r.MargemInferiorMm()) * pxPorMmY_ : 1e12;
   }
 
   double Executar() {
     for (const auto& banda : r_.Bandas())
       for (const auto& e : banda.Elementos()) Elemento(e);
-    return y_ + r_.MargemMm() * pxPorMmY_;
+    return y_ + r_.MargemInferiorMm() * pxPorMmY_;
   }
 
  private:
@@ -92,7 +131,10 @@ class Pintor {
       }
       case Elemento::Tipo::Imagem: {
         QImage img;
-        if (!img.load(QString::fromStdString(e.dados)) || img.isNull()) break;
+        const bool carregou =
+            e.dadosDaImagem ? img.loadFromData(reinterpret_cast<const uchar*>(e.dados.data()), static_cast<int>(e.dados.size()))
+                            : img.load(QString::fromStdString(e.dados));
+        if (!carregou || img.isNull()) break;
         const double w = std::min(e.tamanhoMm * pxPorMm_, largura_);
         const double h = w * img.height() / std::max(1, img.width());
         Imagem(img, w, h, e.alinhamento, true);
@@ -114,7 +156,65 @@ class Pintor {
       case Elemento::Tipo::QuebraPagina:
         if (r_.PapelDoRelatorio() == Papel::A4) NovaPagina();
         break;
+      case Elemento::Tipo::QRCodeAoLado: QRAoLado(e); break;
     }
+  }
+
+  void QRAoLado(const report::Elemento& e) {
+    const double lado = std::min(e.tamanhoMm * pxPorMm_, largura_ / 2);
+    const double margem = 1.0 * pxPorMm_;
+    const double xTexto = esquerda_ + lado + margem;
+    const double wTexto = largura_ - lado - margem;
+    std::vector<double> alturas;
+    double total = 0;
+    for (const auto& c : e.campos) {
+      const double h = AlturaCampo(c, wTexto);
+      alturas.push_back(h);
+      total += h;
+    }
+    const double altura = std::max(lado, total);
+    Reservar(altura);
+    if (painter_) {
+      QImage img = ImagemQRCode(e.dados, 1);
+      if (!img.isNull()) {
+        painter_->setRenderHint(QPainter::SmoothPixmapTransform, false);
+        painter_->drawImage(QRectF(esquerda_, y_ + (altura - lado) / 2, lado, lado), img);
+      }
+      double y = y_ + (altura - total) / 2;
+      for (std::size_t i = 0; i < e.campos.size(); ++i) {
+        PintarCampo(e.campos[i], xTexto, y, wTexto, alturas[i]);
+        y += alturas[i];
+      }
+    }
+    y_ += altura + 0.5 * pxPorMmY_;
+  }
+
+  // The text of a field as painted (spread to the width when asked) and its font size (lowered to fit).
+  std::pair<QString, double> Ajustar(const Campo& c, double w) const {
+    QString texto = QString::fromStdString(c.texto);
+    double tamanho = c.estilo.tamanho;
+    if (c.estilo.reduzirAte > 0) {
+      const double minimo = std::max(1.0, c.estilo.reduzirAte);
+      while (tamanho > minimo && QFontMetricsF(Fonte(c.estilo, tamanho), &device_).horizontalAdvance(texto) > w)
+        tamanho -= 1.0;
+    }
+    if (c.estilo.espacejar) texto = EspalharNaLargura(texto, w, QFontMetricsF(Fonte(c.estilo, tamanho), &device_));
+    return {texto, tamanho};
+  }
+
+  double AlturaCampo(const Campo& c, double w) const {
+    const auto [texto, tamanho] = Ajustar(c, w);
+    QFontMetricsF fm(Fonte(c.estilo, tamanho), &device_);
+    QRectF caixa = fm.boundingRect(QRectF(0, 0, w, 1e6), Qt::TextWordWrap | Alinhar(c.estilo.alinhamento),
+                                   texto.isEmpty() ? QStringLiteral(" ") : texto);
+    return std::max(caixa.height(), fm.height());
+  }
+
+  void PintarCampo(const Campo& c, double x, double y, double w, double h) {
+    const auto [texto, tamanho] = Ajustar(c, w);
+    painter_->setFont(Fonte(c.estilo, tamanho));
+    painter_->setPen(c.estilo.vermelho ? QColor(Qt::red) : QColor(Qt::black));
+    painter_->drawText(QRectF(x, y, w, h), Qt::TextWordWrap | Qt::AlignTop | Alinhar(c.estilo.alinhamento), texto);
   }
 
   void Imagem(const QImage& img, double w, double h, Alinhamento a, bool suave) {
@@ -138,20 +238,13 @@ class Pintor {
     for (const auto& c : campos) {
       const double w = largura_ * (c.largura > 0 ? c.largura : 0) / total;
       larguras.push_back(w);
-      QFontMetricsF fm(Fonte(c.estilo), &device_);
-      QRectF caixa = fm.boundingRect(QRectF(0, 0, w, 1e6), Qt::TextWordWrap | Alinhar(c.estilo.alinhamento),
-                                     QString::fromStdString(c.texto.empty() ? std::string(" ") : c.texto));
-      altura = std::max({altura, caixa.height(), fm.height()});
+      altura = std::max(altura, AlturaCampo(c, w));
     }
     Reservar(altura);
     if (painter_) {
       double x = esquerda_;
       for (std::size_t i = 0; i < campos.size(); ++i) {
-        painter_->setFont(Fonte(campos[i].estilo));
-        painter_->setPen(Qt::black);
-        painter_->drawText(QRectF(x, y_, larguras[i], altura),
-                           Qt::TextWordWrap | Qt::AlignTop | Alinhar(campos[i].estilo.alinhamento),
-                           QString::fromStdString(campos[i].texto));
+        PintarCampo(campos[i], x, y_, larguras[i], altura);
         x += larguras[i];
       }
     }
@@ -175,8 +268,10 @@ QImage DispositivoDeMedida() {
 
 QPageSize TamanhoPagina(const Relatorio& r) {
   if (r.PapelDoRelatorio() == Papel::A4) return QPageSize(QPageSize::A4);
-  return QPageSize(QSizeF(80.0, std::max(20.0, AlturaConteudoMm(r))), QPageSize::Millimeter,
-                   QStringLiteral("Bobina 80 mm"), QPageSize::ExactMatch);
+  const double altura =
+      r.AlturaPaginaMm() > 0 ? r.AlturaPaginaMm() : std::min(kRoloMaximoMm, std::max(20.0, AlturaConteudoMm(r)));
+  return QPageSize(QSizeF(r.LarguraPapelMm(), altura), QPageSize::Millimeter,
+                   QStringLiteral("Bobina %1 mm").arg(r.LarguraPapelMm()), QPageSize::ExactMatch);
 }
 
 void Preparar(QPagedPaintDevice& d, const Relatorio& r) {
@@ -197,6 +292,12 @@ void EscreverPdf(const Relatorio& r, QIODevice& saida) {
 }
 
 }  // namespace
+
+double LarguraTextoMm(const std::string& texto, const Estilo& estilo) {
+  QImage medida = DispositivoDeMedida();
+  QFontMetricsF fm(Fonte(estilo), &medida);
+  return fm.horizontalAdvance(QString::fromStdString(texto)) / (medida.logicalDpiX() / kMmPorPolegada);
+}
 
 double AlturaConteudoMm(const Relatorio& relatorio) {
   QImage medida = DispositivoDeMedida();

@@ -19,6 +19,8 @@ namespace morvela::print::report {
 
 // The report's height in mm on its paper's width (the roll's page length).
 double AlturaConteudoMm(const Relatorio& relatorio);
+// The width in mm a one-line text takes in the style's font (to fit item lines to the paper).
+double LarguraTextoMm(const std::string& texto, const Estilo& estilo);
 
 // Paints onto an open painter of a paged device whose page is the report's
 // paper; starts new pages on A4. The painter's device decides the resolution.

@@ -3,11 +3,12 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include "platform/types/Clock.h"
 
 namespace morvela::shell {
 
 LogDateTime LocalNow() {
-  const auto now = std::chrono::system_clock::now();
+  const auto now = morvela::clock::Now();
   const std::time_t t = std::chrono::system_clock::to_time_t(now);
   std::tm tm{};
   localtime_r(&t, &tm);

@@ -1,0 +1,122 @@
+#include "sale/completion/BaixaFinanceiro.h"
+
+#include "platform/db/Query.h"
+
+namespace morvela::sale::completion {
+
+namespace {
+
+std::int32_t Inteiro(const std::string& texto) {
+  std::int64_t n = 0;
+  bool algum = false;
+  for (char c : texto) {
+    if (c == ' ') continue;
+    if (c < '0' || c > '9') return 0;
+    n = n * 10 + (c - '0');
+    if (n > 2147483647) return 0;
+    algum = true;
+  }
+  return algum ? static_cast<std::int32_t>(n) : 0;
+}
+
+}  // namespace
+
+std::int32_t Baixa_financeiro(db::Database& banco, const DadosBaixa& d) {
+  db::Query p(banco);
+  p.SQL.Add("UPDATE PEDIDOS SET STATUS =:PSTATUS,FINALIDADE_NOTA = :PFINAL ");
+  p.SQL.Add("WHERE NUMERO =:PCOD");
+  p.ParamByName("PSTATUS").AsString("ENVIADA");
+  p.ParamByName("PFINAL").AsString("PAGAMENTO");
+  p.ParamByName("PCOD").AsInteger(d.numeroPedido);
+  p.ExecSQL();
+
+  const db::Date hoje = db::DatePart(d.agora);
+  std::int32_t recibo = 0;
+  std::int32_t idTitulo = 0;
+  if (d.tipoCR != "C") {
+    db::Query t(banco);
+    t.SQL.Add("update titulos");
+    t.SQL.Add("set valor = :valor, Vl_juros = :Juros, Vl_Desconto = :Desc, saldo = 0, datapagamento = :Data, "
+              "status_pag = :status,");
+    t.SQL.Add("Observacao = 'Pagamento', TP_Lancamento = 'P', NroPed = :Ped");
+    t.SQL.Add("where cod_controle = :codigocontrole");
+    for (const TituloPago& titulo : d.titulos) {
+      t.ParamByName("valor").AsCurrency(titulo.Valor + titulo.juros);
+      t.ParamByName("Juros").AsCurrency(titulo.juros);
+      t.ParamByName("Desc").AsCurrency(Currency());
+      t.ParamByName("Data").AsDate(hoje);
+      t.ParamByName("status").AsString("2");
+      t.ParamByName("Ped").AsInteger(d.numeroPedido);
+      t.ParamByName("codigocontrole").AsInteger(titulo.Cod_controle);
+      t.ExecSQL();
+      recibo = titulo.Cod_controle;
+    }
+  } else {
+    db::Query t(banco);
+    t.SQL.Add("insert into TITULOS (DATAPAGAMENTO, VALOR, TP_LANCAMENTO, CODCLIENTE, FLG_CANCELA, VL_TOTAL,");
+    t.SQL.Add("  VL_DESCONTO, VL_JUROS, DT_LANCAMENTO, SALDO, STATUS_PAG, OBSERVACAO, NROPED)");
+    t.SQL.Add("values (:DATA, :VALOR, 'P', :CLIENTE, 'N', 0, 0, 0, :DATA, 0, '0', 'Pagamento', :PED)");
+    t.SQL.Add("returning COD_CONTROLE");
+    t.ParamByName("DATA").AsDate(hoje);
+    t.ParamByName("VALOR").AsCurrency(d.vlContasReceber);
+    t.ParamByName("CLIENTE").AsInteger(Inteiro(d.codCliente));
+    t.ParamByName("PED").AsInteger(d.numeroPedido);
+    t.ExecSQL();
+    idTitulo = recibo = t.FieldByName("COD_CONTROLE").AsInteger();
+  }
+
+  db::Query c(banco);
+  c.SQL.Add("Update Caixa");
+  c.SQL.Add("set DESC_TIPO = :PDESC,ID_TITULOS = :PTIT");
+  c.SQL.Add("where COD_PEDIDO = :PCOD");
+  c.ParamByName("PDESC").AsString("CT RECEBER");
+  c.ParamByName("PTIT").AsInteger(idTitulo);
+  c.ParamByName("PCOD").AsInteger(d.numeroPedido);
+  c.ExecSQL();
+  return recibo;
+}
+
+void LimpaComanda(db::Database& banco, const DadosComanda& comanda) {
+  if (comanda.parcial) {
+    db::Query q(banco);
+    q.SQL.Add("UPDATE MESA_ITENS MI SET MI.PAGO='S'");
+    q.SQL.Add("WHERE MI.ID_MESAITENS = :PID");
+    for (std::int32_t id : comanda.itensSelecionados) {
+      q.ParamByName("PID").AsInteger(id);
+      q.ExecSQL();
+    }
+    return;
+  }
+  if (comanda.linhas.empty()) return;
+  db::Query apagaItens(banco);
+  apagaItens.SQL.Add("Delete From MESA_ITENS");
+  apagaItens.SQL.Add("WHERE Fk_Mesa = :PId_MESA");
+  apagaItens.ParamByName("PId_MESA").AsInteger(comanda.linhas.front().Id_Mesa);
+  apagaItens.ExecSQL();
+
+  db::Query insere(banco);
+  insere.SQL.Add("insert into MESA_ITENS (FK_MESA, QTD, VAL_UNITARIO, TOTAL_ITEM, FK_PRODUTO, JA_IMPRIMIU_COZINHA, PAGO)");
+  insere.SQL.Add("values (:FK_MESA, :QTD, :VAL_UNITARIO, :TOTAL_ITEM, :FK_PRODUTO, :JA_IMPRIMIU_COZINHA, :PAGO)");
+  db::Query apagaMesa(banco);
+  apagaMesa.SQL.Add("Delete From MESA");
+  apagaMesa.SQL.Add("WHERE Num_Mesa = :PCODMESA");
+  for (const LinhaMesa& l : comanda.linhas) {
+    if (l.FECHAMENTO != "T") {
+      insere.ParamByName("FK_MESA").AsInteger(l.Id_Mesa);
+      insere.ParamByName("QTD").AsCurrency(l.QTD);
+      insere.ParamByName("VAL_UNITARIO").AsCurrency(l.VL_UNIT);
+      insere.ParamByName("TOTAL_ITEM").AsCurrency(l.VL_TOTAL);
+      insere.ParamByName("FK_PRODUTO").AsInteger(l.COD_PRODUTO);
+      insere.ParamByName("JA_IMPRIMIU_COZINHA").AsString(l.JA_IMPRIMIU_COZINHA);
+      insere.ParamByName("PAGO").AsString(l.PAGAR ? "S" : l.PAGO);
+      insere.ExecSQL();
+    } else {
+      apagaItens.ParamByName("PId_MESA").AsInteger(l.Id_Mesa);
+      apagaItens.ExecSQL();
+      apagaMesa.ParamByName("PCODMESA").AsInteger(l.Num_Mesa);
+      apagaMesa.ExecSQL();
+    }
+  }
+}
+
+}  // namespace morvela::sale::completion

@@ -1,0 +1,128 @@
+#include "sale/completion/CaixaRetaguarda.h"
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/db/Generators.h"
+#include "platform/db/Query.h"
+#include "platform/db/UnitOfWork.h"
+
+namespace morvela::sale::completion {
+
+namespace {
+
+struct Pendente {
+  std::int32_t codigo = 0;
+  std::int32_t pedido = 0;
+  Currency valor;
+  db::Date data;
+  std::string operador;
+  std::optional<std::int64_t> chave;  // CODCAIXA_VOXA: the back-office key once drawn
+};
+
+std::vector<Pendente> Pendentes(db::Database& terminal) {
+  db::Query q(terminal);
+  q.SQL.Add("SELECT CODIGO, COD_PEDIDO, VALOR, DATA_MOV, COD_OPERADOR, CODCAIXA_VOXA FROM CAIXA");
+  q.SQL.Add("WHERE CX_ENVIADO = 1 AND TIPO <> 'E' ORDER BY CODIGO");
+  q.Open();
+  std::vector<Pendente> v;
+  for (; !q.Eof(); q.Next()) {
+    Pendente p;
+    p.codigo = q.FieldByName("CODIGO").AsInteger();
+    p.pedido = q.FieldByName("COD_PEDIDO").IsNull() ? 0 : q.FieldByName("COD_PEDIDO").AsInteger();
+    p.valor = q.FieldByName("VALOR").AsCurrency();
+    p.data = q.FieldByName("DATA_MOV").AsDate();
+    p.operador = q.FieldByName("COD_OPERADOR").AsString();
+    if (!q.FieldByName("CODCAIXA_VOXA").IsNull()) p.chave = q.FieldByName("CODCAIXA_VOXA").AsInteger();
+    v.push_back(std::move(p));
+  }
+  return v;
+}
+
+// The key the row will have in the back office, kept on the terminal before anything is sent.
+std::int64_t Chave(db::Database& terminal, db::Database& retaguarda, Pendente& p) {
+  if (p.chave) return *p.chave;
+  const std::int64_t chave = db::GenId(retaguarda, "GEN_DEBITOSDIVERSOS", 1);
+  db::RunInUnitOfWork(terminal, [&] {
+    db::Query q(terminal);
+    q.SQL.Add("UPDATE CAIXA SET CODCAIXA_VOXA = :PCHAVE WHERE CODIGO = :PCOD AND CODCAIXA_VOXA IS NULL");
+    q.ParamByName("PCHAVE").AsInt64(chave);
+    q.ParamByName("PCOD").AsInteger(p.codigo);
+    q.ExecSQL();
+  });
+  p.chave = chave;
+  return chave;
+}
+
+void InsereNaRetaguarda(db::Database& retaguarda, const Pendente& p, std::int64_t chave, const EnvioCaixa& e) {
+  db::RunInUnitOfWork(retaguarda, [&] {
+    db::Query existe(retaguarda);
+    existe.SQL.Add("SELECT COUNT(*) AS N FROM DEBITOSCAIXA WHERE DCX_CODIGO = :PCHAVE");
+    existe.ParamByName("PCHAVE").AsInt64(chave);
+    existe.Open();
+    if (existe.FieldByName("N").AsInteger() > 0) return;  // sent before: the mark was what failed
+    db::Query q(retaguarda);
+    q.SQL.Add("INSERT INTO DEBITOSCAIXA (DCX_CODIGO, DCX_DESCRICAO, DCX_VALOR, DCX_DATA, DCX_HORA, DCX_TIPO,");
+    q.SQL.Add("  ID_VENDAPDV, NUM_PDV, DCX_OPERADOR)");
+    q.SQL.Add("VALUES (:PCHAVE, :PDESC, :PVALOR, :PDATA, :PHORA, 'C', :PPEDIDO, :PPDV, :POPERADOR)");
+    q.ParamByName("PCHAVE").AsInt64(chave);
+    q.ParamByName("PDESC").AsString(("Ref.Nfce/Pedido Num: " + std::to_string(p.pedido)).substr(0, 35));
+    q.ParamByName("PVALOR").AsCurrency(p.valor);
+    q.ParamByName("PDATA").AsDate(p.data);
+    q.ParamByName("PHORA").AsTime(e.hora);
+    q.ParamByName("PPEDIDO").AsInteger(p.pedido);
+    q.ParamByName("PPDV").AsString(e.numPdv);
+    q.ParamByName("POPERADOR").AsString(p.operador);
+    q.ExecSQL();
+  });
+}
+
+void MarcaEnviado(db::Database& terminal, const Pendente& p) {
+  db::RunInUnitOfWork(terminal, [&] {
+    db::Query q(terminal);
+    q.SQL.Add("UPDATE CAIXA SET CX_ENVIADO = 0 WHERE CODIGO = :PCOD");
+    q.ParamByName("PCOD").AsInteger(p.codigo);
+    q.ExecSQL();
+  });
+}
+
+void Relata(const EnvioCaixa& e, const std::string& texto) {
+  if (e.falha) e.falha(texto);
+}
+
+}  // namespace
+
+ResultadoEnvioCaixa Atualiza_CaixaVOXA(db::Database& terminal, db::Database& retaguarda, const EnvioCaixa& envio) {
+  ResultadoEnvioCaixa r;
+  std::vector<Pendente> pendentes;
+  try {
+    pendentes = Pendentes(terminal);
+  } catch (const std::exception& ex) {
+    Relata(envio, std::string("Erro 1494 - Falha no Insert Tabela Debitos VOXA - Forma de Pagamento API - Falha 1494: ") +
+                      ex.what());
+    return r;
+  }
+  for (Pendente& p : pendentes) {
+    std::int64_t chave = 0;
+    try {
+      chave = Chave(terminal, retaguarda, p);
+      InsereNaRetaguarda(retaguarda, p, chave, envio);
+    } catch (const std::exception& ex) {
+      Relata(envio, std::string("Erro 1494 - Falha no Insert Tabela Debitos VOXA - Forma de Pagamento API - Falha 1494: ") +
+                        ex.what());
+      ++r.pendentes;
+      continue;  // not in the back office: stays pending, never marked sent
+    }
+    try {
+      MarcaEnviado(terminal, p);
+      ++r.enviados;
+    } catch (const std::exception& ex) {
+      Relata(envio, std::string("Erro 1511 - Falha no Update Tabela Caixa - Forma de Pagamento API - Falha 1511: ") +
+                        ex.what());
+      ++r.pendentes;
+    }
+  }
+  return r;
+}
+
+}  // namespace morvela::sale::completion

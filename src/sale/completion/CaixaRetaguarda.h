@@ -1,0 +1,36 @@
+#pragma once
+// The push of the terminal's pending cash movements into the back office's DEBITOSCAIXA.
+//
+// Each pending CAIXA row (CX_ENVIADO 1, TIPO not 'E') first receives the back-office key it will
+// have (the next GEN_DEBITOSDIVERSOS value, kept in CAIXA.CODCAIXA_VOXA and committed on the
+// terminal); the back-office row is then inserted under that key unless it is already there, and
+// only after the back office committed is the CAIXA row marked sent. A push cut short anywhere
+// leaves the row pending, and the next push applies it once: the key tells whether the back office
+// already has it.
+//
+// Include as: #include "sale/completion/CaixaRetaguarda.h"
+
+#include <functional>
+#include <string>
+
+#include "platform/db/Database.h"
+#include "platform/db/DateTypes.h"
+
+namespace morvela::sale::completion {
+
+struct EnvioCaixa {
+  std::string numPdv = "001";  // NUM_PDV: the terminal number as the screen shows it (EdPDV)
+  db::Time hora{};             // DCX_HORA: the time of the push
+  // A failed row: the message ("Erro 1494 ..." / "Erro 1511 ...") with the failure's text.
+  std::function<void(const std::string&)> falha;
+};
+
+struct ResultadoEnvioCaixa {
+  int enviados = 0;
+  int pendentes = 0;  // rows left for the next push
+};
+
+// Pushes every pending row. Never throws for a row: a failed row is reported and stays pending.
+ResultadoEnvioCaixa Atualiza_CaixaVOXA(db::Database& terminal, db::Database& retaguarda, const EnvioCaixa& envio);
+
+}  // namespace morvela::sale::completion

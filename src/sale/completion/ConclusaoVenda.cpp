@@ -1,0 +1,462 @@
+#include "sale/completion/ConclusaoVenda.h"
+
+#include <chrono>
+#include <cstdio>
+
+#include "platform/db/Query.h"
+#include "platform/db/UnitOfWork.h"
+#include "platform/types/Digits.h"
+#include "sale/completion/CaixaRetaguarda.h"
+#include "sale/completion/LancamentosCaixa.h"
+#include "sale/completion/Rateio.h"
+#include "sale/items/Numeros.h"
+#include "sale/lifecycle/DiarioVenda.h"
+
+namespace morvela::sale::completion {
+
+const char* NomeEtapa(EtapaConclusao e) {
+  switch (e) {
+    case EtapaConclusao::ReescreveItens: return "ReescreveItens";
+    case EtapaConclusao::Promocoes: return "Promocoes";
+    case EtapaConclusao::LancaCaixa: return "LancaCaixa";
+    case EtapaConclusao::CashbackCliente: return "CashbackCliente";
+    case EtapaConclusao::AtualizaPedido: return "AtualizaPedido";
+    case EtapaConclusao::CashbackItens: return "CashbackItens";
+    case EtapaConclusao::Orcamentos: return "Orcamentos";
+    case EtapaConclusao::RegistroCashback: return "RegistroCashback";
+    case EtapaConclusao::PedidoSemNFCe: return "PedidoSemNFCe";
+    case EtapaConclusao::CartoesTEF: return "CartoesTEF";
+    case EtapaConclusao::Estoque: return "Estoque";
+    case EtapaConclusao::BaixaFinanceiro: return "BaixaFinanceiro";
+    case EtapaConclusao::LimpaComanda: return "LimpaComanda";
+    case EtapaConclusao::EncerraDiario: return "EncerraDiario";
+    case EtapaConclusao::Confirmada: return "Confirmada";
+    case EtapaConclusao::EstoqueRetaguarda: return "EstoqueRetaguarda";
+    case EtapaConclusao::CaixaRetaguarda: return "CaixaRetaguarda";
+    case EtapaConclusao::Emissao: return "Emissao";
+    case EtapaConclusao::NotaCartoes: return "NotaCartoes";
+  }
+  return "?";
+}
+
+namespace {
+
+std::string Texto(const db::Query& q, const char* nome) {
+  const auto f = q.FieldByName(nome);
+  if (f.IsNull()) return {};
+  std::string s = f.AsString();
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  return s;
+}
+
+// A code text as an integer; `padrao` when it holds no number.
+std::int32_t Codigo(const std::string& texto, std::int32_t padrao) {
+  const std::string d = text::DigitsOnly(texto);
+  if (d.empty() || d.size() > 9) return padrao;
+  return static_cast<std::int32_t>(std::stol(d));
+}
+
+std::string Hora(db::DateTime agora) {
+  const auto t = std::chrono::hh_mm_ss(std::chrono::duration_cast<std::chrono::seconds>(db::TimePart(agora)));
+  char texto[16];
+  std::snprintf(texto, sizeof texto, "%02ld:%02ld:%02ld", long(t.hours().count()), long(t.minutes().count()),
+                long(t.seconds().count()));
+  return texto;
+}
+
+// Runs one step: announces it, and turns its failure into the step's message.
+template <typename Fn>
+void Etapa(const GanchosConclusao& g, EtapaConclusao etapa, const std::string& mensagem, Fn&& fn) {
+  if (g.AoIniciarEtapa) g.AoIniciarEtapa(etapa);
+  try {
+    fn();
+  } catch (const FalhaConclusao&) {
+    throw;
+  } catch (const std::exception& e) {
+    throw FalhaConclusao(etapa, mensagem + e.what());
+  }
+}
+
+int TipoPagamentoTEF(const PagamentoConcluido& p) {
+  for (auto it = p.cartoes.rbegin(); it != p.cartoes.rend(); ++it)
+    if (!it->Cancelada) return Codigo(it->TipoPagamento, 0);
+  return 0;
+}
+
+std::vector<ItemRateio> ItensDoPedido(db::Database& banco, std::int32_t numero) {
+  db::Query q(banco);
+  q.SQL.Add("select SEQ, CODPRODUTO, QUANTIDADE, VALOR_TOTAL, DESCONTO from ITENS where NROPED = :PNUM order by SEQ");
+  q.ParamByName("PNUM").AsInteger(numero);
+  q.Open();
+  std::vector<ItemRateio> v;
+  for (; !q.Eof(); q.Next()) {
+    ItemRateio i;
+    i.SEQ = q.FieldByName("SEQ").AsInteger();
+    i.CODPROD = q.FieldByName("CODPRODUTO").AsInteger();
+    i.QUANTIDADE = q.FieldByName("QUANTIDADE").AsCurrency();
+    i.VALORTOTAL = q.FieldByName("VALOR_TOTAL").AsCurrency();
+    i.DESCONTO = q.FieldByName("DESCONTO").IsNull() ? Currency() : q.FieldByName("DESCONTO").AsCurrency();
+    v.push_back(i);
+  }
+  return v;
+}
+
+// [F10]: the order's discount and fee spread over its rows, each row's total worked out again
+// from its price, quantity, discount and surcharge, and the order marked 'PEDIDO'.
+void GravaPedidoSemNFCe(db::Database& banco, const VendaParaConcluir& v, const PagamentoConcluido& p,
+                        const ResultadoGravacao& r, db::DateTime agora) {
+  const std::int32_t numero = v.numeroPedido;
+  if (!v.origemOrcamento) {
+    const std::vector<ItemRateio> itens = ItensDoPedido(banco, numero);
+    db::Query d(banco);
+    d.SQL.Add("update itens set desconto= :Pdesconto");
+    d.SQL.Add("where NroPed= :Pnum and SEQ= :Pseq");
+    for (const Parcela& parcela : RateiaDesconto(itens, p.descontoTotal)) {
+      d.ParamByName("Pdesconto").AsCurrency(parcela.VALOR > Currency() ? parcela.VALOR : Currency());
+      d.ParamByName("Pnum").AsInteger(numero);
+      d.ParamByName("Pseq").AsInteger(parcela.SEQ);
+      d.ExecSQL();
+    }
+    db::Query a(banco);
+    a.SQL.Add("update itens set Acrescimo= :Pacrescimo");
+    a.SQL.Add("where NroPed= :Pnum and SEQ= :Pseq");
+    for (const Parcela& parcela : RateiaTaxaServico(itens, r.taxaServico)) {
+      a.ParamByName("Pacrescimo").AsCurrency(parcela.VALOR > Currency() ? parcela.VALOR : Currency());
+      a.ParamByName("Pnum").AsInteger(numero);
+      a.ParamByName("Pseq").AsInteger(parcela.SEQ);
+      a.ExecSQL();
+    }
+  }
+  // Each row's total from its price, quantity, discount and surcharge, and its cashback from it.
+  db::Query l(banco);
+  l.SQL.Add("select SEQ, PRECO, QUANTIDADE, DESCONTO, ACRESCIMO, PERC_CASHBACK from ITENS where NROPED = :Pnum");
+  l.ParamByName("Pnum").AsInteger(numero);
+  l.Open();
+  db::Query t(banco);
+  t.SQL.Add("update itens set valor_total= :Pvalor, Valor_CashBack = :pcash");
+  t.SQL.Add("where NroPed= :Pnum and SEQ= :Pseq");
+  auto valor = [&](const char* campo) {
+    return l.FieldByName(campo).IsNull() ? Currency() : l.FieldByName(campo).AsCurrency();
+  };
+  for (; !l.Eof(); l.Next()) {
+    const Currency bruto = items::MultiplicaArredonda(valor("PRECO"), valor("QUANTIDADE"), 4);
+    const Currency liquido = (bruto - valor("DESCONTO") + valor("ACRESCIMO")).RoundTo(2, Rounding::HalfEven);
+    t.ParamByName("Pvalor").AsCurrency(liquido);
+    t.ParamByName("pcash").AsCurrency(items::PercentualArredonda(liquido, valor("PERC_CASHBACK"), 2));
+    t.ParamByName("Pnum").AsInteger(numero);
+    t.ParamByName("Pseq").AsInteger(l.FieldByName("SEQ").AsInteger());
+    t.ExecSQL();
+  }
+
+  db::Query q(banco);
+  q.SQL.Add("UPDATE PEDIDOS SET STATUS =:PSTATUS, TIPODOC=:PTIPODOC, CPF_CNPJ =:PCPF,CODIGO_EMPRESA =:PCODEMP, ");
+  q.SQL.Add("HORASAIDA=:PHORA, FINALIDADE_NOTA = :PFINAL, FINALIDADE_NOTA_INDEX = :PINDEX WHERE NUMERO =:PCOD");
+  q.ParamByName("PSTATUS").AsString("PEDIDO");
+  q.ParamByName("PTIPODOC").AsString("");
+  q.ParamByName("PCPF").AsString(text::DigitsOnly(p.cliente.CPF_Cliente).substr(0, 14));
+  q.ParamByName("PCODEMP").AsInteger(Codigo(v.codigoEmpresa, 1));
+  q.ParamByName("PHORA").AsTime(db::TimePart(agora));
+  q.ParamByName("PFINAL").AsString("VENDA");
+  q.ParamByName("PINDEX").AsInteger(0);
+  q.ParamByName("PCOD").AsInteger(numero);
+  q.ExecSQL();
+}
+
+}  // namespace
+
+ConfiguracaoConclusao LeConfiguracaoConclusao(db::Database& banco) {
+  db::Query q(banco);
+  q.SQL.Add("select USA_CASHBACK, DIAS_VALIDADE_CASHBACK, USA_VOXA, TIPO_TEF, CTRL_VENDA, VL_MAX_VENDA, USA_CARDAPIO,");
+  q.SQL.Add("  PERC_SERVICO, COBRA_SERVICO, COBRA_TELE, IMP_EXT_CASHBACK, TIPO_CR from TBCONFIGURACOES");
+  q.Open();
+  ConfiguracaoConclusao c;
+  if (q.Eof()) return c;
+  c.usaCashback = Texto(q, "USA_CASHBACK") == "S";
+  c.diasValidadeCashback = q.FieldByName("DIAS_VALIDADE_CASHBACK").IsNull() ? 0 : q.FieldByName("DIAS_VALIDADE_CASHBACK").AsInteger();
+  c.usaVoxa = Texto(q, "USA_VOXA") == "S";
+  c.tipoTef = q.FieldByName("TIPO_TEF").IsNull() ? 0 : q.FieldByName("TIPO_TEF").AsInteger();
+  c.ctrlVenda = !q.FieldByName("CTRL_VENDA").IsNull() && q.FieldByName("CTRL_VENDA").AsInteger() == 1;
+  c.maxVenda = q.FieldByName("VL_MAX_VENDA").IsNull() ? Currency() : q.FieldByName("VL_MAX_VENDA").AsCurrency();
+  c.usaCardapio = Texto(q, "USA_CARDAPIO") == "S";
+  c.percServico = q.FieldByName("PERC_SERVICO").IsNull() ? Currency() : q.FieldByName("PERC_SERVICO").AsCurrency();
+  c.cobraServico = Texto(q, "COBRA_SERVICO") == "S";
+  c.cobraTele = Texto(q, "COBRA_TELE") == "S";
+  c.impExtratoCashback = Texto(q, "IMP_EXT_CASHBACK") == "S";
+  c.tipoCR = Texto(q, "TIPO_CR");
+  return c;
+}
+
+ResultadoGravacao GravaConclusao(db::Database& banco, const ConfiguracaoConclusao& config, const VendaParaConcluir& v,
+                                 const PagamentoConcluido& p, const GanchosConclusao& g, db::DateTime agora) {
+  ResultadoGravacao r;
+  const std::int32_t numero = v.numeroPedido;
+  const db::Date hoje = db::DatePart(agora);
+  const std::string& codCliente = p.cliente.Codigo_Cliente;
+  const bool temCliente = !codCliente.empty();
+
+  // The unit of work that holds every step (it joins the caller's when there is one).
+  db::UnitOfWork trabalho(banco);
+
+  Etapa(g, EtapaConclusao::ReescreveItens, "Erro PDV 14405 - Ocorreu um erro ao Inserir Produtos e Itens!", [&] {
+    const RegrasReescrita regras = LeRegrasReescrita(banco, v.codVendedor, v.linhas, config.usaCashback);
+    r.itens = PlanejaItens(v.linhas, regras);
+    GravaItens(banco, numero, r.itens);
+  });
+  Etapa(g, EtapaConclusao::Promocoes, "Erro PDV 20102 - Ocorreu um erro ao aplicar as promoções nos itens! ", [&] {
+    if (g.Teste_de_Promocao) g.Teste_de_Promocao(numero);
+  });
+
+  Etapa(g, EtapaConclusao::LancaCaixa, "Erro 1398 - Falha no Insert Tabela Caixa - Forma de Pagamento API - : ", [&] {
+    ContextoCaixa c;
+    c.numeroPedido = numero;
+    c.codOperador = Codigo(v.codOperador, 0);
+    c.terminal = NumeroTerminal(v.pdv);
+    c.data = hoje;
+    c.hora = Hora(agora);
+    c.nomeComputador = v.nomeComputador;
+    c.troco = p.troco;
+    c.transacaoTEF = p.transacaoTEF;
+    c.tipoPagamentoTEF = TipoPagamentoTEF(p);
+    c.usaVoxa = config.usaVoxa;
+    c.contaVista = v.contaVista;
+    c.contaPrazo = v.contaPrazo;
+    const std::vector<LinhaCaixa> linhas = MontaLinhasCaixa(p.formas, c);
+    GravaLinhasCaixa(banco, c, linhas);
+    r.linhasCaixa = static_cast<int>(linhas.size());
+  });
+
+  const Currency cashbackGerado = temCliente ? r.itens.Vl_CashBack_Gerado : Currency();
+  Etapa(g, EtapaConclusao::CashbackCliente, "Erro 1482 - Falha no Update Tabela Clientes - Forma de Pagamento API ", [&] {
+    if (!temCliente) return;
+    // One statement: the balance less what the sale used plus what it earned.
+    db::Query q(banco);
+    q.SQL.Add("update Clientes");
+    q.SQL.Add("set valor_Cashback = Valor_Cashback - :pusado + :pgerado");
+    q.SQL.Add("where codigo = :pcod");
+    q.ParamByName("pusado").AsCurrency(p.cashbackUsado);
+    q.ParamByName("pgerado").AsCurrency(v.usaCashback ? cashbackGerado : Currency());
+    q.ParamByName("pcod").AsInteger(Codigo(codCliente, 0));
+    q.ExecSQL();
+  });
+
+  Etapa(g, EtapaConclusao::AtualizaPedido, "Erro PDV 60 - Ocorreu um erro ao atualizar o cupom!", [&] {
+    r.descontoPedido = p.descontoTotal + r.itens.TotalDescontos;
+    r.taxaServico = p.txServico + (config.cobraTele ? p.teleEntrega : Currency());
+    r.valorTotal = r.itens.TotalProdutos - r.descontoPedido + r.taxaServico;
+    db::Query q(banco);
+    q.SQL.Add("UPDATE PEDIDOS SET DATAPED =:PDATAPED, DATASAIDA=:PDATASAIDA, HORASAIDA=:PHORA, VL_DESCONTO =:PDESC,");
+    q.SQL.Add("VL_TOTAL =:PVALOR_TOTAL, VL_PROD =:PVL_PROD, CODCLIENTE =:PCOD_CLI, COD_PROMOTOR =:PROMOTOR,");
+    q.SQL.Add("VL_DESCONTO_REAL =:PDESC_REAL, TX_SERVICO =:PSERVICO, CODIGO_EMPRESA =:PCODEMP, VL_TOTAL_CASHBACK = :PCASH,");
+    q.SQL.Add("USA_PET = :pusapet, codigopet = :pcodpet, orcamento = :porcamento, NUM_ORC = :pnumorc, FATURADO='S',");
+    q.SQL.Add("CODVENDEDOR = :PVENDEDOR, OBSERVACAO = :POBS");
+    q.SQL.Add(" WHERE NUMERO =:PCOD");
+    q.ParamByName("PDATAPED").AsDate(hoje);
+    q.ParamByName("PDATASAIDA").AsDate(hoje);
+    q.ParamByName("PHORA").AsTime(db::TimePart(agora));
+    q.ParamByName("PDESC").AsCurrency(r.descontoPedido);
+    q.ParamByName("PDESC_REAL").AsCurrency(r.descontoPedido);
+    q.ParamByName("PVALOR_TOTAL").AsCurrency(r.valorTotal);
+    q.ParamByName("PVL_PROD").AsCurrency(r.itens.TotalProdutos);
+    q.ParamByName("PCOD_CLI").AsInteger(Codigo(codCliente, 1));
+    q.ParamByName("PROMOTOR").AsInteger(Codigo(v.codPromotor, 0));
+    q.ParamByName("PSERVICO").AsCurrency(r.taxaServico);
+    q.ParamByName("PCODEMP").AsInteger(Codigo(v.codigoEmpresa, 1));
+    q.ParamByName("PCASH").AsCurrency(cashbackGerado);
+    q.ParamByName("pusapet").AsString(v.origemPet ? "S" : "N");
+    if (v.origemPet)
+      q.ParamByName("pcodpet").AsString(v.codigoPet);
+    else
+      q.ParamByName("pcodpet").Clear();
+    q.ParamByName("porcamento").AsString(v.origemOrcamento ? "S" : "N");
+    if (v.origemOrcamento && Codigo(v.codigoOrcamento, 0) > 0)
+      q.ParamByName("pnumorc").AsInteger(Codigo(v.codigoOrcamento, 0));
+    else
+      q.ParamByName("pnumorc").Clear();
+    if (Codigo(v.codVendedor, 0) > 0)
+      q.ParamByName("PVENDEDOR").AsInteger(Codigo(v.codVendedor, 0));
+    else
+      q.ParamByName("PVENDEDOR").Clear();
+    q.ParamByName("POBS").AsString(v.observacao);
+    q.ParamByName("PCOD").AsInteger(numero);
+    q.ExecSQL();
+    if (q.RowsAffected() != 1) throw std::runtime_error("o pedido " + std::to_string(numero) + " não existe.");
+  });
+
+  Etapa(g, EtapaConclusao::CashbackItens, "Erro PDV 15035 - Ocorreu um erro ao atualizar o CashBack na tabela Itens!", [&] {
+    if (temCliente) return;
+    db::Query q(banco);
+    q.SQL.Add("update itens");
+    q.SQL.Add("set Valor_CashBack = 0, perc_CashBack = 0");
+    q.SQL.Add("where NroPed= :Pnum ");
+    q.ParamByName("Pnum").AsInteger(numero);
+    q.ExecSQL();
+  });
+
+  Etapa(g, EtapaConclusao::Orcamentos, "Erro PDV 19160 - Ocorreu um erro ao atualizar tabela orçamento!", [&] {
+    if (!v.origemOrcamento) return;
+    db::Query q(banco);
+    q.SQL.Add("Update orcamento");
+    q.SQL.Add("set faturado = 'S', NroPed = :pcodped");
+    q.SQL.Add("where id_orcamento = :pcod");
+    for (std::int32_t orcamento : v.orcamentos) {
+      q.ParamByName("pcodped").AsInteger(numero);
+      q.ParamByName("pcod").AsInteger(orcamento);
+      q.ExecSQL();
+    }
+  });
+
+  Etapa(g, EtapaConclusao::RegistroCashback, "Erro PDV 15055 - Ocorreu um erro ao atualizar a tabela CashBack!", [&] {
+    if (!temCliente || !config.usaCashback) return;
+    const db::Date validade =
+        db::Date(std::chrono::sys_days(hoje) + std::chrono::days(config.diasValidadeCashback));
+    db::Query q(banco);
+    q.SQL.Add("update CASHBACK set COD_CLIENTE = :PCLI, DT_LANCAMENTO = :PDATA, DT_VALIDADE = :PVALIDADE,");
+    q.SQL.Add("  VALOR_CASHBACK = :PGERADO, VALOR_CASHBACK_USADO = :PUSADO where NROPED = :PPED");
+    q.ParamByName("PCLI").AsInteger(Codigo(codCliente, 0));
+    q.ParamByName("PDATA").AsDate(hoje);
+    q.ParamByName("PVALIDADE").AsDate(validade);
+    q.ParamByName("PGERADO").AsCurrency(r.itens.Vl_CashBack_Gerado);
+    q.ParamByName("PUSADO").AsCurrency(p.cashbackUsado);
+    q.ParamByName("PPED").AsInteger(numero);
+    q.ExecSQL();
+    if (q.RowsAffected() > 0) return;
+    q.SQL.Clear();
+    q.SQL.Add("insert into CASHBACK (COD_CLIENTE, DT_LANCAMENTO, DT_VALIDADE, VALOR_CASHBACK, VALOR_CASHBACK_USADO, NROPED)");
+    q.SQL.Add("values (:PCLI, :PDATA, :PVALIDADE, :PGERADO, :PUSADO, :PPED)");
+    q.ParamByName("PCLI").AsInteger(Codigo(codCliente, 0));
+    q.ParamByName("PDATA").AsDate(hoje);
+    q.ParamByName("PVALIDADE").AsDate(validade);
+    q.ParamByName("PGERADO").AsCurrency(r.itens.Vl_CashBack_Gerado);
+    q.ParamByName("PUSADO").AsCurrency(p.cashbackUsado);
+    q.ParamByName("PPED").AsInteger(numero);
+    q.ExecSQL();
+  });
+
+  Etapa(g, EtapaConclusao::PedidoSemNFCe, "Erro PDV 20109 - Ocorreu um erro ao gravar o pedido sem NFC-e! ", [&] {
+    if (v.semCupomNFCE) GravaPedidoSemNFCe(banco, v, p, r, agora);
+  });
+
+  Etapa(g, EtapaConclusao::CartoesTEF, "Falha 16408 ao gravar na tabela TEF, falha: ", [&] {
+    if (!p.transacaoTEF || config.tipoTef != 2) return;
+    db::Query q(banco);
+    q.SQL.Add("insert into TEF (NSU, ITEM, DATA_INCLUSAO, HORA_INCLUSAO, NUM_PED, TIPO_PAGAMENTO, VALOR, REDE, PDV,");
+    q.SQL.Add("  CNF, CNPJ_CREDENCIADO)");
+    q.SQL.Add("values (:NSU, :ITEM, :DATA, :HORA, :PED, :TIPO, :VALOR, :REDE, :PDV, :CNF, :CNPJ)");
+    for (std::size_t i = 0; i < p.cartoes.size(); ++i) {
+      const payment::TPagamento& c = p.cartoes[i];
+      q.ParamByName("NSU").AsString(c.NSU);
+      q.ParamByName("ITEM").AsInteger(static_cast<std::int32_t>(i + 1));
+      q.ParamByName("DATA").AsDate(hoje);
+      q.ParamByName("HORA").AsTime(db::TimePart(agora));
+      q.ParamByName("PED").AsInteger(numero);
+      q.ParamByName("TIPO").AsString(payment::DescricaoTipoPagamento(c.TipoPagamento));
+      q.ParamByName("VALOR").AsCurrency(c.ValorPago);
+      q.ParamByName("REDE").AsString(c.Rede.substr(0, 20));
+      q.ParamByName("PDV").AsInteger(NumeroTerminal(v.pdv));
+      q.ParamByName("CNF").AsString(c.Confirmada ? "Sim" : "Não");
+      q.ParamByName("CNPJ").AsString(text::DigitsOnly(c.RedeCNPJ).substr(0, 18));
+      q.ExecSQL();
+      ++r.linhasTEF;
+    }
+  });
+
+  Etapa(g, EtapaConclusao::Estoque, "Erro PDV 20111 - Ocorreu um erro ao baixar o estoque do pedido! ", [&] {
+    if (g.AtualizaSaldo_Deposito) g.AtualizaSaldo_Deposito(numero);
+  });
+
+  Etapa(g, EtapaConclusao::BaixaFinanceiro, "Erro 785 no Update/Insert da TABELA TITULOS - ", [&] {
+    if (!v.pagamentoBoleto) return;
+    DadosBaixa b;
+    b.numeroPedido = numero;
+    b.tipoCR = config.tipoCR;
+    b.titulos = v.titulos;
+    b.vlContasReceber = v.vlContasReceber;
+    b.codCliente = codCliente;
+    b.agora = agora;
+    Baixa_financeiro(banco, b);
+  });
+
+  Etapa(g, EtapaConclusao::LimpaComanda, "Erro PDV 4108 -  Falha: ", [&] {
+    if (v.fecharMesa) LimpaComanda(banco, v.comanda);
+  });
+
+  Etapa(g, EtapaConclusao::EncerraDiario, "Erro PDV 20114 - Ocorreu um erro ao encerrar o diário da venda aberta! ",
+        [&] { ApagaDiario(banco, numero); });
+
+  Etapa(g, EtapaConclusao::Confirmada, "Erro PDV 20115 - Ocorreu um erro ao confirmar a gravação da venda! ",
+        [&] { trabalho.Commit(); });
+  return r;
+}
+
+ResultadoPosGravacao ConcluiAposGravar(db::Database& banco, const ConfiguracaoConclusao& config,
+                                       const VendaParaConcluir& v, const nfce::DadosVenda& dadosNota,
+                                       const GanchosConclusao& g, const AvisosConclusao& avisos, db::DateTime agora) {
+  ResultadoPosGravacao r;
+  auto mostra = [&](const std::string& t) {
+    if (avisos.Mensagem) avisos.Mensagem(t);
+  };
+  auto log = [&](const std::string& t) {
+    if (avisos.Log) avisos.Log(t);
+  };
+  auto etapa = [&](EtapaConclusao e) {
+    if (g.AoIniciarEtapa) g.AoIniciarEtapa(e);
+  };
+  const std::int32_t numero = v.numeroPedido;
+
+  if (config.usaVoxa) {
+    etapa(EtapaConclusao::EstoqueRetaguarda);
+    try {
+      if (g.AtualizaSaldo_VOXA) g.AtualizaSaldo_VOXA(numero);
+    } catch (const std::exception& e) {
+      mostra(std::string("Erro PDV 20116 - Ocorreu um erro ao enviar o estoque para a retaguarda! ") + e.what());
+    }
+    etapa(EtapaConclusao::CaixaRetaguarda);
+    db::Database* retaguarda = g.Retaguarda ? g.Retaguarda() : nullptr;
+    if (retaguarda) {
+      EnvioCaixa envio;
+      envio.numPdv = v.pdv;
+      envio.hora = std::chrono::duration_cast<db::Time>(db::TimePart(agora));
+      envio.falha = mostra;
+      const ResultadoEnvioCaixa e = Atualiza_CaixaVOXA(banco, *retaguarda, envio);
+      r.caixaEnviados = e.enviados;
+      r.caixaPendentes = e.pendentes;
+    } else {
+      log("20117 - Retaguarda desconectada - os lançamentos de caixa do pedido " + std::to_string(numero) +
+          " ficam pendentes de envio");
+    }
+  }
+
+  if (v.semCupomNFCE) return r;
+  etapa(EtapaConclusao::Emissao);
+  log("13669 - No PDV - Enviar NFCe - Pedido: " + std::to_string(numero) + " Hora: " + Hora(agora));
+  if (!g.Emissao) {
+    log("Erro PDV 20118 - Emissão da NFC-e não configurada - Pedido: " + std::to_string(numero) +
+        " concluído sem nota");
+    return r;
+  }
+  try {
+    r.emissao = g.Emissao->EnviarNFCe(dadosNota);
+    r.emitida = true;
+  } catch (const std::exception& e) {
+    mostra(std::string("Erro PDV 20119 - Ocorreu um erro ao emitir a NFC-e do pedido! ") + e.what());
+    return r;
+  }
+  if (!r.emissao.mensagem.empty()) mostra(r.emissao.mensagem);
+  etapa(EtapaConclusao::NotaCartoes);
+  if (r.emissao.numeroNota > 0) {
+    try {
+      db::RunInUnitOfWork(banco, [&] {
+        db::Query q(banco);
+        q.SQL.Add("update TEF set NRO_NOTA = :PNOTA where NUM_PED = :PPED and NRO_NOTA is null");
+        q.ParamByName("PNOTA").AsInteger(r.emissao.numeroNota);
+        q.ParamByName("PPED").AsInteger(numero);
+        q.ExecSQL();
+      });
+    } catch (const std::exception& e) {
+      mostra(std::string("Falha 16408 ao gravar na tabela TEF, falha: ") + e.what());
+    }
+  }
+  return r;
+}
+
+}  // namespace morvela::sale::completion

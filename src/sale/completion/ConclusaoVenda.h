@@ -1,0 +1,135 @@
+#pragma once
+// The completion of a paid sale, without a window. GravaConclusao writes every row of the sale
+// (its ITENS rows, the cash rows, the customer's and the order's cashback, the PEDIDOS row, the
+// quotes, the [F10] apportioning, the TEF rows, the stock, the receivables and the tab) inside
+// the caller's unit of work, so all of it stands or falls together; a failure raises
+// FalhaConclusao naming the step. ConcluiAposGravar then does what only a committed sale may:
+// the back office's stock and cash, the NFC-e and the note number on the TEF rows.
+//
+// Include as: #include "sale/completion/ConclusaoVenda.h"
+
+#include <cstdint>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "payment/model/ModeloPagamento.h"
+#include "payment/record/VendaClass.h"
+#include "platform/db/Database.h"
+#include "platform/db/DateTypes.h"
+#include "platform/types/Currency.h"
+#include "sale/completion/BaixaFinanceiro.h"
+#include "sale/completion/GanchosConclusao.h"
+#include "sale/completion/ReescritaItens.h"
+#include "sale/items/LinhaItem.h"
+
+namespace morvela::sale::completion {
+
+// TBCONFIGURACOES switches the completion follows.
+struct ConfiguracaoConclusao {
+  bool usaCashback = false;       // USA_CASHBACK 'S'
+  int diasValidadeCashback = 0;   // DIAS_VALIDADE_CASHBACK
+  bool usaVoxa = false;           // USA_VOXA 'S'
+  int tipoTef = 0;                // TIPO_TEF
+  bool ctrlVenda = false;         // CTRL_VENDA 1: the sale maximum applies
+  Currency maxVenda;              // VL_MAX_VENDA
+  bool usaCardapio = false;       // USA_CARDAPIO 'S'
+  Currency percServico;           // PERC_SERVICO
+  bool cobraServico = false;      // COBRA_SERVICO 'S' (chk_servico)
+  bool cobraTele = false;         // COBRA_TELE 'S' (Chk_Tele_Entrega)
+  bool impExtratoCashback = false;  // IMP_EXT_CASHBACK 'S'
+  std::string tipoCR;             // TIPO_CR
+};
+ConfiguracaoConclusao LeConfiguracaoConclusao(db::Database& banco);
+
+// The sale as the sale form hands it over.
+struct VendaParaConcluir {
+  std::int32_t numeroPedido = 0;
+  std::vector<items::LinhaItem> linhas;  // Cds_Itens
+  std::string codVendedor;               // EdtCodVen
+  std::string codOperador;               // EdtCod_Oper
+  std::string pdv = "001";               // EdPDV
+  std::string observacao;                // Edit3
+  std::string codPromotor;               // Edt_CodPromotor
+  std::string codigoEmpresa = "1";       // Codigo_Empresa
+  std::string nomeComputador;            // HOST_NAME
+  std::string contaVista, contaPrazo;    // PDV.ini back-office accounts
+  bool semCupomNFCE = false;             // [F10]
+  bool usaCashback = false;              // the customer uses cashback in this sale (Usa_CashBack)
+  bool origemOrcamento = false;
+  std::string codigoOrcamento;                 // Codigo_orcamento (the order's NUM_ORC)
+  std::vector<std::int32_t> orcamentos;        // Cds_Numero_orcamentos
+  bool origemPet = false;
+  std::string codigoPet;
+  bool temTeleEntrega = false;
+  // A receivables payment (Pagamento_boleto) and the receivables it pays.
+  bool pagamentoBoleto = false;
+  Currency vlContasReceber;
+  std::vector<TituloPago> titulos;
+  // A table or tab closed by the sale (Fechar_Mesa).
+  bool fecharMesa = false;
+  DadosComanda comanda;
+};
+
+// What the payment screen settled.
+struct PagamentoConcluido {
+  std::vector<payment::FormaPagamento> formas;
+  Currency troco;
+  Currency descontoTotal;  // the screen's discounts and vouchers (Desconto_Total)
+  Currency txServico;      // the fee as the screen left it (Vl_Tx_Servico)
+  Currency teleEntrega;    // Vl_Tele_Entrega
+  Currency cashbackUsado;  // Vl_Cashback
+  bool transacaoTEF = false;
+  bool controleParcelado = false;
+  std::vector<payment::TPagamento> cartoes;  // the card payments of the screen's sale record
+  payment::ClientePagamento cliente;         // the customer after the screen (may have been identified there)
+};
+
+// A completion step failed: what() is the step's message followed by the failure's text.
+class FalhaConclusao : public std::runtime_error {
+ public:
+  FalhaConclusao(EtapaConclusao etapa, const std::string& texto) : std::runtime_error(texto), etapa_(etapa) {}
+  EtapaConclusao Etapa() const noexcept { return etapa_; }
+
+ private:
+  EtapaConclusao etapa_;
+};
+
+// What the writes worked out, for what follows them.
+struct ResultadoGravacao {
+  PlanoItens itens;
+  Currency descontoPedido;   // VL_DESCONTO: item discounts + the screen's
+  Currency taxaServico;      // TX_SERVICO (the delivery fee included when it is charged)
+  Currency valorTotal;       // VL_TOTAL
+  int linhasCaixa = 0;
+  int linhasTEF = 0;
+};
+
+// Every row of the completed sale, in the caller's unit of work (the payment screen's [F4]).
+// Throws FalhaConclusao; nothing is committed here.
+ResultadoGravacao GravaConclusao(db::Database& banco, const ConfiguracaoConclusao& config, const VendaParaConcluir& venda,
+                                 const PagamentoConcluido& pagamento, const GanchosConclusao& ganchos,
+                                 db::DateTime agora);
+
+// The operator's notices and the daily log of what follows the commit.
+struct AvisosConclusao {
+  std::function<void(const std::string&)> Mensagem;  // shown (and logged by the caller)
+  std::function<void(const std::string&)> Log;       // daily log only
+};
+
+struct ResultadoPosGravacao {
+  bool emitida = false;  // the emitter was called
+  nfce::ResultadoEmissao emissao;
+  int caixaEnviados = 0, caixaPendentes = 0;
+};
+
+// After the commit: the back office's stock and cash rows (USA_VOXA 'S'), the NFC-e (not for
+// [F10]) and its number on the sale's TEF rows. Failures are shown and logged; the sale stays
+// completed.
+ResultadoPosGravacao ConcluiAposGravar(db::Database& banco, const ConfiguracaoConclusao& config,
+                                       const VendaParaConcluir& venda, const nfce::DadosVenda& dadosNota,
+                                       const GanchosConclusao& ganchos, const AvisosConclusao& avisos,
+                                       db::DateTime agora);
+
+}  // namespace morvela::sale::completion

@@ -1,0 +1,98 @@
+#include "sale/completion/LancamentosCaixa.h"
+
+#include "platform/db/Query.h"
+
+namespace morvela::sale::completion {
+
+namespace {
+
+// A back-office account text as a number; empty or not a number gives no account.
+std::optional<std::int32_t> Conta(const std::string& texto) {
+  std::int64_t n = 0;
+  bool algum = false;
+  for (char ch : texto) {
+    if (ch == ' ' || ch == '\t') continue;
+    if (ch < '0' || ch > '9') return std::nullopt;
+    n = n * 10 + (ch - '0');
+    if (n > 2147483647) return std::nullopt;
+    algum = true;
+  }
+  if (!algum) return std::nullopt;
+  return static_cast<std::int32_t>(n);
+}
+
+std::optional<std::int32_t> ContaDaForma(int codigo, const ContextoCaixa& c) {
+  if (!c.usaVoxa) return 0;
+  switch (codigo) {
+    case 1:
+    case 2:
+    case 4:
+      return Conta(c.contaVista);
+    case 3:
+    case 5:
+    case 10:
+      return Conta(c.contaPrazo);
+    default:
+      return std::nullopt;
+  }
+}
+
+}  // namespace
+
+std::vector<LinhaCaixa> MontaLinhasCaixa(const std::vector<payment::FormaPagamento>& formas, const ContextoCaixa& c) {
+  std::vector<LinhaCaixa> linhas;
+  bool trocoLancado = false;
+  for (const payment::FormaPagamento& f : formas) {
+    if (f.VALOR.IsZero()) continue;
+    const bool formaTEF = f.ESPECIE == payment::kFormaTEF;
+    LinhaCaixa l;
+    l.COD_FORMA_PAG = formaTEF ? c.tipoPagamentoTEF : f.CODIGO;
+    l.DESC_TIPO = (!formaTEF && f.CODIGO == payment::kTPagValePresente) ? "TROCA VALE PRESENTE" : "CUPOM";
+    l.VALOR = f.VALOR;
+    l.HISTORICO = "Referente a pedido de venda nº " + std::to_string(c.numeroPedido) + " / " + c.hora;
+    l.HOST_NAME = c.nomeComputador.substr(0, 20);
+    l.CTA_CODIGO = ContaDaForma(f.CODIGO, c);
+    if (!trocoLancado && c.troco > Currency()) {
+      l.TROCO = c.troco;
+      trocoLancado = true;
+    }
+    l.NUM_NSU = f.NSU;
+    if (!formaTEF) l.TEF = c.transacaoTEF ? "S" : "N";
+    l.PLANO_CONTAS = f.PLANO_CONTAS;
+    linhas.push_back(std::move(l));
+  }
+  return linhas;
+}
+
+void GravaLinhasCaixa(db::Database& banco, const ContextoCaixa& c, const std::vector<LinhaCaixa>& linhas) {
+  db::Query q(banco);
+  q.SQL.Add("insert into CAIXA (DATA_MOV, COD_OPERADOR, COD_FORMA_PAG, DESC_TIPO, VALOR, HISTORICO, HOST_NAME, TIPO,");
+  q.SQL.Add("  COD_PEDIDO, CX_ENVIADO, CTA_CODIGO, TROCO, CODCAIXA_PDV, NUM_NSU, TEF, CTRL_FECHA, PLANO_CONTAS)");
+  q.SQL.Add("values (:DATA_MOV, :COD_OPERADOR, :COD_FORMA_PAG, :DESC_TIPO, :VALOR, :HISTORICO, :HOST_NAME, 'C',");
+  q.SQL.Add("  :COD_PEDIDO, 1, :CTA_CODIGO, :TROCO, :CODCAIXA_PDV, :NUM_NSU, :TEF, 'A', :PLANO_CONTAS)");
+  for (const LinhaCaixa& l : linhas) {
+    q.ParamByName("DATA_MOV").AsDate(c.data);
+    q.ParamByName("COD_OPERADOR").AsInteger(c.codOperador);
+    q.ParamByName("COD_FORMA_PAG").AsInteger(l.COD_FORMA_PAG);
+    q.ParamByName("DESC_TIPO").AsString(l.DESC_TIPO);
+    q.ParamByName("VALOR").AsCurrency(l.VALOR);
+    q.ParamByName("HISTORICO").AsString(l.HISTORICO);
+    q.ParamByName("HOST_NAME").AsString(l.HOST_NAME);
+    q.ParamByName("COD_PEDIDO").AsInteger(c.numeroPedido);
+    if (l.CTA_CODIGO)
+      q.ParamByName("CTA_CODIGO").AsInteger(*l.CTA_CODIGO);
+    else
+      q.ParamByName("CTA_CODIGO").Clear();
+    q.ParamByName("TROCO").AsCurrency(l.TROCO);
+    q.ParamByName("CODCAIXA_PDV").AsInteger(c.terminal);
+    q.ParamByName("NUM_NSU").AsString(l.NUM_NSU);
+    if (l.TEF)
+      q.ParamByName("TEF").AsString(*l.TEF);
+    else
+      q.ParamByName("TEF").Clear();
+    q.ParamByName("PLANO_CONTAS").AsInteger(l.PLANO_CONTAS);
+    q.ExecSQL();
+  }
+}
+
+}  // namespace morvela::sale::completion

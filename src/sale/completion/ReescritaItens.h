@@ -1,0 +1,74 @@
+#pragma once
+// The order's ITENS rows written again from the on-screen item list when the sale is paid:
+// one row per line, ordinary lines of one product and one price merged into one row, the rows
+// numbered 1, 2, 3 ..., the salesperson's commission, the cashback of each row and of the sale,
+// and the tax-reform columns copied from the line.
+//
+// The plan is pure (PlanejaItens); GravaItens replaces the order's rows with it in the caller's
+// unit of work.
+//
+// Include as: #include "sale/completion/ReescritaItens.h"
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/db/Database.h"
+#include "platform/types/Currency.h"
+#include "sale/items/LinhaItem.h"
+
+namespace morvela::sale::completion {
+
+// How a list line becomes a row.
+enum class TipoLinhaItens {
+  Pesado,          // sold by "KG": a row of its own
+  PrecoInformado,  // the price was typed: a row of its own
+  Comum,           // merged into the row of the same product and price, if there is one
+};
+TipoLinhaItens TipoDaLinha(const items::LinhaItem& linha);
+
+// One ITENS row of the plan.
+struct LinhaItens {
+  TipoLinhaItens tipo = TipoLinhaItens::Comum;
+  std::int32_t SEQ = 0;
+  std::int32_t CODPRODUTO = 0;
+  Currency QUANTIDADE, PRECO, PRECO_CUSTO, DESCONTO, ACRESCIMO, VALOR_TOTAL, ALIQ_ICMS;
+  std::string CFOP, PESADO, CSOSN;
+  std::optional<Currency> VALOR_COMISSAO;  // empty: the column stays null
+  Currency VALOR_CASHBACK, PERC_CASHBACK;
+  // Tax reform, as item entry put them on the line.
+  std::string CST_IBSCBS, CCLASS_TRIB;
+  Currency pIBS_UF, vIBS_UF, pIBSRedAliqUF, pIBS_MUN, vIBS_MUN, pCBS, vCBS, pCBSAliqEfet;
+  Currency vBC_IBS;   // VALOR_TOTAL to the cent (also Tot_vBCIBSCBS)
+  Currency Tot_vIBS;  // vIBS_UF + vIBS_MUN
+};
+
+// What the rewrite takes besides the lines.
+struct RegrasReescrita {
+  bool temVendedor = false;   // EdtCodVen filled
+  Currency comissaoVendedor;  // VENDEDOR.COMISAO (0 when none is found)
+  // PRODUTOS.COMISSAO by product; a product missing here or mapped to nullopt has a null commission.
+  std::map<std::int32_t, std::optional<Currency>> comissaoProduto;
+  bool usaCashback = false;   // TBCONFIGURACOES USA_CASHBACK 'S'
+};
+
+struct PlanoItens {
+  std::vector<LinhaItens> linhas;
+  Currency Vl_CashBack_Gerado;  // the sum of the rows' cashback, as stored
+  Currency TotalProdutos;       // sum of VALOR_TOTAL (the product total of the order)
+  Currency TotalDescontos;      // sum of DESCONTO (discounts the items carry)
+};
+
+// The rows for `linhas` in list order. Pure.
+PlanoItens PlanejaItens(const std::vector<items::LinhaItem>& linhas, const RegrasReescrita& regras);
+
+// The salesperson's rate and each product's commission (VENDEDOR, PRODUTOS) for these lines.
+RegrasReescrita LeRegrasReescrita(db::Database& banco, const std::string& codVendedor,
+                                  const std::vector<items::LinhaItem>& linhas, bool usaCashback);
+
+// Deletes the order's ITENS rows and inserts the plan's. No commit: the caller's unit of work.
+void GravaItens(db::Database& banco, std::int32_t numeroPedido, const PlanoItens& plano);
+
+}  // namespace morvela::sale::completion

@@ -1,0 +1,288 @@
+#include "sale/completion/ligacao/LigacaoConclusao.h"
+
+#include <QDateTime>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "payment/model/PagamentoDb.h"
+#include "platform/types/Digits.h"
+#include "platform/ui/Dialogs.h"
+#include "sale/TfrmPDV.h"
+#include "shell/util/funx/Funx.h"
+#include "shell/util/log/DailyLog.h"
+
+namespace morvela::sale::completion {
+
+namespace {
+
+db::DateTime Agora() {
+  const QDateTime t = QDateTime::currentDateTime();
+  const QDate d = t.date();
+  const auto dia = std::chrono::year_month_day(std::chrono::year(d.year()), std::chrono::month(d.month()),
+                                               std::chrono::day(d.day()));
+  return db::MakeDateTime(dia, std::chrono::milliseconds(t.time().msecsSinceStartOfDay()));
+}
+
+QString Hora() { return QTime::currentTime().toString("hh:mm:ss"); }
+
+std::string S(const QString& t) { return t.toStdString(); }
+QString Q(const std::string& t) { return QString::fromStdString(t); }
+
+class Ligacao final : public ConclusaoDoFormulario {
+ public:
+  Ligacao(TfrmPDV& form, db::Database& banco) : form_(form), banco_(banco) {}
+
+  void Chama_FormaPagamento_API() override;
+
+ private:
+  void log(const QString& texto) { shell::GeraLog(S(texto)); }
+  void mostra(const QString& texto) {
+    ui::dialogs().message(texto);
+    log(texto);
+  }
+  ConfiguracaoConclusao configuracao();
+  VendaParaConcluir venda(const ConfiguracaoConclusao& c);
+  static PagamentoConcluido pagamento(payment::TFrmFormaPagamento_API& tela);
+  void devolveCliente(const payment::ModeloPagamento& m);
+  nfce::DadosVenda dadosNota(const ResultadoGravacao& r) const;
+
+  TfrmPDV& form_;
+  db::Database& banco_;
+};
+
+ConfiguracaoConclusao Ligacao::configuracao() {
+  ConfiguracaoConclusao c = LeConfiguracaoConclusao(banco_);
+  // The settings panel's boxes as the sale form holds them.
+  const config::ConfiguracoesSettings& t = form_.Configuracoes.tabela;
+  c.cobraServico = t.chk_servico;
+  c.cobraTele = t.Chk_Tele_Entrega;
+  c.ctrlVenda = t.Chk_MaxVenda;
+  Currency maximo;
+  if (Currency::TryParseBR(t.EDT_MAXVENDA, maximo)) c.maxVenda = maximo;
+  return c;
+}
+
+VendaParaConcluir Ligacao::venda(const ConfiguracaoConclusao& c) {
+  VendaParaConcluir v;
+  v.numeroPedido = form_.Venda.NumeroPedido();
+  v.linhas = form_.Cds_Itens.Linhas();
+  v.codVendedor = S(form_.EdtCodVen->text());
+  v.codOperador = form_.Venda.Operador.codOperador;
+  v.pdv = form_.Venda.Terminal.pdv;
+  v.observacao = S(form_.Edit3->text());
+  v.codigoEmpresa = S(form_.Codigo_Empresa);
+  v.nomeComputador = funx::NomeComputador();
+  v.contaVista = form_.Configuracoes.pdvIni.Conta_Voxa_Vista;
+  v.contaPrazo = form_.Configuracoes.pdvIni.Conta_VOXA_Prazo;
+  v.semCupomNFCE = form_.SemCupomNFCE;
+  v.usaCashback = form_.Usa_CashBack;
+  v.origemOrcamento = form_.Origem_Orcamento;
+  v.codigoOrcamento = S(form_.Codigo_orcamento);
+  if (v.origemOrcamento) {
+    const std::string d = text::DigitsOnly(v.codigoOrcamento);
+    if (!d.empty() && d.size() < 10) v.orcamentos.push_back(std::stoi(d));
+  }
+  v.origemPet = form_.Origem_Pet;
+  v.codigoPet = S(form_.Codigo_Pet);
+  v.temTeleEntrega = form_.Tem_Tele_Entrega;
+  v.pagamentoBoleto = form_.Pagamento_boleto;
+  v.vlContasReceber = form_.Vl_Contas_Receber;
+  v.fecharMesa = form_.Fechar_Mesa;
+  (void)c;
+  return v;
+}
+
+PagamentoConcluido Ligacao::pagamento(payment::TFrmFormaPagamento_API& tela) {
+  const payment::ModeloPagamento& m = tela.Pagamento();
+  PagamentoConcluido p;
+  p.formas = m.Formas();
+  p.troco = m.Vl_troco;
+  p.descontoTotal = m.Desconto_Total;
+  p.txServico = m.Vl_Tx_Servico;
+  p.teleEntrega = m.Vl_Tele_Entrega;
+  p.cashbackUsado = m.Vl_Cashback;
+  p.transacaoTEF = m.TransacaoTEF;
+  p.controleParcelado = m.controle_parcelado;
+  p.cliente = m.Cliente;
+  const payment::TListaPagamentos& cartoes = tela.Venda().Pagamentos();
+  for (std::size_t i = 0; i < cartoes.Count(); ++i) p.cartoes.push_back(cartoes[i]);
+  return p;
+}
+
+void Ligacao::devolveCliente(const payment::ModeloPagamento& m) {
+  const payment::ClientePagamento& c = m.Cliente;
+  form_.CPF_Cliente = Q(c.CPF_Cliente);
+  form_.Nome_Cliente = Q(c.Nome_Cliente);
+  form_.End_Cliente = Q(c.End_cliente);
+  form_.Nro_cliente = Q(c.Nro_Cliente);
+  form_.Compl_Cliente = Q(c.Compl_Cliente);
+  form_.Bairro_Cliente = Q(c.Bairro_Cliente);
+  form_.Munic_Cliente = Q(c.Munic_Cliente);
+  form_.UF_Cliente = Q(c.UF_Cliente);
+  form_.Cep_Cliente = Q(c.CEP_Cliente);
+  form_.Fone_Cliente = Q(c.Fone_Cliente);
+  form_.cod_cliente = Q(c.Codigo_Cliente);
+  form_.Vl_CashBack_Usado = m.Vl_Cashback;
+}
+
+nfce::DadosVenda Ligacao::dadosNota(const ResultadoGravacao& r) const {
+  nfce::DadosVenda d;
+  d.CPF_Cliente = S(form_.CPF_Cliente);
+  d.Nome_Cliente = S(form_.Nome_Cliente);
+  d.End_Cliente = S(form_.End_Cliente);
+  d.Nro_cliente = S(form_.Nro_cliente);
+  d.Compl_Cliente = S(form_.Compl_Cliente);
+  d.Bairro_Cliente = S(form_.Bairro_Cliente);
+  d.Munic_Cliente = S(form_.Munic_Cliente);
+  d.UF_Cliente = S(form_.UF_Cliente);
+  d.Fone_Cliente = S(form_.Fone_Cliente);
+  d.Tem_Tele_Entrega = form_.Tem_Tele_Entrega;
+  d.Controle_Desconto_Item = form_.Controle_Desconto_Item || !r.itens.TotalDescontos.IsZero();
+  d.Origem_Orcamento = form_.Origem_Orcamento;
+  d.Origem_Promocao = form_.Origem_Promocao;
+  d.Taxa_Servico = r.taxaServico;
+  d.EdPDV = form_.Venda.Terminal.pdv;
+  d.EdtNomeOper = S(form_.EdtNomeOper->text());
+  d.EdtNomeVen = S(form_.EdtNomeVen->text());
+  return d;
+}
+
+void Ligacao::Chama_FormaPagamento_API() {
+  if (!form_.Venda.Aberta() || form_.QuantidadeItens() <= 0) return;
+  const int numero = form_.Venda.NumeroPedido();
+  if (!form_.SemCupomNFCE) log("Opção F4 pedido: " + QString::number(numero));
+  form_.SpFinalizaVenda->setEnabled(false);
+  struct Reabilita {
+    QPushButton* b;
+    ~Reabilita() { b->setEnabled(true); }
+  } reabilita{form_.SpFinalizaVenda};
+
+  ConfiguracaoConclusao config;
+  try {
+    config = configuracao();
+  } catch (const std::exception& e) {
+    mostra("Erro PDV 20121 - Falha ao ler as configurações da finalização da venda: " + QString::fromUtf8(e.what()));
+    return;
+  }
+  const Currency total = form_.Totvenda();
+  if (config.ctrlVenda && total > config.maxVenda) {
+    form_.edt_produto->setText("Valor da venda acima do permitido");
+    ui::dialogs().message(QString::fromUtf8("ATENÇÃO - Verifique a venda (Valor da venda acima do permitido)"));
+    for (QLineEdit* e : {form_.EdtCodigo, form_.EdtVl_unit, form_.ED_VL_Prod, form_.Edt_Qtd}) e->clear();
+    form_.edt_produto->setText("CAIXA LIVRE");
+    if (!form_.Configuracoes.configIni.CheckBoxUsaPainelTouch) form_.EdtCodigo->setFocus();
+    return;
+  }
+
+  form_.edt_produto->setText("FINALIZANDO VENDA");
+  // What an earlier attempt of this order may have left (receivables of a sale on account).
+  try {
+    payment::ApagaLancamentosDoPedido(banco_, numero);
+  } catch (const std::exception& e) {
+    mostra(QString::fromUtf8("Erro PDV 20122 - Ocorreu um erro ao deletar os lançamentos anteriores do pedido "
+                             "(caixa, títulos e baixas)! ") + QString::fromUtf8(e.what()));
+    form_.edt_produto->setText("CAIXA LIVRE");
+    return;
+  }
+
+  VendaParaConcluir dados = venda(config);
+  Currency descontoItens, produtos;
+  for (const auto& l : dados.linhas) {
+    descontoItens += l.DESCONTO;
+    produtos += l.VALOR_TOTAL;
+  }
+  // The fee is worked out afresh at each [F4]: the form's Taxa_Servico keeps only what a quote
+  // brought, so a second [F4] never adds the percentage again.
+  Currency taxa = form_.Taxa_Servico;
+  bool botoesTaxa = false;
+  if (!config.usaCardapio) {
+    if (config.cobraServico) {
+      taxa += produtos.Multiply(config.percServico).DivideBy(100);
+      botoesTaxa = true;
+    }
+  } else {
+    taxa = form_.Valor_Adicional_Comandas;
+    botoesTaxa = true;
+  }
+  const Currency tele = config.cobraTele ? form_.Valor_Tele_Entrega : Currency();
+
+  payment::TFrmFormaPagamento_API tela(banco_, &form_);
+  payment::DadosVenda& d = tela.Dados;
+  d.NumeroPedido = numero;
+  d.Vl_Total_Produtos = produtos;
+  d.Vl_Tx_Servico = taxa.RoundTo(2, Rounding::HalfEven);
+  d.Vl_Tele_Entrega = tele;
+  d.DescontoPedido = descontoItens;
+  d.SaldoPagar = produtos + d.Vl_Tx_Servico + tele - descontoItens;
+  d.Desconto_Real = !descontoItens.IsZero();
+  d.HabilitaDescontos = !(form_.Controle_Desconto_Item || !descontoItens.IsZero());
+  d.HabilitaCancelaServico = d.HabilitaAlteraServico = botoesTaxa;
+  d.SemCupomNFCE = form_.SemCupomNFCE;
+  d.CodigoUsuario = S(form_.CodigoUsuario);
+  d.Cliente.Codigo_Cliente = S(form_.cod_cliente);
+  d.Cliente.Nome_Cliente = S(form_.Nome_Cliente);
+  d.Cliente.CPF_Cliente = text::DigitsOnly(S(form_.CPF_Cliente));
+
+  ResultadoGravacao gravado;
+  bool gravou = false;
+  tela.Ganchos.AbreGaveta = form_.Ganchos.Gaveta;
+  tela.Ganchos.GravaPagamento = [&](payment::TFrmFormaPagamento_API& t) {
+    gravado = GravaConclusao(banco_, config, dados, pagamento(t), Ganchos, Agora());
+    gravou = true;  // the screen's unit of work commits it when this returns
+  };
+  if (PreparaPagamento) PreparaPagamento(tela);
+
+  tela.showModal();
+
+  const payment::ModeloPagamento& m = tela.Pagamento();
+  if (m.Vl_troco > Currency()) form_.LabelTroco->setText("Troco: " + Q(m.Vl_troco.FormatBR()));
+  devolveCliente(m);
+  log(" 15761 - No PDV - Retorno Forma Pagamento API - Pedido: " + QString::number(numero) + " Hora: " + Hora());
+  if (!tela.Finaliza_venda() || !gravou) {
+    // Not paid: nothing of the completion was written; the sale stays open for another [F4].
+    form_.LabelTroco->clear();
+    form_.edt_produto->setText("CAIXA LIVRE");
+    return;
+  }
+
+  form_.LbQuant->setText("0");
+  const PagamentoConcluido pago = pagamento(tela);
+  AvisosConclusao avisos;
+  avisos.Mensagem = [this](const std::string& t) { mostra(Q(t)); };
+  avisos.Log = [this](const std::string& t) { log(Q(t)); };
+  if (!dados.semCupomNFCE) {
+    // Online or offline emission, asked once the sale is stored (never inside its unit of work).
+    try {
+      form_.Modo_on_offline();
+    } catch (const std::exception& e) {
+      mostra("Erro 1378 - PDV em Modo OFFLINE - " + QString::fromUtf8(e.what()));
+    }
+    form_.edt_produto->setText(QString::fromUtf8("Gerando Nota Eletrônica"));
+  }
+  nfce::DadosVenda nota = dadosNota(gravado);
+  nota.numeroPedido = numero;
+  ConcluiAposGravar(banco_, config, dados, nota, Ganchos, avisos, Agora());
+  if (AposConcluir) AposConcluir(dados, pago);
+  log("15977 - ********* VENDA FINALIZADA API********** - Pedido: " + QString::number(numero) + " Hora: " + Hora());
+  form_.Valor_Troco_Pedido = m.Vl_troco;
+  if (dados.semCupomNFCE)
+    form_.ConcluiVendaSemNFCe();
+  else
+    form_.ConcluiVenda();
+  // The change stays on screen in the next sale until its first item is entered.
+  if (m.Vl_troco > Currency()) {
+    form_.Entrada().tela.LabelTroco = "Troco: " + m.Vl_troco.FormatBR();
+    form_.LabelTroco->setText(Q(form_.Entrada().tela.LabelTroco));
+  }
+}
+
+}  // namespace
+
+std::shared_ptr<ConclusaoDoFormulario> LigaConclusao(TfrmPDV& form, db::Database& banco) {
+  auto ligacao = std::make_shared<Ligacao>(form, banco);
+  form.Ganchos.Pagamento = [ligacao] { ligacao->Chama_FormaPagamento_API(); };
+  return ligacao;
+}
+
+}  // namespace morvela::sale::completion

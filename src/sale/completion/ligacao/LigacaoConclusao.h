@@ -1,0 +1,45 @@
+#pragma once
+// Puts the completion of a sale behind the sale form's payment hook ([F4] and the hand-over of
+// [F10]): the payment screen is opened for the open sale; its [F4] writes every row of the sale
+// in its own unit of work (GravaConclusao); once that committed, the back office, the NFC-e and
+// the next sale follow.
+//
+//   auto conclusao = sale::completion::LigaConclusao(*form, banco);
+//   conclusao->Ganchos.Emissao = emissor;                      // the NFC-e emitter
+//   conclusao->Ganchos.AtualizaSaldo_Deposito = ...;           // stock
+//
+// Include as: #include "sale/completion/ligacao/LigacaoConclusao.h"
+
+#include <functional>
+#include <memory>
+
+#include "payment/screen/TFrmFormaPagamento_API.h"
+#include "platform/db/Database.h"
+#include "sale/completion/ConclusaoVenda.h"
+#include "sale/completion/GanchosConclusao.h"
+
+namespace morvela::sale {
+class TfrmPDV;
+}
+
+namespace morvela::sale::completion {
+
+class ConclusaoDoFormulario {
+ public:
+  virtual ~ConclusaoDoFormulario() = default;
+  // Set by the program's wiring (see GanchosConclusao.h).
+  GanchosConclusao Ganchos;
+  // Other parts add their payment-screen hooks here (card payment, sale on account ...), just
+  // before the screen is shown.
+  std::function<void(payment::TFrmFormaPagamento_API&)> PreparaPagamento;
+  // After a completed sale, before the next one opens (side printouts).
+  std::function<void(const VendaParaConcluir&, const PagamentoConcluido&)> AposConcluir;
+
+  // [F4] / the [F10] hand-over (Chama_FormaPagamento_API).
+  virtual void Chama_FormaPagamento_API() = 0;
+};
+
+// Fills form.Ganchos.Pagamento; the object lives as long as the hook (they share it).
+std::shared_ptr<ConclusaoDoFormulario> LigaConclusao(TfrmPDV& form, db::Database& banco);
+
+}  // namespace morvela::sale::completion

@@ -1,0 +1,119 @@
+// The push of the terminal's cash rows into a second embedded database standing for the back
+// office: every pending row once, a failed push left pending and applied once on the retry,
+// whichever side failed.
+#include "ConclusaoFixture.h"
+
+#include "platform/db/UnitOfWork.h"
+#include "sale/completion/CaixaRetaguarda.h"
+
+#include <gtest/gtest.h>
+
+using namespace morvela;
+using namespace morvela::sale::completion;
+using namespace morvela::sale::completion::teste;
+
+namespace {
+
+// The back office's DEBITOSCAIXA with its columns and generator.
+std::unique_ptr<dbtest::TestDatabase> Retaguarda() {
+  auto r = dbtest::TestDatabase::Empty();
+  Executa(r->Db(),
+          "CREATE TABLE DEBITOSCAIXA (DCX_CODIGO INTEGER NOT NULL PRIMARY KEY, DCX_DESCRICAO VARCHAR(35), "
+          "DCX_VALOR NUMERIC(18,2), DCX_DATA DATE, DCX_HORA TIME, DCX_TIPO CHAR(1), ID_VENDAPDV INTEGER, "
+          "NUM_PDV VARCHAR(10), DCX_OPERADOR VARCHAR(10), DCX_CTACODIGO INTEGER, CPA_NRONOTA INTEGER, "
+          "FOR_CODIGO INTEGER, CPA_PARCELA INTEGER, DIE_CODIGO INTEGER, PED_CODIGO INTEGER, CAX_CODIGO INTEGER)");
+  Executa(r->Db(), "CREATE SEQUENCE GEN_DEBITOSDIVERSOS");
+  return r;
+}
+
+class CaixaRetaguarda : public ::testing::Test {
+ protected:
+  CaixaRetaguarda() : t_(dbtest::TestDatabase::Terminal()), r_(Retaguarda()), venda_(db()) {}
+  db::Database& db() { return t_->Db(); }
+  db::Database& bo() { return r_->Db(); }
+
+  // A paid sale of `valores` in cash rows (each its own kind).
+  int VendaPaga(std::vector<const char*> valores) {
+    VendaTeste v(db());
+    Currency total;
+    for (const char* x : valores) total += C(x);
+    const int numero = v.Abre({Linha(1, "1", total.FormatBRNoGrouping().c_str())});
+    PagamentoConcluido p;
+    int codigo = 1;
+    for (const char* x : valores) p.formas.push_back(Forma(codigo++, "F", 99, x));
+    ConfiguracaoConclusao c;
+    c.usaVoxa = true;
+    db::RunInUnitOfWork(db(), [&] { GravaConclusao(db(), c, v.Dados(), p, {}, Quando()); });
+    return numero;
+  }
+  ResultadoEnvioCaixa Envia() {
+    EnvioCaixa e;
+    e.numPdv = "001";
+    e.hora = std::chrono::hours(15);
+    e.falha = [this](const std::string& t) { falhas.push_back(t); };
+    return Atualiza_CaixaVOXA(db(), bo(), e);
+  }
+  long Pendentes() { return Conta(db(), "CAIXA where CX_ENVIADO = 1"); }
+
+  std::unique_ptr<dbtest::TestDatabase> t_, r_;
+  VendaTeste venda_;
+  std::vector<std::string> falhas;
+};
+
+}  // namespace
+
+TEST_F(CaixaRetaguarda, EveryPendingRowReachesTheBackOfficeOnce) {
+  const int antiga = VendaPaga({"7,00"});  // an earlier sale whose push did not happen
+  const int numero = VendaPaga({"20,00", "5,50"});
+  const ResultadoEnvioCaixa r = Envia();
+  EXPECT_EQ(r.enviados, 3);
+  EXPECT_EQ(r.pendentes, 0);
+  EXPECT_TRUE(falhas.empty());
+  EXPECT_EQ(Pendentes(), 0);
+  EXPECT_EQ(Conta(bo(), "DEBITOSCAIXA"), 3);
+  EXPECT_EQ(Conta(bo(), "DEBITOSCAIXA where ID_VENDAPDV = " + std::to_string(numero) +
+                            " and NUM_PDV = '001' and DCX_TIPO = 'C' and DCX_OPERADOR = '1' and DCX_DATA = '2026-03-04'"),
+            2);
+  EXPECT_EQ(Valor(bo(), "select DCX_DESCRICAO from DEBITOSCAIXA where ID_VENDAPDV = " + std::to_string(antiga)),
+            "Ref.Nfce/Pedido Num: " + std::to_string(antiga));
+  // Each terminal row keeps the back-office key it was sent under.
+  EXPECT_EQ(Conta(db(), "CAIXA where CODCAIXA_VOXA is null"), 0);
+  EXPECT_EQ(Envia().enviados, 0);
+  EXPECT_EQ(Conta(bo(), "DEBITOSCAIXA"), 3);
+}
+
+TEST_F(CaixaRetaguarda, AFailedInsertStaysPendingAndTheRetryAppliesItOnce) {
+  Executa(bo(), "CREATE EXCEPTION RECUSA 'retaguarda recusou'");
+  Executa(bo(), "CREATE TRIGGER DCX_FALHA FOR DEBITOSCAIXA BEFORE INSERT AS BEGIN EXCEPTION RECUSA; END");
+  VendaPaga({"10,00", "2,00"});
+  const ResultadoEnvioCaixa r = Envia();
+  EXPECT_EQ(r.enviados, 0);
+  EXPECT_EQ(r.pendentes, 2);
+  ASSERT_EQ(falhas.size(), 2u);
+  EXPECT_EQ(falhas[0].rfind("Erro 1494 - Falha no Insert Tabela Debitos VOXA", 0), 0u) << falhas[0];
+  EXPECT_EQ(Pendentes(), 2) << "never marked sent";
+  EXPECT_EQ(Conta(bo(), "DEBITOSCAIXA"), 0);
+
+  Executa(bo(), "DROP TRIGGER DCX_FALHA");
+  EXPECT_EQ(Envia().enviados, 2);
+  EXPECT_EQ(Pendentes(), 0);
+  EXPECT_EQ(Conta(bo(), "DEBITOSCAIXA"), 2);
+}
+
+TEST_F(CaixaRetaguarda, AFailedSentMarkIsNotPushedTwice) {
+  Executa(db(), "CREATE EXCEPTION MARCA_RECUSADA 'marca recusada'");
+  Executa(db(), "CREATE TRIGGER CAIXA_MARCA FOR CAIXA BEFORE UPDATE AS BEGIN "
+                "IF (NEW.CX_ENVIADO = 0) THEN EXCEPTION MARCA_RECUSADA; END");
+  VendaPaga({"9,90"});
+  const ResultadoEnvioCaixa r = Envia();
+  EXPECT_EQ(r.pendentes, 1);
+  ASSERT_EQ(falhas.size(), 1u);
+  EXPECT_EQ(falhas[0].rfind("Erro 1511 - Falha no Update Tabela Caixa", 0), 0u) << falhas[0];
+  EXPECT_EQ(Conta(bo(), "DEBITOSCAIXA"), 1);
+  EXPECT_EQ(Pendentes(), 1);
+
+  Executa(db(), "DROP TRIGGER CAIXA_MARCA");
+  EXPECT_EQ(Envia().enviados, 1);
+  EXPECT_EQ(Pendentes(), 0);
+  EXPECT_EQ(Conta(bo(), "DEBITOSCAIXA"), 1) << "the retry found the row already there";
+}

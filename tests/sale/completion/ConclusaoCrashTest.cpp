@@ -1,0 +1,197 @@
+// A completion killed at each of its named steps: a child process pays an open sale and kills
+// itself with SIGKILL as the step starts; after the restart the database is either as before the
+// completion (the sale still open and restorable from its journal) or the sale fully completed,
+// never anything in between.
+#include "ConclusaoFixture.h"
+
+#include "platform/db/UnitOfWork.h"
+#include "sale/lifecycle/DiarioVenda.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <spawn.h>
+#include <sys/wait.h>
+
+extern char** environ;
+
+using namespace morvela;
+using namespace morvela::sale::completion;
+using namespace morvela::sale::completion::teste;
+
+namespace {
+
+constexpr const char* kBanco = "MORVELA_CONCLUSAO_DB";
+constexpr const char* kSenha = "MORVELA_CONCLUSAO_PASSWORD";
+constexpr const char* kEtapa = "MORVELA_CONCLUSAO_ETAPA";
+
+class EmissaoFixa : public nfce::EmissaoNFCe {
+ public:
+  nfce::ResultadoEmissao EnviarNFCe(const nfce::DadosVenda&) override {
+    nfce::ResultadoEmissao r;
+    r.numeroNota = 77;
+    return r;
+  }
+};
+
+enum class Estado { Antes, Concluida };
+
+struct Queda {
+  EtapaConclusao etapa;
+  Estado depois;
+};
+
+// Every named step, and what the restart must find when the process dies as it starts.
+const Queda kQuedas[] = {
+    {EtapaConclusao::ReescreveItens, Estado::Antes},   {EtapaConclusao::Promocoes, Estado::Antes},
+    {EtapaConclusao::LancaCaixa, Estado::Antes},       {EtapaConclusao::CashbackCliente, Estado::Antes},
+    {EtapaConclusao::AtualizaPedido, Estado::Antes},   {EtapaConclusao::CashbackItens, Estado::Antes},
+    {EtapaConclusao::Orcamentos, Estado::Antes},       {EtapaConclusao::RegistroCashback, Estado::Antes},
+    {EtapaConclusao::PedidoSemNFCe, Estado::Antes},    {EtapaConclusao::CartoesTEF, Estado::Antes},
+    {EtapaConclusao::Estoque, Estado::Antes},          {EtapaConclusao::BaixaFinanceiro, Estado::Antes},
+    {EtapaConclusao::LimpaComanda, Estado::Antes},     {EtapaConclusao::EncerraDiario, Estado::Antes},
+    {EtapaConclusao::Confirmada, Estado::Antes},       {EtapaConclusao::EstoqueRetaguarda, Estado::Concluida},
+    {EtapaConclusao::CaixaRetaguarda, Estado::Concluida}, {EtapaConclusao::Emissao, Estado::Concluida},
+    {EtapaConclusao::NotaCartoes, Estado::Concluida},
+};
+
+ConfiguracaoConclusao Configuracao() {
+  ConfiguracaoConclusao c;
+  c.usaCashback = true;
+  c.usaVoxa = true;
+  c.tipoTef = 2;
+  return c;
+}
+
+PagamentoConcluido Pagamento() {
+  PagamentoConcluido p;
+  p.formas = {Forma(101, "TEF", 99, "20,00"), Forma(1, "Dinheiro", 1, "30,00")};
+  p.troco = C("4,00");
+  p.transacaoTEF = true;
+  payment::TPagamento cartao;
+  cartao.TipoPagamento = "04";
+  cartao.ValorPago = C("20,00");
+  cartao.NSU = "555";
+  p.cartoes = {cartao};
+  p.cliente.Codigo_Cliente = "7";
+  return p;
+}
+
+}  // namespace
+
+// Runs only as the child of ConclusaoCrash: completes the open sale and dies at the step named.
+TEST(ConclusaoCrashChild, CompletesAndDiesAtTheStep) {
+  const char* local = std::getenv(kBanco);
+  if (!local) GTEST_SKIP() << "the child of ConclusaoCrash";
+  db::Database banco;
+  db::ConnectionParams p;
+  p.location = local;
+  p.password = std::getenv(kSenha) ? std::getenv(kSenha) : "";
+  banco.Connect(p);
+  const std::string alvo = std::getenv(kEtapa);
+  const auto abertas = sale::VendasInterrompidas(banco, 1);
+  ASSERT_EQ(abertas.size(), 1u);
+  VendaParaConcluir v;
+  v.numeroPedido = abertas[0].numero;
+  v.linhas = abertas[0].linhas;
+  v.codOperador = "1";
+  v.usaCashback = true;
+  GanchosConclusao g;
+  g.Emissao = std::make_shared<EmissaoFixa>();
+  g.AtualizaSaldo_Deposito = [&](std::int32_t) {
+    db::RunInUnitOfWork(banco, [&] {
+      db::Query q(banco);
+      q.SQL.Add("UPDATE PRODUTOS SET SALDO = SALDO - 3 WHERE CODIGO = 1");
+      q.ExecSQL();
+    });
+  };
+  g.AoIniciarEtapa = [&](EtapaConclusao e) {
+    if (alvo == NomeEtapa(e)) raise(SIGKILL);
+  };
+  const ConfiguracaoConclusao c = Configuracao();
+  db::RunInUnitOfWork(banco, [&] { GravaConclusao(banco, c, v, Pagamento(), g, Quando()); });
+  ConcluiAposGravar(banco, c, v, Nota(v.numeroPedido), g, {}, Quando());
+  raise(SIGKILL);  // a step the table names was not reached: the parent sees it by the state
+}
+
+namespace {
+
+class ConclusaoCrash : public ::testing::Test {
+ protected:
+  // A fresh terminal with an open sale of 3 lines (2 rows) for customer 7; gives its number.
+  int PreparaVenda() {
+    t_ = dbtest::TestDatabase::Terminal();
+    Executa(db(), "INSERT INTO CLIENTES (CODIGO, NOME, USA_CASHBACK, VALOR_CASHBACK) VALUES (7, 'ANA', 'S', 3)");
+    Executa(db(), "INSERT INTO PRODUTOS (CODIGO, DESCRICAO, SALDO) VALUES (1, 'P1', 10)");
+    VendaTeste v(db());
+    sale::items::LinhaItem a = Linha(1, "2", "12,00");
+    a.GERA_CASHBACK = "S";
+    a.PERC_CASHBACK = C("10");
+    return v.Abre({a, Linha(2, "1", "2,00"), a});
+  }
+  db::Database& db() { return t_->Db(); }
+
+  // The child completes the sale and dies at `etapa`; true when it died by SIGKILL.
+  bool CaiEm(EtapaConclusao etapa) {
+    const auto p = t_->Params();
+    db().Disconnect();  // the embedded file is the child's while it runs
+    const std::string filtro = "--gtest_filter=ConclusaoCrashChild.*";
+    const std::string exe = "/proc/self/exe";
+    char* argv[] = {const_cast<char*>(exe.c_str()), const_cast<char*>(filtro.c_str()), nullptr};
+    setenv(kBanco, p.location.c_str(), 1);
+    setenv(kSenha, p.password.c_str(), 1);
+    setenv(kEtapa, NomeEtapa(etapa), 1);
+    pid_t pid = 0;
+    const int r = posix_spawn(&pid, exe.c_str(), nullptr, nullptr, argv, environ);
+    unsetenv(kBanco);
+    unsetenv(kSenha);
+    unsetenv(kEtapa);
+    int status = 0;
+    if (r == 0) waitpid(pid, &status, 0);
+    db().Connect(p);
+    return r == 0 && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+  }
+
+  std::unique_ptr<dbtest::TestDatabase> t_;
+};
+
+}  // namespace
+
+TEST_F(ConclusaoCrash, EachStepLeavesTheSaleOpenOrFullyCompleted) {
+  for (const Queda& queda : kQuedas) {
+    SCOPED_TRACE(NomeEtapa(queda.etapa));
+    const int numero = PreparaVenda();
+    ASSERT_TRUE(CaiEm(queda.etapa));
+    const std::string n = std::to_string(numero);
+    const long itens = Conta(db(), "ITENS where NROPED = " + n);
+    const long caixa = Conta(db(), "CAIXA where COD_PEDIDO = " + n);
+    const long tef = Conta(db(), "TEF where NUM_PED = " + n);
+    const long cashback = Conta(db(), "CASHBACK where NROPED = " + n);
+    const std::string faturado = Valor(db(), "select coalesce(FATURADO, '-') from PEDIDOS where NUMERO = " + n);
+    const std::string saldoCliente = Valor(db(), "select VALOR_CASHBACK from CLIENTES where CODIGO = 7");
+    const std::string saldoProduto = Valor(db(), "select cast(SALDO as integer) from PRODUTOS where CODIGO = 1");
+    const auto abertas = sale::VendasInterrompidas(db(), 1);
+    if (queda.depois == Estado::Antes) {
+      EXPECT_EQ(itens, 0);
+      EXPECT_EQ(caixa, 0);
+      EXPECT_EQ(tef, 0);
+      EXPECT_EQ(cashback, 0);
+      EXPECT_EQ(faturado, "-");
+      EXPECT_EQ(Currency::ParsePlain(saldoCliente), C("3"));
+      EXPECT_EQ(saldoProduto, "10");
+      ASSERT_EQ(abertas.size(), 1u) << "the sale is there to restore";
+      EXPECT_EQ(abertas[0].numero, numero);
+      EXPECT_EQ(abertas[0].linhas.size(), 3u);
+    } else {
+      EXPECT_EQ(itens, 2);
+      EXPECT_EQ(caixa, 2);
+      EXPECT_EQ(tef, 1);
+      EXPECT_EQ(cashback, 1);
+      EXPECT_EQ(faturado, "S");
+      EXPECT_EQ(Currency::ParsePlain(saldoCliente), C("7,80"));  // 3 + 10 % of 48,00
+      EXPECT_EQ(saldoProduto, "7");
+      EXPECT_TRUE(abertas.empty());
+    }
+  }
+}

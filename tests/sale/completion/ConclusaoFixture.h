@@ -1,0 +1,107 @@
+#pragma once
+// A terminal database with an open sale rung up (its order row and journaled lines), and the
+// helpers the completion tests read the rows back with.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "payment/model/ModeloPagamento.h"
+#include "platform/db/Query.h"
+#include "sale/completion/ConclusaoVenda.h"
+#include "sale/lifecycle/VendaAberta.h"
+#include "tests/db/support/TestDatabase.h"
+
+namespace morvela::sale::completion::teste {
+
+inline Currency C(const char* t) { return Currency::ParseBR(t); }
+
+inline items::LinhaItem Linha(int produto, const char* qtd, const char* preco, const char* desconto = "0") {
+  items::LinhaItem l;
+  l.CODPRODUTO = produto;
+  l.DESCRICAO = "PRODUTO " + std::to_string(produto);
+  l.UNIDADE = "UN";
+  l.QUANTIDADE = C(qtd);
+  l.PRECO = C(preco);
+  l.VALOR_TOTAL = l.TOTAL = l.QUANTIDADE.Multiply(l.PRECO).RoundTo(2, Rounding::HalfEven);
+  l.DESCONTO = C(desconto);
+  l.CFOP = "5102";
+  l.CSOSN = "102";
+  return l;
+}
+
+inline payment::FormaPagamento Forma(int codigo, const char* nome, int tpag, const char* valor, const char* nsu = "") {
+  payment::FormaPagamento f;
+  f.CODIGO = codigo;
+  f.ESPECIE = nome;
+  f.CODIGO_TPAG_XML = tpag;
+  f.VALOR = C(valor);
+  f.NSU = nsu;
+  return f;
+}
+
+inline nfce::DadosVenda Nota(int numero) {
+  nfce::DadosVenda d;
+  d.numeroPedido = numero;
+  return d;
+}
+
+inline db::DateTime Quando() {
+  return db::MakeDateTime(std::chrono::year(2026) / 3 / 4, std::chrono::hours(15) + std::chrono::minutes(30));
+}
+
+class VendaTeste {
+ public:
+  explicit VendaTeste(db::Database& banco) : banco_(banco), venda_(banco) {
+    venda_.Operador.codOperador = "1";
+    venda_.Operador.login = "CAIXA";
+    venda_.Terminal.pdv = "001";
+    venda_.Terminal.serie = "1";
+  }
+  // Opens the sale and rings the lines (each one journaled, as the sale screen does).
+  int Abre(const std::vector<items::LinhaItem>& linhas) {
+    const int numero = venda_.Abre(Quando());
+    for (items::LinhaItem l : linhas) {
+      l.NROPED = numero;
+      venda_.Itens.Acrescenta(l);
+    }
+    return numero;
+  }
+  VendaParaConcluir Dados() const {
+    VendaParaConcluir v;
+    v.numeroPedido = venda_.NumeroPedido();
+    v.linhas = venda_.Itens.Linhas();
+    v.codOperador = "1";
+    v.pdv = "001";
+    v.nomeComputador = "CAIXA01";
+    return v;
+  }
+  VendaAberta& Venda() { return venda_; }
+
+ private:
+  db::Database& banco_;
+  VendaAberta venda_;
+};
+
+inline long Conta(db::Database& banco, const std::string& sql) {
+  db::Query q(banco);
+  q.SQL.Add("select count(*) as N from " + sql);
+  q.Open();
+  return static_cast<long>(q.FieldByName("N").AsInt64());
+}
+
+inline std::string Valor(db::Database& banco, const std::string& sql) {
+  db::Query q(banco);
+  q.SQL.Add(sql);
+  q.Open();
+  if (q.Eof()) return "<nenhum>";
+  const auto f = q.Fields(0);
+  return f.IsNull() ? "<null>" : f.AsString();
+}
+
+inline void Executa(db::Database& banco, const std::string& sql) {
+  banco.ExecuteImmediate(sql);
+  banco.CommitRetaining();
+}
+
+}  // namespace morvela::sale::completion::teste

@@ -1,0 +1,307 @@
+// The completion's writes against a real terminal database: the rows of a paid sale, one unit of
+// work that stands or falls whole, the [F10] apportioning, the emission after the commit and the
+// receivables and tab clean-ups.
+#include "ConclusaoFixture.h"
+
+#include "payment/model/PagamentoDb.h"
+#include "platform/db/UnitOfWork.h"
+#include "sale/completion/BaixaFinanceiro.h"
+#include "sale/lifecycle/DiarioVenda.h"
+
+#include <gtest/gtest.h>
+
+using namespace morvela;
+using namespace morvela::sale::completion;
+using namespace morvela::sale::completion::teste;
+
+namespace {
+
+// Records each emission and answers with a note number.
+class EmissaoGravada : public nfce::EmissaoNFCe {
+ public:
+  nfce::ResultadoEmissao EnviarNFCe(const nfce::DadosVenda& v) override {
+    pedidos.push_back(v.numeroPedido);
+    nfce::ResultadoEmissao r;
+    r.desfecho = nfce::ResultadoEmissao::Desfecho::Autorizada;
+    r.numeroNota = 4321;
+    return r;
+  }
+  std::vector<std::int32_t> pedidos;
+};
+
+class Conclusao : public ::testing::Test {
+ protected:
+  Conclusao() : t_(dbtest::TestDatabase::Terminal()), venda_(db()) {}
+  db::Database& db() { return t_->Db(); }
+  Currency Moeda(const std::string& sql) {
+    db::Query q(db());
+    q.SQL.Add(sql);
+    q.Open();
+    return q.Fields(0).IsNull() ? Currency() : q.Fields(0).AsCurrency();
+  }
+  // Both steps of the payment screen's [F4]: the voucher marked and the completion, in one unit.
+  ResultadoGravacao Paga(const VendaParaConcluir& v, const PagamentoConcluido& p, const std::string& vale = {}) {
+    return db::RunInUnitOfWork(db(), [&] {
+      if (!vale.empty()) payment::MarcaValePresenteRecebido(db(), vale, db::DatePart(Quando()));
+      return GravaConclusao(db(), config_, v, p, ganchos_, Quando());
+    });
+  }
+  std::unique_ptr<dbtest::TestDatabase> t_;
+  VendaTeste venda_;
+  ConfiguracaoConclusao config_;
+  GanchosConclusao ganchos_;
+};
+
+}  // namespace
+
+TEST_F(Conclusao, CashCardVoucherAndOnAccountRowsAndTheCompletedOrder) {
+  Executa(db(), "INSERT INTO CLIENTES (CODIGO, NOME, USA_CASHBACK, VALOR_CASHBACK) VALUES (7, 'ANA', 'S', 3)");
+  Executa(db(), "INSERT INTO VALE_PRESENTE (ID_VALE_PRESENTE, VL_VALE_PRESENTE, VALE_RECEBIDO) VALUES ('900', 10, 'N')");
+  config_.usaCashback = true;
+  config_.diasValidadeCashback = 30;
+  sale::items::LinhaItem a = Linha(1, "2", "10,00");
+  a.GERA_CASHBACK = "S";
+  a.PERC_CASHBACK = C("5");
+  const int numero = venda_.Abre({a, Linha(2, "1", "35,00", "5,00"), Linha(1, "1", "10,00")});
+  VendaParaConcluir v = venda_.Dados();
+  v.usaCashback = true;
+  PagamentoConcluido p;
+  // 60,00 due: 10 gift voucher + 15 on account + 20 credit card + 20 cash (5 change).
+  p.formas = {Forma(12, "Vale Presente", 12, "10,00"), Forma(5, "Crédito Loja", 5, "15,00"),
+              Forma(3, "Cartão Crédito", 3, "20,00", "778899"), Forma(1, "Dinheiro", 1, "20,00")};
+  p.troco = C("5,00");
+  p.cashbackUsado = C("1,00");
+  p.cliente.Codigo_Cliente = "7";
+  const ResultadoGravacao r = Paga(v, p, "900");
+
+  EXPECT_EQ(r.linhasCaixa, 4);
+  db::Query q(db());
+  q.SQL.Add("select COD_FORMA_PAG, DESC_TIPO, VALOR, TROCO, NUM_NSU, TIPO, CX_ENVIADO, CTRL_FECHA, TEF from CAIXA");
+  q.SQL.Add("where COD_PEDIDO = :P order by CODIGO");
+  q.ParamByName("P").AsInteger(numero);
+  q.Open();
+  struct Row {
+    int forma;
+    const char* desc;
+    const char* valor;
+    const char* troco;
+    const char* nsu;
+  };
+  const Row esperado[] = {{12, "TROCA VALE PRESENTE", "10,00", "5,00", ""},
+                          {5, "CUPOM", "15,00", "0", ""},
+                          {3, "CUPOM", "20,00", "0", "778899"},
+                          {1, "CUPOM", "20,00", "0", ""}};
+  for (const Row& e : esperado) {
+    ASSERT_FALSE(q.Eof());
+    EXPECT_EQ(q.FieldByName("COD_FORMA_PAG").AsInteger(), e.forma);
+    EXPECT_EQ(q.FieldByName("DESC_TIPO").AsString(), e.desc);
+    EXPECT_EQ(q.FieldByName("VALOR").AsCurrency(), C(e.valor));
+    EXPECT_EQ(q.FieldByName("TROCO").AsCurrency(), C(e.troco));
+    EXPECT_EQ(q.FieldByName("NUM_NSU").AsString(), e.nsu);
+    EXPECT_EQ(q.FieldByName("TIPO").AsString(), "C");
+    EXPECT_EQ(q.FieldByName("CX_ENVIADO").AsInteger(), 1);
+    EXPECT_EQ(q.FieldByName("CTRL_FECHA").AsString(), "A");
+    EXPECT_EQ(q.FieldByName("TEF").AsString(), "N");
+    q.Next();
+  }
+  EXPECT_TRUE(q.Eof());
+
+  // The rows of the list: product 1 merged (3 x 10,00), product 2 with its discount.
+  EXPECT_EQ(Conta(db(), "ITENS where NROPED = " + std::to_string(numero)), 2);
+  EXPECT_EQ(Moeda("select QUANTIDADE from ITENS where NROPED = " + std::to_string(numero) + " and SEQ = 1"), C("3"));
+  EXPECT_EQ(Moeda("select VALOR_CASHBACK from ITENS where NROPED = " + std::to_string(numero) + " and SEQ = 1"),
+            C("1,50"));
+  const std::string pedido = " from PEDIDOS where NUMERO = " + std::to_string(numero);
+  EXPECT_EQ(Valor(db(), "select FATURADO" + pedido), "S");
+  EXPECT_EQ(Moeda("select VL_PROD" + pedido), C("65,00"));
+  EXPECT_EQ(Moeda("select VL_DESCONTO" + pedido), C("5,00"));
+  EXPECT_EQ(Moeda("select VL_TOTAL" + pedido), C("60,00"));
+  EXPECT_EQ(Moeda("select VL_TOTAL_CASHBACK" + pedido), C("1,50"));
+  EXPECT_EQ(Valor(db(), "select CODCLIENTE" + pedido), "7");
+  // Cashback: 3,00 - 1,00 used + 1,50 earned; one CASHBACK row for the order.
+  EXPECT_EQ(Moeda("select VALOR_CASHBACK from CLIENTES where CODIGO = 7"), C("3,50"));
+  EXPECT_EQ(Conta(db(), "CASHBACK where NROPED = " + std::to_string(numero) +
+                             " and VALOR_CASHBACK = 1.5 and VALOR_CASHBACK_USADO = 1 and DT_VALIDADE = '2026-04-03'"),
+            1);
+  EXPECT_EQ(Valor(db(), "select VALE_RECEBIDO from VALE_PRESENTE where ID_VALE_PRESENTE = '900'"), "S");
+  EXPECT_TRUE(sale::VendasInterrompidas(db(), 1).empty()) << "the open-sale journal ended with the sale";
+}
+
+TEST_F(Conclusao, AFailedCashRowWritesNothingAndTheSaleStaysOpen) {
+  Executa(db(), "INSERT INTO VALE_PRESENTE (ID_VALE_PRESENTE, VL_VALE_PRESENTE, VALE_RECEBIDO) VALUES ('901', 5, 'N')");
+  Executa(db(), "CREATE EXCEPTION CAIXA_RECUSADA 'caixa recusado'");
+  Executa(db(), "CREATE TRIGGER CAIXA_FALHA FOR CAIXA BEFORE INSERT AS BEGIN "
+                "IF (NEW.COD_FORMA_PAG = 1) THEN EXCEPTION CAIXA_RECUSADA; END");
+  const int numero = venda_.Abre({Linha(1, "1", "12,00"), Linha(2, "2", "4,00")});
+  PagamentoConcluido p;
+  p.formas = {Forma(12, "Vale Presente", 12, "5,00"), Forma(4, "Cartão Débito", 4, "10,00"),
+              Forma(1, "Dinheiro", 1, "5,00")};
+  p.troco = C("0");
+  try {
+    Paga(venda_.Dados(), p, "901");
+    FAIL() << "the completion should have failed";
+  } catch (const FalhaConclusao& e) {
+    EXPECT_EQ(e.Etapa(), EtapaConclusao::LancaCaixa);
+    EXPECT_NE(std::string(e.what()).find("Erro 1398 - Falha no Insert Tabela Caixa"), std::string::npos) << e.what();
+  }
+  const std::string n = std::to_string(numero);
+  EXPECT_EQ(Conta(db(), "CAIXA"), 0);
+  EXPECT_EQ(Conta(db(), "ITENS where NROPED = " + n), 0);
+  EXPECT_EQ(Valor(db(), "select coalesce(FATURADO, '-') from PEDIDOS where NUMERO = " + n), "-");
+  EXPECT_EQ(Valor(db(), "select VALE_RECEBIDO from VALE_PRESENTE where ID_VALE_PRESENTE = '901'"), "N");
+  const auto abertas = sale::VendasInterrompidas(db(), 1);
+  ASSERT_EQ(abertas.size(), 1u);
+  EXPECT_EQ(abertas[0].numero, numero);
+  EXPECT_EQ(abertas[0].linhas.size(), 2u);
+  EXPECT_TRUE(venda_.Venda().Aberta());
+
+  // Paid again once the fault is gone: the same sale completes.
+  Executa(db(), "DROP TRIGGER CAIXA_FALHA");
+  Paga(venda_.Dados(), p, "901");
+  EXPECT_EQ(Conta(db(), "CAIXA where COD_PEDIDO = " + n), 3);
+  EXPECT_EQ(Valor(db(), "select FATURADO from PEDIDOS where NUMERO = " + n), "S");
+}
+
+TEST_F(Conclusao, AStockFailureInsideTheUnitRollsBackTheWholeSale) {
+  Executa(db(), "INSERT INTO PRODUTOS (CODIGO, DESCRICAO, SALDO) VALUES (1, 'P1', 10)");
+  ganchos_.AtualizaSaldo_Deposito = [this](std::int32_t) {
+    // The stock's own unit of work joins the completion's: its commit must not commit the sale.
+    db::RunInUnitOfWork(db(), [&] {
+      db::Query q(db());
+      q.SQL.Add("UPDATE PRODUTOS SET SALDO = SALDO - 1 WHERE CODIGO = 1");
+      q.ExecSQL();
+    });
+    throw std::runtime_error("saldo não atualizado");
+  };
+  const int numero = venda_.Abre({Linha(1, "1", "12,00")});
+  PagamentoConcluido p;
+  p.formas = {Forma(1, "Dinheiro", 1, "12,00")};
+  EXPECT_THROW(Paga(venda_.Dados(), p), FalhaConclusao);
+  EXPECT_EQ(Conta(db(), "CAIXA"), 0);
+  EXPECT_EQ(Moeda("select SALDO from PRODUTOS where CODIGO = 1"), C("10"));
+  EXPECT_EQ(Valor(db(), "select coalesce(FATURADO, '-') from PEDIDOS where NUMERO = " + std::to_string(numero)), "-");
+}
+
+TEST_F(Conclusao, WithoutNFCeTheDiscountAndFeeAreSpreadAndTheRowsAddUpToTheOrder) {
+  config_.cobraTele = false;
+  const int numero = venda_.Abre({Linha(1, "1", "33,33"), Linha(2, "1", "33,33"), Linha(3, "1", "33,34"),
+                                  Linha(4, "2", "10,00", "2,00")});
+  VendaParaConcluir v = venda_.Dados();
+  v.semCupomNFCE = true;
+  PagamentoConcluido p;
+  p.descontoTotal = C("10,00");
+  p.txServico = C("6,00");
+  p.formas = {Forma(1, "Dinheiro", 1, "114,00")};
+  const ResultadoGravacao r = Paga(v, p);
+  const std::string n = std::to_string(numero);
+  EXPECT_EQ(r.valorTotal, C("114,00"));  // 120 - 2 (item) - 10 (order) + 6 (fee)
+  EXPECT_EQ(Valor(db(), "select STATUS from PEDIDOS where NUMERO = " + n), "PEDIDO");
+  // The row with its own discount keeps it; the order discount went over the other three.
+  EXPECT_EQ(Moeda("select DESCONTO from ITENS where NROPED = " + n + " and SEQ = 4"), C("2,00"));
+  EXPECT_EQ(Moeda("select sum(DESCONTO) from ITENS where NROPED = " + n), C("12,00"));
+  EXPECT_EQ(Moeda("select DESCONTO from ITENS where NROPED = " + n + " and SEQ = 3"), C("3,34"));
+  EXPECT_EQ(Moeda("select sum(ACRESCIMO) from ITENS where NROPED = " + n), C("6,00"));
+  EXPECT_EQ(Moeda("select sum(VALOR_TOTAL) from ITENS where NROPED = " + n),
+            Moeda("select VL_TOTAL from PEDIDOS where NUMERO = " + n));
+}
+
+TEST_F(Conclusao, TheNoteIsAskedOnceAfterTheCommitAndItsNumberReachesTheTefRows) {
+  Executa(db(), "UPDATE TBCONFIGURACOES SET TIPO_TEF = 2");
+  config_ = LeConfiguracaoConclusao(db());
+  const int numero = venda_.Abre({Linha(1, "1", "50,00")});
+  PagamentoConcluido p;
+  p.formas = {Forma(101, "TEF", 99, "50,00")};
+  p.transacaoTEF = true;
+  payment::TPagamento cartao;
+  cartao.TipoPagamento = "03";
+  cartao.ValorPago = C("50,00");
+  cartao.NSU = "123456";
+  cartao.Rede = "REDE";
+  cartao.RedeCNPJ = "01.425.787/0001-04";
+  cartao.Confirmada = true;
+  p.cartoes = {cartao};
+  const VendaParaConcluir v = venda_.Dados();
+  Paga(v, p);
+  EXPECT_EQ(Valor(db(), "select COD_FORMA_PAG from CAIXA where COD_PEDIDO = " + std::to_string(numero)), "3");
+  EXPECT_EQ(Valor(db(), "select coalesce(NRO_NOTA, 0) from TEF where NUM_PED = " + std::to_string(numero)), "0");
+
+  std::vector<std::string> avisos;
+  AvisosConclusao a;
+  a.Mensagem = [&](const std::string& t) { avisos.push_back(t); };
+  a.Log = [&](const std::string& t) { avisos.push_back("log:" + t); };
+  // No emitter: completed without a note, logged only.
+  ConcluiAposGravar(db(), config_, v, Nota(numero), ganchos_, a, Quando());
+  ASSERT_FALSE(avisos.empty());
+  EXPECT_NE(avisos.back().find("log:Erro PDV 20118"), std::string::npos) << avisos.back();
+
+  auto emissor = std::make_shared<EmissaoGravada>();
+  ganchos_.Emissao = emissor;
+  const auto r = ConcluiAposGravar(db(), config_, v, Nota(numero), ganchos_, a, Quando());
+  EXPECT_TRUE(r.emitida);
+  EXPECT_EQ(emissor->pedidos, std::vector<std::int32_t>{numero});
+  db::Query q(db());
+  q.SQL.Add("select NSU, ITEM, NRO_NOTA, TIPO_PAGAMENTO, VALOR, CNF, CNPJ_CREDENCIADO, PDV from TEF where NUM_PED = :P");
+  q.ParamByName("P").AsInteger(numero);
+  q.Open();
+  ASSERT_EQ(q.RecordCount(), 1u);
+  EXPECT_EQ(q.FieldByName("NSU").AsString(), "123456");
+  EXPECT_EQ(q.FieldByName("ITEM").AsInteger(), 1);
+  EXPECT_EQ(q.FieldByName("NRO_NOTA").AsInteger(), 4321);
+  EXPECT_EQ(q.FieldByName("TIPO_PAGAMENTO").AsString(), "Cartão de Crédito");
+  EXPECT_EQ(q.FieldByName("CNF").AsString(), "Sim");
+  EXPECT_EQ(q.FieldByName("CNPJ_CREDENCIADO").AsString(), "01425787000104");
+  EXPECT_EQ(q.FieldByName("PDV").AsInteger(), 1);
+}
+
+TEST_F(Conclusao, ReceivablesPaidByTheSaleAreSettledWithIt) {
+  Executa(db(), "INSERT INTO TITULOS (COD_CONTROLE, CODCLIENTE, VALOR, SALDO, STATUS_PAG, FLG_CANCELA) "
+                "VALUES (501, 7, 100, 100, '0', 'N')");
+  Executa(db(), "INSERT INTO TITULOS (COD_CONTROLE, CODCLIENTE, VALOR, SALDO, STATUS_PAG, FLG_CANCELA) "
+                "VALUES (502, 7, 50, 50, '0', 'N')");
+  const int numero = venda_.Abre({Linha(0, "1", "152,50")});
+  VendaParaConcluir v = venda_.Dados();
+  v.semCupomNFCE = true;
+  v.pagamentoBoleto = true;
+  v.vlContasReceber = C("152,50");
+  v.titulos = {{501, C("100,00"), C("2,50")}, {502, C("50,00"), C("0")}};
+  PagamentoConcluido p;
+  p.formas = {Forma(1, "Dinheiro", 1, "152,50")};
+  p.cliente.Codigo_Cliente = "7";
+  Paga(v, p);
+  EXPECT_EQ(Conta(db(), "TITULOS where SALDO = 0 and STATUS_PAG = '2' and TP_LANCAMENTO = 'P' and NROPED = " +
+                            std::to_string(numero)),
+            2);
+  EXPECT_EQ(Moeda("select VALOR from TITULOS where COD_CONTROLE = 501"), C("102,50"));
+  EXPECT_EQ(Valor(db(), "select DESC_TIPO from CAIXA where COD_PEDIDO = " + std::to_string(numero)), "CT RECEBER");
+  EXPECT_EQ(Valor(db(), "select FINALIDADE_NOTA from PEDIDOS where NUMERO = " + std::to_string(numero)), "PAGAMENTO");
+}
+
+TEST_F(Conclusao, TabCleanUpPartialAndFull) {
+  Executa(db(), "INSERT INTO MESA (ID_MESA, NUM_MESA, STATUS) VALUES (1, 12, 'A')");
+  Executa(db(), "INSERT INTO MESA_ITENS (ID_MESAITENS, FK_MESA, FK_PRODUTO, QTD, PAGO) VALUES (10, 1, 5, 1, 'N')");
+  Executa(db(), "INSERT INTO MESA_ITENS (ID_MESAITENS, FK_MESA, FK_PRODUTO, QTD, PAGO) VALUES (11, 1, 6, 2, 'N')");
+  DadosComanda parcial;
+  parcial.parcial = true;
+  parcial.itensSelecionados = {11};
+  db::RunInUnitOfWork(db(), [&] { LimpaComanda(db(), parcial); });
+  EXPECT_EQ(Valor(db(), "select PAGO from MESA_ITENS where ID_MESAITENS = 11"), "S");
+  EXPECT_EQ(Valor(db(), "select PAGO from MESA_ITENS where ID_MESAITENS = 10"), "N");
+  EXPECT_EQ(Conta(db(), "MESA"), 1);
+
+  DadosComanda total;
+  LinhaMesa l;
+  l.Num_Mesa = 12;
+  l.Id_Mesa = 1;
+  l.FECHAMENTO = "T";
+  total.linhas = {l};
+  // A failure on the way leaves the tab's items where they were.
+  EXPECT_THROW(db::RunInUnitOfWork(db(), [&] {
+                 LimpaComanda(db(), total);
+                 throw std::runtime_error("falha");
+               }),
+               std::runtime_error);
+  EXPECT_EQ(Conta(db(), "MESA_ITENS"), 2);
+  db::RunInUnitOfWork(db(), [&] { LimpaComanda(db(), total); });
+  EXPECT_EQ(Conta(db(), "MESA_ITENS"), 0);
+  EXPECT_EQ(Conta(db(), "MESA"), 0);
+}
