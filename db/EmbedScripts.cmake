@@ -1,5 +1,12 @@
-# Writes OUT: a C++ file holding each script of SCRIPTS as a raw string.
-set(body "// Generated from db/schema/*.sql; do not edit.\n#include \"db/TerminalSchema.h\"\n\nnamespace morvela::schema::detail {\n\nconst std::vector<db::SchemaScript>& EmbeddedScripts() {\n  static const std::vector<db::SchemaScript> scripts = {\n")
+# Writes OUT: a C++ file holding each script of SCRIPTS as a raw string, returned by FUNCTION
+# (default EmbeddedScripts) declared in HEADER (default db/TerminalSchema.h).
+if(NOT FUNCTION)
+  set(FUNCTION EmbeddedScripts)
+endif()
+if(NOT HEADER)
+  set(HEADER db/TerminalSchema.h)
+endif()
+set(body "// Generated from db/**/*.sql; do not edit.\n#include \"${HEADER}\"\n\nnamespace morvela::schema::detail {\n\nconst std::vector<db::SchemaScript>& ${FUNCTION}() {\n  static const std::vector<db::SchemaScript> scripts = {\n")
 foreach(script ${SCRIPTS})
   get_filename_component(name ${script} NAME_WE)
   string(SUBSTRING ${name} 0 3 number)

@@ -21,6 +21,8 @@ cat > "$work/Config.ini" <<INI
 PDV=$db
 SERVIDOR_PDV=
 PORTA_PDV=3050
+VOXA=$HOME_DIR/VOXA.FDB
+Servidor_VOXA=
 SENHA_BANCO=
 DATA_REFORMA=01/10/2025
 INI
@@ -41,6 +43,8 @@ INI
 # The database is created in the final place's name, so build it in the work
 # folder and move the whole folder at once: an interrupted run leaves no half home.
 MORVELA_DB_USER=SYSDBA "$tool" create-demo "$work/PDV.FDB"
+# A back office beside it (VOXA.FDB), which the terminal loads its catalogue from at start-up.
+MORVELA_DB_USER=SYSDBA "$tool" create-backoffice-demo "$work/VOXA.FDB" "$work/PDV.FDB"
 mv "$work" "$HOME_DIR"
 trap - EXIT
 echo "Demo home ready: $HOME_DIR"

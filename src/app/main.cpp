@@ -4,6 +4,7 @@
 #include "config/ConfigIniFile.h"
 #include "config/TefIniSettings.h"
 #include "cash/LigacaoMenuFiscal.h"
+#include "backoffice/ligacao/LigacaoRetaguarda.h"
 #include "db/TerminalSchema.h"
 #include "fiscal/services/webservices/TWebServices.h"
 #include "nfce/danfce/ligacao/LigacaoDANFCe.h"
@@ -83,6 +84,16 @@ int main(int argc, char** argv)
         conclusao->Ganchos.Emissao = emissao->emissor;
         // [F11]: the fiscal menu (cash entries, closing reports, number voiding).
         morvela::cash::LigaMenuFiscal(*form, banco);
+        // The back-office connection and the master-data load (start-up with USA_VOXA = 'S', Ctrl+Home).
+        auto retaguarda =
+            morvela::backoffice::LigaRetaguarda(*form, banco, morvela::shell::DataModule2->IBDatabase_VOXA);
+        // Stock after a sale and the back-office database (when connected) for the completion.
+        const auto estoque = morvela::backoffice::GanchosEstoqueDoPDV(*form, banco, retaguarda);
+        conclusao->Ganchos.AtualizaSaldo_Deposito = estoque.AtualizaSaldo_Deposito;
+        conclusao->Ganchos.AtualizaSaldo_VOXA = estoque.AtualizaSaldo_VOXA;
+        conclusao->Ganchos.Retaguarda = [retaguarda]() -> morvela::db::Database* {
+            return retaguarda->Conectado() ? &retaguarda->Banco() : nullptr;
+        };
         return form;
     };
     return morvela::shell::ExecutaPrograma(opcoes);

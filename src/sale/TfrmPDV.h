@@ -221,6 +221,9 @@ public:
     bool VerificaAtual();
     void ConectaBancoPDV();
     void ConectaRetaguarda();
+    // Ctrl+Home: the reload replaces the catalogue, so it waits for the open sale to end and needs
+    // the settings permission (the operator's or a supervisor's).
+    void RecarregaRetaguarda();
     void CarregaTabelasPDV();
     // The service status into LbStatus/PnStatus (Modo_on_offline).
     void Modo_on_offline();

@@ -79,7 +79,7 @@ void TfrmPDV::ExecutaComando(ComandoVenda comando)
         if (!Configuracoes.configIni.CheckBoxUsaPainelTouch)
             EdtCodigo->setFocus();
         break;
-    case K::ConectaRetaguarda: ConectaRetaguarda(); break;
+    case K::ConectaRetaguarda: RecarregaRetaguarda(); break;
     case K::Vendedor: ChamaGancho(Ganchos.Vendedor, "Vendedor"); break;
     }
 }
@@ -150,6 +150,27 @@ bool TfrmPDV::Apagar_Pedidos()
         falha("Erro 13764 - Ocorreu um erro ao Cancelar Pedido na tabela PEDIDOS - Falha:", e);
         return false;
     }
+}
+
+void TfrmPDV::RecarregaRetaguarda()
+{
+    if (QuantidadeItens() > 0) {
+        const QString texto = QString::fromUtf8(
+            "Erro PDV 20403 - Carga de Tabelas da Retaguarda - Finalize ou cancele a venda em andamento antes "
+            "de recarregar as tabelas.");
+        ui::dialogs().message(texto, {}, ui::MessageKind::Warning);
+        Mensagem = texto;
+        GeraLog();
+        return;
+    }
+    const shell::Autorizacao a =
+        shell::AutorizaOperacao(banco_, CodigoUsuario, shell::PERMISSAO_CONFIGURACOES, this);
+    if (!a.autorizado) {
+        Mensagem = QString::fromUtf8("Carga de Tabelas da Retaguarda Ctrl+Home - Operador não Autorizado a executar esta função");
+        GeraLog();
+        return;
+    }
+    ConectaRetaguarda();
 }
 
 bool TfrmPDV::AutorizaCancelamento(const QString& origem)

@@ -3,6 +3,9 @@
 //   morvela-dbtool create LOCATION       new empty database, schema applied
 //   morvela-dbtool migrate LOCATION      applies the schema scripts missing
 //   morvela-dbtool create-demo LOCATION  new database with schema and demo data
+//   morvela-dbtool create-backoffice-demo LOCATION TERMINAL
+//                                        new back-office test database filled from the demo
+//                                        terminal database TERMINAL, which is switched to use it
 //
 // The user is SYSDBA unless MORVELA_DB_USER says otherwise; the password, needed
 // only for a server, comes from MORVELA_DB_PASSWORD (never from the command line,
@@ -13,14 +16,17 @@
 #include <iostream>
 #include <string>
 
+#include "db/BackOfficeSchema.h"
 #include "db/TerminalSchema.h"
+#include "db/demo/DemoRetaguarda.h"
 #include "db/demo/DemoData.h"
 #include "platform/db/Database.h"
 
 namespace {
 
 int Usage() {
-  std::cerr << "uso: morvela-dbtool create|migrate|create-demo LOCAL_DO_BANCO\n";
+  std::cerr << "uso: morvela-dbtool create|migrate|create-demo LOCAL_DO_BANCO\n"
+               "     morvela-dbtool create-backoffice-demo LOCAL_DA_RETAGUARDA LOCAL_DO_BANCO_PDV\n";
   return 2;
 }
 
@@ -31,7 +37,32 @@ std::string Env(const char* name, const char* fallback) {
 
 }  // namespace
 
+int CreateBackOfficeDemo(const morvela::db::ConnectionParams& base, const char* retaguarda, const char* terminal) {
+  morvela::db::ConnectionParams r = base, t = base;
+  r.location = retaguarda;
+  t.location = terminal;
+  try {
+    morvela::db::Database::CreateDatabase(r);
+    morvela::db::Database voxa, pdv;
+    voxa.Connect(r);
+    morvela::schema::UpgradeBackOfficeDatabase(voxa);
+    pdv.Connect(t);
+    const int produtos = morvela::demo::SeedBackOfficeDemo(voxa, pdv);
+    std::cout << "Retaguarda de demonstração: " << produtos << " produtos" << std::endl;
+  } catch (const morvela::db::DatabaseError& e) {
+    std::cerr << "Erro: " << e.Message() << std::endl;
+    return 1;
+  }
+  return 0;
+}
+
 int main(int argc, char** argv) {
+  if (argc == 4 && std::string(argv[1]) == "create-backoffice-demo") {
+    morvela::db::ConnectionParams base;
+    base.user = Env("MORVELA_DB_USER", "SYSDBA");
+    base.password = Env("MORVELA_DB_PASSWORD", "");
+    return CreateBackOfficeDemo(base, argv[2], argv[3]);
+  }
   if (argc != 3) return Usage();
   const std::string command = argv[1];
   if (command != "create" && command != "migrate" && command != "create-demo") return Usage();

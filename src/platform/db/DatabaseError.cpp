@@ -19,6 +19,12 @@ bool DatabaseError::IsConnectionLost() const noexcept {
          message_.find("Unable to complete network request to host") != std::string::npos;
 }
 
+bool DatabaseError::IsLockConflict() const noexcept {
+  return HasCode(isc_lock_conflict) || HasCode(isc_update_conflict) || HasCode(isc_deadlock);
+}
+
+bool DatabaseError::IsUniqueViolation() const noexcept { return HasCode(isc_unique_key_violation) || HasCode(isc_no_dup); }
+
 std::string DatabaseError::Details() const {
   if (sql_.empty()) return message_;
   return message_ + "\nSQL: " + sql_;

@@ -25,6 +25,10 @@ class DatabaseError : public std::runtime_error {
   bool HasCode(std::intptr_t code) const noexcept;
   // The connection to the server is gone (network error, connection shut down).
   bool IsConnectionLost() const noexcept;
+  // Another transaction holds the row (an update or delete of it not yet committed).
+  bool IsLockConflict() const noexcept;
+  // A unique or primary key already holds the value.
+  bool IsUniqueViolation() const noexcept;
   // Message and statement together, for the log.
   std::string Details() const;
 

@@ -63,7 +63,19 @@ ISC_QUAD WriteBlob(Firebird::IAttachment* att, Firebird::ITransaction* tra, cons
 
 }  // namespace
 
+void Query::Impl::ReleaseCursor() noexcept {
+  if (!cursor) return;
+  Status st;
+  try {
+    cursor->close(&st);
+  } catch (const Firebird::FbException&) {
+    cursor->release();  // the connection is gone; drop our reference only
+  }
+  cursor = nullptr;
+}
+
 void Query::Impl::ReleaseStatement() noexcept {
+  ReleaseCursor();
   ReleaseMeta(in);
   ReleaseMeta(out);
   ReleaseMeta(stmtIn);
@@ -118,6 +130,7 @@ std::size_t Query::ParamCount() {
 }
 
 void Query::Close() noexcept {
+  impl_->ReleaseCursor();
   active_ = false;
   row_ = 0;
   rowCount_ = 0;
@@ -304,9 +317,86 @@ void BindInput(Query::Impl& m, Database& db, Status& st) {
   }
 }
 
+// Reads the blob contents of the first `rowCount` fetched rows.
+void ReadBlobs(Query::Impl& m, Firebird::IAttachment* att, Firebird::ITransaction* tra, Status& st,
+               std::size_t rowCount) {
+  m.blobs.clear();
+  if (!m.blobColumns || !rowCount) return;
+  m.blobs.assign(rowCount * m.blobColumns, std::string());
+  for (std::size_t r = 0; r < rowCount; ++r) {
+    const unsigned char* row = m.rows.data() + r * m.outLength;
+    for (const Query::Column& c : m.columns) {
+      if (c.blobSlot < 0) continue;
+      std::int16_t isNull;
+      std::memcpy(&isNull, row + c.nullOffset, sizeof isNull);
+      if (isNull) continue;
+      ISC_QUAD id;
+      std::memcpy(&id, row + c.offset, sizeof id);
+      m.blobs[r * m.blobColumns + static_cast<std::size_t>(c.blobSlot)] = ReadBlob(att, tra, id, st);
+    }
+  }
+}
+
 }  // namespace
 
 void Query::Open() { Run(true); }
+
+void Query::OpenCursor() {
+  Close();
+  Prepare();
+  Impl& m = *impl_;
+  Firebird::ITransaction* tra = db_.Transaction();
+  Status st;
+  rowsAffected_ = 0;
+  try {
+    BindInput(m, db_, st);
+    if (!(m.stmt->getFlags(&st) & Firebird::IStatement::FLAG_HAS_CURSOR))
+      throw DatabaseError("O comando não devolve linhas", m.originalText);
+    Firebird::IMessageMetadata* in = m.parsed.markers.empty() ? m.stmtIn : m.in;
+    unsigned char* inBuf = m.parsed.markers.empty() ? nullptr : m.inBuffer.data();
+    m.cursor = m.stmt->openCursor(&st, tra, in, inBuf, m.out, 0);
+  } catch (const Firebird::FbException& e) {
+    Close();
+    throw detail::ToError(e, m.originalText);
+  } catch (...) {
+    Close();
+    throw;
+  }
+  active_ = true;
+  FetchRow();
+}
+
+void Query::FetchNext() {
+  if (!impl_->cursor) {
+    Next();
+    return;
+  }
+  FetchRow();
+}
+
+void Query::FetchRow() {
+  Impl& m = *impl_;
+  Status st;
+  try {
+    m.rows.resize(m.outLength);
+    if (m.cursor->fetchNext(&st, m.rows.data()) == Firebird::IStatus::RESULT_OK) {
+      rowCount_ = 1;
+      ReadBlobs(m, db_.Attachment(), db_.Transaction(), st, 1);
+    } else {
+      rowCount_ = 0;
+      m.rows.clear();
+      m.blobs.clear();
+      m.ReleaseCursor();
+    }
+  } catch (const Firebird::FbException& e) {
+    Close();
+    throw detail::ToError(e, m.originalText);
+  } catch (...) {
+    Close();
+    throw;
+  }
+  row_ = 0;
+}
 
 void Query::ExecSQL() { Run(false); }
 
@@ -347,21 +437,7 @@ void Query::Run(bool wantCursor) {
       if (m.columns.empty()) m.rows.clear();
     }
     // Blob contents are read now, so the rows stay readable after a commit.
-    if (m.blobColumns && rowCount_) {
-      m.blobs.assign(rowCount_ * m.blobColumns, std::string());
-      for (std::size_t r = 0; r < rowCount_; ++r) {
-        const unsigned char* row = m.rows.data() + r * m.outLength;
-        for (const Column& c : m.columns) {
-          if (c.blobSlot < 0) continue;
-          std::int16_t isNull;
-          std::memcpy(&isNull, row + c.nullOffset, sizeof isNull);
-          if (isNull) continue;
-          ISC_QUAD id;
-          std::memcpy(&id, row + c.offset, sizeof id);
-          m.blobs[r * m.blobColumns + static_cast<std::size_t>(c.blobSlot)] = ReadBlob(att, tra, id, st);
-        }
-      }
-    }
+    ReadBlobs(m, att, tra, st, rowCount_);
   } catch (const Firebird::FbException& e) {
     Close();
     throw detail::ToError(e, m.originalText);

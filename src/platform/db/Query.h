@@ -46,6 +46,11 @@ class Query {
   std::size_t ParamCount();
 
   void Open();
+  // Opens a select for reading one row at a time (results too large to hold): the first row is
+  // current (Eof() when there is none) and FetchNext() reads the next one from the server.
+  // RecordCount() is 1 while a row is current. Close() or a new run ends the reading.
+  void OpenCursor();
+  void FetchNext();
   void ExecSQL();
   void Close() noexcept;
   void Prepare();
@@ -82,6 +87,7 @@ class Query {
   const unsigned char* CurrentRow() const noexcept;
   const std::string* BlobAt(std::size_t column) const noexcept;
   void Run(bool wantCursor);
+  void FetchRow();
 
   Database& db_;
   std::unique_ptr<Impl> impl_;

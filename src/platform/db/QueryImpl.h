@@ -49,10 +49,14 @@ struct Query::Impl {
   std::string inSignature;
   std::vector<unsigned char> inBuffer;
 
+  // the open cursor of OpenCursor(), read row by row
+  Firebird::IResultSet* cursor = nullptr;
+
   // fetched rows
   std::vector<unsigned char> rows;
   std::vector<std::string> blobs;  // rows * blobColumns
 
+  void ReleaseCursor() noexcept;
   void ReleaseStatement() noexcept;
   ~Impl() { ReleaseStatement(); }
 };

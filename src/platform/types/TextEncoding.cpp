@@ -142,6 +142,16 @@ std::size_t Utf8Length(std::string_view utf8) noexcept {
   return count;
 }
 
+std::string_view Utf8Left(std::string_view utf8, std::size_t count) noexcept {
+  std::size_t i = 0;
+  for (std::size_t taken = 0; taken < count && i < utf8.size(); ++taken) {
+    char32_t cp;
+    const std::size_t n = DecodeOne(utf8, i, cp);
+    i += n == 0 ? 1 : n;
+  }
+  return utf8.substr(0, i);
+}
+
 }  // namespace morvela::text
 
 namespace morvela::text {

@@ -38,6 +38,10 @@ void AppendUtf8(std::string& out, char32_t cp);
 // Number of code points of valid UTF-8 text (invalid bytes count one each).
 std::size_t Utf8Length(std::string_view utf8) noexcept;
 
+// The first `count` code points of UTF-8 text (a sequence is never cut in two; invalid bytes
+// count one each).
+std::string_view Utf8Left(std::string_view utf8, std::size_t count) noexcept;
+
 }  // namespace morvela::text
 
 namespace morvela::text {

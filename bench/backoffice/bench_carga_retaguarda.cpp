@@ -1,0 +1,106 @@
+// The full master-data load from a back-office database on the same machine: 100 000 products
+// (each with its stock row, its price and a promotion lookup) and 50 000 customers, into a terminal
+// database that already holds a catalogue of the same size. With MORVELA_BACKOFFICE_GERA=PATH the
+// program only creates such a back office at PATH (for trying the load window by hand).
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <iostream>
+
+#include "BenchScale.h"
+#include "backoffice/CargaTabelas.h"
+#include "db/BackOfficeSchema.h"
+#include "platform/db/Query.h"
+#include "tests/db/support/TestDatabase.h"
+
+namespace {
+
+using namespace morvela;
+
+void Executa(db::Database& d, const std::string& sql) {
+  db::Query q(d);
+  q.ParamCheck = false;
+  q.SQL.Add(sql);
+  q.ExecSQL();
+  d.CommitRetaining();
+}
+
+void Preenche(db::Database& r, int produtos, int clientes) {
+  for (const char* sql : {"INSERT INTO GRUPO VALUES (1, 'GERAL')", "INSERT INTO SUBGRUPO VALUES (1, 'GERAL')",
+                          "INSERT INTO CODIGONCM VALUES (1, '21069090')", "INSERT INTO TIPOUNIDADE VALUES (1, 'UN')",
+                          "INSERT INTO ALIQUOTAICMS VALUES (1, 17.00, '102')", "INSERT INTO CODIGOPIS VALUES ('01')",
+                          "INSERT INTO CODIGOCOFINS VALUES ('01')", "INSERT INTO NATUREZAOP VALUES (1, '5102', '6102')",
+                          "INSERT INTO VENDEDOR VALUES (1, 'VENDEDOR')", "INSERT INTO CIDADE VALUES (1, 'RS', 'PORTO ALEGRE', '4314902')",
+                          "INSERT INTO PROMOCAO VALUES (1, CURRENT_DATE - 1, CURRENT_DATE + 1)"})
+    Executa(r, sql);
+  const std::string n = std::to_string(produtos), c = std::to_string(clientes);
+  Executa(r, "EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= " + n +
+                 ") DO BEGIN "
+                 "INSERT INTO PRODUTO VALUES (:I, LPAD(:I, 13, '0'), 'ALT' || :I, 'N', 'PRODUTO DE CARGA NUMERO ' || :I, "
+                 "1, 1, 'N', 'N', 1, 1, 1, '01', '01', 1, '0300200'); "
+                 "INSERT INTO ITENSLISTA VALUES (1, :I, 9.90); "
+                 "INSERT INTO SALDO_FILIAL VALUES (:I, 1, 0, 100); "
+                 "INSERT INTO SALDO_FILIAL VALUES (:I, 2, 0, 50); "
+                 "IF (MOD(:I, 100) = 0) THEN INSERT INTO PROMOCAO_ITEM VALUES (1, :I, 8.90); "
+                 "I = I + 1; END END");
+  Executa(r, "EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= " + c +
+                 ") DO BEGIN "
+                 "INSERT INTO CLIENTE VALUES (:I, 1, 'CLIENTE DE CARGA NUMERO ' || :I, 'RUA DA CARGA', 'CENTRO', "
+                 "'90010000', NULL, 'F', '51999990000', 'cliente@exemplo.example', NULL, NULL, '100', '52998224725'); "
+                 "I = I + 1; END END");
+}
+
+backoffice::OpcoesCarga Opcoes() {
+  backoffice::OpcoesCarga o;
+  o.listaPreco = 1;
+  o.importaClientes = true;
+  o.hoje = backoffice::Hoje();
+  return o;
+}
+
+void BM_CargaCompleta(benchmark::State& state) {
+  const int produtos = morvela::bench::Scaled(100000, 200);
+  const int clientes = morvela::bench::Scaled(50000, 100);
+  auto retaguarda = dbtest::TestDatabase::FromTemplate(
+      "bench-retaguarda-" + std::to_string(produtos), [&](db::Database& d) {
+        schema::UpgradeBackOfficeDatabase(d);
+        Preenche(d, produtos, clientes);
+      });
+  auto terminal = dbtest::TestDatabase::Terminal();
+  backoffice::AcompanhamentoCarga nada;
+  // A first load puts a catalogue of the same size in place: each timed load replaces one.
+  backoffice::CarregaTabelas(terminal->Db(), retaguarda->Db(), Opcoes(), nada);
+  for (auto _ : state) {
+    const auto r = backoffice::CarregaTabelas(terminal->Db(), retaguarda->Db(), Opcoes(), nada);
+    if (r.Falhou() || r.etapas[0].carregados != produtos) state.SkipWithError("carga falhou");
+    db::Query q(terminal->Db());
+    q.SQL.Add("SELECT COUNT(*) AS N FROM PRODUTOS");
+    q.Open();
+    if (q.FieldByName("N").AsInteger() != produtos) state.SkipWithError("catalogo incompleto");
+  }
+  state.counters["produtos"] = produtos;
+  state.counters["clientes"] = clientes;
+}
+BENCHMARK(BM_CargaCompleta)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (const char* destino = std::getenv("MORVELA_BACKOFFICE_GERA"); destino && *destino) {
+    db::ConnectionParams p;
+    p.location = destino;
+    db::Database::CreateDatabase(p);
+    db::Database d;
+    d.Connect(p);
+    schema::UpgradeBackOfficeDatabase(d);
+    Preenche(d, 100000, 50000);
+    d.Disconnect();
+    std::cout << "Retaguarda criada: " << destino << std::endl;
+    return 0;
+  }
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

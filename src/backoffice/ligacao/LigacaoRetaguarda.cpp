@@ -1,0 +1,78 @@
+#include "backoffice/ligacao/LigacaoRetaguarda.h"
+
+#include <QLabel>
+
+#include "backoffice/TFRM_Carga_tabelas.h"
+#include "config/ConfigIniFile.h"
+#include "platform/db/Location.h"
+#include "platform/ui/Dialogs.h"
+#include "sale/TfrmPDV.h"
+#include "shell/connection/TDataModule2.h"
+#include "shell/util/funx/Funx.h"
+#include "stock/Estoque.h"
+
+namespace morvela::backoffice {
+
+namespace {
+
+std::string CampoConfiguracao(sale::TfrmPDV& form, const char* campo) {
+  auto& c = form.IBCONFIGURACOES;
+  if (!c.Active() || c.IsEmpty()) return {};
+  const auto f = c.FindField(campo);
+  return (!f || f->IsNull()) ? std::string() : f->AsString();
+}
+
+stock::RelatoFalha MostraNaTela() {
+  return [](const std::string& m) { ui::dialogs().message(QString::fromStdString(m), {}, ui::MessageKind::Error); };
+}
+
+}  // namespace
+
+std::shared_ptr<ConexaoRetaguarda> LigaRetaguarda(sale::TfrmPDV& form, db::Database& terminal,
+                                                  db::Database& retaguarda) {
+  auto conexao = std::make_shared<ConexaoRetaguarda>(retaguarda);
+  form.Ganchos.ConectaBancoRetaguarda = [&form, conexao] {
+    const auto& c = form.Configuracoes.configIni;
+    const std::string local = db::BuildLocation(c.SERVIDOR_VOXA, c.Porta_PDV, c.BANCO_DADOS_VOXA);
+    db::ConnectionParams params;
+    if (shell::DataModule2)
+      params = shell::DataModule2->parametrosPara(QString::fromStdString(local));
+    else
+      params.location = local;
+    conexao->Conecta(params);
+  };
+  form.Ganchos.CarregaTabelasPDV = [&form, &terminal, conexao] {
+    OpcoesCarga opcoes;
+    const std::string lista = funx::SomenteNumeros(CampoConfiguracao(form, "LISTA_PRECO"));
+    opcoes.listaPreco = lista.empty() || lista.size() > 9 ? 0 : std::stoi(lista);
+    opcoes.importaClientes = CampoConfiguracao(form, "IMPORTA_CLI_VOXA") == "1";
+    opcoes.filial = FilialRetaguarda(config::CaminhoConfigIni());
+    opcoes.hoje = Hoje();
+    TFRM_Carga_tabelas carga(terminal, conexao->Banco(), opcoes, &form);
+    carga.showModal();
+  };
+  return conexao;
+}
+
+GanchosEstoque GanchosEstoqueDoPDV(sale::TfrmPDV& form, db::Database& terminal,
+                                   std::shared_ptr<ConexaoRetaguarda> conexao) {
+  GanchosEstoque g;
+  g.AtualizaSaldo_Deposito = [&form, &terminal](std::int32_t pedido) {
+    stock::ContextoEstoque c;
+    c.usuario = form.NomeUsuario.toStdString();
+    c.codigoUsuario = form.CodigoUsuario.toStdString();
+    c.computador = funx::NomeComputador();
+    c.usaVoxa = CampoConfiguracao(form, "USA_VOXA") == "S";
+    c.insumosNoCupom = form.Configuracoes.tabela.Chk_lanca_insumos_cupom;
+    c.relato = MostraNaTela();
+    stock::AtualizaSaldo_Deposito(terminal, pedido, c);
+  };
+  g.AtualizaSaldo_VOXA = [&form, &terminal, conexao](std::int32_t) {
+    const stock::DestinoSaldo destino{FilialRetaguarda(config::CaminhoConfigIni()), 0};
+    const auto r = stock::AtualizaSaldo_VOXA(terminal, conexao->Banco(), destino, MostraNaTela());
+    form.lb_svr_offline->setVisible(!r.conectado);
+  };
+  return g;
+}
+
+}  // namespace morvela::backoffice

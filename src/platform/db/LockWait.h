@@ -1,0 +1,19 @@
+#pragma once
+// Writes that wait for a row another terminal is changing. The connection's transaction does not
+// wait on locks (nowait), so an update of a row another transaction changed and has not committed
+// yet fails at once with a lock conflict. The statement is undone as a whole by Firebird, so it
+// can simply be run again once the other transaction has ended; these helpers do that, with short
+// growing pauses, until `limite` has passed, and then let the conflict through.
+
+#include <chrono>
+
+#include "platform/db/Query.h"
+
+namespace morvela::db {
+
+inline constexpr std::chrono::milliseconds kEsperaBloqueioPadrao{10000};
+
+// q.ExecSQL(), run again while it meets a lock conflict (at most `limite` in all).
+void ExecSQLAguardandoBloqueio(Query& q, std::chrono::milliseconds limite = kEsperaBloqueioPadrao);
+
+}  // namespace morvela::db

@@ -1,0 +1,259 @@
+// The push of the sold quantities into the back office's branch balance.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/db/LockWait.h"
+#include "platform/db/Query.h"
+#include "platform/db/UnitOfWork.h"
+#include "shell/util/log/DailyLog.h"
+#include "stock/Estoque.h"
+
+namespace morvela::stock {
+
+namespace {
+
+using db::DatabaseError;
+using db::Query;
+
+void Relata(const RelatoFalha& relato, const std::string& mensagem, const std::string& log) {
+  shell::GeraLog(log);
+  if (relato) relato(mensagem);
+}
+
+struct Movimento {
+  std::int32_t indice;
+  std::int32_t produto;
+  double quantidade;
+  std::string chave;
+};
+
+// A failure of one step of the push: what the operator reads and the log line.
+struct FalhaEnvio {
+  std::string mensagem;
+  std::string log;
+};
+
+std::vector<Movimento> Pendentes(db::Database& terminal) {
+  std::vector<Movimento> pendentes;
+  Query q(terminal);
+  q.SQL.Add("SELECT INDICE, COD_PROD, QTD, CHAVE_ENVIO FROM QTD_VENDIDA WHERE QTD_ENVIADO = 1 ORDER BY INDICE");
+  for (q.Open(); !q.Eof(); q.Next())
+    pendentes.push_back({q.FieldByName("INDICE").AsInteger(), q.FieldByName("COD_PROD").AsInteger(),
+                         q.FieldByName("QTD").IsNull() ? 0.0 : q.FieldByName("QTD").AsDouble(),
+                         q.FieldByName("CHAVE_ENVIO").AsString()});
+  return pendentes;
+}
+
+double SaldoRetaguarda(db::Database& retaguarda, std::int32_t produto, const DestinoSaldo& d) {
+  Query q(retaguarda);
+  q.SQL.Add("SELECT SLD_SALDOFIS FROM SALDO_FILIAL");
+  q.SQL.Add("WHERE PRO_CODIGO = :PCOD AND FIL_CODIGO = :PFIL AND TAM_CODIGO = :PTAM");
+  q.ParamByName("PCOD").AsInteger(produto);
+  q.ParamByName("PFIL").AsInteger(d.filial);
+  q.ParamByName("PTAM").AsInteger(d.tamanho);
+  q.Open();
+  return q.Eof() || q.FieldByName("SLD_SALDOFIS").IsNull() ? 0.0 : q.FieldByName("SLD_SALDOFIS").AsDouble();
+}
+
+// Applies the movement to this branch's and size's balance with its key, in one back-office
+// commit, and gives the balance after it. A key already there means an earlier push applied it.
+double AplicaNaRetaguarda(db::Database& retaguarda, const Movimento& m, const DestinoSaldo& d) {
+  db::UnitOfWork trabalho(retaguarda);
+  Query chave(retaguarda);
+  chave.SQL.Add("INSERT INTO PDV_ENVIOS_SALDO (CHAVE_ENVIO, PRO_CODIGO, QTD, FIL_CODIGO, TAM_CODIGO, DATAHORA)");
+  chave.SQL.Add("VALUES (:PCHAVE, :PCOD, :PQTD, :PFIL, :PTAM, CURRENT_TIMESTAMP)");
+  chave.ParamByName("PCHAVE").AsString(m.chave);
+  chave.ParamByName("PCOD").AsInteger(m.produto);
+  chave.ParamByName("PQTD").AsDouble(m.quantidade);
+  chave.ParamByName("PFIL").AsInteger(d.filial);
+  chave.ParamByName("PTAM").AsInteger(d.tamanho);
+  try {
+    db::ExecSQLAguardandoBloqueio(chave);
+  } catch (const DatabaseError& e) {
+    if (!e.IsUniqueViolation()) throw FalhaEnvio{"Erro PDV 20401 - Ocorreu um erro ao registrar o envio na Retaguarda!" + e.Message(),
+                                                 "Erro PDV 20401 - Procedure AtualizaSaldo_VOXA - registrar envio " + e.Message()};
+    return SaldoRetaguarda(retaguarda, m.produto, d);
+  }
+
+  Query baixa(retaguarda);
+  baixa.SQL.Add("UPDATE SALDO_FILIAL SET SLD_SALDOFIS = COALESCE(SLD_SALDOFIS, 0) - :PQTD");
+  baixa.SQL.Add("WHERE PRO_CODIGO = :PCOD AND FIL_CODIGO = :PFIL AND TAM_CODIGO = :PTAM");
+  baixa.SQL.Add("RETURNING SLD_SALDOFIS");
+  baixa.ParamByName("PQTD").AsDouble(m.quantidade);
+  baixa.ParamByName("PCOD").AsInteger(m.produto);
+  baixa.ParamByName("PFIL").AsInteger(d.filial);
+  baixa.ParamByName("PTAM").AsInteger(d.tamanho);
+  double saldo = 0;
+  for (int tentativa = 0;; ++tentativa) {
+    try {
+      db::ExecSQLAguardandoBloqueio(baixa);
+    } catch (const DatabaseError& e) {
+      if (e.IsConnectionLost()) throw;
+      throw FalhaEnvio{"Ocorreu um erro ao fazer update tabela SALDO_FILIAL!" + e.Message(),
+                       "Procedure AtualizaSaldo_VOXA 10127" + e.Message()};
+    }
+    if (baixa.RowsAffected() > 0) {
+      saldo = baixa.FieldByName("SLD_SALDOFIS").AsDouble();
+      break;
+    }
+    // No balance row for this branch and size yet: it starts at minus the quantity sold.
+    Query novo(retaguarda);
+    novo.SQL.Add("INSERT INTO SALDO_FILIAL (PRO_CODIGO, SLD_SALDOFIS, FIL_CODIGO, TAM_CODIGO)");
+    novo.SQL.Add("VALUES (:PRO_CODIGO, -CAST(:SLD_SALDOFIS AS DOUBLE PRECISION), :FIL_CODIGO, :TAM_CODIGO)");
+    novo.SQL.Add("RETURNING SLD_SALDOFIS");
+    novo.ParamByName("PRO_CODIGO").AsInteger(m.produto);
+    novo.ParamByName("SLD_SALDOFIS").AsDouble(m.quantidade);
+    novo.ParamByName("FIL_CODIGO").AsInteger(d.filial);
+    novo.ParamByName("TAM_CODIGO").AsInteger(d.tamanho);
+    try {
+      db::ExecSQLAguardandoBloqueio(novo);
+      saldo = novo.FieldByName("SLD_SALDOFIS").AsDouble();
+      break;
+    } catch (const DatabaseError& e) {
+      if (e.IsConnectionLost()) throw;
+      // Another terminal created the row meanwhile: lower it instead.
+      if (!e.IsUniqueViolation() || tentativa > 0)
+        throw FalhaEnvio{"Ocorreu um erro ao fazer Insert tabela SALDO_FILIAL!" + e.Message(),
+                         "Procedure AtualizaSaldo_VOXA 10150" + e.Message()};
+    }
+  }
+  trabalho.Commit();
+  return saldo;
+}
+
+// Marks the movement sent and gives the terminal the back office's balance, less what is still
+// waiting to reach it, in one terminal commit.
+void MarcaEnviado(db::Database& terminal, const Movimento& m, double saldoRetaguarda) {
+  db::UnitOfWork trabalho(terminal);
+  try {
+    Query marca(terminal);
+    marca.SQL.Add("UPDATE QTD_VENDIDA SET QTD_ENVIADO = 0 WHERE INDICE = :PIND");
+    marca.ParamByName("PIND").AsInteger(m.indice);
+    db::ExecSQLAguardandoBloqueio(marca);
+  } catch (const DatabaseError& e) {
+    if (e.IsConnectionLost()) throw;
+    throw FalhaEnvio{"Ocorreu um erro ao fazer Update tabela QTD_VENDIDA!" + e.Message(),
+                     "Procedure AtualizaSaldo_VOXA 10168" + e.Message()};
+  }
+  try {
+    Query saldo(terminal);
+    saldo.SQL.Add("UPDATE PRODUTOS SET SALDO = :PSALDO - COALESCE((SELECT SUM(QTD) FROM QTD_VENDIDA");
+    saldo.SQL.Add("  WHERE COD_PROD = :PCODIGO AND QTD_ENVIADO = 1), 0)");
+    saldo.SQL.Add("WHERE CODIGO = :PCODIGO");
+    saldo.ParamByName("PSALDO").AsDouble(saldoRetaguarda);
+    saldo.ParamByName("PCODIGO").AsInteger(m.produto);
+    db::ExecSQLAguardandoBloqueio(saldo);
+  } catch (const DatabaseError& e) {
+    if (e.IsConnectionLost()) throw;
+    throw FalhaEnvio{"Ocorreu um erro ao fazer Update tabela Produtos!" + e.Message(),
+                     "Procedure AtualizaSaldo_VOXA 10188" + e.Message()};
+  }
+  trabalho.Commit();
+}
+
+int ContaPendentes(db::Database& terminal) {
+  Query q(terminal);
+  q.SQL.Add("SELECT COUNT(*) AS QTD FROM QTD_VENDIDA WHERE QTD_ENVIADO = 1");
+  q.Open();
+  return q.FieldByName("QTD").AsInteger();
+}
+
+void LimpaEnviados(db::Database& terminal, const RelatoFalha& relato) {
+  try {
+    Query conta(terminal);
+    conta.SQL.Add("SELECT COUNT(*) AS QTD FROM QTD_VENDIDA WHERE QTD_ENVIADO = 0");
+    conta.Open();
+    if (conta.FieldByName("QTD").AsInteger() <= kMaximoEnviadosGuardados) return;
+  } catch (const DatabaseError& e) {
+    if (e.IsConnectionLost()) throw;
+    Relata(relato, "Ocorreu um erro ao fazer Select tabela QTD_VENDIDA!" + e.Message(),
+           "Procedure AtualizaSaldo_VOXA 10209" + e.Message());
+    return;
+  }
+  try {
+    db::UnitOfWork trabalho(terminal);
+    Query apaga(terminal);
+    apaga.SQL.Add("DELETE FROM QTD_VENDIDA WHERE QTD_ENVIADO = 0");
+    db::ExecSQLAguardandoBloqueio(apaga);
+    trabalho.Commit();
+  } catch (const DatabaseError& e) {
+    if (e.IsConnectionLost()) throw;
+    Relata(relato, "Ocorreu um erro ao fazer Delete tabela QTD_VENDIDA!" + e.Message(),
+           "Procedure AtualizaSaldo_VOXA 10226" + e.Message());
+  }
+}
+
+}  // namespace
+
+void GaranteTabelaEnvios(db::Database& retaguarda) {
+  auto existe = [&] {
+    Query q(retaguarda);
+    q.SQL.Add("SELECT 1 AS EXISTE FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'PDV_ENVIOS_SALDO'");
+    q.Open();
+    return !q.Eof();
+  };
+  if (existe()) return;
+  try {
+    retaguarda.ExecuteImmediate(
+        "CREATE TABLE PDV_ENVIOS_SALDO (CHAVE_ENVIO CHAR(36) NOT NULL PRIMARY KEY, PRO_CODIGO INTEGER, "
+        "QTD DOUBLE PRECISION, FIL_CODIGO INTEGER, TAM_CODIGO INTEGER, DATAHORA TIMESTAMP)");
+    retaguarda.CommitRetaining();
+  } catch (const DatabaseError&) {
+    retaguarda.RollbackRetaining();
+    if (!existe()) throw;  // another terminal created it at the same time: fine
+  }
+}
+
+ResultadoEnvio AtualizaSaldo_VOXA(db::Database& terminal, db::Database& retaguarda, const DestinoSaldo& destino,
+                                  const RelatoFalha& relato) {
+  ResultadoEnvio r;
+  r.conectado = retaguarda.Connected();
+  if (r.conectado) {
+    std::vector<Movimento> pendentes;
+    try {
+      GaranteTabelaEnvios(retaguarda);
+      pendentes = Pendentes(terminal);
+    } catch (const DatabaseError& e) {
+      if (e.IsConnectionLost() && !retaguarda.Connected()) throw;
+      Relata(relato, "Ocorreu um erro ao fazer Select tabela QTD_VENDIDA!" + e.Message(),
+             "Procedure AtualizaSaldo_VOXA 10084" + e.Message());
+    }
+    for (const Movimento& m : pendentes) {
+      try {
+        const double saldo = AplicaNaRetaguarda(retaguarda, m, destino);
+        MarcaEnviado(terminal, m, saldo);
+        ++r.enviados;
+      } catch (const FalhaEnvio& f) {
+        Relata(relato, f.mensagem, f.log);
+        break;  // the rest stays pending for the next push
+      } catch (const DatabaseError& e) {
+        if (!e.IsConnectionLost()) {
+          Relata(relato, "Ocorreu um erro ao fazer Select tabela SALDO_FILIAL!" + e.Message(),
+                 "Procedure AtualizaSaldo_VOXA 10115" + e.Message());
+          break;
+        }
+        // Which connection was lost: the back office's is dropped (the terminal shows it offline);
+        // the terminal's goes on to the caller.
+        try {
+          Query sonda(retaguarda);
+          sonda.SQL.Add("SELECT 1 AS VIVO FROM RDB$DATABASE");
+          sonda.Open();
+        } catch (const DatabaseError&) {
+          retaguarda.ForgetLostConnection();
+          shell::GeraLog("Erro PDV 20402 - Procedure AtualizaSaldo_VOXA - conexão com a Retaguarda perdida " +
+                         e.Message());
+          r.conectado = false;
+          break;
+        }
+        throw;
+      }
+    }
+  }
+  LimpaEnviados(terminal, relato);
+  r.pendentes = ContaPendentes(terminal);
+  return r;
+}
+
+}  // namespace morvela::stock

@@ -1,0 +1,263 @@
+#include "stock/Estoque.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/db/LockWait.h"
+#include "platform/db/Query.h"
+#include "platform/db/Savepoint.h"
+#include "platform/types/TextEncoding.h"
+#include "shell/util/funx/Funx.h"
+#include "shell/util/log/DailyLog.h"
+
+namespace morvela::stock {
+
+namespace {
+
+using db::DatabaseError;
+using db::Query;
+
+// Quantities are floating values; what is left below this is nothing.
+constexpr double kQuase = 1e-9;
+
+void Relata(const RelatoFalha& relato, const std::string& mensagem, const std::string& log) {
+  shell::GeraLog(log);
+  if (relato) relato(mensagem);
+}
+
+// A lost connection cannot be reported and gone past: the caller's work is gone with it.
+void RepassaPerdaConexao(const DatabaseError& e) {
+  if (e.IsConnectionLost()) throw e;
+}
+
+double CampoQuantidade(const Query& q, const char* nome) {
+  const auto f = q.FieldByName(nome);
+  return f.IsNull() ? 0.0 : f.AsDouble();
+}
+
+// The order's expiry batches of `produto` lose `quantidade`, earliest expiry first. A batch without
+// a quantity counts as 1. Each batch is lowered by what it gives (relative update); when another
+// terminal took part of it meanwhile, the shortfall is taken from the next batch.
+void ConsomeLotes(db::Database& banco, std::int32_t produto, double quantidade) {
+  Query apaga(banco);
+  apaga.SQL.Add("DELETE FROM VALIDADE WHERE QTD_LOTE <= 0");
+  db::ExecSQLAguardandoBloqueio(apaga);
+  if (quantidade <= kQuase) return;
+
+  Query lotes(banco);
+  lotes.SQL.Add("SELECT ID_VALIDADE, QTD_LOTE FROM VALIDADE WHERE COD_PRODUTO = :PCOD");
+  lotes.SQL.Add("ORDER BY VALIDADE, ID_VALIDADE");
+  lotes.ParamByName("PCOD").AsInteger(produto);
+  lotes.Open();
+
+  Query baixa(banco);
+  baixa.SQL.Add("UPDATE VALIDADE SET QTD_LOTE = COALESCE(QTD_LOTE, 1) - :PQTD");
+  baixa.SQL.Add("WHERE ID_VALIDADE = :PVAL RETURNING QTD_LOTE");
+  double resta = quantidade;
+  for (; !lotes.Eof() && resta > kQuase; lotes.Next()) {
+    const auto campo = lotes.FieldByName("QTD_LOTE");
+    const double noLote = campo.IsNull() ? 1.0 : campo.AsDouble();
+    if (noLote <= kQuase) continue;
+    const double tira = std::min(resta, noLote);
+    baixa.ParamByName("PQTD").AsDouble(tira);
+    baixa.ParamByName("PVAL").AsInteger(lotes.FieldByName("ID_VALIDADE").AsInteger());
+    db::ExecSQLAguardandoBloqueio(baixa);
+    if (baixa.RowsAffected() == 0) continue;  // removed by another terminal meanwhile
+    const double ficou = baixa.FieldByName("QTD_LOTE").AsDouble();
+    resta -= ficou < 0 ? tira + ficou : tira;
+  }
+
+  Query vazios(banco);
+  vazios.SQL.Add("DELETE FROM VALIDADE WHERE COD_PRODUTO = :PCOD AND QTD_LOTE <= 0");
+  vazios.ParamByName("PCOD").AsInteger(produto);
+  db::ExecSQLAguardandoBloqueio(vazios);
+}
+
+// The balance after the sale, as the history records it.
+struct SaldoApos {
+  double saldo = 0;        // N
+  double pedidos = 0;      // P: held by open orders
+};
+
+// Lowers the balance of a stocked product (TIPOPRODUTO 'P') by a relative update; other products
+// keep their balances and the history gets what the balance would be.
+SaldoApos BaixaSaldo(db::Database& banco, std::int32_t produto, double quantidade) {
+  Query baixa(banco);
+  baixa.SQL.Add("UPDATE PRODUTOS SET SALDO = COALESCE(SALDO, 0) - :PQTD,");
+  baixa.SQL.Add("  SALDO_LOJA = COALESCE(SALDO, 0) - :PQTD - COALESCE(QTD_PROD_PED, 0)");
+  baixa.SQL.Add("WHERE CODIGO = :PCOD AND TIPOPRODUTO = 'P'");
+  baixa.SQL.Add("RETURNING SALDO, QTD_PROD_PED");
+  baixa.ParamByName("PQTD").AsDouble(quantidade);
+  baixa.ParamByName("PCOD").AsInteger(produto);
+  db::ExecSQLAguardandoBloqueio(baixa);
+  if (baixa.RowsAffected() > 0)
+    return {CampoQuantidade(baixa, "SALDO"), CampoQuantidade(baixa, "QTD_PROD_PED")};
+
+  Query le(banco);
+  le.SQL.Add("SELECT SALDO, QTD_PROD_PED FROM PRODUTOS WHERE CODIGO = :PCOD");
+  le.ParamByName("PCOD").AsInteger(produto);
+  le.Open();
+  if (le.Eof()) return {-quantidade, 0};
+  return {CampoQuantidade(le, "SALDO") - quantidade, CampoQuantidade(le, "QTD_PROD_PED")};
+}
+
+void GravaLinhaHistorico(db::Database& banco, std::int32_t historico, std::int32_t produto, double quantidade,
+                         const SaldoApos& s) {
+  Query linha(banco);
+  linha.SQL.Add("INSERT INTO ITENS_HISTORICO_ESTOQUE (ID_HISTORICO, COD_PRODUTO, SALDO_ESTOQUE, SALDO_EST_DIGITADO,");
+  linha.SQL.Add("  EST_MINIMO, EST_MIN_DIGITADO, ENTRADA_ESTOQUE, QTD_PEDIDOS, SALDO_LOJA, SAIDA_ESTOQUE, SALDO_ANTERIOR)");
+  linha.SQL.Add("VALUES (:PHIST, :PCOD, :PSALDO, 0, 0, 0, 0, :PPEDIDOS, :PLOJA, :PSAIDA, :PANTERIOR)");
+  linha.ParamByName("PHIST").AsInteger(historico);
+  linha.ParamByName("PCOD").AsInteger(produto);
+  linha.ParamByName("PSALDO").AsDouble(s.saldo);
+  linha.ParamByName("PPEDIDOS").AsDouble(s.pedidos);
+  linha.ParamByName("PLOJA").AsDouble(s.saldo - s.pedidos);
+  linha.ParamByName("PSAIDA").AsDouble(quantidade);
+  linha.ParamByName("PANTERIOR").AsDouble(quantidade + s.saldo);
+  linha.ExecSQL();
+}
+
+std::optional<std::int32_t> GravaCabecalhoHistorico(db::Database& banco, std::int32_t pedido,
+                                                    const ContextoEstoque& c) {
+  db::Savepoint parte(banco, "ESTOQUE_HISTORICO");
+  try {
+    Query cab(banco);
+    cab.SQL.Add("INSERT INTO HISTORICO_ESTOQUE (DATAHORA, USUARIO, COD_USUARIO, COMPUTADOR, TIPO_REGISTRO, OBSERVACAO)");
+    cab.SQL.Add("VALUES (CURRENT_TIMESTAMP, :PUSUARIO, :PCODUSU, :PCOMPUTADOR, 'V', :POBS)");
+    cab.SQL.Add("RETURNING ID_HIST_ESTOQUE");
+    cab.ParamByName("PUSUARIO").AsString(text::Utf8Left(c.usuario, 40));
+    const std::string codigo = funx::SomenteNumeros(c.codigoUsuario);
+    if (codigo.empty() || codigo.size() > 9)
+      cab.ParamByName("PCODUSU").Clear();
+    else
+      cab.ParamByName("PCODUSU").AsInteger(std::stoi(codigo));
+    cab.ParamByName("PCOMPUTADOR").AsString(text::Utf8Left(c.computador, 100));
+    cab.ParamByName("POBS").AsString("Venda PDV Pedido nº: " + std::to_string(pedido));
+    cab.ExecSQL();
+    const std::int32_t id = cab.FieldByName("ID_HIST_ESTOQUE").AsInteger();
+    parte.Release();
+    return id;
+  } catch (const DatabaseError& e) {
+    RepassaPerdaConexao(e);
+    parte.Undo();
+    Relata(c.relato, "Falha 12227 ao Gravar a Tabela Historico_Estoque - Falha: " + e.Message(),
+           "Erro PDV 12227 - Procedure AtualizaSaldo_Deposito - Gravar tabela Historico_Estoque " + e.Message());
+    return std::nullopt;
+  }
+}
+
+struct ItemVendido {
+  std::int32_t produto;
+  double quantidade;
+};
+
+// The balance, batches and history line of one item, together or not at all.
+void BaixaItem(db::Database& banco, std::int32_t pedido, std::optional<std::int32_t> historico,
+               const ItemVendido& item, const ContextoEstoque& c) {
+  db::Savepoint parte(banco, "ESTOQUE_ITEM");
+  SaldoApos saldo;
+  try {
+    saldo = BaixaSaldo(banco, item.produto, item.quantidade);
+    ConsomeLotes(banco, item.produto, item.quantidade);
+  } catch (const DatabaseError& e) {
+    RepassaPerdaConexao(e);
+    parte.Undo();
+    Relata(c.relato, "Erro pdv 12005 - Ocorreu um erro ao Atualizar Saldo tabela Produtos!" + e.Message(),
+           "Erro PDV 12005 - Procedure AtualizaSaldo_Deposito - Atualizar Saldo tabela Produtos " + e.Message());
+    return;
+  }
+  if (historico) {
+    try {
+      GravaLinhaHistorico(banco, *historico, item.produto, item.quantidade, saldo);
+    } catch (const DatabaseError& e) {
+      RepassaPerdaConexao(e);
+      parte.Undo();
+      Relata(c.relato, "Falha 12286 ao Gravar a Tabela Itens_Historico_Estoque - Falha: " + e.Message(),
+             "Falha 12286 ao Gravar a Tabela Itens_Historico_Estoque - Pedido: " + std::to_string(pedido) +
+                 " / Codigo: " + std::to_string(item.produto) + " / Quantidade saida: " +
+                 funx::TrocaVirgulaPonto(std::to_string(item.quantidade)));
+      return;
+    }
+  }
+  parte.Release();
+}
+
+void EnfileiraParaRetaguarda(db::Database& banco, const ItemVendido& item, const ContextoEstoque& c) {
+  db::Savepoint parte(banco, "ESTOQUE_FILA");
+  try {
+    Query fila(banco);
+    fila.SQL.Add("INSERT INTO QTD_VENDIDA (COD_PROD, QTD, QTD_ENVIADO) VALUES (:PCOD, :PQTD, 1)");
+    fila.ParamByName("PCOD").AsInteger(item.produto);
+    fila.ParamByName("PQTD").AsDouble(item.quantidade);
+    fila.ExecSQL();
+    parte.Release();
+  } catch (const DatabaseError& e) {
+    RepassaPerdaConexao(e);
+    parte.Undo();
+    Relata(c.relato, "Erro pdv 12024 - Ocorreu um erro ao Atualizar Saldo tabela QTD_VENDIDA VOXA!" + e.Message(),
+           "Erro PDV 12024 - Procedure AtualizaSaldo_Deposito - Atualizar Saldo tabela QTD_VENDIDA VOXA " +
+               e.Message());
+  }
+}
+
+// Ingredients of the order's kits, when they are not sold as items: their balances only.
+void BaixaInsumos(db::Database& banco, std::int32_t pedido, const ContextoEstoque& c) {
+  std::vector<ItemVendido> insumos;
+  try {
+    Query q(banco);
+    q.SQL.Add("SELECT COD_PRODUTO, QTD_PRODUTO FROM ITENS_INSUMOS WHERE COD_PEDIDO = :PCOD");
+    q.ParamByName("PCOD").AsInteger(pedido);
+    for (q.Open(); !q.Eof(); q.Next())
+      insumos.push_back({q.FieldByName("COD_PRODUTO").AsInteger(), CampoQuantidade(q, "QTD_PRODUTO")});
+  } catch (const DatabaseError& e) {
+    RepassaPerdaConexao(e);
+    Relata(c.relato, "Erro PDV 12033 - Ocorreu um erro ao Selecionar tabela ITENS_INSUMOS!" + e.Message(),
+           "Erro PDV 12033 - Procedure AtualizaSaldo_Deposito Selecionar tabela ITENS_INSUMOS" + e.Message());
+    return;
+  }
+  Query baixa(banco);
+  baixa.SQL.Add("UPDATE PRODUTOS SET SALDO = COALESCE(SALDO, 0) - :PQTD,");
+  baixa.SQL.Add("  SALDO_LOJA = COALESCE(SALDO, 0) - :PQTD - COALESCE(QTD_PROD_PED, 0)");
+  baixa.SQL.Add("WHERE CODIGO = :PCODIGO");
+  for (const ItemVendido& i : insumos) {
+    try {
+      baixa.ParamByName("PQTD").AsDouble(i.quantidade);
+      baixa.ParamByName("PCODIGO").AsInteger(i.produto);
+      db::ExecSQLAguardandoBloqueio(baixa);
+    } catch (const DatabaseError& e) {
+      RepassaPerdaConexao(e);
+      Relata(c.relato, "Erro PDV 12078 - Ocorreu um erro ao fazer update tabela produtos!" + e.Message(),
+             "Erro PDV 12078 - Procedure AtualizaSaldo_Deposito " + e.Message());
+    }
+  }
+}
+
+}  // namespace
+
+void AtualizaSaldo_Deposito(db::Database& terminal, std::int32_t numeroPedido, const ContextoEstoque& contexto) {
+  const auto historico = GravaCabecalhoHistorico(terminal, numeroPedido, contexto);
+
+  std::vector<ItemVendido> itens;
+  try {
+    Query q(terminal);
+    q.SQL.Add("Select CODPRODUTO, QUANTIDADE FROM itens ");
+    q.SQL.Add("Where NROPED =:PCOD ORDER BY SEQ, ID_ITENS");
+    q.ParamByName("PCOD").AsInteger(numeroPedido);
+    for (q.Open(); !q.Eof(); q.Next()) {
+      const std::int32_t produto = q.FieldByName("CODPRODUTO").IsNull() ? 0 : q.FieldByName("CODPRODUTO").AsInteger();
+      if (produto != 0) itens.push_back({produto, CampoQuantidade(q, "QUANTIDADE")});
+    }
+  } catch (const DatabaseError& e) {
+    RepassaPerdaConexao(e);
+    Relata(contexto.relato, "Erro PDV 12241 - Ocorreu um erro ao Selecionar tabela ITENS!" + e.Message(),
+           "Erro PDV 12241 - Procedure AtualizaSaldo_Deposito - Selecionar tabela ITENS " + e.Message());
+  }
+
+  for (const ItemVendido& item : itens) {
+    BaixaItem(terminal, numeroPedido, historico, item, contexto);
+    if (contexto.usaVoxa) EnfileiraParaRetaguarda(terminal, item, contexto);
+  }
+  if (!contexto.insumosNoCupom) BaixaInsumos(terminal, numeroPedido, contexto);
+}
+
+}  // namespace morvela::stock

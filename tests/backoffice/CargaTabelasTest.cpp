@@ -1,0 +1,228 @@
+// The master-data load on fixture back-office data, into a real terminal database.
+
+#include <gtest/gtest.h>
+
+#include "backoffice/CargaTabelas.h"
+#include "platform/db/Query.h"
+#include "tests/stock/BancosEstoque.h"
+
+namespace morvela::stocktest {
+namespace {
+
+using backoffice::AcompanhamentoCarga;
+using backoffice::OpcoesCarga;
+
+constexpr db::Date kHoje = std::chrono::year{2026} / 12 / 15;
+
+// Products 1..4 in price list 1; 5 only in list 2; 6 blocked; 7 inactive ('t' does not count).
+void Fixture(db::Database& r) {
+  for (const char* sql : {
+           "INSERT INTO GRUPO VALUES (1, 'BEBIDAS')",
+           "INSERT INTO GRUPO VALUES (2, 'UM NOME DE GRUPO COM MAIS DE TRINTA LETRAS')",
+           "INSERT INTO SUBGRUPO VALUES (7, 'REFRIGERANTES')",
+           "INSERT INTO VENDEDOR VALUES (3, 'ANA VENDEDORA')",
+           "INSERT INTO CODIGONCM VALUES (1, '22021000')",
+           "INSERT INTO TIPOUNIDADE VALUES (1, 'UN')",
+           "INSERT INTO ALIQUOTAICMS VALUES (1, 17.00, '102')",
+           "INSERT INTO ALIQUOTAICMS VALUES (2, 12.00, '500')",
+           "INSERT INTO CODIGOPIS VALUES ('01')",
+           "INSERT INTO CODIGOCOFINS VALUES ('01')",
+           "INSERT INTO CODIGOPIS VALUES ('49')",
+           "INSERT INTO CODIGOCOFINS VALUES ('49')",
+           "INSERT INTO NATUREZAOP VALUES (1, '5102', '6102')",
+           "INSERT INTO PRODUTO VALUES (1, '7891000000011', 'A1', 'N', 'REFRIGERANTE \"COLA\" 2L', 1, 7, 'N', 'N', 1, 1, 1, '01', '01', 1, '03.002.00')",
+           "INSERT INTO PRODUTO VALUES (2, '7891000000028', 'A2', 'N', 'AGUA', NULL, NULL, 'N', 'N', 1, 1, 2, '49', '49', 1, NULL)",
+           "INSERT INTO PRODUTO VALUES (3, '7891000000035', 'A3', 'S', 'QUEIJO', 1, 7, 't', '', 1, 1, 1, '01', '01', 1, NULL)",
+           "INSERT INTO PRODUTO VALUES (4, '7891000000042', 'A4', 'N', 'SEM ESTOQUE', 1, NULL, NULL, NULL, 1, 1, 1, '01', '01', 1, NULL)",
+           "INSERT INTO PRODUTO VALUES (5, '7891000000059', 'A5', 'N', 'OUTRA LISTA', 1, NULL, 'N', 'N', 1, 1, 1, '01', '01', 1, NULL)",
+           "INSERT INTO PRODUTO VALUES (6, '7891000000066', 'A6', 'N', 'BLOQUEADO', 1, NULL, 'T', 'N', 1, 1, 1, '01', '01', 1, NULL)",
+           "INSERT INTO PRODUTO VALUES (7, '7891000000073', 'A7', 'N', 'INATIVO', 1, NULL, 'N', 'T', 1, 1, 1, '01', '01', 1, NULL)",
+           "INSERT INTO ITENSLISTA VALUES (1, 1, 8.99)",
+           "INSERT INTO ITENSLISTA VALUES (1, 2, 2.50)",
+           "INSERT INTO ITENSLISTA VALUES (1, 3, 45.90)",
+           "INSERT INTO ITENSLISTA VALUES (1, 4, 1.00)",
+           "INSERT INTO ITENSLISTA VALUES (2, 5, 3.00)",
+           "INSERT INTO ITENSLISTA VALUES (1, 6, 3.00)",
+           "INSERT INTO ITENSLISTA VALUES (1, 7, 3.00)",
+           // Stock of branch 1 (size 0), and rows of another branch and another size for the same products.
+           "INSERT INTO SALDO_FILIAL VALUES (1, 1, 0, 24)",
+           "INSERT INTO SALDO_FILIAL VALUES (1, 2, 0, 500)",
+           "INSERT INTO SALDO_FILIAL VALUES (1, 1, 5, 9)",
+           "INSERT INTO SALDO_FILIAL VALUES (2, 1, 0, 10.5)",
+           "INSERT INTO SALDO_FILIAL VALUES (3, 2, 0, 77)",
+           // A promotion valid today for product 1, one that ended yesterday for product 2.
+           "INSERT INTO PROMOCAO VALUES (1, '2026-12-01', '2026-12-31')",
+           "INSERT INTO PROMOCAO_ITEM VALUES (1, 1, 7.49)",
+           "INSERT INTO PROMOCAO VALUES (2, '2026-12-01', '2026-12-14')",
+           "INSERT INTO PROMOCAO_ITEM VALUES (2, 2, 1.99)",
+           "INSERT INTO CIDADE VALUES (1, 'RS', 'PORTO ALEGRE', '4314902')",
+           "INSERT INTO CLIENTE VALUES (10, 1, 'EMPRESA LTDA', 'RUA A', 'CENTRO', '90010000', '123', 'J', '51999998888', 'a@b.example', 'JOSE', 'SALA 1', '100', '11222333000181')",
+           "INSERT INTO CLIENTE VALUES (11, 1, 'MARIA', 'RUA B', 'CENTRO', '90010000', NULL, NULL, NULL, NULL, NULL, NULL, NULL, '52998224725')",
+       })
+    Executa(r, sql);
+}
+
+struct Bancos {
+  std::unique_ptr<dbtest::TestDatabase> terminal = Terminal();
+  std::unique_ptr<dbtest::TestDatabase> retaguarda = Retaguarda();
+  db::Database& T() { return terminal->Db(); }
+  db::Database& R() { return retaguarda->Db(); }
+  Bancos() { Fixture(R()); }
+};
+
+OpcoesCarga Opcoes(bool clientes = true) {
+  OpcoesCarga o;
+  o.listaPreco = 1;
+  o.importaClientes = clientes;
+  o.filial = 1;
+  o.tamanho = 0;
+  o.hoje = kHoje;
+  return o;
+}
+
+std::string Texto(db::Database& d, const std::string& sql) {
+  db::Query q(d);
+  q.SQL.Add(sql);
+  q.Open();
+  return q.Eof() || q.Fields(0).IsNull() ? std::string("<null>") : q.Fields(0).AsString();
+}
+
+TEST(CargaTabelas, LoadsTheProductsOfThePriceListWithThisBranchsStock) {
+  Bancos b;
+  AcompanhamentoCarga nada;
+  const auto r = backoffice::CarregaTabelas(b.T(), b.R(), Opcoes(), nada);
+  ASSERT_FALSE(r.Falhou());
+  ASSERT_EQ(r.etapas.size(), 5u);
+  EXPECT_EQ(r.etapas[0].carregados, 4);
+  EXPECT_EQ(r.etapas[0].ignorados, 2);
+  EXPECT_TRUE(r.etapas[0].errosLinha.empty());  // no duplicate rows from the other branch or size
+
+  EXPECT_EQ(Texto(b.T(), "SELECT LIST(CODIGO, ',') FROM (SELECT CODIGO FROM PRODUTOS ORDER BY CODIGO)"), "1,2,3,4");
+  EXPECT_DOUBLE_EQ(Numero(b.T(), "SELECT SALDO FROM PRODUTOS WHERE CODIGO = 1"), 24);
+  EXPECT_DOUBLE_EQ(Numero(b.T(), "SELECT SALDO FROM PRODUTOS WHERE CODIGO = 2"), 10.5);
+  EXPECT_DOUBLE_EQ(Numero(b.T(), "SELECT SALDO FROM PRODUTOS WHERE CODIGO = 3"), 0);  // only another branch
+  EXPECT_DOUBLE_EQ(Numero(b.T(), "SELECT SALDO FROM PRODUTOS WHERE CODIGO = 4"), 0);  // no stock row
+  // CST codes keep their leading zero; the effective rate is the product's own.
+  EXPECT_EQ(Texto(b.T(), "SELECT COD_PIS FROM PRODUTOS WHERE CODIGO = 1"), "01");
+  EXPECT_EQ(Texto(b.T(), "SELECT COD_COFINS FROM PRODUTOS WHERE CODIGO = 1"), "01");
+  EXPECT_EQ(Texto(b.T(), "SELECT COD_PIS FROM PRODUTOS WHERE CODIGO = 2"), "49");
+  EXPECT_EQ(Texto(b.T(), "SELECT CSOSN FROM PRODUTOS WHERE CODIGO = 2"), "500");
+  EXPECT_DOUBLE_EQ(Numero(b.T(), "SELECT PERC_ICMS_EFETIVA FROM PRODUTOS WHERE CODIGO = 1"), 17);
+  EXPECT_DOUBLE_EQ(Numero(b.T(), "SELECT PERC_ICMS_EFETIVA FROM PRODUTOS WHERE CODIGO = 2"), 12);
+  EXPECT_EQ(Texto(b.T(), "SELECT CFOP_SAIDA_DENTRO || '/' || CFOP_SAIDA_FORA FROM PRODUTOS WHERE CODIGO = 1"),
+            "5102/6102");
+  // Promotion today, list price when the promotion ended; quotes removed from the name.
+  EXPECT_EQ(Texto(b.T(), "SELECT PRECOVENDA FROM PRODUTOS WHERE CODIGO = 1"), "7.49");
+  EXPECT_EQ(Texto(b.T(), "SELECT PRECOVENDA FROM PRODUTOS WHERE CODIGO = 2"), "2.50");
+  EXPECT_EQ(Texto(b.T(), "SELECT DESCRICAO FROM PRODUTOS WHERE CODIGO = 1"), "REFRIGERANTE COLA 2L");
+  EXPECT_EQ(Texto(b.T(), "SELECT CEST FROM PRODUTOS WHERE CODIGO = 1"), "0300200");
+  EXPECT_EQ(Texto(b.T(), "SELECT CODGRUPO FROM PRODUTOS WHERE CODIGO = 2"), "<null>");
+  EXPECT_EQ(Texto(b.T(), "SELECT CODFAMILIA FROM PRODUTOS WHERE CODIGO = 1"), "7");
+  EXPECT_EQ(Texto(b.T(), "SELECT NCM || UNIDADE || TIPOPRODUTO || STATUS FROM PRODUTOS WHERE CODIGO = 1"),
+            "22021000UNPS");
+
+  // Customers, salespersons, groups, families.
+  EXPECT_EQ(Texto(b.T(), "SELECT CGC || '|' || CPF FROM CLIENTES WHERE CODIGO = 10"), "11222333000181|");
+  EXPECT_EQ(Texto(b.T(), "SELECT CGC || '|' || CPF FROM CLIENTES WHERE CODIGO = 11"), "|52998224725");
+  EXPECT_EQ(Texto(b.T(), "SELECT NUMERO FROM CLIENTES WHERE CODIGO = 11"), "0");
+  EXPECT_EQ(Texto(b.T(), "SELECT CIDADE || UF || COD_CID FROM CLIENTES WHERE CODIGO = 10"), "PORTO ALEGRERS4314902");
+  EXPECT_EQ(Texto(b.T(), "SELECT VENDEDOR || TIPOVENDEDOR FROM VENDEDOR WHERE CODIGO = 3"), "ANA VENDEDORAV");
+  EXPECT_EQ(Texto(b.T(), "SELECT NOME_GRUPO FROM GRUPO WHERE ID_GRUPO = 2"), "UM NOME DE GRUPO COM MAIS DE T");
+  EXPECT_EQ(Texto(b.T(), "SELECT NOME_FAMILIA FROM FAMILIA WHERE ID_FAMILIA = 7"), "REFRIGERANTES");
+}
+
+TEST(CargaTabelas, ReplacesTheTablesButKeepsWhatOnlyTheTerminalKnows) {
+  Bancos b;
+  Executa(b.T(), "INSERT INTO PRODUTOS (CODIGO, DESCRICAO, KIT, SALDO) VALUES (1, 'VELHO', 'S', 3)");
+  Executa(b.T(), "INSERT INTO PRODUTOS (CODIGO, DESCRICAO) VALUES (99, 'NAO EXISTE MAIS')");
+  Executa(b.T(), "INSERT INTO CLIENTES (CODIGO, NOME, VALOR_CASHBACK) VALUES (11, 'VELHA', 12.50)");
+  Executa(b.T(), "INSERT INTO CLIENTES (CODIGO, NOME) VALUES (98, 'SO NO PDV')");
+  AcompanhamentoCarga nada;
+  ASSERT_FALSE(backoffice::CarregaTabelas(b.T(), b.R(), Opcoes(), nada).Falhou());
+  EXPECT_EQ(Texto(b.T(), "SELECT DESCRICAO || KIT FROM PRODUTOS WHERE CODIGO = 1"), "REFRIGERANTE COLA 2LS");
+  EXPECT_EQ(Inteiro(b.T(), "SELECT COUNT(*) FROM PRODUTOS WHERE CODIGO = 99"), 0);
+  EXPECT_EQ(Texto(b.T(), "SELECT NOME || VALOR_CASHBACK FROM CLIENTES WHERE CODIGO = 11"), "MARIA12.50");
+  EXPECT_EQ(Inteiro(b.T(), "SELECT COUNT(*) FROM CLIENTES WHERE CODIGO = 98"), 0);
+  // A second load gives the same tables.
+  ASSERT_FALSE(backoffice::CarregaTabelas(b.T(), b.R(), Opcoes(), nada).Falhou());
+  EXPECT_EQ(Inteiro(b.T(), "SELECT COUNT(*) FROM PRODUTOS"), 4);
+  EXPECT_EQ(Inteiro(b.T(), "SELECT COUNT(*) FROM CLIENTES"), 2);
+}
+
+TEST(CargaTabelas, WithoutCustomerImportTheCustomersStayAndAnEmptyListEmptiesTheProducts) {
+  Bancos b;
+  Executa(b.T(), "INSERT INTO CLIENTES (CODIGO, NOME) VALUES (98, 'SO NO PDV')");
+  Executa(b.T(), "INSERT INTO PRODUTOS (CODIGO, DESCRICAO) VALUES (99, 'VELHO')");
+  auto o = Opcoes(false);
+  o.listaPreco = 42;
+  AcompanhamentoCarga nada;
+  const auto r = backoffice::CarregaTabelas(b.T(), b.R(), o, nada);
+  EXPECT_EQ(r.etapas.size(), 4u);
+  EXPECT_EQ(Inteiro(b.T(), "SELECT COUNT(*) FROM CLIENTES WHERE CODIGO = 98"), 1);
+  EXPECT_EQ(Inteiro(b.T(), "SELECT COUNT(*) FROM PRODUTOS"), 0);
+}
+
+TEST(CargaTabelas, ARefusedRowIsListedAndTheStageGoesOn) {
+  Bancos b;
+  // This back office keeps house numbers longer than the terminal's NUMERO holds.
+  Executa(b.R(), "ALTER TABLE CLIENTE ALTER CLI_NUMERO TYPE VARCHAR(20)");
+  Executa(b.R(), "UPDATE CLIENTE SET CLI_NUMERO = '123456789012' WHERE CLI_CODIGO = 10");
+  AcompanhamentoCarga nada;
+  const auto r = backoffice::CarregaTabelas(b.T(), b.R(), Opcoes(), nada);
+  ASSERT_FALSE(r.Falhou());
+  const auto& clientes = r.etapas[1];
+  ASSERT_EQ(clientes.errosLinha.size(), 1u);
+  EXPECT_EQ(clientes.errosLinha[0].rfind("Erro na importação de CLIENTES no Registro 10\r\n", 0), 0u)
+      << clientes.errosLinha[0];
+  EXPECT_EQ(Inteiro(b.T(), "SELECT COUNT(*) FROM CLIENTES"), 1);
+}
+
+TEST(CargaTabelas, AFailingSourceKeepsTheOldRowsAndSaysWhichStageFailed) {
+  Bancos b;
+  Executa(b.T(), "INSERT INTO PRODUTOS (CODIGO, DESCRICAO) VALUES (99, 'VELHO')");
+  Executa(b.R(), "DROP TABLE CODIGONCM");
+  AcompanhamentoCarga nada;
+  const auto r = backoffice::CarregaTabelas(b.T(), b.R(), Opcoes(), nada);
+  ASSERT_TRUE(r.etapas[0].falha);
+  EXPECT_EQ(r.etapas[0].falha->rfind("Falha na importação da tabela de Produtos, Falha: \r\n", 0), 0u);
+  EXPECT_EQ(Texto(b.T(), "SELECT LIST(CODIGO) FROM PRODUTOS"), "99");
+  EXPECT_FALSE(r.etapas[1].falha);  // the customers still came
+  EXPECT_EQ(Inteiro(b.T(), "SELECT COUNT(*) FROM CLIENTES"), 2);
+}
+
+// The back office's connection is cut while the products are read: the terminal keeps its whole
+// previous catalogue.
+class CortaNaLinha : public AcompanhamentoCarga {
+ public:
+  CortaNaLinha(const db::ConnectionParams& retaguarda, std::int64_t vitima) : params_(retaguarda), vitima_(vitima) {}
+  void Linha(std::int64_t feitas, std::int64_t) override {
+    if (feitas != 2 || cortou_) return;
+    cortou_ = true;
+    db::Database admin;
+    admin.Connect(params_);
+    Executa(admin, "DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID = " + std::to_string(vitima_));
+    admin.Disconnect();
+  }
+
+ private:
+  db::ConnectionParams params_;
+  std::int64_t vitima_;
+  bool cortou_ = false;
+};
+
+TEST(CargaTabelas, ADroppedBackOfficeConnectionMidLoadLeavesTheOldCatalogueIntact) {
+  Bancos b;
+  for (int c = 101; c <= 103; ++c)
+    Executa(b.T(), "INSERT INTO PRODUTOS (CODIGO, DESCRICAO) VALUES (" + std::to_string(c) + ", 'ANTIGO')");
+  const auto vitima = static_cast<std::int64_t>(Numero(b.R(), "SELECT CURRENT_CONNECTION FROM RDB$DATABASE"));
+  CortaNaLinha corte(b.retaguarda->Params(), vitima);
+  const auto r = backoffice::CarregaTabelas(b.T(), b.R(), Opcoes(), corte);
+  ASSERT_TRUE(r.etapas[0].falha);
+  EXPECT_EQ(r.etapas[0].falha->rfind("Falha na importação da tabela de Produtos, Falha: \r\n", 0), 0u);
+  EXPECT_EQ(Texto(b.T(), "SELECT LIST(CODIGO) FROM (SELECT CODIGO FROM PRODUTOS ORDER BY CODIGO)"), "101,102,103");
+  EXPECT_EQ(Inteiro(b.T(), "SELECT COUNT(*) FROM CARGA_PRODUTOS"), 0);
+  for (const auto& e : r.etapas) EXPECT_TRUE(e.falha) << e.nome;  // every stage says it failed
+}
+
+}  // namespace
+}  // namespace morvela::stocktest
