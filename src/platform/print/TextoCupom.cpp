@@ -8,16 +8,6 @@ namespace morvela::print {
 namespace {
 bool Continuacao(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
-// Byte offsets of each character start, plus the end.
-std::vector<std::size_t> Inicios(std::string_view t) {
-  std::vector<std::size_t> v;
-  v.reserve(t.size() + 1);
-  for (std::size_t i = 0; i < t.size(); ++i)
-    if (!Continuacao(t[i])) v.push_back(i);
-  v.push_back(t.size());
-  return v;
-}
-
 // A receipt tag ("<n>", "</ce>", "</linha_simples>"): printed as a command, it takes no column.
 std::size_t TamanhoTag(std::string_view t, std::size_t i) {
   if (t[i] != '<') return 0;

@@ -58,7 +58,7 @@ std::int32_t Codigo(const std::string& texto, std::int32_t padrao) {
 
 std::string Hora(db::DateTime agora) {
   const auto t = std::chrono::hh_mm_ss(std::chrono::duration_cast<std::chrono::seconds>(db::TimePart(agora)));
-  char texto[16];
+  char texto[32];
   std::snprintf(texto, sizeof texto, "%02ld:%02ld:%02ld", long(t.hours().count()), long(t.minutes().count()),
                 long(t.seconds().count()));
   return texto;

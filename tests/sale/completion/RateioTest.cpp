@@ -58,7 +58,9 @@ TEST(Rateio, DiscountSharesAddUpToTheCent) {
       EXPECT_EQ(v[i].SEQ, caso.parcelas[i].first);
       EXPECT_EQ(v[i].VALOR, C(caso.parcelas[i].second));
     }
-    if (!v.empty()) EXPECT_EQ(Soma(v), C(caso.valor));
+    if (!v.empty()) {
+      EXPECT_EQ(Soma(v), C(caso.valor));
+    }
   }
 }
 
