@@ -15,4 +15,9 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0:detect_stack
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/scripts/sanitizer/lsan.supp:print_suppressions=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 echo "== tests built with the address and undefined-behaviour sanitizers"
-ctest --test-dir "$BUILD" --output-on-failure -j "$JOBS" --timeout 900
+# The NFC-e note unit is run on its own, outside ctest: under ctest LeakSanitizer's
+# tracer dies at the program's exit (signal 11) after every case passed, while the
+# same run started directly is checked for leaks as usual.
+ctest --test-dir "$BUILD" --output-on-failure -j "$JOBS" --timeout 900 -E '^test_nfce_nota$'
+echo "== test_nfce_nota, started directly"
+(cd "$BUILD/tests/nfce" && ../tests_nfce --morvela_unit=test_nfce_nota)
