@@ -41,14 +41,18 @@ def to_us(value, unit):
 
 
 def floor_of(name, figures):
-    base = name.split('/')[0]
+    """BM_X_Floor for BM_X...; a floor with arguments (BM_X_Floor/20) serves the
+    figures with the same arguments."""
+    base, _, args = name.partition('/')
     best = None
     for other in figures:
-        if other.endswith('_Floor'):
-            prefix = other[:-len('_Floor')]
-            if base.startswith(prefix) and (best is None or len(prefix) > len(best[:-6])):
-                best = other
-    return best
+        obase, _, oargs = other.partition('/')
+        if not obase.endswith('_Floor') or (oargs and oargs != args):
+            continue
+        prefix = obase[:-len('_Floor')]
+        if base.startswith(prefix) and (best is None or len(prefix) > len(best[1])):
+            best = (other, prefix)
+    return best and best[0]
 
 
 def main():
@@ -61,7 +65,7 @@ def main():
         exe, figures, errs = rows(p)
         errors += errs
         for name, fig in figures.items():
-            if name.endswith('_Floor'):
+            if name.split('/')[0].endswith('_Floor'):
                 continue
             ours = fig['median_us'] if fig['median_us'] is not None else to_us(fig['time'], fig['unit'])
             fl = floor_of(name, figures)

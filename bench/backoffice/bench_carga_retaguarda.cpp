@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "BareFirebird.h"
 #include "BenchScale.h"
 #include "backoffice/CargaTabelas.h"
 #include "db/BackOfficeSchema.h"
@@ -83,6 +84,38 @@ void BM_CargaCompleta(benchmark::State& state) {
   state.counters["clientes"] = clientes;
 }
 BENCHMARK(BM_CargaCompleta)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+
+// The floor: every source row read by bare prepared statements from the back office, and as many rows
+// (products, then customers) written by one bare prepared insert each into a plain table of the terminal,
+// in one commit.
+void BM_CargaCompleta_Floor(benchmark::State& state) {
+  const int produtos = morvela::bench::Scaled(100000, 200);
+  const int clientes = morvela::bench::Scaled(50000, 100);
+  auto retaguarda = dbtest::TestDatabase::FromTemplate(
+      "bench-retaguarda-" + std::to_string(produtos), [&](db::Database& d) {
+        schema::UpgradeBackOfficeDatabase(d);
+        Preenche(d, produtos, clientes);
+      });
+  auto terminal = dbtest::TestDatabase::Terminal();
+  Executa(terminal->Db(), "CREATE TABLE BENCH_COPIA (CODIGO INTEGER, DESCRICAO VARCHAR(60), PRECO NUMERIC(15,2))");
+  for (auto _ : state) {
+    int lidos = 0;
+    for (const char* sql : {"SELECT * FROM PRODUTO", "SELECT * FROM ITENSLISTA", "SELECT * FROM SALDO_FILIAL",
+                            "SELECT * FROM PROMOCAO_ITEM", "SELECT * FROM CLIENTE"}) {
+      bench::BareStatement leitura(retaguarda->Db().Attachment(), sql);
+      lidos += leitura.FetchAll();
+    }
+    bench::BareStatement grava(terminal->Db().Attachment(), "INSERT INTO BENCH_COPIA VALUES (?, ?, ?)");
+    for (int i = 1; i <= produtos + clientes; ++i) {
+      grava.SetNumber(0, i);
+      grava.SetText(1, "PRODUTO DE CARGA NUMERO " + std::to_string(i));
+      grava.SetNumber(2, 9.90);
+      grava.Execute();
+    }
+    benchmark::DoNotOptimize(lidos);
+  }
+}
+BENCHMARK(BM_CargaCompleta_Floor)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
 }  // namespace
 

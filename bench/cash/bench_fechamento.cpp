@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 
+#include "BareFirebird.h"
 #include "BenchScale.h"
 #include "cash/FigurasCaixa.h"
 #include "cash/RelatoriosCaixa.h"
@@ -133,6 +134,17 @@ void BM_FechamentoDiaComPdf(benchmark::State& state) {
   }
 }
 
+// The floor: one bare prepared query summing the day's cash rows of the operator at the terminal by
+// payment form, on the same attachment (the figures' reading without their rules and layout).
+void BM_Fechamento_Floor(benchmark::State& state) {
+  auto& d = Dia(static_cast<int>(state.range(0)));
+  bench::BareStatement soma(d.Db().Attachment(),
+                            "select COD_FORMA_PAG, DESC_TIPO, sum(VALOR), sum(TROCO), count(*) from CAIXA "
+                            "where DATA_MOV = '2026-03-10' and CODCAIXA_PDV = 1 and COD_OPERADOR = 7 "
+                            "group by COD_FORMA_PAG, DESC_TIPO");
+  for (auto _ : state) benchmark::DoNotOptimize(soma.FetchAll());
+}
+
 void Tamanhos(benchmark::internal::Benchmark* b) {
   if (bench::Smoke()) {
     b->Arg(100);
@@ -146,6 +158,7 @@ void Tamanhos(benchmark::internal::Benchmark* b) {
 BENCHMARK(BM_FechamentoDia)->Apply(Tamanhos)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FechamentoTurno)->Apply(Tamanhos)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FechamentoDiaComPdf)->Arg(bench::Scaled(10000, 100))->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Fechamento_Floor)->Apply(Tamanhos)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -5,15 +5,12 @@
 // commit, through the same database layer.
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "BenchDatabase.h"
 #include "BenchScale.h"
-#include "db/TerminalSchema.h"
 #include "platform/db/Query.h"
 #include "platform/db/UnitOfWork.h"
 #include "sale/completion/ConclusaoVenda.h"
@@ -33,15 +30,9 @@ db::DateTime Agora() {
 
 class Loja {
  public:
-  Loja() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "morvela-bench-completion-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) std::abort();
-    folder_ = pattern;
-    params_.location = (folder_ / "PDV.FDB").string();
-    db::Database::CreateDatabase(params_);
-    db_.Connect(params_);
-    schema::UpgradeTerminalDatabase(db_);
-    db::Query ins(db_);
+  Loja() : banco_("completion") {
+    db::Database& db = banco_.Db();
+    db::Query ins(db);
     ins.SQL.Add("INSERT INTO PRODUTOS (CODIGO, DESCRICAO, UNIDADE, SALDO, SALDO_LOJA, QTD_PROD_PED, PRECOVENDA, COMISSAO)");
     ins.SQL.Add("VALUES (:C, :D, 'UN', 1000000, 1000000, 0, :P, 0)");
     for (int c = 1; c <= kLinhas; ++c) {
@@ -50,18 +41,13 @@ class Loja {
       ins.ParamByName("P").AsCurrency(Currency::FromCents(100 + c * 7));
       ins.ExecSQL();
     }
-    db_.CommitRetaining();
+    db.CommitRetaining();
   }
-  ~Loja() {
-    db_.Disconnect();
-    std::error_code ec;
-    std::filesystem::remove_all(folder_, ec);
-  }
-  db::Database& db() { return db_; }
+  db::Database& db() { return banco_.Db(); }
 
   // A sale of 50 lines rung up as the sale screen does: order row, then each line journaled.
   VendaParaConcluir Venda() {
-    VendaAberta v(db_);
+    VendaAberta v(banco_.Db());
     v.Operador.codOperador = "1";
     v.Operador.login = "CAIXA";
     v.Terminal.pdv = "001";
@@ -87,9 +73,7 @@ class Loja {
   }
 
  private:
-  std::filesystem::path folder_;
-  db::ConnectionParams params_;
-  db::Database db_;
+  bench::TerminalDatabase banco_;
 };
 
 Loja& Compartilhada() {

@@ -10,8 +10,12 @@
 #include <string_view>
 #include <fstream>
 
+#include "BareCrypto.h"
+#include "BareFirebird.h"
+#include "BareHttps.h"
 #include "BenchScale.h"
 #include "EmissaoTeste.h"
+#include "dfe-test-support/SampleNfce.h"
 #include "dfe-test-support/TestPki.h"
 #include "fiscal/document/NFeXmlWriterTimeZone.h"
 
@@ -23,7 +27,10 @@ struct SemLog : nfce::Relator {
   void Log(const std::string&) override {}
 };
 
-void BM_VendaPagaAteAutorizadaEGravada(benchmark::State& state) {
+// `piso`: the floor instead: a note of the same items digested and signed with bare OpenSSL, posted through bare
+// libcurl on a kept TLS connection to the double's authorisation service (which answers that bare body with a
+// fault: the transport alone), and the order row marked by one bare prepared update and commit.
+void Emissao(benchmark::State& state, bool piso) {
   const int itens = static_cast<int>(state.range(0));
   std::string modelo = (std::filesystem::temp_directory_path() / "morvela-bench-emissao-XXXXXX").string();
   const std::filesystem::path pasta = mkdtemp(modelo.data());
@@ -57,7 +64,23 @@ void BM_VendaPagaAteAutorizadaEGravada(benchmark::State& state) {
   pdk.Servicos().StatusServico().Executar();  // the start-up status call opens the TLS connection
 
   double servicosNs = 0;
-  for (auto _ : state) {
+  if (piso) {
+    const std::string nota = testpki::NfceExemplo({.itens = itens, .qrCode = false});
+    bench::BareHttpsPost post(duplo.Url(sefaz::ServicosNFe::kAutorizacao), pki.caPem, pki.clientePfx, pki.senha);
+    post.Post(nota);
+    bench::Rsa2048Key();  // the key is made before the timing
+    bench::BareStatement marca(banco->Db().Attachment(), "update PEDIDOS set STATUS = 'ENVIADA' where NUMERO = ?");
+    for (auto _ : state) {
+      const int numero = nfce::test::GravaVendaPaga(banco->Db(), itens);
+      const auto inicio = std::chrono::steady_clock::now();
+      benchmark::DoNotOptimize(bench::BareSignature(nota));
+      benchmark::DoNotOptimize(post.Post(nota));
+      marca.SetNumber(0, numero);
+      marca.ExecuteCommitRetaining();
+      state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio).count());
+    }
+  }
+  if (!piso) for (auto _ : state) {
     nfce::DadosVenda d;
     d.numeroPedido = nfce::test::GravaVendaPaga(banco->Db(), itens);
     const auto antes = duplo.TempoNosServicos();
@@ -78,8 +101,18 @@ void BM_VendaPagaAteAutorizadaEGravada(benchmark::State& state) {
   std::filesystem::remove_all(pasta, ec);
 }
 
+void BM_VendaPagaAteAutorizadaEGravada(benchmark::State& state) { Emissao(state, false); }
+void BM_VendaPagaAteAutorizadaEGravada_Floor(benchmark::State& state) { Emissao(state, true); }
+
 }  // namespace
 
+BENCHMARK(BM_VendaPagaAteAutorizadaEGravada_Floor)
+    ->Arg(morvela::bench::Scaled(20, 2))
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(morvela::bench::Scaled(60, 1))
+    ->Repetitions(morvela::bench::Scaled(3, 1))
+    ->ReportAggregatesOnly(!morvela::bench::Smoke());
 BENCHMARK(BM_VendaPagaAteAutorizadaEGravada)
     ->Arg(morvela::bench::Scaled(20, 2))
     ->Unit(benchmark::kMillisecond)

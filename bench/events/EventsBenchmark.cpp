@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "BareCrypto.h"
+#include "BareHttps.h"
 #include "dfe-test-support/SampleNfce.h"
 #include "dfe-test-support/TestPki.h"
 #include "fiscal/document/NFeXmlWriterTimeZone.h"
@@ -24,7 +26,10 @@ using namespace morvela;
 
 const std::string kSchemas = std::string(MORVELA_SCHEMAS_DIR) + "/PL_009_V4";
 
-void BM_CancelamentoNfce(benchmark::State& state) {
+// `piso`: the floor instead, a text of the event's size digested and signed with bare OpenSSL and posted through
+// bare libcurl on a kept TLS connection to the same service of the double (which answers that bare body with a
+// fault: the transport alone).
+void Cancelamento(benchmark::State& state, bool piso) {
   std::string modelo = (std::filesystem::temp_directory_path() / "morvela-bench-ev-XXXXXX").string();
   const std::string pasta = mkdtemp(modelo.data());
   const testpki::PkiTeste pki = testpki::GerarPki(pasta + "/pki");
@@ -64,9 +69,20 @@ void BM_CancelamentoNfce(benchmark::State& state) {
     pdk.NotasFiscais().LoadFromString(testpki::NfceExemplo({.qrCode = false}));
     pdk.NotasFiscais().Assinar();
 
+    if (piso) {
+      const std::string evento = "<envEvento xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"1.00\"><idLote>1"
+                                 "</idLote>" + std::string(1500, 'x') + "</envEvento>";
+      bench::BareHttpsPost post(duplo.Url(sefaz::ServicosNFe::kRecepcaoEvento), pki.caPem, pki.clientePfx, pki.senha);
+      post.Post(evento);
+      bench::Rsa2048Key();  // the key is made before the timing
+      for (auto _ : state) {
+        benchmark::DoNotOptimize(bench::BareSignature(evento));
+        benchmark::DoNotOptimize(post.Post(evento));
+      }
+    }
     long chamadas = 0;
     std::chrono::nanoseconds medido{0}, noDuplo{0};
-    for (auto _ : state) {
+    if (!piso) for (auto _ : state) {
       state.PauseTiming();
       servicos.Limpar();
       if (!pdk.WebServices()->Envia("1", true, false)) std::abort();
@@ -87,15 +103,21 @@ void BM_CancelamentoNfce(benchmark::State& state) {
       noDuplo += duplo.TempoNosServicos() - duploAntes;
       ++chamadas;
     }
-    state.counters["cliente_ms"] =
-        std::chrono::duration<double, std::milli>(medido - noDuplo).count() / static_cast<double>(chamadas);
-    state.counters["duplo_ms"] = std::chrono::duration<double, std::milli>(noDuplo).count() / static_cast<double>(chamadas);
+    if (chamadas > 0) {
+      state.counters["cliente_ms"] =
+          std::chrono::duration<double, std::milli>(medido - noDuplo).count() / static_cast<double>(chamadas);
+      state.counters["duplo_ms"] =
+          std::chrono::duration<double, std::milli>(noDuplo).count() / static_cast<double>(chamadas);
+    }
   }
   duplo.Parar();
   std::error_code erro;
   std::filesystem::remove_all(pasta, erro);
 }
+void BM_CancelamentoNfce(benchmark::State& state) { Cancelamento(state, false); }
 BENCHMARK(BM_CancelamentoNfce)->Unit(benchmark::kMillisecond);
+void BM_CancelamentoNfce_Floor(benchmark::State& state) { Cancelamento(state, true); }
+BENCHMARK(BM_CancelamentoNfce_Floor)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

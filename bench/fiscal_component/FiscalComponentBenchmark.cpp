@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "BareCrypto.h"
+#include "BareLibxml.h"
 #include "NFCeSamples.h"
 #include "dfe-test-support/TestPki.h"
 #include "fiscal/services/TPdkNFe.h"
@@ -83,6 +85,34 @@ void BM_GerarAssinarValidar(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_GerarAssinarValidar)
+    ->Arg(20)
+    ->Arg(100)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+// The floor: the signed text of the same note written again from a bare libxml2 tree, its digest and one
+// RSA-2048 signature, then a bare parse and validation against the same compiled schema.
+void BM_GerarAssinarValidar_Floor(benchmark::State& state) {
+  auto& a = A();
+  a.pdk.NotasFiscais().Clear();
+  NotaFiscal& n = a.pdk.NotasFiscais().Add();
+  n.NFe() = Ambiente::Modelo(static_cast<int>(state.range(0)));
+  n.GerarXML();
+  n.Assinar();
+  const std::string texto = n.XMLAssinado();
+  xmlDocPtr modelo = bench::Parse(texto);
+  bench::Rsa2048Key();  // the key is made before the timing
+  static xmlSchemaPtr schema =
+      bench::CompiledSchema(std::string(MORVELA_SCHEMAS_DIR) + "/PL_009_V4/nfe_v4.00.xsd");
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(bench::BuildAndSerialise(modelo));
+    benchmark::DoNotOptimize(bench::BareSignature(texto));
+    benchmark::DoNotOptimize(bench::ParseAndValidate(schema, texto));
+  }
+  xmlFreeDoc(modelo);
+}
+BENCHMARK(BM_GerarAssinarValidar_Floor)
     ->Arg(20)
     ->Arg(100)
     ->Unit(benchmark::kMillisecond)

@@ -6,6 +6,8 @@
 // that commit waits for the disk.
 #include <benchmark/benchmark.h>
 
+#include "BareFirebird.h"
+#include "BareLibxml.h"
 #include "VendaTeste.h"
 #include "fiscal/document/NFeXmlWriter.h"
 #include "fiscal/document/XmlElementRules.h"
@@ -20,7 +22,9 @@ struct SemLog : nfce::Relator {
   void Log(const std::string&) override {}
 };
 
-enum class Parte { Tudo, SemEscrever, ComLinhasGravadas, SoLeitura, SoGravacao };
+// Piso: the floor, the order row and its 50 lines read by bare prepared statements and the same XML built
+// again with bare libxml2 calls and serialised.
+enum class Parte { Tudo, SemEscrever, ComLinhasGravadas, SoLeitura, SoGravacao, Piso };
 
 void BM_NotaDeVendaDe50Linhas(benchmark::State& state, Parte parte) {
   const bool escrever = parte != Parte::SemEscrever;
@@ -49,6 +53,23 @@ void BM_NotaDeVendaDe50Linhas(benchmark::State& state, Parte parte) {
   config.DataReforma = agora + 365;
   SemLog relator;
   std::size_t bytes = 0;
+  if (parte == Parte::Piso) {
+    fiscal::TNFe nfe;
+    montador.Monta(dados, config, 1000, agora, nfe, relator);
+    fiscal::TNFeXmlWriter w(nfe);
+    w.GerarXml();
+    xmlDocPtr modelo = bench::Parse(w.Document.Xml());
+    const std::string n = std::to_string(dados.numeroPedido);
+    bench::BareStatement pedido(banco->Db().Attachment(), ("select * from PEDIDOS where NUMERO = " + n).c_str());
+    bench::BareStatement itens(banco->Db().Attachment(), ("select * from ITENS where NROPED = " + n).c_str());
+    for (auto _ : state) {
+      benchmark::DoNotOptimize(pedido.FetchAll());
+      benchmark::DoNotOptimize(itens.FetchAll());
+      benchmark::DoNotOptimize(bench::BuildAndSerialise(modelo));
+    }
+    xmlFreeDoc(modelo);
+    return;
+  }
   if (parte == Parte::SoLeitura || parte == Parte::SoGravacao) {
     fiscal::TNFe nfe;
     auto r = montador.Monta(dados, config, 1000, agora, nfe, relator);
@@ -89,6 +110,8 @@ void BM_NotaDeVendaDe50Linhas(benchmark::State& state, Parte parte) {
   state.counters["xml_bytes"] = static_cast<double>(bytes);
 }
 
+void BM_NotaDeVendaDe50Linhas_Floor(benchmark::State& state) { BM_NotaDeVendaDe50Linhas(state, Parte::Piso); }
+
 }  // namespace
 
 BENCHMARK_CAPTURE(BM_NotaDeVendaDe50Linhas, montar_e_escrever, Parte::Tudo)
@@ -99,4 +122,5 @@ BENCHMARK_CAPTURE(BM_NotaDeVendaDe50Linhas, montar_gravar_linhas_e_escrever, Par
     ->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK_CAPTURE(BM_NotaDeVendaDe50Linhas, leitura, Parte::SoLeitura)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_NotaDeVendaDe50Linhas, linhas_gravadas, Parte::SoGravacao)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NotaDeVendaDe50Linhas_Floor)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -7,9 +7,13 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QDialog>
+#include <QPushButton>
+#include <QVBoxLayout>
 #include <cstdlib>
 #include <filesystem>
 
+#include "BareFirebird.h"
 #include "db/TerminalSchema.h"
 #include "db/demo/DemoData.h"
 #include "payment/model/PagamentoDb.h"
@@ -65,6 +69,29 @@ void BM_CarregaFormas(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(payment::CarregaFormasPagamento(Shop().Db()));
 }
 BENCHMARK(BM_CarregaFormas)->Unit(benchmark::kMicrosecond);
+
+// Floors: the same rows of the payment forms through one bare prepared statement, and (for the screen)
+// that read plus a bare dialog with one button per form, shown.
+constexpr const char* kFormasAtivas = "select * from ESPECIE where ATIVA = 'S' order by CODIGO desc";
+
+void BM_CarregaFormas_Floor(benchmark::State& state) {
+  bench::BareStatement formas(Shop().Db().Attachment(), kFormasAtivas);
+  for (auto _ : state) benchmark::DoNotOptimize(formas.FetchAll());
+}
+BENCHMARK(BM_CarregaFormas_Floor)->Unit(benchmark::kMicrosecond);
+
+void BM_AbreTelaPagamento_Floor(benchmark::State& state) {
+  bench::BareStatement formas(Shop().Db().Attachment(), kFormasAtivas);
+  for (auto _ : state) {
+    QDialog tela;
+    auto* layout = new QVBoxLayout(&tela);
+    const int n = formas.FetchAll();
+    for (int i = 0; i < n; ++i) layout->addWidget(new QPushButton(QStringLiteral("Forma %1").arg(i), &tela));
+    tela.show();
+    benchmark::DoNotOptimize(n);
+  }
+}
+BENCHMARK(BM_AbreTelaPagamento_Floor)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

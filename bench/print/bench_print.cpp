@@ -4,6 +4,10 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QBuffer>
+#include <QPainter>
+#include <QPdfWriter>
+#include <cstdio>
 #include <string>
 
 #include "platform/print/TagTranslator.h"
@@ -37,15 +41,54 @@ void BM_CupomPedido100Linhas(benchmark::State& state) {
 }
 BENCHMARK(BM_CupomPedido100Linhas)->Unit(benchmark::kMicrosecond);
 
-void BM_Tags100LinhasEscPos(benchmark::State& state) {
+// Floor of the receipt: the same 100 lines of 48 columns formatted with bare snprintf.
+void BM_CupomPedido100Linhas_Floor(benchmark::State& state) {
+  const auto dados = Cupom(34);
+  for (auto _ : state) {
+    std::string out;
+    out.reserve(100 * 50);
+    char linha[64];
+    for (int i = 0; i < 100; ++i) {
+      const auto& item = dados.itens[static_cast<std::size_t>(i % 34)];
+      std::snprintf(linha, sizeof linha, "%03d %-28.28s %6.3f %9s\n", i, item.DESCRICAO.c_str(), 0.512, "7,63");
+      out += linha;
+    }
+    benchmark::DoNotOptimize(out);
+  }
+}
+BENCHMARK(BM_CupomPedido100Linhas_Floor)->Unit(benchmark::kMicrosecond);
+
+std::string TextoComTags() {
   std::string texto = "</zera></ce><n>MERCADO BOM PREÇO</n>\n</ae><c>";
   for (int i = 0; i < 96; ++i) texto += "00" + std::to_string(i) + " PÃO FRANCÊS KG   0,512 X 14,90      7,63\n";
   texto += "</c></linha_simples>\n<e>TOTAL R$ 259,42</e>\n<qrcode>https://www.sefaz.rs.gov.br/NFCE/NFCE-COM.aspx?p=4326</qrcode></corte>";
+  return texto;
+}
+
+void BM_Tags100LinhasEscPos(benchmark::State& state) {
+  const std::string texto = TextoComTags();
   print::OpcoesTraducao o;
   o.modelo = print::ModeloPosPrinter::ppEscPosEpson;
   for (auto _ : state) benchmark::DoNotOptimize(print::TraduzirTags(texto, o));
 }
 BENCHMARK(BM_Tags100LinhasEscPos)->Unit(benchmark::kMicrosecond);
+
+// Floor of the tags: one pass over the same text copying what lies outside the tags.
+void BM_Tags100LinhasEscPos_Floor(benchmark::State& state) {
+  const std::string texto = TextoComTags();
+  for (auto _ : state) {
+    std::string out;
+    out.reserve(texto.size());
+    bool dentro = false;
+    for (char c : texto) {
+      if (c == '<') dentro = true;
+      else if (c == '>') dentro = false;
+      else if (!dentro) out += c;
+    }
+    benchmark::DoNotOptimize(out);
+  }
+}
+BENCHMARK(BM_Tags100LinhasEscPos_Floor)->Unit(benchmark::kMicrosecond);
 
 void BM_RelatorioUmaPaginaPdf(benchmark::State& state) {
   print::report::Relatorio r("Extrato", print::report::Papel::A4);
@@ -57,6 +100,25 @@ void BM_RelatorioUmaPaginaPdf(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(print::report::PdfBytes(r));
 }
 BENCHMARK(BM_RelatorioUmaPaginaPdf)->Unit(benchmark::kMillisecond);
+
+// Floor of the report: an A4 PDF page with the same 52 lines drawn by a bare QPainter.
+void BM_RelatorioUmaPaginaPdf_Floor(benchmark::State& state) {
+  for (auto _ : state) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    {
+      QPdfWriter pdf(&buffer);
+      pdf.setPageSize(QPageSize(QPageSize::A4));
+      QPainter p(&pdf);
+      p.drawText(100, 100, QStringLiteral("MERCADO BOM PREÇO"));
+      for (int i = 0; i < 50; ++i)
+        p.drawText(100, 300 + i * 200, QStringLiteral("Item %1 pão de açúcar   %1,90").arg(i));
+    }
+    benchmark::DoNotOptimize(bytes.size());
+  }
+}
+BENCHMARK(BM_RelatorioUmaPaginaPdf_Floor)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

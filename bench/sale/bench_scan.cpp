@@ -7,20 +7,17 @@
 // the bare insert) on the same attachment.
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "BareFirebird.h"
+#include "BenchDatabase.h"
 #include "BenchScale.h"
-#include "db/TerminalSchema.h"
 #include "platform/db/Query.h"
 #include "sale/items/EntradaItem.h"
 #include "sale/items/ItensDb.h"
@@ -48,15 +45,9 @@ class SilentUi : public ItemEntryUi {
 
 class Shop {
  public:
-  Shop() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "morvela-bench-scan-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) std::abort();
-    folder_ = pattern;
-    params_.location = (folder_ / "PDV.FDB").string();
-    db::Database::CreateDatabase(params_);
-    db_.Connect(params_);
-    schema::UpgradeTerminalDatabase(db_);
-    db::Query ins(db_);
+  Shop() : banco_("scan") {
+    db::Database& db = banco_.Db();
+    db::Query ins(db);
     ins.SQL.Add("INSERT INTO PRODUTOS (CODIGO, CODBARRAS, CODIGOALTERNATIVO, DESCRICAO, UNIDADE, STATUS, PRECOVENDA,");
     ins.SQL.Add("  PRECOCUSTO, SALDO, KIT, CST_IBS_CBS, COD_CLASS_TRIB, CFOP_SAIDA_DENTRO, ICMS, CSOSN)");
     ins.SQL.Add("VALUES (:C, :B, :A, :D, 'UN', 'A', :P, 1, 100, 'N', '000', '000001', '5102', 17, '102')");
@@ -68,23 +59,16 @@ class Shop {
       ins.ParamByName("P").AsCurrency(Currency::FromCents(100 + code % 5000));
       ins.ExecSQL();
     }
-    db_.Commit();
-    db::Query stats(db_);
+    db.Commit();
+    db::Query stats(db);
     stats.SQL.Add("SET STATISTICS INDEX IDX_PRODUTOS_CODBARRAS");
     stats.ExecSQL();
-    db_.Commit();
+    db.Commit();
   }
-  ~Shop() {
-    db_.Disconnect();
-    std::error_code ec;
-    std::filesystem::remove_all(folder_, ec);
-  }
-  db::Database& Db() { return db_; }
+  db::Database& Db() { return banco_.Db(); }
 
  private:
-  std::filesystem::path folder_;
-  db::ConnectionParams params_;
-  db::Database db_;
+  bench::TerminalDatabase banco_;
 };
 
 Shop& TheShop() {

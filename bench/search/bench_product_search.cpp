@@ -4,17 +4,15 @@
 // holds both. Reports the median and the 99th percentile.
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "BareFirebird.h"
+#include "BenchDatabase.h"
 #include "BenchScale.h"
-#include "db/TerminalSchema.h"
 #include "platform/db/Query.h"
 #include "sale/search/PesquisaProdutos.h"
 
@@ -31,15 +29,9 @@ const char* kMarcas[] = {"BOM", "FINO", "REAL", "SOL", "CASA"};
 
 class Shop {
  public:
-  Shop() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "morvela-bench-search-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) std::abort();
-    folder_ = pattern;
-    params_.location = (folder_ / "PDV.FDB").string();
-    db::Database::CreateDatabase(params_);
-    db_.Connect(params_);
-    schema::UpgradeTerminalDatabase(db_);
-    db::Query ins(db_);
+  Shop() : banco_("search") {
+    db::Database& db = banco_.Db();
+    db::Query ins(db);
     ins.SQL.Add("INSERT INTO PRODUTOS (CODIGO, CODBARRAS, DESCRICAO, UNIDADE, TIPOPRODUTO, STATUS, PRECOVENDA, SALDO)");
     ins.SQL.Add("VALUES (:C, :B, :D, 'UN', 'P', 'A', :P, 100)");
     for (int code = 1; code <= kProducts; ++code) {
@@ -50,23 +42,16 @@ class Shop {
       ins.ParamByName("P").AsCurrency(Currency::FromCents(100 + code % 5000));
       ins.ExecSQL();
     }
-    db_.Commit();
-    db::Query stats(db_);
+    db.Commit();
+    db::Query stats(db);
     stats.SQL.Add("SET STATISTICS INDEX IDX_PRODUTOS_DESCRICAO");
     stats.ExecSQL();
-    db_.Commit();
+    db.Commit();
   }
-  ~Shop() {
-    db_.Disconnect();
-    std::error_code ec;
-    std::filesystem::remove_all(folder_, ec);
-  }
-  db::Database& Db() { return db_; }
+  db::Database& Db() { return banco_.Db(); }
 
  private:
-  std::filesystem::path folder_;
-  db::ConnectionParams params_;
-  db::Database db_;
+  bench::TerminalDatabase banco_;
 };
 
 Shop& TheShop() {
@@ -116,6 +101,19 @@ void BM_SearchQueryInTableOrder(benchmark::State& s) {
   Variante(s, "select p.CODIGO from PRODUTOS p where p.STATUS <> 'I' and p.DESCRICAO like :W1"
               " and p.DESCRICAO like :W2 rows 1 to 100");
 }
+// The floor: the same first page (code, description, price in description order) through one bare
+// prepared statement on the same attachment.
+void BM_Search_Floor(benchmark::State& s) {
+  bench::BareStatement q(TheShop().Db().Attachment(),
+                         "select p.CODIGO, p.DESCRICAO, p.PRECOVENDA from PRODUTOS p where p.STATUS <> 'I'"
+                         " and p.DESCRICAO like ? and p.DESCRICAO like ? order by p.DESCRICAO rows 1 to 100");
+  for (auto _ : s) {
+    q.SetText(0, "%ARROZ%");
+    q.SetText(1, "%5KG%");
+    benchmark::DoNotOptimize(q.FetchAll());
+  }
+}
+BENCHMARK(BM_Search_Floor)->Iterations(30)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SearchQueryInDescriptionOrder)->Iterations(30)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SearchQueryInTableOrder)->Iterations(30)->Unit(benchmark::kMillisecond);
 }  // namespace

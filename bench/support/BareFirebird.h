@@ -71,6 +71,16 @@ class BareStatement {
     rs->close(&status_);
     return found;
   }
+  // Runs a select and fetches every row; the number of rows.
+  int FetchAll() {
+    Firebird::IResultSet* rs = stmt_->openCursor(&status_, tra_, in_, inBuf_.data(), out_, 0);
+    int n = 0;
+    while (rs->fetchNext(&status_, outBuf_.data()) == Firebird::IStatus::RESULT_OK) ++n;
+    rs->close(&status_);
+    return n;
+  }
+  // Runs a write in the statement's transaction (committed when the statement goes).
+  void Execute() { stmt_->execute(&status_, tra_, in_, inBuf_.data(), nullptr, nullptr); }
   // Runs a write and commits it, keeping the transaction open.
   void ExecuteCommitRetaining() {
     stmt_->execute(&status_, tra_, in_, inBuf_.data(), nullptr, nullptr);

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "BareHttps.h"
 #include "dfe-test-support/SampleNfce.h"
 #include "dfe-test-support/TestPki.h"
 #include "fiscal/document/NFeXmlWriterTimeZone.h"
@@ -117,6 +118,35 @@ void BM_AutorizacaoUmaNfce(benchmark::State& state) {
   });
 }
 BENCHMARK(BM_AutorizacaoUmaNfce)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// Floors: the same bytes (a status request; the signed note) posted through bare libcurl on a kept TLS
+// connection with the client certificate, to the same service of the double. The double answers a bare body
+// without the SOAP envelope with a fault, so the floor is the transport alone.
+std::string PedidoStatus() {
+  return "<consStatServ xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\"><tpAmb>2</tpAmb>"
+         "<cUF>43</cUF><xServ>STATUS</xServ></consStatServ>";
+}
+
+void PostarNoDuplo(benchmark::State& state, const std::string& servico, const std::string& corpo) {
+  Ambiente& a = A();
+  bench::BareHttpsPost post(a.duplo->Url(servico), a.pki.caPem, a.pki.clientePfx, a.pki.senha);
+  post.Post(corpo);  // the connection is opened once
+  for (auto _ : state) benchmark::DoNotOptimize(post.Post(corpo));
+}
+
+void BM_StatusServico_Floor(benchmark::State& state) {
+  PostarNoDuplo(state, sefaz::ServicosNFe::kStatusServico, PedidoStatus());
+}
+BENCHMARK(BM_StatusServico_Floor)->Unit(benchmark::kMillisecond);
+
+void BM_AutorizacaoUmaNfce_Floor(benchmark::State& state) {
+  Ambiente& a = A();
+  a.pdk.NotasFiscais().Clear();
+  a.pdk.NotasFiscais().LoadFromString(testpki::NfceExemplo({.itens = 10, .qrCode = false}));
+  a.pdk.NotasFiscais().Assinar();
+  PostarNoDuplo(state, sefaz::ServicosNFe::kAutorizacao, a.pdk.NotasFiscais().Items(0).XMLAssinado());
+}
+BENCHMARK(BM_AutorizacaoUmaNfce_Floor)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
