@@ -1,4 +1,5 @@
 #include "backoffice/CargaTabelas.h"
+#include "platform/types/Clock.h"
 
 #include <ctime>
 #include <functional>
@@ -356,10 +357,8 @@ bool ResultadoCarga::Falhou() const {
 }
 
 db::Date Hoje() {
-  const std::time_t agora = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&agora, &local);
-  return std::chrono::year{local.tm_year + 1900} / (local.tm_mon + 1) / local.tm_mday;
+  const clock::LocalTime hoje = clock::LocalNow();
+  return std::chrono::year{hoje.year} / hoje.month / hoje.day;
 }
 
 ResultadoCarga CarregaTabelas(db::Database& terminal, db::Database& retaguarda, const OpcoesCarga& opcoes,

@@ -1,4 +1,5 @@
 #include "fiscal/document/TimeZoneNow.h"
+#include "platform/types/Clock.h"
 
 #include <chrono>
 #include <cstdio>
@@ -21,10 +22,7 @@ TDateTime ParaTDateTime(Instante t, int offsetMinutos) {
 }
 
 int OffsetDaMaquina(Instante t) {
-  const std::time_t tt = std::chrono::system_clock::to_time_t(t);
-  std::tm local{};
-  localtime_r(&tt, &local);
-  return static_cast<int>(local.tm_gmtoff / 60);
+  return static_cast<int>(clock::ToLocal(t).offsetSeconds / 60);
 }
 
 int OffsetDoTexto(const std::string& texto) {

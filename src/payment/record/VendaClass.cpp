@@ -57,13 +57,10 @@ bool Espera(std::string_view t, std::size_t& pos, char c) {
 DataHora DataHoraZero() { return DataHora(local_days(year{1899} / December / 30).time_since_epoch()); }
 
 DataHora Agora() {
-  const auto agora = morvela::clock::Now();
-  const std::time_t t = system_clock::to_time_t(agora);
-  std::tm tm{};
-  localtime_r(&t, &tm);
-  const auto dia = local_days(year{tm.tm_year + 1900} / (tm.tm_mon + 1) / tm.tm_mday);
-  const auto ms = duration_cast<milliseconds>(agora.time_since_epoch()) % 1000;
-  return DataHora(dia.time_since_epoch() + hours{tm.tm_hour} + minutes{tm.tm_min} + seconds{tm.tm_sec} + ms);
+  const clock::LocalTime l = clock::LocalNow();
+  const auto dia = local_days(year{l.year} / l.month / l.day);
+  return DataHora(dia.time_since_epoch() + hours{l.hour} + minutes{l.minute} + seconds{l.second} +
+                  milliseconds{l.millisecond()});
 }
 
 std::string FormataDataHora(DataHora valor) {

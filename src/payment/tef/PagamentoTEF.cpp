@@ -1,4 +1,5 @@
 #include "payment/tef/PagamentoTEF.h"
+#include "platform/types/Clock.h"
 
 #include <algorithm>
 #include <cctype>
@@ -98,11 +99,8 @@ void PagamentoTEF::Falha(const std::string& texto, const std::exception& e, bool
 
 std::string PagamentoTEF::NomeArquivoLog() {
   if (!arquivoLog_) {
-    const std::time_t t = std::time(nullptr);
-    std::tm tm{};
-    localtime_r(&t, &tm);
-    const std::string nome =
-        NomeArquivoLogTEF(Configuracao.Log_API, tm.tm_mday, tm.tm_mon + 1, tm.tm_year + 1900, PastaPrograma);
+    const clock::LocalTime hoje = clock::LocalNow();
+    const std::string nome = NomeArquivoLogTEF(Configuracao.Log_API, hoje.day, hoje.month, hoje.year, PastaPrograma);
     arquivoLog_ = nome.empty() ? std::string() : files::MapWindowsPath(nome).string();
   }
   return *arquivoLog_;

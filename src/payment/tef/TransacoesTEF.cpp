@@ -1,4 +1,5 @@
 #include "payment/tef/TransacoesTEF.h"
+#include "platform/types/Clock.h"
 
 #include <chrono>
 
@@ -37,12 +38,10 @@ std::vector<MovimentoCaixaTEF> MovimentosCaixaTEF(const std::vector<TransacaoCar
 
 void GravaTabelaTEF(db::Database& banco, const std::vector<LinhaTEF>& linhas) {
   if (linhas.empty()) return;
-  const auto agora = std::chrono::system_clock::now();
-  const std::time_t tt = std::chrono::system_clock::to_time_t(agora);
-  std::tm tm{};
-  localtime_r(&tt, &tm);
-  const db::Date hoje(std::chrono::year{tm.tm_year + 1900} / (tm.tm_mon + 1) / tm.tm_mday);
-  const db::Time hora(std::chrono::hours{tm.tm_hour} + std::chrono::minutes{tm.tm_min} + std::chrono::seconds{tm.tm_sec});
+  const clock::LocalTime agora = clock::LocalNow();
+  const db::Date hoje(std::chrono::year{agora.year} / agora.month / agora.day);
+  const db::Time hora(std::chrono::hours{agora.hour} + std::chrono::minutes{agora.minute} +
+                      std::chrono::seconds{agora.second});
   db::RunInUnitOfWork(banco, [&] {
     db::Query q(banco);
     q.SQL.Add("insert into TEF (NSU, ITEM, DATA_INCLUSAO, HORA_INCLUSAO, NUM_PED, NRO_NOTA, PDV, TIPO_PAGAMENTO,");

@@ -1,4 +1,5 @@
 #include "platform/dfe/Certificate.h"
+#include "platform/types/Clock.h"
 
 #include <openssl/asn1.h>
 #include <openssl/err.h>
@@ -214,12 +215,7 @@ std::string NormalizarNumeroSerie(std::string_view serie) {
 }
 
 std::string FormatarData(Certificado::Instante instante) {
-  const std::time_t t = std::chrono::system_clock::to_time_t(instante);
-  std::tm tm{};
-  localtime_r(&t, &tm);
-  char texto[16];
-  std::strftime(texto, sizeof texto, "%d/%m/%Y", &tm);
-  return texto;
+  return clock::Format(clock::ToLocal(instante), "%d/%m/%Y");
 }
 
 }  // namespace morvela::dfe

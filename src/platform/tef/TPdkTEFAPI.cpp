@@ -1,4 +1,5 @@
 #include "platform/tef/TPdkTEFAPI.h"
+#include "platform/types/Clock.h"
 
 #include <ctime>
 #include <fstream>
@@ -53,12 +54,7 @@ void TPdkTEFAPI::GravarLog(const std::string& linhaOriginal) {
   if (tratado || ArqLOG.empty()) return;
   std::ofstream out(ArqLOG, std::ios::app | std::ios::binary);
   if (!out) return;  // a log that cannot be written never stops a payment
-  std::time_t t = std::time(nullptr);
-  std::tm tm{};
-  localtime_r(&t, &tm);
-  char quando[32];
-  std::strftime(quando, sizeof quando, "%d/%m/%Y %H:%M:%S", &tm);
-  out << quando << " - " << linha << "\r\n";
+  out << clock::Format(clock::LocalNow(), "%d/%m/%Y %H:%M:%S") << " - " << linha << "\r\n";
 }
 
 EventosProvedor TPdkTEFAPI::EventosDoDriver() {

@@ -1,5 +1,6 @@
 #include "platform/types/Clock.h"
 
+#include <ctime>
 #include <mutex>
 #include <utility>
 
@@ -36,5 +37,39 @@ ScopedSource::ScopedSource(Source source) {
 }
 
 ScopedSource::~ScopedSource() { SetSource(std::move(previous_)); }
+
+LocalTime ToLocal(std::chrono::system_clock::time_point instant) {
+  using namespace std::chrono;
+  // The whole second at or before the instant, so an instant before 1970 keeps a positive fraction.
+  const auto whole = floor<seconds>(instant);
+  const std::time_t t = static_cast<std::time_t>(whole.time_since_epoch().count());
+  std::tm tm{};
+  ::localtime_r(&t, &tm);
+  LocalTime l;
+  l.year = tm.tm_year + 1900;
+  l.month = tm.tm_mon + 1;
+  l.day = tm.tm_mday;
+  l.hour = tm.tm_hour;
+  l.minute = tm.tm_min;
+  l.second = tm.tm_sec;
+  l.microsecond = static_cast<int>(duration_cast<microseconds>(instant - whole).count());
+  l.offsetSeconds = tm.tm_gmtoff;
+  return l;
+}
+
+LocalTime LocalNow() { return ToLocal(Now()); }
+
+std::string Format(const LocalTime& local, const char* format) {
+  std::tm tm{};
+  tm.tm_year = local.year - 1900;
+  tm.tm_mon = local.month - 1;
+  tm.tm_mday = local.day;
+  tm.tm_hour = local.hour;
+  tm.tm_min = local.minute;
+  tm.tm_sec = local.second;
+  char text[128];
+  const std::size_t n = std::strftime(text, sizeof text, format, &tm);
+  return std::string(text, n);
+}
 
 }  // namespace morvela::clock

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <functional>
+#include <string>
 
 namespace morvela::clock {
 
@@ -17,6 +18,24 @@ std::chrono::system_clock::time_point Now();
 
 // Sets the process's source; an empty one gives the system clock back.
 void SetSource(Source source);
+
+// An instant in this machine's local time (its time zone): the civil fields, the
+// fraction of the second and the zone's offset from UTC at that instant.
+struct LocalTime {
+  int year = 1970, month = 1, day = 1, hour = 0, minute = 0, second = 0;
+  int microsecond = 0;    // 0 to 999 999
+  long offsetSeconds = 0;  // local minus UTC
+  int millisecond() const { return microsecond / 1000; }
+};
+
+// The one conversion from an instant to local time.
+LocalTime ToLocal(std::chrono::system_clock::time_point instant);
+
+// The clock's current instant (Now) in local time.
+LocalTime LocalNow();
+
+// The local time written with a strftime format ("%d/%m/%Y %H:%M:%S").
+std::string Format(const LocalTime& local, const char* format);
 
 // Fixes the clock for a scope (tests) and restores the previous source.
 class ScopedSource {

@@ -1,4 +1,5 @@
 #include "fiscal/services/webservices/NFeServices.h"
+#include "platform/types/Clock.h"
 
 #include <zlib.h>
 
@@ -70,10 +71,8 @@ std::string GzipBase64(const std::string& texto) {
 }
 
 TDateTime AgoraLocal() {
-  const std::time_t t = std::time(nullptr);
-  std::tm tm{};
-  localtime_r(&t, &tm);
-  return xmlregras::CodificarDataHora(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec);
+  const clock::LocalTime l = clock::LocalNow();
+  return xmlregras::CodificarDataHora(l.year, l.month, l.day, l.hour, l.minute, l.second);
 }
 
 bool EstadoComHorarioDeVerao(int cUF) {

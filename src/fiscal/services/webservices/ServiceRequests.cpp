@@ -1,4 +1,5 @@
 #include "fiscal/services/webservices/ServiceRequests.h"
+#include "platform/types/Clock.h"
 
 #include <cctype>
 #include <chrono>
@@ -37,14 +38,7 @@ std::string SoDigitos(const std::string& s) {
   return d;
 }
 
-std::string CarimboAgora() {
-  const std::time_t t = std::time(nullptr);
-  std::tm tm{};
-  localtime_r(&t, &tm);
-  char texto[16];
-  std::strftime(texto, sizeof texto, "%Y%m%d%H%M%S", &tm);
-  return texto;
-}
+std::string CarimboAgora() { return clock::Format(clock::LocalNow(), "%Y%m%d%H%M%S"); }
 
 std::string Raiz(const std::string& nome, const std::string& nameSpace, const std::string& versao) {
   return "<" + nome + " " + nameSpace + " versao=\"" + versao + "\">";

@@ -103,14 +103,7 @@ std::string NomeSeguro(const std::string& texto, size_t maximo) {
   return s;
 }
 
-std::string CarimboDeTempo() {
-  const std::time_t t = std::time(nullptr);
-  std::tm tm{};
-  localtime_r(&t, &tm);
-  char texto[16];
-  std::strftime(texto, sizeof texto, "%Y%m%d%H%M%S", &tm);
-  return texto;
-}
+std::string CarimboDeTempo() { return clock::Format(clock::LocalNow(), "%Y%m%d%H%M%S"); }
 
 std::string PrefixoOuCarimbo(const std::string& texto) {
   const std::string prefixo = NomeSeguro(texto);

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "shell/util/funx/Funx.h"
+#include "platform/types/Clock.h"
 
 namespace morvela::funx {
 namespace {
@@ -98,10 +99,7 @@ std::chrono::local_time<std::chrono::milliseconds> FileTimeParaDateTime(std::uin
   constexpr std::int64_t kEpochDiff = 116444736000000000LL;
   const std::int64_t ticks = static_cast<std::int64_t>(fileTime) - kEpochDiff;
   const sys_time<milliseconds> utc{milliseconds(ticks / 10000)};
-  const std::time_t t = static_cast<std::time_t>(floor<seconds>(utc).time_since_epoch().count());
-  std::tm tm{};
-  localtime_r(&t, &tm);
-  return local_time<milliseconds>{utc.time_since_epoch() + seconds(tm.tm_gmtoff)};
+  return local_time<milliseconds>{utc.time_since_epoch() + seconds(clock::ToLocal(utc).offsetSeconds)};
 }
 
 }  // namespace morvela::funx

@@ -8,13 +8,8 @@
 namespace morvela::shell {
 
 LogDateTime LocalNow() {
-  const auto now = morvela::clock::Now();
-  const std::time_t t = std::chrono::system_clock::to_time_t(now);
-  std::tm tm{};
-  localtime_r(&t, &tm);
-  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
-  return LogDateTime{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec,
-                     static_cast<int>(ms < 0 ? ms + 1000 : ms)};
+  const clock::LocalTime l = clock::LocalNow();
+  return LogDateTime{l.year, l.month, l.day, l.hour, l.minute, l.second, l.millisecond()};
 }
 
 std::string VersaoExe() {
