@@ -1,5 +1,6 @@
 // Morvela PDV: wires the start-up order of the shell to the sale form and runs it.
 
+#include "app/LigacaoCancelamento.h"
 #include "app/LigacaoEmissao.h"
 #include "config/ConfigIniFile.h"
 #include "config/TefIniSettings.h"
@@ -94,6 +95,8 @@ int main(int argc, char** argv)
         conclusao->Ganchos.Retaguarda = [retaguarda]() -> morvela::db::Database* {
             return retaguarda->Conectado() ? &retaguarda->Banco() : nullptr;
         };
+        // The fiscal menu's NFC-e search and cancellation ([F9]) and the accountant's XML archive.
+        morvela::app::LigaCancelamentoEArquivo(*form, banco, emissao, retaguarda, estoque);
         return form;
     };
     return morvela::shell::ExecutaPrograma(opcoes);
