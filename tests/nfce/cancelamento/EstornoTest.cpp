@@ -101,9 +101,8 @@ class Estorno : public ::testing::Test {
 };
 
 TEST_F(Estorno, ACashCardAndOnAccountSaleIsReversedToWhatItWasOnceWhateverTheRepeats) {
-  const double saldo1 = Num(db(), "select SALDO from PRODUTOS where CODIGO = 1");
-  const double saldo2 = Num(db(), "select SALDO from PRODUTOS where CODIGO = 2");
   const int n = VendaCompleta(true);
+  const double saldo1 = 10, saldo2 = 10;  // before the sale
   const std::string N = std::to_string(n);
   ASSERT_EQ(Valor(db(), "select VALOR_CASHBACK from CLIENTES where CODIGO = 7"), "3.50");
   ASSERT_LT(Num(db(), "select SALDO from PRODUTOS where CODIGO = 1"), saldo1);
