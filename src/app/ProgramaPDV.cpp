@@ -1,5 +1,6 @@
 #include "app/ProgramaPDV.h"
 
+#include "app/LigacaoCancelamento.h"
 #include "app/LigacaoEmissao.h"
 #include "config/ConfigIniFile.h"
 #include "config/TefIniSettings.h"
@@ -86,6 +87,8 @@ void LigaPrograma(shell::OpcoesPrograma& opcoes, std::shared_ptr<LigacaoEmissao>
         conclusao->Ganchos.Retaguarda = [retaguarda]() -> morvela::db::Database* {
             return retaguarda->Conectado() ? &retaguarda->Banco() : nullptr;
         };
+        // The fiscal menu's NFC-e search and cancellation ([F9]) and the accountant's XML archive.
+        morvela::app::LigaCancelamentoEArquivo(*form, banco, emissao, retaguarda, estoque);
         return form;
     };
 }
