@@ -10,16 +10,6 @@
 namespace morvela::app {
 namespace {
 
-std::string CampoConfiguracao(sale::TfrmPDV& form, const char* coluna) {
-  try {
-    if (form.IBCONFIGURACOES.Active() && !form.IBCONFIGURACOES.IsEmpty() &&
-        !form.IBCONFIGURACOES.FieldByName(coluna).IsNull())
-      return form.IBCONFIGURACOES.FieldByName(coluna).AsString();
-  } catch (const std::exception&) {
-  }
-  return {};
-}
-
 struct Reimpressao {
   sale::TfrmPDV& form;
   db::Database& banco;
@@ -117,7 +107,7 @@ struct Reimpressao {
 
 void LigaReimpressao(sale::TfrmPDV& form, db::Database& banco, std::shared_ptr<LigacaoEmissao> emissao,
                      std::shared_ptr<nfce::danfce::DANFCesDoFormulario> danfces) {
-  auto r = std::make_shared<Reimpressao>(Reimpressao{form, banco, std::move(emissao), std::move(danfces)});
+  auto r = std::make_shared<Reimpressao>(Reimpressao{form, banco, std::move(emissao), std::move(danfces), true, nullptr});
   cash::GanchosDoMenuFiscal().Reimpressao = [r] { r->Abre(false); };
   form.Ganchos.TransmiteContingencia = [r] { r->Abre(true); };
 }

@@ -109,13 +109,16 @@ std::vector<RetransmissaoNFCe::Pendente> RetransmissaoNFCe::Seleciona(const char
   return r;
 }
 
-ResultadoLote RetransmissaoNFCe::TransmiteNaoEnviadas(db::Date inicio, db::Date fim, const Progresso& progresso) {
+ResultadoLote RetransmissaoNFCe::Lote(const char* status, int erroSelecao, db::Date inicio, db::Date fim,
+                                      const Progresso& progresso,
+                                      const std::function<std::optional<std::string>(const Pendente&)>& umPedido) {
   ResultadoLote r;
   std::vector<Pendente> pedidos;
   try {
-    pedidos = Seleciona("NÃO ENVIADA", inicio, fim);
+    pedidos = Seleciona(status, inicio, fim);
   } catch (const std::exception& e) {
-    const std::string t = std::string("Erro 2306 - Falha Re-Impressão Cupom - Select Tabela Pedidos") + e.what();
+    const std::string t =
+        "Erro " + std::to_string(erroSelecao) + " - Falha Re-Impressão Cupom - Select Tabela Pedidos" + e.what();
     r.mensagens.push_back(t);
     Log(r, t);
     return r;
@@ -123,18 +126,27 @@ ResultadoLote RetransmissaoNFCe::TransmiteNaoEnviadas(db::Date inicio, db::Date 
   r.total = static_cast<int>(pedidos.size());
   int feitos = 0;
   for (const Pendente& p : pedidos) {
-    Log(r, "Antes Re-Envio e dentro do loop - pedido numero= " + std::to_string(p.NUMERO));
-    const ResultadoEmissao e = ReenviaPedido(p.NUMERO);
-    Log(r, "Depois Re-Envio e dentro do loop - pedido numero= " + std::to_string(p.NUMERO));
-    if (e.desfecho == ResultadoEmissao::Desfecho::Autorizada) {
-      ++r.enviadas;
-    } else {
+    // A failed order is counted and the batch goes on.
+    if (const auto erro = umPedido(p)) {
       ++r.erros;
-      r.mensagens.push_back("Pedido " + std::to_string(p.NUMERO) + ": " + e.mensagem);
+      r.mensagens.push_back(*erro);
+      r.ultimoLog = *erro;
+    } else {
+      ++r.enviadas;
     }
     if (progresso) progresso(++feitos, r.total);
   }
   return r;
+}
+
+ResultadoLote RetransmissaoNFCe::TransmiteNaoEnviadas(db::Date inicio, db::Date fim, const Progresso& progresso) {
+  return Lote("NÃO ENVIADA", 2306, inicio, fim, progresso, [this](const Pendente& p) -> std::optional<std::string> {
+    relator_.Log("Antes Re-Envio e dentro do loop - pedido numero= " + std::to_string(p.NUMERO));
+    const ResultadoEmissao e = ReenviaPedido(p.NUMERO);
+    relator_.Log("Depois Re-Envio e dentro do loop - pedido numero= " + std::to_string(p.NUMERO));
+    if (e.desfecho == ResultadoEmissao::Desfecho::Autorizada) return std::nullopt;
+    return "Pedido " + std::to_string(p.NUMERO) + ": " + e.mensagem;
+  });
 }
 
 std::optional<std::filesystem::path> ArquivoDaNota(const std::filesystem::path& pathNFe, bool contingencia,
@@ -160,29 +172,8 @@ std::optional<std::filesystem::path> RetransmissaoNFCe::ArquivoContingencia(cons
 }
 
 ResultadoLote RetransmissaoNFCe::TransmiteOffline(db::Date inicio, db::Date fim, const Progresso& progresso) {
-  ResultadoLote r;
-  std::vector<Pendente> pedidos;
-  try {
-    pedidos = Seleciona("OFFLINE", inicio, fim);
-  } catch (const std::exception& e) {
-    const std::string t = std::string("Erro 3538 - Falha Re-Impressão Cupom - Select Tabela Pedidos") + e.what();
-    r.mensagens.push_back(t);
-    Log(r, t);
-    return r;
-  }
-  r.total = static_cast<int>(pedidos.size());
-  int feitos = 0;
-  for (const Pendente& p : pedidos) {
-    const auto erro = TransmiteUma(p);
-    if (erro) {
-      ++r.erros;
-      r.mensagens.push_back(*erro);
-      r.ultimoLog = *erro;
-    } else {
-      ++r.enviadas;
-    }
-    if (progresso) progresso(++feitos, r.total);
-  }
+  ResultadoLote r =
+      Lote("OFFLINE", 3538, inicio, fim, progresso, [this](const Pendente& p) { return TransmiteUma(p); });
   pdk_.NotasFiscais().Clear();
   return r;
 }

@@ -97,6 +97,9 @@ class RetransmissaoNFCe {
     std::string chave;
   };
   std::vector<Pendente> Seleciona(const char* status, db::Date inicio, db::Date fim);
+  // The orders of `status` in the range, each through `umPedido` (its error text, or nothing when sent).
+  ResultadoLote Lote(const char* status, int erroSelecao, db::Date inicio, db::Date fim, const Progresso& progresso,
+                     const std::function<std::optional<std::string>(const Pendente&)>& umPedido);
   // One contingency order; the error text when it was not sent.
   std::optional<std::string> TransmiteUma(const Pendente& p);
   void Log(ResultadoLote& r, const std::string& texto);
