@@ -26,16 +26,6 @@ public:
     }
 };
 
-std::string CampoConfiguracao(sale::TfrmPDV& form, const char* coluna)
-{
-    try {
-        if (form.IBCONFIGURACOES.Active() && !form.IBCONFIGURACOES.IsEmpty() &&
-            !form.IBCONFIGURACOES.FieldByName(coluna).IsNull())
-            return form.IBCONFIGURACOES.FieldByName(coluna).AsString();
-    } catch (const std::exception&) {
-    }
-    return {};
-}
 
 fiscal::TDateTime DataReformaDoFormulario(const std::string& texto)
 {
@@ -47,6 +37,17 @@ fiscal::TDateTime DataReformaDoFormulario(const std::string& texto)
 }
 
 } // namespace
+
+std::string CampoConfiguracao(sale::TfrmPDV& form, const char* coluna)
+{
+    try {
+        if (form.IBCONFIGURACOES.Active() && !form.IBCONFIGURACOES.IsEmpty() &&
+            !form.IBCONFIGURACOES.FieldByName(coluna).IsNull())
+            return form.IBCONFIGURACOES.FieldByName(coluna).AsString();
+    } catch (const std::exception&) {
+    }
+    return {};
+}
 
 std::shared_ptr<LigacaoEmissao> LigaEmissao(sale::TfrmPDV& form, db::Database& banco)
 {

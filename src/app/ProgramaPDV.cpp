@@ -2,6 +2,7 @@
 
 #include "app/LigacaoCancelamento.h"
 #include "app/LigacaoEmissao.h"
+#include "app/LigacaoReimpressao.h"
 #include "config/ConfigIniFile.h"
 #include "config/TefIniSettings.h"
 #include "cash/LigacaoMenuFiscal.h"
@@ -34,7 +35,7 @@ void LigaPrograma(shell::OpcoesPrograma& opcoes, std::shared_ptr<LigacaoEmissao>
         // The drawer, the order receipt, the ticket number and the kitchen note behind the form's hooks.
         morvela::sale::printouts::LigaImpressos(*form, banco);
         // The DANFCe: the report layout on the form's PdkNFe, the ESC/POS layout on the receipt printer.
-        morvela::nfce::danfce::LigaDANFCe(*form);
+        auto danfces = morvela::nfce::danfce::LigaDANFCe(*form);
         // [F8] quantity, Ctrl+D discount, [F6] line cancel, [F2] product search and the touch panel.
         morvela::sale::LigaComandosItens(*form, banco);
         // [F4] and [F10]: the payment screen and the completion of the paid sale. The NFC-e emitter,
@@ -75,6 +76,8 @@ void LigaPrograma(shell::OpcoesPrograma& opcoes, std::shared_ptr<LigacaoEmissao>
         // The NFC-e emitter of each paid sale and the start-up recovery of interrupted emissions.
         emissao = morvela::app::LigaEmissao(*form, banco);
         conclusao->Ganchos.Emissao = emissao->emissor;
+        // The fiscal menu's [F7] and the register closing: the reprint and retransmission screen.
+        morvela::app::LigaReimpressao(*form, banco, emissao, danfces);
         // [F11]: the fiscal menu (cash entries, closing reports, number voiding).
         morvela::cash::LigaMenuFiscal(*form, banco);
         // The back-office connection and the master-data load (start-up with USA_VOXA = 'S', Ctrl+Home).
