@@ -1,6 +1,7 @@
 // Morvela PDV: wires the start-up order of the shell to the sale form and runs it.
 
 #include "app/LigacaoEmissao.h"
+#include "app/LigacaoTEF.h"
 #include "config/ConfigIniFile.h"
 #include "config/TefIniSettings.h"
 #include "cash/LigacaoMenuFiscal.h"
@@ -47,26 +48,6 @@ int main(int argc, char** argv)
         // [F4] and [F10]: the payment screen and the completion of the paid sale. The NFC-e emitter,
         // the stock routines and the back-office connection go into its Ganchos.
         auto conclusao = morvela::sale::completion::LigaConclusao(*form, banco);
-        // The card path of the payment screen takes the TEF settings read at start-up; after a
-        // completed sale its TEF receipts are printed and the TEF library is stopped.
-        auto telaAtual = std::make_shared<morvela::payment::TFrmFormaPagamento_API*>(nullptr);
-        conclusao->PreparaPagamento = [f = form.get(), telaAtual](morvela::payment::TFrmFormaPagamento_API& tela) {
-            tela.ConfiguracoesTEF = f->Configuracoes.tef;
-            *telaAtual = &tela;
-        };
-        conclusao->AposConcluir = [telaAtual, anterior = conclusao->AposConcluir](
-                                      const morvela::sale::completion::VendaParaConcluir& v,
-                                      const morvela::sale::completion::PagamentoConcluido& p) {
-            if (anterior)
-                anterior(v, p);
-            morvela::payment::TFrmFormaPagamento_API* tela = *telaAtual;
-            *telaAtual = nullptr;
-            if (!tela)
-                return;
-            if (tela->TransacaoTEF() && tela->Dados.TipoTEF == 2)
-                tela->ImprimirTodosComprovantes();
-            tela->Desativar();
-        };
         // "Emissão Online" when the tax authority answers 107 through the form's fiscal component.
         form->Ganchos.StatusServico = [nfe = &form->PdkNFe] { return morvela::fiscal::CStatStatusServico(*nfe); };
         // The TEF sections of Config.ini into the form's settings, once at start-up.
@@ -82,6 +63,8 @@ int main(int argc, char** argv)
         // The NFC-e emitter of each paid sale and the start-up recovery of interrupted emissions.
         emissao = morvela::app::LigaEmissao(*form, banco);
         conclusao->Ganchos.Emissao = emissao->emissor;
+        // The card path: TEF settings, receipts before or after the NFC-e, [F5] undoing cards.
+        morvela::app::LigaTEF(*form, *conclusao);
         // [F11]: the fiscal menu (cash entries, closing reports, number voiding).
         morvela::cash::LigaMenuFiscal(*form, banco);
         // The back-office connection and the master-data load (start-up with USA_VOXA = 'S', Ctrl+Home).
