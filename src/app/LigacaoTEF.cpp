@@ -4,6 +4,10 @@
 #include <QLineEdit>
 #include <QThread>
 
+#include "cash/LigacaoMenuFiscal.h"
+#include "config/ConfigIniFile.h"
+#include "payment/screen/TFormPrincipal_API.h"
+#include "payment/screen/TFrm_Consulta_TEF.h"
 #include "payment/tef/ComprovantesTEFDaVenda.h"
 #include "platform/files/BaseFolder.h"
 #include "shell/startup/ShellLog.h"
@@ -22,7 +26,7 @@ void Log(const QString& t) { shell::registrarLog(t); }
 
 }  // namespace
 
-void LigaTEF(sale::TfrmPDV& form, sale::completion::ConclusaoDoFormulario& conclusao) {
+void LigaTEF(sale::TfrmPDV& form, db::Database& banco, sale::completion::ConclusaoDoFormulario& conclusao) {
   auto estado = std::make_shared<EstadoTEF>();
   sale::TfrmPDV* f = &form;
 
@@ -71,6 +75,16 @@ void LigaTEF(sale::TfrmPDV& form, sale::completion::ConclusaoDoFormulario& concl
         f->Configuracoes.tef, (files::BaseFolder() / "TEF" / "Troca").string(),
         [](const std::string& linha) { Log(QString::fromStdString(linha)); });
     Log(QString::fromUtf8("Cancelamento de cupom F5 - Transações TEF desfeitas: ") + QString::number(desfeitas));
+  };
+
+  // "Configurações TEF" with TIPO_TEF 2 (the menu has checked permission 105).
+  cash::GanchosDoMenuFiscal().ConfiguracaoTEF = [f, &banco] {
+    payment::TFormPrincipal_API setup(config::CaminhoConfigIni(), f);
+    setup.ConsultaTEF = [&banco, &setup] {
+      payment::TFrm_Consulta_TEF consulta(banco, &setup);
+      consulta.showModal();
+    };
+    setup.showModal();
   };
 }
 

@@ -64,7 +64,7 @@ int main(int argc, char** argv)
         emissao = morvela::app::LigaEmissao(*form, banco);
         conclusao->Ganchos.Emissao = emissao->emissor;
         // The card path: TEF settings, receipts before or after the NFC-e, [F5] undoing cards.
-        morvela::app::LigaTEF(*form, *conclusao);
+        morvela::app::LigaTEF(*form, banco, *conclusao);
         // [F11]: the fiscal menu (cash entries, closing reports, number voiding).
         morvela::cash::LigaMenuFiscal(*form, banco);
         // The back-office connection and the master-data load (start-up with USA_VOXA = 'S', Ctrl+Home).
