@@ -3,6 +3,7 @@
 #include "app/LigacaoCancelamento.h"
 #include "app/LigacaoEmissao.h"
 #include "app/LigacaoReimpressao.h"
+#include "app/LigacaoTEF.h"
 #include "config/ConfigIniFile.h"
 #include "config/TefIniSettings.h"
 #include "cash/LigacaoMenuFiscal.h"
@@ -41,26 +42,6 @@ void LigaPrograma(shell::OpcoesPrograma& opcoes, std::shared_ptr<LigacaoEmissao>
         // [F4] and [F10]: the payment screen and the completion of the paid sale. The NFC-e emitter,
         // the stock routines and the back-office connection go into its Ganchos.
         auto conclusao = morvela::sale::completion::LigaConclusao(*form, banco);
-        // The card path of the payment screen takes the TEF settings read at start-up; after a
-        // completed sale its TEF receipts are printed and the TEF library is stopped.
-        auto telaAtual = std::make_shared<morvela::payment::TFrmFormaPagamento_API*>(nullptr);
-        conclusao->PreparaPagamento = [f = form.get(), telaAtual](morvela::payment::TFrmFormaPagamento_API& tela) {
-            tela.ConfiguracoesTEF = f->Configuracoes.tef;
-            *telaAtual = &tela;
-        };
-        conclusao->AposConcluir = [telaAtual, anterior = conclusao->AposConcluir](
-                                      const morvela::sale::completion::VendaParaConcluir& v,
-                                      const morvela::sale::completion::PagamentoConcluido& p) {
-            if (anterior)
-                anterior(v, p);
-            morvela::payment::TFrmFormaPagamento_API* tela = *telaAtual;
-            *telaAtual = nullptr;
-            if (!tela)
-                return;
-            if (tela->TransacaoTEF() && tela->Dados.TipoTEF == 2)
-                tela->ImprimirTodosComprovantes();
-            tela->Desativar();
-        };
         // "Emissão Online" when the tax authority answers 107 through the form's fiscal component.
         form->Ganchos.StatusServico = [nfe = &form->PdkNFe] { return morvela::fiscal::CStatStatusServico(*nfe); };
         // The TEF sections of Config.ini into the form's settings, once at start-up.
@@ -76,6 +57,8 @@ void LigaPrograma(shell::OpcoesPrograma& opcoes, std::shared_ptr<LigacaoEmissao>
         // The NFC-e emitter of each paid sale and the start-up recovery of interrupted emissions.
         emissao = morvela::app::LigaEmissao(*form, banco);
         conclusao->Ganchos.Emissao = emissao->emissor;
+        // The card path: TEF settings, receipts before or after the NFC-e, [F5] undoing cards.
+        morvela::app::LigaTEF(*form, banco, *conclusao);
         // The fiscal menu's [F7] and the register closing: the reprint and retransmission screen.
         morvela::app::LigaReimpressao(*form, banco, emissao, danfces);
         // [F11]: the fiscal menu (cash entries, closing reports, number voiding).
