@@ -45,6 +45,26 @@ std::vector<LinhaCaixa> MontaLinhasCaixa(const std::vector<payment::FormaPagamen
   for (const payment::FormaPagamento& f : formas) {
     if (f.VALOR.IsZero()) continue;
     const bool formaTEF = f.ESPECIE == payment::kFormaTEF;
+    if (formaTEF && !c.movimentosTEF.empty()) {
+      for (const payment::MovimentoCaixaTEF& m : c.movimentosTEF) {
+        LinhaCaixa l;
+        l.COD_FORMA_PAG = m.COD_FORMA_PAG;
+        l.TIPO = m.TIPO;
+        l.DESC_TIPO = m.DESC_TIPO;
+        l.VALOR = m.VALOR;
+        l.HISTORICO = "Referente a pedido de venda nº " + std::to_string(c.numeroPedido) + " / " + c.hora;
+        l.HOST_NAME = c.nomeComputador.substr(0, 20);
+        l.CTA_CODIGO = ContaDaForma(m.TIPO == 'S' ? 1 : f.CODIGO, c);
+        if (!trocoLancado && c.troco > Currency() && m.TIPO == 'C') {
+          l.TROCO = c.troco;
+          trocoLancado = true;
+        }
+        l.NUM_NSU = m.NUM_NSU;
+        l.PLANO_CONTAS = f.PLANO_CONTAS;
+        linhas.push_back(std::move(l));
+      }
+      continue;
+    }
     LinhaCaixa l;
     l.COD_FORMA_PAG = formaTEF ? c.tipoPagamentoTEF : f.CODIGO;
     l.DESC_TIPO = (!formaTEF && f.CODIGO == payment::kTPagValePresente) ? "TROCA VALE PRESENTE" : "CUPOM";
@@ -68,12 +88,13 @@ void GravaLinhasCaixa(db::Database& banco, const ContextoCaixa& c, const std::ve
   db::Query q(banco);
   q.SQL.Add("insert into CAIXA (DATA_MOV, COD_OPERADOR, COD_FORMA_PAG, DESC_TIPO, VALOR, HISTORICO, HOST_NAME, TIPO,");
   q.SQL.Add("  COD_PEDIDO, CX_ENVIADO, CTA_CODIGO, TROCO, CODCAIXA_PDV, NUM_NSU, TEF, CTRL_FECHA, PLANO_CONTAS)");
-  q.SQL.Add("values (:DATA_MOV, :COD_OPERADOR, :COD_FORMA_PAG, :DESC_TIPO, :VALOR, :HISTORICO, :HOST_NAME, 'C',");
+  q.SQL.Add("values (:DATA_MOV, :COD_OPERADOR, :COD_FORMA_PAG, :DESC_TIPO, :VALOR, :HISTORICO, :HOST_NAME, :TIPO,");
   q.SQL.Add("  :COD_PEDIDO, 1, :CTA_CODIGO, :TROCO, :CODCAIXA_PDV, :NUM_NSU, :TEF, 'A', :PLANO_CONTAS)");
   for (const LinhaCaixa& l : linhas) {
     q.ParamByName("DATA_MOV").AsDate(c.data);
     q.ParamByName("COD_OPERADOR").AsInteger(c.codOperador);
     q.ParamByName("COD_FORMA_PAG").AsInteger(l.COD_FORMA_PAG);
+    q.ParamByName("TIPO").AsString(std::string(1, l.TIPO));
     q.ParamByName("DESC_TIPO").AsString(l.DESC_TIPO);
     q.ParamByName("VALOR").AsCurrency(l.VALOR);
     q.ParamByName("HISTORICO").AsString(l.HISTORICO);
