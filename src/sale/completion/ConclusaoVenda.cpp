@@ -240,7 +240,7 @@ ResultadoGravacao GravaConclusao(db::Database& banco, const ConfiguracaoConclusa
     c.usaVoxa = config.usaVoxa;
     c.contaVista = v.contaVista;
     c.contaPrazo = v.contaPrazo;
-    c.movimentosTEF = payment::MovimentosCaixaTEF(p.transacoesTEF);
+    c.transacoesTEF = p.transacoesTEF;
     const std::vector<LinhaCaixa> linhas = MontaLinhasCaixa(p.formas, c);
     GravaLinhasCaixa(banco, c, linhas);
     r.linhasCaixa = static_cast<int>(linhas.size());

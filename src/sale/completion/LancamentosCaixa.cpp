@@ -42,44 +42,43 @@ std::optional<std::int32_t> ContaDaForma(int codigo, const ContextoCaixa& c) {
 std::vector<LinhaCaixa> MontaLinhasCaixa(const std::vector<payment::FormaPagamento>& formas, const ContextoCaixa& c) {
   std::vector<LinhaCaixa> linhas;
   bool trocoLancado = false;
-  for (const payment::FormaPagamento& f : formas) {
-    if (f.VALOR.IsZero()) continue;
-    const bool formaTEF = f.ESPECIE == payment::kFormaTEF;
-    if (formaTEF && !c.movimentosTEF.empty()) {
-      for (const payment::MovimentoCaixaTEF& m : c.movimentosTEF) {
-        LinhaCaixa l;
-        l.COD_FORMA_PAG = m.COD_FORMA_PAG;
-        l.TIPO = m.TIPO;
-        l.DESC_TIPO = m.DESC_TIPO;
-        l.VALOR = m.VALOR;
-        l.HISTORICO = "Referente a pedido de venda nº " + std::to_string(c.numeroPedido) + " / " + c.hora;
-        l.HOST_NAME = c.nomeComputador.substr(0, 20);
-        l.CTA_CODIGO = ContaDaForma(m.TIPO == 'S' ? 1 : f.CODIGO, c);
-        if (!trocoLancado && c.troco > Currency() && m.TIPO == 'C') {
-          l.TROCO = c.troco;
-          trocoLancado = true;
-        }
-        l.NUM_NSU = m.NUM_NSU;
-        l.PLANO_CONTAS = f.PLANO_CONTAS;
-        linhas.push_back(std::move(l));
-      }
-      continue;
-    }
-    LinhaCaixa l;
-    l.COD_FORMA_PAG = formaTEF ? c.tipoPagamentoTEF : f.CODIGO;
-    l.DESC_TIPO = (!formaTEF && f.CODIGO == payment::kTPagValePresente) ? "TROCA VALE PRESENTE" : "CUPOM";
-    l.VALOR = f.VALOR;
+  // A row of kind `f` worth `valor`; the change goes on the first money-in row written.
+  auto acrescenta = [&](const payment::FormaPagamento& f, int codigo, char tipo, Currency valor) -> LinhaCaixa& {
+    LinhaCaixa& l = linhas.emplace_back();
+    l.COD_FORMA_PAG = codigo;
+    l.TIPO = tipo;
+    l.VALOR = valor;
     l.HISTORICO = "Referente a pedido de venda nº " + std::to_string(c.numeroPedido) + " / " + c.hora;
     l.HOST_NAME = c.nomeComputador.substr(0, 20);
-    l.CTA_CODIGO = ContaDaForma(f.CODIGO, c);
-    if (!trocoLancado && c.troco > Currency()) {
+    l.CTA_CODIGO = ContaDaForma(codigo, c);
+    if (!trocoLancado && c.troco > Currency() && tipo == 'C') {
       l.TROCO = c.troco;
       trocoLancado = true;
     }
+    l.PLANO_CONTAS = f.PLANO_CONTAS;
+    return l;
+  };
+  for (const payment::FormaPagamento& f : formas) {
+    if (f.VALOR.IsZero()) continue;
+    const bool formaTEF = f.ESPECIE == payment::kFormaTEF;
+    std::vector<payment::TransacaoCartao> cartoes;
+    if (!formaTEF)
+      for (const payment::TransacaoCartao& t : c.transacoesTEF)
+        if (t.TPag != 0 && t.TPag == f.CODIGO_TPAG_XML) cartoes.push_back(t);
+    Currency resto = f.VALOR;
+    for (const payment::TransacaoCartao& t : cartoes) resto -= t.ValorVenda;
+    for (const payment::MovimentoCaixaTEF& m : payment::MovimentosCaixaTEF(cartoes)) {
+      LinhaCaixa& l = acrescenta(f, m.TIPO == 'S' ? m.COD_FORMA_PAG : f.CODIGO, m.TIPO, m.VALOR);
+      l.DESC_TIPO = m.DESC_TIPO;
+      l.NUM_NSU = m.NUM_NSU;
+      l.TEF = "S";
+    }
+    if (!cartoes.empty() && resto <= Currency()) continue;
+    LinhaCaixa& l = acrescenta(f, formaTEF ? c.tipoPagamentoTEF : f.CODIGO, 'C', resto);
+    l.CTA_CODIGO = ContaDaForma(f.CODIGO, c);
+    l.DESC_TIPO = (!formaTEF && f.CODIGO == payment::kTPagValePresente) ? "TROCA VALE PRESENTE" : "CUPOM";
     l.NUM_NSU = f.NSU;
     if (!formaTEF) l.TEF = c.transacaoTEF ? "S" : "N";
-    l.PLANO_CONTAS = f.PLANO_CONTAS;
-    linhas.push_back(std::move(l));
   }
   return linhas;
 }

@@ -31,9 +31,11 @@ struct ContextoCaixa {
   int tipoPagamentoTEF = 0;        // NF-e payment code of the last card payment ("TEF" kind row)
   bool usaVoxa = false;            // TBCONFIGURACOES USA_VOXA 'S'
   std::string contaVista, contaPrazo;  // PDV.ini back-office accounts
-  // The card transactions' own cash movements (MovimentosCaixaTEF): they stand for the grid's
-  // "TEF" kind row, so a card row carries the whole charge and a withdrawal its cash-out row.
-  std::vector<payment::MovimentoCaixaTEF> movimentosTEF;
+  // The approved card transactions that stand. A kind's grid row holds what its cards settled
+  // of the sale; its CAIXA rows are the cards' own movements instead (MovimentosCaixaTEF): each
+  // card's whole charge with its NSU and, for a withdrawal, the cash handed out. What the row
+  // holds beyond its cards (a card typed outside the integration) stays a row of its own.
+  std::vector<payment::TransacaoCartao> transacoesTEF;
 };
 
 struct LinhaCaixa {
