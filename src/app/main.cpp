@@ -39,7 +39,7 @@ int main(int argc, char** argv)
         auto& banco = morvela::shell::DataModule2->IBDatabase1;
         auto form = std::make_unique<morvela::sale::TfrmPDV>(banco);
         // The drawer, the order receipt, the ticket number and the kitchen note behind the form's hooks.
-        morvela::sale::printouts::LigaImpressos(*form, banco);
+        auto impressos = morvela::sale::printouts::LigaImpressos(*form, banco);
         // The DANFCe: the report layout on the form's PdkNFe, the ESC/POS layout on the receipt printer.
         morvela::nfce::danfce::LigaDANFCe(*form);
         // [F8] quantity, Ctrl+D discount, [F6] line cancel, [F2] product search and the touch panel.
@@ -54,18 +54,24 @@ int main(int argc, char** argv)
             tela.ConfiguracoesTEF = f->Configuracoes.tef;
             *telaAtual = &tela;
         };
-        conclusao->AposConcluir = [telaAtual, anterior = conclusao->AposConcluir](
+        // Then the side printouts of the sale's tail, before the screen is let go.
+        conclusao->AposConcluir = [telaAtual, impressos, f = form.get(), anterior = conclusao->AposConcluir](
                                       const morvela::sale::completion::VendaParaConcluir& v,
                                       const morvela::sale::completion::PagamentoConcluido& p) {
             if (anterior)
                 anterior(v, p);
             morvela::payment::TFrmFormaPagamento_API* tela = *telaAtual;
             *telaAtual = nullptr;
-            if (!tela)
-                return;
-            if (tela->TransacaoTEF() && tela->Dados.TipoTEF == 2)
+            if (tela && tela->TransacaoTEF() && tela->Dados.TipoTEF == 2)
                 tela->ImprimirTodosComprovantes();
-            tela->Desativar();
+            impressos->ImprimeFimDeVenda({.numeroPedido = v.numeroPedido,
+                                          .confirmaDivida = p.controleParcelado,
+                                          .extratoCashback = v.extratoCashback,
+                                          .teleEntrega = v.temTeleEntrega,
+                                          .codCliente = p.cliente.Codigo_Cliente,
+                                          .vlCashbackGerado = f->Vl_CashBack_Gerado});
+            if (tela)
+                tela->Desativar();
         };
         // "Emissão Online" when the tax authority answers 107 through the form's fiscal component.
         form->Ganchos.StatusServico = [nfe = &form->PdkNFe] { return morvela::fiscal::CStatStatusServico(*nfe); };

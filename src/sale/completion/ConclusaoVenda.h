@@ -67,6 +67,8 @@ struct VendaParaConcluir {
   bool origemPet = false;
   std::string codigoPet;
   bool temTeleEntrega = false;
+  // The cashback statement is printed after the sale (IMP_EXT_CASHBACK, USA_CASHBACK, Usa_CashBack).
+  bool extratoCashback = false;
   // A receivables payment (Pagamento_boleto) and the receivables it pays.
   bool pagamentoBoleto = false;
   Currency vlContasReceber;

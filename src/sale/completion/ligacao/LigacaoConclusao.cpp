@@ -110,10 +110,10 @@ VendaParaConcluir Ligacao::venda(const ConfiguracaoConclusao& c) {
   v.origemPet = form_.Origem_Pet;
   v.codigoPet = S(form_.Codigo_Pet);
   v.temTeleEntrega = form_.Tem_Tele_Entrega;
+  v.extratoCashback = c.impExtratoCashback && c.usaCashback && form_.Usa_CashBack;
   v.pagamentoBoleto = form_.Pagamento_boleto;
   v.vlContasReceber = form_.Vl_Contas_Receber;
   v.fecharMesa = form_.Fechar_Mesa;
-  (void)c;
   return v;
 }
 
@@ -278,6 +278,7 @@ void Ligacao::Chama_FormaPagamento_API() {
   }
 
   form_.LbQuant->setText("0");
+  form_.Vl_CashBack_Gerado = gravado.itens.Vl_CashBack_Gerado;
   const PagamentoConcluido pago = pagamento(tela);
   AvisosConclusao avisos;
   avisos.Mensagem = [this](const std::string& t) { mostra(Q(t)); };
