@@ -39,10 +39,22 @@ def main():
 
     # Folder -> the libraries built from it (several may share one). Programs
     # and test units own no headers: a test folder's helpers serve its tests.
+    # A library of the program built from sources in other folders than its own
+    # (one CMakeLists for several sub-folders) also owns the headers of those
+    # folders; test kits that borrow a test folder's helpers do not.
     owners = {}
-    for name, t in targets.items():
-        if t['kind'] not in ('EXECUTABLE', 'OBJECT_LIBRARY'):
-            owners.setdefault(t['dir'], []).append(name)
+    libraries = {n: t for n, t in targets.items() if t['kind'] not in ('EXECUTABLE', 'OBJECT_LIBRARY')}
+    for name, t in libraries.items():
+        owners.setdefault(t['dir'], []).append(name)
+    for name, t in libraries.items():
+        if not t['dir'].startswith(os.path.join(root, 'src') + os.sep):
+            continue
+        for source in t['sources']:
+            d = os.path.dirname(source)
+            if d not in owners:
+                owners[d] = [name]
+            elif name not in owners[d] and not any(libraries[o]['dir'] == d for o in owners[d]):
+                owners[d].append(name)
 
     def owner_of(header_path):
         d = os.path.dirname(header_path)
