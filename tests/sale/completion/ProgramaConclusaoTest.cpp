@@ -32,6 +32,21 @@ QString Barras(db::Database& banco, int codigo) {
   return QString::fromStdString(q.FieldByName("CODBARRAS").AsString());
 }
 
+// The program with the completion behind the sale form's payment hook.
+int RodaPrograma(shelltest::TempHome& home, QTemporaryDir& locks) {
+  shell::OpcoesPrograma o;
+  o.pastaBase = home.path();
+  o.pastaInstancia = locks.path();
+  o.migracao = [](db::Database& d) { schema::UpgradeTerminalDatabase(d); };
+  o.criaFormularioVenda = [] {
+    auto& banco = shell::DataModule2->IBDatabase1;
+    auto form = std::make_unique<sale::TfrmPDV>(banco);
+    sale::completion::LigaConclusao(*form, banco);
+    return form;
+  };
+  return shell::ExecutaPrograma(o);
+}
+
 }  // namespace
 
 TEST(ProgramaConclusao, ScansPaysCashWithChangeAndOpensTheNextSale) {
@@ -83,17 +98,7 @@ TEST(ProgramaConclusao, ScansPaysCashWithChangeAndOpensTheNextSale) {
   });
   script.answerConfirm(true);  // close the register
 
-  shell::OpcoesPrograma o;
-  o.pastaBase = home.path();
-  o.pastaInstancia = locks.path();
-  o.migracao = [](db::Database& d) { schema::UpgradeTerminalDatabase(d); };
-  o.criaFormularioVenda = [] {
-    auto& banco = shell::DataModule2->IBDatabase1;
-    auto form = std::make_unique<sale::TfrmPDV>(banco);
-    sale::completion::LigaConclusao(*form, banco);
-    return form;
-  };
-  EXPECT_EQ(shell::ExecutaPrograma(o), 0);
+  EXPECT_EQ(RodaPrograma(home, locks), 0);
   EXPECT_TRUE(script.scriptUsed());
   EXPECT_TRUE(script.messages().isEmpty()) << script.messages().join("|").toStdString();
 
@@ -220,17 +225,7 @@ TEST(ProgramaConclusao, PromotionsTestedBeforeThePaymentScreenShowTheirTotalAndS
   });
   script.answerConfirm(true);
 
-  shell::OpcoesPrograma o;
-  o.pastaBase = home.path();
-  o.pastaInstancia = locks.path();
-  o.migracao = [](db::Database& d) { schema::UpgradeTerminalDatabase(d); };
-  o.criaFormularioVenda = [] {
-    auto& banco = shell::DataModule2->IBDatabase1;
-    auto form = std::make_unique<sale::TfrmPDV>(banco);
-    sale::completion::LigaConclusao(*form, banco);
-    return form;
-  };
-  EXPECT_EQ(shell::ExecutaPrograma(o), 0);
+  EXPECT_EQ(RodaPrograma(home, locks), 0);
   EXPECT_TRUE(script.scriptUsed());
   EXPECT_TRUE(script.messages().isEmpty()) << script.messages().join("|").toStdString();
 
