@@ -34,7 +34,7 @@ void LigaPrograma(shell::OpcoesPrograma& opcoes, std::shared_ptr<LigacaoEmissao>
         auto& banco = morvela::shell::DataModule2->IBDatabase1;
         auto form = std::make_unique<morvela::sale::TfrmPDV>(banco);
         // The drawer, the order receipt, the ticket number and the kitchen note behind the form's hooks.
-        morvela::sale::printouts::LigaImpressos(*form, banco);
+        auto impressos = morvela::sale::printouts::LigaImpressos(*form, banco);
         // The DANFCe: the report layout on the form's PdkNFe, the ESC/POS layout on the receipt printer.
         auto danfces = morvela::nfce::danfce::LigaDANFCe(*form);
         // [F8] quantity, Ctrl+D discount, [F6] line cancel, [F2] product search and the touch panel.
@@ -59,6 +59,19 @@ void LigaPrograma(shell::OpcoesPrograma& opcoes, std::shared_ptr<LigacaoEmissao>
         conclusao->Ganchos.Emissao = emissao->emissor;
         // The card path: TEF settings, receipts before or after the NFC-e, [F5] undoing cards.
         morvela::app::LigaTEF(*form, banco, *conclusao);
+        // Then the side printouts of the sale's tail: ticket, debt confirmation, cashback statement, delivery note.
+        conclusao->AposConcluir = [impressos, f = form.get(), anterior = conclusao->AposConcluir](
+                                      const morvela::sale::completion::VendaParaConcluir& v,
+                                      const morvela::sale::completion::PagamentoConcluido& p) {
+            if (anterior)
+                anterior(v, p);
+            impressos->ImprimeFimDeVenda({.numeroPedido = v.numeroPedido,
+                                          .confirmaDivida = p.controleParcelado,
+                                          .extratoCashback = v.extratoCashback,
+                                          .teleEntrega = v.temTeleEntrega,
+                                          .codCliente = p.cliente.Codigo_Cliente,
+                                          .vlCashbackGerado = f->Vl_CashBack_Gerado});
+        };
         // The fiscal menu's [F7] and the register closing: the reprint and retransmission screen.
         morvela::app::LigaReimpressao(*form, banco, emissao, danfces);
         // [F11]: the fiscal menu (cash entries, closing reports, number voiding).
