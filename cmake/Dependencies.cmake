@@ -10,6 +10,8 @@ find_package(benchmark REQUIRED)
 find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets PrintSupport SerialPort Network Test)
 pkg_check_modules(XMLSEC1 REQUIRED IMPORTED_TARGET xmlsec1-openssl)
 pkg_check_modules(QRENCODE REQUIRED IMPORTED_TARGET libqrencode)
+# The accountant's monthly XML archive.
+pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)
 
 # Firebird client (OO API); the embedded engine is a plugin of the same library.
 find_path(FIREBIRD_INCLUDE_DIR firebird/Interface.h REQUIRED)

@@ -6,6 +6,7 @@
 #include "platform/ini/IniFile.h"
 #include "platform/ui/Dialogs.h"
 #include "sale/items/ControlesDaConfiguracao.h"
+#include "sale/lifecycle/DiarioVenda.h"
 #include "shell/util/funx/Funx.h"
 
 #include <QString>
@@ -25,16 +26,6 @@ public:
     }
 };
 
-std::string CampoConfiguracao(sale::TfrmPDV& form, const char* coluna)
-{
-    try {
-        if (form.IBCONFIGURACOES.Active() && !form.IBCONFIGURACOES.IsEmpty() &&
-            !form.IBCONFIGURACOES.FieldByName(coluna).IsNull())
-            return form.IBCONFIGURACOES.FieldByName(coluna).AsString();
-    } catch (const std::exception&) {
-    }
-    return {};
-}
 
 fiscal::TDateTime DataReformaDoFormulario(const std::string& texto)
 {
@@ -46,6 +37,17 @@ fiscal::TDateTime DataReformaDoFormulario(const std::string& texto)
 }
 
 } // namespace
+
+std::string CampoConfiguracao(sale::TfrmPDV& form, const char* coluna)
+{
+    try {
+        if (form.IBCONFIGURACOES.Active() && !form.IBCONFIGURACOES.IsEmpty() &&
+            !form.IBCONFIGURACOES.FieldByName(coluna).IsNull())
+            return form.IBCONFIGURACOES.FieldByName(coluna).AsString();
+    } catch (const std::exception&) {
+    }
+    return {};
+}
 
 std::shared_ptr<LigacaoEmissao> LigaEmissao(sale::TfrmPDV& form, db::Database& banco)
 {
@@ -100,6 +102,7 @@ std::shared_ptr<LigacaoEmissao> LigaEmissao(sale::TfrmPDV& form, db::Database& b
         c.TIPO_IMPRESSAO = CampoConfiguracao(form, "TIPO_IMPRESSAO");
         return c;
     };
+    a.pdv = [&form] { return sale::NumeroTerminal(form.Venda.Terminal.pdv); };
     a.viaEstabelecimento = [&form] { return CampoConfiguracao(form, "VIA_ESTABELECIMENTO") == "S"; };
     // The report DANFCe with the values the emission's set-up worked out, linked to the component.
     a.imprimeDANFCe = [l = l.get(), &form](fiscal::NotaFiscal& nota, bool viaConsumidor) {

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "cash/MostraELoga.h"
 #include "cash/RelatoriosCaixa.h"
 #include "platform/ui/Dialogs.h"
 #include "sale/printouts/CupomPedido.h"
@@ -21,11 +22,6 @@ namespace morvela::cash {
 namespace {
 
 QString Maiusculas(const std::string& s) { return QString::fromStdString(s).toUpper(); }
-
-void MostraELoga(const QString& texto) {
-  ui::dialogs().message(texto, {}, ui::MessageKind::Error);
-  shell::registrarLog(texto);
-}
 
 }  // namespace
 

@@ -8,6 +8,7 @@
 #include "cash/FigurasCaixa.h"
 #include "cash/GuardaPermissao.h"
 #include "cash/InutilizacaoNumeracao.h"
+#include "cash/MostraELoga.h"
 #include "cash/RelatoriosCaixa.h"
 #include "platform/ui/Dialogs.h"
 #include "sale/TfrmPDV.h"
@@ -18,11 +19,6 @@
 namespace morvela::cash {
 
 namespace {
-
-void MostraELoga(const QString& texto) {
-  ui::dialogs().message(texto, {}, ui::MessageKind::Error);
-  shell::registrarLog(texto);
-}
 
 QPushButton* Botao(QWidget* pai, const char* nome, const char* legenda, int x, int y, int w = 190, int h = 50) {
   auto* b = new QPushButton(QString::fromUtf8(legenda), pai);

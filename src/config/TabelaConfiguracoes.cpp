@@ -7,6 +7,7 @@
 #include "config/NfceSequence.h"
 #include "config/NfceSequenceName.h"
 #include "platform/db/DatabaseError.h"
+#include "platform/db/Generators.h"
 #include "platform/db/UnitOfWork.h"
 #include "platform/types/Currency.h"
 
@@ -59,18 +60,23 @@ void LerUltimaNota(db::Database& db, ConfiguracoesSettings& s, const std::string
     fb.Log(msg + " - Procedure leituraconfig");
     return;
   }
+  const auto cria = [&] {
+    if (criaSequencia) criaSequencia(db, Codigo_Empresa);
+    else CriaSequenciaNFCe(db, Codigo_Empresa);
+  };
   try {
+    // A terminal's first start has no generator yet: it is created quietly, as any later start finds it.
+    if (!db::GeneratorExists(db, NomeSequenciaNFCe(Codigo_Empresa))) cria();
     s.EDT_NOTA = std::to_string(UltimoNumeroNFCe(db, Codigo_Empresa));
     return;
-  } catch (const db::DatabaseError& e) {
+  } catch (const std::exception& e) {
     fb.Mensagem("Erro PDV 29 - Falha ao tentar carregar Número da Nota, falha: " + std::string(e.what()) +
                 " Será Criada a Sequencia da NFCe");
     fb.Log("Erro PDV 29 - Procedure leituraconfig - Falha ao tentar carregar Número da Nota, falha: " +
            std::string(e.what()));
   }
   try {
-    if (criaSequencia) criaSequencia(db, Codigo_Empresa);
-    else CriaSequenciaNFCe(db, Codigo_Empresa);
+    cria();
     s.EDT_NOTA = std::to_string(UltimoNumeroNFCe(db, Codigo_Empresa));
   } catch (const std::exception& e) {
     const std::string msg =

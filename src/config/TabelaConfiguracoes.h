@@ -11,7 +11,8 @@
 
 namespace morvela::config {
 
-// Creates the emitter's NFC-e generator when the last number cannot be read (default: CriaSequenciaNFCe).
+// Creates the emitter's NFC-e generator when it is missing (quietly) or its last number cannot be read (default:
+// CriaSequenciaNFCe).
 using CriaSequenciaFn = std::function<void(db::Database&, const std::string& codigoEmitente)>;
 
 // Leitura_Tabela_Configuracoes: (re)opens IBCONFIGURACOES on "select * from tbconfiguracoes" (kept open for

@@ -123,7 +123,8 @@ void PreencheCabecalho(const VendaLida& v, const DadosVenda& d, const Configurac
       dest.EnderDest.nro = cl.Numero;
       dest.EnderDest.xCpl = cl.Compl;
       dest.EnderDest.xBairro = cl.Bairro;
-      dest.EnderDest.cMun = cl.Cod_Cid;
+      // A customer without a city code is placed in the emitter's city.
+      dest.EnderDest.cMun = cl.Cod_Cid > 0 ? cl.Cod_Cid : codcid;
       dest.EnderDest.xMun = cl.Cidade;
       dest.EnderDest.UF = cl.UF;
       dest.EnderDest.fone = cl.Telefone;

@@ -220,7 +220,9 @@ void TfrmPDV::SpCancelaCupomClick()
     }
     Tipo_Desconto.clear();
     Tem_Tele_Entrega = Controle_Desconto_Item = Pagamento_boleto = false;
-    const bool cancelaTef = Obter_CPF && switches_.tipoTef == 2;
+    // Any sale of a TEF-library terminal: a card its payment screen left approved is undone
+    // with it, whether or not the PIN pad read the CPF.
+    const bool cancelaTef = switches_.tipoTef == 2;
     EncerraEReabre();
     if (cancelaTef) {
         Mensagem = QString::fromUtf8("Cancelamento de cupom F5 - Configuração com TEF API");

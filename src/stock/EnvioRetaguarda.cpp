@@ -17,11 +17,6 @@ namespace {
 using db::DatabaseError;
 using db::Query;
 
-void Relata(const RelatoFalha& relato, const std::string& mensagem, const std::string& log) {
-  shell::GeraLog(log);
-  if (relato) relato(mensagem);
-}
-
 struct Movimento {
   std::int32_t indice;
   std::int32_t produto;

@@ -12,6 +12,11 @@
 
 namespace morvela::stock {
 
+void Relata(const RelatoFalha& relato, const std::string& mensagem, const std::string& log) {
+  shell::GeraLog(log);
+  if (relato) relato(mensagem);
+}
+
 namespace {
 
 using db::DatabaseError;
@@ -19,11 +24,6 @@ using db::Query;
 
 // Quantities are floating values; what is left below this is nothing.
 constexpr double kQuase = 1e-9;
-
-void Relata(const RelatoFalha& relato, const std::string& mensagem, const std::string& log) {
-  shell::GeraLog(log);
-  if (relato) relato(mensagem);
-}
 
 // A lost connection cannot be reported and gone past: the caller's work is gone with it.
 void RepassaPerdaConexao(const DatabaseError& e) {

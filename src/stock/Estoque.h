@@ -22,6 +22,9 @@ namespace morvela::stock {
 // Where the routines show a failure to the operator (each one is also written to the daily log).
 using RelatoFalha = std::function<void(const std::string& mensagem)>;
 
+// Writes `log` to the daily log and shows `mensagem` through `relato`, when there is one.
+void Relata(const RelatoFalha& relato, const std::string& mensagem, const std::string& log);
+
 struct ContextoEstoque {
   std::string usuario;          // the operator's login name (NomeUsuario)
   std::string codigoUsuario;    // USUARIOS.USU_CODIGO of the operator (CodigoUsuario)

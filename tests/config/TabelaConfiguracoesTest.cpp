@@ -66,9 +66,8 @@ TEST_F(TabelaConfig, SeededRowLoadsAndTheGeneratorIsCreatedOnce) {
   EXPECT_EQ(s.RG_Prior_Pesquisa, 1);
   EXPECT_EQ(s.Rdg_Tamanho_DigitosBalanca, 0);
   EXPECT_TRUE(ibconf->Active());  // kept open for the readers of the run
-  // The generator did not exist: reported, created, read again.
-  ASSERT_EQ(fb.mensagens.size(), 1u);
-  EXPECT_EQ(fb.mensagens[0].rfind("Erro PDV 29 - Falha ao tentar carregar Número da Nota, falha: ", 0), 0u);
+  // The generator did not exist: created quietly and read.
+  EXPECT_TRUE(fb.mensagens.empty()) << (fb.mensagens.empty() ? std::string() : fb.mensagens[0]);
   EXPECT_TRUE(GeradorExiste("SEQ_NFCE_1"));
   EXPECT_EQ(s.EDT_NOTA, "0");
 

@@ -2,6 +2,7 @@
 // issues a paid sale against the tax-authority double and is killed with SIGKILL at one named step:
 //
 //   step          what has happened when it is killed
+//   paga          the completion committed the paid order; the emission has not begun
 //   numerada      number taken and marked used, attempt in the journal; nothing built or sent
 //   assinada      note signed and kept in the journal (online: not yet sent; offline: file not written)
 //   enviada       the authority answered (or never will); nothing stored yet
@@ -60,6 +61,7 @@ TEST(EmissaoInterrompidaFilho, EmiteEMorreNoPasso) {
   });
   DadosVenda d;
   d.numeroPedido = std::atoi(Env("MORVELA_EMISSAO_PEDIDO"));
+  if (passo == "paga") std::raise(SIGKILL);
   emissor->EnviarNFCe(d);
   FAIL() << "the step " << passo << " was never reached";
 }
@@ -163,7 +165,7 @@ TEST_P(EmissaoInterrompida, UmaNotaSoDepoisDeRecomecar) {
 std::vector<Caso> Casos() {
   std::vector<Caso> casos;
   for (const char* falha : {"", "atraso", "http500", "recusar"})
-    for (const char* passo : {"numerada", "assinada", "enviada", "gravada", "imprimindo"})
+    for (const char* passo : {"paga", "numerada", "assinada", "enviada", "gravada", "imprimindo"})
       casos.push_back({passo, falha});
   return casos;
 }

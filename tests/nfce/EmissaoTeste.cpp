@@ -1,5 +1,7 @@
 #include "EmissaoTeste.h"
 
+#include "platform/db/UnitOfWork.h"
+
 #include "fiscal/document/NFeXmlWriterTimeZone.h"
 
 namespace morvela::nfce::test {
@@ -27,7 +29,15 @@ int GravaVendaPaga(db::Database& db, int itens) {
   PagamentoTeste p;
   p.valor = total.FormatPlain(2);
   v.pagamentos.push_back(p);
-  return GravaVenda(db, v);
+  const int numero = GravaVenda(db, v);
+  // Completed as the sale completion leaves it: invoiced, no fiscal status yet.
+  db::RunInUnitOfWork(db, [&] {
+    db::Query q(db);
+    q.SQL.Add("update PEDIDOS set FATURADO = 'S', STATUS = '' where NUMERO = :N");
+    q.ParamByName("N").AsInteger(numero);
+    q.ExecSQL();
+  });
+  return numero;
 }
 
 std::unique_ptr<EmissorNFCe> NovoEmissor(db::Database& db, fiscal::TPdkNFe& pdk, NumeracaoNFCe& numeracao,
@@ -42,6 +52,7 @@ std::unique_ptr<EmissorNFCe> NovoEmissor(db::Database& db, fiscal::TPdkNFe& pdk,
   };
   a.imprimeCupom = [&impressoes](std::int32_t pedido) { impressoes.cupons.push_back(pedido); };
   a.aoPassar = std::move(aoPassar);
+  a.pdv = [] { return 1; };
   return std::make_unique<EmissorNFCe>(db, pdk, numeracao, relator, std::move(a));
 }
 

@@ -3,6 +3,7 @@
 #include "payment/screen/DialogosPagamento.h"
 #include "payment/screen/DialogosTEF.h"
 #include "payment/screen/TFRM_Entra_Vale_Troca.h"
+#include "payment/screen/TFormPrincipal_API.h"
 #include "platform/ui/ScriptedDialogs.h"
 
 #include <QComboBox>
@@ -13,6 +14,10 @@
 #include <QRadioButton>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <QCoreApplication>
 
 using namespace morvela;
 using namespace morvela::payment;
@@ -212,4 +217,37 @@ TEST_F(Dialogos, ValePresenteLidoDoPinpadGuardaOsCaracteres7a12)
     });
     porEnter.showModal();
     EXPECT_EQ(consultados, (std::vector<std::string>{"789012", "1234567890123"}));
+}
+
+// The TEF set-up form shows Config.ini and "Gravar" writes back what was changed, keeping the
+// keys it never shows.
+TEST_F(Dialogos, ConfiguracaoTEFMostraEGravaOConfigIni)
+{
+    const auto pasta = std::filesystem::temp_directory_path() /
+                       ("morvela-setup-tef-" + std::to_string(QCoreApplication::applicationPid()));
+    std::filesystem::create_directories(pasta);
+    const auto ini = pasta / "Config.ini";
+    {
+        std::ofstream o(ini, std::ios::binary);
+        o << "[BANCOS]\r\nSERVIDOR=localhost\r\n[TEF_API]\r\nGP=11\r\nEnderecoServidor=C:\\TEF\r\nChaveNova=guarde-me\r\n";
+    }
+    {
+        TFormPrincipal_API f(ini);
+        EXPECT_EQ(f.cbxGP->currentText(), "tefTXT");
+        EXPECT_EQ(f.edEnderecoServidor->text(), "C:\\TEF");
+        f.edEnderecoServidor->setText("/var/tef");
+        f.cbxImpressaoViaCliente->setCurrentIndex(1);
+        f.btGravar->click();
+    }
+    TFormPrincipal_API lido(ini);
+    EXPECT_EQ(lido.edEnderecoServidor->text(), "/var/tef");
+    EXPECT_EQ(lido.cbxImpressaoViaCliente->currentIndex(), 1);
+    EXPECT_EQ(lido.cbxGP->currentIndex(), 11);
+    std::ifstream i(ini, std::ios::binary);
+    const std::string texto((std::istreambuf_iterator<char>(i)), {});
+    EXPECT_NE(texto.find("ChaveNova=guarde-me"), std::string::npos);
+    EXPECT_NE(texto.find("SERVIDOR=localhost"), std::string::npos);
+    EXPECT_TRUE(script.messages().isEmpty()) << script.messages().join("|").toStdString();
+    std::error_code ec;
+    std::filesystem::remove_all(pasta, ec);
 }

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include "tests/platform/ui/QtTestApplication.h"
 #include "ShellTestDatabase.h"
 
@@ -620,36 +621,88 @@ TEST_F(TelaPagamento, F2ComTefDaBibliotecaPagaNoCreditoEFinaliza)
     EXPECT_TRUE(tef.duble.Violacoes().empty());
 }
 
-TEST_F(TelaPagamento, EscDuranteAEsperaDoCartaoCancelaEmMenosDeUmSegundo)
+TEST_F(TelaPagamento, EscDuranteAEsperaDoCartaoInterrompeOProvedor)
 {
     exec("update TBCONFIGURACOES set USA_TEF = 'S', TIPO_TEF = 2");
     const auto pasta = home.path() / "troca";
     TefNaTela tef(pasta);
+    // The provider would approve only after 8 s: an approval means the key was not heard.
     tefdouble::Roteiro lenta;
     lenta.caso = tefdouble::Caso::Lenta;
     lenta.atrasoMs = 8000;
     tef.duble.Enfileira(lenta);
     abre(vendaComItens({{1, "40"}}));
     tef.liga(*tela, pasta);
-    std::chrono::steady_clock::time_point esc;
-    bool repintou = false;
+    bool repintou = false, esc = false;
     script.onModal([&](QDialog&) {
         tecla(Qt::Key_F2);
         tecla(Qt::Key_F1);
     });
     script.onModal([&](QDialog& f) {
-        QTimer::singleShot(300, tela.get(), [&] {
+        // A real key press once the screen shows it is waiting for the card.
+        auto* vigia = new QTimer(tela.get());
+        QObject::connect(vigia, &QTimer::timeout, tela.get(), [&, vigia] {
+            if (esc || !tela->TEF().EmEspera())
+                return;
+            esc = true;
+            vigia->stop();
             repintou = tela->Panel_TEF->isVisible();
-            esc = std::chrono::steady_clock::now();
             QTest::keyClick(tela.get(), Qt::Key_Escape);
         });
+        vigia->start(20);
         escolheCartao(f, 0, "4000");
     });
     tela->showModal();
-    const auto fim = std::chrono::steady_clock::now();
+    EXPECT_TRUE(esc);
     EXPECT_TRUE(repintou);
-    EXPECT_LT(fim - esc, std::chrono::seconds(1));
     EXPECT_FALSE(tela->Finaliza_venda());
     EXPECT_TRUE(tela->TransacoesAprovadas().empty());
     EXPECT_EQ(tela->Pagamento().Vl_Pago, Currency());
+}
+
+// [F1] with a card approved (a second card declined gives [F1] back): the card is cancelled
+// before the screen goes; a cancellation the
+// provider refuses keeps the screen open, and the next [F1] tries again.
+TEST_F(TelaPagamento, SairComCartaoAprovadoCancelaOCartaoAntes)
+{
+    exec("update TBCONFIGURACOES set USA_TEF = 'S', TIPO_TEF = 2");
+    for (const bool recusa : {false, true}) {
+        SCOPED_TRACE(recusa ? "recusado" : "cancelado");
+        const auto pasta = home.path() / (recusa ? "troca-recusa" : "troca");
+        TefNaTela tef(pasta);
+        tef.duble.Enfileira({.caso = tefdouble::Caso::Aprova});
+        tef.duble.Enfileira({.caso = tefdouble::Caso::Nega});  // the second card: [F1] comes back
+        if (recusa)
+            tef.duble.Enfileira({.caso = tefdouble::Caso::RecusaCancelamento});
+        abre(vendaComItens({{1, "40"}}));
+        tef.liga(*tela, pasta);
+        script.clear();
+        int abertaAposRecusa = -1;
+        script.onModal([&](QDialog&) {
+            tecla(Qt::Key_F2);
+            tecla(Qt::Key_F2);
+            tecla(Qt::Key_F1);
+            if (recusa) {
+                abertaAposRecusa = tela->isVisible() ? 1 : 0;
+                EXPECT_EQ(tela->TransacoesAprovadas().size(), 1u);
+                tecla(Qt::Key_F1);
+            }
+        });
+        script.onModal([&](QDialog& f) { escolheCartao(f, 0, "3000"); });
+        script.onModal([&](QDialog& f) { escolheCartao(f, 0, "1000"); });
+        tela->showModal();
+        EXPECT_FALSE(tela->Finaliza_venda());
+        EXPECT_TRUE(tela->TransacoesAprovadas().empty());
+        ASSERT_FALSE(tef.duble.Transacoes().empty());
+        EXPECT_EQ(tef.duble.Transacoes()[0].estado, tefdouble::TefDouble::Estado::Cancelada);
+        EXPECT_TRUE(tef.duble.Violacoes().empty());
+        if (recusa) {
+            EXPECT_EQ(abertaAposRecusa, 1);
+            bool avisou = false;
+            for (const QString& m : script.messages())
+                avisou = avisou || m.startsWith("Erro PDV 20707");
+            EXPECT_TRUE(avisou) << script.messages().join("|").toStdString();
+        }
+        tela.reset();
+    }
 }

@@ -5,28 +5,18 @@
 
 #include "platform/dfe/SchemaValidator.h"
 #include "platform/dfe/XmlSupport.h"
+#include "sefaz-double/MessageParts.h"
 #include "sefaz-double/NfeServices.h"
 
 namespace morvela::sefaz {
 namespace {
 
-constexpr const char* kNs = "http://www.portalfiscal.inf.br/nfe";
-constexpr const char* kVerAplic = "MORVELA-SEFAZ-DUPLO";
 constexpr const char* kCondUsoCCe =
     "A Carta de Correcao e disciplinada pelo paragrafo 1o-A do art. 7o do Convenio S/N, de 15 de dezembro de 1970 "
     "e pode ser utilizada para regularizacao de erro ocorrido na emissao de documento fiscal, desde que o erro nao "
     "esteja relacionado com: I - as variaveis que determinam o valor do imposto tais como: base de calculo, "
     "aliquota, diferenca de preco, quantidade, valor da operacao ou da prestacao; II - a correcao de dados "
     "cadastrais que implique mudanca do remetente ou do destinatario; III - a data de emissao ou de saida.";
-
-std::string Texto(xmlNodePtr raiz, const char* nome) {
-  const auto nos = dfe::ElementosPorNome(raiz, nome);
-  return nos.empty() ? std::string() : dfe::TextoDoNo(nos.front());
-}
-
-std::string Elemento(const char* nome, const std::string& valor) {
-  return std::string("<") + nome + ">" + valor + "</" + nome + ">";
-}
 
 bool SoDigitos(const std::string& s, size_t min, size_t max) {
   return s.size() >= min && s.size() <= max &&
@@ -35,12 +25,6 @@ bool SoDigitos(const std::string& s, size_t min, size_t max) {
 
 size_t Caracteres(const std::string& s) {
   return static_cast<size_t>(std::count_if(s.begin(), s.end(), [](unsigned char c) { return (c & 0xC0) != 0x80; }));
-}
-
-std::string ComoDocumento(xmlNodePtr no) {
-  dfe::XmlDocPtr copia(xmlNewDoc(reinterpret_cast<const xmlChar*>("1.0")));
-  xmlDocSetRootElement(copia.get(), xmlDocCopyNode(no, copia.get(), 1));
-  return dfe::SerializarDocumento(copia.get(), {});
 }
 
 std::string SemDeclaracao(const std::string& texto) { return texto.substr(dfe::DeclaracaoXml(texto).size()); }

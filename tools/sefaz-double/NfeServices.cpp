@@ -4,13 +4,11 @@
 
 #include "platform/dfe/SchemaValidator.h"
 #include "platform/dfe/XmlSupport.h"
+#include "sefaz-double/MessageParts.h"
 
 namespace morvela::sefaz {
 namespace {
 
-constexpr const char* kNs = "http://www.portalfiscal.inf.br/nfe";
-constexpr const char* kVerAplic = "MORVELA-SEFAZ-DUPLO";
-constexpr const char* kWsdl = "http://www.portalfiscal.inf.br/nfe/wsdl/";
 
 // Now in Brasília time, as the authorities stamp their replies.
 std::string AgoraBrasilia() {
@@ -24,20 +22,6 @@ std::string AgoraBrasilia() {
 
 std::string AnoCorrente2() { return AgoraBrasilia().substr(2, 2); }
 
-std::string Texto(xmlNodePtr raiz, const char* nome) {
-  const auto nos = dfe::ElementosPorNome(raiz, nome);
-  return nos.empty() ? std::string() : dfe::TextoDoNo(nos.front());
-}
-
-xmlNodePtr Grupo(xmlNodePtr raiz, const char* nome) {
-  const auto nos = dfe::ElementosPorNome(raiz, nome);
-  return nos.empty() ? nullptr : nos.front();
-}
-
-std::string Elemento(const char* nome, const std::string& valor) {
-  return std::string("<") + nome + ">" + valor + "</" + nome + ">";
-}
-
 std::string ZeroEsquerda(long valor, int largura) {
   std::string s = std::to_string(valor);
   return std::string(s.size() < static_cast<size_t>(largura) ? largura - s.size() : 0, '0') + s;
@@ -49,13 +33,6 @@ int Inteiro(const std::string& s) {
   } catch (...) {
     return -1;
   }
-}
-
-// An element of the request as a document of its own (as it was signed).
-std::string ComoDocumento(xmlNodePtr no) {
-  dfe::XmlDocPtr copia(xmlNewDoc(reinterpret_cast<const xmlChar*>("1.0")));
-  xmlDocSetRootElement(copia.get(), xmlDocCopyNode(no, copia.get(), 1));
-  return dfe::SerializarDocumento(copia.get(), {});
 }
 
 // The 204/539 reason in the authority's form: homologation "...[chNFe:K][nProt:P][dhAut:D]"; production

@@ -8,19 +8,10 @@
 #include "platform/dfe/Hashes.h"
 #include "platform/dfe/OpenSslSupport.h"
 #include "platform/dfe/XmlSupport.h"
+#include "sefaz-double/MessageParts.h"
 
 namespace morvela::sefaz {
 namespace {
-
-std::string Texto(xmlNodePtr raiz, const char* nome) {
-  const auto nos = dfe::ElementosPorNome(raiz, nome);
-  return nos.empty() ? std::string() : dfe::TextoDoNo(nos.front());
-}
-
-xmlNodePtr Grupo(xmlNodePtr raiz, const char* nome) {
-  const auto nos = dfe::ElementosPorNome(raiz, nome);
-  return nos.empty() ? nullptr : nos.front();
-}
 
 std::string Zeros(const std::string& s, size_t largura) {
   return s.size() >= largura ? s : std::string(largura - s.size(), '0') + s;

@@ -7,25 +7,12 @@
 
 #include "platform/dfe/OpenSslSupport.h"
 #include "platform/dfe/XmlSupport.h"
+#include "sefaz-double/MessageParts.h"
 
 namespace morvela::sefaz {
 namespace {
 
-constexpr const char* kNs = "http://www.portalfiscal.inf.br/nfe";
-constexpr const char* kVerAplic = "MORVELA-SEFAZ-DUPLO";
-constexpr const char* kWsdl = "http://www.portalfiscal.inf.br/nfe/wsdl/";
 
-xmlNodePtr Grupo(xmlNodePtr raiz, const char* nome) {
-  const auto nos = dfe::ElementosPorNome(raiz, nome);
-  return nos.empty() ? nullptr : nos.front();
-}
-std::string Texto(xmlNodePtr raiz, const char* nome) {
-  xmlNodePtr n = Grupo(raiz, nome);
-  return n ? dfe::TextoDoNo(n) : std::string();
-}
-std::string Elemento(const char* nome, const std::string& valor) {
-  return std::string("<") + nome + ">" + valor + "</" + nome + ">";
-}
 bool Digitos(const std::string& s, size_t min, size_t max) {
   return s.size() >= min && s.size() <= max &&
          std::all_of(s.begin(), s.end(), [](unsigned char c) { return c >= '0' && c <= '9'; });

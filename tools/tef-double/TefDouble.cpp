@@ -414,16 +414,26 @@ void TefDouble::Registra(const Campos& c, bool confirma) {
 
 void TefDouble::Cancelamento(const Campos& c, long long id) {
   const std::string nsu = Valor(c, "012-000");
-  bool ok = false;
+  bool ok = false, recusa = false;
   {
     std::lock_guard l(mutex_);
+    if (!roteiro_.empty() && roteiro_.front().caso == Caso::RecusaCancelamento) {
+      roteiro_.erase(roteiro_.begin());
+      recusa = true;
+    }
     for (auto& t : transacoes_)
-      if (t.nsu == nsu && t.estado == Estado::Confirmada) {
+      if (!recusa && t.nsu == nsu && t.estado == Estado::Confirmada) {
         t.estado = Estado::Cancelada;
         ok = true;
       }
   }
   Status(c);
+  if (recusa) {
+    Log("cancelamento recusado NSU " + nsu);
+    Responde({{"000-000", "CNC"}, {"001-000", std::to_string(id)}, {"009-000", "1"},
+              {"030-000", "CANCELAMENTO NAO PERMITIDO"}});
+    return;
+  }
   if (!ok) {
     Responde({{"000-000", "CNC"}, {"001-000", std::to_string(id)}, {"009-000", "1"},
               {"030-000", "TRANSACAO NAO ENCONTRADA"}});

@@ -38,6 +38,7 @@ enum class Caso {
   SemResposta,    // acknowledges and answers only an interruption
   Malformada,     // acknowledges and answers a broken file
   Lenta,          // acknowledges, shows a message, answers after `atrasoMs` (an interruption cancels)
+  RecusaCancelamento,  // at the front of the script when a CNC arrives: that cancellation is refused
 };
 
 struct Roteiro {

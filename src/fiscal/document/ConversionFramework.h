@@ -41,6 +41,12 @@ struct TCodeRow {
   E value;
 };
 
+// A whole row table as the span the lenient lookups take.
+template <typename E, std::size_t N>
+constexpr std::span<const TCodeRow<E>> CodeRows(const std::array<TCodeRow<E>, N>& rows) {
+  return {rows.data(), N};
+}
+
 template <typename E>
 E LenientStrTo(bool& ok, std::string_view s, std::span<const TCodeRow<E>> rows) {
   const TCodeRow<E>* found = nullptr;

@@ -8,11 +8,6 @@ namespace morvela::fiscal {
 
 namespace {
 
-template <typename E, std::size_t N>
-constexpr std::span<const TCodeRow<E>> Rows(const std::array<TCodeRow<E>, N>& rows) {
-  return {rows.data(), N};
-}
-
 // ---- ordinal tables (strict) ----
 
 constexpr TOrdinalTable<TPdkTipoImpressao, 7> kTipoImpressao{
@@ -394,8 +389,8 @@ TtpALCZFMCBS StrTotpALCZFMCBS(std::string_view s) { return StrictStrTo(s, kTpALC
 // ---- lenient ----
 
 #define MORVELA_LENIENT_PAIR(TYPE, TOSTR, STRTO, ROWS)                             \
-  std::string TOSTR(TYPE v) { return LenientToStr(v, Rows(ROWS)); }                \
-  TYPE STRTO(bool& ok, std::string_view s) { return LenientStrTo(ok, s, Rows(ROWS)); }
+  std::string TOSTR(TYPE v) { return LenientToStr(v, CodeRows(ROWS)); }                \
+  TYPE STRTO(bool& ok, std::string_view s) { return LenientStrTo(ok, s, CodeRows(ROWS)); }
 
 MORVELA_LENIENT_PAIR(TPdkTipoImpressao, dfTpImpToStr, dfStrToTpImp, kTpImpRows)
 MORVELA_LENIENT_PAIR(TPdkTipoEmissao, dfTpEmisToStr, dfStrToTpEmis, kTpEmisRows)
@@ -414,14 +409,14 @@ MORVELA_LENIENT_PAIR(TTipoNFe, dfTpNFToStr, dfStrToTpNF, kTpNFRows)
 
 #undef MORVELA_LENIENT_PAIR
 
-std::string dfCSTICMSToStr(TCSTIcms v) { return LenientToStr(v, Rows(kCSTICMSToStrRows)); }
+std::string dfCSTICMSToStr(TCSTIcms v) { return LenientToStr(v, CodeRows(kCSTICMSToStrRows)); }
 TCSTIcms dfStrToCSTICMS(bool& ok, std::string_view s) {
-  return LenientStrTo(ok, s, Rows(kStrToCSTICMSRows));
+  return LenientStrTo(ok, s, CodeRows(kStrToCSTICMSRows));
 }
 TSituacaoDFe dfStrToSituacaoDFe(bool& ok, std::string_view s) {
-  return LenientStrTo(ok, s, Rows(kSituacaoRows));
+  return LenientStrTo(ok, s, CodeRows(kSituacaoRows));
 }
-TModal dfStrToModal(bool& ok, std::string_view s) { return LenientStrTo(ok, s, Rows(kModalRows)); }
+TModal dfStrToModal(bool& ok, std::string_view s) { return LenientStrTo(ok, s, CodeRows(kModalRows)); }
 
 // ---- other lookups ----
 
@@ -438,7 +433,7 @@ std::string dfTpEventoToStr(TPdkTipoEvento v) {
 }
 
 std::string dfTpEventoToDescStr(TPdkTipoEvento v) {
-  return LenientToStr(v, Rows(kTpEventoDescRows));
+  return LenientToStr(v, CodeRows(kTpEventoDescRows));
 }
 
 std::string_view SchemaDFeName(TSchemaDFe v) {

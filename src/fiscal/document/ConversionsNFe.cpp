@@ -6,11 +6,6 @@ namespace morvela::fiscal {
 
 namespace {
 
-template <typename E, std::size_t N>
-constexpr std::span<const TCodeRow<E>> Rows(const std::array<TCodeRow<E>, N>& rows) {
-  return {rows.data(), N};
-}
-
 // Rows whose order is the declaration order: row i holds the value of ordinal i.
 template <typename E, std::size_t N>
 constexpr std::array<TCodeRow<E>, N> InOrder(const std::array<std::string_view, N>& codes) {
@@ -279,8 +274,8 @@ constexpr std::array<TCodeRow<TPdkTipoEvento>, 50> kTpEventoNFeRows{{
 }  // namespace
 
 #define MORVELA_LENIENT_PAIR(TYPE, TOSTR, STRTO, ROWS)                             \
-  std::string TOSTR(TYPE v) { return LenientToStr(v, Rows(ROWS)); }                \
-  TYPE STRTO(bool& ok, std::string_view s) { return LenientStrTo(ok, s, Rows(ROWS)); }
+  std::string TOSTR(TYPE v) { return LenientToStr(v, CodeRows(ROWS)); }                \
+  TYPE STRTO(bool& ok, std::string_view s) { return LenientStrTo(ok, s, CodeRows(ROWS)); }
 
 MORVELA_LENIENT_PAIR(TdfIndicadorPagamento, IndPagToStr, StrToIndPag, kIndPagRows)
 MORVELA_LENIENT_PAIR(TdfDeterminacaoBaseIcms, modBCToStr, StrTomodBC, kModBCRows)
@@ -345,7 +340,7 @@ MORVELA_STRICT_PAIR(TTpCredPresIBSZFM, tpCredPresIBSZFMToStr, TryStrTotpCredPres
 #undef MORVELA_STRICT_PAIR
 
 std::string FormaPagamentoToDescricao(TdfFormaPagamento v) {
-  return LenientToStr(v, Rows(kFormaPagamentoDescRows));
+  return LenientToStr(v, CodeRows(kFormaPagamentoDescRows));
 }
 
 std::string BandeiraCartaoToDescricao(TdfBandeiraCartao v) {
@@ -361,7 +356,7 @@ std::string IndicadorProcessoToDescricao(TdfIndicadorProcesso v) {
 
 std::string ModeloDFToPrefixo(TdfModeloDF v) { return v == TdfModeloDF::moNFCe ? "NFCe" : "NFe"; }
 
-std::string VersaoDFToStr(TdfVersaoDF v) { return LenientToStr(v, Rows(kVersaoDFRows)); }
+std::string VersaoDFToStr(TdfVersaoDF v) { return LenientToStr(v, CodeRows(kVersaoDFRows)); }
 
 TdfVersaoDF DblToVersaoDF(bool& ok, double versao) {
   ok = true;
@@ -382,7 +377,7 @@ double VersaoDFToDbl(TdfVersaoDF v) {
 }
 
 std::string VersaoQrCodeToStr(TdfVersaoQrCode v) {
-  return LenientToStr(v, Rows(kVersaoQrCodeRows));
+  return LenientToStr(v, CodeRows(kVersaoQrCodeRows));
 }
 
 double VersaoQrCodeToDbl(TdfVersaoQrCode v) {
@@ -405,10 +400,10 @@ std::string SchemaNFeToStr(TSchemaNFe v) {
   return i < kSchemaNFeNames.size() ? std::string(kSchemaNFeNames[i].substr(3)) : std::string();
 }
 
-std::string TipoEventoToArqSchema(TSchemaNFe v) { return LenientToStr(v, Rows(kArqSchemaRows)); }
+std::string TipoEventoToArqSchema(TSchemaNFe v) { return LenientToStr(v, CodeRows(kArqSchemaRows)); }
 
 TPdkTipoEvento StrToTpEventoNFe(bool& ok, std::string_view s) {
-  return LenientStrTo(ok, s, Rows(kTpEventoNFeRows));
+  return LenientStrTo(ok, s, CodeRows(kTpEventoNFeRows));
 }
 
 }  // namespace morvela::fiscal

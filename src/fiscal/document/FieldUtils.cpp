@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "fiscal/document/DocumentValidator.h"
+#include "fiscal/document/XmlElementRules.h"
 #include "platform/types/Digits.h"
 
 namespace morvela::fiscal {
@@ -74,13 +75,6 @@ int AnoAtualDoisDigitos(const TRelogio& relogio) {
 bool AnoProximo(int anoDoisDigitos, int margem, const TRelogio& relogio) {
   const int diferenca = ((anoDoisDigitos - AnoAtualDoisDigitos(relogio)) % 100 + 100) % 100;
   return diferenca <= margem || diferenca >= 100 - margem;
-}
-
-std::string_view Aparar(std::string_view s) {
-  const auto ini = s.find_first_not_of(" \t\r\n");
-  if (ini == std::string_view::npos) return {};
-  const auto fim = s.find_last_not_of(" \t\r\n");
-  return s.substr(ini, fim - ini + 1);
 }
 
 }  // namespace
@@ -198,7 +192,7 @@ bool ModeloNFReferenciadaValido(int modelo, double versaoLayout) {
 }
 
 bool ModeloNFReferenciadaValido(int modelo, std::string_view versaoLayout) {
-  std::string texto(Aparar(versaoLayout));
+  std::string texto(xmlregras::Aparar(versaoLayout));
   std::replace(texto.begin(), texto.end(), ',', '.');
   char* fim = nullptr;
   const double versao = texto.empty() ? 0.0 : std::strtod(texto.c_str(), &fim);
@@ -207,7 +201,7 @@ bool ModeloNFReferenciadaValido(int modelo, std::string_view versaoLayout) {
 }
 
 std::string AjustarNro(bool ajustar, std::string_view nro) {
-  std::string r(Aparar(nro));
+  std::string r(xmlregras::Aparar(nro));
   if (ajustar && TextoNumerico(r)) {
     if (r.size() == 1) r.insert(0, "00");
     else if (r.size() == 2) r.insert(0, "0");

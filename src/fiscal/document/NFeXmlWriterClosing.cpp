@@ -16,10 +16,6 @@ using namespace xmlregras;
 using namespace nfexml;
 using enum TPdkTipoCampo;
 
-namespace {
-constexpr const char* kDescNumeroItem = "Numero do item";
-}
-
 // ----------------------------------------------------------------- transp --
 
 TPdkXmlNode* TNFeXmlWriter::GerarTransp() {

@@ -18,8 +18,6 @@ using enum TPdkTipoCampo;
 
 namespace {
 
-constexpr const char* kDescCST = "Código da situação tributária ";
-constexpr const char* kDescVBC = "Valor da BC do ICMS";
 
 bool IPINaoTributado(TdfCstIpi cst) {
   using enum TdfCstIpi;

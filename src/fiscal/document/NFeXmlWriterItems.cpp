@@ -17,7 +17,6 @@ using enum TPdkTipoCampo;
 
 namespace {
 constexpr const char* kDescHomologacaoProd = "NOTA FISCAL EMITIDA EM AMBIENTE DE HOMOLOGACAO - SEM VALOR FISCAL";
-constexpr const char* kDescNumeroItem = "Numero do item";
 constexpr const char* kMsgGTINInvalido = "Código GTIN inválido";
 
 // 1 December 2018: from the next day on an item without GTIN says so.

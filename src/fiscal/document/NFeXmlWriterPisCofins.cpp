@@ -15,8 +15,6 @@ using namespace nfexml;
 
 namespace {
 
-constexpr const char* kDescCST = "Código da situação tributária ";
-constexpr const char* kDescVBC = "Valor da BC do ICMS";
 constexpr const char* kDescQBCProd = "BC da CIDE";
 constexpr const char* kDescVAliqProd = "Valor da alíquota (em reais)";
 

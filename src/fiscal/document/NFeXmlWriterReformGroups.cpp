@@ -21,7 +21,7 @@ using enum TPdkTipoCampo;
 
 namespace {
 
-constexpr const char* kDescCST = "Código da situação tributária";
+constexpr const char* kDescCSTReforma = "Código da situação tributária";
 constexpr const char* kDescCClassTrib = "Código de Classificação Tributária do IBS e CBS";
 constexpr const char* kDescVIBS = "Valor da IBS";
 constexpr const char* kDescVCBS = "Valor da CBS";
@@ -75,7 +75,7 @@ TPdkXmlNode* TNFeXmlWriter::GerarGPagAntecipado() {
 TPdkXmlNode* TNFeXmlWriter::GerarIS(int index) {
   const TgIS& g = NFe.Det[index].Imposto.ISel;
   TPdkXmlNode* n = CreateNode("IS");
-  Anexar(n, AddNode(tcStr, "UB03", "CSTIS", 3, 3, 1, g.CSTIS, kDescCST));
+  Anexar(n, AddNode(tcStr, "UB03", "CSTIS", 3, 3, 1, g.CSTIS, kDescCSTReforma));
   Anexar(n, AddNode(tcStr, "UB04", "cClassTribIS", 6, 6, 1, g.cClassTribIS,
                     "Código de Classificação Tributária do Imposto Seletivo"));
   const bool semValores =
@@ -102,7 +102,7 @@ TPdkXmlNode* TNFeXmlWriter::GerarIBSCBS(int index) {
   const bool nfe55 = NFe.Ide.modelo == 55;
 
   TPdkXmlNode* n = CreateNode("IBSCBS");
-  Anexar(n, AddNode(tcStr, "UB12", "CST", 3, 3, 1, CSTIBSCBSToStr(g.CST), kDescCST));
+  Anexar(n, AddNode(tcStr, "UB12", "CST", 3, 3, 1, CSTIBSCBSToStr(g.CST), kDescCSTReforma));
   Anexar(n, AddNode(tcStr, "UB13", "cClassTrib", 6, 6, 1, g.cClassTrib, kDescCClassTrib));
   if (g.indDoacao == TIndicadorEx::tieSim)
     Anexar(n, AddNode(tcStr, "#3", "indDoacao", 1, 1, 0, "1", "Informar quando doação"));
@@ -219,7 +219,7 @@ TPdkXmlNode* TNFeXmlWriter::GerarGALCZFMCBS(const TgALCZFMCBS& g) {
 
 TPdkXmlNode* TNFeXmlWriter::GerarGTribRegular(const TgTribRegular& g) {
   TPdkXmlNode* n = CreateNode("gTribRegular");
-  Anexar(n, AddNode(tcStr, "#56", "CSTReg", 3, 3, 1, CSTIBSCBSToStr(g.CSTReg), kDescCST));
+  Anexar(n, AddNode(tcStr, "#56", "CSTReg", 3, 3, 1, CSTIBSCBSToStr(g.CSTReg), kDescCSTReforma));
   Anexar(n, AddNode(tcStr, "#57", "cClassTribReg", 6, 6, 1, g.cClassTribReg, kDescCClassTrib));
   Anexar(n, AddNode(tcDe4, "#58", "pAliqEfetRegIBSUF", 1, 7, 1, g.pAliqEfetRegIBSUF, "Valor da alíquota"));
   Anexar(n, AddNode(tcDe2, "#59", "vTribRegIBSUF", 1, 15, 1, g.vTribRegIBSUF, "Valor do Tributo"));

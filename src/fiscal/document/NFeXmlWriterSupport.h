@@ -24,4 +24,9 @@ inline bool ForcarConformeAmbiente(TForcarGeracaoTag opcao, TPdkTipoAmbiente amb
 inline bool Positivo(Currency c) { return c.Scaled() > 0; }
 inline bool Positivo(double d) { return d > 0; }
 
+// Element descriptions (the alerts' %DESCRICAO%) that several group writers share.
+inline constexpr const char* kDescCST = "Código da situação tributária ";
+inline constexpr const char* kDescVBC = "Valor da BC do ICMS";
+inline constexpr const char* kDescNumeroItem = "Numero do item";
+
 }  // namespace morvela::fiscal::nfexml

@@ -15,14 +15,14 @@ namespace {
 // ---------------------------------------------------------------- decimals --
 
 // An exact decimal number: digits (no leading zeros needed) times 10^-scale.
-struct Decimal {
+struct DecimalExato {
   bool negativo = false;
   std::string digitos = "0";
   int escala = 0;  // number of digits after the separator
 };
 
-Decimal DecimalDeCurrency(Currency c) {
-  Decimal d;
+DecimalExato DecimalDeCurrency(Currency c) {
+  DecimalExato d;
   std::int64_t s = c.Scaled();
   d.negativo = s < 0;
   // |INT64_MIN| does not fit: go through unsigned.
@@ -34,7 +34,7 @@ Decimal DecimalDeCurrency(Currency c) {
 
 // The shortest decimal text that reads back as the double: 2.675 stays 2.675,
 // so rounding it to two places gives 2.68 as the user typed it.
-bool DecimalDeDouble(double v, Decimal& d) {
+bool DecimalDeDouble(double v, DecimalExato& d) {
   if (!std::isfinite(v)) return false;
   char buf[64];
   auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific);
@@ -69,7 +69,7 @@ bool DecimalDeDouble(double v, Decimal& d) {
 }
 
 // Text of a decimal rounded half away from zero to `casas` places.
-std::string TextoDecimal(Decimal d, int casas, char separador, bool suprimir) {
+std::string TextoDecimal(DecimalExato d, int casas, char separador, bool suprimir) {
   if (d.escala > casas) {
     const int cortar = d.escala - casas;
     // keep digits up to the wanted place; look at the first dropped digit
@@ -116,7 +116,7 @@ std::string TextoDecimal(Decimal d, int casas, char separador, bool suprimir) {
   return out;
 }
 
-bool DecimalDeValor(const XmlValue& valor, Decimal& d) {
+bool DecimalDeValor(const XmlValue& valor, DecimalExato& d) {
   const auto& v = valor.Get();
   if (auto c = std::get_if<Currency>(&v)) {
     d = DecimalDeCurrency(*c);
@@ -152,7 +152,7 @@ bool DecimalDeValor(const XmlValue& valor, Decimal& d) {
 bool ValorZero(const XmlValue& valor) {
   if (auto c = std::get_if<Currency>(&valor.Get())) return c->IsZero();
   if (auto x = std::get_if<double>(&valor.Get())) return *x == 0 || !std::isfinite(*x);
-  Decimal d;
+  DecimalExato d;
   if (!DecimalDeValor(valor, d)) return true;  // does not convert: written as 0
   return d.digitos.find_first_not_of('0') == std::string::npos;
 }
@@ -298,7 +298,7 @@ std::string XmlValue::AsText() const {
     std::string operator()(std::string_view s) const { return std::string(s); }
     std::string operator()(std::int64_t i) const { return std::to_string(i); }
     std::string operator()(double d) const {
-      Decimal dec;
+      DecimalExato dec;
       if (!DecimalDeDouble(d, dec)) return "0";
       std::string t = TextoDecimal(dec, dec.escala, '.', false);
       return t;
@@ -374,15 +374,15 @@ std::string FormatarDecimal(Currency valor, int casas, char separador, bool supr
 }
 
 std::string FormatarDecimal(double valor, int casas, char separador, bool suprimirDecimais) {
-  Decimal d;
-  if (!DecimalDeDouble(valor, d)) d = Decimal{};
+  DecimalExato d;
+  if (!DecimalDeDouble(valor, d)) d = DecimalExato{};
   return TextoDecimal(d, casas, separador, suprimirDecimais);
 }
 
 std::string FormatarDecimal(const XmlValue& valor, int casas, char separador, bool suprimirDecimais) {
   if (auto c = std::get_if<Currency>(&valor.Get())) return FormatarDecimal(*c, casas, separador, suprimirDecimais);
-  Decimal d;
-  if (!DecimalDeValor(valor, d)) d = Decimal{};
+  DecimalExato d;
+  if (!DecimalDeValor(valor, d)) d = DecimalExato{};
   return TextoDecimal(d, casas, separador, suprimirDecimais);
 }
 

@@ -46,10 +46,8 @@ class IcmsGrupo {
   bool de4_;
 };
 
-constexpr const char* kDescCST = "Código da situação tributária ";
 constexpr const char* kDescCSOSN = "Código de Situação da Operação – Simples Nacional";
 constexpr const char* kDescVICMS = "Valor do ICMS";
-constexpr const char* kDescVBC = "Valor da BC do ICMS";
 constexpr const char* kDescPICMS = "Alíquota do imposto";
 constexpr const char* kDescPRedBC = "Percentual da Redução de BC";
 constexpr const char* kDescModBC = "Modalidade de determinação da BC do ICMS";

@@ -59,6 +59,9 @@ struct AmbienteEmissao {
   std::function<void(std::int32_t pedido)> imprimeCupom;
   // Called at each named step (crash tests stop the process there).
   std::function<void(const char* passo)> aoPassar;
+  // The terminal's PDV number: at start-up its paid orders that never reached the emission are issued.
+  // Empty: none are looked for.
+  std::function<int()> pdv;
   // The emission time in the note's zone; default the component's AgoraNoFusoHorario.
   std::function<fiscal::TDateTime()> agora;
 };
@@ -75,8 +78,9 @@ class EmissorNFCe : public EmissaoNFCe {
   // known: finishes this terminal's emissions a stop interrupted (numbered:
   // issued with the same number; signed: consulted, then kept, resent or
   // replaced offline; stored offline notes whose online predecessor never
-  // answered: consulted), prints what was not printed. One outcome per sale
-  // touched.
+  // answered: consulted), prints what was not printed, and issues the paid
+  // orders of this terminal that a stop kept from the emission. One outcome
+  // per sale touched.
   std::vector<ResultadoEmissao> RecuperaEmissoes();
 
   JornalEmissao& Jornal() { return jornal_; }

@@ -233,4 +233,27 @@ DadosVenda LeDadosVenda(const std::string& texto) {
   return d;
 }
 
+std::vector<DadosVenda> JornalEmissao::PagasSemEmissao(int pdv) {
+  db::Query q(db_);
+  q.SQL.Add("SELECT p.NUMERO, p.CPF_CNPJ, p.USUARIO, p.PDV FROM PEDIDOS p");
+  q.SQL.Add("WHERE p.FATURADO = 'S' AND p.PDV = :PDV AND COALESCE(p.STATUS, '') IN ('', 'ABERTO')");
+  q.SQL.Add("  AND p.NRONOTA IS NULL AND p.CHAVEACESSO IS NULL");
+  q.SQL.Add("  AND NOT EXISTS (SELECT 1 FROM EMISSAO_NFCE e WHERE e.NUM_PED = p.NUMERO)");
+  q.SQL.Add("ORDER BY p.NUMERO");
+  q.ParamByName("PDV").AsInteger(pdv);
+  q.Open();
+  std::vector<DadosVenda> r;
+  for (; !q.Eof(); q.Next()) {
+    DadosVenda d;
+    d.numeroPedido = q.FieldByName("NUMERO").AsInteger();
+    d.CPF_Cliente = Texto(q, "CPF_CNPJ");
+    d.EdtNomeOper = Texto(q, "USUARIO");
+    std::string t = std::to_string(pdv);
+    if (t.size() < 3) t.insert(0, 3 - t.size(), '0');
+    d.EdPDV = t;
+    r.push_back(std::move(d));
+  }
+  return r;
+}
+
 }  // namespace morvela::nfce

@@ -54,6 +54,10 @@ class JornalEmissao {
   std::vector<RegistroEmissao> Pendentes();
   // Every attempt of an order, oldest first.
   std::vector<RegistroEmissao> DoPedido(std::int32_t pedido);
+  // The paid orders of terminal `pdv` that never reached the emission (a stop between the completion's
+  // commit and the first attempt): completed (FATURADO 'S'), no fiscal status, no note, no attempt.
+  // The customer's document and the operator come from the order.
+  std::vector<DadosVenda> PagasSemEmissao(int pdv);
 
   const std::string& Terminal() const noexcept { return terminal_; }
 

@@ -34,6 +34,22 @@ std::vector<ResultadoEmissao> EmissorNFCe::RecuperaEmissoes() {
     relator_.Log(texto);
     return resultados;
   }
+  // Paid orders with no attempt at all: the completion committed and the stop came before the first row.
+  std::vector<DadosVenda> semEmissao;
+  if (ambiente_.pdv) {
+    try {
+      semEmissao = jornal_.PagasSemEmissao(ambiente_.pdv());
+    } catch (const std::exception& e) {
+      const std::string texto =
+          std::string("Erro PDV 20316 - Falha ao procurar vendas pagas sem NFC-e: ") + e.what();
+      relator_.Mensagem(texto);
+      relator_.Log(texto);
+    }
+  }
+  for (const DadosVenda& d : semEmissao) {
+    relator_.Log("Venda paga sem NFC-e - pedido " + std::to_string(d.numeroPedido) + ": emitida na inicialização");
+    resultados.push_back(EnviarNFCe(d));
+  }
   if (pendentes.empty()) return resultados;
   const ConfiguracaoEmissao config = ambiente_.configuracao ? ambiente_.configuracao() : ConfiguracaoEmissao{};
   for (const RegistroEmissao& lido : pendentes) {

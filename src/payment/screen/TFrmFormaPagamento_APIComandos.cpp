@@ -46,6 +46,24 @@ void TFrmFormaPagamento_API::btn_SairClick()
         modelo_.RetomaAposCancelamentoTEF();
         DBG_Forma->setFocus();
     }
+    // Leaving unpaid takes back the cards this sale charged: nothing else would undo them once
+    // the screen is gone. A card the provider does not take back keeps the screen open.
+    if (modelo_.Painel() == PainelDesconto::Nenhum && !tef_->TransacoesAprovadas().empty()) {
+        logVenda("20706 - Saída do FormaPagamento_API com transações TEF aprovadas - cancelando - Pedido: " +
+                 pedido + " Hora: " + horaAgora());
+        tef_->CancelarVenda();
+        if (!tef_->TransacoesAprovadas().empty()) {
+            const QString texto = QString::fromUtf8(
+                "Erro PDV 20707 - Forma Pagamento API - Transações TEF aprovadas não foram canceladas pelo "
+                "provedor; conclua a venda ou tente sair novamente. Pedido: ") + pedido;
+            ui::dialogs().message(texto);
+            logVenda(texto);
+            Exibe();
+            DBG_Forma->setFocus();
+            return;
+        }
+        modelo_.RetomaAposCancelamentoTEF();
+    }
     switch (modelo_.Sair()) {
     case AcaoSair::FechaPainelValor:
         logVenda("2245 - ESC do FormaPagamento_API - Cancelamento Painel Desconto F6 - Pedido: " + pedido +

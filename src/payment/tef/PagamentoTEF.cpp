@@ -108,51 +108,82 @@ std::string PagamentoTEF::NomeArquivoLog() {
 
 // --- settings and life cycle -------------------------------------------------------------
 
-void PagamentoTEF::ConfigurarTEF() {
-  Log("- ConfigurarTEF");
-  const config::TefIniSettings& c = Configuracao;
-  tef_.Modelo = ModeloDeOrdinal(c.GP_API);
-  tef_.ArqLOG = NomeArquivoLog();
-  tef_.TratamentoTransacaoPendente =
+void ConfiguraBibliotecaTEF(TPdkTEFAPI& tef, const config::TefIniSettings& c, const std::string& arqLog,
+                            const std::string& pastaTrocaPadrao) {
+  tef.Modelo = ModeloDeOrdinal(c.GP_API);
+  tef.ArqLOG = arqLog;
+  tef.TratamentoTransacaoPendente =
       c.TransacaoPendente_API >= 0 && c.TransacaoPendente_API <= 2
           ? static_cast<TPdkTEFTratamentoPendente>(c.TransacaoPendente_API)
           : TPdkTEFTratamentoPendente::tefpenConfirmar;
-  tef_.TratamentoTransacaoInicializacao =
+  tef.TratamentoTransacaoInicializacao =
       c.TransacaoPendenteInicializacao_API >= 0 && c.TransacaoPendenteInicializacao_API <= 2
           ? static_cast<TPdkTEFTratamentoInicializacao>(c.TransacaoPendenteInicializacao_API)
           : TPdkTEFTratamentoInicializacao::tefopiProcessarPendentes;
-  tef_.DadosAutomacao.AutoAtendimento = c.AutoAtendimento_API;
-  tef_.DadosAutomacao.ImprimeViaClienteReduzida = c.ImprimirViaReduzida_API;
-  tef_.ConfirmarTransacaoAutomaticamente = c.ConfirmarAutomaticamente_API;
-  tef_.DadosAutomacao.SuportaDesconto = c.SuportaDesconto_API;
-  tef_.DadosAutomacao.SuportaSaque = c.SuportaSaque_API;
-  tef_.DadosAutomacao.NomeSoftwareHouse = c.RazaoSocial_SW;
-  tef_.DadosAutomacao.CNPJSoftwareHouse = c.CNPJ_SW_API;
-  tef_.DadosAutomacao.NomeAplicacao = c.Nome_API;
-  tef_.DadosAutomacao.VersaoAplicacao = c.Versao_API;
-  tef_.DadosAutomacao.MensagemPinPad = c.MsgPinPad;
-  tef_.DadosEstabelecimento.RazaoSocial = c.RazaoSocial_Est_API;
-  tef_.DadosEstabelecimento.CNPJ = c.CNPJ_Est_API;
-  tef_.DadosTerminal.CodTerminal = c.CodTerminal;
-  tef_.DadosTerminal.CodEmpresa = c.CodEmpresa;
-  tef_.DadosTerminal.CodFilial = c.CodigoFilial;
-  tef_.DadosTerminal.PortaPinPad = c.PortaPinPad;
-  tef_.DadosTerminal.EnderecoServidor = c.EnderecoServidor;
-  tef_.DadosTerminal.Ambiente = c.TipoAmbienteTEF >= 0 && c.TipoAmbienteTEF <= 2
+  tef.DadosAutomacao.AutoAtendimento = c.AutoAtendimento_API;
+  tef.DadosAutomacao.ImprimeViaClienteReduzida = c.ImprimirViaReduzida_API;
+  tef.ConfirmarTransacaoAutomaticamente = c.ConfirmarAutomaticamente_API;
+  tef.DadosAutomacao.SuportaDesconto = c.SuportaDesconto_API;
+  tef.DadosAutomacao.SuportaSaque = c.SuportaSaque_API;
+  tef.DadosAutomacao.NomeSoftwareHouse = c.RazaoSocial_SW;
+  tef.DadosAutomacao.CNPJSoftwareHouse = c.CNPJ_SW_API;
+  tef.DadosAutomacao.NomeAplicacao = c.Nome_API;
+  tef.DadosAutomacao.VersaoAplicacao = c.Versao_API;
+  tef.DadosAutomacao.MensagemPinPad = c.MsgPinPad;
+  tef.DadosEstabelecimento.RazaoSocial = c.RazaoSocial_Est_API;
+  tef.DadosEstabelecimento.CNPJ = c.CNPJ_Est_API;
+  tef.DadosTerminal.CodTerminal = c.CodTerminal;
+  tef.DadosTerminal.CodEmpresa = c.CodEmpresa;
+  tef.DadosTerminal.CodFilial = c.CodigoFilial;
+  tef.DadosTerminal.PortaPinPad = c.PortaPinPad;
+  tef.DadosTerminal.EnderecoServidor = c.EnderecoServidor;
+  tef.DadosTerminal.Ambiente = c.TipoAmbienteTEF >= 0 && c.TipoAmbienteTEF <= 2
                                     ? static_cast<TPdkTEFAmbiente>(c.TipoAmbienteTEF)
                                     : TPdkTEFAmbiente::ambNaoDefinido;
-  tef_.DadosTerminal.ParamComunicacao = c.ParametrosComunic;
-  tef_.DadosTerminal.GravarLogTEF = c.GravarLogTEF;
+  tef.DadosTerminal.ParamComunicacao = c.ParametrosComunic;
+  tef.DadosTerminal.GravarLogTEF = c.GravarLogTEF;
   // The file provider's exchange folder: the server address setting, else the default.
-  tef_.DadosTerminal.DiretorioTrabalho =
-      !c.EnderecoServidor.empty() ? files::MapWindowsPath(c.EnderecoServidor).string() : PastaTrocaPadrao;
+  tef.DadosTerminal.DiretorioTrabalho =
+      !c.EnderecoServidor.empty() ? files::MapWindowsPath(c.EnderecoServidor).string() : pastaTrocaPadrao;
   switch (c.QRCode_API) {
-    case 0: tef_.ExibicaoQRCode = TPdkTEFExibicaoQRCode::qrapiNaoSuportado; break;
-    case 2: tef_.ExibicaoQRCode = TPdkTEFExibicaoQRCode::qrapiExibirPinPad; break;
+    case 0: tef.ExibicaoQRCode = TPdkTEFExibicaoQRCode::qrapiNaoSuportado; break;
+    case 2: tef.ExibicaoQRCode = TPdkTEFExibicaoQRCode::qrapiExibirPinPad; break;
     case 3:
-    case 4: tef_.ExibicaoQRCode = TPdkTEFExibicaoQRCode::qrapiExibirAplicacao; break;
-    default: tef_.ExibicaoQRCode = TPdkTEFExibicaoQRCode::qrapiAuto; break;
+    case 4: tef.ExibicaoQRCode = TPdkTEFExibicaoQRCode::qrapiExibirAplicacao; break;
+    default: tef.ExibicaoQRCode = TPdkTEFExibicaoQRCode::qrapiAuto; break;
   }
+}
+
+int CancelaTransacoesTEFDaPasta(const config::TefIniSettings& c, const std::string& pastaTrocaPadrao,
+                                const std::function<void(const std::string&)>& log,
+                                const ConfiguracaoProvedor* tempos) {
+  TPdkTEFAPI tef;
+  ConfiguraBibliotecaTEF(tef, c, {}, pastaTrocaPadrao);
+  if (tempos) tef.Tempos = *tempos;
+  // Nothing is resolved on start: everything the folder holds is undone below.
+  tef.TratamentoTransacaoInicializacao = TPdkTEFTratamentoInicializacao::tefopiNenhum;
+  int desfeitas = 0;
+  tef.QuandoGravarLog = [&](const std::string& linha, bool& tratado) {
+    tratado = true;
+    if (log) log(linha);
+  };
+  tef.QuandoFinalizarTransacao = [&](TPdkTEFResp& r, TPdkTEFStatusTransacao) {
+    if (r.Desfeita) ++desfeitas;
+  };
+  tef.Inicializar();
+  try {
+    tef.CancelarOuEstornarTransacoesDiretorioTrabalho();
+  } catch (...) {
+    tef.DesInicializar();
+    throw;
+  }
+  tef.DesInicializar();
+  return desfeitas;
+}
+
+void PagamentoTEF::ConfigurarTEF() {
+  Log("- ConfigurarTEF");
+  ConfiguraBibliotecaTEF(tef_, Configuracao, NomeArquivoLog(), PastaTrocaPadrao);
 }
 
 void PagamentoTEF::Ativar() {

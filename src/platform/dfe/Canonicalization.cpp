@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/dfe/DFeExceptions.h"
+#include "platform/dfe/XmlSupport.h"
 #include "platform/xml/C14NEscape.h"
 
 namespace morvela::dfe {
@@ -50,11 +51,6 @@ int Escrever(void* contexto, const char* bytes, int tamanho) noexcept {
 
 // ---- the direct writer
 
-std::string_view Sv(const xmlChar* s) {
-  return s ? std::string_view(reinterpret_cast<const char*>(s)) : std::string_view();
-}
-
-constexpr std::string_view kXmlNs = "http://www.w3.org/XML/1998/namespace";
 
 using xml::EscaparAtributoC14N;
 using xml::EscaparTextoC14N;
@@ -72,14 +68,14 @@ class EscritorC14N {
     // xml:* attributes of the ancestors would be inherited by the apex: left to libxml2.
     for (xmlNodePtr a = apice->parent; a && a->type == XML_ELEMENT_NODE; a = a->parent)
       for (xmlAttrPtr at = a->properties; at; at = at->next)
-        if (at->ns && Sv(at->ns->href) == kXmlNs) return false;
+        if (at->ns && TextoXml(at->ns->href) == kXmlNamespace) return false;
     // The apex carries every namespace in scope (the nearest declaration of each prefix).
     std::vector<NsRenderizado> emEscopo;
     for (xmlNodePtr a = apice; a && a->type == XML_ELEMENT_NODE; a = a->parent) {
       for (xmlNsPtr ns = a->nsDef; ns; ns = ns->next) {
-        const auto prefixo = Sv(ns->prefix);
+        const auto prefixo = TextoXml(ns->prefix);
         if (std::none_of(emEscopo.begin(), emEscopo.end(), [&](const NsRenderizado& r) { return r.prefixo == prefixo; }))
-          emEscopo.push_back({prefixo, Sv(ns->href)});
+          emEscopo.push_back({prefixo, TextoXml(ns->href)});
       }
     }
     std::vector<NsRenderizado> declarar;
@@ -92,7 +88,7 @@ class EscritorC14N {
   // `renderizados`: namespaces in force in the output at the parent.
   bool Elemento(xmlNodePtr el, std::vector<NsRenderizado> declarar, const std::vector<NsRenderizado>& renderizados) {
     for (xmlNsPtr ns = el->nsDef; ns; ns = ns->next) {
-      const NsRenderizado n{Sv(ns->prefix), Sv(ns->href)};
+      const NsRenderizado n{TextoXml(ns->prefix), TextoXml(ns->href)};
       auto it = std::find_if(renderizados.begin(), renderizados.end(),
                              [&](const NsRenderizado& r) { return r.prefixo == n.prefixo; });
       const std::string_view atual = it == renderizados.end() ? std::string_view() : it->href;
@@ -127,9 +123,9 @@ class EscritorC14N {
       std::vector<xmlAttrPtr> atributos;
       for (xmlAttrPtr a = el->properties; a; a = a->next) atributos.push_back(a);
       std::sort(atributos.begin(), atributos.end(), [](xmlAttrPtr a, xmlAttrPtr b) {
-        const auto ua = a->ns ? Sv(a->ns->href) : std::string_view();
-        const auto ub = b->ns ? Sv(b->ns->href) : std::string_view();
-        return ua != ub ? ua < ub : Sv(a->name) < Sv(b->name);
+        const auto ua = a->ns ? TextoXml(a->ns->href) : std::string_view();
+        const auto ub = b->ns ? TextoXml(b->ns->href) : std::string_view();
+        return ua != ub ? ua < ub : TextoXml(a->name) < TextoXml(b->name);
       });
       for (xmlAttrPtr a : atributos) {
         saida_ += ' ';
@@ -137,7 +133,7 @@ class EscritorC14N {
         saida_ += "=\"";
         for (xmlNodePtr t = a->children; t; t = t->next) {
           if (t->type != XML_TEXT_NODE) return false;
-          EscaparAtributoC14N(Sv(t->content), saida_);
+          EscaparAtributoC14N(TextoXml(t->content), saida_);
         }
         saida_ += '"';
       }
@@ -150,16 +146,16 @@ class EscritorC14N {
           break;
         case XML_TEXT_NODE:
         case XML_CDATA_SECTION_NODE:
-          EscaparTextoC14N(Sv(f->content), saida_);
+          EscaparTextoC14N(TextoXml(f->content), saida_);
           break;
         case XML_COMMENT_NODE:
           break;
         case XML_PI_NODE:
           saida_ += "<?";
-          saida_.append(Sv(f->name));
+          saida_.append(TextoXml(f->name));
           if (f->content && *f->content) {
             saida_ += ' ';
-            saida_.append(Sv(f->content));
+            saida_.append(TextoXml(f->content));
           }
           saida_ += "?>";
           break;
@@ -175,10 +171,10 @@ class EscritorC14N {
 
   void Nome(xmlNsPtr ns, const xmlChar* nome) {
     if (ns && ns->prefix) {
-      saida_.append(Sv(ns->prefix));
+      saida_.append(TextoXml(ns->prefix));
       saida_ += ':';
     }
-    saida_.append(Sv(nome));
+    saida_.append(TextoXml(nome));
   }
 
   std::string& saida_;

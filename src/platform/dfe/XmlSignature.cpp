@@ -34,12 +34,6 @@ constexpr ParAlgoritmos kAlgoritmos[] = {
     {TSSLDgst::dgstSHA512, xml::dsig::kRsaSha512.assinatura, xml::dsig::kRsaSha512.resumo},
 };
 
-const ParAlgoritmos& AlgoritmosDe(TSSLDgst digest) {
-  for (const auto& par : kAlgoritmos)
-    if (par.digest == digest) return par;
-  return kAlgoritmos[0];
-}
-
 const xmlChar* X(std::string_view s) { return reinterpret_cast<const xmlChar*>(s.data()); }
 
 bool ModoDoAlgoritmo(std::string_view uri, ModoC14N& modo) {
@@ -129,7 +123,7 @@ void AssinarElemento(xmlDocPtr doc, xmlNodePtr alvo, const OpcoesAssinatura& opc
   RemoverAssinaturas(docElement);
 
   const std::string id = Atributo(alvo, opcoes.atributoId.c_str());
-  const ParAlgoritmos& algoritmos = AlgoritmosDe(opcoes.digest);
+  const xml::dsig::Algoritmos algoritmos = AlgoritmosDSig(opcoes.digest);
   const std::string canonico = Canonizar(doc, id.empty() ? nullptr : alvo, nullptr, {});
   const std::string digest = Base64Codificar(CalcularDigest(canonico, opcoes.digest));
 
@@ -260,6 +254,12 @@ std::vector<xmlNodePtr> VerificarUma(xmlDocPtr doc, xmlNodePtr assinatura, const
 }
 
 }  // namespace
+
+xml::dsig::Algoritmos AlgoritmosDSig(TSSLDgst digest) {
+  for (const auto& par : kAlgoritmos)
+    if (par.digest == digest) return {par.assinatura, par.resumo};
+  return {kAlgoritmos[0].assinatura, kAlgoritmos[0].resumo};
+}
 
 std::string AssinarXml(std::string_view xml, const OpcoesAssinatura& opcoes, const Certificado& certificado) {
   if (opcoes.infElement.empty()) throw EPdkDFeException("Elemento a assinar não informado");

@@ -20,17 +20,11 @@
 namespace morvela::dfe {
 namespace {
 
-constexpr std::string_view kDsigNs = xml::dsig::kNamespace;
-constexpr std::string_view kXmlNs = "http://www.w3.org/XML/1998/namespace";
 
 struct Ns {
   std::string prefixo;
   std::string href;
 };
-
-std::string_view Sv(const xmlChar* s) {
-  return s ? std::string_view(reinterpret_cast<const char*>(s)) : std::string_view();
-}
 
 void Escapar(std::string_view texto, std::string& saida, bool atributo) {
   if (atributo) xml::EscaparAtributoC14N(texto, saida);
@@ -91,28 +85,28 @@ void Inicio(void* ctx, const xmlChar* local, const xmlChar* prefix, const xmlCha
   Estado& e = E(ctx);
   if (e.recusar) return;
   ++e.profundidade;
-  const std::string_view nome = Sv(local);
-  if (nome == "Signature" && Sv(uri) == kDsigNs) { e.recusar = true; return; }  // already signed: general road
+  const std::string_view nome = TextoXml(local);
+  if (nome == "Signature" && TextoXml(uri) == xml::dsig::kNamespace) { e.recusar = true; return; }  // already signed: general road
 
   // Ids of the whole document: a repeated one is refused by the general road.
   e.atributos.clear();
   for (int i = 0; i < nAtr; ++i) {
     const xmlChar** a = atr + 5 * i;
-    Atributo at{Sv(a[2]), Sv(a[0]), Sv(a[1]), {}};
+    Atributo at{TextoXml(a[2]), TextoXml(a[0]), TextoXml(a[1]), {}};
     if (!DecodificarValor(std::string_view(reinterpret_cast<const char*>(a[3]), static_cast<size_t>(a[4] - a[3])),
                           at.valor)) {
       e.recusar = true;
       return;
     }
     if (at.uri.empty() && at.nome == e.opcoes->atributoId && !e.ids.insert(at.valor).second) { e.recusar = true; return; }
-    if (e.profundidade == 1 && at.uri == kXmlNs) e.raizComXml = true;
+    if (e.profundidade == 1 && at.uri == kXmlNamespace) e.raizComXml = true;
     e.atributos.push_back(std::move(at));
   }
 
   if (e.profundidade == 1) {
-    Nome(e.raizQName, Sv(prefix), nome);
+    Nome(e.raizQName, TextoXml(prefix), nome);
     if (!e.opcoes->docElement.empty() && e.opcoes->docElement != nome) { e.recusar = true; return; }
-    for (int i = 0; i < nNs; ++i) e.nsRaiz.push_back({std::string(Sv(ns[2 * i])), std::string(Sv(ns[2 * i + 1]))});
+    for (int i = 0; i < nNs; ++i) e.nsRaiz.push_back({std::string(TextoXml(ns[2 * i])), std::string(TextoXml(ns[2 * i + 1]))});
   }
   if (e.profundidade == 2 && nome == e.opcoes->infElement && e.profundidadeAlvo == 0) {
     if (++e.alvos > 1 || e.raizComXml) { e.recusar = true; return; }
@@ -135,14 +129,14 @@ void Inicio(void* ctx, const xmlChar* local, const xmlChar* prefix, const xmlCha
   if (e.profundidade == e.profundidadeAlvo) {
     // The apex: its own declarations, then the root's it does not override; xmlns="" is no namespace.
     for (int i = 0; i < nNs; ++i)
-      if (!declarado(Sv(ns[2 * i]))) declarar.push_back({std::string(Sv(ns[2 * i])), std::string(Sv(ns[2 * i + 1]))});
+      if (!declarado(TextoXml(ns[2 * i]))) declarar.push_back({std::string(TextoXml(ns[2 * i])), std::string(TextoXml(ns[2 * i + 1]))});
     for (const auto& n : e.nsRaiz)
       if (!declarado(n.prefixo)) declarar.push_back(n);
     declarar.erase(std::remove_if(declarar.begin(), declarar.end(), [](const Ns& n) { return n.href.empty(); }),
                    declarar.end());
   } else {
     for (int i = 0; i < nNs; ++i) {
-      Ns n{std::string(Sv(ns[2 * i])), std::string(Sv(ns[2 * i + 1]))};
+      Ns n{std::string(TextoXml(ns[2 * i])), std::string(TextoXml(ns[2 * i + 1]))};
       auto it = std::find_if(pai.begin(), pai.end(), [&](const Ns& r) { return r.prefixo == n.prefixo; });
       if ((it == pai.end() ? std::string() : it->href) == n.href || declarado(n.prefixo)) continue;
       declarar.push_back(std::move(n));
@@ -162,7 +156,7 @@ void Inicio(void* ctx, const xmlChar* local, const xmlChar* prefix, const xmlCha
 
   std::string& s = e.canonico;
   s += '<';
-  Nome(s, Sv(prefix), nome);
+  Nome(s, TextoXml(prefix), nome);
   for (const auto& d : declarar) {
     s += d.prefixo.empty() ? " xmlns" : " xmlns:";
     s += d.prefixo;
@@ -187,7 +181,7 @@ void Fim(void* ctx, const xmlChar* local, const xmlChar* prefix, const xmlChar* 
   if (e.recusar) return;
   if (e.profundidadeAlvo > 0) {
     e.canonico += "</";
-    Nome(e.canonico, Sv(prefix), Sv(local));
+    Nome(e.canonico, TextoXml(prefix), TextoXml(local));
     e.canonico += '>';
     if (e.mudou.back()) e.renderizados.pop_back();
     e.mudou.pop_back();
@@ -209,10 +203,10 @@ void Instrucao(void* ctx, const xmlChar* alvo, const xmlChar* dados) {
   Estado& e = E(ctx);
   if (e.recusar || e.profundidadeAlvo == 0) return;
   e.canonico += "<?";
-  e.canonico.append(Sv(alvo));
+  e.canonico.append(TextoXml(alvo));
   if (dados && *dados) {
     e.canonico += ' ';
-    e.canonico.append(Sv(dados));
+    e.canonico.append(TextoXml(dados));
   }
   e.canonico += "?>";
 }
@@ -241,14 +235,6 @@ struct Protegido<F> {
 };
 
 using Algoritmos = xml::dsig::Algoritmos;
-
-Algoritmos AlgoritmosDe(TSSLDgst d) {
-  switch (d) {
-    case TSSLDgst::dgstSHA256: return xml::dsig::kRsaSha256;
-    case TSSLDgst::dgstSHA512: return xml::dsig::kRsaSha512;
-    default: return xml::dsig::kRsaSha1;
-  }
-}
 
 // SignedInfo's content; `vazio(nome, algoritmo)` writes one empty element with its Algorithm.
 template <typename Vazio>
@@ -329,7 +315,7 @@ bool AssinarPeloCaminhoRapido(std::string_view xml, const OpcoesAssinatura& opco
   const size_t pos = InicioDaTagFinal(xml, e.raizQName);
   if (pos == std::string_view::npos) return false;
 
-  const Algoritmos alg = AlgoritmosDe(opcoes.digest);
+  const Algoritmos alg = AlgoritmosDSig(opcoes.digest);
   const std::string digest = Base64Codificar(CalcularDigest(e.canonico, opcoes.digest));
   std::string uri;
   Escapar("#" + e.id, uri, true);

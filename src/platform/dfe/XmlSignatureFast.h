@@ -10,6 +10,7 @@
 
 #include "platform/dfe/Certificate.h"
 #include "platform/dfe/XmlSignature.h"
+#include "platform/xml/XmlDSig.h"
 
 namespace morvela::dfe {
 
@@ -20,5 +21,7 @@ bool AssinarPeloCaminhoRapido(std::string_view xml, const OpcoesAssinatura& opco
 // Shared with the general road.
 std::string DeclaracaoDeSaida(std::string_view xml);
 size_t InicioDaTagFinal(std::string_view texto, std::string_view qnameRaiz);
+// SignatureMethod and DigestMethod of a digest (SHA-1's for one without a signature method).
+xml::dsig::Algoritmos AlgoritmosDSig(TSSLDgst digest);
 
 }  // namespace morvela::dfe

@@ -22,6 +22,14 @@ using xml::LerXml;
 using xml::XmlDocFree;
 using xml::XmlDocPtr;
 
+// The namespace the "xml:" prefix stands for.
+inline constexpr std::string_view kXmlNamespace = "http://www.w3.org/XML/1998/namespace";
+
+// libxml2's text as a view ("" for null).
+inline std::string_view TextoXml(const xmlChar* s) {
+  return s ? std::string_view(reinterpret_cast<const char*>(s)) : std::string_view();
+}
+
 std::string_view NomeLocal(const xmlNode* no);
 bool EhElemento(const xmlNode* no, std::string_view nomeLocal);
 bool TemNamespace(const xmlNode* no, std::string_view uri);

@@ -186,6 +186,25 @@ ConfiguracaoConclusao LeConfiguracaoConclusao(db::Database& banco) {
   return c;
 }
 
+ItensParaPagamento PreparaItensParaPagamento(db::Database& banco, const ConfiguracaoConclusao& config,
+                                             const VendaParaConcluir& v,
+                                             const std::function<items::ResultadoPromocao()>& testaPromocoes,
+                                             const GanchosConclusao& g) {
+  ItensParaPagamento r;
+  db::UnitOfWork trabalho(banco);
+  Etapa(g, EtapaConclusao::ReescreveItens, "Erro PDV 14405 - Ocorreu um erro ao Inserir Produtos e Itens!", [&] {
+    const RegrasReescrita regras = LeRegrasReescrita(banco, v.codVendedor, v.linhas, config.usaCashback);
+    r.itens = PlanejaItens(v.linhas, regras);
+    GravaItens(banco, v.numeroPedido, r.itens);
+  });
+  Etapa(g, EtapaConclusao::Promocoes, "Erro PDV 20900 - Ocorreu um erro ao aplicar as promoções nos itens! ", [&] {
+    if (testaPromocoes) r.promocao = testaPromocoes();
+    AplicaPromocoesAoPlano(r.itens, r.promocao.alteracoes);
+  });
+  trabalho.Commit();
+  return r;
+}
+
 ResultadoGravacao GravaConclusao(db::Database& banco, const ConfiguracaoConclusao& config, const VendaParaConcluir& v,
                                  const PagamentoConcluido& p, const GanchosConclusao& g, db::DateTime agora) {
   ResultadoGravacao r;
@@ -203,7 +222,8 @@ ResultadoGravacao GravaConclusao(db::Database& banco, const ConfiguracaoConclusa
     GravaItens(banco, numero, r.itens);
   });
   Etapa(g, EtapaConclusao::Promocoes, "Erro PDV 20102 - Ocorreu um erro ao aplicar as promoções nos itens! ", [&] {
-    if (g.Teste_de_Promocao) g.Teste_de_Promocao(numero);
+    items::GravaAlteracoesPromocao(banco, numero, v.promocoes);
+    AplicaPromocoesAoPlano(r.itens, v.promocoes);
   });
 
   Etapa(g, EtapaConclusao::LancaCaixa, "Erro 1398 - Falha no Insert Tabela Caixa - Forma de Pagamento API - : ", [&] {
@@ -220,6 +240,7 @@ ResultadoGravacao GravaConclusao(db::Database& banco, const ConfiguracaoConclusa
     c.usaVoxa = config.usaVoxa;
     c.contaVista = v.contaVista;
     c.contaPrazo = v.contaPrazo;
+    c.transacoesTEF = p.transacoesTEF;
     const std::vector<LinhaCaixa> linhas = MontaLinhasCaixa(p.formas, c);
     GravaLinhasCaixa(banco, c, linhas);
     r.linhasCaixa = static_cast<int>(linhas.size());

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "payment/model/ModeloPagamento.h"
+#include "payment/tef/TransacoesTEF.h"
 #include "payment/record/VendaClass.h"
 #include "platform/db/Database.h"
 #include "platform/db/DateTypes.h"
@@ -47,6 +48,9 @@ ConfiguracaoConclusao LeConfiguracaoConclusao(db::Database& banco);
 struct VendaParaConcluir {
   std::int32_t numeroPedido = 0;
   std::vector<items::LinhaItem> linhas;  // Cds_Itens
+  // What the promotion test wrote on the rows before the payment screen opened (the screen's
+  // total counts them); the completion writes the same again, never a fresh test.
+  std::vector<items::AlteracaoItem> promocoes;
   std::string codVendedor;               // EdtCodVen
   std::string codOperador;               // EdtCod_Oper
   std::string pdv = "001";               // EdPDV
@@ -63,6 +67,8 @@ struct VendaParaConcluir {
   bool origemPet = false;
   std::string codigoPet;
   bool temTeleEntrega = false;
+  // The cashback statement is printed after the sale (IMP_EXT_CASHBACK, USA_CASHBACK, Usa_CashBack).
+  bool extratoCashback = false;
   // A receivables payment (Pagamento_boleto) and the receivables it pays.
   bool pagamentoBoleto = false;
   Currency vlContasReceber;
@@ -83,6 +89,7 @@ struct PagamentoConcluido {
   bool transacaoTEF = false;
   bool controleParcelado = false;
   std::vector<payment::TPagamento> cartoes;  // the card payments of the screen's sale record
+  std::vector<payment::TransacaoCartao> transacoesTEF;  // the approved card transactions that stand
   payment::ClientePagamento cliente;         // the customer after the screen (may have been identified there)
 };
 
@@ -105,6 +112,19 @@ struct ResultadoGravacao {
   int linhasCaixa = 0;
   int linhasTEF = 0;
 };
+
+// Before the payment screen opens ([F4], [F10]): the order's ITENS rows written again from the
+// item list, then the promotion test (`testaPromocoes`, run on the stored rows) in the same unit
+// of work, committed together. The plan comes back with the promotion writes on it, so the
+// screen's amounts are the promoted ones. Throws FalhaConclusao; the rows are then as before.
+struct ItensParaPagamento {
+  PlanoItens itens;
+  items::ResultadoPromocao promocao;
+};
+ItensParaPagamento PreparaItensParaPagamento(db::Database& banco, const ConfiguracaoConclusao& config,
+                                             const VendaParaConcluir& venda,
+                                             const std::function<items::ResultadoPromocao()>& testaPromocoes,
+                                             const GanchosConclusao& ganchos);
 
 // Every row of the completed sale, in the caller's unit of work (the payment screen's [F4]).
 // Throws FalhaConclusao; nothing is committed here.

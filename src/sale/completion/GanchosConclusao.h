@@ -18,7 +18,7 @@ namespace morvela::sale::completion {
 // completion, with the sale still open; from Confirmada on the sale is completed.
 enum class EtapaConclusao {
   ReescreveItens,    // ITENS written again from the item list
-  Promocoes,         // promotion prices on the new rows
+  Promocoes,         // the promotion writes tested before the payment screen, on the new rows
   LancaCaixa,        // one CAIXA row per paid kind
   CashbackCliente,   // the customer's cashback balance
   AtualizaPedido,    // the PEDIDOS row completed (FATURADO 'S')
@@ -44,8 +44,6 @@ struct GanchosConclusao {
   std::function<void(std::int32_t numeroPedido)> AtualizaSaldo_Deposito;
   // The pending stock queue pushed to the back office; after the commit, when USA_VOXA is 'S'.
   std::function<void(std::int32_t numeroPedido)> AtualizaSaldo_VOXA;
-  // Promotion prices applied to the order's new ITENS rows; inside the unit of work.
-  std::function<void(std::int32_t numeroPedido)> Teste_de_Promocao;
   // The NFC-e emitter; none: the sale is completed without a note (logged).
   std::shared_ptr<nfce::EmissaoNFCe> Emissao;
   // The back-office connection when it is connected (null otherwise: the cash rows stay pending).

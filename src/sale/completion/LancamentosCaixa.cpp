@@ -42,24 +42,43 @@ std::optional<std::int32_t> ContaDaForma(int codigo, const ContextoCaixa& c) {
 std::vector<LinhaCaixa> MontaLinhasCaixa(const std::vector<payment::FormaPagamento>& formas, const ContextoCaixa& c) {
   std::vector<LinhaCaixa> linhas;
   bool trocoLancado = false;
-  for (const payment::FormaPagamento& f : formas) {
-    if (f.VALOR.IsZero()) continue;
-    const bool formaTEF = f.ESPECIE == payment::kFormaTEF;
-    LinhaCaixa l;
-    l.COD_FORMA_PAG = formaTEF ? c.tipoPagamentoTEF : f.CODIGO;
-    l.DESC_TIPO = (!formaTEF && f.CODIGO == payment::kTPagValePresente) ? "TROCA VALE PRESENTE" : "CUPOM";
-    l.VALOR = f.VALOR;
+  // A row of kind `f` worth `valor`; the change goes on the first money-in row written.
+  auto acrescenta = [&](const payment::FormaPagamento& f, int codigo, char tipo, Currency valor) -> LinhaCaixa& {
+    LinhaCaixa& l = linhas.emplace_back();
+    l.COD_FORMA_PAG = codigo;
+    l.TIPO = tipo;
+    l.VALOR = valor;
     l.HISTORICO = "Referente a pedido de venda nº " + std::to_string(c.numeroPedido) + " / " + c.hora;
     l.HOST_NAME = c.nomeComputador.substr(0, 20);
-    l.CTA_CODIGO = ContaDaForma(f.CODIGO, c);
-    if (!trocoLancado && c.troco > Currency()) {
+    l.CTA_CODIGO = ContaDaForma(codigo, c);
+    if (!trocoLancado && c.troco > Currency() && tipo == 'C') {
       l.TROCO = c.troco;
       trocoLancado = true;
     }
+    l.PLANO_CONTAS = f.PLANO_CONTAS;
+    return l;
+  };
+  for (const payment::FormaPagamento& f : formas) {
+    if (f.VALOR.IsZero()) continue;
+    const bool formaTEF = f.ESPECIE == payment::kFormaTEF;
+    std::vector<payment::TransacaoCartao> cartoes;
+    if (!formaTEF)
+      for (const payment::TransacaoCartao& t : c.transacoesTEF)
+        if (t.TPag != 0 && t.TPag == f.CODIGO_TPAG_XML) cartoes.push_back(t);
+    Currency resto = f.VALOR;
+    for (const payment::TransacaoCartao& t : cartoes) resto -= t.ValorVenda;
+    for (const payment::MovimentoCaixaTEF& m : payment::MovimentosCaixaTEF(cartoes)) {
+      LinhaCaixa& l = acrescenta(f, m.TIPO == 'S' ? m.COD_FORMA_PAG : f.CODIGO, m.TIPO, m.VALOR);
+      l.DESC_TIPO = m.DESC_TIPO;
+      l.NUM_NSU = m.NUM_NSU;
+      l.TEF = "S";
+    }
+    if (!cartoes.empty() && resto <= Currency()) continue;
+    LinhaCaixa& l = acrescenta(f, formaTEF ? c.tipoPagamentoTEF : f.CODIGO, 'C', resto);
+    l.CTA_CODIGO = ContaDaForma(f.CODIGO, c);
+    l.DESC_TIPO = (!formaTEF && f.CODIGO == payment::kTPagValePresente) ? "TROCA VALE PRESENTE" : "CUPOM";
     l.NUM_NSU = f.NSU;
     if (!formaTEF) l.TEF = c.transacaoTEF ? "S" : "N";
-    l.PLANO_CONTAS = f.PLANO_CONTAS;
-    linhas.push_back(std::move(l));
   }
   return linhas;
 }
@@ -68,12 +87,13 @@ void GravaLinhasCaixa(db::Database& banco, const ContextoCaixa& c, const std::ve
   db::Query q(banco);
   q.SQL.Add("insert into CAIXA (DATA_MOV, COD_OPERADOR, COD_FORMA_PAG, DESC_TIPO, VALOR, HISTORICO, HOST_NAME, TIPO,");
   q.SQL.Add("  COD_PEDIDO, CX_ENVIADO, CTA_CODIGO, TROCO, CODCAIXA_PDV, NUM_NSU, TEF, CTRL_FECHA, PLANO_CONTAS)");
-  q.SQL.Add("values (:DATA_MOV, :COD_OPERADOR, :COD_FORMA_PAG, :DESC_TIPO, :VALOR, :HISTORICO, :HOST_NAME, 'C',");
+  q.SQL.Add("values (:DATA_MOV, :COD_OPERADOR, :COD_FORMA_PAG, :DESC_TIPO, :VALOR, :HISTORICO, :HOST_NAME, :TIPO,");
   q.SQL.Add("  :COD_PEDIDO, 1, :CTA_CODIGO, :TROCO, :CODCAIXA_PDV, :NUM_NSU, :TEF, 'A', :PLANO_CONTAS)");
   for (const LinhaCaixa& l : linhas) {
     q.ParamByName("DATA_MOV").AsDate(c.data);
     q.ParamByName("COD_OPERADOR").AsInteger(c.codOperador);
     q.ParamByName("COD_FORMA_PAG").AsInteger(l.COD_FORMA_PAG);
+    q.ParamByName("TIPO").AsString(std::string(1, l.TIPO));
     q.ParamByName("DESC_TIPO").AsString(l.DESC_TIPO);
     q.ParamByName("VALOR").AsCurrency(l.VALOR);
     q.ParamByName("HISTORICO").AsString(l.HISTORICO);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "payment/model/ModeloPagamento.h"
+#include "payment/tef/TransacoesTEF.h"
 #include "platform/db/Database.h"
 #include "platform/db/DateTypes.h"
 #include "platform/types/Currency.h"
@@ -30,10 +31,16 @@ struct ContextoCaixa {
   int tipoPagamentoTEF = 0;        // NF-e payment code of the last card payment ("TEF" kind row)
   bool usaVoxa = false;            // TBCONFIGURACOES USA_VOXA 'S'
   std::string contaVista, contaPrazo;  // PDV.ini back-office accounts
+  // The approved card transactions that stand. A kind's grid row holds what its cards settled
+  // of the sale; its CAIXA rows are the cards' own movements instead (MovimentosCaixaTEF): each
+  // card's whole charge with its NSU and, for a withdrawal, the cash handed out. What the row
+  // holds beyond its cards (a card typed outside the integration) stays a row of its own.
+  std::vector<payment::TransacaoCartao> transacoesTEF;
 };
 
 struct LinhaCaixa {
   std::int32_t COD_FORMA_PAG = 0;
+  char TIPO = 'C';  // 'C' money in; 'S' the cash a card withdrawal handed out
   std::string DESC_TIPO;
   Currency VALOR;
   std::string HISTORICO;
@@ -48,7 +55,7 @@ struct LinhaCaixa {
 // The rows for the grid. Pure.
 std::vector<LinhaCaixa> MontaLinhasCaixa(const std::vector<payment::FormaPagamento>& formas, const ContextoCaixa& c);
 
-// Inserts the rows (TIPO 'C', CX_ENVIADO 1, CTRL_FECHA 'A'). No commit: the caller's unit of work.
+// Inserts the rows (CX_ENVIADO 1, CTRL_FECHA 'A'). No commit: the caller's unit of work.
 void GravaLinhasCaixa(db::Database& banco, const ContextoCaixa& c, const std::vector<LinhaCaixa>& linhas);
 
 }  // namespace morvela::sale::completion

@@ -247,4 +247,19 @@ void GravaItens(db::Database& banco, std::int32_t numeroPedido, const PlanoItens
   }
 }
 
+void AplicaPromocoesAoPlano(PlanoItens& plano, const std::vector<items::AlteracaoItem>& alteracoes) {
+  for (const items::AlteracaoItem& a : alteracoes)
+    for (LinhaItens& l : plano.linhas) {
+      if (l.SEQ != a.SEQ || l.CODPRODUTO != a.CODPRODUTO) continue;
+      if (a.DESCONTO) l.DESCONTO = *a.DESCONTO;
+      if (a.PRECO) l.PRECO = *a.PRECO;
+      if (a.VALOR_TOTAL) l.VALOR_TOTAL = *a.VALOR_TOTAL;
+    }
+  plano.TotalProdutos = plano.TotalDescontos = Currency();
+  for (const LinhaItens& l : plano.linhas) {
+    plano.TotalProdutos += l.VALOR_TOTAL;
+    plano.TotalDescontos += l.DESCONTO;
+  }
+}
+
 }  // namespace morvela::sale::completion

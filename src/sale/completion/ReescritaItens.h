@@ -18,6 +18,7 @@
 #include "platform/db/Database.h"
 #include "platform/types/Currency.h"
 #include "sale/items/LinhaItem.h"
+#include "sale/items/Promocoes.h"
 
 namespace morvela::sale::completion {
 
@@ -63,6 +64,10 @@ struct PlanoItens {
 
 // The rows for `linhas` in list order. Pure.
 PlanoItens PlanejaItens(const std::vector<items::LinhaItem>& linhas, const RegrasReescrita& regras);
+
+// The promotion writes (Teste_de_Promocao) carried into the plan's rows, and its totals worked
+// out again, so the plan says what ITENS hold after them. Pure.
+void AplicaPromocoesAoPlano(PlanoItens& plano, const std::vector<items::AlteracaoItem>& alteracoes);
 
 // The salesperson's rate and each product's commission (VENDEDOR, PRODUTOS) for these lines.
 RegrasReescrita LeRegrasReescrita(db::Database& banco, const std::string& codVendedor,

@@ -70,7 +70,9 @@ ResultadoPromocao AvaliaPromocoes(const std::vector<LinhaPromocao>& linhas,
 
   auto escreve = [&](const LinhaPromocao& l, std::optional<Currency> desconto, std::optional<Currency> preco,
                      std::optional<int> kind) {
-    r.alteracoes.push_back({l.CODPRODUTO, l.SEQ, desconto, preco, kind});
+    std::optional<Currency> total;
+    if (preco) total = MultiplicaArredonda(*preco, l.qtd, 2);
+    r.alteracoes.push_back({l.CODPRODUTO, l.SEQ, desconto, preco, kind, total});
   };
   auto recusa = [&](const LinhaPromocao& l, Currency limite) {
     r.recusa = RecusaLimite{l.DESCRICAO, l.CODPRODUTO, limite};
@@ -254,29 +256,34 @@ ResultadoPromocao TesteDePromocao(db::Database& banco, std::int32_t nroped, db::
       if (!promocoes.contains(l.CODPRODUTO)) promocoes[l.CODPRODUTO] = LePromocoes(q, l.CODPRODUTO, agora);
   }
   ResultadoPromocao r = AvaliaPromocoes(linhas, promocoes, DiaSemana(agora));
-  if (!r.alteracoes.empty()) {
-    db::RunInUnitOfWork(banco, [&] {
-      db::Query u(banco);
-      u.SQL.Add("update ITENS set DESCONTO = coalesce(:PDESC, DESCONTO), PRECO = coalesce(:PPRECO, PRECO),");
-      u.SQL.Add("  COD_PROMO = coalesce(:PINDEX, COD_PROMO)");
-      u.SQL.Add("where NROPED = :PCOD and CODPRODUTO = :PPROD and SEQ = :PSEQ");
-      for (const AlteracaoItem& a : r.alteracoes) {
-        if (a.DESCONTO) u.ParamByName("PDESC").AsCurrency(*a.DESCONTO); else u.ParamByName("PDESC").Clear();
-        if (a.PRECO) u.ParamByName("PPRECO").AsCurrency(*a.PRECO); else u.ParamByName("PPRECO").Clear();
-        if (a.COD_PROMO) u.ParamByName("PINDEX").AsInteger(*a.COD_PROMO); else u.ParamByName("PINDEX").Clear();
-        u.ParamByName("PCOD").AsInteger(nroped);
-        u.ParamByName("PPROD").AsInteger(a.CODPRODUTO);
-        u.ParamByName("PSEQ").AsInteger(a.SEQ);
-        u.ExecSQL();
-      }
-    });
-  }
+  if (!r.alteracoes.empty()) db::RunInUnitOfWork(banco, [&] { GravaAlteracoesPromocao(banco, nroped, r.alteracoes); });
   for (const auto& aviso : r.avisos) {
     tela.Mensagem(aviso);
     tela.Log(aviso);
   }
   if (r.recusa) tela.MensagemPromocao(r.recusa->Linhas());
   return r;
+}
+
+void GravaAlteracoesPromocao(db::Database& banco, std::int32_t nroped, const std::vector<AlteracaoItem>& alteracoes) {
+  if (alteracoes.empty()) return;
+  db::Query u(banco);
+  u.SQL.Add("update ITENS set DESCONTO = coalesce(:PDESC, DESCONTO), PRECO = coalesce(:PPRECO, PRECO),");
+  u.SQL.Add("  COD_PROMO = coalesce(:PINDEX, COD_PROMO), VALOR_TOTAL = coalesce(:PTOTAL, VALOR_TOTAL)");
+  u.SQL.Add("where NROPED = :PCOD and CODPRODUTO = :PPROD and SEQ = :PSEQ");
+  auto valor = [&](const char* nome, const std::optional<Currency>& v) {
+    if (v) u.ParamByName(nome).AsCurrency(*v); else u.ParamByName(nome).Clear();
+  };
+  for (const AlteracaoItem& a : alteracoes) {
+    valor("PDESC", a.DESCONTO);
+    valor("PPRECO", a.PRECO);
+    valor("PTOTAL", a.VALOR_TOTAL);
+    if (a.COD_PROMO) u.ParamByName("PINDEX").AsInteger(*a.COD_PROMO); else u.ParamByName("PINDEX").Clear();
+    u.ParamByName("PCOD").AsInteger(nroped);
+    u.ParamByName("PPROD").AsInteger(a.CODPRODUTO);
+    u.ParamByName("PSEQ").AsInteger(a.SEQ);
+    u.ExecSQL();
+  }
 }
 
 ResultadoTotal CalculaTotal(db::Database& banco, std::int32_t nroped, Currency totalReceber, Currency limiteCliente,

@@ -61,6 +61,9 @@ struct AlteracaoItem {
   std::optional<Currency> DESCONTO;
   std::optional<Currency> PRECO;
   std::optional<int> COD_PROMO;
+  // Set with PRECO: the row's total at the new price (PRECO x QUANTIDADE to the cent), so the
+  // row's price, quantity and total keep agreeing.
+  std::optional<Currency> VALOR_TOTAL;
 };
 
 struct RecusaLimite {
@@ -100,6 +103,10 @@ class TelaPromocao {
 // AvaliaPromocoes gives in one commit (up to the refusal, when a limit was exceeded) and shows the
 // refusal. A failed line query is shown ("Erro PDV 5045 ...") and counts as no rows.
 ResultadoPromocao TesteDePromocao(db::Database& banco, std::int32_t nroped, db::DateTime agora, TelaPromocao& tela);
+
+// Writes `alteracoes` to the order's ITENS rows (keyed by order, product and SEQ), in the
+// caller's unit of work (no commit of its own).
+void GravaAlteracoesPromocao(db::Database& banco, std::int32_t nroped, const std::vector<AlteracaoItem>& alteracoes);
 
 struct ResultadoTotal {
   Currency Totvenda;

@@ -10,9 +10,24 @@
 #include <string>
 #include <vector>
 
+#include "fiscal/document/NFeXmlWriter.h"
 #include "platform/dfe/SchemaValidator.h"
 
 namespace morvela::fiscal::test {
+
+// The writer's text after GerarXml.
+inline std::string Gerar(TNFeXmlWriter& w) {
+  w.GerarXml();
+  return w.Document.Xml();
+}
+
+// Whether some alert holds `trecho`; an empty excerpt asks for no alert at all.
+inline bool TemAlerta(const TNFeXmlWriter& w, const std::string& trecho) {
+  if (trecho.empty()) return w.ListaDeAlertas.empty();
+  for (const auto& a : w.ListaDeAlertas)
+    if (a.find(trecho) != std::string::npos) return true;
+  return false;
+}
 
 inline const char* const kPacotesSchema[] = {"PL_009_V4", "PL_010_V1.30"};
 

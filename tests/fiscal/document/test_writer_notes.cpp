@@ -117,14 +117,6 @@ bool InvalidoNosDoisPacotes(const std::string& xml) {
   return true;
 }
 
-// An empty excerpt asks for no alert at all.
-bool TemAlerta(const TNFeXmlWriter& w, const std::string& trecho) {
-  if (trecho.empty()) return w.ListaDeAlertas.empty();
-  for (const auto& a : w.ListaDeAlertas)
-    if (a.find(trecho) != std::string::npos) return true;
-  return false;
-}
-
 struct CasoInvalido {
   const char* nome;
   std::function<void(TNFe&)> estragar;

@@ -28,17 +28,6 @@ struct FusoReforma : ::testing::Test {
   void TearDown() override { ConfiguracaoFusoHorario() = TTimeZoneConf{}; }
 };
 
-std::string Gerar(TNFeXmlWriter& w) {
-  w.GerarXml();
-  return w.Document.Xml();
-}
-
-bool TemAlerta(const TNFeXmlWriter& w, const std::string& trecho) {
-  for (const auto& a : w.ListaDeAlertas)
-    if (a.find(trecho) != std::string::npos) return true;
-  return false;
-}
-
 double Numero(const std::string& s) { return s == "<ausente>" ? 0.0 : std::stod(s); }
 
 // Sum of the numbers the expression selects.

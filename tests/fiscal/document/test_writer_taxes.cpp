@@ -24,17 +24,6 @@ struct FusoTributos : ::testing::Test {
   void TearDown() override { ConfiguracaoFusoHorario() = TTimeZoneConf{}; }
 };
 
-std::string Gerar(TNFeXmlWriter& w) {
-  w.GerarXml();
-  return w.Document.Xml();
-}
-
-bool TemAlerta(const TNFeXmlWriter& w, const std::string& trecho) {
-  for (const auto& a : w.ListaDeAlertas)
-    if (a.find(trecho) != std::string::npos) return true;
-  return false;
-}
-
 void EsperarValidaNosDoisPacotes(const std::string& xml) {
   for (const char* pacote : kPacotesSchema) {
     std::string msg;

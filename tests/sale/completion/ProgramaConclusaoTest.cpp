@@ -32,6 +32,21 @@ QString Barras(db::Database& banco, int codigo) {
   return QString::fromStdString(q.FieldByName("CODBARRAS").AsString());
 }
 
+// The program with the completion behind the sale form's payment hook.
+int RodaPrograma(shelltest::TempHome& home, QTemporaryDir& locks) {
+  shell::OpcoesPrograma o;
+  o.pastaBase = home.path();
+  o.pastaInstancia = locks.path();
+  o.migracao = [](db::Database& d) { schema::UpgradeTerminalDatabase(d); };
+  o.criaFormularioVenda = [] {
+    auto& banco = shell::DataModule2->IBDatabase1;
+    auto form = std::make_unique<sale::TfrmPDV>(banco);
+    sale::completion::LigaConclusao(*form, banco);
+    return form;
+  };
+  return shell::ExecutaPrograma(o);
+}
+
 }  // namespace
 
 TEST(ProgramaConclusao, ScansPaysCashWithChangeAndOpensTheNextSale) {
@@ -83,17 +98,7 @@ TEST(ProgramaConclusao, ScansPaysCashWithChangeAndOpensTheNextSale) {
   });
   script.answerConfirm(true);  // close the register
 
-  shell::OpcoesPrograma o;
-  o.pastaBase = home.path();
-  o.pastaInstancia = locks.path();
-  o.migracao = [](db::Database& d) { schema::UpgradeTerminalDatabase(d); };
-  o.criaFormularioVenda = [] {
-    auto& banco = shell::DataModule2->IBDatabase1;
-    auto form = std::make_unique<sale::TfrmPDV>(banco);
-    sale::completion::LigaConclusao(*form, banco);
-    return form;
-  };
-  EXPECT_EQ(shell::ExecutaPrograma(o), 0);
+  EXPECT_EQ(RodaPrograma(home, locks), 0);
   EXPECT_TRUE(script.scriptUsed());
   EXPECT_TRUE(script.messages().isEmpty()) << script.messages().join("|").toStdString();
 
@@ -150,5 +155,124 @@ TEST(ProgramaConclusao, ScansPaysCashWithChangeAndOpensTheNextSale) {
   s.ParamByName("N").AsInteger(segundo);
   s.Open();
   EXPECT_EQ(s.FieldByName("N").AsInteger(), 0);
+  ui::resetTermination();
+}
+
+namespace {
+
+Currency Preco(db::Database& banco, int codigo) {
+  db::Query q(banco);
+  q.SQL.Add("select PRECOVENDA from PRODUTOS where CODIGO = :C");
+  q.ParamByName("C").AsInteger(codigo);
+  q.Open();
+  return q.FieldByName("PRECOVENDA").AsCurrency();
+}
+
+}  // namespace
+
+// The demo's kind 0 promotion (3 or more of product 10: 0,20 off each) and kind 2 (product 13,
+// 3 for the price of 2 at 3,50) reach the payment screen's amount, and the paid sale keeps them.
+TEST(ProgramaConclusao, PromotionsTestedBeforeThePaymentScreenShowTheirTotalAndStayPaid) {
+  ui::resetTermination();
+  shelltest::TempHome home;
+  QTemporaryDir locks;
+  auto demo = std::make_unique<shelltest::ShellTestDatabase>(shelltest::ShellTestDatabase::Content::Demo);
+  const QString p10 = Barras(demo->db(), 10), p13 = Barras(demo->db(), 13);
+  const Currency preco10 = Preco(demo->db(), 10);
+  demo->db().Disconnect();
+  home.writeConfig("[BANCOS]\r\n" + demo->configLines() + "[VIDEO]\r\nRESVID=0\r\n");
+  home.writeDemoPdvIni();
+  // 3 x product 10 less 3 x 0,20; 3 x 3,50 of product 13 less one free unit.
+  const Currency promovido = preco10.Multiply(Currency::ParseBR("3")) - Currency::ParseBR("0,60") + Currency::ParseBR("7,00");
+
+  ui::ScriptedDialogs script;
+  ui::ScopedDialogs scope{script};
+  script.onModal([](QDialog& f) {
+    QTest::keyClicks(f.findChild<QLineEdit*>("Edt_Usuario"), "CAIXA");
+    QTest::keyClick(f.findChild<QLineEdit*>("Edt_Usuario"), Qt::Key_Return);
+    QTest::keyClicks(f.findChild<QLineEdit*>("Edt_Senha"), "1234");
+    QTest::keyClick(f.findChild<QLineEdit*>("Edt_Senha"), Qt::Key_Return);
+  });
+  int pedido = 0;
+  QString subTotal, saldoAntes, totalNaVenda, saldoDepois;
+  bool origemPromocao = false;
+  script.onModal([&](QDialog& f) {
+    auto& pdv = dynamic_cast<sale::TfrmPDV&>(f);
+    QTest::keyClick(pdv.EdtCodigo, Qt::Key_F1);
+    pedido = pdv.NumeroPedido;
+    for (const QString& c : {p10, p13, p10, p13, p10, p13}) {
+      QTest::keyClicks(pdv.EdtCodigo, c);
+      QTest::keyClick(pdv.EdtCodigo, Qt::Key_Return);
+    }
+    QTest::keyClick(pdv.EdtCodigo, Qt::Key_F4);
+    QTest::keyClick(pdv.EdtCodigo, Qt::Key_F9);
+  });
+  script.onModal([&](QDialog& f) {
+    auto& tela = dynamic_cast<payment::TFrmFormaPagamento_API&>(f);
+    auto* pdv = dynamic_cast<sale::TfrmPDV*>(tela.parentWidget());
+    ASSERT_NE(pdv, nullptr);
+    totalNaVenda = pdv->Edt_Total_venda->text();
+    origemPromocao = pdv->Origem_Promocao;
+    subTotal = tela.Edt_SubTotal->text();
+    saldoAntes = tela.Edt_Saldo_Pagar->text();
+    const int dinheiro = tela.Pagamento().LinhaDoTPag(payment::kTPagDinheiro);
+    ASSERT_GE(dinheiro, 0);
+    tela.DBG_Forma->setCurrentCell(dinheiro, 1);
+    QTest::keyClicks(tela.DBG_Forma, QString::fromStdString(promovido.FormatBR()));
+    QTest::keyClick(tela.DBG_Forma, Qt::Key_Return);
+    saldoDepois = tela.Edt_Saldo_Pagar->text();
+    QTest::keyClick(tela.DBG_Forma, Qt::Key_F4);
+  });
+  script.answerConfirm(true);
+
+  EXPECT_EQ(RodaPrograma(home, locks), 0);
+  EXPECT_TRUE(script.scriptUsed());
+  EXPECT_TRUE(script.messages().isEmpty()) << script.messages().join("|").toStdString();
+
+  EXPECT_EQ(saldoAntes.toStdString(), promovido.FormatBR()) << "the screen opens on the promoted amount";
+  EXPECT_EQ(saldoDepois, "0,00");
+  EXPECT_TRUE(origemPromocao);
+  // The sale screen's total is the rows' product total after the test (product 13 at 3,50).
+  EXPECT_EQ(totalNaVenda.toStdString(), (preco10.Multiply(Currency::ParseBR("3")) + Currency::ParseBR("10,50")).FormatBR());
+
+  db::Database banco;
+  banco.Connect(demo->params());
+  db::Query i(banco);
+  i.SQL.Add("select CODPRODUTO, QUANTIDADE, PRECO, DESCONTO, VALOR_TOTAL, COD_PROMO from ITENS where NROPED = :N");
+  i.SQL.Add("order by SEQ");
+  i.ParamByName("N").AsInteger(pedido);
+  i.Open();
+  ASSERT_EQ(i.RecordCount(), 2u) << "each product's three lines merged into one row";
+  struct Esperado {
+    int produto, promo;
+    Currency preco, desconto, total;
+  };
+  const Esperado esperados[] = {
+      {10, 0, preco10, Currency::ParseBR("0,60"), preco10.Multiply(Currency::ParseBR("3"))},
+      {13, 2, Currency::ParseBR("3,50"), Currency::ParseBR("3,50"), Currency::ParseBR("10,50")},
+  };
+  for (const Esperado& e : esperados) {
+    SCOPED_TRACE(e.produto);
+    ASSERT_FALSE(i.Eof());
+    EXPECT_EQ(i.FieldByName("CODPRODUTO").AsInteger(), e.produto);
+    EXPECT_EQ(i.FieldByName("QUANTIDADE").AsCurrency(), Currency::ParseBR("3"));
+    EXPECT_EQ(i.FieldByName("PRECO").AsCurrency(), e.preco);
+    EXPECT_EQ(i.FieldByName("DESCONTO").AsCurrency(), e.desconto);
+    EXPECT_EQ(i.FieldByName("VALOR_TOTAL").AsCurrency(), e.total);
+    EXPECT_EQ(i.FieldByName("COD_PROMO").AsInteger(), e.promo);
+    i.Next();
+  }
+  db::Query p(banco);
+  p.SQL.Add("select FATURADO, VL_TOTAL, VL_DESCONTO from PEDIDOS where NUMERO = :N");
+  p.ParamByName("N").AsInteger(pedido);
+  p.Open();
+  EXPECT_EQ(p.FieldByName("FATURADO").AsString(), "S");
+  EXPECT_EQ(p.FieldByName("VL_TOTAL").AsCurrency(), promovido);
+  EXPECT_EQ(p.FieldByName("VL_DESCONTO").AsCurrency(), Currency::ParseBR("4,10"));
+  db::Query c(banco);
+  c.SQL.Add("select sum(VALOR) as PAGO from CAIXA where COD_PEDIDO = :N");
+  c.ParamByName("N").AsInteger(pedido);
+  c.Open();
+  EXPECT_EQ(c.FieldByName("PAGO").AsCurrency(), promovido) << "paid what the screen showed";
   ui::resetTermination();
 }

@@ -3,11 +3,12 @@
 
 #include "sale/items/CancelamentoItem.h"
 #include "sale/items/DescontoItem.h"
+#include "AmountText.h"
 
 namespace morvela::sale::items {
 namespace {
 
-Currency BR(const char* t) { return Currency::ParseBR(t); }
+using test::BR;
 
 LinhaItem Linha(const char* qtd, const char* preco, const char* unidade = "UN") {
   LinhaItem l;

@@ -13,10 +13,9 @@
 #include "platform/db/Query.h"
 #include "sale/items/EntradaItem.h"
 #include "tests/db/support/TestDatabase.h"
+#include "AmountText.h"
 
 namespace morvela::sale::items::test {
-
-inline Currency BR(const char* t) { return Currency::ParseBR(t); }
 
 class ScriptUi : public ItemEntryUi {
  public:

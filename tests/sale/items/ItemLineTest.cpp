@@ -3,13 +3,14 @@
 #include "sale/items/LinhaItem.h"
 #include "sale/items/ListaItens.h"
 #include "sale/items/Numeros.h"
+#include "AmountText.h"
 
 using namespace morvela;
 using namespace morvela::sale::items;
 
 namespace {
 
-Currency BR(const char* t) { return Currency::ParseBR(t); }
+using morvela::sale::items::test::BR;
 
 Produto ProdutoComum() {
   Produto p;

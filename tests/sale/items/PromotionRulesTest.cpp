@@ -2,11 +2,12 @@
 #include <gtest/gtest.h>
 
 #include "sale/items/Promocoes.h"
+#include "AmountText.h"
 
 namespace morvela::sale::items {
 namespace {
 
-Currency BR(const char* t) { return Currency::ParseBR(t); }
+using test::BR;
 constexpr int kTerca = 3;  // 1 Sunday ... 7 Saturday
 
 LinhaPromocao Linha(int seq, const char* qtd, int produto = 7) {
@@ -47,7 +48,7 @@ std::vector<std::string> Descontos(const ResultadoPromocao& r, const std::vector
   return out;
 }
 
-struct Caso {
+struct CasoPromocao {
   const char* nome;
   PromocaoEmVigor promo;
   std::vector<const char*> qtds;  // two rows of one product, or one
@@ -55,7 +56,7 @@ struct Caso {
 };
 
 TEST(PromotionRules, KindsZeroToThree) {
-  const Caso casos[] = {
+  const CasoPromocao casos[] = {
       {"kind 0: each row q x V once Q reaches M", Promo(0, "3", "1,00"), {"2", "2"}, {"2,00", "2,00"}},
       {"kind 0: Q below M", Promo(0, "5", "1,00"), {"2", "2"}, {"-", "-"}},
       {"kind 1: Q 7, M 3 gives 2 groups once per product, shared by quantity", Promo(1, "3", "1,00"), {"3", "4"},
@@ -71,7 +72,7 @@ TEST(PromotionRules, KindsZeroToThree) {
       {"kind 1 with QTD_MIN 0 is refused", Promo(1, "0", "1,00"), {"3", "4"}, {"-", "-"}},
       {"kind 2 with QTD_MIN 0 is refused", Promo(2, "0", "0", "1", "3,00"), {"3"}, {"-"}},
   };
-  for (const Caso& c : casos) {
+  for (const CasoPromocao& c : casos) {
     std::vector<LinhaPromocao> linhas;
     for (std::size_t i = 0; i < c.qtds.size(); ++i) linhas.push_back(Linha(static_cast<int>(i) + 1, c.qtds[i]));
     const auto r = AvaliaPromocoes(linhas, {{7, {c.promo}}}, kTerca);

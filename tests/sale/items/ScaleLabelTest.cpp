@@ -2,12 +2,13 @@
 
 #include "sale/items/EtiquetaBalanca.h"
 #include "sale/items/LeituraBalanca.h"
+#include "AmountText.h"
 
 using namespace morvela;
 using namespace morvela::sale::items;
 
 namespace {
-Currency BR(const char* t) { return Currency::ParseBR(t); }
+using morvela::sale::items::test::BR;
 }  // namespace
 
 TEST(ScaleLabel, ExamplesDecodeAndPrepare) {

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/print/report/SaidaRelatorios.h"
 #include "platform/ui/ScriptedDialogs.h"
 #include "platform/ui/Termination.h"
 #include "sale/TfrmPDV.h"
@@ -78,6 +79,47 @@ TEST_F(FormWiring, F10TakesTheTicketAndPrintsTheStoredOrdersReceipt) {
       << cupom;
   EXPECT_NE(cupom.find("VALOR TROCO    R$     3,00"), std::string::npos) << cupom;
   EXPECT_EQ(esperas.size(), 2u);
+}
+
+// Keeps the report printouts in the order they were made.
+class Relatorios : public print::report::SaidaRelatorios {
+ public:
+  void Imprimir(const print::report::Relatorio& r, const std::string&, int) override { titulos.push_back(r.Titulo()); }
+  void Visualizar(const print::report::Relatorio& r, const std::string&) override { titulos.push_back(r.Titulo()); }
+  std::vector<std::string> titulos;
+};
+
+TEST_F(FormWiring, TheTailOfACompletedSalePrintsTicketDebtAndDeliveryInOrder) {
+  auto relatorios = std::make_shared<Relatorios>();
+  print::report::SetSaidaDoPrograma(relatorios);
+  form->Configuracoes.tabela.Chk_Imprime_Via_Cliente = true;  // IMP_DIV 'S'
+  form->Configuracoes.configIni.CB_Emite_Senha = true;
+  form->Seq_Senha = "7";
+  form->Info_Cozinha = "SEM CEBOLA";
+  form->Tem_Tele_Entrega = true;
+  form->FormKeyDown(Qt::Key_F1, Qt::NoModifier);
+  const int pedido = form->NumeroPedido;
+  // No customer: the cashback statement has nobody to print for.
+  ligacao->ImprimeFimDeVenda({.numeroPedido = pedido,
+                              .confirmaDivida = true,
+                              .extratoCashback = true,
+                              .teleEntrega = true,
+                              .codCliente = ""});
+  print::report::SetSaidaDoPrograma(nullptr);
+  const std::vector<std::string> esperados = {"Senha 7", "Relatório de Confissão Dívida Cliente",
+                                              "PDV - Módulo Tele Entrega - Comprovante ",
+                                              "PDV - Módulo Tele Entrega - Comprovante "};
+  EXPECT_EQ(relatorios->titulos, esperados);
+  EXPECT_TRUE(form->Info_Cozinha.isEmpty()) << "the kitchen note went with the ticket";
+  EXPECT_FALSE(form->Tem_Tele_Entrega);
+
+  // Nothing asked: nothing printed.
+  relatorios->titulos.clear();
+  print::report::SetSaidaDoPrograma(relatorios);
+  form->Configuracoes.configIni.CB_Emite_Senha = false;
+  ligacao->ImprimeFimDeVenda({.numeroPedido = pedido});
+  print::report::SetSaidaDoPrograma(nullptr);
+  EXPECT_TRUE(relatorios->titulos.empty());
 }
 
 }  // namespace

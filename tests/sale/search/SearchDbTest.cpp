@@ -10,7 +10,7 @@
 namespace morvela::sale::search {
 namespace {
 
-const db::Date kHoje = std::chrono::year{2026} / 3 / 10;
+const db::Date kHojeDaBase = std::chrono::year{2026} / 3 / 10;
 
 class SearchDbTest : public ::testing::Test {
  protected:
@@ -30,7 +30,7 @@ class SearchDbTest : public ::testing::Test {
   }
   std::vector<int> Codigos(FiltroPesquisa f, const std::string& texto) {
     PesquisaProdutos p(banco->Db());
-    p.Abre(MontaConsulta(f, texto, kHoje));
+    p.Abre(MontaConsulta(f, texto, kHojeDaBase));
     while (!p.Fim()) p.Busca();
     std::vector<int> c;
     for (const auto& l : p.Linhas()) c.push_back(l.CODIGO);
@@ -69,7 +69,7 @@ TEST_F(SearchDbTest, PagesAndThePromotionalPrice) {
   q.ExecSQL();
   banco->Db().CommitRetaining();
   PesquisaProdutos p(banco->Db());
-  p.Abre(MontaConsulta(FiltroPesquisa::Descricao, "ITEM", kHoje));
+  p.Abre(MontaConsulta(FiltroPesquisa::Descricao, "ITEM", kHojeDaBase));
   EXPECT_EQ(p.Linhas().size(), PesquisaProdutos::kPagina);
   EXPECT_FALSE(p.Fim());
   EXPECT_EQ(p.Linhas()[1].preco, Currency::ParseBR("7,50")) << "by date only, as the search shows it";

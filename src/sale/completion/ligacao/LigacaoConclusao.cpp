@@ -9,6 +9,7 @@
 #include "platform/types/Digits.h"
 #include "platform/ui/Dialogs.h"
 #include "sale/TfrmPDV.h"
+#include "sale/comandos/LigacaoItens.h"
 #include "shell/util/funx/Funx.h"
 #include "shell/util/log/DailyLog.h"
 
@@ -34,6 +35,8 @@ class Ligacao final : public ConclusaoDoFormulario {
   Ligacao(TfrmPDV& form, db::Database& banco) : form_(form), banco_(banco) {}
 
   void Chama_FormaPagamento_API() override;
+  // [F10] before its hand-over, and [F4]: the rewrite, the promotion test and the total.
+  void PreparaItens();
 
  private:
   void log(const QString& texto) { shell::GeraLog(S(texto)); }
@@ -49,7 +52,28 @@ class Ligacao final : public ConclusaoDoFormulario {
 
   TfrmPDV& form_;
   db::Database& banco_;
+  // What PreparaItens left for the payment screen of this order (0: nothing prepared).
+  std::int32_t preparado_ = 0;
+  ItensParaPagamento itens_;
 };
+
+void Ligacao::PreparaItens() {
+  preparado_ = 0;
+  if (!form_.Venda.Aberta() || form_.QuantidadeItens() <= 0) return;
+  try {
+    const ConfiguracaoConclusao config = configuracao();
+    const VendaParaConcluir v = venda(config);
+    itens_ = PreparaItensParaPagamento(
+        banco_, config, v, [this] { return AplicaTesteDePromocao(form_, banco_); }, {});
+    preparado_ = v.numeroPedido;
+  } catch (const std::exception& e) {
+    form_.Promocao_OK = false;
+    mostra(QString::fromUtf8(e.what()));
+    return;
+  }
+  // The total of the stored rows on the sale screen (and the customer's credit limit).
+  AplicaCalculaTotal(form_, banco_);
+}
 
 ConfiguracaoConclusao Ligacao::configuracao() {
   ConfiguracaoConclusao c = LeConfiguracaoConclusao(banco_);
@@ -86,10 +110,10 @@ VendaParaConcluir Ligacao::venda(const ConfiguracaoConclusao& c) {
   v.origemPet = form_.Origem_Pet;
   v.codigoPet = S(form_.Codigo_Pet);
   v.temTeleEntrega = form_.Tem_Tele_Entrega;
+  v.extratoCashback = c.impExtratoCashback && c.usaCashback && form_.Usa_CashBack;
   v.pagamentoBoleto = form_.Pagamento_boleto;
   v.vlContasReceber = form_.Vl_Contas_Receber;
   v.fecharMesa = form_.Fechar_Mesa;
-  (void)c;
   return v;
 }
 
@@ -107,6 +131,7 @@ PagamentoConcluido Ligacao::pagamento(payment::TFrmFormaPagamento_API& tela) {
   p.cliente = m.Cliente;
   const payment::TListaPagamentos& cartoes = tela.Venda().Pagamentos();
   for (std::size_t i = 0; i < cartoes.Count(); ++i) p.cartoes.push_back(cartoes[i]);
+  if (m.TransacaoTEF) p.transacoesTEF = tela.TransacoesAprovadas();
   return p;
 }
 
@@ -186,12 +211,18 @@ void Ligacao::Chama_FormaPagamento_API() {
     return;
   }
 
-  VendaParaConcluir dados = venda(config);
-  Currency descontoItens, produtos;
-  for (const auto& l : dados.linhas) {
-    descontoItens += l.DESCONTO;
-    produtos += l.VALOR_TOTAL;
+  // The rows rewritten and the promotions tested before the screen opens ([F10] has just done it
+  // on its way here); the screen shows the promoted amounts.
+  if (!form_.SemCupomNFCE || preparado_ != numero) PreparaItens();
+  if (preparado_ != numero) {
+    form_.edt_produto->setText("CAIXA LIVRE");
+    return;
   }
+  preparado_ = 0;
+  VendaParaConcluir dados = venda(config);
+  dados.promocoes = itens_.promocao.alteracoes;
+  const Currency descontoItens = itens_.itens.TotalDescontos;
+  const Currency produtos = itens_.itens.TotalProdutos;
   // The fee is worked out afresh at each [F4]: the form's Taxa_Servico keeps only what a quote
   // brought, so a second [F4] never adds the percentage again.
   Currency taxa = form_.Taxa_Servico;
@@ -247,6 +278,7 @@ void Ligacao::Chama_FormaPagamento_API() {
   }
 
   form_.LbQuant->setText("0");
+  form_.Vl_CashBack_Gerado = gravado.itens.Vl_CashBack_Gerado;
   const PagamentoConcluido pago = pagamento(tela);
   AvisosConclusao avisos;
   avisos.Mensagem = [this](const std::string& t) { mostra(Q(t)); };
@@ -286,6 +318,7 @@ void Ligacao::Chama_FormaPagamento_API() {
 std::shared_ptr<ConclusaoDoFormulario> LigaConclusao(TfrmPDV& form, db::Database& banco) {
   auto ligacao = std::make_shared<Ligacao>(form, banco);
   form.Ganchos.Pagamento = [ligacao] { ligacao->Chama_FormaPagamento_API(); };
+  form.Ganchos.ReescreveItens = [ligacao] { ligacao->PreparaItens(); };
   return ligacao;
 }
 

@@ -71,6 +71,31 @@ class Ligacao final : public ImpressosDoFormulario {
 
   void InfoCozinha() { form_.Info_Cozinha = InformacoesCozinha(&form_); }
 
+  void ImprimeFimDeVenda(const FimDeVenda& fim) override {
+    ImpressosVenda& impressos = Atualizados();
+    VendaAtual venda;
+    venda.NumeroPedido = fim.numeroPedido;
+    bool ok = false;
+    const int cliente = QString::fromStdString(fim.codCliente).toInt(&ok);
+    if (ok && cliente > 0) venda.cod_cliente = cliente;
+    venda.Seq_Senha = form_.Seq_Senha.toStdString();
+    venda.Info_Cozinha = form_.Info_Cozinha.toStdString();
+    venda.Vl_CashBack_Gerado = fim.vlCashbackGerado;
+    venda.NumeroPedido_Tele_Entrega = fim.numeroPedido;
+    venda.Valor_a_ser_Recebido = form_.Valor_a_ser_Recebido;
+    if (impressos.Config().CB_Emite_Senha) {
+      impressos.imprime_cupom_senha(venda);
+      form_.Info_Cozinha = QString::fromStdString(venda.Info_Cozinha);
+    }
+    if (fim.confirmaDivida) impressos.imprime_confirma_divida(venda);
+    if (fim.extratoCashback && venda.cod_cliente) impressos.Imprime_Extrato_CashBack(venda);
+    if (fim.teleEntrega) {
+      impressos.imprime_Tele_Entrega(venda);
+      form_.Valor_a_ser_Recebido = venda.Valor_a_ser_Recebido;
+      form_.Tem_Tele_Entrega = false;
+    }
+  }
+
  private:
   TfrmPDV& form_;
   Retorno retorno_;

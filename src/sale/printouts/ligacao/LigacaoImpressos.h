@@ -8,6 +8,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "platform/db/Database.h"
 #include "platform/types/Currency.h"
@@ -25,8 +26,22 @@ class ImpressosDoFormulario;
 // gives it the sale's received and change amounts with DefineRecebimento.
 std::shared_ptr<ImpressosDoFormulario> LigaImpressos(TfrmPDV& form, db::Database& banco);
 
+// What the tail of a completed sale prints, as the completion decided it.
+struct FimDeVenda {
+  int numeroPedido = 0;
+  bool confirmaDivida = false;   // a sale on account (controle_parcelado)
+  bool extratoCashback = false;  // IMP_EXT_CASHBACK, USA_CASHBACK, a customer and Usa_CashBack
+  bool teleEntrega = false;      // Tem_Tele_Entrega
+  std::string codCliente;        // after the payment screen
+  Currency vlCashbackGerado;
+};
+
 class ImpressosDoFormulario {
  public:
+  // The side printouts of a completed sale, in this order: the ticket (CB_Emite_Senha), the
+  // debt confirmation, the cashback statement and the delivery note (then Tem_Tele_Entrega is
+  // cleared). Each one's failure is shown and logged and the next follows.
+  virtual void ImprimeFimDeVenda(const FimDeVenda& fim) = 0;
   virtual ~ImpressosDoFormulario() = default;
   // The received and change amounts of the sale being finished; cleared when the next [F10] starts.
   virtual void DefineRecebimento(Currency recebido, Currency troco) = 0;

@@ -1,0 +1,82 @@
+// The month's archive for the accountant: 10 000 NFC-e XML files of about 10 KB (about 100 MB)
+// zipped with progress into one file, beside the floor: bare libzip packing the same files from
+// disk with deflate and no progress.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+#include <zip.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+#include "nfce/arquivo/CompactaXml.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kNotas = 10000;
+
+// Notes that look like notes: XML structure with varying numbers, so deflate works as on real files.
+const std::vector<fs::path>& Notas() {
+  static const std::vector<fs::path> notas = [] {
+    std::string m = (fs::temp_directory_path() / "morvela-bench-arquivo-XXXXXX").string();
+    const fs::path pasta = mkdtemp(m.data());
+    std::mt19937 gerador(7);
+    std::vector<fs::path> r;
+    for (int i = 0; i < kNotas; ++i) {
+      std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><nfeProc versao=\"4.00\"><NFe><infNFe>";
+      while (xml.size() < 10000) {
+        xml += "<det nItem=\"" + std::to_string(xml.size() % 990) + "\"><prod><cProd>" + std::to_string(gerador()) +
+               "</cProd><xProd>PRODUTO " + std::to_string(gerador() % 100000) + "</xProd><vProd>" +
+               std::to_string(gerador() % 10000) + ".00</vProd></prod><imposto><ICMS><ICMSSN102><orig>0</orig>"
+               "<CSOSN>102</CSOSN></ICMSSN102></ICMS></imposto></det>";
+      }
+      xml += "<Signature>" + std::to_string(gerador()) + std::to_string(gerador()) + "</Signature></infNFe></NFe></nfeProc>";
+      r.push_back(pasta / ("4326021234567800019965001" + std::to_string(100000000 + i) + "-nfe.xml"));
+      std::ofstream(r.back(), std::ios::binary) << xml;
+    }
+    return r;
+  }();
+  return notas;
+}
+
+void BM_ArquivoDoMes(benchmark::State& state) {
+  const auto& notas = Notas();
+  const fs::path destino = notas.front().parent_path().parent_path() / "bench-202602.zip";
+  std::uint64_t bytes = 0;
+  for (auto _ : state) {
+    int chamadas = 0;
+    morvela::nfce::arquivo::CompactaArquivos(notas, destino, [&](const morvela::nfce::arquivo::ProgressoZip& p) {
+      ++chamadas;
+      bytes = p.total;
+      benchmark::DoNotOptimize(morvela::nfce::arquivo::TextoPercentual(morvela::nfce::arquivo::Percentual(p.feitoTotal, p.total)));
+      return true;
+    });
+    benchmark::DoNotOptimize(chamadas);
+  }
+  state.counters["MB"] = static_cast<double>(bytes) / 1e6;
+  fs::remove(destino);
+}
+BENCHMARK(BM_ArquivoDoMes)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+void BM_PisoLibzip(benchmark::State& state) {
+  const auto& notas = Notas();
+  const fs::path destino = notas.front().parent_path().parent_path() / "bench-piso.zip";
+  for (auto _ : state) {
+    int erro = 0;
+    zip_t* z = zip_open(destino.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &erro);
+    for (const auto& n : notas) {
+      zip_source_t* s = zip_source_file(z, n.c_str(), 0, -1);
+      const auto i = zip_file_add(z, n.filename().c_str(), s, ZIP_FL_OVERWRITE);
+      zip_set_file_compression(z, static_cast<zip_uint64_t>(i), ZIP_CM_DEFLATE, 0);
+    }
+    zip_close(z);
+  }
+  fs::remove(destino);
+}
+BENCHMARK(BM_PisoLibzip)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,93 @@
+#include "app/LigacaoCancelamento.h"
+
+#include <QLabel>
+#include <QLineEdit>
+
+#include "cash/LigacaoMenuFiscal.h"
+#include "fiscal/services/events/EventoNFe.h"
+#include "nfce/arquivo/TFRM_Compacta_NFCe.h"
+#include "nfce/cancelamento/RetaguardaCancelamento.h"
+#include "nfce/cancelamento/TfrmLocalizaNFCe.h"
+#include "nfce/danfce/DANFCeDoPDV.h"
+#include "platform/ui/Dialogs.h"
+#include "shell/login/SupervisorAuthorisation.h"
+#include "shell/util/funx/Funx.h"
+
+namespace morvela::app {
+
+namespace {
+
+std::string Campo(sale::TfrmPDV& form, const char* campo) {
+  auto& c = form.IBCONFIGURACOES;
+  if (!c.Active() || c.IsEmpty()) return {};
+  const auto f = c.FindField(campo);
+  return (!f || f->IsNull()) ? std::string() : f->AsString();
+}
+
+int Numero(const QString& texto, int padrao) {
+  bool ok = false;
+  const int n = texto.trimmed().toInt(&ok);
+  return ok ? n : padrao;
+}
+
+}  // namespace
+
+void LigaCancelamentoEArquivo(sale::TfrmPDV& form, db::Database& banco, std::shared_ptr<LigacaoEmissao> emissao,
+                              std::shared_ptr<backoffice::ConexaoRetaguarda> retaguarda,
+                              backoffice::GanchosEstoque estoque) {
+  auto& ganchos = cash::GanchosDoMenuFiscal();
+  ganchos.CancelarVendas = [&form, &banco, emissao, retaguarda, estoque] {
+    nfce::cancelamento::AmbienteLocaliza a;
+    a.banco = &banco;
+    a.pdk = &form.PdkNFe;
+    a.pathNFe = form.PdkNFe.Configuracoes().Arquivos().PathNFe();
+    a.filtro.codigoEmpresa = Numero(form.Codigo_Empresa, 1);
+    a.filtro.pdv = Numero(form.EdPDV->text(), 1);
+    a.estorno.usuario = form.NomeUsuario.toStdString();
+    a.estorno.codigoUsuario = form.CodigoUsuario.toStdString();
+    a.estorno.computador = funx::NomeComputador();
+    a.estorno.usaVoxa = Campo(form, "USA_VOXA") == "S";
+    a.estorno.usaCashback = Campo(form, "USA_CASHBACK") == "S";
+    a.estorno.insumosNoCupom = form.Configuracoes.tabela.Chk_lanca_insumos_cupom;
+    a.EdtNomeOper = form.EdtNomeOper->text().toStdString();
+    a.administrador = form.Administrador == "S";
+    a.tipoImpressao = Campo(form, "TIPO_IMPRESSAO") == "S";
+    a.usaVoxa = a.estorno.usaVoxa;
+    a.loginSupervisor = [&form, &banco] {
+      const shell::LoginSupervisor l = shell::PedeLoginSupervisor(banco, &form);
+      return nfce::cancelamento::LoginAdministrador{l.LOGSUCESSO, l.ADMINISTRADOR};
+    };
+    // The event printout goes through the report receipt, with the cancelled sale's note.
+    a.imprimeEvento = [&form, emissao](const std::string& evento, const std::string& nota) {
+      fiscal::TPdkNFe& pdk = form.PdkNFe;
+      nfce::danfce::VincularDANFCe(emissao->danfces, nfce::DanfeDaEmissao::Relatorio, pdk);
+      pdk.NotasFiscais().Clear();
+      if (!nota.empty()) pdk.NotasFiscais().LoadFromFile(nota, false);
+      pdk.EventoNFe()->LerXML(evento);
+      pdk.ImprimirEvento();
+      pdk.EventoNFe()->Evento.Clear();
+      pdk.NotasFiscais().Clear();
+    };
+    const int terminal = a.filtro.pdv;
+    a.varreRetaguarda = [&form, &banco, retaguarda, estoque, terminal] {
+      const bool conectado = retaguarda && retaguarda->Conectado();
+      form.lb_svr_offline->setVisible(!conectado);
+      if (!conectado) return false;
+      nfce::cancelamento::Apagarcaixa_VOXA(banco, retaguarda->Banco(), terminal, [](const std::string& t) {
+        ui::dialogs().message(QString::fromStdString(t), {}, ui::MessageKind::Error);
+      });
+      if (estoque.AtualizaSaldo_VOXA) estoque.AtualizaSaldo_VOXA(0);
+      return true;
+    };
+    nfce::cancelamento::TfrmLocalizaNFCe tela(std::move(a), &form);
+    tela.showModal();
+  };
+  ganchos.GerarXml = [&form] {
+    nfce::arquivo::AmbienteCompacta a;
+    a.pathNFe = form.PdkNFe.Configuracoes().Arquivos().PathNFe();
+    nfce::arquivo::TFRM_Compacta_NFCe tela(std::move(a), &form);
+    tela.showModal();
+  };
+}
+
+}  // namespace morvela::app

@@ -1,0 +1,21 @@
+#pragma once
+// Puts the NFC-e search and cancellation screen behind the fiscal menu's "[F9] - Cancelar Vendas"
+// (GanchosMenuFiscal::CancelarVendas) and the accountant's archive behind "Gerar XML Contabilidade"
+// (GanchosMenuFiscal::GerarXml), bound to the sale form's operator, settings, fiscal component,
+// report DANFCe and back-office connection.
+
+#include <memory>
+
+#include "app/LigacaoEmissao.h"
+#include "backoffice/ConexaoRetaguarda.h"
+#include "backoffice/ligacao/LigacaoRetaguarda.h"
+#include "platform/db/Database.h"
+#include "sale/TfrmPDV.h"
+
+namespace morvela::app {
+
+void LigaCancelamentoEArquivo(sale::TfrmPDV& form, db::Database& banco, std::shared_ptr<LigacaoEmissao> emissao,
+                              std::shared_ptr<backoffice::ConexaoRetaguarda> retaguarda,
+                              backoffice::GanchosEstoque estoque);
+
+}  // namespace morvela::app

@@ -1,0 +1,91 @@
+#include "app/LigacaoTEF.h"
+
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QThread>
+
+#include "cash/LigacaoMenuFiscal.h"
+#include "config/ConfigIniFile.h"
+#include "payment/screen/TFormPrincipal_API.h"
+#include "payment/screen/TFrm_Consulta_TEF.h"
+#include "payment/tef/ComprovantesTEFDaVenda.h"
+#include "platform/files/BaseFolder.h"
+#include "shell/startup/ShellLog.h"
+
+namespace morvela::app {
+
+namespace {
+
+// The payment screen of the sale being completed and when its receipts print.
+struct EstadoTEF {
+  payment::TFrmFormaPagamento_API* tela = nullptr;
+  std::unique_ptr<payment::ComprovantesTEFDaVenda> comprovantes;
+};
+
+void Log(const QString& t) { shell::registrarLog(t); }
+
+}  // namespace
+
+void LigaTEF(sale::TfrmPDV& form, db::Database& banco, sale::completion::ConclusaoDoFormulario& conclusao) {
+  auto estado = std::make_shared<EstadoTEF>();
+  sale::TfrmPDV* f = &form;
+
+  conclusao.PreparaPagamento = [f, estado, anterior = conclusao.PreparaPagamento](
+                                   payment::TFrmFormaPagamento_API& tela) {
+    if (anterior) anterior(tela);
+    tela.ConfiguracoesTEF = f->Configuracoes.tef;
+    estado->tela = &tela;
+    // Only a sale paid through the TEF library in which a card payment was started prints here.
+    estado->comprovantes = std::make_unique<payment::ComprovantesTEFDaVenda>(
+        f->Configuracoes.tabela.Chk_ImpTEF_Antes, [f, estado] {
+          payment::TFrmFormaPagamento_API* t = estado->tela;
+          if (!t || !t->TransacaoTEF() || t->Dados.TipoTEF != 2) return;
+          Log(QString::fromUtf8("10981 - Impressão Comprovante TEFAPI"));
+          f->edt_produto->setText(QString::fromUtf8("Imp. Comprovante TEF"));
+          QCoreApplication::processEvents();
+          QThread::msleep(500);
+          t->ImprimirTodosComprovantes();
+        });
+  };
+
+  if (conclusao.Ganchos.Emissao) {
+    conclusao.Ganchos.Emissao = std::make_shared<payment::EmissaoComComprovantesTEF>(
+        conclusao.Ganchos.Emissao, [estado] {
+          if (estado->comprovantes) estado->comprovantes->AntesDaNota();
+        });
+  }
+
+  conclusao.AposConcluir = [estado, anterior = conclusao.AposConcluir](
+                               const sale::completion::VendaParaConcluir& v,
+                               const sale::completion::PagamentoConcluido& p) {
+    if (anterior) anterior(v, p);
+    payment::TFrmFormaPagamento_API* tela = estado->tela;
+    if (!tela) return;
+    if (estado->comprovantes) estado->comprovantes->AposConcluir();
+    estado->comprovantes.reset();
+    estado->tela = nullptr;
+    tela->TEF().TEF().LimparRespostasTEF();
+    tela->Desativar();
+  };
+
+  // [F5]: what a payment screen that stopped left approved in the TEF working folder is undone
+  // (a failure reaches the sale form, which shows and logs it as "Erro 6485").
+  form.Ganchos.CancelaTEF = [f] {
+    const int desfeitas = payment::CancelaTransacoesTEFDaPasta(
+        f->Configuracoes.tef, (files::BaseFolder() / "TEF" / "Troca").string(),
+        [](const std::string& linha) { Log(QString::fromStdString(linha)); });
+    Log(QString::fromUtf8("Cancelamento de cupom F5 - Transações TEF desfeitas: ") + QString::number(desfeitas));
+  };
+
+  // "Configurações TEF" with TIPO_TEF 2 (the menu has checked permission 105).
+  cash::GanchosDoMenuFiscal().ConfiguracaoTEF = [f, &banco] {
+    payment::TFormPrincipal_API setup(config::CaminhoConfigIni(), f);
+    setup.ConsultaTEF = [&banco, &setup] {
+      payment::TFrm_Consulta_TEF consulta(banco, &setup);
+      consulta.showModal();
+    };
+    setup.showModal();
+  };
+}
+
+}  // namespace morvela::app

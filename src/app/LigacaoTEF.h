@@ -1,0 +1,18 @@
+#pragma once
+// The card path of the running program: the payment screen gets the TEF settings read at
+// start-up; its card receipts are printed before the NFC-e (IMPTEF_ANTES 'S') or after the
+// completed sale; the TEF library is stopped after each completed sale; the sale form's
+// cancellation ([F5]) undoes the card transactions the TEF working folder still holds; the fiscal
+// menu's "Configurações TEF" opens the set-up form, whose "Consulta TEF" opens the transaction query.
+
+#include <memory>
+
+#include "sale/TfrmPDV.h"
+#include "sale/completion/ligacao/LigacaoConclusao.h"
+
+namespace morvela::app {
+
+// Call after conclusao.Ganchos.Emissao is set (the emitter is wrapped).
+void LigaTEF(sale::TfrmPDV& form, db::Database& banco, sale::completion::ConclusaoDoFormulario& conclusao);
+
+}  // namespace morvela::app

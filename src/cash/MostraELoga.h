@@ -1,0 +1,18 @@
+#pragma once
+// A cash-screen failure: shown to the operator as an error and written to the log.
+//
+// Include as: #include "cash/MostraELoga.h"
+
+#include <QString>
+
+#include "platform/ui/Dialogs.h"
+#include "shell/startup/ShellLog.h"
+
+namespace morvela::cash {
+
+inline void MostraELoga(const QString& texto) {
+  ui::dialogs().message(texto, {}, ui::MessageKind::Error);
+  shell::registrarLog(texto);
+}
+
+}  // namespace morvela::cash

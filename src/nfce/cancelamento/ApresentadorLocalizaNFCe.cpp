@@ -1,0 +1,335 @@
+#include "nfce/cancelamento/ApresentadorLocalizaNFCe.h"
+
+#include <QString>
+#include <stdexcept>
+
+#include "fiscal/document/AccessKey.h"
+#include "fiscal/document/XmlElementRules.h"
+#include "nfce/emissao/PastasNFCe.h"
+#include "platform/db/Query.h"
+#include "platform/ui/Dialogs.h"
+#include "shell/util/funx/Funx.h"
+#include "shell/util/log/DailyLog.h"
+
+namespace morvela::nfce::cancelamento {
+
+namespace {
+
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+void Mostra(const std::string& texto, const char* titulo = "", ui::MessageKind k = ui::MessageKind::Information) {
+  ui::dialogs().message(Q(texto), QString::fromUtf8(titulo), k);
+}
+
+void MostraELoga(const std::string& texto, const std::string& log, const char* titulo = "Mensagem de Erro") {
+  shell::GeraLog(log);
+  Mostra(texto, titulo, ui::MessageKind::Error);
+}
+
+struct Movimento {
+  EstadoLocaliza de;
+  EventoLocaliza evento;
+  EstadoLocaliza para;
+};
+constexpr Movimento kMovimentos[] = {
+    {EstadoLocaliza::Navegando, EventoLocaliza::Escolheu, EstadoLocaliza::Justificando},
+    {EstadoLocaliza::Justificando, EventoLocaliza::Saiu, EstadoLocaliza::Navegando},
+    {EstadoLocaliza::Justificando, EventoLocaliza::Enviou, EstadoLocaliza::Navegando},
+    {EstadoLocaliza::Justificando, EventoLocaliza::FalhouEnvio, EstadoLocaliza::Justificando},
+};
+
+// The fresh row of an order (the list may be older than the database).
+struct PedidoLido {
+  bool existe = false;
+  std::string STATUS, NRONOTA, CHAVEACESSO, PROTOCOLO;
+  Currency VL_TOTAL;
+};
+
+PedidoLido LePedido(db::Database& banco, std::int32_t numero) {
+  db::Query q(banco);
+  q.SQL.Add("SELECT STATUS, NRONOTA, CHAVEACESSO, PROTOCOLO, VL_TOTAL FROM PEDIDOS WHERE NUMERO = :N");
+  q.ParamByName("N").AsInteger(numero);
+  q.Open();
+  PedidoLido p;
+  if (q.Eof()) return p;
+  const auto t = [&](const char* c) { return q.FieldByName(c).IsNull() ? std::string() : q.FieldByName(c).AsString(); };
+  p.existe = true;
+  p.STATUS = t("STATUS");
+  p.NRONOTA = t("NRONOTA");
+  p.CHAVEACESSO = t("CHAVEACESSO");
+  p.PROTOCOLO = t("PROTOCOLO");
+  p.VL_TOTAL = q.FieldByName("VL_TOTAL").IsNull() ? Currency() : q.FieldByName("VL_TOTAL").AsCurrency();
+  return p;
+}
+
+std::string CnpjDoEmitente(db::Database& banco, int empresa) {
+  db::Query q(banco);
+  q.SQL.Add("SELECT CGC FROM TEMPRESA WHERE CODIGO = :C");
+  q.ParamByName("C").AsInteger(empresa);
+  q.Open();
+  return q.Eof() || q.FieldByName("CGC").IsNull() ? std::string() : q.FieldByName("CGC").AsString();
+}
+
+}  // namespace
+
+EstadoLocaliza Proximo(EstadoLocaliza de, EventoLocaliza evento) {
+  for (const Movimento& m : kMovimentos)
+    if (m.de == de && m.evento == evento) return m.para;
+  throw std::logic_error("movimento não permitido na tela de cancelamento");
+}
+
+std::string MotivoDoEvento(const std::string& texto) {
+  std::string r;
+  for (std::size_t i = 0; i < texto.size(); ++i) {
+    if (texto[i] == '\r' && i + 1 < texto.size() && texto[i + 1] == '\n') {
+      r += ' ';
+      ++i;
+    } else if (texto[i] == '\r' || texto[i] == '\n') {
+      r += ' ';
+    } else {
+      r += texto[i];
+    }
+  }
+  return r;
+}
+
+std::size_t Caracteres(const std::string& t) {
+  std::size_t n = 0;
+  for (unsigned char c : t) n += (c & 0xC0) != 0x80;
+  return n;
+}
+
+std::filesystem::path ArquivoDaNota(const std::filesystem::path& pathNFe, const std::string& chave) {
+  const std::string k = fiscal::ExtrairChaveAcesso(chave);
+  if (k.size() != 44) return {};
+  const int ano = 2000 + std::stoi(k.substr(2, 2)), mes = std::stoi(k.substr(4, 2));
+  if (mes < 1 || mes > 12) return {};
+  return ArquivoNFCe(pathNFe, PastaNFCe::Autorizada, fiscal::xmlregras::CodificarDataHora(ano, mes, 1), k);
+}
+
+ApresentadorLocalizaNFCe::ApresentadorLocalizaNFCe(AmbienteLocaliza a) : ambiente_(std::move(a)) {}
+
+db::DateTime ApresentadorLocalizaNFCe::Agora() const {
+  return ambiente_.agora ? ambiente_.agora() : db::AgoraLocal();
+}
+
+void ApresentadorLocalizaNFCe::Abre() {
+  const db::Date hoje = db::DatePart(Agora());
+  AtualizaData(hoje, hoje);
+}
+
+void ApresentadorLocalizaNFCe::AtualizaData(db::Date inicio, db::Date fim) {
+  ambiente_.filtro.inicio = inicio;
+  ambiente_.filtro.fim = fim;
+  Recarrega();
+}
+
+void ApresentadorLocalizaNFCe::Recarrega() {
+  linhas_ = LeNFCes(*ambiente_.banco, ambiente_.filtro);
+  atual_ = linhas_.empty() ? -1 : 0;
+}
+
+void ApresentadorLocalizaNFCe::SetAtual(int i) {
+  if (i >= 0 && i < static_cast<int>(linhas_.size())) atual_ = i;
+}
+
+const LinhaNFCe* ApresentadorLocalizaNFCe::Corrente() const {
+  return atual_ >= 0 && atual_ < static_cast<int>(linhas_.size()) ? &linhas_[static_cast<std::size_t>(atual_)]
+                                                                 : nullptr;
+}
+
+void ApresentadorLocalizaNFCe::Muda(EventoLocaliza e) { estado_ = Proximo(estado_, e); }
+
+void ApresentadorLocalizaNFCe::CupomMudou(const std::string& texto) {
+  cupom_ = texto;
+  const int i = LocalizaNota(linhas_, texto);
+  if (i >= 0) atual_ = i;
+}
+
+bool ApresentadorLocalizaNFCe::TeclaAceitaNoCupom(char c) {
+  return (c >= '0' && c <= '9') || c == ',' || c == '\b' || c == '\r' || c == '\n';
+}
+
+void ApresentadorLocalizaNFCe::CupomEnter() {
+  if (!cupom_.empty() && !linhas_.empty() && cupom_ != "0") F11();
+}
+
+void ApresentadorLocalizaNFCe::DuploClique() {
+  if (const LinhaNFCe* l = Corrente()) CupomMudou(std::to_string(l->NUMERO));
+}
+
+void ApresentadorLocalizaNFCe::F11() {
+  if (estado_ != EstadoLocaliza::Navegando) return;
+  const LinhaNFCe* l = Corrente();
+  codigo_pedido_ = l ? std::to_string(l->NUMERO) : "0";
+  if (!l) {
+    Mostra("Selecione ao menos um Cupom NFCe", "Sistema PDV", ui::MessageKind::Error);
+    return;
+  }
+  cupom_ = l->NRONOTA;
+  const PedidoLido p = LePedido(*ambiente_.banco, l->NUMERO);
+  if (p.STATUS == "ENVIADA") {
+    const std::filesystem::path nota = ArquivoDaNota(ambiente_.pathNFe, p.CHAVEACESSO);
+    std::error_code ec;
+    if (nota.empty() || !std::filesystem::exists(nota, ec)) {
+      Mostra("O NFCe não pode ser Cancelado o arquivo XML do Cupom não foi encontrado", "Cancelamento NFCe",
+             ui::MessageKind::Error);
+      return;
+    }
+    if (!ui::dialogs().confirm(Q("Deseja Realmente Cancelar o Cupom NFCe de Nº " + p.NRONOTA + " ?"),
+                               QString::fromUtf8("Confirme Cancelamento"), true))
+      return;
+    arquivoNota_ = nota.string();
+    justificativa_.clear();
+    btnCancel_ = false;
+    legendaMotivo_ = "Motivo Cancelamento";
+    Muda(EventoLocaliza::Escolheu);
+  } else if (p.STATUS == "OFFLINE") {
+    Mostra("O NFCe não pode ser Cancelado, primeiro transmita-o para depois executar esta função!",
+           "Mensagem de Erro", ui::MessageKind::Error);
+  } else if (p.STATUS == "CANCELADA") {
+    Mostra("Esta operação não pôde ser execuatada, o NFCe já foi Cancelado!", "Mensagem de Erro",
+           ui::MessageKind::Error);
+  }
+}
+
+void ApresentadorLocalizaNFCe::JustificativaMudou(const std::string& texto) {
+  justificativa_ = texto;
+  btnCancel_ = Caracteres(texto) > 14;
+}
+
+void ApresentadorLocalizaNFCe::F3() {
+  if (estado_ != EstadoLocaliza::Justificando) return;
+  justificativa_.clear();
+  btnCancel_ = false;
+  Muda(EventoLocaliza::Saiu);
+}
+
+void ApresentadorLocalizaNFCe::Retaguarda() {
+  if (!ambiente_.usaVoxa || !ambiente_.varreRetaguarda) return;
+  try {
+    ambiente_.varreRetaguarda();
+  } catch (const std::exception& e) {
+    MostraELoga(std::string("Erro PDV 21105 - FRMLocalizarNFC - Falha na atualização da retaguarda - ") + e.what(),
+                std::string("Erro PDV 21105 - FRMLocalizarNFC - Falha na atualização da retaguarda - ") + e.what());
+  }
+}
+
+void ApresentadorLocalizaNFCe::F2() {
+  if (estado_ != EstadoLocaliza::Justificando || !btnCancel_) return;
+  db::Database& banco = *ambiente_.banco;
+  const std::int32_t numero = std::stoi(codigo_pedido_);
+  const PedidoLido p = LePedido(banco, numero);
+  PedidoDoEvento pe;
+  pe.chave = p.CHAVEACESSO;
+  pe.protocolo = p.PROTOCOLO;
+  pe.cnpj = CnpjDoEmitente(banco, ambiente_.filtro.codigoEmpresa);
+  pe.justificativa = MotivoDoEvento(justificativa_);
+  const ResultadoEvento r = EnviaCancelamento(*ambiente_.pdk, pe);
+
+  if (r.desfecho == ResultadoEvento::Desfecho::Falhou && r.cStat != 573) {
+    shell::GeraLog("Erro ao Enviar Evento módulo de Cancelamento " + r.xMotivo);
+    Mostra(r.xMotivo, "Cancelamento NFCe", ui::MessageKind::Error);
+    Muda(EventoLocaliza::FalhouEnvio);
+    return;
+  }
+  if (r.cStat == 573)
+    Mostra("Duplicidade de Evento de Cancelamento - Esta Nota já está cancelada no SEFAZ", "Cancelamento NFCe",
+           ui::MessageKind::Warning);
+  if (r.desfecho == ResultadoEvento::Desfecho::Registrado) {
+    if (ambiente_.aoPassar) ambiente_.aoPassar("registrado");
+    // Recorded first, so neither a printout nor a back-office failure can keep it unrecorded.
+    PedidoACancelar c;
+    c.pedido = numero;
+    c.comNota = true;
+    const db::DateTime agora = Agora();
+    c.observacao = pe.justificativa + "-" + DataCurta(agora) + "-" + HoraLonga(agora);
+    c.protocolo = r.protocolo;
+    try {
+      CancelaEEstorna(banco, c, ambiente_.estorno, agora);
+    } catch (const FalhaEstorno& e) {
+      Mostra(e.what(), "Cancelamento NFCe", ui::MessageKind::Error);
+    }
+    if (ambiente_.tipoImpressao) {
+      std::error_code ec;
+      if (r.arquivoEvento.empty() || !std::filesystem::exists(r.arquivoEvento, ec)) {
+        Mostra("O Retorno do Evendo não pode ser Localizado - Impressão Indisponível", "Cancelamento NFCe",
+               ui::MessageKind::Error);
+      } else if (ambiente_.imprimeEvento) {
+        try {
+          ambiente_.imprimeEvento(r.arquivoEvento, arquivoNota_);
+        } catch (const std::exception& e) {
+          MostraELoga(e.what(), std::string("Erro ao imprimir o evento de cancelamento ") + e.what(),
+                      "Cancelamento NFCe");
+        }
+      }
+    }
+  } else if (r.desfecho == ResultadoEvento::Desfecho::Recusado) {
+    const std::string t = "Erro PDV 21106 - Cancelamento NFCe - O SEFAZ não registrou o cancelamento: " +
+                          std::to_string(r.cStat) + " - " + r.xMotivo;
+    MostraELoga(t, t, "Cancelamento NFCe");
+  } else {
+    const std::string t = "Erro PDV 21107 - Cancelamento NFCe - " + r.xMotivo;
+    MostraELoga(t, t, "Cancelamento NFCe");
+  }
+  Retaguarda();
+  justificativa_.clear();
+  btnCancel_ = false;
+  Muda(EventoLocaliza::Enviou);
+  Recarrega();
+}
+
+void ApresentadorLocalizaNFCe::F12() {
+  if (estado_ != EstadoLocaliza::Navegando) return;
+  const LinhaNFCe* l = Corrente();
+  if (!l) {
+    Mostra("Selecione ao menos um Cupom NFCe", "Sistema PDV", ui::MessageKind::Error);
+    return;
+  }
+  const std::int32_t numero = l->NUMERO;
+  codigo_pedido_ = std::to_string(numero);
+  const PedidoLido p = LePedido(*ambiente_.banco, numero);
+  // An order that carries either a note number or a key has (or had) a note: [F11] is its way.
+  if (!p.NRONOTA.empty() || !p.CHAVEACESSO.empty()) {
+    MostraELoga("Opção inválida para este tipo de documento - Utilize F11",
+                "Cancelamento de Pedido - Opção inválida para este tipo de documento - Utilize F11", "");
+    return;
+  }
+  if (p.STATUS == "CANCELADA") {
+    MostraELoga("Esta operação não pôde ser execuatada, o Pedido já foi Cancelado!",
+                "Cancelamento de Pedido - Esta operação não pôde ser execuatada, o Pedido já foi Cancelado!");
+    return;
+  }
+  if (p.STATUS.empty()) {
+    MostraELoga("Esta operação não pôde ser execuatada, o Pedido possui problemas de geração!",
+                "Cancelamento de Pedido - Esta operação não pôde ser execuatada, o Pedido possui problemas de geração!");
+    return;
+  }
+  bool autorizado = ambiente_.administrador;
+  if (!autorizado && ambiente_.loginSupervisor) {
+    const LoginAdministrador login = ambiente_.loginSupervisor();
+    autorizado = login.sucesso && login.administrador;
+  }
+  if (autorizado &&
+      ui::dialogs().confirm(Q("Confirma o cancelamento do Pedido Nº " + codigo_pedido_ + " no valor de R$ " +
+                              p.VL_TOTAL.FormatBR(2) + " ?"),
+                            QString::fromUtf8("C O N F I R M A Ç Ã O"), true)) {
+    PedidoACancelar c;
+    c.pedido = numero;
+    c.comNota = false;
+    const db::DateTime agora = Agora();
+    c.observacao = "Cancelado pelo Operador:" + ambiente_.EdtNomeOper + "-" + DataCurta(agora) + "-" + HoraLonga(agora);
+    try {
+      if (CancelaEEstorna(*ambiente_.banco, c, ambiente_.estorno, agora) == DesfechoEstorno::JaCancelado)
+        Mostra("Esta operação não pôde ser execuatada, o Pedido já foi Cancelado!", "Mensagem de Erro",
+               ui::MessageKind::Error);
+    } catch (const FalhaEstorno& e) {
+      Mostra(e.what(), "Mensagem de Erro", ui::MessageKind::Error);
+    }
+    Retaguarda();
+  }
+  Recarrega();
+  cupom_.clear();
+}
+
+}  // namespace morvela::nfce::cancelamento

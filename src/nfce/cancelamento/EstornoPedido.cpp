@@ -1,0 +1,262 @@
+#include "nfce/cancelamento/EstornoPedido.h"
+
+#include <cstdio>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "platform/db/LockWait.h"
+#include "platform/db/Query.h"
+#include "platform/db/UnitOfWork.h"
+#include "platform/types/Currency.h"
+#include "platform/types/TextEncoding.h"
+#include "shell/util/funx/Funx.h"
+#include "shell/util/log/DailyLog.h"
+
+namespace morvela::nfce::cancelamento {
+
+namespace {
+
+using db::DatabaseError;
+using db::Query;
+
+// Runs one step; a database failure becomes FalhaEstorno with the step's text, logged.
+void Passo(const std::string& falha, const std::function<void()>& passo) {
+  try {
+    passo();
+  } catch (const DatabaseError& e) {
+    const std::string texto = falha + e.Message();
+    shell::GeraLog(texto);
+    throw FalhaEstorno(texto);
+  }
+}
+
+double Quantidade(const Query& q, const char* nome) {
+  const auto f = q.FieldByName(nome);
+  return f.IsNull() ? 0.0 : f.AsDouble();
+}
+
+struct Item {
+  std::int32_t produto;
+  double quantidade;
+};
+
+std::vector<Item> ItensDoPedido(db::Database& banco, std::int32_t pedido) {
+  std::vector<Item> itens;
+  Query q(banco);
+  q.SQL.Add("SELECT CODPRODUTO, QUANTIDADE FROM ITENS WHERE NROPED = :P ORDER BY SEQ, ID_ITENS");
+  q.ParamByName("P").AsInteger(pedido);
+  for (q.Open(); !q.Eof(); q.Next())
+    if (!q.FieldByName("CODPRODUTO").IsNull() && q.FieldByName("CODPRODUTO").AsInteger() != 0)
+      itens.push_back({q.FieldByName("CODPRODUTO").AsInteger(), Quantidade(q, "QUANTIDADE")});
+  return itens;
+}
+
+// Sets the status when the order may still be cancelled; false when it may not.
+bool MarcaCancelado(db::Database& banco, const PedidoACancelar& p) {
+  Query q(banco);
+  q.SQL.Add("UPDATE PEDIDOS SET STATUS = 'CANCELADA', OBSERVACAO = :OBS, PROTOCOLO_CANC = :PROT");
+  q.SQL.Add("WHERE NUMERO = :N");
+  if (p.comNota)
+    q.SQL.Add("AND STATUS = 'ENVIADA' AND CHAVEACESSO IS NOT NULL");
+  else
+    q.SQL.Add("AND STATUS IS NOT NULL AND STATUS <> 'CANCELADA' AND NRONOTA IS NULL AND CHAVEACESSO IS NULL");
+  q.ParamByName("OBS").AsString(text::Utf8Left(p.observacao, 2000));
+  if (p.protocolo.empty())
+    q.ParamByName("PROT").Clear();
+  else
+    q.ParamByName("PROT").AsString(p.protocolo.substr(0, 20));
+  q.ParamByName("N").AsInteger(p.pedido);
+  db::ExecSQLAguardandoBloqueio(q);
+  return q.RowsAffected() == 1;
+}
+
+bool JaCancelado(db::Database& banco, std::int32_t pedido) {
+  Query q(banco);
+  q.SQL.Add("SELECT STATUS FROM PEDIDOS WHERE NUMERO = :N");
+  q.ParamByName("N").AsInteger(pedido);
+  q.Open();
+  return !q.Eof() && !q.FieldByName("STATUS").IsNull() && q.FieldByName("STATUS").AsString() == "CANCELADA";
+}
+
+void Apagarcaixa(db::Database& banco, std::int32_t pedido, db::Date hoje) {
+  const std::string n = std::to_string(pedido);
+  Passo("Erro 420 FRMLocalizarNFC - Falha no Update Tabela Caixa - Pedido: " + n + " / ", [&] {
+    Query q(banco);
+    q.SQL.Add("UPDATE CAIXA SET DATA_MOV = :D, DESC_TIPO = 'Cupom Cancelado', TIPO = 'E', CX_ENVIADO = 1");
+    q.SQL.Add("WHERE COD_PEDIDO = :P");
+    q.ParamByName("D").AsDate(hoje);
+    q.ParamByName("P").AsInteger(pedido);
+    db::ExecSQLAguardandoBloqueio(q);
+  });
+  shell::GeraLog("415 - Update Tabela Caixa Cupom Cancelado - Pedido: " + n);
+  Passo("Erro 418 FRMLocalizarNFC - Falha no Update Tabela Titulos - Pedido: " + n + " / ", [&] {
+    Query q(banco);
+    q.SQL.Add("UPDATE TITULOS SET FLG_CANCELA = 'S' WHERE NROPED = :P");
+    q.ParamByName("P").AsInteger(pedido);
+    db::ExecSQLAguardandoBloqueio(q);
+  });
+  shell::GeraLog("434 - Update Tabela Titulos Flag Cancela - Pedido: " + n);
+}
+
+struct SaldoDepois {
+  double saldo = 0, pedidos = 0;
+  bool estocado = false;  // a stocked product (TIPOPRODUTO 'P'): the sale lowered its balance
+};
+
+// The balance back by a relative update; only stocked products, the ones the sale lowered.
+SaldoDepois DevolveSaldo(db::Database& banco, const Item& i) {
+  Query q(banco);
+  q.SQL.Add("UPDATE PRODUTOS SET SALDO = COALESCE(SALDO, 0) + :Q,");
+  q.SQL.Add("  SALDO_LOJA = COALESCE(SALDO, 0) + :Q - COALESCE(QTD_PROD_PED, 0)");
+  q.SQL.Add("WHERE CODIGO = :C AND TIPOPRODUTO = 'P'");
+  q.SQL.Add("RETURNING SALDO, QTD_PROD_PED");
+  q.ParamByName("Q").AsDouble(i.quantidade);
+  q.ParamByName("C").AsInteger(i.produto);
+  db::ExecSQLAguardandoBloqueio(q);
+  if (q.RowsAffected() == 0) return {};
+  return {Quantidade(q, "SALDO"), Quantidade(q, "QTD_PROD_PED"), true};
+}
+
+void Estorna_Estoque_PDV(db::Database& banco, std::int32_t pedido, const ContextoEstorno& c) {
+  const std::string n = std::to_string(pedido);
+  std::vector<Item> itens;
+  Passo("Erro 629 FRMLocalizarNFC - Falha no Update Tabela Produtos - Pedido: " + n + " / ",
+        [&] { itens = ItensDoPedido(banco, pedido); });
+  for (const Item& i : itens) {
+    SaldoDepois s;
+    Passo("Erro 629 FRMLocalizarNFC - Falha no Update Tabela Produtos - Pedido: " + n + " / ",
+          [&] { s = DevolveSaldo(banco, i); });
+    shell::GeraLog("630 - Update Tabela Produtos - Estorna Estoque - Pedido: " + n);
+    if (!s.estocado) continue;
+    std::int32_t historico = 0;
+    Passo("Falha 802 - FRMLocalizarNFC PDV  - Falha: ", [&] {
+      Query q(banco);
+      q.SQL.Add("INSERT INTO HISTORICO_ESTOQUE (DATAHORA, USUARIO, COD_USUARIO, COMPUTADOR, TIPO_REGISTRO, OBSERVACAO)");
+      q.SQL.Add("VALUES (CURRENT_TIMESTAMP, :U, :CU, :PC, 'T', :OBS) RETURNING ID_HIST_ESTOQUE");
+      q.ParamByName("U").AsString(text::Utf8Left(c.usuario, 40));
+      const std::string codigo = funx::SomenteNumeros(c.codigoUsuario);
+      if (codigo.empty() || codigo.size() > 9)
+        q.ParamByName("CU").Clear();
+      else
+        q.ParamByName("CU").AsInteger(std::stoi(codigo));
+      q.ParamByName("PC").AsString(text::Utf8Left(c.computador, 100));
+      q.ParamByName("OBS").AsString("Entrada Estoque via Cancelamento NFCe Pedido nº: " + n);
+      q.ExecSQL();
+      historico = q.FieldByName("ID_HIST_ESTOQUE").AsInteger();
+    });
+    Passo("Falha 823 - FRMLocalizarNFC PDV  - Falha: ", [&] {
+      Query q(banco);
+      q.SQL.Add("INSERT INTO ITENS_HISTORICO_ESTOQUE (ID_HISTORICO, COD_PRODUTO, SALDO_ESTOQUE, SALDO_EST_DIGITADO,");
+      q.SQL.Add("  EST_MINIMO, EST_MIN_DIGITADO, ENTRADA_ESTOQUE, SAIDA_ESTOQUE, SALDO_ANTERIOR, QTD_PEDIDOS, SALDO_LOJA)");
+      q.SQL.Add("VALUES (:H, :C, :S, 0, 0, 0, :E, 0, :A, :QP, :L)");
+      q.ParamByName("H").AsInteger(historico);
+      q.ParamByName("C").AsInteger(i.produto);
+      q.ParamByName("S").AsDouble(s.saldo);
+      q.ParamByName("E").AsDouble(i.quantidade);
+      q.ParamByName("A").AsDouble(s.saldo - i.quantidade);
+      q.ParamByName("QP").AsDouble(s.pedidos);
+      q.ParamByName("L").AsDouble(s.saldo - s.pedidos);
+      q.ExecSQL();
+    });
+    if (!c.usaVoxa) continue;
+    Passo("Erro 649 FRMLocalizarNFC - Falha no Insert Tabela QTD_VENDIDA - Pedido: " + n + " / ", [&] {
+      Query q(banco);
+      q.SQL.Add("INSERT INTO QTD_VENDIDA (COD_PROD, QTD, QTD_ENVIADO) VALUES (:C, :Q, 1)");
+      q.ParamByName("C").AsInteger(i.produto);
+      q.ParamByName("Q").AsDouble(-i.quantidade);
+      q.ExecSQL();
+    });
+  }
+  if (c.insumosNoCupom) return;
+  // The kits' ingredients the sale took (relative updates, as the sale lowered them).
+  Passo("Erro PDV 21101 - FRMLocalizarNFC - Falha ao devolver os insumos - Pedido: " + n + " / ", [&] {
+    Query q(banco);
+    q.SQL.Add("UPDATE PRODUTOS P SET P.SALDO = COALESCE(P.SALDO, 0) + :Q,");
+    q.SQL.Add("  P.SALDO_LOJA = COALESCE(P.SALDO, 0) + :Q - COALESCE(P.QTD_PROD_PED, 0) WHERE P.CODIGO = :C");
+    Query l(banco);
+    l.SQL.Add("SELECT COD_PRODUTO, QTD_PRODUTO FROM ITENS_INSUMOS WHERE COD_PEDIDO = :P");
+    l.ParamByName("P").AsInteger(pedido);
+    for (l.Open(); !l.Eof(); l.Next()) {
+      q.ParamByName("Q").AsDouble(Quantidade(l, "QTD_PRODUTO"));
+      q.ParamByName("C").AsInteger(l.FieldByName("COD_PRODUTO").AsInteger());
+      db::ExecSQLAguardandoBloqueio(q);
+    }
+  });
+}
+
+void Estorna_CashBack(db::Database& banco, std::int32_t pedido, db::Date hoje) {
+  Passo("Erro PDV 21102 - FRMLocalizarNFC - Falha no estorno do CashBack - Pedido: " + std::to_string(pedido) + " / ",
+        [&] {
+          Query r(banco);
+          r.SQL.Add("SELECT FIRST 1 C.ID_CASHBACK, C.VALOR_CASHBACK, C.VALOR_CASHBACK_USADO, P.CODCLIENTE,");
+          r.SQL.Add("  CL.USA_CASHBACK FROM CASHBACK C JOIN PEDIDOS P ON P.NUMERO = C.NROPED");
+          r.SQL.Add("  LEFT JOIN CLIENTES CL ON CL.CODIGO = P.CODCLIENTE");
+          r.SQL.Add("WHERE C.NROPED = :P ORDER BY C.ID_CASHBACK");
+          r.ParamByName("P").AsInteger(pedido);
+          r.Open();
+          if (r.Eof()) return;
+          Query v(banco);
+          v.SQL.Add("UPDATE CASHBACK SET DT_VALIDADE = :D WHERE ID_CASHBACK = :ID");
+          v.ParamByName("D").AsDate(hoje);
+          v.ParamByName("ID").AsInteger(r.FieldByName("ID_CASHBACK").AsInteger());
+          db::ExecSQLAguardandoBloqueio(v);
+          const auto usa = r.FieldByName("USA_CASHBACK");
+          if (usa.IsNull() || usa.AsString() != "S" || r.FieldByName("CODCLIENTE").IsNull()) return;
+          Query c(banco);
+          c.SQL.Add("UPDATE CLIENTES SET VALOR_CASHBACK = COALESCE(VALOR_CASHBACK, 0) + :USADO - :GERADO");
+          c.SQL.Add("WHERE CODIGO = :C");
+          const auto campo = [&](const char* n) {
+            return r.FieldByName(n).IsNull() ? Currency() : r.FieldByName(n).AsCurrency();
+          };
+          c.ParamByName("USADO").AsCurrency(campo("VALOR_CASHBACK_USADO"));
+          c.ParamByName("GERADO").AsCurrency(campo("VALOR_CASHBACK"));
+          c.ParamByName("C").AsInteger(r.FieldByName("CODCLIENTE").AsInteger());
+          db::ExecSQLAguardandoBloqueio(c);
+        });
+}
+
+}  // namespace
+
+std::string DataCurta(db::DateTime t) {
+  const db::Date d = db::DatePart(t);
+  char texto[16];
+  std::snprintf(texto, sizeof texto, "%02u/%02u/%04d", static_cast<unsigned>(d.day()),
+                static_cast<unsigned>(d.month()), static_cast<int>(d.year()));
+  return texto;
+}
+
+std::string HoraLonga(db::DateTime t) {
+  const auto s = std::chrono::duration_cast<std::chrono::seconds>(db::TimePart(t)).count();
+  char texto[16];
+  std::snprintf(texto, sizeof texto, "%02lld:%02lld:%02lld", static_cast<long long>(s / 3600),
+                static_cast<long long>(s / 60 % 60), static_cast<long long>(s % 60));
+  return texto;
+}
+
+DesfechoEstorno CancelaEEstorna(db::Database& banco, const PedidoACancelar& p, const ContextoEstorno& c,
+                                db::DateTime agora) {
+  const std::string n = std::to_string(p.pedido);
+  const db::Date hoje = db::DatePart(agora);
+  db::UnitOfWork trabalho(banco);
+  bool marcado = false;
+  Passo(p.comNota ? "Erro 297 FRMLocalizarNFC - Falha no Update Tabela Pedidos - Pedido: " + n + " / "
+                  : "Erro 702 FRMLocalizarNFC - Falha no Update Tabela Pedidos - Pedido: " + n + " / ",
+        [&] { marcado = MarcaCancelado(banco, p); });
+  if (!marcado) {
+    bool cancelado = false;
+    Passo("Erro 297 FRMLocalizarNFC - Falha no Update Tabela Pedidos - Pedido: " + n + " / ",
+          [&] { cancelado = JaCancelado(banco, p.pedido); });
+    return cancelado ? DesfechoEstorno::JaCancelado : DesfechoEstorno::NaoCancelavel;
+  }
+  Apagarcaixa(banco, p.pedido, hoje);
+  Estorna_Estoque_PDV(banco, p.pedido, c);
+  if (c.usaCashback) Estorna_CashBack(banco, p.pedido, hoje);
+  Passo("Erro PDV 21103 - FRMLocalizarNFC - Falha ao gravar o cancelamento - Pedido: " + n + " / ",
+        [&] { trabalho.Commit(); });
+  shell::GeraLog(p.comNota ? "294 - Update Tabela Pedidos Cancela NFCe - Pedido: " + n
+                           : "707 - Update Tabela Pedidos Cancelamento - Pedido: " + n);
+  return DesfechoEstorno::Estornado;
+}
+
+}  // namespace morvela::nfce::cancelamento

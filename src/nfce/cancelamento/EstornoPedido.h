@@ -1,0 +1,66 @@
+#pragma once
+// The cancellation of a sale on the terminal's books: the order's status and every reversal of
+// what its completion wrote, in one unit of work, so a sale is reversed exactly once.
+//
+//   PEDIDOS   STATUS 'CANCELADA', OBSERVACAO, the authority's protocol (PROTOCOLO_CANC)
+//   CAIXA     its rows "Cupom Cancelado", TIPO 'E', CX_ENVIADO 1 (the back-office sweep removes
+//             their DEBITOSCAIXA rows)
+//   TITULOS   FLG_CANCELA 'S'
+//   PRODUTOS  each stocked item back by a relative update, one stock-history header and line per
+//             item ('T'), the ingredients of kits back, and a negative movement queued for the
+//             back office (USA_VOXA 'S')
+//   CASHBACK  the order's row expires today; the customer gets back what the sale used and loses
+//             what it earned (USA_CASHBACK 'S')
+//
+// The status is set first and only when the order is still cancellable: a second call, a repeated
+// [F12] or a retry after a crash finds it cancelled and reverses nothing. Any failure rolls all of
+// it back and raises FalhaEstorno with the step's message.
+//
+// Include as: #include "nfce/cancelamento/EstornoPedido.h"
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+
+#include "platform/db/Database.h"
+#include "platform/db/DateTypes.h"
+
+namespace morvela::nfce::cancelamento {
+
+struct ContextoEstorno {
+  std::string usuario;        // the operator's login (NomeUsuario)
+  std::string codigoUsuario;  // USUARIOS.USU_CODIGO (CodigoUsuario)
+  std::string computador;
+  bool usaVoxa = false;         // TBCONFIGURACOES USA_VOXA 'S'
+  bool usaCashback = false;     // USA_CASHBACK 'S'
+  bool insumosNoCupom = false;  // INSUMOS_CUPOM 'S': the sale did not take the kits' ingredients
+};
+
+struct PedidoACancelar {
+  std::int32_t pedido = 0;
+  // true: an NFC-e the authority registered as cancelled (the order must be 'ENVIADA');
+  // false: an order without NFC-e ([F12]: neither NRONOTA nor CHAVEACESSO).
+  bool comNota = true;
+  std::string observacao;  // PEDIDOS.OBSERVACAO
+  std::string protocolo;   // the cancellation's protocol (NFC-e only)
+};
+
+enum class DesfechoEstorno {
+  Estornado,      // status set and every reversal done
+  JaCancelado,    // the order was already 'CANCELADA': nothing done
+  NaoCancelavel,  // no such order, or not of the kind asked: nothing done
+};
+
+class FalhaEstorno : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+DesfechoEstorno CancelaEEstorna(db::Database& banco, const PedidoACancelar& pedido, const ContextoEstorno& contexto,
+                                db::DateTime agora);
+
+// "dd/mm/yyyy" and "hh:mm:ss" of a moment, as the observation texts carry them.
+std::string DataCurta(db::DateTime t);
+std::string HoraLonga(db::DateTime t);
+
+}  // namespace morvela::nfce::cancelamento

@@ -1,0 +1,54 @@
+#pragma once
+// "Sistema PDV - Consulta NFC-e Emitidas": the thin form over ApresentadorLocalizaNFCe. It renders
+// the presenter's list and state and hands it every key and click.
+//
+// Include as: #include "nfce/cancelamento/TfrmLocalizaNFCe.h"
+
+#include "nfce/cancelamento/ApresentadorLocalizaNFCe.h"
+#include "platform/ui/Form.h"
+
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QTableWidget;
+class QWidget;
+
+namespace morvela::nfce::cancelamento {
+
+class TfrmLocalizaNFCe : public ui::Form {
+  Q_OBJECT
+
+ public:
+  explicit TfrmLocalizaNFCe(AmbienteLocaliza ambiente, QWidget* parent = nullptr);
+
+  QLabel* Label1;
+  QLineEdit* EdtCupom;
+  QDateEdit* Data1;
+  QDateEdit* Data2;
+  QPushButton* spDatas;
+  QPushButton* SpReimpressao;
+  QPushButton* SpeedButton2;
+  QPushButton* SpeedButton1;
+  QTableWidget* DBGrid1;
+  QWidget* plMenEvento;
+  QLabel* LMotivo;
+  QPlainTextEdit* MemEve;
+  QPushButton* btnCancel;
+  QPushButton* btnSair;
+
+  ApresentadorLocalizaNFCe& Apresentador() { return apresentador_; }
+
+ protected:
+  bool previewKey(QKeyEvent& e) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void Renderiza();
+  void RenderizaLista();
+  ApresentadorLocalizaNFCe apresentador_;
+  bool renderizando_ = false;
+};
+
+}  // namespace morvela::nfce::cancelamento

@@ -1,0 +1,109 @@
+#pragma once
+// The reprint and retransmission screen without its widgets: the list and its
+// filter, the order box and the locator, the enabled state of each action and
+// the key table (a key acts only while its action is enabled), and the
+// operations behind the buttons. The form renders this state and forwards its
+// clicks and keys; questions and messages go through ui::dialogs().
+//
+// Include as: #include "nfce/reprint/ApresentadorReimpressao.h"
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "fiscal/services/TPdkNFe.h"
+#include "nfce/reprint/ListaReimpressao.h"
+#include "nfce/reprint/RetransmissaoNFCe.h"
+
+namespace morvela::nfce::reprint {
+
+enum class AcaoReimpressao { Reimpressao, EnviarNFCe, Offline, NaoEnviadas, PDF, Detalhes, AdicionarCPF, AtualizarData, Sair };
+
+struct TeclaReimpressao {
+  int tecla;  // Qt::Key
+  AcaoReimpressao acao;
+};
+// F11, F12, F5, F3, F6, F10 and Esc; the PDF and "Adicionar CPF" have no key.
+const std::vector<TeclaReimpressao>& TeclasReimpressao();
+
+// What the screen needs outside itself.
+struct ServicosReimpressao {
+  std::function<bool()> emissaoOnline;                       // Modo_on_offline just before a send
+  std::function<void(fiscal::NotaFiscal&)> imprimeDANFCe;    // by TIPO_IMPRESSAO, consumer copy
+  std::function<void(fiscal::NotaFiscal&, const std::filesystem::path& pasta)> geraPDF;  // report DANFCe
+  std::function<void(std::int32_t pedido)> imprimeCupomPedido;  // the non-fiscal order receipt
+  std::function<void(std::int32_t pedido, bool comStatus)> mostraDetalhes;
+  std::function<db::Date()> hoje;
+};
+
+class ApresentadorReimpressao {
+ public:
+  ApresentadorReimpressao(db::Database& db, fiscal::TPdkNFe& pdk, RetransmissaoNFCe& retransmissao, Relator& relator,
+                          ParametrosLista parametros, ServicosReimpressao servicos);
+
+  // The show: today's range, the list of the filter.
+  void Abre();
+
+  // ---- state the form renders
+  const std::vector<LinhaReimpressao>& Linhas() const { return linhas_; }
+  std::optional<std::size_t> Atual() const { return atual_; }
+  const std::string& TextoCupom() const { return cupom_; }
+  const ParametrosLista& Parametros() const { return parametros_; }
+  bool Habilitado(AcaoReimpressao a) const;
+  bool ProgressoVisivel() const { return progressoTotal_ > 0; }
+  int ProgressoValor() const { return progresso_; }
+  int ProgressoMaximo() const { return progressoTotal_; }
+  std::function<void()> aoMudar;  // the state changed: render again
+
+  // ---- input
+  void DefineDatas(db::Date inicio, db::Date fim) { parametros_.dataInicial = inicio, parametros_.dataFinal = fim; }
+  void DefineFiltro(FiltroPedidos f);  // the radio group: the list runs again
+  // The order box: digits and the comma only; moves the list to the first match.
+  void DefineTextoCupom(const std::string& texto);
+  static bool TeclaAceitaNoCupom(char c) { return (c >= '0' && c <= '9') || c == ','; }
+  void ConfirmaCupom();                  // Enter in the order box
+  void SelecionaLinha(std::size_t i);    // click on a row
+  void Habilita(AcaoReimpressao a, bool sim);
+  // A key of the form; true when the table has it (it acts only when its action is enabled).
+  bool Tecla(int tecla);
+  // A button (or a key); `pelaTecla` for [F3]: the key starts the batch without the questions.
+  void Executa(AcaoReimpressao a, bool pelaTecla = false);
+  std::function<void()> aoFechar;
+
+  // ---- operations (public for the tests)
+  void AtualizaLista();
+  void Reimprime();
+  void EnviaNFCe();
+  void TransmiteOffline();
+  void TransmiteNaoEnviadas(bool perguntar);
+  void GeraPDF();
+  void Detalhes(bool comStatus);
+  void AdicionaCPF();
+
+ private:
+  const LinhaReimpressao* Selecionado() const;
+  bool SelecionadoOuAvisa(const char* titulo);
+  void Mensagem(const std::string& texto);
+  void Muda() {
+    if (aoMudar) aoMudar();
+  }
+  fiscal::NotaFiscal& CarregaNota(const std::filesystem::path& arquivo);
+  std::filesystem::path PastaNFe();
+
+  db::Database& db_;
+  fiscal::TPdkNFe& pdk_;
+  RetransmissaoNFCe& retransmissao_;
+  Relator& relator_;
+  ParametrosLista parametros_;
+  ServicosReimpressao servicos_;
+  std::vector<LinhaReimpressao> linhas_;
+  std::optional<std::size_t> atual_;
+  std::string cupom_;
+  std::map<AcaoReimpressao, bool> desabilitados_;
+  int progresso_ = 0, progressoTotal_ = 0;
+};
+
+}  // namespace morvela::nfce::reprint

@@ -1,0 +1,290 @@
+#include "nfce/reprint/RetransmissaoNFCe.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "fiscal/document/XmlElementRules.h"
+#include "fiscal/services/webservices/TWebServices.h"
+#include "nfce/RetornoMotivo.h"
+#include "nfce/emissao/PastasNFCe.h"
+#include "platform/db/Query.h"
+#include "platform/db/UnitOfWork.h"
+#include "platform/types/Digits.h"
+
+namespace morvela::nfce::reprint {
+
+using fiscal::NotaFiscal;
+using fiscal::TPdkNFe;
+
+namespace {
+
+std::string Corta(std::string s, std::size_t n) {
+  if (s.size() > n) s.resize(n);
+  return s;
+}
+
+std::optional<std::string> LeArquivo(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+fiscal::TDateTime Dia(int ano, int mes) { return fiscal::xmlregras::CodificarDataHora(ano, mes, 1); }
+
+// The 44 digits of a stored key ("NFe" + digits, or the digits alone).
+}  // namespace
+
+std::string ChaveDe(const std::string& guardada) {
+  const std::string d = text::DigitsOnly(guardada);
+  return d.size() == 44 ? d : std::string();
+}
+
+RetransmissaoNFCe::RetransmissaoNFCe(db::Database& db, TPdkNFe& pdk, EmissaoNFCe& emissao, Relator& relator,
+                                     ContextoRetransmissao contexto)
+    : db_(db), pdk_(pdk), emissao_(emissao), relator_(relator), contexto_(std::move(contexto)) {}
+
+std::filesystem::path RetransmissaoNFCe::PastaNFe() { return pdk_.Configuracoes().Arquivos().PathNFe(); }
+
+void RetransmissaoNFCe::Log(ResultadoLote& r, const std::string& texto) {
+  relator_.Log(texto);
+  r.ultimoLog = texto;
+}
+
+// ---- one stored sale -------------------------------------------------------------------------------------
+
+DadosVenda RetransmissaoNFCe::DadosDoPedido(std::int32_t pedido) {
+  DadosVenda d;
+  d.numeroPedido = pedido;
+  d.EdPDV = contexto_.EdPDV;
+  d.EdtNomeOper = contexto_.EdtNomeOper;
+  db::Query q(db_);
+  q.SQL.Add("SELECT ped.CPF_CNPJ, ped.TX_SERVICO, cli.CPF, cli.CGC from pedidos ped");
+  q.SQL.Add("LEFT JOIN clientes cli ON cli.codigo = ped.codcliente");
+  q.SQL.Add("WHERE ped.numero = :codigopedido");
+  q.ParamByName("codigopedido").AsInteger(pedido);
+  q.Open();
+  if (q.IsEmpty()) return d;
+  auto texto = [&](const char* c) {
+    auto f = q.FieldByName(c);
+    return f.IsNull() ? std::string() : text::DigitsOnly(f.AsString());
+  };
+  d.CPF_Cliente = texto("CPF_CNPJ");
+  // A registered customer without a document typed on the order lends its own.
+  if (d.CPF_Cliente.empty()) d.CPF_Cliente = !texto("CPF").empty() ? texto("CPF") : texto("CGC");
+  if (!q.FieldByName("TX_SERVICO").IsNull()) d.Taxa_Servico = q.FieldByName("TX_SERVICO").AsCurrency();
+  return d;
+}
+
+ResultadoEmissao RetransmissaoNFCe::ReenviaPedido(std::int32_t pedido) {
+  relator_.Log("Re-Impressao - reenvio do pedido numero= " + std::to_string(pedido));
+  return emissao_.EnviarNFCe(DadosDoPedido(pedido));
+}
+
+// ---- batches ---------------------------------------------------------------------------------------------
+
+std::vector<RetransmissaoNFCe::Pendente> RetransmissaoNFCe::Seleciona(const char* status, db::Date inicio,
+                                                                      db::Date fim) {
+  std::vector<Pendente> r;
+  db::Query q(db_);
+  q.SQL.Add("Select NUMERO, NRONOTA, DATAPED, CHAVEACESSO from PEDIDOS");
+  q.SQL.Add("WHERE STATUS = :PSTATUS and DATAPED between :VarDataI and :VarDataF and VL_TOTAL is not null");
+  q.SQL.Add("  and PDV = :PCODPDV and CODIGO_EMPRESA = :PCODEMP");
+  q.SQL.Add("order by NUMERO");
+  q.ParamByName("PSTATUS").AsString(status);
+  q.ParamByName("VarDataI").AsDate(inicio);
+  q.ParamByName("VarDataF").AsDate(fim);
+  q.ParamByName("PCODPDV").AsInteger(contexto_.pdv);
+  q.ParamByName("PCODEMP").AsInteger(contexto_.codigoEmpresa);
+  q.Open();
+  for (; !q.Eof(); q.Next()) {
+    Pendente p;
+    p.NUMERO = q.FieldByName("NUMERO").AsInteger();
+    p.NRONOTA = q.FieldByName("NRONOTA").IsNull() ? 0 : q.FieldByName("NRONOTA").AsInt64();
+    if (!q.FieldByName("DATAPED").IsNull()) p.DATAPED = q.FieldByName("DATAPED").AsDate();
+    p.chave = q.FieldByName("CHAVEACESSO").IsNull() ? std::string() : q.FieldByName("CHAVEACESSO").AsString();
+    r.push_back(std::move(p));
+  }
+  return r;
+}
+
+ResultadoLote RetransmissaoNFCe::Lote(const char* status, int erroSelecao, db::Date inicio, db::Date fim,
+                                      const Progresso& progresso,
+                                      const std::function<std::optional<std::string>(const Pendente&)>& umPedido) {
+  ResultadoLote r;
+  std::vector<Pendente> pedidos;
+  try {
+    pedidos = Seleciona(status, inicio, fim);
+  } catch (const std::exception& e) {
+    const std::string t =
+        "Erro " + std::to_string(erroSelecao) + " - Falha Re-Impressão Cupom - Select Tabela Pedidos" + e.what();
+    r.mensagens.push_back(t);
+    Log(r, t);
+    return r;
+  }
+  r.total = static_cast<int>(pedidos.size());
+  int feitos = 0;
+  for (const Pendente& p : pedidos) {
+    // A failed order is counted and the batch goes on.
+    if (const auto erro = umPedido(p)) {
+      ++r.erros;
+      r.mensagens.push_back(*erro);
+      r.ultimoLog = *erro;
+    } else {
+      ++r.enviadas;
+    }
+    if (progresso) progresso(++feitos, r.total);
+  }
+  return r;
+}
+
+ResultadoLote RetransmissaoNFCe::TransmiteNaoEnviadas(db::Date inicio, db::Date fim, const Progresso& progresso) {
+  return Lote("NÃO ENVIADA", 2306, inicio, fim, progresso, [this](const Pendente& p) -> std::optional<std::string> {
+    relator_.Log("Antes Re-Envio e dentro do loop - pedido numero= " + std::to_string(p.NUMERO));
+    const ResultadoEmissao e = ReenviaPedido(p.NUMERO);
+    relator_.Log("Depois Re-Envio e dentro do loop - pedido numero= " + std::to_string(p.NUMERO));
+    if (e.desfecho == ResultadoEmissao::Desfecho::Autorizada) return std::nullopt;
+    return "Pedido " + std::to_string(p.NUMERO) + ": " + e.mensagem;
+  });
+}
+
+std::optional<std::filesystem::path> ArquivoDaNota(const std::filesystem::path& pathNFe, bool contingencia,
+                                                   const std::string& chave, db::Date dataPedido) {
+  std::vector<fiscal::TDateTime> meses;
+  if (dataPedido.ok()) meses.push_back(Dia(int(dataPedido.year()), int(unsigned(dataPedido.month()))));
+  // Key digits 3 to 6 are the year and month of the note's emission (AAMM).
+  if (chave.size() == 44) {
+    const int aa = std::stoi(chave.substr(2, 2)), mm = std::stoi(chave.substr(4, 2));
+    if (mm >= 1 && mm <= 12) meses.push_back(Dia(2000 + aa, mm));
+  }
+  for (const auto mes : meses) {
+    const auto p = ArquivoNFCe(pathNFe, contingencia ? PastaNFCe::Contingencia : PastaNFCe::Autorizada, mes, chave);
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(p, ec)) return p;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::filesystem::path> RetransmissaoNFCe::ArquivoContingencia(const std::string& chave,
+                                                                            db::Date dataPedido) {
+  return ArquivoDaNota(PastaNFe(), true, chave, dataPedido);
+}
+
+ResultadoLote RetransmissaoNFCe::TransmiteOffline(db::Date inicio, db::Date fim, const Progresso& progresso) {
+  ResultadoLote r =
+      Lote("OFFLINE", 3538, inicio, fim, progresso, [this](const Pendente& p) { return TransmiteUma(p); });
+  pdk_.NotasFiscais().Clear();
+  return r;
+}
+
+std::optional<std::string> RetransmissaoNFCe::TransmiteUma(const Pendente& p) {
+  const std::string pedido = std::to_string(p.NUMERO);
+  const std::string chave = ChaveDe(p.chave);
+  std::optional<std::filesystem::path> arquivo;
+  if (!chave.empty()) arquivo = ArquivoContingencia(chave, p.DATAPED);
+  if (!arquivo) {
+    const std::string t = "Erro Transmissão OffLine. Não foram encontrados os arquivos XML correspondentes a chave:" +
+                          chave + " Nota nº" + std::to_string(p.NRONOTA);
+    relator_.Log(t);
+    return t;
+  }
+  const auto xml = LeArquivo(*arquivo);
+  auto& notas = pdk_.NotasFiscais();
+  notas.Clear();
+  if (contexto_.preparaComponente) contexto_.preparaComponente();
+  if (!xml || !notas.LoadFromString(*xml, false) || notas.Count() != 1) {
+    const std::string t = "Erro 21001 - Transmissão OffLine - arquivo XML ilegível: " + arquivo->string();
+    relator_.Log(t);
+    return t;
+  }
+  NotaFiscal& nota = notas.Items(0);
+  // Sent as it was signed and printed: the text, its signature and its QR code stay the note's own.
+  nota.SetXMLOriginal(*xml);
+  nota.SetXMLAssinado(*xml);
+
+  auto& ws = pdk_.Servicos();
+  std::string falha;
+  int cStat = 0;
+  try {
+    nota.Validar();
+    ws.Envia(std::to_string(p.NRONOTA), true, false);
+  } catch (const std::exception& e) {
+    falha = e.what();
+  }
+  if (aoPassar) aoPassar("enviada");
+  std::string recibo = ws.Enviar().Recibo();
+  auto autorizada = [&] { return TPdkNFe::CstatProcessado(nota.NFe().procNFe.cStat) && !nota.NFe().procNFe.nProt.empty(); };
+  if (!autorizada()) {
+    cStat = ws.Enviar().cStat == 103 ? ws.Retorno().cStat : ws.Enviar().cStat;
+    const bool semResposta = cStat == 0 || cStat == 103 || cStat == 104 || cStat == 105;
+    if (cStat == 204 || (semResposta && !falha.empty())) {
+      // Already held by the authority, or maybe: its key says which.
+      relator_.Log("Transmissão OffLine - pedido " + pedido + " cStat " + std::to_string(cStat) +
+                   ": consulta da chave " + chave);
+      try {
+        pdk_.Consultar();
+      } catch (const std::exception& e) {
+        relator_.Log(std::string("Transmissão OffLine - consulta da chave ") + chave + ": " + e.what());
+      }
+    }
+  }
+  if (!autorizada()) {
+    const std::string t = "Nota não enviada! Pedido: " + pedido + "/Erro Código: " + std::to_string(cStat) +
+                          " / Motivo: " + RetornoMotivoNfe(cStat) + " / " + falha;
+    relator_.Log("Erro 3812: CÓDIGO STATUS:" + std::to_string(cStat) +
+                 " Procedure Envio de Cupom OFFLINE - Nota não enviada! Motivo:" + RetornoMotivoNfe(cStat) +
+                 " /// " + falha);
+    return t;
+  }
+
+  const auto& proc = nota.NFe().procNFe;
+  // Only the note with its protocol is the month's authorised file.
+  const std::string& processada = nota.XMLOriginal();
+  if (processada.find("<protNFe") != std::string::npos) {
+    try {
+      GravaArquivoNFCe(PastaNFe(), PastaNFCe::Autorizada, nota.NFe().Ide.dEmi, chave, processada);
+    } catch (const std::exception& e) {
+      const std::string t = "Erro 21002 - Transmissão OffLine - NFC-e " + chave +
+                            " autorizada, arquivo não gravado - pedido mantido OFFLINE: " + e.what();
+      relator_.Log(t);
+      return t;
+    }
+  } else {
+    relator_.Log("Transmissão OffLine - NFC-e " + chave + " autorizada sem o protocolo no XML: arquivo de "
+                 "contingência mantido");
+  }
+  try {
+    db::RunInUnitOfWork(db_, [&] {
+      db::Query q(db_);
+      q.SQL.Add("UPDATE PEDIDOS SET HORASAIDA=:PHORA, IND_PGTO =:PIND_PGTO, CHAVEACESSO =:PCHAVE, MOTIVO =:PMOTIVO,");
+      q.SQL.Add("  PROTOCOLO =:PPROT, RECIBO =:PREC, STATUS =:PSTATUS, CONTINGENCIA =:PCONTINGENCIA, CPF_CNPJ =:PCPF,");
+      q.SQL.Add("  TIPODOC=:PTIPODOC WHERE NUMERO =:PCOD and STATUS = 'OFFLINE'");
+      q.ParamByName("PHORA").AsTime(db::TimePart(db::AgoraLocal()));
+      q.ParamByName("PIND_PGTO").AsString("0");
+      q.ParamByName("PCHAVE").AsString(proc.chNFe.empty() ? chave : proc.chNFe);
+      q.ParamByName("PMOTIVO").AsString(Corta(proc.xMotivo.empty() ? "Autorizado o uso da NF-e" : proc.xMotivo, 255));
+      q.ParamByName("PPROT").AsString(Corta(proc.nProt, 20));
+      q.ParamByName("PREC").AsString(Corta(recibo, 20));
+      q.ParamByName("PSTATUS").AsString("ENVIADA");
+      q.ParamByName("PCONTINGENCIA").AsString("S");
+      q.ParamByName("PCPF").AsString(Corta(text::DigitsOnly(nota.NFe().Dest.CNPJCPF), 14));
+      q.ParamByName("PTIPODOC").AsString("Nfce");
+      q.ParamByName("PCOD").AsInteger(p.NUMERO);
+      q.ExecSQL();
+    });
+  } catch (const std::exception& e) {
+    const std::string t =
+        std::string("Erro 3758 - Update tabela Pedidos não realizado - Procedure Envio de Cupom OFFLINE ") + e.what();
+    relator_.Log(t);
+    return t;
+  }
+  if (processada.find("<protNFe") != std::string::npos) {
+    std::error_code ec;
+    std::filesystem::remove(*arquivo, ec);
+  }
+  relator_.Log("Transmissão OffLine - pedido " + pedido + " NFC-e " + chave + " autorizada, protocolo " + proc.nProt);
+  return std::nullopt;
+}
+
+}  // namespace morvela::nfce::reprint

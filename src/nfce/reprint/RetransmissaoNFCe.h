@@ -1,0 +1,115 @@
+#pragma once
+// Sending stored sales to the tax authority from the reprint screen:
+// - one sale again ([F12]) and the batch of unsent sales ([F3]): the note is
+//   rebuilt from the stored order by the sale's own emission (number service,
+//   build, journal, send, 204/539, refusal giving its number back);
+// - the batch of contingency sales ([F5]): each order's signed offline note is
+//   read from its month's contingency folder under the configured XML folder
+//   and sent as it was issued, under its own number. An answer that the key is
+//   already authorised (204), or no answer at all, is settled by consulting the
+//   key; only the authorised nfeProc is stored as the month's file, then the
+//   order becomes 'ENVIADA' and the contingency file is removed, in that order,
+//   so a stop at any point is finished by the next run without a second note.
+// Batches take only this terminal's and this emitter's orders.
+//
+// Include as: #include "nfce/reprint/RetransmissaoNFCe.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "fiscal/services/TPdkNFe.h"
+#include "nfce/EmissaoNFCe.h"
+#include "nfce/Relator.h"
+#include "nfce/emissao/JornalEmissao.h"
+#include "platform/db/Database.h"
+#include "platform/db/DateTypes.h"
+
+namespace morvela::nfce::reprint {
+
+// The stored XML of a note: `<PathNFe>/NFCe/<YYYYMM>[/Contingencia]/<key>-nfe.xml`
+// for the month of the order's DATAPED, else the month the key bears.
+// The 44 digits of a stored key ("NFe" + digits, or the digits alone); empty when it is not one.
+std::string ChaveDe(const std::string& guardada);
+
+std::optional<std::filesystem::path> ArquivoDaNota(const std::filesystem::path& pathNFe, bool contingencia,
+                                                   const std::string& chave, db::Date dataPedido);
+
+struct ContextoRetransmissao {
+  std::int32_t pdv = 1;  // PEDIDOS.PDV of this terminal
+  std::int32_t codigoEmpresa = 1;
+  std::string EdPDV = "001", EdtNomeOper;
+  // Prints (true) or not the DANFCe of the notes the emission sends next.
+  std::function<void(bool)> defineImpressao;
+  // Puts the emission's settings on the component before each contingency
+  // note (QR-code version, CSC, environment), whatever a rebuild left there.
+  std::function<void()> preparaComponente;
+};
+
+struct ResultadoLote {
+  int total = 0;
+  int enviadas = 0;
+  int erros = 0;
+  std::vector<std::string> mensagens;  // one per failed order
+  std::string ultimoLog;               // the last log line written by the batch
+};
+
+// Called after each order of a batch: orders done, orders in the batch.
+using Progresso = std::function<void(int feitos, int total)>;
+
+class RetransmissaoNFCe {
+ public:
+  RetransmissaoNFCe(db::Database& db, fiscal::TPdkNFe& pdk, EmissaoNFCe& emissao, Relator& relator,
+                    ContextoRetransmissao contexto);
+
+  // The sale-form fields of a stored order for its rebuild: the order's
+  // document (else its registered customer's), the operator logged in now.
+  DadosVenda DadosDoPedido(std::int32_t pedido);
+  // Whether the DANFCe of the notes sent next is printed.
+  void DefineImpressao(bool imprimir) {
+    if (contexto_.defineImpressao) contexto_.defineImpressao(imprimir);
+  }
+  // [F12]: rebuilds and sends the order's note with a new number.
+  ResultadoEmissao ReenviaPedido(std::int32_t pedido);
+
+  // [F3]: every 'NÃO ENVIADA' order of the range, oldest first.
+  ResultadoLote TransmiteNaoEnviadas(db::Date inicio, db::Date fim, const Progresso& progresso = {});
+  // [F5]: every 'OFFLINE' order of the range, oldest first.
+  ResultadoLote TransmiteOffline(db::Date inicio, db::Date fim, const Progresso& progresso = {});
+
+  // The contingency file of an offline order: the month of its DATAPED, then
+  // the month its key bears (a sale at 23:55 whose note was dated after
+  // midnight); nothing when neither exists.
+  std::optional<std::filesystem::path> ArquivoContingencia(const std::string& chave, db::Date dataPedido);
+
+  // Called at each named step of a contingency send ("enviada": the authority
+  // answered, nothing stored yet); crash tests stop the process there.
+  std::function<void(const char* passo)> aoPassar;
+
+ private:
+  struct Pendente {
+    std::int32_t NUMERO = 0;
+    std::int64_t NRONOTA = 0;
+    db::Date DATAPED{};
+    std::string chave;
+  };
+  std::vector<Pendente> Seleciona(const char* status, db::Date inicio, db::Date fim);
+  // The orders of `status` in the range, each through `umPedido` (its error text, or nothing when sent).
+  ResultadoLote Lote(const char* status, int erroSelecao, db::Date inicio, db::Date fim, const Progresso& progresso,
+                     const std::function<std::optional<std::string>(const Pendente&)>& umPedido);
+  // One contingency order; the error text when it was not sent.
+  std::optional<std::string> TransmiteUma(const Pendente& p);
+  void Log(ResultadoLote& r, const std::string& texto);
+  std::filesystem::path PastaNFe();
+
+  db::Database& db_;
+  fiscal::TPdkNFe& pdk_;
+  EmissaoNFCe& emissao_;
+  Relator& relator_;
+  ContextoRetransmissao contexto_;
+};
+
+}  // namespace morvela::nfce::reprint

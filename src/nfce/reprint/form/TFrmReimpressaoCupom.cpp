@@ -1,0 +1,188 @@
+#include "nfce/reprint/form/TFrmReimpressaoCupom.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include "platform/types/Currency.h"
+
+namespace morvela::nfce::reprint {
+
+namespace {
+
+QDate ParaQDate(db::Date d) { return QDate(int(d.year()), int(unsigned(d.month())), int(unsigned(d.day()))); }
+db::Date DeQDate(const QDate& d) {
+  return db::Date{std::chrono::year{d.year()}, std::chrono::month{unsigned(d.month())}, std::chrono::day{unsigned(d.day())}};
+}
+QString Dinheiro(Currency v) { return QString::fromStdString(v.FormatPlain(2, Rounding::HalfEven)); }
+
+}  // namespace
+
+TFrmReimpressaoCupom::TFrmReimpressaoCupom(ApresentadorReimpressao& apresentador, QWidget* parent)
+    : ui::Form(parent), a_(apresentador) {
+  setObjectName("FrmReimpressaoCupom");
+  setWindowTitle(QString::fromUtf8("Sistema PDV - Reimpressão do Cupom"));
+  resize(1364, 733);
+  setKeyPreview(true);
+  auto* raiz = new QVBoxLayout(this);
+
+  auto* topo = new QHBoxLayout;
+  topo->addWidget(new QLabel(QString::fromUtf8("Informe o Código do Cupom a ser Transmitido ou re-impresso:")));
+  EdtCupom = new QLineEdit;
+  EdtCupom->setObjectName("EdtCupom");
+  EdtCupom->setAlignment(Qt::AlignCenter);
+  topo->addWidget(EdtCupom);
+  auto* datas = new QGroupBox(QString::fromUtf8("Filtrar por Data"));
+  auto* ld = new QHBoxLayout(datas);
+  ld->addWidget(new QLabel(QString::fromUtf8("Data Inicial:")));
+  Data1 = new QDateEdit;
+  Data1->setObjectName("Data1");
+  Data1->setDisplayFormat("dd/MM/yyyy");
+  ld->addWidget(Data1);
+  ld->addWidget(new QLabel(QString::fromUtf8("Data Final:")));
+  Data2 = new QDateEdit;
+  Data2->setObjectName("Data2");
+  Data2->setDisplayFormat("dd/MM/yyyy");
+  ld->addWidget(Data2);
+  topo->addWidget(datas);
+  auto* grupo = new QGroupBox(QString::fromUtf8("Filtrar por:"));
+  grupo->setObjectName("Rdg_Filtro_Pedidos");
+  auto* lg = new QGridLayout(grupo);
+  filtro_ = new QButtonGroup(this);
+  int i = 0;
+  for (const auto& r : RegrasFiltro()) {
+    auto* b = new QRadioButton(QString::fromUtf8(r.texto));
+    filtro_->addButton(b, static_cast<int>(r.filtro));
+    lg->addWidget(b, i / 3, i % 3);
+    ++i;
+  }
+  topo->addWidget(grupo);
+  raiz->addLayout(topo);
+
+  DBGrid1 = new QTableWidget(0, 11);
+  DBGrid1->setObjectName("DBGrid1");
+  DBGrid1->setHorizontalHeaderLabels({QString::fromUtf8("Código"), "Nota NFCe", "Data", "Hora", "Valor Total",
+                                      "Troco", "Status do Envio", "Chave Acesso", "Motivo", "CPF/CNPJ", "PDV"});
+  DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+  DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
+  DBGrid1->setToolTip(QString::fromUtf8("Selecione o registro na tabela abaixo e \npressione botão direito do Mouse "
+                                        "para \ndetalhes do pedido"));
+  DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
+  raiz->addWidget(DBGrid1, 1);
+
+  Gauge1 = new QProgressBar;
+  Gauge1->setObjectName("Gauge1");
+  Gauge1->hide();
+  raiz->addWidget(Gauge1);
+
+  auto* botoes = new QHBoxLayout;
+  auto botao = [&](QPushButton*& b, const char* nome, const char* texto, AcaoReimpressao acao) {
+    b = new QPushButton(QString::fromUtf8(texto));
+    b->setObjectName(nome);
+    b->setFocusPolicy(Qt::NoFocus);
+    botoes->addWidget(b);
+    connect(b, &QPushButton::clicked, this, [this, acao] {
+      LeDatas();
+      a_.Executa(acao);
+    });
+  };
+  botao(SpReimpressao, "SpReimpressao", "[F11] - Reimpressão", AcaoReimpressao::Reimpressao);
+  botao(Btn_EnviarNFCe, "Btn_EnviarNFCe", "[F12] - Enviar NFC-e", AcaoReimpressao::EnviarNFCe);
+  botao(Btn_Offline, "Btn_Offline", "[F5] - Transmitir  Off-Line", AcaoReimpressao::Offline);
+  botao(Btn_NaoEnviadas, "Btn_NaoEnviadas", "[F3] - Transmitir  Não Enviadas", AcaoReimpressao::NaoEnviadas);
+  botao(SpeedButton4, "SpeedButton4", "[F4] -  PDF", AcaoReimpressao::PDF);
+  botao(btn_Detalhes, "btn_Detalhes", "[F6] - Detalhe Pedido", AcaoReimpressao::Detalhes);
+  botao(btn_adicionar_CPF, "btn_adicionar_CPF", "Adicionar CPF", AcaoReimpressao::AdicionarCPF);
+  botao(spDatas, "spDatas", "[F10] - Atualizar Data", AcaoReimpressao::AtualizarData);
+  botao(Rxbtn_Sair, "Rxbtn_Sair", "&Sair", AcaoReimpressao::Sair);
+  raiz->addLayout(botoes);
+
+  connect(EdtCupom, &QLineEdit::textEdited, this, [this](const QString& t) { a_.DefineTextoCupom(t.toStdString()); });
+  connect(EdtCupom, &QLineEdit::returnPressed, this, [this] { a_.ConfirmaCupom(); });
+  connect(filtro_, &QButtonGroup::idClicked, this, [this](int id) {
+    LeDatas();
+    a_.DefineFiltro(static_cast<FiltroPedidos>(id));
+  });
+  auto escolhe = [this](int linha, int) {
+    if (!renderizando_ && linha >= 0) a_.SelecionaLinha(static_cast<std::size_t>(linha));
+  };
+  connect(DBGrid1, &QTableWidget::cellClicked, this, escolhe);
+  connect(DBGrid1, &QTableWidget::cellDoubleClicked, this, escolhe);
+  connect(DBGrid1, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
+    QMenu menu(this);
+    QAction* item = menu.addAction(QString::fromUtf8("Consultar Itens Detalhe do Pedido"));
+    if (menu.exec(DBGrid1->viewport()->mapToGlobal(p)) == item) a_.Detalhes(true);
+  });
+  a_.aoMudar = [this] { Renderiza(); };
+  a_.aoFechar = [this] { accept(); };
+  Renderiza();
+  EdtCupom->setFocus();
+}
+
+void TFrmReimpressaoCupom::LeDatas() { a_.DefineDatas(DeQDate(Data1->date()), DeQDate(Data2->date())); }
+
+bool TFrmReimpressaoCupom::previewKey(QKeyEvent& e) {
+  // Only digits, the comma and the editing keys in the order box.
+  if (EdtCupom->hasFocus() && !e.text().isEmpty() && e.key() != Qt::Key_Backspace && e.key() != Qt::Key_Return &&
+      e.key() != Qt::Key_Enter && e.key() != Qt::Key_Escape) {
+    const QByteArray t = e.text().toUtf8();
+    if (t.size() != 1 || !ApresentadorReimpressao::TeclaAceitaNoCupom(t[0])) {
+      QApplication::beep();
+      return true;
+    }
+  }
+  LeDatas();
+  return a_.Tecla(e.key());
+}
+
+void TFrmReimpressaoCupom::Renderiza() {
+  renderizando_ = true;
+  const auto& p = a_.Parametros();
+  if (p.dataInicial.ok()) Data1->setDate(ParaQDate(p.dataInicial));
+  if (p.dataFinal.ok()) Data2->setDate(ParaQDate(p.dataFinal));
+  if (auto* b = filtro_->button(static_cast<int>(p.filtro))) b->setChecked(true);
+  if (EdtCupom->text().toStdString() != a_.TextoCupom()) EdtCupom->setText(QString::fromStdString(a_.TextoCupom()));
+  const auto& linhas = a_.Linhas();
+  DBGrid1->setUpdatesEnabled(false);
+  DBGrid1->setRowCount(static_cast<int>(linhas.size()));
+  for (int r = 0; r < static_cast<int>(linhas.size()); ++r) {
+    const auto& l = linhas[r];
+    const QString dia = l.DATAPED.ok() ? ParaQDate(l.DATAPED).toString("dd/MM/yyyy") : QString();
+    const QString valores[] = {QString::number(l.NUMERO), l.NRONOTA ? QString::number(l.NRONOTA) : QString(), dia,
+                               QString::fromStdString(l.HORASAIDA), Dinheiro(l.VL_TOTAL), Dinheiro(l.TROCO_CALC),
+                               QString::fromStdString(l.STATUS), QString::fromStdString(l.CHAVEACESSO),
+                               QString::fromStdString(l.MOTIVO), QString::fromStdString(l.CPF_CNPJ),
+                               QString::number(l.PDV)};
+    for (int c = 0; c < 11; ++c) {
+      auto* item = DBGrid1->item(r, c);
+      if (!item) DBGrid1->setItem(r, c, item = new QTableWidgetItem);
+      item->setText(valores[c]);
+    }
+  }
+  DBGrid1->setUpdatesEnabled(true);
+  if (a_.Atual()) DBGrid1->selectRow(static_cast<int>(*a_.Atual()));
+  SpReimpressao->setEnabled(a_.Habilitado(AcaoReimpressao::Reimpressao));
+  Btn_EnviarNFCe->setEnabled(a_.Habilitado(AcaoReimpressao::EnviarNFCe));
+  Btn_Offline->setEnabled(a_.Habilitado(AcaoReimpressao::Offline));
+  Btn_NaoEnviadas->setEnabled(a_.Habilitado(AcaoReimpressao::NaoEnviadas));
+  Gauge1->setVisible(a_.ProgressoVisivel());
+  Gauge1->setRange(0, a_.ProgressoMaximo());
+  Gauge1->setValue(a_.ProgressoValor());
+  renderizando_ = false;
+}
+
+}  // namespace morvela::nfce::reprint

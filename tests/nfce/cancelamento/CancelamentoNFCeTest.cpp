@@ -1,0 +1,259 @@
+// The cancellation of an authorised NFC-e against the tax-authority double: registered within and
+// outside the deadline, refused past it and with a wrong protocol, a second cancel (573) found
+// through the key consultation, a batch answered without retEvento, and the crash after the
+// authority registered it and before the order was updated.
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <csignal>
+
+#include "CancelamentoTeste.h"
+
+extern char** environ;
+
+namespace morvela::nfce::test {
+namespace {
+
+namespace ft = fiscal::teste;
+using cancelamento::ApresentadorLocalizaNFCe;
+
+const char* Env(const char* nome) {
+  const char* v = std::getenv(nome);
+  return v ? v : "";
+}
+
+class CancelamentoNFCe : public CancelamentoContraODuplo {};
+
+TEST_F(CancelamentoNFCe, WithinTheDeadlineTheSaleIsCancelledReversedAndItsEventPrinted) {
+  ui::ScopedDialogs scoped(dialogos);
+  const int n = VendaAutorizada();
+  const double antes = Saldo(Db(), 1);
+  std::vector<std::string> impressos;
+  ApresentadorLocalizaNFCe tela(AmbienteDeTeste(Db(), *pdk, &impressos));
+  CancelaNaTela(tela, dialogos, n);
+
+  const PedidoFiscal p = LePedido(Db(), n);
+  EXPECT_EQ(p.STATUS, "CANCELADA");
+  const auto registrados = servicos.Eventos().Registrados(p.CHAVEACESSO);
+  ASSERT_EQ(registrados.size(), 1u);
+  EXPECT_EQ(registrados[0], "110111|1");
+  EXPECT_FALSE(Valor(Db(), "SELECT PROTOCOLO_CANC FROM PEDIDOS WHERE NUMERO = " + std::to_string(n)).empty());
+  // The line break reached the event, and the order's note, as one blank.
+  EXPECT_EQ(Valor(Db(), "SELECT OBSERVACAO FROM PEDIDOS WHERE NUMERO = " + std::to_string(n)).rfind(
+                "Cliente desistiu da compra-", 0),
+            0u);
+  EXPECT_EQ(Conta("CAIXA WHERE COD_PEDIDO = " + std::to_string(n) + " AND (TIPO <> 'E' OR DESC_TIPO <> 'Cupom Cancelado')"), 0);
+  EXPECT_EQ(HistoricosDeCancelamento(n), ItensEstocados(n));
+  if (ItensEstocados(n) > 0) EXPECT_GT(Saldo(Db(), 1), antes);
+  ASSERT_EQ(impressos.size(), 1u);
+  EXPECT_TRUE(std::filesystem::exists(impressos[0]));
+  EXPECT_NE(ft::LerArquivo(impressos[0]).find("<procEventoNFe"), std::string::npos);
+  EXPECT_FALSE(tela.PainelVisivel());
+
+  // [F11] again: already cancelled, nothing sent, nothing reversed twice.
+  dialogos.clear();
+  tela.F11();
+  EXPECT_TRUE(dialogos.sawMessage(QString::fromUtf8("Esta operação não pôde ser execuatada, o NFCe já foi Cancelado!")));
+  EXPECT_EQ(servicos.Eventos().Registrados(p.CHAVEACESSO).size(), 1u);
+  EXPECT_EQ(HistoricosDeCancelamento(n), ItensEstocados(n));
+}
+
+struct CasoRecusa {
+  const char* nome;
+  int horasAdiante;  // the authority's clock
+  bool protocoloErrado;
+  bool registra;
+  const char* texto;  // shown when refused
+};
+void PrintTo(const CasoRecusa& c, std::ostream* os) { *os << c.nome; }
+
+class PrazoEProtocolo : public CancelamentoContraODuplo, public ::testing::WithParamInterface<CasoRecusa> {};
+
+TEST_P(PrazoEProtocolo, OnlyARegisteredCancellationChangesTheSale) {
+  ui::ScopedDialogs scoped(dialogos);
+  const CasoRecusa c = GetParam();
+  const int n = VendaAutorizada();
+  if (c.protocoloErrado) {
+    Db().ExecuteImmediate("UPDATE PEDIDOS SET PROTOCOLO = '143260000099999' WHERE NUMERO = " + std::to_string(n));
+    Db().CommitRetaining();
+  }
+  sefaz::ChavesEvento chaves;
+  chaves.relogioAdiantado = std::chrono::hours(c.horasAdiante);
+  servicos.Eventos().DefinirChaves(chaves);
+  ApresentadorLocalizaNFCe tela(AmbienteDeTeste(Db(), *pdk));
+  CancelaNaTela(tela, dialogos, n);
+  EXPECT_EQ(LePedido(Db(), n).STATUS, c.registra ? "CANCELADA" : "ENVIADA");
+  EXPECT_EQ(HistoricosDeCancelamento(n), c.registra ? ItensEstocados(n) : 0);
+  if (!c.registra) {
+    EXPECT_TRUE(dialogos.messages().join("|").contains(QString::fromUtf8(c.texto)))
+        << dialogos.messages().join(" | ").toStdString();
+    EXPECT_EQ(Conta("CAIXA WHERE COD_PEDIDO = " + std::to_string(n) + " AND TIPO = 'E'"), 0);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, PrazoEProtocolo,
+    ::testing::Values(CasoRecusa{"NoPrazo", 0, false, true, ""},
+                      CasoRecusa{"ForaDoPrazo155", 2, false, true, ""},
+                      CasoRecusa{"AlemDoPrazo501", 25, false, false, "501 - Rejeicao: Prazo de cancelamento"},
+                      CasoRecusa{"ProtocoloErrado222", 0, true, false, "222 - Rejeicao: Protocolo de Autorizacao"}),
+    [](const auto& i) { return std::string(i.param.nome); });
+
+TEST_F(CancelamentoNFCe, ASecondCancelIsRecordedWithTheAuthoritysProtocolThroughTheConsultation) {
+  ui::ScopedDialogs scoped(dialogos);
+  const int n = VendaAutorizada();
+  const PedidoFiscal p = LePedido(Db(), n);
+  // Registered at the authority, never recorded here (an answer lost on the way).
+  cancelamento::PedidoDoEvento e{p.CHAVEACESSO, p.PROTOCOLO, Valor(Db(), "SELECT CGC FROM TEMPRESA WHERE CODIGO = 1"),
+                                 "Cancelamento sem resposta gravada"};
+  const auto primeiro = cancelamento::EnviaCancelamento(*pdk, e);
+  ASSERT_EQ(primeiro.desfecho, cancelamento::ResultadoEvento::Desfecho::Registrado) << primeiro.xMotivo;
+  std::filesystem::remove(primeiro.arquivoEvento);
+  ASSERT_EQ(LePedido(Db(), n).STATUS, "ENVIADA");
+
+  std::vector<std::string> impressos;
+  ApresentadorLocalizaNFCe tela(AmbienteDeTeste(Db(), *pdk, &impressos));
+  CancelaNaTela(tela, dialogos, n);
+  EXPECT_TRUE(dialogos.sawMessage(
+      QString::fromUtf8("Duplicidade de Evento de Cancelamento - Esta Nota já está cancelada no SEFAZ")));
+  EXPECT_EQ(LePedido(Db(), n).STATUS, "CANCELADA");
+  EXPECT_EQ(Valor(Db(), "SELECT PROTOCOLO_CANC FROM PEDIDOS WHERE NUMERO = " + std::to_string(n)), primeiro.protocolo);
+  EXPECT_EQ(HistoricosDeCancelamento(n), ItensEstocados(n));
+  // The event's file came back from the consultation and was printed.
+  ASSERT_EQ(impressos.size(), 1u);
+  EXPECT_NE(ft::LerArquivo(impressos[0]).find(primeiro.protocolo), std::string::npos);
+}
+
+TEST_F(CancelamentoNFCe, ABatchWithoutRetEventoIsAFailedCancellationAndTheRetryRecordsIt) {
+  ui::ScopedDialogs scoped(dialogos);
+  const int n = VendaAutorizada();
+  sefaz::ChavesEvento chaves;
+  chaves.semRetEvento = true;
+  servicos.Eventos().DefinirChaves(chaves);
+  ApresentadorLocalizaNFCe tela(AmbienteDeTeste(Db(), *pdk));
+  CancelaNaTela(tela, dialogos, n);
+  EXPECT_TRUE(dialogos.messages().join("|").contains("Lote de eventos processado sem o retorno"))
+      << dialogos.messages().join(" | ").toStdString();
+  EXPECT_EQ(LePedido(Db(), n).STATUS, "ENVIADA");
+  EXPECT_TRUE(tela.PainelVisivel()) << "a sending failure stays in the justification";
+  EXPECT_EQ(HistoricosDeCancelamento(n), 0);
+
+  servicos.Eventos().DefinirChaves({});
+  tela.F2();
+  EXPECT_EQ(LePedido(Db(), n).STATUS, "CANCELADA");
+  EXPECT_EQ(HistoricosDeCancelamento(n), ItensEstocados(n));
+}
+
+TEST_F(CancelamentoNFCe, APrintoutFailureStillCancelsAndReverses) {
+  ui::ScopedDialogs scoped(dialogos);
+  const int n = VendaAutorizada();
+  auto a = AmbienteDeTeste(Db(), *pdk);
+  a.imprimeEvento = [](const std::string&, const std::string&) { throw std::runtime_error("Impressora desligada"); };
+  ApresentadorLocalizaNFCe tela(std::move(a));
+  CancelaNaTela(tela, dialogos, n);
+  EXPECT_TRUE(dialogos.sawMessage("Impressora desligada"));
+  EXPECT_EQ(LePedido(Db(), n).STATUS, "CANCELADA");
+  EXPECT_EQ(HistoricosDeCancelamento(n), ItensEstocados(n));
+}
+
+TEST_F(CancelamentoNFCe, ASaleOfThePreviousMonthIsFoundInItsOwnMonthFolder) {
+  ui::ScopedDialogs scoped(dialogos);
+  const int n = VendaAutorizada();
+  const PedidoFiscal p = LePedido(Db(), n);
+  const auto nota = cancelamento::ArquivoDaNota(pdk->Configuracoes().Arquivos().PathNFe(), p.CHAVEACESSO);
+  EXPECT_TRUE(std::filesystem::exists(nota)) << nota;
+  EXPECT_EQ(nota.parent_path().filename().string(), "20" + p.CHAVEACESSO.substr(2, 4));
+  // A key of another month names that month's folder, whatever today is.
+  std::string outra = p.CHAVEACESSO;
+  outra.replace(2, 4, "2512");
+  EXPECT_EQ(cancelamento::ArquivoDaNota("/x", outra), std::filesystem::path("/x/NFCe/202512/" + outra + "-nfe.xml"));
+}
+
+TEST_F(CancelamentoNFCe, AJustificationOf14CharactersKeepsF2Disabled) {
+  ui::ScopedDialogs scoped(dialogos);
+  const int n = VendaAutorizada();
+  ApresentadorLocalizaNFCe tela(AmbienteDeTeste(Db(), *pdk));
+  tela.Abre();
+  dialogos.answerConfirm(true);
+  tela.F11();
+  ASSERT_TRUE(tela.PainelVisivel());
+  tela.JustificativaMudou("12345678901234");
+  EXPECT_FALSE(tela.BtnCancelHabilitado());
+  tela.F2();
+  EXPECT_EQ(servicos.Eventos().Registrados(LePedido(Db(), n).CHAVEACESSO).size(), 0u);
+  tela.JustificativaMudou("123456789012345");
+  EXPECT_TRUE(tela.BtnCancelHabilitado());
+  tela.F3();
+  EXPECT_FALSE(tela.PainelVisivel());
+  EXPECT_TRUE(tela.SpReimpressaoHabilitado());
+}
+
+}  // namespace
+
+// Runs only as the child of CancelamentoInterrompido: cancels and dies once the authority registered it.
+TEST(CancelamentoInterrompidoFilho, CancelaEMorreAposORegistro) {
+  if (!std::getenv("MORVELA_CANC_DB")) GTEST_SKIP() << "the child of CancelamentoInterrompido";
+  db::Database banco;
+  db::ConnectionParams p;
+  p.location = Env("MORVELA_CANC_DB");
+  p.password = Env("MORVELA_CANC_SENHA_DB");
+  banco.Connect(p);
+  fiscal::TPdkNFe pdk;
+  ConfiguraComponenteTeste(pdk, Env("MORVELA_CANC_RAIZ"), Env("MORVELA_CANC_TABELA"), Env("MORVELA_CANC_PFX"),
+                           Env("MORVELA_CANC_SENHA"), Env("MORVELA_CANC_CA"));
+  ui::ScriptedDialogs dialogos;
+  ui::ScopedDialogs scoped(dialogos);
+  auto a = AmbienteDeTeste(banco, pdk);
+  a.aoPassar = [](const char* passo) {
+    if (std::string(passo) == "registrado") std::raise(SIGKILL);
+  };
+  ApresentadorLocalizaNFCe tela(std::move(a));
+  CancelaNaTela(tela, dialogos, std::atoi(Env("MORVELA_CANC_PEDIDO")));
+  FAIL() << "the step registrado was never reached: " << dialogos.messages().join(" | ").toStdString();
+}
+
+TEST_F(CancelamentoNFCe, KilledAfterTheAuthorityRegisteredItTheNextAttemptRecordsAndReversesOnce) {
+  const int n = VendaAutorizada();
+  const db::ConnectionParams p = banco->Params();
+  Db().Disconnect();
+  setenv("MORVELA_CANC_DB", p.location.c_str(), 1);
+  setenv("MORVELA_CANC_SENHA_DB", p.password.c_str(), 1);
+  setenv("MORVELA_CANC_RAIZ", raiz.c_str(), 1);
+  setenv("MORVELA_CANC_TABELA", tabela.c_str(), 1);
+  setenv("MORVELA_CANC_PFX", ft::Pki().clientePfx.c_str(), 1);
+  setenv("MORVELA_CANC_SENHA", ft::Pki().senha.c_str(), 1);
+  setenv("MORVELA_CANC_CA", ft::Pki().caPem.c_str(), 1);
+  setenv("MORVELA_CANC_PEDIDO", std::to_string(n).c_str(), 1);
+  const std::string exe = "/proc/self/exe";
+  const std::string filtro = "--gtest_filter=CancelamentoInterrompidoFilho.*";
+  char* argv[] = {const_cast<char*>(exe.c_str()), const_cast<char*>(filtro.c_str()), nullptr};
+  pid_t filho = 0;
+  const int erro = posix_spawn(&filho, exe.c_str(), nullptr, nullptr, argv, environ);
+  unsetenv("MORVELA_CANC_DB");
+  int estado = 0;
+  if (erro == 0) waitpid(filho, &estado, 0);
+  Db().Connect(p);
+  ASSERT_TRUE(erro == 0 && WIFSIGNALED(estado) && WTERMSIG(estado) == SIGKILL) << "estado " << estado;
+
+  // The authority holds the cancellation; the terminal does not.
+  const PedidoFiscal antes = LePedido(Db(), n);
+  EXPECT_EQ(antes.STATUS, "ENVIADA");
+  EXPECT_EQ(servicos.Eventos().Registrados(antes.CHAVEACESSO).size(), 1u);
+  EXPECT_EQ(HistoricosDeCancelamento(n), 0);
+
+  // After the restart: 573, the consultation, recorded and reversed once.
+  ui::ScopedDialogs scoped(dialogos);
+  ApresentadorLocalizaNFCe tela(AmbienteDeTeste(Db(), *pdk));
+  CancelaNaTela(tela, dialogos, n);
+  EXPECT_EQ(LePedido(Db(), n).STATUS, "CANCELADA");
+  EXPECT_FALSE(Valor(Db(), "SELECT PROTOCOLO_CANC FROM PEDIDOS WHERE NUMERO = " + std::to_string(n)).empty());
+  EXPECT_EQ(HistoricosDeCancelamento(n), ItensEstocados(n));
+  EXPECT_EQ(servicos.Eventos().Registrados(antes.CHAVEACESSO).size(), 1u);
+  // And once more: nothing reversed twice.
+  cancelamento::PedidoACancelar de;
+  de.pedido = n;
+  EXPECT_EQ(cancelamento::CancelaEEstorna(Db(), de, {}, db::AgoraLocal()), cancelamento::DesfechoEstorno::JaCancelado);
+  EXPECT_EQ(HistoricosDeCancelamento(n), ItensEstocados(n));
+}
+
+}  // namespace morvela::nfce::test

@@ -1,0 +1,236 @@
+// The reversals of a cancelled sale against a real terminal database: a sale completed by the real
+// completion (cash, card and on account, stock with its back-office queue, cashback) is reversed to
+// what it was, once however often it is asked; the back-office sweep removes only this terminal's
+// and this order's rows; [F12] with and without a supervisor.
+#include <gtest/gtest.h>
+
+#include "nfce/cancelamento/ApresentadorLocalizaNFCe.h"
+#include "nfce/cancelamento/EstornoPedido.h"
+#include "nfce/cancelamento/RetaguardaCancelamento.h"
+#include "platform/db/UnitOfWork.h"
+#include "platform/ui/ScriptedDialogs.h"
+#include "sale/completion/CaixaRetaguarda.h"
+#include "stock/Estoque.h"
+#include "tests/sale/completion/ConclusaoFixture.h"
+
+using namespace morvela;
+using namespace morvela::sale::completion;
+using namespace morvela::sale::completion::teste;
+namespace nc = morvela::nfce::cancelamento;
+
+namespace {
+
+double Num(db::Database& b, const std::string& sql) {
+  const std::string v = Valor(b, sql);
+  return v == "<null>" || v == "<nenhum>" ? 0.0 : std::stod(v);
+}
+
+std::unique_ptr<dbtest::TestDatabase> Retaguarda() {
+  auto r = dbtest::TestDatabase::Empty();
+  Executa(r->Db(),
+          "CREATE TABLE DEBITOSCAIXA (DCX_CODIGO INTEGER NOT NULL PRIMARY KEY, DCX_DESCRICAO VARCHAR(35), "
+          "DCX_VALOR NUMERIC(18,2), DCX_DATA DATE, DCX_HORA TIME, DCX_TIPO CHAR(1), ID_VENDAPDV INTEGER, "
+          "NUM_PDV VARCHAR(10), DCX_OPERADOR VARCHAR(10), DCX_CTACODIGO INTEGER, CPA_NRONOTA INTEGER, "
+          "FOR_CODIGO INTEGER, CPA_PARCELA INTEGER, DIE_CODIGO INTEGER, PED_CODIGO INTEGER, CAX_CODIGO INTEGER)");
+  Executa(r->Db(), "CREATE SEQUENCE GEN_DEBITOSDIVERSOS");
+  return r;
+}
+
+class Estorno : public ::testing::Test {
+ protected:
+  Estorno() : t_(dbtest::TestDatabase::Terminal()), venda_(db()) {}
+  db::Database& db() { return t_->Db(); }
+
+  // Cash + card + on account, customer 7 with cashback, stock lowered with the back-office queue.
+  int VendaCompleta(bool comNota) {
+    Executa(db(), "UPDATE OR INSERT INTO CLIENTES (CODIGO, NOME, USA_CASHBACK, VALOR_CASHBACK) VALUES (7, 'ANA', 'S', 3) MATCHING (CODIGO)");
+    for (const char* codigo : {"1", "2"})
+      Executa(db(), std::string("UPDATE OR INSERT INTO PRODUTOS (CODIGO, DESCRICAO, TIPOPRODUTO, SALDO, QTD_PROD_PED) "
+                                "VALUES (") + codigo + ", 'PRODUTO', 'P', 10, 0) MATCHING (CODIGO)");
+    config_.usaCashback = true;
+    config_.diasValidadeCashback = 30;
+    config_.usaVoxa = true;
+    sale::items::LinhaItem a = Linha(1, "2", "10,00");
+    a.GERA_CASHBACK = "S";
+    a.PERC_CASHBACK = C("5");
+    const int numero = venda_.Abre({a, Linha(2, "1", "35,00", "5,00")});
+    VendaParaConcluir v = venda_.Dados();
+    v.usaCashback = true;
+    PagamentoConcluido p;
+    p.formas = {Forma(5, "Crédito Loja", 5, "15,00"), Forma(3, "Cartão Crédito", 3, "20,00", "778899"),
+                Forma(1, "Dinheiro", 1, "15,00")};
+    p.cashbackUsado = C("0,50");
+    p.cliente.Codigo_Cliente = "7";
+    GanchosConclusao g;
+    g.AtualizaSaldo_Deposito = [this](std::int32_t n) {
+      stock::ContextoEstoque c;
+      c.usaVoxa = true;
+      c.insumosNoCupom = true;
+      stock::AtualizaSaldo_Deposito(db(), n, c);
+    };
+    db::RunInUnitOfWork(db(), [&] { GravaConclusao(db(), config_, v, p, g, Quando()); });
+    // The payment screen's receivable of the on-account part, and the emission's status.
+    Executa(db(), "INSERT INTO TITULOS (COD_CONTROLE, CODCLIENTE, NROPED) VALUES (" + std::to_string(numero) + ", 7, " + std::to_string(numero) + ")");
+    Executa(db(), std::string("UPDATE PEDIDOS SET EMITE_NFE = 'S', CODIGO_EMPRESA = 1, PDV = 1, STATUS = ") +
+                      (comNota ? "'ENVIADA', NRONOTA = 77, CHAVEACESSO = '43260312345678000199650010000000771000000771'"
+                               : "'PEDIDO'") +
+                      " WHERE NUMERO = " + std::to_string(numero));
+    return numero;
+  }
+  nc::ContextoEstorno Contexto() {
+    nc::ContextoEstorno c;
+    c.usuario = "CAIXA";
+    c.codigoUsuario = "1";
+    c.usaVoxa = true;
+    c.usaCashback = true;
+    c.insumosNoCupom = true;
+    return c;
+  }
+  nc::DesfechoEstorno Cancela(int n, bool comNota = true) {
+    nc::PedidoACancelar p;
+    p.pedido = n;
+    p.comNota = comNota;
+    p.observacao = "teste";
+    p.protocolo = comNota ? "143260000000099" : "";
+    return nc::CancelaEEstorna(db(), p, Contexto(), Quando());
+  }
+
+  std::unique_ptr<dbtest::TestDatabase> t_;
+  VendaTeste venda_;
+  ConfiguracaoConclusao config_;
+};
+
+TEST_F(Estorno, ACashCardAndOnAccountSaleIsReversedToWhatItWasOnceWhateverTheRepeats) {
+  const int n = VendaCompleta(true);
+  const double saldo1 = 10, saldo2 = 10;  // before the sale
+  const std::string N = std::to_string(n);
+  ASSERT_EQ(Valor(db(), "select VALOR_CASHBACK from CLIENTES where CODIGO = 7"), "3.50");
+  ASSERT_LT(Num(db(), "select SALDO from PRODUTOS where CODIGO = 1"), saldo1);
+
+  for (int vez = 0; vez < 3; ++vez) {
+    EXPECT_EQ(Cancela(n), vez == 0 ? nc::DesfechoEstorno::Estornado : nc::DesfechoEstorno::JaCancelado) << vez;
+    EXPECT_EQ(Valor(db(), "select STATUS from PEDIDOS where NUMERO = " + N), "CANCELADA");
+    EXPECT_EQ(Valor(db(), "select PROTOCOLO_CANC from PEDIDOS where NUMERO = " + N), "143260000000099");
+    EXPECT_DOUBLE_EQ(Num(db(), "select SALDO from PRODUTOS where CODIGO = 1"), saldo1);
+    EXPECT_DOUBLE_EQ(Num(db(), "select SALDO from PRODUTOS where CODIGO = 2"), saldo2);
+    EXPECT_EQ(Conta(db(), "CAIXA where COD_PEDIDO = " + N), 3);
+    EXPECT_EQ(Conta(db(), "CAIXA where COD_PEDIDO = " + N + " and TIPO = 'E' and DESC_TIPO = 'Cupom Cancelado' and CX_ENVIADO = 1"), 3);
+    EXPECT_EQ(Conta(db(), "TITULOS where NROPED = " + N + " and FLG_CANCELA = 'S'"), 1);
+    // One header and one line of history per item; the back office gets the quantities back.
+    EXPECT_EQ(Conta(db(), "HISTORICO_ESTOQUE where TIPO_REGISTRO = 'T'"), 2);
+    EXPECT_EQ(Conta(db(), "ITENS_HISTORICO_ESTOQUE I join HISTORICO_ESTOQUE H on H.ID_HIST_ESTOQUE = I.ID_HISTORICO "
+                          "where H.TIPO_REGISTRO = 'T' and I.ENTRADA_ESTOQUE > 0 and I.SALDO_ESTOQUE = I.SALDO_ANTERIOR + I.ENTRADA_ESTOQUE"),
+              2);
+    EXPECT_DOUBLE_EQ(Num(db(), "select sum(QTD) from QTD_VENDIDA where QTD_ENVIADO = 1"), 0.0);
+    EXPECT_EQ(Conta(db(), "QTD_VENDIDA where QTD < 0"), 2);
+    // Cashback: 3,50 + 0,50 used - 1,00 earned; the order's cashback expires on the day.
+    EXPECT_EQ(Valor(db(), "select VALOR_CASHBACK from CLIENTES where CODIGO = 7"), "3.00");
+    EXPECT_EQ(Conta(db(), "CASHBACK where NROPED = " + N + " and DT_VALIDADE = '2026-03-04'"), 1);
+  }
+}
+
+TEST_F(Estorno, AFailedStepUndoesTheStatusAndEveryReversal) {
+  const int n = VendaCompleta(true);
+  Executa(db(), "CREATE EXCEPTION SEM_HISTORICO 'historico fora'");
+  Executa(db(), "CREATE TRIGGER NEGA_HIST FOR ITENS_HISTORICO_ESTOQUE BEFORE INSERT AS BEGIN EXCEPTION SEM_HISTORICO; END");
+  EXPECT_THROW(Cancela(n), nc::FalhaEstorno);
+  const std::string N = std::to_string(n);
+  EXPECT_EQ(Valor(db(), "select STATUS from PEDIDOS where NUMERO = " + N), "ENVIADA");
+  EXPECT_EQ(Conta(db(), "CAIXA where COD_PEDIDO = " + N + " and TIPO = 'E'"), 0);
+  EXPECT_EQ(Conta(db(), "TITULOS where FLG_CANCELA = 'S'"), 0);
+  Executa(db(), "DROP TRIGGER NEGA_HIST");
+  EXPECT_EQ(Cancela(n), nc::DesfechoEstorno::Estornado);
+}
+
+TEST_F(Estorno, TheBackOfficeSweepRemovesOnlyThisTerminalsCancelledRowsByTheirKeys) {
+  auto r = Retaguarda();
+  const int n = VendaCompleta(true);
+  const int outra = n + 1000;
+  EnvioCaixa e;
+  e.numPdv = "001";
+  ASSERT_EQ(Atualiza_CaixaVOXA(db(), r->Db(), e).enviados, 3);
+  // Another terminal's cancelled row, pending in the shared database, with its back-office row.
+  Executa(db(), "INSERT INTO CAIXA (CODIGO, DATA_MOV, COD_OPERADOR, TIPO, COD_PEDIDO, CX_ENVIADO, CODCAIXA_VOXA, "
+                "CODCAIXA_PDV) VALUES (9000, '2026-03-04', 1, 'E', " + std::to_string(outra) + ", 1, 9000, 2)");
+  Executa(r->Db(), "INSERT INTO DEBITOSCAIXA (DCX_CODIGO, ID_VENDAPDV, NUM_PDV) VALUES (9000, " + std::to_string(outra) + ", '002')");
+  ASSERT_EQ(Cancela(n), nc::DesfechoEstorno::Estornado);
+  std::vector<std::string> falhas;
+  const auto v = nc::Apagarcaixa_VOXA(db(), r->Db(), 1, [&](const std::string& t) { falhas.push_back(t); });
+  EXPECT_TRUE(falhas.empty());
+  EXPECT_EQ(v.removidas, 3);
+  EXPECT_EQ(Conta(r->Db(), "DEBITOSCAIXA where ID_VENDAPDV = " + std::to_string(n)), 0);
+  EXPECT_EQ(Conta(r->Db(), "DEBITOSCAIXA where ID_VENDAPDV = " + std::to_string(outra)), 1);
+  EXPECT_EQ(Conta(db(), "CAIXA where COD_PEDIDO = " + std::to_string(n) + " and CX_ENVIADO = 0"), 3);
+  EXPECT_EQ(Conta(db(), "CAIXA where COD_PEDIDO = " + std::to_string(outra) + " and CX_ENVIADO = 1"), 1);
+  EXPECT_EQ(nc::Apagarcaixa_VOXA(db(), r->Db(), 1, {}).removidas, 0) << "a second sweep finds nothing";
+}
+
+struct CasoF12 {
+  const char* nome;
+  bool administrador;
+  nc::LoginAdministrador login;
+  bool confirma;
+  const char* nronota;  // "" none
+  bool cancela;
+};
+void PrintTo(const CasoF12& c, std::ostream* os) { *os << c.nome; }
+
+class CancelarPedido : public Estorno, public ::testing::WithParamInterface<CasoF12> {};
+
+TEST_P(CancelarPedido, OnlyAnAdministratorWhoConfirmsCancelsAnOrderWithoutNote) {
+  const CasoF12 c = GetParam();
+  const int n = VendaCompleta(false);
+  if (*c.nronota) Executa(db(), std::string("UPDATE PEDIDOS SET NRONOTA = ") + c.nronota + " WHERE NUMERO = " + std::to_string(n));
+  ui::ScriptedDialogs dialogos;
+  ui::ScopedDialogs scoped(dialogos);
+  dialogos.answerConfirm(c.confirma);
+  nc::AmbienteLocaliza a;
+  a.banco = &db();
+  a.estorno = Contexto();
+  a.EdtNomeOper = "CAIXA";
+  a.administrador = c.administrador;
+  a.agora = [] { return Quando(); };
+  int logins = 0;
+  a.loginSupervisor = [&] {
+    ++logins;
+    return c.login;
+  };
+  nc::ApresentadorLocalizaNFCe tela(std::move(a));
+  tela.Abre();
+  ASSERT_EQ(tela.Linhas().size(), 1u);
+  tela.F12();
+  EXPECT_EQ(Valor(db(), "select STATUS from PEDIDOS where NUMERO = " + std::to_string(n)), c.cancela ? "CANCELADA" : "PEDIDO");
+  EXPECT_EQ(Conta(db(), "HISTORICO_ESTOQUE where TIPO_REGISTRO = 'T'"), c.cancela ? 2 : 0);
+  EXPECT_EQ(logins, (c.administrador || *c.nronota) ? 0 : 1);
+  if (*c.nronota) {
+    EXPECT_TRUE(dialogos.sawMessage(QString::fromUtf8("Opção inválida para este tipo de documento - Utilize F11")));
+  } else if (c.administrador || (c.login.sucesso && c.login.administrador)) {
+    // The question comes after the check and names the order and its amount.
+    ASSERT_FALSE(dialogos.calls().empty());
+    EXPECT_EQ(dialogos.calls().back().kind, ui::DialogCall::Kind::Confirm);
+    EXPECT_EQ(dialogos.calls().back().text.toStdString(),
+              "Confirma o cancelamento do Pedido Nº " + std::to_string(n) + " no valor de R$ 50,00 ?");
+  } else {
+    EXPECT_TRUE(dialogos.calls().empty()) << "no question without the supervisor";
+  }
+  if (c.cancela)
+    EXPECT_EQ(Valor(db(), "select OBSERVACAO from PEDIDOS where NUMERO = " + std::to_string(n)),
+              "Cancelado pelo Operador:CAIXA-04/03/2026-15:30:00");
+  // A repeated [F12] reverses nothing twice.
+  if (!c.cancela) return;
+  dialogos.answerConfirm(true);
+  tela.F12();
+  EXPECT_EQ(Conta(db(), "HISTORICO_ESTOQUE where TIPO_REGISTRO = 'T'"), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, CancelarPedido,
+    ::testing::Values(CasoF12{"Administrador", true, {}, true, "", true},
+                      CasoF12{"AdministradorNaoConfirma", true, {}, false, "", false},
+                      CasoF12{"SupervisorAdministrador", false, {true, true}, true, "", true},
+                      CasoF12{"SupervisorSemDireito", false, {true, false}, true, "", false},
+                      CasoF12{"LoginRecusado", false, {false, false}, true, "", false},
+                      CasoF12{"SoONumeroDaNota", true, {}, true, "12", false}),
+    [](const auto& i) { return std::string(i.param.nome); });
+
+}  // namespace

@@ -1,0 +1,353 @@
+// The reprint screen's rules against a real database and the tax-authority double: the list filters and
+// the locator, the resend of a stored sale, the contingency batch with a rejected note and a note the
+// authority already holds (204), the consumer's document, and a stop in the middle of the batch.
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <csignal>
+#include <fstream>
+
+#include "EmissaoTeste.h"
+#include "nfce/emissao/PastasNFCe.h"
+#include "nfce/reprint/AdicionaCPF.h"
+#include "nfce/reprint/ApresentadorReimpressao.h"
+#include "nfce/reprint/ListaReimpressao.h"
+#include "nfce/reprint/RetransmissaoNFCe.h"
+#include "platform/ui/ScriptedDialogs.h"
+
+extern char** environ;
+
+namespace morvela::nfce::test {
+namespace {
+
+using namespace reprint;
+using Desfecho = ResultadoEmissao::Desfecho;
+namespace ft = fiscal::teste;
+
+const char* Env(const char* nome) {
+  const char* v = std::getenv(nome);
+  return v ? v : "";
+}
+
+void Executa(db::Database& db, const std::string& sql) {
+  db::Query q(db);
+  q.SQL.Add(sql);
+  q.ExecSQL();
+  db.Commit();
+}
+
+db::Date Hoje() { return db::DatePart(db::AgoraLocal()); }
+
+class Reimpressao : public EmissaoContraODuplo {
+ protected:
+  void SetUp() override {
+    EmissaoContraODuplo::SetUp();
+    ctx.EdtNomeOper = "CAIXA";
+    retransmissao = std::make_unique<RetransmissaoNFCe>(Db(), *pdk, Emissor(), relator, ctx);
+  }
+  // A paid sale issued offline: its order number.
+  int VendaOffline(int itens = 2) {
+    config.emissaoOffline = true;
+    const int pedido = GravaVendaPaga(Db(), itens);
+    const ResultadoEmissao r = Emissor().EnviarNFCe(Venda(pedido));
+    EXPECT_EQ(r.desfecho, Desfecho::Contingencia) << r.mensagem;
+    config.emissaoOffline = false;
+    return pedido;
+  }
+  std::filesystem::path Contingencia(int pedido) {
+    const PedidoFiscal p = LePedido(Db(), pedido);
+    const auto a = retransmissao->ArquivoContingencia(ChaveDe(p.CHAVEACESSO), Hoje());
+    return a ? *a : std::filesystem::path();
+  }
+  ContextoRetransmissao ctx;
+  std::unique_ptr<RetransmissaoNFCe> retransmissao;
+};
+
+TEST(ChecaDocumentoTabela, ComprimentoComoDigitadoEDataFixa) {
+  const db::Date antes{std::chrono::year{2025}, std::chrono::October, std::chrono::day{31}};
+  const db::Date depois = kInicioSomenteCPF;
+  struct Caso {
+    const char* texto;
+    db::Date dia;
+    const char* mensagem;  // "" accepted
+  } casos[] = {
+      {"52998224725", antes, ""},
+      {"52998224726", antes, "CPF Inválido"},
+      {"11222333000181", antes, ""},
+      {"11222333000182", antes, "CNPJ Inválido"},
+      {"123.456.789-01", antes, "CNPJ Inválido"},
+      {"123456789012", antes, ""},
+      {"1234567890", antes, "Informação Inválida"},
+      {"52998224725", depois, ""},
+      {"529.982.247-25", depois, "Não é CPF - Somente CPFs podem ser informados"},
+      {"11222333000181", depois, "Não é CPF - Somente CPFs podem ser informados"},
+      {"52998224726", depois, "CPF Inválido"},
+  };
+  for (const auto& c : casos) {
+    const ChecagemDocumento r = ChecaDocumento(c.texto, c.dia);
+    EXPECT_EQ(r.mensagem, c.mensagem) << c.texto;
+    EXPECT_EQ(r.aceito, std::string(c.mensagem).empty()) << c.texto;
+  }
+  EXPECT_EQ(ChecaDocumento("123456789012", antes).digitos, "123456789012");
+}
+
+TEST_F(Reimpressao, FiltrosDaListaELocalizador) {
+  struct Pedido {
+    const char* status;
+    const char* tipodoc;
+    const char* finalidade;
+    int pdv;
+  } pedidos[] = {
+      {"ENVIADA", "Nfce", "VENDA", 1},     {"ENVIADA", "NFe", "VENDA", 1},   {"NÃO ENVIADA", "", "VENDA", 1},
+      {"OFFLINE", "Nfce", "VENDA", 1},     {"PEDIDO", "", "VENDA", 1},       {"ENVIADA", "Nfce", "PAGAMENTO", 1},
+      {"PEDIDO-NFE", "", "VENDA", 1},      {"ENVIADA", "Nfce", "VENDA", 2},
+  };
+  std::vector<int> numeros;
+  for (const auto& p : pedidos) {
+    const int n = GravaVendaPaga(Db(), 1);
+    numeros.push_back(n);
+    db::Query q(Db());
+    q.SQL.Add("update PEDIDOS set STATUS = :S, TIPODOC = :T, FINALIDADE_NOTA = :F, PDV = :P, EMITE_NFE = 'S',");
+    q.SQL.Add("  CODIGO_EMPRESA = 1 where NUMERO = :N");
+    q.ParamByName("S").AsString(p.status);
+    q.ParamByName("T").AsString(p.tipodoc);
+    q.ParamByName("F").AsString(p.finalidade);
+    q.ParamByName("P").AsInteger(p.pdv);
+    q.ParamByName("N").AsInteger(n);
+    q.ExecSQL();
+    Db().Commit();
+  }
+  auto lista = [&](FiltroPedidos f) {
+    ParametrosLista p;
+    p.pdv = NumeroTerminal("001");
+    p.dataInicial = p.dataFinal = Hoje();
+    p.filtro = f;
+    std::vector<int> r;
+    for (const auto& l : ConsultaLista(Db(), p)) r.push_back(l.NUMERO);
+    return r;
+  };
+  const auto& n = numeros;
+  EXPECT_EQ(lista(FiltroPedidos::Todas), (std::vector<int>{n[5], n[4], n[3], n[2], n[1], n[0]}));
+  EXPECT_EQ(lista(FiltroPedidos::Enviadas), (std::vector<int>{n[5], n[0]}));
+  EXPECT_EQ(lista(FiltroPedidos::NaoEnviadas), (std::vector<int>{n[2]}));
+  EXPECT_EQ(lista(FiltroPedidos::OffLine), (std::vector<int>{n[3]}));
+  EXPECT_EQ(lista(FiltroPedidos::Pedidos), (std::vector<int>{n[4]}));
+  EXPECT_EQ(lista(FiltroPedidos::Pagamentos), (std::vector<int>{n[5]}));
+
+  std::vector<LinhaReimpressao> linhas(3);
+  linhas[0].NUMERO = 125;
+  linhas[1].NUMERO = 12;
+  linhas[2].NUMERO = 7;
+  EXPECT_EQ(LocalizaPedido(linhas, "12"), std::optional<std::size_t>(0));
+  EXPECT_EQ(LocalizaPedido(linhas, "7"), std::optional<std::size_t>(2));
+  EXPECT_EQ(LocalizaPedido(linhas, "9"), std::nullopt);
+  EXPECT_EQ(LocalizaPedido(linhas, ""), std::nullopt);
+}
+
+TEST_F(Reimpressao, ReenvioDeUmaVendaNaoEnviadaTomaNumeroDoServicoEDocumentoLimpo) {
+  const int pedido = GravaVendaPaga(Db(), 3);
+  Executa(Db(), "update PEDIDOS set STATUS = 'NÃO ENVIADA', CPF_CNPJ = '111.444.777-35', EMITE_NFE = 'S', "
+                "CODIGO_EMPRESA = 1 where NUMERO = " + std::to_string(pedido));
+  const ResultadoEmissao r = retransmissao->ReenviaPedido(pedido);
+  ASSERT_EQ(r.desfecho, Desfecho::Autorizada) << r.mensagem;
+  const PedidoFiscal p = LePedido(Db(), pedido);
+  EXPECT_EQ(p.STATUS, "ENVIADA");
+  EXPECT_EQ(p.NRONOTA, r.numeroNota);
+  EXPECT_EQ(StatusNumero(Db(), r.numeroNota), "S");
+  const auto arquivos = ft::ArquivosTerminadosEm(raiz / "NFe" / "NFCe", r.chave + "-nfe.xml");
+  ASSERT_EQ(arquivos.size(), 1u);
+  const std::string xml = ft::LerArquivo(arquivos[0]);
+  EXPECT_NE(xml.find("<CPF>11144477735</CPF>"), std::string::npos);
+  EXPECT_EQ(xml.find("<vTroco>-"), std::string::npos);
+}
+
+TEST_F(Reimpressao, ReenvioRecusadoDevolveONumeroPeloServico) {
+  const int pedido = GravaVendaPaga(Db(), 1);
+  Executa(Db(), "update PEDIDOS set STATUS = 'NÃO ENVIADA', EMITE_NFE = 'S' where NUMERO = " + std::to_string(pedido));
+  // Production against a double serving homologation: refused with 252.
+  config.rgTipoAmb = 0;
+  pdk->Configuracoes().WebServices().SetAmbiente(fiscal::TPdkTipoAmbiente::taProducao);
+  pdk->Configuracoes().WebServices().LerParams();
+  const ResultadoEmissao r = retransmissao->ReenviaPedido(pedido);
+  EXPECT_EQ(r.desfecho, Desfecho::NaoEnviada);
+  const auto tentativas = Emissor().Jornal().DoPedido(pedido);
+  ASSERT_FALSE(tentativas.empty());
+  EXPECT_EQ(StatusNumero(Db(), tentativas.back().numero), "N");
+  EXPECT_EQ(LePedido(Db(), pedido).STATUS, "NÃO ENVIADA");
+}
+
+TEST_F(Reimpressao, LoteOfflineComUmaRecusadaEUmaJaAutorizada204) {
+  const int a = VendaOffline(), b = VendaOffline(), c = VendaOffline();
+  const PedidoFiscal pa = LePedido(Db(), a);
+  // b's file is altered after signing: the authority refuses its signature.
+  const auto arquivoB = Contingencia(b);
+  ASSERT_FALSE(arquivoB.empty());
+  std::string xb = ft::LerArquivo(arquivoB);
+  const auto i = xb.find("<xProd>");
+  ASSERT_NE(i, std::string::npos);
+  xb.insert(i + 7, "X");
+  { std::ofstream(arquivoB, std::ios::binary) << xb; }
+  // a reaches the authority once, then its order is put back as if the update never happened.
+  const auto arquivoA = Contingencia(a);
+  const std::string xa = ft::LerArquivo(arquivoA);
+  ResultadoLote r1 = retransmissao->TransmiteOffline(Hoje(), Hoje());
+  EXPECT_EQ(r1.enviadas, 2);
+  EXPECT_EQ(r1.erros, 1);
+  Executa(Db(), "update PEDIDOS set STATUS = 'OFFLINE', PROTOCOLO = NULL where NUMERO = " + std::to_string(a));
+  { std::ofstream(arquivoA, std::ios::binary) << xa; }
+  const int autorizadasAntes = servicos.Autorizadas();
+  ResultadoLote r2 = retransmissao->TransmiteOffline(Hoje(), Hoje());
+  EXPECT_EQ(r2.enviadas, 1);  // a, by the 204 and the consultation
+  EXPECT_EQ(r2.erros, 1);     // b again
+  EXPECT_EQ(servicos.Autorizadas(), autorizadasAntes);
+  for (int pedido : {a, c}) {
+    const PedidoFiscal p = LePedido(Db(), pedido);
+    EXPECT_EQ(p.STATUS, "ENVIADA") << pedido;
+    EXPECT_EQ(p.CONTINGENCIA, "S");
+    EXPECT_FALSE(p.PROTOCOLO.empty());
+    EXPECT_TRUE(Contingencia(pedido).empty());
+    // The month's file is the note with its protocol, in the configured folder.
+    const auto arquivos = ft::ArquivosTerminadosEm(raiz / "NFe" / "NFCe", p.CHAVEACESSO + "-nfe.xml");
+    ASSERT_EQ(arquivos.size(), 1u) << pedido;
+    EXPECT_NE(ft::LerArquivo(arquivos[0]).find("<nfeProc"), std::string::npos);
+  }
+  EXPECT_EQ(LePedido(Db(), a).NRONOTA, pa.NRONOTA);
+  EXPECT_EQ(LePedido(Db(), b).STATUS, "OFFLINE");
+  EXPECT_FALSE(Contingencia(b).empty());
+}
+
+TEST_F(Reimpressao, LoteOfflineSoDesteTerminal) {
+  const int a = VendaOffline(1), outro = VendaOffline(1);
+  Executa(Db(), "update PEDIDOS set PDV = 2 where NUMERO = " + std::to_string(outro));
+  const ResultadoLote r = retransmissao->TransmiteOffline(Hoje(), Hoje());
+  EXPECT_EQ(r.total, 1);
+  EXPECT_EQ(LePedido(Db(), a).STATUS, "ENVIADA");
+  EXPECT_EQ(LePedido(Db(), outro).STATUS, "OFFLINE");
+}
+
+TEST_F(Reimpressao, ArquivoDoMesDoPedidoOuDoMesDaChave) {
+  // A sale of 23:55 on the 31st whose note is dated the 1st: found in the month its key bears.
+  const std::string chave = "43260411222333000181650010000000011000000010";
+  const auto pasta = raiz / "NFe" / "NFCe" / "202604" / "contingencia";
+  std::filesystem::create_directories(pasta);
+  { std::ofstream(pasta / (chave + "-nfe.xml")) << "<NFe/>"; }
+  const db::Date dia31{std::chrono::year{2026}, std::chrono::March, std::chrono::day{31}};
+  const auto a = ArquivoDaNota(raiz / "NFe", true, chave, dia31);
+  ASSERT_TRUE(a);
+  EXPECT_EQ(a->parent_path(), pasta);
+  EXPECT_FALSE(ArquivoDaNota(raiz / "NFe", false, chave, dia31));
+}
+
+TEST_F(Reimpressao, AdicionarCPFSoNoPedidoSelecionadoESemNotaAssinada) {
+  const int aberto = GravaVendaPaga(Db(), 1), offline = VendaOffline(1);
+  Executa(Db(), "update PEDIDOS set STATUS = 'NÃO ENVIADA' where NUMERO = " + std::to_string(aberto));
+  EXPECT_EQ(GravaDocumento(Db(), aberto, "52998224725"), ResultadoCPF::Gravado);
+  EXPECT_EQ(GravaDocumento(Db(), offline, "52998224725"), ResultadoCPF::Recusado);
+  EXPECT_EQ(GravaDocumento(Db(), 999999, "52998224725"), ResultadoCPF::PedidoNaoEncontrado);
+  EXPECT_FALSE(RecusaPorStatus("OFFLINE").empty());
+  EXPECT_FALSE(RecusaPorStatus("ENVIADA").empty());
+  EXPECT_TRUE(RecusaPorStatus("NÃO ENVIADA").empty());
+  db::Query q(Db());
+  q.SQL.Add("select NUMERO, CPF_CNPJ from PEDIDOS where NUMERO in (:A, :B) order by NUMERO");
+  q.ParamByName("A").AsInteger(aberto);
+  q.ParamByName("B").AsInteger(offline);
+  q.Open();
+  EXPECT_EQ(q.FieldByName("CPF_CNPJ").AsString(), "52998224725");
+  q.Next();
+  EXPECT_NE(q.FieldByName("CPF_CNPJ").IsNull() ? "" : q.FieldByName("CPF_CNPJ").AsString(), "52998224725");
+}
+
+TEST_F(Reimpressao, TeclaDeBotaoDesabilitadoNaoAge) {
+  const int pedido = GravaVendaPaga(Db(), 1);
+  Executa(Db(), "update PEDIDOS set STATUS = 'NÃO ENVIADA', EMITE_NFE = 'S', CODIGO_EMPRESA = 1 where NUMERO = " +
+                    std::to_string(pedido));
+  ui::ScriptedDialogs dialogos;
+  ui::ScopedDialogs escopo(dialogos);
+  ParametrosLista p;
+  ServicosReimpressao s;
+  s.emissaoOnline = [] { return true; };
+  ApresentadorReimpressao a(Db(), *pdk, *retransmissao, relator, p, s);
+  a.Abre();
+  a.DefineTextoCupom(std::to_string(pedido));
+  a.Habilita(AcaoReimpressao::EnviarNFCe, false);
+  EXPECT_TRUE(a.Tecla(Qt::Key_F12));
+  EXPECT_EQ(LePedido(Db(), pedido).STATUS, "NÃO ENVIADA");
+  a.Habilita(AcaoReimpressao::EnviarNFCe, true);
+  EXPECT_TRUE(a.Tecla(Qt::Key_F12));
+  EXPECT_EQ(LePedido(Db(), pedido).STATUS, "ENVIADA");
+  EXPECT_FALSE(a.Tecla(Qt::Key_F4));  // the PDF has no key
+}
+
+// ---- a stop in the middle of the contingency batch ------------------------------------------------------
+
+TEST(LoteOfflineInterrompidoFilho, TransmiteEMorre) {
+  if (!std::getenv("MORVELA_REIMP_DB")) GTEST_SKIP() << "the child of LoteOfflineInterrompido";
+  db::Database banco;
+  db::ConnectionParams p;
+  p.location = Env("MORVELA_REIMP_DB");
+  p.password = Env("MORVELA_REIMP_SENHA_DB");
+  banco.Connect(p);
+  fiscal::TPdkNFe pdk;
+  ConfiguraComponenteTeste(pdk, Env("MORVELA_REIMP_RAIZ"), Env("MORVELA_REIMP_TABELA"), Env("MORVELA_REIMP_PFX"),
+                           Env("MORVELA_REIMP_SENHA"), Env("MORVELA_REIMP_CA"));
+  RelatorTeste relator;
+  NumeracaoNFCe numeracao(banco, "TERMINAL-TESTE", relator);
+  ConfiguracaoEmissao config;
+  Impressoes impressoes;
+  auto emissor = NovoEmissor(banco, pdk, numeracao, relator, config, impressoes);
+  RetransmissaoNFCe r(banco, pdk, *emissor, relator, {});
+  int enviadas = 0;
+  const int morreEm = std::atoi(Env("MORVELA_REIMP_NOTA"));
+  r.aoPassar = [&](const char* passo) {
+    if (std::string(passo) == "enviada" && ++enviadas == morreEm) std::raise(SIGKILL);
+  };
+  r.TransmiteOffline(Hoje(), Hoje());
+  FAIL() << "never killed";
+}
+
+class LoteOfflineInterrompido : public Reimpressao, public ::testing::WithParamInterface<int> {};
+
+TEST_P(LoteOfflineInterrompido, CadaNotaAutorizadaUmaVezSemNovoNumero) {
+  std::vector<int> pedidos{VendaOffline(), VendaOffline(), VendaOffline()};
+  std::vector<PedidoFiscal> antes;
+  for (int p : pedidos) antes.push_back(LePedido(Db(), p));
+  const db::ConnectionParams p = banco->Params();
+  Db().Disconnect();
+  setenv("MORVELA_REIMP_DB", p.location.c_str(), 1);
+  setenv("MORVELA_REIMP_SENHA_DB", p.password.c_str(), 1);
+  setenv("MORVELA_REIMP_RAIZ", raiz.c_str(), 1);
+  setenv("MORVELA_REIMP_TABELA", tabela.c_str(), 1);
+  setenv("MORVELA_REIMP_PFX", ft::Pki().clientePfx.c_str(), 1);
+  setenv("MORVELA_REIMP_SENHA", ft::Pki().senha.c_str(), 1);
+  setenv("MORVELA_REIMP_CA", ft::Pki().caPem.c_str(), 1);
+  setenv("MORVELA_REIMP_NOTA", std::to_string(GetParam()).c_str(), 1);
+  const std::string exe = "/proc/self/exe", filtro = "--gtest_filter=LoteOfflineInterrompidoFilho.*";
+  char* argv[] = {const_cast<char*>(exe.c_str()), const_cast<char*>(filtro.c_str()), nullptr};
+  pid_t filho = 0;
+  const int erro = posix_spawn(&filho, exe.c_str(), nullptr, nullptr, argv, environ);
+  unsetenv("MORVELA_REIMP_DB");
+  int estado = 0;
+  if (erro == 0) waitpid(filho, &estado, 0);
+  Db().Connect(p);
+  ASSERT_TRUE(erro == 0 && WIFSIGNALED(estado) && WTERMSIG(estado) == SIGKILL);
+  EXPECT_EQ(servicos.Autorizadas(), GetParam());
+
+  // Started again: the batch runs once more.
+  const ResultadoLote r = retransmissao->TransmiteOffline(Hoje(), Hoje());
+  EXPECT_EQ(r.erros, 0) << (r.mensagens.empty() ? "" : r.mensagens[0]);
+  EXPECT_EQ(servicos.Autorizadas(), 3);
+  for (std::size_t i = 0; i < pedidos.size(); ++i) {
+    const PedidoFiscal d = LePedido(Db(), pedidos[i]);
+    EXPECT_EQ(d.STATUS, "ENVIADA");
+    EXPECT_EQ(d.NRONOTA, antes[i].NRONOTA);
+    EXPECT_EQ("NFe" + d.CHAVEACESSO, antes[i].CHAVEACESSO);
+    EXPECT_TRUE(Contingencia(pedidos[i]).empty());
+    EXPECT_EQ(ft::ArquivosTerminadosEm(raiz / "NFe" / "NFCe", d.CHAVEACESSO + "-nfe.xml").size(), 1u);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(NaNota, LoteOfflineInterrompido, ::testing::Values(1, 2, 3));
+
+}  // namespace
+}  // namespace morvela::nfce::test
