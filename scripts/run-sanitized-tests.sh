@@ -15,12 +15,10 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0:detect_stack
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/scripts/sanitizer/lsan.supp:print_suppressions=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 echo "== tests built with the address and undefined-behaviour sanitizers"
-# The NFC-e note unit is run on its own, outside ctest: under ctest LeakSanitizer's
-# tracer dies at the program's exit (signal 11) after every case passed, while the
-# same run started directly is checked for leaks as usual.
 # Under ctest LeakSanitizer's tracer dies (signal 11) at the exit of units whose cases all
 # passed, again on a second run, so ctest runs with the address and undefined-behaviour checks
-# and without the leak check; the NFC-e note unit below is still checked for leaks.
+# and without the leak check. The NFC-e note unit is run on its own, outside ctest, where the
+# same run is checked for leaks as usual.
 ASAN_OPTIONS=${ASAN_OPTIONS_CTEST:-detect_leaks=0:abort_on_error=0:detect_stack_use_after_return=0} \
   ctest --test-dir "$BUILD" --output-on-failure -j "$JOBS" --timeout 900 -E '^test_nfce_nota$'
 echo "== test_nfce_nota, started directly"
