@@ -8,7 +8,9 @@ SECONDS_LIMIT=${FUZZ_SECONDS:-60}
 JOBS=${JOBS:-$(nproc)}
 cd "$(dirname "$0")/.."
 command -v clang++ >/dev/null || { echo "clang++ is needed for the fuzz target (scripts/install-deps.sh)" >&2; exit 1; }
-CC=clang CXX=clang++ cmake -S . -B "$BUILD" -G Ninja -DMORVELA_PCH=OFF >/dev/null
+# File by file: the fuzz target compiles the reader's sources itself beside the library it links,
+# and a unity object of that library would bring a second copy of them.
+CC=clang CXX=clang++ cmake -S . -B "$BUILD" -G Ninja -DMORVELA_PCH=OFF -DMORVELA_UNITY=OFF >/dev/null
 cmake --build "$BUILD" -j "$JOBS" --target fuzz_nfe_reader
 seeds=tests/fiscal/document/fuzz
 work="$BUILD/tests/fiscal/document/fuzz/fuzz_nfe_reader_corpus"
