@@ -29,10 +29,12 @@ const std::vector<fs::path>& Notas() {
       while (xml.size() < 10000) {
         xml += "<det nItem=\"" + std::to_string(xml.size() % 990) + "\"><prod><cProd>" + std::to_string(gerador()) +
                "</cProd><xProd>PRODUTO " + std::to_string(gerador() % 100000) + "</xProd><vProd>" +
-               std::to_string(gerador() % 10000) + ".00</vProd></prod><imposto><ICMS><ICMSSN102><orig>0</orig>"
+               std::to_string(gerador() % 10000) +
+               ".00</vProd></prod><imposto><ICMS><ICMSSN102><orig>0</orig>"
                "<CSOSN>102</CSOSN></ICMSSN102></ICMS></imposto></det>";
       }
-      xml += "<Signature>" + std::to_string(gerador()) + std::to_string(gerador()) + "</Signature></infNFe></NFe></nfeProc>";
+      xml += "<Signature>" + std::to_string(gerador()) + std::to_string(gerador()) +
+             "</Signature></infNFe></NFe></nfeProc>";
       r.push_back(pasta / ("4326021234567800019965001" + std::to_string(100000000 + i) + "-nfe.xml"));
       std::ofstream(r.back(), std::ios::binary) << xml;
     }
@@ -50,7 +52,8 @@ void BM_ArquivoDoMes(benchmark::State& state) {
     morvela::nfce::arquivo::CompactaArquivos(notas, destino, [&](const morvela::nfce::arquivo::ProgressoZip& p) {
       ++chamadas;
       bytes = p.total;
-      benchmark::DoNotOptimize(morvela::nfce::arquivo::TextoPercentual(morvela::nfce::arquivo::Percentual(p.feitoTotal, p.total)));
+      benchmark::DoNotOptimize(
+          morvela::nfce::arquivo::TextoPercentual(morvela::nfce::arquivo::Percentual(p.feitoTotal, p.total)));
       return true;
     });
     benchmark::DoNotOptimize(chamadas);

@@ -28,23 +28,25 @@ void Executa(db::Database& d, const std::string& sql) {
 }
 
 void Preenche(db::Database& r, int produtos, int clientes) {
-  for (const char* sql : {"INSERT INTO GRUPO VALUES (1, 'GERAL')", "INSERT INTO SUBGRUPO VALUES (1, 'GERAL')",
-                          "INSERT INTO CODIGONCM VALUES (1, '21069090')", "INSERT INTO TIPOUNIDADE VALUES (1, 'UN')",
-                          "INSERT INTO ALIQUOTAICMS VALUES (1, 17.00, '102')", "INSERT INTO CODIGOPIS VALUES ('01')",
-                          "INSERT INTO CODIGOCOFINS VALUES ('01')", "INSERT INTO NATUREZAOP VALUES (1, '5102', '6102')",
-                          "INSERT INTO VENDEDOR VALUES (1, 'VENDEDOR')", "INSERT INTO CIDADE VALUES (1, 'RS', 'PORTO ALEGRE', '4314902')",
-                          "INSERT INTO PROMOCAO VALUES (1, CURRENT_DATE - 1, CURRENT_DATE + 1)"})
+  for (const char* sql :
+       {"INSERT INTO GRUPO VALUES (1, 'GERAL')", "INSERT INTO SUBGRUPO VALUES (1, 'GERAL')",
+        "INSERT INTO CODIGONCM VALUES (1, '21069090')", "INSERT INTO TIPOUNIDADE VALUES (1, 'UN')",
+        "INSERT INTO ALIQUOTAICMS VALUES (1, 17.00, '102')", "INSERT INTO CODIGOPIS VALUES ('01')",
+        "INSERT INTO CODIGOCOFINS VALUES ('01')", "INSERT INTO NATUREZAOP VALUES (1, '5102', '6102')",
+        "INSERT INTO VENDEDOR VALUES (1, 'VENDEDOR')", "INSERT INTO CIDADE VALUES (1, 'RS', 'PORTO ALEGRE', '4314902')",
+        "INSERT INTO PROMOCAO VALUES (1, CURRENT_DATE - 1, CURRENT_DATE + 1)"})
     Executa(r, sql);
   const std::string n = std::to_string(produtos), c = std::to_string(clientes);
-  Executa(r, "EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= " + n +
-                 ") DO BEGIN "
-                 "INSERT INTO PRODUTO VALUES (:I, LPAD(:I, 13, '0'), 'ALT' || :I, 'N', 'PRODUTO DE CARGA NUMERO ' || :I, "
-                 "1, 1, 'N', 'N', 1, 1, 1, '01', '01', 1, '0300200'); "
-                 "INSERT INTO ITENSLISTA VALUES (1, :I, 9.90); "
-                 "INSERT INTO SALDO_FILIAL VALUES (:I, 1, 0, 100); "
-                 "INSERT INTO SALDO_FILIAL VALUES (:I, 2, 0, 50); "
-                 "IF (MOD(:I, 100) = 0) THEN INSERT INTO PROMOCAO_ITEM VALUES (1, :I, 8.90); "
-                 "I = I + 1; END END");
+  Executa(r,
+          "EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= " + n +
+              ") DO BEGIN "
+              "INSERT INTO PRODUTO VALUES (:I, LPAD(:I, 13, '0'), 'ALT' || :I, 'N', 'PRODUTO DE CARGA NUMERO ' || :I, "
+              "1, 1, 'N', 'N', 1, 1, 1, '01', '01', 1, '0300200'); "
+              "INSERT INTO ITENSLISTA VALUES (1, :I, 9.90); "
+              "INSERT INTO SALDO_FILIAL VALUES (:I, 1, 0, 100); "
+              "INSERT INTO SALDO_FILIAL VALUES (:I, 2, 0, 50); "
+              "IF (MOD(:I, 100) = 0) THEN INSERT INTO PROMOCAO_ITEM VALUES (1, :I, 8.90); "
+              "I = I + 1; END END");
   Executa(r, "EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= " + c +
                  ") DO BEGIN "
                  "INSERT INTO CLIENTE VALUES (:I, 1, 'CLIENTE DE CARGA NUMERO ' || :I, 'RUA DA CARGA', 'CENTRO', "
@@ -63,8 +65,8 @@ backoffice::OpcoesCarga Opcoes() {
 void BM_CargaCompleta(benchmark::State& state) {
   const int produtos = morvela::bench::Scaled(100000, 200);
   const int clientes = morvela::bench::Scaled(50000, 100);
-  auto retaguarda = dbtest::TestDatabase::FromTemplate(
-      "bench-retaguarda-" + std::to_string(produtos), [&](db::Database& d) {
+  auto retaguarda =
+      dbtest::TestDatabase::FromTemplate("bench-retaguarda-" + std::to_string(produtos), [&](db::Database& d) {
         schema::UpgradeBackOfficeDatabase(d);
         Preenche(d, produtos, clientes);
       });
@@ -91,8 +93,8 @@ BENCHMARK(BM_CargaCompleta)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTim
 void BM_CargaCompleta_Floor(benchmark::State& state) {
   const int produtos = morvela::bench::Scaled(100000, 200);
   const int clientes = morvela::bench::Scaled(50000, 100);
-  auto retaguarda = dbtest::TestDatabase::FromTemplate(
-      "bench-retaguarda-" + std::to_string(produtos), [&](db::Database& d) {
+  auto retaguarda =
+      dbtest::TestDatabase::FromTemplate("bench-retaguarda-" + std::to_string(produtos), [&](db::Database& d) {
         schema::UpgradeBackOfficeDatabase(d);
         Preenche(d, produtos, clientes);
       });

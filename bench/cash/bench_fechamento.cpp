@@ -36,7 +36,7 @@ class DiaDeCaixa {
     db::Database::CreateDatabase(params_);
     db_.Connect(params_);
     schema::UpgradeTerminalDatabase(db_);
-    Insere(vendas, "2026-03-10", 1);  // the day at this terminal
+    Insere(vendas, "2026-03-10", 1);      // the day at this terminal
     Insere(vendas / 2, "2026-03-10", 2);  // another terminal
     Insere(vendas / 2, "2026-03-09", 1);  // the day before
     db::Query q(db_);
@@ -65,11 +65,13 @@ class DiaDeCaixa {
     q.SQL.Add("    VL_DESCONTO, TX_SERVICO) values (:n, '" + std::string(dia) + "', 'VENDA', " + std::to_string(pdv) +
               ", 7, :s, 30, 1, 0);");
     q.SQL.Add("  if (mod(i, 2) = 0) then");
-    q.SQL.Add("    insert into CAIXA (DATA_MOV, CODCAIXA_PDV, COD_OPERADOR, COD_FORMA_PAG, DESC_TIPO, TIPO, VALOR, TROCO,");
+    q.SQL.Add(
+        "    insert into CAIXA (DATA_MOV, CODCAIXA_PDV, COD_OPERADOR, COD_FORMA_PAG, DESC_TIPO, TIPO, VALOR, TROCO,");
     q.SQL.Add("      COD_PEDIDO, CTRL_FECHA) values ('" + std::string(dia) + "', " + std::to_string(pdv) +
               ", 7, 1, 'CUPOM', 'C', 50, 20, :n, 'A');");
     q.SQL.Add("  else begin");
-    q.SQL.Add("    insert into CAIXA (DATA_MOV, CODCAIXA_PDV, COD_OPERADOR, COD_FORMA_PAG, DESC_TIPO, TIPO, VALOR, TROCO,");
+    q.SQL.Add(
+        "    insert into CAIXA (DATA_MOV, CODCAIXA_PDV, COD_OPERADOR, COD_FORMA_PAG, DESC_TIPO, TIPO, VALOR, TROCO,");
     q.SQL.Add("      COD_PEDIDO, CTRL_FECHA, TEF) values ('" + std::string(dia) + "', " + std::to_string(pdv) +
               ", 7, 3, 'CUPOM', 'C', 30, 0, :n, 'A', 'S');");
     q.SQL.Add("    insert into TEF (NSU, ITEM, DATA_INCLUSAO, NUM_PED, TIPO_PAGAMENTO, VALOR, REDE) values (:n, 1, '" +

@@ -24,16 +24,15 @@ namespace {
 
 constexpr int kLinhas = 50;
 
-db::DateTime Agora() {
-  return db::MakeDateTime(std::chrono::year(2026) / 3 / 4, std::chrono::hours(15));
-}
+db::DateTime Agora() { return db::MakeDateTime(std::chrono::year(2026) / 3 / 4, std::chrono::hours(15)); }
 
 class Loja {
  public:
   Loja() : banco_("completion") {
     db::Database& db = banco_.Db();
     db::Query ins(db);
-    ins.SQL.Add("INSERT INTO PRODUTOS (CODIGO, DESCRICAO, UNIDADE, SALDO, SALDO_LOJA, QTD_PROD_PED, PRECOVENDA, COMISSAO)");
+    ins.SQL.Add(
+        "INSERT INTO PRODUTOS (CODIGO, DESCRICAO, UNIDADE, SALDO, SALDO_LOJA, QTD_PROD_PED, PRECOVENDA, COMISSAO)");
     ins.SQL.Add("VALUES (:C, :D, 'UN', 1000000, 1000000, 0, :P, 0)");
     for (int c = 1; c <= kLinhas; ++c) {
       ins.ParamByName("C").AsInteger(c);
@@ -122,9 +121,11 @@ void BM_Conclusao50LinhasDinheiro_Floor(benchmark::State& state) {
   Loja& loja = Compartilhada();
   db::Database& banco = loja.db();
   db::Query itens(banco);
-  itens.SQL.Add("insert into ITENS (NROPED, SEQ, CODPRODUTO, QUANTIDADE, PRECO, VALOR_TOTAL) values (:P, :S, :C, 1, 1, 1)");
+  itens.SQL.Add(
+      "insert into ITENS (NROPED, SEQ, CODPRODUTO, QUANTIDADE, PRECO, VALOR_TOTAL) values (:P, :S, :C, 1, 1, 1)");
   db::Query caixa(banco);
-  caixa.SQL.Add("insert into CAIXA (DATA_MOV, COD_OPERADOR, VALOR, TIPO, COD_PEDIDO) values (current_date, 1, 1, 'C', :P)");
+  caixa.SQL.Add(
+      "insert into CAIXA (DATA_MOV, COD_OPERADOR, VALOR, TIPO, COD_PEDIDO) values (current_date, 1, 1, 'C', :P)");
   int pedido = 1000000;
   for (auto _ : state) {
     ++pedido;

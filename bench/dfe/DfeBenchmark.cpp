@@ -151,8 +151,7 @@ void BM_HashQrCodeOffline(benchmark::State& state) {
   auto& a = A();
   const std::string texto = "43240311222333000181650010000001239123456789|3|2|15|137.00|2|12345678909";
   for (auto _ : state)
-    benchmark::DoNotOptimize(
-        a.ssl.CalcHash(texto, dfe::TSSLDgst::dgstSHA1, dfe::TSSLHashOutput::outBase64, true));
+    benchmark::DoNotOptimize(a.ssl.CalcHash(texto, dfe::TSSLDgst::dgstSHA1, dfe::TSSLHashOutput::outBase64, true));
 }
 BENCHMARK(BM_HashQrCodeOffline)->Unit(benchmark::kMicrosecond);
 
@@ -161,8 +160,8 @@ void BM_HashQrCodeOffline_Floor(benchmark::State& state) {
   unsigned char b64[64];
   for (auto _ : state) {
     const std::string md = Ambiente::Sha1(texto);
-    benchmark::DoNotOptimize(EVP_EncodeBlock(b64, reinterpret_cast<const unsigned char*>(md.data()),
-                                             static_cast<int>(md.size())));
+    benchmark::DoNotOptimize(
+        EVP_EncodeBlock(b64, reinterpret_cast<const unsigned char*>(md.data()), static_cast<int>(md.size())));
   }
 }
 BENCHMARK(BM_HashQrCodeOffline_Floor)->Unit(benchmark::kMicrosecond);

@@ -7,8 +7,8 @@
 
 #include <chrono>
 #include <filesystem>
-#include <string_view>
 #include <fstream>
+#include <string_view>
 
 #include "BareCrypto.h"
 #include "BareFirebird.h"
@@ -42,7 +42,8 @@ void Emissao(benchmark::State& state, bool piso) {
   std::string rotas = "NfeStatusServico_4.00=" + duplo.Url(sefaz::ServicosNFe::kStatusServico) +
                       "\nNfeAutorizacao_4.00=" + duplo.Url(sefaz::ServicosNFe::kAutorizacao) +
                       "\nNfeConsultaProtocolo_4.00=" + duplo.Url(sefaz::ServicosNFe::kConsultaProtocolo) + "\n";
-  std::ofstream(pasta / "servicos.ini") << "[NFCe_RS_H]\n" << rotas
+  std::ofstream(pasta / "servicos.ini") << "[NFCe_RS_H]\n"
+                                        << rotas
                                         << "URL-QRCode=https://www.sefaz.rs.gov.br/NFCE/NFCE-COM.aspx\n"
                                            "URL-ConsultaNFCe=www.sefaz.rs.gov.br/nfce/consulta\n";
   fiscal::ConfiguracaoFusoHorario() = {fiscal::TTimeZoneModoDeteccao::tzDF, ""};
@@ -80,19 +81,20 @@ void Emissao(benchmark::State& state, bool piso) {
       state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio).count());
     }
   }
-  if (!piso) for (auto _ : state) {
-    nfce::DadosVenda d;
-    d.numeroPedido = nfce::test::GravaVendaPaga(banco->Db(), itens);
-    const auto antes = duplo.TempoNosServicos();
-    const auto inicio = std::chrono::steady_clock::now();
-    const nfce::ResultadoEmissao r = emissor->EnviarNFCe(d);
-    state.SetIterationTime(std::chrono::duration<double>(gravada - inicio).count());
-    servicosNs += static_cast<double>((duplo.TempoNosServicos() - antes).count());
-    if (r.desfecho != nfce::ResultadoEmissao::Desfecho::Autorizada) {
-      state.SkipWithError(("não autorizada: " + r.mensagem).c_str());
-      break;
+  if (!piso)
+    for (auto _ : state) {
+      nfce::DadosVenda d;
+      d.numeroPedido = nfce::test::GravaVendaPaga(banco->Db(), itens);
+      const auto antes = duplo.TempoNosServicos();
+      const auto inicio = std::chrono::steady_clock::now();
+      const nfce::ResultadoEmissao r = emissor->EnviarNFCe(d);
+      state.SetIterationTime(std::chrono::duration<double>(gravada - inicio).count());
+      servicosNs += static_cast<double>((duplo.TempoNosServicos() - antes).count());
+      if (r.desfecho != nfce::ResultadoEmissao::Desfecho::Autorizada) {
+        state.SkipWithError(("não autorizada: " + r.mensagem).c_str());
+        break;
+      }
     }
-  }
   state.counters["duplo_ms"] = benchmark::Counter(servicosNs / 1e6, benchmark::Counter::kAvgIterations);
   duplo.Parar();
   emissor.reset();

@@ -39,7 +39,8 @@ void Cancelamento(benchmark::State& state, bool piso) {
   duplo.Iniciar();
   const std::string rotas = "NfeAutorizacao_4.00=" + duplo.Url(sefaz::ServicosNFe::kAutorizacao) +
                             "\nRecepcaoEvento_4.00=" + duplo.Url(sefaz::ServicosNFe::kRecepcaoEvento) + "\n";
-  std::ofstream(pasta + "/servicos.ini") << "[NFCe_RS_H]\n" << rotas
+  std::ofstream(pasta + "/servicos.ini") << "[NFCe_RS_H]\n"
+                                         << rotas
                                          << "URL-QRCode=https://www.sefaz.rs.gov.br/NFCE/NFCE-COM.aspx\n"
                                             "URL-ConsultaNFCe=www.sefaz.rs.gov.br/nfce/consulta\n";
   fiscal::ConfiguracaoFusoHorario() = {fiscal::TTimeZoneModoDeteccao::tzDF, ""};
@@ -70,8 +71,10 @@ void Cancelamento(benchmark::State& state, bool piso) {
     pdk.NotasFiscais().Assinar();
 
     if (piso) {
-      const std::string evento = "<envEvento xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"1.00\"><idLote>1"
-                                 "</idLote>" + std::string(1500, 'x') + "</envEvento>";
+      const std::string evento =
+          "<envEvento xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"1.00\"><idLote>1"
+          "</idLote>" +
+          std::string(1500, 'x') + "</envEvento>";
       bench::BareHttpsPost post(duplo.Url(sefaz::ServicosNFe::kRecepcaoEvento), pki.caPem, pki.clientePfx, pki.senha);
       post.Post(evento);
       bench::Rsa2048Key();  // the key is made before the timing
@@ -82,27 +85,28 @@ void Cancelamento(benchmark::State& state, bool piso) {
     }
     long chamadas = 0;
     std::chrono::nanoseconds medido{0}, noDuplo{0};
-    if (!piso) for (auto _ : state) {
-      state.PauseTiming();
-      servicos.Limpar();
-      if (!pdk.WebServices()->Envia("1", true, false)) std::abort();
-      const std::string nProt = pdk.NotasFiscais().Items(0).NFe().procNFe.nProt;
-      pdk.EventoNFe()->Evento.Clear();
-      fiscal::TInfEvento& e = pdk.EventoNFe()->Evento.New().InfEvento;
-      e.tpEvento = fiscal::TPdkTipoEvento::teCancelamento;
-      e.chNFe = chave;
-      e.CNPJ = pki.cnpj;
-      e.dhEvento = pdk.AgoraNoFusoHorario();
-      e.detEvento.nProt = nProt;
-      e.detEvento.xJust = "Venda cancelada a pedido do cliente";
-      const auto duploAntes = duplo.TempoNosServicos();
-      state.ResumeTiming();
-      const auto inicio = std::chrono::steady_clock::now();
-      if (!pdk.EnviarEvento(1) || pdk.EventoNFe()->Evento.Items(0).RetInfEvento.cStat != 135) std::abort();
-      medido += std::chrono::steady_clock::now() - inicio;
-      noDuplo += duplo.TempoNosServicos() - duploAntes;
-      ++chamadas;
-    }
+    if (!piso)
+      for (auto _ : state) {
+        state.PauseTiming();
+        servicos.Limpar();
+        if (!pdk.WebServices()->Envia("1", true, false)) std::abort();
+        const std::string nProt = pdk.NotasFiscais().Items(0).NFe().procNFe.nProt;
+        pdk.EventoNFe()->Evento.Clear();
+        fiscal::TInfEvento& e = pdk.EventoNFe()->Evento.New().InfEvento;
+        e.tpEvento = fiscal::TPdkTipoEvento::teCancelamento;
+        e.chNFe = chave;
+        e.CNPJ = pki.cnpj;
+        e.dhEvento = pdk.AgoraNoFusoHorario();
+        e.detEvento.nProt = nProt;
+        e.detEvento.xJust = "Venda cancelada a pedido do cliente";
+        const auto duploAntes = duplo.TempoNosServicos();
+        state.ResumeTiming();
+        const auto inicio = std::chrono::steady_clock::now();
+        if (!pdk.EnviarEvento(1) || pdk.EventoNFe()->Evento.Items(0).RetInfEvento.cStat != 135) std::abort();
+        medido += std::chrono::steady_clock::now() - inicio;
+        noDuplo += duplo.TempoNosServicos() - duploAntes;
+        ++chamadas;
+      }
     if (chamadas > 0) {
       state.counters["cliente_ms"] =
           std::chrono::duration<double, std::milli>(medido - noDuplo).count() / static_cast<double>(chamadas);

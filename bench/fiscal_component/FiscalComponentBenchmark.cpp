@@ -103,8 +103,7 @@ void BM_GerarAssinarValidar_Floor(benchmark::State& state) {
   const std::string texto = n.XMLAssinado();
   xmlDocPtr modelo = bench::Parse(texto);
   bench::Rsa2048Key();  // the key is made before the timing
-  static xmlSchemaPtr schema =
-      bench::CompiledSchema(std::string(MORVELA_SCHEMAS_DIR) + "/PL_009_V4/nfe_v4.00.xsd");
+  static xmlSchemaPtr schema = bench::CompiledSchema(std::string(MORVELA_SCHEMAS_DIR) + "/PL_009_V4/nfe_v4.00.xsd");
   for (auto _ : state) {
     benchmark::DoNotOptimize(bench::BuildAndSerialise(modelo));
     benchmark::DoNotOptimize(bench::BareSignature(texto));

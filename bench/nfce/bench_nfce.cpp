@@ -115,11 +115,17 @@ void BM_NotaDeVendaDe50Linhas_Floor(benchmark::State& state) { BM_NotaDeVendaDe5
 }  // namespace
 
 BENCHMARK_CAPTURE(BM_NotaDeVendaDe50Linhas, montar_e_escrever, Parte::Tudo)
-    ->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 BENCHMARK_CAPTURE(BM_NotaDeVendaDe50Linhas, so_montar, Parte::SemEscrever)
-    ->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 BENCHMARK_CAPTURE(BM_NotaDeVendaDe50Linhas, montar_gravar_linhas_e_escrever, Parte::ComLinhasGravadas)
-    ->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 BENCHMARK_CAPTURE(BM_NotaDeVendaDe50Linhas, leitura, Parte::SoLeitura)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_NotaDeVendaDe50Linhas, linhas_gravadas, Parte::SoGravacao)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NotaDeVendaDe50Linhas_Floor)->Unit(benchmark::kMillisecond);

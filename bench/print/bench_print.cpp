@@ -21,12 +21,29 @@ namespace {
 
 sale::printouts::DadosCupomPedido Cupom(int itens) {
   sale::printouts::DadosCupomPedido d;
-  d.empresa = {"COMERCIO DE ALIMENTOS BOM PRECO LTDA", "MERCADO BOM PRECO", "RUA DAS FLORES", "120", "", "CENTRO",
-               "PORTO ALEGRE", "RS", "90010150", "5132215566", "11222333000181", "0961234567"};
+  d.empresa = {"COMERCIO DE ALIMENTOS BOM PRECO LTDA",
+               "MERCADO BOM PRECO",
+               "RUA DAS FLORES",
+               "120",
+               "",
+               "CENTRO",
+               "PORTO ALEGRE",
+               "RS",
+               "90010150",
+               "5132215566",
+               "11222333000181",
+               "0961234567"};
   d.numeroPedido = 1234;
   for (int i = 0; i < itens; ++i)
-    d.itens.push_back({i + 1, 1000 + i, "PÃO FRANCÊS KG ESPECIAL DA CASA " + std::to_string(i), "KG", 0.512, 0,
-                       Currency::ParseBR("14,90"), Currency::ParseBR("7,63"), {}});
+    d.itens.push_back({i + 1,
+                       1000 + i,
+                       "PÃO FRANCÊS KG ESPECIAL DA CASA " + std::to_string(i),
+                       "KG",
+                       0.512,
+                       0,
+                       Currency::ParseBR("14,90"),
+                       Currency::ParseBR("7,63"),
+                       {}});
   d.nomeCliente = "MARIA DA CONCEIÇÃO";
   d.recebido = Currency::FromUnits(400);
   d.agora = db::MakeDateTime(std::chrono::year{2026} / 3 / 10, std::chrono::hours{12});
@@ -61,7 +78,9 @@ BENCHMARK(BM_CupomPedido100Linhas_Floor)->Unit(benchmark::kMicrosecond);
 std::string TextoComTags() {
   std::string texto = "</zera></ce><n>MERCADO BOM PREÇO</n>\n</ae><c>";
   for (int i = 0; i < 96; ++i) texto += "00" + std::to_string(i) + " PÃO FRANCÊS KG   0,512 X 14,90      7,63\n";
-  texto += "</c></linha_simples>\n<e>TOTAL R$ 259,42</e>\n<qrcode>https://www.sefaz.rs.gov.br/NFCE/NFCE-COM.aspx?p=4326</qrcode></corte>";
+  texto +=
+      "</c></linha_simples>\n<e>TOTAL R$ "
+      "259,42</e>\n<qrcode>https://www.sefaz.rs.gov.br/NFCE/NFCE-COM.aspx?p=4326</qrcode></corte>";
   return texto;
 }
 
@@ -81,9 +100,12 @@ void BM_Tags100LinhasEscPos_Floor(benchmark::State& state) {
     out.reserve(texto.size());
     bool dentro = false;
     for (char c : texto) {
-      if (c == '<') dentro = true;
-      else if (c == '>') dentro = false;
-      else if (!dentro) out += c;
+      if (c == '<')
+        dentro = true;
+      else if (c == '>')
+        dentro = false;
+      else if (!dentro)
+        out += c;
     }
     benchmark::DoNotOptimize(out);
   }

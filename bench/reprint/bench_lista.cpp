@@ -51,7 +51,8 @@ class Mes {
     q.SQL.Add("    dateadd(mod(:i, 30) day to date '2026-03-01'), '10:00:00', " + std::to_string(pdv) + ", 1, 'S',");
     q.SQL.Add("    case when mod(:i, 40) = 0 then 'OFFLINE' else 'ENVIADA' end, 'Nfce', 30, 30, :n,");
     q.SQL.Add("    '43260311222333000181650010000000011000000010', 'VENDA');");
-    q.SQL.Add("  insert into CAIXA (DATA_MOV, CODCAIXA_PDV, COD_OPERADOR, COD_FORMA_PAG, DESC_TIPO, TIPO, VALOR, TROCO,");
+    q.SQL.Add(
+        "  insert into CAIXA (DATA_MOV, CODCAIXA_PDV, COD_OPERADOR, COD_FORMA_PAG, DESC_TIPO, TIPO, VALOR, TROCO,");
     q.SQL.Add("    COD_PEDIDO, CTRL_FECHA) values (date '2026-03-01', " + std::to_string(pdv) +
               ", 7, 1, 'CUPOM', 'C', 50, case when mod(:i, 2) = 0 then 20 else 0 end, :n, 'A');");
     q.SQL.Add("  if (mod(i, 3) = 0) then insert into CAIXA (DATA_MOV, CODCAIXA_PDV, COD_OPERADOR, COD_FORMA_PAG,");

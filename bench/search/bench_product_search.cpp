@@ -22,8 +22,8 @@ using namespace morvela::sale::search;
 namespace {
 
 const int kProducts = bench::Scaled(100000, 500);
-const char* kNomes[] = {"ARROZ", "FEIJAO", "ACUCAR", "CAFE", "LEITE", "OLEO", "SABAO", "BISCOITO", "SUCO", "AGUA",
-                        "MACARRAO", "FARINHA"};
+const char* kNomes[] = {"ARROZ", "FEIJAO",   "ACUCAR", "CAFE", "LEITE",    "OLEO",
+                        "SABAO", "BISCOITO", "SUCO",   "AGUA", "MACARRAO", "FARINHA"};
 const char* kMedidas[] = {"1KG", "5KG", "500G", "2L", "350ML"};
 const char* kMarcas[] = {"BOM", "FINO", "REAL", "SOL", "CASA"};
 
@@ -94,12 +94,14 @@ void Variante(benchmark::State& state, const char* sql) {
 // Where the time goes: the bare query in description order (the index walked in order) and
 // the same query in table order (which stops at the hundredth match).
 void BM_SearchQueryInDescriptionOrder(benchmark::State& s) {
-  Variante(s, "select p.CODIGO from PRODUTOS p where p.STATUS <> 'I' and p.DESCRICAO like :W1"
-              " and p.DESCRICAO like :W2 order by p.DESCRICAO rows 1 to 100");
+  Variante(s,
+           "select p.CODIGO from PRODUTOS p where p.STATUS <> 'I' and p.DESCRICAO like :W1"
+           " and p.DESCRICAO like :W2 order by p.DESCRICAO rows 1 to 100");
 }
 void BM_SearchQueryInTableOrder(benchmark::State& s) {
-  Variante(s, "select p.CODIGO from PRODUTOS p where p.STATUS <> 'I' and p.DESCRICAO like :W1"
-              " and p.DESCRICAO like :W2 rows 1 to 100");
+  Variante(s,
+           "select p.CODIGO from PRODUTOS p where p.STATUS <> 'I' and p.DESCRICAO like :W1"
+           " and p.DESCRICAO like :W2 rows 1 to 100");
 }
 // The floor: the same first page (code, description, price in description order) through one bare
 // prepared statement on the same attachment.

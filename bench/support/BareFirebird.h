@@ -57,11 +57,8 @@ class BareStatement {
         std::memcpy(p, &v, sizeof v);
         break;
       }
-      case SQL_DOUBLE:
-        std::memcpy(p, &value, sizeof value);
-        break;
-      default:
-        throw std::logic_error("parameter type not handled");
+      case SQL_DOUBLE: std::memcpy(p, &value, sizeof value); break;
+      default: throw std::logic_error("parameter type not handled");
     }
   }
   // Runs a select and fetches its first row; true when there was one.

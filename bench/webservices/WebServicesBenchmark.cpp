@@ -28,13 +28,15 @@ struct Ambiente {
     std::string modelo = (std::filesystem::temp_directory_path() / "morvela-bench-ws-XXXXXX").string();
     pasta = mkdtemp(modelo.data());
     pki = testpki::GerarPki(pasta + "/pki");
-    duplo = std::make_unique<sefaz::SefazDuplo>(sefaz::ConfiguracaoDuplo{pki.servidorPem, pki.servidorChave, pki.caPem});
+    duplo =
+        std::make_unique<sefaz::SefazDuplo>(sefaz::ConfiguracaoDuplo{pki.servidorPem, pki.servidorChave, pki.caPem});
     servicos = std::make_unique<sefaz::ServicosNFe>(kSchemas, pki.caPem);
     servicos->RegistrarEm(*duplo);
     duplo->Iniciar();
     std::string rotas = "NfeStatusServico_4.00=" + duplo->Url(sefaz::ServicosNFe::kStatusServico) +
                         "\nNfeAutorizacao_4.00=" + duplo->Url(sefaz::ServicosNFe::kAutorizacao) + "\n";
-    std::ofstream(pasta + "/servicos.ini") << "[NFCe_RS_H]\n" << rotas
+    std::ofstream(pasta + "/servicos.ini") << "[NFCe_RS_H]\n"
+                                           << rotas
                                            << "URL-QRCode=https://www.sefaz.rs.gov.br/NFCE/NFCE-COM.aspx\n"
                                               "URL-ConsultaNFCe=www.sefaz.rs.gov.br/nfce/consulta\n";
     fiscal::ConfiguracaoFusoHorario() = {fiscal::TTimeZoneModoDeteccao::tzDF, ""};

@@ -37,43 +37,67 @@ struct Group {
 
 // 8 groups x 8 items x 3 variants = 192 packaged products, plus weighed ones and the kit.
 const std::array<Group, 8> kGroups = {{
-    {1, "BEBIDAS", "UN",
+    {1,
+     "BEBIDAS",
+     "UN",
      {"REFRIGERANTE COLA", "REFRIGERANTE GUARANA", "AGUA MINERAL", "SUCO DE UVA", "CERVEJA PILSEN", "CHA GELADO",
       "ENERGETICO", "AGUA DE COCO"},
-     {"350ML", "600ML", "1L", "2L"}, 350},
-    {2, "MERCEARIA", "UN",
+     {"350ML", "600ML", "1L", "2L"},
+     350},
+    {2,
+     "MERCEARIA",
+     "UN",
      {"ARROZ TIPO 1", "FEIJAO CARIOCA", "ACUCAR CRISTAL", "CAFE TORRADO", "MACARRAO ESPAGUETE", "OLEO DE SOJA",
       "FARINHA DE TRIGO", "SAL REFINADO"},
-     {"500G", "1KG", "2KG", "5KG"}, 590},
-    {3, "LATICINIOS", "UN",
+     {"500G", "1KG", "2KG", "5KG"},
+     590},
+    {3,
+     "LATICINIOS",
+     "UN",
      {"LEITE INTEGRAL", "IOGURTE NATURAL", "MANTEIGA", "REQUEIJAO", "CREME DE LEITE", "LEITE CONDENSADO",
       "BEBIDA LACTEA", "QUEIJO RALADO"},
-     {"200G", "395G", "1L", "500G"}, 450},
-    {4, "PADARIA", "UN",
+     {"200G", "395G", "1L", "500G"},
+     450},
+    {4,
+     "PADARIA",
+     "UN",
      {"PAO DE FORMA", "BISCOITO RECHEADO", "BOLO PRONTO", "TORRADA", "BISCOITO CREAM CRACKER", "PAO DE QUEIJO",
       "ROSCA DOCE", "WAFER"},
-     {"140G", "300G", "400G", "500G"}, 420},
-    {5, "LIMPEZA", "UN",
+     {"140G", "300G", "400G", "500G"},
+     420},
+    {5,
+     "LIMPEZA",
+     "UN",
      {"DETERGENTE", "SABAO EM PO", "AMACIANTE", "DESINFETANTE", "AGUA SANITARIA", "ESPONJA", "LIMPADOR MULTIUSO",
       "SABAO EM BARRA"},
-     {"500ML", "1L", "2L", "5L"}, 390},
-    {6, "HIGIENE", "UN",
+     {"500ML", "1L", "2L", "5L"},
+     390},
+    {6,
+     "HIGIENE",
+     "UN",
      {"SABONETE", "CREME DENTAL", "SHAMPOO", "CONDICIONADOR", "DESODORANTE", "PAPEL HIGIENICO", "ESCOVA DENTAL",
       "FIO DENTAL"},
-     {"90G", "180G", "350ML", "12UN"}, 480},
-    {7, "CONGELADOS", "UN",
+     {"90G", "180G", "350ML", "12UN"},
+     480},
+    {7,
+     "CONGELADOS",
+     "UN",
      {"PIZZA CONGELADA", "LASANHA", "HAMBURGUER", "NUGGETS", "SORVETE", "BATATA PALITO", "POLPA DE FRUTA",
       "PAO DE ALHO"},
-     {"300G", "600G", "1KG", "1,5L"}, 990},
-    {8, "MERCEARIA DOCE", "UN",
+     {"300G", "600G", "1KG", "1,5L"},
+     990},
+    {8,
+     "MERCEARIA DOCE",
+     "UN",
      {"CHOCOLATE AO LEITE", "GOIABADA", "DOCE DE LEITE", "ACHOCOLATADO", "GELATINA", "PIPOCA DE MICROONDAS",
       "BALA DE GOMA", "PACOCA"},
-     {"25G", "100G", "400G", "1KG"}, 290},
+     {"25G", "100G", "400G", "1KG"},
+     290},
 }};
 
-const std::array<const char*, 12> kWeighed = {"BANANA PRATA", "TOMATE", "BATATA INGLESA", "CEBOLA", "MACA GALA",
-                                              "LARANJA PERA", "ALCATRA", "CARNE MOIDA", "FRANGO INTEIRO",
-                                              "QUEIJO MUSSARELA", "PRESUNTO", "LINGUICA TOSCANA"};
+const std::array<const char*, 12> kWeighed = {
+    "BANANA PRATA", "TOMATE",      "BATATA INGLESA", "CEBOLA",           "MACA GALA", "LARANJA PERA",
+    "ALCATRA",      "CARNE MOIDA", "FRANGO INTEIRO", "QUEIJO MUSSARELA", "PRESUNTO",  "LINGUICA TOSCANA"};
 
 void InsertProduct(Query& q, int codigo, const std::string& barcode, const std::string& descricao, const char* unit,
                    int group, int priceCents, bool active, bool weighed, bool kit) {
@@ -91,7 +115,6 @@ void InsertProduct(Query& q, int codigo, const std::string& barcode, const std::
   q.ParamByName("BALANCA").AsString(weighed ? "S" : "N");
   q.ExecSQL();
 }
-
 
 // Accounts the cash entries "Pagamento" ('P') and "Recebimento" ('R') post to.
 void SeedContas(db::Database& database) {
@@ -198,9 +221,10 @@ void SeedPayment(db::Database& database) {
   }
 
   Query vale(database);
-  vale.SQL.Add("INSERT INTO VALE_PRESENTE (ID_VALE_PRESENTE, VL_VALE_PRESENTE, VALE_RECEBIDO) VALUES (:ID, :VALOR, :RECEBIDO)");
-  for (const auto& [id, cents, recebido] : {std::tuple{"1001", 5000, "N"}, std::tuple{"1002", 2000, "N"},
-                                            std::tuple{"1003", 3000, "S"}}) {
+  vale.SQL.Add(
+      "INSERT INTO VALE_PRESENTE (ID_VALE_PRESENTE, VL_VALE_PRESENTE, VALE_RECEBIDO) VALUES (:ID, :VALOR, :RECEBIDO)");
+  for (const auto& [id, cents, recebido] :
+       {std::tuple{"1001", 5000, "N"}, std::tuple{"1002", 2000, "N"}, std::tuple{"1003", 3000, "S"}}) {
     vale.ParamByName("ID").AsString(id);
     vale.ParamByName("VALOR").AsCurrency(Currency::FromCents(cents));
     vale.ParamByName("RECEBIDO").AsString(recebido);
@@ -306,8 +330,8 @@ DemoSummary SeedDemoData(db::Database& database) {
   for (const auto& g : kGroups) {
     for (std::size_t item = 0; item < g.items.size(); ++item) {
       for (std::size_t v = 0; v < 3; ++v) {
-        const std::string barcode = Ean13("789" + std::string("1234") + std::string(5 - std::to_string(codigo).size(), '0') +
-                                          std::to_string(codigo));
+        const std::string barcode = Ean13("789" + std::string("1234") +
+                                          std::string(5 - std::to_string(codigo).size(), '0') + std::to_string(codigo));
         const std::string descricao = std::string(g.items[item]) + " " + g.variants[v];
         const int price = g.basePriceCents + static_cast<int>(item) * 75 + static_cast<int>(v) * 210;
         // Every 25th product is inactive: the lookup must refuse it.

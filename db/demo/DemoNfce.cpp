@@ -25,7 +25,8 @@ void SeedDemoNfce(db::Database& database) {
 
   db::Query ibpt(database);
   ibpt.SQL.Add("INSERT INTO IBPT (CODIGO, NCM, PERC_NAC_FEDERAL, PERC_IMP_FEDERAL, PERC_ESTADUAL, PERC_MUNICIPAL,");
-  ibpt.SQL.Add("  CHAVE, VERSAO, FONTE, UF) VALUES (:CODIGO, :NCM, :NAC, :IMP, :EST, :MUN, 'DEMO', '25.2.A', 'IBPT', 'RS')");
+  ibpt.SQL.Add(
+      "  CHAVE, VERSAO, FONTE, UF) VALUES (:CODIGO, :NCM, :NAC, :IMP, :EST, :MUN, 'DEMO', '25.2.A', 'IBPT', 'RS')");
   struct Taxa {
     int codigo;
     const char* ncm;

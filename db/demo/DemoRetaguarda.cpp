@@ -19,14 +19,13 @@ void Executa(db::Database& banco, const char* sql) {
 
 int SeedBackOfficeDemo(db::Database& retaguarda, db::Database& terminal) {
   db::UnitOfWork trabalho(retaguarda);
-  for (const char* sql : {"INSERT INTO CODIGONCM VALUES (1, '21069090')", "INSERT INTO TIPOUNIDADE VALUES (1, 'UN')",
-                          "INSERT INTO TIPOUNIDADE VALUES (2, 'KG')", "INSERT INTO ALIQUOTAICMS VALUES (1, 17.00, '102')",
-                          "INSERT INTO CODIGOPIS VALUES ('49')", "INSERT INTO CODIGOCOFINS VALUES ('49')",
-                          "INSERT INTO NATUREZAOP VALUES (1, '5102', '6102')",
-                          "INSERT INTO VENDEDOR VALUES (1, 'VENDEDOR DEMONSTRACAO')",
-                          "INSERT INTO SUBGRUPO VALUES (1, 'GERAL')",
-                          "INSERT INTO CIDADE VALUES (1, 'RS', 'PORTO ALEGRE', '4314902')",
-                          "INSERT INTO PROMOCAO VALUES (1, CURRENT_DATE - 1, CURRENT_DATE + 30)"})
+  for (const char* sql :
+       {"INSERT INTO CODIGONCM VALUES (1, '21069090')", "INSERT INTO TIPOUNIDADE VALUES (1, 'UN')",
+        "INSERT INTO TIPOUNIDADE VALUES (2, 'KG')", "INSERT INTO ALIQUOTAICMS VALUES (1, 17.00, '102')",
+        "INSERT INTO CODIGOPIS VALUES ('49')", "INSERT INTO CODIGOCOFINS VALUES ('49')",
+        "INSERT INTO NATUREZAOP VALUES (1, '5102', '6102')", "INSERT INTO VENDEDOR VALUES (1, 'VENDEDOR DEMONSTRACAO')",
+        "INSERT INTO SUBGRUPO VALUES (1, 'GERAL')", "INSERT INTO CIDADE VALUES (1, 'RS', 'PORTO ALEGRE', '4314902')",
+        "INSERT INTO PROMOCAO VALUES (1, CURRENT_DATE - 1, CURRENT_DATE + 30)"})
     Executa(retaguarda, sql);
 
   Query grupos(terminal);
@@ -76,8 +75,9 @@ int SeedBackOfficeDemo(db::Database& retaguarda, db::Database& terminal) {
     }
   }
   // Product 1 is on promotion.
-  Executa(retaguarda, "INSERT INTO PROMOCAO_ITEM (ID_PROMOCAO, ID_PRODUTO, VALOR) SELECT 1, 1, ITL_PRECOATUAL - 0.50 "
-                      "FROM ITENSLISTA WHERE LST_CODIGO = 1 AND PRO_CODIGO = 1");
+  Executa(retaguarda,
+          "INSERT INTO PROMOCAO_ITEM (ID_PROMOCAO, ID_PRODUTO, VALOR) SELECT 1, 1, ITL_PRECOATUAL - 0.50 "
+          "FROM ITENSLISTA WHERE LST_CODIGO = 1 AND PRO_CODIGO = 1");
 
   Query clientes(terminal);
   clientes.SQL.Add("SELECT CODIGO, NOME, ENDERECO, BAIRRO, CEP, CPF, NUMERO FROM CLIENTES ORDER BY CODIGO");
@@ -94,9 +94,10 @@ int SeedBackOfficeDemo(db::Database& retaguarda, db::Database& terminal) {
     cliente.ParamByName("DOC").AsString(clientes.FieldByName("CPF").AsString());
     cliente.ExecSQL();
   }
-  Executa(retaguarda, "INSERT INTO CLIENTE (CLI_CODIGO, CID_CODIGO, CLI_RAZAO, CLI_ENDERECO, CLI_BAIRRO, CLI_CEP, "
-                      "CLI_PESSOA, CLI_NUMERO, CLI_CNPJ) VALUES (3, 1, 'RESTAURANTE DEMONSTRACAO LTDA', 'AV IPIRANGA', "
-                      "'AZENHA', '90160093', 'J', '500', '11444777000161')");
+  Executa(retaguarda,
+          "INSERT INTO CLIENTE (CLI_CODIGO, CID_CODIGO, CLI_RAZAO, CLI_ENDERECO, CLI_BAIRRO, CLI_CEP, "
+          "CLI_PESSOA, CLI_NUMERO, CLI_CNPJ) VALUES (3, 1, 'RESTAURANTE DEMONSTRACAO LTDA', 'AV IPIRANGA', "
+          "'AZENHA', '90160093', 'J', '500', '11444777000161')");
   trabalho.Commit();
 
   db::UnitOfWork liga(terminal);

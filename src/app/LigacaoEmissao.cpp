@@ -17,121 +17,112 @@ namespace {
 // Messages of the emission are kept for the operator: the completion shows a sale's outcome message, the
 // start-up shows what the recovery reported; every line also goes to the daily log.
 class RelatorDaVenda : public nfce::Relator {
-public:
-    void Mensagem(const std::string& texto) override
-    {
-        if (mensagens.size() >= 20)
-            mensagens.erase(mensagens.begin());
-        nfce::Relator::Mensagem(texto);
-    }
+ public:
+  void Mensagem(const std::string& texto) override {
+    if (mensagens.size() >= 20) mensagens.erase(mensagens.begin());
+    nfce::Relator::Mensagem(texto);
+  }
 };
 
-
-fiscal::TDateTime DataReformaDoFormulario(const std::string& texto)
-{
-    const auto data = sale::items::DataReforma(texto, db::DateTime{});
-    const std::chrono::year_month_day dia{std::chrono::floor<std::chrono::days>(data)};
-    if (data == db::DateTime{})
-        return fiscal::xmlregras::CodificarDataHora(2025, 10, 1);
-    return fiscal::xmlregras::CodificarDataHora(int(dia.year()), int(unsigned(dia.month())), int(unsigned(dia.day())));
+fiscal::TDateTime DataReformaDoFormulario(const std::string& texto) {
+  const auto data = sale::items::DataReforma(texto, db::DateTime{});
+  const std::chrono::year_month_day dia{std::chrono::floor<std::chrono::days>(data)};
+  if (data == db::DateTime{}) return fiscal::xmlregras::CodificarDataHora(2025, 10, 1);
+  return fiscal::xmlregras::CodificarDataHora(int(dia.year()), int(unsigned(dia.month())), int(unsigned(dia.day())));
 }
 
-} // namespace
+}  // namespace
 
-std::string CampoConfiguracao(sale::TfrmPDV& form, const char* coluna)
-{
-    try {
-        if (form.IBCONFIGURACOES.Active() && !form.IBCONFIGURACOES.IsEmpty() &&
-            !form.IBCONFIGURACOES.FieldByName(coluna).IsNull())
-            return form.IBCONFIGURACOES.FieldByName(coluna).AsString();
-    } catch (const std::exception&) {
+std::string CampoConfiguracao(sale::TfrmPDV& form, const char* coluna) {
+  try {
+    if (form.IBCONFIGURACOES.Active() && !form.IBCONFIGURACOES.IsEmpty() &&
+        !form.IBCONFIGURACOES.FieldByName(coluna).IsNull())
+      return form.IBCONFIGURACOES.FieldByName(coluna).AsString();
+  } catch (const std::exception&) {}
+  return {};
+}
+
+std::shared_ptr<LigacaoEmissao> LigaEmissao(sale::TfrmPDV& form, db::Database& banco) {
+  auto l = std::make_shared<LigacaoEmissao>();
+  l->relator = std::make_unique<RelatorDaVenda>();
+  l->numeracao = std::make_unique<nfce::NumeracaoNFCe>(banco, funx::NomeComputador(), *l->relator);
+
+  // The endpoint replacement file (PdkNFeServicos.ini) and the trusted authorities of the tax authority's
+  // servers (PDV.ini [WebService] ArquivoCA, empty: the system's) are taken from the base folder.
+  auto& conf = form.PdkNFe.Configuracoes();
+  conf.SetPastaPrograma(files::BaseFolder().string());
+  conf.WebServices().LerParams();
+  form.PdkNFe.CarregarTabelaServicos(false);
+  try {
+    const ini::TIniFile pdvIni(config::CaminhoPdvIni());
+    const std::string ca = pdvIni.ReadString("WebService", "ArquivoCA", "");
+    if (!ca.empty()) form.PdkNFe.SSL().SetArquivoCA(ca);
+  } catch (const std::exception&) {
+    // PDV.ini unreadable: its reader reports it when the form is created.
+  }
+
+  nfce::AmbienteEmissao a;
+  a.configuracao = [&form] {
+    nfce::ConfiguracaoEmissao c;
+    const auto& pdv = form.Configuracoes.pdvIni;
+    c.EdtSerie_Cupom = pdv.EdtSerie_Cupom.empty() ? "1" : pdv.EdtSerie_Cupom;
+    c.rgTipoAmb = pdv.rgTipoAmb == 0 ? 0 : 1;
+    c.DataReforma = DataReformaDoFormulario(form.Configuracoes.configIni.Dt_Reforma_Trib);
+    c.CB_Emite_Senha = form.Configuracoes.configIni.CB_Emite_Senha;
+    c.emissaoOffline = !form.EmissaoOnline;
+    c.Codigo_Empresa = form.Codigo_Empresa.isEmpty() ? "1" : form.Codigo_Empresa.toStdString();
+    return c;
+  };
+  a.controles = [&form] {
+    nfce::ControlesNFCe c;
+    const auto& pdv = form.Configuracoes.pdvIni;
+    c.edtCSCId = pdv.edtCSCId;
+    c.edtCSCNumero = pdv.edtCSCNumero;
+    c.chkImprimirItem1Linha = pdv.chkImprimirItem1Linha;
+    c.chkImprimirDescAcresItem = pdv.chkImprimirDescAcresItem;
+    c.cbModeloDF = pdv.cbModeloDF;
+    c.cbVersaoDF = pdv.cbVersaoDF;
+    c.Edt_Largura_Bobina = pdv.Edt_Largura_Bobina;
+    c.Edt_Margem_Inferior = pdv.Edt_Margem_Inferior;
+    c.Edt_Margem_Superior = pdv.Edt_Margem_Superior;
+    c.Edt_Margem_Esquerda = pdv.Edt_Margem_Esquerda;
+    c.Edt_Margem_Direita = pdv.Edt_Margem_Direita;
+    c.Chk_Usa_Logo = pdv.Chk_Usa_Logo;
+    c.Edt_Logo_NFCe = pdv.Edt_Logo_NFCe;
+    c.Preview_Cupom = form.Configuracoes.configIni.Preview_Cupom;
+    c.TIPO_IMPRESSAO = CampoConfiguracao(form, "TIPO_IMPRESSAO");
+    return c;
+  };
+  a.pdv = [&form] { return sale::NumeroTerminal(form.Venda.Terminal.pdv); };
+  a.viaEstabelecimento = [&form] { return CampoConfiguracao(form, "VIA_ESTABELECIMENTO") == "S"; };
+  // The report DANFCe with the values the emission's set-up worked out, linked to the component.
+  a.imprimeDANFCe = [l = l.get(), &form](fiscal::NotaFiscal& nota, bool viaConsumidor) {
+    nfce::danfce::PrepararDANFCes(l->danfces, nullptr, form.Configuracoes.configIni.EndImpressora);
+    nfce::danfce::AplicarAjustes(l->ajustesEscPos, l->emissor->AjustesRelatorio(), l->danfces);
+    nfce::danfce::VincularDANFCe(l->danfces, nfce::DanfeDaEmissao::Relatorio, form.PdkNFe);
+    l->danfces.PdkNFeDANFCeFortes1.ViaConsumidor = viaConsumidor;
+    nota.Imprimir();
+  };
+  l->emissor = std::make_shared<nfce::EmissorNFCe>(banco, form.PdkNFe, *l->numeracao, *l->relator, std::move(a));
+
+  form.Ganchos.RecuperaEmissoes = [l = l.get(), &form] {
+    l->numeracao->Cria_Sequencia_NFCe(form.Codigo_Empresa.isEmpty() ? "1" : form.Codigo_Empresa.toStdString());
+    l->relator->mensagens.clear();
+    const auto resultados = l->emissor->RecuperaEmissoes();
+    for (const auto& m : l->relator->mensagens)
+      ui::dialogs().message(QString::fromStdString(m), QString::fromUtf8("Zelmor - PDV"), ui::MessageKind::Warning);
+    l->relator->mensagens.clear();
+    for (const auto& r : resultados) {
+      form.Mensagem =
+          QString::fromUtf8("NFC-e nº %1 retomada na inicialização: %2")
+              .arg(r.numeroNota)
+              .arg(r.desfecho == nfce::ResultadoEmissao::Desfecho::Autorizada     ? "autorizada"
+                   : r.desfecho == nfce::ResultadoEmissao::Desfecho::Contingencia ? "emitida em contingência offline"
+                                                                                  : "não enviada");
+      form.GeraLog();
     }
-    return {};
+  };
+  return l;
 }
 
-std::shared_ptr<LigacaoEmissao> LigaEmissao(sale::TfrmPDV& form, db::Database& banco)
-{
-    auto l = std::make_shared<LigacaoEmissao>();
-    l->relator = std::make_unique<RelatorDaVenda>();
-    l->numeracao = std::make_unique<nfce::NumeracaoNFCe>(banco, funx::NomeComputador(), *l->relator);
-
-    // The endpoint replacement file (PdkNFeServicos.ini) and the trusted authorities of the tax authority's
-    // servers (PDV.ini [WebService] ArquivoCA, empty: the system's) are taken from the base folder.
-    auto& conf = form.PdkNFe.Configuracoes();
-    conf.SetPastaPrograma(files::BaseFolder().string());
-    conf.WebServices().LerParams();
-    form.PdkNFe.CarregarTabelaServicos(false);
-    try {
-        const ini::TIniFile pdvIni(config::CaminhoPdvIni());
-        const std::string ca = pdvIni.ReadString("WebService", "ArquivoCA", "");
-        if (!ca.empty())
-            form.PdkNFe.SSL().SetArquivoCA(ca);
-    } catch (const std::exception&) {
-        // PDV.ini unreadable: its reader reports it when the form is created.
-    }
-
-    nfce::AmbienteEmissao a;
-    a.configuracao = [&form] {
-        nfce::ConfiguracaoEmissao c;
-        const auto& pdv = form.Configuracoes.pdvIni;
-        c.EdtSerie_Cupom = pdv.EdtSerie_Cupom.empty() ? "1" : pdv.EdtSerie_Cupom;
-        c.rgTipoAmb = pdv.rgTipoAmb == 0 ? 0 : 1;
-        c.DataReforma = DataReformaDoFormulario(form.Configuracoes.configIni.Dt_Reforma_Trib);
-        c.CB_Emite_Senha = form.Configuracoes.configIni.CB_Emite_Senha;
-        c.emissaoOffline = !form.EmissaoOnline;
-        c.Codigo_Empresa = form.Codigo_Empresa.isEmpty() ? "1" : form.Codigo_Empresa.toStdString();
-        return c;
-    };
-    a.controles = [&form] {
-        nfce::ControlesNFCe c;
-        const auto& pdv = form.Configuracoes.pdvIni;
-        c.edtCSCId = pdv.edtCSCId;
-        c.edtCSCNumero = pdv.edtCSCNumero;
-        c.chkImprimirItem1Linha = pdv.chkImprimirItem1Linha;
-        c.chkImprimirDescAcresItem = pdv.chkImprimirDescAcresItem;
-        c.cbModeloDF = pdv.cbModeloDF;
-        c.cbVersaoDF = pdv.cbVersaoDF;
-        c.Edt_Largura_Bobina = pdv.Edt_Largura_Bobina;
-        c.Edt_Margem_Inferior = pdv.Edt_Margem_Inferior;
-        c.Edt_Margem_Superior = pdv.Edt_Margem_Superior;
-        c.Edt_Margem_Esquerda = pdv.Edt_Margem_Esquerda;
-        c.Edt_Margem_Direita = pdv.Edt_Margem_Direita;
-        c.Chk_Usa_Logo = pdv.Chk_Usa_Logo;
-        c.Edt_Logo_NFCe = pdv.Edt_Logo_NFCe;
-        c.Preview_Cupom = form.Configuracoes.configIni.Preview_Cupom;
-        c.TIPO_IMPRESSAO = CampoConfiguracao(form, "TIPO_IMPRESSAO");
-        return c;
-    };
-    a.pdv = [&form] { return sale::NumeroTerminal(form.Venda.Terminal.pdv); };
-    a.viaEstabelecimento = [&form] { return CampoConfiguracao(form, "VIA_ESTABELECIMENTO") == "S"; };
-    // The report DANFCe with the values the emission's set-up worked out, linked to the component.
-    a.imprimeDANFCe = [l = l.get(), &form](fiscal::NotaFiscal& nota, bool viaConsumidor) {
-        nfce::danfce::PrepararDANFCes(l->danfces, nullptr, form.Configuracoes.configIni.EndImpressora);
-        nfce::danfce::AplicarAjustes(l->ajustesEscPos, l->emissor->AjustesRelatorio(), l->danfces);
-        nfce::danfce::VincularDANFCe(l->danfces, nfce::DanfeDaEmissao::Relatorio, form.PdkNFe);
-        l->danfces.PdkNFeDANFCeFortes1.ViaConsumidor = viaConsumidor;
-        nota.Imprimir();
-    };
-    l->emissor = std::make_shared<nfce::EmissorNFCe>(banco, form.PdkNFe, *l->numeracao, *l->relator, std::move(a));
-
-    form.Ganchos.RecuperaEmissoes = [l = l.get(), &form] {
-        l->numeracao->Cria_Sequencia_NFCe(form.Codigo_Empresa.isEmpty() ? "1" : form.Codigo_Empresa.toStdString());
-        l->relator->mensagens.clear();
-        const auto resultados = l->emissor->RecuperaEmissoes();
-        for (const auto& m : l->relator->mensagens)
-            ui::dialogs().message(QString::fromStdString(m), QString::fromUtf8("Zelmor - PDV"), ui::MessageKind::Warning);
-        l->relator->mensagens.clear();
-        for (const auto& r : resultados) {
-            form.Mensagem = QString::fromUtf8("NFC-e nº %1 retomada na inicialização: %2")
-                                .arg(r.numeroNota)
-                                .arg(r.desfecho == nfce::ResultadoEmissao::Desfecho::Autorizada ? "autorizada"
-                                     : r.desfecho == nfce::ResultadoEmissao::Desfecho::Contingencia
-                                         ? "emitida em contingência offline"
-                                         : "não enviada");
-            form.GeraLog();
-        }
-    };
-    return l;
-}
-
-} // namespace morvela::app
+}  // namespace morvela::app

@@ -23,8 +23,8 @@ struct Reimpressao {
     auto& objetos = danfces ? danfces->Objetos() : emissao->danfces;
     nfce::danfce::AplicarAjustes(emissao->ajustesEscPos, emissor->AjustesRelatorio(), objetos);
     const bool escpos = !relatorio && CampoConfiguracao(form, "TIPO_IMPRESSAO") == "S";
-    return nfce::danfce::VincularDANFCe(objetos, escpos ? nfce::DanfeDaEmissao::EscPos : nfce::DanfeDaEmissao::Relatorio,
-                                        form.PdkNFe);
+    return nfce::danfce::VincularDANFCe(
+        objetos, escpos ? nfce::DanfeDaEmissao::EscPos : nfce::DanfeDaEmissao::Relatorio, form.PdkNFe);
   }
 
   void Abre(bool transmitirContingencia) {
@@ -47,8 +47,8 @@ struct Reimpressao {
         (danfces ? danfces->Objetos() : emissao->danfces).PdkNFeDANFCeFortes1.ViaConsumidor = viaConsumidor;
         nota.Imprimir();
       };
-      emissor = std::make_unique<nfce::EmissorNFCe>(banco, form.PdkNFe, *emissao->numeracao, *emissao->relator,
-                                                    std::move(a));
+      emissor =
+          std::make_unique<nfce::EmissorNFCe>(banco, form.PdkNFe, *emissao->numeracao, *emissao->relator, std::move(a));
     }
     nfce::reprint::ContextoRetransmissao ctx;
     ctx.EdPDV = form.EdPDV->text().trimmed().toStdString();
@@ -82,8 +82,8 @@ struct Reimpressao {
       nota.ImprimirPDF();
     };
     s.imprimeCupomPedido = [](std::int32_t pedido) {
-      ui::dialogs().message(QString::fromUtf8("Reimpressão do cupom do pedido %1 ainda não disponível nesta versão.")
-                                .arg(pedido));
+      ui::dialogs().message(
+          QString::fromUtf8("Reimpressão do cupom do pedido %1 ainda não disponível nesta versão.").arg(pedido));
     };
     s.mostraDetalhes = [](std::int32_t, bool) {
       ui::dialogs().message(QString::fromUtf8("Detalhe Pedido ainda não disponível nesta versão."));
@@ -107,7 +107,8 @@ struct Reimpressao {
 
 void LigaReimpressao(sale::TfrmPDV& form, db::Database& banco, std::shared_ptr<LigacaoEmissao> emissao,
                      std::shared_ptr<nfce::danfce::DANFCesDoFormulario> danfces) {
-  auto r = std::make_shared<Reimpressao>(Reimpressao{form, banco, std::move(emissao), std::move(danfces), true, nullptr});
+  auto r =
+      std::make_shared<Reimpressao>(Reimpressao{form, banco, std::move(emissao), std::move(danfces), true, nullptr});
   cash::GanchosDoMenuFiscal().Reimpressao = [r] { r->Abre(false); };
   form.Ganchos.TransmiteContingencia = [r] { r->Abre(true); };
 }

@@ -30,14 +30,14 @@ void LigaTEF(sale::TfrmPDV& form, db::Database& banco, sale::completion::Conclus
   auto estado = std::make_shared<EstadoTEF>();
   sale::TfrmPDV* f = &form;
 
-  conclusao.PreparaPagamento = [f, estado, anterior = conclusao.PreparaPagamento](
-                                   payment::TFrmFormaPagamento_API& tela) {
+  conclusao.PreparaPagamento = [f, estado,
+                                anterior = conclusao.PreparaPagamento](payment::TFrmFormaPagamento_API& tela) {
     if (anterior) anterior(tela);
     tela.ConfiguracoesTEF = f->Configuracoes.tef;
     estado->tela = &tela;
     // Only a sale paid through the TEF library in which a card payment was started prints here.
-    estado->comprovantes = std::make_unique<payment::ComprovantesTEFDaVenda>(
-        f->Configuracoes.tabela.Chk_ImpTEF_Antes, [f, estado] {
+    estado->comprovantes =
+        std::make_unique<payment::ComprovantesTEFDaVenda>(f->Configuracoes.tabela.Chk_ImpTEF_Antes, [f, estado] {
           payment::TFrmFormaPagamento_API* t = estado->tela;
           if (!t || !t->TransacaoTEF() || t->Dados.TipoTEF != 2) return;
           Log(QString::fromUtf8("10981 - Impressão Comprovante TEFAPI"));
@@ -49,15 +49,14 @@ void LigaTEF(sale::TfrmPDV& form, db::Database& banco, sale::completion::Conclus
   };
 
   if (conclusao.Ganchos.Emissao) {
-    conclusao.Ganchos.Emissao = std::make_shared<payment::EmissaoComComprovantesTEF>(
-        conclusao.Ganchos.Emissao, [estado] {
+    conclusao.Ganchos.Emissao =
+        std::make_shared<payment::EmissaoComComprovantesTEF>(conclusao.Ganchos.Emissao, [estado] {
           if (estado->comprovantes) estado->comprovantes->AntesDaNota();
         });
   }
 
-  conclusao.AposConcluir = [estado, anterior = conclusao.AposConcluir](
-                               const sale::completion::VendaParaConcluir& v,
-                               const sale::completion::PagamentoConcluido& p) {
+  conclusao.AposConcluir = [estado, anterior = conclusao.AposConcluir](const sale::completion::VendaParaConcluir& v,
+                                                                       const sale::completion::PagamentoConcluido& p) {
     if (anterior) anterior(v, p);
     payment::TFrmFormaPagamento_API* tela = estado->tela;
     if (!tela) return;
@@ -71,9 +70,9 @@ void LigaTEF(sale::TfrmPDV& form, db::Database& banco, sale::completion::Conclus
   // [F5]: what a payment screen that stopped left approved in the TEF working folder is undone
   // (a failure reaches the sale form, which shows and logs it as "Erro 6485").
   form.Ganchos.CancelaTEF = [f] {
-    const int desfeitas = payment::CancelaTransacoesTEFDaPasta(
-        f->Configuracoes.tef, (files::BaseFolder() / "TEF" / "Troca").string(),
-        [](const std::string& linha) { Log(QString::fromStdString(linha)); });
+    const int desfeitas =
+        payment::CancelaTransacoesTEFDaPasta(f->Configuracoes.tef, (files::BaseFolder() / "TEF" / "Troca").string(),
+                                             [](const std::string& linha) { Log(QString::fromStdString(linha)); });
     Log(QString::fromUtf8("Cancelamento de cupom F5 - Transações TEF desfeitas: ") + QString::number(desfeitas));
   };
 

@@ -4,92 +4,87 @@
 #include "app/LigacaoEmissao.h"
 #include "app/LigacaoReimpressao.h"
 #include "app/LigacaoTEF.h"
+#include "backoffice/ligacao/LigacaoRetaguarda.h"
+#include "cash/LigacaoMenuFiscal.h"
 #include "config/ConfigIniFile.h"
 #include "config/TefIniSettings.h"
-#include "cash/LigacaoMenuFiscal.h"
-#include "backoffice/ligacao/LigacaoRetaguarda.h"
 #include "db/TerminalSchema.h"
 #include "fiscal/services/webservices/TWebServices.h"
 #include "nfce/danfce/ligacao/LigacaoDANFCe.h"
 #include "platform/ui/Dialogs.h"
 #include "sale/TfrmPDV.h"
-#include "sale/completion/ligacao/LigacaoConclusao.h"
 #include "sale/comandos/LigacaoItens.h"
+#include "sale/completion/ligacao/LigacaoConclusao.h"
 #include "sale/printouts/ligacao/LigacaoImpressos.h"
 #include "shell/startup/Programa.h"
 #include "shell/startup/ShellLog.h"
 
-
 namespace morvela::app {
 
-void LigaPrograma(shell::OpcoesPrograma& opcoes, std::shared_ptr<LigacaoEmissao>& emissao)
-{
-    // An older terminal database is brought up to the program's schema on connecting.
-    opcoes.migracao = [](morvela::db::Database& banco) {
-        morvela::schema::UpgradeTerminalDatabase(banco, [](const std::string& linha) {
-            morvela::shell::registrarLog(QString::fromStdString(linha));
-        });
+void LigaPrograma(shell::OpcoesPrograma& opcoes, std::shared_ptr<LigacaoEmissao>& emissao) {
+  // An older terminal database is brought up to the program's schema on connecting.
+  opcoes.migracao = [](morvela::db::Database& banco) {
+    morvela::schema::UpgradeTerminalDatabase(
+        banco, [](const std::string& linha) { morvela::shell::registrarLog(QString::fromStdString(linha)); });
+  };
+  opcoes.criaFormularioVenda = [&emissao] {
+    auto& banco = morvela::shell::DataModule2->IBDatabase1;
+    auto form = std::make_unique<morvela::sale::TfrmPDV>(banco);
+    // The drawer, the order receipt, the ticket number and the kitchen note behind the form's hooks.
+    auto impressos = morvela::sale::printouts::LigaImpressos(*form, banco);
+    // The DANFCe: the report layout on the form's PdkNFe, the ESC/POS layout on the receipt printer.
+    auto danfces = morvela::nfce::danfce::LigaDANFCe(*form);
+    // [F8] quantity, Ctrl+D discount, [F6] line cancel, [F2] product search and the touch panel.
+    morvela::sale::LigaComandosItens(*form, banco);
+    // [F4] and [F10]: the payment screen and the completion of the paid sale. The NFC-e emitter,
+    // the stock routines and the back-office connection go into its Ganchos.
+    auto conclusao = morvela::sale::completion::LigaConclusao(*form, banco);
+    // "Emissão Online" when the tax authority answers 107 through the form's fiscal component.
+    form->Ganchos.StatusServico = [nfe = &form->PdkNFe] { return morvela::fiscal::CStatStatusServico(*nfe); };
+    // The TEF sections of Config.ini into the form's settings, once at start-up.
+    form->Ganchos.LeConfiguracoesTEF = [f = form.get(), &banco] {
+      morvela::config::leitura_Arquivo_Config_TEF(
+          banco, f->Configuracoes.tef,
+          [](const std::string& t) {
+            morvela::shell::registrarLog(QString::fromStdString(t));
+            morvela::ui::dialogs().message(QString::fromStdString(t));
+          },
+          morvela::config::CaminhoConfigIni());
     };
-    opcoes.criaFormularioVenda = [&emissao] {
-        auto& banco = morvela::shell::DataModule2->IBDatabase1;
-        auto form = std::make_unique<morvela::sale::TfrmPDV>(banco);
-        // The drawer, the order receipt, the ticket number and the kitchen note behind the form's hooks.
-        auto impressos = morvela::sale::printouts::LigaImpressos(*form, banco);
-        // The DANFCe: the report layout on the form's PdkNFe, the ESC/POS layout on the receipt printer.
-        auto danfces = morvela::nfce::danfce::LigaDANFCe(*form);
-        // [F8] quantity, Ctrl+D discount, [F6] line cancel, [F2] product search and the touch panel.
-        morvela::sale::LigaComandosItens(*form, banco);
-        // [F4] and [F10]: the payment screen and the completion of the paid sale. The NFC-e emitter,
-        // the stock routines and the back-office connection go into its Ganchos.
-        auto conclusao = morvela::sale::completion::LigaConclusao(*form, banco);
-        // "Emissão Online" when the tax authority answers 107 through the form's fiscal component.
-        form->Ganchos.StatusServico = [nfe = &form->PdkNFe] { return morvela::fiscal::CStatStatusServico(*nfe); };
-        // The TEF sections of Config.ini into the form's settings, once at start-up.
-        form->Ganchos.LeConfiguracoesTEF = [f = form.get(), &banco] {
-            morvela::config::leitura_Arquivo_Config_TEF(
-                banco, f->Configuracoes.tef,
-                [](const std::string& t) {
-                    morvela::shell::registrarLog(QString::fromStdString(t));
-                    morvela::ui::dialogs().message(QString::fromStdString(t));
-                },
-                morvela::config::CaminhoConfigIni());
-        };
-        // The NFC-e emitter of each paid sale and the start-up recovery of interrupted emissions.
-        emissao = morvela::app::LigaEmissao(*form, banco);
-        conclusao->Ganchos.Emissao = emissao->emissor;
-        // The card path: TEF settings, receipts before or after the NFC-e, [F5] undoing cards.
-        morvela::app::LigaTEF(*form, banco, *conclusao);
-        // Then the side printouts of the sale's tail: ticket, debt confirmation, cashback statement, delivery note.
-        conclusao->AposConcluir = [impressos, f = form.get(), anterior = conclusao->AposConcluir](
-                                      const morvela::sale::completion::VendaParaConcluir& v,
-                                      const morvela::sale::completion::PagamentoConcluido& p) {
-            if (anterior)
-                anterior(v, p);
-            impressos->ImprimeFimDeVenda({.numeroPedido = v.numeroPedido,
-                                          .confirmaDivida = p.controleParcelado,
-                                          .extratoCashback = v.extratoCashback,
-                                          .teleEntrega = v.temTeleEntrega,
-                                          .codCliente = p.cliente.Codigo_Cliente,
-                                          .vlCashbackGerado = f->Vl_CashBack_Gerado});
-        };
-        // The fiscal menu's [F7] and the register closing: the reprint and retransmission screen.
-        morvela::app::LigaReimpressao(*form, banco, emissao, danfces);
-        // [F11]: the fiscal menu (cash entries, closing reports, number voiding).
-        morvela::cash::LigaMenuFiscal(*form, banco);
-        // The back-office connection and the master-data load (start-up with USA_VOXA = 'S', Ctrl+Home).
-        auto retaguarda =
-            morvela::backoffice::LigaRetaguarda(*form, banco, morvela::shell::DataModule2->IBDatabase_VOXA);
-        // Stock after a sale and the back-office database (when connected) for the completion.
-        const auto estoque = morvela::backoffice::GanchosEstoqueDoPDV(*form, banco, retaguarda);
-        conclusao->Ganchos.AtualizaSaldo_Deposito = estoque.AtualizaSaldo_Deposito;
-        conclusao->Ganchos.AtualizaSaldo_VOXA = estoque.AtualizaSaldo_VOXA;
-        conclusao->Ganchos.Retaguarda = [retaguarda]() -> morvela::db::Database* {
-            return retaguarda->Conectado() ? &retaguarda->Banco() : nullptr;
-        };
-        // The fiscal menu's NFC-e search and cancellation ([F9]) and the accountant's XML archive.
-        morvela::app::LigaCancelamentoEArquivo(*form, banco, emissao, retaguarda, estoque);
-        return form;
+    // The NFC-e emitter of each paid sale and the start-up recovery of interrupted emissions.
+    emissao = morvela::app::LigaEmissao(*form, banco);
+    conclusao->Ganchos.Emissao = emissao->emissor;
+    // The card path: TEF settings, receipts before or after the NFC-e, [F5] undoing cards.
+    morvela::app::LigaTEF(*form, banco, *conclusao);
+    // Then the side printouts of the sale's tail: ticket, debt confirmation, cashback statement, delivery note.
+    conclusao->AposConcluir = [impressos, f = form.get(), anterior = conclusao->AposConcluir](
+                                  const morvela::sale::completion::VendaParaConcluir& v,
+                                  const morvela::sale::completion::PagamentoConcluido& p) {
+      if (anterior) anterior(v, p);
+      impressos->ImprimeFimDeVenda({.numeroPedido = v.numeroPedido,
+                                    .confirmaDivida = p.controleParcelado,
+                                    .extratoCashback = v.extratoCashback,
+                                    .teleEntrega = v.temTeleEntrega,
+                                    .codCliente = p.cliente.Codigo_Cliente,
+                                    .vlCashbackGerado = f->Vl_CashBack_Gerado});
     };
+    // The fiscal menu's [F7] and the register closing: the reprint and retransmission screen.
+    morvela::app::LigaReimpressao(*form, banco, emissao, danfces);
+    // [F11]: the fiscal menu (cash entries, closing reports, number voiding).
+    morvela::cash::LigaMenuFiscal(*form, banco);
+    // The back-office connection and the master-data load (start-up with USA_VOXA = 'S', Ctrl+Home).
+    auto retaguarda = morvela::backoffice::LigaRetaguarda(*form, banco, morvela::shell::DataModule2->IBDatabase_VOXA);
+    // Stock after a sale and the back-office database (when connected) for the completion.
+    const auto estoque = morvela::backoffice::GanchosEstoqueDoPDV(*form, banco, retaguarda);
+    conclusao->Ganchos.AtualizaSaldo_Deposito = estoque.AtualizaSaldo_Deposito;
+    conclusao->Ganchos.AtualizaSaldo_VOXA = estoque.AtualizaSaldo_VOXA;
+    conclusao->Ganchos.Retaguarda = [retaguarda]() -> morvela::db::Database* {
+      return retaguarda->Conectado() ? &retaguarda->Banco() : nullptr;
+    };
+    // The fiscal menu's NFC-e search and cancellation ([F9]) and the accountant's XML archive.
+    morvela::app::LigaCancelamentoEArquivo(*form, banco, emissao, retaguarda, estoque);
+    return form;
+  };
 }
 
-} // namespace morvela::app
+}  // namespace morvela::app

@@ -14,4 +14,4 @@ namespace morvela::app {
 // and must live as long as the form (until ExecutaPrograma returns).
 void LigaPrograma(shell::OpcoesPrograma& opcoes, std::shared_ptr<LigacaoEmissao>& emissao);
 
-} // namespace morvela::app
+}  // namespace morvela::app

@@ -6,16 +6,15 @@
 
 #include <QApplication>
 
-int main(int argc, char** argv)
-{
-    QApplication app(argc, argv);
-    QApplication::setApplicationName("Morvela PDV");
-    QApplication::setApplicationVersion(morvela::shell::versaoSistema());
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  QApplication::setApplicationName("Morvela PDV");
+  QApplication::setApplicationVersion(morvela::shell::versaoSistema());
 
-    morvela::shell::OpcoesPrograma opcoes;
-    opcoes.pastaBase = morvela::files::BaseFolder();
-    // Lives as long as the sale form it is bound to (the form is freed when the program ends).
-    std::shared_ptr<morvela::app::LigacaoEmissao> emissao;
-    morvela::app::LigaPrograma(opcoes, emissao);
-    return morvela::shell::ExecutaPrograma(opcoes);
+  morvela::shell::OpcoesPrograma opcoes;
+  opcoes.pastaBase = morvela::files::BaseFolder();
+  // Lives as long as the sale form it is bound to (the form is freed when the program ends).
+  std::shared_ptr<morvela::app::LigacaoEmissao> emissao;
+  morvela::app::LigaPrograma(opcoes, emissao);
+  return morvela::shell::ExecutaPrograma(opcoes);
 }

@@ -166,8 +166,7 @@ void RemoveGatilhoNumeracao(db::Database& terminal) {
   } catch (const DatabaseError&) {
     try {
       terminal.RollbackRetaining();
-    } catch (const DatabaseError&) {
-    }
+    } catch (const DatabaseError&) {}
   }
 }
 
@@ -187,7 +186,8 @@ Etapa EtapaProdutos(db::Database& retaguarda, const OpcoesCarga& o, std::shared_
       "  NCM.NCM_CODIGOSTRING, TU.UNI_UNIDADE, NOP.NAT_CODFISCALRS, NOP.NAT_CODFISCALFE, ALI.ICM_ALIQUOTA,",
       "  ALI.ICM_CSOSN, COFINS.COD_DESCRICAOCOFINS AS CSTCOFINS, PIS.COD_DESCRICAOPIS AS CSTPIS",
       juncoes,
-      "LEFT JOIN SALDO_FILIAL SF ON SF.PRO_CODIGO = P.PRO_CODIGO AND SF.FIL_CODIGO = :FILIAL AND SF.TAM_CODIGO = :TAMANHO",
+      "LEFT JOIN SALDO_FILIAL SF ON SF.PRO_CODIGO = P.PRO_CODIGO AND SF.FIL_CODIGO = :FILIAL AND SF.TAM_CODIGO = "
+      ":TAMANHO",
       "LEFT JOIN CODIGONCM NCM ON NCM.NCM_CODIGO = P.NCM_CODIGO",
       "LEFT JOIN TIPOUNIDADE TU ON TU.UNI_CODIGO = P.UNI_CODIGO",
       "LEFT JOIN ALIQUOTAICMS ALI ON ALI.ICM_CODIGO = P.ICM_CODIGO",
@@ -206,12 +206,34 @@ Etapa EtapaProdutos(db::Database& retaguarda, const OpcoesCarga& o, std::shared_
   e.tabela = "PRODUTOS";
   e.carga = "CARGA_PRODUTOS";
   e.chave = "CODIGO";
-  e.colunas = {"CODIGO",    "CODGRUPO",   "CODFAMILIA",        "CODIGOALTERNATIVO",   "SALDO",
-               "MODELO",    "UNIDADE",    "TIPOPRODUTO",       "ICMS_BC_MOD",         "IPI_SIT",
-               "CEST",      "CODBARRAS",  "DESCRICAO",         "NCM",                 "CSOSN",
-               "ORIGEM",    "COD_COFINS", "COD_PIS",           "ICMS",                "CFOP_ENTRADA_DENTRO",
-               "CFOP_ENTRADA_FORA", "STATUS", "COD_ENQ_IPI",   "PRECOVENDA",          "CFOP_SAIDA_DENTRO",
-               "CFOP_SAIDA_FORA", "BALANCA", "PERC_ICMS_EFETIVA"};
+  e.colunas = {"CODIGO",
+               "CODGRUPO",
+               "CODFAMILIA",
+               "CODIGOALTERNATIVO",
+               "SALDO",
+               "MODELO",
+               "UNIDADE",
+               "TIPOPRODUTO",
+               "ICMS_BC_MOD",
+               "IPI_SIT",
+               "CEST",
+               "CODBARRAS",
+               "DESCRICAO",
+               "NCM",
+               "CSOSN",
+               "ORIGEM",
+               "COD_COFINS",
+               "COD_PIS",
+               "ICMS",
+               "CFOP_ENTRADA_DENTRO",
+               "CFOP_ENTRADA_FORA",
+               "STATUS",
+               "COD_ENQ_IPI",
+               "PRECOVENDA",
+               "CFOP_SAIDA_DENTRO",
+               "CFOP_SAIDA_FORA",
+               "BALANCA",
+               "PERC_ICMS_EFETIVA"};
 
   promocao->SQL.Add("SELECT FIRST 1 PI.VALOR FROM PROMOCAO P");
   promocao->SQL.Add("JOIN PROMOCAO_ITEM PI ON PI.ID_PROMOCAO = P.ID_PROMOCAO");
@@ -279,16 +301,18 @@ Etapa EtapaClientes() {
   e.textoLinha = "Erro na importação de CLIENTES no Registro ";
   e.textoFalha = "Falha na importação da tabela de CLIENTES, Falha: ";
   e.sqlContagem = "SELECT COUNT(CLI_CODIGO) AS QTD FROM CLIENTE";
-  e.sqlOrigem = {"SELECT cli.CLI_CODIGO, cli.CLI_RAZAO, cli.CLI_ENDERECO, cli.CLI_BAIRRO, cli.CLI_CEP, cli.CLI_INSCRICAO,",
-                 "  cli.CLI_PESSOA, cli.CLI_FAX, cli.CLI_EMAIL, cli.CLI_COMPRADOR, cli.CLI_COMPLEMENTO, cli.CLI_NUMERO,",
-                 "  cli.CLI_CNPJ, cid.cid_estado, cid.cid_nome, cid.cid_codigo, cid.cid_codmunicipio from cliente cli ",
-                 "LEFT JOIN cidade cid on cli.cid_codigo = cid.cid_codigo", "ORDER BY cli.CLI_CODIGO"};
+  e.sqlOrigem = {
+      "SELECT cli.CLI_CODIGO, cli.CLI_RAZAO, cli.CLI_ENDERECO, cli.CLI_BAIRRO, cli.CLI_CEP, cli.CLI_INSCRICAO,",
+      "  cli.CLI_PESSOA, cli.CLI_FAX, cli.CLI_EMAIL, cli.CLI_COMPRADOR, cli.CLI_COMPLEMENTO, cli.CLI_NUMERO,",
+      "  cli.CLI_CNPJ, cid.cid_estado, cid.cid_nome, cid.cid_codigo, cid.cid_codmunicipio from cliente cli ",
+      "LEFT JOIN cidade cid on cli.cid_codigo = cid.cid_codigo", "ORDER BY cli.CLI_CODIGO"};
   e.campoChave = "CLI_CODIGO";
   e.tabela = "CLIENTES";
   e.carga = "CARGA_CLIENTES";
   e.chave = "CODIGO";
-  e.colunas = {"CODIGO", "NOME",    "ENDERECO", "BAIRRO", "CIDADE", "UF",     "CEP",     "CGC",     "CPF",      "IE",
-               "TIPOPESSOA", "CELULAR", "EMAIL", "CONTATO", "COMPL", "NUMERO", "COD_CID", "COD_PAIS", "X_PAIS", "STATUS"};
+  e.colunas = {"CODIGO", "NOME",   "ENDERECO", "BAIRRO",     "CIDADE",  "UF",    "CEP",
+               "CGC",    "CPF",    "IE",       "TIPOPESSOA", "CELULAR", "EMAIL", "CONTATO",
+               "COMPL",  "NUMERO", "COD_CID",  "COD_PAIS",   "X_PAIS",  "STATUS"};
   e.preenche = [](const Query& c, Query& ins) {
     ins.ParamByName("CODIGO").AsInteger(c.FieldByName("CLI_CODIGO").AsInteger());
     TextoOuNulo(ins, "ENDERECO", Texto(c, "CLI_ENDERECO"));

@@ -18,7 +18,8 @@ constexpr const char* kLinhasDia = "C.DATA_MOV = :DIA and C.CODCAIXA_PDV = :PDV 
 constexpr const char* kLinhasTurno = "C.CTRL_FECHA = 'A' and C.CODCAIXA_PDV = :PDV and C.COD_OPERADOR = :OPER";
 // The orders each report reads ("from" onwards): the day's sale orders of the terminal, or the orders of the
 // terminal with an open cash row (driven from the open rows, which the operator closing keeps few).
-constexpr const char* kPedidosDia = "PEDIDOS P where P.DATASAIDA = :DIA and P.FINALIDADE_NOTA = 'VENDA' and P.PDV = :PDV";
+constexpr const char* kPedidosDia =
+    "PEDIDOS P where P.DATASAIDA = :DIA and P.FINALIDADE_NOTA = 'VENDA' and P.PDV = :PDV";
 constexpr const char* kPedidosTurno =
     "PEDIDOS P join (select distinct C.COD_PEDIDO from CAIXA C where C.CTRL_FECHA = 'A' and C.CODCAIXA_PDV = :PDV) X "
     "on X.COD_PEDIDO = P.NUMERO where P.PDV = :PDV";
@@ -80,15 +81,15 @@ class Consultas {
 
   // Sum of a column of the report's orders of the operator that meet `condicao`.
   Currency SomaPedidosDoOperador(const std::string& coluna, const std::string& condicao) {
-    return Soma("sum(P." + coluna + "), 0) from " + std::string(s_.pedidos) +
-                    " and P.COD_OPERADOR = :OPER and " + condicao,
-                s_.usaDia);
+    return Soma(
+        "sum(P." + coluna + "), 0) from " + std::string(s_.pedidos) + " and P.COD_OPERADOR = :OPER and " + condicao,
+        s_.usaDia);
   }
 
   // Sum of VL_TOTAL of the report's orders of one STATUS with a cash row of the operator; each order once.
   Currency SomaPedidosComCaixa(const std::string& status) {
-    return Soma("sum(P.VL_TOTAL), 0) from " + std::string(s_.pedidos) + " and P.STATUS = '" +
-                    status + "' and " + s_.comCaixaDoOperador,
+    return Soma("sum(P.VL_TOTAL), 0) from " + std::string(s_.pedidos) + " and P.STATUS = '" + status + "' and " +
+                    s_.comCaixaDoOperador,
                 s_.usaDia);
   }
 
@@ -96,7 +97,8 @@ class Consultas {
     db::Query q(banco_);
     // Summed per kind first, then named: the name follows from the code.
     q.SQL.Add("select X.COD_FORMA_PAG, E.ESPECIE, X.VALOR, X.TROCO from (");
-    q.SQL.Add("  select C.COD_FORMA_PAG, coalesce(sum(C.VALOR), 0) VALOR, coalesce(sum(C.TROCO), 0) TROCO from CAIXA C");
+    q.SQL.Add(
+        "  select C.COD_FORMA_PAG, coalesce(sum(C.VALOR), 0) VALOR, coalesce(sum(C.TROCO), 0) TROCO from CAIXA C");
     q.SQL.Add("  where " + std::string(s_.linhas) + " and C.DESC_TIPO in " + tipos);
     q.SQL.Add("  group by C.COD_FORMA_PAG) X");
     q.SQL.Add("left join ESPECIE E on E.CODIGO = X.COD_FORMA_PAG");
@@ -119,9 +121,7 @@ class Consultas {
 
   int Contadas() {
     db::Query q(banco_);
-    Abre(q,
-         "select count(*) from " + std::string(s_.pedidos) + " and P.COD_OPERADOR = :OPER and " +
-             s_.contadas,
+    Abre(q, "select count(*) from " + std::string(s_.pedidos) + " and P.COD_OPERADOR = :OPER and " + s_.contadas,
          s_.usaDia);
     return q.Fields(0).AsInteger();
   }
@@ -180,7 +180,8 @@ FigurasCaixa CalculaFechamentoDia(db::Database& banco, const FiltroCaixa& f) {
   // The day's TEF rows drive these lookups (each row once); their order is looked up by its key.
   r.movimentoTEF = c.Soma(std::string("sum(T.VALOR), 0) from TEF T where T.DATA_INCLUSAO = :DIA and exists (") +
                               "select 1 from PEDIDOS P where P.NUMERO = T.NUM_PED and P.FINALIDADE_NOTA = 'VENDA' "
-                              "and P.PDV = :PDV and P.STATUS <> 'CANCELADA' and " + kComCaixaDoOperadorDia + ")",
+                              "and P.PDV = :PDV and P.STATUS <> 'CANCELADA' and " +
+                              kComCaixaDoOperadorDia + ")",
                           true);
   FigurasComuns(c, r);
   {
@@ -192,10 +193,10 @@ FigurasCaixa CalculaFechamentoDia(db::Database& banco, const FiltroCaixa& f) {
            "group by T.REDE, T.TIPO_PAGAMENTO order by 1, 2",
            true);
     for (; !q.Eof(); q.Next())
-      r.tef.push_back({q.FieldByName("REDE").IsNull() ? std::string() : q.FieldByName("REDE").AsString(),
-                       q.FieldByName("TIPO_PAGAMENTO").IsNull() ? std::string()
-                                                                : q.FieldByName("TIPO_PAGAMENTO").AsString(),
-                       q.FieldByName("VALOR").AsCurrency()});
+      r.tef.push_back(
+          {q.FieldByName("REDE").IsNull() ? std::string() : q.FieldByName("REDE").AsString(),
+           q.FieldByName("TIPO_PAGAMENTO").IsNull() ? std::string() : q.FieldByName("TIPO_PAGAMENTO").AsString(),
+           q.FieldByName("VALOR").AsCurrency()});
   }
   return r;
 }
@@ -204,14 +205,15 @@ FigurasCaixa CalculaFechamentoTurno(db::Database& banco, const FiltroCaixa& f) {
   Consultas c(banco, f, kTurno);
   FigurasCaixa r;
   r.especies = c.Especies(kTiposVenda);
-  r.troco = c.Soma(std::string("sum(C.TROCO), 0) from CAIXA C where ") + kLinhasTurno + " and C.DESC_TIPO in " +
-                       kTiposVenda,
-                   false);
+  r.troco = c.Soma(
+      std::string("sum(C.TROCO), 0) from CAIXA C where ") + kLinhasTurno + " and C.DESC_TIPO in " + kTiposVenda, false);
   // Each TEF row once: the orders come from the distinct open rows of the operator.
-  r.movimentoTEF = c.Soma("sum(T.VALOR), 0) from (select distinct C.COD_PEDIDO from CAIXA C where C.CTRL_FECHA = "
-                          "'A' and C.CODCAIXA_PDV = :PDV and C.COD_OPERADOR = :OPER) X join PEDIDOS P on P.NUMERO = X.COD_PEDIDO join TEF T on "
-                          "T.NUM_PED = P.NUMERO where P.PDV = :PDV and P.STATUS <> 'CANCELADA'",
-                          false);
+  r.movimentoTEF = c.Soma(
+      "sum(T.VALOR), 0) from (select distinct C.COD_PEDIDO from CAIXA C where C.CTRL_FECHA = "
+      "'A' and C.CODCAIXA_PDV = :PDV and C.COD_OPERADOR = :OPER) X join PEDIDOS P on P.NUMERO = X.COD_PEDIDO join TEF "
+      "T on "
+      "T.NUM_PED = P.NUMERO where P.PDV = :PDV and P.STATUS <> 'CANCELADA'",
+      false);
   FigurasComuns(c, r);
   return r;
 }

@@ -21,9 +21,9 @@
 namespace morvela::cash {
 
 struct FiltroCaixa {
-  db::Date dia{};     // the day (report of the day)
-  int terminal = 0;   // CAIXA.CODCAIXA_PDV and PEDIDOS.PDV
-  int operador = 0;   // CAIXA.COD_OPERADOR and PEDIDOS.COD_OPERADOR
+  db::Date dia{};    // the day (report of the day)
+  int terminal = 0;  // CAIXA.CODCAIXA_PDV and PEDIDOS.PDV
+  int operador = 0;  // CAIXA.COD_OPERADOR and PEDIDOS.COD_OPERADOR
 };
 
 struct LinhaEspecie {
@@ -40,13 +40,13 @@ struct LinhaTEF {
 
 struct FigurasCaixa {
   std::vector<LinhaEspecie> especies;
-  Currency totalMovimento;   // "Total Movimento R$:" / "Total Vendas Espécie:"
-  Currency totalVendas;      // "Total em Vendas:" (day)
-  Currency troco;            // the day's or the shift's change
-  Currency movimentoTEF;     // "Movimento Via TEF:" / "Total Vendas Via TEF:"
-  Currency contasReceber;    // "Total Contas à Receber: " / "Contas à Receber: "
+  Currency totalMovimento;  // "Total Movimento R$:" / "Total Vendas Espécie:"
+  Currency totalVendas;     // "Total em Vendas:" (day)
+  Currency troco;           // the day's or the shift's change
+  Currency movimentoTEF;    // "Movimento Via TEF:" / "Total Vendas Via TEF:"
+  Currency contasReceber;   // "Total Contas à Receber: " / "Contas à Receber: "
   Currency saldoInicial, dinheiroVendas, recebimentos, suprimentos, contasReceberDinheiro, sangria, pagamentos;
-  Currency totalDinheiro;    // "Total Dinheiro no Caixa R$:"
+  Currency totalDinheiro;  // "Total Dinheiro no Caixa R$:"
   int qtdVendas = 0;
   Currency descontos, acrescimos, cancelamentos, ticketMedio, pedidos, notas, offline;
   std::vector<LinhaTEF> tef;  // "Resumo Transações TEF" (day)

@@ -44,9 +44,12 @@ ResultadoInutilizacao ExecutaInutilizacao(db::Database& banco, fiscal::TPdkNFe& 
   }
 
   const QString titulo = QString::fromUtf8(kTituloInutilizacao);
-  const std::pair<const char*, QString> prompts[] = {
-      {"Ano", QString::number(c.anoAtual)}, {"Modelo", "65"}, {"Serie", "1"},
-      {"Número Inicial", {}},               {"Número Final", {}}, {"Justificativa", {}}};
+  const std::pair<const char*, QString> prompts[] = {{"Ano", QString::number(c.anoAtual)},
+                                                     {"Modelo", "65"},
+                                                     {"Serie", "1"},
+                                                     {"Número Inicial", {}},
+                                                     {"Número Final", {}},
+                                                     {"Justificativa", {}}};
   QString valores[6];
   for (int i = 0; i < 6; ++i) {
     const auto v = ui::dialogs().input(titulo, QString::fromUtf8(prompts[i].first), prompts[i].second);
@@ -61,11 +64,11 @@ ResultadoInutilizacao ExecutaInutilizacao(db::Database& banco, fiscal::TPdkNFe& 
     bool ok = false;
     const int numeroSerieTerminal = serieTerminal.toInt(&ok);
     if (!ok || numeroSerieTerminal != serie) {
-      const QString pergunta =
-          QString::fromUtf8("A série informada (%1) é diferente da série NFC-e deste terminal (%2). "
-                            "Confirma a inutilização na série %1?")
-              .arg(serie)
-              .arg(serieTerminal.isEmpty() ? QString::fromUtf8("não configurada") : serieTerminal);
+      const QString pergunta = QString::fromUtf8(
+                                   "A série informada (%1) é diferente da série NFC-e deste terminal (%2). "
+                                   "Confirma a inutilização na série %1?")
+                                   .arg(serie)
+                                   .arg(serieTerminal.isEmpty() ? QString::fromUtf8("não configurada") : serieTerminal);
       if (!ui::dialogs().confirm(pergunta, QString::fromUtf8("C O N F I R M A Ç Ã O"), false))
         return ResultadoInutilizacao::Cancelada;
     }

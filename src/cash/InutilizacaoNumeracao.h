@@ -14,9 +14,9 @@
 namespace morvela::cash {
 
 struct ContextoInutilizacao {
-  int codigoEmpresa = 1;       // PDV.ini [Emitente] CODIGO
-  std::string serieTerminal;   // this terminal's NFC-e series (EdtSerie_Cupom)
-  int anoAtual = 0;            // the prompt's default
+  int codigoEmpresa = 1;      // PDV.ini [Emitente] CODIGO
+  std::string serieTerminal;  // this terminal's NFC-e series (EdtSerie_Cupom)
+  int anoAtual = 0;           // the prompt's default
 };
 
 enum class ResultadoInutilizacao { Cancelada, Efetuada, Recusada };

@@ -42,8 +42,8 @@ std::optional<Currency> ValorDigitado(std::string_view texto);
 // HISTORICO holds 200 characters; the stored text is the typed history, " / " and the time.
 inline constexpr std::size_t kLarguraHistorico = 200;
 struct HistoricoFinal {
-  std::string texto;      // what HISTORICO receives
-  bool cortado = false;   // the typed text was cut to leave room for " / " and the time
+  std::string texto;     // what HISTORICO receives
+  bool cortado = false;  // the typed text was cut to leave room for " / " and the time
 };
 // The typed history (UTF-8), cut at a character boundary when needed, plus " / " + hora.
 HistoricoFinal HistoricoComHora(std::string_view historico, std::string_view hora);
@@ -75,8 +75,8 @@ struct NovoLancamento {
   int terminal = 0;
   int formaPagamento = 1;
   Currency valor;
-  std::string historico;       // the final text (HistoricoComHora)
-  std::string hostName;        // the computer name; cut to the column's 20 characters
+  std::string historico;           // the final text (HistoricoComHora)
+  std::string hostName;            // the computer name; cut to the column's 20 characters
   std::optional<int> planoContas;  // only for kinds with an account
 };
 

@@ -20,7 +20,7 @@ struct ChavesMenu {
 ChavesMenu LerChavesMenu(db::Database& banco);
 
 struct PreparacaoConfiguracoes {
-  bool peloOperador = true;   // the operator holds permission 103 (else a supervisor authorised it)
+  bool peloOperador = true;  // the operator holds permission 103 (else a supervisor authorised it)
   int left = 13, top = 0, width = 900, height = 600;
   bool cpfPinpadMarcado = false;
   bool cpfPinpadHabilitado = true;

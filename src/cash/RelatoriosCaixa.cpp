@@ -18,8 +18,8 @@ const Estilo kNegrito{.negrito = true};
 const Estilo kCentro{.alinhamento = Alinhamento::Centro};
 const Estilo kTitulo{.negrito = true, .tamanho = 10, .alinhamento = Alinhamento::Centro};
 
-std::string V(Currency v) { return v.FormatBRNoGrouping(2); }       // "#0.00"
-std::string VAgrupado(Currency v) { return v.FormatBR(2); }         // "#,0.00"
+std::string V(Currency v) { return v.FormatBRNoGrouping(2); }  // "#0.00"
+std::string VAgrupado(Currency v) { return v.FormatBR(2); }    // "#,0.00"
 
 std::string Data(db::DateTime t) { return sale::printouts::DataBR(db::DatePart(t)); }
 std::string Hora(db::DateTime t) { return sale::printouts::HoraBR(db::TimePart(t)); }
@@ -108,7 +108,8 @@ Relatorio RelatorioFechamentoDia(const FigurasCaixa& f, const CabecalhoFechament
   s.Campos({Campo{"Rede", 0.35, kNegrito}, Campo{"Forma Pagto", 0.4, kNegrito},
             Campo{"Valor R$", 0.25, {.negrito = true, .alinhamento = Alinhamento::Direita}}});
   for (const auto& t : f.tef)
-    s.Campos({Campo{t.rede, 0.35}, Campo{t.forma, 0.4}, Campo{V(t.valor), 0.25, {.alinhamento = Alinhamento::Direita}}});
+    s.Campos(
+        {Campo{t.rede, 0.35}, Campo{t.forma, 0.4}, Campo{V(t.valor), 0.25, {.alinhamento = Alinhamento::Direita}}});
   Rodape(s, c);
   return r;
 }

@@ -18,7 +18,7 @@ namespace morvela::cash {
 
 struct CabecalhoFechamento {
   sale::printouts::Empresa empresa;
-  std::string operador;  // the operator's name
+  std::string operador;    // the operator's name
   db::DateTime emissao{};  // printing date and time; also "Data Início:" and "Data Fim:"
 };
 

@@ -22,17 +22,17 @@ namespace morvela::cash {
 
 // What the dialog needs of the sale screen and the settings.
 struct ContextoLancamento {
-  int operador = 0;           // EdtCod_Oper
-  int terminal = 0;           // EdPDV ("001" -> 1)
-  QString nomeOperador;       // EdtNomeOper
-  std::string hostName;       // NomeComputador
+  int operador = 0;      // EdtCod_Oper
+  int terminal = 0;      // EdPDV ("001" -> 1)
+  QString nomeOperador;  // EdtNomeOper
+  std::string hostName;  // NomeComputador
   int codigoEmpresa = 1;
-  std::string TipoImpressora; // "1": the receipt is printed
+  std::string TipoImpressora;  // "1": the receipt is printed
   std::string EndImpressora;
   std::string Preview_LanCaixa;
-  int copias = 5;             // PDV.ini [CONFIG] Copias
-  std::function<db::DateTime()> relogio;           // default: the machine's local time
-  print::report::SaidaRelatorios* saida = nullptr; // default: the program's report output
+  int copias = 5;                                   // PDV.ini [CONFIG] Copias
+  std::function<db::DateTime()> relogio;            // default: the machine's local time
+  print::report::SaidaRelatorios* saida = nullptr;  // default: the program's report output
 };
 
 class TfrmLanc_Caixa : public ui::Form {

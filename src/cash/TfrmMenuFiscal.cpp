@@ -244,9 +244,9 @@ void TfrmMenuFiscal::btn_fecha_operadorClick() {
 }
 
 void TfrmMenuFiscal::BitBtn5Click() {
-  ImprimeFechamento(shell::PERMISSAO_RELAT_FECHAMENTO_CONVENIENCIA, false,
-                    QString::fromUtf8(
-                        "Erro Menu Fiscal 832 - Ocorreu um erro ao Imprimir Relatorio Fechamento Conveniência!"));
+  ImprimeFechamento(
+      shell::PERMISSAO_RELAT_FECHAMENTO_CONVENIENCIA, false,
+      QString::fromUtf8("Erro Menu Fiscal 832 - Ocorreu um erro ao Imprimir Relatorio Fechamento Conveniência!"));
 }
 
 void TfrmMenuFiscal::BitBtn4Click() {
@@ -331,9 +331,9 @@ void TfrmMenuFiscal::BtConfigClick() {
         PreparaConfiguracoes(banco_, chaves, a.peloOperador, contexto_.LarguraTela, contexto_.CodigoEmissor);
     if (!p.numeroNota) {
       const QString falha = QString::fromStdString(p.erroNumeroNota);
-      ui::dialogs().message(QString::fromUtf8("Erro MenuFiscal 01 - Falha ao tentar carregar Número da Nota, falha: ") +
-                                falha,
-                            {}, ui::MessageKind::Error);
+      ui::dialogs().message(
+          QString::fromUtf8("Erro MenuFiscal 01 - Falha ao tentar carregar Número da Nota, falha: ") + falha, {},
+          ui::MessageKind::Error);
       Log(QString::fromUtf8("Erro MenuFiscal 01 - Procedure BtConfigClick - Falha ao tentar carregar Número da Nota, "
                             "falha: ") +
           falha);

@@ -12,10 +12,10 @@
 #include "cash/PreparacaoConfiguracoes.h"
 #include "cash/TeclasMenuFiscal.h"
 #include "cash/TfrmLanc_Caixa.h"
-#include "shell/login/SupervisorAuthorisation.h"
 #include "fiscal/services/TPdkNFe.h"
 #include "platform/db/Database.h"
 #include "platform/ui/Form.h"
+#include "shell/login/SupervisorAuthorisation.h"
 
 class QLabel;
 class QPushButton;
@@ -38,10 +38,10 @@ struct GanchosMenuFiscal {
 
 // What the menu reads of the sale screen when it opens.
 struct ContextoMenuFiscal {
-  QString CodigoUsuario;   // the operator's USU_CODIGO (permissions)
-  QString EdtCod_Oper;     // operator code (CAIXA.COD_OPERADOR)
-  QString EdtNomeOper;     // operator name
-  QString EdPDV;           // terminal number
+  QString CodigoUsuario;  // the operator's USU_CODIGO (permissions)
+  QString EdtCod_Oper;    // operator code (CAIXA.COD_OPERADOR)
+  QString EdtNomeOper;    // operator name
+  QString EdPDV;          // terminal number
   int Codigo_Empresa = 1;
   std::string CodigoEmissor = "1";  // PDV.ini [Emitente] CODIGO (NFC-e generator)
   std::string SerieNFCe;            // this terminal's NFC-e series
@@ -49,10 +49,10 @@ struct ContextoMenuFiscal {
   std::string HostName;
   int Copias = 5;
   ConfigLancadores Lancadores;
-  fiscal::TPdkNFe* PdkNFe = nullptr;  // the sale form's component (voiding)
-  std::function<db::DateTime()> Relogio;           // default: the machine's local time
-  print::report::SaidaRelatorios* Saida = nullptr; // default: the program's report output
-  AbreUrl AbrePagina;                              // default: the desktop's browser
+  fiscal::TPdkNFe* PdkNFe = nullptr;                // the sale form's component (voiding)
+  std::function<db::DateTime()> Relogio;            // default: the machine's local time
+  print::report::SaidaRelatorios* Saida = nullptr;  // default: the program's report output
+  AbreUrl AbrePagina;                               // default: the desktop's browser
   int LarguraTela = 1366;
 };
 
@@ -93,12 +93,12 @@ class TfrmMenuFiscal : public ui::Form {
   void CarregaDadosBalancaCheckOut() {}
 
   void BtFechamentoClick();
-  void BitBtn5Click();             // closing report of the open shift (111)
-  void BitBtn4Click();             // operator closing (112)
-  void btn_fecha_operadorClick();  // closing report of the day (113)
-  void BtConfigClick();            // settings (103)
-  void btnCancelNFCeClick();       // 104
-  void btn_inutilizacaoClick();    // 107
+  void BitBtn5Click();                // closing report of the open shift (111)
+  void BitBtn4Click();                // operator closing (112)
+  void btn_fecha_operadorClick();     // closing report of the day (113)
+  void BtConfigClick();               // settings (103)
+  void btnCancelNFCeClick();          // 104
+  void btn_inutilizacaoClick();       // 107
   void Rxbtn_Receber_ClienteClick();  // 106
   void btn_configuracao_TEFClick();   // 105
   void btReimprime_CupomClick();

@@ -51,12 +51,10 @@ const ChaveGrade kGrade[] = {
 
 }  // namespace
 
-std::filesystem::path CaminhoConfigIni() {
-  return files::FindChildIgnoringCase(files::BaseFolder(), "Config.ini");
-}
+std::filesystem::path CaminhoConfigIni() { return files::FindChildIgnoringCase(files::BaseFolder(), "Config.ini"); }
 
-void leitura_Arquivo_Config(ConfigIniSettings& s, std::string& edtLogoMarca, ConfigIniView& view,
-                            ConfigFeedback& fb, const std::filesystem::path& arquivo) {
+void leitura_Arquivo_Config(ConfigIniSettings& s, std::string& edtLogoMarca, ConfigIniView& view, ConfigFeedback& fb,
+                            const std::filesystem::path& arquivo) {
   std::vector<std::string> falhas;
   std::error_code ec;
   const bool existe = std::filesystem::exists(arquivo, ec);
@@ -139,8 +137,10 @@ void leitura_Arquivo_Config(ConfigIniSettings& s, std::string& edtLogoMarca, Con
     for (const auto& k : kBalanca) s.*k.campo = r.Texto("BALANCA", k.chave, s.*k.campo);
     s.edttimeout = r.Texto("BALANCA", "TIME_OUT", s.edttimeout);
     for (const auto& k : kBalanca) {
-      if (auto v = ParseInteiro(s.*k.campo)) s.*k.combo = static_cast<int>(*v);
-      else r.Invalido("BALANCA", k.chave, "\"" + s.*k.campo + "\" não é um número inteiro");
+      if (auto v = ParseInteiro(s.*k.campo))
+        s.*k.combo = static_cast<int>(*v);
+      else
+        r.Invalido("BALANCA", k.chave, "\"" + s.*k.campo + "\" não é um número inteiro");
     }
   } else {
     s.chk_balanca = false;
@@ -158,7 +158,7 @@ void leitura_Arquivo_Config(ConfigIniSettings& s, std::string& edtLogoMarca, Con
   }
   s.Grade.PanelGradeWidth = InteiroOu(s.Edt_Larg_Panel_Grade, 600);
   const std::string* colunas[6] = {&s.Edt_Larg_Seq, &s.Edt_Larg_Codigo, &s.Edt_Larg_Descricao,
-                                   &s.Edt_Larg_Qtd, &s.Edt_Larg_Unit, &s.Edt_Larg_Total};
+                                   &s.Edt_Larg_Qtd, &s.Edt_Larg_Unit,   &s.Edt_Larg_Total};
   for (int i = 0; i < 6; ++i) s.Grade.ColumnWidths[i] = InteiroOu(*colunas[i], kGrade[i + 1].padrao);
   s.Grade.FontSize = InteiroOu(s.Edt_Fonte_Itens, 14);
   s.Grade.TitleFontSize = InteiroOu(s.Edt_Fonte_Titulo, 8);
@@ -306,15 +306,17 @@ bool Gravar_Arquivo_Config(ConfigIniSettings& s, ConfigIniView& view, ConfigFeed
     ini.WriteString("PainelTouch_BotoesProduto", "Largura", s.EditLarguraProd);
     ini.WriteString("PainelTouch_BotoesProduto", "BotoesPorLinha", s.EditBotoesporlinha);
     for (const auto& k : kGrade) {
-      if (auto v = ParseInteiro(s.*k.edit)) ini.WriteInteger("GradeItens", k.chave, *v);
-      else naoGravados.push_back(std::string("[GradeItens] ") + k.chave + " (\"" + s.*k.edit + "\")");
+      if (auto v = ParseInteiro(s.*k.edit))
+        ini.WriteInteger("GradeItens", k.chave, *v);
+      else
+        naoGravados.push_back(std::string("[GradeItens] ") + k.chave + " (\"" + s.*k.edit + "\")");
     }
     ini.WriteInteger("GradeItens", "LeftImagem", g.Image3Left);
     ini.WriteInteger("GradeItens", "TopImagem", g.Image3Top);
     ini.UpdateFile();
   } catch (const std::exception& e) {
-    const std::string msg = "Erro PDV 2806 - Falha ao gravar o arquivo Config.ini; nada foi gravado. Falha: " +
-                            std::string(e.what());
+    const std::string msg =
+        "Erro PDV 2806 - Falha ao gravar o arquivo Config.ini; nada foi gravado. Falha: " + std::string(e.what());
     fb.Mensagem(msg);
     fb.Log(msg + " - Procedure Gravar_Arquivo_Config");
     return false;
@@ -322,8 +324,9 @@ bool Gravar_Arquivo_Config(ConfigIniSettings& s, ConfigIniView& view, ConfigFeed
   if (!naoGravados.empty()) {
     std::string lista;
     for (const auto& n : naoGravados) lista += (lista.empty() ? "" : ", ") + n;
-    const std::string msg = "Erro PDV 2807 - Config.ini gravado, exceto os valores que não são números inteiros: " +
-                            lista + ". Esses valores ficaram como estavam no arquivo.";
+    const std::string msg =
+        "Erro PDV 2807 - Config.ini gravado, exceto os valores que não são números inteiros: " + lista +
+        ". Esses valores ficaram como estavam no arquivo.";
     fb.Mensagem(msg);
     fb.Log(msg + " - Procedure Gravar_Arquivo_Config");
     return false;

@@ -60,8 +60,8 @@ struct ConfigIniSettings {
       Codigo_Stop_Bits, Codigo_HandShaking;
 
   // --- controls of the settings panel -------------------------------------------------------------------------
-  std::string FilenameEdit1;  // "Banco de Dados PDV:"
-  std::string Edit4;          // "Servidor PDV:"
+  std::string FilenameEdit1;    // "Banco de Dados PDV:"
+  std::string Edit4;            // "Servidor PDV:"
   std::string Dt_Reforma_Trib;  // "Data Reforma Tributária"; the sale form's start shows Data_Reforma here
   ComboState ComboBoximpressora;
   ComboState ComboBox_Impressora_Cozinha;
@@ -81,9 +81,9 @@ struct ConfigIniSettings {
   std::string edttimeout = "2000";
 
   // [GradeItens] edits (design values)
-  std::string Edt_Larg_Panel_Grade = "597", Edt_Larg_Seq = "27", Edt_Larg_Codigo = "51",
-              Edt_Larg_Descricao = "250", Edt_Larg_Qtd = "57", Edt_Larg_Unit = "67", Edt_Larg_Total = "77",
-              Edt_Fonte_Itens = "14", Edt_Fonte_Titulo = "8";
+  std::string Edt_Larg_Panel_Grade = "597", Edt_Larg_Seq = "27", Edt_Larg_Codigo = "51", Edt_Larg_Descricao = "250",
+              Edt_Larg_Qtd = "57", Edt_Larg_Unit = "67", Edt_Larg_Total = "77", Edt_Fonte_Itens = "14",
+              Edt_Fonte_Titulo = "8";
   int LeftImagem = 666, TopImagem = 222;  // the logo picture Image3
 
   // touch panel

@@ -12,8 +12,7 @@ namespace morvela::config {
 
 // The row first (one UPDATE, one commit); PDV.ini only when the row was saved, so the two never disagree
 // silently. Every failure is told to the operator. True when both were saved.
-bool GravarConfiguracao(db::Database& db, ConfiguracoesSettings& tabela, PdvIniSettings& pdv,
-                        ConfigFeedback& feedback, db::Query* IBCONFIGURACOES = nullptr,
-                        const std::filesystem::path& pdvIni = CaminhoPdvIni());
+bool GravarConfiguracao(db::Database& db, ConfiguracoesSettings& tabela, PdvIniSettings& pdv, ConfigFeedback& feedback,
+                        db::Query* IBCONFIGURACOES = nullptr, const std::filesystem::path& pdvIni = CaminhoPdvIni());
 
 }  // namespace morvela::config

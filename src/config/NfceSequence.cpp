@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "config/NfceSequenceName.h"
-#include "platform/db/Query.h"
 #include "platform/db/Generators.h"
+#include "platform/db/Query.h"
 
 namespace morvela::config {
 namespace {
@@ -36,8 +36,10 @@ std::string CriaSequenciaNFCe(db::Database& db, const std::string& codigoEmitent
   std::vector<std::string> mesmaEmpresa;
   for (; !busca.Eof(); busca.Next()) {
     const std::string g = Aparado(busca.FieldByName("RDB$GENERATOR_NAME").AsString());
-    if (g == nome) existe = true;
-    else if (g == "SEQ_NFCE") temAntigo = true;
+    if (g == nome)
+      existe = true;
+    else if (g == "SEQ_NFCE")
+      temAntigo = true;
     else if (g.rfind("SEQ_NFCE_", 0) == 0) {
       auto outro = NormalizarCodigoEmitente(g.substr(9));
       if (outro && *outro == codigo) mesmaEmpresa.push_back(g);

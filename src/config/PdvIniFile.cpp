@@ -32,9 +32,7 @@ int Ordinal(LeituraIni& r, const char* secao, const char* chave, int quantidade)
   return static_cast<int>(v);
 }
 
-bool TemDigito(const std::string& s) {
-  return std::any_of(s.begin(), s.end(), text::IsDigit);
-}
+bool TemDigito(const std::string& s) { return std::any_of(s.begin(), s.end(), text::IsDigit); }
 
 bool SoDigitos(const std::string& s) {
   std::string t = s;
@@ -43,9 +41,7 @@ bool SoDigitos(const std::string& s) {
   return text::AllDigits(t);
 }
 
-std::string Local(const std::string& caminhoDoArquivo) {
-  return files::MapWindowsPath(caminhoDoArquivo).string();
-}
+std::string Local(const std::string& caminhoDoArquivo) { return files::MapWindowsPath(caminhoDoArquivo).string(); }
 
 std::string PastaSchemasPadrao(const PdvIniOptions& o, int versao) {
   if (!o.pastaSchemasPadrao.empty()) return o.pastaSchemasPadrao.string();
@@ -281,10 +277,8 @@ void Leitura_Arquivo_PDV(PdvIniSettings& s, TConfiguracoesNFe& c, PdvIniView& vi
                       r.Texto("WebService", "TimeZone.Str", "")});
 
   // 7. Wait, interval and attempts.
-  AplicarTempo(r, "Aguardar", s.edtAguardar, ws.AguardarConsultaRet(), &TWebServicesConf::SetAguardarConsultaRet,
-               ws);
-  AplicarTempo(r, "Intervalo", s.edtIntervalo, ws.IntervaloTentativas(), &TWebServicesConf::SetIntervaloTentativas,
-               ws);
+  AplicarTempo(r, "Aguardar", s.edtAguardar, ws.AguardarConsultaRet(), &TWebServicesConf::SetAguardarConsultaRet, ws);
+  AplicarTempo(r, "Intervalo", s.edtIntervalo, ws.IntervaloTentativas(), &TWebServicesConf::SetIntervaloTentativas, ws);
   if (s.edtTentativas.empty()) {
     s.edtTentativas = std::to_string(ws.Tentativas());
   } else if (auto v = ParseInteiro(s.edtTentativas); v && *v >= -2147483648LL && *v <= 2147483647LL) {
@@ -340,8 +334,10 @@ void Leitura_Arquivo_PDV(PdvIniSettings& s, TConfiguracoesNFe& c, PdvIniView& vi
   s.cbEmailSSL = r.Booleano("Email", "SSL", false);
   {
     const std::string hex = r.Texto("Email", "Mensagem", "");
-    if (auto texto = HexParaTexto(hex)) s.mmEmailMsg = *texto;
-    else r.Invalido("Email", "Mensagem", "texto hexadecimal inválido");
+    if (auto texto = HexParaTexto(hex))
+      s.mmEmailMsg = *texto;
+    else
+      r.Invalido("Email", "Mensagem", "texto hexadecimal inválido");
   }
 
   // 11. DANFE; its logo wins over [CONFIG] Logo.
@@ -353,8 +349,9 @@ void Leitura_Arquivo_PDV(PdvIniSettings& s, TConfiguracoesNFe& c, PdvIniView& vi
 
   for (const auto& i : r.Invalidos()) falhas.push_back(i);
   if (!ambienteEscolhido)
-    falhas.push_back("[WebService] Ambiente: ambiente de emissão não escolhido; usado Homologação até que "
-                     "Produção ou Homologação seja escolhido e gravado");
+    falhas.push_back(
+        "[WebService] Ambiente: ambiente de emissão não escolhido; usado Homologação até que "
+        "Produção ou Homologação seja escolhido e gravado");
   if (!falhas.empty()) {
     std::string lista;
     for (const auto& f : falhas) {
@@ -463,8 +460,8 @@ bool GravarArquivoPDV(PdvIniSettings& s, ConfigFeedback& fb, const std::filesyst
     ini.WriteString("DANFE", "LogoMarca", s.edtLogoMarca);
     ini.UpdateFile();
   } catch (const std::exception& e) {
-    const std::string msg = "Erro PDV 2809 - Falha ao gravar o arquivo PDV.ini; nada foi gravado. Falha: " +
-                            std::string(e.what());
+    const std::string msg =
+        "Erro PDV 2809 - Falha ao gravar o arquivo PDV.ini; nada foi gravado. Falha: " + std::string(e.what());
     fb.Mensagem(msg);
     fb.Log(msg + " - Procedure GravarConfiguracao");
     return false;

@@ -52,8 +52,8 @@ std::string Aparado(const std::string& s) {
   return s.substr(b, s.find_last_not_of(" \t") - b + 1);
 }
 
-void LerUltimaNota(db::Database& db, ConfiguracoesSettings& s, const std::string& Codigo_Empresa,
-                   ConfigFeedback& fb, const CriaSequenciaFn& criaSequencia) {
+void LerUltimaNota(db::Database& db, ConfiguracoesSettings& s, const std::string& Codigo_Empresa, ConfigFeedback& fb,
+                   const CriaSequenciaFn& criaSequencia) {
   if (!NormalizarCodigoEmitente(Codigo_Empresa)) {
     const std::string msg = MensagemCodigoEmitenteInvalido(Codigo_Empresa);
     fb.Mensagem(msg);
@@ -61,8 +61,10 @@ void LerUltimaNota(db::Database& db, ConfiguracoesSettings& s, const std::string
     return;
   }
   const auto cria = [&] {
-    if (criaSequencia) criaSequencia(db, Codigo_Empresa);
-    else CriaSequenciaNFCe(db, Codigo_Empresa);
+    if (criaSequencia)
+      criaSequencia(db, Codigo_Empresa);
+    else
+      CriaSequenciaNFCe(db, Codigo_Empresa);
   };
   try {
     // A terminal's first start has no generator yet: it is created quietly, as any later start finds it.
@@ -211,11 +213,12 @@ bool GravarTabelaConfiguracoes(db::Database& db, ConfiguracoesSettings& s, PdvIn
   db::Query q(db);
   std::vector<std::string> sets;
   auto col = [&](const char* coluna) { sets.push_back(std::string(coluna) + " = :" + coluna); };
-  for (const char* c : {"INDEX_PESQPDV", "TIPO_PESQUISA", "TIMEOUT_NFE", "SERIE_NFE", "NSU", "HAB_DESC_DEPOIS",
-                        "IMP_EXT_CASHBACK", "IMPTEF_ANTES", "CPF_PINPAD", "MSG_BAL", "IMP_DIV", "IMP_DIV_EST",
-                        "COBRA_SERVICO", "PERC_SERVICO", "COBRA_TELE", "INSUMOS_CUPOM", "PEDE_VENDEDOR",
-                        "CONTROLA_EST", "BLOQUEIO_CLIENTE", "CONFIG_BAL", "CTRL_QTD", "QTD_MAX_PROD", "CTRL_PROD",
-                        "VL_MAX_PROD", "CTRL_VENDA", "VL_MAX_VENDA"})
+  for (const char* c :
+       {"INDEX_PESQPDV",    "TIPO_PESQUISA", "TIMEOUT_NFE", "SERIE_NFE",     "NSU",           "HAB_DESC_DEPOIS",
+        "IMP_EXT_CASHBACK", "IMPTEF_ANTES",  "CPF_PINPAD",  "MSG_BAL",       "IMP_DIV",       "IMP_DIV_EST",
+        "COBRA_SERVICO",    "PERC_SERVICO",  "COBRA_TELE",  "INSUMOS_CUPOM", "PEDE_VENDEDOR", "CONTROLA_EST",
+        "BLOQUEIO_CLIENTE", "CONFIG_BAL",    "CTRL_QTD",    "QTD_MAX_PROD",  "CTRL_PROD",     "VL_MAX_PROD",
+        "CTRL_VENDA",       "VL_MAX_VENDA"})
     col(c);
   const bool gravaModo = s.CB_modo_impressao == 0 || s.CB_modo_impressao == 1;
   if (gravaModo) col("MODO_IMPRESSAO");
@@ -278,8 +281,10 @@ bool GravarTabelaConfiguracoes(db::Database& db, ConfiguracoesSettings& s, PdvIn
       return false;
     }
   } catch (const db::DatabaseError& e) {
-    const std::string msg = "Erro PDV 2804 - Falha ao gravar a tabela TBCONFIGURACOES; nenhuma configuração foi "
-                            "gravada. Falha: " + std::string(e.what());
+    const std::string msg =
+        "Erro PDV 2804 - Falha ao gravar a tabela TBCONFIGURACOES; nenhuma configuração foi "
+        "gravada. Falha: " +
+        std::string(e.what());
     fb.Mensagem(msg);
     fb.Log(msg + " - Procedure GravarConfiguracao");
     return false;
@@ -291,8 +296,8 @@ bool GravarTabelaConfiguracoes(db::Database& db, ConfiguracoesSettings& s, PdvIn
       IBCONFIGURACOES->SQL.Add("Select * from TBConfiguracoes");
       IBCONFIGURACOES->Open();
     } catch (const db::DatabaseError& e) {
-      const std::string msg = "Erro PDV 28 -  Ocorreu erro ao Selecionar a tabela de Configurações " +
-                              std::string(e.what());
+      const std::string msg =
+          "Erro PDV 28 -  Ocorreu erro ao Selecionar a tabela de Configurações " + std::string(e.what());
       fb.Mensagem(msg);
       fb.Log(msg);
     }

@@ -84,7 +84,8 @@ void leitura_Arquivo_Config_TEF(db::Database& banco, TefIniSettings& s,
     const ini::TIniFile ini(arquivo, ini::IniOptions{.autoSave = false});
     LeSecoesTEF(ini, tipo, s);
   } catch (const std::exception& e) {
-    if (aviso) aviso(std::string("Falha na leitura do arquivo Config.ini (leitura_Arquivo_Config_TEF)\r\nFalha: ") + e.what());
+    if (aviso)
+      aviso(std::string("Falha na leitura do arquivo Config.ini (leitura_Arquivo_Config_TEF)\r\nFalha: ") + e.what());
   }
 }
 

@@ -45,7 +45,8 @@ void LeSecoesTEF(const ini::TIniFile& ini, int tipoTef, TefIniSettings& s);
 // The sale form's reader: TIPO_TEF from TBCONFIGURACOES, then the sections of `arquivo`. A
 // failure is shown through `aviso` ("Falha na leitura do arquivo Config.ini ...") and the
 // fields not yet read keep their values.
-void leitura_Arquivo_Config_TEF(db::Database& banco, TefIniSettings& s, const std::function<void(const std::string&)>& aviso,
+void leitura_Arquivo_Config_TEF(db::Database& banco, TefIniSettings& s,
+                                const std::function<void(const std::string&)>& aviso,
                                 const std::filesystem::path& arquivo);
 
 // The set-up form's controls for the six sections it keeps (the form itself comes with the
@@ -58,8 +59,8 @@ struct TefSetupSettings {
        cbSuportaDesconto = true, cbSuportaSaque = true;
   std::string edCodTerminal, edCodEmpresa, edCodFilial, edPortaPinPad, edEnderecoServidor;
   int cbxAmbiente = 0;
-  std::string edParamComunic;         // not read back by the form
-  bool cbGravarLogTEF = true;          // not read back by the form
+  std::string edParamComunic;  // not read back by the form
+  bool cbGravarLogTEF = true;  // not read back by the form
   std::string edRazaoSocialSwHouse = "PROJETO PDK", edCNPJSwHouse, edNomeAplicacao = "TEFAPIDEMO",
               edVersaoAplicacao = "1.0", edMsgPinPad = "TEF PDK.  SEJA NOSSO PARCEIRO",
               edRazaoSocialEstabelecimento = "PROJETO PDK", edCNPJEstabelecimento;

@@ -49,8 +49,10 @@ DanfeDaEmissao AjustesDaEmissao(const ControlesNFCe& c, TConfiguracoesNFe& conf,
   conf.Geral().SetVersaoQRCode(TdfVersaoQrCode::veqr300);
 
   r.MostraPreview = c.Preview_Cupom == "1" || c.ComboBoximpressora < 0;
-  if (c.CB_modo_impressao == 0) r.ImprimeQRCodeLateral = false;
-  else if (c.CB_modo_impressao == 1) r.ImprimeQRCodeLateral = true;
+  if (c.CB_modo_impressao == 0)
+    r.ImprimeQRCodeLateral = false;
+  else if (c.CB_modo_impressao == 1)
+    r.ImprimeQRCodeLateral = true;
   if (c.TIPO_IMPRESSAO != "S") r.LarguraBobina = largura;
   r.MargemInferior = inferior;
   r.MargemSuperior = superior;

@@ -31,13 +31,13 @@ struct DadosVenda {
 // Terminal settings read by the note.
 struct ConfiguracaoEmissao {
   std::string EdtSerie_Cupom = "1";
-  int rgTipoAmb = 1;                   // 0 production, 1 homologation
-  fiscal::TDateTime DataReforma = 0;   // Config.ini [BANCOS] DATA_REFORMA
+  int rgTipoAmb = 1;                  // 0 production, 1 homologation
+  fiscal::TDateTime DataReforma = 0;  // Config.ini [BANCOS] DATA_REFORMA
   bool CB_Emite_Senha = false;
-  bool emissaoOffline = false;         // LbStatus reads "Emissão Offline"
-  int TipoAmbienteTEF = 0;             // 1: the TEF provider's test environment
+  bool emissaoOffline = false;  // LbStatus reads "Emissão Offline"
+  int TipoAmbienteTEF = 0;      // 1: the TEF provider's test environment
   std::string CNPJCredenciadora;
-  std::string Codigo_Empresa = "1";    // TEMPRESA CODIGO of the emitter
+  std::string Codigo_Empresa = "1";  // TEMPRESA CODIGO of the emitter
   // The pick-up ticket drawn for the consumer text when CB_Emite_Senha is set.
   std::function<std::string()> gera_senha;
 };

@@ -22,8 +22,8 @@ std::string Aparado(const std::string& s) {
 int Ordinal(const LinhaLida& l, const std::string& valor, const char* coluna, int maximo) {
   const auto v = config::ParseInteiro(valor);
   if (!v || *v < 0 || *v > maximo)
-    throw ErroNFCe("Erro PDV 9603 - Informação tributária inválida no produto " + std::to_string(l.CODPRODUTO) +
-                       " - " + l.DESCRICAO + ": " + coluna + " = '" + valor + "'",
+    throw ErroNFCe("Erro PDV 9603 - Informação tributária inválida no produto " + std::to_string(l.CODPRODUTO) + " - " +
+                       l.DESCRICAO + ": " + coluna + " = '" + valor + "'",
                    "Erro PDV 9603 - Procedure EnviarNFCe - produto " + std::to_string(l.CODPRODUTO) + " " + coluna +
                        " inválido: '" + valor + "'");
   return static_cast<int>(*v);

@@ -43,9 +43,9 @@ void LePedido(Query& q, VendaLida& v, std::int32_t numero) {
     v.pedido.VL_IPI = Valor(q, "VL_IPI");
     v.pedido.TX_SERVICO = Valor(q, "TX_SERVICO");
   } catch (const std::exception& e) {
-    throw ErroNFCe(std::string("Erro PDV 65 - Ocorreu um erro ao Selecionar Pedidos!") + e.what(),
-                   std::string("Erro PDV 65 - Ocorreu um erro ao Selecionar Pedidos - Procedure EnviarNFCe!") +
-                       e.what());
+    throw ErroNFCe(
+        std::string("Erro PDV 65 - Ocorreu um erro ao Selecionar Pedidos!") + e.what(),
+        std::string("Erro PDV 65 - Ocorreu um erro ao Selecionar Pedidos - Procedure EnviarNFCe!") + e.what());
   }
 }
 
@@ -82,8 +82,9 @@ void LeNatureza(Query& q, VendaLida& v, Relator& relator) {
     if (!q.IsEmpty()) v.natureza = Texto(q, "NATUREZA");
   } catch (const std::exception& e) {
     relator.Mensagem(std::string("Erro PDV 5864 - Ocorreu um erro ao Selecionar CFOP!") + e.what());
-    relator.Log(std::string("Erro PDV 5864 - Ocorreu um erro ao Selecionar CFOP - procedure Chama_FormaPagamento_Nova!") +
-                e.what());
+    relator.Log(
+        std::string("Erro PDV 5864 - Ocorreu um erro ao Selecionar CFOP - procedure Chama_FormaPagamento_Nova!") +
+        e.what());
   }
 }
 
@@ -190,9 +191,9 @@ void LeLinhas(Query& q, VendaLida& v) {
       v.linhas.push_back(std::move(l));
     }
   } catch (const std::exception& e) {
-    throw ErroNFCe(std::string("Erro PDV 64 - Ocorreu um erro ao Selecionar Produtos e Itens!") + e.what(),
-                   std::string("Erro PDV 64 - Ocorreu um erro ao Selecionar Produtos e Itens - Procedure EnviarNFCe!") +
-                       e.what());
+    throw ErroNFCe(
+        std::string("Erro PDV 64 - Ocorreu um erro ao Selecionar Produtos e Itens!") + e.what(),
+        std::string("Erro PDV 64 - Ocorreu um erro ao Selecionar Produtos e Itens - Procedure EnviarNFCe!") + e.what());
   }
 }
 
@@ -243,7 +244,8 @@ void LeMovimentos(Query& q, Query& t, VendaLida& v) {
   std::vector<Tef> tefs;
   t.ParamByName("Pnumero").AsInteger(v.pedido.NUMERO);
   t.Open();
-  for (; !t.Eof(); t.Next()) tefs.push_back({Texto(t, "NSU"), Texto(t, "REDE"), Texto(t, "CNPJ_CREDENCIADO"), Valor(t, "VALOR")});
+  for (; !t.Eof(); t.Next())
+    tefs.push_back({Texto(t, "NSU"), Texto(t, "REDE"), Texto(t, "CNPJ_CREDENCIADO"), Valor(t, "VALOR")});
   auto associa = [&](MovimentoLido& m, auto&& casa) {
     for (auto& tef : tefs)
       if (!tef.usado && casa(tef)) {
@@ -280,8 +282,17 @@ std::string MascaraCPF(const std::string& documento) {
 }
 
 LeitorVenda::LeitorVenda(db::Database& db)
-    : pedido_(db), empresa_(db), natureza_(db), porCgc_(db), porCpf_(db), autorizados_(db), linhas_(db), ibpt_(db),
-      cest_(db), caixa_(db), tef_(db) {
+    : pedido_(db),
+      empresa_(db),
+      natureza_(db),
+      porCgc_(db),
+      porCpf_(db),
+      autorizados_(db),
+      linhas_(db),
+      ibpt_(db),
+      cest_(db),
+      caixa_(db),
+      tef_(db) {
   pedido_.SQL.Add("Select NUMERO, CFOP, VL_PROD, VL_TOTAL, VL_DESCONTO_REAL, VL_SEGURO, VL_IPI, TX_SERVICO");
   pedido_.SQL.Add("from pedidos where numero =:Pnum");
   empresa_.SQL.Add("select CGC, INSCRICAO, EMPRESA, FANTASIA, TELEFONE, CEP, RUA, NUMERO, COMPL, BAIRRO, CODCID,");
@@ -306,7 +317,9 @@ LeitorVenda::LeitorVenda(db::Database& db)
   q.SQL.Add("from ITENS I join PRODUTOS P on I.CODPRODUTO = P.CODIGO");
   q.SQL.Add("Where I.NROPED = :Pnum");
   q.SQL.Add("order by I.SEQ, I.ID_ITENS");
-  ibpt_.SQL.Add("Select PERC_NAC_FEDERAL, PERC_IMP_FEDERAL,PERC_ESTADUAL, PERC_MUNICIPAL, UF FROM IBPT Where NCM =:PNCM and UF=:PUF ");
+  ibpt_.SQL.Add(
+      "Select PERC_NAC_FEDERAL, PERC_IMP_FEDERAL,PERC_ESTADUAL, PERC_MUNICIPAL, UF FROM IBPT Where NCM =:PNCM and "
+      "UF=:PUF ");
   cest_.SQL.Add("Select FIRST 1 CEST from TAB_CEST Where NCM=:PCOD order by ID");
   caixa_.SQL.Add("select especie.codigo_tpag_xml, especie.especie, caixa.CODIGO, caixa.VALOR, caixa.TROCO, caixa.TEF,");
   caixa_.SQL.Add("  caixa.NUM_NSU from caixa");

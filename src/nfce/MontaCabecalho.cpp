@@ -34,8 +34,9 @@ int InteiroDosDigitos(const std::string& texto, const char* coluna) {
   const std::string d = text::DigitsOnly(texto);
   const int v = d.size() > 9 ? -1 : InteiroDef(d, -1);
   if (v < 0)
-    throw ErroNFCe(std::string("Erro PDV 9601 - Cadastro da empresa - ") + coluna + " sem número válido: '" + texto + "'",
-                   std::string("Erro PDV 9601 - Procedure EnviarNFCe - TEMPRESA ") + coluna + " inválido: " + texto);
+    throw ErroNFCe(
+        std::string("Erro PDV 9601 - Cadastro da empresa - ") + coluna + " sem número válido: '" + texto + "'",
+        std::string("Erro PDV 9601 - Procedure EnviarNFCe - TEMPRESA ") + coluna + " inválido: " + texto);
   return v;
 }
 
@@ -104,9 +105,12 @@ void PreencheCabecalho(const VendaLida& v, const DadosVenda& d, const Configurac
   emit.EnderEmit.cPais = 1058;
   emit.EnderEmit.xPais = "BRASIL";
   emit.IEST.clear();
-  if (e.CRT == "1") emit.CRT = TdfCRT::crtSimplesNacional;
-  else if (e.CRT == "2") emit.CRT = TdfCRT::crtSimplesExcessoReceita;
-  else if (e.CRT == "3") emit.CRT = TdfCRT::crtRegimeNormal;
+  if (e.CRT == "1")
+    emit.CRT = TdfCRT::crtSimplesNacional;
+  else if (e.CRT == "2")
+    emit.CRT = TdfCRT::crtSimplesExcessoReceita;
+  else if (e.CRT == "3")
+    emit.CRT = TdfCRT::crtRegimeNormal;
 
   // Recipient: only when a document was typed for the sale.
   const std::string documento = text::DigitsOnly(d.CPF_Cliente);

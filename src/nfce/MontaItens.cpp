@@ -64,8 +64,7 @@ void PreencheItens(const VendaLida& v, const DadosVenda& d, bool reforma, bool s
     TDetCollectionItem& det = nfe.Det.Add();
     TProd& p = det.Prod;
     p.nItem = numItem;
-    if (l.NCM.empty())
-      relator.Mensagem(l.DESCRICAO + " Código==> " + std::to_string(l.CODPRODUTO) + "  SEM NCM");
+    if (l.NCM.empty()) relator.Mensagem(l.DESCRICAO + " Código==> " + std::to_string(l.CODPRODUTO) + "  SEM NCM");
     p.CFOP = l.CFOP_SAIDA_DENTRO;
     p.EXTIPI.clear();
     if (l.CODPRODUTO != 0) {
@@ -135,8 +134,10 @@ void PreencheItens(const VendaLida& v, const DadosVenda& d, bool reforma, bool s
 
     PreencheImpostos(l, p.vDesc, reforma, simples, det, somas, r, relator);
 
-    ReescritaItem re{l.ID_ITENS, numItem, p.vDesc, p.vOutro, sale::items::MultiplicaArredonda(l.PRECO, l.QUANTIDADE, 2) - p.vDesc + p.vOutro};
-    re.muda = re.SEQ != l.SEQ || re.DESCONTO != l.DESCONTO || re.ACRESCIMO != l.ACRESCIMO || re.VALOR_TOTAL != l.VALOR_TOTAL;
+    ReescritaItem re{l.ID_ITENS, numItem, p.vDesc, p.vOutro,
+                     sale::items::MultiplicaArredonda(l.PRECO, l.QUANTIDADE, 2) - p.vDesc + p.vOutro};
+    re.muda =
+        re.SEQ != l.SEQ || re.DESCONTO != l.DESCONTO || re.ACRESCIMO != l.ACRESCIMO || re.VALOR_TOTAL != l.VALOR_TOTAL;
     r.reescritas.push_back(re);
   }
   r.totalTributos = somas.tributos;

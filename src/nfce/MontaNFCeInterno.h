@@ -18,8 +18,8 @@ struct Somas {
 
 void PreencheCabecalho(const VendaLida& v, const DadosVenda& d, const ConfiguracaoEmissao& c, std::int64_t numero,
                        fiscal::TDateTime agora, bool reforma, fiscal::TNFe& nfe, Relator& relator);
-void PreencheItens(const VendaLida& v, const DadosVenda& d, bool reforma, bool simples, fiscal::TNFe& nfe,
-                   Somas& somas, ResultadoNFCe& r, Relator& relator);
+void PreencheItens(const VendaLida& v, const DadosVenda& d, bool reforma, bool simples, fiscal::TNFe& nfe, Somas& somas,
+                   ResultadoNFCe& r, Relator& relator);
 void PreencheImpostos(const LinhaLida& l, Currency vDesc, bool reforma, bool simples, fiscal::TDetCollectionItem& det,
                       Somas& somas, ResultadoNFCe& r, Relator& relator);
 void PreenchePagamentos(const VendaLida& v, const ConfiguracaoEmissao& c, Currency totalNota, fiscal::TNFe& nfe,

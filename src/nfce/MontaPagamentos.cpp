@@ -96,7 +96,8 @@ void PreenchePagamentos(const VendaLida& v, const ConfiguracaoEmissao& c, Curren
   for (const MovimentoLido& m : v.movimentos) {
     TpagCollectionItem& pag = nfe.pag.Add();
     try {
-      auto forma = std::find_if(kFormas.begin(), kFormas.end(), [&](const Forma& f) { return f.codigo == m.codigo_tpag_xml; });
+      auto forma =
+          std::find_if(kFormas.begin(), kFormas.end(), [&](const Forma& f) { return f.codigo == m.codigo_tpag_xml; });
       // The amount tendered with this means; the change of the sale is given once, in vTroco.
       pag.vPag = m.VALOR;
       r.valorRecebido += m.VALOR;

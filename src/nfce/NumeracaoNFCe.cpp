@@ -1,7 +1,7 @@
 #include "nfce/NumeracaoNFCe.h"
 
-#include "config/NfceSequence.h"
 #include "config/IniValues.h"
+#include "config/NfceSequence.h"
 #include "config/NfceSequenceName.h"
 #include "platform/db/DatabaseError.h"
 #include "platform/db/Generators.h"
@@ -155,9 +155,8 @@ std::int64_t InteiroOuZero(const std::string& texto) { return config::ParseIntei
 
 }  // namespace
 
-ResultadoAlteraSequencia SPB_notaClick(db::Database& db, const std::string& EdtSerie_Cupom,
-                                       const std::string& EDT_NOTA, const std::string& Codigo_Empresa,
-                                       Relator& relator) {
+ResultadoAlteraSequencia SPB_notaClick(db::Database& db, const std::string& EdtSerie_Cupom, const std::string& EDT_NOTA,
+                                       const std::string& Codigo_Empresa, Relator& relator) {
   ResultadoAlteraSequencia r;
   if (InteiroOuZero(EdtSerie_Cupom) == 0) {
     r.mensagem = "Informe o número da série da NFCE";

@@ -71,8 +71,7 @@ struct ResultadoAlteraSequencia {
   std::string mensagem;  // shown to the operator when not ok
   std::string foco;      // the edit that gets the focus: "EdtSerie_Cupom" or "EDT_NOTA"
 };
-ResultadoAlteraSequencia SPB_notaClick(db::Database& db, const std::string& EdtSerie_Cupom,
-                                       const std::string& EDT_NOTA, const std::string& Codigo_Empresa,
-                                       Relator& relator);
+ResultadoAlteraSequencia SPB_notaClick(db::Database& db, const std::string& EdtSerie_Cupom, const std::string& EDT_NOTA,
+                                       const std::string& Codigo_Empresa, Relator& relator);
 
 }  // namespace morvela::nfce

@@ -23,8 +23,8 @@ void PreencheTotais(bool reforma, const Somas& s, const ResultadoNFCe& r, TNFe& 
   t.vSeg = Currency::Zero();
   t.vFrete = Currency::Zero();
   t.vIPI = Currency::Zero();
-  t.vNF = Centavos(t.vProd - t.vDesc + t.vOutro + t.vST + t.vFCPST + t.vFrete + t.vSeg + t.vII + t.vIPI +
-                   t.vIPIDevol - t.vICMSDeson);
+  t.vNF = Centavos(t.vProd - t.vDesc + t.vOutro + t.vST + t.vFCPST + t.vFrete + t.vSeg + t.vII + t.vIPI + t.vIPIDevol -
+                   t.vICMSDeson);
   if (reforma) {
     TIBSCBSTot& g = nfe.Total.IBSCBSTot;
     Currency base;
@@ -121,7 +121,8 @@ void ConfereTotais(const TNFe& nfe) {
   Confere("total vCBS", r.gCBS.vCBS, vCBS);
   Currency pago;
   for (const auto& p : nfe.pag) pago += p.vPag;
-  if (nfe.pag.Count() == 0) throw ErroNFCe("Erro PDV 9606 - A NFC-e não tem pagamentos", "Erro PDV 9606 - NFC-e sem pagamentos");
+  if (nfe.pag.Count() == 0)
+    throw ErroNFCe("Erro PDV 9606 - A NFC-e não tem pagamentos", "Erro PDV 9606 - NFC-e sem pagamentos");
   Confere("pagamentos (vPag - vTroco)", pago - nfe.pag.vTroco, t.vNF);
 }
 

@@ -23,8 +23,7 @@ struct PedidoLido {
 };
 
 struct EmpresaLida {  // TEMPRESA of the emitter
-  std::string CGC, INSCRICAO, EMPRESA, FANTASIA, TELEFONE, CEP, RUA, NUMERO, COMPL, BAIRRO, CODCID, CIDADE, ESTADO,
-      CRT;
+  std::string CGC, INSCRICAO, EMPRESA, FANTASIA, TELEFONE, CEP, RUA, NUMERO, COMPL, BAIRRO, CODCID, CIDADE, ESTADO, CRT;
 };
 
 struct ClienteLido {
@@ -65,12 +64,12 @@ struct TaxaIBPT {
 struct VendaLida {
   PedidoLido pedido;
   EmpresaLida empresa;
-  std::string natureza;                        // CFOP NATUREZA of the order's CFOP
-  std::optional<ClienteLido> cliente;          // registered customer of the document typed
-  bool clientePorCNPJ = false;                 // found by CGC (else by CPF)
-  std::vector<std::string> autorizados;        // AUTORIZADOS_XML documents
-  std::vector<LinhaLida> linhas;               // by SEQ
-  std::vector<MovimentoLido> movimentos;       // CAIXA rows of the order, in the order written
+  std::string natureza;                                 // CFOP NATUREZA of the order's CFOP
+  std::optional<ClienteLido> cliente;                   // registered customer of the document typed
+  bool clientePorCNPJ = false;                          // found by CGC (else by CPF)
+  std::vector<std::string> autorizados;                 // AUTORIZADOS_XML documents
+  std::vector<LinhaLida> linhas;                        // by SEQ
+  std::vector<MovimentoLido> movimentos;                // CAIXA rows of the order, in the order written
   std::map<std::string, std::optional<TaxaIBPT>> ibpt;  // by NCM, for the emitter's state
   std::map<std::string, std::string> cestPorNcm;
 };

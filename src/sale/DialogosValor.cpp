@@ -4,142 +4,127 @@
 
 #include "platform/ui/Dialogs.h"
 
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 namespace morvela::sale {
 
 namespace {
 // Texts that mean zero: the dialog does not accept them.
-bool ehZero(const QString& t)
-{
-    const QString s = t.trimmed();
-    if (s.isEmpty())
-        return true;
-    Currency v;
-    return !Currency::TryParseBR(s.toStdString(), v) || v.IsZero();
+bool ehZero(const QString& t) {
+  const QString s = t.trimmed();
+  if (s.isEmpty()) return true;
+  Currency v;
+  return !Currency::TryParseBR(s.toStdString(), v) || v.IsZero();
 }
-} // namespace
+}  // namespace
 
 DialogoValor::DialogoValor(QWidget* owner, const QString& titulo, const QString& dica, const QString& inicial,
                            const QString& textoZero, const QString& avisoZero, const QString& confirma,
                            const QString& cancela)
-    : ui::Form(owner, ui::FormStyle{.borderless = true, .centred = true}), textoZero_(textoZero),
-      avisoZero_(avisoZero)
-{
-    setStyleSheet("DialogoValor, TFRM_entraqtd, TFRM_entravalor { border: 3px solid #1f4e79; }");
-    auto* lbTitulo = new QLabel(titulo, this);
-    lbTitulo->setObjectName("Label1");
-    QFont f = lbTitulo->font();
-    f.setPointSize(16);
-    f.setBold(true);
-    lbTitulo->setFont(f);
-    auto* lbDica = new QLabel(dica, this);
-    lbDica->setObjectName("Label2");
-    Edit1 = new QLineEdit(inicial, this);
-    Edit1->setObjectName("Edit1");
-    Edit1->setAlignment(Qt::AlignRight);
-    QFont fe = Edit1->font();
-    fe.setPointSize(22);
-    fe.setBold(true);
-    Edit1->setFont(fe);
-    Edit1->installEventFilter(this);
-    BtnConfirma = new QPushButton(confirma, this);
-    BtnConfirma->setObjectName("BtnConfirma");
-    BtnCancela = new QPushButton(cancela, this);
-    BtnCancela->setObjectName("BtnCancela");
-    connect(BtnConfirma, &QPushButton::clicked, this, [this] { Confirma(); });
-    connect(BtnCancela, &QPushButton::clicked, this, [this] { Cancela(); });
+    : ui::Form(owner, ui::FormStyle{.borderless = true, .centred = true}),
+      textoZero_(textoZero),
+      avisoZero_(avisoZero) {
+  setStyleSheet("DialogoValor, TFRM_entraqtd, TFRM_entravalor { border: 3px solid #1f4e79; }");
+  auto* lbTitulo = new QLabel(titulo, this);
+  lbTitulo->setObjectName("Label1");
+  QFont f = lbTitulo->font();
+  f.setPointSize(16);
+  f.setBold(true);
+  lbTitulo->setFont(f);
+  auto* lbDica = new QLabel(dica, this);
+  lbDica->setObjectName("Label2");
+  Edit1 = new QLineEdit(inicial, this);
+  Edit1->setObjectName("Edit1");
+  Edit1->setAlignment(Qt::AlignRight);
+  QFont fe = Edit1->font();
+  fe.setPointSize(22);
+  fe.setBold(true);
+  Edit1->setFont(fe);
+  Edit1->installEventFilter(this);
+  BtnConfirma = new QPushButton(confirma, this);
+  BtnConfirma->setObjectName("BtnConfirma");
+  BtnCancela = new QPushButton(cancela, this);
+  BtnCancela->setObjectName("BtnCancela");
+  connect(BtnConfirma, &QPushButton::clicked, this, [this] { Confirma(); });
+  connect(BtnCancela, &QPushButton::clicked, this, [this] { Cancela(); });
 
-    auto* botoes = new QHBoxLayout;
-    botoes->addWidget(BtnConfirma);
-    botoes->addWidget(BtnCancela);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(16, 16, 16, 16);
-    layout->addWidget(lbTitulo);
-    layout->addWidget(lbDica);
-    layout->addWidget(Edit1);
-    layout->addLayout(botoes);
-    setMinimumWidth(420);
-    Edit1->selectAll();
+  auto* botoes = new QHBoxLayout;
+  botoes->addWidget(BtnConfirma);
+  botoes->addWidget(BtnCancela);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(16, 16, 16, 16);
+  layout->addWidget(lbTitulo);
+  layout->addWidget(lbDica);
+  layout->addWidget(Edit1);
+  layout->addLayout(botoes);
+  setMinimumWidth(420);
+  Edit1->selectAll();
+  Edit1->setFocus();
+}
+
+std::optional<Currency> DialogoValor::Valor() const {
+  if (cancelado_ || result() != QDialog::Accepted) return std::nullopt;
+  Currency v;
+  if (!Currency::TryParseBR(Edit1->text().trimmed().toStdString(), v) || v.IsZero()) return std::nullopt;
+  return v;
+}
+
+void DialogoValor::Confirma() {
+  if (ehZero(Edit1->text())) {
+    ui::dialogs().message(avisoZero_);
+    Edit1->clear();
     Edit1->setFocus();
+    return;
+  }
+  accept();
 }
 
-std::optional<Currency> DialogoValor::Valor() const
-{
-    if (cancelado_ || result() != QDialog::Accepted)
-        return std::nullopt;
-    Currency v;
-    if (!Currency::TryParseBR(Edit1->text().trimmed().toStdString(), v) || v.IsZero())
-        return std::nullopt;
-    return v;
+void DialogoValor::Cancela() {
+  Edit1->setText(textoZero_);
+  cancelado_ = true;
+  reject();
 }
 
-void DialogoValor::Confirma()
-{
-    if (ehZero(Edit1->text())) {
-        ui::dialogs().message(avisoZero_);
-        Edit1->clear();
-        Edit1->setFocus();
-        return;
+bool DialogoValor::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == Edit1 && event->type() == QEvent::KeyPress) {
+    auto* k = static_cast<QKeyEvent*>(event);
+    switch (k->key()) {
+      case Qt::Key_Return:
+      case Qt::Key_Enter: Confirma(); return true;
+      case Qt::Key_Escape: Cancela(); return true;
+      case Qt::Key_Backspace: return false;
+      default: break;
     }
-    accept();
-}
-
-void DialogoValor::Cancela()
-{
-    Edit1->setText(textoZero_);
-    cancelado_ = true;
-    reject();
-}
-
-bool DialogoValor::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == Edit1 && event->type() == QEvent::KeyPress) {
-        auto* k = static_cast<QKeyEvent*>(event);
-        switch (k->key()) {
-        case Qt::Key_Return:
-        case Qt::Key_Enter: Confirma(); return true;
-        case Qt::Key_Escape: Cancela(); return true;
-        case Qt::Key_Backspace: return false;
-        default: break;
-        }
-        const QString t = k->text();
-        if (t.isEmpty())
-            return false; // arrows, Delete
-        if (t.size() == 1 && t.front().isDigit() && t.front().unicode() < 128)
-            return false;
-        // One comma: a second one is dropped (and one in a selection being replaced is allowed).
-        if (t == "," && !Edit1->text().remove(Edit1->selectedText()).contains(','))
-            return false;
-        return true;
-    }
-    return ui::Form::eventFilter(watched, event);
+    const QString t = k->text();
+    if (t.isEmpty()) return false;  // arrows, Delete
+    if (t.size() == 1 && t.front().isDigit() && t.front().unicode() < 128) return false;
+    // One comma: a second one is dropped (and one in a selection being replaced is allowed).
+    if (t == "," && !Edit1->text().remove(Edit1->selectedText()).contains(',')) return false;
+    return true;
+  }
+  return ui::Form::eventFilter(watched, event);
 }
 
 TFRM_entraqtd::TFRM_entraqtd(QWidget* owner, const QString& inicial)
     : DialogoValor(owner, "Entre com a Quantidade", QString::fromUtf8("Use Vírgula para Produtos Pesados"), inicial,
-                   "0", QString::fromUtf8("Atenção - Quantidade está zero"), "&Enter - Confirma", "&Cancela - Esc")
-{
-    setObjectName("FRM_entraqtd");
+                   "0", QString::fromUtf8("Atenção - Quantidade está zero"), "&Enter - Confirma", "&Cancela - Esc") {
+  setObjectName("FRM_entraqtd");
 }
 
 TFRM_entravalor::TFRM_entravalor(QWidget* owner)
-    : DialogoValor(owner, "Entre com o Valor Produto", QString::fromUtf8("Use Vírgula para  Centavos"), "0,00",
-                   "0,00", QString::fromUtf8("Atenção - Valor está zero"), "Confirma", "Cancela")
-{
-    setObjectName("FRM_entravalor");
+    : DialogoValor(owner, "Entre com o Valor Produto", QString::fromUtf8("Use Vírgula para  Centavos"), "0,00", "0,00",
+                   QString::fromUtf8("Atenção - Valor está zero"), "Confirma", "Cancela") {
+  setObjectName("FRM_entravalor");
 }
 
-QString TextoQuantidadeProposta(Currency quantidade)
-{
-    if (quantidade == Currency::FromUnits(1))
-        return "1";
-    return QString::fromStdString(quantidade.RoundTo(3, Rounding::HalfEven).FormatBRNoGrouping(3));
+QString TextoQuantidadeProposta(Currency quantidade) {
+  if (quantidade == Currency::FromUnits(1)) return "1";
+  return QString::fromStdString(quantidade.RoundTo(3, Rounding::HalfEven).FormatBRNoGrouping(3));
 }
 
-} // namespace morvela::sale
+}  // namespace morvela::sale

@@ -19,46 +19,45 @@ class Currency;
 namespace morvela::sale {
 
 class DialogoValor : public ui::Form {
-    Q_OBJECT
+  Q_OBJECT
 
-public:
-    QLineEdit* Edit1;
-    QPushButton* BtnConfirma;
-    QPushButton* BtnCancela;
+ public:
+  QLineEdit* Edit1;
+  QPushButton* BtnConfirma;
+  QPushButton* BtnCancela;
 
-    // The value confirmed (never zero); nullopt when cancelled.
-    std::optional<Currency> Valor() const;
-    bool Cancelado() const { return cancelado_; }
+  // The value confirmed (never zero); nullopt when cancelled.
+  std::optional<Currency> Valor() const;
+  bool Cancelado() const { return cancelado_; }
 
-    void Confirma(); // Enter
-    void Cancela();  // Esc in the edit, or the cancel button
+  void Confirma();  // Enter
+  void Cancela();   // Esc in the edit, or the cancel button
 
-protected:
-    DialogoValor(QWidget* owner, const QString& titulo, const QString& dica, const QString& inicial,
-                 const QString& textoZero, const QString& avisoZero, const QString& confirma,
-                 const QString& cancela);
-    bool eventFilter(QObject* watched, QEvent* event) override;
+ protected:
+  DialogoValor(QWidget* owner, const QString& titulo, const QString& dica, const QString& inicial,
+               const QString& textoZero, const QString& avisoZero, const QString& confirma, const QString& cancela);
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
-    QString textoZero_, avisoZero_;
-    bool cancelado_ = false;
+ private:
+  QString textoZero_, avisoZero_;
+  bool cancelado_ = false;
 };
 
 class TFRM_entraqtd : public DialogoValor {
-    Q_OBJECT
+  Q_OBJECT
 
-public:
-    TFRM_entraqtd(QWidget* owner, const QString& inicial = "0");
+ public:
+  TFRM_entraqtd(QWidget* owner, const QString& inicial = "0");
 };
 
 class TFRM_entravalor : public DialogoValor {
-    Q_OBJECT
+  Q_OBJECT
 
-public:
-    explicit TFRM_entravalor(QWidget* owner);
+ public:
+  explicit TFRM_entravalor(QWidget* owner);
 };
 
 // The text the quantity dialog starts with for a proposed quantity: "1" for exactly one, else "#0.000".
 QString TextoQuantidadeProposta(Currency quantidade);
 
-} // namespace morvela::sale
+}  // namespace morvela::sale

@@ -10,18 +10,18 @@ namespace morvela::sale {
 class TfrmPDV;
 
 class ItemEntryUiQt : public items::ItemEntryUi {
-public:
-    explicit ItemEntryUiQt(TfrmPDV& form) : form_(form) {}
+ public:
+  explicit ItemEntryUiQt(TfrmPDV& form) : form_(form) {}
 
-    void Aviso(const std::string& texto, int intervaloMs) override;
-    void Mensagem(const std::string& texto) override;
-    std::optional<Currency> EntraValor() override;
-    std::optional<Currency> EntraQuantidade(const std::string& textoInicial) override;
-    void FocoCodigo() override;
-    void TelaAtualizada(const items::TelaItem& tela) override;
+  void Aviso(const std::string& texto, int intervaloMs) override;
+  void Mensagem(const std::string& texto) override;
+  std::optional<Currency> EntraValor() override;
+  std::optional<Currency> EntraQuantidade(const std::string& textoInicial) override;
+  void FocoCodigo() override;
+  void TelaAtualizada(const items::TelaItem& tela) override;
 
-private:
-    TfrmPDV& form_;
+ private:
+  TfrmPDV& form_;
 };
 
-} // namespace morvela::sale
+}  // namespace morvela::sale

@@ -8,15 +8,13 @@
 
 namespace morvela::sale {
 
-inline const QString& TituloConfirmacao()
-{
-    static const QString titulo = QString::fromUtf8("C O N F I R M A Ç Ã O");
-    return titulo;
+inline const QString& TituloConfirmacao() {
+  static const QString titulo = QString::fromUtf8("C O N F I R M A Ç Ã O");
+  return titulo;
 }
 
-inline bool MensagemConfirmacao(const QString& texto)
-{
-    return ui::dialogs().confirm(texto, TituloConfirmacao(), false);
+inline bool MensagemConfirmacao(const QString& texto) {
+  return ui::dialogs().confirm(texto, TituloConfirmacao(), false);
 }
 
-} // namespace morvela::sale
+}  // namespace morvela::sale

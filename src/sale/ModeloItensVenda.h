@@ -12,30 +12,30 @@ class QTableView;
 namespace morvela::sale {
 
 class ModeloItensVenda : public QAbstractTableModel {
-    Q_OBJECT
+  Q_OBJECT
 
-public:
-    enum Coluna { ColSeq, ColCodigo, ColDescricao, ColQtd, ColUnit, ColTotal, Colunas };
+ public:
+  enum Coluna { ColSeq, ColCodigo, ColDescricao, ColQtd, ColUnit, ColTotal, Colunas };
 
-    explicit ModeloItensVenda(const items::ListaItens& lista, QObject* parent = nullptr);
+  explicit ModeloItensVenda(const items::ListaItens& lista, QObject* parent = nullptr);
 
-    int rowCount(const QModelIndex& parent = {}) const override;
-    int columnCount(const QModelIndex& parent = {}) const override;
-    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+  int rowCount(const QModelIndex& parent = {}) const override;
+  int columnCount(const QModelIndex& parent = {}) const override;
+  QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+  QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
-    // The list changed: the grid redraws.
-    void Atualiza();
+  // The list changed: the grid redraws.
+  void Atualiza();
 
-    // Column widths of `grade` (0: none given) for its font, each at least as wide as its largest
-    // figures ("999", "99,999", "9.999,99"); the description takes the rest.
-    static void AjustaColunas(QTableView& grade, const int (&larguras)[6]);
+  // Column widths of `grade` (0: none given) for its font, each at least as wide as its largest
+  // figures ("999", "99,999", "9.999,99"); the description takes the rest.
+  static void AjustaColunas(QTableView& grade, const int (&larguras)[6]);
 
-    // Weighed lines and fractions show three decimals, whole quantities none.
-    static QString TextoQuantidade(const items::LinhaItem& linha);
+  // Weighed lines and fractions show three decimals, whole quantities none.
+  static QString TextoQuantidade(const items::LinhaItem& linha);
 
-private:
-    const items::ListaItens& lista_;
+ private:
+  const items::ListaItens& lista_;
 };
 
-} // namespace morvela::sale
+}  // namespace morvela::sale

@@ -13,20 +13,19 @@
 namespace morvela::sale {
 
 class ProcessoRetaguarda {
-public:
-    enum class Resultado { Iniciado, JaEmExecucao, NaoEncontrado, Falhou };
+ public:
+  enum class Resultado { Iniciado, JaEmExecucao, NaoEncontrado, Falhou };
 
-    // The program to start: the setting, or "RETAGUARDA" in `pastaBase`.
-    static std::filesystem::path Programa(const std::filesystem::path& configIni,
-                                          const std::filesystem::path& pastaBase);
-    static QStringList Argumentos(const QString& codOperador, const QString& login, const QString& codigoUsuario);
+  // The program to start: the setting, or "RETAGUARDA" in `pastaBase`.
+  static std::filesystem::path Programa(const std::filesystem::path& configIni, const std::filesystem::path& pastaBase);
+  static QStringList Argumentos(const QString& codOperador, const QString& login, const QString& codigoUsuario);
 
-    Resultado Inicia(const std::filesystem::path& programa, const QStringList& argumentos);
-    bool EmExecucao() const;
-    qint64 Pid() const { return pid_; }
+  Resultado Inicia(const std::filesystem::path& programa, const QStringList& argumentos);
+  bool EmExecucao() const;
+  qint64 Pid() const { return pid_; }
 
-private:
-    qint64 pid_ = 0;
+ private:
+  qint64 pid_ = 0;
 };
 
-} // namespace morvela::sale
+}  // namespace morvela::sale

@@ -11,24 +11,24 @@ class QPushButton;
 namespace morvela::sale {
 
 class TFormAvisoPerdaConexao : public ui::Form {
-    Q_OBJECT
+  Q_OBJECT
 
-public:
-    // `reconecta` disconnects and connects again (throws on failure); `reiniciaVenda` resets the
-    // open sale after a reconnection (Ctrl+R); `fechaSistema` ends the program.
-    TFormAvisoPerdaConexao(QWidget* owner, std::function<void()> reconecta, std::function<void()> reiniciaVenda,
-                           std::function<void()> fechaSistema);
+ public:
+  // `reconecta` disconnects and connects again (throws on failure); `reiniciaVenda` resets the
+  // open sale after a reconnection (Ctrl+R); `fechaSistema` ends the program.
+  TFormAvisoPerdaConexao(QWidget* owner, std::function<void()> reconecta, std::function<void()> reiniciaVenda,
+                         std::function<void()> fechaSistema);
 
-    QPushButton* BtnReconectar;
-    QPushButton* BtnFechar;
+  QPushButton* BtnReconectar;
+  QPushButton* BtnFechar;
 
-    void BtnReconectarClick();
-    void BtnFecharClick();
-    void ReconectaEReinicia(); // Ctrl+R
+  void BtnReconectarClick();
+  void BtnFecharClick();
+  void ReconectaEReinicia();  // Ctrl+R
 
-private:
-    bool reconecta();
-    std::function<void()> reconecta_, reiniciaVenda_, fechaSistema_;
+ private:
+  bool reconecta();
+  std::function<void()> reconecta_, reiniciaVenda_, fechaSistema_;
 };
 
-} // namespace morvela::sale
+}  // namespace morvela::sale

@@ -13,28 +13,28 @@ class QTimer;
 namespace morvela::sale {
 
 class TFormMensagem : public ui::Form {
-    Q_OBJECT
+  Q_OBJECT
 
-public:
-    explicit TFormMensagem(QWidget* owner);
+ public:
+  explicit TFormMensagem(QWidget* owner);
 
-    QLabel* LblMensagem;
-    QLabel* Label1;
-    QPushButton* BitBtn1; // "OK", hidden and disabled
-    QTimer* Timer1;       // 100 ms as created: continuous beeping; 1000 ms: one beep a second
+  QLabel* LblMensagem;
+  QLabel* Label1;
+  QPushButton* BitBtn1;  // "OK", hidden and disabled
+  QTimer* Timer1;        // 100 ms as created: continuous beeping; 1000 ms: one beep a second
 
-    // Shows `texto` modally with the timer at `intervaloMs`.
-    static void Mostra(QWidget* owner, const QString& texto, int intervaloMs);
-    // The beep of each tick (the system bell on this platform).
-    void Timer1Timer();
+  // Shows `texto` modally with the timer at `intervaloMs`.
+  static void Mostra(QWidget* owner, const QString& texto, int intervaloMs);
+  // The beep of each tick (the system bell on this platform).
+  void Timer1Timer();
 
-protected:
-    bool previewKey(QKeyEvent& e) override;
-    void showEvent(QShowEvent* e) override;
-    void hideEvent(QHideEvent* e) override;
+ protected:
+  bool previewKey(QKeyEvent& e) override;
+  void showEvent(QShowEvent* e) override;
+  void hideEvent(QHideEvent* e) override;
 };
 
 // The notice shown while it is up (null otherwise).
 extern TFormMensagem* FormMensagem;
 
-} // namespace morvela::sale
+}  // namespace morvela::sale

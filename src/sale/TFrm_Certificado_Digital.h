@@ -9,16 +9,16 @@ class QLabel;
 namespace morvela::sale {
 
 class TFrm_Certificado_Digital : public ui::Form {
-    Q_OBJECT
+  Q_OBJECT
 
-public:
-    explicit TFrm_Certificado_Digital(QWidget* owner);
+ public:
+  explicit TFrm_Certificado_Digital(QWidget* owner);
 
-    QLabel* LblMensagem;
-    QLabel* Label1;
+  QLabel* LblMensagem;
+  QLabel* Label1;
 
-protected:
-    bool previewKey(QKeyEvent& e) override;
+ protected:
+  bool previewKey(QKeyEvent& e) override;
 };
 
-} // namespace morvela::sale
+}  // namespace morvela::sale

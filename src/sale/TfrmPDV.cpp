@@ -36,579 +36,530 @@ namespace morvela::sale {
 TfrmPDV* frmPDV = nullptr;
 
 namespace {
-QLineEdit* edit(QWidget* pai, const char* nome, const QString& texto = {})
-{
-    auto* e = new QLineEdit(texto, pai);
-    e->setObjectName(nome);
-    return e;
+QLineEdit* edit(QWidget* pai, const char* nome, const QString& texto = {}) {
+  auto* e = new QLineEdit(texto, pai);
+  e->setObjectName(nome);
+  return e;
 }
-QLabel* rotulo(QWidget* pai, const char* nome, const QString& texto = {})
-{
-    auto* l = new QLabel(texto, pai);
-    l->setObjectName(nome);
-    return l;
+QLabel* rotulo(QWidget* pai, const char* nome, const QString& texto = {}) {
+  auto* l = new QLabel(texto, pai);
+  l->setObjectName(nome);
+  return l;
 }
-QWidget* painel(QWidget* pai, const char* nome)
-{
-    auto* w = new QWidget(pai);
-    w->setObjectName(nome);
-    w->setAutoFillBackground(true);
-    return w;
+QWidget* painel(QWidget* pai, const char* nome) {
+  auto* w = new QWidget(pai);
+  w->setObjectName(nome);
+  w->setAutoFillBackground(true);
+  return w;
 }
-void fonte(QWidget* w, int pontos, bool negrito = true)
-{
-    QFont f = w->font();
-    f.setPointSize(pontos);
-    f.setBold(negrito);
-    w->setFont(f);
+void fonte(QWidget* w, int pontos, bool negrito = true) {
+  QFont f = w->font();
+  f.setPointSize(pontos);
+  f.setBold(negrito);
+  w->setFont(f);
 }
 // A read-only display field: shows the model, takes no focus.
-void somenteLeitura(QLineEdit* e)
-{
-    e->setReadOnly(true);
-    e->setFocusPolicy(Qt::NoFocus);
+void somenteLeitura(QLineEdit* e) {
+  e->setReadOnly(true);
+  e->setFocusPolicy(Qt::NoFocus);
 }
-} // namespace
+}  // namespace
 
 TfrmPDV::TfrmPDV(db::Database& banco, QWidget* parent)
-    : ui::Form(parent, ui::FormStyle{.borderless = false, .centred = true}), Venda(banco), IBCONFIGURACOES(banco),
-      QryEmp(banco), IBQ_Permissoes(banco), Cds_Itens(Venda.Itens), banco_(banco)
-{
-    setObjectName("frmPDV");
-    setWindowTitle("Morvela");
-    frmPDV = this;
-    VersaoSistema = shell::versaoSistema();
-    // The component's failures go to the daily log too; they are still raised (the hook never marks them handled).
-    PdkNFe.OnGerarLog = [](const std::string& linha, bool&) { shell::GeraLog(linha); };
+    : ui::Form(parent, ui::FormStyle{.borderless = false, .centred = true}),
+      Venda(banco),
+      IBCONFIGURACOES(banco),
+      QryEmp(banco),
+      IBQ_Permissoes(banco),
+      Cds_Itens(Venda.Itens),
+      banco_(banco) {
+  setObjectName("frmPDV");
+  setWindowTitle("Morvela");
+  frmPDV = this;
+  VersaoSistema = shell::versaoSistema();
+  // The component's failures go to the daily log too; they are still raised (the hook never marks them handled).
+  PdkNFe.OnGerarLog = [](const std::string& linha, bool&) { shell::GeraLog(linha); };
 
-    EdtCod_Oper = edit(this, "EdtCod_Oper");
-    EdtCod_Oper->setVisible(false);
-    EdtNomeOper = edit(this, "EdtNomeOper");
-    somenteLeitura(EdtNomeOper);
-    edt_produto = edit(this, "edt_produto", "CAIXA FECHADO");
-    somenteLeitura(edt_produto);
-    edt_produto->setAlignment(Qt::AlignCenter);
-    LbOperador = rotulo(this, "LbOperador", "Operador:");
+  EdtCod_Oper = edit(this, "EdtCod_Oper");
+  EdtCod_Oper->setVisible(false);
+  EdtNomeOper = edit(this, "EdtNomeOper");
+  somenteLeitura(EdtNomeOper);
+  edt_produto = edit(this, "edt_produto", "CAIXA FECHADO");
+  somenteLeitura(edt_produto);
+  edt_produto->setAlignment(Qt::AlignCenter);
+  LbOperador = rotulo(this, "LbOperador", "Operador:");
 
-    EdPDV = edit(this, "EdPDV", "001");
-    EdPDV->setVisible(false);
-    EdtSerie_Cupom = edit(this, "EdtSerie_Cupom");
-    EdtSerie_Cupom->setVisible(false);
-    EdtCodigo = edit(this, "EdtCodigo");
-    EdtCodigo->setMaxLength(20);
-    EdtCodigo->setToolTip(QString::fromUtf8("LEITURA ou DIGITAÇÃO do Código Barras ou Código do Produto"));
-    Edt_Qtd = edit(this, "Edt_Qtd", "1");
-    somenteLeitura(Edt_Qtd);
-    EdtVl_unit = edit(this, "EdtVl_unit");
-    somenteLeitura(EdtVl_unit);
-    ED_VL_Prod = edit(this, "ED_VL_Prod");
-    somenteLeitura(ED_VL_Prod);
-    EdtCPF = edit(this, "EdtCPF", "CONSUMIDOR");
-    somenteLeitura(EdtCPF);
-    Edit3 = edit(this, "Edit3");
-    Edit3->setVisible(false);
-    Edit3->setEnabled(false);
-    Edt_Total_venda = edit(this, "Edt_Total_venda");
-    somenteLeitura(Edt_Total_venda);
-    EdtCodVen = edit(this, "EdtCodVen");
-    EdtCodVen->setVisible(false);
-    EdtNomeVen = edit(this, "EdtNomeVen");
-    somenteLeitura(EdtNomeVen);
-    LbQuant = rotulo(this, "LbQuant", "0");
-    LabelTroco = rotulo(this, "LabelTroco");
-    PnStatus = new QFrame(this);
-    PnStatus->setObjectName("PnStatus");
-    LbStatus = rotulo(PnStatus, "LbStatus", QString::fromUtf8("Emissão Offline"));
-    Lb_Data_Certificado = rotulo(this, "Lb_Data_Certificado");
-    LbData = rotulo(this, "LbData");
-    Label84 = rotulo(this, "Label84");
-    lb_svr_offline = rotulo(this, "lb_svr_offline", "SERVIDOR VOXA OFFLINE");
-    lb_svr_offline->setVisible(false);
-    Image3 = rotulo(this, "Image3");
-    Image3->setAlignment(Qt::AlignCenter);
+  EdPDV = edit(this, "EdPDV", "001");
+  EdPDV->setVisible(false);
+  EdtSerie_Cupom = edit(this, "EdtSerie_Cupom");
+  EdtSerie_Cupom->setVisible(false);
+  EdtCodigo = edit(this, "EdtCodigo");
+  EdtCodigo->setMaxLength(20);
+  EdtCodigo->setToolTip(QString::fromUtf8("LEITURA ou DIGITAÇÃO do Código Barras ou Código do Produto"));
+  Edt_Qtd = edit(this, "Edt_Qtd", "1");
+  somenteLeitura(Edt_Qtd);
+  EdtVl_unit = edit(this, "EdtVl_unit");
+  somenteLeitura(EdtVl_unit);
+  ED_VL_Prod = edit(this, "ED_VL_Prod");
+  somenteLeitura(ED_VL_Prod);
+  EdtCPF = edit(this, "EdtCPF", "CONSUMIDOR");
+  somenteLeitura(EdtCPF);
+  Edit3 = edit(this, "Edit3");
+  Edit3->setVisible(false);
+  Edit3->setEnabled(false);
+  Edt_Total_venda = edit(this, "Edt_Total_venda");
+  somenteLeitura(Edt_Total_venda);
+  EdtCodVen = edit(this, "EdtCodVen");
+  EdtCodVen->setVisible(false);
+  EdtNomeVen = edit(this, "EdtNomeVen");
+  somenteLeitura(EdtNomeVen);
+  LbQuant = rotulo(this, "LbQuant", "0");
+  LabelTroco = rotulo(this, "LabelTroco");
+  PnStatus = new QFrame(this);
+  PnStatus->setObjectName("PnStatus");
+  LbStatus = rotulo(PnStatus, "LbStatus", QString::fromUtf8("Emissão Offline"));
+  Lb_Data_Certificado = rotulo(this, "Lb_Data_Certificado");
+  LbData = rotulo(this, "LbData");
+  Label84 = rotulo(this, "Label84");
+  lb_svr_offline = rotulo(this, "lb_svr_offline", "SERVIDOR VOXA OFFLINE");
+  lb_svr_offline->setVisible(false);
+  Image3 = rotulo(this, "Image3");
+  Image3->setAlignment(Qt::AlignCenter);
 
-    Painel_Botoes = painel(this, "Painel_Botoes");
-    auto* grade = new QGridLayout(Painel_Botoes);
-    grade->setContentsMargins(4, 4, 4, 4);
-    grade->setSpacing(4);
-    struct Def {
-        QPushButton** membro;
-        const char* nome;
-        const char* legenda;
-        BotaoVenda botao;
-    };
-    const Def defs[] = {
-        {&SB_IniciaVenda, "SB_IniciaVenda", "[F1]  Inicia Venda", BotaoVenda::IniciaVenda},
-        {&SpPesquisaProd, "SpPesquisaProd", "[F2] Pesq. Produto", BotaoVenda::PesquisaProd},
-        {&SpIdentificaCliente, "SpIdentificaCliente", "[F3]  CPF Cliente", BotaoVenda::IdentificaCliente},
-        {&SpFinalizaVenda, "SpFinalizaVenda", "[F4] Pagamentos", BotaoVenda::FinalizaVenda},
-        {&SpCancelaCupom, "SpCancelaCupom", "[F5]  Canc. Cupom", BotaoVenda::CancelaCupom},
-        {&SpCancelaItem, "SpCancelaItem", " [F6]  Canc. Item", BotaoVenda::CancelaItem},
-        {&SbAlteraOper, "SbAlteraOper", "  [F7]  Operador", BotaoVenda::AlteraOper},
-        {&SbAlteraQuant, "SbAlteraQuant", " [F8]  Quantidade", BotaoVenda::AlteraQuant},
-        {&SbEncerraCaixa, "SbEncerraCaixa", "[F9]  Sair Caixa", BotaoVenda::EncerraCaixa},
-        {&SPsemNFE, "SPsemNFE", "[F10] - Offline", BotaoVenda::SemNFE},
-        {&SpReimpressao, "SpReimpressao", "[F11]  &Menu Fiscal", BotaoVenda::Reimpressao},
-        {&SpdOrcamentos, "SpdOrcamentos", "[F12] Orçamentos", BotaoVenda::Orcamentos},
-        {&Sbgaveta, "Sbgaveta", "[END] - Gaveta", BotaoVenda::Gaveta},
-        {&SbImportaPed, "SbImportaPed", "&Retaguarda", BotaoVenda::ImportaPed},
-        {&SpdAlteraVend, "SpdAlteraVend", "&Vendedor", BotaoVenda::AlteraVend},
-        {&Spd_Cardapio, "Spd_Cardapio", "&Mesas/Comandas", BotaoVenda::Cardapio},
-        {&Spd_tele_entrega, "Spd_tele_entrega", "&Tele-Entrega", BotaoVenda::TeleEntrega},
-    };
-    constexpr int kPorLinha = 6; // three rows: every caption readable from 1024 pixels up
-    int i = 0;
-    for (const auto& d : defs) {
-        auto* b = new QPushButton(QString::fromUtf8(d.legenda).trimmed(), Painel_Botoes);
-        b->setObjectName(d.nome);
-        b->setFocusPolicy(Qt::NoFocus);
-        b->setMinimumHeight(34);
-        b->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-        *d.membro = b;
-        botoes_[d.botao] = b;
-        grade->addWidget(b, i / kPorLinha, i % kPorLinha);
-        ++i;
-    }
-    ligaBotoes();
+  Painel_Botoes = painel(this, "Painel_Botoes");
+  auto* grade = new QGridLayout(Painel_Botoes);
+  grade->setContentsMargins(4, 4, 4, 4);
+  grade->setSpacing(4);
+  struct Def {
+    QPushButton** membro;
+    const char* nome;
+    const char* legenda;
+    BotaoVenda botao;
+  };
+  const Def defs[] = {
+      {&SB_IniciaVenda, "SB_IniciaVenda", "[F1]  Inicia Venda", BotaoVenda::IniciaVenda},
+      {&SpPesquisaProd, "SpPesquisaProd", "[F2] Pesq. Produto", BotaoVenda::PesquisaProd},
+      {&SpIdentificaCliente, "SpIdentificaCliente", "[F3]  CPF Cliente", BotaoVenda::IdentificaCliente},
+      {&SpFinalizaVenda, "SpFinalizaVenda", "[F4] Pagamentos", BotaoVenda::FinalizaVenda},
+      {&SpCancelaCupom, "SpCancelaCupom", "[F5]  Canc. Cupom", BotaoVenda::CancelaCupom},
+      {&SpCancelaItem, "SpCancelaItem", " [F6]  Canc. Item", BotaoVenda::CancelaItem},
+      {&SbAlteraOper, "SbAlteraOper", "  [F7]  Operador", BotaoVenda::AlteraOper},
+      {&SbAlteraQuant, "SbAlteraQuant", " [F8]  Quantidade", BotaoVenda::AlteraQuant},
+      {&SbEncerraCaixa, "SbEncerraCaixa", "[F9]  Sair Caixa", BotaoVenda::EncerraCaixa},
+      {&SPsemNFE, "SPsemNFE", "[F10] - Offline", BotaoVenda::SemNFE},
+      {&SpReimpressao, "SpReimpressao", "[F11]  &Menu Fiscal", BotaoVenda::Reimpressao},
+      {&SpdOrcamentos, "SpdOrcamentos", "[F12] Orçamentos", BotaoVenda::Orcamentos},
+      {&Sbgaveta, "Sbgaveta", "[END] - Gaveta", BotaoVenda::Gaveta},
+      {&SbImportaPed, "SbImportaPed", "&Retaguarda", BotaoVenda::ImportaPed},
+      {&SpdAlteraVend, "SpdAlteraVend", "&Vendedor", BotaoVenda::AlteraVend},
+      {&Spd_Cardapio, "Spd_Cardapio", "&Mesas/Comandas", BotaoVenda::Cardapio},
+      {&Spd_tele_entrega, "Spd_tele_entrega", "&Tele-Entrega", BotaoVenda::TeleEntrega},
+  };
+  constexpr int kPorLinha = 6;  // three rows: every caption readable from 1024 pixels up
+  int i = 0;
+  for (const auto& d : defs) {
+    auto* b = new QPushButton(QString::fromUtf8(d.legenda).trimmed(), Painel_Botoes);
+    b->setObjectName(d.nome);
+    b->setFocusPolicy(Qt::NoFocus);
+    b->setMinimumHeight(34);
+    b->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    *d.membro = b;
+    botoes_[d.botao] = b;
+    grade->addWidget(b, i / kPorLinha, i % kPorLinha);
+    ++i;
+  }
+  ligaBotoes();
 
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName("Timer1");
-    Timer1->setInterval(1000);
-    connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
-    Timer1->start();
-    Timer1Timer();
+  Timer1 = new QTimer(this);
+  Timer1->setObjectName("Timer1");
+  Timer1->setInterval(1000);
+  connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
+  Timer1->start();
+  Timer1Timer();
 
-    retaguarda_ = std::make_unique<ProcessoRetaguarda>();
-    criaEntradaItens();
-    montaTela();
+  retaguarda_ = std::make_unique<ProcessoRetaguarda>();
+  criaEntradaItens();
+  montaTela();
 
-    connect(EdtCodigo, &QLineEdit::returnPressed, this, [this] { executa([this] { EntraItem(); }); });
-    Venda.OnChange = [this] { Renderiza(); };
+  connect(EdtCodigo, &QLineEdit::returnPressed, this, [this] { executa([this] { EntraItem(); }); });
+  Venda.OnChange = [this] { Renderiza(); };
 
-    try {
-        switches_ = LeSwitchesVenda(banco_);
-    } catch (const std::exception& e) {
-        falha("Erro PDV 9101 - Falha ao ler a Tabela de Configurações: ", e);
-    }
-    setKeyPreview(true);
-    Renderiza();
+  try {
+    switches_ = LeSwitchesVenda(banco_);
+  } catch (const std::exception& e) {
+    falha("Erro PDV 9101 - Falha ao ler a Tabela de Configurações: ", e);
+  }
+  setKeyPreview(true);
+  Renderiza();
 }
 
-TfrmPDV::~TfrmPDV()
-{
-    Venda.OnChange = nullptr;
-    Cds_Itens.OnChange = nullptr;
-    if (frmPDV == this)
-        frmPDV = nullptr;
+TfrmPDV::~TfrmPDV() {
+  Venda.OnChange = nullptr;
+  Cds_Itens.OnChange = nullptr;
+  if (frmPDV == this) frmPDV = nullptr;
 }
 
-void TfrmPDV::montaTela()
-{
-    // A cashier's screen: the product banner on top, the item grid over most of the height, the
-    // entry fields and a large total at the right, the command buttons in their own panel below.
-    fonte(edt_produto, 26);
-    edt_produto->setMinimumHeight(56);
-    fonte(EdtCodigo, 18);
-    fonte(Edt_Total_venda, 30);
-    Edt_Total_venda->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    Edt_Total_venda->setMinimumHeight(60);
-    for (QLineEdit* e : {Edt_Qtd, EdtVl_unit, ED_VL_Prod}) {
-        fonte(e, 14);
-        e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    }
-    for (QLineEdit* e : {EdtNomeOper, EdtCPF, EdtNomeVen})
-        fonte(e, 11, false);
-    fonte(LbQuant, 14);
-    fonte(LabelTroco, 14);
-    fonte(LbStatus, 11);
-    fonte(LbData, 11);
-    fonte(Label84, 11);
-    fonte(lb_svr_offline, 11);
-    lb_svr_offline->setStyleSheet("color: red;");
-    for (QPushButton* b : botoes_ | std::views::values)
-        fonte(b, 10);
+void TfrmPDV::montaTela() {
+  // A cashier's screen: the product banner on top, the item grid over most of the height, the
+  // entry fields and a large total at the right, the command buttons in their own panel below.
+  fonte(edt_produto, 26);
+  edt_produto->setMinimumHeight(56);
+  fonte(EdtCodigo, 18);
+  fonte(Edt_Total_venda, 30);
+  Edt_Total_venda->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  Edt_Total_venda->setMinimumHeight(60);
+  for (QLineEdit* e : {Edt_Qtd, EdtVl_unit, ED_VL_Prod}) {
+    fonte(e, 14);
+    e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  }
+  for (QLineEdit* e : {EdtNomeOper, EdtCPF, EdtNomeVen}) fonte(e, 11, false);
+  fonte(LbQuant, 14);
+  fonte(LabelTroco, 14);
+  fonte(LbStatus, 11);
+  fonte(LbData, 11);
+  fonte(Label84, 11);
+  fonte(lb_svr_offline, 11);
+  lb_svr_offline->setStyleSheet("color: red;");
+  for (QPushButton* b : botoes_ | std::views::values) fonte(b, 10);
 
-    PanelTopo = painel(this, "PanelTopo");
-    auto* topo = new QHBoxLayout(PanelTopo);
-    topo->setContentsMargins(6, 2, 6, 2);
-    auto* status = new QHBoxLayout(PnStatus);
-    status->setContentsMargins(8, 2, 8, 2);
-    status->addWidget(LbStatus);
-    PnStatus->setAutoFillBackground(true);
-    topo->addWidget(LbData);
-    topo->addWidget(Label84);
-    topo->addStretch();
-    topo->addWidget(lb_svr_offline);
-    topo->addWidget(rotulo(PanelTopo, "LbCertificado", "Certificado:"));
-    topo->addWidget(Lb_Data_Certificado);
-    topo->addWidget(PnStatus);
+  PanelTopo = painel(this, "PanelTopo");
+  auto* topo = new QHBoxLayout(PanelTopo);
+  topo->setContentsMargins(6, 2, 6, 2);
+  auto* status = new QHBoxLayout(PnStatus);
+  status->setContentsMargins(8, 2, 8, 2);
+  status->addWidget(LbStatus);
+  PnStatus->setAutoFillBackground(true);
+  topo->addWidget(LbData);
+  topo->addWidget(Label84);
+  topo->addStretch();
+  topo->addWidget(lb_svr_offline);
+  topo->addWidget(rotulo(PanelTopo, "LbCertificado", "Certificado:"));
+  topo->addWidget(Lb_Data_Certificado);
+  topo->addWidget(PnStatus);
 
-    PanelGrade = painel(this, "PanelGrade");
-    auto* gradeLayout = new QVBoxLayout(PanelGrade);
-    gradeLayout->setContentsMargins(0, 0, 0, 0);
-    gradeLayout->addWidget(DbItens);
+  PanelGrade = painel(this, "PanelGrade");
+  auto* gradeLayout = new QVBoxLayout(PanelGrade);
+  gradeLayout->setContentsMargins(0, 0, 0, 0);
+  gradeLayout->addWidget(DbItens);
 
-    P_lancamento_produto = painel(this, "P_lancamento_produto");
-    auto* entrada = new QVBoxLayout(P_lancamento_produto);
-    entrada->setContentsMargins(6, 0, 6, 0);
-    entrada->setSpacing(2);
-    auto campo = [&](const QString& legenda, QWidget* w) {
-        auto* l = new QLabel(legenda, P_lancamento_produto);
-        fonte(l, 10);
-        entrada->addWidget(l);
-        entrada->addWidget(w);
-    };
-    campo(QString::fromUtf8("Código do Produto"), EdtCodigo);
-    auto* linha = new QGridLayout;
-    auto rotuloCampo = [&](const char* texto) {
-        auto* l = new QLabel(QString::fromUtf8(texto), P_lancamento_produto);
-        fonte(l, 10);
-        return l;
-    };
-    linha->addWidget(rotuloCampo("Quantidade"), 0, 0);
-    linha->addWidget(rotuloCampo("Vl. Unitário"), 0, 1);
-    linha->addWidget(rotuloCampo("Vl. Produto"), 0, 2);
-    linha->addWidget(Edt_Qtd, 1, 0);
-    linha->addWidget(EdtVl_unit, 1, 1);
-    linha->addWidget(ED_VL_Prod, 1, 2);
-    entrada->addLayout(linha);
-    auto* pessoas = new QGridLayout;
-    pessoas->addWidget(LbOperador, 0, 0);
-    pessoas->addWidget(EdtNomeOper, 0, 1);
-    pessoas->addWidget(rotuloCampo("Cliente:"), 1, 0);
-    pessoas->addWidget(EdtCPF, 1, 1);
-    pessoas->addWidget(rotuloCampo("Vendedor:"), 2, 0);
-    pessoas->addWidget(EdtNomeVen, 2, 1);
-    pessoas->addWidget(rotuloCampo("Itens:"), 3, 0);
-    pessoas->addWidget(LbQuant, 3, 1);
-    entrada->addLayout(pessoas);
-    entrada->addWidget(Image3, 1);
-    entrada->addWidget(LabelTroco);
-    campo(QString::fromUtf8("TOTAL DA VENDA R$"), Edt_Total_venda);
-    entrada->addWidget(Edit3);
+  P_lancamento_produto = painel(this, "P_lancamento_produto");
+  auto* entrada = new QVBoxLayout(P_lancamento_produto);
+  entrada->setContentsMargins(6, 0, 6, 0);
+  entrada->setSpacing(2);
+  auto campo = [&](const QString& legenda, QWidget* w) {
+    auto* l = new QLabel(legenda, P_lancamento_produto);
+    fonte(l, 10);
+    entrada->addWidget(l);
+    entrada->addWidget(w);
+  };
+  campo(QString::fromUtf8("Código do Produto"), EdtCodigo);
+  auto* linha = new QGridLayout;
+  auto rotuloCampo = [&](const char* texto) {
+    auto* l = new QLabel(QString::fromUtf8(texto), P_lancamento_produto);
+    fonte(l, 10);
+    return l;
+  };
+  linha->addWidget(rotuloCampo("Quantidade"), 0, 0);
+  linha->addWidget(rotuloCampo("Vl. Unitário"), 0, 1);
+  linha->addWidget(rotuloCampo("Vl. Produto"), 0, 2);
+  linha->addWidget(Edt_Qtd, 1, 0);
+  linha->addWidget(EdtVl_unit, 1, 1);
+  linha->addWidget(ED_VL_Prod, 1, 2);
+  entrada->addLayout(linha);
+  auto* pessoas = new QGridLayout;
+  pessoas->addWidget(LbOperador, 0, 0);
+  pessoas->addWidget(EdtNomeOper, 0, 1);
+  pessoas->addWidget(rotuloCampo("Cliente:"), 1, 0);
+  pessoas->addWidget(EdtCPF, 1, 1);
+  pessoas->addWidget(rotuloCampo("Vendedor:"), 2, 0);
+  pessoas->addWidget(EdtNomeVen, 2, 1);
+  pessoas->addWidget(rotuloCampo("Itens:"), 3, 0);
+  pessoas->addWidget(LbQuant, 3, 1);
+  entrada->addLayout(pessoas);
+  entrada->addWidget(Image3, 1);
+  entrada->addWidget(LabelTroco);
+  campo(QString::fromUtf8("TOTAL DA VENDA R$"), Edt_Total_venda);
+  entrada->addWidget(Edit3);
 
-    PanelVendaBotoes = painel(this, "PanelVendaBotoes");
-    PanelVendaBotoes->setVisible(false);
+  PanelVendaBotoes = painel(this, "PanelVendaBotoes");
+  PanelVendaBotoes->setVisible(false);
 
-    auto* meio = new QHBoxLayout;
-    meio->setSpacing(6);
-    meio->addWidget(PanelGrade, 3);
-    meio->addWidget(PanelVendaBotoes, 3);
-    meio->addWidget(P_lancamento_produto, 2);
+  auto* meio = new QHBoxLayout;
+  meio->setSpacing(6);
+  meio->addWidget(PanelGrade, 3);
+  meio->addWidget(PanelVendaBotoes, 3);
+  meio->addWidget(P_lancamento_produto, 2);
 
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(4, 4, 4, 4);
-    layout->setSpacing(4);
-    layout->addWidget(PanelTopo);
-    layout->addWidget(edt_produto);
-    layout->addLayout(meio, 1);
-    layout->addWidget(Painel_Botoes);
-    for (QWidget* w : {static_cast<QWidget*>(EdtCod_Oper), static_cast<QWidget*>(EdPDV),
-                       static_cast<QWidget*>(EdtSerie_Cupom), static_cast<QWidget*>(EdtCodVen)})
-        w->setParent(this);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(4, 4, 4, 4);
+  layout->setSpacing(4);
+  layout->addWidget(PanelTopo);
+  layout->addWidget(edt_produto);
+  layout->addLayout(meio, 1);
+  layout->addWidget(Painel_Botoes);
+  for (QWidget* w : {static_cast<QWidget*>(EdtCod_Oper), static_cast<QWidget*>(EdPDV),
+                     static_cast<QWidget*>(EdtSerie_Cupom), static_cast<QWidget*>(EdtCodVen)})
+    w->setParent(this);
 
-    // The screen's colour (14141589 as BGR).
-    const QColor cor(0x95, 0xC8, 0xD7);
-    for (QWidget* w : {static_cast<QWidget*>(this), PanelTopo, PanelGrade, P_lancamento_produto, Painel_Botoes,
-                       PanelVendaBotoes}) {
-        QPalette p = w->palette();
-        p.setColor(QPalette::Window, cor);
-        w->setPalette(p);
-    }
-    setMinimumSize(800, 600);
-    resize(1024, 768);
+  // The screen's colour (14141589 as BGR).
+  const QColor cor(0x95, 0xC8, 0xD7);
+  for (QWidget* w :
+       {static_cast<QWidget*>(this), PanelTopo, PanelGrade, P_lancamento_produto, Painel_Botoes, PanelVendaBotoes}) {
+    QPalette p = w->palette();
+    p.setColor(QPalette::Window, cor);
+    w->setPalette(p);
+  }
+  setMinimumSize(800, 600);
+  resize(1024, 768);
 }
 
-void TfrmPDV::ligaBotoes()
-{
-    auto liga = [this](QPushButton* b, auto fn) {
-        connect(b, &QPushButton::clicked, this, [this, fn] { executa([this, fn] { (this->*fn)(); }); });
-    };
-    liga(SB_IniciaVenda, &TfrmPDV::SB_IniciaVendaClick);
-    liga(SpCancelaCupom, &TfrmPDV::SpCancelaCupomClick);
-    liga(SbAlteraOper, &TfrmPDV::SbAlteraOperClick);
-    liga(SbEncerraCaixa, &TfrmPDV::SbEncerraCaixaClick);
-    liga(SPsemNFE, &TfrmPDV::SPsemNFEClick);
-    liga(SbImportaPed, &TfrmPDV::SbImportaPedClick);
-    liga(Sbgaveta, &TfrmPDV::SbgavetaClick);
-    auto gancho = [this](QPushButton* b, std::function<void()> GanchosVenda::*membro, const char* nome) {
-        connect(b, &QPushButton::clicked, this, [this, membro, nome] {
-            executa([this, membro, nome] { ChamaGancho(Ganchos.*membro, QString::fromUtf8(nome)); });
-        });
-    };
-    gancho(SpPesquisaProd, &GanchosVenda::PesquisaProduto, "Pesquisa de produto");
-    gancho(SpIdentificaCliente, &GanchosVenda::IdentificaCliente, "Identificação do cliente");
-    gancho(SpFinalizaVenda, &GanchosVenda::Pagamento, "Pagamento");
-    gancho(SpCancelaItem, &GanchosVenda::CancelaItem, "Cancelamento de item");
-    gancho(SbAlteraQuant, &GanchosVenda::AlteraQuantidade, "Alteração de quantidade");
-    gancho(SpdOrcamentos, &GanchosVenda::Orcamentos, "Orçamentos");
-    gancho(SpdAlteraVend, &GanchosVenda::Vendedor, "Vendedor");
-    gancho(Spd_Cardapio, &GanchosVenda::Cardapio, "Mesas/Comandas");
-    gancho(Spd_tele_entrega, &GanchosVenda::TeleEntrega, "Tele-Entrega");
-    connect(SpReimpressao, &QPushButton::clicked, this, [this] {
-        executa([this] {
-            Mensagem = "10476 - Chama Menu Fiscal F11 - Pedido: " + QString::number(NumeroPedido) +
-                       " Hora: " + QTime::currentTime().toString("hh:mm:ss");
-            GeraLog();
-            ChamaGancho(Ganchos.MenuFiscal, "Menu Fiscal");
-            if (!Configuracoes.configIni.CheckBoxUsaPainelTouch)
-                EdtCodigo->setFocus();
-        });
+void TfrmPDV::ligaBotoes() {
+  auto liga = [this](QPushButton* b, auto fn) {
+    connect(b, &QPushButton::clicked, this, [this, fn] { executa([this, fn] { (this->*fn)(); }); });
+  };
+  liga(SB_IniciaVenda, &TfrmPDV::SB_IniciaVendaClick);
+  liga(SpCancelaCupom, &TfrmPDV::SpCancelaCupomClick);
+  liga(SbAlteraOper, &TfrmPDV::SbAlteraOperClick);
+  liga(SbEncerraCaixa, &TfrmPDV::SbEncerraCaixaClick);
+  liga(SPsemNFE, &TfrmPDV::SPsemNFEClick);
+  liga(SbImportaPed, &TfrmPDV::SbImportaPedClick);
+  liga(Sbgaveta, &TfrmPDV::SbgavetaClick);
+  auto gancho = [this](QPushButton* b, std::function<void()> GanchosVenda::*membro, const char* nome) {
+    connect(b, &QPushButton::clicked, this, [this, membro, nome] {
+      executa([this, membro, nome] { ChamaGancho(Ganchos.*membro, QString::fromUtf8(nome)); });
     });
+  };
+  gancho(SpPesquisaProd, &GanchosVenda::PesquisaProduto, "Pesquisa de produto");
+  gancho(SpIdentificaCliente, &GanchosVenda::IdentificaCliente, "Identificação do cliente");
+  gancho(SpFinalizaVenda, &GanchosVenda::Pagamento, "Pagamento");
+  gancho(SpCancelaItem, &GanchosVenda::CancelaItem, "Cancelamento de item");
+  gancho(SbAlteraQuant, &GanchosVenda::AlteraQuantidade, "Alteração de quantidade");
+  gancho(SpdOrcamentos, &GanchosVenda::Orcamentos, "Orçamentos");
+  gancho(SpdAlteraVend, &GanchosVenda::Vendedor, "Vendedor");
+  gancho(Spd_Cardapio, &GanchosVenda::Cardapio, "Mesas/Comandas");
+  gancho(Spd_tele_entrega, &GanchosVenda::TeleEntrega, "Tele-Entrega");
+  connect(SpReimpressao, &QPushButton::clicked, this, [this] {
+    executa([this] {
+      Mensagem = "10476 - Chama Menu Fiscal F11 - Pedido: " + QString::number(NumeroPedido) +
+                 " Hora: " + QTime::currentTime().toString("hh:mm:ss");
+      GeraLog();
+      ChamaGancho(Ganchos.MenuFiscal, "Menu Fiscal");
+      if (!Configuracoes.configIni.CheckBoxUsaPainelTouch) EdtCodigo->setFocus();
+    });
+  });
 }
 
-void TfrmPDV::GeraLog()
-{
-    shell::registrarLog(Mensagem);
+void TfrmPDV::GeraLog() { shell::registrarLog(Mensagem); }
+
+bool TfrmPDV::RetornaPermissaoUsuario(const QString& usuario, const QString& permissao) {
+  return shell::RetornaPermissaoUsuario(IBQ_Permissoes, usuario, permissao);
 }
 
-bool TfrmPDV::RetornaPermissaoUsuario(const QString& usuario, const QString& permissao)
-{
-    return shell::RetornaPermissaoUsuario(IBQ_Permissoes, usuario, permissao);
+void TfrmPDV::recebeOperador(const shell::UsuarioLogado& usuario) {
+  Venda.Operador = OperadorVenda{std::to_string(usuario.USU_CODIGO), usuario.USU_LOGIN.toStdString(),
+                                 usuario.USU_ADMIN.toStdString(), std::to_string(usuario.COD_OPERADOR)};
+  EdtCod_Oper->setText(QString::number(usuario.COD_OPERADOR));
+  EdtNomeOper->setText(usuario.USU_LOGIN);
+  NomeUsuario = usuario.USU_LOGIN;
+  Administrador = usuario.USU_ADMIN;
+  CodigoUsuario = QString::number(usuario.USU_CODIGO);
 }
 
-void TfrmPDV::recebeOperador(const shell::UsuarioLogado& usuario)
-{
-    Venda.Operador = OperadorVenda{std::to_string(usuario.USU_CODIGO), usuario.USU_LOGIN.toStdString(),
-                                   usuario.USU_ADMIN.toStdString(), std::to_string(usuario.COD_OPERADOR)};
-    EdtCod_Oper->setText(QString::number(usuario.COD_OPERADOR));
-    EdtNomeOper->setText(usuario.USU_LOGIN);
-    NomeUsuario = usuario.USU_LOGIN;
-    Administrador = usuario.USU_ADMIN;
-    CodigoUsuario = QString::number(usuario.USU_CODIGO);
+ModulosVenda TfrmPDV::modulos() const {
+  return ModulosVenda{.usaCardapio = switches_.usaCardapio,
+                      .usaOrcamentos = switches_.usaOrcamentos || switches_.usaPet,
+                      .usaTeleEntrega = switches_.usaTeleEntrega};
 }
 
-ModulosVenda TfrmPDV::modulos() const
-{
-    return ModulosVenda{.usaCardapio = switches_.usaCardapio,
-                        .usaOrcamentos = switches_.usaOrcamentos || switches_.usaPet,
-                        .usaTeleEntrega = switches_.usaTeleEntrega};
+void TfrmPDV::Restaura() {
+  const EstadoBotoes b = BotoesDoEstado(Venda.Estado(), modulos());
+  for (auto& [botao, widget] : botoes_) widget->setEnabled(Habilitado(b, botao));
 }
 
-void TfrmPDV::Restaura()
-{
-    const EstadoBotoes b = BotoesDoEstado(Venda.Estado(), modulos());
-    for (auto& [botao, widget] : botoes_)
-        widget->setEnabled(Habilitado(b, botao));
+void TfrmPDV::Renderiza() {
+  NumeroPedido = Venda.NumeroPedido();
+  Restaura();
+  LbQuant->setText(QString::number(Venda.QuantidadeItens()));
+  Edt_Total_venda->setText(Venda.Aberta() ? QString::fromStdString(Venda.TotalTexto()) : QString());
+  EdPDV->setText(QString::fromStdString(Venda.Terminal.pdv));
+  EdtSerie_Cupom->setText(QString::fromStdString(Venda.Terminal.serie));
 }
 
-void TfrmPDV::Renderiza()
-{
-    NumeroPedido = Venda.NumeroPedido();
-    Restaura();
-    LbQuant->setText(QString::number(Venda.QuantidadeItens()));
-    Edt_Total_venda->setText(Venda.Aberta() ? QString::fromStdString(Venda.TotalTexto()) : QString());
-    EdPDV->setText(QString::fromStdString(Venda.Terminal.pdv));
-    EdtSerie_Cupom->setText(QString::fromStdString(Venda.Terminal.serie));
+void TfrmPDV::LimpaCampos() {
+  for (QLineEdit* e : {EdtCodigo, Edt_Qtd, EdtVl_unit, ED_VL_Prod, edt_produto, EdtCPF, Edit3}) e->clear();
+  Edit3->setVisible(false);
+  Edit3->setEnabled(false);
+  CPF_Cliente.clear();
 }
 
-void TfrmPDV::LimpaCampos()
-{
-    for (QLineEdit* e : {EdtCodigo, Edt_Qtd, EdtVl_unit, ED_VL_Prod, edt_produto, EdtCPF, Edit3})
-        e->clear();
-    Edit3->setVisible(false);
-    Edit3->setEnabled(false);
-    CPF_Cliente.clear();
+void TfrmPDV::Timer1Timer() {
+  Label84->setText(QLocale(QLocale::Portuguese, QLocale::Brazil).toString(QTime::currentTime(), "hh:mm:ss"));
 }
 
-void TfrmPDV::Timer1Timer()
-{
-    Label84->setText(QLocale(QLocale::Portuguese, QLocale::Brazil).toString(QTime::currentTime(), "hh:mm:ss"));
+bool TfrmPDV::TrocaResolucao() {
+  // The display mode is the window system's; the sale form takes the configured size instead.
+  const int w = QString::fromStdString(Configuracoes.configIni.Horiz_atual).toInt();
+  const int h = QString::fromStdString(Configuracoes.configIni.Vert_atual).toInt();
+  if (w <= 0 || h <= 0) return false;
+  OldWidth = width();
+  OldHeight = height();
+  resize(w, h);
+  return true;
 }
 
-bool TfrmPDV::TrocaResolucao()
-{
-    // The display mode is the window system's; the sale form takes the configured size instead.
-    const int w = QString::fromStdString(Configuracoes.configIni.Horiz_atual).toInt();
-    const int h = QString::fromStdString(Configuracoes.configIni.Vert_atual).toInt();
-    if (w <= 0 || h <= 0)
-        return false;
-    OldWidth = width();
-    OldHeight = height();
-    resize(w, h);
-    return true;
+bool TfrmPDV::VoltaResolucao() {
+  if (OldWidth <= 0 || OldHeight <= 0) return false;
+  resize(OldWidth, OldHeight);
+  return true;
 }
 
-bool TfrmPDV::VoltaResolucao()
-{
-    if (OldWidth <= 0 || OldHeight <= 0)
-        return false;
-    resize(OldWidth, OldHeight);
-    return true;
-}
-
-bool TfrmPDV::FormCloseQuery()
-{
-    if (!ui::terminationRequested() && Venda.Aberta()) {
-        ui::dialogs().message(QString::fromUtf8("Cupom em aberto! Finalize a operação em \"[F6] - Finaliza a Venda\" "
-                                                "ou \"[F5] - Cancela Cupom\"!"));
-        return false;
-    }
-    return true;
-}
-
-void TfrmPDV::FormClose()
-{
-    Timer1->stop();
-    // Whatever ended the program, the open order must not stay behind with an empty STATUS.
-    EncerraPedidoNaSaida(false);
-    desligaBalanca();
-    if (!FRespostalist.isEmpty()) {
-        // The scale test's answers, in a file named like the program with the extension ".log".
-        const QString arquivo = QCoreApplication::applicationFilePath() + ".log";
-        QFile f(arquivo);
-        if (f.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
-            f.write(FRespostalist.join("\n").toUtf8() + "\n");
-        else {
-            Mensagem = "Erro PDV 9106 - Falha ao gravar as respostas da balança em " + arquivo + ": " + f.errorString();
-            GeraLog();
-        }
-    }
-    if (!ui::terminationRequested())
-        ui::requestTermination();
-}
-
-void TfrmPDV::desligaBalanca() noexcept
-{
-    if (balanca_)
-        balanca_->Desativar();
-}
-
-void TfrmPDV::done(int r)
-{
-    if (fechando_)
-        return;
-    if (!FormCloseQuery())
-        return;
-    fechando_ = true;
-    FormClose();
-    ui::Form::done(r);
-    fechando_ = false;
-}
-
-void TfrmPDV::closeEvent(QCloseEvent* e)
-{
-    if (!FormCloseQuery()) {
-        e->ignore();
-        return;
-    }
-    ui::Form::closeEvent(e);
-}
-
-void TfrmPDV::falha(const QString& texto, const std::exception& e, const QString& log)
-{
-    const QString erro = QString::fromUtf8(e.what());
-    Mensagem = (log.isEmpty() ? texto : log) + erro;
-    GeraLog();
-    if (const auto* d = dynamic_cast<const db::DatabaseError*>(&e); d && d->IsConnectionLost()) {
-        perdaConexao_ = true; // one notice at the end of the command, no box per step
-        return;
-    }
-    ui::dialogs().message(texto + erro, {}, ui::MessageKind::Error);
-}
-
-void TfrmPDV::executa(const std::function<void()>& comando)
-{
-    try {
-        comando();
-    } catch (const std::exception& e) {
-        ApplicationEvents1Exception(e);
-    }
-    if (perdaConexao_) {
-        perdaConexao_ = false;
-        if (!TratadorDeErrosExterno)
-            AvisoPerdaConexao();
-    }
-}
-
-void TfrmPDV::ApplicationEvents1Exception(const std::exception& e)
-{
-    if (TratadorDeErrosExterno)
-        return; // that form logs the failure itself
-    if (const auto* d = dynamic_cast<const db::DatabaseError*>(&e); d && d->IsConnectionLost()) {
-        Mensagem = QString::fromUtf8("Erro PDV 9107 - Conexão com o banco de dados perdida: ") +
-                   QString::fromUtf8(e.what());
-        GeraLog();
-        perdaConexao_ = false;
-        AvisoPerdaConexao();
-        return;
-    }
-    if (dynamic_cast<const items::CaixaFechado*>(&e))
-        return; // a key in the code field while the register is closed: nothing to report
-    // Every other failure that reaches here is not shown, but it is kept in the day's log.
-    Mensagem = QString::fromUtf8("Erro PDV 9105 - Falha não tratada na tela de vendas: ") + QString::fromUtf8(e.what());
-    GeraLog();
-}
-
-void TfrmPDV::AvisoPerdaConexao()
-{
-    if (avisoAberto_)
-        return;
-    avisoAberto_ = true;
-    auto reconecta = [this] {
-        if (Ganchos.Reconecta)
-            Ganchos.Reconecta();
-        else if (shell::DataModule2)
-            shell::DataModule2->reconectar();
-    };
-    auto reinicia = [this] {
-        try {
-            ReiniciaVenda();
-        } catch (const std::exception& e) {
-            falha("Erro PDV 9102 - Falha ao reiniciar a venda: ", e);
-            perdaConexao_ = false;
-        }
-    };
-    auto fecha = [this] {
-        EncerraPedidoNaSaida(false);
-        ui::requestTermination();
-    };
-    TFormAvisoPerdaConexao aviso(this, reconecta, reinicia, fecha);
-    aviso.showModal();
-    avisoAberto_ = false;
-}
-
-bool TfrmPDV::previewKey(QKeyEvent& e)
-{
-    return FormKeyDown(e.key(), e.modifiers());
-}
-
-bool TfrmPDV::eventFilter(QObject* watched, QEvent* event)
-{
-    // The form sees every key first (its key table); then the code field applies its own rules.
-    if (ui::Form::eventFilter(watched, event))
-        return true;
-    if (watched == EdtCodigo && event->type() == QEvent::KeyPress) {
-        auto* k = static_cast<QKeyEvent*>(event);
-        bool consumida = true; // a rule that raises (closed register) takes the key too
-        executa([&] { consumida = EdtCodigoKeyPress(k->key(), k->text()); });
-        return consumida;
-    }
+bool TfrmPDV::FormCloseQuery() {
+  if (!ui::terminationRequested() && Venda.Aberta()) {
+    ui::dialogs().message(
+        QString::fromUtf8("Cupom em aberto! Finalize a operação em \"[F6] - Finaliza a Venda\" "
+                          "ou \"[F5] - Cancela Cupom\"!"));
     return false;
+  }
+  return true;
 }
 
-bool TfrmPDV::FormKeyDown(int tecla, Qt::KeyboardModifiers modificadores)
-{
-    EstadoBotoes botoes{};
-    for (auto& [botao, widget] : botoes_)
-        botoes[static_cast<int>(botao)] = widget->isEnabled();
-    const auto comandos = ComandosDaTecla(tecla, modificadores, ContextoTeclas{botoes, switches_.usaVoxa});
-    for (ComandoVenda c : comandos)
-        executa([this, c] { ExecutaComando(c); });
-    return !comandos.empty();
+void TfrmPDV::FormClose() {
+  Timer1->stop();
+  // Whatever ended the program, the open order must not stay behind with an empty STATUS.
+  EncerraPedidoNaSaida(false);
+  desligaBalanca();
+  if (!FRespostalist.isEmpty()) {
+    // The scale test's answers, in a file named like the program with the extension ".log".
+    const QString arquivo = QCoreApplication::applicationFilePath() + ".log";
+    QFile f(arquivo);
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
+      f.write(FRespostalist.join("\n").toUtf8() + "\n");
+    else {
+      Mensagem = "Erro PDV 9106 - Falha ao gravar as respostas da balança em " + arquivo + ": " + f.errorString();
+      GeraLog();
+    }
+  }
+  if (!ui::terminationRequested()) ui::requestTermination();
 }
 
-QString TfrmPDV::TextoIndisponivel(const QString& comando)
-{
-    return comando + QString::fromUtf8(" ainda não disponível nesta versão.");
+void TfrmPDV::desligaBalanca() noexcept {
+  if (balanca_) balanca_->Desativar();
 }
 
-void TfrmPDV::ChamaGancho(const std::function<void()>& gancho, const QString& comando)
-{
-    if (gancho)
-        gancho();
-    else
-        ui::dialogs().message(TextoIndisponivel(comando));
+void TfrmPDV::done(int r) {
+  if (fechando_) return;
+  if (!FormCloseQuery()) return;
+  fechando_ = true;
+  FormClose();
+  ui::Form::done(r);
+  fechando_ = false;
 }
 
-} // namespace morvela::sale
+void TfrmPDV::closeEvent(QCloseEvent* e) {
+  if (!FormCloseQuery()) {
+    e->ignore();
+    return;
+  }
+  ui::Form::closeEvent(e);
+}
+
+void TfrmPDV::falha(const QString& texto, const std::exception& e, const QString& log) {
+  const QString erro = QString::fromUtf8(e.what());
+  Mensagem = (log.isEmpty() ? texto : log) + erro;
+  GeraLog();
+  if (const auto* d = dynamic_cast<const db::DatabaseError*>(&e); d && d->IsConnectionLost()) {
+    perdaConexao_ = true;  // one notice at the end of the command, no box per step
+    return;
+  }
+  ui::dialogs().message(texto + erro, {}, ui::MessageKind::Error);
+}
+
+void TfrmPDV::executa(const std::function<void()>& comando) {
+  try {
+    comando();
+  } catch (const std::exception& e) {
+    ApplicationEvents1Exception(e);
+  }
+  if (perdaConexao_) {
+    perdaConexao_ = false;
+    if (!TratadorDeErrosExterno) AvisoPerdaConexao();
+  }
+}
+
+void TfrmPDV::ApplicationEvents1Exception(const std::exception& e) {
+  if (TratadorDeErrosExterno) return;  // that form logs the failure itself
+  if (const auto* d = dynamic_cast<const db::DatabaseError*>(&e); d && d->IsConnectionLost()) {
+    Mensagem =
+        QString::fromUtf8("Erro PDV 9107 - Conexão com o banco de dados perdida: ") + QString::fromUtf8(e.what());
+    GeraLog();
+    perdaConexao_ = false;
+    AvisoPerdaConexao();
+    return;
+  }
+  if (dynamic_cast<const items::CaixaFechado*>(&e))
+    return;  // a key in the code field while the register is closed: nothing to report
+  // Every other failure that reaches here is not shown, but it is kept in the day's log.
+  Mensagem = QString::fromUtf8("Erro PDV 9105 - Falha não tratada na tela de vendas: ") + QString::fromUtf8(e.what());
+  GeraLog();
+}
+
+void TfrmPDV::AvisoPerdaConexao() {
+  if (avisoAberto_) return;
+  avisoAberto_ = true;
+  auto reconecta = [this] {
+    if (Ganchos.Reconecta)
+      Ganchos.Reconecta();
+    else if (shell::DataModule2)
+      shell::DataModule2->reconectar();
+  };
+  auto reinicia = [this] {
+    try {
+      ReiniciaVenda();
+    } catch (const std::exception& e) {
+      falha("Erro PDV 9102 - Falha ao reiniciar a venda: ", e);
+      perdaConexao_ = false;
+    }
+  };
+  auto fecha = [this] {
+    EncerraPedidoNaSaida(false);
+    ui::requestTermination();
+  };
+  TFormAvisoPerdaConexao aviso(this, reconecta, reinicia, fecha);
+  aviso.showModal();
+  avisoAberto_ = false;
+}
+
+bool TfrmPDV::previewKey(QKeyEvent& e) { return FormKeyDown(e.key(), e.modifiers()); }
+
+bool TfrmPDV::eventFilter(QObject* watched, QEvent* event) {
+  // The form sees every key first (its key table); then the code field applies its own rules.
+  if (ui::Form::eventFilter(watched, event)) return true;
+  if (watched == EdtCodigo && event->type() == QEvent::KeyPress) {
+    auto* k = static_cast<QKeyEvent*>(event);
+    bool consumida = true;  // a rule that raises (closed register) takes the key too
+    executa([&] { consumida = EdtCodigoKeyPress(k->key(), k->text()); });
+    return consumida;
+  }
+  return false;
+}
+
+bool TfrmPDV::FormKeyDown(int tecla, Qt::KeyboardModifiers modificadores) {
+  EstadoBotoes botoes{};
+  for (auto& [botao, widget] : botoes_) botoes[static_cast<int>(botao)] = widget->isEnabled();
+  const auto comandos = ComandosDaTecla(tecla, modificadores, ContextoTeclas{botoes, switches_.usaVoxa});
+  for (ComandoVenda c : comandos) executa([this, c] { ExecutaComando(c); });
+  return !comandos.empty();
+}
+
+QString TfrmPDV::TextoIndisponivel(const QString& comando) {
+  return comando + QString::fromUtf8(" ainda não disponível nesta versão.");
+}
+
+void TfrmPDV::ChamaGancho(const std::function<void()>& gancho, const QString& comando) {
+  if (gancho)
+    gancho();
+  else
+    ui::dialogs().message(TextoIndisponivel(comando));
+}
+
+}  // namespace morvela::sale

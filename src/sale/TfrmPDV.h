@@ -47,302 +47,302 @@ class ProcessoRetaguarda;
 // Entry points that other parts of the program fill. Each runs on the sale form's thread; an
 // empty one keeps the documented default.
 struct GanchosVenda {
-    std::function<void()> EntradaItem;         // EdtCodigo confirmed: look up and append the item
-    std::function<void()> PesquisaProduto;     // [F2]
-    std::function<void()> IdentificaCliente;   // [F3]
-    std::function<void()> Pagamento;           // [F4] and the hand-over of [F10] (payment screen)
-    std::function<void()> CancelaItem;         // [F6]
-    std::function<void()> AlteraQuantidade;    // [F8]
-    std::function<void()> MenuFiscal;          // [F11]
-    std::function<void()> Orcamentos;          // [F12]
-    std::function<void()> Gaveta;              // [END]: the cash drawer (printing)
-    std::function<void()> ReciboPedido;        // the order receipt of a sale finished with [F10] (printing)
-    std::function<void()> Vendedor;            // "Vendedor"
-    std::function<void()> Cardapio;            // "Mesas/Comandas"
-    std::function<void()> TeleEntrega;         // "Tele-Entrega"
-    std::function<void()> DescontoItem;        // Ctrl+D
-    std::function<void()> CriaBotoesGrupo;     // the touch panel's group buttons (Config.ini turns it on)
-    std::function<void()> InfoCozinha;         // Ctrl+S
-    std::function<void()> ReiniciaSenha;       // the daily ticket-number reset before [F4] and [F10]
-    std::function<void()> ProximaSenha;        // the next ticket number before [F10]
-    std::function<void()> ReescreveItens;      // the item rewrite and promotions before [F10]'s hand-over
-    std::function<void()> TransmiteContingencia; // the reprint and retransmission form
-    std::function<void()> RecuperaEmissoes;      // start-up: NFC-e emissions a stop interrupted are finished
-    std::function<void()> CancelaTEF;          // the payment screen's TEF sale, on cancellation
-    std::function<void()> Reconecta;           // both connections (default: the data module's)
-    std::function<std::optional<shell::UsuarioLogado>()> LoginOperador; // [F7]: the new operator
+  std::function<void()> EntradaItem;            // EdtCodigo confirmed: look up and append the item
+  std::function<void()> PesquisaProduto;        // [F2]
+  std::function<void()> IdentificaCliente;      // [F3]
+  std::function<void()> Pagamento;              // [F4] and the hand-over of [F10] (payment screen)
+  std::function<void()> CancelaItem;            // [F6]
+  std::function<void()> AlteraQuantidade;       // [F8]
+  std::function<void()> MenuFiscal;             // [F11]
+  std::function<void()> Orcamentos;             // [F12]
+  std::function<void()> Gaveta;                 // [END]: the cash drawer (printing)
+  std::function<void()> ReciboPedido;           // the order receipt of a sale finished with [F10] (printing)
+  std::function<void()> Vendedor;               // "Vendedor"
+  std::function<void()> Cardapio;               // "Mesas/Comandas"
+  std::function<void()> TeleEntrega;            // "Tele-Entrega"
+  std::function<void()> DescontoItem;           // Ctrl+D
+  std::function<void()> CriaBotoesGrupo;        // the touch panel's group buttons (Config.ini turns it on)
+  std::function<void()> InfoCozinha;            // Ctrl+S
+  std::function<void()> ReiniciaSenha;          // the daily ticket-number reset before [F4] and [F10]
+  std::function<void()> ProximaSenha;           // the next ticket number before [F10]
+  std::function<void()> ReescreveItens;         // the item rewrite and promotions before [F10]'s hand-over
+  std::function<void()> TransmiteContingencia;  // the reprint and retransmission form
+  std::function<void()> RecuperaEmissoes;       // start-up: NFC-e emissions a stop interrupted are finished
+  std::function<void()> CancelaTEF;             // the payment screen's TEF sale, on cancellation
+  std::function<void()> Reconecta;              // both connections (default: the data module's)
+  std::function<std::optional<shell::UsuarioLogado>()> LoginOperador;  // [F7]: the new operator
 
-    // Start-up and service hooks.
-    // The tax authority's status service: its cStat (107 = in operation); throws on failure.
-    // Empty: the terminal works offline ("Emissão Offline").
-    std::function<int()> StatusServico;
-    // The signing certificate's expiry date; nullopt when no certificate can be read.
-    std::function<std::optional<std::chrono::sys_seconds>()> VencimentoCertificado;
-    // ConectaRetaguarda: connects the back-office database (throws on failure). Empty: the data
-    // module's IBDatabase_VOXA at the Config.ini location.
-    std::function<void()> ConectaBancoRetaguarda;
-    // CarregaTabelasPDV: the master-data load from the back office (shown modally).
-    std::function<void()> CarregaTabelasPDV;
-    // The TEF settings of Config.ini for the payment screen, read once at start-up.
-    std::function<void()> LeConfiguracoesTEF;
-    // The receipt printer and the NFC-e receipt options, prepared at start-up (TIPO_IMPRESSAO 'S').
-    std::function<void()> PreparaImpressora;
+  // Start-up and service hooks.
+  // The tax authority's status service: its cStat (107 = in operation); throws on failure.
+  // Empty: the terminal works offline ("Emissão Offline").
+  std::function<int()> StatusServico;
+  // The signing certificate's expiry date; nullopt when no certificate can be read.
+  std::function<std::optional<std::chrono::sys_seconds>()> VencimentoCertificado;
+  // ConectaRetaguarda: connects the back-office database (throws on failure). Empty: the data
+  // module's IBDatabase_VOXA at the Config.ini location.
+  std::function<void()> ConectaBancoRetaguarda;
+  // CarregaTabelasPDV: the master-data load from the back office (shown modally).
+  std::function<void()> CarregaTabelasPDV;
+  // The TEF settings of Config.ini for the payment screen, read once at start-up.
+  std::function<void()> LeConfiguracoesTEF;
+  // The receipt printer and the NFC-e receipt options, prepared at start-up (TIPO_IMPRESSAO 'S').
+  std::function<void()> PreparaImpressora;
 };
 
 class TfrmPDV : public ui::Form, public shell::FormularioPrincipal {
-    Q_OBJECT
+  Q_OBJECT
 
-public:
-    explicit TfrmPDV(db::Database& banco, QWidget* parent = nullptr);
-    ~TfrmPDV() override;
+ public:
+  explicit TfrmPDV(db::Database& banco, QWidget* parent = nullptr);
+  ~TfrmPDV() override;
 
-    // The open sale this form renders.
-    VendaAberta Venda;
+  // The open sale this form renders.
+  VendaAberta Venda;
 
-    // Operator and terminal (copies of the model's operator for the other forms).
-    QString CodigoUsuario; // USUARIOS.USU_CODIGO of the operator
-    QString NomeUsuario;   // USU_LOGIN
-    QString Administrador; // "S" for an administrator
-    QString Codigo_Empresa;
-    QString VersaoSistema;
-    QString Mensagem;      // text of the next daily-log entry
-    QString CNPJ;
-    QDate Data_Senha;
-    std::optional<std::chrono::sys_seconds> Dt_Vecto_Certificado;
-    QString DataVencimentoCertificado;
-    int Dias_Certificado = 0;
-    bool Cadastro_Empresa = false;
-    bool Configuracao_TEF = false;
-    int OldWidth = 0, OldHeight = 0, ScreenWidth = 0;
-    int RegistrandoVenda = 0;
-    QStringList FRespostalist; // the scale test's answers, saved beside the program on close
+  // Operator and terminal (copies of the model's operator for the other forms).
+  QString CodigoUsuario;  // USUARIOS.USU_CODIGO of the operator
+  QString NomeUsuario;    // USU_LOGIN
+  QString Administrador;  // "S" for an administrator
+  QString Codigo_Empresa;
+  QString VersaoSistema;
+  QString Mensagem;  // text of the next daily-log entry
+  QString CNPJ;
+  QDate Data_Senha;
+  std::optional<std::chrono::sys_seconds> Dt_Vecto_Certificado;
+  QString DataVencimentoCertificado;
+  int Dias_Certificado = 0;
+  bool Cadastro_Empresa = false;
+  bool Configuracao_TEF = false;
+  int OldWidth = 0, OldHeight = 0, ScreenWidth = 0;
+  int RegistrandoVenda = 0;
+  QStringList FRespostalist;  // the scale test's answers, saved beside the program on close
 
-    // The open sale: its order number as the model holds it (0: none).
-    int NumeroPedido = 0;
-    QString Quant_Prod = "1";
-    QString CPF_Cliente, cod_cliente, Nome_Cliente, End_Cliente, Nro_cliente, Compl_Cliente, Bairro_Cliente,
-        Munic_Cliente, UF_Cliente, Cep_Cliente, Fone_Cliente, Celular_Cliente, CGC_CPF;
-    QString Codigo_Mesa, Codigo_orcamento, Codigo_Pet, Tipo_Desconto, CNPJCredenciadora, Seq_Senha, Info_Cozinha;
-    bool Origem_Orcamento = false, Origem_Pet = false, Origem_Promocao = false, Promocao_OK = false;
-    bool Fechar_Mesa = false, Fechar_Mesa_Total = false, Fechar_Mesa_Parcial = false;
-    bool Tem_Tele_Entrega = false, Usa_CashBack = false;
-    bool Controle_Parcelado = false, Controle_Desconto_Item = false, Pagamento_boleto = false, Obter_CPF = false;
-    int TipoPag = 0, Qtd_Impressoes = 0;
-    Currency Valor_Adicional_Comandas, Valor_Pago_Antecipado, Valor_a_ser_Recebido, Valor_Tele_Entrega;
-    Currency Taxa_Servico, Total_Servico, DescontoPedido, Desconto, Total_Desc, Total_Receber, Limite_Cliente,
-        Vl_Contas_Receber, Valor_Controle_Cliente, Valor_Troco_Pedido;
-    Currency Vl_CashBack_Usado, Vl_CashBack_Gerado;
-    Currency Total_IBS_Municipal, Total_IBS_Estadual, Total_IBS, Total_CBS;
+  // The open sale: its order number as the model holds it (0: none).
+  int NumeroPedido = 0;
+  QString Quant_Prod = "1";
+  QString CPF_Cliente, cod_cliente, Nome_Cliente, End_Cliente, Nro_cliente, Compl_Cliente, Bairro_Cliente,
+      Munic_Cliente, UF_Cliente, Cep_Cliente, Fone_Cliente, Celular_Cliente, CGC_CPF;
+  QString Codigo_Mesa, Codigo_orcamento, Codigo_Pet, Tipo_Desconto, CNPJCredenciadora, Seq_Senha, Info_Cozinha;
+  bool Origem_Orcamento = false, Origem_Pet = false, Origem_Promocao = false, Promocao_OK = false;
+  bool Fechar_Mesa = false, Fechar_Mesa_Total = false, Fechar_Mesa_Parcial = false;
+  bool Tem_Tele_Entrega = false, Usa_CashBack = false;
+  bool Controle_Parcelado = false, Controle_Desconto_Item = false, Pagamento_boleto = false, Obter_CPF = false;
+  int TipoPag = 0, Qtd_Impressoes = 0;
+  Currency Valor_Adicional_Comandas, Valor_Pago_Antecipado, Valor_a_ser_Recebido, Valor_Tele_Entrega;
+  Currency Taxa_Servico, Total_Servico, DescontoPedido, Desconto, Total_Desc, Total_Receber, Limite_Cliente,
+      Vl_Contas_Receber, Valor_Controle_Cliente, Valor_Troco_Pedido;
+  Currency Vl_CashBack_Usado, Vl_CashBack_Gerado;
+  Currency Total_IBS_Municipal, Total_IBS_Estadual, Total_IBS, Total_CBS;
 
-    // The NFC-e certificate serial in use ("Não Instalado" once the missing certificate was reported).
-    QString NumeroSerieCertificado;
-    // The last service status: true for "Emissão Online".
-    bool EmissaoOnline = false;
+  // The NFC-e certificate serial in use ("Não Instalado" once the missing certificate was reported).
+  QString NumeroSerieCertificado;
+  // The last service status: true for "Emissão Online".
+  bool EmissaoOnline = false;
 
-    // Settings: Config.ini, PDV.ini and TBCONFIGURACOES.
-    config::SaleFormSettings Configuracoes;
-    // The fiscal-document component of the run (signing, notes, services) and its settings tree, which PDV.ini
-    // and the settings table fill; its failures are logged to the daily log.
-    fiscal::TPdkNFe PdkNFe;
-    fiscal::TConfiguracoesNFe& ConfiguracoesNFe = PdkNFe.Configuracoes();
-    // The TBCONFIGURACOES row kept open for the readers of the run.
-    db::Query IBCONFIGURACOES;
-    // The company row of Codigo_Empresa (company header of receipts).
-    db::Query QryEmp;
+  // Settings: Config.ini, PDV.ini and TBCONFIGURACOES.
+  config::SaleFormSettings Configuracoes;
+  // The fiscal-document component of the run (signing, notes, services) and its settings tree, which PDV.ini
+  // and the settings table fill; its failures are logged to the daily log.
+  fiscal::TPdkNFe PdkNFe;
+  fiscal::TConfiguracoesNFe& ConfiguracoesNFe = PdkNFe.Configuracoes();
+  // The TBCONFIGURACOES row kept open for the readers of the run.
+  db::Query IBCONFIGURACOES;
+  // The company row of Codigo_Empresa (company header of receipts).
+  db::Query QryEmp;
 
-    // True while a sale is finished without NFC-e ([F10]).
-    bool SemCupomNFCE = false;
-    // True while another form (the payment screen, the TEF set-up) handles the errors.
-    bool TratadorDeErrosExterno = false;
+  // True while a sale is finished without NFC-e ([F10]).
+  bool SemCupomNFCE = false;
+  // True while another form (the payment screen, the TEF set-up) handles the errors.
+  bool TratadorDeErrosExterno = false;
 
-    GanchosVenda Ganchos;
+  GanchosVenda Ganchos;
 
-    // Controls.
-    QLineEdit* EdtCod_Oper; // operator code (hidden)
-    QLineEdit* EdtNomeOper; // operator's login name
-    QLineEdit* edt_produto; // register state text or product (the banner)
-    QLabel* LbOperador;
-    QLineEdit* EdPDV;
-    QLineEdit* EdtSerie_Cupom;
-    QLineEdit* EdtCodigo;
-    QLineEdit* Edt_Qtd;
-    QLineEdit* EdtVl_unit;
-    QLineEdit* ED_VL_Prod;
-    QLineEdit* EdtCPF;
-    QLineEdit* Edit3;
-    QLineEdit* Edt_Total_venda;
-    QLineEdit* EdtCodVen;
-    QLineEdit* EdtNomeVen;
-    QLabel* LbQuant;
-    QTableView* DbItens; // the open sale's item list
-    QLabel* LabelTroco;
-    QFrame* PnStatus;
-    QLabel* LbStatus;
-    QLabel* Lb_Data_Certificado;
-    QLabel* LbData;
-    QLabel* Label84; // clock
-    QLabel* lb_svr_offline;
-    QLabel* Image3;  // the central logo
-    QWidget* PanelTopo;
-    QWidget* PanelGrade;
-    QWidget* P_lancamento_produto;
-    QWidget* PanelVendaBotoes; // the touch panel
-    QWidget* Painel_Botoes;
-    QTimer* Timer1;
+  // Controls.
+  QLineEdit* EdtCod_Oper;  // operator code (hidden)
+  QLineEdit* EdtNomeOper;  // operator's login name
+  QLineEdit* edt_produto;  // register state text or product (the banner)
+  QLabel* LbOperador;
+  QLineEdit* EdPDV;
+  QLineEdit* EdtSerie_Cupom;
+  QLineEdit* EdtCodigo;
+  QLineEdit* Edt_Qtd;
+  QLineEdit* EdtVl_unit;
+  QLineEdit* ED_VL_Prod;
+  QLineEdit* EdtCPF;
+  QLineEdit* Edit3;
+  QLineEdit* Edt_Total_venda;
+  QLineEdit* EdtCodVen;
+  QLineEdit* EdtNomeVen;
+  QLabel* LbQuant;
+  QTableView* DbItens;  // the open sale's item list
+  QLabel* LabelTroco;
+  QFrame* PnStatus;
+  QLabel* LbStatus;
+  QLabel* Lb_Data_Certificado;
+  QLabel* LbData;
+  QLabel* Label84;  // clock
+  QLabel* lb_svr_offline;
+  QLabel* Image3;  // the central logo
+  QWidget* PanelTopo;
+  QWidget* PanelGrade;
+  QWidget* P_lancamento_produto;
+  QWidget* PanelVendaBotoes;  // the touch panel
+  QWidget* Painel_Botoes;
+  QTimer* Timer1;
 
-    QPushButton* SB_IniciaVenda;
-    QPushButton* SpPesquisaProd;
-    QPushButton* SpIdentificaCliente;
-    QPushButton* SpFinalizaVenda;
-    QPushButton* SpCancelaCupom;
-    QPushButton* SpCancelaItem;
-    QPushButton* SbAlteraOper;
-    QPushButton* SbAlteraQuant;
-    QPushButton* SbEncerraCaixa;
-    QPushButton* SPsemNFE;
-    QPushButton* SpReimpressao;
-    QPushButton* SpdOrcamentos;
-    QPushButton* Sbgaveta;
-    QPushButton* SbImportaPed;
-    QPushButton* SpdAlteraVend;
-    QPushButton* Spd_Cardapio;
-    QPushButton* Spd_tele_entrega;
+  QPushButton* SB_IniciaVenda;
+  QPushButton* SpPesquisaProd;
+  QPushButton* SpIdentificaCliente;
+  QPushButton* SpFinalizaVenda;
+  QPushButton* SpCancelaCupom;
+  QPushButton* SpCancelaItem;
+  QPushButton* SbAlteraOper;
+  QPushButton* SbAlteraQuant;
+  QPushButton* SbEncerraCaixa;
+  QPushButton* SPsemNFE;
+  QPushButton* SpReimpressao;
+  QPushButton* SpdOrcamentos;
+  QPushButton* Sbgaveta;
+  QPushButton* SbImportaPed;
+  QPushButton* SpdAlteraVend;
+  QPushButton* Spd_Cardapio;
+  QPushButton* Spd_tele_entrega;
 
-    db::Query IBQ_Permissoes;
+  db::Query IBQ_Permissoes;
 
-    // Appends Mensagem to the day's log.
-    void GeraLog();
-    bool RetornaPermissaoUsuario(const QString& usuario, const QString& permissao);
+  // Appends Mensagem to the day's log.
+  void GeraLog();
+  bool RetornaPermissaoUsuario(const QString& usuario, const QString& permissao);
 
-    // Start-up (TfrmPDVInicio.cpp).
-    void FormCreate();
-    void FormShow();
-    // The program update from the network folder; true when the program must end now.
-    bool VerificaAtual();
-    void ConectaBancoPDV();
-    void ConectaRetaguarda();
-    // Ctrl+Home: the reload replaces the catalogue, so it waits for the open sale to end and needs
-    // the settings permission (the operator's or a supervisor's).
-    void RecarregaRetaguarda();
-    void CarregaTabelasPDV();
-    // The service status into LbStatus/PnStatus (Modo_on_offline).
-    void Modo_on_offline();
-    // The sale a crash interrupted: restored on screen or, when the operator declines, cancelled.
-    // True when a sale is open afterwards.
-    bool RecuperaVendaInterrompida();
-    // The certificate notice TFrm_Certificado_Digital, shown modally.
-    void MostraAvisoCertificado(const QString& texto);
-    // The running back-office program, when the "Retaguarda" button started one.
-    void SbImportaPedClick();
+  // Start-up (TfrmPDVInicio.cpp).
+  void FormCreate();
+  void FormShow();
+  // The program update from the network folder; true when the program must end now.
+  bool VerificaAtual();
+  void ConectaBancoPDV();
+  void ConectaRetaguarda();
+  // Ctrl+Home: the reload replaces the catalogue, so it waits for the open sale to end and needs
+  // the settings permission (the operator's or a supervisor's).
+  void RecarregaRetaguarda();
+  void CarregaTabelasPDV();
+  // The service status into LbStatus/PnStatus (Modo_on_offline).
+  void Modo_on_offline();
+  // The sale a crash interrupted: restored on screen or, when the operator declines, cancelled.
+  // True when a sale is open afterwards.
+  bool RecuperaVendaInterrompida();
+  // The certificate notice TFrm_Certificado_Digital, shown modally.
+  void MostraAvisoCertificado(const QString& texto);
+  // The running back-office program, when the "Retaguarda" button started one.
+  void SbImportaPedClick();
 
-    // Life cycle.
-    EstadoCaixa Estado() const { return Venda.Estado(); }
-    void Restaura(); // sets every command button from the register state
-    void LimpaCampos();
-    void Timer1Timer();
-    bool FormCloseQuery(); // false refuses closing
-    void FormClose();
-    bool TrocaResolucao();
-    bool VoltaResolucao();
-    // The application-wide handler of failures no command caught: a lost database connection
-    // (the database layer's classifier) opens the lost-connection notice; others are logged.
-    void ApplicationEvents1Exception(const std::exception& e);
-    // The lost-connection notice, shown modally (once, however many steps failed).
-    void AvisoPerdaConexao();
+  // Life cycle.
+  EstadoCaixa Estado() const { return Venda.Estado(); }
+  void Restaura();  // sets every command button from the register state
+  void LimpaCampos();
+  void Timer1Timer();
+  bool FormCloseQuery();  // false refuses closing
+  void FormClose();
+  bool TrocaResolucao();
+  bool VoltaResolucao();
+  // The application-wide handler of failures no command caught: a lost database connection
+  // (the database layer's classifier) opens the lost-connection notice; others are logged.
+  void ApplicationEvents1Exception(const std::exception& e);
+  // The lost-connection notice, shown modally (once, however many steps failed).
+  void AvisoPerdaConexao();
 
-    // Keys.
-    // Runs the commands of the key table; false when the key runs none.
-    bool FormKeyDown(int tecla, Qt::KeyboardModifiers modificadores);
-    void ExecutaComando(ComandoVenda comando);
-    // EdtCodigo's own key rules (closed register, digits only unless the alternative-code priority);
-    // true when the key is consumed.
-    bool EdtCodigoKeyPress(int tecla, const QString& texto);
+  // Keys.
+  // Runs the commands of the key table; false when the key runs none.
+  bool FormKeyDown(int tecla, Qt::KeyboardModifiers modificadores);
+  void ExecutaComando(ComandoVenda comando);
+  // EdtCodigo's own key rules (closed register, digits only unless the alternative-code priority);
+  // true when the key is consumed.
+  bool EdtCodigoKeyPress(int tecla, const QString& texto);
 
-    // Commands.
-    void SB_IniciaVendaClick();
-    void IniciaVenda();
-    bool Apagar_Pedidos();
-    void SpCancelaCupomClick();
-    void SbAlteraOperClick();
-    void SPsemNFEClick();
-    void SbEncerraCaixaClick();
-    void ReiniciaVenda();       // Ctrl+R
-    void SaiImediatamente();    // Ctrl+F9
-    void EntraItem();           // EdtCodigo confirmed
-    // A sale finished without NFC-e after its payment: the order becomes a 'PEDIDO', the order
-    // receipt is printed (Ganchos.ReciboPedido) and the next sale opens.
-    void ConcluiVendaSemNFCe();
-    // A sale paid and handed to emission: its open-sale journal ends and the next sale opens.
-    // The payment completion calls this after completing the order row.
-    void ConcluiVenda();
-    // [END]: the cash drawer (Ganchos.Gaveta).
-    void SbgavetaClick();
+  // Commands.
+  void SB_IniciaVendaClick();
+  void IniciaVenda();
+  bool Apagar_Pedidos();
+  void SpCancelaCupomClick();
+  void SbAlteraOperClick();
+  void SPsemNFEClick();
+  void SbEncerraCaixaClick();
+  void ReiniciaVenda();     // Ctrl+R
+  void SaiImediatamente();  // Ctrl+F9
+  void EntraItem();         // EdtCodigo confirmed
+  // A sale finished without NFC-e after its payment: the order becomes a 'PEDIDO', the order
+  // receipt is printed (Ganchos.ReciboPedido) and the next sale opens.
+  void ConcluiVendaSemNFCe();
+  // A sale paid and handed to emission: its open-sale journal ends and the next sale opens.
+  // The payment completion calls this after completing the order row.
+  void ConcluiVenda();
+  // [END]: the cash drawer (Ganchos.Gaveta).
+  void SbgavetaClick();
 
-    // An entry point of a command not built yet: runs the hook or says so on screen.
-    void ChamaGancho(const std::function<void()>& gancho, const QString& comando);
-    static QString TextoIndisponivel(const QString& comando);
+  // An entry point of a command not built yet: runs the hook or says so on screen.
+  void ChamaGancho(const std::function<void()>& gancho, const QString& comando);
+  static QString TextoIndisponivel(const QString& comando);
 
-    int QuantidadeItens() const { return Venda.QuantidadeItens(); }
-    Currency Totvenda() const { return Venda.Total(); }
+  int QuantidadeItens() const { return Venda.QuantidadeItens(); }
+  Currency Totvenda() const { return Venda.Total(); }
 
-    // Item entry: the open sale's lines (Cds_Itens) and the entry that fills them from EdtCodigo.
-    items::ListaItens& Cds_Itens;
-    items::EntradaItem& Entrada() { return *entrada_; }
-    // Makes the checkout scale at each sale start; when empty, the serial scale of the settings
-    // is used if Config.ini attaches one (Usa_Bal_Checkout "1"), otherwise none.
-    std::function<std::unique_ptr<items::BalancaCheckout>(items::EntradaItem&)> FabricaBalanca;
-    // Redraws the screen from the model.
-    void Renderiza();
+  // Item entry: the open sale's lines (Cds_Itens) and the entry that fills them from EdtCodigo.
+  items::ListaItens& Cds_Itens;
+  items::EntradaItem& Entrada() { return *entrada_; }
+  // Makes the checkout scale at each sale start; when empty, the serial scale of the settings
+  // is used if Config.ini attaches one (Usa_Bal_Checkout "1"), otherwise none.
+  std::function<std::unique_ptr<items::BalancaCheckout>(items::EntradaItem&)> FabricaBalanca;
+  // Redraws the screen from the model.
+  void Renderiza();
 
-    // shell::FormularioPrincipal
-    ui::Form& formulario() override { return *this; }
-    void recebeOperador(const shell::UsuarioLogado& usuario) override;
-    int exibe() override;
+  // shell::FormularioPrincipal
+  ui::Form& formulario() override { return *this; }
+  void recebeOperador(const shell::UsuarioLogado& usuario) override;
+  int exibe() override;
 
-protected:
-    bool previewKey(QKeyEvent& e) override;
-    void done(int r) override;
-    void closeEvent(QCloseEvent* e) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
+ protected:
+  bool previewKey(QKeyEvent& e) override;
+  void done(int r) override;
+  void closeEvent(QCloseEvent* e) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
-    // Runs a command; failures no step caught reach the error handler.
-    void executa(const std::function<void()>& comando);
-    // Shows and logs `texto` + the failure; a lost connection is only logged and remembered for
-    // the one notice the command ends with.
-    void falha(const QString& texto, const std::exception& e, const QString& log = {});
-    // Permission 101 for cancelling the open sale (the operator's, else a supervisor's).
-    bool AutorizaCancelamento(const QString& origem);
-    // Ends the open sale's screen state and opens the next sale.
-    void EncerraEReabre();
-    // Leaves no open order behind when the program ends; false when the operator may not cancel it.
-    bool EncerraPedidoNaSaida(bool exigePermissao);
-    void ligaBotoes();
-    void montaTela();
-    ModulosVenda modulos() const;
-    // Item entry (TfrmPDVItens.cpp): the grid, the entry and its hooks; its state follows the order.
-    void criaEntradaItens();
-    void iniciaEntradaItens(bool retoma = false);
-    void abandonaEntradaItens();
-    void aplicaStatus(const EstadoStatusServico& status);
-    void aplicaConfiguracoes();
-    void desligaBalanca() noexcept;
+ private:
+  // Runs a command; failures no step caught reach the error handler.
+  void executa(const std::function<void()>& comando);
+  // Shows and logs `texto` + the failure; a lost connection is only logged and remembered for
+  // the one notice the command ends with.
+  void falha(const QString& texto, const std::exception& e, const QString& log = {});
+  // Permission 101 for cancelling the open sale (the operator's, else a supervisor's).
+  bool AutorizaCancelamento(const QString& origem);
+  // Ends the open sale's screen state and opens the next sale.
+  void EncerraEReabre();
+  // Leaves no open order behind when the program ends; false when the operator may not cancel it.
+  bool EncerraPedidoNaSaida(bool exigePermissao);
+  void ligaBotoes();
+  void montaTela();
+  ModulosVenda modulos() const;
+  // Item entry (TfrmPDVItens.cpp): the grid, the entry and its hooks; its state follows the order.
+  void criaEntradaItens();
+  void iniciaEntradaItens(bool retoma = false);
+  void abandonaEntradaItens();
+  void aplicaStatus(const EstadoStatusServico& status);
+  void aplicaConfiguracoes();
+  void desligaBalanca() noexcept;
 
-    db::Database& banco_;
-    SwitchesVenda switches_;
-    bool perdaConexao_ = false;
-    bool avisoAberto_ = false;
-    bool fechando_ = false;
-    bool mostrado_ = false;
-    std::map<BotaoVenda, QPushButton*> botoes_;
-    std::unique_ptr<ModeloItensVenda> modeloItens_;
-    std::unique_ptr<ItemEntryUiQt> entradaUi_;
-    std::unique_ptr<items::EntradaItem> entrada_;
-    std::unique_ptr<items::BalancaCheckout> balanca_;
-    std::unique_ptr<ProcessoRetaguarda> retaguarda_;
+  db::Database& banco_;
+  SwitchesVenda switches_;
+  bool perdaConexao_ = false;
+  bool avisoAberto_ = false;
+  bool fechando_ = false;
+  bool mostrado_ = false;
+  std::map<BotaoVenda, QPushButton*> botoes_;
+  std::unique_ptr<ModeloItensVenda> modeloItens_;
+  std::unique_ptr<ItemEntryUiQt> entradaUi_;
+  std::unique_ptr<items::EntradaItem> entrada_;
+  std::unique_ptr<items::BalancaCheckout> balanca_;
+  std::unique_ptr<ProcessoRetaguarda> retaguarda_;
 };
 
 // The one sale form of the run (set while it lives).
 extern TfrmPDV* frmPDV;
 
-} // namespace morvela::sale
+}  // namespace morvela::sale

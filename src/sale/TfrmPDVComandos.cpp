@@ -10,8 +10,8 @@
 #include "shell/login/TFRM_acesso.h"
 
 #include <QDateTime>
-#include <QLineEdit>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QWidget>
 
@@ -20,26 +20,21 @@
 namespace morvela::sale {
 
 namespace {
-db::DateTime agora()
-{
-    const QDateTime t = QDateTime::currentDateTime();
-    const QDate d = t.date();
-    const QTime h = t.time();
-    const auto dia = std::chrono::year_month_day(std::chrono::year(d.year()), std::chrono::month(d.month()),
-                                                 std::chrono::day(d.day()));
-    return db::MakeDateTime(dia, std::chrono::milliseconds(h.msecsSinceStartOfDay()));
+db::DateTime agora() {
+  const QDateTime t = QDateTime::currentDateTime();
+  const QDate d = t.date();
+  const QTime h = t.time();
+  const auto dia = std::chrono::year_month_day(std::chrono::year(d.year()), std::chrono::month(d.month()),
+                                               std::chrono::day(d.day()));
+  return db::MakeDateTime(dia, std::chrono::milliseconds(h.msecsSinceStartOfDay()));
 }
 
-QString hora()
-{
-    return QTime::currentTime().toString("hh:mm:ss");
-}
-} // namespace
+QString hora() { return QTime::currentTime().toString("hh:mm:ss"); }
+}  // namespace
 
-void TfrmPDV::ExecutaComando(ComandoVenda comando)
-{
-    using K = ComandoVenda;
-    switch (comando) {
+void TfrmPDV::ExecutaComando(ComandoVenda comando) {
+  using K = ComandoVenda;
+  switch (comando) {
     case K::AbreGaveta: SbgavetaClick(); break;
     case K::OcultaBotoes: Painel_Botoes->setVisible(false); break;
     case K::MostraBotoes: Painel_Botoes->setVisible(true); break;
@@ -47,17 +42,16 @@ void TfrmPDV::ExecutaComando(ComandoVenda comando)
     case K::PesquisaProduto: ChamaGancho(Ganchos.PesquisaProduto, "Pesquisa de produto"); break;
     case K::IdentificaCliente: ChamaGancho(Ganchos.IdentificaCliente, "Identificação do cliente"); break;
     case K::CancelaItem:
-        ChamaGancho(Ganchos.CancelaItem, "Cancelamento de item");
-        ED_VL_Prod->clear();
-        EdtVl_unit->clear();
-        break;
+      ChamaGancho(Ganchos.CancelaItem, "Cancelamento de item");
+      ED_VL_Prod->clear();
+      EdtVl_unit->clear();
+      break;
     case K::CancelaCupom: SpCancelaCupomClick(); break;
     case K::Pagamento:
-        if (Ganchos.ReiniciaSenha)
-            Ganchos.ReiniciaSenha();
-        SemCupomNFCE = false;
-        ChamaGancho(Ganchos.Pagamento, "Pagamento");
-        break;
+      if (Ganchos.ReiniciaSenha) Ganchos.ReiniciaSenha();
+      SemCupomNFCE = false;
+      ChamaGancho(Ganchos.Pagamento, "Pagamento");
+      break;
     case K::AlteraOperador: SbAlteraOperClick(); break;
     case K::AlteraQuantidade: ChamaGancho(Ganchos.AlteraQuantidade, "Alteração de quantidade"); break;
     case K::SaiImediatamente: SaiImediatamente(); break;
@@ -67,335 +61,287 @@ void TfrmPDV::ExecutaComando(ComandoVenda comando)
     case K::Orcamentos: ChamaGancho(Ganchos.Orcamentos, "Orçamentos"); break;
     case K::EncerraCaixa: SbEncerraCaixaClick(); break;
     case K::SemNFCe:
-        if (Ganchos.ReiniciaSenha)
-            Ganchos.ReiniciaSenha();
-        if (Ganchos.ProximaSenha)
-            Ganchos.ProximaSenha();
-        SPsemNFEClick();
-        break;
+      if (Ganchos.ReiniciaSenha) Ganchos.ReiniciaSenha();
+      if (Ganchos.ProximaSenha) Ganchos.ProximaSenha();
+      SPsemNFEClick();
+      break;
     case K::MenuFiscal:
-        // The key opens the menu whatever the button's state, without the button's log line.
-        ChamaGancho(Ganchos.MenuFiscal, "Menu Fiscal");
-        if (!Configuracoes.configIni.CheckBoxUsaPainelTouch)
-            EdtCodigo->setFocus();
-        break;
+      // The key opens the menu whatever the button's state, without the button's log line.
+      ChamaGancho(Ganchos.MenuFiscal, "Menu Fiscal");
+      if (!Configuracoes.configIni.CheckBoxUsaPainelTouch) EdtCodigo->setFocus();
+      break;
     case K::ConectaRetaguarda: RecarregaRetaguarda(); break;
     case K::Vendedor: ChamaGancho(Ganchos.Vendedor, "Vendedor"); break;
-    }
+  }
 }
 
-void TfrmPDV::SB_IniciaVendaClick()
-{
-    Mensagem = "5125 %%%%% INICIA VENDA %%%%% - Hora: " + hora();
+void TfrmPDV::SB_IniciaVendaClick() {
+  Mensagem = "5125 %%%%% INICIA VENDA %%%%% - Hora: " + hora();
+  GeraLog();
+  if (NumeroSerieCertificado.trimmed().isEmpty()) {
+    const QString texto = QString::fromUtf8(
+        "Certificado digital não instalado. Sistema iniciará em OFFLINE - Favor instalar para continuar!");
+    ui::dialogs().message(texto, {}, ui::MessageKind::Warning);
+    Mensagem = "Erro PDV 000 - " + texto;
     GeraLog();
-    if (NumeroSerieCertificado.trimmed().isEmpty()) {
-        const QString texto = QString::fromUtf8(
-            "Certificado digital não instalado. Sistema iniciará em OFFLINE - Favor instalar para continuar!");
-        ui::dialogs().message(texto, {}, ui::MessageKind::Warning);
-        Mensagem = "Erro PDV 000 - " + texto;
-        GeraLog();
-        NumeroSerieCertificado = QString::fromUtf8("Não Instalado");
-    }
-    EdtCodVen->clear();
-    EdtNomeVen->clear();
-    Venda.Vendedor.clear();
-    if (!Venda.Operador.codOperador.empty())
-        IniciaVenda();
+    NumeroSerieCertificado = QString::fromUtf8("Não Instalado");
+  }
+  EdtCodVen->clear();
+  EdtNomeVen->clear();
+  Venda.Vendedor.clear();
+  if (!Venda.Operador.codOperador.empty()) IniciaVenda();
 
-    Pagamento_boleto = SemCupomNFCE = Origem_Orcamento = Origem_Pet = Controle_Desconto_Item = false;
-    // A tab or promotion of the sale that ended does not reach the next one.
-    Fechar_Mesa = Fechar_Mesa_Total = Fechar_Mesa_Parcial = Origem_Promocao = false;
-    Qtd_Impressoes = 0;
-    CPF_Cliente.clear();
-    EdtCPF->clear();
-    for (QString* s : {&Nome_Cliente, &End_Cliente, &Nro_cliente, &Compl_Cliente, &Bairro_Cliente, &Munic_Cliente,
-                       &UF_Cliente, &Cep_Cliente, &Fone_Cliente, &cod_cliente, &Tipo_Desconto, &CNPJCredenciadora,
-                       &Codigo_Pet, &Codigo_orcamento})
-        s->clear();
-    ED_VL_Prod->clear();
-    for (Currency* c : {&Valor_Adicional_Comandas, &Valor_Pago_Antecipado, &Valor_Tele_Entrega, &Taxa_Servico,
-                        &DescontoPedido, &Total_Desc, &Total_Servico, &Desconto, &Vl_Contas_Receber})
-        *c = Currency();
+  Pagamento_boleto = SemCupomNFCE = Origem_Orcamento = Origem_Pet = Controle_Desconto_Item = false;
+  // A tab or promotion of the sale that ended does not reach the next one.
+  Fechar_Mesa = Fechar_Mesa_Total = Fechar_Mesa_Parcial = Origem_Promocao = false;
+  Qtd_Impressoes = 0;
+  CPF_Cliente.clear();
+  EdtCPF->clear();
+  for (QString* s :
+       {&Nome_Cliente, &End_Cliente, &Nro_cliente, &Compl_Cliente, &Bairro_Cliente, &Munic_Cliente, &UF_Cliente,
+        &Cep_Cliente, &Fone_Cliente, &cod_cliente, &Tipo_Desconto, &CNPJCredenciadora, &Codigo_Pet, &Codigo_orcamento})
+    s->clear();
+  ED_VL_Prod->clear();
+  for (Currency* c : {&Valor_Adicional_Comandas, &Valor_Pago_Antecipado, &Valor_Tele_Entrega, &Taxa_Servico,
+                      &DescontoPedido, &Total_Desc, &Total_Servico, &Desconto, &Vl_Contas_Receber})
+    *c = Currency();
 }
 
-void TfrmPDV::IniciaVenda()
-{
-    if (Venda.Aberta())
-        return; // one open order at a time: the open sale is ended first
-    Pagamento_boleto = Tem_Tele_Entrega = Controle_Desconto_Item = Usa_CashBack = false;
-    DescontoPedido = Valor_Tele_Entrega = Valor_Controle_Cliente = Limite_Cliente = Total_Receber = Taxa_Servico =
-        Valor_Troco_Pedido = Vl_CashBack_Usado = Vl_CashBack_Gerado = Currency();
-    Quant_Prod = "1";
+void TfrmPDV::IniciaVenda() {
+  if (Venda.Aberta()) return;  // one open order at a time: the open sale is ended first
+  Pagamento_boleto = Tem_Tele_Entrega = Controle_Desconto_Item = Usa_CashBack = false;
+  DescontoPedido = Valor_Tele_Entrega = Valor_Controle_Cliente = Limite_Cliente = Total_Receber = Taxa_Servico =
+      Valor_Troco_Pedido = Vl_CashBack_Usado = Vl_CashBack_Gerado = Currency();
+  Quant_Prod = "1";
+  try {
+    // The sale shows open only once its order row is stored.
+    Venda.Abre(agora());
+    iniciaEntradaItens();
+    edt_produto->setText("CAIXA LIVRE");
+    if (!Configuracoes.configIni.CheckBoxUsaPainelTouch) EdtCodigo->setFocus();
+  } catch (const std::exception& e) {
+    falha("Erro PDV 41 - Falha na função Insert Tabela Pedidos: Favor Observar as configurações do Caixa", e,
+          "Erro PDV 41 - Falha na função Insert Tabela Pedidos: - Procedure IniciaVenda - Favor Observar as "
+          "configurações do Caixa");
+  }
+}
+
+bool TfrmPDV::Apagar_Pedidos() {
+  if (Venda.NumeroPedido() <= 0) return false;
+  try {
+    return Venda.Cancela(OrigemCancelamento::OperadorF5, agora());
+  } catch (const std::exception& e) {
+    falha("Erro 13764 - Ocorreu um erro ao Cancelar Pedido na tabela PEDIDOS - Falha:", e);
+    return false;
+  }
+}
+
+void TfrmPDV::RecarregaRetaguarda() {
+  if (QuantidadeItens() > 0) {
+    const QString texto = QString::fromUtf8(
+        "Erro PDV 20403 - Carga de Tabelas da Retaguarda - Finalize ou cancele a venda em andamento antes "
+        "de recarregar as tabelas.");
+    ui::dialogs().message(texto, {}, ui::MessageKind::Warning);
+    Mensagem = texto;
+    GeraLog();
+    return;
+  }
+  const shell::Autorizacao a = shell::AutorizaOperacao(banco_, CodigoUsuario, shell::PERMISSAO_CONFIGURACOES, this);
+  if (!a.autorizado) {
+    Mensagem =
+        QString::fromUtf8("Carga de Tabelas da Retaguarda Ctrl+Home - Operador não Autorizado a executar esta função");
+    GeraLog();
+    return;
+  }
+  ConectaRetaguarda();
+}
+
+bool TfrmPDV::AutorizaCancelamento(const QString& origem) {
+  const shell::Autorizacao a = shell::AutorizaOperacao(banco_, CodigoUsuario, shell::PERMISSAO_CANCELAR_CUPOM, this);
+  if (!a.peloOperador) {
+    Mensagem = origem + QString::fromUtf8(" - Operador não administrador");
+    GeraLog();
+  }
+  if (!a.autorizado) {
+    Mensagem = origem + QString::fromUtf8(" - Operador não Autorizado a executar esta função");
+    GeraLog();
+  }
+  return a.autorizado;
+}
+
+void TfrmPDV::EncerraEReabre() {
+  abandonaEntradaItens();
+  LimpaCampos();
+  if (Venda.Aberta()) Venda.Encerra();  // the order was ended (or could not be): the screen closes the sale
+  SB_IniciaVendaClick();
+  Edit3->clear();
+  Edit3->setVisible(false);
+  Edit3->setEnabled(false);
+}
+
+void TfrmPDV::SpCancelaCupomClick() {
+  if (QuantidadeItens() <= 0) return;
+  Mensagem = "Cancelamento de cupom F5 - Pedido: " + QString::number(Venda.NumeroPedido()) +
+             " Valor total R$: " + QString::fromStdString(Venda.TotalTexto());
+  GeraLog();
+  if (!AutorizaCancelamento("Cancelamento de cupom F5")) return;
+  if (!MensagemConfirmacao("Tem certeza que deseja cancelar o cupom?")) return;
+  LabelTroco->clear();
+  Apagar_Pedidos();  // the order first, with the sale's total; then the list leaves the screen
+  try {
+    abandonaEntradaItens();
+  } catch (const std::exception& e) {
+    falha("Erro 6489 - Falha Cancela Cupom - Cancelar transações TEF", e);
+  }
+  Tipo_Desconto.clear();
+  Tem_Tele_Entrega = Controle_Desconto_Item = Pagamento_boleto = false;
+  // Any sale of a TEF-library terminal: a card its payment screen left approved is undone
+  // with it, whether or not the PIN pad read the CPF.
+  const bool cancelaTef = switches_.tipoTef == 2;
+  EncerraEReabre();
+  if (cancelaTef) {
+    Mensagem = QString::fromUtf8("Cancelamento de cupom F5 - Configuração com TEF API");
+    GeraLog();
     try {
-        // The sale shows open only once its order row is stored.
-        Venda.Abre(agora());
-        iniciaEntradaItens();
-        edt_produto->setText("CAIXA LIVRE");
-        if (!Configuracoes.configIni.CheckBoxUsaPainelTouch)
-            EdtCodigo->setFocus();
+      Obter_CPF = false;
+      if (Ganchos.CancelaTEF) Ganchos.CancelaTEF();
     } catch (const std::exception& e) {
-        falha("Erro PDV 41 - Falha na função Insert Tabela Pedidos: Favor Observar as configurações do Caixa", e,
-              "Erro PDV 41 - Falha na função Insert Tabela Pedidos: - Procedure IniciaVenda - Favor Observar as "
-              "configurações do Caixa");
+      falha("Erro 6485 - Falha Cancela Cupom - Cancelar transações TEF", e);
     }
+  }
 }
 
-bool TfrmPDV::Apagar_Pedidos()
-{
-    if (Venda.NumeroPedido() <= 0)
-        return false;
-    try {
-        return Venda.Cancela(OrigemCancelamento::OperadorF5, agora());
-    } catch (const std::exception& e) {
-        falha("Erro 13764 - Ocorreu um erro ao Cancelar Pedido na tabela PEDIDOS - Falha:", e);
-        return false;
-    }
+void TfrmPDV::ReiniciaVenda() {
+  if (QuantidadeItens() > 0 && !AutorizaCancelamento("Reinicia venda Ctrl+R")) return;
+  Apagar_Pedidos();
+  EncerraEReabre();
 }
 
-void TfrmPDV::RecarregaRetaguarda()
-{
-    if (QuantidadeItens() > 0) {
-        const QString texto = QString::fromUtf8(
-            "Erro PDV 20403 - Carga de Tabelas da Retaguarda - Finalize ou cancele a venda em andamento antes "
-            "de recarregar as tabelas.");
-        ui::dialogs().message(texto, {}, ui::MessageKind::Warning);
-        Mensagem = texto;
-        GeraLog();
-        return;
-    }
-    const shell::Autorizacao a =
-        shell::AutorizaOperacao(banco_, CodigoUsuario, shell::PERMISSAO_CONFIGURACOES, this);
-    if (!a.autorizado) {
-        Mensagem = QString::fromUtf8("Carga de Tabelas da Retaguarda Ctrl+Home - Operador não Autorizado a executar esta função");
-        GeraLog();
-        return;
-    }
-    ConectaRetaguarda();
+void TfrmPDV::SbAlteraOperClick() {
+  if (QuantidadeItens() > 0 && !AutorizaCancelamento("Altera operador F7")) return;
+  std::optional<shell::UsuarioLogado> novo;
+  if (Ganchos.LoginOperador) {
+    novo = Ganchos.LoginOperador();
+  } else {
+    auto login = std::make_unique<shell::TFRM_acesso>(banco_);
+    shell::FRM_acesso = login.get();
+    login->showModal();
+    if (login->LOGSUCESSO) novo = login->usuario();
+    shell::FRM_acesso = nullptr;
+  }
+  if (!novo) return;
+  recebeOperador(*novo);
+  try {
+    const auto v = VendedorPadrao(banco_);
+    EdtCodVen->setText(v ? QString::fromStdString(v->codigo) : QString());
+    EdtNomeVen->setText(v ? QString::fromStdString(v->nome) : QString());
+  } catch (const std::exception& e) {
+    falha("Erro PDV 39 - Falha na função Altera Operador Select Tabela Vendedor:", e,
+          "Erro PDV 39 - Falha na função Altera Operador Select Tabela Vendedor: - Procedure SbAlteraOperClick  ");
+  }
+  Apagar_Pedidos();
+  EncerraEReabre();
 }
 
-bool TfrmPDV::AutorizaCancelamento(const QString& origem)
-{
-    const shell::Autorizacao a =
-        shell::AutorizaOperacao(banco_, CodigoUsuario, shell::PERMISSAO_CANCELAR_CUPOM, this);
-    if (!a.peloOperador) {
-        Mensagem = origem + QString::fromUtf8(" - Operador não administrador");
-        GeraLog();
-    }
-    if (!a.autorizado) {
-        Mensagem = origem + QString::fromUtf8(" - Operador não Autorizado a executar esta função");
-        GeraLog();
-    }
-    return a.autorizado;
+void TfrmPDV::SPsemNFEClick() {
+  if (!Venda.Aberta() || QuantidadeItens() <= 0) return;
+  Mensagem = QString::fromUtf8("Opção F10 pedido: ") + QString::number(Venda.NumeroPedido());
+  GeraLog();
+  SemCupomNFCE = true;
+  if (Configuracoes.tabela.Chk_Solicita_Vendedor) ChamaGancho(Ganchos.Vendedor, "Vendedor");
+  Promocao_OK = true;
+  if (Ganchos.ReescreveItens) Ganchos.ReescreveItens();
+  if (Promocao_OK) ChamaGancho(Ganchos.Pagamento, "Pagamento");
 }
 
-void TfrmPDV::EncerraEReabre()
-{
+void TfrmPDV::ConcluiVendaSemNFCe() {
+  try {
+    Venda.ConcluiSemNFCe();
+  } catch (const std::exception& e) {
+    falha("Erro PDV 9103 - Falha ao gravar o pedido sem NFC-e na tabela PEDIDOS - Falha:", e);
+    return;
+  }
+  SemCupomNFCE = false;
+  entrada_->EncerraVenda();  // sold: the ingredient rows stay for the stock
+  if (Ganchos.ReciboPedido) Ganchos.ReciboPedido();
+  EncerraEReabre();
+}
+
+void TfrmPDV::ConcluiVenda() {
+  try {
+    Venda.Conclui();
+  } catch (const std::exception& e) {
+    falha("Erro PDV 9108 - Falha ao encerrar a venda concluída - Falha:", e);
+  }
+  entrada_->EncerraVenda();
+  EncerraEReabre();
+}
+
+void TfrmPDV::SbgavetaClick() { ChamaGancho(Ganchos.Gaveta, "Gaveta"); }
+
+bool TfrmPDV::EncerraPedidoNaSaida(bool exigePermissao) {
+  if (Venda.NumeroPedido() <= 0) return true;
+  const int itens = QuantidadeItens();
+  try {
+    if (itens <= 0 && Venda.ExcluiSeVazia()) return true;
+    if (itens > 0 && exigePermissao && !AutorizaCancelamento("Saída do sistema")) return false;
+    Venda.Cancela(OrigemCancelamento::SaidaSistema, agora());
+    abandonaEntradaItens();  // nothing was sold: its ingredient rows leave with it
+  } catch (const std::exception& e) {
+    Mensagem =
+        "Erro PDV 9104 - Falha ao encerrar o pedido aberto na saída do sistema - Falha:" + QString::fromUtf8(e.what());
+    GeraLog();
+  }
+  return true;
+}
+
+void TfrmPDV::SaiImediatamente() {
+  if (!EncerraPedidoNaSaida(true)) return;
+  ui::requestTermination();
+}
+
+void TfrmPDV::SbEncerraCaixaClick() {
+  Mensagem = "9827 - Sair do Caixa F9 - Pedido: " + QString::number(Venda.NumeroPedido()) + " Hora: " + hora();
+  GeraLog();
+  const bool sim = MensagemConfirmacao("Tem Certeza de que deseja Encerrar o Caixa?");
+  const bool itens = QuantidadeItens() > 0;
+  if (sim && (!itens || AutorizaCancelamento("Sair do Caixa F9"))) {
+    Modo_on_offline();
+    if (EmissaoOnline) {
+      int offline = 0;
+      try {
+        offline = ContaPedidosOfflineDoDia(banco_);
+      } catch (const std::exception& e) {
+        falha("Erro 10109 - PDV - Ocorreu um erro ao Cancelar Pedido na tabela PEDIDOS - Falha:", e);
+      }
+      if (offline > 0 && MensagemConfirmacao(QString::fromUtf8(
+                             "Há Cupons Emitidos em Modo OFFLINE, Deseja Fazer a Transmissão agora?")))
+        ChamaGancho(Ganchos.TransmiteContingencia, "Transmissão de cupons em contingência");
+    }
+    if (Venda.NumeroPedido() > 0) {
+      if (itens) {
+        try {
+          Venda.Cancela(OrigemCancelamento::SaidaF9, agora());
+        } catch (const std::exception& e) {
+          falha("Erro 10149 - PDV - Ocorreu um erro ao Cancelar Pedido na tabela PEDIDOS - Falha:", e);
+        }
+      } else {
+        try {
+          Venda.ExcluiSeVazia();
+        } catch (const std::exception& e) {
+          falha("Erro 10167 - PDV - Ocorreu um erro ao Cancelar Pedido na tabela PEDIDOS - Falha:", e);
+        }
+      }
+    }
     abandonaEntradaItens();
     LimpaCampos();
-    if (Venda.Aberta())
-        Venda.Encerra(); // the order was ended (or could not be): the screen closes the sale
-    SB_IniciaVendaClick();
-    Edit3->clear();
-    Edit3->setVisible(false);
-    Edit3->setEnabled(false);
-}
-
-void TfrmPDV::SpCancelaCupomClick()
-{
-    if (QuantidadeItens() <= 0)
-        return;
-    Mensagem = "Cancelamento de cupom F5 - Pedido: " + QString::number(Venda.NumeroPedido()) +
-               " Valor total R$: " + QString::fromStdString(Venda.TotalTexto());
-    GeraLog();
-    if (!AutorizaCancelamento("Cancelamento de cupom F5"))
-        return;
-    if (!MensagemConfirmacao("Tem certeza que deseja cancelar o cupom?"))
-        return;
-    LabelTroco->clear();
-    Apagar_Pedidos(); // the order first, with the sale's total; then the list leaves the screen
-    try {
-        abandonaEntradaItens();
-    } catch (const std::exception& e) {
-        falha("Erro 6489 - Falha Cancela Cupom - Cancelar transações TEF", e);
-    }
-    Tipo_Desconto.clear();
-    Tem_Tele_Entrega = Controle_Desconto_Item = Pagamento_boleto = false;
-    // Any sale of a TEF-library terminal: a card its payment screen left approved is undone
-    // with it, whether or not the PIN pad read the CPF.
-    const bool cancelaTef = switches_.tipoTef == 2;
-    EncerraEReabre();
-    if (cancelaTef) {
-        Mensagem = QString::fromUtf8("Cancelamento de cupom F5 - Configuração com TEF API");
-        GeraLog();
-        try {
-            Obter_CPF = false;
-            if (Ganchos.CancelaTEF)
-                Ganchos.CancelaTEF();
-        } catch (const std::exception& e) {
-            falha("Erro 6485 - Falha Cancela Cupom - Cancelar transações TEF", e);
-        }
-    }
-}
-
-void TfrmPDV::ReiniciaVenda()
-{
-    if (QuantidadeItens() > 0 && !AutorizaCancelamento("Reinicia venda Ctrl+R"))
-        return;
-    Apagar_Pedidos();
-    EncerraEReabre();
-}
-
-void TfrmPDV::SbAlteraOperClick()
-{
-    if (QuantidadeItens() > 0 && !AutorizaCancelamento("Altera operador F7"))
-        return;
-    std::optional<shell::UsuarioLogado> novo;
-    if (Ganchos.LoginOperador) {
-        novo = Ganchos.LoginOperador();
-    } else {
-        auto login = std::make_unique<shell::TFRM_acesso>(banco_);
-        shell::FRM_acesso = login.get();
-        login->showModal();
-        if (login->LOGSUCESSO)
-            novo = login->usuario();
-        shell::FRM_acesso = nullptr;
-    }
-    if (!novo)
-        return;
-    recebeOperador(*novo);
-    try {
-        const auto v = VendedorPadrao(banco_);
-        EdtCodVen->setText(v ? QString::fromStdString(v->codigo) : QString());
-        EdtNomeVen->setText(v ? QString::fromStdString(v->nome) : QString());
-    } catch (const std::exception& e) {
-        falha("Erro PDV 39 - Falha na função Altera Operador Select Tabela Vendedor:", e,
-              "Erro PDV 39 - Falha na função Altera Operador Select Tabela Vendedor: - Procedure SbAlteraOperClick  ");
-    }
-    Apagar_Pedidos();
-    EncerraEReabre();
-}
-
-void TfrmPDV::SPsemNFEClick()
-{
-    if (!Venda.Aberta() || QuantidadeItens() <= 0)
-        return;
-    Mensagem = QString::fromUtf8("Opção F10 pedido: ") + QString::number(Venda.NumeroPedido());
-    GeraLog();
-    SemCupomNFCE = true;
-    if (Configuracoes.tabela.Chk_Solicita_Vendedor)
-        ChamaGancho(Ganchos.Vendedor, "Vendedor");
-    Promocao_OK = true;
-    if (Ganchos.ReescreveItens)
-        Ganchos.ReescreveItens();
-    if (Promocao_OK)
-        ChamaGancho(Ganchos.Pagamento, "Pagamento");
-}
-
-void TfrmPDV::ConcluiVendaSemNFCe()
-{
-    try {
-        Venda.ConcluiSemNFCe();
-    } catch (const std::exception& e) {
-        falha("Erro PDV 9103 - Falha ao gravar o pedido sem NFC-e na tabela PEDIDOS - Falha:", e);
-        return;
-    }
-    SemCupomNFCE = false;
-    entrada_->EncerraVenda(); // sold: the ingredient rows stay for the stock
-    if (Ganchos.ReciboPedido)
-        Ganchos.ReciboPedido();
-    EncerraEReabre();
-}
-
-void TfrmPDV::ConcluiVenda()
-{
-    try {
-        Venda.Conclui();
-    } catch (const std::exception& e) {
-        falha("Erro PDV 9108 - Falha ao encerrar a venda concluída - Falha:", e);
-    }
-    entrada_->EncerraVenda();
-    EncerraEReabre();
-}
-
-void TfrmPDV::SbgavetaClick()
-{
-    ChamaGancho(Ganchos.Gaveta, "Gaveta");
-}
-
-bool TfrmPDV::EncerraPedidoNaSaida(bool exigePermissao)
-{
-    if (Venda.NumeroPedido() <= 0)
-        return true;
-    const int itens = QuantidadeItens();
-    try {
-        if (itens <= 0 && Venda.ExcluiSeVazia())
-            return true;
-        if (itens > 0 && exigePermissao && !AutorizaCancelamento("Saída do sistema"))
-            return false;
-        Venda.Cancela(OrigemCancelamento::SaidaSistema, agora());
-        abandonaEntradaItens(); // nothing was sold: its ingredient rows leave with it
-    } catch (const std::exception& e) {
-        Mensagem = "Erro PDV 9104 - Falha ao encerrar o pedido aberto na saída do sistema - Falha:" +
-                   QString::fromUtf8(e.what());
-        GeraLog();
-    }
-    return true;
-}
-
-void TfrmPDV::SaiImediatamente()
-{
-    if (!EncerraPedidoNaSaida(true))
-        return;
+    Venda.FechaCaixa();
+    edt_produto->setText("CAIXA FECHADO");
+    if (Configuracoes.configIni.Chk_video) VoltaResolucao();
     ui::requestTermination();
+    return;
+  }
+  if (Configuracoes.configIni.Chk_video) VoltaResolucao();
 }
 
-void TfrmPDV::SbEncerraCaixaClick()
-{
-    Mensagem = "9827 - Sair do Caixa F9 - Pedido: " + QString::number(Venda.NumeroPedido()) + " Hora: " + hora();
-    GeraLog();
-    const bool sim = MensagemConfirmacao("Tem Certeza de que deseja Encerrar o Caixa?");
-    const bool itens = QuantidadeItens() > 0;
-    if (sim && (!itens || AutorizaCancelamento("Sair do Caixa F9"))) {
-        Modo_on_offline();
-        if (EmissaoOnline) {
-            int offline = 0;
-            try {
-                offline = ContaPedidosOfflineDoDia(banco_);
-            } catch (const std::exception& e) {
-                falha("Erro 10109 - PDV - Ocorreu um erro ao Cancelar Pedido na tabela PEDIDOS - Falha:", e);
-            }
-            if (offline > 0 &&
-                MensagemConfirmacao(QString::fromUtf8(
-                    "Há Cupons Emitidos em Modo OFFLINE, Deseja Fazer a Transmissão agora?")))
-                ChamaGancho(Ganchos.TransmiteContingencia, "Transmissão de cupons em contingência");
-        }
-        if (Venda.NumeroPedido() > 0) {
-            if (itens) {
-                try {
-                    Venda.Cancela(OrigemCancelamento::SaidaF9, agora());
-                } catch (const std::exception& e) {
-                    falha("Erro 10149 - PDV - Ocorreu um erro ao Cancelar Pedido na tabela PEDIDOS - Falha:", e);
-                }
-            } else {
-                try {
-                    Venda.ExcluiSeVazia();
-                } catch (const std::exception& e) {
-                    falha("Erro 10167 - PDV - Ocorreu um erro ao Cancelar Pedido na tabela PEDIDOS - Falha:", e);
-                }
-            }
-        }
-        abandonaEntradaItens();
-        LimpaCampos();
-        Venda.FechaCaixa();
-        edt_produto->setText("CAIXA FECHADO");
-        if (Configuracoes.configIni.Chk_video)
-            VoltaResolucao();
-        ui::requestTermination();
-        return;
-    }
-    if (Configuracoes.configIni.Chk_video)
-        VoltaResolucao();
-}
-
-
-} // namespace morvela::sale
+}  // namespace morvela::sale

@@ -38,512 +38,463 @@ namespace morvela::sale {
 
 namespace {
 
-QString q(const std::string& s)
-{
-    return QString::fromStdString(s);
+QString q(const std::string& s) { return QString::fromStdString(s); }
+
+std::chrono::sys_days hoje() {
+  const QDate d = QDate::currentDate();
+  return std::chrono::sys_days(std::chrono::year(d.year()) / d.month() / d.day());
 }
 
-std::chrono::sys_days hoje()
-{
-    const QDate d = QDate::currentDate();
-    return std::chrono::sys_days(std::chrono::year(d.year()) / d.month() / d.day());
-}
-
-db::DateTime agoraLocal()
-{
-    const QDateTime t = QDateTime::currentDateTime();
-    const QDate d = t.date();
-    return db::MakeDateTime(std::chrono::year(d.year()) / d.month() / d.day(),
-                            std::chrono::milliseconds(t.time().msecsSinceStartOfDay()));
+db::DateTime agoraLocal() {
+  const QDateTime t = QDateTime::currentDateTime();
+  const QDate d = t.date();
+  return db::MakeDateTime(std::chrono::year(d.year()) / d.month() / d.day(),
+                          std::chrono::milliseconds(t.time().msecsSinceStartOfDay()));
 }
 
 // Where the settings readers report: the daily log and the operator's message box.
 class RetornoConfiguracao : public config::ConfigFeedback {
-public:
-    void Log(const std::string& texto) override { shell::registrarLog(q(texto)); }
-    void Mensagem(const std::string& texto) override { ui::dialogs().message(q(texto)); }
+ public:
+  void Log(const std::string& texto) override { shell::registrarLog(q(texto)); }
+  void Mensagem(const std::string& texto) override { ui::dialogs().message(q(texto)); }
 };
 
 // What Config.ini's reading applies to the sale screen.
 class TelaConfiguracao : public config::ConfigIniView {
-public:
-    explicit TelaConfiguracao(TfrmPDV& f) : f_(f) {}
+ public:
+  explicit TelaConfiguracao(TfrmPDV& f) : f_(f) {}
 
-    void ApplyGridLayout(const config::GradeItensLayout& g) override
-    {
-        // The grid keeps the screen's layout; the fonts and column widths of [GradeItens] apply,
-        // never narrower than the column's figures in that font.
-        if (g.FontSize > 0) {
-            QFont fonte = f_.DbItens->font();
-            fonte.setPointSize(g.FontSize);
-            f_.DbItens->setFont(fonte);
-            f_.DbItens->verticalHeader()->setDefaultSectionSize(QFontMetrics(fonte).height() + 6);
-        }
-        ModeloItensVenda::AjustaColunas(*f_.DbItens, g.ColumnWidths);
-        if (g.TitleFontSize > 0) {
-            QFont titulo = f_.DbItens->horizontalHeader()->font();
-            titulo.setPointSize(std::max(g.TitleFontSize, 10));
-            f_.DbItens->horizontalHeader()->setFont(titulo);
-        }
+  void ApplyGridLayout(const config::GradeItensLayout& g) override {
+    // The grid keeps the screen's layout; the fonts and column widths of [GradeItens] apply,
+    // never narrower than the column's figures in that font.
+    if (g.FontSize > 0) {
+      QFont fonte = f_.DbItens->font();
+      fonte.setPointSize(g.FontSize);
+      f_.DbItens->setFont(fonte);
+      f_.DbItens->verticalHeader()->setDefaultSectionSize(QFontMetrics(fonte).height() + 6);
     }
-    config::SaleScreenGeometry Geometry() override
-    {
-        config::SaleScreenGeometry g;
-        g.DbItensWidth = f_.DbItens->width();
-        g.DbItensHeight = f_.DbItens->height();
-        g.PanelGradeTop = f_.PanelGrade->y();
-        g.Panel1Width = f_.width();
-        g.P_lancamento_produtoWidth = f_.P_lancamento_produto->width();
-        g.PanelGradeWidth = f_.PanelGrade->width();
-        g.Image3Left = f_.Image3->x();
-        g.Image3Top = f_.Image3->y();
-        return g;
+    ModeloItensVenda::AjustaColunas(*f_.DbItens, g.ColumnWidths);
+    if (g.TitleFontSize > 0) {
+      QFont titulo = f_.DbItens->horizontalHeader()->font();
+      titulo.setPointSize(std::max(g.TitleFontSize, 10));
+      f_.DbItens->horizontalHeader()->setFont(titulo);
     }
-    void ApplyTouchPanel(const config::TouchPanelLayout& t) override
-    {
-        f_.PanelVendaBotoes->setVisible(t.PanelVendaBotoesVisible);
-        // With the touch panel the code entry is off; the figures and the total stay readable.
-        f_.EdtCodigo->setEnabled(t.P_lancamento_produtoEnabled);
+  }
+  config::SaleScreenGeometry Geometry() override {
+    config::SaleScreenGeometry g;
+    g.DbItensWidth = f_.DbItens->width();
+    g.DbItensHeight = f_.DbItens->height();
+    g.PanelGradeTop = f_.PanelGrade->y();
+    g.Panel1Width = f_.width();
+    g.P_lancamento_produtoWidth = f_.P_lancamento_produto->width();
+    g.PanelGradeWidth = f_.PanelGrade->width();
+    g.Image3Left = f_.Image3->x();
+    g.Image3Top = f_.Image3->y();
+    return g;
+  }
+  void ApplyTouchPanel(const config::TouchPanelLayout& t) override {
+    f_.PanelVendaBotoes->setVisible(t.PanelVendaBotoesVisible);
+    // With the touch panel the code entry is off; the figures and the total stay readable.
+    f_.EdtCodigo->setEnabled(t.P_lancamento_produtoEnabled);
+  }
+  void CriaBotoesGrupo() override {
+    if (f_.Ganchos.CriaBotoesGrupo) f_.Ganchos.CriaBotoesGrupo();
+  }
+  bool LoadLogo(const std::string& caminho, LogoTarget, std::string& erro) override {
+    QPixmap logo;
+    if (!logo.load(q(caminho))) {
+      erro = "arquivo não pôde ser lido: " + caminho;
+      return false;
     }
-    void CriaBotoesGrupo() override
-    {
-        if (f_.Ganchos.CriaBotoesGrupo)
-            f_.Ganchos.CriaBotoesGrupo();
-    }
-    bool LoadLogo(const std::string& caminho, LogoTarget, std::string& erro) override
-    {
-        QPixmap logo;
-        if (!logo.load(q(caminho))) {
-            erro = "arquivo não pôde ser lido: " + caminho;
-            return false;
-        }
-        f_.Image3->setPixmap(logo.scaled(260, 160, Qt::KeepAspectRatio, Qt::SmoothTransformation));
-        return true;
-    }
-    int ScreenWidth() override
-    {
-        const QScreen* s = QGuiApplication::primaryScreen();
-        return s ? s->geometry().width() : 1024;
-    }
-    int ScreenHeight() override
-    {
-        const QScreen* s = QGuiApplication::primaryScreen();
-        return s ? s->geometry().height() : 768;
-    }
-    // The only question of the reading is the 1024 x 768 one. The sale screen lays itself out for
-    // any display from 1024 x 768 up, so it is asked only on a smaller one.
-    bool Confirm(const std::string& pergunta) override
-    {
-        if (ScreenWidth() >= 1024 && ScreenHeight() >= 768)
-            return false;
-        return MensagemConfirmacao(q(pergunta));
-    }
-    // The display mode belongs to the window system: the form takes the size instead.
-    bool TrocaResolucao(int largura, int altura) override
-    {
-        f_.resize(largura, altura);
-        return true;
-    }
+    f_.Image3->setPixmap(logo.scaled(260, 160, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    return true;
+  }
+  int ScreenWidth() override {
+    const QScreen* s = QGuiApplication::primaryScreen();
+    return s ? s->geometry().width() : 1024;
+  }
+  int ScreenHeight() override {
+    const QScreen* s = QGuiApplication::primaryScreen();
+    return s ? s->geometry().height() : 768;
+  }
+  // The only question of the reading is the 1024 x 768 one. The sale screen lays itself out for
+  // any display from 1024 x 768 up, so it is asked only on a smaller one.
+  bool Confirm(const std::string& pergunta) override {
+    if (ScreenWidth() >= 1024 && ScreenHeight() >= 768) return false;
+    return MensagemConfirmacao(q(pergunta));
+  }
+  // The display mode belongs to the window system: the form takes the size instead.
+  bool TrocaResolucao(int largura, int altura) override {
+    f_.resize(largura, altura);
+    return true;
+  }
 
-private:
-    TfrmPDV& f_;
+ private:
+  TfrmPDV& f_;
 };
 
-} // namespace
+}  // namespace
 
-int TfrmPDV::exibe()
-{
-    FormCreate();
-    if (ui::terminationRequested())
-        return QDialog::Rejected;
-    // The cashier's screen fills the display.
-    if (const QScreen* tela = QGuiApplication::primaryScreen())
-        setGeometry(tela->geometry());
-    showFullScreen();
-    FormShow();
-    if (ui::terminationRequested())
-        return QDialog::Rejected;
-    return showModal();
+int TfrmPDV::exibe() {
+  FormCreate();
+  if (ui::terminationRequested()) return QDialog::Rejected;
+  // The cashier's screen fills the display.
+  if (const QScreen* tela = QGuiApplication::primaryScreen()) setGeometry(tela->geometry());
+  showFullScreen();
+  FormShow();
+  if (ui::terminationRequested()) return QDialog::Rejected;
+  return showModal();
 }
 
-void TfrmPDV::FormCreate()
-{
-    if (VerificaAtual()) {
-        ui::requestTermination();
-        return;
-    }
-    RetornoConfiguracao retorno;
-    config::PdvIniView vista;
-    try {
-        config::Leitura_Arquivo_PDV(Configuracoes.pdvIni, ConfiguracoesNFe, vista, retorno);
-    } catch (const std::exception& e) {
-        falha("Erro PDV 9112 - Falha ao ler o arquivo PDV.ini: ", e);
-    }
-    aplicaConfiguracoes();
+void TfrmPDV::FormCreate() {
+  if (VerificaAtual()) {
+    ui::requestTermination();
+    return;
+  }
+  RetornoConfiguracao retorno;
+  config::PdvIniView vista;
+  try {
+    config::Leitura_Arquivo_PDV(Configuracoes.pdvIni, ConfiguracoesNFe, vista, retorno);
+  } catch (const std::exception& e) {
+    falha("Erro PDV 9112 - Falha ao ler o arquivo PDV.ini: ", e);
+  }
+  aplicaConfiguracoes();
 }
 
-void TfrmPDV::aplicaConfiguracoes()
-{
-    // The terminal number and the series reach the order rows through the model. PEDIDOS.PDV is a
-    // number: a terminal number that is not one keeps the design value, so sales still open.
-    const QString pdv = q(Configuracoes.pdvIni.EdPDV).trimmed();
-    bool numero = false;
-    pdv.toInt(&numero);
-    if (numero && pdv.toInt() >= 0)
-        Venda.Terminal.pdv = pdv.toStdString();
-    else if (!pdv.isEmpty()) {
-        const QString texto = QString::fromUtf8("Erro PDV 9119 - Número do PDV inválido no arquivo PDV.ini: \"%1\" - "
-                                                "usado %2")
-                                  .arg(pdv, q(Venda.Terminal.pdv));
-        ui::dialogs().message(texto, {}, ui::MessageKind::Warning);
-        Mensagem = texto;
-        GeraLog();
-    }
-    Venda.Terminal.serie = Configuracoes.pdvIni.EdtSerie_Cupom;
-    Codigo_Empresa = q(Configuracoes.pdvIni.Codigo_Empresa);
-    NumeroSerieCertificado = q(Configuracoes.pdvIni.edtNumSerie).trimmed();
-    Renderiza();
+void TfrmPDV::aplicaConfiguracoes() {
+  // The terminal number and the series reach the order rows through the model. PEDIDOS.PDV is a
+  // number: a terminal number that is not one keeps the design value, so sales still open.
+  const QString pdv = q(Configuracoes.pdvIni.EdPDV).trimmed();
+  bool numero = false;
+  pdv.toInt(&numero);
+  if (numero && pdv.toInt() >= 0)
+    Venda.Terminal.pdv = pdv.toStdString();
+  else if (!pdv.isEmpty()) {
+    const QString texto = QString::fromUtf8(
+                              "Erro PDV 9119 - Número do PDV inválido no arquivo PDV.ini: \"%1\" - "
+                              "usado %2")
+                              .arg(pdv, q(Venda.Terminal.pdv));
+    ui::dialogs().message(texto, {}, ui::MessageKind::Warning);
+    Mensagem = texto;
+    GeraLog();
+  }
+  Venda.Terminal.serie = Configuracoes.pdvIni.EdtSerie_Cupom;
+  Codigo_Empresa = q(Configuracoes.pdvIni.Codigo_Empresa);
+  NumeroSerieCertificado = q(Configuracoes.pdvIni.edtNumSerie).trimmed();
+  Renderiza();
 }
 
-bool TfrmPDV::VerificaAtual()
-{
-    const std::filesystem::path programa = QCoreApplication::applicationFilePath().toStdString();
-    const std::filesystem::path ini = programa.parent_path() / (programa.filename().string() + ".ini");
-    QLabel* aviso = nullptr;
-    const shell::ResultadoAtualizacao r = shell::VerificaAtual(programa, ini, [&](const std::string& texto) {
-        if (texto.empty()) {
-            delete aviso;
-            aviso = nullptr;
-            return;
-        }
-        aviso = new QLabel(q(texto));
-        aviso->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
-        aviso->setMargin(24);
-        aviso->show();
-        QCoreApplication::processEvents();
-    });
-    delete aviso;
-    switch (r.estado) {
+bool TfrmPDV::VerificaAtual() {
+  const std::filesystem::path programa = QCoreApplication::applicationFilePath().toStdString();
+  const std::filesystem::path ini = programa.parent_path() / (programa.filename().string() + ".ini");
+  QLabel* aviso = nullptr;
+  const shell::ResultadoAtualizacao r = shell::VerificaAtual(programa, ini, [&](const std::string& texto) {
+    if (texto.empty()) {
+      delete aviso;
+      aviso = nullptr;
+      return;
+    }
+    aviso = new QLabel(q(texto));
+    aviso->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    aviso->setMargin(24);
+    aviso->show();
+    QCoreApplication::processEvents();
+  });
+  delete aviso;
+  switch (r.estado) {
     case shell::EstadoAtualizacao::NadaAFazer: return false;
     case shell::EstadoAtualizacao::Falhou:
-        Mensagem = q(r.mensagem);
-        GeraLog();
-        ui::dialogs().message(q(r.mensagem), QString::fromUtf8("Zelmor Informática"), ui::MessageKind::Warning);
-        return false;
+      Mensagem = q(r.mensagem);
+      GeraLog();
+      ui::dialogs().message(q(r.mensagem), QString::fromUtf8("Zelmor Informática"), ui::MessageKind::Warning);
+      return false;
     case shell::EstadoAtualizacao::Atualizado:
-        Mensagem = q(r.mensagem);
-        GeraLog();
-        ui::dialogs().message(q(r.mensagem), QString::fromUtf8("Zelmor Informática"), ui::MessageKind::Information);
-        return true;
-    }
-    return false;
+      Mensagem = q(r.mensagem);
+      GeraLog();
+      ui::dialogs().message(q(r.mensagem), QString::fromUtf8("Zelmor Informática"), ui::MessageKind::Information);
+      return true;
+  }
+  return false;
 }
 
-void TfrmPDV::FormShow()
-{
-    if (mostrado_)
-        return;
-    mostrado_ = true;
-    LabelTroco->clear();
-    Cadastro_Empresa = Configuracao_TEF = false;
+void TfrmPDV::FormShow() {
+  if (mostrado_) return;
+  mostrado_ = true;
+  LabelTroco->clear();
+  Cadastro_Empresa = Configuracao_TEF = false;
 
-    Mensagem = QString::fromUtf8(" 4654 - ******* APLICATIVO INICIADO ******* - Formshow - Data: ") +
-               QDate::currentDate().toString("dd/MM/yyyy") + " Hora: " + QTime::currentTime().toString("hh:mm:ss");
+  Mensagem = QString::fromUtf8(" 4654 - ******* APLICATIVO INICIADO ******* - Formshow - Data: ") +
+             QDate::currentDate().toString("dd/MM/yyyy") + " Hora: " + QTime::currentTime().toString("hh:mm:ss");
+  GeraLog();
+
+  // Config.ini: the workstation's settings, the grid and touch-panel layout, the logo.
+  PanelVendaBotoes->setVisible(false);
+  RetornoConfiguracao retorno;
+  TelaConfiguracao tela(*this);
+  try {
+    config::leitura_Arquivo_Config(Configuracoes.configIni, Configuracoes.pdvIni.edtLogoMarca, tela, retorno);
+  } catch (const std::exception& e) {
+    falha("Erro PDV 9113 - Falha ao ler o arquivo Config.ini: ", e);
+  }
+  if (Configuracoes.configIni.Data_Reforma.empty())
+    Configuracoes.configIni.Data_Reforma = "01/10/2025";  // the date's default when Config.ini has none
+  Configuracoes.configIni.Dt_Reforma_Trib = Configuracoes.configIni.Data_Reforma;
+
+  ConectaBancoPDV();
+
+  if (Ganchos.LeConfiguracoesTEF) Ganchos.LeConfiguracoesTEF();
+  try {
+    config::Leitura_Tabela_Configuracoes(IBCONFIGURACOES, Configuracoes.tabela, ConfiguracoesNFe,
+                                         Configuracoes.pdvIni.Codigo_Empresa, retorno);
+    switches_ = LeSwitchesVenda(banco_);
+  } catch (const std::exception& e) {
+    falha("Erro PDV 33 - Ocorreu um erro ao Selecionar a tabela Configurações!", e,
+          "Erro PDV 33 - Procedure FormShow - Selecionar a tabela Configurações ");
+  }
+  Restaura();
+
+  if (switches_.usaVoxa) ConectaRetaguarda();
+
+  // The company of the terminal.
+  Data_Senha = QDate::currentDate();
+  QString cidade;
+  try {
+    QryEmp.Close();
+    QryEmp.SQL.Clear();
+    QryEmp.SQL.Add("select * from tempresa");
+    QryEmp.SQL.Add("Where Codigo = :PCod");
+    QryEmp.ParamByName("PCod").AsInteger(std::stoi(CodigoEmpresaConsulta(Codigo_Empresa.toStdString())));
+    QryEmp.Open();
+    if (!QryEmp.IsEmpty()) {
+      cidade = q(QryEmp.FieldByName("CIDADE").IsNull() ? "" : QryEmp.FieldByName("CIDADE").AsString());
+      const std::string cgc = QryEmp.FieldByName("CGC").IsNull() ? "" : QryEmp.FieldByName("CGC").AsString();
+      CNPJ = q(funx::FormataCNPJ(cgc));
+    }
+  } catch (const std::exception& e) {
+    falha("Erro PDV 32 - Ocorreu um erro ao Selecionar a tabela Empresa!", e,
+          "Erro PDV 32 - Procedure FormShow - Selecionar a tabela Empresa Codgio_Empresa= " + Codigo_Empresa + " ");
+  }
+  VersaoSistema = shell::versaoSistema();
+
+  if (IBCONFIGURACOES.Active() && !IBCONFIGURACOES.IsEmpty() &&
+      !IBCONFIGURACOES.FieldByName("TIPO_IMPRESSAO").IsNull() &&
+      IBCONFIGURACOES.FieldByName("TIPO_IMPRESSAO").AsString() == "S" && Ganchos.PreparaImpressora)
+    Ganchos.PreparaImpressora();
+
+  Valor_Troco_Pedido = Currency();
+  LimpaCampos();
+  Quant_Prod = "1";
+  setWindowTitle(QString::fromUtf8("Frente de Caixa - Morvela - Zelmor Softwares - Versão: "));
+
+  // Certificate and service status, only with a network connection.
+  aplicaStatus({});
+  if (funx::ConectadoInternet()) {
+    if (!NumeroSerieCertificado.isEmpty() && NumeroSerieCertificado != QString::fromUtf8("Não Instalado")) {
+      std::optional<std::chrono::sys_seconds> vencimento;
+      try {
+        if (Ganchos.VencimentoCertificado) vencimento = Ganchos.VencimentoCertificado();
+      } catch (const std::exception& e) {
+        Mensagem = QString::fromUtf8("Erro PDV 9114 - Falha ao ler a validade do certificado digital: ") +
+                   QString::fromUtf8(e.what());
+        GeraLog();
+      }
+      if (vencimento) {
+        const AvisoCertificado a = AvaliaCertificado(vencimento, hoje());
+        Lb_Data_Certificado->setText(q(a.rotulo));
+        Lb_Data_Certificado->setStyleSheet(a.vencido ? "color: red; font-size: 12pt;" : "");
+        DataVencimentoCertificado = q(a.dataTexto);
+        Dt_Vecto_Certificado = vencimento;
+        Dias_Certificado = a.dias;
+        if (a.aviso) MostraAvisoCertificado(q(*a.aviso));
+      }
+      Modo_on_offline();
+    } else {
+      Lb_Data_Certificado->setText(QString::fromUtf8("Não Instalado"));
+      Lb_Data_Certificado->setStyleSheet("color: #b8860b; font-size: 12pt;");
+    }
+  }
+
+  setWindowTitle(windowTitle() + " " + VersaoSistema);
+  LbData->setText(q(TextoLbData(Venda.Terminal.pdv, cidade.toStdString(), hoje())));
+  edt_produto->setText("CAIXA FECHADO");
+
+  // NFC-e emissions a stop interrupted are finished (or resolved with the authority) before any sale.
+  if (Ganchos.RecuperaEmissoes) executa([this] { Ganchos.RecuperaEmissoes(); });
+
+  // A sale a crash interrupted comes back first; otherwise the first sale opens.
+  if (!RecuperaVendaInterrompida()) executa([this] { SB_IniciaVendaClick(); });
+}
+
+void TfrmPDV::ConectaBancoPDV() {
+  if (!shell::DataModule2) return;
+  const auto& c = Configuracoes.configIni;
+  const QString local = shell::localizacaoBanco(q(c.Servidor_PDV), q(c.Porta_PDV), q(c.Destino));
+  if (local.isEmpty() || (banco_.Connected() && local == shell::DataModule2->localizacao()))
+    return;  // already connected where Config.ini points
+  try {
+    banco_.Disconnect();
+    banco_.Connect(shell::DataModule2->parametrosPara(local));
+  } catch (const std::exception& e) {
+    const QString erro = QString::fromUtf8(e.what());
+    ui::dialogs().message(QString::fromUtf8("Erro PDV 35 - Falha na função: \"Connectar Banco do PDV \" - ") + erro, {},
+                          ui::MessageKind::Error);
+    Mensagem = QString::fromUtf8("Erro PDV 35 - Falha na função: \"Connectar Banco do PDV \" / ") + erro;
     GeraLog();
-
-    // Config.ini: the workstation's settings, the grid and touch-panel layout, the logo.
-    PanelVendaBotoes->setVisible(false);
-    RetornoConfiguracao retorno;
-    TelaConfiguracao tela(*this);
+    // The terminal goes on with the database the start-up reached.
     try {
-        config::leitura_Arquivo_Config(Configuracoes.configIni, Configuracoes.pdvIni.edtLogoMarca, tela, retorno);
-    } catch (const std::exception& e) {
-        falha("Erro PDV 9113 - Falha ao ler o arquivo Config.ini: ", e);
+      banco_.Connect(shell::DataModule2->parametrosTerminal());
+    } catch (const std::exception& e2) {
+      falha("Erro PDV 9115 - Falha ao reconectar o banco do PDV: ", e2);
     }
-    if (Configuracoes.configIni.Data_Reforma.empty())
-        Configuracoes.configIni.Data_Reforma = "01/10/2025"; // the date's default when Config.ini has none
-    Configuracoes.configIni.Dt_Reforma_Trib = Configuracoes.configIni.Data_Reforma;
-
-    ConectaBancoPDV();
-
-    if (Ganchos.LeConfiguracoesTEF)
-        Ganchos.LeConfiguracoesTEF();
-    try {
-        config::Leitura_Tabela_Configuracoes(IBCONFIGURACOES, Configuracoes.tabela, ConfiguracoesNFe,
-                                             Configuracoes.pdvIni.Codigo_Empresa, retorno);
-        switches_ = LeSwitchesVenda(banco_);
-    } catch (const std::exception& e) {
-        falha("Erro PDV 33 - Ocorreu um erro ao Selecionar a tabela Configurações!", e,
-              "Erro PDV 33 - Procedure FormShow - Selecionar a tabela Configurações ");
-    }
-    Restaura();
-
-    if (switches_.usaVoxa)
-        ConectaRetaguarda();
-
-    // The company of the terminal.
-    Data_Senha = QDate::currentDate();
-    QString cidade;
-    try {
-        QryEmp.Close();
-        QryEmp.SQL.Clear();
-        QryEmp.SQL.Add("select * from tempresa");
-        QryEmp.SQL.Add("Where Codigo = :PCod");
-        QryEmp.ParamByName("PCod").AsInteger(std::stoi(CodigoEmpresaConsulta(Codigo_Empresa.toStdString())));
-        QryEmp.Open();
-        if (!QryEmp.IsEmpty()) {
-            cidade = q(QryEmp.FieldByName("CIDADE").IsNull() ? "" : QryEmp.FieldByName("CIDADE").AsString());
-            const std::string cgc = QryEmp.FieldByName("CGC").IsNull() ? "" : QryEmp.FieldByName("CGC").AsString();
-            CNPJ = q(funx::FormataCNPJ(cgc));
-        }
-    } catch (const std::exception& e) {
-        falha("Erro PDV 32 - Ocorreu um erro ao Selecionar a tabela Empresa!", e,
-              "Erro PDV 32 - Procedure FormShow - Selecionar a tabela Empresa Codgio_Empresa= " + Codigo_Empresa + " ");
-    }
-    VersaoSistema = shell::versaoSistema();
-
-    if (IBCONFIGURACOES.Active() && !IBCONFIGURACOES.IsEmpty() &&
-        !IBCONFIGURACOES.FieldByName("TIPO_IMPRESSAO").IsNull() &&
-        IBCONFIGURACOES.FieldByName("TIPO_IMPRESSAO").AsString() == "S" && Ganchos.PreparaImpressora)
-        Ganchos.PreparaImpressora();
-
-    Valor_Troco_Pedido = Currency();
-    LimpaCampos();
-    Quant_Prod = "1";
-    setWindowTitle(QString::fromUtf8("Frente de Caixa - Morvela - Zelmor Softwares - Versão: "));
-
-    // Certificate and service status, only with a network connection.
-    aplicaStatus({});
-    if (funx::ConectadoInternet()) {
-        if (!NumeroSerieCertificado.isEmpty() && NumeroSerieCertificado != QString::fromUtf8("Não Instalado")) {
-            std::optional<std::chrono::sys_seconds> vencimento;
-            try {
-                if (Ganchos.VencimentoCertificado)
-                    vencimento = Ganchos.VencimentoCertificado();
-            } catch (const std::exception& e) {
-                Mensagem = QString::fromUtf8("Erro PDV 9114 - Falha ao ler a validade do certificado digital: ") +
-                           QString::fromUtf8(e.what());
-                GeraLog();
-            }
-            if (vencimento) {
-                const AvisoCertificado a = AvaliaCertificado(vencimento, hoje());
-                Lb_Data_Certificado->setText(q(a.rotulo));
-                Lb_Data_Certificado->setStyleSheet(a.vencido ? "color: red; font-size: 12pt;" : "");
-                DataVencimentoCertificado = q(a.dataTexto);
-                Dt_Vecto_Certificado = vencimento;
-                Dias_Certificado = a.dias;
-                if (a.aviso)
-                    MostraAvisoCertificado(q(*a.aviso));
-            }
-            Modo_on_offline();
-        } else {
-            Lb_Data_Certificado->setText(QString::fromUtf8("Não Instalado"));
-            Lb_Data_Certificado->setStyleSheet("color: #b8860b; font-size: 12pt;");
-        }
-    }
-
-    setWindowTitle(windowTitle() + " " + VersaoSistema);
-    LbData->setText(q(TextoLbData(Venda.Terminal.pdv, cidade.toStdString(), hoje())));
-    edt_produto->setText("CAIXA FECHADO");
-
-    // NFC-e emissions a stop interrupted are finished (or resolved with the authority) before any sale.
-    if (Ganchos.RecuperaEmissoes)
-        executa([this] { Ganchos.RecuperaEmissoes(); });
-
-    // A sale a crash interrupted comes back first; otherwise the first sale opens.
-    if (!RecuperaVendaInterrompida())
-        executa([this] { SB_IniciaVendaClick(); });
+  }
 }
 
-void TfrmPDV::ConectaBancoPDV()
-{
-    if (!shell::DataModule2)
-        return;
-    const auto& c = Configuracoes.configIni;
-    const QString local = shell::localizacaoBanco(q(c.Servidor_PDV), q(c.Porta_PDV), q(c.Destino));
-    if (local.isEmpty() || (banco_.Connected() && local == shell::DataModule2->localizacao()))
-        return; // already connected where Config.ini points
-    try {
-        banco_.Disconnect();
-        banco_.Connect(shell::DataModule2->parametrosPara(local));
-    } catch (const std::exception& e) {
-        const QString erro = QString::fromUtf8(e.what());
-        ui::dialogs().message(QString::fromUtf8("Erro PDV 35 - Falha na função: \"Connectar Banco do PDV \" - ") + erro,
-                              {}, ui::MessageKind::Error);
-        Mensagem = QString::fromUtf8("Erro PDV 35 - Falha na função: \"Connectar Banco do PDV \" / ") + erro;
-        GeraLog();
-        // The terminal goes on with the database the start-up reached.
-        try {
-            banco_.Connect(shell::DataModule2->parametrosTerminal());
-        } catch (const std::exception& e2) {
-            falha("Erro PDV 9115 - Falha ao reconectar o banco do PDV: ", e2);
-        }
+void TfrmPDV::ConectaRetaguarda() {
+  try {
+    if (Ganchos.ConectaBancoRetaguarda) {
+      Ganchos.ConectaBancoRetaguarda();
+    } else {
+      if (!shell::DataModule2) throw std::runtime_error("módulo de dados indisponível");
+      const auto& c = Configuracoes.configIni;
+      const QString local = shell::localizacaoBanco(q(c.SERVIDOR_VOXA), q(c.Porta_PDV), q(c.BANCO_DADOS_VOXA));
+      shell::DataModule2->IBDatabase_VOXA.Disconnect();
+      shell::DataModule2->IBDatabase_VOXA.Connect(shell::DataModule2->parametrosPara(local));
     }
-}
-
-void TfrmPDV::ConectaRetaguarda()
-{
-    try {
-        if (Ganchos.ConectaBancoRetaguarda) {
-            Ganchos.ConectaBancoRetaguarda();
-        } else {
-            if (!shell::DataModule2)
-                throw std::runtime_error("módulo de dados indisponível");
-            const auto& c = Configuracoes.configIni;
-            const QString local = shell::localizacaoBanco(q(c.SERVIDOR_VOXA), q(c.Porta_PDV), q(c.BANCO_DADOS_VOXA));
-            shell::DataModule2->IBDatabase_VOXA.Disconnect();
-            shell::DataModule2->IBDatabase_VOXA.Connect(shell::DataModule2->parametrosPara(local));
-        }
-    } catch (const std::exception& e) {
-        const QString texto = QString::fromUtf8("Erro PDV 34 - SEM CONEXÃO COM RETAGUARDA VOXA - BANCO LOCAL");
-        ui::dialogs().message(texto, {}, ui::MessageKind::Warning);
-        Mensagem = texto + QString::fromUtf8(e.what());
-        GeraLog();
-        lb_svr_offline->setVisible(true);
-        SbImportaPed->setText("V.O.X.A");
-        return;
-    }
-    lb_svr_offline->setVisible(false);
+  } catch (const std::exception& e) {
+    const QString texto = QString::fromUtf8("Erro PDV 34 - SEM CONEXÃO COM RETAGUARDA VOXA - BANCO LOCAL");
+    ui::dialogs().message(texto, {}, ui::MessageKind::Warning);
+    Mensagem = texto + QString::fromUtf8(e.what());
+    GeraLog();
+    lb_svr_offline->setVisible(true);
     SbImportaPed->setText("V.O.X.A");
-    CarregaTabelasPDV();
+    return;
+  }
+  lb_svr_offline->setVisible(false);
+  SbImportaPed->setText("V.O.X.A");
+  CarregaTabelasPDV();
 }
 
-void TfrmPDV::CarregaTabelasPDV()
-{
-    const bool conectado = Ganchos.ConectaBancoRetaguarda || (shell::DataModule2 && shell::DataModule2->IBDatabase_VOXA.Connected());
-    if (!conectado) {
-        const QString texto = QString::fromUtf8(
-            "Erro PDV 36 - Falha na Função: \"Carregar Tabelas do PDV\" Favor Verificar Conexão Servidor");
-        ui::dialogs().message(texto, {}, ui::MessageKind::Error);
-        Mensagem = texto;
-        GeraLog();
-        return;
-    }
-    ChamaGancho(Ganchos.CarregaTabelasPDV, "Carga de tabelas da Retaguarda");
+void TfrmPDV::CarregaTabelasPDV() {
+  const bool conectado =
+      Ganchos.ConectaBancoRetaguarda || (shell::DataModule2 && shell::DataModule2->IBDatabase_VOXA.Connected());
+  if (!conectado) {
+    const QString texto = QString::fromUtf8(
+        "Erro PDV 36 - Falha na Função: \"Carregar Tabelas do PDV\" Favor Verificar Conexão Servidor");
+    ui::dialogs().message(texto, {}, ui::MessageKind::Error);
+    Mensagem = texto;
+    GeraLog();
+    return;
+  }
+  ChamaGancho(Ganchos.CarregaTabelasPDV, "Carga de tabelas da Retaguarda");
 }
 
-void TfrmPDV::aplicaStatus(const EstadoStatusServico& status)
-{
-    EmissaoOnline = status.online;
-    LbStatus->setText(status.online ? QString::fromUtf8("Emissão Online") : QString::fromUtf8("Emissão Offline"));
-    LbStatus->setStyleSheet(status.online ? "color: green;" : "color: black;");
-    PnStatus->setStyleSheet(status.online ? "#PnStatus { background: lime; }" : "#PnStatus { background: red; }");
-    if (status.log) {
-        Mensagem = q(*status.log);
-        GeraLog();
-    }
-    if (status.mensagem)
-        ui::dialogs().message(q(*status.mensagem), {}, ui::MessageKind::Warning);
+void TfrmPDV::aplicaStatus(const EstadoStatusServico& status) {
+  EmissaoOnline = status.online;
+  LbStatus->setText(status.online ? QString::fromUtf8("Emissão Online") : QString::fromUtf8("Emissão Offline"));
+  LbStatus->setStyleSheet(status.online ? "color: green;" : "color: black;");
+  PnStatus->setStyleSheet(status.online ? "#PnStatus { background: lime; }" : "#PnStatus { background: red; }");
+  if (status.log) {
+    Mensagem = q(*status.log);
+    GeraLog();
+  }
+  if (status.mensagem) ui::dialogs().message(q(*status.mensagem), {}, ui::MessageKind::Warning);
 }
 
-void TfrmPDV::Modo_on_offline()
-{
-    aplicaStatus(ModoOnOffline(funx::ConectadoInternet(), Ganchos.StatusServico));
+void TfrmPDV::Modo_on_offline() { aplicaStatus(ModoOnOffline(funx::ConectadoInternet(), Ganchos.StatusServico)); }
+
+void TfrmPDV::MostraAvisoCertificado(const QString& texto) {
+  TFrm_Certificado_Digital aviso(this);
+  aviso.LblMensagem->setText(texto);
+  aviso.showModal();
 }
 
-void TfrmPDV::MostraAvisoCertificado(const QString& texto)
-{
-    TFrm_Certificado_Digital aviso(this);
-    aviso.LblMensagem->setText(texto);
-    aviso.showModal();
-}
-
-bool TfrmPDV::RecuperaVendaInterrompida()
-{
-    std::vector<VendaInterrompida> vendas;
+bool TfrmPDV::RecuperaVendaInterrompida() {
+  std::vector<VendaInterrompida> vendas;
+  try {
+    vendas = VendasInterrompidas(banco_, NumeroTerminal(Venda.Terminal.pdv));
+  } catch (const std::exception& e) {
+    falha("Erro PDV 9111 - Falha ao procurar a venda interrompida: ", e);
+    return false;
+  }
+  // Only the newest sale with lines can come back on screen; an older one was ended in its run.
+  int oferecida = -1;
+  for (int i = 0; i < static_cast<int>(vendas.size()); ++i) {
+    const VendaInterrompida& v = vendas[static_cast<std::size_t>(i)];
+    if (v.pedidoExiste && v.status.empty() && !v.temNota && !v.linhas.empty()) oferecida = i;
+  }
+  bool aberta = false;
+  for (int i = 0; i < static_cast<int>(vendas.size()); ++i) {
+    const VendaInterrompida& v = vendas[static_cast<std::size_t>(i)];
     try {
-        vendas = VendasInterrompidas(banco_, NumeroTerminal(Venda.Terminal.pdv));
-    } catch (const std::exception& e) {
-        falha("Erro PDV 9111 - Falha ao procurar a venda interrompida: ", e);
-        return false;
-    }
-    // Only the newest sale with lines can come back on screen; an older one was ended in its run.
-    int oferecida = -1;
-    for (int i = 0; i < static_cast<int>(vendas.size()); ++i) {
-        const VendaInterrompida& v = vendas[static_cast<std::size_t>(i)];
-        if (v.pedidoExiste && v.status.empty() && !v.temNota && !v.linhas.empty())
-            oferecida = i;
-    }
-    bool aberta = false;
-    for (int i = 0; i < static_cast<int>(vendas.size()); ++i) {
-        const VendaInterrompida& v = vendas[static_cast<std::size_t>(i)];
-        try {
-            if (!v.pedidoExiste || !v.status.empty() || v.temNota) {
-                // The order ended (or went on to emission) before the crash: only its mark was left.
-                db::RunInUnitOfWork(banco_, [&] { ApagaDiario(banco_, v.numero); });
-                continue;
-            }
-            if (v.linhas.empty() && ExcluiPedidoVazio(banco_, v.numero))
-                continue;
-            Currency total;
-            for (const auto& l : v.linhas)
-                if (l.KitId == 0)
-                    total += l.VALOR_TOTAL;
-            if (i == oferecida) {
-                const QString pergunta =
-                    QString::fromUtf8("A venda %1 não foi finalizada (%2 itens, total R$ %3).\n"
-                                      "Deseja recuperar esta venda?")
-                        .arg(v.numero)
-                        .arg(v.linhas.size())
-                        .arg(q(total.FormatBR(2)));
-                if (MensagemConfirmacao(pergunta)) {
-                    Venda.Recupera(v);
-                    iniciaEntradaItens(true); // the scale and settings of the sale; the lines stay
-                    edt_produto->setText("CAIXA LIVRE");
-                    Mensagem = QString::fromUtf8("Venda interrompida recuperada - Pedido: %1 Itens: %2 Total R$: %3")
-                                   .arg(v.numero)
-                                   .arg(v.linhas.size())
-                                   .arg(q(total.FormatBR(2)));
-                    GeraLog();
-                    if (!Configuracoes.configIni.CheckBoxUsaPainelTouch)
-                        EdtCodigo->setFocus();
-                    aberta = true;
-                    continue;
-                }
-            }
-            // Declined (or an older one): cancelled as the exit rule does, its ingredient rows removed.
-            CancelaPedido(banco_, v.numero,
-                          TextosDoCancelamento(OrigemCancelamento::SaidaSistema, agoraLocal(), total.FormatBR(2)),
-                          v.usuario);
-            db::RunInUnitOfWork(banco_, [&] { entrada_->Produtos().ExcluiInsumosDoPedido(v.numero); });
-            Mensagem = QString::fromUtf8("Venda interrompida cancelada - Pedido: %1 Total R$: %2")
-                           .arg(v.numero)
-                           .arg(q(total.FormatBR(2)));
-            GeraLog();
-        } catch (const std::exception& e) {
-            falha(QString::fromUtf8("Erro PDV 9116 - Falha ao tratar a venda interrompida %1: ").arg(v.numero), e);
+      if (!v.pedidoExiste || !v.status.empty() || v.temNota) {
+        // The order ended (or went on to emission) before the crash: only its mark was left.
+        db::RunInUnitOfWork(banco_, [&] { ApagaDiario(banco_, v.numero); });
+        continue;
+      }
+      if (v.linhas.empty() && ExcluiPedidoVazio(banco_, v.numero)) continue;
+      Currency total;
+      for (const auto& l : v.linhas)
+        if (l.KitId == 0) total += l.VALOR_TOTAL;
+      if (i == oferecida) {
+        const QString pergunta = QString::fromUtf8(
+                                     "A venda %1 não foi finalizada (%2 itens, total R$ %3).\n"
+                                     "Deseja recuperar esta venda?")
+                                     .arg(v.numero)
+                                     .arg(v.linhas.size())
+                                     .arg(q(total.FormatBR(2)));
+        if (MensagemConfirmacao(pergunta)) {
+          Venda.Recupera(v);
+          iniciaEntradaItens(true);  // the scale and settings of the sale; the lines stay
+          edt_produto->setText("CAIXA LIVRE");
+          Mensagem = QString::fromUtf8("Venda interrompida recuperada - Pedido: %1 Itens: %2 Total R$: %3")
+                         .arg(v.numero)
+                         .arg(v.linhas.size())
+                         .arg(q(total.FormatBR(2)));
+          GeraLog();
+          if (!Configuracoes.configIni.CheckBoxUsaPainelTouch) EdtCodigo->setFocus();
+          aberta = true;
+          continue;
         }
+      }
+      // Declined (or an older one): cancelled as the exit rule does, its ingredient rows removed.
+      CancelaPedido(banco_, v.numero,
+                    TextosDoCancelamento(OrigemCancelamento::SaidaSistema, agoraLocal(), total.FormatBR(2)), v.usuario);
+      db::RunInUnitOfWork(banco_, [&] { entrada_->Produtos().ExcluiInsumosDoPedido(v.numero); });
+      Mensagem = QString::fromUtf8("Venda interrompida cancelada - Pedido: %1 Total R$: %2")
+                     .arg(v.numero)
+                     .arg(q(total.FormatBR(2)));
+      GeraLog();
+    } catch (const std::exception& e) {
+      falha(QString::fromUtf8("Erro PDV 9116 - Falha ao tratar a venda interrompida %1: ").arg(v.numero), e);
     }
-    if (perdaConexao_) {
-        perdaConexao_ = false;
-        AvisoPerdaConexao();
-    }
-    return aberta;
+  }
+  if (perdaConexao_) {
+    perdaConexao_ = false;
+    AvisoPerdaConexao();
+  }
+  return aberta;
 }
 
-void TfrmPDV::SbImportaPedClick()
-{
-    const std::filesystem::path programa =
-        ProcessoRetaguarda::Programa(config::CaminhoConfigIni(), files::BaseFolder());
-    const auto r = retaguarda_->Inicia(programa, ProcessoRetaguarda::Argumentos(
-                                                     q(Venda.Operador.codOperador), q(Venda.Operador.login),
-                                                     q(Venda.Operador.codigoUsuario)));
-    switch (r) {
+void TfrmPDV::SbImportaPedClick() {
+  const std::filesystem::path programa = ProcessoRetaguarda::Programa(config::CaminhoConfigIni(), files::BaseFolder());
+  const auto r = retaguarda_->Inicia(
+      programa, ProcessoRetaguarda::Argumentos(q(Venda.Operador.codOperador), q(Venda.Operador.login),
+                                               q(Venda.Operador.codigoUsuario)));
+  switch (r) {
     case ProcessoRetaguarda::Resultado::Iniciado: return;
     case ProcessoRetaguarda::Resultado::JaEmExecucao:
-        ui::dialogs().message(QString::fromUtf8(" A Retaguarda já está em Execução"));
-        return;
+      ui::dialogs().message(QString::fromUtf8(" A Retaguarda já está em Execução"));
+      return;
     case ProcessoRetaguarda::Resultado::NaoEncontrado:
-        ui::dialogs().message(QString::fromUtf8("Erro PDV 9117 - Programa da Retaguarda não encontrado: ") +
-                                  q(programa.string()),
-                              {}, ui::MessageKind::Error);
-        return;
+      ui::dialogs().message(
+          QString::fromUtf8("Erro PDV 9117 - Programa da Retaguarda não encontrado: ") + q(programa.string()), {},
+          ui::MessageKind::Error);
+      return;
     case ProcessoRetaguarda::Resultado::Falhou:
-        ui::dialogs().message(QString::fromUtf8("Erro PDV 9118 - Falha ao iniciar a Retaguarda: ") +
-                                  q(programa.string()),
-                              {}, ui::MessageKind::Error);
-        return;
-    }
+      ui::dialogs().message(QString::fromUtf8("Erro PDV 9118 - Falha ao iniciar a Retaguarda: ") + q(programa.string()),
+                            {}, ui::MessageKind::Error);
+      return;
+  }
 }
 
-} // namespace morvela::sale
+}  // namespace morvela::sale

@@ -14,95 +14,84 @@
 
 namespace morvela::sale {
 
-void TfrmPDV::criaEntradaItens()
-{
-    modeloItens_ = std::make_unique<ModeloItensVenda>(Cds_Itens);
-    DbItens = new QTableView(this);
-    DbItens->setObjectName("DbItens");
-    DbItens->setModel(modeloItens_.get());
-    DbItens->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DbItens->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DbItens->setSelectionMode(QAbstractItemView::SingleSelection);
-    DbItens->setFocusPolicy(Qt::NoFocus);
-    DbItens->setAlternatingRowColors(true);
-    DbItens->verticalHeader()->setVisible(false);
-    DbItens->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    DbItens->horizontalHeader()->setSectionResizeMode(ModeloItensVenda::ColDescricao, QHeaderView::Stretch);
-    QFont f = DbItens->font();
-    f.setPointSize(14);
-    DbItens->setFont(f);
-    DbItens->verticalHeader()->setDefaultSectionSize(QFontMetrics(f).height() + 6);
-    ModeloItensVenda::AjustaColunas(*DbItens, {0, 0, 0, 0, 0, 0});
-    connect(DbItens, &QTableView::clicked, this, [this](const QModelIndex& i) {
-        const auto& linhas = Cds_Itens.Linhas();
-        if (i.isValid() && i.row() < static_cast<int>(linhas.size()))
-            ED_VL_Prod->setText(QString::fromStdString(linhas[static_cast<std::size_t>(i.row())].PRECO.FormatBR(2)));
-    });
+void TfrmPDV::criaEntradaItens() {
+  modeloItens_ = std::make_unique<ModeloItensVenda>(Cds_Itens);
+  DbItens = new QTableView(this);
+  DbItens->setObjectName("DbItens");
+  DbItens->setModel(modeloItens_.get());
+  DbItens->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  DbItens->setSelectionBehavior(QAbstractItemView::SelectRows);
+  DbItens->setSelectionMode(QAbstractItemView::SingleSelection);
+  DbItens->setFocusPolicy(Qt::NoFocus);
+  DbItens->setAlternatingRowColors(true);
+  DbItens->verticalHeader()->setVisible(false);
+  DbItens->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  DbItens->horizontalHeader()->setSectionResizeMode(ModeloItensVenda::ColDescricao, QHeaderView::Stretch);
+  QFont f = DbItens->font();
+  f.setPointSize(14);
+  DbItens->setFont(f);
+  DbItens->verticalHeader()->setDefaultSectionSize(QFontMetrics(f).height() + 6);
+  ModeloItensVenda::AjustaColunas(*DbItens, {0, 0, 0, 0, 0, 0});
+  connect(DbItens, &QTableView::clicked, this, [this](const QModelIndex& i) {
+    const auto& linhas = Cds_Itens.Linhas();
+    if (i.isValid() && i.row() < static_cast<int>(linhas.size()))
+      ED_VL_Prod->setText(QString::fromStdString(linhas[static_cast<std::size_t>(i.row())].PRECO.FormatBR(2)));
+  });
 
-    entradaUi_ = std::make_unique<ItemEntryUiQt>(*this);
-    entrada_ = std::make_unique<items::EntradaItem>(banco_, *entradaUi_, Cds_Itens);
-    Cds_Itens.OnChange = [this] {
-        modeloItens_->Atualiza();
-        if (!Cds_Itens.Linhas().empty())
-            DbItens->scrollToBottom();
-        Renderiza();
-    };
+  entradaUi_ = std::make_unique<ItemEntryUiQt>(*this);
+  entrada_ = std::make_unique<items::EntradaItem>(banco_, *entradaUi_, Cds_Itens);
+  Cds_Itens.OnChange = [this] {
+    modeloItens_->Atualiza();
+    if (!Cds_Itens.Linhas().empty()) DbItens->scrollToBottom();
+    Renderiza();
+  };
 
-    // While no sale is open the entry empties the field and raises CaixaFechado, which the
-    // form's handler drops without a message.
-    Ganchos.EntradaItem = [this] { entrada_->ProcessaCodigo(EdtCodigo->text().trimmed().toStdString()); };
+  // While no sale is open the entry empties the field and raises CaixaFechado, which the
+  // form's handler drops without a message.
+  Ganchos.EntradaItem = [this] { entrada_->ProcessaCodigo(EdtCodigo->text().trimmed().toStdString()); };
 }
 
-void TfrmPDV::iniciaEntradaItens(bool retoma)
-{
-    entrada_->controles = items::ControlesDaConfiguracao(Configuracoes.configIni, Configuracoes.tabela);
-    entrada_->Balanca = nullptr;
-    balanca_.reset();
-    if (FabricaBalanca)
-        balanca_ = FabricaBalanca(*entrada_);
-    else if (entrada_->controles.Usa_Bal_Checkout == "1")
-        balanca_ = std::make_unique<items::BalancaSerial>(*entrada_,
-                                                          items::BalancaDaConfiguracao(Configuracoes.configIni));
-    entrada_->Balanca = balanca_.get();
-    if (retoma)
-        entrada_->RetomaVenda(Venda.NumeroPedido());
-    else
-        entrada_->IniciaVenda(Venda.NumeroPedido());
+void TfrmPDV::iniciaEntradaItens(bool retoma) {
+  entrada_->controles = items::ControlesDaConfiguracao(Configuracoes.configIni, Configuracoes.tabela);
+  entrada_->Balanca = nullptr;
+  balanca_.reset();
+  if (FabricaBalanca)
+    balanca_ = FabricaBalanca(*entrada_);
+  else if (entrada_->controles.Usa_Bal_Checkout == "1")
+    balanca_ = std::make_unique<items::BalancaSerial>(*entrada_, items::BalancaDaConfiguracao(Configuracoes.configIni));
+  entrada_->Balanca = balanca_.get();
+  if (retoma)
+    entrada_->RetomaVenda(Venda.NumeroPedido());
+  else
+    entrada_->IniciaVenda(Venda.NumeroPedido());
 }
 
-void TfrmPDV::abandonaEntradaItens()
-{
-    // A finished sale was already closed (EncerraVenda): its ingredient rows stay for the stock.
-    if (entrada_->VendaAberta)
-        entrada_->AbandonaVenda();
-    else
-        Cds_Itens.Limpa();
+void TfrmPDV::abandonaEntradaItens() {
+  // A finished sale was already closed (EncerraVenda): its ingredient rows stay for the stock.
+  if (entrada_->VendaAberta)
+    entrada_->AbandonaVenda();
+  else
+    Cds_Itens.Limpa();
 }
 
-void TfrmPDV::EntraItem()
-{
-    ChamaGancho(Ganchos.EntradaItem, "Entrada de itens");
+void TfrmPDV::EntraItem() { ChamaGancho(Ganchos.EntradaItem, "Entrada de itens"); }
+
+bool TfrmPDV::EdtCodigoKeyPress(int tecla, const QString& texto) {
+  if (!Venda.Aberta()) {
+    // Closed register: nothing can be typed; the error goes to the form's handler.
+    EdtCodigo->clear();
+    edt_produto->setStyleSheet("");
+    throw items::CaixaFechado();
+  }
+  if (!Configuracoes.configIni.CheckBoxUsaPainelTouch && !EdtCodigo->hasFocus()) EdtCodigo->setFocus();
+  if (items::PrioridadeDoIndice(Configuracoes.tabela.RG_Prior_Pesquisa) == items::PrioridadePesquisa::Alternativo)
+    return false;  // every key is accepted
+  // Only digits, Backspace, Enter and Esc are typed; other characters are dropped.
+  if (texto.isEmpty()) return false;  // not a character (arrows, Delete, function keys)
+  if (tecla == Qt::Key_Backspace || tecla == Qt::Key_Return || tecla == Qt::Key_Enter || tecla == Qt::Key_Escape)
+    return false;
+  const QChar c = texto.front();
+  return !(texto.size() == 1 && c >= QLatin1Char('0') && c <= QLatin1Char('9'));
 }
 
-bool TfrmPDV::EdtCodigoKeyPress(int tecla, const QString& texto)
-{
-    if (!Venda.Aberta()) {
-        // Closed register: nothing can be typed; the error goes to the form's handler.
-        EdtCodigo->clear();
-        edt_produto->setStyleSheet("");
-        throw items::CaixaFechado();
-    }
-    if (!Configuracoes.configIni.CheckBoxUsaPainelTouch && !EdtCodigo->hasFocus())
-        EdtCodigo->setFocus();
-    if (items::PrioridadeDoIndice(Configuracoes.tabela.RG_Prior_Pesquisa) == items::PrioridadePesquisa::Alternativo)
-        return false; // every key is accepted
-    // Only digits, Backspace, Enter and Esc are typed; other characters are dropped.
-    if (texto.isEmpty())
-        return false; // not a character (arrows, Delete, function keys)
-    if (tecla == Qt::Key_Backspace || tecla == Qt::Key_Return || tecla == Qt::Key_Enter || tecla == Qt::Key_Escape)
-        return false;
-    const QChar c = texto.front();
-    return !(texto.size() == 1 && c >= QLatin1Char('0') && c <= QLatin1Char('9'));
-}
-
-} // namespace morvela::sale
+}  // namespace morvela::sale

@@ -67,8 +67,9 @@ double AplicaNaRetaguarda(db::Database& retaguarda, const Movimento& m, const De
   try {
     db::ExecSQLAguardandoBloqueio(chave);
   } catch (const DatabaseError& e) {
-    if (!e.IsUniqueViolation()) throw FalhaEnvio{"Erro PDV 20401 - Ocorreu um erro ao registrar o envio na Retaguarda!" + e.Message(),
-                                                 "Erro PDV 20401 - Procedure AtualizaSaldo_VOXA - registrar envio " + e.Message()};
+    if (!e.IsUniqueViolation())
+      throw FalhaEnvio{"Erro PDV 20401 - Ocorreu um erro ao registrar o envio na Retaguarda!" + e.Message(),
+                       "Erro PDV 20401 - Procedure AtualizaSaldo_VOXA - registrar envio " + e.Message()};
     return SaldoRetaguarda(retaguarda, m.produto, d);
   }
 

@@ -75,8 +75,8 @@ void ConsomeLotes(db::Database& banco, std::int32_t produto, double quantidade) 
 
 // The balance after the sale, as the history records it.
 struct SaldoApos {
-  double saldo = 0;        // N
-  double pedidos = 0;      // P: held by open orders
+  double saldo = 0;    // N
+  double pedidos = 0;  // P: held by open orders
 };
 
 // Lowers the balance of a stocked product (TIPOPRODUTO 'P') by a relative update; other products
@@ -90,8 +90,7 @@ SaldoApos BaixaSaldo(db::Database& banco, std::int32_t produto, double quantidad
   baixa.ParamByName("PQTD").AsDouble(quantidade);
   baixa.ParamByName("PCOD").AsInteger(produto);
   db::ExecSQLAguardandoBloqueio(baixa);
-  if (baixa.RowsAffected() > 0)
-    return {CampoQuantidade(baixa, "SALDO"), CampoQuantidade(baixa, "QTD_PROD_PED")};
+  if (baixa.RowsAffected() > 0) return {CampoQuantidade(baixa, "SALDO"), CampoQuantidade(baixa, "QTD_PROD_PED")};
 
   Query le(banco);
   le.SQL.Add("SELECT SALDO, QTD_PROD_PED FROM PRODUTOS WHERE CODIGO = :PCOD");
@@ -105,7 +104,8 @@ void GravaLinhaHistorico(db::Database& banco, std::int32_t historico, std::int32
                          const SaldoApos& s) {
   Query linha(banco);
   linha.SQL.Add("INSERT INTO ITENS_HISTORICO_ESTOQUE (ID_HISTORICO, COD_PRODUTO, SALDO_ESTOQUE, SALDO_EST_DIGITADO,");
-  linha.SQL.Add("  EST_MINIMO, EST_MIN_DIGITADO, ENTRADA_ESTOQUE, QTD_PEDIDOS, SALDO_LOJA, SAIDA_ESTOQUE, SALDO_ANTERIOR)");
+  linha.SQL.Add(
+      "  EST_MINIMO, EST_MIN_DIGITADO, ENTRADA_ESTOQUE, QTD_PEDIDOS, SALDO_LOJA, SAIDA_ESTOQUE, SALDO_ANTERIOR)");
   linha.SQL.Add("VALUES (:PHIST, :PCOD, :PSALDO, 0, 0, 0, 0, :PPEDIDOS, :PLOJA, :PSAIDA, :PANTERIOR)");
   linha.ParamByName("PHIST").AsInteger(historico);
   linha.ParamByName("PCOD").AsInteger(produto);
@@ -122,7 +122,8 @@ std::optional<std::int32_t> GravaCabecalhoHistorico(db::Database& banco, std::in
   db::Savepoint parte(banco, "ESTOQUE_HISTORICO");
   try {
     Query cab(banco);
-    cab.SQL.Add("INSERT INTO HISTORICO_ESTOQUE (DATAHORA, USUARIO, COD_USUARIO, COMPUTADOR, TIPO_REGISTRO, OBSERVACAO)");
+    cab.SQL.Add(
+        "INSERT INTO HISTORICO_ESTOQUE (DATAHORA, USUARIO, COD_USUARIO, COMPUTADOR, TIPO_REGISTRO, OBSERVACAO)");
     cab.SQL.Add("VALUES (CURRENT_TIMESTAMP, :PUSUARIO, :PCODUSU, :PCOMPUTADOR, 'V', :POBS)");
     cab.SQL.Add("RETURNING ID_HIST_ESTOQUE");
     cab.ParamByName("PUSUARIO").AsString(text::Utf8Left(c.usuario, 40));
@@ -152,8 +153,8 @@ struct ItemVendido {
 };
 
 // The balance, batches and history line of one item, together or not at all.
-void BaixaItem(db::Database& banco, std::int32_t pedido, std::optional<std::int32_t> historico,
-               const ItemVendido& item, const ContextoEstoque& c) {
+void BaixaItem(db::Database& banco, std::int32_t pedido, std::optional<std::int32_t> historico, const ItemVendido& item,
+               const ContextoEstoque& c) {
   db::Savepoint parte(banco, "ESTOQUE_ITEM");
   SaldoApos saldo;
   try {
@@ -174,8 +175,8 @@ void BaixaItem(db::Database& banco, std::int32_t pedido, std::optional<std::int3
       parte.Undo();
       Relata(c.relato, "Falha 12286 ao Gravar a Tabela Itens_Historico_Estoque - Falha: " + e.Message(),
              "Falha 12286 ao Gravar a Tabela Itens_Historico_Estoque - Pedido: " + std::to_string(pedido) +
-                 " / Codigo: " + std::to_string(item.produto) + " / Quantidade saida: " +
-                 funx::TrocaVirgulaPonto(std::to_string(item.quantidade)));
+                 " / Codigo: " + std::to_string(item.produto) +
+                 " / Quantidade saida: " + funx::TrocaVirgulaPonto(std::to_string(item.quantidade)));
       return;
     }
   }
@@ -194,9 +195,9 @@ void EnfileiraParaRetaguarda(db::Database& banco, const ItemVendido& item, const
   } catch (const DatabaseError& e) {
     RepassaPerdaConexao(e);
     parte.Undo();
-    Relata(c.relato, "Erro pdv 12024 - Ocorreu um erro ao Atualizar Saldo tabela QTD_VENDIDA VOXA!" + e.Message(),
-           "Erro PDV 12024 - Procedure AtualizaSaldo_Deposito - Atualizar Saldo tabela QTD_VENDIDA VOXA " +
-               e.Message());
+    Relata(
+        c.relato, "Erro pdv 12024 - Ocorreu um erro ao Atualizar Saldo tabela QTD_VENDIDA VOXA!" + e.Message(),
+        "Erro PDV 12024 - Procedure AtualizaSaldo_Deposito - Atualizar Saldo tabela QTD_VENDIDA VOXA " + e.Message());
   }
 }
 

@@ -20,12 +20,12 @@
 #include "sefaz-double/OtherServices.h"
 #include "sefaz-double/SefazDouble.h"
 
+#include <gtest/gtest.h>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
-#include <gtest/gtest.h>
 
 #include <array>
 #include <cstdio>
@@ -38,330 +38,307 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string Saida(const std::string& comando)
-{
-    std::string r;
-    if (FILE* p = ::popen(comando.c_str(), "r")) {
-        std::array<char, 4096> b{};
-        size_t n;
-        while ((n = std::fread(b.data(), 1, b.size(), p)) > 0)
-            r.append(b.data(), n);
-        ::pclose(p);
-    }
-    return r;
+std::string Saida(const std::string& comando) {
+  std::string r;
+  if (FILE* p = ::popen(comando.c_str(), "r")) {
+    std::array<char, 4096> b{};
+    size_t n;
+    while ((n = std::fread(b.data(), 1, b.size(), p)) > 0) r.append(b.data(), n);
+    ::pclose(p);
+  }
+  return r;
 }
 
 int Executa(const std::string& comando) { return std::system((comando + " >/dev/null 2>&1").c_str()); }
 
-std::string Le(const fs::path& p)
-{
-    std::ifstream f(p, std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
+std::string Le(const fs::path& p) {
+  std::ifstream f(p, std::ios::binary);
+  std::stringstream s;
+  s << f.rdbuf();
+  return s.str();
 }
 
-std::string Elemento(const std::string& xml, const std::string& nome)
-{
-    const auto a = xml.find("<" + nome + ">");
-    if (a == std::string::npos)
-        return {};
-    const auto i = a + nome.size() + 2;
-    return xml.substr(i, xml.find("</" + nome + ">", i) - i);
+std::string Elemento(const std::string& xml, const std::string& nome) {
+  const auto a = xml.find("<" + nome + ">");
+  if (a == std::string::npos) return {};
+  const auto i = a + nome.size() + 2;
+  return xml.substr(i, xml.find("</" + nome + ">", i) - i);
 }
 
-std::string SemEntidades(std::string s)
-{
-    for (auto p = s.find("&amp;"); p != std::string::npos; p = s.find("&amp;", p + 1))
-        s.replace(p, 5, "&");
-    return s;
+std::string SemEntidades(std::string s) {
+  for (auto p = s.find("&amp;"); p != std::string::npos; p = s.find("&amp;", p + 1)) s.replace(p, 5, "&");
+  return s;
 }
 
-std::vector<fs::path> Arquivos(const fs::path& pasta, const std::string& fim)
-{
-    std::vector<fs::path> r;
-    std::error_code ec;
-    for (fs::recursive_directory_iterator i(pasta, ec), e; i != e; i.increment(ec))
-        if (i->is_regular_file() && i->path().string().ends_with(fim))
-            r.push_back(i->path());
-    return r;
+std::vector<fs::path> Arquivos(const fs::path& pasta, const std::string& fim) {
+  std::vector<fs::path> r;
+  std::error_code ec;
+  for (fs::recursive_directory_iterator i(pasta, ec), e; i != e; i.increment(ec))
+    if (i->is_regular_file() && i->path().string().ends_with(fim)) r.push_back(i->path());
+  return r;
 }
 
 // Every DANFCe and printout of the run, written as PDF files (the printer the test gives the program).
 class SaidaEmPdf : public print::report::SaidaRelatorios {
-public:
-    explicit SaidaEmPdf(fs::path pasta) : pasta_(std::move(pasta)) {}
-    void Imprimir(const print::report::Relatorio& r, const std::string&, int) override { Grava(r); }
-    void Visualizar(const print::report::Relatorio& r, const std::string&) override { Grava(r); }
-    std::vector<fs::path> pdfs;
+ public:
+  explicit SaidaEmPdf(fs::path pasta) : pasta_(std::move(pasta)) {}
+  void Imprimir(const print::report::Relatorio& r, const std::string&, int) override { Grava(r); }
+  void Visualizar(const print::report::Relatorio& r, const std::string&) override { Grava(r); }
+  std::vector<fs::path> pdfs;
 
-private:
-    void Grava(const print::report::Relatorio& r)
-    {
-        pdfs.push_back(pasta_ / ("impresso-" + std::to_string(pdfs.size() + 1) + ".pdf"));
-        print::report::GravarPdf(r, pdfs.back());
-    }
-    fs::path pasta_;
+ private:
+  void Grava(const print::report::Relatorio& r) {
+    pdfs.push_back(pasta_ / ("impresso-" + std::to_string(pdfs.size() + 1) + ".pdf"));
+    print::report::GravarPdf(r, pdfs.back());
+  }
+  fs::path pasta_;
 };
 
 struct Pedido {
-    std::string STATUS, CHAVEACESSO, PROTOCOLO, CONTINGENCIA, TIPODOC;
-    std::int64_t NRONOTA = 0;
+  std::string STATUS, CHAVEACESSO, PROTOCOLO, CONTINGENCIA, TIPODOC;
+  std::int64_t NRONOTA = 0;
 };
 
 class PercursoVenda : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir.isValid());
-        home = fs::path(dir.path().toStdString()) / "home";
-        ASSERT_EQ(Executa(std::string("'") + MORVELA_SOURCE_DIR + "/scripts/demo-home.sh' '" + MORVELA_BUILD_DIR +
-                          "' '" + home.string() + "'"),
-                  0);
-        ASSERT_TRUE(fs::exists(home / "pki" / "ca.pem")) << "the demo home has no fiscal set-up";
-        setenv("MORVELA_HOME", home.c_str(), 1);
-        ui::resetTermination();
-    }
-    void TearDown() override
-    {
-        print::report::SetSaidaDoPrograma(nullptr);
-        unsetenv("MORVELA_HOME");
-        ui::resetTermination();
-    }
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir.isValid());
+    home = fs::path(dir.path().toStdString()) / "home";
+    ASSERT_EQ(Executa(std::string("'") + MORVELA_SOURCE_DIR + "/scripts/demo-home.sh' '" + MORVELA_BUILD_DIR + "' '" +
+                      home.string() + "'"),
+              0);
+    ASSERT_TRUE(fs::exists(home / "pki" / "ca.pem")) << "the demo home has no fiscal set-up";
+    setenv("MORVELA_HOME", home.c_str(), 1);
+    ui::resetTermination();
+  }
+  void TearDown() override {
+    print::report::SetSaidaDoPrograma(nullptr);
+    unsetenv("MORVELA_HOME");
+    ui::resetTermination();
+  }
 
-    // The endpoint file of the demo home names the double's real (ephemeral) port.
-    void ApontaParaPorta(int porta)
-    {
-        std::string ini = Le(home / "PdkNFeServicos.ini");
-        ini = std::regex_replace(ini, std::regex("127\\.0\\.0\\.1:[0-9]+"), "127.0.0.1:" + std::to_string(porta));
-        std::ofstream(home / "PdkNFeServicos.ini", std::ios::binary | std::ios::trunc) << ini;
+  // The endpoint file of the demo home names the double's real (ephemeral) port.
+  void ApontaParaPorta(int porta) {
+    std::string ini = Le(home / "PdkNFeServicos.ini");
+    ini = std::regex_replace(ini, std::regex("127\\.0\\.0\\.1:[0-9]+"), "127.0.0.1:" + std::to_string(porta));
+    std::ofstream(home / "PdkNFeServicos.ini", std::ios::binary | std::ios::trunc) << ini;
+  }
+
+  std::vector<QString> Barras(int n) {
+    db::Database banco;
+    banco.Connect(Params());
+    db::Query q(banco);
+    q.SQL.Add("select first " + std::to_string(n) + " CODBARRAS from PRODUTOS where CODBARRAS is not null");
+    q.SQL.Add("  and CODBARRAS <> '' and CODIGO between 1 and 3 order by CODIGO");
+    q.Open();
+    std::vector<QString> r;
+    for (; !q.Eof(); q.Next()) r.push_back(QString::fromStdString(q.FieldByName("CODBARRAS").AsString()));
+    return r;
+  }
+
+  db::ConnectionParams Params() const {
+    db::ConnectionParams p;
+    p.location = (home / "PDV.FDB").string();
+    return p;
+  }
+
+  // The program from login to the closing of the register, with one sale paid in cash.
+  int VendeUmaVenda() {
+    const auto codigos = Barras(3);
+    EXPECT_EQ(codigos.size(), 3u);
+    saida = std::make_shared<SaidaEmPdf>(fs::path(dir.path().toStdString()));
+    print::report::SetSaidaDoPrograma(saida);
+    ui::ScriptedDialogs script;
+    ui::ScopedDialogs scope{script};
+    script.onModal([](QDialog& f) {
+      QTest::keyClicks(f.findChild<QLineEdit*>("Edt_Usuario"), "CAIXA");
+      QTest::keyClick(f.findChild<QLineEdit*>("Edt_Usuario"), Qt::Key_Return);
+      QTest::keyClicks(f.findChild<QLineEdit*>("Edt_Senha"), "1234");
+      QTest::keyClick(f.findChild<QLineEdit*>("Edt_Senha"), Qt::Key_Return);
+    });
+    // The demo links the back office: the master-data load runs at start-up as it does on screen.
+    script.onModal([](QDialog& f) {
+      auto* carga = dynamic_cast<backoffice::TFRM_Carga_tabelas*>(&f);
+      ASSERT_TRUE(carga) << f.metaObject()->className();
+      if (carga->FormShow()) carga->Gravar_Produtos();
+    });
+    int pedido = 0;
+    script.onModal([&](QDialog& f) {
+      auto* ppdv = dynamic_cast<sale::TfrmPDV*>(&f);
+      ASSERT_TRUE(ppdv) << f.metaObject()->className();
+      auto& pdv = *ppdv;
+      statusNaTela = pdv.LbStatus->text();
+      QTest::keyClick(pdv.EdtCodigo, Qt::Key_F1);
+      pedido = pdv.NumeroPedido;
+      for (const QString& c : codigos) {
+        QTest::keyClicks(pdv.EdtCodigo, c);
+        QTest::keyClick(pdv.EdtCodigo, Qt::Key_Return);
+      }
+      QTest::keyClick(pdv.EdtCodigo, Qt::Key_F4);
+      depois = pdv.edt_produto->text();
+      QTest::keyClick(pdv.EdtCodigo, Qt::Key_F9);
+    });
+    script.onModal([&](QDialog& f) {
+      auto* ptela = dynamic_cast<payment::TFrmFormaPagamento_API*>(&f);
+      ASSERT_TRUE(ptela) << f.metaObject()->className();
+      auto& tela = *ptela;
+      const int dinheiro = tela.Pagamento().LinhaDoTPag(payment::kTPagDinheiro);
+      ASSERT_GE(dinheiro, 0);
+      tela.DBG_Forma->setCurrentCell(dinheiro, 1);
+      QTest::keyClicks(tela.DBG_Forma, "100");
+      QTest::keyClick(tela.DBG_Forma, Qt::Key_Return);
+      QTest::keyClick(tela.DBG_Forma, Qt::Key_F4);
+    });
+    script.answerConfirm(true);  // close the register
+    // With the day's offline notes the closing offers the reprint screen: not now.
+    script.answerConfirm(false);
+
+    QTemporaryDir locks;
+    shell::OpcoesPrograma o;
+    o.pastaBase = home;
+    o.pastaInstancia = locks.path();
+    std::shared_ptr<app::LigacaoEmissao> emissao;
+    app::LigaPrograma(o, emissao);
+    EXPECT_EQ(shell::ExecutaPrograma(o), 0);
+    mensagens = script.messages();
+    formularios = script.modalForms();
+    return pedido;
+  }
+
+  Pedido LePedido(int numero) {
+    db::Database banco;
+    banco.Connect(Params());
+    db::Query q(banco);
+    q.SQL.Add("select STATUS, CHAVEACESSO, PROTOCOLO, CONTINGENCIA, TIPODOC, NRONOTA from PEDIDOS where NUMERO = :N");
+    q.ParamByName("N").AsInteger(numero);
+    q.Open();
+    Pedido p;
+    auto t = [&](const char* c) { return q.FieldByName(c).IsNull() ? std::string() : q.FieldByName(c).AsString(); };
+    if (q.Eof()) return p;
+    p.STATUS = t("STATUS");
+    p.CHAVEACESSO = t("CHAVEACESSO");
+    p.PROTOCOLO = t("PROTOCOLO");
+    p.CONTINGENCIA = t("CONTINGENCIA");
+    p.TIPODOC = t("TIPODOC");
+    p.NRONOTA = q.FieldByName("NRONOTA").IsNull() ? 0 : q.FieldByName("NRONOTA").AsInt64();
+    return p;
+  }
+
+  // The DANFCe among the printouts: the PDF whose text holds the key; its QR code read back.
+  void ConfereDANFCe(const std::string& chave, const std::string& qrEsperado) {
+    ASSERT_TRUE(saida);
+    std::string chaveNoTexto;
+    fs::path danfce;
+    for (const auto& pdf : saida->pdfs) {
+      std::string texto = Saida("pdftotext -layout '" + pdf.string() + "' -");
+      texto.erase(std::remove_if(texto.begin(), texto.end(), [](char c) { return c == ' ' || c == '\n'; }),
+                  texto.end());
+      if (texto.find(chave) != std::string::npos) {
+        danfce = pdf;
+        break;
+      }
     }
+    ASSERT_FALSE(danfce.empty()) << "no printed PDF holds the key " << chave << " (" << saida->pdfs.size()
+                                 << " printouts)";
+    const fs::path png = danfce.parent_path() / (danfce.stem().string() + "-qr");
+    ASSERT_EQ(Executa("pdftoppm -r 300 -png -singlefile '" + danfce.string() + "' '" + png.string() + "'"), 0);
+    EXPECT_EQ(Saida("zbarimg -q --raw '" + png.string() + ".png'"), qrEsperado + "\n");
+  }
 
-    std::vector<QString> Barras(int n)
-    {
-        db::Database banco;
-        banco.Connect(Params());
-        db::Query q(banco);
-        q.SQL.Add("select first " + std::to_string(n) + " CODBARRAS from PRODUTOS where CODBARRAS is not null");
-        q.SQL.Add("  and CODBARRAS <> '' and CODIGO between 1 and 3 order by CODIGO");
-        q.Open();
-        std::vector<QString> r;
-        for (; !q.Eof(); q.Next())
-            r.push_back(QString::fromStdString(q.FieldByName("CODBARRAS").AsString()));
-        return r;
-    }
-
-    db::ConnectionParams Params() const
-    {
-        db::ConnectionParams p;
-        p.location = (home / "PDV.FDB").string();
-        return p;
-    }
-
-    // The program from login to the closing of the register, with one sale paid in cash.
-    int VendeUmaVenda()
-    {
-        const auto codigos = Barras(3);
-        EXPECT_EQ(codigos.size(), 3u);
-        saida = std::make_shared<SaidaEmPdf>(fs::path(dir.path().toStdString()));
-        print::report::SetSaidaDoPrograma(saida);
-        ui::ScriptedDialogs script;
-        ui::ScopedDialogs scope{script};
-        script.onModal([](QDialog& f) {
-            QTest::keyClicks(f.findChild<QLineEdit*>("Edt_Usuario"), "CAIXA");
-            QTest::keyClick(f.findChild<QLineEdit*>("Edt_Usuario"), Qt::Key_Return);
-            QTest::keyClicks(f.findChild<QLineEdit*>("Edt_Senha"), "1234");
-            QTest::keyClick(f.findChild<QLineEdit*>("Edt_Senha"), Qt::Key_Return);
-        });
-        // The demo links the back office: the master-data load runs at start-up as it does on screen.
-        script.onModal([](QDialog& f) {
-            auto* carga = dynamic_cast<backoffice::TFRM_Carga_tabelas*>(&f);
-            ASSERT_TRUE(carga) << f.metaObject()->className();
-            if (carga->FormShow())
-                carga->Gravar_Produtos();
-        });
-        int pedido = 0;
-        script.onModal([&](QDialog& f) {
-            auto* ppdv = dynamic_cast<sale::TfrmPDV*>(&f);
-            ASSERT_TRUE(ppdv) << f.metaObject()->className();
-            auto& pdv = *ppdv;
-            statusNaTela = pdv.LbStatus->text();
-            QTest::keyClick(pdv.EdtCodigo, Qt::Key_F1);
-            pedido = pdv.NumeroPedido;
-            for (const QString& c : codigos) {
-                QTest::keyClicks(pdv.EdtCodigo, c);
-                QTest::keyClick(pdv.EdtCodigo, Qt::Key_Return);
-            }
-            QTest::keyClick(pdv.EdtCodigo, Qt::Key_F4);
-            depois = pdv.edt_produto->text();
-            QTest::keyClick(pdv.EdtCodigo, Qt::Key_F9);
-        });
-        script.onModal([&](QDialog& f) {
-            auto* ptela = dynamic_cast<payment::TFrmFormaPagamento_API*>(&f);
-            ASSERT_TRUE(ptela) << f.metaObject()->className();
-            auto& tela = *ptela;
-            const int dinheiro = tela.Pagamento().LinhaDoTPag(payment::kTPagDinheiro);
-            ASSERT_GE(dinheiro, 0);
-            tela.DBG_Forma->setCurrentCell(dinheiro, 1);
-            QTest::keyClicks(tela.DBG_Forma, "100");
-            QTest::keyClick(tela.DBG_Forma, Qt::Key_Return);
-            QTest::keyClick(tela.DBG_Forma, Qt::Key_F4);
-        });
-        script.answerConfirm(true); // close the register
-        // With the day's offline notes the closing offers the reprint screen: not now.
-        script.answerConfirm(false);
-
-        QTemporaryDir locks;
-        shell::OpcoesPrograma o;
-        o.pastaBase = home;
-        o.pastaInstancia = locks.path();
-        std::shared_ptr<app::LigacaoEmissao> emissao;
-        app::LigaPrograma(o, emissao);
-        EXPECT_EQ(shell::ExecutaPrograma(o), 0);
-        mensagens = script.messages();
-        formularios = script.modalForms();
-        return pedido;
-    }
-
-    Pedido LePedido(int numero)
-    {
-        db::Database banco;
-        banco.Connect(Params());
-        db::Query q(banco);
-        q.SQL.Add("select STATUS, CHAVEACESSO, PROTOCOLO, CONTINGENCIA, TIPODOC, NRONOTA from PEDIDOS where NUMERO = :N");
-        q.ParamByName("N").AsInteger(numero);
-        q.Open();
-        Pedido p;
-        auto t = [&](const char* c) { return q.FieldByName(c).IsNull() ? std::string() : q.FieldByName(c).AsString(); };
-        if (q.Eof())
-            return p;
-        p.STATUS = t("STATUS");
-        p.CHAVEACESSO = t("CHAVEACESSO");
-        p.PROTOCOLO = t("PROTOCOLO");
-        p.CONTINGENCIA = t("CONTINGENCIA");
-        p.TIPODOC = t("TIPODOC");
-        p.NRONOTA = q.FieldByName("NRONOTA").IsNull() ? 0 : q.FieldByName("NRONOTA").AsInt64();
-        return p;
-    }
-
-    // The DANFCe among the printouts: the PDF whose text holds the key; its QR code read back.
-    void ConfereDANFCe(const std::string& chave, const std::string& qrEsperado)
-    {
-        ASSERT_TRUE(saida);
-        std::string chaveNoTexto;
-        fs::path danfce;
-        for (const auto& pdf : saida->pdfs) {
-            std::string texto = Saida("pdftotext -layout '" + pdf.string() + "' -");
-            texto.erase(std::remove_if(texto.begin(), texto.end(), [](char c) { return c == ' ' || c == '\n'; }),
-                        texto.end());
-            if (texto.find(chave) != std::string::npos) {
-                danfce = pdf;
-                break;
-            }
-        }
-        ASSERT_FALSE(danfce.empty()) << "no printed PDF holds the key " << chave << " (" << saida->pdfs.size()
-                                     << " printouts)";
-        const fs::path png = danfce.parent_path() / (danfce.stem().string() + "-qr");
-        ASSERT_EQ(Executa("pdftoppm -r 300 -png -singlefile '" + danfce.string() + "' '" + png.string() + "'"), 0);
-        EXPECT_EQ(Saida("zbarimg -q --raw '" + png.string() + ".png'"), qrEsperado + "\n");
-    }
-
-    QTemporaryDir dir;
-    fs::path home;
-    std::shared_ptr<SaidaEmPdf> saida;
-    QString statusNaTela, depois;
-    QStringList mensagens, formularios;
+  QTemporaryDir dir;
+  fs::path home;
+  std::shared_ptr<SaidaEmPdf> saida;
+  QString statusNaTela, depois;
+  QStringList mensagens, formularios;
 };
 
-TEST_F(PercursoVenda, VendaAutorizadaPeloDuploComNotaVerificadaEDanfceComQrCode)
-{
+TEST_F(PercursoVenda, VendaAutorizadaPeloDuploComNotaVerificadaEDanfceComQrCode) {
+  sefaz::ConfiguracaoDuplo c{(home / "pki" / "servidor.pem").string(), (home / "pki" / "servidor-key.pem").string(),
+                             (home / "pki" / "ca.pem").string()};
+  c.porta = 0;
+  sefaz::SefazDuplo duplo(c);
+  const std::string schemas = std::string(MORVELA_SCHEMAS_DIR) + "/PL_010_V1.30";
+  sefaz::ServicosNFe servicos(schemas, (home / "pki" / "ca.pem").string());
+  servicos.DefinirAmbiente("2");
+  servicos.RegistrarEm(duplo);
+  sefaz::ServicosDiversos diversos;
+  diversos.RegistrarEm(duplo);
+  duplo.Iniciar();
+  ApontaParaPorta(duplo.Porta());
+
+  const int pedido = VendeUmaVenda();
+  duplo.Parar();
+  EXPECT_EQ(statusNaTela, QString::fromUtf8("Emissão Online"));
+  EXPECT_EQ(depois, "CAIXA LIVRE");
+  EXPECT_TRUE(formularios.contains("morvela::payment::TFrmFormaPagamento_API")) << formularios.join("|").toStdString();
+  EXPECT_TRUE(mensagens.filter("Erro").isEmpty()) << mensagens.join("|").toStdString();
+
+  const Pedido p = LePedido(pedido);
+  EXPECT_EQ(p.STATUS, "ENVIADA");
+  ASSERT_EQ(p.CHAVEACESSO.size(), 44u) << p.CHAVEACESSO;
+  EXPECT_FALSE(p.PROTOCOLO.empty());
+  EXPECT_EQ(p.TIPODOC, "Nfce");
+  EXPECT_GT(p.NRONOTA, 0);
+  EXPECT_EQ(servicos.Autorizadas(), 1);
+
+  const auto arquivos = Arquivos(home / "NFe" / "NFCe", p.CHAVEACESSO + "-nfe.xml");
+  ASSERT_EQ(arquivos.size(), 1u);
+  const fs::path nfeProc = arquivos[0];
+  EXPECT_NE(nfeProc.parent_path().filename().string().find_first_not_of("0123456789"), 0u) << nfeProc;
+  const std::string xml = Le(nfeProc);
+  EXPECT_NE(xml.find("<nfeProc"), std::string::npos);
+  EXPECT_EQ(Elemento(xml, "nProt"), p.PROTOCOLO);
+  EXPECT_EQ(Executa("xmlsec1 --verify --trusted-pem '" + (home / "pki" / "ca.pem").string() +
+                    "' --id-attr:Id infNFe '" + nfeProc.string() + "'"),
+            0)
+      << "xmlsec1 refuses the signature of " << nfeProc;
+  EXPECT_EQ(Executa("xmllint --noout --schema '" + schemas + "/procNFe_v4.00.xsd' '" + nfeProc.string() + "'"), 0)
+      << "the nfeProc does not validate against procNFe_v4.00";
+
+  const std::string qr = SemEntidades(Elemento(xml, "qrCode"));
+  ASSERT_FALSE(qr.empty());
+  ConfereDANFCe(p.CHAVEACESSO, qr);
+}
+
+TEST_F(PercursoVenda, ComODuploForaDoArAVendaSaiEmContingenciaOffline) {
+  // A port nobody listens on: bound and released.
+  int porta = 0;
+  {
     sefaz::ConfiguracaoDuplo c{(home / "pki" / "servidor.pem").string(), (home / "pki" / "servidor-key.pem").string(),
                                (home / "pki" / "ca.pem").string()};
     c.porta = 0;
     sefaz::SefazDuplo duplo(c);
-    const std::string schemas = std::string(MORVELA_SCHEMAS_DIR) + "/PL_010_V1.30";
-    sefaz::ServicosNFe servicos(schemas, (home / "pki" / "ca.pem").string());
-    servicos.DefinirAmbiente("2");
-    servicos.RegistrarEm(duplo);
-    sefaz::ServicosDiversos diversos;
-    diversos.RegistrarEm(duplo);
     duplo.Iniciar();
-    ApontaParaPorta(duplo.Porta());
-
-    const int pedido = VendeUmaVenda();
+    porta = duplo.Porta();
     duplo.Parar();
-    EXPECT_EQ(statusNaTela, QString::fromUtf8("Emissão Online"));
-    EXPECT_EQ(depois, "CAIXA LIVRE");
-    EXPECT_TRUE(formularios.contains("morvela::payment::TFrmFormaPagamento_API")) << formularios.join("|").toStdString();
-    EXPECT_TRUE(mensagens.filter("Erro").isEmpty()) << mensagens.join("|").toStdString();
+  }
+  ApontaParaPorta(porta);
 
-    const Pedido p = LePedido(pedido);
-    EXPECT_EQ(p.STATUS, "ENVIADA");
-    ASSERT_EQ(p.CHAVEACESSO.size(), 44u) << p.CHAVEACESSO;
-    EXPECT_FALSE(p.PROTOCOLO.empty());
-    EXPECT_EQ(p.TIPODOC, "Nfce");
-    EXPECT_GT(p.NRONOTA, 0);
-    EXPECT_EQ(servicos.Autorizadas(), 1);
+  const int pedido = VendeUmaVenda();
+  EXPECT_EQ(statusNaTela, QString::fromUtf8("Emissão Offline"));
+  EXPECT_EQ(depois, "CAIXA LIVRE");
 
-    const auto arquivos = Arquivos(home / "NFe" / "NFCe", p.CHAVEACESSO + "-nfe.xml");
-    ASSERT_EQ(arquivos.size(), 1u);
-    const fs::path nfeProc = arquivos[0];
-    EXPECT_NE(nfeProc.parent_path().filename().string().find_first_not_of("0123456789"), 0u) << nfeProc;
-    const std::string xml = Le(nfeProc);
-    EXPECT_NE(xml.find("<nfeProc"), std::string::npos);
-    EXPECT_EQ(Elemento(xml, "nProt"), p.PROTOCOLO);
-    EXPECT_EQ(Executa("xmlsec1 --verify --trusted-pem '" + (home / "pki" / "ca.pem").string() +
-                      "' --id-attr:Id infNFe '" + nfeProc.string() + "'"),
-              0)
-        << "xmlsec1 refuses the signature of " << nfeProc;
-    EXPECT_EQ(Executa("xmllint --noout --schema '" + schemas + "/procNFe_v4.00.xsd' '" + nfeProc.string() + "'"), 0)
-        << "the nfeProc does not validate against procNFe_v4.00";
-
-    const std::string qr = SemEntidades(Elemento(xml, "qrCode"));
-    ASSERT_FALSE(qr.empty());
-    ConfereDANFCe(p.CHAVEACESSO, qr);
+  const Pedido p = LePedido(pedido);
+  EXPECT_EQ(p.STATUS, "OFFLINE");
+  EXPECT_EQ(p.CONTINGENCIA, "S");
+  ASSERT_EQ(p.CHAVEACESSO.size(), 47u) << p.CHAVEACESSO;
+  EXPECT_EQ(p.CHAVEACESSO.rfind("NFe", 0), 0u);
+  const std::string chave = p.CHAVEACESSO.substr(3);
+  EXPECT_EQ(chave[34], '9') << "tpEmis in the key";
+  const auto arquivos = Arquivos(home / "NFe" / "NFCe", chave + "-nfe.xml");
+  ASSERT_EQ(arquivos.size(), 1u);
+  const fs::path arquivo = arquivos[0];
+  EXPECT_EQ(arquivo.parent_path().filename(), "Contingencia");
+  const std::string xml = Le(arquivo);
+  EXPECT_EQ(Elemento(xml, "tpEmis"), "9");
+  // The month folder is the note's emission month.
+  const std::string dhEmi = Elemento(xml, "dhEmi");
+  ASSERT_GE(dhEmi.size(), 7u);
+  EXPECT_EQ(arquivo.parent_path().parent_path().filename().string(), dhEmi.substr(0, 4) + dhEmi.substr(5, 2));
+  EXPECT_EQ(Executa("xmlsec1 --verify --trusted-pem '" + (home / "pki" / "ca.pem").string() +
+                    "' --id-attr:Id infNFe '" + arquivo.string() + "'"),
+            0);
+  ConfereDANFCe(chave, SemEntidades(Elemento(xml, "qrCode")));
 }
 
-TEST_F(PercursoVenda, ComODuploForaDoArAVendaSaiEmContingenciaOffline)
-{
-    // A port nobody listens on: bound and released.
-    int porta = 0;
-    {
-        sefaz::ConfiguracaoDuplo c{(home / "pki" / "servidor.pem").string(),
-                                   (home / "pki" / "servidor-key.pem").string(), (home / "pki" / "ca.pem").string()};
-        c.porta = 0;
-        sefaz::SefazDuplo duplo(c);
-        duplo.Iniciar();
-        porta = duplo.Porta();
-        duplo.Parar();
-    }
-    ApontaParaPorta(porta);
-
-    const int pedido = VendeUmaVenda();
-    EXPECT_EQ(statusNaTela, QString::fromUtf8("Emissão Offline"));
-    EXPECT_EQ(depois, "CAIXA LIVRE");
-
-    const Pedido p = LePedido(pedido);
-    EXPECT_EQ(p.STATUS, "OFFLINE");
-    EXPECT_EQ(p.CONTINGENCIA, "S");
-    ASSERT_EQ(p.CHAVEACESSO.size(), 47u) << p.CHAVEACESSO;
-    EXPECT_EQ(p.CHAVEACESSO.rfind("NFe", 0), 0u);
-    const std::string chave = p.CHAVEACESSO.substr(3);
-    EXPECT_EQ(chave[34], '9') << "tpEmis in the key";
-    const auto arquivos = Arquivos(home / "NFe" / "NFCe", chave + "-nfe.xml");
-    ASSERT_EQ(arquivos.size(), 1u);
-    const fs::path arquivo = arquivos[0];
-    EXPECT_EQ(arquivo.parent_path().filename(), "Contingencia");
-    const std::string xml = Le(arquivo);
-    EXPECT_EQ(Elemento(xml, "tpEmis"), "9");
-    // The month folder is the note's emission month.
-    const std::string dhEmi = Elemento(xml, "dhEmi");
-    ASSERT_GE(dhEmi.size(), 7u);
-    EXPECT_EQ(arquivo.parent_path().parent_path().filename().string(), dhEmi.substr(0, 4) + dhEmi.substr(5, 2));
-    EXPECT_EQ(Executa("xmlsec1 --verify --trusted-pem '" + (home / "pki" / "ca.pem").string() +
-                      "' --id-attr:Id infNFe '" + arquivo.string() + "'"),
-              0);
-    ConfereDANFCe(chave, SemEntidades(Elemento(xml, "qrCode")));
-}
-
-} // namespace
+}  // namespace

@@ -30,13 +30,20 @@ void Fixture(db::Database& r) {
            "INSERT INTO CODIGOPIS VALUES ('49')",
            "INSERT INTO CODIGOCOFINS VALUES ('49')",
            "INSERT INTO NATUREZAOP VALUES (1, '5102', '6102')",
-           "INSERT INTO PRODUTO VALUES (1, '7891000000011', 'A1', 'N', 'REFRIGERANTE \"COLA\" 2L', 1, 7, 'N', 'N', 1, 1, 1, '01', '01', 1, '03.002.00')",
-           "INSERT INTO PRODUTO VALUES (2, '7891000000028', 'A2', 'N', 'AGUA', NULL, NULL, 'N', 'N', 1, 1, 2, '49', '49', 1, NULL)",
-           "INSERT INTO PRODUTO VALUES (3, '7891000000035', 'A3', 'S', 'QUEIJO', 1, 7, 't', '', 1, 1, 1, '01', '01', 1, NULL)",
-           "INSERT INTO PRODUTO VALUES (4, '7891000000042', 'A4', 'N', 'SEM ESTOQUE', 1, NULL, NULL, NULL, 1, 1, 1, '01', '01', 1, NULL)",
-           "INSERT INTO PRODUTO VALUES (5, '7891000000059', 'A5', 'N', 'OUTRA LISTA', 1, NULL, 'N', 'N', 1, 1, 1, '01', '01', 1, NULL)",
-           "INSERT INTO PRODUTO VALUES (6, '7891000000066', 'A6', 'N', 'BLOQUEADO', 1, NULL, 'T', 'N', 1, 1, 1, '01', '01', 1, NULL)",
-           "INSERT INTO PRODUTO VALUES (7, '7891000000073', 'A7', 'N', 'INATIVO', 1, NULL, 'N', 'T', 1, 1, 1, '01', '01', 1, NULL)",
+           "INSERT INTO PRODUTO VALUES (1, '7891000000011', 'A1', 'N', 'REFRIGERANTE \"COLA\" 2L', 1, 7, 'N', 'N', 1, "
+           "1, 1, '01', '01', 1, '03.002.00')",
+           "INSERT INTO PRODUTO VALUES (2, '7891000000028', 'A2', 'N', 'AGUA', NULL, NULL, 'N', 'N', 1, 1, 2, '49', "
+           "'49', 1, NULL)",
+           "INSERT INTO PRODUTO VALUES (3, '7891000000035', 'A3', 'S', 'QUEIJO', 1, 7, 't', '', 1, 1, 1, '01', '01', "
+           "1, NULL)",
+           "INSERT INTO PRODUTO VALUES (4, '7891000000042', 'A4', 'N', 'SEM ESTOQUE', 1, NULL, NULL, NULL, 1, 1, 1, "
+           "'01', '01', 1, NULL)",
+           "INSERT INTO PRODUTO VALUES (5, '7891000000059', 'A5', 'N', 'OUTRA LISTA', 1, NULL, 'N', 'N', 1, 1, 1, "
+           "'01', '01', 1, NULL)",
+           "INSERT INTO PRODUTO VALUES (6, '7891000000066', 'A6', 'N', 'BLOQUEADO', 1, NULL, 'T', 'N', 1, 1, 1, '01', "
+           "'01', 1, NULL)",
+           "INSERT INTO PRODUTO VALUES (7, '7891000000073', 'A7', 'N', 'INATIVO', 1, NULL, 'N', 'T', 1, 1, 1, '01', "
+           "'01', 1, NULL)",
            "INSERT INTO ITENSLISTA VALUES (1, 1, 8.99)",
            "INSERT INTO ITENSLISTA VALUES (1, 2, 2.50)",
            "INSERT INTO ITENSLISTA VALUES (1, 3, 45.90)",
@@ -56,8 +63,10 @@ void Fixture(db::Database& r) {
            "INSERT INTO PROMOCAO VALUES (2, '2026-12-01', '2026-12-14')",
            "INSERT INTO PROMOCAO_ITEM VALUES (2, 2, 1.99)",
            "INSERT INTO CIDADE VALUES (1, 'RS', 'PORTO ALEGRE', '4314902')",
-           "INSERT INTO CLIENTE VALUES (10, 1, 'EMPRESA LTDA', 'RUA A', 'CENTRO', '90010000', '123', 'J', '51999998888', 'a@b.example', 'JOSE', 'SALA 1', '100', '11222333000181')",
-           "INSERT INTO CLIENTE VALUES (11, 1, 'MARIA', 'RUA B', 'CENTRO', '90010000', NULL, NULL, NULL, NULL, NULL, NULL, NULL, '52998224725')",
+           "INSERT INTO CLIENTE VALUES (10, 1, 'EMPRESA LTDA', 'RUA A', 'CENTRO', '90010000', '123', 'J', "
+           "'51999998888', 'a@b.example', 'JOSE', 'SALA 1', '100', '11222333000181')",
+           "INSERT INTO CLIENTE VALUES (11, 1, 'MARIA', 'RUA B', 'CENTRO', '90010000', NULL, NULL, NULL, NULL, NULL, "
+           "NULL, NULL, '52998224725')",
        })
     Executa(r, sql);
 }

@@ -61,11 +61,11 @@ const char* kCaixa[] = {
     "('2026-03-10', 1, 7, 1, 'Suprimento', 'C', 30, NULL, NULL, 'A')",
     "('2026-03-10', 1, 7, 1, 'Pagamento', 'D', 10, NULL, NULL, 'A')",
     "('2026-03-10', 1, 7, 1, 'Recebimento', 'C', 5, NULL, NULL, 'A')",
-    "('2026-03-10', 1, 7, 1, 'Sangria', 'D', 7, NULL, NULL, 'F')",       // today, already closed
-    "('2026-03-09', 1, 7, 1, 'Suprimento', 'C', 11, NULL, NULL, 'A')",   // yesterday, still open
-    "('2026-03-09', 1, 7, 1, 'CUPOM', 'C', 777, 0, NULL, 'F')",          // yesterday, closed
-    "('2026-03-10', 2, 7, 1, 'CUPOM', 'C', 999, 0, 201, 'A')",           // another terminal
-    "('2026-03-10', 1, 8, 1, 'CUPOM', 'C', 888, 0, 202, 'A')",           // another operator
+    "('2026-03-10', 1, 7, 1, 'Sangria', 'D', 7, NULL, NULL, 'F')",      // today, already closed
+    "('2026-03-09', 1, 7, 1, 'Suprimento', 'C', 11, NULL, NULL, 'A')",  // yesterday, still open
+    "('2026-03-09', 1, 7, 1, 'CUPOM', 'C', 777, 0, NULL, 'F')",         // yesterday, closed
+    "('2026-03-10', 2, 7, 1, 'CUPOM', 'C', 999, 0, 201, 'A')",          // another terminal
+    "('2026-03-10', 1, 8, 1, 'CUPOM', 'C', 888, 0, 202, 'A')",          // another operator
 };
 
 // NSU, ITEM, DATA_INCLUSAO, NUM_PED, TIPO_PAGAMENTO, VALOR, REDE
@@ -85,13 +85,15 @@ void CadastrosBasicos(db::Database& d) {
 void DiaDeCaixa(db::Database& d) {
   for (const char* p : kPedidos)
     Executa(d, std::string("insert into PEDIDOS (NUMERO, DATASAIDA, FINALIDADE_NOTA, PDV, COD_OPERADOR, STATUS, "
-                           "VL_TOTAL, VL_DESCONTO, TX_SERVICO) values ") + p);
+                           "VL_TOTAL, VL_DESCONTO, TX_SERVICO) values ") +
+                   p);
   for (const char* c : kCaixa)
     Executa(d, std::string("insert into CAIXA (DATA_MOV, CODCAIXA_PDV, COD_OPERADOR, COD_FORMA_PAG, DESC_TIPO, TIPO, "
-                           "VALOR, TROCO, COD_PEDIDO, CTRL_FECHA) values ") + c);
+                           "VALOR, TROCO, COD_PEDIDO, CTRL_FECHA) values ") +
+                   c);
   for (const char* t : kTef)
-    Executa(d, std::string("insert into TEF (NSU, ITEM, DATA_INCLUSAO, NUM_PED, TIPO_PAGAMENTO, VALOR, REDE) values ") +
-                   t);
+    Executa(
+        d, std::string("insert into TEF (NSU, ITEM, DATA_INCLUSAO, NUM_PED, TIPO_PAGAMENTO, VALOR, REDE) values ") + t);
   d.CommitRetaining();
 }
 

@@ -76,9 +76,11 @@ TEST_F(Inutilizacao, RefusalsSendNothing) {
     QString mensagem;  // empty: no message at all
   } casos[] = {
       {"cancel at the fourth prompt", {"2026", "65", "1", std::nullopt}, {}},
-      {"letter in the first number", {"2026", "65", "1", "3O0", "310", "Numeracao pulada por falha do sistema"},
+      {"letter in the first number",
+       {"2026", "65", "1", "3O0", "310", "Numeracao pulada por falha do sistema"},
        QString::fromUtf8("'3O0' não é um número inteiro válido")},
-      {"short justification", {"2026", "65", "1", "300", "310", "curta"},
+      {"short justification",
+       {"2026", "65", "1", "300", "310", "curta"},
        QString::fromUtf8("A Justificativa para Inutilização de numeração da Nota Fiscal Eletronica deve ter no minimo "
                          "15 caracteres")},
   };

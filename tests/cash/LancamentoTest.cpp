@@ -65,8 +65,8 @@ class Lancamento : public ::testing::Test {
 
 TEST_F(Lancamento, OpeningBalanceRule) {
   EXPECT_FALSE(ExisteSaldoInicialAberto(Db(), kDia, 7));
-  Caixa("2026-03-10", "F");  // closed today: does not block
-  Caixa("2026-03-09", "A");  // open yesterday: does not block
+  Caixa("2026-03-10", "F");        // closed today: does not block
+  Caixa("2026-03-09", "A");        // open yesterday: does not block
   Caixa("2026-03-10", "A", 1, 8);  // another operator
   EXPECT_FALSE(ExisteSaldoInicialAberto(Db(), kDia, 7));
   Caixa("2026-03-10", "A", 3, 7);  // open today at another terminal: blocks
@@ -77,9 +77,9 @@ TEST_F(Lancamento, TypedValue) {
   const struct {
     const char* texto;
     std::optional<std::string> valor;
-  } casos[] = {{"", "0,00"},      {"12", "12,00"},        {"12,5", "12,50"}, {"1234,56", "1234,56"},
-               {"0,00", "0,00"},  {"12.50", std::nullopt}, {"1,2,3", std::nullopt}, {"12,345", std::nullopt},
-               {"-5", std::nullopt}, {",", std::nullopt}, {"1 000", std::nullopt}};
+  } casos[] = {{"", "0,00"},         {"12", "12,00"},         {"12,5", "12,50"},       {"1234,56", "1234,56"},
+               {"0,00", "0,00"},     {"12.50", std::nullopt}, {"1,2,3", std::nullopt}, {"12,345", std::nullopt},
+               {"-5", std::nullopt}, {",", std::nullopt},     {"1 000", std::nullopt}};
   for (const auto& c : casos) {
     const auto v = ValorDigitado(c.texto);
     EXPECT_EQ(v ? std::optional<std::string>(v->FormatBRNoGrouping(2)) : std::nullopt, c.valor) << c.texto;
@@ -145,9 +145,9 @@ TEST_F(Lancamento, DialogStoresTheRowOnceAndPrintsTheReceipt) {
   EXPECT_FALSE(saida.pedidos[0].visualizado);
   EXPECT_EQ(saida.pedidos[0].impressora, "Balcao");
   const std::string t = TextoDoPdf(saida.pedidos[0].relatorio);
-  for (const char* parte : {"MERCADO BOM PRECO", "Tipo Lançamento:", "Débito", "10/03/2026 09:15:00",
-                            "Movimento de: PAGAMENTO", "Espécie: DINHEIRO", "Valor R$: 1.234,50",
-                            "Histórico do Lançamento:", "GERENTE", "Operador: CAIXA SETE"})
+  for (const char* parte :
+       {"MERCADO BOM PRECO", "Tipo Lançamento:", "Débito", "10/03/2026 09:15:00", "Movimento de: PAGAMENTO",
+        "Espécie: DINHEIRO", "Valor R$: 1.234,50", "Histórico do Lançamento:", "GERENTE", "Operador: CAIXA SETE"})
     EXPECT_NE(t.find(parte), std::string::npos) << parte << " in " << t;
 }
 

@@ -89,16 +89,42 @@ TEST_F(Menu, GuardTable) {
   };
   const std::vector<Caso> casos = {
       {"operator granted", "1", shell::PERMISSAO_RELAT_FECHAMENTO_MERCADOS, {}, true, std::nullopt, {}},
-      {"refused, supervisor granted", "2", shell::PERMISSAO_RELAT_FECHAMENTO_MERCADOS,
-       [&] { Supervisor("ADMIN", "SENHA1"); }, true, 1, {kRecusado}},
-      {"inactive row refuses, supervisor too", "2", shell::PERMISSAO_FECHA_OPERADOR,
-       [&] { Supervisor("ADMIN", "SENHA1"); }, false, std::nullopt, {kRecusado, kRecusado}},
-      {"both refused", "2", shell::PERMISSAO_RELAT_FECHAMENTO_MERCADOS, [&] { Supervisor("CAIXA", "1234"); }, false,
-       std::nullopt, {kRecusado, kRecusado}},
-      {"dialog closed", "2", shell::PERMISSAO_RELAT_FECHAMENTO_MERCADOS,
-       [&] { Supervisor({}, {}, /*cancela=*/true); }, false, std::nullopt, {kRecusado, kRecusado}},
-      {"database error", "1", shell::PERMISSAO_RELAT_FECHAMENTO_MERCADOS, [&] { Supervisor("ADMIN", "SENHA1"); },
-       false, std::nullopt, {}, true},
+      {"refused, supervisor granted",
+       "2",
+       shell::PERMISSAO_RELAT_FECHAMENTO_MERCADOS,
+       [&] { Supervisor("ADMIN", "SENHA1"); },
+       true,
+       1,
+       {kRecusado}},
+      {"inactive row refuses, supervisor too",
+       "2",
+       shell::PERMISSAO_FECHA_OPERADOR,
+       [&] { Supervisor("ADMIN", "SENHA1"); },
+       false,
+       std::nullopt,
+       {kRecusado, kRecusado}},
+      {"both refused",
+       "2",
+       shell::PERMISSAO_RELAT_FECHAMENTO_MERCADOS,
+       [&] { Supervisor("CAIXA", "1234"); },
+       false,
+       std::nullopt,
+       {kRecusado, kRecusado}},
+      {"dialog closed",
+       "2",
+       shell::PERMISSAO_RELAT_FECHAMENTO_MERCADOS,
+       [&] { Supervisor({}, {}, /*cancela=*/true); },
+       false,
+       std::nullopt,
+       {kRecusado, kRecusado}},
+      {"database error",
+       "1",
+       shell::PERMISSAO_RELAT_FECHAMENTO_MERCADOS,
+       [&] { Supervisor("ADMIN", "SENHA1"); },
+       false,
+       std::nullopt,
+       {},
+       true},
   };
   for (const auto& c : casos) {
     SCOPED_TRACE(c.nome);
@@ -138,14 +164,22 @@ TEST_F(Menu, GuardTable) {
 
 TEST(MenuTeclas, KeyMap) {
   const std::pair<int, std::optional<AcaoMenu>> casos[] = {
-      {Qt::Key_Return, AcaoMenu::ProximoControle}, {Qt::Key_Enter, AcaoMenu::ProximoControle},
-      {Qt::Key_F1, AcaoMenu::SaldoInicial},        {Qt::Key_F2, AcaoMenu::Sangria},
-      {Qt::Key_F3, AcaoMenu::Pagamento},           {Qt::Key_F4, AcaoMenu::Recebimento},
-      {Qt::Key_F5, AcaoMenu::Suprimento},          {Qt::Key_F6, AcaoMenu::Fechamento},
-      {Qt::Key_F7, AcaoMenu::Reimpressao},         {Qt::Key_F8, AcaoMenu::Configuracoes},
-      {Qt::Key_F9, AcaoMenu::CancelarVendas},      {Qt::Key_F10, std::nullopt},
-      {Qt::Key_F11, AcaoMenu::ReceberClientes},    {Qt::Key_F12, std::nullopt},
-      {Qt::Key_Escape, AcaoMenu::Sair},            {Qt::Key_A, std::nullopt},
+      {Qt::Key_Return, AcaoMenu::ProximoControle},
+      {Qt::Key_Enter, AcaoMenu::ProximoControle},
+      {Qt::Key_F1, AcaoMenu::SaldoInicial},
+      {Qt::Key_F2, AcaoMenu::Sangria},
+      {Qt::Key_F3, AcaoMenu::Pagamento},
+      {Qt::Key_F4, AcaoMenu::Recebimento},
+      {Qt::Key_F5, AcaoMenu::Suprimento},
+      {Qt::Key_F6, AcaoMenu::Fechamento},
+      {Qt::Key_F7, AcaoMenu::Reimpressao},
+      {Qt::Key_F8, AcaoMenu::Configuracoes},
+      {Qt::Key_F9, AcaoMenu::CancelarVendas},
+      {Qt::Key_F10, std::nullopt},
+      {Qt::Key_F11, AcaoMenu::ReceberClientes},
+      {Qt::Key_F12, std::nullopt},
+      {Qt::Key_Escape, AcaoMenu::Sair},
+      {Qt::Key_A, std::nullopt},
   };
   for (const auto& [tecla, acao] : casos) EXPECT_EQ(AcaoDaTecla(tecla), acao) << tecla;
 }
@@ -178,8 +212,9 @@ TEST_F(Menu, KeysDriveTheButtons) {
 }
 
 TEST_F(Menu, SecondOpeningBalanceOfTheDayIsRefused) {
-  Executa(Db(), "insert into CAIXA (DATA_MOV, CODCAIXA_PDV, COD_OPERADOR, DESC_TIPO, TIPO, VALOR, CTRL_FECHA) values "
-                "('2026-03-10', 2, 7, 'Saldo Inicial', 'C', 100, 'A')");
+  Executa(Db(),
+          "insert into CAIXA (DATA_MOV, CODCAIXA_PDV, COD_OPERADOR, DESC_TIPO, TIPO, VALOR, CTRL_FECHA) values "
+          "('2026-03-10', 2, 7, 'Saldo Inicial', 'C', 100, 'A')");
   TfrmMenuFiscal menu(Db(), Contexto(), {});
   menu.CarregaOpcao("Saldo Inicial", "C");
   EXPECT_EQ(script.messages(),
@@ -292,8 +327,8 @@ TEST_F(Menu, ClosingReportsGoThroughTheReportLayer) {
 
 TEST_F(Menu, LaunchersStartOnlyWhatTheyMayAndReportTheRest) {
   TfrmMenuFiscal menu(Db(), Contexto(), {});
-  menu.BitBtn3->click();  // absolute, but missing
-  menu.Image1->click();   // relative path
+  menu.BitBtn3->click();          // absolute, but missing
+  menu.Image1->click();           // relative path
   menu.btn_certificado->click();  // http
   const QStringList m = script.messages();
   ASSERT_EQ(m.size(), 3);

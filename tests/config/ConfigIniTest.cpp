@@ -62,9 +62,9 @@ TEST_F(ConfigIni, DataReformaIsAddedOnlyWhenNoLineNamesIt) {
     const char* arquivo;
     bool acrescenta;
   };
-  for (const Caso& k : {Caso{"[BANCOS]\nPDV=x\n", true}, Caso{"[BANCOS]\nDATA_REFORMA=01/01/2026\n", false},
-                        Caso{"[OUTRA]\nDATA_REFORMA=02/02/2026\n", false},
-                        Caso{"[BANCOS]\n;ver DATA_REFORMA depois\n", false}}) {
+  for (const Caso& k :
+       {Caso{"[BANCOS]\nPDV=x\n", true}, Caso{"[BANCOS]\nDATA_REFORMA=01/01/2026\n", false},
+        Caso{"[OUTRA]\nDATA_REFORMA=02/02/2026\n", false}, Caso{"[BANCOS]\n;ver DATA_REFORMA depois\n", false}}) {
     ConfigIniSettings novo;
     tmp.Write("Config.ini", k.arquivo);
     leitura_Arquivo_Config(novo, logo, tela, fb, CaminhoConfigIni());
@@ -105,8 +105,7 @@ TEST_F(ConfigIni, MissingKeysGiveTheirDefaults) {
   EXPECT_TRUE(s.ChkImpre_usb);
   EXPECT_TRUE(s.chkAbrirGaveta);
   EXPECT_TRUE(s.Chk_video);
-  EXPECT_TRUE(s.chk_prw_cupom && s.chk_prw_fechamento && s.chk_prw_lancaixa && s.chk_prw_reimpre &&
-              s.chk_prw_semnfce2);
+  EXPECT_TRUE(s.chk_prw_cupom && s.chk_prw_fechamento && s.chk_prw_lancaixa && s.chk_prw_reimpre && s.chk_prw_semnfce2);
   EXPECT_EQ(s.TipoImpressora, "");
   EXPECT_FALSE(s.CB_Emite_Senha);
   EXPECT_FALSE(s.chk_balanca);
@@ -254,8 +253,8 @@ TEST_F(ConfigIni, ScaleOffWritesZeroAndEmptyValues) {
   ASSERT_TRUE(Gravar_Arquivo_Config(s, tela, fb, CaminhoConfigIni()));
   morvela::ini::TIniFile ini(CaminhoConfigIni());
   EXPECT_EQ(ini.ReadString("BALANCA", "USA_BALANCA_CHECKOUT", "?"), "0");
-  for (const char* k : {"MODELO_BALANCA", "PORTA_SERIAL", "BAUD_RATE", "DATA_BITS", "PARIDADE", "STOP_BITS",
-                        "HANDSHAKING", "TIME_OUT"})
+  for (const char* k :
+       {"MODELO_BALANCA", "PORTA_SERIAL", "BAUD_RATE", "DATA_BITS", "PARIDADE", "STOP_BITS", "HANDSHAKING", "TIME_OUT"})
     EXPECT_EQ(ini.ReadString("BALANCA", k, "?"), "") << k;
 }
 

@@ -39,8 +39,7 @@ class PdvIni : public ::testing::Test {
   PdvIniOptions opcoes{MORVELA_SCHEMAS_DIR "/PL_010_V1.30"};
 };
 
-const char* kCompleto =
-    "[Geral]\nVersaoDF=3\nModeloDF=1\n[Emitente]\nCODIGO=1\n[WebService]\nUF=RS\nAmbiente=1\n";
+const char* kCompleto = "[Geral]\nVersaoDF=3\nModeloDF=1\n[Emitente]\nCODIGO=1\n[WebService]\nUF=RS\nAmbiente=1\n";
 
 TEST_F(PdvIni, WaitAndIntervalBelow1000AreSeconds) {
   struct Caso {
@@ -157,8 +156,8 @@ TEST_F(PdvIni, EmitterCode) {
     const char* codigo;
     bool avisa;
   };
-  for (const Caso& k : {Caso{"ABC", "1", false}, Caso{"01", "01", false}, Caso{"7", "7", false},
-                        Caso{"A1", "1", true}, Caso{"1;DROP", "1", true}}) {
+  for (const Caso& k : {Caso{"ABC", "1", false}, Caso{"01", "01", false}, Caso{"7", "7", false}, Caso{"A1", "1", true},
+                        Caso{"1;DROP", "1", true}}) {
     PdvIniSettings novo;
     ConfigFeedbackRecorder rec;
     tmp.Write("PDV.ini", std::string("[WebService]\nAmbiente=1\n[Emitente]\nCODIGO=") + k.valor + "\n");
@@ -182,7 +181,8 @@ TEST_F(PdvIni, PortNotFoundIsSavedEmptyAndLogoMarcaWins) {
 }
 
 TEST_F(PdvIni, TreeIsConfiguredAndWindowsFoldersMapUnderTheBaseFolder) {
-  Ler("[Certificado]\nNumSerie= 3a 4b \nSSLLib=4\nCryptLib=3\nHttpLib=2\nXmlSignLib=4\n[Geral]\nModeloDF=1\nVersaoDF=3\nIdToken=2\nFormaEmissao=8\n"
+  Ler("[Certificado]\nNumSerie= 3a 4b "
+      "\nSSLLib=4\nCryptLib=3\nHttpLib=2\nXmlSignLib=4\n[Geral]\nModeloDF=1\nVersaoDF=3\nIdToken=2\nFormaEmissao=8\n"
       "Salvar=0\n[WebService]\nUF=SC\nAmbiente=0\nSalvarSOAP=1\n[Proxy]\nHost=proxy\nPorta=3128\n"
       "[Arquivos]\nSalvar=1\nPastaMensal=1\nSepararPorModelo=1\nPathNFe=C:\\Nfe\\Entrada\n"
       "PathInu=C:\\Nfe\\Inutilizadas\n");
@@ -205,8 +205,8 @@ TEST_F(PdvIni, TreeIsConfiguredAndWindowsFoldersMapUnderTheBaseFolder) {
   EXPECT_EQ(s.edtPathNFe, "C:\\Nfe\\Entrada");  // the panel shows the file's text
   EXPECT_EQ(nfe.Arquivos().PathSchemas(),
             std::filesystem::path(MORVELA_SCHEMAS_DIR "/PL_010_V1.30").lexically_normal().string() + "/");
-  EXPECT_EQ(nfe.Arquivos().GetPathNFe(std::chrono::year_month_day{std::chrono::year{2025}, std::chrono::month{4},
-                                                                  std::chrono::day{1}}),
+  EXPECT_EQ(nfe.Arquivos().GetPathNFe(
+                std::chrono::year_month_day{std::chrono::year{2025}, std::chrono::month{4}, std::chrono::day{1}}),
             (tmp.Path() / "Nfe" / "Entrada" / "NFCe" / "202504").string());
 }
 

@@ -45,9 +45,7 @@ class TabelaConfig : public ::testing::Test {
   }
   // The sale form's dataset on the row.
   void Preparar() { ibconf = std::make_unique<db::Query>(Db()); }
-  void Ler(const std::string& codigo = "1") {
-    Leitura_Tabela_Configuracoes(*ibconf, s, nfe, codigo, fb);
-  }
+  void Ler(const std::string& codigo = "1") { Leitura_Tabela_Configuracoes(*ibconf, s, nfe, codigo, fb); }
 
   std::unique_ptr<dbtest::TestDatabase> t_;
   std::unique_ptr<db::Query> ibconf;
@@ -95,8 +93,7 @@ TEST_F(TabelaConfig, LoadEdgeCases) {
        [](const ConfiguracoesSettings& c) { EXPECT_EQ(c.Edt_servico, "1.234,50"); }},
       {"CTRL_VENDA = 1, VL_MAX_VENDA = 1500",
        [](const ConfiguracoesSettings& c) { EXPECT_EQ(c.EDT_MAXVENDA, "1.500,00"); }},
-      {"CTRL_PROD = 0, VL_MAX_PROD = 99",
-       [](const ConfiguracoesSettings& c) { EXPECT_EQ(c.EDT_MAXPROD, "0,00"); }},
+      {"CTRL_PROD = 0, VL_MAX_PROD = 99", [](const ConfiguracoesSettings& c) { EXPECT_EQ(c.EDT_MAXPROD, "0,00"); }},
       {"CONFIG_BAL = 1, BAL_PESO = 1, BAL_PRECO = 1",
        [](const ConfiguracoesSettings& c) {
          EXPECT_TRUE(c.Chk_preco);
@@ -118,9 +115,10 @@ TEST_F(TabelaConfig, LoadEdgeCases) {
     Leitura_Tabela_Configuracoes(*ibconf, c, nfe, "1", fb);
     SCOPED_TRACE(k.update);
     k.confere(c);
-    Executar("UPDATE TBCONFIGURACOES SET CONTROLA_EST = 'S', TIMEOUT_NFE = 5000, TIPO_PESQUISA = 1, "
-             "TAMANHO_CODBAL = 6, COBRA_SERVICO = 'N', CTRL_VENDA = 0, CONFIG_BAL = 0, BAL_PESO = 0, "
-             "BAL_PRECO = 0, IMPORTA_CLI_VOXA = '0'");
+    Executar(
+        "UPDATE TBCONFIGURACOES SET CONTROLA_EST = 'S', TIMEOUT_NFE = 5000, TIPO_PESQUISA = 1, "
+        "TAMANHO_CODBAL = 6, COBRA_SERVICO = 'N', CTRL_VENDA = 0, CONFIG_BAL = 0, BAL_PESO = 0, "
+        "BAL_PRECO = 0, IMPORTA_CLI_VOXA = '0'");
   }
 }
 

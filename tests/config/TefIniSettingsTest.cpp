@@ -36,9 +36,9 @@ TEST_F(TefIniTest, VendaLeAsSecoesComOsPadroesDaVenda) {
   Escreve("[TEF_API]\r\nGP=x\r\nlog=C:\\TEF\\tef_DDMMYYYY\r\n[posprinter]\r\nPorta=COM3\r\nModelo=4\r\n");
   TefIniSettings s;
   LeSecoesTEF(ini::TIniFile(arquivo_), 2, s);
-  EXPECT_EQ(s.GP_API, 0);             // not a number: the default
+  EXPECT_EQ(s.GP_API, 0);                         // not a number: the default
   EXPECT_EQ(s.Log_API, "C:\\TEF\\tef_DDMMYYYY");  // names match without regard to case
-  EXPECT_EQ(s.TipoAmbienteTEF, 1);    // no Ambiente: test environment for the library
+  EXPECT_EQ(s.TipoAmbienteTEF, 1);                // no Ambiente: test environment for the library
   EXPECT_EQ(s.QRCode_API, 1);
   EXPECT_EQ(s.TransacaoPendenteInicializacao_API, 1);
   EXPECT_TRUE(s.ConfirmarAutomaticamente_API);

@@ -29,7 +29,7 @@ bool TableExists(Database& d, const char* name) {
   return !q.IsEmpty();
 }
 
-const char* kTables[] = {"USUARIOS", "PERMISSOES", "TBCONFIGURACOES", "TEMPRESA", "PRODUTOS",
+const char* kTables[] = {"USUARIOS", "PERMISSOES", "TBCONFIGURACOES", "TEMPRESA",      "PRODUTOS",
                          "GRUPO",    "PEDIDOS",    "ITENS",           "ITENS_INSUMOS", "KITS"};
 
 }  // namespace

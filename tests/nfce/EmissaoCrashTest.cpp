@@ -47,8 +47,8 @@ TEST(EmissaoInterrompidaFilho, EmiteEMorreNoPasso) {
   p.password = Env("MORVELA_EMISSAO_SENHA_DB");
   banco.Connect(p);
   fiscal::TPdkNFe pdk;
-  ConfiguraComponenteTeste(pdk, Env("MORVELA_EMISSAO_RAIZ"), Env("MORVELA_EMISSAO_TABELA"),
-                           Env("MORVELA_EMISSAO_PFX"), Env("MORVELA_EMISSAO_SENHA"), Env("MORVELA_EMISSAO_CA"));
+  ConfiguraComponenteTeste(pdk, Env("MORVELA_EMISSAO_RAIZ"), Env("MORVELA_EMISSAO_TABELA"), Env("MORVELA_EMISSAO_PFX"),
+                           Env("MORVELA_EMISSAO_SENHA"), Env("MORVELA_EMISSAO_CA"));
   pdk.Configuracoes().WebServices().SetTimeOut(std::atoi(Env("MORVELA_EMISSAO_TIMEOUT")));
   RelatorTeste relator;
   NumeracaoNFCe numeracao(banco, "TERMINAL-TESTE", relator);

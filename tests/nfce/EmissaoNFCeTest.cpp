@@ -7,8 +7,8 @@
 #include "EmissaoTeste.h"
 #include "dfe-test-support/SampleNfce.h"
 #include "nfce/emissao/PastasNFCe.h"
-#include "platform/dfe/XmlSupport.h"
 #include "platform/db/Generators.h"
+#include "platform/dfe/XmlSupport.h"
 
 #include <thread>
 
@@ -23,7 +23,8 @@ std::string Arquivo(const std::filesystem::path& p) { return ft::LerArquivo(p); 
 TEST_F(EmissaoContraODuplo, AutorizadaGravaOPedidoONfeProcEImprime) {
   const int pedido = GravaVendaPaga(Db(), 3);
   const ResultadoEmissao r = Emissor().EnviarNFCe(Venda(pedido));
-  ASSERT_EQ(r.desfecho, Desfecho::Autorizada) << r.mensagem << " | " << (relator.logs.empty() ? "" : relator.logs.back());
+  ASSERT_EQ(r.desfecho, Desfecho::Autorizada)
+      << r.mensagem << " | " << (relator.logs.empty() ? "" : relator.logs.back());
   EXPECT_EQ(r.chave.size(), 44u);
   EXPECT_FALSE(r.protocolo.empty());
   const PedidoFiscal p = LePedido(Db(), pedido);
@@ -208,8 +209,7 @@ TEST(EtapasEmissao, SoOsMovimentosDaTabela) {
   EXPECT_FALSE(MovimentoPermitido(EtapaEmissao::Autorizada, EtapaEmissao::Rejeitada));
   EXPECT_FALSE(MovimentoPermitido(EtapaEmissao::Contingencia, EtapaEmissao::Autorizada));
   EXPECT_FALSE(MovimentoPermitido(EtapaEmissao::Rejeitada, EtapaEmissao::Assinada));
-  for (const char* nome : {"NUMERADA", "SUBSTITUIDA", "DESCARTADA"})
-    EXPECT_STREQ(NomeEtapa(*EtapaPorNome(nome)), nome);
+  for (const char* nome : {"NUMERADA", "SUBSTITUIDA", "DESCARTADA"}) EXPECT_STREQ(NomeEtapa(*EtapaPorNome(nome)), nome);
   EXPECT_FALSE(EtapaPorNome("OUTRA"));
 }
 

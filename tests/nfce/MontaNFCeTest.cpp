@@ -115,14 +115,15 @@ std::vector<Caso> Casos() {
                     {"//n:detPag[2]/n:vPag", "20.00"},
                     {"//n:detPag[2]/n:card/n:tBand", "01"},
                     {"//n:pag/n:vTroco", "7.70"}}});
-  casos.push_back({"DoisCartoesDeRedesDiferentes",
-                   {{Linha(1, "1", "50.00")}, {Cartao(3, "30.00", "MasterCard", "901"), Cartao(4, "20.00", "VISA", "902")}},
-                   SemReforma,
-                   {{"count(//n:detPag)", "2"},
-                    {"//n:detPag[1]/n:card/n:tBand", "02"},
-                    {"//n:detPag[1]/n:card/n:cAut", "901"},
-                    {"//n:detPag[2]/n:card/n:tBand", "01"},
-                    {"//n:detPag[2]/n:card/n:cAut", "902"}}});
+  casos.push_back(
+      {"DoisCartoesDeRedesDiferentes",
+       {{Linha(1, "1", "50.00")}, {Cartao(3, "30.00", "MasterCard", "901"), Cartao(4, "20.00", "VISA", "902")}},
+       SemReforma,
+       {{"count(//n:detPag)", "2"},
+        {"//n:detPag[1]/n:card/n:tBand", "02"},
+        {"//n:detPag[1]/n:card/n:cAut", "901"},
+        {"//n:detPag[2]/n:card/n:tBand", "01"},
+        {"//n:detPag[2]/n:card/n:cAut", "902"}}});
   casos.push_back({"CartaoNoAmbienteDeTesteDoTEF",
                    {{Linha(1, "1", "50.00")}, {Cartao(3, "30.00", "ELO", "1"), Cartao(4, "20.00", "ELO", "2")}},
                    [](DadosVenda& d, ConfiguracaoEmissao& c) {
@@ -147,14 +148,14 @@ std::vector<Caso> Casos() {
                       {"//n:detPag[2]/n:xPag", "DUPLICATA"},
                       {"//n:detPag[2]/n:vPag", "25.00"}}});
   }
-  casos.push_back({"EmissaoOffline",
-                   {{Linha(1, "1", "10.00")}, {Dinheiro("10.00")}},
-                   [](DadosVenda& d, ConfiguracaoEmissao& c) {
-                     SemReforma(d, c);
-                     c.emissaoOffline = true;
-                   },
-                   {{"//n:ide/n:tpEmis", "9"},
-                    {"//n:ide/n:xJust", "Emitida offline por problemas tecnicos com a internet"}}});
+  casos.push_back(
+      {"EmissaoOffline",
+       {{Linha(1, "1", "10.00")}, {Dinheiro("10.00")}},
+       [](DadosVenda& d, ConfiguracaoEmissao& c) {
+         SemReforma(d, c);
+         c.emissaoOffline = true;
+       },
+       {{"//n:ide/n:tpEmis", "9"}, {"//n:ide/n:xJust", "Emitida offline por problemas tecnicos com a internet"}}});
   casos.push_back({"TeleEntregaComEmitenteTransportador",
                    {{Linha(1, "1", "10.00")}, {Dinheiro("10.00")}},
                    [](DadosVenda& d, ConfiguracaoEmissao& c) {
@@ -175,15 +176,14 @@ std::vector<Caso> Casos() {
                       {"//n:total/n:ICMSTot/n:vDesc", "10.00"},
                       {"//n:total/n:ICMSTot/n:vNF", "90.00"}}});
   }
-  casos.push_back({"DescontoNasLinhasMesmoProdutoDuasVezes",
-                   {{Linha(1, "1", "30.00", "2.00"), Linha(1, "2", "30.00", "5.00")}, {Dinheiro("83.00")}},
-                   [](DadosVenda& d, ConfiguracaoEmissao& c) {
-                     SemReforma(d, c);
-                     d.Controle_Desconto_Item = true;
-                   },
-                   {{P + "1]/n:prod/n:vDesc", "2.00"},
-                    {P + "2]/n:prod/n:vDesc", "5.00"},
-                    {"//n:total/n:ICMSTot/n:vNF", "83.00"}}});
+  casos.push_back(
+      {"DescontoNasLinhasMesmoProdutoDuasVezes",
+       {{Linha(1, "1", "30.00", "2.00"), Linha(1, "2", "30.00", "5.00")}, {Dinheiro("83.00")}},
+       [](DadosVenda& d, ConfiguracaoEmissao& c) {
+         SemReforma(d, c);
+         d.Controle_Desconto_Item = true;
+       },
+       {{P + "1]/n:prod/n:vDesc", "2.00"}, {P + "2]/n:prod/n:vDesc", "5.00"}, {"//n:total/n:ICMSTot/n:vNF", "83.00"}}});
   {
     VendaTeste v{{Linha(1, "1", "30.00"), Linha(2, "1", "70.00")}, {Dinheiro("110.00")}};
     v.taxaServico = "10.00";

@@ -22,7 +22,10 @@ void Livre(db::Database& db, int codigo, const char* status = "N", const char* r
   q.SQL.Add("insert into CONTROLE_NFCE (CODIGO, TERMINAL, STATUS, RESERVA) values (:C, 'OUTRO', :S, :R)");
   q.ParamByName("C").AsString(std::to_string(codigo));
   q.ParamByName("S").AsString(status);
-  if (reserva) q.ParamByName("R").AsString(reserva); else q.ParamByName("R").Clear();
+  if (reserva)
+    q.ParamByName("R").AsString(reserva);
+  else
+    q.ParamByName("R").Clear();
   q.ExecSQL();
   db.CommitRetaining();
 }
@@ -37,8 +40,8 @@ Linha LeLinha(db::Database& db, std::int64_t codigo) {
   q.ParamByName("C").AsString(std::to_string(codigo));
   q.Open();
   if (q.IsEmpty()) return {};
-  return {q.FieldByName("STATUS").AsString(), q.FieldByName("RESERVA").IsNull() ? "" : q.FieldByName("RESERVA").AsString(),
-          true};
+  return {q.FieldByName("STATUS").AsString(),
+          q.FieldByName("RESERVA").IsNull() ? "" : q.FieldByName("RESERVA").AsString(), true};
 }
 
 class Numeracao : public ::testing::Test {

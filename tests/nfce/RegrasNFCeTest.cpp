@@ -228,8 +228,8 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     "item 1 vICMS"},
         Adulteracao{"VBCTotal", [](fiscal::TNFe& n) { n.Total.ICMSTot.vBC += kCentavo; }, "total vBC"},
-        Adulteracao{"VICMSSTForaDaBase",
-                    [](fiscal::TNFe& n) { n.Det[1].Imposto.ICMS.vBCST += Currency::FromUnits(1); }, "item 2 vICMSST"},
+        Adulteracao{"VICMSSTForaDaBase", [](fiscal::TNFe& n) { n.Det[1].Imposto.ICMS.vBCST += Currency::FromUnits(1); },
+                    "item 2 vICMSST"},
         Adulteracao{"VNF", [](fiscal::TNFe& n) { n.Total.ICMSTot.vNF += kCentavo; }, "total vNF"},
         Adulteracao{"Pagamento", [](fiscal::TNFe& n) { n.pag[0].vPag -= kCentavo; }, "pagamentos"},
         Adulteracao{"Troco", [](fiscal::TNFe& n) { n.pag.vTroco += kCentavo; }, "pagamentos"}),
@@ -276,11 +276,11 @@ TEST(EmissaoQueFalha, NadaGravadoENumeroDevolvido) {
 TEST(BandeiraDoCartao, NomesSemDiferencaDeCaixa) {
   using fiscal::TdfBandeiraCartao;
   const std::pair<const char*, TdfBandeiraCartao> casos[] = {
-      {"visa", TdfBandeiraCartao::bcVisa},        {"VISA", TdfBandeiraCartao::bcVisa},
-      {"ELO", TdfBandeiraCartao::bcElo},          {"Alelo", TdfBandeiraCartao::bcOutros},
-      {"", TdfBandeiraCartao::bcOutros},          {"hipercard", TdfBandeiraCartao::bcHipercard},
-      {"Hiper", TdfBandeiraCartao::bcHiper},      {"verocheque", TdfBandeiraCartao::bcVerocheque},
-      {"Ticket", TdfBandeiraCartao::bcTicket},    {"MASTER", TdfBandeiraCartao::bcOutros},
+      {"visa", TdfBandeiraCartao::bcVisa},     {"VISA", TdfBandeiraCartao::bcVisa},
+      {"ELO", TdfBandeiraCartao::bcElo},       {"Alelo", TdfBandeiraCartao::bcOutros},
+      {"", TdfBandeiraCartao::bcOutros},       {"hipercard", TdfBandeiraCartao::bcHipercard},
+      {"Hiper", TdfBandeiraCartao::bcHiper},   {"verocheque", TdfBandeiraCartao::bcVerocheque},
+      {"Ticket", TdfBandeiraCartao::bcTicket}, {"MASTER", TdfBandeiraCartao::bcOutros},
   };
   for (const auto& [nome, bandeira] : casos) EXPECT_EQ(Retorna_Bandeira(nome), bandeira) << nome;
 }

@@ -18,15 +18,18 @@ void Executa(db::Database& db, const std::string& sql) {
 void Linhas(db::Database& db) {
   // A kind whose NF-e code is not one the note knows.
   Executa(db, "insert into ESPECIE (CODIGO, ESPECIE, CODIGO_TPAG_XML, ATIVA) values (14, 'DUPLICATA', '14', 'S')");
-  Executa(db, "insert into CLIENTES (CODIGO, NOME, CPF, CGC, IE, ENDERECO, NUMERO, BAIRRO, CIDADE, UF, COD_CID, "
-              "TELEFONE) values (10, 'COMERCIO DE BEBIDAS SUL LTDA', NULL, '11444777000161', '0960001234', 'AV "
-              "IPIRANGA', '500', 'AZENHA', 'PORTO ALEGRE', 'RS', 4314902, '5130301010')");
-  Executa(db, "insert into CLIENTES (CODIGO, NOME, CPF, CGC, ENDERECO, NUMERO, BAIRRO, CIDADE, UF, COD_CID) values "
-              "(11, 'MARIA CADASTRADA', '39053344705', NULL, 'RUA A', '1', 'CENTRO', 'CANOAS', 'RS', 4304606)");
+  Executa(db,
+          "insert into CLIENTES (CODIGO, NOME, CPF, CGC, IE, ENDERECO, NUMERO, BAIRRO, CIDADE, UF, COD_CID, "
+          "TELEFONE) values (10, 'COMERCIO DE BEBIDAS SUL LTDA', NULL, '11444777000161', '0960001234', 'AV "
+          "IPIRANGA', '500', 'AZENHA', 'PORTO ALEGRE', 'RS', 4314902, '5130301010')");
+  Executa(db,
+          "insert into CLIENTES (CODIGO, NOME, CPF, CGC, ENDERECO, NUMERO, BAIRRO, CIDADE, UF, COD_CID) values "
+          "(11, 'MARIA CADASTRADA', '39053344705', NULL, 'RUA A', '1', 'CENTRO', 'CANOAS', 'RS', 4304606)");
   // A company of the regular regime beside the demo's simplified one.
-  Executa(db, "insert into TEMPRESA (CODIGO, EMPRESA, FANTASIA, RUA, NUMERO, BAIRRO, CIDADE, CODCID, ESTADO, CEP, "
-              "TELEFONE, CGC, INSCRICAO, CRT) select 2, 'MORVELA REGIME NORMAL LTDA', FANTASIA, RUA, NUMERO, BAIRRO, "
-              "CIDADE, CODCID, ESTADO, CEP, TELEFONE, '11222333000181', INSCRICAO, '3' from TEMPRESA where CODIGO = 1");
+  Executa(db,
+          "insert into TEMPRESA (CODIGO, EMPRESA, FANTASIA, RUA, NUMERO, BAIRRO, CIDADE, CODCID, ESTADO, CEP, "
+          "TELEFONE, CGC, INSCRICAO, CRT) select 2, 'MORVELA REGIME NORMAL LTDA', FANTASIA, RUA, NUMERO, BAIRRO, "
+          "CIDADE, CODCID, ESTADO, CEP, TELEFONE, '11222333000181', INSCRICAO, '3' from TEMPRESA where CODIGO = 1");
   // Products of the tax cases: 5001 CST 00, 5002 CST 20, 5003 CST 40, 5004 CST 60, 5005 CSOSN 500,
   // 5006 CST 10, 5007..5010 PIS/COFINS 01, 03, 04, 99; 5011 IBS/CBS reduced rate; 5012 NCM with CEST table.
   struct P {
@@ -98,9 +101,11 @@ int GravaVenda(db::Database& db, const VendaTeste& v) {
     numero = n.FieldByName("N").AsInteger();
     Currency prod;
     db::Query it(db);
-    it.SQL.Add("insert into ITENS (NROPED, SEQ, CODPRODUTO, QUANTIDADE, PRECO, DESCONTO, ACRESCIMO, VALOR_TOTAL, ALIQ_ICMS,");
+    it.SQL.Add(
+        "insert into ITENS (NROPED, SEQ, CODPRODUTO, QUANTIDADE, PRECO, DESCONTO, ACRESCIMO, VALOR_TOTAL, ALIQ_ICMS,");
     it.SQL.Add("  CST_IBS, CCLASSTRIB_IBS, PIBSUF, VIBSUF, PIBSMUN, VIBSMUN, PCBS, VCBS)");
-    it.SQL.Add("values (:N, :SEQ, :P, :Q, :PRECO, :D, :A, :VT, :AI, :CST, :CCL, :PUF, :VUF, :PMUN, :VMUN, :PCBS, :VCBS)");
+    it.SQL.Add(
+        "values (:N, :SEQ, :P, :Q, :PRECO, :D, :A, :VT, :AI, :CST, :CCL, :PUF, :VUF, :PMUN, :VMUN, :PCBS, :VCBS)");
     int seq = 0;
     for (const LinhaTeste& l : v.linhas) {
       seq = l.seq ? l.seq : seq + 1;
@@ -116,7 +121,10 @@ int GravaVenda(db::Database& db, const VendaTeste& v) {
       it.ParamByName("D").AsDouble(Currency::ParsePlain(l.desconto).ToDouble());
       it.ParamByName("A").AsCurrency(Currency::ParsePlain(l.acrescimo));
       it.ParamByName("VT").AsCurrency(vt);
-      if (l.aliqIcms.empty()) it.ParamByName("AI").Clear(); else it.ParamByName("AI").AsCurrency(Currency::ParsePlain(l.aliqIcms));
+      if (l.aliqIcms.empty())
+        it.ParamByName("AI").Clear();
+      else
+        it.ParamByName("AI").AsCurrency(Currency::ParsePlain(l.aliqIcms));
       it.ParamByName("CST").AsString(l.cstIbs);
       it.ParamByName("CCL").AsString(l.cclassTrib);
       it.ParamByName("PUF").AsCurrency(Currency::ParsePlain(l.pIBSUF));
@@ -130,7 +138,8 @@ int GravaVenda(db::Database& db, const VendaTeste& v) {
     const Currency desc = Currency::ParsePlain(v.descontoPedido);
     const Currency taxa = Currency::ParsePlain(v.taxaServico);
     db::Query p(db);
-    p.SQL.Add("insert into PEDIDOS (NUMERO, DATAPED, CFOP, VL_PROD, VL_TOTAL, VL_DESCONTO_REAL, TX_SERVICO, PDV, STATUS)");
+    p.SQL.Add(
+        "insert into PEDIDOS (NUMERO, DATAPED, CFOP, VL_PROD, VL_TOTAL, VL_DESCONTO_REAL, TX_SERVICO, PDV, STATUS)");
     p.SQL.Add("values (:N, CURRENT_DATE, :CFOP, :VP, :VT, :D, :T, 1, 'ABERTO')");
     p.ParamByName("N").AsInteger(numero);
     p.ParamByName("CFOP").AsInteger(v.cfop);

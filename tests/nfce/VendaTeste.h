@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/db/support/TestDatabase.h"
 #include "platform/types/Currency.h"
+#include "tests/db/support/TestDatabase.h"
 
 namespace morvela::nfce::test {
 
@@ -21,19 +21,19 @@ struct LinhaTeste {
   std::string preco = "10.00";
   std::string desconto = "0";
   std::string acrescimo = "0";
-  int seq = 0;                   // 0: the next one
-  std::string aliqIcms;          // empty: NULL
+  int seq = 0;           // 0: the next one
+  std::string aliqIcms;  // empty: NULL
   std::string cstIbs, cclassTrib;
   std::string pIBSUF = "0", vIBSUF = "0", pIBSMun = "0", vIBSMun = "0", pCBS = "0", vCBS = "0";
 };
 
 struct PagamentoTeste {
-  int especie = 1;      // ESPECIE.CODIGO (1 cash, 3 credit, 4 debit, 17 PIX ...)
+  int especie = 1;  // ESPECIE.CODIGO (1 cash, 3 credit, 4 debit, 17 PIX ...)
   std::string valor;
   std::string troco = "0";
   bool tef = false;
   std::string nsu;
-  std::string rede;     // TEF row's network, when tef
+  std::string rede;  // TEF row's network, when tef
   std::string cnpjCredenciadora;
 };
 

@@ -18,9 +18,9 @@ TEST(CampoTEF, CentavosDigitados) {
     const char* mostrado;
     const char* resposta;
   } casos[] = {
-      {"1", false, "R$ ", "R$ 0,01", "0.01"},     {"12", false, "R$ ", "R$ 0,12", "0.12"},
+      {"1", false, "R$ ", "R$ 0,01", "0.01"},       {"12", false, "R$ ", "R$ 0,12", "0.12"},
       {"R$ 1,23", false, "R$ ", "R$ 1,23", "1.23"}, {"1250", true, "", "12,50", "12.50"},
-      {"123456", true, "", "1.234,56", "1234.56"}, {"", true, "", "0,00", "0.00"},
+      {"123456", true, "", "1.234,56", "1234.56"},  {"", true, "", "0,00", "0.00"},
   };
   for (const auto& c : casos) {
     EXPECT_EQ(TextoCentavos(c.texto, c.milhar, c.prefixo), c.mostrado) << c.texto;
@@ -82,7 +82,7 @@ TEST(Cashback, LimitadoAoSaldoDoClienteEAoSaldoAPagar) {
 
 TEST(Percentual, MeioCentavoAoPar) {
   EXPECT_EQ(PercentualDe(C("2,50"), C("5")), C("0,12"));
-  EXPECT_EQ(PercentualDe(C("2,70"), C("5")), C("0,14"));    // 0,135
+  EXPECT_EQ(PercentualDe(C("2,70"), C("5")), C("0,14"));  // 0,135
   EXPECT_EQ(PercentualDe(C("200"), C("10")), C("20"));
   EXPECT_EQ(PercentualDe(C("1,0001"), C("12,5")), C("0,13"));  // 0,1250125: above the half
 }

@@ -6,6 +6,7 @@
 #include "payment/screen/TFormPrincipal_API.h"
 #include "platform/ui/ScriptedDialogs.h"
 
+#include <gtest/gtest.h>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -13,11 +14,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
-#include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <filesystem>
 #include <fstream>
-#include <QCoreApplication>
 
 using namespace morvela;
 using namespace morvela::payment;
@@ -25,229 +25,218 @@ using namespace morvela::payment;
 namespace {
 
 class Dialogos : public ::testing::Test {
-protected:
-    ui::ScriptedDialogs script;
-    ui::ScopedDialogs scope{script};
+ protected:
+  ui::ScriptedDialogs script;
+  ui::ScopedDialogs scope{script};
 };
 
-} // namespace
+}  // namespace
 
-TEST_F(Dialogos, MensagemContaOsSegundosEFecha)
-{
-    TFormExibeMensagem m;
-    m.setMensagem("Aguarde\rProcessando");
-    EXPECT_EQ(m.Mensagem(), "Aguarde\rProcessando");
-    m.Conta(std::chrono::milliseconds(2400));
-    EXPECT_EQ(m.btOK->text(), "OK (2)");
-    m.Conta(std::chrono::milliseconds(1000));
-    EXPECT_EQ(m.btOK->text(), "OK (1)");
-    m.Conta(std::chrono::milliseconds(-5));
-    EXPECT_EQ(m.result(), QDialog::Accepted);
-    m.ParaContagem();
-    EXPECT_EQ(m.btOK->text(), "OK");
+TEST_F(Dialogos, MensagemContaOsSegundosEFecha) {
+  TFormExibeMensagem m;
+  m.setMensagem("Aguarde\rProcessando");
+  EXPECT_EQ(m.Mensagem(), "Aguarde\rProcessando");
+  m.Conta(std::chrono::milliseconds(2400));
+  EXPECT_EQ(m.btOK->text(), "OK (2)");
+  m.Conta(std::chrono::milliseconds(1000));
+  EXPECT_EQ(m.btOK->text(), "OK (1)");
+  m.Conta(std::chrono::milliseconds(-5));
+  EXPECT_EQ(m.result(), QDialog::Accepted);
+  m.ParaContagem();
+  EXPECT_EQ(m.btOK->text(), "OK");
 }
 
-TEST_F(Dialogos, MenuComSimComecaNoSegundoEEnterCancela)
-{
-    TFormMenuTEF menu;
-    menu.setOpcoes({"Sim", "Não"});
-    int selecionado = -2;
-    script.onModal([&](QDialog&) {
-        selecionado = menu.lbOpcoes->currentRow();
-        QTest::keyClick(menu.lbOpcoes, Qt::Key_Return);
-    });
-    EXPECT_EQ(menu.showModal(), QDialog::Rejected);
-    EXPECT_EQ(selecionado, 1);
+TEST_F(Dialogos, MenuComSimComecaNoSegundoEEnterCancela) {
+  TFormMenuTEF menu;
+  menu.setOpcoes({"Sim", "Não"});
+  int selecionado = -2;
+  script.onModal([&](QDialog&) {
+    selecionado = menu.lbOpcoes->currentRow();
+    QTest::keyClick(menu.lbOpcoes, Qt::Key_Return);
+  });
+  EXPECT_EQ(menu.showModal(), QDialog::Rejected);
+  EXPECT_EQ(selecionado, 1);
 }
 
-TEST_F(Dialogos, MenuDigitoEscolheEConfirma)
-{
-    TFormMenuTEF menu;
-    menu.setOpcoes({"1 - Credito", "2 - Debito", "3 - Voucher"});
-    menu.UsaTeclasDeAtalho = true;
-    script.onModal([&](QDialog&) { QTest::keyClick(menu.lbOpcoes, Qt::Key_3); });
-    EXPECT_EQ(menu.showModal(), QDialog::Accepted);
-    EXPECT_EQ(menu.ItemSelecionado(), 2);
+TEST_F(Dialogos, MenuDigitoEscolheEConfirma) {
+  TFormMenuTEF menu;
+  menu.setOpcoes({"1 - Credito", "2 - Debito", "3 - Voucher"});
+  menu.UsaTeclasDeAtalho = true;
+  script.onModal([&](QDialog&) { QTest::keyClick(menu.lbOpcoes, Qt::Key_3); });
+  EXPECT_EQ(menu.showModal(), QDialog::Accepted);
+  EXPECT_EQ(menu.ItemSelecionado(), 2);
 }
 
-TEST_F(Dialogos, CampoMoedaDigitadoEmCentavos)
-{
+TEST_F(Dialogos, CampoMoedaDigitadoEmCentavos) {
+  TFormObtemCampo_API campo;
+  campo.TipoCampo = TTipoCampo::tcoCurrency;
+  QString mostrado;
+  script.onModal([&](QDialog&) {
+    QTest::keyClicks(campo.edtResposta, "1a23");
+    mostrado = campo.edtResposta->text();
+    campo.btOk->click();
+  });
+  EXPECT_EQ(campo.showModal(), QDialog::Accepted);
+  EXPECT_EQ(mostrado, "R$ 1,23");
+  EXPECT_EQ(campo.Resposta(), "1.23");
+}
+
+TEST_F(Dialogos, CampoComMascaraERemocaoDosLiterais) {
+  struct {
+    bool manter;
+    const char* resposta;
+  } casos[] = {{true, "15/12/26"}, {false, "151226"}};
+  for (const auto& c : casos) {
     TFormObtemCampo_API campo;
-    campo.TipoCampo = TTipoCampo::tcoCurrency;
-    QString mostrado;
+    campo.TipoCampo = TTipoCampo::tcoNumeric;
+    campo.setMascara("@@/@@/@@");
+    campo.NaoRemoverMascaraResposta = c.manter;
     script.onModal([&](QDialog&) {
-        QTest::keyClicks(campo.edtResposta, "1a23");
-        mostrado = campo.edtResposta->text();
-        campo.btOk->click();
+      QTest::keyClicks(campo.edtResposta, "1512269");
+      QTest::keyClick(campo.edtResposta, Qt::Key_Return);
     });
     EXPECT_EQ(campo.showModal(), QDialog::Accepted);
-    EXPECT_EQ(mostrado, "R$ 1,23");
-    EXPECT_EQ(campo.Resposta(), "1.23");
+    EXPECT_EQ(campo.edtResposta->text(), "15/12/26");
+    EXPECT_EQ(campo.Resposta(), c.resposta);
+  }
 }
 
-TEST_F(Dialogos, CampoComMascaraERemocaoDosLiterais)
-{
-    struct {
-        bool manter;
-        const char* resposta;
-    } casos[] = {{true, "15/12/26"}, {false, "151226"}};
-    for (const auto& c : casos) {
-        TFormObtemCampo_API campo;
-        campo.TipoCampo = TTipoCampo::tcoNumeric;
-        campo.setMascara("@@/@@/@@");
-        campo.NaoRemoverMascaraResposta = c.manter;
-        script.onModal([&](QDialog&) {
-            QTest::keyClicks(campo.edtResposta, "1512269");
-            QTest::keyClick(campo.edtResposta, Qt::Key_Return);
-        });
-        EXPECT_EQ(campo.showModal(), QDialog::Accepted);
-        EXPECT_EQ(campo.edtResposta->text(), "15/12/26");
-        EXPECT_EQ(campo.Resposta(), c.resposta);
+TEST_F(Dialogos, CampoCurtoDemaisRecusado) {
+  TFormObtemCampo_API campo;
+  campo.TamanhoMinimo = 4;
+  script.onModal([&](QDialog& f) {
+    QTest::keyClicks(campo.edtResposta, "ab");
+    campo.btOk->click();
+    EXPECT_TRUE(f.isVisible());
+    QTest::keyClicks(campo.edtResposta, "cd");
+    campo.btOk->click();
+  });
+  EXPECT_EQ(campo.showModal(), QDialog::Accepted);
+  EXPECT_EQ(script.messages(), QStringList{QString::fromUtf8("O Tamanho Mínimo para este campo e: 4")});
+}
+
+TEST_F(Dialogos, IncluirPagamentoFormataOValorEHabilitaConfirmar) {
+  TFormIncluirPagamento_API d;
+  bool cancelado = false;
+  d.AoCancelar = [&] { cancelado = true; };
+  QStringList vistos;
+  bool habilitadoAntes = true;
+  script.onModal([&](QDialog&) {
+    habilitadoAntes = d.btConfirmar->isEnabled();
+    for (const char* k : {"1", "2", "5", "0"}) {
+      QTest::keyClicks(d.seValorPagar, k);
+      vistos << d.seValorPagar->text();
     }
+    d.cbFormaPagamento->setCurrentIndex(2);
+    QTest::keyClick(d.seValorPagar, Qt::Key_F4);
+  });
+  EXPECT_EQ(d.showModal(), QDialog::Accepted);
+  EXPECT_FALSE(habilitadoAntes);
+  EXPECT_EQ(vistos, (QStringList{"0,01", "0,12", "1,25", "12,50"}));
+  EXPECT_EQ(d.CodigoEscolhido(), "05");
+  EXPECT_EQ(d.Valor(), "12.50");
+  EXPECT_FALSE(cancelado);
 }
 
-TEST_F(Dialogos, CampoCurtoDemaisRecusado)
-{
-    TFormObtemCampo_API campo;
-    campo.TamanhoMinimo = 4;
-    script.onModal([&](QDialog& f) {
-        QTest::keyClicks(campo.edtResposta, "ab");
-        campo.btOk->click();
-        EXPECT_TRUE(f.isVisible());
-        QTest::keyClicks(campo.edtResposta, "cd");
-        campo.btOk->click();
-    });
-    EXPECT_EQ(campo.showModal(), QDialog::Accepted);
-    EXPECT_EQ(script.messages(), QStringList{QString::fromUtf8("O Tamanho Mínimo para este campo e: 4")});
+TEST_F(Dialogos, NSUFechadoComEscEntregaOTexto) {
+  TFrm_Entra_NSU d(2, QString::fromUtf8("Cartão Crédito"));
+  EXPECT_EQ(d.Label1->text(), QString::fromUtf8("Entre NSU do Cartão Crédito"));
+  script.onModal([&](QDialog&) { QTest::keyClick(d.Edt_NSU, Qt::Key_Escape); });
+  d.showModal();
+  EXPECT_EQ(d.NSU(), "0");
 }
 
-TEST_F(Dialogos, IncluirPagamentoFormataOValorEHabilitaConfirmar)
-{
-    TFormIncluirPagamento_API d;
-    bool cancelado = false;
-    d.AoCancelar = [&] { cancelado = true; };
-    QStringList vistos;
-    bool habilitadoAntes = true;
-    script.onModal([&](QDialog&) {
-        habilitadoAntes = d.btConfirmar->isEnabled();
-        for (const char* k : {"1", "2", "5", "0"}) {
-            QTest::keyClicks(d.seValorPagar, k);
-            vistos << d.seValorPagar->text();
-        }
-        d.cbFormaPagamento->setCurrentIndex(2);
-        QTest::keyClick(d.seValorPagar, Qt::Key_F4);
-    });
-    EXPECT_EQ(d.showModal(), QDialog::Accepted);
-    EXPECT_FALSE(habilitadoAntes);
-    EXPECT_EQ(vistos, (QStringList{"0,01", "0,12", "1,25", "12,50"}));
-    EXPECT_EQ(d.CodigoEscolhido(), "05");
-    EXPECT_EQ(d.Valor(), "12.50");
-    EXPECT_FALSE(cancelado);
+TEST_F(Dialogos, ServicoCanceladoComEsc) {
+  TFrm_Entra_Servico d;
+  script.onModal([&](QDialog&) {
+    QTest::keyClicks(d.Edt_Servico, "12,5,0x");
+    EXPECT_EQ(d.Edt_Servico->text(), "12,50");
+    d.Rb_Valor->setChecked(true);
+    QTest::keyClick(d.Rb_Valor, Qt::Key_Escape);
+  });
+  d.showModal();
+  EXPECT_EQ(d.Tipo(), -1);
+  EXPECT_TRUE(d.Valor().IsZero());
+
+  TFrm_Entra_Servico ok;
+  script.onModal([&](QDialog&) {
+    QTest::keyClicks(ok.Edt_Servico, "10");
+    QTest::keyClick(ok.Edt_Servico, Qt::Key_Return);
+  });
+  ok.showModal();
+  EXPECT_EQ(ok.Tipo(), 0);
+  EXPECT_EQ(ok.Valor(), Currency::FromUnits(10));
 }
 
-TEST_F(Dialogos, NSUFechadoComEscEntregaOTexto)
-{
-    TFrm_Entra_NSU d(2, QString::fromUtf8("Cartão Crédito"));
-    EXPECT_EQ(d.Label1->text(), QString::fromUtf8("Entre NSU do Cartão Crédito"));
-    script.onModal([&](QDialog&) { QTest::keyClick(d.Edt_NSU, Qt::Key_Escape); });
-    d.showModal();
-    EXPECT_EQ(d.NSU(), "0");
+TEST_F(Dialogos, CashbackAcimaDoSaldoDoClienteRecusadoEAcimaDoSaldoAPagarReduzido) {
+  ClienteCashback cliente{
+      .CODIGO = 1, .NOME = "MARIA", .USA_CASHBACK = "S", .VALOR_CASHBACK = Currency::ParseBR("12,50")};
+  TFrm_CashBack d(cliente, Currency::ParseBR("4,99"));
+  script.onModal([&](QDialog& f) {
+    d.Edt_Valor_Utilizado->setText("13");
+    d.Btn_Confirmar->click();
+    EXPECT_TRUE(f.isVisible());
+    d.Edt_Valor_Utilizado->setText("10");
+    d.Btn_Confirmar->click();
+  });
+  EXPECT_EQ(d.showModal(), QDialog::Accepted);
+  EXPECT_EQ(script.messages(), QStringList{QString::fromUtf8("Valor acima do disponível para utilização")});
+  EXPECT_TRUE(d.Valor_utilizado);
+  EXPECT_EQ(d.valor_Cash, Currency::ParseBR("4,99"));
 }
 
-TEST_F(Dialogos, ServicoCanceladoComEsc)
-{
-    TFrm_Entra_Servico d;
-    script.onModal([&](QDialog&) {
-        QTest::keyClicks(d.Edt_Servico, "12,5,0x");
-        EXPECT_EQ(d.Edt_Servico->text(), "12,50");
-        d.Rb_Valor->setChecked(true);
-        QTest::keyClick(d.Rb_Valor, Qt::Key_Escape);
-    });
-    d.showModal();
-    EXPECT_EQ(d.Tipo(), -1);
-    EXPECT_TRUE(d.Valor().IsZero());
-
-    TFrm_Entra_Servico ok;
-    script.onModal([&](QDialog&) {
-        QTest::keyClicks(ok.Edt_Servico, "10");
-        QTest::keyClick(ok.Edt_Servico, Qt::Key_Return);
-    });
-    ok.showModal();
-    EXPECT_EQ(ok.Tipo(), 0);
-    EXPECT_EQ(ok.Valor(), Currency::FromUnits(10));
-}
-
-TEST_F(Dialogos, CashbackAcimaDoSaldoDoClienteRecusadoEAcimaDoSaldoAPagarReduzido)
-{
-    ClienteCashback cliente{.CODIGO = 1, .NOME = "MARIA", .USA_CASHBACK = "S", .VALOR_CASHBACK = Currency::ParseBR("12,50")};
-    TFrm_CashBack d(cliente, Currency::ParseBR("4,99"));
-    script.onModal([&](QDialog& f) {
-        d.Edt_Valor_Utilizado->setText("13");
-        d.Btn_Confirmar->click();
-        EXPECT_TRUE(f.isVisible());
-        d.Edt_Valor_Utilizado->setText("10");
-        d.Btn_Confirmar->click();
-    });
-    EXPECT_EQ(d.showModal(), QDialog::Accepted);
-    EXPECT_EQ(script.messages(), QStringList{QString::fromUtf8("Valor acima do disponível para utilização")});
-    EXPECT_TRUE(d.Valor_utilizado);
-    EXPECT_EQ(d.valor_Cash, Currency::ParseBR("4,99"));
-}
-
-TEST_F(Dialogos, ValePresenteLidoDoPinpadGuardaOsCaracteres7a12)
-{
-    std::vector<std::string> consultados;
-    auto confere = [&](const std::string& n) {
-        consultados.push_back(n);
-        return ConferenciaVale{ResultadoVale::Aceito, Currency::FromUnits(5), n};
-    };
-    TFRM_Entra_Vale_Troca porBotao(true, 2, confere, {});
-    script.onModal([&](QDialog&) {
-        porBotao.Edit1->clear();
-        QTest::keyClicks(porBotao.Edit1, "x1234567890123");  // the letter is dropped
-        porBotao.Edit1Exit();                                  // focus went to the button
-        porBotao.BTN_confirma->click();
-    });
-    porBotao.showModal();
-    TFRM_Entra_Vale_Troca porEnter(true, 2, confere, {});
-    script.onModal([&](QDialog&) {
-        porEnter.Edit1->clear();
-        QTest::keyClicks(porEnter.Edit1, "1234567890123");
-        QTest::keyClick(porEnter.Edit1, Qt::Key_Return);
-    });
-    porEnter.showModal();
-    EXPECT_EQ(consultados, (std::vector<std::string>{"789012", "1234567890123"}));
+TEST_F(Dialogos, ValePresenteLidoDoPinpadGuardaOsCaracteres7a12) {
+  std::vector<std::string> consultados;
+  auto confere = [&](const std::string& n) {
+    consultados.push_back(n);
+    return ConferenciaVale{ResultadoVale::Aceito, Currency::FromUnits(5), n};
+  };
+  TFRM_Entra_Vale_Troca porBotao(true, 2, confere, {});
+  script.onModal([&](QDialog&) {
+    porBotao.Edit1->clear();
+    QTest::keyClicks(porBotao.Edit1, "x1234567890123");  // the letter is dropped
+    porBotao.Edit1Exit();                                // focus went to the button
+    porBotao.BTN_confirma->click();
+  });
+  porBotao.showModal();
+  TFRM_Entra_Vale_Troca porEnter(true, 2, confere, {});
+  script.onModal([&](QDialog&) {
+    porEnter.Edit1->clear();
+    QTest::keyClicks(porEnter.Edit1, "1234567890123");
+    QTest::keyClick(porEnter.Edit1, Qt::Key_Return);
+  });
+  porEnter.showModal();
+  EXPECT_EQ(consultados, (std::vector<std::string>{"789012", "1234567890123"}));
 }
 
 // The TEF set-up form shows Config.ini and "Gravar" writes back what was changed, keeping the
 // keys it never shows.
-TEST_F(Dialogos, ConfiguracaoTEFMostraEGravaOConfigIni)
-{
-    const auto pasta = std::filesystem::temp_directory_path() /
-                       ("morvela-setup-tef-" + std::to_string(QCoreApplication::applicationPid()));
-    std::filesystem::create_directories(pasta);
-    const auto ini = pasta / "Config.ini";
-    {
-        std::ofstream o(ini, std::ios::binary);
-        o << "[BANCOS]\r\nSERVIDOR=localhost\r\n[TEF_API]\r\nGP=11\r\nEnderecoServidor=C:\\TEF\r\nChaveNova=guarde-me\r\n";
-    }
-    {
-        TFormPrincipal_API f(ini);
-        EXPECT_EQ(f.cbxGP->currentText(), "tefTXT");
-        EXPECT_EQ(f.edEnderecoServidor->text(), "C:\\TEF");
-        f.edEnderecoServidor->setText("/var/tef");
-        f.cbxImpressaoViaCliente->setCurrentIndex(1);
-        f.btGravar->click();
-    }
-    TFormPrincipal_API lido(ini);
-    EXPECT_EQ(lido.edEnderecoServidor->text(), "/var/tef");
-    EXPECT_EQ(lido.cbxImpressaoViaCliente->currentIndex(), 1);
-    EXPECT_EQ(lido.cbxGP->currentIndex(), 11);
-    std::ifstream i(ini, std::ios::binary);
-    const std::string texto((std::istreambuf_iterator<char>(i)), {});
-    EXPECT_NE(texto.find("ChaveNova=guarde-me"), std::string::npos);
-    EXPECT_NE(texto.find("SERVIDOR=localhost"), std::string::npos);
-    EXPECT_TRUE(script.messages().isEmpty()) << script.messages().join("|").toStdString();
-    std::error_code ec;
-    std::filesystem::remove_all(pasta, ec);
+TEST_F(Dialogos, ConfiguracaoTEFMostraEGravaOConfigIni) {
+  const auto pasta = std::filesystem::temp_directory_path() /
+                     ("morvela-setup-tef-" + std::to_string(QCoreApplication::applicationPid()));
+  std::filesystem::create_directories(pasta);
+  const auto ini = pasta / "Config.ini";
+  {
+    std::ofstream o(ini, std::ios::binary);
+    o << "[BANCOS]\r\nSERVIDOR=localhost\r\n[TEF_API]\r\nGP=11\r\nEnderecoServidor=C:\\TEF\r\nChaveNova=guarde-me\r\n";
+  }
+  {
+    TFormPrincipal_API f(ini);
+    EXPECT_EQ(f.cbxGP->currentText(), "tefTXT");
+    EXPECT_EQ(f.edEnderecoServidor->text(), "C:\\TEF");
+    f.edEnderecoServidor->setText("/var/tef");
+    f.cbxImpressaoViaCliente->setCurrentIndex(1);
+    f.btGravar->click();
+  }
+  TFormPrincipal_API lido(ini);
+  EXPECT_EQ(lido.edEnderecoServidor->text(), "/var/tef");
+  EXPECT_EQ(lido.cbxImpressaoViaCliente->currentIndex(), 1);
+  EXPECT_EQ(lido.cbxGP->currentIndex(), 11);
+  std::ifstream i(ini, std::ios::binary);
+  const std::string texto((std::istreambuf_iterator<char>(i)), {});
+  EXPECT_NE(texto.find("ChaveNova=guarde-me"), std::string::npos);
+  EXPECT_NE(texto.find("SERVIDOR=localhost"), std::string::npos);
+  EXPECT_TRUE(script.messages().isEmpty()) << script.messages().join("|").toStdString();
+  std::error_code ec;
+  std::filesystem::remove_all(pasta, ec);
 }

@@ -20,7 +20,7 @@ std::vector<FormaPagamento> Formas() {
     r.CODIGO_TPAG_XML = tpag;
     return r;
   };
-  return {f(101, "TEF", 99),         f(19, "Cashback", 19),      f(12, "Vale Presente", 12), f(5, "Crédito Loja", 5),
+  return {f(101, "TEF", 99),        f(19, "Cashback", 19),     f(12, "Vale Presente", 12), f(5, "Crédito Loja", 5),
           f(4, "Cartão Débito", 4), f(3, "Cartão Crédito", 3), f(1, "Dinheiro", 1)};
 }
 
@@ -71,9 +71,9 @@ struct Tela {
         m.DefineTextoDesconto(arg);
         m.ConfirmaDesconto();
       } else if (nome == "taxa%" || nome == "taxa$") {
-        m.AlteraTaxaServico(C(arg),
-                            nome == "taxa%" ? ModeloPagamento::TipoServico::Percentual : ModeloPagamento::TipoServico::Valor,
-                            false);
+        m.AlteraTaxaServico(
+            C(arg), nome == "taxa%" ? ModeloPagamento::TipoServico::Percentual : ModeloPagamento::TipoServico::Valor,
+            false);
       } else if (nome == "presente") {
         m.AplicaValePresente(C(arg), "1001");
       } else if (nome == "troca") {

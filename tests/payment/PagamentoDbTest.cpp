@@ -72,9 +72,9 @@ TEST_F(PagamentoDb, ValeTroca) {
     ResultadoVale resultado;
     const char* valor;
   } casos[] = {
-      {"501", ResultadoVale::Aceito, "15"},       {"502", ResultadoVale::NaoGerouVale, "8"},
-      {"503", ResultadoVale::JaRegistrado, "9"},  {"999", ResultadoVale::NaoEncontrado, "0"},
-      {"0", ResultadoVale::NaoInformado, "0"},    {"", ResultadoVale::NaoInformado, "0"},
+      {"501", ResultadoVale::Aceito, "15"},        {"502", ResultadoVale::NaoGerouVale, "8"},
+      {"503", ResultadoVale::JaRegistrado, "9"},   {"999", ResultadoVale::NaoEncontrado, "0"},
+      {"0", ResultadoVale::NaoInformado, "0"},     {"", ResultadoVale::NaoInformado, "0"},
       {"0501", ResultadoVale::NaoEncontrado, "0"},
   };
   for (const auto& c : casos) {
@@ -107,8 +107,8 @@ TEST_F(PagamentoDb, ValePresente) {
 TEST_F(PagamentoDb, ValeMarcadoUmaVezSo) {
   const db::Date hoje{std::chrono::year{2026} / 12 / 15};
   MarcaValePresenteRecebido(db(), "1002", hoje);
-  EXPECT_EQ(conta("vale_presente where id_vale_presente = '1002' and vale_recebido = 'S' and data_saida = '2026-12-15'"),
-            1);
+  EXPECT_EQ(
+      conta("vale_presente where id_vale_presente = '1002' and vale_recebido = 'S' and data_saida = '2026-12-15'"), 1);
   EXPECT_EQ(ConfereValePresente(db(), "1002").resultado, ResultadoVale::JaRegistrado);
   // Taken on another terminal meanwhile: the second mark is refused.
   EXPECT_THROW(MarcaValePresenteRecebido(db(), "1002", hoje), ValeJaUtilizado);

@@ -1,15 +1,16 @@
 #include <algorithm>
-#include "tests/platform/ui/QtTestApplication.h"
 #include "ShellTestDatabase.h"
+#include "tests/platform/ui/QtTestApplication.h"
 
 #include "payment/screen/DialogosTEF.h"
 #include "payment/screen/TFRM_Entra_Vale_Troca.h"
 #include "payment/screen/TFrmFormaPagamento_API.h"
 #include "platform/db/Query.h"
 #include "platform/ui/ScriptedDialogs.h"
-#include "tef-double/TefDouble.h"
 #include "shell/login/SupervisorAuthorisation.h"
+#include "tef-double/TefDouble.h"
 
+#include <gtest/gtest.h>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -19,7 +20,6 @@
 #include <QTest>
 #include <QTimer>
 #include <chrono>
-#include <gtest/gtest.h>
 
 using namespace morvela;
 using namespace morvela::payment;
@@ -32,677 +32,649 @@ const QString kRecusado = QString::fromUtf8(shell::kMensagemOperadorNaoAutorizad
 enum Linha { Cashback = 0, Pix, ValePresente, CreditoLoja, Debito, Credito, Dinheiro };
 
 class TelaPagamento : public ::testing::Test {
-public:
-    TelaPagamento()
-    {
-        InstalaTratador([this](const QString& t) { falhasDaVenda << t; });
-    }
-    ~TelaPagamento() override { InstalaTratador({}); }
+ public:
+  TelaPagamento() {
+    InstalaTratador([this](const QString& t) { falhasDaVenda << t; });
+  }
+  ~TelaPagamento() override { InstalaTratador({}); }
 
-    void exec(const std::string& sql)
-    {
-        db::Query q(base.db());
-        q.SQL.Add(sql);
-        q.ExecSQL();
-    }
-    long conta(const std::string& sql)
-    {
-        db::Query q(base.db());
-        q.SQL.Add("select count(*) as N from " + sql);
-        q.Open();
-        return static_cast<long>(q.FieldByName("N").AsInt64());
-    }
+  void exec(const std::string& sql) {
+    db::Query q(base.db());
+    q.SQL.Add(sql);
+    q.ExecSQL();
+  }
+  long conta(const std::string& sql) {
+    db::Query q(base.db());
+    q.SQL.Add("select count(*) as N from " + sql);
+    q.Open();
+    return static_cast<long>(q.FieldByName("N").AsInt64());
+  }
 
-    // The sale the screen is opened from: an order with its items in the database, and the
-    // rows an earlier attempt at paying it left.
-    int vendaComItens(std::initializer_list<std::pair<int, const char*>> itens)
-    {
-        db::Query g(base.db());
-        g.SQL.Add("select gen_id(codigo_gen, 1) as N from rdb$database");
-        g.Open();
-        const int numero = static_cast<int>(g.FieldByName("N").AsInt64());
-        exec("insert into PEDIDOS (NUMERO, DATAPED, STATUS) values (" + std::to_string(numero) + ", current_date, '')");
-        int seq = 0;
-        for (const auto& [qtd, preco] : itens) {
-            db::Query i(base.db());
-            i.SQL.Add("insert into ITENS (NROPED, SEQ, CODPRODUTO, QUANTIDADE, PRECO) values (:P, :S, :C, :Q, :V)");
-            i.ParamByName("P").AsInteger(numero);
-            i.ParamByName("S").AsInteger(++seq);
-            i.ParamByName("C").AsInteger(seq);
-            i.ParamByName("Q").AsDouble(qtd);
-            i.ParamByName("V").AsCurrency(Currency::ParseBR(preco));
-            i.ExecSQL();
-        }
-        const std::string n = std::to_string(numero);
-        exec("insert into CAIXA (DATA_MOV, COD_OPERADOR, VALOR, TIPO, COD_PEDIDO) values (current_date, 2, 1, 'C', " + n +
-             ")");
-        exec("insert into TITULOS (COD_CONTROLE, NROPED, CODCLIENTE, VALOR) values (" + n + ", " + n + ", 1, 1)");
-        exec("insert into BAIXAS (COD_CONTROLE, VL_LANCADO) values (" + n + ", 1)");
-        base.db().CommitRetaining();
-        return numero;
+  // The sale the screen is opened from: an order with its items in the database, and the
+  // rows an earlier attempt at paying it left.
+  int vendaComItens(std::initializer_list<std::pair<int, const char*>> itens) {
+    db::Query g(base.db());
+    g.SQL.Add("select gen_id(codigo_gen, 1) as N from rdb$database");
+    g.Open();
+    const int numero = static_cast<int>(g.FieldByName("N").AsInt64());
+    exec("insert into PEDIDOS (NUMERO, DATAPED, STATUS) values (" + std::to_string(numero) + ", current_date, '')");
+    int seq = 0;
+    for (const auto& [qtd, preco] : itens) {
+      db::Query i(base.db());
+      i.SQL.Add("insert into ITENS (NROPED, SEQ, CODPRODUTO, QUANTIDADE, PRECO) values (:P, :S, :C, :Q, :V)");
+      i.ParamByName("P").AsInteger(numero);
+      i.ParamByName("S").AsInteger(++seq);
+      i.ParamByName("C").AsInteger(seq);
+      i.ParamByName("Q").AsDouble(qtd);
+      i.ParamByName("V").AsCurrency(Currency::ParseBR(preco));
+      i.ExecSQL();
     }
+    const std::string n = std::to_string(numero);
+    exec("insert into CAIXA (DATA_MOV, COD_OPERADOR, VALOR, TIPO, COD_PEDIDO) values (current_date, 2, 1, 'C', " + n +
+         ")");
+    exec("insert into TITULOS (COD_CONTROLE, NROPED, CODCLIENTE, VALOR) values (" + n + ", " + n + ", 1, 1)");
+    exec("insert into BAIXAS (COD_CONTROLE, VL_LANCADO) values (" + n + ", 1)");
+    base.db().CommitRetaining();
+    return numero;
+  }
 
-    long lancamentos(int pedido)
-    {
-        const std::string n = std::to_string(pedido);
-        return conta("caixa where cod_pedido = " + n) + conta("titulos where nroped = " + n) +
-               conta("baixas where cod_controle = " + n);
-    }
+  long lancamentos(int pedido) {
+    const std::string n = std::to_string(pedido);
+    return conta("caixa where cod_pedido = " + n) + conta("titulos where nroped = " + n) +
+           conta("baixas where cod_controle = " + n);
+  }
 
-    // What the sale completion does before showing the screen.
-    void abre(int pedido, const char* operador = "2")
-    {
-        db::Query q(base.db());
-        q.SQL.Add("select sum(cast(QUANTIDADE * PRECO as numeric(18,2))) as TOTAL from ITENS where NROPED = :P");
-        q.ParamByName("P").AsInteger(pedido);
-        q.Open();
-        tela = std::make_unique<TFrmFormaPagamento_API>(base.db());
-        tela->Dados.NumeroPedido = pedido;
-        tela->Dados.Vl_Total_Produtos = q.FieldByName("TOTAL").AsCurrency();
-        tela->Dados.SaldoPagar = tela->Dados.Vl_Total_Produtos;
-        tela->Dados.CodigoUsuario = operador;
-    }
+  // What the sale completion does before showing the screen.
+  void abre(int pedido, const char* operador = "2") {
+    db::Query q(base.db());
+    q.SQL.Add("select sum(cast(QUANTIDADE * PRECO as numeric(18,2))) as TOTAL from ITENS where NROPED = :P");
+    q.ParamByName("P").AsInteger(pedido);
+    q.Open();
+    tela = std::make_unique<TFrmFormaPagamento_API>(base.db());
+    tela->Dados.NumeroPedido = pedido;
+    tela->Dados.Vl_Total_Produtos = q.FieldByName("TOTAL").AsCurrency();
+    tela->Dados.SaldoPagar = tela->Dados.Vl_Total_Produtos;
+    tela->Dados.CodigoUsuario = operador;
+  }
 
-    void tecla(int k) { QTest::keyClick(tela->DBG_Forma, static_cast<Qt::Key>(k)); }
-    void digita(int linha, const char* valor)
-    {
-        tela->DBG_Forma->setCurrentCell(linha, 1);
-        QTest::keyClicks(tela->DBG_Forma, valor);
-        tecla(Qt::Key_Return);
-    }
-    QString texto(QLineEdit* e) const { return e->text(); }
+  void tecla(int k) { QTest::keyClick(tela->DBG_Forma, static_cast<Qt::Key>(k)); }
+  void digita(int linha, const char* valor) {
+    tela->DBG_Forma->setCurrentCell(linha, 1);
+    QTest::keyClicks(tela->DBG_Forma, valor);
+    tecla(Qt::Key_Return);
+  }
+  QString texto(QLineEdit* e) const { return e->text(); }
 
-    // The supervisor types a login into the login dialog.
-    void supervisor(const QString& usuario, const QString& senha)
-    {
-        script.onModal([=](QDialog& f) {
-            QTest::keyClicks(f.findChild<QLineEdit*>("Edt_Usuario"), usuario);
-            QTest::keyClicks(f.findChild<QLineEdit*>("Edt_Senha"), senha);
-            f.findChild<QPushButton*>("btn_Confirma")->click();
-            if (f.isVisible())
-                f.findChild<QPushButton*>("btn_Cancela")->click();
-        });
-    }
-    void vale(const QString& numero, bool cancelaDepois = false)
-    {
-        script.onModal([=](QDialog& f) {
-            auto& d = static_cast<TFRM_Entra_Vale_Troca&>(f);
-            d.Edit1->clear();
-            QTest::keyClicks(d.Edit1, numero);
-            QTest::keyClick(d.Edit1, Qt::Key_Return);
-            if (cancelaDepois && d.isVisible())
-                QTest::keyClick(d.Edit1, Qt::Key_Escape);
-        });
-    }
+  // The supervisor types a login into the login dialog.
+  void supervisor(const QString& usuario, const QString& senha) {
+    script.onModal([=](QDialog& f) {
+      QTest::keyClicks(f.findChild<QLineEdit*>("Edt_Usuario"), usuario);
+      QTest::keyClicks(f.findChild<QLineEdit*>("Edt_Senha"), senha);
+      f.findChild<QPushButton*>("btn_Confirma")->click();
+      if (f.isVisible()) f.findChild<QPushButton*>("btn_Cancela")->click();
+    });
+  }
+  void vale(const QString& numero, bool cancelaDepois = false) {
+    script.onModal([=](QDialog& f) {
+      auto& d = static_cast<TFRM_Entra_Vale_Troca&>(f);
+      d.Edit1->clear();
+      QTest::keyClicks(d.Edit1, numero);
+      QTest::keyClick(d.Edit1, Qt::Key_Return);
+      if (cancelaDepois && d.isVisible()) QTest::keyClick(d.Edit1, Qt::Key_Escape);
+    });
+  }
 
-    QString diario() const
-    {
-        QDir pasta(QString::fromStdString((home.path() / "LOG ZELMOR").string()));
-        QString tudo;
-        for (const QString& n : pasta.entryList(QDir::Files)) {
-            QFile f(pasta.filePath(n));
-            f.open(QIODevice::ReadOnly);
-            tudo += QString::fromUtf8(f.readAll());
-        }
-        return tudo;
+  QString diario() const {
+    QDir pasta(QString::fromStdString((home.path() / "LOG ZELMOR").string()));
+    QString tudo;
+    for (const QString& n : pasta.entryList(QDir::Files)) {
+      QFile f(pasta.filePath(n));
+      f.open(QIODevice::ReadOnly);
+      tudo += QString::fromUtf8(f.readAll());
     }
+    return tudo;
+  }
 
-    shelltest::TempHome home;
-    shelltest::ShellTestDatabase base{shelltest::ShellTestDatabase::Content::Demo};
-    ui::ScriptedDialogs script;
-    ui::ScopedDialogs scope{script};
-    std::unique_ptr<TFrmFormaPagamento_API> tela;
-    QStringList falhasDaVenda;
+  shelltest::TempHome home;
+  shelltest::ShellTestDatabase base{shelltest::ShellTestDatabase::Content::Demo};
+  ui::ScriptedDialogs script;
+  ui::ScopedDialogs scope{script};
+  std::unique_ptr<TFrmFormaPagamento_API> tela;
+  QStringList falhasDaVenda;
 };
 
-} // namespace
+}  // namespace
 
-TEST_F(TelaPagamento, PagaEmDinheiroComTrocoEFinalizaAVenda)
-{
-    const int pedido = vendaComItens({{2, "12,50"}, {1, "4,75"}});
-    abre(pedido);
-    QString troco, saldo;
-    script.onModal([&](QDialog&) {
-        EXPECT_EQ(tela->DBG_Forma->rowCount(), 7);
-        EXPECT_EQ(tela->DBG_Forma->item(Dinheiro, 0)->text(), "Dinheiro");
-        EXPECT_EQ(texto(tela->Edt_Saldo_Pagar), "29,75");
-        digita(Dinheiro, "50");
-        troco = texto(tela->Edt_troco);
-        saldo = texto(tela->Edt_Saldo_Pagar);
-        tecla(Qt::Key_F4);
-    });
-    EXPECT_EQ(tela->showModal(), QDialog::Accepted);
-    EXPECT_EQ(troco, "20,25");
-    EXPECT_EQ(saldo, "0,00");
-    EXPECT_TRUE(tela->Finaliza_venda());
-    EXPECT_EQ(tela->Pagamento().Vl_troco, Currency::ParseBR("20,25"));
-    EXPECT_EQ(tela->Pagamento().Formas()[Dinheiro].VALOR, Currency::ParseBR("50"));
-    EXPECT_FALSE(tela->TemTratadorErros());
-    EXPECT_TRUE(script.messages().isEmpty()) << script.messages().join("|").toStdString();
-    const QString log = diario();
-    EXPECT_TRUE(log.contains("2020 - Digitação Valor no FormaPagamento_API - Valor R$:50,00 Espécie: Dinheiro"));
-    EXPECT_TRUE(log.contains("1118 - Finalização do Pagamento no FormaPagamento_API - Pedido: " + QString::number(pedido)));
+TEST_F(TelaPagamento, PagaEmDinheiroComTrocoEFinalizaAVenda) {
+  const int pedido = vendaComItens({{2, "12,50"}, {1, "4,75"}});
+  abre(pedido);
+  QString troco, saldo;
+  script.onModal([&](QDialog&) {
+    EXPECT_EQ(tela->DBG_Forma->rowCount(), 7);
+    EXPECT_EQ(tela->DBG_Forma->item(Dinheiro, 0)->text(), "Dinheiro");
+    EXPECT_EQ(texto(tela->Edt_Saldo_Pagar), "29,75");
+    digita(Dinheiro, "50");
+    troco = texto(tela->Edt_troco);
+    saldo = texto(tela->Edt_Saldo_Pagar);
+    tecla(Qt::Key_F4);
+  });
+  EXPECT_EQ(tela->showModal(), QDialog::Accepted);
+  EXPECT_EQ(troco, "20,25");
+  EXPECT_EQ(saldo, "0,00");
+  EXPECT_TRUE(tela->Finaliza_venda());
+  EXPECT_EQ(tela->Pagamento().Vl_troco, Currency::ParseBR("20,25"));
+  EXPECT_EQ(tela->Pagamento().Formas()[Dinheiro].VALOR, Currency::ParseBR("50"));
+  EXPECT_FALSE(tela->TemTratadorErros());
+  EXPECT_TRUE(script.messages().isEmpty()) << script.messages().join("|").toStdString();
+  const QString log = diario();
+  EXPECT_TRUE(log.contains("2020 - Digitação Valor no FormaPagamento_API - Valor R$:50,00 Espécie: Dinheiro"));
+  EXPECT_TRUE(
+      log.contains("1118 - Finalização do Pagamento no FormaPagamento_API - Pedido: " + QString::number(pedido)));
 }
 
-TEST_F(TelaPagamento, TratadorDevolvidoPorCadaCaminho)
-{
-    struct Caminho {
-        const char* nome;
-        std::function<void(TelaPagamento&)> fecha;
-        bool mostra;
-    } caminhos[] = {
-        {"F4", [](TelaPagamento& t) { t.digita(Dinheiro, "100"); t.tecla(Qt::Key_F4); }, true},
-        {"F8", [](TelaPagamento& t) { t.tecla(Qt::Key_F8); }, true},
-        {"F1", [](TelaPagamento& t) { t.tecla(Qt::Key_F1); }, true},
-        {"botao fechar", [](TelaPagamento& t) { t.tela->close(); }, true},
-        {"nunca mostrada", [](TelaPagamento&) {}, false},
-    };
-    for (auto& c : caminhos) {
-        falhasDaVenda.clear();
-        abre(vendaComItens({{1, "10"}}));
-        TrataFalhaNaoCapturada("durante");
-        EXPECT_TRUE(falhasDaVenda.isEmpty()) << c.nome; // the screen handles it while it exists
-        if (c.mostra) {
-            script.onModal([&](QDialog&) { c.fecha(*this); });
-            tela->showModal();
-            EXPECT_FALSE(tela->isVisible()) << c.nome;
-        }
-        if (!c.mostra)
-            tela.reset();
-        TrataFalhaNaoCapturada("depois");
-        EXPECT_EQ(falhasDaVenda, QStringList{"depois"}) << c.nome;
-        tela.reset();
-    }
-    EXPECT_TRUE(diario().contains("Erro PDV 9500 - Forma de Pagamento API - Falha não tratada: durante"));
-}
-
-TEST_F(TelaPagamento, SairSemPagarApagaCaixaTitulosEBaixas)
-{
-    const int outro = vendaComItens({{1, "3"}});
-    const int pedido = vendaComItens({{1, "10"}});
-    abre(pedido);
-    script.onModal([&](QDialog&) {
-        digita(Dinheiro, "4");
-        tecla(Qt::Key_F1);
-    });
-    EXPECT_EQ(tela->showModal(), QDialog::Rejected);
-    EXPECT_FALSE(tela->Finaliza_venda());
-    EXPECT_EQ(lancamentos(pedido), 0);
-    EXPECT_EQ(lancamentos(outro), 3);
-}
-
-TEST_F(TelaPagamento, F1FechaOPainelDeDescontoAntesDeSair)
-{
-    abre(vendaComItens({{1, "10"}}), "1");
-    bool painelAberto = false, aindaAberta = false;
-    script.onModal([&](QDialog& f) {
-        tecla(Qt::Key_F6);
-        painelAberto = tela->P_Desconto_Real->isVisible();
-        tecla(Qt::Key_F1);
-        aindaAberta = f.isVisible() && !tela->P_Desconto_Real->isVisible();
-        tecla(Qt::Key_F1);
-    });
-    tela->showModal();
-    EXPECT_TRUE(painelAberto);
-    EXPECT_TRUE(aindaAberta);
-    EXPECT_FALSE(tela->isVisible());
-}
-
-TEST_F(TelaPagamento, DescontoPedePermissaoOuSupervisor)
-{
-    struct Caso {
-        const char* nome;
-        const char* operador;
-        std::function<void(TelaPagamento&)> supervisor;
-        int recusas;
-        bool abre;
-    } casos[] = {
-        {"operador com 108", "1", {}, 0, true},
-        {"supervisor com 108", "2", [](TelaPagamento& t) { t.supervisor("ADMIN", "ADMIN"); }, 1, true},
-        {"supervisor sem 108", "2", [](TelaPagamento& t) { t.supervisor("CAIXA", "1234"); }, 2, false},
-        {"login cancelado", "2", [](TelaPagamento& t) { t.supervisor("", ""); }, 2, false},
-    };
-    for (auto& c : casos) {
-        script.clear();
-        abre(vendaComItens({{1, "2,50"}}), c.operador);
-        bool aberto = false;
-        script.onModal([&](QDialog&) {
-            tecla(Qt::Key_F5);
-            aberto = tela->P_Desconto->isVisible();
-            if (aberto) {
-                tela->Edt_desconto->clear();
-                QTest::keyClicks(tela->Edt_desconto, "5");
-                QTest::keyClick(tela->Edt_desconto, Qt::Key_Return);
-            }
-            tecla(Qt::Key_F1);
-        });
-        if (c.supervisor)
-            c.supervisor(*this);
-        tela->showModal();
-        EXPECT_EQ(aberto, c.abre) << c.nome;
-        EXPECT_EQ(script.messages().count(kRecusado), c.recusas) << c.nome;
-        if (c.abre)
-            EXPECT_EQ(tela->Pagamento().Vl_desc_Percentual, Currency::ParseBR("0,12")) << c.nome;
-        else
-            EXPECT_TRUE(tela->Pagamento().Vl_desc_Percentual.IsZero()) << c.nome;
-        tela.reset();
-    }
-}
-
-TEST_F(TelaPagamento, TeclaDeBotaoDesabilitadoNadaFaz)
-{
+TEST_F(TelaPagamento, TratadorDevolvidoPorCadaCaminho) {
+  struct Caminho {
+    const char* nome;
+    std::function<void(TelaPagamento&)> fecha;
+    bool mostra;
+  } caminhos[] = {
+      {"F4",
+       [](TelaPagamento& t) {
+         t.digita(Dinheiro, "100");
+         t.tecla(Qt::Key_F4);
+       },
+       true},
+      {"F8", [](TelaPagamento& t) { t.tecla(Qt::Key_F8); }, true},
+      {"F1", [](TelaPagamento& t) { t.tecla(Qt::Key_F1); }, true},
+      {"botao fechar", [](TelaPagamento& t) { t.tela->close(); }, true},
+      {"nunca mostrada", [](TelaPagamento&) {}, false},
+  };
+  for (auto& c : caminhos) {
+    falhasDaVenda.clear();
     abre(vendaComItens({{1, "10"}}));
-    bool continuaAberta = false;
-    script.onModal([&](QDialog& f) {
-        ASSERT_FALSE(tela->BotaoDe(Botao::F3)->isEnabled());
-        ASSERT_FALSE(tela->BotaoDe(Botao::F2)->isEnabled()); // no TEF on the demo terminal
-        tecla(Qt::Key_F3);
-        tecla(Qt::Key_F2);
-        // While a card operation runs not even [F1] leaves.
-        tela->Pagamento().CartaoEmOperacao = true;
-        tecla(Qt::Key_F1);
-        tela->close();
-        continuaAberta = f.isVisible();
-        tela->Pagamento().CartaoEmOperacao = false;
-        tecla(Qt::Key_F1);
-    });
-    tela->showModal();
-    EXPECT_TRUE(continuaAberta);
-    EXPECT_TRUE(script.messages().isEmpty()) << script.messages().join("|").toStdString();
-    EXPECT_FALSE(diario().contains("Pressionado Parcelamento"));
-}
-
-TEST_F(TelaPagamento, ValePresenteValidoEhMarcadoUsadoAoFinalizar)
-{
-    const int pedido = vendaComItens({{2, "30"}, {1, "20"}});
-    abre(pedido);
-    QString saldo;
-    script.onModal([&](QDialog&) {
-        tecla(Qt::Key_F11);
-        saldo = texto(tela->Edt_Saldo_Pagar);
-        tecla(Qt::Key_F8);
-    });
-    vale("1001");
-    tela->showModal();
-    EXPECT_EQ(saldo, "30,00");
-    EXPECT_TRUE(tela->Finaliza_venda());
-    EXPECT_EQ(tela->Pagamento().Formas()[Dinheiro].VALOR, Currency::ParseBR("30"));
-    EXPECT_EQ(conta("vale_presente where id_vale_presente = '1001' and vale_recebido = 'S' and data_saida = current_date"),
-              1);
-}
-
-TEST_F(TelaPagamento, ValeRecusadoNaoDeduzNada)
-{
-    struct Caso {
-        const char* numero;
-        const char* mensagem;
-    } casos[] = {
-        {"1003", "Este ValePresente já foi Registrado no Sistema - Favor Verificar e entrar com um Vale Presente Válido"},
-        {"77", "Vale Presente não Encontrado"},
-        {"0", "Atenção - Nenhum Vale Presente Informado"},
-    };
-    for (const auto& c : casos) {
-        script.clear();
-        abre(vendaComItens({{1, "80"}}));
-        script.onModal([&](QDialog&) {
-            tecla(Qt::Key_F11);
-            tecla(Qt::Key_F1);
-        });
-        vale(c.numero, true);
-        tela->showModal();
-        EXPECT_EQ(script.messages(), QStringList{QString::fromUtf8(c.mensagem)}) << c.numero;
-        EXPECT_TRUE(tela->Pagamento().Vl_Presente.IsZero()) << c.numero;
-        EXPECT_FALSE(tela->Pagamento().controle_vale_Presente) << c.numero;
-        tela.reset();
+    TrataFalhaNaoCapturada("durante");
+    EXPECT_TRUE(falhasDaVenda.isEmpty()) << c.nome;  // the screen handles it while it exists
+    if (c.mostra) {
+      script.onModal([&](QDialog&) { c.fecha(*this); });
+      tela->showModal();
+      EXPECT_FALSE(tela->isVisible()) << c.nome;
     }
-    EXPECT_EQ(conta("vale_presente where vale_recebido = 'S'"), 1); // only the demo's used one
+    if (!c.mostra) tela.reset();
+    TrataFalhaNaoCapturada("depois");
+    EXPECT_EQ(falhasDaVenda, QStringList{"depois"}) << c.nome;
+    tela.reset();
+  }
+  EXPECT_TRUE(diario().contains("Erro PDV 9500 - Forma de Pagamento API - Falha não tratada: durante"));
 }
 
-TEST_F(TelaPagamento, MesmoValeDuasVezesNaMesmaVendaRecusado)
-{
+TEST_F(TelaPagamento, SairSemPagarApagaCaixaTitulosEBaixas) {
+  const int outro = vendaComItens({{1, "3"}});
+  const int pedido = vendaComItens({{1, "10"}});
+  abre(pedido);
+  script.onModal([&](QDialog&) {
+    digita(Dinheiro, "4");
+    tecla(Qt::Key_F1);
+  });
+  EXPECT_EQ(tela->showModal(), QDialog::Rejected);
+  EXPECT_FALSE(tela->Finaliza_venda());
+  EXPECT_EQ(lancamentos(pedido), 0);
+  EXPECT_EQ(lancamentos(outro), 3);
+}
+
+TEST_F(TelaPagamento, F1FechaOPainelDeDescontoAntesDeSair) {
+  abre(vendaComItens({{1, "10"}}), "1");
+  bool painelAberto = false, aindaAberta = false;
+  script.onModal([&](QDialog& f) {
+    tecla(Qt::Key_F6);
+    painelAberto = tela->P_Desconto_Real->isVisible();
+    tecla(Qt::Key_F1);
+    aindaAberta = f.isVisible() && !tela->P_Desconto_Real->isVisible();
+    tecla(Qt::Key_F1);
+  });
+  tela->showModal();
+  EXPECT_TRUE(painelAberto);
+  EXPECT_TRUE(aindaAberta);
+  EXPECT_FALSE(tela->isVisible());
+}
+
+TEST_F(TelaPagamento, DescontoPedePermissaoOuSupervisor) {
+  struct Caso {
+    const char* nome;
+    const char* operador;
+    std::function<void(TelaPagamento&)> supervisor;
+    int recusas;
+    bool abre;
+  } casos[] = {
+      {"operador com 108", "1", {}, 0, true},
+      {"supervisor com 108", "2", [](TelaPagamento& t) { t.supervisor("ADMIN", "ADMIN"); }, 1, true},
+      {"supervisor sem 108", "2", [](TelaPagamento& t) { t.supervisor("CAIXA", "1234"); }, 2, false},
+      {"login cancelado", "2", [](TelaPagamento& t) { t.supervisor("", ""); }, 2, false},
+  };
+  for (auto& c : casos) {
+    script.clear();
+    abre(vendaComItens({{1, "2,50"}}), c.operador);
+    bool aberto = false;
+    script.onModal([&](QDialog&) {
+      tecla(Qt::Key_F5);
+      aberto = tela->P_Desconto->isVisible();
+      if (aberto) {
+        tela->Edt_desconto->clear();
+        QTest::keyClicks(tela->Edt_desconto, "5");
+        QTest::keyClick(tela->Edt_desconto, Qt::Key_Return);
+      }
+      tecla(Qt::Key_F1);
+    });
+    if (c.supervisor) c.supervisor(*this);
+    tela->showModal();
+    EXPECT_EQ(aberto, c.abre) << c.nome;
+    EXPECT_EQ(script.messages().count(kRecusado), c.recusas) << c.nome;
+    if (c.abre)
+      EXPECT_EQ(tela->Pagamento().Vl_desc_Percentual, Currency::ParseBR("0,12")) << c.nome;
+    else
+      EXPECT_TRUE(tela->Pagamento().Vl_desc_Percentual.IsZero()) << c.nome;
+    tela.reset();
+  }
+}
+
+TEST_F(TelaPagamento, TeclaDeBotaoDesabilitadoNadaFaz) {
+  abre(vendaComItens({{1, "10"}}));
+  bool continuaAberta = false;
+  script.onModal([&](QDialog& f) {
+    ASSERT_FALSE(tela->BotaoDe(Botao::F3)->isEnabled());
+    ASSERT_FALSE(tela->BotaoDe(Botao::F2)->isEnabled());  // no TEF on the demo terminal
+    tecla(Qt::Key_F3);
+    tecla(Qt::Key_F2);
+    // While a card operation runs not even [F1] leaves.
+    tela->Pagamento().CartaoEmOperacao = true;
+    tecla(Qt::Key_F1);
+    tela->close();
+    continuaAberta = f.isVisible();
+    tela->Pagamento().CartaoEmOperacao = false;
+    tecla(Qt::Key_F1);
+  });
+  tela->showModal();
+  EXPECT_TRUE(continuaAberta);
+  EXPECT_TRUE(script.messages().isEmpty()) << script.messages().join("|").toStdString();
+  EXPECT_FALSE(diario().contains("Pressionado Parcelamento"));
+}
+
+TEST_F(TelaPagamento, ValePresenteValidoEhMarcadoUsadoAoFinalizar) {
+  const int pedido = vendaComItens({{2, "30"}, {1, "20"}});
+  abre(pedido);
+  QString saldo;
+  script.onModal([&](QDialog&) {
+    tecla(Qt::Key_F11);
+    saldo = texto(tela->Edt_Saldo_Pagar);
+    tecla(Qt::Key_F8);
+  });
+  vale("1001");
+  tela->showModal();
+  EXPECT_EQ(saldo, "30,00");
+  EXPECT_TRUE(tela->Finaliza_venda());
+  EXPECT_EQ(tela->Pagamento().Formas()[Dinheiro].VALOR, Currency::ParseBR("30"));
+  EXPECT_EQ(
+      conta("vale_presente where id_vale_presente = '1001' and vale_recebido = 'S' and data_saida = current_date"), 1);
+}
+
+TEST_F(TelaPagamento, ValeRecusadoNaoDeduzNada) {
+  struct Caso {
+    const char* numero;
+    const char* mensagem;
+  } casos[] = {
+      {"1003", "Este ValePresente já foi Registrado no Sistema - Favor Verificar e entrar com um Vale Presente Válido"},
+      {"77", "Vale Presente não Encontrado"},
+      {"0", "Atenção - Nenhum Vale Presente Informado"},
+  };
+  for (const auto& c : casos) {
+    script.clear();
     abre(vendaComItens({{1, "80"}}));
-    QString saldo;
     script.onModal([&](QDialog&) {
-        tecla(Qt::Key_F11);
-        tecla(Qt::Key_F11);
-        saldo = texto(tela->Edt_Saldo_Pagar);
-        tecla(Qt::Key_F1);
+      tecla(Qt::Key_F11);
+      tecla(Qt::Key_F1);
     });
-    vale("1001");
-    vale("1001", true);
+    vale(c.numero, true);
     tela->showModal();
-    EXPECT_EQ(script.messages(), QStringList{"Este Vale Presente já foi informado nesta venda"});
-    EXPECT_EQ(saldo, "30,00");
+    EXPECT_EQ(script.messages(), QStringList{QString::fromUtf8(c.mensagem)}) << c.numero;
+    EXPECT_TRUE(tela->Pagamento().Vl_Presente.IsZero()) << c.numero;
+    EXPECT_FALSE(tela->Pagamento().controle_vale_Presente) << c.numero;
+    tela.reset();
+  }
+  EXPECT_EQ(conta("vale_presente where vale_recebido = 'S'"), 1);  // only the demo's used one
 }
 
-TEST_F(TelaPagamento, ValeUsadoEmOutroTerminalAntesDeFinalizar)
-{
-    const int pedido = vendaComItens({{1, "80"}});
-    abre(pedido);
-    QString saldoDepois;
-    bool aberta = false;
-    script.onModal([&](QDialog& f) {
-        tecla(Qt::Key_F11);
-        // Another terminal takes the same voucher meanwhile.
-        exec("update vale_presente set vale_recebido = 'S' where id_vale_presente = '1002'");
-        base.db().CommitRetaining();
-        digita(Dinheiro, "60");
-        tecla(Qt::Key_F4);
-        aberta = f.isVisible();
-        saldoDepois = texto(tela->Edt_Saldo_Pagar);
-        tecla(Qt::Key_F1);
-    });
-    vale("1002");
-    tela->showModal();
-    EXPECT_TRUE(aberta);
-    EXPECT_EQ(saldoDepois, "20,00");
-    EXPECT_FALSE(tela->Finaliza_venda());
-    ASSERT_EQ(script.messages().size(), 1);
-    EXPECT_TRUE(script.messages()[0].startsWith("Erro PDV 9502")) << script.messages()[0].toStdString();
+TEST_F(TelaPagamento, MesmoValeDuasVezesNaMesmaVendaRecusado) {
+  abre(vendaComItens({{1, "80"}}));
+  QString saldo;
+  script.onModal([&](QDialog&) {
+    tecla(Qt::Key_F11);
+    tecla(Qt::Key_F11);
+    saldo = texto(tela->Edt_Saldo_Pagar);
+    tecla(Qt::Key_F1);
+  });
+  vale("1001");
+  vale("1001", true);
+  tela->showModal();
+  EXPECT_EQ(script.messages(), QStringList{"Este Vale Presente já foi informado nesta venda"});
+  EXPECT_EQ(saldo, "30,00");
 }
 
-TEST_F(TelaPagamento, LinhaTEFDigitadaNaoEhPagamento)
-{
-    exec("insert into ESPECIE (CODIGO, ESPECIE, FORMA_XML, CODIGO_TPAG_XML, ATIVA) values (150, 'TEF', 'TEF', '99', 'S')");
-    exec("update TBCONFIGURACOES set USA_TEF = 'S', TIPO_TEF = 2");
+TEST_F(TelaPagamento, ValeUsadoEmOutroTerminalAntesDeFinalizar) {
+  const int pedido = vendaComItens({{1, "80"}});
+  abre(pedido);
+  QString saldoDepois;
+  bool aberta = false;
+  script.onModal([&](QDialog& f) {
+    tecla(Qt::Key_F11);
+    // Another terminal takes the same voucher meanwhile.
+    exec("update vale_presente set vale_recebido = 'S' where id_vale_presente = '1002'");
     base.db().CommitRetaining();
-    abre(vendaComItens({{1, "40"}}));
-    QString saldo;
-    bool f2 = false, f4 = false;
-    script.onModal([&](QDialog&) {
-        digita(0, "40");
-        saldo = texto(tela->Edt_Saldo_Pagar);
-        f2 = tela->BotaoDe(Botao::F2)->isEnabled();
-        f4 = tela->BotaoDe(Botao::F4)->isEnabled();
-        tecla(Qt::Key_F4);
-        tecla(Qt::Key_F1);
-    });
-    tela->showModal();
-    EXPECT_EQ(saldo, "40,00");
-    EXPECT_TRUE(f2);
-    EXPECT_FALSE(f4);
-    EXPECT_EQ(tela->Pagamento().Vl_Transacao_TEF, Currency::ParseBR("40"));
-    EXPECT_FALSE(tela->Finaliza_venda());
+    digita(Dinheiro, "60");
+    tecla(Qt::Key_F4);
+    aberta = f.isVisible();
+    saldoDepois = texto(tela->Edt_Saldo_Pagar);
+    tecla(Qt::Key_F1);
+  });
+  vale("1002");
+  tela->showModal();
+  EXPECT_TRUE(aberta);
+  EXPECT_EQ(saldoDepois, "20,00");
+  EXPECT_FALSE(tela->Finaliza_venda());
+  ASSERT_EQ(script.messages().size(), 1);
+  EXPECT_TRUE(script.messages()[0].startsWith("Erro PDV 9502")) << script.messages()[0].toStdString();
 }
 
-TEST_F(TelaPagamento, CrediarioEntregueAoGanchoEFinalizado)
-{
-    abre(vendaComItens({{1, "100"}}));
-    ModeloPagamento::DadosVendaPrazo recebido;
-    tela->Ganchos.VendaPrazo = [&](TFrmFormaPagamento_API& t) {
-        recebido = t.Pagamento().ParaVendaPrazo();
-        t.Pagamento().controle_parcelado = true;
-        t.Pagamento().Cliente.Codigo_Cliente = "1";
+TEST_F(TelaPagamento, LinhaTEFDigitadaNaoEhPagamento) {
+  exec(
+      "insert into ESPECIE (CODIGO, ESPECIE, FORMA_XML, CODIGO_TPAG_XML, ATIVA) values (150, 'TEF', 'TEF', '99', 'S')");
+  exec("update TBCONFIGURACOES set USA_TEF = 'S', TIPO_TEF = 2");
+  base.db().CommitRetaining();
+  abre(vendaComItens({{1, "40"}}));
+  QString saldo;
+  bool f2 = false, f4 = false;
+  script.onModal([&](QDialog&) {
+    digita(0, "40");
+    saldo = texto(tela->Edt_Saldo_Pagar);
+    f2 = tela->BotaoDe(Botao::F2)->isEnabled();
+    f4 = tela->BotaoDe(Botao::F4)->isEnabled();
+    tecla(Qt::Key_F4);
+    tecla(Qt::Key_F1);
+  });
+  tela->showModal();
+  EXPECT_EQ(saldo, "40,00");
+  EXPECT_TRUE(f2);
+  EXPECT_FALSE(f4);
+  EXPECT_EQ(tela->Pagamento().Vl_Transacao_TEF, Currency::ParseBR("40"));
+  EXPECT_FALSE(tela->Finaliza_venda());
+}
+
+TEST_F(TelaPagamento, CrediarioEntregueAoGanchoEFinalizado) {
+  abre(vendaComItens({{1, "100"}}));
+  ModeloPagamento::DadosVendaPrazo recebido;
+  tela->Ganchos.VendaPrazo = [&](TFrmFormaPagamento_API& t) {
+    recebido = t.Pagamento().ParaVendaPrazo();
+    t.Pagamento().controle_parcelado = true;
+    t.Pagamento().Cliente.Codigo_Cliente = "1";
+  };
+  bool f4 = true;
+  script.onModal([&](QDialog&) {
+    digita(CreditoLoja, "");
+    f4 = tela->BotaoDe(Botao::F4)->isEnabled();
+    tecla(Qt::Key_F3);
+  });
+  EXPECT_EQ(tela->showModal(), QDialog::Accepted);
+  EXPECT_FALSE(f4);
+  EXPECT_EQ(recebido.Edt_Valor_Pagar, "100,00");
+  EXPECT_EQ(recebido.Edt_valor_pago, "0,00");
+  EXPECT_TRUE(tela->controle_parcelado());
+  EXPECT_TRUE(tela->Finaliza_venda());
+  EXPECT_EQ(tela->Pagamento().Cliente.Codigo_Cliente, "1");
+}
+
+TEST_F(TelaPagamento, CashbackDoClienteEntraNaLinhaDeCashback) {
+  exec("update TBCONFIGURACOES set USA_CASHBACK = 'S', TIPO_TEF = 3");
+  base.db().CommitRetaining();
+  abre(vendaComItens({{2, "12,50"}, {1, "4,75"}}));
+  tela->Dados.Cliente.Codigo_Cliente = "1";  // the demo customer with 12,50 of cashback
+  QString saldo;
+  script.onModal([&](QDialog&) {
+    ASSERT_TRUE(tela->BotaoDe(Botao::F12)->isEnabled());
+    tecla(Qt::Key_F12);
+    saldo = texto(tela->Edt_Saldo_Pagar);
+    tecla(Qt::Key_F1);
+  });
+  script.onModal([](QDialog& f) {
+    auto* valor = f.findChild<QLineEdit*>("Edt_Valor_Utilizado");
+    EXPECT_EQ(valor->text(), "12,50");
+    valor->setText("10");
+    f.findChild<QPushButton*>("Btn_Confirmar")->click();
+  });
+  tela->showModal();
+  EXPECT_EQ(saldo, "19,75");
+  EXPECT_TRUE(tela->Pagamento().Valor_utilizado_Cashback);
+  EXPECT_EQ(tela->Pagamento().Vl_Cashback, Currency::FromUnits(10));
+  EXPECT_TRUE(tela->Pagamento().Usa_CashBack);
+}
+
+TEST_F(TelaPagamento, TaxaDeServicoAlteradaEmPercentual) {
+  abre(vendaComItens({{1, "200"}}), "1");
+  tela->Dados.HabilitaAlteraServico = true;
+  QString taxa, saldo;
+  script.onModal([&](QDialog&) {
+    tecla(Qt::Key_F10);
+    taxa = texto(tela->Edt_tx_servico);
+    saldo = texto(tela->Edt_Saldo_Pagar);
+    tecla(Qt::Key_F1);
+  });
+  script.answerConfirm(true);
+  script.onModal([](QDialog& f) {
+    auto* valor = f.findChild<QLineEdit*>("Edt_Servico");
+    valor->clear();
+    QTest::keyClicks(valor, "10");
+    QTest::keyClick(valor, Qt::Key_Return);
+  });
+  tela->showModal();
+  EXPECT_EQ(taxa, "20,00");
+  EXPECT_EQ(saldo, "220,00");
+  ASSERT_FALSE(script.calls().empty());
+  EXPECT_EQ(script.calls()[1].title, QString::fromUtf8("C O N F I R M A Ç Ã O"));
+  EXPECT_EQ(script.calls()[1].text, QString::fromUtf8("Tem certeza que deseja alterar a Taxa de Serviço?"));
+}
+
+TEST_F(TelaPagamento, ClienteIdentificadoNoF12) {
+  exec("update TBCONFIGURACOES set USA_CASHBACK = 'S'");
+  exec(
+      "insert into TITULOS (COD_CONTROLE, NROPED, CODCLIENTE, VALOR, VL_TOTAL, FLG_CANCELA) values (900, null, 1, 10, "
+      "60, 'N')");
+  exec(
+      "insert into TITULOS (COD_CONTROLE, NROPED, CODCLIENTE, VALOR, VL_TOTAL, FLG_CANCELA) values (901, null, 1, 0, "
+      "99, 'S')");
+  base.db().CommitRetaining();
+  struct Caso {
+    const char* documento;
+    const char* linha;
+    const char* mensagem;
+    bool cashback;
+  } casos[] = {
+      {"52998224725", "CPF OK", "", true},
+      {"52998224726", "CPF Inválido", "", false},
+      {"11222333000180", "CNPJ Inválido", "", false},
+      {"529982247250", "", "Atenção Cliente Selecionado possui CPF ou CNPJ Inválido Cadastrado", false},
+  };
+  for (const auto& c : casos) {
+    script.clear();
+    abre(vendaComItens({{1, "30"}}));
+    tela->Ganchos.IdentificaCliente = [&]() -> std::optional<ClienteIdentificado> {
+      ClienteIdentificado r;
+      r.Documento = c.documento;
+      r.Cliente.Codigo_Cliente = "1";
+      r.Cliente.Nome_Cliente = "MARIA DA SILVA DEMONSTRACAO";
+      r.Limite = Currency::FromUnits(500);
+      return r;
     };
-    bool f4 = true;
     script.onModal([&](QDialog&) {
-        digita(CreditoLoja, "");
-        f4 = tela->BotaoDe(Botao::F4)->isEnabled();
-        tecla(Qt::Key_F3);
+      tecla(Qt::Key_F12);
+      tecla(Qt::Key_F1);
     });
-    EXPECT_EQ(tela->showModal(), QDialog::Accepted);
-    EXPECT_FALSE(f4);
-    EXPECT_EQ(recebido.Edt_Valor_Pagar, "100,00");
-    EXPECT_EQ(recebido.Edt_valor_pago, "0,00");
-    EXPECT_TRUE(tela->controle_parcelado());
-    EXPECT_TRUE(tela->Finaliza_venda());
-    EXPECT_EQ(tela->Pagamento().Cliente.Codigo_Cliente, "1");
-}
-
-TEST_F(TelaPagamento, CashbackDoClienteEntraNaLinhaDeCashback)
-{
-    exec("update TBCONFIGURACOES set USA_CASHBACK = 'S', TIPO_TEF = 3");
-    base.db().CommitRetaining();
-    abre(vendaComItens({{2, "12,50"}, {1, "4,75"}}));
-    tela->Dados.Cliente.Codigo_Cliente = "1"; // the demo customer with 12,50 of cashback
-    QString saldo;
-    script.onModal([&](QDialog&) {
-        ASSERT_TRUE(tela->BotaoDe(Botao::F12)->isEnabled());
-        tecla(Qt::Key_F12);
-        saldo = texto(tela->Edt_Saldo_Pagar);
-        tecla(Qt::Key_F1);
-    });
-    script.onModal([](QDialog& f) {
-        auto* valor = f.findChild<QLineEdit*>("Edt_Valor_Utilizado");
-        EXPECT_EQ(valor->text(), "12,50");
-        valor->setText("10");
-        f.findChild<QPushButton*>("Btn_Confirmar")->click();
-    });
+    if (c.cashback) script.onModal([](QDialog& f) { f.findChild<QPushButton*>("Btn_Cancelar")->click(); });
     tela->showModal();
-    EXPECT_EQ(saldo, "19,75");
-    EXPECT_TRUE(tela->Pagamento().Valor_utilizado_Cashback);
-    EXPECT_EQ(tela->Pagamento().Vl_Cashback, Currency::FromUnits(10));
-    EXPECT_TRUE(tela->Pagamento().Usa_CashBack);
-}
-
-TEST_F(TelaPagamento, TaxaDeServicoAlteradaEmPercentual)
-{
-    abre(vendaComItens({{1, "200"}}), "1");
-    tela->Dados.HabilitaAlteraServico = true;
-    QString taxa, saldo;
-    script.onModal([&](QDialog&) {
-        tecla(Qt::Key_F10);
-        taxa = texto(tela->Edt_tx_servico);
-        saldo = texto(tela->Edt_Saldo_Pagar);
-        tecla(Qt::Key_F1);
-    });
-    script.answerConfirm(true);
-    script.onModal([](QDialog& f) {
-        auto* valor = f.findChild<QLineEdit*>("Edt_Servico");
-        valor->clear();
-        QTest::keyClicks(valor, "10");
-        QTest::keyClick(valor, Qt::Key_Return);
-    });
-    tela->showModal();
-    EXPECT_EQ(taxa, "20,00");
-    EXPECT_EQ(saldo, "220,00");
-    ASSERT_FALSE(script.calls().empty());
-    EXPECT_EQ(script.calls()[1].title, QString::fromUtf8("C O N F I R M A Ç Ã O"));
-    EXPECT_EQ(script.calls()[1].text, QString::fromUtf8("Tem certeza que deseja alterar a Taxa de Serviço?"));
-}
-
-TEST_F(TelaPagamento, ClienteIdentificadoNoF12)
-{
-    exec("update TBCONFIGURACOES set USA_CASHBACK = 'S'");
-    exec("insert into TITULOS (COD_CONTROLE, NROPED, CODCLIENTE, VALOR, VL_TOTAL, FLG_CANCELA) values (900, null, 1, 10, 60, 'N')");
-    exec("insert into TITULOS (COD_CONTROLE, NROPED, CODCLIENTE, VALOR, VL_TOTAL, FLG_CANCELA) values (901, null, 1, 0, 99, 'S')");
-    base.db().CommitRetaining();
-    struct Caso {
-        const char* documento;
-        const char* linha;
-        const char* mensagem;
-        bool cashback;
-    } casos[] = {
-        {"52998224725", "CPF OK", "", true},
-        {"52998224726", "CPF Inválido", "", false},
-        {"11222333000180", "CNPJ Inválido", "", false},
-        {"529982247250", "", "Atenção Cliente Selecionado possui CPF ou CNPJ Inválido Cadastrado", false},
-    };
-    for (const auto& c : casos) {
-        script.clear();
-        abre(vendaComItens({{1, "30"}}));
-        tela->Ganchos.IdentificaCliente = [&]() -> std::optional<ClienteIdentificado> {
-            ClienteIdentificado r;
-            r.Documento = c.documento;
-            r.Cliente.Codigo_Cliente = "1";
-            r.Cliente.Nome_Cliente = "MARIA DA SILVA DEMONSTRACAO";
-            r.Limite = Currency::FromUnits(500);
-            return r;
-        };
-        script.onModal([&](QDialog&) {
-            tecla(Qt::Key_F12);
-            tecla(Qt::Key_F1);
-        });
-        if (c.cashback)
-            script.onModal([](QDialog& f) { f.findChild<QPushButton*>("Btn_Cancelar")->click(); });
-        tela->showModal();
-        EXPECT_EQ(tela->LinhaProdutoVenda, QString::fromUtf8(c.linha)) << c.documento;
-        EXPECT_EQ(script.messages().join("|"), QString::fromUtf8(c.mensagem)) << c.documento;
-        EXPECT_EQ(script.modalForms().contains("morvela::payment::TFrm_CashBack"), c.cashback) << c.documento;
-        EXPECT_EQ(tela->Pagamento().Cliente.CPF_Cliente.empty(), !c.cashback) << c.documento;
-        if (c.cashback) {
-            EXPECT_EQ(tela->Total_Receber, Currency::FromUnits(50)) << c.documento;
-        }
-        tela.reset();
+    EXPECT_EQ(tela->LinhaProdutoVenda, QString::fromUtf8(c.linha)) << c.documento;
+    EXPECT_EQ(script.messages().join("|"), QString::fromUtf8(c.mensagem)) << c.documento;
+    EXPECT_EQ(script.modalForms().contains("morvela::payment::TFrm_CashBack"), c.cashback) << c.documento;
+    EXPECT_EQ(tela->Pagamento().Cliente.CPF_Cliente.empty(), !c.cashback) << c.documento;
+    if (c.cashback) {
+      EXPECT_EQ(tela->Total_Receber, Currency::FromUnits(50)) << c.documento;
     }
+    tela.reset();
+  }
 }
 
-TEST_F(TelaPagamento, CancelarAInclusaoDoCartaoDevolveOsBotoes)
-{
-    abre(vendaComItens({{1, "40"}}));
-    bool f4Antes = true, f4Depois = false;
-    script.onModal([&](QDialog&) {
-        digita(CreditoLoja, "");
-        f4Antes = tela->BotaoDe(Botao::F4)->isEnabled();
-        TFormIncluirPagamento_API inclusao;
-        inclusao.AoCancelar = [&] { tela->CancelaInclusaoPagamento(); };
-        inclusao.btCancelar->click();
-        f4Depois = tela->BotaoDe(Botao::F4)->isEnabled();
-        tecla(Qt::Key_F1);
-    });
-    tela->showModal();
-    EXPECT_FALSE(f4Antes);
-    EXPECT_TRUE(f4Depois);
-    EXPECT_EQ(tela->Venda().Status, TStatusVenda::stsCancelada);
-    const QString log = diario();
-    EXPECT_TRUE(log.contains("Botão Cancelar do Incluir Pagamento"));
-    EXPECT_TRUE(log.contains("2221 - ESC do FormaPagamento_API - Cancelamento transação TEF"));
-    EXPECT_TRUE(log.contains("2213 - ESC do FormaPagamento_API - Saída de pagina"));
+TEST_F(TelaPagamento, CancelarAInclusaoDoCartaoDevolveOsBotoes) {
+  abre(vendaComItens({{1, "40"}}));
+  bool f4Antes = true, f4Depois = false;
+  script.onModal([&](QDialog&) {
+    digita(CreditoLoja, "");
+    f4Antes = tela->BotaoDe(Botao::F4)->isEnabled();
+    TFormIncluirPagamento_API inclusao;
+    inclusao.AoCancelar = [&] { tela->CancelaInclusaoPagamento(); };
+    inclusao.btCancelar->click();
+    f4Depois = tela->BotaoDe(Botao::F4)->isEnabled();
+    tecla(Qt::Key_F1);
+  });
+  tela->showModal();
+  EXPECT_FALSE(f4Antes);
+  EXPECT_TRUE(f4Depois);
+  EXPECT_EQ(tela->Venda().Status, TStatusVenda::stsCancelada);
+  const QString log = diario();
+  EXPECT_TRUE(log.contains("Botão Cancelar do Incluir Pagamento"));
+  EXPECT_TRUE(log.contains("2221 - ESC do FormaPagamento_API - Cancelamento transação TEF"));
+  EXPECT_TRUE(log.contains("2213 - ESC do FormaPagamento_API - Saída de pagina"));
 }
 
 namespace {
 
 // The screen's TEF path on the provider double in a folder of the test's home.
 struct TefNaTela {
-    explicit TefNaTela(const std::filesystem::path& pasta) : duble(pasta) {}
-    void liga(TFrmFormaPagamento_API& tela, const std::filesystem::path& pasta)
-    {
-        tela.ConfiguracoesTEF.GP_API = 11;
-        tela.ConfiguracoesTEF.EnderecoServidor = pasta.string();
-        tela.ConfiguracoesTEF.ConfirmarAutomaticamente_API = true;
-        tela.ConfiguracoesTEF.ImpressaoViaCliente_API = 2;
-        tela.TEF().TEF().Tempos.TempoEsperaStatusMs = 1500;
-        tela.TEF().TEF().Tempos.IntervaloLeituraMs = 20;
-        tela.TEF().TEF().Tempos.TempoEsperaInterrupcaoMs = 400;
-        duble.Iniciar();
-    }
-    tefdouble::TefDouble duble;
+  explicit TefNaTela(const std::filesystem::path& pasta) : duble(pasta) {}
+  void liga(TFrmFormaPagamento_API& tela, const std::filesystem::path& pasta) {
+    tela.ConfiguracoesTEF.GP_API = 11;
+    tela.ConfiguracoesTEF.EnderecoServidor = pasta.string();
+    tela.ConfiguracoesTEF.ConfirmarAutomaticamente_API = true;
+    tela.ConfiguracoesTEF.ImpressaoViaCliente_API = 2;
+    tela.TEF().TEF().Tempos.TempoEsperaStatusMs = 1500;
+    tela.TEF().TEF().Tempos.IntervaloLeituraMs = 20;
+    tela.TEF().TEF().Tempos.TempoEsperaInterrupcaoMs = 400;
+    duble.Iniciar();
+  }
+  tefdouble::TefDouble duble;
 };
 
-void escolheCartao(QDialog& f, int indice, const QString& valor)
-{
-    auto& d = static_cast<TFormIncluirPagamento_API&>(f);
-    d.cbFormaPagamento->setCurrentIndex(indice);
-    d.seValorPagar->setText(valor);
-    d.btConfirmar->click();
+void escolheCartao(QDialog& f, int indice, const QString& valor) {
+  auto& d = static_cast<TFormIncluirPagamento_API&>(f);
+  d.cbFormaPagamento->setCurrentIndex(indice);
+  d.seValorPagar->setText(valor);
+  d.btConfirmar->click();
 }
 
-} // namespace
+}  // namespace
 
-TEST_F(TelaPagamento, F2ComTefDaBibliotecaPagaNoCreditoEFinaliza)
-{
-    exec("update TBCONFIGURACOES set USA_TEF = 'S', TIPO_TEF = 2");
-    const auto pasta = home.path() / "troca";
-    TefNaTela tef(pasta);
-    abre(vendaComItens({{1, "40"}}));
-    tef.liga(*tela, pasta);
-    script.onModal([&](QDialog&) { tecla(Qt::Key_F2); });
-    script.onModal([&](QDialog& f) { escolheCartao(f, 0, "4000"); });
-    tela->showModal();
-    EXPECT_TRUE(tela->Finaliza_venda());
-    EXPECT_TRUE(tela->TransacaoTEF());
-    const auto t = tela->TransacoesAprovadas();
-    ASSERT_EQ(t.size(), 1u);
-    EXPECT_EQ(t[0].TPag, 3);
-    EXPECT_EQ(t[0].ValorCartao, Currency::ParseBR("40,00"));
-    EXPECT_TRUE(t[0].Confirmada);
-    EXPECT_EQ(tela->Pagamento().Formas()[Credito].VALOR, Currency::ParseBR("40,00"));
-    EXPECT_EQ(tef.duble.Transacoes().at(0).estado, tefdouble::TefDouble::Estado::Confirmada);
-    EXPECT_TRUE(tef.duble.Violacoes().empty());
+TEST_F(TelaPagamento, F2ComTefDaBibliotecaPagaNoCreditoEFinaliza) {
+  exec("update TBCONFIGURACOES set USA_TEF = 'S', TIPO_TEF = 2");
+  const auto pasta = home.path() / "troca";
+  TefNaTela tef(pasta);
+  abre(vendaComItens({{1, "40"}}));
+  tef.liga(*tela, pasta);
+  script.onModal([&](QDialog&) { tecla(Qt::Key_F2); });
+  script.onModal([&](QDialog& f) { escolheCartao(f, 0, "4000"); });
+  tela->showModal();
+  EXPECT_TRUE(tela->Finaliza_venda());
+  EXPECT_TRUE(tela->TransacaoTEF());
+  const auto t = tela->TransacoesAprovadas();
+  ASSERT_EQ(t.size(), 1u);
+  EXPECT_EQ(t[0].TPag, 3);
+  EXPECT_EQ(t[0].ValorCartao, Currency::ParseBR("40,00"));
+  EXPECT_TRUE(t[0].Confirmada);
+  EXPECT_EQ(tela->Pagamento().Formas()[Credito].VALOR, Currency::ParseBR("40,00"));
+  EXPECT_EQ(tef.duble.Transacoes().at(0).estado, tefdouble::TefDouble::Estado::Confirmada);
+  EXPECT_TRUE(tef.duble.Violacoes().empty());
 }
 
-TEST_F(TelaPagamento, EscDuranteAEsperaDoCartaoInterrompeOProvedor)
-{
-    exec("update TBCONFIGURACOES set USA_TEF = 'S', TIPO_TEF = 2");
-    const auto pasta = home.path() / "troca";
-    TefNaTela tef(pasta);
-    // The provider would approve only after 8 s: an approval means the key was not heard.
-    tefdouble::Roteiro lenta;
-    lenta.caso = tefdouble::Caso::Lenta;
-    lenta.atrasoMs = 8000;
-    tef.duble.Enfileira(lenta);
-    abre(vendaComItens({{1, "40"}}));
-    tef.liga(*tela, pasta);
-    bool repintou = false, esc = false;
-    script.onModal([&](QDialog&) {
-        tecla(Qt::Key_F2);
-        tecla(Qt::Key_F1);
+TEST_F(TelaPagamento, EscDuranteAEsperaDoCartaoInterrompeOProvedor) {
+  exec("update TBCONFIGURACOES set USA_TEF = 'S', TIPO_TEF = 2");
+  const auto pasta = home.path() / "troca";
+  TefNaTela tef(pasta);
+  // The provider would approve only after 8 s: an approval means the key was not heard.
+  tefdouble::Roteiro lenta;
+  lenta.caso = tefdouble::Caso::Lenta;
+  lenta.atrasoMs = 8000;
+  tef.duble.Enfileira(lenta);
+  abre(vendaComItens({{1, "40"}}));
+  tef.liga(*tela, pasta);
+  bool repintou = false, esc = false;
+  script.onModal([&](QDialog&) {
+    tecla(Qt::Key_F2);
+    tecla(Qt::Key_F1);
+  });
+  script.onModal([&](QDialog& f) {
+    // A real key press once the screen shows it is waiting for the card.
+    auto* vigia = new QTimer(tela.get());
+    QObject::connect(vigia, &QTimer::timeout, tela.get(), [&, vigia] {
+      if (esc || !tela->TEF().EmEspera()) return;
+      esc = true;
+      vigia->stop();
+      repintou = tela->Panel_TEF->isVisible();
+      QTest::keyClick(tela.get(), Qt::Key_Escape);
     });
-    script.onModal([&](QDialog& f) {
-        // A real key press once the screen shows it is waiting for the card.
-        auto* vigia = new QTimer(tela.get());
-        QObject::connect(vigia, &QTimer::timeout, tela.get(), [&, vigia] {
-            if (esc || !tela->TEF().EmEspera())
-                return;
-            esc = true;
-            vigia->stop();
-            repintou = tela->Panel_TEF->isVisible();
-            QTest::keyClick(tela.get(), Qt::Key_Escape);
-        });
-        vigia->start(20);
-        escolheCartao(f, 0, "4000");
-    });
-    tela->showModal();
-    EXPECT_TRUE(esc);
-    EXPECT_TRUE(repintou);
-    EXPECT_FALSE(tela->Finaliza_venda());
-    EXPECT_TRUE(tela->TransacoesAprovadas().empty());
-    EXPECT_EQ(tela->Pagamento().Vl_Pago, Currency());
+    vigia->start(20);
+    escolheCartao(f, 0, "4000");
+  });
+  tela->showModal();
+  EXPECT_TRUE(esc);
+  EXPECT_TRUE(repintou);
+  EXPECT_FALSE(tela->Finaliza_venda());
+  EXPECT_TRUE(tela->TransacoesAprovadas().empty());
+  EXPECT_EQ(tela->Pagamento().Vl_Pago, Currency());
 }
 
 // [F1] with a card approved (a second card declined gives [F1] back): the card is cancelled
 // before the screen goes; a cancellation the
 // provider refuses keeps the screen open, and the next [F1] tries again.
-TEST_F(TelaPagamento, SairComCartaoAprovadoCancelaOCartaoAntes)
-{
-    exec("update TBCONFIGURACOES set USA_TEF = 'S', TIPO_TEF = 2");
-    for (const bool recusa : {false, true}) {
-        SCOPED_TRACE(recusa ? "recusado" : "cancelado");
-        const auto pasta = home.path() / (recusa ? "troca-recusa" : "troca");
-        TefNaTela tef(pasta);
-        tef.duble.Enfileira({.caso = tefdouble::Caso::Aprova});
-        tef.duble.Enfileira({.caso = tefdouble::Caso::Nega});  // the second card: [F1] comes back
-        if (recusa)
-            tef.duble.Enfileira({.caso = tefdouble::Caso::RecusaCancelamento});
-        abre(vendaComItens({{1, "40"}}));
-        tef.liga(*tela, pasta);
-        script.clear();
-        int abertaAposRecusa = -1;
-        script.onModal([&](QDialog&) {
-            tecla(Qt::Key_F2);
-            tecla(Qt::Key_F2);
-            tecla(Qt::Key_F1);
-            if (recusa) {
-                abertaAposRecusa = tela->isVisible() ? 1 : 0;
-                EXPECT_EQ(tela->TransacoesAprovadas().size(), 1u);
-                tecla(Qt::Key_F1);
-            }
-        });
-        script.onModal([&](QDialog& f) { escolheCartao(f, 0, "3000"); });
-        script.onModal([&](QDialog& f) { escolheCartao(f, 0, "1000"); });
-        tela->showModal();
-        EXPECT_FALSE(tela->Finaliza_venda());
-        EXPECT_TRUE(tela->TransacoesAprovadas().empty());
-        ASSERT_FALSE(tef.duble.Transacoes().empty());
-        EXPECT_EQ(tef.duble.Transacoes()[0].estado, tefdouble::TefDouble::Estado::Cancelada);
-        EXPECT_TRUE(tef.duble.Violacoes().empty());
-        if (recusa) {
-            EXPECT_EQ(abertaAposRecusa, 1);
-            bool avisou = false;
-            for (const QString& m : script.messages())
-                avisou = avisou || m.startsWith("Erro PDV 20707");
-            EXPECT_TRUE(avisou) << script.messages().join("|").toStdString();
-        }
-        tela.reset();
+TEST_F(TelaPagamento, SairComCartaoAprovadoCancelaOCartaoAntes) {
+  exec("update TBCONFIGURACOES set USA_TEF = 'S', TIPO_TEF = 2");
+  for (const bool recusa : {false, true}) {
+    SCOPED_TRACE(recusa ? "recusado" : "cancelado");
+    const auto pasta = home.path() / (recusa ? "troca-recusa" : "troca");
+    TefNaTela tef(pasta);
+    tef.duble.Enfileira({.caso = tefdouble::Caso::Aprova});
+    tef.duble.Enfileira({.caso = tefdouble::Caso::Nega});  // the second card: [F1] comes back
+    if (recusa) tef.duble.Enfileira({.caso = tefdouble::Caso::RecusaCancelamento});
+    abre(vendaComItens({{1, "40"}}));
+    tef.liga(*tela, pasta);
+    script.clear();
+    int abertaAposRecusa = -1;
+    script.onModal([&](QDialog&) {
+      tecla(Qt::Key_F2);
+      tecla(Qt::Key_F2);
+      tecla(Qt::Key_F1);
+      if (recusa) {
+        abertaAposRecusa = tela->isVisible() ? 1 : 0;
+        EXPECT_EQ(tela->TransacoesAprovadas().size(), 1u);
+        tecla(Qt::Key_F1);
+      }
+    });
+    script.onModal([&](QDialog& f) { escolheCartao(f, 0, "3000"); });
+    script.onModal([&](QDialog& f) { escolheCartao(f, 0, "1000"); });
+    tela->showModal();
+    EXPECT_FALSE(tela->Finaliza_venda());
+    EXPECT_TRUE(tela->TransacoesAprovadas().empty());
+    ASSERT_FALSE(tef.duble.Transacoes().empty());
+    EXPECT_EQ(tef.duble.Transacoes()[0].estado, tefdouble::TefDouble::Estado::Cancelada);
+    EXPECT_TRUE(tef.duble.Violacoes().empty());
+    if (recusa) {
+      EXPECT_EQ(abertaAposRecusa, 1);
+      bool avisou = false;
+      for (const QString& m : script.messages()) avisou = avisou || m.startsWith("Erro PDV 20707");
+      EXPECT_TRUE(avisou) << script.messages().join("|").toStdString();
     }
+    tela.reset();
+  }
 }

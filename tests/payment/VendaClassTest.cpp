@@ -1,11 +1,11 @@
 #include "payment/record/VendaClass.h"
 #include "tests/config/TempFolder.h"
 
+#include <gtest/gtest.h>
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
-#include <gtest/gtest.h>
 #include <sstream>
-#include <unistd.h>
 
 using namespace morvela;
 using namespace morvela::payment;
@@ -16,9 +16,7 @@ Currency C(const char* t) { return Currency::ParseBR(t); }
 
 using morvela::config::test::TempFolder;
 
-void Escreve(const std::filesystem::path& p, const std::string& texto) {
-  std::ofstream(p, std::ios::binary) << texto;
-}
+void Escreve(const std::filesystem::path& p, const std::string& texto) { std::ofstream(p, std::ios::binary) << texto; }
 
 DataHora DH(int y, unsigned m, unsigned d, int hh, int mi, int ss, int ms = 0) {
   using namespace std::chrono;
@@ -175,7 +173,7 @@ TEST(VendaIni, SecaoFaltandoEncerraALista) {
   v.Ler();
   EXPECT_EQ(v.NumOperacao, 3);
   EXPECT_EQ(v.Status, TStatusVenda::stsLivre);  // an ordinal outside the states
-  EXPECT_EQ(v.ValorInicial, C("10,5"));        // a decimal point is read too
+  EXPECT_EQ(v.ValorInicial, C("10,5"));         // a decimal point is read too
   ASSERT_EQ(v.Pagamentos().Count(), 1u);
   EXPECT_EQ(v.Pagamentos()[0].ValorPago, C("1,25"));
   EXPECT_EQ(v.Pagamentos()[0].TipoPagamento, "99");

@@ -9,11 +9,11 @@
 #include "shell/startup/Programa.h"
 #include "shell/startup/SingleInstance.h"
 
+#include <gtest/gtest.h>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
-#include <gtest/gtest.h>
 
 using namespace morvela;
 
@@ -21,126 +21,115 @@ namespace {
 
 // The program as main() wires it, on a temporary base folder and lock folder.
 class ProgramTest : public ::testing::Test {
-protected:
-    ProgramTest() { ui::resetTermination(); }
-    ~ProgramTest() override { ui::resetTermination(); }
+ protected:
+  ProgramTest() { ui::resetTermination(); }
+  ~ProgramTest() override { ui::resetTermination(); }
 
-    void useDemoDatabase()
-    {
-        demoDb = std::make_unique<shelltest::ShellTestDatabase>(shelltest::ShellTestDatabase::Content::Demo);
-        demoDb->db().Disconnect();
-        home.writeConfig("[BANCOS]\r\n" + demoDb->configLines() + "[VIDEO]\r\nRESVID=0\r\n");
-        home.writeDemoPdvIni();
-    }
+  void useDemoDatabase() {
+    demoDb = std::make_unique<shelltest::ShellTestDatabase>(shelltest::ShellTestDatabase::Content::Demo);
+    demoDb->db().Disconnect();
+    home.writeConfig("[BANCOS]\r\n" + demoDb->configLines() + "[VIDEO]\r\nRESVID=0\r\n");
+    home.writeDemoPdvIni();
+  }
 
-    int run()
-    {
-        shell::OpcoesPrograma o;
-        o.pastaBase = home.path();
-        o.pastaInstancia = locks.path();
-        o.migracao = [](db::Database& d) { schema::UpgradeTerminalDatabase(d); };
-        o.criaFormularioVenda = [] {
-            return std::make_unique<sale::TfrmPDV>(shell::DataModule2->IBDatabase1);
-        };
-        return shell::ExecutaPrograma(o);
-    }
+  int run() {
+    shell::OpcoesPrograma o;
+    o.pastaBase = home.path();
+    o.pastaInstancia = locks.path();
+    o.migracao = [](db::Database& d) { schema::UpgradeTerminalDatabase(d); };
+    o.criaFormularioVenda = [] { return std::make_unique<sale::TfrmPDV>(shell::DataModule2->IBDatabase1); };
+    return shell::ExecutaPrograma(o);
+  }
 
-    void login(const QString& user, const QString& password)
-    {
-        script.onModal([=](QDialog& f) {
-            QTest::keyClicks(f.findChild<QLineEdit*>("Edt_Usuario"), user);
-            QTest::keyClick(f.findChild<QLineEdit*>("Edt_Usuario"), Qt::Key_Return);
-            QTest::keyClicks(f.findChild<QLineEdit*>("Edt_Senha"), password);
-            QTest::keyClick(f.findChild<QLineEdit*>("Edt_Senha"), Qt::Key_Return);
-        });
-    }
+  void login(const QString& user, const QString& password) {
+    script.onModal([=](QDialog& f) {
+      QTest::keyClicks(f.findChild<QLineEdit*>("Edt_Usuario"), user);
+      QTest::keyClick(f.findChild<QLineEdit*>("Edt_Usuario"), Qt::Key_Return);
+      QTest::keyClicks(f.findChild<QLineEdit*>("Edt_Senha"), password);
+      QTest::keyClick(f.findChild<QLineEdit*>("Edt_Senha"), Qt::Key_Return);
+    });
+  }
 
-    shelltest::TempHome home;
-    QTemporaryDir locks;
-    std::unique_ptr<shelltest::ShellTestDatabase> demoDb;
-    ui::ScriptedDialogs script;
-    ui::ScopedDialogs scope{script};
+  shelltest::TempHome home;
+  QTemporaryDir locks;
+  std::unique_ptr<shelltest::ShellTestDatabase> demoDb;
+  ui::ScriptedDialogs script;
+  ui::ScopedDialogs scope{script};
 };
 
-} // namespace
+}  // namespace
 
-TEST_F(ProgramTest, UnreachableDatabaseShowsTheConnectionForm)
-{
-    home.writeConfig("[BANCOS]\r\nPDV=" + (home.path() / "sem" / "PDV.FDB").string() + "\r\n");
-    script.onModal([](QDialog& f) { f.findChild<QPushButton*>("btn_Sair")->click(); });
-    EXPECT_EQ(run(), 1);
-    EXPECT_EQ(script.modalForms(), QStringList{"morvela::shell::TFRM_CONECTA"});
-    EXPECT_TRUE(ui::terminationRequested());
+TEST_F(ProgramTest, UnreachableDatabaseShowsTheConnectionForm) {
+  home.writeConfig("[BANCOS]\r\nPDV=" + (home.path() / "sem" / "PDV.FDB").string() + "\r\n");
+  script.onModal([](QDialog& f) { f.findChild<QPushButton*>("btn_Sair")->click(); });
+  EXPECT_EQ(run(), 1);
+  EXPECT_EQ(script.modalForms(), QStringList{"morvela::shell::TFRM_CONECTA"});
+  EXPECT_TRUE(ui::terminationRequested());
 }
 
-TEST_F(ProgramTest, DemoDatabaseShowsTheLoginAndThenTheSaleFormWithTheOperator)
-{
-    useDemoDatabase();
-    login("caixa", "1234");
-    QString nome, codOper, codigo, nomeUsuario, admin;
-    bool visible = false;
-    script.onModal([&](QDialog& f) {
-        auto& pdv = dynamic_cast<sale::TfrmPDV&>(f);
-        visible = pdv.isVisible();
-        nome = pdv.EdtNomeOper->text();
-        codOper = pdv.EdtCod_Oper->text();
-        codigo = pdv.CodigoUsuario;
-        nomeUsuario = pdv.NomeUsuario;
-        admin = pdv.Administrador;
-        ui::requestTermination(); // ended from elsewhere: the open (empty) order goes with it
-        pdv.reject();
-    });
-    EXPECT_EQ(run(), 0);
-    EXPECT_EQ(script.modalForms(),
-              (QStringList{"morvela::shell::TFRM_acesso", "morvela::sale::TfrmPDV"}));
-    EXPECT_TRUE(script.messages().isEmpty()) << script.messages().join("|").toStdString();
-    EXPECT_TRUE(visible);
-    EXPECT_EQ(nome, "CAIXA");
-    EXPECT_EQ(nomeUsuario, "CAIXA");
-    EXPECT_EQ(codOper, "2");
-    EXPECT_EQ(codigo, "2");
-    EXPECT_EQ(admin, "N");
-    EXPECT_EQ(shell::DataModule2, nullptr); // freed at shut-down
+TEST_F(ProgramTest, DemoDatabaseShowsTheLoginAndThenTheSaleFormWithTheOperator) {
+  useDemoDatabase();
+  login("caixa", "1234");
+  QString nome, codOper, codigo, nomeUsuario, admin;
+  bool visible = false;
+  script.onModal([&](QDialog& f) {
+    auto& pdv = dynamic_cast<sale::TfrmPDV&>(f);
+    visible = pdv.isVisible();
+    nome = pdv.EdtNomeOper->text();
+    codOper = pdv.EdtCod_Oper->text();
+    codigo = pdv.CodigoUsuario;
+    nomeUsuario = pdv.NomeUsuario;
+    admin = pdv.Administrador;
+    ui::requestTermination();  // ended from elsewhere: the open (empty) order goes with it
+    pdv.reject();
+  });
+  EXPECT_EQ(run(), 0);
+  EXPECT_EQ(script.modalForms(), (QStringList{"morvela::shell::TFRM_acesso", "morvela::sale::TfrmPDV"}));
+  EXPECT_TRUE(script.messages().isEmpty()) << script.messages().join("|").toStdString();
+  EXPECT_TRUE(visible);
+  EXPECT_EQ(nome, "CAIXA");
+  EXPECT_EQ(nomeUsuario, "CAIXA");
+  EXPECT_EQ(codOper, "2");
+  EXPECT_EQ(codigo, "2");
+  EXPECT_EQ(admin, "N");
+  EXPECT_EQ(shell::DataModule2, nullptr);  // freed at shut-down
 }
 
-TEST_F(ProgramTest, CancelledLoginEndsWithoutTheSaleForm)
-{
-    useDemoDatabase();
-    script.onModal([](QDialog& f) { f.findChild<QPushButton*>("btn_Cancela")->click(); });
-    EXPECT_EQ(run(), 0);
-    EXPECT_EQ(script.modalForms(), QStringList{"morvela::shell::TFRM_acesso"});
-    EXPECT_TRUE(script.messages().isEmpty());
+TEST_F(ProgramTest, CancelledLoginEndsWithoutTheSaleForm) {
+  useDemoDatabase();
+  script.onModal([](QDialog& f) { f.findChild<QPushButton*>("btn_Cancela")->click(); });
+  EXPECT_EQ(run(), 0);
+  EXPECT_EQ(script.modalForms(), QStringList{"morvela::shell::TFRM_acesso"});
+  EXPECT_TRUE(script.messages().isEmpty());
 }
 
-TEST_F(ProgramTest, SecondInstanceIsRefusedAfterLoginAndBringsTheFirstForward)
-{
-    useDemoDatabase();
-    shell::SingleInstance first(locks.path());
-    ASSERT_TRUE(first.adquirir());
-    QSignalSpy forward(&first, &shell::SingleInstance::trazerAFrenteSolicitado);
+TEST_F(ProgramTest, SecondInstanceIsRefusedAfterLoginAndBringsTheFirstForward) {
+  useDemoDatabase();
+  shell::SingleInstance first(locks.path());
+  ASSERT_TRUE(first.adquirir());
+  QSignalSpy forward(&first, &shell::SingleInstance::trazerAFrenteSolicitado);
 
-    login("ADMIN", "ADMIN");
-    EXPECT_EQ(run(), 0);
-    // The login form came first; the sale form never.
-    EXPECT_EQ(script.modalForms(), QStringList{"morvela::shell::TFRM_acesso"});
-    ASSERT_EQ(script.messages(), QStringList{QString::fromUtf8(shell::kMensagemJaEmExecucao)});
-    EXPECT_EQ(script.calls().back().title, "Atenção");
-    EXPECT_TRUE(forward.wait(3000));
+  login("ADMIN", "ADMIN");
+  EXPECT_EQ(run(), 0);
+  // The login form came first; the sale form never.
+  EXPECT_EQ(script.modalForms(), QStringList{"morvela::shell::TFRM_acesso"});
+  ASSERT_EQ(script.messages(), QStringList{QString::fromUtf8(shell::kMensagemJaEmExecucao)});
+  EXPECT_EQ(script.calls().back().title, "Atenção");
+  EXPECT_TRUE(forward.wait(3000));
 }
 
-TEST_F(ProgramTest, DatabaseHeldByTheRunningInstanceRefusesWithoutTheConnectionForm)
-{
-    // An embedded database file is held by the process that opened it: a second start of the
-    // same user cannot open it, and must not be offered to change the configured database.
-    home.writeConfig("[BANCOS]\r\nPDV=" + (home.path() / "em-uso" / "PDV.FDB").string() + "\r\n");
-    const std::string before = home.readConfig();
-    shell::SingleInstance first(locks.path());
-    ASSERT_TRUE(first.adquirir());
-    QSignalSpy forward(&first, &shell::SingleInstance::trazerAFrenteSolicitado);
+TEST_F(ProgramTest, DatabaseHeldByTheRunningInstanceRefusesWithoutTheConnectionForm) {
+  // An embedded database file is held by the process that opened it: a second start of the
+  // same user cannot open it, and must not be offered to change the configured database.
+  home.writeConfig("[BANCOS]\r\nPDV=" + (home.path() / "em-uso" / "PDV.FDB").string() + "\r\n");
+  const std::string before = home.readConfig();
+  shell::SingleInstance first(locks.path());
+  ASSERT_TRUE(first.adquirir());
+  QSignalSpy forward(&first, &shell::SingleInstance::trazerAFrenteSolicitado);
 
-    EXPECT_EQ(run(), 0);
-    EXPECT_TRUE(script.modalForms().isEmpty());
-    EXPECT_EQ(script.messages(), QStringList{QString::fromUtf8(shell::kMensagemJaEmExecucao)});
-    EXPECT_TRUE(forward.wait(3000));
-    EXPECT_EQ(home.readConfig(), before);
+  EXPECT_EQ(run(), 0);
+  EXPECT_TRUE(script.modalForms().isEmpty());
+  EXPECT_EQ(script.messages(), QStringList{QString::fromUtf8(shell::kMensagemJaEmExecucao)});
+  EXPECT_TRUE(forward.wait(3000));
+  EXPECT_EQ(home.readConfig(), before);
 }

@@ -6,9 +6,9 @@
 #include "shell/login/ServicePassword.h"
 #include "shell/login/TFRMAUTORIZA2.h"
 
+#include <gtest/gtest.h>
 #include <QLineEdit>
 #include <QTest>
-#include <gtest/gtest.h>
 
 using namespace morvela;
 using shell::ServicePassword;
@@ -17,97 +17,90 @@ using shell::TFRMAUTORIZA2;
 namespace {
 
 struct Opened {
-    int empresa = 0;
-    int tef = 0;
-    QWidget* owner = nullptr;
+  int empresa = 0;
+  int tef = 0;
+  QWidget* owner = nullptr;
 };
 
 class ServiceBoxTest : public ::testing::Test {
-protected:
-    ServiceBoxTest()
-    {
-        TFRMAUTORIZA2::AbreCadastroEmpresa = [this](QWidget* o) { ++opened.empresa, opened.owner = o; };
-        TFRMAUTORIZA2::AbreConfiguracaoTEF = [this](QWidget* o) { ++opened.tef, opened.owner = o; };
-    }
-    ~ServiceBoxTest() override
-    {
-        TFRMAUTORIZA2::AbreCadastroEmpresa = nullptr;
-        TFRMAUTORIZA2::AbreConfiguracaoTEF = nullptr;
-    }
+ protected:
+  ServiceBoxTest() {
+    TFRMAUTORIZA2::AbreCadastroEmpresa = [this](QWidget* o) { ++opened.empresa, opened.owner = o; };
+    TFRMAUTORIZA2::AbreConfiguracaoTEF = [this](QWidget* o) { ++opened.tef, opened.owner = o; };
+  }
+  ~ServiceBoxTest() override {
+    TFRMAUTORIZA2::AbreCadastroEmpresa = nullptr;
+    TFRMAUTORIZA2::AbreConfiguracaoTEF = nullptr;
+  }
 
-    // Types each entry followed by Enter; gives whether the box was still open after each one.
-    std::vector<bool> typeEntries(TFRMAUTORIZA2& box, const QStringList& entries)
-    {
-        std::vector<bool> open;
-        script.onModal([&](QDialog& f) {
-            auto* ed = f.findChild<QLineEdit*>("edSenha");
-            for (const QString& e : entries) {
-                ed->clear();
-                QTest::keyClicks(ed, e);
-                QTest::keyClick(ed, Qt::Key_Return);
-                open.push_back(f.isVisible());
-            }
-        });
-        box.showModal();
-        return open;
-    }
+  // Types each entry followed by Enter; gives whether the box was still open after each one.
+  std::vector<bool> typeEntries(TFRMAUTORIZA2& box, const QStringList& entries) {
+    std::vector<bool> open;
+    script.onModal([&](QDialog& f) {
+      auto* ed = f.findChild<QLineEdit*>("edSenha");
+      for (const QString& e : entries) {
+        ed->clear();
+        QTest::keyClicks(ed, e);
+        QTest::keyClick(ed, Qt::Key_Return);
+        open.push_back(f.isVisible());
+      }
+    });
+    box.showModal();
+    return open;
+  }
 
-    shelltest::TempHome home;
-    ui::ScriptedDialogs script;
-    ui::ScopedDialogs scope{script};
-    Opened opened;
+  shelltest::TempHome home;
+  ui::ScriptedDialogs script;
+  ui::ScopedDialogs scope{script};
+  Opened opened;
 };
 
-} // namespace
+}  // namespace
 
-TEST_F(ServiceBoxTest, EmptySettingAuthorisesNobody)
-{
-    TFRMAUTORIZA2 box(ServicePassword(), true, false);
-    EXPECT_EQ(typeEntries(box, {"", "ADM", "qualquer"}), (std::vector<bool>{true, true, true}));
-    EXPECT_EQ(opened.empresa, 0);
-    EXPECT_FALSE(box.autorizado());
-    ASSERT_EQ(script.messages(), (QStringList{"Não Autorizado", "Não Autorizado", "Não Autorizado"}));
-    EXPECT_EQ(script.calls().back().title, "Atenção ! ! ! ");
+TEST_F(ServiceBoxTest, EmptySettingAuthorisesNobody) {
+  TFRMAUTORIZA2 box(ServicePassword(), true, false);
+  EXPECT_EQ(typeEntries(box, {"", "ADM", "qualquer"}), (std::vector<bool>{true, true, true}));
+  EXPECT_EQ(opened.empresa, 0);
+  EXPECT_FALSE(box.autorizado());
+  ASSERT_EQ(script.messages(), (QStringList{"Não Autorizado", "Não Autorizado", "Não Autorizado"}));
+  EXPECT_EQ(script.calls().back().title, "Atenção ! ! ! ");
 }
 
-TEST_F(ServiceBoxTest, WrongPasswordStaysOpenRightOneOpensTheForms)
-{
-    TFRMAUTORIZA2 box(ServicePassword("s3rv1co"), true, true);
-    EXPECT_EQ(typeEntries(box, {"S3RV1CO", "s3rv1co"}), (std::vector<bool>{true, false}));
-    EXPECT_TRUE(box.autorizado());
-    EXPECT_EQ(opened.empresa, 1);
-    EXPECT_EQ(opened.tef, 1);
-    EXPECT_EQ(opened.owner, &box);
-    EXPECT_EQ(script.messages(), QStringList{"Não Autorizado"});
+TEST_F(ServiceBoxTest, WrongPasswordStaysOpenRightOneOpensTheForms) {
+  TFRMAUTORIZA2 box(ServicePassword("s3rv1co"), true, true);
+  EXPECT_EQ(typeEntries(box, {"S3RV1CO", "s3rv1co"}), (std::vector<bool>{true, false}));
+  EXPECT_TRUE(box.autorizado());
+  EXPECT_EQ(opened.empresa, 1);
+  EXPECT_EQ(opened.tef, 1);
+  EXPECT_EQ(opened.owner, &box);
+  EXPECT_EQ(script.messages(), QStringList{"Não Autorizado"});
 }
 
-TEST_F(ServiceBoxTest, OnlyTheFlaggedFormIsOpened)
-{
-    TFRMAUTORIZA2 box(ServicePassword("s3rv1co"), false, true);
-    typeEntries(box, {"s3rv1co"});
-    EXPECT_EQ(opened.empresa, 0);
-    EXPECT_EQ(opened.tef, 1);
+TEST_F(ServiceBoxTest, OnlyTheFlaggedFormIsOpened) {
+  TFRMAUTORIZA2 box(ServicePassword("s3rv1co"), false, true);
+  typeEntries(box, {"s3rv1co"});
+  EXPECT_EQ(opened.empresa, 0);
+  EXPECT_EQ(opened.tef, 1);
 }
 
-TEST_F(ServiceBoxTest, SettingIsReadProtectedOrPlainAndMissingIsEmpty)
-{
-    EXPECT_TRUE(ServicePassword::ler(home.configIni()).vazia()); // no file
+TEST_F(ServiceBoxTest, SettingIsReadProtectedOrPlainAndMissingIsEmpty) {
+  EXPECT_TRUE(ServicePassword::ler(home.configIni()).vazia());  // no file
 
-    {
-        ini::TIniFile f(home.configIni());
-        f.WriteProtectedString("SERVICO", "SENHA_SERVICO", "s3rv1co");
-    }
-    EXPECT_EQ(home.readConfig().find("s3rv1co"), std::string::npos); // not in the clear
-    ServicePassword protegida = ServicePassword::ler(home.configIni());
-    EXPECT_TRUE(protegida.confere("s3rv1co"));
-    EXPECT_FALSE(protegida.confere("s3rv1c"));
+  {
+    ini::TIniFile f(home.configIni());
+    f.WriteProtectedString("SERVICO", "SENHA_SERVICO", "s3rv1co");
+  }
+  EXPECT_EQ(home.readConfig().find("s3rv1co"), std::string::npos);  // not in the clear
+  ServicePassword protegida = ServicePassword::ler(home.configIni());
+  EXPECT_TRUE(protegida.confere("s3rv1co"));
+  EXPECT_FALSE(protegida.confere("s3rv1c"));
 
-    home.writeConfig("[Servico]\r\nsenha_servico=legado\r\n");
-    EXPECT_TRUE(ServicePassword::ler(home.configIni()).confere("legado"));
-    EXPECT_EQ(home.readConfig().find("legado"), std::string::npos); // stored back protected
-    EXPECT_TRUE(ServicePassword::ler(home.configIni()).confere("legado"));
+  home.writeConfig("[Servico]\r\nsenha_servico=legado\r\n");
+  EXPECT_TRUE(ServicePassword::ler(home.configIni()).confere("legado"));
+  EXPECT_EQ(home.readConfig().find("legado"), std::string::npos);  // stored back protected
+  EXPECT_TRUE(ServicePassword::ler(home.configIni()).confere("legado"));
 
-    home.writeConfig("[SERVICO]\r\nSENHA_SERVICO=\r\n");
-    EXPECT_TRUE(ServicePassword::ler(home.configIni()).vazia());
-    EXPECT_FALSE(ServicePassword::ler(home.configIni()).confere(""));
+  home.writeConfig("[SERVICO]\r\nSENHA_SERVICO=\r\n");
+  EXPECT_TRUE(ServicePassword::ler(home.configIni()).vazia());
+  EXPECT_FALSE(ServicePassword::ler(home.configIni()).confere(""));
 }

@@ -15,40 +15,40 @@
 namespace morvela::shelltest {
 
 class TempHome {
-public:
-    TempHome();
-    ~TempHome();
-    std::filesystem::path path() const { return dir_.path().toStdString(); }
-    std::filesystem::path configIni() const { return path() / "Config.ini"; }
-    void writeConfig(const std::string& text) const;
-    void writePdvIni(const std::string& text) const;
-    // A terminal's PDV.ini as the demo home has it, with a certificate serial so that the
-    // first sale opens without the missing-certificate notice.
-    void writeDemoPdvIni() const;
-    std::string readConfig() const;
+ public:
+  TempHome();
+  ~TempHome();
+  std::filesystem::path path() const { return dir_.path().toStdString(); }
+  std::filesystem::path configIni() const { return path() / "Config.ini"; }
+  void writeConfig(const std::string& text) const;
+  void writePdvIni(const std::string& text) const;
+  // A terminal's PDV.ini as the demo home has it, with a certificate serial so that the
+  // first sale opens without the missing-certificate notice.
+  void writeDemoPdvIni() const;
+  std::string readConfig() const;
 
-private:
-    QTemporaryDir dir_;
-    QByteArray previousHome_;
-    QByteArray previousKey_;
+ private:
+  QTemporaryDir dir_;
+  QByteArray previousHome_;
+  QByteArray previousKey_;
 };
 
 class ShellTestDatabase {
-public:
-    enum class Content { Users, Demo };
-    // Users: 1 ADMIN/SENHA1 (administrator; 100, 101 active), 2 CAIXA/1234 (100 active,
-    // 102 inactive), 3 SEMACESSO/X1 (no 100; 101 active), 4 MINUSC/abc (stored in lower case; 100).
-    // Demo: the demo data of `make run`.
-    explicit ShellTestDatabase(Content content = Content::Users);
-    std::string location() const { return t_->Params().location; }
-    // Everything needed to connect again (location, user and password).
-    db::ConnectionParams params() const { return t_->Params(); }
-    // The [BANCOS] lines of a Config.ini that reaches this database.
-    std::string configLines() const;
-    db::Database& db() { return t_->Db(); }
+ public:
+  enum class Content { Users, Demo };
+  // Users: 1 ADMIN/SENHA1 (administrator; 100, 101 active), 2 CAIXA/1234 (100 active,
+  // 102 inactive), 3 SEMACESSO/X1 (no 100; 101 active), 4 MINUSC/abc (stored in lower case; 100).
+  // Demo: the demo data of `make run`.
+  explicit ShellTestDatabase(Content content = Content::Users);
+  std::string location() const { return t_->Params().location; }
+  // Everything needed to connect again (location, user and password).
+  db::ConnectionParams params() const { return t_->Params(); }
+  // The [BANCOS] lines of a Config.ini that reaches this database.
+  std::string configLines() const;
+  db::Database& db() { return t_->Db(); }
 
-private:
-    std::unique_ptr<dbtest::TestDatabase> t_;
+ private:
+  std::unique_ptr<dbtest::TestDatabase> t_;
 };
 
-} // namespace morvela::shelltest
+}  // namespace morvela::shelltest

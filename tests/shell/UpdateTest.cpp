@@ -3,8 +3,8 @@
 // leaves the running program as it was and says so.
 #include "shell/startup/AtualizacaoPrograma.h"
 
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <QTemporaryDir>
 
 #include <fstream>
 #include <sstream>
@@ -14,104 +14,92 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string le(const fs::path& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
+std::string le(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
 }
 
-void escreve(const fs::path& p, const std::string& texto)
-{
-    std::ofstream(p, std::ios::binary) << texto;
-}
+void escreve(const fs::path& p, const std::string& texto) { std::ofstream(p, std::ios::binary) << texto; }
 
 class UpdateTest : public ::testing::Test {
-protected:
-    UpdateTest()
-    {
-        fs::create_directories(rede);
-        escreve(programa, "versao antiga");
-        fs::last_write_time(programa, fs::file_time_type::clock::now() - std::chrono::hours(24));
-        escreve(ini, "[CONFIG]\r\nRede=" + rede.string() + "/\r\n");
-    }
-    // A newer copy in the network folder, with or without a checksum file.
-    void novaVersao(const std::string& conteudo, const std::optional<std::string>& soma)
-    {
-        escreve(rede / "morvela-pdv", conteudo);
-        if (soma)
-            escreve(rede / "morvela-pdv.sha256", *soma + "  morvela-pdv\n");
-    }
+ protected:
+  UpdateTest() {
+    fs::create_directories(rede);
+    escreve(programa, "versao antiga");
+    fs::last_write_time(programa, fs::file_time_type::clock::now() - std::chrono::hours(24));
+    escreve(ini, "[CONFIG]\r\nRede=" + rede.string() + "/\r\n");
+  }
+  // A newer copy in the network folder, with or without a checksum file.
+  void novaVersao(const std::string& conteudo, const std::optional<std::string>& soma) {
+    escreve(rede / "morvela-pdv", conteudo);
+    if (soma) escreve(rede / "morvela-pdv.sha256", *soma + "  morvela-pdv\n");
+  }
 
-    QTemporaryDir dir;
-    fs::path raiz = dir.path().toStdString();
-    fs::path programa = raiz / "morvela-pdv";
-    fs::path ini = raiz / "morvela-pdv.ini";
-    fs::path rede = raiz / "rede";
+  QTemporaryDir dir;
+  fs::path raiz = dir.path().toStdString();
+  fs::path programa = raiz / "morvela-pdv";
+  fs::path ini = raiz / "morvela-pdv.ini";
+  fs::path rede = raiz / "rede";
 };
 
-} // namespace
+}  // namespace
 
-TEST_F(UpdateTest, NothingToDo)
-{
-    EXPECT_EQ(VerificaAtual(programa, ini).estado, EstadoAtualizacao::NadaAFazer); // no copy in the folder
-    escreve(ini, "[CONFIG]\r\nRede=\r\n");
-    novaVersao("nova", std::nullopt);
-    EXPECT_EQ(VerificaAtual(programa, ini).estado, EstadoAtualizacao::NadaAFazer); // no folder named
-    escreve(ini, "[CONFIG]\r\nRede=" + rede.string() + "/\r\n");
-    fs::last_write_time(programa, fs::file_time_type::clock::now() + std::chrono::hours(1));
-    EXPECT_EQ(VerificaAtual(programa, ini).estado, EstadoAtualizacao::NadaAFazer); // running one is newer
-    EXPECT_EQ(le(programa), "versao antiga");
+TEST_F(UpdateTest, NothingToDo) {
+  EXPECT_EQ(VerificaAtual(programa, ini).estado, EstadoAtualizacao::NadaAFazer);  // no copy in the folder
+  escreve(ini, "[CONFIG]\r\nRede=\r\n");
+  novaVersao("nova", std::nullopt);
+  EXPECT_EQ(VerificaAtual(programa, ini).estado, EstadoAtualizacao::NadaAFazer);  // no folder named
+  escreve(ini, "[CONFIG]\r\nRede=" + rede.string() + "/\r\n");
+  fs::last_write_time(programa, fs::file_time_type::clock::now() + std::chrono::hours(1));
+  EXPECT_EQ(VerificaAtual(programa, ini).estado, EstadoAtualizacao::NadaAFazer);  // running one is newer
+  EXPECT_EQ(le(programa), "versao antiga");
 }
 
-TEST_F(UpdateTest, RefusedWithoutAMatchingChecksum)
-{
-    struct Caso {
-        const char* nome;
-        std::optional<std::string> soma;
-    };
-    const Caso casos[] = {
-        {"no checksum file", std::nullopt},
-        {"wrong checksum", std::string(64, 'a')},
-        {"malformed checksum", std::string("1234")},
-    };
-    for (const Caso& c : casos) {
-        SCOPED_TRACE(c.nome);
-        fs::remove(rede / "morvela-pdv.sha256");
-        novaVersao("versao nova", c.soma);
-        const ResultadoAtualizacao r = VerificaAtual(programa, ini);
-        EXPECT_EQ(r.estado, EstadoAtualizacao::Falhou);
-        EXPECT_NE(r.mensagem.find("Erro PDV 9120"), std::string::npos) << r.mensagem;
-        EXPECT_EQ(le(programa), "versao antiga");
-        EXPECT_FALSE(fs::exists(programa.string() + "_bkp"));
-        EXPECT_FALSE(fs::exists(programa.string() + ".novo"));
-    }
-}
-
-TEST_F(UpdateTest, InstalledWhenTheChecksumMatchesKeepingTheOldOne)
-{
-    novaVersao("versao nova", std::nullopt);
-    escreve(rede / "morvela-pdv.sha256", Sha256DoArquivo(rede / "morvela-pdv") + "  morvela-pdv\n");
-    std::vector<std::string> avisos;
-    const ResultadoAtualizacao r =
-        VerificaAtual(programa, ini, [&](const std::string& t) { avisos.push_back(t); });
-    EXPECT_EQ(r.estado, EstadoAtualizacao::Atualizado);
-    EXPECT_EQ(r.mensagem, kMensagemAtualizado);
-    EXPECT_EQ(le(programa), "versao nova");
-    EXPECT_EQ(le(programa.string() + "_bkp"), "versao antiga");
-    EXPECT_FALSE(fs::exists(programa.string() + ".novo"));
-    EXPECT_TRUE((fs::status(programa).permissions() & fs::perms::owner_exec) != fs::perms::none);
-    EXPECT_EQ(avisos, (std::vector<std::string>{kMensagemAtualizando, ""}));
-}
-
-TEST_F(UpdateTest, AFailedInstallKeepsTheRunningProgram)
-{
-    novaVersao("versao nova", std::nullopt);
-    escreve(rede / "morvela-pdv.sha256", Sha256DoArquivo(rede / "morvela-pdv") + "  morvela-pdv\n");
-    // The temporary name is taken by a folder: the copy cannot be made.
-    fs::create_directories(programa.string() + ".novo/ocupado");
+TEST_F(UpdateTest, RefusedWithoutAMatchingChecksum) {
+  struct Caso {
+    const char* nome;
+    std::optional<std::string> soma;
+  };
+  const Caso casos[] = {
+      {"no checksum file", std::nullopt},
+      {"wrong checksum", std::string(64, 'a')},
+      {"malformed checksum", std::string("1234")},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    fs::remove(rede / "morvela-pdv.sha256");
+    novaVersao("versao nova", c.soma);
     const ResultadoAtualizacao r = VerificaAtual(programa, ini);
     EXPECT_EQ(r.estado, EstadoAtualizacao::Falhou);
+    EXPECT_NE(r.mensagem.find("Erro PDV 9120"), std::string::npos) << r.mensagem;
     EXPECT_EQ(le(programa), "versao antiga");
+    EXPECT_FALSE(fs::exists(programa.string() + "_bkp"));
+    EXPECT_FALSE(fs::exists(programa.string() + ".novo"));
+  }
+}
+
+TEST_F(UpdateTest, InstalledWhenTheChecksumMatchesKeepingTheOldOne) {
+  novaVersao("versao nova", std::nullopt);
+  escreve(rede / "morvela-pdv.sha256", Sha256DoArquivo(rede / "morvela-pdv") + "  morvela-pdv\n");
+  std::vector<std::string> avisos;
+  const ResultadoAtualizacao r = VerificaAtual(programa, ini, [&](const std::string& t) { avisos.push_back(t); });
+  EXPECT_EQ(r.estado, EstadoAtualizacao::Atualizado);
+  EXPECT_EQ(r.mensagem, kMensagemAtualizado);
+  EXPECT_EQ(le(programa), "versao nova");
+  EXPECT_EQ(le(programa.string() + "_bkp"), "versao antiga");
+  EXPECT_FALSE(fs::exists(programa.string() + ".novo"));
+  EXPECT_TRUE((fs::status(programa).permissions() & fs::perms::owner_exec) != fs::perms::none);
+  EXPECT_EQ(avisos, (std::vector<std::string>{kMensagemAtualizando, ""}));
+}
+
+TEST_F(UpdateTest, AFailedInstallKeepsTheRunningProgram) {
+  novaVersao("versao nova", std::nullopt);
+  escreve(rede / "morvela-pdv.sha256", Sha256DoArquivo(rede / "morvela-pdv") + "  morvela-pdv\n");
+  // The temporary name is taken by a folder: the copy cannot be made.
+  fs::create_directories(programa.string() + ".novo/ocupado");
+  const ResultadoAtualizacao r = VerificaAtual(programa, ini);
+  EXPECT_EQ(r.estado, EstadoAtualizacao::Falhou);
+  EXPECT_EQ(le(programa), "versao antiga");
 }

@@ -8,7 +8,8 @@ namespace morvela::stocktest {
 std::unique_ptr<dbtest::TestDatabase> Terminal() { return dbtest::TestDatabase::Terminal(); }
 
 std::unique_ptr<dbtest::TestDatabase> Retaguarda() {
-  return dbtest::TestDatabase::FromTemplate("retaguarda", [](db::Database& d) { schema::UpgradeBackOfficeDatabase(d); });
+  return dbtest::TestDatabase::FromTemplate("retaguarda",
+                                            [](db::Database& d) { schema::UpgradeBackOfficeDatabase(d); });
 }
 
 void Executa(db::Database& banco, const std::string& sql) {

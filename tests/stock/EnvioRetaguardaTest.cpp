@@ -92,8 +92,8 @@ TEST(AtualizaSaldoVoxa, APushThatFailedHalfWayIsAppliedOnceWhenRetried) {
   Executa(b.T(), "CREATE TRIGGER RECUSA_MARCA FOR QTD_VENDIDA BEFORE UPDATE AS BEGIN EXCEPTION ERRO_TESTE; END");
 
   std::vector<std::string> mensagens;
-  const auto primeira = stock::AtualizaSaldo_VOXA(b.T(), b.R(), {1, 0},
-                                                  [&](const std::string& m) { mensagens.push_back(m); });
+  const auto primeira =
+      stock::AtualizaSaldo_VOXA(b.T(), b.R(), {1, 0}, [&](const std::string& m) { mensagens.push_back(m); });
   EXPECT_EQ(primeira.enviados, 0);
   EXPECT_EQ(primeira.pendentes, 2);  // it stopped at the first movement
   ASSERT_EQ(mensagens.size(), 1u);

@@ -93,7 +93,10 @@ TEST_P(Lotes, AreConsumedEarliestExpiryFirst) {
     lote.ParamByName("ID").AsInteger(id);
     lote.ParamByName("P").AsInteger(10);
     lote.ParamByName("V").AsDate(std::chrono::year{2030} / 1 / id);
-    if (q) lote.ParamByName("Q").AsDouble(*q); else lote.ParamByName("Q").Clear();
+    if (q)
+      lote.ParamByName("Q").AsDouble(*q);
+    else
+      lote.ParamByName("Q").Clear();
     lote.ExecSQL();
     ++id;
   }
@@ -113,14 +116,14 @@ TEST_P(Lotes, AreConsumedEarliestExpiryFirst) {
   EXPECT_DOUBLE_EQ(Numero(db, "SELECT SALDO FROM PRODUTOS WHERE CODIGO = 10"), 100 - caso.vendido);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Casos, Lotes,
-    ::testing::Values(CasoLotes{"two emptied, third keeps 9", {2, 3, 10}, 6, {9}},
-                      CasoLotes{"more sold than the batches hold", {2, 3}, 8, {}},
-                      CasoLotes{"partial first batch", {5, 3}, 2, {3, 3}},
-                      CasoLotes{"an empty quantity counts as 1 and drains", {std::nullopt, 5}, 3, {3}},
-                      CasoLotes{"an empty batch alone is taken", {std::nullopt}, 1, {}},
-                      CasoLotes{"weighed quantity", {0.5, 2}, 0.75, {1.75}}));
+INSTANTIATE_TEST_SUITE_P(Casos, Lotes,
+                         ::testing::Values(CasoLotes{"two emptied, third keeps 9", {2, 3, 10}, 6, {9}},
+                                           CasoLotes{"more sold than the batches hold", {2, 3}, 8, {}},
+                                           CasoLotes{"partial first batch", {5, 3}, 2, {3, 3}},
+                                           CasoLotes{
+                                               "an empty quantity counts as 1 and drains", {std::nullopt, 5}, 3, {3}},
+                                           CasoLotes{"an empty batch alone is taken", {std::nullopt}, 1, {}},
+                                           CasoLotes{"weighed quantity", {0.5, 2}, 0.75, {1.75}}));
 
 TEST(AtualizaSaldoDeposito, ProductCodeZeroTouchesNothingAndOtherTypesKeepTheirBalance) {
   auto t = Terminal();

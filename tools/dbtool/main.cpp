@@ -18,8 +18,8 @@
 
 #include "db/BackOfficeSchema.h"
 #include "db/TerminalSchema.h"
-#include "db/demo/DemoRetaguarda.h"
 #include "db/demo/DemoData.h"
+#include "db/demo/DemoRetaguarda.h"
 #include "platform/db/Database.h"
 
 namespace {
@@ -80,9 +80,8 @@ int main(int argc, char** argv) {
       morvela::db::Database::CreateDatabase(params);
       db.Connect(params);
     }
-    const int applied = morvela::schema::UpgradeTerminalDatabase(db, [](const std::string& line) {
-      std::cout << line << std::endl;
-    });
+    const int applied =
+        morvela::schema::UpgradeTerminalDatabase(db, [](const std::string& line) { std::cout << line << std::endl; });
     std::cout << "Banco de dados na versão " << morvela::schema::LatestTerminalVersion() << " (" << applied
               << " scripts aplicados)" << std::endl;
     if (command == "create-demo") {

@@ -49,8 +49,7 @@ std::string NfceExemplo(const DadosNfceExemplo& d) {
              "</cProd><cEAN>SEM GTIN</cEAN><xProd>PRODUTO DE TESTE NUMERO " + std::to_string(i) +
              " - AÇÚCAR</xProd><NCM>21069090</NCM><CFOP>5102</CFOP><uCom>UN</uCom><qCom>1.0000</qCom><vUnCom>" +
              Dinheiro(preco) + "</vUnCom><vProd>" + Dinheiro(preco) +
-             "</vProd><cEANTrib>SEM GTIN</cEANTrib><uTrib>UN</uTrib><qTrib>1.0000</qTrib><vUnTrib>" +
-             Dinheiro(preco) +
+             "</vProd><cEANTrib>SEM GTIN</cEANTrib><uTrib>UN</uTrib><qTrib>1.0000</qTrib><vUnTrib>" + Dinheiro(preco) +
              "</vUnTrib><indTot>1</indTot></prod><imposto><ICMS><ICMSSN102><orig>0</orig><CSOSN>102</CSOSN>"
              "</ICMSSN102></ICMS><PIS><PISNT><CST>07</CST></PISNT></PIS><COFINS><COFINSNT><CST>07</CST>"
              "</COFINSNT></COFINS></imposto></det>";
@@ -64,24 +63,29 @@ std::string NfceExemplo(const DadosNfceExemplo& d) {
            "</qrCode><urlChave>www.sefaz.rs.gov.br/nfce/consulta</urlChave></infNFeSupl>";
   }
   return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
-         "<NFe xmlns=\"http://www.portalfiscal.inf.br/nfe\"><infNFe versao=\"4.00\" Id=\"NFe" + chave +
-         "\"><ide><cUF>43</cUF><cNF>" + d.cNF + "</cNF><natOp>VENDA AO CONSUMIDOR</natOp><mod>65</mod><serie>" +
+         "<NFe xmlns=\"http://www.portalfiscal.inf.br/nfe\"><infNFe versao=\"4.00\" Id=\"NFe" +
+         chave + "\"><ide><cUF>43</cUF><cNF>" + d.cNF + "</cNF><natOp>VENDA AO CONSUMIDOR</natOp><mod>65</mod><serie>" +
          std::to_string(d.serie) + "</serie><nNF>" + std::to_string(d.numero) +
          "</nNF><dhEmi>2024-03-15T10:20:30-03:00</dhEmi><tpNF>1</tpNF><idDest>1</idDest><cMunFG>4314902</cMunFG>"
-         "<tpImp>4</tpImp><tpEmis>" + std::to_string(d.tpEmis) + "</tpEmis><cDV>" + chave.substr(43) +
+         "<tpImp>4</tpImp><tpEmis>" +
+         std::to_string(d.tpEmis) + "</tpEmis><cDV>" + chave.substr(43) +
          "</cDV><tpAmb>2</tpAmb><finNFe>1</finNFe><indFinal>1</indFinal><indPres>1</indPres><procEmi>0</procEmi>"
-         "<verProc>Morvela 1.0</verProc></ide><emit><CNPJ>" + d.cnpj +
+         "<verProc>Morvela 1.0</verProc></ide><emit><CNPJ>" +
+         d.cnpj +
          "</CNPJ><xNome>EMPRESA TESTE LTDA</xNome><enderEmit><xLgr>RUA DAS FLORES</xLgr><nro>100</nro>"
          "<xBairro>CENTRO</xBairro><cMun>4314902</cMun><xMun>PORTO ALEGRE</xMun><UF>RS</UF><CEP>90010000</CEP>"
          "<cPais>1058</cPais><xPais>BRASIL</xPais></enderEmit><IE>0960000000</IE><CRT>1</CRT></emit>" +
          itens +
          "<total><ICMSTot><vBC>0.00</vBC><vICMS>0.00</vICMS><vICMSDeson>0.00</vICMSDeson><vFCP>0.00</vFCP>"
-         "<vBCST>0.00</vBCST><vST>0.00</vST><vFCPST>0.00</vFCPST><vFCPSTRet>0.00</vFCPSTRet><vProd>" + vNF +
+         "<vBCST>0.00</vBCST><vST>0.00</vST><vFCPST>0.00</vFCPST><vFCPSTRet>0.00</vFCPSTRet><vProd>" +
+         vNF +
          "</vProd><vFrete>0.00</vFrete><vSeg>0.00</vSeg><vDesc>0.00</vDesc><vII>0.00</vII><vIPI>0.00</vIPI>"
-         "<vIPIDevol>0.00</vIPIDevol><vPIS>0.00</vPIS><vCOFINS>0.00</vCOFINS><vOutro>0.00</vOutro><vNF>" + vNF +
-         "</vNF></ICMSTot></total><transp><modFrete>9</modFrete></transp><pag><detPag><tPag>01</tPag><vPag>" + vNF +
+         "<vIPIDevol>0.00</vIPIDevol><vPIS>0.00</vPIS><vCOFINS>0.00</vCOFINS><vOutro>0.00</vOutro><vNF>" +
+         vNF + "</vNF></ICMSTot></total><transp><modFrete>9</modFrete></transp><pag><detPag><tPag>01</tPag><vPag>" +
+         vNF +
          "</vPag></detPag></pag><infAdic><infCpl>Documento de teste &amp; homologação</infCpl></infAdic>"
-         "</infNFe>" + supl + "</NFe>";
+         "</infNFe>" +
+         supl + "</NFe>";
 }
 
 }  // namespace morvela::testpki

@@ -83,7 +83,8 @@ X509Ptr Emitir(const Emissao& e, EVP_PKEY* chave, X509* emissor, EVP_PKEY* chave
     AdicionarExtensao(cert.get(), assinante, NID_key_usage,
                       e.servidor ? "critical,digitalSignature,keyEncipherment"
                                  : "critical,digitalSignature,nonRepudiation,keyEncipherment");
-    AdicionarExtensao(cert.get(), assinante, NID_ext_key_usage, e.servidor ? "serverAuth" : "clientAuth,emailProtection");
+    AdicionarExtensao(cert.get(), assinante, NID_ext_key_usage,
+                      e.servidor ? "serverAuth" : "clientAuth,emailProtection");
   }
   AdicionarExtensao(cert.get(), assinante, NID_subject_key_identifier, "hash");
   if (emissor) AdicionarExtensao(cert.get(), assinante, NID_authority_key_identifier, "keyid:always");
@@ -110,7 +111,9 @@ void GravarChavePem(const std::string& caminho, EVP_PKEY* chave) {
   std::fclose(f);
 }
 
-struct Pkcs12Free { void operator()(PKCS12* p) const { PKCS12_free(p); } };
+struct Pkcs12Free {
+  void operator()(PKCS12* p) const { PKCS12_free(p); }
+};
 
 void GravarPfx(const std::string& caminho, const std::string& senha, EVP_PKEY* chave, X509* cert,
                const std::vector<X509*>& cadeia, int nidChave, int nidCert) {
@@ -149,20 +152,20 @@ PkiTeste GerarPki(const std::string& pasta, const std::string& senha, const std:
   X509Ptr ca = Emitir({"/C=BR/O=ICP-Brasil/OU=Teste/CN=AC Teste Morvela", 1, -1, 3650, true, false, ""}, chaveCa.get(),
                       nullptr, nullptr);
   EvpPkeyPtr chaveServidor = ChaveEc();
-  X509Ptr servidor = Emitir({"/C=BR/O=Receita Teste/CN=localhost", 2, -1, 365, false, true,
-                             "DNS:localhost,IP:127.0.0.1"},
-                            chaveServidor.get(), ca.get(), chaveCa.get());
+  X509Ptr servidor =
+      Emitir({"/C=BR/O=Receita Teste/CN=localhost", 2, -1, 365, false, true, "DNS:localhost,IP:127.0.0.1"},
+             chaveServidor.get(), ca.get(), chaveCa.get());
   EvpPkeyPtr chaveOutraCa = ChaveEc();
-  X509Ptr outraCa = Emitir({"/C=BR/O=Outra/CN=AC Desconhecida", 1, -1, 3650, true, false, ""}, chaveOutraCa.get(),
-                           nullptr, nullptr);
+  X509Ptr outraCa =
+      Emitir({"/C=BR/O=Outra/CN=AC Desconhecida", 1, -1, 3650, true, false, ""}, chaveOutraCa.get(), nullptr, nullptr);
 
   EvpPkeyPtr chaveCliente = ChaveRsa();
   const std::string subjectCliente = "/C=BR/O=ICP-Brasil/OU=AC Teste Morvela/OU=PJ A1/CN=EMPRESA TESTE LTDA:" + cnpj;
   const std::string san = "otherName:2.16.76.1.3.3;OCTETSTRING:" + cnpj + ",email:fiscal@empresa-teste.com.br";
   X509Ptr cliente = Emitir({subjectCliente, 0x1A2B3C4D5E6FL, -1, 365, false, false, san}, chaveCliente.get(), ca.get(),
                            chaveCa.get());
-  X509Ptr vencido = Emitir({subjectCliente, 0x2B3C4D5E6F70L, -400, -1, false, false, san}, chaveCliente.get(),
-                           ca.get(), chaveCa.get());
+  X509Ptr vencido = Emitir({subjectCliente, 0x2B3C4D5E6F70L, -400, -1, false, false, san}, chaveCliente.get(), ca.get(),
+                           chaveCa.get());
 
   pki.caPem = caminho("ca.pem");
   pki.caChave = caminho("ca-key.pem");

@@ -44,13 +44,20 @@ class Decodificador {
         continue;
       }
       Fechar();
-      if (c == 0x1B) Esc();
-      else if (c == 0x1D) Gs();
-      else if (c == 0x1C) Fs();
-      else if (c == 0x10) Dle();
-      else if (c == 0x0C) Token("{/mp}", 1);
-      else if (c == 0x07) Token("{beep}", 1);
-      else Token(Hex(b_.substr(i_, 1)), 1);
+      if (c == 0x1B)
+        Esc();
+      else if (c == 0x1D)
+        Gs();
+      else if (c == 0x1C)
+        Fs();
+      else if (c == 0x10)
+        Dle();
+      else if (c == 0x0C)
+        Token("{/mp}", 1);
+      else if (c == 0x07)
+        Token("{beep}", 1);
+      else
+        Token(Hex(b_.substr(i_, 1)), 1);
     }
     Fechar();
     return out_;
@@ -70,7 +77,9 @@ class Decodificador {
     out_ += t;
     i_ += n;
   }
-  void Desconhecido(std::size_t n) { Token(Hex(b_.substr(i_, std::min(n, b_.size() - i_))), std::min(n, b_.size() - i_)); }
+  void Desconhecido(std::size_t n) {
+    Token(Hex(b_.substr(i_, std::min(n, b_.size() - i_))), std::min(n, b_.size() - i_));
+  }
   static bool Liga(int n) { return n == 1 || n == '1'; }
   static bool Desliga(int n) { return n == 0 || n == '0'; }
 
@@ -86,9 +95,7 @@ class Decodificador {
     if (!Tem(3)) return Desconhecido(2);
     const int n = Arg(2);
     switch (cmd) {
-      case 't':
-        pagina_ = PaginaEscT(n, pagina_);
-        return Token("{pagina:" + std::to_string(n) + "}", 3);
+      case 't': pagina_ = PaginaEscT(n, pagina_); return Token("{pagina:" + std::to_string(n) + "}", 3);
       case 'E':
         if (Liga(n)) return Token("{n}", 3);
         if (Desliga(n)) return Token("{/n}", 3);
@@ -111,7 +118,8 @@ class Decodificador {
       case 'd': return Token("{avanca:" + std::to_string(n) + "}", 3);
       case 'p':
         if (Tem(5) && (n == 0 || n == 1 || n == '0' || n == '1'))
-          return Token("{gaveta:" + std::to_string(n) + "," + std::to_string(Arg(3)) + "," + std::to_string(Arg(4)) + "}", 5);
+          return Token(
+              "{gaveta:" + std::to_string(n) + "," + std::to_string(Arg(3)) + "," + std::to_string(Arg(4)) + "}", 5);
         break;
       case 'W':
         if (Tem(10))
@@ -160,9 +168,15 @@ class Decodificador {
     const std::string_view corpo = b_.substr(i_ + 7, tamanho - 2);
     std::string t;
     switch (fn) {
-      case 65: t = "{qr_modelo:" + std::to_string(corpo.empty() ? 0 : static_cast<unsigned char>(corpo[0]) - 48) + "}"; break;
-      case 67: t = "{qr_modulo:" + std::to_string(corpo.empty() ? 0 : static_cast<unsigned char>(corpo[0])) + "}"; break;
-      case 69: t = "{qr_nivel:" + std::to_string(corpo.empty() ? 0 : static_cast<unsigned char>(corpo[0]) - 48) + "}"; break;
+      case 65:
+        t = "{qr_modelo:" + std::to_string(corpo.empty() ? 0 : static_cast<unsigned char>(corpo[0]) - 48) + "}";
+        break;
+      case 67:
+        t = "{qr_modulo:" + std::to_string(corpo.empty() ? 0 : static_cast<unsigned char>(corpo[0])) + "}";
+        break;
+      case 69:
+        t = "{qr_nivel:" + std::to_string(corpo.empty() ? 0 : static_cast<unsigned char>(corpo[0]) - 48) + "}";
+        break;
       case 80: qrDados_ = std::string(corpo.substr(corpo.empty() ? 0 : 1)); break;
       case 81: t = "{qrcode:" + qrDados_ + "}"; break;
       default: t = Hex(b_.substr(i_, 5 + tamanho)); break;

@@ -19,9 +19,12 @@ int main(int argc, char** argv) {
   auto pagina = print::PaginaDeCodigo::pc850;
   for (int i = 1; i + 1 < argc; i += 2) {
     std::string a = argv[i], v = argv[i + 1];
-    if (a == "--porta") porta = std::atoi(v.c_str());
-    else if (a == "--modo") modo = v;
-    else if (a == "--pagina") pagina = print::PaginaPorIndice(std::atoi(v.c_str())).value_or(pagina);
+    if (a == "--porta")
+      porta = std::atoi(v.c_str());
+    else if (a == "--modo")
+      modo = v;
+    else if (a == "--pagina")
+      pagina = print::PaginaPorIndice(std::atoi(v.c_str())).value_or(pagina);
   }
   printerdouble::PrinterDouble impressora(porta);
   try {
@@ -30,10 +33,14 @@ int main(int argc, char** argv) {
     std::cerr << e.what() << "\n";
     return 1;
   }
-  if (modo == "recusa") impressora.SetModo(printerdouble::Modo::Recusa);
-  else if (modo == "trava") impressora.SetModo(printerdouble::Modo::Trava);
-  else if (modo == "sem_papel") impressora.SetModo(printerdouble::Modo::SemPapel);
-  else if (modo == "mudo") impressora.SetModo(printerdouble::Modo::Mudo);
+  if (modo == "recusa")
+    impressora.SetModo(printerdouble::Modo::Recusa);
+  else if (modo == "trava")
+    impressora.SetModo(printerdouble::Modo::Trava);
+  else if (modo == "sem_papel")
+    impressora.SetModo(printerdouble::Modo::SemPapel);
+  else if (modo == "mudo")
+    impressora.SetModo(printerdouble::Modo::Mudo);
   else if (modo.rfind("fecha:", 0) == 0)
     impressora.SetModo(printerdouble::Modo::FechaNoMeio, std::strtoul(modo.c_str() + 6, nullptr, 10));
   std::cout << "Impressora de teste em " << impressora.Endereco() << std::endl;

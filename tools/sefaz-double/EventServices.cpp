@@ -44,7 +44,8 @@ std::time_t Momento(const std::string& dh) {
   std::tm tm{};
   if (dh.size() < 19 || !strptime(dh.substr(0, 19).c_str(), "%Y-%m-%dT%H:%M:%S", &tm)) return 0;
   int offset = 0;
-  if (dh.size() >= 25) offset = (std::stoi(dh.substr(20, 2)) * 60 + std::stoi(dh.substr(23, 2))) * (dh[19] == '-' ? -1 : 1);
+  if (dh.size() >= 25)
+    offset = (std::stoi(dh.substr(20, 2)) * 60 + std::stoi(dh.substr(23, 2))) * (dh[19] == '-' ? -1 : 1);
   return timegm(&tm) - offset * 60;
 }
 
@@ -77,10 +78,10 @@ std::string ServicosEvento::Recepcao(const PedidoServico& pedido) {
     if (c->type == XML_ELEMENT_NODE && xmlStrEqual(c->name, BAD_CAST "evento")) eventos.push_back(c);
 
   // The batch: the root, idLote and 1..20 events, each valid for its own type.
-  bool valido = raiz && xmlStrEqual(raiz->name, BAD_CAST "envEvento") && SoDigitos(idLote, 1, 15) &&
-                !eventos.empty() && eventos.size() <= 20;
-  const std::string cabeca = "<envEvento xmlns=\"" + std::string(kNs) + "\" versao=\"1.00\"><idLote>" + idLote +
-                             "</idLote>";
+  bool valido = raiz && xmlStrEqual(raiz->name, BAD_CAST "envEvento") && SoDigitos(idLote, 1, 15) && !eventos.empty() &&
+                eventos.size() <= 20;
+  const std::string cabeca =
+      "<envEvento xmlns=\"" + std::string(kNs) + "\" versao=\"1.00\"><idLote>" + idLote + "</idLote>";
   for (xmlNodePtr evento : valido ? eventos : std::vector<xmlNodePtr>{}) {
     const std::string tp = Texto(evento, "tpEvento"), chave = Texto(evento, "chNFe");
     const std::string seq = Texto(evento, "nSeqEvento");
@@ -144,8 +145,10 @@ std::string ServicosEvento::Recepcao(const PedidoServico& pedido) {
         aceito = 155;
       }
     } else if (tp == "110110") {
-      if (cancelada) r = {218, "Rejeicao: NF-e ja esta cancelada na base de dados da SEFAZ"};
-      else if (repetido) r = {573, "Rejeicao: Duplicidade de Evento"};
+      if (cancelada)
+        r = {218, "Rejeicao: NF-e ja esta cancelada na base de dados da SEFAZ"};
+      else if (repetido)
+        r = {573, "Rejeicao: Duplicidade de Evento"};
     } else {
       r = {491, "Rejeicao: O tpEvento informado invalido"};
     }
@@ -154,11 +157,12 @@ std::string ServicosEvento::Recepcao(const PedidoServico& pedido) {
       nProt = nfe_.NovoProtocolo(chave.substr(0, 2));
       r = {aceito, aceito == 155 ? "Cancelamento homologado fora de prazo" : "Evento registrado e vinculado a NF-e"};
     }
-    const char* xEvento = tp == "110110" ? "Carta de Correcao" : tp == "110112" ? "Cancelamento por substituicao"
-                                                                                  : "Cancelamento";
+    const char* xEvento = tp == "110110"   ? "Carta de Correcao"
+                          : tp == "110112" ? "Cancelamento por substituicao"
+                                           : "Cancelamento";
     const std::string retEvento =
-        std::string("<retEvento versao=\"1.00\"><infEvento") + (nProt.empty() ? "" : " Id=\"ID" + nProt + "\"") +
-        ">" + Elemento("tpAmb", nfe_.ambiente_) + Elemento("verAplic", kVerAplic) + Elemento("cOrgao", cOrgao) +
+        std::string("<retEvento versao=\"1.00\"><infEvento") + (nProt.empty() ? "" : " Id=\"ID" + nProt + "\"") + ">" +
+        Elemento("tpAmb", nfe_.ambiente_) + Elemento("verAplic", kVerAplic) + Elemento("cOrgao", cOrgao) +
         Elemento("cStat", std::to_string(r.cStat)) + Elemento("xMotivo", r.xMotivo) + Elemento("chNFe", chave) +
         Elemento("tpEvento", tp) + Elemento("xEvento", xEvento) + Elemento("nSeqEvento", seq) +
         Elemento("dhRegEvento", Brasilia(agora)) + (nProt.empty() ? std::string() : Elemento("nProt", nProt)) +

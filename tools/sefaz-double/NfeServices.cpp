@@ -9,7 +9,6 @@
 namespace morvela::sefaz {
 namespace {
 
-
 // Now in Brasília time, as the authorities stamp their replies.
 std::string AgoraBrasilia() {
   const std::time_t t = std::time(nullptr) - 3 * 3600;
@@ -135,8 +134,7 @@ std::string ServicosNFe::Autorizacao(const PedidoServico& pedido) {
     return lote("452", "Rejeicao: Solicitada resposta sincrona para Lote com mais de uma NF-e (indSinc=1)", "");
 
   const std::string nRec = NovoRecibo(cUF);
-  if (sincrono && !chaves_.sincronoComo103)
-    return lote("104", "Lote processado", ProtocoloDaNota(notas.front(), nRec));
+  if (sincrono && !chaves_.sincronoComo103) return lote("104", "Lote processado", ProtocoloDaNota(notas.front(), nRec));
 
   // Received for later processing: the protocols wait for the receipt query.
   Lote& l = lotes_[nRec];
@@ -155,10 +153,9 @@ std::string ServicosNFe::ProtocoloDaNota(xmlNodePtr nfe, const std::string& nRec
   const std::string recebimento = AgoraBrasilia();
   xmlNodePtr ide = Grupo(nfe, "ide");
   const std::string emitente = Texto(Grupo(nfe, "emit"), "CNPJ");
-  const int mod = Inteiro(Texto(ide, "mod")), serie = Inteiro(Texto(ide, "serie")),
-            nNF = Inteiro(Texto(ide, "nNF"));
-  const std::string numero = emitente + "|" + std::to_string(mod) + "|" + std::to_string(serie) + "|" +
-                             std::to_string(nNF);
+  const int mod = Inteiro(Texto(ide, "mod")), serie = Inteiro(Texto(ide, "serie")), nNF = Inteiro(Texto(ide, "nNF"));
+  const std::string numero =
+      emitente + "|" + std::to_string(mod) + "|" + std::to_string(serie) + "|" + std::to_string(nNF);
 
   Rejeicao r;
   std::string motivo, cnpjCertificado;
@@ -245,8 +242,7 @@ std::string ServicosNFe::ConsultaProtocolo(const PedidoServico& pedido) {
   const auto it = autorizadas_.find(chave);
   if (it == autorizadas_.end()) return resposta("217", "Rejeicao: NF-e nao consta na base de dados da SEFAZ", "");
   if (!it->second.procEventoCancelamento.empty())
-    return resposta("101", "Cancelamento de NF-e homologado",
-                    it->second.protocolo + it->second.procEventoCancelamento);
+    return resposta("101", "Cancelamento de NF-e homologado", it->second.protocolo + it->second.procEventoCancelamento);
   return resposta("100", "Autorizado o uso da NF-e", it->second.protocolo);
 }
 

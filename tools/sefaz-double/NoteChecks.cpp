@@ -50,17 +50,18 @@ std::string ChaveComposta(xmlNodePtr nfe) {
   std::string emitente = Texto(emit, "CNPJ");
   if (emitente.empty()) emitente = Zeros(Texto(emit, "CPF"), 14);
   if (dhEmi.size() < 7) return {};
-  return Zeros(Texto(ide, "cUF"), 2) + dhEmi.substr(2, 2) + dhEmi.substr(5, 2) + emitente + Zeros(Texto(ide, "mod"), 2) +
-         Zeros(Texto(ide, "serie"), 3) + Zeros(Texto(ide, "nNF"), 9) + Texto(ide, "tpEmis") + Zeros(Texto(ide, "cNF"), 8) +
-         Texto(ide, "cDV");
+  return Zeros(Texto(ide, "cUF"), 2) + dhEmi.substr(2, 2) + dhEmi.substr(5, 2) + emitente +
+         Zeros(Texto(ide, "mod"), 2) + Zeros(Texto(ide, "serie"), 3) + Zeros(Texto(ide, "nNF"), 9) +
+         Texto(ide, "tpEmis") + Zeros(Texto(ide, "cNF"), 8) + Texto(ide, "cDV");
 }
 
 Rejeicao ConferirChave(xmlNodePtr nfe) {
   xmlNodePtr inf = Grupo(nfe, "infNFe");
   const std::string id = inf ? dfe::Atributo(inf, "Id") : std::string();
   if (id.size() != 47 || id.compare(0, 3, "NFe") != 0 || id.substr(3) != ChaveComposta(nfe))
-    return {502, "Rejeicao: Erro na Chave de Acesso - Campo Id nao corresponde a concatenacao dos campos "
-                 "correspondentes"};
+    return {502,
+            "Rejeicao: Erro na Chave de Acesso - Campo Id nao corresponde a concatenacao dos campos "
+            "correspondentes"};
   return {};
 }
 

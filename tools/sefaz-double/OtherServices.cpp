@@ -12,7 +12,6 @@
 namespace morvela::sefaz {
 namespace {
 
-
 bool Digitos(const std::string& s, size_t min, size_t max) {
   return s.size() >= min && s.size() <= max &&
          std::all_of(s.begin(), s.end(), [](unsigned char c) { return c >= '0' && c <= '9'; });
@@ -56,9 +55,9 @@ void ServicosDiversos::RegistrarEm(SefazDuplo& duplo) {
                                              [this](const PedidoServico& p) { return ConsultaCadastro(p); }});
   duplo.RegistrarServico(kCsc, {std::string(kWsdl) + "CscNFCe", "admCscNFCe", false,
                                 [this](const PedidoServico& p) { return AdministrarCsc(p); }});
-  duplo.RegistrarServico(kDistribuicao, {std::string(kWsdl) + "NFeDistribuicaoDFe", "nfeDistDFeInteresse", false,
-                                         [this](const PedidoServico& p) { return Distribuicao(p); },
-                                         "nfeDistDFeInteresse"});
+  duplo.RegistrarServico(kDistribuicao,
+                         {std::string(kWsdl) + "NFeDistribuicaoDFe", "nfeDistDFeInteresse", false,
+                          [this](const PedidoServico& p) { return Distribuicao(p); }, "nfeDistDFeInteresse"});
 }
 
 std::string ServicosDiversos::AdicionarDocumento(const std::string& interessado, const std::string& schema,
@@ -86,18 +85,17 @@ std::string ServicosDiversos::ConsultaCadastro(const PedidoServico& pedido) {
         (!cpf.empty() && c.CPF != cpf))
       continue;
     ++achados;
-    cad += "<infCad>" + Elemento("IE", c.IE) +
-           (c.CNPJ.empty() ? Elemento("CPF", c.CPF) : Elemento("CNPJ", c.CNPJ)) + Elemento("UF", c.UF) +
-           Elemento("cSit", std::to_string(c.cSit)) + Elemento("indCredNFe", "1") + Elemento("indCredCTe", "4") +
-           Elemento("xNome", c.xNome) + "</infCad>";
+    cad += "<infCad>" + Elemento("IE", c.IE) + (c.CNPJ.empty() ? Elemento("CPF", c.CPF) : Elemento("CNPJ", c.CNPJ)) +
+           Elemento("UF", c.UF) + Elemento("cSit", std::to_string(c.cSit)) + Elemento("indCredNFe", "1") +
+           Elemento("indCredCTe", "4") + Elemento("xNome", c.xNome) + "</infCad>";
   }
   const char* cStat = !valido ? "215" : achados == 0 ? "259" : achados == 1 ? "111" : "112";
   const char* xMotivo = !valido        ? "Rejeicao: Falha no schema XML"
                         : achados == 0 ? "Rejeicao: CNPJ da consulta nao cadastrado como contribuinte na UF"
                         : achados == 1 ? "Consulta cadastro com uma ocorrencia"
                                        : "Consulta cadastro com mais de uma ocorrencia";
-  return std::string("<retConsCad xmlns=\"") + kNs + "\" versao=\"2.00\"><infCons>" +
-         Elemento("verAplic", kVerAplic) + Elemento("cStat", cStat) + Elemento("xMotivo", xMotivo) +
+  return std::string("<retConsCad xmlns=\"") + kNs + "\" versao=\"2.00\"><infCons>" + Elemento("verAplic", kVerAplic) +
+         Elemento("cStat", cStat) + Elemento("xMotivo", xMotivo) +
          Elemento("UF", Digitos(uf, 0, 0) || uf.size() != 2 ? std::string("RS") : uf) +
          (valido && !cnpj.empty() ? Elemento("CNPJ", cnpj) : std::string()) +
          (valido && !cpf.empty() ? Elemento("CPF", cpf) : std::string()) + Elemento("dhCons", Agora()) +
@@ -139,7 +137,8 @@ std::string ServicosDiversos::AdministrarCsc(const PedidoServico& pedido) {
   }
   const int id = std::stoi(Texto(dados, "idCsc"));
   const std::string codigo = Texto(dados, "codigoCsc");
-  const auto it = std::find_if(lista.begin(), lista.end(), [&](const Csc& c) { return c.id == id && c.codigo == codigo; });
+  const auto it =
+      std::find_if(lista.begin(), lista.end(), [&](const Csc& c) { return c.id == id && c.codigo == codigo; });
   if (it == lista.end()) return resposta("462", "Rejeicao: Codigo de Seguranca do Contribuinte inexistente", "");
   lista.erase(it);
   return resposta(lista.empty() ? "153" : "152", "Revogacao de CSC realizada com sucesso", "");
@@ -160,8 +159,9 @@ std::string ServicosDiversos::Distribuicao(const PedidoServico& pedido) {
   if (valido) {
     for (const auto& d : documentos_) {
       if (d.interessado != interessado) continue;
-      const bool quer = dist ? d.nsu > std::stol(Texto(dist, "ultNSU"))
-                             : cons ? d.nsu == std::stol(Texto(cons, "NSU")) : d.chave == Texto(ch, "chNFe");
+      const bool quer = dist   ? d.nsu > std::stol(Texto(dist, "ultNSU"))
+                        : cons ? d.nsu == std::stol(Texto(cons, "NSU"))
+                               : d.chave == Texto(ch, "chNFe");
       if (!quer) continue;
       lote += "<docZip NSU=\"" + Nsu(d.nsu) + "\" schema=\"" + d.schema + "\">" + dfe::Base64Codificar(Gzip(d.xml)) +
               "</docZip>";
@@ -169,8 +169,9 @@ std::string ServicosDiversos::Distribuicao(const PedidoServico& pedido) {
     }
   }
   const char* cStat = !valido ? "215" : lote.empty() ? "137" : "138";
-  const char* xMotivo = !valido ? "Rejeicao: Falha no schema XML"
-                                : lote.empty() ? "Nenhum documento localizado" : "Documento localizado";
+  const char* xMotivo = !valido        ? "Rejeicao: Falha no schema XML"
+                        : lote.empty() ? "Nenhum documento localizado"
+                                       : "Documento localizado";
   return std::string("<retDistDFeInt xmlns=\"") + kNs + "\" versao=\"1.01\">" + Elemento("tpAmb", ambiente_) +
          Elemento("verAplic", kVerAplic) + Elemento("cStat", cStat) + Elemento("xMotivo", xMotivo) +
          Elemento("dhResp", Agora()) + Elemento("ultNSU", Nsu(ultimo)) + Elemento("maxNSU", Nsu(nsu_)) +

@@ -37,12 +37,15 @@ std::string AcaoDoContentType(const std::string& contentType) {
 }  // namespace
 
 std::optional<Falha> FalhaPorNome(const std::string& nome) {
-  static const std::map<std::string, Falha> kNomes = {
-      {"nenhuma", Falha::Nenhuma},         {"atraso", Falha::Atraso},
-      {"recusar-conexao", Falha::RecusarConexao}, {"recusar-tls", Falha::RecusarTls},
-      {"http500", Falha::Http500},         {"http403", Falha::Http403},
-      {"corpo-vazio", Falha::CorpoVazio},  {"sem-resultado", Falha::SemResultado},
-      {"malformada", Falha::RespostaMalformada}};
+  static const std::map<std::string, Falha> kNomes = {{"nenhuma", Falha::Nenhuma},
+                                                      {"atraso", Falha::Atraso},
+                                                      {"recusar-conexao", Falha::RecusarConexao},
+                                                      {"recusar-tls", Falha::RecusarTls},
+                                                      {"http500", Falha::Http500},
+                                                      {"http403", Falha::Http403},
+                                                      {"corpo-vazio", Falha::CorpoVazio},
+                                                      {"sem-resultado", Falha::SemResultado},
+                                                      {"malformada", Falha::RespostaMalformada}};
   const auto it = kNomes.find(nome);
   if (it == kNomes.end()) return std::nullopt;
   return it->second;
@@ -192,19 +195,18 @@ void SefazDuplo::Atender(const std::string& caminho, const std::string& corpo, c
       tipo = "text/html";
       resposta = "<html><head><title>403 Forbidden</title></head><body><h1>Forbidden</h1></body></html>";
       return;
-    case Falha::CorpoVazio:
-      resposta.clear();
-      return;
+    case Falha::CorpoVazio: resposta.clear(); return;
     case Falha::SemResultado:
-      resposta = "<?xml version=\"1.0\" encoding=\"utf-8\"?><soap:Envelope "
-                 "xmlns:soap=\"http://www.w3.org/2003/05/soap-envelope\"><soap:Body/></soap:Envelope>";
+      resposta =
+          "<?xml version=\"1.0\" encoding=\"utf-8\"?><soap:Envelope "
+          "xmlns:soap=\"http://www.w3.org/2003/05/soap-envelope\"><soap:Body/></soap:Envelope>";
       return;
     case Falha::RespostaMalformada:
-      resposta = "<soap:Envelope xmlns:soap=\"http://www.w3.org/2003/05/soap-envelope\"><soap:Body><nfeResultMsg>"
-                 "<retConsStatServ><cStat>10";
+      resposta =
+          "<soap:Envelope xmlns:soap=\"http://www.w3.org/2003/05/soap-envelope\"><soap:Body><nfeResultMsg>"
+          "<retConsStatServ><cStat>10";
       return;
-    default:
-      break;
+    default: break;
   }
   if (Minusculas(contentType).find("application/soap+xml") == std::string::npos) {
     status = 415;
@@ -232,8 +234,8 @@ void SefazDuplo::Atender(const std::string& caminho, const std::string& corpo, c
   }
   if (corpoSoap.namespaceElemento != servico.wsdl) {
     status = 500;
-    resposta = EnvelopeFalha("soap:Sender", "Namespace de " + corpoSoap.elemento + " incorreto: '" +
-                                                corpoSoap.namespaceElemento + "'");
+    resposta = EnvelopeFalha(
+        "soap:Sender", "Namespace de " + corpoSoap.elemento + " incorreto: '" + corpoSoap.namespaceElemento + "'");
     return;
   }
   PedidoServico pedido;
@@ -254,7 +256,8 @@ void SefazDuplo::Atender(const std::string& caminho, const std::string& corpo, c
   std::lock_guard lockServico(mutexServico_);
   const auto inicio = std::chrono::steady_clock::now();
   resposta = EnvelopeResposta(servico.wsdl, servico.tratar(pedido));
-  tempoServicos_ += std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - inicio).count();
+  tempoServicos_ +=
+      std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - inicio).count();
 }
 
 }  // namespace morvela::sefaz

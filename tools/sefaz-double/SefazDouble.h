@@ -63,8 +63,8 @@ struct PedidoServico {
 };
 
 struct Servico {
-  std::string wsdl;      // namespace of nfeDadosMsg / nfeResultMsg
-  std::string operacao;  // SOAP action = wsdl + "/" + operacao
+  std::string wsdl;        // namespace of nfeDadosMsg / nfeResultMsg
+  std::string operacao;    // SOAP action = wsdl + "/" + operacao
   bool aceitaZip = false;  // nfeDadosMsgZip with the action + "ZIP"
   std::function<std::string(const PedidoServico&)> tratar;
   std::string elementoCorpo = "nfeDadosMsg";  // the body's element (the distribution wraps nfeDadosMsg in another)

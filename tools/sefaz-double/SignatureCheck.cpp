@@ -37,8 +37,8 @@ VerificadorAssinatura::VerificadorAssinatura(const std::string& caConfiavelPem) 
   IniciarXmlsec();
   xmlSecKeysMngrPtr mngr = xmlSecKeysMngrCreate();
   if (mngr == nullptr || xmlSecCryptoAppDefaultKeysMngrInit(mngr) < 0 ||
-      xmlSecCryptoAppKeysMngrCertLoad(mngr, caConfiavelPem.c_str(), xmlSecKeyDataFormatPem,
-                                      xmlSecKeyDataTypeTrusted) < 0) {
+      xmlSecCryptoAppKeysMngrCertLoad(mngr, caConfiavelPem.c_str(), xmlSecKeyDataFormatPem, xmlSecKeyDataTypeTrusted) <
+          0) {
     if (mngr) xmlSecKeysMngrDestroy(mngr);
     throw std::runtime_error("CA confiável não carregou: " + caConfiavelPem);
   }

@@ -92,16 +92,18 @@ bool DescompactarBase64Gzip(const std::string& base64, std::string& texto) {
 }
 
 std::string EnvelopeResposta(const std::string& wsdl, const std::string& documento) {
-  return "<?xml version=\"1.0\" encoding=\"utf-8\"?><soap:Envelope xmlns:soap=\"http://www.w3.org/2003/05/soap-envelope\" "
+  return "<?xml version=\"1.0\" encoding=\"utf-8\"?><soap:Envelope "
+         "xmlns:soap=\"http://www.w3.org/2003/05/soap-envelope\" "
          "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\">"
-         "<soap:Body><nfeResultMsg xmlns=\"" + wsdl + "\">" + documento +
-         "</nfeResultMsg></soap:Body></soap:Envelope>";
+         "<soap:Body><nfeResultMsg xmlns=\"" +
+         wsdl + "\">" + documento + "</nfeResultMsg></soap:Body></soap:Envelope>";
 }
 
 std::string EnvelopeFalha(const std::string& codigo, const std::string& motivo) {
-  return "<?xml version=\"1.0\" encoding=\"utf-8\"?><soap:Envelope xmlns:soap=\"http://www.w3.org/2003/05/soap-envelope\">"
-         "<soap:Body><soap:Fault><soap:Code><soap:Value>" + codigo +
-         "</soap:Value></soap:Code><soap:Reason><soap:Text xml:lang=\"pt-BR\">" + Escapar(motivo) +
+  return "<?xml version=\"1.0\" encoding=\"utf-8\"?><soap:Envelope "
+         "xmlns:soap=\"http://www.w3.org/2003/05/soap-envelope\">"
+         "<soap:Body><soap:Fault><soap:Code><soap:Value>" +
+         codigo + "</soap:Value></soap:Code><soap:Reason><soap:Text xml:lang=\"pt-BR\">" + Escapar(motivo) +
          "</soap:Text></soap:Reason></soap:Fault></soap:Body></soap:Envelope>";
 }
 

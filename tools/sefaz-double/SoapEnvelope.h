@@ -8,7 +8,7 @@
 namespace morvela::sefaz {
 
 struct CorpoSoap {
-  std::string elemento;   // local name of the body's element (nfeDadosMsg, nfeDadosMsgZip ...)
+  std::string elemento;  // local name of the body's element (nfeDadosMsg, nfeDadosMsgZip ...)
   std::string namespaceElemento;
   std::string documento;  // its element content as a document of its own; empty when it holds only text
   std::string texto;      // its text content (the zipped form)

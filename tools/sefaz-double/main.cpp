@@ -69,9 +69,9 @@ int main(int argc, char** argv) {
       if (!falha) return Uso();
       duplo.DefinirFalha(*falha, std::chrono::milliseconds(p == std::string::npos ? 0 : std::stoi(v.substr(p + 1))));
     }
-    for (const char* caminho : {ServicosNFe::kStatusServico, ServicosNFe::kAutorizacao, ServicosNFe::kRetAutorizacao,
-                                ServicosNFe::kConsultaProtocolo, ServicosNFe::kInutilizacao,
-                                ServicosNFe::kRecepcaoEvento})
+    for (const char* caminho :
+         {ServicosNFe::kStatusServico, ServicosNFe::kAutorizacao, ServicosNFe::kRetAutorizacao,
+          ServicosNFe::kConsultaProtocolo, ServicosNFe::kInutilizacao, ServicosNFe::kRecepcaoEvento})
       std::cout << duplo.Url(caminho) << "\n";
     std::cout << std::flush;
     std::signal(SIGINT, AoSinal);

@@ -45,8 +45,8 @@ std::optional<std::vector<std::pair<std::string, std::string>>> Analisa(const st
       erro = "linha depois de 999-999";
       return std::nullopt;
     }
-    if (linha.size() < 10 || linha.compare(7, 3, " = ") != 0 || linha[3] != '-' ||
-        !Digitos(linha.substr(0, 3)) || !Digitos(linha.substr(4, 3))) {
+    if (linha.size() < 10 || linha.compare(7, 3, " = ") != 0 || linha[3] != '-' || !Digitos(linha.substr(0, 3)) ||
+        !Digitos(linha.substr(4, 3))) {
       erro = "linha fora do formato: " + linha.substr(0, 7);
       return std::nullopt;
     }
@@ -159,7 +159,8 @@ void TefDouble::Escreve(const fs::path& alvo, const Campos& c) {
 }
 
 void TefDouble::Status(const Campos& pedido) {
-  Escreve(pasta_ / "Resp" / "IntPos.Sts", {{"000-000", Valor(pedido, "000-000")}, {"001-000", Valor(pedido, "001-000")}});
+  Escreve(pasta_ / "Resp" / "IntPos.Sts",
+          {{"000-000", Valor(pedido, "000-000")}, {"001-000", Valor(pedido, "001-000")}});
 }
 
 void TefDouble::Responde(const Campos& c) {
@@ -264,20 +265,18 @@ void TefDouble::Pagamento(const Campos& c, long long id) {
   };
   std::string rede = "REDE DEMO";
   switch (r.caso) {
-    case Caso::Nega:
-      return nega("TRANSACAO NEGADA");
-    case Caso::Malformada:
+    case Caso::Nega: return nega("TRANSACAO NEGADA");
+    case Caso::Malformada: {
+      // A line without "=" in the middle of the file.
+      const fs::path alvo = pasta_ / "Resp" / "IntPos.001";
+      for (int i = 0; i < 500 && fs::exists(alvo) && !parar_; ++i) std::this_thread::sleep_for(milliseconds(10));
+      const fs::path tmp = alvo.parent_path() / "IntPos.tmp";
       {
-        // A line without "=" in the middle of the file.
-        const fs::path alvo = pasta_ / "Resp" / "IntPos.001";
-        for (int i = 0; i < 500 && fs::exists(alvo) && !parar_; ++i) std::this_thread::sleep_for(milliseconds(10));
-        const fs::path tmp = alvo.parent_path() / "IntPos.tmp";
-        {
-          std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-          out << "000-000 = CRT\r\n001-000 = " << idTexto << "\r\nRESPOSTA QUEBRADA\r\n009-000 = 0\r\n999-999 = 0\r\n";
-        }
-        fs::rename(tmp, alvo);
+        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+        out << "000-000 = CRT\r\n001-000 = " << idTexto << "\r\nRESPOSTA QUEBRADA\r\n009-000 = 0\r\n999-999 = 0\r\n";
       }
+      fs::rename(tmp, alvo);
+    }
       return;
     case Caso::SemResposta: {
       auto rr = EsperaRetorno(id, 0);
@@ -291,8 +290,13 @@ void TefDouble::Pagamento(const Campos& c, long long id) {
       break;
     }
     case Caso::Menu: {
-      Responde({{"000-000", "PRG"}, {"001-000", idTexto}, {"900-000", "MENU"}, {"900-001", "Selecione a bandeira"},
-                {"900-002", "0"}, {"901-001", "1 - VISA"}, {"901-002", "2 - MASTERCARD"}});
+      Responde({{"000-000", "PRG"},
+                {"001-000", idTexto},
+                {"900-000", "MENU"},
+                {"900-001", "Selecione a bandeira"},
+                {"900-002", "0"},
+                {"901-001", "1 - VISA"},
+                {"901-002", "2 - MASTERCARD"}});
       auto rr = EsperaRetorno(id, 0);
       if (!rr || Valor(*rr, "000-000") == "INT") return nega("OPERACAO INTERROMPIDA");
       const std::string escolha = Valor(*rr, "903-000");
@@ -300,15 +304,23 @@ void TefDouble::Pagamento(const Campos& c, long long id) {
         std::lock_guard l(mutex_);
         respostasPerguntas_.push_back(escolha);
       }
-      if (escolha == "0") rede = "VISA";
-      else if (escolha == "1") rede = "MASTERCARD";
-      else return nega("OPERACAO CANCELADA");
+      if (escolha == "0")
+        rede = "VISA";
+      else if (escolha == "1")
+        rede = "MASTERCARD";
+      else
+        return nega("OPERACAO CANCELADA");
       break;
     }
     case Caso::Campo: {
-      Campos p = {{"000-000", "PRG"}, {"001-000", idTexto}, {"900-000", "CAMPO"}, {"900-001", r.titulo},
-                  {"902-001", std::to_string(r.minimo)}, {"902-002", std::to_string(r.maximo)},
-                  {"902-004", "0"}, {"902-005", std::to_string(r.tipoEntrada)}};
+      Campos p = {{"000-000", "PRG"},
+                  {"001-000", idTexto},
+                  {"900-000", "CAMPO"},
+                  {"900-001", r.titulo},
+                  {"902-001", std::to_string(r.minimo)},
+                  {"902-002", std::to_string(r.maximo)},
+                  {"902-004", "0"},
+                  {"902-005", std::to_string(r.tipoEntrada)}};
       if (!r.mascara.empty()) p.emplace_back("902-003", r.mascara);
       if (r.valorMinimoCentavos) p.emplace_back("902-007", std::to_string(r.valorMinimoCentavos));
       if (r.valorMaximoCentavos) p.emplace_back("902-008", std::to_string(r.valorMaximoCentavos));
@@ -325,8 +337,7 @@ void TefDouble::Pagamento(const Campos& c, long long id) {
       if ((r.minimo && n < r.minimo) || (r.maximo && n > r.maximo)) return nega("DADO INVALIDO");
       break;
     }
-    default:
-      break;
+    default: break;
   }
   Campos resp = {{"000-000", "CRT"}, {"001-000", idTexto}, {"002-000", Valor(c, "002-000")}};
   std::string saque, desconto;
@@ -430,12 +441,16 @@ void TefDouble::Cancelamento(const Campos& c, long long id) {
   Status(c);
   if (recusa) {
     Log("cancelamento recusado NSU " + nsu);
-    Responde({{"000-000", "CNC"}, {"001-000", std::to_string(id)}, {"009-000", "1"},
+    Responde({{"000-000", "CNC"},
+              {"001-000", std::to_string(id)},
+              {"009-000", "1"},
               {"030-000", "CANCELAMENTO NAO PERMITIDO"}});
     return;
   }
   if (!ok) {
-    Responde({{"000-000", "CNC"}, {"001-000", std::to_string(id)}, {"009-000", "1"},
+    Responde({{"000-000", "CNC"},
+              {"001-000", std::to_string(id)},
+              {"009-000", "1"},
               {"030-000", "TRANSACAO NAO ENCONTRADA"}});
     return;
   }
@@ -445,9 +460,15 @@ void TefDouble::Cancelamento(const Campos& c, long long id) {
     novo = std::to_string(++proximoNsu_);
   }
   Log("cancelada NSU " + nsu);
-  Responde({{"000-000", "CNC"}, {"001-000", std::to_string(id)}, {"003-000", Valor(c, "003-000")},
-            {"009-000", "0"}, {"010-000", Valor(c, "010-000")}, {"012-000", novo}, {"025-000", nsu},
-            {"729-000", "2"}, {"030-000", "CANCELAMENTO APROVADO"}});
+  Responde({{"000-000", "CNC"},
+            {"001-000", std::to_string(id)},
+            {"003-000", Valor(c, "003-000")},
+            {"009-000", "0"},
+            {"010-000", Valor(c, "010-000")},
+            {"012-000", novo},
+            {"025-000", nsu},
+            {"729-000", "2"},
+            {"030-000", "CANCELAMENTO APROVADO"}});
 }
 
 }  // namespace morvela::tefdouble

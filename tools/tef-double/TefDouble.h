@@ -29,15 +29,15 @@ namespace morvela::tefdouble {
 enum class Caso {
   Aprova,
   Nega,
-  Menu,           // asks a choice of network, then approves on it
-  Campo,          // asks a field, then approves when the answer fits its limits
-  AprovaParcial,  // approves `centavos` instead of the amount asked
-  Saque,          // approves the amount plus a withdrawal of `centavos`
-  Desconto,       // approves the amount less a provider discount of `centavos`
-  SemStatus,      // never acknowledges (the client is not running)
-  SemResposta,    // acknowledges and answers only an interruption
-  Malformada,     // acknowledges and answers a broken file
-  Lenta,          // acknowledges, shows a message, answers after `atrasoMs` (an interruption cancels)
+  Menu,                // asks a choice of network, then approves on it
+  Campo,               // asks a field, then approves when the answer fits its limits
+  AprovaParcial,       // approves `centavos` instead of the amount asked
+  Saque,               // approves the amount plus a withdrawal of `centavos`
+  Desconto,            // approves the amount less a provider discount of `centavos`
+  SemStatus,           // never acknowledges (the client is not running)
+  SemResposta,         // acknowledges and answers only an interruption
+  Malformada,          // acknowledges and answers a broken file
+  Lenta,               // acknowledges, shows a message, answers after `atrasoMs` (an interruption cancels)
   RecusaCancelamento,  // at the front of the script when a CNC arrives: that cancellation is refused
 };
 
@@ -76,7 +76,7 @@ class TefDouble {
 
   std::vector<Transacao> Transacoes() const;
   std::vector<std::string> Violacoes() const;
-  std::vector<std::string> Pedidos() const;  // headers of the requests, in order
+  std::vector<std::string> Pedidos() const;             // headers of the requests, in order
   std::vector<std::string> RespostasPerguntas() const;  // answers to the questions asked
 
  private:

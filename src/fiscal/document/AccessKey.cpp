@@ -15,9 +15,7 @@ namespace morvela::fiscal {
 namespace {
 
 using text::IsDigit;
-bool IsAlnum(char c) {
-  return IsDigit(c) || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
+bool IsAlnum(char c) { return IsDigit(c) || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
 
 // Delphi-style Copy: 1-based start, tolerant of a short text.
@@ -111,15 +109,17 @@ bool CalcularDigitoChaveAcesso(std::string_view texto, int& digito) {
   return true;
 }
 
-std::string GerarChaveAcesso(int codigoUF, TDateTime dataEmissao, std::string_view documento,
-                             int serie, int numero, int tipoEmissao, int codigoNumerico,
-                             int modelo, int digitoExtra, const TSorteio& sorteio) {
+std::string GerarChaveAcesso(int codigoUF, TDateTime dataEmissao, std::string_view documento, int serie, int numero,
+                             int tipoEmissao, int codigoNumerico, int modelo, int digitoExtra,
+                             const TSorteio& sorteio) {
   const bool comDigitoExtra = digitoExtra != -1;
   const int digitosCodigo = comDigitoExtra ? 7 : 8;
 
   std::int64_t codigo = codigoNumerico;
-  if (codigoNumerico < -1) codigo = 0;
-  else if (codigoNumerico <= 0) codigo = GerarCodigoNumerico(numero, digitosCodigo, sorteio);
+  if (codigoNumerico < -1)
+    codigo = 0;
+  else if (codigoNumerico <= 0)
+    codigo = GerarCodigoNumerico(numero, digitosCodigo, sorteio);
 
   std::string doc;
   for (char c : documento)
@@ -193,13 +193,15 @@ int ExtrairTipoEmissaoChaveAcesso(std::string_view chave) {
 int ExtrairCodigoChaveAcesso(std::string_view chave) {
   const std::string k = ExtrairChaveAcesso(chave);
   const std::string_view mod = Copiar(k, 21, 2);
-  if (!TodosDigitos(mod))
-    throw std::invalid_argument("'" + std::string(mod) + "' não é um valor inteiro válido");
+  if (!TodosDigitos(mod)) throw std::invalid_argument("'" + std::string(mod) + "' não é um valor inteiro válido");
   const int modelo = std::stoi(std::string(mod));
   std::string_view codigo;
-  if (modelo == 59) codigo = Copiar(k, 38, 6);
-  else if (modelo == 62 || modelo == 66 || modelo == 99) codigo = Copiar(k, 37, 7);
-  else codigo = Copiar(k, 36, 8);
+  if (modelo == 59)
+    codigo = Copiar(k, 38, 6);
+  else if (modelo == 62 || modelo == 66 || modelo == 99)
+    codigo = Copiar(k, 37, 7);
+  else
+    codigo = Copiar(k, 36, 8);
   return static_cast<int>(InteiroOuZero(codigo));
 }
 

@@ -23,9 +23,9 @@ namespace morvela::fiscal {
 // document keeps its letters and digits in order, letters in upper case.
 // A value that does not fit its field (too many characters, or negative)
 // raises EPdkException: cutting it would compose the key of another document.
-std::string GerarChaveAcesso(int codigoUF, TDateTime dataEmissao, std::string_view documento,
-                             int serie, int numero, int tipoEmissao, int codigoNumerico,
-                             int modelo, int digitoExtra = -1, const TSorteio& sorteio = {});
+std::string GerarChaveAcesso(int codigoUF, TDateTime dataEmissao, std::string_view documento, int serie, int numero,
+                             int tipoEmissao, int codigoNumerico, int modelo, int digitoExtra = -1,
+                             const TSorteio& sorteio = {});
 
 // A pseudo-random code from 0 to 10^digitos - 2 that differs from `numero` and
 // from the forbidden codes of that length.

@@ -10,12 +10,10 @@ char LowerAscii(char c) noexcept { return (c >= 'A' && c <= 'Z') ? static_cast<c
 
 bool SameTextAscii(std::string_view a, std::string_view b) noexcept {
   return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(),
-                    [](char x, char y) { return LowerAscii(x) == LowerAscii(y); });
+         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return LowerAscii(x) == LowerAscii(y); });
 }
 
-int StrToEnumVar(bool& ok, std::string_view s, std::span<const std::string_view> codes,
-                 std::span<const int> values) {
+int StrToEnumVar(bool& ok, std::string_view s, std::span<const std::string_view> codes, std::span<const int> values) {
   const std::size_t n = std::min(codes.size(), values.size());
   int result = -1;
   for (std::size_t i = 0; i < n; ++i) {
@@ -26,8 +24,7 @@ int StrToEnumVar(bool& ok, std::string_view s, std::span<const std::string_view>
   return result;
 }
 
-std::string EnumVarToStr(int value, std::span<const std::string_view> codes,
-                         std::span<const int> values) {
+std::string EnumVarToStr(int value, std::span<const std::string_view> codes, std::span<const int> values) {
   const std::size_t n = std::min(codes.size(), values.size());
   std::string_view code;
   for (std::size_t i = 0; i < n; ++i) {

@@ -29,10 +29,8 @@ bool SameTextAscii(std::string_view a, std::string_view b) noexcept;
 
 // Generic lenient lookups over the two columns of a row table (codes and
 // enumeration ordinals, same length).
-int StrToEnumVar(bool& ok, std::string_view s, std::span<const std::string_view> codes,
-                 std::span<const int> values);
-std::string EnumVarToStr(int value, std::span<const std::string_view> codes,
-                         std::span<const int> values);
+int StrToEnumVar(bool& ok, std::string_view s, std::span<const std::string_view> codes, std::span<const int> values);
+std::string EnumVarToStr(int value, std::span<const std::string_view> codes, std::span<const int> values);
 
 // One row of a lenient table.
 template <typename E>

@@ -10,20 +10,16 @@ namespace {
 
 // ---- ordinal tables (strict) ----
 
-constexpr TOrdinalTable<TPdkTipoImpressao, 7> kTipoImpressao{
-    "TPdkTipoImpressao", {"0", "1", "2", "3", "4", "5", "6"}};
+constexpr TOrdinalTable<TPdkTipoImpressao, 7> kTipoImpressao{"TPdkTipoImpressao", {"0", "1", "2", "3", "4", "5", "6"}};
 constexpr TOrdinalTable<TPdkTipoAmbiente, 2> kTipoAmbiente{"TPdkTipoAmbiente", {"1", "2"}};
-constexpr TOrdinalTable<TPdkProcessoEmissao, 5> kProcessoEmissao{
-    "TPdkProcessoEmissao", {"0", "1", "2", "3", "4"}};
+constexpr TOrdinalTable<TPdkProcessoEmissao, 5> kProcessoEmissao{"TPdkProcessoEmissao", {"0", "1", "2", "3", "4"}};
 constexpr TOrdinalTable<TTipoNFe, 2> kTipoNFe{"TTipoNFe", {"0", "1"}};
 constexpr TOrdinalTable<TIndicadorEx, 3> kIndicadorEx{"TIndicadorEx", {"", "1", "0"}};
 constexpr TOrdinalTable<TOrigemMercadoria, 11> kOrigemMercadoria{
     "TOrigemMercadoria", {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", ""}};
 constexpr TOrdinalTable<TCSTIcms, 34> kCSTIcms{
-    "TCSTIcms",
-    {"",   "00", "10", "20", "30", "40", "41", "45", "50", "51", "60", "70",
-     "80", "81", "90", "90", "SN", "10", "90", "41", "60", "02", "15", "53",
-     "61", "01", "12", "13", "14", "21", "72", "73", "74", "20"}};
+    "TCSTIcms", {"",   "00", "10", "20", "30", "40", "41", "45", "50", "51", "60", "70", "80", "81", "90", "90", "SN",
+                 "10", "90", "41", "60", "02", "15", "53", "61", "01", "12", "13", "14", "21", "72", "73", "74", "20"}};
 constexpr TOrdinalTable<TCSOSNIcms, 11> kCSOSNIcms{
     "TCSOSNIcms", {"", "101", "102", "103", "201", "202", "203", "300", "400", "500", "900"}};
 constexpr std::array<std::string_view, 33> kCSTPisCodes{
@@ -33,18 +29,15 @@ constexpr TOrdinalTable<TCSTPis, 33> kCSTPis{"TCSTPis", kCSTPisCodes};
 constexpr TOrdinalTable<TCSTCofins, 33> kCSTCofins{"TCSTCofins", kCSTPisCodes};
 constexpr TOrdinalTable<TtpIntegra, 3> kTpIntegra{"TtpIntegra", {"", "1", "2"}};
 constexpr TOrdinalTable<TindIEDest, 3> kIndIEDest{"TindIEDest", {"1", "2", "9"}};
-constexpr TOrdinalTable<TRegTribISSQN, 7> kRegTribISSQN{
-    "TRegTribISSQN", {"1", "2", "3", "4", "5", "6", "0"}};
+constexpr TOrdinalTable<TRegTribISSQN, 7> kRegTribISSQN{"TRegTribISSQN", {"1", "2", "3", "4", "5", "6", "0"}};
 constexpr TOrdinalTable<TindIncentivo, 2> kIndIncentivo{"TindIncentivo", {"1", "2"}};
 constexpr TOrdinalTable<TtpEnteGov, 7> kTpEnteGov{"TtpEnteGov", {"", "1", "2", "3", "4", "5", "6"}};
 constexpr TOrdinalTable<TtpOperGov, 5> kTpOperGov{"TtpOperGov", {"", "1", "2", "3", "4"}};
-constexpr TOrdinalTable<TCSTIBSCBS, 19> kCSTIBSCBS{
-    "TCSTIBSCBS",
-    {"", "000", "010", "011", "200", "220", "221", "222", "400", "410", "510", "515", "550", "620",
-     "800", "810", "811", "820", "830"}};
+constexpr TOrdinalTable<TCSTIBSCBS, 19> kCSTIBSCBS{"TCSTIBSCBS",
+                                                   {"", "000", "010", "011", "200", "220", "221", "222", "400", "410",
+                                                    "510", "515", "550", "620", "800", "810", "811", "820", "830"}};
 constexpr TOrdinalTable<TcCredPres, 14> kCCredPres{
-    "TcCredPres",
-    {"", "01", "02", "03", "04", "05", "06", "07", "08", "09", "10", "11", "12", "13"}};
+    "TcCredPres", {"", "01", "02", "03", "04", "05", "06", "07", "08", "09", "10", "11", "12", "13"}};
 constexpr TOrdinalTable<TIndAceitacao, 2> kIndAceitacao{"TIndAceitacao", {"0", "1"}};
 constexpr TOrdinalTable<TtpALCZFMCBS, 2> kTpALCZFMCBS{"TtpALCZFMCBS", {"0", "1"}};
 
@@ -72,54 +65,62 @@ constexpr auto kIndicadorExRows = RowsFromOrdinals(kIndicadorEx);
 constexpr auto kTpNFRows = RowsFromOrdinals(kTipoNFe);
 
 using EEm = TPdkTipoEmissao;
-constexpr std::array<TCodeRow<EEm>, 9> kTpEmisRows{{
-    {"1", EEm::teNormal}, {"2", EEm::teContingencia}, {"3", EEm::teSCAN},
-    {"4", EEm::teDPEC}, {"5", EEm::teFSDA}, {"6", EEm::teSVCAN},
-    {"7", EEm::teSVCRS}, {"8", EEm::teSVCSP}, {"9", EEm::teOffLine}}};
+constexpr std::array<TCodeRow<EEm>, 9> kTpEmisRows{{{"1", EEm::teNormal},
+                                                    {"2", EEm::teContingencia},
+                                                    {"3", EEm::teSCAN},
+                                                    {"4", EEm::teDPEC},
+                                                    {"5", EEm::teFSDA},
+                                                    {"6", EEm::teSVCAN},
+                                                    {"7", EEm::teSVCRS},
+                                                    {"8", EEm::teSVCSP},
+                                                    {"9", EEm::teOffLine}}};
 
 using ERt = TRegTribISSQN;
-constexpr std::array<TCodeRow<ERt>, 7> kRegTribRows{{
-    {"0", ERt::RTISSNenhum}, {"1", ERt::RTISSMicroempresaMunicipal}, {"2", ERt::RTISSEstimativa},
-    {"3", ERt::RTISSSociedadeProfissionais}, {"4", ERt::RTISSCooperativa}, {"5", ERt::RTISSMEI},
-    {"6", ERt::RTISSMEEPP}}};
+constexpr std::array<TCodeRow<ERt>, 7> kRegTribRows{{{"0", ERt::RTISSNenhum},
+                                                     {"1", ERt::RTISSMicroempresaMunicipal},
+                                                     {"2", ERt::RTISSEstimativa},
+                                                     {"3", ERt::RTISSSociedadeProfissionais},
+                                                     {"4", ERt::RTISSCooperativa},
+                                                     {"5", ERt::RTISSMEI},
+                                                     {"6", ERt::RTISSMEEPP}}};
 
 using ECst = TCSTIcms;
 // Writer rows: eight values (cst01, cst12, ...) have none and write the empty text.
-constexpr std::array<TCodeRow<ECst>, 26> kCSTICMSToStrRows{{
-    {"", ECst::cstVazio}, {"00", ECst::cst00}, {"10", ECst::cst10}, {"20", ECst::cst20},
-    {"30", ECst::cst30}, {"40", ECst::cst40}, {"41", ECst::cst41}, {"45", ECst::cst45},
-    {"50", ECst::cst50}, {"51", ECst::cst51}, {"60", ECst::cst60}, {"70", ECst::cst70},
-    {"80", ECst::cst80}, {"81", ECst::cst81}, {"90", ECst::cst90}, {"90", ECst::cstICMSOutraUF},
-    {"SN", ECst::cstICMSSN}, {"10", ECst::cstPart10}, {"90", ECst::cstPart90},
-    {"41", ECst::cstRep41}, {"60", ECst::cstRep60}, {"02", ECst::cst02}, {"15", ECst::cst15},
-    {"53", ECst::cst53}, {"61", ECst::cst61}, {"20", ECst::cstPart20}}};
+constexpr std::array<TCodeRow<ECst>, 26> kCSTICMSToStrRows{
+    {{"", ECst::cstVazio},    {"00", ECst::cst00},     {"10", ECst::cst10},     {"20", ECst::cst20},
+     {"30", ECst::cst30},     {"40", ECst::cst40},     {"41", ECst::cst41},     {"45", ECst::cst45},
+     {"50", ECst::cst50},     {"51", ECst::cst51},     {"60", ECst::cst60},     {"70", ECst::cst70},
+     {"80", ECst::cst80},     {"81", ECst::cst81},     {"90", ECst::cst90},     {"90", ECst::cstICMSOutraUF},
+     {"SN", ECst::cstICMSSN}, {"10", ECst::cstPart10}, {"90", ECst::cstPart90}, {"41", ECst::cstRep41},
+     {"60", ECst::cstRep60},  {"02", ECst::cst02},     {"15", ECst::cst15},     {"53", ECst::cst53},
+     {"61", ECst::cst61},     {"20", ECst::cstPart20}}};
 // Reader rows: the variants that share a code are read from their own texts.
-constexpr std::array<TCodeRow<ECst>, 26> kStrToCSTICMSRows{{
-    {"", ECst::cstVazio}, {"00", ECst::cst00}, {"10", ECst::cst10}, {"20", ECst::cst20},
-    {"30", ECst::cst30}, {"40", ECst::cst40}, {"41", ECst::cst41}, {"45", ECst::cst45},
-    {"50", ECst::cst50}, {"51", ECst::cst51}, {"60", ECst::cst60}, {"70", ECst::cst70},
-    {"80", ECst::cst80}, {"81", ECst::cst81}, {"90", ECst::cst90}, {"91", ECst::cstICMSOutraUF},
-    {"SN", ECst::cstICMSSN}, {"10part", ECst::cstPart10}, {"90part", ECst::cstPart90},
-    {"41rep", ECst::cstRep41}, {"60rep", ECst::cstRep60}, {"02", ECst::cst02},
-    {"15", ECst::cst15}, {"53", ECst::cst53}, {"61", ECst::cst61},
-    {"20part", ECst::cstPart20}}};
+constexpr std::array<TCodeRow<ECst>, 26> kStrToCSTICMSRows{
+    {{"", ECst::cstVazio},      {"00", ECst::cst00},         {"10", ECst::cst10},         {"20", ECst::cst20},
+     {"30", ECst::cst30},       {"40", ECst::cst40},         {"41", ECst::cst41},         {"45", ECst::cst45},
+     {"50", ECst::cst50},       {"51", ECst::cst51},         {"60", ECst::cst60},         {"70", ECst::cst70},
+     {"80", ECst::cst80},       {"81", ECst::cst81},         {"90", ECst::cst90},         {"91", ECst::cstICMSOutraUF},
+     {"SN", ECst::cstICMSSN},   {"10part", ECst::cstPart10}, {"90part", ECst::cstPart90}, {"41rep", ECst::cstRep41},
+     {"60rep", ECst::cstRep60}, {"02", ECst::cst02},         {"15", ECst::cst15},         {"53", ECst::cst53},
+     {"61", ECst::cst61},       {"20part", ECst::cstPart20}}};
 
 using ESit = TSituacaoDFe;
-constexpr std::array<TCodeRow<ESit>, 4> kSituacaoRows{{
-    {"1", ESit::snAutorizado}, {"2", ESit::snDenegado}, {"3", ESit::snCancelado},
-    {"4", ESit::snEncerrado}}};
+constexpr std::array<TCodeRow<ESit>, 4> kSituacaoRows{
+    {{"1", ESit::snAutorizado}, {"2", ESit::snDenegado}, {"3", ESit::snCancelado}, {"4", ESit::snEncerrado}}};
 
 using EMod = TModal;
-constexpr std::array<TCodeRow<EMod>, 6> kModalRows{{
-    {"01", EMod::mdRodoviario}, {"02", EMod::mdAereo}, {"03", EMod::mdAquaviario},
-    {"04", EMod::mdFerroviario}, {"05", EMod::mdDutoviario}, {"06", EMod::mdMultimodal}}};
+constexpr std::array<TCodeRow<EMod>, 6> kModalRows{{{"01", EMod::mdRodoviario},
+                                                    {"02", EMod::mdAereo},
+                                                    {"03", EMod::mdAquaviario},
+                                                    {"04", EMod::mdFerroviario},
+                                                    {"05", EMod::mdDutoviario},
+                                                    {"06", EMod::mdMultimodal}}};
 
 // ---- IBGE states ----
-constexpr std::array<std::pair<int, std::string_view>, 27> kUFs{{
-    {11, "RO"}, {12, "AC"}, {13, "AM"}, {14, "RR"}, {15, "PA"}, {16, "AP"}, {17, "TO"},
-    {21, "MA"}, {22, "PI"}, {23, "CE"}, {24, "RN"}, {25, "PB"}, {26, "PE"}, {27, "AL"},
-    {28, "SE"}, {29, "BA"}, {31, "MG"}, {32, "ES"}, {33, "RJ"}, {35, "SP"}, {41, "PR"},
-    {42, "SC"}, {43, "RS"}, {50, "MS"}, {51, "MT"}, {52, "GO"}, {53, "DF"}}};
+constexpr std::array<std::pair<int, std::string_view>, 27> kUFs{
+    {{11, "RO"}, {12, "AC"}, {13, "AM"}, {14, "RR"}, {15, "PA"}, {16, "AP"}, {17, "TO"}, {21, "MA"}, {22, "PI"},
+     {23, "CE"}, {24, "RN"}, {25, "PB"}, {26, "PE"}, {27, "AL"}, {28, "SE"}, {29, "BA"}, {31, "MG"}, {32, "ES"},
+     {33, "RJ"}, {35, "SP"}, {41, "PR"}, {42, "SC"}, {43, "RS"}, {50, "MS"}, {51, "MT"}, {52, "GO"}, {53, "DF"}}};
 
 // ---- event types ----
 static_assert(static_cast<std::size_t>(TPdkTipoEvento::teCancVinculoPgto) + 1 == 95);
@@ -311,10 +312,9 @@ constexpr std::array<TCodeRow<E>, 84> kTpEventoDescRows{{
 
 // ---- distribution schemas ----
 constexpr std::array<std::string_view, 16> kSchemaDFeNames{
-    "schresNFe",         "schresEvento", "schprocNFe",   "schprocEventoNFe",
-    "schresCTe",         "schprocCTe",   "schprocCTeOS", "schprocEventoCTe",
-    "schresMDFe",        "schprocMDFe",  "schprocEventoMDFe", "schresBPe",
-    "schprocBPe",        "schprocEventoBPe", "schprocGTVe", "schprocCTeSimp"};
+    "schresNFe",    "schresEvento",     "schprocNFe",  "schprocEventoNFe", "schresCTe",         "schprocCTe",
+    "schprocCTeOS", "schprocEventoCTe", "schresMDFe",  "schprocMDFe",      "schprocEventoMDFe", "schresBPe",
+    "schprocBPe",   "schprocEventoBPe", "schprocGTVe", "schprocCTeSimp"};
 
 }  // namespace
 
@@ -322,9 +322,7 @@ constexpr std::array<std::string_view, 16> kSchemaDFeNames{
 
 std::string TipoImpressaoToStr(TPdkTipoImpressao v) { return StrictToStr(v, kTipoImpressao); }
 std::string TipoAmbienteToStr(TPdkTipoAmbiente v) { return StrictToStr(v, kTipoAmbiente); }
-bool TryStrToTipoAmbiente(std::string_view s, TPdkTipoAmbiente& v) {
-  return StrictTryStrTo(s, v, kTipoAmbiente);
-}
+bool TryStrToTipoAmbiente(std::string_view s, TPdkTipoAmbiente& v) { return StrictTryStrTo(s, v, kTipoAmbiente); }
 TPdkTipoAmbiente StrToTipoAmbiente(std::string_view s) { return StrictStrTo(s, kTipoAmbiente); }
 std::string ProcessoEmissaoToStr(TPdkProcessoEmissao v) { return StrictToStr(v, kProcessoEmissao); }
 std::string IndicadorExToStr(TIndicadorEx v) { return StrictToStr(v, kIndicadorEx); }
@@ -375,21 +373,17 @@ bool TryStrTocCredPres(std::string_view s, TcCredPres& v) { return StrictTryStrT
 TcCredPres StrTocCredPres(std::string_view s) { return StrictStrTo(s, kCCredPres); }
 
 std::string IndAceitacaoToStr(TIndAceitacao v) { return StrictToStr(v, kIndAceitacao); }
-bool TryStrToIndAceitacao(std::string_view s, TIndAceitacao& v) {
-  return StrictTryStrTo(s, v, kIndAceitacao);
-}
+bool TryStrToIndAceitacao(std::string_view s, TIndAceitacao& v) { return StrictTryStrTo(s, v, kIndAceitacao); }
 TIndAceitacao StrToIndAceitacao(std::string_view s) { return StrictStrTo(s, kIndAceitacao); }
 
 std::string tpALCZFMCBSToStr(TtpALCZFMCBS v) { return StrictToStr(v, kTpALCZFMCBS); }
-bool TryStrTotpALCZFMCBS(std::string_view s, TtpALCZFMCBS& v) {
-  return StrictTryStrTo(s, v, kTpALCZFMCBS);
-}
+bool TryStrTotpALCZFMCBS(std::string_view s, TtpALCZFMCBS& v) { return StrictTryStrTo(s, v, kTpALCZFMCBS); }
 TtpALCZFMCBS StrTotpALCZFMCBS(std::string_view s) { return StrictStrTo(s, kTpALCZFMCBS); }
 
 // ---- lenient ----
 
-#define MORVELA_LENIENT_PAIR(TYPE, TOSTR, STRTO, ROWS)                             \
-  std::string TOSTR(TYPE v) { return LenientToStr(v, CodeRows(ROWS)); }                \
+#define MORVELA_LENIENT_PAIR(TYPE, TOSTR, STRTO, ROWS)                  \
+  std::string TOSTR(TYPE v) { return LenientToStr(v, CodeRows(ROWS)); } \
   TYPE STRTO(bool& ok, std::string_view s) { return LenientStrTo(ok, s, CodeRows(ROWS)); }
 
 MORVELA_LENIENT_PAIR(TPdkTipoImpressao, dfTpImpToStr, dfStrToTpImp, kTpImpRows)
@@ -410,12 +404,8 @@ MORVELA_LENIENT_PAIR(TTipoNFe, dfTpNFToStr, dfStrToTpNF, kTpNFRows)
 #undef MORVELA_LENIENT_PAIR
 
 std::string dfCSTICMSToStr(TCSTIcms v) { return LenientToStr(v, CodeRows(kCSTICMSToStrRows)); }
-TCSTIcms dfStrToCSTICMS(bool& ok, std::string_view s) {
-  return LenientStrTo(ok, s, CodeRows(kStrToCSTICMSRows));
-}
-TSituacaoDFe dfStrToSituacaoDFe(bool& ok, std::string_view s) {
-  return LenientStrTo(ok, s, CodeRows(kSituacaoRows));
-}
+TCSTIcms dfStrToCSTICMS(bool& ok, std::string_view s) { return LenientStrTo(ok, s, CodeRows(kStrToCSTICMSRows)); }
+TSituacaoDFe dfStrToSituacaoDFe(bool& ok, std::string_view s) { return LenientStrTo(ok, s, CodeRows(kSituacaoRows)); }
 TModal dfStrToModal(bool& ok, std::string_view s) { return LenientStrTo(ok, s, CodeRows(kModalRows)); }
 
 // ---- other lookups ----
@@ -432,9 +422,7 @@ std::string dfTpEventoToStr(TPdkTipoEvento v) {
   return i < kTpEventoCodes.size() ? std::string(kTpEventoCodes[i]) : std::string();
 }
 
-std::string dfTpEventoToDescStr(TPdkTipoEvento v) {
-  return LenientToStr(v, CodeRows(kTpEventoDescRows));
-}
+std::string dfTpEventoToDescStr(TPdkTipoEvento v) { return LenientToStr(v, CodeRows(kTpEventoDescRows)); }
 
 std::string_view SchemaDFeName(TSchemaDFe v) {
   const auto i = static_cast<std::size_t>(v);

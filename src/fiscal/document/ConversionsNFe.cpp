@@ -28,40 +28,37 @@ using Codes = std::array<std::string_view, N>;
 
 constexpr auto kIndPagRows = InOrder<TdfIndicadorPagamento, 4>(Codes<4>{"0", "1", "2", ""});
 constexpr auto kModBCRows = InOrder<TdfDeterminacaoBaseIcms, 5>(Codes<5>{"0", "1", "2", "3", ""});
-constexpr auto kModBCSTRows =
-    InOrderWith255<TdfDeterminacaoBaseIcmsST, 7>(Codes<7>{"0", "1", "2", "3", "4", "5", "6"});
+constexpr auto kModBCSTRows = InOrderWith255<TdfDeterminacaoBaseIcmsST, 7>(Codes<7>{"0", "1", "2", "3", "4", "5", "6"});
 constexpr auto kMotDesICMSRows = InOrderWith255<TdfMotivoDesoneracaoICMS, 14>(
     Codes<14>{"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12", "16", "90"});
 constexpr auto kCSTIPIRows = InOrder<TdfCstIpi, 14>(
     Codes<14>{"00", "49", "50", "99", "01", "02", "03", "04", "05", "51", "52", "53", "54", "55"});
-constexpr auto kIndProcRows =
-    InOrder<TdfIndicadorProcesso, 6>(Codes<6>{"0", "1", "2", "3", "4", "9"});
+constexpr auto kIndProcRows = InOrder<TdfIndicadorProcesso, 6>(Codes<6>{"0", "1", "2", "3", "4", "9"});
 
 using ECrt = TdfCRT;
-constexpr std::array<TCodeRow<ECrt>, 5> kCRTRows{{
-    {"", ECrt::crtRegimeNormal}, {"1", ECrt::crtSimplesNacional},
-    {"2", ECrt::crtSimplesExcessoReceita}, {"3", ECrt::crtRegimeNormal}, {"4", ECrt::crtMEI}}};
+constexpr std::array<TCodeRow<ECrt>, 5> kCRTRows{{{"", ECrt::crtRegimeNormal},
+                                                  {"1", ECrt::crtSimplesNacional},
+                                                  {"2", ECrt::crtSimplesExcessoReceita},
+                                                  {"3", ECrt::crtRegimeNormal},
+                                                  {"4", ECrt::crtMEI}}};
 
 constexpr auto kIndTotRows = InOrder<TdfIndicadorTotal, 2>(Codes<2>{"0", "1"});
 constexpr auto kECFModRefRows = InOrder<TdfECFModRef, 4>(Codes<4>{"", "2B", "2C", "2D"});
-constexpr auto kISSQNcSitTribRows =
-    InOrder<TdfISSQNcSitTrib, 5>(Codes<5>{"", "N", "R", "S", "I"});
+constexpr auto kISSQNcSitTribRows = InOrder<TdfISSQNcSitTrib, 5>(Codes<5>{"", "N", "R", "S", "I"});
 constexpr auto kDestinoOperacaoRows = InOrder<TdfDestinoOperacao, 3>(Codes<3>{"1", "2", "3"});
 constexpr auto kConsumidorFinalRows = InOrder<TdfConsumidorFinal, 2>(Codes<2>{"0", "1"});
-constexpr auto kPresencaCompradorRows =
-    InOrder<TdfPresencaComprador, 7>(Codes<7>{"0", "1", "2", "3", "4", "5", "9"});
-constexpr auto kFormaPagamentoRows = InOrder<TdfFormaPagamento, 24>(
-    Codes<24>{"01", "02", "03", "04", "05", "10", "11", "12", "13", "14", "15", "16",
-              "17", "18", "19", "90", "98", "99", "20", "21", "22", "91", "23", "24"});
+constexpr auto kPresencaCompradorRows = InOrder<TdfPresencaComprador, 7>(Codes<7>{"0", "1", "2", "3", "4", "5", "9"});
+constexpr auto kFormaPagamentoRows =
+    InOrder<TdfFormaPagamento, 24>(Codes<24>{"01", "02", "03", "04", "05", "10", "11", "12", "13", "14", "15", "16",
+                                             "17", "18", "19", "90", "98", "99", "20", "21", "22", "91", "23", "24"});
 constexpr auto kBandeiraCartaoRows = InOrderWith255<TdfBandeiraCartao, 28>(
     Codes<28>{"01", "02", "03", "04", "05", "06", "07", "08", "09", "10", "11", "12", "13", "14",
               "15", "16", "17", "18", "19", "20", "21", "22", "23", "24", "25", "26", "27", "99"});
-constexpr auto kTipoViaTranspRows = InOrder<TdfTipoViaTransp, 13>(
-    Codes<13>{"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12", "13"});
+constexpr auto kTipoViaTranspRows =
+    InOrder<TdfTipoViaTransp, 13>(Codes<13>{"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12", "13"});
 constexpr auto kTipoIntermedioRows = InOrder<TdfTipoIntermedio, 3>(Codes<3>{"1", "2", "3"});
 constexpr auto kIndISSRows = InOrder<TdfindISS, 7>(Codes<7>{"1", "2", "3", "4", "5", "6", "7"});
-constexpr auto kTipoAutorRows =
-    InOrder<TdfTipoAutor, 7>(Codes<7>{"1", "2", "3", "5", "6", "9", "8"});
+constexpr auto kTipoAutorRows = InOrder<TdfTipoAutor, 7>(Codes<7>{"1", "2", "3", "5", "6", "9", "8"});
 constexpr auto kIndOperacaoRows = InOrder<TdfIndOperacao, 3>(Codes<3>{"1", "2", "3"});
 constexpr auto kIndSomaPISSTRows = InOrder<TIndSomaPISST, 3>(Codes<3>{"", "0", "1"});
 constexpr auto kIndSomaCOFINSSTRows = InOrder<TIndSomaCOFINSST, 3>(Codes<3>{"", "0", "1"});
@@ -73,8 +70,7 @@ constexpr auto kTpOPRows = InOrder<TdfTipoOperacao, 4>(Codes<4>{"1", "2", "3", "
 constexpr auto kCondVeicRows = InOrder<TdfCondicaoVeiculo, 3>(Codes<3>{"1", "2", "3"});
 constexpr auto kTpArmaRows = InOrder<TdfTipoArma, 2>(Codes<2>{"0", "1"});
 constexpr auto kIndEscalaRows = InOrder<TdfIndEscala, 3>(Codes<3>{"S", "N", ""});
-constexpr auto kModFreteRows =
-    InOrder<TdfModalidadeFrete, 6>(Codes<6>{"0", "1", "2", "3", "4", "9"});
+constexpr auto kModFreteRows = InOrder<TdfModalidadeFrete, 6>(Codes<6>{"0", "1", "2", "3", "4", "9"});
 constexpr auto kAutorizacaoRows = InOrder<TAutorizacao, 3>(Codes<3>{"0", "1", ""});
 constexpr auto kIndIntermedRows = InOrder<TindIntermed, 3>(Codes<3>{"", "0", "1"});
 constexpr auto kTpAtoRows = InOrder<TtpAto, 6>(Codes<6>{"", "08", "10", "12", "14", "15"});
@@ -83,48 +79,74 @@ constexpr auto kMotRedAdRemRows = InOrder<TmotRedAdRem, 2>(Codes<2>{"1", "9"});
 constexpr auto kTpMotivoRows = InOrder<TtpMotivo, 4>(Codes<4>{"1", "2", "3", "4"});
 
 // Strict ordinal tables.
-constexpr TOrdinalTable<TdfIndicadorPagamento, 4> kIndicadorPagamento{
-    "TdfIndicadorPagamento", {"0", "1", "2", ""}};
+constexpr TOrdinalTable<TdfIndicadorPagamento, 4> kIndicadorPagamento{"TdfIndicadorPagamento", {"0", "1", "2", ""}};
 constexpr TOrdinalTable<TtpGuia, 8> kTpGuia{"TtpGuia", {"", "1", "2", "3", "4", "5", "6", "7"}};
-constexpr TOrdinalTable<TtpNFDebito, 9> kTpNFDebito{
-    "TtpNFDebito", {"", "01", "02", "03", "04", "05", "06", "07", "08"}};
-constexpr TOrdinalTable<TtpNFCredito, 7> kTpNFCredito{
-    "TtpNFCredito", {"", "01", "02", "03", "04", "05", "06"}};
-constexpr TOrdinalTable<TTpCredPresIBSZFM, 6> kTpCredPresIBSZFM{
-    "TTpCredPresIBSZFM", {"", "0", "1", "2", "3", "4"}};
+constexpr TOrdinalTable<TtpNFDebito, 9> kTpNFDebito{"TtpNFDebito",
+                                                    {"", "01", "02", "03", "04", "05", "06", "07", "08"}};
+constexpr TOrdinalTable<TtpNFCredito, 7> kTpNFCredito{"TtpNFCredito", {"", "01", "02", "03", "04", "05", "06"}};
+constexpr TOrdinalTable<TTpCredPresIBSZFM, 6> kTpCredPresIBSZFM{"TTpCredPresIBSZFM", {"", "0", "1", "2", "3", "4"}};
 
 // Receipt descriptions.
-constexpr auto kFormaPagamentoDescRows = InOrder<TdfFormaPagamento, 24>(Codes<24>{
-    "Dinheiro", "Cheque", "Cartão de Crédito", "Cartão de Débito",
-    "Cartão da Loja (Private Label)", "Vale Alimentação", "Vale Refeição", "Vale Presente",
-    "Vale Combustível", "Duplicata Mercantil", "Boleto Bancário", "Deposito Bancário",
-    "PIX - Dinâmico", "Transferência Bancária", "Programa Fidelidade", "Sem Pagamento",
-    "Regime Especial NFF", "Outro", "PIX - Estático", "Crédito em Loja",
-    "Falha de hardware do sistema emissor", "Pagamento Posterior", "PIX - Automatico",
-    "TEF - Book Transfer"});
+constexpr auto kFormaPagamentoDescRows =
+    InOrder<TdfFormaPagamento, 24>(Codes<24>{"Dinheiro",
+                                             "Cheque",
+                                             "Cartão de Crédito",
+                                             "Cartão de Débito",
+                                             "Cartão da Loja (Private Label)",
+                                             "Vale Alimentação",
+                                             "Vale Refeição",
+                                             "Vale Presente",
+                                             "Vale Combustível",
+                                             "Duplicata Mercantil",
+                                             "Boleto Bancário",
+                                             "Deposito Bancário",
+                                             "PIX - Dinâmico",
+                                             "Transferência Bancária",
+                                             "Programa Fidelidade",
+                                             "Sem Pagamento",
+                                             "Regime Especial NFF",
+                                             "Outro",
+                                             "PIX - Estático",
+                                             "Crédito em Loja",
+                                             "Falha de hardware do sistema emissor",
+                                             "Pagamento Posterior",
+                                             "PIX - Automatico",
+                                             "TEF - Book Transfer"});
 constexpr Codes<28> kBandeiraCartaoNames{
-    "Visa",   "MasterCard", "AmericanExpress", "Sorocred",    "Diners Club", "Elo",
-    "Hipercard", "Aura",    "Cabal",           "Alelo",       "BanesCard",   "CalCard",
-    "Credz",  "Discover",   "GoodCard",        "GreenCard",   "Hiper",       "JcB",
-    "Mais",   "MaxVan",     "Policard",        "RedeCompras", "Sodexo",      "ValeCard",
-    "Verocheque", "VR",     "Ticket",          "Outros"};
-constexpr Codes<6> kIndicadorProcessoNames{
-    "SEFAZ", "JUSTIÇA FEDERAL", "JUSTIÇA ESTADUAL", "SECEX / RFB", "CONFAZ", "OUTROS"};
+    "Visa",        "MasterCard", "AmericanExpress", "Sorocred",   "Diners Club", "Elo",    "Hipercard",
+    "Aura",        "Cabal",      "Alelo",           "BanesCard",  "CalCard",     "Credz",  "Discover",
+    "GoodCard",    "GreenCard",  "Hiper",           "JcB",        "Mais",        "MaxVan", "Policard",
+    "RedeCompras", "Sodexo",     "ValeCard",        "Verocheque", "VR",          "Ticket", "Outros"};
+constexpr Codes<6> kIndicadorProcessoNames{"SEFAZ",       "JUSTIÇA FEDERAL", "JUSTIÇA ESTADUAL",
+                                           "SECEX / RFB", "CONFAZ",          "OUTROS"};
 
 // Service names, in the order of the layouts (the three URL layouts have none).
-constexpr auto kServicoRows = InOrder<TLayOut, 20>(Codes<20>{
-    "NfeRecepcao", "NfeRetRecepcao", "NfeCancelamento", "NfeInutilizacao",
-    "NfeConsultaProtocolo", "NfeStatusServico", "NfeConsultaCadastro", "RecepcaoEvento",
-    "RecepcaoEvento", "RecepcaoEvento", "NfeConsultaDest", "NfeDownloadNF", "NfeAutorizacao",
-    "NfeRetAutorizacao", "AdministrarCSCNFCe", "NFeDistribuicaoDFe", "EventoEPEC", "", "", ""});
+constexpr auto kServicoRows = InOrder<TLayOut, 20>(Codes<20>{"NfeRecepcao",
+                                                             "NfeRetRecepcao",
+                                                             "NfeCancelamento",
+                                                             "NfeInutilizacao",
+                                                             "NfeConsultaProtocolo",
+                                                             "NfeStatusServico",
+                                                             "NfeConsultaCadastro",
+                                                             "RecepcaoEvento",
+                                                             "RecepcaoEvento",
+                                                             "RecepcaoEvento",
+                                                             "NfeConsultaDest",
+                                                             "NfeDownloadNF",
+                                                             "NfeAutorizacao",
+                                                             "NfeRetAutorizacao",
+                                                             "AdministrarCSCNFCe",
+                                                             "NFeDistribuicaoDFe",
+                                                             "EventoEPEC",
+                                                             "",
+                                                             "",
+                                                             ""});
 
 using ES = TSchemaNFe;
 constexpr std::array<TSchemaNFe, 17> kLayOutSchemas{
-    ES::schNfe,          ES::schconsReciNFe, ES::schcancNFe,     ES::schInutNFe,
-    ES::schconsSitNFe,   ES::schconsStatServ, ES::schconsCad,    ES::schenvEvento,
-    ES::schenvEvento,    ES::schenvEvento,   ES::schconsNFeDest, ES::schdownloadNFe,
-    ES::schNfe,          ES::schretEnviNFe,  ES::schadmCscNFCe,  ES::schdistDFeInt,
-    ES::scheventoEPEC};
+    ES::schNfe,     ES::schconsReciNFe, ES::schcancNFe,    ES::schInutNFe,    ES::schconsSitNFe,  ES::schconsStatServ,
+    ES::schconsCad, ES::schenvEvento,   ES::schenvEvento,  ES::schenvEvento,  ES::schconsNFeDest, ES::schdownloadNFe,
+    ES::schNfe,     ES::schretEnviNFe,  ES::schadmCscNFCe, ES::schdistDFeInt, ES::scheventoEPEC};
 
 static_assert(static_cast<std::size_t>(TSchemaNFe::schAtualizacaoDataPrevisaoEntrega) + 1 == 50);
 constexpr std::array<std::string_view, 50> kSchemaNFeNames{
@@ -273,8 +295,8 @@ constexpr std::array<TCodeRow<TPdkTipoEvento>, 50> kTpEventoNFeRows{{
 
 }  // namespace
 
-#define MORVELA_LENIENT_PAIR(TYPE, TOSTR, STRTO, ROWS)                             \
-  std::string TOSTR(TYPE v) { return LenientToStr(v, CodeRows(ROWS)); }                \
+#define MORVELA_LENIENT_PAIR(TYPE, TOSTR, STRTO, ROWS)                  \
+  std::string TOSTR(TYPE v) { return LenientToStr(v, CodeRows(ROWS)); } \
   TYPE STRTO(bool& ok, std::string_view s) { return LenientStrTo(ok, s, CodeRows(ROWS)); }
 
 MORVELA_LENIENT_PAIR(TdfIndicadorPagamento, IndPagToStr, StrToIndPag, kIndPagRows)
@@ -287,25 +309,18 @@ MORVELA_LENIENT_PAIR(TdfCRT, CRTToStr, StrToCRT, kCRTRows)
 MORVELA_LENIENT_PAIR(TdfIndicadorTotal, indTotToStr, StrToindTot, kIndTotRows)
 MORVELA_LENIENT_PAIR(TdfECFModRef, ECFModRefToStr, StrToECFModRef, kECFModRefRows)
 MORVELA_LENIENT_PAIR(TdfISSQNcSitTrib, ISSQNcSitTribToStr, StrToISSQNcSitTrib, kISSQNcSitTribRows)
-MORVELA_LENIENT_PAIR(TdfDestinoOperacao, DestinoOperacaoToStr, StrToDestinoOperacao,
-                     kDestinoOperacaoRows)
-MORVELA_LENIENT_PAIR(TdfConsumidorFinal, ConsumidorFinalToStr, StrToConsumidorFinal,
-                     kConsumidorFinalRows)
-MORVELA_LENIENT_PAIR(TdfPresencaComprador, PresencaCompradorToStr, StrToPresencaComprador,
-                     kPresencaCompradorRows)
-MORVELA_LENIENT_PAIR(TdfFormaPagamento, FormaPagamentoToStr, StrToFormaPagamento,
-                     kFormaPagamentoRows)
-MORVELA_LENIENT_PAIR(TdfBandeiraCartao, BandeiraCartaoToStr, StrToBandeiraCartao,
-                     kBandeiraCartaoRows)
+MORVELA_LENIENT_PAIR(TdfDestinoOperacao, DestinoOperacaoToStr, StrToDestinoOperacao, kDestinoOperacaoRows)
+MORVELA_LENIENT_PAIR(TdfConsumidorFinal, ConsumidorFinalToStr, StrToConsumidorFinal, kConsumidorFinalRows)
+MORVELA_LENIENT_PAIR(TdfPresencaComprador, PresencaCompradorToStr, StrToPresencaComprador, kPresencaCompradorRows)
+MORVELA_LENIENT_PAIR(TdfFormaPagamento, FormaPagamentoToStr, StrToFormaPagamento, kFormaPagamentoRows)
+MORVELA_LENIENT_PAIR(TdfBandeiraCartao, BandeiraCartaoToStr, StrToBandeiraCartao, kBandeiraCartaoRows)
 MORVELA_LENIENT_PAIR(TdfTipoViaTransp, TipoViaTranspToStr, StrToTipoViaTransp, kTipoViaTranspRows)
-MORVELA_LENIENT_PAIR(TdfTipoIntermedio, TipoIntermedioToStr, StrToTipoIntermedio,
-                     kTipoIntermedioRows)
+MORVELA_LENIENT_PAIR(TdfTipoIntermedio, TipoIntermedioToStr, StrToTipoIntermedio, kTipoIntermedioRows)
 MORVELA_LENIENT_PAIR(TdfindISS, indISSToStr, StrToindISS, kIndISSRows)
 MORVELA_LENIENT_PAIR(TdfTipoAutor, TipoAutorToStr, StrToTipoAutor, kTipoAutorRows)
 MORVELA_LENIENT_PAIR(TdfIndOperacao, IndOperacaoToStr, StrToIndOperacao, kIndOperacaoRows)
 MORVELA_LENIENT_PAIR(TIndSomaPISST, indSomaPISSTToStr, StrToindSomaPISST, kIndSomaPISSTRows)
-MORVELA_LENIENT_PAIR(TIndSomaCOFINSST, indSomaCOFINSSTToStr, StrToindSomaCOFINSST,
-                     kIndSomaCOFINSSTRows)
+MORVELA_LENIENT_PAIR(TIndSomaCOFINSST, indSomaCOFINSSTToStr, StrToindSomaCOFINSST, kIndSomaCOFINSSTRows)
 MORVELA_LENIENT_PAIR(TdfFinalidadeNFe, finNFeToStr, StrTofinNFe, kFinNFeRows)
 MORVELA_LENIENT_PAIR(TdfModeloDF, ModeloDFToStr, StrToModeloDF, kModeloDFRows)
 MORVELA_LENIENT_PAIR(TdfTipoOperacao, tpOPToStr, StrTotpOP, kTpOPRows)
@@ -323,19 +338,18 @@ MORVELA_LENIENT_PAIR(TLayOut, LayOutToServico, ServicoToLayOut, kServicoRows)
 
 #undef MORVELA_LENIENT_PAIR
 
-#define MORVELA_STRICT_PAIR(TYPE, TOSTR, TRYSTRTO, STRTO, TABLE)                        \
-  std::string TOSTR(TYPE v) { return StrictToStr(v, TABLE); }                           \
-  bool TRYSTRTO(std::string_view s, TYPE& v) { return StrictTryStrTo(s, v, TABLE); }    \
+#define MORVELA_STRICT_PAIR(TYPE, TOSTR, TRYSTRTO, STRTO, TABLE)                     \
+  std::string TOSTR(TYPE v) { return StrictToStr(v, TABLE); }                        \
+  bool TRYSTRTO(std::string_view s, TYPE& v) { return StrictTryStrTo(s, v, TABLE); } \
   TYPE STRTO(std::string_view s) { return StrictStrTo(s, TABLE); }
 
-MORVELA_STRICT_PAIR(TdfIndicadorPagamento, IndicadorPagamentoToStr, TryStrToIndicadorPagamento,
-                    StrToIndicadorPagamento, kIndicadorPagamento)
+MORVELA_STRICT_PAIR(TdfIndicadorPagamento, IndicadorPagamentoToStr, TryStrToIndicadorPagamento, StrToIndicadorPagamento,
+                    kIndicadorPagamento)
 MORVELA_STRICT_PAIR(TtpGuia, tpGuiaToStr, TryStrTotpGuia, StrTotpGuia, kTpGuia)
 MORVELA_STRICT_PAIR(TtpNFDebito, tpNFDebitoToStr, TryStrTotpNFDebito, StrTotpNFDebito, kTpNFDebito)
-MORVELA_STRICT_PAIR(TtpNFCredito, tpNFCreditoToStr, TryStrTotpNFCredito, StrTotpNFCredito,
-                    kTpNFCredito)
-MORVELA_STRICT_PAIR(TTpCredPresIBSZFM, tpCredPresIBSZFMToStr, TryStrTotpCredPresIBSZFM,
-                    StrTotpCredPresIBSZFM, kTpCredPresIBSZFM)
+MORVELA_STRICT_PAIR(TtpNFCredito, tpNFCreditoToStr, TryStrTotpNFCredito, StrTotpNFCredito, kTpNFCredito)
+MORVELA_STRICT_PAIR(TTpCredPresIBSZFM, tpCredPresIBSZFMToStr, TryStrTotpCredPresIBSZFM, StrTotpCredPresIBSZFM,
+                    kTpCredPresIBSZFM)
 
 #undef MORVELA_STRICT_PAIR
 
@@ -350,8 +364,7 @@ std::string BandeiraCartaoToDescricao(TdfBandeiraCartao v) {
 
 std::string IndicadorProcessoToDescricao(TdfIndicadorProcesso v) {
   const auto i = static_cast<std::size_t>(v);
-  return i < kIndicadorProcessoNames.size() ? std::string(kIndicadorProcessoNames[i])
-                                            : std::string();
+  return i < kIndicadorProcessoNames.size() ? std::string(kIndicadorProcessoNames[i]) : std::string();
 }
 
 std::string ModeloDFToPrefixo(TdfModeloDF v) { return v == TdfModeloDF::moNFCe ? "NFCe" : "NFe"; }
@@ -376,9 +389,7 @@ double VersaoDFToDbl(TdfVersaoDF v) {
   return 0;
 }
 
-std::string VersaoQrCodeToStr(TdfVersaoQrCode v) {
-  return LenientToStr(v, CodeRows(kVersaoQrCodeRows));
-}
+std::string VersaoQrCodeToStr(TdfVersaoQrCode v) { return LenientToStr(v, CodeRows(kVersaoQrCodeRows)); }
 
 double VersaoQrCodeToDbl(TdfVersaoQrCode v) {
   switch (v) {

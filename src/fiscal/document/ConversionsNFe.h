@@ -29,7 +29,7 @@ std::string CSTIPIToStr(TdfCstIpi v);
 TdfCstIpi StrToCSTIPI(bool& ok, std::string_view s);
 std::string indProcToStr(TdfIndicadorProcesso v);
 TdfIndicadorProcesso StrToindProc(bool& ok, std::string_view s);
-std::string CRTToStr(TdfCRT v);  // crtRegimeNormal gives "3"
+std::string CRTToStr(TdfCRT v);                 // crtRegimeNormal gives "3"
 TdfCRT StrToCRT(bool& ok, std::string_view s);  // "" reads as crtRegimeNormal
 std::string indTotToStr(TdfIndicadorTotal v);
 TdfIndicadorTotal StrToindTot(bool& ok, std::string_view s);
@@ -111,18 +111,18 @@ std::string BandeiraCartaoToDescricao(TdfBandeiraCartao v);  // 255 gives ""
 std::string IndicadorProcessoToDescricao(TdfIndicadorProcesso v);
 
 // ---- model, layout and QR-code versions ----
-std::string ModeloDFToPrefixo(TdfModeloDF v);  // "NFCe" for moNFCe, else "NFe"
-std::string VersaoDFToStr(TdfVersaoDF v);      // "4.00"
+std::string ModeloDFToPrefixo(TdfModeloDF v);        // "NFCe" for moNFCe, else "NFe"
+std::string VersaoDFToStr(TdfVersaoDF v);            // "4.00"
 TdfVersaoDF DblToVersaoDF(bool& ok, double versao);  // ok is always true
 double VersaoDFToDbl(TdfVersaoDF v);
 std::string VersaoQrCodeToStr(TdfVersaoQrCode v);
 double VersaoQrCodeToDbl(TdfVersaoQrCode v);
 
 // ---- service layouts and schemas ----
-std::string LayOutToServico(TLayOut v);  // web-service name; empty for the URL layouts
+std::string LayOutToServico(TLayOut v);                 // web-service name; empty for the URL layouts
 TLayOut ServicoToLayOut(bool& ok, std::string_view s);  // "RecepcaoEvento" gives LayNFeEventoAN
 TSchemaNFe LayOutToSchema(TLayOut v);
-std::string SchemaNFeToStr(TSchemaNFe v);  // the value name without "sch"
+std::string SchemaNFeToStr(TSchemaNFe v);         // the value name without "sch"
 std::string TipoEventoToArqSchema(TSchemaNFe v);  // "e110111"; empty when no event schema
 
 // ---- NF-e event codes ----

@@ -31,8 +31,8 @@ struct TDFeReferenciado : TModelGroup<TDFeReferenciado> {
 struct TDetCollectionItem : TModelGroup<TDetCollectionItem> {
   TProd Prod;
   TImposto Imposto;
-  Currency pDevol;    // percentage of goods returned (impostoDevol)
-  Currency vIPIDevol; // IPI returned
+  Currency pDevol;     // percentage of goods returned (impostoDevol)
+  Currency vIPIDevol;  // IPI returned
   std::string infAdProd;
   TobsItem obsCont;
   TobsItem obsFisco;

@@ -23,8 +23,7 @@ void TStrToTpEventoRegistry::Registrar(TStrToTpEvento converter, std::string_vie
   itens_.push_back({converter, std::move(nome)});
 }
 
-TPdkTipoEvento TStrToTpEventoRegistry::Converter(bool& ok, std::string_view codigo,
-                                                 std::string_view nomeDFe) const {
+TPdkTipoEvento TStrToTpEventoRegistry::Converter(bool& ok, std::string_view codigo, std::string_view nomeDFe) const {
   ok = false;
   const std::string nome = UpperAscii(nomeDFe);
   for (const auto& item : itens_) {

@@ -11,11 +11,11 @@
 
 namespace morvela::fiscal {
 
-bool CodigoUFValido(int codigoUF);            // IBGE state codes, 90 and 91 included
-bool SiglaUFValida(std::string_view sigla);   // exact case; "EX" for abroad
-bool AAMMValido(std::string_view aamm);       // 4 digits, month 01-12
-bool TextoNumerico(std::string_view texto);   // not empty, digits only
-bool CodigoMunicipioValido(int codigo);       // IBGE code with its check digit; 9999999 abroad
+bool CodigoUFValido(int codigoUF);           // IBGE state codes, 90 and 91 included
+bool SiglaUFValida(std::string_view sigla);  // exact case; "EX" for abroad
+bool AAMMValido(std::string_view aamm);      // 4 digits, month 01-12
+bool TextoNumerico(std::string_view texto);  // not empty, digits only
+bool CodigoMunicipioValido(int codigo);      // IBGE code with its check digit; 9999999 abroad
 // 1: in the country list; 0: not listed but its check digit is right; -1: wrong.
 int ValidarCodigoPais(int codigo);
 bool CNPJValido(std::string_view cnpj);
@@ -24,7 +24,7 @@ bool CNPJCPFValido(std::string_view documento);  // CNPJ when more than 11 digit
 bool SuframaValido(std::string_view suframa);
 bool GTINValido(std::string_view gtin);
 bool PrefixoGTINValido(std::string_view gtin);
-bool NVEValido(std::string_view nve);            // two letters and four digits
+bool NVEValido(std::string_view nve);  // two letters and four digits
 bool DrawbackValido(std::string_view drawback, const TRelogio& relogio = {});
 bool NumeroREValido(std::string_view numeroRE, const TRelogio& relogio = {});
 bool RECOPIValido(std::string_view recopi);

@@ -165,17 +165,34 @@ TConteudoXml TNFeXmlReader::ObterConteudo(const TPdkXmlNode* node, TPdkTipoCampo
   switch (tipo) {
     case tcInt:
     case tcInt64: return static_cast<std::int64_t>(InteiroDe(texto));
-    case tcDe1: case tcDe2: case tcDe3: case tcDe4: case tcDe5: case tcDe6: case tcDe7: case tcDe8:
+    case tcDe1:
+    case tcDe2:
+    case tcDe3:
+    case tcDe4:
+    case tcDe5:
+    case tcDe6:
+    case tcDe7:
+    case tcDe8:
     case tcDe10: return DecimalDe(texto);
-    case tcDat: case tcDatHor: case tcDatVcto: case tcDatCFe: case tcDatHorCFe: case tcDatUSA: case tcDatBol:
-      return TConteudoDataHora{DataHoraDe(texto)};
-    case tcHor: case tcHorCFe: return TConteudoDataHora{HoraDe(texto)};
-    case tcBool: case tcBoolStr: {
+    case tcDat:
+    case tcDatHor:
+    case tcDatVcto:
+    case tcDatCFe:
+    case tcDatHorCFe:
+    case tcDatUSA:
+    case tcDatBol: return TConteudoDataHora{DataHoraDe(texto)};
+    case tcHor:
+    case tcHorCFe: return TConteudoDataHora{HoraDe(texto)};
+    case tcBool:
+    case tcBoolStr: {
       std::string_view t = texto;
       return t.size() == 4 && (t[0] | 0x20) == 't' && (t[1] | 0x20) == 'r' && (t[2] | 0x20) == 'u' &&
              (t[3] | 0x20) == 'e';
     }
-    case tcStr: case tcEsp: case tcStrOrig: case tcNumStr: break;
+    case tcStr:
+    case tcEsp:
+    case tcStrOrig:
+    case tcNumStr: break;
   }
   return std::string(texto);
 }

@@ -12,10 +12,10 @@ namespace morvela::fiscal::nfeleitura {
 namespace {
 
 // Names of the ICMS sub-groups in the order they are tried.
-constexpr const char* kGruposICMS[] = {
-    "ICMS00",    "ICMS02",    "ICMS10",    "ICMS15",    "ICMS20",    "ICMS30",    "ICMS40",
-    "ICMS51",    "ICMS53",    "ICMS60",    "ICMS61",    "ICMS70",    "ICMS90",    "ICMSSN101",
-    "ICMSSN102", "ICMSSN201", "ICMSSN202", "ICMSSN500", "ICMSSN900", "ICMSPart",  "ICMSST"};
+constexpr const char* kGruposICMS[] = {"ICMS00",    "ICMS02",    "ICMS10",    "ICMS15",    "ICMS20",    "ICMS30",
+                                       "ICMS40",    "ICMS51",    "ICMS53",    "ICMS60",    "ICMS61",    "ICMS70",
+                                       "ICMS90",    "ICMSSN101", "ICMSSN102", "ICMSSN201", "ICMSSN202", "ICMSSN500",
+                                       "ICMSSN900", "ICMSPart",  "ICMSST"};
 
 // Every field of the ICMS from one sub-group; what it does not carry gets
 // its empty value.
@@ -93,8 +93,10 @@ void LerIPI(Leitura& l, No* n, TIPI& ipi) {
   ipi.qSelo = Inteiro(n, "qSelo");
   ipi.cEnq = Texto(n, "cEnq");
   // Without IPITrib or IPINT the situation follows the direction of the note.
-  if (l.nfe.Ide.tpNF == TTipoNFe::tnEntrada) ipi.CST = TdfCstIpi::ipi53;
-  else if (l.nfe.Ide.tpNF == TTipoNFe::tnSaida) ipi.CST = TdfCstIpi::ipi03;
+  if (l.nfe.Ide.tpNF == TTipoNFe::tnEntrada)
+    ipi.CST = TdfCstIpi::ipi53;
+  else if (l.nfe.Ide.tpNF == TTipoNFe::tnSaida)
+    ipi.CST = TdfCstIpi::ipi03;
   if (No* g = Filho(n, "IPITrib")) {
     ipi.CST = Leniente(StrToCSTIPI, g, "CST");
     ipi.vBC = Moeda(g, "vBC");
@@ -182,11 +184,15 @@ void LerICMS(No* icms, TICMS& destino) {
     if (No* g = Filho(icms, nome)) LerGrupoICMS(g, destino);
   // The groups that share a CST with another one tell the variant.
   if (Filho(icms, "ICMSPart")) {
-    if (destino.CST == TCSTIcms::cst10) destino.CST = TCSTIcms::cstPart10;
-    else if (destino.CST == TCSTIcms::cst90) destino.CST = TCSTIcms::cstPart90;
+    if (destino.CST == TCSTIcms::cst10)
+      destino.CST = TCSTIcms::cstPart10;
+    else if (destino.CST == TCSTIcms::cst90)
+      destino.CST = TCSTIcms::cstPart90;
   } else if (Filho(icms, "ICMSST")) {
-    if (destino.CST == TCSTIcms::cst41) destino.CST = TCSTIcms::cstRep41;
-    else if (destino.CST == TCSTIcms::cst60) destino.CST = TCSTIcms::cstRep60;
+    if (destino.CST == TCSTIcms::cst41)
+      destino.CST = TCSTIcms::cstRep41;
+    else if (destino.CST == TCSTIcms::cst60)
+      destino.CST = TCSTIcms::cstRep60;
   }
 }
 

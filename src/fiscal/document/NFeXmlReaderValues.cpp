@@ -127,9 +127,12 @@ bool DecimalSimples(std::string_view s) noexcept {
   bool ponto = false, digito = false;
   for (std::size_t i = 0; i < s.size(); ++i) {
     const char c = s[i];
-    if (Digito(c)) digito = true;
-    else if (c == '.' && !ponto) ponto = true;
-    else if (!(c == '-' && i == 0)) return false;
+    if (Digito(c))
+      digito = true;
+    else if (c == '.' && !ponto)
+      ponto = true;
+    else if (!(c == '-' && i == 0))
+      return false;
   }
   return digito;
 }
@@ -264,8 +267,10 @@ int InteiroEstrito(std::string_view texto) {
   bool ok = !d.empty() && d.size() <= 10;
   for (char c : d) {
     if (!ok) break;
-    if (!Digito(c)) ok = false;
-    else v = v * 10 + (c - '0');
+    if (!Digito(c))
+      ok = false;
+    else
+      v = v * 10 + (c - '0');
   }
   if (negativo) v = -v;
   if (!ok || v > std::numeric_limits<std::int32_t>::max() || v < std::numeric_limits<std::int32_t>::min())
@@ -298,15 +303,12 @@ bool TemAtributos(No* elemento) noexcept { return elemento && elemento->properti
 std::string SubstituirEntidades(std::string texto) {
   if (texto.find('&') == std::string::npos) return texto;
   static constexpr std::pair<std::string_view, std::string_view> kTrocas[] = {
-      {"&amp;", "&"},       {"&lt;", "<"},        {"&gt;", ">"},        {"&quot;", "\""},
-      {"&#39;", "'"},       {"&#45;", "-"},       {"&aacute;", "á"},    {"&Aacute;", "Á"},
-      {"&acirc;", "â"},     {"&Acirc;", "Â"},     {"&atilde;", "ã"},    {"&Atilde;", "Ã"},
-      {"&agrave;", "à"},    {"&Agrave;", "À"},    {"&eacute;", "é"},    {"&Eacute;", "É"},
-      {"&ecirc;", "ê"},     {"&Ecirc;", "Ê"},     {"&iacute;", "í"},    {"&Iacute;", "Í"},
-      {"&oacute;", "ó"},    {"&Oacute;", "Ó"},    {"&otilde;", "õ"},    {"&Otilde;", "Õ"},
-      {"&ocirc;", "ô"},     {"&Ocirc;", "Ô"},     {"&uacute;", "ú"},    {"&Uacute;", "Ú"},
-      {"&uuml;", "ü"},      {"&Uuml;", "Ü"},      {"&ccedil;", "ç"},    {"&Ccedil;", "Ç"},
-      {"&apos;", "'"}};
+      {"&amp;", "&"},    {"&lt;", "<"},     {"&gt;", ">"},     {"&quot;", "\""},  {"&#39;", "'"},    {"&#45;", "-"},
+      {"&aacute;", "á"}, {"&Aacute;", "Á"}, {"&acirc;", "â"},  {"&Acirc;", "Â"},  {"&atilde;", "ã"}, {"&Atilde;", "Ã"},
+      {"&agrave;", "à"}, {"&Agrave;", "À"}, {"&eacute;", "é"}, {"&Eacute;", "É"}, {"&ecirc;", "ê"},  {"&Ecirc;", "Ê"},
+      {"&iacute;", "í"}, {"&Iacute;", "Í"}, {"&oacute;", "ó"}, {"&Oacute;", "Ó"}, {"&otilde;", "õ"}, {"&Otilde;", "Õ"},
+      {"&ocirc;", "ô"},  {"&Ocirc;", "Ô"},  {"&uacute;", "ú"}, {"&Uacute;", "Ú"}, {"&uuml;", "ü"},   {"&Uuml;", "Ü"},
+      {"&ccedil;", "ç"}, {"&Ccedil;", "Ç"}, {"&apos;", "'"}};
   for (const auto& [de, para] : kTrocas) {
     std::size_t pos = 0;
     while ((pos = texto.find(de, pos)) != std::string::npos) {

@@ -18,14 +18,11 @@ using namespace xmlregras;
 using namespace nfexml;
 using enum TPdkTipoCampo;
 
-TNFeXmlWriter::TNFeXmlWriter(TNFe& nfe)
-    : TPdkXmlWriter(std::make_unique<TNFeXmlWriterOptions>()), NFe(nfe) {}
+TNFeXmlWriter::TNFeXmlWriter(TNFe& nfe) : TPdkXmlWriter(std::make_unique<TNFeXmlWriterOptions>()), NFe(nfe) {}
 
 TNFeXmlWriter::~TNFeXmlWriter() = default;
 
-std::string TNFeXmlWriter::ObterNomeArquivo() const {
-  return ExtrairChaveAcesso(NFe.infNFe.ID) + "-nfe.xml";
-}
+std::string TNFeXmlWriter::ObterNomeArquivo() const { return ExtrairChaveAcesso(NFe.infNFe.ID) + "-nfe.xml"; }
 
 bool TNFeXmlWriter::ForcarTagRejeicao938() const {
   return ForcarConformeAmbiente(Opcoes().ForcarGerarTagRejeicao938, NFe.Ide.tpAmb);
@@ -127,8 +124,8 @@ TPdkXmlNode* TNFeXmlWriter::GerarInfNFeSupl() {
   std::string texto = NFe.infNFeSupl.qrCode;
   if (texto.find("?p=") == std::string::npos) texto = "<![CDATA[" + texto + "]]>";
   TPdkXmlNode* supl = CreateNode("infNFeSupl");
-  Anexar(supl, AddNode(tcStr, "ZX02", "qrCode", 60, 1000, 1, texto,
-                       "Texto com o QR-Code impresso no DANFE NFC-e.", false));
+  Anexar(supl,
+         AddNode(tcStr, "ZX02", "qrCode", 60, 1000, 1, texto, "Texto com o QR-Code impresso no DANFE NFC-e.", false));
   if (NFe.infNFe.Versao >= 4.00)
     Anexar(supl, AddNode(tcStr, "ZX03", "urlChave", 21, 85, 1, NFe.infNFeSupl.urlChave,
                          "URL de consulta por chave de acesso a ser impressa no DANFE NFC-e", false));
@@ -195,8 +192,7 @@ TPdkXmlNode* TNFeXmlWriter::AddNodeCNPJCPF(std::string_view idCNPJ, std::string_
   return node;
 }
 
-TPdkXmlNode* TNFeXmlWriter::AddNodeCNPJ(std::string_view id, std::string_view valor, int codigoPais,
-                                        bool obrigatorio) {
+TPdkXmlNode* TNFeXmlWriter::AddNodeCNPJ(std::string_view id, std::string_view valor, int codigoPais, bool obrigatorio) {
   if (codigoPais != 1058) return AddNode(tcStr, id, "CNPJ", 0, 0, 1, "", "");
   std::string doc = SomenteLetrasENumeros(Aparar(valor));
   for (char& c : doc)

@@ -69,8 +69,7 @@ class TNFeXmlWriter : public TPdkXmlWriter {
   TPdkXmlNode* AddNodeCNPJCPF(std::string_view idCNPJ, std::string_view idCPF, std::string_view valor,
                               bool obrigatorio = true, bool preencherZeros = true);
   // CNPJ element (country 1058); another country gives an empty CNPJ.
-  TPdkXmlNode* AddNodeCNPJ(std::string_view id, std::string_view valor, int codigoPais = 1058,
-                           bool obrigatorio = true);
+  TPdkXmlNode* AddNodeCNPJ(std::string_view id, std::string_view valor, int codigoPais = 1058, bool obrigatorio = true);
   // The enveloped XML-DSig skeleton of the model's signature values.
   TPdkXmlNode* GerarSignature(const TSignature& assinatura);
 

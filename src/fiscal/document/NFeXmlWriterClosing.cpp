@@ -174,8 +174,8 @@ void TNFeXmlWriter::GerarDetPagConteudo(TPdkXmlNode* destino, const TpagCollecti
     Anexar(card, AddNode(tcStr, "YA04a", "tpIntegra", 1, 1, 1, tpIntegraToStr(p.tpIntegra),
                          "Tipo de Integração para pagamento"));
     Anexar(card, AddNode(tcStr, "YA05", "CNPJ", 14, 14, 0, p.CNPJ, "CNPJ(MF)"));
-    Anexar(card, AddNode(tcStr, "YA06", "tBand", 2, 2, 0, BandeiraCartaoToStr(p.tBand),
-                         "Bandeira da Operadora de Cartão"));
+    Anexar(card,
+           AddNode(tcStr, "YA06", "tBand", 2, 2, 0, BandeiraCartaoToStr(p.tBand), "Bandeira da Operadora de Cartão"));
     Anexar(card, AddNode(tcStr, "YA07", "cAut", 1, 128, 0, p.cAut, "Número da Autorização"));
     Anexar(card, AddNode(tcStr, "YA07a", "CNPJReceb", 14, 14, 0, p.CNPJReceb, "CNPJ do beneficiário do pagamento"));
     Anexar(card, AddNode(tcStr, "YA07b", "idTermPag", 0, 40, 0, p.idTermPag, "Identificador do terminal de pagamento"));
@@ -220,12 +220,12 @@ TPdkXmlNode* TNFeXmlWriter::GerarInfIntermed() {
 
 TPdkXmlNode* TNFeXmlWriter::GerarInfAdic() {
   const TInfAdic& a = NFe.InfAdic;
-  if (Aparar(a.infAdFisco).empty() && Aparar(a.infCpl).empty() && a.obsCont.Count() == 0 &&
-      a.obsFisco.Count() == 0 && a.procRef.Count() == 0)
+  if (Aparar(a.infAdFisco).empty() && Aparar(a.infCpl).empty() && a.obsCont.Count() == 0 && a.obsFisco.Count() == 0 &&
+      a.procRef.Count() == 0)
     return nullptr;
   TPdkXmlNode* n = CreateNode("infAdic");
-  Anexar(n, AddNode(tcStr, "Z02", "infAdFisco", 1, 2000, 0, a.infAdFisco,
-                    "Informações adicionais de interesse do Fisco"));
+  Anexar(n,
+         AddNode(tcStr, "Z02", "infAdFisco", 1, 2000, 0, a.infAdFisco, "Informações adicionais de interesse do Fisco"));
   Anexar(n, AddNode(tcStr, "Z03", "infCpl", 1, 5000, 0, a.infCpl,
                     "Informações complementares de interesse do Contribuinte"));
 
@@ -295,8 +295,7 @@ TPdkXmlNode* TNFeXmlWriter::GerarCompra() {
 
 TPdkXmlNode* TNFeXmlWriter::GerarCana() {
   const Tcana& c = NFe.cana;
-  if (Aparar(c.safra).empty() && Aparar(c.ref).empty() && c.fordia.Count() == 0 && c.deduc.Count() == 0)
-    return nullptr;
+  if (Aparar(c.safra).empty() && Aparar(c.ref).empty() && c.fordia.Count() == 0 && c.deduc.Count() == 0) return nullptr;
   TPdkXmlNode* n = CreateNode("cana");
   Anexar(n, AddNode(tcStr, "ZC02", "safra", 4, 9, 0, c.safra, "Identificação da safra"));
   Anexar(n, AddNode(tcStr, "ZC03", "ref", 4, 9, 0, c.ref, "Mês e ano de referência"));
@@ -350,8 +349,8 @@ TPdkXmlNode* TNFeXmlWriter::GerarProtNFe() {
   TPdkXmlDocument::SetAttribute(prot, "versao", FormatarDecimal(NFe.infNFe.Versao, 2));
   TPdkXmlNode* inf = CreateNode("infProt");
   Anexar(prot, inf);
-  const std::string dhRecbto = NFe.infNFe.Versao >= 3.10 ? DataHoraComFuso(p.dhRecbto, NFe.Ide.cUF)
-                                                          : FormatarDataHora(p.dhRecbto);
+  const std::string dhRecbto =
+      NFe.infNFe.Versao >= 3.10 ? DataHoraComFuso(p.dhRecbto, NFe.Ide.cUF) : FormatarDataHora(p.dhRecbto);
   Anexar(inf, NoTexto("tpAmb", TipoAmbienteToStr(p.tpAmb)));
   Anexar(inf, NoTexto("verAplic", p.verAplic));
   Anexar(inf, NoTexto("chNFe", p.chNFe));

@@ -32,11 +32,11 @@ TPdkXmlNode* TNFeXmlWriter::GerarIde() {
   Anexar(n, AddNode(tcInt, "B08", "nNF", 1, 9, 1, ide.nNF, "Numero do Documento Fiscal"));
   if (versao < 3.00) {
     Anexar(n, AddNode(tcDat, "B09", "dEmi", 10, 10, 1, ide.dEmi, "Data de emissão"));
-    Anexar(n, AddNode(tcDat, "B10", "dSaiEnt", 10, 10, 0, ide.dSaiEnt,
-                      "Data de saída ou entrada da mercadoria/produto"));
+    Anexar(n,
+           AddNode(tcDat, "B10", "dSaiEnt", 10, 10, 0, ide.dSaiEnt, "Data de saída ou entrada da mercadoria/produto"));
     if (ide.dSaiEnt > 0)
-      Anexar(n, AddNode(tcHor, "B10a", "hSaiEnt", 8, 8, 0, ide.hSaiEnt,
-                        "Hora de saída ou entrada da mercadoria/produto"));
+      Anexar(n,
+             AddNode(tcHor, "B10a", "hSaiEnt", 8, 8, 0, ide.hSaiEnt, "Hora de saída ou entrada da mercadoria/produto"));
   } else {
     Anexar(n, AddNode(tcStr, "B09", "dhEmi", 25, 25, 1, DataHoraComFuso(ide.dEmi, ide.cUF), "Data de emissão"));
     if (ide.modelo == 55 && ide.dSaiEnt != 0)
@@ -79,8 +79,8 @@ TPdkXmlNode* TNFeXmlWriter::GerarIde() {
     Anexar(n, AddNode(tcNumStr, "B25c", "cIndOp", 6, 6, 0, ide.cIndOp,
                       "Código indicador do local da operação de fornecimento"));
   }
-  Anexar(n, AddNode(tcStr, "B26", "procEmi", 1, 1, 1, ProcessoEmissaoToStr(ide.procEmi),
-                    "Processo de emissão do DF-e"));
+  Anexar(n,
+         AddNode(tcStr, "B26", "procEmi", 1, 1, 1, ProcessoEmissaoToStr(ide.procEmi), "Processo de emissão do DF-e"));
   Anexar(n, AddNode(tcStr, "B27", "verProc", 1, 20, 1, ide.verProc, "Versão do processo de emissão"));
   if (ide.dhCont > 0 || !ide.xJust.empty()) {
     if (versao < 3.00)

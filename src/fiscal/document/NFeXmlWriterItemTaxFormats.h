@@ -35,8 +35,8 @@ class FormatosTributo {
   TPdkXmlNode* Qtd4(std::string_view id, std::string_view tag, const XmlValue& v, int max, std::string_view desc) {
     return w_.AddNode(TPdkTipoCampo::tcDe4, id, tag, 1, max, 1, v, desc);
   }
-  TPdkXmlNode* Codigo(std::string_view id, std::string_view tag, const XmlValue& v, int min, int max,
-                      bool obrigatorio, std::string_view desc) {
+  TPdkXmlNode* Codigo(std::string_view id, std::string_view tag, const XmlValue& v, int min, int max, bool obrigatorio,
+                      std::string_view desc) {
     return w_.AddNode(TPdkTipoCampo::tcStr, id, tag, min, max, obrigatorio ? 1 : 0, v, desc);
   }
 

@@ -18,7 +18,6 @@ using enum TPdkTipoCampo;
 
 namespace {
 
-
 bool IPINaoTributado(TdfCstIpi cst) {
   using enum TdfCstIpi;
   switch (cst) {
@@ -48,14 +47,15 @@ TPdkXmlNode* TNFeXmlWriter::GerarIPI(int index) {
   if (NFe.Ide.modelo != 55) return nullptr;
   const bool naoTributado = IPINaoTributado(ipi.CST);
   if (!Opcoes().GerarTagIPIparaNaoTributado && naoTributado) return nullptr;
-  if (ipi.cEnq.empty() && ipi.CST == TdfCstIpi::ipi00 && ipi.vBC.IsZero() && ipi.qUnid.IsZero() &&
-      ipi.vUnid.IsZero() && ipi.pIPI.IsZero() && ipi.vIPI.IsZero())
+  if (ipi.cEnq.empty() && ipi.CST == TdfCstIpi::ipi00 && ipi.vBC.IsZero() && ipi.qUnid.IsZero() && ipi.vUnid.IsZero() &&
+      ipi.pIPI.IsZero() && ipi.vIPI.IsZero())
     return nullptr;
 
   FormatosTributo f(*this, FormatoValor4ou2);
   TPdkXmlNode* n = CreateNode("IPI");
   if (NFe.infNFe.Versao < 4.00)
-    Anexar(n, f.Codigo("O02", "clEnq", ipi.clEnq, 1, 5, false, "Classe de enquadramento do IPI para Cigarros e Bebidas"));
+    Anexar(n,
+           f.Codigo("O02", "clEnq", ipi.clEnq, 1, 5, false, "Classe de enquadramento do IPI para Cigarros e Bebidas"));
   Anexar(n, f.Codigo("O03", "CNPJProd", ipi.CNPJProd, 14, 14, false,
                      "CNPJ do produtor da mercadoria, quando diferente do emitente"));
   Anexar(n, f.Codigo("O04", "cSelo", ipi.cSelo, 1, 60, false, "Código do selo"));
@@ -110,8 +110,7 @@ TPdkXmlNode* TNFeXmlWriter::GerarII(int index) {
 
 TPdkXmlNode* TNFeXmlWriter::GerarISSQN(int index) {
   const TISSQN& iss = NFe.Det[index].Imposto.ISSQN;
-  if (!Positivo(iss.vBC) && !Positivo(iss.vAliq) && !Positivo(iss.vISSQN) && iss.cMunFG <= 0 &&
-      iss.cListServ.empty())
+  if (!Positivo(iss.vBC) && !Positivo(iss.vAliq) && !Positivo(iss.vISSQN) && iss.cMunFG <= 0 && iss.cListServ.empty())
     return nullptr;
   const double versao = NFe.infNFe.Versao;
   const bool v310 = versao >= 3.10;
@@ -124,15 +123,15 @@ TPdkXmlNode* TNFeXmlWriter::GerarISSQN(int index) {
   if (!CodigoMunicipioValido(iss.cMunFG))
     AdicionarAlerta("U05", "cMunFG", "Código do Município FG", kMsgConteudoInvalido);
 
-  Anexar(n, f.Codigo("U06", "cListServ", iss.cListServ, v310 ? 5 : 3, v310 ? 5 : 4, true,
-                     "Lista Prestação de Serviços"));
+  Anexar(n,
+         f.Codigo("U06", "cListServ", iss.cListServ, v310 ? 5 : 3, v310 ? 5 : 4, true, "Lista Prestação de Serviços"));
   if (Opcoes().ValidarListaServicos && !iss.cListServ.empty() &&
       !ListaServicoValida(NumeroListaServico(iss.cListServ, v310)))
     AdicionarAlerta("U06", "cListServ", "Lista Prestação de Serviços", kMsgConteudoInvalido);
 
   if (versao >= 2.00 && versao < 3.00)
-    Anexar(n, f.Codigo("U07", "cSitTrib", ISSQNcSitTribToStr(iss.cSitTrib), 1, 1, true,
-                       "Código de Tributação do ISSQN"));
+    Anexar(n,
+           f.Codigo("U07", "cSitTrib", ISSQNcSitTribToStr(iss.cSitTrib), 1, 1, true, "Código de Tributação do ISSQN"));
   if (v310) {
     Anexar(n, f.Valor("U07", "vDeducao", iss.vDeducao, "Valor da Dedução", false));
     Anexar(n, f.Valor("U08", "vOutro", iss.vOutro, "Valor Outras Deduções", false));

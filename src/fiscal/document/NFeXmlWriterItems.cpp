@@ -75,7 +75,8 @@ TPdkXmlNode* TNFeXmlWriter::GerarProd(int index) {
                         "Indicador de Escala de Produção"));
       Anexar(n, AddNode(tcStr, "I05e", "CNPJFab", 14, 14, 0, p.CNPJFab, "CNPJ do Fabricante da Mercadoria"));
     }
-    Anexar(n, AddNode(tcStr, "I05f", "cBenef", 8, 10, 0, p.cBenef, "Código de Benefício Fiscal na UF aplicado ao item"));
+    Anexar(n,
+           AddNode(tcStr, "I05f", "cBenef", 8, 10, 0, p.cBenef, "Código de Benefício Fiscal na UF aplicado ao item"));
     GerarGCred(n, index);
   }
   Anexar(n, AddNode(tcStr, "I06", "tpCredPresIBSZFM", 1, 1, 0, tpCredPresIBSZFMToStr(p.tpCredPresIBSZFM),
@@ -105,7 +106,8 @@ TPdkXmlNode* TNFeXmlWriter::GerarProd(int index) {
   GerarDI(n, p);
   GerarDetExport(n, p);
   Anexar(n, AddNode(tcStr, "I30", "xPed", 1, 15, 0, p.xPed, "Pedido"));
-  Anexar(n, AddNode(tcStr, "I31", "nItemPed", 1, 6, 0, SoDigitos(p.nItemPed), "Item do Pedido de Compra da DI – adição"));
+  Anexar(n,
+         AddNode(tcStr, "I31", "nItemPed", 1, 6, 0, SoDigitos(p.nItemPed), "Item do Pedido de Compra da DI – adição"));
   Anexar(n, AddNode(tcStr, "I70", "nFCI", 36, 36, 0, p.nFCI, "Número de Controle da FCI"));
   if (versao >= 4.00) GerarRastro(n, p);
   Anexar(n, GerarVeicProd(p.veicProd));
@@ -132,8 +134,8 @@ void TNFeXmlWriter::GerarDI(TPdkXmlNode* prod, const TProd& p) {
     if (versao >= 3.00) {
       Anexar(n, AddNode(tcStr, "I23a", "tpViaTransp", 2, 2, 1, TipoViaTranspToStr(d.tpViaTransp),
                         "Via de Transporte Internacional"));
-      Anexar(n, AddNode(tcDe2, "I23b", "vAFRMM", 0, 15, d.tpViaTransp == TdfTipoViaTransp::tvMaritima ? 1 : 0,
-                        d.vAFRMM, "Valor da AFRMM"));
+      Anexar(n, AddNode(tcDe2, "I23b", "vAFRMM", 0, 15, d.tpViaTransp == TdfTipoViaTransp::tvMaritima ? 1 : 0, d.vAFRMM,
+                        "Valor da AFRMM"));
       Anexar(n, AddNode(tcStr, "I23c", "tpIntermedio", 1, 1, 1, TipoIntermedioToStr(d.tpIntermedio),
                         "Forma de Importação"));
       Anexar(n, AddNodeCNPJCPF("I23d", "I23d1", d.CNPJ, false, true));
@@ -248,8 +250,7 @@ void TNFeXmlWriter::GerarMed(TPdkXmlNode* prod, const TProd& p) {
     TPdkXmlNode* n = CreateNode("med");
     if (versao >= 4.00) {
       Anexar(n, AddNode(tcStr, "K01a", "cProdANVISA", 6, 13, 1, m.cProdANVISA, "Código de Produto da ANVISA"));
-      Anexar(n, AddNode(tcStr, "K01b", "xMotivoIsencao", 1, 255, 0, m.xMotivoIsencao,
-                        "Motivo da isenção da ANVISA"));
+      Anexar(n, AddNode(tcStr, "K01b", "xMotivoIsencao", 1, 255, 0, m.xMotivoIsencao, "Motivo da isenção da ANVISA"));
     } else {
       Anexar(n, AddNode(tcStr, "K02", "nLote", 1, 20, 1, m.nLote, "Número do Lote do medicamento"));
       Anexar(n, AddNode(tcDe3, "K03", "qLote", 0, 11, 1, m.qLote, "Quantidade de produto no Lote do medicamento"));
@@ -391,13 +392,12 @@ TPdkXmlNode* TNFeXmlWriter::GerarImposto(int index) {
   const bool notaCreditoDebito = ide.finNFe == TdfFinalidadeNFe::fnCredito ||
                                  ide.finNFe == TdfFinalidadeNFe::fnDebito ||
                                  ide.gCompraGov.tpOperGov == TtpOperGov::togRecebimentoPag;
-  const bool tipoComTributos = ide.tpNFCredito == TtpNFCredito::tcRetorno ||
-                               ide.tpNFCredito == TtpNFCredito::tcReducaoValores ||
-                               ide.tpNFCredito == TtpNFCredito::tcRetornoRecusaParcial ||
-                               ide.tpNFDebito == TtpNFDebito::tdPerdaEmEstoque;
+  const bool tipoComTributos =
+      ide.tpNFCredito == TtpNFCredito::tcRetorno || ide.tpNFCredito == TtpNFCredito::tcReducaoValores ||
+      ide.tpNFCredito == TtpNFCredito::tcRetornoRecusaParcial || ide.tpNFDebito == TtpNFDebito::tdPerdaEmEstoque;
   if (!(notaCreditoDebito && !tipoComTributos)) {
-    const bool servico = imp.ISSQN.cSitTrib != TdfISSQNcSitTrib::ISSQNcSitTribVazio ||
-                         (versao > 3.00 && !imp.ISSQN.cListServ.empty());
+    const bool servico =
+        imp.ISSQN.cSitTrib != TdfISSQNcSitTrib::ISSQNcSitTribVazio || (versao > 3.00 && !imp.ISSQN.cListServ.empty());
     if (servico) {
       if (versao >= 3.00) Anexar(n, GerarIPI(index));
       Anexar(n, GerarISSQN(index));

@@ -42,17 +42,38 @@ struct Nomes {
   const char* grupo;  // PIS / COFINS
   const char* tagAliquota;
   const char* tagValor;
-  const char* idCST, *idVBC, *idAliq, *idQBC, *idVAliqProd, *idValor;
+  const char *idCST, *idVBC, *idAliq, *idQBC, *idVAliqProd, *idValor;
   const char* descAliq;
   const char* descValor;
-  const char* idOutr, *descOutr, *msgOutr;
+  const char *idOutr, *descOutr, *msgOutr;
 };
 
-constexpr Nomes kPIS{"PIS", "pPIS", "vPIS", "Q06", "Q07", "Q08", "Q10", "Q11", "Q09",
-                     "Alíquota do PIS (em percentual)", "Valor do PIS", "Q05", "Grupo PIS outras operações",
+constexpr Nomes kPIS{"PIS",
+                     "pPIS",
+                     "vPIS",
+                     "Q06",
+                     "Q07",
+                     "Q08",
+                     "Q10",
+                     "Q11",
+                     "Q09",
+                     "Alíquota do PIS (em percentual)",
+                     "Valor do PIS",
+                     "Q05",
+                     "Grupo PIS outras operações",
                      "As TAG <vBC> e <pPIS> não podem ser informadas em conjunto com as TAG <qBCProd> e <vAliqProd>"};
-constexpr Nomes kCOFINS{"COFINS", "pCOFINS", "vCOFINS", "S06", "S07", "S08", "S09", "S10", "S11",
-                        "Alíquota da COFINS (em percentual)", "Valor do COFINS", "S05",
+constexpr Nomes kCOFINS{"COFINS",
+                        "pCOFINS",
+                        "vCOFINS",
+                        "S06",
+                        "S07",
+                        "S08",
+                        "S09",
+                        "S10",
+                        "S11",
+                        "Alíquota da COFINS (em percentual)",
+                        "Valor do COFINS",
+                        "S05",
                         "Grupo COFINS outras operações",
                         "As TAG <vBC> e <pCOFINS> não podem ser informadas em conjunto com as TAG <qBCProd> e "
                         "<vAliqProd>"};
@@ -92,7 +113,8 @@ TPdkXmlNode* GerarGrupo(TNFeXmlWriter& w, TPdkTipoCampo formatoTaxa, const Nomes
     case FaixaCST::NaoTributado: return raiz;
     case FaixaCST::Outras: {
       const bool quantidade = SomaPositiva(v.vAliqProd, v.qBCProd);
-      if (SomaPositiva(v.aliquota, v.vBC) && quantidade) w.AdicionarAlerta(nm.idOutr, g + "Outr", nm.descOutr, nm.msgOutr);
+      if (SomaPositiva(v.aliquota, v.vBC) && quantidade)
+        w.AdicionarAlerta(nm.idOutr, g + "Outr", nm.descOutr, nm.msgOutr);
       if (quantidade)
         porQuantidade();
       else
@@ -107,26 +129,48 @@ TPdkXmlNode* GerarGrupo(TNFeXmlWriter& w, TPdkTipoCampo formatoTaxa, const Nomes
 // PISST and COFINSST: the quantity form wins when both forms are filled.
 struct NomesST {
   const char* grupo;
-  const char* tagAliquota, *tagValor, *tagIndSoma;
-  const char* idVBC, *idAliq, *idQBC, *idVAliqProd, *idValor, *idIndSoma, *idAlerta;
-  const char* descAliq, *descValor, *descIndSoma, *descGrupo, *msg;
+  const char *tagAliquota, *tagValor, *tagIndSoma;
+  const char *idVBC, *idAliq, *idQBC, *idVAliqProd, *idValor, *idIndSoma, *idAlerta;
+  const char *descAliq, *descValor, *descIndSoma, *descGrupo, *msg;
 };
 
-constexpr NomesST kPISST{"PISST", "pPIS", "vPIS", "indSomaPISST", "R02", "R03", "R04", "R05", "R06", "R07", "R01",
-                         "Alíquota do PIS (em percentual)", "Valor do PIS",
+constexpr NomesST kPISST{"PISST",
+                         "pPIS",
+                         "vPIS",
+                         "indSomaPISST",
+                         "R02",
+                         "R03",
+                         "R04",
+                         "R05",
+                         "R06",
+                         "R07",
+                         "R01",
+                         "Alíquota do PIS (em percentual)",
+                         "Valor do PIS",
                          "Indica se o valor do PIS ST compõe o valor total da NF-e",
                          "Grupo de PIS Substituição Tributária",
                          "As TAG <vBC> e <pPIS> não podem ser informadas em conjunto com as TAG <qBCProd> e "
                          "<vAliqProd>"};
-constexpr NomesST kCOFINSST{"COFINSST", "pCOFINS", "vCOFINS", "indSomaCOFINSST", "T02", "T03", "T04", "T05", "T06",
-                            "T07", "T01", "Alíquota da COFINS (em percentual)", "Valor do COFINS",
+constexpr NomesST kCOFINSST{"COFINSST",
+                            "pCOFINS",
+                            "vCOFINS",
+                            "indSomaCOFINSST",
+                            "T02",
+                            "T03",
+                            "T04",
+                            "T05",
+                            "T06",
+                            "T07",
+                            "T01",
+                            "Alíquota da COFINS (em percentual)",
+                            "Valor do COFINS",
                             "Indica se o valor da COFINS ST compõe o valor total da NF-e",
                             "Grupo de COFINS Substituição Tributária",
                             "As TAG <vBC> e <pCOFINS> não podem ser informadas em conjunto com as TAG <qBCProd> e "
                             "<vAliqProd>"};
 
-TPdkXmlNode* GerarGrupoST(TNFeXmlWriter& w, TPdkTipoCampo formatoTaxa, double versao, const NomesST& nm,
-                          Currency vBC, Currency aliquota, Currency qBCProd, Currency vAliqProd, Currency valor,
+TPdkXmlNode* GerarGrupoST(TNFeXmlWriter& w, TPdkTipoCampo formatoTaxa, double versao, const NomesST& nm, Currency vBC,
+                          Currency aliquota, Currency qBCProd, Currency vAliqProd, Currency valor,
                           const std::string& indSoma) {
   if (!Positivo(vBC) && !Positivo(aliquota) && !Positivo(qBCProd) && !Positivo(vAliqProd) && !Positivo(valor))
     return nullptr;
@@ -171,23 +215,22 @@ TPdkXmlNode* TNFeXmlWriter::GerarCOFINS(int index) {
       !GrupoSempreNaNFCe(c.CST, TCSTCofins::cof49, TCSTCofins::cof99))
     return nullptr;
   return GerarGrupo(*this, FormatoValor4ou2, kCOFINS,
-                    Valores{CSTCofinsToStr(c.CST), Faixa(c.CST), c.vBC, c.pCOFINS, c.vCOFINS, c.qBCProd,
-                            c.vAliqProd});
+                    Valores{CSTCofinsToStr(c.CST), Faixa(c.CST), c.vBC, c.pCOFINS, c.vCOFINS, c.qBCProd, c.vAliqProd});
 }
 
 TPdkXmlNode* TNFeXmlWriter::GerarPISST(int index) {
   const TPISST& p = NFe.Det[index].Imposto.PISST;
   const std::string ind = p.indSomaPISST == TIndSomaPISST::ispNenhum ? "" : indSomaPISSTToStr(p.indSomaPISST);
-  return GerarGrupoST(*this, FormatoValor4ou2, NFe.infNFe.Versao, kPISST, p.vBc, p.pPis, p.qBCProd, p.vAliqProd,
-                      p.vPIS, ind);
+  return GerarGrupoST(*this, FormatoValor4ou2, NFe.infNFe.Versao, kPISST, p.vBc, p.pPis, p.qBCProd, p.vAliqProd, p.vPIS,
+                      ind);
 }
 
 TPdkXmlNode* TNFeXmlWriter::GerarCOFINSST(int index) {
   const TCOFINSST& c = NFe.Det[index].Imposto.COFINSST;
   const std::string ind =
       c.indSomaCOFINSST == TIndSomaCOFINSST::iscNenhum ? "" : indSomaCOFINSSTToStr(c.indSomaCOFINSST);
-  return GerarGrupoST(*this, FormatoValor4ou2, NFe.infNFe.Versao, kCOFINSST, c.vBC, c.pCOFINS, c.qBCProd,
-                      c.vAliqProd, c.vCOFINS, ind);
+  return GerarGrupoST(*this, FormatoValor4ou2, NFe.infNFe.Versao, kCOFINSST, c.vBC, c.pCOFINS, c.qBCProd, c.vAliqProd,
+                      c.vCOFINS, ind);
 }
 
 }  // namespace morvela::fiscal

@@ -83,8 +83,8 @@ TPdkXmlNode* TNFeXmlWriter::GerarIS(int index) {
   if (semValores) return n;
   Anexar(n, AddNode(tcDe2, "UB06", "vBCIS", 1, 15, 1, g.vBCIS, "Valor da Base de Cálculo do Imposto Seletivo"));
   Anexar(n, AddNode(tcDe2, "UB07", "pIS", 1, 5, 1, g.pIS, "Alíquota do Imposto Seletivo"));
-  Anexar(n, AddNode(tcDe2, "UB08", "adRemIS", 1, 5, 0, g.adRemIS,
-                    "Alíquota específica por unidade de medida apropriada"));
+  Anexar(n,
+         AddNode(tcDe2, "UB08", "adRemIS", 1, 5, 0, g.adRemIS, "Alíquota específica por unidade de medida apropriada"));
   if (!g.uTrib.empty() || Positivo(g.qTrib)) {
     Anexar(n, AddNode(tcStr, "UB09", "uTrib", 1, 6, 1, g.uTrib, "Unidade Tributável"));
     Anexar(n, AddNode(tcDe4, "UB10", "qTrib", 1, 15, 0, g.qTrib, "Quantidade Tributável"));
@@ -270,7 +270,8 @@ TPdkXmlNode* TNFeXmlWriter::GerarGMonoPadrao(const TgMonoPadrao& g) {
 
 TPdkXmlNode* TNFeXmlWriter::GerarGMonoReten(const TgMonoReten& g) {
   TPdkXmlNode* n = CreateNode("gMonoReten");
-  Anexar(n, AddNode(tcDe4, "UB91", "qBCMonoReten", 1, 15, 0, g.qBCMonoReten, "Quantidade tributada sujeita a retenção"));
+  Anexar(n,
+         AddNode(tcDe4, "UB91", "qBCMonoReten", 1, 15, 0, g.qBCMonoReten, "Quantidade tributada sujeita a retenção"));
   Anexar(n, AddNode(tcDe4, "UB92", "adRemIBSReten", 1, 7, 1, g.adRemIBSReten,
                     "Alíquota ad rem do imposto sujeito a retenção"));
   Anexar(n, AddNode(tcDe2, "UB93", "vIBSMonoReten", 1, 15, 1, g.vIBSMonoReten,
@@ -451,10 +452,10 @@ TPdkXmlNode* TNFeXmlWriter::GerarGMono(const TgMono& g) {
                     "Valor do IBS monofásico sujeito a retenção"));
   Anexar(n, AddNode(tcDe2, "W59", "vCBSMonoReten", 1, 15, 1, g.vCBSMonoReten,
                     "Valor total da CBS monofásica sujeita a retenção"));
-  Anexar(n, AddNode(tcDe2, "W58", "vIBSMonoRet", 1, 15, 1, g.vIBSMonoRet,
-                    "Valor do IBS monofásico retido anteriormente"));
-  Anexar(n, AddNode(tcDe2, "W59", "vCBSMonoRet", 1, 15, 1, g.vCBSMonoRet,
-                    "Valor da CBS monofásica retida anteriormente"));
+  Anexar(n,
+         AddNode(tcDe2, "W58", "vIBSMonoRet", 1, 15, 1, g.vIBSMonoRet, "Valor do IBS monofásico retido anteriormente"));
+  Anexar(n,
+         AddNode(tcDe2, "W59", "vCBSMonoRet", 1, 15, 1, g.vCBSMonoRet, "Valor da CBS monofásica retida anteriormente"));
   return n;
 }
 

@@ -110,13 +110,10 @@ std::string FusoHorarioDoSistema(TDateTime quando) {
 
 std::string ObterFusoHorario(const TTimeZoneConf& conf, int codigoUF, TDateTime quando) {
   switch (conf.Modo) {
-    case TTimeZoneModoDeteccao::tzManual:
-      return conf.TimeZoneStr;
-    case TTimeZoneModoDeteccao::tzDF:
-      return FusoHorarioDaUF(codigoUF, quando);
+    case TTimeZoneModoDeteccao::tzManual: return conf.TimeZoneStr;
+    case TTimeZoneModoDeteccao::tzDF: return FusoHorarioDaUF(codigoUF, quando);
     case TTimeZoneModoDeteccao::tzSistema:
-    default:
-      return FusoHorarioDoSistema(quando);
+    default: return FusoHorarioDoSistema(quando);
   }
 }
 

@@ -75,7 +75,8 @@ TPdkXmlNode* TNFeXmlWriter::GerarISSQNtot() {
   auto v = [&](const char* id, const char* tag, Currency valor, const char* desc) {
     Anexar(n, AddNode(tcDe2, id, tag, 1, 15, 0, valor, desc));
   };
-  v("W18", "vServ", t.vServ, "Valor total dos Serviços sob não incidência ou não Tributados pelo ICMS  / Valor do Serviço");
+  v("W18", "vServ", t.vServ,
+    "Valor total dos Serviços sob não incidência ou não Tributados pelo ICMS  / Valor do Serviço");
   v("W19", "vBC", t.vBC, "Valor da BC do ICMS");
   v("W20", "vISS", t.vISS, "Valor do Imposto sobre Serviço");
   v("W21", "vPIS", t.vPIS, "Valor do PIS");

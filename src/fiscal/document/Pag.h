@@ -16,8 +16,8 @@ struct TpagCollectionItem : TModelGroup<TpagCollectionItem> {
   TdfFormaPagamento tPag{};
   std::string xPag;
   Currency vPag;
-  TtpIntegra tpIntegra{};  // tiNaoInformado: no card group
-  std::string CNPJ;        // card acquirer
+  TtpIntegra tpIntegra{};                                       // tiNaoInformado: no card group
+  std::string CNPJ;                                             // card acquirer
   TdfBandeiraCartao tBand = TdfBandeiraCartao::bcNaoInformado;  // 255: no brand
   std::string cAut;
   TDateTime dPag = 0;

@@ -25,8 +25,8 @@ struct TProd : TModelGroup<TProd> {
   std::string EXTIPI;
   std::string CFOP;  // kept as given
   std::string uCom;
-  Currency qCom;       // at most four decimals
-  double vUnCom = 0;   // written with up to ten decimals
+  Currency qCom;      // at most four decimals
+  double vUnCom = 0;  // written with up to ten decimals
   Currency vProd;
   std::string cEANTrib;
   std::string cBarraTrib;

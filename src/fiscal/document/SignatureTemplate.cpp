@@ -21,13 +21,14 @@ std::string Vazio(std::string_view elemento, std::string_view algoritmo) {
 }
 }  // namespace
 
-std::string MontarModeloAssinatura(std::string_view uri, bool comCertificado,
-                                   std::string_view atributosSignature,
-                                   bool canonicalizacaoExclusiva,
-                                   std::string_view atributosSignatureValue, TSSLDgst digest) {
+std::string MontarModeloAssinatura(std::string_view uri, bool comCertificado, std::string_view atributosSignature,
+                                   bool canonicalizacaoExclusiva, std::string_view atributosSignatureValue,
+                                   TSSLDgst digest) {
   xml::dsig::Algoritmos algoritmos = xml::dsig::kRsaSha1;
-  if (digest == TSSLDgst::dgstSHA256) algoritmos = xml::dsig::kRsaSha256;
-  else if (digest == TSSLDgst::dgstSHA512) algoritmos = xml::dsig::kRsaSha512;
+  if (digest == TSSLDgst::dgstSHA256)
+    algoritmos = xml::dsig::kRsaSha256;
+  else if (digest == TSSLDgst::dgstSHA512)
+    algoritmos = xml::dsig::kRsaSha512;
   const std::string_view metodoAssinatura = algoritmos.assinatura;
   const std::string_view metodoDigest = algoritmos.resumo;
   const std::string_view c14n = canonicalizacaoExclusiva ? kExcC14N : kC14N;
@@ -73,11 +74,9 @@ std::string ExtrairURI(std::string_view xml, std::string_view elemento, std::str
   const std::size_t pos = xml.find(nomeAtributo + "=", inicio);
   if (pos == std::string_view::npos) return {};
   const std::size_t aspaInicial = xml.find('"', pos + 2);
-  if (aspaInicial == std::string_view::npos)
-    throw dfe::EPdkDFeException("Não encontrei inicio do URI: aspas inicial");
+  if (aspaInicial == std::string_view::npos) throw dfe::EPdkDFeException("Não encontrei inicio do URI: aspas inicial");
   const std::size_t aspaFinal = xml.find('"', aspaInicial + 1);
-  if (aspaFinal == std::string_view::npos)
-    throw dfe::EPdkDFeException("Não encontrei inicio do URI: aspas final");
+  if (aspaFinal == std::string_view::npos) throw dfe::EPdkDFeException("Não encontrei inicio do URI: aspas final");
   return std::string(xml.substr(aspaInicial + 1, aspaFinal - aspaInicial - 1));
 }
 

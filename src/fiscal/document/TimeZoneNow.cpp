@@ -21,9 +21,7 @@ TDateTime ParaTDateTime(Instante t, int offsetMinutos) {
   return dias.count();
 }
 
-int OffsetDaMaquina(Instante t) {
-  return static_cast<int>(clock::ToLocal(t).offsetSeconds / 60);
-}
+int OffsetDaMaquina(Instante t) { return static_cast<int>(clock::ToLocal(t).offsetSeconds / 60); }
 
 int OffsetDoTexto(const std::string& texto) {
   int minutos = 0;
@@ -43,8 +41,7 @@ std::string FormatarOffset(int minutos) {
 
 bool LerOffset(std::string_view t, int& minutos) {
   auto d = [](char c) { return c >= '0' && c <= '9'; };
-  if (t.size() != 6 || (t[0] != '+' && t[0] != '-') || !d(t[1]) || !d(t[2]) || t[3] != ':' ||
-      !d(t[4]) || !d(t[5]))
+  if (t.size() != 6 || (t[0] != '+' && t[0] != '-') || !d(t[1]) || !d(t[2]) || t[3] != ':' || !d(t[4]) || !d(t[5]))
     return false;
   const int h = (t[1] - '0') * 10 + (t[2] - '0');
   const int m = (t[4] - '0') * 10 + (t[5] - '0');
@@ -61,10 +58,8 @@ int OffsetMinutos(const TTimeZoneConf& conf, std::string_view siglaUF, const TRe
       const int padrao = OffsetDoTexto(FusoHorarioDaUF(siglaUF, 0));
       return OffsetDoTexto(FusoHorarioDaUF(siglaUF, ParaTDateTime(agora, padrao)));
     }
-    case TTimeZoneModoDeteccao::tzManual:
-      return OffsetDoTexto(conf.TimeZoneStr);
-    case TTimeZoneModoDeteccao::tzSistema:
-      break;
+    case TTimeZoneModoDeteccao::tzManual: return OffsetDoTexto(conf.TimeZoneStr);
+    case TTimeZoneModoDeteccao::tzSistema: break;
   }
   return OffsetDaMaquina(agora);
 }

@@ -1,6 +1,6 @@
 #include "fiscal/document/XmlElementRules.h"
-#include "platform/types/TextEncoding.h"
 #include "platform/types/Digits.h"
+#include "platform/types/TextEncoding.h"
 
 #include <charconv>
 #include <cmath>
@@ -417,8 +417,8 @@ std::string FormatarData(TDateTime valor) {
 
 std::string FormatarDataHora(TDateTime valor) {
   const auto p = DecodificarDataHora(valor);
-  return Quatro(p.ano) + "-" + Dois(p.mes) + "-" + Dois(p.dia) + "T" + Dois(p.hora) + ":" +
-         Dois(p.minuto) + ":" + Dois(p.segundo);
+  return Quatro(p.ano) + "-" + Dois(p.mes) + "-" + Dois(p.dia) + "T" + Dois(p.hora) + ":" + Dois(p.minuto) + ":" +
+         Dois(p.segundo);
 }
 
 std::string FormatarHora(TDateTime valor) {

@@ -24,24 +24,22 @@ inline constexpr std::string_view kMsgNenhumValor = "Nenhum valor informado";
 inline constexpr std::string_view kMsgTamanhoMenor = "Tamanho menor que o mínimo permitido";
 inline constexpr std::string_view kMsgTamanhoMaior = "Tamanho maior que o máximo permitido";
 inline constexpr std::string_view kMsgConteudoInvalido = "Conteúdo inválido";
-inline constexpr std::string_view kMsgOcorrenciasMaior =
-    "Número de ocorrências maior que o máximo permitido - Máximo ";
+inline constexpr std::string_view kMsgOcorrenciasMaior = "Número de ocorrências maior que o máximo permitido - Máximo ";
 
-inline constexpr std::string_view kFormatoAlertaPadrao =
-    "TAG:%TAGNIVEL% ID:%ID%/%TAG%(%DESCRICAO%) - %MSG%.";
+inline constexpr std::string_view kFormatoAlertaPadrao = "TAG:%TAGNIVEL% ID:%ID%/%TAG%(%DESCRICAO%) - %MSG%.";
 
 // Options of a writer and their defaults.
 struct TPdkXmlWriterOptions {
   virtual ~TPdkXmlWriterOptions() = default;
 
-  char DecimalChar = '.';           // separator of every decimal value
-  bool SomenteValidar = false;      // alerts only, no elements
-  bool RetirarEspacos = true;       // runs of blanks become one blank
-  bool RetirarAcentos = true;       // accents removed, other non-ASCII becomes a blank
-  bool IdentarXML = false;          // no effect: the output is never indented
-  bool SuprimirDecimais = false;    // a decimal without fraction is written as an integer
+  char DecimalChar = '.';         // separator of every decimal value
+  bool SomenteValidar = false;    // alerts only, no elements
+  bool RetirarEspacos = true;     // runs of blanks become one blank
+  bool RetirarAcentos = true;     // accents removed, other non-ASCII becomes a blank
+  bool IdentarXML = false;        // no effect: the output is never indented
+  bool SuprimirDecimais = false;  // a decimal without fraction is written as an integer
   std::string FormatoAlerta{kFormatoAlertaPadrao};
-  std::string QuebraLinha = ";";    // replaces a line break inside a text value
+  std::string QuebraLinha = ";";  // replaces a line break inside a text value
 };
 
 // The value handed to the element builder. The field kind decides how it is
@@ -62,8 +60,7 @@ class XmlValue {
   XmlValue(Currency c) : v_(c) {}
   XmlValue(bool b) : v_(b) {}
 
-  using Storage =
-      std::variant<std::monostate, std::string, std::string_view, std::int64_t, double, Currency, bool>;
+  using Storage = std::variant<std::monostate, std::string, std::string_view, std::int64_t, double, Currency, bool>;
   const Storage& Get() const noexcept { return v_; }
 
   // The text of a text value (empty for other values).
@@ -81,7 +78,7 @@ class XmlValue {
 // Text of a value for one field kind, before text processing.
 struct XmlFieldText {
   std::string texto;
-  bool vazio = false;          // an optional element with this value is left out
+  bool vazio = false;             // an optional element with this value is left out
   bool conteudoInvalido = false;  // tcEsp: empty or not all digits
 };
 
@@ -101,12 +98,9 @@ int CasasDecimais(TPdkTipoCampo tipo) noexcept;
 // A decimal value rounded half away from zero to `casas` decimals, with
 // `separador`, no grouping, at least one integer digit ("0.50", "-1234.5000").
 // With `suprimirDecimais` a value without fraction is written as an integer.
-std::string FormatarDecimal(const XmlValue& valor, int casas, char separador = '.',
-                            bool suprimirDecimais = false);
-std::string FormatarDecimal(Currency valor, int casas, char separador = '.',
-                            bool suprimirDecimais = false);
-std::string FormatarDecimal(double valor, int casas, char separador = '.',
-                            bool suprimirDecimais = false);
+std::string FormatarDecimal(const XmlValue& valor, int casas, char separador = '.', bool suprimirDecimais = false);
+std::string FormatarDecimal(Currency valor, int casas, char separador = '.', bool suprimirDecimais = false);
+std::string FormatarDecimal(double valor, int casas, char separador = '.', bool suprimirDecimais = false);
 
 // Calendar parts of a TDateTime (days from 1899-12-30; the fraction is the
 // time of day), to the second.
@@ -115,11 +109,10 @@ struct XmlDateParts {
 };
 XmlDateParts DecodificarDataHora(TDateTime valor) noexcept;
 // TDateTime of a calendar date and time.
-TDateTime CodificarDataHora(int ano, int mes, int dia, int hora = 0, int minuto = 0,
-                            int segundo = 0) noexcept;
-std::string FormatarData(TDateTime valor);       // YYYY-MM-DD
-std::string FormatarDataHora(TDateTime valor);   // YYYY-MM-DDThh:nn:ss
-std::string FormatarHora(TDateTime valor);       // hh:nn:ss
+TDateTime CodificarDataHora(int ano, int mes, int dia, int hora = 0, int minuto = 0, int segundo = 0) noexcept;
+std::string FormatarData(TDateTime valor);      // YYYY-MM-DD
+std::string FormatarDataHora(TDateTime valor);  // YYYY-MM-DDThh:nn:ss
+std::string FormatarHora(TDateTime valor);      // hh:nn:ss
 
 // The text processing of element values: with RetirarAcentos accented letters
 // lose their accent and every other character outside printable ASCII becomes

@@ -1,8 +1,8 @@
 #include "fiscal/document/XmlElementRulesDocument.h"
 #include "platform/xml/XmlDocument.h"
 
-#include <libxml/tree.h>
 #include <libxml/dict.h>
+#include <libxml/tree.h>
 #include <libxml/xmlsave.h>
 
 #include "fiscal/document/PdkException.h"

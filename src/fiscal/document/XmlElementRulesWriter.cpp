@@ -38,8 +38,8 @@ void TPdkXmlWriter::AlertarOcorrencias(std::string_view id, std::string_view tag
   AdicionarAlerta(id, tag, descricao, std::string(kMsgOcorrenciasMaior) + std::to_string(maximo));
 }
 
-TPdkXmlNode* TPdkXmlWriter::AddNode(TPdkTipoCampo tipo, std::string_view idIn, std::string_view tagIn, int min,
-                                    int max, int ocorrencias, const XmlValue& valor, std::string_view descricao,
+TPdkXmlNode* TPdkXmlWriter::AddNode(TPdkTipoCampo tipo, std::string_view idIn, std::string_view tagIn, int min, int max,
+                                    int ocorrencias, const XmlValue& valor, std::string_view descricao,
                                     bool parseTextoXml, std::string_view atributoIn) {
   const std::string_view id = Aparar(idIn);
   const std::string_view tag = Aparar(tagIn);
@@ -70,12 +70,13 @@ TPdkXmlNode* TPdkXmlWriter::AddNode(TPdkTipoCampo tipo, std::string_view idIn, s
   TPdkXmlNode* node = CreateNode(tag);
   if (!campo.vazio) {
     std::string texto = parseTextoXml && !TextoXmlSimples(campo.texto, op) ? ProcessarTextoXml(campo.texto, op)
-                                                                          : std::move(campo.texto);
+                                                                           : std::move(campo.texto);
     const auto cdata = texto.find("<![CDATA[");
     if (cdata != std::string::npos) {
       const auto inicio = cdata + 9;
       const auto fim = texto.find("]]>", inicio);
-      TPdkXmlDocument::SetCData(node, std::string_view(texto).substr(inicio, fim == std::string::npos ? std::string::npos : fim - inicio));
+      TPdkXmlDocument::SetCData(
+          node, std::string_view(texto).substr(inicio, fim == std::string::npos ? std::string::npos : fim - inicio));
     } else {
       TPdkXmlDocument::SetText(node, texto);
     }

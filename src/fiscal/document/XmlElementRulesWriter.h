@@ -44,17 +44,17 @@ class TPdkXmlWriter {
   // The element builder. `ocorrencias` is 1 for a required element and 0 for
   // an optional one; `descricao` only goes into alerts. Returns the element,
   // not yet appended, or null when nothing is written.
-  TPdkXmlNode* AddNode(TPdkTipoCampo tipo, std::string_view id, std::string_view tag, int min, int max,
-                       int ocorrencias, const XmlValue& valor, std::string_view descricao = {},
-                       bool parseTextoXml = true, std::string_view atributo = {});
+  TPdkXmlNode* AddNode(TPdkTipoCampo tipo, std::string_view id, std::string_view tag, int min, int max, int ocorrencias,
+                       const XmlValue& valor, std::string_view descricao = {}, bool parseTextoXml = true,
+                       std::string_view atributo = {});
 
   // One alert line; a blank message adds nothing.
   void AdicionarAlerta(std::string_view id, std::string_view tag, std::string_view descricao,
                        std::string_view mensagem);
 
   // Alert for a list longer than its maximum (the maximum appended in digits).
-  void AlertarOcorrencias(std::string_view id, std::string_view tag, std::string_view descricao,
-                          int quantidade, int maximo);
+  void AlertarOcorrencias(std::string_view id, std::string_view tag, std::string_view descricao, int quantidade,
+                          int maximo);
 
   std::vector<std::string> ListaDeAlertas;
   TPdkXmlDocument Document;

@@ -14,8 +14,8 @@ bool IgualSemCaixa(std::string_view a, std::string_view b) {
 }
 
 bool CaractereDeNome(char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
-         c == '-' || c == '.' || c == ':' || static_cast<unsigned char>(c) >= 0x80;
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-' ||
+         c == '.' || c == ':' || static_cast<unsigned char>(c) >= 0x80;
 }
 
 // Position of the tag name at `pos` (just after '<' or "</"): the whole name,
@@ -43,16 +43,14 @@ std::string_view ConteudoDoElemento(std::string_view xml, std::string_view tag) 
   std::size_t pos = 0;
   while ((pos = xml.find('<', pos)) != std::string_view::npos) {
     std::size_t fimNome = 0;
-    if (pos + 1 < xml.size() && xml[pos + 1] != '/' && NomeConfere(xml, pos + 1, tag, fimNome) &&
-        fimNome > pos + 1) {
+    if (pos + 1 < xml.size() && xml[pos + 1] != '/' && NomeConfere(xml, pos + 1, tag, fimNome) && fimNome > pos + 1) {
       const auto fimTag = xml.find('>', fimNome);
       if (fimTag == std::string_view::npos || xml[fimTag - 1] == '/') return {};
       const std::size_t inicioConteudo = fimTag + 1;
       std::size_t busca = inicioConteudo;
       while ((busca = xml.find("</", busca)) != std::string_view::npos) {
         std::size_t fimFecho = 0;
-        if (NomeConfere(xml, busca + 2, tag, fimFecho) && fimFecho < xml.size() &&
-            xml[fimFecho] == '>')
+        if (NomeConfere(xml, busca + 2, tag, fimFecho) && fimFecho < xml.size() && xml[fimFecho] == '>')
           return xml.substr(inicioConteudo, busca - inicioConteudo);
         busca += 2;
       }
@@ -71,8 +69,7 @@ std::string InserirNameSpace(std::string_view xml, std::string_view tag, std::st
   if (ini != std::string_view::npos) {
     const std::string fecho = "</" + std::string(tag) + ">";
     const auto fim = xml.find(fecho, ini);
-    if (fim != std::string_view::npos)
-      return Declaracao(xml) + std::string(xml.substr(ini, fim + fecho.size() - ini));
+    if (fim != std::string_view::npos) return Declaracao(xml) + std::string(xml.substr(ini, fim + fecho.size() - ini));
   }
   const std::string_view conteudo = ConteudoDoElemento(xml, tag);
   if (conteudo.empty()) return {};

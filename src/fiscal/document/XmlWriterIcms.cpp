@@ -172,8 +172,8 @@ TPdkXmlNode* TNFeXmlWriter::GerarICMS(int index) {
     e.Valor("N27d", "vFCPSTRet", icms.vFCPSTRet, req, "Valor do FCP retido por Substituição Tributária");
   };
   auto efet = [&] {
-    if (!(Positivo(icms.pRedBCEfet) || Positivo(icms.vBCEfet) || Positivo(icms.pICMSEfet) ||
-          Positivo(icms.vICMSEfet) || regra906))
+    if (!(Positivo(icms.pRedBCEfet) || Positivo(icms.vBCEfet) || Positivo(icms.pICMSEfet) || Positivo(icms.vICMSEfet) ||
+          regra906))
       return;
     e.Taxa("N34", "pRedBCEfet", icms.pRedBCEfet, true, "Percentual de redução da base de cálculo efetiva");
     e.Valor("N35", "vBCEfet", icms.vBCEfet, true, "Valor da base de cálculo efetiva");
@@ -233,7 +233,8 @@ TPdkXmlNode* TNFeXmlWriter::GerarICMS(int index) {
       } else {
         e.Valor("N17", "vICMS", icms.vICMS, false, kDescVICMS);
         if (Positivo(icms.vICMS))
-          e.Codigo("N13b", "motDesICMS", motDesICMSToStr(icms.motDesICMS), 1, 1, false, "Motivo da desoneração do ICMS");
+          e.Codigo("N13b", "motDesICMS", motDesICMSToStr(icms.motDesICMS), 1, 1, false,
+                   "Motivo da desoneração do ICMS");
       }
       break;
 
@@ -412,8 +413,7 @@ TPdkXmlNode* TNFeXmlWriter::GerarICMS(int index) {
       break;
 
     case C::SN102:
-    case C::Nenhum:
-      break;
+    case C::Nenhum: break;
   }
   return raiz;
 }

@@ -9,9 +9,9 @@ namespace {
 
 bool GrupoDoLeiaute(std::string_view nome) {
   static constexpr std::string_view kGrupos[] = {
-      "ICMS00",    "ICMS02",    "ICMS10",    "ICMS15",    "ICMS20",    "ICMS30",   "ICMS40",
-      "ICMS51",    "ICMS53",    "ICMS60",    "ICMS61",    "ICMS70",    "ICMS90",   "ICMSPart",
-      "ICMSST",    "ICMSSN101", "ICMSSN102", "ICMSSN201", "ICMSSN202", "ICMSSN500", "ICMSSN900"};
+      "ICMS00", "ICMS02",    "ICMS10",    "ICMS15",    "ICMS20",    "ICMS30",    "ICMS40",
+      "ICMS51", "ICMS53",    "ICMS60",    "ICMS61",    "ICMS70",    "ICMS90",    "ICMSPart",
+      "ICMSST", "ICMSSN101", "ICMSSN102", "ICMSSN201", "ICMSSN202", "ICMSSN500", "ICMSSN900"};
   for (auto g : kGrupos)
     if (g == nome) return true;
   return false;

@@ -15,9 +15,26 @@ namespace morvela::fiscal {
 // The content written after orig and CST/CSOSN.
 enum class TConteudoICMS : std::uint8_t {
   Nenhum,  // orig and CST (or CSOSN) only
-  ICMS00, ICMS10, ICMS20, ICMS30, ICMS40, ICMS51, ICMS60, ICMS70, ICMS90, ICMSST,
-  ICMS02, ICMS15, ICMS53, ICMS61,
-  SN101, SN102, SN201, SN202, SN500, SN900
+  ICMS00,
+  ICMS10,
+  ICMS20,
+  ICMS30,
+  ICMS40,
+  ICMS51,
+  ICMS60,
+  ICMS70,
+  ICMS90,
+  ICMSST,
+  ICMS02,
+  ICMS15,
+  ICMS53,
+  ICMS61,
+  SN101,
+  SN102,
+  SN201,
+  SN202,
+  SN500,
+  SN900
 };
 
 struct TEscolhaGrupoICMS {

@@ -22,9 +22,12 @@ Mascara Ler(std::string_view m) {
   while (i < m.size() && m[i] != ',' && m[i] != '0' && m[i] != '#' && m[i] != '.') r.prefixo += m[i++];
   bool decimais = false;
   for (; i < m.size(); ++i) {
-    if (m[i] == '.') decimais = true;
-    else if (m[i] == ',' && !decimais) r.agrupar = true;
-    else if ((m[i] == '0' || m[i] == '#') && decimais) ++r.casas;
+    if (m[i] == '.')
+      decimais = true;
+    else if (m[i] == ',' && !decimais)
+      r.agrupar = true;
+    else if ((m[i] == '0' || m[i] == '#') && decimais)
+      ++r.casas;
   }
   return r;
 }

@@ -39,7 +39,9 @@ std::string UriDaReferencia(const std::string& xml) {
   return q2 == std::string::npos ? std::string{} : xml.substr(q1 + 1, q2 - q1 - 1);
 }
 
-bool TemPasta(const std::string& nome) { return nome.find('/') != std::string::npos || nome.find('\\') != std::string::npos; }
+bool TemPasta(const std::string& nome) {
+  return nome.find('/') != std::string::npos || nome.find('\\') != std::string::npos;
+}
 
 std::string ComSeparador(std::string p) {
   if (!p.empty() && p.back() != '/' && p.back() != '\\') p += '/';
@@ -90,8 +92,10 @@ void NotaFiscal::Presets() {
 
 void NotaFiscal::SetXMLOriginal(const std::string& AXML) {
   fXMLOriginal = ComDeclaracaoUTF8(AXML);
-  if (XmlEstaAssinado(fXMLOriginal)) fXMLAssinado = fXMLOriginal;
-  else fXMLAssinado.clear();
+  if (XmlEstaAssinado(fXMLOriginal))
+    fXMLAssinado = fXMLOriginal;
+  else
+    fXMLAssinado.clear();
 }
 
 const std::string& NotaFiscal::XMLAssinado() {
@@ -135,8 +139,10 @@ std::string NotaFiscal::GerarXML() {
   fXMLOriginal.clear();
   fXMLOriginal.reserve(kDeclaracaoUTF8.size() + gerado.size());
   fXMLOriginal.append(kDeclaracaoUTF8).append(gerado);
-  if (gerado.find("<Signature") != std::string::npos) fXMLAssinado = fXMLOriginal;
-  else fXMLAssinado.clear();
+  if (gerado.find("<Signature") != std::string::npos)
+    fXMLAssinado = fXMLOriginal;
+  else
+    fXMLAssinado.clear();
 
   if (!fNomeArq.empty() && fNFe->infNFe.ID != idAnterior)
     fNomeArq = CalcularNomeArquivoCompleto({}, std::filesystem::path(fNomeArq).parent_path().string());
@@ -175,9 +181,8 @@ void NotaFiscal::Assinar() {
     std::string motivo;
     if (!mesmoTexto && !DigestDoInfNFeConfere(fXMLOriginal, motivo)) {
       fXMLAssinado.clear();
-      throw EPdkNFeException("Erro PDV 9302 - Assinar " + pdk.GetNomeModeloDFe() + " " +
-                             std::to_string(fNFe->Ide.nNF) + " - o texto regenerado não confere com a assinatura: " +
-                             motivo);
+      throw EPdkNFeException("Erro PDV 9302 - Assinar " + pdk.GetNomeModeloDFe() + " " + std::to_string(fNFe->Ide.nNF) +
+                             " - o texto regenerado não confere com a assinatura: " + motivo);
     }
   }
 
@@ -205,8 +210,8 @@ void NotaFiscal::Validar() {
     bool v = true;
     const TdfVersaoDF versao = DblToVersaoDF(v, fNFe->infNFe.Versao);
     const TdfModeloDF modelo = fNFe->Ide.modelo == 65 ? TdfModeloDF::moNFCe : TdfModeloDF::moNFe;
-    const TLayOut layout = TPdkNFe::EhAutorizacao(versao, modelo, fNFe->Ide.cUF) ? TLayOut::LayNfeAutorizacao
-                                                                                 : TLayOut::LayNfeRecepcao;
+    const TLayOut layout =
+        TPdkNFe::EhAutorizacao(versao, modelo, fNFe->Ide.cUF) ? TLayOut::LayNfeAutorizacao : TLayOut::LayNfeRecepcao;
     const std::string schema = pdk.GerarNomeArqSchema(layout, fNFe->infNFe.Versao);
     ok = pdk.SSL().Validar(texto, schema, mensagem);
   }
@@ -220,11 +225,12 @@ bool NotaFiscal::VerificarAssinatura() {
   const std::string texto = TextoParaConferencia(fXMLAssinado, fXMLOriginal);
   std::string mensagem;
   bool ok = false;
-  if (texto.empty()) mensagem = "NFe não encontrada no XML";
-  else ok = Componente().SSL().VerificarAssinatura(texto, mensagem, "infNFe");
+  if (texto.empty())
+    mensagem = "NFe não encontrada no XML";
+  else
+    ok = Componente().SSL().VerificarAssinatura(texto, mensagem, "infNFe");
   if (!ok)
-    fErroValidacao =
-        "Falha na validação da assinatura da nota: " + std::to_string(fNFe->Ide.nNF) + "\r\n" + mensagem;
+    fErroValidacao = "Falha na validação da assinatura da nota: " + std::to_string(fNFe->Ide.nNF) + "\r\n" + mensagem;
   return ok;
 }
 
@@ -243,9 +249,8 @@ std::string NotaFiscal::CalcularNomeArquivoCompleto(std::string NomeArquivo, std
   if (NomeArquivo.empty()) {
     // The key names the file: only a well-formed key, so no text of the note can lead the path elsewhere.
     const std::string chave = NumID();
-    const bool valida = chave.size() == 44 && std::all_of(chave.begin(), chave.end(), [](unsigned char c) {
-                          return std::isalnum(c) != 0;
-                        });
+    const bool valida = chave.size() == 44 &&
+                        std::all_of(chave.begin(), chave.end(), [](unsigned char c) { return std::isalnum(c) != 0; });
     if (!valida) throw EPdkNFeException("ID Inválido. Impossível Salvar XML");
     NomeArquivo = chave + "-nfe.xml";
   }

@@ -19,8 +19,8 @@ namespace {
 struct DadosQRCode {
   int cUF = 0;
   TPdkTipoAmbiente tpAmb{};
-  std::string chave;         // 44 digits
-  std::string destinatario;  // identification of the consumer (may be empty)
+  std::string chave;             // 44 digits
+  std::string destinatario;      // identification of the consumer (may be empty)
   std::string tipoDestinatario;  // "1" CNPJ, "2" CPF, "3" foreign, "" none (version 3 offline)
   TDateTime dEmi = 0;
   Currency vNF, vICMS;
@@ -142,8 +142,8 @@ class MontadorQRCode {
     std::string p = d_.chave + "|3|" + TpAmb(d_.tpAmb);
     if (ExtrairTipoEmissaoChaveAcesso(d_.chave) == 9) {
       p += "|" + Dia(d_.dEmi) + "|" + Valor(d_.vNF) + "|" + d_.tipoDestinatario + "|" + d_.destinatario;
-      const std::string assinatura = nfe_.SSL().CalcHash(text::Utf8ToCp1252(p), dfe::TSSLDgst::dgstSHA1,
-                                                         dfe::TSSLHashOutput::outBase64, true);
+      const std::string assinatura =
+          nfe_.SSL().CalcHash(text::Utf8ToCp1252(p), dfe::TSSLDgst::dgstSHA1, dfe::TSSLHashOutput::outBase64, true);
       p += "|" + Trim(assinatura);
     }
     return ComP(Base(3.0)) + p;
@@ -166,9 +166,12 @@ std::string TPdkNFe::GetURLQRCode(const TNFe& FNFe) {
   d.chave = ExtrairChaveAcesso(FNFe.infNFe.ID);
   const std::string doc = LetrasEDigitosMaiusculos(FNFe.Dest.CNPJCPF);
   d.destinatario = Trim(FNFe.Dest.idEstrangeiro.empty() ? doc : FNFe.Dest.idEstrangeiro);
-  if (doc.size() == 14) d.tipoDestinatario = "1";
-  else if (doc.size() == 11) d.tipoDestinatario = "2";
-  else if (!FNFe.Dest.idEstrangeiro.empty()) d.tipoDestinatario = "3";
+  if (doc.size() == 14)
+    d.tipoDestinatario = "1";
+  else if (doc.size() == 11)
+    d.tipoDestinatario = "2";
+  else if (!FNFe.Dest.idEstrangeiro.empty())
+    d.tipoDestinatario = "3";
   d.dEmi = FNFe.Ide.dEmi;
   d.vNF = FNFe.Total.ICMSTot.vNF;
   d.vICMS = FNFe.Total.ICMSTot.vICMS;

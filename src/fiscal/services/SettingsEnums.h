@@ -24,14 +24,14 @@ enum class TTagOrdenacaoPath { opNenhum, opCNPJ, opModelo, opData, opLiteral, op
 // Names in ordinal order, as the settings panel lists them.
 inline constexpr std::array<std::string_view, 6> kSSLLibNames{
     "libNone", "libOpenSSL", "libCapicom", "libCapicomDelphiSoap", "libWinCrypt", "libCustom"};
-inline constexpr std::array<std::string_view, 5> kSSLCryptLibNames{
-    "cryNone", "cryOpenSSL", "cryCapicom", "cryWinCrypt", "cryCNGCrypt"};
-inline constexpr std::array<std::string_view, 5> kSSLHttpLibNames{
-    "httpNone", "httpWinINet", "httpWinHttp", "httpOpenSSL", "httpIndy"};
-inline constexpr std::array<std::string_view, 5> kSSLXmlSignLibNames{
-    "xsNone", "xsXmlSec", "xsMsXml", "xsMsXmlCapicom", "xsLibXml2"};
-inline constexpr std::array<std::string_view, 8> kSSLTypeNames{
-    "LT_all", "LT_SSLv2", "LT_SSLv3", "LT_TLSv1", "LT_TLSv1_1", "LT_TLSv1_2", "LT_TLSv1_3", "LT_SSHv2"};
+inline constexpr std::array<std::string_view, 5> kSSLCryptLibNames{"cryNone", "cryOpenSSL", "cryCapicom", "cryWinCrypt",
+                                                                   "cryCNGCrypt"};
+inline constexpr std::array<std::string_view, 5> kSSLHttpLibNames{"httpNone", "httpWinINet", "httpWinHttp",
+                                                                  "httpOpenSSL", "httpIndy"};
+inline constexpr std::array<std::string_view, 5> kSSLXmlSignLibNames{"xsNone", "xsXmlSec", "xsMsXml", "xsMsXmlCapicom",
+                                                                     "xsLibXml2"};
+inline constexpr std::array<std::string_view, 8> kSSLTypeNames{"LT_all",     "LT_SSLv2",   "LT_SSLv3",   "LT_TLSv1",
+                                                               "LT_TLSv1_1", "LT_TLSv1_2", "LT_TLSv1_3", "LT_SSHv2"};
 inline constexpr std::array<std::string_view, 9> kTipoEmissaoNames{
     "teNormal", "teContingencia", "teSCAN", "teDPEC", "teFSDA", "teSVCAN", "teSVCRS", "teSVCSP", "teOffLine"};
 inline constexpr std::array<std::string_view, 2> kModeloDFNames{"moNFe", "moNFCe"};
@@ -39,7 +39,9 @@ inline constexpr std::array<std::string_view, 4> kVersaoDFNames{"ve200", "ve300"
 
 // Ordinal of a value, as stored in PDV.ini.
 template <typename E>
-constexpr int Ordinal(E value) { return static_cast<int>(value); }
+constexpr int Ordinal(E value) {
+  return static_cast<int>(value);
+}
 
 // tpEmis code (1..9) of an issue mode.
 constexpr int TipoEmissaoCodigo(TPdkTipoEmissao t) { return static_cast<int>(t) + 1; }

@@ -130,9 +130,7 @@ std::string TArquivosConf::GetPath(const std::string& APath, const std::string& 
         AdicionarNivel(path, nivel);
         break;
       }
-      case TTagOrdenacaoPath::opIE:
-        AdicionarNivel(path, text::DigitsOnly(IE));
-        break;
+      case TTagOrdenacaoPath::opIE: AdicionarNivel(path, text::DigitsOnly(IE)); break;
       case TTagOrdenacaoPath::opModelo:
         AdicionarNivel(path, ModeloDescr.empty() ? fpConfiguracoes.NomeModeloDFe() : ModeloDescr);
         break;
@@ -150,8 +148,7 @@ std::string TArquivosConf::GetPath(const std::string& APath, const std::string& 
       case TTagOrdenacaoPath::opLiteral:
         if (!ALiteral.empty() && !TerminaCom(path, ALiteral)) AdicionarNivel(path, ALiteral);
         break;
-      case TTagOrdenacaoPath::opNenhum:
-        break;
+      case TTagOrdenacaoPath::opNenhum: break;
     }
   }
 
@@ -226,17 +223,19 @@ void TArquivosConfNFe::Assign(const TArquivosConf& de) {
   }
 }
 
-std::string TArquivosConfNFe::GetPathNFe(TDataPasta Data, const std::string& CNPJ, const std::string& IE,
-                                         int Modelo) {
+std::string TArquivosConfNFe::GetPathNFe(TDataPasta Data, const std::string& CNPJ, const std::string& IE, int Modelo) {
   std::string modelo;
-  if (Modelo == 55) modelo = "NFe";
-  else if (Modelo == 65) modelo = "NFCe";
-  else if (Modelo == 0) modelo = fpConfiguracoes.NomeModeloDFe();
+  if (Modelo == 55)
+    modelo = "NFe";
+  else if (Modelo == 65)
+    modelo = "NFCe";
+  else if (Modelo == 0)
+    modelo = fpConfiguracoes.NomeModeloDFe();
   return GetPath(PathNFe(), modelo, CNPJ, IE, Data, modelo);
 }
 
-std::string TArquivosConfNFe::GetPathEvento(TPdkTipoEvento tipoEvento, const std::string& CNPJ,
-                                            const std::string& IE, TDataPasta Data) {
+std::string TArquivosConfNFe::GetPathEvento(TPdkTipoEvento tipoEvento, const std::string& CNPJ, const std::string& IE,
+                                            TDataPasta Data) {
   return AdicionarNivelEvento(GetPath(PathEvento(), "Evento", CNPJ, IE, Data), tipoEvento);
 }
 

@@ -78,12 +78,11 @@ class TArquivosConf {
   // The folder built from APath (PathSalvar when empty) by the level rules; created with its parents.
   std::string GetPath(const std::string& APath, const std::string& ALiteral, const std::string& CNPJ = {},
                       const std::string& IE = {}, TDataPasta Data = {}, const std::string& ModeloDescr = {});
-  std::string GetPathDownload(const std::string& xNome = {}, const std::string& CNPJ = {},
-                              const std::string& IE = {}, TDataPasta Data = {});
+  std::string GetPathDownload(const std::string& xNome = {}, const std::string& CNPJ = {}, const std::string& IE = {},
+                              TDataPasta Data = {});
   // With AdicionarLiteral the event type adds a level named after it ("Cancelamento", "CCe" ...).
   std::string GetPathDownloadEvento(TPdkTipoEvento tipoEvento, const std::string& xNome = {},
-                                    const std::string& CNPJ = {}, const std::string& IE = {},
-                                    TDataPasta Data = {});
+                                    const std::string& CNPJ = {}, const std::string& IE = {}, TDataPasta Data = {});
 
  protected:
   TConfiguracoes& fpConfiguracoes;
@@ -132,10 +131,9 @@ class TArquivosConfNFe : public TArquivosConf {
   // Modelo: 55 "NFe", 65 "NFCe", 0 the component's current model, anything else no model level.
   std::string GetPathNFe(TDataPasta Data = {}, const std::string& CNPJ = {}, const std::string& IE = {},
                          int Modelo = 0);
-  std::string GetPathEvento(TPdkTipoEvento tipoEvento, const std::string& CNPJ = {},
-                            const std::string& IE = {}, TDataPasta Data = {});
-  std::string GetPathInu(const std::string& CNPJ = {}, const std::string& IE = {},
-                         const std::string& AModelo = {});
+  std::string GetPathEvento(TPdkTipoEvento tipoEvento, const std::string& CNPJ = {}, const std::string& IE = {},
+                            TDataPasta Data = {});
+  std::string GetPathInu(const std::string& CNPJ = {}, const std::string& IE = {}, const std::string& AModelo = {});
 
  private:
   bool fEmissaoPathNFe = false;

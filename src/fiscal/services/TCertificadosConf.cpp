@@ -28,8 +28,7 @@ std::string ChaveDoMomento() {
   const auto agora = morvela::clock::Now();
   const auto ms = duration_cast<milliseconds>(agora.time_since_epoch()).count() % (24LL * 3600 * 1000);
   char buf[16];
-  std::snprintf(buf, sizeof buf, "%02lld%02lld%02lld%03lld", ms / 3600000, ms / 60000 % 60, ms / 1000 % 60,
-                ms % 1000);
+  std::snprintf(buf, sizeof buf, "%02lld%02lld%02lld%03lld", ms / 3600000, ms / 60000 % 60, ms / 1000 % 60, ms % 1000);
   return buf;
 }
 

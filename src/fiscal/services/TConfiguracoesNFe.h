@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "fiscal/document/ClockAndRandom.h"
+#include "fiscal/services/SettingsSSLLink.h"
 #include "fiscal/services/TArquivosConf.h"
 #include "fiscal/services/TCertificadosConf.h"
 #include "fiscal/services/TGeralConf.h"
 #include "fiscal/services/TRespTecConf.h"
 #include "fiscal/services/TWebServicesConf.h"
-#include "fiscal/services/SettingsSSLLink.h"
 
 namespace morvela::fiscal {
 

@@ -111,15 +111,14 @@ void TPdkDFe::CarregarTabelaServicos(bool ApenasSeNaoLida) {
   fTabelaServicosLida = true;
 }
 
-void TPdkDFe::LerServicoChaveDeParams(const std::string& NomeSessao, const std::string& NomeServico,
-                                      std::string& URL, double& Versao) {
+void TPdkDFe::LerServicoChaveDeParams(const std::string& NomeSessao, const std::string& NomeServico, std::string& URL,
+                                      double& Versao) {
   URL.clear();
   CarregarTabelaServicos(true);
   if (!fTabelaServicos->SecaoExiste(NomeSessao)) return;
   const double pedida = Versao;
   const std::string servico = Maiusculas(NomeServico);
-  if (auto v = fTabelaServicos->Valor(NomeSessao, servico + "_" + VersaoSchemaParaTexto(pedida));
-      v && !v->empty()) {
+  if (auto v = fTabelaServicos->Valor(NomeSessao, servico + "_" + VersaoSchemaParaTexto(pedida)); v && !v->empty()) {
     URL = *v;
     return;
   }
@@ -137,8 +136,10 @@ void TPdkDFe::LerServicoChaveDeParams(const std::string& NomeSessao, const std::
     }
   }
   Versao = melhor;
-  if (melhor > 0) URL = escolhida;
-  else URL = fTabelaServicos->Valor(NomeSessao, NomeServico).value_or("");
+  if (melhor > 0)
+    URL = escolhida;
+  else
+    URL = fTabelaServicos->Valor(NomeSessao, NomeServico).value_or("");
 }
 
 void TPdkDFe::LerDeParams(const std::string& NomeSessao, const std::string& NomeServico, std::string& Valor,
@@ -147,8 +148,8 @@ void TPdkDFe::LerDeParams(const std::string& NomeSessao, const std::string& Nome
 }
 
 void TPdkDFe::LerServicoDeParams(const std::string& ModeloDFe, const std::string& UF, std::string& SoapAction,
-                                 std::string& Servico, std::string& URL, double& Versao,
-                                 const std::string& NomeServico, TPdkTipoAmbiente TipoAmbiente) {
+                                 std::string& Servico, std::string& URL, double& Versao, const std::string& NomeServico,
+                                 TPdkTipoAmbiente TipoAmbiente) {
   if (ModeloDFe.empty()) throw EPdkDFeException("ModeloDFe não pode ser vazio");
   if (UF.empty()) throw EPdkDFeException("UF não pode ser vazia");
   CarregarTabelaServicos(true);
@@ -182,8 +183,8 @@ void TPdkDFe::LerServicoDeParams(const std::string& ModeloDFe, const std::string
     if (usar.empty()) {
       // The NFC-e receipt addresses may be empty: that is an empty answer, not a failure.
       if (NomeServico.rfind("URL-", 0) == 0) break;
-      throw EPdkDFeException("URL para o serviço " + Aspas(NomeServico) + " não encontrada na sessão " +
-                             Aspas(secao) + " no arquivo " + Aspas(arquivo));
+      throw EPdkDFeException("URL para o serviço " + Aspas(NomeServico) + " não encontrada na sessão " + Aspas(secao) +
+                             " no arquivo " + Aspas(arquivo));
     }
     secao = usar;
     w = pedida;
@@ -253,12 +254,10 @@ std::string TPdkDFe::LocalizarArquivoSchema(const std::string& Stem, double& Ver
     }
     std::sort(fSchemas.begin(), fSchemas.end());
   }
-  if (fSchemas.empty())
-    throw EPdkDFeException("Nenhum arquivo de Schema encontrado na pasta: \r\n" + pasta);
+  if (fSchemas.empty()) throw EPdkDFeException("Nenhum arquivo de Schema encontrado na pasta: \r\n" + pasta);
   if (!TerminaComSeparador(pasta)) pasta += '/';
 
-  const std::string procurado =
-      Versao > 0 ? Stem + "_v" + VersaoSchemaParaTexto(Versao) + ".xsd" : Stem + ".xsd";
+  const std::string procurado = Versao > 0 ? Stem + "_v" + VersaoSchemaParaTexto(Versao) + ".xsd" : Stem + ".xsd";
   const std::string procuradoM = Maiusculas(procurado);
   for (const auto& nome : fSchemas)
     if (Maiusculas(nome) == procuradoM) return pasta + nome;

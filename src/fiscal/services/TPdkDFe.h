@@ -21,9 +21,9 @@ class TPdkDFe {
  public:
   // Log hook: Tratado set to true means the failure is handled and is not raised.
   using TGerarLog = std::function<void(const std::string& ALogLine, bool& Tratado)>;
-  using TTransmit = std::function<void(const std::string& Dados, const std::string& URL,
-                                       const std::string& SoapAction, const std::string& MimeType,
-                                       std::string& Resposta, int& HTTPResultCode, int& InternalErrorCode)>;
+  using TTransmit = std::function<void(const std::string& Dados, const std::string& URL, const std::string& SoapAction,
+                                       const std::string& MimeType, std::string& Resposta, int& HTTPResultCode,
+                                       int& InternalErrorCode)>;
   using TTransmitError =
       std::function<void(int HttpError, int InternalError, const std::string& URL, const std::string& DadosEnviados,
                          const std::string& SoapAction, bool& Retentar, bool& Tratado)>;
@@ -56,8 +56,7 @@ class TPdkDFe {
   void CarregarTabelaServicos(bool ApenasSeNaoLida = true);
   void LerServicoChaveDeParams(const std::string& NomeSessao, const std::string& NomeServico, std::string& URL,
                                double& Versao);
-  void LerDeParams(const std::string& NomeSessao, const std::string& NomeServico, std::string& Valor,
-                   double& Versao);
+  void LerDeParams(const std::string& NomeSessao, const std::string& NomeServico, std::string& Valor, double& Versao);
   void LerServicoDeParams(const std::string& ModeloDFe, const std::string& UF, std::string& SoapAction,
                           std::string& Servico, std::string& URL, double& Versao, const std::string& NomeServico,
                           TPdkTipoAmbiente TipoAmbiente);

@@ -18,7 +18,8 @@ const std::string kCRLF = "\r\n";
 
 void TrocarTodos(std::string& t, const std::string& de, const std::string& para) {
   if (de.empty()) return;
-  for (std::size_t p = t.find(de); p != std::string::npos; p = t.find(de, p + para.size())) t.replace(p, de.size(), para);
+  for (std::size_t p = t.find(de); p != std::string::npos; p = t.find(de, p + para.size()))
+    t.replace(p, de.size(), para);
 }
 
 bool ItemValido(const TNFe& n, int i) { return i >= 0 && i < n.Det.Count(); }
@@ -54,9 +55,7 @@ void TPdkDFeDANFeReport::ImprimirDANFEResumido(TNFe*) { NaoImplementado("Imprimi
 void TPdkDFeDANFeReport::ImprimirDANFEPDF(TNFe*) { NaoImplementado("ImprimirDANFEPDF"); }
 void TPdkDFeDANFeReport::ImprimirDANFEPDF(std::ostream&, TNFe*) { NaoImplementado("ImprimirDANFEPDF"); }
 void TPdkDFeDANFeReport::ImprimirDANFEResumidoPDF(TNFe*) { NaoImplementado("ImprimirDANFEResumidoPDF"); }
-void TPdkDFeDANFeReport::ImprimirDANFEResumidoPDF(std::ostream&, TNFe*) {
-  NaoImplementado("ImprimirDANFEResumidoPDF");
-}
+void TPdkDFeDANFeReport::ImprimirDANFEResumidoPDF(std::ostream&, TNFe*) { NaoImplementado("ImprimirDANFEResumidoPDF"); }
 void TPdkDFeDANFeReport::ImprimirEVENTO(TNFe*) { NaoImplementado("ImprimirEVENTO"); }
 void TPdkDFeDANFeReport::ImprimirEVENTOPDF(TNFe*) { NaoImplementado("ImprimirEVENTOPDF"); }
 void TPdkDFeDANFeReport::ImprimirEVENTOPDF(std::ostream&, TNFe*) { NaoImplementado("ImprimirEVENTOPDF"); }
@@ -75,7 +74,8 @@ std::string TPdkDFeDANFeReport::CaractereQuebraDeLinha() const {
 std::string TPdkDFeDANFeReport::AjustarPathPDF(const std::string& pasta) {
   if (fPdkNFe == nullptr || fPdkNFe->NotasFiscais().Count() == 0) return pasta;
   auto& notas = fPdkNFe->NotasFiscais();
-  const int i = IndexImpressaoIndividual >= 0 && IndexImpressaoIndividual < notas.Count() ? IndexImpressaoIndividual : 0;
+  const int i =
+      IndexImpressaoIndividual >= 0 && IndexImpressaoIndividual < notas.Count() ? IndexImpressaoIndividual : 0;
   const TNFe& n = notas.Items(i).NFe();
   auto& arquivos = fPdkNFe->Configuracoes().Arquivos();
   TDataPasta data;
@@ -187,8 +187,8 @@ std::string TPdkDFeDANFeReport::ManterProcreferenciado(const TNFe& ANFe) const {
   std::string r;
   for (int i = 0; i < lista.Count(); ++i) {
     if (i > 0) r += q;
-    r += "PROCESSO OU ATO CONCESSÓRIO Nº: " + lista[i].nProc + " - ORIGEM: " +
-         IndicadorProcessoToDescricao(lista[i].indProc);
+    r += "PROCESSO OU ATO CONCESSÓRIO Nº: " + lista[i].nProc +
+         " - ORIGEM: " + IndicadorProcessoToDescricao(lista[i].indProc);
   }
   return r + q + " ";
 }
@@ -199,8 +199,7 @@ std::string TPdkDFeDANFeReport::ManterVprod(Currency vProd, Currency vDesc) cons
 
 std::string TPdkDFeDANFeReport::ManterCst(TdfCRT CRT, TCSOSNIcms CSOSN, TCSTIcms CST) const {
   const bool simples = CRT == TdfCRT::crtSimplesNacional || CRT == TdfCRT::crtMEI;
-  if (!simples || CST == TCSTIcms::cst02 || CST == TCSTIcms::cst15 || CST == TCSTIcms::cst53 ||
-      CST == TCSTIcms::cst61)
+  if (!simples || CST == TCSTIcms::cst02 || CST == TCSTIcms::cst15 || CST == TCSTIcms::cst53 || CST == TCSTIcms::cst61)
     return dfCSTICMSToStr(CST);
   return CSOSNIcmsToStr(CSOSN);
 }
@@ -231,13 +230,15 @@ Currency TPdkDFeDANFeReport::CalcularValorLiquidoItem(const TNFe& ANFe, int AIte
   if (componentes.count(TValorLiquido::TVLDesconto)) r -= CalcularValorDescontoItem(ANFe, AItem);
   if (componentes.count(TValorLiquido::TVLOutros)) r += p.vOutro;
   // Freight and insurance travel together.
-  if (componentes.count(TValorLiquido::TVLFrete) || componentes.count(TValorLiquido::TVLSeguros)) r += p.vFrete + p.vSeg;
+  if (componentes.count(TValorLiquido::TVLFrete) || componentes.count(TValorLiquido::TVLSeguros))
+    r += p.vFrete + p.vSeg;
   return r;
 }
 
 Currency TPdkDFeDANFeReport::CalcularValorLiquidoItem(const TNFe& ANFe, int AItem) const {
-  return CalcularValorLiquidoItem(ANFe, AItem, {TValorLiquido::TVLFrete, TValorLiquido::TVLDesconto,
-                                                TValorLiquido::TVLOutros, TValorLiquido::TVLSeguros});
+  return CalcularValorLiquidoItem(
+      ANFe, AItem,
+      {TValorLiquido::TVLFrete, TValorLiquido::TVLDesconto, TValorLiquido::TVLOutros, TValorLiquido::TVLSeguros});
 }
 
 }  // namespace morvela::fiscal

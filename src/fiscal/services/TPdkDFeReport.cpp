@@ -53,17 +53,20 @@ std::string TPdkDFeReport::PathPDF() {
 
 std::string TPdkDFeReport::FormatarQuantidade(Currency valor, bool forcarDecimais) {
   if (!forcarDecimais && valor.Scaled() % Currency::kScale == 0) return formatos::FormatarMascara("0", valor);
-  if (CasasDecimais.Formato == TDetFormato::tdetMascara) return formatos::FormatarMascara(CasasDecimais.MaskqCom, valor);
+  if (CasasDecimais.Formato == TDetFormato::tdetMascara)
+    return formatos::FormatarMascara(CasasDecimais.MaskqCom, valor);
   return formatos::FormatarMascara(formatos::MascaraCasasDecimais(CasasDecimais.qCom()), valor);
 }
 
 std::string TPdkDFeReport::FormatarValorUnitario(double valor) {
-  if (CasasDecimais.Formato == TDetFormato::tdetMascara) return formatos::FormatarMascara(CasasDecimais.MaskvUnCom, valor);
+  if (CasasDecimais.Formato == TDetFormato::tdetMascara)
+    return formatos::FormatarMascara(CasasDecimais.MaskvUnCom, valor);
   return formatos::FormatarMascara(formatos::MascaraCasasDecimais(CasasDecimais.vUnCom()), valor);
 }
 
 std::string TPdkDFeReport::FormatarAliquota(double valor) {
-  if (CasasDecimais.Formato == TDetFormato::tdetMascara) return formatos::FormatarMascara(CasasDecimais.MaskAliquota, valor);
+  if (CasasDecimais.Formato == TDetFormato::tdetMascara)
+    return formatos::FormatarMascara(CasasDecimais.MaskAliquota, valor);
   return formatos::FormatarMascara(formatos::MascaraCasasDecimais(CasasDecimais.Aliquota()), valor);
 }
 

@@ -150,11 +150,8 @@ std::string TPdkNFe::GerarChaveContingencia(const TNFe& FNFe) const {
     case TPdkTipoEmissao::teContingencia:
     case TPdkTipoEmissao::teFSDA:
     case TPdkTipoEmissao::teSVCAN:
-    case TPdkTipoEmissao::teSVCRS:
-      tpEmis = dfTpEmisToStr(FNFe.Ide.tpEmis);
-      break;
-    default:
-      break;
+    case TPdkTipoEmissao::teSVCRS: tpEmis = dfTpEmisToStr(FNFe.Ide.tpEmis); break;
+    default: break;
   }
   std::string doc = FNFe.Dest.EnderDest.UF == "EX" ? std::string() : Trim(FNFe.Dest.CNPJCPF);
   if (doc.size() < 14) doc.insert(0, 14 - doc.size(), '0');
@@ -174,9 +171,7 @@ std::string TPdkNFe::GerarChaveContingencia(const TNFe& FNFe) const {
   return chave + std::to_string(dv);
 }
 
-std::string TPdkNFe::GetNomeModeloDFe() const {
-  return const_cast<TPdkNFe*>(this)->Configuracoes().NomeModeloDFe();
-}
+std::string TPdkNFe::GetNomeModeloDFe() const { return const_cast<TPdkNFe*>(this)->Configuracoes().NomeModeloDFe(); }
 
 TDateTime TPdkNFe::AgoraNoFusoHorario() {
   return fiscal::AgoraNoFusoHorario(Configuracoes().WebServices().UF(), Configuracoes().Relogio());
@@ -184,25 +179,27 @@ TDateTime TPdkNFe::AgoraNoFusoHorario() {
 
 std::string TPdkNFe::GetNameSpaceURI() const { return std::string(kNamespaceNFe); }
 
-void TPdkNFe::LerServicoDeParams(TLayOut LayOutServico, double& Versao, std::string& SoapAction,
-                                 std::string& Servico, std::string& URL) {
+void TPdkNFe::LerServicoDeParams(TLayOut LayOutServico, double& Versao, std::string& SoapAction, std::string& Servico,
+                                 std::string& URL) {
   auto& c = Configuracoes();
   Versao = VersaoDFToDbl(c.Geral().VersaoDF());
   SoapAction.clear();
   Servico.clear();
   URL.clear();
   std::string lugar = c.WebServices().UF();
-  if (c.Geral().FormaEmissao() == TPdkTipoEmissao::teSVCAN) lugar = "SVC-AN";
-  else if (c.Geral().FormaEmissao() == TPdkTipoEmissao::teSVCRS) lugar = "SVC-RS";
+  if (c.Geral().FormaEmissao() == TPdkTipoEmissao::teSVCAN)
+    lugar = "SVC-AN";
+  else if (c.Geral().FormaEmissao() == TPdkTipoEmissao::teSVCRS)
+    lugar = "SVC-RS";
   TPdkDFe::LerServicoDeParams(GetNomeModeloDFe(), lugar, SoapAction, Servico, URL, Versao,
                               LayOutToServico(LayOutServico), c.WebServices().Ambiente());
 }
 
 std::string TPdkNFe::LerVersaoDeParams(TLayOut LayOutServico) {
   auto& c = Configuracoes();
-  const double v = TPdkDFe::LerVersaoDeParams(GetNomeModeloDFe(), c.WebServices().UF(),
-                                             VersaoDFToDbl(c.Geral().VersaoDF()), LayOutToServico(LayOutServico),
-                                             c.WebServices().Ambiente());
+  const double v =
+      TPdkDFe::LerVersaoDeParams(GetNomeModeloDFe(), c.WebServices().UF(), VersaoDFToDbl(c.Geral().VersaoDF()),
+                                 LayOutToServico(LayOutServico), c.WebServices().Ambiente());
   char b[32];
   std::snprintf(b, sizeof b, "%.2f", v);
   return b;

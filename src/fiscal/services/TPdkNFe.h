@@ -70,14 +70,14 @@ class TPdkNFe : public TPdkDFe {
   bool EnviarCartaCorrecao(std::int64_t idLote);
   // Offered, never called by the program: CSC administration and the distribution of documents of interest.
   bool AdministrarCSC(const std::string& ARaizCNPJ, TdfIndOperacao AIndOP, int AIdCSC, const std::string& ACodigoCSC);
-  bool DistribuicaoDFe(int AcUFAutor, const std::string& ACNPJCPF, const std::string& AultNSU,
-                       const std::string& ANSU, const std::string& AchNFe = {});
+  bool DistribuicaoDFe(int AcUFAutor, const std::string& ACNPJCPF, const std::string& AultNSU, const std::string& ANSU,
+                       const std::string& AchNFe = {});
   bool DistribuicaoDFePorUltNSU(int AcUFAutor, const std::string& ACNPJCPF, const std::string& AultNSU);
   bool DistribuicaoDFePorNSU(int AcUFAutor, const std::string& ACNPJCPF, const std::string& ANSU);
   bool DistribuicaoDFePorChaveNFe(int AcUFAutor, const std::string& ACNPJCPF, const std::string& AchNFe);
   bool Consultar(const std::string& AChave = {}, bool AExtrairEventos = false);
-  bool Inutilizar(const std::string& ACNPJ, const std::string& AJustificativa, int AAno, int ASerie,
-                  int ANumInicial, int ANumFinal);
+  bool Inutilizar(const std::string& ACNPJ, const std::string& AJustificativa, int AAno, int ASerie, int ANumInicial,
+                  int ANumFinal);
   // Runs the service-status service; returns its result (cStat 107 means online).
   bool StatusServico();
 

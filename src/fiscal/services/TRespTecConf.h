@@ -6,7 +6,10 @@ namespace morvela::fiscal {
 
 class TRespTecConf {
  public:
-  void Assign(const TRespTecConf& de) { fIdCSRT = de.fIdCSRT; fCSRT = de.fCSRT; }
+  void Assign(const TRespTecConf& de) {
+    fIdCSRT = de.fIdCSRT;
+    fCSRT = de.fCSRT;
+  }
   int IdCSRT() const { return fIdCSRT; }
   void SetIdCSRT(int value) { fIdCSRT = value; }
   const std::string& CSRT() const { return fCSRT; }

@@ -59,7 +59,8 @@ void ApresentadorCompactaNFCe::Compactar() {
     });
   } catch (const std::exception& e) {
     status_ = kInicial;
-    const std::string t = std::string("Erro PDV 21120 - Gera XML Contabilidade - Falha ao compactar os XMLs: ") + e.what();
+    const std::string t =
+        std::string("Erro PDV 21120 - Gera XML Contabilidade - Falha ao compactar os XMLs: ") + e.what();
     shell::GeraLog(t);
     Mostra(t, ui::MessageKind::Error);
     return;

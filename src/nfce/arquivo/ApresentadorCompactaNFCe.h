@@ -17,14 +17,14 @@
 namespace morvela::nfce::arquivo {
 
 struct AmbienteCompacta {
-  std::filesystem::path pathNFe;                 // the component's NF-e folder
-  std::function<db::Date()> hoje;                // default: the local clock
+  std::filesystem::path pathNFe;   // the component's NF-e folder
+  std::function<db::Date()> hoje;  // default: the local clock
   // The file dialog "Selecione as NFCes" opened in `pasta`; nullopt when cancelled.
   std::function<std::optional<std::vector<std::filesystem::path>>(const std::filesystem::path& pasta)> escolheArquivos;
   // The folder the archive goes to; nullopt when cancelled.
   std::function<std::optional<std::filesystem::path>()> escolhePasta;
   std::function<void()> processaEventos;  // lets the window repaint during the packing
-  std::function<void()> aoProgredir;       // the screen renders the progress lines
+  std::function<void()> aoProgredir;      // the screen renders the progress lines
 };
 
 class ApresentadorCompactaNFCe {
@@ -33,11 +33,11 @@ class ApresentadorCompactaNFCe {
 
   void Compactar();
 
-  const std::string& Status() const { return status_; }          // Label3
-  const std::string& TextoArquivo() const { return textoArquivo_; }  // Label1
-  const std::string& TextoGeral() const { return textoGeral_; }      // Label2
-  int BarraArquivo() const { return barraArquivo_; }  // ProgressBar1
-  int BarraGeral() const { return barraGeral_; }      // ProgressBar2
+  const std::string& Status() const { return status_; }                       // Label3
+  const std::string& TextoArquivo() const { return textoArquivo_; }           // Label1
+  const std::string& TextoGeral() const { return textoGeral_; }               // Label2
+  int BarraArquivo() const { return barraArquivo_; }                          // ProgressBar1
+  int BarraGeral() const { return barraGeral_; }                              // ProgressBar2
   const std::vector<std::filesystem::path>& Lista() const { return lista_; }  // ListBox1
   std::filesystem::path UltimoArquivo() const { return ultimo_; }
 

@@ -24,7 +24,8 @@ TFRM_Compacta_NFCe::TFRM_Compacta_NFCe(AmbienteCompacta a, QWidget* parent) : ui
   BitBtn1 = new QPushButton("Sair", this);
   ListBox1 = new QListWidget(this);
   ListBox1->hide();
-  for (QWidget* w : std::initializer_list<QWidget*>{Label3, Label1, ProgressBar1, Label2, ProgressBar2, Compactar, BitBtn1})
+  for (QWidget* w :
+       std::initializer_list<QWidget*>{Label3, Label1, ProgressBar1, Label2, ProgressBar2, Compactar, BitBtn1})
     l->addWidget(w);
   Label3->setObjectName("Label3");
   Label1->setObjectName("Label1");
@@ -35,10 +36,11 @@ TFRM_Compacta_NFCe::TFRM_Compacta_NFCe(AmbienteCompacta a, QWidget* parent) : ui
   BitBtn1->setObjectName("BitBtn1");
   ListBox1->setObjectName("ListBox1");
   if (!a.escolheArquivos)
-    a.escolheArquivos = [this](const std::filesystem::path& pasta) -> std::optional<std::vector<std::filesystem::path>> {
-      const QStringList nomes = QFileDialog::getOpenFileNames(this, QString::fromUtf8("Selecione as NFCes"),
-                                                              QString::fromStdString(pasta.string()),
-                                                              "Arquivos XML (*.XML *.xml)");
+    a.escolheArquivos =
+        [this](const std::filesystem::path& pasta) -> std::optional<std::vector<std::filesystem::path>> {
+      const QStringList nomes =
+          QFileDialog::getOpenFileNames(this, QString::fromUtf8("Selecione as NFCes"),
+                                        QString::fromStdString(pasta.string()), "Arquivos XML (*.XML *.xml)");
       if (nomes.isEmpty()) return std::nullopt;
       std::vector<std::filesystem::path> r;
       for (const QString& n : nomes) r.emplace_back(n.toStdString());
@@ -46,7 +48,8 @@ TFRM_Compacta_NFCe::TFRM_Compacta_NFCe(AmbienteCompacta a, QWidget* parent) : ui
     };
   if (!a.escolhePasta)
     a.escolhePasta = [this]() -> std::optional<std::filesystem::path> {
-      const QString d = QFileDialog::getExistingDirectory(this, QString::fromUtf8("Pasta do arquivo para a contabilidade"));
+      const QString d =
+          QFileDialog::getExistingDirectory(this, QString::fromUtf8("Pasta do arquivo para a contabilidade"));
       if (d.isEmpty()) return std::nullopt;
       return std::filesystem::path(d.toStdString());
     };

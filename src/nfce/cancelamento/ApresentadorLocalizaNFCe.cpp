@@ -109,9 +109,7 @@ std::filesystem::path ArquivoDaNota(const std::filesystem::path& pathNFe, const 
 
 ApresentadorLocalizaNFCe::ApresentadorLocalizaNFCe(AmbienteLocaliza a) : ambiente_(std::move(a)) {}
 
-db::DateTime ApresentadorLocalizaNFCe::Agora() const {
-  return ambiente_.agora ? ambiente_.agora() : db::AgoraLocal();
-}
+db::DateTime ApresentadorLocalizaNFCe::Agora() const { return ambiente_.agora ? ambiente_.agora() : db::AgoraLocal(); }
 
 void ApresentadorLocalizaNFCe::Abre() {
   const db::Date hoje = db::DatePart(Agora());
@@ -135,7 +133,7 @@ void ApresentadorLocalizaNFCe::SetAtual(int i) {
 
 const LinhaNFCe* ApresentadorLocalizaNFCe::Corrente() const {
   return atual_ >= 0 && atual_ < static_cast<int>(linhas_.size()) ? &linhas_[static_cast<std::size_t>(atual_)]
-                                                                 : nullptr;
+                                                                  : nullptr;
 }
 
 void ApresentadorLocalizaNFCe::Muda(EventoLocaliza e) { estado_ = Proximo(estado_, e); }
@@ -185,8 +183,8 @@ void ApresentadorLocalizaNFCe::F11() {
     legendaMotivo_ = "Motivo Cancelamento";
     Muda(EventoLocaliza::Escolheu);
   } else if (p.STATUS == "OFFLINE") {
-    Mostra("O NFCe não pode ser Cancelado, primeiro transmita-o para depois executar esta função!",
-           "Mensagem de Erro", ui::MessageKind::Error);
+    Mostra("O NFCe não pode ser Cancelado, primeiro transmita-o para depois executar esta função!", "Mensagem de Erro",
+           ui::MessageKind::Error);
   } else if (p.STATUS == "CANCELADA") {
     Mostra("Esta operação não pôde ser execuatada, o NFCe já foi Cancelado!", "Mensagem de Erro",
            ui::MessageKind::Error);
@@ -265,8 +263,9 @@ void ApresentadorLocalizaNFCe::F2() {
       }
     }
   } else if (r.desfecho == ResultadoEvento::Desfecho::Recusado) {
-    const std::string t = "Erro PDV 21106 - Cancelamento NFCe - O SEFAZ não registrou o cancelamento: " +
-                          std::to_string(r.cStat) + " - " + r.xMotivo;
+    const std::string t =
+        "Erro PDV 21106 - Cancelamento NFCe - O SEFAZ não registrou o cancelamento: " + std::to_string(r.cStat) +
+        " - " + r.xMotivo;
     MostraELoga(t, t, "Cancelamento NFCe");
   } else {
     const std::string t = "Erro PDV 21107 - Cancelamento NFCe - " + r.xMotivo;
@@ -301,8 +300,9 @@ void ApresentadorLocalizaNFCe::F12() {
     return;
   }
   if (p.STATUS.empty()) {
-    MostraELoga("Esta operação não pôde ser execuatada, o Pedido possui problemas de geração!",
-                "Cancelamento de Pedido - Esta operação não pôde ser execuatada, o Pedido possui problemas de geração!");
+    MostraELoga(
+        "Esta operação não pôde ser execuatada, o Pedido possui problemas de geração!",
+        "Cancelamento de Pedido - Esta operação não pôde ser execuatada, o Pedido possui problemas de geração!");
     return;
   }
   bool autorizado = ambiente_.administrador;
@@ -310,10 +310,9 @@ void ApresentadorLocalizaNFCe::F12() {
     const LoginAdministrador login = ambiente_.loginSupervisor();
     autorizado = login.sucesso && login.administrador;
   }
-  if (autorizado &&
-      ui::dialogs().confirm(Q("Confirma o cancelamento do Pedido Nº " + codigo_pedido_ + " no valor de R$ " +
-                              p.VL_TOTAL.FormatBR(2) + " ?"),
-                            QString::fromUtf8("C O N F I R M A Ç Ã O"), true)) {
+  if (autorizado && ui::dialogs().confirm(Q("Confirma o cancelamento do Pedido Nº " + codigo_pedido_ +
+                                            " no valor de R$ " + p.VL_TOTAL.FormatBR(2) + " ?"),
+                                          QString::fromUtf8("C O N F I R M A Ç Ã O"), true)) {
     PedidoACancelar c;
     c.pedido = numero;
     c.comNota = false;

@@ -34,13 +34,13 @@ struct AmbienteLocaliza {
   db::Database* banco = nullptr;
   fiscal::TPdkNFe* pdk = nullptr;
   std::filesystem::path pathNFe;  // the component's NF-e folder (the sales' signed notes)
-  FiltroNFCe filtro;               // company and terminal; dates set by the screen
+  FiltroNFCe filtro;              // company and terminal; dates set by the screen
   ContextoEstorno estorno;
-  std::string EdtNomeOper;         // the operator's login shown on the sale screen
-  bool administrador = false;      // TfrmPDV.Administrador 'S'
-  bool tipoImpressao = false;      // TIPO_IMPRESSAO 'S': the event is printed
-  bool usaVoxa = false;            // USA_VOXA 'S': the back-office sweeps run
-  std::function<db::DateTime()> agora;                 // default: the local clock
+  std::string EdtNomeOper;                              // the operator's login shown on the sale screen
+  bool administrador = false;                           // TfrmPDV.Administrador 'S'
+  bool tipoImpressao = false;                           // TIPO_IMPRESSAO 'S': the event is printed
+  bool usaVoxa = false;                                 // USA_VOXA 'S': the back-office sweeps run
+  std::function<db::DateTime()> agora;                  // default: the local clock
   std::function<LoginAdministrador()> loginSupervisor;  // the login dialog as supervisor
   // Prints the stored event (procEventoNFe) with the cancelled sale's note; throws on failure.
   std::function<void(const std::string& arquivoEvento, const std::string& arquivoNota)> imprimeEvento;

@@ -60,8 +60,8 @@ ResultadoEvento PelaConsulta(fiscal::TPdkNFe& pdk, const PedidoDoEvento& p, cons
 }  // namespace
 
 std::string ArquivoDoEvento(fiscal::TPdkNFe& pdk, const std::string& chave, const std::string& cnpj) {
-  std::string pasta = pdk.Configuracoes().Arquivos().GetPathEvento(fiscal::TPdkTipoEvento::teCancelamento,
-                                                                    funx::SomenteNumeros(cnpj));
+  std::string pasta =
+      pdk.Configuracoes().Arquivos().GetPathEvento(fiscal::TPdkTipoEvento::teCancelamento, funx::SomenteNumeros(cnpj));
   if (!pasta.empty() && pasta.back() != '/' && pasta.back() != '\\') pasta += '/';
   return pasta + "110111" + fiscal::ExtrairChaveAcesso(chave) + "01-procEventoNFe.xml";
 }
@@ -90,8 +90,8 @@ ResultadoEvento EnviaCancelamento(fiscal::TPdkNFe& pdk, const PedidoDoEvento& p)
     return r;
   }
   // The answer given to this event (matched by key, type and sequence by the service).
-  const fiscal::TRetInfEvento resposta = lote.Evento.Count() > 0 ? lote.Evento.Items(0).RetInfEvento
-                                                                  : fiscal::TRetInfEvento{};
+  const fiscal::TRetInfEvento resposta =
+      lote.Evento.Count() > 0 ? lote.Evento.Items(0).RetInfEvento : fiscal::TRetInfEvento{};
   lote.Evento.Clear();
   r.cStat = resposta.cStat;
   r.xMotivo = resposta.xMotivo;

@@ -19,9 +19,9 @@
 namespace morvela::nfce::cancelamento {
 
 struct PedidoDoEvento {
-  std::string chave;       // CHAVEACESSO (digits are taken)
-  std::string protocolo;   // PROTOCOLO of the authorisation
-  std::string cnpj;        // the emitter's CNPJ (TEMPRESA.CGC)
+  std::string chave;      // CHAVEACESSO (digits are taken)
+  std::string protocolo;  // PROTOCOLO of the authorisation
+  std::string cnpj;       // the emitter's CNPJ (TEMPRESA.CGC)
   std::string justificativa;
 };
 

@@ -132,7 +132,8 @@ void Estorna_Estoque_PDV(db::Database& banco, std::int32_t pedido, const Context
     std::int32_t historico = 0;
     Passo("Falha 802 - FRMLocalizarNFC PDV  - Falha: ", [&] {
       Query q(banco);
-      q.SQL.Add("INSERT INTO HISTORICO_ESTOQUE (DATAHORA, USUARIO, COD_USUARIO, COMPUTADOR, TIPO_REGISTRO, OBSERVACAO)");
+      q.SQL.Add(
+          "INSERT INTO HISTORICO_ESTOQUE (DATAHORA, USUARIO, COD_USUARIO, COMPUTADOR, TIPO_REGISTRO, OBSERVACAO)");
       q.SQL.Add("VALUES (CURRENT_TIMESTAMP, :U, :CU, :PC, 'T', :OBS) RETURNING ID_HIST_ESTOQUE");
       q.ParamByName("U").AsString(text::Utf8Left(c.usuario, 40));
       const std::string codigo = funx::SomenteNumeros(c.codigoUsuario);
@@ -148,7 +149,8 @@ void Estorna_Estoque_PDV(db::Database& banco, std::int32_t pedido, const Context
     Passo("Falha 823 - FRMLocalizarNFC PDV  - Falha: ", [&] {
       Query q(banco);
       q.SQL.Add("INSERT INTO ITENS_HISTORICO_ESTOQUE (ID_HISTORICO, COD_PRODUTO, SALDO_ESTOQUE, SALDO_EST_DIGITADO,");
-      q.SQL.Add("  EST_MINIMO, EST_MIN_DIGITADO, ENTRADA_ESTOQUE, SAIDA_ESTOQUE, SALDO_ANTERIOR, QTD_PEDIDOS, SALDO_LOJA)");
+      q.SQL.Add(
+          "  EST_MINIMO, EST_MIN_DIGITADO, ENTRADA_ESTOQUE, SAIDA_ESTOQUE, SALDO_ANTERIOR, QTD_PEDIDOS, SALDO_LOJA)");
       q.SQL.Add("VALUES (:H, :C, :S, 0, 0, 0, :E, 0, :A, :QP, :L)");
       q.ParamByName("H").AsInteger(historico);
       q.ParamByName("C").AsInteger(i.produto);
@@ -221,8 +223,8 @@ void Estorna_CashBack(db::Database& banco, std::int32_t pedido, db::Date hoje) {
 std::string DataCurta(db::DateTime t) {
   const db::Date d = db::DatePart(t);
   char texto[16];
-  std::snprintf(texto, sizeof texto, "%02u/%02u/%04d", static_cast<unsigned>(d.day()),
-                static_cast<unsigned>(d.month()), static_cast<int>(d.year()));
+  std::snprintf(texto, sizeof texto, "%02u/%02u/%04d", static_cast<unsigned>(d.day()), static_cast<unsigned>(d.month()),
+                static_cast<int>(d.year()));
   return texto;
 }
 

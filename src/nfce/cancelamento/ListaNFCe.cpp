@@ -15,7 +15,9 @@ std::vector<LinhaNFCe> LeNFCes(db::Database& banco, const FiltroNFCe& f) {
   q.ParamByName("EMP").AsInteger(f.codigoEmpresa);
   q.ParamByName("PDV").AsInteger(f.pdv);
   std::vector<LinhaNFCe> linhas;
-  const auto texto = [&](const char* c) { return q.FieldByName(c).IsNull() ? std::string() : q.FieldByName(c).AsString(); };
+  const auto texto = [&](const char* c) {
+    return q.FieldByName(c).IsNull() ? std::string() : q.FieldByName(c).AsString();
+  };
   for (q.Open(); !q.Eof(); q.Next()) {
     LinhaNFCe l;
     l.NUMERO = q.FieldByName("NUMERO").AsInteger();

@@ -15,8 +15,8 @@
 namespace morvela::nfce::cancelamento {
 
 struct ResultadoVarredura {
-  int removidas = 0;   // cash rows whose back-office rows are gone
-  int pendentes = 0;   // left for the next sweep (a failure)
+  int removidas = 0;  // cash rows whose back-office rows are gone
+  int pendentes = 0;  // left for the next sweep (a failure)
 };
 
 // `terminal`: CAIXA.CODCAIXA_PDV of this terminal. A failed row is reported through `falha`

@@ -169,10 +169,17 @@ void TfrmLocalizaNFCe::RenderizaLista() {
   for (int i = 0; i < static_cast<int>(linhas.size()); ++i) {
     const LinhaNFCe& l = linhas[static_cast<std::size_t>(i)];
     const auto s = std::chrono::duration_cast<std::chrono::seconds>(l.HORASAIDA).count();
-    const QString hora = QString("%1:%2:%3").arg(s / 3600, 2, 10, QChar('0')).arg(s / 60 % 60, 2, 10, QChar('0'))
+    const QString hora = QString("%1:%2:%3")
+                             .arg(s / 3600, 2, 10, QChar('0'))
+                             .arg(s / 60 % 60, 2, 10, QChar('0'))
                              .arg(s % 60, 2, 10, QChar('0'));
-    const QString valores[] = {QString::number(l.NUMERO), ParaQDate(l.DATAPED).toString("dd/MM/yyyy"), hora,
-                               Q(l.NRONOTA), Q(l.VL_TOTAL.FormatBR(2)), Q(l.STATUS), Q(l.PROTOCOLO)};
+    const QString valores[] = {QString::number(l.NUMERO),
+                               ParaQDate(l.DATAPED).toString("dd/MM/yyyy"),
+                               hora,
+                               Q(l.NRONOTA),
+                               Q(l.VL_TOTAL.FormatBR(2)),
+                               Q(l.STATUS),
+                               Q(l.PROTOCOLO)};
     for (int c = 0; c < 7; ++c) DBGrid1->setItem(i, c, new QTableWidgetItem(valores[c]));
   }
   renderizando_ = false;

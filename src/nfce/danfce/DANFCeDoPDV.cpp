@@ -58,9 +58,9 @@ void AplicarAjustes(const AjustesDANFCeEscPos& escpos, const AjustesDANFCeRelato
 }
 
 fiscal::TPdkDFeDANFeReport& VincularDANFCe(DANFCesDoPDV& d, DanfeDaEmissao qual, fiscal::TPdkNFe& pdk) {
-  fiscal::TPdkDFeDANFeReport& danfe =
-      qual == DanfeDaEmissao::EscPos ? static_cast<fiscal::TPdkDFeDANFeReport&>(d.PdkNFeDANFeESCPOS)
-                                     : static_cast<fiscal::TPdkDFeDANFeReport&>(d.PdkNFeDANFCeFortes1);
+  fiscal::TPdkDFeDANFeReport& danfe = qual == DanfeDaEmissao::EscPos
+                                          ? static_cast<fiscal::TPdkDFeDANFeReport&>(d.PdkNFeDANFeESCPOS)
+                                          : static_cast<fiscal::TPdkDFeDANFeReport&>(d.PdkNFeDANFCeFortes1);
   pdk.SetDANFE(&danfe);
   return danfe;
 }

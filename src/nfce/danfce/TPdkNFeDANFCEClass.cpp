@@ -66,8 +66,8 @@ std::string TPdkNFeDANFCEClass::ChaveDigitos(const TNFe& n) {
   // From the first pair of digits on ("NFe" + the key).
   const std::string& id = n.infNFe.ID;
   std::size_t i = 0;
-  while (i + 1 < id.size() && !(std::isdigit(static_cast<unsigned char>(id[i])) &&
-                                std::isdigit(static_cast<unsigned char>(id[i + 1]))))
+  while (i + 1 < id.size() &&
+         !(std::isdigit(static_cast<unsigned char>(id[i])) && std::isdigit(static_cast<unsigned char>(id[i + 1]))))
     ++i;
   return formatos::LetrasEDigitos(i + 1 < id.size() ? id.substr(i) : std::string());
 }

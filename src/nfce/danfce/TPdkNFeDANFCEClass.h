@@ -73,7 +73,7 @@ class TPdkNFeDANFCEClass : public fiscal::TPdkDFeDANFeReport {
   std::set<TDescricaoPagamento> DescricaoPagamentos{TDescricaoPagamento::icaTipo, TDescricaoPagamento::icaBandeira};
   bool FormularioContinuo = false;
   bool FormatarNumeroDocumento = true;
-  Currency vTroco;            // change given, printed when the document carries none
+  Currency vTroco;             // change given, printed when the document carries none
   bool ViaConsumidor = false;  // the copy is the consumer's (contingency receipts)
 
   // Each item on one line / on two lines: setting one True sets the other False.
@@ -101,7 +101,7 @@ class TPdkNFeDANFCEClass : public fiscal::TPdkDFeDANFeReport {
   // The 44 letters and digits of the key in infNFe.ID.
   static std::string ChaveDigitos(const fiscal::TNFe& n);
   std::string NumeroDocumento(const fiscal::TNFe& n) const;
-  static bool Contingencia(const fiscal::TNFe& n);   // tpEmis not normal and no protocol
+  static bool Contingencia(const fiscal::TNFe& n);  // tpEmis not normal and no protocol
   static bool Homologacao(const fiscal::TNFe& n);
   // A consumer document of fewer than 12 letters and digits (punctuation does not count) is a CPF.
   static bool PareceCPF(const std::string& documento);

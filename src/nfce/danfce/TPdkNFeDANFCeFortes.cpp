@@ -10,8 +10,8 @@
 #include "fiscal/services/PdkNFeExceptions.h"
 #include "fiscal/services/TPdkNFe.h"
 #include "nfce/danfce/FormatosDANFCe.h"
-#include "platform/print/TextoCupom.h"
 #include "platform/files/BaseFolder.h"
+#include "platform/print/TextoCupom.h"
 #include "platform/print/report/Renderizador.h"
 #include "platform/print/report/SaidaRelatorios.h"
 
@@ -84,8 +84,8 @@ void TPdkNFeDANFCeFortes::Configurar(Relatorio& r) const {
 
 void TPdkNFeDANFCeFortes::PorLogo(Banda& b) const {
   if (Logo.empty()) return;
-  const double largura = TamanhoLogoWidth > 0 && !ExpandeLogoMarca ? TamanhoLogoWidth * kMmPorPixel
-                                                                    : std::min(LarguraUtilMm(), 40.0);
+  const double largura =
+      TamanhoLogoWidth > 0 && !ExpandeLogoMarca ? TamanhoLogoWidth * kMmPorPixel : std::min(LarguraUtilMm(), 40.0);
   const Alinhamento a = ImprimeLogoLateral ? Alinhamento::Esquerda : Alinhamento::Centro;
   std::error_code ec;
   if (std::filesystem::is_regular_file(Logo, ec)) {
@@ -151,7 +151,8 @@ Relatorio TPdkNFeDANFCeFortes::RelatorioVenda(TNFe& n, bool resumido) {
         const std::string resto = " " + qtd + " " + un + " X " + vu + " " + vt;
         itens.Texto(num + " " + codigo + " " + ajustada(resto) + resto, item);
       } else {
-        if (ImprimeEmDuasLinhas()) itens.Texto(num + " " + codigo + " " + ajustada(""), item);
+        if (ImprimeEmDuasLinhas())
+          itens.Texto(num + " " + codigo + " " + ajustada(""), item);
         else {
           std::string desc = num + " " + codigo + " " + Aparar(p.xProd);
           const std::string adicional = ManterinfAdProd(n, i);
@@ -166,11 +167,15 @@ Relatorio TPdkNFeDANFCeFortes::RelatorioVenda(TNFe& n, bool resumido) {
         const Currency zero;
         auto ajuste = [&](const std::string& rotulo, const std::string& valor, bool liquido, const TValoresLiquido& c) {
           itens.Campos({Campo{rotulo, 0.5, item}, Campo{valor, 0.5, direita}});
-          if (liquido) itens.Campos({Campo{"Valor Líquido", 0.5, item}, Campo{Dinheiro(CalcularValorLiquidoItem(n, i, c)), 0.5, direita}});
+          if (liquido)
+            itens.Campos(
+                {Campo{"Valor Líquido", 0.5, item}, Campo{Dinheiro(CalcularValorLiquidoItem(n, i, c)), 0.5, direita}});
         };
-        if (d > zero) ajuste("Desconto", formatos::FormatarMascara("-,0.00", d), f + a <= zero, {TValorLiquido::TVLDesconto});
+        if (d > zero)
+          ajuste("Desconto", formatos::FormatarMascara("-,0.00", d), f + a <= zero, {TValorLiquido::TVLDesconto});
         if (f > zero)
-          ajuste("Frete", formatos::FormatarMascara("+,0.00", f), a <= zero, {TValorLiquido::TVLFrete, TValorLiquido::TVLDesconto});
+          ajuste("Frete", formatos::FormatarMascara("+,0.00", f), a <= zero,
+                 {TValorLiquido::TVLFrete, TValorLiquido::TVLDesconto});
         if (a > zero)
           ajuste("Acréscimo", formatos::FormatarMascara("+,0.00", a), true,
                  {TValorLiquido::TVLFrete, TValorLiquido::TVLDesconto, TValorLiquido::TVLOutros});
@@ -216,14 +221,17 @@ Relatorio TPdkNFeDANFCeFortes::RelatorioVenda(TNFe& n, bool resumido) {
   // Consumer, identification, fiscal messages and the QR code.
   const auto& d = n.Dest;
   std::string consumidor, nome;
-  if (!d.idEstrangeiro.empty()) consumidor = "CONSUMIDOR Id. Estrangeiro: " + d.idEstrangeiro;
+  if (!d.idEstrangeiro.empty())
+    consumidor = "CONSUMIDOR Id. Estrangeiro: " + d.idEstrangeiro;
   else if (!d.CNPJCPF.empty())
     consumidor = PareceCPF(d.CNPJCPF) ? "CONSUMIDOR CPF: " + formatos::FormatarCPF(d.CNPJCPF)
-                                               : "CONSUMIDOR CNPJ: " + formatos::FormatarCNPJ(d.CNPJCPF);
-  else consumidor = "CONSUMIDOR NÃO IDENTIFICADO";
+                                      : "CONSUMIDOR CNPJ: " + formatos::FormatarCNPJ(d.CNPJCPF);
+  else
+    consumidor = "CONSUMIDOR NÃO IDENTIFICADO";
   if (!d.idEstrangeiro.empty() || !d.CNPJCPF.empty()) nome = Aparar(d.xNome);
   const auto& ad = d.EnderDest;
-  const std::string enderecoConsumidor = Aparar(ad.xLgr + " " + ad.nro + " " + ad.xCpl + " " + ad.xBairro + " " + ad.xMun);
+  const std::string enderecoConsumidor =
+      Aparar(ad.xLgr + " " + ad.nro + " " + ad.xCpl + " " + ad.xBairro + " " + ad.xMun);
   const bool semProtocolo = Aparar(n.procNFe.nProt).empty();
   const std::string via = semProtocolo ? std::string(" Via ") + (ViaConsumidor ? "Consumidor" : "Empresa") : "";
   const std::string numero = NumeroDocumento(n), serie = Zeros(n.Ide.serie, 3);
@@ -236,9 +244,11 @@ Relatorio TPdkNFeDANFCeFortes::RelatorioVenda(TNFe& n, bool resumido) {
   if (!nome.empty()) linhas.emplace_back(nome, E(9));
   if (!enderecoConsumidor.empty()) linhas.emplace_back(enderecoConsumidor, E(9));
   if (ImprimeQRCodeLateral)
-    linhas.emplace_back("NFC-e nº " + numero + " \nSérie " + serie + " \n" + emissao + (via.empty() ? "" : "\n" + via.substr(1)),
-                        E(9, true));
-  else linhas.emplace_back("NFC-e nº " + numero + " Série " + serie + " " + emissao + via, E(9, true));
+    linhas.emplace_back(
+        "NFC-e nº " + numero + " \nSérie " + serie + " \n" + emissao + (via.empty() ? "" : "\n" + via.substr(1)),
+        E(9, true));
+  else
+    linhas.emplace_back("NFC-e nº " + numero + " Série " + serie + " " + emissao + via, E(9, true));
   if (!semProtocolo) {
     linhas.emplace_back("Protocolo de Autorização: " + Aparar(n.procNFe.nProt), E(9));
     if (n.procNFe.dhRecbto != 0)
@@ -278,7 +288,8 @@ Relatorio TPdkNFeDANFCeFortes::RelatorioVenda(TNFe& n, bool resumido) {
   if (!ent.xLgr.empty()) {
     obs.push_back("INFORMAÇÕES SOBRE A ENTREGA");
     if (!ent.xNome.empty()) obs.push_back(ent.xNome);
-    const std::string endereco = Aparar(ent.xLgr + " " + ent.nro + " " + ent.xCpl + " " + ent.xBairro + " " + ent.xMun + " " + ent.UF);
+    const std::string endereco =
+        Aparar(ent.xLgr + " " + ent.nro + " " + ent.xCpl + " " + ent.xBairro + " " + ent.xMun + " " + ent.UF);
     if (!endereco.empty()) obs.push_back(endereco);
   }
   for (const auto& o : obs) rodape.Texto(o, E(8, false, Alinhamento::Esquerda));
@@ -304,8 +315,9 @@ Relatorio TPdkNFeDANFCeFortes::RelatorioCancelamento(TNFe& n) {
   cab.Texto(doc, E(9));
   cab.Texto(Endereco(e.EnderEmit, FormatarIE(e.IE, e.EnderEmit.UF)), E(9));
   cab.Traco();
-  r.NovaBanda("RLBand10").Texto(
-      "DANFE NFC-e - Documento Auxiliar\nda Nota Fiscal Eletrônica para Consumidor Final\nDOCUMENTO CANCELADO", E(11, true));
+  r.NovaBanda("RLBand10")
+      .Texto("DANFE NFC-e - Documento Auxiliar\nda Nota Fiscal Eletrônica para Consumidor Final\nDOCUMENTO CANCELADO",
+             E(11, true));
   if (!n.InfAdic.infCpl.empty()) {
     Banda& b = r.NovaBanda("rlbMensagemContribuinteCanc");
     b.Traco();
@@ -314,11 +326,13 @@ Relatorio TPdkNFeDANFCeFortes::RelatorioCancelamento(TNFe& n) {
   }
   const auto& d = n.Dest;
   std::string consumidor;
-  if (d.idEstrangeiro.empty() && d.CNPJCPF.empty()) consumidor = "CONSUMIDOR NÃO IDENTIFICADO";
-  else if (!d.idEstrangeiro.empty()) consumidor = "CONSUMIDOR ID Estrangeiro: " + d.idEstrangeiro + " " + d.xNome;
+  if (d.idEstrangeiro.empty() && d.CNPJCPF.empty())
+    consumidor = "CONSUMIDOR NÃO IDENTIFICADO";
+  else if (!d.idEstrangeiro.empty())
+    consumidor = "CONSUMIDOR ID Estrangeiro: " + d.idEstrangeiro + " " + d.xNome;
   else
     consumidor = (PareceCPF(d.CNPJCPF) ? "CONSUMIDOR CPF: " + formatos::FormatarCPF(d.CNPJCPF)
-                                                : "CONSUMIDOR CNPJ: " + formatos::FormatarCNPJ(d.CNPJCPF)) +
+                                       : "CONSUMIDOR CNPJ: " + formatos::FormatarCNPJ(d.CNPJCPF)) +
                  " " + d.xNome;
   Banda& c = r.NovaBanda("rlbConsumidorCanc");
   c.Traco();
@@ -331,11 +345,14 @@ Relatorio TPdkNFeDANFCeFortes::RelatorioCancelamento(TNFe& n) {
   Banda& m = r.NovaBanda("rlbMensagemFiscalCanc");
   m.Traco();
   std::string mensagem;
-  if (Homologacao(n)) mensagem = "EMITIDA EM AMBIENTE DE HOMOLOGAÇÃO - SEM VALOR FISCAL";
-  else if (n.Ide.tpEmis != TPdkTipoEmissao::teNormal) mensagem = "EMITIDA EM CONTINGÊNCIA";
+  if (Homologacao(n))
+    mensagem = "EMITIDA EM AMBIENTE DE HOMOLOGAÇÃO - SEM VALOR FISCAL";
+  else if (n.Ide.tpEmis != TPdkTipoEmissao::teNormal)
+    mensagem = "EMITIDA EM CONTINGÊNCIA";
   if (!mensagem.empty()) m.Texto(mensagem, E(8, true));
   m.Texto("Número " + NumeroDocumento(n) + " - Série " + Zeros(n.Ide.serie, 3), E(9));
-  m.Texto("Emissão " + formatos::FormatarDataHora(n.Ide.dEmi) + " - Via " + (ViaConsumidor ? "Consumidor" : "Estabelecimento"),
+  m.Texto("Emissão " + formatos::FormatarDataHora(n.Ide.dEmi) + " - Via " +
+              (ViaConsumidor ? "Consumidor" : "Estabelecimento"),
           E(9));
   m.Traco();
   Estilo url = E(9);
@@ -392,8 +409,10 @@ void TPdkNFeDANFCeFortes::ExecutarUm(TNFe& n, bool cancelado, bool resumido, Sai
   switch (saida) {
     case Saida::Impressora: {
       auto& destino = print::report::SaidaDoPrograma();
-      if (MostraPreview) destino.Visualizar(r, Impressora);
-      else destino.Imprimir(r, Impressora, NumCopias() > 0 ? NumCopias() : 1);
+      if (MostraPreview)
+        destino.Visualizar(r, Impressora);
+      else
+        destino.Imprimir(r, Impressora, NumCopias() > 0 ? NumCopias() : 1);
       break;
     }
     case Saida::Arquivo: {

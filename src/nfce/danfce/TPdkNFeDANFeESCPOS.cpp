@@ -7,8 +7,8 @@
 #include "fiscal/services/PdkNFeExceptions.h"
 #include "fiscal/services/TPdkNFe.h"
 #include "nfce/danfce/FormatosDANFCe.h"
-#include "platform/print/TextoCupom.h"
 #include "platform/print/PosPrinter.h"
+#include "platform/print/TextoCupom.h"
 
 namespace morvela::nfce::danfce {
 
@@ -124,8 +124,10 @@ void TPdkNFeDANFeESCPOS::Cabecalho(const TNFe& n, std::vector<std::string>& out)
   out.push_back(C() + Quebrar(Aparar(a.xLgr) + ", " + Aparar(a.nro) + " " + Aparar(a.xCpl) + " " + Aparar(a.xBairro) +
                                   " " + Aparar(a.xMun) + "-" + Aparar(a.UF) + " " + formatos::FormatarCEP(a.CEP),
                               cols));
-  if (fone.empty()) out.push_back("</ce></fn>" + C() + "I.E.: " + ie);
-  else out.push_back("</ce></fn>" + C() + Quebrar("Fone:<n>" + fone + "</n> I.E.:" + ie, cols));
+  if (fone.empty())
+    out.push_back("</ce></fn>" + C() + "I.E.: " + ie);
+  else
+    out.push_back("</ce></fn>" + C() + Quebrar("Fone:<n>" + fone + "</n> I.E.:" + ie, cols));
 }
 
 // ---- 2. fiscal messages
@@ -139,13 +141,17 @@ std::vector<std::string> TPdkNFeDANFeESCPOS::MensagensFiscais(const TNFe& n, cha
                   Quebrar("EMITIDA EM AMBIENTE DE HOMOLOGAÇÃO - SEM VALOR FISCAL", lateral ? cols / 2 : cols) + "</n>");
   if (Contingencia(n)) {
     const std::string texto = "EMITIDA EM CONTINGÊNCIA";
-    if (lateral) out.push_back("</ce></fn><n>" + Quebrar(texto, normal / 2) + "</n>");
-    else if (normal < 46) out.push_back("</ce></fn><n>" + Quebrar(texto, normal) + "</n>");
+    if (lateral)
+      out.push_back("</ce></fn><n>" + Quebrar(texto, normal / 2) + "</n>");
+    else if (normal < 46)
+      out.push_back("</ce></fn><n>" + Quebrar(texto, normal) + "</n>");
     else
-      out.push_back("</ce></fn><e><n>" + Quebrar(texto, PosPrinter != nullptr ? PosPrinter->ColunasFonteExpandida() : 24) +
-                    "</n></e>");
-    if (lateral) out.push_back("</ce>" + C() + "<n>Pendente de autorização</n>");
-    else out.push_back(C() + "<n>" + Centralizar(" Pendente de autorização ", cols, preencher) + "</n>");
+      out.push_back("</ce></fn><e><n>" +
+                    Quebrar(texto, PosPrinter != nullptr ? PosPrinter->ColunasFonteExpandida() : 24) + "</n></e>");
+    if (lateral)
+      out.push_back("</ce>" + C() + "<n>Pendente de autorização</n>");
+    else
+      out.push_back(C() + "<n>" + Centralizar(" Pendente de autorização ", cols, preencher) + "</n>");
   }
   return out;
 }
@@ -191,8 +197,9 @@ void TPdkNFeDANFeESCPOS::Itens(const TNFe& n, std::vector<std::string>& out) {
       const std::string liquido = "|" + Dinheiro(CalcularValorLiquidoItem(n, i));
       const Currency zero;
       if (d > zero)
-        out.push_back("</ae>" + C() +
-                      Espalhar("Desconto " + PadL(FormatarMascara("-,0.00", d), 15) + (a + f <= zero ? liquido : ""), cols));
+        out.push_back(
+            "</ae>" + C() +
+            Espalhar("Desconto " + PadL(FormatarMascara("-,0.00", d), 15) + (a + f <= zero ? liquido : ""), cols));
       if (f > zero)
         out.push_back("</ae>" + C() +
                       Espalhar("Frete " + PadL(FormatarMascara("+,0.00", f), 15) + (a <= zero ? liquido : ""), cols));
@@ -217,14 +224,17 @@ void TPdkNFeDANFeESCPOS::Totais(const TNFe& n, std::vector<std::string>& out) co
   const Currency zero;
   out.push_back(C() + Espalhar("Qtde. total de itens|" + Zeros(n.Det.Count(), 3), cols));
   const std::string valorTotal = "Valor total R$|" + Dinheiro(tot.vProd + n.Total.ISSQNtot.vServ);
-  if (ajustado) out.push_back(C() + Espalhar(valorTotal, cols));
-  else out.push_back("</ae>" + C() + e + Espalhar(valorTotal, cols / divisor) + fimE);
+  if (ajustado)
+    out.push_back(C() + Espalhar(valorTotal, cols));
+  else
+    out.push_back("</ae>" + C() + e + Espalhar(valorTotal, cols / divisor) + fimE);
   const Currency desconto = CalcularValorDescontoTotal(n);
   if (desconto > zero) out.push_back(C() + Espalhar("Desconto" + t + "|" + FormatarMascara("-,0.00", desconto), cols));
   if (tot.vOutro + tot.vSeg > zero)
     out.push_back(C() + Espalhar("Acréscimo" + t + "|" + FormatarMascara("+,0.00", tot.vOutro + tot.vSeg), cols));
   if (tot.vFrete > zero) out.push_back(C() + Espalhar("Frete" + t + "|" + FormatarMascara("+,0.00", tot.vFrete), cols));
-  if (ajustado) out.push_back("</ae>" + C() + e + Espalhar("Valor a Pagar R$|" + Dinheiro(tot.vNF), cols / divisor) + fimE);
+  if (ajustado)
+    out.push_back("</ae>" + C() + e + Espalhar("Valor a Pagar R$|" + Dinheiro(tot.vNF), cols / divisor) + fimE);
 }
 
 void TPdkNFeDANFeESCPOS::Pagamentos(const TNFe& n, std::vector<std::string>& out) const {
@@ -251,15 +261,18 @@ std::string TPdkNFeDANFeESCPOS::TextoConsumidor(const TNFe& n, int w) const {
   const auto& d = n.Dest;
   if (d.idEstrangeiro.empty() && d.CNPJCPF.empty()) return C() + "CONSUMIDOR NÃO IDENTIFICADO";
   std::string titulo;
-  if (!d.idEstrangeiro.empty()) titulo = "CONSUMIDOR - Id. Estrangeiro " + d.idEstrangeiro;
-  else if (PareceCPF(d.CNPJCPF)) titulo = "CONSUMIDOR - CPF " + formatos::FormatarCPF(d.CNPJCPF);
-  else titulo = "CONSUMIDOR - CNPJ " + formatos::FormatarCNPJ(d.CNPJCPF);
+  if (!d.idEstrangeiro.empty())
+    titulo = "CONSUMIDOR - Id. Estrangeiro " + d.idEstrangeiro;
+  else if (PareceCPF(d.CNPJCPF))
+    titulo = "CONSUMIDOR - CPF " + formatos::FormatarCPF(d.CNPJCPF);
+  else
+    titulo = "CONSUMIDOR - CNPJ " + formatos::FormatarCNPJ(d.CNPJCPF);
   std::vector<std::string> v;
   v.push_back("</ce>" + C() + "<n>" + Quebrar(titulo, w) + "</n> ");
   v.push_back(Quebrar(Aparar(d.xNome), w));
   const auto& a = d.EnderDest;
-  const std::string endereco = Aparar(a.xLgr + " " + (a.xLgr.empty() ? "" : a.nro) + " " + a.xCpl + " " + a.xBairro +
-                                      " " + a.xMun + " " + a.UF);
+  const std::string endereco =
+      Aparar(a.xLgr + " " + (a.xLgr.empty() ? "" : a.nro) + " " + a.xCpl + " " + a.xBairro + " " + a.xMun + " " + a.UF);
   if (!endereco.empty()) v.push_back(C() + Quebrar(endereco, w));
   return Juntar(v);
 }
@@ -343,7 +356,8 @@ void TPdkNFeDANFeESCPOS::InformacoesAdicionais(const TNFe& n, std::vector<std::s
   if (!e.xLgr.empty()) {
     std::vector<std::string> v{C() + "INFORMAÇÕES SOBRE A ENTREGA"};
     if (!e.xNome.empty()) v.push_back(Quebrar(Aparar(e.xNome), cols));
-    const std::string endereco = Aparar(e.xLgr + " " + e.nro + " " + e.xCpl + " " + e.xBairro + " " + e.xMun + " " + e.UF);
+    const std::string endereco =
+        Aparar(e.xLgr + " " + e.nro + " " + e.xCpl + " " + e.xBairro + " " + e.xMun + " " + e.UF);
     if (!endereco.empty()) v.push_back(C() + Quebrar(endereco, cols));
     out.push_back(Juntar(v));
   }
@@ -367,8 +381,8 @@ std::vector<std::string> TPdkNFeDANFeESCPOS::LinhasDANFE(TNFe& n) {
   std::vector<std::string> out;
   out.reserve(32 + static_cast<std::size_t>(n.Det.Count()) * 3);
   Cabecalho(n, out);
-  out.push_back("</ce>" + C() + "<n>" + Quebrar("Documento Auxiliar da Nota Fiscal de Consumidor Eletrônica", Colunas()) +
-                "</n>");
+  out.push_back("</ce>" + C() + "<n>" +
+                Quebrar("Documento Auxiliar da Nota Fiscal de Consumidor Eletrônica", Colunas()) + "</n>");
   for (auto& l : MensagensFiscais(n, '=', false)) out.push_back(std::move(l));
   if (ImprimeItens) Itens(n, out);
   Totais(n, out);

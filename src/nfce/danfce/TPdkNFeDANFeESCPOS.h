@@ -36,8 +36,7 @@ class TPdkNFeDANFeESCPOS : public TPdkNFeDANFCEClass {
   void ImprimirCupomVerde(const std::string& AQRCode, const std::string& ARodape,
                           fiscal::TNFe* ANFe = nullptr) override;
   // Free text: a reset line (with the stored logo when asked), the lines, then a cut or a feed.
-  void ImprimirRelatorio(const std::vector<std::string>& linhas, int copias = 1, bool cortar = true,
-                         bool logo = false);
+  void ImprimirRelatorio(const std::vector<std::string>& linhas, int copias = 1, bool cortar = true, bool logo = false);
 
   // The tagged lines of each receipt, as they go into the printer's buffer (tests, previews).
   std::vector<std::string> LinhasDANFE(fiscal::TNFe& n);

@@ -35,7 +35,6 @@ std::string Marcador(const std::string& texto, const std::string& nome) {
   return texto.substr(i + abre.size(), f - i - abre.size());
 }
 
-
 bool Autorizado(int cStat) { return TPdkNFe::CstatProcessado(cStat); }
 
 }  // namespace
@@ -122,8 +121,8 @@ ResultadoEmissao EmissorNFCe::Online(RegistroEmissao reg, NotaFiscal& nota, cons
     db::RunInUnitOfWork(db_, [&] { jornal_.Grava(reg, EtapaEmissao::Numerada); });
   } catch (const std::exception& e) {
     // Not kept, not sent: the attempt is still only numbered and the next start issues it.
-    const std::string texto = std::string("Erro PDV 20309 - NFC-e não enviada - falha ao guardar a nota assinada: ") +
-                              e.what();
+    const std::string texto =
+        std::string("Erro PDV 20309 - NFC-e não enviada - falha ao guardar a nota assinada: ") + e.what();
     relator_.Mensagem(texto);
     relator_.Log(texto);
     ResultadoEmissao r;
@@ -207,14 +206,10 @@ ResultadoEmissao EmissorNFCe::EnviaAssinada(RegistroEmissao reg, NotaFiscal& not
   const Resposta r = Transmite(nota);
   Passo("enviada");
   switch (r.tipo) {
-    case Resposta::Tipo::Autorizada:
-      return GravaAutorizada(reg, nota, r.recibo, reg.etapa, true);
-    case Resposta::Tipo::Duplicidade:
-      return Duplicidade(reg, nota, r, config, reemissoes);
-    case Resposta::Tipo::Rejeitada:
-      return Rejeita(reg, &nota, r.cStat, r.motivo, reg.etapa);
-    case Resposta::Tipo::SemResposta:
-      break;
+    case Resposta::Tipo::Autorizada: return GravaAutorizada(reg, nota, r.recibo, reg.etapa, true);
+    case Resposta::Tipo::Duplicidade: return Duplicidade(reg, nota, r, config, reemissoes);
+    case Resposta::Tipo::Rejeitada: return Rejeita(reg, &nota, r.cStat, r.motivo, reg.etapa);
+    case Resposta::Tipo::SemResposta: break;
   }
   relator_.Log("Problemas de Conexão com o SEFAZ: - Módulo PDV" + RetornoMotivoNfe(0) + " " + r.motivo);
   // The note may have reached the authority: its key is asked before anything else is sent.
@@ -378,17 +373,18 @@ void EmissorNFCe::AtualizaPedido(const RegistroEmissao& reg, const fiscal::TNFe*
   const DadosVenda& d = reg.dados;
   const std::string cpf = text::DigitsOnly(d.CPF_Cliente);
   const std::string estado = status;
-  const std::string codEmpresa =
-      ambiente_.configuracao ? ambiente_.configuracao().Codigo_Empresa : std::string("1");
+  const std::string codEmpresa = ambiente_.configuracao ? ambiente_.configuracao().Codigo_Empresa : std::string("1");
   const auto codigoEmpresa = config::ParseInteiro(codEmpresa).value_or(1);
 
   // The tax figures of the note.
   if (nfe.Ide.nNF > 0) {
     db::Query t(db_);
-    t.SQL.Add("UPDATE PEDIDOS SET IND_PGTO =:PIND_PGTO, VL_TOTAL_PIS =:PVL_TOTAL_PIS, VL_TOTAL_COFINS "
-              "=:PVL_TOTAL_COFINS,");
-    t.SQL.Add("  VL_TOTAL_PIS_ST =:PVL_TOTAL_PIS_ST, VL_TOTAL_COFINS_ST =:PVL_TOTAL_COFINS_ST, BS_ICMS_ST "
-              "=:PBS_ICMS_ST,");
+    t.SQL.Add(
+        "UPDATE PEDIDOS SET IND_PGTO =:PIND_PGTO, VL_TOTAL_PIS =:PVL_TOTAL_PIS, VL_TOTAL_COFINS "
+        "=:PVL_TOTAL_COFINS,");
+    t.SQL.Add(
+        "  VL_TOTAL_PIS_ST =:PVL_TOTAL_PIS_ST, VL_TOTAL_COFINS_ST =:PVL_TOTAL_COFINS_ST, BS_ICMS_ST "
+        "=:PBS_ICMS_ST,");
     t.SQL.Add("  VL_ICMS_ST =:PVL_ICMS_ST, BS_ICMS =:PBS_ICMS, VL_ICMS =:PVL_ICMS, SERIE =:PSERIE WHERE NUMERO =:PCOD");
     const auto& tot = nfe.Total.ICMSTot;
     t.ParamByName("PIND_PGTO").AsString("0");
@@ -408,8 +404,9 @@ void EmissorNFCe::AtualizaPedido(const RegistroEmissao& reg, const fiscal::TNFe*
   db::Query q(db_);
   if (estado == "ENVIADA") {
     q.SQL.Add("UPDATE PEDIDOS SET HORASAIDA=:PHORA, IND_PGTO =:PIND_PGTO, CHAVEACESSO =:PCHAVE, MOTIVO =:PMOTIVO,");
-    q.SQL.Add("  PROTOCOLO =:PPROT, RECIBO =:PREC, STATUS =:PSTATUS, NRONOTA =:PNOTA, CPF_CNPJ =:PCPF, "
-              "TIPODOC=:PTIPODOC,");
+    q.SQL.Add(
+        "  PROTOCOLO =:PPROT, RECIBO =:PREC, STATUS =:PSTATUS, NRONOTA =:PNOTA, CPF_CNPJ =:PCPF, "
+        "TIPODOC=:PTIPODOC,");
     q.SQL.Add("  CODIGO_EMPRESA =:PCODEMP, FINALIDADE_NOTA = :PFINAL, FINALIDADE_NOTA_INDEX = :PINDEX,");
     q.SQL.Add("  CONTINGENCIA = NULL WHERE NUMERO =:PCOD");
     q.ParamByName("PHORA").AsTime(db::TimePart(db::AgoraLocal()));
@@ -421,8 +418,9 @@ void EmissorNFCe::AtualizaPedido(const RegistroEmissao& reg, const fiscal::TNFe*
     q.ParamByName("PNOTA").AsInt64(reg.numero);
     q.ParamByName("PTIPODOC").AsString("Nfce");
   } else if (estado == "OFFLINE") {
-    q.SQL.Add("UPDATE PEDIDOS SET CHAVEACESSO =:PCHAVE, STATUS =:PSTATUS, NRONOTA =:PNOTA, CPF_CNPJ =:PCPF, "
-              "TIPODOC=:PTIPODOC,");
+    q.SQL.Add(
+        "UPDATE PEDIDOS SET CHAVEACESSO =:PCHAVE, STATUS =:PSTATUS, NRONOTA =:PNOTA, CPF_CNPJ =:PCPF, "
+        "TIPODOC=:PTIPODOC,");
     q.SQL.Add("  CONTINGENCIA=:PCONTINGENCIA, HORASAIDA=:PHORA, CODIGO_EMPRESA =:PCODEMP, FINALIDADE_NOTA = :PFINAL,");
     q.SQL.Add("  FINALIDADE_NOTA_INDEX = :PINDEX WHERE NUMERO =:PCOD");
     q.ParamByName("PCHAVE").AsString("NFe" + reg.chave);
@@ -433,15 +431,19 @@ void EmissorNFCe::AtualizaPedido(const RegistroEmissao& reg, const fiscal::TNFe*
   } else {
     // 'NÃO ENVIADA': a number kept for the order (a contingency note that could not be made, a number
     // another note holds) is written too, so it is not issued twice.
-    q.SQL.Add("UPDATE PEDIDOS SET STATUS =:PSTATUS, TIPODOC=:PTIPODOC, CODCLIENTE=COALESCE(CODCLIENTE, 1), "
-              "CPF_CNPJ =:PCPF,");
-    q.SQL.Add("  MOTIVO=:PMOTIVO, CODIGO_EMPRESA =:PCODEMP, FINALIDADE_NOTA = :PFINAL, FINALIDADE_NOTA_INDEX = "
-              ":PINDEX,");
+    q.SQL.Add(
+        "UPDATE PEDIDOS SET STATUS =:PSTATUS, TIPODOC=:PTIPODOC, CODCLIENTE=COALESCE(CODCLIENTE, 1), "
+        "CPF_CNPJ =:PCPF,");
+    q.SQL.Add(
+        "  MOTIVO=:PMOTIVO, CODIGO_EMPRESA =:PCODEMP, FINALIDADE_NOTA = :PFINAL, FINALIDADE_NOTA_INDEX = "
+        ":PINDEX,");
     q.SQL.Add("  NRONOTA = :PNOTA WHERE NUMERO =:PCOD");
     q.ParamByName("PTIPODOC").Clear();
     q.ParamByName("PMOTIVO").AsString(Corta(motivo, 60));
-    if (reg.numero > 0) q.ParamByName("PNOTA").AsInt64(reg.numero);
-    else q.ParamByName("PNOTA").Clear();
+    if (reg.numero > 0)
+      q.ParamByName("PNOTA").AsInt64(reg.numero);
+    else
+      q.ParamByName("PNOTA").Clear();
   }
   q.ParamByName("PSTATUS").AsString(estado);
   q.ParamByName("PCPF").AsString(Corta(cpf, 14));
@@ -583,8 +585,7 @@ ResultadoEmissao EmissorNFCe::Rejeita(RegistroEmissao reg, NotaFiscal* nota, int
   return r;
 }
 
-ResultadoEmissao EmissorNFCe::Falha(RegistroEmissao reg, const std::string& erro, EtapaEmissao de,
-                                    bool numeroFica) {
+ResultadoEmissao EmissorNFCe::Falha(RegistroEmissao reg, const std::string& erro, EtapaEmissao de, bool numeroFica) {
   // The note could not be made: the paid order says so, with its number when one is kept for it.
   const std::string texto = "Erro PDV 20303 - NFC-e do pedido " + std::to_string(reg.pedido) + " não emitida - " + erro;
   relator_.Mensagem(texto);

@@ -73,10 +73,8 @@ bool EtapaFinal(EtapaEmissao e) {
     case E::Falhou:
     case E::NaoRecebida:
     case E::Contingencia:
-    case E::Descartada:
-      return true;
-    default:
-      return false;
+    case E::Descartada: return true;
+    default: return false;
   }
 }
 

@@ -30,10 +30,10 @@ enum class EtapaEmissao {
   Duplicada,          // the number belongs to another note: kept used, the sale went on with another
   Falhou,             // the note could not be built or signed: the order says so
   Substituida,
-  NaoRecebida,        // the authority never got it: the offline note is the sale's
+  NaoRecebida,  // the authority never got it: the offline note is the sale's
   ContingenciaAssinada,
   Contingencia,
-  Descartada,         // an offline note whose online predecessor turned out authorised
+  Descartada,  // an offline note whose online predecessor turned out authorised
 };
 
 const char* NomeEtapa(EtapaEmissao e);

@@ -9,15 +9,16 @@
 namespace morvela::nfce {
 namespace {
 
-
 std::string Texto(const db::Query& q, const char* coluna) {
   const db::Field f = q.FieldByName(coluna);
   return f.IsNull() ? std::string() : f.AsString();
 }
 
 void ParamTexto(db::Query& q, const char* nome, const std::string& valor) {
-  if (valor.empty()) q.ParamByName(nome).Clear();
-  else q.ParamByName(nome).AsString(valor);
+  if (valor.empty())
+    q.ParamByName(nome).Clear();
+  else
+    q.ParamByName(nome).AsString(valor);
 }
 
 }  // namespace
@@ -31,7 +32,8 @@ void JornalEmissao::Insere(RegistroEmissao& r) {
   db::Query q(db_);
   q.SQL.Add("INSERT INTO EMISSAO_NFCE (ID, NUM_PED, NRONOTA, SERIE, TPEMIS, ETAPA, CHAVE, PROTOCOLO, XML, ARQUIVO,");
   q.SQL.Add("  IMPRESSA, TERMINAL, ID_ORIGEM, DADOS_VENDA, CRIADA_EM, ALTERADA_EM)");
-  q.SQL.Add("VALUES (:ID, :PED, :NOTA, :SERIE, :TPEMIS, :ETAPA, :CHAVE, :PROT, :XML, :ARQ, :IMP, :TERM, :ORIG, :DADOS,");
+  q.SQL.Add(
+      "VALUES (:ID, :PED, :NOTA, :SERIE, :TPEMIS, :ETAPA, :CHAVE, :PROT, :XML, :ARQ, :IMP, :TERM, :ORIG, :DADOS,");
   q.SQL.Add("  :AGORA, :AGORA2)");
   q.ParamByName("ID").AsInteger(r.id);
   q.ParamByName("PED").AsInteger(r.pedido);
@@ -41,13 +43,17 @@ void JornalEmissao::Insere(RegistroEmissao& r) {
   q.ParamByName("ETAPA").AsString(NomeEtapa(r.etapa));
   ParamTexto(q, "CHAVE", r.chave);
   ParamTexto(q, "PROT", r.protocolo);
-  if (r.xml.empty()) q.ParamByName("XML").Clear();
-  else q.ParamByName("XML").AsBlobText(r.xml);
+  if (r.xml.empty())
+    q.ParamByName("XML").Clear();
+  else
+    q.ParamByName("XML").AsBlobText(r.xml);
   ParamTexto(q, "ARQ", r.arquivo);
   q.ParamByName("IMP").AsString(r.impressa ? "S" : "N");
   q.ParamByName("TERM").AsString(terminal_);
-  if (r.idOrigem) q.ParamByName("ORIG").AsInteger(r.idOrigem);
-  else q.ParamByName("ORIG").Clear();
+  if (r.idOrigem)
+    q.ParamByName("ORIG").AsInteger(r.idOrigem);
+  else
+    q.ParamByName("ORIG").Clear();
   q.ParamByName("DADOS").AsBlobText(SerializaDadosVenda(r.dados));
   q.ParamByName("AGORA").AsDateTime(db::AgoraLocal());
   q.ParamByName("AGORA2").AsDateTime(db::AgoraLocal());
@@ -69,11 +75,15 @@ void JornalEmissao::Grava(const RegistroEmissao& r, EtapaEmissao de) {
   q.ParamByName("TPEMIS").AsInteger(r.tpEmis);
   ParamTexto(q, "CHAVE", r.chave);
   ParamTexto(q, "PROT", r.protocolo);
-  if (r.xml.empty()) q.ParamByName("XML").Clear();
-  else q.ParamByName("XML").AsBlobText(r.xml);
+  if (r.xml.empty())
+    q.ParamByName("XML").Clear();
+  else
+    q.ParamByName("XML").AsBlobText(r.xml);
   ParamTexto(q, "ARQ", r.arquivo);
-  if (r.idOrigem) q.ParamByName("ORIG").AsInteger(r.idOrigem);
-  else q.ParamByName("ORIG").Clear();
+  if (r.idOrigem)
+    q.ParamByName("ORIG").AsInteger(r.idOrigem);
+  else
+    q.ParamByName("ORIG").Clear();
   q.ParamByName("AGORA").AsDateTime(db::AgoraLocal());
   q.ParamByName("ID").AsInteger(r.id);
   q.ParamByName("DE").AsString(NomeEtapa(de));
@@ -111,8 +121,8 @@ std::vector<RegistroEmissao> JornalEmissao::Seleciona(const std::string& condica
     const std::string etapa = Texto(q, "ETAPA");
     const auto lida = EtapaPorNome(etapa);
     if (!lida) {
-      const std::string texto = "Erro PDV 20302 - Emissão NFC-e - etapa desconhecida '" + etapa + "' na tentativa " +
-                                std::to_string(e.id);
+      const std::string texto =
+          "Erro PDV 20302 - Emissão NFC-e - etapa desconhecida '" + etapa + "' na tentativa " + std::to_string(e.id);
       throw ErroNFCe(texto, texto);
     }
     e.etapa = *lida;
@@ -158,10 +168,14 @@ namespace {
 std::string Escapa(const std::string& v) {
   std::string r;
   for (char c : v) {
-    if (c == '\\') r += "\\\\";
-    else if (c == '\n') r += "\\n";
-    else if (c == '\r') r += "\\r";
-    else r += c;
+    if (c == '\\')
+      r += "\\\\";
+    else if (c == '\n')
+      r += "\\n";
+    else if (c == '\r')
+      r += "\\r";
+    else
+      r += c;
   }
   return r;
 }
@@ -220,13 +234,20 @@ DadosVenda LeDadosVenda(const std::string& texto) {
     const auto igual = linha.find('=');
     if (igual == std::string::npos) continue;
     const std::string nome = linha.substr(0, igual), valor = Desescapa(linha.substr(igual + 1));
-    if (nome == "numeroPedido") d.numeroPedido = std::stoi(valor);
-    else if (nome == "Tem_Tele_Entrega") d.Tem_Tele_Entrega = valor == "1";
-    else if (nome == "Controle_Desconto_Item") d.Controle_Desconto_Item = valor == "1";
-    else if (nome == "Origem_Orcamento") d.Origem_Orcamento = valor == "1";
-    else if (nome == "Origem_Promocao") d.Origem_Promocao = valor == "1";
-    else if (nome == "Taxa_Servico") d.Taxa_Servico = Currency::ParsePlain(valor);
-    else CadaCampo(d, [&](const char* n, std::string& v) {
+    if (nome == "numeroPedido")
+      d.numeroPedido = std::stoi(valor);
+    else if (nome == "Tem_Tele_Entrega")
+      d.Tem_Tele_Entrega = valor == "1";
+    else if (nome == "Controle_Desconto_Item")
+      d.Controle_Desconto_Item = valor == "1";
+    else if (nome == "Origem_Orcamento")
+      d.Origem_Orcamento = valor == "1";
+    else if (nome == "Origem_Promocao")
+      d.Origem_Promocao = valor == "1";
+    else if (nome == "Taxa_Servico")
+      d.Taxa_Servico = Currency::ParsePlain(valor);
+    else
+      CadaCampo(d, [&](const char* n, std::string& v) {
         if (nome == n) v = valor;
       });
   }

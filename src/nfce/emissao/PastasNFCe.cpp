@@ -23,16 +23,14 @@ std::filesystem::path ArquivoNFCe(const std::filesystem::path& pathNFe, PastaNFC
     case PastaNFCe::Contingencia:
       relativo = std::filesystem::path("NFCe") / MesDaEmissao(dhEmi) / "Contingencia";
       break;
-    case PastaNFCe::Descartada:
-      relativo = std::filesystem::path("NFCe") / MesDaEmissao(dhEmi) / "Descartadas";
-      break;
+    case PastaNFCe::Descartada: relativo = std::filesystem::path("NFCe") / MesDaEmissao(dhEmi) / "Descartadas"; break;
     case PastaNFCe::NaoEnviada: relativo = "Não Enviadas"; break;
   }
   return files::ResolveCaseInsensitive(pathNFe / relativo, pathNFe) / (chave + "-nfe.xml");
 }
 
-std::filesystem::path GravaArquivoNFCe(const std::filesystem::path& pathNFe, PastaNFCe pasta,
-                                       fiscal::TDateTime dhEmi, const std::string& chave, const std::string& xml) {
+std::filesystem::path GravaArquivoNFCe(const std::filesystem::path& pathNFe, PastaNFCe pasta, fiscal::TDateTime dhEmi,
+                                       const std::string& chave, const std::string& xml) {
   const std::filesystem::path arquivo = ArquivoNFCe(pathNFe, pasta, dhEmi, chave);
   const std::filesystem::path pastaReal = files::EnsureFolder(arquivo.parent_path(), pathNFe);
   const std::filesystem::path destino = pastaReal / arquivo.filename();

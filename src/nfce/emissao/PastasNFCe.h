@@ -27,7 +27,7 @@ std::string MesDaEmissao(fiscal::TDateTime dhEmi);
 std::filesystem::path ArquivoNFCe(const std::filesystem::path& pathNFe, PastaNFCe pasta, fiscal::TDateTime dhEmi,
                                   const std::string& chave);
 // Writes the text there atomically (folders created); the path written.
-std::filesystem::path GravaArquivoNFCe(const std::filesystem::path& pathNFe, PastaNFCe pasta,
-                                       fiscal::TDateTime dhEmi, const std::string& chave, const std::string& xml);
+std::filesystem::path GravaArquivoNFCe(const std::filesystem::path& pathNFe, PastaNFCe pasta, fiscal::TDateTime dhEmi,
+                                       const std::string& chave, const std::string& xml);
 
 }  // namespace morvela::nfce

@@ -40,8 +40,7 @@ std::vector<ResultadoEmissao> EmissorNFCe::RecuperaEmissoes() {
     try {
       semEmissao = jornal_.PagasSemEmissao(ambiente_.pdv());
     } catch (const std::exception& e) {
-      const std::string texto =
-          std::string("Erro PDV 20316 - Falha ao procurar vendas pagas sem NFC-e: ") + e.what();
+      const std::string texto = std::string("Erro PDV 20316 - Falha ao procurar vendas pagas sem NFC-e: ") + e.what();
       relator_.Mensagem(texto);
       relator_.Log(texto);
     }
@@ -57,8 +56,7 @@ std::vector<ResultadoEmissao> EmissorNFCe::RecuperaEmissoes() {
     std::optional<RegistroEmissao> atual;
     try {
       atual = jornal_.Le(lido.id);
-    } catch (const std::exception&) {
-    }
+    } catch (const std::exception&) {}
     if (!atual || atual->etapa != lido.etapa || (EtapaFinal(atual->etapa) && atual->impressa)) continue;
     RegistroEmissao reg = *atual;
     relator_.Log("Emissão NFC-e interrompida - pedido " + std::to_string(reg.pedido) + " nota " +
@@ -69,18 +67,14 @@ std::vector<ResultadoEmissao> EmissorNFCe::RecuperaEmissoes() {
           // Nothing was sent under this number: the note is issued with it now.
           resultados.push_back(Emite(reg, config, 0));
           break;
-        case EtapaEmissao::Assinada:
-          resultados.push_back(RecuperaAssinada(reg, config));
-          break;
+        case EtapaEmissao::Assinada: resultados.push_back(RecuperaAssinada(reg, config)); break;
         case EtapaEmissao::AutorizadaSemProc: {
           NotaFiscal& nota = CarregaNota(reg.xml);
           if (Consulta_(nota).tipo == Consulta::Tipo::Autorizada)
             resultados.push_back(GravaAutorizada(reg, nota, {}, EtapaEmissao::AutorizadaSemProc, false));
           break;
         }
-        case EtapaEmissao::Substituida:
-          resultados.push_back(RecuperaSubstituida(reg));
-          break;
+        case EtapaEmissao::Substituida: resultados.push_back(RecuperaSubstituida(reg)); break;
         case EtapaEmissao::ContingenciaAssinada: {
           NotaFiscal& nota = CarregaNota(reg.xml);
           resultados.push_back(FinalizaContingencia(reg, nota));
@@ -105,8 +99,7 @@ std::vector<ResultadoEmissao> EmissorNFCe::RecuperaEmissoes() {
           resultados.push_back(r);
           break;
         }
-        default:
-          break;
+        default: break;
       }
     } catch (const std::exception& e) {
       const std::string texto = "Erro PDV 20308 - Recuperação da emissão NFC-e do pedido " +
@@ -122,7 +115,8 @@ std::vector<ResultadoEmissao> EmissorNFCe::RecuperaEmissoes() {
 ResultadoEmissao EmissorNFCe::RecuperaAssinada(RegistroEmissao reg, const ConfiguracaoEmissao& config) {
   NotaFiscal& nota = CarregaNota(reg.xml);
   const Consulta c = Consulta_(nota);
-  if (c.tipo == Consulta::Tipo::Autorizada) return GravaAutorizada(reg, nota, {}, EtapaEmissao::Assinada, !reg.impressa);
+  if (c.tipo == Consulta::Tipo::Autorizada)
+    return GravaAutorizada(reg, nota, {}, EtapaEmissao::Assinada, !reg.impressa);
   if (c.tipo == Consulta::Tipo::NaoEncontrada && !config.emissaoOffline) {
     // The authority never got it and nothing is on its way any more: the same note goes once more.
     relator_.Log("NFC-e " + reg.chave + " não recebida pela SEFAZ: reenviada");

@@ -15,12 +15,17 @@ ChecagemDocumento ChecaDocumento(const std::string& digitado, db::Date hoje) {
   for (unsigned char ch : digitado)
     if ((ch & 0xC0) != 0x80) ++n;
   if (hoje < kInicioSomenteCPF) {
-    if (n == 11 && !docs::ValidarCPF(digitado)) c.mensagem = "CPF Inválido";
-    else if (n == 14 && !docs::ValidarCNPJ(digitado)) c.mensagem = "CNPJ Inválido";
-    else if (n <= 10) c.mensagem = "Informação Inválida";
+    if (n == 11 && !docs::ValidarCPF(digitado))
+      c.mensagem = "CPF Inválido";
+    else if (n == 14 && !docs::ValidarCNPJ(digitado))
+      c.mensagem = "CNPJ Inválido";
+    else if (n <= 10)
+      c.mensagem = "Informação Inválida";
   } else {
-    if (n != 11) c.mensagem = "Não é CPF - Somente CPFs podem ser informados";
-    else if (!docs::ValidarCPF(digitado)) c.mensagem = "CPF Inválido";
+    if (n != 11)
+      c.mensagem = "Não é CPF - Somente CPFs podem ser informados";
+    else if (!docs::ValidarCPF(digitado))
+      c.mensagem = "CPF Inválido";
   }
   if (c.mensagem.empty() && c.digitos.empty()) c.mensagem = "Informação Inválida";
   c.aceito = c.mensagem.empty();

@@ -175,17 +175,18 @@ void ApresentadorReimpressao::TransmiteNaoEnviadas(bool perguntar) {
     return Mensagem("Impossível a Transmissão - PDV sem comunicação com SEFAZ");
   Habilita(AcaoReimpressao::NaoEnviadas, false);
   retransmissao_.DefineImpressao(imprimir);
-  const ResultadoLote r = retransmissao_.TransmiteNaoEnviadas(
-      parametros_.dataInicial, parametros_.dataFinal, [this](int feitos, int total) {
-        progresso_ = feitos;
-        progressoTotal_ = total;
-        Muda();
-      });
+  const ResultadoLote r = retransmissao_.TransmiteNaoEnviadas(parametros_.dataInicial, parametros_.dataFinal,
+                                                              [this](int feitos, int total) {
+                                                                progresso_ = feitos;
+                                                                progressoTotal_ = total;
+                                                                Muda();
+                                                              });
   retransmissao_.DefineImpressao(true);
   progresso_ = progressoTotal_ = 0;
   Habilita(AcaoReimpressao::NaoEnviadas, true);
   AtualizaLista();
-  if (r.total == 0) Mensagem("Não há dados dentro do período selecionado");
+  if (r.total == 0)
+    Mensagem("Não há dados dentro do período selecionado");
   else if (r.erros > 0)
     Mensagem("Houve " + std::to_string(r.erros) + " erros de transmissão - Favor consultar arquivo de Log " +
              r.mensagens.back());
@@ -196,12 +197,12 @@ void ApresentadorReimpressao::TransmiteOffline() {
   if (servicos_.emissaoOnline && !servicos_.emissaoOnline())
     return Mensagem("Impossível a Transmissão - PDV sem comunicação com SEFAZ");
   Habilita(AcaoReimpressao::Offline, false);
-  const ResultadoLote r = retransmissao_.TransmiteOffline(parametros_.dataInicial, parametros_.dataFinal,
-                                                          [this](int feitos, int total) {
-                                                            progresso_ = feitos;
-                                                            progressoTotal_ = total;
-                                                            Muda();
-                                                          });
+  const ResultadoLote r =
+      retransmissao_.TransmiteOffline(parametros_.dataInicial, parametros_.dataFinal, [this](int feitos, int total) {
+        progresso_ = feitos;
+        progressoTotal_ = total;
+        Muda();
+      });
   progresso_ = progressoTotal_ = 0;
   Habilita(AcaoReimpressao::Offline, true);
   AtualizaLista();
@@ -280,8 +281,8 @@ void ApresentadorReimpressao::AdicionaCPF() {
   // The order the list stands on, by its number: never another one whose number begins the same.
   const LinhaReimpressao pedido = *l;
   if (const std::string recusa = RecusaPorStatus(pedido.STATUS); !recusa.empty()) return Mensagem(recusa);
-  const auto texto = ui::dialogs().input(QString::fromUtf8("Cliente"),
-                                         QString::fromUtf8("Informe o CPF/CNPJ a ser inserido na NFCe"));
+  const auto texto =
+      ui::dialogs().input(QString::fromUtf8("Cliente"), QString::fromUtf8("Informe o CPF/CNPJ a ser inserido na NFCe"));
   if (!texto) return;
   const std::string digitado = texto->trimmed().toStdString();
   const db::Date hoje = servicos_.hoje ? servicos_.hoje() : db::DatePart(db::AgoraLocal());

@@ -20,7 +20,17 @@
 
 namespace morvela::nfce::reprint {
 
-enum class AcaoReimpressao { Reimpressao, EnviarNFCe, Offline, NaoEnviadas, PDF, Detalhes, AdicionarCPF, AtualizarData, Sair };
+enum class AcaoReimpressao {
+  Reimpressao,
+  EnviarNFCe,
+  Offline,
+  NaoEnviadas,
+  PDF,
+  Detalhes,
+  AdicionarCPF,
+  AtualizarData,
+  Sair
+};
 
 struct TeclaReimpressao {
   int tecla;  // Qt::Key
@@ -31,10 +41,10 @@ const std::vector<TeclaReimpressao>& TeclasReimpressao();
 
 // What the screen needs outside itself.
 struct ServicosReimpressao {
-  std::function<bool()> emissaoOnline;                       // Modo_on_offline just before a send
-  std::function<void(fiscal::NotaFiscal&)> imprimeDANFCe;    // by TIPO_IMPRESSAO, consumer copy
+  std::function<bool()> emissaoOnline;                     // Modo_on_offline just before a send
+  std::function<void(fiscal::NotaFiscal&)> imprimeDANFCe;  // by TIPO_IMPRESSAO, consumer copy
   std::function<void(fiscal::NotaFiscal&, const std::filesystem::path& pasta)> geraPDF;  // report DANFCe
-  std::function<void(std::int32_t pedido)> imprimeCupomPedido;  // the non-fiscal order receipt
+  std::function<void(std::int32_t pedido)> imprimeCupomPedido;                           // the non-fiscal order receipt
   std::function<void(std::int32_t pedido, bool comStatus)> mostraDetalhes;
   std::function<db::Date()> hoje;
 };
@@ -64,8 +74,8 @@ class ApresentadorReimpressao {
   // The order box: digits and the comma only; moves the list to the first match.
   void DefineTextoCupom(const std::string& texto);
   static bool TeclaAceitaNoCupom(char c) { return (c >= '0' && c <= '9') || c == ','; }
-  void ConfirmaCupom();                  // Enter in the order box
-  void SelecionaLinha(std::size_t i);    // click on a row
+  void ConfirmaCupom();                // Enter in the order box
+  void SelecionaLinha(std::size_t i);  // click on a row
   void Habilita(AcaoReimpressao a, bool sim);
   // A key of the form; true when the table has it (it acts only when its action is enabled).
   bool Tecla(int tecla);

@@ -41,7 +41,7 @@ struct LinhaReimpressao {
 };
 
 struct ParametrosLista {
-  std::int32_t pdv = 1;           // the sale form's terminal number ("001" -> 1)
+  std::int32_t pdv = 1;  // the sale form's terminal number ("001" -> 1)
   std::int32_t codigoEmpresa = 1;
   db::Date dataInicial{}, dataFinal{};
   FiltroPedidos filtro = FiltroPedidos::Todas;

@@ -184,8 +184,9 @@ std::optional<std::string> RetransmissaoNFCe::TransmiteUma(const Pendente& p) {
   std::optional<std::filesystem::path> arquivo;
   if (!chave.empty()) arquivo = ArquivoContingencia(chave, p.DATAPED);
   if (!arquivo) {
-    const std::string t = "Erro Transmissão OffLine. Não foram encontrados os arquivos XML correspondentes a chave:" +
-                          chave + " Nota nº" + std::to_string(p.NRONOTA);
+    const std::string t =
+        "Erro Transmissão OffLine. Não foram encontrados os arquivos XML correspondentes a chave:" + chave +
+        " Nota nº" + std::to_string(p.NRONOTA);
     relator_.Log(t);
     return t;
   }
@@ -214,7 +215,9 @@ std::optional<std::string> RetransmissaoNFCe::TransmiteUma(const Pendente& p) {
   }
   if (aoPassar) aoPassar("enviada");
   std::string recibo = ws.Enviar().Recibo();
-  auto autorizada = [&] { return TPdkNFe::CstatProcessado(nota.NFe().procNFe.cStat) && !nota.NFe().procNFe.nProt.empty(); };
+  auto autorizada = [&] {
+    return TPdkNFe::CstatProcessado(nota.NFe().procNFe.cStat) && !nota.NFe().procNFe.nProt.empty();
+  };
   if (!autorizada()) {
     cStat = ws.Enviar().cStat == 103 ? ws.Retorno().cStat : ws.Enviar().cStat;
     const bool semResposta = cStat == 0 || cStat == 103 || cStat == 104 || cStat == 105;
@@ -233,8 +236,8 @@ std::optional<std::string> RetransmissaoNFCe::TransmiteUma(const Pendente& p) {
     const std::string t = "Nota não enviada! Pedido: " + pedido + "/Erro Código: " + std::to_string(cStat) +
                           " / Motivo: " + RetornoMotivoNfe(cStat) + " / " + falha;
     relator_.Log("Erro 3812: CÓDIGO STATUS:" + std::to_string(cStat) +
-                 " Procedure Envio de Cupom OFFLINE - Nota não enviada! Motivo:" + RetornoMotivoNfe(cStat) +
-                 " /// " + falha);
+                 " Procedure Envio de Cupom OFFLINE - Nota não enviada! Motivo:" + RetornoMotivoNfe(cStat) + " /// " +
+                 falha);
     return t;
   }
 
@@ -251,7 +254,8 @@ std::optional<std::string> RetransmissaoNFCe::TransmiteUma(const Pendente& p) {
       return t;
     }
   } else {
-    relator_.Log("Transmissão OffLine - NFC-e " + chave + " autorizada sem o protocolo no XML: arquivo de "
+    relator_.Log("Transmissão OffLine - NFC-e " + chave +
+                 " autorizada sem o protocolo no XML: arquivo de "
                  "contingência mantido");
   }
   try {

@@ -34,8 +34,7 @@ bool AceitaCaractereCampo(TTipoCampo tipo, char32_t& c) {
   switch (tipo) {
     case TTipoCampo::tcoNumeric:
     case TTipoCampo::tcoCurrency:
-    case TTipoCampo::tcoDecimal:
-      return Digito(c);
+    case TTipoCampo::tcoDecimal: return Digito(c);
     case TTipoCampo::tcoAlfa:
       if (!Letra(c)) return false;
       c = Maiuscula(c);
@@ -44,8 +43,7 @@ bool AceitaCaractereCampo(TTipoCampo tipo, char32_t& c) {
       if (!Letra(c) && !Digito(c)) return false;
       c = Maiuscula(c);
       return true;
-    case TTipoCampo::tcoString:
-      return true;
+    case TTipoCampo::tcoString: return true;
   }
   return true;
 }

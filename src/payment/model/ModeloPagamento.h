@@ -56,11 +56,11 @@ struct DadosVenda {
   Currency SaldoPagar;      // the balance due (Edt_Saldo_Pagar as the caller fills it)
   // The items carry discounts: no discount on this screen ([F5] and [F6] disabled).
   bool Desconto_Real = false;
-  bool HabilitaDescontos = true;     // [F5], [F6]
+  bool HabilitaDescontos = true;        // [F5], [F6]
   bool HabilitaCancelaServico = false;  // [F9]
   bool HabilitaAlteraServico = false;   // [F10]
-  bool SemCupomNFCE = false;  // the sale is finished without NFC-e ([F10] of the sale screen)
-  bool TEFDesligado = false;  // the sale screen's "Desabilita TEF" box is ticked
+  bool SemCupomNFCE = false;            // the sale is finished without NFC-e ([F10] of the sale screen)
+  bool TEFDesligado = false;            // the sale screen's "Desabilita TEF" box is ticked
   // Filled by the screen from TBCONFIGURACOES when it is shown.
   bool UsaTEF = false;        // USA_TEF 'S' and TEF not switched off on the terminal
   bool UsaCashBack = false;   // USA_CASHBACK 'S'

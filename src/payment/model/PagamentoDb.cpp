@@ -94,21 +94,19 @@ ConferenciaVale ConfereValePresente(db::Database& banco, const std::string& nume
 
 std::string MensagemVale(bool presente, ResultadoVale r) {
   switch (r) {
-    case ResultadoVale::Aceito:
-      return {};
+    case ResultadoVale::Aceito: return {};
     case ResultadoVale::NaoInformado:
       return presente ? "Atenção - Nenhum Vale Presente Informado" : "Atenção - Nenhuma Vale-Troca Informado";
-    case ResultadoVale::NaoEncontrado:
-      return presente ? "Vale Presente não Encontrado" : "Vale-Troca não Encontrado";
-    case ResultadoVale::NaoGerouVale:
-      return "Esta Troca não gerou Vale";
+    case ResultadoVale::NaoEncontrado: return presente ? "Vale Presente não Encontrado" : "Vale-Troca não Encontrado";
+    case ResultadoVale::NaoGerouVale: return "Esta Troca não gerou Vale";
     case ResultadoVale::JaRegistrado:
       return presente ? "Este ValePresente já foi Registrado no Sistema - Favor Verificar e entrar com um Vale "
                         "Presente Válido"
                       : "Este Vale-Troca já foi Registrado no Sistema - Favor Verificar e entrar com um Vale-Troca "
                         "Válido";
     case ResultadoVale::JaNestaVenda:
-      return presente ? "Este Vale Presente já foi informado nesta venda" : "Este Vale-Troca já foi informado nesta venda";
+      return presente ? "Este Vale Presente já foi informado nesta venda"
+                      : "Este Vale-Troca já foi informado nesta venda";
   }
   return {};
 }

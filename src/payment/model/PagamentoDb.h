@@ -32,11 +32,11 @@ ConfiguracaoPagamento LeConfiguracaoPagamento(db::Database& banco);
 // --- vouchers --------------------------------------------------------------------------------
 enum class ResultadoVale {
   Aceito,
-  NaoInformado,   // empty or "0"
+  NaoInformado,  // empty or "0"
   NaoEncontrado,
-  NaoGerouVale,   // an exchange that produced no voucher
-  JaRegistrado,   // already used
-  JaNestaVenda,   // accepted earlier on this same sale
+  NaoGerouVale,  // an exchange that produced no voucher
+  JaRegistrado,  // already used
+  JaNestaVenda,  // accepted earlier on this same sale
 };
 
 struct ConferenciaVale {

@@ -217,7 +217,7 @@ void TVenda::Ler() {
   DHInicio = LeData(ini, kVenda, "DHInicio", Agora());
   const int status = ini.ReadInteger(kVenda, "Status", 0);
   Status = (status >= 0 && status <= static_cast<int>(TStatusVenda::stsFinalizada)) ? static_cast<TStatusVenda>(status)
-                                                                                     : TStatusVenda::stsLivre;
+                                                                                    : TStatusVenda::stsLivre;
   ValorInicial = LeValor(ini, kValores, "ValorInicial");
   TotalAcrescimo = LeValor(ini, kValores, "TotalAcrescimo");
   TotalDesconto = LeValor(ini, kValores, "TotalDesconto");

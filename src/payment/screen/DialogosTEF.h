@@ -22,114 +22,114 @@ namespace morvela::payment {
 inline constexpr int kResultadoVoltar = 4;
 
 class TFormExibeMensagem : public ui::Form {
-    Q_OBJECT
-public:
-    explicit TFormExibeMensagem(QWidget* parent = nullptr);
-    QLabel* lMensagem;
-    QPushButton* btOK;
-    QTimer* tEspera;
+  Q_OBJECT
+ public:
+  explicit TFormExibeMensagem(QWidget* parent = nullptr);
+  QLabel* lMensagem;
+  QPushButton* btOK;
+  QTimer* tEspera;
 
-    void setMensagem(const QString& texto);
-    QString Mensagem() const;
-    int TempoEspera = 0; // milliseconds; 0 or less: no countdown
+  void setMensagem(const QString& texto);
+  QString Mensagem() const;
+  int TempoEspera = 0;  // milliseconds; 0 or less: no countdown
 
-    // One tick of the countdown with this much time left: the button shows the seconds, or the
-    // dialog closes when none is left.
-    void Conta(std::chrono::milliseconds restante);
-    void ParaContagem();
+  // One tick of the countdown with this much time left: the button shows the seconds, or the
+  // dialog closes when none is left.
+  void Conta(std::chrono::milliseconds restante);
+  void ParaContagem();
 
-protected:
-    void showEvent(QShowEvent* e) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
+ protected:
+  void showEvent(QShowEvent* e) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
-    std::chrono::steady_clock::time_point prazo_;
-    int alturaBase_ = 0;
+ private:
+  std::chrono::steady_clock::time_point prazo_;
+  int alturaBase_ = 0;
 };
 
 class TFormMenuTEF : public ui::Form {
-    Q_OBJECT
-public:
-    explicit TFormMenuTEF(QWidget* parent = nullptr);
-    QLabel* pTitulo;
-    QListWidget* lbOpcoes;
-    QPushButton* btOK;
-    QPushButton* btCancel;
-    QPushButton* btVoltar;
+  Q_OBJECT
+ public:
+  explicit TFormMenuTEF(QWidget* parent = nullptr);
+  QLabel* pTitulo;
+  QListWidget* lbOpcoes;
+  QPushButton* btOK;
+  QPushButton* btCancel;
+  QPushButton* btVoltar;
 
-    void setTitulo(const QString& t);
-    void setOpcoes(const QStringList& opcoes);
-    // Reading logs the index chosen (-1: none).
-    int ItemSelecionado();
-    void setItemSelecionado(int i);
-    bool UsaTeclasDeAtalho = false;
-    bool Cancelamento_TEF = false;
+  void setTitulo(const QString& t);
+  void setOpcoes(const QStringList& opcoes);
+  // Reading logs the index chosen (-1: none).
+  int ItemSelecionado();
+  void setItemSelecionado(int i);
+  bool UsaTeclasDeAtalho = false;
+  bool Cancelamento_TEF = false;
 
-protected:
-    void showEvent(QShowEvent* e) override;
-    bool previewKey(QKeyEvent& e) override;
+ protected:
+  void showEvent(QShowEvent* e) override;
+  bool previewKey(QKeyEvent& e) override;
 
-private:
-    bool digitou_ = false;
+ private:
+  bool digitou_ = false;
 };
 
 class TFormObtemCampo_API : public ui::Form {
-    Q_OBJECT
-public:
-    explicit TFormObtemCampo_API(QWidget* parent = nullptr);
-    QLabel* lTitulo;
-    QLineEdit* edtResposta;
-    QPushButton* btOk;
-    QPushButton* btCancelar;
-    QPushButton* btVoltar;
+  Q_OBJECT
+ public:
+  explicit TFormObtemCampo_API(QWidget* parent = nullptr);
+  QLabel* lTitulo;
+  QLineEdit* edtResposta;
+  QPushButton* btOk;
+  QPushButton* btCancelar;
+  QPushButton* btVoltar;
 
-    void setTitulo(const QString& t);
-    void setResposta(const QString& r);
-    QString Resposta() const;
-    void setMascara(const QString& m);
-    void setOcultar(bool sim);
-    TTipoCampo TipoCampo = TTipoCampo::tcoString;
-    int TamanhoMinimo = 0;
-    int TamanhoMaximo = 0;
-    bool NaoRemoverMascaraResposta = true;
+  void setTitulo(const QString& t);
+  void setResposta(const QString& r);
+  QString Resposta() const;
+  void setMascara(const QString& m);
+  void setOcultar(bool sim);
+  TTipoCampo TipoCampo = TTipoCampo::tcoString;
+  int TamanhoMinimo = 0;
+  int TamanhoMaximo = 0;
+  bool NaoRemoverMascaraResposta = true;
 
-    void btOkClick();
+  void btOkClick();
 
-protected:
-    void showEvent(QShowEvent* e) override;
+ protected:
+  void showEvent(QShowEvent* e) override;
 
-private:
-    void reformata();
-    bool centavos() const;
-    int tamanhoResposta() const;
+ private:
+  void reformata();
+  bool centavos() const;
+  int tamanhoResposta() const;
 
-    QString mascara_;
-    bool formatando_ = false;
+  QString mascara_;
+  bool formatando_ = false;
 };
 
 class TFormIncluirPagamento_API : public ui::Form {
-    Q_OBJECT
-public:
-    explicit TFormIncluirPagamento_API(QWidget* parent = nullptr);
-    QComboBox* cbFormaPagamento;
-    QLineEdit* seValorPagar;
-    QPushButton* btConfirmar;
-    QPushButton* btCancelar;
+  Q_OBJECT
+ public:
+  explicit TFormIncluirPagamento_API(QWidget* parent = nullptr);
+  QComboBox* cbFormaPagamento;
+  QLineEdit* seValorPagar;
+  QPushButton* btConfirmar;
+  QPushButton* btCancelar;
 
-    // Code of TiposPagamento chosen ("" when none).
-    QString CodigoEscolhido() const;
-    void setValor(const QString& texto);
-    // The amount: its digits as cents.
-    QString Valor() const;
-    // Run when the operator cancels (the payment screen puts itself back).
-    std::function<void()> AoCancelar;
+  // Code of TiposPagamento chosen ("" when none).
+  QString CodigoEscolhido() const;
+  void setValor(const QString& texto);
+  // The amount: its digits as cents.
+  QString Valor() const;
+  // Run when the operator cancels (the payment screen puts itself back).
+  std::function<void()> AoCancelar;
 
-protected:
-    void showEvent(QShowEvent* e) override;
+ protected:
+  void showEvent(QShowEvent* e) override;
 
-private:
-    void atualizaConfirmar();
-    bool formatando_ = false;
+ private:
+  void atualizaConfirmar();
+  bool formatando_ = false;
 };
 
-} // namespace morvela::payment
+}  // namespace morvela::payment

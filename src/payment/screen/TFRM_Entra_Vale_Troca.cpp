@@ -14,97 +14,92 @@ namespace morvela::payment {
 
 TFRM_Entra_Vale_Troca::TFRM_Entra_Vale_Troca(bool presente, int tipoTEF, Conferencia confere,
                                              std::set<std::string> daVenda, QWidget* parent)
-    : ui::Form(parent, ui::FormStyle{.borderless = true}), presente_(presente), tipoTEF_(tipoTEF),
-      confere_(std::move(confere)), daVenda_(std::move(daVenda))
-{
-    setObjectName("FRM_Entra_Vale_Troca");
-    setWindowTitle("Entra Vale Troca");
-    resize(541, 198);
-    Label1 = new QLabel(presente ? "Entre com o nº do Vale Presente" : "Entre com o nº do Vale Troca", this);
-    Label1->setObjectName("Label1");
-    QFont grande = Label1->font();
-    grande.setBold(true);
-    grande.setPointSize(grande.pointSize() + 6);
-    Label1->setFont(grande);
-    Edit1 = new QLineEdit("0", this);
-    Edit1->setObjectName("Edit1");
-    Edit1->setAlignment(Qt::AlignRight);
-    Edit1->setFont(grande);
-    BTN_confirma = new QPushButton("&Enter - Confirma", this);
-    BTN_confirma->setObjectName("BTN_confirma");
-    BTN_cancela = new QPushButton("&Cancela - Esc", this);
-    BTN_cancela->setObjectName("BTN_cancela");
-    auto* l = new QVBoxLayout(this);
-    l->addWidget(Label1);
-    l->addWidget(Edit1);
-    auto* bl = new QHBoxLayout;
-    bl->addWidget(BTN_confirma);
-    bl->addWidget(BTN_cancela);
-    l->addLayout(bl);
+    : ui::Form(parent, ui::FormStyle{.borderless = true}),
+      presente_(presente),
+      tipoTEF_(tipoTEF),
+      confere_(std::move(confere)),
+      daVenda_(std::move(daVenda)) {
+  setObjectName("FRM_Entra_Vale_Troca");
+  setWindowTitle("Entra Vale Troca");
+  resize(541, 198);
+  Label1 = new QLabel(presente ? "Entre com o nº do Vale Presente" : "Entre com o nº do Vale Troca", this);
+  Label1->setObjectName("Label1");
+  QFont grande = Label1->font();
+  grande.setBold(true);
+  grande.setPointSize(grande.pointSize() + 6);
+  Label1->setFont(grande);
+  Edit1 = new QLineEdit("0", this);
+  Edit1->setObjectName("Edit1");
+  Edit1->setAlignment(Qt::AlignRight);
+  Edit1->setFont(grande);
+  BTN_confirma = new QPushButton("&Enter - Confirma", this);
+  BTN_confirma->setObjectName("BTN_confirma");
+  BTN_cancela = new QPushButton("&Cancela - Esc", this);
+  BTN_cancela->setObjectName("BTN_cancela");
+  auto* l = new QVBoxLayout(this);
+  l->addWidget(Label1);
+  l->addWidget(Edit1);
+  auto* bl = new QHBoxLayout;
+  bl->addWidget(BTN_confirma);
+  bl->addWidget(BTN_cancela);
+  l->addLayout(bl);
 
-    connect(BTN_confirma, &QPushButton::clicked, this, [this] { BTN_confirmaClick(); });
-    connect(BTN_cancela, &QPushButton::clicked, this, [this] { BTN_cancelaClick(); });
-    Edit1->installEventFilter(this);
-    ui::onKeyPress(Edit1, [this](QKeyEvent& e) {
-        if (ui::isEnter(e)) {
-            BTN_confirma->click();
-            return true;
-        }
-        if (ui::isEscape(e)) {
-            BTN_cancela->click();
-            return true;
-        }
-        if (e.key() == Qt::Key_Backspace || e.key() == Qt::Key_Tab || e.key() == Qt::Key_Backtab)
-            return false;
-        const QString t = e.text();
-        return !(t.size() == 1 && t.at(0) >= '0' && t.at(0) <= '9');
-    });
-}
-
-bool TFRM_Entra_Vale_Troca::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == Edit1 && event->type() == QEvent::FocusOut &&
-        static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason && isVisible())
-        Edit1Exit();
-    return ui::Form::eventFilter(watched, event);
-}
-
-void TFRM_Entra_Vale_Troca::Edit1Exit()
-{
-    if (tipoTEF_ == 2 && presente_ && Edit1->text().size() > 6)
-        Edit1->setText(Edit1->text().mid(6, 6));
-}
-
-void TFRM_Entra_Vale_Troca::recusa(ResultadoVale r)
-{
-    ui::dialogs().message(QString::fromStdString(MensagemVale(presente_, r)));
-    Edit1->clear();
-    Edit1->setFocus();
-}
-
-void TFRM_Entra_Vale_Troca::BTN_confirmaClick()
-{
-    const std::string numero = Edit1->text().toStdString();
-    ConferenciaVale c;
-    if (numero.empty() || numero == "0")
-        c.resultado = ResultadoVale::NaoInformado;
-    else if (daVenda_.count(numero))
-        c.resultado = ResultadoVale::JaNestaVenda;
-    else
-        c = confere_(numero);
-    if (c.resultado != ResultadoVale::Aceito) {
-        recusa(c.resultado);
-        return;
+  connect(BTN_confirma, &QPushButton::clicked, this, [this] { BTN_confirmaClick(); });
+  connect(BTN_cancela, &QPushButton::clicked, this, [this] { BTN_cancelaClick(); });
+  Edit1->installEventFilter(this);
+  ui::onKeyPress(Edit1, [this](QKeyEvent& e) {
+    if (ui::isEnter(e)) {
+      BTN_confirma->click();
+      return true;
     }
-    aceito_ = true;
-    vale_ = c;
-    accept();
+    if (ui::isEscape(e)) {
+      BTN_cancela->click();
+      return true;
+    }
+    if (e.key() == Qt::Key_Backspace || e.key() == Qt::Key_Tab || e.key() == Qt::Key_Backtab) return false;
+    const QString t = e.text();
+    return !(t.size() == 1 && t.at(0) >= '0' && t.at(0) <= '9');
+  });
 }
 
-void TFRM_Entra_Vale_Troca::BTN_cancelaClick()
-{
-    aceito_ = false;
-    reject();
+bool TFRM_Entra_Vale_Troca::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == Edit1 && event->type() == QEvent::FocusOut &&
+      static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason && isVisible())
+    Edit1Exit();
+  return ui::Form::eventFilter(watched, event);
 }
 
-} // namespace morvela::payment
+void TFRM_Entra_Vale_Troca::Edit1Exit() {
+  if (tipoTEF_ == 2 && presente_ && Edit1->text().size() > 6) Edit1->setText(Edit1->text().mid(6, 6));
+}
+
+void TFRM_Entra_Vale_Troca::recusa(ResultadoVale r) {
+  ui::dialogs().message(QString::fromStdString(MensagemVale(presente_, r)));
+  Edit1->clear();
+  Edit1->setFocus();
+}
+
+void TFRM_Entra_Vale_Troca::BTN_confirmaClick() {
+  const std::string numero = Edit1->text().toStdString();
+  ConferenciaVale c;
+  if (numero.empty() || numero == "0")
+    c.resultado = ResultadoVale::NaoInformado;
+  else if (daVenda_.count(numero))
+    c.resultado = ResultadoVale::JaNestaVenda;
+  else
+    c = confere_(numero);
+  if (c.resultado != ResultadoVale::Aceito) {
+    recusa(c.resultado);
+    return;
+  }
+  aceito_ = true;
+  vale_ = c;
+  accept();
+}
+
+void TFRM_Entra_Vale_Troca::BTN_cancelaClick() {
+  aceito_ = false;
+  reject();
+}
+
+}  // namespace morvela::payment

@@ -17,40 +17,40 @@ class QPushButton;
 namespace morvela::payment {
 
 class TFRM_Entra_Vale_Troca : public ui::Form {
-    Q_OBJECT
-public:
-    using Conferencia = std::function<ConferenciaVale(const std::string& numero)>;
+  Q_OBJECT
+ public:
+  using Conferencia = std::function<ConferenciaVale(const std::string& numero)>;
 
-    // `confere` looks the typed number up; `daVenda` are the numbers already taken by this sale.
-    TFRM_Entra_Vale_Troca(bool presente, int tipoTEF, Conferencia confere, std::set<std::string> daVenda,
-                          QWidget* parent = nullptr);
+  // `confere` looks the typed number up; `daVenda` are the numbers already taken by this sale.
+  TFRM_Entra_Vale_Troca(bool presente, int tipoTEF, Conferencia confere, std::set<std::string> daVenda,
+                        QWidget* parent = nullptr);
 
-    QLabel* Label1;
-    QLineEdit* Edit1;
-    QPushButton* BTN_confirma;
-    QPushButton* BTN_cancela;
+  QLabel* Label1;
+  QLineEdit* Edit1;
+  QPushButton* BTN_confirma;
+  QPushButton* BTN_cancela;
 
-    // The payment screen's flag of this mode: true only when a number was accepted.
-    bool Aceito() const { return aceito_; }
-    const ConferenciaVale& Vale() const { return vale_; }
+  // The payment screen's flag of this mode: true only when a number was accepted.
+  bool Aceito() const { return aceito_; }
+  const ConferenciaVale& Vale() const { return vale_; }
 
-    void BTN_confirmaClick();
-    void BTN_cancelaClick();
-    // Leaving the number field: a long gift code read by the TEF PIN pad keeps characters 7 to 12.
-    void Edit1Exit();
+  void BTN_confirmaClick();
+  void BTN_cancelaClick();
+  // Leaving the number field: a long gift code read by the TEF PIN pad keeps characters 7 to 12.
+  void Edit1Exit();
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
-    void recusa(ResultadoVale r);
+ private:
+  void recusa(ResultadoVale r);
 
-    bool presente_;
-    int tipoTEF_;
-    Conferencia confere_;
-    std::set<std::string> daVenda_;
-    bool aceito_ = false;
-    ConferenciaVale vale_;
+  bool presente_;
+  int tipoTEF_;
+  Conferencia confere_;
+  std::set<std::string> daVenda_;
+  bool aceito_ = false;
+  ConferenciaVale vale_;
 };
 
-} // namespace morvela::payment
+}  // namespace morvela::payment

@@ -47,8 +47,8 @@ TFormPrincipal_API::TFormPrincipal_API(std::filesystem::path configIni, QWidget*
   cbxGP = Combo(this, "cbxGP",
                 {"tefApiNenhum", "tefApiPayGoWeb", "tefApiCliSiTEF", "tefApiElgin", "tefStoneAutoTEF", "tefAditumAPI",
                  "tefScopeAPI", "tefDestaxaAPI", "tefTPag", "tefEquals", "tefDirectPin", "tefTXT"});
-  cbxQRCode = Combo(this, "cbxQRCode",
-                    {"Não suportado", "Auto", "Exibir no PinPad", "Exibir na aplicação", "Imprimir"});
+  cbxQRCode =
+      Combo(this, "cbxQRCode", {"Não suportado", "Auto", "Exibir no PinPad", "Exibir na aplicação", "Imprimir"});
   cbxImpressaoViaCliente = Combo(this, "cbxImpressaoViaCliente", {"Imprimir", "Perguntar", "Não imprimir"});
   cbxTransacaoPendente = Combo(this, "cbxTransacaoPendente", {"Confirmar", "Estornar", "Perguntar"});
   cbxTransacaoPendenteInicializacao =

@@ -44,8 +44,8 @@ class TFormPrincipal_API : public ui::Form {
   QPushButton *btGravar, *btConsultaTEF, *btSair;
 
  private:
-  void exibe();   // Configuracao -> controls
-  void recolhe(); // controls -> Configuracao
+  void exibe();    // Configuracao -> controls
+  void recolhe();  // controls -> Configuracao
   std::filesystem::path arquivo_;
 };
 

@@ -29,10 +29,10 @@ TFrmFormaPagamento_API* FrmFormaPagamento_API = nullptr;
 namespace {
 
 struct DefinicaoBotao {
-    Botao botao;
-    const char* legenda;
-    const char* nome;
-    int tecla;
+  Botao botao;
+  const char* legenda;
+  const char* nome;
+  int tecla;
 };
 
 const DefinicaoBotao kBotoes[] = {
@@ -52,34 +52,29 @@ const DefinicaoBotao kBotoes[] = {
     {Botao::End, "[End] - Gaveta", "btn_Gaveta", Qt::Key_End},
 };
 
-QLineEdit* valorDoPainel(QWidget* parent, QGridLayout* grade, int linha, const QString& legenda, const char* nome)
-{
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(nome);
-    e->setReadOnly(true);
-    e->setFocusPolicy(Qt::NoFocus);
-    e->setAlignment(Qt::AlignRight);
-    e->setText("0,00");
-    grade->addWidget(new QLabel(legenda, parent), linha, 0);
-    grade->addWidget(e, linha, 1);
-    return e;
+QLineEdit* valorDoPainel(QWidget* parent, QGridLayout* grade, int linha, const QString& legenda, const char* nome) {
+  auto* e = new QLineEdit(parent);
+  e->setObjectName(nome);
+  e->setReadOnly(true);
+  e->setFocusPolicy(Qt::NoFocus);
+  e->setAlignment(Qt::AlignRight);
+  e->setText("0,00");
+  grade->addWidget(new QLabel(legenda, parent), linha, 0);
+  grade->addWidget(e, linha, 1);
+  return e;
 }
 
-QString q(const std::string& s)
-{
-    return QString::fromStdString(s);
+QString q(const std::string& s) { return QString::fromStdString(s); }
+
+void defineTexto(QLineEdit* e, const QString& t) {
+  if (e->text() != t) e->setText(t);
 }
 
-void defineTexto(QLineEdit* e, const QString& t)
-{
-    if (e->text() != t)
-        e->setText(t);
-}
-
-} // namespace
+}  // namespace
 
 TFrmFormaPagamento_API::TFrmFormaPagamento_API(db::Database& banco, QWidget* parent)
-    : ui::Form(parent), banco_(banco),
+    : ui::Form(parent),
+      banco_(banco),
       modelo_(AvisosPagamento{
           .Mensagem = [](const std::string& t) { ui::dialogs().message(q(t)); },
           .LogVenda = [](const std::string& t) { shell::GeraLog(t); },
@@ -87,418 +82,368 @@ TFrmFormaPagamento_API::TFrmFormaPagamento_API(db::Database& banco, QWidget* par
           .Bip = [] { QApplication::beep(); },
       }),
       venda_(files::BaseFolder() / "Venda.ini"),
-      tratador_([this](const QString& texto) { TrataExcecao(texto); })
-{
-    setObjectName("FrmFormaPagamento_API");
-    setWindowTitle("Sistema PDV - Forma de Pagamento");
-    setKeyPreview(true);
-    criaControles();
-    // The record starts finished, without the effects of a status change.
-    venda_.Status = TStatusVenda::stsFinalizada;
-    telaTef_ = std::make_unique<TelaTEFQt>(this, [this] { ExibeTEF(); });
-    tef_ = std::make_unique<PagamentoTEF>(modelo_, venda_, *telaTef_);
-    tef_->PastaPrograma = files::BaseFolder().string();
-    tef_->PastaTrocaPadrao = (files::BaseFolder() / "TEF" / "Troca").string();
-    tef_->LogVenda = [](const std::string& t) { shell::GeraLog(t); };
-    FrmFormaPagamento_API = this;
+      tratador_([this](const QString& texto) { TrataExcecao(texto); }) {
+  setObjectName("FrmFormaPagamento_API");
+  setWindowTitle("Sistema PDV - Forma de Pagamento");
+  setKeyPreview(true);
+  criaControles();
+  // The record starts finished, without the effects of a status change.
+  venda_.Status = TStatusVenda::stsFinalizada;
+  telaTef_ = std::make_unique<TelaTEFQt>(this, [this] { ExibeTEF(); });
+  tef_ = std::make_unique<PagamentoTEF>(modelo_, venda_, *telaTef_);
+  tef_->PastaPrograma = files::BaseFolder().string();
+  tef_->PastaTrocaPadrao = (files::BaseFolder() / "TEF" / "Troca").string();
+  tef_->LogVenda = [](const std::string& t) { shell::GeraLog(t); };
+  FrmFormaPagamento_API = this;
 }
 
-TFrmFormaPagamento_API::~TFrmFormaPagamento_API()
-{
-    tratador_.Devolve();
-    if (FrmFormaPagamento_API == this)
-        FrmFormaPagamento_API = nullptr;
+TFrmFormaPagamento_API::~TFrmFormaPagamento_API() {
+  tratador_.Devolve();
+  if (FrmFormaPagamento_API == this) FrmFormaPagamento_API = nullptr;
 }
 
-void TFrmFormaPagamento_API::criaControles()
-{
-    auto* raiz = new QHBoxLayout(this);
+void TFrmFormaPagamento_API::criaControles() {
+  auto* raiz = new QHBoxLayout(this);
 
-    auto* coluna = new QVBoxLayout;
-    for (const DefinicaoBotao& d : kBotoes) {
-        auto* b = new QPushButton(QString::fromUtf8(d.legenda), this);
-        b->setObjectName(d.nome);
-        b->setFocusPolicy(Qt::NoFocus);
-        botoes_[d.botao] = b;
-        coluna->addWidget(b);
-        const Botao botao = d.botao;
-        connect(b, &QPushButton::clicked, this, [this, botao] { clica(botao); });
-    }
-    coluna->addStretch();
-    raiz->addLayout(coluna);
+  auto* coluna = new QVBoxLayout;
+  for (const DefinicaoBotao& d : kBotoes) {
+    auto* b = new QPushButton(QString::fromUtf8(d.legenda), this);
+    b->setObjectName(d.nome);
+    b->setFocusPolicy(Qt::NoFocus);
+    botoes_[d.botao] = b;
+    coluna->addWidget(b);
+    const Botao botao = d.botao;
+    connect(b, &QPushButton::clicked, this, [this, botao] { clica(botao); });
+  }
+  coluna->addStretch();
+  raiz->addLayout(coluna);
 
-    auto* meio = new QVBoxLayout;
-    DBG_Forma = new QTableWidget(0, 2, this);
-    DBG_Forma->setObjectName("DBG_Forma");
-    DBG_Forma->horizontalHeader()->hide();
-    DBG_Forma->verticalHeader()->hide();
-    DBG_Forma->verticalHeader()->setDefaultSectionSize(47);
-    DBG_Forma->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
-    DBG_Forma->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBG_Forma->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBG_Forma->setSelectionMode(QAbstractItemView::SingleSelection);
-    DBG_Forma->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    DBG_Forma->setTabKeyNavigation(false);
-    QFont grande = DBG_Forma->font();
-    grande.setPointSize(grande.pointSize() + 4);
-    grande.setBold(true);
-    DBG_Forma->setFont(grande);
-    ui::onKeyPress(DBG_Forma, [this](QKeyEvent& e) { return teclaGrade(e); });
-    connect(DBG_Forma, &QTableWidget::currentCellChanged, this, [this](int linha, int, int, int) {
-        if (exibindo_ || linha < 0)
-            return;
-        executa([this, linha] { modelo_.SelecionaLinha(static_cast<std::size_t>(linha)); });
-    });
-    meio->addWidget(DBG_Forma);
-    criaPainelTEF(meio);
+  auto* meio = new QVBoxLayout;
+  DBG_Forma = new QTableWidget(0, 2, this);
+  DBG_Forma->setObjectName("DBG_Forma");
+  DBG_Forma->horizontalHeader()->hide();
+  DBG_Forma->verticalHeader()->hide();
+  DBG_Forma->verticalHeader()->setDefaultSectionSize(47);
+  DBG_Forma->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+  DBG_Forma->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  DBG_Forma->setSelectionBehavior(QAbstractItemView::SelectRows);
+  DBG_Forma->setSelectionMode(QAbstractItemView::SingleSelection);
+  DBG_Forma->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  DBG_Forma->setTabKeyNavigation(false);
+  QFont grande = DBG_Forma->font();
+  grande.setPointSize(grande.pointSize() + 4);
+  grande.setBold(true);
+  DBG_Forma->setFont(grande);
+  ui::onKeyPress(DBG_Forma, [this](QKeyEvent& e) { return teclaGrade(e); });
+  connect(DBG_Forma, &QTableWidget::currentCellChanged, this, [this](int linha, int, int, int) {
+    if (exibindo_ || linha < 0) return;
+    executa([this, linha] { modelo_.SelecionaLinha(static_cast<std::size_t>(linha)); });
+  });
+  meio->addWidget(DBG_Forma);
+  criaPainelTEF(meio);
 
-    auto painelDesconto = [this, meio](const QString& legenda, const char* painel, const char* edit,
-                                       const char* ok, const char* cancela, QLineEdit*& e, QPushButton*& bOk,
-                                       QPushButton*& bCancela) {
-        auto* p = new QWidget(this);
-        p->setObjectName(painel);
-        auto* l = new QHBoxLayout(p);
-        l->addWidget(new QLabel(legenda, p));
-        e = new QLineEdit(p);
-        e->setObjectName(edit);
-        e->setAlignment(Qt::AlignRight);
-        l->addWidget(e);
-        bOk = new QPushButton("Confirma", p);
-        bOk->setObjectName(ok);
-        bCancela = new QPushButton("Cancela", p);
-        bCancela->setObjectName(cancela);
-        l->addWidget(bOk);
-        l->addWidget(bCancela);
-        p->hide();
-        meio->addWidget(p);
-        return p;
-    };
-    P_Desconto = painelDesconto("Desconto %:", "P_Desconto", "Edt_desconto", "SpeedButton3", "SpeedButton4",
-                                Edt_desconto, SpeedButton3, SpeedButton4);
-    Edt_desconto->setMaxLength(3);
-    P_Desconto_Real = painelDesconto("Desconto R$:", "P_Desconto_Real", "Edt_desconto_real", "SpeedButton1",
-                                     "SpeedButton2", Edt_desconto_real, SpeedButton1, SpeedButton2);
-    for (QLineEdit* e : {Edt_desconto, Edt_desconto_real}) {
-        const bool percentual = e == Edt_desconto;
-        connect(e, &QLineEdit::textEdited, this,
-                [this](const QString& t) { modelo_.DefineTextoDesconto(t.toStdString()); });
-        ui::onKeyPress(e, [this, percentual](QKeyEvent& k) {
-            if (ui::isEnter(k)) {
-                executa([this] { modelo_.ConfirmaDesconto(false); });
-                DBG_Forma->setFocus();
-                return true;
-            }
-            const QString t = k.text();
-            if (t.size() != 1 || k.key() == Qt::Key_Backspace)
-                return false;
-            const char c = t.at(0).toLatin1();
-            const bool aceita = percentual ? modelo_.AceitaTeclaPercentual(c) : modelo_.AceitaTeclaValor(c);
-            if (!aceita)
-                QApplication::beep();
-            return !aceita;
-        });
-    }
-    connect(SpeedButton3, &QPushButton::clicked, this, [this] {
-        executa([this] { modelo_.ConfirmaDesconto(); });
+  auto painelDesconto = [this, meio](const QString& legenda, const char* painel, const char* edit, const char* ok,
+                                     const char* cancela, QLineEdit*& e, QPushButton*& bOk, QPushButton*& bCancela) {
+    auto* p = new QWidget(this);
+    p->setObjectName(painel);
+    auto* l = new QHBoxLayout(p);
+    l->addWidget(new QLabel(legenda, p));
+    e = new QLineEdit(p);
+    e->setObjectName(edit);
+    e->setAlignment(Qt::AlignRight);
+    l->addWidget(e);
+    bOk = new QPushButton("Confirma", p);
+    bOk->setObjectName(ok);
+    bCancela = new QPushButton("Cancela", p);
+    bCancela->setObjectName(cancela);
+    l->addWidget(bOk);
+    l->addWidget(bCancela);
+    p->hide();
+    meio->addWidget(p);
+    return p;
+  };
+  P_Desconto = painelDesconto("Desconto %:", "P_Desconto", "Edt_desconto", "SpeedButton3", "SpeedButton4", Edt_desconto,
+                              SpeedButton3, SpeedButton4);
+  Edt_desconto->setMaxLength(3);
+  P_Desconto_Real = painelDesconto("Desconto R$:", "P_Desconto_Real", "Edt_desconto_real", "SpeedButton1",
+                                   "SpeedButton2", Edt_desconto_real, SpeedButton1, SpeedButton2);
+  for (QLineEdit* e : {Edt_desconto, Edt_desconto_real}) {
+    const bool percentual = e == Edt_desconto;
+    connect(e, &QLineEdit::textEdited, this,
+            [this](const QString& t) { modelo_.DefineTextoDesconto(t.toStdString()); });
+    ui::onKeyPress(e, [this, percentual](QKeyEvent& k) {
+      if (ui::isEnter(k)) {
+        executa([this] { modelo_.ConfirmaDesconto(false); });
         DBG_Forma->setFocus();
+        return true;
+      }
+      const QString t = k.text();
+      if (t.size() != 1 || k.key() == Qt::Key_Backspace) return false;
+      const char c = t.at(0).toLatin1();
+      const bool aceita = percentual ? modelo_.AceitaTeclaPercentual(c) : modelo_.AceitaTeclaValor(c);
+      if (!aceita) QApplication::beep();
+      return !aceita;
     });
-    connect(SpeedButton1, &QPushButton::clicked, this, [this] {
-        executa([this] { modelo_.ConfirmaDesconto(); });
-        DBG_Forma->setFocus();
-    });
-    for (QPushButton* b : {SpeedButton4, SpeedButton2})
-        connect(b, &QPushButton::clicked, this, [this] {
-            executa([this] { modelo_.CancelaDesconto(); });
-            DBG_Forma->setFocus();
-        });
-    connect(Edt_desconto, &QLineEdit::editingFinished, this, [this] {
-        if (modelo_.Painel() == PainelDesconto::Percentual) {
-            modelo_.SaiEdicaoPercentual();
-            Exibe();
-        }
-    });
-    connect(Edt_desconto_real, &QLineEdit::editingFinished, this, [this] {
-        if (modelo_.Painel() == PainelDesconto::Valor) {
-            modelo_.SaiEdicaoValor();
-            Exibe();
-        }
-    });
-    meio->addStretch();
-    raiz->addLayout(meio, 1);
-
-    auto* direita = new QWidget(this);
-    auto* grade = new QGridLayout(direita);
-    Edt_Total_Produtos = valorDoPainel(direita, grade, 0, "Total Produtos:", "Edt_Total_Produtos");
-    Edt_tx_servico = valorDoPainel(direita, grade, 1, "(+) Tx Serviço", "Edt_tx_servico");
-    edt_Tele_Entrega = valorDoPainel(direita, grade, 2, "(+) Tele-Entrega", "edt_Tele_Entrega");
-    Edt_Total_Desconto = valorDoPainel(direita, grade, 3, "(-) Desconto", "Edt_Total_Desconto");
-    P_Vale_Troca = new QWidget(direita);
-    P_Vale_Troca->setObjectName("P_Vale_Troca");
-    auto* pv = new QHBoxLayout(P_Vale_Troca);
-    pv->setContentsMargins(0, 0, 0, 0);
-    Lb_Vale_Troca = new QLabel("(-) Vale Troca", P_Vale_Troca);
-    Lb_Vale_Troca->setObjectName("Lb_Vale_Troca");
-    Edt_Vale_Troca = new QLineEdit("0,00", P_Vale_Troca);
-    Edt_Vale_Troca->setObjectName("Edt_Vale_Troca");
-    Edt_Vale_Troca->setReadOnly(true);
-    Edt_Vale_Troca->setFocusPolicy(Qt::NoFocus);
-    Edt_Vale_Troca->setAlignment(Qt::AlignRight);
-    pv->addWidget(Lb_Vale_Troca);
-    pv->addWidget(Edt_Vale_Troca);
-    grade->addWidget(P_Vale_Troca, 4, 0, 1, 2);
-    P_Vale_Troca->hide();
-    Edt_valor_pago = valorDoPainel(direita, grade, 5, "(-) Valor Pago", "Edt_valor_pago");
-    Edt_Saldo_Pagar = valorDoPainel(direita, grade, 6, "(=) Saldo Pagar", "Edt_Saldo_Pagar");
-    Edt_troco = valorDoPainel(direita, grade, 7, "Valor Troco", "Edt_troco");
-    Edt_SubTotal = valorDoPainel(direita, grade, 8, "Sub-Total", "Edt_SubTotal");
-    grade->setRowStretch(9, 1);
-    raiz->addWidget(direita);
-
-    for (const auto& [botao, b] : botoes_)
-        b->setEnabled(modelo_.Habilitado(botao));
-}
-
-void TFrmFormaPagamento_API::Exibe()
-{
-    exibindo_ = true;
-    const auto& formas = modelo_.Formas();
-    DBG_Forma->setRowCount(static_cast<int>(formas.size()));
-    for (std::size_t i = 0; i < formas.size(); ++i) {
-        const int r = static_cast<int>(i);
-        const bool digitando = i == modelo_.LinhaAtual() && !modelo_.TextoEdicao().empty();
-        const QString valor = digitando ? q(modelo_.TextoEdicao()) : q(formas[i].VALOR.FormatBR());
-        for (int c = 0; c < 2; ++c) {
-            const QString texto = c == 0 ? q(formas[i].ESPECIE) : valor;
-            if (auto* item = DBG_Forma->item(r, c)) {
-                if (item->text() != texto)
-                    item->setText(texto);
-            } else {
-                auto* novo = new QTableWidgetItem(texto);
-                if (c == 1)
-                    novo->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-                DBG_Forma->setItem(r, c, novo);
-            }
-        }
-    }
-    if (!formas.empty())
-        DBG_Forma->setCurrentCell(static_cast<int>(modelo_.LinhaAtual()), 1);
-    DBG_Forma->setFixedHeight(47 * static_cast<int>(formas.size()) + 10);
-
-    defineTexto(Edt_Total_Produtos, q(modelo_.Vl_Total_Produtos.FormatBR()));
-    defineTexto(Edt_tx_servico, q(modelo_.Edt_tx_servico));
-    defineTexto(edt_Tele_Entrega, q(modelo_.Vl_Tele_Entrega.FormatBR()));
-    defineTexto(Edt_Total_Desconto, q(modelo_.Edt_Total_Desconto));
-    defineTexto(Edt_Vale_Troca, q(modelo_.Edt_Vale_Troca));
-    Lb_Vale_Troca->setText(q(modelo_.PainelValeCaption));
-    P_Vale_Troca->setVisible(modelo_.PainelValeVisivel);
-    defineTexto(Edt_valor_pago, q(modelo_.Vl_Pago.FormatBR()));
-    defineTexto(Edt_Saldo_Pagar, q(modelo_.Vl_saldo.FormatBR()));
-    defineTexto(Edt_troco, q(modelo_.Vl_troco.FormatBR()));
-    defineTexto(Edt_SubTotal, q(modelo_.Vl_SubTotal.FormatBR()));
-
-    const PainelDesconto painel = modelo_.Painel();
-    P_Desconto->setVisible(painel == PainelDesconto::Percentual);
-    P_Desconto->setEnabled(painel == PainelDesconto::Percentual);
-    P_Desconto_Real->setVisible(painel == PainelDesconto::Valor);
-    P_Desconto_Real->setEnabled(painel == PainelDesconto::Valor);
-    defineTexto(Edt_desconto, q(modelo_.Edt_desconto()));
-    defineTexto(Edt_desconto_real, q(modelo_.Edt_desconto_real()));
-
-    for (const auto& [botao, b] : botoes_)
-        b->setEnabled(modelo_.Habilitado(botao) && !modelo_.CartaoEmOperacao);
-    exibindo_ = false;
-    ExibeTEF();
-}
-
-void TFrmFormaPagamento_API::FormShow()
-{
-    if (mostrado_)
-        return;
-    mostrado_ = true;
-    try {
-        config_ = LeConfiguracaoPagamento(banco_);
-    } catch (const std::exception& e) {
-        falha("Erro PDV 9504 - Forma de Pagamento API - Falha ao ler as configurações do terminal: ", e);
-    }
-    Dados.UsaTEF = config_.USA_TEF && !Dados.TEFDesligado;
-    Dados.UsaCashBack = config_.USA_CASHBACK;
-    Dados.TipoTEF = config_.TIPO_TEF;
-    logVenda("1682 - FormShow do FormaPagamento_API - Pedido: " + QString::number(Dados.NumeroPedido) +
-             " Hora: " + horaAgora());
-
-    std::vector<FormaPagamento> formas;
-    try {
-        GaranteFormasPagamento(banco_);
-        formas = CarregaFormasPagamento(banco_);
-    } catch (const std::exception& e) {
-        ui::dialogs().message("Falha ao criar cds_forma_Pagamento - Falha: " + QString::fromUtf8(e.what()));
-    }
-    modelo_.CarregaFormas(std::move(formas), Dados.UsaCashBack);
-    modelo_.Mostra(Dados);
-    Exibe();
+  }
+  connect(SpeedButton3, &QPushButton::clicked, this, [this] {
+    executa([this] { modelo_.ConfirmaDesconto(); });
     DBG_Forma->setFocus();
-}
-
-void TFrmFormaPagamento_API::showEvent(QShowEvent* e)
-{
-    ui::Form::showEvent(e);
-    FormShow();
-}
-
-void TFrmFormaPagamento_API::CalculaTotal()
-{
-    modelo_.CalculaTotal();
-    Exibe();
-}
-
-void TFrmFormaPagamento_API::zera_valores()
-{
-    modelo_.zera_valores();
-    Exibe();
-}
-
-bool TFrmFormaPagamento_API::teclaGrade(QKeyEvent& e)
-{
-    if (ui::isEnter(e)) {
-        executa([this] { modelo_.Enter(); });
-        return true;
-    }
-    if (e.key() == Qt::Key_Backspace) {
-        executa([this] { modelo_.Digita('\b'); });
-        return true;
-    }
-    const QString t = e.text();
-    if (t.size() != 1 || !t.at(0).isPrint())
-        return false;
-    const char c = t.at(0).unicode() < 128 ? static_cast<char>(t.at(0).unicode()) : '\0';
-    bool aceito = false;
-    executa([this, c, &aceito] { aceito = c != '\0' && modelo_.Digita(c); });
-    if (!aceito)
-        QApplication::beep();
-    return true;
-}
-
-bool TFrmFormaPagamento_API::previewKey(QKeyEvent& e)
-{
-    // Nothing at all while a card operation runs, but [Esc] while the provider waits: it
-    // cancels the wait.
-    if (modelo_.CartaoEmOperacao) {
-        if (e.key() == Qt::Key_Escape && tef_->EmEspera())
-            executa([this] { tef_->btOperacaoClick(); });
-        return true;
-    }
-    for (const DefinicaoBotao& d : kBotoes) {
-        if (d.tecla != e.key() || (e.modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
-            continue;
-        if (d.botao == Botao::Esc && !modelo_.TeclaPermitida(Botao::Esc))
-            return false;
-        clica(d.botao);
-        return true;
-    }
-    switch (e.key()) {
-    case Qt::Key_Up:
-        focusNextPrevChild(false);
-        return true;
-    case Qt::Key_Down:
-        focusNextPrevChild(true);
-        return true;
-    case Qt::Key_Left:
-    case Qt::Key_Right:
-        return true;
-    default:
-        return false;
-    }
-}
-
-void TFrmFormaPagamento_API::clica(Botao b)
-{
-    if (!modelo_.TeclaPermitida(b))
-        return;
-    executa([this, b] {
-        switch (b) {
-        case Botao::F1: btn_SairClick(); break;
-        case Botao::F2: btn_TEFClick(); break;
-        case Botao::F3: btn_CrediarioClick(); break;
-        case Botao::F4: btn_FinalizaClick(); break;
-        case Botao::F5: btn_DescontoPercClick(); break;
-        case Botao::F6: btn_DescontoRealClick(); break;
-        case Botao::F7: btn_ValeTrocaClick(); break;
-        case Botao::F8: btn_DinheiroClick(); break;
-        case Botao::F9: btn_CancelaServicoClick(); break;
-        case Botao::F10: btn_AlteraServicoClick(); break;
-        case Botao::F11: btn_ValePresenteClick(); break;
-        case Botao::F12: btn_CashBackClick(); break;
-        case Botao::Esc: btn_OperacaoTEFClick(); break;
-        case Botao::End: btn_GavetaClick(); break;
-        case Botao::Quantos: break;
-        }
+  });
+  connect(SpeedButton1, &QPushButton::clicked, this, [this] {
+    executa([this] { modelo_.ConfirmaDesconto(); });
+    DBG_Forma->setFocus();
+  });
+  for (QPushButton* b : {SpeedButton4, SpeedButton2})
+    connect(b, &QPushButton::clicked, this, [this] {
+      executa([this] { modelo_.CancelaDesconto(); });
+      DBG_Forma->setFocus();
     });
-}
-
-void TFrmFormaPagamento_API::executa(const std::function<void()>& comando)
-{
-    try {
-        comando();
-    } catch (const std::exception& e) {
-        TrataFalhaNaoCapturada(QString::fromUtf8(e.what()));
+  connect(Edt_desconto, &QLineEdit::editingFinished, this, [this] {
+    if (modelo_.Painel() == PainelDesconto::Percentual) {
+      modelo_.SaiEdicaoPercentual();
+      Exibe();
     }
-    Exibe();
+  });
+  connect(Edt_desconto_real, &QLineEdit::editingFinished, this, [this] {
+    if (modelo_.Painel() == PainelDesconto::Valor) {
+      modelo_.SaiEdicaoValor();
+      Exibe();
+    }
+  });
+  meio->addStretch();
+  raiz->addLayout(meio, 1);
+
+  auto* direita = new QWidget(this);
+  auto* grade = new QGridLayout(direita);
+  Edt_Total_Produtos = valorDoPainel(direita, grade, 0, "Total Produtos:", "Edt_Total_Produtos");
+  Edt_tx_servico = valorDoPainel(direita, grade, 1, "(+) Tx Serviço", "Edt_tx_servico");
+  edt_Tele_Entrega = valorDoPainel(direita, grade, 2, "(+) Tele-Entrega", "edt_Tele_Entrega");
+  Edt_Total_Desconto = valorDoPainel(direita, grade, 3, "(-) Desconto", "Edt_Total_Desconto");
+  P_Vale_Troca = new QWidget(direita);
+  P_Vale_Troca->setObjectName("P_Vale_Troca");
+  auto* pv = new QHBoxLayout(P_Vale_Troca);
+  pv->setContentsMargins(0, 0, 0, 0);
+  Lb_Vale_Troca = new QLabel("(-) Vale Troca", P_Vale_Troca);
+  Lb_Vale_Troca->setObjectName("Lb_Vale_Troca");
+  Edt_Vale_Troca = new QLineEdit("0,00", P_Vale_Troca);
+  Edt_Vale_Troca->setObjectName("Edt_Vale_Troca");
+  Edt_Vale_Troca->setReadOnly(true);
+  Edt_Vale_Troca->setFocusPolicy(Qt::NoFocus);
+  Edt_Vale_Troca->setAlignment(Qt::AlignRight);
+  pv->addWidget(Lb_Vale_Troca);
+  pv->addWidget(Edt_Vale_Troca);
+  grade->addWidget(P_Vale_Troca, 4, 0, 1, 2);
+  P_Vale_Troca->hide();
+  Edt_valor_pago = valorDoPainel(direita, grade, 5, "(-) Valor Pago", "Edt_valor_pago");
+  Edt_Saldo_Pagar = valorDoPainel(direita, grade, 6, "(=) Saldo Pagar", "Edt_Saldo_Pagar");
+  Edt_troco = valorDoPainel(direita, grade, 7, "Valor Troco", "Edt_troco");
+  Edt_SubTotal = valorDoPainel(direita, grade, 8, "Sub-Total", "Edt_SubTotal");
+  grade->setRowStretch(9, 1);
+  raiz->addWidget(direita);
+
+  for (const auto& [botao, b] : botoes_) b->setEnabled(modelo_.Habilitado(botao));
 }
 
-void TFrmFormaPagamento_API::TrataExcecao(const QString& texto)
-{
-    Mensagem = QString::fromUtf8("Erro PDV 9500 - Forma de Pagamento API - Falha não tratada: ") + texto;
-    Geralog();
+void TFrmFormaPagamento_API::Exibe() {
+  exibindo_ = true;
+  const auto& formas = modelo_.Formas();
+  DBG_Forma->setRowCount(static_cast<int>(formas.size()));
+  for (std::size_t i = 0; i < formas.size(); ++i) {
+    const int r = static_cast<int>(i);
+    const bool digitando = i == modelo_.LinhaAtual() && !modelo_.TextoEdicao().empty();
+    const QString valor = digitando ? q(modelo_.TextoEdicao()) : q(formas[i].VALOR.FormatBR());
+    for (int c = 0; c < 2; ++c) {
+      const QString texto = c == 0 ? q(formas[i].ESPECIE) : valor;
+      if (auto* item = DBG_Forma->item(r, c)) {
+        if (item->text() != texto) item->setText(texto);
+      } else {
+        auto* novo = new QTableWidgetItem(texto);
+        if (c == 1) novo->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        DBG_Forma->setItem(r, c, novo);
+      }
+    }
+  }
+  if (!formas.empty()) DBG_Forma->setCurrentCell(static_cast<int>(modelo_.LinhaAtual()), 1);
+  DBG_Forma->setFixedHeight(47 * static_cast<int>(formas.size()) + 10);
+
+  defineTexto(Edt_Total_Produtos, q(modelo_.Vl_Total_Produtos.FormatBR()));
+  defineTexto(Edt_tx_servico, q(modelo_.Edt_tx_servico));
+  defineTexto(edt_Tele_Entrega, q(modelo_.Vl_Tele_Entrega.FormatBR()));
+  defineTexto(Edt_Total_Desconto, q(modelo_.Edt_Total_Desconto));
+  defineTexto(Edt_Vale_Troca, q(modelo_.Edt_Vale_Troca));
+  Lb_Vale_Troca->setText(q(modelo_.PainelValeCaption));
+  P_Vale_Troca->setVisible(modelo_.PainelValeVisivel);
+  defineTexto(Edt_valor_pago, q(modelo_.Vl_Pago.FormatBR()));
+  defineTexto(Edt_Saldo_Pagar, q(modelo_.Vl_saldo.FormatBR()));
+  defineTexto(Edt_troco, q(modelo_.Vl_troco.FormatBR()));
+  defineTexto(Edt_SubTotal, q(modelo_.Vl_SubTotal.FormatBR()));
+
+  const PainelDesconto painel = modelo_.Painel();
+  P_Desconto->setVisible(painel == PainelDesconto::Percentual);
+  P_Desconto->setEnabled(painel == PainelDesconto::Percentual);
+  P_Desconto_Real->setVisible(painel == PainelDesconto::Valor);
+  P_Desconto_Real->setEnabled(painel == PainelDesconto::Valor);
+  defineTexto(Edt_desconto, q(modelo_.Edt_desconto()));
+  defineTexto(Edt_desconto_real, q(modelo_.Edt_desconto_real()));
+
+  for (const auto& [botao, b] : botoes_) b->setEnabled(modelo_.Habilitado(botao) && !modelo_.CartaoEmOperacao);
+  exibindo_ = false;
+  ExibeTEF();
 }
 
-void TFrmFormaPagamento_API::falha(const QString& texto, const std::exception& e)
-{
-    const QString erro = QString::fromUtf8(e.what());
-    ui::dialogs().message(texto + erro, {}, ui::MessageKind::Error);
-    Mensagem = texto + erro;
-    Geralog();
+void TFrmFormaPagamento_API::FormShow() {
+  if (mostrado_) return;
+  mostrado_ = true;
+  try {
+    config_ = LeConfiguracaoPagamento(banco_);
+  } catch (const std::exception& e) {
+    falha("Erro PDV 9504 - Forma de Pagamento API - Falha ao ler as configurações do terminal: ", e);
+  }
+  Dados.UsaTEF = config_.USA_TEF && !Dados.TEFDesligado;
+  Dados.UsaCashBack = config_.USA_CASHBACK;
+  Dados.TipoTEF = config_.TIPO_TEF;
+  logVenda("1682 - FormShow do FormaPagamento_API - Pedido: " + QString::number(Dados.NumeroPedido) +
+           " Hora: " + horaAgora());
+
+  std::vector<FormaPagamento> formas;
+  try {
+    GaranteFormasPagamento(banco_);
+    formas = CarregaFormasPagamento(banco_);
+  } catch (const std::exception& e) {
+    ui::dialogs().message("Falha ao criar cds_forma_Pagamento - Falha: " + QString::fromUtf8(e.what()));
+  }
+  modelo_.CarregaFormas(std::move(formas), Dados.UsaCashBack);
+  modelo_.Mostra(Dados);
+  Exibe();
+  DBG_Forma->setFocus();
 }
 
-void TFrmFormaPagamento_API::Geralog()
-{
-    shell::GeraLog(Mensagem.toStdString());
+void TFrmFormaPagamento_API::showEvent(QShowEvent* e) {
+  ui::Form::showEvent(e);
+  FormShow();
 }
 
-void TFrmFormaPagamento_API::logVenda(const QString& texto)
-{
-    shell::GeraLog(texto.toStdString());
+void TFrmFormaPagamento_API::CalculaTotal() {
+  modelo_.CalculaTotal();
+  Exibe();
 }
 
-QString TFrmFormaPagamento_API::horaAgora() const
-{
-    return QTime::currentTime().toString("hh:mm:ss");
+void TFrmFormaPagamento_API::zera_valores() {
+  modelo_.zera_valores();
+  Exibe();
 }
 
-bool TFrmFormaPagamento_API::MensagemConfirmacao(const QString& texto)
-{
-    return ui::dialogs().confirm(texto, QString::fromUtf8("C O N F I R M A Ç Ã O"));
+bool TFrmFormaPagamento_API::teclaGrade(QKeyEvent& e) {
+  if (ui::isEnter(e)) {
+    executa([this] { modelo_.Enter(); });
+    return true;
+  }
+  if (e.key() == Qt::Key_Backspace) {
+    executa([this] { modelo_.Digita('\b'); });
+    return true;
+  }
+  const QString t = e.text();
+  if (t.size() != 1 || !t.at(0).isPrint()) return false;
+  const char c = t.at(0).unicode() < 128 ? static_cast<char>(t.at(0).unicode()) : '\0';
+  bool aceito = false;
+  executa([this, c, &aceito] { aceito = c != '\0' && modelo_.Digita(c); });
+  if (!aceito) QApplication::beep();
+  return true;
 }
 
-bool TFrmFormaPagamento_API::RetornaPermissaoUsuario(const QString& usuario, int permissao)
-{
-    db::Query aux(banco_);
-    return shell::RetornaPermissaoUsuario(aux, usuario, permissao);
+bool TFrmFormaPagamento_API::previewKey(QKeyEvent& e) {
+  // Nothing at all while a card operation runs, but [Esc] while the provider waits: it
+  // cancels the wait.
+  if (modelo_.CartaoEmOperacao) {
+    if (e.key() == Qt::Key_Escape && tef_->EmEspera()) executa([this] { tef_->btOperacaoClick(); });
+    return true;
+  }
+  for (const DefinicaoBotao& d : kBotoes) {
+    if (d.tecla != e.key() || (e.modifiers() & (Qt::ControlModifier | Qt::AltModifier))) continue;
+    if (d.botao == Botao::Esc && !modelo_.TeclaPermitida(Botao::Esc)) return false;
+    clica(d.botao);
+    return true;
+  }
+  switch (e.key()) {
+    case Qt::Key_Up: focusNextPrevChild(false); return true;
+    case Qt::Key_Down: focusNextPrevChild(true); return true;
+    case Qt::Key_Left:
+    case Qt::Key_Right: return true;
+    default: return false;
+  }
 }
 
-void TFrmFormaPagamento_API::closeEvent(QCloseEvent* e)
-{
-    // The window's close box leaves like [F1], and only when [F1] may.
-    e->ignore();
-    clica(Botao::F1);
+void TFrmFormaPagamento_API::clica(Botao b) {
+  if (!modelo_.TeclaPermitida(b)) return;
+  executa([this, b] {
+    switch (b) {
+      case Botao::F1: btn_SairClick(); break;
+      case Botao::F2: btn_TEFClick(); break;
+      case Botao::F3: btn_CrediarioClick(); break;
+      case Botao::F4: btn_FinalizaClick(); break;
+      case Botao::F5: btn_DescontoPercClick(); break;
+      case Botao::F6: btn_DescontoRealClick(); break;
+      case Botao::F7: btn_ValeTrocaClick(); break;
+      case Botao::F8: btn_DinheiroClick(); break;
+      case Botao::F9: btn_CancelaServicoClick(); break;
+      case Botao::F10: btn_AlteraServicoClick(); break;
+      case Botao::F11: btn_ValePresenteClick(); break;
+      case Botao::F12: btn_CashBackClick(); break;
+      case Botao::Esc: btn_OperacaoTEFClick(); break;
+      case Botao::End: btn_GavetaClick(); break;
+      case Botao::Quantos: break;
+    }
+  });
 }
 
-void TFrmFormaPagamento_API::done(int r)
-{
-    modelo_.Habilita(Botao::F2, false);
-    tef_->PainelVisivel = false;
-    ExibeTEF();
-    tratador_.Devolve();
-    ui::Form::done(r);
+void TFrmFormaPagamento_API::executa(const std::function<void()>& comando) {
+  try {
+    comando();
+  } catch (const std::exception& e) {
+    TrataFalhaNaoCapturada(QString::fromUtf8(e.what()));
+  }
+  Exibe();
 }
 
-} // namespace morvela::payment
+void TFrmFormaPagamento_API::TrataExcecao(const QString& texto) {
+  Mensagem = QString::fromUtf8("Erro PDV 9500 - Forma de Pagamento API - Falha não tratada: ") + texto;
+  Geralog();
+}
+
+void TFrmFormaPagamento_API::falha(const QString& texto, const std::exception& e) {
+  const QString erro = QString::fromUtf8(e.what());
+  ui::dialogs().message(texto + erro, {}, ui::MessageKind::Error);
+  Mensagem = texto + erro;
+  Geralog();
+}
+
+void TFrmFormaPagamento_API::Geralog() { shell::GeraLog(Mensagem.toStdString()); }
+
+void TFrmFormaPagamento_API::logVenda(const QString& texto) { shell::GeraLog(texto.toStdString()); }
+
+QString TFrmFormaPagamento_API::horaAgora() const { return QTime::currentTime().toString("hh:mm:ss"); }
+
+bool TFrmFormaPagamento_API::MensagemConfirmacao(const QString& texto) {
+  return ui::dialogs().confirm(texto, QString::fromUtf8("C O N F I R M A Ç Ã O"));
+}
+
+bool TFrmFormaPagamento_API::RetornaPermissaoUsuario(const QString& usuario, int permissao) {
+  db::Query aux(banco_);
+  return shell::RetornaPermissaoUsuario(aux, usuario, permissao);
+}
+
+void TFrmFormaPagamento_API::closeEvent(QCloseEvent* e) {
+  // The window's close box leaves like [F1], and only when [F1] may.
+  e->ignore();
+  clica(Botao::F1);
+}
+
+void TFrmFormaPagamento_API::done(int r) {
+  modelo_.Habilita(Botao::F2, false);
+  tef_->PainelVisivel = false;
+  ExibeTEF();
+  tratador_.Devolve();
+  ui::Form::done(r);
+}
+
+}  // namespace morvela::payment

@@ -43,7 +43,7 @@ struct ClienteIdentificado {
 
 // Entry points of other parts of the program; an empty one says on screen it is not available.
 struct GanchosPagamento {
-  std::function<void()> AbreGaveta;                               // [End]: the printing layer's abre_gaveta
+  std::function<void()> AbreGaveta;  // [End]: the printing layer's abre_gaveta
   // [F2] with TIPO_TEF 3: the SmartTEF payment dialog (TIPO_TEF 2 is the screen's own TEF path).
   std::function<void(TFrmFormaPagamento_API&)> CartaoTEF;
   // [Esc] with TIPO_TEF 3 (with TIPO_TEF 2 the TEF path's operation button).

@@ -17,315 +17,275 @@
 namespace morvela::payment {
 
 namespace {
-QString indisponivel(const QString& comando)
-{
-    return comando + QString::fromUtf8(" ainda não disponível nesta versão.");
+QString indisponivel(const QString& comando) {
+  return comando + QString::fromUtf8(" ainda não disponível nesta versão.");
 }
 
-db::Date hoje()
-{
-    return db::Date(std::chrono::floor<std::chrono::days>(Agora()));
-}
-} // namespace
+db::Date hoje() { return db::Date(std::chrono::floor<std::chrono::days>(Agora())); }
+}  // namespace
 
-bool TFrmFormaPagamento_API::autoriza(int permissao, bool* porSupervisor)
-{
-    const shell::Autorizacao a =
-        shell::AutorizaOperacao(banco_, QString::fromStdString(Dados.CodigoUsuario), permissao, this);
-    if (porSupervisor)
-        *porSupervisor = a.autorizado && !a.peloOperador;
-    return a.autorizado;
+bool TFrmFormaPagamento_API::autoriza(int permissao, bool* porSupervisor) {
+  const shell::Autorizacao a =
+      shell::AutorizaOperacao(banco_, QString::fromStdString(Dados.CodigoUsuario), permissao, this);
+  if (porSupervisor) *porSupervisor = a.autorizado && !a.peloOperador;
+  return a.autorizado;
 }
 
-void TFrmFormaPagamento_API::btn_SairClick()
-{
-    const QString pedido = QString::number(modelo_.NumeroPedido);
-    if (venda_.Status == TStatusVenda::stsCancelada) {
-        logVenda("2221 - ESC do FormaPagamento_API - Cancelamento transação TEF - Pedido: " + pedido +
-                 " Hora: " + horaAgora());
-        modelo_.RetomaAposCancelamentoTEF();
-        DBG_Forma->setFocus();
-    }
-    // Leaving unpaid takes back the cards this sale charged: nothing else would undo them once
-    // the screen is gone. A card the provider does not take back keeps the screen open.
-    if (modelo_.Painel() == PainelDesconto::Nenhum && !tef_->TransacoesAprovadas().empty()) {
-        logVenda("20706 - Saída do FormaPagamento_API com transações TEF aprovadas - cancelando - Pedido: " +
-                 pedido + " Hora: " + horaAgora());
-        tef_->CancelarVenda();
-        if (!tef_->TransacoesAprovadas().empty()) {
-            const QString texto = QString::fromUtf8(
-                "Erro PDV 20707 - Forma Pagamento API - Transações TEF aprovadas não foram canceladas pelo "
-                "provedor; conclua a venda ou tente sair novamente. Pedido: ") + pedido;
-            ui::dialogs().message(texto);
-            logVenda(texto);
-            Exibe();
-            DBG_Forma->setFocus();
-            return;
-        }
-        modelo_.RetomaAposCancelamentoTEF();
-    }
-    switch (modelo_.Sair()) {
-    case AcaoSair::FechaPainelValor:
-        logVenda("2245 - ESC do FormaPagamento_API - Cancelamento Painel Desconto F6 - Pedido: " + pedido +
-                 " Hora: " + horaAgora());
-        DBG_Forma->setFocus();
-        return;
-    case AcaoSair::FechaPainelPercentual:
-        logVenda("2254 - ESC do FormaPagamento_API - Cancelamento Painel Desconto F5 - Pedido: " + pedido +
-                 " Hora: " + horaAgora());
-        DBG_Forma->setFocus();
-        return;
-    case AcaoSair::SaiSemPagar:
-        break;
-    }
-    try {
-        ApagaLancamentosDoPedido(banco_, modelo_.NumeroPedido);
-    } catch (const std::exception& e) {
-        falha(QString::fromUtf8("Erro PDV 9501 - Ocorreu um erro no Forma Pagamento API ao deletar os lançamentos do "
-                                "pedido (caixa, títulos e baixas)! "),
-              e);
-    }
-    logVenda("2213 - ESC do FormaPagamento_API - Saída de pagina - Pedido: " + pedido + " Hora: " + horaAgora());
-    reject();
-}
-
-void TFrmFormaPagamento_API::CancelaInclusaoPagamento()
-{
-    venda_.Status = TStatusVenda::stsCancelada;
-    for (Botao b : {Botao::F4, Botao::F5, Botao::F6, Botao::F7, Botao::F8, Botao::F9, Botao::F10, Botao::F11, Botao::F1})
-        modelo_.Habilita(b, true);
-    Exibe();
-    DBG_Forma->setFocus();
-}
-
-void TFrmFormaPagamento_API::btn_CrediarioClick()
-{
-    logVenda(" 2683 - Pressionado Parcelamento  F3");
-    if (!Ganchos.VendaPrazo) {
-        ui::dialogs().message(indisponivel("Venda a prazo"));
-        return;
-    }
-    Ganchos.VendaPrazo(*this);
-    if (modelo_.controle_parcelado)
-        btn_FinalizaClick();
-}
-
-void TFrmFormaPagamento_API::btn_FinalizaClick()
-{
-    if (!modelo_.PodeFinalizar()) {
-        DBG_Forma->setFocus();
-        return;
-    }
-    logVenda(" 1118 - Finalização do Pagamento no FormaPagamento_API - Pedido: " +
-             QString::number(modelo_.NumeroPedido) + " Valor Pago R$:" + QString::fromStdString(modelo_.Vl_Pago.FormatBR()) +
+void TFrmFormaPagamento_API::btn_SairClick() {
+  const QString pedido = QString::number(modelo_.NumeroPedido);
+  if (venda_.Status == TStatusVenda::stsCancelada) {
+    logVenda("2221 - ESC do FormaPagamento_API - Cancelamento transação TEF - Pedido: " + pedido +
              " Hora: " + horaAgora());
-    for (std::size_t linha : modelo_.LinhasQuePedemNSU(config_.NSU)) {
-        const FormaPagamento& f = modelo_.Formas()[linha];
-        QString nsu;
-        if (Ganchos.PedeNSU) {
-            nsu = Ganchos.PedeNSU(f);
-        } else {
-            TFrm_Entra_NSU dialogo(config_.TIPO_TEF, QString::fromStdString(f.ESPECIE), this);
-            dialogo.showModal();
-            nsu = dialogo.NSU();
-        }
-        modelo_.DefineNSU(linha, nsu.toStdString());
-    }
-    modelo_.Habilita(Botao::F4, false);
-    if (!gravaFinalizacao()) {
-        modelo_.Habilita(Botao::F4, true);
-        return;
-    }
-    venda_.Status = TStatusVenda::stsFinalizada;
-    modelo_.Finaliza_venda = true;
-    accept();
-}
-
-bool TFrmFormaPagamento_API::gravaFinalizacao()
-{
-    try {
-        db::RunInUnitOfWork(banco_, [this] {
-            if (modelo_.controle_vale_troca)
-                MarcaValeTrocaRecebido(banco_, modelo_.Numero_Vale_Troca);
-            if (modelo_.controle_vale_Presente)
-                MarcaValePresenteRecebido(banco_, modelo_.Numero_Vale_Presente, hoje());
-            if (Ganchos.GravaPagamento)
-                Ganchos.GravaPagamento(*this);
-        });
-    } catch (const ValeJaUtilizado& e) {
-        // Taken on another terminal since it was checked: no longer deducted here.
-        ui::dialogs().message(QString::fromUtf8("Erro PDV 9502 - Forma de Pagamento API - ") + QString::fromUtf8(e.what()) +
-                              QString::fromUtf8(" - Favor Verificar"));
-        Mensagem = QString::fromUtf8("Erro PDV 9502 - Forma de Pagamento API - ") + QString::fromUtf8(e.what());
-        Geralog();
-        const bool presente = QString::fromUtf8(e.what()).startsWith("Vale Presente");
-        modelo_.RetiraVale(presente);
-        return false;
-    } catch (const std::exception& e) {
-        falha(QString::fromUtf8("Erro PDV 9503 - Forma de Pagamento API - Falha ao gravar o pagamento: "), e);
-        return false;
-    }
-    modelo_.Numero_Vale_Troca.clear();
-    modelo_.controle_vale_troca = false;
-    modelo_.Numero_Vale_Presente.clear();
-    modelo_.controle_vale_Presente = false;
-    return true;
-}
-
-void TFrmFormaPagamento_API::btn_DescontoPercClick()
-{
-    logVenda(" 3373 - Pressionado Pressionado Desconto Percentual - F5");
-    if (!autoriza(shell::PERMISSAO_DESCONTO))
-        return;
-    modelo_.AbreDescontoPercentual();
-    Exibe();
-    Edt_desconto->setFocus();
-    Edt_desconto->selectAll();
-}
-
-void TFrmFormaPagamento_API::btn_DescontoRealClick()
-{
-    logVenda(" 3231 - Pressionado Pressionado Desconto Real - F6");
-    if (!autoriza(shell::PERMISSAO_DESCONTO))
-        return;
-    modelo_.AbreDescontoValor();
-    Exibe();
-    Edt_desconto_real->setFocus();
-    Edt_desconto_real->selectAll();
-}
-
-void TFrmFormaPagamento_API::abreVale(bool presente)
-{
-    modelo_.PainelValeCaption = presente ? "(-) Vale Presente" : "(-) Vale Troca";
-    const bool jaHavia = modelo_.PainelValeVisivel;
-    modelo_.PainelValeVisivel = true;
-    Exibe();
-    std::set<std::string> daVenda;
-    for (const std::string* n : {&modelo_.Numero_Vale_Troca, &modelo_.Numero_Vale_Presente})
-        if (!n->empty())
-            daVenda.insert(*n);
-    auto confere = [this, presente](const std::string& numero) {
-        return presente ? ConfereValePresente(banco_, numero) : ConfereValeTroca(banco_, numero);
-    };
-    TFRM_Entra_Vale_Troca dialogo(presente, Dados.TipoTEF, confere, daVenda, this);
-    dialogo.showModal();
-    if (!dialogo.Aceito()) {
-        modelo_.PainelValeVisivel = jaHavia;
-        if (jaHavia)
-            modelo_.PainelValeCaption = modelo_.controle_vale_Presente ? "(-) Vale Presente" : "(-) Vale Troca";
-        return;
-    }
-    if (presente)
-        modelo_.AplicaValePresente(dialogo.Vale().valor, dialogo.Vale().numero);
-    else
-        modelo_.AplicaValeTroca(dialogo.Vale().valor, dialogo.Vale().numero);
+    modelo_.RetomaAposCancelamentoTEF();
     DBG_Forma->setFocus();
+  }
+  // Leaving unpaid takes back the cards this sale charged: nothing else would undo them once
+  // the screen is gone. A card the provider does not take back keeps the screen open.
+  if (modelo_.Painel() == PainelDesconto::Nenhum && !tef_->TransacoesAprovadas().empty()) {
+    logVenda("20706 - Saída do FormaPagamento_API com transações TEF aprovadas - cancelando - Pedido: " + pedido +
+             " Hora: " + horaAgora());
+    tef_->CancelarVenda();
+    if (!tef_->TransacoesAprovadas().empty()) {
+      const QString texto =
+          QString::fromUtf8(
+              "Erro PDV 20707 - Forma Pagamento API - Transações TEF aprovadas não foram canceladas pelo "
+              "provedor; conclua a venda ou tente sair novamente. Pedido: ") +
+          pedido;
+      ui::dialogs().message(texto);
+      logVenda(texto);
+      Exibe();
+      DBG_Forma->setFocus();
+      return;
+    }
+    modelo_.RetomaAposCancelamentoTEF();
+  }
+  switch (modelo_.Sair()) {
+    case AcaoSair::FechaPainelValor:
+      logVenda("2245 - ESC do FormaPagamento_API - Cancelamento Painel Desconto F6 - Pedido: " + pedido +
+               " Hora: " + horaAgora());
+      DBG_Forma->setFocus();
+      return;
+    case AcaoSair::FechaPainelPercentual:
+      logVenda("2254 - ESC do FormaPagamento_API - Cancelamento Painel Desconto F5 - Pedido: " + pedido +
+               " Hora: " + horaAgora());
+      DBG_Forma->setFocus();
+      return;
+    case AcaoSair::SaiSemPagar: break;
+  }
+  try {
+    ApagaLancamentosDoPedido(banco_, modelo_.NumeroPedido);
+  } catch (const std::exception& e) {
+    falha(QString::fromUtf8("Erro PDV 9501 - Ocorreu um erro no Forma Pagamento API ao deletar os lançamentos do "
+                            "pedido (caixa, títulos e baixas)! "),
+          e);
+  }
+  logVenda("2213 - ESC do FormaPagamento_API - Saída de pagina - Pedido: " + pedido + " Hora: " + horaAgora());
+  reject();
 }
 
-void TFrmFormaPagamento_API::btn_ValeTrocaClick()
-{
-    logVenda(" 3287 - Pressionado Vale Troca - F7");
-    abreVale(false);
+void TFrmFormaPagamento_API::CancelaInclusaoPagamento() {
+  venda_.Status = TStatusVenda::stsCancelada;
+  for (Botao b : {Botao::F4, Botao::F5, Botao::F6, Botao::F7, Botao::F8, Botao::F9, Botao::F10, Botao::F11, Botao::F1})
+    modelo_.Habilita(b, true);
+  Exibe();
+  DBG_Forma->setFocus();
 }
 
-void TFrmFormaPagamento_API::btn_ValePresenteClick()
-{
-    logVenda(" 2344 - Pressionado Vale Presente - F11");
-    abreVale(true);
+void TFrmFormaPagamento_API::btn_CrediarioClick() {
+  logVenda(" 2683 - Pressionado Parcelamento  F3");
+  if (!Ganchos.VendaPrazo) {
+    ui::dialogs().message(indisponivel("Venda a prazo"));
+    return;
+  }
+  Ganchos.VendaPrazo(*this);
+  if (modelo_.controle_parcelado) btn_FinalizaClick();
 }
 
-void TFrmFormaPagamento_API::btn_DinheiroClick()
-{
-    modelo_.FinalizaDinheiro();
-    btn_FinalizaClick();
-}
-
-void TFrmFormaPagamento_API::btn_CancelaServicoClick()
-{
-    logVenda(" 2879 - Pressionado Cancela Serviço - F9");
-    if (!autoriza(shell::PERMISSAO_CANCELAR_TAXA_SERVICO))
-        return;
-    if (!MensagemConfirmacao(QString::fromUtf8("Tem certeza que deseja cancelar a Taxa de Serviço?")))
-        return;
-    modelo_.RemoveTaxaServico();
+void TFrmFormaPagamento_API::btn_FinalizaClick() {
+  if (!modelo_.PodeFinalizar()) {
     DBG_Forma->setFocus();
-}
-
-void TFrmFormaPagamento_API::btn_AlteraServicoClick()
-{
-    logVenda(" 3126 - Pressionado Altera Serviço - F10");
-    bool porSupervisor = false;
-    if (!autoriza(shell::PERMISSAO_ALTERAR_TAXA_SERVICO, &porSupervisor))
-        return;
-    if (!MensagemConfirmacao(QString::fromUtf8("Tem certeza que deseja alterar a Taxa de Serviço?")))
-        return;
-    TFrm_Entra_Servico dialogo(this);
-    dialogo.showModal();
-    const auto tipo = static_cast<ModeloPagamento::TipoServico>(dialogo.Tipo());
-    modelo_.AlteraTaxaServico(dialogo.Valor(), tipo, porSupervisor);
-}
-
-void TFrmFormaPagamento_API::cashbackDoCliente(const std::string& codigo)
-{
-    const std::optional<ClienteCashback> cliente = LeClienteCashback(banco_, codigo);
-    if (!cliente)
-        return;
-    modelo_.Usa_CashBack = cliente->USA_CASHBACK == "S";
-    TFrm_CashBack dialogo(*cliente, modelo_.Vl_saldo, this);
-    dialogo.showModal();
-    modelo_.Valor_utilizado_Cashback = dialogo.Valor_utilizado;
-    if (dialogo.Valor_utilizado && modelo_.AplicaCashback(dialogo.valor_Cash))
-        DBG_Forma->setFocus();
-}
-
-void TFrmFormaPagamento_API::identificaCliente()
-{
-    if (!Ganchos.IdentificaCliente) {
-        ui::dialogs().message(indisponivel(QString::fromUtf8("Identificação do cliente")));
-        return;
+    return;
+  }
+  logVenda(" 1118 - Finalização do Pagamento no FormaPagamento_API - Pedido: " + QString::number(modelo_.NumeroPedido) +
+           " Valor Pago R$:" + QString::fromStdString(modelo_.Vl_Pago.FormatBR()) + " Hora: " + horaAgora());
+  for (std::size_t linha : modelo_.LinhasQuePedemNSU(config_.NSU)) {
+    const FormaPagamento& f = modelo_.Formas()[linha];
+    QString nsu;
+    if (Ganchos.PedeNSU) {
+      nsu = Ganchos.PedeNSU(f);
+    } else {
+      TFrm_Entra_NSU dialogo(config_.TIPO_TEF, QString::fromStdString(f.ESPECIE), this);
+      dialogo.showModal();
+      nsu = dialogo.NSU();
     }
-    const std::optional<ClienteIdentificado> r = Ganchos.IdentificaCliente();
-    if (!r)
-        return;
-    const std::string& doc = r->Documento;
-    const bool cnpj = doc.size() == 14, cpf = doc.size() == 11;
-    if (!cnpj && !cpf) {
-        LinhaProdutoVenda.clear();
-        ui::dialogs().message(QString::fromUtf8("Atenção Cliente Selecionado possui CPF ou CNPJ Inválido Cadastrado"));
-        return;
-    }
-    if (!(cnpj ? fiscal::CNPJValido(doc) : fiscal::CPFValido(doc))) {
-        LinhaProdutoVenda = QString::fromUtf8(cnpj ? "CNPJ Inválido" : "CPF Inválido");
-        return;
-    }
-    LinhaProdutoVenda = cpf ? "CPF OK" : "";
-    modelo_.Cliente = r->Cliente;
-    modelo_.Cliente.CPF_Cliente = doc;
-    modelo_.Usa_CashBack = r->Usa_CashBack;
-    ClienteDaVenda = r;
-    if (r->Limite > Currency())
-        Total_Receber = SaldoAReceberCliente(banco_, r->Cliente.Codigo_Cliente);
+    modelo_.DefineNSU(linha, nsu.toStdString());
+  }
+  modelo_.Habilita(Botao::F4, false);
+  if (!gravaFinalizacao()) {
+    modelo_.Habilita(Botao::F4, true);
+    return;
+  }
+  venda_.Status = TStatusVenda::stsFinalizada;
+  modelo_.Finaliza_venda = true;
+  accept();
 }
 
-void TFrmFormaPagamento_API::btn_CashBackClick()
-{
-    logVenda(" 2923 - Pressionado CashBack - F12");
-    if (!modelo_.Cliente.Codigo_Cliente.empty()) {
-        cashbackDoCliente(modelo_.Cliente.Codigo_Cliente);
-        return;
-    }
-    identificaCliente();
-    if (!modelo_.Cliente.Codigo_Cliente.empty())
-        cashbackDoCliente(modelo_.Cliente.Codigo_Cliente);
+bool TFrmFormaPagamento_API::gravaFinalizacao() {
+  try {
+    db::RunInUnitOfWork(banco_, [this] {
+      if (modelo_.controle_vale_troca) MarcaValeTrocaRecebido(banco_, modelo_.Numero_Vale_Troca);
+      if (modelo_.controle_vale_Presente) MarcaValePresenteRecebido(banco_, modelo_.Numero_Vale_Presente, hoje());
+      if (Ganchos.GravaPagamento) Ganchos.GravaPagamento(*this);
+    });
+  } catch (const ValeJaUtilizado& e) {
+    // Taken on another terminal since it was checked: no longer deducted here.
+    ui::dialogs().message(QString::fromUtf8("Erro PDV 9502 - Forma de Pagamento API - ") + QString::fromUtf8(e.what()) +
+                          QString::fromUtf8(" - Favor Verificar"));
+    Mensagem = QString::fromUtf8("Erro PDV 9502 - Forma de Pagamento API - ") + QString::fromUtf8(e.what());
+    Geralog();
+    const bool presente = QString::fromUtf8(e.what()).startsWith("Vale Presente");
+    modelo_.RetiraVale(presente);
+    return false;
+  } catch (const std::exception& e) {
+    falha(QString::fromUtf8("Erro PDV 9503 - Forma de Pagamento API - Falha ao gravar o pagamento: "), e);
+    return false;
+  }
+  modelo_.Numero_Vale_Troca.clear();
+  modelo_.controle_vale_troca = false;
+  modelo_.Numero_Vale_Presente.clear();
+  modelo_.controle_vale_Presente = false;
+  return true;
 }
 
-void TFrmFormaPagamento_API::btn_GavetaClick()
-{
-    logVenda(" 2786 - Pressionado Abre Gaveta");
-    if (Ganchos.AbreGaveta)
-        Ganchos.AbreGaveta();
-    else
-        ui::dialogs().message(indisponivel("Abertura da gaveta"));
+void TFrmFormaPagamento_API::btn_DescontoPercClick() {
+  logVenda(" 3373 - Pressionado Pressionado Desconto Percentual - F5");
+  if (!autoriza(shell::PERMISSAO_DESCONTO)) return;
+  modelo_.AbreDescontoPercentual();
+  Exibe();
+  Edt_desconto->setFocus();
+  Edt_desconto->selectAll();
 }
 
-} // namespace morvela::payment
+void TFrmFormaPagamento_API::btn_DescontoRealClick() {
+  logVenda(" 3231 - Pressionado Pressionado Desconto Real - F6");
+  if (!autoriza(shell::PERMISSAO_DESCONTO)) return;
+  modelo_.AbreDescontoValor();
+  Exibe();
+  Edt_desconto_real->setFocus();
+  Edt_desconto_real->selectAll();
+}
+
+void TFrmFormaPagamento_API::abreVale(bool presente) {
+  modelo_.PainelValeCaption = presente ? "(-) Vale Presente" : "(-) Vale Troca";
+  const bool jaHavia = modelo_.PainelValeVisivel;
+  modelo_.PainelValeVisivel = true;
+  Exibe();
+  std::set<std::string> daVenda;
+  for (const std::string* n : {&modelo_.Numero_Vale_Troca, &modelo_.Numero_Vale_Presente})
+    if (!n->empty()) daVenda.insert(*n);
+  auto confere = [this, presente](const std::string& numero) {
+    return presente ? ConfereValePresente(banco_, numero) : ConfereValeTroca(banco_, numero);
+  };
+  TFRM_Entra_Vale_Troca dialogo(presente, Dados.TipoTEF, confere, daVenda, this);
+  dialogo.showModal();
+  if (!dialogo.Aceito()) {
+    modelo_.PainelValeVisivel = jaHavia;
+    if (jaHavia) modelo_.PainelValeCaption = modelo_.controle_vale_Presente ? "(-) Vale Presente" : "(-) Vale Troca";
+    return;
+  }
+  if (presente)
+    modelo_.AplicaValePresente(dialogo.Vale().valor, dialogo.Vale().numero);
+  else
+    modelo_.AplicaValeTroca(dialogo.Vale().valor, dialogo.Vale().numero);
+  DBG_Forma->setFocus();
+}
+
+void TFrmFormaPagamento_API::btn_ValeTrocaClick() {
+  logVenda(" 3287 - Pressionado Vale Troca - F7");
+  abreVale(false);
+}
+
+void TFrmFormaPagamento_API::btn_ValePresenteClick() {
+  logVenda(" 2344 - Pressionado Vale Presente - F11");
+  abreVale(true);
+}
+
+void TFrmFormaPagamento_API::btn_DinheiroClick() {
+  modelo_.FinalizaDinheiro();
+  btn_FinalizaClick();
+}
+
+void TFrmFormaPagamento_API::btn_CancelaServicoClick() {
+  logVenda(" 2879 - Pressionado Cancela Serviço - F9");
+  if (!autoriza(shell::PERMISSAO_CANCELAR_TAXA_SERVICO)) return;
+  if (!MensagemConfirmacao(QString::fromUtf8("Tem certeza que deseja cancelar a Taxa de Serviço?"))) return;
+  modelo_.RemoveTaxaServico();
+  DBG_Forma->setFocus();
+}
+
+void TFrmFormaPagamento_API::btn_AlteraServicoClick() {
+  logVenda(" 3126 - Pressionado Altera Serviço - F10");
+  bool porSupervisor = false;
+  if (!autoriza(shell::PERMISSAO_ALTERAR_TAXA_SERVICO, &porSupervisor)) return;
+  if (!MensagemConfirmacao(QString::fromUtf8("Tem certeza que deseja alterar a Taxa de Serviço?"))) return;
+  TFrm_Entra_Servico dialogo(this);
+  dialogo.showModal();
+  const auto tipo = static_cast<ModeloPagamento::TipoServico>(dialogo.Tipo());
+  modelo_.AlteraTaxaServico(dialogo.Valor(), tipo, porSupervisor);
+}
+
+void TFrmFormaPagamento_API::cashbackDoCliente(const std::string& codigo) {
+  const std::optional<ClienteCashback> cliente = LeClienteCashback(banco_, codigo);
+  if (!cliente) return;
+  modelo_.Usa_CashBack = cliente->USA_CASHBACK == "S";
+  TFrm_CashBack dialogo(*cliente, modelo_.Vl_saldo, this);
+  dialogo.showModal();
+  modelo_.Valor_utilizado_Cashback = dialogo.Valor_utilizado;
+  if (dialogo.Valor_utilizado && modelo_.AplicaCashback(dialogo.valor_Cash)) DBG_Forma->setFocus();
+}
+
+void TFrmFormaPagamento_API::identificaCliente() {
+  if (!Ganchos.IdentificaCliente) {
+    ui::dialogs().message(indisponivel(QString::fromUtf8("Identificação do cliente")));
+    return;
+  }
+  const std::optional<ClienteIdentificado> r = Ganchos.IdentificaCliente();
+  if (!r) return;
+  const std::string& doc = r->Documento;
+  const bool cnpj = doc.size() == 14, cpf = doc.size() == 11;
+  if (!cnpj && !cpf) {
+    LinhaProdutoVenda.clear();
+    ui::dialogs().message(QString::fromUtf8("Atenção Cliente Selecionado possui CPF ou CNPJ Inválido Cadastrado"));
+    return;
+  }
+  if (!(cnpj ? fiscal::CNPJValido(doc) : fiscal::CPFValido(doc))) {
+    LinhaProdutoVenda = QString::fromUtf8(cnpj ? "CNPJ Inválido" : "CPF Inválido");
+    return;
+  }
+  LinhaProdutoVenda = cpf ? "CPF OK" : "";
+  modelo_.Cliente = r->Cliente;
+  modelo_.Cliente.CPF_Cliente = doc;
+  modelo_.Usa_CashBack = r->Usa_CashBack;
+  ClienteDaVenda = r;
+  if (r->Limite > Currency()) Total_Receber = SaldoAReceberCliente(banco_, r->Cliente.Codigo_Cliente);
+}
+
+void TFrmFormaPagamento_API::btn_CashBackClick() {
+  logVenda(" 2923 - Pressionado CashBack - F12");
+  if (!modelo_.Cliente.Codigo_Cliente.empty()) {
+    cashbackDoCliente(modelo_.Cliente.Codigo_Cliente);
+    return;
+  }
+  identificaCliente();
+  if (!modelo_.Cliente.Codigo_Cliente.empty()) cashbackDoCliente(modelo_.Cliente.Codigo_Cliente);
+}
+
+void TFrmFormaPagamento_API::btn_GavetaClick() {
+  logVenda(" 2786 - Pressionado Abre Gaveta");
+  if (Ganchos.AbreGaveta)
+    Ganchos.AbreGaveta();
+  else
+    ui::dialogs().message(indisponivel("Abertura da gaveta"));
+}
+
+}  // namespace morvela::payment

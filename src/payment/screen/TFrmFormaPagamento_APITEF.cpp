@@ -17,157 +17,142 @@
 namespace morvela::payment {
 
 namespace {
-QString q(const std::string& s)
-{
-    return QString::fromStdString(s);
+QString q(const std::string& s) { return QString::fromStdString(s); }
+
+QLabel* rotulo(QWidget* pai, const char* nome) {
+  auto* l = new QLabel(pai);
+  l->setObjectName(nome);
+  l->setWordWrap(true);
+  return l;
+}
+}  // namespace
+
+void TFrmFormaPagamento_API::criaPainelTEF(QLayout* onde) {
+  Panel_TEF = new QWidget(this);
+  Panel_TEF->setObjectName("Panel_TEF");
+  auto* l = new QVBoxLayout(Panel_TEF);
+  auto* linha = new QHBoxLayout;
+  pStatus = rotulo(Panel_TEF, "pStatus");
+  QFont grande = pStatus->font();
+  grande.setPointSize(grande.pointSize() + 6);
+  grande.setBold(true);
+  pStatus->setFont(grande);
+  pNumeroOperacao = rotulo(Panel_TEF, "pNumeroOperacao");
+  linha->addWidget(pStatus, 1);
+  linha->addWidget(pNumeroOperacao);
+  l->addLayout(linha);
+  pMensagemOperador = rotulo(Panel_TEF, "pMensagemOperador");
+  pMensagemCliente = rotulo(Panel_TEF, "pMensagemCliente");
+  l->addWidget(pMensagemOperador);
+  l->addWidget(pMensagemCliente);
+  sgPagamentos = new QTableWidget(0, 7, Panel_TEF);
+  sgPagamentos->setObjectName("sgPagamentos");
+  sgPagamentos->setHorizontalHeaderLabels(
+      {"Item", "Forma de Pagamento", "Valor", "NSU", "Rede", "Status", "CNPJ Credenciadora"});
+  const int larguras[] = {35, 150, 100, 110, 110, 100, 140};
+  for (int i = 0; i < 7; ++i) sgPagamentos->setColumnWidth(i, larguras[i]);
+  sgPagamentos->verticalHeader()->hide();
+  sgPagamentos->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  l->addWidget(sgPagamentos);
+  imgQRCode = rotulo(Panel_TEF, "imgQRCode");
+  l->addWidget(imgQRCode);
+  mImpressao = new QPlainTextEdit(Panel_TEF);
+  mImpressao->setObjectName("mImpressao");
+  mImpressao->setReadOnly(true);
+  l->addWidget(mImpressao);
+  mLog = new QPlainTextEdit(Panel_TEF);
+  mLog->setObjectName("mLog");
+  mLog->hide();
+  l->addWidget(mLog);
+  Panel_TEF->hide();
+  onde->addWidget(Panel_TEF);
 }
 
-QLabel* rotulo(QWidget* pai, const char* nome)
-{
-    auto* l = new QLabel(pai);
-    l->setObjectName(nome);
-    l->setWordWrap(true);
-    return l;
-}
-} // namespace
+void TFrmFormaPagamento_API::ExibeTEF() {
+  if (!tef_) return;
+  const PagamentoTEF& t = *tef_;
+  Panel_TEF->setVisible(t.PainelVisivel);
+  Panel_TEF->setEnabled(t.PainelVisivel);
+  DBG_Forma->setVisible(!t.PainelVisivel);
+  pStatus->setText(q(t.Status));
+  pNumeroOperacao->setText(q(t.NumeroOperacao));
+  pNumeroOperacao->setVisible(venda_.Status != TStatusVenda::stsLivre);
+  pMensagemOperador->setText(q(t.MensagemOperador));
+  pMensagemOperador->setVisible(!t.MensagemOperador.empty());
+  pMensagemCliente->setText(q(t.MensagemCliente));
+  pMensagemCliente->setVisible(!t.MensagemCliente.empty());
+  const auto& qr = static_cast<TelaTEFQt*>(telaTef_.get())->QRCodeAtual;
+  imgQRCode->setVisible(!qr.empty());
+  if (!qr.empty() && imgQRCode->property("dados").toString() != q(qr)) {
+    // UTF-8 text with its byte-order mark, as the wallets read it.
+    imgQRCode->setPixmap(QPixmap::fromImage(print::report::ImagemQRCode("\xEF\xBB\xBF" + qr, 4)));
+    imgQRCode->setProperty("dados", q(qr));
+  }
+  mImpressao->setVisible(qr.empty());
 
-void TFrmFormaPagamento_API::criaPainelTEF(QLayout* onde)
-{
-    Panel_TEF = new QWidget(this);
-    Panel_TEF->setObjectName("Panel_TEF");
-    auto* l = new QVBoxLayout(Panel_TEF);
-    auto* linha = new QHBoxLayout;
-    pStatus = rotulo(Panel_TEF, "pStatus");
-    QFont grande = pStatus->font();
-    grande.setPointSize(grande.pointSize() + 6);
-    grande.setBold(true);
-    pStatus->setFont(grande);
-    pNumeroOperacao = rotulo(Panel_TEF, "pNumeroOperacao");
-    linha->addWidget(pStatus, 1);
-    linha->addWidget(pNumeroOperacao);
-    l->addLayout(linha);
-    pMensagemOperador = rotulo(Panel_TEF, "pMensagemOperador");
-    pMensagemCliente = rotulo(Panel_TEF, "pMensagemCliente");
-    l->addWidget(pMensagemOperador);
-    l->addWidget(pMensagemCliente);
-    sgPagamentos = new QTableWidget(0, 7, Panel_TEF);
-    sgPagamentos->setObjectName("sgPagamentos");
-    sgPagamentos->setHorizontalHeaderLabels(
-        {"Item", "Forma de Pagamento", "Valor", "NSU", "Rede", "Status", "CNPJ Credenciadora"});
-    const int larguras[] = {35, 150, 100, 110, 110, 100, 140};
-    for (int i = 0; i < 7; ++i)
-        sgPagamentos->setColumnWidth(i, larguras[i]);
-    sgPagamentos->verticalHeader()->hide();
-    sgPagamentos->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    l->addWidget(sgPagamentos);
-    imgQRCode = rotulo(Panel_TEF, "imgQRCode");
-    l->addWidget(imgQRCode);
-    mImpressao = new QPlainTextEdit(Panel_TEF);
-    mImpressao->setObjectName("mImpressao");
-    mImpressao->setReadOnly(true);
-    l->addWidget(mImpressao);
-    mLog = new QPlainTextEdit(Panel_TEF);
-    mLog->setObjectName("mLog");
-    mLog->hide();
-    l->addWidget(mLog);
-    Panel_TEF->hide();
-    onde->addWidget(Panel_TEF);
-}
-
-void TFrmFormaPagamento_API::ExibeTEF()
-{
-    if (!tef_)
-        return;
-    const PagamentoTEF& t = *tef_;
-    Panel_TEF->setVisible(t.PainelVisivel);
-    Panel_TEF->setEnabled(t.PainelVisivel);
-    DBG_Forma->setVisible(!t.PainelVisivel);
-    pStatus->setText(q(t.Status));
-    pNumeroOperacao->setText(q(t.NumeroOperacao));
-    pNumeroOperacao->setVisible(venda_.Status != TStatusVenda::stsLivre);
-    pMensagemOperador->setText(q(t.MensagemOperador));
-    pMensagemOperador->setVisible(!t.MensagemOperador.empty());
-    pMensagemCliente->setText(q(t.MensagemCliente));
-    pMensagemCliente->setVisible(!t.MensagemCliente.empty());
-    const auto& qr = static_cast<TelaTEFQt*>(telaTef_.get())->QRCodeAtual;
-    imgQRCode->setVisible(!qr.empty());
-    if (!qr.empty() && imgQRCode->property("dados").toString() != q(qr)) {
-        // UTF-8 text with its byte-order mark, as the wallets read it.
-        imgQRCode->setPixmap(QPixmap::fromImage(print::report::ImagemQRCode("\xEF\xBB\xBF" + qr, 4)));
-        imgQRCode->setProperty("dados", q(qr));
+  const TListaPagamentos& lista = venda_.Pagamentos();
+  sgPagamentos->setRowCount(static_cast<int>(lista.Count()));
+  for (std::size_t i = 0; i < lista.Count(); ++i) {
+    const TPagamento& p = lista[i];
+    char item[24];
+    std::snprintf(item, sizeof item, "%03zu", i + 1);
+    const QString celulas[] = {item,
+                               q(p.TipoPagamento + " - " + DescricaoTipoPagamento(p.TipoPagamento)),
+                               q(p.ValorPago.FormatBR()),
+                               q(p.NSU),
+                               q(p.Rede),
+                               p.Cancelada ? QString("Cancelada") : (p.Confirmada ? "Confirmada" : "Pendente"),
+                               q(p.RedeCNPJ)};
+    for (int c = 0; c < 7; ++c) {
+      if (auto* it = sgPagamentos->item(static_cast<int>(i), c))
+        it->setText(celulas[c]);
+      else
+        sgPagamentos->setItem(static_cast<int>(i), c, new QTableWidgetItem(celulas[c]));
     }
-    mImpressao->setVisible(qr.empty());
+  }
+  sgPagamentos->setEnabled(venda_.Status == TStatusVenda::stsEmPagamento);
 
-    const TListaPagamentos& lista = venda_.Pagamentos();
-    sgPagamentos->setRowCount(static_cast<int>(lista.Count()));
-    for (std::size_t i = 0; i < lista.Count(); ++i) {
-        const TPagamento& p = lista[i];
-        char item[24];
-        std::snprintf(item, sizeof item, "%03zu", i + 1);
-        const QString celulas[] = {item,
-                                   q(p.TipoPagamento + " - " + DescricaoTipoPagamento(p.TipoPagamento)),
-                                   q(p.ValorPago.FormatBR()),
-                                   q(p.NSU),
-                                   q(p.Rede),
-                                   p.Cancelada ? QString("Cancelada") : (p.Confirmada ? "Confirmada" : "Pendente"),
-                                   q(p.RedeCNPJ)};
-        for (int c = 0; c < 7; ++c) {
-            if (auto* it = sgPagamentos->item(static_cast<int>(i), c))
-                it->setText(celulas[c]);
-            else
-                sgPagamentos->setItem(static_cast<int>(i), c, new QTableWidgetItem(celulas[c]));
-        }
-    }
-    sgPagamentos->setEnabled(venda_.Status == TStatusVenda::stsEmPagamento);
-
-    QString impressao;
-    for (const auto& texto : t.Impressao)
-        impressao += q(texto) + "\n";
-    if (mImpressao->toPlainText() != impressao)
-        mImpressao->setPlainText(impressao);
-    if (mLog->blockCount() - 1 < static_cast<int>(t.LogTEF.size()))
-        for (std::size_t i = static_cast<std::size_t>(std::max(0, mLog->blockCount() - 1)); i < t.LogTEF.size(); ++i)
-            mLog->appendPlainText(q(t.LogTEF[i]));
+  QString impressao;
+  for (const auto& texto : t.Impressao) impressao += q(texto) + "\n";
+  if (mImpressao->toPlainText() != impressao) mImpressao->setPlainText(impressao);
+  if (mLog->blockCount() - 1 < static_cast<int>(t.LogTEF.size()))
+    for (std::size_t i = static_cast<std::size_t>(std::max(0, mLog->blockCount() - 1)); i < t.LogTEF.size(); ++i)
+      mLog->appendPlainText(q(t.LogTEF[i]));
 }
 
-void TFrmFormaPagamento_API::btn_TEFClick()
-{
-    switch (Dados.TipoTEF) {
+void TFrmFormaPagamento_API::btn_TEFClick() {
+  switch (Dados.TipoTEF) {
     case 2: {
-        tef_->Configuracao = ConfiguracoesTEF;
-        tef_->NumeroPedido = Dados.NumeroPedido;
-        const PagamentoTEF::Resultado r = tef_->CliqueTEF();
-        Exibe();
-        DBG_Forma->setFocus();
-        if (r == PagamentoTEF::Resultado::FinalizaVenda)
-            btn_FinalizaClick();
-        return;
+      tef_->Configuracao = ConfiguracoesTEF;
+      tef_->NumeroPedido = Dados.NumeroPedido;
+      const PagamentoTEF::Resultado r = tef_->CliqueTEF();
+      Exibe();
+      DBG_Forma->setFocus();
+      if (r == PagamentoTEF::Resultado::FinalizaVenda) btn_FinalizaClick();
+      return;
     }
     case 3:
-        if (Ganchos.CartaoTEF)
-            Ganchos.CartaoTEF(*this);
-        else
-            ui::dialogs().message(QString::fromUtf8("Pagamento SmartTEF ainda não disponível nesta versão."));
-        return;
+      if (Ganchos.CartaoTEF)
+        Ganchos.CartaoTEF(*this);
+      else
+        ui::dialogs().message(QString::fromUtf8("Pagamento SmartTEF ainda não disponível nesta versão."));
+      return;
     default:
-        // No card path configured: the grid and its keys stay as they were.
-        ui::dialogs().message(QString::fromUtf8("Tipo de TEF não configurado neste terminal (TIPO_TEF)."));
-        return;
-    }
+      // No card path configured: the grid and its keys stay as they were.
+      ui::dialogs().message(QString::fromUtf8("Tipo de TEF não configurado neste terminal (TIPO_TEF)."));
+      return;
+  }
 }
 
-void TFrmFormaPagamento_API::btn_OperacaoTEFClick()
-{
-    if (modelo_.Habilitado(Botao::F2) && !modelo_.CartaoEmOperacao)
-        return;  // only while a card operation is open
-    if (Dados.TipoTEF == 2) {
-        tef_->btOperacaoClick();
-        if (venda_.Status == TStatusVenda::stsCancelada || venda_.Status == TStatusVenda::stsLivre)
-            modelo_.RetomaAposCancelamentoTEF();
-        return;
-    }
-    if (Ganchos.OperacaoTEF)
-        Ganchos.OperacaoTEF(*this);
+void TFrmFormaPagamento_API::btn_OperacaoTEFClick() {
+  if (modelo_.Habilitado(Botao::F2) && !modelo_.CartaoEmOperacao) return;  // only while a card operation is open
+  if (Dados.TipoTEF == 2) {
+    tef_->btOperacaoClick();
+    if (venda_.Status == TStatusVenda::stsCancelada || venda_.Status == TStatusVenda::stsLivre)
+      modelo_.RetomaAposCancelamentoTEF();
+    return;
+  }
+  if (Ganchos.OperacaoTEF) Ganchos.OperacaoTEF(*this);
 }
 
-} // namespace morvela::payment
+}  // namespace morvela::payment

@@ -18,41 +18,41 @@ class QTableWidget;
 namespace morvela::payment {
 
 class TFrm_Consulta_TEF : public ui::Form {
-    Q_OBJECT
-public:
-    explicit TFrm_Consulta_TEF(db::Database& banco, QWidget* parent = nullptr);
+  Q_OBJECT
+ public:
+  explicit TFrm_Consulta_TEF(db::Database& banco, QWidget* parent = nullptr);
 
-    QButtonGroup* rgPesquisa;
-    QDateEdit *Edt_Data_Inicial, *Edt_Data_Final;
-    QLabel* LbTexto;
-    QLineEdit* Edt_Texto;
-    QLineEdit* Edt_Identificador;
-    QPushButton *btn_Pesquisar, *btn_Cancelar, *btn_Selecionar, *btn_Sair;
-    QTableWidget *DBG_TEF, *DBG_Itens;
+  QButtonGroup* rgPesquisa;
+  QDateEdit *Edt_Data_Inicial, *Edt_Data_Final;
+  QLabel* LbTexto;
+  QLineEdit* Edt_Texto;
+  QLineEdit* Edt_Identificador;
+  QPushButton *btn_Pesquisar, *btn_Cancelar, *btn_Selecionar, *btn_Sair;
+  QTableWidget *DBG_TEF, *DBG_Itens;
 
-    // The TEF query: after the form closed, its current row is the one chosen.
-    db::Query IBQ_TEF;
-    db::Query IBQ_Itens;
+  // The TEF query: after the form closed, its current row is the one chosen.
+  db::Query IBQ_TEF;
+  db::Query IBQ_Itens;
 
-    void Pesquisar();
-    void TrocaModo(ModoPesquisaTEF modo);
-    // Re-sorts the TEF query by a column; see payment/tef/ConsultaTEF.h.
-    bool TrocaOrdemTabela(const std::string& CampoOrdem, db::Query& Tabela, const std::string& AliasTabelaPrincipal);
-    void SelecionaLinha(int linha);
+  void Pesquisar();
+  void TrocaModo(ModoPesquisaTEF modo);
+  // Re-sorts the TEF query by a column; see payment/tef/ConsultaTEF.h.
+  bool TrocaOrdemTabela(const std::string& CampoOrdem, db::Query& Tabela, const std::string& AliasTabelaPrincipal);
+  void SelecionaLinha(int linha);
 
-protected:
-    void showEvent(QShowEvent* e) override;
+ protected:
+  void showEvent(QShowEvent* e) override;
 
-private:
-    FiltroTEF filtro() const;
-    void preencheTEF();
-    void preencheItens();
+ private:
+  FiltroTEF filtro() const;
+  void preencheTEF();
+  void preencheItens();
 
-    db::Database& banco_;
-    FiltroTEF ultimo_;
+  db::Database& banco_;
+  FiltroTEF ultimo_;
 };
 
 // The query form while an opener has it open (empty otherwise).
 extern TFrm_Consulta_TEF* Frm_Consulta_TEF;
 
-} // namespace morvela::payment
+}  // namespace morvela::payment

@@ -12,102 +12,77 @@
 namespace morvela::payment {
 
 namespace {
-QString q(const std::string& s)
-{
-    return QString::fromStdString(s);
-}
-} // namespace
+QString q(const std::string& s) { return QString::fromStdString(s); }
+}  // namespace
 
-std::optional<TelaTEF::Inclusao> TelaTEFQt::IncluirPagamento(Currency valor)
-{
-    TFormIncluirPagamento_API dialogo(dono_);
-    dialogo.setValor(q(valor.FormatBR()));
-    if (ui::dialogs().showModal(dialogo) != QDialog::Accepted)
-        return std::nullopt;
-    Currency v;
-    if (!Currency::TryParsePlain(dialogo.Valor().toStdString(), v) || v <= Currency())
-        return std::nullopt;
-    return Inclusao{dialogo.CodigoEscolhido().toStdString(), v};
+std::optional<TelaTEF::Inclusao> TelaTEFQt::IncluirPagamento(Currency valor) {
+  TFormIncluirPagamento_API dialogo(dono_);
+  dialogo.setValor(q(valor.FormatBR()));
+  if (ui::dialogs().showModal(dialogo) != QDialog::Accepted) return std::nullopt;
+  Currency v;
+  if (!Currency::TryParsePlain(dialogo.Valor().toStdString(), v) || v <= Currency()) return std::nullopt;
+  return Inclusao{dialogo.CodigoEscolhido().toStdString(), v};
 }
 
-bool TelaTEFQt::Confirma(const std::string& texto)
-{
-    return ui::dialogs().confirm(q(texto));
-}
+bool TelaTEFQt::Confirma(const std::string& texto) { return ui::dialogs().confirm(q(texto)); }
 
-void TelaTEFQt::Erro(const std::string& texto)
-{
-    ui::dialogs().message(q(texto), {}, ui::MessageKind::Error);
-}
+void TelaTEFQt::Erro(const std::string& texto) { ui::dialogs().message(q(texto), {}, ui::MessageKind::Error); }
 
-void TelaTEFQt::MensagemTemporizada(const std::string& texto, int ms)
-{
-    TFormExibeMensagem dialogo(dono_);
-    dialogo.setMensagem(q(texto));
-    dialogo.TempoEspera = ms;
-    ui::dialogs().showModal(dialogo);
+void TelaTEFQt::MensagemTemporizada(const std::string& texto, int ms) {
+  TFormExibeMensagem dialogo(dono_);
+  dialogo.setMensagem(q(texto));
+  dialogo.TempoEspera = ms;
+  ui::dialogs().showModal(dialogo);
 }
 
 int TelaTEFQt::Menu(const std::string& titulo, const std::vector<std::string>& opcoes, int selecionado, bool atalhos,
-                    bool voltar)
-{
-    TFormMenuTEF dialogo(dono_);
-    dialogo.setTitulo(q(titulo));
-    QStringList l;
-    for (const auto& o : opcoes)
-        l << q(o);
-    dialogo.setOpcoes(l);
-    dialogo.UsaTeclasDeAtalho = atalhos;
-    dialogo.setItemSelecionado(selecionado);
-    dialogo.btVoltar->setVisible(voltar);
-    const int r = ui::dialogs().showModal(dialogo);
-    if (r == QDialog::Accepted)
-        return dialogo.ItemSelecionado();
-    return r == kResultadoVoltar ? -2 : -1;
+                    bool voltar) {
+  TFormMenuTEF dialogo(dono_);
+  dialogo.setTitulo(q(titulo));
+  QStringList l;
+  for (const auto& o : opcoes) l << q(o);
+  dialogo.setOpcoes(l);
+  dialogo.UsaTeclasDeAtalho = atalhos;
+  dialogo.setItemSelecionado(selecionado);
+  dialogo.btVoltar->setVisible(voltar);
+  const int r = ui::dialogs().showModal(dialogo);
+  if (r == QDialog::Accepted) return dialogo.ItemSelecionado();
+  return r == kResultadoVoltar ? -2 : -1;
 }
 
-std::string TelaTEFQt::Campo(const tef::TPdkTEFDefinicaoCampo& d, bool voltar)
-{
-    TFormObtemCampo_API dialogo(dono_);
-    dialogo.setTitulo(q(d.TituloPergunta));
-    dialogo.TamanhoMaximo = d.TamanhoMaximo;
-    dialogo.TamanhoMinimo = d.TamanhoMinimo;
-    dialogo.setResposta(q(d.ValorInicial));
-    dialogo.setOcultar(d.OcultarDadosDigitados);
-    dialogo.setMascara(q(d.MascaraDeCaptura));
-    bool somenteLeitura = false;
-    dialogo.TipoCampo = TipoCampoTEF(d.MascaraDeCaptura, static_cast<int>(d.TipoDeEntrada), somenteLeitura);
-    dialogo.edtResposta->setReadOnly(somenteLeitura);
-    dialogo.btVoltar->setVisible(voltar);
-    const int r = ui::dialogs().showModal(dialogo);
-    if (r == QDialog::Accepted)
-        return dialogo.Resposta().toStdString();
-    return std::string(r == kResultadoVoltar ? tef::kRespostaVoltar : tef::kRespostaCancelar);
+std::string TelaTEFQt::Campo(const tef::TPdkTEFDefinicaoCampo& d, bool voltar) {
+  TFormObtemCampo_API dialogo(dono_);
+  dialogo.setTitulo(q(d.TituloPergunta));
+  dialogo.TamanhoMaximo = d.TamanhoMaximo;
+  dialogo.TamanhoMinimo = d.TamanhoMinimo;
+  dialogo.setResposta(q(d.ValorInicial));
+  dialogo.setOcultar(d.OcultarDadosDigitados);
+  dialogo.setMascara(q(d.MascaraDeCaptura));
+  bool somenteLeitura = false;
+  dialogo.TipoCampo = TipoCampoTEF(d.MascaraDeCaptura, static_cast<int>(d.TipoDeEntrada), somenteLeitura);
+  dialogo.edtResposta->setReadOnly(somenteLeitura);
+  dialogo.btVoltar->setVisible(voltar);
+  const int r = ui::dialogs().showModal(dialogo);
+  if (r == QDialog::Accepted) return dialogo.Resposta().toStdString();
+  return std::string(r == kResultadoVoltar ? tef::kRespostaVoltar : tef::kRespostaCancelar);
 }
 
-void TelaTEFQt::QRCode(const std::string& dados)
-{
-    QRCodeAtual = dados;
-    Atualiza();
+void TelaTEFQt::QRCode(const std::string& dados) {
+  QRCodeAtual = dados;
+  Atualiza();
 }
 
-void TelaTEFQt::ProcessaEventos()
-{
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+void TelaTEFQt::ProcessaEventos() { QCoreApplication::processEvents(QEventLoop::AllEvents, 50); }
+
+void TelaTEFQt::Pausa(int ms) {
+  // The screen blocks for the pause but still repaints.
+  QEventLoop laco;
+  QTimer::singleShot(ms, &laco, &QEventLoop::quit);
+  laco.exec(QEventLoop::ExcludeUserInputEvents);
 }
 
-void TelaTEFQt::Pausa(int ms)
-{
-    // The screen blocks for the pause but still repaints.
-    QEventLoop laco;
-    QTimer::singleShot(ms, &laco, &QEventLoop::quit);
-    laco.exec(QEventLoop::ExcludeUserInputEvents);
+void TelaTEFQt::Atualiza() {
+  if (atualiza_) atualiza_();
 }
 
-void TelaTEFQt::Atualiza()
-{
-    if (atualiza_)
-        atualiza_();
-}
-
-} // namespace morvela::payment
+}  // namespace morvela::payment

@@ -19,19 +19,19 @@ void InstalaTratador(TratadorErros tratador);
 void TrataFalhaNaoCapturada(const QString& texto);
 
 class TomaTratadorErros {
-public:
-    explicit TomaTratadorErros(TratadorErros proprio);
-    ~TomaTratadorErros();
-    TomaTratadorErros(const TomaTratadorErros&) = delete;
-    TomaTratadorErros& operator=(const TomaTratadorErros&) = delete;
+ public:
+  explicit TomaTratadorErros(TratadorErros proprio);
+  ~TomaTratadorErros();
+  TomaTratadorErros(const TomaTratadorErros&) = delete;
+  TomaTratadorErros& operator=(const TomaTratadorErros&) = delete;
 
-    // Gives the handler back now (the screen closed); later calls do nothing.
-    void Devolve();
-    bool Devolvido() const { return devolvido_; }
+  // Gives the handler back now (the screen closed); later calls do nothing.
+  void Devolve();
+  bool Devolvido() const { return devolvido_; }
 
-private:
-    TratadorErros anterior_;
-    bool devolvido_ = false;
+ private:
+  TratadorErros anterior_;
+  bool devolvido_ = false;
 };
 
-} // namespace morvela::payment
+}  // namespace morvela::payment

@@ -20,12 +20,13 @@ bool Inteiro(const std::string& t) {
 
 bool Nome(const std::string& t) {
   if (t.empty() || t.size() > 31 || std::isdigit(static_cast<unsigned char>(t[0]))) return false;
-  return std::all_of(t.begin(), t.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; });
+  return std::all_of(t.begin(), t.end(),
+                     [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; });
 }
 
 constexpr std::array<const char*, 14> kColunas = {
-    "NSU",  "ITEM",  "DATA_INCLUSAO", "HORA_INCLUSAO", "NUM_PED",          "NRO_NOTA",   "PDV",
-    "TIPO_PAGAMENTO", "VALOR", "REDE", "CNF", "CNPJ_CREDENCIADO", "NOME_SMART", "PAYMENT_IDENTIFIER"};
+    "NSU",   "ITEM", "DATA_INCLUSAO", "HORA_INCLUSAO",    "NUM_PED",    "NRO_NOTA",          "PDV", "TIPO_PAGAMENTO",
+    "VALOR", "REDE", "CNF",           "CNPJ_CREDENCIADO", "NOME_SMART", "PAYMENT_IDENTIFIER"};
 
 }  // namespace
 
@@ -46,7 +47,9 @@ void MontaConsultaTEF(db::Query& q, const FiltroTEF& f) {
     case ModoPesquisaTEF::Pedido:
     case ModoPesquisaTEF::NroNota:
     case ModoPesquisaTEF::PDV: {
-      const char* coluna = f.modo == ModoPesquisaTEF::Pedido ? "T.NUM_PED" : (f.modo == ModoPesquisaTEF::NroNota ? "T.NRO_NOTA" : "T.PDV");
+      const char* coluna = f.modo == ModoPesquisaTEF::Pedido
+                               ? "T.NUM_PED"
+                               : (f.modo == ModoPesquisaTEF::NroNota ? "T.NRO_NOTA" : "T.PDV");
       // A text that is not a number finds nothing (it never reaches the integer column).
       q.SQL.Add(Inteiro(texto) ? std::string("where ") + coluna + " = :TEXTO" : std::string("where 1 = 0"));
       if (f.modo == ModoPesquisaTEF::PDV)

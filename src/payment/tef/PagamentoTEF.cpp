@@ -112,10 +112,9 @@ void ConfiguraBibliotecaTEF(TPdkTEFAPI& tef, const config::TefIniSettings& c, co
                             const std::string& pastaTrocaPadrao) {
   tef.Modelo = ModeloDeOrdinal(c.GP_API);
   tef.ArqLOG = arqLog;
-  tef.TratamentoTransacaoPendente =
-      c.TransacaoPendente_API >= 0 && c.TransacaoPendente_API <= 2
-          ? static_cast<TPdkTEFTratamentoPendente>(c.TransacaoPendente_API)
-          : TPdkTEFTratamentoPendente::tefpenConfirmar;
+  tef.TratamentoTransacaoPendente = c.TransacaoPendente_API >= 0 && c.TransacaoPendente_API <= 2
+                                        ? static_cast<TPdkTEFTratamentoPendente>(c.TransacaoPendente_API)
+                                        : TPdkTEFTratamentoPendente::tefpenConfirmar;
   tef.TratamentoTransacaoInicializacao =
       c.TransacaoPendenteInicializacao_API >= 0 && c.TransacaoPendenteInicializacao_API <= 2
           ? static_cast<TPdkTEFTratamentoInicializacao>(c.TransacaoPendenteInicializacao_API)
@@ -138,8 +137,8 @@ void ConfiguraBibliotecaTEF(TPdkTEFAPI& tef, const config::TefIniSettings& c, co
   tef.DadosTerminal.PortaPinPad = c.PortaPinPad;
   tef.DadosTerminal.EnderecoServidor = c.EnderecoServidor;
   tef.DadosTerminal.Ambiente = c.TipoAmbienteTEF >= 0 && c.TipoAmbienteTEF <= 2
-                                    ? static_cast<TPdkTEFAmbiente>(c.TipoAmbienteTEF)
-                                    : TPdkTEFAmbiente::ambNaoDefinido;
+                                   ? static_cast<TPdkTEFAmbiente>(c.TipoAmbienteTEF)
+                                   : TPdkTEFAmbiente::ambNaoDefinido;
   tef.DadosTerminal.ParamComunicacao = c.ParametrosComunic;
   tef.DadosTerminal.GravarLogTEF = c.GravarLogTEF;
   // The file provider's exchange folder: the server address setting, else the default.
@@ -294,7 +293,8 @@ PagamentoTEF::Resultado PagamentoTEF::CliqueTEF() {
     modelo_.Habilita(b, false);
   modelo_.Vl_Transacao_TEF = Currency();
   auto restaura = [&] {
-    for (Botao b : {Botao::F2, Botao::F4, Botao::F5, Botao::F6, Botao::F7, Botao::F8, Botao::F1}) modelo_.Habilita(b, true);
+    for (Botao b : {Botao::F2, Botao::F4, Botao::F5, Botao::F6, Botao::F7, Botao::F8, Botao::F1})
+      modelo_.Habilita(b, true);
   };
   if (Centavos(modelo_.Vl_Pago) >= Centavos(modelo_.Vl_Pagar)) {
     restaura();
@@ -302,7 +302,8 @@ PagamentoTEF::Resultado PagamentoTEF::CliqueTEF() {
   }
   modelo_.Vl_Transacao_TEF = modelo_.Vl_saldo;
   if (LogVenda)
-    LogVenda("2216 - Chama Função TEF no FormaPagamento_API - Valor Venda R$:" + modelo_.Vl_Transacao_TEF.FormatPlain(2));
+    LogVenda("2216 - Chama Função TEF no FormaPagamento_API - Valor Venda R$:" +
+             modelo_.Vl_Transacao_TEF.FormatPlain(2));
   if (modelo_.Vl_Transacao_TEF <= Currency()) {
     restaura();
     return Resultado::Nada;
@@ -323,7 +324,8 @@ void PagamentoTEF::VoltaParaGrade(bool liberaTudo) {
   PainelVisivel = false;
   modelo_.CartaoEmOperacao = false;
   if (liberaTudo) {
-    for (Botao b : {Botao::F2, Botao::F4, Botao::F5, Botao::F6, Botao::F7, Botao::F8, Botao::F1}) modelo_.Habilita(b, true);
+    for (Botao b : {Botao::F2, Botao::F4, Botao::F5, Botao::F6, Botao::F7, Botao::F8, Botao::F1})
+      modelo_.Habilita(b, true);
   } else {
     modelo_.Habilita(Botao::F2, true);
     modelo_.Habilita(Botao::F8, true);
@@ -506,9 +508,7 @@ void PagamentoTEF::CancelarVenda() {
 void PagamentoTEF::btOperacaoClick() {
   Log("- btOperacaoClick");
   switch (TipoBotaoOperacao) {
-    case TTipoBotaoOperacao::bopCancelarVenda:
-      CancelarVenda();
-      break;
+    case TTipoBotaoOperacao::bopCancelarVenda: CancelarVenda(); break;
     case TTipoBotaoOperacao::bopLiberarCaixa:
       SetStatusVenda(TStatusVenda::stsLivre);
       tef_.LimparRespostasTEF();
@@ -518,8 +518,7 @@ void PagamentoTEF::btOperacaoClick() {
       cancelarEspera_ = true;
       SetStatusVenda(TStatusVenda::stsCancelada);
       break;
-    case TTipoBotaoOperacao::bopNaoExibir:
-      break;
+    case TTipoBotaoOperacao::bopNaoExibir: break;
   }
 }
 
@@ -632,7 +631,8 @@ void PagamentoTEF::LigaEventos() {
       Log("");
       Log("- Rede: " + r.Rede);
       Log("- NSU: " + r.NSU);
-      Log("- Parcelas: " + std::to_string(r.QtdParcelas) + ", parcelado por: " + std::string(NomeParcelamento(r.ParceladoPor)));
+      Log("- Parcelas: " + std::to_string(r.QtdParcelas) +
+          ", parcelado por: " + std::string(NomeParcelamento(r.ParceladoPor)));
       Log("- Tipo Cartão: " + std::string(r.Debito ? "Debito" : (r.Credito ? "Crédito" : "")));
       Log(" - Valor: " + r.ValorTotal.FormatBR());
     }

@@ -50,7 +50,7 @@ void Database::Connect(const ConnectionParams& params) {
   try {
     dpb = BuildDpb(st, params, false, 0);
     attachment_ = detail::Provider()->attachDatabase(&st, params.location.c_str(), dpb->getBufferLength(&st),
-                                                      dpb->getBuffer(&st));
+                                                     dpb->getBuffer(&st));
     dpb->dispose();
   } catch (const Firebird::FbException& e) {
     if (dpb) dpb->dispose();
@@ -67,7 +67,7 @@ void Database::CreateDatabase(const ConnectionParams& params, int pageSize) {
   try {
     dpb = BuildDpb(st, params, true, pageSize);
     Firebird::IAttachment* att = detail::Provider()->createDatabase(&st, params.location.c_str(),
-                                                                     dpb->getBufferLength(&st), dpb->getBuffer(&st));
+                                                                    dpb->getBufferLength(&st), dpb->getBuffer(&st));
     dpb->dispose();
     dpb = nullptr;
     att->detach(&st);
@@ -94,8 +94,7 @@ void Database::Disconnect() noexcept {
     try {
       transaction_->rollback(&st);
       transaction_ = nullptr;
-    } catch (const Firebird::FbException&) {
-    }
+    } catch (const Firebird::FbException&) {}
     if (transaction_) {
       transaction_->release();
       transaction_ = nullptr;
@@ -104,8 +103,7 @@ void Database::Disconnect() noexcept {
   try {
     attachment_->detach(&st);
     attachment_ = nullptr;
-  } catch (const Firebird::FbException&) {
-  }
+  } catch (const Firebird::FbException&) {}
   Release(attachment_);
   location_.clear();
 }

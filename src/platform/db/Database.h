@@ -22,9 +22,9 @@ class ITransaction;
 namespace morvela::db {
 
 struct ConnectionParams {
-  std::string location;          // local path, or "server/port:path"
+  std::string location;  // local path, or "server/port:path"
   std::string user = "SYSDBA";
-  std::string password;          // from the settings; never logged
+  std::string password;  // from the settings; never logged
   std::string role;
   std::string charset = "UTF8";
 };
@@ -62,8 +62,8 @@ class Database {
   void ExecuteImmediate(std::string_view sql);
 
   // --- for the layer itself ---------------------------------------------------
-  Firebird::IAttachment* Attachment() const;              // throws when not connected
-  Firebird::ITransaction* Transaction();                  // starts it when needed
+  Firebird::IAttachment* Attachment() const;  // throws when not connected
+  Firebird::ITransaction* Transaction();      // starts it when needed
   // Raised when the connection is found lost: drops the dead handles so a
   // later Connect() starts clean.
   void ForgetLostConnection() noexcept;

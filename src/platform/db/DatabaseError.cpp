@@ -23,7 +23,9 @@ bool DatabaseError::IsLockConflict() const noexcept {
   return HasCode(isc_lock_conflict) || HasCode(isc_update_conflict) || HasCode(isc_deadlock);
 }
 
-bool DatabaseError::IsUniqueViolation() const noexcept { return HasCode(isc_unique_key_violation) || HasCode(isc_no_dup); }
+bool DatabaseError::IsUniqueViolation() const noexcept {
+  return HasCode(isc_unique_key_violation) || HasCode(isc_no_dup);
+}
 
 std::string DatabaseError::Details() const {
   if (sql_.empty()) return message_;

@@ -27,8 +27,8 @@ Firebird::IProvider* Provider() {
 
 std::string FormatStatus(const Firebird::IStatus* status) {
   std::vector<char> buffer(4096);
-  const unsigned length = Util()->formatStatus(buffer.data(), static_cast<unsigned>(buffer.size()),
-                                               const_cast<Firebird::IStatus*>(status));
+  const unsigned length =
+      Util()->formatStatus(buffer.data(), static_cast<unsigned>(buffer.size()), const_cast<Firebird::IStatus*>(status));
   std::string text(buffer.data(), std::min<std::size_t>(length, buffer.size()));
   while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) text.pop_back();
   return text;

@@ -25,8 +25,8 @@ struct BlobBytes {
 
 class Param {
  public:
-  using Value = std::variant<std::monostate, std::string, std::int64_t, Currency, double, Date, Time, DateTime,
-                             BlobBytes, bool>;
+  using Value =
+      std::variant<std::monostate, std::string, std::int64_t, Currency, double, Date, Time, DateTime, BlobBytes, bool>;
 
   explicit Param(std::string name) : name_(std::move(name)) {}
 

@@ -145,8 +145,7 @@ void Query::Prepare() {
       m.preparedGeneration == db_.Generation())
     return;
   m.ReleaseStatement();
-  if (m.parsed.text.find_first_not_of(" \t\r\n") == std::string::npos)
-    throw DatabaseError("Comando SQL vazio");
+  if (m.parsed.text.find_first_not_of(" \t\r\n") == std::string::npos) throw DatabaseError("Comando SQL vazio");
   Firebird::IAttachment* att = db_.Attachment();
   Firebird::ITransaction* tra = db_.Transaction();
   Status st;

@@ -69,7 +69,7 @@ class Query {
   // Rows changed by the last ExecSQL (insert, update, delete).
   std::uint64_t RowsAffected() const noexcept { return rowsAffected_; }
 
-  Field FieldByName(std::string_view name) const;     // throws DatabaseError when absent
+  Field FieldByName(std::string_view name) const;  // throws DatabaseError when absent
   std::optional<Field> FindField(std::string_view name) const;
   std::size_t FieldCount() const noexcept;
   Field Fields(std::size_t index) const;

@@ -21,8 +21,7 @@ void Savepoint::Undo() noexcept {
   done_ = true;
   try {
     db_.ExecuteImmediate("ROLLBACK TO SAVEPOINT " + name_);
-  } catch (const DatabaseError&) {
-  }
+  } catch (const DatabaseError&) {}
 }
 
 }  // namespace morvela::db

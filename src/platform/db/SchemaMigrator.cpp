@@ -79,8 +79,7 @@ int SchemaMigrator::Apply(const std::vector<SchemaScript>& scripts, const Migrat
     } catch (const DatabaseError& e) {
       try {
         db_.Rollback();
-      } catch (const DatabaseError&) {
-      }
+      } catch (const DatabaseError&) {}
       if (!e.IsConnectionLost() && CurrentVersion() >= s.version) {
         db_.Commit();
         continue;  // applied by another terminal meanwhile

@@ -15,9 +15,9 @@
 namespace morvela::db {
 
 struct SchemaScript {
-  int version;            // 1, 2, 3 ... ascending, no gaps needed
-  std::string name;       // e.g. "001_terminal_tabelas"
-  std::string_view sql;   // the script text
+  int version;           // 1, 2, 3 ... ascending, no gaps needed
+  std::string name;      // e.g. "001_terminal_tabelas"
+  std::string_view sql;  // the script text
 };
 
 using MigrationProgress = std::function<void(const std::string& line)>;

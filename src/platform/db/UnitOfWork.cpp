@@ -31,8 +31,7 @@ void UnitOfWork::Commit() {
     done_ = true;  // joins the outer unit, which commits
     return;
   }
-  if (db_.unitDoomed_)
-    throw DatabaseError("Uma etapa interna da gravação falhou; nada foi gravado.");
+  if (db_.unitDoomed_) throw DatabaseError("Uma etapa interna da gravação falhou; nada foi gravado.");
   db_.CommitRetaining();
   done_ = true;
 }

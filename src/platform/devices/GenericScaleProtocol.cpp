@@ -63,7 +63,10 @@ std::optional<double> ParseScaleFrame(std::string_view frame) {
   if (i == t.size()) return std::nullopt;
   bool negative = false;
   for (std::size_t j = i; j-- > 0;) {
-    if (t[j] == '-') { negative = true; break; }
+    if (t[j] == '-') {
+      negative = true;
+      break;
+    }
     if (t[j] != ' ' && t[j] != '+') break;
   }
   long long whole = 0, fraction = 0, fractionScale = 1;
@@ -87,8 +90,9 @@ std::optional<double> ParseScaleFrame(std::string_view frame) {
     }
   }
   if (negative) return kPesoNegativo;
-  double kg = separator ? static_cast<double>(whole) + static_cast<double>(fraction) / static_cast<double>(fractionScale)
-                        : static_cast<double>(whole) / 1000.0;
+  double kg = separator
+                  ? static_cast<double>(whole) + static_cast<double>(fraction) / static_cast<double>(fractionScale)
+                  : static_cast<double>(whole) / 1000.0;
   return kg;
 }
 

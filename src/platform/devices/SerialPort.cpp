@@ -118,8 +118,7 @@ void SerialPort::FlushInput() noexcept {
   if (fd_ < 0) return;
   ::tcflush(fd_, TCIFLUSH);
   char buffer[256];
-  while (::read(fd_, buffer, sizeof buffer) > 0) {
-  }
+  while (::read(fd_, buffer, sizeof buffer) > 0) {}
 }
 
 std::string SerialPort::ReadSome(std::chrono::milliseconds timeout) {

@@ -8,12 +8,12 @@ namespace morvela::devices {
 
 std::string SerialPortItem(int index) { return "COM" + std::to_string(index + 1); }
 
-std::optional<SerialSettings> SerialSettingsFromIndexes(int port, int baudRate, int dataBits, int parity,
-                                                        int stopBits, int handshake) {
+std::optional<SerialSettings> SerialSettingsFromIndexes(int port, int baudRate, int dataBits, int parity, int stopBits,
+                                                        int handshake) {
   auto in = [](int i, std::size_t n) { return i >= 0 && static_cast<std::size_t>(i) < n; };
-  if (!in(port, kSerialPortItemCount) || !in(baudRate, kBaudRateItems.size()) ||
-      !in(dataBits, kDataBitsItems.size()) || !in(parity, kParityItems.size()) ||
-      !in(stopBits, kStopBitsItems.size()) || !in(handshake, kHandshakeItems.size()))
+  if (!in(port, kSerialPortItemCount) || !in(baudRate, kBaudRateItems.size()) || !in(dataBits, kDataBitsItems.size()) ||
+      !in(parity, kParityItems.size()) || !in(stopBits, kStopBitsItems.size()) ||
+      !in(handshake, kHandshakeItems.size()))
     return std::nullopt;
   auto number = [](std::string_view t) {
     int v = 0;

@@ -25,8 +25,8 @@ struct SerialSettings {
 };
 
 // The combos' item texts.
-inline constexpr std::array<std::string_view, 12> kBaudRateItems = {"110",  "300",  "600",   "1200",  "2400",  "4800",
-                                                                    "9600", "14400", "19200", "38400", "56000", "57600"};
+inline constexpr std::array<std::string_view, 12> kBaudRateItems = {
+    "110", "300", "600", "1200", "2400", "4800", "9600", "14400", "19200", "38400", "56000", "57600"};
 inline constexpr std::array<std::string_view, 4> kDataBitsItems = {"5", "6", "7", "8"};
 inline constexpr std::array<std::string_view, 5> kParityItems = {"none", "odd", "even", "mark", "space"};
 inline constexpr std::array<std::string_view, 3> kStopBitsItems = {"s1", "s1,5", "s2"};
@@ -35,8 +35,8 @@ inline constexpr int kSerialPortItemCount = 30;  // "COM1" .. "COM30"
 std::string SerialPortItem(int index);           // "COM" + (index + 1)
 
 // The settings of the stored indexes; nullopt when an index is outside its list.
-std::optional<SerialSettings> SerialSettingsFromIndexes(int port, int baudRate, int dataBits, int parity,
-                                                        int stopBits, int handshake);
+std::optional<SerialSettings> SerialSettingsFromIndexes(int port, int baudRate, int dataBits, int parity, int stopBits,
+                                                        int handshake);
 
 // The device file of a port name: "COMn" is /dev/ttyS(n-1); a path is kept.
 // The environment variable MORVELA_SERIAL_<NAME> (MORVELA_SERIAL_COM3=/dev/ttyUSB0)

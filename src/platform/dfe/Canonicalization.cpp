@@ -51,7 +51,6 @@ int Escrever(void* contexto, const char* bytes, int tamanho) noexcept {
 
 // ---- the direct writer
 
-
 using xml::EscaparAtributoC14N;
 using xml::EscaparTextoC14N;
 
@@ -74,7 +73,8 @@ class EscritorC14N {
     for (xmlNodePtr a = apice; a && a->type == XML_ELEMENT_NODE; a = a->parent) {
       for (xmlNsPtr ns = a->nsDef; ns; ns = ns->next) {
         const auto prefixo = TextoXml(ns->prefix);
-        if (std::none_of(emEscopo.begin(), emEscopo.end(), [&](const NsRenderizado& r) { return r.prefixo == prefixo; }))
+        if (std::none_of(emEscopo.begin(), emEscopo.end(),
+                         [&](const NsRenderizado& r) { return r.prefixo == prefixo; }))
           emEscopo.push_back({prefixo, TextoXml(ns->href)});
       }
     }
@@ -93,7 +93,8 @@ class EscritorC14N {
                              [&](const NsRenderizado& r) { return r.prefixo == n.prefixo; });
       const std::string_view atual = it == renderizados.end() ? std::string_view() : it->href;
       if (atual == n.href) continue;  // already in force: superfluous
-      if (std::none_of(declarar.begin(), declarar.end(), [&](const NsRenderizado& r) { return r.prefixo == n.prefixo; }))
+      if (std::none_of(declarar.begin(), declarar.end(),
+                       [&](const NsRenderizado& r) { return r.prefixo == n.prefixo; }))
         declarar.push_back(n);
     }
     if (declarar.empty()) return Conteudo(el, declarar, renderizados);
@@ -101,9 +102,12 @@ class EscritorC14N {
               [](const NsRenderizado& a, const NsRenderizado& b) { return a.prefixo < b.prefixo; });
     std::vector<NsRenderizado> novos = renderizados;
     for (const auto& d : declarar) {
-      auto it = std::find_if(novos.begin(), novos.end(), [&](const NsRenderizado& r) { return r.prefixo == d.prefixo; });
-      if (it == novos.end()) novos.push_back(d);
-      else it->href = d.href;
+      auto it =
+          std::find_if(novos.begin(), novos.end(), [&](const NsRenderizado& r) { return r.prefixo == d.prefixo; });
+      if (it == novos.end())
+        novos.push_back(d);
+      else
+        it->href = d.href;
     }
     return Conteudo(el, declarar, novos);
   }
@@ -145,11 +149,8 @@ class EscritorC14N {
           if (!Elemento(f, {}, renderizados)) return false;
           break;
         case XML_TEXT_NODE:
-        case XML_CDATA_SECTION_NODE:
-          EscaparTextoC14N(TextoXml(f->content), saida_);
-          break;
-        case XML_COMMENT_NODE:
-          break;
+        case XML_CDATA_SECTION_NODE: EscaparTextoC14N(TextoXml(f->content), saida_); break;
+        case XML_COMMENT_NODE: break;
         case XML_PI_NODE:
           saida_ += "<?";
           saida_.append(TextoXml(f->name));
@@ -159,8 +160,7 @@ class EscritorC14N {
           }
           saida_ += "?>";
           break;
-        default:
-          return false;  // entity references and the like
+        default: return false;  // entity references and the like
       }
     }
     saida_ += "</";
@@ -198,8 +198,8 @@ std::string CanonizarLibXml(xmlDocPtr doc, xmlNodePtr alvo, xmlNodePtr excluido,
   std::string saida;
   Escopo escopo{alvo, excluido};
   xmlOutputBufferPtr buffer = xmlOutputBufferCreateIO(&Escrever, nullptr, &saida, nullptr);
-  const int r = xmlC14NExecute(doc, &Visivel, &escopo, modo.exclusivo ? XML_C14N_EXCLUSIVE_1_0 : XML_C14N_1_0,
-                               nullptr, modo.comentarios ? 1 : 0, buffer);
+  const int r = xmlC14NExecute(doc, &Visivel, &escopo, modo.exclusivo ? XML_C14N_EXCLUSIVE_1_0 : XML_C14N_1_0, nullptr,
+                               modo.comentarios ? 1 : 0, buffer);
   xmlOutputBufferClose(buffer);
   if (r < 0) throw EPdkDFeException("Erro na canonicalização do XML");
   return saida;

@@ -19,8 +19,12 @@
 namespace morvela::dfe {
 namespace {
 
-struct Pkcs12Free { void operator()(PKCS12* p) const { PKCS12_free(p); } };
-struct GeneralNamesFree { void operator()(GENERAL_NAMES* p) const { GENERAL_NAMES_free(p); } };
+struct Pkcs12Free {
+  void operator()(PKCS12* p) const { PKCS12_free(p); }
+};
+struct GeneralNamesFree {
+  void operator()(GENERAL_NAMES* p) const { GENERAL_NAMES_free(p); }
+};
 
 constexpr const char* kOidCnpj = "2.16.76.1.3.3";
 
@@ -62,8 +66,7 @@ std::string TextoAsn1(const ASN1_TYPE* valor) {
       return std::string(reinterpret_cast<const char*>(ASN1_STRING_get0_data(s)),
                          static_cast<size_t>(ASN1_STRING_length(s)));
     }
-    default:
-      return {};
+    default: return {};
   }
 }
 
@@ -162,8 +165,8 @@ std::string Certificado::RazaoSocial() const {
 std::string Certificado::CNPJ() const { return CnpjDoCertificado(cert_.get()); }
 
 std::string CnpjDoCertificado(X509* cert) {
-  std::unique_ptr<GENERAL_NAMES, GeneralNamesFree> nomes(static_cast<GENERAL_NAMES*>(
-      X509_get_ext_d2i(cert, NID_subject_alt_name, nullptr, nullptr)));
+  std::unique_ptr<GENERAL_NAMES, GeneralNamesFree> nomes(
+      static_cast<GENERAL_NAMES*>(X509_get_ext_d2i(cert, NID_subject_alt_name, nullptr, nullptr)));
   if (nomes) {
     ASN1_OBJECT* oid = OBJ_txt2obj(kOidCnpj, 1);
     std::string achado;
@@ -214,8 +217,6 @@ std::string NormalizarNumeroSerie(std::string_view serie) {
   return texto.substr(primeiro);
 }
 
-std::string FormatarData(Certificado::Instante instante) {
-  return clock::Format(clock::ToLocal(instante), "%d/%m/%Y");
-}
+std::string FormatarData(Certificado::Instante instante) { return clock::Format(clock::ToLocal(instante), "%d/%m/%Y"); }
 
 }  // namespace morvela::dfe

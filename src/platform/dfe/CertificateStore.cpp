@@ -11,8 +11,8 @@ namespace morvela::dfe {
 namespace fs = std::filesystem;
 
 TDFeCertificadoInfo InfoDoCertificado(const Certificado& c, const std::string& arquivo) {
-  return {arquivo,     c.NumeroSerie(), c.SubjectName(), c.RazaoSocial(),
-          c.CNPJ(),    c.IssuerName(),  c.DataInicio(),  c.DataVenc()};
+  return {arquivo,  c.NumeroSerie(), c.SubjectName(), c.RazaoSocial(),
+          c.CNPJ(), c.IssuerName(),  c.DataInicio(),  c.DataVenc()};
 }
 
 std::vector<std::string> PastaCertificados::Arquivos() const {
@@ -48,8 +48,7 @@ Certificado PastaCertificados::Abrir(const std::string& numeroSerie, const std::
       try {
         Certificado c = Certificado::DeArquivoPkcs12(arquivo, senha);
         if (c.NumeroSerie() == procurado) return c;
-      } catch (const EPdkDFeException&) {
-      }
+      } catch (const EPdkDFeException&) {}
     }
   }
   throw EPdkDFeException("Certificado não encontrado: número de série " + numeroSerie + " na pasta " + pasta_);

@@ -20,9 +20,9 @@ std::string Normalizado(const std::string& texto) {
 
 std::string ValidarDigitosCNPJ(const std::string& cnpj) {
   if (cnpj.size() != 14) return "CNPJ deve ter 14 dígitos. (" + cnpj + ")";
-  const bool formaCerta = std::all_of(cnpj.begin(), cnpj.begin() + 12,
-                                      [](char c) { return text::IsDigit(c) || (c >= 'A' && c <= 'Z'); }) &&
-                          text::IsDigit(cnpj[12]) && text::IsDigit(cnpj[13]);
+  const bool formaCerta =
+      std::all_of(cnpj.begin(), cnpj.begin() + 12, [](char c) { return text::IsDigit(c) || (c >= 'A' && c <= 'Z'); }) &&
+      text::IsDigit(cnpj[12]) && text::IsDigit(cnpj[13]);
   if (!formaCerta || cnpj.find_first_not_of(cnpj[0]) == std::string::npos) return "CNPJ inválido. (" + cnpj + ")";
   if (!docs::ValidarCNPJ(cnpj)) return "Dígito verificador inválido. (" + cnpj + ")";
   return {};

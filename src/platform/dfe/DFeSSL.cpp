@@ -30,12 +30,35 @@ void TDFeSSL::Invalidar() {
   certificado_.reset();
 }
 
-void TDFeSSL::SetArquivoPFX(const std::string& v) { if (v != arquivoPFX_) { arquivoPFX_ = v; Invalidar(); } }
-void TDFeSSL::SetDadosPFX(const std::string& v) { if (v != dadosPFX_) { dadosPFX_ = v; Invalidar(); } }
-void TDFeSSL::SetNumeroSerie(const std::string& v) { if (v != numeroSerie_) { numeroSerie_ = v; Invalidar(); } }
-void TDFeSSL::SetSenha(const std::string& v) { if (v != senha_) { senha_ = v; Invalidar(); } }
+void TDFeSSL::SetArquivoPFX(const std::string& v) {
+  if (v != arquivoPFX_) {
+    arquivoPFX_ = v;
+    Invalidar();
+  }
+}
+void TDFeSSL::SetDadosPFX(const std::string& v) {
+  if (v != dadosPFX_) {
+    dadosPFX_ = v;
+    Invalidar();
+  }
+}
+void TDFeSSL::SetNumeroSerie(const std::string& v) {
+  if (v != numeroSerie_) {
+    numeroSerie_ = v;
+    Invalidar();
+  }
+}
+void TDFeSSL::SetSenha(const std::string& v) {
+  if (v != senha_) {
+    senha_ = v;
+    Invalidar();
+  }
+}
 void TDFeSSL::SetPastaCertificados(const std::string& v) {
-  if (v != pastaCertificados_) { pastaCertificados_ = v; Invalidar(); }
+  if (v != pastaCertificados_) {
+    pastaCertificados_ = v;
+    Invalidar();
+  }
 }
 
 std::string TDFeSSL::PastaCertificados() const {
@@ -50,8 +73,7 @@ void TDFeSSL::CarregarCertificado() {
   } else if (!arquivoPFX_.empty()) {
     novo = std::make_shared<const Certificado>(Certificado::DeArquivoPkcs12(arquivoPFX_, senha_));
   } else if (!numeroSerie_.empty()) {
-    novo = std::make_shared<const Certificado>(
-        dfe::PastaCertificados(PastaCertificados()).Abrir(numeroSerie_, senha_));
+    novo = std::make_shared<const Certificado>(dfe::PastaCertificados(PastaCertificados()).Abrir(numeroSerie_, senha_));
   } else if (!urlPFX_.empty()) {
     throw EPdkDFeException("Carregamento do certificado por URL não suportado: informe ArquivoPFX ou NumeroSerie");
   } else {
@@ -148,9 +170,9 @@ std::string TDFeSSL::Enviar(std::string& ConteudoXML, const std::string& AURL, c
   const bool falhaRede = resposta.curlCode != 0;
   const bool falhaHttp = AValidateReturnCode && (httpResultCode_ < 200 || httpResultCode_ > 202);
   if (falhaRede || falhaHttp) {
-    const std::string texto = "Erro Interno: " + std::to_string(internalErrorCode_) + "\r\nErro HTTP: " +
-                              std::to_string(httpResultCode_) + "\r\nURL: " + AURL + "\r\n" + resposta.erro +
-                              "\r\n" + resposta.corpo;
+    const std::string texto = "Erro Interno: " + std::to_string(internalErrorCode_) +
+                              "\r\nErro HTTP: " + std::to_string(httpResultCode_) + "\r\nURL: " + AURL + "\r\n" +
+                              resposta.erro + "\r\n" + resposta.corpo;
     if (resposta.timeOut) throw EPdkDFeExceptionTimeOut(texto);
     throw EPdkDFeException(texto);
   }

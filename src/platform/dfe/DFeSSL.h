@@ -20,10 +20,9 @@ namespace morvela::dfe {
 
 class TDFeSSL {
  public:
-  using TAntesDeAssinar =
-      std::function<void(std::string& ConteudoXML, const std::string& docElement, const std::string& infElement,
-                         const std::string& SignatureNode, const std::string& SelectionNamespaces,
-                         const std::string& IdSignature)>;
+  using TAntesDeAssinar = std::function<void(std::string& ConteudoXML, const std::string& docElement,
+                                             const std::string& infElement, const std::string& SignatureNode,
+                                             const std::string& SelectionNamespaces, const std::string& IdSignature)>;
 
   TDFeSSL();
   ~TDFeSSL();

@@ -18,8 +18,12 @@ void GarantirCurl() {
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-struct CurlFree { void operator()(CURL* c) const noexcept { curl_easy_cleanup(c); } };
-struct SlistFree { void operator()(curl_slist* l) const noexcept { curl_slist_free_all(l); } };
+struct CurlFree {
+  void operator()(CURL* c) const noexcept { curl_easy_cleanup(c); }
+};
+struct SlistFree {
+  void operator()(curl_slist* l) const noexcept { curl_slist_free_all(l); }
+};
 using CurlPtr = std::unique_ptr<CURL, CurlFree>;
 using SlistPtr = std::unique_ptr<curl_slist, SlistFree>;
 

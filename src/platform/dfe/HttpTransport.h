@@ -38,10 +38,10 @@ struct PedidoHttp {
 struct RespostaHttp {
   std::string corpo;
   long httpCode = 0;
-  int curlCode = 0;           // 0 when the exchange completed
+  int curlCode = 0;  // 0 when the exchange completed
   bool timeOut = false;
-  std::string erro;           // libcurl's description of a failure, or the HTTP status text
-  long conexoesNovas = 0;     // connections opened for this request (0: an open one was reused)
+  std::string erro;                 // libcurl's description of a failure, or the HTTP status text
+  long conexoesNovas = 0;           // connections opened for this request (0: an open one was reused)
   bool corpoExcedeuLimite = false;  // the reply was longer than ConfiguracaoHttp::limiteCorpoBytes
 };
 

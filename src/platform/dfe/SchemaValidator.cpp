@@ -12,7 +12,9 @@
 namespace morvela::dfe {
 namespace {
 
-struct SchemaFree { void operator()(xmlSchema* s) const noexcept { xmlSchemaFree(s); } };
+struct SchemaFree {
+  void operator()(xmlSchema* s) const noexcept { xmlSchemaFree(s); }
+};
 using SchemaPtr = std::shared_ptr<xmlSchema>;
 
 std::mutex& MutexCache() {

@@ -37,11 +37,16 @@ constexpr ParAlgoritmos kAlgoritmos[] = {
 const xmlChar* X(std::string_view s) { return reinterpret_cast<const xmlChar*>(s.data()); }
 
 bool ModoDoAlgoritmo(std::string_view uri, ModoC14N& modo) {
-  if (uri == kC14N) modo = {false, false};
-  else if (uri == kC14NComentarios) modo = {false, true};
-  else if (uri == kExcC14N) modo = {true, false};
-  else if (uri == kExcC14NComentarios) modo = {true, true};
-  else return false;
+  if (uri == kC14N)
+    modo = {false, false};
+  else if (uri == kC14NComentarios)
+    modo = {false, true};
+  else if (uri == kExcC14N)
+    modo = {true, false};
+  else if (uri == kExcC14NComentarios)
+    modo = {true, true};
+  else
+    return false;
   return true;
 }
 
@@ -109,8 +114,8 @@ xmlNodePtr AncestralChamado(xmlNodePtr no, std::string_view nome) {
   return nullptr;
 }
 
-void AssinarElemento(xmlDocPtr doc, xmlNodePtr alvo, const OpcoesAssinatura& opcoes,
-                                 const Certificado& cert, const std::string& certBase64) {
+void AssinarElemento(xmlDocPtr doc, xmlNodePtr alvo, const OpcoesAssinatura& opcoes, const Certificado& cert,
+                     const std::string& certBase64) {
   xmlNodePtr docElement = nullptr;
   if (!opcoes.docElement.empty()) {
     docElement = AncestralChamado(alvo->parent, opcoes.docElement);
@@ -148,9 +153,9 @@ void AssinarElemento(xmlDocPtr doc, xmlNodePtr alvo, const OpcoesAssinatura& opc
   DefinirTexto(Filho(Filho(keyInfo, ns, "X509Data"), ns, "X509Certificate"), certBase64);
 
   const std::string signedInfoCanonico = Canonizar(doc, signedInfo, nullptr, {});
-  DefinirTexto(signatureValue, Base64Codificar(AssinarComChave(signedInfoCanonico, opcoes.digest, cert.ChavePrivada())));
+  DefinirTexto(signatureValue,
+               Base64Codificar(AssinarComChave(signedInfoCanonico, opcoes.digest, cert.ChavePrivada())));
 }
-
 
 // ---- verification
 
@@ -164,13 +169,19 @@ std::string AlgoritmoDoFilho(xmlNodePtr pai, const char* nome) {
 
 bool DigestDoResumo(std::string_view uri, TSSLDgst& digest) {
   for (const auto& par : kAlgoritmos)
-    if (par.resumo == uri) { digest = par.digest; return true; }
+    if (par.resumo == uri) {
+      digest = par.digest;
+      return true;
+    }
   return false;
 }
 
 bool DigestDaAssinatura(std::string_view uri, TSSLDgst& digest) {
   for (const auto& par : kAlgoritmos)
-    if (par.assinatura == uri) { digest = par.digest; return true; }
+    if (par.assinatura == uri) {
+      digest = par.digest;
+      return true;
+    }
   return false;
 }
 
@@ -192,8 +203,10 @@ xmlNodePtr VerificarReferencia(xmlDocPtr doc, xmlNodePtr assinatura, xmlNodePtr 
     for (xmlNodePtr t = transforms->children; t; t = t->next) {
       if (!EhElemento(t, "Transform")) continue;
       const std::string algoritmo = Atributo(t, "Algorithm");
-      if (algoritmo == kEnveloped) envelopada = true;
-      else if (!ModoDoAlgoritmo(algoritmo, modo)) throw FalhaVerificacao{"Transformação não suportada: " + algoritmo};
+      if (algoritmo == kEnveloped)
+        envelopada = true;
+      else if (!ModoDoAlgoritmo(algoritmo, modo))
+        throw FalhaVerificacao{"Transformação não suportada: " + algoritmo};
     }
   }
   modo.comentarios = false;  // same-document references leave comments out
@@ -241,12 +254,11 @@ std::vector<xmlNodePtr> VerificarUma(xmlDocPtr doc, xmlNodePtr assinatura, const
     X509Ptr cert(d2i_X509(nullptr, &p, static_cast<long>(der.size())));
     if (!cert) continue;
     EvpMdCtxPtr ctx(EVP_MD_CTX_new());
-    const bool ok =
-        EVP_DigestVerifyInit(ctx.get(), nullptr, AlgoritmoDigest(digestAssinatura), nullptr,
-                             X509_get0_pubkey(cert.get())) == 1 &&
-        EVP_DigestVerify(ctx.get(), reinterpret_cast<const unsigned char*>(valor.data()), valor.size(),
-                         reinterpret_cast<const unsigned char*>(signedInfoCanonico.data()),
-                         signedInfoCanonico.size()) == 1;
+    const bool ok = EVP_DigestVerifyInit(ctx.get(), nullptr, AlgoritmoDigest(digestAssinatura), nullptr,
+                                         X509_get0_pubkey(cert.get())) == 1 &&
+                    EVP_DigestVerify(ctx.get(), reinterpret_cast<const unsigned char*>(valor.data()), valor.size(),
+                                     reinterpret_cast<const unsigned char*>(signedInfoCanonico.data()),
+                                     signedInfoCanonico.size()) == 1;
     ERR_clear_error();
     if (ok) return cobertos;
   }

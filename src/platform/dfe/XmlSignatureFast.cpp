@@ -1,7 +1,7 @@
 #include "platform/dfe/XmlSignatureFast.h"
 
-#include <libxml/parser.h>
 #include <libxml/SAX2.h>
+#include <libxml/parser.h>
 #include <libxml/parserInternals.h>
 
 #include <algorithm>
@@ -20,15 +20,16 @@
 namespace morvela::dfe {
 namespace {
 
-
 struct Ns {
   std::string prefixo;
   std::string href;
 };
 
 void Escapar(std::string_view texto, std::string& saida, bool atributo) {
-  if (atributo) xml::EscaparAtributoC14N(texto, saida);
-  else xml::EscaparTextoC14N(texto, saida);
+  if (atributo)
+    xml::EscaparAtributoC14N(texto, saida);
+  else
+    xml::EscaparTextoC14N(texto, saida);
 }
 
 // Attribute values come from SAX with "&" kept as "&#38;"; any other reference means an entity of a DTD.
@@ -64,7 +65,7 @@ struct Estado {
   std::vector<Ns> nsRaiz;
   bool raizComXml = false;
   std::vector<std::vector<Ns>> renderizados;  // namespaces in force, one frame per element that changed them
-  std::vector<bool> mudou;                     // per open element inside the signed one
+  std::vector<bool> mudou;                    // per open element inside the signed one
   std::set<std::string> ids;
   std::vector<Atributo> atributos;
   std::string valor;
@@ -86,7 +87,10 @@ void Inicio(void* ctx, const xmlChar* local, const xmlChar* prefix, const xmlCha
   if (e.recusar) return;
   ++e.profundidade;
   const std::string_view nome = TextoXml(local);
-  if (nome == "Signature" && TextoXml(uri) == xml::dsig::kNamespace) { e.recusar = true; return; }  // already signed: general road
+  if (nome == "Signature" && TextoXml(uri) == xml::dsig::kNamespace) {
+    e.recusar = true;
+    return;
+  }  // already signed: general road
 
   // Ids of the whole document: a repeated one is refused by the general road.
   e.atributos.clear();
@@ -98,18 +102,28 @@ void Inicio(void* ctx, const xmlChar* local, const xmlChar* prefix, const xmlCha
       e.recusar = true;
       return;
     }
-    if (at.uri.empty() && at.nome == e.opcoes->atributoId && !e.ids.insert(at.valor).second) { e.recusar = true; return; }
+    if (at.uri.empty() && at.nome == e.opcoes->atributoId && !e.ids.insert(at.valor).second) {
+      e.recusar = true;
+      return;
+    }
     if (e.profundidade == 1 && at.uri == kXmlNamespace) e.raizComXml = true;
     e.atributos.push_back(std::move(at));
   }
 
   if (e.profundidade == 1) {
     Nome(e.raizQName, TextoXml(prefix), nome);
-    if (!e.opcoes->docElement.empty() && e.opcoes->docElement != nome) { e.recusar = true; return; }
-    for (int i = 0; i < nNs; ++i) e.nsRaiz.push_back({std::string(TextoXml(ns[2 * i])), std::string(TextoXml(ns[2 * i + 1]))});
+    if (!e.opcoes->docElement.empty() && e.opcoes->docElement != nome) {
+      e.recusar = true;
+      return;
+    }
+    for (int i = 0; i < nNs; ++i)
+      e.nsRaiz.push_back({std::string(TextoXml(ns[2 * i])), std::string(TextoXml(ns[2 * i + 1]))});
   }
   if (e.profundidade == 2 && nome == e.opcoes->infElement && e.profundidadeAlvo == 0) {
-    if (++e.alvos > 1 || e.raizComXml) { e.recusar = true; return; }
+    if (++e.alvos > 1 || e.raizComXml) {
+      e.recusar = true;
+      return;
+    }
     for (const auto& a : e.atributos)
       if (a.uri.empty() && a.nome == e.opcoes->atributoId) e.id = a.valor;
     e.profundidadeAlvo = e.profundidade;
@@ -129,7 +143,8 @@ void Inicio(void* ctx, const xmlChar* local, const xmlChar* prefix, const xmlCha
   if (e.profundidade == e.profundidadeAlvo) {
     // The apex: its own declarations, then the root's it does not override; xmlns="" is no namespace.
     for (int i = 0; i < nNs; ++i)
-      if (!declarado(TextoXml(ns[2 * i]))) declarar.push_back({std::string(TextoXml(ns[2 * i])), std::string(TextoXml(ns[2 * i + 1]))});
+      if (!declarado(TextoXml(ns[2 * i])))
+        declarar.push_back({std::string(TextoXml(ns[2 * i])), std::string(TextoXml(ns[2 * i + 1]))});
     for (const auto& n : e.nsRaiz)
       if (!declarado(n.prefixo)) declarar.push_back(n);
     declarar.erase(std::remove_if(declarar.begin(), declarar.end(), [](const Ns& n) { return n.href.empty(); }),
@@ -148,8 +163,10 @@ void Inicio(void* ctx, const xmlChar* local, const xmlChar* prefix, const xmlCha
     std::vector<Ns> emVigor = pai;
     for (const auto& d : declarar) {
       auto it = std::find_if(emVigor.begin(), emVigor.end(), [&](const Ns& r) { return r.prefixo == d.prefixo; });
-      if (it == emVigor.end()) emVigor.push_back(d);
-      else it->href = d.href;
+      if (it == emVigor.end())
+        emVigor.push_back(d);
+      else
+        it->href = d.href;
     }
     e.renderizados.push_back(std::move(emVigor));
   }
@@ -332,9 +349,10 @@ bool AssinarPeloCaminhoRapido(std::string_view xml, const OpcoesAssinatura& opco
     signedInfo += '"';
   }
   signedInfo += '>';
-  ConteudoSignedInfo(signedInfo, alg, uri, digest, [](std::string& s, std::string_view nome, std::string_view algoritmo) {
-    s.append("<").append(nome).append(" Algorithm=\"").append(algoritmo).append("\"></").append(nome).append(">");
-  });
+  ConteudoSignedInfo(
+      signedInfo, alg, uri, digest, [](std::string& s, std::string_view nome, std::string_view algoritmo) {
+        s.append("<").append(nome).append(" Algorithm=\"").append(algoritmo).append("\"></").append(nome).append(">");
+      });
   signedInfo += "</SignedInfo>";
   const std::string valor = Base64Codificar(AssinarComChave(signedInfo, opcoes.digest, certificado.ChavePrivada()));
 
@@ -346,9 +364,10 @@ bool AssinarPeloCaminhoRapido(std::string_view xml, const OpcoesAssinatura& opco
     assinatura += '"';
   }
   assinatura += "><SignedInfo>";
-  ConteudoSignedInfo(assinatura, alg, uri, digest, [](std::string& s, std::string_view nome, std::string_view algoritmo) {
-    s.append("<").append(nome).append(" Algorithm=\"").append(algoritmo).append("\"/>");
-  });
+  ConteudoSignedInfo(assinatura, alg, uri, digest,
+                     [](std::string& s, std::string_view nome, std::string_view algoritmo) {
+                       s.append("<").append(nome).append(" Algorithm=\"").append(algoritmo).append("\"/>");
+                     });
   assinatura += "</SignedInfo><SignatureValue>" + valor + "</SignatureValue><KeyInfo><X509Data><X509Certificate>" +
                 certificado.DerBase64() + "</X509Certificate></X509Data></KeyInfo></Signature>";
 

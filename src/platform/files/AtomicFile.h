@@ -20,7 +20,6 @@ class FileError : public std::runtime_error {
 // permission bits; a new one gets `newFileMode` (less the umask). On failure
 // the old file is untouched, the temporary file is removed and FileError is
 // thrown with the path and the system's reason.
-void WriteFileAtomically(const std::filesystem::path& target, std::string_view contents,
-                         unsigned newFileMode = 0644);
+void WriteFileAtomically(const std::filesystem::path& target, std::string_view contents, unsigned newFileMode = 0644);
 
 }  // namespace morvela::files

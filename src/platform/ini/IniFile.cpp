@@ -27,8 +27,7 @@ void CheckSectionName(std::string_view section) {
 
 void CheckKeyName(std::string_view key) {
   const std::string_view t = detail::TrimBlanks(key);
-  if (t.empty() || HasLineBreak(key) || key.find('=') != std::string_view::npos || t.front() == '[' ||
-      t.front() == ';')
+  if (t.empty() || HasLineBreak(key) || key.find('=') != std::string_view::npos || t.front() == '[' || t.front() == ';')
     throw IniError("Nome de chave inválido: " + std::string(key.substr(0, 64)));
 }
 
@@ -172,7 +171,8 @@ double TIniFile::ReadFloat(std::string_view section, std::string_view key, doubl
 void TIniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
   CheckSectionName(section);
   CheckKeyName(key);
-  if (HasLineBreak(value)) throw IniError("O valor de " + Where(fileName_, section, key) + " não pode ter quebra de linha");
+  if (HasLineBreak(value))
+    throw IniError("O valor de " + Where(fileName_, section, key) + " não pode ter quebra de linha");
   RefreshIfChanged();
   const std::string stored = detail::ValueToStore(value);
   const long h = FindSection(section);
@@ -221,8 +221,8 @@ const SecretBox& TIniFile::Secrets() const {
   return *options_.secrets;
 }
 
-std::string TIniFile::ReadProtectedString(std::string_view section, std::string_view key,
-                                          std::string_view defaultValue, bool* wasPlain) const {
+std::string TIniFile::ReadProtectedString(std::string_view section, std::string_view key, std::string_view defaultValue,
+                                          bool* wasPlain) const {
   if (wasPlain) *wasPlain = false;
   if (!ValueExists(section, key)) return std::string(defaultValue);
   const std::string stored = ReadString(section, key, "");

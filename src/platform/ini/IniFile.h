@@ -53,7 +53,7 @@ class TIniFile {
   // exactly.
   void WriteString(std::string_view section, std::string_view key, std::string_view value);
   void WriteInteger(std::string_view section, std::string_view key, std::int64_t value);
-  void WriteBool(std::string_view section, std::string_view key, bool value);  // "1" / "0"
+  void WriteBool(std::string_view section, std::string_view key, bool value);     // "1" / "0"
   void WriteFloat(std::string_view section, std::string_view key, double value);  // "1,5"
 
   // Secrets: a protected value is opened; a legacy plain value is returned as

@@ -28,8 +28,8 @@ std::string SysReason() { return std::strerror(errno); }
 
 std::string Base64Encode(const std::vector<unsigned char>& bytes) {
   std::string out(4 * ((bytes.size() + 2) / 3), '\0');
-  const int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()), bytes.data(),
-                                static_cast<int>(bytes.size()));
+  const int n =
+      EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()), bytes.data(), static_cast<int>(bytes.size()));
   out.resize(static_cast<std::size_t>(n));
   return out;
 }
@@ -48,8 +48,8 @@ bool Base64Decode(std::string_view text, std::vector<unsigned char>& out) {
     }
   }
   out.assign(text.size() / 4 * 3, 0);
-  const int n = EVP_DecodeBlock(out.data(), reinterpret_cast<const unsigned char*>(text.data()),
-                                static_cast<int>(text.size()));
+  const int n =
+      EVP_DecodeBlock(out.data(), reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
   if (n < 0 || static_cast<std::size_t>(n) < pad) return false;
   out.resize(static_cast<std::size_t>(n) - pad);
   return true;
@@ -66,15 +66,16 @@ void ReadKey(int fd, const std::filesystem::path& path, std::array<unsigned char
   if (::fstat(fd, &st) != 0) Fail("Erro ao ler a chave de proteção " + path.string() + ": " + SysReason());
   if (!S_ISREG(st.st_mode)) Fail("A chave de proteção " + path.string() + " não é um arquivo comum");
   if ((st.st_mode & 077) != 0 && ::fchmod(fd, 0600) != 0) {
-    Fail("A chave de proteção " + path.string() + " pode ser lida por outros usuários e não foi possível restringi-la: " +
-         SysReason());
+    Fail("A chave de proteção " + path.string() +
+         " pode ser lida por outros usuários e não foi possível restringi-la: " + SysReason());
   }
   if (st.st_size != static_cast<off_t>(kKeySize)) Fail("A chave de proteção " + path.string() + " está corrompida");
   std::size_t got = 0;
   while (got < kKeySize) {
     const ssize_t n = ::read(fd, key.data() + got, kKeySize - got);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) Fail("Erro ao ler a chave de proteção " + path.string() + ": " + (n < 0 ? SysReason() : "arquivo curto"));
+    if (n <= 0)
+      Fail("Erro ao ler a chave de proteção " + path.string() + ": " + (n < 0 ? SysReason() : "arquivo curto"));
     got += static_cast<std::size_t>(n);
   }
 }
@@ -195,15 +196,14 @@ std::string SecretBox::Reveal(std::string_view stored) const {
   int len = 0, fin = 0;
   const auto* aad = reinterpret_cast<const unsigned char*>(kPrefix.data());
   unsigned char* tag = raw.data() + kNonceSize + ctLen;
-  const bool ok =
-      c.ctx != nullptr && EVP_DecryptInit_ex(c.ctx, EVP_aes_256_gcm(), nullptr, nullptr, nullptr) == 1 &&
-      EVP_CIPHER_CTX_ctrl(c.ctx, EVP_CTRL_GCM_SET_IVLEN, static_cast<int>(kNonceSize), nullptr) == 1 &&
-      EVP_DecryptInit_ex(c.ctx, nullptr, nullptr, key.data(), raw.data()) == 1 &&
-      EVP_DecryptUpdate(c.ctx, nullptr, &len, aad, static_cast<int>(kPrefix.size())) == 1 &&
-      EVP_DecryptUpdate(c.ctx, reinterpret_cast<unsigned char*>(plain.data()), &len, raw.data() + kNonceSize,
-                        static_cast<int>(ctLen)) == 1 &&
-      EVP_CIPHER_CTX_ctrl(c.ctx, EVP_CTRL_GCM_SET_TAG, static_cast<int>(kTagSize), tag) == 1 &&
-      EVP_DecryptFinal_ex(c.ctx, reinterpret_cast<unsigned char*>(plain.data()) + len, &fin) == 1;
+  const bool ok = c.ctx != nullptr && EVP_DecryptInit_ex(c.ctx, EVP_aes_256_gcm(), nullptr, nullptr, nullptr) == 1 &&
+                  EVP_CIPHER_CTX_ctrl(c.ctx, EVP_CTRL_GCM_SET_IVLEN, static_cast<int>(kNonceSize), nullptr) == 1 &&
+                  EVP_DecryptInit_ex(c.ctx, nullptr, nullptr, key.data(), raw.data()) == 1 &&
+                  EVP_DecryptUpdate(c.ctx, nullptr, &len, aad, static_cast<int>(kPrefix.size())) == 1 &&
+                  EVP_DecryptUpdate(c.ctx, reinterpret_cast<unsigned char*>(plain.data()), &len,
+                                    raw.data() + kNonceSize, static_cast<int>(ctLen)) == 1 &&
+                  EVP_CIPHER_CTX_ctrl(c.ctx, EVP_CTRL_GCM_SET_TAG, static_cast<int>(kTagSize), tag) == 1 &&
+                  EVP_DecryptFinal_ex(c.ctx, reinterpret_cast<unsigned char*>(plain.data()) + len, &fin) == 1;
   if (!ok) {
     OPENSSL_cleanse(plain.data(), plain.size());
     Fail("Valor protegido inválido: alterado ou gerado com outra chave de proteção");

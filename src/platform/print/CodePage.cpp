@@ -8,7 +8,6 @@
 #include <mutex>
 #include <vector>
 
-
 namespace morvela::print {
 
 namespace {
@@ -93,15 +92,26 @@ char32_t LerCodigo(std::string_view s, std::size_t pos, std::size_t& tamanho) {
 
 // Letters of U+00C0..U+00FF without their accents ('\0': no plain form).
 constexpr char kSemAcentoTexto[] =
-    "AAAAAAACEEEEIIII" "DNOOOOO\0OUUUUY\0s" "aaaaaaaceeeeiiii" "dnooooo\0ouuuuy\0y";
+    "AAAAAAACEEEEIIII"
+    "DNOOOOO\0OUUUUY\0s"
+    "aaaaaaaceeeeiiii"
+    "dnooooo\0ouuuuy\0y";
 constexpr std::string_view kSemAcento(kSemAcentoTexto, sizeof kSemAcentoTexto - 1);
 
 std::string_view FormaSimples(char32_t cp) {
   switch (cp) {
     case 0x20AC: return "EUR";
-    case 0x2018: case 0x2019: case 0x201A: case 0x2032: return "'";
-    case 0x201C: case 0x201D: case 0x201E: case 0x2033: return "\"";
-    case 0x2013: case 0x2014: case 0x2212: return "-";
+    case 0x2018:
+    case 0x2019:
+    case 0x201A:
+    case 0x2032: return "'";
+    case 0x201C:
+    case 0x201D:
+    case 0x201E:
+    case 0x2033: return "\"";
+    case 0x2013:
+    case 0x2014:
+    case 0x2212: return "-";
     case 0x2026: return "...";
     case 0x2022: return "*";
     case 0x00A0: return " ";
@@ -156,7 +166,8 @@ std::string ParaPaginaDeCodigo(std::string_view utf8, PaginaDeCodigo pagina) {
     if (emUtf8) {
       out.append(utf8.substr(i, tamanho));
     } else {
-      auto it = std::lower_bound(tabela->inverso.begin(), tabela->inverso.end(), std::make_pair(cp, static_cast<unsigned char>(0)));
+      auto it = std::lower_bound(tabela->inverso.begin(), tabela->inverso.end(),
+                                 std::make_pair(cp, static_cast<unsigned char>(0)));
       if (it != tabela->inverso.end() && it->first == cp) {
         out += static_cast<char>(it->second);
       } else if (auto simples = FormaSimples(cp); !simples.empty()) {

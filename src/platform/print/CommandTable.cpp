@@ -94,8 +94,9 @@ std::string QrBematech(const ConfigQRCode& q, std::string_view dados) {
 }
 
 ComandosModelo Bematech() {
-  ComandosModelo c = EscPos(ModeloPosPrinter::ppEscBematech, false,
-                            "ESC/Bematech: corte, gaveta e QR Code pelos comandos próprios, não conferidos numa impressora");
+  ComandosModelo c =
+      EscPos(ModeloPosPrinter::ppEscBematech, false,
+             "ESC/Bematech: corte, gaveta e QR Code pelos comandos próprios, não conferidos numa impressora");
   c.expandidoLiga = Bytes({0x1B, 'W', 1});
   c.expandidoDesliga = Bytes({0x1B, 'W', 0});
   c.condensadoLiga = Bytes({0x0F});
@@ -125,9 +126,10 @@ std::string QrDaruma(const ConfigQRCode& q, std::string_view dados) {
 std::string PaginaNenhuma(PaginaDeCodigo) { return {}; }
 
 ComandosModelo Daruma() {
-  ComandosModelo c = EscPos(ModeloPosPrinter::ppEscDaruma, false,
-                            "Daruma: comandos próprios (negrito, expandido, alinhamento, corte, QR Code) não conferidos "
-                            "numa impressora; sem seleção de página de código");
+  ComandosModelo c =
+      EscPos(ModeloPosPrinter::ppEscDaruma, false,
+             "Daruma: comandos próprios (negrito, expandido, alinhamento, corte, QR Code) não conferidos "
+             "numa impressora; sem seleção de página de código");
   c.negritoLiga = Bytes({0x1B, 'E'});
   c.negritoDesliga = Bytes({0x1B, 'F'});
   c.expandidoLiga = Bytes({0x1B, 'W', 1});
@@ -164,16 +166,18 @@ std::string PaginaStar(PaginaDeCodigo p) {
 
 std::string QrStar(const ConfigQRCode& q, std::string_view dados) {
   const int modulo = q.LarguraModulo < 1 ? 1 : q.LarguraModulo > 8 ? 8 : q.LarguraModulo;
-  return Bytes({0x1B, 0x1D, 'y', 'S', '0', q.Tipo == 1 ? 1 : 2}) + Bytes({0x1B, 0x1D, 'y', 'S', '1', q.ErrorLevel & 3}) +
-         Bytes({0x1B, 0x1D, 'y', 'S', '2', modulo}) + Bytes({0x1B, 0x1D, 'y', 'D', '1', 0}) +
-         DoisBytes(static_cast<int>(dados.size())) + std::string(dados) + Bytes({0x1B, 0x1D, 'y', 'P'});
+  return Bytes({0x1B, 0x1D, 'y', 'S', '0', q.Tipo == 1 ? 1 : 2}) +
+         Bytes({0x1B, 0x1D, 'y', 'S', '1', q.ErrorLevel & 3}) + Bytes({0x1B, 0x1D, 'y', 'S', '2', modulo}) +
+         Bytes({0x1B, 0x1D, 'y', 'D', '1', 0}) + DoisBytes(static_cast<int>(dados.size())) + std::string(dados) +
+         Bytes({0x1B, 0x1D, 'y', 'P'});
 }
 
 std::string EspacoStar(int pontos) { return Bytes({0x1B, 0x1E, 'F', pontos > 0 ? 1 : 0}); }
 
 ComandosModelo Star() {
-  ComandosModelo c = EscPos(ModeloPosPrinter::ppEscPosStar, false,
-                            "Star Line Mode: comandos próprios da Star, não conferidos numa impressora; sem modo página");
+  ComandosModelo c =
+      EscPos(ModeloPosPrinter::ppEscPosStar, false,
+             "Star Line Mode: comandos próprios da Star, não conferidos numa impressora; sem modo página");
   c.negritoLiga = Bytes({0x1B, 'E'});
   c.negritoDesliga = Bytes({0x1B, 'F'});
   c.expandidoLiga = Bytes({0x1B, 'W', 1}) + Bytes({0x1B, 'h', 1});
@@ -216,7 +220,8 @@ std::array<ComandosModelo, 14> MontarTabela() {
       Daruma(),
       EscPos(M::ppEscVox, false, kNotaCompativel),
       [] {
-        auto c = EscPos(M::ppEscDiebold, false, "Diebold: ESC/POS com a gaveta pelo comando próprio (ESC & 0), não conferida");
+        auto c = EscPos(M::ppEscDiebold, false,
+                        "Diebold: ESC/POS com a gaveta pelo comando próprio (ESC & 0), não conferida");
         c.gaveta = Bytes({0x1B, '&', '0', 0x0C, '0'});
         return c;
       }(),

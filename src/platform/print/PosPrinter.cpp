@@ -106,8 +106,7 @@ StatusImpressora Consultar(PortaImpressora& porta, const ComandosModelo& c, Cloc
 void PosPrinter::Enviar(std::string_view bytes, bool consultarStatus) {
   if (!ativo_) Ativar();
   const auto prazo = Clock::now() + config_.TimeOut;
-  std::unique_ptr<PortaImpressora> porta =
-      fabrica_ ? fabrica_(config_) : CriarPorta(config_.Porta, config_.Serial);
+  std::unique_ptr<PortaImpressora> porta = fabrica_ ? fabrica_(config_) : CriarPorta(config_.Porta, config_.Serial);
   struct Fecha {
     PortaImpressora& p;
     ~Fecha() { p.Fechar(); }
@@ -146,11 +145,21 @@ int PosPrinter::CalcularAlturaTexto(int linhas) const noexcept {
 }
 
 int PosPrinter::CalcularAlturaQRCodeAlfaNumM(std::string_view texto) {
-  static constexpr std::array<std::pair<std::size_t, int>, 15> faixas = {{{20, 248},  {38, 280},  {61, 312},
-                                                                          {90, 344},  {122, 376}, {154, 408},
-                                                                          {178, 440}, {221, 472}, {262, 504},
-                                                                          {311, 536}, {366, 568}, {419, 600},
-                                                                          {483, 632}, {528, 664}, {600, 696}}};
+  static constexpr std::array<std::pair<std::size_t, int>, 15> faixas = {{{20, 248},
+                                                                          {38, 280},
+                                                                          {61, 312},
+                                                                          {90, 344},
+                                                                          {122, 376},
+                                                                          {154, 408},
+                                                                          {178, 440},
+                                                                          {221, 472},
+                                                                          {262, 504},
+                                                                          {311, 536},
+                                                                          {366, 568},
+                                                                          {419, 600},
+                                                                          {483, 632},
+                                                                          {528, 664},
+                                                                          {600, 696}}};
   for (auto [abaixoDe, pontos] : faixas)
     if (texto.size() < abaixoDe) return pontos;
   throw PrinterError(CausaFalha::Configuracao, "QRCode muito grande");

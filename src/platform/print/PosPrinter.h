@@ -100,7 +100,8 @@ class PosPrinter {
   // Layout helpers the receipt layouts rely on.
   std::string ConfigurarRegiaoModoPagina(int x, int y, int largura, int altura) const;
   int CalcularAlturaTexto(int linhas) const noexcept;  // linhas × (spacing + 2), spacing 0 as 60
-  // Height in dots of an alphanumeric QR code at level M for the text; PrinterError "QRCode muito grande" from 600 characters.
+  // Height in dots of an alphanumeric QR code at level M for the text; PrinterError "QRCode muito grande" from 600
+  // characters.
   static int CalcularAlturaQRCodeAlfaNumM(std::string_view texto);
   bool ValidaLogoBmp(const std::filesystem::path& arquivo) const;
 

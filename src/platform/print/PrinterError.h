@@ -15,13 +15,13 @@ enum class CausaFalha {
   PortaInexistente,  // the device or the folder does not exist
   PortaOcupada,      // the device is held by another program
   SemPermissao,
-  ConexaoRecusada,   // nothing listens on the printer's address
-  ConexaoFechada,    // the printer dropped the connection in the middle of a job
-  TempoEsgotado,     // the printer took no data within the time-out
-  SemPapel,          // the printer reports paper end
+  ConexaoRecusada,  // nothing listens on the printer's address
+  ConexaoFechada,   // the printer dropped the connection in the middle of a job
+  TempoEsgotado,    // the printer took no data within the time-out
+  SemPapel,         // the printer reports paper end
   TampaAberta,
-  Configuracao,      // a setting the port cannot take (speed, address)
-  Falha,             // anything else the system reported
+  Configuracao,  // a setting the port cannot take (speed, address)
+  Falha,         // anything else the system reported
 };
 
 class PrinterError : public std::runtime_error {

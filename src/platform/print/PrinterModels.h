@@ -12,12 +12,24 @@ namespace morvela::print {
 
 // In the order of the settings' lists: the stored index is the enumerator's value.
 enum class ModeloPosPrinter {
-  ppTexto, ppEscPosEpson, ppEscBematech, ppEscDaruma, ppEscVox, ppEscDiebold, ppEscEpsonP2,
-  ppCustomPos, ppEscPosStar, ppEscZJiang, ppEscGPrinter, ppEscDatecs, ppEscSunmi, ppExterno,
+  ppTexto,
+  ppEscPosEpson,
+  ppEscBematech,
+  ppEscDaruma,
+  ppEscVox,
+  ppEscDiebold,
+  ppEscEpsonP2,
+  ppCustomPos,
+  ppEscPosStar,
+  ppEscZJiang,
+  ppEscGPrinter,
+  ppEscDatecs,
+  ppEscSunmi,
+  ppExterno,
 };
 inline constexpr std::array<std::string_view, 14> kNomesModelos = {
-    "ppTexto",     "ppEscPosEpson", "ppEscBematech", "ppEscDaruma", "ppEscVox",    "ppEscDiebold", "ppEscEpsonP2",
-    "ppCustomPos", "ppEscPosStar",  "ppEscZJiang",   "ppEscGPrinter", "ppEscDatecs", "ppEscSunmi", "ppExterno"};
+    "ppTexto",     "ppEscPosEpson", "ppEscBematech", "ppEscDaruma",   "ppEscVox",    "ppEscDiebold", "ppEscEpsonP2",
+    "ppCustomPos", "ppEscPosStar",  "ppEscZJiang",   "ppEscGPrinter", "ppEscDatecs", "ppEscSunmi",   "ppExterno"};
 
 std::string_view NomeModelo(ModeloPosPrinter modelo) noexcept;
 std::optional<ModeloPosPrinter> ModeloPorIndice(int indice) noexcept;

@@ -48,11 +48,18 @@ int RestanteMs(Clock::time_point prazo) {
 
 CausaFalha CausaDoErro(int erro) {
   switch (erro) {
-    case ENOENT: case ENOTDIR: case ENODEV: return CausaFalha::PortaInexistente;
-    case EBUSY: case ENXIO: return CausaFalha::PortaOcupada;
-    case EACCES: case EPERM: case EROFS: return CausaFalha::SemPermissao;
+    case ENOENT:
+    case ENOTDIR:
+    case ENODEV: return CausaFalha::PortaInexistente;
+    case EBUSY:
+    case ENXIO: return CausaFalha::PortaOcupada;
+    case EACCES:
+    case EPERM:
+    case EROFS: return CausaFalha::SemPermissao;
     case ECONNREFUSED: return CausaFalha::ConexaoRecusada;
-    case EPIPE: case ECONNRESET: case ECONNABORTED: return CausaFalha::ConexaoFechada;
+    case EPIPE:
+    case ECONNRESET:
+    case ECONNABORTED: return CausaFalha::ConexaoFechada;
     case ETIMEDOUT: return CausaFalha::TempoEsgotado;
     default: return CausaFalha::Falha;
   }
@@ -63,8 +70,8 @@ CausaFalha CausaDoErro(int erro) {
 }
 
 [[noreturn]] void TempoEsgotado(const std::string& porta) {
-  throw PrinterError(CausaFalha::TempoEsgotado,
-                     "Tempo esgotado: a impressora " + porta + " não recebeu os dados (desligada, sem papel ou travada)");
+  throw PrinterError(CausaFalha::TempoEsgotado, "Tempo esgotado: a impressora " + porta +
+                                                    " não recebeu os dados (desligada, sem papel ou travada)");
 }
 
 // Writes to a non-blocking descriptor until the deadline.
@@ -164,7 +171,7 @@ class PortaSerial final : public PortaImpressora {
     try {
       porta_.Open(settings_);
     } catch (const devices::DeviceError& e) {
-      throw PrinterError(errno == ENOENT ? CausaFalha::PortaInexistente
+      throw PrinterError(errno == ENOENT  ? CausaFalha::PortaInexistente
                          : errno == EBUSY ? CausaFalha::PortaOcupada
                                           : CausaFalha::Falha,
                          e.what());

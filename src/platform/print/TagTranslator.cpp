@@ -98,7 +98,8 @@ class Tradutor {
   }
 
   // The content up to the closing tag; false when there is none (the opening tag then stays text).
-  static bool Conteudo(std::string_view texto, std::size_t& depois, std::string_view fecho, std::string_view& conteudo) {
+  static bool Conteudo(std::string_view texto, std::size_t& depois, std::string_view fecho,
+                       std::string_view& conteudo) {
     auto f = texto.find(fecho, depois);
     if (f == std::string_view::npos) return false;
     conteudo = texto.substr(depois, f - depois);
@@ -179,8 +180,10 @@ class Tradutor {
       return true;
     }
     if (tag == "</mp>") {
-      if (paginaAtiva_) out_ += c_.modoPaginaImprime;
-      else out_ += '\n';
+      if (paginaAtiva_)
+        out_ += c_.modoPaginaImprime;
+      else
+        out_ += '\n';
       paginaAtiva_ = false;
       return true;
     }
@@ -212,8 +215,10 @@ class Tradutor {
     }
     if (tag == "<qrcode>") {
       if (!Conteudo(texto, depois, "</qrcode>", conteudo)) return false;
-      if (comandos_ && suportada && c_.qrcode) out_ += c_.qrcode(qr_, conteudo);
-      else Texto(conteudo);
+      if (comandos_ && suportada && c_.qrcode)
+        out_ += c_.qrcode(qr_, conteudo);
+      else
+        Texto(conteudo);
       return true;
     }
     if (tag == "<bmp>") {
@@ -236,6 +241,8 @@ class Tradutor {
 
 }  // namespace
 
-std::string TraduzirTags(std::string_view texto, const OpcoesTraducao& opcoes) { return Tradutor(opcoes).Traduzir(texto); }
+std::string TraduzirTags(std::string_view texto, const OpcoesTraducao& opcoes) {
+  return Tradutor(opcoes).Traduzir(texto);
+}
 
 }  // namespace morvela::print

@@ -30,10 +30,10 @@ struct OpcoesTraducao {
   ModeloPosPrinter modelo = ModeloPosPrinter::ppTexto;
   PaginaDeCodigo pagina = PaginaDeCodigo::pc850;
   int colunasFonteNormal = 48;
-  int linhasEntreCupons = 5;    // "</pular_linhas>"
-  int espacoEntreLinhas = 0;    // dots; 0 keeps the printer's default
-  bool cortaPapel = true;       // "</corte>" cuts; false: it feeds instead
-  bool ignorarTags = false;     // tags are dropped and only the text goes out
+  int linhasEntreCupons = 5;                             // "</pular_linhas>"
+  int espacoEntreLinhas = 0;                             // dots; 0 keeps the printer's default
+  bool cortaPapel = true;                                // "</corte>" cuts; false: it feeds instead
+  bool ignorarTags = false;                              // tags are dropped and only the text goes out
   std::set<std::string, std::less<>> tagsNaoSuportadas;  // e.g. "<mp>": left out
   ConfigQRCode qrcode;
 };

@@ -2,7 +2,6 @@
 
 #include <vector>
 
-
 namespace morvela::print {
 
 namespace {
@@ -112,8 +111,10 @@ std::string Espalhar(std::string_view t, int n) {
   texto.erase(texto.find_last_not_of(' ') + 1);
   std::vector<std::string> partes{std::string()};
   for (char c : texto) {
-    if (c == '|') partes.emplace_back();
-    else partes.back() += c;
+    if (c == '|')
+      partes.emplace_back();
+    else
+      partes.back() += c;
   }
   if (partes.size() == 1) return PadR(texto, n);
   std::size_t ocupado = 0;

@@ -19,8 +19,8 @@ bool CodigoValido(std::string_view c) {
 // provider's free texts that may echo them, and the answers typed at its prompts.
 bool CampoSigiloso(std::string_view codigo) {
   const std::string_view grupo = codigo.substr(0, 3);
-  return grupo == "029" || grupo == "711" || grupo == "713" || grupo == "740" || grupo == "741" ||
-         grupo == "742" || grupo == "743" || grupo == "903";
+  return grupo == "029" || grupo == "711" || grupo == "713" || grupo == "740" || grupo == "741" || grupo == "742" ||
+         grupo == "743" || grupo == "903";
 }
 
 }  // namespace

@@ -30,11 +30,11 @@ struct EventosProvedor {
 
 // Settings a driver uses.
 struct ConfiguracaoProvedor {
-  std::string DiretorioTrabalho;  // the exchange folder of the file driver
-  int TempoEsperaStatusMs = 7000;       // the provider's acknowledgement of a request
-  int TempoEsperaRespostaMs = 0;        // the response after the acknowledgement (0: no limit)
-  int TempoEsperaInterrupcaoMs = 600;   // the provider's answer to an interruption
-  int IntervaloLeituraMs = 100;         // polling of the exchange folder
+  std::string DiretorioTrabalho;       // the exchange folder of the file driver
+  int TempoEsperaStatusMs = 7000;      // the provider's acknowledgement of a request
+  int TempoEsperaRespostaMs = 0;       // the response after the acknowledgement (0: no limit)
+  int TempoEsperaInterrupcaoMs = 600;  // the provider's answer to an interruption
+  int IntervaloLeituraMs = 100;        // polling of the exchange folder
   std::string NomeAplicacao, VersaoAplicacao, NomeSoftwareHouse;
 };
 

@@ -45,7 +45,13 @@ inline bool StatusDeSucesso(TPdkTEFStatusTransacao s) {
   return s == TPdkTEFStatusTransacao::tefstsSucessoAutomatico || s == TPdkTEFStatusTransacao::tefstsSucessoManual;
 }
 
-enum class TPdkTEFModalidadePagamento { tefmpNaoDefinido, tefmpCartao, tefmpDinheiro, tefmpCheque, tefmpCarteiraVirtual };
+enum class TPdkTEFModalidadePagamento {
+  tefmpNaoDefinido,
+  tefmpCartao,
+  tefmpDinheiro,
+  tefmpCheque,
+  tefmpCarteiraVirtual
+};
 // The accepted cards of a payment (empty: any).
 struct TPdkTEFCartoesAceitos {
   bool Credito = false, Debito = false, Voucher = false;

@@ -116,7 +116,8 @@ void TPdkTEFAPI::TrataPendentes(bool naInicializacao) {
       if (v.ID == r.ID) daVenda = true;
     if (daVenda) continue;
     GravarLog("Transação pendente: rede " + r.Rede + " NSU " + r.NSU);
-    if (naInicializacao && TratamentoTransacaoInicializacao == TPdkTEFTratamentoInicializacao::tefopiCancelarOuEstornar) {
+    if (naInicializacao &&
+        TratamentoTransacaoInicializacao == TPdkTEFTratamentoInicializacao::tefopiCancelarOuEstornar) {
       Finaliza(r, TPdkTEFStatusTransacao::tefstsErroDiverso);
       continue;
     }
@@ -124,9 +125,7 @@ void TPdkTEFAPI::TrataPendentes(bool naInicializacao) {
       case TPdkTEFTratamentoPendente::tefpenConfirmar:
         Finaliza(r, TPdkTEFStatusTransacao::tefstsSucessoAutomatico);
         break;
-      case TPdkTEFTratamentoPendente::tefpenEstornar:
-        Finaliza(r, TPdkTEFStatusTransacao::tefstsErroDiverso);
-        break;
+      case TPdkTEFTratamentoPendente::tefpenEstornar: Finaliza(r, TPdkTEFStatusTransacao::tefstsErroDiverso); break;
       case TPdkTEFTratamentoPendente::tefpenPerguntar:
         pendente_ = r;
         if (QuandoDetectarTransacaoPendente) QuandoDetectarTransacaoPendente(*pendente_, "");
@@ -165,7 +164,8 @@ void TPdkTEFAPI::ConfirmaAnteriores() {
   // The provider confirms or undoes only its last transaction: before another card of the same
   // sale, the earlier ones are confirmed (and cancelled later if the sale is undone).
   for (TPdkTEFResp& r : respostas_)
-    if (r.Sucesso && r.Confirmar && !r.CNFEnviado && !r.Desfeita) Finaliza(r, TPdkTEFStatusTransacao::tefstsSucessoAutomatico);
+    if (r.Sucesso && r.Confirmar && !r.CNFEnviado && !r.Desfeita)
+      Finaliza(r, TPdkTEFStatusTransacao::tefstsSucessoAutomatico);
 }
 
 bool TPdkTEFAPI::EfetuarPagamento(const std::string& identificacao, Currency valor,
@@ -223,7 +223,8 @@ bool TPdkTEFAPI::CancelarTransacao(const std::string& rede, const std::string& n
   return r.Sucesso;
 }
 
-TPdkTEFResp* TPdkTEFAPI::AcharResposta(const std::string& rede, const std::string& nsu, const std::string& finalizacao) {
+TPdkTEFResp* TPdkTEFAPI::AcharResposta(const std::string& rede, const std::string& nsu,
+                                       const std::string& finalizacao) {
   for (auto& r : respostas_)
     if (r.Rede == rede && r.NSU == nsu && r.Finalizacao == finalizacao) return &r;
   return nullptr;

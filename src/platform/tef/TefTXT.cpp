@@ -179,8 +179,8 @@ TPdkTEFResp TefTXT::Converte(const ArquivoTroca& a) {
   r.ImagemComprovante1aVia = !loja.empty() ? loja : completo;
   r.ImagemComprovante2aVia = !cliente.empty() ? cliente : completo;
   const std::string confirma = a.Valor("729-000");
-  r.Confirmar = r.Sucesso && (confirma == "1" || (confirma.empty() && (!completo.empty() || !cliente.empty() ||
-                                                                        !loja.empty())));
+  r.Confirmar =
+      r.Sucesso && (confirma == "1" || (confirma.empty() && (!completo.empty() || !cliente.empty() || !loja.empty())));
   for (const auto& [c, v] : a.Campos()) r.Campos[c] = v;
   return r;
 }
@@ -227,11 +227,8 @@ TefTXT::Lido TefTXT::LeResposta(long long id, const std::string& header, Arquivo
       if (esperaIncompleto_ < kEsperaArquivoIncompletoMs) return Lido::Nada;
       Remove(arq);
       throw ErroTEF("Resposta do TEF inválida: arquivo incompleto (sem o campo 999-999)");
-    case ArquivoTroca::Leitura::Invalido:
-      Remove(arq);
-      throw ErroTEF("Resposta do TEF inválida: " + erro);
-    case ArquivoTroca::Leitura::Completo:
-      break;
+    case ArquivoTroca::Leitura::Invalido: Remove(arq); throw ErroTEF("Resposta do TEF inválida: " + erro);
+    case ArquivoTroca::Leitura::Completo: break;
   }
   tamanhoIncompleto_ = 0;
   esperaIncompleto_ = 0;
@@ -284,10 +281,9 @@ void TefTXT::TrataIntermediario(long long id, const ArquivoTroca& a) {
       if (!a.Tem(c)) break;
       opcoes.push_back(SemAspas(a.Valor(c)));
     }
-    const int escolhido = eventos_.PerguntarMenu
-                              ? eventos_.PerguntarMenu(SemAspas(a.Valor("900-001")), opcoes,
-                                                       Inteiro(a.Valor("900-002"), 0))
-                              : -1;
+    const int escolhido = eventos_.PerguntarMenu ? eventos_.PerguntarMenu(SemAspas(a.Valor("900-001")), opcoes,
+                                                                          Inteiro(a.Valor("900-002"), 0))
+                                                 : -1;
     resposta = escolhido >= 0 ? std::to_string(escolhido) : (escolhido == -2 ? ":-2" : ":-1");
   } else {
     TPdkTEFDefinicaoCampo d;

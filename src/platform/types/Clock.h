@@ -23,7 +23,7 @@ void SetSource(Source source);
 // fraction of the second and the zone's offset from UTC at that instant.
 struct LocalTime {
   int year = 1970, month = 1, day = 1, hour = 0, minute = 0, second = 0;
-  int microsecond = 0;    // 0 to 999 999
+  int microsecond = 0;     // 0 to 999 999
   long offsetSeconds = 0;  // local minus UTC
   int millisecond() const { return microsecond / 1000; }
 };

@@ -43,7 +43,8 @@ long double RoundLongDouble(long double v, Rounding rounding) {
 }
 
 Currency Checked(i128 v, const char* op) {
-  if (v < kMin64 || v > kMax64) throw CurrencyOverflow(std::string("Valor monetário fora do limite (operação ") + op + ")");
+  if (v < kMin64 || v > kMax64)
+    throw CurrencyOverflow(std::string("Valor monetário fora do limite (operação ") + op + ")");
   return Currency::FromScaled(static_cast<std::int64_t>(v));
 }
 
@@ -76,8 +77,8 @@ bool ParseImpl(std::string_view text, char decimalSep, bool dropDots, Rounding r
   i128 whole = 0;
   std::int64_t frac = 0;  // up to 4 digits
   int fracDigits = 0;
-  int firstExtra = -1;    // 5th decimal digit, when present
-  bool sticky = false;    // any non-zero digit after the 5th decimal
+  int firstExtra = -1;  // 5th decimal digit, when present
+  bool sticky = false;  // any non-zero digit after the 5th decimal
   bool seenSep = false, anyDigit = false;
   for (std::size_t i = b; i < e; ++i) {
     const char c = text[i];
@@ -106,9 +107,12 @@ bool ParseImpl(std::string_view text, char decimalSep, bool dropDots, Rounding r
   i128 mag = whole * Currency::kScale + static_cast<i128>(frac) * kPow10[Currency::kDecimals - fracDigits];
   if (firstExtra >= 0 && rounding != Rounding::TowardZero) {
     bool up;
-    if (firstExtra > 5 || (firstExtra == 5 && sticky)) up = true;
-    else if (firstExtra < 5) up = false;
-    else up = rounding == Rounding::HalfAwayFromZero || (mag % 2 != 0);
+    if (firstExtra > 5 || (firstExtra == 5 && sticky))
+      up = true;
+    else if (firstExtra < 5)
+      up = false;
+    else
+      up = rounding == Rounding::HalfAwayFromZero || (mag % 2 != 0);
     if (up) ++mag;
   }
   const i128 v = negative ? -mag : mag;

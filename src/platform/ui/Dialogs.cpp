@@ -9,37 +9,23 @@ namespace morvela::ui {
 namespace {
 Dialogs* installed = nullptr;
 
-Dialogs& qtDialogs()
-{
-    static QtDialogs instance;
-    return instance;
+Dialogs& qtDialogs() {
+  static QtDialogs instance;
+  return instance;
 }
-} // namespace
+}  // namespace
 
-Dialogs& dialogs()
-{
-    return installed ? *installed : qtDialogs();
-}
+Dialogs& dialogs() { return installed ? *installed : qtDialogs(); }
 
-void setDialogs(Dialogs* d)
-{
-    installed = d;
-}
+void setDialogs(Dialogs* d) { installed = d; }
 
-ScopedDialogs::ScopedDialogs(Dialogs& d) : previous_(installed)
-{
-    installed = &d;
+ScopedDialogs::ScopedDialogs(Dialogs& d) : previous_(installed) { installed = &d; }
+
+ScopedDialogs::~ScopedDialogs() { installed = previous_; }
+
+QString defaultTitle() {
+  const QString name = QCoreApplication::applicationName();
+  return name.isEmpty() ? QStringLiteral("Morvela") : name;
 }
 
-ScopedDialogs::~ScopedDialogs()
-{
-    installed = previous_;
-}
-
-QString defaultTitle()
-{
-    const QString name = QCoreApplication::applicationName();
-    return name.isEmpty() ? QStringLiteral("Morvela") : name;
-}
-
-} // namespace morvela::ui
+}  // namespace morvela::ui

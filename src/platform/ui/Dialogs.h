@@ -13,22 +13,20 @@ namespace morvela::ui {
 enum class MessageKind { Information, Warning, Error };
 
 class Dialogs {
-public:
-    virtual ~Dialogs() = default;
+ public:
+  virtual ~Dialogs() = default;
 
-    // A box with an OK button. An empty title uses the program's title.
-    virtual void message(const QString& text, const QString& title = {},
-                         MessageKind kind = MessageKind::Information) = 0;
-    // Yes/No question; true only for Yes.
-    virtual bool confirm(const QString& text, const QString& title = {}, bool defaultYes = false) = 0;
-    // One line of text; nullopt when cancelled. `secret` masks what is typed.
-    virtual std::optional<QString> input(const QString& title, const QString& prompt,
-                                         const QString& initial = {}, bool secret = false) = 0;
-    // One of `options`; the index chosen, or -1 when cancelled.
-    virtual int choose(const QString& title, const QString& prompt, const QStringList& options,
-                       int initial = 0) = 0;
-    // Shows a form modally and returns its result (QDialog::Accepted / Rejected or done()'s code).
-    virtual int showModal(QDialog& form) = 0;
+  // A box with an OK button. An empty title uses the program's title.
+  virtual void message(const QString& text, const QString& title = {}, MessageKind kind = MessageKind::Information) = 0;
+  // Yes/No question; true only for Yes.
+  virtual bool confirm(const QString& text, const QString& title = {}, bool defaultYes = false) = 0;
+  // One line of text; nullopt when cancelled. `secret` masks what is typed.
+  virtual std::optional<QString> input(const QString& title, const QString& prompt, const QString& initial = {},
+                                       bool secret = false) = 0;
+  // One of `options`; the index chosen, or -1 when cancelled.
+  virtual int choose(const QString& title, const QString& prompt, const QStringList& options, int initial = 0) = 0;
+  // Shows a form modally and returns its result (QDialog::Accepted / Rejected or done()'s code).
+  virtual int showModal(QDialog& form) = 0;
 };
 
 // The implementation in use: the Qt one unless a test installed another.
@@ -39,17 +37,17 @@ void setDialogs(Dialogs* d);
 
 // Installs an implementation for the lifetime of the object, then restores the previous one.
 class ScopedDialogs {
-public:
-    explicit ScopedDialogs(Dialogs& d);
-    ~ScopedDialogs();
-    ScopedDialogs(const ScopedDialogs&) = delete;
-    ScopedDialogs& operator=(const ScopedDialogs&) = delete;
+ public:
+  explicit ScopedDialogs(Dialogs& d);
+  ~ScopedDialogs();
+  ScopedDialogs(const ScopedDialogs&) = delete;
+  ScopedDialogs& operator=(const ScopedDialogs&) = delete;
 
-private:
-    Dialogs* previous_;
+ private:
+  Dialogs* previous_;
 };
 
 // Title used when a box is shown without one.
 QString defaultTitle();
 
-} // namespace morvela::ui
+}  // namespace morvela::ui

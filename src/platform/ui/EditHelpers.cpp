@@ -7,55 +7,48 @@ namespace morvela::ui {
 
 namespace {
 class MaskCharStyle final : public QProxyStyle {
-public:
-    explicit MaskCharStyle(QChar mask) : mask_(mask) {}
+ public:
+  explicit MaskCharStyle(QChar mask) : mask_(mask) {}
 
-    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
-                  QStyleHintReturn* returnData) const override
-    {
-        if (hint == SH_LineEdit_PasswordCharacter)
-            return mask_.unicode();
-        if (hint == SH_LineEdit_PasswordMaskDelay)
-            return 0;
-        return QProxyStyle::styleHint(hint, option, widget, returnData);
-    }
+  int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                QStyleHintReturn* returnData) const override {
+    if (hint == SH_LineEdit_PasswordCharacter) return mask_.unicode();
+    if (hint == SH_LineEdit_PasswordMaskDelay) return 0;
+    return QProxyStyle::styleHint(hint, option, widget, returnData);
+  }
 
-private:
-    QChar mask_;
+ private:
+  QChar mask_;
 };
-} // namespace
+}  // namespace
 
-void forceUpperCase(QLineEdit* edit)
-{
-    QObject::connect(edit, &QLineEdit::textChanged, edit, [edit](const QString& text) {
-        const QString upper = text.toUpper();
-        if (upper == text)
-            return;
-        const int cursor = edit->cursorPosition();
-        edit->setText(upper);
-        edit->setCursorPosition(cursor);
-    });
+void forceUpperCase(QLineEdit* edit) {
+  QObject::connect(edit, &QLineEdit::textChanged, edit, [edit](const QString& text) {
+    const QString upper = text.toUpper();
+    if (upper == text) return;
+    const int cursor = edit->cursorPosition();
+    edit->setText(upper);
+    edit->setCursorPosition(cursor);
+  });
 }
 
-void setPasswordChar(QLineEdit* edit, QChar mask)
-{
-    auto* style = new MaskCharStyle(mask);
-    style->setParent(edit);
-    edit->setStyle(style);
-    edit->setEchoMode(QLineEdit::Password);
+void setPasswordChar(QLineEdit* edit, QChar mask) {
+  auto* style = new MaskCharStyle(mask);
+  style->setParent(edit);
+  edit->setStyle(style);
+  edit->setEchoMode(QLineEdit::Password);
 }
 
-void focusNextControl(QWidget* from)
-{
-    QWidget* w = from->nextInFocusChain();
-    while (w && w != from) {
-        if (w->window() == from->window() && w->isEnabled() && w->isVisibleTo(from->window()) &&
-            (w->focusPolicy() & Qt::TabFocus)) {
-            w->setFocus(Qt::TabFocusReason);
-            return;
-        }
-        w = w->nextInFocusChain();
+void focusNextControl(QWidget* from) {
+  QWidget* w = from->nextInFocusChain();
+  while (w && w != from) {
+    if (w->window() == from->window() && w->isEnabled() && w->isVisibleTo(from->window()) &&
+        (w->focusPolicy() & Qt::TabFocus)) {
+      w->setFocus(Qt::TabFocusReason);
+      return;
     }
+    w = w->nextInFocusChain();
+  }
 }
 
-} // namespace morvela::ui
+}  // namespace morvela::ui

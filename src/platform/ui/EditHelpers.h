@@ -17,4 +17,4 @@ void setPasswordChar(QLineEdit* edit, QChar mask);
 // Moves the focus to the next enabled, visible control in the tab order of `from`'s window.
 void focusNextControl(QWidget* from);
 
-} // namespace morvela::ui
+}  // namespace morvela::ui

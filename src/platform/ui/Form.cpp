@@ -11,96 +11,77 @@
 
 namespace morvela::ui {
 
-Form::Form(QWidget* parent, FormStyle style) : QDialog(parent), style_(style)
-{
-    if (style_.borderless)
-        setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
+Form::Form(QWidget* parent, FormStyle style) : QDialog(parent), style_(style) {
+  if (style_.borderless) setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
 }
 
-Form::~Form()
-{
-    setKeyPreview(false);
+Form::~Form() { setKeyPreview(false); }
+
+int Form::showModal() {
+  if (terminationRequested()) return QDialog::Rejected;
+  return dialogs().showModal(*this);
 }
 
-int Form::showModal()
-{
-    if (terminationRequested())
-        return QDialog::Rejected;
-    return dialogs().showModal(*this);
+void Form::setKeyPreview(bool on) {
+  if (on == keyPreview_) return;
+  keyPreview_ = on;
+  if (on)
+    qApp->installEventFilter(this);
+  else if (qApp)
+    qApp->removeEventFilter(this);
 }
 
-void Form::setKeyPreview(bool on)
-{
-    if (on == keyPreview_)
-        return;
-    keyPreview_ = on;
-    if (on)
-        qApp->installEventFilter(this);
-    else if (qApp)
-        qApp->removeEventFilter(this);
+bool Form::previewKey(QKeyEvent& e) { return keys_.dispatch(e); }
+
+void Form::keyPressEvent(QKeyEvent* e) {
+  if (isEscape(*e) && !style_.escapeCloses) {
+    e->accept();
+    return;
+  }
+  if (isEnter(*e)) {
+    // Enter on a focused button clicks it; anywhere else it does nothing by itself.
+    if (auto* button = qobject_cast<QAbstractButton*>(focusWidget()); button && button->isEnabled()) button->click();
+    e->accept();
+    return;
+  }
+  QDialog::keyPressEvent(e);
 }
 
-bool Form::previewKey(QKeyEvent& e)
-{
-    return keys_.dispatch(e);
-}
-
-void Form::keyPressEvent(QKeyEvent* e)
-{
-    if (isEscape(*e) && !style_.escapeCloses) {
-        e->accept();
-        return;
+void Form::showEvent(QShowEvent* e) {
+  // No implicit default button: Enter in an edit must reach the edit's own handler.
+  for (QPushButton* b : findChildren<QPushButton*>()) {
+    b->setAutoDefault(false);
+    b->setDefault(false);
+  }
+  if (style_.centred && !parentWidget()) {
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+      QRect frame = frameGeometry();
+      frame.moveCenter(screen->availableGeometry().center());
+      move(frame.topLeft());
     }
-    if (isEnter(*e)) {
-        // Enter on a focused button clicks it; anywhere else it does nothing by itself.
-        if (auto* button = qobject_cast<QAbstractButton*>(focusWidget()); button && button->isEnabled())
-            button->click();
-        e->accept();
-        return;
-    }
-    QDialog::keyPressEvent(e);
+  }
+  QDialog::showEvent(e);
 }
 
-void Form::showEvent(QShowEvent* e)
-{
-    // No implicit default button: Enter in an edit must reach the edit's own handler.
-    for (QPushButton* b : findChildren<QPushButton*>()) {
-        b->setAutoDefault(false);
-        b->setDefault(false);
-    }
-    if (style_.centred && !parentWidget()) {
-        if (QScreen* screen = QGuiApplication::primaryScreen()) {
-            QRect frame = frameGeometry();
-            frame.moveCenter(screen->availableGeometry().center());
-            move(frame.topLeft());
-        }
-    }
-    QDialog::showEvent(e);
+bool Form::eventFilter(QObject* watched, QEvent* event) {
+  if (!keyPreview_ || !isVisible()) return QDialog::eventFilter(watched, event);
+  // Every key press is announced by a shortcut-override event and followed by its release:
+  // either one starts a new delivery.
+  if (event->type() == QEvent::KeyRelease || event->type() == QEvent::ShortcutOverride) {
+    lastKey_ = nullptr;
+    lastTarget_ = nullptr;
+    return false;
+  }
+  if (event->type() != QEvent::KeyPress) return false;
+  auto* widget = qobject_cast<QWidget*>(watched);
+  if (!widget || widget->window() != this) return false;
+  // A key ignored by a control travels up to its parents: preview it only at the first one.
+  if (event == lastKey_ && lastTarget_ && watched != lastTarget_ &&
+      widget->isAncestorOf(qobject_cast<QWidget*>(lastTarget_)))
+    return false;
+  lastKey_ = event;
+  lastTarget_ = watched;
+  return previewKey(*static_cast<QKeyEvent*>(event));
 }
 
-bool Form::eventFilter(QObject* watched, QEvent* event)
-{
-    if (!keyPreview_ || !isVisible())
-        return QDialog::eventFilter(watched, event);
-    // Every key press is announced by a shortcut-override event and followed by its release:
-    // either one starts a new delivery.
-    if (event->type() == QEvent::KeyRelease || event->type() == QEvent::ShortcutOverride) {
-        lastKey_ = nullptr;
-        lastTarget_ = nullptr;
-        return false;
-    }
-    if (event->type() != QEvent::KeyPress)
-        return false;
-    auto* widget = qobject_cast<QWidget*>(watched);
-    if (!widget || widget->window() != this)
-        return false;
-    // A key ignored by a control travels up to its parents: preview it only at the first one.
-    if (event == lastKey_ && lastTarget_ && watched != lastTarget_ &&
-        widget->isAncestorOf(qobject_cast<QWidget*>(lastTarget_)))
-        return false;
-    lastKey_ = event;
-    lastTarget_ = watched;
-    return previewKey(*static_cast<QKeyEvent*>(event));
-}
-
-} // namespace morvela::ui
+}  // namespace morvela::ui

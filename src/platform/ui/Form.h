@@ -9,43 +9,43 @@
 namespace morvela::ui {
 
 struct FormStyle {
-    bool borderless = false;
-    bool centred = true;       // on the screen when the form has no parent, else over the parent
-    bool escapeCloses = false; // the original's forms close on Esc only where a handler says so
+  bool borderless = false;
+  bool centred = true;        // on the screen when the form has no parent, else over the parent
+  bool escapeCloses = false;  // the original's forms close on Esc only where a handler says so
 };
 
 class Form : public QDialog {
-    Q_OBJECT
+  Q_OBJECT
 
-public:
-    explicit Form(QWidget* parent = nullptr, FormStyle style = {});
-    ~Form() override;
+ public:
+  explicit Form(QWidget* parent = nullptr, FormStyle style = {});
+  ~Form() override;
 
-    // Shows the form modally through dialogs() and returns its result; Rejected without showing
-    // it once the program was told to terminate.
-    int showModal();
+  // Shows the form modally through dialogs() and returns its result; Rejected without showing
+  // it once the program was told to terminate.
+  int showModal();
 
-    // With key preview on, previewKey() sees every key pressed in the form before the control.
-    void setKeyPreview(bool on);
-    bool keyPreview() const { return keyPreview_; }
+  // With key preview on, previewKey() sees every key pressed in the form before the control.
+  void setKeyPreview(bool on);
+  bool keyPreview() const { return keyPreview_; }
 
-    FKeyMap& functionKeys() { return keys_; }
+  FKeyMap& functionKeys() { return keys_; }
 
-protected:
-    // Default: dispatches the function-key table. Return true to consume the key.
-    virtual bool previewKey(QKeyEvent& e);
+ protected:
+  // Default: dispatches the function-key table. Return true to consume the key.
+  virtual bool previewKey(QKeyEvent& e);
 
-    void keyPressEvent(QKeyEvent* e) override;
-    void showEvent(QShowEvent* e) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
+  void keyPressEvent(QKeyEvent* e) override;
+  void showEvent(QShowEvent* e) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
-    FormStyle style_;
-    bool keyPreview_ = false;
-    FKeyMap keys_;
-    // The key press being delivered, so that its propagation to parent widgets is previewed once.
-    const QEvent* lastKey_ = nullptr;
-    QObject* lastTarget_ = nullptr;
+ private:
+  FormStyle style_;
+  bool keyPreview_ = false;
+  FKeyMap keys_;
+  // The key press being delivered, so that its propagation to parent widgets is previewed once.
+  const QEvent* lastKey_ = nullptr;
+  QObject* lastTarget_ = nullptr;
 };
 
-} // namespace morvela::ui
+}  // namespace morvela::ui

@@ -26,22 +26,22 @@ QString functionKeyName(int key);
 
 // A table of key bindings (function keys and shortcuts) that a form dispatches.
 class FKeyMap {
-public:
-    using Action = std::function<void()>;
+ public:
+  using Action = std::function<void()>;
 
-    void bind(int key, Action action, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
-    void unbind(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
-    bool isBound(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) const;
-    // Runs the action bound to the key and its modifiers; false when none is bound.
-    bool dispatch(const QKeyEvent& e) const;
+  void bind(int key, Action action, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+  void unbind(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+  bool isBound(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) const;
+  // Runs the action bound to the key and its modifiers; false when none is bound.
+  bool dispatch(const QKeyEvent& e) const;
 
-private:
-    struct Binding {
-        int key;
-        Qt::KeyboardModifiers modifiers;
-        Action action;
-    };
-    std::vector<Binding> bindings_;
+ private:
+  struct Binding {
+    int key;
+    Qt::KeyboardModifiers modifiers;
+    Action action;
+  };
+  std::vector<Binding> bindings_;
 };
 
-} // namespace morvela::ui
+}  // namespace morvela::ui

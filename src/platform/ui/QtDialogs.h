@@ -6,14 +6,13 @@
 namespace morvela::ui {
 
 class QtDialogs final : public Dialogs {
-public:
-    void message(const QString& text, const QString& title, MessageKind kind) override;
-    bool confirm(const QString& text, const QString& title, bool defaultYes) override;
-    std::optional<QString> input(const QString& title, const QString& prompt, const QString& initial,
-                                 bool secret) override;
-    int choose(const QString& title, const QString& prompt, const QStringList& options,
-               int initial) override;
-    int showModal(QDialog& form) override;
+ public:
+  void message(const QString& text, const QString& title, MessageKind kind) override;
+  bool confirm(const QString& text, const QString& title, bool defaultYes) override;
+  std::optional<QString> input(const QString& title, const QString& prompt, const QString& initial,
+                               bool secret) override;
+  int choose(const QString& title, const QString& prompt, const QStringList& options, int initial) override;
+  int showModal(QDialog& form) override;
 };
 
-} // namespace morvela::ui
+}  // namespace morvela::ui

@@ -12,51 +12,50 @@
 namespace morvela::ui {
 
 struct DialogCall {
-    enum class Kind { Message, Confirm, Input, Choose, Modal };
-    Kind kind = Kind::Message;
-    QString title;
-    QString text;        // message, question or prompt; for Modal the form's class name
-    MessageKind messageKind = MessageKind::Information;
-    QStringList options; // Choose
-    QString formName;    // Modal: the form's objectName
-    bool answered = false;
+  enum class Kind { Message, Confirm, Input, Choose, Modal };
+  Kind kind = Kind::Message;
+  QString title;
+  QString text;  // message, question or prompt; for Modal the form's class name
+  MessageKind messageKind = MessageKind::Information;
+  QStringList options;  // Choose
+  QString formName;     // Modal: the form's objectName
+  bool answered = false;
 };
 
 class ScriptedDialogs final : public Dialogs {
-public:
-    // Drives a form shown modally: fill it, click its buttons. The modal result is the
-    // form's result() afterwards (Rejected when the handler left it open).
-    using ModalHandler = std::function<void(QDialog&)>;
+ public:
+  // Drives a form shown modally: fill it, click its buttons. The modal result is the
+  // form's result() afterwards (Rejected when the handler left it open).
+  using ModalHandler = std::function<void(QDialog&)>;
 
-    void answerConfirm(bool yes);
-    void answerInput(std::optional<QString> text);
-    void answerChoose(int index);
-    void onModal(ModalHandler handler);
+  void answerConfirm(bool yes);
+  void answerInput(std::optional<QString> text);
+  void answerChoose(int index);
+  void onModal(ModalHandler handler);
 
-    const std::vector<DialogCall>& calls() const { return calls_; }
-    // Texts of the message boxes shown, in order.
-    QStringList messages() const;
-    // Class names of the forms shown modally, in order.
-    QStringList modalForms() const;
-    bool sawMessage(const QString& text) const;
-    // True when every scripted answer and handler was used.
-    bool scriptUsed() const;
-    void clear();
+  const std::vector<DialogCall>& calls() const { return calls_; }
+  // Texts of the message boxes shown, in order.
+  QStringList messages() const;
+  // Class names of the forms shown modally, in order.
+  QStringList modalForms() const;
+  bool sawMessage(const QString& text) const;
+  // True when every scripted answer and handler was used.
+  bool scriptUsed() const;
+  void clear();
 
-    void message(const QString& text, const QString& title, MessageKind kind) override;
-    bool confirm(const QString& text, const QString& title, bool defaultYes) override;
-    std::optional<QString> input(const QString& title, const QString& prompt, const QString& initial,
-                                 bool secret) override;
-    int choose(const QString& title, const QString& prompt, const QStringList& options,
-               int initial) override;
-    int showModal(QDialog& form) override;
+  void message(const QString& text, const QString& title, MessageKind kind) override;
+  bool confirm(const QString& text, const QString& title, bool defaultYes) override;
+  std::optional<QString> input(const QString& title, const QString& prompt, const QString& initial,
+                               bool secret) override;
+  int choose(const QString& title, const QString& prompt, const QStringList& options, int initial) override;
+  int showModal(QDialog& form) override;
 
-private:
-    std::vector<DialogCall> calls_;
-    std::deque<bool> confirms_;
-    std::deque<std::optional<QString>> inputs_;
-    std::deque<int> chooses_;
-    std::deque<ModalHandler> modals_;
+ private:
+  std::vector<DialogCall> calls_;
+  std::deque<bool> confirms_;
+  std::deque<std::optional<QString>> inputs_;
+  std::deque<int> chooses_;
+  std::deque<ModalHandler> modals_;
 };
 
-} // namespace morvela::ui
+}  // namespace morvela::ui

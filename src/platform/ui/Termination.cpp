@@ -10,26 +10,17 @@ namespace {
 bool requested = false;
 }
 
-void requestTermination()
-{
-    requested = true;
-    QList<QPointer<QDialog>> open;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible())
-            open << d;
-    for (const QPointer<QDialog>& d : open)
-        if (d)
-            d->reject();
+void requestTermination() {
+  requested = true;
+  QList<QPointer<QDialog>> open;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible()) open << d;
+  for (const QPointer<QDialog>& d : open)
+    if (d) d->reject();
 }
 
-bool terminationRequested()
-{
-    return requested;
-}
+bool terminationRequested() { return requested; }
 
-void resetTermination()
-{
-    requested = false;
-}
+void resetTermination() { requested = false; }
 
-} // namespace morvela::ui
+}  // namespace morvela::ui

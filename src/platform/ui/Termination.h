@@ -9,4 +9,4 @@ bool terminationRequested();
 // For tests that run the start-up more than once in one process.
 void resetTermination();
 
-} // namespace morvela::ui
+}  // namespace morvela::ui

@@ -37,8 +37,7 @@ void ColetorErrosXml::Adicionar(const xmlError* erro) noexcept {
   try {
     std::string texto = erro->message;
     while (!texto.empty() && (texto.back() == '\n' || texto.back() == '\r' || texto.back() == ' ')) texto.pop_back();
-    if (erro->line > 0 && erro->domain == XML_FROM_PARSER)
-      texto = "Linha " + std::to_string(erro->line) + ": " + texto;
+    if (erro->line > 0 && erro->domain == XML_FROM_PARSER) texto = "Linha " + std::to_string(erro->line) + ": " + texto;
     mensagens_.push_back(std::move(texto));
   } catch (...) {
     // out of memory for the message: the failure itself still reaches the caller
@@ -104,9 +103,12 @@ XmlDocPtr LerXml(std::string_view texto, std::string& erro, const OpcoesLeitura&
     return nullptr;
   }
   if (!doc || !ctxt->wellFormed || xmlDocGetRootElement(doc.get()) == nullptr) {
-    if (!coletor.Vazio()) erro = coletor.Texto();
-    else if (ctxt->lastError.message) erro = ctxt->lastError.message;
-    else erro = "XML inválido ou vazio";
+    if (!coletor.Vazio())
+      erro = coletor.Texto();
+    else if (ctxt->lastError.message)
+      erro = ctxt->lastError.message;
+    else
+      erro = "XML inválido ou vazio";
     while (!erro.empty() && (erro.back() == '\n' || erro.back() == ' ')) erro.pop_back();
     return nullptr;
   }

@@ -21,12 +21,24 @@
 
 namespace morvela::xml {
 
-struct XmlDocFree { void operator()(xmlDoc* d) const noexcept { xmlFreeDoc(d); } };
-struct XmlNodeFree { void operator()(xmlNode* n) const noexcept { xmlFreeNode(n); } };
-struct XmlCharFree { void operator()(xmlChar* s) const noexcept { xmlFree(s); } };
-struct XmlBufferFree { void operator()(xmlBuffer* b) const noexcept { xmlBufferFree(b); } };
-struct XPathContextFree { void operator()(xmlXPathContext* c) const noexcept { xmlXPathFreeContext(c); } };
-struct XPathObjectFree { void operator()(xmlXPathObject* o) const noexcept { xmlXPathFreeObject(o); } };
+struct XmlDocFree {
+  void operator()(xmlDoc* d) const noexcept { xmlFreeDoc(d); }
+};
+struct XmlNodeFree {
+  void operator()(xmlNode* n) const noexcept { xmlFreeNode(n); }
+};
+struct XmlCharFree {
+  void operator()(xmlChar* s) const noexcept { xmlFree(s); }
+};
+struct XmlBufferFree {
+  void operator()(xmlBuffer* b) const noexcept { xmlBufferFree(b); }
+};
+struct XPathContextFree {
+  void operator()(xmlXPathContext* c) const noexcept { xmlXPathFreeContext(c); }
+};
+struct XPathObjectFree {
+  void operator()(xmlXPathObject* o) const noexcept { xmlXPathFreeObject(o); }
+};
 
 using XmlDocPtr = std::unique_ptr<xmlDoc, XmlDocFree>;
 // A node that belongs to no document tree (created or unlinked); freed with its children.
@@ -65,11 +77,10 @@ class ColetorErrosXml {
 };
 
 // Message of a document refused for its DOCTYPE or entity declaration.
-inline constexpr std::string_view kMsgDtdRecusado =
-    "Documento XML com DOCTYPE ou declaração de entidade não é aceito.";
+inline constexpr std::string_view kMsgDtdRecusado = "Documento XML com DOCTYPE ou declaração de entidade não é aceito.";
 
 struct OpcoesLeitura {
-  int opcoesLibXml = 0;              // XML_PARSE_* flags added to XML_PARSE_NONET
+  int opcoesLibXml = 0;               // XML_PARSE_* flags added to XML_PARSE_NONET
   const char* codificacao = nullptr;  // forced encoding ("UTF-8"), or the document's own
   std::string_view nomeDocumento;     // shown in the parser's messages (may be empty)
 };

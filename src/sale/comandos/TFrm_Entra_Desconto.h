@@ -13,7 +13,6 @@ class QPushButton;
 namespace morvela::sale {
 
 class TFrm_Entra_Desconto : public ui::Form {
-
  public:
   explicit TFrm_Entra_Desconto(QWidget* owner = nullptr);
 

@@ -14,7 +14,6 @@ class QPlainTextEdit;
 namespace morvela::sale {
 
 class TFrm_Mensagem_Promocao : public ui::Form {
-
  public:
   explicit TFrm_Mensagem_Promocao(const std::vector<std::string>& linhas, QWidget* owner = nullptr);
   QPlainTextEdit* Memo1;

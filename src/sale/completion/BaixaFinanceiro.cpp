@@ -36,8 +36,9 @@ std::int32_t Baixa_financeiro(db::Database& banco, const DadosBaixa& d) {
   if (d.tipoCR != "C") {
     db::Query t(banco);
     t.SQL.Add("update titulos");
-    t.SQL.Add("set valor = :valor, Vl_juros = :Juros, Vl_Desconto = :Desc, saldo = 0, datapagamento = :Data, "
-              "status_pag = :status,");
+    t.SQL.Add(
+        "set valor = :valor, Vl_juros = :Juros, Vl_Desconto = :Desc, saldo = 0, datapagamento = :Data, "
+        "status_pag = :status,");
     t.SQL.Add("Observacao = 'Pagamento', TP_Lancamento = 'P', NroPed = :Ped");
     t.SQL.Add("where cod_controle = :codigocontrole");
     for (const TituloPago& titulo : d.titulos) {
@@ -95,7 +96,8 @@ void LimpaComanda(db::Database& banco, const DadosComanda& comanda) {
   apagaItens.ExecSQL();
 
   db::Query insere(banco);
-  insere.SQL.Add("insert into MESA_ITENS (FK_MESA, QTD, VAL_UNITARIO, TOTAL_ITEM, FK_PRODUTO, JA_IMPRIMIU_COZINHA, PAGO)");
+  insere.SQL.Add(
+      "insert into MESA_ITENS (FK_MESA, QTD, VAL_UNITARIO, TOTAL_ITEM, FK_PRODUTO, JA_IMPRIMIU_COZINHA, PAGO)");
   insere.SQL.Add("values (:FK_MESA, :QTD, :VAL_UNITARIO, :TOTAL_ITEM, :FK_PRODUTO, :JA_IMPRIMIU_COZINHA, :PAGO)");
   db::Query apagaMesa(banco);
   apagaMesa.SQL.Add("Delete From MESA");

@@ -24,9 +24,9 @@ struct TituloPago {
 
 struct DadosBaixa {
   std::int32_t numeroPedido = 0;
-  std::string tipoCR;              // TBCONFIGURACOES TIPO_CR ("C": current account)
+  std::string tipoCR;  // TBCONFIGURACOES TIPO_CR ("C": current account)
   std::vector<TituloPago> titulos;
-  Currency vlContasReceber;        // the amount received
+  Currency vlContasReceber;  // the amount received
   std::string codCliente;
   db::DateTime agora;
 };
@@ -49,7 +49,7 @@ struct LinhaMesa {
 };
 
 struct DadosComanda {
-  bool parcial = false;                        // Fechar_Mesa_Parcial
+  bool parcial = false;                         // Fechar_Mesa_Parcial
   std::vector<std::int32_t> itensSelecionados;  // ID_Mesa_Itens paid in a partial payment
   std::vector<LinhaMesa> linhas;
 };

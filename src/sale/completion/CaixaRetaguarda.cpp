@@ -98,8 +98,9 @@ ResultadoEnvioCaixa Atualiza_CaixaVOXA(db::Database& terminal, db::Database& ret
   try {
     pendentes = Pendentes(terminal);
   } catch (const std::exception& ex) {
-    Relata(envio, std::string("Erro 1494 - Falha no Insert Tabela Debitos VOXA - Forma de Pagamento API - Falha 1494: ") +
-                      ex.what());
+    Relata(envio,
+           std::string("Erro 1494 - Falha no Insert Tabela Debitos VOXA - Forma de Pagamento API - Falha 1494: ") +
+               ex.what());
     return r;
   }
   for (Pendente& p : pendentes) {
@@ -108,8 +109,9 @@ ResultadoEnvioCaixa Atualiza_CaixaVOXA(db::Database& terminal, db::Database& ret
       chave = Chave(terminal, retaguarda, p);
       InsereNaRetaguarda(retaguarda, p, chave, envio);
     } catch (const std::exception& ex) {
-      Relata(envio, std::string("Erro 1494 - Falha no Insert Tabela Debitos VOXA - Forma de Pagamento API - Falha 1494: ") +
-                        ex.what());
+      Relata(envio,
+             std::string("Erro 1494 - Falha no Insert Tabela Debitos VOXA - Forma de Pagamento API - Falha 1494: ") +
+                 ex.what());
       ++r.pendentes;
       continue;  // not in the back office: stays pending, never marked sent
     }

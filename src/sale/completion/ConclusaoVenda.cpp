@@ -172,7 +172,8 @@ ConfiguracaoConclusao LeConfiguracaoConclusao(db::Database& banco) {
   ConfiguracaoConclusao c;
   if (q.Eof()) return c;
   c.usaCashback = Texto(q, "USA_CASHBACK") == "S";
-  c.diasValidadeCashback = q.FieldByName("DIAS_VALIDADE_CASHBACK").IsNull() ? 0 : q.FieldByName("DIAS_VALIDADE_CASHBACK").AsInteger();
+  c.diasValidadeCashback =
+      q.FieldByName("DIAS_VALIDADE_CASHBACK").IsNull() ? 0 : q.FieldByName("DIAS_VALIDADE_CASHBACK").AsInteger();
   c.usaVoxa = Texto(q, "USA_VOXA") == "S";
   c.tipoTef = q.FieldByName("TIPO_TEF").IsNull() ? 0 : q.FieldByName("TIPO_TEF").AsInteger();
   c.ctrlVenda = !q.FieldByName("CTRL_VENDA").IsNull() && q.FieldByName("CTRL_VENDA").AsInteger() == 1;
@@ -247,18 +248,19 @@ ResultadoGravacao GravaConclusao(db::Database& banco, const ConfiguracaoConclusa
   });
 
   const Currency cashbackGerado = temCliente ? r.itens.Vl_CashBack_Gerado : Currency();
-  Etapa(g, EtapaConclusao::CashbackCliente, "Erro 1482 - Falha no Update Tabela Clientes - Forma de Pagamento API ", [&] {
-    if (!temCliente) return;
-    // One statement: the balance less what the sale used plus what it earned.
-    db::Query q(banco);
-    q.SQL.Add("update Clientes");
-    q.SQL.Add("set valor_Cashback = Valor_Cashback - :pusado + :pgerado");
-    q.SQL.Add("where codigo = :pcod");
-    q.ParamByName("pusado").AsCurrency(p.cashbackUsado);
-    q.ParamByName("pgerado").AsCurrency(v.usaCashback ? cashbackGerado : Currency());
-    q.ParamByName("pcod").AsInteger(Codigo(codCliente, 0));
-    q.ExecSQL();
-  });
+  Etapa(g, EtapaConclusao::CashbackCliente, "Erro 1482 - Falha no Update Tabela Clientes - Forma de Pagamento API ",
+        [&] {
+          if (!temCliente) return;
+          // One statement: the balance less what the sale used plus what it earned.
+          db::Query q(banco);
+          q.SQL.Add("update Clientes");
+          q.SQL.Add("set valor_Cashback = Valor_Cashback - :pusado + :pgerado");
+          q.SQL.Add("where codigo = :pcod");
+          q.ParamByName("pusado").AsCurrency(p.cashbackUsado);
+          q.ParamByName("pgerado").AsCurrency(v.usaCashback ? cashbackGerado : Currency());
+          q.ParamByName("pcod").AsInteger(Codigo(codCliente, 0));
+          q.ExecSQL();
+        });
 
   Etapa(g, EtapaConclusao::AtualizaPedido, "Erro PDV 60 - Ocorreu um erro ao atualizar o cupom!", [&] {
     r.descontoPedido = p.descontoTotal + r.itens.TotalDescontos;
@@ -267,7 +269,8 @@ ResultadoGravacao GravaConclusao(db::Database& banco, const ConfiguracaoConclusa
     db::Query q(banco);
     q.SQL.Add("UPDATE PEDIDOS SET DATAPED =:PDATAPED, DATASAIDA=:PDATASAIDA, HORASAIDA=:PHORA, VL_DESCONTO =:PDESC,");
     q.SQL.Add("VL_TOTAL =:PVALOR_TOTAL, VL_PROD =:PVL_PROD, CODCLIENTE =:PCOD_CLI, COD_PROMOTOR =:PROMOTOR,");
-    q.SQL.Add("VL_DESCONTO_REAL =:PDESC_REAL, TX_SERVICO =:PSERVICO, CODIGO_EMPRESA =:PCODEMP, VL_TOTAL_CASHBACK = :PCASH,");
+    q.SQL.Add(
+        "VL_DESCONTO_REAL =:PDESC_REAL, TX_SERVICO =:PSERVICO, CODIGO_EMPRESA =:PCODEMP, VL_TOTAL_CASHBACK = :PCASH,");
     q.SQL.Add("USA_PET = :pusapet, codigopet = :pcodpet, orcamento = :porcamento, NUM_ORC = :pnumorc, FATURADO='S',");
     q.SQL.Add("CODVENDEDOR = :PVENDEDOR, OBSERVACAO = :POBS");
     q.SQL.Add(" WHERE NUMERO =:PCOD");
@@ -303,15 +306,16 @@ ResultadoGravacao GravaConclusao(db::Database& banco, const ConfiguracaoConclusa
     if (q.RowsAffected() != 1) throw std::runtime_error("o pedido " + std::to_string(numero) + " não existe.");
   });
 
-  Etapa(g, EtapaConclusao::CashbackItens, "Erro PDV 15035 - Ocorreu um erro ao atualizar o CashBack na tabela Itens!", [&] {
-    if (temCliente) return;
-    db::Query q(banco);
-    q.SQL.Add("update itens");
-    q.SQL.Add("set Valor_CashBack = 0, perc_CashBack = 0");
-    q.SQL.Add("where NroPed= :Pnum ");
-    q.ParamByName("Pnum").AsInteger(numero);
-    q.ExecSQL();
-  });
+  Etapa(g, EtapaConclusao::CashbackItens, "Erro PDV 15035 - Ocorreu um erro ao atualizar o CashBack na tabela Itens!",
+        [&] {
+          if (temCliente) return;
+          db::Query q(banco);
+          q.SQL.Add("update itens");
+          q.SQL.Add("set Valor_CashBack = 0, perc_CashBack = 0");
+          q.SQL.Add("where NroPed= :Pnum ");
+          q.ParamByName("Pnum").AsInteger(numero);
+          q.ExecSQL();
+        });
 
   Etapa(g, EtapaConclusao::Orcamentos, "Erro PDV 19160 - Ocorreu um erro ao atualizar tabela orçamento!", [&] {
     if (!v.origemOrcamento) return;
@@ -328,8 +332,7 @@ ResultadoGravacao GravaConclusao(db::Database& banco, const ConfiguracaoConclusa
 
   Etapa(g, EtapaConclusao::RegistroCashback, "Erro PDV 15055 - Ocorreu um erro ao atualizar a tabela CashBack!", [&] {
     if (!temCliente || !config.usaCashback) return;
-    const db::Date validade =
-        db::Date(std::chrono::sys_days(hoje) + std::chrono::days(config.diasValidadeCashback));
+    const db::Date validade = db::Date(std::chrono::sys_days(hoje) + std::chrono::days(config.diasValidadeCashback));
     db::Query q(banco);
     q.SQL.Add("update CASHBACK set COD_CLIENTE = :PCLI, DT_LANCAMENTO = :PDATA, DT_VALIDADE = :PVALIDADE,");
     q.SQL.Add("  VALOR_CASHBACK = :PGERADO, VALOR_CASHBACK_USADO = :PUSADO where NROPED = :PPED");
@@ -342,7 +345,8 @@ ResultadoGravacao GravaConclusao(db::Database& banco, const ConfiguracaoConclusa
     q.ExecSQL();
     if (q.RowsAffected() > 0) return;
     q.SQL.Clear();
-    q.SQL.Add("insert into CASHBACK (COD_CLIENTE, DT_LANCAMENTO, DT_VALIDADE, VALOR_CASHBACK, VALOR_CASHBACK_USADO, NROPED)");
+    q.SQL.Add(
+        "insert into CASHBACK (COD_CLIENTE, DT_LANCAMENTO, DT_VALIDADE, VALOR_CASHBACK, VALOR_CASHBACK_USADO, NROPED)");
     q.SQL.Add("values (:PCLI, :PDATA, :PVALIDADE, :PGERADO, :PUSADO, :PPED)");
     q.ParamByName("PCLI").AsInteger(Codigo(codCliente, 0));
     q.ParamByName("PDATA").AsDate(hoje);

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "payment/model/ModeloPagamento.h"
-#include "payment/tef/TransacoesTEF.h"
 #include "payment/record/VendaClass.h"
+#include "payment/tef/TransacoesTEF.h"
 #include "platform/db/Database.h"
 #include "platform/db/DateTypes.h"
 #include "platform/types/Currency.h"
@@ -29,18 +29,18 @@ namespace morvela::sale::completion {
 
 // TBCONFIGURACOES switches the completion follows.
 struct ConfiguracaoConclusao {
-  bool usaCashback = false;       // USA_CASHBACK 'S'
-  int diasValidadeCashback = 0;   // DIAS_VALIDADE_CASHBACK
-  bool usaVoxa = false;           // USA_VOXA 'S'
-  int tipoTef = 0;                // TIPO_TEF
-  bool ctrlVenda = false;         // CTRL_VENDA 1: the sale maximum applies
-  Currency maxVenda;              // VL_MAX_VENDA
-  bool usaCardapio = false;       // USA_CARDAPIO 'S'
-  Currency percServico;           // PERC_SERVICO
-  bool cobraServico = false;      // COBRA_SERVICO 'S' (chk_servico)
-  bool cobraTele = false;         // COBRA_TELE 'S' (Chk_Tele_Entrega)
+  bool usaCashback = false;         // USA_CASHBACK 'S'
+  int diasValidadeCashback = 0;     // DIAS_VALIDADE_CASHBACK
+  bool usaVoxa = false;             // USA_VOXA 'S'
+  int tipoTef = 0;                  // TIPO_TEF
+  bool ctrlVenda = false;           // CTRL_VENDA 1: the sale maximum applies
+  Currency maxVenda;                // VL_MAX_VENDA
+  bool usaCardapio = false;         // USA_CARDAPIO 'S'
+  Currency percServico;             // PERC_SERVICO
+  bool cobraServico = false;        // COBRA_SERVICO 'S' (chk_servico)
+  bool cobraTele = false;           // COBRA_TELE 'S' (Chk_Tele_Entrega)
   bool impExtratoCashback = false;  // IMP_EXT_CASHBACK 'S'
-  std::string tipoCR;             // TIPO_CR
+  std::string tipoCR;               // TIPO_CR
 };
 ConfiguracaoConclusao LeConfiguracaoConclusao(db::Database& banco);
 
@@ -51,19 +51,19 @@ struct VendaParaConcluir {
   // What the promotion test wrote on the rows before the payment screen opened (the screen's
   // total counts them); the completion writes the same again, never a fresh test.
   std::vector<items::AlteracaoItem> promocoes;
-  std::string codVendedor;               // EdtCodVen
-  std::string codOperador;               // EdtCod_Oper
-  std::string pdv = "001";               // EdPDV
-  std::string observacao;                // Edit3
-  std::string codPromotor;               // Edt_CodPromotor
-  std::string codigoEmpresa = "1";       // Codigo_Empresa
-  std::string nomeComputador;            // HOST_NAME
-  std::string contaVista, contaPrazo;    // PDV.ini back-office accounts
-  bool semCupomNFCE = false;             // [F10]
-  bool usaCashback = false;              // the customer uses cashback in this sale (Usa_CashBack)
+  std::string codVendedor;             // EdtCodVen
+  std::string codOperador;             // EdtCod_Oper
+  std::string pdv = "001";             // EdPDV
+  std::string observacao;              // Edit3
+  std::string codPromotor;             // Edt_CodPromotor
+  std::string codigoEmpresa = "1";     // Codigo_Empresa
+  std::string nomeComputador;          // HOST_NAME
+  std::string contaVista, contaPrazo;  // PDV.ini back-office accounts
+  bool semCupomNFCE = false;           // [F10]
+  bool usaCashback = false;            // the customer uses cashback in this sale (Usa_CashBack)
   bool origemOrcamento = false;
-  std::string codigoOrcamento;                 // Codigo_orcamento (the order's NUM_ORC)
-  std::vector<std::int32_t> orcamentos;        // Cds_Numero_orcamentos
+  std::string codigoOrcamento;           // Codigo_orcamento (the order's NUM_ORC)
+  std::vector<std::int32_t> orcamentos;  // Cds_Numero_orcamentos
   bool origemPet = false;
   std::string codigoPet;
   bool temTeleEntrega = false;
@@ -88,9 +88,9 @@ struct PagamentoConcluido {
   Currency cashbackUsado;  // Vl_Cashback
   bool transacaoTEF = false;
   bool controleParcelado = false;
-  std::vector<payment::TPagamento> cartoes;  // the card payments of the screen's sale record
+  std::vector<payment::TPagamento> cartoes;             // the card payments of the screen's sale record
   std::vector<payment::TransacaoCartao> transacoesTEF;  // the approved card transactions that stand
-  payment::ClientePagamento cliente;         // the customer after the screen (may have been identified there)
+  payment::ClientePagamento cliente;  // the customer after the screen (may have been identified there)
 };
 
 // A completion step failed: what() is the step's message followed by the failure's text.
@@ -106,9 +106,9 @@ class FalhaConclusao : public std::runtime_error {
 // What the writes worked out, for what follows them.
 struct ResultadoGravacao {
   PlanoItens itens;
-  Currency descontoPedido;   // VL_DESCONTO: item discounts + the screen's
-  Currency taxaServico;      // TX_SERVICO (the delivery fee included when it is charged)
-  Currency valorTotal;       // VL_TOTAL
+  Currency descontoPedido;  // VL_DESCONTO: item discounts + the screen's
+  Currency taxaServico;     // TX_SERVICO (the delivery fee included when it is charged)
+  Currency valorTotal;      // VL_TOTAL
   int linhasCaixa = 0;
   int linhasTEF = 0;
 };
@@ -128,9 +128,9 @@ ItensParaPagamento PreparaItensParaPagamento(db::Database& banco, const Configur
 
 // Every row of the completed sale, in the caller's unit of work (the payment screen's [F4]).
 // Throws FalhaConclusao; nothing is committed here.
-ResultadoGravacao GravaConclusao(db::Database& banco, const ConfiguracaoConclusao& config, const VendaParaConcluir& venda,
-                                 const PagamentoConcluido& pagamento, const GanchosConclusao& ganchos,
-                                 db::DateTime agora);
+ResultadoGravacao GravaConclusao(db::Database& banco, const ConfiguracaoConclusao& config,
+                                 const VendaParaConcluir& venda, const PagamentoConcluido& pagamento,
+                                 const GanchosConclusao& ganchos, db::DateTime agora);
 
 // The operator's notices and the daily log of what follows the commit.
 struct AvisosConclusao {

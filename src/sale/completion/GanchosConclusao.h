@@ -17,25 +17,25 @@ namespace morvela::sale::completion {
 // unit of work: a failure (or a crash) at any of them leaves the database as before the
 // completion, with the sale still open; from Confirmada on the sale is completed.
 enum class EtapaConclusao {
-  ReescreveItens,    // ITENS written again from the item list
-  Promocoes,         // the promotion writes tested before the payment screen, on the new rows
-  LancaCaixa,        // one CAIXA row per paid kind
-  CashbackCliente,   // the customer's cashback balance
-  AtualizaPedido,    // the PEDIDOS row completed (FATURADO 'S')
-  CashbackItens,     // the rows' cashback cleared for a sale without customer
-  Orcamentos,        // the quotes the sale invoiced
-  RegistroCashback,  // the order's CASHBACK row
-  PedidoSemNFCe,     // [F10]: discount and fee apportioned over the rows, STATUS 'PEDIDO'
-  CartoesTEF,        // the TEF rows of the card payments
-  Estoque,           // the terminal's stock (AtualizaSaldo_Deposito)
-  BaixaFinanceiro,   // the receivables the sale paid
-  LimpaComanda,      // the table or tab the sale closed
-  EncerraDiario,     // the open-sale journal ends
-  Confirmada,        // committed: the sale is completed
-  EstoqueRetaguarda, // the back office's stock (AtualizaSaldo_VOXA)
-  CaixaRetaguarda,   // the cash rows pushed into the back office
-  Emissao,           // the NFC-e
-  NotaCartoes,       // the TEF rows receive the note's number
+  ReescreveItens,     // ITENS written again from the item list
+  Promocoes,          // the promotion writes tested before the payment screen, on the new rows
+  LancaCaixa,         // one CAIXA row per paid kind
+  CashbackCliente,    // the customer's cashback balance
+  AtualizaPedido,     // the PEDIDOS row completed (FATURADO 'S')
+  CashbackItens,      // the rows' cashback cleared for a sale without customer
+  Orcamentos,         // the quotes the sale invoiced
+  RegistroCashback,   // the order's CASHBACK row
+  PedidoSemNFCe,      // [F10]: discount and fee apportioned over the rows, STATUS 'PEDIDO'
+  CartoesTEF,         // the TEF rows of the card payments
+  Estoque,            // the terminal's stock (AtualizaSaldo_Deposito)
+  BaixaFinanceiro,    // the receivables the sale paid
+  LimpaComanda,       // the table or tab the sale closed
+  EncerraDiario,      // the open-sale journal ends
+  Confirmada,         // committed: the sale is completed
+  EstoqueRetaguarda,  // the back office's stock (AtualizaSaldo_VOXA)
+  CaixaRetaguarda,    // the cash rows pushed into the back office
+  Emissao,            // the NFC-e
+  NotaCartoes,        // the TEF rows receive the note's number
 };
 const char* NomeEtapa(EtapaConclusao etapa);
 

@@ -26,14 +26,11 @@ std::optional<std::int32_t> ContaDaForma(int codigo, const ContextoCaixa& c) {
   switch (codigo) {
     case 1:
     case 2:
-    case 4:
-      return Conta(c.contaVista);
+    case 4: return Conta(c.contaVista);
     case 3:
     case 5:
-    case 10:
-      return Conta(c.contaPrazo);
-    default:
-      return std::nullopt;
+    case 10: return Conta(c.contaPrazo);
+    default: return std::nullopt;
   }
 }
 

@@ -21,15 +21,15 @@ namespace morvela::sale::completion {
 // What the rows take besides the grid.
 struct ContextoCaixa {
   std::int32_t numeroPedido = 0;
-  std::int32_t codOperador = 0;    // EdtCod_Oper
-  std::int32_t terminal = 0;       // EdPDV as a number
-  db::Date data;                   // DATA_MOV
-  std::string hora;                // time of day in HISTORICO ("hh:mm:ss")
-  std::string nomeComputador;      // HOST_NAME (cut to 20 characters)
-  Currency troco;                  // the change (Edt_troco)
-  bool transacaoTEF = false;       // a card payment was made on the screen
-  int tipoPagamentoTEF = 0;        // NF-e payment code of the last card payment ("TEF" kind row)
-  bool usaVoxa = false;            // TBCONFIGURACOES USA_VOXA 'S'
+  std::int32_t codOperador = 0;        // EdtCod_Oper
+  std::int32_t terminal = 0;           // EdPDV as a number
+  db::Date data;                       // DATA_MOV
+  std::string hora;                    // time of day in HISTORICO ("hh:mm:ss")
+  std::string nomeComputador;          // HOST_NAME (cut to 20 characters)
+  Currency troco;                      // the change (Edt_troco)
+  bool transacaoTEF = false;           // a card payment was made on the screen
+  int tipoPagamentoTEF = 0;            // NF-e payment code of the last card payment ("TEF" kind row)
+  bool usaVoxa = false;                // TBCONFIGURACOES USA_VOXA 'S'
   std::string contaVista, contaPrazo;  // PDV.ini back-office accounts
   // The approved card transactions that stand. A kind's grid row holds what its cards settled
   // of the sale; its CAIXA rows are the cards' own movements instead (MovimentosCaixaTEF): each
@@ -48,7 +48,7 @@ struct LinhaCaixa {
   std::optional<std::int32_t> CTA_CODIGO;  // empty: null
   Currency TROCO;
   std::string NUM_NSU;
-  std::optional<std::string> TEF;          // empty: the "TEF" kind, whose row has no TEF column
+  std::optional<std::string> TEF;  // empty: the "TEF" kind, whose row has no TEF column
   std::int32_t PLANO_CONTAS = 0;
 };
 

@@ -109,8 +109,7 @@ PlanoItens PlanejaItens(const std::vector<items::LinhaItem>& linhas, const Regra
           break;
         }
     }
-    if (!juntou)
-      plano.linhas.push_back(NovaLinha(l, tipo, static_cast<std::int32_t>(plano.linhas.size()) + 1, regras));
+    if (!juntou) plano.linhas.push_back(NovaLinha(l, tipo, static_cast<std::int32_t>(plano.linhas.size()) + 1, regras));
   }
   for (const LinhaItens& row : plano.linhas) {
     plano.Vl_CashBack_Gerado += row.VALOR_CASHBACK;
@@ -149,7 +148,8 @@ RegrasReescrita LeRegrasReescrita(db::Database& banco, const std::string& codVen
   auto le = [&](db::Query& q) {
     for (; !q.Eof(); q.Next())
       r.comissaoProduto[q.FieldByName("CODIGO").AsInteger()] =
-          q.FieldByName("COMISSAO").IsNull() ? std::nullopt : std::optional<Currency>(q.FieldByName("COMISSAO").AsCurrency());
+          q.FieldByName("COMISSAO").IsNull() ? std::nullopt
+                                             : std::optional<Currency>(q.FieldByName("COMISSAO").AsCurrency());
   };
   // The products of the open sale's journal in one query; any line the journal lacks on its own.
   if (!linhas.empty() && linhas.front().NROPED > 0) {
@@ -185,15 +185,18 @@ void GravaItens(db::Database& banco, std::int32_t numeroPedido, const PlanoItens
   q.SQL.Add("  ALIQ_ICMS, CFOP, PESADO, VALOR_TOTAL, CSOSN_DEV, ALIQ_IPI, PER_REDUCAO, PERC_ICMS_DIF,");
   q.SQL.Add("  VALOR_COMISSAO, VALOR_CASHBACK, PERC_CASHBACK,");
   q.SQL.Add("  CST_IS, CCLASSTRIB_IS, VBCIS, PIS, PISESPEC, VIS, CST_IBS, CSTREG, CCLASSTRIB_IBS, CCLASS_TRIB_REG,");
-  q.SQL.Add("  VBC_IBS, TOT_VBCIBSCBS, PIBSUF, VIBSUF, VTRIBREGIBSUF, TOT_VIBSUF, PIBSDIFUF, VIBSDIFUF, VIBSDEVTRIBUF,");
+  q.SQL.Add(
+      "  VBC_IBS, TOT_VBCIBSCBS, PIBSUF, VIBSUF, VTRIBREGIBSUF, TOT_VIBSUF, PIBSDIFUF, VIBSDIFUF, VIBSDEVTRIBUF,");
   q.SQL.Add("  PIBSREDALIQUF, PIBSALIQEFETUF, PIBSMUN, VIBSMUN, VTRIBREGIBSMUN, TOT_VIBSMUN, PIBSDIFMUN, VIBSDIFMUN,");
   q.SQL.Add("  VIBSDEVTRIBMUN, PIBSREDALIQMUN, PIBSALIQEFETMUN, PCBS, VCBS, VTRIBREGCBS, TOT_VCBS, PCBSDIF, VCBSDIF,");
   q.SQL.Add("  VCBSDEVTRIB, PCBSREDALIQ, PCBSALIQEFET, PALIQEFETREGIBSUF, PALIQEFETREGIBSMUN, PALIQEFETREGCBS,");
-  q.SQL.Add("  CCREDPRESIBS, PCREDPRESIBS, VCREDPRESIBS, VCREDPRESCONDSUSIBS, CCREDPRESCBS, PCREDPRESCBS, VCREDPRESCBS,");
+  q.SQL.Add(
+      "  CCREDPRESIBS, PCREDPRESIBS, VCREDPRESIBS, VCREDPRESCONDSUSIBS, CCREDPRESCBS, PCREDPRESCBS, VCREDPRESCBS,");
   q.SQL.Add("  VCREDPRESCONDSUSCBS, QBCMONO, ADREMIBS, VIBSMONO, ADREMCBS, VCBSMONO, QBCMONORETEN, ADREMIBSRETEN,");
   q.SQL.Add("  VIBSMONORETEN, ADREMCBSRETEN, VCBSMONORETEN, QBCMONORET, ADREMIBSRET, VIBSMONORET, ADREMCBSRET,");
   q.SQL.Add("  VCBSMONORET, PDIFIBS, VIBSMONODIF, PDIFCBS, VCBSMONODIF, VTOTIBSMONOITEM, VTOTCBSMONOITEM, TOT_VIS,");
-  q.SQL.Add("  TOT_VIBS, TOT_VCREDPRES, TOT_VCREDPRESCONDSUS, TOT_VDIFUF, TOT_VDEVTRIBUF, TOT_VDIFMUN, TOT_VDEVTRIBMUN,");
+  q.SQL.Add(
+      "  TOT_VIBS, TOT_VCREDPRES, TOT_VCREDPRESCONDSUS, TOT_VDIFUF, TOT_VDEVTRIBUF, TOT_VDIFMUN, TOT_VDEVTRIBMUN,");
   q.SQL.Add("  TOT_VDIF, TOT_VDEVTRIB, TOT_VIBSMONO, TOT_VCBSMONO, TOT_VIBSMONORETEN, TOT_VCBSMONORETEN,");
   q.SQL.Add("  TOT_VIBSMONORET, TOT_VCBSMONORET)");
   q.SQL.Add("values (:NROPED, :SEQ, :CODPRODUTO, :PRECO_CUSTO, :QUANTIDADE, :DESCONTO, :ACRESCIMO, :PRECO,");

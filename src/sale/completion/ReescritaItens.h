@@ -52,7 +52,7 @@ struct RegrasReescrita {
   Currency comissaoVendedor;  // VENDEDOR.COMISAO (0 when none is found)
   // PRODUTOS.COMISSAO by product; a product missing here or mapped to nullopt has a null commission.
   std::map<std::int32_t, std::optional<Currency>> comissaoProduto;
-  bool usaCashback = false;   // TBCONFIGURACOES USA_CASHBACK 'S'
+  bool usaCashback = false;  // TBCONFIGURACOES USA_CASHBACK 'S'
 };
 
 struct PlanoItens {

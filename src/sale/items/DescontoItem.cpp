@@ -29,9 +29,7 @@ std::optional<Currency> DescontoDaLinha(const LinhaItem& linha, TipoDesconto tip
       desconto = porQuilo ? PercentualArredonda(linha.TOTAL, valor, 2)
                           : MultiplicaArredonda(linha.QUANTIDADE, PercentualArredonda(linha.PRECO, valor, 2), 2);
       break;
-    case TipoDesconto::Valor:
-      desconto = porQuilo ? valor : MultiplicaArredonda(linha.QUANTIDADE, valor, 2);
-      break;
+    case TipoDesconto::Valor: desconto = porQuilo ? valor : MultiplicaArredonda(linha.QUANTIDADE, valor, 2); break;
   }
   if (desconto > linha.TOTAL) return std::nullopt;
   return desconto;

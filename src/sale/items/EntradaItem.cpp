@@ -4,12 +4,12 @@
 
 #include "platform/db/DatabaseError.h"
 #include "platform/db/UnitOfWork.h"
+#include "platform/types/Clock.h"
 #include "sale/items/CodigoTexto.h"
 #include "sale/items/LinhaItem.h"
 #include "sale/items/Numeros.h"
 #include "shell/util/funx/Funx.h"
 #include "shell/util/log/DailyLog.h"
-#include "platform/types/Clock.h"
 
 namespace morvela::sale::items {
 
@@ -554,8 +554,9 @@ void EntradaItem::Kit(std::int64_t idLinhaKit) {
     }
     if (!componente) {
       // Never sold as a line without a product: it is named and left out.
-      std::string texto = "Erro PDV 15 - Componente do Kit não localizado na tabela Produtos - Kit: " +
-                          std::to_string(codigoKit) + " Componente: " + c.CODPROD_ADIC;
+      std::string texto =
+          "Erro PDV 15 - Componente do Kit não localizado na tabela Produtos - Kit: " + std::to_string(codigoKit) +
+          " Componente: " + c.CODPROD_ADIC;
       ui_.Mensagem(texto);
       Log(texto);
       continue;
@@ -590,8 +591,7 @@ void EntradaItem::Kit(std::int64_t idLinhaKit) {
              "Erro PDV 3265 - Ocorreu um erro no Insert a tabela Itens  ", e);
       }
     }
-    if (insumo != 0 && !naLinhaDoComponente)
-      try {
+    if (insumo != 0 && !naLinhaDoComponente) try {
         lista_.AcrescentaInsumo(idLinhaKit, insumo);
       } catch (const std::exception& e) {
         Erro("Erro PDV 9110 - Ocorreu um erro ao gravar o insumo do kit na venda aberta!",

@@ -53,10 +53,10 @@ class EntradaItem {
   EntradaItem(db::Database& db, ItemEntryUi& ui, ListaItens& lista);
 
   ControlesEntrada controles;
-  std::function<void(std::string_view)> Log;     // default: the daily log
-  std::function<db::DateTime()> Agora;           // default: the local clock
-  BalancaCheckout* Balanca = nullptr;            // the checkout scale, when attached
-  PainelTesteBalanca* PainelTeste = nullptr;     // the settings' scale test, when open
+  std::function<void(std::string_view)> Log;  // default: the daily log
+  std::function<db::DateTime()> Agora;        // default: the local clock
+  BalancaCheckout* Balanca = nullptr;         // the checkout scale, when attached
+  PainelTesteBalanca* PainelTeste = nullptr;  // the settings' scale test, when open
 
   // --- the sale form's fields -------------------------------------------------------
   std::int32_t NUMERO = 0;  // the open order
@@ -156,7 +156,7 @@ class EntradaItem {
   ItemEntryUi& ui_;
   ListaItens& lista_;
   ProdutosDb produtos_;
-  std::string etiqueta_;  // the scale label being decoded
+  std::string etiqueta_;               // the scale label being decoded
   std::optional<std::int32_t> chave_;  // the product key of ProcessaProduto
   // The discount given in advance, taken by the next line built.
   TipoDesconto descontoPendenteTipo_ = TipoDesconto::Nenhum;

@@ -21,7 +21,7 @@ struct Etiqueta {
   std::int32_t CodProB = 0;  // the product key as a number
   std::string CodBarras;     // the key written back as decimal text ("0" for an unknown layout)
   TipoEtiqueta tipo = TipoEtiqueta::Nenhum;
-  Currency VlPeso;           // kilograms (weight label) or the package's price (price label)
+  Currency VlPeso;  // kilograms (weight label) or the package's price (price label)
 };
 
 // Decodes the label by TAMANHO_CODBAL (6: key 1-7, value 8-12; 4: key 1-5,

@@ -11,7 +11,7 @@
 namespace morvela::sale::items {
 
 // Beep intervals of the refusal notice (TFormMensagem).
-inline constexpr int kAvisoContinuo = 100;    // not found: continuous beeping
+inline constexpr int kAvisoContinuo = 100;     // not found: continuous beeping
 inline constexpr int kAvisoPorSegundo = 1000;  // inactive, no stock: one beep a second
 
 // The controls item entry writes, as texts.

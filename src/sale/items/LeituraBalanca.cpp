@@ -18,8 +18,7 @@ std::string VeredictoLeitura(double peso, double ultimoPesoLido) {
   }
 }
 
-void RegistraLeituraTeste(PainelTesteBalanca& painel, const std::string& resposta, double peso,
-                          double ultimoPesoLido) {
+void RegistraLeituraTeste(PainelTesteBalanca& painel, const std::string& resposta, double peso, double ultimoPesoLido) {
   if (!painel.FRespostalist.empty()) painel.FRespostalist.push_back(std::string(80, '-'));
   char buffer[64];
   std::snprintf(buffer, sizeof buffer, "%.3f", peso);

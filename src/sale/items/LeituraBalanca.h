@@ -8,10 +8,10 @@
 namespace morvela::sale::items {
 
 struct PainelTesteBalanca {
-  std::string sttpeso;                    // "######0.000"
-  std::string sttresposta;                // the answer made readable
-  std::vector<std::string> FRespostalist; // the answers, each later one after a line of 80 "-"
-  std::string Memo1;                      // the verdict
+  std::string sttpeso;                     // "######0.000"
+  std::string sttresposta;                 // the answer made readable
+  std::vector<std::string> FRespostalist;  // the answers, each later one after a line of 80 "-"
+  std::string Memo1;                       // the verdict
 };
 
 // The verdict of a reading: "Leitura OK !" above zero, otherwise by the last
@@ -19,7 +19,6 @@ struct PainelTesteBalanca {
 std::string VeredictoLeitura(double peso, double ultimoPesoLido);
 
 // Records one reading in the test panel.
-void RegistraLeituraTeste(PainelTesteBalanca& painel, const std::string& resposta, double peso,
-                          double ultimoPesoLido);
+void RegistraLeituraTeste(PainelTesteBalanca& painel, const std::string& resposta, double peso, double ultimoPesoLido);
 
 }  // namespace morvela::sale::items

@@ -8,7 +8,7 @@ namespace {
 
 const Currency kPIBS_UF = Currency::FromScaled(1000);  // 0,1 %
 const Currency kPIBS_MUN = Currency::Zero();
-const Currency kPCBS = Currency::FromScaled(9000);     // 0,9 %
+const Currency kPCBS = Currency::FromScaled(9000);  // 0,9 %
 
 int Comprimento(const std::string& t) {
   int n = 0;

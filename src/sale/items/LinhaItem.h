@@ -66,8 +66,8 @@ struct DadosLinha {
   Currency aliqIcms;
   bool pesado = false;
   bool precoInformado = false;
-  bool usaCashback = false;        // TBCONFIGURACOES USA_CASHBACK = "S"
-  bool reformaEmVigor = false;     // now is on or after the tax-reform date
+  bool usaCashback = false;     // TBCONFIGURACOES USA_CASHBACK = "S"
+  bool reformaEmVigor = false;  // now is on or after the tax-reform date
 };
 
 // The tax-reform codes of a product at item entry: copied as they are before

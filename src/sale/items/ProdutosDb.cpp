@@ -34,8 +34,17 @@ std::size_t Caracteres(std::string_view s) {
 }  // namespace
 
 ProdutosDb::ProdutosDb(db::Database& db)
-    : db_(db), config_(db), barras_(db), alternativo_(db), codigo_(db), descricao_(db), promocao_(db), kits_(db),
-      insereInsumo_(db), excluiInsumo_(db), excluiInsumosPedido_(db) {
+    : db_(db),
+      config_(db),
+      barras_(db),
+      alternativo_(db),
+      codigo_(db),
+      descricao_(db),
+      promocao_(db),
+      kits_(db),
+      insereInsumo_(db),
+      excluiInsumo_(db),
+      excluiInsumosPedido_(db) {
   config_.SQL.Add("select CONTROLA_EST, TAMANHO_CODBAL, BAL_PESO, BAL_PRECO, CTRL_PROD, VL_MAX_PROD, CTRL_QTD,");
   config_.SQL.Add("  QTD_MAX_PROD, USA_CASHBACK from TBCONFIGURACOES");
   barras_.SQL.Add(kColunas);

@@ -160,7 +160,8 @@ ResultadoPromocao AvaliaPromocoes(const std::vector<LinhaPromocao>& linhas,
     }
   }
   if (confirmaKind3)
-    for (const Kind3& k : auxiliar) r.alteracoes.push_back({k.codproduto, k.seq, k.desconto, std::nullopt, std::nullopt});
+    for (const Kind3& k : auxiliar)
+      r.alteracoes.push_back({k.codproduto, k.seq, k.desconto, std::nullopt, std::nullopt});
   return r;
 }
 
@@ -272,13 +273,19 @@ void GravaAlteracoesPromocao(db::Database& banco, std::int32_t nroped, const std
   u.SQL.Add("  COD_PROMO = coalesce(:PINDEX, COD_PROMO), VALOR_TOTAL = coalesce(:PTOTAL, VALOR_TOTAL)");
   u.SQL.Add("where NROPED = :PCOD and CODPRODUTO = :PPROD and SEQ = :PSEQ");
   auto valor = [&](const char* nome, const std::optional<Currency>& v) {
-    if (v) u.ParamByName(nome).AsCurrency(*v); else u.ParamByName(nome).Clear();
+    if (v)
+      u.ParamByName(nome).AsCurrency(*v);
+    else
+      u.ParamByName(nome).Clear();
   };
   for (const AlteracaoItem& a : alteracoes) {
     valor("PDESC", a.DESCONTO);
     valor("PPRECO", a.PRECO);
     valor("PTOTAL", a.VALOR_TOTAL);
-    if (a.COD_PROMO) u.ParamByName("PINDEX").AsInteger(*a.COD_PROMO); else u.ParamByName("PINDEX").Clear();
+    if (a.COD_PROMO)
+      u.ParamByName("PINDEX").AsInteger(*a.COD_PROMO);
+    else
+      u.ParamByName("PINDEX").Clear();
     u.ParamByName("PCOD").AsInteger(nroped);
     u.ParamByName("PPROD").AsInteger(a.CODPRODUTO);
     u.ParamByName("PSEQ").AsInteger(a.SEQ);

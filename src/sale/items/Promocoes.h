@@ -87,8 +87,7 @@ struct ResultadoPromocao {
 // Kinds 1 and 2 give their group discount once per product, shared by its rows in proportion to
 // their quantities; a kind 1 or 2 promotion with QTD_MIN 0 is refused with a warning.
 ResultadoPromocao AvaliaPromocoes(const std::vector<LinhaPromocao>& linhas,
-                                  const std::map<std::int32_t, std::vector<PromocaoEmVigor>>& promocoes,
-                                  int diaSemana);
+                                  const std::map<std::int32_t, std::vector<PromocaoEmVigor>>& promocoes, int diaSemana);
 
 // What the routines show: the limit refusal window (until Esc) and message boxes.
 class TelaPromocao {

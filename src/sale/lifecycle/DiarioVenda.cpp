@@ -16,253 +16,232 @@ constexpr const char* kColunasLinha =
     " VL_CASHBACK, PERC_CASHBACK, CST_IBSCBS, CCLASS_TRIB, PIBS_UF, PIBS_MUN, PCBS, PIBSREDALIQUF, PIBSREDALIQMUN,"
     " PCBSREDALIQ, VIBS_UF, VIBS_MUN, VCBS, PERC_COMISSAO, INSUMOS";
 
-std::string insumosTexto(const std::vector<std::int32_t>& ids)
-{
-    std::string t;
-    for (auto id : ids) {
-        if (!t.empty())
-            t += ',';
-        t += std::to_string(id);
-    }
-    return t;
+std::string insumosTexto(const std::vector<std::int32_t>& ids) {
+  std::string t;
+  for (auto id : ids) {
+    if (!t.empty()) t += ',';
+    t += std::to_string(id);
+  }
+  return t;
 }
 
-std::vector<std::int32_t> insumosDoTexto(const std::string& t)
-{
-    std::vector<std::int32_t> ids;
-    std::stringstream in(t);
-    std::string parte;
-    while (std::getline(in, parte, ',')) {
-        std::int32_t v = 0;
-        auto [p, ec] = std::from_chars(parte.data(), parte.data() + parte.size(), v);
-        if (ec == std::errc{} && p == parte.data() + parte.size() && v > 0)
-            ids.push_back(v);
-    }
-    return ids;
+std::vector<std::int32_t> insumosDoTexto(const std::string& t) {
+  std::vector<std::int32_t> ids;
+  std::stringstream in(t);
+  std::string parte;
+  while (std::getline(in, parte, ',')) {
+    std::int32_t v = 0;
+    auto [p, ec] = std::from_chars(parte.data(), parte.data() + parte.size(), v);
+    if (ec == std::errc{} && p == parte.data() + parte.size() && v > 0) ids.push_back(v);
+  }
+  return ids;
 }
 
-std::string texto(const db::Query& q, const char* nome)
-{
-    const auto f = q.FieldByName(nome);
-    return f.IsNull() ? std::string{} : f.AsString();
+std::string texto(const db::Query& q, const char* nome) {
+  const auto f = q.FieldByName(nome);
+  return f.IsNull() ? std::string{} : f.AsString();
 }
 
-Currency valor(const db::Query& q, const char* nome)
-{
-    const auto f = q.FieldByName(nome);
-    return f.IsNull() ? Currency::Zero() : f.AsCurrency();
+Currency valor(const db::Query& q, const char* nome) {
+  const auto f = q.FieldByName(nome);
+  return f.IsNull() ? Currency::Zero() : f.AsCurrency();
 }
 
-items::LinhaItem leLinha(const db::Query& q)
-{
-    items::LinhaItem l;
-    l.NROPED = q.FieldByName("NROPED").AsInteger();
-    l.Id = q.FieldByName("ID_LINHA").AsInt64();
-    l.KitId = q.FieldByName("KIT_ID").IsNull() ? 0 : q.FieldByName("KIT_ID").AsInt64();
-    l.CODPRODUTO = q.FieldByName("CODPRODUTO").AsInteger();
-    l.DESCRICAO = texto(q, "DESCRICAO");
-    l.UNIDADE = texto(q, "UNIDADE");
-    l.QUANTIDADE = valor(q, "QUANTIDADE");
-    l.PRECO = valor(q, "PRECO");
-    l.DESCONTO = valor(q, "DESCONTO");
-    l.TOTAL = valor(q, "TOTAL");
-    l.VALOR_TOTAL = valor(q, "VALOR_TOTAL");
-    l.ACRESCIMO = valor(q, "ACRESCIMO");
-    l.PRECO_CUSTO = valor(q, "PRECO_CUSTO");
-    l.ALIQ_ICMS = valor(q, "ALIQ_ICMS");
-    l.CFOP = texto(q, "CFOP");
-    l.CSOSN = texto(q, "CSOSN");
-    l.PESADO = texto(q, "PESADO");
-    l.PRECO_INFORMADO = texto(q, "PRECO_INFORMADO");
-    l.GERA_CASHBACK = texto(q, "GERA_CASHBACK");
-    l.VUNIT_CASHBACK = valor(q, "VUNIT_CASHBACK");
-    l.VL_CASHBACK = valor(q, "VL_CASHBACK");
-    l.PERC_CASHBACK = valor(q, "PERC_CASHBACK");
-    l.CST_IBSCBS = texto(q, "CST_IBSCBS");
-    l.CCLASS_TRIB = texto(q, "CCLASS_TRIB");
-    l.pIBS_UF = valor(q, "PIBS_UF");
-    l.pIBS_MUN = valor(q, "PIBS_MUN");
-    l.pCBS = valor(q, "PCBS");
-    l.pIBSRedAliqUF = valor(q, "PIBSREDALIQUF");
-    l.pIBSRedAliqMUN = valor(q, "PIBSREDALIQMUN");
-    l.pCBSRedAliq = valor(q, "PCBSREDALIQ");
-    l.vIBS_UF = valor(q, "VIBS_UF");
-    l.vIBS_MUN = valor(q, "VIBS_MUN");
-    l.vCBS = valor(q, "VCBS");
-    l.PERC_COMISSAO = valor(q, "PERC_COMISSAO");
-    l.Insumos = insumosDoTexto(texto(q, "INSUMOS"));
-    return l;
+items::LinhaItem leLinha(const db::Query& q) {
+  items::LinhaItem l;
+  l.NROPED = q.FieldByName("NROPED").AsInteger();
+  l.Id = q.FieldByName("ID_LINHA").AsInt64();
+  l.KitId = q.FieldByName("KIT_ID").IsNull() ? 0 : q.FieldByName("KIT_ID").AsInt64();
+  l.CODPRODUTO = q.FieldByName("CODPRODUTO").AsInteger();
+  l.DESCRICAO = texto(q, "DESCRICAO");
+  l.UNIDADE = texto(q, "UNIDADE");
+  l.QUANTIDADE = valor(q, "QUANTIDADE");
+  l.PRECO = valor(q, "PRECO");
+  l.DESCONTO = valor(q, "DESCONTO");
+  l.TOTAL = valor(q, "TOTAL");
+  l.VALOR_TOTAL = valor(q, "VALOR_TOTAL");
+  l.ACRESCIMO = valor(q, "ACRESCIMO");
+  l.PRECO_CUSTO = valor(q, "PRECO_CUSTO");
+  l.ALIQ_ICMS = valor(q, "ALIQ_ICMS");
+  l.CFOP = texto(q, "CFOP");
+  l.CSOSN = texto(q, "CSOSN");
+  l.PESADO = texto(q, "PESADO");
+  l.PRECO_INFORMADO = texto(q, "PRECO_INFORMADO");
+  l.GERA_CASHBACK = texto(q, "GERA_CASHBACK");
+  l.VUNIT_CASHBACK = valor(q, "VUNIT_CASHBACK");
+  l.VL_CASHBACK = valor(q, "VL_CASHBACK");
+  l.PERC_CASHBACK = valor(q, "PERC_CASHBACK");
+  l.CST_IBSCBS = texto(q, "CST_IBSCBS");
+  l.CCLASS_TRIB = texto(q, "CCLASS_TRIB");
+  l.pIBS_UF = valor(q, "PIBS_UF");
+  l.pIBS_MUN = valor(q, "PIBS_MUN");
+  l.pCBS = valor(q, "PCBS");
+  l.pIBSRedAliqUF = valor(q, "PIBSREDALIQUF");
+  l.pIBSRedAliqMUN = valor(q, "PIBSREDALIQMUN");
+  l.pCBSRedAliq = valor(q, "PCBSREDALIQ");
+  l.vIBS_UF = valor(q, "VIBS_UF");
+  l.vIBS_MUN = valor(q, "VIBS_MUN");
+  l.vCBS = valor(q, "VCBS");
+  l.PERC_COMISSAO = valor(q, "PERC_COMISSAO");
+  l.Insumos = insumosDoTexto(texto(q, "INSUMOS"));
+  return l;
 }
 
-void apagaLinhasEMarca(db::Database& banco, int numero)
-{
-    db::Query linhas(banco);
-    linhas.SQL.Add("delete from VENDA_ABERTA_ITENS where NROPED = :N");
-    linhas.ParamByName("N").AsInteger(numero);
-    linhas.ExecSQL();
-    db::Query marca(banco);
-    marca.SQL.Add("delete from VENDA_ABERTA where NUMERO = :N");
-    marca.ParamByName("N").AsInteger(numero);
-    marca.ExecSQL();
+void apagaLinhasEMarca(db::Database& banco, int numero) {
+  db::Query linhas(banco);
+  linhas.SQL.Add("delete from VENDA_ABERTA_ITENS where NROPED = :N");
+  linhas.ParamByName("N").AsInteger(numero);
+  linhas.ExecSQL();
+  db::Query marca(banco);
+  marca.SQL.Add("delete from VENDA_ABERTA where NUMERO = :N");
+  marca.ParamByName("N").AsInteger(numero);
+  marca.ExecSQL();
 }
 
-} // namespace
+}  // namespace
 
-DiarioVendaDb::DiarioVendaDb(db::Database& banco) : banco_(banco), insere_(banco)
-{
-    insere_.SQL.Add(std::string("insert into VENDA_ABERTA_ITENS (") + kColunasLinha + ")");
-    insere_.SQL.Add("values (:NROPED, :ID_LINHA, :KIT_ID, :CODPRODUTO, :DESCRICAO, :UNIDADE, :QUANTIDADE, :PRECO,");
-    insere_.SQL.Add("  :DESCONTO, :TOTAL, :VALOR_TOTAL, :ACRESCIMO, :PRECO_CUSTO, :ALIQ_ICMS, :CFOP, :CSOSN, :PESADO,");
-    insere_.SQL.Add("  :PRECO_INFORMADO, :GERA_CASHBACK, :VUNIT_CASHBACK, :VL_CASHBACK, :PERC_CASHBACK, :CST_IBSCBS,");
-    insere_.SQL.Add("  :CCLASS_TRIB, :PIBS_UF, :PIBS_MUN, :PCBS, :PIBSREDALIQUF, :PIBSREDALIQMUN, :PCBSREDALIQ,");
-    insere_.SQL.Add("  :VIBS_UF, :VIBS_MUN, :VCBS, :PERC_COMISSAO, :INSUMOS)");
+DiarioVendaDb::DiarioVendaDb(db::Database& banco) : banco_(banco), insere_(banco) {
+  insere_.SQL.Add(std::string("insert into VENDA_ABERTA_ITENS (") + kColunasLinha + ")");
+  insere_.SQL.Add("values (:NROPED, :ID_LINHA, :KIT_ID, :CODPRODUTO, :DESCRICAO, :UNIDADE, :QUANTIDADE, :PRECO,");
+  insere_.SQL.Add("  :DESCONTO, :TOTAL, :VALOR_TOTAL, :ACRESCIMO, :PRECO_CUSTO, :ALIQ_ICMS, :CFOP, :CSOSN, :PESADO,");
+  insere_.SQL.Add("  :PRECO_INFORMADO, :GERA_CASHBACK, :VUNIT_CASHBACK, :VL_CASHBACK, :PERC_CASHBACK, :CST_IBSCBS,");
+  insere_.SQL.Add("  :CCLASS_TRIB, :PIBS_UF, :PIBS_MUN, :PCBS, :PIBSREDALIQUF, :PIBSREDALIQMUN, :PCBSREDALIQ,");
+  insere_.SQL.Add("  :VIBS_UF, :VIBS_MUN, :VCBS, :PERC_COMISSAO, :INSUMOS)");
 }
 
-void DiarioVendaDb::Grava(const items::LinhaItem& l)
-{
-    db::RunInUnitOfWork(banco_, [&] {
-        auto& q = insere_;
-        q.ParamByName("NROPED").AsInteger(l.NROPED);
-        q.ParamByName("ID_LINHA").AsInt64(l.Id);
-        if (l.KitId != 0)
-            q.ParamByName("KIT_ID").AsInt64(l.KitId);
-        else
-            q.ParamByName("KIT_ID").Clear();
-        q.ParamByName("CODPRODUTO").AsInteger(l.CODPRODUTO);
-        q.ParamByName("DESCRICAO").AsString(l.DESCRICAO);
-        q.ParamByName("UNIDADE").AsString(l.UNIDADE);
-        q.ParamByName("QUANTIDADE").AsCurrency(l.QUANTIDADE);
-        q.ParamByName("PRECO").AsCurrency(l.PRECO);
-        q.ParamByName("DESCONTO").AsCurrency(l.DESCONTO);
-        q.ParamByName("TOTAL").AsCurrency(l.TOTAL);
-        q.ParamByName("VALOR_TOTAL").AsCurrency(l.VALOR_TOTAL);
-        q.ParamByName("ACRESCIMO").AsCurrency(l.ACRESCIMO);
-        q.ParamByName("PRECO_CUSTO").AsCurrency(l.PRECO_CUSTO);
-        q.ParamByName("ALIQ_ICMS").AsCurrency(l.ALIQ_ICMS);
-        q.ParamByName("CFOP").AsString(l.CFOP);
-        q.ParamByName("CSOSN").AsString(l.CSOSN);
-        q.ParamByName("PESADO").AsString(l.PESADO);
-        q.ParamByName("PRECO_INFORMADO").AsString(l.PRECO_INFORMADO);
-        q.ParamByName("GERA_CASHBACK").AsString(l.GERA_CASHBACK);
-        q.ParamByName("VUNIT_CASHBACK").AsCurrency(l.VUNIT_CASHBACK);
-        q.ParamByName("VL_CASHBACK").AsCurrency(l.VL_CASHBACK);
-        q.ParamByName("PERC_CASHBACK").AsCurrency(l.PERC_CASHBACK);
-        q.ParamByName("CST_IBSCBS").AsString(l.CST_IBSCBS);
-        q.ParamByName("CCLASS_TRIB").AsString(l.CCLASS_TRIB);
-        q.ParamByName("PIBS_UF").AsCurrency(l.pIBS_UF);
-        q.ParamByName("PIBS_MUN").AsCurrency(l.pIBS_MUN);
-        q.ParamByName("PCBS").AsCurrency(l.pCBS);
-        q.ParamByName("PIBSREDALIQUF").AsCurrency(l.pIBSRedAliqUF);
-        q.ParamByName("PIBSREDALIQMUN").AsCurrency(l.pIBSRedAliqMUN);
-        q.ParamByName("PCBSREDALIQ").AsCurrency(l.pCBSRedAliq);
-        q.ParamByName("VIBS_UF").AsCurrency(l.vIBS_UF);
-        q.ParamByName("VIBS_MUN").AsCurrency(l.vIBS_MUN);
-        q.ParamByName("VCBS").AsCurrency(l.vCBS);
-        q.ParamByName("PERC_COMISSAO").AsCurrency(l.PERC_COMISSAO);
-        q.ParamByName("INSUMOS").AsString(insumosTexto(l.Insumos));
-        q.ExecSQL();
-    });
-}
-
-void DiarioVendaDb::AtualizaInsumos(const items::LinhaItem& l)
-{
-    db::RunInUnitOfWork(banco_, [&] {
-        db::Query q(banco_);
-        q.SQL.Add("update VENDA_ABERTA_ITENS set INSUMOS = :I where NROPED = :N and ID_LINHA = :L");
-        q.ParamByName("I").AsString(insumosTexto(l.Insumos));
-        q.ParamByName("N").AsInteger(l.NROPED);
-        q.ParamByName("L").AsInt64(l.Id);
-        q.ExecSQL();
-    });
-}
-
-void DiarioVendaDb::AtualizaDesconto(const items::LinhaItem& l)
-{
-    db::RunInUnitOfWork(banco_, [&] {
-        db::Query q(banco_);
-        q.SQL.Add("update VENDA_ABERTA_ITENS set DESCONTO = :D where NROPED = :N and ID_LINHA = :L");
-        q.ParamByName("D").AsCurrency(l.DESCONTO);
-        q.ParamByName("N").AsInteger(l.NROPED);
-        q.ParamByName("L").AsInt64(l.Id);
-        q.ExecSQL();
-    });
-}
-
-void DiarioVendaDb::Remove(const std::vector<items::LinhaItem>& removidas)
-{
-    db::RunInUnitOfWork(banco_, [&] {
-        db::Query q(banco_);
-        q.SQL.Add("delete from VENDA_ABERTA_ITENS where NROPED = :N and ID_LINHA = :L");
-        for (const auto& l : removidas) {
-            q.ParamByName("N").AsInteger(l.NROPED);
-            q.ParamByName("L").AsInt64(l.Id);
-            q.ExecSQL();
-        }
-    });
-}
-
-void MarcaVendaAberta(db::Database& banco, int numero, int pdv, const std::string& usuario,
-                      const std::string& operador, db::DateTime agora)
-{
-    db::Query q(banco);
-    q.SQL.Add("insert into VENDA_ABERTA (NUMERO, PDV, USUARIO, COD_OPERADOR, ABERTA_EM)");
-    q.SQL.Add("values (:N, :P, :U, :O, :A)");
-    q.ParamByName("N").AsInteger(numero);
-    q.ParamByName("P").AsInteger(pdv);
-    q.ParamByName("U").AsString(usuario);
-    int op = 0;
-    const auto [p, ec] = std::from_chars(operador.data(), operador.data() + operador.size(), op);
-    if (ec == std::errc{} && p == operador.data() + operador.size() && !operador.empty())
-        q.ParamByName("O").AsInteger(op);
+void DiarioVendaDb::Grava(const items::LinhaItem& l) {
+  db::RunInUnitOfWork(banco_, [&] {
+    auto& q = insere_;
+    q.ParamByName("NROPED").AsInteger(l.NROPED);
+    q.ParamByName("ID_LINHA").AsInt64(l.Id);
+    if (l.KitId != 0)
+      q.ParamByName("KIT_ID").AsInt64(l.KitId);
     else
-        q.ParamByName("O").Clear();
-    q.ParamByName("A").AsDateTime(agora);
+      q.ParamByName("KIT_ID").Clear();
+    q.ParamByName("CODPRODUTO").AsInteger(l.CODPRODUTO);
+    q.ParamByName("DESCRICAO").AsString(l.DESCRICAO);
+    q.ParamByName("UNIDADE").AsString(l.UNIDADE);
+    q.ParamByName("QUANTIDADE").AsCurrency(l.QUANTIDADE);
+    q.ParamByName("PRECO").AsCurrency(l.PRECO);
+    q.ParamByName("DESCONTO").AsCurrency(l.DESCONTO);
+    q.ParamByName("TOTAL").AsCurrency(l.TOTAL);
+    q.ParamByName("VALOR_TOTAL").AsCurrency(l.VALOR_TOTAL);
+    q.ParamByName("ACRESCIMO").AsCurrency(l.ACRESCIMO);
+    q.ParamByName("PRECO_CUSTO").AsCurrency(l.PRECO_CUSTO);
+    q.ParamByName("ALIQ_ICMS").AsCurrency(l.ALIQ_ICMS);
+    q.ParamByName("CFOP").AsString(l.CFOP);
+    q.ParamByName("CSOSN").AsString(l.CSOSN);
+    q.ParamByName("PESADO").AsString(l.PESADO);
+    q.ParamByName("PRECO_INFORMADO").AsString(l.PRECO_INFORMADO);
+    q.ParamByName("GERA_CASHBACK").AsString(l.GERA_CASHBACK);
+    q.ParamByName("VUNIT_CASHBACK").AsCurrency(l.VUNIT_CASHBACK);
+    q.ParamByName("VL_CASHBACK").AsCurrency(l.VL_CASHBACK);
+    q.ParamByName("PERC_CASHBACK").AsCurrency(l.PERC_CASHBACK);
+    q.ParamByName("CST_IBSCBS").AsString(l.CST_IBSCBS);
+    q.ParamByName("CCLASS_TRIB").AsString(l.CCLASS_TRIB);
+    q.ParamByName("PIBS_UF").AsCurrency(l.pIBS_UF);
+    q.ParamByName("PIBS_MUN").AsCurrency(l.pIBS_MUN);
+    q.ParamByName("PCBS").AsCurrency(l.pCBS);
+    q.ParamByName("PIBSREDALIQUF").AsCurrency(l.pIBSRedAliqUF);
+    q.ParamByName("PIBSREDALIQMUN").AsCurrency(l.pIBSRedAliqMUN);
+    q.ParamByName("PCBSREDALIQ").AsCurrency(l.pCBSRedAliq);
+    q.ParamByName("VIBS_UF").AsCurrency(l.vIBS_UF);
+    q.ParamByName("VIBS_MUN").AsCurrency(l.vIBS_MUN);
+    q.ParamByName("VCBS").AsCurrency(l.vCBS);
+    q.ParamByName("PERC_COMISSAO").AsCurrency(l.PERC_COMISSAO);
+    q.ParamByName("INSUMOS").AsString(insumosTexto(l.Insumos));
     q.ExecSQL();
+  });
 }
 
-void ApagaDiario(db::Database& banco, int numero)
-{
-    apagaLinhasEMarca(banco, numero);
+void DiarioVendaDb::AtualizaInsumos(const items::LinhaItem& l) {
+  db::RunInUnitOfWork(banco_, [&] {
+    db::Query q(banco_);
+    q.SQL.Add("update VENDA_ABERTA_ITENS set INSUMOS = :I where NROPED = :N and ID_LINHA = :L");
+    q.ParamByName("I").AsString(insumosTexto(l.Insumos));
+    q.ParamByName("N").AsInteger(l.NROPED);
+    q.ParamByName("L").AsInt64(l.Id);
+    q.ExecSQL();
+  });
 }
 
-std::vector<VendaInterrompida> VendasInterrompidas(db::Database& banco, int pdv)
-{
-    std::vector<VendaInterrompida> vendas;
-    db::Query q(banco);
-    q.SQL.Add("select v.NUMERO, v.USUARIO, p.NUMERO as PEDIDO, p.STATUS, p.NRONOTA, p.CHAVEACESSO");
-    q.SQL.Add("from VENDA_ABERTA v left join PEDIDOS p on p.NUMERO = v.NUMERO");
-    q.SQL.Add("where v.PDV = :P order by v.NUMERO");
-    q.ParamByName("P").AsInteger(pdv);
-    q.Open();
-    for (; !q.Eof(); q.Next()) {
-        VendaInterrompida v;
-        v.numero = q.FieldByName("NUMERO").AsInteger();
-        v.usuario = texto(q, "USUARIO");
-        v.pedidoExiste = !q.FieldByName("PEDIDO").IsNull();
-        v.status = texto(q, "STATUS");
-        v.temNota = !q.FieldByName("NRONOTA").IsNull() || !texto(q, "CHAVEACESSO").empty();
-        vendas.push_back(std::move(v));
+void DiarioVendaDb::AtualizaDesconto(const items::LinhaItem& l) {
+  db::RunInUnitOfWork(banco_, [&] {
+    db::Query q(banco_);
+    q.SQL.Add("update VENDA_ABERTA_ITENS set DESCONTO = :D where NROPED = :N and ID_LINHA = :L");
+    q.ParamByName("D").AsCurrency(l.DESCONTO);
+    q.ParamByName("N").AsInteger(l.NROPED);
+    q.ParamByName("L").AsInt64(l.Id);
+    q.ExecSQL();
+  });
+}
+
+void DiarioVendaDb::Remove(const std::vector<items::LinhaItem>& removidas) {
+  db::RunInUnitOfWork(banco_, [&] {
+    db::Query q(banco_);
+    q.SQL.Add("delete from VENDA_ABERTA_ITENS where NROPED = :N and ID_LINHA = :L");
+    for (const auto& l : removidas) {
+      q.ParamByName("N").AsInteger(l.NROPED);
+      q.ParamByName("L").AsInt64(l.Id);
+      q.ExecSQL();
     }
-    q.Close();
-    db::Query linhas(banco);
-    linhas.SQL.Add(std::string("select ") + kColunasLinha + " from VENDA_ABERTA_ITENS where NROPED = :N");
-    linhas.SQL.Add("order by ID_LINHA");
-    for (auto& v : vendas) {
-        linhas.ParamByName("N").AsInteger(v.numero);
-        linhas.Open();
-        for (; !linhas.Eof(); linhas.Next())
-            v.linhas.push_back(leLinha(linhas));
-        linhas.Close();
-    }
-    return vendas;
+  });
 }
 
-int NumeroTerminal(const std::string& edPDV)
-{
-    const std::string d = text::DigitsOnly(edPDV);
-    if (d.empty() || d.size() > 9)
-        return 0;
-    return std::stoi(d);
+void MarcaVendaAberta(db::Database& banco, int numero, int pdv, const std::string& usuario, const std::string& operador,
+                      db::DateTime agora) {
+  db::Query q(banco);
+  q.SQL.Add("insert into VENDA_ABERTA (NUMERO, PDV, USUARIO, COD_OPERADOR, ABERTA_EM)");
+  q.SQL.Add("values (:N, :P, :U, :O, :A)");
+  q.ParamByName("N").AsInteger(numero);
+  q.ParamByName("P").AsInteger(pdv);
+  q.ParamByName("U").AsString(usuario);
+  int op = 0;
+  const auto [p, ec] = std::from_chars(operador.data(), operador.data() + operador.size(), op);
+  if (ec == std::errc{} && p == operador.data() + operador.size() && !operador.empty())
+    q.ParamByName("O").AsInteger(op);
+  else
+    q.ParamByName("O").Clear();
+  q.ParamByName("A").AsDateTime(agora);
+  q.ExecSQL();
 }
 
-} // namespace morvela::sale
+void ApagaDiario(db::Database& banco, int numero) { apagaLinhasEMarca(banco, numero); }
+
+std::vector<VendaInterrompida> VendasInterrompidas(db::Database& banco, int pdv) {
+  std::vector<VendaInterrompida> vendas;
+  db::Query q(banco);
+  q.SQL.Add("select v.NUMERO, v.USUARIO, p.NUMERO as PEDIDO, p.STATUS, p.NRONOTA, p.CHAVEACESSO");
+  q.SQL.Add("from VENDA_ABERTA v left join PEDIDOS p on p.NUMERO = v.NUMERO");
+  q.SQL.Add("where v.PDV = :P order by v.NUMERO");
+  q.ParamByName("P").AsInteger(pdv);
+  q.Open();
+  for (; !q.Eof(); q.Next()) {
+    VendaInterrompida v;
+    v.numero = q.FieldByName("NUMERO").AsInteger();
+    v.usuario = texto(q, "USUARIO");
+    v.pedidoExiste = !q.FieldByName("PEDIDO").IsNull();
+    v.status = texto(q, "STATUS");
+    v.temNota = !q.FieldByName("NRONOTA").IsNull() || !texto(q, "CHAVEACESSO").empty();
+    vendas.push_back(std::move(v));
+  }
+  q.Close();
+  db::Query linhas(banco);
+  linhas.SQL.Add(std::string("select ") + kColunasLinha + " from VENDA_ABERTA_ITENS where NROPED = :N");
+  linhas.SQL.Add("order by ID_LINHA");
+  for (auto& v : vendas) {
+    linhas.ParamByName("N").AsInteger(v.numero);
+    linhas.Open();
+    for (; !linhas.Eof(); linhas.Next()) v.linhas.push_back(leLinha(linhas));
+    linhas.Close();
+  }
+  return vendas;
+}
+
+int NumeroTerminal(const std::string& edPDV) {
+  const std::string d = text::DigitsOnly(edPDV);
+  if (d.empty() || d.size() > 9) return 0;
+  return std::stoi(d);
+}
+
+}  // namespace morvela::sale

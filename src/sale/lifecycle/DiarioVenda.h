@@ -18,22 +18,22 @@ namespace morvela::sale {
 // The journal of the item list (ListaItens::Diario). Each write commits-retaining on its own;
 // a failure raises db::DatabaseError and the list stays as it was.
 class DiarioVendaDb : public items::DiarioItens {
-public:
-    explicit DiarioVendaDb(db::Database& banco);
-    void Grava(const items::LinhaItem& linha) override;
-    void AtualizaInsumos(const items::LinhaItem& linha) override;
-    void AtualizaDesconto(const items::LinhaItem& linha) override;
-    void Remove(const std::vector<items::LinhaItem>& removidas) override;
+ public:
+  explicit DiarioVendaDb(db::Database& banco);
+  void Grava(const items::LinhaItem& linha) override;
+  void AtualizaInsumos(const items::LinhaItem& linha) override;
+  void AtualizaDesconto(const items::LinhaItem& linha) override;
+  void Remove(const std::vector<items::LinhaItem>& removidas) override;
 
-private:
-    db::Database& banco_;
-    db::Query insere_;
+ private:
+  db::Database& banco_;
+  db::Query insere_;
 };
 
 // The mark of a new open order, written in the unit of work that inserts its PEDIDOS row. A mark
 // whose order could not be ended stays until the next start-up deals with it.
-void MarcaVendaAberta(db::Database& banco, int numero, int pdv, const std::string& usuario,
-                      const std::string& operador, db::DateTime agora);
+void MarcaVendaAberta(db::Database& banco, int numero, int pdv, const std::string& usuario, const std::string& operador,
+                      db::DateTime agora);
 
 // Removes the mark and the lines of `numero` without committing: the caller's unit of work ends
 // the order in the same commit.
@@ -41,12 +41,12 @@ void ApagaDiario(db::Database& banco, int numero);
 
 // A sale a crash left open on this terminal.
 struct VendaInterrompida {
-    int numero = 0;
-    std::string usuario;
-    std::string status;        // PEDIDOS.STATUS ("" while the order is open)
-    bool pedidoExiste = false; // false: the PEDIDOS row is gone
-    bool temNota = false;      // NRONOTA or CHAVEACESSO filled: it went on to emission
-    std::vector<items::LinhaItem> linhas;
+  int numero = 0;
+  std::string usuario;
+  std::string status;         // PEDIDOS.STATUS ("" while the order is open)
+  bool pedidoExiste = false;  // false: the PEDIDOS row is gone
+  bool temNota = false;       // NRONOTA or CHAVEACESSO filled: it went on to emission
+  std::vector<items::LinhaItem> linhas;
 };
 
 // The sales marked open on terminal `pdv`, oldest first, with their lines.
@@ -55,4 +55,4 @@ std::vector<VendaInterrompida> VendasInterrompidas(db::Database& banco, int pdv)
 // The terminal number of an EdPDV text ("001" -> 1); 0 when it holds no number.
 int NumeroTerminal(const std::string& edPDV);
 
-} // namespace morvela::sale
+}  // namespace morvela::sale

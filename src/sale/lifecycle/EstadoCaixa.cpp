@@ -6,9 +6,9 @@ namespace morvela::sale {
 
 namespace {
 struct Transicao {
-    EstadoCaixa de;
-    MovimentoCaixa movimento;
-    EstadoCaixa para;
+  EstadoCaixa de;
+  MovimentoCaixa movimento;
+  EstadoCaixa para;
 };
 
 // A sale is open only once its row is stored, so [F1] never applies to an open sale: a failed
@@ -21,55 +21,44 @@ constexpr Transicao kTransicoes[] = {
     {EstadoCaixa::Fechado, MovimentoCaixa::FechaCaixa, EstadoCaixa::Fechado},
 };
 
-const char* nome(EstadoCaixa e)
-{
-    return e == EstadoCaixa::Fechado ? "Fechado" : "VendaAberta";
-}
-const char* nome(MovimentoCaixa m)
-{
-    switch (m) {
+const char* nome(EstadoCaixa e) { return e == EstadoCaixa::Fechado ? "Fechado" : "VendaAberta"; }
+const char* nome(MovimentoCaixa m) {
+  switch (m) {
     case MovimentoCaixa::IniciaVenda: return "IniciaVenda";
     case MovimentoCaixa::RecuperaVenda: return "RecuperaVenda";
     case MovimentoCaixa::EncerraVenda: return "EncerraVenda";
     case MovimentoCaixa::FechaCaixa: return "FechaCaixa";
-    }
-    return "?";
+  }
+  return "?";
 }
-} // namespace
+}  // namespace
 
 MovimentoInvalido::MovimentoInvalido(EstadoCaixa de_, MovimentoCaixa movimento_)
     : std::logic_error(std::string("Movimento do caixa não permitido: ") + nome(movimento_) + " no estado " +
                        nome(de_)),
-      de(de_), movimento(movimento_)
-{
+      de(de_),
+      movimento(movimento_) {}
+
+EstadoCaixa Move(EstadoCaixa atual, MovimentoCaixa movimento) {
+  if (auto p = ProximoEstado(atual, movimento)) return *p;
+  throw MovimentoInvalido(atual, movimento);
 }
 
-EstadoCaixa Move(EstadoCaixa atual, MovimentoCaixa movimento)
-{
-    if (auto p = ProximoEstado(atual, movimento))
-        return *p;
-    throw MovimentoInvalido(atual, movimento);
+std::optional<EstadoCaixa> ProximoEstado(EstadoCaixa atual, MovimentoCaixa movimento) {
+  for (const auto& t : kTransicoes)
+    if (t.de == atual && t.movimento == movimento) return t.para;
+  return std::nullopt;
 }
 
-std::optional<EstadoCaixa> ProximoEstado(EstadoCaixa atual, MovimentoCaixa movimento)
-{
-    for (const auto& t : kTransicoes)
-        if (t.de == atual && t.movimento == movimento)
-            return t.para;
-    return std::nullopt;
+EstadoBotoes BotoesDoEstado(EstadoCaixa estado, const ModulosVenda& modulos) {
+  const bool aberta = estado == EstadoCaixa::VendaAberta;
+  EstadoBotoes b{};
+  for (int i = 0; i < kQuantidadeBotoes; ++i) b[i] = aberta;
+  b[static_cast<int>(BotaoVenda::IniciaVenda)] = !aberta;
+  b[static_cast<int>(BotaoVenda::Cardapio)] = modulos.usaCardapio;
+  b[static_cast<int>(BotaoVenda::Orcamentos)] = modulos.usaOrcamentos;
+  b[static_cast<int>(BotaoVenda::TeleEntrega)] = modulos.usaTeleEntrega;
+  return b;
 }
 
-EstadoBotoes BotoesDoEstado(EstadoCaixa estado, const ModulosVenda& modulos)
-{
-    const bool aberta = estado == EstadoCaixa::VendaAberta;
-    EstadoBotoes b{};
-    for (int i = 0; i < kQuantidadeBotoes; ++i)
-        b[i] = aberta;
-    b[static_cast<int>(BotaoVenda::IniciaVenda)] = !aberta;
-    b[static_cast<int>(BotaoVenda::Cardapio)] = modulos.usaCardapio;
-    b[static_cast<int>(BotaoVenda::Orcamentos)] = modulos.usaOrcamentos;
-    b[static_cast<int>(BotaoVenda::TeleEntrega)] = modulos.usaTeleEntrega;
-    return b;
-}
-
-} // namespace morvela::sale
+}  // namespace morvela::sale

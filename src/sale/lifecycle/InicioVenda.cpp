@@ -7,74 +7,67 @@
 
 namespace morvela::sale {
 
-EstadoStatusServico ModoOnOffline(bool internet, const std::function<int()>& statusServico)
-{
-    EstadoStatusServico r;
-    if (!internet || !statusServico)
-        return r;
-    std::string primeiraFalha;
-    try {
-        r.online = statusServico() == kStatusEmOperacao;
-        return r;
-    } catch (const std::exception& e) {
-        primeiraFalha = e.what();
-    } catch (...) {
-        primeiraFalha = "falha desconhecida";
-    }
-    try {
-        r.online = statusServico() == kStatusEmOperacao;
-    } catch (...) {
-        r.online = false; // a second failure leaves the terminal offline, the start-up goes on
-    }
-    if (!r.online) {
-        r.mensagem = "Observar Erro possível na pasta Schemas ou seu Caminho - " + primeiraFalha;
-        r.log = "Procedure modo_on_offline  / " + primeiraFalha;
-    }
+EstadoStatusServico ModoOnOffline(bool internet, const std::function<int()>& statusServico) {
+  EstadoStatusServico r;
+  if (!internet || !statusServico) return r;
+  std::string primeiraFalha;
+  try {
+    r.online = statusServico() == kStatusEmOperacao;
     return r;
+  } catch (const std::exception& e) {
+    primeiraFalha = e.what();
+  } catch (...) {
+    primeiraFalha = "falha desconhecida";
+  }
+  try {
+    r.online = statusServico() == kStatusEmOperacao;
+  } catch (...) {
+    r.online = false;  // a second failure leaves the terminal offline, the start-up goes on
+  }
+  if (!r.online) {
+    r.mensagem = "Observar Erro possível na pasta Schemas ou seu Caminho - " + primeiraFalha;
+    r.log = "Procedure modo_on_offline  / " + primeiraFalha;
+  }
+  return r;
 }
 
-std::string DataBR(std::chrono::sys_days dia)
-{
-    const std::chrono::year_month_day d{dia};
-    char t[16];
-    std::snprintf(t, sizeof t, "%02u/%02u/%04d", unsigned(d.day()), unsigned(d.month()), int(d.year()));
-    return t;
+std::string DataBR(std::chrono::sys_days dia) {
+  const std::chrono::year_month_day d{dia};
+  char t[16];
+  std::snprintf(t, sizeof t, "%02u/%02u/%04d", unsigned(d.day()), unsigned(d.month()), int(d.year()));
+  return t;
 }
 
-AvisoCertificado AvaliaCertificado(std::optional<std::chrono::sys_seconds> vencimento, std::chrono::sys_days hoje)
-{
-    using namespace std::chrono;
-    AvisoCertificado a;
-    if (!vencimento) {
-        a.rotulo = "Não Instalado";
-        return a;
-    }
-    a.instalado = true;
-    const sys_days diaVencimento = floor<days>(*vencimento);
-    a.dataTexto = DataBR(diaVencimento);
-    a.rotulo = "  " + a.dataTexto + "  ";
-    a.dias = static_cast<int>(floor<days>(*vencimento - sys_seconds(hoje)).count());
-    if (sys_seconds(hoje) > *vencimento) {
-        a.vencido = true;
-        a.rotulo = "  VENCIDO  ";
-        a.aviso = "Este Certificado está Vencido desde o dia  " + a.dataTexto;
-    } else if (a.dias <= 10) {
-        a.aviso = "Este Certificado Vencerá em " + std::to_string(a.dias) + " dias";
-    }
+AvisoCertificado AvaliaCertificado(std::optional<std::chrono::sys_seconds> vencimento, std::chrono::sys_days hoje) {
+  using namespace std::chrono;
+  AvisoCertificado a;
+  if (!vencimento) {
+    a.rotulo = "Não Instalado";
     return a;
+  }
+  a.instalado = true;
+  const sys_days diaVencimento = floor<days>(*vencimento);
+  a.dataTexto = DataBR(diaVencimento);
+  a.rotulo = "  " + a.dataTexto + "  ";
+  a.dias = static_cast<int>(floor<days>(*vencimento - sys_seconds(hoje)).count());
+  if (sys_seconds(hoje) > *vencimento) {
+    a.vencido = true;
+    a.rotulo = "  VENCIDO  ";
+    a.aviso = "Este Certificado está Vencido desde o dia  " + a.dataTexto;
+  } else if (a.dias <= 10) {
+    a.aviso = "Este Certificado Vencerá em " + std::to_string(a.dias) + " dias";
+  }
+  return a;
 }
 
-std::string CodigoEmpresaConsulta(const std::string& codigoEmpresa)
-{
-    const std::string d = text::DigitsOnly(codigoEmpresa);
-    if (d.empty() || d.size() > 9)
-        return "1";
-    return d;
+std::string CodigoEmpresaConsulta(const std::string& codigoEmpresa) {
+  const std::string d = text::DigitsOnly(codigoEmpresa);
+  if (d.empty() || d.size() > 9) return "1";
+  return d;
 }
 
-std::string TextoLbData(const std::string& pdv, const std::string& cidade, std::chrono::sys_days hoje)
-{
-    return "  PDV: " + pdv + " - " + cidade + "  " + DataBR(hoje) + "  -  Hora: ";
+std::string TextoLbData(const std::string& pdv, const std::string& cidade, std::chrono::sys_days hoje) {
+  return "  PDV: " + pdv + " - " + cidade + "  " + DataBR(hoje) + "  -  Hora: ";
 }
 
-} // namespace morvela::sale
+}  // namespace morvela::sale

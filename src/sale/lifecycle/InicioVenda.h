@@ -12,10 +12,10 @@ namespace morvela::sale {
 inline constexpr int kStatusEmOperacao = 107;
 
 struct EstadoStatusServico {
-    bool online = false;
-    // Shown and logged when the retried call did not give 107 ("Observar Erro ...").
-    std::optional<std::string> mensagem;
-    std::optional<std::string> log;
+  bool online = false;
+  // Shown and logged when the retried call did not give 107 ("Observar Erro ...").
+  std::optional<std::string> mensagem;
+  std::optional<std::string> log;
 };
 
 // Modo_on_offline: with internet and a status service, 107 is online; a failed call is made once
@@ -25,12 +25,12 @@ EstadoStatusServico ModoOnOffline(bool internet, const std::function<int()>& sta
 
 // What the screen shows of the signing certificate and the notice it raises.
 struct AvisoCertificado {
-    std::string rotulo;               // Lb_Data_Certificado: "  dd/mm/yyyy  ", "  VENCIDO  " or "Não Instalado"
-    bool vencido = false;             // the label in red
-    bool instalado = false;
-    int dias = 0;                     // whole days from today to the expiry
-    std::string dataTexto;            // "dd/mm/yyyy" (DataVencimentoCertificado)
-    std::optional<std::string> aviso; // the text of TFrm_Certificado_Digital, when it is shown
+  std::string rotulo;    // Lb_Data_Certificado: "  dd/mm/yyyy  ", "  VENCIDO  " or "Não Instalado"
+  bool vencido = false;  // the label in red
+  bool instalado = false;
+  int dias = 0;                      // whole days from today to the expiry
+  std::string dataTexto;             // "dd/mm/yyyy" (DataVencimentoCertificado)
+  std::optional<std::string> aviso;  // the text of TFrm_Certificado_Digital, when it is shown
 };
 
 // `vencimento`: the certificate's expiry (nullopt: none installed); `hoje`: today's date. Expired
@@ -46,4 +46,4 @@ std::string TextoLbData(const std::string& pdv, const std::string& cidade, std::
 // "dd/mm/yyyy".
 std::string DataBR(std::chrono::sys_days dia);
 
-} // namespace morvela::sale
+}  // namespace morvela::sale

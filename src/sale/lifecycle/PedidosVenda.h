@@ -3,8 +3,8 @@
 // sale's start and end. Every value is a bound parameter; each write ends with commit-retaining.
 // Errors are db::DatabaseError; the caller shows and logs them in its own words.
 
-#include "platform/db/DateTypes.h"
 #include "platform/db/Database.h"
+#include "platform/db/DateTypes.h"
 
 #include <optional>
 #include <string>
@@ -13,18 +13,18 @@ namespace morvela::sale {
 
 // Defaults of a new order (TBCONFIGURACOES CFOP_DEFAULT, FP_DEFAULT, CLIENTEDEFAULT); empty stays null.
 struct PadroesPedido {
-    std::string cfop, formaPagamento, cliente;
+  std::string cfop, formaPagamento, cliente;
 };
 PadroesPedido LePadroesPedido(db::Database& banco);
 
 struct NovoPedido {
-    db::DateTime agora;
-    std::string pdv;      // EdPDV, trimmed; empty is null
-    std::string serie;    // EdtSerie_Cupom
-    std::string usuario;  // NomeUsuario
-    std::string operador; // EdtCod_Oper; empty is null
-    std::string vendedor; // EdtCodVen; empty is null
-    PadroesPedido padroes;
+  db::DateTime agora;
+  std::string pdv;       // EdPDV, trimmed; empty is null
+  std::string serie;     // EdtSerie_Cupom
+  std::string usuario;   // NomeUsuario
+  std::string operador;  // EdtCod_Oper; empty is null
+  std::string vendedor;  // EdtCodVen; empty is null
+  PadroesPedido padroes;
 };
 
 // Takes the next number of codigo_gen, inserts the order row as created, marks it as the
@@ -34,14 +34,14 @@ int AbrePedido(db::Database& banco, const NovoPedido& pedido);
 
 // Who cancels and why.
 enum class OrigemCancelamento {
-    OperadorF5,  // [F5], [F7], Ctrl+R, the lost-connection reset
-    SaidaF9,     // [F9]
-    SaidaSistema // the program ends with the sale open (Ctrl+F9, closing, "Fechar sistema")
+  OperadorF5,   // [F5], [F7], Ctrl+R, the lost-connection reset
+  SaidaF9,      // [F9]
+  SaidaSistema  // the program ends with the sale open (Ctrl+F9, closing, "Fechar sistema")
 };
 
 struct TextosCancelamento {
-    std::string observacao;
-    std::string motivo;
+  std::string observacao;
+  std::string motivo;
 };
 // OBSERVACAO and MOTIVO of a cancellation at `quando` with the total edit's text `total`.
 TextosCancelamento TextosDoCancelamento(OrigemCancelamento origem, db::DateTime quando, const std::string& total);
@@ -67,7 +67,7 @@ void EncerraVendaConcluida(db::Database& banco, int numero);
 int ContaPedidosOfflineDoDia(db::Database& banco);
 
 struct Vendedor {
-    std::string codigo, nome;
+  std::string codigo, nome;
 };
 // The salesperson TBCONFIGURACOES VENDEDORDEFAULT names, when there is one.
 std::optional<Vendedor> VendedorPadrao(db::Database& banco);
@@ -77,9 +77,9 @@ std::optional<std::string> StatusDoPedido(db::Database& banco, int numero);
 
 // Settings of TBCONFIGURACOES the sale screen reads on its own.
 struct SwitchesVenda {
-    bool usaCardapio = false, usaOrcamentos = false, usaPet = false, usaTeleEntrega = false, usaVoxa = false;
-    int tipoTef = 0;
+  bool usaCardapio = false, usaOrcamentos = false, usaPet = false, usaTeleEntrega = false, usaVoxa = false;
+  int tipoTef = 0;
 };
 SwitchesVenda LeSwitchesVenda(db::Database& banco);
 
-} // namespace morvela::sale
+}  // namespace morvela::sale

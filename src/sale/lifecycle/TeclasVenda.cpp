@@ -37,48 +37,38 @@ constexpr LinhaTecla kTabela[] = {
     {G::Depois, Qt::Key_Insert, M::Qualquer, botao(B::AlteraVend), K::Vendedor},
 };
 
-bool modificadorConfere(M m, Qt::KeyboardModifiers mods)
-{
-    // Keypad keys carry KeypadModifier; it is not a modifier the operator holds.
-    mods &= ~Qt::KeyboardModifiers(Qt::KeypadModifier);
-    return m == M::Qualquer || mods == Qt::ControlModifier;
+bool modificadorConfere(M m, Qt::KeyboardModifiers mods) {
+  // Keypad keys carry KeypadModifier; it is not a modifier the operator holds.
+  mods &= ~Qt::KeyboardModifiers(Qt::KeypadModifier);
+  return m == M::Qualquer || mods == Qt::ControlModifier;
 }
 
-bool condicaoConfere(const C& c, const ContextoTeclas& ctx)
-{
-    switch (c.tipo) {
+bool condicaoConfere(const C& c, const ContextoTeclas& ctx) {
+  switch (c.tipo) {
     case T::Nenhuma: return true;
     case T::BotaoHabilitado: return Habilitado(ctx.botoes, c.botao);
     case T::UsaRetaguarda: return ctx.usaRetaguarda;
-    }
-    return false;
+  }
+  return false;
 }
 
-bool confere(const LinhaTecla& l, int tecla, Qt::KeyboardModifiers mods, const ContextoTeclas& ctx)
-{
-    return l.tecla == tecla && modificadorConfere(l.modificador, mods) && condicaoConfere(l.condicao, ctx);
+bool confere(const LinhaTecla& l, int tecla, Qt::KeyboardModifiers mods, const ContextoTeclas& ctx) {
+  return l.tecla == tecla && modificadorConfere(l.modificador, mods) && condicaoConfere(l.condicao, ctx);
 }
-} // namespace
+}  // namespace
 
-std::span<const LinhaTecla> TabelaTeclas()
-{
-    return kTabela;
-}
+std::span<const LinhaTecla> TabelaTeclas() { return kTabela; }
 
-std::vector<ComandoVenda> ComandosDaTecla(int tecla, Qt::KeyboardModifiers mods, const ContextoTeclas& ctx)
-{
-    std::vector<ComandoVenda> comandos;
-    bool cadeiaAgiu = false;
-    for (const auto& l : kTabela) {
-        if (l.grupo == G::Cadeia && cadeiaAgiu)
-            continue;
-        if (!confere(l, tecla, mods, ctx))
-            continue;
-        comandos.push_back(l.comando);
-        if (l.grupo == G::Cadeia)
-            cadeiaAgiu = true;
-    }
-    return comandos;
+std::vector<ComandoVenda> ComandosDaTecla(int tecla, Qt::KeyboardModifiers mods, const ContextoTeclas& ctx) {
+  std::vector<ComandoVenda> comandos;
+  bool cadeiaAgiu = false;
+  for (const auto& l : kTabela) {
+    if (l.grupo == G::Cadeia && cadeiaAgiu) continue;
+    if (!confere(l, tecla, mods, ctx)) continue;
+    comandos.push_back(l.comando);
+    if (l.grupo == G::Cadeia) cadeiaAgiu = true;
+  }
+  return comandos;
 }
 
-} // namespace morvela::sale
+}  // namespace morvela::sale

@@ -11,63 +11,63 @@
 namespace morvela::sale {
 
 enum class ComandoVenda {
-    AbreGaveta,          // End: cash drawer
-    OcultaBotoes,        // PgDn: hides Painel_Botoes
-    MostraBotoes,        // PgUp: shows Painel_Botoes
-    IniciaVenda,         // F1
-    PesquisaProduto,     // F2
-    IdentificaCliente,   // F3
-    CancelaItem,         // F6 (then empties the line-value and unit-price edits)
-    CancelaCupom,        // F5
-    Pagamento,           // F4 (ticket reset, SemCupomNFCE cleared, payment)
-    AlteraOperador,      // F7
-    AlteraQuantidade,    // F8
-    SaiImediatamente,    // Ctrl+F9
-    DescontoItem,        // Ctrl+D
-    InfoCozinha,         // Ctrl+S
-    ReiniciaVenda,       // Ctrl+R
-    Orcamentos,          // F12
-    EncerraCaixa,        // F9
-    SemNFCe,             // F10 (ticket reset and next ticket number first)
-    MenuFiscal,          // F11 (the button's state is not tested)
-    ConectaRetaguarda,   // Ctrl+Home with USA_VOXA = 'S'
-    Vendedor,            // Insert
+  AbreGaveta,         // End: cash drawer
+  OcultaBotoes,       // PgDn: hides Painel_Botoes
+  MostraBotoes,       // PgUp: shows Painel_Botoes
+  IniciaVenda,        // F1
+  PesquisaProduto,    // F2
+  IdentificaCliente,  // F3
+  CancelaItem,        // F6 (then empties the line-value and unit-price edits)
+  CancelaCupom,       // F5
+  Pagamento,          // F4 (ticket reset, SemCupomNFCE cleared, payment)
+  AlteraOperador,     // F7
+  AlteraQuantidade,   // F8
+  SaiImediatamente,   // Ctrl+F9
+  DescontoItem,       // Ctrl+D
+  InfoCozinha,        // Ctrl+S
+  ReiniciaVenda,      // Ctrl+R
+  Orcamentos,         // F12
+  EncerraCaixa,       // F9
+  SemNFCe,            // F10 (ticket reset and next ticket number first)
+  MenuFiscal,         // F11 (the button's state is not tested)
+  ConectaRetaguarda,  // Ctrl+Home with USA_VOXA = 'S'
+  Vendedor,           // Insert
 };
 
 enum class ModificadorTecla {
-    Qualquer, // modifiers are not tested
-    Ctrl,     // exactly Ctrl (no Shift, no Alt)
+  Qualquer,  // modifiers are not tested
+  Ctrl,      // exactly Ctrl (no Shift, no Alt)
 };
 
 enum class GrupoTecla {
-    Sempre,  // always tested first
-    Cadeia,  // one chain: the first matching row acts
-    Depois,  // tested after the chain
+  Sempre,  // always tested first
+  Cadeia,  // one chain: the first matching row acts
+  Depois,  // tested after the chain
 };
 
 struct CondicaoTecla {
-    enum class Tipo { Nenhuma, BotaoHabilitado, UsaRetaguarda } tipo = Tipo::Nenhuma;
-    BotaoVenda botao = BotaoVenda::IniciaVenda; // for BotaoHabilitado
+  enum class Tipo { Nenhuma, BotaoHabilitado, UsaRetaguarda } tipo = Tipo::Nenhuma;
+  BotaoVenda botao = BotaoVenda::IniciaVenda;  // for BotaoHabilitado
 };
 
 struct LinhaTecla {
-    GrupoTecla grupo;
-    int tecla; // Qt::Key
-    ModificadorTecla modificador;
-    CondicaoTecla condicao;
-    ComandoVenda comando;
+  GrupoTecla grupo;
+  int tecla;  // Qt::Key
+  ModificadorTecla modificador;
+  CondicaoTecla condicao;
+  ComandoVenda comando;
 };
 
 // The table, in the order its rows are tested.
 std::span<const LinhaTecla> TabelaTeclas();
 
 struct ContextoTeclas {
-    EstadoBotoes botoes{};
-    bool usaRetaguarda = false; // TBCONFIGURACOES USA_VOXA = 'S'
+  EstadoBotoes botoes{};
+  bool usaRetaguarda = false;  // TBCONFIGURACOES USA_VOXA = 'S'
 };
 
 // The commands the key runs, in order (usually none or one).
 std::vector<ComandoVenda> ComandosDaTecla(int tecla, Qt::KeyboardModifiers modificadores,
                                           const ContextoTeclas& contexto);
 
-} // namespace morvela::sale
+}  // namespace morvela::sale

@@ -2,106 +2,84 @@
 
 namespace morvela::sale {
 
-VendaAberta::VendaAberta(db::Database& banco) : banco_(banco), diario_(banco)
-{
-    Itens.Diario = &diario_;
+VendaAberta::VendaAberta(db::Database& banco) : banco_(banco), diario_(banco) { Itens.Diario = &diario_; }
+
+std::string VendaAberta::TotalTexto() const { return Total().FormatBR(2); }
+
+void VendaAberta::Move(MovimentoCaixa movimento) {
+  estado_ = sale::Move(estado_, movimento);
+  mudou();
 }
 
-std::string VendaAberta::TotalTexto() const
-{
-    return Total().FormatBR(2);
+int VendaAberta::Abre(db::DateTime agora) {
+  if (!ProximoEstado(estado_, MovimentoCaixa::IniciaVenda))
+    throw MovimentoInvalido(estado_, MovimentoCaixa::IniciaVenda);
+  NovoPedido p;
+  p.agora = agora;
+  p.pdv = Terminal.pdv;
+  p.serie = Terminal.serie;
+  p.usuario = Operador.login;
+  p.operador = Operador.codOperador;
+  p.vendedor = Vendedor;
+  p.padroes = LePadroesPedido(banco_);
+  const int numero = AbrePedido(banco_, p);
+  // Stored: now the sale is open.
+  numero_ = numero;
+  Move(MovimentoCaixa::IniciaVenda);
+  return numero;
 }
 
-void VendaAberta::Move(MovimentoCaixa movimento)
-{
-    estado_ = sale::Move(estado_, movimento);
+bool VendaAberta::Cancela(OrigemCancelamento origem, db::DateTime agora) {
+  if (numero_ <= 0) return false;
+  const bool mudouLinha =
+      CancelaPedido(banco_, numero_, TextosDoCancelamento(origem, agora, TotalTexto()), Operador.login);
+  Encerra();
+  return mudouLinha;
+}
+
+bool VendaAberta::ExcluiSeVazia() {
+  if (numero_ <= 0) return true;
+  if (!ExcluiPedidoVazio(banco_, numero_)) return false;
+  Encerra();
+  return true;
+}
+
+void VendaAberta::ConcluiSemNFCe() {
+  if (numero_ > 0) ConcluiPedidoSemNFCe(banco_, numero_);
+  Encerra();
+}
+
+void VendaAberta::Conclui() {
+  if (numero_ > 0) EncerraVendaConcluida(banco_, numero_);
+  Encerra();
+}
+
+void VendaAberta::Encerra() {
+  numero_ = 0;
+  if (Aberta())
+    Move(MovimentoCaixa::EncerraVenda);
+  else
     mudou();
 }
 
-int VendaAberta::Abre(db::DateTime agora)
-{
-    if (!ProximoEstado(estado_, MovimentoCaixa::IniciaVenda))
-        throw MovimentoInvalido(estado_, MovimentoCaixa::IniciaVenda);
-    NovoPedido p;
-    p.agora = agora;
-    p.pdv = Terminal.pdv;
-    p.serie = Terminal.serie;
-    p.usuario = Operador.login;
-    p.operador = Operador.codOperador;
-    p.vendedor = Vendedor;
-    p.padroes = LePadroesPedido(banco_);
-    const int numero = AbrePedido(banco_, p);
-    // Stored: now the sale is open.
-    numero_ = numero;
-    Move(MovimentoCaixa::IniciaVenda);
-    return numero;
+void VendaAberta::FechaCaixa() {
+  numero_ = 0;
+  Move(MovimentoCaixa::FechaCaixa);
 }
 
-bool VendaAberta::Cancela(OrigemCancelamento origem, db::DateTime agora)
-{
-    if (numero_ <= 0)
-        return false;
-    const bool mudouLinha =
-        CancelaPedido(banco_, numero_, TextosDoCancelamento(origem, agora, TotalTexto()), Operador.login);
-    Encerra();
-    return mudouLinha;
+void VendaAberta::Recupera(const VendaInterrompida& venda) {
+  if (!ProximoEstado(estado_, MovimentoCaixa::RecuperaVenda))
+    throw MovimentoInvalido(estado_, MovimentoCaixa::RecuperaVenda);
+  items::DiarioItens* diario = Itens.Diario;
+  Itens.Diario = nullptr;  // the lines are in the journal already
+  Itens.Restaura(venda.linhas);
+  Itens.Diario = diario;
+  numero_ = venda.numero;
+  Move(MovimentoCaixa::RecuperaVenda);
 }
 
-bool VendaAberta::ExcluiSeVazia()
-{
-    if (numero_ <= 0)
-        return true;
-    if (!ExcluiPedidoVazio(banco_, numero_))
-        return false;
-    Encerra();
-    return true;
+void VendaAberta::mudou() {
+  if (OnChange) OnChange();
 }
 
-void VendaAberta::ConcluiSemNFCe()
-{
-    if (numero_ > 0)
-        ConcluiPedidoSemNFCe(banco_, numero_);
-    Encerra();
-}
-
-void VendaAberta::Conclui()
-{
-    if (numero_ > 0)
-        EncerraVendaConcluida(banco_, numero_);
-    Encerra();
-}
-
-void VendaAberta::Encerra()
-{
-    numero_ = 0;
-    if (Aberta())
-        Move(MovimentoCaixa::EncerraVenda);
-    else
-        mudou();
-}
-
-void VendaAberta::FechaCaixa()
-{
-    numero_ = 0;
-    Move(MovimentoCaixa::FechaCaixa);
-}
-
-void VendaAberta::Recupera(const VendaInterrompida& venda)
-{
-    if (!ProximoEstado(estado_, MovimentoCaixa::RecuperaVenda))
-        throw MovimentoInvalido(estado_, MovimentoCaixa::RecuperaVenda);
-    items::DiarioItens* diario = Itens.Diario;
-    Itens.Diario = nullptr; // the lines are in the journal already
-    Itens.Restaura(venda.linhas);
-    Itens.Diario = diario;
-    numero_ = venda.numero;
-    Move(MovimentoCaixa::RecuperaVenda);
-}
-
-void VendaAberta::mudou()
-{
-    if (OnChange)
-        OnChange();
-}
-
-} // namespace morvela::sale
+}  // namespace morvela::sale

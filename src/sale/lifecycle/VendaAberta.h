@@ -23,68 +23,68 @@
 namespace morvela::sale {
 
 struct OperadorVenda {
-    std::string codigoUsuario; // USUARIOS.USU_CODIGO (CodigoUsuario)
-    std::string login;         // USU_LOGIN (NomeUsuario)
-    std::string administrador; // "S" for an administrator
-    std::string codOperador;   // COD_OPERADOR (EdtCod_Oper)
+  std::string codigoUsuario;  // USUARIOS.USU_CODIGO (CodigoUsuario)
+  std::string login;          // USU_LOGIN (NomeUsuario)
+  std::string administrador;  // "S" for an administrator
+  std::string codOperador;    // COD_OPERADOR (EdtCod_Oper)
 };
 
 struct TerminalVenda {
-    std::string pdv = "001"; // EdPDV (PDV.ini [Geral] NumPDV)
-    std::string serie;       // EdtSerie_Cupom (PDV.ini [Geral] SerieCupom)
+  std::string pdv = "001";  // EdPDV (PDV.ini [Geral] NumPDV)
+  std::string serie;        // EdtSerie_Cupom (PDV.ini [Geral] SerieCupom)
 };
 
 class VendaAberta {
-public:
-    explicit VendaAberta(db::Database& banco);
-    VendaAberta(const VendaAberta&) = delete;
-    VendaAberta& operator=(const VendaAberta&) = delete;
+ public:
+  explicit VendaAberta(db::Database& banco);
+  VendaAberta(const VendaAberta&) = delete;
+  VendaAberta& operator=(const VendaAberta&) = delete;
 
-    OperadorVenda Operador;
-    TerminalVenda Terminal;
-    std::string Vendedor; // the salesperson code of the next order (EdtCodVen)
-    items::ListaItens Itens;
+  OperadorVenda Operador;
+  TerminalVenda Terminal;
+  std::string Vendedor;  // the salesperson code of the next order (EdtCodVen)
+  items::ListaItens Itens;
 
-    // Called after every change of the state, the order or the lines (the form redraws).
-    std::function<void()> OnChange;
+  // Called after every change of the state, the order or the lines (the form redraws).
+  std::function<void()> OnChange;
 
-    EstadoCaixa Estado() const noexcept { return estado_; }
-    bool Aberta() const noexcept { return estado_ == EstadoCaixa::VendaAberta; }
-    int NumeroPedido() const noexcept { return numero_; }
-    Currency Total() const noexcept { return Itens.Totvenda(); }
-    int QuantidadeItens() const noexcept { return Itens.LbQuant(); }
-    // The total as the screen shows it ("###,##0.00").
-    std::string TotalTexto() const;
+  EstadoCaixa Estado() const noexcept { return estado_; }
+  bool Aberta() const noexcept { return estado_ == EstadoCaixa::VendaAberta; }
+  int NumeroPedido() const noexcept { return numero_; }
+  Currency Total() const noexcept { return Itens.Totvenda(); }
+  int QuantidadeItens() const noexcept { return Itens.LbQuant(); }
+  // The total as the screen shows it ("###,##0.00").
+  std::string TotalTexto() const;
 
-    // Moves the register through the state table; MovimentoInvalido when the move is not allowed.
-    void Move(MovimentoCaixa movimento);
+  // Moves the register through the state table; MovimentoInvalido when the move is not allowed.
+  void Move(MovimentoCaixa movimento);
 
-    // [F1]: stores the next PEDIDOS row; only then is the sale open. On failure the error leaves
-    // and the register stays as it was. Returns the order number.
-    int Abre(db::DateTime agora);
-    // Cancels the open order (STATUS 'CANCELADA' with the origin's texts, journal ended in the same
-    // commit) and closes the sale. True when the row changed.
-    bool Cancela(OrigemCancelamento origem, db::DateTime agora);
-    // An order without lines is deleted instead (with its journal); false when it has lines.
-    bool ExcluiSeVazia();
-    // The sale finished without NFC-e: STATUS 'PEDIDO', journal ended; the sale closes.
-    void ConcluiSemNFCe();
-    // The sale finished and was handed on (payment, emission): its journal ends; the sale closes.
-    void Conclui();
-    // The sale leaves the screen (after one of the above, or when the row is already gone).
-    void Encerra();
-    // [F9]: the register closes.
-    void FechaCaixa();
-    // Start-up: an interrupted sale is back with its lines and total.
-    void Recupera(const VendaInterrompida& venda);
+  // [F1]: stores the next PEDIDOS row; only then is the sale open. On failure the error leaves
+  // and the register stays as it was. Returns the order number.
+  int Abre(db::DateTime agora);
+  // Cancels the open order (STATUS 'CANCELADA' with the origin's texts, journal ended in the same
+  // commit) and closes the sale. True when the row changed.
+  bool Cancela(OrigemCancelamento origem, db::DateTime agora);
+  // An order without lines is deleted instead (with its journal); false when it has lines.
+  bool ExcluiSeVazia();
+  // The sale finished without NFC-e: STATUS 'PEDIDO', journal ended; the sale closes.
+  void ConcluiSemNFCe();
+  // The sale finished and was handed on (payment, emission): its journal ends; the sale closes.
+  void Conclui();
+  // The sale leaves the screen (after one of the above, or when the row is already gone).
+  void Encerra();
+  // [F9]: the register closes.
+  void FechaCaixa();
+  // Start-up: an interrupted sale is back with its lines and total.
+  void Recupera(const VendaInterrompida& venda);
 
-private:
-    void mudou();
+ private:
+  void mudou();
 
-    db::Database& banco_;
-    DiarioVendaDb diario_;
-    EstadoCaixa estado_ = EstadoCaixa::Fechado;
-    int numero_ = 0;
+  db::Database& banco_;
+  DiarioVendaDb diario_;
+  EstadoCaixa estado_ = EstadoCaixa::Fechado;
+  int numero_ = 0;
 };
 
-} // namespace morvela::sale
+}  // namespace morvela::sale

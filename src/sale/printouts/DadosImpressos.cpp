@@ -160,7 +160,8 @@ std::vector<BaixaPedido> LerBaixasDoPedido(db::Database& banco, int numero) {
 
 std::vector<CashbackValido> LerCashbackValido(db::Database& banco, int codCliente, db::Date hoje) {
   db::Query q(banco);
-  q.SQL.Add("select cli.nome, cli.Valor_Cashback as saldo_cliente, cli.cgc, cli.cpf, cash.*, p.nronota from Cashback cash");
+  q.SQL.Add(
+      "select cli.nome, cli.Valor_Cashback as saldo_cliente, cli.cgc, cli.cpf, cash.*, p.nronota from Cashback cash");
   q.SQL.Add("left join clientes cli on cli.codigo = cash.cod_cliente");
   q.SQL.Add("left join pedidos p on p.numero = cash.nroped");
   q.SQL.Add("where cash.dt_validade >= :data and cli.codigo = :pcod ");
@@ -186,7 +187,8 @@ Currency SaldoEmAberto(db::Database& banco, int codCliente, const std::string& T
     pago.SQL.Add("where codcliente= :Pcodcli and tp_lancamento in ('P', 'D') ");
     pago.ParamByName("Pcodcli").AsInteger(codCliente);
     pago.Open();
-    return Dinheiro(debito, "VALOR") + Dinheiro(debito, "JUROS") - (Dinheiro(pago, "PAGO") + Dinheiro(pago, "DESCONTO"));
+    return Dinheiro(debito, "VALOR") + Dinheiro(debito, "JUROS") -
+           (Dinheiro(pago, "PAGO") + Dinheiro(pago, "DESCONTO"));
   }
   db::Query q(banco);
   q.SQL.Add("select sum(t.Vl_Total) as Valor from titulos t");
@@ -251,8 +253,10 @@ void GravarTotaisTeleEntrega(db::Database& banco, int numeroPedido, Currency tot
   q.SQL.Add("set ped_total= :Pvalor, ped_nronota= :Pnota");
   q.SQL.Add("where ped_codigo=:Pcodped");
   q.ParamByName("Pvalor").AsCurrency(total);
-  if (nronota) q.ParamByName("Pnota").AsInteger(*nronota);
-  else q.ParamByName("Pnota").Clear();
+  if (nronota)
+    q.ParamByName("Pnota").AsInteger(*nronota);
+  else
+    q.ParamByName("Pnota").Clear();
   q.ParamByName("Pcodped").AsInteger(numeroPedido);
   q.ExecSQL();
   banco.CommitRetaining();

@@ -6,11 +6,11 @@
 #include "platform/db/DatabaseError.h"
 #include "platform/ini/IniFile.h"
 #include "platform/print/PrinterError.h"
+#include "platform/types/Clock.h"
 #include "sale/printouts/CupomPedido.h"
 #include "sale/printouts/DadosImpressos.h"
 #include "sale/printouts/RelatoriosVenda.h"
 #include "sale/printouts/Senha.h"
-#include "platform/types/Clock.h"
 
 namespace morvela::sale::printouts {
 
@@ -75,8 +75,10 @@ void ImpressosVenda::Saida(const print::report::Relatorio& r, const std::string&
                            const std::string& mostrada, const std::string& logada) {
   print::report::SaidaRelatorios& saida = saida_ ? *saida_ : print::report::SaidaDoPrograma();
   try {
-    if (visualizar) saida.Visualizar(r, impressora);
-    else saida.Imprimir(r, impressora, 1);
+    if (visualizar)
+      saida.Visualizar(r, impressora);
+    else
+      saida.Imprimir(r, impressora, 1);
   } catch (const std::exception& e) {
     Falha(mostrada, logada, e);
   }
@@ -138,8 +140,10 @@ bool ImpressosVenda::ImprimeCupomEscPos(const VendaAtual& venda) {
           "Erro PDV 9204 Impressão - Procedure ImprimeCupom - Imprimir o pedido ", e);
   }
   const auto espera = [&](std::chrono::milliseconds ms) {
-    if (espera_) espera_(ms);
-    else std::this_thread::sleep_for(ms);
+    if (espera_)
+      espera_(ms);
+    else
+      std::this_thread::sleep_for(ms);
   };
   espera(std::chrono::milliseconds(1000));
   if (impresso && config_.Impressora.Modelo_Impressora == "ppEscPosEpson") CortaPapel();
@@ -184,8 +188,10 @@ bool ImpressosVenda::ImprimeCupomRelatorio(const VendaAtual& venda) {
   print::report::SaidaRelatorios& saida = saida_ ? *saida_ : print::report::SaidaDoPrograma();
   try {
     const auto r = RelatorioPedido(d);
-    if (config_.Preview_Pedidos == "1") saida.Visualizar(r, config_.EndImpressora);
-    else saida.Imprimir(r, config_.EndImpressora, 1);
+    if (config_.Preview_Pedidos == "1")
+      saida.Visualizar(r, config_.EndImpressora);
+    else
+      saida.Imprimir(r, config_.EndImpressora, 1);
     return true;
   } catch (const std::exception& e) {
     Falha("Erro PDV 8355 Impressão  - Ocorreu um erro ao Imprimir o pedido!",
@@ -209,7 +215,8 @@ void ImpressosVenda::gera_senha(std::string& Seq_Senha) {
   try {
     Seq_Senha = std::to_string(GeraSenha(banco_));
   } catch (const db::DatabaseError& e) {
-    Falha("Erro PDV 18 - Ocorreu um erro ao gerar a Senha!", "Erro PDV 18 - Procedure gera_senha - Seleção Gen_Senha", e);
+    Falha("Erro PDV 18 - Ocorreu um erro ao gerar a Senha!", "Erro PDV 18 - Procedure gera_senha - Seleção Gen_Senha",
+          e);
   }
 }
 
@@ -298,7 +305,8 @@ void ImpressosVenda::imprime_confirma_divida(const VendaAtual& venda) {
        "Erro PDV 24 - Procedure imprime_confirma_divida - Selecionar tabela Pedidos ",
        "Erro PDV 9211 Impressão  - Ocorreu um erro ao Imprimir a Confissão de Dívida do cliente!",
        "Erro PDV 9211 Impressão  - Ocorreu um erro ao Imprimir a Confissão de Dívida do cliente "},
-      {config_.IMP_DIV_EST == "S", ViaDivida::Estabelecimento, "Erro PDV 25 - Ocorreu um erro Selecionar tabela Empresa!",
+      {config_.IMP_DIV_EST == "S", ViaDivida::Estabelecimento,
+       "Erro PDV 25 - Ocorreu um erro Selecionar tabela Empresa!",
        "Erro PDV 25 - Procedure imprime_confirma_divida - Selecionar tabela Empresa ",
        "Erro PDV 26 - Ocorreu um erro Selecionar tabela Pedidos!",
        "Erro PDV 26 - Procedure imprime_confirma_divida - Selecionar tabela Pedidos ",

@@ -35,13 +35,13 @@ struct ConfigImpressos {
   std::string Preview_Pedidos;              // "1": the report order receipt is previewed
   std::string EndGaveta;                    // cash drawer device
   bool chkAbrirGaveta = false;
-  int cbxModelo = 0;                        // receipt-printer model list (5 = "ppEscDiebold")
+  int cbxModelo = 0;  // receipt-printer model list (5 = "ppEscDiebold")
   bool CB_Emite_Senha = false;
-  std::string DEMO = "N";                   // anything but "N": side printouts are previewed
+  std::string DEMO = "N";  // anything but "N": side printouts are previewed
   std::string IMP_DIV, IMP_DIV_EST, TIPO_CR;
-  funx::ConfigImpressora Impressora;        // Modelo_Impressora, Porta_Impressora, Linhas_Impressora
+  funx::ConfigImpressora Impressora;  // Modelo_Impressora, Porta_Impressora, Linhas_Impressora
   std::chrono::milliseconds TimeOutImpressora{3000};
-  std::filesystem::path MensagensIni;       // Mensagens.ini beside the executable
+  std::filesystem::path MensagensIni;  // Mensagens.ini beside the executable
   int Codigo_Empresa = 1;
   std::string PDV, NomeOperador;
 };
@@ -66,9 +66,9 @@ class ImpressosVenda {
   ImpressosVenda(db::Database& banco, config::ConfigFeedback& avisos, ConfigImpressos config);
 
   ConfigImpressos& Config() noexcept { return config_; }
-  void SetRelogio(Relogio relogio);  // default: the machine's local time
-  void SetEspera(Espera espera);     // default: sleeps; tests pass one that records
-  void SetSaida(print::report::SaidaRelatorios* saida);  // default: the program's report output
+  void SetRelogio(Relogio relogio);                             // default: the machine's local time
+  void SetEspera(Espera espera);                                // default: sleeps; tests pass one that records
+  void SetSaida(print::report::SaidaRelatorios* saida);         // default: the program's report output
   void SetImpressora(print::PosPrinter::FabricaPorta fabrica);  // how printer ports are made (tests)
 
   // --- the received and change amounts of the order receipt ------------------------------------------------
@@ -88,10 +88,10 @@ class ImpressosVenda {
   void abre_gaveta();
 
   // --- report printouts of a sale -------------------------------------------------------------------------------
-  void imprime_cupom_senha(VendaAtual& venda);      // empties Info_Cozinha
+  void imprime_cupom_senha(VendaAtual& venda);  // empties Info_Cozinha
   void Imprime_Extrato_CashBack(const VendaAtual& venda);
   void imprime_confirma_divida(const VendaAtual& venda);
-  void imprime_Tele_Entrega(VendaAtual& venda);     // two copies; clears Valor_a_ser_Recebido
+  void imprime_Tele_Entrega(VendaAtual& venda);  // two copies; clears Valor_a_ser_Recebido
 
   // True when TBCONFIGURACOES DEMO asks for previews (any value but "N").
   bool PreviewDemo() const;

@@ -48,7 +48,8 @@ Relatorio RelatorioPedido(const DadosPedidoRelatorio& d) {
   cab.Texto(e.RUA + " " + e.NUMERO + " " + e.COMPL, kCentro);
   cab.Texto(e.BAIRRO + " " + e.CIDADE + " " + e.ESTADO, kCentro);
   cab.Campos({Campo{"CEP: " + CepFormatadoOuVazio(e.CEP), 1}, Campo{"TEL: " + funx::FormataFone(e.TELEFONE), 1}});
-  cab.Campos({Campo{"CNPJ: " + funx::FormataCNPJ(e.CGC), 1}, Campo{"INSC: " + funx::FormataIE(e.INSCRICAO, e.ESTADO), 1}});
+  cab.Campos(
+      {Campo{"CNPJ: " + funx::FormataCNPJ(e.CGC), 1}, Campo{"INSC: " + funx::FormataIE(e.INSCRICAO, e.ESTADO), 1}});
   cab.Texto("PEDIDO: " + std::to_string(d.numeroPedido), kCentroNegrito);
   cab.Traco();
 
@@ -67,8 +68,8 @@ Relatorio RelatorioPedido(const DadosPedidoRelatorio& d) {
   itens.Texto("# |QTD|    |UNI|  |VL UNIT. R$|    |DESC.|  |VL TOTAL R$|", kNegrito);
   double quantidade = 0;
   for (const auto& i : d.itens) {
-    itens.Campos({Campo{std::to_string(i.SEQ), 0.12}, Campo{std::to_string(i.CODPRODUTO), 0.18},
-                  Campo{i.DESCRICAO, 0.70}});
+    itens.Campos(
+        {Campo{std::to_string(i.SEQ), 0.12}, Campo{std::to_string(i.CODPRODUTO), 0.18}, Campo{i.DESCRICAO, 0.70}});
     itens.Campos({Campo{Quantidade(i.QUANTIDADE), 0.2}, Campo{i.UNIDADE, 0.1}, Campo{"X", 0.06},
                   Campo{Valor(i.PRECO), 0.2, {.alinhamento = Alinhamento::Direita}},
                   Campo{Valor(Currency::FromDouble(i.DESCONTO)), 0.2, {.alinhamento = Alinhamento::Direita}},
@@ -175,7 +176,8 @@ Relatorio RelatorioTeleEntrega(const DadosTeleEntregaRelatorio& d) {
   auto& cab = r.NovaBanda("cabecalho");
   cab.Texto(d.empresa.FANTASIA, kTitulo);
   cab.Texto("TELEFONE: " + funx::FormataFone(d.empresa.TELEFONE), kCentro);
-  cab.Campos({Campo{"PEDIDO: " + std::to_string(t.PED_CODIGO), 1}, Campo{"Tele Entrega: " + std::to_string(t.ID_TELE), 1}});
+  cab.Campos(
+      {Campo{"PEDIDO: " + std::to_string(t.PED_CODIGO), 1}, Campo{"Tele Entrega: " + std::to_string(t.ID_TELE), 1}});
   cab.Campos({Campo{"DATA: " + (d.dataHoraPedido ? DataBR(db::DatePart(*d.dataHoraPedido)) : std::string()), 1},
               Campo{"HORA: " + (d.dataHoraPedido ? HoraBR(db::TimePart(*d.dataHoraPedido)) : std::string()), 1}});
   cab.Texto("Nome: " + t.NOME_CLIENTE);

@@ -53,10 +53,10 @@ struct DadosConfissaoDivida {
   int numeroPedido = 0;
   std::optional<int> nronota;
   std::string nomeCliente, cpf, cgc;
-  Currency valor;           // the order's amount on account
-  Currency saldo;           // open balance to date
+  Currency valor;  // the order's amount on account
+  Currency saldo;  // open balance to date
   std::optional<Currency> limite;
-  std::string mensagem;     // MSG_COMP_DIVIDA (customer's copy only)
+  std::string mensagem;  // MSG_COMP_DIVIDA (customer's copy only)
   db::DateTime agora{};
 };
 print::report::Relatorio RelatorioConfissaoDivida(const DadosConfissaoDivida& d, ViaDivida via);

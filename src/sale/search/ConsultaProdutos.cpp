@@ -8,9 +8,10 @@ namespace morvela::sale::search {
 namespace {
 
 // The grid's columns in order (the price "preco" is calculated).
-constexpr const char* kColunasGrade[] = {"CODIGO",    "CODBARRAS", "DESCRICAO", "CODIGOALTERNATIVO", "SALDO",
-                                         "QTD_PROD_PED", "SALDO_LOJA", "UNIDADE", "ICMS", "CFOP_SAIDA_DENTRO",
-                                         "CSOSN", "NCM", "CEST", "VALIDADE", "LOCALIDADE"};
+constexpr const char* kColunasGrade[] = {"CODIGO", "CODBARRAS",         "DESCRICAO",  "CODIGOALTERNATIVO",
+                                         "SALDO",  "QTD_PROD_PED",      "SALDO_LOJA", "UNIDADE",
+                                         "ICMS",   "CFOP_SAIDA_DENTRO", "CSOSN",      "NCM",
+                                         "CEST",   "VALIDADE",          "LOCALIDADE"};
 
 // The columns every search reads, with the promotional price of the day (the first promotion
 // row whose period holds today) or the product's price.

@@ -27,13 +27,22 @@ struct Coluna {
   const char* titulo;
   const char* campo;  // the field a title click orders by ("preco": calculated)
 };
-constexpr Coluna kColunas[] = {
-    {"Código", "CODIGO"},       {"Barras", "CODBARRAS"},         {"Descrição", "DESCRICAO"},
-    {"Cód. Alternativo", "CODIGOALTERNATIVO"}, {"R$ Venda", "preco"}, {"Estoque", "SALDO"},
-    {"Qtd Pedidos", "QTD_PROD_PED"}, {"Saldo Loja", "SALDO_LOJA"}, {"Unidade", "UNIDADE"},
-    {"ICMS", "ICMS"},           {"CFOP", "CFOP_SAIDA_DENTRO"},   {"CSOSN", "CSOSN"},
-    {"NCM", "NCM"},             {"CEST", "CEST"},                {"Validade", "VALIDADE"},
-    {"Local", "LOCALIDADE"}};
+constexpr Coluna kColunas[] = {{"Código", "CODIGO"},
+                               {"Barras", "CODBARRAS"},
+                               {"Descrição", "DESCRICAO"},
+                               {"Cód. Alternativo", "CODIGOALTERNATIVO"},
+                               {"R$ Venda", "preco"},
+                               {"Estoque", "SALDO"},
+                               {"Qtd Pedidos", "QTD_PROD_PED"},
+                               {"Saldo Loja", "SALDO_LOJA"},
+                               {"Unidade", "UNIDADE"},
+                               {"ICMS", "ICMS"},
+                               {"CFOP", "CFOP_SAIDA_DENTRO"},
+                               {"CSOSN", "CSOSN"},
+                               {"NCM", "NCM"},
+                               {"CEST", "CEST"},
+                               {"Validade", "VALIDADE"},
+                               {"Local", "LOCALIDADE"}};
 constexpr int kNumColunas = static_cast<int>(std::size(kColunas));
 
 QString numero(double v) { return QString::number(v, 'f', 3).replace('.', ','); }
@@ -45,9 +54,7 @@ class ModeloPesquisa : public QAbstractTableModel {
  public:
   ModeloPesquisa(PesquisaProdutos& p, std::function<void(const std::exception&)> falha)
       : p_(p), falha_(std::move(falha)) {}
-  int rowCount(const QModelIndex& pai = {}) const override {
-    return pai.isValid() ? 0 : mostradas_;
-  }
+  int rowCount(const QModelIndex& pai = {}) const override { return pai.isValid() ? 0 : mostradas_; }
   int columnCount(const QModelIndex& pai = {}) const override { return pai.isValid() ? 0 : kNumColunas; }
   QVariant headerData(int s, Qt::Orientation o, int role) const override {
     if (o == Qt::Horizontal && role == Qt::DisplayRole && s >= 0 && s < kNumColunas)
@@ -184,8 +191,7 @@ TfrmLocalizarproduto::TfrmLocalizarproduto(db::Database& banco, Opcoes opcoes, Q
   DBGrid1->horizontalHeader()->setSectionsClickable(true);
   DBGrid1->setColumnWidth(2, 320);
   DBGrid1->installEventFilter(this);
-  connect(DBGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this,
-          [this](int c) { DBGrid1TitleClick(c); });
+  connect(DBGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int c) { DBGrid1TitleClick(c); });
   connect(DBGrid1, &QTableView::doubleClicked, this, [this](const QModelIndex&) { BtIncluirClick(); });
   (new QVBoxLayout(resultado))->addWidget(DBGrid1);
 

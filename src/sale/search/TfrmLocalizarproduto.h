@@ -25,7 +25,6 @@ namespace morvela::sale::search {
 class ModeloPesquisa;
 
 class TfrmLocalizarproduto : public ui::Form {
-
  public:
   struct Opcoes {
     bool controlaEstoque = false;  // TBCONFIGURACOES CONTROLA_EST = "S"

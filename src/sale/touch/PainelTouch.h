@@ -21,7 +21,6 @@ class QScrollArea;
 namespace morvela::sale::touch {
 
 class PainelTouch : public QWidget {
-
  public:
   // Fills `painel` (the sale form's PanelVendaBotoes) with the panel's controls.
   PainelTouch(db::Database& banco, QWidget* painel);
@@ -53,8 +52,8 @@ class PainelTouch : public QWidget {
   void estiliza(QPushButton* b, const EstiloBotao& e);
 
   db::Database& banco_;
-  QWidget* grupos_;    // the contents of ScrollBoxGrupos
-  QWidget* produtosW_; // the contents of ScrollBoxProdutos
+  QWidget* grupos_;     // the contents of ScrollBoxGrupos
+  QWidget* produtosW_;  // the contents of ScrollBoxProdutos
   std::map<std::int32_t, QPushButton*> botoesGrupo_;
   std::map<std::int32_t, QPushButton*> produtos_;
 };

@@ -17,12 +17,12 @@ struct Nome {
 };
 // The standard colour names and their values (blue-green-red).
 constexpr Nome kCores[] = {
-    {"clblack", 0x000000},   {"clmaroon", 0x000080},  {"clgreen", 0x008000},  {"clolive", 0x008080},
-    {"clnavy", 0x800000},    {"clpurple", 0x800080},  {"clteal", 0x808000},   {"clgray", 0x808080},
-    {"clsilver", 0xC0C0C0},  {"clred", 0x0000FF},     {"cllime", 0x00FF00},   {"clyellow", 0x00FFFF},
-    {"clblue", 0xFF0000},    {"clfuchsia", 0xFF00FF}, {"claqua", 0xFFFF00},   {"clwhite", 0xFFFFFF},
-    {"clltgray", 0xC0C0C0},  {"cldkgray", 0x808080},  {"clmoneygreen", 0xC0DCC0}, {"clskyblue", 0xF0CAA6},
-    {"clcream", 0xF0FBFF},   {"clmedgray", 0xA4A0A0}};
+    {"clblack", 0x000000},  {"clmaroon", 0x000080},  {"clgreen", 0x008000},      {"clolive", 0x008080},
+    {"clnavy", 0x800000},   {"clpurple", 0x800080},  {"clteal", 0x808000},       {"clgray", 0x808080},
+    {"clsilver", 0xC0C0C0}, {"clred", 0x0000FF},     {"cllime", 0x00FF00},       {"clyellow", 0x00FFFF},
+    {"clblue", 0xFF0000},   {"clfuchsia", 0xFF00FF}, {"claqua", 0xFFFF00},       {"clwhite", 0xFFFFFF},
+    {"clltgray", 0xC0C0C0}, {"cldkgray", 0x808080},  {"clmoneygreen", 0xC0DCC0}, {"clskyblue", 0xF0CAA6},
+    {"clcream", 0xF0FBFF},  {"clmedgray", 0xA4A0A0}};
 
 std::string Minusculas(std::string_view t) {
   std::string s(t);

@@ -15,4 +15,4 @@ QString localizacaoTeste(const QString& servidor, const QString& caminho);
 // The path as typed with every double quote removed.
 QString semAspas(const QString& caminho);
 
-} // namespace morvela::shell
+}  // namespace morvela::shell

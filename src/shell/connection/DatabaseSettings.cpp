@@ -6,56 +6,49 @@
 namespace morvela::shell {
 
 namespace {
-QString ler(const ini::TIniFile& f, const char* secao, const char* chave, const char* padrao = "")
-{
-    return QString::fromStdString(f.ReadString(secao, chave, padrao));
+QString ler(const ini::TIniFile& f, const char* secao, const char* chave, const char* padrao = "") {
+  return QString::fromStdString(f.ReadString(secao, chave, padrao));
 }
-} // namespace
+}  // namespace
 
-ConfiguracaoBanco lerConfiguracaoBanco(const std::filesystem::path& configIni)
-{
-    ini::TIniFile f(configIni);
-    ConfiguracaoBanco c;
-    c.DESTINO = ler(f, "BANCOS", "PDV");
-    c.SERVIDOR_PDV = ler(f, "BANCOS", "SERVIDOR_PDV");
-    c.Porta_PDV = ler(f, "Bancos", "Porta_PDV", "3050");
-    c.ENDERECO_IMPRESSORA = ler(f, "IMPRESSORAS", "ENDERECOIMP_ORCAMENTO");
-    c.PREVIEW_IMP = ler(f, "IMPRESSAO", "PREVIEW_ORCAMENTO");
-    c.usuario = ler(f, "BANCOS", "USUARIO_BANCO", "SYSDBA");
-    if (c.usuario.trimmed().isEmpty())
-        c.usuario = "SYSDBA";
-    bool plain = false;
-    c.senha = f.ReadProtectedString("BANCOS", "SENHA_BANCO", "", &plain);
-    if (plain && !c.senha.empty()) {
-        // A password still kept in the clear is stored back protected.
-        try {
-            f.ProtectValue("BANCOS", "SENHA_BANCO");
-        } catch (const std::exception& e) {
-            registrarLog(QStringLiteral("Config.ini [BANCOS] SENHA_BANCO não protegida: ") +
-                         QString::fromUtf8(e.what()));
-        }
+ConfiguracaoBanco lerConfiguracaoBanco(const std::filesystem::path& configIni) {
+  ini::TIniFile f(configIni);
+  ConfiguracaoBanco c;
+  c.DESTINO = ler(f, "BANCOS", "PDV");
+  c.SERVIDOR_PDV = ler(f, "BANCOS", "SERVIDOR_PDV");
+  c.Porta_PDV = ler(f, "Bancos", "Porta_PDV", "3050");
+  c.ENDERECO_IMPRESSORA = ler(f, "IMPRESSORAS", "ENDERECOIMP_ORCAMENTO");
+  c.PREVIEW_IMP = ler(f, "IMPRESSAO", "PREVIEW_ORCAMENTO");
+  c.usuario = ler(f, "BANCOS", "USUARIO_BANCO", "SYSDBA");
+  if (c.usuario.trimmed().isEmpty()) c.usuario = "SYSDBA";
+  bool plain = false;
+  c.senha = f.ReadProtectedString("BANCOS", "SENHA_BANCO", "", &plain);
+  if (plain && !c.senha.empty()) {
+    // A password still kept in the clear is stored back protected.
+    try {
+      f.ProtectValue("BANCOS", "SENHA_BANCO");
+    } catch (const std::exception& e) {
+      registrarLog(QStringLiteral("Config.ini [BANCOS] SENHA_BANCO não protegida: ") + QString::fromUtf8(e.what()));
     }
-    return c;
+  }
+  return c;
 }
 
-void gravarLocalBanco(const std::filesystem::path& configIni, const QString& caminho,
-                      const QString& servidor)
-{
-    ini::IniOptions opcoes;
-    opcoes.autoSave = false; // both keys in one save
-    ini::TIniFile f(configIni, opcoes);
-    f.WriteString("BANCOS", "PDV", caminho.toStdString());
-    f.WriteString("BANCOS", "SERVIDOR_PDV", servidor.toStdString());
-    f.UpdateFile();
+void gravarLocalBanco(const std::filesystem::path& configIni, const QString& caminho, const QString& servidor) {
+  ini::IniOptions opcoes;
+  opcoes.autoSave = false;  // both keys in one save
+  ini::TIniFile f(configIni, opcoes);
+  f.WriteString("BANCOS", "PDV", caminho.toStdString());
+  f.WriteString("BANCOS", "SERVIDOR_PDV", servidor.toStdString());
+  f.UpdateFile();
 }
 
-db::ConnectionParams parametrosConexao(const ConfiguracaoBanco& cfg, const QString& localizacao)
-{
-    db::ConnectionParams p;
-    p.location = localizacao.toStdString();
-    p.user = cfg.usuario.toStdString();
-    p.password = cfg.senha;
-    return p;
+db::ConnectionParams parametrosConexao(const ConfiguracaoBanco& cfg, const QString& localizacao) {
+  db::ConnectionParams p;
+  p.location = localizacao.toStdString();
+  p.user = cfg.usuario.toStdString();
+  p.password = cfg.senha;
+  return p;
 }
 
-} // namespace morvela::shell
+}  // namespace morvela::shell

@@ -12,13 +12,13 @@
 namespace morvela::shell {
 
 struct ConfiguracaoBanco {
-    QString DESTINO;            // [BANCOS] PDV
-    QString SERVIDOR_PDV;       // [BANCOS] SERVIDOR_PDV (empty: local path, embedded)
-    QString Porta_PDV = "3050"; // [BANCOS] PORTA_PDV
-    QString ENDERECO_IMPRESSORA; // [IMPRESSORAS] ENDERECOIMP_ORCAMENTO
-    QString PREVIEW_IMP;        // [IMPRESSAO] PREVIEW_ORCAMENTO
-    QString usuario = "SYSDBA"; // [BANCOS] USUARIO_BANCO
-    std::string senha;          // [BANCOS] SENHA_BANCO; never logged or shown
+  QString DESTINO;              // [BANCOS] PDV
+  QString SERVIDOR_PDV;         // [BANCOS] SERVIDOR_PDV (empty: local path, embedded)
+  QString Porta_PDV = "3050";   // [BANCOS] PORTA_PDV
+  QString ENDERECO_IMPRESSORA;  // [IMPRESSORAS] ENDERECOIMP_ORCAMENTO
+  QString PREVIEW_IMP;          // [IMPRESSAO] PREVIEW_ORCAMENTO
+  QString usuario = "SYSDBA";   // [BANCOS] USUARIO_BANCO
+  std::string senha;            // [BANCOS] SENHA_BANCO; never logged or shown
 };
 
 // Reads the keys above; a missing file or key gives the defaults. Throws ini::IniError when the
@@ -26,10 +26,9 @@ struct ConfiguracaoBanco {
 ConfiguracaoBanco lerConfiguracaoBanco(const std::filesystem::path& configIni);
 
 // Writes [BANCOS] PDV and SERVIDOR_PDV (the connection form's confirmation). Throws ini::IniError.
-void gravarLocalBanco(const std::filesystem::path& configIni, const QString& caminho,
-                      const QString& servidor);
+void gravarLocalBanco(const std::filesystem::path& configIni, const QString& caminho, const QString& servidor);
 
 // Connection parameters for `localizacao` with the configured user and password.
 db::ConnectionParams parametrosConexao(const ConfiguracaoBanco& cfg, const QString& localizacao);
 
-} // namespace morvela::shell
+}  // namespace morvela::shell

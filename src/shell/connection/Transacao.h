@@ -7,19 +7,19 @@
 namespace morvela::shell {
 
 class Transacao {
-public:
-    explicit Transacao(db::Database& banco) : banco_(banco) {}
+ public:
+  explicit Transacao(db::Database& banco) : banco_(banco) {}
 
-    bool InTransaction() const noexcept { return banco_.InTransaction(); }
-    void StartTransaction() { banco_.StartTransaction(); }
-    void CommitRetaining() { banco_.CommitRetaining(); }
-    void Commit() { banco_.Commit(); }
-    void Rollback() { banco_.Rollback(); }
-    void RollbackRetaining() { banco_.RollbackRetaining(); }
-    db::Database& DefaultDatabase() const noexcept { return banco_; }
+  bool InTransaction() const noexcept { return banco_.InTransaction(); }
+  void StartTransaction() { banco_.StartTransaction(); }
+  void CommitRetaining() { banco_.CommitRetaining(); }
+  void Commit() { banco_.Commit(); }
+  void Rollback() { banco_.Rollback(); }
+  void RollbackRetaining() { banco_.RollbackRetaining(); }
+  db::Database& DefaultDatabase() const noexcept { return banco_; }
 
-private:
-    db::Database& banco_;
+ private:
+  db::Database& banco_;
 };
 
-} // namespace morvela::shell
+}  // namespace morvela::shell

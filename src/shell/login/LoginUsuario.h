@@ -15,4 +15,4 @@ bool BuscaUsuario(db::Query& IBusuario, const QString& login, const QString& sen
 // The current row of `IBusuario` (empty values when no row is current).
 UsuarioLogado UsuarioDaLinha(const db::Query& IBusuario);
 
-} // namespace morvela::shell
+}  // namespace morvela::shell

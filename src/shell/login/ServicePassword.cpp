@@ -7,31 +7,26 @@
 
 namespace morvela::shell {
 
-ServicePassword ServicePassword::ler(const std::filesystem::path& configIni)
-{
-    ini::TIniFile f(configIni);
-    bool plain = false;
-    std::string senha = f.ReadProtectedString("SERVICO", "SENHA_SERVICO", "", &plain);
-    if (plain && !senha.empty()) {
-        // A password still kept in the clear is stored back protected.
-        try {
-            f.ProtectValue("SERVICO", "SENHA_SERVICO");
-        } catch (const std::exception& e) {
-            registrarLog(QStringLiteral("Config.ini [SERVICO] SENHA_SERVICO não protegida: ") +
-                         QString::fromUtf8(e.what()));
-        }
+ServicePassword ServicePassword::ler(const std::filesystem::path& configIni) {
+  ini::TIniFile f(configIni);
+  bool plain = false;
+  std::string senha = f.ReadProtectedString("SERVICO", "SENHA_SERVICO", "", &plain);
+  if (plain && !senha.empty()) {
+    // A password still kept in the clear is stored back protected.
+    try {
+      f.ProtectValue("SERVICO", "SENHA_SERVICO");
+    } catch (const std::exception& e) {
+      registrarLog(QStringLiteral("Config.ini [SERVICO] SENHA_SERVICO não protegida: ") + QString::fromUtf8(e.what()));
     }
-    return ServicePassword(std::move(senha));
+  }
+  return ServicePassword(std::move(senha));
 }
 
-bool ServicePassword::confere(const QString& digitada) const
-{
-    if (senha_.empty())
-        return false;
-    const std::string d = digitada.toStdString();
-    if (d.size() != senha_.size())
-        return false;
-    return CRYPTO_memcmp(d.data(), senha_.data(), d.size()) == 0;
+bool ServicePassword::confere(const QString& digitada) const {
+  if (senha_.empty()) return false;
+  const std::string d = digitada.toStdString();
+  if (d.size() != senha_.size()) return false;
+  return CRYPTO_memcmp(d.data(), senha_.data(), d.size()) == 0;
 }
 
-} // namespace morvela::shell
+}  // namespace morvela::shell

@@ -12,15 +12,15 @@ class QWidget;
 namespace morvela::shell {
 
 struct LoginSupervisor {
-    bool LOGSUCESSO = false;
-    bool ADMINISTRADOR = false;
-    UsuarioLogado usuario; // the dialog's user row (empty when none was found)
+  bool LOGSUCESSO = false;
+  bool ADMINISTRADOR = false;
+  UsuarioLogado usuario;  // the dialog's user row (empty when none was found)
 };
 
 struct Autorizacao {
-    bool autorizado = false;
-    bool peloOperador = false; // the logged operator holds the permission himself
-    UsuarioLogado supervisor;  // who authorised, when it was a supervisor
+  bool autorizado = false;
+  bool peloOperador = false;  // the logged operator holds the permission himself
+  UsuarioLogado supervisor;   // who authorised, when it was a supervisor
 };
 
 // Shows the login dialog (owned by `owner`, held in FRM_acesso while open) and returns what the
@@ -31,10 +31,9 @@ LoginSupervisor PedeLoginSupervisor(db::Database& banco, QWidget* owner);
 // message "Operador não Autorizado a executar esta função - Entre com Administrador", the login
 // dialog, and the same permission for the supervisor who logged in. Only a successful login counts:
 // a user found whose login was refused, or a cancelled dialog, authorises nothing.
-Autorizacao AutorizaOperacao(db::Database& banco, const QString& codigoUsuario, int permissao,
-                             QWidget* owner);
+Autorizacao AutorizaOperacao(db::Database& banco, const QString& codigoUsuario, int permissao, QWidget* owner);
 
 inline constexpr const char* kMensagemOperadorNaoAutorizado =
     "Operador não Autorizado a executar esta função - Entre com Administrador";
 
-} // namespace morvela::shell
+}  // namespace morvela::shell

@@ -13,51 +13,46 @@ namespace morvela::shell {
 TFRMAUTORIZA2::AbreFormulario TFRMAUTORIZA2::AbreCadastroEmpresa;
 TFRMAUTORIZA2::AbreFormulario TFRMAUTORIZA2::AbreConfiguracaoTEF;
 
-TFRMAUTORIZA2::TFRMAUTORIZA2(ServicePassword senha, bool cadastroEmpresa, bool configuracaoTef,
-                             QWidget* parent)
+TFRMAUTORIZA2::TFRMAUTORIZA2(ServicePassword senha, bool cadastroEmpresa, bool configuracaoTef, QWidget* parent)
     : ui::Form(parent, ui::FormStyle{.borderless = false, .centred = true}),
-      senha_(std::move(senha)), cadastroEmpresa_(cadastroEmpresa), configuracaoTef_(configuracaoTef)
-{
-    setObjectName("FRMAUTORIZA2");
-    setWindowTitle("Autorização");
-    edSenha = new QLineEdit(this);
-    edSenha->setObjectName("edSenha");
-    ui::setPasswordChar(edSenha, QChar('#'));
-    auto* layout = new QHBoxLayout(this);
-    layout->addWidget(new QLabel("Senha", this));
-    layout->addWidget(edSenha);
-    ui::onKeyPress(edSenha, [this](QKeyEvent& e) { return edSenhaKeyPress(e); });
+      senha_(std::move(senha)),
+      cadastroEmpresa_(cadastroEmpresa),
+      configuracaoTef_(configuracaoTef) {
+  setObjectName("FRMAUTORIZA2");
+  setWindowTitle("Autorização");
+  edSenha = new QLineEdit(this);
+  edSenha->setObjectName("edSenha");
+  ui::setPasswordChar(edSenha, QChar('#'));
+  auto* layout = new QHBoxLayout(this);
+  layout->addWidget(new QLabel("Senha", this));
+  layout->addWidget(edSenha);
+  ui::onKeyPress(edSenha, [this](QKeyEvent& e) { return edSenhaKeyPress(e); });
+  edSenha->setFocus();
+}
+
+bool TFRMAUTORIZA2::edSenhaKeyPress(QKeyEvent& e) {
+  if (!ui::isEnter(e)) return false;
+  if (!senha_.confere(edSenha->text())) {
     edSenha->setFocus();
-}
-
-bool TFRMAUTORIZA2::edSenhaKeyPress(QKeyEvent& e)
-{
-    if (!ui::isEnter(e))
-        return false;
-    if (!senha_.confere(edSenha->text())) {
-        edSenha->setFocus();
-        ui::dialogs().message("Não Autorizado", "Atenção ! ! ! ", ui::MessageKind::Error);
-        return true;
-    }
-    autorizado_ = true;
-    edSenha->clear();
-    if (cadastroEmpresa_) {
-        if (AbreCadastroEmpresa)
-            AbreCadastroEmpresa(this);
-        accept();
-    }
-    if (configuracaoTef_) {
-        if (AbreConfiguracaoTEF)
-            AbreConfiguracaoTEF(this);
-        accept();
-    }
+    ui::dialogs().message("Não Autorizado", "Atenção ! ! ! ", ui::MessageKind::Error);
     return true;
+  }
+  autorizado_ = true;
+  edSenha->clear();
+  if (cadastroEmpresa_) {
+    if (AbreCadastroEmpresa) AbreCadastroEmpresa(this);
+    accept();
+  }
+  if (configuracaoTef_) {
+    if (AbreConfiguracaoTEF) AbreConfiguracaoTEF(this);
+    accept();
+  }
+  return true;
 }
 
-void TFRMAUTORIZA2::keyPressEvent(QKeyEvent* e)
-{
-    // Keys typed while the box itself has the focus are discarded.
-    e->accept();
+void TFRMAUTORIZA2::keyPressEvent(QKeyEvent* e) {
+  // Keys typed while the box itself has the focus are discarded.
+  e->accept();
 }
 
-} // namespace morvela::shell
+}  // namespace morvela::shell

@@ -11,36 +11,35 @@ class QLineEdit;
 namespace morvela::shell {
 
 class TFRMAUTORIZA2 : public ui::Form {
-    Q_OBJECT
+  Q_OBJECT
 
-public:
-    // Opens a form owned by the box (shows it modally; the form is freed when it returns).
-    using AbreFormulario = std::function<void(QWidget* owner)>;
+ public:
+  // Opens a form owned by the box (shows it modally; the form is freed when it returns).
+  using AbreFormulario = std::function<void(QWidget* owner)>;
 
-    // `cadastroEmpresa` and `configuracaoTef` are the sale form's Cadastro_Empresa and
-    // Configuracao_TEF at the moment the box is opened.
-    TFRMAUTORIZA2(ServicePassword senha, bool cadastroEmpresa, bool configuracaoTef,
-                  QWidget* parent = nullptr);
+  // `cadastroEmpresa` and `configuracaoTef` are the sale form's Cadastro_Empresa and
+  // Configuracao_TEF at the moment the box is opened.
+  TFRMAUTORIZA2(ServicePassword senha, bool cadastroEmpresa, bool configuracaoTef, QWidget* parent = nullptr);
 
-    QLineEdit* edSenha;
+  QLineEdit* edSenha;
 
-    // The two forms the box opens, set by the subsystems that own them.
-    static AbreFormulario AbreCadastroEmpresa;
-    static AbreFormulario AbreConfiguracaoTEF;
+  // The two forms the box opens, set by the subsystems that own them.
+  static AbreFormulario AbreCadastroEmpresa;
+  static AbreFormulario AbreConfiguracaoTEF;
 
-    // True once the password matched.
-    bool autorizado() const { return autorizado_; }
+  // True once the password matched.
+  bool autorizado() const { return autorizado_; }
 
-protected:
-    void keyPressEvent(QKeyEvent* e) override;
+ protected:
+  void keyPressEvent(QKeyEvent* e) override;
 
-private:
-    bool edSenhaKeyPress(QKeyEvent& e);
+ private:
+  bool edSenhaKeyPress(QKeyEvent& e);
 
-    ServicePassword senha_;
-    bool cadastroEmpresa_;
-    bool configuracaoTef_;
-    bool autorizado_ = false;
+  ServicePassword senha_;
+  bool cadastroEmpresa_;
+  bool configuracaoTef_;
+  bool autorizado_ = false;
 };
 
-} // namespace morvela::shell
+}  // namespace morvela::shell

@@ -14,43 +14,43 @@ class QPushButton;
 namespace morvela::shell {
 
 class TFRM_acesso : public ui::Form {
-    Q_OBJECT
+  Q_OBJECT
 
-public:
-    explicit TFRM_acesso(db::Database& banco, QWidget* parent = nullptr);
-    ~TFRM_acesso() override;
+ public:
+  explicit TFRM_acesso(db::Database& banco, QWidget* parent = nullptr);
+  ~TFRM_acesso() override;
 
-    QLabel* LbVersao;
-    QLabel* LbSubtitulo;
-    QLineEdit* Edt_Usuario;
-    QLineEdit* Edt_Senha;
-    QPushButton* btn_Confirma;
-    QPushButton* btn_Cancela;
+  QLabel* LbVersao;
+  QLabel* LbSubtitulo;
+  QLineEdit* Edt_Usuario;
+  QLineEdit* Edt_Senha;
+  QPushButton* btn_Confirma;
+  QPushButton* btn_Cancela;
 
-    db::Query IBusuario; // the USUARIOS row of the user last found
-    db::Query IBQ_Aux;   // the permission check
+  db::Query IBusuario;  // the USUARIOS row of the user last found
+  db::Query IBQ_Aux;    // the permission check
 
-    bool LOGSUCESSO = false;
-    bool ADMINISTRADOR = false;
-    QString versaosistema;
+  bool LOGSUCESSO = false;
+  bool ADMINISTRADOR = false;
+  QString versaosistema;
 
-    // The user row last found (empty when none).
-    UsuarioLogado usuario() const;
+  // The user row last found (empty when none).
+  UsuarioLogado usuario() const;
 
-    bool RetornaPermissaoUsuario(const QString& usuario, const QString& permissao);
+  bool RetornaPermissaoUsuario(const QString& usuario, const QString& permissao);
 
-    void btn_ConfirmaClick();
-    void btn_CancelaClick();
+  void btn_ConfirmaClick();
+  void btn_CancelaClick();
 
-protected:
-    void showEvent(QShowEvent* e) override;
+ protected:
+  void showEvent(QShowEvent* e) override;
 
-private:
-    bool Edt_UsuarioKeyPress(QKeyEvent& e);
-    bool Edt_SenhaKeyPress(QKeyEvent& e);
+ private:
+  bool Edt_UsuarioKeyPress(QKeyEvent& e);
+  bool Edt_SenhaKeyPress(QKeyEvent& e);
 };
 
 // The login form in use: the start-up one, or the supervisor dialog while it is open.
 extern TFRM_acesso* FRM_acesso;
 
-} // namespace morvela::shell
+}  // namespace morvela::shell

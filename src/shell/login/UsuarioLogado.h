@@ -6,10 +6,10 @@
 namespace morvela::shell {
 
 struct UsuarioLogado {
-    int USU_CODIGO = 0;
-    QString USU_LOGIN;
-    QString USU_ADMIN;    // "S" = administrator
-    int COD_OPERADOR = 0; // operator code shown on the sale screen
+  int USU_CODIGO = 0;
+  QString USU_LOGIN;
+  QString USU_ADMIN;     // "S" = administrator
+  int COD_OPERADOR = 0;  // operator code shown on the sale screen
 };
 
-} // namespace morvela::shell
+}  // namespace morvela::shell

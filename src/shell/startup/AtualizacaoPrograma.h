@@ -13,14 +13,14 @@
 namespace morvela::shell {
 
 enum class EstadoAtualizacao {
-    NadaAFazer, // no folder, no copy there, or the running program is at least as new
-    Atualizado, // replaced: the program must be started again
-    Falhou,     // a newer copy exists but was not installed (see mensagem)
+  NadaAFazer,  // no folder, no copy there, or the running program is at least as new
+  Atualizado,  // replaced: the program must be started again
+  Falhou,      // a newer copy exists but was not installed (see mensagem)
 };
 
 struct ResultadoAtualizacao {
-    EstadoAtualizacao estado = EstadoAtualizacao::NadaAFazer;
-    std::string mensagem; // what to show (success text or the failed step)
+  EstadoAtualizacao estado = EstadoAtualizacao::NadaAFazer;
+  std::string mensagem;  // what to show (success text or the failed step)
 };
 
 inline constexpr const char* kMensagemAtualizado =
@@ -35,4 +35,4 @@ ResultadoAtualizacao VerificaAtual(const std::filesystem::path& programa, const 
 // The SHA-256 of a file as lower-case hex; empty when it cannot be read.
 std::string Sha256DoArquivo(const std::filesystem::path& arquivo);
 
-} // namespace morvela::shell
+}  // namespace morvela::shell

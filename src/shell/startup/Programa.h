@@ -12,10 +12,10 @@
 namespace morvela::shell {
 
 struct OpcoesPrograma {
-    std::filesystem::path pastaBase;  // holds Config.ini
-    QString pastaInstancia;           // lock and socket of the single instance (empty: runtime folder)
-    TDataModule2::Migracao migracao;  // brings the terminal database up to date
-    std::function<std::unique_ptr<FormularioPrincipal>()> criaFormularioVenda;
+  std::filesystem::path pastaBase;  // holds Config.ini
+  QString pastaInstancia;           // lock and socket of the single instance (empty: runtime folder)
+  TDataModule2::Migracao migracao;  // brings the terminal database up to date
+  std::function<std::unique_ptr<FormularioPrincipal>()> criaFormularioVenda;
 };
 
 // Runs the program from the data module to the end of the sale form's loop. Returns the process
@@ -24,4 +24,4 @@ int ExecutaPrograma(const OpcoesPrograma& opcoes);
 
 inline constexpr const char* kMensagemJaEmExecucao = "Aplicativo já se encontra em execução !";
 
-} // namespace morvela::shell
+}  // namespace morvela::shell

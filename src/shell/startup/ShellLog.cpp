@@ -5,14 +5,8 @@
 
 namespace morvela::shell {
 
-void registrarLog(const QString& mensagem)
-{
-    GeraLog(mensagem.toStdString());
-}
+void registrarLog(const QString& mensagem) { GeraLog(mensagem.toStdString()); }
 
-QString versaoSistema()
-{
-    return QString::fromStdString(VersaoExe());
-}
+QString versaoSistema() { return QString::fromStdString(VersaoExe()); }
 
-} // namespace morvela::shell
+}  // namespace morvela::shell

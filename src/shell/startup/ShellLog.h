@@ -12,4 +12,4 @@ void registrarLog(const QString& mensagem);
 // The program version as "%d.%d.%d.%d".
 QString versaoSistema();
 
-} // namespace morvela::shell
+}  // namespace morvela::shell

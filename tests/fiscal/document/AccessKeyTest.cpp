@@ -37,16 +37,11 @@ TEST(AccessKeyCheckDigit, EveryRemainderClass) {
     int digit;
   };
   const Case cases[] = {
-      {"3524031234567800019555001000000123112345601", 0, 0},
-      {"3524031234567800019555001000000123112345607", 1, 0},
-      {"3524031234567800019555001000000123112345602", 2, 9},
-      {"3524031234567800019555001000000123112345608", 3, 8},
-      {"3524031234567800019555001000000123112345603", 4, 7},
-      {"3524031234567800019555001000000123112345609", 5, 6},
-      {"3524031234567800019555001000000123112345604", 6, 5},
-      {"3524031234567800019555001000000123112345613", 7, 4},
-      {"3524031234567800019555001000000123112345605", 8, 3},
-      {"3524031234567800019555001000000123112345600", 9, 2},
+      {"3524031234567800019555001000000123112345601", 0, 0},  {"3524031234567800019555001000000123112345607", 1, 0},
+      {"3524031234567800019555001000000123112345602", 2, 9},  {"3524031234567800019555001000000123112345608", 3, 8},
+      {"3524031234567800019555001000000123112345603", 4, 7},  {"3524031234567800019555001000000123112345609", 5, 6},
+      {"3524031234567800019555001000000123112345604", 6, 5},  {"3524031234567800019555001000000123112345613", 7, 4},
+      {"3524031234567800019555001000000123112345605", 8, 3},  {"3524031234567800019555001000000123112345600", 9, 2},
       {"3524031234567800019555001000000123112345606", 10, 1},
   };
   for (const auto& c : cases) {
@@ -65,11 +60,12 @@ TEST(AccessKeyCheckDigit, AlphanumericCnpjCountsCodeMinus48) {
   ASSERT_TRUE(CalcularDigitoChaveAcesso(k43, digit));
   EXPECT_EQ(digit, 6);
 
-  const std::string key = GerarChaveAcesso(35, kMarco2024, "12.abc.345/01de-35", 1, 124, 1,
-                                           12345678, 55);
+  const std::string key = GerarChaveAcesso(35, kMarco2024, "12.abc.345/01de-35", 1, 124, 1, 12345678, 55);
   EXPECT_EQ(key, k43 + "6");  // letters composed in upper case
   EXPECT_TRUE(ChaveAcessoValida(key));
-  EXPECT_TRUE(ChaveAcessoValida("35240312abc34501de3555001000000124112345678" "6"));
+  EXPECT_TRUE(
+      ChaveAcessoValida("35240312abc34501de3555001000000124112345678"
+                        "6"));
   EXPECT_EQ(ExtrairCNPJChaveAcesso(key), "12ABC34501DE35");
 }
 
@@ -81,8 +77,7 @@ TEST(AccessKeyCheckDigit, LengthAndPrefix) {
 }
 
 TEST(AccessKeyCompose, KnownKeyIsValidAndFormatted) {
-  const std::string key =
-      GerarChaveAcesso(35, kMarco2024, "12.345.678/0001-95", 1, 123, 1, 12345678, 55);
+  const std::string key = GerarChaveAcesso(35, kMarco2024, "12.345.678/0001-95", 1, 123, 1, 12345678, 55);
   EXPECT_EQ(key, "35240312345678000195550010000001231123456789");
   EXPECT_TRUE(ChaveAcessoValida(key));
   EXPECT_TRUE(ChaveAcessoValida("NFe" + key));
@@ -99,14 +94,12 @@ TEST(AccessKeyCompose, KnownKeyIsValidAndFormatted) {
 }
 
 TEST(AccessKeyCompose, ExtraDigitAndCodeRules) {
-  const std::string key = GerarChaveAcesso(35, kMarco2024, "12345678000195", 1, 123, 1, 1234567,
-                                           55, 9);
+  const std::string key = GerarChaveAcesso(35, kMarco2024, "12345678000195", 1, 123, 1, 1234567, 55, 9);
   EXPECT_EQ(key.substr(34, 9), "191234567");
   EXPECT_TRUE(ChaveAcessoValida(key));
 
   // Code below -1 gives zeros; 0 and -1 draw one that is neither the number nor forbidden.
-  EXPECT_EQ(GerarChaveAcesso(35, kMarco2024, "12345678000195", 1, 123, 1, -5, 55).substr(35, 8),
-            "00000000");
+  EXPECT_EQ(GerarChaveAcesso(35, kMarco2024, "12345678000195", 1, 123, 1, -5, 55).substr(35, 8), "00000000");
   for (int code : {0, -1}) {
     std::vector<std::int64_t> draws = {123, 11111111, 12345678, 4242};
     std::size_t next = 0;
@@ -114,8 +107,7 @@ TEST(AccessKeyCompose, ExtraDigitAndCodeRules) {
       EXPECT_EQ(faixa, 99999999);
       return draws[next++];
     };
-    const std::string k =
-        GerarChaveAcesso(35, kMarco2024, "12345678000195", 1, 123, 1, code, 55, -1, sorteio);
+    const std::string k = GerarChaveAcesso(35, kMarco2024, "12345678000195", 1, 123, 1, code, 55, -1, sorteio);
     EXPECT_EQ(k.substr(35, 8), "00004242") << code;
     EXPECT_EQ(next, 4u);
   }
@@ -140,14 +132,12 @@ TEST(AccessKeyCompose, FieldWiderThanItsPlaceIsAnError) {
       {35, -1, 123, 1, 12345678, 55, -1, "12345678000195"},
   };
   for (const auto& c : cases) {
-    EXPECT_THROW(GerarChaveAcesso(c.uf, kMarco2024, c.doc, c.serie, c.numero, c.tpEmis, c.codigo,
-                                  c.modelo, c.extra),
+    EXPECT_THROW(GerarChaveAcesso(c.uf, kMarco2024, c.doc, c.serie, c.numero, c.tpEmis, c.codigo, c.modelo, c.extra),
                  EPdkException)
         << c.uf << " " << c.serie << " " << c.numero << " " << c.codigo << " " << c.doc;
   }
   // A CPF sits right-aligned in the document field.
-  EXPECT_EQ(GerarChaveAcesso(35, kMarco2024, "123.456.789-09", 920, 1, 1, 12345678, 65)
-                .substr(6, 14),
+  EXPECT_EQ(GerarChaveAcesso(35, kMarco2024, "123.456.789-09", 920, 1, 1, 12345678, 65).substr(6, 14),
             "00012345678909");
 }
 
@@ -187,8 +177,7 @@ TEST(AccessKeyValidity, LettersOnlyWhereTheAlphanumericCnpjStands) {
     std::size_t posicao;  // 1-based place in the key
   };
   const Caso casos[] = {
-      {"cUF", 2}, {"AAMM", 5}, {"CNPJ DV", 19}, {"mod", 22},
-      {"serie", 24}, {"nNF", 30}, {"tpEmis", 35}, {"cNF", 40},
+      {"cUF", 2}, {"AAMM", 5}, {"CNPJ DV", 19}, {"mod", 22}, {"serie", 24}, {"nNF", 30}, {"tpEmis", 35}, {"cNF", 40},
   };
   for (const Caso& c : casos) {
     EXPECT_FALSE(ChaveAcessoValida(comLetra(c.posicao, 'A'))) << c.campo;
@@ -226,9 +215,8 @@ TEST(AccessKeyTakingApart, ExtractionRules) {
 }
 
 TEST(NumericCode, ForbiddenCodesByLength) {
-  const std::int64_t forbidden8[] = {0,        11111111, 22222222, 99999999, 12345678, 23456789,
-                                     34567890, 45678901, 56789012, 67890123, 78901234, 89012345,
-                                     90123456, 1234567};
+  const std::int64_t forbidden8[] = {0,        11111111, 22222222, 99999999, 12345678, 23456789, 34567890,
+                                     45678901, 56789012, 67890123, 78901234, 89012345, 90123456, 1234567};
   for (auto c : forbidden8) EXPECT_TRUE(CodigoNumericoProibido(c, 8)) << c;
   const std::int64_t forbidden7[] = {0, 1111111, 9999999, 1234567, 4567890, 5678901, 123456};
   for (auto c : forbidden7) EXPECT_TRUE(CodigoNumericoProibido(c, 7)) << c;

@@ -26,7 +26,9 @@ std::function<int(bool&, std::string_view)> R(F f) {
 }
 
 template <typename E>
-int O(E e) { return static_cast<int>(e); }
+int O(E e) {
+  return static_cast<int>(e);
+}
 
 }  // namespace
 
@@ -47,8 +49,7 @@ TEST(LenientReaders, TableOfCases) {
       {"CST empty", R<TCSTIcms>(dfStrToCSTICMS), "", O(TCSTIcms::cstVazio), true},
       {"CST 01 no row", R<TCSTIcms>(dfStrToCSTICMS), "01", O(TCSTIcms::cstVazio), false},
       {"RegTrib 7", R<TRegTribISSQN>(dfStrToRegTribISSQN), "7", O(TRegTribISSQN::RTISSNenhum), false},
-      {"RegTrib 1", R<TRegTribISSQN>(dfStrToRegTribISSQN), "1",
-       O(TRegTribISSQN::RTISSMicroempresaMunicipal), true},
+      {"RegTrib 1", R<TRegTribISSQN>(dfStrToRegTribISSQN), "1", O(TRegTribISSQN::RTISSMicroempresaMunicipal), true},
       {"tpIntegra empty", R<TtpIntegra>(dfStrToTpIntegra), "", O(TtpIntegra::tiNaoInformado), true},
       {"Situacao 3", R<TSituacaoDFe>(dfStrToSituacaoDFe), "3", O(TSituacaoDFe::snCancelado), true},
       {"Modal 6", R<TModal>(dfStrToModal), "06", O(TModal::mdMultimodal), true},
@@ -57,15 +58,14 @@ TEST(LenientReaders, TableOfCases) {
       {"CRT 5", R<TdfCRT>(StrToCRT), "5", O(TdfCRT::crtRegimeNormal), false},
       {"CRT 1", R<TdfCRT>(StrToCRT), "1", O(TdfCRT::crtSimplesNacional), true},
       {"indTot 1", R<TdfIndicadorTotal>(StrToindTot), "1", O(TdfIndicadorTotal::itSomaTotalNFe), true},
-      {"indTot 2", R<TdfIndicadorTotal>(StrToindTot), "2", O(TdfIndicadorTotal::itNaoSomaTotalNFe),
-       false},
+      {"indTot 2", R<TdfIndicadorTotal>(StrToindTot), "2", O(TdfIndicadorTotal::itNaoSomaTotalNFe), false},
       {"tBand empty is 255", R<TdfBandeiraCartao>(StrToBandeiraCartao), "", 255, true},
       {"tBand 99", R<TdfBandeiraCartao>(StrToBandeiraCartao), "99", O(TdfBandeiraCartao::bcOutros), true},
       {"tBand bad", R<TdfBandeiraCartao>(StrToBandeiraCartao), "28", O(TdfBandeiraCartao::bcVisa), false},
       {"modBCST empty is 255", R<TdfDeterminacaoBaseIcmsST>(StrTomodBCST), "", 255, true},
       {"motDes empty is 255", R<TdfMotivoDesoneracaoICMS>(StrTomotDesICMS), "", 255, true},
-      {"motDes 90", R<TdfMotivoDesoneracaoICMS>(StrTomotDesICMS), "90",
-       O(TdfMotivoDesoneracaoICMS::mdiSolicitadoFisco), true},
+      {"motDes 90", R<TdfMotivoDesoneracaoICMS>(StrTomotDesICMS), "90", O(TdfMotivoDesoneracaoICMS::mdiSolicitadoFisco),
+       true},
       {"IndPag 3", R<TdfIndicadorPagamento>(StrToIndPag), "3", O(TdfIndicadorPagamento::ipVista), false},
       {"ModeloDF 65", R<TdfModeloDF>(StrToModeloDF), "65", O(TdfModeloDF::moNFCe), true},
       {"ModeloDF 59", R<TdfModeloDF>(StrToModeloDF), "59", O(TdfModeloDF::moNFe), false},
@@ -74,16 +74,12 @@ TEST(LenientReaders, TableOfCases) {
       {"TipoAutor 8", R<TdfTipoAutor>(StrToTipoAutor), "8", O(TdfTipoAutor::taEmpresaSucessora), true},
       {"tpOP 0", R<TdfTipoOperacao>(StrTotpOP), "0", O(TdfTipoOperacao::toOutros), true},
       {"Servico lower", R<TLayOut>(ServicoToLayOut), "recepcaoevento", O(TLayOut::LayNFeEventoAN), true},
-      {"Servico RecepcaoEvento", R<TLayOut>(ServicoToLayOut), "RecepcaoEvento",
-       O(TLayOut::LayNFeEventoAN), true},
+      {"Servico RecepcaoEvento", R<TLayOut>(ServicoToLayOut), "RecepcaoEvento", O(TLayOut::LayNFeEventoAN), true},
       {"Servico empty", R<TLayOut>(ServicoToLayOut), "", O(TLayOut::LayURLConsultaNFCe), true},
       {"Servico unknown", R<TLayOut>(ServicoToLayOut), "Xyz", O(TLayOut::LayNfeRecepcao), false},
-      {"Evento 110111", R<TPdkTipoEvento>(StrToTpEventoNFe), "110111",
-       O(TPdkTipoEvento::teCancelamento), true},
-      {"Evento 110112", R<TPdkTipoEvento>(StrToTpEventoNFe), "110112", O(TPdkTipoEvento::teCancSubst),
-       true},
-      {"Evento 211120", R<TPdkTipoEvento>(StrToTpEventoNFe), "211120", O(TPdkTipoEvento::teNaoMapeado),
-       false},
+      {"Evento 110111", R<TPdkTipoEvento>(StrToTpEventoNFe), "110111", O(TPdkTipoEvento::teCancelamento), true},
+      {"Evento 110112", R<TPdkTipoEvento>(StrToTpEventoNFe), "110112", O(TPdkTipoEvento::teCancSubst), true},
+      {"Evento 211120", R<TPdkTipoEvento>(StrToTpEventoNFe), "211120", O(TPdkTipoEvento::teNaoMapeado), false},
   };
   for (const auto& c : cases) {
     bool ok = !c.ok;
@@ -95,7 +91,7 @@ TEST(LenientReaders, TableOfCases) {
 TEST(LenientWriters, LastRowWinsAndMissingRowIsEmpty) {
   EXPECT_EQ(dfCSTICMSToStr(TCSTIcms::cstPart10), "10");
   EXPECT_EQ(dfCSTICMSToStr(TCSTIcms::cstICMSOutraUF), "90");
-  EXPECT_EQ(dfCSTICMSToStr(TCSTIcms::cst01), "");  // no row
+  EXPECT_EQ(dfCSTICMSToStr(TCSTIcms::cst01), "");     // no row
   EXPECT_EQ(CRTToStr(TdfCRT::crtRegimeNormal), "3");  // the later of its two rows
   EXPECT_EQ(indTotToStr(TdfIndicadorTotal::itSomaTotalNFe), "1");
   EXPECT_EQ(BandeiraCartaoToStr(static_cast<TdfBandeiraCartao>(255)), "");
@@ -204,9 +200,9 @@ TEST(Descriptions, PaymentCardAndProcess) {
 
 TEST(VersionsAndLayouts, NumbersPrefixesAndSchemas) {
   bool ok = false;
-  const std::pair<double, TdfVersaoDF> versoes[] = {
-      {4.00, TdfVersaoDF::ve400}, {4.01, TdfVersaoDF::ve400}, {3.10, TdfVersaoDF::ve310},
-      {3.00, TdfVersaoDF::ve300}, {2.00, TdfVersaoDF::ve200}, {1.10, TdfVersaoDF::ve200}};
+  const std::pair<double, TdfVersaoDF> versoes[] = {{4.00, TdfVersaoDF::ve400}, {4.01, TdfVersaoDF::ve400},
+                                                    {3.10, TdfVersaoDF::ve310}, {3.00, TdfVersaoDF::ve300},
+                                                    {2.00, TdfVersaoDF::ve200}, {1.10, TdfVersaoDF::ve200}};
   for (const auto& [numero, versao] : versoes) {
     ok = false;
     EXPECT_EQ(DblToVersaoDF(ok, numero), versao) << numero;
@@ -222,8 +218,7 @@ TEST(VersionsAndLayouts, NumbersPrefixesAndSchemas) {
   EXPECT_EQ(LayOutToSchema(TLayOut::LayURLConsultaNFCe), TSchemaNFe::schErro);
   EXPECT_EQ(SchemaNFeToStr(TSchemaNFe::schretEnviNFe), "retEnviNFe");
   EXPECT_EQ(SchemaNFeToStr(TSchemaNFe::schconsStatServ), "consStatServ");
-  EXPECT_EQ(SchemaNFeToStr(TSchemaNFe::schAtualizacaoDataPrevisaoEntrega),
-            "AtualizacaoDataPrevisaoEntrega");
+  EXPECT_EQ(SchemaNFeToStr(TSchemaNFe::schAtualizacaoDataPrevisaoEntrega), "AtualizacaoDataPrevisaoEntrega");
   EXPECT_EQ(TipoEventoToArqSchema(TSchemaNFe::schcancNFe), "e110111");
   EXPECT_EQ(TipoEventoToArqSchema(TSchemaNFe::schDestItemConsPessoal), "e211120");
   EXPECT_EQ(TipoEventoToArqSchema(TSchemaNFe::schNfe), "");
@@ -243,13 +238,12 @@ TEST(OtherLookups, StatesEventsAndSchemas) {
   EXPECT_EQ(dfTpEventoToStr(TPdkTipoEvento::teCancVinculoPgto), "110301");
   EXPECT_EQ(dfTpEventoToDescStr(TPdkTipoEvento::teCancSubst), "CancelamentoPorSubstituicao");
   EXPECT_EQ(dfTpEventoToDescStr(TPdkTipoEvento::teCCe), "CCe");
-  EXPECT_EQ(dfTpEventoToDescStr(TPdkTipoEvento::teautorizadoServMultimodal),
-            "AutorizadoServMultimodal");
+  EXPECT_EQ(dfTpEventoToDescStr(TPdkTipoEvento::teautorizadoServMultimodal), "AutorizadoServMultimodal");
   EXPECT_EQ(dfTpEventoToDescStr(TPdkTipoEvento::teInsucessoEntregaNFe), "");
 
   // Every NF-e event row reads back to a value whose written code is that row's code.
-  for (const char* code : {"110110", "110111", "110112", "110140", "210200", "610614", "112150",
-                           "212120", "990910", "-99999"}) {
+  for (const char* code :
+       {"110110", "110111", "110112", "110140", "210200", "610614", "112150", "212120", "990910", "-99999"}) {
     bool ok = false;
     EXPECT_EQ(dfTpEventoToStr(StrToTpEventoNFe(ok, code)), code);
     EXPECT_TRUE(ok) << code;
@@ -259,9 +253,8 @@ TEST(OtherLookups, StatesEventsAndSchemas) {
   EXPECT_EQ(StrToSchemaDFe("resNFe_v1.01.xsd"), TSchemaDFe::schresNFe);
   EXPECT_EQ(StrToSchemaDFe("schresEvento"), TSchemaDFe::schresEvento);
   EXPECT_EQ(StrToSchemaDFe("PROCNFE"), TSchemaDFe::schprocNFe);
-  for (const auto& [input, message] :
-       {std::pair{"SCHresNFe", "\"schSCHresNFe\" não é um valor TSchemaDFe válido."},
-        std::pair{"xyz", "\"schxyz\" não é um valor TSchemaDFe válido."}}) {
+  for (const auto& [input, message] : {std::pair{"SCHresNFe", "\"schSCHresNFe\" não é um valor TSchemaDFe válido."},
+                                       std::pair{"xyz", "\"schxyz\" não é um valor TSchemaDFe válido."}}) {
     try {
       StrToSchemaDFe(input);
       ADD_FAILURE() << input;

@@ -36,8 +36,8 @@ TEST(FieldValidators, MunicipalityCodes) {
 
 TEST(FieldValidators, CountryCodes) {
   EXPECT_EQ(ValidarCodigoPais(1058), 1);
-  EXPECT_EQ(ValidarCodigoPais(132), 1);     // listed as 0132
-  EXPECT_EQ(ValidarCodigoPais(11058), 1);   // judged by its last four digits
+  EXPECT_EQ(ValidarCodigoPais(132), 1);    // listed as 0132
+  EXPECT_EQ(ValidarCodigoPais(11058), 1);  // judged by its last four digits
   // 1236: 1*4 + 2*3 + 3*2 = 16, r 5, digit 6; not in the list.
   EXPECT_EQ(ValidarCodigoPais(1236), 0);
   EXPECT_EQ(ValidarCodigoPais(1237), -1);
@@ -66,10 +66,8 @@ TEST(FieldValidators, CnpjCpfAndSuframa) {
 }
 
 TEST(FieldValidators, GtinAndPrefix) {
-  for (const char* g : {"7891000315507", "78912342", "036000291452", "17891000315504"})
-    EXPECT_TRUE(GTINValido(g)) << g;
-  for (const char* g : {"7891000315508", "789100031550", "SEM GTIN", "", "1234567"})
-    EXPECT_FALSE(GTINValido(g)) << g;
+  for (const char* g : {"7891000315507", "78912342", "036000291452", "17891000315504"}) EXPECT_TRUE(GTINValido(g)) << g;
+  for (const char* g : {"7891000315508", "789100031550", "SEM GTIN", "", "1234567"}) EXPECT_FALSE(GTINValido(g)) << g;
   for (const char* g : {"7891000315507", "036000291452", "17891000315504", "9788535902778"})
     EXPECT_TRUE(PrefixoGTINValido(g)) << g;
   for (const char* g : {"2000000000008", "0212345678906", "9810000000000", "02345673", "x"})

@@ -120,8 +120,9 @@ void CompletarComoAssinada(TNFe& nfe) {
   primeira.GerarXml();
   const std::string chave = ExtrairChaveAcesso(nfe.infNFe.ID);
   const char* amb = nfe.Ide.tpAmb == TPdkTipoAmbiente::taProducao ? "1" : "2";
-  nfe.infNFeSupl.qrCode = "https://www.nfce.fazenda.sp.gov.br/NFCeConsultaPublica/Paginas/ConsultaQRCode.aspx?p=" +
-                          chave + "|2|" + amb + "|1|" + "0123456789abcdef0123456789abcdef01234567";
+  nfe.infNFeSupl.qrCode =
+      "https://www.nfce.fazenda.sp.gov.br/NFCeConsultaPublica/Paginas/ConsultaQRCode.aspx?p=" + chave + "|2|" + amb +
+      "|1|" + "0123456789abcdef0123456789abcdef01234567";
   nfe.infNFeSupl.urlChave = "https://www.nfce.fazenda.sp.gov.br/consulta";
   nfe.signature.DigestValue = "q7jY8r4Hd6yEwzv0m8k1o4x2Z9A=";
   nfe.signature.SignatureValue = "U2lnbmF0dXJlVmFsdWVEZVRlc3Rl";
@@ -208,8 +209,8 @@ TNFe VendaRegimeNormalCST00_20_40_60() {
   st.Imposto.ICMS.vICMSSTRet = Currency::FromCents(276);
   FecharTotais(nfe);
   AdicionarPagamento(nfe, TdfFormaPagamento::fpDinheiro, 10000);
-  AdicionarPagamento(nfe, TdfFormaPagamento::fpCartaoDebito,
-                     nfe.Total.ICMSTot.vNF.Scaled() / 100 - 10000).tpIntegra = TtpIntegra::tiPagNaoIntegrado;
+  AdicionarPagamento(nfe, TdfFormaPagamento::fpCartaoDebito, nfe.Total.ICMSTot.vNF.Scaled() / 100 - 10000).tpIntegra =
+      TtpIntegra::tiPagNaoIntegrado;
   CompletarComoAssinada(nfe);
   return nfe;
 }

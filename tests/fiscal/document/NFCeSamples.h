@@ -19,8 +19,7 @@ TNFe NovaNFCe(TdfCRT crt = TdfCRT::crtSimplesNacional, int numero = 101);
 // An item of `quantidade` x `precoCentavos` with the ICMS of the regime: CSOSN
 // for Simples Nacional, CST (with base and value at 18 %) otherwise.
 TDetCollectionItem& AdicionarItem(TNFe& nfe, const std::string& descricao, int quantidade, long precoCentavos,
-                                  TCSTIcms cst = TCSTIcms::cst00,
-                                  TCSOSNIcms csosn = TCSOSNIcms::csosn102);
+                                  TCSTIcms cst = TCSTIcms::cst00, TCSOSNIcms csosn = TCSOSNIcms::csosn102);
 
 // ICMSTot from the items (vProd, vDesc, vBC, vICMS, vNF, ...).
 void FecharTotais(TNFe& nfe);

@@ -1,6 +1,5 @@
 #include "NFCeSamplesTaxes.h"
 
-
 #include "fiscal/document/XmlElementRules.h"
 
 namespace morvela::fiscal::test {
@@ -184,8 +183,8 @@ TNFe VendaReformaCompraGovernamental() {
     g.gIBSUF.gRed.pAliqEfet = Dec("0.08");
     g.gCBS.gRed.pAliqEfet = Dec("0.72");
     // what the tax would be outside the purchase
-    g.gTribCompraGov = TgTribCompraGov{{}, Dec("0.1"), Aplicar(g.vBC, Dec("0.1")), Currency{}, Currency{}, Dec("0.9"),
-                                        Aplicar(g.vBC, Dec("0.9"))};
+    g.gTribCompraGov = TgTribCompraGov{{},         Dec("0.1"), Aplicar(g.vBC, Dec("0.1")), Currency{},
+                                       Currency{}, Dec("0.9"), Aplicar(g.vBC, Dec("0.9"))};
   }
   return Concluir(std::move(nfe));
 }

@@ -22,11 +22,11 @@ void DefinirIBSCBS(TDetCollectionItem& item, TCSTIBSCBS cst, const std::string& 
 // IBSCBSTot, ISTot and vNFTot added up from the items' reform groups.
 void FecharTotaisReforma(TNFe& nfe);
 
-TNFe VendaPisCofinsPorCST();       // items with CST 01, 04, 06, 49, 99
-TNFe VendaComServicoISSQN();       // a product and a service item (ISSQN)
-TNFe VendaReformaAliquotaCheia();  // IBS/CBS CST 000
-TNFe VendaReformaAliquotaReduzida();  // CST 200 with gRed
-TNFe VendaReformaDiferimento();    // CST 510 with gDif
+TNFe VendaPisCofinsPorCST();             // items with CST 01, 04, 06, 49, 99
+TNFe VendaComServicoISSQN();             // a product and a service item (ISSQN)
+TNFe VendaReformaAliquotaCheia();        // IBS/CBS CST 000
+TNFe VendaReformaAliquotaReduzida();     // CST 200 with gRed
+TNFe VendaReformaDiferimento();          // CST 510 with gDif
 TNFe VendaReformaCompraGovernamental();  // gCompraGov, gRed and gTribCompraGov
 TNFe VendaReformaSeletivoEmUmItem();     // IS on one item, ISTot
 

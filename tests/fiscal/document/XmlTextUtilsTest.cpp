@@ -16,8 +16,8 @@ using namespace morvela::fiscal;
 namespace {
 constexpr const char* kNs = "http://www.portalfiscal.inf.br/nfe";
 const std::string kKey = "35240312345678000195550010000001231123456789";
-const std::string kNFe = "<NFe xmlns=\"http://www.portalfiscal.inf.br/nfe\"><infNFe versao=\"4.00\" Id=\"NFe" +
-                         kKey + "\"><ide/></infNFe></NFe>";
+const std::string kNFe = "<NFe xmlns=\"http://www.portalfiscal.inf.br/nfe\"><infNFe versao=\"4.00\" Id=\"NFe" + kKey +
+                         "\"><ide/></infNFe></NFe>";
 }  // namespace
 
 TEST(ExtrairURI, FindsTheIdOfTheSignedElement) {
@@ -44,11 +44,9 @@ TEST(InserirNameSpace, KeepsAnElementThatAlreadyHasOne) {
 TEST(InserirNameSpace, WrapsTheContentAndDoesNotTakeNfeProcForNFe) {
   // "<nfeProc" starts like "<NFe" when case is ignored; it must not be taken.
   const std::string proc = "<nfeProc versao=\"4.00\"><NFe versao=\"x\"><infNFe Id=\"a\"/></NFe></nfeProc>";
-  EXPECT_EQ(InserirNameSpace(proc, "NFe", kNs),
-            "<NFe xmlns=\"" + std::string(kNs) + "\"><infNFe Id=\"a\"/></NFe>");
+  EXPECT_EQ(InserirNameSpace(proc, "NFe", kNs), "<NFe xmlns=\"" + std::string(kNs) + "\"><infNFe Id=\"a\"/></NFe>");
   // Prefixed and differently cased element names are found.
-  EXPECT_EQ(InserirNameSpace("<a><p:nfe x=\"1\">c</p:nfe></a>", "NFe", "urn:n"),
-            "<NFe xmlns=\"urn:n\">c</NFe>");
+  EXPECT_EQ(InserirNameSpace("<a><p:nfe x=\"1\">c</p:nfe></a>", "NFe", "urn:n"), "<NFe xmlns=\"urn:n\">c</NFe>");
   EXPECT_EQ(InserirNameSpace("<?xml version=\"1.0\"?><nfeProc><x/></nfeProc>", "NFe", kNs), "");
   EXPECT_EQ(InserirNameSpace("<NFe/>", "NFe", kNs), "");
 }
@@ -66,10 +64,8 @@ TEST(MontarModeloAssinatura, TemplateForEachDigest) {
       "<KeyInfo><X509Data><X509Certificate></X509Certificate></X509Data></KeyInfo></Signature>";
   EXPECT_EQ(MontarModeloAssinatura("NFe1", true, "", false, "", TSSLDgst::dgstSHA1), sha1);
 
-  const std::string sha256 = MontarModeloAssinatura("", false, " Id=\"s\"", true, " Id=\"v\"",
-                                                    TSSLDgst::dgstSHA256);
-  EXPECT_NE(sha256.find("<Signature xmlns=\"http://www.w3.org/2000/09/xmldsig#\" Id=\"s\">"),
-            std::string::npos);
+  const std::string sha256 = MontarModeloAssinatura("", false, " Id=\"s\"", true, " Id=\"v\"", TSSLDgst::dgstSHA256);
+  EXPECT_NE(sha256.find("<Signature xmlns=\"http://www.w3.org/2000/09/xmldsig#\" Id=\"s\">"), std::string::npos);
   EXPECT_NE(sha256.find("<Reference URI=\"\">"), std::string::npos);
   EXPECT_NE(sha256.find("xmldsig-more#rsa-sha256"), std::string::npos);
   EXPECT_NE(sha256.find("xmlenc#sha256"), std::string::npos);
@@ -78,8 +74,7 @@ TEST(MontarModeloAssinatura, TemplateForEachDigest) {
   EXPECT_EQ(sha256.find("REC-xml-c14n"), std::string::npos);
   EXPECT_NE(MontarModeloAssinatura("a", true, "", false, "", TSSLDgst::dgstSHA512).find("rsa-sha512"),
             std::string::npos);
-  EXPECT_NE(MontarModeloAssinatura("a", true, "", false, "", TSSLDgst::dgstMD5).find("#rsa-sha1"),
-            std::string::npos);
+  EXPECT_NE(MontarModeloAssinatura("a", true, "", false, "", TSSLDgst::dgstMD5).find("#rsa-sha1"), std::string::npos);
 }
 
 TEST(CalcularHashCSRT, Sha1Base64OfTokenAndKey) {
@@ -103,8 +98,10 @@ TEST(AgoraNoFusoHorario, ShiftsUniversalTimeByTheProcessWideSetting) {
     double horas;
   };
   const Caso casos[] = {
-      {{TTimeZoneModoDeteccao::tzDF, ""}, "SP", -3},     {{TTimeZoneModoDeteccao::tzDF, ""}, "AC", -5},
-      {{TTimeZoneModoDeteccao::tzDF, ""}, "MT", -4},     {{TTimeZoneModoDeteccao::tzDF, ""}, "", -3},
+      {{TTimeZoneModoDeteccao::tzDF, ""}, "SP", -3},
+      {{TTimeZoneModoDeteccao::tzDF, ""}, "AC", -5},
+      {{TTimeZoneModoDeteccao::tzDF, ""}, "MT", -4},
+      {{TTimeZoneModoDeteccao::tzDF, ""}, "", -3},
       {{TTimeZoneModoDeteccao::tzManual, "-02:30"}, "AC", -2.5},
   };
   for (const auto& c : casos) {

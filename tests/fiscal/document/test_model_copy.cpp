@@ -30,8 +30,7 @@ const std::vector<Mutation>& Mutations() {
       {"Ide.NFref sub-group", [](TNFe& n) { n.Ide.NFref[1].RefNF.nNF = 1; }},
       {"Ide.NFref delete", [](TNFe& n) { n.Ide.NFref.Delete(0); }},
       {"Ide.gCompraGov.refDFeAnt add", [](TNFe& n) { n.Ide.gCompraGov.refDFeAnt.Add(); }},
-      {"Ide.gCompraGov.refDFeAnt change",
-       [](TNFe& n) { n.Ide.gCompraGov.refDFeAnt[0].refDFEChave = "X"; }},
+      {"Ide.gCompraGov.refDFeAnt change", [](TNFe& n) { n.Ide.gCompraGov.refDFeAnt[0].refDFEChave = "X"; }},
       {"Ide.gPagAntecipado.refNFe delete", [](TNFe& n) { n.Ide.gPagAntecipado.refNFe.Delete(1); }},
       {"Emit.EnderEmit.xLgr", [](TNFe& n) { n.Emit.EnderEmit.xLgr = "RUA B"; }},
       {"autXML add", [](TNFe& n) { n.autXML.Add().CNPJCPF = "9"; }},
@@ -143,8 +142,7 @@ TEST(ModelCopy, ItemAssignSharesNothing) {
   EXPECT_TRUE(item == source);
   EXPECT_EQ(item.Prod.tpCredPresIBSZFM, TTpCredPresIBSZFM::tcpBensCapital);
   EXPECT_EQ(item.Imposto.IBSCBS.indDoacao, TIndicadorEx::tieNao);
-  EXPECT_EQ(item.Imposto.IBSCBS.gCredPresIBSZFM.tpCredPresIBSZFM,
-            TTpCredPresIBSZFM::tcpBensIntermediarios);
+  EXPECT_EQ(item.Imposto.IBSCBS.gCredPresIBSZFM.tpCredPresIBSZFM, TTpCredPresIBSZFM::tcpBensIntermediarios);
   EXPECT_NE(&item.Prod.DI[0], &source.Prod.DI[0]);
   EXPECT_NE(&item.Prod.DI[0].adi[0], &source.Prod.DI[0].adi[0]);
   EXPECT_NE(&item.Prod.comb.origComb[0], &source.Prod.comb.origComb[0]);

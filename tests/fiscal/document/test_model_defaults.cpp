@@ -14,10 +14,7 @@ namespace {
 // Every value as text, so one table holds values of every type and a failure
 // shows both sides.
 template <class E>
-  requires std::is_enum_v<E>
-std::string Show(E value) {
-  return "ordinal " + std::to_string(static_cast<int>(value));
-}
+requires std::is_enum_v<E> std::string Show(E value) { return "ordinal " + std::to_string(static_cast<int>(value)); }
 std::string Show(const Currency& value) { return "currency " + value.FormatPlain(4); }
 std::string Show(double value) { return "double " + std::to_string(value); }
 std::string Show(int value) { return "int " + std::to_string(value); }
@@ -72,10 +69,8 @@ TEST(ModelDefaults, NewNote) {
       {"Transp.Reboque", Show(n.Transp.Reboque.Count()), Show(0)},
       {"Cobr.Dup", Show(n.Cobr.Dup.Count()), Show(0)},
       {"Total.ICMSTot.vNF", Show(n.Total.ICMSTot.vNF), Show(Currency())},
-      {"Total.ISSQNtot.cRegTrib", Show(n.Total.ISSQNtot.cRegTrib),
-       Show(TRegTribISSQN::RTISSMicroempresaMunicipal)},
-      {"Total.IBSCBSTot.gIBS.gIBSMunTot.vIBSMun", Show(n.Total.IBSCBSTot.gIBS.gIBSMunTot.vIBSMun),
-       Show(Currency{})},
+      {"Total.ISSQNtot.cRegTrib", Show(n.Total.ISSQNtot.cRegTrib), Show(TRegTribISSQN::RTISSMicroempresaMunicipal)},
+      {"Total.IBSCBSTot.gIBS.gIBSMunTot.vIBSMun", Show(n.Total.IBSCBSTot.gIBS.gIBSMunTot.vIBSMun), Show(Currency{})},
       {"Total.vNFTot", Show(n.Total.vNFTot), Show(Currency{})},
       {"InfAdic.obsCont", Show(n.InfAdic.obsCont.Count()), Show(0)},
       {"InfAdic.obsFisco", Show(n.InfAdic.obsFisco.Count()), Show(0)},
@@ -83,8 +78,7 @@ TEST(ModelDefaults, NewNote) {
       {"cana.fordia", Show(n.cana.fordia.Count()), Show(0)},
       {"cana.deduc", Show(n.cana.deduc.Count()), Show(0)},
       {"agropecuario.defensivo", Show(n.agropecuario.defensivo.Count()), Show(0)},
-      {"agropecuario.guiaTransito.tpGuia", Show(n.agropecuario.guiaTransito.tpGuia),
-       Show(TtpGuia::tpgNenhum)},
+      {"agropecuario.guiaTransito.tpGuia", Show(n.agropecuario.guiaTransito.tpGuia), Show(TtpGuia::tpgNenhum)},
       {"infRespTec.idCSRT", Show(n.infRespTec.idCSRT), Show(0)},
       {"procNFe.nProt", Show(n.procNFe.nProt), Show("")},
       {"procNFe.cStat", Show(n.procNFe.cStat), Show(0)},
@@ -128,14 +122,12 @@ TEST(ModelDefaults, NewItem) {
       {"ISSQN.indIncentivo", Show(t.ISSQN.indIncentivo), Show(TindIncentivo::iiSim)},
       {"IBSCBS.CST", Show(t.IBSCBS.CST), Show(TCSTIBSCBS::cstNenhum)},
       {"IBSCBS.indDoacao", Show(t.IBSCBS.indDoacao), Show(TIndicadorEx::tieNenhum)},
-      {"IBSCBS.gIBSCBS.gCBS.gALCZFMCBS.vTribRegCBS",
-       Show(t.IBSCBS.gIBSCBS.gCBS.gALCZFMCBS.vTribRegCBS), Show(Currency{})},
-      {"IBSCBS.gIBSCBS.gTribRegular.CSTReg", Show(t.IBSCBS.gIBSCBS.gTribRegular.CSTReg),
-       Show(TCSTIBSCBS::cstNenhum)},
-      {"IBSCBS.gCredPresOper.cCredPres", Show(t.IBSCBS.gCredPresOper.cCredPres),
-       Show(TcCredPres::cpNenhum)},
-      {"IBSCBS.gCredPresOper.gCBSCredPres.vCredPres",
-       Show(t.IBSCBS.gCredPresOper.gCBSCredPres.vCredPres), Show(Currency{})},
+      {"IBSCBS.gIBSCBS.gCBS.gALCZFMCBS.vTribRegCBS", Show(t.IBSCBS.gIBSCBS.gCBS.gALCZFMCBS.vTribRegCBS),
+       Show(Currency{})},
+      {"IBSCBS.gIBSCBS.gTribRegular.CSTReg", Show(t.IBSCBS.gIBSCBS.gTribRegular.CSTReg), Show(TCSTIBSCBS::cstNenhum)},
+      {"IBSCBS.gCredPresOper.cCredPres", Show(t.IBSCBS.gCredPresOper.cCredPres), Show(TcCredPres::cpNenhum)},
+      {"IBSCBS.gCredPresOper.gCBSCredPres.vCredPres", Show(t.IBSCBS.gCredPresOper.gCBSCredPres.vCredPres),
+       Show(Currency{})},
       {"vItem", Show(d.vItem), Show(Currency())},
   });
 }

@@ -41,12 +41,10 @@ TEST(ModeloExato, SomaDosItensNosTotaisDaReforma) {
        [](TNFe& n) { return SomaExata(n.Total.IBSCBSTot.vBCIBSCBS, "1234567890.11", 7, "8641975230.77"); }},
       {"vNFTot", [](TNFe& n) { return SomaExata(n.Total.vNFTot, "0.01", 1000, "10.00"); }},
       {"ISTot.vIS", [](TNFe& n) { return SomaExata(n.Total.ISTot.vIS, "0.30", 3, "0.90"); }},
-      {"gIBSUF.pIBSUF", [](TNFe& n) {
-         return SomaExata(n.Det.Add().Imposto.IBSCBS.gIBSCBS.gIBSUF.pIBSUF, "0.0001", 3, "0.0003");
-       }},
-      {"gMonoPadrao.qBCMono", [](TNFe& n) {
-         return SomaExata(n.Det.Add().Imposto.IBSCBS.gIBSCBSMono.gMonoPadrao.qBCMono, "0.1", 3, "0.3");
-       }},
+      {"gIBSUF.pIBSUF",
+       [](TNFe& n) { return SomaExata(n.Det.Add().Imposto.IBSCBS.gIBSCBS.gIBSUF.pIBSUF, "0.0001", 3, "0.0003"); }},
+      {"gMonoPadrao.qBCMono",
+       [](TNFe& n) { return SomaExata(n.Det.Add().Imposto.IBSCBS.gIBSCBSMono.gMonoPadrao.qBCMono, "0.1", 3, "0.3"); }},
       {"gCompraGov.pRedutor", [](TNFe& n) { return SomaExata(n.Ide.gCompraGov.pRedutor, "0.1", 3, "0.3"); }},
   };
   for (const Caso& c : casos) {

@@ -43,7 +43,7 @@ TEST(LeitorEntrada, SemNotaDeDestinoOuSemTextoFalhaComAMensagemDoSistema) {
 
 TEST(LeitorEntrada, TextoQueNaoEXmlFalhaComAMensagemDoParser) {
   for (const std::string& texto : {std::string("   "), std::string("<NFe><infNFe>"), std::string("isto não é xml"),
-                                  std::string("<NFe></nfe>"), NotaXml(Ide()).substr(0, 120)}) {
+                                   std::string("<NFe></nfe>"), NotaXml(Ide()).substr(0, 120)}) {
     const std::string msg = ErroAoLer<EPdkXmlException>(texto);
     EXPECT_FALSE(msg.empty()) << texto;
     EXPECT_EQ(msg.find('\n'), std::string::npos) << msg;
@@ -72,7 +72,9 @@ TEST(LeitorEntrada, VersaoComPontoOuVirgulaEIdComoEscrito) {
 
 std::string Protocolo() {
   return "<protNFe versao=\"4.00\"><infProt Id=\"ID1\"><tpAmb>2</tpAmb><verAplic>SP_NFCE_1</verAplic>"
-         "<chNFe>" + std::string(kChaveFixture) + "</chNFe><dhRecbto>2025-03-10T14:06:00-03:00</dhRecbto>"
+         "<chNFe>" +
+         std::string(kChaveFixture) +
+         "</chNFe><dhRecbto>2025-03-10T14:06:00-03:00</dhRecbto>"
          "<nProt>135250000000001</nProt><digVal>abc=</digVal><cStat>100</cStat>"
          "<xMotivo>Autorizado o uso da NF-e</xMotivo><cMsg>7</cMsg><xMsg>ok</xMsg></infProt></protNFe>";
 }
@@ -104,7 +106,11 @@ TEST(LeitorEntrada, DocumentoProcessadoSemNFeFalhaENaoTocaNaNota) {
   nfe.Ide.nNF = 55;
   EXPECT_EQ(ErroAoLer("<nfeProc versao=\"4.00\">" + Protocolo() + "</nfeProc>", &nfe), "Arquivo xml incorreto.");
   EXPECT_TRUE(nfe.procNFe.nProt.empty());
-  EXPECT_EQ(nfe, [] { TNFe n; n.Ide.nNF = 55; return n; }());
+  EXPECT_EQ(nfe, [] {
+    TNFe n;
+    n.Ide.nNF = 55;
+    return n;
+  }());
 }
 
 TEST(LeitorEntrada, LeituraQueFalhaDeixaANotaComoEstava) {
@@ -134,8 +140,8 @@ TEST(LeitorEntrada, LeituraBemSucedidaAcrescentaItensAosQueANotaJaTinha) {
 // ---- value rules and header ------------------------------------------------------------------
 
 TEST(LeitorIde, DataHoraComFusoOuZGuardaAHoraComoEscrita) {
-  for (const char* dh : {"2025-03-10T14:05:09-03:00", "2025-03-10T14:05:09Z", "2025-03-10T14:05:09.123+01:00",
-                         "10/03/2025 14:05:09"}) {
+  for (const char* dh :
+       {"2025-03-10T14:05:09-03:00", "2025-03-10T14:05:09Z", "2025-03-10T14:05:09.123+01:00", "10/03/2025 14:05:09"}) {
     const std::string ide = "<ide><dhEmi>" + std::string(dh) + "</dhEmi></ide>";
     EXPECT_DOUBLE_EQ(Ler(NotaXml(ide)).Ide.dEmi, CodificarDataHora(2025, 3, 10, 14, 5, 9)) << dh;
   }
@@ -177,13 +183,14 @@ TEST(LeitorIde, CodigoNumericoZeroFicaMarcadoParaAChave) {
 }
 
 TEST(LeitorIde, CamposDoGrupoIde) {
-  const TNFe nfe = Ler(NotaXml(Ide("<dhCont>2025-03-10T10:00:00-03:00</dhCont><xJust>SEM INTERNET NA LOJA</xJust>"
-                                   "<NFref><refNFe>3525</refNFe></NFref>"
-                                   "<NFref><refNFP><cUF>35</cUF><AAMM>2401</AAMM><CPF>12345678909</CPF>"
-                                   "<IE>ISENTO</IE><mod>04</mod><serie>1</serie><nNF>9</nNF></refNFP></NFref>"
-                                   "<NFref><refNF><cUF>35</cUF><AAMM>2401</AAMM><CNPJ>12345678000195</CNPJ>"
-                                   "<mod>01</mod><serie>2</serie><nNF>3</nNF></refNF></NFref>"
-                                   "<NFref><refECF><mod>2D</mod><nECF>001</nECF><nCOO>000123</nCOO></refECF></NFref>")));
+  const TNFe nfe =
+      Ler(NotaXml(Ide("<dhCont>2025-03-10T10:00:00-03:00</dhCont><xJust>SEM INTERNET NA LOJA</xJust>"
+                      "<NFref><refNFe>3525</refNFe></NFref>"
+                      "<NFref><refNFP><cUF>35</cUF><AAMM>2401</AAMM><CPF>12345678909</CPF>"
+                      "<IE>ISENTO</IE><mod>04</mod><serie>1</serie><nNF>9</nNF></refNFP></NFref>"
+                      "<NFref><refNF><cUF>35</cUF><AAMM>2401</AAMM><CNPJ>12345678000195</CNPJ>"
+                      "<mod>01</mod><serie>2</serie><nNF>3</nNF></refNF></NFref>"
+                      "<NFref><refECF><mod>2D</mod><nECF>001</nECF><nCOO>000123</nCOO></refECF></NFref>")));
   const TIde& i = nfe.Ide;
   EXPECT_EQ(i.cUF, 35);
   EXPECT_EQ(i.natOp, "VENDA");
@@ -275,9 +282,10 @@ TEST(LeitorIde, GruposForaDoInfNFe) {
 }
 
 TEST(LeitorValores, NumerosNaoNumericosViramZeroESeparadores) {
-  const TNFe nfe = Ler(NotaXml("<ide><serie>x1y2</serie><nNF>99999999999</nNF><cMunFG>-35</cMunFG></ide>"
-                               "<total><ICMSTot><vProd>1.234,56</vProd><vNF>abc</vNF><vDesc>1,5</vDesc>"
-                               "<vBC>0.00005</vBC><vICMS>1e3</vICMS></ICMSTot><vNFTot>12.3456789</vNFTot></total>"));
+  const TNFe nfe =
+      Ler(NotaXml("<ide><serie>x1y2</serie><nNF>99999999999</nNF><cMunFG>-35</cMunFG></ide>"
+                  "<total><ICMSTot><vProd>1.234,56</vProd><vNF>abc</vNF><vDesc>1,5</vDesc>"
+                  "<vBC>0.00005</vBC><vICMS>1e3</vICMS></ICMSTot><vNFTot>12.3456789</vNFTot></total>"));
   EXPECT_EQ(nfe.Ide.serie, 12);
   EXPECT_EQ(nfe.Ide.nNF, 0);
   EXPECT_EQ(nfe.Ide.cMunFG, 35);
@@ -350,10 +358,10 @@ TEST(LeitorItens, ICMSSN102ESemGrupo) {
 }
 
 TEST(LeitorItens, CamposDoICMSEMotivoDaReducao) {
-  TNFe nfe = Ler(NotaXml(Det(
-      "<ICMS><ICMS20><orig>1</orig><CST>20</CST><modBC>3</modBC><pRedBC>10.0000</pRedBC><vBC>81.00</vBC>"
-      "<pICMS>18.0000</pICMS><vICMS>14.58</vICMS><vICMSDeson>1.00</vICMSDeson><motDesICMS>9</motDesICMS>"
-      "<indDeduzDeson>1</indDeduzDeson><cBenefRBC>SP1</cBenefRBC><motRedAdRem>9</motRedAdRem></ICMS20></ICMS>")));
+  TNFe nfe = Ler(NotaXml(
+      Det("<ICMS><ICMS20><orig>1</orig><CST>20</CST><modBC>3</modBC><pRedBC>10.0000</pRedBC><vBC>81.00</vBC>"
+          "<pICMS>18.0000</pICMS><vICMS>14.58</vICMS><vICMSDeson>1.00</vICMSDeson><motDesICMS>9</motDesICMS>"
+          "<indDeduzDeson>1</indDeduzDeson><cBenefRBC>SP1</cBenefRBC><motRedAdRem>9</motRedAdRem></ICMS20></ICMS>")));
   const TICMS& i = nfe.Det[0].Imposto.ICMS;
   EXPECT_EQ(i.orig, TOrigemMercadoria::oeEstrangeiraImportacaoDireta);
   EXPECT_EQ(i.modBC, TdfDeterminacaoBaseIcms::dbiValorOperacao);
@@ -363,8 +371,8 @@ TEST(LeitorItens, CamposDoICMSEMotivoDaReducao) {
   EXPECT_EQ(i.indDeduzDeson, TIndicadorEx::tieSim);
   EXPECT_EQ(i.cBenefRBC, "SP1");
   EXPECT_EQ(i.motRedAdRem, TmotRedAdRem::motTranspColetivo);  // pRedAdRem 0: not read
-  TNFe mono = Ler(NotaXml(
-      Det("<ICMS><ICMS15><CST>15</CST><pRedAdRem>5</pRedAdRem><motRedAdRem>9</motRedAdRem></ICMS15></ICMS>")));
+  TNFe mono = Ler(
+      NotaXml(Det("<ICMS><ICMS15><CST>15</CST><pRedAdRem>5</pRedAdRem><motRedAdRem>9</motRedAdRem></ICMS15></ICMS>")));
   EXPECT_EQ(mono.Det[0].Imposto.ICMS.motRedAdRem, TmotRedAdRem::motOutros);
 }
 
@@ -372,10 +380,10 @@ TEST(LeitorItens, IPISemSubgrupoSegueOTipoDaNota) {
   const std::string ipi = Det("<IPI><clEnq>1</clEnq><cEnq>999</cEnq></IPI>");
   EXPECT_EQ(Ler(NotaXml("<ide><tpNF>1</tpNF></ide>" + ipi)).Det[0].Imposto.IPI.CST, TdfCstIpi::ipi03);
   EXPECT_EQ(Ler(NotaXml("<ide><tpNF>0</tpNF></ide>" + ipi)).Det[0].Imposto.IPI.CST, TdfCstIpi::ipi53);
-  const TNFe trib = Ler(NotaXml(
-      "<ide><tpNF>1</tpNF></ide>" +
-      Det("<IPI><cEnq>999</cEnq><IPITrib><CST>50</CST><vBC>10.00</vBC><pIPI>5.0000</pIPI><vIPI>0.50</vIPI>"
-          "</IPITrib></IPI>")));
+  const TNFe trib =
+      Ler(NotaXml("<ide><tpNF>1</tpNF></ide>" +
+                  Det("<IPI><cEnq>999</cEnq><IPITrib><CST>50</CST><vBC>10.00</vBC><pIPI>5.0000</pIPI><vIPI>0.50</vIPI>"
+                      "</IPITrib></IPI>")));
   EXPECT_EQ(trib.Det[0].Imposto.IPI.CST, TdfCstIpi::ipi50);
   EXPECT_EQ(trib.Det[0].Imposto.IPI.vIPI, Currency::FromCents(50));
 }
@@ -456,8 +464,10 @@ TEST(LeitorFechamento, PagamentosPorVersao) {
   EXPECT_EQ(nfe.pag[1].tpIntegra, TtpIntegra::tiPagNaoIntegrado);
   EXPECT_EQ(nfe.pag[1].tBand, TdfBandeiraCartao::bcOutros);
   EXPECT_EQ(Ler(NotaXml("<detPag><tPag>01</tPag></detPag>")).pag.Count(), 0);
-  const TNFe v3 = Ler(NotaXml("<pag><tPag>01</tPag><vPag>1</vPag></pag><pag><tPag>04</tPag></pag>"
-                              "<pag><vTroco>2</vTroco></pag>", "3.10"));
+  const TNFe v3 =
+      Ler(NotaXml("<pag><tPag>01</tPag><vPag>1</vPag></pag><pag><tPag>04</tPag></pag>"
+                  "<pag><vTroco>2</vTroco></pag>",
+                  "3.10"));
   EXPECT_EQ(v3.pag.Count(), 3);
   EXPECT_EQ(v3.pag[1].tPag, TdfFormaPagamento::fpCartaoDebito);
   EXPECT_TRUE(v3.pag.vTroco.IsZero());
@@ -520,8 +530,9 @@ TEST(LeitorFechamento, TotaisTransporteCobrancaEGruposFinais) {
 }
 
 TEST(LeitorFechamento, SegundaLeituraSubstituiAsObservacoes) {
-  TNFe nfe = Ler(NotaXml("<infAdic><obsCont xCampo=\"a\"><xTexto>1</xTexto></obsCont>"
-                         "<obsCont xCampo=\"b\"><xTexto>2</xTexto></obsCont></infAdic>"));
+  TNFe nfe =
+      Ler(NotaXml("<infAdic><obsCont xCampo=\"a\"><xTexto>1</xTexto></obsCont>"
+                  "<obsCont xCampo=\"b\"><xTexto>2</xTexto></obsCont></infAdic>"));
   nfe = Ler(NotaXml("<infAdic><obsCont xCampo=\"c\"><xTexto>3</xTexto></obsCont></infAdic>"), nfe);
   ASSERT_EQ(nfe.InfAdic.obsCont.Count(), 1);
   EXPECT_EQ(nfe.InfAdic.obsCont[0].xCampo, "c");
@@ -537,9 +548,7 @@ struct CasoEstrito {
 
 class LeitorCodigoEstrito : public ::testing::TestWithParam<CasoEstrito> {};
 
-TEST_P(LeitorCodigoEstrito, CodigoForaDaTabelaFalha) {
-  EXPECT_EQ(ErroAoLer(GetParam().xml), GetParam().mensagem);
-}
+TEST_P(LeitorCodigoEstrito, CodigoForaDaTabelaFalha) { EXPECT_EQ(ErroAoLer(GetParam().xml), GetParam().mensagem); }
 
 INSTANTIATE_TEST_SUITE_P(
     Tabelas, LeitorCodigoEstrito,
@@ -558,11 +567,13 @@ INSTANTIATE_TEST_SUITE_P(
                     "Valor string inválido para TTpCredPresIBSZFM: 9"},
         CasoEstrito{"CSTIBSCBS", NotaXml(Det("<IBSCBS><CST>999</CST></IBSCBS>")),
                     "Valor string inválido para TCSTIBSCBS: 999"},
-        CasoEstrito{"CSTReg", NotaXml(Det("<IBSCBS><gIBSCBS><gTribRegular><CSTReg>01</CSTReg></gTribRegular>"
-                                          "</gIBSCBS></IBSCBS>")),
+        CasoEstrito{"CSTReg",
+                    NotaXml(Det("<IBSCBS><gIBSCBS><gTribRegular><CSTReg>01</CSTReg></gTribRegular>"
+                                "</gIBSCBS></IBSCBS>")),
                     "Valor string inválido para TCSTIBSCBS: 01"},
-        CasoEstrito{"cCredPres", NotaXml(Det("<IBSCBS><gCredPresOper><cCredPres>1</cCredPres></gCredPresOper>"
-                                             "</IBSCBS>")),
+        CasoEstrito{"cCredPres",
+                    NotaXml(Det("<IBSCBS><gCredPresOper><cCredPres>1</cCredPres></gCredPresOper>"
+                                "</IBSCBS>")),
                     "Valor string inválido para TcCredPres: 1"},
         CasoEstrito{"tpALCZFMCBS", NotaXml(Det("<IBSCBS><gIBSCBS><gCBS><gALCZFMCBS/></gCBS></gIBSCBS></IBSCBS>")),
                     "Valor string inválido para TtpALCZFMCBS: "},
@@ -571,13 +582,13 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.nome); });
 
 TEST(LeitorCodigoLeniente, CodigoDesconhecidoTomaAPrimeiraLinha) {
-  const TNFe nfe = Ler(NotaXml(
-      "<ide><tpNF>x</tpNF><tpAmb>7</tpAmb><tpEmis>0</tpEmis><finNFe>9</finNFe><indPres>8</indPres>"
-      "<procEmi>z</procEmi><idDest>4</idDest><tpImp>9</tpImp></ide><emit><CRT>7</CRT></emit>"
-      "<transp><modFrete>7</modFrete></transp>"
-      "<pag><detPag><tPag>77</tPag><card><tBand>77</tBand><tpIntegra>7</tpIntegra></card></detPag></pag>" +
-      Det("<ICMS><ICMS00><orig>z</orig><modBC>9</modBC><modBCST>9</modBCST><motDesICMS>99</motDesICMS>"
-          "</ICMS00></ICMS>")));
+  const TNFe nfe =
+      Ler(NotaXml("<ide><tpNF>x</tpNF><tpAmb>7</tpAmb><tpEmis>0</tpEmis><finNFe>9</finNFe><indPres>8</indPres>"
+                  "<procEmi>z</procEmi><idDest>4</idDest><tpImp>9</tpImp></ide><emit><CRT>7</CRT></emit>"
+                  "<transp><modFrete>7</modFrete></transp>"
+                  "<pag><detPag><tPag>77</tPag><card><tBand>77</tBand><tpIntegra>7</tpIntegra></card></detPag></pag>" +
+                  Det("<ICMS><ICMS00><orig>z</orig><modBC>9</modBC><modBCST>9</modBCST><motDesICMS>99</motDesICMS>"
+                      "</ICMS00></ICMS>")));
   EXPECT_EQ(nfe.Ide.tpNF, TTipoNFe::tnEntrada);
   EXPECT_EQ(nfe.Ide.tpAmb, TPdkTipoAmbiente::taProducao);
   EXPECT_EQ(nfe.Ide.tpEmis, TPdkTipoEmissao::teNormal);

@@ -31,9 +31,7 @@ std::vector<std::string> Sementes() {
   return r;
 }
 
-int Ler(const std::string& s) {
-  return LerEntradaFuzz(reinterpret_cast<const std::uint8_t*>(s.data()), s.size());
-}
+int Ler(const std::string& s) { return LerEntradaFuzz(reinterpret_cast<const std::uint8_t*>(s.data()), s.size()); }
 
 TEST(LeitorMalformado, SementesSaoLidas) {
   const auto sementes = Sementes();
@@ -82,20 +80,20 @@ std::string RisadaDeBilhoes() {
 
 INSTANTIATE_TEST_SUITE_P(
     Casos, LeitorRecusa,
-    ::testing::Values(
-        CasoMalformado{"TagsTrocadas", "<NFe><infNFe></NFe></infNFe>", ""},
-        CasoMalformado{"EntidadeDesconhecida", NotaXml("<ide><natOp>&nada;</natOp></ide>"), ""},
-        CasoMalformado{"BytesQueNaoSaoUTF8", NotaXml("<ide><natOp>CAF\xC9</natOp></ide>"), ""},
-        CasoMalformado{"DuasRaizes", NotaXml("") + NotaXml(""), ""},
-        CasoMalformado{"AninhamentoProfundo", Aninhado(100000), ""},
-        CasoMalformado{"EntidadesQueExplodem", RisadaDeBilhoes(), ""},
-        CasoMalformado{"SoDeclaracao", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>", ""},
-        CasoMalformado{"DataMalformada", NotaXml("<ide><dhEmi>2025-02-29T10:00:00</dhEmi></ide>"),
-                       "'2025-02-29T10:00:00' não é uma data válida"},
-        CasoMalformado{"HoraMalformada", NotaXml("<ide><hSaiEnt>xx:10:00</hSaiEnt></ide>", "2.00"),
-                       "'xx:10:00' não é uma hora válida"},
-        CasoMalformado{"ProcessadoSemNota", "<nfeProc><protNFe><infProt><nProt>1</nProt></infProt></protNFe></nfeProc>",
-                       "Arquivo xml incorreto."}),
+    ::testing::Values(CasoMalformado{"TagsTrocadas", "<NFe><infNFe></NFe></infNFe>", ""},
+                      CasoMalformado{"EntidadeDesconhecida", NotaXml("<ide><natOp>&nada;</natOp></ide>"), ""},
+                      CasoMalformado{"BytesQueNaoSaoUTF8", NotaXml("<ide><natOp>CAF\xC9</natOp></ide>"), ""},
+                      CasoMalformado{"DuasRaizes", NotaXml("") + NotaXml(""), ""},
+                      CasoMalformado{"AninhamentoProfundo", Aninhado(100000), ""},
+                      CasoMalformado{"EntidadesQueExplodem", RisadaDeBilhoes(), ""},
+                      CasoMalformado{"SoDeclaracao", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>", ""},
+                      CasoMalformado{"DataMalformada", NotaXml("<ide><dhEmi>2025-02-29T10:00:00</dhEmi></ide>"),
+                                     "'2025-02-29T10:00:00' não é uma data válida"},
+                      CasoMalformado{"HoraMalformada", NotaXml("<ide><hSaiEnt>xx:10:00</hSaiEnt></ide>", "2.00"),
+                                     "'xx:10:00' não é uma hora válida"},
+                      CasoMalformado{"ProcessadoSemNota",
+                                     "<nfeProc><protNFe><infProt><nProt>1</nProt></infProt></protNFe></nfeProc>",
+                                     "Arquivo xml incorreto."}),
     [](const auto& info) { return std::string(info.param.nome); });
 
 // A fiscal document has no DTD: any DOCTYPE or entity declaration is refused
@@ -118,7 +116,8 @@ TEST(LeitorMalformado, DoctypeEDeclaracaoDeEntidadeSaoRecusados) {
       {"EntidadeDeParametro", "<!DOCTYPE NFe [<!ENTITY % p \"<!ENTITY q 'r'>\"> %p;]>", "VENDA"},
   };
   for (const Caso& c : casos) {
-    const std::string xml = "<?xml version=\"1.0\"?>" + c.prologo + NotaXml("<ide><natOp>" + c.natOp + "</natOp></ide>");
+    const std::string xml =
+        "<?xml version=\"1.0\"?>" + c.prologo + NotaXml("<ide><natOp>" + c.natOp + "</natOp></ide>");
     TNFe nfe;
     nfe.Ide.natOp = "ANTES";
     EXPECT_EQ(ErroAoLer<EPdkXmlException>(xml, &nfe), xml::kMsgDtdRecusado) << c.nome;
@@ -128,15 +127,14 @@ TEST(LeitorMalformado, DoctypeEDeclaracaoDeEntidadeSaoRecusados) {
 }
 
 TEST(LeitorMalformado, EntidadeExternaNaoELida) {
-  const std::string xml = "<!DOCTYPE NFe [<!ENTITY x SYSTEM \"file:///etc/hostname\">]>" +
-                          NotaXml("<ide><natOp>&x;</natOp></ide>");
+  const std::string xml =
+      "<!DOCTYPE NFe [<!ENTITY x SYSTEM \"file:///etc/hostname\">]>" + NotaXml("<ide><natOp>&x;</natOp></ide>");
   TNFe nfe;
   TNFeXmlReader leitor(&nfe);
   leitor.Arquivo = xml;
   try {
     leitor.LerXml();
-  } catch (const EPdkException&) {
-  }
+  } catch (const EPdkException&) {}
   EXPECT_EQ(nfe.Ide.natOp, "");
 }
 
@@ -144,11 +142,34 @@ TEST(LeitorMalformado, EntidadeExternaNaoELida) {
 // machine; the open-ended search is the fuzz target's.
 TEST(LeitorMalformado, MutacoesAleatoriasNaoDerrubamOLeitor) {
   const auto sementes = Sementes();
-  const std::vector<std::string> fichas = {
-      "<", ">", "</", "/>", "&amp;", "&#0;", "<![CDATA[", "]]>", "<det nItem=\"1\">", "<ICMS>", "<ICMS00>",
-      "<IBSCBS>", "<CST>", "999", "-03:00", "0000-00-00", "2025-13-40T99:99:99", "1.234,56", "99999999999999",
-      "<infNFe Id=\"NFe1\" versao=\"4.00\">", "</infNFe>", "<nfeProc>", "<pag><detPag>", "<indPag>", "\xC3",
-      "<competApur>", "<forDia dia=\"", "\""};
+  const std::vector<std::string> fichas = {"<",
+                                           ">",
+                                           "</",
+                                           "/>",
+                                           "&amp;",
+                                           "&#0;",
+                                           "<![CDATA[",
+                                           "]]>",
+                                           "<det nItem=\"1\">",
+                                           "<ICMS>",
+                                           "<ICMS00>",
+                                           "<IBSCBS>",
+                                           "<CST>",
+                                           "999",
+                                           "-03:00",
+                                           "0000-00-00",
+                                           "2025-13-40T99:99:99",
+                                           "1.234,56",
+                                           "99999999999999",
+                                           "<infNFe Id=\"NFe1\" versao=\"4.00\">",
+                                           "</infNFe>",
+                                           "<nfeProc>",
+                                           "<pag><detPag>",
+                                           "<indPag>",
+                                           "\xC3",
+                                           "<competApur>",
+                                           "<forDia dia=\"",
+                                           "\""};
   std::mt19937 sorteio(20240305);
   auto ate = [&](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n)(sorteio); };
   int lidos = 0, recusados = 0;
@@ -162,7 +183,9 @@ TEST(LeitorMalformado, MutacoesAleatoriasNaoDerrubamOLeitor) {
         case 1: s.erase(p, ate(64)); break;
         case 2: s.insert(p, fichas[ate(fichas.size() - 1)]); break;
         case 3: s.insert(p, s.substr(ate(s.size() - 1), ate(128))); break;
-        default: if (s[p] >= '0' && s[p] <= '9') s[p] = static_cast<char>('0' + ate(9)); break;
+        default:
+          if (s[p] >= '0' && s[p] <= '9') s[p] = static_cast<char>('0' + ate(9));
+          break;
       }
     }
     (Ler(s) ? lidos : recusados)++;

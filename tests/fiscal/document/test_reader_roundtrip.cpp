@@ -54,18 +54,17 @@ TEST_P(IdaEVolta, EscreverLerEscreverDaOMesmoXml) {
   EXPECT_EQ(lida.infNFe.ID, original.infNFe.ID);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Notas, IdaEVolta,
-    ::testing::Values(Amostra{"DinheiroAnonimo", VendaDinheiroConsumidorAnonimo},
-                      Amostra{"CartaoComCard", VendaCartaoComGrupoCard},
-                      Amostra{"ConsumidorComCPF", VendaConsumidorComCPF},
-                      Amostra{"DescontoETroco", VendaComDescontoETroco},
-                      Amostra{"SimplesCSOSN102e500", VendaSimplesCSOSN102e500},
-                      Amostra{"RegimeNormalCST00_20_40_60", VendaRegimeNormalCST00_20_40_60},
-                      Amostra{"CemItens", [] { return VendaComItens(100); }},
-                      Amostra{"PisCofinsPorCST", VendaPisCofinsPorCST},
-                      Amostra{"ServicoISSQN", VendaComServicoISSQN}),
-    [](const auto& info) { return std::string(info.param.nome); });
+INSTANTIATE_TEST_SUITE_P(Notas, IdaEVolta,
+                         ::testing::Values(Amostra{"DinheiroAnonimo", VendaDinheiroConsumidorAnonimo},
+                                           Amostra{"CartaoComCard", VendaCartaoComGrupoCard},
+                                           Amostra{"ConsumidorComCPF", VendaConsumidorComCPF},
+                                           Amostra{"DescontoETroco", VendaComDescontoETroco},
+                                           Amostra{"SimplesCSOSN102e500", VendaSimplesCSOSN102e500},
+                                           Amostra{"RegimeNormalCST00_20_40_60", VendaRegimeNormalCST00_20_40_60},
+                                           Amostra{"CemItens", [] { return VendaComItens(100); }},
+                                           Amostra{"PisCofinsPorCST", VendaPisCofinsPorCST},
+                                           Amostra{"ServicoISSQN", VendaComServicoISSQN}),
+                         [](const auto& info) { return std::string(info.param.nome); });
 
 // The notes with IBS/CBS groups: the same, once the writer writes them.
 class IdaEVoltaReforma : public IdaEVolta {};
@@ -80,14 +79,13 @@ TEST_P(IdaEVoltaReforma, EscreverLerEscreverDaOMesmoXml) {
   EXPECT_EQ(Gerar(lida), primeiro);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Notas, IdaEVoltaReforma,
-    ::testing::Values(Amostra{"AliquotaCheia", VendaReformaAliquotaCheia},
-                      Amostra{"AliquotaReduzida", VendaReformaAliquotaReduzida},
-                      Amostra{"Diferimento", VendaReformaDiferimento},
-                      Amostra{"CompraGovernamental", VendaReformaCompraGovernamental},
-                      Amostra{"SeletivoEmUmItem", VendaReformaSeletivoEmUmItem}),
-    [](const auto& info) { return std::string(info.param.nome); });
+INSTANTIATE_TEST_SUITE_P(Notas, IdaEVoltaReforma,
+                         ::testing::Values(Amostra{"AliquotaCheia", VendaReformaAliquotaCheia},
+                                           Amostra{"AliquotaReduzida", VendaReformaAliquotaReduzida},
+                                           Amostra{"Diferimento", VendaReformaDiferimento},
+                                           Amostra{"CompraGovernamental", VendaReformaCompraGovernamental},
+                                           Amostra{"SeletivoEmUmItem", VendaReformaSeletivoEmUmItem}),
+                         [](const auto& info) { return std::string(info.param.nome); });
 
 // A note with every group filled, values the writer cannot write included:
 // the first run normalises them (alerts, empty elements), from then on

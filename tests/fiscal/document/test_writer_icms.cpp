@@ -38,49 +38,48 @@ TEST_P(EscolhaDoGrupoICMS, NomeEConteudo) {
 }
 
 using C = TConteudoICMS;
-INSTANTIATE_TEST_SUITE_P(
-    Tabela, EscolhaDoGrupoICMS,
-    ::testing::Values(
-        // monophasic fuels, whatever the regime
-        CasoEscolha{crtSimplesNacional, cst61, csosn102, 4.00, "ICMS61", C::ICMS61, true},
-        CasoEscolha{crtRegimeNormal, cst02, csosnVazio, 4.00, "ICMS02", C::ICMS02, true},
-        CasoEscolha{crtMEI, cst15, csosn500, 4.00, "ICMS15", C::ICMS15, true},
-        CasoEscolha{crtRegimeNormal, cst53, csosnVazio, 4.00, "ICMS53", C::ICMS53, true},
-        // Simples Nacional
-        CasoEscolha{crtSimplesNacional, cstVazio, csosn101, 4.00, "ICMSSN101", C::SN101, true},
-        CasoEscolha{crtSimplesNacional, cst00, csosn102, 4.00, "ICMSSN102", C::SN102, true},
-        CasoEscolha{crtMEI, cstVazio, csosn103, 4.00, "ICMSSN102", C::SN102, true},
-        CasoEscolha{crtSimplesNacional, cstVazio, csosn300, 4.00, "ICMSSN102", C::SN102, true},
-        CasoEscolha{crtSimplesNacional, cstVazio, csosn400, 4.00, "ICMSSN102", C::SN102, true},
-        CasoEscolha{crtSimplesNacional, cstVazio, csosn201, 4.00, "ICMSSN201", C::SN201, true},
-        CasoEscolha{crtSimplesNacional, cstVazio, csosn203, 4.00, "ICMSSN202", C::SN202, true},
-        CasoEscolha{crtSimplesNacional, cstVazio, csosn500, 4.00, "ICMSSN500", C::SN500, true},
-        CasoEscolha{crtSimplesNacional, cstVazio, csosn900, 4.00, "ICMSSN900", C::SN900, true},
-        CasoEscolha{crtMEI, cstVazio, csosnVazio, 4.00, "ICMSSN", C::Nenhum, false},
-        // regular regime and Simples above the limit
-        CasoEscolha{crtRegimeNormal, cst00, csosn102, 4.00, "ICMS00", C::ICMS00, true},
-        CasoEscolha{crtSimplesExcessoReceita, cst10, csosnVazio, 4.00, "ICMS10", C::ICMS10, true},
-        CasoEscolha{crtRegimeNormal, cstPart10, csosnVazio, 4.00, "ICMSPart", C::ICMS10, true},
-        CasoEscolha{crtRegimeNormal, cst20, csosnVazio, 4.00, "ICMS20", C::ICMS20, true},
-        CasoEscolha{crtRegimeNormal, cstPart20, csosnVazio, 4.00, "ICMS", C::ICMS20, false},
-        CasoEscolha{crtRegimeNormal, cst30, csosnVazio, 4.00, "ICMS30", C::ICMS30, true},
-        CasoEscolha{crtRegimeNormal, cst40, csosnVazio, 4.00, "ICMS40", C::ICMS40, true},
-        CasoEscolha{crtRegimeNormal, cst41, csosnVazio, 4.00, "ICMS40", C::ICMS40, true},
-        CasoEscolha{crtRegimeNormal, cst50, csosnVazio, 4.00, "ICMS40", C::ICMS40, true},
-        CasoEscolha{crtRegimeNormal, cst51, csosnVazio, 4.00, "ICMS51", C::ICMS51, true},
-        CasoEscolha{crtRegimeNormal, cst60, csosnVazio, 4.00, "ICMS60", C::ICMS60, true},
-        CasoEscolha{crtRegimeNormal, cst70, csosnVazio, 4.00, "ICMS70", C::ICMS70, true},
-        CasoEscolha{crtRegimeNormal, cst80, csosnVazio, 4.00, "ICMS80", C::Nenhum, false},
-        CasoEscolha{crtRegimeNormal, cst81, csosnVazio, 4.00, "ICMS81", C::Nenhum, false},
-        CasoEscolha{crtRegimeNormal, cst90, csosnVazio, 4.00, "ICMS90", C::ICMS90, true},
-        CasoEscolha{crtRegimeNormal, cstPart90, csosnVazio, 4.00, "ICMSPart", C::ICMS90, true},
-        CasoEscolha{crtRegimeNormal, cstRep41, csosnVazio, 4.00, "ICMSST", C::ICMSST, true},
-        CasoEscolha{crtRegimeNormal, cstRep60, csosnVazio, 4.00, "ICMSST", C::ICMSST, true},
-        CasoEscolha{crtRegimeNormal, cstRep60, csosnVazio, 3.10, "ICMS60", C::ICMSST, true},
-        CasoEscolha{crtRegimeNormal, cstVazio, csosn102, 4.00, "ICMS", C::Nenhum, false},
-        CasoEscolha{crtRegimeNormal, cst45, csosnVazio, 4.00, "ICMS", C::Nenhum, false},
-        CasoEscolha{crtRegimeNormal, cstICMSOutraUF, csosnVazio, 4.00, "ICMS", C::Nenhum, false},
-        CasoEscolha{crtRegimeNormal, cst72, csosnVazio, 4.00, "ICMS", C::Nenhum, false}));
+INSTANTIATE_TEST_SUITE_P(Tabela, EscolhaDoGrupoICMS,
+                         ::testing::Values(
+                             // monophasic fuels, whatever the regime
+                             CasoEscolha{crtSimplesNacional, cst61, csosn102, 4.00, "ICMS61", C::ICMS61, true},
+                             CasoEscolha{crtRegimeNormal, cst02, csosnVazio, 4.00, "ICMS02", C::ICMS02, true},
+                             CasoEscolha{crtMEI, cst15, csosn500, 4.00, "ICMS15", C::ICMS15, true},
+                             CasoEscolha{crtRegimeNormal, cst53, csosnVazio, 4.00, "ICMS53", C::ICMS53, true},
+                             // Simples Nacional
+                             CasoEscolha{crtSimplesNacional, cstVazio, csosn101, 4.00, "ICMSSN101", C::SN101, true},
+                             CasoEscolha{crtSimplesNacional, cst00, csosn102, 4.00, "ICMSSN102", C::SN102, true},
+                             CasoEscolha{crtMEI, cstVazio, csosn103, 4.00, "ICMSSN102", C::SN102, true},
+                             CasoEscolha{crtSimplesNacional, cstVazio, csosn300, 4.00, "ICMSSN102", C::SN102, true},
+                             CasoEscolha{crtSimplesNacional, cstVazio, csosn400, 4.00, "ICMSSN102", C::SN102, true},
+                             CasoEscolha{crtSimplesNacional, cstVazio, csosn201, 4.00, "ICMSSN201", C::SN201, true},
+                             CasoEscolha{crtSimplesNacional, cstVazio, csosn203, 4.00, "ICMSSN202", C::SN202, true},
+                             CasoEscolha{crtSimplesNacional, cstVazio, csosn500, 4.00, "ICMSSN500", C::SN500, true},
+                             CasoEscolha{crtSimplesNacional, cstVazio, csosn900, 4.00, "ICMSSN900", C::SN900, true},
+                             CasoEscolha{crtMEI, cstVazio, csosnVazio, 4.00, "ICMSSN", C::Nenhum, false},
+                             // regular regime and Simples above the limit
+                             CasoEscolha{crtRegimeNormal, cst00, csosn102, 4.00, "ICMS00", C::ICMS00, true},
+                             CasoEscolha{crtSimplesExcessoReceita, cst10, csosnVazio, 4.00, "ICMS10", C::ICMS10, true},
+                             CasoEscolha{crtRegimeNormal, cstPart10, csosnVazio, 4.00, "ICMSPart", C::ICMS10, true},
+                             CasoEscolha{crtRegimeNormal, cst20, csosnVazio, 4.00, "ICMS20", C::ICMS20, true},
+                             CasoEscolha{crtRegimeNormal, cstPart20, csosnVazio, 4.00, "ICMS", C::ICMS20, false},
+                             CasoEscolha{crtRegimeNormal, cst30, csosnVazio, 4.00, "ICMS30", C::ICMS30, true},
+                             CasoEscolha{crtRegimeNormal, cst40, csosnVazio, 4.00, "ICMS40", C::ICMS40, true},
+                             CasoEscolha{crtRegimeNormal, cst41, csosnVazio, 4.00, "ICMS40", C::ICMS40, true},
+                             CasoEscolha{crtRegimeNormal, cst50, csosnVazio, 4.00, "ICMS40", C::ICMS40, true},
+                             CasoEscolha{crtRegimeNormal, cst51, csosnVazio, 4.00, "ICMS51", C::ICMS51, true},
+                             CasoEscolha{crtRegimeNormal, cst60, csosnVazio, 4.00, "ICMS60", C::ICMS60, true},
+                             CasoEscolha{crtRegimeNormal, cst70, csosnVazio, 4.00, "ICMS70", C::ICMS70, true},
+                             CasoEscolha{crtRegimeNormal, cst80, csosnVazio, 4.00, "ICMS80", C::Nenhum, false},
+                             CasoEscolha{crtRegimeNormal, cst81, csosnVazio, 4.00, "ICMS81", C::Nenhum, false},
+                             CasoEscolha{crtRegimeNormal, cst90, csosnVazio, 4.00, "ICMS90", C::ICMS90, true},
+                             CasoEscolha{crtRegimeNormal, cstPart90, csosnVazio, 4.00, "ICMSPart", C::ICMS90, true},
+                             CasoEscolha{crtRegimeNormal, cstRep41, csosnVazio, 4.00, "ICMSST", C::ICMSST, true},
+                             CasoEscolha{crtRegimeNormal, cstRep60, csosnVazio, 4.00, "ICMSST", C::ICMSST, true},
+                             CasoEscolha{crtRegimeNormal, cstRep60, csosnVazio, 3.10, "ICMS60", C::ICMSST, true},
+                             CasoEscolha{crtRegimeNormal, cstVazio, csosn102, 4.00, "ICMS", C::Nenhum, false},
+                             CasoEscolha{crtRegimeNormal, cst45, csosnVazio, 4.00, "ICMS", C::Nenhum, false},
+                             CasoEscolha{crtRegimeNormal, cstICMSOutraUF, csosnVazio, 4.00, "ICMS", C::Nenhum, false},
+                             CasoEscolha{crtRegimeNormal, cst72, csosnVazio, 4.00, "ICMS", C::Nenhum, false}));
 
 // ---- content of the sub-groups ----
 
@@ -88,8 +87,8 @@ struct CasoConteudo {
   const char* nome;
   TdfCRT crt;
   std::function<void(TNFe&, TICMS&)> preparar;
-  const char* grupo;                  // expected sub-group element
-  std::vector<std::string> filhos;    // its children, in order
+  const char* grupo;                // expected sub-group element
+  std::vector<std::string> filhos;  // its children, in order
   TForcarGeracaoTag regra938 = TForcarGeracaoTag::fgtNunca;
   TForcarGeracaoTag regra906 = TForcarGeracaoTag::fgtNunca;
 };

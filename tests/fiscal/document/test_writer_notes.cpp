@@ -16,9 +16,7 @@ namespace morvela::fiscal::test {
 namespace {
 
 struct FusoFixo : ::testing::Test {
-  void SetUp() override {
-    ConfiguracaoFusoHorario() = TTimeZoneConf{TTimeZoneModoDeteccao::tzDF, ""};
-  }
+  void SetUp() override { ConfiguracaoFusoHorario() = TTimeZoneConf{TTimeZoneModoDeteccao::tzDF, ""}; }
   void TearDown() override { ConfiguracaoFusoHorario() = TTimeZoneConf{}; }
 };
 
@@ -47,16 +45,15 @@ TEST_P(NotasRepresentativas, ValidaNosDoisPacotesSemAlertas) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    NFCe, NotasRepresentativas,
-    ::testing::Values(Amostra{"DinheiroAnonimo", VendaDinheiroConsumidorAnonimo},
-                      Amostra{"CartaoComCard", VendaCartaoComGrupoCard},
-                      Amostra{"ConsumidorComCPF", VendaConsumidorComCPF},
-                      Amostra{"DescontoETroco", VendaComDescontoETroco},
-                      Amostra{"SimplesCSOSN102e500", VendaSimplesCSOSN102e500},
-                      Amostra{"RegimeNormalCST00_20_40_60", VendaRegimeNormalCST00_20_40_60},
-                      Amostra{"NoventaENoveItens", [] { return VendaComItens(99); }}),
-    [](const auto& info) { return std::string(info.param.nome); });
+INSTANTIATE_TEST_SUITE_P(NFCe, NotasRepresentativas,
+                         ::testing::Values(Amostra{"DinheiroAnonimo", VendaDinheiroConsumidorAnonimo},
+                                           Amostra{"CartaoComCard", VendaCartaoComGrupoCard},
+                                           Amostra{"ConsumidorComCPF", VendaConsumidorComCPF},
+                                           Amostra{"DescontoETroco", VendaComDescontoETroco},
+                                           Amostra{"SimplesCSOSN102e500", VendaSimplesCSOSN102e500},
+                                           Amostra{"RegimeNormalCST00_20_40_60", VendaRegimeNormalCST00_20_40_60},
+                                           Amostra{"NoventaENoveItens", [] { return VendaComItens(99); }}),
+                         [](const auto& info) { return std::string(info.param.nome); });
 
 TEST_F(FusoFixo, NotaDe990ItensValidaE991DaoUmAlerta) {
   TNFe nfe = VendaComItens(990);
@@ -87,8 +84,7 @@ TEST_F(FusoFixo, EsqueletoDaNFCe) {
   EXPECT_EQ(xml.rfind("<NFe xmlns=\"http://www.portalfiscal.inf.br/nfe\">", 0), 0u) << xml.substr(0, 80);
   EXPECT_EQ(xml.find("/>"), std::string::npos);
   EXPECT_EQ(x.Filhos("/n:NFe"), (std::vector<std::string>{"infNFe", "infNFeSupl", "Signature"}));
-  EXPECT_EQ(x.Filhos("//n:infNFe"),
-            (std::vector<std::string>{"ide", "emit", "det", "total", "transp", "pag"}));
+  EXPECT_EQ(x.Filhos("//n:infNFe"), (std::vector<std::string>{"ide", "emit", "det", "total", "transp", "pag"}));
   const std::string chave = ExtrairChaveAcesso(nfe.infNFe.ID);
   EXPECT_EQ(x.Texto("//n:infNFe/@Id"), "NFe" + chave);
   EXPECT_EQ(x.Texto("//n:infNFe/@versao"), "4.00");
@@ -105,7 +101,6 @@ TEST_F(FusoFixo, EsqueletoDaNFCe) {
   EXPECT_EQ(x.Texto("//n:enderEmit/n:CEP"), "01001000");
   EXPECT_EQ(x.Texto("//n:enderEmit/n:fone"), "1133334444");
 }
-
 
 // ---- the writer does not refuse: alerts, and the schema says no ----
 
@@ -160,8 +155,7 @@ INSTANTIATE_TEST_SUITE_P(
         CasoInvalido{"CNPJDoEmitenteVazio", [](TNFe& n) { n.Emit.CNPJCPF = " ./- "; },
                      "ID:C02/CNPJ(CNPJ do emitente) - Nenhum valor informado."},
         CasoInvalido{"SemPagamento", [](TNFe& n) { n.pag.Clear(); }, ""},
-        CasoInvalido{"PagamentoComCNPJSemUF", [](TNFe& n) { n.pag[0].CNPJPag = kCNPJEmitente; },
-                     "ID:YA03d/UFPag("}),
+        CasoInvalido{"PagamentoComCNPJSemUF", [](TNFe& n) { n.pag[0].CNPJPag = kCNPJEmitente; }, "ID:YA03d/UFPag("}),
     [](const auto& info) { return std::string(info.param.nome); });
 
 TEST_F(FusoFixo, NotaSemAssinaturaNaoTemSignatureEOSchemaAExige) {
@@ -189,13 +183,16 @@ TEST_F(FusoFixo, CaracteresDeControleNuncaChegamAoXml) {
   for (bool retirarAcentos : {true, false}) {
     TNFe nfe = VendaDinheiroConsumidorAnonimo();
     nfe.Det[0].Prod.xProd = std::string("REFRI\bGERANTE\x01 COLA\t2L\x7f");
-    nfe.Det[1].Prod.cProd = std::string("12\x1b" "3");
+    nfe.Det[1].Prod.cProd = std::string(
+        "12\x1b"
+        "3");
     nfe.InfAdic.infCpl = std::string("Linha 1\r\nLinha\b 2\x0c fim\xC2\x85");
     nfe.InfAdic.obsCont.Add() = TobsContCollectionItem{{}, std::string("Cai\x02xa"), std::string("01\x08")};
     TNFeXmlWriter w(nfe);
     w.Opcoes().RetirarAcentos = retirarAcentos;
     const std::string xml = Gerar(nfe, &w);
-    for (unsigned char c : xml) EXPECT_FALSE(c < 0x20) << "byte " << int(c) << " (RetirarAcentos " << retirarAcentos << ")";
+    for (unsigned char c : xml)
+      EXPECT_FALSE(c < 0x20) << "byte " << int(c) << " (RetirarAcentos " << retirarAcentos << ")";
     XmlLido x(xml);
     ASSERT_TRUE(x.BemFormado());
     EXPECT_EQ(x.Texto("//n:det[1]/n:prod/n:xProd"), "REFRI GERANTE COLA 2L");
@@ -251,7 +248,8 @@ TEST_F(FusoFixo, HomologacaoTrocaNomeDoClienteEDescricaoDoItem1) {
 
 TEST_F(FusoFixo, QrCodeSemParametroPViraCData) {
   TNFe nfe = VendaDinheiroConsumidorAnonimo();
-  nfe.infNFeSupl.qrCode = "https://www.nfce.fazenda.sp.gov.br/qrcode?chNFe=1&nVersao=100&tpAmb=1&cHashQRCode=0123456789";
+  nfe.infNFeSupl.qrCode =
+      "https://www.nfce.fazenda.sp.gov.br/qrcode?chNFe=1&nVersao=100&tpAmb=1&cHashQRCode=0123456789";
   const std::string xml = Gerar(nfe);
   EXPECT_NE(xml.find("<qrCode><![CDATA[https://www.nfce.fazenda.sp.gov.br/qrcode?chNFe=1&nVersao=100"),
             std::string::npos);

@@ -41,7 +41,8 @@ double Soma(const XmlLido& x, const std::string& xpath) {
 TNFe NotaComCST(TCSTIBSCBS cst, int modelo) {
   TNFe nfe = NovaNFCe(TdfCRT::crtRegimeNormal, 350);
   nfe.Ide.modelo = modelo;
-  DefinirIBSCBS(AdicionarItem(nfe, "ITEM", 1, 1000, TCSTIcms::cst00), cst, "000001", Dec("0.1"), Dec("0.0"), Dec("0.9"));
+  DefinirIBSCBS(AdicionarItem(nfe, "ITEM", 1, 1000, TCSTIcms::cst00), cst, "000001", Dec("0.1"), Dec("0.0"),
+                Dec("0.9"));
   FecharTotais(nfe);
   FecharTotaisReforma(nfe);
   AdicionarPagamento(nfe, TdfFormaPagamento::fpDinheiro, 1000);
@@ -193,9 +194,8 @@ TEST_P(SubgrupoPorCST, Escolha) {
 
 INSTANTIATE_TEST_SUITE_P(
     Tabela, SubgrupoPorCST,
-    ::testing::Values(CasoCST{TCSTIBSCBS::cst000, "gIBSCBS", "gIBSCBS"},
-                      CasoCST{TCSTIBSCBS::cst010, "", ""}, CasoCST{TCSTIBSCBS::cst011, "", ""},
-                      CasoCST{TCSTIBSCBS::cst200, "gIBSCBS", "gIBSCBS"},
+    ::testing::Values(CasoCST{TCSTIBSCBS::cst000, "gIBSCBS", "gIBSCBS"}, CasoCST{TCSTIBSCBS::cst010, "", ""},
+                      CasoCST{TCSTIBSCBS::cst011, "", ""}, CasoCST{TCSTIBSCBS::cst200, "gIBSCBS", "gIBSCBS"},
                       CasoCST{TCSTIBSCBS::cst220, "gIBSCBS", "gIBSCBS"}, CasoCST{TCSTIBSCBS::cst221, "", ""},
                       CasoCST{TCSTIBSCBS::cst222, "", ""}, CasoCST{TCSTIBSCBS::cst400, "", ""},
                       CasoCST{TCSTIBSCBS::cst410, "", ""}, CasoCST{TCSTIBSCBS::cst510, "gIBSCBS", "gIBSCBS"},
@@ -281,7 +281,8 @@ TEST_F(FusoReforma, CreditosPresumidosEEstorno) {
 
 TEST_F(FusoReforma, AjusteDeCompetenciaEPerdaEmEstoqueNaNFe) {
   TNFe nfe = NotaComCST(TCSTIBSCBS::cst811, 55);
-  nfe.Det[0].Imposto.IBSCBS.gAjusteCompet = TgAjusteCompet{{}, xmlregras::CodificarDataHora(2026, 3, 15), Dec("1.5"), Dec("2.5")};
+  nfe.Det[0].Imposto.IBSCBS.gAjusteCompet =
+      TgAjusteCompet{{}, xmlregras::CodificarDataHora(2026, 3, 15), Dec("1.5"), Dec("2.5")};
   nfe.Ide.tpNFDebito = TtpNFDebito::tdPerdaEmEstoque;
   TNFeXmlWriter w(nfe);
   XmlLido x(Gerar(w));
@@ -350,7 +351,9 @@ INSTANTIATE_TEST_SUITE_P(
         CasoRecusado{"CClassTribCurto", [](TNFe& n) { n.Det[0].Imposto.IBSCBS.cClassTrib = "0001"; },
                      "//n:IBSCBS/n:cClassTrib"},
         CasoRecusado{"DevolucaoComPercentual",
-                     [](TNFe& n) { n.Det[0].Imposto.IBSCBS.gIBSCBS.gIBSUF.gDevTrib = TgDevTrib{{}, Dec("10"), Dec("0.01")}; },
+                     [](TNFe& n) {
+                       n.Det[0].Imposto.IBSCBS.gIBSCBS.gIBSUF.gDevTrib = TgDevTrib{{}, Dec("10"), Dec("0.01")};
+                     },
                      "//n:gIBSUF/n:gDevTrib/n:pDevTrib"},
         CasoRecusado{"AliquotaZeroZFMdaCBS",
                      [](TNFe& n) { n.Det[0].Imposto.IBSCBS.gIBSCBS.gCBS.gALCZFMCBS.vTribRegCBS = Dec("0.23"); },
@@ -371,7 +374,8 @@ INSTANTIATE_TEST_SUITE_P(
                      [](TNFe& n) {
                        TIBSCBS& r = n.Det[0].Imposto.IBSCBS;
                        r.CST = TCSTIBSCBS::cst620;
-                       r.gIBSCBSMono.gMonoPadrao = TgMonoPadrao{{}, Currency{}, Dec("0.1"), Dec("0.9"), Dec("4"), Dec("36")};
+                       r.gIBSCBSMono.gMonoPadrao =
+                           TgMonoPadrao{{}, Currency{}, Dec("0.1"), Dec("0.9"), Dec("4"), Dec("36")};
                      },
                      "//n:gMonoPadrao"}),
     [](const auto& info) { return std::string(info.param.nome); });

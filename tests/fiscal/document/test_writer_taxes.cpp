@@ -133,8 +133,9 @@ TEST_F(FusoTributos, PisOutrComAsDuasFormasAlertaEEscreveAQuantidade) {
   EXPECT_EQ(x.Filhos("//n:PISOutr"), (Nomes{"CST", "qBCProd", "vAliqProd", "vPIS"}));
   EXPECT_EQ(x.Texto("//n:PISOutr/n:vAliqProd"), "0.1234");
   EXPECT_EQ(w.ListaDeAlertas.size(), 1u) << w.AlertasComoTexto();
-  EXPECT_TRUE(TemAlerta(w, "ID:Q05/PISOutr(Grupo PIS outras operações) - As TAG <vBC> e <pPIS> não podem ser "
-                           "informadas em conjunto com as TAG <qBCProd> e <vAliqProd>."))
+  EXPECT_TRUE(TemAlerta(w,
+                        "ID:Q05/PISOutr(Grupo PIS outras operações) - As TAG <vBC> e <pPIS> não podem ser "
+                        "informadas em conjunto com as TAG <qBCProd> e <vAliqProd>."))
       << w.AlertasComoTexto();
   EXPECT_EQ(x.Filhos("//n:COFINSOutr"), (Nomes{"CST", "vBC", "pCOFINS", "vCOFINS"}));
 }
@@ -262,9 +263,8 @@ TEST_F(FusoTributos, PartilhaEDevolucao) {
   d.vIPIDevol = Currency::FromCents(125);
   TNFeXmlWriter w(nfe);
   XmlLido x(Gerar(w));
-  EXPECT_EQ(x.Filhos("//n:ICMSUFDest"),
-            (Nomes{"vBCUFDest", "vBCFCPUFDest", "pFCPUFDest", "pICMSUFDest", "pICMSInter", "pICMSInterPart",
-                   "vFCPUFDest", "vICMSUFDest", "vICMSUFRemet"}));
+  EXPECT_EQ(x.Filhos("//n:ICMSUFDest"), (Nomes{"vBCUFDest", "vBCFCPUFDest", "pFCPUFDest", "pICMSUFDest", "pICMSInter",
+                                               "pICMSInterPart", "vFCPUFDest", "vICMSUFDest", "vICMSUFRemet"}));
   EXPECT_EQ(x.Texto("//n:ICMSUFDest/n:pICMSInter"), "12.00");
   EXPECT_EQ(x.Texto("//n:ICMSUFDest/n:pICMSInterPart"), "100.0000");
   EXPECT_EQ(x.Filhos("//n:det"), (Nomes{"prod", "imposto", "impostoDevol"}));

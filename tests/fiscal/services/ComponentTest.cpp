@@ -130,12 +130,12 @@ TEST(StatusCodes, PredicatesAndAuthorisation) {
     int uf;
     bool esperado;
   };
-  for (const Caso& k : {Caso{TdfVersaoDF::ve310, TdfModeloDF::moNFCe, 13, false},
-                        Caso{TdfVersaoDF::ve310, TdfModeloDF::moNFCe, 35, true},
-                        Caso{TdfVersaoDF::ve400, TdfModeloDF::moNFCe, 13, true},
-                        Caso{TdfVersaoDF::ve310, TdfModeloDF::moNFe, 13, true},
-                        Caso{TdfVersaoDF::ve200, TdfModeloDF::moNFe, 35, false},
-                        Caso{TdfVersaoDF::ve300, TdfModeloDF::moNFCe, 35, false}})
+  for (const Caso& k :
+       {Caso{TdfVersaoDF::ve310, TdfModeloDF::moNFCe, 13, false},
+        Caso{TdfVersaoDF::ve310, TdfModeloDF::moNFCe, 35, true},
+        Caso{TdfVersaoDF::ve400, TdfModeloDF::moNFCe, 13, true}, Caso{TdfVersaoDF::ve310, TdfModeloDF::moNFe, 13, true},
+        Caso{TdfVersaoDF::ve200, TdfModeloDF::moNFe, 35, false},
+        Caso{TdfVersaoDF::ve300, TdfModeloDF::moNFCe, 35, false}})
     EXPECT_EQ(TPdkNFe::EhAutorizacao(k.versao, k.modelo, k.uf), k.esperado);
 }
 
@@ -144,16 +144,13 @@ TEST(SchemaNames, IdentificaSchema) {
     const char* xml;
     TSchemaNFe esperado;
   };
-  for (const Caso& k : {Caso{"<NFe><infNFe Id=\"x\"/></NFe>", TSchemaNFe::schNfe},
-                        Caso{"<x><infCanc/></x>", TSchemaNFe::schcancNFe},
-                        Caso{"<x><infInut/></x>", TSchemaNFe::schInutNFe},
-                        Caso{"<x/>", TSchemaNFe::schNfe},
-                        Caso{"<e><infEvento><tpEvento> 110111 </tpEvento></infEvento></e>",
-                             TSchemaNFe::schEnvEventoCancNFe},
-                        Caso{"<e><infEvento><tpEvento>210240</tpEvento></infEvento></e>",
-                             TSchemaNFe::schEnvConfRecebto},
-                        Caso{"<e><infEvento><tpEvento>110140</tpEvento></infEvento></e>", TSchemaNFe::schEnvEPEC},
-                        Caso{"<e><infEvento><tpEvento>110110</tpEvento></infEvento></e>", TSchemaNFe::schEnvCCe}})
+  for (const Caso& k :
+       {Caso{"<NFe><infNFe Id=\"x\"/></NFe>", TSchemaNFe::schNfe}, Caso{"<x><infCanc/></x>", TSchemaNFe::schcancNFe},
+        Caso{"<x><infInut/></x>", TSchemaNFe::schInutNFe}, Caso{"<x/>", TSchemaNFe::schNfe},
+        Caso{"<e><infEvento><tpEvento> 110111 </tpEvento></infEvento></e>", TSchemaNFe::schEnvEventoCancNFe},
+        Caso{"<e><infEvento><tpEvento>210240</tpEvento></infEvento></e>", TSchemaNFe::schEnvConfRecebto},
+        Caso{"<e><infEvento><tpEvento>110140</tpEvento></infEvento></e>", TSchemaNFe::schEnvEPEC},
+        Caso{"<e><infEvento><tpEvento>110110</tpEvento></infEvento></e>", TSchemaNFe::schEnvCCe}})
     EXPECT_EQ(TPdkNFe::IdentificaSchema(k.xml), k.esperado) << k.xml;
 }
 
@@ -170,8 +167,7 @@ TEST_F(Componente, SchemaFileExactElseHighestLowerVersion) {
   EXPECT_EQ(pdk->GerarNomeArqSchema(TLayOut::LayNfeStatusServico, 4.0),
             Schemas("PL_009_V4") + "/consStatServ_v4.00.xsd");
   EXPECT_EQ(pdk->GerarNomeArqSchema(TLayOut::LayNfeAutorizacao, 4.0), Schemas("PL_009_V4") + "/nfe_v4.00.xsd");
-  EXPECT_EQ(pdk->GerarNomeArqSchemaEvento(TSchemaNFe::schcancNFe, 1.0),
-            Schemas("PL_009_V4") + "/e110111_v1.00.xsd");
+  EXPECT_EQ(pdk->GerarNomeArqSchemaEvento(TSchemaNFe::schcancNFe, 1.0), Schemas("PL_009_V4") + "/e110111_v1.00.xsd");
   EXPECT_EQ(pdk->GerarNomeArqSchemaEvento(TSchemaNFe::schEnvEventoCancNFe, 0), "");
 
   std::filesystem::create_directories(raiz / "vazia");
@@ -180,7 +176,8 @@ TEST_F(Componente, SchemaFileExactElseHighestLowerVersion) {
     pdk->GerarNomeArqSchema(TLayOut::LayNfeStatusServico, 4.0);
     FAIL();
   } catch (const EPdkDFeException& e) {
-    EXPECT_EQ(std::string(e.what()), "Nenhum arquivo de Schema encontrado na pasta: \r\n" + (raiz / "vazia").string() + "/");
+    EXPECT_EQ(std::string(e.what()),
+              "Nenhum arquivo de Schema encontrado na pasta: \r\n" + (raiz / "vazia").string() + "/");
   }
 }
 

@@ -126,15 +126,14 @@ class TabelaSubstituta : public ComComponente {
 };
 
 TEST_F(TabelaSubstituta, RedirectsAndTheirFailures) {
-  Usar("; comment\r\n[NFe_AA_P]\r\nUsar=NFe_BB_P\r\n[nfe_bb_p]\r\nusar=NFe_AA_P\r\n"
-       "[NFe_CC_P]\r\nUsar=NFe_ZZ_P\r\n[NFe_DD_P]\r\nOutro=1\r\n[NFe_EE_P]\r\nUsar=NFe_FF_P\r\n"
-       "[NFe_FF_P]\r\nNfeStatusServico_4.00=https://ff/status\r\n");
+  Usar(
+      "; comment\r\n[NFe_AA_P]\r\nUsar=NFe_BB_P\r\n[nfe_bb_p]\r\nusar=NFe_AA_P\r\n"
+      "[NFe_CC_P]\r\nUsar=NFe_ZZ_P\r\n[NFe_DD_P]\r\nOutro=1\r\n[NFe_EE_P]\r\nUsar=NFe_FF_P\r\n"
+      "[NFe_FF_P]\r\nNfeStatusServico_4.00=https://ff/status\r\n");
   EXPECT_EQ(Erro("AA", "NfeStatusServico"),
             "Redirecionamento circular detectado: Sessão \"NFe_AA_P\" no arquivo \"PdkNFeServicos\"");
-  EXPECT_EQ(Erro("CC", "NfeStatusServico"),
-            "Sessão \"NFe_ZZ_P\", não encontrada no arquivo \"PdkNFeServicos\"");
-  EXPECT_EQ(Erro("XX", "NfeStatusServico"),
-            "Sessão \"NFe_XX_P\", não encontrada no arquivo \"PdkNFeServicos\"");
+  EXPECT_EQ(Erro("CC", "NfeStatusServico"), "Sessão \"NFe_ZZ_P\", não encontrada no arquivo \"PdkNFeServicos\"");
+  EXPECT_EQ(Erro("XX", "NfeStatusServico"), "Sessão \"NFe_XX_P\", não encontrada no arquivo \"PdkNFeServicos\"");
   EXPECT_EQ(Erro("DD", "NfeStatusServico"),
             "URL para o serviço \"NfeStatusServico\" não encontrada na sessão \"NFe_DD_P\" no arquivo "
             "\"PdkNFeServicos\"");
@@ -144,9 +143,10 @@ TEST_F(TabelaSubstituta, RedirectsAndTheirFailures) {
 }
 
 TEST_F(TabelaSubstituta, VersionScanAndBareKey) {
-  Usar("[NFe_AA_P]\r\nNfeConsultaCadastro_2.0=https://cad2\r\nNfeStatusServico_3.10=https://s310\r\n"
-       "NfeStatusServico_2.00=https://s200\r\nNFeAutorizacao_4.00=\r\nNfeAutorizacao=https://bare\r\n"
-       "NfeRetAutorizacao_4.00=https://ret\r\n");
+  Usar(
+      "[NFe_AA_P]\r\nNfeConsultaCadastro_2.0=https://cad2\r\nNfeStatusServico_3.10=https://s310\r\n"
+      "NfeStatusServico_2.00=https://s200\r\nNFeAutorizacao_4.00=\r\nNfeAutorizacao=https://bare\r\n"
+      "NfeRetAutorizacao_4.00=https://ret\r\n");
   pdk->Configuracoes().Arquivos().SetPathSchemas((raiz / "xsd").string());
   GravarArquivo(raiz / "xsd" / "consStatServ_v4.00.xsd", "");
   GravarArquivo(raiz / "xsd" / "consCad_v2.00.xsd", "");
@@ -173,8 +173,9 @@ TEST_F(TabelaSubstituta, VersionScanAndBareKey) {
 }
 
 TEST_F(TabelaSubstituta, WsdlAndSoapActionSections) {
-  Usar("[NFe_AA_P]\r\nNfeStatusServico_4.00=https://s\r\nWSDL=W\r\nSoapAction=S\r\n"
-       "[W]\r\nNfeStatusServico_4.00=urn:wsdl\r\n[S]\r\nNfeStatusServico=urn:acao\r\n");
+  Usar(
+      "[NFe_AA_P]\r\nNfeStatusServico_4.00=https://s\r\nWSDL=W\r\nSoapAction=S\r\n"
+      "[W]\r\nNfeStatusServico_4.00=urn:wsdl\r\n[S]\r\nNfeStatusServico=urn:acao\r\n");
   double v = 4.0;
   EXPECT_EQ(Url("AA", "NfeStatusServico", v), "https://s");
   EXPECT_EQ(ultimoWsdl, "urn:wsdl");
@@ -240,8 +241,8 @@ TEST(TabelaServicosGerador, RefusesMalformedData) {
       EXPECT_NE(msg.find("e.csv"), std::string::npos) << k.nome << ": " << msg;
     }
   }
-  const std::string cmd = std::string("'") + MORVELA_GERADOR_TABELA + "' '" + (pasta / "falta.csv").string() +
-                          "' '" + (pasta / "q.csv").string() + "' '" + (pasta / "t.ini").string() + "' '" +
+  const std::string cmd = std::string("'") + MORVELA_GERADOR_TABELA + "' '" + (pasta / "falta.csv").string() + "' '" +
+                          (pasta / "q.csv").string() + "' '" + (pasta / "t.ini").string() + "' '" +
                           (pasta / "t.cpp").string() + "' >/dev/null 2>&1";
   EXPECT_NE(std::system(cmd.c_str()), 0);
 }

@@ -18,8 +18,8 @@ using Notas = ComComponente;
 int VerificarComXmlsec1(const std::string& xml, const std::filesystem::path& arquivo) {
   GravarArquivo(arquivo, xml);
   const std::string comando = "xmlsec1 --verify --trusted-pem '" + Pki().caPem +
-                              "' --id-attr:Id http://www.portalfiscal.inf.br/nfe:infNFe '" + arquivo.string() +
-                              "' >'" + arquivo.string() + ".log' 2>&1";
+                              "' --id-attr:Id http://www.portalfiscal.inf.br/nfe:infNFe '" + arquivo.string() + "' >'" +
+                              arquivo.string() + ".log' 2>&1";
   return std::system(comando.c_str());
 }
 
@@ -169,7 +169,8 @@ class Carregar : public ComComponente {
     proc = "<nfeProc xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\">" + corpo +
            "<protNFe versao=\"4.00\"><infProt><tpAmb>1</tpAmb><verAplic>SP_NFCE</verAplic><chNFe>" + chave +
            "</chNFe><dhRecbto>2024-03-05T14:30:20-03:00</dhRecbto><nProt>135240000000001</nProt><digVal>" +
-           n.NFe().signature.DigestValue + "</digVal><cStat>100</cStat><xMotivo>Autorizado o uso da NF-e</xMotivo>"
+           n.NFe().signature.DigestValue +
+           "</digVal><cStat>100</cStat><xMotivo>Autorizado o uso da NF-e</xMotivo>"
            "</infProt></protNFe></nfeProc>";
     pdk->NotasFiscais().Clear();
   }

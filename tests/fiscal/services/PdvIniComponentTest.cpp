@@ -28,8 +28,10 @@ class PdvIniNoComponente : public ComComponente {
     ::tzset();
   }
   void TearDown() override {
-    if (tzAntes.empty()) ::unsetenv("TZ");
-    else ::setenv("TZ", tzAntes.c_str(), 1);
+    if (tzAntes.empty())
+      ::unsetenv("TZ");
+    else
+      ::setenv("TZ", tzAntes.c_str(), 1);
     ::tzset();
     ComComponente::TearDown();
   }
@@ -60,7 +62,8 @@ TEST_F(PdvIniNoComponente, ProtectedPasswordOpensTheCertificateFoundBySerialNumb
   config::PdvIniView view;
   config::ConfigFeedbackRecorder fb;
   config::PdvIniSettings s;
-  config::Leitura_Arquivo_PDV(s, componente.Configuracoes(), view, fb, ini, config::PdvIniOptions{Schemas("PL_009_V4")});
+  config::Leitura_Arquivo_PDV(s, componente.Configuracoes(), view, fb, ini,
+                              config::PdvIniOptions{Schemas("PL_009_V4")});
   ASSERT_NO_THROW(componente.SSL().CarregarCertificado());
   EXPECT_EQ(componente.SSL().CertCNPJ(), kCNPJEmitente);
   EXPECT_EQ(componente.Configuracoes().Certificados().Senha(), Pki().senha);

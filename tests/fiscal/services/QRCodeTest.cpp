@@ -93,7 +93,8 @@ TEST_F(QRCode, Version2TextsAndHashes) {
     const TNFe n = Nota(k);
     const std::string chave = Chave(k.cUF, k.tpEmis);
     std::string p = chave + "|2|" + Amb(k) + "|";
-    if (k.tpEmis == 9) p += "05|1234.50|" + HexDe(n.signature.DigestValue, k.cUF == 35 || k.cUF == 41 || k.cUF == 50) + "|";
+    if (k.tpEmis == 9)
+      p += "05|1234.50|" + HexDe(n.signature.DigestValue, k.cUF == 35 || k.cUF == 41 || k.cUF == 50) + "|";
     const std::string esperado = std::string(k.base) + "?p=" + p + "7|" + Sha1Hex(p + "7" + csc);
     EXPECT_EQ(pdk->GetURLQRCode(n), esperado) << k.uf << " " << k.tpEmis;
   }
@@ -167,8 +168,8 @@ TEST_F(QRCode, Version1TextAndHash) {
     const TNFe n = Nota(k);
     const bool min = k.cUF == 35;
     const std::string q = "chNFe=" + Chave(k.cUF, k.tpEmis) + "&nVersao=100&tpAmb=" + Amb(k) +
-                          "&cDest=12345678909&dhEmi=" + HexDe(std::string("2024-03-05T14:30:15") +
-                                                              (k.cUF == 12 ? "-05:00" : "-03:00"), min) +
+                          "&cDest=12345678909&dhEmi=" +
+                          HexDe(std::string("2024-03-05T14:30:15") + (k.cUF == 12 ? "-05:00" : "-03:00"), min) +
                           "&vNF=1234.50&vICMS=10.00&digVal=" + HexDe(n.signature.DigestValue, min) + "&cIdToken=";
     EXPECT_EQ(pdk->GetURLQRCode(n), std::string(k.base) + "?" + q + "000007&cHashQRCode=" + Sha1Hex(q + "000007" + csc))
         << k.uf;

@@ -8,9 +8,9 @@
 
 using namespace morvela::fiscal;
 namespace fs = std::filesystem;
-using std::chrono::year;
-using std::chrono::month;
 using std::chrono::day;
+using std::chrono::month;
+using std::chrono::year;
 
 namespace {
 
@@ -130,9 +130,15 @@ TEST_F(SettingsPath, MonthFolderFollowsTheLocalDateOfTheConfiguredZone) {
   const TTimeZoneConf antes = ConfiguracaoFusoHorario();
   const Caso casos[] = {
       // 2025-03-31 22:30 in SP = 2025-04-01 01:30 UTC
-      {sys_days{2025y / April / 1} + hours{1} + minutes{30}, {TTimeZoneModoDeteccao::tzDF, ""}, "SP", "nfe/NFCe/202503"},
+      {sys_days{2025y / April / 1} + hours{1} + minutes{30},
+       {TTimeZoneModoDeteccao::tzDF, ""},
+       "SP",
+       "nfe/NFCe/202503"},
       // 2025-12-31 21:10 in AC (-05:00) = 2026-01-01 02:10 UTC
-      {sys_days{2026y / January / 1} + hours{2} + minutes{10}, {TTimeZoneModoDeteccao::tzDF, ""}, "AC", "nfe/NFCe/202512"},
+      {sys_days{2026y / January / 1} + hours{2} + minutes{10},
+       {TTimeZoneModoDeteccao::tzDF, ""},
+       "AC",
+       "nfe/NFCe/202512"},
       // a fixed offset
       {sys_days{2025y / June / 1} + hours{1}, {TTimeZoneModoDeteccao::tzManual, "-02:00"}, "SP", "nfe/NFCe/202505"},
       // the same instant in daytime of the next month stays there

@@ -51,9 +51,12 @@ TEST(SettingsTree, ModelSetsItsCode) {
 }
 
 TEST(SettingsTree, IdCSCIsSixDigitsZeroPadded) {
-  struct Caso { const char* entrada; const char* esperado; };
-  for (const Caso& k : {Caso{"12", "000012"}, Caso{"abc", "000000"}, Caso{"", "000000"},
-                        Caso{" 7 ", "000007"}, Caso{"123456", "123456"}, Caso{"1x", "000000"}}) {
+  struct Caso {
+    const char* entrada;
+    const char* esperado;
+  };
+  for (const Caso& k : {Caso{"12", "000012"}, Caso{"abc", "000000"}, Caso{"", "000000"}, Caso{" 7 ", "000007"},
+                        Caso{"123456", "123456"}, Caso{"1x", "000000"}}) {
     TConfiguracoesNFe c;
     c.Geral().SetIdCSC("999");  // a different value first, so the setter always converts
     c.Geral().SetIdCSC(k.entrada);

@@ -45,7 +45,9 @@ std::set<std::string> Entradas(const fs::path& zip) {
   return nomes;
 }
 
-db::Date D(int a, unsigned m, unsigned d) { return db::Date(std::chrono::year(a), std::chrono::month(m), std::chrono::day(d)); }
+db::Date D(int a, unsigned m, unsigned d) {
+  return db::Date(std::chrono::year(a), std::chrono::month(m), std::chrono::day(d));
+}
 
 TEST(ArquivoXml, TheArchiveIsOfThePreviousMonth) {
   EXPECT_EQ(MesDoArquivo(D(2025, 1, 1)), "202412");
@@ -66,7 +68,9 @@ TEST(ArquivoXml, AMonthOfNotesIsZippedIntoTheChosenFolderAndListed) {
   const fs::path mes = raiz.p / "NFe" / "NFCe" / "202602";
   const std::vector<fs::path> notas = {mes / "43260200000000000000650010000000011000000011-nfe.xml",
                                        mes / "Contingencia" / "43260200000000000000650010000000029000000029-nfe.xml",
-                                       mes / "110111432602000000000000006500100000000310000000310" "1-procEventoNFe.xml",
+                                       mes /
+                                           "110111432602000000000000006500100000000310000000310"
+                                           "1-procEventoNFe.xml",
                                        mes / "vazio-nfe.xml"};
   for (std::size_t i = 0; i < notas.size(); ++i) Grava(notas[i], i == 3 ? "" : std::string(20000, 'a' + i));
   ui::ScriptedDialogs dialogos;
@@ -87,10 +91,11 @@ TEST(ArquivoXml, AMonthOfNotesIsZippedIntoTheChosenFolderAndListed) {
   ApresentadorCompactaNFCe tela(std::move(a));
   tela.Compactar();
   EXPECT_EQ(aberta, mes);
-  EXPECT_TRUE(dialogos.sawMessage(QString::fromStdString("Compactação concluída! Arquivo está em: " + (destino / "202602.zip").string())))
+  EXPECT_TRUE(dialogos.sawMessage(
+      QString::fromStdString("Compactação concluída! Arquivo está em: " + (destino / "202602.zip").string())))
       << dialogos.messages().join("|").toStdString();
-  EXPECT_EQ(Entradas(destino / "202602.zip"),
-            (std::set<std::string>{notas[0].filename(), notas[1].filename(), notas[2].filename(), notas[3].filename()}));
+  EXPECT_EQ(Entradas(destino / "202602.zip"), (std::set<std::string>{notas[0].filename(), notas[1].filename(),
+                                                                     notas[2].filename(), notas[3].filename()}));
   EXPECT_GT(progressos, 0);
   EXPECT_EQ(tela.BarraGeral(), 100);
   EXPECT_FALSE(fs::exists(destino / "202602.zip.parcial"));
@@ -113,14 +118,18 @@ TEST(ArquivoXml, CancellingADialogCreatesNothingAndSaysSo) {
   ApresentadorCompactaNFCe tela(a);
   tela.Compactar();
   EXPECT_FALSE(pastaPedida);
-  EXPECT_TRUE(dialogos.sawMessage(QString::fromUtf8("Nenhum arquivo XML selecionado - nenhum arquivo foi compactado.")));
+  EXPECT_TRUE(
+      dialogos.sawMessage(QString::fromUtf8("Nenhum arquivo XML selecionado - nenhum arquivo foi compactado.")));
   // Files chosen, the folder dialog cancelled.
   Grava(raiz.p / "a-nfe.xml", "x");
-  a.escolheArquivos = [&](const fs::path&) -> std::optional<std::vector<fs::path>> { return std::vector{raiz.p / "a-nfe.xml"}; };
+  a.escolheArquivos = [&](const fs::path&) -> std::optional<std::vector<fs::path>> {
+    return std::vector{raiz.p / "a-nfe.xml"};
+  };
   a.escolhePasta = []() -> std::optional<fs::path> { return std::nullopt; };
   ApresentadorCompactaNFCe outra(a);
   outra.Compactar();
-  EXPECT_TRUE(dialogos.sawMessage(QString::fromUtf8("Nenhuma pasta de destino escolhida - nenhum arquivo foi compactado.")));
+  EXPECT_TRUE(
+      dialogos.sawMessage(QString::fromUtf8("Nenhuma pasta de destino escolhida - nenhum arquivo foi compactado.")));
   for (const auto& e : fs::recursive_directory_iterator(raiz.p)) EXPECT_NE(e.path().extension(), ".zip") << e.path();
 }
 

@@ -39,10 +39,12 @@ TEST_F(CancelamentoNFCe, WithinTheDeadlineTheSaleIsCancelledReversedAndItsEventP
   EXPECT_EQ(registrados[0], "110111|1");
   EXPECT_FALSE(Valor(Db(), "SELECT PROTOCOLO_CANC FROM PEDIDOS WHERE NUMERO = " + std::to_string(n)).empty());
   // The line break reached the event, and the order's note, as one blank.
-  EXPECT_EQ(Valor(Db(), "SELECT OBSERVACAO FROM PEDIDOS WHERE NUMERO = " + std::to_string(n)).rfind(
-                "Cliente desistiu da compra-", 0),
+  EXPECT_EQ(Valor(Db(), "SELECT OBSERVACAO FROM PEDIDOS WHERE NUMERO = " + std::to_string(n))
+                .rfind("Cliente desistiu da compra-", 0),
             0u);
-  EXPECT_EQ(Conta("CAIXA WHERE COD_PEDIDO = " + std::to_string(n) + " AND (TIPO <> 'E' OR DESC_TIPO <> 'Cupom Cancelado')"), 0);
+  EXPECT_EQ(
+      Conta("CAIXA WHERE COD_PEDIDO = " + std::to_string(n) + " AND (TIPO <> 'E' OR DESC_TIPO <> 'Cupom Cancelado')"),
+      0);
   EXPECT_EQ(HistoricosDeCancelamento(n), ItensEstocados(n));
   if (ItensEstocados(n) > 0) EXPECT_GT(Saldo(Db(), 1), antes);
   ASSERT_EQ(impressos.size(), 1u);
@@ -53,7 +55,8 @@ TEST_F(CancelamentoNFCe, WithinTheDeadlineTheSaleIsCancelledReversedAndItsEventP
   // [F11] again: already cancelled, nothing sent, nothing reversed twice.
   dialogos.clear();
   tela.F11();
-  EXPECT_TRUE(dialogos.sawMessage(QString::fromUtf8("Esta operação não pôde ser execuatada, o NFCe já foi Cancelado!")));
+  EXPECT_TRUE(
+      dialogos.sawMessage(QString::fromUtf8("Esta operação não pôde ser execuatada, o NFCe já foi Cancelado!")));
   EXPECT_EQ(servicos.Eventos().Registrados(p.CHAVEACESSO).size(), 1u);
   EXPECT_EQ(HistoricosDeCancelamento(n), ItensEstocados(n));
 }
@@ -93,8 +96,7 @@ TEST_P(PrazoEProtocolo, OnlyARegisteredCancellationChangesTheSale) {
 
 INSTANTIATE_TEST_SUITE_P(
     Casos, PrazoEProtocolo,
-    ::testing::Values(CasoRecusa{"NoPrazo", 0, false, true, ""},
-                      CasoRecusa{"ForaDoPrazo155", 2, false, true, ""},
+    ::testing::Values(CasoRecusa{"NoPrazo", 0, false, true, ""}, CasoRecusa{"ForaDoPrazo155", 2, false, true, ""},
                       CasoRecusa{"AlemDoPrazo501", 25, false, false, "501 - Rejeicao: Prazo de cancelamento"},
                       CasoRecusa{"ProtocoloErrado222", 0, true, false, "222 - Rejeicao: Protocolo de Autorizacao"}),
     [](const auto& i) { return std::string(i.param.nome); });

@@ -27,7 +27,7 @@ inline double Saldo(db::Database& banco, int produto) {
 
 // The presenter of a test process against `db` and `pdk` (also in the crash test's child).
 inline cancelamento::AmbienteLocaliza AmbienteDeTeste(db::Database& db, fiscal::TPdkNFe& pdk,
-                                                       std::vector<std::string>* impressos = nullptr) {
+                                                      std::vector<std::string>* impressos = nullptr) {
   cancelamento::AmbienteLocaliza a;
   a.banco = &db;
   a.pdk = &pdk;
@@ -75,8 +75,10 @@ class CancelamentoContraODuplo : public EmissaoContraODuplo {
   int Conta(const std::string& sql) { return std::stoi(Valor(Db(), "SELECT COUNT(*) FROM " + sql)); }
   // One header of stock history per stocked item of the order.
   int HistoricosDeCancelamento(int n) {
-    return Conta("HISTORICO_ESTOQUE WHERE TIPO_REGISTRO = 'T' AND OBSERVACAO = 'Entrada Estoque via Cancelamento "
-                 "NFCe Pedido nº: " + std::to_string(n) + "'");
+    return Conta(
+        "HISTORICO_ESTOQUE WHERE TIPO_REGISTRO = 'T' AND OBSERVACAO = 'Entrada Estoque via Cancelamento "
+        "NFCe Pedido nº: " +
+        std::to_string(n) + "'");
   }
   int ItensEstocados(int n) {
     return Conta("ITENS I JOIN PRODUTOS P ON P.CODIGO = I.CODPRODUTO WHERE P.TIPOPRODUTO = 'P' AND I.NROPED = " +

@@ -43,10 +43,13 @@ class Estorno : public ::testing::Test {
 
   // Cash + card + on account, customer 7 with cashback, stock lowered with the back-office queue.
   int VendaCompleta(bool comNota) {
-    Executa(db(), "UPDATE OR INSERT INTO CLIENTES (CODIGO, NOME, USA_CASHBACK, VALOR_CASHBACK) VALUES (7, 'ANA', 'S', 3) MATCHING (CODIGO)");
+    Executa(db(),
+            "UPDATE OR INSERT INTO CLIENTES (CODIGO, NOME, USA_CASHBACK, VALOR_CASHBACK) VALUES (7, 'ANA', 'S', 3) "
+            "MATCHING (CODIGO)");
     for (const char* codigo : {"1", "2"})
       Executa(db(), std::string("UPDATE OR INSERT INTO PRODUTOS (CODIGO, DESCRICAO, TIPOPRODUTO, SALDO, QTD_PROD_PED) "
-                                "VALUES (") + codigo + ", 'PRODUTO', 'P', 10, 0) MATCHING (CODIGO)");
+                                "VALUES (") +
+                        codigo + ", 'PRODUTO', 'P', 10, 0) MATCHING (CODIGO)");
     config_.usaCashback = true;
     config_.diasValidadeCashback = 30;
     config_.usaVoxa = true;
@@ -70,7 +73,8 @@ class Estorno : public ::testing::Test {
     };
     db::RunInUnitOfWork(db(), [&] { GravaConclusao(db(), config_, v, p, g, Quando()); });
     // The payment screen's receivable of the on-account part, and the emission's status.
-    Executa(db(), "INSERT INTO TITULOS (COD_CONTROLE, CODCLIENTE, NROPED) VALUES (" + std::to_string(numero) + ", 7, " + std::to_string(numero) + ")");
+    Executa(db(), "INSERT INTO TITULOS (COD_CONTROLE, CODCLIENTE, NROPED) VALUES (" + std::to_string(numero) + ", 7, " +
+                      std::to_string(numero) + ")");
     Executa(db(), std::string("UPDATE PEDIDOS SET EMITE_NFE = 'S', CODIGO_EMPRESA = 1, PDV = 1, STATUS = ") +
                       (comNota ? "'ENVIADA', NRONOTA = 77, CHAVEACESSO = '43260312345678000199650010000000771000000771'"
                                : "'PEDIDO'") +
@@ -114,12 +118,16 @@ TEST_F(Estorno, ACashCardAndOnAccountSaleIsReversedToWhatItWasOnceWhateverTheRep
     EXPECT_DOUBLE_EQ(Num(db(), "select SALDO from PRODUTOS where CODIGO = 1"), saldo1);
     EXPECT_DOUBLE_EQ(Num(db(), "select SALDO from PRODUTOS where CODIGO = 2"), saldo2);
     EXPECT_EQ(Conta(db(), "CAIXA where COD_PEDIDO = " + N), 3);
-    EXPECT_EQ(Conta(db(), "CAIXA where COD_PEDIDO = " + N + " and TIPO = 'E' and DESC_TIPO = 'Cupom Cancelado' and CX_ENVIADO = 1"), 3);
+    EXPECT_EQ(Conta(db(), "CAIXA where COD_PEDIDO = " + N +
+                              " and TIPO = 'E' and DESC_TIPO = 'Cupom Cancelado' and CX_ENVIADO = 1"),
+              3);
     EXPECT_EQ(Conta(db(), "TITULOS where NROPED = " + N + " and FLG_CANCELA = 'S'"), 1);
     // One header and one line of history per item; the back office gets the quantities back.
     EXPECT_EQ(Conta(db(), "HISTORICO_ESTOQUE where TIPO_REGISTRO = 'T'"), 2);
-    EXPECT_EQ(Conta(db(), "ITENS_HISTORICO_ESTOQUE I join HISTORICO_ESTOQUE H on H.ID_HIST_ESTOQUE = I.ID_HISTORICO "
-                          "where H.TIPO_REGISTRO = 'T' and I.ENTRADA_ESTOQUE > 0 and I.SALDO_ESTOQUE = I.SALDO_ANTERIOR + I.ENTRADA_ESTOQUE"),
+    EXPECT_EQ(Conta(db(),
+                    "ITENS_HISTORICO_ESTOQUE I join HISTORICO_ESTOQUE H on H.ID_HIST_ESTOQUE = I.ID_HISTORICO "
+                    "where H.TIPO_REGISTRO = 'T' and I.ENTRADA_ESTOQUE > 0 and I.SALDO_ESTOQUE = I.SALDO_ANTERIOR + "
+                    "I.ENTRADA_ESTOQUE"),
               2);
     EXPECT_DOUBLE_EQ(Num(db(), "select sum(QTD) from QTD_VENDIDA where QTD_ENVIADO = 1"), 0.0);
     EXPECT_EQ(Conta(db(), "QTD_VENDIDA where QTD < 0"), 2);
@@ -132,7 +140,8 @@ TEST_F(Estorno, ACashCardAndOnAccountSaleIsReversedToWhatItWasOnceWhateverTheRep
 TEST_F(Estorno, AFailedStepUndoesTheStatusAndEveryReversal) {
   const int n = VendaCompleta(true);
   Executa(db(), "CREATE EXCEPTION SEM_HISTORICO 'historico fora'");
-  Executa(db(), "CREATE TRIGGER NEGA_HIST FOR ITENS_HISTORICO_ESTOQUE BEFORE INSERT AS BEGIN EXCEPTION SEM_HISTORICO; END");
+  Executa(db(),
+          "CREATE TRIGGER NEGA_HIST FOR ITENS_HISTORICO_ESTOQUE BEFORE INSERT AS BEGIN EXCEPTION SEM_HISTORICO; END");
   EXPECT_THROW(Cancela(n), nc::FalhaEstorno);
   const std::string N = std::to_string(n);
   EXPECT_EQ(Valor(db(), "select STATUS from PEDIDOS where NUMERO = " + N), "ENVIADA");
@@ -150,9 +159,12 @@ TEST_F(Estorno, TheBackOfficeSweepRemovesOnlyThisTerminalsCancelledRowsByTheirKe
   e.numPdv = "001";
   ASSERT_EQ(Atualiza_CaixaVOXA(db(), r->Db(), e).enviados, 3);
   // Another terminal's cancelled row, pending in the shared database, with its back-office row.
-  Executa(db(), "INSERT INTO CAIXA (CODIGO, DATA_MOV, COD_OPERADOR, TIPO, COD_PEDIDO, CX_ENVIADO, CODCAIXA_VOXA, "
-                "CODCAIXA_PDV) VALUES (9000, '2026-03-04', 1, 'E', " + std::to_string(outra) + ", 1, 9000, 2)");
-  Executa(r->Db(), "INSERT INTO DEBITOSCAIXA (DCX_CODIGO, ID_VENDAPDV, NUM_PDV) VALUES (9000, " + std::to_string(outra) + ", '002')");
+  Executa(db(),
+          "INSERT INTO CAIXA (CODIGO, DATA_MOV, COD_OPERADOR, TIPO, COD_PEDIDO, CX_ENVIADO, CODCAIXA_VOXA, "
+          "CODCAIXA_PDV) VALUES (9000, '2026-03-04', 1, 'E', " +
+              std::to_string(outra) + ", 1, 9000, 2)");
+  Executa(r->Db(), "INSERT INTO DEBITOSCAIXA (DCX_CODIGO, ID_VENDAPDV, NUM_PDV) VALUES (9000, " +
+                       std::to_string(outra) + ", '002')");
   ASSERT_EQ(Cancela(n), nc::DesfechoEstorno::Estornado);
   std::vector<std::string> falhas;
   const auto v = nc::Apagarcaixa_VOXA(db(), r->Db(), 1, [&](const std::string& t) { falhas.push_back(t); });
@@ -180,7 +192,8 @@ class CancelarPedido : public Estorno, public ::testing::WithParamInterface<Caso
 TEST_P(CancelarPedido, OnlyAnAdministratorWhoConfirmsCancelsAnOrderWithoutNote) {
   const CasoF12 c = GetParam();
   const int n = VendaCompleta(false);
-  if (*c.nronota) Executa(db(), std::string("UPDATE PEDIDOS SET NRONOTA = ") + c.nronota + " WHERE NUMERO = " + std::to_string(n));
+  if (*c.nronota)
+    Executa(db(), std::string("UPDATE PEDIDOS SET NRONOTA = ") + c.nronota + " WHERE NUMERO = " + std::to_string(n));
   ui::ScriptedDialogs dialogos;
   ui::ScopedDialogs scoped(dialogos);
   dialogos.answerConfirm(c.confirma);
@@ -199,7 +212,8 @@ TEST_P(CancelarPedido, OnlyAnAdministratorWhoConfirmsCancelsAnOrderWithoutNote) 
   tela.Abre();
   ASSERT_EQ(tela.Linhas().size(), 1u);
   tela.F12();
-  EXPECT_EQ(Valor(db(), "select STATUS from PEDIDOS where NUMERO = " + std::to_string(n)), c.cancela ? "CANCELADA" : "PEDIDO");
+  EXPECT_EQ(Valor(db(), "select STATUS from PEDIDOS where NUMERO = " + std::to_string(n)),
+            c.cancela ? "CANCELADA" : "PEDIDO");
   EXPECT_EQ(Conta(db(), "HISTORICO_ESTOQUE where TIPO_REGISTRO = 'T'"), c.cancela ? 2 : 0);
   EXPECT_EQ(logins, (c.administrador || *c.nronota) ? 0 : 1);
   if (*c.nronota) {
@@ -223,14 +237,13 @@ TEST_P(CancelarPedido, OnlyAnAdministratorWhoConfirmsCancelsAnOrderWithoutNote) 
   EXPECT_EQ(Conta(db(), "HISTORICO_ESTOQUE where TIPO_REGISTRO = 'T'"), 2);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Casos, CancelarPedido,
-    ::testing::Values(CasoF12{"Administrador", true, {}, true, "", true},
-                      CasoF12{"AdministradorNaoConfirma", true, {}, false, "", false},
-                      CasoF12{"SupervisorAdministrador", false, {true, true}, true, "", true},
-                      CasoF12{"SupervisorSemDireito", false, {true, false}, true, "", false},
-                      CasoF12{"LoginRecusado", false, {false, false}, true, "", false},
-                      CasoF12{"SoONumeroDaNota", true, {}, true, "12", false}),
-    [](const auto& i) { return std::string(i.param.nome); });
+INSTANTIATE_TEST_SUITE_P(Casos, CancelarPedido,
+                         ::testing::Values(CasoF12{"Administrador", true, {}, true, "", true},
+                                           CasoF12{"AdministradorNaoConfirma", true, {}, false, "", false},
+                                           CasoF12{"SupervisorAdministrador", false, {true, true}, true, "", true},
+                                           CasoF12{"SupervisorSemDireito", false, {true, false}, true, "", false},
+                                           CasoF12{"LoginRecusado", false, {false, false}, true, "", false},
+                                           CasoF12{"SoONumeroDaNota", true, {}, true, "12", false}),
+                         [](const auto& i) { return std::string(i.param.nome); });
 
 }  // namespace

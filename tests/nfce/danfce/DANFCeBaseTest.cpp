@@ -12,9 +12,9 @@
 #include "fiscal/services/TPdkNFe.h"
 #include "nfce/danfce/TPdkNFeDANFCEClass.h"
 #include "nfce/danfce/TPdkNFeDANFeESCPOS.h"
-#include "platform/print/TextoCupom.h"
 #include "platform/files/BaseFolder.h"
 #include "platform/print/PosPrinter.h"
+#include "platform/print/TextoCupom.h"
 
 namespace morvela::nfce::danfce {
 namespace {
@@ -36,9 +36,9 @@ TEST(DANFCeSettings, ClampingTable) {
     int valor;
     int esperado;
   };
-  const Caso casos[] = {{"NumCopias", -1, 1}, {"NumCopias", 0, 0},  {"NumCopias", 3, 3},   {"qCom", 7, 4},
-                        {"qCom", -2, 0},      {"qCom", 3, 3},       {"vUnCom", 12, 10},   {"vUnCom", 10, 10},
-                        {"vUnCom", -1, 0},    {"Aliquota", 5, 4},   {"Aliquota", -3, 0},  {"Aliquota", 1, 1}};
+  const Caso casos[] = {{"NumCopias", -1, 1}, {"NumCopias", 0, 0}, {"NumCopias", 3, 3}, {"qCom", 7, 4},
+                        {"qCom", -2, 0},      {"qCom", 3, 3},      {"vUnCom", 12, 10},  {"vUnCom", 10, 10},
+                        {"vUnCom", -1, 0},    {"Aliquota", 5, 4},  {"Aliquota", -3, 0}, {"Aliquota", 1, 1}};
   for (const auto& c : casos) {
     TPdkNFeDANFCEClass d;
     int lido = 0;
@@ -96,8 +96,7 @@ TEST_P(ComLocale, NumberTextsAreBrazilianWhateverTheLocale) {
   if (std::setlocale(LC_ALL, GetParam()) == nullptr) GTEST_SKIP() << GetParam() << " not installed";
   try {
     std::locale::global(std::locale(GetParam()));
-  } catch (const std::exception&) {
-  }
+  } catch (const std::exception&) {}
   TPdkNFeDANFCEClass d;
   EXPECT_EQ(d.FormatarQuantidade(Currency::FromUnits(2), false), "2");
   d.CasasDecimais.SetqCom(3);
@@ -181,12 +180,14 @@ TEST(DANFCeValues, NetItemByComponents) {
     TValoresLiquido componentes;
     long centavos;
   };
-  const Caso casos[] = {{{}, 2590},
-                        {{TValorLiquido::TVLFrete}, 2590 + 500 + 150},
-                        {{TValorLiquido::TVLSeguros}, 2590 + 500 + 150},
-                        {{TValorLiquido::TVLDesconto}, 2590 - 90},
-                        {{TValorLiquido::TVLFrete, TValorLiquido::TVLDesconto, TValorLiquido::TVLOutros}, 2590 + 650 - 90}};
-  for (const auto& c : casos) EXPECT_EQ(d.CalcularValorLiquidoItem(n, 1, c.componentes), Currency::FromCents(c.centavos));
+  const Caso casos[] = {
+      {{}, 2590},
+      {{TValorLiquido::TVLFrete}, 2590 + 500 + 150},
+      {{TValorLiquido::TVLSeguros}, 2590 + 500 + 150},
+      {{TValorLiquido::TVLDesconto}, 2590 - 90},
+      {{TValorLiquido::TVLFrete, TValorLiquido::TVLDesconto, TValorLiquido::TVLOutros}, 2590 + 650 - 90}};
+  for (const auto& c : casos)
+    EXPECT_EQ(d.CalcularValorLiquidoItem(n, 1, c.componentes), Currency::FromCents(c.centavos));
   EXPECT_EQ(d.CalcularValorLiquidoItem(n, 7), Currency::Zero());
   n.Det[1].Imposto.ICMS.vICMSDeson = Currency::FromCents(10);
   n.Total.ICMSTot.vICMSDeson = Currency::FromCents(10);
@@ -198,7 +199,8 @@ TEST(DANFCeValues, NetItemByComponents) {
 }
 
 TEST(DANFCeText, WrapSpreadPad) {
-  EXPECT_EQ(Quebrar("CNPJ: 12.345.678/0001-95 MERCADINHO BOA VISTA", 20), "CNPJ:\r\n12.345.678/0001-95\r\nMERCADINHO BOA VISTA");
+  EXPECT_EQ(Quebrar("CNPJ: 12.345.678/0001-95 MERCADINHO BOA VISTA", 20),
+            "CNPJ:\r\n12.345.678/0001-95\r\nMERCADINHO BOA VISTA");
   EXPECT_EQ(Quebrar("ABCDEFGHIJKLMNOPQRSTUVWXYZ", 10), "ABCDEFGHIJ\r\nKLMNOPQRST\r\nUVWXYZ");
   EXPECT_EQ(Quebrar("UM DOIS    TRES", 7), "UM DOIS\r\nTRES");
   EXPECT_EQ(Quebrar("<n>AB CD</n>", 5), "<n>AB CD</n>");  // tags take no column

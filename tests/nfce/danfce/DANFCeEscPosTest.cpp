@@ -7,8 +7,8 @@
 #include "fiscal/services/PdkNFeExceptions.h"
 #include "fiscal/services/TPdkNFe.h"
 #include "nfce/danfce/TPdkNFeDANFeESCPOS.h"
-#include "platform/print/TextoCupom.h"
 #include "platform/print/PosPrinter.h"
+#include "platform/print/TextoCupom.h"
 #include "printer-double/EscPosDecoder.h"
 #include "printer-double/PrinterDouble.h"
 
@@ -164,7 +164,8 @@ TEST_F(EscPos, LongDescriptionWrapsOrIsCutToTheLine) {
   const int cols = impressora.ColunasFonteCondensada();
   danfe.SetImprimeEmUmaLinha(true);
   auto linhas = danfe.LinhasDANFE(n);
-  auto item = std::find_if(linhas.begin(), linhas.end(), [](const std::string& l) { return l.rfind("</ae><c>001 ", 0) == 0; });
+  auto item =
+      std::find_if(linhas.begin(), linhas.end(), [](const std::string& l) { return l.rfind("</ae><c>001 ", 0) == 0; });
   ASSERT_NE(item, linhas.end());
   const std::string linha = item->substr(std::string("</ae><c>").size());
   const auto quebra = linha.find("\r\n");
@@ -187,7 +188,8 @@ TEST_F(EscPos, NineHundredNinetyItems) {
   const auto linhas = danfe.LinhasDANFE(n);
   std::size_t itens = 0;
   for (const auto& l : linhas)
-    if (l.rfind("</ae><c>", 0) == 0 && l.size() > 11 && std::isdigit(static_cast<unsigned char>(l[8])) && l[11] == ' ') ++itens;
+    if (l.rfind("</ae><c>", 0) == 0 && l.size() > 11 && std::isdigit(static_cast<unsigned char>(l[8])) && l[11] == ' ')
+      ++itens;
   EXPECT_EQ(itens, 990u * 2);  // number line and value line of every item
   EXPECT_NE(std::find(linhas.begin(), linhas.end(), "<c>" + Espalhar("Qtde. total de itens|990", 64)), linhas.end());
   const std::string bytes = impressora.TraduzirTags([&] {
@@ -212,7 +214,8 @@ TEST_F(EscPos, QrCodeTooLargeInTheLateralLayout) {
   // Fewer than 48 columns: no page mode, so the plain layout prints it.
   impressora.Config().ColunasFonteNormal = 42;
   const auto linhas = danfe.LinhasDANFE(n);
-  EXPECT_TRUE(std::none_of(linhas.begin(), linhas.end(), [](const std::string& l) { return l.find("<mp>") != std::string::npos; }));
+  EXPECT_TRUE(std::none_of(linhas.begin(), linhas.end(),
+                           [](const std::string& l) { return l.find("<mp>") != std::string::npos; }));
 }
 
 TEST_F(EscPos, FreeTextAndCupomVerde) {

@@ -54,7 +54,8 @@ std::string QRCodes(const std::string& pdf, const std::filesystem::path& pasta) 
 
 // Blanks and line breaks of pdftotext's layout left out, so a text is found whatever its wrapping.
 std::string Compacto(std::string t) {
-  t.erase(std::remove_if(t.begin(), t.end(), [](char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\f'; }), t.end());
+  t.erase(std::remove_if(t.begin(), t.end(), [](char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\f'; }),
+          t.end());
   return t;
 }
 
@@ -70,8 +71,10 @@ class DanfcePdf : public ::testing::Test {
     danfe->vTroco = Currency::Zero();
   }
   std::string Pdf(TNFe& n, bool resumido = false) {
-    if (resumido) danfe->ImprimirDANFEResumidoPDF(&n);
-    else danfe->ImprimirDANFEPDF(&n);
+    if (resumido)
+      danfe->ImprimirDANFEResumidoPDF(&n);
+    else
+      danfe->ImprimirDANFEPDF(&n);
     return danfe->ArquivoPDF();
   }
   Pasta pasta;
@@ -89,19 +92,31 @@ struct CasoPdf {
 
 TEST_F(DanfcePdf, EachKindReadsBackWithItsTextsAndQrCode) {
   const std::vector<CasoPdf> casos = {
-      {"autorizada", test::VendaAutorizada, false,
+      {"autorizada",
+       test::VendaAutorizada,
+       false,
        {"MERCADINHOBOAVISTA", "CNPJ:12.345.678/0001-95", "DOCUMENTOAUXILIARDANOTAFISCALDECONSUMIDORELETRÔNICA",
         "REFRIGERANTECOLA2L", "QTD.TOTALDEITENS002", "VALORTOTALR$30,48", "ProtocolodeAutorização:135240000123456",
         "DatadeAutorização05/03/202414:30:22", "CONSUMIDORNÃOIDENTIFICADO", "NFC-enº000000101Série001",
         "TributosTotaisIncidentes(LeiFederal12.741/12):R$4,12", "ZelmorSoftwares"},
        {"VALORAPAGAR", "CONTINGÊNCIA", "HOMOLOGAÇÃO"}},
-      {"resumido", test::VendaAutorizada, true, {"QTD.TOTALDEITENS002", "VALORTOTALR$30,48"}, {"REFRIGERANTE", "Vl Unit."}},
-      {"ajustes", test::VendaComAjustesETroco, false,
-       {"Descontos R$", "-1,94", "Frete R$", "+5,00", "Acréscimos R$", "+1,00", "VALORAPAGARR$", "Troco R$", "ValorLíquido"},
+      {"resumido",
+       test::VendaAutorizada,
+       true,
+       {"QTD.TOTALDEITENS002", "VALORTOTALR$30,48"},
+       {"REFRIGERANTE", "Vl Unit."}},
+      {"ajustes",
+       test::VendaComAjustesETroco,
+       false,
+       {"Descontos R$", "-1,94", "Frete R$", "+5,00", "Acréscimos R$", "+1,00", "VALORAPAGARR$", "Troco R$",
+        "ValorLíquido"},
        {}},
       {"cpf", test::VendaComCPF, false, {"CONSUMIDORCPF:123.456.789-09", "MARIADASILVA", "AVENIDABRASIL1500"}, {}},
-      {"contingencia", test::VendaContingencia, false,
-       {"EMITIDAEMCONTINGÊNCIA", "PendentedeAutorização", "ViaEmpresa"}, {"Protocolo de Autorização", "NÃOENVIADA"}},
+      {"contingencia",
+       test::VendaContingencia,
+       false,
+       {"EMITIDAEMCONTINGÊNCIA", "PendentedeAutorização", "ViaEmpresa"},
+       {"Protocolo de Autorização", "NÃOENVIADA"}},
       {"homologacao", test::VendaHomologacao, false, {"EMITIDAEMAMBIENTEDEHOMOLOGAÇÃO", "SEMVALORFISCAL"}, {}},
   };
   for (const auto& c : casos) {
@@ -114,7 +129,8 @@ TEST_F(DanfcePdf, EachKindReadsBackWithItsTextsAndQrCode) {
     const std::string compacto = Compacto(t);
     EXPECT_NE(compacto.find(Compacto(formatos::ChaveEmGrupos(TPdkNFeDANFCEClass::ChaveDigitos(n)))), std::string::npos)
         << t;
-    EXPECT_NE(t.find(formatos::ChaveEmGrupos(TPdkNFeDANFCEClass::ChaveDigitos(n)).substr(0, 14)), std::string::npos) << t;
+    EXPECT_NE(t.find(formatos::ChaveEmGrupos(TPdkNFeDANFCEClass::ChaveDigitos(n)).substr(0, 14)), std::string::npos)
+        << t;
     for (const auto& p : c.presentes) EXPECT_NE(compacto.find(Compacto(p)), std::string::npos) << p << "\n" << t;
     for (const auto& a : c.ausentes) EXPECT_EQ(compacto.find(Compacto(a)), std::string::npos) << a << "\n" << t;
     EXPECT_EQ(QRCodes(pdf, pasta()), n.infNFeSupl.qrCode + "\n");
@@ -157,7 +173,9 @@ TEST_F(DanfcePdf, NineHundredNinetyItemsBreakIntoPagesWhenNotContinuous) {
   ASSERT_NE(p, std::string::npos);
   EXPECT_GT(std::stoi(info.substr(p + 6)), 5);
   const std::string t = Compacto(Texto(pdf));
-  EXPECT_NE(t.find("990" "1990PRODUTODETESTENUMERO990"), std::string::npos);
+  EXPECT_NE(t.find("990"
+                   "1990PRODUTODETESTENUMERO990"),
+            std::string::npos);
   EXPECT_NE(t.find("QTD.TOTALDEITENS990"), std::string::npos);
   // Continuous: a roll as long as the content, broken only where a page would pass the 200 inches
   // (14400 points) PDF readers accept; about 6 m of receipt make two pages.

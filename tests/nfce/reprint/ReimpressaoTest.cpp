@@ -99,9 +99,9 @@ TEST_F(Reimpressao, FiltrosDaListaELocalizador) {
     const char* finalidade;
     int pdv;
   } pedidos[] = {
-      {"ENVIADA", "Nfce", "VENDA", 1},     {"ENVIADA", "NFe", "VENDA", 1},   {"NÃO ENVIADA", "", "VENDA", 1},
-      {"OFFLINE", "Nfce", "VENDA", 1},     {"PEDIDO", "", "VENDA", 1},       {"ENVIADA", "Nfce", "PAGAMENTO", 1},
-      {"PEDIDO-NFE", "", "VENDA", 1},      {"ENVIADA", "Nfce", "VENDA", 2},
+      {"ENVIADA", "Nfce", "VENDA", 1}, {"ENVIADA", "NFe", "VENDA", 1},  {"NÃO ENVIADA", "", "VENDA", 1},
+      {"OFFLINE", "Nfce", "VENDA", 1}, {"PEDIDO", "", "VENDA", 1},      {"ENVIADA", "Nfce", "PAGAMENTO", 1},
+      {"PEDIDO-NFE", "", "VENDA", 1},  {"ENVIADA", "Nfce", "VENDA", 2},
   };
   std::vector<int> numeros;
   for (const auto& p : pedidos) {
@@ -147,8 +147,10 @@ TEST_F(Reimpressao, FiltrosDaListaELocalizador) {
 
 TEST_F(Reimpressao, ReenvioDeUmaVendaNaoEnviadaTomaNumeroDoServicoEDocumentoLimpo) {
   const int pedido = GravaVendaPaga(Db(), 3);
-  Executa(Db(), "update PEDIDOS set STATUS = 'NÃO ENVIADA', CPF_CNPJ = '111.444.777-35', EMITE_NFE = 'S', "
-                "CODIGO_EMPRESA = 1 where NUMERO = " + std::to_string(pedido));
+  Executa(Db(),
+          "update PEDIDOS set STATUS = 'NÃO ENVIADA', CPF_CNPJ = '111.444.777-35', EMITE_NFE = 'S', "
+          "CODIGO_EMPRESA = 1 where NUMERO = " +
+              std::to_string(pedido));
   const ResultadoEmissao r = retransmissao->ReenviaPedido(pedido);
   ASSERT_EQ(r.desfecho, Desfecho::Autorizada) << r.mensagem;
   const PedidoFiscal p = LePedido(Db(), pedido);

@@ -32,21 +32,29 @@ class ConsultaTEF : public ::testing::Test {
   void linha(const char* nsu, int item, const char* data, const char* hora, int ped, int nota, int pdv,
              const char* tipo, const char* valor, const char* rede, const char* cnf, const char* pay) {
     db::Query q(t_->Db());
-    q.SQL.Add("insert into TEF (NSU, ITEM, DATA_INCLUSAO, HORA_INCLUSAO, NUM_PED, NRO_NOTA, PDV, TIPO_PAGAMENTO, VALOR,");
-    q.SQL.Add("  REDE, CNF, PAYMENT_IDENTIFIER) values (:N, :I, cast(:D as date), cast(:H as time), :P, :NF, :PDV, :T,");
+    q.SQL.Add(
+        "insert into TEF (NSU, ITEM, DATA_INCLUSAO, HORA_INCLUSAO, NUM_PED, NRO_NOTA, PDV, TIPO_PAGAMENTO, VALOR,");
+    q.SQL.Add(
+        "  REDE, CNF, PAYMENT_IDENTIFIER) values (:N, :I, cast(:D as date), cast(:H as time), :P, :NF, :PDV, :T,");
     q.SQL.Add("  :V, :R, :C, :PAY)");
     q.ParamByName("N").AsString(nsu);
     q.ParamByName("I").AsInteger(item);
     q.ParamByName("D").AsString(data);
     q.ParamByName("H").AsString(hora);
     q.ParamByName("P").AsInteger(ped);
-    if (nota) q.ParamByName("NF").AsInteger(nota); else q.ParamByName("NF").Clear();
+    if (nota)
+      q.ParamByName("NF").AsInteger(nota);
+    else
+      q.ParamByName("NF").Clear();
     q.ParamByName("PDV").AsInteger(pdv);
     q.ParamByName("T").AsString(tipo);
     q.ParamByName("V").AsCurrency(Currency::ParsePlain(valor));
     q.ParamByName("R").AsString(rede);
     q.ParamByName("C").AsString(cnf);
-    if (pay) q.ParamByName("PAY").AsString(pay); else q.ParamByName("PAY").Clear();
+    if (pay)
+      q.ParamByName("PAY").AsString(pay);
+    else
+      q.ParamByName("PAY").Clear();
     q.ExecSQL();
   }
   std::vector<std::string> nsus(db::Query& q) {
@@ -102,11 +110,23 @@ TEST_F(ConsultaTEF, TrocaOrdemSoPorColunaDaGradeEUmOrderBy) {
 
 TEST_F(ConsultaTEF, GravaAsLinhasDoPagamentoETodasOuNenhuma) {
   const std::vector<TransacaoCartao> t = {
-      {.TipoPagamento = "03", .TPag = 3, .Descricao = "Cartão de Crédito", .ValorVenda = Currency::ParseBR("30"),
-       .ValorCartao = Currency::ParseBR("30"), .NSU = "900", .Rede = "REDE", .CNPJCredenciadora = "01425787000104",
+      {.TipoPagamento = "03",
+       .TPag = 3,
+       .Descricao = "Cartão de Crédito",
+       .ValorVenda = Currency::ParseBR("30"),
+       .ValorCartao = Currency::ParseBR("30"),
+       .NSU = "900",
+       .Rede = "REDE",
+       .CNPJCredenciadora = "01425787000104",
        .Confirmada = true},
-      {.TipoPagamento = "04", .TPag = 4, .Descricao = "Cartão de Débito", .ValorVenda = Currency::ParseBR("20"),
-       .ValorCartao = Currency::ParseBR("40"), .Saque = Currency::ParseBR("20"), .NSU = "901", .Rede = "REDE"},
+      {.TipoPagamento = "04",
+       .TPag = 4,
+       .Descricao = "Cartão de Débito",
+       .ValorVenda = Currency::ParseBR("20"),
+       .ValorCartao = Currency::ParseBR("40"),
+       .Saque = Currency::ParseBR("20"),
+       .NSU = "901",
+       .Rede = "REDE"},
   };
   GravaTabelaTEF(t_->Db(), LinhasTabelaTEF(t, 77, 0, 3));
   db::Query q(t_->Db());

@@ -12,8 +12,7 @@ Currency Money(const char* plain) { return Currency::ParsePlain(plain); }
 }  // namespace
 
 TEST_F(DbTest, NumericMoneyIsReadExactly) {
-  db().ExecuteImmediate(
-      "INSERT INTO T (ID, N2, N4, N6, N92) VALUES (1, 922337203685477.58, -0.0001, 1.234550, 0.10)");
+  db().ExecuteImmediate("INSERT INTO T (ID, N2, N4, N6, N92) VALUES (1, 922337203685477.58, -0.0001, 1.234550, 0.10)");
   db().ExecuteImmediate("INSERT INTO T (ID, N2, N4, N6, N92) VALUES (2, -0.01, 12345678901234.5678, 1.234650, 0.70)");
   Query q(db());
   q.SQL.Add("SELECT * FROM T ORDER BY ID");
@@ -88,7 +87,8 @@ TEST_F(DbTest, CharPaddingIsTrimmedVarcharKeptAsStored) {
 
 TEST_F(DbTest, IntegersAndConversions) {
   db().ExecuteImmediate(
-      "INSERT INTO T (ID, I, BI, SI, D, V, N2) VALUES (1, -2147483648, 9223372036854775807, -32768, 2.5, ' 42 ', 2.50)");
+      "INSERT INTO T (ID, I, BI, SI, D, V, N2) VALUES (1, -2147483648, 9223372036854775807, -32768, 2.5, ' 42 ', "
+      "2.50)");
   Query q(db());
   q.SQL.Add("SELECT * FROM T");
   q.Open();
@@ -115,7 +115,8 @@ TEST_F(DbTest, DatesAndTimesRoundTrip) {
   ins.ParamByName("TS").AsDateTime(stamp);
   ins.ExecSQL();
   Query q(db());
-  q.SQL.Add("SELECT DT, TM, TS, CAST(TS AS VARCHAR(30)) AS TXT, DATEDIFF(DAY FROM DATE '1858-11-17' TO DT) AS DIAS FROM T");
+  q.SQL.Add(
+      "SELECT DT, TM, TS, CAST(TS AS VARCHAR(30)) AS TXT, DATEDIFF(DAY FROM DATE '1858-11-17' TO DT) AS DIAS FROM T");
   q.Open();
   EXPECT_EQ(q.FieldByName("DT").AsDate(), day);
   EXPECT_EQ(q.FieldByName("DT").AsString(), "01/10/2025");

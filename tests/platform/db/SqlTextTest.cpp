@@ -30,8 +30,8 @@ TEST(Location, TellsLocalFromRemote) {
 }
 
 TEST(NamedParams, MarkersOutsideLiteralsAndComments) {
-  const auto p = ParseNamedParams(
-      "select ':NAO', \"a:b\" from T -- :COMENTARIO\n where A = :pA and /* :X */ B = :PB or C = :pa");
+  const auto p =
+      ParseNamedParams("select ':NAO', \"a:b\" from T -- :COMENTARIO\n where A = :pA and /* :X */ B = :PB or C = :pa");
   EXPECT_EQ(p.text, "select ':NAO', \"a:b\" from T -- :COMENTARIO\n where A = ? and /* :X */ B = ? or C = ?");
   ASSERT_EQ(p.names.size(), 2u);
   EXPECT_EQ(p.names[0], "PA");
@@ -77,8 +77,8 @@ TEST(ScriptSplitter, RefusesUnterminatedLiteral) {
 TEST(GeneratorNames, OnlyPlainIdentifiers) {
   EXPECT_EQ(CheckedIdentifier("codigo_gen"), "CODIGO_GEN");
   EXPECT_EQ(CheckedIdentifier("SEQ_NFCE_1"), "SEQ_NFCE_1");
-  for (const char* bad : {"", "1ABC", "GEN-1", "X; DROP TABLE T", "A B", "\"Q\"", "GEN)", "SEQ_NFCE_1,0)--",
-                          "ÇÃO", "A$"}) {
+  for (const char* bad :
+       {"", "1ABC", "GEN-1", "X; DROP TABLE T", "A B", "\"Q\"", "GEN)", "SEQ_NFCE_1,0)--", "ÇÃO", "A$"}) {
     EXPECT_THROW(CheckedIdentifier(bad), DatabaseError) << bad;
   }
   EXPECT_THROW(CheckedIdentifier(std::string(64, 'A')), DatabaseError);

@@ -61,10 +61,11 @@ TEST_F(DbTest, UnitOfWorkStandsOrFallsWhole) {
       DatabaseError);
   EXPECT_EQ(CountRows(db()), 0);
 
-  EXPECT_THROW(RunInUnitOfWork(db(), [&] {
-                 Insert(db(), 3);
-                 throw std::runtime_error("falha no meio");
-               }),
+  EXPECT_THROW(RunInUnitOfWork(db(),
+                               [&] {
+                                 Insert(db(), 3);
+                                 throw std::runtime_error("falha no meio");
+                               }),
                std::runtime_error);
   EXPECT_EQ(CountRows(db()), 0);
 
@@ -100,8 +101,7 @@ TEST_F(DbTest, ANestedUnitJoinsTheOuterOneAndItsFailureDoomsIt) {
             Insert(db(), 4);
             throw std::runtime_error("etapa interna");
           });
-        } catch (const std::runtime_error&) {
-        }
+        } catch (const std::runtime_error&) {}
         Insert(db(), 5);
         outer.Commit();
       },

@@ -11,9 +11,18 @@ TEST(ScaleProtocol, FramesGiveReadings) {
     const char* frame;
     double reading;
   } cases[] = {
-      {"01500", 1.5},           {"00250", 0.25},       {"1.250", 1.25},     {"001,500 kg", 1.5},
-      {"ST,GS,+  2.345kg", 2.345}, {"IIIII", -1},      {"NNNNN", -2},       {"SSSSS", -10},
-      {"US,GS,+  1.000kg", -1}, {"OL,GS,+  9.999kg", -10}, {"-0.120", -2},  {"ST,GS,-  0.120kg", -2},
+      {"01500", 1.5},
+      {"00250", 0.25},
+      {"1.250", 1.25},
+      {"001,500 kg", 1.5},
+      {"ST,GS,+  2.345kg", 2.345},
+      {"IIIII", -1},
+      {"NNNNN", -2},
+      {"SSSSS", -10},
+      {"US,GS,+  1.000kg", -1},
+      {"OL,GS,+  9.999kg", -10},
+      {"-0.120", -2},
+      {"ST,GS,-  0.120kg", -2},
   };
   for (const auto& c : cases) {
     auto r = ParseScaleFrame(c.frame);

@@ -69,7 +69,6 @@ class PlayedScale {
   std::atomic<int> enqs_{0};
 };
 
-
 void Configure(Scale& scale, const std::string& path) {
   scale.Modelo = ScaleModel::balGenerica;
   scale.Porta.port = path;

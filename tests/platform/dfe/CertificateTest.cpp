@@ -46,8 +46,7 @@ TEST(Certificado, SenhaErradaEhRecusadaSemMostrarASenha) {
 
 TEST(Certificado, ArquivoQueNaoEhPkcs12) {
   EXPECT_THROW(Certificado::DePkcs12("isto não é um certificado", "x", "DadosPFX"), EPdkDFeException);
-  EXPECT_THROW(Certificado::DeArquivoPkcs12((teste::PastaTeste() / "nao-existe.pfx").string(), "x"),
-               EPdkDFeException);
+  EXPECT_THROW(Certificado::DeArquivoPkcs12((teste::PastaTeste() / "nao-existe.pfx").string(), "x"), EPdkDFeException);
 }
 
 TEST(Certificado, ArquivoAntigoRc2ComCadeiaUsaOCertificadoDaChave) {

@@ -15,7 +15,8 @@ TEST(CalcHash, DigestsConhecidos) {
             "BA7816BF8F01CFEA414140DE5DAE2223B00361A396177A9CB410FF61F20015AD");
   EXPECT_EQ(ssl.CalcHash("abc", TSSLDgst::dgstSHA1, TSSLHashOutput::outBinary).size(), 20u);
   // CSRT hash: Base64 of the SHA-1 of token + key, always 28 characters.
-  EXPECT_EQ(ssl.CalcHash("G8063VRTNDMO886SFNK5LDUDEI24XJ22YIPO" "41180678393592000146558900000006041028190697",
+  EXPECT_EQ(ssl.CalcHash("G8063VRTNDMO886SFNK5LDUDEI24XJ22YIPO"
+                         "41180678393592000146558900000006041028190697",
                          TSSLDgst::dgstSHA1, TSSLHashOutput::outBase64)
                 .size(),
             28u);
@@ -42,8 +43,8 @@ TEST(CalcHash, AssinaturaComAChaveDoCertificado) {
 }
 
 TEST(Base64, IdaEVolta) {
-  for (const std::string& bytes : {std::string(), std::string("a"), std::string("ab"), std::string("abc"),
-                                  std::string("\0\xff\x10", 3)}) {
+  for (const std::string& bytes :
+       {std::string(), std::string("a"), std::string("ab"), std::string("abc"), std::string("\0\xff\x10", 3)}) {
     std::string volta;
     ASSERT_TRUE(Base64Decodificar(Base64Codificar(bytes), volta));
     EXPECT_EQ(volta, bytes);

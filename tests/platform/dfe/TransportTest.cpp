@@ -21,9 +21,11 @@ constexpr const char* kWsdlStatus = "http://www.portalfiscal.inf.br/nfe/wsdl/NFe
 constexpr const char* kWsdlAutorizacao = "http://www.portalfiscal.inf.br/nfe/wsdl/NFeAutorizacao4";
 
 std::string Envelope(const std::string& wsdl, const std::string& dados) {
-  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><soap12:Envelope xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><soap12:Envelope "
+         "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
          "xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" xmlns:soap12=\"http://www.w3.org/2003/05/soap-envelope\">"
-         "<soap12:Body><nfeDadosMsg xmlns=\"" + wsdl + "\">" + dados + "</nfeDadosMsg></soap12:Body></soap12:Envelope>";
+         "<soap12:Body><nfeDadosMsg xmlns=\"" +
+         wsdl + "\">" + dados + "</nfeDadosMsg></soap12:Body></soap12:Envelope>";
 }
 
 const std::string kConsStatServ =
@@ -31,7 +33,8 @@ const std::string kConsStatServ =
     "<xServ>STATUS</xServ></consStatServ>";
 
 std::string EnviNFe(const std::string& notaAssinada) {
-  return "<enviNFe xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\"><idLote>1</idLote><indSinc>1</indSinc>" +
+  return "<enviNFe xmlns=\"http://www.portalfiscal.inf.br/nfe\" "
+         "versao=\"4.00\"><idLote>1</idLote><indSinc>1</indSinc>" +
          notaAssinada + "</enviNFe>";
 }
 
@@ -48,8 +51,7 @@ std::string Campo(const std::string& xml, const std::string& nome, size_t ocorre
 
 class Transporte : public ::testing::Test {
  protected:
-  Transporte()
-      : duplo_({Pki().servidorPem, Pki().servidorChave, Pki().caPem}), servicos_(kSchemas, Pki().caPem) {}
+  Transporte() : duplo_({Pki().servidorPem, Pki().servidorChave, Pki().caPem}), servicos_(kSchemas, Pki().caPem) {}
 
   void SetUp() override {
     servicos_.RegistrarEm(duplo_);

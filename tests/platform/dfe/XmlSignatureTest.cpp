@@ -56,9 +56,9 @@ TEST_F(AssinaturaXml, AssinaNoLayoutCompactoSemTocarNoResto) {
   const std::string assinatura = assinada.substr(corpo.size());
   EXPECT_EQ(assinatura.rfind(std::string(kAssinaturaInicio) + testpki::ChaveNfceExemplo({}) + kTransformacoes, 0), 0u)
       << assinatura;
-  const std::string certificado =
-      "<X509Certificate>" + Certificado::DeArquivoPkcs12(Pki().clientePfx, Pki().senha).DerBase64() +
-      "</X509Certificate></X509Data></KeyInfo></Signature></NFe>";
+  const std::string certificado = "<X509Certificate>" +
+                                  Certificado::DeArquivoPkcs12(Pki().clientePfx, Pki().senha).DerBase64() +
+                                  "</X509Certificate></X509Data></KeyInfo></Signature></NFe>";
   EXPECT_EQ(assinatura.substr(assinatura.size() - certificado.size()), certificado);
   EXPECT_NE(assinatura.find("</DigestValue></Reference></SignedInfo><SignatureValue>"), std::string::npos);
   EXPECT_NE(assinatura.find("</SignatureValue><KeyInfo><X509Data><X509Certificate>"), std::string::npos);
@@ -115,7 +115,7 @@ TEST_F(AssinaturaXml, NotaAdulteradaFalha) {
       {"valor", "<vProd>1.37</vProd>", "<vProd>0.37</vProd>", "O DigestValue não confere"},
       {"assinatura", "<SignatureValue>", "<SignatureValue>AAAA", "O SignatureValue não confere"},
       {"SignedInfo", "rsa-sha1\"/>", "rsa-sha1\"/><!-- -->", nullptr},  // comment: still valid
-      {"método", "#sha1\"/>", "#sha1\" />", nullptr},                  // blank in a tag: still valid
+      {"método", "#sha1\"/>", "#sha1\" />", nullptr},                   // blank in a tag: still valid
   };
   for (const auto& c : casos) {
     SCOPED_TRACE(c.nome);
@@ -182,7 +182,8 @@ std::string Evento(const std::string& seq) {
 }
 
 TEST_F(AssinaturaXml, LoteDeEventosAssinadoPorPartesOuDeUmaVez) {
-  const std::string cabeca = "<envEvento xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"1.00\"><idLote>1</idLote>";
+  const std::string cabeca =
+      "<envEvento xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"1.00\"><idLote>1</idLote>";
   // Each event signed on its own (a fragment: no declaration may appear), then joined into the batch.
   const std::string e1 = ssl_.Assinar(Evento("01"), "evento", "infEvento");
   const std::string e2 = ssl_.Assinar(Evento("02"), "evento", "infEvento");
@@ -194,7 +195,8 @@ TEST_F(AssinaturaXml, LoteDeEventosAssinadoPorPartesOuDeUmaVez) {
       << teste::LerArquivo(teste::PastaTeste() / "lote-eventos.xml.log");
 
   // The whole batch at once: every event gets its own signature.
-  const std::string deUmaVez = ssl_.Assinar(cabeca + Evento("01") + Evento("02") + "</envEvento>", "evento", "infEvento");
+  const std::string deUmaVez =
+      ssl_.Assinar(cabeca + Evento("01") + Evento("02") + "</envEvento>", "evento", "infEvento");
   EXPECT_EQ(deUmaVez, lote);
 
   // An unsigned event slipped into a signed batch is caught.
@@ -236,8 +238,7 @@ const CasoC14N kCasosC14N[] = {
      "<t Id=\"x1\" b=\"2\" a=\"1\" p:z=\"3\" q:y=\"&lt;&amp;&quot;&#9;&#10;&#13;>\">"
      "<p:c xmlns:p=\"urn:p\">t&gt;&lt;&amp;&#13;\"'</p:c><d xmlns=\"\">x<e xmlns=\"urn:a\"/></d>"
      "<!-- nota --><?pi dados?><![CDATA[<x>&]]>\n  <f a='1'   b=\"2\"/>ção</t></r>"},
-    {"redeclarado",
-     "<r xmlns:a=\"urn:1\"><t Id=\"x2\"><u xmlns:a=\"urn:2\"><a:v xmlns:a=\"urn:1\"/></u></t></r>"},
+    {"redeclarado", "<r xmlns:a=\"urn:1\"><t Id=\"x2\"><u xmlns:a=\"urn:2\"><a:v xmlns:a=\"urn:1\"/></u></t></r>"},
     {"sem-padrao", "<r xmlns=\"urn:r\"><t xmlns=\"\" Id=\"x3\"><u/></t></r>"},
 };
 

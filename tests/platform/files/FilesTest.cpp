@@ -37,23 +37,23 @@ TEST_P(MapTable, PlacesWindowsPathsUnderTheRoot) {
   TempFolder tmp;
   const fs::path root = tmp.path / "R", base = tmp.path / "B";
   std::string e = GetParam().expected;
-  fs::path expected = e.starts_with("R") ? root / e.substr(e.size() > 1 ? 2 : 1)
+  fs::path expected = e.starts_with("R")   ? root / e.substr(e.size() > 1 ? 2 : 1)
                       : e.starts_with("B") ? base / e.substr(2)
                                            : fs::path(e);
   if (e == "R") expected = root;
   EXPECT_EQ(MapWindowsPath(GetParam().windows, root, base), expected) << GetParam().windows;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Files, MapTable,
-    ::testing::Values(MapCase{"C:\\Nfe\\Entrada", "R/Nfe/Entrada"}, MapCase{"c:\\Nfe\\Entrada\\", "R/Nfe/Entrada"},
-                      MapCase{"C:/Nfe/Saida", "R/Nfe/Saida"}, MapCase{"C:", "R"},
-                      MapCase{"D:\\Backup\\XML", "R/D/Backup/XML"},
-                      MapCase{"\\\\SERVIDOR\\Rede\\PDV", "R/UNC/SERVIDOR/Rede/PDV"},
-                      MapCase{"\\Nfe\\Contingencia", "R/Nfe/Contingencia"},
-                      MapCase{"Nfe\\.\\Entrada", "B/Nfe/Entrada"},
-                      MapCase{"C:\\Nfe\\..\\..\\..\\etc", "R/etc"},  // never above the root
-                      MapCase{"/var/lib/morvela", "/var/lib/morvela"}));
+INSTANTIATE_TEST_SUITE_P(Files, MapTable,
+                         ::testing::Values(MapCase{"C:\\Nfe\\Entrada", "R/Nfe/Entrada"},
+                                           MapCase{"c:\\Nfe\\Entrada\\", "R/Nfe/Entrada"},
+                                           MapCase{"C:/Nfe/Saida", "R/Nfe/Saida"}, MapCase{"C:", "R"},
+                                           MapCase{"D:\\Backup\\XML", "R/D/Backup/XML"},
+                                           MapCase{"\\\\SERVIDOR\\Rede\\PDV", "R/UNC/SERVIDOR/Rede/PDV"},
+                                           MapCase{"\\Nfe\\Contingencia", "R/Nfe/Contingencia"},
+                                           MapCase{"Nfe\\.\\Entrada", "B/Nfe/Entrada"},
+                                           MapCase{"C:\\Nfe\\..\\..\\..\\etc", "R/etc"},  // never above the root
+                                           MapCase{"/var/lib/morvela", "/var/lib/morvela"}));
 
 TEST(Files, FolderSpelledTwoWaysIsOneFolder) {
   TempFolder tmp;

@@ -2,8 +2,8 @@
 
 #include <sys/resource.h>
 
-#include <csignal>
 #include <clocale>
+#include <csignal>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -52,19 +52,19 @@ TEST_P(IniReadTable, ReadsWithWindowsRules) {
       << "[" << GetParam().section << "] " << GetParam().key;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Ini, IniReadTable,
-    ::testing::Values(ReadCase{"BANCOS", "PDV", "C:\\Dados\\PDV.FDB"},       // blanks around trimmed
-                      ReadCase{"bancos", "pdv", "C:\\Dados\\PDV.FDB"},       // case-insensitive, first key wins
-                      ReadCase{"Bancos", "SERVIDOR_PDV", "localhost"},       // indented key
-                      ReadCase{"BANCOS", "Senha", "  spaced  "},             // enclosing quotes removed
-                      ReadCase{"impressoras", "endereco_impressora_pdv", "\\\\srv\\Epson"},
-                      ReadCase{"IMPRESSORAS", "Vazio", ""},                  // present but empty
-                      ReadCase{"IMPRESSORAS", "SemIgual", "<default>"},      // not a key line
-                      ReadCase{"BANCOS", "Hidden", "<default>"},             // only the first section counts
-                      ReadCase{"BANCOS", "; a comment inside", "<default>"},
-                      ReadCase{"", "Orphan", "<default>"},                   // keys before a section are ignored
-                      ReadCase{"NADA", "PDV", "<default>"}));
+INSTANTIATE_TEST_SUITE_P(Ini, IniReadTable,
+                         ::testing::Values(ReadCase{"BANCOS", "PDV", "C:\\Dados\\PDV.FDB"},  // blanks around trimmed
+                                           ReadCase{"bancos", "pdv",
+                                                    "C:\\Dados\\PDV.FDB"},  // case-insensitive, first key wins
+                                           ReadCase{"Bancos", "SERVIDOR_PDV", "localhost"},  // indented key
+                                           ReadCase{"BANCOS", "Senha", "  spaced  "},        // enclosing quotes removed
+                                           ReadCase{"impressoras", "endereco_impressora_pdv", "\\\\srv\\Epson"},
+                                           ReadCase{"IMPRESSORAS", "Vazio", ""},              // present but empty
+                                           ReadCase{"IMPRESSORAS", "SemIgual", "<default>"},  // not a key line
+                                           ReadCase{"BANCOS", "Hidden", "<default>"},  // only the first section counts
+                                           ReadCase{"BANCOS", "; a comment inside", "<default>"},
+                                           ReadCase{"", "Orphan", "<default>"},  // keys before a section are ignored
+                                           ReadCase{"NADA", "PDV", "<default>"}));
 
 TEST(Ini, ListsSectionsAndKeysAsSpelled) {
   TempFolder tmp;
@@ -132,8 +132,9 @@ TEST(Ini, WriteChangesOnlyItsLineAndKeepsTheRestByteForByte) {
   EXPECT_EQ(ReadBytes(file), expected);
 
   ini.EraseSection("bancos");  // every section of the name, with its comments and blank lines
-  expected = "; Config.ini of the terminal\r\nOrphan=before any section\r\n[ Impressoras ]\r\n"
-             "ENDERECO_IMPRESSORA_PDV=\\\\srv\\Epson\r\nVazio=\r\nCopias=2\r\nSemIgual\r\n[TEF]\r\nUSA_TEF=1\r\n";
+  expected =
+      "; Config.ini of the terminal\r\nOrphan=before any section\r\n[ Impressoras ]\r\n"
+      "ENDERECO_IMPRESSORA_PDV=\\\\srv\\Epson\r\nVazio=\r\nCopias=2\r\nSemIgual\r\n[TEF]\r\nUSA_TEF=1\r\n";
   EXPECT_EQ(ReadBytes(file), expected);
 }
 

@@ -64,13 +64,17 @@ Relatorio Exemplo(Papel papel, int linhas, const std::string& qr) {
 }
 
 TEST_F(Report, PdfCarriesTheTextsAndAReadableQrCode) {
-  const std::string qr = "https://www.sefaz.rs.gov.br/NFCE/NFCE-COM.aspx?p=43260311222333000181650010000008811000008815|2|1|1|ABCDEF";
+  const std::string qr =
+      "https://www.sefaz.rs.gov.br/NFCE/NFCE-COM.aspx?p=43260311222333000181650010000008811000008815|2|1|1|ABCDEF";
   const auto pdf = pasta / "r.pdf";
   GravarPdf(Exemplo(Papel::Bobina80mm, 3, qr), pdf);
   const std::string texto = Saida("pdftotext -layout '" + pdf.string() + "' -");
-  for (const char* t : {"MERCADO BOM PREÇO", "Item 1 pão de açúcar", "1,50", "Item 3", "TOTAL R$", "1.234,56", "FIM DO RELATÓRIO"})
+  for (const char* t :
+       {"MERCADO BOM PREÇO", "Item 1 pão de açúcar", "1,50", "Item 3", "TOTAL R$", "1.234,56", "FIM DO RELATÓRIO"})
     EXPECT_NE(texto.find(t), std::string::npos) << t << " in\n" << texto;
-  ASSERT_EQ(std::system(("pdftoppm -r 200 -png -singlefile '" + pdf.string() + "' '" + (pasta / "r").string() + "'").c_str()), 0);
+  ASSERT_EQ(
+      std::system(("pdftoppm -r 200 -png -singlefile '" + pdf.string() + "' '" + (pasta / "r").string() + "'").c_str()),
+      0);
   EXPECT_EQ(Saida("zbarimg -q --raw '" + (pasta / "r.png").string() + "'"), qr + "\n");
   // The roll is one page, 80 mm wide.
   const std::string info = Saida("pdfinfo '" + pdf.string() + "'");
@@ -79,7 +83,8 @@ TEST_F(Report, PdfCarriesTheTextsAndAReadableQrCode) {
 }
 
 TEST_F(Report, RollGrowsWithItsContentAndA4BreaksIntoPages) {
-  EXPECT_GT(AlturaConteudoMm(Exemplo(Papel::Bobina80mm, 40, "")), AlturaConteudoMm(Exemplo(Papel::Bobina80mm, 4, "")) + 50);
+  EXPECT_GT(AlturaConteudoMm(Exemplo(Papel::Bobina80mm, 40, "")),
+            AlturaConteudoMm(Exemplo(Papel::Bobina80mm, 4, "")) + 50);
   const auto pdf = pasta / "a4.pdf";
   GravarPdf(Exemplo(Papel::A4, 200, ""), pdf);
   const std::string info = Saida("pdfinfo '" + pdf.string() + "'");

@@ -51,38 +51,31 @@ TEST_P(TagPorModelo, GivesTheModelsCommand) {
 INSTANTIATE_TEST_SUITE_P(
     Tabela, TagPorModelo,
     ::testing::Values(
-        CasoTag{M::ppEscPosEpson, "</zera>", B({0x1B, '@', 0x1B, 't', 2})},  // the reset drops the code page: selected again
-        CasoTag{M::ppEscPosEpson, "<n>", B({0x1B, 'E', 1})},
-        CasoTag{M::ppEscPosEpson, "</n>", B({0x1B, 'E', 0})},
-        CasoTag{M::ppEscPosEpson, "<e>", B({0x1D, '!', 0x11})},
-        CasoTag{M::ppEscPosEpson, "<c>", B({0x1B, 'M', 1})},
-        CasoTag{M::ppEscPosEpson, "</ce>", B({0x1B, 'a', 1})},
-        CasoTag{M::ppEscPosEpson, "</ad>", B({0x1B, 'a', 2})},
+        CasoTag{M::ppEscPosEpson, "</zera>",
+                B({0x1B, '@', 0x1B, 't', 2})},  // the reset drops the code page: selected again
+        CasoTag{M::ppEscPosEpson, "<n>", B({0x1B, 'E', 1})}, CasoTag{M::ppEscPosEpson, "</n>", B({0x1B, 'E', 0})},
+        CasoTag{M::ppEscPosEpson, "<e>", B({0x1D, '!', 0x11})}, CasoTag{M::ppEscPosEpson, "<c>", B({0x1B, 'M', 1})},
+        CasoTag{M::ppEscPosEpson, "</ce>", B({0x1B, 'a', 1})}, CasoTag{M::ppEscPosEpson, "</ad>", B({0x1B, 'a', 2})},
         CasoTag{M::ppEscPosEpson, "</corte_total>", B({0x1D, 'V', 0})},
         CasoTag{M::ppEscPosEpson, "</corte_parcial>", B({0x1D, 'V', 1})},
         CasoTag{M::ppEscPosEpson, "</logo>", B({0x1C, 'p', 1, 0})},
         CasoTag{M::ppEscPosEpson, "</abre_gaveta>", B({0x1B, 'p', 0, 0x0A, 0x64})},
-        CasoTag{M::ppEscPosEpson, "</lf>", "\n"},
-        CasoTag{M::ppEscPosEpson, "a\r\nb\rc", "a\nbc"},
+        CasoTag{M::ppEscPosEpson, "</lf>", "\n"}, CasoTag{M::ppEscPosEpson, "a\r\nb\rc", "a\nbc"},
         CasoTag{M::ppEscPosEpson, "<mp>", B({0x1B, 'L'})},
         CasoTag{M::ppEscPosEpson, "<mp>x</mp>", B({0x1B, 'L', 'x', 0x0C})},
-        CasoTag{M::ppEscPosEpson, "</mp>", "\n"},  // no page open: a line feed
+        CasoTag{M::ppEscPosEpson, "</mp>", "\n"},                   // no page open: a line feed
         CasoTag{M::ppEscPosEpson, "<x> 2<3 </y>", "<x> 2<3 </y>"},  // not ours: text
-        CasoTag{M::ppEscPosEpson, "<qrcode>ABC", "<qrcode>ABC"},   // unclosed: text
+        CasoTag{M::ppEscPosEpson, "<qrcode>ABC", "<qrcode>ABC"},    // unclosed: text
         CasoTag{M::ppEscDiebold, "</abre_gaveta>", B({0x1B, '&', '0', 0x0C, '0'})},
         CasoTag{M::ppEscBematech, "</corte_total>", B({0x1B, 'w'})},
-        CasoTag{M::ppEscBematech, "</corte_parcial>", B({0x1B, 'm'})},
-        CasoTag{M::ppEscBematech, "<c>", B({0x0F})},
+        CasoTag{M::ppEscBematech, "</corte_parcial>", B({0x1B, 'm'})}, CasoTag{M::ppEscBematech, "<c>", B({0x0F})},
         CasoTag{M::ppEscBematech, "</abre_gaveta>", B({0x1B, 'v', 0x8C})},
         CasoTag{M::ppEscBematech, "<mp>", ""},  // no page mode
-        CasoTag{M::ppEscDaruma, "<n>", B({0x1B, 'E'})},
-        CasoTag{M::ppEscDaruma, "</n>", B({0x1B, 'F'})},
-        CasoTag{M::ppEscDaruma, "</ce>", B({0x1B, 'j', 1})},
-        CasoTag{M::ppEscDaruma, "</corte_total>", B({0x1B, 'm'})},
+        CasoTag{M::ppEscDaruma, "<n>", B({0x1B, 'E'})}, CasoTag{M::ppEscDaruma, "</n>", B({0x1B, 'F'})},
+        CasoTag{M::ppEscDaruma, "</ce>", B({0x1B, 'j', 1})}, CasoTag{M::ppEscDaruma, "</corte_total>", B({0x1B, 'm'})},
         CasoTag{M::ppEscPosStar, "</ce>", B({0x1B, 0x1D, 'a', 1})},
         CasoTag{M::ppEscPosStar, "</corte_total>", B({0x1B, 'd', 0})},
-        CasoTag{M::ppEscPosStar, "</abre_gaveta>", B({0x07})},
-        CasoTag{M::ppEscZJiang, "</beep>", B({0x1B, 'B', 3, 2})},
+        CasoTag{M::ppEscPosStar, "</abre_gaveta>", B({0x07})}, CasoTag{M::ppEscZJiang, "</beep>", B({0x1B, 'B', 3, 2})},
         CasoTag{M::ppTexto, "</zera></ce><n>Olá</n></corte_total>", "Ol\xA0"},
         CasoTag{M::ppTexto, "<qrcode>https://x</qrcode>", "https://x"},
         CasoTag{M::ppExterno, "<e>A</e></abre_gaveta>", "A"}));
@@ -180,7 +173,9 @@ struct CasoPagina {
   std::string bytes;
 };
 
-void PrintTo(const CasoPagina& c, std::ostream* os) { *os << kNomesPaginas[static_cast<int>(c.pagina)] << " " << c.utf8; }
+void PrintTo(const CasoPagina& c, std::ostream* os) {
+  *os << kNomesPaginas[static_cast<int>(c.pagina)] << " " << c.utf8;
+}
 
 class PaginaDeCodigoCasos : public ::testing::TestWithParam<CasoPagina> {};
 
@@ -192,18 +187,17 @@ INSTANTIATE_TEST_SUITE_P(
     Tabela, PaginaDeCodigoCasos,
     ::testing::Values(CasoPagina{PaginaDeCodigo::pc850, "ç", "\x87"}, CasoPagina{PaginaDeCodigo::pc850, "ã", "\xC6"},
                       CasoPagina{PaginaDeCodigo::pc850, "º", "\xA7"}, CasoPagina{PaginaDeCodigo::pc850, "Ç", "\x80"},
-                      CasoPagina{PaginaDeCodigo::pc850, "€", "EUR"},           // not in 850
-                      CasoPagina{PaginaDeCodigo::pc850, "a😀b", "a?b"},         // an emoji: one '?'
+                      CasoPagina{PaginaDeCodigo::pc850, "€", "EUR"},    // not in 850
+                      CasoPagina{PaginaDeCodigo::pc850, "a😀b", "a?b"},  // an emoji: one '?'
                       CasoPagina{PaginaDeCodigo::pc850, "“x” – …", "\"x\" - ..."},
                       CasoPagina{PaginaDeCodigo::pc860, "ç", "\x87"}, CasoPagina{PaginaDeCodigo::pc860, "ã", "\x84"},
                       CasoPagina{PaginaDeCodigo::pc860, "Õ", "\x99"}, CasoPagina{PaginaDeCodigo::pc860, "º", "\xA7"},
                       CasoPagina{PaginaDeCodigo::pc860, "€", "EUR"},
-                      CasoPagina{PaginaDeCodigo::pc860, "ë", "e"},             // not in 860: letter without accent
-                      CasoPagina{PaginaDeCodigo::pc437, "ã", "a"},             // 437 has no ã
+                      CasoPagina{PaginaDeCodigo::pc860, "ë", "e"},  // not in 860: letter without accent
+                      CasoPagina{PaginaDeCodigo::pc437, "ã", "a"},  // 437 has no ã
                       CasoPagina{PaginaDeCodigo::pc1252, "€ç", "\x80\xE7"},
-                      CasoPagina{PaginaDeCodigo::pcNone, "ã", "\xE3"},
-                      CasoPagina{PaginaDeCodigo::pcUTF8, "ç€😀", "ç€😀"},
-                      CasoPagina{PaginaDeCodigo::pc850, "x\xC3(y", "x?(y"},     // broken UTF-8
+                      CasoPagina{PaginaDeCodigo::pcNone, "ã", "\xE3"}, CasoPagina{PaginaDeCodigo::pcUTF8, "ç€😀", "ç€😀"},
+                      CasoPagina{PaginaDeCodigo::pc850, "x\xC3(y", "x?(y"},  // broken UTF-8
                       CasoPagina{PaginaDeCodigo::pcUTF8, "x\xFFy", "x?y"}));
 
 TEST(PaginaDeCodigoVolta, EveryPortugueseLetterSurvivesTheRoundTrip) {
@@ -213,7 +207,9 @@ TEST(PaginaDeCodigoVolta, EveryPortugueseLetterSurvivesTheRoundTrip) {
 }
 
 TEST(PaginaNaImpressora, SelectedPageMatchesTheBytes) {
-  for (auto [p, n] : {std::pair{PaginaDeCodigo::pc850, 2}, {PaginaDeCodigo::pc860, 3}, {PaginaDeCodigo::pc437, 0},
+  for (auto [p, n] : {std::pair{PaginaDeCodigo::pc850, 2},
+                      {PaginaDeCodigo::pc860, 3},
+                      {PaginaDeCodigo::pc437, 0},
                       {PaginaDeCodigo::pc1252, 16}}) {
     OpcoesTraducao o;
     o.modelo = M::ppEscPosEpson;

@@ -50,18 +50,17 @@ TEST_P(NomesDePorta, MapToTheirTransport) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Tabela, NomesDePorta,
-    ::testing::Values(CasoPorta{"COM3", TipoPorta::Serial, "/dev/ttyS2", 0},
-                      CasoPorta{"com1", TipoPorta::Serial, "/dev/ttyS0", 0},
-                      CasoPorta{"LPT1", TipoPorta::Dispositivo, "/dev/lp0", 0},
-                      CasoPorta{"LPT2", TipoPorta::Dispositivo, "/dev/lp1", 0},
-                      CasoPorta{" /dev/usb/lp0 ", TipoPorta::Dispositivo, "/dev/usb/lp0", 0},
-                      CasoPorta{"/dev/ttyUSB0", TipoPorta::Serial, "/dev/ttyUSB0", 0},
-                      CasoPorta{"TCP:192.168.0.50:9100", TipoPorta::Tcp, "192.168.0.50", 9100},
-                      CasoPorta{"tcp:impressora", TipoPorta::Tcp, "impressora", 9100},
-                      CasoPorta{"TCP:[::1]:9101", TipoPorta::Tcp, "::1", 9101},
-                      CasoPorta{"/tmp/cupom.txt", TipoPorta::Arquivo, "/tmp/cupom.txt", 0}));
+INSTANTIATE_TEST_SUITE_P(Tabela, NomesDePorta,
+                         ::testing::Values(CasoPorta{"COM3", TipoPorta::Serial, "/dev/ttyS2", 0},
+                                           CasoPorta{"com1", TipoPorta::Serial, "/dev/ttyS0", 0},
+                                           CasoPorta{"LPT1", TipoPorta::Dispositivo, "/dev/lp0", 0},
+                                           CasoPorta{"LPT2", TipoPorta::Dispositivo, "/dev/lp1", 0},
+                                           CasoPorta{" /dev/usb/lp0 ", TipoPorta::Dispositivo, "/dev/usb/lp0", 0},
+                                           CasoPorta{"/dev/ttyUSB0", TipoPorta::Serial, "/dev/ttyUSB0", 0},
+                                           CasoPorta{"TCP:192.168.0.50:9100", TipoPorta::Tcp, "192.168.0.50", 9100},
+                                           CasoPorta{"tcp:impressora", TipoPorta::Tcp, "impressora", 9100},
+                                           CasoPorta{"TCP:[::1]:9101", TipoPorta::Tcp, "::1", 9101},
+                                           CasoPorta{"/tmp/cupom.txt", TipoPorta::Arquivo, "/tmp/cupom.txt", 0}));
 
 TEST(NomesDePortaMapeados, EnvironmentMapsComAndLptLikeTheScale) {
   ::setenv("MORVELA_SERIAL_COM3", "/dev/ttyUSB1", 1);
@@ -123,7 +122,10 @@ TEST_F(ImpressoraTcp, BufferGoesOutAsOneJobAndIsEmptied) {
 }
 
 TEST_F(ImpressoraTcp, RawBytesAndDrawerGoOutAsTheyAre) {
-  impressora_.EnviarBytes(std::string("\x1B\x40" "ABC\r\n", 7));
+  impressora_.EnviarBytes(
+      std::string("\x1B\x40"
+                  "ABC\r\n",
+                  7));
   impressora_.AbrirGaveta();
   ASSERT_TRUE(dupla_.EsperarTrabalhos(2));
   EXPECT_EQ(DecodificarEscPos(dupla_.Trabalhos()[0]), "{zera}ABC\r\n");

@@ -161,7 +161,8 @@ TEST_F(TefTXTTest, CampoComLimitesMascaraEValores) {
   };
   const Caso_ casos[] = {{"1234", false, true}, {"12", false, false}, {"", true, false}};
   for (std::size_t i = 0; i < std::size(casos); ++i)
-    duble_->Enfileira({.caso = Caso::Campo, .mascara = "@@@@", .valorMinimoCentavos = 100, .valorMaximoCentavos = 99999});
+    duble_->Enfileira(
+        {.caso = Caso::Campo, .mascara = "@@@@", .valorMinimoCentavos = 100, .valorMaximoCentavos = 99999});
   duble_->Iniciar();
   auto tef = NovaBiblioteca();
   for (const Caso_& c : casos) {

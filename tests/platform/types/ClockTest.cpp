@@ -21,8 +21,10 @@ class ZonaFixa {
     ::tzset();
   }
   ~ZonaFixa() {
-    if (anterior_) ::setenv("TZ", anterior_->c_str(), 1);
-    else ::unsetenv("TZ");
+    if (anterior_)
+      ::setenv("TZ", anterior_->c_str(), 1);
+    else
+      ::unsetenv("TZ");
     ::tzset();
   }
 
@@ -46,7 +48,8 @@ TEST(ClockLocalTime, ConvertsInstantsToTheZoneCivilTime) {
       {"an afternoon", Utc(2026, 3, 10, 15, 30, 45, 123456), {2026, 3, 10, 12, 30, 45, 123456, -3 * 3600}},
       {"UTC already in the next year", Utc(2026, 1, 1, 2, 0, 0), {2025, 12, 31, 23, 0, 0, 0, -3 * 3600}},
       {"summer time of 2018", Utc(2018, 12, 1, 12, 0, 0), {2018, 12, 1, 10, 0, 0, 0, -2 * 3600}},
-      {"before 1970, a fraction of a second", Utc(1969, 12, 31, 23, 59, 59, 250000),
+      {"before 1970, a fraction of a second",
+       Utc(1969, 12, 31, 23, 59, 59, 250000),
        {1969, 12, 31, 20, 59, 59, 250000, -3 * 3600}},
       {"the zone's local mean time", Utc(1900, 1, 1, 12, 0, 0), {1900, 1, 1, 8, 53, 32, 0, -(3 * 3600 + 6 * 60 + 28)}},
   };

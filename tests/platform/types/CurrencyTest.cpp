@@ -74,10 +74,10 @@ TEST_P(FromDoubleTable, RoundsToFourthDecimalHalfToEven) {
 INSTANTIATE_TEST_SUITE_P(Currency, FromDoubleTable,
                          ::testing::Values(DoubleCase{0.03125, 312}, DoubleCase{0.09375, 938},
                                            DoubleCase{-0.03125, -312}, DoubleCase{-0.09375, -938},
-                                           DoubleCase{1.15625, 11562}, DoubleCase{0.00025, 3},
-                                           DoubleCase{0.00015, 1}, DoubleCase{0.125, 1250}, DoubleCase{10.0, 100000},
-                                           DoubleCase{0.1, 1000}, DoubleCase{1234.56, 12345600},
-                                           DoubleCase{19.99 * 3, 599700}, DoubleCase{0.0, 0}));
+                                           DoubleCase{1.15625, 11562}, DoubleCase{0.00025, 3}, DoubleCase{0.00015, 1},
+                                           DoubleCase{0.125, 1250}, DoubleCase{10.0, 100000}, DoubleCase{0.1, 1000},
+                                           DoubleCase{1234.56, 12345600}, DoubleCase{19.99 * 3, 599700},
+                                           DoubleCase{0.0, 0}));
 
 TEST(Currency, FromDoubleRejectsNonNumbersAndOutOfRange) {
   EXPECT_THROW(Currency::FromDouble(std::numeric_limits<double>::quiet_NaN()), CurrencyError);
@@ -102,16 +102,16 @@ TEST_P(FormatTable, FormatsBrazilianAndPlain) {
   EXPECT_EQ(c.FormatPlain(), GetParam().plain);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Currency, FormatTable,
-    ::testing::Values(FormatCase{0, "0,00", "0.00"}, FormatCase{12345600, "1.234,56", "1234.56"},
-                      FormatCase{-5000, "-0,50", "-0.50"}, FormatCase{10050, "1,01", "1.01"},  // half away from zero
-                      FormatCase{-10050, "-1,01", "-1.01"}, FormatCase{10049, "1,00", "1.00"},
-                      FormatCase{-49, "0,00", "0.00"},  // no "-0,00"
-                      FormatCase{9999999999, "1.000.000,00", "1000000.00"},
-                      FormatCase{1234567890000, "123.456.789,00", "123456789.00"},
-                      FormatCase{INT64_MAX, "922.337.203.685.477,58", "922337203685477.58"},
-                      FormatCase{INT64_MIN, "-922.337.203.685.477,58", "-922337203685477.58"}));
+INSTANTIATE_TEST_SUITE_P(Currency, FormatTable,
+                         ::testing::Values(FormatCase{0, "0,00", "0.00"}, FormatCase{12345600, "1.234,56", "1234.56"},
+                                           FormatCase{-5000, "-0,50", "-0.50"},
+                                           FormatCase{10050, "1,01", "1.01"},  // half away from zero
+                                           FormatCase{-10050, "-1,01", "-1.01"}, FormatCase{10049, "1,00", "1.00"},
+                                           FormatCase{-49, "0,00", "0.00"},  // no "-0,00"
+                                           FormatCase{9999999999, "1.000.000,00", "1000000.00"},
+                                           FormatCase{1234567890000, "123.456.789,00", "123456789.00"},
+                                           FormatCase{INT64_MAX, "922.337.203.685.477,58", "922337203685477.58"},
+                                           FormatCase{INT64_MIN, "-922.337.203.685.477,58", "-922337203685477.58"}));
 
 TEST(Currency, FormatOtherDecimalsAndIgnoresMachineLocale) {
   // A locale with ',' decimals must not change anything.

@@ -4,156 +4,145 @@
 #include "platform/ui/Form.h"
 #include "platform/ui/KeyHandlers.h"
 
+#include <gtest/gtest.h>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
-#include <gtest/gtest.h>
 
 using namespace morvela::ui;
 
 namespace {
 
 class PreviewForm : public Form {
-public:
-    PreviewForm()
-    {
-        auto* layout = new QVBoxLayout(this);
-        auto* panel = new QWidget(this);
-        auto* inner = new QVBoxLayout(panel);
-        edit = new QLineEdit(panel);
-        inner->addWidget(edit);
-        layout->addWidget(panel);
-        button = new QPushButton("Ok", this);
-        layout->addWidget(button);
-        setKeyPreview(true);
-    }
-    int previews = 0;
-    QLineEdit* edit;
-    QPushButton* button;
+ public:
+  PreviewForm() {
+    auto* layout = new QVBoxLayout(this);
+    auto* panel = new QWidget(this);
+    auto* inner = new QVBoxLayout(panel);
+    edit = new QLineEdit(panel);
+    inner->addWidget(edit);
+    layout->addWidget(panel);
+    button = new QPushButton("Ok", this);
+    layout->addWidget(button);
+    setKeyPreview(true);
+  }
+  int previews = 0;
+  QLineEdit* edit;
+  QPushButton* button;
 
-protected:
-    bool previewKey(QKeyEvent& e) override
-    {
-        ++previews;
-        return Form::previewKey(e);
-    }
+ protected:
+  bool previewKey(QKeyEvent& e) override {
+    ++previews;
+    return Form::previewKey(e);
+  }
 };
 
-} // namespace
+}  // namespace
 
-TEST(FormKeys, FunctionKeyIsPreviewedBeforeTheControlAndConsumed)
-{
-    PreviewForm form;
-    int f2 = 0;
-    form.functionKeys().bind(Qt::Key_F2, [&] { ++f2; });
-    form.functionKeys().bind(Qt::Key_D, [&] { f2 += 10; }, Qt::ControlModifier);
-    form.show();
-    form.edit->setFocus();
+TEST(FormKeys, FunctionKeyIsPreviewedBeforeTheControlAndConsumed) {
+  PreviewForm form;
+  int f2 = 0;
+  form.functionKeys().bind(Qt::Key_F2, [&] { ++f2; });
+  form.functionKeys().bind(
+      Qt::Key_D, [&] { f2 += 10; }, Qt::ControlModifier);
+  form.show();
+  form.edit->setFocus();
 
-    QTest::keyClick(form.edit, Qt::Key_F2);
-    EXPECT_EQ(f2, 1);
-    QTest::keyClick(form.edit, Qt::Key_D, Qt::ControlModifier);
-    EXPECT_EQ(f2, 11);
-    QTest::keyClick(form.edit, Qt::Key_D); // no binding without Ctrl: reaches the edit
-    EXPECT_EQ(form.edit->text(), "d");
+  QTest::keyClick(form.edit, Qt::Key_F2);
+  EXPECT_EQ(f2, 1);
+  QTest::keyClick(form.edit, Qt::Key_D, Qt::ControlModifier);
+  EXPECT_EQ(f2, 11);
+  QTest::keyClick(form.edit, Qt::Key_D);  // no binding without Ctrl: reaches the edit
+  EXPECT_EQ(form.edit->text(), "d");
 }
 
-TEST(FormKeys, AKeyThatTravelsToParentWidgetsIsPreviewedOnce)
-{
-    PreviewForm form;
-    form.show();
-    form.edit->setFocus();
-    // The edit ignores Enter, so it travels up through the panel to the form.
-    QTest::keyClick(form.edit, Qt::Key_Return);
-    EXPECT_EQ(form.previews, 1);
-    QTest::keyClick(form.edit, Qt::Key_Return);
-    EXPECT_EQ(form.previews, 2);
+TEST(FormKeys, AKeyThatTravelsToParentWidgetsIsPreviewedOnce) {
+  PreviewForm form;
+  form.show();
+  form.edit->setFocus();
+  // The edit ignores Enter, so it travels up through the panel to the form.
+  QTest::keyClick(form.edit, Qt::Key_Return);
+  EXPECT_EQ(form.previews, 1);
+  QTest::keyClick(form.edit, Qt::Key_Return);
+  EXPECT_EQ(form.previews, 2);
 }
 
-TEST(FormKeys, EscapeDoesNotCloseAndEnterClicksTheFocusedButton)
-{
-    PreviewForm form;
-    QSignalSpy clicked(form.button, &QPushButton::clicked);
-    form.show();
-    form.edit->setFocus();
-    QTest::keyClick(form.edit, Qt::Key_Escape);
-    EXPECT_TRUE(form.isVisible());
-    QTest::keyClick(form.edit, Qt::Key_Return); // Enter in an edit clicks no button
-    EXPECT_EQ(clicked.count(), 0);
-    form.button->setFocus();
-    QTest::keyClick(form.button, Qt::Key_Return);
-    EXPECT_EQ(clicked.count(), 1);
+TEST(FormKeys, EscapeDoesNotCloseAndEnterClicksTheFocusedButton) {
+  PreviewForm form;
+  QSignalSpy clicked(form.button, &QPushButton::clicked);
+  form.show();
+  form.edit->setFocus();
+  QTest::keyClick(form.edit, Qt::Key_Escape);
+  EXPECT_TRUE(form.isVisible());
+  QTest::keyClick(form.edit, Qt::Key_Return);  // Enter in an edit clicks no button
+  EXPECT_EQ(clicked.count(), 0);
+  form.button->setFocus();
+  QTest::keyClick(form.button, Qt::Key_Return);
+  EXPECT_EQ(clicked.count(), 1);
 }
 
-TEST(FormKeys, EscapeClosesWhenTheFormSaysSo)
-{
-    Form form(nullptr, FormStyle{true, true, true});
-    form.show();
-    QTest::keyClick(&form, Qt::Key_Escape);
-    EXPECT_FALSE(form.isVisible());
-    EXPECT_TRUE(form.windowFlags() & Qt::FramelessWindowHint);
+TEST(FormKeys, EscapeClosesWhenTheFormSaysSo) {
+  Form form(nullptr, FormStyle{true, true, true});
+  form.show();
+  QTest::keyClick(&form, Qt::Key_Escape);
+  EXPECT_FALSE(form.isVisible());
+  EXPECT_TRUE(form.windowFlags() & Qt::FramelessWindowHint);
 }
 
-TEST(KeyHandlers, ControlHandlerConsumesOnlyWhatItHandles)
-{
-    QLineEdit edit;
-    int enters = 0;
-    onKeyPress(&edit, [&](QKeyEvent& e) {
-        if (!isEnter(e))
-            return false;
-        ++enters;
-        return true;
-    });
-    QTest::keyClicks(&edit, "ab");
-    QTest::keyClick(&edit, Qt::Key_Enter);
-    EXPECT_EQ(enters, 1);
-    EXPECT_EQ(edit.text(), "ab");
+TEST(KeyHandlers, ControlHandlerConsumesOnlyWhatItHandles) {
+  QLineEdit edit;
+  int enters = 0;
+  onKeyPress(&edit, [&](QKeyEvent& e) {
+    if (!isEnter(e)) return false;
+    ++enters;
+    return true;
+  });
+  QTest::keyClicks(&edit, "ab");
+  QTest::keyClick(&edit, Qt::Key_Enter);
+  EXPECT_EQ(enters, 1);
+  EXPECT_EQ(edit.text(), "ab");
 }
 
-TEST(KeyHandlers, FunctionKeyNames)
-{
-    EXPECT_EQ(functionKeyNumber(Qt::Key_F1), 1);
-    EXPECT_EQ(functionKeyNumber(Qt::Key_F12), 12);
-    EXPECT_EQ(functionKeyNumber(Qt::Key_A), 0);
-    EXPECT_EQ(functionKeyName(Qt::Key_F10), "F10");
-    EXPECT_EQ(functionKeyName(Qt::Key_Escape), "");
+TEST(KeyHandlers, FunctionKeyNames) {
+  EXPECT_EQ(functionKeyNumber(Qt::Key_F1), 1);
+  EXPECT_EQ(functionKeyNumber(Qt::Key_F12), 12);
+  EXPECT_EQ(functionKeyNumber(Qt::Key_A), 0);
+  EXPECT_EQ(functionKeyName(Qt::Key_F10), "F10");
+  EXPECT_EQ(functionKeyName(Qt::Key_Escape), "");
 }
 
-TEST(EditHelpers, UpperCaseAppliesToTypedAndSetText)
-{
-    QLineEdit edit;
-    forceUpperCase(&edit);
-    QTest::keyClicks(&edit, "adm");
-    EXPECT_EQ(edit.text(), "ADM");
-    edit.setText("senha1");
-    EXPECT_EQ(edit.text(), "SENHA1");
+TEST(EditHelpers, UpperCaseAppliesToTypedAndSetText) {
+  QLineEdit edit;
+  forceUpperCase(&edit);
+  QTest::keyClicks(&edit, "adm");
+  EXPECT_EQ(edit.text(), "ADM");
+  edit.setText("senha1");
+  EXPECT_EQ(edit.text(), "SENHA1");
 }
 
-TEST(EditHelpers, PasswordEditShowsHashes)
-{
-    QLineEdit edit;
-    setPasswordChar(&edit, QChar('#'));
-    edit.setText("abc");
-    EXPECT_EQ(edit.displayText(), "###");
-    EXPECT_EQ(edit.text(), "abc");
+TEST(EditHelpers, PasswordEditShowsHashes) {
+  QLineEdit edit;
+  setPasswordChar(&edit, QChar('#'));
+  edit.setText("abc");
+  EXPECT_EQ(edit.displayText(), "###");
+  EXPECT_EQ(edit.text(), "abc");
 }
 
-TEST(EditHelpers, FocusMovesToTheNextEnabledControl)
-{
-    Form form;
-    auto* layout = new QVBoxLayout(&form);
-    auto* a = new QLineEdit(&form);
-    auto* off = new QLineEdit(&form);
-    auto* b = new QLineEdit(&form);
-    off->setEnabled(false);
-    layout->addWidget(a);
-    layout->addWidget(off);
-    layout->addWidget(b);
-    form.show();
-    QApplication::setActiveWindow(&form);
-    a->setFocus();
-    focusNextControl(a);
-    EXPECT_TRUE(b->hasFocus());
+TEST(EditHelpers, FocusMovesToTheNextEnabledControl) {
+  Form form;
+  auto* layout = new QVBoxLayout(&form);
+  auto* a = new QLineEdit(&form);
+  auto* off = new QLineEdit(&form);
+  auto* b = new QLineEdit(&form);
+  off->setEnabled(false);
+  layout->addWidget(a);
+  layout->addWidget(off);
+  layout->addWidget(b);
+  form.show();
+  QApplication::setActiveWindow(&form);
+  a->setFocus();
+  focusNextControl(a);
+  EXPECT_TRUE(b->hasFocus());
 }

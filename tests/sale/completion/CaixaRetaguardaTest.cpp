@@ -71,9 +71,10 @@ TEST_F(CaixaRetaguarda, EveryPendingRowReachesTheBackOfficeOnce) {
   EXPECT_TRUE(falhas.empty());
   EXPECT_EQ(Pendentes(), 0);
   EXPECT_EQ(Conta(bo(), "DEBITOSCAIXA"), 3);
-  EXPECT_EQ(Conta(bo(), "DEBITOSCAIXA where ID_VENDAPDV = " + std::to_string(numero) +
-                            " and NUM_PDV = '001' and DCX_TIPO = 'C' and DCX_OPERADOR = '1' and DCX_DATA = '2026-03-04'"),
-            2);
+  EXPECT_EQ(
+      Conta(bo(), "DEBITOSCAIXA where ID_VENDAPDV = " + std::to_string(numero) +
+                      " and NUM_PDV = '001' and DCX_TIPO = 'C' and DCX_OPERADOR = '1' and DCX_DATA = '2026-03-04'"),
+      2);
   EXPECT_EQ(Valor(bo(), "select DCX_DESCRICAO from DEBITOSCAIXA where ID_VENDAPDV = " + std::to_string(antiga)),
             "Ref.Nfce/Pedido Num: " + std::to_string(antiga));
   // Each terminal row keeps the back-office key it was sent under.
@@ -102,8 +103,9 @@ TEST_F(CaixaRetaguarda, AFailedInsertStaysPendingAndTheRetryAppliesItOnce) {
 
 TEST_F(CaixaRetaguarda, AFailedSentMarkIsNotPushedTwice) {
   Executa(db(), "CREATE EXCEPTION MARCA_RECUSADA 'marca recusada'");
-  Executa(db(), "CREATE TRIGGER CAIXA_MARCA FOR CAIXA BEFORE UPDATE AS BEGIN "
-                "IF (NEW.CX_ENVIADO = 0) THEN EXCEPTION MARCA_RECUSADA; END");
+  Executa(db(),
+          "CREATE TRIGGER CAIXA_MARCA FOR CAIXA BEFORE UPDATE AS BEGIN "
+          "IF (NEW.CX_ENVIADO = 0) THEN EXCEPTION MARCA_RECUSADA; END");
   VendaPaga({"9,90"});
   const ResultadoEnvioCaixa r = Envia();
   EXPECT_EQ(r.pendentes, 1);

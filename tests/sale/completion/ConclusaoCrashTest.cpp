@@ -9,10 +9,10 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <cstdlib>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <csignal>
+#include <cstdlib>
 
 extern char** environ;
 
@@ -44,15 +44,24 @@ struct Queda {
 
 // Every named step, and what the restart must find when the process dies as it starts.
 const Queda kQuedas[] = {
-    {EtapaConclusao::ReescreveItens, Estado::Antes},   {EtapaConclusao::Promocoes, Estado::Antes},
-    {EtapaConclusao::LancaCaixa, Estado::Antes},       {EtapaConclusao::CashbackCliente, Estado::Antes},
-    {EtapaConclusao::AtualizaPedido, Estado::Antes},   {EtapaConclusao::CashbackItens, Estado::Antes},
-    {EtapaConclusao::Orcamentos, Estado::Antes},       {EtapaConclusao::RegistroCashback, Estado::Antes},
-    {EtapaConclusao::PedidoSemNFCe, Estado::Antes},    {EtapaConclusao::CartoesTEF, Estado::Antes},
-    {EtapaConclusao::Estoque, Estado::Antes},          {EtapaConclusao::BaixaFinanceiro, Estado::Antes},
-    {EtapaConclusao::LimpaComanda, Estado::Antes},     {EtapaConclusao::EncerraDiario, Estado::Antes},
-    {EtapaConclusao::Confirmada, Estado::Antes},       {EtapaConclusao::EstoqueRetaguarda, Estado::Concluida},
-    {EtapaConclusao::CaixaRetaguarda, Estado::Concluida}, {EtapaConclusao::Emissao, Estado::Concluida},
+    {EtapaConclusao::ReescreveItens, Estado::Antes},
+    {EtapaConclusao::Promocoes, Estado::Antes},
+    {EtapaConclusao::LancaCaixa, Estado::Antes},
+    {EtapaConclusao::CashbackCliente, Estado::Antes},
+    {EtapaConclusao::AtualizaPedido, Estado::Antes},
+    {EtapaConclusao::CashbackItens, Estado::Antes},
+    {EtapaConclusao::Orcamentos, Estado::Antes},
+    {EtapaConclusao::RegistroCashback, Estado::Antes},
+    {EtapaConclusao::PedidoSemNFCe, Estado::Antes},
+    {EtapaConclusao::CartoesTEF, Estado::Antes},
+    {EtapaConclusao::Estoque, Estado::Antes},
+    {EtapaConclusao::BaixaFinanceiro, Estado::Antes},
+    {EtapaConclusao::LimpaComanda, Estado::Antes},
+    {EtapaConclusao::EncerraDiario, Estado::Antes},
+    {EtapaConclusao::Confirmada, Estado::Antes},
+    {EtapaConclusao::EstoqueRetaguarda, Estado::Concluida},
+    {EtapaConclusao::CaixaRetaguarda, Estado::Concluida},
+    {EtapaConclusao::Emissao, Estado::Concluida},
     {EtapaConclusao::NotaCartoes, Estado::Concluida},
 };
 

@@ -56,7 +56,8 @@ class Conclusao : public ::testing::Test {
 
 TEST_F(Conclusao, CashCardVoucherAndOnAccountRowsAndTheCompletedOrder) {
   Executa(db(), "INSERT INTO CLIENTES (CODIGO, NOME, USA_CASHBACK, VALOR_CASHBACK) VALUES (7, 'ANA', 'S', 3)");
-  Executa(db(), "INSERT INTO VALE_PRESENTE (ID_VALE_PRESENTE, VL_VALE_PRESENTE, VALE_RECEBIDO) VALUES ('900', 10, 'N')");
+  Executa(db(),
+          "INSERT INTO VALE_PRESENTE (ID_VALE_PRESENTE, VL_VALE_PRESENTE, VALE_RECEBIDO) VALUES ('900', 10, 'N')");
   config_.usaCashback = true;
   config_.diasValidadeCashback = 30;
   sale::items::LinhaItem a = Linha(1, "2", "10,00");
@@ -121,7 +122,7 @@ TEST_F(Conclusao, CashCardVoucherAndOnAccountRowsAndTheCompletedOrder) {
   // Cashback: 3,00 - 1,00 used + 1,50 earned; one CASHBACK row for the order.
   EXPECT_EQ(Moeda("select VALOR_CASHBACK from CLIENTES where CODIGO = 7"), C("3,50"));
   EXPECT_EQ(Conta(db(), "CASHBACK where NROPED = " + std::to_string(numero) +
-                             " and VALOR_CASHBACK = 1.5 and VALOR_CASHBACK_USADO = 1 and DT_VALIDADE = '2026-04-03'"),
+                            " and VALOR_CASHBACK = 1.5 and VALOR_CASHBACK_USADO = 1 and DT_VALIDADE = '2026-04-03'"),
             1);
   EXPECT_EQ(Valor(db(), "select VALE_RECEBIDO from VALE_PRESENTE where ID_VALE_PRESENTE = '900'"), "S");
   EXPECT_TRUE(sale::VendasInterrompidas(db(), 1).empty()) << "the open-sale journal ended with the sale";
@@ -130,8 +131,9 @@ TEST_F(Conclusao, CashCardVoucherAndOnAccountRowsAndTheCompletedOrder) {
 TEST_F(Conclusao, AFailedCashRowWritesNothingAndTheSaleStaysOpen) {
   Executa(db(), "INSERT INTO VALE_PRESENTE (ID_VALE_PRESENTE, VL_VALE_PRESENTE, VALE_RECEBIDO) VALUES ('901', 5, 'N')");
   Executa(db(), "CREATE EXCEPTION CAIXA_RECUSADA 'caixa recusado'");
-  Executa(db(), "CREATE TRIGGER CAIXA_FALHA FOR CAIXA BEFORE INSERT AS BEGIN "
-                "IF (NEW.COD_FORMA_PAG = 1) THEN EXCEPTION CAIXA_RECUSADA; END");
+  Executa(db(),
+          "CREATE TRIGGER CAIXA_FALHA FOR CAIXA BEFORE INSERT AS BEGIN "
+          "IF (NEW.COD_FORMA_PAG = 1) THEN EXCEPTION CAIXA_RECUSADA; END");
   const int numero = venda_.Abre({Linha(1, "1", "12,00"), Linha(2, "2", "4,00")});
   PagamentoConcluido p;
   p.formas = {Forma(12, "Vale Presente", 12, "5,00"), Forma(4, "Cartão Débito", 4, "10,00"),
@@ -184,8 +186,8 @@ TEST_F(Conclusao, AStockFailureInsideTheUnitRollsBackTheWholeSale) {
 
 TEST_F(Conclusao, WithoutNFCeTheDiscountAndFeeAreSpreadAndTheRowsAddUpToTheOrder) {
   config_.cobraTele = false;
-  const int numero = venda_.Abre({Linha(1, "1", "33,33"), Linha(2, "1", "33,33"), Linha(3, "1", "33,34"),
-                                  Linha(4, "2", "10,00", "2,00")});
+  const int numero = venda_.Abre(
+      {Linha(1, "1", "33,33"), Linha(2, "1", "33,33"), Linha(3, "1", "33,34"), Linha(4, "2", "10,00", "2,00")});
   VendaParaConcluir v = venda_.Dados();
   v.semCupomNFCE = true;
   PagamentoConcluido p;
@@ -240,7 +242,8 @@ TEST_F(Conclusao, TheNoteIsAskedOnceAfterTheCommitAndItsNumberReachesTheTefRows)
   EXPECT_TRUE(r.emitida);
   EXPECT_EQ(emissor->pedidos, std::vector<std::int32_t>{numero});
   db::Query q(db());
-  q.SQL.Add("select NSU, ITEM, NRO_NOTA, TIPO_PAGAMENTO, VALOR, CNF, CNPJ_CREDENCIADO, PDV from TEF where NUM_PED = :P");
+  q.SQL.Add(
+      "select NSU, ITEM, NRO_NOTA, TIPO_PAGAMENTO, VALOR, CNF, CNPJ_CREDENCIADO, PDV from TEF where NUM_PED = :P");
   q.ParamByName("P").AsInteger(numero);
   q.Open();
   ASSERT_EQ(q.RecordCount(), 1u);
@@ -254,10 +257,12 @@ TEST_F(Conclusao, TheNoteIsAskedOnceAfterTheCommitAndItsNumberReachesTheTefRows)
 }
 
 TEST_F(Conclusao, ReceivablesPaidByTheSaleAreSettledWithIt) {
-  Executa(db(), "INSERT INTO TITULOS (COD_CONTROLE, CODCLIENTE, VALOR, SALDO, STATUS_PAG, FLG_CANCELA) "
-                "VALUES (501, 7, 100, 100, '0', 'N')");
-  Executa(db(), "INSERT INTO TITULOS (COD_CONTROLE, CODCLIENTE, VALOR, SALDO, STATUS_PAG, FLG_CANCELA) "
-                "VALUES (502, 7, 50, 50, '0', 'N')");
+  Executa(db(),
+          "INSERT INTO TITULOS (COD_CONTROLE, CODCLIENTE, VALOR, SALDO, STATUS_PAG, FLG_CANCELA) "
+          "VALUES (501, 7, 100, 100, '0', 'N')");
+  Executa(db(),
+          "INSERT INTO TITULOS (COD_CONTROLE, CODCLIENTE, VALOR, SALDO, STATUS_PAG, FLG_CANCELA) "
+          "VALUES (502, 7, 50, 50, '0', 'N')");
   const int numero = venda_.Abre({Linha(0, "1", "152,50")});
   VendaParaConcluir v = venda_.Dados();
   v.semCupomNFCE = true;
@@ -295,10 +300,11 @@ TEST_F(Conclusao, TabCleanUpPartialAndFull) {
   l.FECHAMENTO = "T";
   total.linhas = {l};
   // A failure on the way leaves the tab's items where they were.
-  EXPECT_THROW(db::RunInUnitOfWork(db(), [&] {
-                 LimpaComanda(db(), total);
-                 throw std::runtime_error("falha");
-               }),
+  EXPECT_THROW(db::RunInUnitOfWork(db(),
+                                   [&] {
+                                     LimpaComanda(db(), total);
+                                     throw std::runtime_error("falha");
+                                   }),
                std::runtime_error);
   EXPECT_EQ(Conta(db(), "MESA_ITENS"), 2);
   db::RunInUnitOfWork(db(), [&] { LimpaComanda(db(), total); });

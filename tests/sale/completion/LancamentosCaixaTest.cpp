@@ -63,10 +63,10 @@ TEST(LancamentosCaixa, KindsAccountsAndTheTefRow) {
   c.contaPrazo = "22";
   c.transacaoTEF = true;
   c.tipoPagamentoTEF = 3;
-  const auto v = MontaLinhasCaixa({Forma(101, "TEF", 99, "15,00"), Forma(12, "Vale Presente", 12, "5,00"),
-                                   Forma(11, "Vale Refeição", 11, "7,00"), Forma(5, "Crédito Loja", 5, "8,00", 3),
-                                   Forma(1, "Dinheiro", 1, "2,00")},
-                                  c);
+  const auto v = MontaLinhasCaixa(
+      {Forma(101, "TEF", 99, "15,00"), Forma(12, "Vale Presente", 12, "5,00"), Forma(11, "Vale Refeição", 11, "7,00"),
+       Forma(5, "Crédito Loja", 5, "8,00", 3), Forma(1, "Dinheiro", 1, "2,00")},
+      c);
   ASSERT_EQ(v.size(), 5u);
   EXPECT_EQ(v[0].COD_FORMA_PAG, 3);  // the TEF row takes the card's payment code
   EXPECT_FALSE(v[0].TEF);            // and has no TEF column

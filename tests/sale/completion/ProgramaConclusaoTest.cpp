@@ -1,7 +1,7 @@
 // The whole program offscreen on the main road: login, [F1], three scanned products, [F4], cash
 // with change on the payment screen, the next sale opened, and the rows of the sale as expected.
-#include "tests/platform/ui/QtTestApplication.h"
 #include "ShellTestDatabase.h"
+#include "tests/platform/ui/QtTestApplication.h"
 
 #include "db/TerminalSchema.h"
 #include "payment/screen/TFrmFormaPagamento_API.h"
@@ -13,12 +13,12 @@
 #include "sale/lifecycle/DiarioVenda.h"
 #include "shell/startup/Programa.h"
 
+#include <gtest/gtest.h>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
-#include <gtest/gtest.h>
 
 using namespace morvela;
 
@@ -183,7 +183,8 @@ TEST(ProgramaConclusao, PromotionsTestedBeforeThePaymentScreenShowTheirTotalAndS
   home.writeConfig("[BANCOS]\r\n" + demo->configLines() + "[VIDEO]\r\nRESVID=0\r\n");
   home.writeDemoPdvIni();
   // 3 x product 10 less 3 x 0,20; 3 x 3,50 of product 13 less one free unit.
-  const Currency promovido = preco10.Multiply(Currency::ParseBR("3")) - Currency::ParseBR("0,60") + Currency::ParseBR("7,00");
+  const Currency promovido =
+      preco10.Multiply(Currency::ParseBR("3")) - Currency::ParseBR("0,60") + Currency::ParseBR("7,00");
 
   ui::ScriptedDialogs script;
   ui::ScopedDialogs scope{script};
@@ -233,7 +234,8 @@ TEST(ProgramaConclusao, PromotionsTestedBeforeThePaymentScreenShowTheirTotalAndS
   EXPECT_EQ(saldoDepois, "0,00");
   EXPECT_TRUE(origemPromocao);
   // The sale screen's total is the rows' product total after the test (product 13 at 3,50).
-  EXPECT_EQ(totalNaVenda.toStdString(), (preco10.Multiply(Currency::ParseBR("3")) + Currency::ParseBR("10,50")).FormatBR());
+  EXPECT_EQ(totalNaVenda.toStdString(),
+            (preco10.Multiply(Currency::ParseBR("3")) + Currency::ParseBR("10,50")).FormatBR());
 
   db::Database banco;
   banco.Connect(demo->params());

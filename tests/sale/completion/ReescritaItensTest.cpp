@@ -57,7 +57,8 @@ TEST(ReescritaItens, KindsAndMergesFollowTheLinesTable) {
   using T = TipoLinhaItens;
   const std::vector<Caso> casos = {
       {"three ordinary lines of one product merge; the next product is row 2",
-       {Linha(10, "2", "5,00"), Linha(10, "1", "5,00", "UN", false, "0,50"), Linha(10, "3", "5,00"), Linha(11, "1", "2,00")},
+       {Linha(10, "2", "5,00"), Linha(10, "1", "5,00", "UN", false, "0,50"), Linha(10, "3", "5,00"),
+        Linha(11, "1", "2,00")},
        {{1, 10, "6", "5,00", "30,00", "0,50", T::Comum}, {2, 11, "1", "2,00", "2,00", "0", T::Comum}}},
       {"two typed-price rows of one product stay two rows",
        {Linha(20, "1", "7,00", "UN", true), Linha(20, "2", "6,50", "UN", true)},
@@ -108,8 +109,8 @@ TEST(ReescritaItens, CommissionByProductOrSalesperson) {
   r.temVendedor = true;
   r.comissaoVendedor = C("3");
   r.comissaoProduto = {{1, C("0")}, {2, C("10")}, {3, std::nullopt}};
-  const PlanoItens p =
-      PlanejaItens({Linha(1, "1", "19,99"), Linha(2, "2", "5,00"), Linha(3, "1", "8,00"), Linha(4, "1", "3,00", "KG")}, r);
+  const PlanoItens p = PlanejaItens(
+      {Linha(1, "1", "19,99"), Linha(2, "2", "5,00"), Linha(3, "1", "8,00"), Linha(4, "1", "3,00", "KG")}, r);
   ASSERT_EQ(p.linhas.size(), 4u);
   EXPECT_EQ(p.linhas[0].VALOR_COMISSAO, C("0,60"));  // the salesperson's 3 % of 19,99
   EXPECT_EQ(p.linhas[1].VALOR_COMISSAO, C("1,00"));  // the product's 10 %

@@ -1,9 +1,9 @@
 // The item discount as one amount for the whole line, and the [F6] answer.
 #include <gtest/gtest.h>
 
+#include "AmountText.h"
 #include "sale/items/CancelamentoItem.h"
 #include "sale/items/DescontoItem.h"
-#include "AmountText.h"
 
 namespace morvela::sale::items {
 namespace {
@@ -33,8 +33,8 @@ TEST(DiscountRule, OneAmountForTheWholeLine) {
   const Caso casos[] = {
       {"10 % on 3 x 9,99", "3", "9,99", "UN", TipoDesconto::Percentual, "10", "3,00"},
       {"10 % on 19,90", "1", "19,90", "UN", TipoDesconto::Percentual, "10", "1,99"},
-      {"half cent per unit to even: 10 % of 0,25 = 0,025 -> 0,02, x 3", "3", "0,25", "UN",
-       TipoDesconto::Percentual, "10", "0,06"},
+      {"half cent per unit to even: 10 % of 0,25 = 0,025 -> 0,02, x 3", "3", "0,25", "UN", TipoDesconto::Percentual,
+       "10", "0,06"},
       {"half cent to even upwards: 10 % of 0,35 = 0,035 -> 0,04", "1", "0,35", "UN", TipoDesconto::Percentual, "10",
        "0,04"},
       {"percent by the kilo on the line total", "1,5", "3,33", "KG", TipoDesconto::Percentual, "10", "0,50"},
@@ -64,7 +64,8 @@ TEST(CancelAnswer, AnyLineUpToTheLastForEveryone) {
   EXPECT_EQ(SequenciaDoCancelamento("151", 150), std::nullopt);
   EXPECT_EQ(SequenciaDoCancelamento("0", 150), std::nullopt);
   EXPECT_EQ(SequenciaDoCancelamento("99999999999999", 150), std::nullopt);
-  for (const char* t : {"", "  ", "2a", "-1", "1,5"}) EXPECT_THROW(SequenciaDoCancelamento(t, 150), SomenteNumeros) << t;
+  for (const char* t : {"", "  ", "2a", "-1", "1,5"})
+    EXPECT_THROW(SequenciaDoCancelamento(t, 150), SomenteNumeros) << t;
   try {
     SequenciaDoCancelamento("x", 3);
   } catch (const SomenteNumeros& e) {

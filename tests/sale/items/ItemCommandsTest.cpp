@@ -200,7 +200,8 @@ TEST_F(PromotionDbTest, KindOneOverTwoRowsOfOneProductIsGivenOnce) {
   EXPECT_TRUE(r.Promocao_OK);
   EXPECT_TRUE(r.Origem_Promocao);
   EXPECT_EQ(Descontos(), (std::vector<std::string>{"2,57/1", "3,43/1"}));  // 6,00 in all, not 6,00 per row
-  EXPECT_EQ(tela.logs.front().rfind("5620 - Teste de Promoção - Pedido: 501 Hora: 12:00:00", 0), 0u) << tela.logs.front();
+  EXPECT_EQ(tela.logs.front().rfind("5620 - Teste de Promoção - Pedido: 501 Hora: 12:00:00", 0), 0u)
+      << tela.logs.front();
 }
 
 TEST_F(PromotionDbTest, LimitRefusedWithTheWindowAndQtdMinZeroWarns) {
@@ -230,9 +231,9 @@ TEST_F(PromotionDbTest, LimitRefusedWithTheWindowAndQtdMinZeroWarns) {
   EXPECT_NE(tela.mensagens[0].find("QTD_MIN zero"), std::string::npos);
   EXPECT_EQ(Descontos(), (std::vector<std::string>{"5,00/0", "0,00/-"}));
   // Outside the promotion's hours nothing changes.
-  EXPECT_FALSE(TesteDePromocao(Db(), kPedido, db::MakeDateTime(std::chrono::year{2026} / 3 / 11, std::chrono::hours{20}),
-                               tela)
-                   .Origem_Promocao);
+  EXPECT_FALSE(
+      TesteDePromocao(Db(), kPedido, db::MakeDateTime(std::chrono::year{2026} / 3 / 11, std::chrono::hours{20}), tela)
+          .Origem_Promocao);
 }
 
 TEST_F(PromotionDbTest, CalculaTotalWarnsAboveTheCreditLimit) {

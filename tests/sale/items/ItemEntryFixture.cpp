@@ -35,8 +35,14 @@ void ItemEntryTest::Produto_(const NovoProduto& p) {
   q.SQL.Add("  PRECOVENDA, PRECOCUSTO, KIT, CST_IBS_CBS, COD_CLASS_TRIB, CFOP_SAIDA_DENTRO, ICMS, CSOSN)");
   q.SQL.Add("values (:C, :B, :A, :D, :U, :S, :SALDO, :P, 1, :K, '000', '000001', '5102', 17, '102')");
   q.ParamByName("C").AsInteger(p.codigo);
-  if (p.codbarras.empty()) q.ParamByName("B").Clear(); else q.ParamByName("B").AsString(p.codbarras);
-  if (p.alternativo.empty()) q.ParamByName("A").Clear(); else q.ParamByName("A").AsString(p.alternativo);
+  if (p.codbarras.empty())
+    q.ParamByName("B").Clear();
+  else
+    q.ParamByName("B").AsString(p.codbarras);
+  if (p.alternativo.empty())
+    q.ParamByName("A").Clear();
+  else
+    q.ParamByName("A").AsString(p.alternativo);
   q.ParamByName("D").AsString(p.descricao);
   q.ParamByName("U").AsString(p.unidade);
   q.ParamByName("S").AsString(p.status);

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "AmountText.h"
 #include "platform/db/Query.h"
 #include "sale/items/EntradaItem.h"
 #include "tests/db/support/TestDatabase.h"
-#include "AmountText.h"
 
 namespace morvela::sale::items::test {
 
@@ -25,9 +25,9 @@ class ScriptUi : public ItemEntryUi {
   };
   std::vector<Aviso_> avisos;
   std::vector<std::string> mensagens;
-  std::deque<std::optional<Currency>> valores;       // answers of the price dialog
-  std::deque<std::optional<Currency>> quantidades;   // answers of the quantity dialog
-  std::vector<std::string> textosQuantidade;          // what the quantity dialog started at
+  std::deque<std::optional<Currency>> valores;      // answers of the price dialog
+  std::deque<std::optional<Currency>> quantidades;  // answers of the quantity dialog
+  std::vector<std::string> textosQuantidade;        // what the quantity dialog started at
   int valoresPedidos = 0;
 
   void Aviso(const std::string& texto, int intervaloMs) override { avisos.push_back({texto, intervaloMs}); }

@@ -83,7 +83,8 @@ TEST_F(ItemEntryTest, ProductWithoutReformCodesIsSoldAfterTheWarning) {
   Db().CommitRetaining();
   EXPECT_EQ(Entra("4001"), ResultadoEntrada::Adicionado);
   ASSERT_EQ(ui.mensagens.size(), 1u);
-  EXPECT_EQ(ui.mensagens[0], "SEM CST Código==> 1  Produto COM CST IBS-CBS Inválido - A Nota terá problemas na geração");
+  EXPECT_EQ(ui.mensagens[0],
+            "SEM CST Código==> 1  Produto COM CST IBS-CBS Inválido - A Nota terá problemas na geração");
   EXPECT_EQ(logs.back(), ui.mensagens[0]);
   EXPECT_TRUE(lista.Linhas()[0].CST_IBSCBS.empty());
 }

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "AmountText.h"
 #include "sale/items/LinhaItem.h"
 #include "sale/items/ListaItens.h"
 #include "sale/items/Numeros.h"
-#include "AmountText.h"
 
 using namespace morvela;
 using namespace morvela::sale::items;
@@ -40,10 +40,9 @@ TEST(ItemLine, ValueIsRoundedOnceHalfToEven) {
     const char* preco;
     const char* total;
   } cases[] = {
-      {"1,5", "3,33", "5,00"},     // 4,995
-      {"1,5", "3,31", "4,96"},     // 4,965 -> even
-      {"0,5000", "25,00", "12,50"},
-      {"0,333", "2,99", "1,00"},   // 0,99567
+      {"1,5", "3,33", "5,00"},                                  // 4,995
+      {"1,5", "3,31", "4,96"},                                  // 4,965 -> even
+      {"0,5000", "25,00", "12,50"}, {"0,333", "2,99", "1,00"},  // 0,99567
       {"3", "9,99", "29,97"},
   };
   for (const auto& c : cases) {

@@ -25,20 +25,20 @@ TEST_F(ItemEntryTest, LookupOrderTable) {
   Produto_({.codigo = 8, .alternativo = "0", .descricao = "ALT ZERO"});
 
   LookupCase cases[] = {
-      {"12345", 1, "S", 12345},          // no barcode 12345: the internal code
-      {"12345", -1, "S", 12345},         // no selection: barcode first
-      {"12345", 2, "S", 2},              // alternative first
+      {"12345", 1, "S", 12345},   // no barcode 12345: the internal code
+      {"12345", -1, "S", 12345},  // no selection: barcode first
+      {"12345", 2, "S", 2},       // alternative first
       {"7891234567895", 1, "S", 3},
-      {"7891234567801", 1, "S", 4},      // 13 digits: barcode, then only the alternative
+      {"7891234567801", 1, "S", 4},  // 13 digits: barcode, then only the alternative
       {"7891234567801", 0, "S", 4},
-      {"ABC", 0, "NE", 0},               // no attempt at all
+      {"ABC", 0, "NE", 0},  // no attempt at all
       {"ABC", 2, "S", 5},
       {"ABC", 1, "S", 5},
-      {"1234567", 0, "S", 1234567},      // 7 digits: only the internal code
-      {"12345678", 0, "S", 6},           // 8 digits: barcode, never the internal code
-      {"0", 0, "NE", 0},                 // never an internal code
+      {"1234567", 0, "S", 1234567},  // 7 digits: only the internal code
+      {"12345678", 0, "S", 6},       // 8 digits: barcode, never the internal code
+      {"0", 0, "NE", 0},             // never an internal code
       {"00", 1, "NE", 0},
-      {"0", 1, "S", 8},                  // but its alternative code is tried
+      {"0", 1, "S", 8},  // but its alternative code is tried
       {"54321", 1, "NE", 0},
   };
   for (const auto& c : cases) {
@@ -81,8 +81,8 @@ TEST_F(ItemEntryTest, StockBoundaries) {
     const char* quantidade;
     bool aceito;
   } cases[] = {
-      {"S", "3", false}, {"S", "2", true}, {"S", "2,001", false}, {"S", "1,999", true},
-      {"N", "3", true},  {"X", "3", true},  // only "S" controls stock
+      {"S", "3", false},    {"S", "2", true}, {"S", "2,001", false},
+      {"S", "1,999", true}, {"N", "3", true}, {"X", "3", true},  // only "S" controls stock
   };
   for (const auto& c : cases) {
     Config("CONTROLA_EST", c.controla);

@@ -1,8 +1,8 @@
 // Wholesale prices and promotion kinds 0-3 over the order's rows, as pure rules.
 #include <gtest/gtest.h>
 
-#include "sale/items/Promocoes.h"
 #include "AmountText.h"
+#include "sale/items/Promocoes.h"
 
 namespace morvela::sale::items {
 namespace {
@@ -59,7 +59,9 @@ TEST(PromotionRules, KindsZeroToThree) {
   const CasoPromocao casos[] = {
       {"kind 0: each row q x V once Q reaches M", Promo(0, "3", "1,00"), {"2", "2"}, {"2,00", "2,00"}},
       {"kind 0: Q below M", Promo(0, "5", "1,00"), {"2", "2"}, {"-", "-"}},
-      {"kind 1: Q 7, M 3 gives 2 groups once per product, shared by quantity", Promo(1, "3", "1,00"), {"3", "4"},
+      {"kind 1: Q 7, M 3 gives 2 groups once per product, shared by quantity",
+       Promo(1, "3", "1,00"),
+       {"3", "4"},
        {"2,57", "3,43"}},
       {"kind 1: Q 6 in one row", Promo(1, "3", "1,00"), {"6"}, {"6,00"}},
       {"kind 1: Q 2 gives nothing", Promo(1, "3", "1,00"), {"2"}, {"-"}},
@@ -101,8 +103,8 @@ TEST(PromotionRules, KindTwoWritesThePromotionalPrice) {
 
 TEST(PromotionRules, LimitRefusalStopsTheRoutine) {
   std::vector<LinhaPromocao> linhas{Linha(1, "6"), Linha(2, "1", 8)};
-  const auto r = AvaliaPromocoes(linhas, {{7, {Promo(0, "1", "1,00", "0", "0", "5")}}, {8, {Promo(0, "1", "1,00")}}},
-                                 kTerca);
+  const auto r =
+      AvaliaPromocoes(linhas, {{7, {Promo(0, "1", "1,00", "0", "0", "5")}}, {8, {Promo(0, "1", "1,00")}}}, kTerca);
   EXPECT_FALSE(r.Promocao_OK);
   ASSERT_TRUE(r.recusa.has_value());
   const auto texto = r.recusa->Linhas();

@@ -21,7 +21,10 @@ class BalancaFixa : public BalancaCheckout {
   void LerPeso() override {
     ++leituras;
     if (falha_) throw std::runtime_error("porta ausente");
-    e_.PdkBAL1LePeso("\x02" "01234\x03", peso_);
+    e_.PdkBAL1LePeso(
+        "\x02"
+        "01234\x03",
+        peso_);
   }
   void Desativar() noexcept override { ++desativacoes; }
   int leituras = 0, desativacoes = 0;
@@ -228,14 +231,18 @@ TEST_F(ItemEntryTest, SerialScaleOnAPseudoTerminal) {
       pollfd p{master, POLLIN, 0};
       if (::poll(&p, 1, 20) <= 0) continue;
       char c;
-      if (::read(master, &c, 1) == 1 && c == '\x05') (void)!::write(master, "\x02" "01250\x03", 7);
+      if (::read(master, &c, 1) == 1 && c == '\x05')
+        (void)!::write(master,
+                       "\x02"
+                       "01250\x03",
+                       7);
     }
   });
 
   Produto_({.codigo = 1, .codbarras = "7001", .preco = "8,00", .unidade = "KG"});
   entrada->controles.Usa_Bal_Checkout = "1";
   ConfiguracaoBalanca config;
-  config.cmbBalanca = 16;  // balGenerica
+  config.cmbBalanca = 16;     // balGenerica
   config.cmbportaserial = 6;  // COM7
   config.cmbBaudRate = 6;
   config.cmbDataBits = 3;

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "AmountText.h"
 #include "sale/items/EtiquetaBalanca.h"
 #include "sale/items/LeituraBalanca.h"
-#include "AmountText.h"
 
 using namespace morvela;
 using namespace morvela::sale::items;
@@ -51,8 +51,8 @@ TEST(ScaleLabel, ExamplesDecodeAndPrepare) {
 
 TEST(ScaleLabel, WhatGoesToTheLabelPath) {
   EXPECT_TRUE(EhEtiquetaBalanca("2000042015007"));
-  EXPECT_FALSE(EhEtiquetaBalanca("200004201500"));   // 12 characters
-  EXPECT_FALSE(EhEtiquetaBalanca("7891234567895"));  // not a "2"
+  EXPECT_FALSE(EhEtiquetaBalanca("200004201500"));             // 12 characters
+  EXPECT_FALSE(EhEtiquetaBalanca("7891234567895"));            // not a "2"
   EXPECT_FALSE(DecodificaEtiqueta("2ABC042015007", 6, 1, 0));  // not digits: an ordinary code
   EXPECT_TRUE(EtiquetaSemProduto("2000000015007"));
   EXPECT_FALSE(EtiquetaSemProduto("2000042015007"));
@@ -73,7 +73,10 @@ TEST(ScaleReading, VerdictsOfTheTest) {
   for (const auto& c : cases) EXPECT_EQ(VeredictoLeitura(c.peso, c.ultimo), c.texto) << c.peso;
 
   PainelTesteBalanca painel;
-  RegistraLeituraTeste(painel, "\x02" "01500\x03", 1.5, 1.5);
+  RegistraLeituraTeste(painel,
+                       "\x02"
+                       "01500\x03",
+                       1.5, 1.5);
   RegistraLeituraTeste(painel, "\x02IIIII\x03", -1, -1);
   EXPECT_EQ(painel.sttpeso, "-1,000");
   ASSERT_EQ(painel.FRespostalist.size(), 3u);

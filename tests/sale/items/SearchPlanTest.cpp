@@ -86,7 +86,10 @@ TEST(CodeText, KeysAndNumbers) {
   EXPECT_FALSE(InteiroNaoZero("0"));
   EXPECT_FALSE(InteiroNaoZero("12 "));
   EXPECT_FALSE(InteiroNaoZero("99999999999"));
-  EXPECT_EQ(ComprimentoTexto(std::string("123\0" "45", 6)), 3);
+  EXPECT_EQ(ComprimentoTexto(std::string("123\0"
+                                         "45",
+                                         6)),
+            3);
   EXPECT_TRUE(TeclaAceitaCodigo(1, '7'));
   EXPECT_FALSE(TeclaAceitaCodigo(0, 'A'));
   EXPECT_FALSE(TeclaAceitaCodigo(-1, ','));

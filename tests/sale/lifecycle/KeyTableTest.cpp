@@ -7,20 +7,19 @@ using K = ComandoVenda;
 
 namespace {
 
-EstadoBotoes botoes(EstadoCaixa e, bool vendedor = true)
-{
-    auto b = BotoesDoEstado(e, ModulosVenda{.usaOrcamentos = true});
-    b[static_cast<int>(BotaoVenda::AlteraVend)] = vendedor && e == EstadoCaixa::VendaAberta;
-    return b;
+EstadoBotoes botoes(EstadoCaixa e, bool vendedor = true) {
+  auto b = BotoesDoEstado(e, ModulosVenda{.usaOrcamentos = true});
+  b[static_cast<int>(BotaoVenda::AlteraVend)] = vendedor && e == EstadoCaixa::VendaAberta;
+  return b;
 }
 
 struct Caso {
-    const char* nome;
-    int tecla;
-    Qt::KeyboardModifiers mods;
-    EstadoCaixa estado;
-    bool usaVoxa;
-    std::vector<K> esperado;
+  const char* nome;
+  int tecla;
+  Qt::KeyboardModifiers mods;
+  EstadoCaixa estado;
+  bool usaVoxa;
+  std::vector<K> esperado;
 };
 
 const Caso kCasos[] = {
@@ -37,17 +36,28 @@ const Caso kCasos[] = {
     {"F8", Qt::Key_F8, Qt::NoModifier, EstadoCaixa::VendaAberta, false, {K::AlteraQuantidade}},
     {"F9 pergunta", Qt::Key_F9, Qt::NoModifier, EstadoCaixa::VendaAberta, false, {K::EncerraCaixa}},
     {"F9 sem venda nada faz", Qt::Key_F9, Qt::NoModifier, EstadoCaixa::Fechado, false, {}},
-    {"Ctrl+F9 sai mesmo com venda", Qt::Key_F9, Qt::ControlModifier, EstadoCaixa::VendaAberta, false,
+    {"Ctrl+F9 sai mesmo com venda",
+     Qt::Key_F9,
+     Qt::ControlModifier,
+     EstadoCaixa::VendaAberta,
+     false,
      {K::SaiImediatamente}},
     {"Ctrl+F9 sai sem venda", Qt::Key_F9, Qt::ControlModifier, EstadoCaixa::Fechado, false, {K::SaiImediatamente}},
-    {"Ctrl+Shift+F9 nao e Ctrl: F9 do botao", Qt::Key_F9, Qt::ControlModifier | Qt::ShiftModifier,
-     EstadoCaixa::VendaAberta, false, {K::EncerraCaixa}},
+    {"Ctrl+Shift+F9 nao e Ctrl: F9 do botao",
+     Qt::Key_F9,
+     Qt::ControlModifier | Qt::ShiftModifier,
+     EstadoCaixa::VendaAberta,
+     false,
+     {K::EncerraCaixa}},
     {"F10", Qt::Key_F10, Qt::NoModifier, EstadoCaixa::VendaAberta, false, {K::SemNFCe}},
-    {"F11 mesmo com o botao desabilitado", Qt::Key_F11, Qt::NoModifier, EstadoCaixa::Fechado, false,
-     {K::MenuFiscal}},
+    {"F11 mesmo com o botao desabilitado", Qt::Key_F11, Qt::NoModifier, EstadoCaixa::Fechado, false, {K::MenuFiscal}},
     {"F12 segue o modulo", Qt::Key_F12, Qt::NoModifier, EstadoCaixa::Fechado, false, {K::Orcamentos}},
-    {"End com qualquer modificador", Qt::Key_End, Qt::ShiftModifier | Qt::AltModifier, EstadoCaixa::Fechado,
-     false, {K::AbreGaveta}},
+    {"End com qualquer modificador",
+     Qt::Key_End,
+     Qt::ShiftModifier | Qt::AltModifier,
+     EstadoCaixa::Fechado,
+     false,
+     {K::AbreGaveta}},
     {"PgDn", Qt::Key_PageDown, Qt::NoModifier, EstadoCaixa::Fechado, false, {K::OcultaBotoes}},
     {"PgUp", Qt::Key_PageUp, Qt::NoModifier, EstadoCaixa::Fechado, false, {K::MostraBotoes}},
     {"Ctrl+D", Qt::Key_D, Qt::ControlModifier, EstadoCaixa::VendaAberta, false, {K::DescontoItem}},
@@ -56,36 +66,34 @@ const Caso kCasos[] = {
     {"Ctrl+R", Qt::Key_R, Qt::ControlModifier, EstadoCaixa::VendaAberta, false, {K::ReiniciaVenda}},
     {"Ctrl+Alt+R nada faz", Qt::Key_R, Qt::ControlModifier | Qt::AltModifier, EstadoCaixa::VendaAberta, false, {}},
     {"Ctrl+Home sem retaguarda nada faz", Qt::Key_Home, Qt::ControlModifier, EstadoCaixa::VendaAberta, false, {}},
-    {"Ctrl+Home com retaguarda", Qt::Key_Home, Qt::ControlModifier, EstadoCaixa::VendaAberta, true,
+    {"Ctrl+Home com retaguarda",
+     Qt::Key_Home,
+     Qt::ControlModifier,
+     EstadoCaixa::VendaAberta,
+     true,
      {K::ConectaRetaguarda}},
-    {"Insert com Vendedor habilitado", Qt::Key_Insert, Qt::NoModifier, EstadoCaixa::VendaAberta, false,
-     {K::Vendedor}},
+    {"Insert com Vendedor habilitado", Qt::Key_Insert, Qt::NoModifier, EstadoCaixa::VendaAberta, false, {K::Vendedor}},
     {"Insert sem venda nada faz", Qt::Key_Insert, Qt::NoModifier, EstadoCaixa::Fechado, false, {}},
     {"Outra tecla nada faz", Qt::Key_A, Qt::NoModifier, EstadoCaixa::VendaAberta, false, {}},
 };
 
-} // namespace
+}  // namespace
 
-TEST(KeyTable, EachKeyRunsItsCommandUnderItsCondition)
-{
-    for (const Caso& c : kCasos) {
-        const ContextoTeclas ctx{botoes(c.estado), c.usaVoxa};
-        EXPECT_EQ(ComandosDaTecla(c.tecla, c.mods, ctx), c.esperado) << c.nome;
-    }
+TEST(KeyTable, EachKeyRunsItsCommandUnderItsCondition) {
+  for (const Caso& c : kCasos) {
+    const ContextoTeclas ctx{botoes(c.estado), c.usaVoxa};
+    EXPECT_EQ(ComandosDaTecla(c.tecla, c.mods, ctx), c.esperado) << c.nome;
+  }
 }
 
-TEST(KeyTable, KeypadModifierDoesNotSpoilCtrl)
-{
-    const ContextoTeclas ctx{botoes(EstadoCaixa::VendaAberta), false};
-    EXPECT_EQ(ComandosDaTecla(Qt::Key_R, Qt::ControlModifier | Qt::KeypadModifier, ctx),
-              std::vector<K>{K::ReiniciaVenda});
+TEST(KeyTable, KeypadModifierDoesNotSpoilCtrl) {
+  const ContextoTeclas ctx{botoes(EstadoCaixa::VendaAberta), false};
+  EXPECT_EQ(ComandosDaTecla(Qt::Key_R, Qt::ControlModifier | Qt::KeypadModifier, ctx),
+            std::vector<K>{K::ReiniciaVenda});
 }
 
-TEST(KeyTable, EveryCommandHasOneRow)
-{
-    std::vector<int> vistos(static_cast<int>(K::Vendedor) + 1, 0);
-    for (const auto& l : TabelaTeclas())
-        ++vistos[static_cast<int>(l.comando)];
-    for (int n : vistos)
-        EXPECT_EQ(n, 1);
+TEST(KeyTable, EveryCommandHasOneRow) {
+  std::vector<int> vistos(static_cast<int>(K::Vendedor) + 1, 0);
+  for (const auto& l : TabelaTeclas()) ++vistos[static_cast<int>(l.comando)];
+  for (int n : vistos) EXPECT_EQ(n, 1);
 }

@@ -1,5 +1,5 @@
-#include "tests/platform/ui/QtTestApplication.h"
 #include "ShellTestDatabase.h"
+#include "tests/platform/ui/QtTestApplication.h"
 
 #include "platform/db/DatabaseError.h"
 #include "platform/db/Query.h"
@@ -8,11 +8,11 @@
 #include "sale/TfrmPDV.h"
 #include "shell/login/SupervisorAuthorisation.h"
 
+#include <gtest/gtest.h>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
-#include <gtest/gtest.h>
 
 using namespace morvela;
 using morvela::sale::TfrmPDV;
@@ -21,358 +21,336 @@ namespace {
 
 // The sale form over a terminal database with the users 1 ADMIN (101 active), 2 CAIXA (no 101).
 class SaleFormTest : public ::testing::Test {
-protected:
-    SaleFormTest() { ui::resetTermination(); }
-    ~SaleFormTest() override { ui::resetTermination(); }
+ protected:
+  SaleFormTest() { ui::resetTermination(); }
+  ~SaleFormTest() override { ui::resetTermination(); }
 
-    void entra(int usuario, const char* login, int operador)
-    {
-        form = std::make_unique<TfrmPDV>(base.db());
-        form->recebeOperador(shell::UsuarioLogado{usuario, login, usuario == 1 ? "S" : "N", operador});
-        form->NumeroSerieCertificado = "123"; // a certificate is installed
+  void entra(int usuario, const char* login, int operador) {
+    form = std::make_unique<TfrmPDV>(base.db());
+    form->recebeOperador(shell::UsuarioLogado{usuario, login, usuario == 1 ? "S" : "N", operador});
+    form->NumeroSerieCertificado = "123";  // a certificate is installed
+  }
+
+  void tecla(int k, Qt::KeyboardModifiers m = Qt::NoModifier) { form->FormKeyDown(k, m); }
+
+  std::optional<std::string> status(int numero) { return sale::StatusDoPedido(base.db(), numero); }
+
+  std::string coluna(int numero, const char* nome) {
+    db::Query q(base.db());
+    q.SQL.Add(std::string("select ") + nome + " from PEDIDOS where NUMERO = :N");
+    q.ParamByName("N").AsInteger(numero);
+    q.Open();
+    return q.FieldByName(nome).IsNull() ? "" : q.FieldByName(nome).AsString();
+  }
+
+  // Two lines rung into the open sale (each one durable in the sale's journal).
+  void comItens() {
+    for (int i = 0; i < 2; ++i) {
+      sale::items::LinhaItem l;
+      l.NROPED = form->NumeroPedido;
+      l.CODPRODUTO = 100 + i;
+      l.DESCRICAO = "PRODUTO";
+      l.QUANTIDADE = Currency::FromUnits(1);
+      l.PRECO = l.TOTAL = l.VALOR_TOTAL = Currency::FromUnits(5);
+      form->Cds_Itens.Acrescenta(l);
     }
+  }
 
-    void tecla(int k, Qt::KeyboardModifiers m = Qt::NoModifier) { form->FormKeyDown(k, m); }
+  static db::DatabaseError conexaoPerdida() {
+    return db::DatabaseError("Error writing data to the connection.", "select 1 from rdb$database",
+                             {335544721});  // isc_network_error
+  }
 
-    std::optional<std::string> status(int numero) { return sale::StatusDoPedido(base.db(), numero); }
-
-    std::string coluna(int numero, const char* nome)
-    {
-        db::Query q(base.db());
-        q.SQL.Add(std::string("select ") + nome + " from PEDIDOS where NUMERO = :N");
-        q.ParamByName("N").AsInteger(numero);
-        q.Open();
-        return q.FieldByName(nome).IsNull() ? "" : q.FieldByName(nome).AsString();
-    }
-
-    // Two lines rung into the open sale (each one durable in the sale's journal).
-    void comItens()
-    {
-        for (int i = 0; i < 2; ++i) {
-            sale::items::LinhaItem l;
-            l.NROPED = form->NumeroPedido;
-            l.CODPRODUTO = 100 + i;
-            l.DESCRICAO = "PRODUTO";
-            l.QUANTIDADE = Currency::FromUnits(1);
-            l.PRECO = l.TOTAL = l.VALOR_TOTAL = Currency::FromUnits(5);
-            form->Cds_Itens.Acrescenta(l);
-        }
-    }
-
-    static db::DatabaseError conexaoPerdida()
-    {
-        return db::DatabaseError("Error writing data to the connection.", "select 1 from rdb$database",
-                                 {335544721}); // isc_network_error
-    }
-
-    shelltest::TempHome home;
-    shelltest::ShellTestDatabase base;
-    ui::ScriptedDialogs script;
-    ui::ScopedDialogs scope{script};
-    std::unique_ptr<TfrmPDV> form;
+  shelltest::TempHome home;
+  shelltest::ShellTestDatabase base;
+  ui::ScriptedDialogs script;
+  ui::ScopedDialogs scope{script};
+  std::unique_ptr<TfrmPDV> form;
 };
 
-} // namespace
+}  // namespace
 
-TEST_F(SaleFormTest, F1OpensASaleAndSetsTheButtons)
-{
-    entra(2, "CAIXA", 2);
-    EXPECT_EQ(form->edt_produto->text(), "CAIXA FECHADO");
-    EXPECT_TRUE(form->SB_IniciaVenda->isEnabled());
-    EXPECT_FALSE(form->SpFinalizaVenda->isEnabled());
-    tecla(Qt::Key_F5); // nothing open: the key does nothing
-    EXPECT_TRUE(script.calls().empty());
+TEST_F(SaleFormTest, F1OpensASaleAndSetsTheButtons) {
+  entra(2, "CAIXA", 2);
+  EXPECT_EQ(form->edt_produto->text(), "CAIXA FECHADO");
+  EXPECT_TRUE(form->SB_IniciaVenda->isEnabled());
+  EXPECT_FALSE(form->SpFinalizaVenda->isEnabled());
+  tecla(Qt::Key_F5);  // nothing open: the key does nothing
+  EXPECT_TRUE(script.calls().empty());
 
-    tecla(Qt::Key_F1);
-    EXPECT_EQ(form->edt_produto->text(), "CAIXA LIVRE");
-    ASSERT_GT(form->NumeroPedido, 0);
-    EXPECT_EQ(status(form->NumeroPedido), "");
-    EXPECT_EQ(coluna(form->NumeroPedido, "USUARIO"), "CAIXA");
-    EXPECT_FALSE(form->SB_IniciaVenda->isEnabled());
-    EXPECT_TRUE(form->SpFinalizaVenda->isEnabled());
-    EXPECT_TRUE(form->SpCancelaCupom->isEnabled());
-    EXPECT_TRUE(script.messages().isEmpty()) << script.messages().join("|").toStdString();
+  tecla(Qt::Key_F1);
+  EXPECT_EQ(form->edt_produto->text(), "CAIXA LIVRE");
+  ASSERT_GT(form->NumeroPedido, 0);
+  EXPECT_EQ(status(form->NumeroPedido), "");
+  EXPECT_EQ(coluna(form->NumeroPedido, "USUARIO"), "CAIXA");
+  EXPECT_FALSE(form->SB_IniciaVenda->isEnabled());
+  EXPECT_TRUE(form->SpFinalizaVenda->isEnabled());
+  EXPECT_TRUE(form->SpCancelaCupom->isEnabled());
+  EXPECT_TRUE(script.messages().isEmpty()) << script.messages().join("|").toStdString();
 
-    // Setting the buttons again never inverts them.
-    form->Restaura();
-    form->Restaura();
-    EXPECT_FALSE(form->SB_IniciaVenda->isEnabled());
-    EXPECT_TRUE(form->SpFinalizaVenda->isEnabled());
+  // Setting the buttons again never inverts them.
+  form->Restaura();
+  form->Restaura();
+  EXPECT_FALSE(form->SB_IniciaVenda->isEnabled());
+  EXPECT_TRUE(form->SpFinalizaVenda->isEnabled());
 }
 
-TEST_F(SaleFormTest, MissingCertificateIsReportedOnce)
-{
-    entra(2, "CAIXA", 2);
-    form->NumeroSerieCertificado.clear();
-    tecla(Qt::Key_F1);
-    form->ReiniciaVenda();
-    EXPECT_EQ(script.messages().size(), 1);
-    EXPECT_TRUE(script.messages().front().startsWith("Certificado digital não instalado"));
+TEST_F(SaleFormTest, MissingCertificateIsReportedOnce) {
+  entra(2, "CAIXA", 2);
+  form->NumeroSerieCertificado.clear();
+  tecla(Qt::Key_F1);
+  form->ReiniciaVenda();
+  EXPECT_EQ(script.messages().size(), 1);
+  EXPECT_TRUE(script.messages().front().startsWith("Certificado digital não instalado"));
 }
 
-TEST_F(SaleFormTest, F5WithPermissionCancelsAndOpensTheNext)
-{
-    entra(1, "ADMIN", 1);
-    tecla(Qt::Key_F1);
-    const int primeiro = form->NumeroPedido;
-    comItens();
-    script.answerConfirm(true);
-    tecla(Qt::Key_F5);
-    EXPECT_EQ(status(primeiro), "CANCELADA");
-    EXPECT_EQ(coluna(primeiro, "MOTIVO"), "Cancelamento Operador F5");
-    // The total comes from the sale's lines, never from the total edit.
-    EXPECT_NE(coluna(primeiro, "OBSERVACAO").find("R$ Total:10,00"), std::string::npos)
-        << coluna(primeiro, "OBSERVACAO");
-    EXPECT_EQ(script.calls().front().title, QString::fromUtf8("C O N F I R M A Ç Ã O"));
-    EXPECT_GT(form->NumeroPedido, primeiro);
-    EXPECT_EQ(form->LbQuant->text(), "0");
-    EXPECT_EQ(form->edt_produto->text(), "CAIXA LIVRE");
-    EXPECT_TRUE(script.scriptUsed());
+TEST_F(SaleFormTest, F5WithPermissionCancelsAndOpensTheNext) {
+  entra(1, "ADMIN", 1);
+  tecla(Qt::Key_F1);
+  const int primeiro = form->NumeroPedido;
+  comItens();
+  script.answerConfirm(true);
+  tecla(Qt::Key_F5);
+  EXPECT_EQ(status(primeiro), "CANCELADA");
+  EXPECT_EQ(coluna(primeiro, "MOTIVO"), "Cancelamento Operador F5");
+  // The total comes from the sale's lines, never from the total edit.
+  EXPECT_NE(coluna(primeiro, "OBSERVACAO").find("R$ Total:10,00"), std::string::npos) << coluna(primeiro, "OBSERVACAO");
+  EXPECT_EQ(script.calls().front().title, QString::fromUtf8("C O N F I R M A Ç Ã O"));
+  EXPECT_GT(form->NumeroPedido, primeiro);
+  EXPECT_EQ(form->LbQuant->text(), "0");
+  EXPECT_EQ(form->edt_produto->text(), "CAIXA LIVRE");
+  EXPECT_TRUE(script.scriptUsed());
 }
 
-TEST_F(SaleFormTest, F5AnsweredNoKeepsTheSale)
-{
-    entra(1, "ADMIN", 1);
-    tecla(Qt::Key_F1);
-    const int n = form->NumeroPedido;
-    comItens();
-    script.answerConfirm(false);
-    tecla(Qt::Key_F5);
-    EXPECT_EQ(status(n), "");
-    EXPECT_EQ(form->NumeroPedido, n);
+TEST_F(SaleFormTest, F5AnsweredNoKeepsTheSale) {
+  entra(1, "ADMIN", 1);
+  tecla(Qt::Key_F1);
+  const int n = form->NumeroPedido;
+  comItens();
+  script.answerConfirm(false);
+  tecla(Qt::Key_F5);
+  EXPECT_EQ(status(n), "");
+  EXPECT_EQ(form->NumeroPedido, n);
 }
 
-TEST_F(SaleFormTest, EveryCancellingPathNeedsPermission101)
-{
-    struct Caminho {
-        const char* nome;
-        std::function<void(TfrmPDV&)> aciona;
-    };
-    const Caminho caminhos[] = {
-        {"F5", [](TfrmPDV& f) { f.FormKeyDown(Qt::Key_F5, Qt::NoModifier); }},
-        {"Ctrl+R", [](TfrmPDV& f) { f.FormKeyDown(Qt::Key_R, Qt::ControlModifier); }},
-        {"F7", [](TfrmPDV& f) { f.FormKeyDown(Qt::Key_F7, Qt::NoModifier); }},
-        {"F9", [](TfrmPDV& f) { f.FormKeyDown(Qt::Key_F9, Qt::NoModifier); }},
-        {"Ctrl+F9", [](TfrmPDV& f) { f.FormKeyDown(Qt::Key_F9, Qt::ControlModifier); }},
-    };
-    for (const auto& c : caminhos) {
-        script.clear();
-        ui::resetTermination();
-        entra(2, "CAIXA", 2);
-        form->Ganchos.LoginOperador = [] { return shell::UsuarioLogado{1, "ADMIN", "S", 1}; };
-        tecla(Qt::Key_F1);
-        const int n = form->NumeroPedido;
-        comItens();
-        script.answerConfirm(true);
-        c.aciona(*form); // the supervisor's login is cancelled (no handler for the dialog)
-        EXPECT_EQ(status(n), "") << c.nome;
-        EXPECT_EQ(form->NumeroPedido, n) << c.nome;
-        EXPECT_TRUE(script.sawMessage(QString::fromUtf8(shell::kMensagemOperadorNaoAutorizado))) << c.nome;
-        EXPECT_FALSE(ui::terminationRequested()) << c.nome;
-    }
-}
-
-TEST_F(SaleFormTest, CtrlRResetsAnEmptySaleWithoutAsking)
-{
-    entra(2, "CAIXA", 2);
-    tecla(Qt::Key_F1);
-    const int n = form->NumeroPedido;
-    tecla(Qt::Key_R, Qt::ControlModifier);
-    EXPECT_EQ(status(n), "CANCELADA");
-    EXPECT_GT(form->NumeroPedido, n);
-    EXPECT_TRUE(script.calls().empty());
-}
-
-TEST_F(SaleFormTest, F7ChangesTheOperatorAndRestartsTheSale)
-{
-    entra(2, "CAIXA", 2);
-    tecla(Qt::Key_F1);
-    const int n = form->NumeroPedido;
-    form->Ganchos.LoginOperador = [] { return std::optional<shell::UsuarioLogado>{}; };
-    tecla(Qt::Key_F7); // login cancelled: nothing changes
-    EXPECT_EQ(form->NumeroPedido, n);
-    EXPECT_EQ(form->NomeUsuario, "CAIXA");
-
-    form->Ganchos.LoginOperador = [] { return shell::UsuarioLogado{1, "ADMIN", "S", 1}; };
-    tecla(Qt::Key_F7);
-    EXPECT_EQ(form->NomeUsuario, "ADMIN");
-    EXPECT_EQ(form->CodigoUsuario, "1");
-    EXPECT_EQ(form->EdtCod_Oper->text(), "1");
-    EXPECT_EQ(status(n), "CANCELADA");
-    EXPECT_GT(form->NumeroPedido, n);
-    EXPECT_EQ(coluna(form->NumeroPedido, "USUARIO"), "ADMIN");
-}
-
-TEST_F(SaleFormTest, F9DeletesAnEmptyOrderAndClosesTheRegister)
-{
-    entra(2, "CAIXA", 2);
-    tecla(Qt::Key_F1);
-    const int n = form->NumeroPedido;
-    script.answerConfirm(true);
-    tecla(Qt::Key_F9);
-    EXPECT_EQ(status(n), std::nullopt);
-    EXPECT_EQ(form->edt_produto->text(), "CAIXA FECHADO");
-    EXPECT_TRUE(form->SB_IniciaVenda->isEnabled());
-    EXPECT_TRUE(ui::terminationRequested());
-}
-
-TEST_F(SaleFormTest, F9CancelsAnOrderWithItems)
-{
-    entra(1, "ADMIN", 1);
-    tecla(Qt::Key_F1);
-    const int n = form->NumeroPedido;
-    comItens();
-    script.answerConfirm(true);
-    tecla(Qt::Key_F9);
-    EXPECT_EQ(status(n), "CANCELADA");
-    EXPECT_EQ(coluna(n, "MOTIVO"), "Cancelado Saída Operador F9");
-    EXPECT_TRUE(ui::terminationRequested());
-}
-
-TEST_F(SaleFormTest, F9AnsweredNoKeepsTheRegisterOpen)
-{
-    entra(2, "CAIXA", 2);
-    tecla(Qt::Key_F1);
-    const int n = form->NumeroPedido;
-    script.answerConfirm(false);
-    tecla(Qt::Key_F9);
-    EXPECT_EQ(status(n), "");
-    EXPECT_EQ(form->edt_produto->text(), "CAIXA LIVRE");
-    EXPECT_FALSE(ui::terminationRequested());
-}
-
-TEST_F(SaleFormTest, CtrlF9LeavesNoOpenOrderBehind)
-{
-    entra(2, "CAIXA", 2);
-    tecla(Qt::Key_F1);
-    const int vazio = form->NumeroPedido;
-    tecla(Qt::Key_F9, Qt::ControlModifier);
-    EXPECT_EQ(status(vazio), std::nullopt);
-    EXPECT_TRUE(ui::terminationRequested());
-
+TEST_F(SaleFormTest, EveryCancellingPathNeedsPermission101) {
+  struct Caminho {
+    const char* nome;
+    std::function<void(TfrmPDV&)> aciona;
+  };
+  const Caminho caminhos[] = {
+      {"F5", [](TfrmPDV& f) { f.FormKeyDown(Qt::Key_F5, Qt::NoModifier); }},
+      {"Ctrl+R", [](TfrmPDV& f) { f.FormKeyDown(Qt::Key_R, Qt::ControlModifier); }},
+      {"F7", [](TfrmPDV& f) { f.FormKeyDown(Qt::Key_F7, Qt::NoModifier); }},
+      {"F9", [](TfrmPDV& f) { f.FormKeyDown(Qt::Key_F9, Qt::NoModifier); }},
+      {"Ctrl+F9", [](TfrmPDV& f) { f.FormKeyDown(Qt::Key_F9, Qt::ControlModifier); }},
+  };
+  for (const auto& c : caminhos) {
+    script.clear();
     ui::resetTermination();
-    entra(1, "ADMIN", 1);
-    tecla(Qt::Key_F1);
-    const int comItensN = form->NumeroPedido;
-    comItens();
-    tecla(Qt::Key_F9, Qt::ControlModifier);
-    EXPECT_EQ(status(comItensN), "CANCELADA");
-    EXPECT_TRUE(ui::terminationRequested());
-}
-
-TEST_F(SaleFormTest, ClosingIsRefusedWhileASaleIsOpen)
-{
     entra(2, "CAIXA", 2);
-    tecla(Qt::Key_F1);
-    EXPECT_FALSE(form->FormCloseQuery());
-    ASSERT_EQ(script.messages().size(), 1);
-    EXPECT_TRUE(script.messages().front().startsWith("Cupom em aberto!"));
-}
-
-TEST_F(SaleFormTest, CommandsNotBuiltYetSaySo)
-{
-    entra(2, "CAIXA", 2);
-    tecla(Qt::Key_F1);
-    tecla(Qt::Key_F4);
-    tecla(Qt::Key_F11);
-    form->Ganchos.EntradaItem = nullptr; // item entry is built in; an empty entry still says so
-    form->EntraItem();
-    EXPECT_EQ(script.messages(),
-              (QStringList{TfrmPDV::TextoIndisponivel("Pagamento"), TfrmPDV::TextoIndisponivel("Menu Fiscal"),
-                           TfrmPDV::TextoIndisponivel("Entrada de itens")}));
-    int chamadas = 0;
-    form->Ganchos.EntradaItem = [&] { ++chamadas; };
-    form->EntraItem();
-    EXPECT_EQ(chamadas, 1);
-}
-
-TEST_F(SaleFormTest, LostConnectionTextOpensTheNoticeThatReconnects)
-{
-    entra(2, "CAIXA", 2);
-    tecla(Qt::Key_F1);
-    const int n = form->NumeroPedido;
-    int reconexoes = 0;
-    form->Ganchos.Reconecta = [&] { ++reconexoes; };
-
-    // Recognised by the database layer's classifier, not by the text: a plain failure that
-    // happens to quote the network text is only logged.
-    form->ApplicationEvents1Exception(std::runtime_error("Unable to complete network request to host \"x\""));
-    EXPECT_TRUE(script.modalForms().isEmpty());
-
-    script.onModal([](QDialog& f) { f.findChild<QPushButton*>("BtnReconectar")->click(); });
-    form->ApplicationEvents1Exception(conexaoPerdida());
-    EXPECT_EQ(script.modalForms(), QStringList{"morvela::sale::TFormAvisoPerdaConexao"});
-    EXPECT_EQ(reconexoes, 1);
-    EXPECT_EQ(form->NumeroPedido, n); // the sale stays
-
-    // Ctrl+R on the notice: reconnects, then resets the sale.
-    script.onModal([](QDialog& f) { QTest::keyClick(&f, Qt::Key_R, Qt::ControlModifier); });
-    form->ApplicationEvents1Exception(conexaoPerdida());
-    EXPECT_EQ(reconexoes, 2);
-    EXPECT_EQ(status(n), "CANCELADA");
-    EXPECT_GT(form->NumeroPedido, n);
-
-    // A command that fails with the lost connection brings the notice up too.
-    script.onModal([](QDialog& f) { f.findChild<QPushButton*>("BtnReconectar")->click(); });
-    form->Ganchos.Pagamento = [] { throw conexaoPerdida(); };
-    tecla(Qt::Key_F4);
-    EXPECT_EQ(reconexoes, 3);
-    EXPECT_EQ(script.modalForms().size(), 3);
-    EXPECT_TRUE(script.messages().isEmpty()) << script.messages().join("|").toStdString();
-
-    // While another form handles the errors, no notice.
-    form->TratadorDeErrosExterno = true;
-    form->ApplicationEvents1Exception(conexaoPerdida());
-    EXPECT_EQ(script.modalForms().size(), 3);
-}
-
-TEST_F(SaleFormTest, FailedReconnectionKeepsTheNoticeOpen)
-{
-    entra(2, "CAIXA", 2);
-    form->Ganchos.Reconecta = [] { throw std::runtime_error("ainda fora"); };
-    bool aberto = false;
-    script.onModal([&](QDialog& f) {
-        f.findChild<QPushButton*>("BtnReconectar")->click();
-        aberto = f.result() != QDialog::Accepted;
-        f.findChild<QPushButton*>("BtnFechar")->click();
-    });
-    form->ApplicationEvents1Exception(conexaoPerdida());
-    EXPECT_TRUE(aberto);
-    EXPECT_TRUE(ui::terminationRequested());
-}
-
-TEST_F(SaleFormTest, ProgramEndedElsewhereLeavesNoOpenOrder)
-{
-    entra(2, "CAIXA", 2);
+    form->Ganchos.LoginOperador = [] { return shell::UsuarioLogado{1, "ADMIN", "S", 1}; };
     tecla(Qt::Key_F1);
     const int n = form->NumeroPedido;
     comItens();
-    ui::requestTermination(); // another form ended the program
-    form->reject();
-    EXPECT_EQ(status(n), "CANCELADA");
-    EXPECT_EQ(coluna(n, "MOTIVO"), "Cancelado Saída do Sistema");
+    script.answerConfirm(true);
+    c.aciona(*form);  // the supervisor's login is cancelled (no handler for the dialog)
+    EXPECT_EQ(status(n), "") << c.nome;
+    EXPECT_EQ(form->NumeroPedido, n) << c.nome;
+    EXPECT_TRUE(script.sawMessage(QString::fromUtf8(shell::kMensagemOperadorNaoAutorizado))) << c.nome;
+    EXPECT_FALSE(ui::terminationRequested()) << c.nome;
+  }
 }
 
-TEST_F(SaleFormTest, TheSaleShowsOpenOnlyOnceItsOrderRowIsStored)
-{
-    entra(2, "CAIXA", 2);
-    // An operator code the order row cannot take: the insert fails.
-    form->Venda.Operador.codOperador = "X";
-    tecla(Qt::Key_F1);
-    EXPECT_FALSE(form->Venda.Aberta());
-    EXPECT_EQ(form->NumeroPedido, 0);
-    EXPECT_NE(form->edt_produto->text(), "CAIXA LIVRE");
-    EXPECT_TRUE(form->SB_IniciaVenda->isEnabled()); // [F1] can try again
-    EXPECT_FALSE(form->SpFinalizaVenda->isEnabled());
-    ASSERT_EQ(script.messages().size(), 1);
-    EXPECT_TRUE(script.messages().front().startsWith("Erro PDV 41 - ")) << script.messages().front().toStdString();
+TEST_F(SaleFormTest, CtrlRResetsAnEmptySaleWithoutAsking) {
+  entra(2, "CAIXA", 2);
+  tecla(Qt::Key_F1);
+  const int n = form->NumeroPedido;
+  tecla(Qt::Key_R, Qt::ControlModifier);
+  EXPECT_EQ(status(n), "CANCELADA");
+  EXPECT_GT(form->NumeroPedido, n);
+  EXPECT_TRUE(script.calls().empty());
+}
 
-    form->Venda.Operador.codOperador = "2";
-    tecla(Qt::Key_F1);
-    EXPECT_TRUE(form->Venda.Aberta());
-    EXPECT_EQ(form->edt_produto->text(), "CAIXA LIVRE");
-    // A second [F1] cannot open another order over the open one.
-    const int n = form->NumeroPedido;
-    EXPECT_THROW(form->Venda.Abre({}), sale::MovimentoInvalido);
-    EXPECT_EQ(form->NumeroPedido, n);
+TEST_F(SaleFormTest, F7ChangesTheOperatorAndRestartsTheSale) {
+  entra(2, "CAIXA", 2);
+  tecla(Qt::Key_F1);
+  const int n = form->NumeroPedido;
+  form->Ganchos.LoginOperador = [] { return std::optional<shell::UsuarioLogado>{}; };
+  tecla(Qt::Key_F7);  // login cancelled: nothing changes
+  EXPECT_EQ(form->NumeroPedido, n);
+  EXPECT_EQ(form->NomeUsuario, "CAIXA");
+
+  form->Ganchos.LoginOperador = [] { return shell::UsuarioLogado{1, "ADMIN", "S", 1}; };
+  tecla(Qt::Key_F7);
+  EXPECT_EQ(form->NomeUsuario, "ADMIN");
+  EXPECT_EQ(form->CodigoUsuario, "1");
+  EXPECT_EQ(form->EdtCod_Oper->text(), "1");
+  EXPECT_EQ(status(n), "CANCELADA");
+  EXPECT_GT(form->NumeroPedido, n);
+  EXPECT_EQ(coluna(form->NumeroPedido, "USUARIO"), "ADMIN");
+}
+
+TEST_F(SaleFormTest, F9DeletesAnEmptyOrderAndClosesTheRegister) {
+  entra(2, "CAIXA", 2);
+  tecla(Qt::Key_F1);
+  const int n = form->NumeroPedido;
+  script.answerConfirm(true);
+  tecla(Qt::Key_F9);
+  EXPECT_EQ(status(n), std::nullopt);
+  EXPECT_EQ(form->edt_produto->text(), "CAIXA FECHADO");
+  EXPECT_TRUE(form->SB_IniciaVenda->isEnabled());
+  EXPECT_TRUE(ui::terminationRequested());
+}
+
+TEST_F(SaleFormTest, F9CancelsAnOrderWithItems) {
+  entra(1, "ADMIN", 1);
+  tecla(Qt::Key_F1);
+  const int n = form->NumeroPedido;
+  comItens();
+  script.answerConfirm(true);
+  tecla(Qt::Key_F9);
+  EXPECT_EQ(status(n), "CANCELADA");
+  EXPECT_EQ(coluna(n, "MOTIVO"), "Cancelado Saída Operador F9");
+  EXPECT_TRUE(ui::terminationRequested());
+}
+
+TEST_F(SaleFormTest, F9AnsweredNoKeepsTheRegisterOpen) {
+  entra(2, "CAIXA", 2);
+  tecla(Qt::Key_F1);
+  const int n = form->NumeroPedido;
+  script.answerConfirm(false);
+  tecla(Qt::Key_F9);
+  EXPECT_EQ(status(n), "");
+  EXPECT_EQ(form->edt_produto->text(), "CAIXA LIVRE");
+  EXPECT_FALSE(ui::terminationRequested());
+}
+
+TEST_F(SaleFormTest, CtrlF9LeavesNoOpenOrderBehind) {
+  entra(2, "CAIXA", 2);
+  tecla(Qt::Key_F1);
+  const int vazio = form->NumeroPedido;
+  tecla(Qt::Key_F9, Qt::ControlModifier);
+  EXPECT_EQ(status(vazio), std::nullopt);
+  EXPECT_TRUE(ui::terminationRequested());
+
+  ui::resetTermination();
+  entra(1, "ADMIN", 1);
+  tecla(Qt::Key_F1);
+  const int comItensN = form->NumeroPedido;
+  comItens();
+  tecla(Qt::Key_F9, Qt::ControlModifier);
+  EXPECT_EQ(status(comItensN), "CANCELADA");
+  EXPECT_TRUE(ui::terminationRequested());
+}
+
+TEST_F(SaleFormTest, ClosingIsRefusedWhileASaleIsOpen) {
+  entra(2, "CAIXA", 2);
+  tecla(Qt::Key_F1);
+  EXPECT_FALSE(form->FormCloseQuery());
+  ASSERT_EQ(script.messages().size(), 1);
+  EXPECT_TRUE(script.messages().front().startsWith("Cupom em aberto!"));
+}
+
+TEST_F(SaleFormTest, CommandsNotBuiltYetSaySo) {
+  entra(2, "CAIXA", 2);
+  tecla(Qt::Key_F1);
+  tecla(Qt::Key_F4);
+  tecla(Qt::Key_F11);
+  form->Ganchos.EntradaItem = nullptr;  // item entry is built in; an empty entry still says so
+  form->EntraItem();
+  EXPECT_EQ(script.messages(),
+            (QStringList{TfrmPDV::TextoIndisponivel("Pagamento"), TfrmPDV::TextoIndisponivel("Menu Fiscal"),
+                         TfrmPDV::TextoIndisponivel("Entrada de itens")}));
+  int chamadas = 0;
+  form->Ganchos.EntradaItem = [&] { ++chamadas; };
+  form->EntraItem();
+  EXPECT_EQ(chamadas, 1);
+}
+
+TEST_F(SaleFormTest, LostConnectionTextOpensTheNoticeThatReconnects) {
+  entra(2, "CAIXA", 2);
+  tecla(Qt::Key_F1);
+  const int n = form->NumeroPedido;
+  int reconexoes = 0;
+  form->Ganchos.Reconecta = [&] { ++reconexoes; };
+
+  // Recognised by the database layer's classifier, not by the text: a plain failure that
+  // happens to quote the network text is only logged.
+  form->ApplicationEvents1Exception(std::runtime_error("Unable to complete network request to host \"x\""));
+  EXPECT_TRUE(script.modalForms().isEmpty());
+
+  script.onModal([](QDialog& f) { f.findChild<QPushButton*>("BtnReconectar")->click(); });
+  form->ApplicationEvents1Exception(conexaoPerdida());
+  EXPECT_EQ(script.modalForms(), QStringList{"morvela::sale::TFormAvisoPerdaConexao"});
+  EXPECT_EQ(reconexoes, 1);
+  EXPECT_EQ(form->NumeroPedido, n);  // the sale stays
+
+  // Ctrl+R on the notice: reconnects, then resets the sale.
+  script.onModal([](QDialog& f) { QTest::keyClick(&f, Qt::Key_R, Qt::ControlModifier); });
+  form->ApplicationEvents1Exception(conexaoPerdida());
+  EXPECT_EQ(reconexoes, 2);
+  EXPECT_EQ(status(n), "CANCELADA");
+  EXPECT_GT(form->NumeroPedido, n);
+
+  // A command that fails with the lost connection brings the notice up too.
+  script.onModal([](QDialog& f) { f.findChild<QPushButton*>("BtnReconectar")->click(); });
+  form->Ganchos.Pagamento = [] { throw conexaoPerdida(); };
+  tecla(Qt::Key_F4);
+  EXPECT_EQ(reconexoes, 3);
+  EXPECT_EQ(script.modalForms().size(), 3);
+  EXPECT_TRUE(script.messages().isEmpty()) << script.messages().join("|").toStdString();
+
+  // While another form handles the errors, no notice.
+  form->TratadorDeErrosExterno = true;
+  form->ApplicationEvents1Exception(conexaoPerdida());
+  EXPECT_EQ(script.modalForms().size(), 3);
+}
+
+TEST_F(SaleFormTest, FailedReconnectionKeepsTheNoticeOpen) {
+  entra(2, "CAIXA", 2);
+  form->Ganchos.Reconecta = [] { throw std::runtime_error("ainda fora"); };
+  bool aberto = false;
+  script.onModal([&](QDialog& f) {
+    f.findChild<QPushButton*>("BtnReconectar")->click();
+    aberto = f.result() != QDialog::Accepted;
+    f.findChild<QPushButton*>("BtnFechar")->click();
+  });
+  form->ApplicationEvents1Exception(conexaoPerdida());
+  EXPECT_TRUE(aberto);
+  EXPECT_TRUE(ui::terminationRequested());
+}
+
+TEST_F(SaleFormTest, ProgramEndedElsewhereLeavesNoOpenOrder) {
+  entra(2, "CAIXA", 2);
+  tecla(Qt::Key_F1);
+  const int n = form->NumeroPedido;
+  comItens();
+  ui::requestTermination();  // another form ended the program
+  form->reject();
+  EXPECT_EQ(status(n), "CANCELADA");
+  EXPECT_EQ(coluna(n, "MOTIVO"), "Cancelado Saída do Sistema");
+}
+
+TEST_F(SaleFormTest, TheSaleShowsOpenOnlyOnceItsOrderRowIsStored) {
+  entra(2, "CAIXA", 2);
+  // An operator code the order row cannot take: the insert fails.
+  form->Venda.Operador.codOperador = "X";
+  tecla(Qt::Key_F1);
+  EXPECT_FALSE(form->Venda.Aberta());
+  EXPECT_EQ(form->NumeroPedido, 0);
+  EXPECT_NE(form->edt_produto->text(), "CAIXA LIVRE");
+  EXPECT_TRUE(form->SB_IniciaVenda->isEnabled());  // [F1] can try again
+  EXPECT_FALSE(form->SpFinalizaVenda->isEnabled());
+  ASSERT_EQ(script.messages().size(), 1);
+  EXPECT_TRUE(script.messages().front().startsWith("Erro PDV 41 - ")) << script.messages().front().toStdString();
+
+  form->Venda.Operador.codOperador = "2";
+  tecla(Qt::Key_F1);
+  EXPECT_TRUE(form->Venda.Aberta());
+  EXPECT_EQ(form->edt_produto->text(), "CAIXA LIVRE");
+  // A second [F1] cannot open another order over the open one.
+  const int n = form->NumeroPedido;
+  EXPECT_THROW(form->Venda.Abre({}), sale::MovimentoInvalido);
+  EXPECT_EQ(form->NumeroPedido, n);
 }

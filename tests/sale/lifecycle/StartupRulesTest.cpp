@@ -11,86 +11,79 @@ using namespace std::chrono;
 
 namespace {
 constexpr sys_days kHoje = sys_days(2026y / 12 / 15);
-sys_seconds em(sys_days dia, int hora)
-{
-    return sys_seconds(dia) + hours(hora);
-}
-} // namespace
+sys_seconds em(sys_days dia, int hora) { return sys_seconds(dia) + hours(hora); }
+}  // namespace
 
-TEST(CertificateNotice, EdgeCases)
-{
-    struct Caso {
-        const char* nome;
-        std::optional<sys_seconds> vencimento;
-        const char* rotulo;
-        bool vencido;
-        std::optional<std::string> aviso;
-        int dias;
-    };
-    const Caso casos[] = {
-        {"none installed", std::nullopt, "Não Instalado", false, std::nullopt, 0},
-        {"expires later today", em(kHoje, 15), "  15/12/2026  ", false, "Este Certificado Vencerá em 0 dias", 0},
-        {"expired yesterday", em(kHoje - days(1), 15), "  VENCIDO  ", true,
-         "Este Certificado está Vencido desde o dia  14/12/2026", -1},
-        {"expired at midnight", sys_seconds(kHoje) - seconds(1), "  VENCIDO  ", true,
-         "Este Certificado está Vencido desde o dia  14/12/2026", -1},
-        {"ten days left", em(kHoje + days(10), 9), "  25/12/2026  ", false, "Este Certificado Vencerá em 10 dias", 10},
-        {"eleven days left: no notice", em(kHoje + days(11), 0), "  26/12/2026  ", false, std::nullopt, 11},
-    };
-    for (const Caso& c : casos) {
-        SCOPED_TRACE(c.nome);
-        const AvisoCertificado a = AvaliaCertificado(c.vencimento, kHoje);
-        EXPECT_EQ(a.rotulo, c.rotulo);
-        EXPECT_EQ(a.vencido, c.vencido);
-        EXPECT_EQ(a.aviso, c.aviso);
-        if (c.vencimento) {
-            EXPECT_EQ(a.dias, c.dias);
-        }
+TEST(CertificateNotice, EdgeCases) {
+  struct Caso {
+    const char* nome;
+    std::optional<sys_seconds> vencimento;
+    const char* rotulo;
+    bool vencido;
+    std::optional<std::string> aviso;
+    int dias;
+  };
+  const Caso casos[] = {
+      {"none installed", std::nullopt, "Não Instalado", false, std::nullopt, 0},
+      {"expires later today", em(kHoje, 15), "  15/12/2026  ", false, "Este Certificado Vencerá em 0 dias", 0},
+      {"expired yesterday", em(kHoje - days(1), 15), "  VENCIDO  ", true,
+       "Este Certificado está Vencido desde o dia  14/12/2026", -1},
+      {"expired at midnight", sys_seconds(kHoje) - seconds(1), "  VENCIDO  ", true,
+       "Este Certificado está Vencido desde o dia  14/12/2026", -1},
+      {"ten days left", em(kHoje + days(10), 9), "  25/12/2026  ", false, "Este Certificado Vencerá em 10 dias", 10},
+      {"eleven days left: no notice", em(kHoje + days(11), 0), "  26/12/2026  ", false, std::nullopt, 11},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    const AvisoCertificado a = AvaliaCertificado(c.vencimento, kHoje);
+    EXPECT_EQ(a.rotulo, c.rotulo);
+    EXPECT_EQ(a.vencido, c.vencido);
+    EXPECT_EQ(a.aviso, c.aviso);
+    if (c.vencimento) {
+      EXPECT_EQ(a.dias, c.dias);
     }
+  }
 }
 
-TEST(ServiceStatus, OneRetryThenOffline)
-{
-    struct Caso {
-        const char* nome;
-        bool internet;
-        std::vector<int> respostas; // -1 throws
-        bool online;
-        int chamadas;
-        bool mensagem;
+TEST(ServiceStatus, OneRetryThenOffline) {
+  struct Caso {
+    const char* nome;
+    bool internet;
+    std::vector<int> respostas;  // -1 throws
+    bool online;
+    int chamadas;
+    bool mensagem;
+  };
+  const Caso casos[] = {
+      {"in operation", true, {107}, true, 1, false},
+      {"another code", true, {108}, false, 1, false},
+      {"fails then 107", true, {-1, 107}, true, 2, false},
+      {"fails then another code", true, {-1, 999}, false, 2, true},
+      {"fails twice: offline, the start-up goes on", true, {-1, -1}, false, 2, true},
+      {"no internet: no call", false, {107}, false, 0, false},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    int chamadas = 0;
+    auto servico = [&]() -> int {
+      const int r = c.respostas.at(static_cast<std::size_t>(chamadas++));
+      if (r < 0) throw std::runtime_error("Falha na pasta Schemas");
+      return r;
     };
-    const Caso casos[] = {
-        {"in operation", true, {107}, true, 1, false},
-        {"another code", true, {108}, false, 1, false},
-        {"fails then 107", true, {-1, 107}, true, 2, false},
-        {"fails then another code", true, {-1, 999}, false, 2, true},
-        {"fails twice: offline, the start-up goes on", true, {-1, -1}, false, 2, true},
-        {"no internet: no call", false, {107}, false, 0, false},
-    };
-    for (const Caso& c : casos) {
-        SCOPED_TRACE(c.nome);
-        int chamadas = 0;
-        auto servico = [&]() -> int {
-            const int r = c.respostas.at(static_cast<std::size_t>(chamadas++));
-            if (r < 0)
-                throw std::runtime_error("Falha na pasta Schemas");
-            return r;
-        };
-        const EstadoStatusServico s = ModoOnOffline(c.internet, servico);
-        EXPECT_EQ(s.online, c.online);
-        EXPECT_EQ(chamadas, c.chamadas);
-        EXPECT_EQ(s.mensagem.has_value(), c.mensagem);
-        if (s.mensagem) {
-            EXPECT_EQ(*s.mensagem, "Observar Erro possível na pasta Schemas ou seu Caminho - Falha na pasta Schemas");
-        }
+    const EstadoStatusServico s = ModoOnOffline(c.internet, servico);
+    EXPECT_EQ(s.online, c.online);
+    EXPECT_EQ(chamadas, c.chamadas);
+    EXPECT_EQ(s.mensagem.has_value(), c.mensagem);
+    if (s.mensagem) {
+      EXPECT_EQ(*s.mensagem, "Observar Erro possível na pasta Schemas ou seu Caminho - Falha na pasta Schemas");
     }
-    EXPECT_FALSE(ModoOnOffline(true, {}).online); // no status service: offline
+  }
+  EXPECT_FALSE(ModoOnOffline(true, {}).online);  // no status service: offline
 }
 
-TEST(StartupTexts, CompanyCodeAndTerminalLine)
-{
-    EXPECT_EQ(CodigoEmpresaConsulta(""), "1");
-    EXPECT_EQ(CodigoEmpresaConsulta("ABC"), "1");
-    EXPECT_EQ(CodigoEmpresaConsulta(" 02 "), "02");
-    EXPECT_EQ(TextoLbData("001", "PORTO ALEGRE", kHoje), "  PDV: 001 - PORTO ALEGRE  15/12/2026  -  Hora: ");
+TEST(StartupTexts, CompanyCodeAndTerminalLine) {
+  EXPECT_EQ(CodigoEmpresaConsulta(""), "1");
+  EXPECT_EQ(CodigoEmpresaConsulta("ABC"), "1");
+  EXPECT_EQ(CodigoEmpresaConsulta(" 02 "), "02");
+  EXPECT_EQ(TextoLbData("001", "PORTO ALEGRE", kHoje), "  PDV: 001 - PORTO ALEGRE  15/12/2026  -  Hora: ");
 }

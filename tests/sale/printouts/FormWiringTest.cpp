@@ -1,7 +1,7 @@
 // The printouts behind the real sale form: [END] opens the drawer, [F10] takes the day's
 // ticket and, once the order is stored, prints its receipt on the configured port.
-#include "tests/platform/ui/QtTestApplication.h"
 #include "ShellTestDatabase.h"
+#include "tests/platform/ui/QtTestApplication.h"
 
 #include <gtest/gtest.h>
 
@@ -100,11 +100,8 @@ TEST_F(FormWiring, TheTailOfACompletedSalePrintsTicketDebtAndDeliveryInOrder) {
   form->FormKeyDown(Qt::Key_F1, Qt::NoModifier);
   const int pedido = form->NumeroPedido;
   // No customer: the cashback statement has nobody to print for.
-  ligacao->ImprimeFimDeVenda({.numeroPedido = pedido,
-                              .confirmaDivida = true,
-                              .extratoCashback = true,
-                              .teleEntrega = true,
-                              .codCliente = ""});
+  ligacao->ImprimeFimDeVenda(
+      {.numeroPedido = pedido, .confirmaDivida = true, .extratoCashback = true, .teleEntrega = true, .codCliente = ""});
   print::report::SetSaidaDoPrograma(nullptr);
   const std::vector<std::string> esperados = {"Senha 7", "Relatório de Confissão Dívida Cliente",
                                               "PDV - Módulo Tele Entrega - Comprovante ",
@@ -123,4 +120,3 @@ TEST_F(FormWiring, TheTailOfACompletedSalePrintsTicketDebtAndDeliveryInOrder) {
 }
 
 }  // namespace
-

@@ -67,8 +67,8 @@ TEST(OrderReceiptLines, ComposedLinesAreFortyEightColumnsAndLongDescriptionsAreC
   DadosCupomPedido d;
   d.empresa.EMPRESA = "EMPRESA";
   d.numeroPedido = 7;
-  d.itens.push_back({1, 123456, std::string(60, 'D'), "UN", 1.5, 0, Currency::ParseBR("1.234,5"),
-                     Currency::ParseBR("1.851,75"), {}});
+  d.itens.push_back(
+      {1, 123456, std::string(60, 'D'), "UN", 1.5, 0, Currency::ParseBR("1.234,5"), Currency::ParseBR("1.851,75"), {}});
   d.agora = Em(10, 9, 5, 1);
   d.troco = Currency::FromUnits(2);
   d.baixas.push_back({"CREDIARIO", std::chrono::year{2026} / 4 / 10, Currency::FromUnits(10)});
@@ -107,7 +107,8 @@ TEST_F(OrderReceipt, RefusingPrinterGivesTheMessageAndTheSaleGoesOn) {
   venda.NumeroPedido = kPedido;
   EXPECT_FALSE(Impressos().ImprimeCupom(venda));
   ASSERT_EQ(avisos.mensagens.size(), 1u);
-  EXPECT_EQ(avisos.mensagens[0].rfind("Erro PDV 9204 Impressão - Ocorreu um erro ao Imprimir o pedido na impressora", 0), 0u)
+  EXPECT_EQ(
+      avisos.mensagens[0].rfind("Erro PDV 9204 Impressão - Ocorreu um erro ao Imprimir o pedido na impressora", 0), 0u)
       << avisos.mensagens[0];
   EXPECT_NE(avisos.mensagens[0].find("recusou a conexão"), std::string::npos);
   ASSERT_EQ(avisos.logs.size(), 1u);
@@ -122,9 +123,10 @@ TEST_F(OrderReceipt, StallingPrinterEndsAtItsTimeOut) {
   impressora.SetModo(Modo::Trava);
   Impressos().Config().TimeOutImpressora = 300ms;
   // A receipt long enough to fill what the network holds for a printer that stopped reading.
-  Exec("insert into ITENS (NROPED, SEQ, CODPRODUTO, QUANTIDADE, DESCONTO, PRECO, VALOR_TOTAL) "
-       "select 1235, 1000 + a.rdb$relation_id * 1000 + b.rdb$relation_id, 2002, 1, 0, 49.9, 49.90 "
-       "from rdb$relations a cross join rdb$relations b");
+  Exec(
+      "insert into ITENS (NROPED, SEQ, CODPRODUTO, QUANTIDADE, DESCONTO, PRECO, VALOR_TOTAL) "
+      "select 1235, 1000 + a.rdb$relation_id * 1000 + b.rdb$relation_id, 2002, 1, 0, 49.9, 49.90 "
+      "from rdb$relations a cross join rdb$relations b");
   VendaAtual venda;
   venda.NumeroPedido = kPedidoSimples;
   EXPECT_FALSE(Impressos().ImprimeCupom(venda));

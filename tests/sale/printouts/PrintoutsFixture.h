@@ -18,9 +18,9 @@
 
 namespace morvela::sale::printouts::test {
 
-inline constexpr int kPedido = 1234;        // 2 items, customer 7, on account with two receipts
-inline constexpr int kPedidoSimples = 1235; // 1 item, no customer, nothing on account
-inline constexpr int kCliente = 7;          // limit 500,00
+inline constexpr int kPedido = 1234;         // 2 items, customer 7, on account with two receipts
+inline constexpr int kPedidoSimples = 1235;  // 1 item, no customer, nothing on account
+inline constexpr int kCliente = 7;           // limit 500,00
 inline constexpr int kClienteSemLimite = 8;
 
 // Keeps the reports instead of printing them.

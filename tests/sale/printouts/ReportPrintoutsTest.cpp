@@ -60,13 +60,38 @@ TEST_F(Reports, OrderReceiptReportWithCustomerMessageAndTicket) {
   const auto& p = Unico();
   EXPECT_FALSE(p.visualizado);
   EXPECT_EQ(p.impressora, "Balcao");
-  EmOrdem(TextoDoPdf(p.relatorio),
-          {"MERCADO BOM PRECO", "COMERCIO DE ALIMENTOS BOM PRECO LTDA", "RUA DAS FLORES 120 SALA 2",
-           "CENTRO PORTO ALEGRE RS", "90.010-150", "(51)3221-5566", "11.222.333/0001-81", "PEDIDO: 1234",
-           "MARIA DA CONCEIÇÃO", "AV. BRASIL/500/AP 3", "MOINHOS/PORTO ALEGRE", "12345678909", "51999887766",
-           "ARROZ BRANCO TIPO 1 PACOTE 5KG", "2,000", "PCT", "24,90", "49,80", "QUEIJO MUSSARELA", "0,502", "25,05",
-           "DATA: 10/03/2026", "HORA: 12:30:00", "003", "74,85", "0,00", "4,85", "70,00", "SENHA: 17",
-           "Obrigado pela preferência!", "*** PEDIDO CLIENTE ***", "ESTE DOCUMENTO NÃO TEM VALOR FISCAL"});
+  EmOrdem(TextoDoPdf(p.relatorio), {"MERCADO BOM PRECO",
+                                    "COMERCIO DE ALIMENTOS BOM PRECO LTDA",
+                                    "RUA DAS FLORES 120 SALA 2",
+                                    "CENTRO PORTO ALEGRE RS",
+                                    "90.010-150",
+                                    "(51)3221-5566",
+                                    "11.222.333/0001-81",
+                                    "PEDIDO: 1234",
+                                    "MARIA DA CONCEIÇÃO",
+                                    "AV. BRASIL/500/AP 3",
+                                    "MOINHOS/PORTO ALEGRE",
+                                    "12345678909",
+                                    "51999887766",
+                                    "ARROZ BRANCO TIPO 1 PACOTE 5KG",
+                                    "2,000",
+                                    "PCT",
+                                    "24,90",
+                                    "49,80",
+                                    "QUEIJO MUSSARELA",
+                                    "0,502",
+                                    "25,05",
+                                    "DATA: 10/03/2026",
+                                    "HORA: 12:30:00",
+                                    "003",
+                                    "74,85",
+                                    "0,00",
+                                    "4,85",
+                                    "70,00",
+                                    "SENHA: 17",
+                                    "Obrigado pela preferência!",
+                                    "*** PEDIDO CLIENTE ***",
+                                    "ESTE DOCUMENTO NÃO TEM VALOR FISCAL"});
 }
 
 TEST_F(Reports, OrderReceiptReportPreviewedAndWithoutMessageFile) {
@@ -90,7 +115,8 @@ TEST_F(Reports, OrderReceiptReportFailureIsShown) {
   venda.NumeroPedido = kPedido;
   EXPECT_FALSE(Impressos().ImprimeCupom(venda));
   ASSERT_EQ(avisos.mensagens.size(), 1u);
-  EXPECT_EQ(avisos.mensagens[0], "Erro PDV 8355 Impressão  - Ocorreu um erro ao Imprimir o pedido!impressora desligada");
+  EXPECT_EQ(avisos.mensagens[0],
+            "Erro PDV 8355 Impressão  - Ocorreu um erro ao Imprimir o pedido!impressora desligada");
 }
 
 TEST_F(Reports, KitchenTicketGoesToTheKitchenPrinterAndEmptiesTheNote) {
@@ -133,11 +159,11 @@ TEST_F(Reports, CashbackStatement) {
   const auto& p = Unico();
   EXPECT_EQ(p.impressora, "Balcao");
   EXPECT_EQ(p.relatorio.Titulo(), "Extrato CashBack Cliente");
-  EmOrdem(TextoDoPdf(p.relatorio),
-          {"MERCADO BOM PRECO", "TEL: (51)3221-5566", "CNPJ: 11.222.333/0001-81", "INSC: 096/1234567",
-           "Extrato CashBack", "*** DOCUMENTO NÃO FISCAL***", "Cliente: MARIA DA CONCEIÇÃO", "12345678909",
-           "R$ CashBack Disp. Resgate", "12,50", "R$ CashBack Compra", "1,75", "DATA: 10/03/2026", "HORA: 12:45:07",
-           "***** VIA CLIENTE *****"});
+  EmOrdem(
+      TextoDoPdf(p.relatorio),
+      {"MERCADO BOM PRECO", "TEL: (51)3221-5566", "CNPJ: 11.222.333/0001-81", "INSC: 096/1234567", "Extrato CashBack",
+       "*** DOCUMENTO NÃO FISCAL***", "Cliente: MARIA DA CONCEIÇÃO", "12345678909", "R$ CashBack Disp. Resgate",
+       "12,50", "R$ CashBack Compra", "1,75", "DATA: 10/03/2026", "HORA: 12:45:07", "***** VIA CLIENTE *****"});
 }
 
 TEST_F(Reports, CashbackStatementWithoutValidRowsShowsNoCustomer) {
@@ -150,7 +176,7 @@ TEST_F(Reports, CashbackStatementWithoutValidRowsShowsNoCustomer) {
 struct CasoDivida {
   const char* tipoCr;
   int cliente;
-  const char* saldo, *limite, *disponivel;
+  const char *saldo, *limite, *disponivel;
 };
 
 void PrintTo(const CasoDivida& c, std::ostream* os) { *os << "TIPO_CR " << c.tipoCr << " cliente " << c.cliente; }
@@ -170,8 +196,8 @@ TEST_P(DebtConfirmation, BothCopiesWithTheBalanceRule) {
   ASSERT_EQ(saida.pedidos.size(), 2u);
   const std::string cliente = TextoDoPdf(saida.pedidos[0].relatorio);
   const std::string loja = TextoDoPdf(saida.pedidos[1].relatorio);
-  EmOrdem(cliente, {"RELATÓRIO GERENCIAL", "*** DOCUMENTO NÃO FISCAL***", "Cliente:",
-                    "Comprei à crédito com o valor de R$ 70,00", "conforme Cupom Fiscal NFCe 881",
+  EmOrdem(cliente, {"RELATÓRIO GERENCIAL", "*** DOCUMENTO NÃO FISCAL***",
+                    "Cliente:", "Comprei à crédito com o valor de R$ 70,00", "conforme Cupom Fiscal NFCe 881",
                     "valor este a ser acertado no prazo máximo de 30 dias a", "partir desta data.",
                     "Valor em Aberto até esta data: R$", c.saldo, "Limite de Crédito R$:", c.limite,
                     "Crédito Disponível R$:", c.disponivel, "Operador: CAIXA1", "Pedido: 1234", "Pague em dia.",
@@ -210,14 +236,45 @@ TEST_F(Reports, DeliveryNoteTwoCopiesThenTheAmountIsCleared) {
   ASSERT_EQ(saida.pedidos.size(), 2u);
   EXPECT_TRUE(venda.Valor_a_ser_Recebido.IsZero());
   const std::string via1 = TextoDoPdf(saida.pedidos[0].relatorio);
-  EmOrdem(via1, {"MERCADO BOM PRECO", "TELEFONE: (51)3221-5566", "PEDIDO: 1234", "Tele Entrega: 55",
-                 "DATA: 10/03/2026", "HORA: 12:30:00", "Nome: MARIA", "Telefone: 5133334444", "Celular: 51999887766",
-                 "End: AV. BRASIL", "Nº/Compl: 500 / AP 3", "Bairro/Cidade: MOINHOS / PORTO ALEGRE",
-                 "DESCRIÇÃO PRODUTO", "ARROZ BRANCO", "2,000", "24,90", "49,80", "QUEIJO MUSSARELA", "0,502", "49,90",
-                 "25,05", "Produtos R$:", "74,85", "Tele Entrega R$ (+)", "8,00", "Descontos R$ (-)", "2,85",
-                 "VALOR TOTAL R$ (=)", "80,00", "FORMA PAGAMENTO", "DINHEIRO", "MOTOBOY: ZECA DA MOTO",
-                 "PONTO DE REFERÊNCIA: EM FRENTE A PRACA", "RECEBER VALOR DE R$:", "100,00", "TROCO:", "20,00",
-                 "Tele Entrega - Via Cliente", "ESTE DOCUMENTO NÃO TEM VALOR FISCAL"});
+  EmOrdem(via1, {"MERCADO BOM PRECO",
+                 "TELEFONE: (51)3221-5566",
+                 "PEDIDO: 1234",
+                 "Tele Entrega: 55",
+                 "DATA: 10/03/2026",
+                 "HORA: 12:30:00",
+                 "Nome: MARIA",
+                 "Telefone: 5133334444",
+                 "Celular: 51999887766",
+                 "End: AV. BRASIL",
+                 "Nº/Compl: 500 / AP 3",
+                 "Bairro/Cidade: MOINHOS / PORTO ALEGRE",
+                 "DESCRIÇÃO PRODUTO",
+                 "ARROZ BRANCO",
+                 "2,000",
+                 "24,90",
+                 "49,80",
+                 "QUEIJO MUSSARELA",
+                 "0,502",
+                 "49,90",
+                 "25,05",
+                 "Produtos R$:",
+                 "74,85",
+                 "Tele Entrega R$ (+)",
+                 "8,00",
+                 "Descontos R$ (-)",
+                 "2,85",
+                 "VALOR TOTAL R$ (=)",
+                 "80,00",
+                 "FORMA PAGAMENTO",
+                 "DINHEIRO",
+                 "MOTOBOY: ZECA DA MOTO",
+                 "PONTO DE REFERÊNCIA: EM FRENTE A PRACA",
+                 "RECEBER VALOR DE R$:",
+                 "100,00",
+                 "TROCO:",
+                 "20,00",
+                 "Tele Entrega - Via Cliente",
+                 "ESTE DOCUMENTO NÃO TEM VALOR FISCAL"});
   EXPECT_NE(TextoDoPdf(saida.pedidos[1].relatorio).find("Tele Entrega - Via Empresa"), std::string::npos);
   db::Query q(Db());
   q.SQL.Add("select PED_TOTAL, PED_NRONOTA from TELE_ENTREGA where PED_CODIGO = 1234");

@@ -92,8 +92,8 @@ struct CasoGaveta {
   bool marcada;
   const char* endereco;  // "*" : a file in the test folder
   int cbxModelo;
-  std::string bytes;       // written to the drawer's device
-  const char* mensagem;    // shown, or nullptr
+  std::string bytes;     // written to the drawer's device
+  const char* mensagem;  // shown, or nullptr
 };
 
 void PrintTo(const CasoGaveta& c, std::ostream* os) { *os << c.nome; }
@@ -118,7 +118,8 @@ TEST_P(Drawer, WritesTheModelsBytes) {
   }
 }
 
-const std::string kPulsos = std::string("\x1B\x70\x00\x0A\x64\r\n\x1B\x70\x00\x3C\x78\r\n\x1B\x76\x8C\r\n\x1B\x70\r\n\xFE\r\n", 26);
+const std::string kPulsos =
+    std::string("\x1B\x70\x00\x0A\x64\r\n\x1B\x70\x00\x3C\x78\r\n\x1B\x76\x8C\r\n\x1B\x70\r\n\xFE\r\n", 26);
 
 INSTANTIATE_TEST_SUITE_P(
     Tabela, Drawer,

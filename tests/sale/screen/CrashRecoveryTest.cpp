@@ -1,25 +1,25 @@
 // A sale being rung up survives a crash: a child process opens a sale, rings items and is killed
 // with SIGKILL; the next start finds the open order and restores the same lines and total, or
 // cancels it when the operator declines. No order is left with an empty STATUS.
-#include "tests/platform/ui/QtTestApplication.h"
 #include "ShellTestDatabase.h"
+#include "tests/platform/ui/QtTestApplication.h"
 
 #include "platform/db/Query.h"
 #include "platform/ui/ScriptedDialogs.h"
 #include "platform/ui/Termination.h"
 #include "sale/TfrmPDV.h"
 
+#include <gtest/gtest.h>
 #include <QLineEdit>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QThread>
-#include <gtest/gtest.h>
 
+#include <spawn.h>
+#include <sys/wait.h>
 #include <csignal>
 #include <fstream>
-#include <spawn.h>
 #include <sstream>
-#include <sys/wait.h>
 
 extern char** environ;
 
@@ -34,199 +34,184 @@ constexpr const char* kItens = "MORVELA_CRASH_ITEMS";
 
 // What the child had on screen when it was killed.
 struct Tela {
-    int pedido = 0;
-    std::string total;
-    std::vector<std::string> linhas; // "SEQ;CODIGO;DESCRICAO;QTD;TOTAL"
+  int pedido = 0;
+  std::string total;
+  std::vector<std::string> linhas;  // "SEQ;CODIGO;DESCRICAO;QTD;TOTAL"
 };
 
-
-std::vector<std::string> linhasDoModelo(const QAbstractItemModel& m)
-{
-    std::vector<std::string> v;
-    for (int r = 0; r < m.rowCount(); ++r) {
-        std::string t;
-        for (int c : {0, 1, 2, 3, 5})
-            t += m.index(r, c).data().toString().toStdString() + ";";
-        v.push_back(t);
-    }
-    return v;
+std::vector<std::string> linhasDoModelo(const QAbstractItemModel& m) {
+  std::vector<std::string> v;
+  for (int r = 0; r < m.rowCount(); ++r) {
+    std::string t;
+    for (int c : {0, 1, 2, 3, 5}) t += m.index(r, c).data().toString().toStdString() + ";";
+    v.push_back(t);
+  }
+  return v;
 }
 
-Tela leTela(const std::string& arquivo)
-{
-    std::ifstream in(arquivo);
-    Tela t;
-    std::string l;
-    std::getline(in, l);
-    t.pedido = std::stoi(l);
-    std::getline(in, t.total);
-    while (std::getline(in, l))
-        if (!l.empty())
-            t.linhas.push_back(l);
-    return t;
+Tela leTela(const std::string& arquivo) {
+  std::ifstream in(arquivo);
+  Tela t;
+  std::string l;
+  std::getline(in, l);
+  t.pedido = std::stoi(l);
+  std::getline(in, t.total);
+  while (std::getline(in, l))
+    if (!l.empty()) t.linhas.push_back(l);
+  return t;
 }
 
-} // namespace
+}  // namespace
 
 // Runs only as the child of CrashRecovery: rings the items, tells the parent what the screen
 // shows, and waits to be killed.
-TEST(CrashRecoveryChild, RingsItemsAndWaitsToBeKilled)
-{
-    const char* local = std::getenv(kBanco);
-    if (!local)
-        GTEST_SKIP() << "the child of CrashRecovery";
-    db::Database banco;
-    db::ConnectionParams p;
-    p.location = local;
-    p.password = std::getenv(kSenha) ? std::getenv(kSenha) : "";
-    banco.Connect(p);
-    ui::ScriptedDialogs script;
-    ui::ScopedDialogs scope{script};
-    sale::TfrmPDV form(banco);
-    form.recebeOperador(shell::UsuarioLogado{1, "ADMIN", "S", 1});
-    form.NumeroSerieCertificado = "ABC";
-    form.SB_IniciaVendaClick();
-    const int itens = std::atoi(std::getenv(kItens));
-    const char* codigos[] = {"1", "2", "7", "2001001020000"}; // the last one a scale label of 2 kg
-    for (int i = 0; i < itens; ++i)
-        form.Entrada().ProcessaCodigo(codigos[i % 4]);
-    std::ofstream out(std::string(std::getenv(kPronto)) + ".tmp");
-    out << form.NumeroPedido << "\n" << form.Venda.TotalTexto() << "\n";
-    for (const auto& l : linhasDoModelo(*form.DbItens->model()))
-        out << l << "\n";
-    out.close();
-    std::rename((std::string(std::getenv(kPronto)) + ".tmp").c_str(), std::getenv(kPronto));
-    for (;;)
-        QThread::msleep(50); // killed here, with the sale on screen
+TEST(CrashRecoveryChild, RingsItemsAndWaitsToBeKilled) {
+  const char* local = std::getenv(kBanco);
+  if (!local) GTEST_SKIP() << "the child of CrashRecovery";
+  db::Database banco;
+  db::ConnectionParams p;
+  p.location = local;
+  p.password = std::getenv(kSenha) ? std::getenv(kSenha) : "";
+  banco.Connect(p);
+  ui::ScriptedDialogs script;
+  ui::ScopedDialogs scope{script};
+  sale::TfrmPDV form(banco);
+  form.recebeOperador(shell::UsuarioLogado{1, "ADMIN", "S", 1});
+  form.NumeroSerieCertificado = "ABC";
+  form.SB_IniciaVendaClick();
+  const int itens = std::atoi(std::getenv(kItens));
+  const char* codigos[] = {"1", "2", "7", "2001001020000"};  // the last one a scale label of 2 kg
+  for (int i = 0; i < itens; ++i) form.Entrada().ProcessaCodigo(codigos[i % 4]);
+  std::ofstream out(std::string(std::getenv(kPronto)) + ".tmp");
+  out << form.NumeroPedido << "\n" << form.Venda.TotalTexto() << "\n";
+  for (const auto& l : linhasDoModelo(*form.DbItens->model())) out << l << "\n";
+  out.close();
+  std::rename((std::string(std::getenv(kPronto)) + ".tmp").c_str(), std::getenv(kPronto));
+  for (;;) QThread::msleep(50);  // killed here, with the sale on screen
 }
 
 namespace {
 
 class CrashRecovery : public ::testing::Test {
-protected:
-    CrashRecovery() { ui::resetTermination(); }
-    ~CrashRecovery() override { ui::resetTermination(); }
+ protected:
+  CrashRecovery() { ui::resetTermination(); }
+  ~CrashRecovery() override { ui::resetTermination(); }
 
-    // The child rings `itens` items and is killed; gives what its screen showed.
-    Tela caiComItens(int itens)
-    {
-        const auto p = base.params();
-        base.db().Disconnect(); // the embedded file is the child's while it runs
-        const std::string pronto = (dir.path() + "/pronto-" + QString::number(itens)).toStdString();
-        const std::string filtro = "--gtest_filter=CrashRecoveryChild.*";
-        const std::string exe = "/proc/self/exe";
-        char* argv[] = {const_cast<char*>(exe.c_str()), const_cast<char*>(filtro.c_str()), nullptr};
-        setenv(kBanco, p.location.c_str(), 1);
-        setenv(kSenha, p.password.c_str(), 1);
-        setenv(kPronto, pronto.c_str(), 1);
-        setenv(kItens, std::to_string(itens).c_str(), 1);
-        pid_t pid = 0;
-        const int r = posix_spawn(&pid, exe.c_str(), nullptr, nullptr, argv, environ);
-        unsetenv(kBanco);
-        unsetenv(kSenha);
-        unsetenv(kPronto);
-        unsetenv(kItens);
-        EXPECT_EQ(r, 0);
-        int status = 0;
-        bool saiu = false;
-        while (!std::filesystem::exists(pronto)) {
-            if (waitpid(pid, &status, WNOHANG) == pid) {
-                saiu = true; // the child failed before its sale was on screen
-                break;
-            }
-            QThread::msleep(20);
-        }
-        EXPECT_FALSE(saiu) << "child ended with status " << status;
-        if (!saiu) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
-            EXPECT_TRUE(WIFSIGNALED(status));
-        }
-        base.db().Connect(p);
-        return saiu ? Tela{} : leTela(pronto);
+  // The child rings `itens` items and is killed; gives what its screen showed.
+  Tela caiComItens(int itens) {
+    const auto p = base.params();
+    base.db().Disconnect();  // the embedded file is the child's while it runs
+    const std::string pronto = (dir.path() + "/pronto-" + QString::number(itens)).toStdString();
+    const std::string filtro = "--gtest_filter=CrashRecoveryChild.*";
+    const std::string exe = "/proc/self/exe";
+    char* argv[] = {const_cast<char*>(exe.c_str()), const_cast<char*>(filtro.c_str()), nullptr};
+    setenv(kBanco, p.location.c_str(), 1);
+    setenv(kSenha, p.password.c_str(), 1);
+    setenv(kPronto, pronto.c_str(), 1);
+    setenv(kItens, std::to_string(itens).c_str(), 1);
+    pid_t pid = 0;
+    const int r = posix_spawn(&pid, exe.c_str(), nullptr, nullptr, argv, environ);
+    unsetenv(kBanco);
+    unsetenv(kSenha);
+    unsetenv(kPronto);
+    unsetenv(kItens);
+    EXPECT_EQ(r, 0);
+    int status = 0;
+    bool saiu = false;
+    while (!std::filesystem::exists(pronto)) {
+      if (waitpid(pid, &status, WNOHANG) == pid) {
+        saiu = true;  // the child failed before its sale was on screen
+        break;
+      }
+      QThread::msleep(20);
     }
-
-    std::optional<std::string> status(int numero) { return sale::StatusDoPedido(base.db(), numero); }
-    int abertas()
-    {
-        db::Query q(base.db());
-        q.SQL.Add("select count(*) as N from PEDIDOS where (STATUS is null or STATUS = '')");
-        q.Open();
-        return q.FieldByName("N").AsInteger();
+    EXPECT_FALSE(saiu) << "child ended with status " << status;
+    if (!saiu) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      EXPECT_TRUE(WIFSIGNALED(status));
     }
+    base.db().Connect(p);
+    return saiu ? Tela{} : leTela(pronto);
+  }
 
-    QTemporaryDir dir;
-    shelltest::TempHome home;
-    shelltest::ShellTestDatabase base{shelltest::ShellTestDatabase::Content::Demo};
-    ui::ScriptedDialogs script;
-    ui::ScopedDialogs scope{script};
+  std::optional<std::string> status(int numero) { return sale::StatusDoPedido(base.db(), numero); }
+  int abertas() {
+    db::Query q(base.db());
+    q.SQL.Add("select count(*) as N from PEDIDOS where (STATUS is null or STATUS = '')");
+    q.Open();
+    return q.FieldByName("N").AsInteger();
+  }
+
+  QTemporaryDir dir;
+  shelltest::TempHome home;
+  shelltest::ShellTestDatabase base{shelltest::ShellTestDatabase::Content::Demo};
+  ui::ScriptedDialogs script;
+  ui::ScopedDialogs scope{script};
 };
 
-} // namespace
+}  // namespace
 
-TEST_F(CrashRecovery, TheNextStartRestoresTheSameLinesAndTotal)
-{
-    const Tela antes = caiComItens(4);
-    ASSERT_GT(antes.pedido, 0);
-    ASSERT_EQ(antes.linhas.size(), 4u);
-    EXPECT_EQ(status(antes.pedido), ""); // the crash left it open
+TEST_F(CrashRecovery, TheNextStartRestoresTheSameLinesAndTotal) {
+  const Tela antes = caiComItens(4);
+  ASSERT_GT(antes.pedido, 0);
+  ASSERT_EQ(antes.linhas.size(), 4u);
+  EXPECT_EQ(status(antes.pedido), "");  // the crash left it open
 
-    sale::TfrmPDV form(base.db());
-    form.recebeOperador(shell::UsuarioLogado{1, "ADMIN", "S", 1});
-    form.NumeroSerieCertificado = "ABC";
-    QString pergunta;
-    script.answerConfirm(true);
-    ASSERT_TRUE(form.RecuperaVendaInterrompida());
-    pergunta = script.calls().at(0).text;
-    EXPECT_NE(pergunta.indexOf(QString::number(antes.pedido)), -1) << pergunta.toStdString();
-    EXPECT_NE(pergunta.indexOf(QString::fromStdString(antes.total)), -1) << pergunta.toStdString();
+  sale::TfrmPDV form(base.db());
+  form.recebeOperador(shell::UsuarioLogado{1, "ADMIN", "S", 1});
+  form.NumeroSerieCertificado = "ABC";
+  QString pergunta;
+  script.answerConfirm(true);
+  ASSERT_TRUE(form.RecuperaVendaInterrompida());
+  pergunta = script.calls().at(0).text;
+  EXPECT_NE(pergunta.indexOf(QString::number(antes.pedido)), -1) << pergunta.toStdString();
+  EXPECT_NE(pergunta.indexOf(QString::fromStdString(antes.total)), -1) << pergunta.toStdString();
 
-    EXPECT_TRUE(form.Venda.Aberta());
-    EXPECT_EQ(form.NumeroPedido, antes.pedido);
-    EXPECT_EQ(form.Venda.TotalTexto(), antes.total);
-    EXPECT_EQ(form.Edt_Total_venda->text().toStdString(), antes.total);
-    EXPECT_EQ(linhasDoModelo(*form.DbItens->model()), antes.linhas);
-    EXPECT_EQ(form.edt_produto->text(), "CAIXA LIVRE");
+  EXPECT_TRUE(form.Venda.Aberta());
+  EXPECT_EQ(form.NumeroPedido, antes.pedido);
+  EXPECT_EQ(form.Venda.TotalTexto(), antes.total);
+  EXPECT_EQ(form.Edt_Total_venda->text().toStdString(), antes.total);
+  EXPECT_EQ(linhasDoModelo(*form.DbItens->model()), antes.linhas);
+  EXPECT_EQ(form.edt_produto->text(), "CAIXA LIVRE");
 
-    // The sale goes on: the next line is number 5 and is durable too; [F5] then ends it.
-    form.Entrada().ProcessaCodigo("3");
-    EXPECT_EQ(form.QuantidadeItens(), 5);
-    EXPECT_EQ(form.Cds_Itens.Linhas().back().SEQ, 5);
-    script.answerConfirm(true);
-    form.SpCancelaCupomClick();
-    EXPECT_EQ(status(antes.pedido), "CANCELADA");
-    EXPECT_NE(form.NumeroPedido, antes.pedido);
+  // The sale goes on: the next line is number 5 and is durable too; [F5] then ends it.
+  form.Entrada().ProcessaCodigo("3");
+  EXPECT_EQ(form.QuantidadeItens(), 5);
+  EXPECT_EQ(form.Cds_Itens.Linhas().back().SEQ, 5);
+  script.answerConfirm(true);
+  form.SpCancelaCupomClick();
+  EXPECT_EQ(status(antes.pedido), "CANCELADA");
+  EXPECT_NE(form.NumeroPedido, antes.pedido);
 }
 
-TEST_F(CrashRecovery, DeclinedItIsCancelledAsTheExitRuleDoes)
-{
-    const Tela antes = caiComItens(3);
-    ASSERT_GT(antes.pedido, 0);
-    sale::TfrmPDV form(base.db());
-    form.recebeOperador(shell::UsuarioLogado{1, "ADMIN", "S", 1});
-    script.answerConfirm(false);
-    EXPECT_FALSE(form.RecuperaVendaInterrompida());
-    EXPECT_EQ(status(antes.pedido), "CANCELADA");
-    db::Query q(base.db());
-    q.SQL.Add("select MOTIVO, OBSERVACAO from PEDIDOS where NUMERO = :N");
-    q.ParamByName("N").AsInteger(antes.pedido);
-    q.Open();
-    EXPECT_EQ(q.FieldByName("MOTIVO").AsString(), "Cancelado Saída do Sistema");
-    EXPECT_NE(q.FieldByName("OBSERVACAO").AsString().find("R$ Total:" + antes.total), std::string::npos);
-    EXPECT_EQ(abertas(), 0);
-    // Nothing is offered a second time.
-    EXPECT_FALSE(form.RecuperaVendaInterrompida());
-    EXPECT_EQ(script.calls().size(), 1u);
+TEST_F(CrashRecovery, DeclinedItIsCancelledAsTheExitRuleDoes) {
+  const Tela antes = caiComItens(3);
+  ASSERT_GT(antes.pedido, 0);
+  sale::TfrmPDV form(base.db());
+  form.recebeOperador(shell::UsuarioLogado{1, "ADMIN", "S", 1});
+  script.answerConfirm(false);
+  EXPECT_FALSE(form.RecuperaVendaInterrompida());
+  EXPECT_EQ(status(antes.pedido), "CANCELADA");
+  db::Query q(base.db());
+  q.SQL.Add("select MOTIVO, OBSERVACAO from PEDIDOS where NUMERO = :N");
+  q.ParamByName("N").AsInteger(antes.pedido);
+  q.Open();
+  EXPECT_EQ(q.FieldByName("MOTIVO").AsString(), "Cancelado Saída do Sistema");
+  EXPECT_NE(q.FieldByName("OBSERVACAO").AsString().find("R$ Total:" + antes.total), std::string::npos);
+  EXPECT_EQ(abertas(), 0);
+  // Nothing is offered a second time.
+  EXPECT_FALSE(form.RecuperaVendaInterrompida());
+  EXPECT_EQ(script.calls().size(), 1u);
 }
 
-TEST_F(CrashRecovery, AnEmptyOrderLeftByACrashIsDeletedWithoutAsking)
-{
-    const Tela antes = caiComItens(0);
-    ASSERT_GT(antes.pedido, 0);
-    sale::TfrmPDV form(base.db());
-    form.recebeOperador(shell::UsuarioLogado{1, "ADMIN", "S", 1});
-    EXPECT_FALSE(form.RecuperaVendaInterrompida());
-    EXPECT_EQ(status(antes.pedido), std::nullopt);
-    EXPECT_TRUE(script.calls().empty());
-    EXPECT_EQ(abertas(), 0);
+TEST_F(CrashRecovery, AnEmptyOrderLeftByACrashIsDeletedWithoutAsking) {
+  const Tela antes = caiComItens(0);
+  ASSERT_GT(antes.pedido, 0);
+  sale::TfrmPDV form(base.db());
+  form.recebeOperador(shell::UsuarioLogado{1, "ADMIN", "S", 1});
+  EXPECT_FALSE(form.RecuperaVendaInterrompida());
+  EXPECT_EQ(status(antes.pedido), std::nullopt);
+  EXPECT_TRUE(script.calls().empty());
+  EXPECT_EQ(abertas(), 0);
 }

@@ -1,7 +1,7 @@
 // The item commands on the sale screen offscreen, on the demo database: a product rung from the
 // touch panel and one from the search form, [F6] with a supervisor, Ctrl+D on the selected line.
-#include "tests/platform/ui/QtTestApplication.h"
 #include "ShellTestDatabase.h"
+#include "tests/platform/ui/QtTestApplication.h"
 
 #include "platform/db/Query.h"
 #include "platform/ui/ScriptedDialogs.h"
@@ -13,13 +13,13 @@
 
 #include "shell/login/SupervisorAuthorisation.h"
 
+#include <gtest/gtest.h>
 #include <QButtonGroup>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
-#include <gtest/gtest.h>
 
 using namespace morvela;
 using morvela::sale::TfrmPDV;
@@ -27,143 +27,136 @@ using morvela::sale::TfrmPDV;
 namespace {
 
 class ItemCommandsScreenTest : public ::testing::Test {
-protected:
-    ItemCommandsScreenTest() { ui::resetTermination(); }
-    ~ItemCommandsScreenTest() override
-    {
-        form.reset();
-        ui::resetTermination();
-    }
+ protected:
+  ItemCommandsScreenTest() { ui::resetTermination(); }
+  ~ItemCommandsScreenTest() override {
+    form.reset();
+    ui::resetTermination();
+  }
 
-    void abre(int usuario, const char* login)
-    {
-        form = std::make_unique<TfrmPDV>(base.db());
-        painel = &sale::LigaComandosItens(*form, base.db());
-        form->recebeOperador(shell::UsuarioLogado{usuario, login, usuario == 1 ? "S" : "N", usuario});
-        form->NumeroSerieCertificado = "123";
-        form->show();
-        form->FormKeyDown(Qt::Key_F1, Qt::NoModifier);
-        ASSERT_GT(form->NumeroPedido, 0);
-    }
-    void registra(const std::string& codigo)
-    {
-        QTest::keyClicks(form->EdtCodigo, QString::fromStdString(codigo));
-        QTest::keyClick(form->EdtCodigo, Qt::Key_Return);
-    }
-    std::string codbarras(int codigo)
-    {
-        db::Query q(base.db());
-        q.SQL.Add("select CODBARRAS from PRODUTOS where CODIGO = :C");
-        q.ParamByName("C").AsInteger(codigo);
-        q.Open();
-        return q.FieldByName("CODBARRAS").AsString();
-    }
-    // The supervisor logs in through the login form.
-    void supervisor(const char* login, const char* senha)
-    {
-        script.onModal([login, senha](QDialog& d) {
-            d.findChild<QLineEdit*>("Edt_Usuario")->setText(login);
-            d.findChild<QLineEdit*>("Edt_Senha")->setText(senha);
-            d.findChild<QPushButton*>("btn_Confirma")->click();
-        });
-    }
+  void abre(int usuario, const char* login) {
+    form = std::make_unique<TfrmPDV>(base.db());
+    painel = &sale::LigaComandosItens(*form, base.db());
+    form->recebeOperador(shell::UsuarioLogado{usuario, login, usuario == 1 ? "S" : "N", usuario});
+    form->NumeroSerieCertificado = "123";
+    form->show();
+    form->FormKeyDown(Qt::Key_F1, Qt::NoModifier);
+    ASSERT_GT(form->NumeroPedido, 0);
+  }
+  void registra(const std::string& codigo) {
+    QTest::keyClicks(form->EdtCodigo, QString::fromStdString(codigo));
+    QTest::keyClick(form->EdtCodigo, Qt::Key_Return);
+  }
+  std::string codbarras(int codigo) {
+    db::Query q(base.db());
+    q.SQL.Add("select CODBARRAS from PRODUTOS where CODIGO = :C");
+    q.ParamByName("C").AsInteger(codigo);
+    q.Open();
+    return q.FieldByName("CODBARRAS").AsString();
+  }
+  // The supervisor logs in through the login form.
+  void supervisor(const char* login, const char* senha) {
+    script.onModal([login, senha](QDialog& d) {
+      d.findChild<QLineEdit*>("Edt_Usuario")->setText(login);
+      d.findChild<QLineEdit*>("Edt_Senha")->setText(senha);
+      d.findChild<QPushButton*>("btn_Confirma")->click();
+    });
+  }
 
-    shelltest::TempHome home;
-    shelltest::ShellTestDatabase base{shelltest::ShellTestDatabase::Content::Demo};
-    ui::ScriptedDialogs script;
-    ui::ScopedDialogs scope{script};
-    std::unique_ptr<TfrmPDV> form;
-    sale::touch::PainelTouch* painel = nullptr;
+  shelltest::TempHome home;
+  shelltest::ShellTestDatabase base{shelltest::ShellTestDatabase::Content::Demo};
+  ui::ScriptedDialogs script;
+  ui::ScopedDialogs scope{script};
+  std::unique_ptr<TfrmPDV> form;
+  sale::touch::PainelTouch* painel = nullptr;
 };
 
-} // namespace
+}  // namespace
 
-TEST_F(ItemCommandsScreenTest, RingsOneProductFromTheTouchPanelAndOneFromTheSearch)
-{
-    home.writeConfig("[PainelTouch]\nUsa=1\n[PainelTouch_BotoesGrupo]\nCor=clInexistente\n"
-                     "[PainelTouch_BotoesProduto]\nCor=clYellow\nBotoesPorLinha=4\n");
-    abre(1, "ADMIN");
-    ASSERT_TRUE(form->Ganchos.CriaBotoesGrupo);
-    form->Ganchos.CriaBotoesGrupo();
-    QPushButton* grupo = painel->BotaoGrupo(2); // MERCEARIA
-    ASSERT_NE(grupo, nullptr);
-    grupo->click();
-    QPushButton* botao = painel->BotaoProduto(26);
-    ASSERT_NE(botao, nullptr);
-    botao->click();
-    ASSERT_EQ(form->QuantidadeItens(), 1);
-    EXPECT_EQ(form->Cds_Itens.Linhas()[0].CODPRODUTO, 26);
+TEST_F(ItemCommandsScreenTest, RingsOneProductFromTheTouchPanelAndOneFromTheSearch) {
+  home.writeConfig(
+      "[PainelTouch]\nUsa=1\n[PainelTouch_BotoesGrupo]\nCor=clInexistente\n"
+      "[PainelTouch_BotoesProduto]\nCor=clYellow\nBotoesPorLinha=4\n");
+  abre(1, "ADMIN");
+  ASSERT_TRUE(form->Ganchos.CriaBotoesGrupo);
+  form->Ganchos.CriaBotoesGrupo();
+  QPushButton* grupo = painel->BotaoGrupo(2);  // MERCEARIA
+  ASSERT_NE(grupo, nullptr);
+  grupo->click();
+  QPushButton* botao = painel->BotaoProduto(26);
+  ASSERT_NE(botao, nullptr);
+  botao->click();
+  ASSERT_EQ(form->QuantidadeItens(), 1);
+  EXPECT_EQ(form->Cds_Itens.Linhas()[0].CODPRODUTO, 26);
 
-    // [F2]: search "ARROZ 2KG", choose the first row with [F5].
-    std::int32_t escolhido = 0;
-    script.onModal([&](QDialog& d) {
-        auto& f = dynamic_cast<sale::search::TfrmLocalizarproduto&>(d);
-        QTest::keyClicks(f.Edt_Pesquisa, "arroz 2kg");
-        EXPECT_EQ(f.Edt_Pesquisa->text(), "ARROZ 2KG");
-        QTest::keyClick(f.Edt_Pesquisa, Qt::Key_Return);
-        ASSERT_FALSE(f.Resultado().Linhas().empty());
-        escolhido = f.Resultado().Linhas()[0].CODIGO;
-        QTest::keyClick(&f, Qt::Key_F5);
-    });
-    form->FormKeyDown(Qt::Key_F2, Qt::NoModifier);
-    ASSERT_NE(escolhido, 0);
-    ASSERT_EQ(form->QuantidadeItens(), 2);
-    EXPECT_EQ(form->Cds_Itens.Linhas()[1].CODPRODUTO, escolhido);
-    EXPECT_TRUE(form->EdtCodigo->text().isEmpty());
+  // [F2]: search "ARROZ 2KG", choose the first row with [F5].
+  std::int32_t escolhido = 0;
+  script.onModal([&](QDialog& d) {
+    auto& f = dynamic_cast<sale::search::TfrmLocalizarproduto&>(d);
+    QTest::keyClicks(f.Edt_Pesquisa, "arroz 2kg");
+    EXPECT_EQ(f.Edt_Pesquisa->text(), "ARROZ 2KG");
+    QTest::keyClick(f.Edt_Pesquisa, Qt::Key_Return);
+    ASSERT_FALSE(f.Resultado().Linhas().empty());
+    escolhido = f.Resultado().Linhas()[0].CODIGO;
+    QTest::keyClick(&f, Qt::Key_F5);
+  });
+  form->FormKeyDown(Qt::Key_F2, Qt::NoModifier);
+  ASSERT_NE(escolhido, 0);
+  ASSERT_EQ(form->QuantidadeItens(), 2);
+  EXPECT_EQ(form->Cds_Itens.Linhas()[1].CODPRODUTO, escolhido);
+  EXPECT_TRUE(form->EdtCodigo->text().isEmpty());
 
-    // Esc closes the search without ringing anything.
-    script.onModal([](QDialog& d) { QTest::keyClick(&d, Qt::Key_Escape); });
-    form->FormKeyDown(Qt::Key_F2, Qt::NoModifier);
-    EXPECT_EQ(form->QuantidadeItens(), 2);
+  // Esc closes the search without ringing anything.
+  script.onModal([](QDialog& d) { QTest::keyClick(&d, Qt::Key_Escape); });
+  form->FormKeyDown(Qt::Key_F2, Qt::NoModifier);
+  EXPECT_EQ(form->QuantidadeItens(), 2);
 }
 
-TEST_F(ItemCommandsScreenTest, CancelWithASupervisorAndDiscountOnTheSelectedLine)
-{
-    abre(2, "CAIXA");
-    for (int c : {1, 2, 3})
-        registra(codbarras(c));
-    ASSERT_EQ(form->QuantidadeItens(), 3);
-    const Currency total = form->Totvenda();
+TEST_F(ItemCommandsScreenTest, CancelWithASupervisorAndDiscountOnTheSelectedLine) {
+  abre(2, "CAIXA");
+  for (int c : {1, 2, 3}) registra(codbarras(c));
+  ASSERT_EQ(form->QuantidadeItens(), 3);
+  const Currency total = form->Totvenda();
 
-    // [F6] by an operator without permission 102: ADMIN authorises, line 2 leaves.
-    supervisor("ADMIN", "ADMIN");
-    script.answerInput(QString("2"));
-    form->FormKeyDown(Qt::Key_F6, Qt::NoModifier);
-    EXPECT_TRUE(script.sawMessage(QString::fromUtf8(shell::kMensagemOperadorNaoAutorizado)));
-    ASSERT_EQ(form->QuantidadeItens(), 2);
-    EXPECT_EQ(form->Cds_Itens.Linhas()[1].SEQ, 2);
-    EXPECT_EQ(form->Cds_Itens.Linhas()[1].CODPRODUTO, 3);
-    EXPECT_LT(form->Totvenda(), total);
-    EXPECT_EQ(form->LbQuant->text(), "2");
+  // [F6] by an operator without permission 102: ADMIN authorises, line 2 leaves.
+  supervisor("ADMIN", "ADMIN");
+  script.answerInput(QString("2"));
+  form->FormKeyDown(Qt::Key_F6, Qt::NoModifier);
+  EXPECT_TRUE(script.sawMessage(QString::fromUtf8(shell::kMensagemOperadorNaoAutorizado)));
+  ASSERT_EQ(form->QuantidadeItens(), 2);
+  EXPECT_EQ(form->Cds_Itens.Linhas()[1].SEQ, 2);
+  EXPECT_EQ(form->Cds_Itens.Linhas()[1].CODPRODUTO, 3);
+  EXPECT_LT(form->Totvenda(), total);
+  EXPECT_EQ(form->LbQuant->text(), "2");
 
-    // A line past the last one.
-    script.clear();
-    supervisor("ADMIN", "ADMIN");
-    script.answerInput(QString("3"));
-    form->FormKeyDown(Qt::Key_F6, Qt::NoModifier);
-    EXPECT_TRUE(script.sawMessage(QString::fromUtf8("Sequência: 3 Inválida")));
-    EXPECT_EQ(form->QuantidadeItens(), 2);
+  // A line past the last one.
+  script.clear();
+  supervisor("ADMIN", "ADMIN");
+  script.answerInput(QString("3"));
+  form->FormKeyDown(Qt::Key_F6, Qt::NoModifier);
+  EXPECT_TRUE(script.sawMessage(QString::fromUtf8("Sequência: 3 Inválida")));
+  EXPECT_EQ(form->QuantidadeItens(), 2);
 
-    // Ctrl+D with the grid switch: the selected line gets 10 %, and the journal has it.
-    form->Entrada().controles.Chk_Habilita_Desc_Grade = true;
-    form->DbItens->selectRow(0);
-    script.clear();
-    supervisor("ADMIN", "ADMIN");
-    script.onModal([](QDialog& d) {
-        auto* e = d.findChild<QLineEdit*>("Edt_Desconto");
-        e->selectAll();
-        QTest::keyClicks(e, "10");
-        QTest::keyClick(e, Qt::Key_Return);
-    });
-    form->FormKeyDown(Qt::Key_D, Qt::ControlModifier);
-    const auto& l = form->Cds_Itens.Linhas()[0];
-    EXPECT_EQ(l.DESCONTO, l.PRECO.Multiply(Currency::FromUnits(10)).DivideBy(100).RoundTo(2, Rounding::HalfEven));
-    EXPECT_TRUE(form->Controle_Desconto_Item);
-    db::Query q(base.db());
-    q.SQL.Add("select DESCONTO from VENDA_ABERTA_ITENS where NROPED = :N and ID_LINHA = :L");
-    q.ParamByName("N").AsInteger(form->NumeroPedido);
-    q.ParamByName("L").AsInt64(l.Id);
-    q.Open();
-    ASSERT_FALSE(q.Eof());
-    EXPECT_EQ(q.FieldByName("DESCONTO").AsCurrency(), l.DESCONTO);
+  // Ctrl+D with the grid switch: the selected line gets 10 %, and the journal has it.
+  form->Entrada().controles.Chk_Habilita_Desc_Grade = true;
+  form->DbItens->selectRow(0);
+  script.clear();
+  supervisor("ADMIN", "ADMIN");
+  script.onModal([](QDialog& d) {
+    auto* e = d.findChild<QLineEdit*>("Edt_Desconto");
+    e->selectAll();
+    QTest::keyClicks(e, "10");
+    QTest::keyClick(e, Qt::Key_Return);
+  });
+  form->FormKeyDown(Qt::Key_D, Qt::ControlModifier);
+  const auto& l = form->Cds_Itens.Linhas()[0];
+  EXPECT_EQ(l.DESCONTO, l.PRECO.Multiply(Currency::FromUnits(10)).DivideBy(100).RoundTo(2, Rounding::HalfEven));
+  EXPECT_TRUE(form->Controle_Desconto_Item);
+  db::Query q(base.db());
+  q.SQL.Add("select DESCONTO from VENDA_ABERTA_ITENS where NROPED = :N and ID_LINHA = :L");
+  q.ParamByName("N").AsInteger(form->NumeroPedido);
+  q.ParamByName("L").AsInt64(l.Id);
+  q.Open();
+  ASSERT_FALSE(q.Eof());
+  EXPECT_EQ(q.FieldByName("DESCONTO").AsCurrency(), l.DESCONTO);
 }

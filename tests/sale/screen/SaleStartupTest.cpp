@@ -1,8 +1,8 @@
 // The sale form's start-up offscreen: Config.ini, PDV.ini and TBCONFIGURACOES missing, damaged or
 // valid reach the sale (terminal number, series, lookup priority, tax-reform date); the
 // certificate notice; the code field's key rules.
-#include "tests/platform/ui/QtTestApplication.h"
 #include "ShellTestDatabase.h"
+#include "tests/platform/ui/QtTestApplication.h"
 
 #include "platform/db/Query.h"
 #include "platform/ui/ScriptedDialogs.h"
@@ -10,10 +10,10 @@
 #include "sale/TfrmPDV.h"
 #include "shell/util/funx/Funx.h"
 
+#include <gtest/gtest.h>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
-#include <gtest/gtest.h>
 
 #include <fstream>
 
@@ -23,230 +23,217 @@ using morvela::sale::TfrmPDV;
 namespace {
 
 class SemInternet : public funx::InternetProbe {
-public:
-    explicit SemInternet(bool conectado) : conectado_(conectado) {}
-    bool Connected() override { return conectado_; }
+ public:
+  explicit SemInternet(bool conectado) : conectado_(conectado) {}
+  bool Connected() override { return conectado_; }
 
-private:
-    bool conectado_;
+ private:
+  bool conectado_;
 };
 
 class SaleStartupTest : public ::testing::Test {
-protected:
-    SaleStartupTest()
-    {
-        ui::resetTermination();
-        funx::SetInternetProbe(std::make_shared<SemInternet>(false));
-    }
-    ~SaleStartupTest() override
-    {
-        form.reset();
-        funx::SetInternetProbe(nullptr);
-        ui::resetTermination();
-    }
+ protected:
+  SaleStartupTest() {
+    ui::resetTermination();
+    funx::SetInternetProbe(std::make_shared<SemInternet>(false));
+  }
+  ~SaleStartupTest() override {
+    form.reset();
+    funx::SetInternetProbe(nullptr);
+    ui::resetTermination();
+  }
 
-    void escreve(const char* nome, const std::string& texto)
-    {
-        std::ofstream(home.path() / nome, std::ios::binary) << texto;
-    }
+  void escreve(const char* nome, const std::string& texto) {
+    std::ofstream(home.path() / nome, std::ios::binary) << texto;
+  }
 
-    void prioridade(int tipo)
-    {
-        db::Query q(base.db());
-        q.SQL.Add("update TBCONFIGURACOES set TIPO_PESQUISA = :T");
-        q.ParamByName("T").AsInteger(tipo);
-        q.ExecSQL();
-        base.db().CommitRetaining();
-    }
+  void prioridade(int tipo) {
+    db::Query q(base.db());
+    q.SQL.Add("update TBCONFIGURACOES set TIPO_PESQUISA = :T");
+    q.ParamByName("T").AsInteger(tipo);
+    q.ExecSQL();
+    base.db().CommitRetaining();
+  }
 
-    // Creation and first showing, as the program does them.
-    void inicia(const std::function<void(TfrmPDV&)>& antes = {})
-    {
-        form = std::make_unique<TfrmPDV>(base.db());
-        form->recebeOperador(shell::UsuarioLogado{1, "ADMIN", "S", 1});
-        if (antes)
-            antes(*form);
-        form->FormCreate();
-        form->resize(1024, 768);
-        form->show();
-        form->FormShow();
-    }
+  // Creation and first showing, as the program does them.
+  void inicia(const std::function<void(TfrmPDV&)>& antes = {}) {
+    form = std::make_unique<TfrmPDV>(base.db());
+    form->recebeOperador(shell::UsuarioLogado{1, "ADMIN", "S", 1});
+    if (antes) antes(*form);
+    form->FormCreate();
+    form->resize(1024, 768);
+    form->show();
+    form->FormShow();
+  }
 
-    std::string coluna(const char* nome)
-    {
-        db::Query q(base.db());
-        q.SQL.Add(std::string("select ") + nome + " from PEDIDOS where NUMERO = :N");
-        q.ParamByName("N").AsInteger(form->NumeroPedido);
-        q.Open();
-        return q.FieldByName(nome).IsNull() ? "" : q.FieldByName(nome).AsString();
-    }
+  std::string coluna(const char* nome) {
+    db::Query q(base.db());
+    q.SQL.Add(std::string("select ") + nome + " from PEDIDOS where NUMERO = :N");
+    q.ParamByName("N").AsInteger(form->NumeroPedido);
+    q.Open();
+    return q.FieldByName(nome).IsNull() ? "" : q.FieldByName(nome).AsString();
+  }
 
-    shelltest::TempHome home;
-    shelltest::ShellTestDatabase base{shelltest::ShellTestDatabase::Content::Demo};
-    ui::ScriptedDialogs script;
-    ui::ScopedDialogs scope{script};
-    std::unique_ptr<TfrmPDV> form;
+  shelltest::TempHome home;
+  shelltest::ShellTestDatabase base{shelltest::ShellTestDatabase::Content::Demo};
+  ui::ScriptedDialogs script;
+  ui::ScopedDialogs scope{script};
+  std::unique_ptr<TfrmPDV> form;
 };
 
-} // namespace
+}  // namespace
 
-TEST_F(SaleStartupTest, SettingsFilesMissingDamagedOrValidReachTheSale)
-{
-    struct Caso {
-        const char* nome;
-        std::optional<std::string> configIni, pdvIni;
-        int tipoPesquisa;
-        const char* pdv;   // PEDIDOS.PDV of the first sale
-        const char* serie; // PEDIDOS.SERIE
-        const char* reforma;
-    };
-    const std::string pdvValido = "[Certificado]\r\nNumSerie=ABC123\r\n[Geral]\r\nNumPDV=007\r\nSerieCupom=2\r\n"
-                                  "[Emitente]\r\nCODIGO=1\r\n[WebService]\r\nUF=RS\r\nAmbiente=1\r\n";
-    const std::string configValido = "[BANCOS]\r\nDATA_REFORMA=01/01/2030\r\n[VIDEO]\r\nRESVID=0\r\n";
-    const std::string lixo = std::string("\x01\x02[Geral\r\nNumPDV=7A\x00\xff\xfe=\r\n[=]\r\n", 26);
-    const Caso casos[] = {
-        {"both files missing", std::nullopt, std::nullopt, 1, "1", "", "01/10/2025"},
-        {"both files damaged", lixo, "[Geral]\r\nNumPDV=X7\r\n" + lixo, 0, "1", "", "01/10/2025"},
-        {"both files valid", configValido, pdvValido, 2, "7", "2", "01/01/2030"},
-    };
-    for (const Caso& c : casos) {
-        SCOPED_TRACE(c.nome);
-        std::filesystem::remove(home.path() / "Config.ini");
-        std::filesystem::remove(home.path() / "PDV.ini");
-        if (c.configIni)
-            escreve("Config.ini", *c.configIni);
-        if (c.pdvIni)
-            escreve("PDV.ini", *c.pdvIni);
-        prioridade(c.tipoPesquisa);
-        script.clear();
-        inicia();
-        ASSERT_TRUE(form->Venda.Aberta()) << script.messages().join("|").toStdString();
-        EXPECT_EQ(form->edt_produto->text(), "CAIXA LIVRE");
-        EXPECT_EQ(coluna("PDV"), c.pdv);
-        EXPECT_EQ(coluna("SERIE"), c.serie);
-        EXPECT_EQ(form->Entrada().controles.RG_Prior_Pesquisa, c.tipoPesquisa);
-        EXPECT_EQ(form->Configuracoes.configIni.Dt_Reforma_Trib, c.reforma);
-        EXPECT_TRUE(form->LbData->text().startsWith(c.pdv[0] == '7' ? "  PDV: 007 - " : "  PDV: 001 - "))
-            << form->LbData->text().toStdString();
-        form.reset();
-    }
-}
-
-TEST_F(SaleStartupTest, CertificateNoticeAndLabel)
-{
-    funx::SetInternetProbe(std::make_shared<SemInternet>(true));
-    escreve("PDV.ini", "[Certificado]\r\nNumSerie=ABC123\r\n[WebService]\r\nAmbiente=1\r\n");
-    escreve("Config.ini", "[VIDEO]\r\nRESVID=0\r\n");
-    struct Caso {
-        const char* nome;
-        std::chrono::hours daqui;
-        std::optional<QString> aviso;
-        QString rotuloInicio;
-    };
-    const Caso casos[] = {
-        {"expired", std::chrono::hours(-30), QString::fromUtf8("Este Certificado está Vencido desde o dia  "),
-         "  VENCIDO  "},
-        {"three days left", std::chrono::hours(24 * 3 + 12), QString::fromUtf8("Este Certificado Vencerá em 3 dias"),
-         "  "},
-        {"a month left", std::chrono::hours(24 * 30), std::nullopt, "  "},
-    };
-    for (const Caso& c : casos) {
-        SCOPED_TRACE(c.nome);
-        script.clear();
-        QString mostrado;
-        if (c.aviso)
-            script.onModal([&](QDialog& d) {
-                mostrado = d.findChild<QLabel*>("LblMensagem")->text();
-                QTest::keyClick(&d, Qt::Key_Escape);
-            });
-        int consultas = 0;
-        inicia([&](TfrmPDV& f) {
-            const auto hoje = std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now());
-            f.Ganchos.VencimentoCertificado = [=]() -> std::optional<std::chrono::sys_seconds> {
-                return std::chrono::sys_seconds(hoje) + c.daqui;
-            };
-            f.Ganchos.StatusServico = [&] {
-                ++consultas;
-                return 107;
-            };
-        });
-        if (c.aviso) {
-            EXPECT_TRUE(mostrado.startsWith(*c.aviso)) << mostrado.toStdString();
-            EXPECT_EQ(script.modalForms(), QStringList{"morvela::sale::TFrm_Certificado_Digital"});
-        } else {
-            EXPECT_TRUE(script.modalForms().isEmpty());
-        }
-        EXPECT_TRUE(form->Lb_Data_Certificado->text().startsWith(c.rotuloInicio));
-        EXPECT_EQ(consultas, 1);
-        EXPECT_TRUE(form->EmissaoOnline);
-        EXPECT_EQ(form->LbStatus->text(), QString::fromUtf8("Emissão Online"));
-        form.reset();
-    }
-}
-
-TEST_F(SaleStartupTest, WithoutInternetTheCertificateIsNotExamined)
-{
-    escreve("PDV.ini", "[Certificado]\r\nNumSerie=ABC123\r\n[WebService]\r\nAmbiente=1\r\n");
-    bool examinado = false;
-    inicia([&](TfrmPDV& f) {
-        f.Ganchos.VencimentoCertificado = [&]() -> std::optional<std::chrono::sys_seconds> {
-            examinado = true;
-            return std::nullopt;
-        };
-        f.Ganchos.StatusServico = [] { return 107; };
-    });
-    EXPECT_FALSE(examinado);
-    EXPECT_FALSE(form->EmissaoOnline);
-    EXPECT_EQ(form->LbStatus->text(), QString::fromUtf8("Emissão Offline"));
-}
-
-TEST_F(SaleStartupTest, CodeFieldKeyRules)
-{
-    escreve("PDV.ini", "[Certificado]\r\nNumSerie=ABC123\r\n[WebService]\r\nAmbiente=1\r\n");
-    struct Caso {
-        const char* nome;
-        int tipoPesquisa;
-        bool aberta;
-        const char* digitado;
-        const char* fica;
-    };
-    const Caso casos[] = {
-        {"barcode priority: digits only", 1, true, "78A9-1,", "7891"},
-        {"internal priority: digits only", 0, true, "12x3", "123"},
-        {"alternative priority: every key", 2, true, "AB-12", "AB-12"},
-        {"register closed: nothing is typed", 1, false, "123", ""},
-    };
-    for (const Caso& c : casos) {
-        SCOPED_TRACE(c.nome);
-        prioridade(c.tipoPesquisa);
-        inicia();
-        if (!c.aberta) {
-            script.answerConfirm(true);
-            form->Venda.Cancela(sale::OrigemCancelamento::OperadorF5, {});
-            form->Venda.FechaCaixa();
-        }
-        form->EdtCodigo->setText("");
-        form->EdtCodigo->setFocus();
-        QTest::keyClicks(form->EdtCodigo, QString::fromUtf8(c.digitado));
-        EXPECT_EQ(form->EdtCodigo->text().toStdString(), c.fica);
-        form.reset();
-    }
-}
-
-TEST_F(SaleStartupTest, ADoubleScanIsNotFound)
-{
-    escreve("PDV.ini", "[Certificado]\r\nNumSerie=ABC123\r\n[WebService]\r\nAmbiente=1\r\n");
-    prioridade(2); // alternative code first: every character reaches the lookups
-    inicia();
+TEST_F(SaleStartupTest, SettingsFilesMissingDamagedOrValidReachTheSale) {
+  struct Caso {
+    const char* nome;
+    std::optional<std::string> configIni, pdvIni;
+    int tipoPesquisa;
+    const char* pdv;    // PEDIDOS.PDV of the first sale
+    const char* serie;  // PEDIDOS.SERIE
+    const char* reforma;
+  };
+  const std::string pdvValido =
+      "[Certificado]\r\nNumSerie=ABC123\r\n[Geral]\r\nNumPDV=007\r\nSerieCupom=2\r\n"
+      "[Emitente]\r\nCODIGO=1\r\n[WebService]\r\nUF=RS\r\nAmbiente=1\r\n";
+  const std::string configValido = "[BANCOS]\r\nDATA_REFORMA=01/01/2030\r\n[VIDEO]\r\nRESVID=0\r\n";
+  const std::string lixo = std::string("\x01\x02[Geral\r\nNumPDV=7A\x00\xff\xfe=\r\n[=]\r\n", 26);
+  const Caso casos[] = {
+      {"both files missing", std::nullopt, std::nullopt, 1, "1", "", "01/10/2025"},
+      {"both files damaged", lixo, "[Geral]\r\nNumPDV=X7\r\n" + lixo, 0, "1", "", "01/10/2025"},
+      {"both files valid", configValido, pdvValido, 2, "7", "2", "01/01/2030"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    std::filesystem::remove(home.path() / "Config.ini");
+    std::filesystem::remove(home.path() / "PDV.ini");
+    if (c.configIni) escreve("Config.ini", *c.configIni);
+    if (c.pdvIni) escreve("PDV.ini", *c.pdvIni);
+    prioridade(c.tipoPesquisa);
     script.clear();
-    QString aviso;
-    script.onModal([&](QDialog& d) {
-        aviso = d.findChild<QLabel*>("LblMensagem")->text();
+    inicia();
+    ASSERT_TRUE(form->Venda.Aberta()) << script.messages().join("|").toStdString();
+    EXPECT_EQ(form->edt_produto->text(), "CAIXA LIVRE");
+    EXPECT_EQ(coluna("PDV"), c.pdv);
+    EXPECT_EQ(coluna("SERIE"), c.serie);
+    EXPECT_EQ(form->Entrada().controles.RG_Prior_Pesquisa, c.tipoPesquisa);
+    EXPECT_EQ(form->Configuracoes.configIni.Dt_Reforma_Trib, c.reforma);
+    EXPECT_TRUE(form->LbData->text().startsWith(c.pdv[0] == '7' ? "  PDV: 007 - " : "  PDV: 001 - "))
+        << form->LbData->text().toStdString();
+    form.reset();
+  }
+}
+
+TEST_F(SaleStartupTest, CertificateNoticeAndLabel) {
+  funx::SetInternetProbe(std::make_shared<SemInternet>(true));
+  escreve("PDV.ini", "[Certificado]\r\nNumSerie=ABC123\r\n[WebService]\r\nAmbiente=1\r\n");
+  escreve("Config.ini", "[VIDEO]\r\nRESVID=0\r\n");
+  struct Caso {
+    const char* nome;
+    std::chrono::hours daqui;
+    std::optional<QString> aviso;
+    QString rotuloInicio;
+  };
+  const Caso casos[] = {
+      {"expired", std::chrono::hours(-30), QString::fromUtf8("Este Certificado está Vencido desde o dia  "),
+       "  VENCIDO  "},
+      {"three days left", std::chrono::hours(24 * 3 + 12), QString::fromUtf8("Este Certificado Vencerá em 3 dias"),
+       "  "},
+      {"a month left", std::chrono::hours(24 * 30), std::nullopt, "  "},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    script.clear();
+    QString mostrado;
+    if (c.aviso)
+      script.onModal([&](QDialog& d) {
+        mostrado = d.findChild<QLabel*>("LblMensagem")->text();
         QTest::keyClick(&d, Qt::Key_Escape);
+      });
+    int consultas = 0;
+    inicia([&](TfrmPDV& f) {
+      const auto hoje = std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now());
+      f.Ganchos.VencimentoCertificado = [=]() -> std::optional<std::chrono::sys_seconds> {
+        return std::chrono::sys_seconds(hoje) + c.daqui;
+      };
+      f.Ganchos.StatusServico = [&] {
+        ++consultas;
+        return 107;
+      };
     });
-    // Two barcodes run together, longer than any code column.
-    form->Entrada().ProcessaCodigo("78910000000157891000000022");
-    EXPECT_EQ(aviso, QString::fromUtf8("Produto não localizado"));
-    EXPECT_TRUE(script.messages().isEmpty()) << script.messages().join("|").toStdString();
-    EXPECT_EQ(form->QuantidadeItens(), 0);
+    if (c.aviso) {
+      EXPECT_TRUE(mostrado.startsWith(*c.aviso)) << mostrado.toStdString();
+      EXPECT_EQ(script.modalForms(), QStringList{"morvela::sale::TFrm_Certificado_Digital"});
+    } else {
+      EXPECT_TRUE(script.modalForms().isEmpty());
+    }
+    EXPECT_TRUE(form->Lb_Data_Certificado->text().startsWith(c.rotuloInicio));
+    EXPECT_EQ(consultas, 1);
+    EXPECT_TRUE(form->EmissaoOnline);
+    EXPECT_EQ(form->LbStatus->text(), QString::fromUtf8("Emissão Online"));
+    form.reset();
+  }
+}
+
+TEST_F(SaleStartupTest, WithoutInternetTheCertificateIsNotExamined) {
+  escreve("PDV.ini", "[Certificado]\r\nNumSerie=ABC123\r\n[WebService]\r\nAmbiente=1\r\n");
+  bool examinado = false;
+  inicia([&](TfrmPDV& f) {
+    f.Ganchos.VencimentoCertificado = [&]() -> std::optional<std::chrono::sys_seconds> {
+      examinado = true;
+      return std::nullopt;
+    };
+    f.Ganchos.StatusServico = [] { return 107; };
+  });
+  EXPECT_FALSE(examinado);
+  EXPECT_FALSE(form->EmissaoOnline);
+  EXPECT_EQ(form->LbStatus->text(), QString::fromUtf8("Emissão Offline"));
+}
+
+TEST_F(SaleStartupTest, CodeFieldKeyRules) {
+  escreve("PDV.ini", "[Certificado]\r\nNumSerie=ABC123\r\n[WebService]\r\nAmbiente=1\r\n");
+  struct Caso {
+    const char* nome;
+    int tipoPesquisa;
+    bool aberta;
+    const char* digitado;
+    const char* fica;
+  };
+  const Caso casos[] = {
+      {"barcode priority: digits only", 1, true, "78A9-1,", "7891"},
+      {"internal priority: digits only", 0, true, "12x3", "123"},
+      {"alternative priority: every key", 2, true, "AB-12", "AB-12"},
+      {"register closed: nothing is typed", 1, false, "123", ""},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    prioridade(c.tipoPesquisa);
+    inicia();
+    if (!c.aberta) {
+      script.answerConfirm(true);
+      form->Venda.Cancela(sale::OrigemCancelamento::OperadorF5, {});
+      form->Venda.FechaCaixa();
+    }
+    form->EdtCodigo->setText("");
+    form->EdtCodigo->setFocus();
+    QTest::keyClicks(form->EdtCodigo, QString::fromUtf8(c.digitado));
+    EXPECT_EQ(form->EdtCodigo->text().toStdString(), c.fica);
+    form.reset();
+  }
+}
+
+TEST_F(SaleStartupTest, ADoubleScanIsNotFound) {
+  escreve("PDV.ini", "[Certificado]\r\nNumSerie=ABC123\r\n[WebService]\r\nAmbiente=1\r\n");
+  prioridade(2);  // alternative code first: every character reaches the lookups
+  inicia();
+  script.clear();
+  QString aviso;
+  script.onModal([&](QDialog& d) {
+    aviso = d.findChild<QLabel*>("LblMensagem")->text();
+    QTest::keyClick(&d, Qt::Key_Escape);
+  });
+  // Two barcodes run together, longer than any code column.
+  form->Entrada().ProcessaCodigo("78910000000157891000000022");
+  EXPECT_EQ(aviso, QString::fromUtf8("Produto não localizado"));
+  EXPECT_TRUE(script.messages().isEmpty()) << script.messages().join("|").toStdString();
+  EXPECT_EQ(form->QuantidadeItens(), 0);
 }

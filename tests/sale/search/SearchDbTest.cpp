@@ -17,7 +17,9 @@ class SearchDbTest : public ::testing::Test {
   void SetUp() override { banco = dbtest::TestDatabase::Terminal(); }
   void Produto(int codigo, const std::string& descricao, const char* tipo = "P", const char* status = "A") {
     db::Query q(banco->Db());
-    q.SQL.Add("insert into PRODUTOS (CODIGO, CODBARRAS, CODIGOALTERNATIVO, DESCRICAO, TIPOPRODUTO, STATUS, PRECOVENDA, SALDO)");
+    q.SQL.Add(
+        "insert into PRODUTOS (CODIGO, CODBARRAS, CODIGOALTERNATIVO, DESCRICAO, TIPOPRODUTO, STATUS, PRECOVENDA, "
+        "SALDO)");
     q.SQL.Add("values (:C, :B, :A, :D, :T, :S, 10, 1)");
     q.ParamByName("C").AsInteger(codigo);
     q.ParamByName("B").AsString("789" + std::to_string(codigo));
@@ -62,7 +64,8 @@ TEST_F(SearchDbTest, WordsInAnyOrderLiterallyAndOnlyActive) {
 TEST_F(SearchDbTest, PagesAndThePromotionalPrice) {
   for (int i = 1; i <= 250; ++i) Produto(i, "ITEM " + std::to_string(1000 + i));
   db::Query q(banco->Db());
-  q.SQL.Add("insert into PROMOCAO (ID_PROMOCAO, DATA_INI, DATA_FIM, ATIVA) values (1, '2026-03-01', '2026-03-31', 'N')");
+  q.SQL.Add(
+      "insert into PROMOCAO (ID_PROMOCAO, DATA_INI, DATA_FIM, ATIVA) values (1, '2026-03-01', '2026-03-31', 'N')");
   q.ExecSQL();
   q.SQL.Clear();
   q.SQL.Add("insert into ITENS_PROMOCAO (ID_PROMOCAO, CODPRODUTO, PRECOVENDA) values (1, 2, 7.5)");

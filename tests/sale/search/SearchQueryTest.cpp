@@ -54,7 +54,8 @@ TEST(SearchQuery, CodeFilters) {
   auto q = MontaConsulta(FiltroPesquisa::Interno, "123", kHoje);
   EXPECT_EQ(Valor(q, "PCOD"), "123");
   EXPECT_NE(q.sql.find("p.CODIGO = :PCOD and p.TIPOPRODUTO <> 'I' and p.STATUS <> 'I'"), std::string::npos);
-  for (const char* t : {"12A", "", "1 2", "9999999999"}) EXPECT_THROW(MontaConsulta(FiltroPesquisa::Interno, t, kHoje), CodigoInvalido) << t;
+  for (const char* t : {"12A", "", "1 2", "9999999999"})
+    EXPECT_THROW(MontaConsulta(FiltroPesquisa::Interno, t, kHoje), CodigoInvalido) << t;
   q = MontaConsulta(FiltroPesquisa::Barras, "789'1", kHoje);
   EXPECT_EQ(Valor(q, "PCOD"), "789'1");
   EXPECT_NE(q.sql.find("p.CODBARRAS = :PCOD"), std::string::npos);

@@ -21,10 +21,12 @@ TEST(TouchColours, NamesNumbersAndUnknownOnes) {
     std::optional<Rgb> esperado;
   };
   const Caso casos[] = {
-      {"clGreen", Rgb{0, 128, 0}},   {"CLYELLOW", Rgb{255, 255, 0}}, {"clblack", Rgb{0, 0, 0}},
-      {"255", Rgb{255, 0, 0}},       {"$00FF0000", Rgb{0, 0, 255}},  {"0x008000", Rgb{0, 128, 0}},
-      {" clRed ", Rgb{255, 0, 0}},   {"", std::nullopt},              {"none", std::nullopt},
-      {"clVerdeLimao", std::nullopt}, {"-16777201", std::nullopt},    {"$1FFFFFF", std::nullopt},
+      {"clGreen", Rgb{0, 128, 0}},   {"CLYELLOW", Rgb{255, 255, 0}},
+      {"clblack", Rgb{0, 0, 0}},     {"255", Rgb{255, 0, 0}},
+      {"$00FF0000", Rgb{0, 0, 255}}, {"0x008000", Rgb{0, 128, 0}},
+      {" clRed ", Rgb{255, 0, 0}},   {"", std::nullopt},
+      {"none", std::nullopt},        {"clVerdeLimao", std::nullopt},
+      {"-16777201", std::nullopt},   {"$1FFFFFF", std::nullopt},
       {"12abc", std::nullopt},
   };
   for (const auto& c : casos) EXPECT_EQ(CorDoTexto(c.texto), c.esperado) << c.texto;

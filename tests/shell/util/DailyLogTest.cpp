@@ -45,10 +45,9 @@ TEST(DailyLog, EntryFormatIsExact) {
             "02/01/2026 Versão Sistema:1.2.3.4 : \r\n" + kDashes + "\r\n");
   EXPECT_EQ(morvela::shell::FormatLogDateTime({2026, 1, 2, 0, 0, 0, 1}), "02/01/2026 00:00:00");
   EXPECT_EQ(morvela::shell::LogFileName({2026, 12, 14}), "PDV14122026.Log");
-  EXPECT_EQ(morvela::shell::VersaoExe(), std::to_string(MORVELA_VERSION_MAJOR) + "." +
-                                             std::to_string(MORVELA_VERSION_MINOR) + "." +
-                                             std::to_string(MORVELA_VERSION_PATCH) + "." +
-                                             std::to_string(MORVELA_VERSION_BUILD));
+  EXPECT_EQ(morvela::shell::VersaoExe(),
+            std::to_string(MORVELA_VERSION_MAJOR) + "." + std::to_string(MORVELA_VERSION_MINOR) + "." +
+                std::to_string(MORVELA_VERSION_PATCH) + "." + std::to_string(MORVELA_VERSION_BUILD));
 }
 
 TEST(DailyLog, AppendsToTheDaysFileAndStartsANewOneAfterMidnight) {
@@ -62,9 +61,9 @@ TEST(DailyLog, AppendsToTheDaysFileAndStartsANewOneAfterMidnight) {
   EXPECT_TRUE(log.Write("segunda"));
 
   const fs::path folder = tmp.path / "LOG ZELMOR";
-  EXPECT_EQ(ReadAll(folder / "PDV14122026.Log"),
-            "14/12/2026 23:59:59 Versão Sistema:1.0.0.0 : primeira\r\n" + kDashes + "\r\n" +
-                "14/12/2026 23:59:59 Versão Sistema:1.0.0.0 : \r\n" + kDashes + "\r\n");
+  EXPECT_EQ(ReadAll(folder / "PDV14122026.Log"), "14/12/2026 23:59:59 Versão Sistema:1.0.0.0 : primeira\r\n" + kDashes +
+                                                     "\r\n" + "14/12/2026 23:59:59 Versão Sistema:1.0.0.0 : \r\n" +
+                                                     kDashes + "\r\n");
   EXPECT_EQ(ReadAll(folder / "PDV15122026.Log"),
             "15/12/2026 00:00:01 Versão Sistema:1.0.0.0 : segunda\r\n" + kDashes + "\r\n");
 }

@@ -66,17 +66,16 @@ INSTANTIATE_TEST_SUITE_P(Funx, ArredondaTable,
                                            RoundCase{2, 2.3451, 2.34},  // cut to 2.345: half, 4 is even
                                            RoundCase{2, 2.3751, 2.38},  // cut to 2.375: half, 7 odd -> 8
                                            RoundCase{2, 2.3461, 2.35}, RoundCase{2, -2.3751, -2.38},
-                                           RoundCase{0, 2.5, 2.0}, RoundCase{0, 3.5, 4.0},
-                                           RoundCase{1, 0.25, 0.2}, RoundCase{3, 1.23456, 1.234}, RoundCase{3, 1.23556, 1.236}));
+                                           RoundCase{0, 2.5, 2.0}, RoundCase{0, 3.5, 4.0}, RoundCase{1, 0.25, 0.2},
+                                           RoundCase{3, 1.23456, 1.234}, RoundCase{3, 1.23556, 1.236}));
 
 TEST(Funx, ArredondaOnMoneyIsExact) {
   struct {
     const char* in;
     int n;
     const char* out;
-  } cases[] = {{"2,3449", 2, "2,3400"}, {"2,3451", 2, "2,3400"}, {"2,3551", 2, "2,3600"},
-               {"33,3333", 2, "33,3300"}, {"-2,3751", 2, "-2,3800"}, {"2,355", 2, "2,3600"},
-               {"12,5", 0, "12,0000"}, {"1,2345", 4, "1,2345"}};
+  } cases[] = {{"2,3449", 2, "2,3400"},   {"2,3451", 2, "2,3400"}, {"2,3551", 2, "2,3600"}, {"33,3333", 2, "33,3300"},
+               {"-2,3751", 2, "-2,3800"}, {"2,355", 2, "2,3600"},  {"12,5", 0, "12,0000"},  {"1,2345", 4, "1,2345"}};
   for (const auto& c : cases)
     EXPECT_EQ(Arredonda(c.n, Currency::ParseBR(c.in)).FormatBR(4), c.out) << c.in << " n=" << c.n;
 }

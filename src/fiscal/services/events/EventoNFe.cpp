@@ -226,7 +226,7 @@ void TEventoNFe::GerarXml() {
 }
 
 TPdkXmlNode* TEventoNFe::AddNodeDocumento(std::string_view idCNPJ, std::string_view idCPF, const std::string& texto,
-                                         std::string_view descCNPJ, std::string_view descCPF) {
+                                          std::string_view descCNPJ, std::string_view descCPF) {
   if (texto.size() == 14) {
     if (!CNPJValido(texto)) AdicionarAlerta(idCNPJ, "CNPJ", descCNPJ, kMsgConteudoInvalido);
     return AddNode(tcStr, idCNPJ, "CNPJ", 14, 14, 1, texto, descCNPJ);
@@ -330,8 +330,8 @@ TPdkXmlNode* TEventoNFe::GerarDetPag(const TdetPagCollectionItem& p) {
 TPdkXmlNode* TEventoNFe::GerarDetEvento(TInfEvento& inf) {
   TDetEvento& d = inf.detEvento;
   const TE t = inf.tpEvento;
-  const bool comP19 = t == TE::teConcFinanceira || t == TE::teCancConcFinanceira ||
-                      (EhEventoReforma(t) && t != TE::teCancGenerico);
+  const bool comP19 =
+      t == TE::teConcFinanceira || t == TE::teCancConcFinanceira || (EhEventoReforma(t) && t != TE::teCancGenerico);
   const auto novo = [&]() {
     TPdkXmlNode* det = CreateNode("detEvento");
     TPdkXmlDocument::SetAttribute(det, "versao", Versao);
@@ -356,9 +356,7 @@ TPdkXmlNode* TEventoNFe::GerarDetEvento(TInfEvento& inf) {
       Anexar(det, AddNode(tcStr, "HP21", "xJust", 15, 255, 1, d.xJust));
       break;
     case TE::teManifDestConfirmacao:
-    case TE::teManifDestCiencia:
-      det = novo();
-      break;
+    case TE::teManifDestCiencia: det = novo(); break;
     case TE::teManifDestDesconhecimento:
       det = novo();
       Anexar(det, AddNode(tcStr, "HP20", "xJust", 15, 255, 0, d.xJust));
@@ -403,8 +401,7 @@ TPdkXmlNode* TEventoNFe::GerarDetEvento(TInfEvento& inf) {
       Anexar(det, AddNode(tcStr, "HP23", "nProt", 15, 17, 1, d.nProt));
       Anexar(det, AddNode(tcStr, "HP24", "xJust", 15, 255, 1, d.xJust));
       Anexar(det, AddNode(tcStr, "HP25", "chNFeRef", 44, 44, 1, d.chNFeRef, "Chave do DFe"));
-      if (!ChaveAcessoValida(d.chNFeRef))
-        AdicionarAlerta("HP31", "chNFeRef", "", "Chave de NF-e Refenciada inválida");
+      if (!ChaveAcessoValida(d.chNFeRef)) AdicionarAlerta("HP31", "chNFeRef", "", "Chave de NF-e Refenciada inválida");
       break;
     case TE::teComprEntregaNFe:
       det = novo();
@@ -464,9 +461,9 @@ TPdkXmlNode* TEventoNFe::GerarDetEvento(TInfEvento& inf) {
       Anexar(det, AddNode(tcDe6, "P34", "latGPS", 1, 10, 0, d.latGPS));
       Anexar(det, AddNode(tcDe6, "P35", "longGPS", 1, 11, 0, d.longGPS));
       Anexar(det, AddNode(tcStr, "P36", "hashTentativaEntrega", 20, 20, 1, d.hashTentativaEntrega));
-      Anexar(det, AddNode(tcStr, "P37", "dhHashTentativaEntrega", 25, 25, 0,
-                          d.dhHashTentativaEntrega == 0 ? std::string()
-                                                        : DataHoraComFuso(d.dhHashTentativaEntrega, uf)));
+      Anexar(det,
+             AddNode(tcStr, "P37", "dhHashTentativaEntrega", 25, 25, 0,
+                     d.dhHashTentativaEntrega == 0 ? std::string() : DataHoraComFuso(d.dhHashTentativaEntrega, uf)));
       break;
     }
     case TE::teCancInsucessoEntregaNFe:

@@ -55,9 +55,7 @@ void TEventoNFe::GerarDetEventoReforma(TPdkXmlNode* det, TInfEvento& inf) {
   constexpr IdsGrupo kHP{"HP25", "HP26", "HP28", "HP29"};
 
   switch (t) {
-    case TE::tePagIntegLibCredPresAdq:
-      Anexar(det, AddNode(tcStr, "P23", "indQuitacao", 1, 1, 1, "1"));
-      break;
+    case TE::tePagIntegLibCredPresAdq: Anexar(det, AddNode(tcStr, "P23", "indQuitacao", 1, 1, 1, "1")); break;
     case TE::teImporALCZFM:
       for (const auto& i : d.gConsumoZFM)
         grupo("gConsumo", i.nItem, i.vIBS, i.vCBS, kP, "qtde", i.gControleEstoque.qtde, "unidade",
@@ -84,7 +82,8 @@ void TEventoNFe::GerarDetEventoReforma(TPdkXmlNode* det, TInfEvento& inf) {
         TPdkXmlNode* g = CreateNode("gCredPresOper");
         TPdkXmlDocument::SetAttribute(g, "nItem", std::to_string(i.nItem));
         Anexar(g, AddNode(tcDe2, "HP22", "vBCCredPres", 1, 15, 1, i.vBCCredPres));
-        for (const auto& [tag, parte] : {std::pair{"gIBSCredPres", &i.gIBSCredPres}, {"gCBSCredPres", &i.gCBSCredPres}}) {
+        for (const auto& [tag, parte] :
+             {std::pair{"gIBSCredPres", &i.gIBSCredPres}, {"gCBSCredPres", &i.gCBSCredPres}}) {
           TPdkXmlNode* p = CreateNode(tag);
           Anexar(p, AddNode(tcDe2, "HP28", "pCredPres", 1, 7, 1, parte->pCredPres));
           Anexar(p, AddNode(tcDe2, "HP29", "vCredPres", 1, 15, 1, parte->vCredPres));
@@ -132,8 +131,7 @@ void TEventoNFe::GerarDetEventoReforma(TPdkXmlNode* det, TInfEvento& inf) {
     case TE::teAtualizacaoDataPrevisaoEntrega:
       Anexar(det, AddNode(tcDat, "P23", "dPrevEntrega", 10, 10, 1, d.dPrevEntrega));
       break;
-    default:
-      break;
+    default: break;
   }
 }
 

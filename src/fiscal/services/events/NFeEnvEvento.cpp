@@ -48,9 +48,7 @@ void CopiarDetalhe(const TDetEvento& de, TDetEvento& para, TE t) {
       para.nProt = de.nProt;
       para.xJust = de.xJust;
       break;
-    case TE::teManifDestOperNaoRealizada:
-      para.xJust = de.xJust;
-      break;
+    case TE::teManifDestOperNaoRealizada: para.xJust = de.xJust; break;
     case TE::teEPECNFe:
       para.dhEmi = de.dhEmi;
       para.tpNF = de.tpNF;
@@ -86,9 +84,7 @@ void CopiarDetalhe(const TDetEvento& de, TDetEvento& para, TE t) {
       break;
     case TE::teCancComprEntregaNFe:
     case TE::teCancInsucessoEntregaNFe:
-    case TE::teCancConcFinanceira:
-      para.nProtEvento = de.nProtEvento;
-      break;
+    case TE::teCancConcFinanceira: para.nProtEvento = de.nProtEvento; break;
     case TE::teAtorInteressadoNFe:
       para.autXML = de.autXML;
       para.tpAutorizacao = de.tpAutorizacao;
@@ -105,9 +101,7 @@ void CopiarDetalhe(const TDetEvento& de, TDetEvento& para, TE t) {
       para.dhHashTentativaEntrega = de.dhHashTentativaEntrega;
       para.UF = de.UF;
       break;
-    case TE::teConcFinanceira:
-      para.detPag = de.detPag;
-      break;
+    case TE::teConcFinanceira: para.detPag = de.detPag; break;
     case TE::teCancGenerico:
       para.tpEventoAut = de.tpEventoAut;
       para.nProtEvento = de.nProtEvento;
@@ -122,14 +116,9 @@ void CopiarDetalhe(const TDetEvento& de, TDetEvento& para, TE t) {
     case TE::teSolicApropCredBensServicos: para.gCredito = de.gCredito; break;
     case TE::teAceiteDebitoApuracaoNotaCredito:
     case TE::teManifPedTransfCredIBSSucessao:
-    case TE::teManifPedTransfCredCBSSucessao:
-      para.indAceitacao = de.indAceitacao;
-      break;
-    case TE::teAtualizacaoDataPrevisaoEntrega:
-      para.dPrevEntrega = de.dPrevEntrega;
-      break;
-    default:
-      break;
+    case TE::teManifPedTransfCredCBSSucessao: para.indAceitacao = de.indAceitacao; break;
+    case TE::teAtualizacaoDataPrevisaoEntrega: para.dPrevEntrega = de.dPrevEntrega; break;
+    default: break;
   }
 }
 
@@ -325,9 +314,8 @@ void TNFeEnvEvento::ConferirSchemas(const TEventoNFe& W, const std::string& cabe
     std::error_code ec;
     const bool existe = !arquivo.empty() && std::filesystem::exists(arquivo, ec);
     if (existe && det) {
-      const std::string texto = "<detEvento versao=\"" + fVersaoServico + "\" xmlns=\"" +
-                                std::string(kNamespaceNFe) + "\">" + ConteudoDoElemento(W.Document, det) +
-                                "</detEvento>";
+      const std::string texto = "<detEvento versao=\"" + fVersaoServico + "\" xmlns=\"" + std::string(kNamespaceNFe) +
+                                "\">" + ConteudoDoElemento(W.Document, det) + "</detEvento>";
       std::string msg;
       if (!fDono.SSL().Validar(texto, arquivo, msg)) {
         fMsg = msg;
@@ -414,8 +402,8 @@ std::string TNFeEnvEvento::TextoStatus() {
       {fEventoRetorno->versao, TextoAmbiente(fEventoRetorno->tpAmb), fEventoRetorno->verAplic,
        std::to_string(fEventoRetorno->cStat), fEventoRetorno->xMotivo});
   if (fEventoRetorno->retEvento.Count() > 0)
-    texto += Formatar("Recebimento: %s \r\n",
-                      {DataHoraTexto(fEventoRetorno->retEvento.Items(0).RetInfEvento.dhRegEvento)});
+    texto +=
+        Formatar("Recebimento: %s \r\n", {DataHoraTexto(fEventoRetorno->retEvento.Items(0).RetInfEvento.dhRegEvento)});
   return texto;
 }
 

@@ -6,8 +6,8 @@
 #include "fiscal/document/ConversionsDFe.h"
 #include "fiscal/document/ConversionsNFe.h"
 #include "fiscal/document/NFeXmlReaderValues.h"
-#include "fiscal/services/webservices/ReplyXml.h"
 #include "fiscal/services/XmlDeclaracao.h"
+#include "fiscal/services/webservices/ReplyXml.h"
 #include "platform/types/Digits.h"
 #include "platform/types/TextEncoding.h"
 
@@ -200,14 +200,9 @@ void LerReforma(No* det, TDetEvento& d, TE t) {
       break;
     case TE::teAceiteDebitoApuracaoNotaCredito:
     case TE::teManifPedTransfCredIBSSucessao:
-    case TE::teManifPedTransfCredCBSSucessao:
-      d.indAceitacao = Estrito(StrToIndAceitacao, det, "indAceitacao");
-      break;
-    case TE::teAtualizacaoDataPrevisaoEntrega:
-      d.dPrevEntrega = DataHora(det, "dPrevEntrega");
-      break;
-    default:
-      break;
+    case TE::teManifPedTransfCredCBSSucessao: d.indAceitacao = Estrito(StrToIndAceitacao, det, "indAceitacao"); break;
+    case TE::teAtualizacaoDataPrevisaoEntrega: d.dPrevEntrega = DataHora(det, "dPrevEntrega"); break;
+    default: break;
   }
 }
 

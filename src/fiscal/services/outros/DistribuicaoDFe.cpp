@@ -210,9 +210,12 @@ void TDistribuicaoDFe::DefinirDadosMsg() {
   if (cUFAutor > 0) Anexar(raiz, w.AddNode(tcInt, "A04", "cUFAutor", 2, 2, 1, cUFAutor));
   std::string doc;
   for (char c : CNPJCPF)
-    if (std::isalnum(static_cast<unsigned char>(c))) doc += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  if (!doc.empty() && doc.size() <= 11) doc.insert(0, 11 - doc.size(), '0');
-  else if (doc.size() > 11 && doc.size() < 14) doc.insert(0, 14 - doc.size(), '0');
+    if (std::isalnum(static_cast<unsigned char>(c)))
+      doc += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  if (!doc.empty() && doc.size() <= 11)
+    doc.insert(0, 11 - doc.size(), '0');
+  else if (doc.size() > 11 && doc.size() < 14)
+    doc.insert(0, 14 - doc.size(), '0');
   Anexar(raiz, w.AddNode(tcStr, doc.size() == 14 ? "A05" : "A06", doc.size() == 14 ? "CNPJ" : "CPF",
                          doc.size() == 14 ? 14 : 11, doc.size() == 14 ? 14 : 11, 1, doc));
   const std::string nsu = Aparar(NSU), chave = Aparar(chNFe);
@@ -246,19 +249,18 @@ bool TDistribuicaoDFe::TratarResposta() {
     const auto data = [&](TDateTime d) -> TDataPasta {
       if (d == 0 || !arquivos.EmissaoPathNFe()) return std::nullopt;
       const auto p = xmlregras::DecodificarDataHora(d);
-      return std::chrono::year_month_day{std::chrono::year(p.ano), std::chrono::month(p.mes),
-                                         std::chrono::day(p.dia)};
+      return std::chrono::year_month_day{std::chrono::year(p.ano), std::chrono::month(p.mes), std::chrono::day(p.dia)};
     };
     switch (item.schema) {
       case TSchemaDFe::schresNFe:
         if (const std::string k = NomeDeTamanho(item.resDFe.chDFe, 44); !k.empty()) nome = k + "-resNFe.xml";
-        pasta = arquivos.GetPathDownload(item.resDFe.xNome, NomeSeguro(item.resDFe.CNPJCPF),
-                                         NomeSeguro(item.resDFe.IE), data(item.resDFe.dhEmi));
+        pasta = arquivos.GetPathDownload(item.resDFe.xNome, NomeSeguro(item.resDFe.CNPJCPF), NomeSeguro(item.resDFe.IE),
+                                         data(item.resDFe.dhEmi));
         break;
       case TSchemaDFe::schprocNFe:
         if (const std::string k = NomeDeTamanho(item.resDFe.chDFe, 44); !k.empty()) nome = k + "-nfe.xml";
-        pasta = arquivos.GetPathDownload(item.resDFe.xNome, NomeSeguro(item.resDFe.CNPJCPF),
-                                         NomeSeguro(item.resDFe.IE), data(item.resDFe.dhEmi));
+        pasta = arquivos.GetPathDownload(item.resDFe.xNome, NomeSeguro(item.resDFe.CNPJCPF), NomeSeguro(item.resDFe.IE),
+                                         data(item.resDFe.dhEmi));
         break;
       case TSchemaDFe::schresEvento: {
         evento = true;
@@ -277,8 +279,7 @@ bool TDistribuicaoDFe::TratarResposta() {
         pasta = arquivos.GetPathDownloadEvento(p.tpEvento, "", NomeSeguro(p.CNPJ), "", data(p.dhEvento));
         break;
       }
-      default:
-        break;
+      default: break;
     }
     if (nome.empty()) continue;
     if (!pasta.empty() && pasta.back() != '/' && pasta.back() != '\\') pasta += '/';
@@ -292,10 +293,11 @@ bool TDistribuicaoDFe::TratarResposta() {
 
 std::string TDistribuicaoDFe::TextoStatus() {
   const auto& r = retDistDFeInt;
-  return Formatar("Versão Layout: %s \r\nAmbiente: %s \r\nVersão Aplicativo: %s \r\nStatus Código: %s \r\nStatus "
-                  "Descrição: %s \r\nResposta: %s \r\nÚltimo NSU: %s \r\nMáximo NSU: %s \r\n",
-                  {r.versao, TextoAmbiente(r.tpAmb), r.verAplic, std::to_string(r.cStat), r.xMotivo,
-                   DataHoraTexto(r.dhResp), r.ultNSU, r.maxNSU});
+  return Formatar(
+      "Versão Layout: %s \r\nAmbiente: %s \r\nVersão Aplicativo: %s \r\nStatus Código: %s \r\nStatus "
+      "Descrição: %s \r\nResposta: %s \r\nÚltimo NSU: %s \r\nMáximo NSU: %s \r\n",
+      {r.versao, TextoAmbiente(r.tpAmb), r.verAplic, std::to_string(r.cStat), r.xMotivo, DataHoraTexto(r.dhResp),
+       r.ultNSU, r.maxNSU});
 }
 
 std::string TDistribuicaoDFe::TextoErro(const std::exception&) {

@@ -27,9 +27,7 @@ std::string Preencher(std::string s, size_t n) {
 }
 
 // The first element of that local name anywhere below `raiz` (or `raiz` itself).
-leitura::No* Grupo(leitura::No* raiz, const char* nome) {
-  return resposta::Grupo(const_cast<xmlNodePtr>(raiz), nome);
-}
+leitura::No* Grupo(leitura::No* raiz, const char* nome) { return resposta::Grupo(const_cast<xmlNodePtr>(raiz), nome); }
 
 }  // namespace
 
@@ -41,9 +39,12 @@ std::string TConsCad::GerarXML() const {
   TPdkXmlNode* inf = w.CreateNode("infCons");
   Anexar(inf, w.AddNode(tcStr, "GP04", "xServ", 8, 8, 1, "CONS-CAD"));
   Anexar(inf, w.AddNode(tcStr, "GP05", "UF", 2, 2, 1, UF));
-  if (!IE.empty()) Anexar(inf, w.AddNode(tcStr, "GP06", "IE", 2, 14, 1, IE));
-  else if (!CNPJ.empty()) Anexar(inf, w.AddNode(tcEsp, "GP07", "CNPJ", 14, 14, 1, CNPJ));
-  else Anexar(inf, w.AddNode(tcEsp, "GP08", "CPF", 11, 11, 1, CPF));
+  if (!IE.empty())
+    Anexar(inf, w.AddNode(tcStr, "GP06", "IE", 2, 14, 1, IE));
+  else if (!CNPJ.empty())
+    Anexar(inf, w.AddNode(tcEsp, "GP07", "CNPJ", 14, 14, 1, CNPJ));
+  else
+    Anexar(inf, w.AddNode(tcEsp, "GP08", "CPF", 11, 11, 1, CPF));
   Anexar(raiz, inf);
   return w.Texto();
 }
@@ -183,9 +184,10 @@ bool TNFeConsultaCadastro::TratarResposta() {
 }
 
 std::string TNFeConsultaCadastro::TextoStatus() {
-  return Formatar("Versão Layout: %s \r\nVersão Aplicativo: %s \r\nStatus Código: %s \r\nStatus Descrição: %s \r\n"
-                  "UF: %s \r\nConsulta: %s \r\n",
-                  {versao, verAplic, std::to_string(cStat), xMotivo, CodigoUFToSigla(cUF), DataHoraTexto(DhCons)});
+  return Formatar(
+      "Versão Layout: %s \r\nVersão Aplicativo: %s \r\nStatus Código: %s \r\nStatus Descrição: %s \r\n"
+      "UF: %s \r\nConsulta: %s \r\n",
+      {versao, verAplic, std::to_string(cStat), xMotivo, CodigoUFToSigla(cUF), DataHoraTexto(DhCons)});
 }
 
 // ---- CSC administration ------------------------------------------------------------------------------------

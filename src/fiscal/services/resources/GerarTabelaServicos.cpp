@@ -52,8 +52,8 @@ std::vector<std::string> Linhas(const std::string& arquivo) {
 const std::set<std::string> kEstados{"AC", "AL", "AP", "AM", "BA", "CE", "DF", "ES", "GO", "MA", "MT", "MS", "MG", "PA",
                                      "PB", "PR", "PE", "PI", "RJ", "RN", "RS", "RO", "RR", "SC", "SP", "SE", "TO"};
 const std::set<std::string> kCompartilhados{"SVRS", "SVAN", "SVC-AN", "SVC-RS", "AN"};
-const std::set<std::string> kServicos{"NfeStatusServico",     "NfeAutorizacao",  "NfeRetAutorizacao",
-                                      "NfeConsultaProtocolo", "NfeInutilizacao", "RecepcaoEvento",
+const std::set<std::string> kServicos{"NfeStatusServico",     "NfeAutorizacao",    "NfeRetAutorizacao",
+                                      "NfeConsultaProtocolo", "NfeInutilizacao",   "RecepcaoEvento",
                                       "NfeConsultaCadastro",  "NFeDistribuicaoDFe"};
 
 bool EhVersao(const std::string& v) {
@@ -208,21 +208,25 @@ int main(int argc, char** argv) {
          "namespace morvela::fiscal {\n\nnamespace {\nconstexpr char kTexto[] =\n";
   std::size_t ini0 = 0;
   while (ini0 < texto.size()) {
-    const std::size_t fim = std::min(texto.size(), texto.find('\n', ini0) == std::string::npos
-                                                        ? texto.size()
-                                                        : texto.find('\n', ini0) + 1);
+    const std::size_t fim =
+        std::min(texto.size(), texto.find('\n', ini0) == std::string::npos ? texto.size() : texto.find('\n', ini0) + 1);
     cpp << "    \"";
     for (std::size_t i = ini0; i < fim; ++i) {
       const char ch = texto[i];
-      if (ch == '\r') cpp << "\\r";
-      else if (ch == '\n') cpp << "\\n";
-      else if (ch == '"' || ch == '\\') cpp << '\\' << ch;
-      else cpp << ch;
+      if (ch == '\r')
+        cpp << "\\r";
+      else if (ch == '\n')
+        cpp << "\\n";
+      else if (ch == '"' || ch == '\\')
+        cpp << '\\' << ch;
+      else
+        cpp << ch;
     }
     cpp << "\"\n";
     ini0 = fim;
   }
-  cpp << "    ;\n}  // namespace\n\nstd::string_view TabelaServicosEmbutida() { return {kTexto, sizeof kTexto - 1}; }\n\n"
+  cpp << "    ;\n}  // namespace\n\nstd::string_view TabelaServicosEmbutida() { return {kTexto, sizeof kTexto - 1}; "
+         "}\n\n"
          "}  // namespace morvela::fiscal\n";
   if (!cpp) Falha(argv[4], 0, "não foi possível gravar");
   return 0;

@@ -132,13 +132,13 @@ bool TNFeConsulta::TratarResposta() {
         "eventos: " +
         std::to_string(procEventoNFe.size());
     for (const auto& e : procEventoNFe) {
-      TextoEventos += "\r\n\r\n" + Formatar("Número de sequência: %s \r\nCódigo do evento: %s \r\nDescrição do "
-                                            "evento: %s \r\nStatus do evento: %s \r\nDescrição do status: %s \r\n"
-                                            "Protocolo: %s \r\nData/Hora do registro: %s ",
-                                            {std::to_string(e.nSeqEvento), e.tpEvento,
-                                             EventoDeCancelamento(e.tpEvento) ? "Cancelamento" : e.tpEvento,
-                                             std::to_string(e.cStat), e.xMotivo, e.nProt,
-                                             DataHoraTexto(e.dhRegEvento)});
+      TextoEventos += "\r\n\r\n" + Formatar(
+                                       "Número de sequência: %s \r\nCódigo do evento: %s \r\nDescrição do "
+                                       "evento: %s \r\nStatus do evento: %s \r\nDescrição do status: %s \r\n"
+                                       "Protocolo: %s \r\nData/Hora do registro: %s ",
+                                       {std::to_string(e.nSeqEvento), e.tpEvento,
+                                        EventoDeCancelamento(e.tpEvento) ? "Cancelamento" : e.tpEvento,
+                                        std::to_string(e.cStat), e.xMotivo, e.nProt, DataHoraTexto(e.dhRegEvento)});
       if (EventoDeCancelamento(e.tpEvento)) {
         cancelada = true;
         Protocolo = e.nProt;
@@ -156,10 +156,9 @@ bool TNFeConsulta::TratarResposta() {
   if (!resultado) return false;
 
   const auto inicioEventos = fRetWS.find("<procEventoNFe");
-  const std::string blocoEventos =
-      inicioEventos == std::string::npos
-          ? std::string()
-          : fRetWS.substr(inicioEventos, fRetWS.find("</retConsSitNFe") - inicioEventos);
+  const std::string blocoEventos = inicioEventos == std::string::npos
+                                       ? std::string()
+                                       : fRetWS.substr(inicioEventos, fRetWS.find("</retConsSitNFe") - inicioEventos);
   auto& arquivos = fConfiguracoes.Arquivos();
   const int indice = fDono.NotasCount() > 0 ? NotaDaChave(fDono, fNFeChave) : -1;
   if (fDono.NotasCount() == 0) {
@@ -176,8 +175,10 @@ bool TNFeConsulta::TratarResposta() {
   if (!atualizar && CstatProcessado(protNFe.cStat)) atualizar = true;
 
   std::string digestNota = nfe.signature.DigestValue, digestProt = protNFe.digVal;
-  std::transform(digestNota.begin(), digestNota.end(), digestNota.begin(), [](unsigned char c) { return std::toupper(c); });
-  std::transform(digestProt.begin(), digestProt.end(), digestProt.begin(), [](unsigned char c) { return std::toupper(c); });
+  std::transform(digestNota.begin(), digestNota.end(), digestNota.begin(),
+                 [](unsigned char c) { return std::toupper(c); });
+  std::transform(digestProt.begin(), digestProt.end(), digestProt.begin(),
+                 [](unsigned char c) { return std::toupper(c); });
   if (fConfiguracoes.Geral().ValidarDigest() && !digestNota.empty() && !digestProt.empty() && digestNota != digestProt)
     throw EPdkNFeException("DigestValue do documento " + nota.NumID() + " não confere.");
   nfe.procNFe.cStat = cStat;
@@ -230,7 +231,8 @@ void TNFeConsulta::SalvarEventos(const std::string& bloco) {
   auto& arquivos = fConfiguracoes.Arquivos();
   if (!arquivos.SalvarEvento()) return;
   const auto v = bloco.find("versao=\"");
-  const std::string versaoBloco = v == std::string::npos ? std::string("1.00") : bloco.substr(v + 8, bloco.find('"', v + 8) - v - 8);
+  const std::string versaoBloco =
+      v == std::string::npos ? std::string("1.00") : bloco.substr(v + 8, bloco.find('"', v + 8) - v - 8);
   size_t pos = 0;
   while ((pos = bloco.find("<procEventoNFe", pos)) != std::string::npos) {
     const auto abre = bloco.find('>', pos);
@@ -241,8 +243,9 @@ void TNFeConsulta::SalvarEventos(const std::string& bloco) {
     const std::string documento = "<procEventoNFe versao=\"" + versaoBloco + "\" xmlns=\"" + fDono.GetNameSpaceURI() +
                                   "\">" + conteudo + "</procEventoNFe>";
     const auto id = conteudo.find("Id=");
-    std::string nome = id == std::string::npos || id + 6 + 52 > conteudo.size() ? std::string()
-                                                                                 : NomeSeguro(conteudo.substr(id + 6, 52));
+    std::string nome = id == std::string::npos || id + 6 + 52 > conteudo.size()
+                           ? std::string()
+                           : NomeSeguro(conteudo.substr(id + 6, 52));
     if (nome.size() != 52) nome = CarimboDeTempo();
     const auto tp = conteudo.find("<tpEvento>");
     bool ok = false;
@@ -261,9 +264,7 @@ std::string TNFeConsulta::TextoStatus() {
        fNFeChave, DataHoraTexto(DhRecbto), Protocolo, protNFe.digVal});
 }
 
-std::string TNFeConsulta::PrefixoArquivo() {
-  return PrefixoOuCarimbo(fNFeChave);
-}
+std::string TNFeConsulta::PrefixoArquivo() { return PrefixoOuCarimbo(fNFeChave); }
 
 // ---- TNFeInutilizacao --------------------------------------------------------------------------------------
 
@@ -297,8 +298,9 @@ void TNFeInutilizacao::SetJustificativa(const std::string& v) {
   for (unsigned char c : texto)
     if ((c & 0xC0) != 0x80) ++caracteres;
   if (caracteres < 15)
-    LevantarErro("A Justificativa para Inutilização de numeração da Nota Fiscal Eletronica deve ter no minimo 15 "
-                 "caracteres");
+    LevantarErro(
+        "A Justificativa para Inutilização de numeração da Nota Fiscal Eletronica deve ter no minimo 15 "
+        "caracteres");
   fJustificativa = texto;
 }
 
@@ -348,8 +350,8 @@ bool TNFeInutilizacao::TratarResposta() {
                       fDono.GetNameSpaceURI() + "\">" + SemDeclaracao(fDadosMsg) + SemDeclaracao(fRetWS) +
                       "</ProcInutNFe>";
     auto& arquivos = fConfiguracoes.Arquivos();
-    std::string pasta = arquivos.GetPathInu(arquivos.SepararPorCNPJ() ? CNPJ : std::string(), {},
-                                            Modelo == 65 ? "NFCe" : "NFe");
+    std::string pasta =
+        arquivos.GetPathInu(arquivos.SepararPorCNPJ() ? CNPJ : std::string(), {}, Modelo == 65 ? "NFCe" : "NFe");
     if (!pasta.empty() && pasta.back() != '/') pasta += '/';
     NomeArquivo = pasta + PrefixoArquivo() + "-procInutNFe.xml";
     if (arquivos.Salvar()) fDono.Gravar(NomeArquivo, XML_ProcInutNFe, {}, true);
@@ -365,8 +367,6 @@ std::string TNFeInutilizacao::TextoStatus() {
        DataHoraTexto(dhRecbto)});
 }
 
-std::string TNFeInutilizacao::PrefixoArquivo() {
-  return PrefixoOuCarimbo(SoDigitos(ID));
-}
+std::string TNFeInutilizacao::PrefixoArquivo() { return PrefixoOuCarimbo(SoDigitos(ID)); }
 
 }  // namespace morvela::fiscal

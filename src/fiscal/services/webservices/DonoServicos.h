@@ -37,9 +37,9 @@ class INotaServicos {
 
 class IDonoServicos {
  public:
-  using TTransmit = std::function<void(const std::string& Dados, const std::string& URL,
-                                       const std::string& SoapAction, const std::string& MimeType,
-                                       std::string& Resposta, int& HTTPResultCode, int& InternalErrorCode)>;
+  using TTransmit = std::function<void(const std::string& Dados, const std::string& URL, const std::string& SoapAction,
+                                       const std::string& MimeType, std::string& Resposta, int& HTTPResultCode,
+                                       int& InternalErrorCode)>;
   using TTransmitError =
       std::function<void(int HttpError, int InternalError, const std::string& URL, const std::string& DadosEnviados,
                          const std::string& SoapAction, bool& Retentar, bool& Tratado)>;

@@ -38,7 +38,8 @@ std::string SoDigitos(const std::string& s) {
 // Every occurrence of `de` (letter case ignored) replaced by `para`; false when there was none.
 bool SubstituirSemCaixa(std::string& texto, const std::string& de, const std::string& para) {
   std::string minusculo = texto, alvo = de;
-  std::transform(minusculo.begin(), minusculo.end(), minusculo.begin(), [](unsigned char c) { return std::tolower(c); });
+  std::transform(minusculo.begin(), minusculo.end(), minusculo.begin(),
+                 [](unsigned char c) { return std::tolower(c); });
   std::transform(alvo.begin(), alvo.end(), alvo.begin(), [](unsigned char c) { return std::tolower(c); });
   std::string saida;
   size_t pos = 0, achado;
@@ -299,8 +300,8 @@ void TNFeRecepcao::DefinirDadosMsg() {
     notas += "<NFe" + assinado.substr(inicio + 4, fim - inicio - 4) + "</NFe>";
   }
   std::string pedido = std::string("<enviNFe xmlns=\"") + fDono.GetNameSpaceURI() + "\" versao=\"" + fVersaoServico +
-                       "\"><idLote>" + dfe::EscaparTextoXml(fLote) + "</idLote><indSinc>" +
-                       (Sincrono ? "1" : "0") + "</indSinc>" + notas + "</enviNFe>";
+                       "\"><idLote>" + dfe::EscaparTextoXml(fLote) + "</idLote><indSinc>" + (Sincrono ? "1" : "0") +
+                       "</indSinc>" + notas + "</enviNFe>";
   if (Zipado) pedido = GzipBase64(kDeclaracaoUtf8 + pedido);
   if (pedido.size() > kTamanhoMaximo)
     LevantarErro("Tamanho do XML de Dados superior a 500 Kbytes. Tamanho atual: " +
@@ -467,7 +468,9 @@ void TNFeRetRecepcao::ConcluirServico() {
   if (!fNoLaco) fDono.SetStatus(TStatusPdkNFe::stIdle);
 }
 
-void TNFeRetRecepcao::DefinirServicoEAction() { DefinirServicoEAction40("NFeRetAutorizacao4", "nfeRetAutorizacaoLote"); }
+void TNFeRetRecepcao::DefinirServicoEAction() {
+  DefinirServicoEAction40("NFeRetAutorizacao4", "nfeRetAutorizacaoLote");
+}
 
 void TNFeRetRecepcao::DefinirDadosMsg() {
   TConsReciDFe cons(fVersaoServico, kAtributoNameSpaceNFe, "NFe");
@@ -580,9 +583,7 @@ std::string TNFeRetRecepcao::TextoStatus() {
        std::to_string(cMsg), xMsg});
 }
 
-std::string TNFeRetRecepcao::PrefixoArquivo() {
-  return PrefixoOuCarimbo(fRecibo);
-}
+std::string TNFeRetRecepcao::PrefixoArquivo() { return PrefixoOuCarimbo(fRecibo); }
 
 // ---- TNFeRecibo --------------------------------------------------------------------------------------------
 

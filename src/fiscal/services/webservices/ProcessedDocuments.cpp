@@ -67,11 +67,10 @@ std::string DataRecebimento(const TProcNFe& p) {
 std::string ProtocoloDosCampos(const TProcNFe& p) {
   const std::string id = p.nProt.find("ID") != std::string::npos ? p.nProt : "ID" + p.nProt;
   return "<protNFe versao=\"" + p.Versao + "\"><infProt Id=\"" + id + "\">" +
-         Elemento("tpAmb", TipoAmbienteToStr(p.tpAmb)) + Elemento("verAplic", p.verAplic) +
-         Elemento("chNFe", p.chNFe) + Elemento("dhRecbto", DataRecebimento(p)) + Elemento("nProt", p.nProt) +
-         Elemento("digVal", p.digVal) + Elemento("cStat", std::to_string(p.cStat)) +
-         Elemento("xMotivo", p.xMotivo) + Elemento("cMsg", std::to_string(p.cMsg)) + Elemento("xMsg", p.xMsg) +
-         "</infProt></protNFe>";
+         Elemento("tpAmb", TipoAmbienteToStr(p.tpAmb)) + Elemento("verAplic", p.verAplic) + Elemento("chNFe", p.chNFe) +
+         Elemento("dhRecbto", DataRecebimento(p)) + Elemento("nProt", p.nProt) + Elemento("digVal", p.digVal) +
+         Elemento("cStat", std::to_string(p.cStat)) + Elemento("xMotivo", p.xMotivo) +
+         Elemento("cMsg", std::to_string(p.cMsg)) + Elemento("xMsg", p.xMsg) + "</infProt></protNFe>";
 }
 
 // The signed note inside nfeProc: from its first "<NFe xmlns" to the following "</NFe>", byte for byte.
@@ -95,7 +94,7 @@ void ReunirDosArquivos(TProcNFe& p, TGeradorMensagem& g) {
       Alerta(g, "XR06", "RECIBO/SITUAÇÃO", "Arquivo não encontrado");
     return;
   }
-    using nfeleitura::Texto;
+  using nfeleitura::Texto;
   if (recibo) {
     std::string texto;
     auto doc = LerArquivo(p.PathRetConsReciNFe, texto) ? resposta::Ler(texto) : nullptr;
@@ -111,7 +110,8 @@ void ReunirDosArquivos(TProcNFe& p, TGeradorMensagem& g) {
         continue;
       }
       if (inf && !xmlHasProp(inf, reinterpret_cast<const xmlChar*>("Id")))
-        xmlSetProp(inf, reinterpret_cast<const xmlChar*>("Id"), reinterpret_cast<const xmlChar*>(("ID" + p.nProt).c_str()));
+        xmlSetProp(inf, reinterpret_cast<const xmlChar*>("Id"),
+                   reinterpret_cast<const xmlChar*>(("ID" + p.nProt).c_str()));
       p.XML_prot = resposta::ElementoComoTexto(prot);
       g.ListaDeAlertas.clear();
       break;
@@ -152,7 +152,9 @@ bool GerarXMLProcNFe(TProcNFe& proc, TGeradorMensagem& gerador) {
 }
 
 TProcDFe::TProcDFe(std::string AVersao, std::string ANameSpace, std::string AtagGrupo, std::string AtagDFe)
-    : versao_(std::move(AVersao)), nameSpace_(std::move(ANameSpace)), grupo_(std::move(AtagGrupo)),
+    : versao_(std::move(AVersao)),
+      nameSpace_(std::move(ANameSpace)),
+      grupo_(std::move(AtagGrupo)),
       tagDFe_(std::move(AtagDFe)) {}
 
 std::string TProcDFe::GerarXML() {

@@ -12,7 +12,9 @@ using nfeleitura::Inteiro;
 using nfeleitura::Texto;
 
 // Attribute texts are trimmed like element texts.
-std::string Atributo(const xmlNode* no, const char* nome) { return std::string(nfeleitura::Aparar(nfeleitura::Atributo(no, nome))); }
+std::string Atributo(const xmlNode* no, const char* nome) {
+  return std::string(nfeleitura::Aparar(nfeleitura::Atributo(no, nome)));
+}
 
 // First element child by local name (namespaces ignored).
 inline xmlNodePtr Filho(const xmlNode* pai, const char* nome) {

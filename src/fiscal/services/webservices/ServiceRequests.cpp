@@ -47,7 +47,9 @@ std::string Raiz(const std::string& nome, const std::string& nameSpace, const st
 }  // namespace
 
 TConsStatServ::TConsStatServ(std::string AVersao, std::string ANameSpace, std::string AtagGrupoMsg, bool AGerarcUF)
-    : versao_(std::move(AVersao)), nameSpace_(std::move(ANameSpace)), grupo_(std::move(AtagGrupoMsg)),
+    : versao_(std::move(AVersao)),
+      nameSpace_(std::move(ANameSpace)),
+      grupo_(std::move(AtagGrupoMsg)),
       gerarcUF_(AGerarcUF) {}
 
 std::string TConsStatServ::GerarXML() const {
@@ -98,16 +100,17 @@ std::string TinutNFe::GerarXML() {
                       Elemento("nNFFin", std::to_string(nNFFin)) + Elemento("xJust", dfe::EscaparTextoXml(xJust)) +
                       "</infInut>";
   if (!signature.URI.empty()) {
-    texto += "<Signature xmlns=\"http://www.w3.org/2000/09/xmldsig#\"><SignedInfo><CanonicalizationMethod "
-             "Algorithm=\"http://www.w3.org/TR/2001/REC-xml-c14n-20010315\"/><SignatureMethod "
-             "Algorithm=\"http://www.w3.org/2000/09/xmldsig#rsa-sha1\"/><Reference URI=\"" +
-             signature.URI +
-             "\"><Transforms><Transform Algorithm=\"http://www.w3.org/2000/09/xmldsig#enveloped-signature\"/>"
-             "<Transform Algorithm=\"http://www.w3.org/TR/2001/REC-xml-c14n-20010315\"/></Transforms>"
-             "<DigestMethod Algorithm=\"http://www.w3.org/2000/09/xmldsig#sha1\"/><DigestValue>" +
-             signature.DigestValue + "</DigestValue></Reference></SignedInfo><SignatureValue>" +
-             signature.SignatureValue + "</SignatureValue><KeyInfo><X509Data><X509Certificate>" +
-             signature.X509Certificate + "</X509Certificate></X509Data></KeyInfo></Signature>";
+    texto +=
+        "<Signature xmlns=\"http://www.w3.org/2000/09/xmldsig#\"><SignedInfo><CanonicalizationMethod "
+        "Algorithm=\"http://www.w3.org/TR/2001/REC-xml-c14n-20010315\"/><SignatureMethod "
+        "Algorithm=\"http://www.w3.org/2000/09/xmldsig#rsa-sha1\"/><Reference URI=\"" +
+        signature.URI +
+        "\"><Transforms><Transform Algorithm=\"http://www.w3.org/2000/09/xmldsig#enveloped-signature\"/>"
+        "<Transform Algorithm=\"http://www.w3.org/TR/2001/REC-xml-c14n-20010315\"/></Transforms>"
+        "<DigestMethod Algorithm=\"http://www.w3.org/2000/09/xmldsig#sha1\"/><DigestValue>" +
+        signature.DigestValue + "</DigestValue></Reference></SignedInfo><SignatureValue>" + signature.SignatureValue +
+        "</SignatureValue><KeyInfo><X509Data><X509Certificate>" + signature.X509Certificate +
+        "</X509Certificate></X509Data></KeyInfo></Signature>";
   }
   return texto + "</inutNFe>";
 }
@@ -128,7 +131,7 @@ bool TinutNFe::LerXMLFromString(const std::string& AXML) {
     auto doc = resposta::Ler(AXML);
     if (!doc) return false;
     using nfeleitura::Atributo;
-        using nfeleitura::Inteiro;
+    using nfeleitura::Inteiro;
     using nfeleitura::Texto;
     xmlNodePtr raiz = xmlDocGetRootElement(doc.get());
     xmlNodePtr pedido = raiz;

@@ -39,8 +39,8 @@ std::string ConteudoDoElemento(const std::string& texto, const std::string& minu
   size_t pos = 0;
   while ((pos = minusculo.find('<', pos)) != std::string::npos) {
     size_t inicioNome = pos + 1;
-    if (inicioNome < minusculo.size() && (minusculo[inicioNome] == '/' || minusculo[inicioNome] == '?' ||
-                                          minusculo[inicioNome] == '!')) {
+    if (inicioNome < minusculo.size() &&
+        (minusculo[inicioNome] == '/' || minusculo[inicioNome] == '?' || minusculo[inicioNome] == '!')) {
       ++pos;
       continue;
     }
@@ -57,7 +57,8 @@ std::string ConteudoDoElemento(const std::string& texto, const std::string& minu
         size_t f = fimTag;
         while ((f = minusculo.find(fecha, f)) != std::string::npos) {
           const size_t depois = f + fecha.size();
-          if (depois < minusculo.size() && (minusculo[depois] == '>' || std::isspace(static_cast<unsigned char>(minusculo[depois])))) {
+          if (depois < minusculo.size() &&
+              (minusculo[depois] == '>' || std::isspace(static_cast<unsigned char>(minusculo[depois])))) {
             const std::string conteudo = texto.substr(fimTag + 1, f - fimTag - 1);
             if (!Aparar(conteudo).empty()) return conteudo;
             break;
@@ -114,8 +115,7 @@ std::string DataHoraTexto(TDateTime valor) {
   if (valor == 0) return {};
   const auto p = xmlregras::DecodificarDataHora(valor);
   char texto[32];
-  std::snprintf(texto, sizeof texto, "%02d/%02d/%04d %02d:%02d:%02d", p.dia, p.mes, p.ano, p.hora, p.minuto,
-                p.segundo);
+  std::snprintf(texto, sizeof texto, "%02d/%02d/%04d %02d:%02d:%02d", p.dia, p.mes, p.ano, p.hora, p.minuto, p.segundo);
   return texto;
 }
 
@@ -194,8 +194,8 @@ void TDFeWebService::MontarEnvelopeSoap() {
     e += "<" + sv + ":Header><" + fHeaderElement + " xmlns=\"" + fServico + "\">" + ConteudoCabecalho() + "</" +
          fHeaderElement + "></" + sv + ":Header>";
   }
-  e += "<" + sv + ":Body><" + fBodyElement + " xmlns=\"" + fServico + "\">" + fDadosMsg + "</" + fBodyElement +
-       "></" + sv + ":Body></" + sv + ":Envelope>";
+  e += "<" + sv + ":Body><" + fBodyElement + " xmlns=\"" + fServico + "\">" + fDadosMsg + "</" + fBodyElement + "></" +
+       sv + ":Body></" + sv + ":Envelope>";
   fEnvelopeSoap = e;
 }
 
@@ -397,9 +397,7 @@ void TNFeWebService::DefinirServicoEAction40(const std::string& servico, const s
   if (fSoapAction.empty()) fSoapAction = fServico + "/" + operacao;
 }
 
-std::string TNFeWebService::GerarVersaoDadosSoap() {
-  return "<versaoDados>" + fVersaoServico + "</versaoDados>";
-}
+std::string TNFeWebService::GerarVersaoDadosSoap() { return "<versaoDados>" + fVersaoServico + "</versaoDados>"; }
 
 TdfModeloDF TNFeWebService::ModeloDaChave(const std::string& Chave) {
   std::string digitos;

@@ -48,7 +48,8 @@ void TWebServices::Inutiliza(const std::string& ACNPJ, const std::string& AJusti
   // Letters count with the digits: an alphanumeric CNPJ is a CNPJ.
   std::string digitos;
   for (char c : ACNPJ)
-    if (std::isalnum(static_cast<unsigned char>(c))) digitos += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (std::isalnum(static_cast<unsigned char>(c)))
+      digitos += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   if (!CNPJCPFValido(digitos)) throw EPdkNFeException("CNPJ: " + digitos + ", inválido.");
   fInutilizacao->CNPJ = digitos;
   fInutilizacao->Modelo = Modelo;

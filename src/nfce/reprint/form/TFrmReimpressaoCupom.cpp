@@ -25,7 +25,8 @@ namespace {
 
 QDate ParaQDate(db::Date d) { return QDate(int(d.year()), int(unsigned(d.month())), int(unsigned(d.day()))); }
 db::Date DeQDate(const QDate& d) {
-  return db::Date{std::chrono::year{d.year()}, std::chrono::month{unsigned(d.month())}, std::chrono::day{unsigned(d.day())}};
+  return db::Date{std::chrono::year{d.year()}, std::chrono::month{unsigned(d.month())},
+                  std::chrono::day{unsigned(d.day())}};
 }
 QString Dinheiro(Currency v) { return QString::fromStdString(v.FormatPlain(2, Rounding::HalfEven)); }
 
@@ -74,13 +75,14 @@ TFrmReimpressaoCupom::TFrmReimpressaoCupom(ApresentadorReimpressao& apresentador
 
   DBGrid1 = new QTableWidget(0, 11);
   DBGrid1->setObjectName("DBGrid1");
-  DBGrid1->setHorizontalHeaderLabels({QString::fromUtf8("Código"), "Nota NFCe", "Data", "Hora", "Valor Total",
-                                      "Troco", "Status do Envio", "Chave Acesso", "Motivo", "CPF/CNPJ", "PDV"});
+  DBGrid1->setHorizontalHeaderLabels({QString::fromUtf8("Código"), "Nota NFCe", "Data", "Hora", "Valor Total", "Troco",
+                                      "Status do Envio", "Chave Acesso", "Motivo", "CPF/CNPJ", "PDV"});
   DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
   DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
   DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-  DBGrid1->setToolTip(QString::fromUtf8("Selecione o registro na tabela abaixo e \npressione botão direito do Mouse "
-                                        "para \ndetalhes do pedido"));
+  DBGrid1->setToolTip(
+      QString::fromUtf8("Selecione o registro na tabela abaixo e \npressione botão direito do Mouse "
+                        "para \ndetalhes do pedido"));
   DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
   raiz->addWidget(DBGrid1, 1);
 
@@ -162,10 +164,16 @@ void TFrmReimpressaoCupom::Renderiza() {
   for (int r = 0; r < static_cast<int>(linhas.size()); ++r) {
     const auto& l = linhas[r];
     const QString dia = l.DATAPED.ok() ? ParaQDate(l.DATAPED).toString("dd/MM/yyyy") : QString();
-    const QString valores[] = {QString::number(l.NUMERO), l.NRONOTA ? QString::number(l.NRONOTA) : QString(), dia,
-                               QString::fromStdString(l.HORASAIDA), Dinheiro(l.VL_TOTAL), Dinheiro(l.TROCO_CALC),
-                               QString::fromStdString(l.STATUS), QString::fromStdString(l.CHAVEACESSO),
-                               QString::fromStdString(l.MOTIVO), QString::fromStdString(l.CPF_CNPJ),
+    const QString valores[] = {QString::number(l.NUMERO),
+                               l.NRONOTA ? QString::number(l.NRONOTA) : QString(),
+                               dia,
+                               QString::fromStdString(l.HORASAIDA),
+                               Dinheiro(l.VL_TOTAL),
+                               Dinheiro(l.TROCO_CALC),
+                               QString::fromStdString(l.STATUS),
+                               QString::fromStdString(l.CHAVEACESSO),
+                               QString::fromStdString(l.MOTIVO),
+                               QString::fromStdString(l.CPF_CNPJ),
                                QString::number(l.PDV)};
     for (int c = 0; c < 11; ++c) {
       auto* item = DBGrid1->item(r, c);

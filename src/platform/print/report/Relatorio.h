@@ -46,10 +46,10 @@ struct Elemento {
   // QRCodeAoLado: the QR code of `dados` at the left (side `tamanhoMm`), the rows of `campos` beside it.
   enum class Tipo { Campos, Traco, Imagem, QRCode, Espaco, QuebraPagina, QRCodeAoLado };
   Tipo tipo = Tipo::Campos;
-  std::vector<Campo> campos;  // Campos
-  std::string dados;          // Imagem: file path (or the picture itself); QRCode: the text to encode
+  std::vector<Campo> campos;   // Campos
+  std::string dados;           // Imagem: file path (or the picture itself); QRCode: the text to encode
   bool dadosDaImagem = false;  // Imagem: `dados` holds the picture's bytes
-  double tamanhoMm = 0;       // Imagem/QRCode: side (width) in mm; Espaco: height in mm
+  double tamanhoMm = 0;        // Imagem/QRCode: side (width) in mm; Espaco: height in mm
   Alinhamento alinhamento = Alinhamento::Centro;  // Imagem/QRCode
 };
 

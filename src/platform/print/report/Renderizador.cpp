@@ -15,9 +15,9 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <map>
-#include <unordered_map>
 #include <memory>
 #include <stdexcept>
+#include <unordered_map>
 
 #include "platform/files/AtomicFile.h"
 #include "platform/print/TextoCupom.h"
@@ -79,9 +79,12 @@ class Pintor {
     topo_ = y_ = r.MargemSuperiorMm() * pxPorMmY_;
     // Measuring (no painter): one endless page, unless the roll has pages of its own length.
     double pagina = 0;
-    if (r.PapelDoRelatorio() == Papel::A4) pagina = AlturaA4Mm();
-    else if (r.AlturaPaginaMm() > 0) pagina = r.AlturaPaginaMm();
-    else if (paginas) pagina = paginas->pageLayout().fullRect(QPageLayout::Millimeter).height();
+    if (r.PapelDoRelatorio() == Papel::A4)
+      pagina = AlturaA4Mm();
+    else if (r.AlturaPaginaMm() > 0)
+      pagina = r.AlturaPaginaMm();
+    else if (paginas)
+      pagina = paginas->pageLayout().fullRect(QPageLayout::Millimeter).height();
     limite_ = pagina > 0 ? (pagina - r.MargemInferiorMm()) * pxPorMmY_ : 1e12;
   }
 
@@ -118,9 +121,9 @@ class Pintor {
       }
       case Elemento::Tipo::Imagem: {
         QImage img;
-        const bool carregou =
-            e.dadosDaImagem ? img.loadFromData(reinterpret_cast<const uchar*>(e.dados.data()), static_cast<int>(e.dados.size()))
-                            : img.load(QString::fromStdString(e.dados));
+        const bool carregou = e.dadosDaImagem ? img.loadFromData(reinterpret_cast<const uchar*>(e.dados.data()),
+                                                                 static_cast<int>(e.dados.size()))
+                                              : img.load(QString::fromStdString(e.dados));
         if (!carregou || img.isNull()) break;
         const double w = std::min(e.tamanhoMm * pxPorMm_, largura_);
         const double h = w * img.height() / std::max(1, img.width());
@@ -356,8 +359,10 @@ void ImprimirRelatorio(const Relatorio& relatorio, const std::string& nome, int 
 void VisualizarRelatorio(const Relatorio& relatorio, const std::string& nome) {
   QPrinter printer(QPrinter::HighResolution);
   const std::string destino = ResolverImpressora(nome);
-  if (!destino.empty()) printer.setPrinterName(QString::fromStdString(destino));
-  else printer.setOutputFormat(QPrinter::PdfFormat);
+  if (!destino.empty())
+    printer.setPrinterName(QString::fromStdString(destino));
+  else
+    printer.setOutputFormat(QPrinter::PdfFormat);
   Preparar(printer, relatorio);
   QPrintPreviewDialog dialogo(&printer);
   dialogo.setWindowTitle(QString::fromStdString(relatorio.Titulo()));

@@ -63,8 +63,7 @@ void Ligacao::PreparaItens() {
   try {
     const ConfiguracaoConclusao config = configuracao();
     const VendaParaConcluir v = venda(config);
-    itens_ = PreparaItensParaPagamento(
-        banco_, config, v, [this] { return AplicaTesteDePromocao(form_, banco_); }, {});
+    itens_ = PreparaItensParaPagamento(banco_, config, v, [this] { return AplicaTesteDePromocao(form_, banco_); }, {});
     preparado_ = v.numeroPedido;
   } catch (const std::exception& e) {
     form_.Promocao_OK = false;
@@ -206,7 +205,8 @@ void Ligacao::Chama_FormaPagamento_API() {
     payment::ApagaLancamentosDoPedido(banco_, numero);
   } catch (const std::exception& e) {
     mostra(QString::fromUtf8("Erro PDV 20122 - Ocorreu um erro ao deletar os lançamentos anteriores do pedido "
-                             "(caixa, títulos e baixas)! ") + QString::fromUtf8(e.what()));
+                             "(caixa, títulos e baixas)! ") +
+           QString::fromUtf8(e.what()));
     form_.edt_produto->setText("CAIXA LIVRE");
     return;
   }

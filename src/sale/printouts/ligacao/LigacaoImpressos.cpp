@@ -25,7 +25,9 @@ class Ligacao final : public ImpressosDoFormulario {
   Ligacao(TfrmPDV& form, db::Database& banco) : form_(form), impressos_(banco, retorno_, {}), banco_(banco) {}
 
   void DefineRecebimento(Currency recebido, Currency troco) override { impressos_.DefineRecebimento(recebido, troco); }
-  void SetEspera(std::function<void(std::chrono::milliseconds)> espera) override { impressos_.SetEspera(std::move(espera)); }
+  void SetEspera(std::function<void(std::chrono::milliseconds)> espera) override {
+    impressos_.SetEspera(std::move(espera));
+  }
 
   // The settings as the form holds them now (the settings panel may have changed them).
   ImpressosVenda& Atualizados() {
@@ -35,7 +37,8 @@ class Ligacao final : public ImpressosDoFormulario {
     try {
       LerChavesDaTabela(banco_, c);
     } catch (const std::exception& e) {
-      retorno_.Log(std::string("Erro PDV 9213 - Procedure LigaImpressos - Leitura das chaves de impressão ") + e.what());
+      retorno_.Log(std::string("Erro PDV 9213 - Procedure LigaImpressos - Leitura das chaves de impressão ") +
+                   e.what());
     }
     impressos_.Config() = std::move(c);
     return impressos_;

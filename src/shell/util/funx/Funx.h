@@ -27,8 +27,8 @@ class FunxError : public std::runtime_error {
 };
 
 // --- text clean-up -----------------------------------------------------------
-std::string SomenteNumeros(std::string_view text);     // only '0'..'9'
-std::string SomenteLetras(std::string_view text);      // only 'A'..'Z', 'a'..'z' (accented letters dropped)
+std::string SomenteNumeros(std::string_view text);  // only '0'..'9'
+std::string SomenteLetras(std::string_view text);   // only 'A'..'Z', 'a'..'z' (accented letters dropped)
 // Each byte that is a blank, '!', '#'..'&', '('..'_' or 'a'..'~' followed by
 // a blank; any other byte as "#" + its decimal code + a blank (raw device replies).
 std::string CaracteresVisiveis(std::string_view bytes);
@@ -93,8 +93,8 @@ std::chrono::local_time<std::chrono::milliseconds> FileTimeParaDateTime(std::uin
 
 // --- receipt-printer settings of PDV.ini [CONFIG] -----------------------------
 inline constexpr std::array<std::string_view, 14> kModelosImpressora = {
-    "ppTexto",      "ppEscPosEpson", "ppEscBematech", "ppEscDaruma",   "ppEscVox",   "ppEscDiebold", "ppEscEpsonP2",
-    "ppCustomPos",  "ppEscPosStar",  "ppEscZJiang",   "ppEscGPrinter", "ppEscDatecs", "ppEscSunmi",  "ppExterno"};
+    "ppTexto",     "ppEscPosEpson", "ppEscBematech", "ppEscDaruma",   "ppEscVox",    "ppEscDiebold", "ppEscEpsonP2",
+    "ppCustomPos", "ppEscPosStar",  "ppEscZJiang",   "ppEscGPrinter", "ppEscDatecs", "ppEscSunmi",   "ppExterno"};
 
 struct ConfigImpressora {
   std::string Modelo_Impressora;

@@ -11,8 +11,8 @@
 #include <sstream>
 #include <string>
 
-#include "shell/util/funx/Funx.h"
 #include "platform/types/Clock.h"
+#include "shell/util/funx/Funx.h"
 
 namespace morvela::funx {
 namespace {

@@ -20,8 +20,8 @@ std::string CaracteresVisiveis(std::string_view bytes) {
   out.reserve(bytes.size() * 2);
   for (char ch : bytes) {
     const auto c = static_cast<unsigned char>(ch);
-    const bool visible = c == ' ' || c == '!' || (c >= '#' && c <= '&') || (c >= '(' && c <= '_') ||
-                         (c >= 'a' && c <= '~');
+    const bool visible =
+        c == ' ' || c == '!' || (c >= '#' && c <= '&') || (c >= '(' && c <= '_') || (c >= 'a' && c <= '~');
     if (visible) {
       out.push_back(static_cast<char>(c));
     } else {

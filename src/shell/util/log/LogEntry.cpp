@@ -24,8 +24,7 @@ std::string FormatLogDateTime(const LogDateTime& w) {
   if (w.hour == 0 && w.minute == 0 && w.second == 0 && w.millisecond == 0) {
     std::snprintf(buf, sizeof buf, "%02d/%02d/%04d", w.day, w.month, w.year);
   } else {
-    std::snprintf(buf, sizeof buf, "%02d/%02d/%04d %02d:%02d:%02d", w.day, w.month, w.year, w.hour, w.minute,
-                  w.second);
+    std::snprintf(buf, sizeof buf, "%02d/%02d/%04d %02d:%02d:%02d", w.day, w.month, w.year, w.hour, w.minute, w.second);
   }
   return buf;
 }

@@ -130,19 +130,18 @@ TEST_P(RegraAutor, IdEAutor) {
   EXPECT_EQ(e.id, "ID" + e.TipoEvento() + chave + c.sufixoId);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    EscritorEvento, RegraAutor,
-    ::testing::Values(
-        CasoAutor{"CNPJComPontuacao", "11.222.333/0001-81", 1, TE::teCancelamento, 1, "<CNPJ>11222333000181</CNPJ>",
-                  "01"},
-        CasoAutor{"CNPJVazioVemDaChave", "", 1, TE::teCancelamento, 12, "<CNPJ>11222333000181</CNPJ>", "12"},
-        CasoAutor{"SerieDePessoaFisicaDaCPF", "00012345678909", 920, TE::teCancelamento, 1, "<CPF>12345678909</CPF>",
-                  "01"},
-        CasoAutor{"ManifestacaoMantemCNPJ", "00012345678909", 920, TE::teManifDestCiencia, 1,
-                  "<CNPJ>00012345678909</CNPJ>", "01"},
-        CasoAutor{"SequenciaDeTresDigitos", "11222333000181", 1, TE::teCancelamento, 100,
-                  "<CNPJ>11222333000181</CNPJ>", "100"}),
-    [](const auto& info) { return std::string(info.param.nome); });
+INSTANTIATE_TEST_SUITE_P(EscritorEvento, RegraAutor,
+                         ::testing::Values(CasoAutor{"CNPJComPontuacao", "11.222.333/0001-81", 1, TE::teCancelamento, 1,
+                                                     "<CNPJ>11222333000181</CNPJ>", "01"},
+                                           CasoAutor{"CNPJVazioVemDaChave", "", 1, TE::teCancelamento, 12,
+                                                     "<CNPJ>11222333000181</CNPJ>", "12"},
+                                           CasoAutor{"SerieDePessoaFisicaDaCPF", "00012345678909", 920,
+                                                     TE::teCancelamento, 1, "<CPF>12345678909</CPF>", "01"},
+                                           CasoAutor{"ManifestacaoMantemCNPJ", "00012345678909", 920,
+                                                     TE::teManifDestCiencia, 1, "<CNPJ>00012345678909</CNPJ>", "01"},
+                                           CasoAutor{"SequenciaDeTresDigitos", "11222333000181", 1, TE::teCancelamento,
+                                                     100, "<CNPJ>11222333000181</CNPJ>", "100"}),
+                         [](const auto& info) { return std::string(info.param.nome); });
 
 TEST(EscritorEvento, ChaveVaziaDaIdCurtaComAlertaEODocumentoSai) {
   TEventoNFe lote;
@@ -245,8 +244,8 @@ INSTANTIATE_TEST_SUITE_P(
                       d.dest.CNPJCPF = "123.456.789-09";
                     },
                     "detEvento[descEvento,cOrgaoAutor,tpAutor,verAplic,dhEmi,tpNF,IE,dest[UF,CPF,vNF,vICMS,vST]]",
-                    "<CPF>12345678909</CPF>", testpki::ChaveNfceExemplo({}).substr(0, 20) + "55" +
-                                                  testpki::ChaveNfceExemplo({}).substr(22)},
+                    "<CPF>12345678909</CPF>",
+                    testpki::ChaveNfceExemplo({}).substr(0, 20) + "55" + testpki::ChaveNfceExemplo({}).substr(22)},
         CasoDetalhe{"PedidoDeProrrogacao", TE::tePedProrrog1,
                     [](TDetEvento& d) {
                       d.nProt = "143260000000001";
@@ -257,8 +256,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "<itemPedido numItem=\"5\">"},
         CasoDetalhe{"CancelamentoDePedido", TE::teCanPedProrrog1, kSemNada,
                     "detEvento[descEvento,idPedidoCancelado,nProt]", ""},
-        CasoDetalhe{"ComprovanteDeEntrega", TE::teComprEntregaNFe,
-                    [](TDetEvento& d) { d.latGPS = -30.0346; },
+        CasoDetalhe{"ComprovanteDeEntrega", TE::teComprEntregaNFe, [](TDetEvento& d) { d.latGPS = -30.0346; },
                     "detEvento[descEvento,cOrgaoAutor,tpAutor,verAplic,dhEntrega,nDoc,xNome,latGPS,hashComprovante,"
                     "dhHashComprovante]",
                     "<latGPS>-30.034600</latGPS>"},
@@ -291,8 +289,7 @@ INSTANTIATE_TEST_SUITE_P(
                       p.CNPJPag = "11222333000181";
                       p.UFPag = "RS";
                     },
-                    "detEvento[descEvento,verAplic,detPag[indPag,tPag,vPag,dPag,CNPJPag,UFPag]]",
-                    "<vPag>25.50</vPag>"},
+                    "detEvento[descEvento,verAplic,detPag[indPag,tPag,vPag,dPag,CNPJPag,UFPag]]", "<vPag>25.50</vPag>"},
         CasoDetalhe{"CancelamentoDaConciliacao", TE::teCancConcFinanceira, kSemNada,
                     "detEvento[descEvento,verAplic,nProtEvento]", "Cancelamento Conciliação Financeira"},
         CasoDetalhe{"CancelamentoGenerico", TE::teCancGenerico,
@@ -350,9 +347,9 @@ INSTANTIATE_TEST_SUITE_P(
                     "detEvento[descEvento,cOrgaoAutor,tpAutor,verAplic,gConsumoComb[vIBS,vCBS,gControleEstoque[qComb,"
                     "uComb]]]",
                     ""},
-        CasoDetalhe{"BensEServicos", TE::teSolicApropCredBensServicos, [](TDetEvento& d) { d.gCredito.New().nItem = 4; },
-                    "detEvento[descEvento,cOrgaoAutor,tpAutor,verAplic,gCredito[vCredIBS,vCredCBS]]",
-                    "<gCredito nItem=\"4\">"},
+        CasoDetalhe{
+            "BensEServicos", TE::teSolicApropCredBensServicos, [](TDetEvento& d) { d.gCredito.New().nItem = 4; },
+            "detEvento[descEvento,cOrgaoAutor,tpAutor,verAplic,gCredito[vCredIBS,vCredCBS]]", "<gCredito nItem=\"4\">"},
         CasoDetalhe{"SucessaoIBSNaoAceite", TE::teManifPedTransfCredIBSSucessao, kSemNada,
                     "detEvento[descEvento,cOrgaoAutor,tpAutor,verAplic,indAceitacao]",
                     "<indAceitacao>0</indAceitacao>"},

@@ -15,10 +15,13 @@ const std::string kNs = "http://www.portalfiscal.inf.br/nfe";
 const std::string kChave = "43261211222333000181650010000001231123456780";
 
 std::string Resposta(const std::string& chave, int cStat, const std::string& nProt, const std::string& extra = "") {
-  return "<retEvento versao=\"1.00\"><infEvento Id=\"ID" + nProt + "\"><tpAmb>2</tpAmb><verAplic>RS2026</verAplic>"
-         "<cOrgao>43</cOrgao><cStat>" + std::to_string(cStat) + "</cStat><xMotivo>Evento registrado</xMotivo><chNFe>" +
-         chave + "</chNFe><tpEvento>110111</tpEvento><xEvento>Cancelamento</xEvento><nSeqEvento>1</nSeqEvento>" +
-         extra + "<dhRegEvento>2026-12-15T10:31:00-03:00</dhRegEvento><nProt>" + nProt + "</nProt></infEvento>"
+  return "<retEvento versao=\"1.00\"><infEvento Id=\"ID" + nProt +
+         "\"><tpAmb>2</tpAmb><verAplic>RS2026</verAplic>"
+         "<cOrgao>43</cOrgao><cStat>" +
+         std::to_string(cStat) + "</cStat><xMotivo>Evento registrado</xMotivo><chNFe>" + chave +
+         "</chNFe><tpEvento>110111</tpEvento><xEvento>Cancelamento</xEvento><nSeqEvento>1</nSeqEvento>" + extra +
+         "<dhRegEvento>2026-12-15T10:31:00-03:00</dhRegEvento><nProt>" + nProt +
+         "</nProt></infEvento>"
          "</retEvento>";
 }
 
@@ -47,7 +50,8 @@ std::string EventoCancelamento(bool assinado = true) {
 
 TEST(LeitorEvento, RetEnvEventoComDuasRespostasNaOrdemDoDocumento) {
   TRetEventoNFe r;
-  r.XmlRetorno = "<retEnvEvento xmlns=\"" + kNs + "\" versao=\"1.00\"><idLote>17</idLote><tpAmb>2</tpAmb><verAplic>"
+  r.XmlRetorno = "<retEnvEvento xmlns=\"" + kNs +
+                 "\" versao=\"1.00\"><idLote>17</idLote><tpAmb>2</tpAmb><verAplic>"
                  "RS2026</verAplic><cOrgao>43</cOrgao><cStat>128</cStat><xMotivo>Lote de Evento Processado</xMotivo>" +
                  Resposta(kChave, 135, "143260000000010", "<CPFDest>12345678909</CPFDest>") +
                  Resposta("43261211222333000181650010000001241123456789", 573, "143260000000011",
@@ -158,9 +162,10 @@ std::string EventoDoTipo(const std::string& tpEvento, const std::string& detalhe
 
 TEST(LeitorEvento, CamposPorTipo) {
   TRetEventoNFe p;
-  p.XmlRetorno = EventoDoTipo("111500", "<descEvento>Pedido de Prorrogacao</descEvento><nProt>143260000000001"
-                                        "</nProt><itemPedido numItem=\"3\"><qtdeItem>2.50</qtdeItem></itemPedido>"
-                                        "<itemPedido numItem=\"5\"><qtdeItem>1.00</qtdeItem></itemPedido>");
+  p.XmlRetorno = EventoDoTipo("111500",
+                              "<descEvento>Pedido de Prorrogacao</descEvento><nProt>143260000000001"
+                              "</nProt><itemPedido numItem=\"3\"><qtdeItem>2.50</qtdeItem></itemPedido>"
+                              "<itemPedido numItem=\"5\"><qtdeItem>1.00</qtdeItem></itemPedido>");
   ASSERT_TRUE(p.LerXml());
   EXPECT_EQ(p.InfEvento.CNPJ, "12345678909");
   ASSERT_EQ(p.InfEvento.detEvento.itemPedido.Count(), 2);
@@ -169,8 +174,9 @@ TEST(LeitorEvento, CamposPorTipo) {
   EXPECT_EQ(p.InfEvento.detEvento.itemPedido.Items(0).qtdeItem, Currency::FromCents(250));
 
   TRetEventoNFe pag;
-  pag.XmlRetorno = EventoDoTipo("110750", "<descEvento>ECONF</descEvento><verAplic>1</verAplic><detPag><indPag>7"
-                                          "</indPag><tPag>01</tPag><vPag>1.00</vPag><dPag>2026-12-15</dPag></detPag>");
+  pag.XmlRetorno = EventoDoTipo("110750",
+                                "<descEvento>ECONF</descEvento><verAplic>1</verAplic><detPag><indPag>7"
+                                "</indPag><tPag>01</tPag><vPag>1.00</vPag><dPag>2026-12-15</dPag></detPag>");
   EXPECT_FALSE(pag.LerXml());
 
   TRetEventoNFe sucessao;

@@ -18,10 +18,9 @@ class Outros : public ComEventos {
   void SetUp() override {
     ComEventos::SetUp();
     diversos.RegistrarEm(duplo);
-    const std::string rotas =
-        "NfeConsultaCadastro_2.00=" + duplo.Url(sefaz::ServicosDiversos::kConsultaCadastro) + "\n" +
-        "AdministrarCSCNFCe_1.00=" + duplo.Url(sefaz::ServicosDiversos::kCsc) + "\n" +
-        "NFeDistribuicaoDFe_1.01=" + duplo.Url(sefaz::ServicosDiversos::kDistribuicao) + "\n";
+    const std::string rotas = "NfeConsultaCadastro_2.00=" + duplo.Url(sefaz::ServicosDiversos::kConsultaCadastro) +
+                              "\n" + "AdministrarCSCNFCe_1.00=" + duplo.Url(sefaz::ServicosDiversos::kCsc) + "\n" +
+                              "NFeDistribuicaoDFe_1.01=" + duplo.Url(sefaz::ServicosDiversos::kDistribuicao) + "\n";
     std::string tabelaTexto = LerArquivo(tabela);
     const auto colocar = [&](const std::string& secao) {
       const auto p = tabelaTexto.find("[" + secao + "]\n");
@@ -90,7 +89,8 @@ TEST_F(Outros, AdministracaoDoCscNuncaGravaOsCodigosEmClaro) {
 }
 
 std::string ResNFe(const std::string& chave) {
-  return "<resNFe xmlns=\"" + kNs + "\" versao=\"1.01\"><chNFe>" + chave + "</chNFe><CNPJ>99888777000166</CNPJ>"
+  return "<resNFe xmlns=\"" + kNs + "\" versao=\"1.01\"><chNFe>" + chave +
+         "</chNFe><CNPJ>99888777000166</CNPJ>"
          "<xNome>Fornecedor ../../x</xNome><IE>1234567</IE><dhEmi>2026-12-10T10:00:00-03:00</dhEmi><tpNF>1</tpNF>"
          "<vNF>150.25</vNF><digVal>abc=</digVal><dhRecbto>2026-12-10T10:00:05-03:00</dhRecbto><nProt>1432600000000"
          "99</nProt><cSitNFe>1</cSitNFe></resNFe>";
@@ -103,11 +103,14 @@ TEST_F(Outros, DistribuicaoDecodificaClassificaESalvaComNomesSeguros) {
   const std::string chave = testpki::ChaveNfceExemplo({.numero = 200});
   diversos.AdicionarDocumento(cnpj, "resNFe_v1.01.xsd", ResNFe(chave));
   diversos.AdicionarDocumento(cnpj, "resEvento_v1.01.xsd",
-                              "<resEvento xmlns=\"" + kNs + "\" versao=\"1.01\"><cOrgao>43</cOrgao><CNPJ>99888777000166"
-                              "</CNPJ><chNFe>" + chave + "</chNFe><dhEvento>2026-12-10T11:00:00-03:00</dhEvento>"
-                              "<tpEvento>110111</tpEvento><nSeqEvento>1</nSeqEvento><xEvento>Cancelamento</xEvento>"
-                              "<dhRecbto>2026-12-10T11:00:02-03:00</dhRecbto><nProt>143260000000100</nProt>"
-                              "</resEvento>");
+                              "<resEvento xmlns=\"" + kNs +
+                                  "\" versao=\"1.01\"><cOrgao>43</cOrgao><CNPJ>99888777000166"
+                                  "</CNPJ><chNFe>" +
+                                  chave +
+                                  "</chNFe><dhEvento>2026-12-10T11:00:00-03:00</dhEvento>"
+                                  "<tpEvento>110111</tpEvento><nSeqEvento>1</nSeqEvento><xEvento>Cancelamento</xEvento>"
+                                  "<dhRecbto>2026-12-10T11:00:02-03:00</dhRecbto><nProt>143260000000100</nProt>"
+                                  "</resEvento>");
   // A summary whose key is not a key: no name, never saved.
   diversos.AdicionarDocumento(cnpj, "resNFe_v1.01.xsd", ResNFe("../../../etc/passwd"));
   Autorizar({.numero = 201});
@@ -156,8 +159,9 @@ TEST(DocZip, DocumentoDanificadoOuEsquemaDesconhecido) {
   EXPECT_FALSE(DescompactarDocZip("nao e base64 !!", doc));
   EXPECT_FALSE(DescompactarDocZip("SGVsbG8=", doc));  // Base64, not gzip
   TRetDistDFeInt r;
-  r.XmlRetorno = "<retDistDFeInt versao=\"1.01\"><cStat>138</cStat><loteDistDFeInt><docZip NSU=\"1\" "
-                 "schema=\"desconhecido_v1.00.xsd\">SGVsbG8=</docZip></loteDistDFeInt></retDistDFeInt>";
+  r.XmlRetorno =
+      "<retDistDFeInt versao=\"1.01\"><cStat>138</cStat><loteDistDFeInt><docZip NSU=\"1\" "
+      "schema=\"desconhecido_v1.00.xsd\">SGVsbG8=</docZip></loteDistDFeInt></retDistDFeInt>";
   EXPECT_FALSE(r.LerXml());
 }
 

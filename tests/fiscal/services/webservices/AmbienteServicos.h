@@ -115,7 +115,9 @@ class ComDuplo : public ::testing::Test {
   ComDuplo() : ComDuplo(kSchemas) {}
   // Both the double and the component validate against `schemas` (the reform package for notes with IBS/CBS).
   explicit ComDuplo(const std::string& schemas)
-      : duplo({Pki().servidorPem, Pki().servidorChave, Pki().caPem}), servicos(schemas, Pki().caPem), schemas_(schemas) {}
+      : duplo({Pki().servidorPem, Pki().servidorChave, Pki().caPem}),
+        servicos(schemas, Pki().caPem),
+        schemas_(schemas) {}
 
   void SetUp() override {
     servicos.RegistrarEm(duplo);
@@ -152,8 +154,9 @@ class ComDuplo : public ::testing::Test {
     rotas += "NfeConsultaProtocolo_4.00=" + duplo.Url(sefaz::ServicosNFe::kConsultaProtocolo) + "\n";
     rotas += "NfeInutilizacao_4.00=" + duplo.Url(sefaz::ServicosNFe::kInutilizacao) + "\n";
     rotas += "RecepcaoEvento_4.00=" + duplo.Url(sefaz::ServicosNFe::kRecepcaoEvento) + "\n";
-    const std::string qr = "URL-QRCode=https://www.sefaz.rs.gov.br/NFCE/NFCE-COM.aspx\n"
-                           "URL-ConsultaNFCe=www.sefaz.rs.gov.br/nfce/consulta\n";
+    const std::string qr =
+        "URL-QRCode=https://www.sefaz.rs.gov.br/NFCE/NFCE-COM.aspx\n"
+        "URL-ConsultaNFCe=www.sefaz.rs.gov.br/nfce/consulta\n";
     GravarArquivo(tabela, "[NFCe_RS_H]\n" + rotas + qr + "\n[NFCe_RS_P]\n" + rotas + qr + "\n[NFe_RS_H]\n" + rotas +
                               "\n[NFe_RS_P]\n" + rotas + "\n");
   }

@@ -58,7 +58,8 @@ class Duplo : public ::testing::Test {
   std::string Consultar(const std::string& chave) {
     return Chamar(sefaz::ServicosNFe::kConsultaProtocolo, "NFeConsultaProtocolo4", "nfeConsultaNF",
                   "<consSitNFe xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\"><tpAmb>2</tpAmb>"
-                  "<xServ>CONSULTAR</xServ><chNFe>" + chave + "</chNFe></consSitNFe>");
+                  "<xServ>CONSULTAR</xServ><chNFe>" +
+                      chave + "</chNFe></consSitNFe>");
   }
   std::string Cancelar(const std::string& chave, const std::string& nProt) {
     const std::string id = "ID110111" + chave + "01";
@@ -67,9 +68,12 @@ class Duplo : public ::testing::Test {
         "\"><cOrgao>43</cOrgao><tpAmb>2</tpAmb><CNPJ>" + Pki().cnpj + "</CNPJ><chNFe>" + chave +
         "</chNFe><dhEvento>2026-12-15T10:00:00-03:00</dhEvento><tpEvento>110111</tpEvento><nSeqEvento>1"
         "</nSeqEvento><verEvento>1.00</verEvento><detEvento versao=\"1.00\"><descEvento>Cancelamento</descEvento>"
-        "<nProt>" + nProt + "</nProt><xJust>Venda cancelada pelo cliente</xJust></detEvento></infEvento></evento>";
-    const std::string lote = "<envEvento xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"1.00\"><idLote>1"
-                             "</idLote>" + evento + "</envEvento>";
+        "<nProt>" +
+        nProt + "</nProt><xJust>Venda cancelada pelo cliente</xJust></detEvento></infEvento></evento>";
+    const std::string lote =
+        "<envEvento xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"1.00\"><idLote>1"
+        "</idLote>" +
+        evento + "</envEvento>";
     return Chamar(sefaz::ServicosNFe::kRecepcaoEvento, "NFeRecepcaoEvento4", "nfeRecepcaoEvento",
                   ssl.Assinar(lote, "evento", "infEvento"));
   }
@@ -117,13 +121,13 @@ INSTANTIATE_TEST_SUITE_P(
                      }},
         CasoRejeicao{"EmitenteDeOutroCertificado", 213,
                      [](Duplo& d) { return d.Assinar(testpki::NfceExemplo({.cnpj = "11444777000161"})); }},
-        CasoRejeicao{"AmbienteErrado", 252,
-                     [](Duplo& d) {
-                       return d.Assinar(Trocar(testpki::NfceExemplo(), "<tpAmb>2</tpAmb>", "<tpAmb>1</tpAmb>"));
-                     }},
+        CasoRejeicao{
+            "AmbienteErrado", 252,
+            [](Duplo& d) { return d.Assinar(Trocar(testpki::NfceExemplo(), "<tpAmb>2</tpAmb>", "<tpAmb>1</tpAmb>")); }},
         CasoRejeicao{"SemQrCode", 394, [](Duplo& d) { return d.Assinar(testpki::NfceExemplo({.qrCode = false})); }},
-        CasoRejeicao{"QrCodeDeOutroCsc", 464,
-                     [](Duplo& d) { return d.Assinar(testpki::NfceExemplo({.csc = "FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF"})); }},
+        CasoRejeicao{
+            "QrCodeDeOutroCsc", 464,
+            [](Duplo& d) { return d.Assinar(testpki::NfceExemplo({.csc = "FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF"})); }},
         CasoRejeicao{"TotalDaNotaNaoFecha", 610,
                      [](Duplo& d) {
                        const std::string n = testpki::NfceExemplo();

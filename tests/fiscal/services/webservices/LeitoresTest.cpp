@@ -37,10 +37,11 @@ TEST_P(LeitorStatus, LeSemNuncaLevantar) {
   EXPECT_EQ(r.versao, "4.00");
 }
 
-const std::string kStatusDuplo = std::string("<retConsStatServ xmlns=\"") + kNs +
-                                 "\" versao=\"4.00\"><tpAmb>2</tpAmb><verAplic>X</verAplic><cStat>107</cStat>"
-                                 "<xMotivo>Servico em Operacao</xMotivo><cUF>43</cUF><dhRecbto>2026-12-15T10:00:00-03:00"
-                                 "</dhRecbto><tMed>1</tMed></retConsStatServ>";
+const std::string kStatusDuplo =
+    std::string("<retConsStatServ xmlns=\"") + kNs +
+    "\" versao=\"4.00\"><tpAmb>2</tpAmb><verAplic>X</verAplic><cStat>107</cStat>"
+    "<xMotivo>Servico em Operacao</xMotivo><cUF>43</cUF><dhRecbto>2026-12-15T10:00:00-03:00"
+    "</dhRecbto><tMed>1</tMed></retConsStatServ>";
 
 INSTANTIATE_TEST_SUITE_P(
     Casos, LeitorStatus,
@@ -53,18 +54,29 @@ INSTANTIATE_TEST_SUITE_P(
                    true, 107, 0, TPdkTipoAmbiente::taProducao, "Obs"},
         CasoStatus{"EnvelopeSoap11",
                    "<soap:Envelope xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\"><soap:Body>"
-                   "<nfeResultMsg>" + kStatusDuplo + "</nfeResultMsg></soap:Body></soap:Envelope>",
+                   "<nfeResultMsg>" +
+                       kStatusDuplo + "</nfeResultMsg></soap:Body></soap:Envelope>",
                    true, 107, 1, TPdkTipoAmbiente::taHomologacao, ""},
         CasoStatus{"Espacos",
                    std::string("\n  <retConsStatServ xmlns=\"") + kNs +
                        "\" versao=\" 4.00 \">\n <tpAmb> 2 </tpAmb>\n <cStat>\n 108 \n</cStat>\n</retConsStatServ>\n",
                    true, 108, 0, TPdkTipoAmbiente::taHomologacao, ""},
-        CasoStatus{"AmbienteDesconhecido", "<retConsStatServ versao=\"4.00\"><tpAmb>3</tpAmb></retConsStatServ>",
-                   false, 0, 0, {}, ""},
+        CasoStatus{"AmbienteDesconhecido",
+                   "<retConsStatServ versao=\"4.00\"><tpAmb>3</tpAmb></retConsStatServ>",
+                   false,
+                   0,
+                   0,
+                   {},
+                   ""},
         CasoStatus{"Vazio", "", false, 0, 0, {}, ""},
         CasoStatus{"Malformado", "<retConsStatServ><cStat>10", false, 0, 0, {}, ""},
-        CasoStatus{"DataInvalida", "<retConsStatServ><tpAmb>2</tpAmb><dhRecbto>ontem</dhRecbto></retConsStatServ>",
-                   false, 0, 0, {}, ""}),
+        CasoStatus{"DataInvalida",
+                   "<retConsStatServ><tpAmb>2</tpAmb><dhRecbto>ontem</dhRecbto></retConsStatServ>",
+                   false,
+                   0,
+                   0,
+                   {},
+                   ""}),
     [](const auto& info) { return std::string(info.param.nome); });
 
 TEST(Leitores, RetornoAssincronoComRecibo) {
@@ -82,9 +94,10 @@ TEST(Leitores, RetornoAssincronoComRecibo) {
 }
 
 TEST(Leitores, ReciboSoColheProtocolosDoLoteProcessado) {
-  const std::string prot = "<protNFe versao=\"4.00\"><infProt Id=\"ID1\"><tpAmb>2</tpAmb><chNFe>K</chNFe>"
-                           "<nProt>143260000000001</nProt><digVal>D=</digVal><cStat>100</cStat><xMotivo>Autorizado"
-                           "</xMotivo></infProt></protNFe>";
+  const std::string prot =
+      "<protNFe versao=\"4.00\"><infProt Id=\"ID1\"><tpAmb>2</tpAmb><chNFe>K</chNFe>"
+      "<nProt>143260000000001</nProt><digVal>D=</digVal><cStat>100</cStat><xMotivo>Autorizado"
+      "</xMotivo></infProt></protNFe>";
   const auto ler = [&](const char* cStat, const std::string& prefixo) {
     TRetConsReciDFe r;
     const std::string p = prefixo.empty() ? "" : prefixo + ":";
@@ -137,16 +150,18 @@ TEST(Leitores, ConsultaDeNotaCanceladaComCancelamentoAntigoEEventos) {
   EXPECT_EQ(r.retCancNFe.nProt, "2");
   EXPECT_TRUE(r.procEventoNFe.empty());
   TRetConsSitNFe naoConsta;
-  naoConsta.XmlRetorno = "<retConsSitNFe><cStat>217</cStat><protNFe><infProt><nProt>1</nProt></infProt></protNFe>"
-                         "</retConsSitNFe>";
+  naoConsta.XmlRetorno =
+      "<retConsSitNFe><cStat>217</cStat><protNFe><infProt><nProt>1</nProt></infProt></protNFe>"
+      "</retConsSitNFe>";
   ASSERT_TRUE(naoConsta.LerXml());
   EXPECT_EQ(naoConsta.protNFe.nProt, "");  // the protocol counts only for authorised or cancelled
 }
 
 TEST(Leitores, InutilizacaoProcessadaOuResposta) {
   TRetInutNFe r;
-  r.XmlRetorno = "<ProcInutNFe versao=\"4.00\"><inutNFe/><retInutNFe versao=\"4.00\"><infInut Id=\"ID9\"><cStat>102"
-                 "</cStat><CPF>12345678909</CPF><nNFIni>5</nNFIni><nProt>9</nProt></infInut></retInutNFe></ProcInutNFe>";
+  r.XmlRetorno =
+      "<ProcInutNFe versao=\"4.00\"><inutNFe/><retInutNFe versao=\"4.00\"><infInut Id=\"ID9\"><cStat>102"
+      "</cStat><CPF>12345678909</CPF><nNFIni>5</nNFIni><nProt>9</nProt></infInut></retInutNFe></ProcInutNFe>";
   ASSERT_TRUE(r.LerXml());
   EXPECT_EQ(r.cStat, 102);
   EXPECT_EQ(r.CNPJ, "12345678909");

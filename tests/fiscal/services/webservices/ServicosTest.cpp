@@ -122,8 +122,8 @@ TEST_F(Servicos, MesmoNumeroComOutraChaveEh539) {
 struct CasoFalha {
   const char* nome;
   Falha falha;
-  const char* inicio;     // start of the message the caller sees
-  const char* contem;     // also in it ("" when nothing more is fixed)
+  const char* inicio;  // start of the message the caller sees
+  const char* contem;  // also in it ("" when nothing more is fixed)
   bool tempoEsgotado;
 };
 
@@ -156,17 +156,18 @@ TEST_P(FalhasDeTransporte, ChegamAoChamadorComoDocumentado) {
 
 INSTANTIATE_TEST_SUITE_P(
     Casos, FalhasDeTransporte,
-    ::testing::Values(
-        CasoFalha{"Atraso", Falha::Atraso, "Connection Time Out", "", true},
-        CasoFalha{"Recusa", Falha::RecusarConexao, "Erro Interno: 7\r\nErro HTTP: 0\r\nURL: https://127.0.0.1:", "", false},
-        CasoFalha{"RecusaTls", Falha::RecusarTls, "Erro Interno: ", "Erro HTTP: 0", false},
-        CasoFalha{"Http500", Falha::Http500, "Erro Interno: 0\r\nErro HTTP: 500\r\n", "Erro interno do servidor", false},
-        CasoFalha{"Http403", Falha::Http403, "Erro Interno: 0\r\nErro HTTP: 403\r\n", "Forbidden", false},
-        CasoFalha{"CorpoVazio", Falha::CorpoVazio, "Erro ao obter resposta do webservice.", "", false},
-        CasoFalha{"SemResultado", Falha::SemResultado, "Erro ao obter resposta do webservice.\r\n<?xml", "<soap:Body/>",
-                  false},
-        CasoFalha{"Malformada", Falha::RespostaMalformada, "Erro ao obter resposta do webservice.\r\n<soap:Envelope",
-                  "<cStat>10", false}),
+    ::testing::Values(CasoFalha{"Atraso", Falha::Atraso, "Connection Time Out", "", true},
+                      CasoFalha{"Recusa", Falha::RecusarConexao,
+                                "Erro Interno: 7\r\nErro HTTP: 0\r\nURL: https://127.0.0.1:", "", false},
+                      CasoFalha{"RecusaTls", Falha::RecusarTls, "Erro Interno: ", "Erro HTTP: 0", false},
+                      CasoFalha{"Http500", Falha::Http500, "Erro Interno: 0\r\nErro HTTP: 500\r\n",
+                                "Erro interno do servidor", false},
+                      CasoFalha{"Http403", Falha::Http403, "Erro Interno: 0\r\nErro HTTP: 403\r\n", "Forbidden", false},
+                      CasoFalha{"CorpoVazio", Falha::CorpoVazio, "Erro ao obter resposta do webservice.", "", false},
+                      CasoFalha{"SemResultado", Falha::SemResultado, "Erro ao obter resposta do webservice.\r\n<?xml",
+                                "<soap:Body/>", false},
+                      CasoFalha{"Malformada", Falha::RespostaMalformada,
+                                "Erro ao obter resposta do webservice.\r\n<soap:Envelope", "<cStat>10", false}),
     [](const auto& info) { return std::string(info.param.nome); });
 
 TEST_F(Servicos, CorpoVazioNaoTemSegundaLinha) {
@@ -237,8 +238,7 @@ TEST_F(Servicos, LoteCompactadoUsaCorpoEAcaoZip) {
   CarregarNota();
   ASSERT_TRUE(pdk->Enviar("1", false, true, true));
   EXPECT_EQ(Ws().Enviar().cStat, 100);
-  EXPECT_EQ(duplo.UltimoSoapAction(),
-            "http://www.portalfiscal.inf.br/nfe/wsdl/NFeAutorizacao4/nfeAutorizacaoLoteZIP");
+  EXPECT_EQ(duplo.UltimoSoapAction(), "http://www.portalfiscal.inf.br/nfe/wsdl/NFeAutorizacao4/nfeAutorizacaoLoteZIP");
   EXPECT_NE(duplo.UltimoEnvelope().find("<nfeDadosMsgZip xmlns="), std::string::npos);
 }
 
@@ -275,8 +275,9 @@ TEST_F(Servicos, InutilizacaoEscreveProcInutNFePublicadoEDepois563) {
   EXPECT_EQ(arquivos.front().filename().string(), Ws().Inutilizacao().ID.substr(2) + "-procInutNFe.xml");
 
   std::filesystem::remove(arquivos.front());
-  EXPECT_NE(Mensagem([&] { pdk->Inutilizar(cnpj, "Numeracao pulada por falha do sistema", 2026, 1, 505, 520); })
-                .find("Ja existe pedido de Inutilizacao"),
+  EXPECT_NE(Mensagem([&] {
+              pdk->Inutilizar(cnpj, "Numeracao pulada por falha do sistema", 2026, 1, 505, 520);
+            }).find("Ja existe pedido de Inutilizacao"),
             std::string::npos);
   EXPECT_EQ(Ws().Inutilizacao().cStat, 563);
   EXPECT_EQ(ArquivosTerminadosEm(raiz / "Inu", "-procInutNFe.xml").size(), 1u);  // written for 563 too
