@@ -1,4 +1,5 @@
 #include "fiscal/services/TPdkDFe.h"
+#include "fiscal/services/CaminhoPasta.h"
 
 #include <algorithm>
 #include <cctype>
@@ -24,8 +25,6 @@ std::string Maiusculas(std::string s) {
   for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return s;
 }
-
-bool TerminaComSeparador(const std::string& p) { return !p.empty() && (p.back() == '/' || p.back() == '\\'); }
 
 std::string Aspas(const std::string& s) { return "\"" + s + "\""; }
 

@@ -87,8 +87,6 @@ PagamentoConcluido Pagamento() {
   return p;
 }
 
-}  // namespace
-
 // Runs only as the child of ConclusaoCrash: completes the open sale and dies at the step named.
 TEST(ConclusaoCrashChild, CompletesAndDiesAtTheStep) {
   const char* local = std::getenv(kBanco);
@@ -123,8 +121,6 @@ TEST(ConclusaoCrashChild, CompletesAndDiesAtTheStep) {
   ConcluiAposGravar(banco, c, v, Nota(v.numeroPedido), g, {}, Quando());
   raise(SIGKILL);  // a step the table names was not reached: the parent sees it by the state
 }
-
-namespace {
 
 class ConclusaoCrash : public ::testing::Test {
  protected:
@@ -165,8 +161,6 @@ class ConclusaoCrash : public ::testing::Test {
   std::unique_ptr<dbtest::TestDatabase> t_;
 };
 
-}  // namespace
-
 TEST_F(ConclusaoCrash, EachStepLeavesTheSaleOpenOrFullyCompleted) {
   for (const Queda& queda : kQuedas) {
     SCOPED_TRACE(NomeEtapa(queda.etapa));
@@ -204,3 +198,5 @@ TEST_F(ConclusaoCrash, EachStepLeavesTheSaleOpenOrFullyCompleted) {
     }
   }
 }
+
+}  // namespace

@@ -61,8 +61,6 @@ Tela leTela(const std::string& arquivo) {
   return t;
 }
 
-}  // namespace
-
 // Runs only as the child of CrashRecovery: rings the items, tells the parent what the screen
 // shows, and waits to be killed.
 TEST(CrashRecoveryChild, RingsItemsAndWaitsToBeKilled) {
@@ -89,8 +87,6 @@ TEST(CrashRecoveryChild, RingsItemsAndWaitsToBeKilled) {
   std::rename((std::string(std::getenv(kPronto)) + ".tmp").c_str(), std::getenv(kPronto));
   for (;;) QThread::msleep(50);  // killed here, with the sale on screen
 }
-
-namespace {
 
 class CrashRecovery : public ::testing::Test {
  protected:
@@ -149,8 +145,6 @@ class CrashRecovery : public ::testing::Test {
   ui::ScriptedDialogs script;
   ui::ScopedDialogs scope{script};
 };
-
-}  // namespace
 
 TEST_F(CrashRecovery, TheNextStartRestoresTheSameLinesAndTotal) {
   const Tela antes = caiComItens(4);
@@ -215,3 +209,5 @@ TEST_F(CrashRecovery, AnEmptyOrderLeftByACrashIsDeletedWithoutAsking) {
   EXPECT_TRUE(script.calls().empty());
   EXPECT_EQ(abertas(), 0);
 }
+
+}  // namespace
