@@ -147,6 +147,8 @@ class TfrmPDV : public ui::Form, public shell::FormularioPrincipal {
   fiscal::TConfiguracoesNFe& ConfiguracoesNFe = PdkNFe.Configuracoes();
   // The TBCONFIGURACOES row kept open for the readers of the run.
   db::Query IBCONFIGURACOES;
+  // A column of that row as text; empty when the row is not read, the column is unset or unreadable.
+  std::string CampoConfiguracao(const char* coluna) const;
   // The company row of Codigo_Empresa (company header of receipts).
   db::Query QryEmp;
 

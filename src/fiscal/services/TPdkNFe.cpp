@@ -1,6 +1,8 @@
 #include "fiscal/services/TPdkNFe.h"
 #include "fiscal/services/FormatosDFeReport.h"
 
+#include "fiscal/services/CodigosStatus.h"
+
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -81,9 +83,9 @@ void TPdkNFe::ImprimirInutilizacaoPDF() {
   fDANFE->ImprimirINUTILIZACAOPDF(nullptr);
 }
 
-bool TPdkNFe::CstatConfirmada(int v) { return v == 100 || v == 120 || v == 150; }
-bool TPdkNFe::CstatProcessado(int v) { return v == 100 || v == 120 || v == 150; }
-bool TPdkNFe::CstatCancelada(int v) { return v == 101 || v == 135 || v == 151 || v == 155; }
+bool TPdkNFe::CstatConfirmada(int v) { return fiscal::CstatProcessado(v); }
+bool TPdkNFe::CstatProcessado(int v) { return fiscal::CstatProcessado(v); }
+bool TPdkNFe::CstatCancelada(int v) { return fiscal::CstatCancelada(v); }
 
 bool TPdkNFe::EhAutorizacao(TdfVersaoDF AVersao, TdfModeloDF AModelo, int AUFCodigo) {
   if (AModelo == TdfModeloDF::moNFCe && AVersao == TdfVersaoDF::ve310) return AUFCodigo != 13;

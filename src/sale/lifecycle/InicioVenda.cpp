@@ -7,7 +7,7 @@
 
 namespace morvela::sale {
 
-EstadoStatusServico ModoOnOffline(bool internet, const std::function<int()>& statusServico) {
+EstadoStatusServico Modo_on_offline(bool internet, const std::function<int()>& statusServico) {
   EstadoStatusServico r;
   if (!internet || !statusServico) return r;
   std::string primeiraFalha;

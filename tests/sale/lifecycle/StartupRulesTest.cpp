@@ -70,15 +70,19 @@ TEST(ServiceStatus, OneRetryThenOffline) {
       if (r < 0) throw std::runtime_error("Falha na pasta Schemas");
       return r;
     };
-    const EstadoStatusServico s = ModoOnOffline(c.internet, servico);
+    const EstadoStatusServico s = Modo_on_offline(c.internet, servico);
     EXPECT_EQ(s.online, c.online);
     EXPECT_EQ(chamadas, c.chamadas);
     EXPECT_EQ(s.mensagem.has_value(), c.mensagem);
     if (s.mensagem) {
       EXPECT_EQ(*s.mensagem, "Observar Erro possível na pasta Schemas ou seu Caminho - Falha na pasta Schemas");
+      ASSERT_TRUE(s.log.has_value());
+      EXPECT_EQ(*s.log, "Procedure modo_on_offline  / Falha na pasta Schemas");
+    } else {
+      EXPECT_FALSE(s.log.has_value());
     }
   }
-  EXPECT_FALSE(ModoOnOffline(true, {}).online);  // no status service: offline
+  EXPECT_FALSE(Modo_on_offline(true, {}).online);  // no status service: offline
 }
 
 TEST(StartupTexts, CompanyCodeAndTerminalLine) {

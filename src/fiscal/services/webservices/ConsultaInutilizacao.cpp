@@ -146,7 +146,7 @@ bool TNFeConsulta::TratarResposta() {
     DhRecbto = protNFe.dhRecbto;
     fMsg = protNFe.xMotivo;
   }
-  const bool resultado = CstatProcessado(cStat) || CstatCancelada(cStat) || cStat == 135;
+  const bool resultado = CstatProcessado(cStat) || CstatCancelada(cStat);
   if (!resultado) return false;
 
   const auto inicioEventos = fRetWS.find("<procEventoNFe");
@@ -163,7 +163,7 @@ bool TNFeConsulta::TratarResposta() {
 
   INotaServicos& nota = fDono.Nota(indice);
   TNFe& nfe = nota.NFe();
-  const bool canceladoNaResposta = CstatCancelada(cStat) || cStat == 135;
+  const bool canceladoNaResposta = CstatCancelada(cStat);
   const bool atualizarCancelado = fConfiguracoes.Geral().AtualizarXMLCancelado();
   bool atualizar = !r.XMLprotNFe.empty() && (!canceladoNaResposta || atualizarCancelado);
   if (!atualizar && CstatProcessado(protNFe.cStat)) atualizar = true;
