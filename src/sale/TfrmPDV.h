@@ -336,6 +336,8 @@ class TfrmPDV : public ui::Form, public shell::FormularioPrincipal {
   bool avisoAberto_ = false;
   bool fechando_ = false;
   bool mostrado_ = false;
+  // The service-status failure already shown to the operator (shown once while it lasts).
+  AvisoStatusServico avisoStatus_;
   std::map<BotaoVenda, QPushButton*> botoes_;
   std::unique_ptr<ModeloItensVenda> modeloItens_;
   std::unique_ptr<ItemEntryUiQt> entradaUi_;

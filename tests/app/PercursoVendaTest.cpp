@@ -305,6 +305,8 @@ TEST_F(PercursoVenda, ComODuploForaDoArAVendaSaiEmContingenciaOffline) {
 
   const int pedido = VendeUmaVenda();
   EXPECT_EQ(statusNaTela, QString::fromUtf8("Emissão Offline"));
+  // The status is asked at start-up and again before the sale's note: the operator is told of the failure once.
+  EXPECT_EQ(mensagens.filter("Observar Erro possível na pasta Schemas").size(), 1) << mensagens.join("|").toStdString();
   EXPECT_EQ(depois, "CAIXA LIVRE");
 
   const Pedido p = LePedido(pedido);

@@ -71,7 +71,7 @@ void TPdkDFe::GerarException(const std::string& Msg, const std::exception* E) {
 }
 
 bool TPdkDFe::Gravar(const std::string& NomeArquivo, const std::string& ConteudoXML, const std::string& aPath,
-                     bool ConteudoEhUTF8) {
+                     bool ConteudoEhUTF8, bool AguardaDisco) {
   try {
     const fs::path nome(NomeArquivo);
     if (nome.filename().empty()) throw EPdkDFeException("Nome de arquivo não informado");
@@ -87,7 +87,7 @@ bool TPdkDFe::Gravar(const std::string& NomeArquivo, const std::string& Conteudo
       for (std::size_t p; (p = conteudo.find("<-><->")) != std::string::npos;) conteudo.erase(p, 6);
     }
     conteudo = ComDeclaracaoUTF8(conteudo, ConteudoEhUTF8);
-    files::WriteFileAtomically(destino, conteudo);
+    files::WriteFileAtomically(destino, conteudo, 0644, AguardaDisco ? files::Flush::ToDisk : files::Flush::RenameOnly);
     return true;
   } catch (const EPdkDFeException& e) {
     bool tratado = false;

@@ -199,18 +199,18 @@ void TDFeWebService::GravarRequisicao() {
   if (fArqEnv.empty()) return;
   const std::string prefixo = PrefixoArquivo();
   if (fConfiguracoes.Geral().Salvar())
-    fDono.Gravar(prefixo + "-" + fArqEnv + ".xml", TextoParaGravar(fDadosMsg), {}, true);
+    fDono.GravarCopiaDaTroca(prefixo + "-" + fArqEnv + ".xml", TextoParaGravar(fDadosMsg));
   if (fConfiguracoes.WebServices().Salvar())
-    fDono.Gravar(prefixo + "-" + fArqEnv + "-soap.xml", TextoParaGravar(fEnvelopeSoap), {}, true);
+    fDono.GravarCopiaDaTroca(prefixo + "-" + fArqEnv + "-soap.xml", TextoParaGravar(fEnvelopeSoap));
 }
 
 void TDFeWebService::GravarResposta() {
   if (fArqResp.empty()) return;
   const std::string prefixo = PrefixoArquivo();
   if (fConfiguracoes.Geral().Salvar())
-    fDono.Gravar(prefixo + "-" + fArqResp + ".xml", TextoParaGravar(fRetWS), {}, true);
+    fDono.GravarCopiaDaTroca(prefixo + "-" + fArqResp + ".xml", TextoParaGravar(fRetWS));
   if (fConfiguracoes.WebServices().Salvar())
-    fDono.Gravar(prefixo + "-" + fArqResp + "-soap.xml", TextoParaGravar(fRetornoWS), {}, true);
+    fDono.GravarCopiaDaTroca(prefixo + "-" + fArqResp + "-soap.xml", TextoParaGravar(fRetornoWS));
 }
 
 void TDFeWebService::Transmitir() {
