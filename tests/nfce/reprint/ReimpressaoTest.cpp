@@ -136,6 +136,14 @@ TEST_F(Reimpressao, FiltrosDaListaELocalizador) {
   EXPECT_EQ(lista(FiltroPedidos::Pedidos), (std::vector<int>{n[4]}));
   EXPECT_EQ(lista(FiltroPedidos::Pagamentos), (std::vector<int>{n[5]}));
 
+  // Each row's change is its own order's first positive TROCO, 0 without one.
+  Executa(Db(), "update CAIXA set TROCO = 3.25 where COD_PEDIDO = " + std::to_string(n[0]));
+  Executa(Db(), "update CAIXA set TROCO = 1.5 where COD_PEDIDO = " + std::to_string(n[7]));
+  ParametrosLista todas;
+  todas.dataInicial = todas.dataFinal = Hoje();
+  for (const auto& l : ConsultaLista(Db(), todas))
+    EXPECT_EQ(l.TROCO_CALC, l.NUMERO == n[0] ? Currency::ParsePlain("3.25") : Currency::Zero()) << l.NUMERO;
+
   std::vector<LinhaReimpressao> linhas(3);
   linhas[0].NUMERO = 125;
   linhas[1].NUMERO = 12;
