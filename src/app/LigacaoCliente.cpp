@@ -18,12 +18,12 @@ namespace morvela::app {
 
 namespace {
 
-QString Q(const std::string& s) { return QString::fromStdString(s); }
-void Log(const QString& t) { shell::registrarLog(t); }
+QString QC(const std::string& s) { return QString::fromStdString(s); }
+void LogCliente(const QString& t) { shell::registrarLog(t); }
 
-void Falha(const QString& texto, const std::exception& e) {
+void FalhaCliente(const QString& texto, const std::exception& e) {
   const QString t = texto + QString::fromUtf8(e.what());
-  Log(t);
+  LogCliente(t);
   ui::dialogs().message(t, {}, ui::MessageKind::Error);
 }
 
@@ -46,15 +46,16 @@ Identificacao AbreDialogo(db::Database& banco, QWidget* dono) {
   try {
     customers::TFRM_entracpfcnpj::Opcoes opcoes;
     opcoes.usaVoxa = UsaVoxa(banco);
-    opcoes.log = [](const std::string& t) { Log(Q(t)); };
+    opcoes.log = [](const std::string& t) { LogCliente(QC(t)); };
     customers::TFRM_entracpfcnpj dialogo(banco, std::move(opcoes), dono);
     dialogo.showModal();
     r.documento = dialogo.Documento();
     r.cliente = dialogo.Cliente();
   } catch (const db::DatabaseError& e) {
     if (e.IsConnectionLost()) throw;
-    Falha(QString::fromUtf8("Erro PDV 21810 - Identificação do cliente - Falha ao abrir a identificação do cliente! "),
-          e);
+    FalhaCliente(
+        QString::fromUtf8("Erro PDV 21810 - Identificação do cliente - Falha ao abrir a identificação do cliente! "),
+        e);
   }
   return r;
 }
@@ -78,20 +79,20 @@ void Chama_Rotina_Entra_CPF(sale::TfrmPDV& f, db::Database& banco) {
     case A::CNPJ: break;
   }
   const customers::ClienteEscolhido& c = id.cliente;
-  f.CPF_Cliente = Q(a.documento);
-  f.Nome_Cliente = Q(c.Nome);
-  f.End_Cliente = Q(c.Endereco);
-  f.Nro_cliente = Q(c.Nro);
-  f.Compl_Cliente = Q(c.Compl);
-  f.Bairro_Cliente = Q(c.Bairro);
-  f.Munic_Cliente = Q(c.Cidade);
-  f.UF_Cliente = Q(c.UF);
-  f.Cep_Cliente = Q(c.Cep);
-  f.Fone_Cliente = Q(c.Fone);
-  f.Celular_Cliente = Q(c.Celular);
-  f.cod_cliente = Q(c.Codigo);
+  f.CPF_Cliente = QC(a.documento);
+  f.Nome_Cliente = QC(c.Nome);
+  f.End_Cliente = QC(c.Endereco);
+  f.Nro_cliente = QC(c.Nro);
+  f.Compl_Cliente = QC(c.Compl);
+  f.Bairro_Cliente = QC(c.Bairro);
+  f.Munic_Cliente = QC(c.Cidade);
+  f.UF_Cliente = QC(c.UF);
+  f.Cep_Cliente = QC(c.Cep);
+  f.Fone_Cliente = QC(c.Fone);
+  f.Celular_Cliente = QC(c.Celular);
+  f.cod_cliente = QC(c.Codigo);
   f.Limite_Cliente = c.Limite;
-  f.Bloqueio_Cliente = Q(c.Bloqueio);
+  f.Bloqueio_Cliente = QC(c.Bloqueio);
   f.Usa_CashBack = c.Usa_CashBack;
   f.LbNome->setText(f.Nome_Cliente);
   f.LbCod->setText(f.cod_cliente);
@@ -103,14 +104,14 @@ void Chama_Rotina_Entra_CPF(sale::TfrmPDV& f, db::Database& banco) {
       f.Total_Receber = payment::SaldoAReceberCliente(banco, c.Codigo);
     } catch (const db::DatabaseError& e) {
       if (e.IsConnectionLost()) throw;
-      Falha(QString::fromUtf8("Erro PDV 21811 - Identificação do cliente - Falha ao ler os títulos em aberto do "
-                              "cliente! "),
-            e);
+      FalhaCliente(QString::fromUtf8("Erro PDV 21811 - Identificação do cliente - Falha ao ler os títulos em aberto do "
+                                     "cliente! "),
+                   e);
     }
   }
 }
 
-QString Hora() { return QTime::currentTime().toString("hh:mm:ss"); }
+QString HoraCliente() { return QTime::currentTime().toString("hh:mm:ss"); }
 
 }  // namespace
 
@@ -126,12 +127,12 @@ void LigaIdentificacaoCliente(sale::TfrmPDV& form, db::Database& banco,
       ~Reabilita() { b->setEnabled(true); }
     } reabilita{f->SpIdentificaCliente};
     const QString pedido = QString::number(f->Venda.NumeroPedido());
-    Log("7659 - Entrada CPF F3 - Pedido: " + pedido + " Hora: " + Hora());
+    LogCliente("7659 - Entrada CPF F3 - Pedido: " + pedido + " Hora: " + HoraCliente());
     // The CPF typed on the PIN pad needs a PIN-pad layer this terminal does not have: the typed
     // identification serves every terminal.
     Chama_Rotina_Entra_CPF(*f, banco);
-    Log("6496 - Saida CPF F3 - CPF: " + Q(nfce::MascaraCPF(f->CPF_Cliente.toStdString())) + "  - Pedido: " + pedido +
-        " Hora: " + Hora());
+    LogCliente("6496 - Saida CPF F3 - CPF: " + QC(nfce::MascaraCPF(f->CPF_Cliente.toStdString())) +
+               "  - Pedido: " + pedido + " Hora: " + HoraCliente());
   };
 
   conclusao.PreparaPagamento = [f, &banco,
