@@ -1,5 +1,6 @@
 #include "customers/identificacao/ClientesDb.h"
 
+#include "platform/db/Generators.h"
 #include "platform/db/Query.h"
 #include "platform/db/UnitOfWork.h"
 
@@ -93,13 +94,32 @@ std::optional<std::string> NomeDeQuemTemDocumento(db::Database& banco, ColunaCli
   return Texto(q, "NOME");
 }
 
+namespace {
+
+// The next code of GEN_CODCLI. The master-data load writes the back office's codes without
+// moving the generator, so a code already taken moves it past the highest code first.
+int ProximoCodigo(db::Database& banco) {
+  std::int64_t codigo = db::GenId(banco, "GEN_CODCLI", 1);
+  db::Query q(banco);
+  q.SQL.Add("select max(CODIGO) as ULTIMO from CLIENTES");
+  q.Open();
+  const db::Field ultimo = q.FieldByName("ULTIMO");
+  if (!ultimo.IsNull() && codigo <= ultimo.AsInt64())
+    codigo = db::GenId(banco, "GEN_CODCLI", ultimo.AsInt64() - codigo + 1);
+  return static_cast<int>(codigo);
+}
+
+}  // namespace
+
 int InsereCliente(db::Database& banco, const NovoCliente& novo, db::Date hoje) {
   db::UnitOfWork trabalho(banco);
+  const int codigo = ProximoCodigo(banco);
   db::Query q(banco);
-  q.SQL.Add("insert into CLIENTES (NOME, CELULAR, TIPOPESSOA, CPF, CGC, TIPOCLIENTE, STATUS, DTCADASTRO,");
+  q.SQL.Add("insert into CLIENTES (CODIGO, NOME, CELULAR, TIPOPESSOA, CPF, CGC, TIPOCLIENTE, STATUS, DTCADASTRO,");
   q.SQL.Add("  DT_NASCIMENTO)");
-  q.SQL.Add("values (:PNOME, :PCELULAR, :PTIPOPESSOA, :PCPF, :PCGC, :PTIPOCLIENTE, 'A', :PDTCADASTRO, :PDTNASC)");
-  q.SQL.Add("returning CODIGO");
+  q.SQL.Add("values (:PCODIGO, :PNOME, :PCELULAR, :PTIPOPESSOA, :PCPF, :PCGC, :PTIPOCLIENTE, 'A', :PDTCADASTRO,");
+  q.SQL.Add("  :PDTNASC)");
+  q.ParamByName("PCODIGO").AsInteger(codigo);
   q.ParamByName("PNOME").AsString(novo.Nome);
   q.ParamByName("PCELULAR").AsString(novo.Celular);
   for (const char* p : {"PTIPOPESSOA", "PCPF", "PCGC", "PTIPOCLIENTE"}) q.ParamByName(p).Clear();
@@ -123,7 +143,6 @@ int InsereCliente(db::Database& banco, const NovoCliente& novo, db::Date hoje) {
   else
     q.ParamByName("PDTNASC").Clear();
   q.ExecSQL();
-  const int codigo = q.FieldByName("CODIGO").AsInteger();
   trabalho.Commit();
   return codigo;
 }

@@ -244,7 +244,8 @@ TEST_F(IdentificacaoClienteTest, CadastroRapidoConfereODocumentoEGravaUmaVez) {
     ASSERT_EQ(id.Linhas().size(), 1u);
     id.Confirma();
     const std::string codigo = id.Escolhido.Codigo;
-    EXPECT_GT(std::stoi(codigo), 0);  // from GEN_CODCLI
+    // From GEN_CODCLI, past the codes the fixture wrote without it (as the master-data load does).
+    EXPECT_GT(std::stoi(codigo), 120);
     EXPECT_EQ(id.Escolhido.Nome, "CLIENTE NOVO");
 
     db::Query q(t->Db());
