@@ -265,7 +265,7 @@ void TefDouble::Pagamento(const Campos& c, long long id) {
       roteiro_.erase(roteiro_.begin());
     }
     for (auto& t : transacoes_)
-      if (t.estado == Estado::AguardaConfirmacao) {
+      if (t.estado == Estado::AguardaConfirmacao && !variasPendentes_) {
         violacoes_.push_back("CRT com a transação " + t.nsu + " sem confirmação");
         t.estado = Estado::Desfeita;
       }
@@ -433,7 +433,7 @@ void TefDouble::Registra(const Campos& c, bool confirma) {
       violacoes_.push_back("confirmação de transação já finalizada: " + t.nsu);
       return;
     }
-    if (&t != ultima) violacoes_.push_back("confirmação fora da última transação: " + t.nsu);
+    if (&t != ultima && !variasPendentes_) violacoes_.push_back("confirmação fora da última transação: " + t.nsu);
     t.estado = confirma ? Estado::Confirmada : Estado::Desfeita;
     return;
   }
@@ -497,6 +497,11 @@ void TefDouble::ConfiguraPinPad(bool conectado, std::string cpf, int opcaoMenu) 
   pinpad_.conectado = conectado;
   pinpad_.cpf = std::move(cpf);
   pinpad_.opcaoMenu = opcaoMenu;
+}
+
+void TefDouble::PermiteVariasPendentes(bool sim) {
+  std::lock_guard l(mutex_);
+  variasPendentes_ = sim;
 }
 
 TefDouble::PinPad TefDouble::EstadoPinPad() const {

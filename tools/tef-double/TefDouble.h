@@ -88,6 +88,10 @@ class TefDouble {
     std::vector<std::string> mensagens, menus, imagensCarregadas, imagensExibidas;
   };
   void ConfiguraPinPad(bool conectado, std::string cpf, int opcaoMenu);
+  // A provider that keeps several approvals waiting at once (each confirmed or undone by its
+  // 027-000): a new sale leaves the waiting ones alone. A second CNF/NCN of one transaction is
+  // still a violation.
+  void PermiteVariasPendentes(bool sim);
   PinPad EstadoPinPad() const;
 
  private:
@@ -120,6 +124,7 @@ class TefDouble {
   std::map<long long, bool> idsVistos_;
   long long proximoNsu_ = 100200;
   PinPad pinpad_;
+  bool variasPendentes_ = false;
 };
 
 }  // namespace morvela::tefdouble
