@@ -144,7 +144,7 @@ TEST_F(IntegracaoSmartTEF, RecusasEMalformadosVoltamComoFalhaSemExcecao) {
   EXPECT_FALSE(malformada.Sucesso);
   EXPECT_NE(malformada.MensagemErro.find("RESPOSTA_INVALIDA"), std::string::npos);
 
-  const TResultadoPagamento desconhecida = integracao.ConsultarOrdem("PAY-nao/existe?x=1");
+  const TResultadoPagamento desconhecida = integracao.ConsultarOrdem("PAY-inexistente?x=1&y=2");
   EXPECT_FALSE(desconhecida.Sucesso);
   EXPECT_NE(desconhecida.MensagemErro.find("ORDEM_NAO_ENCONTRADA"), std::string::npos);
 }
