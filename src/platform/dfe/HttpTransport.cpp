@@ -164,7 +164,7 @@ void TransporteHttp::DefinirCertificadoCliente(std::shared_ptr<const Certificado
   estado_->Fechar();
 }
 
-RespostaHttp TransporteHttp::Post(const PedidoHttp& pedido) {
+RespostaHttp TransporteHttp::Enviar(const PedidoHttp& pedido) {
   std::lock_guard lock(mutex_);
   estado_->Abrir();
   CURL* curl = estado_->curl.get();
@@ -183,11 +183,16 @@ RespostaHttp TransporteHttp::Post(const PedidoHttp& pedido) {
   Acrescentar(cabecalhos, "Content-Type: " + mime);
   Acrescentar(cabecalhos, "Expect:");
   if (!pedido.authorization.empty()) Acrescentar(cabecalhos, "Authorization: " + pedido.authorization);
+  for (const std::string& linha : pedido.cabecalhos) Acrescentar(cabecalhos, linha);
 
   curl_easy_setopt(curl, CURLOPT_URL, pedido.url.c_str());
-  curl_easy_setopt(curl, CURLOPT_POST, 1L);
-  curl_easy_setopt(curl, CURLOPT_POSTFIELDS, pedido.corpo.data());
-  curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(pedido.corpo.size()));
+  if (pedido.metodo == "GET") {
+    curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
+  } else {
+    curl_easy_setopt(curl, CURLOPT_POST, 1L);
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, pedido.corpo.data());
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(pedido.corpo.size()));
+  }
   curl_easy_setopt(curl, CURLOPT_HTTPHEADER, cabecalhos.get());
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &GuardarCorpo);
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, &destino);
