@@ -4,6 +4,7 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "platform/db/IcuProbeShim.h"
@@ -15,8 +16,9 @@ namespace {
 
 TEST(IcuProbeShim, TheEnginesProbingIsAnsweredAndItsIcuStillLoads) {
   auto t = dbtest::TestDatabase::Empty();
-  // The engine's probing went through our dlopen.
-  EXPECT_GT(IcuNamesAnsweredAtOnce(), 100);
+  // The engine's probing went through our dlopen; through a server the engine is not in this process.
+  const char* servidor = std::getenv("MORVELA_TEST_DB_SERVER");
+  if (!servidor || !*servidor) EXPECT_GT(IcuNamesAnsweredAtOnce(), 100);
 
   // Case- and accent-insensitive comparison needs ICU in the engine.
   Query q(t->Db());
