@@ -16,7 +16,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "payment/screen/TFrm_Consulta_TEF.h"
+#include "payment/screen/TFrm_Forma_pagamento_SmarTEF.h"
 #include "payment/smarttef/RegistroSmartTEF.h"
 #include "platform/ini/SecretBox.h"
 #include "platform/ui/Dialogs.h"
@@ -49,31 +49,8 @@ TFrm_Config_SMARTEF::TFrm_Config_SMARTEF(db::Database& banco, smarttef::Endereco
   AvisosSmartTEF avisos;
   avisos.Aviso = [](const std::string& t) { ui::dialogs().message(Q(t)); };
   avisos.Log = Log;
-  avisos.GravaLogSmarTEF = [](const std::vector<std::string>& memo) {
-    try {
-      GravarLogSmarTEF(memo);
-    } catch (const std::exception& e) {
-      Log(std::string("Erro PDV 21505 - SmartTEF - Falha ao gravar o log SmarTEF: ") + e.what());
-    }
-  };
-  auto escolhe = [this]() {
-    EscolhaEstorno e;
-    TFrm_Consulta_TEF consulta(banco_, this);
-    Frm_Consulta_TEF = &consulta;
-    try {
-      consulta.showModal();
-      e.Identificador = consulta.Edt_Identificador->text().trimmed().toStdString();
-      if (!e.Identificador.empty() && consulta.IBQ_TEF.Active() && !consulta.IBQ_TEF.Eof()) {
-        e.NSU = consulta.IBQ_TEF.FieldByName("NSU").AsString();
-        e.Sequencia = consulta.IBQ_TEF.FieldByName("ITEM").AsInteger();
-      }
-    } catch (...) {
-      Frm_Consulta_TEF = nullptr;
-      throw;
-    }
-    Frm_Consulta_TEF = nullptr;
-    return e;
-  };
+  avisos.GravaLogSmarTEF = GravarLogSmarTEFOuRegistrar;
+  auto escolhe = [this]() { return EscolheTransacaoTEF(banco_, this); };
   modelo_ = std::make_unique<AdministracaoSmartTEF>(banco_, *ini::SecretBox::Default(), *integracao_, avisos, escolhe);
 
   auto* raiz = new QVBoxLayout(this);

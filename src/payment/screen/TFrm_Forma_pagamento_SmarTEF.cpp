@@ -61,30 +61,11 @@ TFrm_Forma_pagamento_SmarTEF::TFrm_Forma_pagamento_SmarTEF(
   SaidasSmartTEF saidas;
   saidas.avisos.Aviso = [](const std::string& t) { ui::dialogs().message(Q(t)); };
   saidas.avisos.Log = Log;
-  saidas.avisos.GravaLogSmarTEF = [](const std::vector<std::string>& memo) {
-    try {
-      GravarLogSmarTEF(memo);
-    } catch (const std::exception& e) {
-      Log(std::string("Erro PDV 21505 - SmartTEF - Falha ao gravar o log SmarTEF: ") + e.what());
-    }
-  };
+  saidas.avisos.GravaLogSmarTEF = GravarLogSmarTEFOuRegistrar;
   saidas.Aprovacao = [this](const TResultadoPagamento& r, Currency valor) {
     if (aoAprovar_) aoAprovar_(r, valor);
   };
-  saidas.EscolheTransacao = [this]() {
-    std::string id;
-    TFrm_Consulta_TEF consulta(banco_, this);
-    Frm_Consulta_TEF = &consulta;
-    try {
-      consulta.showModal();
-      id = S(consulta.Edt_Identificador->text().trimmed());
-    } catch (...) {
-      Frm_Consulta_TEF = nullptr;
-      throw;
-    }
-    Frm_Consulta_TEF = nullptr;
-    return id;
-  };
+  saidas.EscolheTransacao = [this]() { return EscolheTransacaoTEF(banco_, this).Identificador; };
   modelo_ = std::make_unique<PagamentoSmartTEF>(*integracao_, std::move(saidas));
 
   auto* raiz = new QVBoxLayout(this);
@@ -241,14 +222,7 @@ TFrm_Forma_pagamento_SmarTEF::~TFrm_Forma_pagamento_SmarTEF() = default;
 void TFrm_Forma_pagamento_SmarTEF::LerConfiguracao() {
   Log("linha 187 - LerConfiguracao: SmartTEF");
   try {
-    const ParametrosSmartTEF p = LerConfigSmartTEF(banco_, *ini::SecretBox::Default());
-    TSmartTEFConfig& c = modelo_->Configuracao;
-    c.GWTokenIntegrador = p.GWTokenIntegrador;
-    c.CNPJIntegrador = p.CNPJIntegrador;
-    c.GWTokenLoja = p.GWTokenLoja;
-    c.CNPJLoja = p.CNPJLoja;
-    c.JWTTokenIntegrador = p.JWTToken;
-    c.JWTTokenLoja = p.JWTTokenLoja;
+    modelo_->Configuracao = ConfiguracaoDe(LerConfigSmartTEF(banco_, *ini::SecretBox::Default()));
   } catch (const std::exception& e) {
     ui::dialogs().message(QString::fromUtf8("Erro PDV 319 - Erro ao abrir Config_SmarTEF !") +
                           QString::fromUtf8(e.what()));
@@ -382,6 +356,25 @@ bool TFrm_Forma_pagamento_SmarTEF::previewKey(QKeyEvent& e) {
     }
   }
   return ui::Form::previewKey(e);
+}
+
+EscolhaEstorno EscolheTransacaoTEF(db::Database& banco, QWidget* pai) {
+  EscolhaEstorno e;
+  TFrm_Consulta_TEF consulta(banco, pai);
+  Frm_Consulta_TEF = &consulta;
+  try {
+    consulta.showModal();
+    e.Identificador = S(consulta.Edt_Identificador->text().trimmed());
+    if (!e.Identificador.empty() && consulta.IBQ_TEF.Active() && !consulta.IBQ_TEF.Eof()) {
+      e.NSU = consulta.IBQ_TEF.FieldByName("NSU").AsString();
+      e.Sequencia = consulta.IBQ_TEF.FieldByName("ITEM").AsInteger();
+    }
+  } catch (...) {
+    Frm_Consulta_TEF = nullptr;
+    throw;
+  }
+  Frm_Consulta_TEF = nullptr;
+  return e;
 }
 
 void AbrePagamentoSmartTEF(TFrmFormaPagamento_API& tela, db::Database& banco, const ContextoSmartTEF& contexto) {
