@@ -90,7 +90,8 @@ void LigaTEF(sale::TfrmPDV& form, db::Database& banco, sale::completion::Conclus
 
   // "Configurações TEF" with TIPO_TEF 2 (the menu has checked permission 105).
   cash::GanchosDoMenuFiscal().ConfiguracaoTEF = [f, &banco] {
-    payment::TFormPrincipal_API setup(config::CaminhoConfigIni(), f);
+    payment::TFormPrincipal_API setup(config::CaminhoConfigIni(), f, files::BaseFolder(),
+                                      (files::BaseFolder() / "TEF" / "Troca").string());
     setup.ConsultaTEF = [&banco, &setup] {
       payment::TFrm_Consulta_TEF consulta(banco, &setup);
       consulta.showModal();

@@ -11,13 +11,8 @@
 #include "platform/dfe/DFeExceptions.h"
 
 namespace morvela::dfe {
-namespace {
 
-void GarantirCurl() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
+// Owners of libcurl handles; outside the anonymous namespace because TransporteHttp::Estado holds one.
 struct CurlFree {
   void operator()(CURL* c) const noexcept { curl_easy_cleanup(c); }
 };
@@ -26,6 +21,13 @@ struct SlistFree {
 };
 using CurlPtr = std::unique_ptr<CURL, CurlFree>;
 using SlistPtr = std::unique_ptr<curl_slist, SlistFree>;
+
+namespace {
+
+void GarantirCurl() {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
 
 // Adds a header line; the list stays whole when libcurl cannot grow it.
 void Acrescentar(SlistPtr& lista, const std::string& linha) {
