@@ -16,7 +16,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "payment/screen/TFrm_Consulta_TEF.h"
+#include "payment/screen/TFrm_Forma_pagamento_SmarTEF.h"
 #include "payment/smarttef/RegistroSmartTEF.h"
 #include "platform/ini/SecretBox.h"
 #include "platform/ui/Dialogs.h"
@@ -25,20 +25,20 @@
 namespace morvela::payment {
 
 namespace {
-QString Q(const std::string& t) { return QString::fromStdString(t); }
-std::string S(const QLineEdit* e) { return e->text().trimmed().toStdString(); }
-QLineEdit* Edit(QWidget* pai, const char* nome, bool secreto = false) {
+QString QAdm(const std::string& t) { return QString::fromStdString(t); }
+std::string SAdm(const QLineEdit* e) { return e->text().trimmed().toStdString(); }
+QLineEdit* EditAdm(QWidget* pai, const char* nome, bool secreto = false) {
   auto* e = new QLineEdit(pai);
   e->setObjectName(nome);
   if (secreto) e->setEchoMode(QLineEdit::Password);  // credentials never shown
   return e;
 }
-QPushButton* BotaoF(QWidget* pai, const char* nome, const char* texto) {
+QPushButton* BotaoFAdm(QWidget* pai, const char* nome, const char* texto) {
   auto* b = new QPushButton(QString::fromUtf8(texto), pai);
   b->setObjectName(nome);
   return b;
 }
-void Log(const std::string& t) { shell::GeraLog(t); }
+void LogAdm(const std::string& t) { shell::GeraLog(t); }
 }  // namespace
 
 TFrm_Config_SMARTEF::TFrm_Config_SMARTEF(db::Database& banco, smarttef::EnderecoSmartTEF endereco, QWidget* parent)
@@ -47,33 +47,10 @@ TFrm_Config_SMARTEF::TFrm_Config_SMARTEF(db::Database& banco, smarttef::Endereco
   setWindowTitle(QString::fromUtf8("Sistema PDV - Configuração SMART TEF"));
   setKeyPreview(true);
   AvisosSmartTEF avisos;
-  avisos.Aviso = [](const std::string& t) { ui::dialogs().message(Q(t)); };
-  avisos.Log = Log;
-  avisos.GravaLogSmarTEF = [](const std::vector<std::string>& memo) {
-    try {
-      GravarLogSmarTEF(memo);
-    } catch (const std::exception& e) {
-      Log(std::string("Erro PDV 21505 - SmartTEF - Falha ao gravar o log SmarTEF: ") + e.what());
-    }
-  };
-  auto escolhe = [this]() {
-    EscolhaEstorno e;
-    TFrm_Consulta_TEF consulta(banco_, this);
-    Frm_Consulta_TEF = &consulta;
-    try {
-      consulta.showModal();
-      e.Identificador = consulta.Edt_Identificador->text().trimmed().toStdString();
-      if (!e.Identificador.empty() && consulta.IBQ_TEF.Active() && !consulta.IBQ_TEF.Eof()) {
-        e.NSU = consulta.IBQ_TEF.FieldByName("NSU").AsString();
-        e.Sequencia = consulta.IBQ_TEF.FieldByName("ITEM").AsInteger();
-      }
-    } catch (...) {
-      Frm_Consulta_TEF = nullptr;
-      throw;
-    }
-    Frm_Consulta_TEF = nullptr;
-    return e;
-  };
+  avisos.Aviso = [](const std::string& t) { ui::dialogs().message(QAdm(t)); };
+  avisos.Log = LogAdm;
+  avisos.GravaLogSmarTEF = GravarLogSmarTEFOuRegistrar;
+  auto escolhe = [this]() { return EscolheTransacaoTEF(banco_, this); };
   modelo_ = std::make_unique<AdministracaoSmartTEF>(banco_, *ini::SecretBox::Default(), *integracao_, avisos, escolhe);
 
   auto* raiz = new QVBoxLayout(this);
@@ -85,12 +62,12 @@ TFrm_Config_SMARTEF::TFrm_Config_SMARTEF(db::Database& banco, smarttef::Endereco
   auto* lc = new QVBoxLayout(config);
   auto* grupo = new QGroupBox(" SmartTEF ", config);
   auto* f = new QFormLayout(grupo);
-  EdtGWTokenIntegrador = Edit(grupo, "EdtGWTokenIntegrador", true);
-  EdtCNPJIntegrador = Edit(grupo, "EdtCNPJIntegrador");
-  EdtGWTokenLoja = Edit(grupo, "EdtGWTokenLoja", true);
-  EdtCNPJLoja = Edit(grupo, "EdtCNPJLoja");
-  EdtJWTToken = Edit(grupo, "EdtJWTToken", true);
-  EdtJWTTokenLoja = Edit(grupo, "EdtJWTTokenLoja", true);
+  EdtGWTokenIntegrador = EditAdm(grupo, "EdtGWTokenIntegrador", true);
+  EdtCNPJIntegrador = EditAdm(grupo, "EdtCNPJIntegrador");
+  EdtGWTokenLoja = EditAdm(grupo, "EdtGWTokenLoja", true);
+  EdtCNPJLoja = EditAdm(grupo, "EdtCNPJLoja");
+  EdtJWTToken = EditAdm(grupo, "EdtJWTToken", true);
+  EdtJWTTokenLoja = EditAdm(grupo, "EdtJWTTokenLoja", true);
   f->addRow(QString::fromUtf8("GW-Token-Integrador / Ocp-Apim-Subscription-Key:"), EdtGWTokenIntegrador);
   f->addRow(QString::fromUtf8("CNPJ Integrador:"), EdtCNPJIntegrador);
   f->addRow(QString::fromUtf8("GW-Token-Loja / Ocp-Apim-Subscription-Key:"), EdtGWTokenLoja);
@@ -99,18 +76,18 @@ TFrm_Config_SMARTEF::TFrm_Config_SMARTEF(db::Database& banco, smarttef::Endereco
   f->addRow(QString::fromUtf8("JWT Token Loja / Authorization Bearer:"), EdtJWTTokenLoja);
   lc->addWidget(grupo);
   auto* b1 = new QHBoxLayout;
-  BtCarregar = BotaoF(config, "BtCarregar", "Carregar Parâmetros");
-  BtSalvar = BotaoF(config, "BtSalvar", "Salvar Parâmetros");
-  BtSair = BotaoF(config, "BtSair", "Sair - Esc");
+  BtCarregar = BotaoFAdm(config, "BtCarregar", "Carregar Parâmetros");
+  BtSalvar = BotaoFAdm(config, "BtSalvar", "Salvar Parâmetros");
+  BtSair = BotaoFAdm(config, "BtSair", "Sair - Esc");
   for (auto* b : {BtCarregar, BtSalvar, BtSair}) b1->addWidget(b);
   lc->addLayout(b1);
   auto* id = new QFormLayout;
-  EdtOrderId = Edit(config, "EdtOrderId");
+  EdtOrderId = EditAdm(config, "EdtOrderId");
   id->addRow("Payment Identifier:", EdtOrderId);
   lc->addLayout(id);
   auto* b2 = new QHBoxLayout;
-  BtEstornar = BotaoF(config, "BtEstornar", "F7 - Estornar");
-  BtCancelar = BotaoF(config, "BtCancelar", "ESC - Canc. TEF");
+  BtEstornar = BotaoFAdm(config, "BtEstornar", "F7 - Estornar");
+  BtCancelar = BotaoFAdm(config, "BtCancelar", "ESC - Canc. TEF");
   b2->addWidget(BtEstornar);
   b2->addWidget(BtCancelar);
   lc->addLayout(b2);
@@ -123,14 +100,14 @@ TFrm_Config_SMARTEF::TFrm_Config_SMARTEF(db::Database& banco, smarttef::Endereco
   auto* pos = new QWidget(Paginas);
   auto* lp = new QVBoxLayout(pos);
   auto* fp = new QFormLayout;
-  EdtIdPOS = Edit(pos, "EdtIdPOS");
+  EdtIdPOS = EditAdm(pos, "EdtIdPOS");
   EdtIdPOS->setReadOnly(true);
-  EdtNomePOS = Edit(pos, "EdtNomePOS");
+  EdtNomePOS = EditAdm(pos, "EdtNomePOS");
   EdtNomePOS->setMaxLength(20);
   connect(EdtNomePOS, &QLineEdit::textEdited, this, [this](const QString& t) {
     if (t != t.toUpper()) EdtNomePOS->setText(t.toUpper());
   });
-  EdtSerialPOS = Edit(pos, "EdtSerialPOS");
+  EdtSerialPOS = EditAdm(pos, "EdtSerialPOS");
   EdtSerialPOS->setMaxLength(150);
   fp->addRow(QString::fromUtf8("Cód."), EdtIdPOS);
   fp->addRow("Nome Smart POS", EdtNomePOS);
@@ -144,18 +121,18 @@ TFrm_Config_SMARTEF::TFrm_Config_SMARTEF(db::Database& banco, smarttef::Endereco
   GradePOS->horizontalHeader()->setStretchLastSection(true);
   lp->addWidget(GradePOS);
   auto* b3 = new QHBoxLayout;
-  BtNovo = BotaoF(pos, "BtNovo", "Novo");
-  BtEditar = BotaoF(pos, "BtEditar", "Editar");
-  BtGravar = BotaoF(pos, "BtGravar", "Gravar");
-  BtExcluir = BotaoF(pos, "BtExcluir", "Excluir");
-  BtCancelarPOS = BotaoF(pos, "BtCancelarPOS", "Cancelar");
-  BtSairPOS = BotaoF(pos, "BtSairPOS", "Sair - Esc");
+  BtNovo = BotaoFAdm(pos, "BtNovo", "Novo");
+  BtEditar = BotaoFAdm(pos, "BtEditar", "Editar");
+  BtGravar = BotaoFAdm(pos, "BtGravar", "Gravar");
+  BtExcluir = BotaoFAdm(pos, "BtExcluir", "Excluir");
+  BtCancelarPOS = BotaoFAdm(pos, "BtCancelarPOS", "Cancelar");
+  BtSairPOS = BotaoFAdm(pos, "BtSairPOS", "Sair - Esc");
   for (auto* b : {BtNovo, BtEditar, BtGravar, BtExcluir, BtCancelarPOS, BtSairPOS}) b3->addWidget(b);
   lp->addLayout(b3);
   auto* b4 = new QHBoxLayout;
-  BtTerminais = BotaoF(pos, "BtTerminais", "Listar Terminais");
-  BtUsuarios = BotaoF(pos, "BtUsuarios", "Listar Usuários");
-  BtLoja = BotaoF(pos, "BtLoja", "Consultar Loja");
+  BtTerminais = BotaoFAdm(pos, "BtTerminais", "Listar Terminais");
+  BtUsuarios = BotaoFAdm(pos, "BtUsuarios", "Listar Usuários");
+  BtLoja = BotaoFAdm(pos, "BtLoja", "Consultar Loja");
   for (auto* b : {BtTerminais, BtUsuarios, BtLoja}) b4->addWidget(b);
   lp->addLayout(b4);
   Paginas->addTab(pos, "Cadastro Smart POS");
@@ -216,7 +193,7 @@ TFrm_Config_SMARTEF::TFrm_Config_SMARTEF(db::Database& banco, smarttef::Endereco
     exibe();
   });
   connect(BtGravar, &QPushButton::clicked, this, [this] {
-    SmartPOS p{EdtIdPOS->text().toInt(), S(EdtNomePOS), S(EdtSerialPOS)};
+    SmartPOS p{EdtIdPOS->text().toInt(), SAdm(EdtNomePOS), SAdm(EdtSerialPOS)};
     modelo_->GravarPOS(p);
     exibeTerminais();
     exibe();
@@ -236,19 +213,19 @@ TFrm_Config_SMARTEF::TFrm_Config_SMARTEF(db::Database& banco, smarttef::Endereco
     if (modelo_->EditandoPOS() || linha < 0 || linha >= static_cast<int>(modelo_->Terminais.size())) return;
     const SmartPOS& p = modelo_->Terminais[static_cast<std::size_t>(linha)];
     EdtIdPOS->setText(QString::number(p.ID_SMART_POS));
-    EdtNomePOS->setText(Q(p.NOME_POS));
-    EdtSerialPOS->setText(Q(p.SERIAL_POS));
+    EdtNomePOS->setText(QAdm(p.NOME_POS));
+    EdtSerialPOS->setText(QAdm(p.SERIAL_POS));
   });
 
   modelo_->LerTerminais();
   modelo_->CarregarParametros();
   const ParametrosSmartTEF& c = modelo_->Campos;
-  EdtGWTokenIntegrador->setText(Q(c.GWTokenIntegrador));
-  EdtCNPJIntegrador->setText(Q(c.CNPJIntegrador));
-  EdtGWTokenLoja->setText(Q(c.GWTokenLoja));
-  EdtCNPJLoja->setText(Q(c.CNPJLoja));
-  EdtJWTToken->setText(Q(c.JWTToken));
-  EdtJWTTokenLoja->setText(Q(c.JWTTokenLoja));
+  EdtGWTokenIntegrador->setText(QAdm(c.GWTokenIntegrador));
+  EdtCNPJIntegrador->setText(QAdm(c.CNPJIntegrador));
+  EdtGWTokenLoja->setText(QAdm(c.GWTokenLoja));
+  EdtCNPJLoja->setText(QAdm(c.CNPJLoja));
+  EdtJWTToken->setText(QAdm(c.JWTToken));
+  EdtJWTTokenLoja->setText(QAdm(c.JWTTokenLoja));
   exibeTerminais();
   exibe();
   Paginas->setCurrentIndex(0);
@@ -258,13 +235,13 @@ TFrm_Config_SMARTEF::~TFrm_Config_SMARTEF() = default;
 
 void TFrm_Config_SMARTEF::recolhe() {
   ParametrosSmartTEF& c = modelo_->Campos;
-  c.GWTokenIntegrador = S(EdtGWTokenIntegrador);
-  c.CNPJIntegrador = S(EdtCNPJIntegrador);
-  c.GWTokenLoja = S(EdtGWTokenLoja);
-  c.CNPJLoja = S(EdtCNPJLoja);
-  c.JWTToken = S(EdtJWTToken);
-  c.JWTTokenLoja = S(EdtJWTTokenLoja);
-  modelo_->EdtOrderId = S(EdtOrderId);
+  c.GWTokenIntegrador = SAdm(EdtGWTokenIntegrador);
+  c.CNPJIntegrador = SAdm(EdtCNPJIntegrador);
+  c.GWTokenLoja = SAdm(EdtGWTokenLoja);
+  c.CNPJLoja = SAdm(EdtCNPJLoja);
+  c.JWTToken = SAdm(EdtJWTToken);
+  c.JWTTokenLoja = SAdm(EdtJWTTokenLoja);
+  modelo_->EdtOrderId = SAdm(EdtOrderId);
 }
 
 void TFrm_Config_SMARTEF::executa(const std::function<void()>& acao) {
@@ -272,19 +249,19 @@ void TFrm_Config_SMARTEF::executa(const std::function<void()>& acao) {
     acao();
   } catch (const std::exception& e) {
     const std::string t = std::string("Erro PDV 21506 - Configuração SmartTEF - ") + e.what();
-    Log(t);
+    LogAdm(t);
     exibe();
-    ui::dialogs().message(Q(t));
+    ui::dialogs().message(QAdm(t));
   }
   exibe();
 }
 
 void TFrm_Config_SMARTEF::exibe() {
   const AdministracaoSmartTEF& m = *modelo_;
-  EdtOrderId->setText(Q(m.EdtOrderId));
-  lb_mensagem->setText(Q(m.lb_mensagem));
+  EdtOrderId->setText(QAdm(m.EdtOrderId));
+  lb_mensagem->setText(QAdm(m.lb_mensagem));
   QString memo;
-  for (const std::string& linha : m.Memo) memo += Q(linha) + "\n";
+  for (const std::string& linha : m.Memo) memo += QAdm(linha) + "\n";
   if (MemoLog->toPlainText() != memo) MemoLog->setPlainText(memo);
   BtNovo->setEnabled(m.Novo);
   BtGravar->setEnabled(m.Gravar);
@@ -302,7 +279,7 @@ void TFrm_Config_SMARTEF::exibeTerminais() {
   const std::vector<SmartPOS>& t = modelo_->Terminais;
   GradePOS->setRowCount(static_cast<int>(t.size()));
   for (std::size_t i = 0; i < t.size(); ++i) {
-    const QString celulas[] = {QString::number(t[i].ID_SMART_POS), Q(t[i].NOME_POS), Q(t[i].SERIAL_POS)};
+    const QString celulas[] = {QString::number(t[i].ID_SMART_POS), QAdm(t[i].NOME_POS), QAdm(t[i].SERIAL_POS)};
     for (int c = 0; c < 3; ++c) GradePOS->setItem(static_cast<int>(i), c, new QTableWidgetItem(celulas[c]));
   }
 }

@@ -28,22 +28,22 @@ namespace morvela::payment {
 
 namespace {
 
-QString Q(const std::string& t) { return QString::fromStdString(t); }
-std::string S(const QString& t) { return t.toStdString(); }
+QString QDlg(const std::string& t) { return QString::fromStdString(t); }
+std::string SDlg(const QString& t) { return t.toStdString(); }
 
-QLineEdit* Edit(QWidget* pai, const char* nome, bool habilitado = true) {
+QLineEdit* EditDlg(QWidget* pai, const char* nome, bool habilitado = true) {
   auto* e = new QLineEdit(pai);
   e->setObjectName(nome);
   e->setEnabled(habilitado);
   return e;
 }
-QPushButton* BotaoF(QWidget* pai, const char* nome, const char* texto) {
+QPushButton* BotaoFDlg(QWidget* pai, const char* nome, const char* texto) {
   auto* b = new QPushButton(QString::fromUtf8(texto), pai);
   b->setObjectName(nome);
   b->setFocusPolicy(Qt::NoFocus);
   return b;
 }
-void Log(const std::string& t) { shell::GeraLog(t); }
+void LogDlg(const std::string& t) { shell::GeraLog(t); }
 
 }  // namespace
 
@@ -59,45 +59,26 @@ TFrm_Forma_pagamento_SmarTEF::TFrm_Forma_pagamento_SmarTEF(
   setKeyPreview(true);
 
   SaidasSmartTEF saidas;
-  saidas.avisos.Aviso = [](const std::string& t) { ui::dialogs().message(Q(t)); };
-  saidas.avisos.Log = Log;
-  saidas.avisos.GravaLogSmarTEF = [](const std::vector<std::string>& memo) {
-    try {
-      GravarLogSmarTEF(memo);
-    } catch (const std::exception& e) {
-      Log(std::string("Erro PDV 21505 - SmartTEF - Falha ao gravar o log SmarTEF: ") + e.what());
-    }
-  };
+  saidas.avisos.Aviso = [](const std::string& t) { ui::dialogs().message(QDlg(t)); };
+  saidas.avisos.Log = LogDlg;
+  saidas.avisos.GravaLogSmarTEF = GravarLogSmarTEFOuRegistrar;
   saidas.Aprovacao = [this](const TResultadoPagamento& r, Currency valor) {
     if (aoAprovar_) aoAprovar_(r, valor);
   };
-  saidas.EscolheTransacao = [this]() {
-    std::string id;
-    TFrm_Consulta_TEF consulta(banco_, this);
-    Frm_Consulta_TEF = &consulta;
-    try {
-      consulta.showModal();
-      id = S(consulta.Edt_Identificador->text().trimmed());
-    } catch (...) {
-      Frm_Consulta_TEF = nullptr;
-      throw;
-    }
-    Frm_Consulta_TEF = nullptr;
-    return id;
-  };
+  saidas.EscolheTransacao = [this]() { return EscolheTransacaoTEF(banco_, this).Identificador; };
   modelo_ = std::make_unique<PagamentoSmartTEF>(*integracao_, std::move(saidas));
 
   auto* raiz = new QVBoxLayout(this);
   auto* grade = new QGridLayout;
-  EdtValor = Edit(this, "EdtValor");
-  EdtSaldo = Edit(this, "EdtSaldo", false);
-  EdtValorPago = Edit(this, "EdtValorPago", false);
-  EdtCodOperacao = Edit(this, "EdtCodOperacao", false);
-  EdtOrderId = Edit(this, "EdtOrderId");
+  EdtValor = EditDlg(this, "EdtValor");
+  EdtSaldo = EditDlg(this, "EdtSaldo", false);
+  EdtValorPago = EditDlg(this, "EdtValorPago", false);
+  EdtCodOperacao = EditDlg(this, "EdtCodOperacao", false);
+  EdtOrderId = EditDlg(this, "EdtOrderId");
   CbSmartPos = new QComboBox(this);
   CbSmartPos->setObjectName("CbSmartPos");
   CbSmartPos->setPlaceholderText("Selecione SmartPOS");
-  EdtSerialPos = Edit(this, "EdtSerialPos", false);
+  EdtSerialPos = EditDlg(this, "EdtSerialPos", false);
   CbTipoPagamento = new QComboBox(this);
   CbTipoPagamento->setObjectName("CbTipoPagamento");
   CbTipoPagamento->addItems({QString::fromUtf8("CRÉDITO"), QString::fromUtf8("DÉBITO"), "PIX", "VOUCHER", "OUTROS"});
@@ -107,16 +88,16 @@ TFrm_Forma_pagamento_SmarTEF::TFrm_Forma_pagamento_SmarTEF(
   CbTipoJuros = new QComboBox(this);
   CbTipoJuros->setObjectName("CbTipoJuros");
   CbTipoJuros->addItems({"CLIENTE", "LOJA"});
-  EdtNome = Edit(this, "EdtNome", false);
-  EdtCPF = Edit(this, "EdtCPF", false);
-  EdtCodCliente = Edit(this, "EdtCodCliente", false);
-  EdtUsuario = Edit(this, "EdtUsuario");
+  EdtNome = EditDlg(this, "EdtNome", false);
+  EdtCPF = EditDlg(this, "EdtCPF", false);
+  EdtCodCliente = EditDlg(this, "EdtCodCliente", false);
+  EdtUsuario = EditDlg(this, "EdtUsuario");
   EdtUsuario->setReadOnly(true);
-  EdtPDV = Edit(this, "EdtPDV");
+  EdtPDV = EditDlg(this, "EdtPDV");
   EdtPDV->setReadOnly(true);
-  EdtData = Edit(this, "EdtData");
+  EdtData = EditDlg(this, "EdtData");
   EdtData->setReadOnly(true);
-  EdtHora = Edit(this, "EdtHora");
+  EdtHora = EditDlg(this, "EdtHora");
   EdtHora->setReadOnly(true);
 
   int l = 0;
@@ -183,10 +164,10 @@ TFrm_Forma_pagamento_SmarTEF::TFrm_Forma_pagamento_SmarTEF(
   raiz->addWidget(MemoLog);
 
   auto* botoes = new QHBoxLayout;
-  BtEnviar = BotaoF(this, "BtEnviar", "F4 - Enviar");
-  BtCancelar = BotaoF(this, "BtCancelar", "ESC - Canc. TEF");
-  BtEstornar = BotaoF(this, "BtEstornar", "F7 - Estornar");
-  BtSair = BotaoF(this, "BtSair", "F1- Sair");
+  BtEnviar = BotaoFDlg(this, "BtEnviar", "F4 - Enviar");
+  BtCancelar = BotaoFDlg(this, "BtCancelar", "ESC - Canc. TEF");
+  BtEstornar = BotaoFDlg(this, "BtEstornar", "F7 - Estornar");
+  BtSair = BotaoFDlg(this, "BtSair", "F1- Sair");
   for (QPushButton* b : {BtEnviar, BtCancelar, BtEstornar, BtSair}) botoes->addWidget(b);
   raiz->addLayout(botoes);
   connect(BtEnviar, &QPushButton::clicked, this, [this] { BtEnviarClick(); });
@@ -196,7 +177,7 @@ TFrm_Forma_pagamento_SmarTEF::TFrm_Forma_pagamento_SmarTEF(
     if (modelo_->Habilitado('1')) accept();
   });
   connect(CbSmartPos, &QComboBox::currentIndexChanged, this,
-          [this] { EdtSerialPos->setText(Q(TerminalEscolhido().SERIAL_POS)); });
+          [this] { EdtSerialPos->setText(QDlg(TerminalEscolhido().SERIAL_POS)); });
 
   TimerConsulta = new QTimer(this);
   TimerConsulta->setObjectName("TimerConsulta");
@@ -222,12 +203,12 @@ TFrm_Forma_pagamento_SmarTEF::TFrm_Forma_pagamento_SmarTEF(
     Terminais = ListarSmartPOS(banco_);
   } catch (const std::exception& e) {
     const std::string t = std::string("Erro PDV 21504 - SmartTEF - Erro ao abrir SMART_POS ! ") + e.what();
-    ui::dialogs().message(Q(t));
-    Log(t);
+    ui::dialogs().message(QDlg(t));
+    LogDlg(t);
   }
-  for (const SmartPOS& p : Terminais) CbSmartPos->addItem(Q(p.NOME_POS), p.ID_SMART_POS);
+  for (const SmartPOS& p : Terminais) CbSmartPos->addItem(QDlg(p.NOME_POS), p.ID_SMART_POS);
   CbSmartPos->setCurrentIndex(CbSmartPos->findData(1));
-  EdtSerialPos->setText(Q(TerminalEscolhido().SERIAL_POS));
+  EdtSerialPos->setText(QDlg(TerminalEscolhido().SERIAL_POS));
   LerConfiguracao();
 
   EdtData->setText(QDate::currentDate().toString("dd/MM/yyyy"));
@@ -239,20 +220,13 @@ TFrm_Forma_pagamento_SmarTEF::TFrm_Forma_pagamento_SmarTEF(
 TFrm_Forma_pagamento_SmarTEF::~TFrm_Forma_pagamento_SmarTEF() = default;
 
 void TFrm_Forma_pagamento_SmarTEF::LerConfiguracao() {
-  Log("linha 187 - LerConfiguracao: SmartTEF");
+  LogDlg("linha 187 - LerConfiguracao: SmartTEF");
   try {
-    const ParametrosSmartTEF p = LerConfigSmartTEF(banco_, *ini::SecretBox::Default());
-    TSmartTEFConfig& c = modelo_->Configuracao;
-    c.GWTokenIntegrador = p.GWTokenIntegrador;
-    c.CNPJIntegrador = p.CNPJIntegrador;
-    c.GWTokenLoja = p.GWTokenLoja;
-    c.CNPJLoja = p.CNPJLoja;
-    c.JWTTokenIntegrador = p.JWTToken;
-    c.JWTTokenLoja = p.JWTTokenLoja;
+    modelo_->Configuracao = ConfiguracaoDe(LerConfigSmartTEF(banco_, *ini::SecretBox::Default()));
   } catch (const std::exception& e) {
     ui::dialogs().message(QString::fromUtf8("Erro PDV 319 - Erro ao abrir Config_SmarTEF !") +
                           QString::fromUtf8(e.what()));
-    Log(std::string("Erro PDV 319 - Erro ao Abrir Config_SmarTEF ") + e.what());
+    LogDlg(std::string("Erro PDV 319 - Erro ao Abrir Config_SmarTEF ") + e.what());
   }
   modelo_->Memo.clear();
 }
@@ -265,9 +239,9 @@ SmartPOS TFrm_Forma_pagamento_SmarTEF::TerminalEscolhido() const {
 }
 
 void TFrm_Forma_pagamento_SmarTEF::MostraValores() {
-  EdtValor->setText(Q(modelo_->Saldo_Pagar.FormatBR()));
-  EdtSaldo->setText(Q(modelo_->Saldo.FormatBR()));
-  EdtValorPago->setText(Q(modelo_->Pago.FormatBR()));
+  EdtValor->setText(QDlg(modelo_->Saldo_Pagar.FormatBR()));
+  EdtSaldo->setText(QDlg(modelo_->Saldo.FormatBR()));
+  EdtValorPago->setText(QDlg(modelo_->Pago.FormatBR()));
   exibe();
 }
 
@@ -276,9 +250,9 @@ void TFrm_Forma_pagamento_SmarTEF::executa(const std::function<void()>& acao) {
     acao();
   } catch (const std::exception& e) {
     const std::string t = std::string("Erro PDV 21503 - SmartTEF - ") + e.what();
-    Log(t);
+    LogDlg(t);
     exibe();
-    ui::dialogs().message(Q(t));
+    ui::dialogs().message(QDlg(t));
   }
   exibe();
   if (modelo_->Estado() == EstadoSmartTEF::Concluido) accept();
@@ -286,13 +260,13 @@ void TFrm_Forma_pagamento_SmarTEF::executa(const std::function<void()>& acao) {
 
 void TFrm_Forma_pagamento_SmarTEF::exibe() {
   const PagamentoSmartTEF& m = *modelo_;
-  EdtOrderId->setText(Q(m.EdtOrderId));
-  lb_mensagem->setText(Q(m.lb_mensagem));
+  EdtOrderId->setText(QDlg(m.EdtOrderId));
+  lb_mensagem->setText(QDlg(m.lb_mensagem));
   QString memo;
-  for (const std::string& linha : m.Memo) memo += Q(linha) + "\n";
+  for (const std::string& linha : m.Memo) memo += QDlg(linha) + "\n";
   if (MemoLog->toPlainText() != memo) MemoLog->setPlainText(memo);
   PainelEspera->setVisible(m.PainelEsperaVisivel());
-  LbContagem->setText(Q(m.TextoContagem));
+  LbContagem->setText(QDlg(m.TextoContagem));
   LbTentativas->setText(QString::number(m.TentativasRestantes()));
   BtEnviar->setEnabled(m.Habilitado('4'));
   BtCancelar->setEnabled(m.Habilitado('E'));
@@ -308,37 +282,37 @@ void TFrm_Forma_pagamento_SmarTEF::exibe() {
 }
 
 void TFrm_Forma_pagamento_SmarTEF::ConfirmaValor() {
-  EdtValor->setText(Q(modelo_->ConfirmaValor(S(EdtValor->text()))));
-  EdtSaldo->setText(Q(modelo_->Saldo.FormatBR()));
+  EdtValor->setText(QDlg(modelo_->ConfirmaValor(SDlg(EdtValor->text()))));
+  EdtSaldo->setText(QDlg(modelo_->Saldo.FormatBR()));
   CbSmartPos->setFocus();
 }
 
 void TFrm_Forma_pagamento_SmarTEF::BtEnviarClick() {
   executa([this] {
-    modelo_->EdtOrderId = S(EdtOrderId->text().trimmed());
+    modelo_->EdtOrderId = SDlg(EdtOrderId->text().trimmed());
     PedidoSmartTEF p;
-    p.Valor = S(EdtValor->text());
+    p.Valor = SDlg(EdtValor->text());
     p.Tipo = static_cast<TSmartTEFTipoPagamento>(std::max(0, CbTipoPagamento->currentIndex()));
     p.Parcelas = std::to_string(SpParcelas->value());
     p.TipoJuros = CbTipoJuros->currentIndex() == 1 ? TSmartTEFTipoJuros::tjLoja : TSmartTEFTipoJuros::tjCliente;
     p.Terminal = TerminalEscolhido();
-    p.Usuario = S(EdtUsuario->text());
-    p.CPF = S(EdtCPF->text());
-    p.Nome = S(EdtNome->text());
+    p.Usuario = SDlg(EdtUsuario->text());
+    p.CPF = SDlg(EdtCPF->text());
+    p.Nome = SDlg(EdtNome->text());
     modelo_->Enviar(p);
   });
 }
 
 void TFrm_Forma_pagamento_SmarTEF::BtCancelarClick() {
   executa([this] {
-    modelo_->EdtOrderId = S(EdtOrderId->text().trimmed());
+    modelo_->EdtOrderId = SDlg(EdtOrderId->text().trimmed());
     modelo_->Cancelar();
   });
 }
 
 void TFrm_Forma_pagamento_SmarTEF::BtEstornarClick() {
   executa([this] {
-    modelo_->EdtOrderId = S(EdtOrderId->text().trimmed());
+    modelo_->EdtOrderId = SDlg(EdtOrderId->text().trimmed());
     modelo_->Estornar();
   });
 }
@@ -384,6 +358,25 @@ bool TFrm_Forma_pagamento_SmarTEF::previewKey(QKeyEvent& e) {
   return ui::Form::previewKey(e);
 }
 
+EscolhaEstorno EscolheTransacaoTEF(db::Database& banco, QWidget* pai) {
+  EscolhaEstorno e;
+  TFrm_Consulta_TEF consulta(banco, pai);
+  Frm_Consulta_TEF = &consulta;
+  try {
+    consulta.showModal();
+    e.Identificador = SDlg(consulta.Edt_Identificador->text().trimmed());
+    if (!e.Identificador.empty() && consulta.IBQ_TEF.Active() && !consulta.IBQ_TEF.Eof()) {
+      e.NSU = consulta.IBQ_TEF.FieldByName("NSU").AsString();
+      e.Sequencia = consulta.IBQ_TEF.FieldByName("ITEM").AsInteger();
+    }
+  } catch (...) {
+    Frm_Consulta_TEF = nullptr;
+    throw;
+  }
+  Frm_Consulta_TEF = nullptr;
+  return e;
+}
+
 void AbrePagamentoSmartTEF(TFrmFormaPagamento_API& tela, db::Database& banco, const ContextoSmartTEF& contexto) {
   VendaSmartTEF venda;
   venda.NumeroPedido = tela.Dados.NumeroPedido;
@@ -402,8 +395,8 @@ void AbrePagamentoSmartTEF(TFrmFormaPagamento_API& tela, db::Database& banco, co
     } catch (const std::exception& e) {
       const std::string t =
           std::string("Erro PDV PagtoSmartTef 565 - Ocorreu um erro no Insert da tabela TEF!") + e.what();
-      ui::dialogs().message(Q(t));
-      Log(t);
+      ui::dialogs().message(QDlg(t));
+      LogDlg(t);
     }
   };
   TFrm_Forma_pagamento_SmarTEF d(banco, contexto.endereco, aoAprovar, &tela);
@@ -414,10 +407,10 @@ void AbrePagamentoSmartTEF(TFrmFormaPagamento_API& tela, db::Database& banco, co
   p.Saldo = m.Vl_saldo;
   p.Pago = m.Vl_Pago;
   d.EdtCodOperacao->setText(QString::number(tela.Dados.NumeroPedido));
-  d.EdtCPF->setText(Q(tela.Dados.Cliente.CPF_Cliente));
-  d.EdtNome->setText(Q(tela.Dados.Cliente.Nome_Cliente));
-  d.EdtCodCliente->setText(Q(tela.Dados.Cliente.Codigo_Cliente));
-  d.EdtUsuario->setText(Q(contexto.usuario));
+  d.EdtCPF->setText(QDlg(tela.Dados.Cliente.CPF_Cliente));
+  d.EdtNome->setText(QDlg(tela.Dados.Cliente.Nome_Cliente));
+  d.EdtCodCliente->setText(QDlg(tela.Dados.Cliente.Codigo_Cliente));
+  d.EdtUsuario->setText(QDlg(contexto.usuario));
   d.EdtPDV->setText(QString::number(contexto.pdv));
   d.MostraValores();
   d.showModal();

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 
+#include "payment/smarttef/AdministracaoSmartTEF.h"
 #include "payment/smarttef/PagamentoSmartTEF.h"
 #include "platform/db/Database.h"
 #include "platform/ui/Form.h"
@@ -77,6 +78,10 @@ class TFrm_Forma_pagamento_SmarTEF : public ui::Form {
 // number), shown modally; an approval goes onto the screen's grid, its TEF row is written and
 // `cnpjCredenciadora` gets the acquirer's CNPJ. Afterwards the screen's SaldoTef and Vl_PagoTef
 // hold the dialog's Saldo and Pagar.
+// F7 of both SmartTEF forms: the transaction query shown modally as the application-wide
+// instance (left empty afterwards, also on failure); the row chosen (empty identifier: none).
+EscolhaEstorno EscolheTransacaoTEF(db::Database& banco, QWidget* pai);
+
 struct ContextoSmartTEF {
   smarttef::EnderecoSmartTEF endereco;
   std::string usuario;  // the operator's login name

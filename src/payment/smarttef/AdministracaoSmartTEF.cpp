@@ -19,16 +19,7 @@ void AdministracaoSmartTEF::Falha(const std::string& texto, const std::exception
   Log(texto + e.what());
 }
 
-void AdministracaoSmartTEF::AplicaConfiguracao() {
-  TSmartTEFConfig c;
-  c.GWTokenIntegrador = Campos.GWTokenIntegrador;
-  c.CNPJIntegrador = Campos.CNPJIntegrador;
-  c.GWTokenLoja = Campos.GWTokenLoja;
-  c.CNPJLoja = Campos.CNPJLoja;
-  c.JWTTokenIntegrador = Campos.JWTToken;
-  c.JWTTokenLoja = Campos.JWTTokenLoja;
-  integracao_.Config = c;
-}
+void AdministracaoSmartTEF::AplicaConfiguracao() { integracao_.Config = ConfiguracaoDe(Campos); }
 
 void AdministracaoSmartTEF::CarregarParametros() {
   try {

@@ -2,12 +2,24 @@
 
 #include <QString>
 
+#include "payment/smarttef/TSmartTEFIntegracao.h"
 #include "platform/db/Generators.h"
 #include "platform/db/Query.h"
 #include "platform/db/UnitOfWork.h"
 #include "platform/ini/SecretBox.h"
 
 namespace morvela::payment {
+
+TSmartTEFConfig ConfiguracaoDe(const ParametrosSmartTEF& p) {
+  TSmartTEFConfig c;
+  c.GWTokenIntegrador = p.GWTokenIntegrador;
+  c.CNPJIntegrador = p.CNPJIntegrador;
+  c.GWTokenLoja = p.GWTokenLoja;
+  c.CNPJLoja = p.CNPJLoja;
+  c.JWTTokenIntegrador = p.JWTToken;
+  c.JWTTokenLoja = p.JWTTokenLoja;
+  return c;
+}
 
 namespace {
 std::string Texto(const db::Query& q, const char* campo) {

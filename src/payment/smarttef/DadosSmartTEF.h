@@ -22,6 +22,10 @@ struct ParametrosSmartTEF {
   bool operator==(const ParametrosSmartTEF&) const = default;
 };
 
+// The six settings as the integration takes them (no proxy).
+struct TSmartTEFConfig;
+TSmartTEFConfig ConfiguracaoDe(const ParametrosSmartTEF& p);
+
 // The row's values revealed; all empty when the table has no row.
 ParametrosSmartTEF LerConfigSmartTEF(db::Database& banco, const ini::SecretBox& cofre);
 // Writes the one row (ID_SMARTEF 1; inserted when the table is empty), the four credentials

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "platform/files/BaseFolder.h"
+#include "shell/util/log/DailyLog.h"
 
 namespace morvela::payment {
 
@@ -66,6 +67,14 @@ void GravarLogSmarTEF(const std::vector<std::string>& memo) {
   f << std::string(70, '-') << "\r\n";
   f.flush();
   if (!f) throw std::runtime_error("não foi possível gravar " + arquivo.string());
+}
+
+void GravarLogSmarTEFOuRegistrar(const std::vector<std::string>& memo) {
+  try {
+    GravarLogSmarTEF(memo);
+  } catch (const std::exception& e) {
+    shell::GeraLog(std::string("Erro PDV 21505 - SmartTEF - Falha ao gravar o log SmarTEF: ") + e.what());
+  }
 }
 
 }  // namespace morvela::payment

@@ -30,5 +30,7 @@ bool ResultadoFinal(const TResultadoPagamento& r);
 std::filesystem::path CaminhoLogSmarTEF();  // today's file
 // Appends the memo and the separator to today's file, creating the folder and the file.
 void GravarLogSmarTEF(const std::vector<std::string>& memo);
+// The same; a failure is written to the daily log instead of stopping the form.
+void GravarLogSmarTEFOuRegistrar(const std::vector<std::string>& memo);
 
 }  // namespace morvela::payment

@@ -212,7 +212,7 @@ TEST_F(TelaSmartTEF, NegadoNaoGravaNada) {
   script.onModal([&](QDialog& f) {
     auto& dlg = static_cast<TFrm_Forma_pagamento_SmarTEF&>(f);
     QTest::keyClick(dlg.EdtValor, Qt::Key_F4);
-    QTest::qWaitFor([&] { return dlg.result() == QDialog::Accepted; }, 10000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dlg.result() == QDialog::Accepted; }, 10000));
   });
   tela.showModal();
   EXPECT_FALSE(tela.Finaliza_venda());
