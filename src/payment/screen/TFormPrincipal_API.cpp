@@ -21,6 +21,7 @@
 
 #include "payment/model/CampoTEF.h"
 #include "payment/screen/TelaTEFQt.h"
+#include "payment/screen/TfrConfiguraSerial.h"
 #include "payment/tef/OperacaoTesteTEF.h"
 #include "platform/ui/Dialogs.h"
 #include "shell/util/log/DailyLog.h"
@@ -245,6 +246,17 @@ TFormPrincipal_API::TFormPrincipal_API(std::filesystem::path configIni, QWidget*
   });
   connect(btSair, &QPushButton::clicked, this, &QDialog::reject);
   connect(btLerParametros, &QPushButton::clicked, this, [this] { LerConfiguracao(); });
+  connect(btSerial, &QPushButton::clicked, this, [this] {
+    operacao_->AdicionarLog("- btSerialClick");
+    TfrConfiguraSerial dialogo(this);
+    dialogo.Device = operacao_->SerialImpressora;
+    dialogo.Device.port = S(cbxPorta);
+    if (ui::dialogs().showModal(dialogo) == QDialog::Accepted) {
+      cbxPorta->setText(dialogo.cmbPortaSerial->currentText().trimmed());
+      operacao_->SerialImpressora = dialogo.Device;
+    }
+    render();
+  });
   connect(btTestarTEF, &QPushButton::clicked, this, [this] { executa([this] { operacao_->TestarTEF(); }); });
   connect(btTestarPosPrinter, &QPushButton::clicked, this, [this] {
     recolhe();
