@@ -37,8 +37,6 @@ class Dialogos : public ::testing::Test {
   ui::ScopedDialogs scope{script};
 };
 
-}  // namespace
-
 TEST_F(Dialogos, MensagemContaOsSegundosEFecha) {
   TFormExibeMensagem m;
   m.setMensagem("Aguarde\rProcessando");
@@ -335,3 +333,5 @@ TEST_F(Dialogos, PortaSerialMostraEGravaODispositivo) {
   d.cmbParity->setCurrentIndex(2);
   EXPECT_EQ(d.Device.parity, devices::Parity::Even);
 }
+
+}  // namespace
