@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QFontDatabase>
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -69,9 +70,22 @@ QLineEdit* EditValor(QWidget* pai, const char* nome, bool somenteLeitura) {
   e->setAlignment(Qt::AlignRight);
   e->setReadOnly(somenteLeitura);
   if (!somenteLeitura)
-    ui::onKeyPress(e, [](QKeyEvent& k) {
-      if (ui::isEnter(k) || ui::isEscape(k) || k.key() == Qt::Key_Backspace || k.text().isEmpty()) return false;
-      return !(k.text().size() == 1 && k.text().at(0).isDigit());
+    // Typing works on the cents wherever the caret is: a digit goes to the end, Backspace
+    // takes the last one off; anything else but Enter and Esc is refused.
+    ui::onKeyPress(e, [e](QKeyEvent& k) {
+      if (ui::isEnter(k) || ui::isEscape(k) || k.text().isEmpty()) return false;
+      QString digitos;
+      for (QChar c : e->text())
+        if (c.isDigit()) digitos += c;
+      if (k.key() == Qt::Key_Backspace)
+        digitos.chop(1);
+      else if (k.text().size() == 1 && k.text().at(0).isDigit())
+        digitos += k.text();
+      else
+        return true;
+      e->setText(QString::fromStdString(TextoCentavos(digitos.toStdString(), true)));
+      e->end(false);
+      return true;
     });
   return e;
 }
@@ -295,6 +309,7 @@ TFormPrincipal_API::TFormPrincipal_API(std::filesystem::path configIni, QWidget*
   mImpressao->setObjectName("mImpressao");
   mImpressao->setReadOnly(true);
   mImpressao->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+  mImpressao->setLineWrapMode(QPlainTextEdit::NoWrap);
   direita->addWidget(mImpressao, 1);
   lQRCode = new QLabel(pDireito);
   lQRCode->setObjectName("pQRCode");
@@ -366,7 +381,7 @@ void TFormPrincipal_API::montaOperacao(QWidget* pagina) {
 
   auto* valores = new QGroupBox(QString::fromUtf8("Valores da Operação"), pagina);
   gbValores = valores;
-  auto* fv = new QFormLayout(valores);
+  auto* fv = new QGridLayout(valores);
   seValorInicialVenda = EditValor(valores, "seValorInicialVenda", false);
   seTotalDesconto = EditValor(valores, "seTotalDesconto", false);
   seTotalAcrescimo = EditValor(valores, "seTotalAcrescimo", false);
@@ -375,13 +390,15 @@ void TFormPrincipal_API::montaOperacao(QWidget* pagina) {
   edTroco = EditValor(valores, "edTroco", true);
   btEfetuarPagamento = BotaoSetup(valores, "btEfetuarPagamento", "Efetuar Pagamento");
   btEfetuarPagamento->setDefault(true);
-  fv->addRow("Valor Inicial", seValorInicialVenda);
-  fv->addRow("Desconto", seTotalDesconto);
-  fv->addRow(QString::fromUtf8("Acréscimo"), seTotalAcrescimo);
-  fv->addRow("Total Oper.", edTotalVenda);
-  fv->addRow("Total Pago", edTotalPago);
-  fv->addRow("Troco", edTroco);
-  fv->addRow(btEfetuarPagamento);
+  const std::pair<const char*, QLineEdit*> campos[] = {
+      {"Valor Inicial", seValorInicialVenda}, {"Total Oper.", edTotalVenda},
+      {"Desconto", seTotalDesconto},          {"Total Pago", edTotalPago},
+      {"Acréscimo", seTotalAcrescimo},        {"Troco", edTroco}};
+  for (int i = 0; i < 6; ++i) {
+    fv->addWidget(new QLabel(QString::fromUtf8(campos[i].first), valores), i / 2, (i % 2) * 2);
+    fv->addWidget(campos[i].second, i / 2, (i % 2) * 2 + 1);
+  }
+  fv->addWidget(btEfetuarPagamento, 3, 0, 1, 4);
   l->addWidget(valores);
 
   auto* pagamentos = new QGroupBox("Pagamentos", pagina);
@@ -491,7 +508,11 @@ void TFormPrincipal_API::render() {
       break;
   }
   auto texto = [](QLineEdit* ed, Currency v) {
-    if (!ed->hasFocus() || ed->isReadOnly()) ed->setText(Q(v.FormatBR(2)));
+    const QString t = Q(v.FormatBR(2));
+    if (ed->text() != t) {
+      ed->setText(t);
+      ed->end(false);
+    }
   };
   TVenda& v = op.Venda();
   texto(seValorInicialVenda, v.ValorInicial);
