@@ -1,18 +1,25 @@
 #include "tests/platform/ui/QtTestApplication.h"
 
+#include <QCheckBox>
 #include "payment/screen/DialogosPagamento.h"
 #include "payment/screen/DialogosTEF.h"
 #include "payment/screen/TFRM_Entra_Vale_Troca.h"
 #include "payment/screen/TFormPrincipal_API.h"
+#include "payment/screen/TfrConfiguraSerial.h"
+#include "payment/tef/OperacaoTesteTEF.h"
 #include "platform/ui/ScriptedDialogs.h"
+#include "tef-double/TefDouble.h"
 
 #include <gtest/gtest.h>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStackedWidget>
+#include <QTableWidget>
 #include <QTest>
 
 #include <QCoreApplication>
@@ -237,6 +244,94 @@ TEST_F(Dialogos, ConfiguracaoTEFMostraEGravaOConfigIni) {
   EXPECT_TRUE(script.messages().isEmpty()) << script.messages().join("|").toStdString();
   std::error_code ec;
   std::filesystem::remove_all(pasta, ec);
+}
+
+// The set-up form's operation page, offscreen, against the provider double: the page switch,
+// a typed amount, a credit payment through the inclusion dialog, the payments grid, the log
+// pane, and Esc "Liberar".
+TEST_F(Dialogos, PaginaDeOperacaoDoSetupTEF) {
+  const auto raiz = std::filesystem::temp_directory_path() /
+                    ("morvela-setuptef-" + std::to_string(QCoreApplication::applicationPid()));
+  std::filesystem::create_directories(raiz);
+  const auto ini = raiz / "Config.ini";
+  {
+    std::ofstream o(ini, std::ios::binary);
+    o << "[TEF_API]\r\nGP=11\r\nEnderecoServidor=" << (raiz / "troca").string()
+      << "\r\nConfirmarAutomaticamente=1\r\nImpressaoViaCliente=2\r\n";
+  }
+  tefdouble::TefDouble duble(raiz / "troca");
+  duble.Iniciar();
+  {
+    TFormPrincipal_API f(ini, nullptr, raiz);
+    f.Operacao().TEF().Tempos.IntervaloLeituraMs = 10;
+    f.show();
+    f.btTestarTEF->click();
+    EXPECT_TRUE(script.sawMessage("TEF tefTXT ATIVO"));
+    f.btMudarPagina->click();
+    ASSERT_EQ(f.pgPrincipal->currentIndex(), 1);
+    EXPECT_EQ(f.pStatus->text(), "CAIXA LIVRE");
+    EXPECT_EQ(f.btMudarPagina->text(), QString::fromUtf8("Configuração"));
+    EXPECT_FALSE(f.btOperacao->isVisible());
+    QTest::keyClicks(f.seValorInicialVenda, "4250");
+    EXPECT_EQ(f.seValorInicialVenda->text(), "42,50");
+    EXPECT_EQ(f.pStatus->text(), "EM VENDA");
+    EXPECT_TRUE(f.btEfetuarPagamento->isEnabled());
+    script.onModal([](QDialog& d) {
+      auto* incluir = dynamic_cast<TFormIncluirPagamento_API*>(&d);
+      ASSERT_NE(incluir, nullptr);
+      EXPECT_EQ(incluir->seValorPagar->text(), "42,50");
+      incluir->cbFormaPagamento->setCurrentIndex(0);  // credit
+      d.accept();
+    });
+    f.btEfetuarPagamento->click();
+    EXPECT_EQ(f.pStatus->text(), "FINALIZADA");
+    ASSERT_EQ(f.sgPagamentos->rowCount(), 1);
+    EXPECT_EQ(f.sgPagamentos->columnCount(), 7);
+    EXPECT_EQ(f.sgPagamentos->horizontalHeaderItem(6)->text(), "CNPJ Credenciadora");
+    EXPECT_EQ(f.sgPagamentos->item(0, 0)->text(), "001");
+    EXPECT_EQ(f.sgPagamentos->item(0, 1)->text(), QString::fromUtf8("03 - Cartão de Crédito"));
+    EXPECT_EQ(f.sgPagamentos->item(0, 2)->text(), "42,50");
+    EXPECT_EQ(f.sgPagamentos->item(0, 5)->text(), "Confirmada");
+    EXPECT_TRUE(f.mImpressao->toPlainText().contains(QString::fromUtf8("COMPROVANTE DE OPERAÇÃO")));
+    EXPECT_TRUE(f.mLog->toPlainText().contains("- StatusOperacao: stsFinalizada"));
+    EXPECT_EQ(f.btOperacao->text(), "ESC - Liberar");
+    QTest::keyClick(&f, Qt::Key_Escape);
+    EXPECT_EQ(f.pStatus->text(), "CAIXA LIVRE");
+    EXPECT_EQ(f.sgPagamentos->rowCount(), 0);
+    f.btMudarPagina->click();
+    EXPECT_EQ(f.pgPrincipal->currentIndex(), 0);
+  }
+  const auto t = duble.Transacoes();
+  ASSERT_EQ(t.size(), 1u);
+  EXPECT_EQ(t[0].estado, tefdouble::TefDouble::Estado::Confirmada);
+  EXPECT_TRUE(duble.Violacoes().empty());
+  duble.Parar();
+  std::error_code ec;
+  std::filesystem::remove_all(raiz, ec);
+}
+
+TEST_F(Dialogos, PortaSerialMostraEGravaODispositivo) {
+  TfrConfiguraSerial d;
+  d.Device.port = "COM3";
+  d.Device.baudRate = 9600;
+  d.Device.dataBits = 8;
+  d.Device.parity = devices::Parity::None;
+  d.show();
+  EXPECT_EQ(d.cmbPortaSerial->currentText(), "COM3");
+  EXPECT_EQ(d.cmbBaudRate->currentText(), "9600");
+  EXPECT_EQ(d.cmbDataBits->currentText(), "8");
+  EXPECT_EQ(d.cmbParity->currentText(), "None");
+  d.cmbBaudRate->setCurrentText("19200");
+  d.cmbBaudRate->setCurrentText("rápido");  // not a number: the rate stays
+  EXPECT_EQ(d.Device.baudRate, 19200);
+  d.chHardFlow->setChecked(true);  // hardware flow is the RTS/CTS handshake
+  EXPECT_EQ(d.Device.handshake, devices::Handshake::RtsCts);
+  EXPECT_EQ(d.cmbHandShaking->currentText(), "RTS/CTS");
+  d.cmbHandShaking->setCurrentIndex(1);
+  EXPECT_TRUE(d.chSoftFlow->isChecked());
+  EXPECT_FALSE(d.chHardFlow->isChecked());
+  d.cmbParity->setCurrentIndex(2);
+  EXPECT_EQ(d.Device.parity, devices::Parity::Even);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QFontDatabase>
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -21,6 +22,7 @@
 
 #include "payment/model/CampoTEF.h"
 #include "payment/screen/TelaTEFQt.h"
+#include "payment/screen/TfrConfiguraSerial.h"
 #include "payment/tef/OperacaoTesteTEF.h"
 #include "platform/ui/Dialogs.h"
 #include "shell/util/log/DailyLog.h"
@@ -29,25 +31,25 @@ namespace morvela::payment {
 
 namespace {
 
-QComboBox* Combo(QWidget* pai, const char* nome, const QStringList& itens) {
+QComboBox* ComboSetup(QWidget* pai, const char* nome, const QStringList& itens) {
   auto* c = new QComboBox(pai);
   c->setObjectName(nome);
   c->addItems(itens);
   return c;
 }
-QLineEdit* Edit(QWidget* pai, const char* nome) {
+QLineEdit* EditSetup(QWidget* pai, const char* nome) {
   auto* e = new QLineEdit(pai);
   e->setObjectName(nome);
   return e;
 }
-QCheckBox* Check(QWidget* pai, const char* nome, const char* texto) {
+QCheckBox* CheckSetup(QWidget* pai, const char* nome, const char* texto) {
   auto* c = new QCheckBox(QString::fromUtf8(texto), pai);
   c->setObjectName(nome);
   return c;
 }
-QString Q(const std::string& t) { return QString::fromStdString(t); }
-std::string S(const QLineEdit* e) { return e->text().trimmed().toStdString(); }
-void Indice(QComboBox* c, int i) { c->setCurrentIndex(i >= 0 && i < c->count() ? i : 0); }
+QString QSetup(const std::string& t) { return QString::fromStdString(t); }
+std::string TextoSetup(const QLineEdit* e) { return e->text().trimmed().toStdString(); }
+void IndiceSetup(QComboBox* c, int i) { c->setCurrentIndex(i >= 0 && i < c->count() ? i : 0); }
 
 QPushButton* BotaoSetup(QWidget* pai, const char* nome, const char* texto) {
   auto* b = new QPushButton(QString::fromUtf8(texto), pai);
@@ -68,9 +70,22 @@ QLineEdit* EditValor(QWidget* pai, const char* nome, bool somenteLeitura) {
   e->setAlignment(Qt::AlignRight);
   e->setReadOnly(somenteLeitura);
   if (!somenteLeitura)
-    ui::onKeyPress(e, [](QKeyEvent& k) {
-      if (ui::isEnter(k) || ui::isEscape(k) || k.key() == Qt::Key_Backspace || k.text().isEmpty()) return false;
-      return !(k.text().size() == 1 && k.text().at(0).isDigit());
+    // Typing works on the cents wherever the caret is: a digit goes to the end, Backspace
+    // takes the last one off; anything else but Enter and Esc is refused.
+    ui::onKeyPress(e, [e](QKeyEvent& k) {
+      if (ui::isEnter(k) || ui::isEscape(k) || k.text().isEmpty()) return false;
+      QString digitos;
+      for (QChar c : e->text())
+        if (c.isDigit()) digitos += c;
+      if (k.key() == Qt::Key_Backspace)
+        digitos.chop(1);
+      else if (k.text().size() == 1 && k.text().at(0).isDigit())
+        digitos += k.text();
+      else
+        return true;
+      e->setText(QString::fromStdString(TextoCentavos(digitos.toStdString(), true)));
+      e->end(false);
+      return true;
     });
   return e;
 }
@@ -90,9 +105,9 @@ class TelaTesteTEFQt : public TelaTesteTEF {
   std::optional<Inclusao> IncluirPagamento(Currency valor) override { return base_.IncluirPagamento(valor); }
   bool Confirma(const std::string& t) override { return base_.Confirma(t); }
   void Erro(const std::string& t) override { base_.Erro(t); }
-  void Informa(const std::string& t) override { ui::dialogs().message(Q(t), {}, ui::MessageKind::Information); }
+  void Informa(const std::string& t) override { ui::dialogs().message(QSetup(t), {}, ui::MessageKind::Information); }
   SimNaoIgnora PerguntaSimNaoIgnora(const std::string& t) override {
-    const int r = ui::dialogs().choose({}, Q(t), {"Sim", QString::fromUtf8("Não"), "Ignorar"}, 0);
+    const int r = ui::dialogs().choose({}, QSetup(t), {"Sim", QString::fromUtf8("Não"), "Ignorar"}, 0);
     if (r == 0) return SimNaoIgnora::Sim;
     return r == 2 ? SimNaoIgnora::Ignora : SimNaoIgnora::Nao;
   }
@@ -140,36 +155,37 @@ TFormPrincipal_API::TFormPrincipal_API(std::filesystem::path configIni, QWidget*
   esquerda->addWidget(pgPrincipal, 3);
   auto* raiz = new QVBoxLayout(paginaConfig);
   auto* f = new QFormLayout;
-  cbxGP = Combo(this, "cbxGP",
-                {"tefApiNenhum", "tefApiPayGoWeb", "tefApiCliSiTEF", "tefApiElgin", "tefStoneAutoTEF", "tefAditumAPI",
-                 "tefScopeAPI", "tefDestaxaAPI", "tefTPag", "tefEquals", "tefDirectPin", "tefTXT"});
+  cbxGP =
+      ComboSetup(this, "cbxGP",
+                 {"tefApiNenhum", "tefApiPayGoWeb", "tefApiCliSiTEF", "tefApiElgin", "tefStoneAutoTEF", "tefAditumAPI",
+                  "tefScopeAPI", "tefDestaxaAPI", "tefTPag", "tefEquals", "tefDirectPin", "tefTXT"});
   cbxQRCode =
-      Combo(this, "cbxQRCode", {"Não suportado", "Auto", "Exibir no PinPad", "Exibir na aplicação", "Imprimir"});
-  cbxImpressaoViaCliente = Combo(this, "cbxImpressaoViaCliente", {"Imprimir", "Perguntar", "Não imprimir"});
-  cbxTransacaoPendente = Combo(this, "cbxTransacaoPendente", {"Confirmar", "Estornar", "Perguntar"});
+      ComboSetup(this, "cbxQRCode", {"Não suportado", "Auto", "Exibir no PinPad", "Exibir na aplicação", "Imprimir"});
+  cbxImpressaoViaCliente = ComboSetup(this, "cbxImpressaoViaCliente", {"Imprimir", "Perguntar", "Não imprimir"});
+  cbxTransacaoPendente = ComboSetup(this, "cbxTransacaoPendente", {"Confirmar", "Estornar", "Perguntar"});
   cbxTransacaoPendenteInicializacao =
-      Combo(this, "cbxTransacaoPendenteInicializacao", {"Nenhum", "Processar pendentes", "Cancelar ou estornar"});
-  cbxAmbiente = Combo(this, "cbxAmbiente", {"ambNaoDefinido", "ambHomologacao", "ambProducao"});
-  edLog = Edit(this, "edLog");
-  edCodTerminal = Edit(this, "edCodTerminal");
-  edCodEmpresa = Edit(this, "edCodEmpresa");
-  edCodFilial = Edit(this, "edCodFilial");
-  edPortaPinPad = Edit(this, "edPortaPinPad");
-  edEnderecoServidor = Edit(this, "edEnderecoServidor");
-  edRazaoSocialSwHouse = Edit(this, "edRazaoSocialSwHouse");
-  edCNPJSwHouse = Edit(this, "edCNPJSwHouse");
-  edNomeAplicacao = Edit(this, "edNomeAplicacao");
-  edVersaoAplicacao = Edit(this, "edVersaoAplicacao");
-  edMsgPinPad = Edit(this, "edMsgPinPad");
-  edRazaoSocialEstabelecimento = Edit(this, "edRazaoSocialEstabelecimento");
-  edCNPJEstabelecimento = Edit(this, "edCNPJEstabelecimento");
-  cbxPorta = Edit(this, "cbxPorta");
-  cbAutoAtendimento = Check(this, "cbAutoAtendimento", "Terminal de Auto atendimento");
-  cbImprimirViaReduzida = Check(this, "cbImprimirViaReduzida", "Imprimir Via Reduzida");
-  cbConfirmarAutomaticamente = Check(this, "cbConfirmarAutomaticamente", "Confirmar Transação Automaticamente");
-  cbSuportaDesconto = Check(this, "cbSuportaDesconto", "Suporta Desconto");
-  cbSuportaSaque = Check(this, "cbSuportaSaque", "Suporta Saque");
-  cbGravarLogTEF = Check(this, "cbGravarLogTEF", "Log TEF");
+      ComboSetup(this, "cbxTransacaoPendenteInicializacao", {"Nenhum", "Processar pendentes", "Cancelar ou estornar"});
+  cbxAmbiente = ComboSetup(this, "cbxAmbiente", {"ambNaoDefinido", "ambHomologacao", "ambProducao"});
+  edLog = EditSetup(this, "edLog");
+  edCodTerminal = EditSetup(this, "edCodTerminal");
+  edCodEmpresa = EditSetup(this, "edCodEmpresa");
+  edCodFilial = EditSetup(this, "edCodFilial");
+  edPortaPinPad = EditSetup(this, "edPortaPinPad");
+  edEnderecoServidor = EditSetup(this, "edEnderecoServidor");
+  edRazaoSocialSwHouse = EditSetup(this, "edRazaoSocialSwHouse");
+  edCNPJSwHouse = EditSetup(this, "edCNPJSwHouse");
+  edNomeAplicacao = EditSetup(this, "edNomeAplicacao");
+  edVersaoAplicacao = EditSetup(this, "edVersaoAplicacao");
+  edMsgPinPad = EditSetup(this, "edMsgPinPad");
+  edRazaoSocialEstabelecimento = EditSetup(this, "edRazaoSocialEstabelecimento");
+  edCNPJEstabelecimento = EditSetup(this, "edCNPJEstabelecimento");
+  cbxPorta = EditSetup(this, "cbxPorta");
+  cbAutoAtendimento = CheckSetup(this, "cbAutoAtendimento", "Terminal de Auto atendimento");
+  cbImprimirViaReduzida = CheckSetup(this, "cbImprimirViaReduzida", "Imprimir Via Reduzida");
+  cbConfirmarAutomaticamente = CheckSetup(this, "cbConfirmarAutomaticamente", "Confirmar Transação Automaticamente");
+  cbSuportaDesconto = CheckSetup(this, "cbSuportaDesconto", "Suporta Desconto");
+  cbSuportaSaque = CheckSetup(this, "cbSuportaSaque", "Suporta Saque");
+  cbGravarLogTEF = CheckSetup(this, "cbGravarLogTEF", "Log TEF");
   cbxModeloPosPrinter = new QSpinBox(this);
   cbxModeloPosPrinter->setObjectName("cbxModeloPosPrinter");
   cbxModeloPosPrinter->setRange(0, 13);
@@ -206,7 +222,7 @@ TFormPrincipal_API::TFormPrincipal_API(std::filesystem::path configIni, QWidget*
   auto* saida = new QHBoxLayout;
   saida->addWidget(rbImpressora);
   saida->addWidget(rbArquivo);
-  edArquivoImpressao = Edit(this, "edArquivoImpressao");
+  edArquivoImpressao = EditSetup(this, "edArquivoImpressao");
   cbxPagCodigo = Spin(this, "cbxPagCodigo", 0, 6);
   cbxPagCodigo->setToolTip(QString::fromUtf8("Pagina de código usada pela Impressora POS"));
   seEspLinhas = Spin(this, "seEspLinhas", 0, 255);
@@ -245,6 +261,17 @@ TFormPrincipal_API::TFormPrincipal_API(std::filesystem::path configIni, QWidget*
   });
   connect(btSair, &QPushButton::clicked, this, &QDialog::reject);
   connect(btLerParametros, &QPushButton::clicked, this, [this] { LerConfiguracao(); });
+  connect(btSerial, &QPushButton::clicked, this, [this] {
+    operacao_->AdicionarLog("- btSerialClick");
+    TfrConfiguraSerial dialogo(this);
+    dialogo.Device = operacao_->SerialImpressora;
+    dialogo.Device.port = TextoSetup(cbxPorta);
+    if (ui::dialogs().showModal(dialogo) == QDialog::Accepted) {
+      cbxPorta->setText(dialogo.cmbPortaSerial->currentText().trimmed());
+      operacao_->SerialImpressora = dialogo.Device;
+    }
+    render();
+  });
   connect(btTestarTEF, &QPushButton::clicked, this, [this] { executa([this] { operacao_->TestarTEF(); }); });
   connect(btTestarPosPrinter, &QPushButton::clicked, this, [this] {
     recolhe();
@@ -283,6 +310,7 @@ TFormPrincipal_API::TFormPrincipal_API(std::filesystem::path configIni, QWidget*
   mImpressao->setObjectName("mImpressao");
   mImpressao->setReadOnly(true);
   mImpressao->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+  mImpressao->setLineWrapMode(QPlainTextEdit::NoWrap);
   direita->addWidget(mImpressao, 1);
   lQRCode = new QLabel(pDireito);
   lQRCode->setObjectName("pQRCode");
@@ -291,9 +319,9 @@ TFormPrincipal_API::TFormPrincipal_API(std::filesystem::path configIni, QWidget*
   direita->addWidget(lQRCode);
   btImprimir = BotaoSetup(pDireito, "btImprimir", "Imprimir");
   btLimparImpressao = BotaoSetup(pDireito, "btLimparImpressao", "Limpar");
-  cbEnviarImpressora = Check(pDireito, "cbEnviarImpressora", "Enviar Impressora");
+  cbEnviarImpressora = CheckSetup(pDireito, "cbEnviarImpressora", "Enviar Impressora");
   cbEnviarImpressora->setChecked(true);
-  cbSimularErroNoDoctoFiscal = Check(pDireito, "cbSimularErroNoDoctoFiscal", "Simular Erro Doc.Fiscal");
+  cbSimularErroNoDoctoFiscal = CheckSetup(pDireito, "cbSimularErroNoDoctoFiscal", "Simular Erro Doc.Fiscal");
   btMudarPagina = BotaoSetup(pDireito, "btMudarPagina", "Operaçoes");
   auto* bi = new QHBoxLayout;
   bi->addWidget(btImprimir);
@@ -354,7 +382,7 @@ void TFormPrincipal_API::montaOperacao(QWidget* pagina) {
 
   auto* valores = new QGroupBox(QString::fromUtf8("Valores da Operação"), pagina);
   gbValores = valores;
-  auto* fv = new QFormLayout(valores);
+  auto* fv = new QGridLayout(valores);
   seValorInicialVenda = EditValor(valores, "seValorInicialVenda", false);
   seTotalDesconto = EditValor(valores, "seTotalDesconto", false);
   seTotalAcrescimo = EditValor(valores, "seTotalAcrescimo", false);
@@ -363,13 +391,15 @@ void TFormPrincipal_API::montaOperacao(QWidget* pagina) {
   edTroco = EditValor(valores, "edTroco", true);
   btEfetuarPagamento = BotaoSetup(valores, "btEfetuarPagamento", "Efetuar Pagamento");
   btEfetuarPagamento->setDefault(true);
-  fv->addRow("Valor Inicial", seValorInicialVenda);
-  fv->addRow("Desconto", seTotalDesconto);
-  fv->addRow(QString::fromUtf8("Acréscimo"), seTotalAcrescimo);
-  fv->addRow("Total Oper.", edTotalVenda);
-  fv->addRow("Total Pago", edTotalPago);
-  fv->addRow("Troco", edTroco);
-  fv->addRow(btEfetuarPagamento);
+  const std::pair<const char*, QLineEdit*> campos[] = {
+      {"Valor Inicial", seValorInicialVenda}, {"Total Oper.", edTotalVenda},
+      {"Desconto", seTotalDesconto},          {"Total Pago", edTotalPago},
+      {"Acréscimo", seTotalAcrescimo},        {"Troco", edTroco}};
+  for (int i = 0; i < 6; ++i) {
+    fv->addWidget(new QLabel(QString::fromUtf8(campos[i].first), valores), i / 2, (i % 2) * 2);
+    fv->addWidget(campos[i].second, i / 2, (i % 2) * 2 + 1);
+  }
+  fv->addWidget(btEfetuarPagamento, 3, 0, 1, 4);
   l->addWidget(valores);
 
   auto* pagamentos = new QGroupBox("Pagamentos", pagina);
@@ -457,7 +487,7 @@ void TFormPrincipal_API::render() {
   pgPrincipal->setCurrentIndex(naOperacao ? 1 : 0);
   btMudarPagina->setText(QString::fromUtf8(naOperacao ? "Configuração" : "Operaçoes"));
   const EfeitoStatusTeste& e = EfeitoDoStatus(op.StatusVenda());
-  pStatus->setText(Q(op.TextoStatus));
+  pStatus->setText(QSetup(op.TextoStatus));
   gbValores->setEnabled(e.valores);
   gbAdministrativo->setEnabled(e.administrativo);
   gbPagamentos->setEnabled(e.pagamentos);
@@ -479,7 +509,11 @@ void TFormPrincipal_API::render() {
       break;
   }
   auto texto = [](QLineEdit* ed, Currency v) {
-    if (!ed->hasFocus() || ed->isReadOnly()) ed->setText(Q(v.FormatBR(2)));
+    const QString t = QSetup(v.FormatBR(2));
+    if (ed->text() != t) {
+      ed->setText(t);
+      ed->end(false);
+    }
   };
   TVenda& v = op.Venda();
   texto(seValorInicialVenda, v.ValorInicial);
@@ -491,18 +525,18 @@ void TFormPrincipal_API::render() {
   const auto linhas = op.LinhasPagamentos();
   sgPagamentos->setRowCount(static_cast<int>(linhas.size()));
   for (int i = 0; i < static_cast<int>(linhas.size()); ++i)
-    for (int j = 0; j < 7; ++j) sgPagamentos->setItem(i, j, new QTableWidgetItem(Q(linhas[i][j])));
-  const QString opTexto = Q(op.MensagemOperador).trimmed(), cliTexto = Q(op.MensagemCliente).trimmed();
+    for (int j = 0; j < 7; ++j) sgPagamentos->setItem(i, j, new QTableWidgetItem(QSetup(linhas[i][j])));
+  const QString opTexto = QSetup(op.MensagemOperador).trimmed(), cliTexto = QSetup(op.MensagemCliente).trimmed();
   pMensagemOperador->setText(opTexto);
   pMensagemOperador->setVisible(!opTexto.isEmpty());
   pMensagemCliente->setText(cliTexto);
   pMensagemCliente->setVisible(!cliTexto.isEmpty());
   mImpressao->setVisible(op.QRCode.empty());
   lQRCode->setVisible(!op.QRCode.empty());
-  lQRCode->setText(Q(op.QRCode));
-  if (mImpressao->toPlainText() != Q(op.Impressao)) mImpressao->setPlainText(Q(op.Impressao));
+  lQRCode->setText(QSetup(op.QRCode));
+  if (mImpressao->toPlainText() != QSetup(op.Impressao)) mImpressao->setPlainText(QSetup(op.Impressao));
   QString log;
-  for (const auto& linha : op.Log) log += Q(linha) + "\n";
+  for (const auto& linha : op.Log) log += QSetup(linha) + "\n";
   if (mLog->toPlainText() != log) {
     mLog->setPlainText(log);
     mLog->moveCursor(QTextCursor::End);
@@ -523,7 +557,7 @@ void TFormPrincipal_API::LerConfiguracao() {
   } catch (const std::exception& e) {
     const std::string t = std::string("Erro PDV 20708 - Configuração TEF - Falha ao ler o Config.ini: ") + e.what();
     shell::GeraLog(t);
-    ui::dialogs().message(Q(t), {}, ui::MessageKind::Error);
+    ui::dialogs().message(QSetup(t), {}, ui::MessageKind::Error);
   }
   exibe();
 }
@@ -536,32 +570,32 @@ void TFormPrincipal_API::GravarConfiguracao() {
   } catch (const std::exception& e) {
     const std::string t = std::string("Erro PDV 20709 - Configuração TEF - Falha ao gravar o Config.ini: ") + e.what();
     shell::GeraLog(t);
-    ui::dialogs().message(Q(t), {}, ui::MessageKind::Error);
+    ui::dialogs().message(QSetup(t), {}, ui::MessageKind::Error);
   }
 }
 
 void TFormPrincipal_API::exibe() {
   const config::TefSetupSettings& c = Configuracao;
-  Indice(cbxGP, c.cbxGP);
-  Indice(cbxQRCode, c.cbxQRCode);
-  Indice(cbxImpressaoViaCliente, c.cbxImpressaoViaCliente);
-  Indice(cbxTransacaoPendente, c.cbxTransacaoPendente);
-  Indice(cbxTransacaoPendenteInicializacao, c.cbxTransacaoPendenteInicializacao);
-  Indice(cbxAmbiente, c.cbxAmbiente);
-  edLog->setText(Q(c.edLog));
-  edCodTerminal->setText(Q(c.edCodTerminal));
-  edCodEmpresa->setText(Q(c.edCodEmpresa));
-  edCodFilial->setText(Q(c.edCodFilial));
-  edPortaPinPad->setText(Q(c.edPortaPinPad));
-  edEnderecoServidor->setText(Q(c.edEnderecoServidor));
-  edRazaoSocialSwHouse->setText(Q(c.edRazaoSocialSwHouse));
-  edCNPJSwHouse->setText(Q(c.edCNPJSwHouse));
-  edNomeAplicacao->setText(Q(c.edNomeAplicacao));
-  edVersaoAplicacao->setText(Q(c.edVersaoAplicacao));
-  edMsgPinPad->setText(Q(c.edMsgPinPad));
-  edRazaoSocialEstabelecimento->setText(Q(c.edRazaoSocialEstabelecimento));
-  edCNPJEstabelecimento->setText(Q(c.edCNPJEstabelecimento));
-  cbxPorta->setText(Q(c.cbxPorta));
+  IndiceSetup(cbxGP, c.cbxGP);
+  IndiceSetup(cbxQRCode, c.cbxQRCode);
+  IndiceSetup(cbxImpressaoViaCliente, c.cbxImpressaoViaCliente);
+  IndiceSetup(cbxTransacaoPendente, c.cbxTransacaoPendente);
+  IndiceSetup(cbxTransacaoPendenteInicializacao, c.cbxTransacaoPendenteInicializacao);
+  IndiceSetup(cbxAmbiente, c.cbxAmbiente);
+  edLog->setText(QSetup(c.edLog));
+  edCodTerminal->setText(QSetup(c.edCodTerminal));
+  edCodEmpresa->setText(QSetup(c.edCodEmpresa));
+  edCodFilial->setText(QSetup(c.edCodFilial));
+  edPortaPinPad->setText(QSetup(c.edPortaPinPad));
+  edEnderecoServidor->setText(QSetup(c.edEnderecoServidor));
+  edRazaoSocialSwHouse->setText(QSetup(c.edRazaoSocialSwHouse));
+  edCNPJSwHouse->setText(QSetup(c.edCNPJSwHouse));
+  edNomeAplicacao->setText(QSetup(c.edNomeAplicacao));
+  edVersaoAplicacao->setText(QSetup(c.edVersaoAplicacao));
+  edMsgPinPad->setText(QSetup(c.edMsgPinPad));
+  edRazaoSocialEstabelecimento->setText(QSetup(c.edRazaoSocialEstabelecimento));
+  edCNPJEstabelecimento->setText(QSetup(c.edCNPJEstabelecimento));
+  cbxPorta->setText(QSetup(c.cbxPorta));
   cbAutoAtendimento->setChecked(c.cbAutoAtendimento);
   cbImprimirViaReduzida->setChecked(c.cbImprimirViaReduzida);
   cbConfirmarAutomaticamente->setChecked(c.cbConfirmarAutomaticamente);
@@ -572,7 +606,7 @@ void TFormPrincipal_API::exibe() {
   seColunas->setValue(c.seColunas);
   rbImpressora->setChecked(c.rbImpressora);
   rbArquivo->setChecked(!c.rbImpressora);
-  edArquivoImpressao->setText(Q(c.edArquivoImpressao));
+  edArquivoImpressao->setText(QSetup(c.edArquivoImpressao));
   cbxPagCodigo->setValue(c.cbxPagCodigo);
   seEspLinhas->setValue(c.seEspLinhas);
   seLinhasPular->setValue(c.seLinhasPular);
@@ -586,20 +620,20 @@ void TFormPrincipal_API::recolhe() {
   c.cbxTransacaoPendente = cbxTransacaoPendente->currentIndex();
   c.cbxTransacaoPendenteInicializacao = cbxTransacaoPendenteInicializacao->currentIndex();
   c.cbxAmbiente = cbxAmbiente->currentIndex();
-  c.edLog = S(edLog);
-  c.edCodTerminal = S(edCodTerminal);
-  c.edCodEmpresa = S(edCodEmpresa);
-  c.edCodFilial = S(edCodFilial);
-  c.edPortaPinPad = S(edPortaPinPad);
-  c.edEnderecoServidor = S(edEnderecoServidor);
-  c.edRazaoSocialSwHouse = S(edRazaoSocialSwHouse);
-  c.edCNPJSwHouse = S(edCNPJSwHouse);
-  c.edNomeAplicacao = S(edNomeAplicacao);
-  c.edVersaoAplicacao = S(edVersaoAplicacao);
-  c.edMsgPinPad = S(edMsgPinPad);
-  c.edRazaoSocialEstabelecimento = S(edRazaoSocialEstabelecimento);
-  c.edCNPJEstabelecimento = S(edCNPJEstabelecimento);
-  c.cbxPorta = S(cbxPorta);
+  c.edLog = TextoSetup(edLog);
+  c.edCodTerminal = TextoSetup(edCodTerminal);
+  c.edCodEmpresa = TextoSetup(edCodEmpresa);
+  c.edCodFilial = TextoSetup(edCodFilial);
+  c.edPortaPinPad = TextoSetup(edPortaPinPad);
+  c.edEnderecoServidor = TextoSetup(edEnderecoServidor);
+  c.edRazaoSocialSwHouse = TextoSetup(edRazaoSocialSwHouse);
+  c.edCNPJSwHouse = TextoSetup(edCNPJSwHouse);
+  c.edNomeAplicacao = TextoSetup(edNomeAplicacao);
+  c.edVersaoAplicacao = TextoSetup(edVersaoAplicacao);
+  c.edMsgPinPad = TextoSetup(edMsgPinPad);
+  c.edRazaoSocialEstabelecimento = TextoSetup(edRazaoSocialEstabelecimento);
+  c.edCNPJEstabelecimento = TextoSetup(edCNPJEstabelecimento);
+  c.cbxPorta = TextoSetup(cbxPorta);
   c.cbAutoAtendimento = cbAutoAtendimento->isChecked();
   c.cbImprimirViaReduzida = cbImprimirViaReduzida->isChecked();
   c.cbConfirmarAutomaticamente = cbConfirmarAutomaticamente->isChecked();
@@ -610,7 +644,7 @@ void TFormPrincipal_API::recolhe() {
   c.seColunas = seColunas->value();
   c.rbImpressora = rbImpressora->isChecked();
   c.rbArquivo = !c.rbImpressora;
-  c.edArquivoImpressao = S(edArquivoImpressao);
+  c.edArquivoImpressao = TextoSetup(edArquivoImpressao);
   c.cbxPagCodigo = cbxPagCodigo->value();
   c.seEspLinhas = seEspLinhas->value();
   c.seLinhasPular = seLinhasPular->value();

@@ -529,29 +529,13 @@ void PagamentoTEF::LigaEventos() {
     }
   };
   tef_.QuandoExibirMensagem = [this](const std::string& texto, TPdkTEFTela tela, int ms) {
-    const bool op = tela == TPdkTEFTela::telaTodas || tela == TPdkTEFTela::telaOperador;
-    const bool cli = tela == TPdkTEFTela::telaTodas || tela == TPdkTEFTela::telaCliente;
-    if (texto.empty()) {
-      if (op) MensagemOperador.clear();
-      if (cli) MensagemCliente.clear();
-    } else if (ms < 0) {
-      if (op) MensagemOperador = texto;
-      if (cli) MensagemCliente = texto;
-    } else {
+    if (MensagemNosPaineis(MensagemOperador, MensagemCliente, texto, tela, ms, ""))
       tela_.MensagemTemporizada(texto, ms);
-    }
     tela_.Atualiza();
   };
   tef_.QuandoPerguntarMenu = [this](const std::string& titulo, const std::vector<std::string>& opcoes, int& item) {
-    std::string todas;
-    for (const auto& o : opcoes) todas += (todas.empty() ? "" : "\r\n") + o;
-    Log("QuandoPerguntarMenu: " + titulo + "\r\n" + todas);
-    if (opcoes.empty()) {
-      item = -1;
-      return;
-    }
-    const bool atalhos = opcoes.front().rfind("1 - ", 0) == 0;
-    item = tela_.Menu(titulo, opcoes, item, atalhos, true);
+    item = PerguntaMenuTEF(
+        tela_, [this](const std::string& l) { Log(l); }, titulo, opcoes, item);
   };
   tef_.QuandoPerguntarCampo = [this](const TPdkTEFDefinicaoCampo& d, std::string& resposta, bool& validado,
                                      bool& cancelado) {

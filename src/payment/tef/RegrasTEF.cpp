@@ -83,6 +83,32 @@ std::string TextoFalhaOperacao(const TPdkTEFResp& r, TPdkTEFTratamentoPendente t
   return texto;
 }
 
+bool MensagemNosPaineis(std::string& operador, std::string& cliente, const std::string& texto, TPdkTEFTela tela,
+                        int tempoMs, const std::string& vazio) {
+  const bool op = tela == TPdkTEFTela::telaTodas || tela == TPdkTEFTela::telaOperador;
+  const bool cli = tela == TPdkTEFTela::telaTodas || tela == TPdkTEFTela::telaCliente;
+  if (texto.empty()) {
+    if (op) operador = vazio;
+    if (cli) cliente = vazio;
+  } else if (tempoMs < 0) {
+    if (op) operador = texto;
+    if (cli) cliente = texto;
+  } else {
+    return true;
+  }
+  return false;
+}
+
+int PerguntaMenuTEF(TelaTEF& tela, const std::function<void(const std::string&)>& log, const std::string& titulo,
+                    const std::vector<std::string>& opcoes, int item) {
+  std::string todas;
+  for (const auto& o : opcoes) todas += (todas.empty() ? "" : "\r\n") + o;
+  log("QuandoPerguntarMenu: " + titulo + "\r\n" + todas);
+  if (opcoes.empty()) return -1;
+  const bool atalhos = opcoes.front().rfind("1 - ", 0) == 0;
+  return tela.Menu(titulo, opcoes, item, atalhos, true);
+}
+
 TPagamento* PagamentoDaTransacaoFinalizada(TVenda& venda, const TPdkTEFResp& r, TPdkTEFStatusTransacao status,
                                            bool& confirma, bool& recusado) {
   confirma = false;

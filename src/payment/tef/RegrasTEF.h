@@ -11,6 +11,7 @@
 #include <string>
 
 #include "payment/record/VendaClass.h"
+#include "payment/tef/PagamentoTEF.h"
 #include "platform/tef/TEFTipos.h"
 
 namespace morvela::payment {
@@ -40,6 +41,15 @@ std::string TextoFalhaOperacao(const tef::TPdkTEFResp& r, tef::TPdkTEFTratamento
 // `recusado` true).
 TPagamento* PagamentoDaTransacaoFinalizada(TVenda& venda, const tef::TPdkTEFResp& r, tef::TPdkTEFStatusTransacao status,
                                            bool& confirma, bool& recusado);
+
+// A provider message on the operator's and customer's panes (an empty text blanks them with
+// `vazio`); true when it asks for the timed message box instead (a time of 0 or more).
+bool MensagemNosPaineis(std::string& operador, std::string& cliente, const std::string& texto, tef::TPdkTEFTela tela,
+                        int tempoMs, const std::string& vazio);
+// The provider's menu through the screen's menu dialog, logged; shortcut keys when the options
+// are numbered "1 - ", ...; -1 when there is nothing to choose.
+int PerguntaMenuTEF(TelaTEF& tela, const std::function<void(const std::string&)>& log, const std::string& titulo,
+                    const std::vector<std::string>& opcoes, int item);
 
 // The menu offered for a transaction left pending, and the status each option resolves it with.
 inline constexpr std::array<const char*, 5> kOpcoesTransacaoPendente = {
