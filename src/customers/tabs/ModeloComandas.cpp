@@ -24,8 +24,6 @@ Currency Moeda(db::Query& q, const char* campo) {
   return q.FieldByName(campo).IsNull() ? Currency() : q.FieldByName(campo).AsCurrency();
 }
 
-Currency Cem() { return Currency::FromUnits(100); }
-
 bool Ean13Valido(const std::string& t) {
   if (t.size() != 13 || !text::AllDigits(t)) return false;
   int soma = 0;
