@@ -14,18 +14,6 @@ using namespace morvela::sale::completion::teste;
 
 namespace {
 
-// The back office's DEBITOSCAIXA with its columns and generator.
-std::unique_ptr<dbtest::TestDatabase> Retaguarda() {
-  auto r = dbtest::TestDatabase::Empty();
-  Executa(r->Db(),
-          "CREATE TABLE DEBITOSCAIXA (DCX_CODIGO INTEGER NOT NULL PRIMARY KEY, DCX_DESCRICAO VARCHAR(35), "
-          "DCX_VALOR NUMERIC(18,2), DCX_DATA DATE, DCX_HORA TIME, DCX_TIPO CHAR(1), ID_VENDAPDV INTEGER, "
-          "NUM_PDV VARCHAR(10), DCX_OPERADOR VARCHAR(10), DCX_CTACODIGO INTEGER, CPA_NRONOTA INTEGER, "
-          "FOR_CODIGO INTEGER, CPA_PARCELA INTEGER, DIE_CODIGO INTEGER, PED_CODIGO INTEGER, CAX_CODIGO INTEGER)");
-  Executa(r->Db(), "CREATE SEQUENCE GEN_DEBITOSDIVERSOS");
-  return r;
-}
-
 class CaixaRetaguarda : public ::testing::Test {
  protected:
   CaixaRetaguarda() : t_(dbtest::TestDatabase::Terminal()), r_(Retaguarda()), venda_(db()) {}
@@ -59,8 +47,6 @@ class CaixaRetaguarda : public ::testing::Test {
   VendaTeste venda_;
   std::vector<std::string> falhas;
 };
-
-}  // namespace
 
 TEST_F(CaixaRetaguarda, EveryPendingRowReachesTheBackOfficeOnce) {
   const int antiga = VendaPaga({"7,00"});  // an earlier sale whose push did not happen
@@ -131,3 +117,4 @@ TEST_F(CaixaRetaguarda, EachRowIsPushedWithItsOwnType) {
   EXPECT_EQ(Valor(bo(), "select DCX_TIPO from DEBITOSCAIXA where DCX_VALOR = 20"), "S");
   EXPECT_EQ(Valor(bo(), "select DCX_TIPO from DEBITOSCAIXA where DCX_VALOR = 70"), "C");
 }
+}  // namespace
