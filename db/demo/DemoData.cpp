@@ -261,6 +261,57 @@ void SeedPayment(db::Database& database) {
   }
 }
 
+// Two open restaurant tables to try the tables-and-tabs screen ("Mesas/Comandas"): table 12 with
+// four items, one of them already paid, and table 5 with an advance of 20,00.
+int SeedMesas(db::Database& database) {
+  Query produto(database);
+  produto.SQL.Add(
+      "INSERT INTO PRODUTOS (CODIGO, CODBARRAS, DESCRICAO, UNIDADE, TIPOPRODUTO, STATUS, CODGRUPO, SALDO, PRECOVENDA,");
+  produto.SQL.Add("  PRECOCUSTO, KIT, NCM, CSOSN, ORIGEM, ICMS, CST_IBS_CBS, COD_CLASS_TRIB, CFOP_SAIDA_DENTRO,");
+  produto.SQL.Add("  CFOP_SAIDA_FORA, BALANCA, GERA_CASHBACK)");
+  produto.SQL.Add(
+      "VALUES (3001, :CODBARRAS, 'CONSUMO RESTAURANTE', 'UN', 'P', 'A', 1, 0, 0, 0, 'N', '21069090', '102', 0, 17,");
+  produto.SQL.Add("  '000', '000001', '5102', '6102', 'N', 'N')");
+  produto.ParamByName("CODBARRAS").AsString(Ean13("789123403001"));
+  produto.ExecSQL();
+
+  Query mesa(database);
+  mesa.SQL.Add("INSERT INTO MESA (ID_MESA, NUM_MESA, DATA_HORA, STATUS, VALOR_ANTECIPADO)");
+  mesa.SQL.Add("VALUES (:ID, :NUM, CURRENT_TIMESTAMP, 'A', :ANTECIPADO)");
+  for (const auto& [id, numero, antecipadoCents] : {std::tuple{1, 12, 0}, std::tuple{2, 5, 2000}}) {
+    mesa.ParamByName("ID").AsInteger(id);
+    mesa.ParamByName("NUM").AsInteger(numero);
+    mesa.ParamByName("ANTECIPADO").AsCurrency(Currency::FromCents(antecipadoCents));
+    mesa.ExecSQL();
+  }
+  Query item(database);
+  item.SQL.Add("INSERT INTO MESA_ITENS (FK_MESA, FK_PRODUTO, QTD, VAL_UNITARIO, VAL_DESCONTO, TOTAL_ITEM,");
+  item.SQL.Add("  JA_IMPRIMIU_COZINHA, PARALEVAR, PAGO, NOME_GARCOM, NOME_PRODUTO)");
+  item.SQL.Add("VALUES (:MESA, :PRODUTO, :QTD, :UNIT, 0, :TOTAL, 'S', 'N', :PAGO, 'CARLOS', :NOME)");
+  struct DemoItem {
+    int mesa, produto, qtd, unitCents;
+    const char* pago;
+    const char* nome;
+  };
+  for (const DemoItem& i :
+       {DemoItem{1, 1, 3, 950, "N", "CHOPP 300ML"}, DemoItem{1, 2, 1, 3890, "N", "PORCAO DE FRITAS"},
+        DemoItem{1, 3, 2, 600, "N", "REFRIGERANTE LATA"}, DemoItem{1, 4, 1, 2500, "S", "CALDO VERDE"},
+        DemoItem{2, 2, 2, 3890, "N", "PORCAO DE FRITAS"}, DemoItem{2, 1, 2, 950, "N", "CHOPP 300ML"}}) {
+    item.ParamByName("MESA").AsInteger(i.mesa);
+    item.ParamByName("PRODUTO").AsInteger(i.produto);
+    item.ParamByName("QTD").AsCurrency(Currency::FromUnits(i.qtd));
+    item.ParamByName("UNIT").AsCurrency(Currency::FromCents(i.unitCents));
+    item.ParamByName("TOTAL").AsCurrency(Currency::FromCents(i.unitCents * i.qtd));
+    item.ParamByName("PAGO").AsString(i.pago);
+    item.ParamByName("NOME").AsString(i.nome);
+    item.ExecSQL();
+  }
+  Query cfg(database);
+  cfg.SQL.Add("UPDATE TBCONFIGURACOES SET USA_CARDAPIO = 'S', MESAS_COMANDAS = 'M', COD_PRO_RESTAURANTE = 3001");
+  cfg.ExecSQL();
+  return 1;  // the restaurant product
+}
+
 }  // namespace
 
 DemoSummary SeedDemoData(db::Database& database) {
@@ -403,6 +454,7 @@ DemoSummary SeedDemoData(db::Database& database) {
   SeedPayment(database);
   SeedContas(database);
   SeedDemoNfce(database);
+  summary.products += SeedMesas(database);
 
   work.Commit();
   return summary;

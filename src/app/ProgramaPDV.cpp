@@ -2,6 +2,7 @@
 
 #include "app/LigacaoCancelamento.h"
 #include "app/LigacaoCliente.h"
+#include "app/LigacaoComandas.h"
 #include "app/LigacaoEmissao.h"
 #include "app/LigacaoReimpressao.h"
 #include "app/LigacaoTEF.h"
@@ -40,6 +41,8 @@ void LigaPrograma(shell::OpcoesPrograma& opcoes, std::shared_ptr<LigacaoEmissao>
     // [F4] and [F10]: the payment screen and the completion of the paid sale. The NFC-e emitter,
     // the stock routines and the back-office connection go into its Ganchos.
     auto conclusao = morvela::sale::completion::LigaConclusao(*form, banco);
+    // "Mesas/Comandas": the tables-and-tabs screen rings a table's items into the open sale.
+    morvela::app::LigaComandas(*form, banco);
     // "Emissão Online" when the tax authority answers 107 through the form's fiscal component.
     form->Ganchos.StatusServico = [nfe = &form->PdkNFe] { return morvela::fiscal::CStatStatusServico(*nfe); };
     // The TEF sections of Config.ini into the form's settings, once at start-up.
@@ -69,7 +72,9 @@ void LigaPrograma(shell::OpcoesPrograma& opcoes, std::shared_ptr<LigacaoEmissao>
                                     .extratoCashback = v.extratoCashback,
                                     .teleEntrega = v.temTeleEntrega,
                                     .codCliente = p.cliente.Codigo_Cliente,
-                                    .vlCashbackGerado = f->Vl_CashBack_Gerado});
+                                    .vlCashbackGerado = f->Vl_CashBack_Gerado,
+                                    .reciboPagamento = p.reciboBaixa,
+                                    .vlContasReceber = v.vlContasReceber});
     };
     // The fiscal menu's [F7] and the register closing: the reprint and retransmission screen.
     morvela::app::LigaReimpressao(*form, banco, emissao, danfces, impressos);

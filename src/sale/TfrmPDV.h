@@ -11,6 +11,7 @@
 #include "platform/db/Query.h"
 #include "platform/types/Currency.h"
 #include "platform/ui/Form.h"
+#include "sale/items/ComandaVenda.h"
 #include "sale/items/EntradaItem.h"
 #include "sale/items/ListaItens.h"
 #include "sale/lifecycle/EstadoCaixa.h"
@@ -129,6 +130,9 @@ class TfrmPDV : public ui::Form, public shell::FormularioPrincipal {
   bool Tem_Tele_Entrega = false, Usa_CashBack = false;
   bool Controle_Parcelado = false, Controle_Desconto_Item = false, Pagamento_boleto = false, Obter_CPF = false;
   int TipoPag = 0, Qtd_Impressoes = 0;
+  // The tab lines and the lines to ring up the tables-and-tabs screen handed over (Cds_Mesa and
+  // the screen's Cds_Produtos_Selecionados), kept for the completion's tab clean-up.
+  ComandaVenda Comanda;
   Currency Valor_Adicional_Comandas, Valor_Pago_Antecipado, Valor_a_ser_Recebido, Valor_Tele_Entrega;
   Currency Taxa_Servico, Total_Servico, DescontoPedido, Desconto, Total_Desc, Total_Receber, Limite_Cliente,
       Vl_Contas_Receber, Valor_Controle_Cliente, Valor_Troco_Pedido;

@@ -95,6 +95,8 @@ void TfrmPDV::SB_IniciaVendaClick() {
   // A tab or promotion of the sale that ended does not reach the next one.
   Fechar_Mesa = Fechar_Mesa_Total = Fechar_Mesa_Parcial = Origem_Promocao = false;
   Qtd_Impressoes = 0;
+  Comanda = ComandaVenda{};
+  Codigo_Mesa.clear();
   CPF_Cliente.clear();
   EdtCPF->clear();
   LbNome->clear();

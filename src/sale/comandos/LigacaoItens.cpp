@@ -168,4 +168,11 @@ items::ResultadoPromocao AplicaTesteDePromocao(TfrmPDV& form, db::Database& banc
   return r;
 }
 
+bool LancaItensDaComanda(TfrmPDV& form) {
+  bool todos = true;
+  for (const ProdutoSelecionado& s : form.Comanda.Cds_Produtos_Selecionados)
+    todos = form.Entrada().AcrescentaLinhaEntregue(s.COD_PRODUTO, s.PRODUTO, s.QTD, s.VALOR_UNIT) && todos;
+  return todos;
+}
+
 }  // namespace morvela::sale

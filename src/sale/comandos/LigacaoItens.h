@@ -26,6 +26,11 @@ namespace morvela::sale {
 // CriaBotoesGrupo, and puts the touch panel (owned by the form) in PanelVendaBotoes.
 touch::PainelTouch& LigaComandosItens(TfrmPDV& form, db::Database& banco);
 
+// The lines the tables-and-tabs screen handed over (form.Comanda) rung into the open sale, each
+// with its product, description, quantity and unit price. False when one could not be rung (the
+// failure was shown and logged).
+bool LancaItensDaComanda(TfrmPDV& form);
+
 // CalculaTotal of the open order: Valor_Controle_Cliente, Edt_Total_venda and Edt_Qtd.
 items::ResultadoTotal AplicaCalculaTotal(TfrmPDV& form, db::Database& banco);
 // Teste_de_Promocao of the open order: Promocao_OK and Origem_Promocao.

@@ -79,12 +79,43 @@ std::int32_t Baixa_financeiro(db::Database& banco, const DadosBaixa& d) {
 
 void LimpaComanda(db::Database& banco, const DadosComanda& comanda) {
   if (comanda.parcial) {
-    db::Query q(banco);
-    q.SQL.Add("UPDATE MESA_ITENS MI SET MI.PAGO='S'");
-    q.SQL.Add("WHERE MI.ID_MESAITENS = :PID");
-    for (std::int32_t id : comanda.itensSelecionados) {
-      q.ParamByName("PID").AsInteger(id);
-      q.ExecSQL();
+    db::Query le(banco);
+    le.SQL.Add("SELECT QTD, VAL_UNITARIO FROM MESA_ITENS WHERE ID_MESAITENS = :PID");
+    db::Query paga(banco);
+    paga.SQL.Add("UPDATE MESA_ITENS MI SET MI.PAGO='S'");
+    paga.SQL.Add("WHERE MI.ID_MESAITENS = :PID");
+    db::Query resto(banco);
+    resto.SQL.Add("UPDATE MESA_ITENS SET QTD = :PQTD, TOTAL_ITEM = :PTOTAL WHERE ID_MESAITENS = :PID");
+    db::Query parte(banco);
+    parte.SQL.Add("insert into MESA_ITENS (FK_MESA, FK_PRODUTO, QTD, VAL_UNITARIO, VAL_DESCONTO, TOTAL_ITEM,");
+    parte.SQL.Add("  OBSERVACAO, JA_IMPRIMIU_COZINHA, PARALEVAR, SABORES, PAGO, ORIGEM, NOME_GARCOM, NOME_PRODUTO)");
+    parte.SQL.Add("select FK_MESA, FK_PRODUTO, :PQTD, VAL_UNITARIO, VAL_DESCONTO, :PTOTAL, OBSERVACAO,");
+    parte.SQL.Add("  JA_IMPRIMIU_COZINHA, PARALEVAR, SABORES, 'S', ORIGEM, NOME_GARCOM, NOME_PRODUTO");
+    parte.SQL.Add("from MESA_ITENS where ID_MESAITENS = :PID");
+    for (const sale::ProdutoSelecionado& s : comanda.selecionados) {
+      if (s.ID_MESA_ITENS <= 0) continue;
+      le.Close();
+      le.ParamByName("PID").AsInteger(s.ID_MESA_ITENS);
+      le.Open();
+      if (le.Eof()) continue;  // gone from the table meanwhile
+      const Currency qtd = le.FieldByName("QTD").AsCurrency();
+      const Currency unit = le.FieldByName("VAL_UNITARIO").AsCurrency();
+      le.Close();
+      if (s.QTD.IsZero() || s.QTD >= qtd) {
+        paga.ParamByName("PID").AsInteger(s.ID_MESA_ITENS);
+        paga.ExecSQL();
+        continue;
+      }
+      // Part of the quantity: the paid part leaves the row, which keeps the rest unpaid.
+      parte.ParamByName("PQTD").AsCurrency(s.QTD);
+      parte.ParamByName("PTOTAL").AsCurrency(unit.Multiply(s.QTD).RoundTo(2, Rounding::HalfEven));
+      parte.ParamByName("PID").AsInteger(s.ID_MESA_ITENS);
+      parte.ExecSQL();
+      const Currency restante = qtd - s.QTD;
+      resto.ParamByName("PQTD").AsCurrency(restante);
+      resto.ParamByName("PTOTAL").AsCurrency(unit.Multiply(restante).RoundTo(2, Rounding::HalfEven));
+      resto.ParamByName("PID").AsInteger(s.ID_MESA_ITENS);
+      resto.ExecSQL();
     }
     return;
   }

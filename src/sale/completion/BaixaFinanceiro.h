@@ -12,6 +12,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/DateTypes.h"
 #include "platform/types/Currency.h"
+#include "sale/items/ComandaVenda.h"
 
 namespace morvela::sale::completion {
 
@@ -36,26 +37,17 @@ struct DadosBaixa {
 // payment receipt names (0 when none). No commit.
 std::int32_t Baixa_financeiro(db::Database& banco, const DadosBaixa& dados);
 
-// One line of the tab (Cds_Mesa).
-struct LinhaMesa {
-  std::int32_t Num_Mesa = 0;
-  std::int32_t Id_Mesa = 0;
-  std::string FECHAMENTO;  // "T": the table closes in full
-  bool PAGAR = false;
-  Currency QTD, VL_UNIT, VL_TOTAL;
-  std::int32_t COD_PRODUTO = 0;
-  std::string PAGO;
-  std::string JA_IMPRIMIU_COZINHA;
-};
+using LinhaMesa = sale::LinhaMesa;
 
 struct DadosComanda {
-  bool parcial = false;                         // Fechar_Mesa_Parcial
-  std::vector<std::int32_t> itensSelecionados;  // ID_Mesa_Itens paid in a partial payment
-  std::vector<LinhaMesa> linhas;
+  bool parcial = false;                                // Fechar_Mesa_Parcial
+  std::vector<sale::ProdutoSelecionado> selecionados;  // the lines paid (their MESA_ITENS key and quantity)
+  std::vector<LinhaMesa> linhas;                       // Cds_Mesa
 };
 
-// Partial: the selected items marked paid. Otherwise the table's items are written back as the
-// tab shows them, and a table closed in full leaves with its items. No commit.
+// Partial: the selected items marked paid; an item paid for part of its quantity is split, the
+// paid part a row of its own marked paid, the rest staying unpaid on the table. Otherwise the table's items are written
+// back as the tab shows them, and a table closed in full leaves with its items. No commit.
 void LimpaComanda(db::Database& banco, const DadosComanda& comanda);
 
 }  // namespace morvela::sale::completion

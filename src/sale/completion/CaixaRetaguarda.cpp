@@ -17,12 +17,13 @@ struct Pendente {
   Currency valor;
   db::Date data;
   std::string operador;
+  std::string tipo = "C";             // the row's own TIPO: 'C' credit, 'S' withdrawal ...
   std::optional<std::int64_t> chave;  // CODCAIXA_VOXA: the back-office key once drawn
 };
 
 std::vector<Pendente> Pendentes(db::Database& terminal) {
   db::Query q(terminal);
-  q.SQL.Add("SELECT CODIGO, COD_PEDIDO, VALOR, DATA_MOV, COD_OPERADOR, CODCAIXA_VOXA FROM CAIXA");
+  q.SQL.Add("SELECT CODIGO, COD_PEDIDO, VALOR, DATA_MOV, COD_OPERADOR, CODCAIXA_VOXA, TIPO FROM CAIXA");
   q.SQL.Add("WHERE CX_ENVIADO = 1 AND TIPO <> 'E' ORDER BY CODIGO");
   q.Open();
   std::vector<Pendente> v;
@@ -33,6 +34,11 @@ std::vector<Pendente> Pendentes(db::Database& terminal) {
     p.valor = q.FieldByName("VALOR").AsCurrency();
     p.data = q.FieldByName("DATA_MOV").AsDate();
     p.operador = q.FieldByName("COD_OPERADOR").AsString();
+    if (!q.FieldByName("TIPO").IsNull()) {
+      std::string tipo = q.FieldByName("TIPO").AsString();
+      while (!tipo.empty() && tipo.back() == ' ') tipo.pop_back();
+      if (!tipo.empty()) p.tipo = tipo;
+    }
     if (!q.FieldByName("CODCAIXA_VOXA").IsNull()) p.chave = q.FieldByName("CODCAIXA_VOXA").AsInteger();
     v.push_back(std::move(p));
   }
@@ -64,12 +70,13 @@ void InsereNaRetaguarda(db::Database& retaguarda, const Pendente& p, std::int64_
     db::Query q(retaguarda);
     q.SQL.Add("INSERT INTO DEBITOSCAIXA (DCX_CODIGO, DCX_DESCRICAO, DCX_VALOR, DCX_DATA, DCX_HORA, DCX_TIPO,");
     q.SQL.Add("  ID_VENDAPDV, NUM_PDV, DCX_OPERADOR)");
-    q.SQL.Add("VALUES (:PCHAVE, :PDESC, :PVALOR, :PDATA, :PHORA, 'C', :PPEDIDO, :PPDV, :POPERADOR)");
+    q.SQL.Add("VALUES (:PCHAVE, :PDESC, :PVALOR, :PDATA, :PHORA, :PTIPO, :PPEDIDO, :PPDV, :POPERADOR)");
     q.ParamByName("PCHAVE").AsInt64(chave);
     q.ParamByName("PDESC").AsString(("Ref.Nfce/Pedido Num: " + std::to_string(p.pedido)).substr(0, 35));
     q.ParamByName("PVALOR").AsCurrency(p.valor);
     q.ParamByName("PDATA").AsDate(p.data);
     q.ParamByName("PHORA").AsTime(e.hora);
+    q.ParamByName("PTIPO").AsString(p.tipo);
     q.ParamByName("PPEDIDO").AsInteger(p.pedido);
     q.ParamByName("PPDV").AsString(e.numPdv);
     q.ParamByName("POPERADOR").AsString(p.operador);

@@ -398,11 +398,11 @@ ResultadoGravacao GravaConclusao(db::Database& banco, const ConfiguracaoConclusa
     b.vlContasReceber = v.vlContasReceber;
     b.codCliente = codCliente;
     b.agora = agora;
-    Baixa_financeiro(banco, b);
+    r.reciboBaixa = Baixa_financeiro(banco, b);
   });
 
   Etapa(g, EtapaConclusao::LimpaComanda, "Erro PDV 4108 -  Falha: ", [&] {
-    if (v.fecharMesa) LimpaComanda(banco, v.comanda);
+    if (v.fecharMesa && v.qtdImpressoes <= 1) LimpaComanda(banco, v.comanda);
   });
 
   Etapa(g, EtapaConclusao::EncerraDiario, "Erro PDV 20114 - Ocorreu um erro ao encerrar o diário da venda aberta! ",

@@ -76,6 +76,9 @@ struct VendaParaConcluir {
   // A table or tab closed by the sale (Fechar_Mesa).
   bool fecharMesa = false;
   DadosComanda comanda;
+  // Sales still to come for a tab paid in parts (Qtd_Impressoes): above 1 the tab stays as it is,
+  // the last of the sales cleans it up.
+  int qtdImpressoes = 0;
 };
 
 // What the payment screen settled.
@@ -91,6 +94,8 @@ struct PagamentoConcluido {
   std::vector<payment::TPagamento> cartoes;             // the card payments of the screen's sale record
   std::vector<payment::TransacaoCartao> transacoesTEF;  // the approved card transactions that stand
   payment::ClientePagamento cliente;  // the customer after the screen (may have been identified there)
+  // After the commit: the receivable the payment receipt of receivables paid names (0: none).
+  std::int32_t reciboBaixa = 0;
 };
 
 // A completion step failed: what() is the step's message followed by the failure's text.
@@ -111,6 +116,7 @@ struct ResultadoGravacao {
   Currency valorTotal;      // VL_TOTAL
   int linhasCaixa = 0;
   int linhasTEF = 0;
+  std::int32_t reciboBaixa = 0;  // receivables paid: the receivable the payment receipt names
 };
 
 // Before the payment screen opens ([F4], [F10]): the order's ITENS rows written again from the

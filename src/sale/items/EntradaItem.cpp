@@ -528,6 +528,31 @@ bool EntradaItem::PreencheCupom(const std::string& cfop, Currency icms) {
   }
 }
 
+bool EntradaItem::AcrescentaLinhaEntregue(std::int32_t codigo, const std::string& descricao, Currency quantidade,
+                                          Currency valorUnitario) {
+  try {
+    const std::optional<Produto> p = produtos_.BuscaPorCodigo(codigo);
+    if (!p) throw std::runtime_error("produto " + std::to_string(codigo) + " não cadastrado");
+    DadosLinha d;
+    d.nroped = NUMERO;
+    d.quantidade = quantidade;
+    d.valorUnitario = valorUnitario;
+    d.cfop = p->CFOP_SAIDA_DENTRO;
+    d.aliqIcms = p->ICMS;
+    d.usaCashback = IBCONFIGURACOES.USA_CASHBACK == "S";
+    d.reformaEmVigor = ReformaEmVigor();
+    LinhaItem linha = MontaLinha(*p, d);
+    linha.DESCRICAO = descricao.empty() ? p->DESCRICAO : descricao;
+    lista_.Acrescenta(std::move(linha));
+    Atualiza();
+    return true;
+  } catch (const std::exception& e) {
+    Erro("Erro PDV 21400 - Falha ao lançar o item da mesa/comanda na venda:",
+         "Erro PDV 21400 - Falha ao lançar o item da mesa/comanda na venda: ", e);
+    return false;
+  }
+}
+
 void EntradaItem::Kit(std::int64_t idLinhaKit) {
   const std::int32_t codigoKit = IBQ_Produtos->CODIGO;
   if (!LeNumero(Quant_Prod, Qtd_prod_principal)) Qtd_prod_principal = Currency::FromUnits(1);

@@ -115,6 +115,12 @@ class EntradaItem {
   void Busca_Produto_Balanca();
   std::string Busca_Produto(std::int32_t codigo);
 
+  // A line handed over by another screen (a table's item): the product by its key, the given
+  // description, quantity and unit price, its tax columns from the product. False when the product
+  // is missing or the line could not be written (the failure is shown and logged).
+  bool AcrescentaLinhaEntregue(std::int32_t codigo, const std::string& descricao, Currency quantidade,
+                               Currency valorUnitario);
+
   // Appends the line of the product in IBQ_Produtos; false when it could not be built.
   bool PreencheCupom(const std::string& cfop, Currency icms);
 

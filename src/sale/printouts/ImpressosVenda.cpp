@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "platform/db/DatabaseError.h"
+#include "platform/db/Query.h"
 #include "platform/ini/IniFile.h"
 #include "platform/print/PrinterError.h"
 #include "platform/types/Clock.h"
@@ -307,6 +308,35 @@ void ImpressosVenda::Imprime_Extrato_CashBack(const VendaAtual& venda) {
   Saida(RelatorioExtratoCashBack(d), config_.EndImpressora, PreviewDemo(),
         "Erro PDV 9210 Impressão  - Ocorreu um erro ao Imprimir o Extrato CashBack!",
         "Erro PDV 9210 Impressão  - Ocorreu um erro ao Imprimir o Extrato CashBack ");
+}
+
+void ImpressosVenda::imprime_recibo_pagamento(const VendaAtual& venda, int recibo, Currency valor) {
+  DadosReciboPagamento d;
+  d.agora = Agora();
+  d.numeroPedido = venda.NumeroPedido;
+  d.valor = valor;
+  d.empresa = EmpresaGuardada("Erro PDV 21410 - Ocorreu um erro Selecionar tabela Empresa!",
+                              "Erro PDV 21410 - Procedure Baixa_financeiro - Selecionar tabela Empresa ")
+                  .value_or(Empresa{});
+  if (venda.cod_cliente) {
+    try {
+      db::Query q(banco_);
+      q.SQL.Add("select c.nome from titulos t");
+      q.SQL.Add("left join clientes c on t.codcliente = c.codigo");
+      q.SQL.Add("where t.codcliente = :PNum and t.cod_controle = :codigo");
+      q.ParamByName("PNum").AsInteger(*venda.cod_cliente);
+      q.ParamByName("codigo").AsInteger(recibo);
+      q.Open();
+      if (!q.Eof() && !q.FieldByName("NOME").IsNull()) d.nomeCliente = q.FieldByName("NOME").AsString();
+    } catch (const db::DatabaseError& e) {
+      Falha("Erro PDV 21411 - Ocorreu um erro Selecionar tabela Títulos!",
+            "Erro PDV 21411 - Procedure Baixa_financeiro - Selecionar tabela Titulos ", e);
+    }
+  }
+  for (ViaRecibo via : {ViaRecibo::Cliente, ViaRecibo::Empresa})
+    Saida(RelatorioReciboPagamento(d, via), config_.EndImpressora, PreviewDemo(),
+          "Erro PDV 21412 Impressão - Ocorreu um erro ao Imprimir o Recibo de Pagamento!",
+          "Erro PDV 21412 Impressão - Ocorreu um erro ao Imprimir o Recibo de Pagamento ");
 }
 
 void ImpressosVenda::imprime_confirma_divida(const VendaAtual& venda) {

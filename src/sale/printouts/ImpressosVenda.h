@@ -97,6 +97,9 @@ class ImpressosVenda {
   void Imprime_Extrato_CashBack(const VendaAtual& venda);
   void imprime_confirma_divida(const VendaAtual& venda);
   void imprime_Tele_Entrega(VendaAtual& venda);  // two copies; clears Valor_a_ser_Recebido
+  // The receipt of receivables paid through the sale, the customer's copy and "Via Caixa Empresa";
+  // `recibo` is the receivable (TITULOS.COD_CONTROLE) that names the customer.
+  void imprime_recibo_pagamento(const VendaAtual& venda, int recibo, Currency valor);
 
   // True when TBCONFIGURACOES DEMO asks for previews (any value but "N").
   bool PreviewDemo() const;

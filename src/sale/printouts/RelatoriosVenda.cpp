@@ -132,6 +132,24 @@ Relatorio RelatorioExtratoCashBack(const DadosExtratoCashBack& d) {
   return r;
 }
 
+Relatorio RelatorioReciboPagamento(const DadosReciboPagamento& d, ViaRecibo via) {
+  Relatorio r("Recibo de Pagamento", Papel::Bobina80mm);
+  auto& b = r.NovaBanda("recibo");
+  CabecalhoEmpresa(b, d.empresa);
+  b.Traco();
+  b.Texto("RECIBO DE PAGAMENTO", kTitulo);
+  b.Texto("*** DOCUMENTO NÃO FISCAL***", kCentro);
+  b.Texto("Recebemos de ");
+  b.Texto(d.nomeCliente, kNegrito);
+  b.Valor("o valor de R$:", Valor(d.valor), kNegrito);
+  b.Texto("nesta data.");
+  if (d.numeroPedido > 0) b.Texto("Pedido: " + std::to_string(d.numeroPedido));
+  b.Traco();
+  DataHora(b, d.agora);
+  if (via == ViaRecibo::Empresa) b.Texto("Via Caixa Empresa", kCentroNegrito);
+  return r;
+}
+
 Relatorio RelatorioConfissaoDivida(const DadosConfissaoDivida& d, ViaDivida via) {
   const bool cliente = via == ViaDivida::Cliente;
   Relatorio r(cliente ? "Relatório de Confissão Dívida Cliente" : "Relatório Confissão Dívida Estabelecimento",

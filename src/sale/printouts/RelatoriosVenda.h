@@ -71,6 +71,16 @@ struct DadosTeleEntregaRelatorio {
 };
 print::report::Relatorio RelatorioTeleEntrega(const DadosTeleEntregaRelatorio& d);
 
+enum class ViaRecibo { Cliente, Empresa };
+struct DadosReciboPagamento {  // TFRM_REL_RECIBOPAGTO
+  Empresa empresa;
+  std::string nomeCliente;  // empty when the receivable names no customer
+  int numeroPedido = 0;
+  Currency valor;  // Vl_Contas_Receber
+  db::DateTime agora{};
+};
+print::report::Relatorio RelatorioReciboPagamento(const DadosReciboPagamento& d, ViaRecibo via);
+
 // Money as "#0.00" (no grouping) and "#,0.00" (grouped).
 std::string Valor(Currency v);
 std::string ValorAgrupado(Currency v);

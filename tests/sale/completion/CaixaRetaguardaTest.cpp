@@ -106,4 +106,15 @@ TEST_F(CaixaRetaguarda, AFailedSentMarkIsNotPushedTwice) {
   EXPECT_EQ(Conta(bo(), "DEBITOSCAIXA"), 1) << "the retry found the row already there";
 }
 
+TEST_F(CaixaRetaguarda, EachRowIsPushedWithItsOwnType) {
+  const int numero = VendaPaga({"70,00"});
+  // The cash-out row of a TEF withdrawal beside the sale's credit row.
+  Executa(db(),
+          "insert into CAIXA (DATA_MOV, COD_OPERADOR, DESC_TIPO, TIPO, COD_FORMA_PAG, VALOR, COD_PEDIDO, "
+          "CX_ENVIADO, HISTORICO) values ('2026-03-04', 1, 'CUPOM', 'S', 1, 20, " +
+              std::to_string(numero) + ", 1, 'SAQUE TEF')");
+  EXPECT_EQ(Envia().enviados, 2);
+  EXPECT_EQ(Valor(bo(), "select DCX_TIPO from DEBITOSCAIXA where DCX_VALOR = 20"), "S");
+  EXPECT_EQ(Valor(bo(), "select DCX_TIPO from DEBITOSCAIXA where DCX_VALOR = 70"), "C");
+}
 }  // namespace

@@ -285,7 +285,10 @@ TEST_F(Conclusao, TabCleanUpPartialAndFull) {
   Executa(db(), "INSERT INTO MESA_ITENS (ID_MESAITENS, FK_MESA, FK_PRODUTO, QTD, PAGO) VALUES (11, 1, 6, 2, 'N')");
   DadosComanda parcial;
   parcial.parcial = true;
-  parcial.itensSelecionados = {11};
+  sale::ProdutoSelecionado item;
+  item.ID_MESA_ITENS = 11;
+  item.QTD = C("2");
+  parcial.selecionados = {item};
   db::RunInUnitOfWork(db(), [&] { LimpaComanda(db(), parcial); });
   EXPECT_EQ(Valor(db(), "select PAGO from MESA_ITENS where ID_MESAITENS = 11"), "S");
   EXPECT_EQ(Valor(db(), "select PAGO from MESA_ITENS where ID_MESAITENS = 10"), "N");

@@ -89,6 +89,16 @@ class Relatorios : public print::report::SaidaRelatorios {
   std::vector<std::string> titulos;
 };
 
+// Keeps the text of each report printed.
+class Textos : public print::report::SaidaRelatorios {
+ public:
+  void Imprimir(const print::report::Relatorio& r, const std::string&, int) override {
+    textos.push_back(r.TextoPlano());
+  }
+  void Visualizar(const print::report::Relatorio& r, const std::string&) override { textos.push_back(r.TextoPlano()); }
+  std::vector<std::string> textos;
+};
+
 TEST_F(FormWiring, TheTailOfACompletedSalePrintsTicketDebtAndDeliveryInOrder) {
   auto relatorios = std::make_shared<Relatorios>();
   print::report::SetSaidaDoPrograma(relatorios);
@@ -117,6 +127,30 @@ TEST_F(FormWiring, TheTailOfACompletedSalePrintsTicketDebtAndDeliveryInOrder) {
   ligacao->ImprimeFimDeVenda({.numeroPedido = pedido});
   print::report::SetSaidaDoPrograma(nullptr);
   EXPECT_TRUE(relatorios->titulos.empty());
+}
+
+TEST_F(FormWiring, ReceivablesPaidThroughTheSalePrintTheReceiptTwice) {
+  base.db().ExecuteImmediate("INSERT INTO CLIENTES (CODIGO, NOME) VALUES (7, 'ANA PAGADORA')");
+  base.db().ExecuteImmediate(
+      "INSERT INTO TITULOS (COD_CONTROLE, CODCLIENTE, VALOR, SALDO, STATUS_PAG) VALUES (501, 7, 102.5, 0, '2')");
+  base.db().CommitRetaining();
+  auto textos = std::make_shared<Textos>();
+  print::report::SetSaidaDoPrograma(textos);
+  form->FormKeyDown(Qt::Key_F1, Qt::NoModifier);
+  ligacao->ImprimeFimDeVenda({.numeroPedido = form->NumeroPedido,
+                              .codCliente = "7",
+                              .reciboPagamento = 501,
+                              .vlContasReceber = Currency::ParseBR("102,50")});
+  print::report::SetSaidaDoPrograma(nullptr);
+  ASSERT_EQ(textos->textos.size(), 2u);
+  for (const std::string& t : textos->textos) {
+    EXPECT_NE(t.find("Recebemos de"), std::string::npos) << t;
+    EXPECT_NE(t.find("ANA PAGADORA"), std::string::npos) << t;
+    EXPECT_NE(t.find("102,50"), std::string::npos) << t;
+  }
+  EXPECT_EQ(textos->textos[0].find("Via Caixa Empresa"), std::string::npos);
+  EXPECT_NE(textos->textos[1].find("Via Caixa Empresa"), std::string::npos);
+  EXPECT_TRUE(script.messages().isEmpty()) << script.messages().join("|").toStdString();
 }
 
 }  // namespace

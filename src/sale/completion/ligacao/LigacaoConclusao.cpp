@@ -113,6 +113,10 @@ VendaParaConcluir Ligacao::venda(const ConfiguracaoConclusao& c) {
   v.pagamentoBoleto = form_.Pagamento_boleto;
   v.vlContasReceber = form_.Vl_Contas_Receber;
   v.fecharMesa = form_.Fechar_Mesa;
+  v.comanda.parcial = form_.Fechar_Mesa_Parcial;
+  v.comanda.selecionados = form_.Comanda.Cds_Produtos_Selecionados;
+  v.comanda.linhas = form_.Comanda.Cds_Mesa;
+  v.qtdImpressoes = form_.Qtd_Impressoes;
   return v;
 }
 
@@ -233,6 +237,12 @@ void Ligacao::Chama_FormaPagamento_API() {
       botoesTaxa = true;
     }
   } else {
+    // The service and the advance of the tab lines being paid.
+    form_.Valor_Adicional_Comandas = form_.Valor_Pago_Antecipado = Currency();
+    for (const LinhaMesa& l : form_.Comanda.Cds_Mesa) {
+      form_.Valor_Adicional_Comandas += l.SERVICO;
+      form_.Valor_Pago_Antecipado += l.VALOR_PAGO;
+    }
     taxa = form_.Valor_Adicional_Comandas;
     botoesTaxa = true;
   }
@@ -288,7 +298,8 @@ void Ligacao::Chama_FormaPagamento_API() {
 
   form_.LbQuant->setText("0");
   form_.Vl_CashBack_Gerado = gravado.itens.Vl_CashBack_Gerado;
-  const PagamentoConcluido pago = pagamento(tela);
+  PagamentoConcluido pago = pagamento(tela);
+  pago.reciboBaixa = gravado.reciboBaixa;
   AvisosConclusao avisos;
   avisos.Mensagem = [this](const std::string& t) { mostra(Q(t)); };
   avisos.Log = [this](const std::string& t) { log(Q(t)); };
@@ -311,10 +322,25 @@ void Ligacao::Chama_FormaPagamento_API() {
   if (AposConcluir) AposConcluir(dados, pago);
   log("15977 - ********* VENDA FINALIZADA API********** - Pedido: " + QString::number(numero) + " Hora: " + Hora());
   form_.Valor_Troco_Pedido = m.Vl_troco;
+  // A tab paid in parts: the next of its sales opens with the same lines and tab; the last one
+  // cleaned the tab up inside its unit of work.
+  const bool outraParte = dados.fecharMesa && dados.qtdImpressoes > 1;
+  const ComandaVenda comanda = form_.Comanda;
+  const QString mesa = form_.Codigo_Mesa;
+  const bool parcial = form_.Fechar_Mesa_Parcial;
   if (dados.semCupomNFCE)
     form_.ConcluiVendaSemNFCe();
   else
     form_.ConcluiVenda();
+  if (outraParte && form_.Venda.Aberta()) {
+    form_.Comanda = comanda;
+    form_.Codigo_Mesa = mesa;
+    form_.Fechar_Mesa_Parcial = parcial;
+    form_.Fechar_Mesa = true;
+    form_.Qtd_Impressoes = dados.qtdImpressoes - 1;
+    log("Mesa/Comanda " + mesa + " - próxima parte do pagamento - restam " + QString::number(form_.Qtd_Impressoes));
+    LancaItensDaComanda(form_);
+  }
   // The change stays on screen in the next sale until its first item is entered.
   if (m.Vl_troco > Currency()) {
     form_.Entrada().tela.LabelTroco = "Troco: " + m.Vl_troco.FormatBR();

@@ -88,6 +88,7 @@ class Ligacao final : public ImpressosDoFormulario {
     venda.Vl_CashBack_Gerado = fim.vlCashbackGerado;
     venda.NumeroPedido_Tele_Entrega = fim.numeroPedido;
     venda.Valor_a_ser_Recebido = form_.Valor_a_ser_Recebido;
+    if (fim.reciboPagamento > 0) impressos.imprime_recibo_pagamento(venda, fim.reciboPagamento, fim.vlContasReceber);
     if (impressos.Config().CB_Emite_Senha) {
       impressos.imprime_cupom_senha(venda);
       form_.Info_Cozinha = QString::fromStdString(venda.Info_Cozinha);

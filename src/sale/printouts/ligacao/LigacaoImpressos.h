@@ -34,11 +34,14 @@ struct FimDeVenda {
   bool teleEntrega = false;      // Tem_Tele_Entrega
   std::string codCliente;        // after the payment screen
   Currency vlCashbackGerado;
+  int reciboPagamento = 0;  // receivables paid: the receivable the payment receipt names (0: none)
+  Currency vlContasReceber;
 };
 
 class ImpressosDoFormulario {
  public:
-  // The side printouts of a completed sale, in this order: the ticket (CB_Emite_Senha), the
+  // The side printouts of a completed sale, in this order: the payment receipt of receivables
+  // paid through the sale, the ticket (CB_Emite_Senha), the
   // debt confirmation, the cashback statement and the delivery note (then Tem_Tele_Entrega is
   // cleared). Each one's failure is shown and logged and the next follows.
   virtual void ImprimeFimDeVenda(const FimDeVenda& fim) = 0;

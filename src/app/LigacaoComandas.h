@@ -1,0 +1,19 @@
+#pragma once
+// The sale screen's "Mesas/Comandas": the tables-and-tabs screen opens over the open sale; what it
+// hands over is rung into the sale and kept on the form (Codigo_Mesa, Comanda, Qtd_Impressoes,
+// Fechar_Mesa_Parcial ...) for the completion's tab clean-up.
+//
+// Include as: #include "app/LigacaoComandas.h"
+
+#include "platform/db/Database.h"
+
+namespace morvela::sale {
+class TfrmPDV;
+}
+
+namespace morvela::app {
+
+// Fills form.Ganchos.Cardapio.
+void LigaComandas(sale::TfrmPDV& form, db::Database& banco);
+
+}  // namespace morvela::app

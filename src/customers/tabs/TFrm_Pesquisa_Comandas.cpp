@@ -1,0 +1,444 @@
+#include "customers/tabs/TFrm_Pesquisa_Comandas.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include "platform/db/DateTypes.h"
+
+namespace morvela::customers::tabs {
+
+namespace {
+
+QString Q(const std::string& t) { return QString::fromStdString(t); }
+QString Dinheiro(Currency v) { return Q(v.FormatBR(2)); }
+
+QTableWidget* Grade(QWidget* pai, const char* nome, const QStringList& colunas) {
+  auto* g = new QTableWidget(0, static_cast<int>(colunas.size()), pai);
+  g->setObjectName(nome);
+  g->setHorizontalHeaderLabels(colunas);
+  g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  g->setSelectionBehavior(QAbstractItemView::SelectRows);
+  g->setSelectionMode(QAbstractItemView::SingleSelection);
+  g->verticalHeader()->setVisible(false);
+  g->horizontalHeader()->setStretchLastSection(true);
+  return g;
+}
+
+QLabel* Valor(QWidget* pai, const char* nome) {
+  auto* l = new QLabel("0,00", pai);
+  l->setObjectName(nome);
+  l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  return l;
+}
+
+QPushButton* Botao(QWidget* pai, const char* nome, const QString& texto) {
+  auto* b = new QPushButton(texto, pai);
+  b->setObjectName(nome);
+  b->setFocusPolicy(Qt::NoFocus);
+  return b;
+}
+
+void Celula(QTableWidget* g, int linha, int coluna, const QString& texto, bool direita = false) {
+  auto* c = new QTableWidgetItem(texto);
+  if (direita) c->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  g->setItem(linha, coluna, c);
+}
+
+}  // namespace
+
+TFrm_Pesquisa_Comandas::TFrm_Pesquisa_Comandas(ModeloComandas& modelo, QWidget* owner)
+    : ui::Form(owner), modelo_(modelo) {
+  setObjectName("Frm_Pesquisa_Comandas");
+  setWindowTitle(QString::fromUtf8("Sistema PDV  - Pesquisa Mesas/Comandas"));
+  setKeyPreview(true);
+  const bool comandas = modelo_.Config().comandas;
+
+  auto* raiz = new QVBoxLayout(this);
+  auto* corpo = new QHBoxLayout;
+  raiz->addLayout(corpo, 1);
+
+  // The open tables.
+  auto* lista = new QGroupBox(comandas ? "Lista de Comandas em Aberto" : "Lista de Mesas em Aberto", this);
+  auto* listaLayout = new QVBoxLayout(lista);
+  Edt_pesquisa = new QLineEdit(lista);
+  Edt_pesquisa->setObjectName("Edt_pesquisa");
+  listaLayout->addWidget(Edt_pesquisa);
+  DBGrid_Mesas = Grade(lista, "DBGrid_Mesas", {comandas ? "Comanda" : "Mesa", "Data/Hora", "Status", "Mesa"});
+  DBGrid_Mesas->setColumnHidden(3, !comandas);
+  listaLayout->addWidget(DBGrid_Mesas);
+  lista->setFixedWidth(comandas ? 310 : 270);
+  corpo->addWidget(lista);
+
+  // The chosen table's items.
+  auto* itens = new QGroupBox(this);
+  auto* itensLayout = new QVBoxLayout(itens);
+  auto* cabecalho = new QHBoxLayout;
+  Lbl_Itens = new QLabel(QString::fromUtf8(comandas ? "Lista Ítens Comanda nº:" : "Lista Ítens Mesa nº:"), itens);
+  Edt_Mesa = new QLineEdit("00", itens);
+  Edt_Mesa->setObjectName("Edt_Mesa");
+  Edt_Mesa->setReadOnly(true);
+  Edt_Mesa->setMaximumWidth(80);
+  cabecalho->addWidget(Lbl_Itens);
+  cabecalho->addWidget(Edt_Mesa);
+  cabecalho->addStretch();
+  itensLayout->addLayout(cabecalho);
+  DBGrid_Itens_Mesas = Grade(itens, "DBGrid_Itens_Mesas", {"Pagar", "Produto", "Qtd", "R$ Unit.", "R$ Total", "Pago"});
+  DBGrid_Itens_Mesas->setContextMenuPolicy(Qt::CustomContextMenu);
+  itensLayout->addWidget(DBGrid_Itens_Mesas, 1);
+  PanelDividir = new QWidget(itens);
+  PanelDividir->setObjectName("PanelDividir");
+  auto* dividir = new QHBoxLayout(PanelDividir);
+  SpinDividir = new QSpinBox(PanelDividir);
+  SpinDividir->setRange(2, 20);
+  auto* confirmaDividir = Botao(PanelDividir, "BtnConfirmarDividir", "Confirmar");
+  auto* voltar = Botao(PanelDividir, "BtnVoltar", "Voltar");
+  dividir->addWidget(SpinDividir);
+  dividir->addWidget(confirmaDividir);
+  dividir->addWidget(voltar);
+  PanelDividir->setVisible(false);
+  itensLayout->addWidget(PanelDividir);
+
+  // The totals.
+  auto* totais = new QGridLayout;
+  auto* mesa = new QGroupBox(QString::fromUtf8("Totalização Mesa"), itens);
+  auto* mesaL = new QGridLayout(mesa);
+  Lbl_Total_Consumo = Valor(mesa, "Lbl_Total_Consumo");
+  Lbl_Servico = Valor(mesa, "Lbl_Servico");
+  Lbl_Total_Mesa = Valor(mesa, "Lbl_Total_Mesa");
+  Chk_Adicional = new QCheckBox(QString::fromUtf8("Serviço 10%"), mesa);
+  Chk_Adicional->setObjectName("Chk_Adicional");
+  mesaL->addWidget(new QLabel("Total Consumo Mesa", mesa), 0, 0);
+  mesaL->addWidget(Lbl_Total_Consumo, 0, 1);
+  mesaL->addWidget(Chk_Adicional, 1, 0);
+  mesaL->addWidget(Lbl_Servico, 1, 1);
+  mesaL->addWidget(new QLabel("Valor Total Mesa", mesa), 2, 0);
+  mesaL->addWidget(Lbl_Total_Mesa, 2, 1);
+  auto* pago = new QGroupBox("Valor Pago", itens);
+  auto* pagoL = new QGridLayout(pago);
+  Lbl_Produtos_Pagos = Valor(pago, "Lbl_Produtos_Pagos");
+  Lbl_Valor_Pago = Valor(pago, "Lbl_Valor_Pago");
+  Lbl_Total_Pago = Valor(pago, "Lbl_Total_Pago");
+  pagoL->addWidget(new QLabel("Produtos Pagos", pago), 0, 0);
+  pagoL->addWidget(Lbl_Produtos_Pagos, 0, 1);
+  pagoL->addWidget(new QLabel("Valor Pago", pago), 1, 0);
+  pagoL->addWidget(Lbl_Valor_Pago, 1, 1);
+  pagoL->addWidget(new QLabel("Total Pago", pago), 2, 0);
+  pagoL->addWidget(Lbl_Total_Pago, 2, 1);
+  auto* pagar = new QGroupBox(QString::fromUtf8("Valor à Pagar"), itens);
+  auto* pagarL = new QGridLayout(pagar);
+  Lbl_Pagar_Consumo = Valor(pagar, "Lbl_Pagar_Consumo");
+  Lbl_Servico_Pagar = Valor(pagar, "Lbl_Servico_Pagar");
+  Lbl_Total_Pagar = Valor(pagar, "Lbl_Total_Pagar");
+  pagarL->addWidget(new QLabel(QString::fromUtf8("À Pagar Consumo"), pagar), 0, 0);
+  pagarL->addWidget(Lbl_Pagar_Consumo, 0, 1);
+  pagarL->addWidget(new QLabel(QString::fromUtf8("Serviço"), pagar), 1, 0);
+  pagarL->addWidget(Lbl_Servico_Pagar, 1, 1);
+  pagarL->addWidget(new QLabel(QString::fromUtf8("Valor Total à Pagar"), pagar), 2, 0);
+  pagarL->addWidget(Lbl_Total_Pagar, 2, 1);
+  auto* pessoas = new QGroupBox(QString::fromUtf8("Divisão por Pessoas"), itens);
+  auto* pessoasL = new QGridLayout(pessoas);
+  Edt_Qtd_Pessoas = new QLineEdit("0", pessoas);
+  Edt_Qtd_Pessoas->setObjectName("Edt_Qtd_Pessoas");
+  Edt_Qtd_Pessoas->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]{0,3}"), Edt_Qtd_Pessoas));
+  Lbl_Valor_Pessoa = Valor(pessoas, "Lbl_Valor_Pessoa");
+  BtnConfirmaPessoas = Botao(pessoas, "BtnConfirmaPessoas", "Confirma");
+  pessoasL->addWidget(new QLabel("Qtd Pessoas ", pessoas), 0, 0);
+  pessoasL->addWidget(Edt_Qtd_Pessoas, 0, 1);
+  pessoasL->addWidget(new QLabel("R$ p/ Pessoa", pessoas), 1, 0);
+  pessoasL->addWidget(Lbl_Valor_Pessoa, 1, 1);
+  pessoasL->addWidget(BtnConfirmaPessoas, 2, 1);
+  totais->addWidget(mesa, 0, 0);
+  totais->addWidget(pago, 0, 1);
+  totais->addWidget(pagar, 1, 0);
+  totais->addWidget(pessoas, 1, 1);
+  itensLayout->addLayout(totais);
+  corpo->addWidget(itens, 2);
+
+  // The selection.
+  auto* selecao = new QGroupBox("Valor Produtos Selecionados", this);
+  auto* selecaoL = new QVBoxLayout(selecao);
+  DBGrid1 = Grade(selecao, "DBGrid1", {"Produto", "Qtd", "R$ Unit.", "R$ Total"});
+  DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
+  selecaoL->addWidget(DBGrid1, 1);
+  auto* selTotais = new QGridLayout;
+  Lbl_SubTotal_Selecao = Valor(selecao, "Lbl_SubTotal_Selecao");
+  Lbl_Servico_Selecao = Valor(selecao, "Lbl_Servico_Selecao");
+  Lbl_Total_Selecao = Valor(selecao, "Lbl_Total_Selecao");
+  Chk_Adicional_Selecao = new QCheckBox(QString::fromUtf8("Serviço 10%"), selecao);
+  Chk_Adicional_Selecao->setObjectName("Chk_Adicional_Selecao");
+  selTotais->addWidget(new QLabel(QString::fromUtf8("Sub-Total  Seleção"), selecao), 0, 0);
+  selTotais->addWidget(Lbl_SubTotal_Selecao, 0, 1);
+  selTotais->addWidget(Chk_Adicional_Selecao, 1, 0);
+  selTotais->addWidget(Lbl_Servico_Selecao, 1, 1);
+  selTotais->addWidget(new QLabel(QString::fromUtf8("Total da Seleção"), selecao), 2, 0);
+  selTotais->addWidget(Lbl_Total_Selecao, 2, 1);
+  selecaoL->addLayout(selTotais);
+  corpo->addWidget(selecao, 1);
+
+  // The buttons.
+  auto* botoes = new QHBoxLayout;
+  BtnSelecionar = Botao(this, "BtnSelecionar", "F4 - Selecionar");
+  BtnCancelar = Botao(this, "BtnCancelar", "F5 - Cancelar");
+  BtnExcluir = Botao(this, "BtnExcluir", "F6 - Excluir ");
+  BtnPesquisar = Botao(this, "BtnPesquisar", "F8 - Pesquisar");
+  BtnLiberar = Botao(this, "BtnLiberar", "F10 - Liberar");
+  BtnImprimir = Botao(this, "BtnImprimir", "F12 - Imprimir");
+  BtnValor = Botao(this, "BtnValor", "Valor ");
+  BtnSair = Botao(this, "BtnSair", "Sair - Esc");
+  for (QPushButton* b :
+       {BtnSelecionar, BtnCancelar, BtnExcluir, BtnPesquisar, BtnLiberar, BtnImprimir, BtnValor, BtnSair})
+    botoes->addWidget(b);
+  raiz->addLayout(botoes);
+
+  const bool servico = modelo_.Config().cobraServico;
+  const QString rotulo = QString::fromUtf8("Serviço ") + Q(modelo_.Config().percServico.FormatBR(2)) + "%";
+  for (QCheckBox* c : {Chk_Adicional, Chk_Adicional_Selecao}) {
+    c->setEnabled(servico);
+    c->setChecked(servico);
+    if (servico) c->setText(rotulo);
+  }
+
+  connect(BtnSelecionar, &QPushButton::clicked, this, [this] { SelecionarClick(); });
+  connect(BtnCancelar, &QPushButton::clicked, this, [this] { CancelarClick(); });
+  connect(BtnExcluir, &QPushButton::clicked, this, [this] { ExcluirClick(); });
+  connect(BtnPesquisar, &QPushButton::clicked, this, [this] { PesquisarClick(); });
+  connect(BtnLiberar, &QPushButton::clicked, this, [this] { LiberarClick(); });
+  connect(BtnImprimir, &QPushButton::clicked, this, [this] { ImprimirClick(); });
+  connect(BtnSair, &QPushButton::clicked, this, [this] { SairClick(); });
+  connect(BtnValor, &QPushButton::clicked, this, [this] {
+    if (ValorAntecipado) ValorAntecipado();
+  });
+  connect(BtnConfirmaPessoas, &QPushButton::clicked, this, [this] { ConfirmaPessoasClick(); });
+  connect(Edt_pesquisa, &QLineEdit::returnPressed, this, [this] { PesquisarClick(); });
+  connect(Edt_Qtd_Pessoas, &QLineEdit::editingFinished, this, [this] {
+    modelo_.DefinePessoas(Edt_Qtd_Pessoas->text().toInt());
+    mostra();
+  });
+  connect(DBGrid_Mesas, &QTableWidget::cellClicked, this, [this](int l, int) { MesaClick(l); });
+  connect(DBGrid_Itens_Mesas, &QTableWidget::cellClicked, this, [this](int l, int c) { ItemClick(l, c); });
+  connect(Chk_Adicional, &QCheckBox::clicked, this, [this](bool m) {
+    modelo_.DefineServico(m);
+    mostra();
+  });
+  connect(Chk_Adicional_Selecao, &QCheckBox::clicked, this, [this](bool m) {
+    modelo_.DefineServicoSelecao(m);
+    mostra();
+  });
+  connect(DBGrid_Itens_Mesas, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
+    QMenu menu(this);
+    menu.addAction("Dividir", this, [this] {
+      SpinDividir->setValue(2);
+      PanelDividir->setVisible(true);
+    });
+    menu.exec(DBGrid_Itens_Mesas->viewport()->mapToGlobal(p));
+  });
+  connect(DBGrid1, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
+    QMenu menu(this);
+    menu.addAction("Remover Produto", this, [this] { RemoverProdutoClick(); });
+    menu.exec(DBGrid1->viewport()->mapToGlobal(p));
+  });
+  connect(confirmaDividir, &QPushButton::clicked, this, [this] { DividirConfirmaClick(); });
+  connect(voltar, &QPushButton::clicked, this, [this] { PanelDividir->setVisible(false); });
+
+  modelo_.Pesquisa();
+  mostraMesas();
+  mostra();
+  resize(1280, 720);
+  Edt_pesquisa->setFocus();
+}
+
+bool TFrm_Pesquisa_Comandas::previewKey(QKeyEvent& e) {
+  switch (e.key()) {
+    case Qt::Key_F3:
+      Edt_Qtd_Pessoas->setFocus();
+      Edt_Qtd_Pessoas->selectAll();
+      return true;
+    case Qt::Key_F4: SelecionarClick(); return true;
+    case Qt::Key_F5: CancelarClick(); return true;
+    case Qt::Key_F6: ExcluirClick(); return true;
+    case Qt::Key_F8: PesquisarClick(); return true;
+    case Qt::Key_F9:
+    case Qt::Key_Escape: SairClick(); return true;
+    case Qt::Key_F10: LiberarClick(); return true;
+    case Qt::Key_F12: ImprimirClick(); return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      if (Edt_Qtd_Pessoas->hasFocus()) {
+        modelo_.DefinePessoas(Edt_Qtd_Pessoas->text().toInt());
+        mostra();
+        return true;
+      }
+      return false;
+    default: return false;
+  }
+}
+
+void TFrm_Pesquisa_Comandas::mostraMesas() {
+  const auto& mesas = modelo_.Mesas();
+  DBGrid_Mesas->setRowCount(static_cast<int>(mesas.size()));
+  for (int i = 0; i < static_cast<int>(mesas.size()); ++i) {
+    const Mesa& m = mesas[static_cast<std::size_t>(i)];
+    Celula(DBGrid_Mesas, i, 0, QString::number(m.NUM_MESA), true);
+    QString quando;
+    if (m.DATA_HORA) {
+      const db::Date d = db::DatePart(*m.DATA_HORA);
+      const db::Time t = db::TimePart(*m.DATA_HORA);
+      const auto hms = std::chrono::hh_mm_ss<db::Time>(t);
+      quando = QString::asprintf("%02u/%02u/%04d %02ld:%02ld", static_cast<unsigned>(d.day()),
+                                 static_cast<unsigned>(d.month()), static_cast<int>(d.year()),
+                                 static_cast<long>(hms.hours().count()), static_cast<long>(hms.minutes().count()));
+    }
+    Celula(DBGrid_Mesas, i, 1, quando);
+    Celula(DBGrid_Mesas, i, 2, Q(m.STATUS));
+    Celula(DBGrid_Mesas, i, 3, m.NUM_MESA2 ? QString::number(*m.NUM_MESA2) : QString(), true);
+  }
+  const Mesa* atual = modelo_.MesaAtual();
+  Edt_Mesa->setText(atual ? QString::number(atual->NUM_MESA) : QString("00"));
+  if (!mesas.empty()) DBGrid_Mesas->selectRow(0);
+}
+
+void TFrm_Pesquisa_Comandas::mostra() {
+  const auto& itens = modelo_.Itens();
+  DBGrid_Itens_Mesas->setRowCount(static_cast<int>(itens.size()));
+  for (int i = 0; i < static_cast<int>(itens.size()); ++i) {
+    const ItemMesa& it = itens[static_cast<std::size_t>(i)];
+    auto* marca = new QTableWidgetItem;
+    marca->setFlags(Qt::ItemIsEnabled);
+    marca->setCheckState(it.PAGAR || it.Pago() ? Qt::Checked : Qt::Unchecked);
+    DBGrid_Itens_Mesas->setItem(i, 0, marca);
+    Celula(DBGrid_Itens_Mesas, i, 1, Q(it.PRODUTO));
+    Celula(DBGrid_Itens_Mesas, i, 2, Q(it.QTD.FormatBR(3)), true);
+    Celula(DBGrid_Itens_Mesas, i, 3, Dinheiro(it.VL_UNIT), true);
+    Celula(DBGrid_Itens_Mesas, i, 4, Dinheiro(it.VL_TOTAL), true);
+    Celula(DBGrid_Itens_Mesas, i, 5, Q(it.PAGO));
+  }
+  const auto& selecao = modelo_.Selecao();
+  DBGrid1->setRowCount(static_cast<int>(selecao.size()));
+  for (int i = 0; i < static_cast<int>(selecao.size()); ++i) {
+    const sale::ProdutoSelecionado& s = selecao[static_cast<std::size_t>(i)];
+    Celula(DBGrid1, i, 0, Q(s.PRODUTO));
+    Celula(DBGrid1, i, 1, Q(s.QTD.FormatBR(3)), true);
+    Celula(DBGrid1, i, 2, Dinheiro(s.VALOR_UNIT), true);
+    Celula(DBGrid1, i, 3, Dinheiro(s.VALOR_TOTAL), true);
+  }
+  const ValoresComanda& v = modelo_.Valores();
+  Lbl_Total_Consumo->setText(Dinheiro(v.Total_Mesa));
+  Lbl_Servico->setText(Dinheiro(v.Adicional));
+  Lbl_Total_Mesa->setText(Dinheiro(v.Totalizacao));
+  Lbl_Produtos_Pagos->setText(Dinheiro(v.Total_Pago));
+  Lbl_Valor_Pago->setText(Dinheiro(v.SubTotal_Pago));
+  Lbl_Total_Pago->setText(Dinheiro(v.Total_Pago + v.SubTotal_Pago));
+  Lbl_Pagar_Consumo->setText(Dinheiro(v.Total_Produtos_Pagar));
+  Lbl_Servico_Pagar->setText(Dinheiro(v.Servico_pagar));
+  Lbl_Total_Pagar->setText(Dinheiro(v.Total_pagar));
+  Lbl_SubTotal_Selecao->setText(Dinheiro(v.Total_Prod_Selecao));
+  Lbl_Servico_Selecao->setText(Dinheiro(v.Servico_Selecao));
+  Lbl_Total_Selecao->setText(Dinheiro(v.Total_Selecao));
+  Lbl_Valor_Pessoa->setText(Dinheiro(v.Valor_Pessoa));
+  Chk_Adicional->setChecked(modelo_.Servico());
+  Chk_Adicional_Selecao->setChecked(modelo_.ServicoSelecao());
+}
+
+void TFrm_Pesquisa_Comandas::MesaClick(int linha) {
+  if (linha < 0) return;
+  modelo_.SelecionaMesa(static_cast<std::size_t>(linha));
+  if (const Mesa* m = modelo_.MesaAtual()) Edt_Mesa->setText(QString::number(m->NUM_MESA));
+  Edt_Qtd_Pessoas->setText("0");
+  mostra();
+}
+
+void TFrm_Pesquisa_Comandas::ItemClick(int linha, int coluna) {
+  if (coluna != 0 || linha < 0) return;
+  modelo_.Marca(static_cast<std::size_t>(linha));
+  mostra();
+}
+
+void TFrm_Pesquisa_Comandas::RemoverProdutoClick() {
+  const int linha = DBGrid1->currentRow();
+  if (linha < 0) return;
+  modelo_.RemoveDaSelecao(static_cast<std::size_t>(linha));
+  mostra();
+}
+
+void TFrm_Pesquisa_Comandas::DividirConfirmaClick() {
+  PanelDividir->setVisible(false);
+  const int linha = DBGrid_Itens_Mesas->currentRow();
+  if (linha < 0) return;
+  modelo_.Divide(static_cast<std::size_t>(linha), SpinDividir->value());
+  mostra();
+}
+
+void TFrm_Pesquisa_Comandas::PesquisarClick() {
+  modelo_.Pesquisa(Edt_pesquisa->text().toUpper().toStdString());
+  Edt_pesquisa->clear();
+  Edt_pesquisa->setFocus();
+  Edt_Qtd_Pessoas->setText("0");
+  mostraMesas();
+  mostra();
+}
+
+void TFrm_Pesquisa_Comandas::CancelarClick() {
+  Edt_pesquisa->clear();
+  Edt_Qtd_Pessoas->setText("0");
+  entrega_.reset();
+  modelo_.Cancela();
+  mostraMesas();
+  mostra();
+  Edt_pesquisa->setFocus();
+}
+
+void TFrm_Pesquisa_Comandas::ExcluirClick() {
+  const int linha = DBGrid_Itens_Mesas->currentRow();
+  if (linha < 0) return;
+  modelo_.ExcluiItem(static_cast<std::size_t>(linha));
+  mostra();
+}
+
+void TFrm_Pesquisa_Comandas::LiberarClick() {
+  if (!modelo_.MesaAtual()) return;
+  if (modelo_.Libera()) {
+    mostraMesas();
+    mostra();
+    Edt_pesquisa->clear();
+    Edt_pesquisa->setFocus();
+  }
+}
+
+void TFrm_Pesquisa_Comandas::ImprimirClick() {
+  if (ImprimeRelatorio && modelo_.MesaAtual()) ImprimeRelatorio();
+  Edt_pesquisa->clear();
+  Edt_pesquisa->setFocus();
+}
+
+void TFrm_Pesquisa_Comandas::ConfirmaPessoasClick() {
+  modelo_.DefinePessoas(Edt_Qtd_Pessoas->text().toInt());
+  entrega_ = modelo_.PagaPorPessoa();
+  mostra();
+  if (entrega_) accept();
+}
+
+void TFrm_Pesquisa_Comandas::SelecionarClick() {
+  if (!modelo_.MesaAtual()) return;
+  entrega_ = modelo_.Seleciona();
+  accept();
+}
+
+void TFrm_Pesquisa_Comandas::SairClick() {
+  if (!modelo_.Sai()) return;
+  entrega_.reset();
+  reject();
+}
+
+}  // namespace morvela::customers::tabs

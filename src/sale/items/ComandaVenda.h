@@ -1,0 +1,49 @@
+#pragma once
+// What the tables-and-tabs screen hands to the sale: the lines to ring up (Cds_Produtos_Selecionados)
+// and the tab lines the clean-up after the payment works from (Cds_Mesa). Plain data the sale
+// form keeps for the open sale, so the completion reads it without a window.
+//
+// Include as: #include "sale/items/ComandaVenda.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/types/Currency.h"
+
+namespace morvela::sale {
+
+// One line of the tab handed over (Cds_Mesa).
+struct LinhaMesa {
+  std::int32_t Num_Mesa = 0;
+  std::int32_t Id_Mesa = 0;
+  std::string FECHAMENTO;  // "T": the table closes in full; "P": chosen items
+  std::int32_t ID_MESA_ITENS = 0;
+  bool PAGAR = false;
+  Currency QTD, VL_UNIT, VL_TOTAL;
+  std::int32_t COD_PRODUTO = 0;
+  std::string PAGO;
+  std::string JA_IMPRIMIU_COZINHA;
+  Currency SERVICO;     // the service charged with this line
+  Currency VALOR_PAGO;  // paid in advance with this line
+};
+
+// One line to ring up (Cds_Produtos_Selecionados): a MESA_ITENS row or a part of its quantity, or
+// the single line of a whole-table or per-person payment.
+struct ProdutoSelecionado {
+  std::string PRODUTO;
+  Currency QTD, VALOR_UNIT, VALOR_TOTAL;
+  std::int32_t ID_MESA_ITENS = 0;
+  std::int32_t COD_PRODUTO = 0;
+  std::string PAGO;
+  bool PAGAR = false;
+  std::string JA_IMPRIMIU_COZINHA;
+};
+
+struct ComandaVenda {
+  std::vector<LinhaMesa> Cds_Mesa;
+  std::vector<ProdutoSelecionado> Cds_Produtos_Selecionados;
+  bool Vazia() const noexcept { return Cds_Mesa.empty() && Cds_Produtos_Selecionados.empty(); }
+};
+
+}  // namespace morvela::sale

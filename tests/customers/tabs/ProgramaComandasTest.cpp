@@ -1,0 +1,147 @@
+// The whole program offscreen with a demo table: login, "Mesas/Comandas", table 12 chosen, two
+// of its three beers and its portion marked, "Selecionar", [F4] in cash; the sale holds the two
+// lines and the table keeps exactly the rest unpaid.
+#include "ShellTestDatabase.h"
+#include "tests/platform/ui/QtTestApplication.h"
+
+#include "app/LigacaoComandas.h"
+#include "customers/tabs/TFrm_Pesquisa_Comandas.h"
+#include "db/TerminalSchema.h"
+#include "payment/screen/TFrmFormaPagamento_API.h"
+#include "platform/db/Query.h"
+#include "platform/ui/ScriptedDialogs.h"
+#include "platform/ui/Termination.h"
+#include "sale/TfrmPDV.h"
+#include "sale/completion/ligacao/LigacaoConclusao.h"
+#include "shell/startup/Programa.h"
+
+#include <gtest/gtest.h>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace morvela;
+
+namespace {
+
+int RodaPrograma(shelltest::TempHome& home, QTemporaryDir& locks) {
+  shell::OpcoesPrograma o;
+  o.pastaBase = home.path();
+  o.pastaInstancia = locks.path();
+  o.migracao = [](db::Database& d) { schema::UpgradeTerminalDatabase(d); };
+  o.criaFormularioVenda = [] {
+    auto& banco = shell::DataModule2->IBDatabase1;
+    auto form = std::make_unique<sale::TfrmPDV>(banco);
+    sale::completion::LigaConclusao(*form, banco);
+    app::LigaComandas(*form, banco);
+    return form;
+  };
+  return shell::ExecutaPrograma(o);
+}
+
+std::string Linhas(db::Database& banco, const std::string& sql) {
+  db::Query q(banco);
+  q.SQL.Add(sql);
+  q.Open();
+  std::string t;
+  for (; !q.Eof(); q.Next()) {
+    for (std::size_t i = 0; i < q.FieldCount(); ++i) {
+      const auto f = q.Fields(i);
+      t += (i ? ":" : "") + (f.IsNull() ? std::string("-") : f.AsString());
+    }
+    t += " ";
+  }
+  return t;
+}
+
+}  // namespace
+
+TEST(ProgramaComandas, TwoItemsOfADemoTablePaidInCash) {
+  ui::resetTermination();
+  shelltest::TempHome home;
+  QTemporaryDir locks;
+  auto demo = std::make_unique<shelltest::ShellTestDatabase>(shelltest::ShellTestDatabase::Content::Demo);
+  demo->db().Disconnect();
+  home.writeConfig("[BANCOS]\r\n" + demo->configLines() + "[VIDEO]\r\nRESVID=0\r\n");
+  home.writeDemoPdvIni();
+
+  ui::ScriptedDialogs script;
+  ui::ScopedDialogs scope{script};
+  script.onModal([](QDialog& f) {
+    QTest::keyClicks(f.findChild<QLineEdit*>("Edt_Usuario"), "CAIXA");
+    QTest::keyClick(f.findChild<QLineEdit*>("Edt_Usuario"), Qt::Key_Return);
+    QTest::keyClicks(f.findChild<QLineEdit*>("Edt_Senha"), "1234");
+    QTest::keyClick(f.findChild<QLineEdit*>("Edt_Senha"), Qt::Key_Return);
+  });
+  int pedido = 0, itens = 0;
+  bool botaoVisivel = false;
+  QString total, selecao, caption;
+  script.onModal([&](QDialog& f) {
+    auto& pdv = dynamic_cast<sale::TfrmPDV&>(f);
+    QTest::keyClick(pdv.EdtCodigo, Qt::Key_F1);
+    pedido = pdv.NumeroPedido;
+    botaoVisivel = pdv.Spd_Cardapio->isVisibleTo(&pdv) && pdv.Spd_Cardapio->isEnabled();
+    pdv.Spd_Cardapio->click();
+    itens = pdv.QuantidadeItens();
+    total = pdv.Edt_Total_venda->text();
+    QTest::keyClick(pdv.EdtCodigo, Qt::Key_F4);
+    QTest::keyClick(pdv.EdtCodigo, Qt::Key_F9);
+  });
+  script.onModal([&](QDialog& f) {
+    auto& tela = dynamic_cast<customers::tabs::TFrm_Pesquisa_Comandas&>(f);
+    caption = tela.windowTitle();
+    ASSERT_EQ(tela.DBGrid_Mesas->rowCount(), 2);
+    EXPECT_EQ(tela.DBGrid_Mesas->item(1, 0)->text(), "12");
+    tela.MesaClick(1);
+    ASSERT_EQ(tela.DBGrid_Itens_Mesas->rowCount(), 4);
+    tela.ItemClick(0, 0);  // three beers: the quantity box asks, 2 are paid now
+    tela.ItemClick(2, 0);  // the portion (the beer's rest is row 1 now)
+    selecao = tela.Lbl_SubTotal_Selecao->text();
+    QTest::keyClick(&tela, Qt::Key_F4);
+  });
+  script.onModal([](QDialog& f) {
+    auto* edit = f.findChild<QLineEdit*>("Edit1");
+    edit->selectAll();
+    QTest::keyClicks(edit, "2");
+    QTest::keyClick(edit, Qt::Key_Return);
+  });
+  script.onModal([&](QDialog& f) {
+    auto& tela = dynamic_cast<payment::TFrmFormaPagamento_API&>(f);
+    const int dinheiro = tela.Pagamento().LinhaDoTPag(payment::kTPagDinheiro);
+    ASSERT_GE(dinheiro, 0);
+    tela.DBG_Forma->setCurrentCell(dinheiro, 1);
+    QTest::keyClicks(tela.DBG_Forma, "100");
+    QTest::keyClick(tela.DBG_Forma, Qt::Key_Return);
+    QTest::keyClick(tela.DBG_Forma, Qt::Key_F4);
+  });
+  script.answerConfirm(true);  // close the register
+
+  EXPECT_EQ(RodaPrograma(home, locks), 0);
+  EXPECT_TRUE(script.scriptUsed());
+  EXPECT_TRUE(script.messages().isEmpty()) << script.messages().join("|").toStdString();
+  EXPECT_TRUE(botaoVisivel);
+  EXPECT_EQ(caption, "Sistema PDV  - Pesquisa Mesas/Comandas");
+  EXPECT_EQ(selecao, "57,90");
+  EXPECT_EQ(itens, 2);
+  EXPECT_EQ(total, "57,90");
+
+  db::Database banco;
+  banco.Connect(demo->params());
+  const std::string n = std::to_string(pedido);
+  EXPECT_EQ(Linhas(banco, "select FATURADO, VL_TOTAL from PEDIDOS where NUMERO = " + n), "S:57.90 ");
+  EXPECT_EQ(Linhas(banco, "select CODPRODUTO, QUANTIDADE, PRECO, VALOR_TOTAL from ITENS where NROPED = " + n +
+                              " order by SEQ"),
+            "1:2:9.500000:19.00 2:1:38.900000:38.90 ");
+  EXPECT_EQ(Linhas(banco, "select VALOR, TROCO from CAIXA where COD_PEDIDO = " + n), "100.00:42.10 ");
+  // The table keeps the beer not paid and the soft drinks; the paid part is a row of its own.
+  EXPECT_EQ(Linhas(banco,
+                   "select NOME_PRODUTO, QTD, TOTAL_ITEM, PAGO from MESA_ITENS where FK_MESA = 1 "
+                   "order by NOME_PRODUTO, PAGO"),
+            "CALDO VERDE:1.000:25.00:S CHOPP 300ML:1.000:9.50:N CHOPP 300ML:2.000:19.00:S "
+            "PORCAO DE FRITAS:1.000:38.90:S REFRIGERANTE LATA:2.000:12.00:N ");
+  EXPECT_EQ(Linhas(banco, "select NUM_MESA from MESA where ID_MESA = 1"), "12 ");
+  ui::resetTermination();
+}
