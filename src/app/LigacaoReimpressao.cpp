@@ -24,7 +24,7 @@ struct Reimpressao {
   fiscal::TPdkDFeDANFeReport& Layout(bool relatorio) {
     auto& objetos = danfces ? danfces->Objetos() : emissao->danfces;
     nfce::danfce::AplicarAjustes(emissao->ajustesEscPos, emissor->AjustesRelatorio(), objetos);
-    const bool escpos = !relatorio && CampoConfiguracao(form, "TIPO_IMPRESSAO") == "S";
+    const bool escpos = !relatorio && form.CampoConfiguracao("TIPO_IMPRESSAO") == "S";
     return nfce::danfce::VincularDANFCe(
         objetos, escpos ? nfce::DanfeDaEmissao::EscPos : nfce::DanfeDaEmissao::Relatorio, form.PdkNFe);
   }
@@ -42,7 +42,7 @@ struct Reimpressao {
         c.Codigo_Empresa = form.Codigo_Empresa.isEmpty() ? "1" : form.Codigo_Empresa.toStdString();
         return c;
       };
-      a.viaEstabelecimento = [this] { return CampoConfiguracao(form, "VIA_ESTABELECIMENTO") == "S"; };
+      a.viaEstabelecimento = [this] { return form.CampoConfiguracao("VIA_ESTABELECIMENTO") == "S"; };
       a.imprimeDANFCe = [this](fiscal::NotaFiscal& nota, bool viaConsumidor) {
         if (!imprimir && viaConsumidor) return;
         Layout(true);
@@ -65,13 +65,7 @@ struct Reimpressao {
     parametros.codigoEmpresa = ctx.codigoEmpresa;
     nfce::reprint::ServicosReimpressao s;
     s.emissaoOnline = [this] {
-      if (form.Ganchos.StatusServico) {
-        try {
-          form.EmissaoOnline = form.Ganchos.StatusServico() == 107;
-        } catch (const std::exception&) {
-          form.EmissaoOnline = false;
-        }
-      }
+      form.Modo_on_offline();
       return form.EmissaoOnline;
     };
     s.imprimeDANFCe = [this](fiscal::NotaFiscal& nota) {

@@ -1,6 +1,7 @@
 #include "app/ProgramaPDV.h"
 
 #include "app/LigacaoCancelamento.h"
+#include "app/LigacaoCliente.h"
 #include "app/LigacaoEmissao.h"
 #include "app/LigacaoReimpressao.h"
 #include "app/LigacaoTEF.h"
@@ -56,6 +57,8 @@ void LigaPrograma(shell::OpcoesPrograma& opcoes, std::shared_ptr<LigacaoEmissao>
     conclusao->Ganchos.Emissao = emissao->emissor;
     // The card path: TEF settings, receipts before or after the NFC-e, [F5] undoing cards.
     morvela::app::LigaTEF(*form, banco, *conclusao);
+    // [F3] and the payment screen's [F12]: the customer identification dialog.
+    morvela::app::LigaIdentificacaoCliente(*form, banco, *conclusao);
     // Then the side printouts of the sale's tail: ticket, debt confirmation, cashback statement, delivery note.
     conclusao->AposConcluir = [impressos, f = form.get(), anterior = conclusao->AposConcluir](
                                   const morvela::sale::completion::VendaParaConcluir& v,

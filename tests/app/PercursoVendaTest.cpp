@@ -7,6 +7,7 @@
 
 #include "app/ProgramaPDV.h"
 #include "backoffice/TFRM_Carga_tabelas.h"
+#include "customers/identificacao/TFRM_entracpfcnpj.h"
 #include "payment/screen/TFrmFormaPagamento_API.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
@@ -19,6 +20,7 @@
 #include "sefaz-double/NfeServices.h"
 #include "sefaz-double/OtherServices.h"
 #include "sefaz-double/SefazDouble.h"
+#include "tests/support/RoteiroVenda.h"
 
 #include <gtest/gtest.h>
 #include <QLabel>
@@ -142,20 +144,16 @@ class PercursoVenda : public ::testing::Test {
     return p;
   }
 
-  // The program from login to the closing of the register, with one sale paid in cash.
-  int VendeUmaVenda() {
+  // The program from login to the closing of the register, with one sale paid in cash; with `cpf`
+  // the customer is identified by [F3] before [F4].
+  int VendeUmaVenda(const QString& cpf = {}) {
     const auto codigos = Barras(3);
     EXPECT_EQ(codigos.size(), 3u);
     saida = std::make_shared<SaidaEmPdf>(fs::path(dir.path().toStdString()));
     print::report::SetSaidaDoPrograma(saida);
     ui::ScriptedDialogs script;
     ui::ScopedDialogs scope{script};
-    script.onModal([](QDialog& f) {
-      QTest::keyClicks(f.findChild<QLineEdit*>("Edt_Usuario"), "CAIXA");
-      QTest::keyClick(f.findChild<QLineEdit*>("Edt_Usuario"), Qt::Key_Return);
-      QTest::keyClicks(f.findChild<QLineEdit*>("Edt_Senha"), "1234");
-      QTest::keyClick(f.findChild<QLineEdit*>("Edt_Senha"), Qt::Key_Return);
-    });
+    testsupport::EntraComoCaixa(script);
     // The demo links the back office: the master-data load runs at start-up as it does on screen.
     script.onModal([](QDialog& f) {
       auto* carga = dynamic_cast<backoffice::TFRM_Carga_tabelas*>(&f);
@@ -170,23 +168,31 @@ class PercursoVenda : public ::testing::Test {
       statusNaTela = pdv.LbStatus->text();
       QTest::keyClick(pdv.EdtCodigo, Qt::Key_F1);
       pedido = pdv.NumeroPedido;
-      for (const QString& c : codigos) {
-        QTest::keyClicks(pdv.EdtCodigo, c);
-        QTest::keyClick(pdv.EdtCodigo, Qt::Key_Return);
+      testsupport::Escaneia(pdv, codigos);
+      if (!cpf.isEmpty()) {
+        QTest::keyClick(pdv.EdtCodigo, Qt::Key_F3);
+        clienteNaTela = pdv.EdtCPF->text();
+        nomeNaTela = pdv.LbNome->text();
+        statusCliente = pdv.edt_produto->text();
       }
       QTest::keyClick(pdv.EdtCodigo, Qt::Key_F4);
       depois = pdv.edt_produto->text();
       QTest::keyClick(pdv.EdtCodigo, Qt::Key_F9);
     });
+    if (!cpf.isEmpty()) {
+      script.onModal([&](QDialog& f) {
+        auto* d = dynamic_cast<customers::TFRM_entracpfcnpj*>(&f);
+        ASSERT_TRUE(d) << f.metaObject()->className();
+        QTest::keyClicks(d->EdtCPFCNPJ, cpf);
+        QTest::keyClick(d->EdtCPFCNPJ, Qt::Key_Return);
+        QTest::keyClick(d->EdtCPFCNPJ, Qt::Key_F5);
+      });
+    }
     script.onModal([&](QDialog& f) {
       auto* ptela = dynamic_cast<payment::TFrmFormaPagamento_API*>(&f);
       ASSERT_TRUE(ptela) << f.metaObject()->className();
       auto& tela = *ptela;
-      const int dinheiro = tela.Pagamento().LinhaDoTPag(payment::kTPagDinheiro);
-      ASSERT_GE(dinheiro, 0);
-      tela.DBG_Forma->setCurrentCell(dinheiro, 1);
-      QTest::keyClicks(tela.DBG_Forma, "100");
-      QTest::keyClick(tela.DBG_Forma, Qt::Key_Return);
+      testsupport::DigitaDinheiro(tela, "100");
       QTest::keyClick(tela.DBG_Forma, Qt::Key_F4);
     });
     script.answerConfirm(true);  // close the register
@@ -248,7 +254,7 @@ class PercursoVenda : public ::testing::Test {
   QTemporaryDir dir;
   fs::path home;
   std::shared_ptr<SaidaEmPdf> saida;
-  QString statusNaTela, depois;
+  QString statusNaTela, depois, clienteNaTela, nomeNaTela, statusCliente;
   QStringList mensagens, formularios;
 };
 
@@ -300,6 +306,51 @@ TEST_F(PercursoVenda, VendaAutorizadaPeloDuploComNotaVerificadaEDanfceComQrCode)
   ConfereDANFCe(p.CHAVEACESSO, qr);
 }
 
+TEST_F(PercursoVenda, ClienteIdentificadoPeloF3VaiNoDestinatarioDaNotaAutorizada) {
+  sefaz::ConfiguracaoDuplo c{(home / "pki" / "servidor.pem").string(), (home / "pki" / "servidor-key.pem").string(),
+                             (home / "pki" / "ca.pem").string()};
+  c.porta = 0;
+  sefaz::SefazDuplo duplo(c);
+  const std::string schemas = std::string(MORVELA_SCHEMAS_DIR) + "/PL_010_V1.30";
+  sefaz::ServicosNFe servicos(schemas, (home / "pki" / "ca.pem").string());
+  servicos.DefinirAmbiente("2");
+  servicos.RegistrarEm(duplo);
+  sefaz::ServicosDiversos diversos;
+  diversos.RegistrarEm(duplo);
+  duplo.Iniciar();
+  ApontaParaPorta(duplo.Porta());
+
+  // A demo customer's CPF: searched in the dialog, confirmed with [F5].
+  const int pedido = VendeUmaVenda("11144477735");
+  duplo.Parar();
+  EXPECT_TRUE(formularios.contains("morvela::customers::TFRM_entracpfcnpj")) << formularios.join("|").toStdString();
+  EXPECT_EQ(clienteNaTela, "11144477735");
+  EXPECT_EQ(nomeNaTela, "JOAO PEREIRA DEMONSTRACAO");
+  EXPECT_EQ(statusCliente, "CPF OK");
+  EXPECT_TRUE(mensagens.filter("Erro").isEmpty()) << mensagens.join("|").toStdString();
+
+  const Pedido p = LePedido(pedido);
+  EXPECT_EQ(p.STATUS, "ENVIADA");
+  ASSERT_EQ(p.CHAVEACESSO.size(), 44u) << p.CHAVEACESSO;
+  {
+    db::Database banco;
+    banco.Connect(Params());
+    db::Query q(banco);
+    q.SQL.Add("select CPF_CNPJ, CODCLIENTE from PEDIDOS where NUMERO = :N");
+    q.ParamByName("N").AsInteger(pedido);
+    q.Open();
+    EXPECT_EQ(q.FieldByName("CPF_CNPJ").AsString(), "11144477735");
+    EXPECT_EQ(q.FieldByName("CODCLIENTE").AsString(), "2");
+  }
+  const auto arquivos = Arquivos(home / "NFe" / "NFCe", p.CHAVEACESSO + "-nfe.xml");
+  ASSERT_EQ(arquivos.size(), 1u);
+  const std::string xml = Le(arquivos[0]);
+  const std::string dest = Elemento(xml, "dest");
+  EXPECT_EQ(Elemento(dest, "CPF"), "11144477735") << dest;
+  EXPECT_EQ(Executa("xmllint --noout --schema '" + schemas + "/procNFe_v4.00.xsd' '" + arquivos[0].string() + "'"), 0)
+      << "the nfeProc does not validate against procNFe_v4.00";
+}
+
 TEST_F(PercursoVenda, ComODuploForaDoArAVendaSaiEmContingenciaOffline) {
   // A port nobody listens on: bound and released.
   int porta = 0;
@@ -316,6 +367,8 @@ TEST_F(PercursoVenda, ComODuploForaDoArAVendaSaiEmContingenciaOffline) {
 
   const int pedido = VendeUmaVenda();
   EXPECT_EQ(statusNaTela, QString::fromUtf8("Emissão Offline"));
+  // The status is asked at start-up and again before the sale's note: the operator is told of the failure once.
+  EXPECT_EQ(mensagens.filter("Observar Erro possível na pasta Schemas").size(), 1) << mensagens.join("|").toStdString();
   EXPECT_EQ(depois, "CAIXA LIVRE");
 
   const Pedido p = LePedido(pedido);

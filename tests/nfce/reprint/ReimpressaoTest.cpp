@@ -2,8 +2,6 @@
 // the locator, the resend of a stored sale, the contingency batch with a rejected note and a note the
 // authority already holds (204), the consumer's document, and a stop in the middle of the batch.
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <csignal>
 #include <fstream>
@@ -17,8 +15,7 @@
 #include "nfce/reprint/ListaReimpressao.h"
 #include "nfce/reprint/RetransmissaoNFCe.h"
 #include "platform/ui/ScriptedDialogs.h"
-
-extern char** environ;
+#include "tests/support/ProcessoFilho.h"
 
 namespace morvela::nfce::test {
 namespace {
@@ -431,23 +428,17 @@ TEST_P(LoteOfflineInterrompido, CadaNotaAutorizadaUmaVezSemNovoNumero) {
   for (int p : pedidos) antes.push_back(LePedido(Db(), p));
   const db::ConnectionParams p = banco->Params();
   Db().Disconnect();
-  setenv("MORVELA_REIMP_DB", p.location.c_str(), 1);
-  setenv("MORVELA_REIMP_SENHA_DB", p.password.c_str(), 1);
-  setenv("MORVELA_REIMP_RAIZ", raiz.c_str(), 1);
-  setenv("MORVELA_REIMP_TABELA", tabela.c_str(), 1);
-  setenv("MORVELA_REIMP_PFX", ft::Pki().clientePfx.c_str(), 1);
-  setenv("MORVELA_REIMP_SENHA", ft::Pki().senha.c_str(), 1);
-  setenv("MORVELA_REIMP_CA", ft::Pki().caPem.c_str(), 1);
-  setenv("MORVELA_REIMP_NOTA", std::to_string(GetParam()).c_str(), 1);
-  const std::string exe = "/proc/self/exe", filtro = "--gtest_filter=LoteOfflineInterrompidoFilho.*";
-  char* argv[] = {const_cast<char*>(exe.c_str()), const_cast<char*>(filtro.c_str()), nullptr};
-  pid_t filho = 0;
-  const int erro = posix_spawn(&filho, exe.c_str(), nullptr, nullptr, argv, environ);
-  unsetenv("MORVELA_REIMP_DB");
-  int estado = 0;
-  if (erro == 0) waitpid(filho, &estado, 0);
+  const bool morto = testsupport::FilhoMorreComSigkill("LoteOfflineInterrompidoFilho.*",
+                                                       {{"MORVELA_REIMP_DB", p.location},
+                                                        {"MORVELA_REIMP_SENHA_DB", p.password},
+                                                        {"MORVELA_REIMP_RAIZ", raiz.string()},
+                                                        {"MORVELA_REIMP_TABELA", tabela.string()},
+                                                        {"MORVELA_REIMP_PFX", ft::Pki().clientePfx},
+                                                        {"MORVELA_REIMP_SENHA", ft::Pki().senha},
+                                                        {"MORVELA_REIMP_CA", ft::Pki().caPem},
+                                                        {"MORVELA_REIMP_NOTA", std::to_string(GetParam())}});
   Db().Connect(p);
-  ASSERT_TRUE(erro == 0 && WIFSIGNALED(estado) && WTERMSIG(estado) == SIGKILL);
+  ASSERT_TRUE(morto);
   EXPECT_EQ(servicos.Autorizadas(), GetParam());
 
   // Started again: the batch runs once more.
