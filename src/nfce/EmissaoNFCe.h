@@ -8,6 +8,7 @@
 // Include as: #include "nfce/EmissaoNFCe.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "nfce/DadosEmissao.h"
@@ -35,6 +36,13 @@ class EmissaoNFCe {
   // an outcome, not an exception: the order's fiscal status is already stored
   // when this returns.
   virtual ResultadoEmissao EnviarNFCe(const DadosVenda& venda) = 0;
+  // The offline note of `pedido` was refused because another note holds its number (539): the order is
+  // settled by the online note that offline note stood in for, when the emission knows one. Nothing: not
+  // settled here (the default).
+  virtual std::optional<ResultadoEmissao> ResolveDuplicidadeOffline(std::int32_t pedido) {
+    (void)pedido;
+    return std::nullopt;
+  }
 };
 
 }  // namespace morvela::nfce

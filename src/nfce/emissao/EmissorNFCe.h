@@ -83,6 +83,11 @@ class EmissorNFCe : public EmissaoNFCe {
   // per sale touched.
   std::vector<ResultadoEmissao> RecuperaEmissoes();
 
+  // A contingency note transmitted later was refused with 539: its online predecessor (journal stage
+  // Substituida) is consulted as at start-up; authorised, the order keeps it and the offline note is set
+  // aside (Descartadas). Nothing when the order has no such predecessor.
+  std::optional<ResultadoEmissao> ResolveDuplicidadeOffline(std::int32_t pedido) override;
+
   JornalEmissao& Jornal() { return jornal_; }
   AjustesDANFCeRelatorio& AjustesRelatorio() { return relatorio_; }
 

@@ -125,6 +125,26 @@ ResultadoEmissao EmissorNFCe::RecuperaAssinada(RegistroEmissao reg, const Config
   return SubstituiPorContingencia(reg, nota, config, c.motivo);
 }
 
+std::optional<ResultadoEmissao> EmissorNFCe::ResolveDuplicidadeOffline(std::int32_t pedido) {
+  std::optional<ResultadoEmissao> r;
+  try {
+    for (const RegistroEmissao& reg : jornal_.DoPedido(pedido))
+      if (reg.etapa == EtapaEmissao::Substituida) {
+        relator_.Log("NFC-e offline do pedido " + std::to_string(pedido) +
+                     " recusada por duplicidade (539): consulta da NFC-e online " + reg.chave);
+        r = RecuperaSubstituida(reg);
+        break;
+      }
+  } catch (const std::exception& e) {
+    const std::string texto = "Erro PDV 21201 - Transmissão OffLine - consulta da NFC-e online do pedido " +
+                              std::to_string(pedido) + ": " + e.what();
+    relator_.Log(texto);
+    r.reset();
+  }
+  pdk_.NotasFiscais().Clear();
+  return r;
+}
+
 ResultadoEmissao EmissorNFCe::RecuperaSubstituida(RegistroEmissao reg) {
   NotaFiscal& nota = CarregaNota(reg.xml);
   const Consulta c = Consulta_(nota);

@@ -232,14 +232,25 @@ std::optional<std::string> RetransmissaoNFCe::TransmiteUma(const Pendente& p) {
       }
     }
   }
-  if (!autorizada()) {
+  const auto naoEnviada = [&] {
     const std::string t = "Nota não enviada! Pedido: " + pedido + "/Erro Código: " + std::to_string(cStat) +
                           " / Motivo: " + RetornoMotivoNfe(cStat) + " / " + falha;
     relator_.Log("Erro 3812: CÓDIGO STATUS:" + std::to_string(cStat) +
                  " Procedure Envio de Cupom OFFLINE - Nota não enviada! Motivo:" + RetornoMotivoNfe(cStat) + " /// " +
                  falha);
     return t;
+  };
+  if (!autorizada() && (cStat == 539 || nota.NFe().procNFe.cStat == 539)) {
+    cStat = 539;
+    // The number is held by another note: the online one this note stood in for, if the authority has it.
+    // (The emission's routine reloads the component's notes: `nota` is not used after it.)
+    const auto r = emissao_.ResolveDuplicidadeOffline(p.NUMERO);
+    if (!r || r->desfecho != ResultadoEmissao::Desfecho::Autorizada) return naoEnviada();
+    relator_.Log("Transmissão OffLine - pedido " + pedido + " fica com a NFC-e online " + r->chave +
+                 " autorizada; a NFC-e offline " + chave + " foi descartada");
+    return std::nullopt;
   }
+  if (!autorizada()) return naoEnviada();
 
   const auto& proc = nota.NFe().procNFe;
   // Only the note with its protocol is the month's authorised file.

@@ -5,6 +5,7 @@
 
 #include <csignal>
 #include <fstream>
+#include <thread>
 
 #include "EmissaoTeste.h"
 #include "nfce/emissao/PastasNFCe.h"
@@ -223,6 +224,45 @@ TEST_F(Reimpressao, LoteOfflineComUmaRecusadaEUmaJaAutorizada204) {
   EXPECT_EQ(LePedido(Db(), a).NRONOTA, pa.NRONOTA);
   EXPECT_EQ(LePedido(Db(), b).STATUS, "OFFLINE");
   EXPECT_FALSE(Contingencia(b).empty());
+}
+
+// The online note went unanswered but the authority authorised it; the sale went offline under the same
+// number. [F5] gets 539 for the offline note: the order keeps the authorised online note, the offline one is
+// set aside, and the batch counts the order as sent.
+TEST_F(Reimpressao, LoteOffline539FicaComANotaOnlineAutorizada) {
+  pdk->Configuracoes().WebServices().SetTimeOut(300);
+  pdk->SSL().SetTimeOut(300);
+  const int pedido = GravaVendaPaga(Db(), 2);
+  duplo.DefinirFalha(sefaz::Falha::Atraso, std::chrono::milliseconds(700));
+  const ResultadoEmissao emitida = Emissor().EnviarNFCe(Venda(pedido));
+  ASSERT_EQ(emitida.desfecho, Desfecho::Contingencia) << emitida.mensagem;
+  duplo.DefinirFalha(sefaz::Falha::Nenhuma);
+  std::this_thread::sleep_for(std::chrono::milliseconds(800));
+  pdk->Configuracoes().WebServices().SetTimeOut(2000);
+  pdk->SSL().SetTimeOut(2000);
+  ASSERT_EQ(servicos.Autorizadas(), 1);
+  const auto arquivoOffline = Contingencia(pedido);
+  ASSERT_FALSE(arquivoOffline.empty());
+
+  const ResultadoLote r = retransmissao->TransmiteOffline(Hoje(), Hoje());
+  EXPECT_EQ(r.erros, 0) << (r.mensagens.empty() ? "" : r.mensagens[0]);
+  EXPECT_EQ(r.enviadas, 1);
+  EXPECT_EQ(servicos.Autorizadas(), 1);
+  const auto jornal = Emissor().Jornal().DoPedido(pedido);
+  ASSERT_EQ(jornal.size(), 2u);
+  EXPECT_EQ(jornal[0].etapa, EtapaEmissao::Autorizada);
+  EXPECT_EQ(jornal[1].etapa, EtapaEmissao::Descartada);
+  const PedidoFiscal p = LePedido(Db(), pedido);
+  EXPECT_EQ(p.STATUS, "ENVIADA");
+  EXPECT_EQ(p.CHAVEACESSO, jornal[0].chave);
+  EXPECT_FALSE(p.PROTOCOLO.empty());
+  EXPECT_FALSE(std::filesystem::exists(arquivoOffline));
+  const auto descartada = ft::ArquivosTerminadosEm(raiz / "NFe", jornal[1].chave + "-nfe.xml");
+  ASSERT_EQ(descartada.size(), 1u);
+  EXPECT_EQ(descartada[0].parent_path().filename(), "Descartadas");
+  const auto online = ft::ArquivosTerminadosEm(raiz / "NFe" / "NFCe", ChaveDe(jornal[0].chave) + "-nfe.xml");
+  ASSERT_EQ(online.size(), 1u);
+  EXPECT_NE(ft::LerArquivo(online[0]).find("<nfeProc"), std::string::npos);
 }
 
 TEST_F(Reimpressao, LoteOfflineSoDesteTerminal) {
