@@ -4,19 +4,15 @@
 // another terminal and of the previous day. Sizes 1 000, 10 000 and 100 000 sales show how it grows.
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
 #include <QGuiApplication>
-#include <cstdlib>
-#include <filesystem>
 #include <map>
 #include <memory>
 
 #include "BareFirebird.h"
+#include "BenchDatabase.h"
 #include "BenchScale.h"
 #include "cash/FigurasCaixa.h"
 #include "cash/RelatoriosCaixa.h"
-#include "db/TerminalSchema.h"
 #include "platform/db/Query.h"
 #include "platform/print/report/Renderizador.h"
 
@@ -29,32 +25,21 @@ const db::Date kDia = std::chrono::year{2026} / 3 / 10;
 class DiaDeCaixa {
  public:
   explicit DiaDeCaixa(int vendas) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "morvela-bench-cash-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) std::abort();
-    folder_ = pattern;
-    params_.location = (folder_ / "PDV.FDB").string();
-    db::Database::CreateDatabase(params_);
-    db_.Connect(params_);
-    schema::UpgradeTerminalDatabase(db_);
     Insere(vendas, "2026-03-10", 1);      // the day at this terminal
     Insere(vendas / 2, "2026-03-10", 2);  // another terminal
     Insere(vendas / 2, "2026-03-09", 1);  // the day before
-    db::Query q(db_);
+    db::Query q(Db());
     q.SQL.Add("insert into ESPECIE (CODIGO, ESPECIE) values (1, 'DINHEIRO')");
     q.ExecSQL();
-    db_.CommitRetaining();
+    Db().CommitRetaining();
   }
-  ~DiaDeCaixa() {
-    db_.Disconnect();
-    std::filesystem::remove_all(folder_);
-  }
-  db::Database& Db() { return db_; }
+  db::Database& Db() { return banco_.Db(); }
 
  private:
   // N sales of operator 7: every other one paid in cash with change, the rest by card with a TEF row;
   // one in ten also has a second row (on account); one in fifty cancelled, one in forty offline.
   void Insere(int vendas, const char* dia, int pdv) {
-    db::Query q(db_);
+    db::Query q(Db());
     q.ParamCheck = false;
     const std::string base = std::to_string(pdv * 10000000 + (std::string(dia) == "2026-03-09" ? 5000000 : 0));
     q.SQL.Add("execute block as declare i integer = 0; declare n integer; declare s varchar(20); begin");
@@ -86,9 +71,7 @@ class DiaDeCaixa {
     q.ExecSQL();
   }
 
-  std::filesystem::path folder_;
-  db::ConnectionParams params_;
-  db::Database db_;
+  bench::TerminalDatabase banco_{"cash"};
 };
 
 // The databases of the run; closed before the program ends, while the engine still runs.

@@ -5,17 +5,13 @@
 // Firebird API on the same attachment.
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <random>
 #include <string>
 
 #include "BareFirebird.h"
+#include "BenchDatabase.h"
 #include "BenchScale.h"
-#include "db/TerminalSchema.h"
 #include "platform/db/Query.h"
 
 using namespace morvela;
@@ -33,14 +29,7 @@ std::string Barcode(int code) {
 class Shop {
  public:
   Shop() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "morvela-bench-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) std::abort();
-    folder_ = pattern;
-    params_.location = (folder_ / "PDV.FDB").string();
-    Database::CreateDatabase(params_);
-    db_.Connect(params_);
-    schema::UpgradeTerminalDatabase(db_);
-    Query ins(db_);
+    Query ins(Db());
     ins.SQL.Add("INSERT INTO PRODUTOS (CODIGO, CODBARRAS, CODIGOALTERNATIVO, DESCRICAO, UNIDADE, STATUS, PRECOVENDA,");
     ins.SQL.Add("  SALDO, TIPOPRODUTO) VALUES (:C, :B, :A, :D, 'UN', 'S', :P, 100, 'P')");
     for (int code = 1; code <= kProducts; ++code) {
@@ -51,23 +40,16 @@ class Shop {
       ins.ParamByName("P").AsCurrency(Currency::FromCents(100 + code % 5000));
       ins.ExecSQL();
     }
-    db_.Commit();
-    Query stats(db_);
+    Db().Commit();
+    Query stats(Db());
     stats.SQL.Add("SET STATISTICS INDEX IDX_PRODUTOS_CODBARRAS");
     stats.ExecSQL();
-    db_.Commit();
+    Db().Commit();
   }
-  ~Shop() {
-    db_.Disconnect();
-    std::error_code ec;
-    std::filesystem::remove_all(folder_, ec);
-  }
-  Database& Db() { return db_; }
+  Database& Db() { return banco_.Db(); }
 
  private:
-  std::filesystem::path folder_;
-  ConnectionParams params_;
-  Database db_;
+  bench::TerminalDatabase banco_{"db"};
 };
 
 Shop& TheShop() {

@@ -11,10 +11,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <cstdlib>
-#include <filesystem>
 
 #include "BareFirebird.h"
-#include "db/TerminalSchema.h"
+#include "BenchDatabase.h"
 #include "db/demo/DemoData.h"
 #include "payment/model/PagamentoDb.h"
 #include "payment/screen/TFrmFormaPagamento_API.h"
@@ -26,26 +25,13 @@ namespace {
 class DemoShop {
  public:
   DemoShop() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "morvela-bench-payment-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) std::abort();
-    folder_ = pattern;
-    ::setenv("MORVELA_HOME", folder_.c_str(), 1);
-    params_.location = (folder_ / "PDV.FDB").string();
-    db::Database::CreateDatabase(params_);
-    db_.Connect(params_);
-    schema::UpgradeTerminalDatabase(db_);
-    demo::SeedDemoData(db_);
+    ::setenv("MORVELA_HOME", banco_.Folder().c_str(), 1);
+    demo::SeedDemoData(Db());
   }
-  ~DemoShop() {
-    db_.Disconnect();
-    std::filesystem::remove_all(folder_);
-  }
-  db::Database& Db() { return db_; }
+  db::Database& Db() { return banco_.Db(); }
 
  private:
-  std::filesystem::path folder_;
-  db::ConnectionParams params_;
-  db::Database db_;
+  bench::TerminalDatabase banco_{"payment"};
 };
 
 DemoShop& Shop() {

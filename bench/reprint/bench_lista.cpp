@@ -3,15 +3,11 @@
 // The floor reads the same rows with a bare query of the same columns and no change column.
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
-#include <cstdlib>
-#include <filesystem>
 #include <map>
 #include <memory>
 
+#include "BenchDatabase.h"
 #include "BenchScale.h"
-#include "db/TerminalSchema.h"
 #include "nfce/reprint/ListaReimpressao.h"
 #include "platform/db/Query.h"
 
@@ -22,26 +18,15 @@ namespace {
 class Mes {
  public:
   explicit Mes(int vendas) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "morvela-bench-reimp-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) std::abort();
-    folder_ = pattern;
-    params_.location = (folder_ / "PDV.FDB").string();
-    db::Database::CreateDatabase(params_);
-    db_.Connect(params_);
-    schema::UpgradeTerminalDatabase(db_);
     Insere(vendas, 1, 0);
     Insere(vendas, 2, 5000000);
-    db_.CommitRetaining();
+    Db().CommitRetaining();
   }
-  ~Mes() {
-    db_.Disconnect();
-    std::filesystem::remove_all(folder_);
-  }
-  db::Database& Db() { return db_; }
+  db::Database& Db() { return banco_.Db(); }
 
  private:
   void Insere(int vendas, int pdv, int base) {
-    db::Query q(db_);
+    db::Query q(Db());
     q.ParamCheck = false;
     q.SQL.Add("execute block as declare i integer = 0; declare n integer; begin");
     q.SQL.Add("while (i < " + std::to_string(vendas) + ") do begin");
@@ -63,9 +48,7 @@ class Mes {
     q.ExecSQL();
   }
 
-  std::filesystem::path folder_;
-  db::ConnectionParams params_;
-  db::Database db_;
+  bench::TerminalDatabase banco_{"reimp"};
 };
 
 std::map<int, std::unique_ptr<Mes>> meses;

@@ -17,13 +17,6 @@ namespace morvela::app {
 
 namespace {
 
-std::string Campo(sale::TfrmPDV& form, const char* campo) {
-  auto& c = form.IBCONFIGURACOES;
-  if (!c.Active() || c.IsEmpty()) return {};
-  const auto f = c.FindField(campo);
-  return (!f || f->IsNull()) ? std::string() : f->AsString();
-}
-
 int Numero(const QString& texto, int padrao) {
   bool ok = false;
   const int n = texto.trimmed().toInt(&ok);
@@ -46,12 +39,12 @@ void LigaCancelamentoEArquivo(sale::TfrmPDV& form, db::Database& banco, std::sha
     a.estorno.usuario = form.NomeUsuario.toStdString();
     a.estorno.codigoUsuario = form.CodigoUsuario.toStdString();
     a.estorno.computador = funx::NomeComputador();
-    a.estorno.usaVoxa = Campo(form, "USA_VOXA") == "S";
-    a.estorno.usaCashback = Campo(form, "USA_CASHBACK") == "S";
+    a.estorno.usaVoxa = form.CampoConfiguracao("USA_VOXA") == "S";
+    a.estorno.usaCashback = form.CampoConfiguracao("USA_CASHBACK") == "S";
     a.estorno.insumosNoCupom = form.Configuracoes.tabela.Chk_lanca_insumos_cupom;
     a.EdtNomeOper = form.EdtNomeOper->text().toStdString();
     a.administrador = form.Administrador == "S";
-    a.tipoImpressao = Campo(form, "TIPO_IMPRESSAO") == "S";
+    a.tipoImpressao = form.CampoConfiguracao("TIPO_IMPRESSAO") == "S";
     a.usaVoxa = a.estorno.usaVoxa;
     a.loginSupervisor = [&form, &banco] {
       const shell::LoginSupervisor l = shell::PedeLoginSupervisor(banco, &form);

@@ -33,15 +33,6 @@ fiscal::TDateTime DataReformaDoFormulario(const std::string& texto) {
 
 }  // namespace
 
-std::string CampoConfiguracao(sale::TfrmPDV& form, const char* coluna) {
-  try {
-    if (form.IBCONFIGURACOES.Active() && !form.IBCONFIGURACOES.IsEmpty() &&
-        !form.IBCONFIGURACOES.FieldByName(coluna).IsNull())
-      return form.IBCONFIGURACOES.FieldByName(coluna).AsString();
-  } catch (const std::exception&) {}
-  return {};
-}
-
 std::shared_ptr<LigacaoEmissao> LigaEmissao(sale::TfrmPDV& form, db::Database& banco) {
   auto l = std::make_shared<LigacaoEmissao>();
   l->relator = std::make_unique<RelatorDaVenda>();
@@ -90,11 +81,11 @@ std::shared_ptr<LigacaoEmissao> LigaEmissao(sale::TfrmPDV& form, db::Database& b
     c.Chk_Usa_Logo = pdv.Chk_Usa_Logo;
     c.Edt_Logo_NFCe = pdv.Edt_Logo_NFCe;
     c.Preview_Cupom = form.Configuracoes.configIni.Preview_Cupom;
-    c.TIPO_IMPRESSAO = CampoConfiguracao(form, "TIPO_IMPRESSAO");
+    c.TIPO_IMPRESSAO = form.CampoConfiguracao("TIPO_IMPRESSAO");
     return c;
   };
   a.pdv = [&form] { return sale::NumeroTerminal(form.Venda.Terminal.pdv); };
-  a.viaEstabelecimento = [&form] { return CampoConfiguracao(form, "VIA_ESTABELECIMENTO") == "S"; };
+  a.viaEstabelecimento = [&form] { return form.CampoConfiguracao("VIA_ESTABELECIMENTO") == "S"; };
   // The report DANFCe with the values the emission's set-up worked out, linked to the component.
   a.imprimeDANFCe = [l = l.get(), &form](fiscal::NotaFiscal& nota, bool viaConsumidor) {
     nfce::danfce::PrepararDANFCes(l->danfces, nullptr, form.Configuracoes.configIni.EndImpressora);

@@ -22,9 +22,6 @@ struct LigacaoEmissao {
   std::shared_ptr<nfce::EmissorNFCe> emissor;
 };
 
-// A column of the sale form's TBCONFIGURACOES row (empty when unset or unreadable).
-std::string CampoConfiguracao(sale::TfrmPDV& form, const char* coluna);
-
 std::shared_ptr<LigacaoEmissao> LigaEmissao(sale::TfrmPDV& form, db::Database& banco);
 
 }  // namespace morvela::app

@@ -2,6 +2,7 @@
 
 #include "cash/LigacaoMenuFiscal.h"
 #include "nfce/ComponenteNFCe.h"
+#include "nfce/reprint/form/TFRM_Consulta_Venda_Pedidos.h"
 #include "nfce/reprint/form/TFrmReimpressaoCupom.h"
 #include "platform/ui/Dialogs.h"
 
@@ -15,6 +16,7 @@ struct Reimpressao {
   db::Database& banco;
   std::shared_ptr<LigacaoEmissao> emissao;
   std::shared_ptr<nfce::danfce::DANFCesDoFormulario> danfces;
+  std::shared_ptr<sale::printouts::ImpressosDoFormulario> impressos;
   bool imprimir = true;
   std::unique_ptr<nfce::EmissorNFCe> emissor;
 
@@ -22,7 +24,7 @@ struct Reimpressao {
   fiscal::TPdkDFeDANFeReport& Layout(bool relatorio) {
     auto& objetos = danfces ? danfces->Objetos() : emissao->danfces;
     nfce::danfce::AplicarAjustes(emissao->ajustesEscPos, emissor->AjustesRelatorio(), objetos);
-    const bool escpos = !relatorio && CampoConfiguracao(form, "TIPO_IMPRESSAO") == "S";
+    const bool escpos = !relatorio && form.CampoConfiguracao("TIPO_IMPRESSAO") == "S";
     return nfce::danfce::VincularDANFCe(
         objetos, escpos ? nfce::DanfeDaEmissao::EscPos : nfce::DanfeDaEmissao::Relatorio, form.PdkNFe);
   }
@@ -40,7 +42,7 @@ struct Reimpressao {
         c.Codigo_Empresa = form.Codigo_Empresa.isEmpty() ? "1" : form.Codigo_Empresa.toStdString();
         return c;
       };
-      a.viaEstabelecimento = [this] { return CampoConfiguracao(form, "VIA_ESTABELECIMENTO") == "S"; };
+      a.viaEstabelecimento = [this] { return form.CampoConfiguracao("VIA_ESTABELECIMENTO") == "S"; };
       a.imprimeDANFCe = [this](fiscal::NotaFiscal& nota, bool viaConsumidor) {
         if (!imprimir && viaConsumidor) return;
         Layout(true);
@@ -63,13 +65,7 @@ struct Reimpressao {
     parametros.codigoEmpresa = ctx.codigoEmpresa;
     nfce::reprint::ServicosReimpressao s;
     s.emissaoOnline = [this] {
-      if (form.Ganchos.StatusServico) {
-        try {
-          form.EmissaoOnline = form.Ganchos.StatusServico() == 107;
-        } catch (const std::exception&) {
-          form.EmissaoOnline = false;
-        }
-      }
+      form.Modo_on_offline();
       return form.EmissaoOnline;
     };
     s.imprimeDANFCe = [this](fiscal::NotaFiscal& nota) {
@@ -81,12 +77,12 @@ struct Reimpressao {
       relatorio.SetPathPDF(pasta.string());
       nota.ImprimirPDF();
     };
-    s.imprimeCupomPedido = [](std::int32_t pedido) {
-      ui::dialogs().message(
-          QString::fromUtf8("Reimpressão do cupom do pedido %1 ainda não disponível nesta versão.").arg(pedido));
+    s.imprimeCupomPedido = [this](std::int32_t pedido) {
+      if (impressos) impressos->ReimprimeCupom(pedido);
     };
-    s.mostraDetalhes = [](std::int32_t, bool) {
-      ui::dialogs().message(QString::fromUtf8("Detalhe Pedido ainda não disponível nesta versão."));
+    s.mostraDetalhes = [](const nfce::reprint::TextosDetalhes& textos) {
+      nfce::reprint::TFRM_Consulta_Venda_Pedidos detalhes(textos);
+      detalhes.showModal();
     };
     nfce::reprint::ApresentadorReimpressao apresentador(banco, form.PdkNFe, retransmissao, *emissao->relator,
                                                         parametros, std::move(s));
@@ -106,9 +102,10 @@ struct Reimpressao {
 }  // namespace
 
 void LigaReimpressao(sale::TfrmPDV& form, db::Database& banco, std::shared_ptr<LigacaoEmissao> emissao,
-                     std::shared_ptr<nfce::danfce::DANFCesDoFormulario> danfces) {
-  auto r =
-      std::make_shared<Reimpressao>(Reimpressao{form, banco, std::move(emissao), std::move(danfces), true, nullptr});
+                     std::shared_ptr<nfce::danfce::DANFCesDoFormulario> danfces,
+                     std::shared_ptr<sale::printouts::ImpressosDoFormulario> impressos) {
+  auto r = std::make_shared<Reimpressao>(
+      Reimpressao{form, banco, std::move(emissao), std::move(danfces), std::move(impressos), true, nullptr});
   cash::GanchosDoMenuFiscal().Reimpressao = [r] { r->Abre(false); };
   form.Ganchos.TransmiteContingencia = [r] { r->Abre(true); };
 }

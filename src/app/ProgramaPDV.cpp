@@ -72,7 +72,7 @@ void LigaPrograma(shell::OpcoesPrograma& opcoes, std::shared_ptr<LigacaoEmissao>
                                     .vlCashbackGerado = f->Vl_CashBack_Gerado});
     };
     // The fiscal menu's [F7] and the register closing: the reprint and retransmission screen.
-    morvela::app::LigaReimpressao(*form, banco, emissao, danfces);
+    morvela::app::LigaReimpressao(*form, banco, emissao, danfces, impressos);
     // [F11]: the fiscal menu (cash entries, closing reports, number voiding).
     morvela::cash::LigaMenuFiscal(*form, banco);
     // The back-office connection and the master-data load (start-up with USA_VOXA = 'S', Ctrl+Home).

@@ -3,6 +3,7 @@
 #include "platform/types/Currency.h"
 
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/EditHelpers.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -100,12 +101,7 @@ bool DialogoValor::eventFilter(QObject* watched, QEvent* event) {
       case Qt::Key_Backspace: return false;
       default: break;
     }
-    const QString t = k->text();
-    if (t.isEmpty()) return false;  // arrows, Delete
-    if (t.size() == 1 && t.front().isDigit() && t.front().unicode() < 128) return false;
-    // One comma: a second one is dropped (and one in a selection being replaced is allowed).
-    if (t == "," && !Edit1->text().remove(Edit1->selectedText()).contains(',')) return false;
-    return true;
+    return !ui::valueFieldAccepts(*Edit1, k->text());
   }
   return ui::Form::eventFilter(watched, event);
 }

@@ -195,6 +195,16 @@ TfrmPDV::TfrmPDV(db::Database& banco, QWidget* parent)
   Renderiza();
 }
 
+std::string TfrmPDV::CampoConfiguracao(const char* coluna) const {
+  try {
+    if (!IBCONFIGURACOES.Active() || IBCONFIGURACOES.IsEmpty()) return {};
+    const auto f = IBCONFIGURACOES.FindField(coluna);
+    return (!f || f->IsNull()) ? std::string() : f->AsString();
+  } catch (const std::exception&) {
+    return {};
+  }
+}
+
 TfrmPDV::~TfrmPDV() {
   Venda.OnChange = nullptr;
   Cds_Itens.OnChange = nullptr;

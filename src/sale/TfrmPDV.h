@@ -148,6 +148,8 @@ class TfrmPDV : public ui::Form, public shell::FormularioPrincipal {
   fiscal::TConfiguracoesNFe& ConfiguracoesNFe = PdkNFe.Configuracoes();
   // The TBCONFIGURACOES row kept open for the readers of the run.
   db::Query IBCONFIGURACOES;
+  // A column of that row as text; empty when the row is not read, the column is unset or unreadable.
+  std::string CampoConfiguracao(const char* coluna) const;
   // The company row of Codigo_Empresa (company header of receipts).
   db::Query QryEmp;
 
@@ -337,6 +339,8 @@ class TfrmPDV : public ui::Form, public shell::FormularioPrincipal {
   bool avisoAberto_ = false;
   bool fechando_ = false;
   bool mostrado_ = false;
+  // The service-status failure already shown to the operator (shown once while it lasts).
+  AvisoStatusServico avisoStatus_;
   std::map<BotaoVenda, QPushButton*> botoes_;
   std::unique_ptr<ModeloItensVenda> modeloItens_;
   std::unique_ptr<ItemEntryUiQt> entradaUi_;

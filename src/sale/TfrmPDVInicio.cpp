@@ -276,10 +276,7 @@ void TfrmPDV::FormShow() {
   }
   VersaoSistema = shell::versaoSistema();
 
-  if (IBCONFIGURACOES.Active() && !IBCONFIGURACOES.IsEmpty() &&
-      !IBCONFIGURACOES.FieldByName("TIPO_IMPRESSAO").IsNull() &&
-      IBCONFIGURACOES.FieldByName("TIPO_IMPRESSAO").AsString() == "S" && Ganchos.PreparaImpressora)
-    Ganchos.PreparaImpressora();
+  if (CampoConfiguracao("TIPO_IMPRESSAO") == "S" && Ganchos.PreparaImpressora) Ganchos.PreparaImpressora();
 
   Valor_Troco_Pedido = Currency();
   LimpaCampos();
@@ -397,10 +394,12 @@ void TfrmPDV::aplicaStatus(const EstadoStatusServico& status) {
     Mensagem = q(*status.log);
     GeraLog();
   }
-  if (status.mensagem) ui::dialogs().message(q(*status.mensagem), {}, ui::MessageKind::Warning);
+  if (avisoStatus_.Mostra(status)) ui::dialogs().message(q(*status.mensagem), {}, ui::MessageKind::Warning);
 }
 
-void TfrmPDV::Modo_on_offline() { aplicaStatus(ModoOnOffline(funx::ConectadoInternet(), Ganchos.StatusServico)); }
+void TfrmPDV::Modo_on_offline() {
+  aplicaStatus(sale::Modo_on_offline(funx::ConectadoInternet(), Ganchos.StatusServico));
+}
 
 void TfrmPDV::MostraAvisoCertificado(const QString& texto) {
   TFrm_Certificado_Digital aviso(this);

@@ -20,6 +20,7 @@
 #include "sefaz-double/NfeServices.h"
 #include "sefaz-double/OtherServices.h"
 #include "sefaz-double/SefazDouble.h"
+#include "tests/support/RoteiroVenda.h"
 
 #include <gtest/gtest.h>
 #include <QLabel>
@@ -152,12 +153,7 @@ class PercursoVenda : public ::testing::Test {
     print::report::SetSaidaDoPrograma(saida);
     ui::ScriptedDialogs script;
     ui::ScopedDialogs scope{script};
-    script.onModal([](QDialog& f) {
-      QTest::keyClicks(f.findChild<QLineEdit*>("Edt_Usuario"), "CAIXA");
-      QTest::keyClick(f.findChild<QLineEdit*>("Edt_Usuario"), Qt::Key_Return);
-      QTest::keyClicks(f.findChild<QLineEdit*>("Edt_Senha"), "1234");
-      QTest::keyClick(f.findChild<QLineEdit*>("Edt_Senha"), Qt::Key_Return);
-    });
+    testsupport::EntraComoCaixa(script);
     // The demo links the back office: the master-data load runs at start-up as it does on screen.
     script.onModal([](QDialog& f) {
       auto* carga = dynamic_cast<backoffice::TFRM_Carga_tabelas*>(&f);
@@ -172,10 +168,7 @@ class PercursoVenda : public ::testing::Test {
       statusNaTela = pdv.LbStatus->text();
       QTest::keyClick(pdv.EdtCodigo, Qt::Key_F1);
       pedido = pdv.NumeroPedido;
-      for (const QString& c : codigos) {
-        QTest::keyClicks(pdv.EdtCodigo, c);
-        QTest::keyClick(pdv.EdtCodigo, Qt::Key_Return);
-      }
+      testsupport::Escaneia(pdv, codigos);
       if (!cpf.isEmpty()) {
         QTest::keyClick(pdv.EdtCodigo, Qt::Key_F3);
         clienteNaTela = pdv.EdtCPF->text();
@@ -199,11 +192,7 @@ class PercursoVenda : public ::testing::Test {
       auto* ptela = dynamic_cast<payment::TFrmFormaPagamento_API*>(&f);
       ASSERT_TRUE(ptela) << f.metaObject()->className();
       auto& tela = *ptela;
-      const int dinheiro = tela.Pagamento().LinhaDoTPag(payment::kTPagDinheiro);
-      ASSERT_GE(dinheiro, 0);
-      tela.DBG_Forma->setCurrentCell(dinheiro, 1);
-      QTest::keyClicks(tela.DBG_Forma, "100");
-      QTest::keyClick(tela.DBG_Forma, Qt::Key_Return);
+      testsupport::DigitaDinheiro(tela, "100");
       QTest::keyClick(tela.DBG_Forma, Qt::Key_F4);
     });
     script.answerConfirm(true);  // close the register
@@ -378,6 +367,8 @@ TEST_F(PercursoVenda, ComODuploForaDoArAVendaSaiEmContingenciaOffline) {
 
   const int pedido = VendeUmaVenda();
   EXPECT_EQ(statusNaTela, QString::fromUtf8("Emissão Offline"));
+  // The status is asked at start-up and again before the sale's note: the operator is told of the failure once.
+  EXPECT_EQ(mensagens.filter("Observar Erro possível na pasta Schemas").size(), 1) << mensagens.join("|").toStdString();
   EXPECT_EQ(depois, "CAIXA LIVRE");
 
   const Pedido p = LePedido(pedido);

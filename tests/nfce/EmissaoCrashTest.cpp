@@ -15,16 +15,13 @@
 // 500, refused connection): the sale goes offline, and once the authority is back the consultation
 // decides which note the sale keeps.
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <csignal>
 #include <set>
 #include <thread>
 
 #include "EmissaoTeste.h"
-
-extern char** environ;
+#include "tests/support/ProcessoFilho.h"
 
 namespace morvela::nfce::test {
 namespace {
@@ -81,26 +78,19 @@ class EmissaoInterrompida : public EmissaoContraODuplo, public ::testing::WithPa
   bool FilhoMorreNoPasso(int pedido, const char* passo, int timeoutMs) {
     const db::ConnectionParams p = banco->Params();
     Db().Disconnect();  // the embedded file is the child's while it runs
-    setenv("MORVELA_EMISSAO_DB", p.location.c_str(), 1);
-    setenv("MORVELA_EMISSAO_SENHA_DB", p.password.c_str(), 1);
-    setenv("MORVELA_EMISSAO_RAIZ", raiz.c_str(), 1);
-    setenv("MORVELA_EMISSAO_TABELA", tabela.c_str(), 1);
-    setenv("MORVELA_EMISSAO_PFX", ft::Pki().clientePfx.c_str(), 1);
-    setenv("MORVELA_EMISSAO_SENHA", ft::Pki().senha.c_str(), 1);
-    setenv("MORVELA_EMISSAO_CA", ft::Pki().caPem.c_str(), 1);
-    setenv("MORVELA_EMISSAO_TIMEOUT", std::to_string(timeoutMs).c_str(), 1);
-    setenv("MORVELA_EMISSAO_PASSO", passo, 1);
-    setenv("MORVELA_EMISSAO_PEDIDO", std::to_string(pedido).c_str(), 1);
-    const std::string exe = "/proc/self/exe";
-    const std::string filtro = "--gtest_filter=EmissaoInterrompidaFilho.*";
-    char* argv[] = {const_cast<char*>(exe.c_str()), const_cast<char*>(filtro.c_str()), nullptr};
-    pid_t filho = 0;
-    const int erro = posix_spawn(&filho, exe.c_str(), nullptr, nullptr, argv, environ);
-    for (const char* v : {"MORVELA_EMISSAO_DB", "MORVELA_EMISSAO_SENHA_DB", "MORVELA_EMISSAO_PASSO"}) unsetenv(v);
-    int estado = 0;
-    if (erro == 0) waitpid(filho, &estado, 0);
+    const bool morto = testsupport::FilhoMorreComSigkill("EmissaoInterrompidaFilho.*",
+                                                         {{"MORVELA_EMISSAO_DB", p.location},
+                                                          {"MORVELA_EMISSAO_SENHA_DB", p.password},
+                                                          {"MORVELA_EMISSAO_RAIZ", raiz.string()},
+                                                          {"MORVELA_EMISSAO_TABELA", tabela.string()},
+                                                          {"MORVELA_EMISSAO_PFX", ft::Pki().clientePfx},
+                                                          {"MORVELA_EMISSAO_SENHA", ft::Pki().senha},
+                                                          {"MORVELA_EMISSAO_CA", ft::Pki().caPem},
+                                                          {"MORVELA_EMISSAO_TIMEOUT", std::to_string(timeoutMs)},
+                                                          {"MORVELA_EMISSAO_PASSO", passo},
+                                                          {"MORVELA_EMISSAO_PEDIDO", std::to_string(pedido)}});
     Db().Connect(p);
-    return erro == 0 && WIFSIGNALED(estado) && WTERMSIG(estado) == SIGKILL;
+    return morto;
   }
 
   // Exactly one note for the sale, consistent with the double; nothing left to finish.

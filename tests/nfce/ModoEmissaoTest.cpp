@@ -2,82 +2,23 @@
 // from the settings controls.
 #include <gtest/gtest.h>
 
-#include <deque>
-#include <stdexcept>
-
 #include "NotaTeste.h"
+#include "fiscal/services/webservices/TWebServices.h"
 #include "nfce/ComponenteNFCe.h"
 #include "nfce/ConfiguracaoComponente.h"
-#include "nfce/ModoEmissao.h"
+#include "sale/lifecycle/InicioVenda.h"
 
 namespace morvela::nfce::test {
 namespace {
-
-// Answers the requests in turn: a cStat, or a failure (negative).
-class StatusRoteirizado : public ServicoStatus {
- public:
-  explicit StatusRoteirizado(std::deque<int> respostas) : respostas_(std::move(respostas)) {}
-  int Executar() override {
-    ++chamadas;
-    if (respostas_.empty()) throw std::runtime_error("sem resposta roteirizada");
-    const int r = respostas_.front();
-    respostas_.pop_front();
-    if (r < 0) throw std::runtime_error("Connection Time Out");
-    return r;
-  }
-  int chamadas = 0;
-
- private:
-  std::deque<int> respostas_;
-};
-
-struct CasoModo {
-  const char* nome;
-  bool internet;
-  std::deque<int> respostas;
-  bool online;
-  int chamadas;
-  bool avisa;
-};
-
-TEST(ModoOnOffline, PeloServicoDeStatus) {
-  const CasoModo casos[] = {
-      {"em operação", true, {107}, true, 1, false},
-      {"paralisado", true, {108}, false, 1, false},
-      {"sem internet", false, {107}, false, 0, false},
-      {"falha e depois responde", true, {-1, 107}, true, 2, false},
-      {"falha e depois paralisado", true, {-1, 109}, false, 2, true},
-      {"falha duas vezes", true, {-1, -1}, false, 2, true},
-  };
-  for (const CasoModo& c : casos) {
-    StatusRoteirizado status(c.respostas);
-    RelatorTeste relator;
-    ModoEmissao m = Modo_on_offline([&] { return c.internet; }, status, relator);
-    EXPECT_EQ(m.Online(), c.online) << c.nome;
-    EXPECT_EQ(m.LbStatus, c.online ? "Emissão Online" : "Emissão Offline") << c.nome;
-    EXPECT_EQ(m.PnStatus, c.online ? CorPainel::Lime : CorPainel::Red) << c.nome;
-    EXPECT_EQ(status.chamadas, c.chamadas) << c.nome;
-    if (c.avisa) {
-      ASSERT_EQ(relator.mensagens.size(), 1u) << c.nome;
-      EXPECT_EQ(relator.mensagens[0], "Observar Erro possível na pasta Schemas ou seu Caminho - Connection Time Out");
-      ASSERT_EQ(relator.logs.size(), 1u);
-      EXPECT_EQ(relator.logs[0], "Procedure modo_on_offline  / Connection Time Out");
-    } else {
-      EXPECT_TRUE(relator.mensagens.empty()) << c.nome;
-    }
-  }
-}
 
 // The component's own status service: while it cannot run, the sale is issued
 // offline and the operator is told why; the component carries the settings.
 TEST(ModoOnOffline, PeloComponenteFiscal) {
   fiscal::TPdkNFe pdk;
-  StatusDoComponente status(pdk);
-  RelatorTeste relator;
-  ModoEmissao m = Modo_on_offline([] { return true; }, status, relator);
-  EXPECT_FALSE(m.Online());
-  ASSERT_EQ(relator.mensagens.size(), 1u);
-  EXPECT_EQ(relator.mensagens[0].rfind("Observar Erro possível na pasta Schemas ou seu Caminho - ", 0), 0u);
+  const sale::EstadoStatusServico m = sale::Modo_on_offline(true, [&] { return fiscal::CStatStatusServico(pdk); });
+  EXPECT_FALSE(m.online);
+  ASSERT_TRUE(m.mensagem.has_value());
+  EXPECT_EQ(m.mensagem->rfind("Observar Erro possível na pasta Schemas ou seu Caminho - ", 0), 0u);
   ControlesNFCe c;
   c.edtCSCId = "000002";
   AjustesDANFCeEscPos escpos;

@@ -15,13 +15,6 @@ namespace morvela::backoffice {
 
 namespace {
 
-std::string CampoConfiguracao(sale::TfrmPDV& form, const char* campo) {
-  auto& c = form.IBCONFIGURACOES;
-  if (!c.Active() || c.IsEmpty()) return {};
-  const auto f = c.FindField(campo);
-  return (!f || f->IsNull()) ? std::string() : f->AsString();
-}
-
 stock::RelatoFalha MostraNaTela() {
   return [](const std::string& m) { ui::dialogs().message(QString::fromStdString(m), {}, ui::MessageKind::Error); };
 }
@@ -43,9 +36,9 @@ std::shared_ptr<ConexaoRetaguarda> LigaRetaguarda(sale::TfrmPDV& form, db::Datab
   };
   form.Ganchos.CarregaTabelasPDV = [&form, &terminal, conexao] {
     OpcoesCarga opcoes;
-    const std::string lista = funx::SomenteNumeros(CampoConfiguracao(form, "LISTA_PRECO"));
+    const std::string lista = funx::SomenteNumeros(form.CampoConfiguracao("LISTA_PRECO"));
     opcoes.listaPreco = lista.empty() || lista.size() > 9 ? 0 : std::stoi(lista);
-    opcoes.importaClientes = CampoConfiguracao(form, "IMPORTA_CLI_VOXA") == "1";
+    opcoes.importaClientes = form.CampoConfiguracao("IMPORTA_CLI_VOXA") == "1";
     opcoes.filial = FilialRetaguarda(config::CaminhoConfigIni());
     opcoes.hoje = Hoje();
     TFRM_Carga_tabelas carga(terminal, conexao->Banco(), opcoes, &form);
@@ -62,7 +55,7 @@ GanchosEstoque GanchosEstoqueDoPDV(sale::TfrmPDV& form, db::Database& terminal,
     c.usuario = form.NomeUsuario.toStdString();
     c.codigoUsuario = form.CodigoUsuario.toStdString();
     c.computador = funx::NomeComputador();
-    c.usaVoxa = CampoConfiguracao(form, "USA_VOXA") == "S";
+    c.usaVoxa = form.CampoConfiguracao("USA_VOXA") == "S";
     c.insumosNoCupom = form.Configuracoes.tabela.Chk_lanca_insumos_cupom;
     c.relato = MostraNaTela();
     stock::AtualizaSaldo_Deposito(terminal, pedido, c);

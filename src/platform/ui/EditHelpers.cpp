@@ -51,4 +51,19 @@ void focusNextControl(QWidget* from) {
   }
 }
 
+bool valueFieldAccepts(const QString& text, int selectionStart, int selectionLength, const QString& typed) {
+  if (typed.isEmpty()) return true;
+  if (typed.size() != 1) return false;
+  const QChar c = typed.front();
+  if (c.unicode() < 128 && c.isDigit()) return true;
+  if (c != ',') return false;
+  QString kept = text;
+  if (selectionStart >= 0 && selectionLength > 0) kept.remove(selectionStart, selectionLength);
+  return !kept.contains(',');
+}
+
+bool valueFieldAccepts(const QLineEdit& edit, const QString& typed) {
+  return valueFieldAccepts(edit.text(), edit.selectionStart(), static_cast<int>(edit.selectedText().size()), typed);
+}
+
 }  // namespace morvela::ui

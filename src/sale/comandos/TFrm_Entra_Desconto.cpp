@@ -1,5 +1,7 @@
 #include "sale/comandos/TFrm_Entra_Desconto.h"
 
+#include "platform/ui/EditHelpers.h"
+
 #include <QButtonGroup>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -118,11 +120,7 @@ bool TFrm_Entra_Desconto::eventFilter(QObject* watched, QEvent* event) {
       case Qt::Key_Backspace: return false;
       default: break;
     }
-    const QString t = k->text();
-    if (t.isEmpty()) return false;  // arrows, Delete
-    if (t.size() == 1 && t.front().isDigit() && t.front().unicode() < 128) return false;
-    if (t == "," && !Edt_Desconto->text().remove(Edt_Desconto->selectedText()).contains(',')) return false;
-    return true;
+    return !ui::valueFieldAccepts(*Edt_Desconto, k->text());
   }
   return ui::Form::eventFilter(watched, event);
 }

@@ -7,7 +7,7 @@
 
 namespace morvela::sale {
 
-EstadoStatusServico ModoOnOffline(bool internet, const std::function<int()>& statusServico) {
+EstadoStatusServico Modo_on_offline(bool internet, const std::function<int()>& statusServico) {
   EstadoStatusServico r;
   if (!internet || !statusServico) return r;
   std::string primeiraFalha;
@@ -29,6 +29,13 @@ EstadoStatusServico ModoOnOffline(bool internet, const std::function<int()>& sta
     r.log = "Procedure modo_on_offline  / " + primeiraFalha;
   }
   return r;
+}
+
+bool AvisoStatusServico::Mostra(const EstadoStatusServico& estado) {
+  if (estado.online) mostrada_.reset();
+  if (!estado.mensagem || estado.mensagem == mostrada_) return false;
+  mostrada_ = estado.mensagem;
+  return true;
 }
 
 std::string DataBR(std::chrono::sys_days dia) {

@@ -18,10 +18,24 @@ struct EstadoStatusServico {
   std::optional<std::string> log;
 };
 
-// Modo_on_offline: with internet and a status service, 107 is online; a failed call is made once
-// more; when that does not give 107 the state is offline with the first failure's text. Without
-// internet or without a service the state is offline. Never throws.
-EstadoStatusServico ModoOnOffline(bool internet, const std::function<int()>& statusServico);
+// The emission mode from the tax authority's service status, found just before every sale is
+// issued: with internet and a status service, 107 is online; a failed call is made once more; when
+// that does not give 107 the state is offline with the first failure's text. Without internet or
+// without a service the state is offline. Never throws, so a sale is never issued in a mode found
+// before. The sale form (TfrmPDV::Modo_on_offline) shows the result.
+EstadoStatusServico Modo_on_offline(bool internet, const std::function<int()>& statusServico);
+
+// Whether a status outcome's message box is shown. The status is asked at start-up and again before every
+// sale's note and before [F9]: while the service stays down with the same failure the operator is told once
+// (the daily log still gets every failure); a different failure, or a failure after the service came back,
+// is shown again.
+class AvisoStatusServico {
+ public:
+  bool Mostra(const EstadoStatusServico& estado);
+
+ private:
+  std::optional<std::string> mostrada_;
+};
 
 // What the screen shows of the signing certificate and the notice it raises.
 struct AvisoCertificado {

@@ -2,14 +2,11 @@
 // outside the deadline, refused past it and with a wrong protocol, a second cancel (573) found
 // through the key consultation, a batch answered without retEvento, and the crash after the
 // authority registered it and before the order was updated.
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <csignal>
 
 #include "CancelamentoTeste.h"
-
-extern char** environ;
+#include "tests/support/ProcessoFilho.h"
 
 namespace morvela::nfce::test {
 namespace {
@@ -190,8 +187,6 @@ TEST_F(CancelamentoNFCe, AJustificationOf14CharactersKeepsF2Disabled) {
   EXPECT_TRUE(tela.SpReimpressaoHabilitado());
 }
 
-}  // namespace
-
 // Runs only as the child of CancelamentoInterrompido: cancels and dies once the authority registered it.
 TEST(CancelamentoInterrompidoFilho, CancelaEMorreAposORegistro) {
   if (!std::getenv("MORVELA_CANC_DB")) GTEST_SKIP() << "the child of CancelamentoInterrompido";
@@ -218,24 +213,17 @@ TEST_F(CancelamentoNFCe, KilledAfterTheAuthorityRegisteredItTheNextAttemptRecord
   const int n = VendaAutorizada();
   const db::ConnectionParams p = banco->Params();
   Db().Disconnect();
-  setenv("MORVELA_CANC_DB", p.location.c_str(), 1);
-  setenv("MORVELA_CANC_SENHA_DB", p.password.c_str(), 1);
-  setenv("MORVELA_CANC_RAIZ", raiz.c_str(), 1);
-  setenv("MORVELA_CANC_TABELA", tabela.c_str(), 1);
-  setenv("MORVELA_CANC_PFX", ft::Pki().clientePfx.c_str(), 1);
-  setenv("MORVELA_CANC_SENHA", ft::Pki().senha.c_str(), 1);
-  setenv("MORVELA_CANC_CA", ft::Pki().caPem.c_str(), 1);
-  setenv("MORVELA_CANC_PEDIDO", std::to_string(n).c_str(), 1);
-  const std::string exe = "/proc/self/exe";
-  const std::string filtro = "--gtest_filter=CancelamentoInterrompidoFilho.*";
-  char* argv[] = {const_cast<char*>(exe.c_str()), const_cast<char*>(filtro.c_str()), nullptr};
-  pid_t filho = 0;
-  const int erro = posix_spawn(&filho, exe.c_str(), nullptr, nullptr, argv, environ);
-  unsetenv("MORVELA_CANC_DB");
-  int estado = 0;
-  if (erro == 0) waitpid(filho, &estado, 0);
+  const bool morto = testsupport::FilhoMorreComSigkill("CancelamentoInterrompidoFilho.*",
+                                                       {{"MORVELA_CANC_DB", p.location},
+                                                        {"MORVELA_CANC_SENHA_DB", p.password},
+                                                        {"MORVELA_CANC_RAIZ", raiz.string()},
+                                                        {"MORVELA_CANC_TABELA", tabela.string()},
+                                                        {"MORVELA_CANC_PFX", ft::Pki().clientePfx},
+                                                        {"MORVELA_CANC_SENHA", ft::Pki().senha},
+                                                        {"MORVELA_CANC_CA", ft::Pki().caPem},
+                                                        {"MORVELA_CANC_PEDIDO", std::to_string(n)}});
   Db().Connect(p);
-  ASSERT_TRUE(erro == 0 && WIFSIGNALED(estado) && WTERMSIG(estado) == SIGKILL) << "estado " << estado;
+  ASSERT_TRUE(morto);
 
   // The authority holds the cancellation; the terminal does not.
   const PedidoFiscal antes = LePedido(Db(), n);
@@ -257,5 +245,7 @@ TEST_F(CancelamentoNFCe, KilledAfterTheAuthorityRegisteredItTheNextAttemptRecord
   EXPECT_EQ(cancelamento::CancelaEEstorna(Db(), de, {}, db::AgoraLocal()), cancelamento::DesfechoEstorno::JaCancelado);
   EXPECT_EQ(HistoricosDeCancelamento(n), ItensEstocados(n));
 }
+
+}  // namespace
 
 }  // namespace morvela::nfce::test

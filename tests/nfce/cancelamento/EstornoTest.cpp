@@ -25,17 +25,6 @@ double Num(db::Database& b, const std::string& sql) {
   return v == "<null>" || v == "<nenhum>" ? 0.0 : std::stod(v);
 }
 
-std::unique_ptr<dbtest::TestDatabase> Retaguarda() {
-  auto r = dbtest::TestDatabase::Empty();
-  Executa(r->Db(),
-          "CREATE TABLE DEBITOSCAIXA (DCX_CODIGO INTEGER NOT NULL PRIMARY KEY, DCX_DESCRICAO VARCHAR(35), "
-          "DCX_VALOR NUMERIC(18,2), DCX_DATA DATE, DCX_HORA TIME, DCX_TIPO CHAR(1), ID_VENDAPDV INTEGER, "
-          "NUM_PDV VARCHAR(10), DCX_OPERADOR VARCHAR(10), DCX_CTACODIGO INTEGER, CPA_NRONOTA INTEGER, "
-          "FOR_CODIGO INTEGER, CPA_PARCELA INTEGER, DIE_CODIGO INTEGER, PED_CODIGO INTEGER, CAX_CODIGO INTEGER)");
-  Executa(r->Db(), "CREATE SEQUENCE GEN_DEBITOSDIVERSOS");
-  return r;
-}
-
 class Estorno : public ::testing::Test {
  protected:
   Estorno() : t_(dbtest::TestDatabase::Terminal()), venda_(db()) {}

@@ -14,18 +14,6 @@ using namespace morvela::sale::completion::teste;
 
 namespace {
 
-// The back office's DEBITOSCAIXA with its columns and generator.
-std::unique_ptr<dbtest::TestDatabase> Retaguarda() {
-  auto r = dbtest::TestDatabase::Empty();
-  Executa(r->Db(),
-          "CREATE TABLE DEBITOSCAIXA (DCX_CODIGO INTEGER NOT NULL PRIMARY KEY, DCX_DESCRICAO VARCHAR(35), "
-          "DCX_VALOR NUMERIC(18,2), DCX_DATA DATE, DCX_HORA TIME, DCX_TIPO CHAR(1), ID_VENDAPDV INTEGER, "
-          "NUM_PDV VARCHAR(10), DCX_OPERADOR VARCHAR(10), DCX_CTACODIGO INTEGER, CPA_NRONOTA INTEGER, "
-          "FOR_CODIGO INTEGER, CPA_PARCELA INTEGER, DIE_CODIGO INTEGER, PED_CODIGO INTEGER, CAX_CODIGO INTEGER)");
-  Executa(r->Db(), "CREATE SEQUENCE GEN_DEBITOSDIVERSOS");
-  return r;
-}
-
 class CaixaRetaguarda : public ::testing::Test {
  protected:
   CaixaRetaguarda() : t_(dbtest::TestDatabase::Terminal()), r_(Retaguarda()), venda_(db()) {}
@@ -59,8 +47,6 @@ class CaixaRetaguarda : public ::testing::Test {
   VendaTeste venda_;
   std::vector<std::string> falhas;
 };
-
-}  // namespace
 
 TEST_F(CaixaRetaguarda, EveryPendingRowReachesTheBackOfficeOnce) {
   const int antiga = VendaPaga({"7,00"});  // an earlier sale whose push did not happen
@@ -119,3 +105,5 @@ TEST_F(CaixaRetaguarda, AFailedSentMarkIsNotPushedTwice) {
   EXPECT_EQ(Pendentes(), 0);
   EXPECT_EQ(Conta(bo(), "DEBITOSCAIXA"), 1) << "the retry found the row already there";
 }
+
+}  // namespace

@@ -6,15 +6,12 @@
 
 #include "platform/db/UnitOfWork.h"
 #include "sale/lifecycle/DiarioVenda.h"
+#include "tests/support/ProcessoFilho.h"
 
 #include <gtest/gtest.h>
 
-#include <spawn.h>
-#include <sys/wait.h>
 #include <csignal>
 #include <cstdlib>
-
-extern char** environ;
 
 using namespace morvela;
 using namespace morvela::sale::completion;
@@ -87,8 +84,6 @@ PagamentoConcluido Pagamento() {
   return p;
 }
 
-}  // namespace
-
 // Runs only as the child of ConclusaoCrash: completes the open sale and dies at the step named.
 TEST(ConclusaoCrashChild, CompletesAndDiesAtTheStep) {
   const char* local = std::getenv(kBanco);
@@ -124,8 +119,6 @@ TEST(ConclusaoCrashChild, CompletesAndDiesAtTheStep) {
   raise(SIGKILL);  // a step the table names was not reached: the parent sees it by the state
 }
 
-namespace {
-
 class ConclusaoCrash : public ::testing::Test {
  protected:
   // A fresh terminal with an open sale of 3 lines (2 rows) for customer 7; gives its number.
@@ -145,27 +138,14 @@ class ConclusaoCrash : public ::testing::Test {
   bool CaiEm(EtapaConclusao etapa) {
     const auto p = t_->Params();
     db().Disconnect();  // the embedded file is the child's while it runs
-    const std::string filtro = "--gtest_filter=ConclusaoCrashChild.*";
-    const std::string exe = "/proc/self/exe";
-    char* argv[] = {const_cast<char*>(exe.c_str()), const_cast<char*>(filtro.c_str()), nullptr};
-    setenv(kBanco, p.location.c_str(), 1);
-    setenv(kSenha, p.password.c_str(), 1);
-    setenv(kEtapa, NomeEtapa(etapa), 1);
-    pid_t pid = 0;
-    const int r = posix_spawn(&pid, exe.c_str(), nullptr, nullptr, argv, environ);
-    unsetenv(kBanco);
-    unsetenv(kSenha);
-    unsetenv(kEtapa);
-    int status = 0;
-    if (r == 0) waitpid(pid, &status, 0);
+    const bool morto = testsupport::FilhoMorreComSigkill(
+        "ConclusaoCrashChild.*", {{kBanco, p.location}, {kSenha, p.password}, {kEtapa, NomeEtapa(etapa)}});
     db().Connect(p);
-    return r == 0 && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+    return morto;
   }
 
   std::unique_ptr<dbtest::TestDatabase> t_;
 };
-
-}  // namespace
 
 TEST_F(ConclusaoCrash, EachStepLeavesTheSaleOpenOrFullyCompleted) {
   for (const Queda& queda : kQuedas) {
@@ -204,3 +184,5 @@ TEST_F(ConclusaoCrash, EachStepLeavesTheSaleOpenOrFullyCompleted) {
     }
   }
 }
+
+}  // namespace

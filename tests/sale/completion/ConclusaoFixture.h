@@ -104,4 +104,17 @@ inline void Executa(db::Database& banco, const std::string& sql) {
   banco.CommitRetaining();
 }
 
+// An empty database standing for the back office: its DEBITOSCAIXA with the columns and the generator
+// the cash push writes.
+inline std::unique_ptr<dbtest::TestDatabase> Retaguarda() {
+  auto r = dbtest::TestDatabase::Empty();
+  Executa(r->Db(),
+          "CREATE TABLE DEBITOSCAIXA (DCX_CODIGO INTEGER NOT NULL PRIMARY KEY, DCX_DESCRICAO VARCHAR(35), "
+          "DCX_VALOR NUMERIC(18,2), DCX_DATA DATE, DCX_HORA TIME, DCX_TIPO CHAR(1), ID_VENDAPDV INTEGER, "
+          "NUM_PDV VARCHAR(10), DCX_OPERADOR VARCHAR(10), DCX_CTACODIGO INTEGER, CPA_NRONOTA INTEGER, "
+          "FOR_CODIGO INTEGER, CPA_PARCELA INTEGER, DIE_CODIGO INTEGER, PED_CODIGO INTEGER, CAX_CODIGO INTEGER)");
+  Executa(r->Db(), "CREATE SEQUENCE GEN_DEBITOSDIVERSOS");
+  return r;
+}
+
 }  // namespace morvela::sale::completion::teste

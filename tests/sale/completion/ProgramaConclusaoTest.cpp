@@ -12,6 +12,7 @@
 #include "sale/completion/ligacao/LigacaoConclusao.h"
 #include "sale/lifecycle/DiarioVenda.h"
 #include "shell/startup/Programa.h"
+#include "tests/support/RoteiroVenda.h"
 
 #include <gtest/gtest.h>
 #include <QLabel>
@@ -61,22 +62,14 @@ TEST(ProgramaConclusao, ScansPaysCashWithChangeAndOpensTheNextSale) {
 
   ui::ScriptedDialogs script;
   ui::ScopedDialogs scope{script};
-  script.onModal([](QDialog& f) {
-    QTest::keyClicks(f.findChild<QLineEdit*>("Edt_Usuario"), "CAIXA");
-    QTest::keyClick(f.findChild<QLineEdit*>("Edt_Usuario"), Qt::Key_Return);
-    QTest::keyClicks(f.findChild<QLineEdit*>("Edt_Senha"), "1234");
-    QTest::keyClick(f.findChild<QLineEdit*>("Edt_Senha"), Qt::Key_Return);
-  });
+  testsupport::EntraComoCaixa(script);
   int primeiro = 0, segundo = 0, itens = 0;
   QString total, trocoNaTela, saldoNaTela, depois, labelTroco;
   script.onModal([&](QDialog& f) {
     auto& pdv = dynamic_cast<sale::TfrmPDV&>(f);
     QTest::keyClick(pdv.EdtCodigo, Qt::Key_F1);  // the start-up opened the first sale already
     primeiro = pdv.NumeroPedido;
-    for (const QString& c : codigos) {
-      QTest::keyClicks(pdv.EdtCodigo, c);
-      QTest::keyClick(pdv.EdtCodigo, Qt::Key_Return);
-    }
+    testsupport::Escaneia(pdv, codigos);
     itens = pdv.QuantidadeItens();
     total = pdv.Edt_Total_venda->text();
     QTest::keyClick(pdv.EdtCodigo, Qt::Key_F4);
@@ -87,11 +80,7 @@ TEST(ProgramaConclusao, ScansPaysCashWithChangeAndOpensTheNextSale) {
   });
   script.onModal([&](QDialog& f) {
     auto& tela = dynamic_cast<payment::TFrmFormaPagamento_API&>(f);
-    const int dinheiro = tela.Pagamento().LinhaDoTPag(payment::kTPagDinheiro);
-    ASSERT_GE(dinheiro, 0);
-    tela.DBG_Forma->setCurrentCell(dinheiro, 1);
-    QTest::keyClicks(tela.DBG_Forma, "100");
-    QTest::keyClick(tela.DBG_Forma, Qt::Key_Return);
+    testsupport::DigitaDinheiro(tela, "100");
     trocoNaTela = tela.Edt_troco->text();
     saldoNaTela = tela.Edt_Saldo_Pagar->text();
     QTest::keyClick(tela.DBG_Forma, Qt::Key_F4);
@@ -188,12 +177,7 @@ TEST(ProgramaConclusao, PromotionsTestedBeforeThePaymentScreenShowTheirTotalAndS
 
   ui::ScriptedDialogs script;
   ui::ScopedDialogs scope{script};
-  script.onModal([](QDialog& f) {
-    QTest::keyClicks(f.findChild<QLineEdit*>("Edt_Usuario"), "CAIXA");
-    QTest::keyClick(f.findChild<QLineEdit*>("Edt_Usuario"), Qt::Key_Return);
-    QTest::keyClicks(f.findChild<QLineEdit*>("Edt_Senha"), "1234");
-    QTest::keyClick(f.findChild<QLineEdit*>("Edt_Senha"), Qt::Key_Return);
-  });
+  testsupport::EntraComoCaixa(script);
   int pedido = 0;
   QString subTotal, saldoAntes, totalNaVenda, saldoDepois;
   bool origemPromocao = false;

@@ -8,6 +8,7 @@
 #include "platform/ui/ScriptedDialogs.h"
 #include "platform/ui/Termination.h"
 #include "sale/TfrmPDV.h"
+#include "tests/support/ProcessoFilho.h"
 
 #include <gtest/gtest.h>
 #include <QLineEdit>
@@ -15,13 +16,9 @@
 #include <QTemporaryDir>
 #include <QThread>
 
-#include <spawn.h>
-#include <sys/wait.h>
 #include <csignal>
 #include <fstream>
 #include <sstream>
-
-extern char** environ;
 
 using namespace morvela;
 
@@ -61,8 +58,6 @@ Tela leTela(const std::string& arquivo) {
   return t;
 }
 
-}  // namespace
-
 // Runs only as the child of CrashRecovery: rings the items, tells the parent what the screen
 // shows, and waits to be killed.
 TEST(CrashRecoveryChild, RingsItemsAndWaitsToBeKilled) {
@@ -90,8 +85,6 @@ TEST(CrashRecoveryChild, RingsItemsAndWaitsToBeKilled) {
   for (;;) QThread::msleep(50);  // killed here, with the sale on screen
 }
 
-namespace {
-
 class CrashRecovery : public ::testing::Test {
  protected:
   CrashRecovery() { ui::resetTermination(); }
@@ -102,20 +95,10 @@ class CrashRecovery : public ::testing::Test {
     const auto p = base.params();
     base.db().Disconnect();  // the embedded file is the child's while it runs
     const std::string pronto = (dir.path() + "/pronto-" + QString::number(itens)).toStdString();
-    const std::string filtro = "--gtest_filter=CrashRecoveryChild.*";
-    const std::string exe = "/proc/self/exe";
-    char* argv[] = {const_cast<char*>(exe.c_str()), const_cast<char*>(filtro.c_str()), nullptr};
-    setenv(kBanco, p.location.c_str(), 1);
-    setenv(kSenha, p.password.c_str(), 1);
-    setenv(kPronto, pronto.c_str(), 1);
-    setenv(kItens, std::to_string(itens).c_str(), 1);
-    pid_t pid = 0;
-    const int r = posix_spawn(&pid, exe.c_str(), nullptr, nullptr, argv, environ);
-    unsetenv(kBanco);
-    unsetenv(kSenha);
-    unsetenv(kPronto);
-    unsetenv(kItens);
-    EXPECT_EQ(r, 0);
+    const pid_t pid = testsupport::IniciaFilho(
+        "CrashRecoveryChild.*",
+        {{kBanco, p.location}, {kSenha, p.password}, {kPronto, pronto}, {kItens, std::to_string(itens)}});
+    EXPECT_GT(pid, 0);
     int status = 0;
     bool saiu = false;
     while (!std::filesystem::exists(pronto)) {
@@ -149,8 +132,6 @@ class CrashRecovery : public ::testing::Test {
   ui::ScriptedDialogs script;
   ui::ScopedDialogs scope{script};
 };
-
-}  // namespace
 
 TEST_F(CrashRecovery, TheNextStartRestoresTheSameLinesAndTotal) {
   const Tela antes = caiComItens(4);
@@ -215,3 +196,5 @@ TEST_F(CrashRecovery, AnEmptyOrderLeftByACrashIsDeletedWithoutAsking) {
   EXPECT_TRUE(script.calls().empty());
   EXPECT_EQ(abertas(), 0);
 }
+
+}  // namespace

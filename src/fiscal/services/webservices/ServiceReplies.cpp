@@ -16,10 +16,7 @@ std::string Atributo(const xmlNode* no, const char* nome) {
   return std::string(nfeleitura::Aparar(nfeleitura::Atributo(no, nome)));
 }
 
-// First element child by local name (namespaces ignored).
-inline xmlNodePtr Filho(const xmlNode* pai, const char* nome) {
-  return const_cast<xmlNodePtr>(nfeleitura::Filho(pai, nome));
-}
+using resposta::Filho;
 
 // A code the strict table does not know makes the read fail (EPdkException is caught by the reader).
 TPdkTipoAmbiente AmbienteEstrito(xmlNodePtr pai) { return StrToTipoAmbiente(Texto(pai, "tpAmb")); }
@@ -41,9 +38,6 @@ bool SemExcecao(F&& ler) noexcept {
 }
 
 }  // namespace
-
-bool CstatProcessado(int cStat) { return cStat == 100 || cStat == 120 || cStat == 150; }
-bool CstatCancelada(int cStat) { return cStat == 101 || cStat == 151 || cStat == 155; }
 
 bool TRetConsStatServ::LerXml() {
   return SemExcecao([&] {
@@ -142,7 +136,7 @@ bool TRetConsSitNFe::LerXml() {
     dhRecbto = DataHora(raiz, "dhRecbto");
     chNfe = Texto(raiz, "chNFe");
 
-    const bool comProtocolo = CstatProcessado(cStat) || CstatCancelada(cStat) || cStat == 104;
+    const bool comProtocolo = CstatProcessado(cStat) || (CstatCancelada(cStat) && cStat != 135) || cStat == 104;
     if (xmlNodePtr prot = Filho(raiz, "protNFe"); prot && comProtocolo) {
       XMLprotNFe = resposta::ElementoComoTexto(prot);
       if (xmlNodePtr inf = Filho(prot, "infProt")) {
@@ -159,7 +153,9 @@ bool TRetConsSitNFe::LerXml() {
       }
     }
     retCancNFe.cStat = 0;
-    if (xmlNodePtr canc = Filho(raiz, "retCancNFe"); canc && CstatCancelada(cStat)) {
+    // A consultation answers a cancellation in its own group with 101, 151 or 155; 135 is an event's code.
+    const bool cancelamentoNaResposta = CstatCancelada(cStat) && cStat != 135;
+    if (xmlNodePtr canc = Filho(raiz, "retCancNFe"); canc && cancelamentoNaResposta) {
       if (xmlNodePtr inf = Filho(canc, "infCanc")) {
         retCancNFe.versao = Atributo(canc, "versao");
         retCancNFe.tpAmb = AmbienteLeniente(inf);

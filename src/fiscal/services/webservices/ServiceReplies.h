@@ -11,6 +11,7 @@
 
 #include "fiscal/document/EnumerationsDFe.h"
 #include "fiscal/document/ModelTypes.h"
+#include "fiscal/services/CodigosStatus.h"
 
 namespace morvela::fiscal {
 
@@ -177,10 +178,5 @@ class TRetInutNFe {
   std::string XmlRetorno;
   bool LerXml();
 };
-
-// Status codes of an authorised note (100, 120, 150).
-bool CstatProcessado(int cStat);
-// Status codes of a cancelled note (101, 151, 155) and, with events, 135.
-bool CstatCancelada(int cStat);
 
 }  // namespace morvela::fiscal

@@ -1,0 +1,48 @@
+#pragma once
+// The steps a whole-program test scripts on the sale road: the login as the demo's operator, products
+// scanned on the sale form, cash typed on the payment screen.
+//
+// Include as: #include "tests/support/RoteiroVenda.h"
+
+#include <gtest/gtest.h>
+#include <QDialog>
+#include <QLineEdit>
+#include <QString>
+#include <QTableWidget>
+#include <QTest>
+
+#include "payment/screen/TFrmFormaPagamento_API.h"
+#include "platform/ui/ScriptedDialogs.h"
+#include "sale/TfrmPDV.h"
+
+namespace morvela::testsupport {
+
+// The next modal form, the login, answered as CAIXA / 1234.
+inline void EntraComoCaixa(ui::ScriptedDialogs& script) {
+  script.onModal([](QDialog& f) {
+    QTest::keyClicks(f.findChild<QLineEdit*>("Edt_Usuario"), "CAIXA");
+    QTest::keyClick(f.findChild<QLineEdit*>("Edt_Usuario"), Qt::Key_Return);
+    QTest::keyClicks(f.findChild<QLineEdit*>("Edt_Senha"), "1234");
+    QTest::keyClick(f.findChild<QLineEdit*>("Edt_Senha"), Qt::Key_Return);
+  });
+}
+
+// Each code scanned into the sale form's code edit (typed, then Enter).
+template <typename Codigos>
+void Escaneia(sale::TfrmPDV& pdv, const Codigos& codigos) {
+  for (const QString& c : codigos) {
+    QTest::keyClicks(pdv.EdtCodigo, c);
+    QTest::keyClick(pdv.EdtCodigo, Qt::Key_Return);
+  }
+}
+
+// `valor` typed into the payment screen's cash row (Enter after it); [F4] is the caller's.
+inline void DigitaDinheiro(payment::TFrmFormaPagamento_API& tela, const char* valor) {
+  const int dinheiro = tela.Pagamento().LinhaDoTPag(payment::kTPagDinheiro);
+  ASSERT_GE(dinheiro, 0) << "no cash row on the payment screen";
+  tela.DBG_Forma->setCurrentCell(dinheiro, 1);
+  QTest::keyClicks(tela.DBG_Forma, valor);
+  QTest::keyClick(tela.DBG_Forma, Qt::Key_Return);
+}
+
+}  // namespace morvela::testsupport
