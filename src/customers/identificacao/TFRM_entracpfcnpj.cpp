@@ -117,6 +117,9 @@ TFRM_entracpfcnpj::TFRM_entracpfcnpj(db::Database& banco, Opcoes opcoes, QWidget
   dt_nascimento->setObjectName("dt_nascimento");
   dt_nascimento->setDisplayFormat("dd/MM/yyyy");
   dt_nascimento->setCalendarPopup(true);
+  // No birthday until one is typed: the lowest date shows blank and stores none.
+  dt_nascimento->setMinimumDate(QDate(1900, 1, 1));
+  dt_nascimento->setSpecialValueText(" ");
   auto* tipos = new QFrame(painel_cadastro_rapido);
   tipos->setObjectName("Rdg_Tipo");
   auto* lt = new QHBoxLayout(tipos);
@@ -263,7 +266,7 @@ void TFRM_entracpfcnpj::abreCadastroRapido(const QString& nome) {
     b->setChecked(false);
     Rdg_Tipo->setExclusive(true);
   }
-  dt_nascimento->setDate(QDate::currentDate());
+  dt_nascimento->setDate(dt_nascimento->minimumDate());
   painel_cadastro_rapido->setVisible(true);
   DBEdit1->setFocus();
 }
@@ -286,8 +289,9 @@ void TFRM_entracpfcnpj::Image9Click() {
   }
   novo.Documento = Edt_CPF_CNPJ->text().toStdString();
   const QDate d = dt_nascimento->date();
-  novo.Nascimento = db::Date{std::chrono::year(d.year()), std::chrono::month(static_cast<unsigned>(d.month())),
-                             std::chrono::day(static_cast<unsigned>(d.day()))};
+  if (d != dt_nascimento->minimumDate())
+    novo.Nascimento = db::Date{std::chrono::year(d.year()), std::chrono::month(static_cast<unsigned>(d.month())),
+                               std::chrono::day(static_cast<unsigned>(d.day()))};
   RespostaCadastro r;
   if (!protegido("Erro PDV 21802 - Identificação do cliente - Falha ao gravar o cadastro rápido do cliente! ",
                  [&] { r = modelo_.GravaCadastroRapido(novo, opcoes_.hoje ? opcoes_.hoje() : Hoje()); }))

@@ -98,7 +98,9 @@ TEST_F(TelaIdentificacao, CadastroRapidoGravaENovoClienteVoltaComF5) {
   EXPECT_EQ(f->Documento(), "11144477735");
 
   db::Query q(t->Db());
+  // The birthday left untouched stores none.
   q.SQL.Add("select count(*) as N from CLIENTES where CPF = '11144477735' and NOME = 'BRUNO NOVO'");
+  q.SQL.Add("  and DT_NASCIMENTO is null");
   q.Open();
   EXPECT_EQ(q.FieldByName("N").AsInteger(), 1);
 }
