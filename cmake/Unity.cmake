@@ -11,9 +11,10 @@
 option(MORVELA_UNITY "Compile each target's sources in batches (unity build)" ON)
 set(MORVELA_UNITY_BATCH 16 CACHE STRING "Sources per unity batch")
 
-# Targets that still carry clashing file-local names compile file by file.
-set(MORVELA_UNITY_EXCLUDED
-  morvela_config morvela_fiscal_services morvela_danfce morvela_payment morvela_sale test_sale_completion_logic)
+# Targets to compile file by file (none today). A single file that cannot share a batch (a namespace-wide
+# using-directive, or helpers another branch is still renaming) gets SKIP_UNITY_BUILD_INCLUSION in its folder's
+# CMakeLists.txt instead, so the rest of its target stays batched.
+set(MORVELA_UNITY_EXCLUDED "")
 
 if(MORVELA_UNITY)
   set(CMAKE_UNITY_BUILD ON)

@@ -2,9 +2,13 @@
 // signed and validated, kept in the emission journal, sent synchronously to the tax-authority double on
 // loopback (TLS kept between sales), the nfeProc written and the order stored 'ENVIADA'. The DANFCe is not
 // printed. Storing each sale beforehand is not timed. Counter "duplo_ms": the part of each sale spent in the
-// double's own work (schema, signature check, state), which a real authority does on its side.
+// double's own work (schema, signature check, state), which a real authority does on its side. Counters
+// "numerada_ms", "assinada_ms", "enviada_ms", "gravada_ms": the time from the previous step to each named step
+// (number taken and journalled; note built, signed, validated and journalled; answer received; file and order
+// stored), so a run shows where the time goes.
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -59,8 +63,17 @@ void Emissao(benchmark::State& state, bool piso) {
   // "Stored" is the step the order and the journal carry the authorisation; what follows (the DANFCe and its
   // printed mark) is left out.
   std::chrono::steady_clock::time_point gravada;
+  std::chrono::steady_clock::time_point anterior;
+  constexpr std::array<const char*, 4> kPassos{"numerada", "assinada", "enviada", "gravada"};
+  std::array<double, kPassos.size()> passosNs{};
   auto emissor = nfce::test::NovoEmissor(banco->Db(), pdk, numeracao, relator, config, impressoes, [&](const char* p) {
-    if (std::string_view(p) == "gravada") gravada = std::chrono::steady_clock::now();
+    const auto agora = std::chrono::steady_clock::now();
+    for (std::size_t i = 0; i < kPassos.size(); ++i)
+      if (std::string_view(p) == kPassos[i]) {
+        passosNs[i] += static_cast<double>((agora - anterior).count());
+        anterior = agora;
+      }
+    if (std::string_view(p) == "gravada") gravada = agora;
   });
   pdk.Servicos().StatusServico().Executar();  // the start-up status call opens the TLS connection
 
@@ -87,6 +100,7 @@ void Emissao(benchmark::State& state, bool piso) {
       d.numeroPedido = nfce::test::GravaVendaPaga(banco->Db(), itens);
       const auto antes = duplo.TempoNosServicos();
       const auto inicio = std::chrono::steady_clock::now();
+      anterior = inicio;
       const nfce::ResultadoEmissao r = emissor->EnviarNFCe(d);
       state.SetIterationTime(std::chrono::duration<double>(gravada - inicio).count());
       servicosNs += static_cast<double>((duplo.TempoNosServicos() - antes).count());
@@ -96,6 +110,10 @@ void Emissao(benchmark::State& state, bool piso) {
       }
     }
   state.counters["duplo_ms"] = benchmark::Counter(servicosNs / 1e6, benchmark::Counter::kAvgIterations);
+  if (!piso)
+    for (std::size_t i = 0; i < kPassos.size(); ++i)
+      state.counters[std::string(kPassos[i]) + "_ms"] =
+          benchmark::Counter(passosNs[i] / 1e6, benchmark::Counter::kAvgIterations);
   duplo.Parar();
   emissor.reset();
   banco.reset();

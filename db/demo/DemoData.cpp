@@ -7,6 +7,7 @@
 #include <tuple>
 
 #include "payment/model/FormasPadrao.h"
+#include "platform/db/Generators.h"
 #include "platform/db/Query.h"
 #include "platform/db/UnitOfWork.h"
 
@@ -219,6 +220,26 @@ void SeedPayment(db::Database& database) {
     cliente.ParamByName("CASHBACK").AsCurrency(Currency::FromCents(c.cashbackCents));
     cliente.ExecSQL();
   }
+  // Two companies for [F3]: one with a numeric CNPJ, one with an alphanumeric CNPJ; both found by
+  // their mobile number too (the back office's demo carries them, so the master-data load keeps them).
+  Query empresa(database);
+  empresa.SQL.Add("INSERT INTO CLIENTES (CODIGO, NOME, TIPOPESSOA, CGC, TIPOCLIENTE, STATUS, BLOQUEADO, LIMITE,");
+  empresa.SQL.Add("  USA_CASHBACK, ENDERECO, NUMERO, BAIRRO, CIDADE, UF, CEP, TELEFONE, CELULAR)");
+  empresa.SQL.Add("VALUES (:CODIGO, :NOME, 'J', :CGC, '0', 'A', 'N', 0, 'N', 'AV. BORGES DE MEDEIROS', '500',");
+  empresa.SQL.Add("  'CENTRO HISTORICO', 'PORTO ALEGRE', 'RS', '90020020', :TELEFONE, :CELULAR)");
+  for (const auto& [codigo, nome, cgc, telefone, celular] :
+       {std::tuple{4, "COMERCIO DEMONSTRACAO LTDA", "11222333000181", "5132224444", "51991234567"},
+        std::tuple{5, "ALFA DEMONSTRACAO SERVICOS", "12ABC34501DE35", "5132226666", "51997654321"}}) {
+    empresa.ParamByName("CODIGO").AsInteger(codigo);
+    empresa.ParamByName("NOME").AsString(nome);
+    empresa.ParamByName("CGC").AsString(cgc);
+    empresa.ParamByName("TELEFONE").AsString(telefone);
+    empresa.ParamByName("CELULAR").AsString(celular);
+    empresa.ExecSQL();
+  }
+  // Customers registered at the till take the codes after the demo's.
+  const std::int64_t ultimo = db::GenId(database, "GEN_CODCLI", 0);
+  if (ultimo < 5) db::GenId(database, "GEN_CODCLI", 5 - ultimo);
 
   Query vale(database);
   vale.SQL.Add(

@@ -80,10 +80,13 @@ int SeedBackOfficeDemo(db::Database& retaguarda, db::Database& terminal) {
           "FROM ITENSLISTA WHERE LST_CODIGO = 1 AND PRO_CODIGO = 1");
 
   Query clientes(terminal);
-  clientes.SQL.Add("SELECT CODIGO, NOME, ENDERECO, BAIRRO, CEP, CPF, NUMERO FROM CLIENTES ORDER BY CODIGO");
+  clientes.SQL.Add("SELECT CODIGO, NOME, ENDERECO, BAIRRO, CEP, NUMERO, CELULAR,");
+  clientes.SQL.Add("  COALESCE(TIPOPESSOA, 'F') AS PESSOA, COALESCE(NULLIF(CPF, ''), CGC) AS DOC");
+  clientes.SQL.Add("FROM CLIENTES ORDER BY CODIGO");
   Query cliente(retaguarda);
   cliente.SQL.Add("INSERT INTO CLIENTE (CLI_CODIGO, CID_CODIGO, CLI_RAZAO, CLI_ENDERECO, CLI_BAIRRO, CLI_CEP,");
-  cliente.SQL.Add("  CLI_PESSOA, CLI_NUMERO, CLI_CNPJ) VALUES (:C, 1, :N, :E, :B, :CEP, 'F', :NUM, :DOC)");
+  cliente.SQL.Add(
+      "  CLI_PESSOA, CLI_NUMERO, CLI_CNPJ, CLI_FAX) VALUES (:C, 1, :N, :E, :B, :CEP, :P, :NUM, :DOC, :FAX)");
   for (clientes.Open(); !clientes.Eof(); clientes.Next()) {
     cliente.ParamByName("C").AsInteger(clientes.FieldByName("CODIGO").AsInteger());
     cliente.ParamByName("N").AsString(clientes.FieldByName("NOME").AsString());
@@ -91,7 +94,12 @@ int SeedBackOfficeDemo(db::Database& retaguarda, db::Database& terminal) {
     cliente.ParamByName("B").AsString(clientes.FieldByName("BAIRRO").AsString());
     cliente.ParamByName("CEP").AsString(clientes.FieldByName("CEP").AsString());
     cliente.ParamByName("NUM").AsString(clientes.FieldByName("NUMERO").AsString());
-    cliente.ParamByName("DOC").AsString(clientes.FieldByName("CPF").AsString());
+    cliente.ParamByName("DOC").AsString(clientes.FieldByName("DOC").AsString());
+    cliente.ParamByName("P").AsString(clientes.FieldByName("PESSOA").AsString());
+    if (clientes.FieldByName("CELULAR").IsNull())
+      cliente.ParamByName("FAX").Clear();
+    else
+      cliente.ParamByName("FAX").AsString(clientes.FieldByName("CELULAR").AsString());
     cliente.ExecSQL();
   }
   Executa(retaguarda,

@@ -2,6 +2,7 @@
 
 #include "cash/LigacaoMenuFiscal.h"
 #include "nfce/ComponenteNFCe.h"
+#include "nfce/reprint/form/TFRM_Consulta_Venda_Pedidos.h"
 #include "nfce/reprint/form/TFrmReimpressaoCupom.h"
 #include "platform/ui/Dialogs.h"
 
@@ -15,6 +16,7 @@ struct Reimpressao {
   db::Database& banco;
   std::shared_ptr<LigacaoEmissao> emissao;
   std::shared_ptr<nfce::danfce::DANFCesDoFormulario> danfces;
+  std::shared_ptr<sale::printouts::ImpressosDoFormulario> impressos;
   bool imprimir = true;
   std::unique_ptr<nfce::EmissorNFCe> emissor;
 
@@ -75,12 +77,12 @@ struct Reimpressao {
       relatorio.SetPathPDF(pasta.string());
       nota.ImprimirPDF();
     };
-    s.imprimeCupomPedido = [](std::int32_t pedido) {
-      ui::dialogs().message(
-          QString::fromUtf8("Reimpressão do cupom do pedido %1 ainda não disponível nesta versão.").arg(pedido));
+    s.imprimeCupomPedido = [this](std::int32_t pedido) {
+      if (impressos) impressos->ReimprimeCupom(pedido);
     };
-    s.mostraDetalhes = [](std::int32_t, bool) {
-      ui::dialogs().message(QString::fromUtf8("Detalhe Pedido ainda não disponível nesta versão."));
+    s.mostraDetalhes = [](const nfce::reprint::TextosDetalhes& textos) {
+      nfce::reprint::TFRM_Consulta_Venda_Pedidos detalhes(textos);
+      detalhes.showModal();
     };
     nfce::reprint::ApresentadorReimpressao apresentador(banco, form.PdkNFe, retransmissao, *emissao->relator,
                                                         parametros, std::move(s));
@@ -100,9 +102,10 @@ struct Reimpressao {
 }  // namespace
 
 void LigaReimpressao(sale::TfrmPDV& form, db::Database& banco, std::shared_ptr<LigacaoEmissao> emissao,
-                     std::shared_ptr<nfce::danfce::DANFCesDoFormulario> danfces) {
-  auto r =
-      std::make_shared<Reimpressao>(Reimpressao{form, banco, std::move(emissao), std::move(danfces), true, nullptr});
+                     std::shared_ptr<nfce::danfce::DANFCesDoFormulario> danfces,
+                     std::shared_ptr<sale::printouts::ImpressosDoFormulario> impressos) {
+  auto r = std::make_shared<Reimpressao>(
+      Reimpressao{form, banco, std::move(emissao), std::move(danfces), std::move(impressos), true, nullptr});
   cash::GanchosDoMenuFiscal().Reimpressao = [r] { r->Abre(false); };
   form.Ganchos.TransmiteContingencia = [r] { r->Abre(true); };
 }

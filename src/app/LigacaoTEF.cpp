@@ -7,7 +7,10 @@
 #include "cash/LigacaoMenuFiscal.h"
 #include "config/ConfigIniFile.h"
 #include "payment/screen/TFormPrincipal_API.h"
+#include "payment/screen/TFrm_Config_SMARTEF.h"
 #include "payment/screen/TFrm_Consulta_TEF.h"
+#include "payment/screen/TFrm_Forma_pagamento_SmarTEF.h"
+#include "payment/smarttef/DadosSmartTEF.h"
 #include "payment/tef/ComprovantesTEFDaVenda.h"
 #include "platform/files/BaseFolder.h"
 #include "shell/startup/ShellLog.h"
@@ -30,11 +33,20 @@ void LigaTEF(sale::TfrmPDV& form, db::Database& banco, sale::completion::Conclus
   auto estado = std::make_shared<EstadoTEF>();
   sale::TfrmPDV* f = &form;
 
-  conclusao.PreparaPagamento = [f, estado,
+  conclusao.PreparaPagamento = [f, estado, &banco,
                                 anterior = conclusao.PreparaPagamento](payment::TFrmFormaPagamento_API& tela) {
     if (anterior) anterior(tela);
     tela.ConfiguracoesTEF = f->Configuracoes.tef;
     estado->tela = &tela;
+    // [F2] with TIPO_TEF 3: the SmartTEF payment dialog.
+    tela.Ganchos.CartaoTEF = [f, &banco](payment::TFrmFormaPagamento_API& t) {
+      payment::ContextoSmartTEF c;
+      c.endereco = payment::LerEnderecoSmartTEF(config::CaminhoConfigIni());
+      c.usuario = f->NomeUsuario.toStdString();
+      c.pdv = f->EdPDV->text().trimmed().toInt();
+      c.cnpjCredenciadora = [f](const std::string& cnpj) { f->CNPJCredenciadora = QString::fromStdString(cnpj); };
+      payment::AbrePagamentoSmartTEF(t, banco, c);
+    };
     // Only a sale paid through the TEF library in which a card payment was started prints here.
     estado->comprovantes =
         std::make_unique<payment::ComprovantesTEFDaVenda>(f->Configuracoes.tabela.Chk_ImpTEF_Antes, [f, estado] {
@@ -78,12 +90,19 @@ void LigaTEF(sale::TfrmPDV& form, db::Database& banco, sale::completion::Conclus
 
   // "Configurações TEF" with TIPO_TEF 2 (the menu has checked permission 105).
   cash::GanchosDoMenuFiscal().ConfiguracaoTEF = [f, &banco] {
-    payment::TFormPrincipal_API setup(config::CaminhoConfigIni(), f);
+    payment::TFormPrincipal_API setup(config::CaminhoConfigIni(), f, files::BaseFolder(),
+                                      (files::BaseFolder() / "TEF" / "Troca").string());
     setup.ConsultaTEF = [&banco, &setup] {
       payment::TFrm_Consulta_TEF consulta(banco, &setup);
       consulta.showModal();
     };
     setup.showModal();
+  };
+
+  // "Configurações TEF" with TIPO_TEF 3 (the menu has checked permission 105).
+  cash::GanchosDoMenuFiscal().SmartTEF = [f, &banco] {
+    payment::TFrm_Config_SMARTEF administracao(banco, payment::LerEnderecoSmartTEF(config::CaminhoConfigIni()), f);
+    administracao.showModal();
   };
 }
 

@@ -1,6 +1,7 @@
 #include "app/ProgramaPDV.h"
 
 #include "app/LigacaoCancelamento.h"
+#include "app/LigacaoCliente.h"
 #include "app/LigacaoEmissao.h"
 #include "app/LigacaoReimpressao.h"
 #include "app/LigacaoTEF.h"
@@ -56,6 +57,8 @@ void LigaPrograma(shell::OpcoesPrograma& opcoes, std::shared_ptr<LigacaoEmissao>
     conclusao->Ganchos.Emissao = emissao->emissor;
     // The card path: TEF settings, receipts before or after the NFC-e, [F5] undoing cards.
     morvela::app::LigaTEF(*form, banco, *conclusao);
+    // [F3] and the payment screen's [F12]: the customer identification dialog.
+    morvela::app::LigaIdentificacaoCliente(*form, banco, *conclusao);
     // Then the side printouts of the sale's tail: ticket, debt confirmation, cashback statement, delivery note.
     conclusao->AposConcluir = [impressos, f = form.get(), anterior = conclusao->AposConcluir](
                                   const morvela::sale::completion::VendaParaConcluir& v,
@@ -69,7 +72,7 @@ void LigaPrograma(shell::OpcoesPrograma& opcoes, std::shared_ptr<LigacaoEmissao>
                                     .vlCashbackGerado = f->Vl_CashBack_Gerado});
     };
     // The fiscal menu's [F7] and the register closing: the reprint and retransmission screen.
-    morvela::app::LigaReimpressao(*form, banco, emissao, danfces);
+    morvela::app::LigaReimpressao(*form, banco, emissao, danfces, impressos);
     // [F11]: the fiscal menu (cash entries, closing reports, number voiding).
     morvela::cash::LigaMenuFiscal(*form, banco);
     // The back-office connection and the master-data load (start-up with USA_VOXA = 'S', Ctrl+Home).

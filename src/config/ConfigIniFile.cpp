@@ -1,4 +1,5 @@
 #include "config/ConfigIniFile.h"
+#include "config/IndiceNaLista.h"
 
 #include <algorithm>
 
@@ -11,12 +12,7 @@
 namespace morvela::config {
 namespace {
 
-constexpr const char* kFalhaLeitura = "Falha na leitura do arquivo Config.ini";
-
-int IndiceDe(const std::vector<std::string>& itens, const std::string& nome) {
-  auto it = std::find(itens.begin(), itens.end(), nome);
-  return it == itens.end() ? -1 : static_cast<int>(it - itens.begin());
-}
+constexpr const char* kFalhaLeituraConfig = "Falha na leitura do arquivo Config.ini";
 
 int InteiroOu(const std::string& texto, int padrao) {
   auto v = ParseInteiro(texto);
@@ -239,9 +235,9 @@ void leitura_Arquivo_Config(ConfigIniSettings& s, std::string& edtLogoMarca, Con
     std::string lista;
     for (const auto& f : falhas) {
       lista += (lista.empty() ? "" : "; ") + f;
-      fb.Log(std::string(kFalhaLeitura) + " - Falha: " + f);
+      fb.Log(std::string(kFalhaLeituraConfig) + " - Falha: " + f);
     }
-    fb.Mensagem(std::string(kFalhaLeitura) + "\nFalha: " + lista);
+    fb.Mensagem(std::string(kFalhaLeituraConfig) + "\nFalha: " + lista);
   }
 }
 

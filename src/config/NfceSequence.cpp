@@ -12,7 +12,8 @@ namespace {
 // The generator helpers check every name (CheckedIdentifier) before it reaches the statement text.
 std::int64_t ValorAtual(db::Database& db, const std::string& nome) { return db::GenId(db, nome, 0); }
 
-std::string Aparado(std::string s) {
+// Generator names come padded with blanks at the end.
+std::string SemBrancosAoFim(std::string s) {
   while (!s.empty() && s.back() == ' ') s.pop_back();
   return s;
 }
@@ -35,7 +36,7 @@ std::string CriaSequenciaNFCe(db::Database& db, const std::string& codigoEmitent
   bool temAntigo = false;
   std::vector<std::string> mesmaEmpresa;
   for (; !busca.Eof(); busca.Next()) {
-    const std::string g = Aparado(busca.FieldByName("RDB$GENERATOR_NAME").AsString());
+    const std::string g = SemBrancosAoFim(busca.FieldByName("RDB$GENERATOR_NAME").AsString());
     if (g == nome)
       existe = true;
     else if (g == "SEQ_NFCE")

@@ -1,4 +1,5 @@
 #include "config/PdvIniFile.h"
+#include "config/IndiceNaLista.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -15,12 +16,7 @@ namespace {
 
 using namespace morvela::fiscal;
 
-constexpr const char* kFalhaLeitura = "Falha na leitura do arquivo PDV.ini";
-
-int IndiceDe(const std::vector<std::string>& itens, const std::string& nome) {
-  auto it = std::find(itens.begin(), itens.end(), nome);
-  return it == itens.end() ? -1 : static_cast<int>(it - itens.begin());
-}
+constexpr const char* kFalhaLeituraPdv = "Falha na leitura do arquivo PDV.ini";
 
 // An enumeration's ordinal; out of its range the key is named and the default stays.
 int Ordinal(LeituraIni& r, const char* secao, const char* chave, int quantidade) {
@@ -356,9 +352,9 @@ void Leitura_Arquivo_PDV(PdvIniSettings& s, TConfiguracoesNFe& c, PdvIniView& vi
     std::string lista;
     for (const auto& f : falhas) {
       lista += (lista.empty() ? "" : "; ") + f;
-      fb.Log(std::string(kFalhaLeitura) + " - Falha: " + f);
+      fb.Log(std::string(kFalhaLeituraPdv) + " - Falha: " + f);
     }
-    fb.Mensagem(std::string(kFalhaLeitura) + "\nFalha: " + lista);
+    fb.Mensagem(std::string(kFalhaLeituraPdv) + "\nFalha: " + lista);
   }
 }
 

@@ -104,6 +104,8 @@ TfrmPDV::TfrmPDV(db::Database& banco, QWidget* parent)
   somenteLeitura(ED_VL_Prod);
   EdtCPF = edit(this, "EdtCPF", "CONSUMIDOR");
   somenteLeitura(EdtCPF);
+  LbCod = rotulo(this, "LbCod");
+  LbNome = rotulo(this, "LbNome");
   Edit3 = edit(this, "Edit3");
   Edit3->setVisible(false);
   Edit3->setEnabled(false);
@@ -281,10 +283,14 @@ void TfrmPDV::montaTela() {
   pessoas->addWidget(EdtNomeOper, 0, 1);
   pessoas->addWidget(rotuloCampo("Cliente:"), 1, 0);
   pessoas->addWidget(EdtCPF, 1, 1);
-  pessoas->addWidget(rotuloCampo("Vendedor:"), 2, 0);
-  pessoas->addWidget(EdtNomeVen, 2, 1);
-  pessoas->addWidget(rotuloCampo("Itens:"), 3, 0);
-  pessoas->addWidget(LbQuant, 3, 1);
+  auto* cliente = new QHBoxLayout;
+  cliente->addWidget(LbCod);
+  cliente->addWidget(LbNome, 1);
+  pessoas->addLayout(cliente, 2, 1);
+  pessoas->addWidget(rotuloCampo("Vendedor:"), 3, 0);
+  pessoas->addWidget(EdtNomeVen, 3, 1);
+  pessoas->addWidget(rotuloCampo("Itens:"), 4, 0);
+  pessoas->addWidget(LbQuant, 4, 1);
   entrada->addLayout(pessoas);
   entrada->addWidget(Image3, 1);
   entrada->addWidget(LabelTroco);

@@ -122,6 +122,7 @@ class TfrmPDV : public ui::Form, public shell::FormularioPrincipal {
   QString Quant_Prod = "1";
   QString CPF_Cliente, cod_cliente, Nome_Cliente, End_Cliente, Nro_cliente, Compl_Cliente, Bairro_Cliente,
       Munic_Cliente, UF_Cliente, Cep_Cliente, Fone_Cliente, Celular_Cliente, CGC_CPF;
+  QString Bloqueio_Cliente;  // BLOQUEADO of the identified customer ('S': no sale on account)
   QString Codigo_Mesa, Codigo_orcamento, Codigo_Pet, Tipo_Desconto, CNPJCredenciadora, Seq_Senha, Info_Cozinha;
   bool Origem_Orcamento = false, Origem_Pet = false, Origem_Promocao = false, Promocao_OK = false;
   bool Fechar_Mesa = false, Fechar_Mesa_Total = false, Fechar_Mesa_Parcial = false;
@@ -170,7 +171,9 @@ class TfrmPDV : public ui::Form, public shell::FormularioPrincipal {
   QLineEdit* Edt_Qtd;
   QLineEdit* EdtVl_unit;
   QLineEdit* ED_VL_Prod;
-  QLineEdit* EdtCPF;
+  QLineEdit* EdtCPF;  // the sale's CPF or CNPJ ("CONSUMIDOR" when none)
+  QLabel* LbNome;     // the identified customer's name
+  QLabel* LbCod;      // and code
   QLineEdit* Edit3;
   QLineEdit* Edt_Total_venda;
   QLineEdit* EdtCodVen;
@@ -336,6 +339,8 @@ class TfrmPDV : public ui::Form, public shell::FormularioPrincipal {
   bool avisoAberto_ = false;
   bool fechando_ = false;
   bool mostrado_ = false;
+  // The service-status failure already shown to the operator (shown once while it lasts).
+  AvisoStatusServico avisoStatus_;
   std::map<BotaoVenda, QPushButton*> botoes_;
   std::unique_ptr<ModeloItensVenda> modeloItens_;
   std::unique_ptr<ItemEntryUiQt> entradaUi_;

@@ -97,9 +97,11 @@ void TfrmPDV::SB_IniciaVendaClick() {
   Qtd_Impressoes = 0;
   CPF_Cliente.clear();
   EdtCPF->clear();
-  for (QString* s :
-       {&Nome_Cliente, &End_Cliente, &Nro_cliente, &Compl_Cliente, &Bairro_Cliente, &Munic_Cliente, &UF_Cliente,
-        &Cep_Cliente, &Fone_Cliente, &cod_cliente, &Tipo_Desconto, &CNPJCredenciadora, &Codigo_Pet, &Codigo_orcamento})
+  LbNome->clear();
+  LbCod->clear();
+  for (QString* s : {&Bloqueio_Cliente, &Nome_Cliente, &End_Cliente, &Nro_cliente, &Compl_Cliente, &Bairro_Cliente,
+                     &Munic_Cliente, &UF_Cliente, &Cep_Cliente, &Fone_Cliente, &cod_cliente, &Tipo_Desconto,
+                     &CNPJCredenciadora, &Codigo_Pet, &Codigo_orcamento})
     s->clear();
   ED_VL_Prod->clear();
   for (Currency* c : {&Valor_Adicional_Comandas, &Valor_Pago_Antecipado, &Valor_Tele_Entrega, &Taxa_Servico,

@@ -394,7 +394,7 @@ void TfrmPDV::aplicaStatus(const EstadoStatusServico& status) {
     Mensagem = q(*status.log);
     GeraLog();
   }
-  if (status.mensagem) ui::dialogs().message(q(*status.mensagem), {}, ui::MessageKind::Warning);
+  if (avisoStatus_.Mostra(status)) ui::dialogs().message(q(*status.mensagem), {}, ui::MessageKind::Warning);
 }
 
 void TfrmPDV::Modo_on_offline() {

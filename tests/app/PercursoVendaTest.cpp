@@ -7,6 +7,7 @@
 
 #include "app/ProgramaPDV.h"
 #include "backoffice/TFRM_Carga_tabelas.h"
+#include "customers/identificacao/TFRM_entracpfcnpj.h"
 #include "payment/screen/TFrmFormaPagamento_API.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
@@ -143,8 +144,9 @@ class PercursoVenda : public ::testing::Test {
     return p;
   }
 
-  // The program from login to the closing of the register, with one sale paid in cash.
-  int VendeUmaVenda() {
+  // The program from login to the closing of the register, with one sale paid in cash; with `cpf`
+  // the customer is identified by [F3] before [F4].
+  int VendeUmaVenda(const QString& cpf = {}) {
     const auto codigos = Barras(3);
     EXPECT_EQ(codigos.size(), 3u);
     saida = std::make_shared<SaidaEmPdf>(fs::path(dir.path().toStdString()));
@@ -167,10 +169,25 @@ class PercursoVenda : public ::testing::Test {
       QTest::keyClick(pdv.EdtCodigo, Qt::Key_F1);
       pedido = pdv.NumeroPedido;
       testsupport::Escaneia(pdv, codigos);
+      if (!cpf.isEmpty()) {
+        QTest::keyClick(pdv.EdtCodigo, Qt::Key_F3);
+        clienteNaTela = pdv.EdtCPF->text();
+        nomeNaTela = pdv.LbNome->text();
+        statusCliente = pdv.edt_produto->text();
+      }
       QTest::keyClick(pdv.EdtCodigo, Qt::Key_F4);
       depois = pdv.edt_produto->text();
       QTest::keyClick(pdv.EdtCodigo, Qt::Key_F9);
     });
+    if (!cpf.isEmpty()) {
+      script.onModal([&](QDialog& f) {
+        auto* d = dynamic_cast<customers::TFRM_entracpfcnpj*>(&f);
+        ASSERT_TRUE(d) << f.metaObject()->className();
+        QTest::keyClicks(d->EdtCPFCNPJ, cpf);
+        QTest::keyClick(d->EdtCPFCNPJ, Qt::Key_Return);
+        QTest::keyClick(d->EdtCPFCNPJ, Qt::Key_F5);
+      });
+    }
     script.onModal([&](QDialog& f) {
       auto* ptela = dynamic_cast<payment::TFrmFormaPagamento_API*>(&f);
       ASSERT_TRUE(ptela) << f.metaObject()->className();
@@ -237,7 +254,7 @@ class PercursoVenda : public ::testing::Test {
   QTemporaryDir dir;
   fs::path home;
   std::shared_ptr<SaidaEmPdf> saida;
-  QString statusNaTela, depois;
+  QString statusNaTela, depois, clienteNaTela, nomeNaTela, statusCliente;
   QStringList mensagens, formularios;
 };
 
@@ -289,6 +306,51 @@ TEST_F(PercursoVenda, VendaAutorizadaPeloDuploComNotaVerificadaEDanfceComQrCode)
   ConfereDANFCe(p.CHAVEACESSO, qr);
 }
 
+TEST_F(PercursoVenda, ClienteIdentificadoPeloF3VaiNoDestinatarioDaNotaAutorizada) {
+  sefaz::ConfiguracaoDuplo c{(home / "pki" / "servidor.pem").string(), (home / "pki" / "servidor-key.pem").string(),
+                             (home / "pki" / "ca.pem").string()};
+  c.porta = 0;
+  sefaz::SefazDuplo duplo(c);
+  const std::string schemas = std::string(MORVELA_SCHEMAS_DIR) + "/PL_010_V1.30";
+  sefaz::ServicosNFe servicos(schemas, (home / "pki" / "ca.pem").string());
+  servicos.DefinirAmbiente("2");
+  servicos.RegistrarEm(duplo);
+  sefaz::ServicosDiversos diversos;
+  diversos.RegistrarEm(duplo);
+  duplo.Iniciar();
+  ApontaParaPorta(duplo.Porta());
+
+  // A demo customer's CPF: searched in the dialog, confirmed with [F5].
+  const int pedido = VendeUmaVenda("11144477735");
+  duplo.Parar();
+  EXPECT_TRUE(formularios.contains("morvela::customers::TFRM_entracpfcnpj")) << formularios.join("|").toStdString();
+  EXPECT_EQ(clienteNaTela, "11144477735");
+  EXPECT_EQ(nomeNaTela, "JOAO PEREIRA DEMONSTRACAO");
+  EXPECT_EQ(statusCliente, "CPF OK");
+  EXPECT_TRUE(mensagens.filter("Erro").isEmpty()) << mensagens.join("|").toStdString();
+
+  const Pedido p = LePedido(pedido);
+  EXPECT_EQ(p.STATUS, "ENVIADA");
+  ASSERT_EQ(p.CHAVEACESSO.size(), 44u) << p.CHAVEACESSO;
+  {
+    db::Database banco;
+    banco.Connect(Params());
+    db::Query q(banco);
+    q.SQL.Add("select CPF_CNPJ, CODCLIENTE from PEDIDOS where NUMERO = :N");
+    q.ParamByName("N").AsInteger(pedido);
+    q.Open();
+    EXPECT_EQ(q.FieldByName("CPF_CNPJ").AsString(), "11144477735");
+    EXPECT_EQ(q.FieldByName("CODCLIENTE").AsString(), "2");
+  }
+  const auto arquivos = Arquivos(home / "NFe" / "NFCe", p.CHAVEACESSO + "-nfe.xml");
+  ASSERT_EQ(arquivos.size(), 1u);
+  const std::string xml = Le(arquivos[0]);
+  const std::string dest = Elemento(xml, "dest");
+  EXPECT_EQ(Elemento(dest, "CPF"), "11144477735") << dest;
+  EXPECT_EQ(Executa("xmllint --noout --schema '" + schemas + "/procNFe_v4.00.xsd' '" + arquivos[0].string() + "'"), 0)
+      << "the nfeProc does not validate against procNFe_v4.00";
+}
+
 TEST_F(PercursoVenda, ComODuploForaDoArAVendaSaiEmContingenciaOffline) {
   // A port nobody listens on: bound and released.
   int porta = 0;
@@ -305,6 +367,8 @@ TEST_F(PercursoVenda, ComODuploForaDoArAVendaSaiEmContingenciaOffline) {
 
   const int pedido = VendeUmaVenda();
   EXPECT_EQ(statusNaTela, QString::fromUtf8("Emissão Offline"));
+  // The status is asked at start-up and again before the sale's note: the operator is told of the failure once.
+  EXPECT_EQ(mensagens.filter("Observar Erro possível na pasta Schemas").size(), 1) << mensagens.join("|").toStdString();
   EXPECT_EQ(depois, "CAIXA LIVRE");
 
   const Pedido p = LePedido(pedido);

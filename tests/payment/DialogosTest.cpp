@@ -30,8 +30,6 @@ class Dialogos : public ::testing::Test {
   ui::ScopedDialogs scope{script};
 };
 
-}  // namespace
-
 TEST_F(Dialogos, MensagemContaOsSegundosEFecha) {
   TFormExibeMensagem m;
   m.setMensagem("Aguarde\rProcessando");
@@ -240,3 +238,5 @@ TEST_F(Dialogos, ConfiguracaoTEFMostraEGravaOConfigIni) {
   std::error_code ec;
   std::filesystem::remove_all(pasta, ec);
 }
+
+}  // namespace

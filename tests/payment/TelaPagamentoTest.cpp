@@ -143,8 +143,6 @@ class TelaPagamento : public ::testing::Test {
   QStringList falhasDaVenda;
 };
 
-}  // namespace
-
 TEST_F(TelaPagamento, PagaEmDinheiroComTrocoEFinalizaAVenda) {
   const int pedido = vendaComItens({{2, "12,50"}, {1, "4,75"}});
   abre(pedido);
@@ -550,8 +548,6 @@ TEST_F(TelaPagamento, CancelarAInclusaoDoCartaoDevolveOsBotoes) {
   EXPECT_TRUE(log.contains("2213 - ESC do FormaPagamento_API - Saída de pagina"));
 }
 
-namespace {
-
 // The screen's TEF path on the provider double in a folder of the test's home.
 struct TefNaTela {
   explicit TefNaTela(const std::filesystem::path& pasta) : duble(pasta) {}
@@ -574,8 +570,6 @@ void escolheCartao(QDialog& f, int indice, const QString& valor) {
   d.seValorPagar->setText(valor);
   d.btConfirmar->click();
 }
-
-}  // namespace
 
 TEST_F(TelaPagamento, F2ComTefDaBibliotecaPagaNoCreditoEFinaliza) {
   exec("update TBCONFIGURACOES set USA_TEF = 'S', TIPO_TEF = 2");
@@ -678,3 +672,5 @@ TEST_F(TelaPagamento, SairComCartaoAprovadoCancelaOCartaoAntes) {
     tela.reset();
   }
 }
+
+}  // namespace

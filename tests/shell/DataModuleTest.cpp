@@ -46,8 +46,6 @@ class DataModuleTest : public ::testing::Test {
   ui::ScopedDialogs scope{script};
 };
 
-}  // namespace
-
 TEST_F(DataModuleTest, ConnectsToTheConfiguredPathAndAppliesTheMigration) {
   // Section and key names match whatever their case.
   home.writeConfig("[Bancos]\r\n" + base.configLines() +
@@ -170,3 +168,5 @@ TEST_F(DataModuleTest, CredentialsAreSettingsAndThePasswordIsNeverShown) {
   EXPECT_EQ(dm.parametrosTerminal().user, "PDVUSER");
   for (const QString& m : script.messages()) EXPECT_FALSE(m.contains("segredo123"));
 }
+
+}  // namespace

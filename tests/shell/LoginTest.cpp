@@ -35,8 +35,6 @@ class LoginTest : public ::testing::Test {
   ui::ScopedDialogs scope{script};
 };
 
-}  // namespace
-
 TEST_F(LoginTest, AcceptedLoginClosesTheFormWithTheUserRow) {
   TFRM_acesso form(base.db());
   script.onModal([](QDialog& f) {
@@ -137,3 +135,5 @@ TEST_F(LoginTest, NothingIsPrefilled) {
   form.showModal();
   EXPECT_EQ(form.Edt_Senha->echoMode(), QLineEdit::Password);
 }
+
+}  // namespace

@@ -57,8 +57,6 @@ class ProgramTest : public ::testing::Test {
   ui::ScopedDialogs scope{script};
 };
 
-}  // namespace
-
 TEST_F(ProgramTest, UnreachableDatabaseShowsTheConnectionForm) {
   home.writeConfig("[BANCOS]\r\nPDV=" + (home.path() / "sem" / "PDV.FDB").string() + "\r\n");
   script.onModal([](QDialog& f) { f.findChild<QPushButton*>("btn_Sair")->click(); });
@@ -133,3 +131,5 @@ TEST_F(ProgramTest, DatabaseHeldByTheRunningInstanceRefusesWithoutTheConnectionF
   EXPECT_TRUE(forward.wait(3000));
   EXPECT_EQ(home.readConfig(), before);
 }
+
+}  // namespace

@@ -55,8 +55,6 @@ class ServiceBoxTest : public ::testing::Test {
   Opened opened;
 };
 
-}  // namespace
-
 TEST_F(ServiceBoxTest, EmptySettingAuthorisesNobody) {
   TFRMAUTORIZA2 box(ServicePassword(), true, false);
   EXPECT_EQ(typeEntries(box, {"", "ADM", "qualquer"}), (std::vector<bool>{true, true, true}));
@@ -104,3 +102,5 @@ TEST_F(ServiceBoxTest, SettingIsReadProtectedOrPlainAndMissingIsEmpty) {
   EXPECT_TRUE(ServicePassword::ler(home.configIni()).vazia());
   EXPECT_FALSE(ServicePassword::ler(home.configIni()).confere(""));
 }
+
+}  // namespace

@@ -41,8 +41,6 @@ class SupervisorTest : public ::testing::Test {
   ui::ScopedDialogs scope{script};
 };
 
-}  // namespace
-
 TEST_F(SupervisorTest, OperatorWithThePermissionNeedsNoSupervisor) {
   const auto a = AutorizaOperacao(base.db(), "1", shell::PERMISSAO_CANCELAR_CUPOM, nullptr);
   EXPECT_TRUE(a.autorizado);
@@ -95,3 +93,5 @@ TEST_F(SupervisorTest, AdministratorLoginForOperationsThatAskForOne) {
   login = shell::PedeLoginSupervisor(base.db(), nullptr);
   EXPECT_TRUE(login.LOGSUCESSO && login.ADMINISTRADOR);
 }
+
+}  // namespace

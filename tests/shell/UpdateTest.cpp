@@ -44,8 +44,6 @@ class UpdateTest : public ::testing::Test {
   fs::path rede = raiz / "rede";
 };
 
-}  // namespace
-
 TEST_F(UpdateTest, NothingToDo) {
   EXPECT_EQ(VerificaAtual(programa, ini).estado, EstadoAtualizacao::NadaAFazer);  // no copy in the folder
   escreve(ini, "[CONFIG]\r\nRede=\r\n");
@@ -103,3 +101,5 @@ TEST_F(UpdateTest, AFailedInstallKeepsTheRunningProgram) {
   EXPECT_EQ(r.estado, EstadoAtualizacao::Falhou);
   EXPECT_EQ(le(programa), "versao antiga");
 }
+
+}  // namespace

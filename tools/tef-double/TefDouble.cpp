@@ -231,6 +231,23 @@ void TefDouble::Atende(const Campos& c) {
   if (h == "CRT") return Pagamento(c, id);
   if (h == "CNF" || h == "NCN") return Confirmacao(c, h == "CNF");
   if (h == "CNC") return Cancelamento(c, id);
+  if (h == "ATV" || h == "ADM") {
+    bool semStatus = false;
+    {
+      std::lock_guard l(mutex_);
+      if (!roteiro_.empty() && roteiro_.front().caso == Caso::SemStatus) {
+        roteiro_.erase(roteiro_.begin());
+        semStatus = true;
+      }
+    }
+    if (semStatus) {
+      Log("caso sem status: " + h + " ignorado");
+      return;
+    }
+    if (h == "ATV") return Status(c);  // the client is running: acknowledged, nothing more
+    return Administrativa(c, id);
+  }
+  if (h == "PIN") return PedidoPinPad(c, id);
   Status(c);
   Responde({{"000-000", h}, {"001-000", idTexto}, {"009-000", "1"}, {"030-000", "OPERACAO NAO SUPORTADA"}});
 }
@@ -248,7 +265,7 @@ void TefDouble::Pagamento(const Campos& c, long long id) {
       roteiro_.erase(roteiro_.begin());
     }
     for (auto& t : transacoes_)
-      if (t.estado == Estado::AguardaConfirmacao) {
+      if (t.estado == Estado::AguardaConfirmacao && !variasPendentes_) {
         violacoes_.push_back("CRT com a transação " + t.nsu + " sem confirmação");
         t.estado = Estado::Desfeita;
       }
@@ -416,7 +433,7 @@ void TefDouble::Registra(const Campos& c, bool confirma) {
       violacoes_.push_back("confirmação de transação já finalizada: " + t.nsu);
       return;
     }
-    if (&t != ultima) violacoes_.push_back("confirmação fora da última transação: " + t.nsu);
+    if (&t != ultima && !variasPendentes_) violacoes_.push_back("confirmação fora da última transação: " + t.nsu);
     t.estado = confirma ? Estado::Confirmada : Estado::Desfeita;
     return;
   }
@@ -469,6 +486,122 @@ void TefDouble::Cancelamento(const Campos& c, long long id) {
             {"025-000", nsu},
             {"729-000", "2"},
             {"030-000", "CANCELAMENTO APROVADO"}});
+}
+
+}  // namespace morvela::tefdouble
+
+namespace morvela::tefdouble {
+
+void TefDouble::ConfiguraPinPad(bool conectado, std::string cpf, int opcaoMenu) {
+  std::lock_guard l(mutex_);
+  pinpad_.conectado = conectado;
+  pinpad_.cpf = std::move(cpf);
+  pinpad_.opcaoMenu = opcaoMenu;
+}
+
+void TefDouble::PermiteVariasPendentes(bool sim) {
+  std::lock_guard l(mutex_);
+  variasPendentes_ = sim;
+}
+
+TefDouble::PinPad TefDouble::EstadoPinPad() const {
+  std::lock_guard l(mutex_);
+  return pinpad_;
+}
+
+void TefDouble::Administrativa(const Campos& c, long long id) {
+  // The provider's own menu: the operator picks a report, which comes back as a receipt.
+  const std::string idTexto = std::to_string(id);
+  Status(c);
+  Responde({{"000-000", "PRG"},
+            {"001-000", idTexto},
+            {"900-000", "MENU"},
+            {"900-001", "Menu Administrativo"},
+            {"900-002", "0"},
+            {"901-001", "1 - REIMPRESSAO"},
+            {"901-002", "2 - RELATORIO RESUMIDO"}});
+  auto rr = EsperaRetorno(id, 0);
+  if (!rr || Valor(*rr, "000-000") == "INT") {
+    Responde({{"000-000", "ADM"}, {"001-000", idTexto}, {"009-000", "1"}, {"030-000", "OPERACAO INTERROMPIDA"}});
+    return;
+  }
+  const std::string escolha = Valor(*rr, "903-000");
+  {
+    std::lock_guard l(mutex_);
+    respostasPerguntas_.push_back(escolha);
+  }
+  if (escolha != "0" && escolha != "1") {
+    Responde({{"000-000", "ADM"}, {"001-000", idTexto}, {"009-000", "1"}, {"030-000", "OPERACAO CANCELADA"}});
+    return;
+  }
+  const std::string titulo = escolha == "0" ? "REIMPRESSAO" : "RELATORIO RESUMIDO";
+  Log("administrativa: " + titulo);
+  Responde({{"000-000", "ADM"},
+            {"001-000", idTexto},
+            {"009-000", "0"},
+            {"028-000", "2"},
+            {"029-001", "\"" + titulo + "\""},
+            {"029-002", "\"REDE DEMO\""},
+            {"030-000", "OPERACAO CONCLUIDA"},
+            {"729-000", "2"}});
+}
+
+void TefDouble::PedidoPinPad(const Campos& c, long long id) {
+  const std::string idTexto = std::to_string(id);
+  const std::string op = Valor(c, "950-000");
+  Status(c);
+  Campos resp = {{"000-000", "PIN"}, {"001-000", idTexto}};
+  auto falha = [&](const std::string& motivo) {
+    resp.emplace_back("009-000", "1");
+    resp.emplace_back("030-000", motivo);
+    Responde(resp);
+  };
+  PinPad p = EstadoPinPad();
+  if (!p.conectado) return falha("PINPAD NAO ENCONTRADO");
+  std::string valor;
+  {
+    std::lock_guard l(mutex_);
+    if (op == "1") {
+    } else if (op == "2") {
+      pinpad_.mensagens.push_back(Valor(c, "951-000"));
+    } else if (op == "3") {
+      valor = pinpad_.cpf;
+    } else if (op == "4") {
+      pinpad_.menus.push_back(Valor(c, "951-000"));
+      int n = 0;
+      for (const auto& [k, v] : c)
+        if (k.rfind("952-", 0) == 0) ++n;
+      if (pinpad_.opcaoMenu < 0 || pinpad_.opcaoMenu >= n) {
+        valor.clear();
+      } else {
+        valor = std::to_string(pinpad_.opcaoMenu);
+      }
+    } else if (op == "5") {
+      // The client reads the file itself; it must be a PNG.
+      const auto dados = Le(Valor(c, "955-000"));
+      if (!dados || dados->size() < 8 || dados->compare(0, 8, "\x89PNG\r\n\x1a\n") != 0) {
+        violacoes_.push_back("imagem do PinPad ilegível: " + Valor(c, "955-000"));
+        valor = "!";
+      } else {
+        pinpad_.imagensCarregadas.push_back(Valor(c, "954-000"));
+      }
+    } else if (op == "6") {
+      bool tem = false;
+      for (const auto& n : pinpad_.imagensCarregadas) tem = tem || n == Valor(c, "954-000");
+      if (tem)
+        pinpad_.imagensExibidas.push_back(Valor(c, "954-000"));
+      else
+        valor = "!";
+    } else {
+      violacoes_.push_back("950-000 desconhecido: " + op);
+      valor = "!";
+    }
+  }
+  Log("pinpad operacao " + op);
+  if (valor == "!") return falha("OPERACAO DO PINPAD RECUSADA");
+  resp.emplace_back("009-000", "0");
+  if (!valor.empty()) resp.emplace_back("958-000", valor);
+  Responde(resp);
 }
 
 }  // namespace morvela::tefdouble

@@ -34,7 +34,7 @@ enum class Caso {
   AprovaParcial,       // approves `centavos` instead of the amount asked
   Saque,               // approves the amount plus a withdrawal of `centavos`
   Desconto,            // approves the amount less a provider discount of `centavos`
-  SemStatus,           // never acknowledges (the client is not running)
+  SemStatus,           // never acknowledges (the client is not running); also for ATV and ADM
   SemResposta,         // acknowledges and answers only an interruption
   Malformada,          // acknowledges and answers a broken file
   Lenta,               // acknowledges, shows a message, answers after `atrasoMs` (an interruption cancels)
@@ -79,6 +79,21 @@ class TefDouble {
   std::vector<std::string> Pedidos() const;             // headers of the requests, in order
   std::vector<std::string> RespostasPerguntas() const;  // answers to the questions asked
 
+  // The PIN pad the provider's client drives ("PIN" requests): connected or not, what the
+  // customer types and picks, what it was sent.
+  struct PinPad {
+    bool conectado = true;
+    std::string cpf = "12345678909";
+    int opcaoMenu = 1;  // 0-based
+    std::vector<std::string> mensagens, menus, imagensCarregadas, imagensExibidas;
+  };
+  void ConfiguraPinPad(bool conectado, std::string cpf, int opcaoMenu);
+  // A provider that keeps several approvals waiting at once (each confirmed or undone by its
+  // 027-000): a new sale leaves the waiting ones alone. A second CNF/NCN of one transaction is
+  // still a violation.
+  void PermiteVariasPendentes(bool sim);
+  PinPad EstadoPinPad() const;
+
  private:
   using Campos = std::vector<std::pair<std::string, std::string>>;
   void Laco();
@@ -88,6 +103,8 @@ class TefDouble {
   void Confirmacao(const Campos& c, bool confirma);
   void Registra(const Campos& c, bool confirma);
   void Cancelamento(const Campos& c, long long id);
+  void Administrativa(const Campos& c, long long id);
+  void PedidoPinPad(const Campos& c, long long id);
   void Escreve(const std::filesystem::path& alvo, const Campos& c);
   void Status(const Campos& pedido);
   void Responde(const Campos& c);
@@ -106,6 +123,8 @@ class TefDouble {
   std::vector<std::string> violacoes_, pedidos_, respostasPerguntas_;
   std::map<long long, bool> idsVistos_;
   long long proximoNsu_ = 100200;
+  PinPad pinpad_;
+  bool variasPendentes_ = false;
 };
 
 }  // namespace morvela::tefdouble

@@ -1,4 +1,5 @@
 #include "fiscal/services/NotaFiscal.h"
+#include "fiscal/services/CaminhoPasta.h"
 
 #include <algorithm>
 #include <cctype>
@@ -41,11 +42,6 @@ std::string UriDaReferencia(const std::string& xml) {
 
 bool TemPasta(const std::string& nome) {
   return nome.find('/') != std::string::npos || nome.find('\\') != std::string::npos;
-}
-
-std::string ComSeparador(std::string p) {
-  if (!p.empty() && p.back() != '/' && p.back() != '\\') p += '/';
-  return p;
 }
 
 TDataPasta DataDoDia(TDateTime quando) {

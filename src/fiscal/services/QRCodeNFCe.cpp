@@ -2,6 +2,7 @@
 // receipt. Base addresses come from the endpoint table ("URL-QRCode", "URL-ConsultaNFCe").
 #include <cctype>
 #include <cstdio>
+#include "fiscal/services/FormatosDFeReport.h"
 
 #include "fiscal/document/AccessKey.h"
 #include "fiscal/document/ConversionsDFe.h"
@@ -51,12 +52,6 @@ std::string LetrasEDigitosMaiusculos(std::string_view s) {
   for (unsigned char c : s)
     if (std::isalnum(c)) out += static_cast<char>(std::toupper(c));
   return out;
-}
-
-std::string Trim(const std::string& s) {
-  const auto b = s.find_first_not_of(" \t\r\n");
-  if (b == std::string::npos) return {};
-  return s.substr(b, s.find_last_not_of(" \t\r\n") - b + 1);
 }
 
 // The states whose authorities read the date and digest hex in lower case.
@@ -144,7 +139,7 @@ class MontadorQRCode {
       p += "|" + Dia(d_.dEmi) + "|" + Valor(d_.vNF) + "|" + d_.tipoDestinatario + "|" + d_.destinatario;
       const std::string assinatura =
           nfe_.SSL().CalcHash(text::Utf8ToCp1252(p), dfe::TSSLDgst::dgstSHA1, dfe::TSSLHashOutput::outBase64, true);
-      p += "|" + Trim(assinatura);
+      p += "|" + formatos::Aparar(assinatura);
     }
     return ComP(Base(3.0)) + p;
   }
@@ -165,7 +160,7 @@ std::string TPdkNFe::GetURLQRCode(const TNFe& FNFe) {
   d.tpAmb = FNFe.Ide.tpAmb;
   d.chave = ExtrairChaveAcesso(FNFe.infNFe.ID);
   const std::string doc = LetrasEDigitosMaiusculos(FNFe.Dest.CNPJCPF);
-  d.destinatario = Trim(FNFe.Dest.idEstrangeiro.empty() ? doc : FNFe.Dest.idEstrangeiro);
+  d.destinatario = formatos::Aparar(FNFe.Dest.idEstrangeiro.empty() ? doc : FNFe.Dest.idEstrangeiro);
   if (doc.size() == 14)
     d.tipoDestinatario = "1";
   else if (doc.size() == 11)
@@ -191,7 +186,7 @@ std::string TPdkNFe::GetURLQRCode(int CUF, TPdkTipoAmbiente TipoAmbiente, const 
   d.cUF = CUF;
   d.tpAmb = TipoAmbiente;
   d.chave = text::DigitsOnly(AChaveNFe);
-  d.destinatario = Trim(Destinatario);
+  d.destinatario = formatos::Aparar(Destinatario);
   d.dEmi = DataHoraEmissao;
   d.vNF = ValorTotalNF;
   d.vICMS = ValorTotalICMS;

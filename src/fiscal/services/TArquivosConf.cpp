@@ -1,4 +1,6 @@
 #include "fiscal/services/TArquivosConf.h"
+#include "fiscal/services/CaminhoPasta.h"
+#include "fiscal/services/FormatosDFeReport.h"
 
 #include <cctype>
 #include <cstdio>
@@ -14,20 +16,6 @@
 
 namespace morvela::fiscal {
 namespace {
-
-std::string Trim(const std::string& s) {
-  auto b = s.find_first_not_of(" \t\r\n");
-  if (b == std::string::npos) return {};
-  auto e = s.find_last_not_of(" \t\r\n");
-  return s.substr(b, e - b + 1);
-}
-
-bool TerminaComSeparador(const std::string& p) { return !p.empty() && (p.back() == '/' || p.back() == '\\'); }
-
-std::string ComSeparador(std::string p) {
-  if (!p.empty() && !TerminaComSeparador(p)) p += '/';
-  return p;
-}
 
 void AdicionarNivel(std::string& path, const std::string& nome) {
   if (nome.empty()) return;
@@ -83,13 +71,13 @@ std::string NomeOrdenacaoPath(TTagOrdenacaoPath item) {
 
 std::string TArquivosConf::PathSalvar() {
   if (fPathSalvar.empty()) fPathSalvar = PadraoNaPastaPrograma(fpConfiguracoes, "Docs");
-  fPathSalvar = ComSeparador(Trim(fPathSalvar));
+  fPathSalvar = ComSeparador(formatos::Aparar(fPathSalvar));
   return fPathSalvar;
 }
 
 std::string TArquivosConf::PathSchemas() {
   if (fPathSchemas.empty()) fPathSchemas = PadraoNaPastaPrograma(fpConfiguracoes, "Schemas");
-  fPathSchemas = ComSeparador(Trim(fPathSchemas));
+  fPathSchemas = ComSeparador(formatos::Aparar(fPathSchemas));
   return fPathSchemas;
 }
 

@@ -1,4 +1,5 @@
 #include "fiscal/services/TGeralConf.h"
+#include "fiscal/services/FormatosDFeReport.h"
 
 #include <cctype>
 #include <charconv>
@@ -24,13 +25,6 @@ constexpr Bundle kBundles[] = {
     {TSSLLib::libCapicomDelphiSoap, TSSLCryptLib::cryCapicom, TSSLHttpLib::httpIndy, TSSLXmlSignLib::xsMsXmlCapicom},
     {TSSLLib::libWinCrypt, TSSLCryptLib::cryWinCrypt, TSSLHttpLib::httpWinHttp, TSSLXmlSignLib::xsLibXml2},
 };
-
-std::string Trim(const std::string& s) {
-  auto b = s.find_first_not_of(" \t\r\n");
-  if (b == std::string::npos) return {};
-  auto e = s.find_last_not_of(" \t\r\n");
-  return s.substr(b, e - b + 1);
-}
 
 }  // namespace
 
@@ -119,7 +113,7 @@ void TGeralConfNFe::Assign(const TGeralConf& de) {
 void TGeralConfNFe::SetIdCSC(const std::string& value) {
   if (value == fIdCSC) return;
   // The integer value of the text, 0 when it is not a whole number.
-  const std::string t = Trim(value);
+  const std::string t = formatos::Aparar(value);
   long long n = 0;
   const char* first = t.data();
   const char* last = t.data() + t.size();
@@ -133,7 +127,7 @@ void TGeralConfNFe::SetIdCSC(const std::string& value) {
 
 void TGeralConfNFe::SetCSC(const std::string& value) {
   if (value == fCSC) return;
-  fCSC = Trim(value);
+  fCSC = formatos::Aparar(value);
 }
 
 }  // namespace morvela::fiscal

@@ -1,4 +1,5 @@
 #include "fiscal/services/TNotasFiscais.h"
+#include "fiscal/services/FormatosDFeReport.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -15,12 +16,6 @@
 namespace morvela::fiscal {
 
 namespace {
-
-std::string Trim(std::string_view s) {
-  const auto b = s.find_first_not_of(" \t\r\n");
-  if (b == std::string_view::npos) return {};
-  return std::string(s.substr(b, s.find_last_not_of(" \t\r\n") - b + 1));
-}
 
 // The first XML declaration of the text ("<?" ... "?>"), wherever it stands, removed.
 std::string SemPrimeiraDeclaracao(std::string texto) {
@@ -98,7 +93,7 @@ bool TNotasFiscais::LoadFromFile(const std::string& CaminhoArquivo, bool AGerarN
   std::string texto((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   if (in.bad()) throw EPdkNFeException("Falha ao ler o arquivo: " + CaminhoArquivo);
   texto = std::string(SemBOM(texto));
-  if (Trim(texto).rfind("<?xml", 0) != 0) texto = std::string(kDeclaracaoUTF8) + texto;
+  if (formatos::Aparar(texto).rfind("<?xml", 0) != 0) texto = std::string(kDeclaracaoUTF8) + texto;
   const int antes = Count();
   const bool resultado = LoadFromString(texto, AGerarNFe);
   for (int i = antes; i < Count(); ++i) Items(i).SetNomeArq(CaminhoArquivo);
@@ -142,7 +137,7 @@ bool TNotasFiscais::LoadFromString(const std::string& AXMLString, bool AGerarNFe
       fim = fimNFe + 6;
     }
     const std::string documento = texto.substr(ini, fim - ini);
-    texto = Trim(std::string_view(texto).substr(fim));
+    texto = formatos::Aparar(std::string_view(texto).substr(fim));
     NotaFiscal& nota = Add();
     nota.LerXML(documento);
     if (AGerarNFe) nota.GerarXML();

@@ -1,4 +1,5 @@
 #include "fiscal/services/TPdkDFe.h"
+#include "fiscal/services/CaminhoPasta.h"
 
 #include <algorithm>
 #include <cctype>
@@ -24,8 +25,6 @@ std::string Maiusculas(std::string s) {
   for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return s;
 }
-
-bool TerminaComSeparador(const std::string& p) { return !p.empty() && (p.back() == '/' || p.back() == '\\'); }
 
 std::string Aspas(const std::string& s) { return "\"" + s + "\""; }
 
@@ -72,7 +71,7 @@ void TPdkDFe::GerarException(const std::string& Msg, const std::exception* E) {
 }
 
 bool TPdkDFe::Gravar(const std::string& NomeArquivo, const std::string& ConteudoXML, const std::string& aPath,
-                     bool ConteudoEhUTF8) {
+                     bool ConteudoEhUTF8, bool AguardaDisco) {
   try {
     const fs::path nome(NomeArquivo);
     if (nome.filename().empty()) throw EPdkDFeException("Nome de arquivo não informado");
@@ -88,7 +87,7 @@ bool TPdkDFe::Gravar(const std::string& NomeArquivo, const std::string& Conteudo
       for (std::size_t p; (p = conteudo.find("<-><->")) != std::string::npos;) conteudo.erase(p, 6);
     }
     conteudo = ComDeclaracaoUTF8(conteudo, ConteudoEhUTF8);
-    files::WriteFileAtomically(destino, conteudo);
+    files::WriteFileAtomically(destino, conteudo, 0644, AguardaDisco ? files::Flush::ToDisk : files::Flush::RenameOnly);
     return true;
   } catch (const EPdkDFeException& e) {
     bool tratado = false;

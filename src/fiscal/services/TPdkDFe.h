@@ -44,9 +44,10 @@ class TPdkDFe {
   TNotify OnStatusChange;
 
   // Saves an XML text (UTF-8 with its declaration) as a file, atomically. NomeArquivo may carry its folder;
-  // else aPath, else Arquivos.PathSalvar. False only when the log hook handled the failure.
+  // else aPath, else Arquivos.PathSalvar. False only when the log hook handled the failure. AguardaDisco
+  // false: the file is never seen half-written but the disk is not waited for (copies kept only to look at).
   bool Gravar(const std::string& NomeArquivo, const std::string& ConteudoXML, const std::string& aPath = {},
-              bool ConteudoEhUTF8 = true);
+              bool ConteudoEhUTF8 = true, bool AguardaDisco = true);
   // Tratado := false; offers a non-empty Msg to OnGerarLog.
   void FazerLog(const std::string& Msg, bool& Tratado);
   // Raises EPdkDFeException with Msg (and E's message), after offering "ERRO: " + text to the log hook.

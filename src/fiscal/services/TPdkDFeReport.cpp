@@ -1,4 +1,5 @@
 #include "fiscal/services/TPdkDFeReport.h"
+#include "fiscal/services/CaminhoPasta.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -7,13 +8,6 @@
 #include "platform/files/BaseFolder.h"
 
 namespace morvela::fiscal {
-
-namespace {
-std::string ComSeparador(std::string pasta) {
-  if (!pasta.empty() && pasta.back() != '/' && pasta.back() != '\\') pasta += '/';
-  return pasta;
-}
-}  // namespace
 
 void TCasasDecimais::SetqCom(int v) { fqCom = std::clamp(v, 0, 4); }
 void TCasasDecimais::SetvUnCom(int v) { fvUnCom = std::clamp(v, 0, 10); }

@@ -1,4 +1,5 @@
 #include "fiscal/services/TPdkNFe.h"
+#include "fiscal/services/FormatosDFeReport.h"
 
 #include "fiscal/services/CodigosStatus.h"
 
@@ -31,12 +32,6 @@ std::vector<std::string> LinhasDoTexto(std::string_view texto) {
     i = fim + 1;
   }
   return out;
-}
-
-std::string Trim(std::string s) {
-  const auto b = s.find_first_not_of(" \t\r\n");
-  if (b == std::string::npos) return {};
-  return s.substr(b, s.find_last_not_of(" \t\r\n") - b + 1);
 }
 
 }  // namespace
@@ -106,7 +101,7 @@ TSchemaNFe TPdkNFe::IdentificaSchema(const std::string& AXML) {
   if (const auto a = AXML.find("<tpEvento>"); a != std::string::npos) {
     const auto ini = a + 10;
     const auto fim = AXML.find("</tpEvento>", ini);
-    tpEvento = Trim(AXML.substr(ini, fim == std::string::npos ? std::string::npos : fim - ini));
+    tpEvento = formatos::Aparar(AXML.substr(ini, fim == std::string::npos ? std::string::npos : fim - ini));
   }
   if (tpEvento == "110111") return TSchemaNFe::schEnvEventoCancNFe;
   if (tpEvento == "210200" || tpEvento == "210210" || tpEvento == "210220" || tpEvento == "210240")
@@ -155,7 +150,7 @@ std::string TPdkNFe::GerarChaveContingencia(const TNFe& FNFe) const {
     case TPdkTipoEmissao::teSVCRS: tpEmis = dfTpEmisToStr(FNFe.Ide.tpEmis); break;
     default: break;
   }
-  std::string doc = FNFe.Dest.EnderDest.UF == "EX" ? std::string() : Trim(FNFe.Dest.CNPJCPF);
+  std::string doc = FNFe.Dest.EnderDest.UF == "EX" ? std::string() : formatos::Aparar(FNFe.Dest.CNPJCPF);
   if (doc.size() < 14) doc.insert(0, 14 - doc.size(), '0');
   const Currency vNF = FNFe.Total.ICMSTot.vNF.RoundTo(2, Rounding::HalfAwayFromZero);
   char valor[32];

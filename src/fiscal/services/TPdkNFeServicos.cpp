@@ -46,6 +46,9 @@ class DonoComponente final : public IDonoServicos {
               bool ConteudoEhUTF8) override {
     return fNFe.Gravar(NomeArquivo, ConteudoXML, aPath, ConteudoEhUTF8);
   }
+  bool GravarCopiaDaTroca(const std::string& NomeArquivo, const std::string& ConteudoXML) override {
+    return fNFe.Gravar(NomeArquivo, ConteudoXML, {}, true, false);
+  }
   void SetStatus(TStatusPdkNFe st) override { fNFe.SetStatus(st); }
   std::string GetNameSpaceURI() const override { return fNFe.GetNameSpaceURI(); }
   void LerServicoDeParams(const std::string& ModeloDFe, const std::string& UF, std::string& SoapAction,

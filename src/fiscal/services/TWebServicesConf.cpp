@@ -1,4 +1,5 @@
 #include "fiscal/services/TWebServicesConf.h"
+#include "fiscal/services/FormatosDFeReport.h"
 
 #include <filesystem>
 #include <fstream>
@@ -13,13 +14,6 @@ constexpr std::pair<const char*, int> kUFs[] = {
     {"AC", 12}, {"AL", 27}, {"AP", 16}, {"AM", 13}, {"BA", 29}, {"CE", 23}, {"DF", 53}, {"ES", 32}, {"GO", 52},
     {"MA", 21}, {"MT", 51}, {"MS", 50}, {"MG", 31}, {"PA", 15}, {"PB", 25}, {"PR", 41}, {"PE", 26}, {"PI", 22},
     {"RJ", 33}, {"RN", 24}, {"RS", 43}, {"RO", 11}, {"RR", 14}, {"SC", 42}, {"SP", 35}, {"SE", 28}, {"TO", 17}};
-
-std::string Trim(const std::string& s) {
-  auto b = s.find_first_not_of(" \t\r\n");
-  if (b == std::string::npos) return {};
-  auto e = s.find_last_not_of(" \t\r\n");
-  return s.substr(b, e - b + 1);
-}
 
 std::vector<std::string> LerLinhas(const std::string& arquivo) {
   std::ifstream in(arquivo, std::ios::binary);
@@ -85,7 +79,7 @@ void TWebServicesConf::SetSSLType(TSSLType value) {
 }
 
 void TWebServicesConf::LerParams() {
-  const std::string arquivo = Trim(fpConfiguracoes.Arquivos().IniServicos());
+  const std::string arquivo = formatos::Aparar(fpConfiguracoes.Arquivos().IniServicos());
   std::error_code ec;
   if (!arquivo.empty() && std::filesystem::is_regular_file(arquivo, ec)) {
     fParams = LerLinhas(arquivo);

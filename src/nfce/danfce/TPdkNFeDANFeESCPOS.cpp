@@ -53,7 +53,7 @@ std::string Juntar(const std::vector<std::string>& v) {
   return r;
 }
 
-bool Vazio(const std::string& t) { return Aparar(t).empty(); }
+bool SoBrancos(const std::string& t) { return Aparar(t).empty(); }
 }  // namespace
 
 print::PosPrinter& TPdkNFeDANFeESCPOS::Impressora() {
@@ -99,13 +99,13 @@ void TPdkNFeDANFeESCPOS::Cabecalho(const TNFe& n, std::vector<std::string>& out)
   const std::string cnpj = formatos::FormatarCNPJ(e.CNPJCPF);
   const std::string ie = FormatarIE(e.IE, a.UF);
   const std::string fone = FormatarFone(a.fone);
-  const bool fantasia = ImprimeNomeFantasia && !Vazio(e.xFant);
+  const bool fantasia = ImprimeNomeFantasia && !SoBrancos(e.xFant);
   if (ModoPagina() && ImprimeLogoLateral) {
     std::string endereco = Aparar(a.xLgr);
-    if (!Vazio(a.nro)) endereco += ", " + Aparar(a.nro);
+    if (!SoBrancos(a.nro)) endereco += ", " + Aparar(a.nro);
     endereco += " ";
-    if (!Vazio(a.xCpl)) endereco += Aparar(a.xCpl) + " ";
-    if (!Vazio(a.xBairro)) endereco += Aparar(a.xBairro) + " ";
+    if (!SoBrancos(a.xCpl)) endereco += Aparar(a.xCpl) + " ";
+    if (!SoBrancos(a.xBairro)) endereco += Aparar(a.xBairro) + " ";
     endereco += Aparar(a.xMun) + "-" + Aparar(a.UF) + " ";
     if (!fone.empty()) endereco += "<n>" + fone + "</n>";
     std::string t = C();
@@ -206,7 +206,7 @@ void TPdkNFeDANFeESCPOS::Itens(const TNFe& n, std::vector<std::string>& out) {
       if (a > zero)
         out.push_back("</ae>" + C() + Espalhar("Acréscimo " + PadL(FormatarMascara("+,0.00", a), 15) + liquido, cols));
     }
-    if (ExibeInforAdicProduto == TinfAdcProd::infSeparadamente && !Vazio(det.infAdProd))
+    if (ExibeInforAdicProduto == TinfAdcProd::infSeparadamente && !SoBrancos(det.infAdProd))
       out.push_back(C() + det.infAdProd);
   }
 }
@@ -302,12 +302,12 @@ std::string TPdkNFeDANFeESCPOS::TextoIdentificacao(const TNFe& n, int w, bool la
 
 std::vector<std::string> TPdkNFeDANFeESCPOS::MensagemFisco(const TNFe& n) const {
   std::vector<std::string> v;
-  if (!Vazio(n.InfAdic.infAdFisco)) {
+  if (!SoBrancos(n.InfAdic.infAdFisco)) {
     std::string t = n.InfAdic.infAdFisco;
     Trocar(t, CaractereQuebraDeLinha(), kCRLF);
     v.push_back(C() + t);
   }
-  if (!Vazio(n.procNFe.xMsg)) v.push_back(C() + n.procNFe.xMsg);
+  if (!SoBrancos(n.procNFe.xMsg)) v.push_back(C() + n.procNFe.xMsg);
   return v;
 }
 
@@ -347,7 +347,7 @@ void TPdkNFeDANFeESCPOS::InformacoesAdicionais(const TNFe& n, std::vector<std::s
       Trocar(t, quebra, kCRLF);
       out.push_back(C() + t);
     }
-  if (!Vazio(n.InfAdic.infCpl)) {
+  if (!SoBrancos(n.InfAdic.infCpl)) {
     std::string t = n.InfAdic.infCpl;
     Trocar(t, quebra, kCRLF);
     out.push_back(C() + t);

@@ -270,9 +270,16 @@ void ApresentadorReimpressao::GeraPDF() {
 }
 
 void ApresentadorReimpressao::Detalhes(bool comStatus) {
+  relator_.Log("Re-Impressao - Detalhe Pedido - F6");
   const LinhaReimpressao* l = Selecionado();
   if (!l || !servicos_.mostraDetalhes) return;
-  servicos_.mostraDetalhes(l->NUMERO, comStatus);
+  try {
+    servicos_.mostraDetalhes(TextosDoDetalhe(LeDetalhesPedido(db_, l->NUMERO), comStatus));
+  } catch (const std::exception& e) {
+    const std::string texto = "Erro PDV 21200 - Re-Impressão - Detalhe Pedido - " + std::string(e.what());
+    Mensagem(texto);
+    relator_.Log(texto);
+  }
 }
 
 void ApresentadorReimpressao::AdicionaCPF() {

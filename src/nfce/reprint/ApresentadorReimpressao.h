@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "fiscal/services/TPdkNFe.h"
+#include "nfce/reprint/DetalhesPedido.h"
 #include "nfce/reprint/ListaReimpressao.h"
 #include "nfce/reprint/RetransmissaoNFCe.h"
 
@@ -45,7 +46,7 @@ struct ServicosReimpressao {
   std::function<void(fiscal::NotaFiscal&)> imprimeDANFCe;  // by TIPO_IMPRESSAO, consumer copy
   std::function<void(fiscal::NotaFiscal&, const std::filesystem::path& pasta)> geraPDF;  // report DANFCe
   std::function<void(std::int32_t pedido)> imprimeCupomPedido;                           // the non-fiscal order receipt
-  std::function<void(std::int32_t pedido, bool comStatus)> mostraDetalhes;
+  std::function<void(const TextosDetalhes&)> mostraDetalhes;                             // the details window
   std::function<db::Date()> hoje;
 };
 

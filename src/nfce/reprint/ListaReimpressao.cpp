@@ -1,9 +1,11 @@
 #include "nfce/reprint/ListaReimpressao.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "config/IniValues.h"
 #include "platform/db/Query.h"
+#include "sale/printouts/CupomPedido.h"
 
 namespace morvela::nfce::reprint {
 
@@ -34,25 +36,63 @@ std::int32_t NumeroTerminal(const std::string& EdPDV) {
 
 namespace {
 
-std::string Texto(const db::Query& q, const char* c) {
-  auto f = q.FieldByName(c);
+// The list's columns, in the order of the select: rows are read by position.
+enum Coluna {
+  cNUMERO,
+  cNRONOTA,
+  cDATAPED,
+  cHORASAIDA,
+  cVL_TOTAL,
+  cSTATUS,
+  cRECIBO,
+  cTX_SERVICO,
+  cCHAVEACESSO,
+  cCFOP,
+  cVL_DESCONTO,
+  cVL_PROD,
+  cMOTIVO,
+  cCODCLIENTE,
+  cCPF_CNPJ,
+  cPDV,
+  cFINALIDADE_NOTA
+};
+
+std::string Texto(const db::Query& q, Coluna c) {
+  const auto f = q.Fields(c);
   return f.IsNull() ? std::string() : f.AsString();
 }
-Currency Valor(const db::Query& q, const char* c) {
-  auto f = q.FieldByName(c);
+Currency Valor(const db::Query& q, Coluna c) {
+  const auto f = q.Fields(c);
   return f.IsNull() ? Currency::Zero() : f.AsCurrency();
 }
-std::int32_t Inteiro(const db::Query& q, const char* c) {
-  auto f = q.FieldByName(c);
+std::int32_t Inteiro(const db::Query& q, Coluna c) {
+  const auto f = q.Fields(c);
   return f.IsNull() ? 0 : f.AsInteger();
 }
-std::string Hora(const db::Query& q, const char* c) {
-  auto f = q.FieldByName(c);
-  if (f.IsNull()) return {};
-  const auto s = std::chrono::duration_cast<std::chrono::seconds>(f.AsTime()).count();
-  char t[16];
-  std::snprintf(t, sizeof t, "%02d:%02d:%02d", int(s / 3600), int(s / 60 % 60), int(s % 60));
-  return t;
+
+// The change of each listed order: the TROCO of its first cash row with TROCO > 0, read for the whole
+// range of listed numbers in one index range scan instead of one sub-select per row.
+void PreencheTroco(db::Database& db, std::vector<LinhaReimpressao>& linhas) {
+  if (linhas.empty()) return;
+  // Newest first: the last row holds the lowest number.
+  db::Query q(db);
+  q.SQL.Add("select C.COD_PEDIDO, C.TROCO from CAIXA C");
+  q.SQL.Add("where C.COD_PEDIDO between :PINI and :PFIM and C.TROCO > 0");
+  q.SQL.Add("order by C.COD_PEDIDO, C.CODIGO");
+  q.ParamByName("PINI").AsInteger(linhas.back().NUMERO);
+  q.ParamByName("PFIM").AsInteger(linhas.front().NUMERO);
+  q.Open();
+  std::vector<std::pair<std::int32_t, Currency>> trocos;
+  trocos.reserve(q.RecordCount());
+  for (; !q.Eof(); q.Next()) {
+    const std::int32_t pedido = q.Fields(0).AsInteger();
+    if (trocos.empty() || trocos.back().first != pedido) trocos.emplace_back(pedido, q.Fields(1).AsCurrency());
+  }
+  for (auto& l : linhas) {
+    const auto it = std::lower_bound(trocos.begin(), trocos.end(), l.NUMERO,
+                                     [](const auto& t, std::int32_t n) { return t.first < n; });
+    if (it != trocos.end() && it->first == l.NUMERO) l.TROCO_CALC = it->second;
+  }
 }
 
 }  // namespace
@@ -62,11 +102,9 @@ std::vector<LinhaReimpressao> ConsultaLista(db::Database& db, const ParametrosLi
   std::vector<LinhaReimpressao> linhas;
   try {
     db::Query q(db);
-    // The change of each order comes with the list in one pass (the first positive TROCO of its cash rows).
     q.SQL.Add("Select P.NUMERO, P.NRONOTA, P.DATAPED, P.HORASAIDA, P.VL_TOTAL, P.STATUS, P.RECIBO, P.TX_SERVICO,");
     q.SQL.Add("  P.CHAVEACESSO, P.CFOP, P.VL_DESCONTO, P.VL_PROD, P.MOTIVO, P.CODCLIENTE, P.CPF_CNPJ, P.PDV,");
-    q.SQL.Add("  P.FINALIDADE_NOTA,");
-    q.SQL.Add("  (select first 1 C.TROCO from CAIXA C where C.COD_PEDIDO = P.NUMERO and C.TROCO > 0) as TROCO_CALC");
+    q.SQL.Add("  P.FINALIDADE_NOTA");
     q.SQL.Add("from PEDIDOS P");
     q.SQL.Add("Where P.VL_TOTAL is not null and P.PDV = :PCODPDV and P.CODIGO_EMPRESA = :PCODEMP and");
     q.SQL.Add("  P.DATAPED between :VarDataI and :VarDataF and P.EMITE_NFE = 'S' and");
@@ -78,28 +116,28 @@ std::vector<LinhaReimpressao> ConsultaLista(db::Database& db, const ParametrosLi
     q.ParamByName("VarDataF").AsDate(p.dataFinal);
     q.ParamByName("PSTATUS").AsString(regra.status);
     q.Open();
+    linhas.reserve(q.RecordCount());
     for (; !q.Eof(); q.Next()) {
-      LinhaReimpressao l;
-      l.NUMERO = Inteiro(q, "NUMERO");
-      l.NRONOTA = q.FieldByName("NRONOTA").IsNull() ? 0 : q.FieldByName("NRONOTA").AsInt64();
-      if (!q.FieldByName("DATAPED").IsNull()) l.DATAPED = q.FieldByName("DATAPED").AsDate();
-      l.HORASAIDA = Hora(q, "HORASAIDA");
-      l.VL_TOTAL = Valor(q, "VL_TOTAL");
-      l.TROCO_CALC = Valor(q, "TROCO_CALC");
-      l.VL_DESCONTO = Valor(q, "VL_DESCONTO");
-      l.VL_PROD = Valor(q, "VL_PROD");
-      l.TX_SERVICO = Valor(q, "TX_SERVICO");
-      l.STATUS = Texto(q, "STATUS");
-      l.CHAVEACESSO = Texto(q, "CHAVEACESSO");
-      l.MOTIVO = Texto(q, "MOTIVO");
-      l.CPF_CNPJ = Texto(q, "CPF_CNPJ");
-      l.RECIBO = Texto(q, "RECIBO");
-      l.FINALIDADE_NOTA = Texto(q, "FINALIDADE_NOTA");
-      l.PDV = Inteiro(q, "PDV");
-      l.CFOP = Inteiro(q, "CFOP");
-      l.CODCLIENTE = Inteiro(q, "CODCLIENTE");
-      linhas.push_back(std::move(l));
+      LinhaReimpressao& l = linhas.emplace_back();
+      l.NUMERO = Inteiro(q, cNUMERO);
+      if (const auto f = q.Fields(cNRONOTA); !f.IsNull()) l.NRONOTA = f.AsInt64();
+      if (const auto f = q.Fields(cDATAPED); !f.IsNull()) l.DATAPED = f.AsDate();
+      if (const auto f = q.Fields(cHORASAIDA); !f.IsNull()) l.HORASAIDA = sale::printouts::HoraBR(f.AsTime());
+      l.VL_TOTAL = Valor(q, cVL_TOTAL);
+      l.VL_DESCONTO = Valor(q, cVL_DESCONTO);
+      l.VL_PROD = Valor(q, cVL_PROD);
+      l.TX_SERVICO = Valor(q, cTX_SERVICO);
+      l.STATUS = Texto(q, cSTATUS);
+      l.CHAVEACESSO = Texto(q, cCHAVEACESSO);
+      l.MOTIVO = Texto(q, cMOTIVO);
+      l.CPF_CNPJ = Texto(q, cCPF_CNPJ);
+      l.RECIBO = Texto(q, cRECIBO);
+      l.FINALIDADE_NOTA = Texto(q, cFINALIDADE_NOTA);
+      l.PDV = Inteiro(q, cPDV);
+      l.CFOP = Inteiro(q, cCFOP);
+      l.CODCLIENTE = Inteiro(q, cCODCLIENTE);
     }
+    PreencheTroco(db, linhas);
   } catch (const std::exception& e) {
     throw std::runtime_error("Erro " + std::to_string(regra.erro) +
                              " - Falha Re-Impressão Cupom - Select Tabela Pedidos" + e.what());

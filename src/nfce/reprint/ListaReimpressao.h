@@ -1,7 +1,7 @@
 #pragma once
 // The list of the reprint screen: this terminal's and this emitter's orders of
 // a date range with an NFC-e, newest first, under one of the screen's filters,
-// each with the change of its cash rows; and the locator that moves to the
+// each with the change of its cash rows (read for the whole list at once); and the locator that moves to the
 // first listed order whose number begins with the typed text.
 //
 // Include as: #include "nfce/reprint/ListaReimpressao.h"

@@ -2,13 +2,26 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontDatabase>
 #include <QFormLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
 #include <QSpinBox>
+#include <QStackedWidget>
+#include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "payment/model/CampoTEF.h"
+#include "payment/screen/TelaTEFQt.h"
+#include "payment/tef/OperacaoTesteTEF.h"
 #include "platform/ui/Dialogs.h"
 #include "shell/util/log/DailyLog.h"
 
@@ -36,13 +49,96 @@ QString Q(const std::string& t) { return QString::fromStdString(t); }
 std::string S(const QLineEdit* e) { return e->text().trimmed().toStdString(); }
 void Indice(QComboBox* c, int i) { c->setCurrentIndex(i >= 0 && i < c->count() ? i : 0); }
 
+QPushButton* BotaoSetup(QWidget* pai, const char* nome, const char* texto) {
+  auto* b = new QPushButton(QString::fromUtf8(texto), pai);
+  b->setObjectName(nome);
+  return b;
+}
+QSpinBox* Spin(QWidget* pai, const char* nome, int minimo, int maximo) {
+  auto* s = new QSpinBox(pai);
+  s->setObjectName(nome);
+  s->setRange(minimo, maximo);
+  return s;
+}
+
+// The amount edits: only digits get through; the digits are the cents.
+QLineEdit* EditValor(QWidget* pai, const char* nome, bool somenteLeitura) {
+  auto* e = new QLineEdit("0,00", pai);
+  e->setObjectName(nome);
+  e->setAlignment(Qt::AlignRight);
+  e->setReadOnly(somenteLeitura);
+  if (!somenteLeitura)
+    ui::onKeyPress(e, [](QKeyEvent& k) {
+      if (ui::isEnter(k) || ui::isEscape(k) || k.key() == Qt::Key_Backspace || k.text().isEmpty()) return false;
+      return !(k.text().size() == 1 && k.text().at(0).isDigit());
+    });
+  return e;
+}
+Currency ValorDe(const QLineEdit* e) {
+  Currency v;
+  Currency::TryParseBR(e->text().toStdString(), v);
+  return v;
+}
+
 }  // namespace
 
-TFormPrincipal_API::TFormPrincipal_API(std::filesystem::path configIni, QWidget* parent)
+// The set-up form's dialogs: the payment screen's TEF dialogs plus an information box and the
+// three-way question of the simulated fiscal-document failure.
+class TelaTesteTEFQt : public TelaTesteTEF {
+ public:
+  TelaTesteTEFQt(QWidget* dono, std::function<void()> atualiza) : base_(dono, std::move(atualiza)) {}
+  std::optional<Inclusao> IncluirPagamento(Currency valor) override { return base_.IncluirPagamento(valor); }
+  bool Confirma(const std::string& t) override { return base_.Confirma(t); }
+  void Erro(const std::string& t) override { base_.Erro(t); }
+  void Informa(const std::string& t) override { ui::dialogs().message(Q(t), {}, ui::MessageKind::Information); }
+  SimNaoIgnora PerguntaSimNaoIgnora(const std::string& t) override {
+    const int r = ui::dialogs().choose({}, Q(t), {"Sim", QString::fromUtf8("Não"), "Ignorar"}, 0);
+    if (r == 0) return SimNaoIgnora::Sim;
+    return r == 2 ? SimNaoIgnora::Ignora : SimNaoIgnora::Nao;
+  }
+  void MensagemTemporizada(const std::string& t, int ms) override { base_.MensagemTemporizada(t, ms); }
+  int Menu(const std::string& titulo, const std::vector<std::string>& o, int s, bool a, bool v) override {
+    return base_.Menu(titulo, o, s, a, v);
+  }
+  std::string Campo(const tef::TPdkTEFDefinicaoCampo& d, bool v) override { return base_.Campo(d, v); }
+  void QRCode(const std::string& d) override { base_.QRCode(d); }
+  void ProcessaEventos() override { base_.ProcessaEventos(); }
+  void Pausa(int ms) override { base_.Pausa(ms); }
+  void Atualiza() override { base_.Atualiza(); }
+
+ private:
+  TelaTEFQt base_;
+};
+
+TFormPrincipal_API::TFormPrincipal_API(std::filesystem::path configIni, QWidget* parent,
+                                       std::filesystem::path pastaPrograma, std::string pastaTroca)
     : ui::Form(parent), arquivo_(std::move(configIni)) {
   setObjectName("FormPrincipal_API");
   setWindowTitle(QString::fromUtf8("Sistema PDV - Configuração TEF API"));
-  auto* raiz = new QVBoxLayout(this);
+  setMinimumSize(1110, 500);
+  setKeyPreview(true);
+  if (pastaPrograma.empty()) pastaPrograma = arquivo_.parent_path();
+  tela_ = std::make_unique<TelaTesteTEFQt>(this, [this] { render(); });
+  operacao_ = std::make_unique<OperacaoTesteTEF>(pastaPrograma / "Venda.ini", *tela_);
+  operacao_->PastaPrograma = pastaPrograma.string();
+  operacao_->PastaTrocaPadrao = pastaTroca.empty() ? (pastaPrograma / "TEF" / "Troca").string() : pastaTroca;
+  operacao_->GravarConfiguracao = [this] { GravarConfiguracao(); };
+
+  auto* topo = new QHBoxLayout(this);
+  auto* esquerda = new QVBoxLayout;
+  topo->addLayout(esquerda, 3);
+  pgPrincipal = new QStackedWidget(this);
+  pgPrincipal->setObjectName("pgPrincipal");
+  auto* paginaConfig = new QWidget;
+  auto* rolagem = new QScrollArea;
+  rolagem->setWidgetResizable(true);
+  rolagem->setWidget(paginaConfig);
+  pgPrincipal->addWidget(rolagem);
+  auto* paginaOperacao = new QWidget;
+  paginaOperacao->setObjectName("tsOperacao");
+  pgPrincipal->addWidget(paginaOperacao);
+  esquerda->addWidget(pgPrincipal, 3);
+  auto* raiz = new QVBoxLayout(paginaConfig);
   auto* f = new QFormLayout;
   cbxGP = Combo(this, "cbxGP",
                 {"tefApiNenhum", "tefApiPayGoWeb", "tefApiCliSiTEF", "tefApiElgin", "tefStoneAutoTEF", "tefAditumAPI",
@@ -102,11 +198,39 @@ TFormPrincipal_API::TFormPrincipal_API(std::filesystem::path configIni, QWidget*
   f->addRow("Mensagem PinPad", edMsgPinPad);
   f->addRow(QString::fromUtf8("Razão Social Estabelecimento"), edRazaoSocialEstabelecimento);
   f->addRow("CNPJ Estabelecimento", edCNPJEstabelecimento);
+  rbImpressora = new QRadioButton("Impressora", this);
+  rbImpressora->setObjectName("rbImpressora");
+  rbArquivo = new QRadioButton("Arquivo", this);
+  rbArquivo->setObjectName("rbArquivo");
+  rbArquivo->setChecked(true);
+  auto* saida = new QHBoxLayout;
+  saida->addWidget(rbImpressora);
+  saida->addWidget(rbArquivo);
+  edArquivoImpressao = Edit(this, "edArquivoImpressao");
+  cbxPagCodigo = Spin(this, "cbxPagCodigo", 0, 6);
+  cbxPagCodigo->setToolTip(QString::fromUtf8("Pagina de código usada pela Impressora POS"));
+  seEspLinhas = Spin(this, "seEspLinhas", 0, 255);
+  seLinhasPular = Spin(this, "seLinhasPular", 0, 255);
+  btSerial = BotaoSetup(this, "btSerial", "Serial...");
+  btTestarPosPrinter = BotaoSetup(this, "btTestarPosPrinter", "Testar");
+  auto* porta = new QHBoxLayout;
+  porta->addWidget(cbxPorta);
+  porta->addWidget(btSerial);
+  f->addRow(QString::fromUtf8("Saída de Impressao"), saida);
+  f->addRow(QString::fromUtf8("Arquivo Saida Impressão"), edArquivoImpressao);
   f->addRow("Modelo", cbxModeloPosPrinter);
-  f->addRow("Porta", cbxPorta);
+  f->addRow("Porta", porta);
   f->addRow("Colunas", seColunas);
+  f->addRow(QString::fromUtf8("Espaços"), seEspLinhas);
+  f->addRow("Linhas Pular", seLinhasPular);
+  f->addRow(QString::fromUtf8("Pág. de código"), cbxPagCodigo);
+  f->addRow(btTestarPosPrinter);
   raiz->addLayout(f);
   auto* botoes = new QHBoxLayout;
+  btTestarTEF = BotaoSetup(this, "btTestarTEF", "Testar TEF");
+  btLerParametros = BotaoSetup(this, "btLerParametros", "Ler Parâmetros");
+  botoes->addWidget(btTestarTEF);
+  botoes->addWidget(btLerParametros);
   btGravar = new QPushButton("Gravar", this);
   btGravar->setObjectName("btGravar");
   btConsultaTEF = new QPushButton("Consulta TEF", this);
@@ -120,7 +244,274 @@ TFormPrincipal_API::TFormPrincipal_API(std::filesystem::path configIni, QWidget*
     if (ConsultaTEF) ConsultaTEF();
   });
   connect(btSair, &QPushButton::clicked, this, &QDialog::reject);
+  connect(btLerParametros, &QPushButton::clicked, this, [this] { LerConfiguracao(); });
+  connect(btTestarTEF, &QPushButton::clicked, this, [this] { executa([this] { operacao_->TestarTEF(); }); });
+  connect(btTestarPosPrinter, &QPushButton::clicked, this, [this] {
+    recolhe();
+    executa([this] { operacao_->TestarPosPrinter(); });
+  });
+
+  montaOperacao(paginaOperacao);
+
+  // The log pane below the pages.
+  mLog = new QPlainTextEdit(this);
+  mLog->setObjectName("mLog");
+  mLog->setReadOnly(true);
+  btLimparLog = BotaoSetup(this, "btLimparLog", "Limpar Log");
+  esquerda->addWidget(mLog, 1);
+  esquerda->addWidget(btLimparLog);
+  connect(btLimparLog, &QPushButton::clicked, this, [this] {
+    operacao_->LimparLog();
+    render();
+  });
+
+  // The right pane: messages, printout, its buttons and the page switch.
+  pDireito = new QWidget(this);
+  pDireito->setObjectName("pDireito");
+  auto* direita = new QVBoxLayout(pDireito);
+  pMensagemOperador = new QLabel(pDireito);
+  pMensagemOperador->setObjectName("pMensagemOperador");
+  pMensagemCliente = new QLabel(pDireito);
+  pMensagemCliente->setObjectName("pMensagemCliente");
+  for (QLabel* l : {pMensagemOperador, pMensagemCliente}) {
+    l->setWordWrap(true);
+    l->setAlignment(Qt::AlignCenter);
+    direita->addWidget(l);
+  }
+  direita->addWidget(new QLabel(QString::fromUtf8("Saída de Impressão"), pDireito));
+  mImpressao = new QPlainTextEdit(pDireito);
+  mImpressao->setObjectName("mImpressao");
+  mImpressao->setReadOnly(true);
+  mImpressao->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+  direita->addWidget(mImpressao, 1);
+  lQRCode = new QLabel(pDireito);
+  lQRCode->setObjectName("pQRCode");
+  lQRCode->setWordWrap(true);
+  lQRCode->hide();
+  direita->addWidget(lQRCode);
+  btImprimir = BotaoSetup(pDireito, "btImprimir", "Imprimir");
+  btLimparImpressao = BotaoSetup(pDireito, "btLimparImpressao", "Limpar");
+  cbEnviarImpressora = Check(pDireito, "cbEnviarImpressora", "Enviar Impressora");
+  cbEnviarImpressora->setChecked(true);
+  cbSimularErroNoDoctoFiscal = Check(pDireito, "cbSimularErroNoDoctoFiscal", "Simular Erro Doc.Fiscal");
+  btMudarPagina = BotaoSetup(pDireito, "btMudarPagina", "Operaçoes");
+  auto* bi = new QHBoxLayout;
+  bi->addWidget(btImprimir);
+  bi->addWidget(btLimparImpressao);
+  direita->addLayout(bi);
+  direita->addWidget(cbEnviarImpressora);
+  direita->addWidget(cbSimularErroNoDoctoFiscal);
+  direita->addWidget(btMudarPagina);
+  topo->addWidget(pDireito, 1);
+  connect(btImprimir, &QPushButton::clicked, this, [this] { executa([this] { operacao_->ImprimirPainel(); }); });
+  connect(btLimparImpressao, &QPushButton::clicked, this, [this] {
+    operacao_->LimparImpressao();
+    render();
+  });
+  connect(cbEnviarImpressora, &QCheckBox::toggled, this, [this](bool v) {
+    if (!renderizando_) operacao_->EnviarImpressora = v;
+  });
+  connect(cbSimularErroNoDoctoFiscal, &QCheckBox::toggled, this, [this](bool v) {
+    if (!renderizando_) operacao_->SimularErroDocFiscal = v;
+  });
+  connect(btMudarPagina, &QPushButton::clicked, this, [this] {
+    executa([this] {
+      if (operacao_->PaginaOperacao()) {
+        operacao_->IrParaConfiguracao();
+      } else {
+        recolhe();
+        operacao_->Configuracao = Configuracao;
+        operacao_->IrParaOperacaoTEF();
+      }
+    });
+  });
+
   LerConfiguracao();
+  render();
+}
+
+TFormPrincipal_API::~TFormPrincipal_API() = default;
+
+void TFormPrincipal_API::executa(const std::function<void()>& trabalho) {
+  operacao_->Configuracao = Configuracao;
+  operacao_->Executa(trabalho);
+  render();
+}
+
+void TFormPrincipal_API::montaOperacao(QWidget* pagina) {
+  auto* l = new QVBoxLayout(pagina);
+  auto* status = new QHBoxLayout;
+  btOperacao = BotaoSetup(pagina, "btOperacao", "ESC - Cancelar");
+  pStatus = new QLabel("CAIXA LIVRE", pagina);
+  pStatus->setObjectName("pStatus");
+  pStatus->setAlignment(Qt::AlignCenter);
+  lNumOperacao = new QLabel("000000", pagina);
+  lNumOperacao->setObjectName("lNumOperacao");
+  status->addWidget(btOperacao);
+  status->addWidget(pStatus, 1);
+  status->addWidget(lNumOperacao);
+  l->addLayout(status);
+
+  auto* valores = new QGroupBox(QString::fromUtf8("Valores da Operação"), pagina);
+  gbValores = valores;
+  auto* fv = new QFormLayout(valores);
+  seValorInicialVenda = EditValor(valores, "seValorInicialVenda", false);
+  seTotalDesconto = EditValor(valores, "seTotalDesconto", false);
+  seTotalAcrescimo = EditValor(valores, "seTotalAcrescimo", false);
+  edTotalVenda = EditValor(valores, "edTotalVenda", true);
+  edTotalPago = EditValor(valores, "edTotalPago", true);
+  edTroco = EditValor(valores, "edTroco", true);
+  btEfetuarPagamento = BotaoSetup(valores, "btEfetuarPagamento", "Efetuar Pagamento");
+  btEfetuarPagamento->setDefault(true);
+  fv->addRow("Valor Inicial", seValorInicialVenda);
+  fv->addRow("Desconto", seTotalDesconto);
+  fv->addRow(QString::fromUtf8("Acréscimo"), seTotalAcrescimo);
+  fv->addRow("Total Oper.", edTotalVenda);
+  fv->addRow("Total Pago", edTotalPago);
+  fv->addRow("Troco", edTroco);
+  fv->addRow(btEfetuarPagamento);
+  l->addWidget(valores);
+
+  auto* pagamentos = new QGroupBox("Pagamentos", pagina);
+  gbPagamentos = pagamentos;
+  auto* lp = new QVBoxLayout(pagamentos);
+  sgPagamentos = new QTableWidget(0, 7, pagamentos);
+  sgPagamentos->setObjectName("sgPagamentos");
+  QStringList titulos;
+  for (const char* t : OperacaoTesteTEF::kTitulos) titulos << QString::fromUtf8(t);
+  sgPagamentos->setHorizontalHeaderLabels(titulos);
+  for (int i = 0; i < 7; ++i) sgPagamentos->setColumnWidth(i, OperacaoTesteTEF::kLarguras[i]);
+  sgPagamentos->verticalHeader()->hide();
+  sgPagamentos->setSelectionBehavior(QAbstractItemView::SelectRows);
+  sgPagamentos->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  lp->addWidget(sgPagamentos);
+  auto* bp = new QHBoxLayout;
+  btIncluirPagamento = BotaoSetup(pagamentos, "btIncluirPagamento", "Incluir");
+  btExcluirPagamento = BotaoSetup(pagamentos, "btExcluirPagamento", "Excluir");
+  bp->addWidget(btIncluirPagamento);
+  bp->addWidget(btExcluirPagamento);
+  lp->addLayout(bp);
+  l->addWidget(pagamentos, 1);
+
+  auto* adm = new QGroupBox("Administrativo", pagina);
+  gbAdministrativo = adm;
+  auto* la = new QHBoxLayout(adm);
+  btAdministrativo = BotaoSetup(adm, "btAdministrativo", "Menu Administrativo");
+  btCancelarUltima = BotaoSetup(adm, "btCancelarUltima", "Cancelar Ultima");
+  btVerificarPresenca = BotaoSetup(adm, "btVerificarPresenca", "Verificar Presença");
+  btEnviarMensagem = BotaoSetup(adm, "btEnviarMensagem", "Enviar Mensagem");
+  btSolicitaCPF = BotaoSetup(adm, "btSolicitaCPF", "Solicita CPF");
+  btEnviarImagem = BotaoSetup(adm, "btEnviarImagem", "Enviar Imagem");
+  btPerguntarMenu = BotaoSetup(adm, "btPerguntarMenu", "Perguntar Menu");
+  for (QPushButton* b : {btAdministrativo, btCancelarUltima, btVerificarPresenca, btEnviarMensagem, btSolicitaCPF,
+                         btEnviarImagem, btPerguntarMenu})
+    la->addWidget(b);
+  l->addWidget(adm);
+
+  auto valorEditado = [this](QLineEdit* e, void (OperacaoTesteTEF::*setter)(Currency)) {
+    connect(e, &QLineEdit::textChanged, this, [this, e, setter] {
+      if (renderizando_) return;
+      renderizando_ = true;
+      e->setText(QString::fromStdString(TextoCentavos(e->text().toStdString(), true)));
+      e->end(false);
+      renderizando_ = false;
+      const Currency v = ValorDe(e);
+      executa([this, setter, v] { (operacao_.get()->*setter)(v); });
+    });
+  };
+  valorEditado(seValorInicialVenda, &OperacaoTesteTEF::SetValorInicial);
+  valorEditado(seTotalDesconto, &OperacaoTesteTEF::SetDesconto);
+  valorEditado(seTotalAcrescimo, &OperacaoTesteTEF::SetAcrescimo);
+  auto liga = [this](QPushButton* b, void (OperacaoTesteTEF::*acao)()) {
+    connect(b, &QPushButton::clicked, this, [this, acao] { executa([this, acao] { (operacao_.get()->*acao)(); }); });
+  };
+  liga(btOperacao, &OperacaoTesteTEF::btOperacaoClick);
+  liga(btEfetuarPagamento, &OperacaoTesteTEF::EfetuarPagamento);
+  liga(btIncluirPagamento, &OperacaoTesteTEF::Incluir);
+  liga(btAdministrativo, &OperacaoTesteTEF::MenuAdministrativo);
+  liga(btCancelarUltima, &OperacaoTesteTEF::CancelarUltima);
+  liga(btVerificarPresenca, &OperacaoTesteTEF::VerificarPresenca);
+  liga(btEnviarMensagem, &OperacaoTesteTEF::EnviarMensagem);
+  liga(btSolicitaCPF, &OperacaoTesteTEF::SolicitaCPF);
+  liga(btEnviarImagem, &OperacaoTesteTEF::EnviarImagem);
+  liga(btPerguntarMenu, &OperacaoTesteTEF::PerguntarMenu);
+  connect(btExcluirPagamento, &QPushButton::clicked, this, [this] {
+    const int linha = sgPagamentos->currentRow() + 1;
+    executa([this, linha] { operacao_->Excluir(linha); });
+  });
+}
+
+bool TFormPrincipal_API::previewKey(QKeyEvent& e) {
+  if (ui::isEscape(e) && btOperacao->isVisible() && btOperacao->isEnabled()) {
+    btOperacao->click();
+    return true;
+  }
+  return ui::Form::previewKey(e);
+}
+
+void TFormPrincipal_API::render() {
+  if (renderizando_) return;
+  renderizando_ = true;
+  OperacaoTesteTEF& op = *operacao_;
+  const bool naOperacao = op.PaginaOperacao();
+  pgPrincipal->setCurrentIndex(naOperacao ? 1 : 0);
+  btMudarPagina->setText(QString::fromUtf8(naOperacao ? "Configuração" : "Operaçoes"));
+  const EfeitoStatusTeste& e = EfeitoDoStatus(op.StatusVenda());
+  pStatus->setText(Q(op.TextoStatus));
+  gbValores->setEnabled(e.valores);
+  gbAdministrativo->setEnabled(e.administrativo);
+  gbPagamentos->setEnabled(e.pagamentos);
+  btEfetuarPagamento->setEnabled(e.efetuarPagamento);
+  pDireito->setEnabled(!naOperacao || e.painelDireito);
+  lNumOperacao->setVisible(e.numero);
+  char numero[16];
+  std::snprintf(numero, sizeof numero, "%06d", op.Venda().NumOperacao % 1000000);
+  lNumOperacao->setText(numero);
+  switch (op.TipoBotaoOperacao()) {
+    case TTipoBotaoOperacao::bopNaoExibir: btOperacao->hide(); break;
+    case TTipoBotaoOperacao::bopLiberarCaixa:
+      btOperacao->setText("ESC - Liberar");
+      btOperacao->setVisible(naOperacao);
+      break;
+    default:
+      btOperacao->setText("ESC - Cancelar");
+      btOperacao->setVisible(naOperacao);
+      break;
+  }
+  auto texto = [](QLineEdit* ed, Currency v) {
+    if (!ed->hasFocus() || ed->isReadOnly()) ed->setText(Q(v.FormatBR(2)));
+  };
+  TVenda& v = op.Venda();
+  texto(seValorInicialVenda, v.ValorInicial);
+  texto(seTotalDesconto, v.TotalDesconto);
+  texto(seTotalAcrescimo, v.TotalAcrescimo);
+  texto(edTotalVenda, v.TotalVenda());
+  texto(edTotalPago, v.TotalPago());
+  texto(edTroco, v.Troco() > Currency() ? v.Troco() : Currency());
+  const auto linhas = op.LinhasPagamentos();
+  sgPagamentos->setRowCount(static_cast<int>(linhas.size()));
+  for (int i = 0; i < static_cast<int>(linhas.size()); ++i)
+    for (int j = 0; j < 7; ++j) sgPagamentos->setItem(i, j, new QTableWidgetItem(Q(linhas[i][j])));
+  const QString opTexto = Q(op.MensagemOperador).trimmed(), cliTexto = Q(op.MensagemCliente).trimmed();
+  pMensagemOperador->setText(opTexto);
+  pMensagemOperador->setVisible(!opTexto.isEmpty());
+  pMensagemCliente->setText(cliTexto);
+  pMensagemCliente->setVisible(!cliTexto.isEmpty());
+  mImpressao->setVisible(op.QRCode.empty());
+  lQRCode->setVisible(!op.QRCode.empty());
+  lQRCode->setText(Q(op.QRCode));
+  if (mImpressao->toPlainText() != Q(op.Impressao)) mImpressao->setPlainText(Q(op.Impressao));
+  QString log;
+  for (const auto& linha : op.Log) log += Q(linha) + "\n";
+  if (mLog->toPlainText() != log) {
+    mLog->setPlainText(log);
+    mLog->moveCursor(QTextCursor::End);
+  }
+  btImprimir->setEnabled(op.Impressora().Ativo());
+  cbEnviarImpressora->setEnabled(op.Impressora().Ativo());
+  cbEnviarImpressora->setChecked(op.EnviarImpressora);
+  cbSimularErroNoDoctoFiscal->setChecked(op.SimularErroDocFiscal);
+  renderizando_ = false;
 }
 
 void TFormPrincipal_API::LerConfiguracao() {
@@ -179,6 +570,12 @@ void TFormPrincipal_API::exibe() {
   cbGravarLogTEF->setChecked(c.cbGravarLogTEF);
   cbxModeloPosPrinter->setValue(c.cbxModeloPosPrinter);
   seColunas->setValue(c.seColunas);
+  rbImpressora->setChecked(c.rbImpressora);
+  rbArquivo->setChecked(!c.rbImpressora);
+  edArquivoImpressao->setText(Q(c.edArquivoImpressao));
+  cbxPagCodigo->setValue(c.cbxPagCodigo);
+  seEspLinhas->setValue(c.seEspLinhas);
+  seLinhasPular->setValue(c.seLinhasPular);
 }
 
 void TFormPrincipal_API::recolhe() {
@@ -211,6 +608,12 @@ void TFormPrincipal_API::recolhe() {
   c.cbGravarLogTEF = cbGravarLogTEF->isChecked();
   c.cbxModeloPosPrinter = cbxModeloPosPrinter->value();
   c.seColunas = seColunas->value();
+  c.rbImpressora = rbImpressora->isChecked();
+  c.rbArquivo = !c.rbImpressora;
+  c.edArquivoImpressao = S(edArquivoImpressao);
+  c.cbxPagCodigo = cbxPagCodigo->value();
+  c.seEspLinhas = seEspLinhas->value();
+  c.seLinhasPular = seLinhasPular->value();
 }
 
 }  // namespace morvela::payment

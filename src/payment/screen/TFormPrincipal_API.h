@@ -1,18 +1,28 @@
 #pragma once
-// The TEF library's set-up form ("Configurações TEF" of the fiscal menu, TIPO_TEF 2): its
-// configuration page, rendering TefSetupSettings read from and written to Config.ini through
-// LerConfiguracaoTEF / GravarConfiguracaoTEF. "Gravar" saves; the saved settings reach sales
-// after the program restarts. "Consulta TEF" opens the stored transactions.
+// The TEF library's set-up form ("Configurações TEF" of the fiscal menu, TIPO_TEF 2). The
+// configuration page renders TefSetupSettings read from and written to Config.ini through
+// LerConfiguracaoTEF / GravarConfiguracaoTEF ("Gravar" saves; the saved settings reach sales
+// after the program restarts), with "Testar TEF" and the printer's "Testar". The operation page
+// runs test operations, the administrative menu and the PIN-pad tools; both render
+// OperacaoTesteTEF, whose log pane sits below the pages. "Consulta TEF" opens the stored
+// transactions.
 //
 // Include as: #include "payment/screen/TFormPrincipal_API.h"
 
 #include <filesystem>
 #include <functional>
 
+#include <memory>
+
 #include "config/TefIniSettings.h"
 #include "platform/ui/Form.h"
 
 class QCheckBox;
+class QLabel;
+class QPlainTextEdit;
+class QRadioButton;
+class QStackedWidget;
+class QTableWidget;
 class QComboBox;
 class QLineEdit;
 class QPushButton;
@@ -20,11 +30,19 @@ class QSpinBox;
 
 namespace morvela::payment {
 
+class OperacaoTesteTEF;
+class TelaTesteTEF;
+
 class TFormPrincipal_API : public ui::Form {
   Q_OBJECT
 
  public:
-  explicit TFormPrincipal_API(std::filesystem::path configIni, QWidget* parent = nullptr);
+  // `pastaPrograma` holds Venda.ini and LOGO_PDV.png; `pastaTroca` is the exchange folder when
+  // "Endereço Servidor" is empty.
+  explicit TFormPrincipal_API(std::filesystem::path configIni, QWidget* parent = nullptr,
+                              std::filesystem::path pastaPrograma = {}, std::string pastaTroca = {});
+  ~TFormPrincipal_API() override;
+  OperacaoTesteTEF& Operacao() { return *operacao_; }
 
   // The settings the controls show; LerConfiguracao fills them, GravarConfiguracao saves them.
   config::TefSetupSettings Configuracao;
@@ -42,11 +60,38 @@ class TFormPrincipal_API : public ui::Form {
       *cbSuportaSaque, *cbGravarLogTEF;
   QSpinBox *cbxModeloPosPrinter, *seColunas;
   QPushButton *btGravar, *btConsultaTEF, *btSair;
+  // Configuration page: the tests, the printout target and the printer's other settings.
+  QPushButton *btTestarTEF, *btLerParametros, *btTestarPosPrinter, *btSerial;
+  QRadioButton *rbImpressora, *rbArquivo;
+  QLineEdit* edArquivoImpressao;
+  QSpinBox *cbxPagCodigo, *seEspLinhas, *seLinhasPular;
+  // Operation page.
+  QStackedWidget* pgPrincipal;
+  QLabel *pStatus, *lNumOperacao, *pMensagemOperador, *pMensagemCliente, *lQRCode;
+  QPushButton* btOperacao;
+  QLineEdit *seValorInicialVenda, *seTotalDesconto, *seTotalAcrescimo, *edTotalVenda, *edTotalPago, *edTroco;
+  QPushButton *btEfetuarPagamento, *btIncluirPagamento, *btExcluirPagamento, *btAdministrativo, *btCancelarUltima,
+      *btVerificarPresenca, *btEnviarMensagem, *btSolicitaCPF, *btEnviarImagem, *btPerguntarMenu;
+  QTableWidget* sgPagamentos;
+  QWidget *gbValores, *gbPagamentos, *gbAdministrativo, *pDireito;
+  // Log pane and the right pane.
+  QPlainTextEdit *mLog, *mImpressao;
+  QPushButton *btLimparLog, *btImprimir, *btLimparImpressao, *btMudarPagina;
+  QCheckBox *cbEnviarImpressora, *cbSimularErroNoDoctoFiscal;
+
+ protected:
+  bool previewKey(QKeyEvent& e) override;
 
  private:
   void exibe();    // Configuracao -> controls
   void recolhe();  // controls -> Configuracao
+  void montaOperacao(QWidget* pagina);
+  void render();  // the model -> the operation page, the log and the printout panes
+  void executa(const std::function<void()>& trabalho);
   std::filesystem::path arquivo_;
+  std::unique_ptr<TelaTesteTEF> tela_;
+  std::unique_ptr<OperacaoTesteTEF> operacao_;
+  bool renderizando_ = false;
 };
 
 }  // namespace morvela::payment

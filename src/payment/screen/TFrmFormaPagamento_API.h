@@ -81,7 +81,15 @@ class TFrmFormaPagamento_API : public ui::Form {
   // The card transactions of the TEF library that stand (approved, not undone), in the order
   // they were made, for the TEF and cash rows of the completed sale (LinhasTabelaTEF,
   // MovimentosCaixaTEF, GravaTabelaTEF).
-  std::vector<TransacaoCartao> TransacoesAprovadas() const { return tef_->TransacoesAprovadas(); }
+  // With SmartTEF (TIPO_TEF 3), the payments the SmartTEF dialog approved.
+  std::vector<TransacaoCartao> TransacoesAprovadas() const {
+    std::vector<TransacaoCartao> t = tef_->TransacoesAprovadas();
+    t.insert(t.end(), TransacoesSmartTEF.begin(), TransacoesSmartTEF.end());
+    return t;
+  }
+  // What the SmartTEF dialog approved, and its balance and amount when it closed.
+  std::vector<TransacaoCartao> TransacoesSmartTEF;
+  Currency SaldoTef, Vl_PagoTef;
   // The TEF path: receipts, status, cancellation and the end of the screen's use.
   PagamentoTEF& TEF() { return *tef_; }
   void ImprimirTodosComprovantes() { tef_->ImprimirTodosComprovantes(); }

@@ -131,12 +131,33 @@ void TFrmFormaPagamento_API::btn_TEFClick() {
       if (r == PagamentoTEF::Resultado::FinalizaVenda) btn_FinalizaClick();
       return;
     }
-    case 3:
-      if (Ganchos.CartaoTEF)
-        Ganchos.CartaoTEF(*this);
-      else
+    case 3: {
+      if (!Ganchos.CartaoTEF) {
         ui::dialogs().message(QString::fromUtf8("Pagamento SmartTEF ainda não disponível nesta versão."));
+        return;
+      }
+      auto pago = [this] {
+        return modelo_.Vl_Pago.RoundTo(2, Rounding::HalfEven) >= modelo_.Vl_Pagar.RoundTo(2, Rounding::HalfEven);
+      };
+      if (pago()) return;
+      const Botao botoes[] = {Botao::F2, Botao::F4, Botao::F5, Botao::F6, Botao::F7, Botao::F8, Botao::F1};
+      for (Botao b : botoes) modelo_.Habilita(b, false);
+      SaldoTef = Currency();
+      Vl_PagoTef = Currency();
+      try {
+        Ganchos.CartaoTEF(*this);
+      } catch (...) {
+        for (Botao b : botoes) modelo_.Habilita(b, true);
+        Exibe();
+        throw;
+      }
+      for (Botao b : botoes) modelo_.Habilita(b, true);
+      CalculaTotal();
+      Exibe();
+      DBG_Forma->setFocus();
+      if (pago()) btn_FinalizaClick();
       return;
+    }
     default:
       // No card path configured: the grid and its keys stay as they were.
       ui::dialogs().message(QString::fromUtf8("Tipo de TEF não configurado neste terminal (TIPO_TEF)."));

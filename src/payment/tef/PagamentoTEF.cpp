@@ -5,6 +5,7 @@
 #include <cctype>
 #include <ctime>
 
+#include "payment/tef/RegrasTEF.h"
 #include "platform/files/WindowsPath.h"
 
 namespace morvela::payment {
@@ -24,27 +25,6 @@ std::string Maiusculas(std::string t) {
 void TrocaPrimeira(std::string& t, const std::string& marca, const std::string& valor) {
   const std::size_t p = Maiusculas(t).find(marca);
   if (p != std::string::npos) t.replace(p, marca.size(), valor);
-}
-
-// What each card type asks of the provider and the NF-e payment code it becomes. Meal voucher
-// ("06") is NF-e code 11 (vale refeição); 10 is the food voucher.
-struct TipoCartao {
-  const char* codigo;
-  TPdkTEFModalidadePagamento modalidade;
-  TPdkTEFCartoesAceitos cartoes;
-  int tpag;
-};
-constexpr TipoCartao kTipos[] = {
-    {"02", TPdkTEFModalidadePagamento::tefmpCheque, {}, 0},
-    {"03", TPdkTEFModalidadePagamento::tefmpCartao, {.Credito = true}, 3},
-    {"04", TPdkTEFModalidadePagamento::tefmpCartao, {.Debito = true}, 4},
-    {"05", TPdkTEFModalidadePagamento::tefmpCarteiraVirtual, {}, 17},
-    {"06", TPdkTEFModalidadePagamento::tefmpCartao, {.Voucher = true}, 11},
-};
-const TipoCartao* TipoDe(const std::string& codigo) {
-  for (const TipoCartao& t : kTipos)
-    if (codigo == t.codigo) return &t;
-  return nullptr;
 }
 
 Currency Centavos(Currency v) { return v.RoundTo(2, Rounding::HalfEven); }
@@ -387,7 +367,7 @@ void PagamentoTEF::IrParaOperacaoTEF() {
 }
 
 bool PagamentoTEF::EfetuarPagamentoTEF(const std::string& codigo, Currency valor) {
-  const TipoCartao* tipo = TipoDe(codigo);
+  const TipoCartaoTEF* tipo = TipoCartaoDe(codigo);
   if (!tipo) {
     // "Outros": nothing is asked of the provider and nothing is added to the sale.
     Log("  - OK: Não (" + codigo + " não passa pelo TEF)");
@@ -412,25 +392,7 @@ bool PagamentoTEF::EfetuarPagamentoTEF(const std::string& codigo, Currency valor
   TPagamento& p = venda_.Pagamentos().New();
   p.TipoPagamento = codigo;
   p.ValorPago = valor;
-  p.NSU = r.NSU;
-  p.Rede = r.Rede;
-  p.RedeCNPJ = r.NFCeSAT.CNPJCredenciadora;
-  p.Confirmada = r.CNFEnviado;
-  const Currency diferenca = Centavos(r.ValorTotal - valor);
-  p.Saque = r.Saque;
-  if (p.Saque > Currency())
-    p.ValorPago += p.Saque;
-  else if (diferenca > Currency()) {
-    p.Acrescimo = diferenca;
-    venda_.TotalAcrescimo += diferenca;
-  }
-  p.Desconto = r.Desconto;
-  if (p.Desconto > Currency()) {
-    p.ValorPago -= p.Desconto;
-    venda_.TotalDesconto += p.Desconto;
-  } else if (diferenca < Currency()) {
-    p.ValorPago += diferenca;  // approved below the amount asked
-  }
+  LancaRespostaNoPagamento(venda_, p, r, valor);
   TipoPagamento_TEF = tipo->tpag;
   if (tipo->tpag > 0) {
     // The grid row of the card's kind takes what the card settles of the sale.
@@ -481,7 +443,7 @@ void PagamentoTEF::RetiraPagamentosDesfeitos() {
   for (std::size_t i = lista.Count(); i-- > 0;) {
     TPagamento& p = lista[i];
     if (!p.Cancelada) continue;
-    if (const TipoCartao* t = TipoDe(p.TipoPagamento); t && t->tpag > 0)
+    if (const TipoCartaoTEF* t = TipoCartaoDe(p.TipoPagamento); t && t->tpag > 0)
       modelo_.EstornaCartaoTEF(t->tpag, p.ValorPago - p.Saque, p.Desconto, p.NSU);
     venda_.TotalDesconto -= p.Desconto;
     venda_.TotalAcrescimo -= p.Acrescimo;
@@ -527,7 +489,7 @@ std::vector<TransacaoCartao> PagamentoTEF::TransacoesAprovadas() const {
   const TListaPagamentos& lista = venda_.Pagamentos();
   for (std::size_t i = 0; i < lista.Count(); ++i) {
     const TPagamento& p = lista[i];
-    const TipoCartao* t = TipoDe(p.TipoPagamento);
+    const TipoCartaoTEF* t = TipoCartaoDe(p.TipoPagamento);
     if (p.Cancelada || !t || t->tpag == 0) continue;
     TransacaoCartao c;
     c.TipoPagamento = p.TipoPagamento;
@@ -607,44 +569,18 @@ void PagamentoTEF::LigaEventos() {
       ImprimirRelatorio("</ce><qrcode_largura>8</qrcode_largura><qrcode>" + dados + "</qrcode></lf></lf></lf></lf>");
   };
   tef_.QuandoDetectarTransacaoPendente = [this](TPdkTEFResp& r, const std::string&) {
-    const std::vector<std::string> opcoes = {"1 - Confirmação Manual", "2 - Estorno Manual",
-                                             "3 - Estorno, Falta de Energia", "4 - Estorno, Erro na Impressão",
-                                             "5 - Estorno, Erro no Dispensador"};
+    const std::vector<std::string> opcoes(kOpcoesTransacaoPendente.begin(), kOpcoesTransacaoPendente.end());
     const int escolha = tela_.Menu("Transação Pendente", opcoes, 0, true, false);
-    constexpr TPdkTEFStatusTransacao kStatus[] = {
-        TPdkTEFStatusTransacao::tefstsSucessoManual, TPdkTEFStatusTransacao::tefstsErroDiverso,
-        TPdkTEFStatusTransacao::tefstsErroEnergia, TPdkTEFStatusTransacao::tefstsErroImpressao,
-        TPdkTEFStatusTransacao::tefstsErroDispesador};
-    if (escolha >= 0 && escolha < 5) tef_.ResolverTransacaoPendente(kStatus[escolha]);
+    if (escolha >= 0 && escolha < 5) tef_.ResolverTransacaoPendente(kStatusTransacaoPendente[escolha]);
     if (escolha == 0 || escolha < 0) {
       const TPdkTEFResp* daLista = tef_.AcharResposta(r.Rede, r.NSU, r.Finalizacao);
       ImprimirComprovantes(daLista ? daLista : &r);
     }
   };
   tef_.QuandoFinalizarOperacao = [this](TPdkTEFResp& r) {
-    Log("");
-    Log("");
-    Log("------ Fim da Operação ------");
-    Log(std::string("Sucesso: ") + (r.Sucesso ? "SIM" : "NÃO"));
-    Log("Resultado: " + r.TextoEspecialOperador);
-    if (r.ValorTotal > Currency()) {
-      Log("");
-      Log("- Rede: " + r.Rede);
-      Log("- NSU: " + r.NSU);
-      Log("- Parcelas: " + std::to_string(r.QtdParcelas) +
-          ", parcelado por: " + std::string(NomeParcelamento(r.ParceladoPor)));
-      Log("- Tipo Cartão: " + std::string(r.Debito ? "Debito" : (r.Credito ? "Crédito" : "")));
-      Log(" - Valor: " + r.ValorTotal.FormatBR());
-    }
+    LogFimOperacao([this](const std::string& l) { Log(l); }, r);
     if (!r.Sucesso) {
-      std::string texto = r.TextoEspecialOperador;
-      if (Maiusculas(texto).find("PENDENTE") != std::string::npos) {
-        switch (tef_.TratamentoTransacaoPendente) {
-          case TPdkTEFTratamentoPendente::tefpenConfirmar: texto += "\r\nTransação será CONFIRMADA"; break;
-          case TPdkTEFTratamentoPendente::tefpenEstornar: texto += "\r\nTransação será ESTORNADA"; break;
-          case TPdkTEFTratamentoPendente::tefpenPerguntar: texto.clear(); break;
-        }
-      }
+      const std::string texto = TextoFalhaOperacao(r, tef_.TratamentoTransacaoPendente);
       if (!texto.empty()) tela_.Erro(texto);
     } else if (r.Header != "CRT") {
       if (!tef_.ConfirmarTransacaoAutomaticamente && r.Confirmar)
@@ -654,29 +590,9 @@ void PagamentoTEF::LigaEventos() {
     Log(std::string("Sucesso: ") + (r.Sucesso ? "SIM" : "NÃO"));
   };
   tef_.QuandoFinalizarTransacao = [this](TPdkTEFResp& r, TPdkTEFStatusTransacao status) {
-    auto acha = [&](const std::string& nsu) -> TPagamento* {
-      for (std::size_t i = 0; i < venda_.Pagamentos().Count(); ++i) {
-        TPagamento& p = venda_.Pagamentos()[i];
-        if (p.Rede == r.Rede && p.NSU == nsu) return &p;
-      }
-      return nullptr;
-    };
-    TPagamento* p = nullptr;
-    bool confirma = false;
-    if (r.Header == "CRT") {
-      p = acha(r.NSU);
-      confirma = StatusDeSucesso(status) && !r.Desfeita;
-      // An undo the provider did not accept leaves the money taken: the payment stands.
-      if (!confirma && !r.Desfeita) {
-        Log("Transação não desfeita pelo provedor: NSU " + r.NSU);
-        return;
-      }
-    } else if (r.Header == "CNC" && StatusDeSucesso(status)) {
-      p = acha(r.NSUTransacaoCancelada);
-    } else if (r.Header == "ADM" && StatusDeSucesso(status) && !r.NSUTransacaoCancelada.empty() &&
-               !r.ImagemComprovante1aVia.empty()) {
-      p = acha(r.NSU);
-    }
+    bool confirma = false, recusado = false;
+    TPagamento* p = PagamentoDaTransacaoFinalizada(venda_, r, status, confirma, recusado);
+    if (recusado) Log("Transação não desfeita pelo provedor: NSU " + r.NSU);
     if (!p) return;
     if (confirma)
       p->Confirmada = true;

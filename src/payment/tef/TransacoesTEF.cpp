@@ -45,8 +45,16 @@ void GravaTabelaTEF(db::Database& banco, const std::vector<LinhaTEF>& linhas) {
   db::RunInUnitOfWork(banco, [&] {
     db::Query q(banco);
     q.SQL.Add("insert into TEF (NSU, ITEM, DATA_INCLUSAO, HORA_INCLUSAO, NUM_PED, NRO_NOTA, PDV, TIPO_PAGAMENTO,");
-    q.SQL.Add("  VALOR, REDE, CNF, CNPJ_CREDENCIADO)");
-    q.SQL.Add("values (:NSU, :ITEM, :DATA, :HORA, :PED, :NOTA, :PDV, :TIPO, :VALOR, :REDE, :CNF, :CNPJ)");
+    q.SQL.Add("  VALOR, REDE, CNF, CNPJ_CREDENCIADO, PARCELAS, NOME_SMART, SERIAL_POS, COD_AUTORIZACAO,");
+    q.SQL.Add("  PAYMENT_IDENTIFIER)");
+    q.SQL.Add("values (:NSU, :ITEM, :DATA, :HORA, :PED, :NOTA, :PDV, :TIPO, :VALOR, :REDE, :CNF, :CNPJ, :PARCELAS,");
+    q.SQL.Add("  :NOME_SMART, :SERIAL_POS, :COD_AUTORIZACAO, :PAYMENT_IDENTIFIER)");
+    auto textoOuNulo = [&q](const char* p, const std::string& v) {
+      if (v.empty())
+        q.ParamByName(p).Clear();
+      else
+        q.ParamByName(p).AsString(v);
+    };
     for (const LinhaTEF& l : linhas) {
       q.ParamByName("NSU").AsString(l.NSU);
       q.ParamByName("ITEM").AsInteger(l.ITEM);
@@ -63,6 +71,14 @@ void GravaTabelaTEF(db::Database& banco, const std::vector<LinhaTEF>& linhas) {
       q.ParamByName("REDE").AsString(l.REDE);
       q.ParamByName("CNF").AsString(l.CNF);
       q.ParamByName("CNPJ").AsString(l.CNPJ_CREDENCIADO);
+      if (l.PARCELAS > 0)
+        q.ParamByName("PARCELAS").AsInteger(l.PARCELAS);
+      else
+        q.ParamByName("PARCELAS").Clear();
+      textoOuNulo("NOME_SMART", l.NOME_SMART);
+      textoOuNulo("SERIAL_POS", l.SERIAL_POS);
+      textoOuNulo("COD_AUTORIZACAO", l.COD_AUTORIZACAO);
+      textoOuNulo("PAYMENT_IDENTIFIER", l.PAYMENT_IDENTIFIER);
       q.ExecSQL();
     }
   });

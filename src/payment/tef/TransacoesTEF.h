@@ -37,6 +37,9 @@ struct LinhaTEF {
   std::string TIPO_PAGAMENTO;
   Currency VALOR;
   std::string REDE, CNF, CNPJ_CREDENCIADO;
+  // SmartTEF rows only (0 or empty: null).
+  int PARCELAS = 0;
+  std::string NOME_SMART, SERIAL_POS, COD_AUTORIZACAO, PAYMENT_IDENTIFIER;
 };
 // One row per transaction, ITEM numbering them from 1; VALOR is what the card was charged.
 std::vector<LinhaTEF> LinhasTabelaTEF(const std::vector<TransacaoCartao>& t, int pedido, int nota, int pdv);

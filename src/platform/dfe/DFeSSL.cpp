@@ -162,7 +162,8 @@ std::string TDFeSSL::Enviar(std::string& ConteudoXML, const std::string& AURL, c
   conexoesNovas_ = 0;
   transporte_.Configurar(http_);
   transporte_.DefinirCertificadoCliente(useCertificateHTTP_ ? CertificadoAtual() : nullptr);
-  const RespostaHttp resposta = transporte_.Post({AURL, ConteudoXML, AMimeType, ASoapAction, AAuthorizationHeader});
+  const RespostaHttp resposta =
+      transporte_.Post({AURL, ConteudoXML, AMimeType, ASoapAction, AAuthorizationHeader, {}, {}});
   httpResultCode_ = static_cast<int>(resposta.httpCode);
   internalErrorCode_ = resposta.timeOut ? kErroTimeOut : resposta.curlCode;
   conexoesNovas_ = resposta.conexoesNovas;

@@ -11,13 +11,8 @@
 #include "platform/dfe/DFeExceptions.h"
 
 namespace morvela::dfe {
-namespace {
 
-void GarantirCurl() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
+// Owners of libcurl handles; outside the anonymous namespace because TransporteHttp::Estado holds one.
 struct CurlFree {
   void operator()(CURL* c) const noexcept { curl_easy_cleanup(c); }
 };
@@ -26,6 +21,13 @@ struct SlistFree {
 };
 using CurlPtr = std::unique_ptr<CURL, CurlFree>;
 using SlistPtr = std::unique_ptr<curl_slist, SlistFree>;
+
+namespace {
+
+void GarantirCurl() {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
 
 // Adds a header line; the list stays whole when libcurl cannot grow it.
 void Acrescentar(SlistPtr& lista, const std::string& linha) {
@@ -162,7 +164,7 @@ void TransporteHttp::DefinirCertificadoCliente(std::shared_ptr<const Certificado
   estado_->Fechar();
 }
 
-RespostaHttp TransporteHttp::Post(const PedidoHttp& pedido) {
+RespostaHttp TransporteHttp::Enviar(const PedidoHttp& pedido) {
   std::lock_guard lock(mutex_);
   estado_->Abrir();
   CURL* curl = estado_->curl.get();
@@ -181,11 +183,16 @@ RespostaHttp TransporteHttp::Post(const PedidoHttp& pedido) {
   Acrescentar(cabecalhos, "Content-Type: " + mime);
   Acrescentar(cabecalhos, "Expect:");
   if (!pedido.authorization.empty()) Acrescentar(cabecalhos, "Authorization: " + pedido.authorization);
+  for (const std::string& linha : pedido.cabecalhos) Acrescentar(cabecalhos, linha);
 
   curl_easy_setopt(curl, CURLOPT_URL, pedido.url.c_str());
-  curl_easy_setopt(curl, CURLOPT_POST, 1L);
-  curl_easy_setopt(curl, CURLOPT_POSTFIELDS, pedido.corpo.data());
-  curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(pedido.corpo.size()));
+  if (pedido.metodo == "GET") {
+    curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
+  } else {
+    curl_easy_setopt(curl, CURLOPT_POST, 1L);
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, pedido.corpo.data());
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(pedido.corpo.size()));
+  }
   curl_easy_setopt(curl, CURLOPT_HTTPHEADER, cabecalhos.get());
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &GuardarCorpo);
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, &destino);

@@ -1,5 +1,5 @@
 #pragma once
-// HTTPS POST through libcurl: TLS 1.2 or newer, the server's certificate always verified (against the system's
+// HTTPS POST (or GET) through libcurl: TLS 1.2 or newer, the server's certificate always verified (against the system's
 // CA store or a configured bundle), the client certificate given from memory, optional proxy. One handle is kept
 // so consecutive requests reuse the connection; requests are serialised by the transport's own lock.
 
@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "platform/dfe/Certificate.h"
 
@@ -33,6 +34,8 @@ struct PedidoHttp {
   std::string mimeType;  // empty: "application/soap+xml; charset=utf-8"
   std::string soapAction;
   std::string authorization;
+  std::string metodo;                   // "GET" or empty for POST (the body is then sent)
+  std::vector<std::string> cabecalhos;  // further "Name: value" header lines
 };
 
 struct RespostaHttp {
@@ -58,7 +61,8 @@ class TransporteHttp {
   void DefinirCertificadoCliente(std::shared_ptr<const Certificado> certificado);
 
   // Never raises for network failures: they come back in the answer's fields.
-  RespostaHttp Post(const PedidoHttp& pedido);
+  RespostaHttp Enviar(const PedidoHttp& pedido);
+  RespostaHttp Post(const PedidoHttp& pedido) { return Enviar(pedido); }
 
  private:
   struct Estado;

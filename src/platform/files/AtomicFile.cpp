@@ -24,7 +24,8 @@ void FsyncFolder(const std::filesystem::path& folder) {
 
 }  // namespace
 
-void WriteFileAtomically(const std::filesystem::path& target, std::string_view contents, unsigned newFileMode) {
+void WriteFileAtomically(const std::filesystem::path& target, std::string_view contents, unsigned newFileMode,
+                         Flush flush) {
   std::filesystem::path folder = target.parent_path();
   if (folder.empty()) folder = ".";
 
@@ -62,7 +63,7 @@ void WriteFileAtomically(const std::filesystem::path& target, std::string_view c
     p += n;
     left -= static_cast<std::size_t>(n);
   }
-  if (::fsync(fd) != 0) abandon("falha ao descarregar no disco", errno);
+  if (flush == Flush::ToDisk && ::fsync(fd) != 0) abandon("falha ao descarregar no disco", errno);
   if (::close(fd) != 0) {
     const int err = errno;
     ::unlink(tmp.c_str());
@@ -73,7 +74,7 @@ void WriteFileAtomically(const std::filesystem::path& target, std::string_view c
     ::unlink(tmp.c_str());
     Fail("falha ao substituir", target, err);
   }
-  FsyncFolder(folder);
+  if (flush == Flush::ToDisk) FsyncFolder(folder);
 }
 
 }  // namespace morvela::files

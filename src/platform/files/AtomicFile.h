@@ -16,10 +16,16 @@ class FileError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// ToDisk: the bytes and the rename are on the disk when the call returns. RenameOnly: still never half-written
+// for a reader, but the disk is not waited for, so a power cut may lose the file; for copies kept only to look at
+// (the exchanges with the tax authority), never for a file the program relies on.
+enum class Flush { ToDisk, RenameOnly };
+
 // Replaces (or creates) `target` with `contents`. An existing target keeps its
 // permission bits; a new one gets `newFileMode` (less the umask). On failure
 // the old file is untouched, the temporary file is removed and FileError is
 // thrown with the path and the system's reason.
-void WriteFileAtomically(const std::filesystem::path& target, std::string_view contents, unsigned newFileMode = 0644);
+void WriteFileAtomically(const std::filesystem::path& target, std::string_view contents, unsigned newFileMode = 0644,
+                         Flush flush = Flush::ToDisk);
 
 }  // namespace morvela::files

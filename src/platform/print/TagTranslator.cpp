@@ -1,5 +1,7 @@
 #include "platform/print/TagTranslator.h"
 
+#include <cctype>
+
 #include <charconv>
 #include <vector>
 
@@ -62,7 +64,9 @@ class Tradutor {
       }
       const auto fim = texto.find('>', i);
       if (fim == std::string_view::npos) break;
-      const std::string_view tag = texto.substr(i, fim - i + 1);
+      // Tags match without regard to case ("</N>" closes "<n>").
+      std::string tag(texto.substr(i, fim - i + 1));
+      for (char& c : tag) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
       std::size_t depois = fim + 1;
       Texto(texto.substr(inicioTexto, i - inicioTexto));
       inicioTexto = i;

@@ -16,11 +16,12 @@ bool CodigoValido(std::string_view c) {
 }
 
 // Fields whose values never reach a log: receipt lines, card number, track and PIN data, the
-// provider's free texts that may echo them, and the answers typed at its prompts.
+// provider's free texts that may echo them, and the answers typed at its prompts or on the PIN
+// pad.
 bool CampoSigiloso(std::string_view codigo) {
   const std::string_view grupo = codigo.substr(0, 3);
   return grupo == "029" || grupo == "711" || grupo == "713" || grupo == "740" || grupo == "741" || grupo == "742" ||
-         grupo == "743" || grupo == "903";
+         grupo == "743" || grupo == "903" || grupo == "958";
 }
 
 }  // namespace

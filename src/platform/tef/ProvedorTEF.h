@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/tef/PinPadTEF.h"
 #include "platform/tef/TEFTipos.h"
 
 namespace morvela::tef {
@@ -49,6 +50,8 @@ struct PedidoTransacao {
   int Parcelas = 0;
   // CNC: the transaction to cancel.
   std::string Rede, NSU, DataHoraTransacao;
+  // Further fields of the request, as the driver spells them.
+  std::vector<std::pair<std::string, std::string>> Extras;
 };
 
 class ProvedorTEF {
@@ -65,6 +68,10 @@ class ProvedorTEF {
   virtual void Finalizar(const TPdkTEFResp& resposta, bool confirmar) = 0;
   // Responses approved and neither confirmed nor undone, left by an earlier run.
   virtual std::vector<TPdkTEFResp> Pendentes() = 0;
+  // Asks the provider whether it is running (the communication test); ErroTEF when it is not.
+  virtual void TesteComunicacao() { throw ErroTEF("Teste de comunicação não disponível neste provedor TEF"); }
+  // One PIN-pad tool through the provider's client.
+  virtual RespostaPinPad PinPad(const PedidoPinPad&) { throw ErroTEF(kPinPadIndisponivel); }
 };
 
 // The driver of a provider kind; the kinds that need a vendor's client library throw

@@ -63,6 +63,9 @@ enum class TPdkTEFModalidadeFinanciamento {
   tefmfParceladoEstabelecimento,
   tefmfPredatado,
 };
+// Administrative operations of the library.
+enum class TPdkTEFOperacao { tefopTesteComunicacao, tefopAdministrativo };
+
 enum class TPdkTEFTratamentoPendente { tefpenConfirmar, tefpenEstornar, tefpenPerguntar };
 enum class TPdkTEFTratamentoInicializacao { tefopiNenhum, tefopiProcessarPendentes, tefopiCancelarOuEstornar };
 enum class TPdkTEFAmbiente { ambNaoDefinido, ambHomologacao, ambProducao };

@@ -255,3 +255,105 @@ void TPdkTEFAPI::CancelarOuEstornarTransacoesDiretorioTrabalho() {
 }
 
 }  // namespace morvela::tef
+
+namespace morvela::tef {
+
+bool TPdkTEFAPI::EfetuarAdministrativa(TPdkTEFOperacao operacao, const std::string& identificacao) {
+  ultima_.Clear();
+  const std::string header = operacao == TPdkTEFOperacao::tefopTesteComunicacao ? "ATV" : "ADM";
+  try {
+    Inicializar();
+    if (operacao == TPdkTEFOperacao::tefopTesteComunicacao) {
+      GravarLog("TesteComunicacao");
+      TEF().TesteComunicacao();
+      ultima_.Header = header;
+      ultima_.Sucesso = true;
+    } else {
+      TrataPendentes(false);
+      ConfirmaAnteriores();
+      GravarLog("EfetuarAdministrativa");
+      PedidoTransacao p;
+      p.Header = header;
+      p.DocumentoVinculado = identificacao;
+      ultima_ = TEF().Transacao(p);
+    }
+  } catch (const ErroTEF& e) {
+    ultima_.Clear();
+    ultima_.Header = header;
+    ultima_.TextoEspecialOperador = e.what();
+    GravarLog(std::string("Falha no TEF: ") + e.what());
+    if (QuandoFinalizarOperacao) QuandoFinalizarOperacao(ultima_);
+    return false;
+  }
+  if (ultima_.Sucesso && header == "ADM") respostas_.push_back(ultima_);
+  if (QuandoFinalizarOperacao) QuandoFinalizarOperacao(ultima_);
+  if (ultima_.Sucesso && ultima_.Confirmar && ConfirmarTransacaoAutomaticamente) {
+    if (TPdkTEFResp* r = AcharResposta(ultima_.Rede, ultima_.NSU, ultima_.Finalizacao); r && !r->CNFEnviado) {
+      Finaliza(*r, TPdkTEFStatusTransacao::tefstsSucessoAutomatico);
+      ultima_ = *r;
+    }
+  }
+  return true;
+}
+
+RespostaPinPad TPdkTEFAPI::PinPad(const PedidoPinPad& p) {
+  Inicializar();
+  GravarLog("PinPad: operação " + std::to_string(static_cast<int>(p.Operacao)));
+  return TEF().PinPad(p);
+}
+
+bool TPdkTEFAPI::VerificarPresencaPinPad() {
+  PedidoPinPad p;
+  p.Operacao = OperacaoPinPad::Presenca;
+  return PinPad(p).Sucesso;
+}
+
+void TPdkTEFAPI::ExibirMensagemPinPad(const std::string& texto) {
+  PedidoPinPad p;
+  p.Operacao = OperacaoPinPad::Mensagem;
+  p.Texto = texto;
+  const RespostaPinPad r = PinPad(p);
+  if (!r.Sucesso) throw ErroTEF(r.Mensagem.empty() ? "Falha ao exibir mensagem no PinPad" : r.Mensagem);
+}
+
+std::string TPdkTEFAPI::ObterDadoPinPad(TPdkTEFDadoPinPad, int tempoEsperaMs, int minimo, int maximo) {
+  PedidoPinPad p;
+  p.Operacao = OperacaoPinPad::ObterDado;
+  p.TempoEsperaMs = tempoEsperaMs;
+  p.TamanhoMinimo = minimo;
+  p.TamanhoMaximo = maximo;
+  const RespostaPinPad r = PinPad(p);
+  return r.Sucesso ? r.Valor : std::string();
+}
+
+int TPdkTEFAPI::MenuPinPad(const std::string& titulo, const std::vector<std::string>& opcoes, int tempoEsperaMs) {
+  PedidoPinPad p;
+  p.Operacao = OperacaoPinPad::Menu;
+  p.Texto = titulo;
+  p.Opcoes = opcoes;
+  p.TempoEsperaMs = tempoEsperaMs;
+  const RespostaPinPad r = PinPad(p);
+  if (!r.Sucesso || r.Valor.empty() || r.Valor.size() > 3) return -1;
+  for (char c : r.Valor)
+    if (c < '0' || c > '9') return -1;
+  return std::stoi(r.Valor);
+}
+
+void TPdkTEFAPI::CarregarImagemPinPad(const std::string& nome, const std::string& arquivoPng) {
+  PedidoPinPad p;
+  p.Operacao = OperacaoPinPad::CarregaImagem;
+  p.NomeImagem = nome;
+  p.ArquivoImagem = arquivoPng;
+  const RespostaPinPad r = PinPad(p);
+  if (!r.Sucesso) throw ErroTEF(r.Mensagem.empty() ? "Falha ao carregar a imagem no PinPad" : r.Mensagem);
+}
+
+void TPdkTEFAPI::ExibirImagemPinPad(const std::string& nome) {
+  PedidoPinPad p;
+  p.Operacao = OperacaoPinPad::ExibeImagem;
+  p.NomeImagem = nome;
+  const RespostaPinPad r = PinPad(p);
+  if (!r.Sucesso) throw ErroTEF(r.Mensagem.empty() ? "Falha ao exibir a imagem no PinPad" : r.Mensagem);
+}
+
+}  // namespace morvela::tef

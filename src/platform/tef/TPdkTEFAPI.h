@@ -96,6 +96,20 @@ class TPdkTEFAPI {
   // Cancels an earlier transaction of the provider (CNC).
   bool CancelarTransacao(const std::string& rede, const std::string& nsu, const std::string& dataHora, Currency valor);
 
+  // An administrative operation: the communication test asks only whether the provider is
+  // running; tefopAdministrativo opens the provider's own menu. Returns as EfetuarPagamento.
+  bool EfetuarAdministrativa(TPdkTEFOperacao operacao, const std::string& identificacao = {});
+
+  // --- PIN pad, through the provider's client (ErroTEF when it offers none) -----------------
+  bool VerificarPresencaPinPad();
+  void ExibirMensagemPinPad(const std::string& texto);
+  // The datum typed; empty when none was typed in time.
+  std::string ObterDadoPinPad(TPdkTEFDadoPinPad dado, int tempoEsperaMs, int minimo = 0, int maximo = 0);
+  // The option chosen (0-based); -1 when none.
+  int MenuPinPad(const std::string& titulo, const std::vector<std::string>& opcoes, int tempoEsperaMs);
+  void CarregarImagemPinPad(const std::string& nome, const std::string& arquivoPng);
+  void ExibirImagemPinPad(const std::string& nome);
+
   const TPdkTEFResp& UltimaRespostaTEF() const noexcept { return ultima_; }
   std::vector<TPdkTEFResp>& RespostasTEF() noexcept { return respostas_; }
   const std::vector<TPdkTEFResp>& RespostasTEF() const noexcept { return respostas_; }
@@ -122,6 +136,7 @@ class TPdkTEFAPI {
   void TrataPendentes(bool naInicializacao);
   void Finaliza(TPdkTEFResp& r, TPdkTEFStatusTransacao status);
   void ConfirmaAnteriores();
+  RespostaPinPad PinPad(const PedidoPinPad& p);
 
   std::unique_ptr<ProvedorTEF> provedor_;
   TPdkTEFResp ultima_;

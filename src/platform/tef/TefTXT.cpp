@@ -202,7 +202,7 @@ TPdkTEFResp TefTXT::Valida(const std::string& header, const ArquivoTroca& a) {
   if (!a.Tem("009-000")) invalida("campo 009-000 ausente");
   if (a.Valor("009-000") == "0") {
     if (a.Tem("003-000") && !SoDigitos(a.Valor("003-000"))) invalida("campo 003-000 não numérico");
-    if (header != "ADM" && a.Valor("012-000").empty()) invalida("campo 012-000 (NSU) ausente");
+    if ((header == "CRT" || header == "CNC") && a.Valor("012-000").empty()) invalida("campo 012-000 (NSU) ausente");
     for (const char* c : {"200-000", "201-000", "028-000", "710-000", "712-000"})
       if (a.Tem(c) && !SoDigitos(a.Valor(c))) invalida(std::string("campo ") + c + " não numérico");
   }
@@ -348,7 +348,7 @@ TPdkTEFResp TefTXT::Transacao(const PedidoTransacao& p) {
   a.Define("001-000", id);
   if (!p.DocumentoVinculado.empty()) a.Define("002-000", p.DocumentoVinculado);
   if (p.Valor > Currency()) a.Define("003-000", Centavos(p.Valor));
-  a.Define("004-000", "0");
+  if (p.Header != "PIN") a.Define("004-000", "0");
   if (p.Header == "CNC") {
     a.Define("010-000", p.Rede);
     a.Define("012-000", p.NSU);
@@ -369,6 +369,7 @@ TPdkTEFResp TefTXT::Transacao(const PedidoTransacao& p) {
     a.Define("731-000", (p.Cartoes.Credito ? 1 : 0) + (p.Cartoes.Debito ? 2 : 0) + (p.Cartoes.Voucher ? 4 : 0));
     a.Define("732-000", static_cast<int>(p.Financiamento));
   }
+  for (const auto& [codigo, valor] : p.Extras) a.Define(codigo, valor);
   if (!config_.NomeAplicacao.empty()) a.Define("735-000", config_.NomeAplicacao);
   if (!config_.VersaoAplicacao.empty()) a.Define("736-000", config_.VersaoAplicacao);
   if (!config_.NomeSoftwareHouse.empty()) a.Define("716-000", config_.NomeSoftwareHouse);
@@ -400,6 +401,45 @@ TPdkTEFResp TefTXT::Transacao(const PedidoTransacao& p) {
     if (config_.TempoEsperaRespostaMs > 0 && steady_clock::now() - inicio > milliseconds(config_.TempoEsperaRespostaMs))
       return Interrompe(id, p.Header, "Tempo de espera da resposta do TEF esgotado");
   }
+}
+
+void TefTXT::TesteComunicacao() {
+  // "ATV": the provider's client only acknowledges it; no acknowledgement in time means it is
+  // not running.
+  const long long id = NovoId();
+  ArquivoTroca a;
+  a.Define("000-000", "ATV");
+  a.Define("001-000", id);
+  EscrevePedido(a);
+  bool cancelado = false;
+  if (!EsperaStatus(id, false, cancelado)) {
+    Remove(req_ / kArquivo);
+    throw ErroTEF("TEF não responde");
+  }
+}
+
+RespostaPinPad TefTXT::PinPad(const PedidoPinPad& p) {
+  PedidoTransacao t;
+  t.Header = "PIN";
+  t.Extras.emplace_back("950-000", std::to_string(static_cast<int>(p.Operacao)));
+  if (!p.Texto.empty()) t.Extras.emplace_back("951-000", p.Texto);
+  for (std::size_t i = 0; i < p.Opcoes.size() && i < 99; ++i) {
+    char c[16];
+    std::snprintf(c, sizeof c, "952-%03zu", i + 1);
+    t.Extras.emplace_back(c, p.Opcoes[i]);
+  }
+  if (p.TempoEsperaMs > 0) t.Extras.emplace_back("953-000", std::to_string(p.TempoEsperaMs));
+  if (!p.NomeImagem.empty()) t.Extras.emplace_back("954-000", p.NomeImagem);
+  if (!p.ArquivoImagem.empty()) t.Extras.emplace_back("955-000", p.ArquivoImagem);
+  if (p.TamanhoMinimo > 0) t.Extras.emplace_back("956-000", std::to_string(p.TamanhoMinimo));
+  if (p.TamanhoMaximo > 0) t.Extras.emplace_back("957-000", std::to_string(p.TamanhoMaximo));
+  const TPdkTEFResp r = Transacao(t);
+  RespostaPinPad resposta;
+  resposta.Sucesso = r.Sucesso;
+  const auto it = r.Campos.find("958-000");
+  if (it != r.Campos.end()) resposta.Valor = it->second;
+  resposta.Mensagem = r.TextoEspecialOperador;
+  return resposta;
 }
 
 void TefTXT::Salva(const TPdkTEFResp& r, const ArquivoTroca& a) {

@@ -19,7 +19,11 @@
 // empty to hide) or a question ("PRG": 900-000 "MENU" or "CAMPO", 900-001 title, 900-002
 // index preselected, 901-NNN options, 902-001/902-002 minimum/maximum length, 902-003 mask,
 // 902-004 hidden, 902-005 entry kind, 902-006 initial value, 902-007/902-008 minimum/maximum
-// amount in cents). The question is answered with a request "RPG" carrying the same 001-000
+// amount in cents). The communication test "ATV" is only acknowledged. The PIN-pad tools are
+// "PIN" requests: 950-000 the tool (OperacaoPinPad), 951-000 text or title, 952-NNN menu
+// options, 953-000 time limit in ms, 954-000 image name, 955-000 PNG file path, 956-000 /
+// 957-000 minimum / maximum length; the response carries 009-000 and 958-000 (the datum typed
+// or the option chosen, 0-based). The question is answered with a request "RPG" carrying the same 001-000
 // and 903-000 (the index or the text; ":-1" cancelled, ":-2" back). An operator's cancel or a
 // time-out sends "INT" with the running 001-000.
 //
@@ -41,6 +45,8 @@ class TefTXT : public ProvedorTEF {
   TPdkTEFResp Transacao(const PedidoTransacao& pedido) override;
   void Finalizar(const TPdkTEFResp& resposta, bool confirmar) override;
   std::vector<TPdkTEFResp> Pendentes() override;
+  void TesteComunicacao() override;
+  RespostaPinPad PinPad(const PedidoPinPad& p) override;
 
   const std::filesystem::path& Pasta() const noexcept { return pasta_; }
   // The response of a complete field file (also used for the saved pending ones).

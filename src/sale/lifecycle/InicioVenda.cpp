@@ -31,6 +31,13 @@ EstadoStatusServico Modo_on_offline(bool internet, const std::function<int()>& s
   return r;
 }
 
+bool AvisoStatusServico::Mostra(const EstadoStatusServico& estado) {
+  if (estado.online) mostrada_.reset();
+  if (!estado.mensagem || estado.mensagem == mostrada_) return false;
+  mostrada_ = estado.mensagem;
+  return true;
+}
+
 std::string DataBR(std::chrono::sys_days dia) {
   const std::chrono::year_month_day d{dia};
   char t[16];

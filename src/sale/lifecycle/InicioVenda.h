@@ -25,6 +25,18 @@ struct EstadoStatusServico {
 // before. The sale form (TfrmPDV::Modo_on_offline) shows the result.
 EstadoStatusServico Modo_on_offline(bool internet, const std::function<int()>& statusServico);
 
+// Whether a status outcome's message box is shown. The status is asked at start-up and again before every
+// sale's note and before [F9]: while the service stays down with the same failure the operator is told once
+// (the daily log still gets every failure); a different failure, or a failure after the service came back,
+// is shown again.
+class AvisoStatusServico {
+ public:
+  bool Mostra(const EstadoStatusServico& estado);
+
+ private:
+  std::optional<std::string> mostrada_;
+};
+
 // What the screen shows of the signing certificate and the notice it raises.
 struct AvisoCertificado {
   std::string rotulo;    // Lb_Data_Certificado: "  dd/mm/yyyy  ", "  VENCIDO  " or "Não Instalado"

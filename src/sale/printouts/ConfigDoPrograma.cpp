@@ -14,6 +14,7 @@ ConfigImpressos ConfigDoPrograma(const config::SaleFormSettings& s, const funx::
   c.EndImpressora = ini.EndImpressora;
   c.Endereco_Impressora_Cozinha = ini.Endereco_Impressora_Cozinha;
   c.Preview_Pedidos = ini.Preview_Pedidos;
+  c.Preview_ReImpre = ini.Preview_ReImpre;
   c.EndGaveta = ini.EndGaveta;
   c.chkAbrirGaveta = ini.chkAbrirGaveta;
   c.CB_Emite_Senha = ini.CB_Emite_Senha;

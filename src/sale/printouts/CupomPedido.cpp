@@ -88,15 +88,17 @@ std::vector<std::string> LinhasCupomPedido(const DadosCupomPedido& d) {
   l.push_back(Traco());
   l.push_back("CLIENTE: " + CompletaDireita(Primeiros(d.nomeCliente, 35), 35));
   l.push_back(Traco());
-  l.push_back(Centraliza("VALOR RECEBIDO R$ " + CompletaEsquerda(d.recebido.FormatBR(2), 8), W));
-  if (d.troco > Currency{}) l.push_back(Centraliza("VALOR TROCO    R$ " + CompletaEsquerda(d.troco.FormatBR(2), 8), W));
+  const Currency recebido = d.reimpressao ? total : d.recebido;
+  l.push_back(Centraliza("VALOR RECEBIDO R$ " + CompletaEsquerda(recebido.FormatBR(2), 8), W));
+  if (!d.reimpressao && d.troco > Currency{})
+    l.push_back(Centraliza("VALOR TROCO    R$ " + CompletaEsquerda(d.troco.FormatBR(2), 8), W));
   l.push_back(Traco());
   for (const auto& b : d.baixas)
     l.push_back("DATA.:" + CompletaDireita(b.VENCIMENTO ? DataBR(*b.VENCIMENTO) : "", 10) + " " + "VALOR " + b.ESPECIE +
                 " R$ " + CompletaEsquerda(b.VL_LANCADO.FormatBR(2), 8));
   l.push_back(Traco());
   l.push_back("***** ESTE DOCUMENTO NAO TEM VALOR FISCAL ******");
-  for (int i = 0; i < d.linhasAposCupom + 2; ++i) l.push_back("");
+  for (int i = 0; i < d.linhasAposCupom + (d.reimpressao ? 0 : 2); ++i) l.push_back("");
   return l;
 }
 

@@ -24,6 +24,9 @@ struct DadosCupomPedido {
   std::vector<BaixaPedido> baixas;
   db::DateTime agora{};
   int linhasAposCupom = 5;  // Linhas_Impressora
+  // A reprint from the reprint screen: the received amount is the total, with no change line and
+  // no two blank lines after the feed.
+  bool reimpressao = false;
 };
 
 inline constexpr int kColunasCupomPedido = 48;

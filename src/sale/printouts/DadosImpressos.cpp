@@ -90,10 +90,12 @@ std::optional<Pedido> LerPedido(db::Database& banco, int numero) {
   if (auto f = q.FindField("HORASAIDA"); f && !f->IsNull()) p.HORASAIDA = f->AsTime();
   p.VL_PROD = Dinheiro(q, "VL_PROD");
   p.TX_SERVICO = Dinheiro(q, "TX_SERVICO");
+  p.VL_DESCONTO = Dinheiro(q, "VL_DESCONTO");
   p.VL_DESCONTO_REAL = Dinheiro(q, "VL_DESCONTO_REAL");
   p.VL_TOTAL = Dinheiro(q, "VL_TOTAL");
   p.OBSERVACAO = Texto(q, "OBSERVACAO");
   p.STATUS = Texto(q, "STATUS");
+  p.CPF_CNPJ = Texto(q, "CPF_CNPJ");
   p.NRONOTA = Inteiro(q, "NRONOTA");
   return p;
 }

@@ -24,8 +24,8 @@ struct Pedido {
   std::optional<int> CODCLIENTE;
   std::optional<db::Date> DATASAIDA;
   std::optional<db::Time> HORASAIDA;
-  Currency VL_PROD, TX_SERVICO, VL_DESCONTO_REAL, VL_TOTAL;
-  std::string OBSERVACAO, STATUS;
+  Currency VL_PROD, TX_SERVICO, VL_DESCONTO, VL_DESCONTO_REAL, VL_TOTAL;
+  std::string OBSERVACAO, STATUS, CPF_CNPJ;
   std::optional<int> NRONOTA;
 };
 

@@ -90,9 +90,17 @@ bool ImpressosVenda::ImprimeCupom(const VendaAtual& venda) {
   return config_.TipoImpressora == "1" ? ImprimeCupomRelatorio(venda) : ImprimeCupomEscPos(venda);
 }
 
+bool ImpressosVenda::ReimprimeCupom(int numeroPedido) {
+  VendaAtual venda;
+  venda.NumeroPedido = numeroPedido;
+  venda.reimpressao = true;
+  return ImprimeCupom(venda);
+}
+
 bool ImpressosVenda::ImprimeCupomEscPos(const VendaAtual& venda) {
   DadosCupomPedido d;
   d.numeroPedido = venda.NumeroPedido;
+  d.reimpressao = venda.reimpressao;
   d.agora = Agora();
   d.linhasAposCupom = config_.Impressora.Linhas_Impressora;
   d.recebido = recebido_;
@@ -109,7 +117,7 @@ bool ImpressosVenda::ImprimeCupomEscPos(const VendaAtual& venda) {
   std::optional<int> codCliente = venda.cod_cliente;
   try {
     if (auto p = LerPedido(banco_, venda.NumeroPedido)) {
-      d.desconto = p->VL_DESCONTO_REAL;
+      d.desconto = venda.reimpressao ? p->VL_DESCONTO : p->VL_DESCONTO_REAL;
       if (p->CODCLIENTE) codCliente = p->CODCLIENTE;
     }
   } catch (const db::DatabaseError& e) {
@@ -168,14 +176,6 @@ bool ImpressosVenda::ImprimeCupomRelatorio(const VendaAtual& venda) {
   d.empresa = EmpresaGuardada("Erro PDV 9206 - Ocorreu um erro ao Selecionar tabela Empresa!",
                               "Erro PDV 9206 - Procedure ImprimeCupom - Selecionar tabela Empresa ")
                   .value_or(Empresa{});
-  if (venda.cod_cliente) {
-    try {
-      d.cliente = LerCliente(banco_, *venda.cod_cliente);
-    } catch (const db::DatabaseError& e) {
-      Falha("Erro PDV 9207 - Ocorreu um erro ao Selecionar tabela Clientes!",
-            "Erro PDV 9207 - Procedure ImprimeCupom - Selecionar tabela Clientes ", e);
-    }
-  }
   try {
     d.pedido = LerPedido(banco_, venda.NumeroPedido);
     d.itens = LerItensDoPedido(banco_, venda.NumeroPedido);
@@ -183,12 +183,29 @@ bool ImpressosVenda::ImprimeCupomRelatorio(const VendaAtual& venda) {
     Falha("Erro PDV 9208 - Ocorreu um erro ao Selecionar Pedidos e Itens!",
           "Erro PDV 9208 - Procedure ImprimeCupom - Selecionar Pedidos e Itens ", e);
   }
-  if (config_.CB_Emite_Senha) d.senha = "SENHA: " + venda.Seq_Senha;
-  d.mensagem = MensagemIni(config_.MensagensIni, "MSG_PEDIDO_PDV");
+  // A reprint takes the stored order's customer; the sale, the one on the screen.
+  std::optional<int> codCliente = venda.cod_cliente;
+  if (venda.reimpressao) codCliente = d.pedido ? d.pedido->CODCLIENTE : std::nullopt;
+  if (codCliente) {
+    try {
+      d.cliente = LerCliente(banco_, *codCliente);
+    } catch (const db::DatabaseError& e) {
+      Falha("Erro PDV 9207 - Ocorreu um erro ao Selecionar tabela Clientes!",
+            "Erro PDV 9207 - Procedure ImprimeCupom - Selecionar tabela Clientes ", e);
+    }
+  }
+  if (venda.reimpressao) {
+    // The walk-in customer is no recipient; a recipient's document is the one stored on the order.
+    if (d.cliente && (d.cliente->NOME.empty() || d.cliente->NOME == "VENDA AO CONSUMIDOR")) d.cliente.reset();
+    if (d.cliente && d.pedido) d.cliente->CPF = d.pedido->CPF_CNPJ, d.cliente->CGC.clear();
+  } else {
+    if (config_.CB_Emite_Senha) d.senha = "SENHA: " + venda.Seq_Senha;
+    d.mensagem = MensagemIni(config_.MensagensIni, "MSG_PEDIDO_PDV");
+  }
   print::report::SaidaRelatorios& saida = saida_ ? *saida_ : print::report::SaidaDoPrograma();
   try {
     const auto r = RelatorioPedido(d);
-    if (config_.Preview_Pedidos == "1")
+    if ((venda.reimpressao ? config_.Preview_ReImpre : config_.Preview_Pedidos) == "1")
       saida.Visualizar(r, config_.EndImpressora);
     else
       saida.Imprimir(r, config_.EndImpressora, 1);

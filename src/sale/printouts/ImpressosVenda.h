@@ -33,6 +33,7 @@ struct ConfigImpressos {
   std::string EndImpressora;                // that printer's name (reports)
   std::string Endereco_Impressora_Cozinha;  // kitchen printer's name
   std::string Preview_Pedidos;              // "1": the report order receipt is previewed
+  std::string Preview_ReImpre;              // "1": the reprinted report order receipt is previewed
   std::string EndGaveta;                    // cash drawer device
   bool chkAbrirGaveta = false;
   int cbxModelo = 0;  // receipt-printer model list (5 = "ppEscDiebold")
@@ -56,6 +57,7 @@ struct VendaAtual {
   int NumeroPedido_Tele_Entrega = 0;
   Currency Valor_a_ser_Recebido;
   std::optional<Currency> TrocoTelaPagamento;  // the payment screen's change while it is open
+  bool reimpressao = false;                    // the reprint screen's receipt of a stored order
 };
 
 class ImpressosVenda {
@@ -81,6 +83,9 @@ class ImpressosVenda {
   // --- order receipt, cut, ticket, drawer ---------------------------------------------------------------------
   // False when the receipt did not reach the printer (the failure was shown and logged).
   bool ImprimeCupom(const VendaAtual& venda);
+  // The same receipt of a stored order, from the reprint screen: its customer and discount
+  // (VL_DESCONTO) from the order, the total as the received amount, no change, ticket or message.
+  bool ReimprimeCupom(int numeroPedido);
   bool CortaPapel();
   void verifica_data_senha();
   // The next ticket into `Seq_Senha` (unchanged on failure).

@@ -115,8 +115,6 @@ TEST_F(SettingsPath, DefaultFoldersAreTrimmedWithTrailingSeparator) {
   EXPECT_EQ(outro.Arquivos().IniServicos(), R("PdkNFeServicos.ini"));
 }
 
-}  // namespace
-
 // The month folder follows the local date of the configured zone: at 22:30 in São Paulo on the last day of a
 // month the universal date is already the next month's first day.
 TEST_F(SettingsPath, MonthFolderFollowsTheLocalDateOfTheConfiguredZone) {
@@ -167,3 +165,5 @@ TEST(SettingsTimeZone, TreeSettingIsTheProcessWideSetting) {
   EXPECT_EQ(DataHoraComFuso(45366.5, 35), "2024-03-15T12:00:00-02:00");
   ConfiguracaoFusoHorario() = antes;
 }
+
+}  // namespace

@@ -187,8 +187,6 @@ TEST_F(CancelamentoNFCe, AJustificationOf14CharactersKeepsF2Disabled) {
   EXPECT_TRUE(tela.SpReimpressaoHabilitado());
 }
 
-}  // namespace
-
 // Runs only as the child of CancelamentoInterrompido: cancels and dies once the authority registered it.
 TEST(CancelamentoInterrompidoFilho, CancelaEMorreAposORegistro) {
   if (!std::getenv("MORVELA_CANC_DB")) GTEST_SKIP() << "the child of CancelamentoInterrompido";
@@ -247,5 +245,7 @@ TEST_F(CancelamentoNFCe, KilledAfterTheAuthorityRegisteredItTheNextAttemptRecord
   EXPECT_EQ(cancelamento::CancelaEEstorna(Db(), de, {}, db::AgoraLocal()), cancelamento::DesfechoEstorno::JaCancelado);
   EXPECT_EQ(HistoricosDeCancelamento(n), ItensEstocados(n));
 }
+
+}  // namespace
 
 }  // namespace morvela::nfce::test

@@ -10,6 +10,7 @@
 #include "nfce/emissao/PastasNFCe.h"
 #include "nfce/reprint/AdicionaCPF.h"
 #include "nfce/reprint/ApresentadorReimpressao.h"
+#include "nfce/reprint/DetalhesPedido.h"
 #include "nfce/reprint/ListaReimpressao.h"
 #include "nfce/reprint/RetransmissaoNFCe.h"
 #include "platform/ui/ScriptedDialogs.h"
@@ -131,6 +132,14 @@ TEST_F(Reimpressao, FiltrosDaListaELocalizador) {
   EXPECT_EQ(lista(FiltroPedidos::OffLine), (std::vector<int>{n[3]}));
   EXPECT_EQ(lista(FiltroPedidos::Pedidos), (std::vector<int>{n[4]}));
   EXPECT_EQ(lista(FiltroPedidos::Pagamentos), (std::vector<int>{n[5]}));
+
+  // Each row's change is its own order's first positive TROCO, 0 without one.
+  Executa(Db(), "update CAIXA set TROCO = 3.25 where COD_PEDIDO = " + std::to_string(n[0]));
+  Executa(Db(), "update CAIXA set TROCO = 1.5 where COD_PEDIDO = " + std::to_string(n[7]));
+  ParametrosLista todas;
+  todas.dataInicial = todas.dataFinal = Hoje();
+  for (const auto& l : ConsultaLista(Db(), todas))
+    EXPECT_EQ(l.TROCO_CALC, l.NUMERO == n[0] ? Currency::ParsePlain("3.25") : Currency::Zero()) << l.NUMERO;
 
   std::vector<LinhaReimpressao> linhas(3);
   linhas[0].NUMERO = 125;
@@ -276,6 +285,72 @@ TEST_F(Reimpressao, TeclaDeBotaoDesabilitadoNaoAge) {
   EXPECT_TRUE(a.Tecla(Qt::Key_F12));
   EXPECT_EQ(LePedido(Db(), pedido).STATUS, "ENVIADA");
   EXPECT_FALSE(a.Tecla(Qt::Key_F4));  // the PDF has no key
+}
+
+// [F6]: the lines with their product's codes, the cash rows with operator and kind, the labels of the first
+// row of each query; the delivery labels from the order's delivery row where the terminal has that table.
+TEST_F(Reimpressao, DetalhesDoPedidoLinhasPagamentosERotulos) {
+  const int pedido = GravaVendaPaga(Db(), 2);
+  const std::string n = std::to_string(pedido);
+  Executa(Db(),
+          "update PEDIDOS set VL_DESCONTO = 1.5, CODVENDEDOR = 4, HORASAIDA = '10:20:30', STATUS = "
+          "'NÃO ENVIADA' where NUMERO = " +
+              n);
+  Executa(Db(), "insert into VENDEDOR (CODIGO, VENDEDOR, TIPOVENDEDOR) values (4, 'ANA', 'V')");
+  Executa(Db(),
+          "insert into USUARIOS (USU_CODIGO, USU_NOMECOMPLETO, USU_LOGIN, COD_OPERADOR) values (90, 'CAIXA "
+          "UM', 'CX1', 77)");
+  Executa(Db(), "update CAIXA set TROCO = 2, NUM_NSU = '778899', COD_OPERADOR = 77 where COD_PEDIDO = " + n);
+  DetalhesPedido d = LeDetalhesPedido(Db(), pedido);
+  TextosDetalhes t = TextosDoDetalhe(d, true);
+  EXPECT_EQ(t.titulo, "Relação de Produtos do Pedido nº: " + n);
+  EXPECT_EQ(t.status, "Status Pedido: NÃO ENVIADA");
+  EXPECT_TRUE(TextosDoDetalhe(d, false).status.empty());
+  ASSERT_EQ(t.linhas.size(), 2u);
+  EXPECT_EQ(t.linhas[0][0], "1");
+  EXPECT_EQ(t.linhas[0][3], "1,000");
+  EXPECT_EQ(t.linhas[0][7], "3,50");
+  EXPECT_EQ(t.linhas[1][7], "4,25");
+  for (const auto& l : t.linhas) EXPECT_EQ(l.size(), ColunasLinhasDetalhe().size());
+  ASSERT_FALSE(t.pagamentos.empty());
+  EXPECT_EQ(t.pagamentos[0][0], "CAIXA UM");
+  EXPECT_FALSE(t.pagamentos[0][1].empty());
+  EXPECT_EQ(t.pagamentos[0][2], "7,75");
+  EXPECT_EQ(t.pagamentos[0][3], "2,00");
+  EXPECT_EQ(t.pagamentos[0][4], "778899");
+  ASSERT_EQ(t.rotulos.size(), 8u);
+  EXPECT_EQ(t.rotulos[1], "Hora:      10:20:30");
+  EXPECT_EQ(t.rotulos[2], "Desconto:  1,50");
+  EXPECT_EQ(t.rotulos[3], "Vendedor:  ANA");
+  EXPECT_EQ(t.rotulos[4], "Nº Tele_Entrega: ");
+  EXPECT_EQ(t.rotulos[6], "R$ da Tele:      0,00");
+
+  Executa(Db(), "create table MOTOBOY (CODIGO integer not null primary key, NOME_MOTOBOY varchar(50))");
+  Executa(Db(),
+          "create table TELE_ENTREGA (ID_TELE integer not null primary key, PED_CODIGO integer, "
+          "COD_MOTOBOY integer, VALOR_TELE numeric(18,2), NOME_CLIENTE varchar(60))");
+  Executa(Db(), "insert into MOTOBOY values (3, 'ZECA DA MOTO')");
+  Executa(Db(), "insert into TELE_ENTREGA values (55, " + n + ", 3, 8, 'MARIA')");
+  t = TextosDoDetalhe(LeDetalhesPedido(Db(), pedido), false);
+  EXPECT_EQ(t.rotulos[4], "Nº Tele_Entrega: 55");
+  EXPECT_EQ(t.rotulos[5], "Motoboy:         ZECA DA MOTO");
+  EXPECT_EQ(t.rotulos[6], "R$ da Tele:      8,00");
+  EXPECT_EQ(t.rotulos[7], "Nome Cliente:    MARIA");
+
+  // Through the screen: [F6] hands the texts of the selected order to the window.
+  ui::ScriptedDialogs dialogos;
+  ui::ScopedDialogs escopo(dialogos);
+  Executa(Db(), "update PEDIDOS set EMITE_NFE = 'S', CODIGO_EMPRESA = 1 where NUMERO = " + n);
+  std::vector<TextosDetalhes> mostrados;
+  ServicosReimpressao s;
+  s.mostraDetalhes = [&](const TextosDetalhes& x) { mostrados.push_back(x); };
+  ApresentadorReimpressao a(Db(), *pdk, *retransmissao, relator, {}, s);
+  a.Abre();
+  a.DefineTextoCupom(n);
+  EXPECT_TRUE(a.Tecla(Qt::Key_F6));
+  ASSERT_EQ(mostrados.size(), 1u);
+  EXPECT_EQ(mostrados[0].titulo, t.titulo);
+  EXPECT_TRUE(mostrados[0].status.empty());
 }
 
 // ---- a stop in the middle of the contingency batch ------------------------------------------------------

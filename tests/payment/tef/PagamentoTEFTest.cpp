@@ -366,8 +366,6 @@ TEST(NomeArquivoLogTEF, MascarasDeData) {
   EXPECT_EQ(NomeArquivoLogTEF("/var/log/tef-mm.log", 5, 3, 2025, "/opt/pdv"), "/var/log/tef-03.log");
 }
 
-}  // namespace
-
 // The sale form's cancellation: what a payment screen that stopped left approved in the folder.
 TEST_F(PagamentoTEFTest, CancelamentoDaVendaDesfazOCartaoQueAPastaGuarda) {
   enum class Provedor { Responde, Fora };
@@ -440,3 +438,5 @@ TEST_F(PagamentoTEFTest, ComprovantesAntesOuDepoisDaNota) {
     EXPECT_NE(nfce.find("DANFCE NFC-E"), std::string::npos) << nfce;
   }
 }
+
+}  // namespace

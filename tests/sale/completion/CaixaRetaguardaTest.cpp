@@ -48,8 +48,6 @@ class CaixaRetaguarda : public ::testing::Test {
   std::vector<std::string> falhas;
 };
 
-}  // namespace
-
 TEST_F(CaixaRetaguarda, EveryPendingRowReachesTheBackOfficeOnce) {
   const int antiga = VendaPaga({"7,00"});  // an earlier sale whose push did not happen
   const int numero = VendaPaga({"20,00", "5,50"});
@@ -107,3 +105,5 @@ TEST_F(CaixaRetaguarda, AFailedSentMarkIsNotPushedTwice) {
   EXPECT_EQ(Pendentes(), 0);
   EXPECT_EQ(Conta(bo(), "DEBITOSCAIXA"), 1) << "the retry found the row already there";
 }
+
+}  // namespace

@@ -84,8 +84,6 @@ PagamentoConcluido Pagamento() {
   return p;
 }
 
-}  // namespace
-
 // Runs only as the child of ConclusaoCrash: completes the open sale and dies at the step named.
 TEST(ConclusaoCrashChild, CompletesAndDiesAtTheStep) {
   const char* local = std::getenv(kBanco);
@@ -121,8 +119,6 @@ TEST(ConclusaoCrashChild, CompletesAndDiesAtTheStep) {
   raise(SIGKILL);  // a step the table names was not reached: the parent sees it by the state
 }
 
-namespace {
-
 class ConclusaoCrash : public ::testing::Test {
  protected:
   // A fresh terminal with an open sale of 3 lines (2 rows) for customer 7; gives its number.
@@ -150,8 +146,6 @@ class ConclusaoCrash : public ::testing::Test {
 
   std::unique_ptr<dbtest::TestDatabase> t_;
 };
-
-}  // namespace
 
 TEST_F(ConclusaoCrash, EachStepLeavesTheSaleOpenOrFullyCompleted) {
   for (const Queda& queda : kQuedas) {
@@ -190,3 +184,5 @@ TEST_F(ConclusaoCrash, EachStepLeavesTheSaleOpenOrFullyCompleted) {
     }
   }
 }
+
+}  // namespace

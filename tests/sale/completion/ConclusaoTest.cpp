@@ -52,8 +52,6 @@ class Conclusao : public ::testing::Test {
   GanchosConclusao ganchos_;
 };
 
-}  // namespace
-
 TEST_F(Conclusao, CashCardVoucherAndOnAccountRowsAndTheCompletedOrder) {
   Executa(db(), "INSERT INTO CLIENTES (CODIGO, NOME, USA_CASHBACK, VALOR_CASHBACK) VALUES (7, 'ANA', 'S', 3)");
   Executa(db(),
@@ -311,3 +309,5 @@ TEST_F(Conclusao, TabCleanUpPartialAndFull) {
   EXPECT_EQ(Conta(db(), "MESA_ITENS"), 0);
   EXPECT_EQ(Conta(db(), "MESA"), 0);
 }
+
+}  // namespace

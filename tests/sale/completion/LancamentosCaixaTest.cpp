@@ -9,14 +9,14 @@ using morvela::payment::FormaPagamento;
 
 namespace {
 
-Currency C(const char* t) { return Currency::ParseBR(t); }
+Currency ValorBR(const char* t) { return Currency::ParseBR(t); }
 
 FormaPagamento Forma(int codigo, const char* nome, int tpag, const char* valor, int plano = 1) {
   FormaPagamento f;
   f.CODIGO = codigo;
   f.ESPECIE = nome;
   f.CODIGO_TPAG_XML = tpag;
-  f.VALOR = C(valor);
+  f.VALOR = ValorBR(valor);
   f.PLANO_CONTAS = plano;
   return f;
 }
@@ -33,12 +33,12 @@ ContextoCaixa Contexto() {
 
 TEST(LancamentosCaixa, CashWithChange) {
   ContextoCaixa c = Contexto();
-  c.troco = C("5,00");
+  c.troco = ValorBR("5,00");
   const auto v = MontaLinhasCaixa({Forma(4, "Cartão Débito", 4, "0"), Forma(1, "Dinheiro", 1, "30,00")}, c);
   ASSERT_EQ(v.size(), 1u);
   EXPECT_EQ(v[0].COD_FORMA_PAG, 1);
-  EXPECT_EQ(v[0].VALOR, C("30,00"));
-  EXPECT_EQ(v[0].TROCO, C("5,00"));
+  EXPECT_EQ(v[0].VALOR, ValorBR("30,00"));
+  EXPECT_EQ(v[0].TROCO, ValorBR("5,00"));
   EXPECT_EQ(v[0].DESC_TIPO, "CUPOM");
   EXPECT_EQ(v[0].HISTORICO, "Referente a pedido de venda nº 77 / 10:11:12");
   EXPECT_EQ(v[0].HOST_NAME, "CAIXA-LOJA-CENTRO-00");
@@ -48,12 +48,12 @@ TEST(LancamentosCaixa, CashWithChange) {
 
 TEST(LancamentosCaixa, TheChangeGoesOnTheFirstRowWritten) {
   ContextoCaixa c = Contexto();
-  c.troco = C("10,00");
+  c.troco = ValorBR("10,00");
   const auto v = MontaLinhasCaixa({Forma(4, "Cartão Débito", 4, "20,00"), Forma(1, "Dinheiro", 1, "40,00")}, c);
   ASSERT_EQ(v.size(), 2u);
   EXPECT_EQ(v[0].COD_FORMA_PAG, 4);
-  EXPECT_EQ(v[0].TROCO, C("10,00"));
-  EXPECT_EQ(v[1].TROCO, C("0"));
+  EXPECT_EQ(v[0].TROCO, ValorBR("10,00"));
+  EXPECT_EQ(v[1].TROCO, ValorBR("0"));
 }
 
 TEST(LancamentosCaixa, KindsAccountsAndTheTefRow) {

@@ -8,15 +8,15 @@ using namespace morvela::sale::completion;
 
 namespace {
 
-Currency C(const char* t) { return Currency::ParseBR(t); }
+Currency Reais(const char* t) { return Currency::ParseBR(t); }
 
 ItemRateio Item(int seq, const char* total, const char* desconto = "0") {
   ItemRateio i;
   i.SEQ = seq;
   i.CODPROD = 100 + seq;
-  i.QUANTIDADE = C("1");
-  i.VALORTOTAL = C(total);
-  i.DESCONTO = C(desconto);
+  i.QUANTIDADE = Reais("1");
+  i.VALORTOTAL = Reais(total);
+  i.DESCONTO = Reais(desconto);
   return i;
 }
 
@@ -26,7 +26,7 @@ Currency Soma(const std::vector<Parcela>& v) {
   return s;
 }
 
-struct Caso {
+struct CasoRateio {
   const char* nome;
   std::vector<ItemRateio> itens;
   const char* valor;
@@ -36,7 +36,7 @@ struct Caso {
 }  // namespace
 
 TEST(Rateio, DiscountSharesAddUpToTheCent) {
-  const std::vector<Caso> casos = {
+  const std::vector<CasoRateio> casos = {
       {"three rows, the last takes the remainder",
        {Item(1, "33,33"), Item(2, "33,33"), Item(3, "33,34")},
        "10,00",
@@ -57,27 +57,27 @@ TEST(Rateio, DiscountSharesAddUpToTheCent) {
       {"nothing to spread", {Item(1, "9,00")}, "0,00", {}},
       {"no rows", {}, "5,00", {}},
   };
-  for (const Caso& caso : casos) {
+  for (const CasoRateio& caso : casos) {
     SCOPED_TRACE(caso.nome);
-    const std::vector<Parcela> v = RateiaDesconto(caso.itens, C(caso.valor));
+    const std::vector<Parcela> v = RateiaDesconto(caso.itens, Reais(caso.valor));
     ASSERT_EQ(v.size(), caso.parcelas.size());
     for (std::size_t i = 0; i < v.size(); ++i) {
       EXPECT_EQ(v[i].SEQ, caso.parcelas[i].first);
-      EXPECT_EQ(v[i].VALOR, C(caso.parcelas[i].second));
+      EXPECT_EQ(v[i].VALOR, Reais(caso.parcelas[i].second));
     }
     if (!v.empty()) {
-      EXPECT_EQ(Soma(v), C(caso.valor));
+      EXPECT_EQ(Soma(v), Reais(caso.valor));
     }
   }
 }
 
 TEST(Rateio, ServiceFeeGoesOverEveryRow) {
   const std::vector<ItemRateio> itens = {Item(1, "35,00", "3,00"), Item(2, "15,00"), Item(3, "0,01")};
-  const std::vector<Parcela> v = RateiaTaxaServico(itens, C("5,00"));
+  const std::vector<Parcela> v = RateiaTaxaServico(itens, Reais("5,00"));
   ASSERT_EQ(v.size(), 3u);
-  EXPECT_EQ(v[0].VALOR, C("3,50"));
-  EXPECT_EQ(v[1].VALOR, C("1,50"));
-  EXPECT_EQ(Soma(v), C("5,00"));
+  EXPECT_EQ(v[0].VALOR, Reais("3,50"));
+  EXPECT_EQ(v[1].VALOR, Reais("1,50"));
+  EXPECT_EQ(Soma(v), Reais("5,00"));
 }
 
 TEST(Rateio, ManyRowsNeverMissACent) {
@@ -85,8 +85,8 @@ TEST(Rateio, ManyRowsNeverMissACent) {
     std::vector<ItemRateio> itens;
     for (int i = 1; i <= n; ++i) itens.push_back(Item(i, i % 3 ? "1,99" : "7,33"));
     for (const char* valor : {"0,01", "1,00", "3,33", "10,07"}) {
-      EXPECT_EQ(Soma(RateiaDesconto(itens, C(valor))), C(valor)) << n << " rows, " << valor;
-      EXPECT_EQ(Soma(RateiaTaxaServico(itens, C(valor))), C(valor)) << n << " rows, " << valor;
+      EXPECT_EQ(Soma(RateiaDesconto(itens, Reais(valor))), Reais(valor)) << n << " rows, " << valor;
+      EXPECT_EQ(Soma(RateiaTaxaServico(itens, Reais(valor))), Reais(valor)) << n << " rows, " << valor;
     }
   }
 }

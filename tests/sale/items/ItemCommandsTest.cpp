@@ -23,8 +23,6 @@ class DiarioGravado : public DiarioItens {
   void Remove(const std::vector<LinhaItem>&) override {}
 };
 
-}  // namespace
-
 TEST_F(ItemEntryTest, TenPercentOnThreeUnitsIsThreeInAdvanceAndOnTheLine) {
   Produto_({.codigo = 1, .codbarras = "7001", .preco = "9,99"});
   // In advance: taken by the next item, for its three units.
@@ -133,8 +131,6 @@ TEST_F(ItemEntryTest, TheChosenProductIsRungByItsKey) {
 
 // --- totals and promotions on the ITENS rows ---------------------------------------------------
 
-namespace {
-
 class TelaGravada : public TelaPromocao {
  public:
   std::vector<std::vector<std::string>> janelas;
@@ -143,8 +139,6 @@ class TelaGravada : public TelaPromocao {
   void Mensagem(const std::string& t) override { mensagens.push_back(t); }
   void Log(const std::string& t) override { logs.push_back(t); }
 };
-
-}  // namespace
 
 class PromotionDbTest : public ItemEntryTest {
  protected:
@@ -252,5 +246,7 @@ TEST_F(PromotionDbTest, CalculaTotalWarnsAboveTheCreditLimit) {
   t = CalculaTotal(Db(), 999999, BR("0"), BR("0"), tela);
   EXPECT_TRUE(t.Totvenda.IsZero());
 }
+
+}  // namespace
 
 }  // namespace morvela::sale::items::test

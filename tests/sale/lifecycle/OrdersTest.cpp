@@ -43,8 +43,6 @@ class OrdersTest : public ::testing::Test {
   std::unique_ptr<dbtest::TestDatabase> t;
 };
 
-}  // namespace
-
 TEST_F(OrdersTest, OpensTheRowNumberedFromItsGenerator) {
   const int primeiro = AbrePedido(db(), pedido());
   const int segundo = AbrePedido(db(), pedido());
@@ -129,3 +127,5 @@ TEST_F(OrdersTest, CountsTodaysContingencySales) {
   executa("insert into PEDIDOS (NUMERO, DATASAIDA, STATUS) values (901, current_date - 1, 'OFFLINE')");
   EXPECT_EQ(ContaPedidosOfflineDoDia(db()), 1);
 }
+
+}  // namespace

@@ -68,8 +68,6 @@ class SaleFormTest : public ::testing::Test {
   std::unique_ptr<TfrmPDV> form;
 };
 
-}  // namespace
-
 TEST_F(SaleFormTest, F1OpensASaleAndSetsTheButtons) {
   entra(2, "CAIXA", 2);
   EXPECT_EQ(form->edt_produto->text(), "CAIXA FECHADO");
@@ -354,3 +352,5 @@ TEST_F(SaleFormTest, TheSaleShowsOpenOnlyOnceItsOrderRowIsStored) {
   EXPECT_THROW(form->Venda.Abre({}), sale::MovimentoInvalido);
   EXPECT_EQ(form->NumeroPedido, n);
 }
+
+}  // namespace

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include <stdexcept>
 
 using namespace morvela::sale;
@@ -83,6 +85,40 @@ TEST(ServiceStatus, OneRetryThenOffline) {
     }
   }
   EXPECT_FALSE(Modo_on_offline(true, {}).online);  // no status service: offline
+}
+
+// The status is asked at start-up, before each sale's note and before [F9]: one outage with one failure is
+// shown once; a new failure, or one after the service came back, is shown again.
+TEST(StartupStatus, AFailureIsShownOnceWhileItLasts) {
+  const auto falha = [](const std::string& texto) {
+    EstadoStatusServico e;
+    e.mensagem = "Observar Erro possível na pasta Schemas ou seu Caminho - " + texto;
+    e.log = "Procedure modo_on_offline  / " + texto;
+    return e;
+  };
+  EstadoStatusServico online;
+  online.online = true;
+  const EstadoStatusServico offlineSemErro;  // a code other than 107: offline, nothing to show
+  struct Passo {
+    const char* quando;
+    EstadoStatusServico estado;
+    bool mostra;
+  };
+  const std::vector<Passo> passos = {
+      {"start-up, service down", falha("Erro Interno: 7"), true},
+      {"first sale, still down", falha("Erro Interno: 7"), false},
+      {"second sale, still down", falha("Erro Interno: 7"), false},
+      {"another failure", falha("Erro Interno: 28"), true},
+      {"answers, not 107", offlineSemErro, false},
+      {"the same failure again: still the same outage", falha("Erro Interno: 28"), false},
+      {"back online", online, false},
+      {"down again", falha("Erro Interno: 28"), true},
+  };
+  AvisoStatusServico aviso;
+  for (const Passo& p : passos) {
+    SCOPED_TRACE(p.quando);
+    EXPECT_EQ(aviso.Mostra(p.estado), p.mostra);
+  }
 }
 
 TEST(StartupTexts, CompanyCodeAndTerminalLine) {

@@ -63,6 +63,27 @@ TEST_F(OrderReceipt, WithoutCustomerReceivablesOrDiscount) {
   EXPECT_FALSE(impressora.EsperarTrabalhos(2, 200ms));
 }
 
+// The reprint of a stored order: its own discount (VL_DESCONTO) and customer, the total as the received
+// amount whatever the last sale paid, no change line and only the configured feed after the footer.
+TEST_F(OrderReceipt, ReprintOfAStoredOrderReceivesItsTotal) {
+  Exec("update PEDIDOS set VL_DESCONTO = 4.85 where NUMERO = 1234");
+  Impressos().Config().Impressora.Linhas_Impressora = 3;
+  Impressos().DefineRecebimento(Currency::FromUnits(100), Currency::FromUnits(30));
+  ASSERT_TRUE(Impressos().ReimprimeCupom(kPedido));
+  const std::string t = Job(0);
+  EXPECT_NE(t.find("|VALOR SUBTOTAL   R$    74,85"), std::string::npos) << t;
+  EXPECT_NE(t.find("|VALOR DESCONTO   R$     4,85"), std::string::npos);
+  EXPECT_NE(t.find("|VALOR TOTAL      R$    70,00"), std::string::npos);
+  EXPECT_NE(t.find("VALOR RECEBIDO R$    70,00"), std::string::npos);
+  EXPECT_EQ(t.find("VALOR TROCO"), std::string::npos);
+  EXPECT_NE(t.find("CLIENTE: MARIA DA CONCEI"), std::string::npos);
+  const std::string rodape = "***** ESTE DOCUMENTO NAO TEM VALOR FISCAL ******\r\n";
+  const auto fim = t.find(rodape);
+  ASSERT_NE(fim, std::string::npos);
+  EXPECT_EQ(t.substr(fim + rodape.size()), "\r\n\r\n\r\n");
+  EXPECT_EQ(Job(1), "{corte_parcial}\r\n");
+}
+
 TEST(OrderReceiptLines, ComposedLinesAreFortyEightColumnsAndLongDescriptionsAreCut) {
   DadosCupomPedido d;
   d.empresa.EMPRESA = "EMPRESA";

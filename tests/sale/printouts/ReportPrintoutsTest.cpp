@@ -108,6 +108,31 @@ TEST_F(Reports, OrderReceiptReportPreviewedAndWithoutMessageFile) {
   EXPECT_NE(t.find("Nome: \n"), std::string::npos);
 }
 
+// The reprinted report: the stored order's customer with the document stored on the order, no ticket or
+// message, previewed by its own setting; an order without a customer has the customer labels empty.
+TEST_F(Reports, ReprintedOrderReceiptReport) {
+  { std::ofstream(pasta / "Mensagens.ini") << "[MENSAGENS]\nMSG_PEDIDO_PDV=Obrigado pela preferência!\n"; }
+  Exec("update PEDIDOS set CPF_CNPJ = '52998224725' where NUMERO = 1234");
+  Impressos().Config().TipoImpressora = "1";
+  Impressos().Config().CB_Emite_Senha = true;
+  Impressos().Config().Preview_ReImpre = "1";
+  ASSERT_TRUE(Impressos().ReimprimeCupom(kPedido));
+  ASSERT_TRUE(Impressos().ReimprimeCupom(kPedidoSimples));
+  ASSERT_EQ(saida.pedidos.size(), 2u);
+  EXPECT_TRUE(saida.pedidos[0].visualizado);
+  const std::string t = saida.pedidos[0].relatorio.TextoPlano();
+  EXPECT_NE(t.find("MARIA DA CONCEIÇÃO"), std::string::npos) << t;
+  EXPECT_NE(t.find("AV. BRASIL/500/AP 3"), std::string::npos);
+  EXPECT_NE(t.find("CPF/CNPJ 52998224725"), std::string::npos);
+  EXPECT_EQ(t.find("12345678909"), std::string::npos);
+  EXPECT_EQ(t.find("SENHA"), std::string::npos);
+  EXPECT_EQ(t.find("Obrigado"), std::string::npos);
+  const std::string s = saida.pedidos[1].relatorio.TextoPlano();
+  EXPECT_NE(s.find("Nome: \n"), std::string::npos) << s;
+  EXPECT_NE(s.find("Endereço: \n"), std::string::npos);
+  EXPECT_NE(s.find("Telefone: \n"), std::string::npos);
+}
+
 TEST_F(Reports, OrderReceiptReportFailureIsShown) {
   Impressos().Config().TipoImpressora = "1";
   saida.falhar = true;

@@ -58,8 +58,6 @@ Tela leTela(const std::string& arquivo) {
   return t;
 }
 
-}  // namespace
-
 // Runs only as the child of CrashRecovery: rings the items, tells the parent what the screen
 // shows, and waits to be killed.
 TEST(CrashRecoveryChild, RingsItemsAndWaitsToBeKilled) {
@@ -86,8 +84,6 @@ TEST(CrashRecoveryChild, RingsItemsAndWaitsToBeKilled) {
   std::rename((std::string(std::getenv(kPronto)) + ".tmp").c_str(), std::getenv(kPronto));
   for (;;) QThread::msleep(50);  // killed here, with the sale on screen
 }
-
-namespace {
 
 class CrashRecovery : public ::testing::Test {
  protected:
@@ -136,8 +132,6 @@ class CrashRecovery : public ::testing::Test {
   ui::ScriptedDialogs script;
   ui::ScopedDialogs scope{script};
 };
-
-}  // namespace
 
 TEST_F(CrashRecovery, TheNextStartRestoresTheSameLinesAndTotal) {
   const Tela antes = caiComItens(4);
@@ -202,3 +196,5 @@ TEST_F(CrashRecovery, AnEmptyOrderLeftByACrashIsDeletedWithoutAsking) {
   EXPECT_TRUE(script.calls().empty());
   EXPECT_EQ(abertas(), 0);
 }
+
+}  // namespace

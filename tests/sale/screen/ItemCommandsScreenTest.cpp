@@ -71,8 +71,6 @@ class ItemCommandsScreenTest : public ::testing::Test {
   sale::touch::PainelTouch* painel = nullptr;
 };
 
-}  // namespace
-
 TEST_F(ItemCommandsScreenTest, RingsOneProductFromTheTouchPanelAndOneFromTheSearch) {
   home.writeConfig(
       "[PainelTouch]\nUsa=1\n[PainelTouch_BotoesGrupo]\nCor=clInexistente\n"
@@ -160,3 +158,5 @@ TEST_F(ItemCommandsScreenTest, CancelWithASupervisorAndDiscountOnTheSelectedLine
   ASSERT_FALSE(q.Eof());
   EXPECT_EQ(q.FieldByName("DESCONTO").AsCurrency(), l.DESCONTO);
 }
+
+}  // namespace

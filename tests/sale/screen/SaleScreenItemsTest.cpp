@@ -86,8 +86,6 @@ class SaleScreenItemsTest : public ::testing::Test {
   std::unique_ptr<TfrmPDV> form;
 };
 
-}  // namespace
-
 TEST_F(SaleScreenItemsTest, RingsThreeScannedItemsAndAWeighedLabel) {
   abre();
   const ProdutoDemo a = produto(1), b = produto(2), c = produto(7);
@@ -154,8 +152,6 @@ TEST_F(SaleScreenItemsTest, TheCheckoutScaleWeighsAndAnUnknownCodeAddsNothing) {
   EXPECT_EQ(form->LbQuant->text(), "0");
 }
 
-namespace {
-
 // How the open sale with the demo kit ends, and whether the kit's ingredient rows must stay.
 struct FimDaVenda {
   const char* nome;
@@ -170,8 +166,6 @@ int insumos(db::Database& db, int pedido) {
   q.Open();
   return q.FieldByName("N").AsInteger();
 }
-
-}  // namespace
 
 TEST_F(SaleScreenItemsTest, KitIngredientRowsFollowHowTheSaleEnds) {
   const FimDaVenda casos[] = {
@@ -200,3 +194,5 @@ TEST_F(SaleScreenItemsTest, KitIngredientRowsFollowHowTheSaleEnds) {
     form.reset();
   }
 }
+
+}  // namespace

@@ -81,8 +81,6 @@ class SaleStartupTest : public ::testing::Test {
   std::unique_ptr<TfrmPDV> form;
 };
 
-}  // namespace
-
 TEST_F(SaleStartupTest, SettingsFilesMissingDamagedOrValidReachTheSale) {
   struct Caso {
     const char* nome;
@@ -237,3 +235,5 @@ TEST_F(SaleStartupTest, ADoubleScanIsNotFound) {
   EXPECT_TRUE(script.messages().isEmpty()) << script.messages().join("|").toStdString();
   EXPECT_EQ(form->QuantidadeItens(), 0);
 }
+
+}  // namespace

@@ -1,4 +1,5 @@
 #include "fiscal/services/events/NFeEnvEvento.h"
+#include "fiscal/services/XmlDeclaracao.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -16,8 +17,6 @@ namespace morvela::fiscal {
 using TE = TPdkTipoEvento;
 
 namespace {
-
-constexpr const char* kDeclaracaoUtf8 = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
 
 // Stem of the envelope schema that types the detail of an event type, empty when the layout has none.
 const char* StemMensagemDoTipo(TE t) {
@@ -122,7 +121,7 @@ void CopiarDetalhe(const TDetEvento& de, TDetEvento& para, TE t) {
   }
 }
 
-std::string SemDeclaracao(const std::string& texto) { return texto.substr(dfe::DeclaracaoXml(texto).size()); }
+std::string SemDeclaracaoDoAssinado(const std::string& texto) { return texto.substr(dfe::DeclaracaoXml(texto).size()); }
 
 // The content of an element (everything between its start and end tags) in the writer's document.
 std::string ConteudoDoElemento(const TPdkXmlDocument& doc, const TPdkXmlNode* no) {
@@ -260,7 +259,7 @@ void TNFeEnvEvento::DefinirDadosMsg() {
     if (no->type != XML_ELEMENT_NODE || !xmlStrEqual(no->name, reinterpret_cast<const xmlChar*>("evento"))) continue;
     std::string assinado;
     try {
-      assinado = SemDeclaracao(fDono.SSL().Assinar(W.Document.Xml(no), "evento", "infEvento"));
+      assinado = SemDeclaracaoDoAssinado(fDono.SSL().Assinar(W.Document.Xml(no), "evento", "infEvento"));
     } catch (const std::exception& e) {
       LevantarErro("Falha ao assinar o Envio de Evento ", &e);
     }
@@ -389,7 +388,7 @@ bool TNFeEnvEvento::TratarResposta() {
       A.NomeArquivo = pasta + nome;
       R.NomeArquivo = A.NomeArquivo;
     }
-    A.XML = std::string(kDeclaracaoUtf8) + P;
+    A.XML = std::string(kDeclaracaoUTF8) + P;
     R.XML = A.XML;
   }
   return true;

@@ -1,4 +1,5 @@
 #include "fiscal/services/outros/DistribuicaoDFe.h"
+#include "fiscal/services/XmlDeclaracao.h"
 
 #include <zlib.h>
 
@@ -19,10 +20,6 @@ namespace leitura = nfeleitura;
 namespace {
 
 constexpr std::size_t kMaxDocumento = 16u * 1024 * 1024;
-constexpr const char* kDeclaracaoUtf8 = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
-
-leitura::No* Grupo(leitura::No* raiz, const char* nome) { return resposta::Grupo(const_cast<xmlNodePtr>(raiz), nome); }
-
 std::string Nsu15(const std::string& s) {
   std::string d;
   for (char c : s)
@@ -69,7 +66,7 @@ bool TRetDistDFeInt::LerXml() {
     auto doc = resposta::Ler(XmlRetorno);
     if (!doc) return false;
     leitura::No* raiz = xmlDocGetRootElement(doc.get());
-    leitura::No* r = Grupo(raiz, "retDistDFeInt");
+    leitura::No* r = resposta::Grupo(raiz, "retDistDFeInt");
     if (!r) r = raiz;
     versao = leitura::Atributo(r, "versao");
     tpAmb = leitura::Leniente(dfStrToTpAmb, r, "tpAmb");
@@ -91,7 +88,7 @@ bool TRetDistDFeInt::LerXml() {
       if (!d) return;
       leitura::No* n = xmlDocGetRootElement(d.get());
       const std::string nome = reinterpret_cast<const char*>(n->name);
-      if (item.XML.rfind("<?xml", 0) != 0) item.XML = kDeclaracaoUtf8 + item.XML;
+      if (item.XML.rfind("<?xml", 0) != 0) item.XML = std::string(kDeclaracaoUTF8) + item.XML;
       bool ok = false;
       if (nome == "resNFe") {
         TresDFe& s = item.resDFe;
@@ -119,7 +116,7 @@ bool TRetDistDFeInt::LerXml() {
         s.nProt = leitura::Texto(n, "nProt");
       } else if (nome == "nfeProc") {
         TresDFe& s = item.resDFe;
-        leitura::No* inf = Grupo(n, "infNFe");
+        leitura::No* inf = resposta::Grupo(n, "infNFe");
         const std::string id = leitura::Atributo(inf, "Id");
         s.chDFe = id.size() >= 44 ? id.substr(id.size() - 44) : std::string();
         leitura::No* ide = leitura::Filho(inf, "ide");
@@ -130,8 +127,8 @@ bool TRetDistDFeInt::LerXml() {
         s.CNPJCPF = leitura::CNPJCPF(emit);
         s.xNome = leitura::Texto(emit, "xNome");
         s.IE = leitura::Texto(emit, "IE");
-        s.vNF = leitura::Moeda(Grupo(inf, "ICMSTot"), "vNF");
-        leitura::No* prot = Grupo(n, "infProt");
+        s.vNF = leitura::Moeda(resposta::Grupo(inf, "ICMSTot"), "vNF");
+        leitura::No* prot = resposta::Grupo(n, "infProt");
         s.digVal = leitura::Texto(prot, "digVal");
         s.dhRecbto = leitura::DataHora(prot, "dhRecbto");
         s.nProt = leitura::Texto(prot, "nProt");

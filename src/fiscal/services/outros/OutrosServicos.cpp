@@ -27,8 +27,6 @@ std::string Preencher(std::string s, size_t n) {
 }
 
 // The first element of that local name anywhere below `raiz` (or `raiz` itself).
-leitura::No* Grupo(leitura::No* raiz, const char* nome) { return resposta::Grupo(const_cast<xmlNodePtr>(raiz), nome); }
-
 }  // namespace
 
 // ---- taxpayer register -------------------------------------------------------------------------------------
@@ -54,10 +52,10 @@ bool TRetConsCad::LerXml() {
     auto doc = resposta::Ler(XmlRetorno);
     if (!doc) return false;
     leitura::No* raiz = xmlDocGetRootElement(doc.get());
-    leitura::No* ret = Grupo(raiz, "retConsCad");
+    leitura::No* ret = resposta::Grupo(raiz, "retConsCad");
     if (!ret) ret = raiz;
     versao = leitura::Atributo(ret, "versao");
-    leitura::No* inf = Grupo(ret, "infCons");
+    leitura::No* inf = resposta::Grupo(ret, "infCons");
     CNPJ = Preencher(leitura::Texto(inf, "CNPJ"), 14);
     CPF = leitura::Texto(inf, "CPF");
     if (!CPF.empty() && CPF.size() <= 10) CPF = Preencher(CPF, 11);
@@ -212,7 +210,7 @@ bool TRetAdmCSCNFCe::LerXml() {
     auto doc = resposta::Ler(XmlRetorno);
     if (!doc) return false;
     leitura::No* raiz = xmlDocGetRootElement(doc.get());
-    leitura::No* r = Grupo(raiz, "retAdmCscNFCe");
+    leitura::No* r = resposta::Grupo(raiz, "retAdmCscNFCe");
     if (!r) r = raiz;
     versao = leitura::Atributo(r, "versao");
     tpAmb = leitura::Leniente(dfStrToTpAmb, r, "tpAmb");

@@ -1,4 +1,6 @@
 #include "fiscal/services/webservices/ConsultaInutilizacao.h"
+#include "fiscal/services/XmlDeclaracao.h"
+#include "platform/types/Digits.h"
 
 #include <algorithm>
 #include <cctype>
@@ -18,18 +20,10 @@
 namespace morvela::fiscal {
 namespace {
 
-constexpr const char* kDeclaracaoUtf8 = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
-
-std::string SemDeclaracao(const std::string& texto) {
+// The text trimmed, without its XML declaration.
+std::string ApararSemDeclaracao(const std::string& texto) {
   const std::string t = Aparar(texto);
   return t.substr(dfe::DeclaracaoXml(t).size());
-}
-
-std::string SoDigitos(const std::string& s) {
-  std::string d;
-  for (char c : s)
-    if (c >= '0' && c <= '9') d += c;
-  return d;
 }
 
 TDataPasta DataDaPasta(TDateTime quando) {
@@ -214,7 +208,7 @@ bool TNFeConsulta::TratarResposta() {
     AplicarProcessado(nota, prot, versao.empty() ? fVersaoServico : versao, nota.XMLOriginal());
   }
   if (!blocoEventos.empty()) {
-    RetNFeDFe = std::string(kDeclaracaoUtf8) + "<NFeDFe><procNFe versao=\"" + versao + "\">" +
+    RetNFeDFe = std::string(kDeclaracaoUTF8) + "<NFeDFe><procNFe versao=\"" + versao + "\">" +
                 ConteudoDaRaiz(nota.XMLOriginal(), "nfeProc") + "</procNFe>" + blocoEventos + "</NFeDFe>";
   }
   if (arquivos.Salvar()) {
@@ -346,8 +340,8 @@ bool TNFeInutilizacao::TratarResposta() {
   fMsg = xMotivo;
   if (cStat == 102 || cStat == 563) {
     // The root the published schema declares (ProcInutNFe), with the one declaration of the file.
-    XML_ProcInutNFe = std::string(kDeclaracaoUtf8) + "<ProcInutNFe versao=\"" + fVersaoServico + "\" xmlns=\"" +
-                      fDono.GetNameSpaceURI() + "\">" + SemDeclaracao(fDadosMsg) + SemDeclaracao(fRetWS) +
+    XML_ProcInutNFe = std::string(kDeclaracaoUTF8) + "<ProcInutNFe versao=\"" + fVersaoServico + "\" xmlns=\"" +
+                      fDono.GetNameSpaceURI() + "\">" + ApararSemDeclaracao(fDadosMsg) + ApararSemDeclaracao(fRetWS) +
                       "</ProcInutNFe>";
     auto& arquivos = fConfiguracoes.Arquivos();
     std::string pasta =
@@ -367,6 +361,6 @@ std::string TNFeInutilizacao::TextoStatus() {
        DataHoraTexto(dhRecbto)});
 }
 
-std::string TNFeInutilizacao::PrefixoArquivo() { return PrefixoOuCarimbo(SoDigitos(ID)); }
+std::string TNFeInutilizacao::PrefixoArquivo() { return PrefixoOuCarimbo(text::DigitsOnly(ID)); }
 
 }  // namespace morvela::fiscal

@@ -54,6 +54,9 @@ class IDonoServicos {
   virtual void GerarException(const std::string& Msg, const std::exception* E) = 0;
   virtual bool Gravar(const std::string& NomeArquivo, const std::string& ConteudoXML, const std::string& aPath,
                       bool ConteudoEhUTF8) = 0;
+  // A copy of one exchange with the authority (request or reply, Geral/WebServices Salvar), kept only to be
+  // looked at: written whole, without waiting for the disk, so a send is not held up by it.
+  virtual bool GravarCopiaDaTroca(const std::string& NomeArquivo, const std::string& ConteudoXML) = 0;
   virtual void SetStatus(TStatusPdkNFe st) = 0;
   virtual std::string GetNameSpaceURI() const = 0;
   // The endpoint-table lookup: model prefix ("NFe"/"NFCe"), state text ("RS", "SVC-AN" ...), the service name of

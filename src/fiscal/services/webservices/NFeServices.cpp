@@ -1,4 +1,5 @@
 #include "fiscal/services/webservices/NFeServices.h"
+#include "fiscal/services/XmlDeclaracao.h"
 #include "platform/types/Clock.h"
 
 #include <zlib.h>
@@ -25,15 +26,6 @@
 
 namespace morvela::fiscal {
 namespace {
-
-constexpr const char* kDeclaracaoUtf8 = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
-
-std::string SoDigitos(const std::string& s) {
-  std::string d;
-  for (char c : s)
-    if (std::isalnum(static_cast<unsigned char>(c))) d += c;
-  return d;
-}
 
 // Every occurrence of `de` (letter case ignored) replaced by `para`; false when there was none.
 bool SubstituirSemCaixa(std::string& texto, const std::string& de, const std::string& para) {
@@ -86,9 +78,9 @@ bool EstadoComHorarioDeVerao(int cUF) {
 // ---- shared steps of the authorisation road ----------------------------------------------------------------
 
 int NotaDaChave(IDonoServicos& dono, const std::string& chave) {
-  const std::string alvo = SoDigitos(chave);
+  const std::string alvo = xmlregras::SomenteLetrasENumeros(chave);
   for (int i = 0; i < dono.NotasCount(); ++i)
-    if (SoDigitos(dono.Nota(i).NumID()) == alvo) return i;
+    if (xmlregras::SomenteLetrasENumeros(dono.Nota(i).NumID()) == alvo) return i;
   return -1;
 }
 
@@ -302,7 +294,7 @@ void TNFeRecepcao::DefinirDadosMsg() {
   std::string pedido = std::string("<enviNFe xmlns=\"") + fDono.GetNameSpaceURI() + "\" versao=\"" + fVersaoServico +
                        "\"><idLote>" + dfe::EscaparTextoXml(fLote) + "</idLote><indSinc>" + (Sincrono ? "1" : "0") +
                        "</indSinc>" + notas + "</enviNFe>";
-  if (Zipado) pedido = GzipBase64(kDeclaracaoUtf8 + pedido);
+  if (Zipado) pedido = GzipBase64(std::string(kDeclaracaoUTF8) + pedido);
   if (pedido.size() > kTamanhoMaximo)
     LevantarErro("Tamanho do XML de Dados superior a 500 Kbytes. Tamanho atual: " +
                  std::to_string(pedido.size() / 1024) + " Kbytes");

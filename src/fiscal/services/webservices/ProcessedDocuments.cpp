@@ -14,10 +14,7 @@
 namespace morvela::fiscal {
 namespace {
 
-// First element child by local name (namespaces ignored).
-inline xmlNodePtr Filho(const xmlNode* pai, const char* nome) {
-  return const_cast<xmlNodePtr>(nfeleitura::Filho(pai, nome));
-}
+using resposta::Filho;
 
 constexpr const char* kDeclaracao = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
 

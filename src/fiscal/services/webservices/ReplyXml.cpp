@@ -2,6 +2,8 @@
 
 #include <libxml/xmlsave.h>
 
+#include "fiscal/document/NFeXmlReaderValues.h"
+
 namespace morvela::fiscal::resposta {
 namespace {
 
@@ -28,6 +30,8 @@ dfe::XmlDocPtr Ler(std::string_view texto) {
   std::string erro;
   return dfe::LerXml(texto, erro);
 }
+
+xmlNodePtr Filho(const xmlNode* pai, const char* nome) { return const_cast<xmlNodePtr>(nfeleitura::Filho(pai, nome)); }
 
 xmlNodePtr Grupo(xmlNodePtr raiz, const char* nome) {
   if (!raiz) return nullptr;

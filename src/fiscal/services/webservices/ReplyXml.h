@@ -17,6 +17,10 @@ namespace morvela::fiscal::resposta {
 dfe::XmlDocPtr Ler(std::string_view texto);
 // The element itself or its first descendant with that local name (letter case counts); nullptr when none.
 xmlNodePtr Grupo(xmlNodePtr raiz, const char* nome);
+// The same from a reader's node.
+inline xmlNodePtr Grupo(const xmlNode* raiz, const char* nome) { return Grupo(const_cast<xmlNodePtr>(raiz), nome); }
+// The first element child with that local name (namespaces ignored); nullptr when none.
+xmlNodePtr Filho(const xmlNode* pai, const char* nome);
 // The element as text without declaration. An element written with a prefix comes back in the default
 // namespace of its own URI, so it can be put inside another document of the NF-e namespace as it is.
 std::string ElementoComoTexto(xmlNodePtr elemento);

@@ -16,10 +16,7 @@ std::string Atributo(const xmlNode* no, const char* nome) {
   return std::string(nfeleitura::Aparar(nfeleitura::Atributo(no, nome)));
 }
 
-// First element child by local name (namespaces ignored).
-inline xmlNodePtr Filho(const xmlNode* pai, const char* nome) {
-  return const_cast<xmlNodePtr>(nfeleitura::Filho(pai, nome));
-}
+using resposta::Filho;
 
 // A code the strict table does not know makes the read fail (EPdkException is caught by the reader).
 TPdkTipoAmbiente AmbienteEstrito(xmlNodePtr pai) { return StrToTipoAmbiente(Texto(pai, "tpAmb")); }

@@ -1,5 +1,6 @@
 #include "fiscal/services/webservices/ServiceRequests.h"
 #include "platform/types/Clock.h"
+#include "platform/types/Digits.h"
 
 #include <cctype>
 #include <chrono>
@@ -16,12 +17,10 @@
 namespace morvela::fiscal {
 namespace {
 
-// First element child by local name (namespaces ignored).
-inline xmlNodePtr Filho(const xmlNode* pai, const char* nome) {
-  return const_cast<xmlNodePtr>(nfeleitura::Filho(pai, nome));
-}
+using resposta::Filho;
 
-std::string Elemento(const char* nome, const std::string& valor) {
+// The value goes in as it is: the callers escape what needs it.
+std::string ElementoSemEscape(const char* nome, const std::string& valor) {
   return std::string("<") + nome + ">" + valor + "</" + nome + ">";
 }
 
@@ -29,13 +28,6 @@ std::string Zeros(long long valor, int largura) {
   char texto[32];
   std::snprintf(texto, sizeof texto, "%0*lld", largura, valor);
   return texto;
-}
-
-std::string SoDigitos(const std::string& s) {
-  std::string d;
-  for (char c : s)
-    if (c >= '0' && c <= '9') d += c;
-  return d;
 }
 
 std::string CarimboAgora() { return clock::Format(clock::LocalNow(), "%Y%m%d%H%M%S"); }
@@ -54,19 +46,20 @@ TConsStatServ::TConsStatServ(std::string AVersao, std::string ANameSpace, std::s
 
 std::string TConsStatServ::GerarXML() const {
   const std::string nome = "consStatServ" + grupo_;
-  return Raiz(nome, nameSpace_, versao_) + Elemento("tpAmb", TipoAmbienteToStr(tpAmb)) +
-         (gerarcUF_ ? Elemento("cUF", std::to_string(cUF)) : std::string()) + Elemento("xServ", "STATUS") + "</" +
-         nome + ">";
+  return Raiz(nome, nameSpace_, versao_) + ElementoSemEscape("tpAmb", TipoAmbienteToStr(tpAmb)) +
+         (gerarcUF_ ? ElementoSemEscape("cUF", std::to_string(cUF)) : std::string()) +
+         ElementoSemEscape("xServ", "STATUS") + "</" + nome + ">";
 }
 
 std::string TConsStatServ::ObterNomeArquivo() const { return CarimboAgora() + "-ped-sta.xml"; }
 
 std::string TConsSitNFe::GerarXML() const {
-  return Raiz("consSitNFe", kAtributoNameSpaceNFe, Versao) + Elemento("tpAmb", TipoAmbienteToStr(tpAmb)) +
-         Elemento("xServ", "CONSULTAR") + Elemento("chNFe", dfe::EscaparTextoXml(chNFe)) + "</consSitNFe>";
+  return Raiz("consSitNFe", kAtributoNameSpaceNFe, Versao) + ElementoSemEscape("tpAmb", TipoAmbienteToStr(tpAmb)) +
+         ElementoSemEscape("xServ", "CONSULTAR") + ElementoSemEscape("chNFe", dfe::EscaparTextoXml(chNFe)) +
+         "</consSitNFe>";
 }
 
-std::string TConsSitNFe::ObterNomeArquivo() const { return SoDigitos(chNFe) + "-ped-sit.xml"; }
+std::string TConsSitNFe::ObterNomeArquivo() const { return text::DigitsOnly(chNFe) + "-ped-sit.xml"; }
 
 TConsReciDFe::TConsReciDFe(std::string AVersao, std::string ANameSpace, std::string AtagGrupoMsg)
     : versao_(std::move(AVersao)), nameSpace_(std::move(ANameSpace)), grupo_(std::move(AtagGrupoMsg)) {}
@@ -77,12 +70,12 @@ bool TConsReciDFe::GerarXML() {
   if (amb.size() != 1) Gerador.ListaDeAlertas.push_back("BP03 tpAmb: tamanho diferente de 1");
   if (nRec.size() != 15) Gerador.ListaDeAlertas.push_back("BP04 nRec: tamanho diferente de 15 [" + nRec + "]");
   const std::string nome = "consReci" + grupo_;
-  Gerador.ArquivoFormatoXML = Raiz(nome, nameSpace_, versao_) + Elemento("tpAmb", amb) +
-                              Elemento("nRec", dfe::EscaparTextoXml(nRec)) + "</" + nome + ">";
+  Gerador.ArquivoFormatoXML = Raiz(nome, nameSpace_, versao_) + ElementoSemEscape("tpAmb", amb) +
+                              ElementoSemEscape("nRec", dfe::EscaparTextoXml(nRec)) + "</" + nome + ">";
   return Gerador.ListaDeAlertas.empty();
 }
 
-std::string TConsReciDFe::ObterNomeArquivo() const { return SoDigitos(nRec) + "-ped-rec.xml"; }
+std::string TConsReciDFe::ObterNomeArquivo() const { return text::DigitsOnly(nRec) + "-ped-rec.xml"; }
 
 std::string TinutNFe::GerarXML() {
   std::string emitente;
@@ -92,13 +85,14 @@ std::string TinutNFe::GerarXML() {
   ID = "ID" + Zeros(cUF, 2) + Zeros(ano % 100, 2) + (cpf ? "000" + emitente : emitente) + Zeros(modelo, 2) +
        Zeros(serie, 3) + Zeros(nNFIni, 9) + Zeros(nNFFin, 9);
   if (ano > 2000) ano -= 2000;
-  std::string texto = Raiz("inutNFe", kAtributoNameSpaceNFe, Versao) + "<infInut Id=\"" + ID + "\">" +
-                      Elemento("tpAmb", TipoAmbienteToStr(tpAmb)) + Elemento("xServ", "INUTILIZAR") +
-                      Elemento("cUF", std::to_string(cUF)) + Elemento("ano", Zeros(ano, 2)) +
-                      Elemento(cpf ? "CPF" : "CNPJ", emitente) + Elemento("mod", std::to_string(modelo)) +
-                      Elemento("serie", std::to_string(serie)) + Elemento("nNFIni", std::to_string(nNFIni)) +
-                      Elemento("nNFFin", std::to_string(nNFFin)) + Elemento("xJust", dfe::EscaparTextoXml(xJust)) +
-                      "</infInut>";
+  std::string texto =
+      Raiz("inutNFe", kAtributoNameSpaceNFe, Versao) + "<infInut Id=\"" + ID + "\">" +
+      ElementoSemEscape("tpAmb", TipoAmbienteToStr(tpAmb)) + ElementoSemEscape("xServ", "INUTILIZAR") +
+      ElementoSemEscape("cUF", std::to_string(cUF)) + ElementoSemEscape("ano", Zeros(ano, 2)) +
+      ElementoSemEscape(cpf ? "CPF" : "CNPJ", emitente) + ElementoSemEscape("mod", std::to_string(modelo)) +
+      ElementoSemEscape("serie", std::to_string(serie)) + ElementoSemEscape("nNFIni", std::to_string(nNFIni)) +
+      ElementoSemEscape("nNFFin", std::to_string(nNFFin)) + ElementoSemEscape("xJust", dfe::EscaparTextoXml(xJust)) +
+      "</infInut>";
   if (!signature.URI.empty()) {
     texto +=
         "<Signature xmlns=\"http://www.w3.org/2000/09/xmldsig#\"><SignedInfo><CanonicalizationMethod "
@@ -115,7 +109,7 @@ std::string TinutNFe::GerarXML() {
   return texto + "</inutNFe>";
 }
 
-std::string TinutNFe::ObterNomeArquivo() const { return SoDigitos(ID) + "-ped-inu.xml"; }
+std::string TinutNFe::ObterNomeArquivo() const { return text::DigitsOnly(ID) + "-ped-inu.xml"; }
 
 bool TinutNFe::LerXML(const std::string& CaminhoArquivo) {
   std::ifstream f(CaminhoArquivo, std::ios::binary);

@@ -1,4 +1,6 @@
 #include "fiscal/services/webservices/TDFeWebService.h"
+#include "fiscal/services/FormatosDFeReport.h"
+#include "fiscal/services/XmlDeclaracao.h"
 
 #include <algorithm>
 #include <cctype>
@@ -16,9 +18,7 @@
 namespace morvela::fiscal {
 namespace {
 
-constexpr const char* kDeclaracaoUtf8 = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
-
-std::string Minusculas(std::string s) {
+std::string EmMinusculas(std::string s) {
   std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
   return s;
 }
@@ -27,9 +27,9 @@ std::string Minusculas(std::string s) {
 std::string ComDeclaracaoUtf8(const std::string& texto) {
   if (texto.rfind("<?xml", 0) == 0) {
     const auto fim = texto.find("?>");
-    if (fim != std::string::npos) return kDeclaracaoUtf8 + texto.substr(fim + 2);
+    if (fim != std::string::npos) return std::string(kDeclaracaoUTF8) + texto.substr(fim + 2);
   }
-  return kDeclaracaoUtf8 + texto;
+  return std::string(kDeclaracaoUTF8) + texto;
 }
 
 bool FimDeNome(char c) { return c == '>' || c == '/' || std::isspace(static_cast<unsigned char>(c)); }
@@ -74,11 +74,7 @@ std::string ConteudoDoElemento(const std::string& texto, const std::string& minu
 
 }  // namespace
 
-std::string Aparar(const std::string& s) {
-  const auto inicio = s.find_first_not_of(" \t\r\n");
-  if (inicio == std::string::npos) return {};
-  return s.substr(inicio, s.find_last_not_of(" \t\r\n") - inicio + 1);
-}
+std::string Aparar(const std::string& s) { return formatos::Aparar(s); }
 
 std::string Formatar(const char* formato, std::initializer_list<std::string> valores) {
   std::string saida;
@@ -203,18 +199,18 @@ void TDFeWebService::GravarRequisicao() {
   if (fArqEnv.empty()) return;
   const std::string prefixo = PrefixoArquivo();
   if (fConfiguracoes.Geral().Salvar())
-    fDono.Gravar(prefixo + "-" + fArqEnv + ".xml", TextoParaGravar(fDadosMsg), {}, true);
+    fDono.GravarCopiaDaTroca(prefixo + "-" + fArqEnv + ".xml", TextoParaGravar(fDadosMsg));
   if (fConfiguracoes.WebServices().Salvar())
-    fDono.Gravar(prefixo + "-" + fArqEnv + "-soap.xml", TextoParaGravar(fEnvelopeSoap), {}, true);
+    fDono.GravarCopiaDaTroca(prefixo + "-" + fArqEnv + "-soap.xml", TextoParaGravar(fEnvelopeSoap));
 }
 
 void TDFeWebService::GravarResposta() {
   if (fArqResp.empty()) return;
   const std::string prefixo = PrefixoArquivo();
   if (fConfiguracoes.Geral().Salvar())
-    fDono.Gravar(prefixo + "-" + fArqResp + ".xml", TextoParaGravar(fRetWS), {}, true);
+    fDono.GravarCopiaDaTroca(prefixo + "-" + fArqResp + ".xml", TextoParaGravar(fRetWS));
   if (fConfiguracoes.WebServices().Salvar())
-    fDono.Gravar(prefixo + "-" + fArqResp + "-soap.xml", TextoParaGravar(fRetornoWS), {}, true);
+    fDono.GravarCopiaDaTroca(prefixo + "-" + fArqResp + "-soap.xml", TextoParaGravar(fRetornoWS));
 }
 
 void TDFeWebService::Transmitir() {
@@ -228,8 +224,8 @@ void TDFeWebService::Transmitir() {
     if (morvela::clock::Now() > vencimento)
       throw EPdkDFeException("Data de Validade do Certificado já expirou: " + dfe::FormatarData(vencimento));
   }
-  if ((fMimeType.empty() || Minusculas(fMimeType).find("xml") != std::string::npos) && !fEnvelopeSoap.empty() &&
-      Minusculas(fEnvelopeSoap).find("<signature") == std::string::npos)
+  if ((fMimeType.empty() || EmMinusculas(fMimeType).find("xml") != std::string::npos) && !fEnvelopeSoap.empty() &&
+      EmMinusculas(fEnvelopeSoap).find("<signature") == std::string::npos)
     fEnvelopeSoap = ComDeclaracaoUtf8(fEnvelopeSoap);
 
   for (int tentativa = 1;; ++tentativa) {
@@ -268,9 +264,9 @@ void TDFeWebService::Transmitir() {
 
 void TDFeWebService::ExtrairRetorno(std::initializer_list<const char*> nomes) {
   fRetWS.clear();
-  const std::string minusculo = Minusculas(fRetornoWS);
+  const std::string minusculo = EmMinusculas(fRetornoWS);
   for (const char* nome : nomes) {
-    fRetWS = ConteudoDoElemento(fRetornoWS, minusculo, Minusculas(nome));
+    fRetWS = ConteudoDoElemento(fRetornoWS, minusculo, EmMinusculas(nome));
     if (!fRetWS.empty()) break;
   }
   ExigirResposta();

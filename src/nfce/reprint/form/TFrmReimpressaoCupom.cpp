@@ -28,7 +28,8 @@ db::Date DeQDate(const QDate& d) {
   return db::Date{std::chrono::year{d.year()}, std::chrono::month{unsigned(d.month())},
                   std::chrono::day{unsigned(d.day())}};
 }
-QString Dinheiro(Currency v) { return QString::fromStdString(v.FormatPlain(2, Rounding::HalfEven)); }
+// "#0.00" with the decimal comma, as every amount on the screens.
+QString Dinheiro(Currency v) { return QString::fromStdString(v.FormatBRNoGrouping(2)); }
 
 }  // namespace
 

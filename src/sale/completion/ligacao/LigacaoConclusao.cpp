@@ -253,6 +253,15 @@ void Ligacao::Chama_FormaPagamento_API() {
   d.CodigoUsuario = S(form_.CodigoUsuario);
   d.Cliente.Codigo_Cliente = S(form_.cod_cliente);
   d.Cliente.Nome_Cliente = S(form_.Nome_Cliente);
+  // The whole customer goes in, as it comes back into the form when the screen closes.
+  d.Cliente.End_cliente = S(form_.End_Cliente);
+  d.Cliente.Nro_Cliente = S(form_.Nro_cliente);
+  d.Cliente.Compl_Cliente = S(form_.Compl_Cliente);
+  d.Cliente.Bairro_Cliente = S(form_.Bairro_Cliente);
+  d.Cliente.Munic_Cliente = S(form_.Munic_Cliente);
+  d.Cliente.UF_Cliente = S(form_.UF_Cliente);
+  d.Cliente.CEP_Cliente = S(form_.Cep_Cliente);
+  d.Cliente.Fone_Cliente = S(form_.Fone_Cliente);
   d.Cliente.CPF_Cliente = text::DigitsOnly(S(form_.CPF_Cliente));
 
   ResultadoGravacao gravado;

@@ -72,6 +72,8 @@ class Ligacao final : public ImpressosDoFormulario {
     pedidoSemNFCe_ = 0;
   }
 
+  bool ReimprimeCupom(int numeroPedido) override { return Atualizados().ReimprimeCupom(numeroPedido); }
+
   void InfoCozinha() { form_.Info_Cozinha = InformacoesCozinha(&form_); }
 
   void ImprimeFimDeVenda(const FimDeVenda& fim) override {

@@ -47,6 +47,9 @@ class ImpressosDoFormulario {
   virtual void DefineRecebimento(Currency recebido, Currency troco) = 0;
   // The order receipt's waits for the printer (1000 ms each); tests pass one that does not sleep.
   virtual void SetEspera(std::function<void(std::chrono::milliseconds)> espera) = 0;
+  // The order receipt of a stored order again (the reprint screen's [F11] for an order without a
+  // note), on the receipt printer or as a report as the settings say; false when it did not print.
+  virtual bool ReimprimeCupom(int numeroPedido) = 0;
 };
 
 }  // namespace morvela::sale::printouts

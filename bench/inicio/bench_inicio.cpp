@@ -1,0 +1,180 @@
+// The whole program from its start to the sale screen's "CAIXA LIVRE" with the start-up status call answered by
+// the tax-authority double on loopback: each iteration starts `inicio-programa programa` as a new process on a
+// demo home (built once, its first start untimed) and times the span from the start of the process to the
+// line the program writes once the sale screen is up (the login is typed by the script at once). The floor
+// starts `inicio-programa piso`: a Qt application, one bare attachment of the same database with the embedded
+// engine and one bare TLS POST to the same double.
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "BenchScale.h"
+#include "sefaz-double/NfeServices.h"
+#include "sefaz-double/OtherServices.h"
+#include "sefaz-double/SefazDouble.h"
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// One demo home and the double answering its status calls, for the whole run.
+struct Casa {
+  fs::path pasta, home;
+  std::optional<morvela::sefaz::SefazDuplo> duplo;
+  std::optional<morvela::sefaz::ServicosNFe> servicos;
+  morvela::sefaz::ServicosDiversos diversos;
+  std::string senha;
+
+  Casa() {
+    std::string modelo = (fs::temp_directory_path() / "morvela-bench-inicio-XXXXXX").string();
+    pasta = ::mkdtemp(modelo.data());
+    home = pasta / "home";
+    const std::string comando = std::string("'") + MORVELA_SOURCE_DIR + "/scripts/demo-home.sh' '" + MORVELA_BUILD_DIR +
+                                "' '" + home.string() + "' >/dev/null 2>&1";
+    if (std::system(comando.c_str()) != 0) throw std::runtime_error("demo-home.sh failed");
+    morvela::sefaz::ConfiguracaoDuplo c{(home / "pki" / "servidor.pem").string(),
+                                        (home / "pki" / "servidor-key.pem").string(),
+                                        (home / "pki" / "ca.pem").string()};
+    c.porta = 0;
+    duplo.emplace(c);
+    servicos.emplace(std::string(MORVELA_SCHEMAS_DIR) + "/PL_010_V1.30", (home / "pki" / "ca.pem").string());
+    servicos->DefinirAmbiente("2");
+    servicos->RegistrarEm(*duplo);
+    diversos.RegistrarEm(*duplo);
+    duplo->Iniciar();
+    std::ifstream in(home / "PdkNFeServicos.ini", std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    const std::string ini = std::regex_replace(s.str(), std::regex("127\\.0\\.0\\.1:[0-9]+"),
+                                               "127.0.0.1:" + std::to_string(duplo->Porta()));
+    std::ofstream(home / "PdkNFeServicos.ini", std::ios::binary | std::ios::trunc) << ini;
+    std::ifstream pdvIni(home / "PDV.ini");
+    for (std::string l; std::getline(pdvIni, l);)
+      if (l.rfind("Senha=", 0) == 0) senha = l.substr(6);
+    ::setenv("MORVELA_HOME", home.c_str(), 1);
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  }
+  ~Casa() {
+    duplo->Parar();
+    std::error_code ec;
+    fs::remove_all(pasta, ec);
+  }
+  std::string UrlStatus() const { return duplo->Url(morvela::sefaz::ServicosNFe::kStatusServico); }
+};
+
+Casa& LaCasa() {
+  static Casa casa;
+  return casa;
+}
+
+// Starts the helper, returns the time to its first line (and the line); the process is then waited for.
+double Inicia(const std::vector<std::string>& args, std::string& linha) {
+  int tubo[2];
+  if (::pipe(tubo) != 0) throw std::runtime_error("pipe");
+  posix_spawn_file_actions_t acoes;
+  posix_spawn_file_actions_init(&acoes);
+  posix_spawn_file_actions_adddup2(&acoes, tubo[1], 1);
+  posix_spawn_file_actions_addclose(&acoes, tubo[0]);
+  posix_spawn_file_actions_addopen(&acoes, 2, "/dev/null", O_WRONLY, 0);
+  std::vector<char*> argv;
+  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  const auto inicio = std::chrono::steady_clock::now();
+  if (posix_spawn(&pid, argv[0], &acoes, nullptr, argv.data(), environ) != 0) throw std::runtime_error("spawn");
+  posix_spawn_file_actions_destroy(&acoes);
+  ::close(tubo[1]);
+  linha.clear();
+  char c;
+  std::optional<std::chrono::steady_clock::time_point> fim;
+  pollfd p{tubo[0], POLLIN, 0};
+  while (::poll(&p, 1, 20000) > 0 && ::read(tubo[0], &c, 1) == 1) {
+    if (c == '\n') {
+      fim = std::chrono::steady_clock::now();
+      break;
+    }
+    linha += c;
+  }
+  // The program closes the register and ends; one that does not is stopped.
+  for (int i = 0; i < 200; ++i) {
+    if (::waitpid(pid, nullptr, WNOHANG) == pid) {
+      pid = 0;
+      break;
+    }
+    ::usleep(50000);
+  }
+  if (pid != 0) {
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+  }
+  ::close(tubo[0]);
+  if (!fim) throw std::runtime_error("no line from " + args[0] + " " + args[1]);
+  return std::chrono::duration<double>(*fim - inicio).count();
+}
+
+const std::string kAjudante = MORVELA_INICIO_PROGRAMA;
+
+void BM_InicioAteCaixaLivre(benchmark::State& state) {
+  auto& casa = LaCasa();
+  std::string linha;
+  Inicia({kAjudante, "programa"}, linha);  // the first start (master-data load, generators) is not timed
+  for (auto _ : state) {
+    state.SetIterationTime(Inicia({kAjudante, "programa"}, linha));
+    if (linha != "Emissão Online|CAIXA LIVRE") {
+      state.SkipWithError(("sale screen: " + linha).c_str());
+      break;
+    }
+  }
+}
+
+void BM_InicioAteCaixaLivre_Floor(benchmark::State& state) {
+  auto& casa = LaCasa();
+  std::string linha;
+  const std::vector<std::string> args{kAjudante,
+                                      "piso",
+                                      casa.UrlStatus(),
+                                      (casa.home / "pki" / "ca.pem").string(),
+                                      (casa.home / "pki" / "cliente.pfx").string(),
+                                      casa.senha};
+  Inicia(args, linha);
+  for (auto _ : state) {
+    state.SetIterationTime(Inicia(args, linha));
+    if (linha != "piso|ok") {
+      state.SkipWithError(("floor: " + linha).c_str());
+      break;
+    }
+  }
+}
+
+}  // namespace
+
+BENCHMARK(BM_InicioAteCaixaLivre_Floor)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(morvela::bench::Scaled(5, 1))
+    ->Repetitions(morvela::bench::Scaled(3, 1))
+    ->ReportAggregatesOnly(!morvela::bench::Smoke());
+BENCHMARK(BM_InicioAteCaixaLivre)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(morvela::bench::Scaled(5, 1))
+    ->Repetitions(morvela::bench::Scaled(3, 1))
+    ->ReportAggregatesOnly(!morvela::bench::Smoke());
+BENCHMARK_MAIN();

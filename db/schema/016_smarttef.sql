@@ -1,0 +1,29 @@
+-- SmartTEF: the service's credentials (one row, ID_SMARTEF 1) and the store's SmartPOS terminals.
+-- The four credential columns hold protected values ("enc:v1:" + base64), longer than the keys and
+-- tokens themselves, so they are wide.
+CREATE TABLE CONFIG_SMARTEF (
+  ID_SMARTEF           INTEGER NOT NULL PRIMARY KEY,
+  CNPJ_LOJA            VARCHAR(15),
+  GW_TOKEN_INTEGRADOR  VARCHAR(1000),
+  CNPJ_INTEGRADOR      VARCHAR(15),
+  GT_TOKEN_LOJA        VARCHAR(1000),
+  JWT_TOKEN            VARCHAR(4000),
+  JWT_TOKEN_LOJA       BLOB SUB_TYPE TEXT
+);
+
+CREATE SEQUENCE GEN_ID_SMART_POS;
+
+CREATE TABLE SMART_POS (
+  ID_SMART_POS  INTEGER NOT NULL PRIMARY KEY,
+  NOME_POS      VARCHAR(20),
+  SERIAL_POS    VARCHAR(150)
+);
+
+SET TERM ^ ;
+
+CREATE TRIGGER SMART_POS_BI FOR SMART_POS ACTIVE BEFORE INSERT POSITION 0 AS
+BEGIN
+  IF (NEW.ID_SMART_POS IS NULL) THEN NEW.ID_SMART_POS = GEN_ID(GEN_ID_SMART_POS, 1);
+END^
+
+SET TERM ; ^

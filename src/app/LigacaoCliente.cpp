@@ -1,0 +1,166 @@
+#include "app/LigacaoCliente.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTime>
+
+#include "customers/identificacao/DocumentoDaVenda.h"
+#include "customers/identificacao/TFRM_entracpfcnpj.h"
+#include "nfce/LeituraVenda.h"
+#include "payment/model/PagamentoDb.h"
+#include "payment/screen/TFrmFormaPagamento_API.h"
+#include "platform/db/Query.h"
+#include "platform/ui/Dialogs.h"
+#include "shell/startup/ShellLog.h"
+
+namespace morvela::app {
+
+namespace {
+
+QString QC(const std::string& s) { return QString::fromStdString(s); }
+void LogCliente(const QString& t) { shell::registrarLog(t); }
+
+void FalhaCliente(const QString& texto, const std::exception& e) {
+  const QString t = texto + QString::fromUtf8(e.what());
+  LogCliente(t);
+  ui::dialogs().message(t, {}, ui::MessageKind::Error);
+}
+
+// TBCONFIGURACOES USA_VOXA anything but 'N': customers are registered in the back office.
+bool UsaVoxa(db::Database& banco) {
+  db::Query q(banco);
+  q.SQL.Add("select first 1 USA_VOXA from TBCONFIGURACOES");
+  q.Open();
+  return q.Eof() || q.FieldByName("USA_VOXA").IsNull() || q.FieldByName("USA_VOXA").AsString() != "N";
+}
+
+struct Identificacao {
+  std::string documento;  // the dialog's edit text when it closed
+  customers::ClienteEscolhido cliente;
+};
+
+// Shows the dialog; a failure to open it is reported and counts as nothing typed.
+Identificacao AbreDialogo(db::Database& banco, QWidget* dono) {
+  Identificacao r;
+  try {
+    customers::TFRM_entracpfcnpj::Opcoes opcoes;
+    opcoes.usaVoxa = UsaVoxa(banco);
+    opcoes.log = [](const std::string& t) { LogCliente(QC(t)); };
+    customers::TFRM_entracpfcnpj dialogo(banco, std::move(opcoes), dono);
+    dialogo.showModal();
+    r.documento = dialogo.Documento();
+    r.cliente = dialogo.Cliente();
+  } catch (const db::DatabaseError& e) {
+    if (e.IsConnectionLost()) throw;
+    FalhaCliente(
+        QString::fromUtf8("Erro PDV 21810 - Identificação do cliente - Falha ao abrir a identificação do cliente! "),
+        e);
+  }
+  return r;
+}
+
+// The typed identification: the dialog, then its customer onto the open sale.
+void Chama_Rotina_Entra_CPF(sale::TfrmPDV& f, db::Database& banco) {
+  f.edt_produto->setText("Entre com o CPF/CNPJ");
+  const Identificacao id = AbreDialogo(banco, &f);
+  const customers::DocumentoAvaliado a = customers::AvaliaDocumento(id.documento);
+  using A = customers::AvaliacaoDocumento;
+  switch (a.avaliacao) {
+    case A::Vazio: f.edt_produto->setText("Caixa Livre"); return;
+    case A::TamanhoInvalido:
+      f.edt_produto->clear();
+      ui::dialogs().message(QString::fromUtf8("Atenção Cliente Selecionado possui CPF ou CNPJ Inválido Cadastrado"));
+      f.EdtCPF->clear();
+      return;
+    case A::CPFInvalido:
+    case A::CNPJInvalido: f.edt_produto->setText(QString::fromUtf8(customers::TextoDaAvaliacao(a.avaliacao))); return;
+    case A::CPF:
+    case A::CNPJ: break;
+  }
+  const customers::ClienteEscolhido& c = id.cliente;
+  f.CPF_Cliente = QC(a.documento);
+  f.Nome_Cliente = QC(c.Nome);
+  f.End_Cliente = QC(c.Endereco);
+  f.Nro_cliente = QC(c.Nro);
+  f.Compl_Cliente = QC(c.Compl);
+  f.Bairro_Cliente = QC(c.Bairro);
+  f.Munic_Cliente = QC(c.Cidade);
+  f.UF_Cliente = QC(c.UF);
+  f.Cep_Cliente = QC(c.Cep);
+  f.Fone_Cliente = QC(c.Fone);
+  f.Celular_Cliente = QC(c.Celular);
+  f.cod_cliente = QC(c.Codigo);
+  f.Limite_Cliente = c.Limite;
+  f.Bloqueio_Cliente = QC(c.Bloqueio);
+  f.Usa_CashBack = c.Usa_CashBack;
+  f.LbNome->setText(f.Nome_Cliente);
+  f.LbCod->setText(f.cod_cliente);
+  f.EdtCPF->setText(f.CPF_Cliente);
+  f.edt_produto->setText(QString::fromUtf8(customers::TextoDaAvaliacao(a.avaliacao)));
+  f.Total_Receber = Currency();
+  if (c.Limite > Currency()) {
+    try {
+      f.Total_Receber = payment::SaldoAReceberCliente(banco, c.Codigo);
+    } catch (const db::DatabaseError& e) {
+      if (e.IsConnectionLost()) throw;
+      FalhaCliente(QString::fromUtf8("Erro PDV 21811 - Identificação do cliente - Falha ao ler os títulos em aberto do "
+                                     "cliente! "),
+                   e);
+    }
+  }
+}
+
+QString HoraCliente() { return QTime::currentTime().toString("hh:mm:ss"); }
+
+}  // namespace
+
+void LigaIdentificacaoCliente(sale::TfrmPDV& form, db::Database& banco,
+                              sale::completion::ConclusaoDoFormulario& conclusao) {
+  sale::TfrmPDV* f = &form;
+  form.Ganchos.IdentificaCliente = [f, &banco] {
+    f->edt_produto->clear();
+    f->Obter_CPF = false;
+    f->SpIdentificaCliente->setEnabled(false);
+    struct Reabilita {
+      QPushButton* b;
+      ~Reabilita() { b->setEnabled(true); }
+    } reabilita{f->SpIdentificaCliente};
+    const QString pedido = QString::number(f->Venda.NumeroPedido());
+    LogCliente("7659 - Entrada CPF F3 - Pedido: " + pedido + " Hora: " + HoraCliente());
+    // The CPF typed on the PIN pad needs a PIN-pad layer this terminal does not have: the typed
+    // identification serves every terminal.
+    Chama_Rotina_Entra_CPF(*f, banco);
+    LogCliente("6496 - Saida CPF F3 - CPF: " + QC(nfce::MascaraCPF(f->CPF_Cliente.toStdString())) +
+               "  - Pedido: " + pedido + " Hora: " + HoraCliente());
+  };
+
+  conclusao.PreparaPagamento = [f, &banco,
+                                anterior = conclusao.PreparaPagamento](payment::TFrmFormaPagamento_API& tela) {
+    if (anterior) anterior(tela);
+    tela.Ganchos.IdentificaCliente = [f, &banco]() -> std::optional<payment::ClienteIdentificado> {
+      const Identificacao id = AbreDialogo(banco, f);
+      if (id.documento.empty()) return std::nullopt;
+      const customers::ClienteEscolhido& c = id.cliente;
+      payment::ClienteIdentificado r;
+      r.Documento = customers::AvaliaDocumento(id.documento).documento;
+      r.Cliente = payment::ClientePagamento{.Codigo_Cliente = c.Codigo,
+                                            .End_cliente = c.Endereco,
+                                            .Nro_Cliente = c.Nro,
+                                            .Compl_Cliente = c.Compl,
+                                            .Bairro_Cliente = c.Bairro,
+                                            .Munic_Cliente = c.Cidade,
+                                            .Nome_Cliente = c.Nome,
+                                            .UF_Cliente = c.UF,
+                                            .Fone_Cliente = c.Fone,
+                                            .CEP_Cliente = c.Cep,
+                                            .CPF_Cliente = r.Documento};
+      r.Limite = c.Limite;
+      r.Bloqueio = c.Bloqueio;
+      r.Usa_CashBack = c.Usa_CashBack;
+      return r;
+    };
+  };
+}
+
+}  // namespace morvela::app

@@ -1,0 +1,17 @@
+#pragma once
+// The customer identification dialog of the running program: the sale form's [F3]
+// (form.Ganchos.IdentificaCliente) opens it and copies the chosen customer onto the open sale
+// (document, name, address, limit, block and cashback flags, open receivables), where the
+// payment screen, the order row and the NFC-e recipient read it; the payment screen's [F12]
+// (tela.Ganchos.IdentificaCliente) opens it for a sale that has no customer yet.
+
+#include "platform/db/Database.h"
+#include "sale/TfrmPDV.h"
+#include "sale/completion/ligacao/LigacaoConclusao.h"
+
+namespace morvela::app {
+
+void LigaIdentificacaoCliente(sale::TfrmPDV& form, db::Database& banco,
+                              sale::completion::ConclusaoDoFormulario& conclusao);
+
+}  // namespace morvela::app

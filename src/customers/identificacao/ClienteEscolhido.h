@@ -1,0 +1,23 @@
+#pragma once
+// A CLIENTES row as the identification dialog shows it in its grid and hands it to its caller.
+
+#include <string>
+
+#include "platform/types/Currency.h"
+
+namespace morvela::customers {
+
+struct ClienteEscolhido {
+  std::string Codigo;  // CODIGO; empty: no customer was chosen
+  std::string Nome;
+  std::string CPF, CGC;
+  std::string Endereco, Nro, Compl, Bairro, Cidade, UF, Cep;
+  std::string Fone, Celular;
+  std::string Bloqueio;  // BLOQUEADO
+  int Dia_Acerto = 0;
+  Currency Limite;  // 0 when the column is empty
+  bool Usa_CashBack = false;
+  Currency Vl_CashBack_Usado;  // VALOR_CASHBACK of a customer in the cashback scheme, else 0
+};
+
+}  // namespace morvela::customers

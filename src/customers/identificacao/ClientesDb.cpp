@@ -1,0 +1,150 @@
+#include "customers/identificacao/ClientesDb.h"
+
+#include "platform/db/Generators.h"
+#include "platform/db/Query.h"
+#include "platform/db/UnitOfWork.h"
+
+namespace morvela::customers {
+
+namespace {
+
+constexpr const char* kColunas =
+    "select CODIGO, NOME, CPF, CGC, ENDERECO, NUMERO, COMPL, BAIRRO, CIDADE, UF, CEP, TELEFONE, CELULAR, "
+    "BLOQUEADO, DIA_ACERTO, LIMITE, USA_CASHBACK, VALOR_CASHBACK from CLIENTES";
+
+const char* Coluna(ColunaCliente c) {
+  switch (c) {
+    case ColunaCliente::CPF: return "CPF";
+    case ColunaCliente::CGC: return "CGC";
+    case ColunaCliente::TELEFONE: return "TELEFONE";
+    case ColunaCliente::CELULAR: return "CELULAR";
+    case ColunaCliente::NOME: return "NOME";
+  }
+  return "NOME";
+}
+
+std::string Texto(const db::Query& q, const char* campo) {
+  const db::Field f = q.FieldByName(campo);
+  return f.IsNull() ? std::string() : f.AsString();
+}
+
+ClienteEscolhido Linha(const db::Query& q) {
+  ClienteEscolhido c;
+  c.Codigo = Texto(q, "CODIGO");
+  c.Nome = Texto(q, "NOME");
+  c.CPF = Texto(q, "CPF");
+  c.CGC = Texto(q, "CGC");
+  c.Endereco = Texto(q, "ENDERECO");
+  c.Nro = Texto(q, "NUMERO");
+  c.Compl = Texto(q, "COMPL");
+  c.Bairro = Texto(q, "BAIRRO");
+  c.Cidade = Texto(q, "CIDADE");
+  c.UF = Texto(q, "UF");
+  c.Cep = Texto(q, "CEP");
+  c.Fone = Texto(q, "TELEFONE");
+  c.Celular = Texto(q, "CELULAR");
+  c.Bloqueio = Texto(q, "BLOQUEADO");
+  const db::Field dia = q.FieldByName("DIA_ACERTO");
+  c.Dia_Acerto = dia.IsNull() ? 0 : dia.AsInteger();
+  const db::Field limite = q.FieldByName("LIMITE");
+  c.Limite = limite.IsNull() ? Currency() : limite.AsCurrency();
+  c.Usa_CashBack = Texto(q, "USA_CASHBACK") == "S";
+  if (c.Usa_CashBack) c.Vl_CashBack_Usado = q.FieldByName("VALOR_CASHBACK").AsCurrency();
+  return c;
+}
+
+std::vector<ClienteEscolhido> Linhas(db::Query& q) {
+  q.Open();
+  std::vector<ClienteEscolhido> r;
+  r.reserve(q.RecordCount());
+  for (; !q.Eof(); q.Next()) r.push_back(Linha(q));
+  return r;
+}
+
+}  // namespace
+
+std::vector<ClienteEscolhido> ClientesContendo(db::Database& banco, ColunaCliente coluna, const std::string& texto) {
+  db::Query q(banco);
+  q.SQL.Add(kColunas);
+  q.SQL.Add(std::string("where ") + Coluna(coluna) + " like :PTEXTO");
+  q.SQL.Add(coluna == ColunaCliente::NOME ? "order by NOME, CODIGO" : "order by CODIGO");
+  q.ParamByName("PTEXTO").AsString("%" + texto + "%");
+  return Linhas(q);
+}
+
+std::optional<ClienteEscolhido> ClientePorCodigo(db::Database& banco, int codigo) {
+  db::Query q(banco);
+  q.SQL.Add(kColunas);
+  q.SQL.Add("where CODIGO = :PCODIGO");
+  q.ParamByName("PCODIGO").AsInteger(codigo);
+  auto r = Linhas(q);
+  if (r.empty()) return std::nullopt;
+  return std::move(r.front());
+}
+
+std::optional<std::string> NomeDeQuemTemDocumento(db::Database& banco, ColunaCliente coluna,
+                                                  const std::string& documento, int exceto) {
+  db::Query q(banco);
+  q.SQL.Add(std::string("select first 1 NOME from CLIENTES where ") + Coluna(coluna) + " = :PDOC");
+  q.SQL.Add("and CODIGO <> :PCODIGO order by CODIGO");
+  q.ParamByName("PDOC").AsString(documento);
+  q.ParamByName("PCODIGO").AsInteger(exceto);
+  q.Open();
+  if (q.Eof()) return std::nullopt;
+  return Texto(q, "NOME");
+}
+
+namespace {
+
+// The next code of GEN_CODCLI. The master-data load writes the back office's codes without
+// moving the generator, so a code already taken moves it past the highest code first.
+int ProximoCodigo(db::Database& banco) {
+  std::int64_t codigo = db::GenId(banco, "GEN_CODCLI", 1);
+  db::Query q(banco);
+  q.SQL.Add("select max(CODIGO) as ULTIMO from CLIENTES");
+  q.Open();
+  const db::Field ultimo = q.FieldByName("ULTIMO");
+  if (!ultimo.IsNull() && codigo <= ultimo.AsInt64())
+    codigo = db::GenId(banco, "GEN_CODCLI", ultimo.AsInt64() - codigo + 1);
+  return static_cast<int>(codigo);
+}
+
+}  // namespace
+
+int InsereCliente(db::Database& banco, const NovoCliente& novo, db::Date hoje) {
+  db::UnitOfWork trabalho(banco);
+  const int codigo = ProximoCodigo(banco);
+  db::Query q(banco);
+  q.SQL.Add("insert into CLIENTES (CODIGO, NOME, CELULAR, TIPOPESSOA, CPF, CGC, TIPOCLIENTE, STATUS, DTCADASTRO,");
+  q.SQL.Add("  DT_NASCIMENTO)");
+  q.SQL.Add("values (:PCODIGO, :PNOME, :PCELULAR, :PTIPOPESSOA, :PCPF, :PCGC, :PTIPOCLIENTE, 'A', :PDTCADASTRO,");
+  q.SQL.Add("  :PDTNASC)");
+  q.ParamByName("PCODIGO").AsInteger(codigo);
+  q.ParamByName("PNOME").AsString(novo.Nome);
+  q.ParamByName("PCELULAR").AsString(novo.Celular);
+  for (const char* p : {"PTIPOPESSOA", "PCPF", "PCGC", "PTIPOCLIENTE"}) q.ParamByName(p).Clear();
+  switch (novo.Tipo) {
+    case TipoPessoa::Fisica:
+    case TipoPessoa::Estrangeira:
+      q.ParamByName("PTIPOPESSOA").AsString(novo.Tipo == TipoPessoa::Fisica ? "F" : "E");
+      q.ParamByName("PCPF").AsString(novo.Documento);
+      q.ParamByName("PTIPOCLIENTE").AsString("1");
+      break;
+    case TipoPessoa::Juridica:
+      q.ParamByName("PTIPOPESSOA").AsString("J");
+      q.ParamByName("PCGC").AsString(novo.Documento);
+      q.ParamByName("PTIPOCLIENTE").AsString("2");
+      break;
+    case TipoPessoa::Nenhum: break;
+  }
+  q.ParamByName("PDTCADASTRO").AsDate(hoje);
+  if (novo.Nascimento)
+    q.ParamByName("PDTNASC").AsDate(*novo.Nascimento);
+  else
+    q.ParamByName("PDTNASC").Clear();
+  q.ExecSQL();
+  trabalho.Commit();
+  return codigo;
+}
+
+}  // namespace morvela::customers

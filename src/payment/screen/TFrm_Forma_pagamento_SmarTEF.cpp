@@ -1,0 +1,428 @@
+#include "payment/screen/TFrm_Forma_pagamento_SmarTEF.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDate>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTime>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "payment/screen/TFrmFormaPagamento_API.h"
+#include "payment/screen/TFrm_Consulta_TEF.h"
+#include "payment/smarttef/AprovacaoSmartTEF.h"
+#include "payment/smarttef/RegistroSmartTEF.h"
+#include "platform/ini/SecretBox.h"
+#include "platform/ui/Dialogs.h"
+#include "shell/util/log/DailyLog.h"
+
+namespace morvela::payment {
+
+namespace {
+
+QString Q(const std::string& t) { return QString::fromStdString(t); }
+std::string S(const QString& t) { return t.toStdString(); }
+
+QLineEdit* Edit(QWidget* pai, const char* nome, bool habilitado = true) {
+  auto* e = new QLineEdit(pai);
+  e->setObjectName(nome);
+  e->setEnabled(habilitado);
+  return e;
+}
+QPushButton* BotaoF(QWidget* pai, const char* nome, const char* texto) {
+  auto* b = new QPushButton(QString::fromUtf8(texto), pai);
+  b->setObjectName(nome);
+  b->setFocusPolicy(Qt::NoFocus);
+  return b;
+}
+void Log(const std::string& t) { shell::GeraLog(t); }
+
+}  // namespace
+
+TFrm_Forma_pagamento_SmarTEF::TFrm_Forma_pagamento_SmarTEF(
+    db::Database& banco, smarttef::EnderecoSmartTEF endereco,
+    std::function<void(const TResultadoPagamento&, Currency)> aoAprovar, QWidget* parent)
+    : ui::Form(parent, ui::FormStyle{.borderless = true}),
+      banco_(banco),
+      integracao_(std::make_unique<TSmartTEFIntegracao>(std::move(endereco))),
+      aoAprovar_(std::move(aoAprovar)) {
+  setObjectName("Frm_Forma_pagamento_SmarTEF");
+  setWindowTitle(QString::fromUtf8("Sistema PDV - Forma de Pagamento - Smart TEF"));
+  setKeyPreview(true);
+
+  SaidasSmartTEF saidas;
+  saidas.avisos.Aviso = [](const std::string& t) { ui::dialogs().message(Q(t)); };
+  saidas.avisos.Log = Log;
+  saidas.avisos.GravaLogSmarTEF = [](const std::vector<std::string>& memo) {
+    try {
+      GravarLogSmarTEF(memo);
+    } catch (const std::exception& e) {
+      Log(std::string("Erro PDV 21505 - SmartTEF - Falha ao gravar o log SmarTEF: ") + e.what());
+    }
+  };
+  saidas.Aprovacao = [this](const TResultadoPagamento& r, Currency valor) {
+    if (aoAprovar_) aoAprovar_(r, valor);
+  };
+  saidas.EscolheTransacao = [this]() {
+    std::string id;
+    TFrm_Consulta_TEF consulta(banco_, this);
+    Frm_Consulta_TEF = &consulta;
+    try {
+      consulta.showModal();
+      id = S(consulta.Edt_Identificador->text().trimmed());
+    } catch (...) {
+      Frm_Consulta_TEF = nullptr;
+      throw;
+    }
+    Frm_Consulta_TEF = nullptr;
+    return id;
+  };
+  modelo_ = std::make_unique<PagamentoSmartTEF>(*integracao_, std::move(saidas));
+
+  auto* raiz = new QVBoxLayout(this);
+  auto* grade = new QGridLayout;
+  EdtValor = Edit(this, "EdtValor");
+  EdtSaldo = Edit(this, "EdtSaldo", false);
+  EdtValorPago = Edit(this, "EdtValorPago", false);
+  EdtCodOperacao = Edit(this, "EdtCodOperacao", false);
+  EdtOrderId = Edit(this, "EdtOrderId");
+  CbSmartPos = new QComboBox(this);
+  CbSmartPos->setObjectName("CbSmartPos");
+  CbSmartPos->setPlaceholderText("Selecione SmartPOS");
+  EdtSerialPos = Edit(this, "EdtSerialPos", false);
+  CbTipoPagamento = new QComboBox(this);
+  CbTipoPagamento->setObjectName("CbTipoPagamento");
+  CbTipoPagamento->addItems({QString::fromUtf8("CRÉDITO"), QString::fromUtf8("DÉBITO"), "PIX", "VOUCHER", "OUTROS"});
+  SpParcelas = new QSpinBox(this);
+  SpParcelas->setObjectName("SpParcelas");
+  SpParcelas->setRange(1, 9999);
+  CbTipoJuros = new QComboBox(this);
+  CbTipoJuros->setObjectName("CbTipoJuros");
+  CbTipoJuros->addItems({"CLIENTE", "LOJA"});
+  EdtNome = Edit(this, "EdtNome", false);
+  EdtCPF = Edit(this, "EdtCPF", false);
+  EdtCodCliente = Edit(this, "EdtCodCliente", false);
+  EdtUsuario = Edit(this, "EdtUsuario");
+  EdtUsuario->setReadOnly(true);
+  EdtPDV = Edit(this, "EdtPDV");
+  EdtPDV->setReadOnly(true);
+  EdtData = Edit(this, "EdtData");
+  EdtData->setReadOnly(true);
+  EdtHora = Edit(this, "EdtHora");
+  EdtHora->setReadOnly(true);
+
+  int l = 0;
+  auto linha = [&](const char* rotulo, QWidget* w, int coluna = 0) {
+    grade->addWidget(new QLabel(QString::fromUtf8(rotulo), this), l, coluna);
+    grade->addWidget(w, l, coluna + 1);
+  };
+  linha("Valor Transação", EdtValor);
+  linha("Saldo à Pagar", EdtSaldo, 2);
+  ++l;
+  linha("Valor Pago", EdtValorPago);
+  linha("Cód. Operação", EdtCodOperacao, 2);
+  ++l;
+  linha("Smart Pos", CbSmartPos);
+  linha("Serial POS", EdtSerialPos, 2);
+  ++l;
+  linha("Tipo Pagamento", CbTipoPagamento);
+  linha("Parcelas", SpParcelas, 2);
+  ++l;
+  linha("Tipo Juros", CbTipoJuros);
+  linha("Payment Identifier:", EdtOrderId, 2);
+  ++l;
+  linha("Nome:", EdtNome);
+  linha("CPF:", EdtCPF, 2);
+  ++l;
+  linha("Cód:", EdtCodCliente);
+  linha("Usuário: ", EdtUsuario, 2);
+  ++l;
+  linha("PDV:", EdtPDV);
+  linha("Data:", EdtData, 2);
+  ++l;
+  linha("Hora:", EdtHora);
+  raiz->addLayout(grade);
+
+  lb_mensagem = new QLabel(this);
+  lb_mensagem->setObjectName("lb_mensagem");
+  lb_mensagem->setAlignment(Qt::AlignCenter);
+  QFont grande = lb_mensagem->font();
+  grande.setPointSize(grande.pointSize() + 4);
+  grande.setBold(true);
+  lb_mensagem->setFont(grande);
+  raiz->addWidget(lb_mensagem);
+
+  PainelEspera = new QWidget(this);
+  PainelEspera->setObjectName("PainelEspera");
+  auto* espera = new QHBoxLayout(PainelEspera);
+  LbContagem = new QLabel("50", PainelEspera);
+  LbContagem->setObjectName("LbContagem");
+  LbContagem->setFont(grande);
+  LbTentativas = new QLabel("25", PainelEspera);
+  LbTentativas->setObjectName("LbTentativas");
+  espera->addWidget(LbContagem);
+  espera->addWidget(new QLabel("AGUARDE.....", PainelEspera));
+  espera->addStretch();
+  espera->addWidget(new QLabel("Tentativas:", PainelEspera));
+  espera->addWidget(LbTentativas);
+  PainelEspera->hide();
+  raiz->addWidget(PainelEspera);
+
+  raiz->addWidget(new QLabel(QString::fromUtf8("Log das Operações"), this));
+  MemoLog = new QPlainTextEdit(this);
+  MemoLog->setObjectName("MemoLog");
+  MemoLog->setReadOnly(true);
+  raiz->addWidget(MemoLog);
+
+  auto* botoes = new QHBoxLayout;
+  BtEnviar = BotaoF(this, "BtEnviar", "F4 - Enviar");
+  BtCancelar = BotaoF(this, "BtCancelar", "ESC - Canc. TEF");
+  BtEstornar = BotaoF(this, "BtEstornar", "F7 - Estornar");
+  BtSair = BotaoF(this, "BtSair", "F1- Sair");
+  for (QPushButton* b : {BtEnviar, BtCancelar, BtEstornar, BtSair}) botoes->addWidget(b);
+  raiz->addLayout(botoes);
+  connect(BtEnviar, &QPushButton::clicked, this, [this] { BtEnviarClick(); });
+  connect(BtCancelar, &QPushButton::clicked, this, [this] { BtCancelarClick(); });
+  connect(BtEstornar, &QPushButton::clicked, this, [this] { BtEstornarClick(); });
+  connect(BtSair, &QPushButton::clicked, this, [this] {
+    if (modelo_->Habilitado('1')) accept();
+  });
+  connect(CbSmartPos, &QComboBox::currentIndexChanged, this,
+          [this] { EdtSerialPos->setText(Q(TerminalEscolhido().SERIAL_POS)); });
+
+  TimerConsulta = new QTimer(this);
+  TimerConsulta->setObjectName("TimerConsulta");
+  TimerConsulta->setInterval(2000);
+  connect(TimerConsulta, &QTimer::timeout, this, [this] {
+    QApplication::processEvents();  // the countdown and the clock move between queries
+    executa([this] { modelo_->Consulta(); });
+  });
+  TimerContagem = new QTimer(this);
+  TimerContagem->setObjectName("TimerContagem");
+  TimerContagem->setInterval(1000);
+  connect(TimerContagem, &QTimer::timeout, this, [this] {
+    modelo_->Contagem();
+    exibe();
+  });
+  TimerRelogio = new QTimer(this);
+  TimerRelogio->setInterval(1000);
+  connect(TimerRelogio, &QTimer::timeout, this,
+          [this] { EdtHora->setText(QTime::currentTime().toString("HH:mm:ss")); });
+  TimerRelogio->start();
+
+  try {
+    Terminais = ListarSmartPOS(banco_);
+  } catch (const std::exception& e) {
+    const std::string t = std::string("Erro PDV 21504 - SmartTEF - Erro ao abrir SMART_POS ! ") + e.what();
+    ui::dialogs().message(Q(t));
+    Log(t);
+  }
+  for (const SmartPOS& p : Terminais) CbSmartPos->addItem(Q(p.NOME_POS), p.ID_SMART_POS);
+  CbSmartPos->setCurrentIndex(CbSmartPos->findData(1));
+  EdtSerialPos->setText(Q(TerminalEscolhido().SERIAL_POS));
+  LerConfiguracao();
+
+  EdtData->setText(QDate::currentDate().toString("dd/MM/yyyy"));
+  EdtHora->setText(QTime::currentTime().toString("HH:mm:ss"));
+  exibe();
+  EdtValor->setFocus();
+}
+
+TFrm_Forma_pagamento_SmarTEF::~TFrm_Forma_pagamento_SmarTEF() = default;
+
+void TFrm_Forma_pagamento_SmarTEF::LerConfiguracao() {
+  Log("linha 187 - LerConfiguracao: SmartTEF");
+  try {
+    const ParametrosSmartTEF p = LerConfigSmartTEF(banco_, *ini::SecretBox::Default());
+    TSmartTEFConfig& c = modelo_->Configuracao;
+    c.GWTokenIntegrador = p.GWTokenIntegrador;
+    c.CNPJIntegrador = p.CNPJIntegrador;
+    c.GWTokenLoja = p.GWTokenLoja;
+    c.CNPJLoja = p.CNPJLoja;
+    c.JWTTokenIntegrador = p.JWTToken;
+    c.JWTTokenLoja = p.JWTTokenLoja;
+  } catch (const std::exception& e) {
+    ui::dialogs().message(QString::fromUtf8("Erro PDV 319 - Erro ao abrir Config_SmarTEF !") +
+                          QString::fromUtf8(e.what()));
+    Log(std::string("Erro PDV 319 - Erro ao Abrir Config_SmarTEF ") + e.what());
+  }
+  modelo_->Memo.clear();
+}
+
+SmartPOS TFrm_Forma_pagamento_SmarTEF::TerminalEscolhido() const {
+  const int id = CbSmartPos->currentData().toInt();
+  for (const SmartPOS& p : Terminais)
+    if (p.ID_SMART_POS == id) return p;
+  return {};
+}
+
+void TFrm_Forma_pagamento_SmarTEF::MostraValores() {
+  EdtValor->setText(Q(modelo_->Saldo_Pagar.FormatBR()));
+  EdtSaldo->setText(Q(modelo_->Saldo.FormatBR()));
+  EdtValorPago->setText(Q(modelo_->Pago.FormatBR()));
+  exibe();
+}
+
+void TFrm_Forma_pagamento_SmarTEF::executa(const std::function<void()>& acao) {
+  try {
+    acao();
+  } catch (const std::exception& e) {
+    const std::string t = std::string("Erro PDV 21503 - SmartTEF - ") + e.what();
+    Log(t);
+    exibe();
+    ui::dialogs().message(Q(t));
+  }
+  exibe();
+  if (modelo_->Estado() == EstadoSmartTEF::Concluido) accept();
+}
+
+void TFrm_Forma_pagamento_SmarTEF::exibe() {
+  const PagamentoSmartTEF& m = *modelo_;
+  EdtOrderId->setText(Q(m.EdtOrderId));
+  lb_mensagem->setText(Q(m.lb_mensagem));
+  QString memo;
+  for (const std::string& linha : m.Memo) memo += Q(linha) + "\n";
+  if (MemoLog->toPlainText() != memo) MemoLog->setPlainText(memo);
+  PainelEspera->setVisible(m.PainelEsperaVisivel());
+  LbContagem->setText(Q(m.TextoContagem));
+  LbTentativas->setText(QString::number(m.TentativasRestantes()));
+  BtEnviar->setEnabled(m.Habilitado('4'));
+  BtCancelar->setEnabled(m.Habilitado('E'));
+  BtEstornar->setEnabled(m.Habilitado('7'));
+  BtSair->setEnabled(m.Habilitado('1'));
+  if (m.ConsultaAtiva()) {
+    if (!TimerConsulta->isActive()) TimerConsulta->start();
+    if (!TimerContagem->isActive()) TimerContagem->start();
+  } else {
+    TimerConsulta->stop();
+    TimerContagem->stop();
+  }
+}
+
+void TFrm_Forma_pagamento_SmarTEF::ConfirmaValor() {
+  EdtValor->setText(Q(modelo_->ConfirmaValor(S(EdtValor->text()))));
+  EdtSaldo->setText(Q(modelo_->Saldo.FormatBR()));
+  CbSmartPos->setFocus();
+}
+
+void TFrm_Forma_pagamento_SmarTEF::BtEnviarClick() {
+  executa([this] {
+    modelo_->EdtOrderId = S(EdtOrderId->text().trimmed());
+    PedidoSmartTEF p;
+    p.Valor = S(EdtValor->text());
+    p.Tipo = static_cast<TSmartTEFTipoPagamento>(std::max(0, CbTipoPagamento->currentIndex()));
+    p.Parcelas = std::to_string(SpParcelas->value());
+    p.TipoJuros = CbTipoJuros->currentIndex() == 1 ? TSmartTEFTipoJuros::tjLoja : TSmartTEFTipoJuros::tjCliente;
+    p.Terminal = TerminalEscolhido();
+    p.Usuario = S(EdtUsuario->text());
+    p.CPF = S(EdtCPF->text());
+    p.Nome = S(EdtNome->text());
+    modelo_->Enviar(p);
+  });
+}
+
+void TFrm_Forma_pagamento_SmarTEF::BtCancelarClick() {
+  executa([this] {
+    modelo_->EdtOrderId = S(EdtOrderId->text().trimmed());
+    modelo_->Cancelar();
+  });
+}
+
+void TFrm_Forma_pagamento_SmarTEF::BtEstornarClick() {
+  executa([this] {
+    modelo_->EdtOrderId = S(EdtOrderId->text().trimmed());
+    modelo_->Estornar();
+  });
+}
+
+bool TFrm_Forma_pagamento_SmarTEF::previewKey(QKeyEvent& e) {
+  switch (e.key()) {
+    case Qt::Key_F4:
+      if (BtEnviar->isEnabled()) BtEnviarClick();
+      return true;
+    case Qt::Key_Escape:
+      if (BtCancelar->isEnabled()) BtCancelarClick();
+      return true;
+    case Qt::Key_F7:
+      if (BtEstornar->isEnabled()) BtEstornarClick();
+      return true;
+    case Qt::Key_F1:
+      if (BtSair->isEnabled()) accept();
+      return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      if (focusWidget() == EdtValor) {
+        ConfirmaValor();
+      } else if (focusWidget() == CbTipoPagamento) {
+        SpParcelas->setFocus();
+      } else if (focusWidget() == SpParcelas) {
+        EdtValor->setFocus();
+      } else if (focusWidget() == CbTipoJuros) {
+        CbTipoPagamento->setFocus();
+      } else {
+        return false;
+      }
+      return true;
+    default: break;
+  }
+  if (focusWidget() == EdtValor && !e.text().isEmpty() && e.key() != Qt::Key_Backspace) {
+    const QChar c = e.text().at(0);
+    const bool virgula = c == ',' && !EdtValor->text().contains(',');
+    if (!c.isDigit() && !virgula) {
+      QApplication::beep();
+      return true;
+    }
+  }
+  return ui::Form::previewKey(e);
+}
+
+void AbrePagamentoSmartTEF(TFrmFormaPagamento_API& tela, db::Database& banco, const ContextoSmartTEF& contexto) {
+  VendaSmartTEF venda;
+  venda.NumeroPedido = tela.Dados.NumeroPedido;
+  venda.PDV = contexto.pdv;
+  TFrm_Forma_pagamento_SmarTEF* dialogo = nullptr;
+  auto aoAprovar = [&](const TResultadoPagamento& r, Currency valor) {
+    if (contexto.cnpjCredenciadora) contexto.cnpjCredenciadora(r.AcquirerCNPJ);
+    if (auto t = LancaSmartTEFNaGrade(tela.Pagamento(), r, valor)) {
+      tela.TEF().TipoPagamento_TEF = t->TPag;
+      tela.TransacoesSmartTEF.push_back(*t);
+    }
+    venda.Terminal = dialogo->TerminalEscolhido();
+    venda.PaymentIdentifier = dialogo->Modelo().EdtOrderId;
+    try {
+      GravaTabelaTEF(banco, {LinhaTEFSmartTEF(r, valor, venda)});
+    } catch (const std::exception& e) {
+      const std::string t =
+          std::string("Erro PDV PagtoSmartTef 565 - Ocorreu um erro no Insert da tabela TEF!") + e.what();
+      ui::dialogs().message(Q(t));
+      Log(t);
+    }
+  };
+  TFrm_Forma_pagamento_SmarTEF d(banco, contexto.endereco, aoAprovar, &tela);
+  dialogo = &d;
+  const ModeloPagamento& m = tela.Pagamento();
+  PagamentoSmartTEF& p = d.Modelo();
+  p.Saldo_Pagar = m.Vl_saldo;
+  p.Saldo = m.Vl_saldo;
+  p.Pago = m.Vl_Pago;
+  d.EdtCodOperacao->setText(QString::number(tela.Dados.NumeroPedido));
+  d.EdtCPF->setText(Q(tela.Dados.Cliente.CPF_Cliente));
+  d.EdtNome->setText(Q(tela.Dados.Cliente.Nome_Cliente));
+  d.EdtCodCliente->setText(Q(tela.Dados.Cliente.Codigo_Cliente));
+  d.EdtUsuario->setText(Q(contexto.usuario));
+  d.EdtPDV->setText(QString::number(contexto.pdv));
+  d.MostraValores();
+  d.showModal();
+  tela.SaldoTef = p.Saldo;
+  tela.Vl_PagoTef = p.Pagar;
+}
+
+}  // namespace morvela::payment

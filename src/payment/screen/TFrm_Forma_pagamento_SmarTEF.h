@@ -1,0 +1,88 @@
+#pragma once
+// "Sistema PDV - Forma de Pagamento - Smart TEF": the card-payment dialog of the SmartTEF path,
+// opened by the payment screen's [F2] when TIPO_TEF is 3. It renders PagamentoSmartTEF: one order
+// sent to a SmartPOS terminal and followed every 2000 ms (at most 25 queries) with a 50-second
+// countdown for display; ESC cancels, F7 refunds, F1 leaves. An approved payment reaches the
+// payment screen's kinds grid and the TEF table (AbrePagamentoSmartTEF) and the dialog closes.
+//
+// Include as: #include "payment/screen/TFrm_Forma_pagamento_SmarTEF.h"
+
+#include <functional>
+#include <memory>
+
+#include "payment/smarttef/PagamentoSmartTEF.h"
+#include "platform/db/Database.h"
+#include "platform/ui/Form.h"
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QSpinBox;
+class QTimer;
+class QWidget;
+
+namespace morvela::payment {
+
+class TFrmFormaPagamento_API;
+
+class TFrm_Forma_pagamento_SmarTEF : public ui::Form {
+  Q_OBJECT
+
+ public:
+  TFrm_Forma_pagamento_SmarTEF(db::Database& banco, smarttef::EnderecoSmartTEF endereco,
+                               std::function<void(const TResultadoPagamento&, Currency)> aoAprovar,
+                               QWidget* parent = nullptr);
+  ~TFrm_Forma_pagamento_SmarTEF() override;
+
+  PagamentoSmartTEF& Modelo() { return *modelo_; }
+  std::vector<SmartPOS> Terminais;  // SMART_POS
+  // The terminal chosen in "Smart Pos" (key 0: none).
+  SmartPOS TerminalEscolhido() const;
+  // Fills the controls from the model's amounts (call after setting them).
+  void MostraValores();
+
+  QLineEdit *EdtValor, *EdtSaldo, *EdtValorPago, *EdtCodOperacao, *EdtOrderId, *EdtSerialPos, *EdtNome, *EdtCPF,
+      *EdtCodCliente, *EdtUsuario, *EdtPDV, *EdtData, *EdtHora;
+  QComboBox *CbSmartPos, *CbTipoPagamento, *CbTipoJuros;
+  QSpinBox* SpParcelas;
+  QLabel *lb_mensagem, *LbContagem, *LbTentativas;
+  QWidget* PainelEspera;
+  QPlainTextEdit* MemoLog;
+  QPushButton *BtEnviar, *BtCancelar, *BtEstornar, *BtSair;
+  QTimer *TimerConsulta, *TimerContagem, *TimerRelogio;
+
+  void BtEnviarClick();    // F4
+  void BtCancelarClick();  // ESC
+  void BtEstornarClick();  // F7
+  void ConfirmaValor();    // Enter in the amount
+
+ protected:
+  bool previewKey(QKeyEvent& e) override;
+
+ private:
+  void LerConfiguracao();
+  void executa(const std::function<void()>& acao);
+  void exibe();
+
+  db::Database& banco_;
+  std::unique_ptr<TSmartTEFIntegracao> integracao_;
+  std::unique_ptr<PagamentoSmartTEF> modelo_;
+  std::function<void(const TResultadoPagamento&, Currency)> aoAprovar_;
+};
+
+// [F2] of the payment screen with TIPO_TEF 3: the dialog filled from the screen (the order
+// number, the customer, the balance and amount paid, the operator's login name, the terminal
+// number), shown modally; an approval goes onto the screen's grid, its TEF row is written and
+// `cnpjCredenciadora` gets the acquirer's CNPJ. Afterwards the screen's SaldoTef and Vl_PagoTef
+// hold the dialog's Saldo and Pagar.
+struct ContextoSmartTEF {
+  smarttef::EnderecoSmartTEF endereco;
+  std::string usuario;  // the operator's login name
+  int pdv = 0;          // the terminal number
+  std::function<void(const std::string&)> cnpjCredenciadora;
+};
+void AbrePagamentoSmartTEF(TFrmFormaPagamento_API& tela, db::Database& banco, const ContextoSmartTEF& contexto);
+
+}  // namespace morvela::payment

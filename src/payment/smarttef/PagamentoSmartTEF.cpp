@@ -1,0 +1,160 @@
+#include "payment/smarttef/PagamentoSmartTEF.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <utility>
+
+#include "shell/util/funx/Funx.h"
+
+namespace morvela::payment {
+
+using E = EstadoSmartTEF;
+
+namespace {
+
+Currency LeValor(const std::string& texto) {
+  Currency v;
+  if (!Currency::TryParseBR(funx::RetiraPonto(texto), v)) return Currency();
+  return v;
+}
+
+int LeInteiro(const std::string& texto, int padrao) {
+  try {
+    std::size_t fim = 0;
+    const int n = std::stoi(texto, &fim);
+    return fim == texto.size() ? n : padrao;
+  } catch (const std::exception&) {
+    return padrao;
+  }
+}
+
+Currency Centavos(Currency v) { return v.RoundTo(2, Rounding::HalfEven); }
+
+}  // namespace
+
+PagamentoSmartTEF::PagamentoSmartTEF(TSmartTEFIntegracao& integracao, SaidasSmartTEF saidas)
+    : AcompanhamentoSmartTEF(integracao, saidas.avisos), saidas_(std::move(saidas)) {
+  lb_mensagem = "Selecione o Smart Pos";
+}
+
+bool PagamentoSmartTEF::Habilitado(char tecla) const {
+  switch (estado_) {
+    case E::Ocioso: return true;
+    // While an order is followed no second one is sent: the first would be lost from sight.
+    case E::AguardandoPagamento: return tecla == 'E';
+    case E::AguardandoCancelamento: return tecla != '4';
+    case E::AguardandoEstorno: return tecla == 'E' || tecla == '7' || (tecla == '1' && !statusTef_);
+    case E::Concluido: return false;
+  }
+  return false;
+}
+
+void PagamentoSmartTEF::ReiniciaContagem() {
+  Reinicia();
+  TextoContagem = "50";
+}
+
+std::string PagamentoSmartTEF::ConfirmaValor(const std::string& texto) {
+  Pagar = Currency();
+  const std::string semPontos = funx::RetiraPonto(texto);
+  Pagar = LeValor(semPontos);
+  Saldo = Centavos(Saldo_Pagar) - Centavos(Pagar);
+  return semPontos;
+}
+
+void PagamentoSmartTEF::AoRegistrar(const TResultadoPagamento& r) {
+  if (r.Status == "APPROVED" &&
+      std::find(aprovados_.begin(), aprovados_.end(), r.PaymentIdentifier) == aprovados_.end()) {
+    // One order is recorded once, however many replies report it approved.
+    aprovados_.push_back(r.PaymentIdentifier);
+    const Currency valor = r.Valor > Currency() ? r.Valor : valorEnviado_;
+    totalAprovado_ += valor;
+    if (saidas_.Aprovacao) saidas_.Aprovacao(r, valor);
+  }
+  if (r.Status == "CANCELLED") painel_ = false;
+}
+
+void PagamentoSmartTEF::Enviar(const PedidoSmartTEF& pedido) {
+  if (!Habilitado('4')) return;
+  ReiniciaContagem();
+  Memo.clear();
+  const Currency valor = LeValor(pedido.Valor);
+  if (valor <= Currency()) {
+    Aviso("Informe um valor válido");
+    return;
+  }
+  // A card is never charged beyond what the sale still owes.
+  if (Centavos(valor) > Centavos(Saldo_Pagar) - totalAprovado_) {
+    Aviso("Valor maior que o Saldo à Pagar");
+    return;
+  }
+  statusTef_ = true;
+  valorEnviado_ = valor;
+  AplicaConfiguracao();
+  TResultadoPagamento r;
+  try {
+    r = integracao_.CriarOrdem(valor, pedido.Tipo, LeInteiro(pedido.Parcelas, 1), TSmartTEFTipoOrdem::toCRD_UNICO,
+                               pedido.TipoJuros, pedido.Terminal.SERIAL_POS, LeInteiro(pedido.Usuario, 0), pedido.CPF,
+                               pedido.Nome);
+  } catch (...) {
+    statusTef_ = false;  // nothing reached a terminal
+    throw;
+  }
+  Registra("[ORDEM]", r);
+  if (r.Sucesso && !r.PaymentIdentifier.empty()) {
+    EdtOrderId = r.PaymentIdentifier;
+    painel_ = true;
+    Transita(EventoSmartTEF::OrdemCriada);
+  } else {
+    statusTef_ = false;  // no order: the dialog is free again
+  }
+}
+
+void PagamentoSmartTEF::Cancelar() {
+  if (!Habilitado('E')) return;
+  statusTef_ = false;
+  if (CancelaAtual()) {
+    painel_ = true;
+    TextoContagem = "50";
+  }
+}
+
+void PagamentoSmartTEF::Estornar() {
+  if (!Habilitado('7')) return;
+  if (saidas_.EscolheTransacao) {
+    const std::string escolhido = saidas_.EscolheTransacao();
+    if (!escolhido.empty()) EdtOrderId = escolhido;
+  }
+  if (EdtOrderId.empty()) {
+    Aviso("Informe o Payment Identifier");
+    return;
+  }
+  PedeEstorno();
+  if (ConsultaAtiva()) {
+    painel_ = true;
+    TextoContagem = "50";
+  }
+}
+
+void PagamentoSmartTEF::Termina(const TResultadoPagamento& r) {
+  Memo.clear();
+  Registra("[RESULTADO FINAL]", r);
+  if (!statusTef_) {
+    if (ConsultaAtiva()) Transita(EventoSmartTEF::Parar);
+    return;
+  }
+  if (avisos_.GravaLogSmarTEF) avisos_.GravaLogSmarTEF(Memo);
+  Transita(EventoSmartTEF::FinalPagamento);
+}
+
+void PagamentoSmartTEF::Contagem() {
+  if (!ConsultaAtiva()) return;
+  --minuto;
+  TextoContagem = std::to_string(minuto);
+  if (minuto <= 0) {
+    minuto = 50;
+    TextoContagem.clear();
+  }
+}
+
+}  // namespace morvela::payment

@@ -1,0 +1,109 @@
+// The reprint form offscreen over a fixture list: it opens on the day's orders with amounts in the decimal
+// comma, the filter and the order box change the rows shown and the current row, a disabled key does nothing.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QTest>
+
+#include "EmissaoTeste.h"
+#include "nfce/reprint/ApresentadorReimpressao.h"
+#include "nfce/reprint/form/TFrmReimpressaoCupom.h"
+#include "platform/ui/ScriptedDialogs.h"
+
+namespace morvela::nfce::test {
+namespace {
+
+using namespace reprint;
+
+class TelaReimpressao : public EmissaoContraODuplo {
+ protected:
+  void SetUp() override {
+    if (!QCoreApplication::instance()) {
+      static int argc = 1;
+      static char nome[] = "tests_nfce";
+      static char* argv[] = {nome, nullptr};
+      new QApplication(argc, argv);
+    }
+    EmissaoContraODuplo::SetUp();
+    // Three orders of the day: an order without a note, an unsent sale and a sent one.
+    for (const char* status : {"PEDIDO", "NÃO ENVIADA", "ENVIADA"}) {
+      const int n = GravaVendaPaga(Db(), 1);
+      db::Query q(Db());
+      q.SQL.Add("update PEDIDOS set STATUS = :S, TIPODOC = 'Nfce', EMITE_NFE = 'S', CODIGO_EMPRESA = 1, PDV = 1,");
+      q.SQL.Add("  VL_TOTAL = 1234.5 where NUMERO = :N");
+      q.ParamByName("S").AsString(status);
+      q.ParamByName("N").AsInteger(n);
+      q.ExecSQL();
+      Db().Commit();
+      pedidos.push_back(n);
+    }
+    retransmissao = std::make_unique<RetransmissaoNFCe>(Db(), *pdk, Emissor(), relator, ContextoRetransmissao{});
+    ServicosReimpressao s;
+    s.emissaoOnline = [] { return true; };
+    s.imprimeCupomPedido = [this](std::int32_t n) { cupons.push_back(n); };
+    apresentador =
+        std::make_unique<ApresentadorReimpressao>(Db(), *pdk, *retransmissao, relator, ParametrosLista{}, std::move(s));
+    apresentador->Abre();
+    tela = std::make_unique<TFrmReimpressaoCupom>(*apresentador);
+    tela->show();
+    QTest::qWaitForWindowExposed(tela.get());
+  }
+  void TearDown() override {
+    tela.reset();
+    apresentador.reset();
+    retransmissao.reset();
+    EmissaoContraODuplo::TearDown();
+  }
+  QString Celula(int linha, int coluna) { return tela->DBGrid1->item(linha, coluna)->text(); }
+  int LinhaAtual() { return tela->DBGrid1->selectionModel()->selectedRows().value(0).row(); }
+  void Filtro(const char* texto) {
+    for (auto* b : tela->findChildren<QRadioButton*>())
+      if (b->text() == QString::fromUtf8(texto)) return b->click();
+    FAIL() << texto;
+  }
+
+  ui::ScriptedDialogs dialogos;
+  ui::ScopedDialogs escopo{dialogos};
+  std::vector<int> pedidos, cupons;
+  std::unique_ptr<RetransmissaoNFCe> retransmissao;
+  std::unique_ptr<ApresentadorReimpressao> apresentador;
+  std::unique_ptr<TFrmReimpressaoCupom> tela;
+};
+
+TEST_F(TelaReimpressao, AbreFiltraLocalizaETeclaDesabilitadaNaoAge) {
+  // Opened on "Todas", newest first, amounts as "#0.00" with the comma.
+  ASSERT_EQ(tela->DBGrid1->rowCount(), 3);
+  EXPECT_EQ(Celula(0, 0), QString::number(pedidos[2]));
+  EXPECT_EQ(Celula(2, 0), QString::number(pedidos[0]));
+  EXPECT_EQ(Celula(0, 4), "1234,50");
+  EXPECT_EQ(Celula(0, 6), "ENVIADA");
+
+  Filtro("Não Enviadas");
+  ASSERT_EQ(tela->DBGrid1->rowCount(), 1);
+  EXPECT_EQ(Celula(0, 0), QString::number(pedidos[1]));
+  Filtro("Todas");
+  ASSERT_EQ(tela->DBGrid1->rowCount(), 3);
+
+  // The order box: letters are dropped, the typed number moves the list to its order.
+  tela->EdtCupom->setFocus();
+  QTest::keyClicks(tela->EdtCupom, "x" + QString::number(pedidos[0]));
+  EXPECT_EQ(tela->EdtCupom->text(), QString::number(pedidos[0]));
+  EXPECT_EQ(LinhaAtual(), 2);
+
+  // [F11] on the order without a note: its order receipt; with [F11] disabled the key does nothing.
+  apresentador->Habilita(AcaoReimpressao::Reimpressao, false);
+  EXPECT_FALSE(tela->SpReimpressao->isEnabled());
+  QTest::keyClick(tela->EdtCupom, Qt::Key_F11);
+  EXPECT_TRUE(cupons.empty());
+  apresentador->Habilita(AcaoReimpressao::Reimpressao, true);
+  QTest::keyClick(tela->EdtCupom, Qt::Key_F11);
+  EXPECT_EQ(cupons, std::vector<int>{pedidos[0]});
+  EXPECT_TRUE(dialogos.messages().empty());
+}
+
+}  // namespace
+}  // namespace morvela::nfce::test

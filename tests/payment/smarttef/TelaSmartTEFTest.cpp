@@ -1,0 +1,304 @@
+// SmartTEF with the real parts: the payment screen offscreen with TIPO_TEF 3 paying through the
+// dialog and the double, the TEF and cash rows written, the credentials protected in
+// CONFIG_SMARTEF and found in no log, the administration's terminals and refund.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+
+#include "ShellTestDatabase.h"
+#include "payment/screen/TFrmFormaPagamento_API.h"
+#include "payment/screen/TFrm_Config_SMARTEF.h"
+#include "payment/screen/TFrm_Forma_pagamento_SmarTEF.h"
+#include "payment/smarttef/AdministracaoSmartTEF.h"
+#include "payment/smarttef/DadosSmartTEF.h"
+#include "payment/smarttef/RegistroSmartTEF.h"
+#include "platform/db/Query.h"
+#include "platform/ini/SecretBox.h"
+#include "platform/ui/ScriptedDialogs.h"
+#include "sale/completion/LancamentosCaixa.h"
+#include "tests/payment/smarttef/DuploSmartTEF.h"
+#include "tests/platform/ui/QtTestApplication.h"
+
+using namespace morvela;
+using namespace morvela::payment;
+using smarttefdouble::Caso;
+
+namespace {
+
+enum Linha { Cashback = 0, Pix, ValePresente, CreditoLoja, Debito, Credito, Dinheiro };
+
+class TelaSmartTEF : public ::testing::Test {
+ protected:
+  TelaSmartTEF() {
+    exec("update TBCONFIGURACOES set USA_TEF = 'S', TIPO_TEF = 3");
+    exec("insert into SMART_POS (NOME_POS, SERIAL_POS) values ('CAIXA 1', 'SN-0001')");
+    ParametrosSmartTEF p;
+    const TSmartTEFConfig c = smarttefteste::Duplo::Configuracao();
+    p.GWTokenIntegrador = c.GWTokenIntegrador;
+    p.CNPJIntegrador = c.CNPJIntegrador;
+    p.GWTokenLoja = c.GWTokenLoja;
+    p.CNPJLoja = c.CNPJLoja;
+    p.JWTToken = c.JWTTokenIntegrador;
+    GravarConfigSmartTEF(base.db(), *ini::SecretBox::Default(), p);
+    base.db().CommitRetaining();
+  }
+  void exec(const std::string& sql) {
+    db::Query q(base.db());
+    q.SQL.Add(sql);
+    q.ExecSQL();
+  }
+  int pedido() {
+    db::Query g(base.db());
+    g.SQL.Add("select gen_id(codigo_gen, 1) as N from rdb$database");
+    g.Open();
+    const int n = static_cast<int>(g.FieldByName("N").AsInt64());
+    exec("insert into PEDIDOS (NUMERO, DATAPED, STATUS) values (" + std::to_string(n) + ", current_date, '')");
+    return n;
+  }
+  // Every file under the home's folders and the double's log.
+  QString logs() const {
+    QString tudo;
+    for (const QString& raiz : {QString::fromStdString(home.path().string()), d.pasta.path()}) {
+      QDirIterator it(raiz, {"*.Log", "*.log"}, QDir::Files, QDirIterator::Subdirectories);
+      while (it.hasNext()) {
+        QFile f(it.next());
+        f.open(QIODevice::ReadOnly);
+        tudo += QString::fromUtf8(f.readAll());
+      }
+    }
+    return tudo;
+  }
+  void semSegredos() const {
+    const QString t = logs();
+    EXPECT_FALSE(t.isEmpty());
+    for (const char* s : {"SEGREDO", "jwt-integrador", "gw-loja", "gw-integrador", "loja-"})
+      EXPECT_FALSE(t.contains(QString::fromUtf8(s))) << s;
+  }
+
+  shelltest::TempHome home;
+  shelltest::ShellTestDatabase base{shelltest::ShellTestDatabase::Content::Demo};
+  smarttefteste::Duplo d;
+  ui::ScriptedDialogs script;
+  ui::ScopedDialogs scope{script};
+};
+
+TEST_F(TelaSmartTEF, CredenciaisProtegidasNoBancoELidasTambemEmTextoSimples) {
+  db::Query q(base.db());
+  q.SQL.Add("select count(*) as N, min(ID_SMARTEF) as ID, max(GW_TOKEN_INTEGRADOR) as GW, max(JWT_TOKEN) as JWT,");
+  q.SQL.Add("  max(CNPJ_LOJA) as CNPJ from CONFIG_SMARTEF");
+  q.Open();
+  EXPECT_EQ(q.FieldByName("N").AsInt64(), 1);
+  EXPECT_EQ(q.FieldByName("ID").AsInteger(), 1);
+  EXPECT_TRUE(ini::SecretBox::IsProtected(q.FieldByName("GW").AsString()));
+  EXPECT_TRUE(ini::SecretBox::IsProtected(q.FieldByName("JWT").AsString()));
+  EXPECT_EQ(q.FieldByName("GW").AsString().find("SEGREDO"), std::string::npos);
+  EXPECT_EQ(q.FieldByName("CNPJ").AsString(), "11444777000161");
+  q.Close();
+  EXPECT_EQ(LerConfigSmartTEF(base.db(), *ini::SecretBox::Default()).GWTokenLoja, "gw-loja-SEGREDO-3");
+  // An earlier installation's plain value still reads.
+  exec("update CONFIG_SMARTEF set GT_TOKEN_LOJA = 'gw-antigo', JWT_TOKEN_LOJA = 'jwt-antigo'");
+  const ParametrosSmartTEF p = LerConfigSmartTEF(base.db(), *ini::SecretBox::Default());
+  EXPECT_EQ(p.GWTokenLoja, "gw-antigo");
+  EXPECT_EQ(p.JWTTokenLoja, "jwt-antigo");
+  EXPECT_EQ(p.JWTToken, "jwt-integrador-SEGREDO-2");
+}
+
+TEST_F(TelaSmartTEF, F2PagaPeloSmartTEFGravaTEFECaixaEFinaliza) {
+  const int numero = pedido();
+  TFrmFormaPagamento_API tela(base.db());
+  tela.Dados.NumeroPedido = numero;
+  tela.Dados.Vl_Total_Produtos = Currency::ParseBR("40,00");
+  tela.Dados.SaldoPagar = tela.Dados.Vl_Total_Produtos;
+  tela.Dados.CodigoUsuario = "2";
+  std::string cnpj;
+  tela.Ganchos.CartaoTEF = [&](TFrmFormaPagamento_API& t) {
+    ContextoSmartTEF c;
+    c.endereco = d.Endereco();
+    c.usuario = "CAIXA";
+    c.pdv = 3;
+    c.cnpjCredenciadora = [&](const std::string& v) { cnpj = v; };
+    AbrePagamentoSmartTEF(t, base.db(), c);
+  };
+  bool fechouSozinho = false;
+  script.onModal([&](QDialog&) { QTest::keyClick(tela.DBG_Forma, Qt::Key_F2); });
+  script.onModal([&](QDialog& f) {
+    auto& dlg = static_cast<TFrm_Forma_pagamento_SmarTEF&>(f);
+    EXPECT_EQ(dlg.EdtValor->text(), "40,00");
+    EXPECT_EQ(dlg.EdtSerialPos->text(), "SN-0001");
+    EXPECT_EQ(dlg.lb_mensagem->text(), "Selecione o Smart Pos");
+    QTest::keyClick(dlg.EdtValor, Qt::Key_F4);
+    EXPECT_TRUE(dlg.PainelEspera->isVisibleTo(&dlg));
+    EXPECT_TRUE(dlg.TimerConsulta->isActive());
+    EXPECT_FALSE(dlg.BtSair->isEnabled());
+    // The double approves at the first query, two seconds later.
+    fechouSozinho = QTest::qWaitFor([&] { return dlg.result() == QDialog::Accepted; }, 10000);
+  });
+  tela.showModal();
+  ASSERT_TRUE(fechouSozinho);
+  EXPECT_TRUE(tela.Finaliza_venda());
+  EXPECT_TRUE(tela.TransacaoTEF());
+  EXPECT_EQ(tela.Pagamento().Formas()[Credito].VALOR, Currency::ParseBR("40,00"));
+  EXPECT_EQ(cnpj, "01027058000191");
+  EXPECT_EQ(tela.TEF().TipoPagamento_TEF, 3);
+  const auto ordens = d.duplo->Ordens();
+  ASSERT_EQ(ordens.size(), 1u);
+  EXPECT_EQ(ordens[0].serialPOS, "SN-0001");
+  EXPECT_DOUBLE_EQ(ordens[0].valor, 40.0);
+
+  db::Query q(base.db());
+  q.SQL.Add("select NSU, ITEM, NUM_PED, PDV, TIPO_PAGAMENTO, VALOR, REDE, CNF, CNPJ_CREDENCIADO, PARCELAS,");
+  q.SQL.Add("  NOME_SMART, SERIAL_POS, COD_AUTORIZACAO, PAYMENT_IDENTIFIER, NRO_NOTA from TEF where NUM_PED = :P");
+  q.ParamByName("P").AsInteger(numero);
+  q.Open();
+  ASSERT_FALSE(q.Eof());
+  EXPECT_EQ(q.FieldByName("NSU").AsString(), ordens[0].nsu);
+  EXPECT_EQ(q.FieldByName("ITEM").AsInteger(), 1);
+  EXPECT_EQ(q.FieldByName("PDV").AsInteger(), 3);
+  EXPECT_EQ(q.FieldByName("TIPO_PAGAMENTO").AsString(), "CREDIT");
+  EXPECT_EQ(q.FieldByName("VALOR").AsCurrency(), Currency::ParseBR("40,00"));
+  EXPECT_EQ(q.FieldByName("REDE").AsString(), "VISA");
+  EXPECT_EQ(q.FieldByName("CNF").AsString(), "SIM");
+  EXPECT_EQ(q.FieldByName("PARCELAS").AsInteger(), 1);
+  EXPECT_EQ(q.FieldByName("NOME_SMART").AsString(), "CAIXA 1");
+  EXPECT_EQ(q.FieldByName("SERIAL_POS").AsString(), "SN-0001");
+  EXPECT_EQ(q.FieldByName("COD_AUTORIZACAO").AsString(), ordens[0].autorizacao);
+  EXPECT_EQ(q.FieldByName("PAYMENT_IDENTIFIER").AsString(), ordens[0].id);
+  EXPECT_TRUE(q.FieldByName("NRO_NOTA").IsNull());
+  q.Next();
+  EXPECT_TRUE(q.Eof());
+
+  // The cash rows the completion writes from the screen: the card's own row with its NSU.
+  sale::completion::ContextoCaixa c;
+  c.numeroPedido = numero;
+  c.transacaoTEF = tela.TransacaoTEF();
+  c.transacoesTEF = tela.TransacoesAprovadas();
+  const auto linhas = sale::completion::MontaLinhasCaixa(tela.Pagamento().Formas(), c);
+  ASSERT_EQ(linhas.size(), 1u);
+  EXPECT_EQ(linhas[0].VALOR, Currency::ParseBR("40,00"));
+  EXPECT_EQ(linhas[0].NUM_NSU, ordens[0].nsu);
+  EXPECT_EQ(linhas[0].TEF, std::optional<std::string>("S"));
+
+  // The SmartTEF log has the result block; no log anywhere has a credential or token.
+  QFile smartef(QString::fromStdString(CaminhoLogSmarTEF().string()));
+  ASSERT_TRUE(smartef.open(QIODevice::ReadOnly));
+  const QString texto = QString::fromUtf8(smartef.readAll());
+  EXPECT_TRUE(texto.contains("Status=APROVADO"));
+  EXPECT_TRUE(texto.contains(QString(70, '-')));
+  EXPECT_TRUE(d.duplo->Violacoes().empty());
+  semSegredos();
+}
+
+TEST_F(TelaSmartTEF, NegadoNaoGravaNada) {
+  d.duplo->Roteiro({Caso::Nega});
+  const int numero = pedido();
+  TFrmFormaPagamento_API tela(base.db());
+  tela.Dados.NumeroPedido = numero;
+  tela.Dados.Vl_Total_Produtos = Currency::ParseBR("25,00");
+  tela.Dados.SaldoPagar = tela.Dados.Vl_Total_Produtos;
+  tela.Ganchos.CartaoTEF = [&](TFrmFormaPagamento_API& t) {
+    AbrePagamentoSmartTEF(t, base.db(), ContextoSmartTEF{d.Endereco(), "CAIXA", 3, {}});
+  };
+  script.onModal([&](QDialog&) { QTest::keyClick(tela.DBG_Forma, Qt::Key_F2); });
+  script.onModal([&](QDialog& f) {
+    auto& dlg = static_cast<TFrm_Forma_pagamento_SmarTEF&>(f);
+    QTest::keyClick(dlg.EdtValor, Qt::Key_F4);
+    QTest::qWaitFor([&] { return dlg.result() == QDialog::Accepted; }, 10000);
+  });
+  tela.showModal();
+  EXPECT_FALSE(tela.Finaliza_venda());
+  EXPECT_TRUE(tela.TransacoesAprovadas().empty());
+  EXPECT_EQ(tela.Pagamento().Formas()[Credito].VALOR, Currency());
+  db::Query q(base.db());
+  q.SQL.Add("select count(*) as N from TEF");
+  q.Open();
+  EXPECT_EQ(q.FieldByName("N").AsInt64(), 0);
+}
+
+TEST_F(TelaSmartTEF, AdministracaoTerminaisEstornoMarcaATEF) {
+  TSmartTEFIntegracao integracao(d.Endereco());
+  EscolhaEstorno escolha;
+  std::vector<std::string> avisos;
+  AvisosSmartTEF a;
+  a.Aviso = [&](const std::string& t) { avisos.push_back(t); };
+  AdministracaoSmartTEF adm(base.db(), *ini::SecretBox::Default(), integracao, a, [&] { return escolha; });
+  adm.CarregarParametros();
+  EXPECT_EQ(adm.Memo.back(), "Configuração carregada");
+  EXPECT_EQ(adm.Campos.GWTokenLoja, "gw-loja-SEGREDO-3");
+
+  // Terminals: the generator's key, the name in upper case, the buttons of the table.
+  adm.LerTerminais();
+  ASSERT_EQ(adm.Terminais.size(), 1u);
+  adm.NovoPOS();
+  EXPECT_FALSE(adm.Novo);
+  EXPECT_TRUE(adm.Gravar);
+  adm.GravarPOS({0, "balcao", "SN-0002"});
+  ASSERT_EQ(adm.Terminais.size(), 2u);
+  EXPECT_EQ(adm.Terminais[1].NOME_POS, "BALCAO");
+  EXPECT_GT(adm.Terminais[1].ID_SMART_POS, adm.Terminais[0].ID_SMART_POS);
+  EXPECT_TRUE(adm.Novo && adm.Editar && !adm.Gravar);
+  adm.EditarPOS();
+  adm.CancelarPOS();
+  EXPECT_TRUE(adm.Novo && adm.Editar && !adm.Gravar);
+  adm.ExcluirPOS(adm.Terminais[1].ID_SMART_POS);
+  EXPECT_EQ(adm.Terminais.size(), 1u);
+
+  // A paid order with its TEF row, refunded from the query's choice.
+  d.duplo->Roteiro({Caso::Aprova});
+  integracao.Config = smarttefteste::Duplo::Configuracao();
+  const TResultadoPagamento paga =
+      integracao.CriarOrdem(Currency::ParseBR("10,00"), TSmartTEFTipoPagamento::tpDebito, 1,
+                            TSmartTEFTipoOrdem::toCRD_UNICO, TSmartTEFTipoJuros::tjCliente, "SN-0001", 0, "", "");
+  const TResultadoPagamento aprovada = integracao.ConsultarOrdem(paga.PaymentIdentifier);
+  ASSERT_TRUE(aprovada.Aprovado);
+  exec("insert into TEF (NSU, ITEM, NUM_PED, VALOR, CNF, PAYMENT_IDENTIFIER) values ('" + aprovada.NSU +
+       "', 1, 1, 10, 'SIM', '" + paga.PaymentIdentifier + "')");
+  escolha = {paga.PaymentIdentifier, aprovada.NSU, 1};
+  adm.Estornar();
+  ASSERT_EQ(adm.Estado(), EstadoSmartTEF::AguardandoEstorno);
+  adm.Consulta();  // processing the refund
+  adm.Consulta();  // refunded
+  EXPECT_EQ(adm.Estado(), EstadoSmartTEF::Ocioso);
+  EXPECT_EQ(adm.lb_mensagem, "Estorno Executado");
+  db::Query q(base.db());
+  q.SQL.Add("select CNF from TEF where PAYMENT_IDENTIFIER = :ID");
+  q.ParamByName("ID").AsString(paga.PaymentIdentifier);
+  q.Open();
+  EXPECT_EQ(q.FieldByName("CNF").AsString(), "EST");
+  q.Close();
+
+  // Nothing chosen and nothing typed: nothing is asked of the service.
+  escolha = {};
+  adm.EdtOrderId.clear();
+  adm.Estornar();
+  EXPECT_EQ(avisos.back(), "Informe o Payment Identifier");
+  EXPECT_EQ(adm.lb_mensagem, "Nenhum Registro para Estorno Selecionado");
+
+  adm.ListarTerminais();
+  EXPECT_NE(adm.Memo.back().find("[TERMINAIS] "), std::string::npos);
+  adm.Campos.GWTokenLoja = "errada";
+  adm.SalvarParametros();
+  EXPECT_EQ(LerConfigSmartTEF(base.db(), *ini::SecretBox::Default()).GWTokenLoja, "errada");
+}
+
+TEST_F(TelaSmartTEF, FormularioDeAdministracaoMostraAsCredenciaisMascaradas) {
+  TFrm_Config_SMARTEF f(base.db(), d.Endereco());
+  EXPECT_EQ(f.EdtGWTokenLoja->echoMode(), QLineEdit::Password);
+  EXPECT_EQ(f.EdtJWTToken->echoMode(), QLineEdit::Password);
+  EXPECT_EQ(f.EdtCNPJLoja->text(), "11444777000161");
+  EXPECT_EQ(f.GradePOS->rowCount(), 1);
+  f.BtTerminais->click();
+  EXPECT_TRUE(f.MemoLog->toPlainText().contains("[TERMINAIS]"));
+  semSegredos();
+}
+
+}  // namespace
