@@ -3,7 +3,7 @@ BUILD     ?= build
 JOBS      ?= $(shell nproc)
 DEMO_HOME ?= $(CURDIR)/.demo-home
 
-.PHONY: deps configure build run test bench format clean
+.PHONY: deps configure build run test bench format format-check clean
 
 deps:
 	@scripts/install-deps.sh
@@ -28,6 +28,10 @@ bench: build
 FILES ?= $(shell git ls-files '*.cpp' '*.h')
 format:
 	@clang-format -i --style=file $(FILES)
+
+# The same files checked without changing them: fails naming every line that is not in the tree's format.
+format-check:
+	@clang-format --dry-run -Werror --style=file $(FILES)
 
 clean:
 	rm -rf $(BUILD)

@@ -23,3 +23,9 @@ ASAN_OPTIONS=${ASAN_OPTIONS_CTEST:-detect_leaks=0:abort_on_error=0:detect_stack_
   ctest --test-dir "$BUILD" --output-on-failure -j "$JOBS" --timeout 900 -E '^test_nfce_nota$'
 echo "== test_nfce_nota, started directly"
 (cd "$BUILD/tests/nfce" && ../tests_nfce --morvela_unit=test_nfce_nota)
+# The demo home built by the sanitizer build's own tools (morvela-dbtool, make-test-pki), with the
+# leak check on: what test_app_percurso runs under ctest.
+echo "== the demo home by the sanitized tools, leak check on"
+demo=$(mktemp -d "${TMPDIR:-/tmp}/morvela-asan-home-XXXXXX")
+trap 'rm -rf "$demo"' EXIT
+scripts/demo-home.sh "$BUILD" "$demo/home" >/dev/null

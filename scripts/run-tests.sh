@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Runs every test through CTest (the database on the embedded engine), then the
+# Checks that the tree's C++ files are in the tree's format (make format-check), then runs every test
+# through CTest (the database on the embedded engine), then the
 # database tests (label "db") once more against a Firebird server of our own on
 # loopback, which is stopped afterwards whatever happens. In CI (CI=true), or
 # with MORVELA_CHECKS=full, it then also builds and runs the tests with the
@@ -8,6 +9,8 @@
 set -euo pipefail
 BUILD=${1:-build}
 cd "$(dirname "$0")/.."
+echo "== format check (clang-format over the tree's C++ files)"
+make --no-print-directory format-check
 export QT_QPA_PLATFORM=offscreen
 ctest --test-dir "$BUILD" --output-on-failure -j "$(nproc)" --timeout 600
 

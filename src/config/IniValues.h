@@ -1,6 +1,6 @@
 #pragma once
-// Small readers shared by the Config.ini and PDV.ini code: a whole number as the original converts it, and the
-// list of keys that could not be used.
+// Small readers shared by the Config.ini and PDV.ini code: a whole number (decimal or hexadecimal), and
+// the list of keys that could not be used.
 #include <optional>
 #include <string>
 #include <string_view>

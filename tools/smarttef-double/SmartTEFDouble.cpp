@@ -167,9 +167,9 @@ SmartTEFDuplo::Resposta SmartTEFDuplo::Rotear(const httplib::Request& req) {
     if (acao == "refund" && req.method == "POST") return Estorna(id);
   }
   if (req.method == "GET" && req.path == "/v1/terminals")
-    return {200, Json(QJsonObject{{"terminals", QJsonArray{QJsonObject{{"serial", "SN-0001"},
-                                                                       {"name", "CAIXA 1"},
-                                                                       {"status", "ONLINE"}}}}})};
+    return {200,
+            Json(QJsonObject{{"terminals", QJsonArray{QJsonObject{
+                                               {"serial", "SN-0001"}, {"name", "CAIXA 1"}, {"status", "ONLINE"}}}}})};
   if (req.method == "GET" && req.path == "/v1/users")
     return {200, Json(QJsonObject{{"users", QJsonArray{QJsonObject{{"id", 1}, {"name", "CAIXA"}}}}})};
   if (req.method == "GET" && req.path == "/v1/store")

@@ -21,8 +21,7 @@ int main(int argc, char** argv) {
   duplo.Iniciar();
   std::cout << duplo.Url() << " (CA: " << pki.caPem << ")" << std::endl;
   std::string linha;
-  while (std::getline(std::cin, linha)) {
-  }
+  while (std::getline(std::cin, linha)) {}
   duplo.Parar();
   return 0;
 }

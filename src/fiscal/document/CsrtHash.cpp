@@ -9,7 +9,7 @@
 namespace morvela::fiscal {
 
 std::string CalcularHashCSRT(std::string_view csrt, std::string_view chave) {
-  // The original hashed the texts in the system's ANSI code page.
+  // The authority hashes the texts in Windows-1252, so they are hashed in that code page.
   const std::string bytes = text::Utf8ToCp1252(std::string(csrt) + std::string(chave));
   unsigned char digest[SHA_DIGEST_LENGTH];
   unsigned int tamanho = 0;

@@ -17,7 +17,7 @@
 
 namespace morvela::fiscal {
 
-// Gives a model group the Assign(source) of the original: a deep copy of every
+// Gives a model group Assign(source): a deep copy of every
 // property (the group's copy assignment does the work).
 template <class Derived>
 struct TModelGroup {

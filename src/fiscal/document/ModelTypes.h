@@ -7,7 +7,7 @@
 
 namespace morvela::fiscal {
 
-// Date and time as the original keeps it: days since 1899-12-30, the time of
+// Date and time as the fiscal model keeps it: days since 1899-12-30, the time of
 // day as the fraction. 0 means "not set".
 using TDateTime = double;
 

@@ -87,6 +87,19 @@ zip_int64_t LeFonte(void* estado, void* dados, zip_uint64_t n, zip_source_cmd_t 
 
 std::string ErroZip(zip_t* z) { return zip_strerror(z); }
 
+// What a packing stopped by a crash left beside the archive: our temporary name and libzip's own
+// temporary files made from it ("<name>.parcial.XXXXXX").
+void RemoveParciais(const std::filesystem::path& temporario) {
+  std::error_code ec;
+  std::filesystem::remove(temporario, ec);
+  const std::string prefixo = temporario.filename().string() + ".";
+  const std::filesystem::path pasta = temporario.has_parent_path() ? temporario.parent_path() : ".";
+  for (auto it = std::filesystem::directory_iterator(pasta, ec); !ec && it != std::filesystem::directory_iterator();
+       it.increment(ec)) {
+    if (it->path().filename().string().rfind(prefixo, 0) == 0) std::filesystem::remove(it->path(), ec);
+  }
+}
+
 }  // namespace
 
 std::string MesDoArquivo(db::Date hoje) {
@@ -135,7 +148,7 @@ bool CompactaArquivos(const std::vector<std::filesystem::path>& arquivos, const 
   }
   const std::filesystem::path temporario = destino.string() + ".parcial";
   std::error_code ec;
-  std::filesystem::remove(temporario, ec);
+  RemoveParciais(temporario);
   int codigo = 0;
   zip_t* z = zip_open(temporario.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &codigo);
   if (!z) {

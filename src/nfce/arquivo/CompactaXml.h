@@ -2,7 +2,8 @@
 // The accountant's archive: NFC-e XML files packed into one zip (deflate), each entry under its
 // file name without folders, with progress per file and over the whole archive. The archive is
 // written under a temporary name beside its target and renamed only when complete, so the target
-// is never half-written; a stop asked by the progress handler or a failure leaves nothing.
+// is never half-written; a stop asked by the progress handler or a failure leaves nothing, and the
+// temporary files of a packing a crash stopped are removed by the next one.
 //
 // Include as: #include "nfce/arquivo/CompactaXml.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // A column of the current row of a query, read by name with typed reads.
 //
-// Reading follows the original's datasets: a null (or no current row) reads as
+// Reading is lenient: a null (or no current row) reads as
 // "" / 0 / an empty date; CHAR values come back with their right padding
 // trimmed; NUMERIC/DECIMAL values reach AsCurrency exactly (never through a
 // double; more than 4 decimals are rounded half to even). Text shown from

@@ -1,5 +1,5 @@
 #pragma once
-// A statement with its result, in the manner of the original's query datasets:
+// A statement with its result, read as a dataset with a current row:
 //
 //   Query q(db);
 //   q.SQL.Clear();

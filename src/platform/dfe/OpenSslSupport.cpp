@@ -3,6 +3,7 @@
 #include <openssl/err.h>
 #include <openssl/provider.h>
 
+#include <cstdlib>
 #include <mutex>
 
 namespace morvela::dfe {
@@ -12,8 +13,17 @@ void GarantirProvedoresOpenSsl() {
   std::call_once(once, [] {
     // Loading any provider explicitly turns off the implicit load of "default", so both are loaded here.
     // A missing legacy module is not fatal: modern files still open, and old ones report OpenSSL's error.
-    OSSL_PROVIDER_load(nullptr, "default");
-    OSSL_PROVIDER_load(nullptr, "legacy");
+    // The handles are kept and the providers unloaded at exit (before OpenSSL's own clean-up, which
+    // was registered earlier): a provider left loaded without its handle is memory nothing refers to.
+    static OSSL_PROVIDER* padrao = nullptr;
+    static OSSL_PROVIDER* legado = nullptr;
+    padrao = OSSL_PROVIDER_load(nullptr, "default");
+    legado = OSSL_PROVIDER_load(nullptr, "legacy");
+    std::atexit([] {
+      if (legado) OSSL_PROVIDER_unload(legado);
+      if (padrao) OSSL_PROVIDER_unload(padrao);
+      legado = padrao = nullptr;
+    });
     ERR_clear_error();
   });
 }

@@ -17,7 +17,7 @@ std::filesystem::path ExecutableFolder();
 // call, so a test may point it elsewhere with setenv.
 std::filesystem::path BaseFolder();
 
-// Root under which the original's Windows paths ("C:\Nfe\Entrada") are placed:
+// Root under which the settings' Windows paths ("C:\Nfe\Entrada") are placed:
 // MORVELA_WINDOWS_ROOT when set and not empty, else BaseFolder().
 std::filesystem::path WindowsRoot();
 

@@ -1,5 +1,5 @@
 #pragma once
-// The original names folders the Windows way ("C:\Nfe\Entrada"). These place
+// The settings and stored records name folders the Windows way ("C:\Nfe\Entrada"). These place
 // such paths under a configurable root and find folders whatever the case of
 // their spelling, so "Contingencia" and "contingencia" are one folder.
 //

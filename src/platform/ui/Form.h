@@ -11,7 +11,7 @@ namespace morvela::ui {
 struct FormStyle {
   bool borderless = false;
   bool centred = true;        // on the screen when the form has no parent, else over the parent
-  bool escapeCloses = false;  // the original's forms close on Esc only where a handler says so
+  bool escapeCloses = false;  // a form closes on Esc only where a handler says so
 };
 
 class Form : public QDialog {

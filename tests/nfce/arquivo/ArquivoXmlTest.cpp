@@ -1,14 +1,18 @@
 // The accountant's archive: the month, the zip of a month with authorised, cancelled and
-// contingency notes checked by listing it, cancelled dialogs that create nothing, empty files.
+// contingency notes checked by listing it, cancelled dialogs that create nothing, empty files, and a
+// packing killed in the middle of writing the zip.
 #include <gtest/gtest.h>
 #include <zip.h>
 
+#include <csignal>
+#include <cstdlib>
 #include <fstream>
 #include <set>
 
 #include "nfce/arquivo/ApresentadorCompactaNFCe.h"
 #include "nfce/arquivo/CompactaXml.h"
 #include "platform/ui/ScriptedDialogs.h"
+#include "tests/support/ProcessoFilho.h"
 
 namespace fs = std::filesystem;
 using namespace morvela;
@@ -143,6 +147,63 @@ TEST(ArquivoXml, AStoppedOrFailedArchiveLeavesNothingAndKeepsTheOldOne) {
   EXPECT_EQ(t, "antigo");
   EXPECT_THROW(CompactaArquivos({raiz.p / "sumiu.xml"}, raiz.p / "202602.zip"), FalhaCompactacao);
   EXPECT_FALSE(fs::exists(raiz.p / "202602.zip.parcial"));
+}
+
+// The month packed by the crash test: enough files that the kill lands well inside the zip.
+std::vector<fs::path> MesGrande(const fs::path& pasta) {
+  std::vector<fs::path> notas;
+  for (int i = 0; i < 40; ++i) {
+    notas.push_back(pasta / ("4326020000000000000065001" + std::to_string(100000000 + i) + "-nfe.xml"));
+    std::string conteudo;
+    for (int linha = 0; linha < 2000; ++linha)
+      conteudo += "<det nItem=\"" + std::to_string(i * 2000 + linha) + "\"/>\n";
+    Grava(notas.back(), conteudo);
+  }
+  return notas;
+}
+
+// Runs only as the child of ArquivoInterrompido: packs the month and dies by SIGKILL halfway through.
+TEST(ArquivoInterrompidoFilho, CompactaEMorreNoMeio) {
+  const char* pasta = std::getenv("MORVELA_ARQUIVO_PASTA");
+  if (!pasta) GTEST_SKIP() << "the child of ArquivoInterrompido";
+  std::vector<fs::path> notas;
+  for (const auto& e : fs::directory_iterator(fs::path(pasta) / "notas")) notas.push_back(e.path());
+  CompactaArquivos(notas, fs::path(pasta) / "202602.zip", [](const ProgressoZip& p) {
+    if (p.feitoTotal * 2 >= p.total) std::raise(SIGKILL);
+    return true;
+  });
+  FAIL() << "not killed";
+}
+
+// Killed while writing the zip: nothing under the archive's name (or the previous archive intact),
+// no partial file left in the accountant's folder once the packing runs again, and that run gives
+// the whole archive.
+TEST(ArquivoInterrompido, MortoNoMeioNadaPelaMetadeEAReexecucaoCompleta) {
+  for (const bool haviaArquivo : {false, true}) {
+    SCOPED_TRACE(haviaArquivo ? "over an earlier archive" : "first archive");
+    Pasta raiz;
+    const std::vector<fs::path> notas = MesGrande(raiz.p / "notas");
+    const fs::path destino = raiz.p / "202602.zip";
+    if (haviaArquivo) ASSERT_TRUE(CompactaArquivos({notas[0]}, destino));
+
+    ASSERT_TRUE(
+        testsupport::FilhoMorreComSigkill("ArquivoInterrompidoFilho.*", {{"MORVELA_ARQUIVO_PASTA", raiz.p.string()}}));
+    if (haviaArquivo) {
+      EXPECT_EQ(Entradas(destino), std::set<std::string>{notas[0].filename().string()}) << "the earlier archive";
+    } else {
+      EXPECT_FALSE(fs::exists(destino));
+    }
+
+    ASSERT_TRUE(CompactaArquivos(notas, destino));
+    std::set<std::string> esperadas;
+    for (const auto& n : notas) esperadas.insert(n.filename().string());
+    EXPECT_EQ(Entradas(destino), esperadas);
+    std::vector<std::string> sobras;
+    for (const auto& e : fs::directory_iterator(raiz.p)) {
+      if (e.path() != destino && e.path().filename() != "notas") sobras.push_back(e.path().filename().string());
+    }
+    EXPECT_TRUE(sobras.empty()) << "left in the folder: " << testing::PrintToString(sobras);
+  }
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 #pragma once
-// Shared utility routines (the original's unit funx and the sale form's small
+// Shared utility routines (the funx unit and the sale form's small
 // helpers): text clean-up, decimal conversions, rounding, receipt text filling,
 // Brazilian document, address and phone formatting, computer name, internet
 // check, receipt-printer settings and file size. All independent of the
