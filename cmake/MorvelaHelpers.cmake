@@ -70,6 +70,9 @@ function(morvela_add_test)
   if(T_LABELS)
     set_tests_properties(${T_NAME} PROPERTIES LABELS "${T_LABELS}")
   endif()
+  if(T_NAME IN_LIST MORVELA_LONG_TESTS)
+    set_tests_properties(${T_NAME} PROPERTIES COST 100)
+  endif()
 endfunction()
 
 # The executable that runs the units of one program (tests/runner/TestMain.cpp
