@@ -12,9 +12,10 @@ cd "$(dirname "$0")/.."
 echo "== format check (clang-format over the tree's C++ files)"
 make --no-print-directory format-check
 export QT_QPA_PLATFORM=offscreen
-# Most units spend much of their time waiting on the database engine's disk writes, on child
-# processes and on the doubles, so ctest runs twice as many of them as there are cores.
-jobs=${TEST_JOBS:-$(($(nproc) * 2))}
+# Most units spend most of their time waiting (the database engine's disk writes, child processes,
+# the doubles): on 2 cores the run used about a quarter of the CPU with one unit per core, so ctest
+# runs four units per core (TEST_JOBS overrides).
+jobs=${TEST_JOBS:-$(($(nproc) * 4))}
 ctest --test-dir "$BUILD" --output-on-failure -j "$jobs" --timeout 600
 
 # A free port from 30500 up.
