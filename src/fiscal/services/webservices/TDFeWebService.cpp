@@ -110,9 +110,14 @@ std::string PrefixoOuCarimbo(const std::string& texto) {
 std::string DataHoraTexto(TDateTime valor) {
   if (valor == 0) return {};
   const auto p = xmlregras::DecodificarDataHora(valor);
-  char texto[32];
-  std::snprintf(texto, sizeof texto, "%02d/%02d/%04d %02d:%02d:%02d", p.dia, p.mes, p.ano, p.hora, p.minuto, p.segundo);
-  return texto;
+  clock::LocalTime l;
+  l.year = p.ano;
+  l.month = p.mes;
+  l.day = p.dia;
+  l.hour = p.hora;
+  l.minute = p.minuto;
+  l.second = p.segundo;
+  return clock::Format(l, "%d/%m/%Y %H:%M:%S");
 }
 
 // ---------------------------------------------------------------------------------------------------------------
