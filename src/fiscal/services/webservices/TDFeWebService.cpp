@@ -110,13 +110,8 @@ std::string PrefixoOuCarimbo(const std::string& texto) {
 std::string DataHoraTexto(TDateTime valor) {
   if (valor == 0) return {};
   const auto p = xmlregras::DecodificarDataHora(valor);
-  clock::LocalTime l;
-  l.year = p.ano;
-  l.month = p.mes;
-  l.day = p.dia;
-  l.hour = p.hora;
-  l.minute = p.minuto;
-  l.second = p.segundo;
+  const clock::LocalTime l{
+      .year = p.ano, .month = p.mes, .day = p.dia, .hour = p.hora, .minute = p.minuto, .second = p.segundo};
   return clock::Format(l, "%d/%m/%Y %H:%M:%S");
 }
 

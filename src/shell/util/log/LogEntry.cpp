@@ -21,14 +21,7 @@ std::string VersaoExe() {
 
 namespace {
 clock::LocalTime Campos(const LogDateTime& w) {
-  clock::LocalTime l;
-  l.year = w.year;
-  l.month = w.month;
-  l.day = w.day;
-  l.hour = w.hour;
-  l.minute = w.minute;
-  l.second = w.second;
-  return l;
+  return {.year = w.year, .month = w.month, .day = w.day, .hour = w.hour, .minute = w.minute, .second = w.second};
 }
 }  // namespace
 
