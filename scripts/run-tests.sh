@@ -14,8 +14,9 @@ make --no-print-directory format-check
 export QT_QPA_PLATFORM=offscreen
 # Most units spend most of their time waiting (the database engine's disk writes, child processes,
 # the doubles): on 2 cores the run used about a quarter of the CPU with one unit per core, so ctest
-# runs four units per core (TEST_JOBS overrides).
-jobs=${TEST_JOBS:-$(($(nproc) * 4))}
+# runs two units per core (TEST_JOBS overrides; at four per core the program-start benchmark's
+# 20 s wait for the program's first line ran out).
+jobs=${TEST_JOBS:-$(($(nproc) * 2))}
 ctest --test-dir "$BUILD" --output-on-failure -j "$jobs" --timeout 600
 
 # A free port from 30500 up.
