@@ -53,7 +53,7 @@ def main():
     print(f"\nheaviest link / archive steps")
     for ms, out in sorted(links, reverse=True)[:top]:
         print(f"{ms/1000:7.1f} s  {out}")
-    tests = sum(c + l for n, (c, l, _) in per_target.items() if n.startswith('test_'))
+    tests = sum(c + l for n, (c, l, _) in per_target.items() if n.startswith(('test_', 'tests_')))
     print(f"\ntest executables (compile+link) {tests/1000:.0f} s of {total/1000:.0f} s")
 
 

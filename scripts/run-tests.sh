@@ -4,7 +4,7 @@
 # database tests (label "db") once more against a Firebird server of our own on
 # loopback, which is stopped afterwards whatever happens. In CI (CI=true), or
 # with MORVELA_CHECKS=full, it then also builds and runs the tests with the
-# address and undefined-behaviour sanitizers (after running each benchmark once) and fuzzes the NF-e reader with
+# address and undefined-behaviour sanitizers and fuzzes the NF-e reader with
 # clang for a bounded minute (each in a build folder of its own beside BUILD).
 set -euo pipefail
 BUILD=${1:-build}
@@ -12,7 +12,12 @@ cd "$(dirname "$0")/.."
 echo "== format check (clang-format over the tree's C++ files)"
 make --no-print-directory format-check
 export QT_QPA_PLATFORM=offscreen
-ctest --test-dir "$BUILD" --output-on-failure -j "$(nproc)" --timeout 600
+# Most units spend most of their time waiting (the database engine's disk writes, child processes,
+# the doubles): on 2 cores the run used about a quarter of the CPU with one unit per core, so ctest
+# runs two units per core (TEST_JOBS overrides; at four per core the program-start benchmark's
+# 20 s wait for the program's first line ran out).
+jobs=${TEST_JOBS:-$(($(nproc) * 2))}
+ctest --test-dir "$BUILD" --output-on-failure -j "$jobs" --timeout 600
 
 # A free port from 30500 up.
 port=30500
@@ -30,13 +35,12 @@ trap cleanup EXIT INT TERM
 scripts/firebird-test-server.sh start "$server_dir" "$port" "$password"
 echo "== database tests through the Firebird server on 127.0.0.1/$port"
 MORVELA_TEST_DB_SERVER="127.0.0.1/$port" MORVELA_TEST_DB_PASSWORD="$password" \
-  ctest --test-dir "$BUILD" --output-on-failure -j "$(nproc)" --timeout 600 -L '^db$'
+  ctest --test-dir "$BUILD" --output-on-failure -j "$jobs" --timeout 600 -L '^db$'
 
 if [ "${CI:-}" = true ] || [ "${MORVELA_CHECKS:-}" = full ]; then
   trap - EXIT INT TERM
   cleanup
-  echo "== every benchmark once, on small data (a run check, not a timing)"
-  scripts/run-benchmarks.sh --smoke "$BUILD"
+  # Every benchmark has already run once on small data above (the bench_runs_once test).
   scripts/run-sanitized-tests.sh "$BUILD-asan"
   scripts/run-fuzz.sh "$BUILD-fuzz"
 fi

@@ -21,6 +21,7 @@
 #include <thread>
 
 #include "EmissaoTeste.h"
+#include "tests/support/Ambiente.h"
 #include "tests/support/ProcessoFilho.h"
 
 namespace morvela::nfce::test {
@@ -28,10 +29,7 @@ namespace {
 
 namespace ft = fiscal::teste;
 
-const char* Env(const char* nome) {
-  const char* v = std::getenv(nome);
-  return v ? v : "";
-}
+using testsupport::Env;
 
 }  // namespace
 
@@ -65,14 +63,14 @@ TEST(EmissaoInterrompidaFilho, EmiteEMorreNoPasso) {
 
 namespace {
 
-struct Caso {
+struct CasoInterrupcao {
   const char* passo;
   const char* falha;  // the double's fault while the child issues ("" none)
 };
 
-void PrintTo(const Caso& c, std::ostream* os) { *os << c.passo << "/" << c.falha; }
+void PrintTo(const CasoInterrupcao& c, std::ostream* os) { *os << c.passo << "/" << c.falha; }
 
-class EmissaoInterrompida : public EmissaoContraODuplo, public ::testing::WithParamInterface<Caso> {
+class EmissaoInterrompida : public EmissaoContraODuplo, public ::testing::WithParamInterface<CasoInterrupcao> {
  protected:
   // The child issues `pedido` and is killed at the step; true when it died by SIGKILL.
   bool FilhoMorreNoPasso(int pedido, const char* passo, int timeoutMs) {
@@ -125,7 +123,7 @@ class EmissaoInterrompida : public EmissaoContraODuplo, public ::testing::WithPa
 };
 
 TEST_P(EmissaoInterrompida, UmaNotaSoDepoisDeRecomecar) {
-  const Caso c = GetParam();
+  const CasoInterrupcao c = GetParam();
   const std::string falha = c.falha;
   const bool comFalha = !falha.empty();
   const int timeout = comFalha ? 300 : 2000;
@@ -152,15 +150,15 @@ TEST_P(EmissaoInterrompida, UmaNotaSoDepoisDeRecomecar) {
   ConfereUmaNota(pedido);
 }
 
-std::vector<Caso> Casos() {
-  std::vector<Caso> casos;
+std::vector<CasoInterrupcao> CasosInterrupcao() {
+  std::vector<CasoInterrupcao> casos;
   for (const char* falha : {"", "atraso", "http500", "recusar"})
     for (const char* passo : {"paga", "numerada", "assinada", "enviada", "gravada", "imprimindo"})
       casos.push_back({passo, falha});
   return casos;
 }
 
-INSTANTIATE_TEST_SUITE_P(Passos, EmissaoInterrompida, ::testing::ValuesIn(Casos()), [](const auto& info) {
+INSTANTIATE_TEST_SUITE_P(Passos, EmissaoInterrompida, ::testing::ValuesIn(CasosInterrupcao()), [](const auto& info) {
   return std::string(info.param.passo) + "_" + (*info.param.falha ? info.param.falha : "autorizando");
 });
 

@@ -30,11 +30,11 @@ void Livre(db::Database& db, int codigo, const char* status = "N", const char* r
   db.CommitRetaining();
 }
 
-struct Linha {
+struct LinhaControle {
   std::string status, reserva;
   bool existe = false;
 };
-Linha LeLinha(db::Database& db, std::int64_t codigo) {
+LinhaControle LeLinha(db::Database& db, std::int64_t codigo) {
   db::Query q(db);
   q.SQL.Add("select STATUS, RESERVA from CONTROLE_NFCE where CODIGO = :C");
   q.ParamByName("C").AsString(std::to_string(codigo));

@@ -1,3 +1,4 @@
+#include "PagamentoTeste.h"
 #include "payment/model/CampoTEF.h"
 #include "payment/model/ModeloPagamento.h"
 
@@ -7,7 +8,7 @@ using namespace morvela;
 using namespace morvela::payment;
 
 namespace {
-Currency C(const char* t) { return Currency::ParseBR(t); }
+using namespace morvela::payment::teste;
 }  // namespace
 
 TEST(CampoTEF, CentavosDigitados) {

@@ -1,3 +1,4 @@
+#include "PagamentoTeste.h"
 #include "payment/model/ModeloPagamento.h"
 
 #include <gtest/gtest.h>
@@ -8,7 +9,7 @@ using namespace morvela::payment;
 
 namespace {
 
-Currency C(const std::string& t) { return Currency::ParseBR(t); }
+using namespace morvela::payment::teste;
 
 // The kinds as the demo shop loads them (descending code), with a "TEF" kind.
 std::vector<FormaPagamento> Formas() {

@@ -1,3 +1,4 @@
+#include "PagamentoTeste.h"
 #include "payment/model/FormasPadrao.h"
 #include "payment/model/PagamentoDb.h"
 
@@ -11,7 +12,7 @@ using namespace morvela::payment;
 
 namespace {
 
-Currency C(const char* t) { return Currency::ParseBR(t); }
+using namespace morvela::payment::teste;
 
 class PagamentoDb : public ::testing::Test {
  protected:

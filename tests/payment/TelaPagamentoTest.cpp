@@ -1,4 +1,5 @@
 #include <algorithm>
+#include "PagamentoTeste.h"
 #include "ShellTestDatabase.h"
 #include "tests/platform/ui/QtTestApplication.h"
 
@@ -28,8 +29,7 @@ namespace {
 
 const QString kRecusado = QString::fromUtf8(shell::kMensagemOperadorNaoAutorizado);
 
-// Rows of the demo shop's kinds, in the grid's order (descending code).
-enum Linha { Cashback = 0, Pix, ValePresente, CreditoLoja, Debito, Credito, Dinheiro };
+using namespace morvela::payment::teste;
 
 class TelaPagamento : public ::testing::Test {
  public:

@@ -1,3 +1,4 @@
+#include "PagamentoTeste.h"
 #include "payment/record/VendaClass.h"
 #include "tests/config/TempFolder.h"
 
@@ -12,7 +13,7 @@ using namespace morvela::payment;
 
 namespace {
 
-Currency C(const char* t) { return Currency::ParseBR(t); }
+using namespace morvela::payment::teste;
 
 using morvela::config::test::TempFolder;
 

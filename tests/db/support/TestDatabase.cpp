@@ -103,14 +103,11 @@ std::unique_ptr<TestDatabase> TestDatabase::Empty() {
   return t;
 }
 
+// The template is built once on the embedded engine; each case gets a copy of the file, opened
+// through the server when the tests run against one (the server is local and runs as this user).
+// Creating a database through the server stays covered by Empty().
 std::unique_ptr<TestDatabase> TestDatabase::FromTemplate(const std::string& key,
                                                          const std::function<void(db::Database&)>& build) {
-  if (ThroughServer()) {
-    auto t = Empty();
-    build(t->db_);
-    t->db_.Commit();
-    return t;
-  }
   const auto templ = Template(key, build);
   std::unique_ptr<TestDatabase> t(new TestDatabase());
   t->folder_ = MakeTempFolder("morvela-dbtest-");

@@ -20,14 +20,14 @@ class TestDatabase {
  public:
   // An empty database (no tables).
   static std::unique_ptr<TestDatabase> Empty();
-  // A database with the whole terminal schema. Embedded, it is a copy of a
-  // template built once per content of the schema and demo sources (shared by
-  // parallel test processes).
+  // A database with the whole terminal schema: a copy of a template built once
+  // per content of the schema and demo sources (shared by parallel test
+  // processes).
   static std::unique_ptr<TestDatabase> Terminal();
-  // A copy of a template that `build` fills once (embedded); `key` names the
-  // template. The content of db/ and of this kit is part of every template's
-  // key; a `build` relying on anything else must change `key` when it changes. Through a server the
-  // database is created and built for each test instead.
+  // A copy of a template that `build` fills once (on the embedded engine); `key`
+  // names the template. The content of db/ and of this kit is part of every
+  // template's key; a `build` relying on anything else must change `key` when it
+  // changes. Through a server the copy is opened through the server.
   static std::unique_ptr<TestDatabase> FromTemplate(const std::string& key,
                                                     const std::function<void(db::Database&)>& build);
 

@@ -21,7 +21,8 @@ namespace {
 
 std::vector<std::string> Sementes() {
   std::vector<std::string> r;
-  const std::filesystem::path pasta = std::filesystem::path(MORVELA_TEST_DATA_DIR) / "fuzz" / "seeds";
+  const std::filesystem::path pasta =
+      std::filesystem::path(MORVELA_SOURCE_DIR "/tests/fiscal/document") / "fuzz" / "seeds";
   for (const auto& e : std::filesystem::directory_iterator(pasta)) {
     std::ifstream f(e.path(), std::ios::binary);
     std::stringstream ss;

@@ -23,7 +23,7 @@ struct LeituraFusoFixo : ::testing::Test {
   void TearDown() override { ConfiguracaoFusoHorario() = TTimeZoneConf{}; }
 };
 
-std::string Gerar(TNFe& nfe) {
+std::string XmlEscrito(TNFe& nfe) {
   TNFeXmlWriter w(nfe);
   w.GerarXml();
   return w.Document.Xml();
@@ -35,35 +35,36 @@ std::string Substituir(std::string s, const std::string& de, const std::string& 
   return s;
 }
 
-struct Amostra {
+struct AmostraIdaEVolta {
   const char* nome;
   std::function<TNFe()> construir;
 };
 
-class IdaEVolta : public LeituraFusoFixo, public ::testing::WithParamInterface<Amostra> {};
+class IdaEVolta : public LeituraFusoFixo, public ::testing::WithParamInterface<AmostraIdaEVolta> {};
 
 TEST_P(IdaEVolta, EscreverLerEscreverDaOMesmoXml) {
   TNFe original = GetParam().construir();
-  const std::string primeiro = Gerar(original);
+  const std::string primeiro = XmlEscrito(original);
   TNFe lida = Ler(primeiro);
   EXPECT_EQ(lida.Det.Count(), original.Det.Count());
   EXPECT_EQ(lida.Total.ICMSTot, original.Total.ICMSTot);
   EXPECT_EQ(lida.pag, original.pag);
-  const std::string segundo = Gerar(lida);
+  const std::string segundo = XmlEscrito(lida);
   EXPECT_EQ(primeiro, segundo);
   EXPECT_EQ(lida.infNFe.ID, original.infNFe.ID);
 }
 
 INSTANTIATE_TEST_SUITE_P(Notas, IdaEVolta,
-                         ::testing::Values(Amostra{"DinheiroAnonimo", VendaDinheiroConsumidorAnonimo},
-                                           Amostra{"CartaoComCard", VendaCartaoComGrupoCard},
-                                           Amostra{"ConsumidorComCPF", VendaConsumidorComCPF},
-                                           Amostra{"DescontoETroco", VendaComDescontoETroco},
-                                           Amostra{"SimplesCSOSN102e500", VendaSimplesCSOSN102e500},
-                                           Amostra{"RegimeNormalCST00_20_40_60", VendaRegimeNormalCST00_20_40_60},
-                                           Amostra{"CemItens", [] { return VendaComItens(100); }},
-                                           Amostra{"PisCofinsPorCST", VendaPisCofinsPorCST},
-                                           Amostra{"ServicoISSQN", VendaComServicoISSQN}),
+                         ::testing::Values(AmostraIdaEVolta{"DinheiroAnonimo", VendaDinheiroConsumidorAnonimo},
+                                           AmostraIdaEVolta{"CartaoComCard", VendaCartaoComGrupoCard},
+                                           AmostraIdaEVolta{"ConsumidorComCPF", VendaConsumidorComCPF},
+                                           AmostraIdaEVolta{"DescontoETroco", VendaComDescontoETroco},
+                                           AmostraIdaEVolta{"SimplesCSOSN102e500", VendaSimplesCSOSN102e500},
+                                           AmostraIdaEVolta{"RegimeNormalCST00_20_40_60",
+                                                            VendaRegimeNormalCST00_20_40_60},
+                                           AmostraIdaEVolta{"CemItens", [] { return VendaComItens(100); }},
+                                           AmostraIdaEVolta{"PisCofinsPorCST", VendaPisCofinsPorCST},
+                                           AmostraIdaEVolta{"ServicoISSQN", VendaComServicoISSQN}),
                          [](const auto& info) { return std::string(info.param.nome); });
 
 // The notes with IBS/CBS groups: the same, once the writer writes them.
@@ -71,20 +72,20 @@ class IdaEVoltaReforma : public IdaEVolta {};
 
 TEST_P(IdaEVoltaReforma, EscreverLerEscreverDaOMesmoXml) {
   TNFe original = GetParam().construir();
-  const std::string primeiro = Gerar(original);
+  const std::string primeiro = XmlEscrito(original);
   if (primeiro.find("<IBSCBS>") == std::string::npos) GTEST_SKIP() << "o escritor não escreveu o grupo IBSCBS";
   TNFe lida = Ler(primeiro);
   EXPECT_EQ(lida.Det[0].Imposto.IBSCBS.CST, original.Det[0].Imposto.IBSCBS.CST);
   EXPECT_EQ(lida.Total.IBSCBSTot.vBCIBSCBS, original.Total.IBSCBSTot.vBCIBSCBS);
-  EXPECT_EQ(Gerar(lida), primeiro);
+  EXPECT_EQ(XmlEscrito(lida), primeiro);
 }
 
 INSTANTIATE_TEST_SUITE_P(Notas, IdaEVoltaReforma,
-                         ::testing::Values(Amostra{"AliquotaCheia", VendaReformaAliquotaCheia},
-                                           Amostra{"AliquotaReduzida", VendaReformaAliquotaReduzida},
-                                           Amostra{"Diferimento", VendaReformaDiferimento},
-                                           Amostra{"CompraGovernamental", VendaReformaCompraGovernamental},
-                                           Amostra{"SeletivoEmUmItem", VendaReformaSeletivoEmUmItem}),
+                         ::testing::Values(AmostraIdaEVolta{"AliquotaCheia", VendaReformaAliquotaCheia},
+                                           AmostraIdaEVolta{"AliquotaReduzida", VendaReformaAliquotaReduzida},
+                                           AmostraIdaEVolta{"Diferimento", VendaReformaDiferimento},
+                                           AmostraIdaEVolta{"CompraGovernamental", VendaReformaCompraGovernamental},
+                                           AmostraIdaEVolta{"SeletivoEmUmItem", VendaReformaSeletivoEmUmItem}),
                          [](const auto& info) { return std::string(info.param.nome); });
 
 // A note with every group filled, values the writer cannot write included:
@@ -93,10 +94,10 @@ INSTANTIATE_TEST_SUITE_P(Notas, IdaEVoltaReforma,
 TEST_F(LeituraFusoFixo, NotaComTodosOsGruposFicaEstavelAposAPrimeiraEscrita) {
   TNFe nfe;
   FillSample(nfe, 3);
-  TNFe lida = Ler(Gerar(nfe));
-  const std::string segundo = Gerar(lida);
+  TNFe lida = Ler(XmlEscrito(nfe));
+  const std::string segundo = XmlEscrito(lida);
   TNFe relida = Ler(segundo);
-  EXPECT_EQ(Gerar(relida), segundo);
+  EXPECT_EQ(XmlEscrito(relida), segundo);
   EXPECT_EQ(relida.Det.Count(), 3);
   EXPECT_EQ(relida.autXML.Count(), 2);
 }
@@ -111,7 +112,7 @@ TEST_F(LeituraFusoFixo, NotaProcessadaGuardaOProtocoloNaIdaEVolta) {
   nfe.procNFe.digVal = "q7jY8r4Hd6yEwzv0m8k1o4x2Z9A=";
   nfe.procNFe.cStat = 100;
   nfe.procNFe.xMotivo = "Autorizado o uso da NF-e";
-  const std::string primeiro = Gerar(nfe);
+  const std::string primeiro = XmlEscrito(nfe);
   ASSERT_EQ(primeiro.rfind("<nfeProc", 0), 0u) << primeiro.substr(0, 80);
   TNFe lida = Ler(primeiro);
   EXPECT_EQ(lida.procNFe.nProt, nfe.procNFe.nProt);
@@ -122,22 +123,22 @@ TEST_F(LeituraFusoFixo, NotaProcessadaGuardaOProtocoloNaIdaEVolta) {
   EXPECT_EQ(lida.procNFe.verAplic, nfe.procNFe.verAplic);
   EXPECT_DOUBLE_EQ(lida.procNFe.dhRecbto, nfe.procNFe.dhRecbto);
   EXPECT_EQ(lida.signature.SignatureValue, nfe.signature.SignatureValue);
-  EXPECT_EQ(Gerar(lida), primeiro);
+  EXPECT_EQ(XmlEscrito(lida), primeiro);
 }
 
 TEST_F(LeituraFusoFixo, NotaLidaGeradaDeNovoMantemAChave) {
   for (int codigo : {12345678, -2}) {
     TNFe nfe = VendaDinheiroConsumidorAnonimo();
     nfe.Ide.cNF = codigo;
-    const std::string xml = Gerar(nfe);
+    const std::string xml = XmlEscrito(nfe);
     const std::string chave = ExtrairChaveAcesso(nfe.infNFe.ID);
     ASSERT_EQ(chave.substr(35, 8), codigo > 0 ? std::to_string(codigo) : "00000000");
     TNFe lida = Ler(xml);
     EXPECT_EQ(lida.Ide.cNF, codigo);  // a code of 0 keeps the writer from drawing one
-    Gerar(lida);
+    XmlEscrito(lida);
     EXPECT_EQ(ExtrairChaveAcesso(lida.infNFe.ID), chave) << "código " << codigo;
     if (codigo > 0) {
-      Gerar(lida);
+      XmlEscrito(lida);
       EXPECT_EQ(ExtrairChaveAcesso(lida.infNFe.ID), chave) << "código " << codigo << ", segunda geração";
     }
   }
@@ -148,9 +149,9 @@ TEST_F(LeituraFusoFixo, NotaLidaGeradaDeNovoMantemAChave) {
 TEST_F(LeituraFusoFixo, CodigoZeroMantemAChaveEmVariasGeracoes) {
   TNFe nfe = VendaDinheiroConsumidorAnonimo();
   nfe.Ide.cNF = -2;
-  TNFe lida = Ler(Gerar(nfe));
+  TNFe lida = Ler(XmlEscrito(nfe));
   for (int vez = 1; vez <= 3; ++vez) {
-    Gerar(lida);
+    XmlEscrito(lida);
     EXPECT_EQ(ExtrairChaveAcesso(lida.infNFe.ID).substr(35, 8), "00000000") << "geração " << vez;
   }
 }
@@ -159,23 +160,23 @@ TEST_F(LeituraFusoFixo, CodigoZeroMantemAChaveEmVariasGeracoes) {
 
 TEST_F(LeituraFusoFixo, FusoDaDataDeEmissaoSegueAConfiguracaoDoEscritor) {
   TNFe nfe = VendaDinheiroConsumidorAnonimo();
-  const std::string primeiro = Gerar(nfe);
+  const std::string primeiro = XmlEscrito(nfe);
   ASSERT_NE(primeiro.find("<dhEmi>2024-03-05T14:30:15-03:00</dhEmi>"), std::string::npos);
   // The reader keeps the wall-clock time as written and drops the offset.
   const std::string outroFuso = Substituir(primeiro, "14:30:15-03:00", "14:30:15-04:00");
   TNFe lida = Ler(outroFuso);
   EXPECT_DOUBLE_EQ(lida.Ide.dEmi, nfe.Ide.dEmi);
-  EXPECT_EQ(Gerar(lida), primeiro);
+  EXPECT_EQ(XmlEscrito(lida), primeiro);
 }
 
 TEST_F(LeituraFusoFixo, NomeComEntidadeEscritaPorExtensoPerdeUmNivel) {
   TNFe nfe = VendaConsumidorComCPF();
   nfe.Dest.xNome = "BAR &amp; LANCHES";  // the text itself holds "&amp;"
-  const std::string primeiro = Gerar(nfe);
+  const std::string primeiro = XmlEscrito(nfe);
   ASSERT_NE(primeiro.find("<xNome>BAR &amp;amp; LANCHES</xNome>"), std::string::npos);
   TNFe lida = Ler(primeiro);
   EXPECT_EQ(lida.Dest.xNome, "BAR & LANCHES");
-  EXPECT_NE(Gerar(lida).find("<xNome>BAR &amp; LANCHES</xNome>"), std::string::npos);
+  EXPECT_NE(XmlEscrito(lida).find("<xNome>BAR &amp; LANCHES</xNome>"), std::string::npos);
 }
 
 TEST_F(LeituraFusoFixo, VariantesDoICMSSemGrupoNoLeiauteNaoVoltam) {
@@ -184,7 +185,7 @@ TEST_F(LeituraFusoFixo, VariantesDoICMSSemGrupoNoLeiauteNaoVoltam) {
   for (TCSTIcms cst : {TCSTIcms::cstPart20, TCSTIcms::cstICMSOutraUF, TCSTIcms::cst01}) {
     TNFe nfe = VendaRegimeNormalCST00_20_40_60();
     nfe.Det[0].Imposto.ICMS.CST = cst;
-    TNFe lida = Ler(Gerar(nfe));
+    TNFe lida = Ler(XmlEscrito(nfe));
     EXPECT_EQ(lida.Det[0].Imposto.ICMS, TICMS()) << static_cast<int>(cst);
     EXPECT_EQ(lida.Det[1].Imposto.ICMS.CST, TCSTIcms::cst20);
   }
@@ -193,11 +194,11 @@ TEST_F(LeituraFusoFixo, VariantesDoICMSSemGrupoNoLeiauteNaoVoltam) {
 TEST_F(LeituraFusoFixo, GrupoICMSSTVoltaComoRepasse) {
   TNFe nfe = VendaRegimeNormalCST00_20_40_60();
   nfe.Det[3].Imposto.ICMS.CST = TCSTIcms::cstRep60;
-  const std::string primeiro = Gerar(nfe);
+  const std::string primeiro = XmlEscrito(nfe);
   ASSERT_NE(primeiro.find("<ICMSST>"), std::string::npos);
   TNFe lida = Ler(primeiro);
   EXPECT_EQ(lida.Det[3].Imposto.ICMS.CST, TCSTIcms::cstRep60);
-  EXPECT_EQ(Gerar(lida), primeiro);
+  EXPECT_EQ(XmlEscrito(lida), primeiro);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <csignal>
 
 #include "CancelamentoTeste.h"
+#include "tests/support/Ambiente.h"
 #include "tests/support/ProcessoFilho.h"
 
 namespace morvela::nfce::test {
@@ -14,10 +15,7 @@ namespace {
 namespace ft = fiscal::teste;
 using cancelamento::ApresentadorLocalizaNFCe;
 
-const char* Env(const char* nome) {
-  const char* v = std::getenv(nome);
-  return v ? v : "";
-}
+using testsupport::Env;
 
 class CancelamentoNFCe : public CancelamentoContraODuplo {};
 

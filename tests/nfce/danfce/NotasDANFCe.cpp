@@ -110,7 +110,7 @@ TNFe VendaDeItens(int itens) {
 
 namespace {
 std::filesystem::path Golden(const std::string& nome) {
-  return std::filesystem::path(MORVELA_TEST_DATA_DIR) / "golden" / (nome + ".txt");
+  return std::filesystem::path(MORVELA_SOURCE_DIR "/tests/nfce/danfce") / "golden" / (nome + ".txt");
 }
 }  // namespace
 

@@ -15,6 +15,7 @@
 #include "nfce/reprint/ListaReimpressao.h"
 #include "nfce/reprint/RetransmissaoNFCe.h"
 #include "platform/ui/ScriptedDialogs.h"
+#include "tests/support/Ambiente.h"
 #include "tests/support/ProcessoFilho.h"
 
 namespace morvela::nfce::test {
@@ -24,10 +25,7 @@ using namespace reprint;
 using Desfecho = ResultadoEmissao::Desfecho;
 namespace ft = fiscal::teste;
 
-const char* Env(const char* nome) {
-  const char* v = std::getenv(nome);
-  return v ? v : "";
-}
+using testsupport::Env;
 
 void Executa(db::Database& db, const std::string& sql) {
   db::Query q(db);

@@ -12,7 +12,7 @@ using payment::TResultadoPagamento;
 using payment::TSmartTEFTipoJuros;
 using payment::TSmartTEFTipoOrdem;
 using payment::TSmartTEFTipoPagamento;
-using smarttefdouble::Caso;
+using CasoSmartTEF = smarttefdouble::Caso;
 
 namespace {
 
@@ -32,13 +32,13 @@ class IntegracaoSmartTEF : public ::testing::Test {
 
 TEST_F(IntegracaoSmartTEF, CadaCasoChegaAoSeuEstadoFinal) {
   struct Linha {
-    Caso caso;
+    CasoSmartTEF caso;
     int pendentes;       // queries that are not final
     const char* status;  // the final query's status
     bool aprovado;
-  } casos[] = {{Caso::Aprova, 0, "APPROVED", true},
-               {Caso::Nega, 0, "DENIED", false},
-               {Caso::PendenteDepoisAprova, 3, "APPROVED", true}};
+  } casos[] = {{CasoSmartTEF::Aprova, 0, "APPROVED", true},
+               {CasoSmartTEF::Nega, 0, "DENIED", false},
+               {CasoSmartTEF::PendenteDepoisAprova, 3, "APPROVED", true}};
   for (const Linha& l : casos) {
     SCOPED_TRACE(static_cast<int>(l.caso));
     d.duplo->Roteiro({l.caso});
@@ -103,7 +103,7 @@ TEST_F(IntegracaoSmartTEF, TipoDeJurosSoNoCreditoParcelado) {
 }
 
 TEST_F(IntegracaoSmartTEF, CancelamentoEEstorno) {
-  d.duplo->Roteiro({Caso::NuncaFinal, Caso::Aprova});
+  d.duplo->Roteiro({CasoSmartTEF::NuncaFinal, CasoSmartTEF::Aprova});
   const TResultadoPagamento pendente = Cria();
   ASSERT_TRUE(integracao.ConsultarOrdem(pendente.PaymentIdentifier).Sucesso);
   const TResultadoPagamento cancelada = integracao.CancelarOrdem(pendente.PaymentIdentifier);
@@ -131,7 +131,7 @@ TEST_F(IntegracaoSmartTEF, CancelamentoEEstorno) {
 }
 
 TEST_F(IntegracaoSmartTEF, RecusasEMalformadosVoltamComoFalhaSemExcecao) {
-  d.duplo->Roteiro({Caso::CriacaoRecusada, Caso::RespostaMalformada});
+  d.duplo->Roteiro({CasoSmartTEF::CriacaoRecusada, CasoSmartTEF::RespostaMalformada});
   const TResultadoPagamento recusada = Cria();
   EXPECT_FALSE(recusada.Sucesso);
   EXPECT_TRUE(recusada.PaymentIdentifier.empty());

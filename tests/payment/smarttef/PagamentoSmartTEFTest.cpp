@@ -10,7 +10,7 @@
 using namespace morvela;
 using payment::EstadoSmartTEF;
 using payment::EventoSmartTEF;
-using smarttefdouble::Caso;
+using CasoSmartTEF = smarttefdouble::Caso;
 
 namespace {
 
@@ -46,7 +46,7 @@ class PagamentoSmartTEFTeste : public ::testing::Test {
 };
 
 TEST_F(PagamentoSmartTEFTeste, AprovadoRegistraUmaVezGravaOLogEFecha) {
-  d.duplo->Roteiro({Caso::PendenteDepoisAprova});
+  d.duplo->Roteiro({CasoSmartTEF::PendenteDepoisAprova});
   d.duplo->ConsultasPendentes(2);
   Envia();
   ASSERT_EQ(modelo->Estado(), EstadoSmartTEF::AguardandoPagamento);
@@ -72,7 +72,7 @@ TEST_F(PagamentoSmartTEFTeste, AprovadoRegistraUmaVezGravaOLogEFecha) {
 }
 
 TEST_F(PagamentoSmartTEFTeste, NegadoNaoRegistraNadaMasFechaComLog) {
-  d.duplo->Roteiro({Caso::Nega});
+  d.duplo->Roteiro({CasoSmartTEF::Nega});
   Envia();
   modelo->Consulta();
   EXPECT_EQ(modelo->Estado(), EstadoSmartTEF::Concluido);
@@ -82,7 +82,7 @@ TEST_F(PagamentoSmartTEFTeste, NegadoNaoRegistraNadaMasFechaComLog) {
 }
 
 TEST_F(PagamentoSmartTEFTeste, VinteECincoConsultasSemFimCancelamAOrdem) {
-  d.duplo->Roteiro({Caso::NuncaFinal});
+  d.duplo->Roteiro({CasoSmartTEF::NuncaFinal});
   Envia();
   for (int i = 0; i < 24; ++i) modelo->Consulta();
   EXPECT_EQ(modelo->Estado(), EstadoSmartTEF::AguardandoPagamento);
@@ -102,7 +102,7 @@ TEST_F(PagamentoSmartTEFTeste, VinteECincoConsultasSemFimCancelamAOrdem) {
 }
 
 TEST_F(PagamentoSmartTEFTeste, AprovadoDuranteOTempoEsgotadoAindaEhRegistrado) {
-  d.duplo->Roteiro({Caso::AprovaAoCancelar});
+  d.duplo->Roteiro({CasoSmartTEF::AprovaAoCancelar});
   Envia();
   for (int i = 0; i < 25; ++i) modelo->Consulta();
   // The cancel was refused (approved on the terminal meanwhile): the approval is recorded once.
@@ -113,7 +113,7 @@ TEST_F(PagamentoSmartTEFTeste, AprovadoDuranteOTempoEsgotadoAindaEhRegistrado) {
 }
 
 TEST_F(PagamentoSmartTEFTeste, EscDuranteAConsultaCancelaESegueOCancelamento) {
-  d.duplo->Roteiro({Caso::NuncaFinal});
+  d.duplo->Roteiro({CasoSmartTEF::NuncaFinal});
   Envia();
   modelo->Consulta();
   modelo->Cancelar();
@@ -133,7 +133,7 @@ TEST_F(PagamentoSmartTEFTeste, ValorInvalidoOuRecusadoNaoSegueNada) {
   EXPECT_EQ(avisos.back(), "Valor maior que o Saldo à Pagar");
   EXPECT_TRUE(d.duplo->Ordens().empty());
 
-  d.duplo->Roteiro({Caso::CriacaoRecusada});
+  d.duplo->Roteiro({CasoSmartTEF::CriacaoRecusada});
   Envia();
   EXPECT_EQ(modelo->Estado(), EstadoSmartTEF::Ocioso);
   ASSERT_EQ(modelo->Memo.size(), 2u);

@@ -15,6 +15,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "../PagamentoTeste.h"
 #include "ShellTestDatabase.h"
 #include "payment/screen/TFrmFormaPagamento_API.h"
 #include "payment/screen/TFrm_Config_SMARTEF.h"
@@ -31,11 +32,11 @@
 
 using namespace morvela;
 using namespace morvela::payment;
-using smarttefdouble::Caso;
+using CasoSmartTEF = smarttefdouble::Caso;
 
 namespace {
 
-enum Linha { Cashback = 0, Pix, ValePresente, CreditoLoja, Debito, Credito, Dinheiro };
+using namespace morvela::payment::teste;
 
 class TelaSmartTEF : public ::testing::Test {
  protected:
@@ -199,7 +200,7 @@ TEST_F(TelaSmartTEF, F2PagaPeloSmartTEFGravaTEFECaixaEFinaliza) {
 }
 
 TEST_F(TelaSmartTEF, NegadoNaoGravaNada) {
-  d.duplo->Roteiro({Caso::Nega});
+  d.duplo->Roteiro({CasoSmartTEF::Nega});
   const int numero = pedido();
   TFrmFormaPagamento_API tela(base.db());
   tela.Dados.NumeroPedido = numero;
@@ -253,7 +254,7 @@ TEST_F(TelaSmartTEF, AdministracaoTerminaisEstornoMarcaATEF) {
   EXPECT_EQ(adm.Terminais.size(), 1u);
 
   // A paid order with its TEF row, refunded from the query's choice.
-  d.duplo->Roteiro({Caso::Aprova});
+  d.duplo->Roteiro({CasoSmartTEF::Aprova});
   integracao.Config = smarttefteste::Duplo::Configuracao();
   const TResultadoPagamento paga =
       integracao.CriarOrdem(Currency::ParseBR("10,00"), TSmartTEFTipoPagamento::tpDebito, 1,

@@ -16,7 +16,7 @@ namespace {
 using sefaz::Falha;
 using teste::Pki;
 
-const std::string kSchemas = std::string(MORVELA_SCHEMAS_DIR) + "/PL_009_V4";
+const std::string kPastaSchemas = std::string(MORVELA_SCHEMAS_DIR) + "/PL_009_V4";
 constexpr const char* kWsdlStatus = "http://www.portalfiscal.inf.br/nfe/wsdl/NFeStatusServico4";
 constexpr const char* kWsdlAutorizacao = "http://www.portalfiscal.inf.br/nfe/wsdl/NFeAutorizacao4";
 
@@ -39,7 +39,7 @@ std::string EnviNFe(const std::string& notaAssinada) {
 }
 
 // The text of the first element of that name in the answer.
-std::string Campo(const std::string& xml, const std::string& nome, size_t ocorrencia = 0) {
+std::string CampoDaResposta(const std::string& xml, const std::string& nome, size_t ocorrencia = 0) {
   size_t pos = 0;
   for (size_t i = 0; i <= ocorrencia; ++i) {
     pos = xml.find("<" + nome + ">", pos);
@@ -51,7 +51,7 @@ std::string Campo(const std::string& xml, const std::string& nome, size_t ocorre
 
 class Transporte : public ::testing::Test {
  protected:
-  Transporte() : duplo_({Pki().servidorPem, Pki().servidorChave, Pki().caPem}), servicos_(kSchemas, Pki().caPem) {}
+  Transporte() : duplo_({Pki().servidorPem, Pki().servidorChave, Pki().caPem}), servicos_(kPastaSchemas, Pki().caPem) {}
 
   void SetUp() override {
     servicos_.RegistrarEm(duplo_);
@@ -92,7 +92,7 @@ TEST_F(Transporte, StatusDoServicoComCertificadoDoCliente) {
   const std::string resposta = Status();
   EXPECT_EQ(ssl_.HTTPResultCode(), 200);
   EXPECT_EQ(ssl_.InternalErrorCode(), 0);
-  EXPECT_EQ(Campo(resposta, "cStat"), "107") << resposta;
+  EXPECT_EQ(CampoDaResposta(resposta, "cStat"), "107") << resposta;
   EXPECT_EQ(duplo_.UltimoSoapAction(), "http://www.portalfiscal.inf.br/nfe/wsdl/NFeStatusServico4/nfeStatusServicoNF");
   EXPECT_EQ(duplo_.UltimoEnvelope(), Envelope(kWsdlStatus, kConsStatServ));  // sent unchanged
 
@@ -100,7 +100,7 @@ TEST_F(Transporte, StatusDoServicoComCertificadoDoCliente) {
   const auto inicio = resposta.find("<retConsStatServ");
   const std::string documento = resposta.substr(inicio, resposta.find("</nfeResultMsg>") - inicio);
   std::string msg;
-  EXPECT_TRUE(ssl_.Validar(documento, kSchemas + "/retConsStatServ_v4.00.xsd", msg)) << msg;
+  EXPECT_TRUE(ssl_.Validar(documento, kPastaSchemas + "/retConsStatServ_v4.00.xsd", msg)) << msg;
 }
 
 TEST_F(Transporte, RespostaMaiorQueOLimiteEhRecusadaComErroClaro) {
@@ -126,7 +126,7 @@ TEST_F(Transporte, RespostaMaiorQueOLimiteEhRecusadaComErroClaro) {
   const RespostaHttp r = transporte.Post(pedido);
   EXPECT_FALSE(r.corpoExcedeuLimite);
   EXPECT_EQ(r.curlCode, 0) << r.erro;
-  EXPECT_EQ(Campo(r.corpo, "cStat"), "107");
+  EXPECT_EQ(CampoDaResposta(r.corpo, "cStat"), "107");
 }
 
 TEST_F(Transporte, ConexaoReaproveitadaEntreChamadas) {
@@ -142,35 +142,35 @@ TEST_F(Transporte, ConexaoReaproveitadaEntreChamadas) {
 TEST_F(Transporte, AutorizacaoSincrona) {
   const std::string nota = Assinada();
   std::string resposta = Autorizar(nota);
-  EXPECT_EQ(Campo(resposta, "cStat"), "104") << resposta;
-  EXPECT_EQ(Campo(resposta, "cStat", 1), "100") << resposta;
-  EXPECT_EQ(Campo(resposta, "chNFe"), testpki::ChaveNfceExemplo({}));
-  EXPECT_EQ(Campo(resposta, "nProt").size(), 15u);
-  EXPECT_EQ(Campo(resposta, "digVal"), Campo(nota, "DigestValue"));
+  EXPECT_EQ(CampoDaResposta(resposta, "cStat"), "104") << resposta;
+  EXPECT_EQ(CampoDaResposta(resposta, "cStat", 1), "100") << resposta;
+  EXPECT_EQ(CampoDaResposta(resposta, "chNFe"), testpki::ChaveNfceExemplo({}));
+  EXPECT_EQ(CampoDaResposta(resposta, "nProt").size(), 15u);
+  EXPECT_EQ(CampoDaResposta(resposta, "digVal"), CampoDaResposta(nota, "DigestValue"));
 
   resposta = Autorizar(nota);  // the same key again
-  EXPECT_EQ(Campo(resposta, "cStat", 1), "204") << resposta;
+  EXPECT_EQ(CampoDaResposta(resposta, "cStat", 1), "204") << resposta;
 
   resposta = Autorizar(Assinada({.cNF = "87654321"}));  // same number, another key
-  EXPECT_EQ(Campo(resposta, "cStat", 1), "539") << resposta;
-  EXPECT_NE(Campo(resposta, "xMotivo", 1).find(testpki::ChaveNfceExemplo({})), std::string::npos);
+  EXPECT_EQ(CampoDaResposta(resposta, "cStat", 1), "539") << resposta;
+  EXPECT_NE(CampoDaResposta(resposta, "xMotivo", 1).find(testpki::ChaveNfceExemplo({})), std::string::npos);
 }
 
 TEST_F(Transporte, AutorizacaoRejeitada) {
   std::string adulterada = Assinada({.numero = 200});
   adulterada.replace(adulterada.find("<vPag>"), 7, "<vPag>9");
   std::string resposta = Autorizar(adulterada);
-  EXPECT_EQ(Campo(resposta, "cStat", 1), "297") << resposta;
-  EXPECT_EQ(Campo(resposta, "nProt"), "");
+  EXPECT_EQ(CampoDaResposta(resposta, "cStat", 1), "297") << resposta;
+  EXPECT_EQ(CampoDaResposta(resposta, "nProt"), "");
 
   TDFeSSL vencido;
   Configurar(vencido, Pki().clienteVencidoPfx);
   const std::string nota = testpki::NfceExemplo({.numero = 201});
   resposta = Autorizar(vencido.Assinar(nota.substr(DeclaracaoXml(nota).size()), "NFe", "infNFe"));
-  EXPECT_EQ(Campo(resposta, "cStat", 1), "291") << resposta;
+  EXPECT_EQ(CampoDaResposta(resposta, "cStat", 1), "291") << resposta;
 
   resposta = Autorizar(testpki::NfceExemplo({.numero = 202}).substr(38));  // unsigned: breaks the schema
-  EXPECT_EQ(Campo(resposta, "cStat"), "225") << resposta;
+  EXPECT_EQ(CampoDaResposta(resposta, "cStat"), "225") << resposta;
   EXPECT_EQ(servicos_.Autorizadas(), 0);
 }
 
@@ -191,7 +191,7 @@ TEST_F(Transporte, TempoEsgotadoViraCodigo10060) {
   EXPECT_LT(std::chrono::steady_clock::now() - inicio, std::chrono::milliseconds(2500));
   EXPECT_EQ(ssl_.InternalErrorCode(), TDFeSSL::kErroTimeOut);
   duplo_.DefinirFalha(Falha::Nenhuma);
-  EXPECT_EQ(Campo(Status(), "cStat"), "107");  // the next request works again
+  EXPECT_EQ(CampoDaResposta(Status(), "cStat"), "107");  // the next request works again
 }
 
 TEST_F(Transporte, ConexaoRecusada) {
@@ -205,7 +205,7 @@ TEST_F(Transporte, ConexaoRecusada) {
     EXPECT_EQ(std::string(e.what()).rfind("Erro Interno: 7\r\nErro HTTP: 0\r\n", 0), 0u) << e.what();
   }
   duplo_.DefinirFalha(Falha::Nenhuma);
-  EXPECT_EQ(Campo(Status(), "cStat"), "107");
+  EXPECT_EQ(CampoDaResposta(Status(), "cStat"), "107");
 }
 
 TEST_F(Transporte, Http500EhFalhaComORetornoNaMensagem) {
@@ -259,9 +259,9 @@ TEST_F(Transporte, ArquivoRc2ComCadeiaTambemAutentica) {
   TDFeSSL rc2;
   Configurar(rc2, Pki().clienteRc2Pfx);
   std::string envelope = Envelope(kWsdlStatus, kConsStatServ);
-  EXPECT_EQ(Campo(rc2.Enviar(envelope, duplo_.Url(sefaz::ServicosNFe::kStatusServico),
-                             "http://www.portalfiscal.inf.br/nfe/wsdl/NFeStatusServico4/nfeStatusServicoNF"),
-                  "cStat"),
+  EXPECT_EQ(CampoDaResposta(rc2.Enviar(envelope, duplo_.Url(sefaz::ServicosNFe::kStatusServico),
+                                       "http://www.portalfiscal.inf.br/nfe/wsdl/NFeStatusServico4/nfeStatusServicoNF"),
+                            "cStat"),
             "107");
 }
 

@@ -14,13 +14,13 @@ using namespace morvela::files;
 
 namespace {
 
-struct TempFolder {
+struct PastaDeArquivos {
   fs::path path;
-  TempFolder() {
+  PastaDeArquivos() {
     std::string tmpl = (fs::temp_directory_path() / "morvela-files-XXXXXX").string();
     path = ::mkdtemp(tmpl.data());
   }
-  ~TempFolder() {
+  ~PastaDeArquivos() {
     std::error_code ec;
     fs::remove_all(path, ec);
   }
@@ -34,7 +34,7 @@ struct MapCase {
 class MapTable : public ::testing::TestWithParam<MapCase> {};
 
 TEST_P(MapTable, PlacesWindowsPathsUnderTheRoot) {
-  TempFolder tmp;
+  PastaDeArquivos tmp;
   const fs::path root = tmp.path / "R", base = tmp.path / "B";
   std::string e = GetParam().expected;
   fs::path expected = e.starts_with("R")   ? root / e.substr(e.size() > 1 ? 2 : 1)
@@ -56,7 +56,7 @@ INSTANTIATE_TEST_SUITE_P(Files, MapTable,
                                            MapCase{"/var/lib/morvela", "/var/lib/morvela"}));
 
 TEST(Files, FolderSpelledTwoWaysIsOneFolder) {
-  TempFolder tmp;
+  PastaDeArquivos tmp;
   const fs::path root = tmp.path;
   fs::create_directories(root / "NFe" / "contingencia");
   EXPECT_EQ(MapWindowsPath("C:\\Nfe\\Contingencia\\2026", root, root), root / "NFe" / "contingencia" / "2026");
@@ -72,7 +72,7 @@ TEST(Files, FolderSpelledTwoWaysIsOneFolder) {
 }
 
 TEST(Files, AbsoluteFolderWithoutAnchorIsWalkedFromTheRoot) {
-  TempFolder tmp;
+  PastaDeArquivos tmp;
   fs::create_directories(tmp.path / "Docs");
   EXPECT_EQ(EnsureFolder(tmp.path / "docs" / "", {}), tmp.path / "Docs");
   EXPECT_EQ(EnsureFolder(tmp.path / "Novo" / "", {}), tmp.path / "Novo");
@@ -93,7 +93,7 @@ TEST(Files, BaseFolderIsMorvelaHomeOrTheExecutableFolder) {
 }
 
 TEST(Files, AtomicWriteReplacesOrReportsAndLeavesNothingBehind) {
-  TempFolder tmp;
+  PastaDeArquivos tmp;
   const fs::path file = tmp.path / "a.xml";
   WriteFileAtomically(file, "one");
   WriteFileAtomically(file, "two");

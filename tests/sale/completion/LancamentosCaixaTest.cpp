@@ -11,7 +11,7 @@ namespace {
 
 Currency ValorBR(const char* t) { return Currency::ParseBR(t); }
 
-FormaPagamento Forma(int codigo, const char* nome, int tpag, const char* valor, int plano = 1) {
+FormaPagamento FormaNoPlano(int codigo, const char* nome, int tpag, const char* valor, int plano = 1) {
   FormaPagamento f;
   f.CODIGO = codigo;
   f.ESPECIE = nome;
@@ -34,7 +34,8 @@ ContextoCaixa Contexto() {
 TEST(LancamentosCaixa, CashWithChange) {
   ContextoCaixa c = Contexto();
   c.troco = ValorBR("5,00");
-  const auto v = MontaLinhasCaixa({Forma(4, "Cartão Débito", 4, "0"), Forma(1, "Dinheiro", 1, "30,00")}, c);
+  const auto v =
+      MontaLinhasCaixa({FormaNoPlano(4, "Cartão Débito", 4, "0"), FormaNoPlano(1, "Dinheiro", 1, "30,00")}, c);
   ASSERT_EQ(v.size(), 1u);
   EXPECT_EQ(v[0].COD_FORMA_PAG, 1);
   EXPECT_EQ(v[0].VALOR, ValorBR("30,00"));
@@ -49,7 +50,8 @@ TEST(LancamentosCaixa, CashWithChange) {
 TEST(LancamentosCaixa, TheChangeGoesOnTheFirstRowWritten) {
   ContextoCaixa c = Contexto();
   c.troco = ValorBR("10,00");
-  const auto v = MontaLinhasCaixa({Forma(4, "Cartão Débito", 4, "20,00"), Forma(1, "Dinheiro", 1, "40,00")}, c);
+  const auto v =
+      MontaLinhasCaixa({FormaNoPlano(4, "Cartão Débito", 4, "20,00"), FormaNoPlano(1, "Dinheiro", 1, "40,00")}, c);
   ASSERT_EQ(v.size(), 2u);
   EXPECT_EQ(v[0].COD_FORMA_PAG, 4);
   EXPECT_EQ(v[0].TROCO, ValorBR("10,00"));
@@ -63,10 +65,11 @@ TEST(LancamentosCaixa, KindsAccountsAndTheTefRow) {
   c.contaPrazo = "22";
   c.transacaoTEF = true;
   c.tipoPagamentoTEF = 3;
-  const auto v = MontaLinhasCaixa(
-      {Forma(101, "TEF", 99, "15,00"), Forma(12, "Vale Presente", 12, "5,00"), Forma(11, "Vale Refeição", 11, "7,00"),
-       Forma(5, "Crédito Loja", 5, "8,00", 3), Forma(1, "Dinheiro", 1, "2,00")},
-      c);
+  const auto v =
+      MontaLinhasCaixa({FormaNoPlano(101, "TEF", 99, "15,00"), FormaNoPlano(12, "Vale Presente", 12, "5,00"),
+                        FormaNoPlano(11, "Vale Refeição", 11, "7,00"), FormaNoPlano(5, "Crédito Loja", 5, "8,00", 3),
+                        FormaNoPlano(1, "Dinheiro", 1, "2,00")},
+                       c);
   ASSERT_EQ(v.size(), 5u);
   EXPECT_EQ(v[0].COD_FORMA_PAG, 3);  // the TEF row takes the card's payment code
   EXPECT_FALSE(v[0].TEF);            // and has no TEF column

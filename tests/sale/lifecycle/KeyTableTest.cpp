@@ -13,7 +13,7 @@ EstadoBotoes botoes(EstadoCaixa e, bool vendedor = true) {
   return b;
 }
 
-struct Caso {
+struct CasoTecla {
   const char* nome;
   int tecla;
   Qt::KeyboardModifiers mods;
@@ -22,7 +22,7 @@ struct Caso {
   std::vector<K> esperado;
 };
 
-const Caso kCasos[] = {
+const CasoTecla kCasosTecla[] = {
     {"F1 com caixa fechado abre a venda", Qt::Key_F1, Qt::NoModifier, EstadoCaixa::Fechado, false, {K::IniciaVenda}},
     {"F1 com venda aberta nada faz", Qt::Key_F1, Qt::NoModifier, EstadoCaixa::VendaAberta, false, {}},
     {"F4 sem venda nada faz", Qt::Key_F4, Qt::NoModifier, EstadoCaixa::Fechado, false, {}},
@@ -80,7 +80,7 @@ const Caso kCasos[] = {
 }  // namespace
 
 TEST(KeyTable, EachKeyRunsItsCommandUnderItsCondition) {
-  for (const Caso& c : kCasos) {
+  for (const CasoTecla& c : kCasosTecla) {
     const ContextoTeclas ctx{botoes(c.estado), c.usaVoxa};
     EXPECT_EQ(ComandosDaTecla(c.tecla, c.mods, ctx), c.esperado) << c.nome;
   }

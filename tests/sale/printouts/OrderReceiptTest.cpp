@@ -20,7 +20,7 @@ using printerdouble::PrinterDouble;
 using namespace std::chrono_literals;
 
 std::string Golden(const std::string& nome) {
-  std::ifstream f(std::string(MORVELA_TEST_DATA_DIR) + "/golden/" + nome, std::ios::binary);
+  std::ifstream f(std::string(MORVELA_SOURCE_DIR "/tests/sale/printouts") + "/golden/" + nome, std::ios::binary);
   std::stringstream s;
   s << f.rdbuf();
   return s.str();

@@ -3,6 +3,7 @@
 // event documents saved and read back.
 #include <gtest/gtest.h>
 
+#include "../../../support/Ambiente.h"
 #include "AmbienteEventos.h"
 #include "fiscal/services/PdkNFeExceptions.h"
 #include "platform/dfe/SchemaValidator.h"
@@ -13,14 +14,7 @@ namespace {
 using Eventos = ComEventos;
 using TE = TPdkTipoEvento;
 
-std::string Mensagem(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const std::exception& e) {
-    return e.what();
-  }
-  return "<sem exceção>";
-}
+using testsupport::Mensagem;
 
 std::string ChaveNumero(int numero) { return testpki::ChaveNfceExemplo({.numero = numero}); }
 

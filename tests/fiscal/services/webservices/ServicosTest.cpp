@@ -4,6 +4,7 @@
 
 #include <atomic>
 
+#include "../../../support/Ambiente.h"
 #include "AmbienteServicos.h"
 #include "fiscal/services/PdkNFeExceptions.h"
 #include "platform/dfe/SchemaValidator.h"
@@ -14,14 +15,7 @@ namespace {
 using Servicos = ComDuplo;
 using sefaz::Falha;
 
-std::string Mensagem(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const std::exception& e) {
-    return e.what();
-  }
-  return "<sem exceção>";
-}
+using testsupport::Mensagem;
 
 TEST_F(Servicos, StatusEmOperacaoDeixaPedidoERespostaEEnviaSemCabecalho) {
   ASSERT_TRUE(pdk->StatusServico());
