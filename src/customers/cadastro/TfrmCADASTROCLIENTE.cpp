@@ -130,52 +130,48 @@ TfrmCADASTROCLIENTE::TfrmCADASTROCLIENTE(db::Database& banco, Opcoes opcoes, QWi
   Lb_CPF->setObjectName("Lb_CPF");
 
   auto* campos = new QGridLayout;
-  int linha = 0;
-  const auto par = [&](int coluna, const char* rotulo, QWidget* w, QLabel* l = nullptr) {
-    campos->addWidget(l ? l : new QLabel(QString::fromUtf8(rotulo), corpo), linha, coluna);
-    campos->addWidget(w, linha, coluna + 1);
-  };
-  par(0, "Código", Edt_Codigo);
-  par(2, "Data Cad.", Edt_DataCad);
-  ++linha;
-  par(0, "Nome", Edt_Nome);
-  par(2, "Apelido", Edt_Apelido);
-  ++linha;
-  par(0, "Endereço", Edt_Endereco);
-  par(2, "Bairro", Edt_Bairro);
-  ++linha;
-  par(0, "Número", Edt_Numero);
-  par(2, "Compl.", Edt_Compl);
-  ++linha;
-  par(0, "Cidade", Cb_Cidade);
-  auto* ufCod = new QHBoxLayout;
-  ufCod->addWidget(new QLabel("UF", corpo));
-  ufCod->addWidget(Edt_UF);
-  ufCod->addWidget(new QLabel(QString::fromUtf8("Cód. Cidade"), corpo));
-  ufCod->addWidget(Edt_CodCidade);
-  campos->addLayout(ufCod, linha, 2, 1, 2);
-  ++linha;
-  par(0, "CEP", Edt_CEP);
-  par(2, "Tipo Cliente", Edt_TipoCliente);
-  ++linha;
+  auto* ufCod = new QWidget(corpo);
+  auto* lu = new QHBoxLayout(ufCod);
+  lu->setContentsMargins(0, 0, 0, 0);
+  lu->addWidget(Edt_UF);
+  lu->addWidget(new QLabel(QString::fromUtf8("Cód. Cidade"), corpo));
+  lu->addWidget(Edt_CodCidade);
   auto* legenda = new QLabel(QString::fromUtf8("0- Isento - PJ sem Inscrição\n1 - Não Contribuinte - Pessoa Física\n"
                                                "2 - Contribuinte - PJ com Inscrição"),
                              corpo);
-  campos->addWidget(legenda, linha, 3);
-  ++linha;
-  par(0, nullptr, Edt_CNPJ, Lb_CNPJ);
-  par(2, nullptr, Edt_CPF, Lb_CPF);
-  ++linha;
-  par(0, "IE / RG", Edt_IE);
-  par(2, "e-mail", Edt_Email);
-  ++linha;
-  par(0, "Telefone", Edt_Telefone);
-  par(2, "Celular", Edt_Celular);
-  ++linha;
-  par(0, "Data Nasc.", Dt_Nascimento);
-  par(2, "Região Tele-Entrega", Cb_Regiao);
-  ++linha;
-  par(0, "Observações", Memo_Obs);
+  // Two label-and-field pairs a row; a pair without a field leaves its place empty.
+  struct Par {
+    const char* rotulo = nullptr;
+    QWidget* campo = nullptr;
+    QLabel* rotuloProprio = nullptr;
+  };
+  const std::pair<Par, Par> linhas[] = {
+      {{"Código", Edt_Codigo}, {"Data Cad.", Edt_DataCad}},
+      {{"Nome", Edt_Nome}, {"Apelido", Edt_Apelido}},
+      {{"Endereço", Edt_Endereco}, {"Bairro", Edt_Bairro}},
+      {{"Número", Edt_Numero}, {"Compl.", Edt_Compl}},
+      {{"Cidade", Cb_Cidade}, {"UF", ufCod}},
+      {{"CEP", Edt_CEP}, {"Tipo Cliente", Edt_TipoCliente}},
+      {{}, {"", legenda}},
+      {{nullptr, Edt_CNPJ, Lb_CNPJ}, {nullptr, Edt_CPF, Lb_CPF}},
+      {{"IE / RG", Edt_IE}, {"e-mail", Edt_Email}},
+      {{"Telefone", Edt_Telefone}, {"Celular", Edt_Celular}},
+      {{"Data Nasc.", Dt_Nascimento}, {"Região Tele-Entrega", Cb_Regiao}},
+      {{"Observações", Memo_Obs}, {}},
+  };
+  int linha = 0;
+  for (const auto& [esquerda, direita] : linhas) {
+    int coluna = 0;
+    for (const Par& par : {esquerda, direita}) {
+      if (par.campo) {
+        campos->addWidget(par.rotuloProprio ? par.rotuloProprio : new QLabel(QString::fromUtf8(par.rotulo), corpo),
+                          linha, coluna);
+        campos->addWidget(par.campo, linha, coluna + 1);
+      }
+      coluna += 2;
+    }
+    ++linha;
+  }
   campos->setColumnStretch(1, 1);
   campos->setColumnStretch(3, 1);
 
@@ -387,8 +383,13 @@ void TfrmCADASTROCLIENTE::coleta() {
   if (tipo == "F" || tipo == "J") f.TipoPessoa = tipo;
   f.Status = TextoCampo(Edt_Status->text());
   modelo_.DefineBloqueado(Chk_Bloqueado->isChecked());
-  Currency limite;
-  if (Currency::TryParseBR(TextoCampo(Edt_Limite->text()), limite)) f.Limite = limite;
+  // An empty limit is none; a text the edit let through but that is no amount keeps the last one.
+  const std::string limite = TextoCampo(Edt_Limite->text());
+  Currency valor;
+  if (limite.empty())
+    f.Limite = Currency();
+  else if (Currency::TryParseBR(limite, valor))
+    f.Limite = valor;
 }
 
 void TfrmCADASTROCLIENTE::exibeEnderecos() {

@@ -15,12 +15,6 @@
 
 namespace morvela::customers {
 
-namespace {
-
-constexpr const char* kTitulosPesquisa[] = {"Código", "Nome", "CNPJ", "CPF"};
-
-}  // namespace
-
 TFRM_PESQUISA_CLIENTE::TFRM_PESQUISA_CLIENTE(db::Database& banco, Opcoes opcoes, QWidget* owner)
     : ui::Form(owner), modelo_(banco), opcoes_(std::move(opcoes)) {
   setObjectName("FRM_PESQUISA_CLIENTE");
@@ -28,22 +22,10 @@ TFRM_PESQUISA_CLIENTE::TFRM_PESQUISA_CLIENTE(db::Database& banco, Opcoes opcoes,
 
   Label1 = new QLabel(QString::fromUtf8("Pesquisar Cliente por Nome/CPF/CNPJ/Telefone"), this);
   Label1->setObjectName("Label1");
-  Edt_cliente = new QLineEdit(this);
-  Edt_cliente->setObjectName("Edt_cliente");
-  Edt_cliente->setMaxLength(100);
-  ui::forceUpperCase(Edt_cliente);
+  Edt_cliente = NovaEdicao(this, "Edt_cliente", 100);
   Edt_cliente->installEventFilter(this);
 
-  DBGrid1 = new QTableWidget(0, 4, this);
-  DBGrid1->setObjectName("DBGrid1");
-  QStringList titulos;
-  for (const char* t : kTitulosPesquisa) titulos << QString::fromUtf8(t);
-  DBGrid1->setHorizontalHeaderLabels(titulos);
-  DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-  DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-  DBGrid1->verticalHeader()->setVisible(false);
-  DBGrid1->horizontalHeader()->setStretchLastSection(true);
+  DBGrid1 = NovaGrade(this, "DBGrid1", {"Código", "Nome", "CNPJ", "CPF"});
   DBGrid1->setColumnWidth(0, 70);
   DBGrid1->setColumnWidth(1, 330);
   DBGrid1->setColumnWidth(2, 150);
@@ -52,19 +34,11 @@ TFRM_PESQUISA_CLIENTE::TFRM_PESQUISA_CLIENTE(db::Database& banco, Opcoes opcoes,
           [this](int linha, int, int, int) { modelo_.Seleciona(linha); });
   connect(DBGrid1, &QTableWidget::cellDoubleClicked, this, [this](int, int) { Btn_SelecionarClick(); });
 
-  Btn_Cadastrar = new QPushButton("Cadastrar ", this);
-  Btn_Cadastrar->setObjectName("Btn_Cadastrar");
+  Btn_Cadastrar = NovoBotao(this, "Btn_Cadastrar", "Cadastrar ");
   Btn_Cadastrar->setEnabled(static_cast<bool>(opcoes_.CadastroClientes));
-  Btn_Selecionar = new QPushButton("Selecionar", this);
-  Btn_Selecionar->setObjectName("Btn_Selecionar");
-  Btn_Cancelar = new QPushButton("Cancelar", this);
-  Btn_Cancelar->setObjectName("Btn_Cancelar");
-  Btn_Sair = new QPushButton("Sair - Esc", this);
-  Btn_Sair->setObjectName("Btn_Sair");
-  for (QPushButton* b : {Btn_Cadastrar, Btn_Selecionar, Btn_Cancelar, Btn_Sair}) {
-    b->setFocusPolicy(Qt::NoFocus);
-    b->setAutoDefault(false);
-  }
+  Btn_Selecionar = NovoBotao(this, "Btn_Selecionar", "Selecionar");
+  Btn_Cancelar = NovoBotao(this, "Btn_Cancelar", "Cancelar");
+  Btn_Sair = NovoBotao(this, "Btn_Sair", "Sair - Esc");
   connect(Btn_Cadastrar, &QPushButton::clicked, this, [this] { Btn_CadastrarClick(); });
   connect(Btn_Selecionar, &QPushButton::clicked, this, [this] { Btn_SelecionarClick(); });
   connect(Btn_Cancelar, &QPushButton::clicked, this, [this] { Btn_CancelarClick(); });
