@@ -11,6 +11,8 @@
 #include "platform/db/DatabaseError.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/EditHelpers.h"
+#include "platform/ui/QtText.h"
+#include "platform/ui/WidgetHelpers.h"
 
 #include "platform/types/Clock.h"
 
@@ -45,8 +47,7 @@ bool PassoProtegido(const std::function<void(const std::string&)>& log, const ch
 }
 
 QLineEdit* NovaEdicao(QWidget* dono, const char* nome, int tamanho, const char* aceita, bool maiusculas) {
-  auto* e = new QLineEdit(dono);
-  e->setObjectName(nome);
+  QLineEdit* e = ui::newLineEdit(dono, nome);
   e->setMaxLength(tamanho);
   if (aceita) e->setValidator(new QRegularExpressionValidator(QRegularExpression(aceita), e));
   if (maiusculas) ui::forceUpperCase(e);
@@ -54,9 +55,7 @@ QLineEdit* NovaEdicao(QWidget* dono, const char* nome, int tamanho, const char* 
 }
 
 QPushButton* NovoBotao(QWidget* dono, const char* nome, const char* texto) {
-  auto* b = new QPushButton(QString::fromUtf8(texto), dono);
-  b->setObjectName(nome);
-  b->setFocusPolicy(Qt::NoFocus);
+  QPushButton* b = ui::newFKeyButton(dono, nome, QString::fromUtf8(texto));
   b->setAutoDefault(false);
   return b;
 }
@@ -77,7 +76,7 @@ QTableWidget* NovaGrade(QWidget* dono, const char* nome, std::initializer_list<c
 
 void PreencheLinha(QTableWidget* grade, int linha, std::initializer_list<std::string> textos) {
   int coluna = 0;
-  for (const std::string& t : textos) grade->setItem(linha, coluna++, new QTableWidgetItem(TextoTela(t)));
+  for (const std::string& t : textos) grade->setItem(linha, coluna++, new QTableWidgetItem(ui::toQString(t)));
 }
 
 QDateEdit* NovaData(QWidget* dono, const char* nome) {

@@ -31,10 +31,6 @@ void PreencheLinha(QTableWidget* grade, int linha, std::initializer_list<std::st
 bool PassoProtegido(const std::function<void(const std::string&)>& log, const char* erro,
                     const std::function<void()>& passo);
 
-inline QString TextoTela(const std::string& t) { return QString::fromStdString(t); }
-// An edit's text without the blanks around it.
-inline std::string TextoCampo(const QString& t) { return t.trimmed().toStdString(); }
-
 QDateEdit* NovaData(QWidget* dono, const char* nome);
 void MostraData(QDateEdit* campo, std::optional<db::Date> data);
 std::optional<db::Date> DataMostrada(const QDateEdit* campo);

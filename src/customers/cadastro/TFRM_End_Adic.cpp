@@ -14,6 +14,8 @@
 #include "customers/cadastro/CamposDoCadastro.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/EditHelpers.h"
+#include "platform/ui/QtText.h"
+#include "platform/ui/WidgetHelpers.h"
 
 namespace morvela::customers {
 
@@ -27,7 +29,7 @@ TFRM_End_Adic::TFRM_End_Adic(db::Database& banco, int codCliente, const std::str
   Edt_codigo->setText(QString::number(codCliente));
   Edt_codigo->setReadOnly(true);
   Edt_Nome = NovaEdicao(this, "Edt_Nome", 100);
-  Edt_Nome->setText(TextoTela(nomeCliente));
+  Edt_Nome->setText(ui::toQString(nomeCliente));
   Edt_Nome->setReadOnly(true);
   Edt_Endereco = NovaEdicao(this, "Edt_Endereco", 50);
   Edt_Bairro = NovaEdicao(this, "Edt_Bairro", 30);
@@ -44,7 +46,7 @@ TFRM_End_Adic::TFRM_End_Adic(db::Database& banco, int codCliente, const std::str
   connect(Cb_Cidade, &QComboBox::currentIndexChanged, this, [this](int i) {
     if (exibindo_) return;
     modelo_.EscolheCidade(i - 1);
-    Edt_UF->setText(TextoTela(modelo_.Endereco().UF));
+    Edt_UF->setText(ui::toQString(modelo_.Endereco().UF));
     Edt_CodCidade->setText(modelo_.Endereco().Cod_Cid ? QString::number(*modelo_.Endereco().Cod_Cid) : QString());
   });
 
@@ -135,29 +137,30 @@ void TFRM_End_Adic::showEvent(QShowEvent* e) {
 void TFRM_End_Adic::exibe() {
   exibindo_ = true;
   const EnderecoAdicional& e = modelo_.Endereco();
-  Edt_Endereco->setText(TextoTela(e.Endereco));
-  Edt_Bairro->setText(TextoTela(e.Bairro));
-  Edt_Numero->setText(TextoTela(e.Numero));
-  Edt_Complemento->setText(TextoTela(e.Compl));
+  Edt_Endereco->setText(ui::toQString(e.Endereco));
+  Edt_Bairro->setText(ui::toQString(e.Bairro));
+  Edt_Numero->setText(ui::toQString(e.Numero));
+  Edt_Complemento->setText(ui::toQString(e.Compl));
   Cb_Cidade->clear();
   Cb_Cidade->addItem(QString());
-  for (const CidadeCadastro& c : modelo_.Cidades()) Cb_Cidade->addItem(TextoTela(c.Nome) + " - " + TextoTela(c.Estado));
+  for (const CidadeCadastro& c : modelo_.Cidades())
+    Cb_Cidade->addItem(ui::toQString(c.Nome) + " - " + ui::toQString(c.Estado));
   const int cidade = modelo_.CidadeAtual();
   if (cidade >= 0)
     Cb_Cidade->setCurrentIndex(cidade + 1);
   else if (!e.Cidade.empty())
-    Cb_Cidade->setItemText(0, TextoTela(e.Cidade));
-  Edt_UF->setText(TextoTela(e.UF));
+    Cb_Cidade->setItemText(0, ui::toQString(e.Cidade));
+  Edt_UF->setText(ui::toQString(e.UF));
   Edt_CodCidade->setText(e.Cod_Cid ? QString::number(*e.Cod_Cid) : QString());
-  Edt_CEP->setText(TextoTela(e.Cep));
-  Edt_PontoRef->setText(TextoTela(e.PontoRef));
+  Edt_CEP->setText(ui::toQString(e.Cep));
+  Edt_PontoRef->setText(ui::toQString(e.PontoRef));
 
   const auto& linhas = modelo_.Linhas();
   DBGrid1->setRowCount(static_cast<int>(linhas.size()));
   for (int i = 0; i < static_cast<int>(linhas.size()); ++i) {
     const EnderecoAdicional& x = linhas[static_cast<std::size_t>(i)];
     const std::string* colunas[] = {&x.Endereco, &x.Bairro, &x.Cep, &x.Numero, &x.Compl};
-    for (int j = 0; j < 5; ++j) DBGrid1->setItem(i, j, new QTableWidgetItem(TextoTela(*colunas[j])));
+    for (int j = 0; j < 5; ++j) DBGrid1->setItem(i, j, new QTableWidgetItem(ui::toQString(*colunas[j])));
   }
   if (modelo_.Atual() >= 0) DBGrid1->setCurrentCell(modelo_.Atual(), 0);
 
@@ -182,12 +185,12 @@ void TFRM_End_Adic::exibe() {
 
 void TFRM_End_Adic::coleta() {
   EnderecoAdicional& e = modelo_.Endereco();
-  e.Endereco = TextoCampo(Edt_Endereco->text());
-  e.Bairro = TextoCampo(Edt_Bairro->text());
-  e.Numero = TextoCampo(Edt_Numero->text());
-  e.Compl = TextoCampo(Edt_Complemento->text());
-  e.Cep = TextoCampo(Edt_CEP->text());
-  e.PontoRef = TextoCampo(Edt_PontoRef->text());
+  e.Endereco = ui::trimmedText(Edt_Endereco);
+  e.Bairro = ui::trimmedText(Edt_Bairro);
+  e.Numero = ui::trimmedText(Edt_Numero);
+  e.Compl = ui::trimmedText(Edt_Complemento);
+  e.Cep = ui::trimmedText(Edt_CEP);
+  e.PontoRef = ui::trimmedText(Edt_PontoRef);
 }
 
 void TFRM_End_Adic::move(void (ModeloEnderecosAdicionais::*passo)()) {

@@ -23,6 +23,8 @@
 #include "customers/cadastro/TFRM_End_Adic.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/EditHelpers.h"
+#include "platform/ui/QtText.h"
+#include "platform/ui/WidgetHelpers.h"
 #include "shell/util/log/DailyLog.h"
 
 namespace morvela::customers {
@@ -212,7 +214,7 @@ TfrmCADASTROCLIENTE::TfrmCADASTROCLIENTE(db::Database& banco, Opcoes opcoes, QWi
   connect(Cb_Cidade, &QComboBox::currentIndexChanged, this, [this](int i) {
     if (exibindo_) return;
     modelo_.EscolheCidade(i - 1);
-    Edt_UF->setText(TextoTela(modelo_.Ficha().UF));
+    Edt_UF->setText(ui::toQString(modelo_.Ficha().UF));
     Edt_CodCidade->setText(modelo_.Ficha().Cod_Cid ? QString::number(*modelo_.Ficha().Cod_Cid) : QString());
   });
 
@@ -291,46 +293,47 @@ void TfrmCADASTROCLIENTE::exibe() {
   exibindo_ = true;
   const FichaCliente& f = modelo_.Ficha();
   Edt_Codigo->setText(f.Codigo ? QString::number(f.Codigo) : QString());
-  Edt_Nome->setText(TextoTela(f.Nome));
-  Edt_Apelido->setText(TextoTela(f.Apelido));
-  Edt_Endereco->setText(TextoTela(f.Endereco));
-  Edt_Bairro->setText(TextoTela(f.Bairro));
-  Edt_Numero->setText(TextoTela(f.Numero));
-  Edt_Compl->setText(TextoTela(f.Compl));
+  Edt_Nome->setText(ui::toQString(f.Nome));
+  Edt_Apelido->setText(ui::toQString(f.Apelido));
+  Edt_Endereco->setText(ui::toQString(f.Endereco));
+  Edt_Bairro->setText(ui::toQString(f.Bairro));
+  Edt_Numero->setText(ui::toQString(f.Numero));
+  Edt_Compl->setText(ui::toQString(f.Compl));
   Cb_Cidade->clear();
   Cb_Cidade->addItem(QString());
-  for (const CidadeCadastro& c : modelo_.Cidades()) Cb_Cidade->addItem(TextoTela(c.Nome) + " - " + TextoTela(c.Estado));
+  for (const CidadeCadastro& c : modelo_.Cidades())
+    Cb_Cidade->addItem(ui::toQString(c.Nome) + " - " + ui::toQString(c.Estado));
   const int cidade = modelo_.CidadeAtual();
   if (cidade >= 0) {
     Cb_Cidade->setCurrentIndex(cidade + 1);
   } else if (!f.Cidade.empty()) {
     // A city the list does not hold stays as it is unless another is chosen.
-    Cb_Cidade->setItemText(0, TextoTela(f.Cidade));
+    Cb_Cidade->setItemText(0, ui::toQString(f.Cidade));
   }
-  Edt_UF->setText(TextoTela(f.UF));
+  Edt_UF->setText(ui::toQString(f.UF));
   Edt_CodCidade->setText(f.Cod_Cid ? QString::number(*f.Cod_Cid) : QString());
-  Edt_CEP->setText(TextoTela(f.Cep));
-  Edt_TipoCliente->setText(TextoTela(f.TipoCliente));
-  Edt_CNPJ->setText(TextoTela(f.CGC));
-  Edt_CPF->setText(TextoTela(f.CPF));
-  Edt_IE->setText(TextoTela(f.IE));
-  Edt_Email->setText(TextoTela(f.Email));
-  Edt_Telefone->setText(TextoTela(f.Telefone));
-  Edt_Celular->setText(TextoTela(f.Celular));
+  Edt_CEP->setText(ui::toQString(f.Cep));
+  Edt_TipoCliente->setText(ui::toQString(f.TipoCliente));
+  Edt_CNPJ->setText(ui::toQString(f.CGC));
+  Edt_CPF->setText(ui::toQString(f.CPF));
+  Edt_IE->setText(ui::toQString(f.IE));
+  Edt_Email->setText(ui::toQString(f.Email));
+  Edt_Telefone->setText(ui::toQString(f.Telefone));
+  Edt_Celular->setText(ui::toQString(f.Celular));
   MostraData(Dt_Nascimento, f.DtNascimento);
-  Edt_DataCad->setText(f.DtCadastro ? TextoTela(TextoData(*f.DtCadastro)) : QString());
+  Edt_DataCad->setText(f.DtCadastro ? ui::toQString(TextoData(*f.DtCadastro)) : QString());
   {
     const QSignalBlocker b(Memo_Obs);
-    Memo_Obs->setPlainText(TextoTela(f.Obs));
+    Memo_Obs->setPlainText(ui::toQString(f.Obs));
   }
   Cb_Regiao->clear();
   Cb_Regiao->addItem(QString());
-  for (const RegiaoEntrega& r : modelo_.Regioes()) Cb_Regiao->addItem(TextoTela(r.Nome));
+  for (const RegiaoEntrega& r : modelo_.Regioes()) Cb_Regiao->addItem(ui::toQString(r.Nome));
   Cb_Regiao->setCurrentIndex(modelo_.RegiaoAtual() + 1);
-  Edt_TipoPessoa->setText(TextoTela(f.TipoPessoa));
-  Edt_Status->setText(TextoTela(f.Status));
+  Edt_TipoPessoa->setText(ui::toQString(f.TipoPessoa));
+  Edt_Status->setText(ui::toQString(f.Status));
   Chk_Bloqueado->setChecked(modelo_.Bloqueado());
-  Edt_Limite->setText(TextoTela(f.Limite.FormatBRNoGrouping()));
+  Edt_Limite->setText(ui::toQString(f.Limite.FormatBRNoGrouping()));
 
   const bool editando = modelo_.Estado() != EstadoCadastro::Navegando;
   for (QWidget* w : std::initializer_list<QWidget*>{
@@ -362,29 +365,29 @@ void TfrmCADASTROCLIENTE::exibe() {
 
 void TfrmCADASTROCLIENTE::coleta() {
   FichaCliente& f = modelo_.Ficha();
-  f.Nome = TextoCampo(Edt_Nome->text());
-  f.Apelido = TextoCampo(Edt_Apelido->text());
-  f.Endereco = TextoCampo(Edt_Endereco->text());
-  f.Bairro = TextoCampo(Edt_Bairro->text());
-  f.Numero = TextoCampo(Edt_Numero->text());
-  f.Compl = TextoCampo(Edt_Compl->text());
-  f.Cep = TextoCampo(Edt_CEP->text());
-  f.TipoCliente = TextoCampo(Edt_TipoCliente->text());
-  f.CGC = TextoCampo(Edt_CNPJ->text());
-  f.CPF = TextoCampo(Edt_CPF->text());
-  f.IE = TextoCampo(Edt_IE->text());
-  f.Email = TextoCampo(Edt_Email->text());
-  f.Telefone = TextoCampo(Edt_Telefone->text());
-  f.Celular = TextoCampo(Edt_Celular->text());
+  f.Nome = ui::trimmedText(Edt_Nome);
+  f.Apelido = ui::trimmedText(Edt_Apelido);
+  f.Endereco = ui::trimmedText(Edt_Endereco);
+  f.Bairro = ui::trimmedText(Edt_Bairro);
+  f.Numero = ui::trimmedText(Edt_Numero);
+  f.Compl = ui::trimmedText(Edt_Compl);
+  f.Cep = ui::trimmedText(Edt_CEP);
+  f.TipoCliente = ui::trimmedText(Edt_TipoCliente);
+  f.CGC = ui::trimmedText(Edt_CNPJ);
+  f.CPF = ui::trimmedText(Edt_CPF);
+  f.IE = ui::trimmedText(Edt_IE);
+  f.Email = ui::trimmedText(Edt_Email);
+  f.Telefone = ui::trimmedText(Edt_Telefone);
+  f.Celular = ui::trimmedText(Edt_Celular);
   f.DtNascimento = DataMostrada(Dt_Nascimento);
   f.Obs = Memo_Obs->toPlainText().toStdString();
   modelo_.EscolheRegiao(Cb_Regiao->currentIndex() - 1);
-  const std::string tipo = TextoCampo(Edt_TipoPessoa->text());
+  const std::string tipo = ui::trimmedText(Edt_TipoPessoa);
   if (tipo == "F" || tipo == "J") f.TipoPessoa = tipo;
-  f.Status = TextoCampo(Edt_Status->text());
+  f.Status = ui::trimmedText(Edt_Status);
   modelo_.DefineBloqueado(Chk_Bloqueado->isChecked());
   // An empty limit is none; a text the edit let through but that is no amount keeps the last one.
-  const std::string limite = TextoCampo(Edt_Limite->text());
+  const std::string limite = ui::trimmedText(Edt_Limite);
   Currency valor;
   if (limite.empty())
     f.Limite = Currency();
@@ -398,7 +401,7 @@ void TfrmCADASTROCLIENTE::exibeEnderecos() {
   for (int i = 0; i < static_cast<int>(enderecos.size()); ++i) {
     const EnderecoAdicional& e = enderecos[static_cast<std::size_t>(i)];
     const std::string* colunas[] = {&e.Endereco, &e.Bairro, &e.Cep, &e.Numero, &e.Compl, &e.NomeRegiao};
-    for (int j = 0; j < 6; ++j) DBGrid_Enderecos->setItem(i, j, new QTableWidgetItem(TextoTela(*colunas[j])));
+    for (int j = 0; j < 6; ++j) DBGrid_Enderecos->setItem(i, j, new QTableWidgetItem(ui::toQString(*colunas[j])));
   }
 }
 
@@ -423,7 +426,7 @@ void TfrmCADASTROCLIENTE::mostraHistorico(std::optional<db::Date> de, std::optio
         std::to_string(it.CodProduto),      it.Descricao,
         QuantidadeHistorico(it.Quantidade), it.Preco.FormatBRNoGrouping(),
         it.Desconto.FormatBRNoGrouping(),   it.ValorTotal.FormatBRNoGrouping()};
-    for (int j = 0; j < 8; ++j) DBGrid_Historico->setItem(i, j, new QTableWidgetItem(TextoTela(colunas[j])));
+    for (int j = 0; j < 8; ++j) DBGrid_Historico->setItem(i, j, new QTableWidgetItem(ui::toQString(colunas[j])));
   }
 }
 
@@ -486,9 +489,9 @@ void TfrmCADASTROCLIENTE::Btn_EndAdicClick() {
     return;
   }
   if (opcoes_.EnderecosAdicionais) {
-    opcoes_.EnderecosAdicionais(f.Codigo, TextoCampo(Edt_Nome->text()), this);
+    opcoes_.EnderecosAdicionais(f.Codigo, ui::trimmedText(Edt_Nome), this);
   } else {
-    TFRM_End_Adic enderecos(banco_, f.Codigo, TextoCampo(Edt_Nome->text()), {.log = opcoes_.log}, this);
+    TFRM_End_Adic enderecos(banco_, f.Codigo, ui::trimmedText(Edt_Nome), {.log = opcoes_.log}, this);
     enderecos.showModal();
   }
   if (protegido("Erro PDV 22017 - Cadastro de clientes - Falha ao ler os endereços adicionais! ",
@@ -536,12 +539,12 @@ void TfrmCADASTROCLIENTE::responde(const RespostaCampo& r) {
 
 void TfrmCADASTROCLIENTE::saiTipoPessoa() {
   if (modelo_.Estado() == EstadoCadastro::Navegando) return;
-  const RespostaCampo r = modelo_.DefineTipoPessoa(TextoCampo(Edt_TipoPessoa->text()), true);
+  const RespostaCampo r = modelo_.DefineTipoPessoa(ui::trimmedText(Edt_TipoPessoa), true);
   if (!r.aceito) {
     responde(r);
     return;
   }
-  Edt_TipoCliente->setText(TextoTela(modelo_.Ficha().TipoCliente));
+  Edt_TipoCliente->setText(ui::toQString(modelo_.Ficha().TipoCliente));
   Edt_CPF->setEnabled(modelo_.CPFHabilitado());
   Edt_CNPJ->setEnabled(modelo_.CNPJHabilitado());
   Lb_CPF->setEnabled(modelo_.CPFHabilitado());
@@ -562,9 +565,9 @@ bool TfrmCADASTROCLIENTE::eventFilter(QObject* watched, QEvent* event) {
     const bool doOperador = razao != Qt::ActiveWindowFocusReason && razao != Qt::PopupFocusReason;
     if (doOperador && watched == Edt_TipoPessoa) saiTipoPessoa();
     if (doOperador && watched == Edt_IE && modelo_.Estado() != EstadoCadastro::Navegando) {
-      modelo_.Ficha().IE = TextoCampo(Edt_IE->text());
+      modelo_.Ficha().IE = ui::trimmedText(Edt_IE);
       modelo_.SaiIE();
-      Edt_TipoCliente->setText(TextoTela(modelo_.Ficha().TipoCliente));
+      Edt_TipoCliente->setText(ui::toQString(modelo_.Ficha().TipoCliente));
     }
   }
   if (event->type() != QEvent::KeyPress || !EnterCadastro(*static_cast<QKeyEvent*>(event)))
@@ -580,7 +583,7 @@ bool TfrmCADASTROCLIENTE::eventFilter(QObject* watched, QEvent* event) {
   };
   if (watched == Edt_TipoPessoa) {
     coleta();
-    const RespostaCampo r = modelo_.DefineTipoPessoa(TextoCampo(Edt_TipoPessoa->text()), false);
+    const RespostaCampo r = modelo_.DefineTipoPessoa(ui::trimmedText(Edt_TipoPessoa), false);
     Edt_CPF->setEnabled(modelo_.CPFHabilitado());
     Edt_CNPJ->setEnabled(modelo_.CNPJHabilitado());
     Lb_CPF->setEnabled(modelo_.CPFHabilitado());
@@ -590,7 +593,7 @@ bool TfrmCADASTROCLIENTE::eventFilter(QObject* watched, QEvent* event) {
   if (watched == Edt_CNPJ || watched == Edt_CPF) {
     const bool cnpj = watched == Edt_CNPJ;
     RespostaCampo r;
-    const std::string texto = TextoCampo(static_cast<QLineEdit*>(watched)->text());
+    const std::string texto = ui::trimmedText(static_cast<QLineEdit*>(watched));
     if (!protegido("Erro PDV 22018 - Cadastro de clientes - Falha ao conferir o documento! ",
                    [&] { r = cnpj ? modelo_.ConfereCNPJ(texto) : modelo_.ConfereCPF(texto); }))
       return true;
@@ -601,7 +604,7 @@ bool TfrmCADASTROCLIENTE::eventFilter(QObject* watched, QEvent* event) {
     return vai(Edt_IE);
   }
   if (watched == Edt_Email) {
-    const RespostaCampo r = modelo_.ConfereEmail(TextoCampo(Edt_Email->text()));
+    const RespostaCampo r = modelo_.ConfereEmail(ui::trimmedText(Edt_Email));
     if (!r.aceito) {
       responde(r);
       return true;

@@ -12,6 +12,8 @@
 #include "customers/cadastro/CamposDoCadastro.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/EditHelpers.h"
+#include "platform/ui/QtText.h"
+#include "platform/ui/WidgetHelpers.h"
 
 namespace morvela::customers {
 
@@ -83,7 +85,7 @@ void TFRM_PESQUISA_CLIENTE::mostraLinhas() {
   for (int i = 0; i < static_cast<int>(linhas.size()); ++i) {
     const ClienteEscolhido& c = linhas[static_cast<std::size_t>(i)];
     const std::string* colunas[] = {&c.Codigo, &c.Nome, &c.CGC, &c.CPF};
-    for (int j = 0; j < 4; ++j) DBGrid1->setItem(i, j, new QTableWidgetItem(TextoTela(*colunas[j])));
+    for (int j = 0; j < 4; ++j) DBGrid1->setItem(i, j, new QTableWidgetItem(ui::toQString(*colunas[j])));
   }
   if (modelo_.Atual() >= 0) DBGrid1->setCurrentCell(modelo_.Atual(), 0);
 }

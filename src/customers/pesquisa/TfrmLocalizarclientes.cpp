@@ -12,6 +12,8 @@
 
 #include "customers/cadastro/CamposDoCadastro.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/QtText.h"
+#include "platform/ui/WidgetHelpers.h"
 #include "shell/util/log/DailyLog.h"
 
 namespace morvela::customers {
@@ -77,7 +79,7 @@ void TfrmLocalizarclientes::showEvent(QShowEvent* e) {
                  [&] { texto = modelo_.Abre(); });
   mostraLinhas();
   exibindo_ = true;
-  edtProduto->setText(TextoTela(texto));
+  edtProduto->setText(ui::toQString(texto));
   exibindo_ = false;
   edtProduto->setFocus();
 }
@@ -102,9 +104,9 @@ void TfrmLocalizarclientes::mostraAtual() {
 
 void TfrmLocalizarclientes::mudaTexto() {
   const std::string texto = modelo_.MudaTexto(edtProduto->text().toStdString());
-  if (TextoTela(texto) != edtProduto->text()) {
+  if (ui::toQString(texto) != edtProduto->text()) {
     exibindo_ = true;
-    edtProduto->setText(TextoTela(texto));
+    edtProduto->setText(ui::toQString(texto));
     exibindo_ = false;
   }
   mostraAtual();
