@@ -1,5 +1,6 @@
 #include "db/demo/DemoData.h"
 
+#include "db/demo/DemoCadastro.h"
 #include "db/demo/DemoNfce.h"
 
 #include <array>
@@ -451,6 +452,7 @@ DemoSummary SeedDemoData(db::Database& database) {
   SeedPayment(database);
   SeedContas(database);
   SeedDemoNfce(database);
+  SeedDemoCadastro(database);
   summary.products += SeedMesas(database);
 
   work.Commit();

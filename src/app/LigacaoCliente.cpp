@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QTime>
 
+#include "customers/cadastro/TfrmCADASTROCLIENTE.h"
 #include "customers/identificacao/DocumentoDaVenda.h"
 #include "customers/identificacao/TFRM_entracpfcnpj.h"
 #include "nfce/LeituraVenda.h"
@@ -47,7 +48,11 @@ Identificacao AbreDialogo(db::Database& banco, QWidget* dono) {
     customers::TFRM_entracpfcnpj::Opcoes opcoes;
     opcoes.usaVoxa = UsaVoxa(banco);
     opcoes.log = [](const std::string& t) { LogCliente(QC(t)); };
+    // A name nobody has, when the terminal registers its own customers: the customer register.
+    QWidget* aberto = dono;
+    opcoes.CadastroClientes = [&banco, &aberto] { return customers::AbreCadastroCliente(banco, aberto); };
     customers::TFRM_entracpfcnpj dialogo(banco, std::move(opcoes), dono);
+    aberto = &dialogo;
     dialogo.showModal();
     r.documento = dialogo.Documento();
     r.cliente = dialogo.Cliente();

@@ -1,5 +1,6 @@
 #pragma once
-// A CLIENTES row as the identification dialog shows it in its grid and hands it to its caller.
+// A CLIENTES row as the identification dialog and the customer search show it in their grids and
+// hand it to their callers.
 
 #include <string>
 
@@ -13,7 +14,10 @@ struct ClienteEscolhido {
   std::string CPF, CGC;
   std::string Endereco, Nro, Compl, Bairro, Cidade, UF, Cep;
   std::string Fone, Celular;
-  std::string Bloqueio;  // BLOQUEADO
+  std::string TipoPessoa;  // TIPOPESSOA: 'F', 'J', 'E' or empty
+  int Cod_Cid = 0;         // COD_CID, 0 when empty
+  std::string Regiao;      // REGIAO: the delivery region's ID_REGIAO
+  std::string Bloqueio;    // BLOQUEADO
   int Dia_Acerto = 0;
   Currency Limite;  // 0 when the column is empty
   bool Usa_CashBack = false;

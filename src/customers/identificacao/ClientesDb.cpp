@@ -10,7 +10,7 @@ namespace {
 
 constexpr const char* kColunas =
     "select CODIGO, NOME, CPF, CGC, ENDERECO, NUMERO, COMPL, BAIRRO, CIDADE, UF, CEP, TELEFONE, CELULAR, "
-    "BLOQUEADO, DIA_ACERTO, LIMITE, USA_CASHBACK, VALOR_CASHBACK from CLIENTES";
+    "BLOQUEADO, DIA_ACERTO, LIMITE, USA_CASHBACK, VALOR_CASHBACK, TIPOPESSOA, COD_CID, REGIAO from CLIENTES";
 
 const char* Coluna(ColunaCliente c) {
   switch (c) {
@@ -44,6 +44,10 @@ ClienteEscolhido Linha(const db::Query& q) {
   c.Fone = Texto(q, "TELEFONE");
   c.Celular = Texto(q, "CELULAR");
   c.Bloqueio = Texto(q, "BLOQUEADO");
+  c.TipoPessoa = Texto(q, "TIPOPESSOA");
+  const db::Field cid = q.FieldByName("COD_CID");
+  c.Cod_Cid = cid.IsNull() ? 0 : cid.AsInteger();
+  c.Regiao = Texto(q, "REGIAO");
   const db::Field dia = q.FieldByName("DIA_ACERTO");
   c.Dia_Acerto = dia.IsNull() ? 0 : dia.AsInteger();
   const db::Field limite = q.FieldByName("LIMITE");
@@ -63,12 +67,21 @@ std::vector<ClienteEscolhido> Linhas(db::Query& q) {
 
 }  // namespace
 
-std::vector<ClienteEscolhido> ClientesContendo(db::Database& banco, ColunaCliente coluna, const std::string& texto) {
+std::vector<ClienteEscolhido> ClientesContendo(db::Database& banco, ColunaCliente coluna, const std::string& texto,
+                                               OrdemClientes ordem) {
   db::Query q(banco);
   q.SQL.Add(kColunas);
   q.SQL.Add(std::string("where ") + Coluna(coluna) + " like :PTEXTO");
-  q.SQL.Add(coluna == ColunaCliente::NOME ? "order by NOME, CODIGO" : "order by CODIGO");
+  const bool porNome = ordem == OrdemClientes::Natural ? coluna == ColunaCliente::NOME : ordem == OrdemClientes::Nome;
+  q.SQL.Add(porNome ? "order by NOME, CODIGO" : "order by CODIGO");
   q.ParamByName("PTEXTO").AsString("%" + texto + "%");
+  return Linhas(q);
+}
+
+std::vector<ClienteEscolhido> TodosOsClientes(db::Database& banco) {
+  db::Query q(banco);
+  q.SQL.Add(kColunas);
+  q.SQL.Add("order by CODIGO");
   return Linhas(q);
 }
 
@@ -94,11 +107,9 @@ std::optional<std::string> NomeDeQuemTemDocumento(db::Database& banco, ColunaCli
   return Texto(q, "NOME");
 }
 
-namespace {
-
-// The next code of GEN_CODCLI. The master-data load writes the back office's codes without
-// moving the generator, so a code already taken moves it past the highest code first.
-int ProximoCodigo(db::Database& banco) {
+// The master-data load writes the back office's codes without moving the generator, so a code
+// already taken moves it past the highest code first.
+int ProximoCodigoCliente(db::Database& banco) {
   std::int64_t codigo = db::GenId(banco, "GEN_CODCLI", 1);
   db::Query q(banco);
   q.SQL.Add("select max(CODIGO) as ULTIMO from CLIENTES");
@@ -109,11 +120,9 @@ int ProximoCodigo(db::Database& banco) {
   return static_cast<int>(codigo);
 }
 
-}  // namespace
-
 int InsereCliente(db::Database& banco, const NovoCliente& novo, db::Date hoje) {
   db::UnitOfWork trabalho(banco);
-  const int codigo = ProximoCodigo(banco);
+  const int codigo = ProximoCodigoCliente(banco);
   db::Query q(banco);
   q.SQL.Add("insert into CLIENTES (CODIGO, NOME, CELULAR, TIPOPESSOA, CPF, CGC, TIPOCLIENTE, STATUS, DTCADASTRO,");
   q.SQL.Add("  DT_NASCIMENTO)");

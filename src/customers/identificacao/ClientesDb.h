@@ -14,8 +14,14 @@ namespace morvela::customers {
 
 enum class ColunaCliente { CPF, CGC, TELEFONE, CELULAR, NOME };
 
-// The customers whose column contains `texto` (NOME ordered by name, the others by code).
-std::vector<ClienteEscolhido> ClientesContendo(db::Database& banco, ColunaCliente coluna, const std::string& texto);
+enum class OrdemClientes { Natural, Nome, Codigo };
+
+// The customers whose column contains `texto`; in the natural order NOME is listed by name, the
+// others by code.
+std::vector<ClienteEscolhido> ClientesContendo(db::Database& banco, ColunaCliente coluna, const std::string& texto,
+                                               OrdemClientes ordem = OrdemClientes::Natural);
+// Every customer, by code.
+std::vector<ClienteEscolhido> TodosOsClientes(db::Database& banco);
 // The customer of that code, when there is one.
 std::optional<ClienteEscolhido> ClientePorCodigo(db::Database& banco, int codigo);
 // The customer other than `exceto` holding exactly this CPF (or CGC): its name.
@@ -32,6 +38,9 @@ struct NovoCliente {
   std::string Documento;  // CPF (person, foreigner) or CNPJ (company); dropped without a type
   std::optional<db::Date> Nascimento;
 };
+
+// The next free customer code from GEN_CODCLI (inside the caller's unit of work).
+int ProximoCodigoCliente(db::Database& banco);
 
 // Inserts the row (CODIGO from GEN_CODCLI, STATUS 'A', DTCADASTRO `hoje`) and commits in one unit
 // of work. Returns the new code. Throws db::DatabaseError, leaving nothing written.

@@ -1,0 +1,70 @@
+#pragma once
+// The customer search of the delivery form and the receivables list ("Sistema PDV - Tele Entrega -
+// Pesquisa Cliente"): the operator types a CNPJ, a CPF, a phone number or part of a name, picks the
+// customer in the grid and selects it ([F5]), or registers a new one ("Cadastrar "). The rules are
+// PesquisaDeClientes'; this form renders them. The caller reads Escolhido() after it closes.
+
+#include <functional>
+#include <optional>
+
+#include "customers/pesquisa/PesquisaDeClientes.h"
+#include "platform/ui/Form.h"
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableWidget;
+
+namespace morvela::customers {
+
+class TFRM_PESQUISA_CLIENTE : public ui::Form {
+  Q_OBJECT
+
+ public:
+  struct Opcoes {
+    std::function<void(const std::string&)> log;  // the daily log
+    // The customer register: the code of the customer it saved (nullopt: closed without a save).
+    // Empty: "Cadastrar " is disabled.
+    std::function<std::optional<int>(QWidget* dono)> CadastroClientes;
+  };
+
+  TFRM_PESQUISA_CLIENTE(db::Database& banco, Opcoes opcoes, QWidget* owner = nullptr);
+  ~TFRM_PESQUISA_CLIENTE() override;
+
+  // The customer selected (nullopt: the search was left without one).
+  const std::optional<ClienteEscolhido>& Escolhido() const noexcept { return modelo_.Escolhido(); }
+  const PesquisaDeClientes& Modelo() const noexcept { return modelo_; }
+
+  QLabel* Label1;
+  QLineEdit* Edt_cliente;
+  QTableWidget* DBGrid1;
+  QPushButton* Btn_Cadastrar;
+  QPushButton* Btn_Selecionar;
+  QPushButton* Btn_Cancelar;
+  QPushButton* Btn_Sair;
+
+  void Edt_clienteEnter();
+  void Btn_CadastrarClick();
+  void Btn_SelecionarClick();
+  void Btn_CancelarClick();
+  void Btn_SairClick();
+
+ protected:
+  bool previewKey(QKeyEvent& e) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void showEvent(QShowEvent* e) override;
+
+ private:
+  bool protegido(const char* erro, const std::function<void()>& passo);
+  void mostraLinhas();
+
+  PesquisaDeClientes modelo_;
+  Opcoes opcoes_;
+  bool aberto_ = false;
+};
+
+// Shows the search modally over `dono` on the terminal database, with the customer register behind
+// "Cadastrar " and failures written to the daily log: the customer selected, or nullopt.
+std::optional<ClienteEscolhido> AbrePesquisaCliente(db::Database& banco, QWidget* dono);
+
+}  // namespace morvela::customers
