@@ -42,7 +42,7 @@ class VendaPrazoTest : public ::testing::Test {
   void SetUp() override {
     t = dbtest::TestDatabase::Terminal();
     // 7: limit 1000,00 and 900,00 open (one title with an empty cancel flag, a cancelled one left
-    // out); 8: blocked; 9: no limit, settlement day 10.
+    // out; their numbers come from the title generator); 8: blocked; 9: no limit, settlement day 10.
     Executa(db(),
             "insert into CLIENTES (CODIGO, NOME, CPF, BLOQUEADO, LIMITE, ENDERECO, NUMERO, BAIRRO, CIDADE, UF, CEP, "
             "TELEFONE, DIA_ACERTO) values (7, 'MARIA', '52998224725', 'N', 1000, 'RUA A', '10', 'CENTRO', "
@@ -53,7 +53,7 @@ class VendaPrazoTest : public ::testing::Test {
             "insert into CLIENTES (CODIGO, NOME, CGC, BLOQUEADO, LIMITE, DIA_ACERTO) values (9, 'PADARIA', "
             "'11222333000181', 'N', null, 10)");
     for (const char* titulo :
-         {"(1, 7, 500, '0', 'N', 'V')", "(2, 7, 400, '0', null, 'V')", "(3, 7, 300, '0', 'S', 'V')"})
+         {"(null, 7, 500, '0', 'N', 'V')", "(null, 7, 400, '0', null, 'V')", "(null, 7, 300, '0', 'S', 'V')"})
       Executa(db(), std::string("insert into TITULOS (COD_CONTROLE, CODCLIENTE, VL_TOTAL, STATUS_PAG, FLG_CANCELA, "
                                 "TP_LANCAMENTO) values ") +
                         titulo);
@@ -151,13 +151,13 @@ TEST_F(VendaPrazoTest, CreditChecksOnBothWaysTheCustomerArrives) {
 TEST_F(VendaPrazoTest, CurrentAccountBalanceTakesInterestAndLeavesCancelledPaymentsOut) {
   Executa(db(),
           "insert into TITULOS (COD_CONTROLE, CODCLIENTE, VL_TOTAL, VL_JUROS, FLG_CANCELA, TP_LANCAMENTO) "
-          "values (4, 7, 0, 15, 'N', 'J')");
+          "values (null, 7, 0, 15, 'N', 'J')");
   Executa(db(),
           "insert into TITULOS (COD_CONTROLE, CODCLIENTE, VALOR, VL_TOTAL, FLG_CANCELA, TP_LANCAMENTO) "
-          "values (5, 7, 200, 0, 'N', 'P')");
+          "values (null, 7, 200, 0, 'N', 'P')");
   Executa(db(),
           "insert into TITULOS (COD_CONTROLE, CODCLIENTE, VALOR, VL_TOTAL, FLG_CANCELA, TP_LANCAMENTO) "
-          "values (6, 7, 700, 0, 'S', 'P')");
+          "values (null, 7, 700, 0, 'S', 'P')");
   EXPECT_EQ(SaldoAbertoCliente(db(), 7, "C"), C("715,00"));  // 500 + 400 + 15 interest - 200
   EXPECT_EQ(SaldoAbertoCliente(db(), 7, "T"), C("900,00"));
 }
