@@ -79,8 +79,11 @@ void GravaTituloVenda(db::Database& banco, const TituloVenda& t) {
 
 void GravaPagamentoComTitulo(db::Database& banco, const std::optional<TituloVenda>& titulo, Currency vlPrazo,
                              const std::function<void()>& gravaPagamento, const std::function<void()>& aposTitulo) {
+  // The title carries the amount rounded to cents; anything a cent or more apart is another amount.
   const Currency devido = funx::Arredonda(2, vlPrazo);
-  if (titulo ? titulo->VL_TOTAL != devido : vlPrazo > Currency())
+  const Currency diferenca = titulo ? titulo->VL_TOTAL - vlPrazo : Currency();
+  if (titulo ? (diferenca >= Currency::FromCents(1) || diferenca <= Currency::FromCents(-1) || vlPrazo <= Currency())
+             : vlPrazo > Currency())
     throw std::runtime_error("Erro PDV 22110 - Venda Prazo - O valor a prazo (R$ " + devido.FormatBR() +
                              ") não confere com o título da venda; use F3 - Crediário para gerar o título novamente");
   db::RunInUnitOfWork(banco, [&] {
