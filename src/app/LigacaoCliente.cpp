@@ -36,13 +36,9 @@ bool UsaVoxa(db::Database& banco) {
   return q.Eof() || q.FieldByName("USA_VOXA").IsNull() || q.FieldByName("USA_VOXA").AsString() != "N";
 }
 
-struct Identificacao {
-  std::string documento;  // the dialog's edit text when it closed
-  customers::ClienteEscolhido cliente;
-};
+}  // namespace
 
-// Shows the dialog; a failure to open it is reported and counts as nothing typed.
-Identificacao AbreDialogo(db::Database& banco, QWidget* dono) {
+Identificacao AbreIdentificacaoCliente(db::Database& banco, QWidget* dono) {
   Identificacao r;
   try {
     customers::TFRM_entracpfcnpj::Opcoes opcoes;
@@ -65,10 +61,12 @@ Identificacao AbreDialogo(db::Database& banco, QWidget* dono) {
   return r;
 }
 
+namespace {
+
 // The typed identification: the dialog, then its customer onto the open sale.
 void Chama_Rotina_Entra_CPF(sale::TfrmPDV& f, db::Database& banco) {
   f.edt_produto->setText("Entre com o CPF/CNPJ");
-  const Identificacao id = AbreDialogo(banco, &f);
+  const Identificacao id = AbreIdentificacaoCliente(banco, &f);
   const customers::DocumentoAvaliado a = customers::AvaliaDocumento(id.documento);
   using A = customers::AvaliacaoDocumento;
   switch (a.avaliacao) {
@@ -144,7 +142,7 @@ void LigaIdentificacaoCliente(sale::TfrmPDV& form, db::Database& banco,
                                 anterior = conclusao.PreparaPagamento](payment::TFrmFormaPagamento_API& tela) {
     if (anterior) anterior(tela);
     tela.Ganchos.IdentificaCliente = [f, &banco]() -> std::optional<payment::ClienteIdentificado> {
-      const Identificacao id = AbreDialogo(banco, f);
+      const Identificacao id = AbreIdentificacaoCliente(banco, f);
       if (id.documento.empty()) return std::nullopt;
       const customers::ClienteEscolhido& c = id.cliente;
       payment::ClienteIdentificado r;

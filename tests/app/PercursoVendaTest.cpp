@@ -8,6 +8,7 @@
 #include "app/ProgramaPDV.h"
 #include "backoffice/TFRM_Carga_tabelas.h"
 #include "customers/identificacao/TFRM_entracpfcnpj.h"
+#include "customers/prazo/TFrm_Venda_Prazo.h"
 #include "payment/screen/TFrmFormaPagamento_API.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
@@ -25,6 +26,7 @@
 #include <gtest/gtest.h>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -146,8 +148,9 @@ class PercursoVenda : public ::testing::Test {
   }
 
   // The program from login to the closing of the register, with one sale paid in cash; with `cpf`
-  // the customer is identified by [F3] before [F4].
-  int VendeUmaVenda(const QString& cpf = {}) {
+  // the customer is identified by [F3] before [F4]; with `crediario` the whole sale goes on the account of
+  // the customer of that CPF through the payment screen's "F3 - Crediário" instead.
+  int VendeUmaVenda(const QString& cpf = {}, bool crediario = false) {
     const auto codigos = Barras(3);
     EXPECT_EQ(codigos.size(), 3u);
     saida = std::make_shared<SaidaEmPdf>(fs::path(dir.path().toStdString()));
@@ -172,7 +175,7 @@ class PercursoVenda : public ::testing::Test {
       QTest::keyClick(pdv.EdtCodigo, Qt::Key_F1);
       pedido = pdv.NumeroPedido;
       testsupport::Escaneia(pdv, codigos);
-      if (!cpf.isEmpty()) {
+      if (!cpf.isEmpty() && !crediario) {
         QTest::keyClick(pdv.EdtCodigo, Qt::Key_F3);
         clienteNaTela = pdv.EdtCPF->text();
         nomeNaTela = pdv.LbNome->text();
@@ -182,7 +185,7 @@ class PercursoVenda : public ::testing::Test {
       depois = pdv.edt_produto->text();
       QTest::keyClick(pdv.EdtCodigo, Qt::Key_F9);
     });
-    if (!cpf.isEmpty()) {
+    auto identifica = [&] {
       script.onModal([&](QDialog& f) {
         auto* d = dynamic_cast<customers::TFRM_entracpfcnpj*>(&f);
         ASSERT_TRUE(d) << f.metaObject()->className();
@@ -190,14 +193,38 @@ class PercursoVenda : public ::testing::Test {
         QTest::keyClick(d->EdtCPFCNPJ, Qt::Key_Return);
         QTest::keyClick(d->EdtCPFCNPJ, Qt::Key_F5);
       });
-    }
+    };
+    if (!cpf.isEmpty() && !crediario) identifica();
     script.onModal([&](QDialog& f) {
       auto* ptela = dynamic_cast<payment::TFrmFormaPagamento_API*>(&f);
       ASSERT_TRUE(ptela) << f.metaObject()->className();
       auto& tela = *ptela;
-      testsupport::DigitaDinheiro(tela, "100");
-      QTest::keyClick(tela.DBG_Forma, Qt::Key_F4);
+      if (!crediario) {
+        testsupport::DigitaDinheiro(tela, "100");
+        QTest::keyClick(tela.DBG_Forma, Qt::Key_F4);
+        return;
+      }
+      // Enter on the empty on-account row takes the balance and enables "F3 - Crediário".
+      const int prazo = tela.Pagamento().LinhaDoTPag(payment::kTPagCrediario);
+      ASSERT_GE(prazo, 0) << "no on-account row on the payment screen";
+      tela.DBG_Forma->setCurrentCell(prazo, 1);
+      QTest::keyClick(tela.DBG_Forma, Qt::Key_Return);
+      QTest::keyClick(tela.DBG_Forma, Qt::Key_F3);
     });
+    if (crediario) {
+      // The form opens the identification itself (no customer yet), then F8 and F11.
+      script.onModal([&](QDialog& f) {
+        auto* p = dynamic_cast<customers::prazo::TFrm_Venda_Prazo*>(&f);
+        ASSERT_TRUE(p) << f.metaObject()->className();
+        QCoreApplication::processEvents();
+        prazoCliente = p->Edt_Nome_Cliente->text();
+        prazoF8 = p->SB_Gerar_Parcela->isEnabled();
+        QTest::keyClick(p->Edt_Intervalo, Qt::Key_F8);
+        prazoParcela = p->Edt_Valor_Parcela->text();
+        QTest::keyClick(p->Edt_Intervalo, Qt::Key_F11);
+      });
+      identifica();
+    }
     script.answerConfirm(true);  // close the register
     // With the day's offline notes the closing offers the reprint screen: not now.
     script.answerConfirm(false);
@@ -261,7 +288,8 @@ class PercursoVenda : public ::testing::Test {
   QTemporaryDir dir;
   fs::path home;
   std::shared_ptr<SaidaEmPdf> saida;
-  QString statusNaTela, depois, clienteNaTela, nomeNaTela, statusCliente;
+  QString statusNaTela, depois, clienteNaTela, nomeNaTela, statusCliente, prazoCliente, prazoParcela;
+  bool prazoF8 = false;
   QStringList mensagens, formularios;
   std::map<std::string, int> leituras, leiturasNaPartida;
 };
@@ -360,6 +388,87 @@ TEST_F(PercursoVenda, ClienteIdentificadoPeloF3VaiNoDestinatarioDaNotaAutorizada
   EXPECT_EQ(Elemento(dest, "CPF"), "11144477735") << dest;
   EXPECT_EQ(Executa("xmllint --noout --schema '" + schemas + "/procNFe_v4.00.xsd' '" + arquivos[0].string() + "'"), 0)
       << "the nfeProc does not validate against procNFe_v4.00";
+}
+
+TEST_F(PercursoVenda, VendaNoCrediarioGravaOTituloENotaAutorizadaPagaComCreditoLoja) {
+  sefaz::ConfiguracaoDuplo c{(home / "pki" / "servidor.pem").string(), (home / "pki" / "servidor-key.pem").string(),
+                             (home / "pki" / "ca.pem").string()};
+  c.porta = 0;
+  sefaz::SefazDuplo duplo(c);
+  const std::string schemas = std::string(MORVELA_SCHEMAS_DIR) + "/PL_010_V1.30";
+  sefaz::ServicosNFe servicos(schemas, (home / "pki" / "ca.pem").string());
+  servicos.DefinirAmbiente("2");
+  servicos.RegistrarEm(duplo);
+  sefaz::ServicosDiversos diversos;
+  diversos.RegistrarEm(duplo);
+  duplo.Iniciar();
+  ApontaParaPorta(duplo.Porta());
+  {
+    // Both copies of the debt confirmation are printed.
+    db::Database banco;
+    banco.Connect(Params());
+    db::Query q(banco);
+    q.SQL.Add("update TBCONFIGURACOES set IMP_DIV = 'S', IMP_DIV_EST = 'S'");
+    q.ExecSQL();
+    banco.CommitRetaining();
+  }
+
+  // The demo customer with a credit limit, found by her CPF in the identification dialog.
+  const int pedido = VendeUmaVenda("52998224725", true);
+  duplo.Parar();
+  EXPECT_TRUE(formularios.contains("morvela::customers::prazo::TFrm_Venda_Prazo"))
+      << formularios.join("|").toStdString();
+  EXPECT_EQ(prazoCliente, "MARIA DA SILVA DEMONSTRACAO");
+  EXPECT_TRUE(prazoF8);
+  EXPECT_TRUE(mensagens.filter("Erro").isEmpty()) << mensagens.join("|").toStdString();
+  EXPECT_EQ(depois, "CAIXA LIVRE");
+
+  const Pedido p = LePedido(pedido);
+  EXPECT_EQ(p.STATUS, "ENVIADA");
+  ASSERT_EQ(p.CHAVEACESSO.size(), 44u) << p.CHAVEACESSO;
+  std::string total;
+  {
+    db::Database banco;
+    banco.Connect(Params());
+    db::Query q(banco);
+    q.SQL.Add("select p.CODCLIENTE, p.VL_TOTAL, t.COD_CONTROLE, t.TP_LANCAMENTO, t.VL_TOTAL as DEVIDO, t.SALDO,");
+    q.SQL.Add("  t.NRODOCUMENTO, t.STATUS_PAG, t.FLG_CANCELA, t.CODCLIENTE as CLIENTE_TITULO");
+    q.SQL.Add("from PEDIDOS p join TITULOS t on t.NROPED = p.NUMERO where p.NUMERO = :N");
+    q.ParamByName("N").AsInteger(pedido);
+    q.Open();
+    ASSERT_FALSE(q.Eof()) << "no title for the order";
+    EXPECT_EQ(q.FieldByName("CODCLIENTE").AsString(), "1");
+    EXPECT_EQ(q.FieldByName("CLIENTE_TITULO").AsString(), "1");
+    EXPECT_EQ(q.FieldByName("TP_LANCAMENTO").AsString(), "V");
+    EXPECT_EQ(q.FieldByName("STATUS_PAG").AsString(), "0");
+    EXPECT_EQ(q.FieldByName("FLG_CANCELA").AsString(), "N");
+    EXPECT_EQ(q.FieldByName("NRODOCUMENTO").AsString(), std::to_string(pedido));
+    EXPECT_EQ(q.FieldByName("DEVIDO").AsCurrency(), q.FieldByName("VL_TOTAL").AsCurrency());
+    EXPECT_EQ(q.FieldByName("SALDO").AsCurrency(), q.FieldByName("VL_TOTAL").AsCurrency());
+    EXPECT_EQ(prazoParcela, QString::fromStdString(q.FieldByName("VL_TOTAL").AsCurrency().FormatBR()));
+    total = q.FieldByName("VL_TOTAL").AsCurrency().FormatPlain();
+    q.Next();
+    EXPECT_TRUE(q.Eof()) << "more than one title for the order";
+  }
+  const auto arquivos = Arquivos(home / "NFe" / "NFCe", p.CHAVEACESSO + "-nfe.xml");
+  ASSERT_EQ(arquivos.size(), 1u);
+  const std::string xml = Le(arquivos[0]);
+  const std::string detPag = Elemento(xml, "detPag");
+  EXPECT_EQ(Elemento(detPag, "tPag"), "05") << detPag;
+  EXPECT_EQ(Elemento(detPag, "vPag"), total) << detPag;
+  EXPECT_EQ(Elemento(Elemento(xml, "dest"), "CPF"), "52998224725");
+  EXPECT_EQ(Executa("xmllint --noout --schema '" + schemas + "/procNFe_v4.00.xsd' '" + arquivos[0].string() + "'"), 0)
+      << "the nfeProc does not validate against procNFe_v4.00";
+
+  // The two copies of the debt confirmation among the printouts.
+  int vias = 0;
+  for (const auto& pdf : saida->pdfs) {
+    const std::string texto = Saida("pdftotext -layout '" + pdf.string() + "' -");
+    if (texto.find("VIA CLIENTE") != std::string::npos && texto.find("Comprei") != std::string::npos) ++vias;
+    if (texto.find("VIA ESTABELECIMENTO") != std::string::npos && texto.find("Assumo que devo") != std::string::npos)
+      ++vias;
+  }
+  EXPECT_EQ(vias, 2);
 }
 
 TEST_F(PercursoVenda, ComODuploForaDoArAVendaSaiEmContingenciaOffline) {

@@ -181,12 +181,14 @@ Currency SaldoEmAberto(db::Database& banco, int codCliente, const std::string& T
   if (TIPO_CR == "C") {
     db::Query debito(banco);
     debito.SQL.Add("select sum(vl_total) as Valor, sum(vl_juros) as juros from titulos t");
-    debito.SQL.Add("where t.codcliente =:PCodCli and tp_lancamento in ('V', 'J') and t.Flg_Cancela <> 'S' ");
+    // A row whose cancel flag is empty is not cancelled; a cancelled payment credits nothing.
+    debito.SQL.Add(
+        "where t.codcliente =:PCodCli and tp_lancamento in ('V', 'J') and coalesce(t.Flg_Cancela, 'N') <> 'S' ");
     debito.ParamByName("PCodCli").AsInteger(codCliente);
     debito.Open();
     db::Query pago(banco);
     pago.SQL.Add(" Select SUM(Valor) as pago, sum(vl_desconto) as desconto from titulos");
-    pago.SQL.Add("where codcliente= :Pcodcli and tp_lancamento in ('P', 'D') ");
+    pago.SQL.Add("where codcliente= :Pcodcli and tp_lancamento in ('P', 'D') and coalesce(Flg_Cancela, 'N') <> 'S' ");
     pago.ParamByName("Pcodcli").AsInteger(codCliente);
     pago.Open();
     return Dinheiro(debito, "VALOR") + Dinheiro(debito, "JUROS") -
@@ -194,7 +196,7 @@ Currency SaldoEmAberto(db::Database& banco, int codCliente, const std::string& T
   }
   db::Query q(banco);
   q.SQL.Add("select sum(t.Vl_Total) as Valor from titulos t");
-  q.SQL.Add("where t.codcliente =:PCodCli and t.Status_Pag = '0' and t.Flg_Cancela <> 'S' ");
+  q.SQL.Add("where t.codcliente =:PCodCli and t.Status_Pag = '0' and coalesce(t.Flg_Cancela, 'N') <> 'S' ");
   q.ParamByName("PCodCli").AsInteger(codCliente);
   q.Open();
   return Dinheiro(q, "VALOR");
@@ -203,7 +205,7 @@ Currency SaldoEmAberto(db::Database& banco, int codCliente, const std::string& T
 Currency ValorAPrazoDoPedido(db::Database& banco, int numero) {
   db::Query q(banco);
   q.SQL.Add("select sum(t.vl_total) as valor from titulos t");
-  q.SQL.Add("where t.nroped = :pnum and t.Flg_Cancela <> 'S'");
+  q.SQL.Add("where t.nroped = :pnum and coalesce(t.Flg_Cancela, 'N') <> 'S'");
   q.ParamByName("pnum").AsInteger(numero);
   q.Open();
   return Dinheiro(q, "VALOR");

@@ -1,0 +1,106 @@
+#include "app/LigacaoPrazo.h"
+
+#include <memory>
+#include <optional>
+
+#include "app/LigacaoCliente.h"
+#include "customers/prazo/TFrm_Venda_Prazo.h"
+#include "customers/prazo/TitulosVenda.h"
+#include "payment/screen/TFrmFormaPagamento_API.h"
+#include "platform/db/DatabaseError.h"
+#include "platform/ui/Dialogs.h"
+#include "shell/util/log/DailyLog.h"
+
+namespace morvela::app {
+
+namespace {
+
+using customers::prazo::TituloVenda;
+
+// The title of the payment screen in use, from its F3 until the sale is committed or the screen goes.
+struct EstadoPrazo {
+  std::optional<TituloVenda> titulo;
+};
+
+customers::prazo::EntradaVendaPrazo Entrada(const payment::ModeloPagamento& m) {
+  customers::prazo::EntradaVendaPrazo e;
+  e.numeroPedido = m.NumeroPedido;
+  e.codigoCliente = m.Cliente.Codigo_Cliente;
+  e.cpfCliente = m.Cliente.CPF_Cliente;
+  const payment::ModeloPagamento::DadosVendaPrazo d = m.ParaVendaPrazo();
+  e.Edt_Total_Venda = d.Edt_Total_Venda;
+  e.Edt_valor_pago = d.Edt_valor_pago;
+  e.Edt_Valor_Pagar = d.Edt_Valor_Pagar;
+  e.vlPrazo = m.Vl_Prazo;
+  // The chart of accounts of the kind on account (the current row when there is none).
+  int linha = m.LinhaDoTPag(payment::kTPagCrediario);
+  if (linha < 0) linha = static_cast<int>(m.LinhaAtual());
+  if (linha >= 0 && linha < m.registros()) e.planoContas = m.Formas()[static_cast<std::size_t>(linha)].PLANO_CONTAS;
+  return e;
+}
+
+void AbreVendaPrazo(payment::TFrmFormaPagamento_API& tela, db::Database& banco, EstadoPrazo& estado) {
+  payment::ModeloPagamento& m = tela.Pagamento();
+  customers::prazo::ConfiguracaoVendaPrazo config;
+  try {
+    config = customers::prazo::LeConfiguracaoVendaPrazo(banco);
+  } catch (const db::DatabaseError& e) {
+    if (e.IsConnectionLost()) throw;
+    const std::string t = "Erro PDV 22107 - Venda Prazo - Falha ao ler as configurações: " + std::string(e.what());
+    shell::GeraLog(t);
+    ui::dialogs().message(QString::fromStdString(t), {}, ui::MessageKind::Error);
+    return;
+  }
+  customers::prazo::TFrm_Venda_Prazo::Opcoes o;
+  o.IdentificaCliente = [&banco, &tela] {
+    Identificacao id = AbreIdentificacaoCliente(banco, &tela);
+    return std::pair{std::move(id.documento), std::move(id.cliente)};
+  };
+  o.log = [](const std::string& t) { shell::GeraLog(t); };
+  customers::prazo::TFrm_Venda_Prazo form(banco, config, Entrada(m), std::move(o), &tela);
+  form.showModal();
+  const auto& d = form.Devolvida();
+  if (!d) return;
+  m.controle_parcelado = d->controle_parcelado;
+  m.Cliente = payment::ClientePagamento{.Codigo_Cliente = d->Codigo_Cliente,
+                                        .End_cliente = d->End_Cliente,
+                                        .Nro_Cliente = d->Nro_Cliente,
+                                        .Compl_Cliente = d->Compl_Cliente,
+                                        .Bairro_Cliente = d->Bairro_Cliente,
+                                        .Munic_Cliente = d->Munic_Cliente,
+                                        .Nome_Cliente = d->Nome_Cliente,
+                                        .UF_Cliente = d->UF_Cliente,
+                                        .Fone_Cliente = d->Fone_Cliente,
+                                        .CEP_Cliente = d->CEP_Cliente,
+                                        .CPF_Cliente = d->CPF_Cliente};
+  estado.titulo = d->titulo;
+  tela.Exibe();
+}
+
+}  // namespace
+
+void LigaVendaPrazo(sale::TfrmPDV&, db::Database& banco, sale::completion::ConclusaoDoFormulario& conclusao) {
+  auto estado = std::make_shared<EstadoPrazo>();
+  conclusao.PreparaPagamento = [&banco, estado,
+                                anterior = conclusao.PreparaPagamento](payment::TFrmFormaPagamento_API& tela) {
+    if (anterior) anterior(tela);
+    estado->titulo.reset();
+    tela.Ganchos.VendaPrazo = [&banco, estado](payment::TFrmFormaPagamento_API& t) {
+      AbreVendaPrazo(t, banco, *estado);
+    };
+    tela.Ganchos.GravaPagamento = [&banco, estado,
+                                   grava = tela.Ganchos.GravaPagamento](payment::TFrmFormaPagamento_API& t) {
+      customers::prazo::GravaPagamentoComTitulo(banco, estado->titulo, t.Pagamento().Vl_Prazo, [&] {
+        if (grava) grava(t);
+      });
+    };
+  };
+  conclusao.AposConcluir = [estado, anterior = conclusao.AposConcluir](const sale::completion::VendaParaConcluir& v,
+                                                                       const sale::completion::PagamentoConcluido& p) {
+    if (p.controleParcelado && estado->titulo) shell::GeraLog(customers::prazo::LinhaLogTitulo(*estado->titulo));
+    estado->titulo.reset();
+    if (anterior) anterior(v, p);
+  };
+}
+
+}  // namespace morvela::app

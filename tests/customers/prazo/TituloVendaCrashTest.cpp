@@ -1,0 +1,170 @@
+// A sale on account killed at each step of its completion: a child process stores the sale's title
+// and completes the sale in the payment's unit of work and kills itself with SIGKILL at the step
+// named; after the restart the order has either no title and the sale still open (and completing it
+// again leaves exactly one title), or the completed sale with its one title, never one without the
+// other.
+#include "customers/prazo/TitulosVenda.h"
+
+#include "platform/db/UnitOfWork.h"
+#include "sale/lifecycle/DiarioVenda.h"
+#include "tests/sale/completion/ConclusaoFixture.h"
+#include "tests/support/ProcessoFilho.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+
+using namespace morvela;
+using namespace morvela::sale::completion;
+using namespace morvela::sale::completion::teste;
+using morvela::customers::prazo::TituloVenda;
+
+namespace {
+
+constexpr const char* kBanco = "MORVELA_PRAZO_DB";
+constexpr const char* kSenha = "MORVELA_PRAZO_PASSWORD";
+constexpr const char* kEtapa = "MORVELA_PRAZO_ETAPA";
+
+// The steps of the sale's own completion that follow the title, and the two of this test.
+constexpr const char* kTituloGravado = "TituloGravado";
+constexpr const char* kVendaConcluida = "VendaConcluida";
+
+class EmissaoFixa : public nfce::EmissaoNFCe {
+ public:
+  nfce::ResultadoEmissao EnviarNFCe(const nfce::DadosVenda&) override {
+    nfce::ResultadoEmissao r;
+    r.numeroNota = 88;
+    return r;
+  }
+};
+
+enum class Estado { Antes, Concluida };
+
+struct Queda {
+  std::string etapa;
+  Estado depois;
+};
+
+const Queda kQuedas[] = {
+    {kTituloGravado, Estado::Antes},
+    {NomeEtapa(EtapaConclusao::LancaCaixa), Estado::Antes},
+    {NomeEtapa(EtapaConclusao::AtualizaPedido), Estado::Antes},
+    {NomeEtapa(EtapaConclusao::Confirmada), Estado::Antes},
+    {kVendaConcluida, Estado::Concluida},
+    {NomeEtapa(EtapaConclusao::Emissao), Estado::Concluida},
+};
+
+PagamentoConcluido Pagamento() {
+  PagamentoConcluido p;
+  p.formas = {Forma(5, "Crediario", 5, "26,00"), Forma(1, "Dinheiro", 1, "0,00")};
+  p.controleParcelado = true;
+  p.cliente.Codigo_Cliente = "7";
+  return p;
+}
+
+TituloVenda Titulo(int pedido, int numero) {
+  TituloVenda t;
+  t.COD_CONTROLE = numero;
+  t.NROPED = pedido;
+  t.CODCLIENTE = 7;
+  t.VENCIMENTO = std::chrono::year(2026) / 4 / 3;
+  t.DT_LANCAMENTO = std::chrono::year(2026) / 3 / 4;
+  t.VL_TOTAL = C("26,00");
+  t.PLANO_CONTAS = 1;
+  return t;
+}
+
+// The payment screen's [F4] with a title: what the program's wiring runs, in the same order.
+void Conclui(db::Database& banco, const VendaParaConcluir& v, int numeroTitulo, GanchosConclusao& g,
+             const std::function<void()>& aposTitulo) {
+  customers::prazo::GravaPagamentoComTitulo(
+      banco, Titulo(v.numeroPedido, numeroTitulo), C("26,00"),
+      [&] { GravaConclusao(banco, ConfiguracaoConclusao{}, v, Pagamento(), g, Quando()); }, aposTitulo);
+}
+
+VendaParaConcluir Aberta(db::Database& banco) {
+  const auto abertas = sale::VendasInterrompidas(banco, 1);
+  EXPECT_EQ(abertas.size(), 1u);
+  VendaParaConcluir v;
+  if (abertas.empty()) return v;
+  v.numeroPedido = abertas[0].numero;
+  v.linhas = abertas[0].linhas;
+  v.codOperador = "1";
+  return v;
+}
+
+// Runs only as the child of TituloVendaCrash: completes the open sale on account and dies at the step named.
+TEST(TituloVendaCrashChild, CompletesAndDiesAtTheStep) {
+  const char* local = std::getenv(kBanco);
+  if (!local) GTEST_SKIP() << "the child of TituloVendaCrash";
+  db::Database banco;
+  db::ConnectionParams p;
+  p.location = local;
+  p.password = std::getenv(kSenha) ? std::getenv(kSenha) : "";
+  banco.Connect(p);
+  const std::string alvo = std::getenv(kEtapa);
+  const VendaParaConcluir v = Aberta(banco);
+  GanchosConclusao g;
+  g.Emissao = std::make_shared<EmissaoFixa>();
+  g.AoIniciarEtapa = [&](EtapaConclusao e) {
+    if (alvo == NomeEtapa(e)) raise(SIGKILL);
+  };
+  Conclui(banco, v, 501, g, [&] {
+    if (alvo == kTituloGravado) raise(SIGKILL);
+  });
+  if (alvo == kVendaConcluida) raise(SIGKILL);
+  ConcluiAposGravar(banco, ConfiguracaoConclusao{}, v, Nota(v.numeroPedido), g, {}, Quando());
+  raise(SIGKILL);  // a step the table names was not reached: the parent sees it by the state
+}
+
+class TituloVendaCrash : public ::testing::Test {
+ protected:
+  int PreparaVenda() {
+    t_ = dbtest::TestDatabase::Terminal();
+    Executa(db(), "INSERT INTO CLIENTES (CODIGO, NOME, LIMITE) VALUES (7, 'ANA', 500)");
+    VendaTeste v(db());
+    return v.Abre({Linha(1, "2", "12,00"), Linha(2, "1", "2,00")});
+  }
+  db::Database& db() { return t_->Db(); }
+
+  bool CaiEm(const std::string& etapa) {
+    const auto p = t_->Params();
+    db().Disconnect();  // the embedded file is the child's while it runs
+    const bool morto = testsupport::FilhoMorreComSigkill("TituloVendaCrashChild.*",
+                                                         {{kBanco, p.location}, {kSenha, p.password}, {kEtapa, etapa}});
+    db().Connect(p);
+    return morto;
+  }
+
+  std::unique_ptr<dbtest::TestDatabase> t_;
+};
+
+TEST_F(TituloVendaCrash, TheTitleAndTheCompletedSaleNeverDisagree) {
+  for (const Queda& queda : kQuedas) {
+    SCOPED_TRACE(queda.etapa);
+    const int numero = PreparaVenda();
+    ASSERT_TRUE(CaiEm(queda.etapa));
+    const std::string n = std::to_string(numero);
+    const std::string faturado = Valor(db(), "select coalesce(FATURADO, '-') from PEDIDOS where NUMERO = " + n);
+    if (queda.depois == Estado::Antes) {
+      EXPECT_EQ(Conta(db(), "TITULOS"), 0);
+      EXPECT_EQ(Conta(db(), "CAIXA where COD_PEDIDO = " + n), 0);
+      EXPECT_EQ(faturado, "-");
+      // The sale restored after the restart and paid on account again: one title, one sale.
+      GanchosConclusao g;
+      Conclui(db(), Aberta(db()), 502, g, {});
+      EXPECT_EQ(Conta(db(), "TITULOS where NROPED = " + n), 1);
+      EXPECT_EQ(Valor(db(), "select COD_CONTROLE from TITULOS where NROPED = " + n), "502");
+      EXPECT_EQ(Valor(db(), "select coalesce(FATURADO, '-') from PEDIDOS where NUMERO = " + n), "S");
+    } else {
+      EXPECT_EQ(Conta(db(), "TITULOS where NROPED = " + n + " and TP_LANCAMENTO = 'V' and COD_CONTROLE = 501"), 1);
+      EXPECT_EQ(Conta(db(), "TITULOS"), 1);
+      EXPECT_EQ(Conta(db(), "CAIXA where COD_PEDIDO = " + n), 1);
+      EXPECT_EQ(faturado, "S");
+      EXPECT_TRUE(sale::VendasInterrompidas(db(), 1).empty());
+    }
+  }
+}
+
+}  // namespace
