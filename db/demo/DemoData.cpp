@@ -312,6 +312,31 @@ int SeedMesas(db::Database& database) {
   return 1;  // the restaurant product
 }
 
+// Deliveries on ("Tele-Entrega"), the fee charged on the receipt, two regions and a courier, and
+// the demo customer Maria living in one of the regions.
+void SeedTeleEntrega(db::Database& database) {
+  Query regiao(database);
+  regiao.SQL.Add("INSERT INTO REGIOES (ID_REGIAO, NOME_REGIAO, VALOR) VALUES (:ID, :NOME, :VALOR)");
+  for (const auto& [id, nome, cents] : {std::tuple{1, "CENTRO", 750}, std::tuple{2, "ZONA SUL", 1200}}) {
+    regiao.ParamByName("ID").AsInteger(id);
+    regiao.ParamByName("NOME").AsString(nome);
+    regiao.ParamByName("VALOR").AsCurrency(Currency::FromCents(cents));
+    regiao.ExecSQL();
+  }
+  db::GenId(database, "GEN_ID_REGIAO", 2);
+  Query motoboy(database);
+  motoboy.SQL.Add("INSERT INTO MOTOBOY (CODIGO, NOME_MOTOBOY, COMISSAO, TELEFONE, PLACA)");
+  motoboy.SQL.Add("VALUES (1, 'ZECA DA MOTO', 5.00, '51999887766', 'IZA1B23')");
+  motoboy.ExecSQL();
+  db::GenId(database, "GEN_MOTOBOY", 1);
+  Query cliente(database);
+  cliente.SQL.Add("UPDATE CLIENTES SET REGIAO = '1', CELULAR = '51988776655' WHERE CODIGO = 1");
+  cliente.ExecSQL();
+  Query cfg(database);
+  cfg.SQL.Add("UPDATE TBCONFIGURACOES SET USA_TELE_ENTREGA = 'S', COBRA_TELE = 'S'");
+  cfg.ExecSQL();
+}
+
 }  // namespace
 
 DemoSummary SeedDemoData(db::Database& database) {
@@ -455,6 +480,7 @@ DemoSummary SeedDemoData(db::Database& database) {
   SeedContas(database);
   SeedDemoNfce(database);
   summary.products += SeedMesas(database);
+  SeedTeleEntrega(database);
 
   work.Commit();
   return summary;

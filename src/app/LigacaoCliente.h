@@ -5,11 +5,17 @@
 // payment screen, the order row and the NFC-e recipient read it; the payment screen's [F12]
 // (tela.Ganchos.IdentificaCliente) opens it for a sale that has no customer yet.
 
+#include <string>
+
 #include "platform/db/Database.h"
 #include "sale/TfrmPDV.h"
 #include "sale/completion/ligacao/LigacaoConclusao.h"
 
 namespace morvela::app {
+
+// The identification dialog as a customer search for other forms: the chosen customer's
+// CLIENTES.CODIGO, empty when none was chosen (a failure to open it is shown and logged).
+std::string EscolheClientePelaIdentificacao(db::Database& banco, QWidget* dono);
 
 void LigaIdentificacaoCliente(sale::TfrmPDV& form, db::Database& banco,
                               sale::completion::ConclusaoDoFormulario& conclusao);

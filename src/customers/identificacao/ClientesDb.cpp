@@ -94,11 +94,9 @@ std::optional<std::string> NomeDeQuemTemDocumento(db::Database& banco, ColunaCli
   return Texto(q, "NOME");
 }
 
-namespace {
-
-// The next code of GEN_CODCLI. The master-data load writes the back office's codes without
-// moving the generator, so a code already taken moves it past the highest code first.
-int ProximoCodigo(db::Database& banco) {
+// The master-data load writes the back office's codes without moving the generator, so a code
+// already taken moves it past the highest code first.
+int ProximoCodigoCliente(db::Database& banco) {
   std::int64_t codigo = db::GenId(banco, "GEN_CODCLI", 1);
   db::Query q(banco);
   q.SQL.Add("select max(CODIGO) as ULTIMO from CLIENTES");
@@ -109,11 +107,9 @@ int ProximoCodigo(db::Database& banco) {
   return static_cast<int>(codigo);
 }
 
-}  // namespace
-
 int InsereCliente(db::Database& banco, const NovoCliente& novo, db::Date hoje) {
   db::UnitOfWork trabalho(banco);
-  const int codigo = ProximoCodigo(banco);
+  const int codigo = ProximoCodigoCliente(banco);
   db::Query q(banco);
   q.SQL.Add("insert into CLIENTES (CODIGO, NOME, CELULAR, TIPOPESSOA, CPF, CGC, TIPOCLIENTE, STATUS, DTCADASTRO,");
   q.SQL.Add("  DT_NASCIMENTO)");
