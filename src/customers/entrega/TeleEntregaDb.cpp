@@ -66,8 +66,14 @@ void SelectConsulta(db::Database& banco, db::Query& q) {
   if (operador) q.SQL.Add("left join OPERADOR op on op.CODIGO = te.OPER_CODIGO");
 }
 
-std::vector<LinhaConsulta> LinhasConsulta(db::Query& q) {
+// The condition, the filter's and the order, before any parameter is bound (a change of the
+// text clears the parameters).
+void CondicaoConsulta(db::Query& q, const std::string& condicao, FiltroCancelada filtro) {
+  q.SQL.Add("where " + condicao + CondicaoFiltro(filtro));
   q.SQL.Add("order by te.ID_TELE");
+}
+
+std::vector<LinhaConsulta> LinhasConsulta(db::Query& q) {
   q.Open();
   std::vector<LinhaConsulta> r;
   for (; !q.Eof(); q.Next()) {
@@ -318,7 +324,7 @@ std::int32_t GravaClienteEntrega(db::Database& banco, const CadastroEntrega& c, 
 std::vector<LinhaConsulta> ConsultaPorNumero(db::Database& banco, std::int32_t id, FiltroCancelada filtro) {
   db::Query q(banco);
   SelectConsulta(banco, q);
-  q.SQL.Add(std::string("where te.ID_TELE = :PID") + CondicaoFiltro(filtro));
+  CondicaoConsulta(q, "te.ID_TELE = :PID", filtro);
   q.ParamByName("PID").AsInteger(id);
   return LinhasConsulta(q);
 }
@@ -326,7 +332,7 @@ std::vector<LinhaConsulta> ConsultaPorNumero(db::Database& banco, std::int32_t i
 std::vector<LinhaConsulta> ConsultaPorCliente(db::Database& banco, const std::string& parte, FiltroCancelada filtro) {
   db::Query q(banco);
   SelectConsulta(banco, q);
-  q.SQL.Add(std::string("where cl.NOME like :PPARTE") + CondicaoFiltro(filtro));
+  CondicaoConsulta(q, "cl.NOME like :PPARTE", filtro);
   q.ParamByName("PPARTE").AsString("%" + parte + "%");
   return LinhasConsulta(q);
 }
@@ -334,7 +340,7 @@ std::vector<LinhaConsulta> ConsultaPorCliente(db::Database& banco, const std::st
 std::vector<LinhaConsulta> ConsultaPorMotoboy(db::Database& banco, const std::string& parte, FiltroCancelada filtro) {
   db::Query q(banco);
   SelectConsulta(banco, q);
-  q.SQL.Add(std::string("where mtb.NOME_MOTOBOY like :PPARTE") + CondicaoFiltro(filtro));
+  CondicaoConsulta(q, "mtb.NOME_MOTOBOY like :PPARTE", filtro);
   q.ParamByName("PPARTE").AsString("%" + parte + "%");
   return LinhasConsulta(q);
 }
@@ -343,7 +349,7 @@ std::vector<LinhaConsulta> ConsultaPorPeriodo(db::Database& banco, db::Date inic
                                               FiltroCancelada filtro) {
   db::Query q(banco);
   SelectConsulta(banco, q);
-  q.SQL.Add(std::string("where te.PED_DATA between :PINICIO and :PFIM") + CondicaoFiltro(filtro));
+  CondicaoConsulta(q, "te.PED_DATA between :PINICIO and :PFIM", filtro);
   q.ParamByName("PINICIO").AsDate(inicio);
   q.ParamByName("PFIM").AsDate(fim);
   return LinhasConsulta(q);

@@ -13,7 +13,7 @@ using namespace morvela::customers::entrega;
 
 namespace {
 
-void Executa(db::Database& banco, const std::string& sql) {
+void ExecutaConsulta(db::Database& banco, const std::string& sql) {
   banco.ExecuteImmediate(sql);
   banco.CommitRetaining();
 }
@@ -23,12 +23,12 @@ constexpr db::Date kHoje = std::chrono::year(2026) / 3 / 10;
 class ConsultaTeleEntregaTest : public ::testing::Test {
  protected:
   ConsultaTeleEntregaTest() : t_(dbtest::TestDatabase::Terminal()), consulta(db(), [] { return kHoje; }) {
-    Executa(db(), "INSERT INTO CLIENTES (CODIGO, NOME) VALUES (7, 'MARIA DA SILVA')");
-    Executa(db(), "INSERT INTO CLIENTES (CODIGO, NOME) VALUES (8, 'JOAO PEREIRA')");
-    Executa(db(), "INSERT INTO MOTOBOY (CODIGO, NOME_MOTOBOY) VALUES (3, 'ZECA DA MOTO')");
-    Executa(db(),
-            "INSERT INTO USUARIOS (USU_CODIGO, USU_NOMECOMPLETO, USU_LOGIN, COD_OPERADOR) "
-            "VALUES (90, 'CAIXA UM', 'CX1', 4)");
+    ExecutaConsulta(db(), "INSERT INTO CLIENTES (CODIGO, NOME) VALUES (7, 'MARIA DA SILVA')");
+    ExecutaConsulta(db(), "INSERT INTO CLIENTES (CODIGO, NOME) VALUES (8, 'JOAO PEREIRA')");
+    ExecutaConsulta(db(), "INSERT INTO MOTOBOY (CODIGO, NOME_MOTOBOY) VALUES (3, 'ZECA DA MOTO')");
+    ExecutaConsulta(db(),
+                    "INSERT INTO USUARIOS (USU_CODIGO, USU_NOMECOMPLETO, USU_LOGIN, COD_OPERADOR) "
+                    "VALUES (90, 'CAIXA UM', 'CX1', 4)");
     Tele(15, 100, 7, "2026-03-10", "N", "70.00");
     Tele(16, 101, 8, "2026-03-10", "S", "30.00");
     Tele(17, 102, 8, "2026-03-08", "N", "0");
@@ -36,13 +36,13 @@ class ConsultaTeleEntregaTest : public ::testing::Test {
   }
   db::Database& db() { return t_->Db(); }
   void Tele(int id, int pedido, int cliente, const char* data, const char* cancelada, const char* total) {
-    Executa(db(),
-            "INSERT INTO TELE_ENTREGA (ID_TELE, PED_CODIGO, CLI_CODIGO, PED_DATA, PED_HORA, CANCELADA, "
-            "PED_TOTAL, COD_MOTOBOY, OPER_CODIGO, NOME_CLIENTE) VALUES (" +
-                std::to_string(id) + ", " + std::to_string(pedido) + ", " +
-                (cliente ? std::to_string(cliente) : std::string("null")) + ", '" + data + "', '12:00:00', '" +
-                cancelada + "', " + total + ", " + (id == 18 ? "3" : "0") + ", 4, 'RECEBEDOR " + std::to_string(id) +
-                "')");
+    ExecutaConsulta(db(),
+                    "INSERT INTO TELE_ENTREGA (ID_TELE, PED_CODIGO, CLI_CODIGO, PED_DATA, PED_HORA, CANCELADA, "
+                    "PED_TOTAL, COD_MOTOBOY, OPER_CODIGO, NOME_CLIENTE) VALUES (" +
+                        std::to_string(id) + ", " + std::to_string(pedido) + ", " +
+                        (cliente ? std::to_string(cliente) : std::string("null")) + ", '" + data + "', '12:00:00', '" +
+                        cancelada + "', " + total + ", " + (id == 18 ? "3" : "0") + ", 4, 'RECEBEDOR " +
+                        std::to_string(id) + "')");
   }
   std::string Ids() const {
     std::string t;
@@ -105,7 +105,7 @@ TEST_F(ConsultaTeleEntregaTest, Searches) {
 }
 
 TEST_F(ConsultaTeleEntregaTest, CancellingMarksTheDeliveryOnlyAndSearchesAgain) {
-  Executa(db(), "INSERT INTO PEDIDOS (NUMERO, VL_TOTAL, STATUS) VALUES (100, 77.50, 'ENVIADA')");
+  ExecutaConsulta(db(), "INSERT INTO PEDIDOS (NUMERO, VL_TOTAL, STATUS) VALUES (100, 77.50, 'ENVIADA')");
   Busca("15");
   ASSERT_TRUE(consulta.CancelaAtual());
   EXPECT_EQ(Ids(), "15 16 ");  // the search again, by the dates (today)

@@ -13,14 +13,14 @@ using namespace morvela::customers::entrega;
 
 namespace {
 
-Currency C(const char* t) { return Currency::ParseBR(t); }
+Currency CM(const char* t) { return Currency::ParseBR(t); }
 
-void Executa(db::Database& banco, const std::string& sql) {
+void ExecutaModelo(db::Database& banco, const std::string& sql) {
   banco.ExecuteImmediate(sql);
   banco.CommitRetaining();
 }
 
-std::string Valor(db::Database& banco, const std::string& sql) {
+std::string ValorModelo(db::Database& banco, const std::string& sql) {
   db::Query q(banco);
   q.SQL.Add(sql);
   q.Open();
@@ -41,18 +41,18 @@ struct CasoTotais {
   const char* troco;
 };
 
-class TotaisTeleEntrega : public ::testing::TestWithParam<CasoTotais> {};
+class TotaisDaEntrega : public ::testing::TestWithParam<CasoTotais> {};
 
-TEST_P(TotaisTeleEntrega, TotalAndChange) {
+TEST_P(TotaisDaEntrega, TotalAndChange) {
   const CasoTotais& c = GetParam();
   std::optional<Currency> dinheiro;
-  if (c.dinheiro) dinheiro = C(c.dinheiro);
-  const auto t = CalculaTotais(C(c.produtos), C(c.taxa), dinheiro);
+  if (c.dinheiro) dinheiro = CM(c.dinheiro);
+  const auto t = CalculaTotais(CM(c.produtos), CM(c.taxa), dinheiro);
   EXPECT_EQ(t.geral.FormatBRNoGrouping(2), c.geral);
   EXPECT_EQ(t.troco.FormatBRNoGrouping(2), c.troco);
 }
 
-INSTANTIATE_TEST_SUITE_P(Casos, TotaisTeleEntrega,
+INSTANTIATE_TEST_SUITE_P(Casos, TotaisDaEntrega,
                          ::testing::Values(CasoTotais{"42,00", "7,50", "50,00", "49,50", "0,50"},
                                            CasoTotais{"42,00", "7,50", nullptr, "49,50", "0,00"},
                                            CasoTotais{"42,00", "7,50", "0", "49,50", "0,00"},
@@ -93,18 +93,19 @@ TEST(TransicaoTeleEntrega, EveryStateAndAction) {
 class ModeloTeleEntregaTest : public ::testing::Test {
  protected:
   ModeloTeleEntregaTest() : t_(dbtest::TestDatabase::Terminal()) {
-    Executa(db(), "INSERT INTO REGIOES (ID_REGIAO, NOME_REGIAO, VALOR) VALUES (1, 'CENTRO', 7.50)");
-    Executa(db(), "INSERT INTO REGIOES (ID_REGIAO, NOME_REGIAO, VALOR) VALUES (2, 'ZONA SUL', 12)");
-    Executa(db(), "INSERT INTO MOTOBOY (CODIGO, NOME_MOTOBOY, COMISSAO) VALUES (3, 'ZECA DA MOTO', 5)");
-    Executa(db(), "INSERT INTO ESPECIE (CODIGO, ESPECIE, ATIVA) VALUES (1, 'DINHEIRO', 'S')");
-    Executa(db(), "INSERT INTO ESPECIE (CODIGO, ESPECIE, ATIVA) VALUES (2, 'CHEQUE', 'N')");
-    Executa(db(),
-            "INSERT INTO CLIENTES (CODIGO, NOME, TIPOPESSOA, CPF, CEP, ENDERECO, NUMERO, BAIRRO, CIDADE, TELEFONE, "
-            "CELULAR, REGIAO) VALUES (7, 'MARIA DA SILVA', 'F', '52998224725', '90010000', 'RUA DA PRAIA', '100', "
-            "'CENTRO', 'PORTO ALEGRE', '5133335555', '51988776655', '2')");
+    ExecutaModelo(db(), "INSERT INTO REGIOES (ID_REGIAO, NOME_REGIAO, VALOR) VALUES (1, 'CENTRO', 7.50)");
+    ExecutaModelo(db(), "INSERT INTO REGIOES (ID_REGIAO, NOME_REGIAO, VALOR) VALUES (2, 'ZONA SUL', 12)");
+    ExecutaModelo(db(), "INSERT INTO MOTOBOY (CODIGO, NOME_MOTOBOY, COMISSAO) VALUES (3, 'ZECA DA MOTO', 5)");
+    ExecutaModelo(db(), "INSERT INTO ESPECIE (CODIGO, ESPECIE, ATIVA) VALUES (1, 'DINHEIRO', 'S')");
+    ExecutaModelo(db(), "INSERT INTO ESPECIE (CODIGO, ESPECIE, ATIVA) VALUES (2, 'CHEQUE', 'N')");
+    ExecutaModelo(
+        db(),
+        "INSERT INTO CLIENTES (CODIGO, NOME, TIPOPESSOA, CPF, CEP, ENDERECO, NUMERO, BAIRRO, CIDADE, TELEFONE, "
+        "CELULAR, REGIAO) VALUES (7, 'MARIA DA SILVA', 'F', '52998224725', '90010000', 'RUA DA PRAIA', '100', "
+        "'CENTRO', 'PORTO ALEGRE', '5133335555', '51988776655', '2')");
     venda.numeroPedido = 501;
     venda.quantidadeItens = 2;
-    venda.totalProdutos = C("42,00");
+    venda.totalProdutos = CM("42,00");
     venda.codOperador = 9;
     interacao.Mensagem = [this](const std::string& t) { mensagens.push_back(t); };
     interacao.Log = [this](const std::string& t) { logs.push_back(t); };
@@ -155,11 +156,11 @@ TEST_F(ModeloTeleEntregaTest, RegionCourierAndTypedFee) {
   // No region: the courier's fee.
   m.SelecionaMotoboy(Indice(0));
   EXPECT_EQ(m.TextoTaxa(), "5,00");
-  EXPECT_EQ(m.total_geral(), C("47,00"));
+  EXPECT_EQ(m.total_geral(), CM("47,00"));
   // A region replaces it (CENTRO, listed first by name).
   m.SelecionaRegiao(Indice(0));
   EXPECT_EQ(m.TextoTaxa(), "7,50");
-  EXPECT_EQ(m.total_geral(), C("49,50"));
+  EXPECT_EQ(m.total_geral(), CM("49,50"));
   // With a region shown the courier leaves the fee alone.
   m.SelecionaMotoboy(std::nullopt);
   m.SelecionaMotoboy(Indice(0));
@@ -168,7 +169,7 @@ TEST_F(ModeloTeleEntregaTest, RegionCourierAndTypedFee) {
   ASSERT_TRUE(m.DefineDinheiro("50,00"));
   EXPECT_EQ(m.TextoTroco(), "0,50");
   ASSERT_TRUE(m.DefineTaxa("3,00"));
-  EXPECT_EQ(m.total_geral(), C("45,00"));
+  EXPECT_EQ(m.total_geral(), CM("45,00"));
   EXPECT_EQ(m.TextoTroco(), "5,00");
   EXPECT_FALSE(m.DefineTaxa("abc"));
   EXPECT_EQ(m.TextoTaxa(), "3,00");
@@ -195,14 +196,15 @@ TEST_F(ModeloTeleEntregaTest, GravarRefusesWithoutPaymentKindOrDocument) {
   EXPECT_EQ(mensagens, (std::vector<std::string>{"Escolha formade pagamento", "CPF / CNPJ Obrigatório"}));
   EXPECT_FALSE(m.Registrada());
   EXPECT_EQ(m.Estado(), EstadoTeleEntrega::Novo);
-  EXPECT_EQ(Valor(db(), "select count(*) from TELE_ENTREGA"), "0");
+  EXPECT_EQ(ValorModelo(db(), "select count(*) from TELE_ENTREGA"), "0");
 }
 
 TEST_F(ModeloTeleEntregaTest, TheChosenCustomerWithRegionIsRecordedOnTheModelOnly) {
-  Executa(db(), "INSERT INTO PEDIDOS (NUMERO, CODCLIENTE, DATAPED) VALUES (90, 7, '2026-03-01')");
-  Executa(db(), "INSERT INTO PRODUTOS (CODIGO, DESCRICAO, PRECOVENDA) VALUES (11, 'PIZZA GRANDE', 40)");
-  Executa(db(),
-          "INSERT INTO ITENS (NROPED, SEQ, CODPRODUTO, QUANTIDADE, PRECO, VALOR_TOTAL) VALUES (90, 1, 11, 1, 40, 40)");
+  ExecutaModelo(db(), "INSERT INTO PEDIDOS (NUMERO, CODCLIENTE, DATAPED) VALUES (90, 7, '2026-03-01')");
+  ExecutaModelo(db(), "INSERT INTO PRODUTOS (CODIGO, DESCRICAO, PRECOVENDA) VALUES (11, 'PIZZA GRANDE', 40)");
+  ExecutaModelo(
+      db(),
+      "INSERT INTO ITENS (NROPED, SEQ, CODPRODUTO, QUANTIDADE, PRECO, VALOR_TOTAL) VALUES (90, 1, 11, 1, 40, 40)");
   escolhido = 7;
   ModeloTeleEntrega& m = Abre();
   ASSERT_TRUE(m.Novo());
@@ -215,7 +217,7 @@ TEST_F(ModeloTeleEntregaTest, TheChosenCustomerWithRegionIsRecordedOnTheModelOnl
   // Her region (ZONA SUL) is current and sets the fee.
   ASSERT_TRUE(m.RegiaoAtual());
   EXPECT_EQ(m.Regioes()[*m.RegiaoAtual()].NOME_REGIAO, "ZONA SUL");
-  EXPECT_EQ(m.Total_tele(), C("12,00"));
+  EXPECT_EQ(m.Total_tele(), CM("12,00"));
   ASSERT_EQ(m.Historico().size(), 1u);
   EXPECT_EQ(m.Historico()[0].descricao, "PIZZA GRANDE");
   m.SelecionaEspecie(Indice(0));
@@ -234,19 +236,19 @@ TEST_F(ModeloTeleEntregaTest, TheChosenCustomerWithRegionIsRecordedOnTheModelOnl
   EXPECT_EQ(l.PED_CODIGO, 501);
   EXPECT_EQ(l.CLI_CODIGO, 7);
   EXPECT_EQ(l.NOME_CLIENTE.size(), 60u);
-  EXPECT_EQ(l.PED_TOTAL, C("42,00"));
-  EXPECT_EQ(l.VALOR_TELE, C("12,00"));
-  EXPECT_EQ(l.TROCO_TELE, C("6,00"));
+  EXPECT_EQ(l.PED_TOTAL, CM("42,00"));
+  EXPECT_EQ(l.VALOR_TELE, CM("12,00"));
+  EXPECT_EQ(l.TROCO_TELE, CM("6,00"));
   EXPECT_EQ(l.COD_MOTOBOY, 3);
   EXPECT_EQ(l.COD_ESPECIE, 1);
   EXPECT_EQ(l.OPER_CODIGO, 9);
   EXPECT_EQ(l.REGIAO, "ZONA SUL");
   EXPECT_EQ(l.PONTOREF, "AO LADO DA PADARIA");
   EXPECT_EQ(l.PED_DATA, std::chrono::year(2026) / 3 / 4);
-  EXPECT_EQ(m.Registrada()->dinheiro, C("60,00"));
+  EXPECT_EQ(m.Registrada()->dinheiro, CM("60,00"));
   EXPECT_TRUE(mensagens.empty());
   // Nothing is written before the sale's completion.
-  EXPECT_EQ(Valor(db(), "select count(*) from TELE_ENTREGA"), "0");
+  EXPECT_EQ(ValorModelo(db(), "select count(*) from TELE_ENTREGA"), "0");
 }
 
 TEST_F(ModeloTeleEntregaTest, ARecordedDeliveryComesBackAndCancelledEditsKeepIt) {
@@ -277,7 +279,7 @@ TEST_F(ModeloTeleEntregaTest, ARecordedDeliveryComesBackAndCancelledEditsKeepIt)
   outra.SelecionaRegiao(Indice(1));
   ASSERT_TRUE(outra.Gravar());
   EXPECT_EQ(outra.Registrada()->linha.ID_TELE, venda.registrada->linha.ID_TELE);
-  EXPECT_EQ(outra.Registrada()->linha.VALOR_TELE, C("12,00"));
+  EXPECT_EQ(outra.Registrada()->linha.VALOR_TELE, CM("12,00"));
   // A delivery of another order does not come back.
   venda.numeroPedido = 502;
   EXPECT_EQ(Abre().Estado(), EstadoTeleEntrega::Ocioso);
@@ -315,8 +317,8 @@ TEST_F(ModeloTeleEntregaTest, RegisteringTheCustomerByDocumentLength) {
     ASSERT_GT(m.codigo_cliente(), 7);
     EXPECT_EQ(m.CPF_CNPJ_cliente(), c.documento);
     const std::string codigo = std::to_string(m.codigo_cliente());
-    EXPECT_EQ(Valor(db(), "select TIPOPESSOA, CPF, CGC from CLIENTES where CODIGO = " + codigo), c.esperado);
-    EXPECT_EQ(Valor(db(), "select NOME, ENDERECO, REGIAO, STATUS, X_PAIS from CLIENTES where CODIGO = " + codigo),
+    EXPECT_EQ(ValorModelo(db(), "select TIPOPESSOA, CPF, CGC from CLIENTES where CODIGO = " + codigo), c.esperado);
+    EXPECT_EQ(ValorModelo(db(), "select NOME, ENDERECO, REGIAO, STATUS, X_PAIS from CLIENTES where CODIGO = " + codigo),
               "NOVO CLIENTE:RUA B:2:A:BRASIL");
   }
   // A customer already chosen is updated, not registered again.
@@ -327,8 +329,9 @@ TEST_F(ModeloTeleEntregaTest, RegisteringTheCustomerByDocumentLength) {
   m.Campos().Telefone = "5130001111";
   ASSERT_TRUE(m.CadastrarCliente());
   EXPECT_EQ(m.codigo_cliente(), 7);
-  EXPECT_EQ(Valor(db(), "select TELEFONE, CPF, TIPOPESSOA from CLIENTES where CODIGO = 7"), "5130001111:52998224725:F");
-  EXPECT_EQ(Valor(db(), "select count(*) from CLIENTES"), "3");
+  EXPECT_EQ(ValorModelo(db(), "select TELEFONE, CPF, TIPOPESSOA from CLIENTES where CODIGO = 7"),
+            "5130001111:52998224725:F");
+  EXPECT_EQ(ValorModelo(db(), "select count(*) from CLIENTES"), "3");
 }
 
 }  // namespace

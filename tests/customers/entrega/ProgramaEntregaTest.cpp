@@ -67,7 +67,10 @@ int RodaPrograma(shelltest::TempHome& home, QTemporaryDir& locks) {
                                   const sale::completion::VendaParaConcluir& v,
                                   const sale::completion::PagamentoConcluido& p) {
       if (anterior) anterior(v, p);
-      impressos->ImprimeFimDeVenda({.numeroPedido = v.numeroPedido, .teleEntrega = v.temTeleEntrega});
+      sale::printouts::FimDeVenda fim;
+      fim.numeroPedido = v.numeroPedido;
+      fim.teleEntrega = v.temTeleEntrega;
+      impressos->ImprimeFimDeVenda(fim);
     };
     return form;
   };
@@ -229,11 +232,17 @@ TEST_F(ProgramaEntrega, ACancelledSaleLeavesNoDeliveryBehind) {
     QTest::keyClick(pdv.EdtCodigo, Qt::Key_F5);  // cancel the sale
     QTest::keyClick(pdv.EdtCodigo, Qt::Key_F1);
     seguinte = pdv.NumeroPedido;
-    testsupport::Escaneia(pdv, {codigos[0]});
+    testsupport::Escaneia(pdv, std::vector<QString>{codigos[0]});
     QTest::keyClick(pdv.EdtCodigo, Qt::Key_F4);
     QTest::keyClick(pdv.EdtCodigo, Qt::Key_F9);
   });
   RegistraEntrega(script, numero, taxa, troco);
+  script.onModal([](QDialog& f) {  // the supervisor authorises the cancellation
+    QTest::keyClicks(f.findChild<QLineEdit*>("Edt_Usuario"), "ADMIN");
+    QTest::keyClick(f.findChild<QLineEdit*>("Edt_Usuario"), Qt::Key_Return);
+    QTest::keyClicks(f.findChild<QLineEdit*>("Edt_Senha"), "ADMIN");
+    QTest::keyClick(f.findChild<QLineEdit*>("Edt_Senha"), Qt::Key_Return);
+  });
   script.answerConfirm(true);  // cancel the open sale
   script.onModal([&](QDialog& f) {
     auto& tela = dynamic_cast<payment::TFrmFormaPagamento_API&>(f);
@@ -243,6 +252,8 @@ TEST_F(ProgramaEntrega, ACancelledSaleLeavesNoDeliveryBehind) {
   script.answerConfirm(true);  // close the register
 
   EXPECT_EQ(RodaPrograma(home, locks), 0);
+  EXPECT_TRUE(script.scriptUsed()) << script.modalForms().join("|").toStdString() << " / "
+                                   << script.messages().join("|").toStdString();
   EXPECT_FALSE(numero.isEmpty());
   EXPECT_NE(seguinte, cancelado);
 

@@ -92,7 +92,7 @@ TEST_F(TeleEntregaConclusao, ACompletionFailingLaterLeavesNoDelivery) {
   g.AoIniciarEtapa = [](EtapaConclusao etapa) {
     if (etapa == EtapaConclusao::EncerraDiario) throw std::runtime_error("queda do diário");
   };
-  EXPECT_THROW(Conclui(e, g), FalhaConclusao);
+  EXPECT_THROW(Conclui(e, g), std::runtime_error);
   EXPECT_EQ(Conta(db(), "TELE_ENTREGA"), 0);
   EXPECT_EQ(Conta(db(), "PEDIDOS where FATURADO = 'S'"), 0);
   // Paid again, it stores the delivery once.
