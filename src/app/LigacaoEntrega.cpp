@@ -10,6 +10,7 @@
 #include "nfce/reprint/DetalhesPedido.h"
 #include "nfce/reprint/form/TFRM_Consulta_Venda_Pedidos.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/QtText.h"
 #include "sale/TfrmPDV.h"
 #include "sale/completion/ligacao/LigacaoConclusao.h"
 #include "sale/printouts/ligacao/LigacaoImpressos.h"
@@ -22,10 +23,10 @@ namespace {
 using customers::entrega::EntregaRegistrada;
 using customers::entrega::ModeloTeleEntrega;
 
-QString QE(const std::string& t) { return QString::fromStdString(t); }
+using ui::toQString;
 
 void MostraEntrega(const std::string& t) {
-  ui::dialogs().message(QE(t));
+  ui::dialogs().message(toQString(t));
   shell::GeraLog(t);
 }
 
@@ -72,29 +73,29 @@ void CopiaParaVenda(sale::TfrmPDV& f, const ModeloTeleEntrega& m) {
     const customers::DocumentoAvaliado d = customers::AvaliaDocumento(m.CPF_CNPJ_cliente());
     using A = customers::AvaliacaoDocumento;
     if (d.avaliacao == A::CPF || d.avaliacao == A::CNPJ) {
-      f.CPF_Cliente = QE(d.documento);
+      f.CPF_Cliente = toQString(d.documento);
       f.EdtCPF->setText(f.CPF_Cliente);
     } else if (!m.CPF_CNPJ_cliente().empty()) {
       shell::GeraLog("Tele Entrega - documento " + std::string(customers::TextoDaAvaliacao(d.avaliacao)) +
                      ": a venda segue sem CPF/CNPJ");
     }
-    f.LbNome->setText(QE(c.Nome));
+    f.LbNome->setText(toQString(c.Nome));
     f.cod_cliente = m.codigo_cliente() != 0 ? QString::number(m.codigo_cliente()) : QString();
     f.LbCod->setText(f.cod_cliente);
   }
-  f.Nome_Cliente = QE(c.Nome);
-  f.End_Cliente = QE(c.Endereco);
-  f.Nro_cliente = QE(c.Numero);
-  f.Compl_Cliente = QE(c.Compl);
-  f.Bairro_Cliente = QE(c.Bairro);
-  f.Munic_Cliente = QE(c.Cidade);
+  f.Nome_Cliente = toQString(c.Nome);
+  f.End_Cliente = toQString(c.Endereco);
+  f.Nro_cliente = toQString(c.Numero);
+  f.Compl_Cliente = toQString(c.Compl);
+  f.Bairro_Cliente = toQString(c.Bairro);
+  f.Munic_Cliente = toQString(c.Cidade);
   // The state of the city chosen from the register; without one, the shop's own state.
   const auto cidade = m.CidadeAtual();
-  f.UF_Cliente =
-      cidade && !m.Cidades()[*cidade].CID_ESTADO.empty() ? QE(m.Cidades()[*cidade].CID_ESTADO) : QStringLiteral("RS");
-  f.Cep_Cliente = QE(m.CEP());
-  f.Fone_Cliente = QE(c.Telefone);
-  f.Celular_Cliente = QE(c.Celular);
+  f.UF_Cliente = cidade && !m.Cidades()[*cidade].CID_ESTADO.empty() ? toQString(m.Cidades()[*cidade].CID_ESTADO)
+                                                                    : QStringLiteral("RS");
+  f.Cep_Cliente = toQString(m.CEP());
+  f.Fone_Cliente = toQString(c.Telefone);
+  f.Celular_Cliente = toQString(c.Celular);
   f.Valor_Tele_Entrega = m.Total_tele();
   f.Valor_a_ser_Recebido = m.ValorDinheiro().value_or(Currency());
 }
@@ -115,7 +116,7 @@ void Spd_tele_entregaClick(sale::TfrmPDV& form, db::Database& banco, EntregaDaVe
     venda.registrada = estado.registrada;
 
   customers::entrega::InteracaoTeleEntrega interacao;
-  interacao.Mensagem = [](const std::string& t) { ui::dialogs().message(QE(t)); };
+  interacao.Mensagem = [](const std::string& t) { ui::dialogs().message(toQString(t)); };
   interacao.Log = [](const std::string& t) { shell::GeraLog(t); };
   // The customer search: the identification dialog, until the customer lookup takes its place.
   interacao.EscolheCliente = [&banco, &form]() -> std::optional<std::int32_t> {

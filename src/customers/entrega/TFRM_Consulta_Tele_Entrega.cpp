@@ -14,13 +14,15 @@
 #include <QVBoxLayout>
 
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/QtText.h"
+#include "platform/ui/WidgetHelpers.h"
 #include "shell/util/log/DailyLog.h"
 
 namespace morvela::customers::entrega {
 
 namespace {
 
-QString CtQ(const std::string& t) { return QString::fromStdString(t); }
+using ui::toQString;
 
 std::optional<db::Date> CtData(const QString& texto) {
   const QDate d = QDate::fromString(texto.trimmed(), "dd/MM/yyyy");
@@ -39,13 +41,6 @@ QString CtTextoData(const std::optional<db::Date>& d) {
 QString CtTextoHora(const std::optional<db::Time>& t) {
   if (!t) return {};
   return QTime::fromMSecsSinceStartOfDay(static_cast<int>(t->count() / 1000)).toString("hh:mm:ss");
-}
-
-QPushButton* CtBotao(QWidget* pai, const char* nome, const QString& texto) {
-  auto* b = new QPushButton(texto, pai);
-  b->setObjectName(nome);
-  b->setFocusPolicy(Qt::NoFocus);
-  return b;
 }
 
 }  // namespace
@@ -100,11 +95,11 @@ TFRM_Consulta_Tele_Entrega::TFRM_Consulta_Tele_Entrega(ConsultaTeleEntrega& cons
   raiz->addWidget(DBGrid_Tele, 1);
 
   auto* botoes = new QHBoxLayout;
-  Btn_Pesquisar = CtBotao(this, "Btn_Pesquisar", "Pesquisar");
-  Btn_Cancelar = CtBotao(this, "Btn_Cancelar", "Cancelar");
-  Btn_Imprimir = CtBotao(this, "Btn_Imprimir", "Imprimir");
-  Btn_Excluir = CtBotao(this, "Btn_Excluir", "Excluir");
-  Btn_Sair = CtBotao(this, "Btn_Sair", "Sair - Esc");
+  Btn_Pesquisar = ui::newFKeyButton(this, "Btn_Pesquisar", "Pesquisar");
+  Btn_Cancelar = ui::newFKeyButton(this, "Btn_Cancelar", "Cancelar");
+  Btn_Imprimir = ui::newFKeyButton(this, "Btn_Imprimir", "Imprimir");
+  Btn_Excluir = ui::newFKeyButton(this, "Btn_Excluir", "Excluir");
+  Btn_Sair = ui::newFKeyButton(this, "Btn_Sair", "Sair - Esc");
   for (QPushButton* b : {Btn_Pesquisar, Btn_Cancelar, Btn_Imprimir, Btn_Excluir, Btn_Sair}) botoes->addWidget(b);
   raiz->addLayout(botoes);
 
@@ -130,7 +125,7 @@ void TFRM_Consulta_Tele_Entrega::falha(const std::exception& e) {
   const std::string t =
       std::string("Erro PDV 22310 - Consulta Tele Entrega - Falha ao ler as Tele Entregas! ") + e.what();
   shell::GeraLog(t);
-  ui::dialogs().message(CtQ(t), {}, ui::MessageKind::Error);
+  ui::dialogs().message(toQString(t), {}, ui::MessageKind::Error);
 }
 
 void TFRM_Consulta_Tele_Entrega::Mostra() {
@@ -177,7 +172,7 @@ void TFRM_Consulta_Tele_Entrega::ExcluirClick() {
     const std::string t =
         std::string("Erro PDV 22311 - Consulta Tele Entrega - Falha ao cancelar a Tele Entrega! ") + e.what();
     shell::GeraLog(t);
-    ui::dialogs().message(CtQ(t), {}, ui::MessageKind::Error);
+    ui::dialogs().message(toQString(t), {}, ui::MessageKind::Error);
   }
   Renderiza();
 }
@@ -204,19 +199,14 @@ void TFRM_Consulta_Tele_Entrega::Renderiza() {
   DBGrid_Tele->setRowCount(static_cast<int>(linhas.size()));
   for (int i = 0; i < DBGrid_Tele->rowCount(); ++i) {
     const LinhaConsulta& l = linhas[i];
-    const QString celulas[] = {QString::number(l.ID_TELE),
-                               CtQ(l.NOME_CLIENTE),
-                               QString::number(l.PED_CODIGO),
-                               CtTextoData(l.PED_DATA),
-                               CtTextoHora(l.PED_HORA),
-                               l.PED_TOTAL ? CtQ(l.PED_TOTAL->FormatBRNoGrouping(2)) : QString(),
-                               CtQ(l.NOME_MOTOBOY),
-                               CtQ(l.OPERADOR),
-                               CtQ(l.REGIAO),
-                               CtQ(l.END_TELE),
-                               CtQ(l.NUMERO),
-                               CtQ(l.COMPL_TELE),
-                               CtQ(l.CANCELADA)};
+    const QString celulas[] = {
+        QString::number(l.ID_TELE),    toQString(l.NOME_CLIENTE),
+        QString::number(l.PED_CODIGO), CtTextoData(l.PED_DATA),
+        CtTextoHora(l.PED_HORA),       l.PED_TOTAL ? toQString(l.PED_TOTAL->FormatBRNoGrouping(2)) : QString(),
+        toQString(l.NOME_MOTOBOY),     toQString(l.OPERADOR),
+        toQString(l.REGIAO),           toQString(l.END_TELE),
+        toQString(l.NUMERO),           toQString(l.COMPL_TELE),
+        toQString(l.CANCELADA)};
     for (int k = 0; k < 13; ++k) {
       auto* c = new QTableWidgetItem(celulas[k]);
       // A cancelled delivery is drawn in black on light cyan.

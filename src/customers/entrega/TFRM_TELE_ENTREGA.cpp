@@ -18,26 +18,23 @@
 #include <QVBoxLayout>
 
 #include "platform/ui/EditHelpers.h"
+#include "platform/ui/QtText.h"
+#include "platform/ui/WidgetHelpers.h"
 
 namespace morvela::customers::entrega {
 
 namespace {
 
-QString TeQ(const std::string& t) { return QString::fromStdString(t); }
+using ui::toQString;
 
-QLineEdit* TeEdit(QWidget* pai, const char* nome, int largura = 0, bool somenteLeitura = false) {
-  auto* e = new QLineEdit(pai);
-  e->setObjectName(nome);
-  if (largura > 0) e->setMaxLength(largura);
-  e->setReadOnly(somenteLeitura);
+// A field typed into, at most `largura` characters (the column's width); 0: a display field.
+QLineEdit* TeEdit(QWidget* pai, const char* nome, int largura) {
+  QLineEdit* e = ui::newLineEdit(pai, nome);
+  if (largura > 0)
+    e->setMaxLength(largura);
+  else
+    ui::displayOnly(e);
   return e;
-}
-
-QPushButton* TeBotao(QWidget* pai, const char* nome, const QString& texto) {
-  auto* b = new QPushButton(texto, pai);
-  b->setObjectName(nome);
-  b->setFocusPolicy(Qt::NoFocus);
-  return b;
 }
 
 QComboBox* TeLookup(QWidget* pai, const char* nome) {
@@ -65,7 +62,7 @@ void TePreenche(QComboBox* c, const std::vector<Linha>& linhas, Nome nome, std::
   if (c->count() != static_cast<int>(linhas.size()) + 1) {
     c->clear();
     c->addItem(QString());
-    for (const Linha& l : linhas) c->addItem(TeQ(nome(l)));
+    for (const Linha& l : linhas) c->addItem(toQString(nome(l)));
   }
   c->setCurrentIndex(atual ? static_cast<int>(*atual) + 1 : 0);
 }
@@ -76,7 +73,7 @@ std::optional<std::size_t> TeEscolha(int indice) {
 }
 
 void TeTexto(QLineEdit* e, const std::string& t) {
-  const QString q = TeQ(t);
+  const QString q = toQString(t);
   if (e->text() == q) return;
   const QSignalBlocker bloqueio(e);
   e->setText(q);
@@ -92,7 +89,7 @@ TFRM_TELE_ENTREGA::TFRM_TELE_ENTREGA(ModeloTeleEntrega& modelo, QWidget* owner) 
 
   // Header: the delivery's number, the day and a clock.
   auto* cabecalho = new QHBoxLayout;
-  Edt_cod_tele = TeEdit(this, "Edt_cod_tele", 0, true);
+  Edt_cod_tele = TeEdit(this, "Edt_cod_tele", 0);
   Lb_Data = new QLabel(this);
   Lb_Data->setObjectName("Lb_Data");
   Lb_Hora = new QLabel(this);
@@ -107,16 +104,16 @@ TFRM_TELE_ENTREGA::TFRM_TELE_ENTREGA(ModeloTeleEntrega& modelo, QWidget* owner) 
   raiz->addLayout(cabecalho);
 
   auto* botoes = new QHBoxLayout;
-  Btn_Novo = TeBotao(this, "Btn_Novo", "Novo");
-  Btn_Editar = TeBotao(this, "Btn_Editar", "Editar");
-  Btn_Gravar = TeBotao(this, "Btn_Gravar", "Gravar");
-  Btn_Cancelar = TeBotao(this, "Btn_Cancelar", "Cancelar");
-  Btn_Excluir = TeBotao(this, "Btn_Excluir", "Excluir");
-  Btn_Imprimir = TeBotao(this, "Btn_Imprimir", "Imprimir");
-  Btn_Sair = TeBotao(this, "Btn_Sair", "Sair - Esc");
-  Btn_Cliente = TeBotao(this, "Btn_Cliente", "Cliente F3");
+  Btn_Novo = ui::newFKeyButton(this, "Btn_Novo", "Novo");
+  Btn_Editar = ui::newFKeyButton(this, "Btn_Editar", "Editar");
+  Btn_Gravar = ui::newFKeyButton(this, "Btn_Gravar", "Gravar");
+  Btn_Cancelar = ui::newFKeyButton(this, "Btn_Cancelar", "Cancelar");
+  Btn_Excluir = ui::newFKeyButton(this, "Btn_Excluir", "Excluir");
+  Btn_Imprimir = ui::newFKeyButton(this, "Btn_Imprimir", "Imprimir");
+  Btn_Sair = ui::newFKeyButton(this, "Btn_Sair", "Sair - Esc");
+  Btn_Cliente = ui::newFKeyButton(this, "Btn_Cliente", "Cliente F3");
   Btn_Cliente->setToolTip("Pesquisa Cliente");
-  Btn_Consulta = TeBotao(this, "Btn_Consulta", "Tele entreg");
+  Btn_Consulta = ui::newFKeyButton(this, "Btn_Consulta", "Tele entreg");
   Btn_Consulta->setToolTip("Pesquisa Tele entregas");
   for (QPushButton* b :
        {Btn_Novo, Btn_Editar, Btn_Gravar, Btn_Cancelar, Btn_Excluir, Btn_Imprimir, Btn_Sair, Btn_Cliente, Btn_Consulta})
@@ -126,7 +123,7 @@ TFRM_TELE_ENTREGA::TFRM_TELE_ENTREGA(ModeloTeleEntrega& modelo, QWidget* owner) 
   // The receiver and the address.
   auto* dados = new QGroupBox(this);
   auto* g = new QGridLayout(dados);
-  Edt_Cod_Cliente = TeEdit(dados, "Edt_Cod_Cliente", 0, true);
+  Edt_Cod_Cliente = TeEdit(dados, "Edt_Cod_Cliente", 0);
   Edt_Cliente = TeEdit(dados, "Edt_Cliente", 60);
   Edt_CPF_CNPJ = TeEdit(dados, "Edt_CPF_CNPJ", 18);
   Edt_fone = TeEdit(dados, "Edt_fone", 13);
@@ -164,7 +161,7 @@ TFRM_TELE_ENTREGA::TFRM_TELE_ENTREGA(ModeloTeleEntrega& modelo, QWidget* owner) 
   par("Ponto de Referência", Edt_Ponto_Ref);
   par("Observação", Edt_Observacao, 2);
   ++linha;
-  Rxbtn_Cadastrar_Cliente = TeBotao(dados, "Rxbtn_Cadastrar_Cliente", "Cadastrar Cliente");
+  Rxbtn_Cadastrar_Cliente = ui::newFKeyButton(dados, "Rxbtn_Cadastrar_Cliente", "Cadastrar Cliente");
   g->addWidget(Rxbtn_Cadastrar_Cliente, linha, 3);
   raiz->addWidget(dados);
 
@@ -176,10 +173,10 @@ TFRM_TELE_ENTREGA::TFRM_TELE_ENTREGA(ModeloTeleEntrega& modelo, QWidget* owner) 
   RxDB_Especie = TeLookup(valores, "RxDB_Especie");
   RxDB_Regiao = TeLookup(valores, "RxDB_Regiao");
   Edt_valor_dinheiro = TeEdit(valores, "Edt_valor_dinheiro", 12);
-  Edt_valor_total = TeEdit(valores, "Edt_valor_total", 0, true);
-  Edt_Total_Geral = TeEdit(valores, "Edt_Total_Geral", 0, true);
-  Edt_Troco = TeEdit(valores, "Edt_Troco", 0, true);
-  Edt_Pedido = TeEdit(valores, "Edt_Pedido", 0, true);
+  Edt_valor_total = TeEdit(valores, "Edt_valor_total", 0);
+  Edt_Total_Geral = TeEdit(valores, "Edt_Total_Geral", 0);
+  Edt_Troco = TeEdit(valores, "Edt_Troco", 0);
+  Edt_Pedido = TeEdit(valores, "Edt_Pedido", 0);
   for (QLineEdit* e : {Edt_valor_tele, Edt_valor_dinheiro, Edt_valor_total, Edt_Total_Geral, Edt_Troco})
     e->setAlignment(Qt::AlignRight);
   const std::pair<const char*, QWidget*> campos[] = {
@@ -323,7 +320,7 @@ void TFRM_TELE_ENTREGA::Renderiza() {
       Rxlookup_cidade, m.Cidades(), [](const Cidade& x) { return x.CID_NOME; }, m.CidadeAtual());
   {
     const QSignalBlocker bloqueio(Rxlookup_cidade);
-    Rxlookup_cidade->setEditText(TeQ(c.Cidade));
+    Rxlookup_cidade->setEditText(toQString(c.Cidade));
   }
   TePreenche(
       RxDB_Motoboy, m.Motoboys(), [](const Motoboy& x) { return x.NOME_MOTOBOY; }, m.MotoboyAtual());
@@ -342,7 +339,7 @@ void TFRM_TELE_ENTREGA::Renderiza() {
   for (int l = 0; l < DBGrid_Enderecos->rowCount(); ++l) {
     const EnderecoAdicional& e = m.Enderecos()[l];
     const std::string celulas[] = {e.ENDERECO, e.BAIRRO, e.NUMERO, e.COMPL};
-    for (int k = 0; k < 4; ++k) DBGrid_Enderecos->setItem(l, k, new QTableWidgetItem(TeQ(celulas[k])));
+    for (int k = 0; k < 4; ++k) DBGrid_Enderecos->setItem(l, k, new QTableWidgetItem(toQString(celulas[k])));
   }
   DBGrid_Historico->setRowCount(static_cast<int>(m.Historico().size()));
   for (int l = 0; l < DBGrid_Historico->rowCount(); ++l) {
@@ -353,8 +350,8 @@ void TFRM_TELE_ENTREGA::Renderiza() {
                    static_cast<unsigned>(h2.data->day()))
                  .toString("dd/MM/yyyy");
     DBGrid_Historico->setItem(l, 0, new QTableWidgetItem(data));
-    DBGrid_Historico->setItem(l, 1, new QTableWidgetItem(TeQ(h2.descricao)));
-    auto* valor = new QTableWidgetItem(TeQ(h2.valorTotal.FormatBR(2)));
+    DBGrid_Historico->setItem(l, 1, new QTableWidgetItem(toQString(h2.descricao)));
+    auto* valor = new QTableWidgetItem(toQString(h2.valorTotal.FormatBR(2)));
     valor->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
     DBGrid_Historico->setItem(l, 2, valor);
   }
