@@ -31,7 +31,7 @@ void SeedDemoCadastro(db::Database& database) {
     const char* nome;
     int centavos;
   };
-  constexpr Regiao kRegioes[] = {{1, "CENTRO", 500}, {2, "ZONA NORTE", 800}, {3, "ZONA SUL", 1000}};
+  constexpr Regiao kRegioes[] = {{1, "CENTRO", 750}, {2, "ZONA SUL", 1200}, {3, "ZONA NORTE", 800}};
   db::Query regiao(database);
   regiao.SQL.Add("INSERT INTO REGIOES (ID_REGIAO, NOME_REGIAO, VALOR) VALUES (:ID, :NOME, :VALOR)");
   for (const Regiao& r : kRegioes) {

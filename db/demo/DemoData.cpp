@@ -310,6 +310,24 @@ int SeedMesas(db::Database& database) {
   return 1;  // the restaurant product
 }
 
+// Deliveries on ("Tele-Entrega"), the fee charged on the receipt, a courier, and
+// the demo customer Maria living in one of the regions.
+void SeedTeleEntrega(db::Database& database) {
+  // The regions themselves come with the register's demo rows (CENTRO 7,50, ZONA SUL 12,00).
+  db::GenId(database, "GEN_ID_REGIAO", 3);
+  Query motoboy(database);
+  motoboy.SQL.Add("INSERT INTO MOTOBOY (CODIGO, NOME_MOTOBOY, COMISSAO, TELEFONE, PLACA)");
+  motoboy.SQL.Add("VALUES (1, 'ZECA DA MOTO', 5.00, '51999887766', 'IZA1B23')");
+  motoboy.ExecSQL();
+  db::GenId(database, "GEN_MOTOBOY", 1);
+  Query cliente(database);
+  cliente.SQL.Add("UPDATE CLIENTES SET REGIAO = '1', CELULAR = '51988776655' WHERE CODIGO = 1");
+  cliente.ExecSQL();
+  Query cfg(database);
+  cfg.SQL.Add("UPDATE TBCONFIGURACOES SET USA_TELE_ENTREGA = 'S', COBRA_TELE = 'S'");
+  cfg.ExecSQL();
+}
+
 }  // namespace
 
 DemoSummary SeedDemoData(db::Database& database) {
@@ -454,6 +472,7 @@ DemoSummary SeedDemoData(db::Database& database) {
   SeedDemoNfce(database);
   SeedDemoCadastro(database);
   summary.products += SeedMesas(database);
+  SeedTeleEntrega(database);
 
   work.Commit();
   return summary;

@@ -4,6 +4,7 @@
 #include "app/LigacaoCliente.h"
 #include "app/LigacaoComandas.h"
 #include "app/LigacaoEmissao.h"
+#include "app/LigacaoEntrega.h"
 #include "app/LigacaoPrazo.h"
 #include "app/LigacaoReimpressao.h"
 #include "app/LigacaoTEF.h"
@@ -65,6 +66,8 @@ void LigaPrograma(shell::OpcoesPrograma& opcoes, std::shared_ptr<LigacaoEmissao>
     morvela::app::LigaIdentificacaoCliente(*form, banco, *conclusao);
     // The payment screen's [F3] "Crediário": the sale on account and its title, stored with the sale.
     morvela::app::LigaVendaPrazo(*form, banco, *conclusao);
+    // "Tele-Entrega": the delivery form and query; the delivery row goes in with the sale's completion.
+    morvela::app::LigaTeleEntrega(*form, banco, *conclusao, impressos);
     // Then the side printouts of the sale's tail: ticket, debt confirmation, cashback statement, delivery note.
     conclusao->AposConcluir = [impressos, f = form.get(), anterior = conclusao->AposConcluir](
                                   const morvela::sale::completion::VendaParaConcluir& v,

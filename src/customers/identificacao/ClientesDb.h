@@ -28,6 +28,9 @@ std::optional<ClienteEscolhido> ClientePorCodigo(db::Database& banco, int codigo
 std::optional<std::string> NomeDeQuemTemDocumento(db::Database& banco, ColunaCliente coluna,
                                                   const std::string& documento, int exceto = 0);
 
+// The next CLIENTES.CODIGO from GEN_CODCLI, moved past any code already taken.
+int ProximoCodigoCliente(db::Database& banco);
+
 enum class TipoPessoa { Nenhum, Fisica, Juridica, Estrangeira };
 
 // The quick registration's new customer.

@@ -29,6 +29,7 @@ const char* NomeEtapa(EtapaConclusao e) {
     case EtapaConclusao::Estoque: return "Estoque";
     case EtapaConclusao::BaixaFinanceiro: return "BaixaFinanceiro";
     case EtapaConclusao::LimpaComanda: return "LimpaComanda";
+    case EtapaConclusao::TeleEntrega: return "TeleEntrega";
     case EtapaConclusao::EncerraDiario: return "EncerraDiario";
     case EtapaConclusao::Confirmada: return "Confirmada";
     case EtapaConclusao::EstoqueRetaguarda: return "EstoqueRetaguarda";
@@ -403,6 +404,10 @@ ResultadoGravacao GravaConclusao(db::Database& banco, const ConfiguracaoConclusa
 
   Etapa(g, EtapaConclusao::LimpaComanda, "Erro PDV 4108 -  Falha: ", [&] {
     if (v.fecharMesa && v.qtdImpressoes <= 1) LimpaComanda(banco, v.comanda);
+  });
+
+  Etapa(g, EtapaConclusao::TeleEntrega, "Erro PDV 22300 - Ocorreu um erro ao gravar a Tele Entrega do pedido! ", [&] {
+    if (v.temTeleEntrega && g.GravaTeleEntrega) g.GravaTeleEntrega(numero);
   });
 
   Etapa(g, EtapaConclusao::EncerraDiario, "Erro PDV 20114 - Ocorreu um erro ao encerrar o diário da venda aberta! ",

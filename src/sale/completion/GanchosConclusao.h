@@ -30,6 +30,7 @@ enum class EtapaConclusao {
   Estoque,            // the terminal's stock (AtualizaSaldo_Deposito)
   BaixaFinanceiro,    // the receivables the sale paid
   LimpaComanda,       // the table or tab the sale closed
+  TeleEntrega,        // the delivery recorded for the order (its TELE_ENTREGA row)
   EncerraDiario,      // the open-sale journal ends
   Confirmada,         // committed: the sale is completed
   EstoqueRetaguarda,  // the back office's stock (AtualizaSaldo_VOXA)
@@ -42,6 +43,9 @@ const char* NomeEtapa(EtapaConclusao etapa);
 struct GanchosConclusao {
   // The terminal's stock for the order; runs inside the completion's unit of work.
   std::function<void(std::int32_t numeroPedido)> AtualizaSaldo_Deposito;
+  // The delivery recorded for the order, written inside the completion's unit of work (only for a
+  // sale with a delivery).
+  std::function<void(std::int32_t numeroPedido)> GravaTeleEntrega;
   // The pending stock queue pushed to the back office; after the commit, when USA_VOXA is 'S'.
   std::function<void(std::int32_t numeroPedido)> AtualizaSaldo_VOXA;
   // The NFC-e emitter; none: the sale is completed without a note (logged).

@@ -363,12 +363,9 @@ TEST_F(Reimpressao, DetalhesDoPedidoLinhasPagamentosERotulos) {
   EXPECT_EQ(t.rotulos[4], "Nº Tele_Entrega: ");
   EXPECT_EQ(t.rotulos[6], "R$ da Tele:      0,00");
 
-  Executa(Db(), "create table MOTOBOY (CODIGO integer not null primary key, NOME_MOTOBOY varchar(50))");
-  Executa(Db(),
-          "create table TELE_ENTREGA (ID_TELE integer not null primary key, PED_CODIGO integer, "
-          "COD_MOTOBOY integer, VALOR_TELE numeric(18,2), NOME_CLIENTE varchar(60))");
-  Executa(Db(), "insert into MOTOBOY values (3, 'ZECA DA MOTO')");
-  Executa(Db(), "insert into TELE_ENTREGA values (55, " + n + ", 3, 8, 'MARIA')");
+  Executa(Db(), "insert into MOTOBOY (CODIGO, NOME_MOTOBOY) values (3, 'ZECA DA MOTO')");
+  Executa(Db(), "insert into TELE_ENTREGA (ID_TELE, PED_CODIGO, COD_MOTOBOY, VALOR_TELE, NOME_CLIENTE) values (55, " +
+                    n + ", 3, 8, 'MARIA')");
   t = TextosDoDetalhe(LeDetalhesPedido(Db(), pedido), false);
   EXPECT_EQ(t.rotulos[4], "Nº Tele_Entrega: 55");
   EXPECT_EQ(t.rotulos[5], "Motoboy:         ZECA DA MOTO");

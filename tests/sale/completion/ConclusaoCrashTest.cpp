@@ -54,6 +54,7 @@ const Queda kQuedas[] = {
     {EtapaConclusao::Estoque, Estado::Antes},
     {EtapaConclusao::BaixaFinanceiro, Estado::Antes},
     {EtapaConclusao::LimpaComanda, Estado::Antes},
+    {EtapaConclusao::TeleEntrega, Estado::Antes},
     {EtapaConclusao::EncerraDiario, Estado::Antes},
     {EtapaConclusao::Confirmada, Estado::Antes},
     {EtapaConclusao::EstoqueRetaguarda, Estado::Concluida},

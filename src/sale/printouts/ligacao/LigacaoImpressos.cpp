@@ -74,6 +74,13 @@ class Ligacao final : public ImpressosDoFormulario {
 
   bool ReimprimeCupom(int numeroPedido) override { return Atualizados().ReimprimeCupom(numeroPedido); }
 
+  void ReimprimeTeleEntrega(int numeroPedido) override {
+    VendaAtual venda;
+    venda.NumeroPedido = numeroPedido;
+    venda.NumeroPedido_Tele_Entrega = numeroPedido;
+    Atualizados().imprime_Tele_Entrega(venda);
+  }
+
   void InfoCozinha() { form_.Info_Cozinha = InformacoesCozinha(&form_); }
 
   void ImprimeFimDeVenda(const FimDeVenda& fim) override {

@@ -53,6 +53,9 @@ class ImpressosDoFormulario {
   // The order receipt of a stored order again (the reprint screen's [F11] for an order without a
   // note), on the receipt printer or as a report as the settings say; false when it did not print.
   virtual bool ReimprimeCupom(int numeroPedido) = 0;
+  // The delivery note of a stored order again (the delivery query's "Imprimir"): its date and
+  // time are that order's, and the open sale's amount to collect stays out of it.
+  virtual void ReimprimeTeleEntrega(int numeroPedido) = 0;
 };
 
 }  // namespace morvela::sale::printouts

@@ -1,0 +1,29 @@
+#pragma once
+// The sale screen's "Tele-Entrega": the delivery form opens over a sale with items; a delivery it
+// recorded puts its customer, address, fee and cash to collect on the sale, and its TELE_ENTREGA
+// row is written by the sale's completion in the same unit of work as the sale (a sale abandoned
+// leaves none). The delivery query reprints through the sale's printouts.
+//
+// Include as: #include "app/LigacaoEntrega.h"
+
+#include <memory>
+
+#include "platform/db/Database.h"
+
+namespace morvela::sale {
+class TfrmPDV;
+}
+namespace morvela::sale::completion {
+class ConclusaoDoFormulario;
+}
+namespace morvela::sale::printouts {
+class ImpressosDoFormulario;
+}
+
+namespace morvela::app {
+
+// Fills form.Ganchos.TeleEntrega and conclusao.Ganchos.GravaTeleEntrega.
+void LigaTeleEntrega(sale::TfrmPDV& form, db::Database& banco, sale::completion::ConclusaoDoFormulario& conclusao,
+                     std::shared_ptr<sale::printouts::ImpressosDoFormulario> impressos);
+
+}  // namespace morvela::app

@@ -1,0 +1,267 @@
+// The whole program offscreen with the demo data: login, [F1], two scanned products,
+// "Tele-Entrega" with the demo customer found through "Cliente F3" (her region sets the fee), a
+// payment kind and the cash she will hand over, "Gravar"; [F4] in cash: the order carries the
+// fee, its one TELE_ENTREGA row is stored, and both copies of the delivery note are printed.
+// A sale whose delivery was recorded and which is then cancelled leaves no delivery.
+#include "ShellTestDatabase.h"
+#include "tests/platform/ui/QtTestApplication.h"
+
+#include "app/LigacaoEntrega.h"
+#include "customers/entrega/TFRM_TELE_ENTREGA.h"
+#include "customers/identificacao/TFRM_entracpfcnpj.h"
+#include "db/TerminalSchema.h"
+#include "payment/screen/TFrmFormaPagamento_API.h"
+#include "platform/db/Query.h"
+#include "platform/print/report/SaidaRelatorios.h"
+#include "platform/ui/ScriptedDialogs.h"
+#include "platform/ui/Termination.h"
+#include "sale/TfrmPDV.h"
+#include "sale/completion/ligacao/LigacaoConclusao.h"
+#include "sale/printouts/ligacao/LigacaoImpressos.h"
+#include "shell/startup/Programa.h"
+#include "tests/support/RoteiroVenda.h"
+
+#include <gtest/gtest.h>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace morvela;
+
+namespace {
+
+class SaidaGuardada : public print::report::SaidaRelatorios {
+ public:
+  void Imprimir(const print::report::Relatorio& r, const std::string&, int) override {
+    textos.push_back(r.TextoPlano());
+  }
+  void Visualizar(const print::report::Relatorio& r, const std::string&) override { textos.push_back(r.TextoPlano()); }
+  std::vector<std::string> textos;
+};
+
+QString CodigoDeBarras(db::Database& banco, int codigo) {
+  db::Query q(banco);
+  q.SQL.Add("select CODBARRAS from PRODUTOS where CODIGO = :C");
+  q.ParamByName("C").AsInteger(codigo);
+  q.Open();
+  return QString::fromStdString(q.FieldByName("CODBARRAS").AsString());
+}
+
+// The program with the completion, the printouts of the sale's tail and the delivery wired as
+// the running program wires them.
+int RodaPrograma(shelltest::TempHome& home, QTemporaryDir& locks) {
+  shell::OpcoesPrograma o;
+  o.pastaBase = home.path();
+  o.pastaInstancia = locks.path();
+  o.migracao = [](db::Database& d) { schema::UpgradeTerminalDatabase(d); };
+  o.criaFormularioVenda = [] {
+    auto& banco = shell::DataModule2->IBDatabase1;
+    auto form = std::make_unique<sale::TfrmPDV>(banco);
+    auto impressos = sale::printouts::LigaImpressos(*form, banco);
+    auto conclusao = sale::completion::LigaConclusao(*form, banco);
+    app::LigaTeleEntrega(*form, banco, *conclusao, impressos);
+    conclusao->AposConcluir = [impressos, anterior = conclusao->AposConcluir](
+                                  const sale::completion::VendaParaConcluir& v,
+                                  const sale::completion::PagamentoConcluido& p) {
+      if (anterior) anterior(v, p);
+      sale::printouts::FimDeVenda fim;
+      fim.numeroPedido = v.numeroPedido;
+      fim.teleEntrega = v.temTeleEntrega;
+      impressos->ImprimeFimDeVenda(fim);
+    };
+    return form;
+  };
+  return shell::ExecutaPrograma(o);
+}
+
+std::string Linhas(db::Database& banco, const std::string& sql) {
+  db::Query q(banco);
+  q.SQL.Add(sql);
+  q.Open();
+  std::string t;
+  for (; !q.Eof(); q.Next()) {
+    for (std::size_t i = 0; i < q.FieldCount(); ++i) {
+      const auto f = q.Fields(i);
+      t += (i ? ":" : "") + (f.IsNull() ? std::string("-") : f.AsString());
+    }
+    t += " ";
+  }
+  return t;
+}
+
+// The delivery form's road: "Novo", the customer through "Cliente F3", the payment kind, the cash,
+// "Gravar" and "Sair - Esc".
+void RegistraEntrega(ui::ScriptedDialogs& script, QString& numero, QString& taxa, QString& troco) {
+  script.onModal([&](QDialog& f) {
+    auto& tela = dynamic_cast<customers::entrega::TFRM_TELE_ENTREGA&>(f);
+    tela.Btn_Novo->click();
+    QTest::keyClick(&tela, Qt::Key_F3);
+    tela.RxDB_Especie->setCurrentIndex(1);
+    emit tela.RxDB_Especie->activated(1);
+    tela.Edt_valor_dinheiro->setFocus();
+    tela.Edt_valor_dinheiro->selectAll();
+    QTest::keyClicks(tela.Edt_valor_dinheiro, "100");
+    QTest::keyClick(tela.Edt_valor_dinheiro, Qt::Key_Return);
+    tela.Btn_Gravar->click();
+    numero = tela.Edt_cod_tele->text();
+    taxa = tela.Edt_valor_tele->text();
+    troco = tela.Edt_Troco->text();
+    QTest::keyClick(&tela, Qt::Key_Escape);
+  });
+  script.onModal([](QDialog& f) {
+    auto& id = dynamic_cast<customers::TFRM_entracpfcnpj&>(f);
+    QTest::keyClicks(id.EdtCPFCNPJ, "52998224725");
+    QTest::keyClick(id.EdtCPFCNPJ, Qt::Key_Return);
+    QTest::keyClick(id.EdtCPFCNPJ, Qt::Key_F5);
+  });
+}
+
+class ProgramaEntrega : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ui::resetTermination();
+    demo = std::make_unique<shelltest::ShellTestDatabase>(shelltest::ShellTestDatabase::Content::Demo);
+    codigos = {CodigoDeBarras(demo->db(), 1), CodigoDeBarras(demo->db(), 2)};
+    demo->db().Disconnect();
+    home.writeConfig("[BANCOS]\r\n" + demo->configLines() + "[VIDEO]\r\nRESVID=0\r\n");
+    home.writeDemoPdvIni();
+    print::report::SetSaidaDoPrograma(saida);
+  }
+  void TearDown() override {
+    print::report::SetSaidaDoPrograma(nullptr);
+    ui::resetTermination();
+  }
+
+  shelltest::TempHome home;
+  QTemporaryDir locks;
+  std::unique_ptr<shelltest::ShellTestDatabase> demo;
+  std::vector<QString> codigos;
+  std::shared_ptr<SaidaGuardada> saida = std::make_shared<SaidaGuardada>();
+};
+
+}  // namespace
+
+TEST_F(ProgramaEntrega, ADeliveryForADemoCustomerPaidInCash) {
+  ui::ScriptedDialogs script;
+  ui::ScopedDialogs scope{script};
+  testsupport::EntraComoCaixa(script);
+  int pedido = 0;
+  bool botaoVisivel = false;
+  QString nome, total, saldo, numero, taxa, troco;
+  Currency valorTele, receber;
+  script.onModal([&](QDialog& f) {
+    auto& pdv = dynamic_cast<sale::TfrmPDV&>(f);
+    QTest::keyClick(pdv.EdtCodigo, Qt::Key_F1);
+    pedido = pdv.NumeroPedido;
+    botaoVisivel = pdv.Spd_tele_entrega->isVisibleTo(&pdv) && pdv.Spd_tele_entrega->isEnabled();
+    testsupport::Escaneia(pdv, codigos);
+    total = pdv.Edt_Total_venda->text();
+    pdv.Spd_tele_entrega->click();
+    nome = pdv.LbNome->text();
+    valorTele = pdv.Valor_Tele_Entrega;
+    receber = pdv.Valor_a_ser_Recebido;
+    QTest::keyClick(pdv.EdtCodigo, Qt::Key_F4);
+    QTest::keyClick(pdv.EdtCodigo, Qt::Key_F9);
+  });
+  RegistraEntrega(script, numero, taxa, troco);
+  script.onModal([&](QDialog& f) {
+    auto& tela = dynamic_cast<payment::TFrmFormaPagamento_API&>(f);
+    saldo = tela.Edt_Saldo_Pagar->text();
+    testsupport::DigitaDinheiro(tela, "100");
+    QTest::keyClick(tela.DBG_Forma, Qt::Key_F4);
+  });
+  script.answerConfirm(true);  // close the register
+
+  EXPECT_EQ(RodaPrograma(home, locks), 0);
+  EXPECT_TRUE(script.scriptUsed());
+  EXPECT_TRUE(script.messages().isEmpty()) << script.messages().join("|").toStdString();
+  EXPECT_TRUE(botaoVisivel);
+  EXPECT_EQ(nome, "MARIA DA SILVA DEMONSTRACAO");
+  EXPECT_EQ(taxa, "7,50");  // her region, CENTRO
+  EXPECT_EQ(valorTele, Currency::ParseBR("7,50"));
+  EXPECT_EQ(receber, Currency::ParseBR("100"));
+  const Currency produtos = Currency::ParseBR(total.toStdString());
+  const Currency comTaxa = produtos + Currency::ParseBR("7,50");
+  EXPECT_EQ(saldo.toStdString(), comTaxa.FormatBR());
+  EXPECT_EQ(troco.toStdString(), (Currency::ParseBR("100") - comTaxa).FormatBRNoGrouping(2));
+
+  db::Database banco;
+  banco.Connect(demo->params());
+  const std::string n = std::to_string(pedido);
+  EXPECT_EQ(Linhas(banco, "select TX_SERVICO, FATURADO from PEDIDOS where NUMERO = " + n), "7.50:S ");
+  // One delivery, its total the order's once the note was printed.
+  EXPECT_EQ(Linhas(banco,
+                   "select ID_TELE, CLI_CODIGO, NOME_CLIENTE, VALOR_TELE, CANCELADA, REGIAO, COD_ESPECIE "
+                   "from TELE_ENTREGA"),
+            numero.toStdString() + ":1:MARIA DA SILVA DEMONSTRACAO:7.50:N:CENTRO:1 ");
+  EXPECT_EQ(Linhas(banco,
+                   "select t.PED_CODIGO from TELE_ENTREGA t join PEDIDOS p on p.NUMERO = t.PED_CODIGO "
+                   "where t.PED_TOTAL = p.VL_TOTAL"),
+            n + " ");
+
+  // The delivery note, the customer's copy first.
+  std::vector<std::string> notas;
+  for (const std::string& t : saida->textos)
+    if (t.find("**** ESTE DOCUMENTO NÃO TEM VALOR FISCAL ****") != std::string::npos) notas.push_back(t);
+  ASSERT_EQ(notas.size(), 2u);
+  EXPECT_NE(notas[0].find("Tele Entrega - Via Cliente"), std::string::npos);
+  EXPECT_NE(notas[1].find("Tele Entrega - Via Empresa"), std::string::npos);
+  for (const std::string& t : notas) {
+    EXPECT_NE(t.find("MARIA DA SILVA DEMONSTRACAO"), std::string::npos) << t;
+    EXPECT_NE(t.find("RUA DA PRAIA"), std::string::npos) << t;
+    EXPECT_NE(t.find("Tele Entrega: " + numero.toStdString()), std::string::npos) << t;
+    EXPECT_NE(t.find("100,00"), std::string::npos) << t;  // the cash to collect
+  }
+}
+
+TEST_F(ProgramaEntrega, ACancelledSaleLeavesNoDeliveryBehind) {
+  ui::ScriptedDialogs script;
+  ui::ScopedDialogs scope{script};
+  testsupport::EntraComoCaixa(script);
+  int cancelado = 0, seguinte = 0;
+  QString numero, taxa, troco;
+  script.onModal([&](QDialog& f) {
+    auto& pdv = dynamic_cast<sale::TfrmPDV&>(f);
+    QTest::keyClick(pdv.EdtCodigo, Qt::Key_F1);
+    cancelado = pdv.NumeroPedido;
+    testsupport::Escaneia(pdv, codigos);
+    pdv.Spd_tele_entrega->click();
+    QTest::keyClick(pdv.EdtCodigo, Qt::Key_F5);  // cancel the sale
+    QTest::keyClick(pdv.EdtCodigo, Qt::Key_F1);
+    seguinte = pdv.NumeroPedido;
+    testsupport::Escaneia(pdv, std::vector<QString>{codigos[0]});
+    QTest::keyClick(pdv.EdtCodigo, Qt::Key_F4);
+    QTest::keyClick(pdv.EdtCodigo, Qt::Key_F9);
+  });
+  RegistraEntrega(script, numero, taxa, troco);
+  script.onModal([](QDialog& f) {  // the supervisor authorises the cancellation
+    QTest::keyClicks(f.findChild<QLineEdit*>("Edt_Usuario"), "ADMIN");
+    QTest::keyClick(f.findChild<QLineEdit*>("Edt_Usuario"), Qt::Key_Return);
+    QTest::keyClicks(f.findChild<QLineEdit*>("Edt_Senha"), "ADMIN");
+    QTest::keyClick(f.findChild<QLineEdit*>("Edt_Senha"), Qt::Key_Return);
+  });
+  script.answerConfirm(true);  // cancel the open sale
+  script.onModal([&](QDialog& f) {
+    auto& tela = dynamic_cast<payment::TFrmFormaPagamento_API&>(f);
+    testsupport::DigitaDinheiro(tela, "100");
+    QTest::keyClick(tela.DBG_Forma, Qt::Key_F4);
+  });
+  script.answerConfirm(true);  // close the register
+
+  EXPECT_EQ(RodaPrograma(home, locks), 0);
+  EXPECT_TRUE(script.scriptUsed()) << script.modalForms().join("|").toStdString() << " / "
+                                   << script.messages().join("|").toStdString();
+  EXPECT_FALSE(numero.isEmpty());
+  EXPECT_NE(seguinte, cancelado);
+
+  db::Database banco;
+  banco.Connect(demo->params());
+  EXPECT_EQ(Linhas(banco, "select STATUS from PEDIDOS where NUMERO = " + std::to_string(cancelado)), "CANCELADA ");
+  EXPECT_EQ(Linhas(banco, "select FATURADO, TX_SERVICO from PEDIDOS where NUMERO = " + std::to_string(seguinte)),
+            "S:0.00 ");
+  EXPECT_EQ(Linhas(banco, "select count(*) from TELE_ENTREGA"), "0 ");
+  for (const std::string& t : saida->textos) EXPECT_EQ(t.find("Tele Entrega - Via"), std::string::npos);
+}
