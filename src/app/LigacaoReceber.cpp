@@ -4,14 +4,19 @@
 #include <QLineEdit>
 
 #include "cash/LigacaoMenuFiscal.h"
+#include "config/ConfigIniFile.h"
 #include "customers/identificacao/TFRM_entracpfcnpj.h"
 #include "customers/receber/ContaCorrenteCliente.h"
+#include "customers/receber/ImpressaoTitulo.h"
 #include "customers/receber/ListagemContasReceber.h"
 #include "customers/receber/RecebimentoNaVenda.h"
 #include "customers/receber/TFRM_Contas_Receber.h"
 #include "customers/receber/TFrm_Listagem_Contas_Receber.h"
 #include "platform/db/DatabaseError.h"
 #include "platform/db/Query.h"
+#include "platform/ini/IniFile.h"
+#include "platform/print/report/Renderizador.h"
+#include "platform/print/report/SaidaRelatorios.h"
 #include "platform/ui/Dialogs.h"
 #include "sale/TfrmPDV.h"
 #include "shell/login/Permissoes.h"
@@ -58,6 +63,34 @@ std::optional<Recebimento> PelaContaCorrente(sale::TfrmPDV& form, db::Database& 
   return Recebimento{tela.Vl_Receber(), *tela.Cliente(), {}};
 }
 
+// The print panel's receipt or debt confirmation of the current title, on the printer chosen.
+void ImprimeTitulo(db::Database& banco, int codigoEmpresa, const customers::receber::PedidoImpressao& p) {
+  if (p.a4) return;  // the list prints the 80 mm layouts only
+  try {
+    const auto relatorio = customers::receber::RelatorioDoTitulo(banco, p.titulo, codigoEmpresa, db::AgoraLocal());
+    if (!relatorio) return;
+    auto& saida = print::report::SaidaDoPrograma();
+    for (int i = 0; i < p.copias; ++i) {
+      if (p.preview)
+        saida.Visualizar(*relatorio, p.impressora);
+      else
+        saida.Imprimir(*relatorio, p.impressora, 1);
+    }
+  } catch (const std::exception& e) {
+    FalhaRecebimento("Erro PDV 22226 - Contas Receber - Ocorreu um erro ao imprimir o título! ", e);
+  }
+}
+
+// Config.ini [IMPRESSORAS] ENDERECO_IMPRESSORA_REL: the printer the print panel starts on.
+QString ImpressoraDosRelatorios() {
+  try {
+    return QRec(ini::TIniFile(config::CaminhoConfigIni()).ReadString("IMPRESSORAS", "ENDERECO_IMPRESSORA_REL", ""));
+  } catch (const std::exception& e) {
+    shell::GeraLog(std::string("Erro PDV 22227 - Contas Receber - Falha ao ler o Config.ini: ") + e.what());
+    return {};
+  }
+}
+
 // 'T': the selected titles with their interest, for their customer.
 std::optional<Recebimento> PelaListagem(sale::TfrmPDV& form, db::Database& banco, const QString& usuario,
                                         const PesquisaDeCliente& pesquisa) {
@@ -87,6 +120,12 @@ std::optional<Recebimento> PelaListagem(sale::TfrmPDV& form, db::Database& banco
   {
     customers::receber::TFrm_Listagem_Contas_Receber tela(modelo, &form);
     dono = &tela;
+    for (const std::string& n : print::report::NomesImpressoras()) tela.Impressoras << QRec(n);
+    tela.ImpressoraPadrao = ImpressoraDosRelatorios();
+    const int empresa = form.Codigo_Empresa.toInt() > 0 ? form.Codigo_Empresa.toInt() : 1;
+    tela.Imprime = [&banco, empresa](const customers::receber::PedidoImpressao& p) {
+      ImprimeTitulo(banco, empresa, p);
+    };
     tela.FormShow();
     tela.showModal();
     entrega = modelo.Entrega();

@@ -394,9 +394,12 @@ bool ListagemContasReceber::Receber() {
       return false;
     }
     e.CODCLIENTE = l.CODCLIENTE;
-    e.titulos.push_back({l.COD_CONTROLE, l.VL_TOTAL, l.VL_JUROS});
+    // The sale charges cents and the settlement stores cents: each title's interest goes over in
+    // cents, so what is charged is exactly what the titles record as received.
+    const Currency juros = l.VL_JUROS.RoundTo(2, Rounding::HalfEven);
+    e.titulos.push_back({l.COD_CONTROLE, l.VL_TOTAL, juros});
     e.Valor_Total += l.VL_TOTAL;
-    e.Valor_Juros += l.VL_JUROS;
+    e.Valor_Juros += juros;
   }
   e.Vl_Receber = e.Valor_Total;
   entrega_ = std::move(e);

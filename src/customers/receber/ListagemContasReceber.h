@@ -51,7 +51,7 @@ struct InteracaoListagem {
   std::function<Currency()> JuroDiario;   // TBCONFIGURACOES JURO_DIARIO, read at each selection
 };
 
-// What "Receber" hands to the opener.
+// What "Receber" hands to the opener: the interest of each title in cents.
 struct EntregaListagem {
   Currency Vl_Receber, Valor_Total, Valor_Juros;
   std::int32_t CODCLIENTE = 0;            // the customer of the selected titles

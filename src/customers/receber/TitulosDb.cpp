@@ -1,31 +1,16 @@
 #include "customers/receber/TitulosDb.h"
 
+#include "customers/receber/CamposConsulta.h"
 #include "platform/db/Query.h"
 
 namespace morvela::customers::receber {
 
 namespace {
 
-std::string Texto(const db::Query& q, const char* campo) {
-  const db::Field f = q.FieldByName(campo);
-  if (f.IsNull()) return {};
-  std::string s = f.AsString();
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  return s;
-}
-std::int32_t Inteiro(const db::Query& q, const char* campo) {
-  const db::Field f = q.FieldByName(campo);
-  return f.IsNull() ? 0 : f.AsInteger();
-}
-Currency Valor(const db::Query& q, const char* campo) {
-  const db::Field f = q.FieldByName(campo);
-  return f.IsNull() ? Currency() : f.AsCurrency();
-}
-std::optional<db::Date> Data(const db::Query& q, const char* campo) {
-  const db::Field f = q.FieldByName(campo);
-  if (f.IsNull()) return std::nullopt;
-  return f.AsDate();
-}
+using campos::Data;
+using campos::Inteiro;
+using campos::Texto;
+using campos::Valor;
 
 LancamentoConta Lancamento(const db::Query& q) {
   LancamentoConta l;

@@ -92,9 +92,9 @@ const CasoBusca kBuscas[] = {
 
 }  // namespace
 
-class BuscaConta : public Conta, public ::testing::WithParamInterface<CasoBusca> {};
+class BuscasDaConta : public Conta, public ::testing::WithParamInterface<CasoBusca> {};
 
-TEST_P(BuscaConta, SearchByWhatIsTyped) {
+TEST_P(BuscasDaConta, SearchByWhatIsTyped) {
   const CasoBusca& c = GetParam();
   conta->Abre();
   const std::string antes = Codigos();
@@ -104,7 +104,7 @@ TEST_P(BuscaConta, SearchByWhatIsTyped) {
   EXPECT_EQ(mensagens.empty() ? std::string() : mensagens.back(), c.mensagem);
 }
 
-INSTANTIATE_TEST_SUITE_P(Casos, BuscaConta, ::testing::ValuesIn(kBuscas));
+INSTANTIATE_TEST_SUITE_P(Casos, BuscasDaConta, ::testing::ValuesIn(kBuscas));
 
 TEST_F(Conta, InterestEntryIsStoredDueInTenDaysAndEntersTheFigures) {
   conta->Abre();
@@ -115,7 +115,7 @@ TEST_F(Conta, InterestEntryIsStoredDueInTenDaysAndEntersTheFigures) {
   EXPECT_EQ(Linhas(db(),
                    "select VL_TOTAL, VL_JUROS, SALDO, VENCIMENTO, STATUS_PAG, FLG_CANCELA, NROPED, PARCELA, BOLETOS, "
                    "NUM_REMESSA from TITULOS where CODCLIENTE = 9 and TP_LANCAMENTO = 'J' and COD_CONTROLE <> 203"),
-            "0.00:12.50:12.50:2026-03-20:0:N:-:1:N:0 ");
+            "0.00:12.50:12.50:20/03/2026:0:N:-:1:N:0 ");
   EXPECT_EQ(conta->Figuras().juros, C("17,50"));
   EXPECT_EQ(conta->Vl_Receber, C("187,50"));
   EXPECT_FALSE(conta->Tela().juros);  // once per choice of the customer

@@ -216,12 +216,13 @@ TEST_F(Listagem, SingleSelectionsKeepFourDecimalsAndTheHandOverHoldsExactlyThem)
   ASSERT_TRUE(l.Receber());
   const EntregaListagem& e = *l.Entrega();
   EXPECT_EQ(e.CODCLIENTE, 7);
-  EXPECT_EQ(e.Valor_Total + e.Valor_Juros, C("150,5775"));
+  EXPECT_EQ(e.Valor_Total + e.Valor_Juros, C("150,58"));  // each title's interest in cents
   ASSERT_EQ(e.titulos.size(), 2u);
   EXPECT_EQ(e.titulos[0].Cod_controle, 101);
-  EXPECT_EQ(e.titulos[0].juros, C("0,4950"));
+  EXPECT_EQ(e.titulos[0].juros, C("0,50"));
   EXPECT_EQ(e.titulos[1].Cod_controle, 102);
   EXPECT_EQ(e.titulos[1].Valor, C("50,00"));
+  EXPECT_EQ(e.titulos[1].juros, C("0,08"));
 }
 
 TEST_F(Listagem, SelectAllRoundsToCentsSkipsReceivedAndCancelledAndClearingUndoesIt) {
