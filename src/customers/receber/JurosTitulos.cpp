@@ -6,27 +6,29 @@ namespace morvela::customers::receber {
 
 namespace {
 
+__extension__ using Int128 = __int128;
+
 // n / d rounded half to even (d > 0).
-std::int64_t DivideParEven(__int128 n, __int128 d) {
-  __int128 q = n / d;
-  __int128 r = n % d;
+std::int64_t DivideParEven(Int128 n, Int128 d) {
+  Int128 q = n / d;
+  Int128 r = n % d;
   if (r < 0) {
     r += d;
     --q;
   }
-  const __int128 dobro = 2 * r;
+  const Int128 dobro = 2 * r;
   if (dobro > d || (dobro == d && (q % 2 != 0))) ++q;
   return static_cast<std::int64_t>(q);
 }
 
-constexpr __int128 kMicrosPorDia = 86'400'000'000LL;
+constexpr Int128 kMicrosPorDia = 86'400'000'000LL;
 
 }  // namespace
 
 Currency FatorJuros(db::Date vencimento, db::DateTime agora, Currency juroDiario) {
   const db::DateTime meiaNoite = db::MakeDateTime(vencimento, db::Time{0});
   if (!(meiaNoite < agora)) return Currency();
-  const __int128 atraso = (agora - meiaNoite).count();  // microseconds
+  const Int128 atraso = (agora - meiaNoite).count();  // microseconds
   return Currency::FromScaled(DivideParEven(atraso * juroDiario.Scaled(), kMicrosPorDia));
 }
 
