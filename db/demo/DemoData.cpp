@@ -8,6 +8,7 @@
 #include <tuple>
 
 #include "payment/model/FormasPadrao.h"
+#include "platform/db/DateTypes.h"
 #include "platform/db/Generators.h"
 #include "platform/db/Query.h"
 #include "platform/db/UnitOfWork.h"
@@ -130,6 +131,54 @@ void SeedContas(db::Database& database) {
     conta.ParamByName("DESCRICAO").AsString(c.descricao);
     conta.ParamByName("TIPO").AsString(c.tipo);
     conta.ExecSQL();
+  }
+}
+
+// Receivables to receive through the fiscal menu's "Receber Clientes": titles of MARIA (1) and of
+// the company (4), overdue, due today, due later and one received, at 0,33% a day late.
+void SeedTitulosReceber(db::Database& database) {
+  Query cfg(database);
+  cfg.SQL.Add("UPDATE TBCONFIGURACOES SET JURO_DIARIO = 0.33");
+  cfg.ExecSQL();
+  const db::Date hoje = db::DatePart(db::AgoraLocal());
+  auto dia = [&](int dias) { return db::Date(std::chrono::sys_days(hoje) + std::chrono::days(dias)); };
+  Query t(database);
+  t.SQL.Add("INSERT INTO TITULOS (CODCLIENTE, VALOR, VENCIMENTO, NRODOCUMENTO, OBSERVACAO, PARCELA, DATAPAGAMENTO,");
+  t.SQL.Add(
+      "  DT_LANCAMENTO, VL_DESCONTO, VL_JUROS, STATUS_PAG, VL_TOTAL, FLG_CANCELA, SALDO, TP_LANCAMENTO, BOLETOS)");
+  t.SQL.Add("VALUES (:CLIENTE, :VALOR, :VENC, :DOC, :OBS, :PARCELA, :PAGTO, :LANC, 0, 0, :STATUS, :TOTAL, 'N',");
+  t.SQL.Add("  :SALDO, :TIPO, 'N')");
+  struct Titulo {
+    int cliente, parcela, vencimento, lancamento, totalCents;
+    bool recebido;
+  };
+  int documento = 9001;
+  for (const Titulo& d :
+       {Titulo{1, 1, -20, -50, 12000, false}, Titulo{1, 2, 0, -30, 8550, false}, Titulo{1, 3, 15, -30, 8550, false},
+        Titulo{1, 1, -40, -70, 5000, true}, Titulo{4, 1, -5, -35, 31000, false}}) {
+    const Currency total = Currency::FromCents(d.totalCents);
+    t.ParamByName("CLIENTE").AsInteger(d.cliente);
+    t.ParamByName("VENC").AsDate(dia(d.vencimento));
+    t.ParamByName("DOC").AsString(std::to_string(documento++));
+    t.ParamByName("PARCELA").AsInteger(d.parcela);
+    t.ParamByName("LANC").AsDate(dia(d.lancamento));
+    t.ParamByName("TOTAL").AsCurrency(total);
+    if (d.recebido) {
+      t.ParamByName("VALOR").AsCurrency(total);
+      t.ParamByName("OBS").AsString("Pagamento");
+      t.ParamByName("PAGTO").AsDate(dia(d.vencimento));
+      t.ParamByName("STATUS").AsString("2");
+      t.ParamByName("SALDO").AsCurrency(Currency());
+      t.ParamByName("TIPO").AsString("P");
+    } else {
+      t.ParamByName("VALOR").Clear();
+      t.ParamByName("OBS").AsString("Venda");
+      t.ParamByName("PAGTO").Clear();
+      t.ParamByName("STATUS").AsString("0");
+      t.ParamByName("SALDO").AsCurrency(total);
+      t.ParamByName("TIPO").AsString("V");
+    }
+    t.ExecSQL();
   }
 }
 
@@ -469,6 +518,7 @@ DemoSummary SeedDemoData(db::Database& database) {
 
   SeedPayment(database);
   SeedContas(database);
+  SeedTitulosReceber(database);
   SeedDemoNfce(database);
   SeedDemoCadastro(database);
   summary.products += SeedMesas(database);

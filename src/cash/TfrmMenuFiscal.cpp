@@ -279,8 +279,17 @@ void TfrmMenuFiscal::btnCancelNFCeClick() {
 }
 
 void TfrmMenuFiscal::Rxbtn_Receber_ClienteClick() {
-  Guarda(shell::PERMISSAO_RECEBER_CLIENTES,
-         [this](const shell::Autorizacao&) { ChamaTela(ganchos_.ReceberClientes, "Receber Clientes"); });
+  Log("Chama Contas Receber - F11");
+  bool recebeu = false;
+  Guarda(shell::PERMISSAO_RECEBER_CLIENTES, [this, &recebeu](const shell::Autorizacao& a) {
+    if (!ganchos_.ReceberClientes) {
+      ui::dialogs().message(sale::TfrmPDV::TextoIndisponivel("Receber Clientes"));
+      return;
+    }
+    ganchos_.ReceberClientes(a.peloOperador ? contexto_.CodigoUsuario : QString::number(a.supervisor.USU_CODIGO));
+    recebeu = true;
+  });
+  if (recebeu) accept();
 }
 
 void TfrmMenuFiscal::bt_gera_xmlClick() { ChamaTela(ganchos_.GerarXml, "Gerar XML Contabilidade"); }

@@ -26,9 +26,11 @@ namespace morvela::cash {
 // The screens of other parts of the program the menu opens; an empty hook says the option is not
 // available in this version.
 struct GanchosMenuFiscal {
-  std::function<void()> Reimpressao;      // "[F7] - Reimpressão Cupom"
-  std::function<void()> CancelarVendas;   // "[F9] - Cancelar Vendas"
-  std::function<void()> ReceberClientes;  // "[F11] - Receber Clientes"
+  std::function<void()> Reimpressao;     // "[F7] - Reimpressão Cupom"
+  std::function<void()> CancelarVendas;  // "[F9] - Cancelar Vendas"
+  // "[F11] - Receber Clientes", with the user whose permissions the receipt screens follow (the
+  // operator's, or the supervisor's who authorised it); the menu closes afterwards.
+  std::function<void(const QString& usuario)> ReceberClientes;
   std::function<void()> GerarXml;         // "Gerar XML Contabilidade"
   std::function<void()> ConfiguracaoTEF;  // the TEF library's set-up (TIPO_TEF 2)
   std::function<void()> SmartTEF;         // the SmartTEF settings (TIPO_TEF 3)

@@ -14,6 +14,7 @@
 #include "sale/items/ComandaVenda.h"
 #include "sale/items/EntradaItem.h"
 #include "sale/items/ListaItens.h"
+#include "sale/items/TitulosRecebidos.h"
 #include "sale/lifecycle/EstadoCaixa.h"
 #include "sale/lifecycle/InicioVenda.h"
 #include "sale/lifecycle/PedidosVenda.h"
@@ -29,6 +30,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QFrame;
 class QLabel;
@@ -133,6 +135,8 @@ class TfrmPDV : public ui::Form, public shell::FormularioPrincipal {
   // The tab lines and the lines to ring up the tables-and-tabs screen handed over (Cds_Mesa and
   // the screen's Cds_Produtos_Selecionados), kept for the completion's tab clean-up.
   ComandaVenda Comanda;
+  // The receivables this sale pays (Pagamento_boleto), for the completion's settlement.
+  std::vector<TituloPago> Cds_Titulos;
   Currency Valor_Adicional_Comandas, Valor_Pago_Antecipado, Valor_a_ser_Recebido, Valor_Tele_Entrega;
   Currency Taxa_Servico, Total_Servico, DescontoPedido, Desconto, Total_Desc, Total_Receber, Limite_Cliente,
       Vl_Contas_Receber, Valor_Controle_Cliente, Valor_Troco_Pedido;

@@ -96,6 +96,7 @@ void TfrmPDV::SB_IniciaVendaClick() {
   Fechar_Mesa = Fechar_Mesa_Total = Fechar_Mesa_Parcial = Origem_Promocao = false;
   Qtd_Impressoes = 0;
   Comanda = ComandaVenda{};
+  Cds_Titulos.clear();
   Codigo_Mesa.clear();
   CPF_Cliente.clear();
   EdtCPF->clear();
@@ -114,6 +115,8 @@ void TfrmPDV::SB_IniciaVendaClick() {
 void TfrmPDV::IniciaVenda() {
   if (Venda.Aberta()) return;  // one open order at a time: the open sale is ended first
   Pagamento_boleto = Tem_Tele_Entrega = Controle_Desconto_Item = Usa_CashBack = false;
+  Cds_Titulos.clear();
+  Vl_Contas_Receber = Currency();
   DescontoPedido = Valor_Tele_Entrega = Valor_Controle_Cliente = Limite_Cliente = Total_Receber = Taxa_Servico =
       Valor_Troco_Pedido = Vl_CashBack_Usado = Vl_CashBack_Gerado = Currency();
   Quant_Prod = "1";
@@ -199,6 +202,8 @@ void TfrmPDV::SpCancelaCupomClick() {
   }
   Tipo_Desconto.clear();
   Tem_Tele_Entrega = Controle_Desconto_Item = Pagamento_boleto = false;
+  Cds_Titulos.clear();
+  Vl_Contas_Receber = Currency();
   // Any sale of a TEF-library terminal: a card its payment screen left approved is undone
   // with it, whether or not the PIN pad read the CPF.
   const bool cancelaTef = switches_.tipoTef == 2;

@@ -7,8 +7,10 @@
 
 #include "app/ProgramaPDV.h"
 #include "backoffice/TFRM_Carga_tabelas.h"
+#include "cash/TfrmMenuFiscal.h"
 #include "customers/identificacao/TFRM_entracpfcnpj.h"
 #include "customers/prazo/TFrm_Venda_Prazo.h"
+#include "customers/receber/TFrm_Listagem_Contas_Receber.h"
 #include "payment/screen/TFrmFormaPagamento_API.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
@@ -24,6 +26,8 @@
 #include "tests/support/RoteiroVenda.h"
 
 #include <gtest/gtest.h>
+#include <QAbstractButton>
+#include <QButtonGroup>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -512,6 +516,169 @@ TEST_F(PercursoVenda, ComODuploForaDoArAVendaSaiEmContingenciaOffline) {
                     "' --id-attr:Id infNFe '" + arquivo.string() + "'"),
             0);
   ConfereDANFCe(chave, SemEntidades(Elemento(xml, "qrCode")));
+}
+
+// A customer's receivables received through the sale: [F11], "Receber Clientes" (the operator
+// lacks permission 106: the supervisor authorises), the receivables list with MARIA's two open
+// titles selected (the overdue one with its interest), "Receber", [F4] in cash. The two titles are
+// settled with the interest handed over and the order's number, the customer's other titles stay
+// open, and the payment receipt is printed in its two copies.
+TEST_F(PercursoVenda, RecebimentoDeTitulosPeloMenuFiscalBaixaOsTitulosEImprimeORecibo) {
+  sefaz::ConfiguracaoDuplo c{(home / "pki" / "servidor.pem").string(), (home / "pki" / "servidor-key.pem").string(),
+                             (home / "pki" / "ca.pem").string()};
+  c.porta = 0;
+  sefaz::SefazDuplo duplo(c);
+  const std::string schemas = std::string(MORVELA_SCHEMAS_DIR) + "/PL_010_V1.30";
+  sefaz::ServicosNFe servicos(schemas, (home / "pki" / "ca.pem").string());
+  servicos.DefinirAmbiente("2");
+  servicos.RegistrarEm(duplo);
+  sefaz::ServicosDiversos diversos;
+  diversos.RegistrarEm(duplo);
+  duplo.Iniciar();
+  ApontaParaPorta(duplo.Porta());
+
+  struct Aberto {
+    int cod;
+    std::string total;
+  };
+  std::vector<Aberto> antes;
+  {
+    db::Database banco;
+    banco.Connect(Params());
+    db::Query q(banco);
+    q.SQL.Add("select COD_CONTROLE, VL_TOTAL from TITULOS where CODCLIENTE = 1 and STATUS_PAG = '0'");
+    q.SQL.Add("  and VENCIMENTO <= current_date order by COD_CONTROLE");
+    q.Open();
+    for (; !q.Eof(); q.Next())
+      antes.push_back({q.FieldByName("COD_CONTROLE").AsInteger(), q.FieldByName("VL_TOTAL").AsString()});
+  }
+  ASSERT_EQ(antes.size(), 2u) << "the demo's overdue and due-today titles of MARIA";
+
+  saida = std::make_shared<SaidaEmPdf>(fs::path(dir.path().toStdString()));
+  print::report::SetSaidaDoPrograma(saida);
+  ui::ScriptedDialogs script;
+  ui::ScopedDialogs scope{script};
+  testsupport::EntraComoCaixa(script);
+  script.onModal([](QDialog& f) {
+    auto* carga = dynamic_cast<backoffice::TFRM_Carga_tabelas*>(&f);
+    ASSERT_TRUE(carga) << f.metaObject()->className();
+    if (carga->FormShow()) carga->Gravar_Produtos();
+  });
+  int pedido = 0, itens = 0;
+  QString total, cliente, selecionados, juros;
+  script.onModal([&](QDialog& f) {
+    auto* ppdv = dynamic_cast<sale::TfrmPDV*>(&f);
+    ASSERT_TRUE(ppdv) << f.metaObject()->className();
+    auto& pdv = *ppdv;
+    QTest::keyClick(pdv.EdtCodigo, Qt::Key_F1);
+    pedido = pdv.NumeroPedido;
+    QTest::keyClick(pdv.EdtCodigo, Qt::Key_F11);
+    itens = pdv.QuantidadeItens();
+    total = pdv.Edt_Total_venda->text();
+    cliente = pdv.LbNome->text();
+    QTest::keyClick(pdv.EdtCodigo, Qt::Key_F4);
+    QTest::keyClick(pdv.EdtCodigo, Qt::Key_F9);
+  });
+  script.onModal([](QDialog& f) {
+    auto* menu = dynamic_cast<cash::TfrmMenuFiscal*>(&f);
+    ASSERT_TRUE(menu) << f.metaObject()->className();
+    menu->Rxbtn_Receber_Cliente->click();
+  });
+  script.onModal([](QDialog& f) {  // the supervisor's login
+    QTest::keyClicks(f.findChild<QLineEdit*>("Edt_Usuario"), "ADMIN");
+    QTest::keyClick(f.findChild<QLineEdit*>("Edt_Usuario"), Qt::Key_Return);
+    QTest::keyClicks(f.findChild<QLineEdit*>("Edt_Senha"), "ADMIN");
+    QTest::keyClick(f.findChild<QLineEdit*>("Edt_Senha"), Qt::Key_Return);
+  });
+  script.onModal([&](QDialog& f) {
+    auto* lista = dynamic_cast<customers::receber::TFrm_Listagem_Contas_Receber*>(&f);
+    ASSERT_TRUE(lista) << f.metaObject()->className();
+    lista->RDG_Filtro->button(1)->click();  // "Atrasadas": overdue titles of every customer
+    lista->RDG_Filtro->button(0)->click();  // "À Receber": every open title
+    for (int i = 0; i < lista->DbGrid_Titulos->rowCount(); ++i) {
+      const int cod = lista->DbGrid_Titulos->item(i, 0)->text().toInt();
+      for (const Aberto& a : antes)
+        if (a.cod == cod) lista->DbGrid_TitulosCellClick(i, lista->kColunaSel);
+    }
+    selecionados = lista->Label7->text();
+    juros = lista->Label12->text();
+    EXPECT_TRUE(lista->Rxbtn_receber->isEnabled());
+    lista->Rxbtn_receber->click();
+  });
+  script.onModal([&](QDialog& f) {
+    auto* ptela = dynamic_cast<payment::TFrmFormaPagamento_API*>(&f);
+    ASSERT_TRUE(ptela) << f.metaObject()->className();
+    testsupport::DigitaDinheiro(*ptela, "500");
+    QTest::keyClick(ptela->DBG_Forma, Qt::Key_F4);
+  });
+  script.answerConfirm(true);   // close the register
+  script.answerConfirm(false);  // no reprint screen
+
+  QTemporaryDir locks;
+  shell::OpcoesPrograma o;
+  o.pastaBase = home;
+  o.pastaInstancia = locks.path();
+  std::shared_ptr<app::LigacaoEmissao> emissao;
+  app::LigaPrograma(o, emissao);
+  EXPECT_EQ(shell::ExecutaPrograma(o), 0);
+  duplo.Parar();
+  EXPECT_TRUE(script.scriptUsed());
+  const QStringList msgs = script.messages();
+  EXPECT_TRUE(msgs.filter("Erro PDV 222").isEmpty()) << msgs.join("|").toStdString();
+  EXPECT_EQ(msgs.filter(QString::fromUtf8("Operador não Autorizado")).size(), 1) << msgs.join("|").toStdString();
+  EXPECT_EQ(selecionados, "2");
+  EXPECT_EQ(itens, 1);
+  EXPECT_EQ(cliente, "MARIA DA SILVA DEMONSTRACAO");
+
+  db::Database banco;
+  banco.Connect(Params());
+  const std::string n = std::to_string(pedido);
+  auto texto = [&](const std::string& sql) {
+    db::Query q(banco);
+    q.SQL.Add(sql);
+    q.Open();
+    return q.Eof() || q.Fields(0).IsNull() ? std::string("-") : q.Fields(0).AsString();
+  };
+  // The sale's one item is the receipt: principal + interest, total in cents.
+  const Currency preco = Currency::ParsePlain(texto("select PRECO from ITENS where NROPED = " + n));
+  const Currency itemTotal = Currency::ParsePlain(texto("select VALOR_TOTAL from ITENS where NROPED = " + n));
+  EXPECT_EQ(texto("select CODPRODUTO from ITENS where NROPED = " + n), "0");
+  Currency principal;
+  for (const Aberto& a : antes) principal += Currency::ParsePlain(a.total);
+  const Currency jurosTela = Currency::ParseBR(juros.toStdString());
+  EXPECT_GT(jurosTela, Currency()) << "the overdue title carries interest";
+  EXPECT_EQ(itemTotal, preco);  // the interest of each title goes over in cents
+  EXPECT_LE((principal + jurosTela - preco).Abs(), Currency::FromCents(1));
+  EXPECT_EQ(total.toStdString(), itemTotal.FormatBR(2));
+  // Both titles settled once, for this order, at their value + interest; the others untouched.
+  Currency recebido;
+  for (const Aberto& a : antes) {
+    const std::string cod = std::to_string(a.cod);
+    EXPECT_EQ(texto("select STATUS_PAG || ':' || TP_LANCAMENTO || ':' || SALDO || ':' || NROPED from TITULOS "
+                    "where COD_CONTROLE = " +
+                    cod),
+              "2:P:0.00:" + n);
+    recebido += Currency::ParsePlain(texto("select VALOR from TITULOS where COD_CONTROLE = " + cod));
+    EXPECT_EQ(Currency::ParsePlain(texto("select VALOR - VL_JUROS from TITULOS where COD_CONTROLE = " + cod)),
+              Currency::ParsePlain(a.total));
+  }
+  EXPECT_EQ(recebido, itemTotal);
+  EXPECT_EQ(texto("select count(*) from TITULOS where CODCLIENTE = 1 and STATUS_PAG = '0'"), "1");
+  EXPECT_EQ(texto("select count(*) from TITULOS where NROPED = " + n), "2");
+  EXPECT_EQ(texto("select FINALIDADE_NOTA from PEDIDOS where NUMERO = " + n), "PAGAMENTO");
+  EXPECT_EQ(texto("select list(distinct DESC_TIPO) from CAIXA where COD_PEDIDO = " + n), "CT RECEBER");
+  // The receipt and its cashier copy, for MARIA, of the amount received.
+  int recibos = 0, viaCaixa = 0;
+  for (const auto& pdf : saida->pdfs) {
+    const std::string t = Saida("pdftotext -layout '" + pdf.string() + "' -");
+    if (t.find("RECIBO DE PAGAMENTO") == std::string::npos) continue;
+    ++recibos;
+    EXPECT_NE(t.find("MARIA DA SILVA DEMONSTRACAO"), std::string::npos) << t;
+    EXPECT_NE(t.find(preco.FormatBRNoGrouping(2)), std::string::npos) << t;
+    if (t.find("Via Caixa Empresa") != std::string::npos) ++viaCaixa;
+  }
+  EXPECT_EQ(recibos, 2);
+  EXPECT_EQ(viaCaixa, 1);
 }
 
 }  // namespace

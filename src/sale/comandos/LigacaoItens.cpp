@@ -77,6 +77,7 @@ void SpCancelaItemClick(TfrmPDV& form, db::Database& banco) {
   if (form.Entrada().CancelaItem(*seq) && recebimento) {
     form.Pagamento_boleto = false;
     form.Vl_Contas_Receber = Currency::Zero();
+    form.Cds_Titulos.clear();
   }
 }
 

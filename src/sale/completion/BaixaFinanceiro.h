@@ -13,15 +13,12 @@
 #include "platform/db/DateTypes.h"
 #include "platform/types/Currency.h"
 #include "sale/items/ComandaVenda.h"
+#include "sale/items/TitulosRecebidos.h"
 
 namespace morvela::sale::completion {
 
 // A receivable chosen for payment (Cds_Titulos).
-struct TituloPago {
-  std::int32_t Cod_controle = 0;
-  Currency Valor;
-  Currency juros;
-};
+using TituloPago = sale::TituloPago;
 
 struct DadosBaixa {
   std::int32_t numeroPedido = 0;

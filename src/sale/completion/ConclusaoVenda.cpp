@@ -1,5 +1,6 @@
 #include "sale/completion/ConclusaoVenda.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 
@@ -458,6 +459,13 @@ ResultadoPosGravacao ConcluiAposGravar(db::Database& banco, const ConfiguracaoCo
 
   if (v.semCupomNFCE) return r;
   etapa(EtapaConclusao::Emissao);
+  // Receiving a customer's receivables sells nothing: without goods there is no note to issue (the
+  // settlement has marked the order a payment).
+  if (v.pagamentoBoleto &&
+      std::all_of(v.linhas.begin(), v.linhas.end(), [](const items::LinhaItem& l) { return l.CODPRODUTO == 0; })) {
+    log("22228 - Recebimento de contas - Pedido: " + std::to_string(numero) + " sem mercadorias, sem NFC-e");
+    return r;
+  }
   log("13669 - No PDV - Enviar NFCe - Pedido: " + std::to_string(numero) + " Hora: " + Hora(agora));
   if (!g.Emissao) {
     log("Erro PDV 20118 - Emissão da NFC-e não configurada - Pedido: " + std::to_string(numero) +

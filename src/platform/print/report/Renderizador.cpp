@@ -341,6 +341,12 @@ std::string ResolverImpressora(const std::string& nome) {
   return QPrinterInfo::defaultPrinterName().toStdString();
 }
 
+std::vector<std::string> NomesImpressoras() {
+  std::vector<std::string> r;
+  for (const QString& n : QPrinterInfo::availablePrinterNames()) r.push_back(n.toStdString());
+  return r;
+}
+
 void ImprimirRelatorio(const Relatorio& relatorio, const std::string& nome, int copias) {
   const std::string destino = ResolverImpressora(nome);
   if (destino.empty()) throw std::runtime_error("Nenhuma impressora instalada");

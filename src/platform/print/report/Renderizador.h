@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/print/report/Relatorio.h"
 
@@ -34,6 +35,8 @@ std::string PdfBytes(const Relatorio& relatorio);
 // The printer the name chooses: the name itself when such a printer exists, else
 // the system's default printer (empty when the machine has none).
 std::string ResolverImpressora(const std::string& nome);
+// The names of the printers installed.
+std::vector<std::string> NomesImpressoras();
 // Prints `copias` copies on the printer of `nome` (see ResolverImpressora).
 // Throws std::runtime_error when there is no printer at all or printing fails.
 void ImprimirRelatorio(const Relatorio& relatorio, const std::string& nome, int copias = 1);

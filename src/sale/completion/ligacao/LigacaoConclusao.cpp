@@ -110,6 +110,7 @@ VendaParaConcluir Ligacao::venda(const ConfiguracaoConclusao& c) {
   v.extratoCashback = c.impExtratoCashback && c.usaCashback && form_.Usa_CashBack;
   v.pagamentoBoleto = form_.Pagamento_boleto;
   v.vlContasReceber = form_.Vl_Contas_Receber;
+  if (v.pagamentoBoleto) v.titulos = form_.Cds_Titulos;
   v.fecharMesa = form_.Fechar_Mesa;
   v.comanda.parcial = form_.Fechar_Mesa_Parcial;
   v.comanda.selecionados = form_.Comanda.Cds_Produtos_Selecionados;
@@ -318,6 +319,11 @@ void Ligacao::Chama_FormaPagamento_API() {
   nota.numeroPedido = numero;
   ConcluiAposGravar(banco_, config, dados, nota, Ganchos, avisos, Agora());
   if (AposConcluir) AposConcluir(dados, pago);
+  // The receivables are settled: nothing of them stays for the next sale.
+  if (dados.pagamentoBoleto) {
+    form_.Cds_Titulos.clear();
+    form_.Vl_Contas_Receber = Currency();
+  }
   log("15977 - ********* VENDA FINALIZADA API********** - Pedido: " + QString::number(numero) + " Hora: " + Hora());
   form_.Valor_Troco_Pedido = m.Vl_troco;
   // A tab paid in parts: the next of its sales opens with the same lines and tab; the last one

@@ -1,0 +1,29 @@
+#pragma once
+// The fiscal menu's "[F11] - Receber Clientes": the receipt screen TIPO_CR asks for (the current
+// account 'C', the receivables list 'T') over the open sale; the amount it hands back becomes the
+// sale's item "PAGAMENTO DE BOLETO", with the receipt's customer and titles on the sale form for
+// the completion's settlement after the payment ([F4]).
+//
+// Include as: #include "app/LigacaoReceber.h"
+
+#include <functional>
+#include <optional>
+
+#include "customers/identificacao/ClienteEscolhido.h"
+#include "platform/db/Database.h"
+
+class QWidget;
+
+namespace morvela::sale {
+class TfrmPDV;
+}
+
+namespace morvela::app {
+
+// The customer search the receivables list opens ("Cliente", "Por Cliente"); nullopt: none chosen.
+using PesquisaDeCliente = std::function<std::optional<customers::ClienteEscolhido>(QWidget* dono)>;
+
+// Fills the fiscal menu's ReceberClientes. Without a search, the customer identification dialog.
+void LigaReceber(sale::TfrmPDV& form, db::Database& banco, PesquisaDeCliente pesquisa = {});
+
+}  // namespace morvela::app

@@ -1,0 +1,62 @@
+#pragma once
+// The current-account receipt screen "Sistema PDV - Módulo Retaguarda - Contas Receber Conta
+// Corrente" (no border, full screen): the customer search, the customer list, the account's
+// figures and debits, and the ways out. It renders ContaCorrenteCliente; the caller reads
+// Vl_Receber() and Cliente() after it closes.
+
+#include <optional>
+
+#include "customers/receber/ContaCorrenteCliente.h"
+#include "platform/ui/Form.h"
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableWidget;
+
+namespace morvela::customers::receber {
+
+class TFRM_Contas_Receber : public ui::Form {
+  Q_OBJECT
+
+ public:
+  TFRM_Contas_Receber(ContaCorrenteCliente& modelo, QWidget* owner = nullptr);
+
+  // What the caller reads after it closes: the amount (0: nothing to receive) and its customer.
+  Currency Vl_Receber() const { return modelo_.Vl_Receber; }
+  const std::optional<ClienteRecebimento>& Cliente() const { return modelo_.ClienteEntregue(); }
+
+  QLineEdit* EdtCpfCnpj;
+  QLabel* LbBloqueado;
+  QPushButton* Rxbtn_primeiro;
+  QPushButton* Rxbtn_voltar;
+  QPushButton* Rxbtn_avancar;
+  QPushButton* Rxbtn_ultimo;
+  QPushButton* Rxbtn_Juros;
+  QPushButton* Rxbtn_Parcial;
+  QPushButton* Rxbtn_receber;
+  QPushButton* btn_Cancelar;
+  QPushButton* Rxbtn_sair;
+  QTableWidget* DBGrid2;  // customers
+  QTableWidget* DBGrid3;  // debits
+  QLabel* LbCompras;
+  QLabel* LbJuros;
+  QLabel* LbPago;
+  QLabel* LbAberto;
+
+  void Rxbtn_receberClick();
+  void Rxbtn_ParcialClick();
+  void Rxbtn_sairClick();
+  void Rxbtn_JurosClick();
+
+ protected:
+  bool previewKey(QKeyEvent& e) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void renderiza();
+
+  ContaCorrenteCliente& modelo_;
+};
+
+}  // namespace morvela::customers::receber

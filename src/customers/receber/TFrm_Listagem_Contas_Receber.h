@@ -1,0 +1,105 @@
+#pragma once
+// The receivables list "Sistema PDV - Módulo Retaguarda - Contas à Receber" (maximised, modal):
+// the tool bar, the filter group, the customer and date panels, the four totals, the selection
+// bar, the title grid with its check column, and the print panel of the current title. It
+// renders ListagemContasReceber; the opener reads the model's Entrega() after it closes.
+
+#include <functional>
+#include <string>
+
+#include "customers/receber/ListagemContasReceber.h"
+#include "platform/ui/Form.h"
+
+class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QTableWidget;
+
+namespace morvela::customers::receber {
+
+// What the print panel asks for the current title.
+struct PedidoImpressao {
+  LinhaTitulo titulo;
+  std::string impressora;
+  bool a4 = false;       // "Padrão A4" (nothing is printed)
+  bool preview = false;  // "Preview"
+  int copias = 1;
+};
+
+class TFrm_Listagem_Contas_Receber : public ui::Form {
+  Q_OBJECT
+
+ public:
+  TFrm_Listagem_Contas_Receber(ListagemContasReceber& modelo, QWidget* owner = nullptr);
+
+  // The print panel: the printer names and the one Config.ini names; the printing itself.
+  QStringList Impressoras;
+  QString ImpressoraPadrao;  // [IMPRESSORAS] ENDERECO_IMPRESSORA_REL
+  std::function<void(const PedidoImpressao&)> Imprime;
+
+  // Shows the default view; call once before showModal().
+  void FormShow();
+
+  QPushButton* Rxbtn_primeiro;
+  QPushButton* Rxbtn_voltar;
+  QPushButton* Rxbtn_avancar;
+  QPushButton* Rxbtn_ultimo;
+  QPushButton* Rxbtn_receber;
+  QPushButton* Rxbtn_Selecionar;
+  QPushButton* Rxbtn_Cliente;
+  QPushButton* Rxbtn_Pesquisar;
+  QPushButton* Rxbtn_Cancelar;
+  QPushButton* Rxbtn_sair;
+  QPushButton* Rxbtn_Imprimir;
+  QButtonGroup* RDG_Filtro;
+  QFrame* Painel_Cliente;
+  QLineEdit* Edt_CodCliente;
+  QLineEdit* Edt_Nome_cliente;
+  QFrame* painel_datas;
+  QDateEdit* datainicial;
+  QDateEdit* datafinal;
+  QLineEdit* Edt_Receber;
+  QLineEdit* Edt_Vencido;
+  QLineEdit* Edt_Recebido;
+  QLineEdit* Edt_Total;
+  QCheckBox* CHK_todas;
+  QLabel* Label7;
+  QLabel* Label9;
+  QLabel* Label12;
+  QLabel* Label14;
+  QTableWidget* DbGrid_Titulos;
+  QFrame* Painel_Impressora;
+  QComboBox* ComboBoximpressora;
+  QButtonGroup* RDG_Formato;
+  QButtonGroup* RDG_Impressao;
+  QLineEdit* Edt_Qtd_Copias;
+  QPushButton* BTN_confirma;
+  QPushButton* BTN_cancela;
+
+  static constexpr int kColunaSel = 14;
+
+  void DbGrid_TitulosCellClick(int linha, int coluna);
+  void Rxbtn_receberClick();
+  void Rxbtn_sairClick();
+  void BTN_confirmaClick();
+
+ protected:
+  bool previewKey(QKeyEvent& e) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void renderiza();
+  void leDatas();
+  void executa(const std::function<void()>& acao);
+
+  ListagemContasReceber& modelo_;
+  bool renderizando_ = false;
+};
+
+}  // namespace morvela::customers::receber
