@@ -91,6 +91,7 @@ VendaParaConcluir Ligacao::venda(const ConfiguracaoConclusao& c) {
   v.numeroPedido = form_.Venda.NumeroPedido();
   v.linhas = form_.Cds_Itens.Linhas();
   v.codVendedor = S(form_.EdtCodVen->text());
+  v.codPromotor = form_.Venda.Promotor;
   v.codOperador = form_.Venda.Operador.codOperador;
   v.pdv = form_.Venda.Terminal.pdv;
   v.observacao = S(form_.Edit3->text());
@@ -102,10 +103,7 @@ VendaParaConcluir Ligacao::venda(const ConfiguracaoConclusao& c) {
   v.usaCashback = form_.Usa_CashBack;
   v.origemOrcamento = form_.Origem_Orcamento;
   v.codigoOrcamento = S(form_.Codigo_orcamento);
-  if (v.origemOrcamento) {
-    const std::string d = text::DigitsOnly(v.codigoOrcamento);
-    if (!d.empty() && d.size() < 10) v.orcamentos.push_back(std::stoi(d));
-  }
+  if (v.origemOrcamento) v.orcamentos = form_.Cds_Numero_orcamentos;
   v.origemPet = form_.Origem_Pet;
   v.codigoPet = S(form_.Codigo_Pet);
   v.temTeleEntrega = form_.Tem_Tele_Entrega;
