@@ -11,11 +11,10 @@
 option(MORVELA_UNITY "Compile each target's sources in batches (unity build)" ON)
 set(MORVELA_UNITY_BATCH 16 CACHE STRING "Sources per unity batch")
 
-# Targets to compile file by file: morvela_payment's SmartTEF forms repeat the file-local Qt helpers (Q, S, Edit,
-# BotaoF, Log) of its other forms. A single file that cannot share a batch (a namespace-wide
+# Targets to compile file by file (none at present). A single file that cannot share a batch (a namespace-wide
 # using-directive, or helpers another branch is still renaming) gets SKIP_UNITY_BUILD_INCLUSION in its folder's
 # CMakeLists.txt instead, so the rest of its target stays batched.
-set(MORVELA_UNITY_EXCLUDED morvela_payment)
+set(MORVELA_UNITY_EXCLUDED)
 
 if(MORVELA_UNITY)
   set(CMAKE_UNITY_BUILD ON)

@@ -10,6 +10,7 @@
 #include "platform/db/Generators.h"
 #include "platform/db/Query.h"
 #include "platform/db/UnitOfWork.h"
+#include "platform/types/Gtin.h"
 
 namespace morvela::demo {
 
@@ -21,11 +22,7 @@ using db::Query;
 constexpr std::array<int, 18> kAllPermissions = {100, 101, 102, 103, 104, 105, 106, 107, 108,
                                                  109, 110, 111, 112, 113, 560, 565, 566, 567};
 
-std::string Ean13(const std::string& twelve) {
-  int sum = 0;
-  for (std::size_t i = 0; i < 12; ++i) sum += (twelve[i] - '0') * ((i % 2) ? 3 : 1);
-  return twelve + static_cast<char>('0' + (10 - sum % 10) % 10);
-}
+std::string Ean13(const std::string& twelve) { return twelve + static_cast<char>('0' + docs::DigitoGTIN(twelve)); }
 
 struct Group {
   int id;

@@ -4,6 +4,7 @@
 #include "fiscal/document/XmlElementRules.h"
 #include "platform/files/BaseFolder.h"
 #include "platform/ini/IniFile.h"
+#include "platform/ini/SharedIniFile.h"
 #include "platform/ui/Dialogs.h"
 #include "sale/items/ControlesDaConfiguracao.h"
 #include "sale/lifecycle/DiarioVenda.h"
@@ -45,8 +46,7 @@ std::shared_ptr<LigacaoEmissao> LigaEmissao(sale::TfrmPDV& form, db::Database& b
   conf.WebServices().LerParams();
   form.PdkNFe.CarregarTabelaServicos(false);
   try {
-    const ini::TIniFile pdvIni(config::CaminhoPdvIni());
-    const std::string ca = pdvIni.ReadString("WebService", "ArquivoCA", "");
+    const std::string ca = ini::SharedIniFile(config::CaminhoPdvIni())->ReadString("WebService", "ArquivoCA", "");
     if (!ca.empty()) form.PdkNFe.SSL().SetArquivoCA(ca);
   } catch (const std::exception&) {
     // PDV.ini unreadable: its reader reports it when the form is created.
@@ -88,6 +88,7 @@ std::shared_ptr<LigacaoEmissao> LigaEmissao(sale::TfrmPDV& form, db::Database& b
   a.viaEstabelecimento = [&form] { return form.CampoConfiguracao("VIA_ESTABELECIMENTO") == "S"; };
   // The report DANFCe with the values the emission's set-up worked out, linked to the component.
   a.imprimeDANFCe = [l = l.get(), &form](fiscal::NotaFiscal& nota, bool viaConsumidor) {
+    if (l->imprimeDANFCeDaReimpressao) return l->imprimeDANFCeDaReimpressao(nota, viaConsumidor);
     nfce::danfce::PrepararDANFCes(l->danfces, nullptr, form.Configuracoes.configIni.EndImpressora);
     nfce::danfce::AplicarAjustes(l->ajustesEscPos, l->emissor->AjustesRelatorio(), l->danfces);
     nfce::danfce::VincularDANFCe(l->danfces, nfce::DanfeDaEmissao::Relatorio, form.PdkNFe);

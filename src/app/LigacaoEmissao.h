@@ -4,6 +4,7 @@
 // the daily log and the dialogs. Also sets the start-up hook that creates the
 // NFC-e generator and finishes interrupted emissions.
 
+#include <functional>
 #include <memory>
 
 #include "nfce/danfce/DANFCeDoPDV.h"
@@ -18,8 +19,10 @@ struct LigacaoEmissao {
   // The two DANFCe layouts; every DANFCe of a sale being issued comes from the report layout.
   nfce::danfce::DANFCesDoPDV danfces;
   nfce::AjustesDANFCeEscPos ajustesEscPos;
-  // Shared with the sale completion, which calls it once per paid sale.
+  // Shared with the sale completion, which calls it once per paid sale, and with the reprint screen.
   std::shared_ptr<nfce::EmissorNFCe> emissor;
+  // Set while the reprint screen works: the DANFCe of a note it issues or sends is printed its way.
+  std::function<void(fiscal::NotaFiscal&, bool viaConsumidor)> imprimeDANFCeDaReimpressao;
 };
 
 std::shared_ptr<LigacaoEmissao> LigaEmissao(sale::TfrmPDV& form, db::Database& banco);

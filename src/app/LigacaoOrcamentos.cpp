@@ -8,6 +8,7 @@
 #include "customers/orcamentos/TFRM_Pesquisa_Pedidos.h"
 #include "platform/db/DateTypes.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/QtText.h"
 #include "sale/vendedor/TfrmLocalizarVendedor.h"
 #include "shell/util/log/DailyLog.h"
 
@@ -17,11 +18,9 @@ namespace {
 
 namespace orc = customers::orcamentos;
 
-QString Q(const std::string& s) { return QString::fromStdString(s); }
-
 void MostraELoga(const std::string& texto) {
   shell::GeraLog(texto);
-  ui::dialogs().message(Q(texto));
+  ui::dialogs().message(ui::toQString(texto));
 }
 
 // A lost connection goes on to the sale form's one notice; other failures are shown here.
@@ -43,21 +42,21 @@ void LimpaCliente(sale::TfrmPDV& f) {
 void CopiaCliente(sale::TfrmPDV& f, const customers::ClienteEscolhido& c) {
   // The CPF wins when both documents are filled.
   QString documento;
-  if (!c.CGC.empty()) documento = Q(c.CGC);
-  if (!c.CPF.empty()) documento = Q(c.CPF);
+  if (!c.CGC.empty()) documento = ui::toQString(c.CGC);
+  if (!c.CPF.empty()) documento = ui::toQString(c.CPF);
   f.CPF_Cliente = documento;
   f.EdtCPF->setText(documento);
-  f.Nome_Cliente = Q(c.Nome);
+  f.Nome_Cliente = ui::toQString(c.Nome);
   f.LbNome->setText(f.Nome_Cliente);
-  f.End_Cliente = Q(c.Endereco);
-  f.Nro_cliente = Q(c.Nro);
-  f.Compl_Cliente = Q(c.Compl);
-  f.Bairro_Cliente = Q(c.Bairro);
-  f.Munic_Cliente = Q(c.Cidade);
-  f.UF_Cliente = Q(c.UF);
-  f.Cep_Cliente = Q(c.Cep);
-  f.Fone_Cliente = Q(c.Fone);
-  f.cod_cliente = Q(c.Codigo);
+  f.End_Cliente = ui::toQString(c.Endereco);
+  f.Nro_cliente = ui::toQString(c.Nro);
+  f.Compl_Cliente = ui::toQString(c.Compl);
+  f.Bairro_Cliente = ui::toQString(c.Bairro);
+  f.Munic_Cliente = ui::toQString(c.Cidade);
+  f.UF_Cliente = ui::toQString(c.UF);
+  f.Cep_Cliente = ui::toQString(c.Cep);
+  f.Fone_Cliente = ui::toQString(c.Fone);
+  f.cod_cliente = ui::toQString(c.Codigo);
   f.LbCod->setText(f.cod_cliente);
 }
 
@@ -86,17 +85,17 @@ bool CarregaOrcamento(sale::TfrmPDV& f, db::Database& banco, const orc::Orcament
     return true;
   }
   f.Cds_Numero_orcamentos.push_back(id);
-  f.Codigo_orcamento = Q(numero);
+  f.Codigo_orcamento = ui::toQString(numero);
   f.Origem_Orcamento = true;
   if (marcado.USA_PET == "S") {
     f.Origem_Pet = true;
-    f.Codigo_Pet = Q(marcado.CODIGOPET);
+    f.Codigo_Pet = ui::toQString(marcado.CODIGOPET);
   }
   const orc::PlanoCarga plano = orc::PlanejaCarga(f.Cds_Itens.Linhas(), *o);
   f.DescontoPedido += plano.descontoOrcamento;
   f.Taxa_Servico += plano.acrescimoOrcamento;
   if (o->COD_VENDEDOR != 0) {
-    f.EdtNomeVen->setText(Q(o->VENDEDOR));
+    f.EdtNomeVen->setText(ui::toQString(o->VENDEDOR));
     f.EdtCodVen->setText(QString::number(o->COD_VENDEDOR));
     f.Venda.Vendedor = std::to_string(o->COD_VENDEDOR);
   }
@@ -153,13 +152,13 @@ void SpdAlteraVendClick(sale::TfrmPDV& f, db::Database& banco) {
     return;
   }
   if (!modelo.NomeVendedor.empty()) {
-    f.EdtNomeVen->setText(Q(modelo.NomeVendedor));
-    f.EdtCodVen->setText(Q(modelo.CodigoVendedor));
+    f.EdtNomeVen->setText(ui::toQString(modelo.NomeVendedor));
+    f.EdtCodVen->setText(ui::toQString(modelo.CodigoVendedor));
     f.Venda.Vendedor = modelo.CodigoVendedor;
   }
   if (!modelo.NomePromotor.empty()) {
-    f.Edt_Promotor->setText(Q(modelo.NomePromotor));
-    f.Edt_CodPromotor->setText(Q(modelo.CodigoPromotor));
+    f.Edt_Promotor->setText(ui::toQString(modelo.NomePromotor));
+    f.Edt_CodPromotor->setText(ui::toQString(modelo.CodigoPromotor));
     f.Venda.Promotor = modelo.CodigoPromotor;
   }
 }

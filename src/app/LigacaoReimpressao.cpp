@@ -18,47 +18,37 @@ struct Reimpressao {
   std::shared_ptr<nfce::danfce::DANFCesDoFormulario> danfces;
   std::shared_ptr<sale::printouts::ImpressosDoFormulario> impressos;
   bool imprimir = true;
-  std::unique_ptr<nfce::EmissorNFCe> emissor;
 
   // Links the DANFCe layout TBCONFIGURACOES TIPO_IMPRESSAO chooses, with the emission's values.
   fiscal::TPdkDFeDANFeReport& Layout(bool relatorio) {
     auto& objetos = danfces ? danfces->Objetos() : emissao->danfces;
-    nfce::danfce::AplicarAjustes(emissao->ajustesEscPos, emissor->AjustesRelatorio(), objetos);
+    nfce::danfce::AplicarAjustes(emissao->ajustesEscPos, emissao->emissor->AjustesRelatorio(), objetos);
     const bool escpos = !relatorio && form.CampoConfiguracao("TIPO_IMPRESSAO") == "S";
     return nfce::danfce::VincularDANFCe(
         objetos, escpos ? nfce::DanfeDaEmissao::EscPos : nfce::DanfeDaEmissao::Relatorio, form.PdkNFe);
   }
 
   void Abre(bool transmitirContingencia) {
-    if (!emissor) {
-      nfce::AmbienteEmissao a;
-      // The same settings the sale's emission reads, from the form.
-      a.configuracao = [this] {
-        nfce::ConfiguracaoEmissao c;
-        const auto& pdv = form.Configuracoes.pdvIni;
-        c.EdtSerie_Cupom = pdv.EdtSerie_Cupom.empty() ? "1" : pdv.EdtSerie_Cupom;
-        c.rgTipoAmb = pdv.rgTipoAmb == 0 ? 0 : 1;
-        c.emissaoOffline = !form.EmissaoOnline;
-        c.Codigo_Empresa = form.Codigo_Empresa.isEmpty() ? "1" : form.Codigo_Empresa.toStdString();
-        return c;
-      };
-      a.viaEstabelecimento = [this] { return form.CampoConfiguracao("VIA_ESTABELECIMENTO") == "S"; };
-      a.imprimeDANFCe = [this](fiscal::NotaFiscal& nota, bool viaConsumidor) {
-        if (!imprimir && viaConsumidor) return;
-        Layout(true);
-        (danfces ? danfces->Objetos() : emissao->danfces).PdkNFeDANFCeFortes1.ViaConsumidor = viaConsumidor;
-        nota.Imprimir();
-      };
-      emissor =
-          std::make_unique<nfce::EmissorNFCe>(banco, form.PdkNFe, *emissao->numeracao, *emissao->relator, std::move(a));
-    }
+    // The sale's own emitter issues and sends the screen's notes; their DANFCe is printed here,
+    // without the consumer's copy when the screen says so, until the screen closes.
+    emissao->imprimeDANFCeDaReimpressao = [this](fiscal::NotaFiscal& nota, bool viaConsumidor) {
+      if (!imprimir && viaConsumidor) return;
+      Layout(true);
+      (danfces ? danfces->Objetos() : emissao->danfces).PdkNFeDANFCeFortes1.ViaConsumidor = viaConsumidor;
+      nota.Imprimir();
+    };
+    struct Restaura {
+      LigacaoEmissao& e;
+      ~Restaura() { e.imprimeDANFCeDaReimpressao = nullptr; }
+    } restaura{*emissao};
+    nfce::EmissorNFCe& emissor = *emissao->emissor;
     nfce::reprint::ContextoRetransmissao ctx;
     ctx.EdPDV = form.EdPDV->text().trimmed().toStdString();
     ctx.pdv = nfce::reprint::NumeroTerminal(ctx.EdPDV);
     ctx.codigoEmpresa = form.Codigo_Empresa.toInt() > 0 ? form.Codigo_Empresa.toInt() : 1;
     ctx.EdtNomeOper = form.EdtNomeOper->text().toStdString();
     ctx.defineImpressao = [this](bool sim) { imprimir = sim; };
-    nfce::reprint::RetransmissaoNFCe retransmissao(banco, form.PdkNFe, *emissor, *emissao->relator, ctx);
+    nfce::reprint::RetransmissaoNFCe retransmissao(banco, form.PdkNFe, emissor, *emissao->relator, ctx);
 
     nfce::reprint::ParametrosLista parametros;
     parametros.pdv = ctx.pdv;
@@ -105,7 +95,7 @@ void LigaReimpressao(sale::TfrmPDV& form, db::Database& banco, std::shared_ptr<L
                      std::shared_ptr<nfce::danfce::DANFCesDoFormulario> danfces,
                      std::shared_ptr<sale::printouts::ImpressosDoFormulario> impressos) {
   auto r = std::make_shared<Reimpressao>(
-      Reimpressao{form, banco, std::move(emissao), std::move(danfces), std::move(impressos), true, nullptr});
+      Reimpressao{form, banco, std::move(emissao), std::move(danfces), std::move(impressos), true});
   cash::GanchosDoMenuFiscal().Reimpressao = [r] { r->Abre(false); };
   form.Ganchos.TransmiteContingencia = [r] { r->Abre(true); };
 }

@@ -1,6 +1,7 @@
 #include "backoffice/ConexaoRetaguarda.h"
 
 #include "platform/ini/IniFile.h"
+#include "platform/ini/SharedIniFile.h"
 #include "shell/util/funx/Funx.h"
 #include "stock/Estoque.h"
 
@@ -8,7 +9,7 @@ namespace morvela::backoffice {
 
 int FilialRetaguarda(const std::filesystem::path& configIni) {
   try {
-    const std::string valor = ini::TIniFile(configIni).ReadString("BANCOS", "FILIAL_VOXA", "1");
+    const std::string valor = ini::SharedIniFile(configIni)->ReadString("BANCOS", "FILIAL_VOXA", "1");
     const std::string digitos = funx::SomenteNumeros(valor);
     if (digitos.empty() || digitos != valor || digitos.size() > 9) return 1;
     return std::stoi(digitos);

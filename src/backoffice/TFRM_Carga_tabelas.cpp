@@ -1,6 +1,7 @@
 #include "backoffice/TFRM_Carga_tabelas.h"
 
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/QtText.h"
 #include "shell/util/log/DailyLog.h"
 
 #include <QApplication>
@@ -14,8 +15,6 @@ namespace morvela::backoffice {
 
 namespace {
 
-QString q(const std::string& s) { return QString::fromStdString(s); }
-
 // The gauge and labels follow the load; the window repaints now and then, not at every row.
 class AcompanhamentoTela : public AcompanhamentoCarga {
  public:
@@ -25,7 +24,7 @@ class AcompanhamentoTela : public AcompanhamentoCarga {
     produtos_ = rotulo.find("Produtos") != std::string::npos;
     f_.Gauge1->setRange(0, static_cast<int>(std::min<std::int64_t>(total, INT32_MAX)));
     f_.Gauge1->setValue(0);
-    f_.Label72->setText(q(rotulo));
+    f_.Label72->setText(ui::toQString(rotulo));
     f_.Label72->setVisible(true);
     f_.LabelStatus->clear();
     QApplication::processEvents();
@@ -115,7 +114,7 @@ void TFRM_Carga_tabelas::Gravar_Produtos() {
     if (!etapa.errosLinha.empty()) {
       QString texto;
       for (int i = 0; i < static_cast<int>(etapa.errosLinha.size()) && i < kLinhasMostradas; ++i)
-        texto += q(etapa.errosLinha[static_cast<std::size_t>(i)]) + "\n";
+        texto += ui::toQString(etapa.errosLinha[static_cast<std::size_t>(i)]) + "\n";
       if (etapa.errosLinha.size() > kLinhasMostradas)
         texto += QString::fromUtf8("... e mais %1 registros recusados (ver o log do dia).")
                      .arg(etapa.errosLinha.size() - kLinhasMostradas);
@@ -123,7 +122,7 @@ void TFRM_Carga_tabelas::Gravar_Produtos() {
     }
     if (etapa.falha) {
       shell::GeraLog("TFRM_Carga_tabelas.Gravar_Produtos / " + *etapa.falha);
-      ui::dialogs().message(q(*etapa.falha), {}, ui::MessageKind::Error);
+      ui::dialogs().message(ui::toQString(*etapa.falha), {}, ui::MessageKind::Error);
     }
   }
 }

@@ -4,6 +4,7 @@
 #include <QUrl>
 
 #include "platform/ini/IniFile.h"
+#include "platform/ini/SharedIniFile.h"
 #include "platform/ui/Dialogs.h"
 #include "sale/ProcessoRetaguarda.h"
 #include "shell/startup/ShellLog.h"
@@ -35,9 +36,9 @@ const std::filesystem::path& ConfigLancadores::Programa(ProgramaMenu p) const {
 }
 
 ConfigLancadores LeConfigLancadores(const std::filesystem::path& configIni, const std::filesystem::path& pastaBase) {
-  std::unique_ptr<ini::TIniFile> ini;
+  std::shared_ptr<ini::TIniFile> ini;
   try {
-    ini = std::make_unique<ini::TIniFile>(configIni);
+    ini = ini::SharedIniFile(configIni);
   } catch (const std::exception&) {
     ini.reset();  // an unreadable Config.ini was reported at start-up; the defaults apply
   }

@@ -7,6 +7,7 @@
 #include "platform/files/BaseFolder.h"
 #include "platform/files/WindowsPath.h"
 #include "platform/ini/IniFile.h"
+#include "platform/ini/SharedIniFile.h"
 #include "platform/types/TextEncoding.h"
 
 namespace morvela::config {
@@ -56,12 +57,12 @@ void leitura_Arquivo_Config(ConfigIniSettings& s, std::string& edtLogoMarca, Con
   const bool existe = std::filesystem::exists(arquivo, ec);
   if (!existe) falhas.push_back("Arquivo não encontrado: " + arquivo.string());
 
-  std::unique_ptr<ini::TIniFile> ini;
+  std::shared_ptr<ini::TIniFile> ini;
   try {
-    ini = std::make_unique<ini::TIniFile>(arquivo);
+    ini = ini::SharedIniFile(arquivo);
   } catch (const ini::IniError& e) {
     falhas.push_back(e.what());
-    ini = std::make_unique<ini::TIniFile>(std::filesystem::path{}, ini::IniOptions{false, nullptr});
+    ini = std::make_shared<ini::TIniFile>(std::filesystem::path{}, ini::IniOptions{false, nullptr});
   }
 
   // 1. The tax-reform date is added when no line names it (in any section, in any case).

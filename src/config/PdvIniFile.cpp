@@ -9,6 +9,7 @@
 #include "platform/files/BaseFolder.h"
 #include "platform/files/WindowsPath.h"
 #include "platform/ini/IniFile.h"
+#include "platform/ini/SharedIniFile.h"
 #include "platform/types/Digits.h"
 
 namespace morvela::config {
@@ -121,12 +122,12 @@ void AlterarSSLType(PdvIniSettings& s, TConfiguracoesNFe& c, int i) {
 void Leitura_Arquivo_PDV(PdvIniSettings& s, TConfiguracoesNFe& c, PdvIniView& view, ConfigFeedback& fb,
                          const std::filesystem::path& arquivo, const PdvIniOptions& opcoes) {
   std::vector<std::string> falhas;
-  std::unique_ptr<ini::TIniFile> arq;
+  std::shared_ptr<ini::TIniFile> arq;
   try {
-    arq = std::make_unique<ini::TIniFile>(arquivo);
+    arq = ini::SharedIniFile(arquivo);
   } catch (const ini::IniError& e) {
     falhas.push_back(e.what());
-    arq = std::make_unique<ini::TIniFile>(std::filesystem::path{}, ini::IniOptions{false, nullptr});
+    arq = std::make_shared<ini::TIniFile>(std::filesystem::path{}, ini::IniOptions{false, nullptr});
   }
   LeituraIni r(*arq);
 

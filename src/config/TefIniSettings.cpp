@@ -2,6 +2,7 @@
 
 #include "config/IniValues.h"
 #include "platform/db/Query.h"
+#include "platform/ini/SharedIniFile.h"
 
 namespace morvela::config {
 
@@ -81,8 +82,7 @@ void leitura_Arquivo_Config_TEF(db::Database& banco, TefIniSettings& s,
     q.Open();
     const int tipo = q.Eof() || q.FieldByName("TIPO_TEF").IsNull() ? 0 : q.FieldByName("TIPO_TEF").AsInteger();
     q.Close();
-    const ini::TIniFile ini(arquivo, ini::IniOptions{.autoSave = false});
-    LeSecoesTEF(ini, tipo, s);
+    LeSecoesTEF(*ini::SharedIniFile(arquivo), tipo, s);
   } catch (const std::exception& e) {
     if (aviso)
       aviso(std::string("Falha na leitura do arquivo Config.ini (leitura_Arquivo_Config_TEF)\r\nFalha: ") + e.what());

@@ -1,6 +1,7 @@
 #include "sale/ItemEntryUiQt.h"
 
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/QtText.h"
 #include "sale/DialogosValor.h"
 #include "sale/TFormMensagem.h"
 #include "sale/TfrmPDV.h"
@@ -10,15 +11,13 @@
 
 namespace morvela::sale {
 
-namespace {
-QString q(const std::string& s) { return QString::fromStdString(s); }
-}  // namespace
+namespace {}  // namespace
 
 void ItemEntryUiQt::Aviso(const std::string& texto, int intervaloMs) {
-  TFormMensagem::Mostra(&form_, q(texto), intervaloMs);
+  TFormMensagem::Mostra(&form_, ui::toQString(texto), intervaloMs);
 }
 
-void ItemEntryUiQt::Mensagem(const std::string& texto) { ui::dialogs().message(q(texto)); }
+void ItemEntryUiQt::Mensagem(const std::string& texto) { ui::dialogs().message(ui::toQString(texto)); }
 
 std::optional<Currency> ItemEntryUiQt::EntraValor() {
   TFRM_entravalor dialogo(&form_);
@@ -27,7 +26,7 @@ std::optional<Currency> ItemEntryUiQt::EntraValor() {
 }
 
 std::optional<Currency> ItemEntryUiQt::EntraQuantidade(const std::string& textoInicial) {
-  TFRM_entraqtd dialogo(&form_, q(textoInicial));
+  TFRM_entraqtd dialogo(&form_, ui::toQString(textoInicial));
   dialogo.showModal();
   return dialogo.Valor();
 }
@@ -37,15 +36,15 @@ void ItemEntryUiQt::FocoCodigo() {
 }
 
 void ItemEntryUiQt::TelaAtualizada(const items::TelaItem& tela) {
-  form_.EdtCodigo->setText(q(tela.EdtCodigo));
-  form_.Edt_Qtd->setText(q(tela.Edt_Qtd));
-  form_.EdtVl_unit->setText(q(tela.EdtVl_unit));
-  form_.ED_VL_Prod->setText(q(tela.ED_VL_Prod));
-  form_.edt_produto->setText(q(tela.edt_produto));
+  form_.EdtCodigo->setText(ui::toQString(tela.EdtCodigo));
+  form_.Edt_Qtd->setText(ui::toQString(tela.Edt_Qtd));
+  form_.EdtVl_unit->setText(ui::toQString(tela.EdtVl_unit));
+  form_.ED_VL_Prod->setText(ui::toQString(tela.ED_VL_Prod));
+  form_.edt_produto->setText(ui::toQString(tela.edt_produto));
   form_.edt_produto->setStyleSheet(tela.edt_produto_vermelho ? "color: red;" : "");
-  form_.Edt_Total_venda->setText(q(tela.Edt_Total_venda));
+  form_.Edt_Total_venda->setText(ui::toQString(tela.Edt_Total_venda));
   form_.LbQuant->setText(QString::number(tela.LbQuant));
-  form_.LabelTroco->setText(q(tela.LabelTroco));
+  form_.LabelTroco->setText(ui::toQString(tela.LabelTroco));
 }
 
 }  // namespace morvela::sale

@@ -1,6 +1,7 @@
 #include "sale/ProcessoRetaguarda.h"
 
 #include "platform/ini/IniFile.h"
+#include "platform/ini/SharedIniFile.h"
 
 #include <QProcess>
 
@@ -14,7 +15,7 @@ std::filesystem::path ProcessoRetaguarda::Programa(const std::filesystem::path& 
                                                    const std::filesystem::path& pastaBase) {
   std::string programa;
   try {
-    programa = ini::TIniFile(configIni).ReadString("RETAGUARDA", "PROGRAMA", "");
+    programa = ini::SharedIniFile(configIni)->ReadString("RETAGUARDA", "PROGRAMA", "");
   } catch (const std::exception&) {
     programa.clear();  // an unreadable Config.ini was reported at start-up; the default applies
   }

@@ -3,6 +3,7 @@
 #include "platform/db/DatabaseError.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Termination.h"
+#include "platform/ui/WidgetHelpers.h"
 #include "sale/ItemEntryUiQt.h"
 #include "sale/ModeloItensVenda.h"
 #include "sale/ProcessoRetaguarda.h"
@@ -36,16 +37,6 @@ namespace morvela::sale {
 TfrmPDV* frmPDV = nullptr;
 
 namespace {
-QLineEdit* edit(QWidget* pai, const char* nome, const QString& texto = {}) {
-  auto* e = new QLineEdit(texto, pai);
-  e->setObjectName(nome);
-  return e;
-}
-QLabel* rotulo(QWidget* pai, const char* nome, const QString& texto = {}) {
-  auto* l = new QLabel(texto, pai);
-  l->setObjectName(nome);
-  return l;
-}
 QWidget* painel(QWidget* pai, const char* nome) {
   auto* w = new QWidget(pai);
   w->setObjectName(nome);
@@ -57,11 +48,6 @@ void fonte(QWidget* w, int pontos, bool negrito = true) {
   f.setPointSize(pontos);
   f.setBold(negrito);
   w->setFont(f);
-}
-// A read-only display field: shows the model, takes no focus.
-void somenteLeitura(QLineEdit* e) {
-  e->setReadOnly(true);
-  e->setFocusPolicy(Qt::NoFocus);
 }
 }  // namespace
 
@@ -80,56 +66,56 @@ TfrmPDV::TfrmPDV(db::Database& banco, QWidget* parent)
   // The component's failures go to the daily log too; they are still raised (the hook never marks them handled).
   PdkNFe.OnGerarLog = [](const std::string& linha, bool&) { shell::GeraLog(linha); };
 
-  EdtCod_Oper = edit(this, "EdtCod_Oper");
+  EdtCod_Oper = ui::newLineEdit(this, "EdtCod_Oper");
   EdtCod_Oper->setVisible(false);
-  EdtNomeOper = edit(this, "EdtNomeOper");
-  somenteLeitura(EdtNomeOper);
-  edt_produto = edit(this, "edt_produto", "CAIXA FECHADO");
-  somenteLeitura(edt_produto);
+  EdtNomeOper = ui::newLineEdit(this, "EdtNomeOper");
+  ui::displayOnly(EdtNomeOper);
+  edt_produto = ui::newLineEdit(this, "edt_produto", "CAIXA FECHADO");
+  ui::displayOnly(edt_produto);
   edt_produto->setAlignment(Qt::AlignCenter);
-  LbOperador = rotulo(this, "LbOperador", "Operador:");
+  LbOperador = ui::newLabel(this, "LbOperador", "Operador:");
 
-  EdPDV = edit(this, "EdPDV", "001");
+  EdPDV = ui::newLineEdit(this, "EdPDV", "001");
   EdPDV->setVisible(false);
-  EdtSerie_Cupom = edit(this, "EdtSerie_Cupom");
+  EdtSerie_Cupom = ui::newLineEdit(this, "EdtSerie_Cupom");
   EdtSerie_Cupom->setVisible(false);
-  EdtCodigo = edit(this, "EdtCodigo");
+  EdtCodigo = ui::newLineEdit(this, "EdtCodigo");
   EdtCodigo->setMaxLength(20);
   EdtCodigo->setToolTip(QString::fromUtf8("LEITURA ou DIGITAÇÃO do Código Barras ou Código do Produto"));
-  Edt_Qtd = edit(this, "Edt_Qtd", "1");
-  somenteLeitura(Edt_Qtd);
-  EdtVl_unit = edit(this, "EdtVl_unit");
-  somenteLeitura(EdtVl_unit);
-  ED_VL_Prod = edit(this, "ED_VL_Prod");
-  somenteLeitura(ED_VL_Prod);
-  EdtCPF = edit(this, "EdtCPF", "CONSUMIDOR");
-  somenteLeitura(EdtCPF);
-  LbCod = rotulo(this, "LbCod");
-  LbNome = rotulo(this, "LbNome");
-  Edit3 = edit(this, "Edit3");
+  Edt_Qtd = ui::newLineEdit(this, "Edt_Qtd", "1");
+  ui::displayOnly(Edt_Qtd);
+  EdtVl_unit = ui::newLineEdit(this, "EdtVl_unit");
+  ui::displayOnly(EdtVl_unit);
+  ED_VL_Prod = ui::newLineEdit(this, "ED_VL_Prod");
+  ui::displayOnly(ED_VL_Prod);
+  EdtCPF = ui::newLineEdit(this, "EdtCPF", "CONSUMIDOR");
+  ui::displayOnly(EdtCPF);
+  LbCod = ui::newLabel(this, "LbCod");
+  LbNome = ui::newLabel(this, "LbNome");
+  Edit3 = ui::newLineEdit(this, "Edit3");
   Edit3->setVisible(false);
   Edit3->setEnabled(false);
-  Edt_Total_venda = edit(this, "Edt_Total_venda");
-  somenteLeitura(Edt_Total_venda);
-  EdtCodVen = edit(this, "EdtCodVen");
+  Edt_Total_venda = ui::newLineEdit(this, "Edt_Total_venda");
+  ui::displayOnly(Edt_Total_venda);
+  EdtCodVen = ui::newLineEdit(this, "EdtCodVen");
   EdtCodVen->setVisible(false);
-  EdtNomeVen = edit(this, "EdtNomeVen");
-  somenteLeitura(EdtNomeVen);
-  Edt_CodPromotor = edit(this, "Edt_CodPromotor");
+  EdtNomeVen = ui::newLineEdit(this, "EdtNomeVen");
+  ui::displayOnly(EdtNomeVen);
+  Edt_CodPromotor = ui::newLineEdit(this, "Edt_CodPromotor");
   Edt_CodPromotor->setVisible(false);
-  Edt_Promotor = edit(this, "Edt_Promotor");
-  somenteLeitura(Edt_Promotor);
-  LbQuant = rotulo(this, "LbQuant", "0");
-  LabelTroco = rotulo(this, "LabelTroco");
+  Edt_Promotor = ui::newLineEdit(this, "Edt_Promotor");
+  ui::displayOnly(Edt_Promotor);
+  LbQuant = ui::newLabel(this, "LbQuant", "0");
+  LabelTroco = ui::newLabel(this, "LabelTroco");
   PnStatus = new QFrame(this);
   PnStatus->setObjectName("PnStatus");
-  LbStatus = rotulo(PnStatus, "LbStatus", QString::fromUtf8("Emissão Offline"));
-  Lb_Data_Certificado = rotulo(this, "Lb_Data_Certificado");
-  LbData = rotulo(this, "LbData");
-  Label84 = rotulo(this, "Label84");
-  lb_svr_offline = rotulo(this, "lb_svr_offline", "SERVIDOR VOXA OFFLINE");
+  LbStatus = ui::newLabel(PnStatus, "LbStatus", QString::fromUtf8("Emissão Offline"));
+  Lb_Data_Certificado = ui::newLabel(this, "Lb_Data_Certificado");
+  LbData = ui::newLabel(this, "LbData");
+  Label84 = ui::newLabel(this, "Label84");
+  lb_svr_offline = ui::newLabel(this, "lb_svr_offline", "SERVIDOR VOXA OFFLINE");
   lb_svr_offline->setVisible(false);
-  Image3 = rotulo(this, "Image3");
+  Image3 = ui::newLabel(this, "Image3");
   Image3->setAlignment(Qt::AlignCenter);
 
   Painel_Botoes = painel(this, "Painel_Botoes");
@@ -249,7 +235,7 @@ void TfrmPDV::montaTela() {
   topo->addWidget(Label84);
   topo->addStretch();
   topo->addWidget(lb_svr_offline);
-  topo->addWidget(rotulo(PanelTopo, "LbCertificado", "Certificado:"));
+  topo->addWidget(ui::newLabel(PanelTopo, "LbCertificado", "Certificado:"));
   topo->addWidget(Lb_Data_Certificado);
   topo->addWidget(PnStatus);
 

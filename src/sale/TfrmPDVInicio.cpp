@@ -9,6 +9,7 @@
 #include "platform/db/UnitOfWork.h"
 #include "platform/files/BaseFolder.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/QtText.h"
 #include "platform/ui/Termination.h"
 #include "sale/MensagemConfirmacao.h"
 #include "sale/ModeloItensVenda.h"
@@ -38,8 +39,6 @@ namespace morvela::sale {
 
 namespace {
 
-QString q(const std::string& s) { return QString::fromStdString(s); }
-
 std::chrono::sys_days hoje() {
   const QDate d = QDate::currentDate();
   return std::chrono::sys_days(std::chrono::year(d.year()) / d.month() / d.day());
@@ -55,8 +54,8 @@ db::DateTime agoraLocal() {
 // Where the settings readers report: the daily log and the operator's message box.
 class RetornoConfiguracao : public config::ConfigFeedback {
  public:
-  void Log(const std::string& texto) override { shell::registrarLog(q(texto)); }
-  void Mensagem(const std::string& texto) override { ui::dialogs().message(q(texto)); }
+  void Log(const std::string& texto) override { shell::registrarLog(ui::toQString(texto)); }
+  void Mensagem(const std::string& texto) override { ui::dialogs().message(ui::toQString(texto)); }
 };
 
 // What Config.ini's reading applies to the sale screen.
@@ -102,7 +101,7 @@ class TelaConfiguracao : public config::ConfigIniView {
   }
   bool LoadLogo(const std::string& caminho, LogoTarget, std::string& erro) override {
     QPixmap logo;
-    if (!logo.load(q(caminho))) {
+    if (!logo.load(ui::toQString(caminho))) {
       erro = "arquivo não pôde ser lido: " + caminho;
       return false;
     }
@@ -121,7 +120,7 @@ class TelaConfiguracao : public config::ConfigIniView {
   // any display from 1024 x 768 up, so it is asked only on a smaller one.
   bool Confirm(const std::string& pergunta) override {
     if (ScreenWidth() >= 1024 && ScreenHeight() >= 768) return false;
-    return MensagemConfirmacao(q(pergunta));
+    return MensagemConfirmacao(ui::toQString(pergunta));
   }
   // The display mode belongs to the window system: the form takes the size instead.
   bool TrocaResolucao(int largura, int altura) override {
@@ -164,7 +163,7 @@ void TfrmPDV::FormCreate() {
 void TfrmPDV::aplicaConfiguracoes() {
   // The terminal number and the series reach the order rows through the model. PEDIDOS.PDV is a
   // number: a terminal number that is not one keeps the design value, so sales still open.
-  const QString pdv = q(Configuracoes.pdvIni.EdPDV).trimmed();
+  const QString pdv = ui::toQString(Configuracoes.pdvIni.EdPDV).trimmed();
   bool numero = false;
   pdv.toInt(&numero);
   if (numero && pdv.toInt() >= 0)
@@ -173,14 +172,14 @@ void TfrmPDV::aplicaConfiguracoes() {
     const QString texto = QString::fromUtf8(
                               "Erro PDV 9119 - Número do PDV inválido no arquivo PDV.ini: \"%1\" - "
                               "usado %2")
-                              .arg(pdv, q(Venda.Terminal.pdv));
+                              .arg(pdv, ui::toQString(Venda.Terminal.pdv));
     ui::dialogs().message(texto, {}, ui::MessageKind::Warning);
     Mensagem = texto;
     GeraLog();
   }
   Venda.Terminal.serie = Configuracoes.pdvIni.EdtSerie_Cupom;
-  Codigo_Empresa = q(Configuracoes.pdvIni.Codigo_Empresa);
-  NumeroSerieCertificado = q(Configuracoes.pdvIni.edtNumSerie).trimmed();
+  Codigo_Empresa = ui::toQString(Configuracoes.pdvIni.Codigo_Empresa);
+  NumeroSerieCertificado = ui::toQString(Configuracoes.pdvIni.edtNumSerie).trimmed();
   Renderiza();
 }
 
@@ -194,7 +193,7 @@ bool TfrmPDV::VerificaAtual() {
       aviso = nullptr;
       return;
     }
-    aviso = new QLabel(q(texto));
+    aviso = new QLabel(ui::toQString(texto));
     aviso->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     aviso->setMargin(24);
     aviso->show();
@@ -204,14 +203,16 @@ bool TfrmPDV::VerificaAtual() {
   switch (r.estado) {
     case shell::EstadoAtualizacao::NadaAFazer: return false;
     case shell::EstadoAtualizacao::Falhou:
-      Mensagem = q(r.mensagem);
+      Mensagem = ui::toQString(r.mensagem);
       GeraLog();
-      ui::dialogs().message(q(r.mensagem), QString::fromUtf8("Zelmor Informática"), ui::MessageKind::Warning);
+      ui::dialogs().message(ui::toQString(r.mensagem), QString::fromUtf8("Zelmor Informática"),
+                            ui::MessageKind::Warning);
       return false;
     case shell::EstadoAtualizacao::Atualizado:
-      Mensagem = q(r.mensagem);
+      Mensagem = ui::toQString(r.mensagem);
       GeraLog();
-      ui::dialogs().message(q(r.mensagem), QString::fromUtf8("Zelmor Informática"), ui::MessageKind::Information);
+      ui::dialogs().message(ui::toQString(r.mensagem), QString::fromUtf8("Zelmor Informática"),
+                            ui::MessageKind::Information);
       return true;
   }
   return false;
@@ -266,9 +267,9 @@ void TfrmPDV::FormShow() {
     QryEmp.ParamByName("PCod").AsInteger(std::stoi(CodigoEmpresaConsulta(Codigo_Empresa.toStdString())));
     QryEmp.Open();
     if (!QryEmp.IsEmpty()) {
-      cidade = q(QryEmp.FieldByName("CIDADE").IsNull() ? "" : QryEmp.FieldByName("CIDADE").AsString());
+      cidade = ui::toQString(QryEmp.FieldByName("CIDADE").IsNull() ? "" : QryEmp.FieldByName("CIDADE").AsString());
       const std::string cgc = QryEmp.FieldByName("CGC").IsNull() ? "" : QryEmp.FieldByName("CGC").AsString();
-      CNPJ = q(funx::FormataCNPJ(cgc));
+      CNPJ = ui::toQString(funx::FormataCNPJ(cgc));
     }
   } catch (const std::exception& e) {
     falha("Erro PDV 32 - Ocorreu um erro ao Selecionar a tabela Empresa!", e,
@@ -297,12 +298,12 @@ void TfrmPDV::FormShow() {
       }
       if (vencimento) {
         const AvisoCertificado a = AvaliaCertificado(vencimento, hoje());
-        Lb_Data_Certificado->setText(q(a.rotulo));
+        Lb_Data_Certificado->setText(ui::toQString(a.rotulo));
         Lb_Data_Certificado->setStyleSheet(a.vencido ? "color: red; font-size: 12pt;" : "");
-        DataVencimentoCertificado = q(a.dataTexto);
+        DataVencimentoCertificado = ui::toQString(a.dataTexto);
         Dt_Vecto_Certificado = vencimento;
         Dias_Certificado = a.dias;
-        if (a.aviso) MostraAvisoCertificado(q(*a.aviso));
+        if (a.aviso) MostraAvisoCertificado(ui::toQString(*a.aviso));
       }
       Modo_on_offline();
     } else {
@@ -312,7 +313,7 @@ void TfrmPDV::FormShow() {
   }
 
   setWindowTitle(windowTitle() + " " + VersaoSistema);
-  LbData->setText(q(TextoLbData(Venda.Terminal.pdv, cidade.toStdString(), hoje())));
+  LbData->setText(ui::toQString(TextoLbData(Venda.Terminal.pdv, cidade.toStdString(), hoje())));
   edt_produto->setText("CAIXA FECHADO");
 
   // NFC-e emissions a stop interrupted are finished (or resolved with the authority) before any sale.
@@ -325,7 +326,8 @@ void TfrmPDV::FormShow() {
 void TfrmPDV::ConectaBancoPDV() {
   if (!shell::DataModule2) return;
   const auto& c = Configuracoes.configIni;
-  const QString local = shell::localizacaoBanco(q(c.Servidor_PDV), q(c.Porta_PDV), q(c.Destino));
+  const QString local =
+      shell::localizacaoBanco(ui::toQString(c.Servidor_PDV), ui::toQString(c.Porta_PDV), ui::toQString(c.Destino));
   if (local.isEmpty() || (banco_.Connected() && local == shell::DataModule2->localizacao()))
     return;  // already connected where Config.ini points
   try {
@@ -353,7 +355,8 @@ void TfrmPDV::ConectaRetaguarda() {
     } else {
       if (!shell::DataModule2) throw std::runtime_error("módulo de dados indisponível");
       const auto& c = Configuracoes.configIni;
-      const QString local = shell::localizacaoBanco(q(c.SERVIDOR_VOXA), q(c.Porta_PDV), q(c.BANCO_DADOS_VOXA));
+      const QString local = shell::localizacaoBanco(ui::toQString(c.SERVIDOR_VOXA), ui::toQString(c.Porta_PDV),
+                                                    ui::toQString(c.BANCO_DADOS_VOXA));
       shell::DataModule2->IBDatabase_VOXA.Disconnect();
       shell::DataModule2->IBDatabase_VOXA.Connect(shell::DataModule2->parametrosPara(local));
     }
@@ -391,10 +394,10 @@ void TfrmPDV::aplicaStatus(const EstadoStatusServico& status) {
   LbStatus->setStyleSheet(status.online ? "color: green;" : "color: black;");
   PnStatus->setStyleSheet(status.online ? "#PnStatus { background: lime; }" : "#PnStatus { background: red; }");
   if (status.log) {
-    Mensagem = q(*status.log);
+    Mensagem = ui::toQString(*status.log);
     GeraLog();
   }
-  if (avisoStatus_.Mostra(status)) ui::dialogs().message(q(*status.mensagem), {}, ui::MessageKind::Warning);
+  if (avisoStatus_.Mostra(status)) ui::dialogs().message(ui::toQString(*status.mensagem), {}, ui::MessageKind::Warning);
 }
 
 void TfrmPDV::Modo_on_offline() {
@@ -440,7 +443,7 @@ bool TfrmPDV::RecuperaVendaInterrompida() {
                                      "Deseja recuperar esta venda?")
                                      .arg(v.numero)
                                      .arg(v.linhas.size())
-                                     .arg(q(total.FormatBR(2)));
+                                     .arg(ui::toQString(total.FormatBR(2)));
         if (MensagemConfirmacao(pergunta)) {
           Venda.Recupera(v);
           iniciaEntradaItens(true);  // the scale and settings of the sale; the lines stay
@@ -448,7 +451,7 @@ bool TfrmPDV::RecuperaVendaInterrompida() {
           Mensagem = QString::fromUtf8("Venda interrompida recuperada - Pedido: %1 Itens: %2 Total R$: %3")
                          .arg(v.numero)
                          .arg(v.linhas.size())
-                         .arg(q(total.FormatBR(2)));
+                         .arg(ui::toQString(total.FormatBR(2)));
           GeraLog();
           if (!Configuracoes.configIni.CheckBoxUsaPainelTouch) EdtCodigo->setFocus();
           aberta = true;
@@ -461,7 +464,7 @@ bool TfrmPDV::RecuperaVendaInterrompida() {
       db::RunInUnitOfWork(banco_, [&] { entrada_->Produtos().ExcluiInsumosDoPedido(v.numero); });
       Mensagem = QString::fromUtf8("Venda interrompida cancelada - Pedido: %1 Total R$: %2")
                      .arg(v.numero)
-                     .arg(q(total.FormatBR(2)));
+                     .arg(ui::toQString(total.FormatBR(2)));
       GeraLog();
     } catch (const std::exception& e) {
       falha(QString::fromUtf8("Erro PDV 9116 - Falha ao tratar a venda interrompida %1: ").arg(v.numero), e);
@@ -476,22 +479,24 @@ bool TfrmPDV::RecuperaVendaInterrompida() {
 
 void TfrmPDV::SbImportaPedClick() {
   const std::filesystem::path programa = ProcessoRetaguarda::Programa(config::CaminhoConfigIni(), files::BaseFolder());
-  const auto r = retaguarda_->Inicia(
-      programa, ProcessoRetaguarda::Argumentos(q(Venda.Operador.codOperador), q(Venda.Operador.login),
-                                               q(Venda.Operador.codigoUsuario)));
+  const auto r =
+      retaguarda_->Inicia(programa, ProcessoRetaguarda::Argumentos(ui::toQString(Venda.Operador.codOperador),
+                                                                   ui::toQString(Venda.Operador.login),
+                                                                   ui::toQString(Venda.Operador.codigoUsuario)));
   switch (r) {
     case ProcessoRetaguarda::Resultado::Iniciado: return;
     case ProcessoRetaguarda::Resultado::JaEmExecucao:
       ui::dialogs().message(QString::fromUtf8(" A Retaguarda já está em Execução"));
       return;
     case ProcessoRetaguarda::Resultado::NaoEncontrado:
-      ui::dialogs().message(
-          QString::fromUtf8("Erro PDV 9117 - Programa da Retaguarda não encontrado: ") + q(programa.string()), {},
-          ui::MessageKind::Error);
+      ui::dialogs().message(QString::fromUtf8("Erro PDV 9117 - Programa da Retaguarda não encontrado: ") +
+                                ui::toQString(programa.string()),
+                            {}, ui::MessageKind::Error);
       return;
     case ProcessoRetaguarda::Resultado::Falhou:
-      ui::dialogs().message(QString::fromUtf8("Erro PDV 9118 - Falha ao iniciar a Retaguarda: ") + q(programa.string()),
-                            {}, ui::MessageKind::Error);
+      ui::dialogs().message(
+          QString::fromUtf8("Erro PDV 9118 - Falha ao iniciar a Retaguarda: ") + ui::toQString(programa.string()), {},
+          ui::MessageKind::Error);
       return;
   }
 }

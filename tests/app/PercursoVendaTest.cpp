@@ -33,6 +33,7 @@
 #include <array>
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <sstream>
 
@@ -167,6 +168,8 @@ class PercursoVenda : public ::testing::Test {
       auto* ppdv = dynamic_cast<sale::TfrmPDV*>(&f);
       ASSERT_TRUE(ppdv) << f.metaObject()->className();
       auto& pdv = *ppdv;
+      // The sale screen is up: the start-up is over.
+      leiturasNaPartida = leituras;
       statusNaTela = pdv.LbStatus->text();
       QTest::keyClick(pdv.EdtCodigo, Qt::Key_F1);
       pedido = pdv.NumeroPedido;
@@ -221,8 +224,12 @@ class PercursoVenda : public ::testing::Test {
     o.pastaBase = home;
     o.pastaInstancia = locks.path();
     std::shared_ptr<app::LigacaoEmissao> emissao;
+    // Every reading of a settings file from disk, by file name.
+    leituras.clear();
+    ini::SetReadObserver([this](const fs::path& p) { ++leituras[p.filename().string()]; });
     app::LigaPrograma(o, emissao);
     EXPECT_EQ(shell::ExecutaPrograma(o), 0);
+    ini::SetReadObserver(nullptr);
     mensagens = script.messages();
     formularios = script.modalForms();
     return pedido;
@@ -273,6 +280,7 @@ class PercursoVenda : public ::testing::Test {
   std::shared_ptr<SaidaEmPdf> saida;
   QString statusNaTela, depois, clienteNaTela, nomeNaTela, statusCliente, totalNaTela;
   QStringList mensagens, formularios;
+  std::map<std::string, int> leituras, leiturasNaPartida;
 };
 
 TEST_F(PercursoVenda, VendaAutorizadaPeloDuploComNotaVerificadaEDanfceComQrCode) {
@@ -295,6 +303,9 @@ TEST_F(PercursoVenda, VendaAutorizadaPeloDuploComNotaVerificadaEDanfceComQrCode)
   EXPECT_EQ(depois, "CAIXA LIVRE");
   EXPECT_TRUE(formularios.contains("morvela::payment::TFrmFormaPagamento_API")) << formularios.join("|").toStdString();
   EXPECT_TRUE(mensagens.filter("Erro").isEmpty()) << mensagens.join("|").toStdString();
+  // The start-up reads each settings file once, whatever the number of its readers.
+  EXPECT_EQ(leiturasNaPartida["Config.ini"], 1);
+  EXPECT_EQ(leiturasNaPartida["PDV.ini"], 1);
 
   const Pedido p = LePedido(pedido);
   EXPECT_EQ(p.STATUS, "ENVIADA");

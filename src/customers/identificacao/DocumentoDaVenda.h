@@ -1,23 +1,14 @@
 #pragma once
-// What the sale makes of the document the identification dialog hands back: a CPF (11
-// characters) or a CNPJ (14, letters of an alphanumeric CNPJ included), checked; the usual
-// separators of a stored document are dropped first.
+// The customer's document on a sale: the rule lives with the document numbers (platform/types), so
+// the payment screen and the customers share it; these names keep the customers' callers as they are.
 
-#include <string>
-#include <string_view>
+#include "platform/types/DocumentNumbers.h"
 
 namespace morvela::customers {
 
-enum class AvaliacaoDocumento { Vazio, CPF, CNPJ, CPFInvalido, CNPJInvalido, TamanhoInvalido };
-
-struct DocumentoAvaliado {
-  AvaliacaoDocumento avaliacao = AvaliacaoDocumento::Vazio;
-  std::string documento;  // without separators, letters in upper case
-};
-
-DocumentoAvaliado AvaliaDocumento(std::string_view texto);
-
-// The status line's text: "CPF OK", "CNPJ OK", "CPF Inválido", "CNPJ Inválido"; empty otherwise.
-const char* TextoDaAvaliacao(AvaliacaoDocumento a);
+using docs::AvaliacaoDocumento;
+using docs::AvaliaDocumento;
+using docs::DocumentoAvaliado;
+using docs::TextoDaAvaliacao;
 
 }  // namespace morvela::customers

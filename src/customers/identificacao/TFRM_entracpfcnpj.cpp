@@ -19,12 +19,11 @@
 #include "platform/db/DatabaseError.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/EditHelpers.h"
+#include "platform/ui/QtText.h"
 
 namespace morvela::customers {
 
 namespace {
-
-QString q(const std::string& s) { return QString::fromStdString(s); }
 
 bool Enter(const QKeyEvent& k) { return k.key() == Qt::Key_Return || k.key() == Qt::Key_Enter; }
 
@@ -190,7 +189,7 @@ bool TFRM_entracpfcnpj::protegido(const char* erro, const std::function<void()>&
   }
 }
 
-void TFRM_entracpfcnpj::mostraTexto() { EdtCPFCNPJ->setText(q(modelo_.Texto())); }
+void TFRM_entracpfcnpj::mostraTexto() { EdtCPFCNPJ->setText(ui::toQString(modelo_.Texto())); }
 
 void TFRM_entracpfcnpj::mostraLinhas() {
   const auto& linhas = modelo_.Linhas();
@@ -199,7 +198,7 @@ void TFRM_entracpfcnpj::mostraLinhas() {
   for (int i = 0; i < static_cast<int>(linhas.size()); ++i) {
     const ClienteEscolhido& c = linhas[static_cast<std::size_t>(i)];
     const std::string* colunas[] = {&c.Codigo, &c.Nome, &c.CGC, &c.CPF, &c.Fone};
-    for (int j = 0; j < 5; ++j) DBGrid1->setItem(i, j, new QTableWidgetItem(q(*colunas[j])));
+    for (int j = 0; j < 5; ++j) DBGrid1->setItem(i, j, new QTableWidgetItem(ui::toQString(*colunas[j])));
   }
   if (modelo_.Atual() >= 0) DBGrid1->setCurrentCell(modelo_.Atual(), 0);
 }
@@ -212,7 +211,7 @@ void TFRM_entracpfcnpj::Pesquisa() {
     return;
   mostraLinhas();
   mostraTexto();
-  if (!r.mensagem.empty()) ui::dialogs().message(q(r.mensagem));
+  if (!r.mensagem.empty()) ui::dialogs().message(ui::toQString(r.mensagem));
   if (r.foco == FocoIdentificacao::Edicao) EdtCPFCNPJ->setFocus();
   if (r.foco == FocoIdentificacao::Grade) DBGrid1->setFocus();
   if (r.confirma) BTN_confirmaClick();
@@ -297,7 +296,7 @@ void TFRM_entracpfcnpj::Image9Click() {
                  [&] { r = modelo_.GravaCadastroRapido(novo, opcoes_.hoje ? opcoes_.hoje() : Hoje()); }))
     return;
   if (!r.gravado) {
-    if (!r.mensagem.empty()) ui::dialogs().message(q(r.mensagem));
+    if (!r.mensagem.empty()) ui::dialogs().message(ui::toQString(r.mensagem));
     if (r.campo == RespostaCadastro::Campo::Documento) {
       Edt_CPF_CNPJ->selectAll();
       Edt_CPF_CNPJ->setFocus();

@@ -14,12 +14,13 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "platform/ui/QtText.h"
+
 namespace morvela::customers::orcamentos {
 
 namespace {
 
-QString Q(const std::string& t) { return QString::fromStdString(t); }
-QString Dinheiro(Currency v) { return Q(v.FormatBR(2)); }
+QString Dinheiro(Currency v) { return ui::toQString(v.FormatBR(2)); }
 QString Data(const std::optional<db::Date>& d) { return d ? TextoDaData(*d) : QString(); }
 QString Hora(const std::optional<db::Time>& t) {
   if (!t) return {};
@@ -183,7 +184,7 @@ void TFRM_Pesquisa_Pedidos::mostraLista() {
     const Orcamento& o = lista[static_cast<std::size_t>(r)];
     const QStringList celulas = {"",
                                  QString("%1").arg(o.ID_ORCAMENTO, 6, 10, QChar('0')),
-                                 Q(o.CLIENTE),
+                                 ui::toQString(o.CLIENTE),
                                  Data(o.DT_ORCAMENTO),
                                  Data(o.DT_VALIDADE),
                                  Dinheiro(o.VL_TOTAL_PROD),
@@ -191,13 +192,13 @@ void TFRM_Pesquisa_Pedidos::mostraLista() {
                                  Dinheiro(o.VL_DESCONTO),
                                  Dinheiro(o.VL_ENTRADA),
                                  Dinheiro(o.VL_TOT_ORCAMENTO),
-                                 Q(o.ESPECIE),
-                                 Q(o.VENDEDOR),
-                                 Q(o.ENCOMENDA),
+                                 ui::toQString(o.ESPECIE),
+                                 ui::toQString(o.VENDEDOR),
+                                 ui::toQString(o.ENCOMENDA),
                                  Data(o.DT_ENCOMENDA),
                                  Hora(o.HORA_ENCOMENDA),
-                                 Q(o.NROPED),
-                                 Q(o.FATURADO)};
+                                 ui::toQString(o.NROPED),
+                                 ui::toQString(o.FATURADO)};
     for (int c = 0; c < celulas.size(); ++c) {
       auto* item = new QTableWidgetItem(celulas[c]);
       if (c >= 5 && c <= 9) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -237,15 +238,15 @@ void TFRM_Pesquisa_Pedidos::mostraItens(int linha) {
     const ItemOrcamento& i = itens[static_cast<std::size_t>(r)];
     const QStringList celulas = {QString::number(i.SEQ),
                                  QString::number(i.COD_PRODUTO),
-                                 Q(i.COD_BARRAS),
-                                 Q(i.DESCRICAO),
-                                 Q(i.QUANTIDADE.FormatBR(3)),
+                                 ui::toQString(i.COD_BARRAS),
+                                 ui::toQString(i.DESCRICAO),
+                                 ui::toQString(i.QUANTIDADE.FormatBR(3)),
                                  Dinheiro(i.VL_UNIT),
                                  Dinheiro(i.VL_TOTAL),
                                  Dinheiro(i.VL_DESC),
                                  Dinheiro(i.VL_ACRESC),
                                  Dinheiro(i.VL_VENDA),
-                                 Q(i.PERC_DESC.FormatBR(2))};
+                                 ui::toQString(i.PERC_DESC.FormatBR(2))};
     for (int c = 0; c < celulas.size(); ++c) DBGrid_Itens->setItem(r, c, new QTableWidgetItem(celulas[c]));
   }
 }

@@ -6,6 +6,7 @@
 #include "platform/db/Query.h"
 #include "platform/db/UnitOfWork.h"
 #include "platform/types/Digits.h"
+#include "platform/types/Gtin.h"
 
 namespace morvela::customers::tabs {
 
@@ -24,12 +25,7 @@ Currency Moeda(db::Query& q, const char* campo) {
   return q.FieldByName(campo).IsNull() ? Currency() : q.FieldByName(campo).AsCurrency();
 }
 
-bool Ean13Valido(const std::string& t) {
-  if (t.size() != 13 || !text::AllDigits(t)) return false;
-  int soma = 0;
-  for (int i = 0; i < 12; ++i) soma += (t[static_cast<std::size_t>(i)] - '0') * (i % 2 == 0 ? 1 : 3);
-  return (10 - soma % 10) % 10 == t[12] - '0';
-}
+bool Ean13Valido(const std::string& t) { return t.size() == 13 && docs::DigitoGTINConfere(t); }
 
 }  // namespace
 

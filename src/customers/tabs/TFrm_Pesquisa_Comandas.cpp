@@ -16,13 +16,15 @@
 #include <QVBoxLayout>
 
 #include "platform/db/DateTypes.h"
+#include "platform/types/Clock.h"
+#include "platform/ui/QtText.h"
+#include "platform/ui/WidgetHelpers.h"
 
 namespace morvela::customers::tabs {
 
 namespace {
 
-QString Q(const std::string& t) { return QString::fromStdString(t); }
-QString Dinheiro(Currency v) { return Q(v.FormatBR(2)); }
+QString Dinheiro(Currency v) { return ui::toQString(v.FormatBR(2)); }
 
 QTableWidget* Grade(QWidget* pai, const char* nome, const QStringList& colunas) {
   auto* g = new QTableWidget(0, static_cast<int>(colunas.size()), pai);
@@ -41,13 +43,6 @@ QLabel* Valor(QWidget* pai, const char* nome) {
   l->setObjectName(nome);
   l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   return l;
-}
-
-QPushButton* Botao(QWidget* pai, const char* nome, const QString& texto) {
-  auto* b = new QPushButton(texto, pai);
-  b->setObjectName(nome);
-  b->setFocusPolicy(Qt::NoFocus);
-  return b;
 }
 
 void Celula(QTableWidget* g, int linha, int coluna, const QString& texto, bool direita = false) {
@@ -102,8 +97,8 @@ TFrm_Pesquisa_Comandas::TFrm_Pesquisa_Comandas(ModeloComandas& modelo, QWidget* 
   auto* dividir = new QHBoxLayout(PanelDividir);
   SpinDividir = new QSpinBox(PanelDividir);
   SpinDividir->setRange(2, 20);
-  auto* confirmaDividir = Botao(PanelDividir, "BtnConfirmarDividir", "Confirmar");
-  auto* voltar = Botao(PanelDividir, "BtnVoltar", "Voltar");
+  auto* confirmaDividir = ui::newFKeyButton(PanelDividir, "BtnConfirmarDividir", "Confirmar");
+  auto* voltar = ui::newFKeyButton(PanelDividir, "BtnVoltar", "Voltar");
   dividir->addWidget(SpinDividir);
   dividir->addWidget(confirmaDividir);
   dividir->addWidget(voltar);
@@ -153,7 +148,7 @@ TFrm_Pesquisa_Comandas::TFrm_Pesquisa_Comandas(ModeloComandas& modelo, QWidget* 
   Edt_Qtd_Pessoas->setObjectName("Edt_Qtd_Pessoas");
   Edt_Qtd_Pessoas->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]{0,3}"), Edt_Qtd_Pessoas));
   Lbl_Valor_Pessoa = Valor(pessoas, "Lbl_Valor_Pessoa");
-  BtnConfirmaPessoas = Botao(pessoas, "BtnConfirmaPessoas", "Confirma");
+  BtnConfirmaPessoas = ui::newFKeyButton(pessoas, "BtnConfirmaPessoas", "Confirma");
   pessoasL->addWidget(new QLabel("Qtd Pessoas ", pessoas), 0, 0);
   pessoasL->addWidget(Edt_Qtd_Pessoas, 0, 1);
   pessoasL->addWidget(new QLabel("R$ p/ Pessoa", pessoas), 1, 0);
@@ -189,21 +184,21 @@ TFrm_Pesquisa_Comandas::TFrm_Pesquisa_Comandas(ModeloComandas& modelo, QWidget* 
 
   // The buttons.
   auto* botoes = new QHBoxLayout;
-  BtnSelecionar = Botao(this, "BtnSelecionar", "F4 - Selecionar");
-  BtnCancelar = Botao(this, "BtnCancelar", "F5 - Cancelar");
-  BtnExcluir = Botao(this, "BtnExcluir", "F6 - Excluir ");
-  BtnPesquisar = Botao(this, "BtnPesquisar", "F8 - Pesquisar");
-  BtnLiberar = Botao(this, "BtnLiberar", "F10 - Liberar");
-  BtnImprimir = Botao(this, "BtnImprimir", "F12 - Imprimir");
-  BtnValor = Botao(this, "BtnValor", "Valor ");
-  BtnSair = Botao(this, "BtnSair", "Sair - Esc");
+  BtnSelecionar = ui::newFKeyButton(this, "BtnSelecionar", "F4 - Selecionar");
+  BtnCancelar = ui::newFKeyButton(this, "BtnCancelar", "F5 - Cancelar");
+  BtnExcluir = ui::newFKeyButton(this, "BtnExcluir", "F6 - Excluir ");
+  BtnPesquisar = ui::newFKeyButton(this, "BtnPesquisar", "F8 - Pesquisar");
+  BtnLiberar = ui::newFKeyButton(this, "BtnLiberar", "F10 - Liberar");
+  BtnImprimir = ui::newFKeyButton(this, "BtnImprimir", "F12 - Imprimir");
+  BtnValor = ui::newFKeyButton(this, "BtnValor", "Valor ");
+  BtnSair = ui::newFKeyButton(this, "BtnSair", "Sair - Esc");
   for (QPushButton* b :
        {BtnSelecionar, BtnCancelar, BtnExcluir, BtnPesquisar, BtnLiberar, BtnImprimir, BtnValor, BtnSair})
     botoes->addWidget(b);
   raiz->addLayout(botoes);
 
   const bool servico = modelo_.Config().cobraServico;
-  const QString rotulo = QString::fromUtf8("Serviço ") + Q(modelo_.Config().percServico.FormatBR(2)) + "%";
+  const QString rotulo = QString::fromUtf8("Serviço ") + ui::toQString(modelo_.Config().percServico.FormatBR(2)) + "%";
   for (QCheckBox* c : {Chk_Adicional, Chk_Adicional_Selecao}) {
     c->setEnabled(servico);
     c->setChecked(servico);
@@ -296,16 +291,9 @@ void TFrm_Pesquisa_Comandas::mostraMesas() {
     const Mesa& m = mesas[static_cast<std::size_t>(i)];
     Celula(DBGrid_Mesas, i, 0, QString::number(m.NUM_MESA), true);
     QString quando;
-    if (m.DATA_HORA) {
-      const db::Date d = db::DatePart(*m.DATA_HORA);
-      const db::Time t = db::TimePart(*m.DATA_HORA);
-      const auto hms = std::chrono::hh_mm_ss<db::Time>(t);
-      quando = QString::asprintf("%02u/%02u/%04d %02ld:%02ld", static_cast<unsigned>(d.day()),
-                                 static_cast<unsigned>(d.month()), static_cast<int>(d.year()),
-                                 static_cast<long>(hms.hours().count()), static_cast<long>(hms.minutes().count()));
-    }
+    if (m.DATA_HORA) quando = ui::toQString(clock::Format(clock::Civil(*m.DATA_HORA), "%d/%m/%Y %H:%M"));
     Celula(DBGrid_Mesas, i, 1, quando);
-    Celula(DBGrid_Mesas, i, 2, Q(m.STATUS));
+    Celula(DBGrid_Mesas, i, 2, ui::toQString(m.STATUS));
     Celula(DBGrid_Mesas, i, 3, m.NUM_MESA2 ? QString::number(*m.NUM_MESA2) : QString(), true);
   }
   const Mesa* atual = modelo_.MesaAtual();
@@ -322,18 +310,18 @@ void TFrm_Pesquisa_Comandas::mostra() {
     marca->setFlags(Qt::ItemIsEnabled);
     marca->setCheckState(it.PAGAR || it.Pago() ? Qt::Checked : Qt::Unchecked);
     DBGrid_Itens_Mesas->setItem(i, 0, marca);
-    Celula(DBGrid_Itens_Mesas, i, 1, Q(it.PRODUTO));
-    Celula(DBGrid_Itens_Mesas, i, 2, Q(it.QTD.FormatBR(3)), true);
+    Celula(DBGrid_Itens_Mesas, i, 1, ui::toQString(it.PRODUTO));
+    Celula(DBGrid_Itens_Mesas, i, 2, ui::toQString(it.QTD.FormatBR(3)), true);
     Celula(DBGrid_Itens_Mesas, i, 3, Dinheiro(it.VL_UNIT), true);
     Celula(DBGrid_Itens_Mesas, i, 4, Dinheiro(it.VL_TOTAL), true);
-    Celula(DBGrid_Itens_Mesas, i, 5, Q(it.PAGO));
+    Celula(DBGrid_Itens_Mesas, i, 5, ui::toQString(it.PAGO));
   }
   const auto& selecao = modelo_.Selecao();
   DBGrid1->setRowCount(static_cast<int>(selecao.size()));
   for (int i = 0; i < static_cast<int>(selecao.size()); ++i) {
     const sale::ProdutoSelecionado& s = selecao[static_cast<std::size_t>(i)];
-    Celula(DBGrid1, i, 0, Q(s.PRODUTO));
-    Celula(DBGrid1, i, 1, Q(s.QTD.FormatBR(3)), true);
+    Celula(DBGrid1, i, 0, ui::toQString(s.PRODUTO));
+    Celula(DBGrid1, i, 1, ui::toQString(s.QTD.FormatBR(3)), true);
     Celula(DBGrid1, i, 2, Dinheiro(s.VALOR_UNIT), true);
     Celula(DBGrid1, i, 3, Dinheiro(s.VALOR_TOTAL), true);
   }

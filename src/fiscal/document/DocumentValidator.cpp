@@ -1,5 +1,6 @@
 #include "fiscal/document/DocumentValidator.h"
 #include "platform/types/Digits.h"
+#include "platform/types/Gtin.h"
 
 #include <algorithm>
 #include <array>
@@ -30,15 +31,7 @@ std::string SomenteNumeros(std::string_view texto) { return morvela::text::Digit
 
 bool ValidarGTIN(std::string_view gtin) {
   const std::size_t n = gtin.size();
-  if ((n != 8 && n != 12 && n != 13 && n != 14) || !std::all_of(gtin.begin(), gtin.end(), IsDigit)) return false;
-  // Weights 3, 1, 3 ... from the digit left of the check digit.
-  int soma = 0;
-  int peso = 3;
-  for (std::size_t i = n - 1; i-- > 0;) {
-    soma += (gtin[i] - '0') * peso;
-    peso = 4 - peso;
-  }
-  return (10 - soma % 10) % 10 == gtin[n - 1] - '0';
+  return (n == 8 || n == 12 || n == 13 || n == 14) && morvela::docs::DigitoGTINConfere(gtin);
 }
 
 bool ValidarPrefixoGTIN(std::string_view gtin) {

@@ -8,6 +8,7 @@
 #include "nfce/emissao/PastasNFCe.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/QtText.h"
 #include "shell/util/funx/Funx.h"
 #include "shell/util/log/DailyLog.h"
 
@@ -15,10 +16,8 @@ namespace morvela::nfce::cancelamento {
 
 namespace {
 
-QString Q(const std::string& s) { return QString::fromStdString(s); }
-
 void Mostra(const std::string& texto, const char* titulo = "", ui::MessageKind k = ui::MessageKind::Information) {
-  ui::dialogs().message(Q(texto), QString::fromUtf8(titulo), k);
+  ui::dialogs().message(ui::toQString(texto), QString::fromUtf8(titulo), k);
 }
 
 void MostraELoga(const std::string& texto, const std::string& log, const char* titulo = "Mensagem de Erro") {
@@ -174,7 +173,7 @@ void ApresentadorLocalizaNFCe::F11() {
              ui::MessageKind::Error);
       return;
     }
-    if (!ui::dialogs().confirm(Q("Deseja Realmente Cancelar o Cupom NFCe de Nº " + p.NRONOTA + " ?"),
+    if (!ui::dialogs().confirm(ui::toQString("Deseja Realmente Cancelar o Cupom NFCe de Nº " + p.NRONOTA + " ?"),
                                QString::fromUtf8("Confirme Cancelamento"), true))
       return;
     arquivoNota_ = nota.string();
@@ -310,8 +309,8 @@ void ApresentadorLocalizaNFCe::F12() {
     const LoginAdministrador login = ambiente_.loginSupervisor();
     autorizado = login.sucesso && login.administrador;
   }
-  if (autorizado && ui::dialogs().confirm(Q("Confirma o cancelamento do Pedido Nº " + codigo_pedido_ +
-                                            " no valor de R$ " + p.VL_TOTAL.FormatBR(2) + " ?"),
+  if (autorizado && ui::dialogs().confirm(ui::toQString("Confirma o cancelamento do Pedido Nº " + codigo_pedido_ +
+                                                        " no valor de R$ " + p.VL_TOTAL.FormatBR(2) + " ?"),
                                           QString::fromUtf8("C O N F I R M A Ç Ã O"), true)) {
     PedidoACancelar c;
     c.pedido = numero;

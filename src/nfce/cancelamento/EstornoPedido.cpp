@@ -1,6 +1,5 @@
 #include "nfce/cancelamento/EstornoPedido.h"
 
-#include <cstdio>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -8,6 +7,7 @@
 #include "platform/db/LockWait.h"
 #include "platform/db/Query.h"
 #include "platform/db/UnitOfWork.h"
+#include "platform/types/Clock.h"
 #include "platform/types/Currency.h"
 #include "platform/types/TextEncoding.h"
 #include "shell/util/funx/Funx.h"
@@ -220,21 +220,9 @@ void Estorna_CashBack(db::Database& banco, std::int32_t pedido, db::Date hoje) {
 
 }  // namespace
 
-std::string DataCurta(db::DateTime t) {
-  const db::Date d = db::DatePart(t);
-  char texto[16];
-  std::snprintf(texto, sizeof texto, "%02u/%02u/%04d", static_cast<unsigned>(d.day()), static_cast<unsigned>(d.month()),
-                static_cast<int>(d.year()));
-  return texto;
-}
+std::string DataCurta(db::DateTime t) { return clock::Format(clock::Civil(t), "%d/%m/%Y"); }
 
-std::string HoraLonga(db::DateTime t) {
-  const auto s = std::chrono::duration_cast<std::chrono::seconds>(db::TimePart(t)).count();
-  char texto[16];
-  std::snprintf(texto, sizeof texto, "%02lld:%02lld:%02lld", static_cast<long long>(s / 3600),
-                static_cast<long long>(s / 60 % 60), static_cast<long long>(s % 60));
-  return texto;
-}
+std::string HoraLonga(db::DateTime t) { return clock::Format(clock::Civil(t), "%H:%M:%S"); }
 
 DesfechoEstorno CancelaEEstorna(db::Database& banco, const PedidoACancelar& p, const ContextoEstorno& c,
                                 db::DateTime agora) {

@@ -1,4 +1,5 @@
 #include "nfce/cancelamento/TfrmLocalizaNFCe.h"
+#include "platform/ui/QtText.h"
 
 #include <QApplication>
 #include <QDateEdit>
@@ -25,7 +26,6 @@ db::Date DeQDate(const QDate& d) {
   return db::Date(std::chrono::year(d.year()), std::chrono::month(static_cast<unsigned>(d.month())),
                   std::chrono::day(static_cast<unsigned>(d.day())));
 }
-QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 }  // namespace
 
@@ -173,13 +173,10 @@ void TfrmLocalizaNFCe::RenderizaLista() {
                              .arg(s / 3600, 2, 10, QChar('0'))
                              .arg(s / 60 % 60, 2, 10, QChar('0'))
                              .arg(s % 60, 2, 10, QChar('0'));
-    const QString valores[] = {QString::number(l.NUMERO),
-                               ParaQDate(l.DATAPED).toString("dd/MM/yyyy"),
-                               hora,
-                               Q(l.NRONOTA),
-                               Q(l.VL_TOTAL.FormatBR(2)),
-                               Q(l.STATUS),
-                               Q(l.PROTOCOLO)};
+    const QString valores[] = {
+        QString::number(l.NUMERO), ParaQDate(l.DATAPED).toString("dd/MM/yyyy"), hora,
+        ui::toQString(l.NRONOTA),  ui::toQString(l.VL_TOTAL.FormatBR(2)),       ui::toQString(l.STATUS),
+        ui::toQString(l.PROTOCOLO)};
     for (int c = 0; c < 7; ++c) DBGrid1->setItem(i, c, new QTableWidgetItem(valores[c]));
   }
   renderizando_ = false;
@@ -189,13 +186,13 @@ void TfrmLocalizaNFCe::Renderiza() {
   renderizando_ = true;
   if (apresentador_.Atual() >= 0 && DBGrid1->currentRow() != apresentador_.Atual())
     DBGrid1->setCurrentCell(apresentador_.Atual(), 0);
-  if (EdtCupom->text().toStdString() != apresentador_.Cupom()) EdtCupom->setText(Q(apresentador_.Cupom()));
+  if (EdtCupom->text().toStdString() != apresentador_.Cupom()) EdtCupom->setText(ui::toQString(apresentador_.Cupom()));
   plMenEvento->setVisible(apresentador_.PainelVisivel());
   SpReimpressao->setEnabled(apresentador_.SpReimpressaoHabilitado());
   btnCancel->setEnabled(apresentador_.BtnCancelHabilitado());
-  LMotivo->setText(Q(apresentador_.LegendaMotivo()));
+  LMotivo->setText(ui::toQString(apresentador_.LegendaMotivo()));
   if (MemEve->toPlainText().toStdString() != apresentador_.Justificativa())
-    MemEve->setPlainText(Q(apresentador_.Justificativa()));
+    MemEve->setPlainText(ui::toQString(apresentador_.Justificativa()));
   renderizando_ = false;
 }
 

@@ -6,12 +6,12 @@
 #include "fiscal/document/NFe.h"
 #include "nfce/reprint/AdicionaCPF.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/QtText.h"
 
 namespace morvela::nfce::reprint {
 
 namespace {
 const QString kTitulo = QString::fromUtf8("Zelmor - PDV");
-QString Q(const std::string& s) { return QString::fromStdString(s); }
 }  // namespace
 
 const std::vector<TeclaReimpressao>& TeclasReimpressao() {
@@ -53,7 +53,7 @@ void ApresentadorReimpressao::Habilita(AcaoReimpressao a, bool sim) {
 }
 
 void ApresentadorReimpressao::Mensagem(const std::string& texto) {
-  ui::dialogs().message(Q(texto), kTitulo, ui::MessageKind::Warning);
+  ui::dialogs().message(ui::toQString(texto), kTitulo, ui::MessageKind::Warning);
 }
 
 void ApresentadorReimpressao::AtualizaLista() {

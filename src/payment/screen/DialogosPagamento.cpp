@@ -2,6 +2,7 @@
 
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/EditHelpers.h"
+#include "platform/ui/WidgetHelpers.h"
 #include "shell/util/funx/Funx.h"
 
 #include <QButtonGroup>
@@ -17,19 +18,6 @@
 namespace morvela::payment {
 
 namespace {
-QLineEdit* campo(QWidget* parent, const char* nome, bool somenteLeitura = false) {
-  auto* e = new QLineEdit(parent);
-  e->setObjectName(nome);
-  e->setReadOnly(somenteLeitura);
-  if (somenteLeitura) e->setFocusPolicy(Qt::NoFocus);
-  return e;
-}
-
-QPushButton* botao(QWidget* parent, const QString& texto, const char* nome) {
-  auto* b = new QPushButton(texto, parent);
-  b->setObjectName(nome);
-  return b;
-}
 
 Currency valorDe(const QString& texto) {
   Currency v;
@@ -45,10 +33,10 @@ TFrm_Entra_NSU::TFrm_Entra_NSU(int tipoTEF, const QString& especie, QWidget* par
   setWindowTitle("NSU");
   Label1 = new QLabel(tipoTEF == 2 ? "Entre NSU do " + especie : QString("Entre com o NSU da Transação"), this);
   Label1->setObjectName("Label1");
-  Edt_NSU = campo(this, "Edt_NSU");
+  Edt_NSU = ui::newLineEdit(this, "Edt_NSU");
   Edt_NSU->setAlignment(Qt::AlignRight);
   ui::forceUpperCase(Edt_NSU);
-  Btn_Confirma = botao(this, "Confirma", "Btn_Confirma");
+  Btn_Confirma = ui::newButton(this, "Btn_Confirma", "Confirma");
   auto* l = new QVBoxLayout(this);
   l->addWidget(Label1);
   l->addWidget(Edt_NSU);
@@ -83,7 +71,7 @@ TFrm_Entra_Servico::TFrm_Entra_Servico(QWidget* parent) : ui::Form(parent, ui::F
   setWindowTitle("Serviço");
   setKeyPreview(true);
   auto* titulo = new QLabel("Entre com o Serviço", this);
-  Edt_Servico = campo(this, "Edt_Servico");
+  Edt_Servico = ui::newLineEdit(this, "Edt_Servico");
   Edt_Servico->setAlignment(Qt::AlignRight);
   auto* dica = new QLabel("Use Vírgula para Fração", this);
   auto* grupo = new QGroupBox("Tipo Serviço", this);
@@ -94,8 +82,8 @@ TFrm_Entra_Servico::TFrm_Entra_Servico(QWidget* parent) : ui::Form(parent, ui::F
   auto* gl = new QHBoxLayout(grupo);
   gl->addWidget(Rb_Percentual);
   gl->addWidget(Rb_Valor);
-  Btn_Confirma = botao(this, "&Enter - Confirma", "Btn_Confirma");
-  Btn_Cancela = botao(this, "&Cancela - Esc", "Btn_Cancela");
+  Btn_Confirma = ui::newButton(this, "Btn_Confirma", "&Enter - Confirma");
+  Btn_Cancela = ui::newButton(this, "Btn_Cancela", "&Cancela - Esc");
   auto* l = new QVBoxLayout(this);
   l->addWidget(titulo);
   l->addWidget(Edt_Servico);
@@ -165,14 +153,14 @@ TFrm_CashBack::TFrm_CashBack(const ClienteCashback& cliente, Currency saldoPagar
     : ui::Form(parent), cliente_(cliente), saldoPagar_(saldoPagar) {
   setObjectName("Frm_CashBack");
   setWindowTitle("Sistema PDV - CashBack");
-  Edt_Codigo = campo(this, "Edt_Codigo", true);
-  Edt_Nome = campo(this, "Edt_Nome", true);
-  Edt_Usa_CashBack = campo(this, "Edt_Usa_CashBack", true);
-  Edt_Valor_CashBack = campo(this, "Edt_Valor_CashBack", true);
-  Edt_Valor_Utilizado = campo(this, "Edt_Valor_Utilizado");
+  Edt_Codigo = ui::displayOnly(ui::newLineEdit(this, "Edt_Codigo"));
+  Edt_Nome = ui::displayOnly(ui::newLineEdit(this, "Edt_Nome"));
+  Edt_Usa_CashBack = ui::displayOnly(ui::newLineEdit(this, "Edt_Usa_CashBack"));
+  Edt_Valor_CashBack = ui::displayOnly(ui::newLineEdit(this, "Edt_Valor_CashBack"));
+  Edt_Valor_Utilizado = ui::newLineEdit(this, "Edt_Valor_Utilizado");
   Edt_Valor_Utilizado->setAlignment(Qt::AlignRight);
-  Btn_Confirmar = botao(this, "Confirmar", "Btn_Confirmar");
-  Btn_Cancelar = botao(this, "Cancelar", "Btn_Cancelar");
+  Btn_Confirmar = ui::newButton(this, "Btn_Confirmar", "Confirmar");
+  Btn_Cancelar = ui::newButton(this, "Btn_Cancelar", "Cancelar");
   Edt_Codigo->setText(QString::number(cliente.CODIGO));
   Edt_Nome->setText(QString::fromStdString(cliente.NOME));
   Edt_Usa_CashBack->setText(QString::fromStdString(cliente.USA_CASHBACK));

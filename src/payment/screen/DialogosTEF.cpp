@@ -2,6 +2,8 @@
 
 #include "payment/record/VendaClass.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/QtText.h"
+#include "platform/ui/WidgetHelpers.h"
 #include "shell/util/log/DailyLog.h"
 
 #include <QComboBox>
@@ -18,13 +20,6 @@
 namespace morvela::payment {
 
 namespace {
-void loga(const QString& texto) { shell::GeraLog(texto.toStdString()); }
-
-QPushButton* botao(QWidget* parent, const QString& texto, const char* nome) {
-  auto* b = new QPushButton(texto, parent);
-  b->setObjectName(nome);
-  return b;
-}
 
 std::u32string u32(const QString& s) {
   const QList<uint> v = s.toUcs4();
@@ -42,7 +37,7 @@ TFormExibeMensagem::TFormExibeMensagem(QWidget* parent) : ui::Form(parent) {
   lMensagem->setObjectName("lMensagem");
   lMensagem->setAlignment(Qt::AlignCenter);
   lMensagem->setWordWrap(true);
-  btOK = botao(this, "OK", "btOK");
+  btOK = ui::newButton(this, "btOK", "OK");
   tEspera = new QTimer(this);
   tEspera->setInterval(1000);
   auto* l = new QVBoxLayout(this);
@@ -59,7 +54,7 @@ TFormExibeMensagem::TFormExibeMensagem(QWidget* parent) : ui::Form(parent) {
 
 void TFormExibeMensagem::setMensagem(const QString& texto) {
   lMensagem->setText(texto);
-  loga("Dentro do TEF - " + texto);
+  shell::GeraLog(ui::toStdString("Dentro do TEF - " + texto));
   const int linhas = static_cast<int>(texto.count('\r'));
   resize(width(), alturaBase_ + linhas * QFontMetrics(lMensagem->font()).height());
 }
@@ -112,9 +107,9 @@ TFormMenuTEF::TFormMenuTEF(QWidget* parent) : ui::Form(parent) {
   pTitulo->setWordWrap(true);
   lbOpcoes = new QListWidget(this);
   lbOpcoes->setObjectName("lbOpcoes");
-  btOK = botao(this, "F4 - Confirmar", "btOK");
-  btCancel = botao(this, "F8 - Cancelar", "btCancel");
-  btVoltar = botao(this, "F10 - Voltar", "btVoltar");
+  btOK = ui::newButton(this, "btOK", "F4 - Confirmar");
+  btCancel = ui::newButton(this, "btCancel", "F8 - Cancelar");
+  btVoltar = ui::newButton(this, "btVoltar", "F10 - Voltar");
   auto* l = new QVBoxLayout(this);
   l->addWidget(pTitulo);
   l->addWidget(lbOpcoes);
@@ -145,7 +140,7 @@ void TFormMenuTEF::setOpcoes(const QStringList& opcoes) {
 
 int TFormMenuTEF::ItemSelecionado() {
   const int i = lbOpcoes->currentRow();
-  loga(QString("Selecionado item index: %1").arg(i));
+  shell::GeraLog(ui::toStdString(QString("Selecionado item index: %1").arg(i)));
   return i;
 }
 
@@ -168,15 +163,15 @@ void TFormMenuTEF::showEvent(QShowEvent* e) {
 bool TFormMenuTEF::previewKey(QKeyEvent& e) {
   switch (e.key()) {
     case Qt::Key_F4:
-      loga("botão ok pressionado");
+      shell::GeraLog("botão ok pressionado");
       btOK->click();
       return true;
     case Qt::Key_F8:
-      loga("botão Cancel pressionado");
+      shell::GeraLog("botão Cancel pressionado");
       btCancel->click();
       return true;
     case Qt::Key_F10:
-      loga("botão voltar pressionado");
+      shell::GeraLog("botão voltar pressionado");
       if (btVoltar->isVisible()) btVoltar->click();
       return true;
     case Qt::Key_Escape: btCancel->click(); return true;
@@ -197,9 +192,9 @@ TFormObtemCampo_API::TFormObtemCampo_API(QWidget* parent) : ui::Form(parent) {
   lTitulo->setWordWrap(true);
   edtResposta = new QLineEdit(this);
   edtResposta->setObjectName("edtResposta");
-  btOk = botao(this, "&OK", "btOk");
-  btCancelar = botao(this, "Cancelar", "btCancelar");
-  btVoltar = botao(this, "Voltar", "btVoltar");
+  btOk = ui::newButton(this, "btOk", "&OK");
+  btCancelar = ui::newButton(this, "btCancelar", "Cancelar");
+  btVoltar = ui::newButton(this, "btVoltar", "Voltar");
   auto* l = new QVBoxLayout(this);
   l->addWidget(lTitulo);
   l->addWidget(edtResposta);
@@ -325,8 +320,8 @@ TFormIncluirPagamento_API::TFormIncluirPagamento_API(QWidget* parent) : ui::Form
   seValorPagar = new QLineEdit("0,00", this);
   seValorPagar->setObjectName("seValorPagar");
   seValorPagar->setAlignment(Qt::AlignRight);
-  btConfirmar = botao(this, "F4 - Confirmar", "btConfirmar");
-  btCancelar = botao(this, "Esc - Cancelar", "btCancelar");
+  btConfirmar = ui::newButton(this, "btConfirmar", "F4 - Confirmar");
+  btCancelar = ui::newButton(this, "btCancelar", "Esc - Cancelar");
   auto* l = new QVBoxLayout(this);
   l->addWidget(l1);
   l->addWidget(cbFormaPagamento);
@@ -341,11 +336,12 @@ TFormIncluirPagamento_API::TFormIncluirPagamento_API(QWidget* parent) : ui::Form
   functionKeys().bind(Qt::Key_Escape, [this] { btCancelar->click(); });
 
   connect(btConfirmar, &QPushButton::clicked, this, [this] {
-    loga("Botão confirmar do Incluir Pagamento - Forma de pagamento escolhida: " + cbFormaPagamento->currentText());
+    shell::GeraLog(ui::toStdString("Botão confirmar do Incluir Pagamento - Forma de pagamento escolhida: " +
+                                   cbFormaPagamento->currentText()));
     accept();
   });
   connect(btCancelar, &QPushButton::clicked, this, [this] {
-    loga("Botão Cancelar do Incluir Pagamento");
+    shell::GeraLog("Botão Cancelar do Incluir Pagamento");
     if (AoCancelar) AoCancelar();
     reject();
   });

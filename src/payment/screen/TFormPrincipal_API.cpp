@@ -25,6 +25,8 @@
 #include "payment/screen/TfrConfiguraSerial.h"
 #include "payment/tef/OperacaoTesteTEF.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/QtText.h"
+#include "platform/ui/WidgetHelpers.h"
 #include "shell/util/log/DailyLog.h"
 
 namespace morvela::payment {
@@ -37,25 +39,13 @@ QComboBox* ComboSetup(QWidget* pai, const char* nome, const QStringList& itens) 
   c->addItems(itens);
   return c;
 }
-QLineEdit* EditSetup(QWidget* pai, const char* nome) {
-  auto* e = new QLineEdit(pai);
-  e->setObjectName(nome);
-  return e;
-}
 QCheckBox* CheckSetup(QWidget* pai, const char* nome, const char* texto) {
   auto* c = new QCheckBox(QString::fromUtf8(texto), pai);
   c->setObjectName(nome);
   return c;
 }
-QString QSetup(const std::string& t) { return QString::fromStdString(t); }
-std::string TextoSetup(const QLineEdit* e) { return e->text().trimmed().toStdString(); }
 void IndiceSetup(QComboBox* c, int i) { c->setCurrentIndex(i >= 0 && i < c->count() ? i : 0); }
 
-QPushButton* BotaoSetup(QWidget* pai, const char* nome, const char* texto) {
-  auto* b = new QPushButton(QString::fromUtf8(texto), pai);
-  b->setObjectName(nome);
-  return b;
-}
 QSpinBox* Spin(QWidget* pai, const char* nome, int minimo, int maximo) {
   auto* s = new QSpinBox(pai);
   s->setObjectName(nome);
@@ -105,9 +95,11 @@ class TelaTesteTEFQt : public TelaTesteTEF {
   std::optional<Inclusao> IncluirPagamento(Currency valor) override { return base_.IncluirPagamento(valor); }
   bool Confirma(const std::string& t) override { return base_.Confirma(t); }
   void Erro(const std::string& t) override { base_.Erro(t); }
-  void Informa(const std::string& t) override { ui::dialogs().message(QSetup(t), {}, ui::MessageKind::Information); }
+  void Informa(const std::string& t) override {
+    ui::dialogs().message(ui::toQString(t), {}, ui::MessageKind::Information);
+  }
   SimNaoIgnora PerguntaSimNaoIgnora(const std::string& t) override {
-    const int r = ui::dialogs().choose({}, QSetup(t), {"Sim", QString::fromUtf8("Não"), "Ignorar"}, 0);
+    const int r = ui::dialogs().choose({}, ui::toQString(t), {"Sim", QString::fromUtf8("Não"), "Ignorar"}, 0);
     if (r == 0) return SimNaoIgnora::Sim;
     return r == 2 ? SimNaoIgnora::Ignora : SimNaoIgnora::Nao;
   }
@@ -166,20 +158,20 @@ TFormPrincipal_API::TFormPrincipal_API(std::filesystem::path configIni, QWidget*
   cbxTransacaoPendenteInicializacao =
       ComboSetup(this, "cbxTransacaoPendenteInicializacao", {"Nenhum", "Processar pendentes", "Cancelar ou estornar"});
   cbxAmbiente = ComboSetup(this, "cbxAmbiente", {"ambNaoDefinido", "ambHomologacao", "ambProducao"});
-  edLog = EditSetup(this, "edLog");
-  edCodTerminal = EditSetup(this, "edCodTerminal");
-  edCodEmpresa = EditSetup(this, "edCodEmpresa");
-  edCodFilial = EditSetup(this, "edCodFilial");
-  edPortaPinPad = EditSetup(this, "edPortaPinPad");
-  edEnderecoServidor = EditSetup(this, "edEnderecoServidor");
-  edRazaoSocialSwHouse = EditSetup(this, "edRazaoSocialSwHouse");
-  edCNPJSwHouse = EditSetup(this, "edCNPJSwHouse");
-  edNomeAplicacao = EditSetup(this, "edNomeAplicacao");
-  edVersaoAplicacao = EditSetup(this, "edVersaoAplicacao");
-  edMsgPinPad = EditSetup(this, "edMsgPinPad");
-  edRazaoSocialEstabelecimento = EditSetup(this, "edRazaoSocialEstabelecimento");
-  edCNPJEstabelecimento = EditSetup(this, "edCNPJEstabelecimento");
-  cbxPorta = EditSetup(this, "cbxPorta");
+  edLog = ui::newLineEdit(this, "edLog");
+  edCodTerminal = ui::newLineEdit(this, "edCodTerminal");
+  edCodEmpresa = ui::newLineEdit(this, "edCodEmpresa");
+  edCodFilial = ui::newLineEdit(this, "edCodFilial");
+  edPortaPinPad = ui::newLineEdit(this, "edPortaPinPad");
+  edEnderecoServidor = ui::newLineEdit(this, "edEnderecoServidor");
+  edRazaoSocialSwHouse = ui::newLineEdit(this, "edRazaoSocialSwHouse");
+  edCNPJSwHouse = ui::newLineEdit(this, "edCNPJSwHouse");
+  edNomeAplicacao = ui::newLineEdit(this, "edNomeAplicacao");
+  edVersaoAplicacao = ui::newLineEdit(this, "edVersaoAplicacao");
+  edMsgPinPad = ui::newLineEdit(this, "edMsgPinPad");
+  edRazaoSocialEstabelecimento = ui::newLineEdit(this, "edRazaoSocialEstabelecimento");
+  edCNPJEstabelecimento = ui::newLineEdit(this, "edCNPJEstabelecimento");
+  cbxPorta = ui::newLineEdit(this, "cbxPorta");
   cbAutoAtendimento = CheckSetup(this, "cbAutoAtendimento", "Terminal de Auto atendimento");
   cbImprimirViaReduzida = CheckSetup(this, "cbImprimirViaReduzida", "Imprimir Via Reduzida");
   cbConfirmarAutomaticamente = CheckSetup(this, "cbConfirmarAutomaticamente", "Confirmar Transação Automaticamente");
@@ -222,13 +214,13 @@ TFormPrincipal_API::TFormPrincipal_API(std::filesystem::path configIni, QWidget*
   auto* saida = new QHBoxLayout;
   saida->addWidget(rbImpressora);
   saida->addWidget(rbArquivo);
-  edArquivoImpressao = EditSetup(this, "edArquivoImpressao");
+  edArquivoImpressao = ui::newLineEdit(this, "edArquivoImpressao");
   cbxPagCodigo = Spin(this, "cbxPagCodigo", 0, 6);
   cbxPagCodigo->setToolTip(QString::fromUtf8("Pagina de código usada pela Impressora POS"));
   seEspLinhas = Spin(this, "seEspLinhas", 0, 255);
   seLinhasPular = Spin(this, "seLinhasPular", 0, 255);
-  btSerial = BotaoSetup(this, "btSerial", "Serial...");
-  btTestarPosPrinter = BotaoSetup(this, "btTestarPosPrinter", "Testar");
+  btSerial = ui::newButton(this, "btSerial", "Serial...");
+  btTestarPosPrinter = ui::newButton(this, "btTestarPosPrinter", "Testar");
   auto* porta = new QHBoxLayout;
   porta->addWidget(cbxPorta);
   porta->addWidget(btSerial);
@@ -243,8 +235,8 @@ TFormPrincipal_API::TFormPrincipal_API(std::filesystem::path configIni, QWidget*
   f->addRow(btTestarPosPrinter);
   raiz->addLayout(f);
   auto* botoes = new QHBoxLayout;
-  btTestarTEF = BotaoSetup(this, "btTestarTEF", "Testar TEF");
-  btLerParametros = BotaoSetup(this, "btLerParametros", "Ler Parâmetros");
+  btTestarTEF = ui::newButton(this, "btTestarTEF", "Testar TEF");
+  btLerParametros = ui::newButton(this, "btLerParametros", "Ler Parâmetros");
   botoes->addWidget(btTestarTEF);
   botoes->addWidget(btLerParametros);
   btGravar = new QPushButton("Gravar", this);
@@ -265,7 +257,7 @@ TFormPrincipal_API::TFormPrincipal_API(std::filesystem::path configIni, QWidget*
     operacao_->AdicionarLog("- btSerialClick");
     TfrConfiguraSerial dialogo(this);
     dialogo.Device = operacao_->SerialImpressora;
-    dialogo.Device.port = TextoSetup(cbxPorta);
+    dialogo.Device.port = ui::trimmedText(cbxPorta);
     if (ui::dialogs().showModal(dialogo) == QDialog::Accepted) {
       cbxPorta->setText(dialogo.cmbPortaSerial->currentText().trimmed());
       operacao_->SerialImpressora = dialogo.Device;
@@ -284,7 +276,7 @@ TFormPrincipal_API::TFormPrincipal_API(std::filesystem::path configIni, QWidget*
   mLog = new QPlainTextEdit(this);
   mLog->setObjectName("mLog");
   mLog->setReadOnly(true);
-  btLimparLog = BotaoSetup(this, "btLimparLog", "Limpar Log");
+  btLimparLog = ui::newButton(this, "btLimparLog", "Limpar Log");
   esquerda->addWidget(mLog, 1);
   esquerda->addWidget(btLimparLog);
   connect(btLimparLog, &QPushButton::clicked, this, [this] {
@@ -317,12 +309,12 @@ TFormPrincipal_API::TFormPrincipal_API(std::filesystem::path configIni, QWidget*
   lQRCode->setWordWrap(true);
   lQRCode->hide();
   direita->addWidget(lQRCode);
-  btImprimir = BotaoSetup(pDireito, "btImprimir", "Imprimir");
-  btLimparImpressao = BotaoSetup(pDireito, "btLimparImpressao", "Limpar");
+  btImprimir = ui::newButton(pDireito, "btImprimir", "Imprimir");
+  btLimparImpressao = ui::newButton(pDireito, "btLimparImpressao", "Limpar");
   cbEnviarImpressora = CheckSetup(pDireito, "cbEnviarImpressora", "Enviar Impressora");
   cbEnviarImpressora->setChecked(true);
   cbSimularErroNoDoctoFiscal = CheckSetup(pDireito, "cbSimularErroNoDoctoFiscal", "Simular Erro Doc.Fiscal");
-  btMudarPagina = BotaoSetup(pDireito, "btMudarPagina", "Operaçoes");
+  btMudarPagina = ui::newButton(pDireito, "btMudarPagina", "Operaçoes");
   auto* bi = new QHBoxLayout;
   bi->addWidget(btImprimir);
   bi->addWidget(btLimparImpressao);
@@ -369,7 +361,7 @@ void TFormPrincipal_API::executa(const std::function<void()>& trabalho) {
 void TFormPrincipal_API::montaOperacao(QWidget* pagina) {
   auto* l = new QVBoxLayout(pagina);
   auto* status = new QHBoxLayout;
-  btOperacao = BotaoSetup(pagina, "btOperacao", "ESC - Cancelar");
+  btOperacao = ui::newButton(pagina, "btOperacao", "ESC - Cancelar");
   pStatus = new QLabel("CAIXA LIVRE", pagina);
   pStatus->setObjectName("pStatus");
   pStatus->setAlignment(Qt::AlignCenter);
@@ -389,7 +381,7 @@ void TFormPrincipal_API::montaOperacao(QWidget* pagina) {
   edTotalVenda = EditValor(valores, "edTotalVenda", true);
   edTotalPago = EditValor(valores, "edTotalPago", true);
   edTroco = EditValor(valores, "edTroco", true);
-  btEfetuarPagamento = BotaoSetup(valores, "btEfetuarPagamento", "Efetuar Pagamento");
+  btEfetuarPagamento = ui::newButton(valores, "btEfetuarPagamento", "Efetuar Pagamento");
   btEfetuarPagamento->setDefault(true);
   const std::pair<const char*, QLineEdit*> campos[] = {
       {"Valor Inicial", seValorInicialVenda}, {"Total Oper.", edTotalVenda},
@@ -416,8 +408,8 @@ void TFormPrincipal_API::montaOperacao(QWidget* pagina) {
   sgPagamentos->setEditTriggers(QAbstractItemView::NoEditTriggers);
   lp->addWidget(sgPagamentos);
   auto* bp = new QHBoxLayout;
-  btIncluirPagamento = BotaoSetup(pagamentos, "btIncluirPagamento", "Incluir");
-  btExcluirPagamento = BotaoSetup(pagamentos, "btExcluirPagamento", "Excluir");
+  btIncluirPagamento = ui::newButton(pagamentos, "btIncluirPagamento", "Incluir");
+  btExcluirPagamento = ui::newButton(pagamentos, "btExcluirPagamento", "Excluir");
   bp->addWidget(btIncluirPagamento);
   bp->addWidget(btExcluirPagamento);
   lp->addLayout(bp);
@@ -426,13 +418,13 @@ void TFormPrincipal_API::montaOperacao(QWidget* pagina) {
   auto* adm = new QGroupBox("Administrativo", pagina);
   gbAdministrativo = adm;
   auto* la = new QHBoxLayout(adm);
-  btAdministrativo = BotaoSetup(adm, "btAdministrativo", "Menu Administrativo");
-  btCancelarUltima = BotaoSetup(adm, "btCancelarUltima", "Cancelar Ultima");
-  btVerificarPresenca = BotaoSetup(adm, "btVerificarPresenca", "Verificar Presença");
-  btEnviarMensagem = BotaoSetup(adm, "btEnviarMensagem", "Enviar Mensagem");
-  btSolicitaCPF = BotaoSetup(adm, "btSolicitaCPF", "Solicita CPF");
-  btEnviarImagem = BotaoSetup(adm, "btEnviarImagem", "Enviar Imagem");
-  btPerguntarMenu = BotaoSetup(adm, "btPerguntarMenu", "Perguntar Menu");
+  btAdministrativo = ui::newButton(adm, "btAdministrativo", "Menu Administrativo");
+  btCancelarUltima = ui::newButton(adm, "btCancelarUltima", "Cancelar Ultima");
+  btVerificarPresenca = ui::newButton(adm, "btVerificarPresenca", "Verificar Presença");
+  btEnviarMensagem = ui::newButton(adm, "btEnviarMensagem", "Enviar Mensagem");
+  btSolicitaCPF = ui::newButton(adm, "btSolicitaCPF", "Solicita CPF");
+  btEnviarImagem = ui::newButton(adm, "btEnviarImagem", "Enviar Imagem");
+  btPerguntarMenu = ui::newButton(adm, "btPerguntarMenu", "Perguntar Menu");
   for (QPushButton* b : {btAdministrativo, btCancelarUltima, btVerificarPresenca, btEnviarMensagem, btSolicitaCPF,
                          btEnviarImagem, btPerguntarMenu})
     la->addWidget(b);
@@ -487,7 +479,7 @@ void TFormPrincipal_API::render() {
   pgPrincipal->setCurrentIndex(naOperacao ? 1 : 0);
   btMudarPagina->setText(QString::fromUtf8(naOperacao ? "Configuração" : "Operaçoes"));
   const EfeitoStatusTeste& e = EfeitoDoStatus(op.StatusVenda());
-  pStatus->setText(QSetup(op.TextoStatus));
+  pStatus->setText(ui::toQString(op.TextoStatus));
   gbValores->setEnabled(e.valores);
   gbAdministrativo->setEnabled(e.administrativo);
   gbPagamentos->setEnabled(e.pagamentos);
@@ -509,7 +501,7 @@ void TFormPrincipal_API::render() {
       break;
   }
   auto texto = [](QLineEdit* ed, Currency v) {
-    const QString t = QSetup(v.FormatBR(2));
+    const QString t = ui::toQString(v.FormatBR(2));
     if (ed->text() != t) {
       ed->setText(t);
       ed->end(false);
@@ -525,18 +517,19 @@ void TFormPrincipal_API::render() {
   const auto linhas = op.LinhasPagamentos();
   sgPagamentos->setRowCount(static_cast<int>(linhas.size()));
   for (int i = 0; i < static_cast<int>(linhas.size()); ++i)
-    for (int j = 0; j < 7; ++j) sgPagamentos->setItem(i, j, new QTableWidgetItem(QSetup(linhas[i][j])));
-  const QString opTexto = QSetup(op.MensagemOperador).trimmed(), cliTexto = QSetup(op.MensagemCliente).trimmed();
+    for (int j = 0; j < 7; ++j) sgPagamentos->setItem(i, j, new QTableWidgetItem(ui::toQString(linhas[i][j])));
+  const QString opTexto = ui::toQString(op.MensagemOperador).trimmed(),
+                cliTexto = ui::toQString(op.MensagemCliente).trimmed();
   pMensagemOperador->setText(opTexto);
   pMensagemOperador->setVisible(!opTexto.isEmpty());
   pMensagemCliente->setText(cliTexto);
   pMensagemCliente->setVisible(!cliTexto.isEmpty());
   mImpressao->setVisible(op.QRCode.empty());
   lQRCode->setVisible(!op.QRCode.empty());
-  lQRCode->setText(QSetup(op.QRCode));
-  if (mImpressao->toPlainText() != QSetup(op.Impressao)) mImpressao->setPlainText(QSetup(op.Impressao));
+  lQRCode->setText(ui::toQString(op.QRCode));
+  if (mImpressao->toPlainText() != ui::toQString(op.Impressao)) mImpressao->setPlainText(ui::toQString(op.Impressao));
   QString log;
-  for (const auto& linha : op.Log) log += QSetup(linha) + "\n";
+  for (const auto& linha : op.Log) log += ui::toQString(linha) + "\n";
   if (mLog->toPlainText() != log) {
     mLog->setPlainText(log);
     mLog->moveCursor(QTextCursor::End);
@@ -557,7 +550,7 @@ void TFormPrincipal_API::LerConfiguracao() {
   } catch (const std::exception& e) {
     const std::string t = std::string("Erro PDV 20708 - Configuração TEF - Falha ao ler o Config.ini: ") + e.what();
     shell::GeraLog(t);
-    ui::dialogs().message(QSetup(t), {}, ui::MessageKind::Error);
+    ui::dialogs().message(ui::toQString(t), {}, ui::MessageKind::Error);
   }
   exibe();
 }
@@ -570,7 +563,7 @@ void TFormPrincipal_API::GravarConfiguracao() {
   } catch (const std::exception& e) {
     const std::string t = std::string("Erro PDV 20709 - Configuração TEF - Falha ao gravar o Config.ini: ") + e.what();
     shell::GeraLog(t);
-    ui::dialogs().message(QSetup(t), {}, ui::MessageKind::Error);
+    ui::dialogs().message(ui::toQString(t), {}, ui::MessageKind::Error);
   }
 }
 
@@ -582,20 +575,20 @@ void TFormPrincipal_API::exibe() {
   IndiceSetup(cbxTransacaoPendente, c.cbxTransacaoPendente);
   IndiceSetup(cbxTransacaoPendenteInicializacao, c.cbxTransacaoPendenteInicializacao);
   IndiceSetup(cbxAmbiente, c.cbxAmbiente);
-  edLog->setText(QSetup(c.edLog));
-  edCodTerminal->setText(QSetup(c.edCodTerminal));
-  edCodEmpresa->setText(QSetup(c.edCodEmpresa));
-  edCodFilial->setText(QSetup(c.edCodFilial));
-  edPortaPinPad->setText(QSetup(c.edPortaPinPad));
-  edEnderecoServidor->setText(QSetup(c.edEnderecoServidor));
-  edRazaoSocialSwHouse->setText(QSetup(c.edRazaoSocialSwHouse));
-  edCNPJSwHouse->setText(QSetup(c.edCNPJSwHouse));
-  edNomeAplicacao->setText(QSetup(c.edNomeAplicacao));
-  edVersaoAplicacao->setText(QSetup(c.edVersaoAplicacao));
-  edMsgPinPad->setText(QSetup(c.edMsgPinPad));
-  edRazaoSocialEstabelecimento->setText(QSetup(c.edRazaoSocialEstabelecimento));
-  edCNPJEstabelecimento->setText(QSetup(c.edCNPJEstabelecimento));
-  cbxPorta->setText(QSetup(c.cbxPorta));
+  edLog->setText(ui::toQString(c.edLog));
+  edCodTerminal->setText(ui::toQString(c.edCodTerminal));
+  edCodEmpresa->setText(ui::toQString(c.edCodEmpresa));
+  edCodFilial->setText(ui::toQString(c.edCodFilial));
+  edPortaPinPad->setText(ui::toQString(c.edPortaPinPad));
+  edEnderecoServidor->setText(ui::toQString(c.edEnderecoServidor));
+  edRazaoSocialSwHouse->setText(ui::toQString(c.edRazaoSocialSwHouse));
+  edCNPJSwHouse->setText(ui::toQString(c.edCNPJSwHouse));
+  edNomeAplicacao->setText(ui::toQString(c.edNomeAplicacao));
+  edVersaoAplicacao->setText(ui::toQString(c.edVersaoAplicacao));
+  edMsgPinPad->setText(ui::toQString(c.edMsgPinPad));
+  edRazaoSocialEstabelecimento->setText(ui::toQString(c.edRazaoSocialEstabelecimento));
+  edCNPJEstabelecimento->setText(ui::toQString(c.edCNPJEstabelecimento));
+  cbxPorta->setText(ui::toQString(c.cbxPorta));
   cbAutoAtendimento->setChecked(c.cbAutoAtendimento);
   cbImprimirViaReduzida->setChecked(c.cbImprimirViaReduzida);
   cbConfirmarAutomaticamente->setChecked(c.cbConfirmarAutomaticamente);
@@ -606,7 +599,7 @@ void TFormPrincipal_API::exibe() {
   seColunas->setValue(c.seColunas);
   rbImpressora->setChecked(c.rbImpressora);
   rbArquivo->setChecked(!c.rbImpressora);
-  edArquivoImpressao->setText(QSetup(c.edArquivoImpressao));
+  edArquivoImpressao->setText(ui::toQString(c.edArquivoImpressao));
   cbxPagCodigo->setValue(c.cbxPagCodigo);
   seEspLinhas->setValue(c.seEspLinhas);
   seLinhasPular->setValue(c.seLinhasPular);
@@ -620,20 +613,20 @@ void TFormPrincipal_API::recolhe() {
   c.cbxTransacaoPendente = cbxTransacaoPendente->currentIndex();
   c.cbxTransacaoPendenteInicializacao = cbxTransacaoPendenteInicializacao->currentIndex();
   c.cbxAmbiente = cbxAmbiente->currentIndex();
-  c.edLog = TextoSetup(edLog);
-  c.edCodTerminal = TextoSetup(edCodTerminal);
-  c.edCodEmpresa = TextoSetup(edCodEmpresa);
-  c.edCodFilial = TextoSetup(edCodFilial);
-  c.edPortaPinPad = TextoSetup(edPortaPinPad);
-  c.edEnderecoServidor = TextoSetup(edEnderecoServidor);
-  c.edRazaoSocialSwHouse = TextoSetup(edRazaoSocialSwHouse);
-  c.edCNPJSwHouse = TextoSetup(edCNPJSwHouse);
-  c.edNomeAplicacao = TextoSetup(edNomeAplicacao);
-  c.edVersaoAplicacao = TextoSetup(edVersaoAplicacao);
-  c.edMsgPinPad = TextoSetup(edMsgPinPad);
-  c.edRazaoSocialEstabelecimento = TextoSetup(edRazaoSocialEstabelecimento);
-  c.edCNPJEstabelecimento = TextoSetup(edCNPJEstabelecimento);
-  c.cbxPorta = TextoSetup(cbxPorta);
+  c.edLog = ui::trimmedText(edLog);
+  c.edCodTerminal = ui::trimmedText(edCodTerminal);
+  c.edCodEmpresa = ui::trimmedText(edCodEmpresa);
+  c.edCodFilial = ui::trimmedText(edCodFilial);
+  c.edPortaPinPad = ui::trimmedText(edPortaPinPad);
+  c.edEnderecoServidor = ui::trimmedText(edEnderecoServidor);
+  c.edRazaoSocialSwHouse = ui::trimmedText(edRazaoSocialSwHouse);
+  c.edCNPJSwHouse = ui::trimmedText(edCNPJSwHouse);
+  c.edNomeAplicacao = ui::trimmedText(edNomeAplicacao);
+  c.edVersaoAplicacao = ui::trimmedText(edVersaoAplicacao);
+  c.edMsgPinPad = ui::trimmedText(edMsgPinPad);
+  c.edRazaoSocialEstabelecimento = ui::trimmedText(edRazaoSocialEstabelecimento);
+  c.edCNPJEstabelecimento = ui::trimmedText(edCNPJEstabelecimento);
+  c.cbxPorta = ui::trimmedText(cbxPorta);
   c.cbAutoAtendimento = cbAutoAtendimento->isChecked();
   c.cbImprimirViaReduzida = cbImprimirViaReduzida->isChecked();
   c.cbConfirmarAutomaticamente = cbConfirmarAutomaticamente->isChecked();
@@ -644,7 +637,7 @@ void TFormPrincipal_API::recolhe() {
   c.seColunas = seColunas->value();
   c.rbImpressora = rbImpressora->isChecked();
   c.rbArquivo = !c.rbImpressora;
-  c.edArquivoImpressao = TextoSetup(edArquivoImpressao);
+  c.edArquivoImpressao = ui::trimmedText(edArquivoImpressao);
   c.cbxPagCodigo = cbxPagCodigo->value();
   c.seEspLinhas = seEspLinhas->value();
   c.seLinhasPular = seLinhasPular->value();

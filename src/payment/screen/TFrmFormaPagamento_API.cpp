@@ -6,6 +6,7 @@
 #include "platform/files/BaseFolder.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/EditHelpers.h"
+#include "platform/ui/QtText.h"
 #include "shell/login/Permissoes.h"
 #include "shell/util/log/DailyLog.h"
 
@@ -64,8 +65,6 @@ QLineEdit* valorDoPainel(QWidget* parent, QGridLayout* grade, int linha, const Q
   return e;
 }
 
-QString q(const std::string& s) { return QString::fromStdString(s); }
-
 void defineTexto(QLineEdit* e, const QString& t) {
   if (e->text() != t) e->setText(t);
 }
@@ -76,7 +75,7 @@ TFrmFormaPagamento_API::TFrmFormaPagamento_API(db::Database& banco, QWidget* par
     : ui::Form(parent),
       banco_(banco),
       modelo_(AvisosPagamento{
-          .Mensagem = [](const std::string& t) { ui::dialogs().message(q(t)); },
+          .Mensagem = [](const std::string& t) { ui::dialogs().message(ui::toQString(t)); },
           .LogVenda = [](const std::string& t) { shell::GeraLog(t); },
           .Geralog = [](const std::string& t) { shell::GeraLog(t); },
           .Bip = [] { QApplication::beep(); },
@@ -251,9 +250,9 @@ void TFrmFormaPagamento_API::Exibe() {
   for (std::size_t i = 0; i < formas.size(); ++i) {
     const int r = static_cast<int>(i);
     const bool digitando = i == modelo_.LinhaAtual() && !modelo_.TextoEdicao().empty();
-    const QString valor = digitando ? q(modelo_.TextoEdicao()) : q(formas[i].VALOR.FormatBR());
+    const QString valor = digitando ? ui::toQString(modelo_.TextoEdicao()) : ui::toQString(formas[i].VALOR.FormatBR());
     for (int c = 0; c < 2; ++c) {
-      const QString texto = c == 0 ? q(formas[i].ESPECIE) : valor;
+      const QString texto = c == 0 ? ui::toQString(formas[i].ESPECIE) : valor;
       if (auto* item = DBG_Forma->item(r, c)) {
         if (item->text() != texto) item->setText(texto);
       } else {
@@ -266,25 +265,25 @@ void TFrmFormaPagamento_API::Exibe() {
   if (!formas.empty()) DBG_Forma->setCurrentCell(static_cast<int>(modelo_.LinhaAtual()), 1);
   DBG_Forma->setFixedHeight(47 * static_cast<int>(formas.size()) + 10);
 
-  defineTexto(Edt_Total_Produtos, q(modelo_.Vl_Total_Produtos.FormatBR()));
-  defineTexto(Edt_tx_servico, q(modelo_.Edt_tx_servico));
-  defineTexto(edt_Tele_Entrega, q(modelo_.Vl_Tele_Entrega.FormatBR()));
-  defineTexto(Edt_Total_Desconto, q(modelo_.Edt_Total_Desconto));
-  defineTexto(Edt_Vale_Troca, q(modelo_.Edt_Vale_Troca));
-  Lb_Vale_Troca->setText(q(modelo_.PainelValeCaption));
+  defineTexto(Edt_Total_Produtos, ui::toQString(modelo_.Vl_Total_Produtos.FormatBR()));
+  defineTexto(Edt_tx_servico, ui::toQString(modelo_.Edt_tx_servico));
+  defineTexto(edt_Tele_Entrega, ui::toQString(modelo_.Vl_Tele_Entrega.FormatBR()));
+  defineTexto(Edt_Total_Desconto, ui::toQString(modelo_.Edt_Total_Desconto));
+  defineTexto(Edt_Vale_Troca, ui::toQString(modelo_.Edt_Vale_Troca));
+  Lb_Vale_Troca->setText(ui::toQString(modelo_.PainelValeCaption));
   P_Vale_Troca->setVisible(modelo_.PainelValeVisivel);
-  defineTexto(Edt_valor_pago, q(modelo_.Vl_Pago.FormatBR()));
-  defineTexto(Edt_Saldo_Pagar, q(modelo_.Vl_saldo.FormatBR()));
-  defineTexto(Edt_troco, q(modelo_.Vl_troco.FormatBR()));
-  defineTexto(Edt_SubTotal, q(modelo_.Vl_SubTotal.FormatBR()));
+  defineTexto(Edt_valor_pago, ui::toQString(modelo_.Vl_Pago.FormatBR()));
+  defineTexto(Edt_Saldo_Pagar, ui::toQString(modelo_.Vl_saldo.FormatBR()));
+  defineTexto(Edt_troco, ui::toQString(modelo_.Vl_troco.FormatBR()));
+  defineTexto(Edt_SubTotal, ui::toQString(modelo_.Vl_SubTotal.FormatBR()));
 
   const PainelDesconto painel = modelo_.Painel();
   P_Desconto->setVisible(painel == PainelDesconto::Percentual);
   P_Desconto->setEnabled(painel == PainelDesconto::Percentual);
   P_Desconto_Real->setVisible(painel == PainelDesconto::Valor);
   P_Desconto_Real->setEnabled(painel == PainelDesconto::Valor);
-  defineTexto(Edt_desconto, q(modelo_.Edt_desconto()));
-  defineTexto(Edt_desconto_real, q(modelo_.Edt_desconto_real()));
+  defineTexto(Edt_desconto, ui::toQString(modelo_.Edt_desconto()));
+  defineTexto(Edt_desconto_real, ui::toQString(modelo_.Edt_desconto_real()));
 
   for (const auto& [botao, b] : botoes_) b->setEnabled(modelo_.Habilitado(botao) && !modelo_.CartaoEmOperacao);
   exibindo_ = false;

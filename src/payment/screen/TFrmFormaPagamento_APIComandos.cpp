@@ -5,8 +5,8 @@
 #include "payment/screen/TFRM_Entra_Vale_Troca.h"
 #include "payment/screen/TFrmFormaPagamento_API.h"
 
-#include "fiscal/document/FieldUtils.h"
 #include "platform/db/UnitOfWork.h"
+#include "platform/types/DocumentNumbers.h"
 #include "platform/ui/Dialogs.h"
 #include "shell/login/Permissoes.h"
 #include "shell/login/SupervisorAuthorisation.h"
@@ -251,20 +251,23 @@ void TFrmFormaPagamento_API::identificaCliente() {
   }
   const std::optional<ClienteIdentificado> r = Ganchos.IdentificaCliente();
   if (!r) return;
-  const std::string& doc = r->Documento;
-  const bool cnpj = doc.size() == 14, cpf = doc.size() == 11;
-  if (!cnpj && !cpf) {
-    LinhaProdutoVenda.clear();
-    ui::dialogs().message(QString::fromUtf8("Atenção Cliente Selecionado possui CPF ou CNPJ Inválido Cadastrado"));
-    return;
+  const docs::DocumentoAvaliado doc = docs::AvaliaDocumento(r->Documento);
+  using A = docs::AvaliacaoDocumento;
+  switch (doc.avaliacao) {
+    case A::Vazio:
+    case A::TamanhoInvalido:
+      LinhaProdutoVenda.clear();
+      ui::dialogs().message(QString::fromUtf8("Atenção Cliente Selecionado possui CPF ou CNPJ Inválido Cadastrado"));
+      return;
+    case A::CPFInvalido:
+    case A::CNPJInvalido: LinhaProdutoVenda = QString::fromUtf8(docs::TextoDaAvaliacao(doc.avaliacao)); return;
+    case A::CPF:
+    case A::CNPJ: break;
   }
-  if (!(cnpj ? fiscal::CNPJValido(doc) : fiscal::CPFValido(doc))) {
-    LinhaProdutoVenda = QString::fromUtf8(cnpj ? "CNPJ Inválido" : "CPF Inválido");
-    return;
-  }
-  LinhaProdutoVenda = cpf ? "CPF OK" : "";
+  // A CNPJ leaves the line empty; only the CPF is confirmed there.
+  LinhaProdutoVenda = doc.avaliacao == A::CPF ? "CPF OK" : "";
   modelo_.Cliente = r->Cliente;
-  modelo_.Cliente.CPF_Cliente = doc;
+  modelo_.Cliente.CPF_Cliente = doc.documento;
   modelo_.Usa_CashBack = r->Usa_CashBack;
   ClienteDaVenda = r;
   if (r->Limite > Currency()) Total_Receber = SaldoAReceberCliente(banco_, r->Cliente.Codigo_Cliente);

@@ -5,6 +5,8 @@
 
 #include "platform/print/report/Renderizador.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/QtText.h"
+#include "platform/ui/WidgetHelpers.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -16,33 +18,24 @@
 
 namespace morvela::payment {
 
-namespace {
-QString q(const std::string& s) { return QString::fromStdString(s); }
-
-QLabel* rotulo(QWidget* pai, const char* nome) {
-  auto* l = new QLabel(pai);
-  l->setObjectName(nome);
-  l->setWordWrap(true);
-  return l;
-}
-}  // namespace
+namespace {}  // namespace
 
 void TFrmFormaPagamento_API::criaPainelTEF(QLayout* onde) {
   Panel_TEF = new QWidget(this);
   Panel_TEF->setObjectName("Panel_TEF");
   auto* l = new QVBoxLayout(Panel_TEF);
   auto* linha = new QHBoxLayout;
-  pStatus = rotulo(Panel_TEF, "pStatus");
+  pStatus = ui::newLabel(Panel_TEF, "pStatus");
   QFont grande = pStatus->font();
   grande.setPointSize(grande.pointSize() + 6);
   grande.setBold(true);
   pStatus->setFont(grande);
-  pNumeroOperacao = rotulo(Panel_TEF, "pNumeroOperacao");
+  pNumeroOperacao = ui::newLabel(Panel_TEF, "pNumeroOperacao");
   linha->addWidget(pStatus, 1);
   linha->addWidget(pNumeroOperacao);
   l->addLayout(linha);
-  pMensagemOperador = rotulo(Panel_TEF, "pMensagemOperador");
-  pMensagemCliente = rotulo(Panel_TEF, "pMensagemCliente");
+  pMensagemOperador = ui::newLabel(Panel_TEF, "pMensagemOperador");
+  pMensagemCliente = ui::newLabel(Panel_TEF, "pMensagemCliente");
   l->addWidget(pMensagemOperador);
   l->addWidget(pMensagemCliente);
   sgPagamentos = new QTableWidget(0, 7, Panel_TEF);
@@ -54,7 +47,8 @@ void TFrmFormaPagamento_API::criaPainelTEF(QLayout* onde) {
   sgPagamentos->verticalHeader()->hide();
   sgPagamentos->setEditTriggers(QAbstractItemView::NoEditTriggers);
   l->addWidget(sgPagamentos);
-  imgQRCode = rotulo(Panel_TEF, "imgQRCode");
+  imgQRCode = ui::newLabel(Panel_TEF, "imgQRCode");
+  for (auto* r : {pStatus, pNumeroOperacao, pMensagemOperador, pMensagemCliente, imgQRCode}) r->setWordWrap(true);
   l->addWidget(imgQRCode);
   mImpressao = new QPlainTextEdit(Panel_TEF);
   mImpressao->setObjectName("mImpressao");
@@ -74,19 +68,19 @@ void TFrmFormaPagamento_API::ExibeTEF() {
   Panel_TEF->setVisible(t.PainelVisivel);
   Panel_TEF->setEnabled(t.PainelVisivel);
   DBG_Forma->setVisible(!t.PainelVisivel);
-  pStatus->setText(q(t.Status));
-  pNumeroOperacao->setText(q(t.NumeroOperacao));
+  pStatus->setText(ui::toQString(t.Status));
+  pNumeroOperacao->setText(ui::toQString(t.NumeroOperacao));
   pNumeroOperacao->setVisible(venda_.Status != TStatusVenda::stsLivre);
-  pMensagemOperador->setText(q(t.MensagemOperador));
+  pMensagemOperador->setText(ui::toQString(t.MensagemOperador));
   pMensagemOperador->setVisible(!t.MensagemOperador.empty());
-  pMensagemCliente->setText(q(t.MensagemCliente));
+  pMensagemCliente->setText(ui::toQString(t.MensagemCliente));
   pMensagemCliente->setVisible(!t.MensagemCliente.empty());
   const auto& qr = static_cast<TelaTEFQt*>(telaTef_.get())->QRCodeAtual;
   imgQRCode->setVisible(!qr.empty());
-  if (!qr.empty() && imgQRCode->property("dados").toString() != q(qr)) {
+  if (!qr.empty() && imgQRCode->property("dados").toString() != ui::toQString(qr)) {
     // UTF-8 text with its byte-order mark, as the wallets read it.
     imgQRCode->setPixmap(QPixmap::fromImage(print::report::ImagemQRCode("\xEF\xBB\xBF" + qr, 4)));
-    imgQRCode->setProperty("dados", q(qr));
+    imgQRCode->setProperty("dados", ui::toQString(qr));
   }
   mImpressao->setVisible(qr.empty());
 
@@ -97,12 +91,12 @@ void TFrmFormaPagamento_API::ExibeTEF() {
     char item[24];
     std::snprintf(item, sizeof item, "%03zu", i + 1);
     const QString celulas[] = {item,
-                               q(p.TipoPagamento + " - " + DescricaoTipoPagamento(p.TipoPagamento)),
-                               q(p.ValorPago.FormatBR()),
-                               q(p.NSU),
-                               q(p.Rede),
+                               ui::toQString(p.TipoPagamento + " - " + DescricaoTipoPagamento(p.TipoPagamento)),
+                               ui::toQString(p.ValorPago.FormatBR()),
+                               ui::toQString(p.NSU),
+                               ui::toQString(p.Rede),
                                p.Cancelada ? QString("Cancelada") : (p.Confirmada ? "Confirmada" : "Pendente"),
-                               q(p.RedeCNPJ)};
+                               ui::toQString(p.RedeCNPJ)};
     for (int c = 0; c < 7; ++c) {
       if (auto* it = sgPagamentos->item(static_cast<int>(i), c))
         it->setText(celulas[c]);
@@ -113,11 +107,11 @@ void TFrmFormaPagamento_API::ExibeTEF() {
   sgPagamentos->setEnabled(venda_.Status == TStatusVenda::stsEmPagamento);
 
   QString impressao;
-  for (const auto& texto : t.Impressao) impressao += q(texto) + "\n";
+  for (const auto& texto : t.Impressao) impressao += ui::toQString(texto) + "\n";
   if (mImpressao->toPlainText() != impressao) mImpressao->setPlainText(impressao);
   if (mLog->blockCount() - 1 < static_cast<int>(t.LogTEF.size()))
     for (std::size_t i = static_cast<std::size_t>(std::max(0, mLog->blockCount() - 1)); i < t.LogTEF.size(); ++i)
-      mLog->appendPlainText(q(t.LogTEF[i]));
+      mLog->appendPlainText(ui::toQString(t.LogTEF[i]));
 }
 
 void TFrmFormaPagamento_API::btn_TEFClick() {

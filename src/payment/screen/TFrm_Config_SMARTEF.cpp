@@ -20,26 +20,13 @@
 #include "payment/smarttef/RegistroSmartTEF.h"
 #include "platform/ini/SecretBox.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/QtText.h"
+#include "platform/ui/WidgetHelpers.h"
 #include "shell/util/log/DailyLog.h"
 
 namespace morvela::payment {
 
-namespace {
-QString QAdm(const std::string& t) { return QString::fromStdString(t); }
-std::string SAdm(const QLineEdit* e) { return e->text().trimmed().toStdString(); }
-QLineEdit* EditAdm(QWidget* pai, const char* nome, bool secreto = false) {
-  auto* e = new QLineEdit(pai);
-  e->setObjectName(nome);
-  if (secreto) e->setEchoMode(QLineEdit::Password);  // credentials never shown
-  return e;
-}
-QPushButton* BotaoFAdm(QWidget* pai, const char* nome, const char* texto) {
-  auto* b = new QPushButton(QString::fromUtf8(texto), pai);
-  b->setObjectName(nome);
-  return b;
-}
-void LogAdm(const std::string& t) { shell::GeraLog(t); }
-}  // namespace
+namespace {}  // namespace
 
 TFrm_Config_SMARTEF::TFrm_Config_SMARTEF(db::Database& banco, smarttef::EnderecoSmartTEF endereco, QWidget* parent)
     : ui::Form(parent), banco_(banco), integracao_(std::make_unique<TSmartTEFIntegracao>(std::move(endereco))) {
@@ -47,8 +34,8 @@ TFrm_Config_SMARTEF::TFrm_Config_SMARTEF(db::Database& banco, smarttef::Endereco
   setWindowTitle(QString::fromUtf8("Sistema PDV - Configuração SMART TEF"));
   setKeyPreview(true);
   AvisosSmartTEF avisos;
-  avisos.Aviso = [](const std::string& t) { ui::dialogs().message(QAdm(t)); };
-  avisos.Log = LogAdm;
+  avisos.Aviso = [](const std::string& t) { ui::dialogs().message(ui::toQString(t)); };
+  avisos.Log = [](const std::string& t) { shell::GeraLog(t); };
   avisos.GravaLogSmarTEF = GravarLogSmarTEFOuRegistrar;
   auto escolhe = [this]() { return EscolheTransacaoTEF(banco_, this); };
   modelo_ = std::make_unique<AdministracaoSmartTEF>(banco_, *ini::SecretBox::Default(), *integracao_, avisos, escolhe);
@@ -62,12 +49,14 @@ TFrm_Config_SMARTEF::TFrm_Config_SMARTEF(db::Database& banco, smarttef::Endereco
   auto* lc = new QVBoxLayout(config);
   auto* grupo = new QGroupBox(" SmartTEF ", config);
   auto* f = new QFormLayout(grupo);
-  EdtGWTokenIntegrador = EditAdm(grupo, "EdtGWTokenIntegrador", true);
-  EdtCNPJIntegrador = EditAdm(grupo, "EdtCNPJIntegrador");
-  EdtGWTokenLoja = EditAdm(grupo, "EdtGWTokenLoja", true);
-  EdtCNPJLoja = EditAdm(grupo, "EdtCNPJLoja");
-  EdtJWTToken = EditAdm(grupo, "EdtJWTToken", true);
-  EdtJWTTokenLoja = EditAdm(grupo, "EdtJWTTokenLoja", true);
+  EdtGWTokenIntegrador = ui::newLineEdit(grupo, "EdtGWTokenIntegrador");
+  EdtCNPJIntegrador = ui::newLineEdit(grupo, "EdtCNPJIntegrador");
+  EdtGWTokenLoja = ui::newLineEdit(grupo, "EdtGWTokenLoja");
+  EdtCNPJLoja = ui::newLineEdit(grupo, "EdtCNPJLoja");
+  EdtJWTToken = ui::newLineEdit(grupo, "EdtJWTToken");
+  EdtJWTTokenLoja = ui::newLineEdit(grupo, "EdtJWTTokenLoja");
+  for (auto* e : {EdtGWTokenIntegrador, EdtGWTokenLoja, EdtJWTToken, EdtJWTTokenLoja})
+    e->setEchoMode(QLineEdit::Password);  // credentials never shown
   f->addRow(QString::fromUtf8("GW-Token-Integrador / Ocp-Apim-Subscription-Key:"), EdtGWTokenIntegrador);
   f->addRow(QString::fromUtf8("CNPJ Integrador:"), EdtCNPJIntegrador);
   f->addRow(QString::fromUtf8("GW-Token-Loja / Ocp-Apim-Subscription-Key:"), EdtGWTokenLoja);
@@ -76,18 +65,18 @@ TFrm_Config_SMARTEF::TFrm_Config_SMARTEF(db::Database& banco, smarttef::Endereco
   f->addRow(QString::fromUtf8("JWT Token Loja / Authorization Bearer:"), EdtJWTTokenLoja);
   lc->addWidget(grupo);
   auto* b1 = new QHBoxLayout;
-  BtCarregar = BotaoFAdm(config, "BtCarregar", "Carregar Parâmetros");
-  BtSalvar = BotaoFAdm(config, "BtSalvar", "Salvar Parâmetros");
-  BtSair = BotaoFAdm(config, "BtSair", "Sair - Esc");
+  BtCarregar = ui::newButton(config, "BtCarregar", "Carregar Parâmetros");
+  BtSalvar = ui::newButton(config, "BtSalvar", "Salvar Parâmetros");
+  BtSair = ui::newButton(config, "BtSair", "Sair - Esc");
   for (auto* b : {BtCarregar, BtSalvar, BtSair}) b1->addWidget(b);
   lc->addLayout(b1);
   auto* id = new QFormLayout;
-  EdtOrderId = EditAdm(config, "EdtOrderId");
+  EdtOrderId = ui::newLineEdit(config, "EdtOrderId");
   id->addRow("Payment Identifier:", EdtOrderId);
   lc->addLayout(id);
   auto* b2 = new QHBoxLayout;
-  BtEstornar = BotaoFAdm(config, "BtEstornar", "F7 - Estornar");
-  BtCancelar = BotaoFAdm(config, "BtCancelar", "ESC - Canc. TEF");
+  BtEstornar = ui::newButton(config, "BtEstornar", "F7 - Estornar");
+  BtCancelar = ui::newButton(config, "BtCancelar", "ESC - Canc. TEF");
   b2->addWidget(BtEstornar);
   b2->addWidget(BtCancelar);
   lc->addLayout(b2);
@@ -100,14 +89,14 @@ TFrm_Config_SMARTEF::TFrm_Config_SMARTEF(db::Database& banco, smarttef::Endereco
   auto* pos = new QWidget(Paginas);
   auto* lp = new QVBoxLayout(pos);
   auto* fp = new QFormLayout;
-  EdtIdPOS = EditAdm(pos, "EdtIdPOS");
+  EdtIdPOS = ui::newLineEdit(pos, "EdtIdPOS");
   EdtIdPOS->setReadOnly(true);
-  EdtNomePOS = EditAdm(pos, "EdtNomePOS");
+  EdtNomePOS = ui::newLineEdit(pos, "EdtNomePOS");
   EdtNomePOS->setMaxLength(20);
   connect(EdtNomePOS, &QLineEdit::textEdited, this, [this](const QString& t) {
     if (t != t.toUpper()) EdtNomePOS->setText(t.toUpper());
   });
-  EdtSerialPOS = EditAdm(pos, "EdtSerialPOS");
+  EdtSerialPOS = ui::newLineEdit(pos, "EdtSerialPOS");
   EdtSerialPOS->setMaxLength(150);
   fp->addRow(QString::fromUtf8("Cód."), EdtIdPOS);
   fp->addRow("Nome Smart POS", EdtNomePOS);
@@ -121,18 +110,18 @@ TFrm_Config_SMARTEF::TFrm_Config_SMARTEF(db::Database& banco, smarttef::Endereco
   GradePOS->horizontalHeader()->setStretchLastSection(true);
   lp->addWidget(GradePOS);
   auto* b3 = new QHBoxLayout;
-  BtNovo = BotaoFAdm(pos, "BtNovo", "Novo");
-  BtEditar = BotaoFAdm(pos, "BtEditar", "Editar");
-  BtGravar = BotaoFAdm(pos, "BtGravar", "Gravar");
-  BtExcluir = BotaoFAdm(pos, "BtExcluir", "Excluir");
-  BtCancelarPOS = BotaoFAdm(pos, "BtCancelarPOS", "Cancelar");
-  BtSairPOS = BotaoFAdm(pos, "BtSairPOS", "Sair - Esc");
+  BtNovo = ui::newButton(pos, "BtNovo", "Novo");
+  BtEditar = ui::newButton(pos, "BtEditar", "Editar");
+  BtGravar = ui::newButton(pos, "BtGravar", "Gravar");
+  BtExcluir = ui::newButton(pos, "BtExcluir", "Excluir");
+  BtCancelarPOS = ui::newButton(pos, "BtCancelarPOS", "Cancelar");
+  BtSairPOS = ui::newButton(pos, "BtSairPOS", "Sair - Esc");
   for (auto* b : {BtNovo, BtEditar, BtGravar, BtExcluir, BtCancelarPOS, BtSairPOS}) b3->addWidget(b);
   lp->addLayout(b3);
   auto* b4 = new QHBoxLayout;
-  BtTerminais = BotaoFAdm(pos, "BtTerminais", "Listar Terminais");
-  BtUsuarios = BotaoFAdm(pos, "BtUsuarios", "Listar Usuários");
-  BtLoja = BotaoFAdm(pos, "BtLoja", "Consultar Loja");
+  BtTerminais = ui::newButton(pos, "BtTerminais", "Listar Terminais");
+  BtUsuarios = ui::newButton(pos, "BtUsuarios", "Listar Usuários");
+  BtLoja = ui::newButton(pos, "BtLoja", "Consultar Loja");
   for (auto* b : {BtTerminais, BtUsuarios, BtLoja}) b4->addWidget(b);
   lp->addLayout(b4);
   Paginas->addTab(pos, "Cadastro Smart POS");
@@ -193,7 +182,7 @@ TFrm_Config_SMARTEF::TFrm_Config_SMARTEF(db::Database& banco, smarttef::Endereco
     exibe();
   });
   connect(BtGravar, &QPushButton::clicked, this, [this] {
-    SmartPOS p{EdtIdPOS->text().toInt(), SAdm(EdtNomePOS), SAdm(EdtSerialPOS)};
+    SmartPOS p{EdtIdPOS->text().toInt(), ui::trimmedText(EdtNomePOS), ui::trimmedText(EdtSerialPOS)};
     modelo_->GravarPOS(p);
     exibeTerminais();
     exibe();
@@ -213,19 +202,19 @@ TFrm_Config_SMARTEF::TFrm_Config_SMARTEF(db::Database& banco, smarttef::Endereco
     if (modelo_->EditandoPOS() || linha < 0 || linha >= static_cast<int>(modelo_->Terminais.size())) return;
     const SmartPOS& p = modelo_->Terminais[static_cast<std::size_t>(linha)];
     EdtIdPOS->setText(QString::number(p.ID_SMART_POS));
-    EdtNomePOS->setText(QAdm(p.NOME_POS));
-    EdtSerialPOS->setText(QAdm(p.SERIAL_POS));
+    EdtNomePOS->setText(ui::toQString(p.NOME_POS));
+    EdtSerialPOS->setText(ui::toQString(p.SERIAL_POS));
   });
 
   modelo_->LerTerminais();
   modelo_->CarregarParametros();
   const ParametrosSmartTEF& c = modelo_->Campos;
-  EdtGWTokenIntegrador->setText(QAdm(c.GWTokenIntegrador));
-  EdtCNPJIntegrador->setText(QAdm(c.CNPJIntegrador));
-  EdtGWTokenLoja->setText(QAdm(c.GWTokenLoja));
-  EdtCNPJLoja->setText(QAdm(c.CNPJLoja));
-  EdtJWTToken->setText(QAdm(c.JWTToken));
-  EdtJWTTokenLoja->setText(QAdm(c.JWTTokenLoja));
+  EdtGWTokenIntegrador->setText(ui::toQString(c.GWTokenIntegrador));
+  EdtCNPJIntegrador->setText(ui::toQString(c.CNPJIntegrador));
+  EdtGWTokenLoja->setText(ui::toQString(c.GWTokenLoja));
+  EdtCNPJLoja->setText(ui::toQString(c.CNPJLoja));
+  EdtJWTToken->setText(ui::toQString(c.JWTToken));
+  EdtJWTTokenLoja->setText(ui::toQString(c.JWTTokenLoja));
   exibeTerminais();
   exibe();
   Paginas->setCurrentIndex(0);
@@ -235,13 +224,13 @@ TFrm_Config_SMARTEF::~TFrm_Config_SMARTEF() = default;
 
 void TFrm_Config_SMARTEF::recolhe() {
   ParametrosSmartTEF& c = modelo_->Campos;
-  c.GWTokenIntegrador = SAdm(EdtGWTokenIntegrador);
-  c.CNPJIntegrador = SAdm(EdtCNPJIntegrador);
-  c.GWTokenLoja = SAdm(EdtGWTokenLoja);
-  c.CNPJLoja = SAdm(EdtCNPJLoja);
-  c.JWTToken = SAdm(EdtJWTToken);
-  c.JWTTokenLoja = SAdm(EdtJWTTokenLoja);
-  modelo_->EdtOrderId = SAdm(EdtOrderId);
+  c.GWTokenIntegrador = ui::trimmedText(EdtGWTokenIntegrador);
+  c.CNPJIntegrador = ui::trimmedText(EdtCNPJIntegrador);
+  c.GWTokenLoja = ui::trimmedText(EdtGWTokenLoja);
+  c.CNPJLoja = ui::trimmedText(EdtCNPJLoja);
+  c.JWTToken = ui::trimmedText(EdtJWTToken);
+  c.JWTTokenLoja = ui::trimmedText(EdtJWTTokenLoja);
+  modelo_->EdtOrderId = ui::trimmedText(EdtOrderId);
 }
 
 void TFrm_Config_SMARTEF::executa(const std::function<void()>& acao) {
@@ -249,19 +238,19 @@ void TFrm_Config_SMARTEF::executa(const std::function<void()>& acao) {
     acao();
   } catch (const std::exception& e) {
     const std::string t = std::string("Erro PDV 21506 - Configuração SmartTEF - ") + e.what();
-    LogAdm(t);
+    shell::GeraLog(t);
     exibe();
-    ui::dialogs().message(QAdm(t));
+    ui::dialogs().message(ui::toQString(t));
   }
   exibe();
 }
 
 void TFrm_Config_SMARTEF::exibe() {
   const AdministracaoSmartTEF& m = *modelo_;
-  EdtOrderId->setText(QAdm(m.EdtOrderId));
-  lb_mensagem->setText(QAdm(m.lb_mensagem));
+  EdtOrderId->setText(ui::toQString(m.EdtOrderId));
+  lb_mensagem->setText(ui::toQString(m.lb_mensagem));
   QString memo;
-  for (const std::string& linha : m.Memo) memo += QAdm(linha) + "\n";
+  for (const std::string& linha : m.Memo) memo += ui::toQString(linha) + "\n";
   if (MemoLog->toPlainText() != memo) MemoLog->setPlainText(memo);
   BtNovo->setEnabled(m.Novo);
   BtGravar->setEnabled(m.Gravar);
@@ -279,7 +268,8 @@ void TFrm_Config_SMARTEF::exibeTerminais() {
   const std::vector<SmartPOS>& t = modelo_->Terminais;
   GradePOS->setRowCount(static_cast<int>(t.size()));
   for (std::size_t i = 0; i < t.size(); ++i) {
-    const QString celulas[] = {QString::number(t[i].ID_SMART_POS), QAdm(t[i].NOME_POS), QAdm(t[i].SERIAL_POS)};
+    const QString celulas[] = {QString::number(t[i].ID_SMART_POS), ui::toQString(t[i].NOME_POS),
+                               ui::toQString(t[i].SERIAL_POS)};
     for (int c = 0; c < 3; ++c) GradePOS->setItem(static_cast<int>(i), c, new QTableWidgetItem(celulas[c]));
   }
 }

@@ -22,30 +22,13 @@
 #include "payment/smarttef/RegistroSmartTEF.h"
 #include "platform/ini/SecretBox.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/QtText.h"
+#include "platform/ui/WidgetHelpers.h"
 #include "shell/util/log/DailyLog.h"
 
 namespace morvela::payment {
 
-namespace {
-
-QString QDlg(const std::string& t) { return QString::fromStdString(t); }
-std::string SDlg(const QString& t) { return t.toStdString(); }
-
-QLineEdit* EditDlg(QWidget* pai, const char* nome, bool habilitado = true) {
-  auto* e = new QLineEdit(pai);
-  e->setObjectName(nome);
-  e->setEnabled(habilitado);
-  return e;
-}
-QPushButton* BotaoFDlg(QWidget* pai, const char* nome, const char* texto) {
-  auto* b = new QPushButton(QString::fromUtf8(texto), pai);
-  b->setObjectName(nome);
-  b->setFocusPolicy(Qt::NoFocus);
-  return b;
-}
-void LogDlg(const std::string& t) { shell::GeraLog(t); }
-
-}  // namespace
+namespace {}  // namespace
 
 TFrm_Forma_pagamento_SmarTEF::TFrm_Forma_pagamento_SmarTEF(
     db::Database& banco, smarttef::EnderecoSmartTEF endereco,
@@ -59,8 +42,8 @@ TFrm_Forma_pagamento_SmarTEF::TFrm_Forma_pagamento_SmarTEF(
   setKeyPreview(true);
 
   SaidasSmartTEF saidas;
-  saidas.avisos.Aviso = [](const std::string& t) { ui::dialogs().message(QDlg(t)); };
-  saidas.avisos.Log = LogDlg;
+  saidas.avisos.Aviso = [](const std::string& t) { ui::dialogs().message(ui::toQString(t)); };
+  saidas.avisos.Log = [](const std::string& t) { shell::GeraLog(t); };
   saidas.avisos.GravaLogSmarTEF = GravarLogSmarTEFOuRegistrar;
   saidas.Aprovacao = [this](const TResultadoPagamento& r, Currency valor) {
     if (aoAprovar_) aoAprovar_(r, valor);
@@ -70,15 +53,15 @@ TFrm_Forma_pagamento_SmarTEF::TFrm_Forma_pagamento_SmarTEF(
 
   auto* raiz = new QVBoxLayout(this);
   auto* grade = new QGridLayout;
-  EdtValor = EditDlg(this, "EdtValor");
-  EdtSaldo = EditDlg(this, "EdtSaldo", false);
-  EdtValorPago = EditDlg(this, "EdtValorPago", false);
-  EdtCodOperacao = EditDlg(this, "EdtCodOperacao", false);
-  EdtOrderId = EditDlg(this, "EdtOrderId");
+  EdtValor = ui::newLineEdit(this, "EdtValor");
+  EdtSaldo = ui::newLineEdit(this, "EdtSaldo");
+  EdtValorPago = ui::newLineEdit(this, "EdtValorPago");
+  EdtCodOperacao = ui::newLineEdit(this, "EdtCodOperacao");
+  EdtOrderId = ui::newLineEdit(this, "EdtOrderId");
   CbSmartPos = new QComboBox(this);
   CbSmartPos->setObjectName("CbSmartPos");
   CbSmartPos->setPlaceholderText("Selecione SmartPOS");
-  EdtSerialPos = EditDlg(this, "EdtSerialPos", false);
+  EdtSerialPos = ui::newLineEdit(this, "EdtSerialPos");
   CbTipoPagamento = new QComboBox(this);
   CbTipoPagamento->setObjectName("CbTipoPagamento");
   CbTipoPagamento->addItems({QString::fromUtf8("CRÉDITO"), QString::fromUtf8("DÉBITO"), "PIX", "VOUCHER", "OUTROS"});
@@ -88,17 +71,19 @@ TFrm_Forma_pagamento_SmarTEF::TFrm_Forma_pagamento_SmarTEF(
   CbTipoJuros = new QComboBox(this);
   CbTipoJuros->setObjectName("CbTipoJuros");
   CbTipoJuros->addItems({"CLIENTE", "LOJA"});
-  EdtNome = EditDlg(this, "EdtNome", false);
-  EdtCPF = EditDlg(this, "EdtCPF", false);
-  EdtCodCliente = EditDlg(this, "EdtCodCliente", false);
-  EdtUsuario = EditDlg(this, "EdtUsuario");
+  EdtNome = ui::newLineEdit(this, "EdtNome");
+  EdtCPF = ui::newLineEdit(this, "EdtCPF");
+  EdtCodCliente = ui::newLineEdit(this, "EdtCodCliente");
+  EdtUsuario = ui::newLineEdit(this, "EdtUsuario");
   EdtUsuario->setReadOnly(true);
-  EdtPDV = EditDlg(this, "EdtPDV");
+  EdtPDV = ui::newLineEdit(this, "EdtPDV");
   EdtPDV->setReadOnly(true);
-  EdtData = EditDlg(this, "EdtData");
+  EdtData = ui::newLineEdit(this, "EdtData");
   EdtData->setReadOnly(true);
-  EdtHora = EditDlg(this, "EdtHora");
+  EdtHora = ui::newLineEdit(this, "EdtHora");
   EdtHora->setReadOnly(true);
+  for (auto* e : {EdtSaldo, EdtValorPago, EdtCodOperacao, EdtSerialPos, EdtNome, EdtCPF, EdtCodCliente})
+    e->setEnabled(false);
 
   int l = 0;
   auto linha = [&](const char* rotulo, QWidget* w, int coluna = 0) {
@@ -164,10 +149,10 @@ TFrm_Forma_pagamento_SmarTEF::TFrm_Forma_pagamento_SmarTEF(
   raiz->addWidget(MemoLog);
 
   auto* botoes = new QHBoxLayout;
-  BtEnviar = BotaoFDlg(this, "BtEnviar", "F4 - Enviar");
-  BtCancelar = BotaoFDlg(this, "BtCancelar", "ESC - Canc. TEF");
-  BtEstornar = BotaoFDlg(this, "BtEstornar", "F7 - Estornar");
-  BtSair = BotaoFDlg(this, "BtSair", "F1- Sair");
+  BtEnviar = ui::newFKeyButton(this, "BtEnviar", "F4 - Enviar");
+  BtCancelar = ui::newFKeyButton(this, "BtCancelar", "ESC - Canc. TEF");
+  BtEstornar = ui::newFKeyButton(this, "BtEstornar", "F7 - Estornar");
+  BtSair = ui::newFKeyButton(this, "BtSair", "F1- Sair");
   for (QPushButton* b : {BtEnviar, BtCancelar, BtEstornar, BtSair}) botoes->addWidget(b);
   raiz->addLayout(botoes);
   connect(BtEnviar, &QPushButton::clicked, this, [this] { BtEnviarClick(); });
@@ -177,7 +162,7 @@ TFrm_Forma_pagamento_SmarTEF::TFrm_Forma_pagamento_SmarTEF(
     if (modelo_->Habilitado('1')) accept();
   });
   connect(CbSmartPos, &QComboBox::currentIndexChanged, this,
-          [this] { EdtSerialPos->setText(QDlg(TerminalEscolhido().SERIAL_POS)); });
+          [this] { EdtSerialPos->setText(ui::toQString(TerminalEscolhido().SERIAL_POS)); });
 
   TimerConsulta = new QTimer(this);
   TimerConsulta->setObjectName("TimerConsulta");
@@ -203,12 +188,12 @@ TFrm_Forma_pagamento_SmarTEF::TFrm_Forma_pagamento_SmarTEF(
     Terminais = ListarSmartPOS(banco_);
   } catch (const std::exception& e) {
     const std::string t = std::string("Erro PDV 21504 - SmartTEF - Erro ao abrir SMART_POS ! ") + e.what();
-    ui::dialogs().message(QDlg(t));
-    LogDlg(t);
+    ui::dialogs().message(ui::toQString(t));
+    shell::GeraLog(t);
   }
-  for (const SmartPOS& p : Terminais) CbSmartPos->addItem(QDlg(p.NOME_POS), p.ID_SMART_POS);
+  for (const SmartPOS& p : Terminais) CbSmartPos->addItem(ui::toQString(p.NOME_POS), p.ID_SMART_POS);
   CbSmartPos->setCurrentIndex(CbSmartPos->findData(1));
-  EdtSerialPos->setText(QDlg(TerminalEscolhido().SERIAL_POS));
+  EdtSerialPos->setText(ui::toQString(TerminalEscolhido().SERIAL_POS));
   LerConfiguracao();
 
   EdtData->setText(QDate::currentDate().toString("dd/MM/yyyy"));
@@ -220,13 +205,13 @@ TFrm_Forma_pagamento_SmarTEF::TFrm_Forma_pagamento_SmarTEF(
 TFrm_Forma_pagamento_SmarTEF::~TFrm_Forma_pagamento_SmarTEF() = default;
 
 void TFrm_Forma_pagamento_SmarTEF::LerConfiguracao() {
-  LogDlg("linha 187 - LerConfiguracao: SmartTEF");
+  shell::GeraLog("linha 187 - LerConfiguracao: SmartTEF");
   try {
     modelo_->Configuracao = ConfiguracaoDe(LerConfigSmartTEF(banco_, *ini::SecretBox::Default()));
   } catch (const std::exception& e) {
     ui::dialogs().message(QString::fromUtf8("Erro PDV 319 - Erro ao abrir Config_SmarTEF !") +
                           QString::fromUtf8(e.what()));
-    LogDlg(std::string("Erro PDV 319 - Erro ao Abrir Config_SmarTEF ") + e.what());
+    shell::GeraLog(std::string("Erro PDV 319 - Erro ao Abrir Config_SmarTEF ") + e.what());
   }
   modelo_->Memo.clear();
 }
@@ -239,9 +224,9 @@ SmartPOS TFrm_Forma_pagamento_SmarTEF::TerminalEscolhido() const {
 }
 
 void TFrm_Forma_pagamento_SmarTEF::MostraValores() {
-  EdtValor->setText(QDlg(modelo_->Saldo_Pagar.FormatBR()));
-  EdtSaldo->setText(QDlg(modelo_->Saldo.FormatBR()));
-  EdtValorPago->setText(QDlg(modelo_->Pago.FormatBR()));
+  EdtValor->setText(ui::toQString(modelo_->Saldo_Pagar.FormatBR()));
+  EdtSaldo->setText(ui::toQString(modelo_->Saldo.FormatBR()));
+  EdtValorPago->setText(ui::toQString(modelo_->Pago.FormatBR()));
   exibe();
 }
 
@@ -250,9 +235,9 @@ void TFrm_Forma_pagamento_SmarTEF::executa(const std::function<void()>& acao) {
     acao();
   } catch (const std::exception& e) {
     const std::string t = std::string("Erro PDV 21503 - SmartTEF - ") + e.what();
-    LogDlg(t);
+    shell::GeraLog(t);
     exibe();
-    ui::dialogs().message(QDlg(t));
+    ui::dialogs().message(ui::toQString(t));
   }
   exibe();
   if (modelo_->Estado() == EstadoSmartTEF::Concluido) accept();
@@ -260,13 +245,13 @@ void TFrm_Forma_pagamento_SmarTEF::executa(const std::function<void()>& acao) {
 
 void TFrm_Forma_pagamento_SmarTEF::exibe() {
   const PagamentoSmartTEF& m = *modelo_;
-  EdtOrderId->setText(QDlg(m.EdtOrderId));
-  lb_mensagem->setText(QDlg(m.lb_mensagem));
+  EdtOrderId->setText(ui::toQString(m.EdtOrderId));
+  lb_mensagem->setText(ui::toQString(m.lb_mensagem));
   QString memo;
-  for (const std::string& linha : m.Memo) memo += QDlg(linha) + "\n";
+  for (const std::string& linha : m.Memo) memo += ui::toQString(linha) + "\n";
   if (MemoLog->toPlainText() != memo) MemoLog->setPlainText(memo);
   PainelEspera->setVisible(m.PainelEsperaVisivel());
-  LbContagem->setText(QDlg(m.TextoContagem));
+  LbContagem->setText(ui::toQString(m.TextoContagem));
   LbTentativas->setText(QString::number(m.TentativasRestantes()));
   BtEnviar->setEnabled(m.Habilitado('4'));
   BtCancelar->setEnabled(m.Habilitado('E'));
@@ -282,37 +267,37 @@ void TFrm_Forma_pagamento_SmarTEF::exibe() {
 }
 
 void TFrm_Forma_pagamento_SmarTEF::ConfirmaValor() {
-  EdtValor->setText(QDlg(modelo_->ConfirmaValor(SDlg(EdtValor->text()))));
-  EdtSaldo->setText(QDlg(modelo_->Saldo.FormatBR()));
+  EdtValor->setText(ui::toQString(modelo_->ConfirmaValor(ui::toStdString(EdtValor->text()))));
+  EdtSaldo->setText(ui::toQString(modelo_->Saldo.FormatBR()));
   CbSmartPos->setFocus();
 }
 
 void TFrm_Forma_pagamento_SmarTEF::BtEnviarClick() {
   executa([this] {
-    modelo_->EdtOrderId = SDlg(EdtOrderId->text().trimmed());
+    modelo_->EdtOrderId = ui::toStdString(EdtOrderId->text().trimmed());
     PedidoSmartTEF p;
-    p.Valor = SDlg(EdtValor->text());
+    p.Valor = ui::toStdString(EdtValor->text());
     p.Tipo = static_cast<TSmartTEFTipoPagamento>(std::max(0, CbTipoPagamento->currentIndex()));
     p.Parcelas = std::to_string(SpParcelas->value());
     p.TipoJuros = CbTipoJuros->currentIndex() == 1 ? TSmartTEFTipoJuros::tjLoja : TSmartTEFTipoJuros::tjCliente;
     p.Terminal = TerminalEscolhido();
-    p.Usuario = SDlg(EdtUsuario->text());
-    p.CPF = SDlg(EdtCPF->text());
-    p.Nome = SDlg(EdtNome->text());
+    p.Usuario = ui::toStdString(EdtUsuario->text());
+    p.CPF = ui::toStdString(EdtCPF->text());
+    p.Nome = ui::toStdString(EdtNome->text());
     modelo_->Enviar(p);
   });
 }
 
 void TFrm_Forma_pagamento_SmarTEF::BtCancelarClick() {
   executa([this] {
-    modelo_->EdtOrderId = SDlg(EdtOrderId->text().trimmed());
+    modelo_->EdtOrderId = ui::toStdString(EdtOrderId->text().trimmed());
     modelo_->Cancelar();
   });
 }
 
 void TFrm_Forma_pagamento_SmarTEF::BtEstornarClick() {
   executa([this] {
-    modelo_->EdtOrderId = SDlg(EdtOrderId->text().trimmed());
+    modelo_->EdtOrderId = ui::toStdString(EdtOrderId->text().trimmed());
     modelo_->Estornar();
   });
 }
@@ -364,7 +349,7 @@ EscolhaEstorno EscolheTransacaoTEF(db::Database& banco, QWidget* pai) {
   Frm_Consulta_TEF = &consulta;
   try {
     consulta.showModal();
-    e.Identificador = SDlg(consulta.Edt_Identificador->text().trimmed());
+    e.Identificador = ui::toStdString(consulta.Edt_Identificador->text().trimmed());
     if (!e.Identificador.empty() && consulta.IBQ_TEF.Active() && !consulta.IBQ_TEF.Eof()) {
       e.NSU = consulta.IBQ_TEF.FieldByName("NSU").AsString();
       e.Sequencia = consulta.IBQ_TEF.FieldByName("ITEM").AsInteger();
@@ -395,8 +380,8 @@ void AbrePagamentoSmartTEF(TFrmFormaPagamento_API& tela, db::Database& banco, co
     } catch (const std::exception& e) {
       const std::string t =
           std::string("Erro PDV PagtoSmartTef 565 - Ocorreu um erro no Insert da tabela TEF!") + e.what();
-      ui::dialogs().message(QDlg(t));
-      LogDlg(t);
+      ui::dialogs().message(ui::toQString(t));
+      shell::GeraLog(t);
     }
   };
   TFrm_Forma_pagamento_SmarTEF d(banco, contexto.endereco, aoAprovar, &tela);
@@ -407,10 +392,10 @@ void AbrePagamentoSmartTEF(TFrmFormaPagamento_API& tela, db::Database& banco, co
   p.Saldo = m.Vl_saldo;
   p.Pago = m.Vl_Pago;
   d.EdtCodOperacao->setText(QString::number(tela.Dados.NumeroPedido));
-  d.EdtCPF->setText(QDlg(tela.Dados.Cliente.CPF_Cliente));
-  d.EdtNome->setText(QDlg(tela.Dados.Cliente.Nome_Cliente));
-  d.EdtCodCliente->setText(QDlg(tela.Dados.Cliente.Codigo_Cliente));
-  d.EdtUsuario->setText(QDlg(contexto.usuario));
+  d.EdtCPF->setText(ui::toQString(tela.Dados.Cliente.CPF_Cliente));
+  d.EdtNome->setText(ui::toQString(tela.Dados.Cliente.Nome_Cliente));
+  d.EdtCodCliente->setText(ui::toQString(tela.Dados.Cliente.Codigo_Cliente));
+  d.EdtUsuario->setText(ui::toQString(contexto.usuario));
   d.EdtPDV->setText(QString::number(contexto.pdv));
   d.MostraValores();
   d.showModal();

@@ -2,6 +2,7 @@
 
 #include "payment/screen/DialogosTEF.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/QtText.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -11,26 +12,26 @@
 
 namespace morvela::payment {
 
-namespace {
-QString q(const std::string& s) { return QString::fromStdString(s); }
-}  // namespace
+namespace {}  // namespace
 
 std::optional<TelaTEF::Inclusao> TelaTEFQt::IncluirPagamento(Currency valor) {
   TFormIncluirPagamento_API dialogo(dono_);
-  dialogo.setValor(q(valor.FormatBR()));
+  dialogo.setValor(ui::toQString(valor.FormatBR()));
   if (ui::dialogs().showModal(dialogo) != QDialog::Accepted) return std::nullopt;
   Currency v;
   if (!Currency::TryParsePlain(dialogo.Valor().toStdString(), v) || v <= Currency()) return std::nullopt;
   return Inclusao{dialogo.CodigoEscolhido().toStdString(), v};
 }
 
-bool TelaTEFQt::Confirma(const std::string& texto) { return ui::dialogs().confirm(q(texto)); }
+bool TelaTEFQt::Confirma(const std::string& texto) { return ui::dialogs().confirm(ui::toQString(texto)); }
 
-void TelaTEFQt::Erro(const std::string& texto) { ui::dialogs().message(q(texto), {}, ui::MessageKind::Error); }
+void TelaTEFQt::Erro(const std::string& texto) {
+  ui::dialogs().message(ui::toQString(texto), {}, ui::MessageKind::Error);
+}
 
 void TelaTEFQt::MensagemTemporizada(const std::string& texto, int ms) {
   TFormExibeMensagem dialogo(dono_);
-  dialogo.setMensagem(q(texto));
+  dialogo.setMensagem(ui::toQString(texto));
   dialogo.TempoEspera = ms;
   ui::dialogs().showModal(dialogo);
 }
@@ -38,9 +39,9 @@ void TelaTEFQt::MensagemTemporizada(const std::string& texto, int ms) {
 int TelaTEFQt::Menu(const std::string& titulo, const std::vector<std::string>& opcoes, int selecionado, bool atalhos,
                     bool voltar) {
   TFormMenuTEF dialogo(dono_);
-  dialogo.setTitulo(q(titulo));
+  dialogo.setTitulo(ui::toQString(titulo));
   QStringList l;
-  for (const auto& o : opcoes) l << q(o);
+  for (const auto& o : opcoes) l << ui::toQString(o);
   dialogo.setOpcoes(l);
   dialogo.UsaTeclasDeAtalho = atalhos;
   dialogo.setItemSelecionado(selecionado);
@@ -52,12 +53,12 @@ int TelaTEFQt::Menu(const std::string& titulo, const std::vector<std::string>& o
 
 std::string TelaTEFQt::Campo(const tef::TPdkTEFDefinicaoCampo& d, bool voltar) {
   TFormObtemCampo_API dialogo(dono_);
-  dialogo.setTitulo(q(d.TituloPergunta));
+  dialogo.setTitulo(ui::toQString(d.TituloPergunta));
   dialogo.TamanhoMaximo = d.TamanhoMaximo;
   dialogo.TamanhoMinimo = d.TamanhoMinimo;
-  dialogo.setResposta(q(d.ValorInicial));
+  dialogo.setResposta(ui::toQString(d.ValorInicial));
   dialogo.setOcultar(d.OcultarDadosDigitados);
-  dialogo.setMascara(q(d.MascaraDeCaptura));
+  dialogo.setMascara(ui::toQString(d.MascaraDeCaptura));
   bool somenteLeitura = false;
   dialogo.TipoCampo = TipoCampoTEF(d.MascaraDeCaptura, static_cast<int>(d.TipoDeEntrada), somenteLeitura);
   dialogo.edtResposta->setReadOnly(somenteLeitura);

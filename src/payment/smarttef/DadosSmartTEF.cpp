@@ -115,11 +115,13 @@ bool MarcarTEFEstornado(db::Database& banco, const std::string& nsu, int item, c
 }  // namespace morvela::payment
 
 #include "platform/ini/IniFile.h"
+#include "platform/ini/SharedIniFile.h"
 
 namespace morvela::payment {
 
 smarttef::EnderecoSmartTEF LerEnderecoSmartTEF(const std::filesystem::path& configIni) {
-  const ini::TIniFile f(configIni);
+  const std::shared_ptr<const ini::TIniFile> arquivo = ini::SharedIniFile(configIni);
+  const ini::TIniFile& f = *arquivo;
   smarttef::EnderecoSmartTEF e;
   e.url = f.ReadString("SMARTTEF", "URL", "");
   e.arquivoCA = f.ReadString("SMARTTEF", "ARQUIVO_CA", "");

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "payment/tef/EventosTEF.h"
 #include "payment/tef/RegrasTEF.h"
 #include "platform/files/WindowsPath.h"
 #include "platform/print/PrinterError.h"
@@ -643,81 +644,32 @@ void OperacaoTesteTEF::EnviarImagem() {
 // --- events of the library ---------------------------------------------------------------
 
 void OperacaoTesteTEF::LigaEventos() {
-  tef_.QuandoGravarLog = [this](const std::string& linha, bool&) { AdicionarLog(linha); };
-  tef_.QuandoEsperarOperacao = [this](TPdkTEFAPIOperacaoAPI op, bool& cancelar) {
-    AdicionarLog("QuandoEsperarOperacao: " + std::string(NomeOperacaoAPI(op)));
-    if (!cancelado_) {
-      if (venda_.Status != TStatusVenda::stsAguardandoTEF && venda_.Status != TStatusVenda::stsOperacaoTEF)
-        SetStatusVenda(TStatusVenda::stsAguardandoTEF);
-      tela_.ProcessaEventos();  // the Esc button may set the flag
-    }
-    if (cancelado_) {
-      cancelado_ = false;
-      cancelar = true;
-    }
-  };
-  tef_.QuandoExibirMensagem = [this](const std::string& texto, TPdkTEFTela tela, int ms) {
-    if (MensagemNosPaineis(MensagemOperador, MensagemCliente, texto, tela, ms, " "))
-      tela_.MensagemTemporizada(texto, ms);
-    tela_.ProcessaEventos();
-    tela_.Atualiza();
-  };
-  tef_.QuandoPerguntarMenu = [this](const std::string& titulo, const std::vector<std::string>& opcoes, int& item) {
-    item = PerguntaMenuTEF(
-        tela_, [this](const std::string& l) { AdicionarLog(l); }, titulo, opcoes, item);
-  };
-  tef_.QuandoPerguntarCampo = [this](const TPdkTEFDefinicaoCampo& d, std::string& resposta, bool& validado,
-                                     bool& cancelado) {
-    AdicionarLog("QuandoPerguntarCampo: " + d.TituloPergunta);
-    TPdkTEFDefinicaoCampo campo = d;
+  DonoEventosTEF d;
+  d.venda = &venda_;
+  d.tela = &tela_;
+  d.LinhaDoLog = [this](const std::string& l) { AdicionarLog(l); };
+  d.Log = d.LinhaDoLog;
+  d.PerguntaCampo = [this](const TPdkTEFDefinicaoCampo& c) {
+    TPdkTEFDefinicaoCampo campo = c;
     if (campo.TituloPergunta == "Forneca o codigo do supervisor") campo.OcultarDadosDigitados = true;
-    resposta = tela_.Campo(campo, false);
-    cancelado = resposta == kRespostaCancelar;
-    validado = false;
+    return tela_.Campo(campo, false);
   };
-  tef_.QuandoExibirQRCode = [this](const std::string& dados) {
-    if (venda_.Status != TStatusVenda::stsAguardandoTEF && venda_.Status != TStatusVenda::stsOperacaoTEF)
-      SetStatusVenda(TStatusVenda::stsAguardandoTEF);
-    if (Configuracao.cbxQRCode != 4) {
-      QRCode = dados;
-      tela_.QRCode(dados);
-    } else if (!dados.empty()) {
-      ImprimirRelatorio("</ce><qrcode_largura>8</qrcode_largura><qrcode>" + dados + "</qrcode></lf></lf></lf></lf>");
-    }
+  d.mensagemOperador = &MensagemOperador;
+  d.mensagemCliente = &MensagemCliente;
+  d.paineisVazios = " ";
+  d.processaEventosNaMensagem = true;
+  d.ExibicaoQRCode = [this] { return Configuracao.cbxQRCode; };
+  d.MostraQRCode = [this](const std::string& dados) {
+    QRCode = dados;
+    tela_.QRCode(dados);
   };
-  tef_.QuandoDetectarTransacaoPendente = [this](TPdkTEFResp& r, const std::string&) {
-    const std::vector<std::string> opcoes(kOpcoesTransacaoPendente.begin(), kOpcoesTransacaoPendente.end());
-    const int escolha = tela_.Menu("Transação Pendente", opcoes, 0, true, false);
-    if (escolha >= 0 && escolha < 5) tef_.ResolverTransacaoPendente(kStatusTransacaoPendente[escolha]);
-    if (escolha == 0 || escolha < 0) {
-      const TPdkTEFResp* daLista = tef_.AcharResposta(r.Rede, r.NSU, r.Finalizacao);
-      ImprimirComprovantes(daLista ? *daLista : r);
-    }
-  };
-  tef_.QuandoFinalizarOperacao = [this](TPdkTEFResp& r) {
-    LogFimOperacao([this](const std::string& l) { AdicionarLog(l); }, r);
-    if (!r.Sucesso) {
-      // The communication test shows its own result.
-      const std::string texto = r.Header == "ATV" ? "" : TextoFalhaOperacao(r, tef_.TratamentoTransacaoPendente);
-      if (!texto.empty()) tela_.Erro(texto);
-    } else if (r.Header != "CRT" && r.Header != "ATV") {
-      if (!tef_.ConfirmarTransacaoAutomaticamente && r.Confirmar)
-        tef_.FinalizarTransacao(r.Rede, r.NSU, r.Finalizacao, TPdkTEFStatusTransacao::tefstsSucessoAutomatico);
-      ImprimirTodosComprovantes();
-    }
-    AdicionarLog(std::string("Sucesso: ") + (r.Sucesso ? "SIM" : "NÃO"));
-  };
-  tef_.QuandoFinalizarTransacao = [this](TPdkTEFResp& r, TPdkTEFStatusTransacao status) {
-    bool confirma = false, recusado = false;
-    TPagamento* p = PagamentoDaTransacaoFinalizada(venda_, r, status, confirma, recusado);
-    if (recusado) AdicionarLog("Transação não desfeita pelo provedor: NSU " + r.NSU);
-    if (!p) return;
-    if (confirma)
-      p->Confirmada = true;
-    else
-      p->Cancelada = true;
-    AtualizarPagamentos();
-  };
+  d.MudaStatus = [this](TStatusVenda s) { SetStatusVenda(s); };
+  d.ImprimeRelatorio = [this](const std::string& t) { ImprimirRelatorio(t); };
+  d.ImprimeComprovantes = [this](const TPdkTEFResp& r) { ImprimirComprovantes(r); };
+  d.ImprimeTodosComprovantes = [this] { ImprimirTodosComprovantes(); };
+  d.PagamentosMudaram = [this] { AtualizarPagamentos(); };
+  d.cancelarEspera = &cancelado_;
+  LigaEventosTEF(tef_, std::move(d));
 }
 
 }  // namespace morvela::payment

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <ctime>
 
+#include "payment/tef/EventosTEF.h"
 #include "payment/tef/RegrasTEF.h"
 #include "platform/files/WindowsPath.h"
 
@@ -513,77 +514,25 @@ std::vector<TransacaoCartao> PagamentoTEF::TransacoesAprovadas() const {
 // --- events of the library ---------------------------------------------------------------
 
 void PagamentoTEF::LigaEventos() {
-  tef_.QuandoGravarLog = [this](const std::string& linha, bool&) { LogTEF.push_back(linha); };
-  tef_.QuandoEsperarOperacao = [this](TPdkTEFAPIOperacaoAPI op, bool& cancelar) {
-    LogTEF.push_back("QuandoEsperarOperacao: " + std::string(NomeOperacaoAPI(op)));
-    if (cancelarEspera_) {
-      cancelarEspera_ = false;
-      cancelar = true;
-      return;
-    }
-    if (venda_.Status != TStatusVenda::stsAguardandoTEF) SetStatusVenda(TStatusVenda::stsAguardandoTEF);
-    tela_.ProcessaEventos();  // repaint, and [Esc] sets the cancel flag
-    if (cancelarEspera_) {
-      cancelarEspera_ = false;
-      cancelar = true;
-    }
+  DonoEventosTEF d;
+  d.venda = &venda_;
+  d.tela = &tela_;
+  d.LinhaDoLog = [this](const std::string& l) { LogTEF.push_back(l); };
+  d.Log = [this](const std::string& l) { Log(l); };
+  d.PerguntaCampo = [this](const TPdkTEFDefinicaoCampo& c) {
+    return tela_.Campo(c, tef_.Modelo == TPdkTEFModelo::tefApiCliSiTEF);
   };
-  tef_.QuandoExibirMensagem = [this](const std::string& texto, TPdkTEFTela tela, int ms) {
-    if (MensagemNosPaineis(MensagemOperador, MensagemCliente, texto, tela, ms, ""))
-      tela_.MensagemTemporizada(texto, ms);
-    tela_.Atualiza();
-  };
-  tef_.QuandoPerguntarMenu = [this](const std::string& titulo, const std::vector<std::string>& opcoes, int& item) {
-    item = PerguntaMenuTEF(
-        tela_, [this](const std::string& l) { Log(l); }, titulo, opcoes, item);
-  };
-  tef_.QuandoPerguntarCampo = [this](const TPdkTEFDefinicaoCampo& d, std::string& resposta, bool& validado,
-                                     bool& cancelado) {
-    Log("QuandoPerguntarCampo: " + d.TituloPergunta);
-    resposta = tela_.Campo(d, tef_.Modelo == TPdkTEFModelo::tefApiCliSiTEF);
-    cancelado = resposta == kRespostaCancelar;
-    validado = false;
-  };
-  tef_.QuandoExibirQRCode = [this](const std::string& dados) {
-    if (venda_.Status != TStatusVenda::stsAguardandoTEF && venda_.Status != TStatusVenda::stsOperacaoTEF)
-      SetStatusVenda(TStatusVenda::stsAguardandoTEF);
-    if (Configuracao.QRCode_API != 4)
-      tela_.QRCode(dados);
-    else if (!dados.empty())
-      ImprimirRelatorio("</ce><qrcode_largura>8</qrcode_largura><qrcode>" + dados + "</qrcode></lf></lf></lf></lf>");
-  };
-  tef_.QuandoDetectarTransacaoPendente = [this](TPdkTEFResp& r, const std::string&) {
-    const std::vector<std::string> opcoes(kOpcoesTransacaoPendente.begin(), kOpcoesTransacaoPendente.end());
-    const int escolha = tela_.Menu("Transação Pendente", opcoes, 0, true, false);
-    if (escolha >= 0 && escolha < 5) tef_.ResolverTransacaoPendente(kStatusTransacaoPendente[escolha]);
-    if (escolha == 0 || escolha < 0) {
-      const TPdkTEFResp* daLista = tef_.AcharResposta(r.Rede, r.NSU, r.Finalizacao);
-      ImprimirComprovantes(daLista ? daLista : &r);
-    }
-  };
-  tef_.QuandoFinalizarOperacao = [this](TPdkTEFResp& r) {
-    LogFimOperacao([this](const std::string& l) { Log(l); }, r);
-    if (!r.Sucesso) {
-      const std::string texto = TextoFalhaOperacao(r, tef_.TratamentoTransacaoPendente);
-      if (!texto.empty()) tela_.Erro(texto);
-    } else if (r.Header != "CRT") {
-      if (!tef_.ConfirmarTransacaoAutomaticamente && r.Confirmar)
-        tef_.FinalizarTransacao(r.Rede, r.NSU, r.Finalizacao, TPdkTEFStatusTransacao::tefstsSucessoAutomatico);
-      ImprimirTodosComprovantes();
-    }
-    Log(std::string("Sucesso: ") + (r.Sucesso ? "SIM" : "NÃO"));
-  };
-  tef_.QuandoFinalizarTransacao = [this](TPdkTEFResp& r, TPdkTEFStatusTransacao status) {
-    bool confirma = false, recusado = false;
-    TPagamento* p = PagamentoDaTransacaoFinalizada(venda_, r, status, confirma, recusado);
-    if (recusado) Log("Transação não desfeita pelo provedor: NSU " + r.NSU);
-    if (!p) return;
-    if (confirma)
-      p->Confirmada = true;
-    else
-      p->Cancelada = true;
-    tela_.Atualiza();
-  };
+  d.mensagemOperador = &MensagemOperador;
+  d.mensagemCliente = &MensagemCliente;
+  d.ExibicaoQRCode = [this] { return Configuracao.QRCode_API; };
+  d.MostraQRCode = [this](const std::string& dados) { tela_.QRCode(dados); };
+  d.MudaStatus = [this](TStatusVenda s) { SetStatusVenda(s); };
+  d.ImprimeRelatorio = [this](const std::string& t) { ImprimirRelatorio(t); };
+  d.ImprimeComprovantes = [this](const TPdkTEFResp& r) { ImprimirComprovantes(&r); };
+  d.ImprimeTodosComprovantes = [this] { ImprimirTodosComprovantes(); };
+  d.PagamentosMudaram = [this] { tela_.Atualiza(); };
+  d.cancelarEspera = &cancelarEspera_;
+  LigaEventosTEF(tef_, std::move(d));
 }
 
 // --- receipts ------------------------------------------------------------------------------

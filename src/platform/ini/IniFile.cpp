@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fstream>
 #include <limits>
+#include <mutex>
 #include <sstream>
 
 #include "platform/files/AtomicFile.h"
@@ -35,7 +36,29 @@ std::string Where(const std::filesystem::path& file, std::string_view section, s
   return "[" + std::string(section) + "] " + std::string(key) + " de " + file.filename().string();
 }
 
+ReadObserver& Observer() {
+  static ReadObserver o;
+  return o;
+}
+std::mutex& ObserverGuard() {
+  static std::mutex m;
+  return m;
+}
+void NotifyRead(const std::filesystem::path& p) {
+  ReadObserver o;
+  {
+    std::lock_guard lock(ObserverGuard());
+    o = Observer();
+  }
+  if (o) o(p);
+}
+
 }  // namespace
+
+void SetReadObserver(ReadObserver observer) {
+  std::lock_guard lock(ObserverGuard());
+  Observer() = std::move(observer);
+}
 
 TIniFile::TIniFile(std::filesystem::path fileName, IniOptions options)
     : fileName_(std::move(fileName)), options_(std::move(options)) {
@@ -68,6 +91,7 @@ void TIniFile::Load() const {
   buf << in.rdbuf();
   if (in.bad()) throw IniError("Erro ao ler o arquivo " + fileName_.string());
   std::string bytes = buf.str();
+  NotifyRead(fileName_);
 
   if (bytes.starts_with("\xEF\xBB\xBF")) {
     bom_ = bytes.substr(0, 3);

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -28,6 +29,12 @@ struct IniOptions {
   // Box for the protected values; null means SecretBox::Default().
   std::shared_ptr<const SecretBox> secrets = nullptr;
 };
+
+// Told the path each time a settings file is read from disk (the first reading and each re-reading
+// after the file changed). One observer for the process; an empty one removes it. Start-up checks
+// count the readings through it.
+using ReadObserver = std::function<void(const std::filesystem::path&)>;
+void SetReadObserver(ReadObserver observer);
 
 class TIniFile {
  public:

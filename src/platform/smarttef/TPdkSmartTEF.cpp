@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "platform/dfe/HttpTransport.h"
+#include "platform/ui/QtText.h"
 
 namespace morvela::smarttef {
 
@@ -44,9 +45,6 @@ constexpr std::array<ParTipo, 5> kTipos{{{TipoPagamento::Credito, "CREDIT"},
                                          {TipoPagamento::Voucher, "VOUCHER"},
                                          {TipoPagamento::Outros, "OTHERS"}}};
 
-std::string S(const QString& q) { return q.toStdString(); }
-QString Q(const std::string& s) { return QString::fromStdString(s); }
-
 // A setting that goes into a header line must not carry line breaks or other control characters.
 std::string Cabecalho(const char* nome, const std::string& valor) {
   for (unsigned char c : valor)
@@ -56,8 +54,8 @@ std::string Cabecalho(const char* nome, const std::string& valor) {
 }
 
 std::string ErroJSON(const std::string& codigo, const std::string& mensagem) {
-  QJsonObject erro{{"code", Q(codigo)}, {"message", Q(mensagem)}};
-  return S(QString::fromUtf8(QJsonDocument(QJsonObject{{"error", erro}}).toJson(QJsonDocument::Compact)));
+  QJsonObject erro{{"code", ui::toQString(codigo)}, {"message", ui::toQString(mensagem)}};
+  return ui::toStdString(QString::fromUtf8(QJsonDocument(QJsonObject{{"error", erro}}).toJson(QJsonDocument::Compact)));
 }
 
 std::optional<QJsonObject> Objeto(const std::string& texto) {
@@ -70,8 +68,8 @@ std::optional<QJsonObject> Objeto(const std::string& texto) {
 // A member read as text, numbers written as they were sent.
 std::string Texto(const QJsonObject& o, const char* nome) {
   const QJsonValue v = o.value(QLatin1String(nome));
-  if (v.isString()) return S(v.toString());
-  if (v.isDouble()) return S(QString::number(v.toDouble(), 'g', 17));
+  if (v.isString()) return ui::toStdString(v.toString());
+  if (v.isDouble()) return ui::toStdString(QString::number(v.toDouble(), 'g', 17));
   if (v.isBool()) return v.toBool() ? "true" : "false";
   return {};
 }
@@ -84,7 +82,7 @@ bool Valor(const QJsonObject& o, Currency& out) {
     return true;
   }
   if (!v.isString()) return false;
-  const std::string t = S(v.toString());
+  const std::string t = ui::toStdString(v.toString());
   return Currency::TryParseBR(t, out) || Currency::TryParsePlain(t, out);
 }
 
@@ -105,7 +103,7 @@ CartaoOrdem CartaoDe(const QJsonObject& o) {
 
 std::string Codificado(const std::string& id) {
   if (id.empty()) throw FalhaSmartTEF("Payment Identifier não informado");
-  return S(QString::fromLatin1(QUrl::toPercentEncoding(Q(id))));
+  return ui::toStdString(QString::fromLatin1(QUrl::toPercentEncoding(ui::toQString(id))));
 }
 
 }  // namespace
@@ -182,9 +180,11 @@ TPdkSmartTEF::Troca TPdkSmartTEF::Enviar(const std::string& metodo, const std::s
 
 std::string TPdkSmartTEF::TokenLoja() {
   if (!Config.JWTTokenLoja.empty()) return Config.JWTTokenLoja;
-  const QJsonObject pedido{{"cnpj_integrador", Q(Config.CNPJIntegrador)}, {"cnpj_loja", Q(Config.CNPJLoja)}};
-  const Troca t = Enviar("POST", "/v1/auth/token",
-                         S(QString::fromUtf8(QJsonDocument(pedido).toJson(QJsonDocument::Compact))), false);
+  const QJsonObject pedido{{"cnpj_integrador", ui::toQString(Config.CNPJIntegrador)},
+                           {"cnpj_loja", ui::toQString(Config.CNPJLoja)}};
+  const Troca t =
+      Enviar("POST", "/v1/auth/token",
+             ui::toStdString(QString::fromUtf8(QJsonDocument(pedido).toJson(QJsonDocument::Compact))), false);
   const auto o = Objeto(t.corpo);
   const std::string token = o ? Texto(*o, "access_token") : std::string();
   if (t.http != 200 || token.empty())
@@ -244,13 +244,13 @@ RespostaOrdem TPdkSmartTEF::CriarOrdem(const PedidoOrdem& pedido) {
   QJsonObject o{{"value", pedido.valor.RoundTo(2, Rounding::HalfEven).ToDouble()},
                 {"installments", pedido.parcelas},
                 {"user_id", pedido.userId},
-                {"pos_serial", Q(pedido.serialPOS)},
-                {"order_type", Q(pedido.tipoOrdem)},
-                {"payment_type", Q(CodigoDoTipo(pedido.tipo))},
-                {"extras", QJsonObject{{"cpf", Q(pedido.cpf)}, {"name", Q(pedido.nome)}}}};
-  if (!pedido.tipoJuros.empty()) o.insert("fee_type", Q(pedido.tipoJuros));
-  const Troca t =
-      Enviar("POST", "/v1/orders", S(QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact))), true);
+                {"pos_serial", ui::toQString(pedido.serialPOS)},
+                {"order_type", ui::toQString(pedido.tipoOrdem)},
+                {"payment_type", ui::toQString(CodigoDoTipo(pedido.tipo))},
+                {"extras", QJsonObject{{"cpf", ui::toQString(pedido.cpf)}, {"name", ui::toQString(pedido.nome)}}}};
+  if (!pedido.tipoJuros.empty()) o.insert("fee_type", ui::toQString(pedido.tipoJuros));
+  const Troca t = Enviar("POST", "/v1/orders",
+                         ui::toStdString(QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact))), true);
   return OrdemDe(t, 201, false);
 }
 

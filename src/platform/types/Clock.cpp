@@ -1,5 +1,6 @@
 #include "platform/types/Clock.h"
 
+#include <cstdio>
 #include <ctime>
 #include <mutex>
 #include <utility>
@@ -59,7 +60,42 @@ LocalTime ToLocal(std::chrono::system_clock::time_point instant) {
 
 LocalTime LocalNow() { return ToLocal(Now()); }
 
+LocalTime Civil(std::chrono::local_time<std::chrono::microseconds> when) {
+  using namespace std::chrono;
+  const auto dia = floor<days>(when);
+  LocalTime l = Civil(year_month_day{dia});
+  const hh_mm_ss hora{when - dia};
+  l.hour = static_cast<int>(hora.hours().count());
+  l.minute = static_cast<int>(hora.minutes().count());
+  l.second = static_cast<int>(hora.seconds().count());
+  l.microsecond = static_cast<int>(hora.subseconds().count());
+  return l;
+}
+
+LocalTime Civil(std::chrono::year_month_day day) {
+  LocalTime l;
+  l.year = static_cast<int>(day.year());
+  l.month = static_cast<int>(static_cast<unsigned>(day.month()));
+  l.day = static_cast<int>(static_cast<unsigned>(day.day()));
+  return l;
+}
+
 std::string Format(const LocalTime& local, const char* format) {
+  // strftime writes a year below 1000 with fewer digits: %Y is put in by hand, zero-padded.
+  char ano[16];
+  std::snprintf(ano, sizeof ano, "%04d", local.year);
+  std::string f;
+  for (const char* c = format; *c; ++c) {
+    if (c[0] == '%' && c[1] == 'Y') {
+      f += ano;
+      ++c;
+    } else if (c[0] == '%' && c[1] != '\0') {
+      f += c[0];
+      f += *++c;
+    } else {
+      f += *c;
+    }
+  }
   std::tm tm{};
   tm.tm_year = local.year - 1900;
   tm.tm_mon = local.month - 1;
@@ -68,7 +104,7 @@ std::string Format(const LocalTime& local, const char* format) {
   tm.tm_min = local.minute;
   tm.tm_sec = local.second;
   char text[128];
-  const std::size_t n = std::strftime(text, sizeof text, format, &tm);
+  const std::size_t n = std::strftime(text, sizeof text, f.c_str(), &tm);
   return std::string(text, n);
 }
 

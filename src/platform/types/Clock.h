@@ -34,7 +34,13 @@ LocalTime ToLocal(std::chrono::system_clock::time_point instant);
 // The clock's current instant (Now) in local time.
 LocalTime LocalNow();
 
-// The local time written with a strftime format ("%d/%m/%Y %H:%M:%S").
+// The civil fields of a date and time that is already local (a value read from the database, a day
+// of the calendar): no zone is applied and the offset is left at 0.
+LocalTime Civil(std::chrono::local_time<std::chrono::microseconds> when);
+LocalTime Civil(std::chrono::year_month_day day);
+
+// The local time written with a strftime format ("%d/%m/%Y %H:%M:%S"). %Y always has four digits
+// (0999), as the dates on screens, receipts and logs are written.
 std::string Format(const LocalTime& local, const char* format);
 
 // Fixes the clock for a scope (tests) and restores the previous source.

@@ -57,4 +57,29 @@ bool ValidarCNPJ(std::string_view cnpj) {
   return DigitoModulo11(v.substr(0, 12), 9) == v[12] - '0' && DigitoModulo11(v.substr(0, 13), 9) == v[13] - '0';
 }
 
+DocumentoAvaliado AvaliaDocumento(std::string_view texto) {
+  DocumentoAvaliado r;
+  r.documento = SemSeparadores(texto).value_or(std::string(texto));
+  using A = AvaliacaoDocumento;
+  if (r.documento.empty())
+    r.avaliacao = A::Vazio;
+  else if (r.documento.size() == 14)
+    r.avaliacao = ValidarCNPJ(r.documento) ? A::CNPJ : A::CNPJInvalido;
+  else if (r.documento.size() == 11)
+    r.avaliacao = ValidarCPF(r.documento) ? A::CPF : A::CPFInvalido;
+  else
+    r.avaliacao = A::TamanhoInvalido;
+  return r;
+}
+
+const char* TextoDaAvaliacao(AvaliacaoDocumento a) {
+  switch (a) {
+    case AvaliacaoDocumento::CPF: return "CPF OK";
+    case AvaliacaoDocumento::CNPJ: return "CNPJ OK";
+    case AvaliacaoDocumento::CPFInvalido: return "CPF Inválido";
+    case AvaliacaoDocumento::CNPJInvalido: return "CNPJ Inválido";
+    default: return "";
+  }
+}
+
 }  // namespace morvela::docs

@@ -1,7 +1,7 @@
 #pragma once
 // Brazilian document numbers: the modulo-11 check digit, CPF and CNPJ (numeric
 // and alphanumeric). The one validator every layer uses: the XML writer, the
-// certificate check before signing, the field utilities.
+// certificate check before signing, the field utilities, the customer's document on a sale.
 //
 // Include as: #include "platform/types/DocumentNumbers.h"
 
@@ -26,5 +26,19 @@ bool ValidarCPF(std::string_view cpf);
 // CNPJ: 14 characters (separators ignored, letters taken in upper case): 12
 // digits or capital letters, then two check digits; not all equal.
 bool ValidarCNPJ(std::string_view cnpj);
+
+// What a document typed or stored for a customer is: a CPF (11 characters) or a CNPJ (14, letters
+// of an alphanumeric CNPJ included), checked; the usual separators are dropped first.
+enum class AvaliacaoDocumento { Vazio, CPF, CNPJ, CPFInvalido, CNPJInvalido, TamanhoInvalido };
+
+struct DocumentoAvaliado {
+  AvaliacaoDocumento avaliacao = AvaliacaoDocumento::Vazio;
+  std::string documento;  // without separators, letters in upper case
+};
+
+DocumentoAvaliado AvaliaDocumento(std::string_view texto);
+
+// The status line's text: "CPF OK", "CNPJ OK", "CPF Inválido", "CNPJ Inválido"; empty otherwise.
+const char* TextoDaAvaliacao(AvaliacaoDocumento a);
 
 }  // namespace morvela::docs

@@ -1,8 +1,8 @@
 #include "sale/lifecycle/InicioVenda.h"
 
+#include "platform/types/Clock.h"
 #include "platform/types/Digits.h"
 
-#include <cstdio>
 #include <exception>
 
 namespace morvela::sale {
@@ -39,10 +39,7 @@ bool AvisoStatusServico::Mostra(const EstadoStatusServico& estado) {
 }
 
 std::string DataBR(std::chrono::sys_days dia) {
-  const std::chrono::year_month_day d{dia};
-  char t[16];
-  std::snprintf(t, sizeof t, "%02u/%02u/%04d", unsigned(d.day()), unsigned(d.month()), int(d.year()));
-  return t;
+  return clock::Format(clock::Civil(std::chrono::year_month_day{dia}), "%d/%m/%Y");
 }
 
 AvisoCertificado AvaliaCertificado(std::optional<std::chrono::sys_seconds> vencimento, std::chrono::sys_days hoje) {

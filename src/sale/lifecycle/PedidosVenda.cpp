@@ -3,9 +3,8 @@
 #include "platform/db/Generators.h"
 #include "platform/db/Query.h"
 #include "platform/db/UnitOfWork.h"
+#include "platform/types/Clock.h"
 #include "sale/lifecycle/DiarioVenda.h"
-
-#include <cstdio>
 
 namespace morvela::sale {
 
@@ -32,13 +31,7 @@ std::string campoTexto(const db::Query& q, const char* nome) {
 
 std::string dataHora(db::DateTime quando) {
   // "dd/mm/yyyy-hh:mm:ss", the date and the time as the screen shows them.
-  const auto dia = db::DatePart(quando);
-  const auto hora = std::chrono::hh_mm_ss(std::chrono::duration_cast<std::chrono::seconds>(db::TimePart(quando)));
-  char texto[32];
-  std::snprintf(texto, sizeof texto, "%02u/%02u/%04d-%02ld:%02ld:%02ld", unsigned(dia.day()), unsigned(dia.month()),
-                int(dia.year()), long(hora.hours().count()), long(hora.minutes().count()),
-                long(hora.seconds().count()));
-  return texto;
+  return clock::Format(clock::Civil(quando), "%d/%m/%Y-%H:%M:%S");
 }
 }  // namespace
 

@@ -16,12 +16,11 @@
 
 #include "platform/db/DatabaseError.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/QtText.h"
 
 namespace morvela::sale::search {
 
 namespace {
-
-QString q(const std::string& s) { return QString::fromStdString(s); }
 
 struct Coluna {
   const char* titulo;
@@ -75,24 +74,24 @@ class ModeloPesquisa : public QAbstractTableModel {
     if (role != Qt::DisplayRole) return {};
     switch (i.column()) {
       case 0: return p.CODIGO;
-      case 1: return q(p.CODBARRAS);
-      case 2: return q(p.DESCRICAO);
-      case 3: return q(p.CODIGOALTERNATIVO);
-      case 4: return q(p.preco.FormatBR(2));
+      case 1: return ui::toQString(p.CODBARRAS);
+      case 2: return ui::toQString(p.DESCRICAO);
+      case 3: return ui::toQString(p.CODIGOALTERNATIVO);
+      case 4: return ui::toQString(p.preco.FormatBR(2));
       case 5: return numero(p.SALDO);
       case 6: return numero(p.QTD_PROD_PED);
       case 7: return numero(p.SALDO_LOJA);
-      case 8: return q(p.UNIDADE);
-      case 9: return q(p.ICMS.FormatBR(2));
-      case 10: return q(p.CFOP_SAIDA_DENTRO);
-      case 11: return q(p.CSOSN);
-      case 12: return q(p.NCM);
-      case 13: return q(p.CEST);
+      case 8: return ui::toQString(p.UNIDADE);
+      case 9: return ui::toQString(p.ICMS.FormatBR(2));
+      case 10: return ui::toQString(p.CFOP_SAIDA_DENTRO);
+      case 11: return ui::toQString(p.CSOSN);
+      case 12: return ui::toQString(p.NCM);
+      case 13: return ui::toQString(p.CEST);
       case 14:
         if (!p.VALIDADE) return {};
         return QString::asprintf("%02u/%02u/%04d", static_cast<unsigned>(p.VALIDADE->day()),
                                  static_cast<unsigned>(p.VALIDADE->month()), static_cast<int>(p.VALIDADE->year()));
-      case 15: return q(p.LOCALIDADE);
+      case 15: return ui::toQString(p.LOCALIDADE);
     }
     return {};
   }

@@ -6,6 +6,7 @@
 
 #include "platform/db/Query.h"
 #include "platform/ini/IniFile.h"
+#include "platform/ini/SharedIniFile.h"
 
 namespace morvela::sale::touch {
 
@@ -74,7 +75,8 @@ std::optional<Rgb> CorDoTexto(std::string_view texto) {
 }
 
 ConfigPainelTouch LeConfigPainelTouch(const std::filesystem::path& configIni) {
-  const ini::TIniFile ini(configIni);
+  const std::shared_ptr<const ini::TIniFile> arquivo = ini::SharedIniFile(configIni);
+  const ini::TIniFile& ini = *arquivo;
   ConfigPainelTouch c;
   c.usa = ini.ReadBool("PainelTouch", "Usa", false);
   c.grupo = LeEstilo(ini, "PainelTouch_BotoesGrupo");

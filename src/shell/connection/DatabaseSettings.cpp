@@ -1,6 +1,7 @@
 #include "shell/connection/DatabaseSettings.h"
 
 #include "platform/ini/IniFile.h"
+#include "platform/ini/SharedIniFile.h"
 #include "shell/startup/ShellLog.h"
 
 namespace morvela::shell {
@@ -12,7 +13,8 @@ QString ler(const ini::TIniFile& f, const char* secao, const char* chave, const 
 }  // namespace
 
 ConfiguracaoBanco lerConfiguracaoBanco(const std::filesystem::path& configIni) {
-  ini::TIniFile f(configIni);
+  const std::shared_ptr<ini::TIniFile> arquivo = ini::SharedIniFile(configIni);
+  ini::TIniFile& f = *arquivo;
   ConfiguracaoBanco c;
   c.DESTINO = ler(f, "BANCOS", "PDV");
   c.SERVIDOR_PDV = ler(f, "BANCOS", "SERVIDOR_PDV");

@@ -1,6 +1,7 @@
 #include "shell/login/ServicePassword.h"
 
 #include "platform/ini/IniFile.h"
+#include "platform/ini/SharedIniFile.h"
 #include "shell/startup/ShellLog.h"
 
 #include <openssl/crypto.h>
@@ -8,7 +9,8 @@
 namespace morvela::shell {
 
 ServicePassword ServicePassword::ler(const std::filesystem::path& configIni) {
-  ini::TIniFile f(configIni);
+  const std::shared_ptr<ini::TIniFile> arquivo = ini::SharedIniFile(configIni);
+  ini::TIniFile& f = *arquivo;
   bool plain = false;
   std::string senha = f.ReadProtectedString("SERVICO", "SENHA_SERVICO", "", &plain);
   if (plain && !senha.empty()) {

@@ -1,5 +1,6 @@
 #include "shell/startup/Programa.h"
 
+#include "platform/ini/SharedIniFile.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Termination.h"
@@ -22,6 +23,8 @@ int recusaSegundaInstancia(const SingleInstance& instancia) {
 }  // namespace
 
 int ExecutaPrograma(const OpcoesPrograma& opcoes) {
+  // Config.ini and PDV.ini are read once for the run, whatever the number of their readers.
+  const ini::SharedIniScope arquivosDaExecucao;
   SingleInstance instancia(opcoes.pastaInstancia);
 
   // The data module comes first; its creation connects (or shows the connection form).

@@ -82,3 +82,41 @@ TEST(ClockLocalTime, FormatWritesTheFieldsAsGiven) {
 }
 
 }  // namespace
+
+namespace {
+
+// Dates held as local civil values (database columns, calendar days) written through the one routine:
+// the fields as given, no zone applied, and four digits of year even below 1000.
+TEST(ClockCivil, FormatsStoredDatesAsTheScreensWriteThem) {
+  struct Caso {
+    const char* nome;
+    clock::LocalTime quando;
+    const char* formato;
+    const char* texto;
+  };
+  const auto civil = [](int a, unsigned m, unsigned d, int h, int mi, int s) {
+    return clock::Civil(local_days{year{a} / m / d} + hours{h} + minutes{mi} + seconds{s} + microseconds{250});
+  };
+  const Caso casos[] = {
+      {"a date and time to the minute", civil(2026, 3, 7, 9, 5, 59), "%d/%m/%Y %H:%M", "07/03/2026 09:05"},
+      {"date and time joined by a dash", civil(2026, 12, 31, 23, 59, 58), "%d/%m/%Y-%H:%M:%S", "31/12/2026-23:59:58"},
+      {"the time alone", civil(2026, 1, 1, 0, 0, 1), "%H:%M:%S", "00:00:01"},
+      {"a year below 1000 keeps four digits", civil(999, 1, 2, 0, 0, 0), "%d/%m/%Y", "02/01/0999"},
+      {"a day before 1970", civil(1969, 12, 31, 23, 0, 0), "%d/%m/%Y %H:%M:%S", "31/12/1969 23:00:00"},
+      {"a calendar day", clock::Civil(year{2025} / 10 / 1), "%d/%m/%Y", "01/10/2025"},
+      {"a file name", civil(2026, 2, 8, 0, 0, 0), "PDV%d%m%Y.Log", "PDV08022026.Log"},
+      {"a percent sign written as such", civil(2026, 2, 8, 0, 0, 0), "%Y%%", "2026%"},
+  };
+  for (const Caso& c : casos) EXPECT_EQ(clock::Format(c.quando, c.formato), c.texto) << c.nome;
+}
+
+TEST(ClockCivil, AppliesNoZone) {
+  ZonaFixa zona("America/Sao_Paulo");
+  const clock::LocalTime l = clock::Civil(local_days{year{2026} / 7 / 4} + hours{23} + microseconds{1500});
+  EXPECT_EQ(l.day, 4);
+  EXPECT_EQ(l.hour, 23);
+  EXPECT_EQ(l.microsecond, 1500);
+  EXPECT_EQ(l.offsetSeconds, 0);
+}
+
+}  // namespace

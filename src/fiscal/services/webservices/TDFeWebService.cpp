@@ -110,9 +110,9 @@ std::string PrefixoOuCarimbo(const std::string& texto) {
 std::string DataHoraTexto(TDateTime valor) {
   if (valor == 0) return {};
   const auto p = xmlregras::DecodificarDataHora(valor);
-  char texto[32];
-  std::snprintf(texto, sizeof texto, "%02d/%02d/%04d %02d:%02d:%02d", p.dia, p.mes, p.ano, p.hora, p.minuto, p.segundo);
-  return texto;
+  const clock::LocalTime l{
+      .year = p.ano, .month = p.mes, .day = p.dia, .hour = p.hora, .minute = p.minuto, .second = p.segundo};
+  return clock::Format(l, "%d/%m/%Y %H:%M:%S");
 }
 
 // ---------------------------------------------------------------------------------------------------------------

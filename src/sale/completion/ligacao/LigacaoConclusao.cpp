@@ -8,6 +8,7 @@
 #include "payment/model/PagamentoDb.h"
 #include "platform/types/Digits.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/QtText.h"
 #include "sale/TfrmPDV.h"
 #include "sale/comandos/LigacaoItens.h"
 #include "shell/util/funx/Funx.h"
@@ -27,9 +28,6 @@ db::DateTime Agora() {
 
 QString Hora() { return QTime::currentTime().toString("hh:mm:ss"); }
 
-std::string S(const QString& t) { return t.toStdString(); }
-QString Q(const std::string& t) { return QString::fromStdString(t); }
-
 class Ligacao final : public ConclusaoDoFormulario {
  public:
   Ligacao(TfrmPDV& form, db::Database& banco) : form_(form), banco_(banco) {}
@@ -39,7 +37,7 @@ class Ligacao final : public ConclusaoDoFormulario {
   void PreparaItens();
 
  private:
-  void log(const QString& texto) { shell::GeraLog(S(texto)); }
+  void log(const QString& texto) { shell::GeraLog(ui::toStdString(texto)); }
   void mostra(const QString& texto) {
     ui::dialogs().message(texto);
     log(texto);
@@ -90,22 +88,22 @@ VendaParaConcluir Ligacao::venda(const ConfiguracaoConclusao& c) {
   VendaParaConcluir v;
   v.numeroPedido = form_.Venda.NumeroPedido();
   v.linhas = form_.Cds_Itens.Linhas();
-  v.codVendedor = S(form_.EdtCodVen->text());
+  v.codVendedor = ui::toStdString(form_.EdtCodVen->text());
   v.codPromotor = form_.Venda.Promotor;
   v.codOperador = form_.Venda.Operador.codOperador;
   v.pdv = form_.Venda.Terminal.pdv;
-  v.observacao = S(form_.Edit3->text());
-  v.codigoEmpresa = S(form_.Codigo_Empresa);
+  v.observacao = ui::toStdString(form_.Edit3->text());
+  v.codigoEmpresa = ui::toStdString(form_.Codigo_Empresa);
   v.nomeComputador = funx::NomeComputador();
   v.contaVista = form_.Configuracoes.pdvIni.Conta_Voxa_Vista;
   v.contaPrazo = form_.Configuracoes.pdvIni.Conta_VOXA_Prazo;
   v.semCupomNFCE = form_.SemCupomNFCE;
   v.usaCashback = form_.Usa_CashBack;
   v.origemOrcamento = form_.Origem_Orcamento;
-  v.codigoOrcamento = S(form_.Codigo_orcamento);
+  v.codigoOrcamento = ui::toStdString(form_.Codigo_orcamento);
   if (v.origemOrcamento) v.orcamentos = form_.Cds_Numero_orcamentos;
   v.origemPet = form_.Origem_Pet;
-  v.codigoPet = S(form_.Codigo_Pet);
+  v.codigoPet = ui::toStdString(form_.Codigo_Pet);
   v.temTeleEntrega = form_.Tem_Tele_Entrega;
   v.extratoCashback = c.impExtratoCashback && c.usaCashback && form_.Usa_CashBack;
   v.pagamentoBoleto = form_.Pagamento_boleto;
@@ -138,39 +136,39 @@ PagamentoConcluido Ligacao::pagamento(payment::TFrmFormaPagamento_API& tela) {
 
 void Ligacao::devolveCliente(const payment::ModeloPagamento& m) {
   const payment::ClientePagamento& c = m.Cliente;
-  form_.CPF_Cliente = Q(c.CPF_Cliente);
-  form_.Nome_Cliente = Q(c.Nome_Cliente);
-  form_.End_Cliente = Q(c.End_cliente);
-  form_.Nro_cliente = Q(c.Nro_Cliente);
-  form_.Compl_Cliente = Q(c.Compl_Cliente);
-  form_.Bairro_Cliente = Q(c.Bairro_Cliente);
-  form_.Munic_Cliente = Q(c.Munic_Cliente);
-  form_.UF_Cliente = Q(c.UF_Cliente);
-  form_.Cep_Cliente = Q(c.CEP_Cliente);
-  form_.Fone_Cliente = Q(c.Fone_Cliente);
-  form_.cod_cliente = Q(c.Codigo_Cliente);
+  form_.CPF_Cliente = ui::toQString(c.CPF_Cliente);
+  form_.Nome_Cliente = ui::toQString(c.Nome_Cliente);
+  form_.End_Cliente = ui::toQString(c.End_cliente);
+  form_.Nro_cliente = ui::toQString(c.Nro_Cliente);
+  form_.Compl_Cliente = ui::toQString(c.Compl_Cliente);
+  form_.Bairro_Cliente = ui::toQString(c.Bairro_Cliente);
+  form_.Munic_Cliente = ui::toQString(c.Munic_Cliente);
+  form_.UF_Cliente = ui::toQString(c.UF_Cliente);
+  form_.Cep_Cliente = ui::toQString(c.CEP_Cliente);
+  form_.Fone_Cliente = ui::toQString(c.Fone_Cliente);
+  form_.cod_cliente = ui::toQString(c.Codigo_Cliente);
   form_.Vl_CashBack_Usado = m.Vl_Cashback;
 }
 
 nfce::DadosVenda Ligacao::dadosNota(const ResultadoGravacao& r) const {
   nfce::DadosVenda d;
-  d.CPF_Cliente = S(form_.CPF_Cliente);
-  d.Nome_Cliente = S(form_.Nome_Cliente);
-  d.End_Cliente = S(form_.End_Cliente);
-  d.Nro_cliente = S(form_.Nro_cliente);
-  d.Compl_Cliente = S(form_.Compl_Cliente);
-  d.Bairro_Cliente = S(form_.Bairro_Cliente);
-  d.Munic_Cliente = S(form_.Munic_Cliente);
-  d.UF_Cliente = S(form_.UF_Cliente);
-  d.Fone_Cliente = S(form_.Fone_Cliente);
+  d.CPF_Cliente = ui::toStdString(form_.CPF_Cliente);
+  d.Nome_Cliente = ui::toStdString(form_.Nome_Cliente);
+  d.End_Cliente = ui::toStdString(form_.End_Cliente);
+  d.Nro_cliente = ui::toStdString(form_.Nro_cliente);
+  d.Compl_Cliente = ui::toStdString(form_.Compl_Cliente);
+  d.Bairro_Cliente = ui::toStdString(form_.Bairro_Cliente);
+  d.Munic_Cliente = ui::toStdString(form_.Munic_Cliente);
+  d.UF_Cliente = ui::toStdString(form_.UF_Cliente);
+  d.Fone_Cliente = ui::toStdString(form_.Fone_Cliente);
   d.Tem_Tele_Entrega = form_.Tem_Tele_Entrega;
   d.Controle_Desconto_Item = form_.Controle_Desconto_Item || !r.itens.TotalDescontos.IsZero();
   d.Origem_Orcamento = form_.Origem_Orcamento;
   d.Origem_Promocao = form_.Origem_Promocao;
   d.Taxa_Servico = r.taxaServico;
   d.EdPDV = form_.Venda.Terminal.pdv;
-  d.EdtNomeOper = S(form_.EdtNomeOper->text());
-  d.EdtNomeVen = S(form_.EdtNomeVen->text());
+  d.EdtNomeOper = ui::toStdString(form_.EdtNomeOper->text());
+  d.EdtNomeVen = ui::toStdString(form_.EdtNomeVen->text());
   return d;
 }
 
@@ -258,19 +256,19 @@ void Ligacao::Chama_FormaPagamento_API() {
   d.HabilitaDescontos = !(form_.Controle_Desconto_Item || !descontoItens.IsZero());
   d.HabilitaCancelaServico = d.HabilitaAlteraServico = botoesTaxa;
   d.SemCupomNFCE = form_.SemCupomNFCE;
-  d.CodigoUsuario = S(form_.CodigoUsuario);
-  d.Cliente.Codigo_Cliente = S(form_.cod_cliente);
-  d.Cliente.Nome_Cliente = S(form_.Nome_Cliente);
+  d.CodigoUsuario = ui::toStdString(form_.CodigoUsuario);
+  d.Cliente.Codigo_Cliente = ui::toStdString(form_.cod_cliente);
+  d.Cliente.Nome_Cliente = ui::toStdString(form_.Nome_Cliente);
   // The whole customer goes in, as it comes back into the form when the screen closes.
-  d.Cliente.End_cliente = S(form_.End_Cliente);
-  d.Cliente.Nro_Cliente = S(form_.Nro_cliente);
-  d.Cliente.Compl_Cliente = S(form_.Compl_Cliente);
-  d.Cliente.Bairro_Cliente = S(form_.Bairro_Cliente);
-  d.Cliente.Munic_Cliente = S(form_.Munic_Cliente);
-  d.Cliente.UF_Cliente = S(form_.UF_Cliente);
-  d.Cliente.CEP_Cliente = S(form_.Cep_Cliente);
-  d.Cliente.Fone_Cliente = S(form_.Fone_Cliente);
-  d.Cliente.CPF_Cliente = text::DigitsOnly(S(form_.CPF_Cliente));
+  d.Cliente.End_cliente = ui::toStdString(form_.End_Cliente);
+  d.Cliente.Nro_Cliente = ui::toStdString(form_.Nro_cliente);
+  d.Cliente.Compl_Cliente = ui::toStdString(form_.Compl_Cliente);
+  d.Cliente.Bairro_Cliente = ui::toStdString(form_.Bairro_Cliente);
+  d.Cliente.Munic_Cliente = ui::toStdString(form_.Munic_Cliente);
+  d.Cliente.UF_Cliente = ui::toStdString(form_.UF_Cliente);
+  d.Cliente.CEP_Cliente = ui::toStdString(form_.Cep_Cliente);
+  d.Cliente.Fone_Cliente = ui::toStdString(form_.Fone_Cliente);
+  d.Cliente.CPF_Cliente = text::DigitsOnly(ui::toStdString(form_.CPF_Cliente));
 
   ResultadoGravacao gravado;
   bool gravou = false;
@@ -284,7 +282,7 @@ void Ligacao::Chama_FormaPagamento_API() {
   tela.showModal();
 
   const payment::ModeloPagamento& m = tela.Pagamento();
-  if (m.Vl_troco > Currency()) form_.LabelTroco->setText("Troco: " + Q(m.Vl_troco.FormatBR()));
+  if (m.Vl_troco > Currency()) form_.LabelTroco->setText("Troco: " + ui::toQString(m.Vl_troco.FormatBR()));
   devolveCliente(m);
   log(" 15761 - No PDV - Retorno Forma Pagamento API - Pedido: " + QString::number(numero) + " Hora: " + Hora());
   if (!tela.Finaliza_venda() || !gravou) {
@@ -299,8 +297,8 @@ void Ligacao::Chama_FormaPagamento_API() {
   PagamentoConcluido pago = pagamento(tela);
   pago.reciboBaixa = gravado.reciboBaixa;
   AvisosConclusao avisos;
-  avisos.Mensagem = [this](const std::string& t) { mostra(Q(t)); };
-  avisos.Log = [this](const std::string& t) { log(Q(t)); };
+  avisos.Mensagem = [this](const std::string& t) { mostra(ui::toQString(t)); };
+  avisos.Log = [this](const std::string& t) { log(ui::toQString(t)); };
   if (!dados.semCupomNFCE) {
     // Online or offline emission, asked once the sale is stored (never inside its unit of work).
     // Without a certificate the service cannot be reached: the terminal stays offline.
@@ -342,7 +340,7 @@ void Ligacao::Chama_FormaPagamento_API() {
   // The change stays on screen in the next sale until its first item is entered.
   if (m.Vl_troco > Currency()) {
     form_.Entrada().tela.LabelTroco = "Troco: " + m.Vl_troco.FormatBR();
-    form_.LabelTroco->setText(Q(form_.Entrada().tela.LabelTroco));
+    form_.LabelTroco->setText(ui::toQString(form_.Entrada().tela.LabelTroco));
   }
 }
 

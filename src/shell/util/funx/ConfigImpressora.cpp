@@ -1,6 +1,7 @@
 #include "platform/files/BaseFolder.h"
 #include "platform/files/WindowsPath.h"
 #include "platform/ini/IniFile.h"
+#include "platform/ini/SharedIniFile.h"
 #include "shell/util/funx/Funx.h"
 
 namespace morvela::funx {
@@ -11,7 +12,8 @@ ConfigImpressora& ImpressoraPDV() {
 }
 
 void LeConfigImpressora(const std::filesystem::path& pdvIni, ConfigImpressora& into) {
-  const ini::TIniFile ini(pdvIni);
+  const std::shared_ptr<const ini::TIniFile> arquivo = ini::SharedIniFile(pdvIni);
+  const ini::TIniFile& ini = *arquivo;
   const int modelo = ini.ReadInteger("CONFIG", "Modelo", 0);
   if (modelo >= 0 && modelo < static_cast<int>(kModelosImpressora.size()))
     into.Modelo_Impressora = std::string(kModelosImpressora[static_cast<std::size_t>(modelo)]);

@@ -19,14 +19,16 @@ std::string VersaoExe() {
   return buf;
 }
 
+namespace {
+clock::LocalTime Campos(const LogDateTime& w) {
+  return {.year = w.year, .month = w.month, .day = w.day, .hour = w.hour, .minute = w.minute, .second = w.second};
+}
+}  // namespace
+
 std::string FormatLogDateTime(const LogDateTime& w) {
-  char buf[48];
-  if (w.hour == 0 && w.minute == 0 && w.second == 0 && w.millisecond == 0) {
-    std::snprintf(buf, sizeof buf, "%02d/%02d/%04d", w.day, w.month, w.year);
-  } else {
-    std::snprintf(buf, sizeof buf, "%02d/%02d/%04d %02d:%02d:%02d", w.day, w.month, w.year, w.hour, w.minute, w.second);
-  }
-  return buf;
+  // Midnight to the millisecond is written as the date alone.
+  const bool soData = w.hour == 0 && w.minute == 0 && w.second == 0 && w.millisecond == 0;
+  return clock::Format(Campos(w), soData ? "%d/%m/%Y" : "%d/%m/%Y %H:%M:%S");
 }
 
 std::string FormatLogEntry(const LogDateTime& when, std::string_view versaoSistema, std::string_view mensagem) {
@@ -41,10 +43,6 @@ std::string FormatLogEntry(const LogDateTime& when, std::string_view versaoSiste
   return entry;
 }
 
-std::string LogFileName(const LogDateTime& w) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "PDV%02d%02d%04d.Log", w.day, w.month, w.year);
-  return buf;
-}
+std::string LogFileName(const LogDateTime& w) { return clock::Format(Campos(w), "PDV%d%m%Y.Log"); }
 
 }  // namespace morvela::shell

@@ -1,0 +1,35 @@
+#pragma once
+// The controls the forms build again and again: each carries its given name (objectName), so a
+// test and the key handlers find it.
+
+#include <QString>
+#include <string>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QWidget;
+
+namespace morvela::ui {
+
+// A line edit named `nome`, holding `texto`.
+QLineEdit* newLineEdit(QWidget* pai, const char* nome, const QString& texto = {});
+
+// A push button named `nome` with the caption `texto`.
+QPushButton* newButton(QWidget* pai, const char* nome, const QString& texto);
+
+// A function-key button: clicked with the mouse or reached through its key, it never takes the
+// focus away from the field being typed into.
+QPushButton* newFKeyButton(QWidget* pai, const char* nome, const QString& texto);
+
+// A label named `nome` showing `texto`.
+QLabel* newLabel(QWidget* pai, const char* nome, const QString& texto = {});
+
+// Makes `edit` a display field: it shows what the model holds, is not typed into and takes no
+// focus. Returns `edit`.
+QLineEdit* displayOnly(QLineEdit* edit);
+
+// An edit's text without the blanks around it, as UTF-8.
+std::string trimmedText(const QLineEdit* edit);
+
+}  // namespace morvela::ui
