@@ -377,6 +377,83 @@ void SeedTeleEntrega(db::Database& database) {
   cfg.ExecSQL();
 }
 
+// Salespersons of every kind for "Vendedor", and today's quotes for [F12] "Orçamentos": quote 1001
+// for JOAO with a discount and a down payment, 1002 without a customer, 1003 already invoiced
+// (blue in the list) and 1004 still being edited (red).
+void SeedOrcamentos(db::Database& database) {
+  Query vendedor(database);
+  vendedor.SQL.Add("INSERT INTO VENDEDOR (CODIGO, VENDEDOR, TIPOVENDEDOR, COMISAO, CIDADE, UF)");
+  vendedor.SQL.Add("VALUES (:CODIGO, :NOME, :TIPO, :COMISSAO, 'PORTO ALEGRE', 'RS')");
+  for (const auto& [codigo, nome, tipo, comissao] :
+       {std::tuple{1, "ANA VENDEDORA", "V", 200}, std::tuple{2, "BRUNO PROMOTOR", "P", 0},
+        std::tuple{3, "CARLA REPRESENTANTE", "R", 0}, std::tuple{4, "DIEGO INTERNO", "I", 0}}) {
+    vendedor.ParamByName("CODIGO").AsInteger(codigo);
+    vendedor.ParamByName("NOME").AsString(nome);
+    vendedor.ParamByName("TIPO").AsString(tipo);
+    vendedor.ParamByName("COMISSAO").AsCurrency(Currency::FromCents(comissao));
+    vendedor.ExecSQL();
+  }
+
+  Query orcamento(database);
+  orcamento.SQL.Add("INSERT INTO ORCAMENTO (ID_ORCAMENTO, COD_CLIENTE, CLIENTE, COD_VENDEDOR, DT_ORCAMENTO,");
+  orcamento.SQL.Add("  DT_VALIDADE, HORA_ORCAMENTO, VL_TOTAL_PROD, VL_DESCONTO, VL_TOT_ORCAMENTO, ESPECIE_PAG,");
+  orcamento.SQL.Add("  ENCOMENDA, VL_ENTRADA, VL_ACRESCIMO, ABERTO, FATURADO, NROPED, ORC_PET)");
+  orcamento.SQL.Add("VALUES (:ID, :CLI, :CLIENTE, 1, CURRENT_DATE, CURRENT_DATE + 10, CURRENT_TIME, :PROD, :DESC,");
+  orcamento.SQL.Add("  :TOTAL, 1, 'N', :ENTRADA, 0, :ABERTO, :FATURADO, :NROPED, 'N')");
+  struct DemoOrcamento {
+    int id, cliente;
+    const char* nome;
+    int prodCents, descCents, entradaCents;
+    const char* aberto;
+    const char* faturado;
+  };
+  for (const DemoOrcamento& o : {DemoOrcamento{1001, 2, "JOAO PEREIRA DEMONSTRACAO", 4880, 200, 1000, "N", "N"},
+                                 DemoOrcamento{1002, 0, "BALCAO", 1740, 0, 0, "N", "N"},
+                                 DemoOrcamento{1003, 1, "MARIA DA SILVA DEMONSTRACAO", 2500, 0, 0, "N", "S"},
+                                 DemoOrcamento{1004, 0, "BALCAO", 900, 0, 0, "S", "N"}}) {
+    orcamento.ParamByName("ID").AsInteger(o.id);
+    orcamento.ParamByName("CLI").AsInteger(o.cliente);
+    orcamento.ParamByName("CLIENTE").AsString(o.nome);
+    orcamento.ParamByName("PROD").AsCurrency(Currency::FromCents(o.prodCents));
+    orcamento.ParamByName("DESC").AsCurrency(Currency::FromCents(o.descCents));
+    orcamento.ParamByName("ENTRADA").AsCurrency(Currency::FromCents(o.entradaCents));
+    orcamento.ParamByName("TOTAL").AsCurrency(Currency::FromCents(o.prodCents - o.descCents - o.entradaCents));
+    orcamento.ParamByName("ABERTO").AsString(o.aberto);
+    orcamento.ParamByName("FATURADO").AsString(o.faturado);
+    if (o.faturado[0] == 'S')
+      orcamento.ParamByName("NROPED").AsInteger(1);
+    else
+      orcamento.ParamByName("NROPED").Clear();
+    orcamento.ExecSQL();
+  }
+  Query item(database);
+  item.SQL.Add("INSERT INTO ITENS_ORCAMENTO (ID_ITENS_ORCAMENTO, COD_ORCAMENTO, SEQ, COD_PRODUTO, QUANTIDADE,");
+  item.SQL.Add("  VL_UNIT, VL_TOTAL, VL_DESC, VL_ACRESC, VL_VENDA, PERC_DESC, DESCRICAO)");
+  item.SQL.Add("VALUES (:ID, :ORC, :SEQ, :PROD, :QTD, :UNIT, :TOTAL, 0, 0, :UNIT, 0, :DESCRICAO)");
+  struct DemoItemOrcamento {
+    int id, orcamento, seq, produto, qtd, unitCents;
+    const char* descricao;
+  };
+  for (const DemoItemOrcamento& i : {DemoItemOrcamento{1, 1001, 1, 1, 2, 1490, "ITEM DO ORCAMENTO 1"},
+                                     DemoItemOrcamento{2, 1001, 2, 2, 1, 1900, "ITEM DO ORCAMENTO 2"},
+                                     DemoItemOrcamento{3, 1002, 1, 3, 3, 580, "ITEM DO ORCAMENTO 3"},
+                                     DemoItemOrcamento{4, 1003, 1, 4, 1, 2500, "ITEM DO ORCAMENTO 4"},
+                                     DemoItemOrcamento{5, 1004, 1, 5, 1, 900, "ITEM DO ORCAMENTO 5"}}) {
+    item.ParamByName("ID").AsInteger(i.id);
+    item.ParamByName("ORC").AsInteger(i.orcamento);
+    item.ParamByName("SEQ").AsInteger(i.seq);
+    item.ParamByName("PROD").AsInteger(i.produto);
+    item.ParamByName("QTD").AsCurrency(Currency::FromUnits(i.qtd));
+    item.ParamByName("UNIT").AsCurrency(Currency::FromCents(i.unitCents));
+    item.ParamByName("TOTAL").AsCurrency(Currency::FromCents(i.unitCents * i.qtd));
+    item.ParamByName("DESCRICAO").AsString(i.descricao);
+    item.ExecSQL();
+  }
+  Query cfg(database);
+  cfg.SQL.Add("UPDATE TBCONFIGURACOES SET USA_ORCAMENTOS = 'S'");
+  cfg.ExecSQL();
+}
+
 }  // namespace
 
 DemoSummary SeedDemoData(db::Database& database) {
@@ -523,6 +600,7 @@ DemoSummary SeedDemoData(db::Database& database) {
   SeedDemoCadastro(database);
   summary.products += SeedMesas(database);
   SeedTeleEntrega(database);
+  SeedOrcamentos(database);
 
   work.Commit();
   return summary;

@@ -1,5 +1,8 @@
 #include "app/LigacaoComandas.h"
 
+#include "cash/LancamentoCaixa.h"
+#include "customers/tabs/AdiantamentoComanda.h"
+#include "customers/tabs/TFRM_entravalor_Comandas.h"
 #include "customers/tabs/TFrm_Pesquisa_Comandas.h"
 #include "platform/db/DateTypes.h"
 #include "platform/db/UnitOfWork.h"
@@ -9,8 +12,10 @@
 #include "sale/TfrmPDV.h"
 #include "sale/comandos/LigacaoItens.h"
 #include "sale/completion/BaixaFinanceiro.h"
+#include "sale/lifecycle/DiarioVenda.h"
 #include "shell/connection/TDataModule2.h"
 #include "shell/login/SupervisorAuthorisation.h"
+#include "shell/util/funx/Funx.h"
 #include "shell/util/log/DailyLog.h"
 
 namespace morvela::app {
@@ -57,6 +62,48 @@ void FechaMesaQuitada(db::Database& banco, const EntregaComanda& e) {
   }
 }
 
+// "Valor ": the advance box records the money and the table's advance together; the table list
+// is read again with the same table current.
+void ValorAntecipado(sale::TfrmPDV& form, db::Database& banco, customers::tabs::ModeloComandas& modelo, QWidget* dono) {
+  const customers::tabs::Mesa* mesa = modelo.MesaAtual();
+  if (!mesa) {
+    Mostra("Erro PDV 22412 - Valor antecipado - Nenhuma mesa/comanda selecionada.");
+    return;
+  }
+  const std::int32_t numMesa = mesa->NUM_MESA;
+  std::vector<cash::EspecieLista> especies;
+  try {
+    especies = cash::LerEspecies(banco);
+  } catch (const std::exception& e) {
+    Mostra(std::string("Erro PDV 22411 - Valor antecipado - Falha ao ler as formas de pagamento! ") + e.what());
+    return;
+  }
+  customers::tabs::TFRM_entravalor_Comandas caixa(std::move(especies), dono);
+  caixa.Grava = [&](Currency valor, int especie) {
+    customers::tabs::Adiantamento a;
+    a.numMesa = numMesa;
+    a.valor = valor;
+    a.formaPagamento = especie;
+    a.operador = std::atoi(form.Venda.Operador.codOperador.c_str());
+    a.terminal = sale::NumeroTerminal(form.Venda.Terminal.pdv);
+    a.hostName = funx::NomeComputador();
+    a.dia = db::DatePart(db::AgoraLocal());
+    const Currency total = customers::tabs::RegistraAdiantamento(banco, a);
+    shell::GeraLog("22413 - Valor antecipado de R$ " + valor.FormatBR(2) + " na mesa/comanda " +
+                   std::to_string(numMesa) + " - antecipado total R$ " + total.FormatBR(2));
+  };
+  caixa.showModal();
+  if (caixa.Valor().IsZero()) return;
+  try {
+    modelo.Pesquisa();
+    const auto& mesas = modelo.Mesas();
+    for (std::size_t i = 0; i < mesas.size(); ++i)
+      if (mesas[i].NUM_MESA == numMesa) modelo.SelecionaMesa(i);
+  } catch (const std::exception& e) {
+    Mostra(std::string("Erro PDV 1320 - Ocorreu um erro ao selecionar a tabela mesa_itens!") + e.what());
+  }
+}
+
 void Spd_CardapioClick(sale::TfrmPDV& form, db::Database& banco) {
   if (!form.Venda.Aberta()) {
     Mostra("Caixa está fechado! Clique em F1 para abrir o caixa.");
@@ -97,7 +144,7 @@ void Spd_CardapioClick(sale::TfrmPDV& form, db::Database& banco) {
         Mostra(std::string("Erro PDV 21403 - Ocorreu um erro ao imprimir o relatório de consumo! ") + e.what());
       }
     };
-    tela.ValorAntecipado = [] { Mostra("Pagamento antecipado ainda não disponível nesta versão."); };
+    tela.ValorAntecipado = [&form, &banco, &modelo, &tela] { ValorAntecipado(form, banco, modelo, &tela); };
     tela.showModal();
     entrega = tela.Entrega();
   } catch (const std::exception& e) {

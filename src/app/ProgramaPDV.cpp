@@ -5,6 +5,7 @@
 #include "app/LigacaoComandas.h"
 #include "app/LigacaoEmissao.h"
 #include "app/LigacaoEntrega.h"
+#include "app/LigacaoOrcamentos.h"
 #include "app/LigacaoPrazo.h"
 #include "app/LigacaoReceber.h"
 #include "app/LigacaoReimpressao.h"
@@ -46,6 +47,8 @@ void LigaPrograma(shell::OpcoesPrograma& opcoes, std::shared_ptr<LigacaoEmissao>
     auto conclusao = morvela::sale::completion::LigaConclusao(*form, banco);
     // "Mesas/Comandas": the tables-and-tabs screen rings a table's items into the open sale.
     morvela::app::LigaComandas(*form, banco);
+    // [F12] "Orçamentos" rings marked quotes into the sale; "Vendedor" sets its salesperson or promoter.
+    morvela::app::LigaOrcamentos(*form, banco);
     // "Emissão Online" when the tax authority answers 107 through the form's fiscal component.
     form->Ganchos.StatusServico = [nfe = &form->PdkNFe] { return morvela::fiscal::CStatStatusServico(*nfe); };
     // The TEF sections of Config.ini into the form's settings, once at start-up.

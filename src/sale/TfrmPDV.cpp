@@ -101,6 +101,10 @@ TfrmPDV::TfrmPDV(db::Database& banco, QWidget* parent)
   EdtCodVen->setVisible(false);
   EdtNomeVen = ui::newLineEdit(this, "EdtNomeVen");
   ui::displayOnly(EdtNomeVen);
+  Edt_CodPromotor = ui::newLineEdit(this, "Edt_CodPromotor");
+  Edt_CodPromotor->setVisible(false);
+  Edt_Promotor = ui::newLineEdit(this, "Edt_Promotor");
+  ui::displayOnly(Edt_Promotor);
   LbQuant = ui::newLabel(this, "LbQuant", "0");
   LabelTroco = ui::newLabel(this, "LabelTroco");
   PnStatus = new QFrame(this);
@@ -275,8 +279,10 @@ void TfrmPDV::montaTela() {
   pessoas->addLayout(cliente, 2, 1);
   pessoas->addWidget(rotuloCampo("Vendedor:"), 3, 0);
   pessoas->addWidget(EdtNomeVen, 3, 1);
-  pessoas->addWidget(rotuloCampo("Itens:"), 4, 0);
-  pessoas->addWidget(LbQuant, 4, 1);
+  pessoas->addWidget(rotuloCampo("Promotor:"), 4, 0);
+  pessoas->addWidget(Edt_Promotor, 4, 1);
+  pessoas->addWidget(rotuloCampo("Itens:"), 5, 0);
+  pessoas->addWidget(LbQuant, 5, 1);
   entrada->addLayout(pessoas);
   entrada->addWidget(Image3, 1);
   entrada->addWidget(LabelTroco);
@@ -299,8 +305,9 @@ void TfrmPDV::montaTela() {
   layout->addWidget(edt_produto);
   layout->addLayout(meio, 1);
   layout->addWidget(Painel_Botoes);
-  for (QWidget* w : {static_cast<QWidget*>(EdtCod_Oper), static_cast<QWidget*>(EdPDV),
-                     static_cast<QWidget*>(EdtSerie_Cupom), static_cast<QWidget*>(EdtCodVen)})
+  for (QWidget* w :
+       {static_cast<QWidget*>(EdtCod_Oper), static_cast<QWidget*>(EdPDV), static_cast<QWidget*>(EdtSerie_Cupom),
+        static_cast<QWidget*>(EdtCodVen), static_cast<QWidget*>(Edt_CodPromotor)})
     w->setParent(this);
 
   // The screen's colour (14141589 as BGR).

@@ -26,6 +26,7 @@
 #include <QString>
 #include <QStringList>
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -126,6 +127,9 @@ class TfrmPDV : public ui::Form, public shell::FormularioPrincipal {
   QString CPF_Cliente, cod_cliente, Nome_Cliente, End_Cliente, Nro_cliente, Compl_Cliente, Bairro_Cliente,
       Munic_Cliente, UF_Cliente, Cep_Cliente, Fone_Cliente, Celular_Cliente, CGC_CPF;
   QString Bloqueio_Cliente;  // BLOQUEADO of the identified customer ('S': no sale on account)
+  // The quotes loaded into the open sale (Cds_Numero_orcamentos), each once; the completion marks
+  // them invoiced.
+  std::vector<std::int32_t> Cds_Numero_orcamentos;
   QString Codigo_Mesa, Codigo_orcamento, Codigo_Pet, Tipo_Desconto, CNPJCredenciadora, Seq_Senha, Info_Cozinha;
   bool Origem_Orcamento = false, Origem_Pet = false, Origem_Promocao = false, Promocao_OK = false;
   bool Fechar_Mesa = false, Fechar_Mesa_Total = false, Fechar_Mesa_Parcial = false;
@@ -186,6 +190,8 @@ class TfrmPDV : public ui::Form, public shell::FormularioPrincipal {
   QLineEdit* Edt_Total_venda;
   QLineEdit* EdtCodVen;
   QLineEdit* EdtNomeVen;
+  QLineEdit* Edt_CodPromotor;  // the promoter's code (hidden)
+  QLineEdit* Edt_Promotor;     // and name
   QLabel* LbQuant;
   QTableView* DbItens;  // the open sale's item list
   QLabel* LabelTroco;

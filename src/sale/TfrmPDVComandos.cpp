@@ -89,9 +89,13 @@ void TfrmPDV::SB_IniciaVendaClick() {
   EdtCodVen->clear();
   EdtNomeVen->clear();
   Venda.Vendedor.clear();
+  Edt_CodPromotor->clear();
+  Edt_Promotor->clear();
+  Venda.Promotor.clear();
   if (!Venda.Operador.codOperador.empty()) IniciaVenda();
 
   Pagamento_boleto = SemCupomNFCE = Origem_Orcamento = Origem_Pet = Controle_Desconto_Item = false;
+  Cds_Numero_orcamentos.clear();
   // A tab or promotion of the sale that ended does not reach the next one.
   Fechar_Mesa = Fechar_Mesa_Total = Fechar_Mesa_Parcial = Origem_Promocao = false;
   Qtd_Impressoes = 0;

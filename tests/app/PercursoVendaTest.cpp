@@ -9,6 +9,7 @@
 #include "backoffice/TFRM_Carga_tabelas.h"
 #include "cash/TfrmMenuFiscal.h"
 #include "customers/identificacao/TFRM_entracpfcnpj.h"
+#include "customers/orcamentos/TFRM_Pesquisa_Pedidos.h"
 #include "customers/prazo/TFrm_Venda_Prazo.h"
 #include "customers/receber/TFrm_Listagem_Contas_Receber.h"
 #include "payment/screen/TFrmFormaPagamento_API.h"
@@ -154,7 +155,8 @@ class PercursoVenda : public ::testing::Test {
   // The program from login to the closing of the register, with one sale paid in cash; with `cpf`
   // the customer is identified by [F3] before [F4]; with `crediario` the whole sale goes on the account of
   // the customer of that CPF through the payment screen's "F3 - Crediário" instead.
-  int VendeUmaVenda(const QString& cpf = {}, bool crediario = false) {
+  // With `orcamentos` the sale rings those quotes through [F12] instead of scanning.
+  int VendeUmaVenda(const QString& cpf = {}, bool crediario = false, const std::vector<int>& orcamentos = {}) {
     const auto codigos = Barras(3);
     EXPECT_EQ(codigos.size(), 3u);
     saida = std::make_shared<SaidaEmPdf>(fs::path(dir.path().toStdString()));
@@ -178,7 +180,11 @@ class PercursoVenda : public ::testing::Test {
       statusNaTela = pdv.LbStatus->text();
       QTest::keyClick(pdv.EdtCodigo, Qt::Key_F1);
       pedido = pdv.NumeroPedido;
-      testsupport::Escaneia(pdv, codigos);
+      if (orcamentos.empty())
+        testsupport::Escaneia(pdv, codigos);
+      else
+        QTest::keyClick(pdv.EdtCodigo, Qt::Key_F12);
+      totalNaTela = pdv.Edt_Total_venda->text();
       if (!cpf.isEmpty() && !crediario) {
         QTest::keyClick(pdv.EdtCodigo, Qt::Key_F3);
         clienteNaTela = pdv.EdtCPF->text();
@@ -189,6 +195,17 @@ class PercursoVenda : public ::testing::Test {
       depois = pdv.edt_produto->text();
       QTest::keyClick(pdv.EdtCodigo, Qt::Key_F9);
     });
+    if (!orcamentos.empty()) {
+      script.onModal([&](QDialog& f) {
+        auto* tela = dynamic_cast<customers::orcamentos::TFRM_Pesquisa_Pedidos*>(&f);
+        ASSERT_TRUE(tela) << f.metaObject()->className();
+        const auto& lista = tela->Modelo().Lista();
+        for (int id : orcamentos)
+          for (std::size_t i = 0; i < lista.size(); ++i)
+            if (lista[i].ID_ORCAMENTO == id) tela->GradeClick(static_cast<int>(i));
+        QTest::keyClick(tela->DBGrid_Orcamentos, Qt::Key_F5);
+      });
+    }
     auto identifica = [&] {
       script.onModal([&](QDialog& f) {
         auto* d = dynamic_cast<customers::TFRM_entracpfcnpj*>(&f);
@@ -292,7 +309,7 @@ class PercursoVenda : public ::testing::Test {
   QTemporaryDir dir;
   fs::path home;
   std::shared_ptr<SaidaEmPdf> saida;
-  QString statusNaTela, depois, clienteNaTela, nomeNaTela, statusCliente, prazoCliente, prazoParcela;
+  QString statusNaTela, depois, clienteNaTela, nomeNaTela, statusCliente, prazoCliente, prazoParcela, totalNaTela;
   bool prazoF8 = false;
   QStringList mensagens, formularios;
   std::map<std::string, int> leituras, leiturasNaPartida;
@@ -473,6 +490,60 @@ TEST_F(PercursoVenda, VendaNoCrediarioGravaOTituloENotaAutorizadaPagaComCreditoL
       ++vias;
   }
   EXPECT_EQ(vias, 2);
+}
+
+TEST_F(PercursoVenda, OrcamentoCarregadoPeloF12EFaturadoComANotaAutorizada) {
+  sefaz::ConfiguracaoDuplo c{(home / "pki" / "servidor.pem").string(), (home / "pki" / "servidor-key.pem").string(),
+                             (home / "pki" / "ca.pem").string()};
+  c.porta = 0;
+  sefaz::SefazDuplo duplo(c);
+  const std::string schemas = std::string(MORVELA_SCHEMAS_DIR) + "/PL_010_V1.30";
+  sefaz::ServicosNFe servicos(schemas, (home / "pki" / "ca.pem").string());
+  servicos.DefinirAmbiente("2");
+  servicos.RegistrarEm(duplo);
+  sefaz::ServicosDiversos diversos;
+  diversos.RegistrarEm(duplo);
+  duplo.Iniciar();
+  ApontaParaPorta(duplo.Porta());
+
+  // Demo quote 1001: 48,80 of goods for JOAO, less a 2,00 discount and 10,00 paid down.
+  const int pedido = VendeUmaVenda({}, false, {1001});
+  duplo.Parar();
+  EXPECT_TRUE(formularios.contains("morvela::customers::orcamentos::TFRM_Pesquisa_Pedidos"))
+      << formularios.join("|").toStdString();
+  EXPECT_EQ(totalNaTela, "48,80");
+  EXPECT_EQ(depois, "CAIXA LIVRE");
+  EXPECT_TRUE(mensagens.filter("Erro").isEmpty()) << mensagens.join("|").toStdString();
+  EXPECT_EQ(servicos.Autorizadas(), 1);
+
+  const Pedido p = LePedido(pedido);
+  EXPECT_EQ(p.STATUS, "ENVIADA");
+  ASSERT_EQ(p.CHAVEACESSO.size(), 44u) << p.CHAVEACESSO;
+  {
+    db::Database banco;
+    banco.Connect(Params());
+    db::Query q(banco);
+    q.SQL.Add("select o.FATURADO, o.NROPED, p.NUM_ORC, p.VL_DESCONTO, p.VL_TOTAL from ORCAMENTO o");
+    q.SQL.Add("join PEDIDOS p on p.NUMERO = :N where o.ID_ORCAMENTO = 1001");
+    q.ParamByName("N").AsInteger(pedido);
+    q.Open();
+    ASSERT_FALSE(q.Eof());
+    EXPECT_EQ(q.FieldByName("FATURADO").AsString(), "S");
+    EXPECT_EQ(q.FieldByName("NROPED").AsInteger(), pedido);
+    EXPECT_EQ(q.FieldByName("NUM_ORC").AsInteger(), 1001);
+    EXPECT_EQ(q.FieldByName("VL_DESCONTO").AsString(), "12.00");
+    EXPECT_EQ(q.FieldByName("VL_TOTAL").AsString(), "36.80");
+  }
+  const auto arquivos = Arquivos(home / "NFe" / "NFCe", p.CHAVEACESSO + "-nfe.xml");
+  ASSERT_EQ(arquivos.size(), 1u);
+  const std::string xml = Le(arquivos[0]);
+  const std::string total = Elemento(xml, "ICMSTot");
+  EXPECT_EQ(Elemento(total, "vProd"), "48.80") << total;
+  EXPECT_EQ(Elemento(total, "vDesc"), "12.00") << total;
+  EXPECT_EQ(Elemento(total, "vNF"), "36.80") << total;
+  EXPECT_EQ(Elemento(Elemento(xml, "dest"), "CPF"), "11144477735");
+  EXPECT_EQ(Executa("xmllint --noout --schema '" + schemas + "/procNFe_v4.00.xsd' '" + arquivos[0].string() + "'"), 0)
+      << "the nfeProc does not validate against procNFe_v4.00";
 }
 
 TEST_F(PercursoVenda, ComODuploForaDoArAVendaSaiEmContingenciaOffline) {

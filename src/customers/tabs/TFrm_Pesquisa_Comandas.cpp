@@ -213,7 +213,11 @@ TFrm_Pesquisa_Comandas::TFrm_Pesquisa_Comandas(ModeloComandas& modelo, QWidget* 
   connect(BtnImprimir, &QPushButton::clicked, this, [this] { ImprimirClick(); });
   connect(BtnSair, &QPushButton::clicked, this, [this] { SairClick(); });
   connect(BtnValor, &QPushButton::clicked, this, [this] {
-    if (ValorAntecipado) ValorAntecipado();
+    if (!ValorAntecipado) return;
+    ValorAntecipado();
+    // The advance changed the table's amounts: the list and the table are shown again.
+    mostraMesas();
+    mostra();
   });
   connect(BtnConfirmaPessoas, &QPushButton::clicked, this, [this] { ConfirmaPessoasClick(); });
   connect(Edt_pesquisa, &QLineEdit::returnPressed, this, [this] { PesquisarClick(); });

@@ -553,6 +553,50 @@ bool EntradaItem::AcrescentaLinhaEntregue(std::int32_t codigo, const std::string
   }
 }
 
+bool EntradaItem::AcrescentaLinhaOrcada(const LinhaOrcada& o, const std::string& erro) {
+  try {
+    const std::optional<Produto> p = produtos_.BuscaPorCodigo(o.codigo);
+    if (!p) throw std::runtime_error("produto " + std::to_string(o.codigo) + " não cadastrado");
+    const LinhaItem* atual = nullptr;
+    if (o.idExistente != 0) {
+      for (const LinhaItem& l : lista_.Linhas())
+        if (l.Id == o.idExistente) atual = &l;
+      if (!atual) throw std::runtime_error("a linha do produto " + std::to_string(o.codigo) + " saiu da venda");
+    }
+    DadosLinha d;
+    d.nroped = NUMERO;
+    d.quantidade = atual ? atual->QUANTIDADE + o.quantidade : o.quantidade;
+    d.valorUnitario = atual ? atual->PRECO : o.preco;
+    d.desconto = atual ? atual->DESCONTO + o.desconto : o.desconto;
+    d.cfop = atual ? atual->CFOP : p->CFOP_SAIDA_DENTRO;
+    d.aliqIcms = atual ? atual->ALIQ_ICMS : p->ICMS;
+    d.usaCashback = IBCONFIGURACOES.USA_CASHBACK == "S";
+    d.reformaEmVigor = ReformaEmVigor();
+    LinhaItem linha = MontaLinha(*p, d);
+    if (atual) {
+      linha.Id = atual->Id;
+      linha.DESCRICAO = atual->DESCRICAO;
+      linha.PRECO_CUSTO = atual->PRECO_CUSTO;
+      linha.ACRESCIMO = atual->ACRESCIMO + o.acrescimo;
+      linha.PESADO = atual->PESADO;
+      linha.PRECO_INFORMADO = atual->PRECO_INFORMADO;
+      linha.Insumos = atual->Insumos;
+      lista_.Substitui(linha);
+    } else {
+      linha.DESCRICAO = o.descricao.empty() ? p->DESCRICAO : o.descricao;
+      linha.ACRESCIMO = o.acrescimo;
+      if (o.precoCusto) linha.PRECO_CUSTO = *o.precoCusto;
+      lista_.Acrescenta(std::move(linha));
+    }
+    if (!o.desconto.IsZero()) Controle_Desconto_Item = true;
+    Atualiza();
+    return true;
+  } catch (const std::exception& e) {
+    Erro(erro, erro, e);
+    return false;
+  }
+}
+
 void EntradaItem::Kit(std::int64_t idLinhaKit) {
   const std::int32_t codigoKit = IBQ_Produtos->CODIGO;
   if (!LeNumero(Quant_Prod, Qtd_prod_principal)) Qtd_prod_principal = Currency::FromUnits(1);

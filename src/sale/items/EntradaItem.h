@@ -121,6 +121,19 @@ class EntradaItem {
   bool AcrescentaLinhaEntregue(std::int32_t codigo, const std::string& descricao, Currency quantidade,
                                Currency valorUnitario);
 
+  // A quote's line: appended (idExistente 0) or added to the sale line of that Id, whose quantity,
+  // discount and surcharge grow by the given amounts and whose totals and taxes are worked out
+  // again from the product. False when the product is missing, the line is gone or could not be
+  // written (the failure is shown and logged with `erro`).
+  struct LinhaOrcada {
+    std::int64_t idExistente = 0;
+    std::int32_t codigo = 0;
+    std::string descricao;  // empty: the product's
+    Currency quantidade, preco, desconto, acrescimo;
+    std::optional<Currency> precoCusto;  // empty: the product's
+  };
+  bool AcrescentaLinhaOrcada(const LinhaOrcada& l, const std::string& erro);
+
   // Appends the line of the product in IBQ_Produtos; false when it could not be built.
   bool PreencheCupom(const std::string& cfop, Currency icms);
 

@@ -73,6 +73,19 @@ bool ListaItens::AlteraDesconto(std::int32_t seq, Currency desconto) {
   return true;
 }
 
+bool ListaItens::Substitui(const LinhaItem& linha) {
+  LinhaItem* atual = PorId(linha.Id);
+  if (!atual) return false;
+  LinhaItem nova = linha;
+  nova.SEQ = atual->SEQ;
+  nova.NROPED = atual->NROPED;
+  if (Diario) Diario->AtualizaLinha(nova);  // throws: the line stays as it was
+  if (atual->KitId == 0) totvenda_ += nova.VALOR_TOTAL - atual->VALOR_TOTAL;
+  *atual = std::move(nova);
+  Changed();
+  return true;
+}
+
 bool ListaItens::TemDesconto() const {
   return std::any_of(linhas_.begin(), linhas_.end(), [](const LinhaItem& l) { return l.DESCONTO > Currency::Zero(); });
 }

@@ -28,6 +28,11 @@ class DiarioItens {
   // The line's DESCONTO changed.
   virtual void AtualizaDesconto(const LinhaItem& linha) = 0;
   virtual void Remove(const std::vector<LinhaItem>& removidas) = 0;
+  // The line (same Id) now holds other values: by default removed and written again.
+  virtual void AtualizaLinha(const LinhaItem& linha) {
+    Remove({linha});
+    Grava(linha);
+  }
 };
 
 class ListaItens {
@@ -54,6 +59,9 @@ class ListaItens {
   void Restaura(std::vector<LinhaItem> linhas);
   // Sets the DESCONTO of the line with that SEQ (journal first); false when there is no such line.
   bool AlteraDesconto(std::int32_t seq, Currency desconto);
+  // Puts `linha` in place of the line with its Id (journal first), the running total following
+  // its VALOR_TOTAL; false when there is no such line.
+  bool Substitui(const LinhaItem& linha);
   // True when a line carries a discount (the sale has an item discount).
   bool TemDesconto() const;
   // Records an ingredient row written for the line `id`.

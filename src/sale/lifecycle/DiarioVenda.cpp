@@ -188,6 +188,13 @@ void DiarioVendaDb::Remove(const std::vector<items::LinhaItem>& removidas) {
   });
 }
 
+void DiarioVendaDb::AtualizaLinha(const items::LinhaItem& l) {
+  db::RunInUnitOfWork(banco_, [&] {
+    Remove({l});
+    Grava(l);
+  });
+}
+
 void MarcaVendaAberta(db::Database& banco, int numero, int pdv, const std::string& usuario, const std::string& operador,
                       db::DateTime agora) {
   db::Query q(banco);

@@ -24,6 +24,8 @@ class DiarioVendaDb : public items::DiarioItens {
   void AtualizaInsumos(const items::LinhaItem& linha) override;
   void AtualizaDesconto(const items::LinhaItem& linha) override;
   void Remove(const std::vector<items::LinhaItem>& removidas) override;
+  // Removed and written again in one commit.
+  void AtualizaLinha(const items::LinhaItem& linha) override;
 
  private:
   db::Database& banco_;

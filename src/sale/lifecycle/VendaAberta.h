@@ -43,6 +43,7 @@ class VendaAberta {
   OperadorVenda Operador;
   TerminalVenda Terminal;
   std::string Vendedor;  // the salesperson code of the next order (EdtCodVen)
+  std::string Promotor;  // the promoter code of the open sale (Edt_CodPromotor; PEDIDOS.COD_PROMOTOR)
   items::ListaItens Itens;
 
   // Called after every change of the state, the order or the lines (the form redraws).

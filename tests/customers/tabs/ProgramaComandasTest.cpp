@@ -16,6 +16,7 @@
 #include "shell/startup/Programa.h"
 
 #include <gtest/gtest.h>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -143,5 +144,68 @@ TEST(ProgramaComandas, TwoItemsOfADemoTablePaidInCash) {
             "CALDO VERDE:1.000:25.00:S CHOPP 300ML:1.000:9.50:N CHOPP 300ML:2.000:19.00:S "
             "PORCAO DE FRITAS:1.000:38.90:S REFRIGERANTE LATA:2.000:12.00:N ");
   EXPECT_EQ(Linhas(banco, "select NUM_MESA from MESA where ID_MESA = 1"), "12 ");
+  ui::resetTermination();
+}
+
+TEST(ProgramaComandas, AnAdvanceOnADemoTableIsOneCashRowAndLowersWhatIsLeftToPay) {
+  ui::resetTermination();
+  shelltest::TempHome home;
+  QTemporaryDir locks;
+  auto demo = std::make_unique<shelltest::ShellTestDatabase>(shelltest::ShellTestDatabase::Content::Demo);
+  demo->db().Disconnect();
+  home.writeConfig("[BANCOS]\r\n" + demo->configLines() + "[VIDEO]\r\nRESVID=0\r\n");
+  home.writeDemoPdvIni();
+
+  ui::ScriptedDialogs script;
+  ui::ScopedDialogs scope{script};
+  script.onModal([](QDialog& f) {
+    QTest::keyClicks(f.findChild<QLineEdit*>("Edt_Usuario"), "CAIXA");
+    QTest::keyClick(f.findChild<QLineEdit*>("Edt_Usuario"), Qt::Key_Return);
+    QTest::keyClicks(f.findChild<QLineEdit*>("Edt_Senha"), "1234");
+    QTest::keyClick(f.findChild<QLineEdit*>("Edt_Senha"), Qt::Key_Return);
+  });
+  script.onModal([&](QDialog& f) {
+    auto& pdv = dynamic_cast<sale::TfrmPDV&>(f);
+    QTest::keyClick(pdv.EdtCodigo, Qt::Key_F1);
+    pdv.Spd_Cardapio->click();
+    QTest::keyClick(pdv.EdtCodigo, Qt::Key_F9);
+  });
+  QString pagoAntes, pagoDepois, mesaDepois;
+  script.onModal([&](QDialog& f) {
+    auto& tela = dynamic_cast<customers::tabs::TFrm_Pesquisa_Comandas&>(f);
+    tela.MesaClick(1);  // table 12
+    pagoAntes = tela.Lbl_Valor_Pago->text();
+    tela.BtnValor->click();  // a cancelled box changes nothing
+    tela.BtnValor->click();
+    pagoDepois = tela.Lbl_Valor_Pago->text();
+    mesaDepois = tela.Edt_Mesa->text();
+    tela.SairClick();
+  });
+  script.onModal([](QDialog& f) {
+    QTest::keyClicks(f.findChild<QLineEdit*>("Edit1"), "15");
+    f.findChild<QPushButton*>("BtnCancela")->click();
+  });
+  script.onModal([](QDialog& f) {
+    auto* edit = f.findChild<QLineEdit*>("Edit1");
+    edit->selectAll();
+    QTest::keyClicks(edit, "12,5");
+    auto* especie = f.findChild<QComboBox*>("RxDBLookupCombo_Especie");
+    especie->setCurrentIndex(especie->findText("Dinheiro", Qt::MatchContains));
+    f.findChild<QPushButton*>("BtnConfirma")->click();
+  });
+  script.answerConfirm(true);  // close the register
+
+  EXPECT_EQ(RodaPrograma(home, locks), 0);
+  EXPECT_TRUE(script.scriptUsed());
+  EXPECT_TRUE(script.messages().isEmpty()) << script.messages().join("|").toStdString();
+  EXPECT_EQ(pagoAntes, "0,00");
+  EXPECT_EQ(pagoDepois, "12,50");
+  EXPECT_EQ(mesaDepois, "12");  // the same table stays current
+
+  db::Database banco;
+  banco.Connect(demo->params());
+  EXPECT_EQ(Linhas(banco, "select VALOR_ANTECIPADO from MESA where ID_MESA = 1"), "12.50 ");
+  EXPECT_EQ(Linhas(banco, "select DESC_TIPO, TIPO, VALOR, HISTORICO, COD_FORMA_PAG, CTRL_FECHA from CAIXA"),
+            "CUPOM:C:12.50:Recebimento Valor Comandas:1:A ");
   ui::resetTermination();
 }

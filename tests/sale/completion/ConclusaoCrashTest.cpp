@@ -102,6 +102,10 @@ TEST(ConclusaoCrashChild, CompletesAndDiesAtTheStep) {
   v.linhas = abertas[0].linhas;
   v.codOperador = "1";
   v.usaCashback = true;
+  // The sale rang quote 30: it is invoiced with the sale, never without it.
+  v.origemOrcamento = true;
+  v.codigoOrcamento = "30";
+  v.orcamentos = {30};
   GanchosConclusao g;
   g.Emissao = std::make_shared<EmissaoFixa>();
   g.AtualizaSaldo_Deposito = [&](std::int32_t) {
@@ -127,6 +131,7 @@ class ConclusaoCrash : public ::testing::Test {
     t_ = dbtest::TestDatabase::Terminal();
     Executa(db(), "INSERT INTO CLIENTES (CODIGO, NOME, USA_CASHBACK, VALOR_CASHBACK) VALUES (7, 'ANA', 'S', 3)");
     Executa(db(), "INSERT INTO PRODUTOS (CODIGO, DESCRICAO, SALDO) VALUES (1, 'P1', 10)");
+    Executa(db(), "INSERT INTO ORCAMENTO (ID_ORCAMENTO, FATURADO) VALUES (30, 'N')");
     VendaTeste v(db());
     sale::items::LinhaItem a = Linha(1, "2", "12,00");
     a.GERA_CASHBACK = "S";
@@ -161,8 +166,11 @@ TEST_F(ConclusaoCrash, EachStepLeavesTheSaleOpenOrFullyCompleted) {
     const std::string faturado = Valor(db(), "select coalesce(FATURADO, '-') from PEDIDOS where NUMERO = " + n);
     const std::string saldoCliente = Valor(db(), "select VALOR_CASHBACK from CLIENTES where CODIGO = 7");
     const std::string saldoProduto = Valor(db(), "select cast(SALDO as integer) from PRODUTOS where CODIGO = 1");
+    const std::string orcamento =
+        Valor(db(), "select FATURADO || coalesce(NROPED, 0) from ORCAMENTO where ID_ORCAMENTO = 30");
     const auto abertas = sale::VendasInterrompidas(db(), 1);
     if (queda.depois == Estado::Antes) {
+      EXPECT_EQ(orcamento, "N0");
       EXPECT_EQ(itens, 0);
       EXPECT_EQ(caixa, 0);
       EXPECT_EQ(tef, 0);
@@ -179,6 +187,7 @@ TEST_F(ConclusaoCrash, EachStepLeavesTheSaleOpenOrFullyCompleted) {
       EXPECT_EQ(tef, 1);
       EXPECT_EQ(cashback, 1);
       EXPECT_EQ(faturado, "S");
+      EXPECT_EQ(orcamento, "S" + n);
       EXPECT_EQ(Currency::ParsePlain(saldoCliente), C("7,80"));  // 3 + 10 % of 48,00
       EXPECT_EQ(saldoProduto, "7");
       EXPECT_TRUE(abertas.empty());

@@ -89,6 +89,7 @@ VendaParaConcluir Ligacao::venda(const ConfiguracaoConclusao& c) {
   v.numeroPedido = form_.Venda.NumeroPedido();
   v.linhas = form_.Cds_Itens.Linhas();
   v.codVendedor = ui::toStdString(form_.EdtCodVen->text());
+  v.codPromotor = form_.Venda.Promotor;
   v.codOperador = form_.Venda.Operador.codOperador;
   v.pdv = form_.Venda.Terminal.pdv;
   v.observacao = ui::toStdString(form_.Edit3->text());
@@ -100,10 +101,7 @@ VendaParaConcluir Ligacao::venda(const ConfiguracaoConclusao& c) {
   v.usaCashback = form_.Usa_CashBack;
   v.origemOrcamento = form_.Origem_Orcamento;
   v.codigoOrcamento = ui::toStdString(form_.Codigo_orcamento);
-  if (v.origemOrcamento) {
-    const std::string d = text::DigitsOnly(v.codigoOrcamento);
-    if (!d.empty() && d.size() < 10) v.orcamentos.push_back(std::stoi(d));
-  }
+  if (v.origemOrcamento) v.orcamentos = form_.Cds_Numero_orcamentos;
   v.origemPet = form_.Origem_Pet;
   v.codigoPet = ui::toStdString(form_.Codigo_Pet);
   v.temTeleEntrega = form_.Tem_Tele_Entrega;

@@ -1,0 +1,173 @@
+#include "app/LigacaoOrcamentos.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <algorithm>
+
+#include "customers/orcamentos/CargaOrcamento.h"
+#include "customers/orcamentos/TFRM_Pesquisa_Pedidos.h"
+#include "platform/db/DateTypes.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/QtText.h"
+#include "sale/vendedor/TfrmLocalizarVendedor.h"
+#include "shell/util/log/DailyLog.h"
+
+namespace morvela::app {
+
+namespace {
+
+namespace orc = customers::orcamentos;
+
+void MostraELoga(const std::string& texto) {
+  shell::GeraLog(texto);
+  ui::dialogs().message(ui::toQString(texto));
+}
+
+// A lost connection goes on to the sale form's one notice; other failures are shown here.
+void Falha(const std::string& texto, const std::exception& e) {
+  if (const auto* d = dynamic_cast<const db::DatabaseError*>(&e); d && d->IsConnectionLost()) throw *d;
+  MostraELoga(texto + e.what());
+}
+
+void LimpaCliente(sale::TfrmPDV& f) {
+  for (QString* s :
+       {&f.CPF_Cliente, &f.Nome_Cliente, &f.End_Cliente, &f.Nro_cliente, &f.Compl_Cliente, &f.Bairro_Cliente,
+        &f.Munic_Cliente, &f.UF_Cliente, &f.Cep_Cliente, &f.Fone_Cliente, &f.Celular_Cliente, &f.cod_cliente})
+    s->clear();
+  f.LbNome->clear();
+  f.LbCod->clear();
+  f.EdtCPF->clear();
+}
+
+void CopiaCliente(sale::TfrmPDV& f, const customers::ClienteEscolhido& c) {
+  // The CPF wins when both documents are filled.
+  QString documento;
+  if (!c.CGC.empty()) documento = ui::toQString(c.CGC);
+  if (!c.CPF.empty()) documento = ui::toQString(c.CPF);
+  f.CPF_Cliente = documento;
+  f.EdtCPF->setText(documento);
+  f.Nome_Cliente = ui::toQString(c.Nome);
+  f.LbNome->setText(f.Nome_Cliente);
+  f.End_Cliente = ui::toQString(c.Endereco);
+  f.Nro_cliente = ui::toQString(c.Nro);
+  f.Compl_Cliente = ui::toQString(c.Compl);
+  f.Bairro_Cliente = ui::toQString(c.Bairro);
+  f.Munic_Cliente = ui::toQString(c.Cidade);
+  f.UF_Cliente = ui::toQString(c.UF);
+  f.Cep_Cliente = ui::toQString(c.Cep);
+  f.Fone_Cliente = ui::toQString(c.Fone);
+  f.cod_cliente = ui::toQString(c.Codigo);
+  f.LbCod->setText(f.cod_cliente);
+}
+
+// One marked quote into the open sale; false when the loading must end (the quote could not be read).
+bool CarregaOrcamento(sale::TfrmPDV& f, db::Database& banco, const orc::Orcamento& marcado) {
+  const std::int32_t id = marcado.ID_ORCAMENTO;
+  const std::string numero = std::to_string(id);
+  if (std::find(f.Cds_Numero_orcamentos.begin(), f.Cds_Numero_orcamentos.end(), id) != f.Cds_Numero_orcamentos.end()) {
+    MostraELoga("Erro PDV 22401 - Orçamentos - O orçamento " + numero + " já está nesta venda.");
+    return true;
+  }
+  std::optional<orc::OrcamentoCarga> o;
+  try {
+    o = orc::LeOrcamentoCarga(banco, id);
+  } catch (const std::exception& e) {
+    Falha("Erro 9650 - Ocorreu um erro ao Carregar tabela Itens Orçamento do PDV!", e);
+    return false;
+  }
+  if (!o) {
+    MostraELoga("Erro PDV 22402 - Orçamentos - O orçamento " + numero + " não existe mais.");
+    return true;
+  }
+  // An invoiced quote was paid already: ringing it again would charge and invoice it twice.
+  if (o->faturado) {
+    MostraELoga("Erro PDV 22403 - Orçamentos - O orçamento " + numero + " já foi faturado e não foi carregado.");
+    return true;
+  }
+  f.Cds_Numero_orcamentos.push_back(id);
+  f.Codigo_orcamento = ui::toQString(numero);
+  f.Origem_Orcamento = true;
+  if (marcado.USA_PET == "S") {
+    f.Origem_Pet = true;
+    f.Codigo_Pet = ui::toQString(marcado.CODIGOPET);
+  }
+  const orc::PlanoCarga plano = orc::PlanejaCarga(f.Cds_Itens.Linhas(), *o);
+  f.DescontoPedido += plano.descontoOrcamento;
+  f.Taxa_Servico += plano.acrescimoOrcamento;
+  if (o->COD_VENDEDOR != 0) {
+    f.EdtNomeVen->setText(ui::toQString(o->VENDEDOR));
+    f.EdtCodVen->setText(QString::number(o->COD_VENDEDOR));
+    f.Venda.Vendedor = std::to_string(o->COD_VENDEDOR);
+  }
+  if (o->cliente) CopiaCliente(f, *o->cliente);
+  for (const orc::LinhaCarga& l : plano.linhas) {
+    sale::items::EntradaItem::LinhaOrcada linha;
+    linha.idExistente = l.idExistente;
+    linha.codigo = l.CODPRODUTO;
+    linha.descricao = l.DESCRICAO;
+    linha.quantidade = l.QUANTIDADE;
+    linha.preco = l.PRECO;
+    linha.desconto = l.DESCONTO;
+    linha.acrescimo = l.ACRESCIMO;
+    linha.precoCusto = l.PRECO_CUSTO;
+    f.Entrada().AcrescentaLinhaOrcada(linha, "Ocorreu um erro ao Carregar tabela Itens do PDV!");
+  }
+  f.Controle_Desconto_Item = f.Controle_Desconto_Item || f.DescontoPedido > Currency() || f.Cds_Itens.TemDesconto();
+  shell::GeraLog("22400 - Orçamento " + numero + " carregado na venda " + std::to_string(f.Venda.NumeroPedido()));
+  return true;
+}
+
+void CarregaPedido(sale::TfrmPDV& f, db::Database& banco) {
+  if (!f.Venda.Aberta()) {
+    MostraELoga("Caixa está fechado! Clique em F1 para abrir o caixa.");
+    return;
+  }
+  // The quotes loaded before stay the sale's: the completion still marks them invoiced.
+  f.Origem_Orcamento = !f.Cds_Numero_orcamentos.empty();
+  std::vector<orc::Orcamento> marcados;
+  {
+    orc::PesquisaOrcamentos modelo(banco, MostraELoga);
+    orc::TFRM_Pesquisa_Pedidos tela(modelo, db::DatePart(db::AgoraLocal()), &f);
+    tela.showModal();
+    if (tela.Contador() > 0) marcados = modelo.Marcados();
+  }
+  if (!marcados.empty()) {
+    // The quotes bring their own customer (none for a quote without one).
+    LimpaCliente(f);
+    for (const orc::Orcamento& m : marcados)
+      if (!CarregaOrcamento(f, banco, m)) break;
+  }
+  f.Renderiza();
+  f.EdtCodigo->clear();
+  if (!f.Configuracoes.configIni.CheckBoxUsaPainelTouch) f.EdtCodigo->setFocus();
+}
+
+void SpdAlteraVendClick(sale::TfrmPDV& f, db::Database& banco) {
+  sale::vendedor::LocalizarVendedor modelo(banco);
+  try {
+    sale::vendedor::TfrmLocalizarVendedor tela(modelo, &f);
+    tela.showModal();
+  } catch (const std::exception& e) {
+    Falha("Erro PDV 22420 - Localizar Vendedor - Ocorreu um erro ao carregar a tabela Vendedor! ", e);
+    return;
+  }
+  if (!modelo.NomeVendedor.empty()) {
+    f.EdtNomeVen->setText(ui::toQString(modelo.NomeVendedor));
+    f.EdtCodVen->setText(ui::toQString(modelo.CodigoVendedor));
+    f.Venda.Vendedor = modelo.CodigoVendedor;
+  }
+  if (!modelo.NomePromotor.empty()) {
+    f.Edt_Promotor->setText(ui::toQString(modelo.NomePromotor));
+    f.Edt_CodPromotor->setText(ui::toQString(modelo.CodigoPromotor));
+    f.Venda.Promotor = modelo.CodigoPromotor;
+  }
+}
+
+}  // namespace
+
+void LigaOrcamentos(sale::TfrmPDV& form, db::Database& banco) {
+  form.Ganchos.Orcamentos = [&form, &banco] { CarregaPedido(form, banco); };
+  form.Ganchos.Vendedor = [&form, &banco] { SpdAlteraVendClick(form, banco); };
+}
+
+}  // namespace morvela::app

@@ -1,0 +1,15 @@
+#pragma once
+// The quotes and the salesperson of the running program: the sale form's [F12] "Orçamentos"
+// (form.Ganchos.Orcamentos) opens the quote search and rings every marked quote into the open
+// sale (lines, discount and down payment, service fee, customer, salesperson, the quote list the
+// completion marks invoiced); "Vendedor" (form.Ganchos.Vendedor) opens the salesperson search and
+// sets the sale's salesperson or promoter.
+
+#include "platform/db/Database.h"
+#include "sale/TfrmPDV.h"
+
+namespace morvela::app {
+
+void LigaOrcamentos(sale::TfrmPDV& form, db::Database& banco);
+
+}  // namespace morvela::app

@@ -1,0 +1,217 @@
+// The whole program offscreen with the demo quotes: [F12] rings a marked quote into the sale (an
+// invoiced one is refused), "Vendedor" sets the promoter, [F4] in cash completes the sale and the
+// quote is invoiced by it; a quote rung into a sale that is cancelled stays open.
+#include "ShellTestDatabase.h"
+#include "tests/platform/ui/QtTestApplication.h"
+
+#include "app/LigacaoOrcamentos.h"
+#include "customers/orcamentos/TFRM_Pesquisa_Pedidos.h"
+#include "db/TerminalSchema.h"
+#include "payment/screen/TFrmFormaPagamento_API.h"
+#include "platform/db/Query.h"
+#include "platform/ui/ScriptedDialogs.h"
+#include "platform/ui/Termination.h"
+#include "sale/TfrmPDV.h"
+#include "sale/completion/ligacao/LigacaoConclusao.h"
+#include "sale/vendedor/TfrmLocalizarVendedor.h"
+#include "shell/startup/Programa.h"
+
+#include <gtest/gtest.h>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace morvela;
+
+namespace {
+
+int RodaPrograma(shelltest::TempHome& home, QTemporaryDir& locks) {
+  shell::OpcoesPrograma o;
+  o.pastaBase = home.path();
+  o.pastaInstancia = locks.path();
+  o.migracao = [](db::Database& d) { schema::UpgradeTerminalDatabase(d); };
+  o.criaFormularioVenda = [] {
+    auto& banco = shell::DataModule2->IBDatabase1;
+    auto form = std::make_unique<sale::TfrmPDV>(banco);
+    sale::completion::LigaConclusao(*form, banco);
+    app::LigaOrcamentos(*form, banco);
+    return form;
+  };
+  return shell::ExecutaPrograma(o);
+}
+
+std::string Linhas(db::Database& banco, const std::string& sql) {
+  db::Query q(banco);
+  q.SQL.Add(sql);
+  q.Open();
+  std::string t;
+  for (; !q.Eof(); q.Next()) {
+    for (std::size_t i = 0; i < q.FieldCount(); ++i) {
+      const auto f = q.Fields(i);
+      t += (i ? ":" : "") + (f.IsNull() ? std::string("-") : f.AsString());
+    }
+    t += " ";
+  }
+  return t;
+}
+
+void Entra(ui::ScriptedDialogs& script, const char* usuario, const char* senha) {
+  script.onModal([=](QDialog& f) {
+    QTest::keyClicks(f.findChild<QLineEdit*>("Edt_Usuario"), usuario);
+    QTest::keyClick(f.findChild<QLineEdit*>("Edt_Usuario"), Qt::Key_Return);
+    QTest::keyClicks(f.findChild<QLineEdit*>("Edt_Senha"), senha);
+    QTest::keyClick(f.findChild<QLineEdit*>("Edt_Senha"), Qt::Key_Return);
+  });
+}
+
+// The quote search: the quotes named are marked by a click on their row, then "Selecionar" (F5).
+void MarcaOrcamentos(ui::ScriptedDialogs& script, std::vector<int> ids, QString* caption = nullptr,
+                     QString* soma = nullptr) {
+  script.onModal([=](QDialog& f) {
+    auto& tela = dynamic_cast<customers::orcamentos::TFRM_Pesquisa_Pedidos&>(f);
+    if (caption) *caption = tela.windowTitle();
+    const auto& lista = tela.Modelo().Lista();
+    for (int id : ids)
+      for (std::size_t i = 0; i < lista.size(); ++i)
+        if (lista[i].ID_ORCAMENTO == id) tela.GradeClick(static_cast<int>(i));
+    if (soma) *soma = tela.Lbl_Valor_Selecionados->text();
+    QTest::keyClick(tela.DBGrid_Orcamentos, Qt::Key_F5);
+  });
+}
+
+struct Demo {
+  Demo() {
+    ui::resetTermination();
+    banco = std::make_unique<shelltest::ShellTestDatabase>(shelltest::ShellTestDatabase::Content::Demo);
+    banco->db().Disconnect();
+    home.writeConfig("[BANCOS]\r\n" + banco->configLines() + "[VIDEO]\r\nRESVID=0\r\n");
+    home.writeDemoPdvIni();
+  }
+  ~Demo() { ui::resetTermination(); }
+  shelltest::TempHome home;
+  QTemporaryDir locks;
+  std::unique_ptr<shelltest::ShellTestDatabase> banco;
+};
+
+}  // namespace
+
+TEST(ProgramaOrcamentos, AQuoteRungIntoTheSaleIsInvoicedByItsPayment) {
+  Demo demo;
+  ui::ScriptedDialogs script;
+  ui::ScopedDialogs scope{script};
+  Entra(script, "CAIXA", "1234");
+  int pedido = 0, itens = 0;
+  bool botao = false;
+  QString total, cliente, vendedor, promotor, caption, soma;
+  script.onModal([&](QDialog& f) {
+    auto& pdv = dynamic_cast<sale::TfrmPDV&>(f);
+    QTest::keyClick(pdv.EdtCodigo, Qt::Key_F1);
+    pedido = pdv.NumeroPedido;
+    botao = pdv.SpdOrcamentos->isVisibleTo(&pdv) && pdv.SpdOrcamentos->isEnabled();
+    QTest::keyClick(pdv.EdtCodigo, Qt::Key_F12);
+    itens = pdv.QuantidadeItens();
+    total = pdv.Edt_Total_venda->text();
+    cliente = pdv.LbNome->text();
+    pdv.SpdAlteraVend->click();
+    vendedor = pdv.EdtNomeVen->text();
+    promotor = pdv.Edt_Promotor->text();
+    QTest::keyClick(pdv.EdtCodigo, Qt::Key_F4);
+    QTest::keyClick(pdv.EdtCodigo, Qt::Key_F9);
+  });
+  // 1001 (48,80 less 2,00 discount and 10,00 paid down) and 1003, which is invoiced already.
+  MarcaOrcamentos(script, {1001, 1003}, &caption, &soma);
+  script.onModal([](QDialog& f) {
+    auto& tela = dynamic_cast<sale::vendedor::TfrmLocalizarVendedor&>(f);
+    // A representative is refused and the search stays open; then the promoter.
+    const auto& lista = tela.Modelo().Lista();
+    for (std::size_t i = 0; i < lista.size(); ++i)
+      if (lista[i].TIPOVENDEDOR == "R") tela.DBGrid1->setCurrentCell(static_cast<int>(i), 0);
+    tela.OKClick();
+    EXPECT_TRUE(tela.isVisible());
+    for (std::size_t i = 0; i < lista.size(); ++i)
+      if (lista[i].TIPOVENDEDOR == "P") tela.DBGrid1->setCurrentCell(static_cast<int>(i), 0);
+    tela.OKClick();
+  });
+  QString aPagar;
+  script.onModal([&](QDialog& f) {
+    auto& tela = dynamic_cast<payment::TFrmFormaPagamento_API&>(f);
+    aPagar = tela.Edt_Saldo_Pagar->text();
+    const int dinheiro = tela.Pagamento().LinhaDoTPag(payment::kTPagDinheiro);
+    ASSERT_GE(dinheiro, 0);
+    tela.DBG_Forma->setCurrentCell(dinheiro, 1);
+    QTest::keyClicks(tela.DBG_Forma, "50");
+    QTest::keyClick(tela.DBG_Forma, Qt::Key_Return);
+    QTest::keyClick(tela.DBG_Forma, Qt::Key_F4);
+  });
+  script.answerConfirm(true);  // close the register
+
+  EXPECT_EQ(RodaPrograma(demo.home, demo.locks), 0);
+  EXPECT_TRUE(script.scriptUsed());
+  const QStringList mensagens = script.messages();
+  ASSERT_EQ(mensagens.size(), 2) << mensagens.join("|").toStdString();
+  EXPECT_TRUE(mensagens[0].contains("O orçamento 1003 já foi faturado")) << mensagens[0].toStdString();
+  EXPECT_EQ(mensagens[1], QString::fromUtf8("No PDV só pode ser informado Promotor e Vendedor"));
+  EXPECT_TRUE(botao);
+  EXPECT_EQ(caption, QString::fromUtf8("Sistema PDV - Pesquisa Orçamentos"));
+  EXPECT_EQ(soma, "61,80");  // 36,80 + 25,00: what the list shows of both
+  EXPECT_EQ(itens, 2);
+  EXPECT_EQ(total, "48,80");
+  EXPECT_EQ(cliente, "JOAO PEREIRA DEMONSTRACAO");
+  EXPECT_EQ(vendedor, "ANA VENDEDORA");
+  EXPECT_EQ(promotor, "BRUNO PROMOTOR");
+  EXPECT_EQ(aPagar, "36,80");
+
+  db::Database banco;
+  banco.Connect(demo.banco->params());
+  const std::string n = std::to_string(pedido);
+  EXPECT_EQ(Linhas(banco,
+                   "select FATURADO, NROPED from ORCAMENTO where ID_ORCAMENTO in (1001, 1002, 1003) "
+                   "order by ID_ORCAMENTO"),
+            "S:" + n + " N:- S:1 ");
+  EXPECT_EQ(Linhas(banco,
+                   "select ORCAMENTO, NUM_ORC, VL_DESCONTO, VL_TOTAL, CODCLIENTE, CODVENDEDOR, COD_PROMOTOR "
+                   "from PEDIDOS where NUMERO = " +
+                       n),
+            "S:1001:12.00:36.80:2:1:2 ");
+  // The 12,00 spread over the lines by value: 29,80 of 48,80 takes 7,33, the rest 4,67.
+  EXPECT_EQ(
+      Linhas(banco, "select CODPRODUTO, QUANTIDADE, PRECO, DESCONTO from ITENS where NROPED = " + n + " order by SEQ"),
+      "1:2:14.900000:7.33 2:1:19.000000:4.67 ");
+  EXPECT_EQ(Linhas(banco, "select sum(VALOR) - sum(TROCO) from CAIXA where COD_PEDIDO = " + n), "36.80 ");
+}
+
+TEST(ProgramaOrcamentos, AQuoteRungIntoACancelledSaleStaysOpen) {
+  Demo demo;
+  ui::ScriptedDialogs script;
+  ui::ScopedDialogs scope{script};
+  Entra(script, "ADMIN", "ADMIN");  // may cancel a sale
+  int pedido = 0, itensDepois = -1;
+  script.onModal([&](QDialog& f) {
+    auto& pdv = dynamic_cast<sale::TfrmPDV&>(f);
+    QTest::keyClick(pdv.EdtCodigo, Qt::Key_F1);
+    pedido = pdv.NumeroPedido;
+    QTest::keyClick(pdv.EdtCodigo, Qt::Key_F12);
+    EXPECT_EQ(pdv.QuantidadeItens(), 1);
+    pdv.SpCancelaCupomClick();
+    itensDepois = pdv.QuantidadeItens();
+    // The next sale has no quote of its own.
+    EXPECT_TRUE(pdv.Cds_Numero_orcamentos.empty());
+    EXPECT_FALSE(pdv.Origem_Orcamento);
+    QTest::keyClick(pdv.EdtCodigo, Qt::Key_F9);
+  });
+  MarcaOrcamentos(script, {1002});
+  script.answerConfirm(true);  // cancel the sale
+  script.answerConfirm(true);  // close the register
+
+  EXPECT_EQ(RodaPrograma(demo.home, demo.locks), 0);
+  EXPECT_TRUE(script.scriptUsed());
+  EXPECT_EQ(itensDepois, 0);
+  db::Database banco;
+  banco.Connect(demo.banco->params());
+  EXPECT_EQ(Linhas(banco, "select FATURADO, NROPED from ORCAMENTO where ID_ORCAMENTO = 1002"), "N:- ");
+  EXPECT_EQ(Linhas(banco, "select count(*) from PEDIDOS where NUM_ORC = 1002"), "0 ");
+  EXPECT_NE(pedido, 0);
+}
