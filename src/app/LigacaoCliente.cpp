@@ -119,7 +119,7 @@ QString HoraCliente() { return QTime::currentTime().toString("hh:mm:ss"); }
 }  // namespace
 
 std::string EscolheClientePelaIdentificacao(db::Database& banco, QWidget* dono) {
-  return AbreDialogo(banco, dono).cliente.Codigo;
+  return AbreIdentificacaoCliente(banco, dono).cliente.Codigo;
 }
 
 void LigaIdentificacaoCliente(sale::TfrmPDV& form, db::Database& banco,

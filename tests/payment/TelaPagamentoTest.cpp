@@ -72,8 +72,10 @@ class TelaPagamento : public ::testing::Test {
     const std::string n = std::to_string(numero);
     exec("insert into CAIXA (DATA_MOV, COD_OPERADOR, VALOR, TIPO, COD_PEDIDO) values (current_date, 2, 1, 'C', " + n +
          ")");
-    exec("insert into TITULOS (COD_CONTROLE, NROPED, CODCLIENTE, VALOR) values (" + n + ", " + n + ", 1, 1)");
-    exec("insert into BAIXAS (COD_CONTROLE, VL_LANCADO) values (" + n + ", 1)");
+    // The title's own key above the demo's titles.
+    exec("insert into TITULOS (COD_CONTROLE, NROPED, CODCLIENTE, VALOR) values (" + std::to_string(100000 + numero) +
+         ", " + n + ", 1, 1)");
+    exec("insert into BAIXAS (COD_CONTROLE, VL_LANCADO) values (" + std::to_string(100000 + numero) + ", 1)");
     base.db().CommitRetaining();
     return numero;
   }
@@ -81,7 +83,7 @@ class TelaPagamento : public ::testing::Test {
   long lancamentos(int pedido) {
     const std::string n = std::to_string(pedido);
     return conta("caixa where cod_pedido = " + n) + conta("titulos where nroped = " + n) +
-           conta("baixas where cod_controle = " + n);
+           conta("baixas where cod_controle = " + std::to_string(100000 + pedido));
   }
 
   // What the sale completion does before showing the screen.
@@ -480,6 +482,7 @@ TEST_F(TelaPagamento, TaxaDeServicoAlteradaEmPercentual) {
 
 TEST_F(TelaPagamento, ClienteIdentificadoNoF12) {
   exec("update TBCONFIGURACOES set USA_CASHBACK = 'S'");
+  exec("delete from TITULOS where CODCLIENTE = 1");  // the demo's own titles of this customer
   exec(
       "insert into TITULOS (COD_CONTROLE, NROPED, CODCLIENTE, VALOR, VL_TOTAL, FLG_CANCELA) values (900, null, 1, 10, "
       "60, 'N')");

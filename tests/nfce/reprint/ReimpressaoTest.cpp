@@ -331,10 +331,10 @@ TEST_F(Reimpressao, DetalhesDoPedidoLinhasPagamentosERotulos) {
   const int pedido = GravaVendaPaga(Db(), 2);
   const std::string n = std::to_string(pedido);
   Executa(Db(),
-          "update PEDIDOS set VL_DESCONTO = 1.5, CODVENDEDOR = 4, HORASAIDA = '10:20:30', STATUS = "
+          "update PEDIDOS set VL_DESCONTO = 1.5, CODVENDEDOR = 40, HORASAIDA = '10:20:30', STATUS = "
           "'NÃO ENVIADA' where NUMERO = " +
               n);
-  Executa(Db(), "insert into VENDEDOR (CODIGO, VENDEDOR, TIPOVENDEDOR) values (4, 'ANA', 'V')");
+  Executa(Db(), "insert into VENDEDOR (CODIGO, VENDEDOR, TIPOVENDEDOR) values (40, 'ANA', 'V')");
   Executa(Db(),
           "insert into USUARIOS (USU_CODIGO, USU_NOMECOMPLETO, USU_LOGIN, COD_OPERADOR) values (90, 'CAIXA "
           "UM', 'CX1', 77)");
