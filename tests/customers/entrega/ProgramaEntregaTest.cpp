@@ -5,6 +5,8 @@
 // A sale whose delivery was recorded and which is then cancelled leaves no delivery.
 #include "ShellTestDatabase.h"
 #include "tests/platform/ui/QtTestApplication.h"
+#include "tests/support/LinhasConsulta.h"
+#include "tests/support/ProgramaDeTeste.h"
 
 #include "app/LigacaoEntrega.h"
 #include "customers/entrega/TFRM_TELE_ENTREGA.h"
@@ -53,16 +55,10 @@ QString CodigoDeBarras(db::Database& banco, int codigo) {
 // The program with the completion, the printouts of the sale's tail and the delivery wired as
 // the running program wires them.
 int RodaPrograma(shelltest::TempHome& home, QTemporaryDir& locks) {
-  shell::OpcoesPrograma o;
-  o.pastaBase = home.path();
-  o.pastaInstancia = locks.path();
-  o.migracao = [](db::Database& d) { schema::UpgradeTerminalDatabase(d); };
-  o.criaFormularioVenda = [] {
-    auto& banco = shell::DataModule2->IBDatabase1;
-    auto form = std::make_unique<sale::TfrmPDV>(banco);
-    auto impressos = sale::printouts::LigaImpressos(*form, banco);
-    auto conclusao = sale::completion::LigaConclusao(*form, banco);
-    app::LigaTeleEntrega(*form, banco, *conclusao, impressos);
+  return testsupport::RodaProgramaDeTeste(home, locks, [](sale::TfrmPDV& form, db::Database& banco) {
+    auto impressos = sale::printouts::LigaImpressos(form, banco);
+    auto conclusao = sale::completion::LigaConclusao(form, banco);
+    app::LigaTeleEntrega(form, banco, *conclusao, impressos);
     conclusao->AposConcluir = [impressos, anterior = conclusao->AposConcluir](
                                   const sale::completion::VendaParaConcluir& v,
                                   const sale::completion::PagamentoConcluido& p) {
@@ -72,25 +68,10 @@ int RodaPrograma(shelltest::TempHome& home, QTemporaryDir& locks) {
       fim.teleEntrega = v.temTeleEntrega;
       impressos->ImprimeFimDeVenda(fim);
     };
-    return form;
-  };
-  return shell::ExecutaPrograma(o);
+  });
 }
 
-std::string Linhas(db::Database& banco, const std::string& sql) {
-  db::Query q(banco);
-  q.SQL.Add(sql);
-  q.Open();
-  std::string t;
-  for (; !q.Eof(); q.Next()) {
-    for (std::size_t i = 0; i < q.FieldCount(); ++i) {
-      const auto f = q.Fields(i);
-      t += (i ? ":" : "") + (f.IsNull() ? std::string("-") : f.AsString());
-    }
-    t += " ";
-  }
-  return t;
-}
+std::string Linhas(db::Database& banco, const std::string& sql) { return testsupport::LinhasDaConsulta(banco, sql); }
 
 // The delivery form's road: "Novo", the customer through "Cliente F3", the payment kind, the cash,
 // "Gravar" and "Sair - Esc".

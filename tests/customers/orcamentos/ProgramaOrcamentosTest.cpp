@@ -3,6 +3,8 @@
 // quote is invoiced by it; a quote rung into a sale that is cancelled stays open.
 #include "ShellTestDatabase.h"
 #include "tests/platform/ui/QtTestApplication.h"
+#include "tests/support/LinhasConsulta.h"
+#include "tests/support/ProgramaDeTeste.h"
 
 #include "app/LigacaoOrcamentos.h"
 #include "customers/orcamentos/TFRM_Pesquisa_Pedidos.h"
@@ -29,34 +31,13 @@ using namespace morvela;
 namespace {
 
 int RodaPrograma(shelltest::TempHome& home, QTemporaryDir& locks) {
-  shell::OpcoesPrograma o;
-  o.pastaBase = home.path();
-  o.pastaInstancia = locks.path();
-  o.migracao = [](db::Database& d) { schema::UpgradeTerminalDatabase(d); };
-  o.criaFormularioVenda = [] {
-    auto& banco = shell::DataModule2->IBDatabase1;
-    auto form = std::make_unique<sale::TfrmPDV>(banco);
-    sale::completion::LigaConclusao(*form, banco);
-    app::LigaOrcamentos(*form, banco);
-    return form;
-  };
-  return shell::ExecutaPrograma(o);
+  return testsupport::RodaProgramaDeTeste(home, locks, [](sale::TfrmPDV& form, db::Database& banco) {
+    sale::completion::LigaConclusao(form, banco);
+    app::LigaOrcamentos(form, banco);
+  });
 }
 
-std::string Linhas(db::Database& banco, const std::string& sql) {
-  db::Query q(banco);
-  q.SQL.Add(sql);
-  q.Open();
-  std::string t;
-  for (; !q.Eof(); q.Next()) {
-    for (std::size_t i = 0; i < q.FieldCount(); ++i) {
-      const auto f = q.Fields(i);
-      t += (i ? ":" : "") + (f.IsNull() ? std::string("-") : f.AsString());
-    }
-    t += " ";
-  }
-  return t;
-}
+std::string Linhas(db::Database& banco, const std::string& sql) { return testsupport::LinhasDaConsulta(banco, sql); }
 
 void Entra(ui::ScriptedDialogs& script, const char* usuario, const char* senha) {
   script.onModal([=](QDialog& f) {

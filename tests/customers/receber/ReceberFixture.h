@@ -1,4 +1,6 @@
 #pragma once
+
+#include "tests/support/LinhasConsulta.h"
 // A terminal database with two customers and the receivables the receipt tests read, on a fixed
 // clock (10/03/2026 12:00). Titles of ANA (7): 101 overdue 100,00; 102 due today 50,00; 103 due
 // 20/03 80,00; 104 received 30,00. Of BETO (8): 105 due today 200,00 but cancelled; 106 overdue
@@ -27,18 +29,7 @@ inline void Executa(db::Database& banco, const std::string& sql) {
 }
 
 inline std::string Linhas(db::Database& banco, const std::string& sql) {
-  db::Query q(banco);
-  q.SQL.Add(sql);
-  q.Open();
-  std::string t;
-  for (; !q.Eof(); q.Next()) {
-    for (std::size_t i = 0; i < q.FieldCount(); ++i) {
-      const auto f = q.Fields(i);
-      t += (i ? ":" : "") + (f.IsNull() ? std::string("-") : f.AsString());
-    }
-    t += " ";
-  }
-  return t;
+  return testsupport::LinhasDaConsulta(banco, sql);
 }
 
 class ReceberFixture : public ::testing::Test {

@@ -2,6 +2,7 @@
 // with change on the payment screen, the next sale opened, and the rows of the sale as expected.
 #include "ShellTestDatabase.h"
 #include "tests/platform/ui/QtTestApplication.h"
+#include "tests/support/ProgramaDeTeste.h"
 
 #include "db/TerminalSchema.h"
 #include "payment/screen/TFrmFormaPagamento_API.h"
@@ -35,17 +36,8 @@ QString Barras(db::Database& banco, int codigo) {
 
 // The program with the completion behind the sale form's payment hook.
 int RodaPrograma(shelltest::TempHome& home, QTemporaryDir& locks) {
-  shell::OpcoesPrograma o;
-  o.pastaBase = home.path();
-  o.pastaInstancia = locks.path();
-  o.migracao = [](db::Database& d) { schema::UpgradeTerminalDatabase(d); };
-  o.criaFormularioVenda = [] {
-    auto& banco = shell::DataModule2->IBDatabase1;
-    auto form = std::make_unique<sale::TfrmPDV>(banco);
-    sale::completion::LigaConclusao(*form, banco);
-    return form;
-  };
-  return shell::ExecutaPrograma(o);
+  return testsupport::RodaProgramaDeTeste(
+      home, locks, [](sale::TfrmPDV& form, db::Database& banco) { sale::completion::LigaConclusao(form, banco); });
 }
 
 }  // namespace

@@ -1,0 +1,34 @@
+// The whole program on a test home, for tests that drive it offscreen: the terminal database is
+// brought up to date at start-up and the sale form is built with the completion and whatever
+// `liga` wires on top of it.
+#pragma once
+
+#include "ShellTestDatabase.h"
+
+#include "db/TerminalSchema.h"
+#include "platform/db/Database.h"
+#include "sale/TfrmPDV.h"
+#include "shell/startup/Programa.h"
+
+#include <QTemporaryDir>
+#include <functional>
+#include <memory>
+
+namespace morvela::testsupport {
+
+inline int RodaProgramaDeTeste(shelltest::TempHome& home, QTemporaryDir& locks,
+                               std::function<void(sale::TfrmPDV&, db::Database&)> liga) {
+  shell::OpcoesPrograma o;
+  o.pastaBase = home.path();
+  o.pastaInstancia = locks.path();
+  o.migracao = [](db::Database& d) { schema::UpgradeTerminalDatabase(d); };
+  o.criaFormularioVenda = [liga = std::move(liga)] {
+    auto& banco = shell::DataModule2->IBDatabase1;
+    auto form = std::make_unique<sale::TfrmPDV>(banco);
+    liga(*form, banco);
+    return form;
+  };
+  return shell::ExecutaPrograma(o);
+}
+
+}  // namespace morvela::testsupport
