@@ -143,7 +143,9 @@ TEST_F(VendaPrazoTest, CreditChecksOnBothWaysTheCustomerArrives) {
       EXPECT_EQ(logins, caso.logins);
       EXPECT_EQ(mensagens, caso.mensagens);
       EXPECT_EQ(m.Cliente().Codigo, codigo);
-      if (caso.cliente == 7) EXPECT_EQ(m.Valor_Aberto(), C("900,00")) << "the empty cancel flag counts, 'S' does not";
+      if (caso.cliente == 7) {
+        EXPECT_EQ(m.Valor_Aberto(), C("900,00")) << "the empty cancel flag counts, 'S' does not";
+      }
     }
   }
 }

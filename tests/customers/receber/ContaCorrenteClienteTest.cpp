@@ -99,8 +99,12 @@ TEST_P(BuscasDaConta, SearchByWhatIsTyped) {
   conta->Abre();
   const std::string antes = Codigos();
   EXPECT_EQ(conta->Pesquisa(c.digitado), c.rodou);
-  if (c.rodou && std::string(c.mensagem).empty()) EXPECT_EQ(Codigos(), c.codigos);
-  if (!c.rodou) EXPECT_EQ(Codigos(), antes);
+  if (c.rodou && std::string(c.mensagem).empty()) {
+    EXPECT_EQ(Codigos(), c.codigos);
+  }
+  if (!c.rodou) {
+    EXPECT_EQ(Codigos(), antes);
+  }
   EXPECT_EQ(mensagens.empty() ? std::string() : mensagens.back(), c.mensagem);
 }
 

@@ -109,7 +109,9 @@ TEST_P(FiltrosListagem, ListaETotais) {
   auto& l = Abre();
   l.Atualiza_Titulos_Tela();
   cliente = c.cliente;
-  if (!cliente.empty()) ASSERT_TRUE(l.Cliente());
+  if (!cliente.empty()) {
+    ASSERT_TRUE(l.Cliente());
+  }
   l.datainicial = c.inicial;
   l.datafinal = c.final;
   l.EscolheFiltro(c.filtro);
@@ -177,15 +179,18 @@ TEST_P(PesquisaListagem, ListaTotaisEMensagem) {
   l.Cancelar();
   if (c.filtro != Filtro::Nenhum) l.EscolheFiltro(c.filtro);
   cliente = c.cliente;
-  if (!cliente.empty()) ASSERT_TRUE(l.Cliente());
+  if (!cliente.empty()) {
+    ASSERT_TRUE(l.Cliente());
+  }
   l.datainicial = c.inicial;
   l.datafinal = c.final;
   l.Pesquisar();
   const bool ordemDaLista = c.filtro != Filtro::DataLancamento;
-  if (ordemDaLista)
+  if (ordemDaLista) {
     EXPECT_EQ(Ids(l, false), c.ids);
-  else if (std::string(c.totais) != "0,00|0,00|0,00|0,00")
+  } else if (std::string(c.totais) != "0,00|0,00|0,00|0,00") {
     EXPECT_FALSE(l.Linhas().empty());
+  }
   EXPECT_EQ(Totais(l), c.totais);
   EXPECT_EQ(mensagens.empty() ? std::string() : mensagens.back(), c.mensagem);
 }
