@@ -10,6 +10,7 @@
 #include "app/LigacaoReceber.h"
 #include "app/LigacaoReimpressao.h"
 #include "app/LigacaoTEF.h"
+#include "app/LigacaoTabelas.h"
 #include "backoffice/ligacao/LigacaoRetaguarda.h"
 #include "cash/LigacaoMenuFiscal.h"
 #include "config/ConfigIniFile.h"
@@ -103,6 +104,8 @@ void LigaPrograma(shell::OpcoesPrograma& opcoes, std::shared_ptr<LigacaoEmissao>
     };
     // The fiscal menu's NFC-e search and cancellation ([F9]) and the accountant's XML archive.
     morvela::app::LigaCancelamentoEArquivo(*form, banco, emissao, retaguarda, estoque);
+    // The settings panel's tab "Tabelas": reference-table loads, fixed rebuilds and mass tax updates.
+    morvela::app::LigaTabelas(banco);
     return form;
   };
 }

@@ -46,6 +46,11 @@ bool InsereFormasPadraoSeVazia(db::Database& banco) {
     conta.Open();
     if (conta.FieldByName("N").AsInt64() != 0) return false;
   }
+  InsereFormasPadrao(banco);
+  return true;
+}
+
+void InsereFormasPadrao(db::Database& banco) {
   db::Query q(banco);
   q.SQL.Add("insert into ESPECIE (CODIGO, ESPECIE, FORMA_XML, CODIGO_TPAG_XML, ATIVA)");
   q.SQL.Add("values (:CODIGO, :ESPECIE, :FORMA_XML, :TPAG, 'S')");
@@ -60,7 +65,6 @@ bool InsereFormasPadraoSeVazia(db::Database& banco) {
     q.ParamByName("TPAG").AsString(tpag);
     q.ExecSQL();
   }
-  return true;
 }
 
 }  // namespace morvela::payment

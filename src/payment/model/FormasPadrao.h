@@ -13,5 +13,8 @@ namespace morvela::payment {
 bool GaranteFormasPagamento(db::Database& banco);
 // The same inside the caller's unit of work (no commit).
 bool InsereFormasPadraoSeVazia(db::Database& banco);
+// Inserts the fixed rows as they stand (the settings panel's rebuild, after it emptied the table),
+// inside the caller's unit of work.
+void InsereFormasPadrao(db::Database& banco);
 
 }  // namespace morvela::payment

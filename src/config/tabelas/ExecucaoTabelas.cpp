@@ -1,0 +1,37 @@
+#include "config/tabelas/ExecucaoTabelas.h"
+
+#include <stdexcept>
+#include <variant>
+
+#include "platform/db/DatabaseError.h"
+
+namespace morvela::config::tabelas {
+
+namespace {
+template <class... F>
+struct Visitas : F... {
+  using F::operator()...;
+};
+template <class... F>
+Visitas(F...) -> Visitas<F...>;
+}  // namespace
+
+void Liga(db::Param& p, const db::Param::Value& v) {
+  std::visit(Visitas{[&](std::monostate) { p.Clear(); }, [&](const std::string& s) { p.AsString(s); },
+                     [&](std::int64_t i) { p.AsInt64(i); }, [&](Currency c) { p.AsCurrency(c); },
+                     [&](db::Date d) { p.AsDate(d); },
+                     [](const auto&) { throw std::logic_error("valor sem uso nas tabelas de referência"); }},
+             v);
+}
+
+void RepassaConexaoPerdida(const std::exception& e) {
+  if (const auto* d = dynamic_cast<const db::DatabaseError*>(&e); d && d->IsConnectionLost()) throw *d;
+}
+
+void Relata(ConfigFeedback& retorno, const std::string& mensagem, const std::string& log, const std::exception& e) {
+  RepassaConexaoPerdida(e);
+  retorno.Mensagem(mensagem + e.what());
+  retorno.Log(log + e.what());
+}
+
+}  // namespace morvela::config::tabelas

@@ -1,0 +1,25 @@
+#pragma once
+// Shared steps of the reference-table work: binding a row's values, and telling a database failure
+// apart (a lost connection goes on to the sale form's handler; anything else is shown and logged).
+//
+// Include as: #include "config/tabelas/ExecucaoTabelas.h"
+
+#include <exception>
+#include <string>
+
+#include "config/ConfigFeedback.h"
+#include "platform/db/Param.h"
+
+namespace morvela::config::tabelas {
+
+// Sets the parameter to the value (null, text, integer, currency or date).
+void Liga(db::Param& p, const db::Param::Value& v);
+
+// Throws `e` on when it is a lost connection.
+void RepassaConexaoPerdida(const std::exception& e);
+
+// Shows `mensagem` directly followed by the error and logs `log` followed by it; a lost connection is thrown on
+// instead.
+void Relata(ConfigFeedback& retorno, const std::string& mensagem, const std::string& log, const std::exception& e);
+
+}  // namespace morvela::config::tabelas

@@ -1,0 +1,48 @@
+// The IBPT row a load stores reaches the NFC-e: the approximate taxes of a sale's item come from the
+// loaded rates (nothing of the rows the table had before).
+#include <gtest/gtest.h>
+
+#include "../TempFolder.h"
+#include "NotaTeste.h"
+#include "TabelasTeste.h"
+#include "VendaTeste.h"
+#include "config/tabelas/CargaCsv.h"
+#include "fiscal/document/XmlElementRules.h"
+
+namespace morvela::config::tabelas::test {
+namespace {
+
+TEST(IbptCarregadoNaNota, TributosAproximadosDaTabelaNova) {
+  config::test::TempFolder pasta;
+  auto banco = nfce::test::BancoDaVenda();
+  // Product 1 carries NCM 21069090; the emitter is in RS.
+  pasta.Write("TABELA_IBPT_RS.csv",
+              "codigo;nacionalfederal;importadosfederal;estadual;municipal;inicio;fim;chave;versao;\r\n"
+              "2106.90.90;10.00;20.00;5.00;1.00;01/01/2026;31/12/2026;CHAVE1;26.1.A;\r\n");
+  ProgressoGravado progresso;
+  ConfigFeedbackRecorder retorno;
+  ASSERT_TRUE(CarregaTabela(banco->Db(), Membro(TabelaCsv::IBPT), pasta.Path(), progresso, retorno).substituida);
+
+  nfce::test::LinhaTeste linha;
+  linha.produto = 1;
+  linha.quantidade = "2";
+  linha.preco = "10.00";
+  nfce::test::PagamentoTeste dinheiro;
+  dinheiro.valor = "20.00";
+  const int numero = nfce::test::GravaVenda(banco->Db(), {{linha}, {dinheiro}});
+  nfce::DadosVenda dados;
+  dados.numeroPedido = numero;
+  dados.EdtNomeOper = "CAIXA";
+  nfce::ConfiguracaoEmissao config;
+  config.rgTipoAmb = 0;
+  config.DataReforma = fiscal::xmlregras::CodificarDataHora(2027, 1, 1);
+  nfce::test::RelatorTeste relator;
+  fiscal::TNFe nfe;
+  const nfce::ResultadoNFCe r = nfce::MontaNFCe(banco->Db(), dados, config, 1, nfce::test::AgoraTeste(), nfe, relator);
+  // 20,00 at 10% federal (national origin) + 5% state + 1% municipal.
+  EXPECT_EQ(r.totalTributos, Currency::ParseBR("3,20"));
+  EXPECT_EQ(r.percentualTributos, Currency::ParseBR("16"));
+}
+
+}  // namespace
+}  // namespace morvela::config::tabelas::test
