@@ -145,64 +145,24 @@ AbaTabelas::AbaTabelas(db::Database& banco, Opcoes opcoes, QWidget* parent)
   RXSB_Natope->hide();
   raiz->addWidget(botoes_);
 
-  // "Alterar NCM".
-  Painel_Troca_NCM = Nomeado(new QFrame(this), "Painel_Troca_NCM");
-  Painel_Troca_NCM->setFrameShape(QFrame::Box);
-  {
-    auto* l = new QHBoxLayout(Painel_Troca_NCM);
-    Edt_NCM_Antigo = Nomeado(new QLineEdit(Painel_Troca_NCM), "Edt_NCM_Antigo");
-    Edt_NCM_Novo = Nomeado(new QLineEdit(Painel_Troca_NCM), "Edt_NCM_Novo");
-    for (QLineEdit* e : {Edt_NCM_Antigo, Edt_NCM_Novo}) {
-      e->setMaxLength(8);
-      e->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]{0,8}"), e));
-      e->installEventFilter(this);
-    }
-    Img_Aplicar_NCM = Nomeado(new QToolButton(Painel_Troca_NCM), "Img_Aplicar_NCM");
-    Img_Cancelar_NCM = Nomeado(new QToolButton(Painel_Troca_NCM), "Img_Cancelar_NCM");
-    l->addWidget(new QLabel("NCM Antigo", Painel_Troca_NCM));
-    l->addWidget(Edt_NCM_Antigo);
-    l->addWidget(new QLabel("NCM Novo", Painel_Troca_NCM));
-    l->addWidget(Edt_NCM_Novo);
-    l->addWidget(Img_Aplicar_NCM);
-    l->addWidget(Img_Cancelar_NCM);
-    connect(Img_Aplicar_NCM, &QToolButton::clicked, this, &AbaTabelas::Img_Aplicar_NCMClick);
-    connect(Img_Cancelar_NCM, &QToolButton::clicked, this, &AbaTabelas::Img_Cancelar_NCMClick);
+  // "Alterar NCM" and "Alterar ICMS".
+  Painel_Troca_NCM = PainelDeTroca({"Painel_Troca_NCM", "NCM Antigo", "Edt_NCM_Antigo", "NCM Novo", "Edt_NCM_Novo",
+                                    "Img_Aplicar_NCM", "Img_Cancelar_NCM"},
+                                   Edt_NCM_Antigo, Edt_NCM_Novo, Img_Aplicar_NCM, Img_Cancelar_NCM);
+  for (QLineEdit* e : {Edt_NCM_Antigo, Edt_NCM_Novo}) {
+    e->setMaxLength(8);
+    e->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]{0,8}"), e));
   }
-  Painel_Troca_NCM->hide();
+  connect(Img_Aplicar_NCM, &QToolButton::clicked, this, &AbaTabelas::Img_Aplicar_NCMClick);
+  connect(Img_Cancelar_NCM, &QToolButton::clicked, this, &AbaTabelas::Img_Cancelar_NCMClick);
   raiz->addWidget(Painel_Troca_NCM);
-
-  // "Alterar ICMS".
-  P_Troca_ICMS = Nomeado(new QFrame(this), "P_Troca_ICMS");
-  P_Troca_ICMS->setFrameShape(QFrame::Box);
-  {
-    auto* l = new QHBoxLayout(P_Troca_ICMS);
-    EdtCurr_ICMS_Ant = Nomeado(new QLineEdit(P_Troca_ICMS), "EdtCurr_ICMS_Ant");
-    EdtCurr_ICMS_Novo = Nomeado(new QLineEdit(P_Troca_ICMS), "EdtCurr_ICMS_Novo");
-    for (QLineEdit* e : {EdtCurr_ICMS_Ant, EdtCurr_ICMS_Novo}) {
-      e->setAlignment(Qt::AlignRight);
-      e->installEventFilter(this);
-    }
-    Img_Aplicar = Nomeado(new QToolButton(P_Troca_ICMS), "Img_Aplicar");
-    Img_Cancelar = Nomeado(new QToolButton(P_Troca_ICMS), "Img_Cancelar");
-    l->addWidget(new QLabel("ICMS Antigo", P_Troca_ICMS));
-    l->addWidget(EdtCurr_ICMS_Ant);
-    l->addWidget(new QLabel("ICMS Novo", P_Troca_ICMS));
-    l->addWidget(EdtCurr_ICMS_Novo);
-    l->addWidget(Img_Aplicar);
-    l->addWidget(Img_Cancelar);
-    connect(Img_Aplicar, &QToolButton::clicked, this, &AbaTabelas::Img_AplicarClick);
-    connect(Img_Cancelar, &QToolButton::clicked, this, &AbaTabelas::Img_CancelarClick);
-  }
-  P_Troca_ICMS->hide();
+  P_Troca_ICMS = PainelDeTroca({"P_Troca_ICMS", "ICMS Antigo", "EdtCurr_ICMS_Ant", "ICMS Novo", "EdtCurr_ICMS_Novo",
+                                "Img_Aplicar", "Img_Cancelar"},
+                               EdtCurr_ICMS_Ant, EdtCurr_ICMS_Novo, Img_Aplicar, Img_Cancelar);
+  for (QLineEdit* e : {EdtCurr_ICMS_Ant, EdtCurr_ICMS_Novo}) e->setAlignment(Qt::AlignRight);
+  connect(Img_Aplicar, &QToolButton::clicked, this, &AbaTabelas::Img_AplicarClick);
+  connect(Img_Cancelar, &QToolButton::clicked, this, &AbaTabelas::Img_CancelarClick);
   raiz->addWidget(P_Troca_ICMS);
-  for (QToolButton* b : {Img_Aplicar_NCM, Img_Aplicar}) {
-    b->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
-    b->setToolTip("Aplicar");
-  }
-  for (QToolButton* b : {Img_Cancelar_NCM, Img_Cancelar}) {
-    b->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
-    b->setToolTip("Cancelar");
-  }
 
   // The progress panel.
   Panel20 = Nomeado(new QFrame(this), "Panel20");
@@ -226,6 +186,31 @@ AbaTabelas::AbaTabelas(db::Database& banco, Opcoes opcoes, QWidget* parent)
 }
 
 AbaTabelas::~AbaTabelas() = default;
+
+QFrame* AbaTabelas::PainelDeTroca(const NomesDaTroca& n, QLineEdit*& antigo, QLineEdit*& novo, QToolButton*& aplicar,
+                                  QToolButton*& cancelar) {
+  auto* painel = Nomeado(new QFrame(this), n.painel);
+  painel->setFrameShape(QFrame::Box);
+  auto* l = new QHBoxLayout(painel);
+  antigo = Nomeado(new QLineEdit(painel), n.antigo);
+  novo = Nomeado(new QLineEdit(painel), n.novo);
+  aplicar = Nomeado(new QToolButton(painel), n.aplicar);
+  cancelar = Nomeado(new QToolButton(painel), n.cancelar);
+  antigo->installEventFilter(this);
+  novo->installEventFilter(this);
+  aplicar->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
+  aplicar->setToolTip("Aplicar");
+  cancelar->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
+  cancelar->setToolTip("Cancelar");
+  l->addWidget(new QLabel(QString::fromUtf8(n.rotuloAntigo), painel));
+  l->addWidget(antigo);
+  l->addWidget(new QLabel(QString::fromUtf8(n.rotuloNovo), painel));
+  l->addWidget(novo);
+  l->addWidget(aplicar);
+  l->addWidget(cancelar);
+  painel->hide();
+  return painel;
+}
 
 QPushButton* AbaTabelas::BotaoCarga(const QString& nome) const { return findChild<QPushButton*>(nome); }
 

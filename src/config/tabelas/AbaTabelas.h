@@ -79,6 +79,12 @@ class AbaTabelas : public QWidget {
  private:
   class ProgressoDaAba;
   class RetornoPadrao;
+  // A swap panel: the old and the new value with their labels, apply and cancel; hidden.
+  struct NomesDaTroca {
+    const char *painel, *rotuloAntigo, *antigo, *rotuloNovo, *novo, *aplicar, *cancelar;
+  };
+  QFrame* PainelDeTroca(const NomesDaTroca& nomes, QLineEdit*& antigo, QLineEdit*& novo, QToolButton*& aplicar,
+                        QToolButton*& cancelar);
   void Trabalhando(bool sim);
   void NoTrabalho(const std::function<void()>& fn);
   void ZeraICMS();

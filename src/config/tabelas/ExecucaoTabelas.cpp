@@ -16,6 +16,13 @@ template <class... F>
 Visitas(F...) -> Visitas<F...>;
 }  // namespace
 
+std::string Apara(std::string_view t) {
+  const auto ini = t.find_first_not_of(" \t");
+  if (ini == std::string_view::npos) return {};
+  const auto fim = t.find_last_not_of(" \t");
+  return std::string(t.substr(ini, fim - ini + 1));
+}
+
 void Liga(db::Param& p, const db::Param::Value& v) {
   std::visit(Visitas{[&](std::monostate) { p.Clear(); }, [&](const std::string& s) { p.AsString(s); },
                      [&](std::int64_t i) { p.AsInt64(i); }, [&](Currency c) { p.AsCurrency(c); },

@@ -6,11 +6,15 @@
 
 #include <exception>
 #include <string>
+#include <string_view>
 
 #include "config/ConfigFeedback.h"
 #include "platform/db/Param.h"
 
 namespace morvela::config::tabelas {
+
+// The text without leading and trailing blanks and tabs.
+std::string Apara(std::string_view texto);
 
 // Sets the parameter to the value (null, text, integer, currency or date).
 void Liga(db::Param& p, const db::Param::Value& v);

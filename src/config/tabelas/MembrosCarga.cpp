@@ -3,6 +3,7 @@
 #include <charconv>
 #include <stdexcept>
 
+#include "config/tabelas/ExecucaoTabelas.h"
 #include "platform/types/Currency.h"
 #include "platform/types/TextEncoding.h"
 #include "shell/util/funx/Funx.h"
@@ -62,17 +63,9 @@ constexpr MembroCarga kMembros[] = {
 };
 // clang-format on
 
+// The first `largura` characters (a text longer than its column is cut to the column's width).
 std::string Corta(std::string_view texto, int largura) {
   return std::string(text::Utf8Left(texto, static_cast<std::size_t>(largura)));
-}
-
-std::string Primeiros(std::string_view texto, int largura) { return Corta(texto, largura); }
-
-std::string Apara(std::string_view t) {
-  const auto ini = t.find_first_not_of(" \t");
-  if (ini == std::string_view::npos) return {};
-  const auto fim = t.find_last_not_of(" \t");
-  return std::string(t.substr(ini, fim - ini + 1));
 }
 
 // The line after its first ';', or the whole line when it has none.
@@ -133,10 +126,10 @@ void LeIcms(const MembroCarga& m, std::string_view linha, Registro& r) {
                {"PERC_ICMS", Numero(c.campos[1])},
                {"PERC_BASE_ICMS", Numero(c.campos[2])},
                {"PERC_MVA", Numero(c.campos[3])},
-               {"LIGACAO", Primeiros(c.campos[4], 2)},
-               {"CFOP", SomenteNumeros(Primeiros(c.campos[5], 4))},
-               {"CFOP_OPOSTA", SomenteNumeros(Primeiros(c.campos[6], 4))},
-               {"UF", Primeiros(c.resto, 2)}};
+               {"LIGACAO", Corta(c.campos[4], 2)},
+               {"CFOP", SomenteNumeros(Corta(c.campos[5], 4))},
+               {"CFOP_OPOSTA", SomenteNumeros(Corta(c.campos[6], 4))},
+               {"UF", Corta(c.resto, 2)}};
 }
 
 void LeIbpt(const MembroCarga& m, std::string_view linha, Registro& r) {
@@ -163,9 +156,9 @@ void LeIbpt(const MembroCarga& m, std::string_view linha, Registro& r) {
 }
 
 void LeCest(const MembroCarga& m, std::string_view linha, Registro& r, int idCest) {
-  const std::string cest = SomenteNumeros(Primeiros(linha, 7));
+  const std::string cest = SomenteNumeros(Corta(linha, 7));
   const std::string_view aposCest = AposPrimeiroPontoVirgula(linha);
-  const std::string ncm = SomenteNumeros(Primeiros(aposCest, 8));
+  const std::string ncm = SomenteNumeros(Corta(aposCest, 8));
   const std::string descricao = Corta(AposPrimeiroPontoVirgula(aposCest), m.corte);
   r.chave = cest;
   r.logTexto = std::string(m.rotuloChave) + cest + "Registro Código NCM : " + ncm + "Descrição: " + descricao + " / ";
@@ -178,7 +171,7 @@ void LeCest(const MembroCarga& m, std::string_view linha, Registro& r, int idCes
 }
 
 void LeChaveDescricao(const MembroCarga& m, std::string_view linha, Registro& r) {
-  r.chave = SomenteNumeros(Primeiros(linha, m.larguraChave));
+  r.chave = SomenteNumeros(Corta(linha, m.larguraChave));
   const std::string descricao = Corta(AposPrimeiroPontoVirgula(linha), m.corte);
   r.logTexto = std::string(m.rotuloChave) + r.chave;
   if (m.rotuloTexto) r.logTexto += std::string(m.rotuloTexto) + descricao + " / ";

@@ -106,12 +106,6 @@ constexpr const char* kNaturezas[] = {
 };
 constexpr int kNaturezas_Quantas = static_cast<int>(std::size(kNaturezas));
 
-std::string Apara(const std::string& t) {
-  const auto ini = t.find_first_not_of(' ');
-  if (ini == std::string::npos) return {};
-  return t.substr(ini, t.find_last_not_of(' ') - ini + 1);
-}
-
 bool SoDigitos(const std::string& t) {
   for (char c : t)
     if (c < '0' || c > '9') return false;
