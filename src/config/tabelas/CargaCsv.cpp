@@ -5,6 +5,7 @@
 #include "config/tabelas/ExecucaoTabelas.h"
 #include "config/tabelas/LinhasDoArquivo.h"
 #include "platform/db/Generators.h"
+#include "platform/db/LockWait.h"
 #include "platform/db/Query.h"
 #include "platform/db/UnitOfWork.h"
 
@@ -67,7 +68,8 @@ ResultadoCarga CarregaTabela(db::Database& banco, const MembroCarga& m, const st
     try {
       db::Query apaga(banco);
       apaga.SQL.Add(std::string("delete from ") + m.nomeTabela);
-      apaga.ExecSQL();
+      // Another terminal of a shared database may be changing the table: wait for it a while.
+      db::ExecSQLAguardandoBloqueio(apaga);
     } catch (const std::exception& e) {
       // Rows are never added on top of a table that could not be emptied: the load stops here and
       // the table stays as it was.

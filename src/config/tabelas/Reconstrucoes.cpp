@@ -6,6 +6,7 @@
 #include "config/tabelas/ExecucaoTabelas.h"
 #include "payment/model/FormasPadrao.h"
 #include "platform/db/Generators.h"
+#include "platform/db/LockWait.h"
 #include "platform/db/Query.h"
 #include "platform/db/UnitOfWork.h"
 
@@ -56,7 +57,8 @@ void Executa(db::Database& banco, const char* sql, const std::function<void(db::
   db::Query q(banco);
   q.SQL.Add(sql);
   if (liga) liga(q);
-  q.ExecSQL();
+  // Rows another terminal of a shared database is changing (a product's stock) are waited for a while.
+  db::ExecSQLAguardandoBloqueio(q);
 }
 
 bool TabelaExiste(db::Database& banco, const char* tabela) {
