@@ -6,6 +6,7 @@
 #include "app/LigacaoEmissao.h"
 #include "app/LigacaoEntrega.h"
 #include "app/LigacaoOrcamentos.h"
+#include "app/LigacaoPainel.h"
 #include "app/LigacaoPrazo.h"
 #include "app/LigacaoReceber.h"
 #include "app/LigacaoReimpressao.h"
@@ -91,6 +92,11 @@ void LigaPrograma(shell::OpcoesPrograma& opcoes, std::shared_ptr<LigacaoEmissao>
     morvela::app::LigaReimpressao(*form, banco, emissao, danfces, impressos);
     // [F11]: the fiscal menu (cash entries, closing reports, number voiding).
     morvela::cash::LigaMenuFiscal(*form, banco);
+    // The settings panel's tab "Tabelas" (reference-table loads, fixed rebuilds, mass tax updates), before
+    // the panel that places it.
+    morvela::app::LigaTabelas(banco);
+    // The menu's "[F8] - Configurações": the settings panel over the sale form.
+    morvela::app::LigaPainel(*form, banco);
     // The menu's "Receber Clientes": a customer's receipt rung into the open sale.
     morvela::app::LigaReceber(*form, banco);
     // The back-office connection and the master-data load (start-up with USA_VOXA = 'S', Ctrl+Home).
@@ -104,8 +110,6 @@ void LigaPrograma(shell::OpcoesPrograma& opcoes, std::shared_ptr<LigacaoEmissao>
     };
     // The fiscal menu's NFC-e search and cancellation ([F9]) and the accountant's XML archive.
     morvela::app::LigaCancelamentoEArquivo(*form, banco, emissao, retaguarda, estoque);
-    // The settings panel's tab "Tabelas": reference-table loads, fixed rebuilds and mass tax updates.
-    morvela::app::LigaTabelas(banco);
     return form;
   };
 }
