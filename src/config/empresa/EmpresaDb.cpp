@@ -1,6 +1,7 @@
 #include "config/empresa/EmpresaDb.h"
 
 #include "config/empresa/ComumDb.h"
+#include "platform/db/Generators.h"
 
 namespace morvela::config::empresa {
 
@@ -44,6 +45,7 @@ std::vector<FichaEmpresa> ListaEmpresas(db::Database& banco) {
 
 int GravaEmpresa(db::Database& banco, const FichaEmpresa& ficha) {
   db::Query q(banco);
+  int codigo = ficha.CODIGO.value_or(0);
   if (ficha.CODIGO) {
     q.SQL.Add("update TEMPRESA set EMPRESA = :EMPRESA, FANTASIA = :FANTASIA, RUA = :RUA, NUMERO = :NUMERO,");
     q.SQL.Add("  COMPL = :COMPL, BAIRRO = :BAIRRO, CIDADE = :CIDADE, CODCID = :CODCID, ESTADO = :ESTADO,");
@@ -51,10 +53,13 @@ int GravaEmpresa(db::Database& banco, const FichaEmpresa& ficha) {
     q.SQL.Add("  CRT = :CRT, PERFIL = 'B' where CODIGO = :CODIGO");
     q.ParamByName("CODIGO").AsInteger(*ficha.CODIGO);
   } else {
-    q.SQL.Add("insert into TEMPRESA (EMPRESA, FANTASIA, RUA, NUMERO, COMPL, BAIRRO, CIDADE, CODCID, ESTADO, CEP,");
-    q.SQL.Add("  TELEFONE, FAX, EMAIL, CGC, INSCRICAO, CRT, PERFIL)");
-    q.SQL.Add("values (:EMPRESA, :FANTASIA, :RUA, :NUMERO, :COMPL, :BAIRRO, :CIDADE, :CODCID, :ESTADO, :CEP,");
-    q.SQL.Add("  :TELEFONE, :FAX, :EMAIL, :CGC, :INSCRICAO, :CRT, 'B') returning CODIGO");
+    q.SQL.Add("insert into TEMPRESA (CODIGO, EMPRESA, FANTASIA, RUA, NUMERO, COMPL, BAIRRO, CIDADE, CODCID, ESTADO,");
+    q.SQL.Add("  CEP, TELEFONE, FAX, EMAIL, CGC, INSCRICAO, CRT, PERFIL)");
+    q.SQL.Add("values (:CODIGO, :EMPRESA, :FANTASIA, :RUA, :NUMERO, :COMPL, :BAIRRO, :CIDADE, :CODCID, :ESTADO,");
+    q.SQL.Add("  :CEP, :TELEFONE, :FAX, :EMAIL, :CGC, :INSCRICAO, :CRT, 'B')");
+    // Companies loaded or typed with codes of their own leave the generator behind.
+    codigo = static_cast<int>(db::NextFreeKey(banco, "GEN_ID_EMPRESA", "TEMPRESA", "CODIGO"));
+    q.ParamByName("CODIGO").AsInteger(codigo);
   }
   TextoOuNulo(q, "EMPRESA", ficha.EMPRESA);
   TextoOuNulo(q, "FANTASIA", ficha.FANTASIA);
@@ -73,12 +78,9 @@ int GravaEmpresa(db::Database& banco, const FichaEmpresa& ficha) {
   TextoOuNulo(q, "INSCRICAO", ficha.INSCRICAO);
   TextoOuNulo(q, "CRT", ficha.CRT);
   q.ExecSQL();
-  if (ficha.CODIGO) {
-    if (q.RowsAffected() == 0)
-      throw db::DatabaseError("A empresa " + std::to_string(*ficha.CODIGO) + " não existe mais na tabela TEMPRESA");
-    return *ficha.CODIGO;
-  }
-  return q.FieldByName("CODIGO").AsInteger();
+  if (ficha.CODIGO && q.RowsAffected() == 0)
+    throw db::DatabaseError("A empresa " + std::to_string(codigo) + " não existe mais na tabela TEMPRESA");
+  return codigo;
 }
 
 bool ExcluiEmpresa(db::Database& banco, int codigo) {

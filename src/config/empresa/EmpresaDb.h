@@ -24,8 +24,8 @@ struct FichaEmpresa {
 
 // Every company, by code.
 std::vector<FichaEmpresa> ListaEmpresas(db::Database& banco);
-// Inserts the row (no code: the generator's next) or updates it by its code; returns the code. PERFIL is
-// written "B".
+// Inserts the row (no code: the next free one from GEN_ID_EMPRESA) or updates it by its code; returns the code. PERFIL
+// is written "B".
 int GravaEmpresa(db::Database& banco, const FichaEmpresa& ficha);
 // Deletes the company; false when no row had that code.
 bool ExcluiEmpresa(db::Database& banco, int codigo);
