@@ -10,30 +10,28 @@ namespace {
 
 ini::TIniFile Abre(const std::filesystem::path& arquivo) { return ini::TIniFile(arquivo, ini::IniOptions{false}); }
 
-// The [Emitente] keys and where each lives.
-struct ChaveEmitente {
-  const char* chave;
-  std::string DadosEmitente::*campo;
-};
-const ChaveEmitente kEmitente[] = {
-    {"CODIGO", &DadosEmitente::CODIGO},
-    {"CNPJ", &DadosEmitente::CNPJ},
-    {"IE", &DadosEmitente::IE},
-    {"RazaoSocial", &DadosEmitente::RazaoSocial},
-    {"Fantasia", &DadosEmitente::Fantasia},
-    {"Fone", &DadosEmitente::Fone},
-    {"CEP", &DadosEmitente::CEP},
-    {"Logradouro", &DadosEmitente::Logradouro},
-    {"Numero", &DadosEmitente::Numero},
-    {"Complemento", &DadosEmitente::Complemento},
-    {"Bairro", &DadosEmitente::Bairro},
-    {"CodCidade", &DadosEmitente::CodCidade},
-    {"Cidade", &DadosEmitente::Cidade},
-    {"UF", &DadosEmitente::UF},
-    {"CRT", &DadosEmitente::CRT},
-};
-
 }  // namespace
+
+const std::vector<ChaveEmitente>& ChavesEmitente() {
+  static const std::vector<ChaveEmitente> chaves = {
+      {"CODIGO", &DadosEmitente::CODIGO},
+      {"CNPJ", &DadosEmitente::CNPJ},
+      {"IE", &DadosEmitente::IE},
+      {"RazaoSocial", &DadosEmitente::RazaoSocial},
+      {"Fantasia", &DadosEmitente::Fantasia},
+      {"Fone", &DadosEmitente::Fone},
+      {"CEP", &DadosEmitente::CEP},
+      {"Logradouro", &DadosEmitente::Logradouro},
+      {"Numero", &DadosEmitente::Numero},
+      {"Complemento", &DadosEmitente::Complemento},
+      {"Bairro", &DadosEmitente::Bairro},
+      {"CodCidade", &DadosEmitente::CodCidade},
+      {"Cidade", &DadosEmitente::Cidade},
+      {"UF", &DadosEmitente::UF},
+      {"CRT", &DadosEmitente::CRT},
+  };
+  return chaves;
+}
 
 ValoresArquivos LeArquivosEmpresa(const ValoresArquivos& inicial, const std::filesystem::path& configIni,
                                   const std::filesystem::path& pdvIni) {
@@ -44,7 +42,7 @@ ValoresArquivos LeArquivosEmpresa(const ValoresArquivos& inicial, const std::fil
   const ini::TIniFile pdv = Abre(pdvIni);
   v.CodCtaVoxaAV = pdv.ReadString("Geral", "CodCtaVoxaAV", "");
   v.CodCtaVoxaAP = pdv.ReadString("Geral", "CodCtaVoxaAP", "");
-  for (const ChaveEmitente& k : kEmitente)
+  for (const ChaveEmitente& k : ChavesEmitente())
     v.emitente.*k.campo = pdv.ReadString("Emitente", k.chave, v.emitente.*k.campo);
   return v;
 }
@@ -81,7 +79,7 @@ void GravacaoArquivosEmpresa::SalvaPdv(const std::string& contaVista, const std:
   ini::TIniFile& ini = *pdv_;
   ini.WriteString("Geral", "CodCtaVoxaAV", contaVista);
   ini.WriteString("Geral", "CodCtaVoxaAP", contaPrazo);
-  for (const ChaveEmitente& k : kEmitente) ini.WriteString("Emitente", k.chave, e.*k.campo);
+  for (const ChaveEmitente& k : ChavesEmitente()) ini.WriteString("Emitente", k.chave, e.*k.campo);
   ini.UpdateFile();
 }
 

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "config/ConfigIniFile.h"
 #include "config/PdvIniFile.h"
@@ -21,6 +22,13 @@ struct DadosEmitente {
   std::string CODIGO = "1", CNPJ, IE, RazaoSocial;  // the "Empresa Selecionada" edits
   std::string Fantasia, Fone, CEP, Logradouro, Numero, Complemento, Bairro, CodCidade, Cidade, UF, CRT;
 };
+
+// Each [Emitente] key and the field that holds it, in the file's order.
+struct ChaveEmitente {
+  const char* chave;
+  std::string DadosEmitente::*campo;
+};
+const std::vector<ChaveEmitente>& ChavesEmitente();
 
 struct ValoresArquivos {
   // Config.ini [BANCOS]

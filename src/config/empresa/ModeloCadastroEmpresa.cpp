@@ -68,7 +68,14 @@ void ModeloCadastroEmpresa::Abre() {
   }
   atual_ = empresas_.empty() ? -1 : 0;
   for (std::size_t i = 0; i < empresas_.size(); ++i)
-    if (EhEmitente(static_cast<int>(i))) atual_ = static_cast<int>(i);
+    if (EhEmitente(static_cast<int>(i))) {
+      atual_ = static_cast<int>(i);
+      // [Emitente] keys PDV.ini lacks are taken from the emitter's row, so a save never writes them empty.
+      const DadosEmitente daLinha = EmitenteDe(empresas_[i]);
+      for (const ChaveEmitente& k : ChavesEmitente())
+        if ((valores_.emitente.*k.campo).empty()) valores_.emitente.*k.campo = daLinha.*k.campo;
+      valoresLidos_.emitente = valores_.emitente;
+    }
   carrega();
   try {
     modulos_ = LeModulos(banco_);

@@ -1,5 +1,6 @@
 #include "config/empresa/TFRMempresa.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QGridLayout>
@@ -82,7 +83,7 @@ TFRMempresa::TFRMempresa(ModeloCadastroEmpresa& modelo, QWidget* owner) : ui::Fo
   }
 
   DBGrid1 = customers::NovaGrade(this, "DBGrid1", {"Código", "Empresa", "CNPJ", "Insc. Estadual", "CRT"});
-  DBGrid1->setMinimumHeight(120);
+  DBGrid1->setMinimumHeight(90);
   connect(DBGrid1, &QTableWidget::cellClicked, this, [this](int linha, int) { DBGrid1CellClick(linha); });
   connect(DBGrid1, &QTableWidget::currentCellChanged, this, [this](int linha, int, int anterior, int) {
     if (exibindo_ || linha == anterior || linha < 0) return;
@@ -155,17 +156,19 @@ TFRMempresa::TFRMempresa(ModeloCadastroEmpresa& modelo, QWidget* owner) : ui::Fo
   CheckBoxImportaClientesVoxa = NovaCaixa(Painel_Voxa, "CheckBoxImportaClientesVoxa", "Importar Clientes do VOXA");
   auto* lv = new QGridLayout(Painel_Voxa);
   lv->addWidget(new QLabel(QString::fromUtf8("Banco Dados VOXA:"), Painel_Voxa), 0, 0);
-  lv->addWidget(Banco_VOXA, 0, 1, 1, 3);
+  lv->addWidget(Banco_VOXA, 0, 1);
   lv->addWidget(new QLabel(QString::fromUtf8("Servidor VOXA:"), Painel_Voxa), 1, 0);
-  lv->addWidget(Edt_Servidor_VOXA, 1, 1, 1, 3);
-  lv->addWidget(new QLabel(QString::fromUtf8("Código Contas Receita VOXA"), Painel_Voxa), 2, 0, 1, 4);
-  lv->addWidget(new QLabel(QString::fromUtf8("À Vista (Dinheiro/Débito)"), Painel_Voxa), 3, 0);
-  lv->addWidget(Edt_CodCTA_Vista, 3, 1);
-  lv->addWidget(new QLabel(QString::fromUtf8("À Prazo (Crédito/Prazo/Ticket)"), Painel_Voxa), 3, 2);
-  lv->addWidget(Edt_CodCTA_Prazo, 3, 3);
-  lv->addWidget(new QLabel(QString::fromUtf8("Lista de Preço:"), Painel_Voxa), 4, 0);
-  lv->addWidget(Edt_Lista_Preco, 4, 1);
-  lv->addWidget(CheckBoxImportaClientesVoxa, 4, 2, 1, 2);
+  lv->addWidget(Edt_Servidor_VOXA, 1, 1);
+  auto* contas = new QGroupBox(QString::fromUtf8("Código Contas Receita VOXA"), Painel_Voxa);
+  auto* lc = new QGridLayout(contas);
+  lc->addWidget(new QLabel(QString::fromUtf8("À Vista (Dinheiro/Débito)"), contas), 0, 0);
+  lc->addWidget(Edt_CodCTA_Vista, 0, 1);
+  lc->addWidget(new QLabel(QString::fromUtf8("À Prazo (Crédito/Prazo/Ticket)"), contas), 1, 0);
+  lc->addWidget(Edt_CodCTA_Prazo, 1, 1);
+  lv->addWidget(contas, 2, 0, 1, 2);
+  lv->addWidget(new QLabel(QString::fromUtf8("Lista de Preço:"), Painel_Voxa), 3, 0);
+  lv->addWidget(Edt_Lista_Preco, 3, 1);
+  lv->addWidget(CheckBoxImportaClientesVoxa, 4, 0, 1, 2);
   connect(CHK_VOXA, &QCheckBox::toggled, this, [this](bool marcado) { Painel_Voxa->setVisible(marcado); });
 
   Btn_Novo = NovoBotao(this, "Btn_Novo", "Novo");
@@ -191,14 +194,16 @@ TFRMempresa::TFRMempresa(ModeloCadastroEmpresa& modelo, QWidget* owner) : ui::Fo
   auto* meio = new QHBoxLayout;
   meio->addWidget(dados, 3);
   meio->addLayout(lado, 1);
+  auto* baixo = new QHBoxLayout;
+  baixo->addWidget(Painel_Modulos, 1);
+  baixo->addWidget(Painel_Voxa, 1);
   auto* l = new QVBoxLayout(this);
   l->addWidget(selecionada);
   l->addWidget(DBGrid1, 1);
   l->addLayout(meio);
-  l->addWidget(Painel_Modulos);
-  l->addWidget(Painel_Voxa);
+  l->addLayout(baixo);
   l->addLayout(botoes);
-  resize(900, 720);
+  resize(1100, 700);
 }
 
 void TFRMempresa::showEvent(QShowEvent* e) {
@@ -225,7 +230,15 @@ void TFRMempresa::exibeGrade() {
       item->setForeground(emitente ? QBrush(Qt::black) : QBrush());
     }
   }
+  DBGrid1->resizeColumnsToContents();
   if (modelo_.Atual() >= 0) DBGrid1->setCurrentCell(modelo_.Atual(), 0);
+  // The current row is drawn on yellow too when it is the emitter.
+  QPalette cores = QApplication::palette(DBGrid1);
+  if (modelo_.EhEmitente(modelo_.Atual())) {
+    cores.setColor(QPalette::Highlight, Qt::yellow);
+    cores.setColor(QPalette::HighlightedText, Qt::black);
+  }
+  DBGrid1->setPalette(cores);
 }
 
 void TFRMempresa::exibe() {

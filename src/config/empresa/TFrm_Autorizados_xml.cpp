@@ -111,6 +111,7 @@ void TFrm_Autorizados_xml::exibe() {
                               a.DATA_INCLUSAO ? customers::TextoData(*a.DATA_INCLUSAO) : std::string(),
                               a.NOME_AUTORIZADOS, a.CNPJCPF_AUTORIZADOS, a.FONE_AUTORIZADOS});
   }
+  DBGrid1->resizeColumnsToContents();
   if (modelo_.Atual() >= 0) DBGrid1->setCurrentCell(modelo_.Atual(), 0);
 
   const Autorizado& f = modelo_.Ficha();

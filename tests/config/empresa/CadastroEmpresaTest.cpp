@@ -264,6 +264,9 @@ TEST_F(EmpresaNoBanco, GravarSemCliqueNaGradeMantemOEmitenteDoPdvIni) {
   EXPECT_EQ(Ini(arquivos.pdvIni, "Emitente", "CODIGO"), "1");
   EXPECT_EQ(Ini(arquivos.pdvIni, "Emitente", "RazaoSocial"), "MERCADO MORVELA DEMONSTRACAO LTDA");
   EXPECT_EQ(Ini(arquivos.pdvIni, "Emitente", "Fantasia"), "MERCADO MORVELA");
+  // Keys PDV.ini lacked come from the emitter's row instead of being written empty.
+  EXPECT_EQ(Ini(arquivos.pdvIni, "Emitente", "Bairro"), Coluna("TEMPRESA", "BAIRRO", "CODIGO = 1"));
+  EXPECT_EQ(Ini(arquivos.pdvIni, "Emitente", "CodCidade"), Coluna("TEMPRESA", "CODCID", "CODIGO = 1"));
 }
 
 TEST_F(EmpresaNoBanco, CancelarDescartaFichaEModulos) {
