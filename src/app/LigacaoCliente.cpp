@@ -118,10 +118,6 @@ QString HoraCliente() { return QTime::currentTime().toString("hh:mm:ss"); }
 
 }  // namespace
 
-std::string EscolheClientePelaIdentificacao(db::Database& banco, QWidget* dono) {
-  return AbreIdentificacaoCliente(banco, dono).cliente.Codigo;
-}
-
 void LigaIdentificacaoCliente(sale::TfrmPDV& form, db::Database& banco,
                               sale::completion::ConclusaoDoFormulario& conclusao) {
   sale::TfrmPDV* f = &form;

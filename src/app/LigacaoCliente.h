@@ -22,9 +22,6 @@ struct Identificacao {
   customers::ClienteEscolhido cliente;
 };
 Identificacao AbreIdentificacaoCliente(db::Database& banco, QWidget* dono);
-// The identification dialog as a customer search for other forms: the chosen customer's
-// CLIENTES.CODIGO, empty when none was chosen (a failure to open it is shown and logged).
-std::string EscolheClientePelaIdentificacao(db::Database& banco, QWidget* dono);
 
 void LigaIdentificacaoCliente(sale::TfrmPDV& form, db::Database& banco,
                               sale::completion::ConclusaoDoFormulario& conclusao);
