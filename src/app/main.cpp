@@ -2,6 +2,7 @@
 
 #include "app/ProgramaPDV.h"
 #include "platform/files/BaseFolder.h"
+#include "shell/startup/EncerramentoPorSinal.h"
 #include "shell/startup/ShellLog.h"
 
 #include <QApplication>
@@ -10,6 +11,9 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName("Morvela PDV");
   QApplication::setApplicationVersion(morvela::shell::versaoSistema());
+
+  // SIGTERM and SIGINT close the program as a closing does, the open sale kept for the next start.
+  morvela::shell::EncerramentoPorSinal sinais;
 
   morvela::shell::OpcoesPrograma opcoes;
   opcoes.pastaBase = morvela::files::BaseFolder();
