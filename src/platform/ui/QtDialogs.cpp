@@ -61,12 +61,14 @@ int QtDialogs::choose(const QString& title, const QString& prompt, const QString
 }
 
 std::optional<QString> QtDialogs::chooseFolder(const QString& title, const QString& start) {
+  if (terminationBySignal()) return std::nullopt;
   const QString pasta = QFileDialog::getExistingDirectory(activeParent(), titleOr(title), start);
   if (pasta.isEmpty()) return std::nullopt;
   return pasta;
 }
 
 std::optional<QString> QtDialogs::chooseFile(const QString& title, const QString& start, const QString& filter) {
+  if (terminationBySignal()) return std::nullopt;
   const QString arquivo = QFileDialog::getOpenFileName(activeParent(), titleOr(title), start, filter);
   if (arquivo.isEmpty()) return std::nullopt;
   return arquivo;
