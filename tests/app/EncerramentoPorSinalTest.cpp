@@ -70,6 +70,21 @@ std::optional<int> EsperaFim(pid_t pid, std::chrono::seconds limite) {
   return std::nullopt;
 }
 
+// SIGTERM to `pid`: true when it then ended by itself within a minute with exit code 0 (killed
+// otherwise, so that nothing is left running).
+::testing::AssertionResult SigtermEncerra(pid_t pid) {
+  kill(pid, SIGTERM);
+  const std::optional<int> estado = EsperaFim(pid, std::chrono::seconds(60));
+  if (!estado) {
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    return ::testing::AssertionFailure() << "SIGTERM did not end the program";
+  }
+  if (!WIFEXITED(*estado) || WEXITSTATUS(*estado) != 0)
+    return ::testing::AssertionFailure() << "wait status " << *estado;
+  return ::testing::AssertionSuccess();
+}
+
 class EncerramentoPorSinal : public ::testing::Test {
  protected:
   EncerramentoPorSinal() {
@@ -176,14 +191,7 @@ TEST_F(EncerramentoPorSinal, WithASaleOnScreenTheProgramExitsAndTheNextStartRest
   ASSERT_GT(pedido, 0);
   ASSERT_EQ(itens, 2);
   QThread::msleep(200);
-  kill(pid, SIGTERM);
-  const std::optional<int> estado = EsperaFim(pid, std::chrono::seconds(60));
-  if (!estado) {
-    kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
-  }
-  ASSERT_TRUE(estado) << "SIGTERM did not end the program";
-  EXPECT_TRUE(WIFEXITED(*estado) && WEXITSTATUS(*estado) == 0) << "wait status " << *estado;
+  EXPECT_TRUE(SigtermEncerra(pid));
   // The database opens again, the order is still open with its mark and both lines.
   EXPECT_EQ(Pedido(pedido), ":1:2");
 
@@ -234,14 +242,7 @@ TEST_F(EncerramentoPorSinal, TheProgramBinaryInItsLoginWindowExitsAndLetsTheData
     QThread::msleep(20);
   }
   QThread::msleep(1000);
-  kill(pid, SIGTERM);
-  const std::optional<int> estado = EsperaFim(pid, std::chrono::seconds(60));
-  if (!estado) {
-    kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
-  }
-  ASSERT_TRUE(estado) << "SIGTERM did not end the program";
-  EXPECT_TRUE(WIFEXITED(*estado) && WEXITSTATUS(*estado) == 0) << "wait status " << *estado;
+  EXPECT_TRUE(SigtermEncerra(pid));
   EXPECT_EQ(Pedido(pedido), ":1:1");
 
   const auto [restaurado, itens] = SegundoInicio();
