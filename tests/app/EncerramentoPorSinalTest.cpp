@@ -222,15 +222,21 @@ TEST_F(EncerramentoPorSinal, TheProgramBinaryInItsLoginWindowExitsAndLetsTheData
   std::string programa = MORVELA_PDV_PROGRAMA;
   std::string varHome = "MORVELA_HOME=" + home.path().string();
   std::string varTela = "QT_QPA_PLATFORM=offscreen";
+  // A single-instance lock of its own, whatever else runs on the machine.
+  const std::string runtime = (dir.path() + "/runtime").toStdString();
+  std::filesystem::create_directories(runtime);
+  std::string varRuntime = "XDG_RUNTIME_DIR=" + runtime;
   char* argv[] = {programa.data(), nullptr};
   std::vector<char*> envp;
   std::vector<std::string> herdado;
   for (char** e = environ; *e; ++e)
-    if (std::strncmp(*e, "MORVELA_HOME=", 13) != 0 && std::strncmp(*e, "QT_QPA_PLATFORM=", 16) != 0)
+    if (std::strncmp(*e, "MORVELA_HOME=", 13) != 0 && std::strncmp(*e, "QT_QPA_PLATFORM=", 16) != 0 &&
+        std::strncmp(*e, "XDG_RUNTIME_DIR=", 16) != 0)
       herdado.emplace_back(*e);
   for (std::string& v : herdado) envp.push_back(v.data());
   envp.push_back(varHome.data());
   envp.push_back(varTela.data());
+  envp.push_back(varRuntime.data());
   envp.push_back(nullptr);
   pid_t pid = 0;
   ASSERT_EQ(posix_spawn(&pid, programa.c_str(), nullptr, nullptr, argv, envp.data()), 0);
