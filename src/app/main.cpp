@@ -8,6 +8,8 @@
 #include <QApplication>
 
 int main(int argc, char** argv) {
+  // Before any thread starts: SIGTERM and SIGINT reach only the program's own closing below.
+  morvela::shell::BloqueiaSinaisDeTermino();
   QApplication app(argc, argv);
   QApplication::setApplicationName("Morvela PDV");
   QApplication::setApplicationVersion(morvela::shell::versaoSistema());

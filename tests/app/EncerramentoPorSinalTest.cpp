@@ -22,6 +22,7 @@
 #include <QTest>
 #include <QThread>
 
+#include <pthread.h>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -174,9 +175,17 @@ TEST(EncerramentoPorSinalChild, RingsASaleAndRunsUntilTheSignal) {
 TEST_F(EncerramentoPorSinal, WithASaleOnScreenTheProgramExitsAndTheNextStartRestoresIt) {
   QTemporaryDir travas;
   const std::string pronto = (dir.path() + "/pronto").toStdString();
+  // The child starts with the signals blocked, as the program's main() has them before its first
+  // thread; the threads it starts inherit that.
+  sigset_t termino, antes;
+  sigemptyset(&termino);
+  sigaddset(&termino, SIGTERM);
+  sigaddset(&termino, SIGINT);
+  pthread_sigmask(SIG_BLOCK, &termino, &antes);
   const pid_t pid = testsupport::IniciaFilho(
       "EncerramentoPorSinalChild.*",
       {{kHomeSinal, home.path().string()}, {kTravasSinal, travas.path().toStdString()}, {kProntoSinal, pronto}});
+  pthread_sigmask(SIG_SETMASK, &antes, nullptr);
   ASSERT_GT(pid, 0);
   while (!std::filesystem::exists(pronto)) {
     int estado = 0;

@@ -1,12 +1,17 @@
 #pragma once
-// SIGTERM and SIGINT end the program as a closing would, from the main thread: the signal only
-// writes a byte to a pipe, and the pipe's notifier asks for the termination (every open form is
+// SIGTERM and SIGINT end the program as a closing would, from the main thread. The signals are
+// blocked in every thread (BloqueiaSinaisDeTermino, before any thread starts) and read from a
+// signalfd by a notifier on the main thread, which asks for the termination: every open form is
 // closed as cancelled, the open sale stays saved for restoring, the database is disconnected on
-// the way out). A second signal while the program is closing ends it at once.
+// the way out. No other handler runs meanwhile (the database client's own would shut the engine
+// down under the disconnection). A second signal while the program is closing ends it at once.
 //
-//   QApplication app(argc, argv);
-//   morvela::shell::EncerramentoPorSinal sinais;   // before the start-up order runs
-//   return morvela::shell::ExecutaPrograma(opcoes);
+//   int main(int argc, char** argv) {
+//     morvela::shell::BloqueiaSinaisDeTermino();    // first: before any thread
+//     QApplication app(argc, argv);
+//     morvela::shell::EncerramentoPorSinal sinais;
+//     return morvela::shell::ExecutaPrograma(opcoes);
+//   }
 
 #include <QObject>
 #include <memory>
@@ -14,6 +19,9 @@
 class QSocketNotifier;
 
 namespace morvela::shell {
+
+// SIGTERM and SIGINT blocked in the calling thread, so in every thread it starts afterwards.
+void BloqueiaSinaisDeTermino();
 
 class EncerramentoPorSinal : public QObject {
   Q_OBJECT
@@ -27,6 +35,7 @@ class EncerramentoPorSinal : public QObject {
  private:
   void recebido();
 
+  int fd_ = -1;
   std::unique_ptr<QSocketNotifier> notificador_;
 };
 
