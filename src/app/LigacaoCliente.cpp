@@ -5,13 +5,18 @@
 #include <QPushButton>
 #include <QTime>
 
+#include "cash/PreparacaoConfiguracoes.h"
 #include "customers/cadastro/TfrmCADASTROCLIENTE.h"
+#include "customers/identificacao/CPFNoPinPad.h"
 #include "customers/identificacao/DocumentoDaVenda.h"
 #include "customers/identificacao/TFRM_entracpfcnpj.h"
 #include "nfce/LeituraVenda.h"
 #include "payment/model/PagamentoDb.h"
 #include "payment/screen/TFrmFormaPagamento_API.h"
+#include "payment/tef/PagamentoTEF.h"
 #include "platform/db/Query.h"
+#include "platform/files/BaseFolder.h"
+#include "platform/tef/TPdkTEFAPI.h"
 #include "platform/ui/Dialogs.h"
 #include "shell/startup/ShellLog.h"
 
@@ -116,16 +121,48 @@ void Chama_Rotina_Entra_CPF(sale::TfrmPDV& f, db::Database& banco) {
 
 QString HoraCliente() { return QTime::currentTime().toString("hh:mm:ss"); }
 
-}  // namespace
+// The PIN pad through the TEF library: the library lives as long as the PIN pad.
+class PinPadDaBibliotecaTEF : public tef::PinPadCPFdoTEF {
+ public:
+  explicit PinPadDaBibliotecaTEF(std::unique_ptr<tef::TPdkTEFAPI> tef)
+      : tef::PinPadCPFdoTEF(*tef), tef_(std::move(tef)) {}
 
-std::string EscolheClientePelaIdentificacao(db::Database& banco, QWidget* dono) {
-  return AbreIdentificacaoCliente(banco, dono).cliente.Codigo;
+ private:
+  std::unique_ptr<tef::TPdkTEFAPI> tef_;
+};
+
+std::unique_ptr<tef::PinPadCPF> PinPadDoTerminal(const sale::TfrmPDV& f) {
+  auto biblioteca = std::make_unique<tef::TPdkTEFAPI>();
+  payment::ConfiguraBibliotecaTEF(*biblioteca, f.Configuracoes.tef, {},
+                                  (files::BaseFolder() / "TEF" / "Troca").string());
+  biblioteca->QuandoGravarLog = [](const std::string& linha, bool& tratado) {
+    tratado = true;
+    LogCliente(QC(linha));
+  };
+  return std::make_unique<PinPadDaBibliotecaTEF>(std::move(biblioteca));
 }
 
+// [F3] on the PIN pad: true when the typed identification must follow.
+bool CPFNoPinPad(sale::TfrmPDV& f, const FabricaPinPadCPF& fabrica) {
+  std::unique_ptr<tef::PinPadCPF> pinpad = fabrica ? fabrica() : PinPadDoTerminal(f);
+  const customers::LeituraCPFPinPad l =
+      customers::LeCPFNoPinPad(*pinpad, f.Configuracoes.tef.PortaPinPad);  // other failures leave
+  f.Obter_CPF = l.obterCPF;
+  if (l.desfecho == customers::DesfechoCPFPinPad::CPF) {
+    f.CPF_Cliente = QC(l.cpf);
+    f.EdtCPF->setText(f.CPF_Cliente);
+  } else {
+    f.edt_produto->setText(QString::fromUtf8(l.status));
+  }
+  return l.identificacaoDigitada;
+}
+
+}  // namespace
+
 void LigaIdentificacaoCliente(sale::TfrmPDV& form, db::Database& banco,
-                              sale::completion::ConclusaoDoFormulario& conclusao) {
+                              sale::completion::ConclusaoDoFormulario& conclusao, FabricaPinPadCPF pinpad) {
   sale::TfrmPDV* f = &form;
-  form.Ganchos.IdentificaCliente = [f, &banco] {
+  form.Ganchos.IdentificaCliente = [f, &banco, pinpad = std::move(pinpad)] {
     f->edt_produto->clear();
     f->Obter_CPF = false;
     f->SpIdentificaCliente->setEnabled(false);
@@ -135,9 +172,21 @@ void LigaIdentificacaoCliente(sale::TfrmPDV& form, db::Database& banco,
     } reabilita{f->SpIdentificaCliente};
     const QString pedido = QString::number(f->Venda.NumeroPedido());
     LogCliente("7659 - Entrada CPF F3 - Pedido: " + pedido + " Hora: " + HoraCliente());
-    // The CPF typed on the PIN pad needs a PIN-pad layer this terminal does not have: the typed
-    // identification serves every terminal.
-    Chama_Rotina_Entra_CPF(*f, banco);
+    const cash::ChavesMenu chaves = cash::LerChavesMenu(banco);
+    if (!customers::UsaCPFNoPinPad(chaves.USA_TEF, chaves.CPF_PINPAD)) {
+      Chama_Rotina_Entra_CPF(*f, banco);
+    } else {
+      bool digitada = false;
+      try {
+        digitada = CPFNoPinPad(*f, pinpad);
+      } catch (...) {
+        // Any other PIN-pad failure: the typed identification, then the failure goes on.
+        f->Obter_CPF = false;
+        Chama_Rotina_Entra_CPF(*f, banco);
+        throw;
+      }
+      if (digitada) Chama_Rotina_Entra_CPF(*f, banco);
+    }
     LogCliente("6496 - Saida CPF F3 - CPF: " + QC(nfce::MascaraCPF(f->CPF_Cliente.toStdString())) +
                "  - Pedido: " + pedido + " Hora: " + HoraCliente());
   };

@@ -3,12 +3,16 @@
 // (form.Ganchos.IdentificaCliente) opens it and copies the chosen customer onto the open sale
 // (document, name, address, limit, block and cashback flags, open receivables), where the
 // payment screen, the order row and the NFC-e recipient read it; the payment screen's [F12]
-// (tela.Ganchos.IdentificaCliente) opens it for a sale that has no customer yet.
+// (tela.Ganchos.IdentificaCliente) opens it for a sale that has no customer yet. With
+// TBCONFIGURACOES USA_TEF and CPF_PINPAD 'S', [F3] first asks for the CPF on the PIN pad.
 
+#include <functional>
+#include <memory>
 #include <string>
 
 #include "customers/identificacao/ClienteEscolhido.h"
 #include "platform/db/Database.h"
+#include "platform/tef/PinPadCPF.h"
 #include "sale/TfrmPDV.h"
 #include "sale/completion/ligacao/LigacaoConclusao.h"
 
@@ -22,11 +26,12 @@ struct Identificacao {
   customers::ClienteEscolhido cliente;
 };
 Identificacao AbreIdentificacaoCliente(db::Database& banco, QWidget* dono);
-// The identification dialog as a customer search for other forms: the chosen customer's
-// CLIENTES.CODIGO, empty when none was chosen (a failure to open it is shown and logged).
-std::string EscolheClientePelaIdentificacao(db::Database& banco, QWidget* dono);
+
+// The PIN pad [F3] reads the CPF on. Empty: the PIN pad through the TEF library, with the
+// terminal's TEF settings (Config.ini) and the TEF exchange folder beside the program.
+using FabricaPinPadCPF = std::function<std::unique_ptr<tef::PinPadCPF>()>;
 
 void LigaIdentificacaoCliente(sale::TfrmPDV& form, db::Database& banco,
-                              sale::completion::ConclusaoDoFormulario& conclusao);
+                              sale::completion::ConclusaoDoFormulario& conclusao, FabricaPinPadCPF pinpad = {});
 
 }  // namespace morvela::app

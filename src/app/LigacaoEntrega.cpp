@@ -3,10 +3,10 @@
 #include <QLabel>
 #include <QLineEdit>
 
-#include "app/LigacaoCliente.h"
 #include "customers/entrega/TFRM_Consulta_Tele_Entrega.h"
 #include "customers/entrega/TFRM_TELE_ENTREGA.h"
 #include "customers/identificacao/DocumentoDaVenda.h"
+#include "customers/pesquisa/TFRM_PESQUISA_CLIENTE.h"
 #include "nfce/reprint/DetalhesPedido.h"
 #include "nfce/reprint/form/TFRM_Consulta_Venda_Pedidos.h"
 #include "platform/ui/Dialogs.h"
@@ -118,9 +118,11 @@ void Spd_tele_entregaClick(sale::TfrmPDV& form, db::Database& banco, EntregaDaVe
   customers::entrega::InteracaoTeleEntrega interacao;
   interacao.Mensagem = [](const std::string& t) { ui::dialogs().message(toQString(t)); };
   interacao.Log = [](const std::string& t) { shell::GeraLog(t); };
-  // The customer search: the identification dialog, until the customer lookup takes its place.
-  interacao.EscolheCliente = [&banco, &form]() -> std::optional<std::int32_t> {
-    const std::int32_t codigo = CodigoEntrega(EscolheClientePelaIdentificacao(banco, &form));
+  // "Cliente F3": the customer search TFRM_PESQUISA_CLIENTE over the delivery form.
+  QWidget* dono = &form;
+  interacao.EscolheCliente = [&banco, &dono]() -> std::optional<std::int32_t> {
+    const std::optional<customers::ClienteEscolhido> c = customers::AbrePesquisaCliente(banco, dono);
+    const std::int32_t codigo = c ? CodigoEntrega(c->Codigo) : 0;
     if (codigo == 0) return std::nullopt;
     return codigo;
   };
@@ -129,6 +131,7 @@ void Spd_tele_entregaClick(sale::TfrmPDV& form, db::Database& banco, EntregaDaVe
     modelo.emplace(banco, std::move(venda), std::move(interacao));
     modelo->Abre();
     customers::entrega::TFRM_TELE_ENTREGA tela(*modelo, &form);
+    dono = &tela;
     tela.ConsultaTeleEntrega = [&banco, impressos, t = &tela] { AbreConsulta(banco, impressos, t); };
     tela.showModal();
   } catch (const db::DatabaseError& e) {

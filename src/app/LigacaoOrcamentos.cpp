@@ -60,6 +60,30 @@ void CopiaCliente(sale::TfrmPDV& f, const customers::ClienteEscolhido& c) {
   f.LbCod->setText(f.cod_cliente);
 }
 
+// The quote's salesperson and customer onto the sale (a quote without them leaves the sale's).
+void CopiaVendedorECliente(sale::TfrmPDV& f, const orc::OrcamentoCarga& o) {
+  if (o.COD_VENDEDOR != 0) {
+    f.EdtNomeVen->setText(ui::toQString(o.VENDEDOR));
+    f.EdtCodVen->setText(QString::number(o.COD_VENDEDOR));
+    f.Venda.Vendedor = std::to_string(o.COD_VENDEDOR);
+  }
+  if (o.cliente) CopiaCliente(f, *o.cliente);
+}
+
+// A sale restored after a crash: the salesperson and customer of its quotes, read again.
+void RecuperaOrcamentos(sale::TfrmPDV& f, db::Database& banco) {
+  LimpaCliente(f);
+  for (std::int32_t id : f.Cds_Numero_orcamentos) {
+    try {
+      if (const auto o = orc::LeOrcamentoCarga(banco, id)) CopiaVendedorECliente(f, *o);
+    } catch (const std::exception& e) {
+      Falha("Erro PDV 22901 - Orçamentos - Falha ao ler o orçamento " + std::to_string(id) + " da venda recuperada: ",
+            e);
+    }
+  }
+  f.Renderiza();
+}
+
 // One marked quote into the open sale; false when the loading must end (the quote could not be read).
 bool CarregaOrcamento(sale::TfrmPDV& f, db::Database& banco, const orc::Orcamento& marcado) {
   const std::int32_t id = marcado.ID_ORCAMENTO;
@@ -84,6 +108,21 @@ bool CarregaOrcamento(sale::TfrmPDV& f, db::Database& banco, const orc::Orcament
     MostraELoga("Erro PDV 22403 - Orçamentos - O orçamento " + numero + " já foi faturado e não foi carregado.");
     return true;
   }
+  const orc::PlanoCarga plano = orc::PlanejaCarga(f.Cds_Itens.Linhas(), *o);
+  // The quote is kept with the open sale before its lines are rung: a sale restored after a crash
+  // still invoices it.
+  sale::OrcamentoDaVenda diario;
+  diario.id = id;
+  diario.ordem = static_cast<int>(f.Cds_Numero_orcamentos.size()) + 1;
+  diario.desconto = plano.descontoOrcamento;
+  diario.acrescimo = plano.acrescimoOrcamento;
+  if (marcado.USA_PET == "S") diario.codigoPet = marcado.CODIGOPET;
+  try {
+    sale::GravaOrcamentoDaVenda(banco, f.Venda.NumeroPedido(), diario);
+  } catch (const std::exception& e) {
+    Falha("Erro PDV 22900 - Orçamentos - Falha ao gravar o orçamento " + numero + " na venda aberta: ", e);
+    return false;
+  }
   f.Cds_Numero_orcamentos.push_back(id);
   f.Codigo_orcamento = ui::toQString(numero);
   f.Origem_Orcamento = true;
@@ -91,15 +130,9 @@ bool CarregaOrcamento(sale::TfrmPDV& f, db::Database& banco, const orc::Orcament
     f.Origem_Pet = true;
     f.Codigo_Pet = ui::toQString(marcado.CODIGOPET);
   }
-  const orc::PlanoCarga plano = orc::PlanejaCarga(f.Cds_Itens.Linhas(), *o);
   f.DescontoPedido += plano.descontoOrcamento;
   f.Taxa_Servico += plano.acrescimoOrcamento;
-  if (o->COD_VENDEDOR != 0) {
-    f.EdtNomeVen->setText(ui::toQString(o->VENDEDOR));
-    f.EdtCodVen->setText(QString::number(o->COD_VENDEDOR));
-    f.Venda.Vendedor = std::to_string(o->COD_VENDEDOR);
-  }
-  if (o->cliente) CopiaCliente(f, *o->cliente);
+  CopiaVendedorECliente(f, *o);
   for (const orc::LinhaCarga& l : plano.linhas) {
     sale::items::EntradaItem::LinhaOrcada linha;
     linha.idExistente = l.idExistente;
@@ -167,6 +200,7 @@ void SpdAlteraVendClick(sale::TfrmPDV& f, db::Database& banco) {
 
 void LigaOrcamentos(sale::TfrmPDV& form, db::Database& banco) {
   form.Ganchos.Orcamentos = [&form, &banco] { CarregaPedido(form, banco); };
+  form.Ganchos.OrcamentosRecuperados = [&form, &banco] { RecuperaOrcamentos(form, banco); };
   form.Ganchos.Vendedor = [&form, &banco] { SpdAlteraVendClick(form, banco); };
 }
 

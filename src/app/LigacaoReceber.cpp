@@ -5,7 +5,7 @@
 
 #include "cash/LigacaoMenuFiscal.h"
 #include "config/ConfigIniFile.h"
-#include "customers/identificacao/TFRM_entracpfcnpj.h"
+#include "customers/pesquisa/TFRM_PESQUISA_CLIENTE.h"
 #include "customers/receber/ContaCorrenteCliente.h"
 #include "customers/receber/ImpressaoTitulo.h"
 #include "customers/receber/ListagemContasReceber.h"
@@ -39,16 +39,6 @@ void AvisoRecebimento(const std::string& texto) {
 void FalhaRecebimento(const std::string& texto, const std::exception& e) {
   if (const auto* d = dynamic_cast<const db::DatabaseError*>(&e); d && d->IsConnectionLost()) throw;
   AvisoRecebimento(texto + e.what());
-}
-
-std::optional<customers::ClienteEscolhido> PeloDialogoDeIdentificacao(db::Database& banco, QWidget* dono) {
-  customers::TFRM_entracpfcnpj::Opcoes opcoes;
-  opcoes.usaVoxa = false;  // the search only finds customers; registering is the register's
-  opcoes.log = [](const std::string& t) { shell::GeraLog(t); };
-  customers::TFRM_entracpfcnpj dialogo(banco, std::move(opcoes), dono);
-  dialogo.showModal();
-  if (dialogo.Cliente().Codigo.empty()) return std::nullopt;
-  return dialogo.Cliente();
 }
 
 // 'C': the current account's amount and its customer.
@@ -109,7 +99,7 @@ std::optional<Recebimento> PelaListagem(sale::TfrmPDV& form, db::Database& banco
   i.JuroDiario = [&banco] { return customers::receber::LeJuroDiario(banco); };
   i.EscolheCliente = [&pesquisa, &banco, &dono]() -> std::optional<customers::ClienteEscolhido> {
     try {
-      return pesquisa ? pesquisa(dono) : PeloDialogoDeIdentificacao(banco, dono);
+      return pesquisa ? pesquisa(dono) : customers::AbrePesquisaCliente(banco, dono);
     } catch (const std::exception& e) {
       FalhaRecebimento("Erro PDV 22220 - Contas Receber - Falha ao pesquisar o cliente! ", e);
       return std::nullopt;

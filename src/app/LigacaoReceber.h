@@ -23,7 +23,7 @@ namespace morvela::app {
 // The customer search the receivables list opens ("Cliente", "Por Cliente"); nullopt: none chosen.
 using PesquisaDeCliente = std::function<std::optional<customers::ClienteEscolhido>(QWidget* dono)>;
 
-// Fills the fiscal menu's ReceberClientes. Without a search, the customer identification dialog.
+// Fills the fiscal menu's ReceberClientes. Without a search, TFRM_PESQUISA_CLIENTE.
 void LigaReceber(sale::TfrmPDV& form, db::Database& banco, PesquisaDeCliente pesquisa = {});
 
 }  // namespace morvela::app

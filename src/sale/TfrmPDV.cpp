@@ -434,8 +434,9 @@ bool TfrmPDV::FormCloseQuery() {
 
 void TfrmPDV::FormClose() {
   Timer1->stop();
-  // Whatever ended the program, the open order must not stay behind with an empty STATUS.
-  EncerraPedidoNaSaida(false);
+  // Whatever ended the program, the open order must not stay behind with an empty STATUS; but a
+  // stop asked by the system (SIGTERM, SIGINT) leaves the sale saved, for the next start to restore.
+  if (!ui::terminationBySignal()) EncerraPedidoNaSaida(false);
   desligaBalanca();
   if (!FRespostalist.isEmpty()) {
     // The scale test's answers, in a file named like the program with the extension ".log".

@@ -56,14 +56,16 @@ class ProcessoRetaguarda;
 // Entry points that other parts of the program fill. Each runs on the sale form's thread; an
 // empty one keeps the documented default.
 struct GanchosVenda {
-  std::function<void()> EntradaItem;            // EdtCodigo confirmed: look up and append the item
-  std::function<void()> PesquisaProduto;        // [F2]
-  std::function<void()> IdentificaCliente;      // [F3]
-  std::function<void()> Pagamento;              // [F4] and the hand-over of [F10] (payment screen)
-  std::function<void()> CancelaItem;            // [F6]
-  std::function<void()> AlteraQuantidade;       // [F8]
-  std::function<void()> MenuFiscal;             // [F11]
-  std::function<void()> Orcamentos;             // [F12]
+  std::function<void()> EntradaItem;        // EdtCodigo confirmed: look up and append the item
+  std::function<void()> PesquisaProduto;    // [F2]
+  std::function<void()> IdentificaCliente;  // [F3]
+  std::function<void()> Pagamento;          // [F4] and the hand-over of [F10] (payment screen)
+  std::function<void()> CancelaItem;        // [F6]
+  std::function<void()> AlteraQuantidade;   // [F8]
+  std::function<void()> MenuFiscal;         // [F11]
+  std::function<void()> Orcamentos;         // [F12]
+  // Start-up: a restored sale carries quotes (Cds_Numero_orcamentos): their customer and salesperson.
+  std::function<void()> OrcamentosRecuperados;
   std::function<void()> Gaveta;                 // [END]: the cash drawer (printing)
   std::function<void()> ReciboPedido;           // the order receipt of a sale finished with [F10] (printing)
   std::function<void()> Vendedor;               // "Vendedor"
@@ -349,6 +351,8 @@ class TfrmPDV : public ui::Form, public shell::FormularioPrincipal {
   bool AutorizaCancelamento(const QString& origem);
   // Ends the open sale's screen state and opens the next sale.
   void EncerraEReabre();
+  // A restored sale's quotes back on the form, so its completion invoices them.
+  void restauraOrcamentos(const std::vector<OrcamentoDaVenda>& orcamentos);
   // Leaves no open order behind when the program ends; false when the operator may not cancel it.
   bool EncerraPedidoNaSaida(bool exigePermissao);
   void ligaBotoes();

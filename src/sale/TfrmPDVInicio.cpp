@@ -467,6 +467,7 @@ bool TfrmPDV::RecuperaVendaInterrompida() {
         if (MensagemConfirmacao(pergunta)) {
           Venda.Recupera(v);
           iniciaEntradaItens(true);  // the scale and settings of the sale; the lines stay
+          restauraOrcamentos(v.orcamentos);
           edt_produto->setText("CAIXA LIVRE");
           Mensagem = QString::fromUtf8("Venda interrompida recuperada - Pedido: %1 Itens: %2 Total R$: %3")
                          .arg(v.numero)
@@ -495,6 +496,24 @@ bool TfrmPDV::RecuperaVendaInterrompida() {
     AvisoPerdaConexao();
   }
   return aberta;
+}
+
+void TfrmPDV::restauraOrcamentos(const std::vector<OrcamentoDaVenda>& orcamentos) {
+  if (orcamentos.empty()) return;
+  for (const OrcamentoDaVenda& o : orcamentos) {
+    Cds_Numero_orcamentos.push_back(o.id);
+    Codigo_orcamento = QString::number(o.id);
+    DescontoPedido += o.desconto;
+    Taxa_Servico += o.acrescimo;
+    if (!o.codigoPet.empty()) {
+      Origem_Pet = true;
+      Codigo_Pet = ui::toQString(o.codigoPet);
+    }
+  }
+  Origem_Orcamento = true;
+  Controle_Desconto_Item = Controle_Desconto_Item || DescontoPedido > Currency() || Cds_Itens.TemDesconto();
+  // The quotes' customer and salesperson are read again from the quotes.
+  if (Ganchos.OrcamentosRecuperados) executa([this] { Ganchos.OrcamentosRecuperados(); });
 }
 
 void TfrmPDV::SbImportaPedClick() {

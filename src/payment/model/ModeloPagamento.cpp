@@ -83,6 +83,8 @@ void ModeloPagamento::Mostra(const DadosVenda& d) {
   Vl_Tx_Servico = d.Vl_Tx_Servico;
   Vl_Tele_Entrega = d.Vl_Tele_Entrega;
   DescontoPedido = d.DescontoPedido;
+  // "(-) Desconto" opens on the items' discounts (a quote's included); a discount typed here replaces it.
+  Edt_Total_Desconto = DescontoPedido.FormatBR();
   Cliente = d.Cliente;
   SemCupomNFCE = d.SemCupomNFCE;
   UsaTEF = d.UsaTEF && !d.SemCupomNFCE;
@@ -269,7 +271,8 @@ bool ModeloPagamento::CalculaTotal() {
     } else {
       Vl_desc_Percentual = Currency();
       Vl_Desc_real = desconto;
-      Edt_Total_Desconto = desconto.FormatBR();
+      // No value typed (the screen opening on items that carry discounts): the box keeps them.
+      if (!desconto.IsZero()) Edt_Total_Desconto = desconto.FormatBR();
       Desconto_Real = false;
     }
   } else if (aceito) {

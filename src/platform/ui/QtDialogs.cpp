@@ -7,6 +7,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include "platform/ui/Termination.h"
+
 namespace morvela::ui {
 
 namespace {
@@ -18,7 +20,10 @@ QWidget* activeParent() {
 QString titleOr(const QString& title) { return title.isEmpty() ? defaultTitle() : title; }
 }  // namespace
 
+// Ending on the system's request, nobody is there to answer: no box is shown, and every question
+// gets its "no".
 void QtDialogs::message(const QString& text, const QString& title, MessageKind kind) {
+  if (terminationBySignal()) return;
   QMessageBox::Icon icon = QMessageBox::Information;
   if (kind == MessageKind::Warning)
     icon = QMessageBox::Warning;
@@ -29,6 +34,7 @@ void QtDialogs::message(const QString& text, const QString& title, MessageKind k
 }
 
 bool QtDialogs::confirm(const QString& text, const QString& title, bool defaultYes) {
+  if (terminationBySignal()) return false;
   QMessageBox box(QMessageBox::Question, titleOr(title), text, QMessageBox::Yes | QMessageBox::No, activeParent());
   box.button(QMessageBox::Yes)->setText(QStringLiteral("Sim"));
   box.button(QMessageBox::No)->setText(QStringLiteral("Não"));
@@ -38,6 +44,7 @@ bool QtDialogs::confirm(const QString& text, const QString& title, bool defaultY
 
 std::optional<QString> QtDialogs::input(const QString& title, const QString& prompt, const QString& initial,
                                         bool secret) {
+  if (terminationBySignal()) return std::nullopt;
   bool ok = false;
   const QString text = QInputDialog::getText(activeParent(), titleOr(title), prompt,
                                              secret ? QLineEdit::Password : QLineEdit::Normal, initial, &ok);
@@ -46,6 +53,7 @@ std::optional<QString> QtDialogs::input(const QString& title, const QString& pro
 }
 
 int QtDialogs::choose(const QString& title, const QString& prompt, const QStringList& options, int initial) {
+  if (terminationBySignal()) return -1;
   bool ok = false;
   const QString picked = QInputDialog::getItem(activeParent(), titleOr(title), prompt, options, initial, false, &ok);
   if (!ok) return -1;
@@ -53,12 +61,14 @@ int QtDialogs::choose(const QString& title, const QString& prompt, const QString
 }
 
 std::optional<QString> QtDialogs::chooseFolder(const QString& title, const QString& start) {
+  if (terminationBySignal()) return std::nullopt;
   const QString pasta = QFileDialog::getExistingDirectory(activeParent(), titleOr(title), start);
   if (pasta.isEmpty()) return std::nullopt;
   return pasta;
 }
 
 std::optional<QString> QtDialogs::chooseFile(const QString& title, const QString& start, const QString& filter) {
+  if (terminationBySignal()) return std::nullopt;
   const QString arquivo = QFileDialog::getOpenFileName(activeParent(), titleOr(title), start, filter);
   if (arquivo.isEmpty()) return std::nullopt;
   return arquivo;

@@ -8,7 +8,8 @@ namespace morvela::ui {
 
 namespace {
 bool requested = false;
-}
+bool bySignal = false;
+}  // namespace
 
 void requestTermination() {
   requested = true;
@@ -21,6 +22,13 @@ void requestTermination() {
 
 bool terminationRequested() { return requested; }
 
-void resetTermination() { requested = false; }
+void requestTerminationBySignal() {
+  bySignal = true;
+  requestTermination();
+}
+
+bool terminationBySignal() { return bySignal; }
+
+void resetTermination() { requested = bySignal = false; }
 
 }  // namespace morvela::ui

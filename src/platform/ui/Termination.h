@@ -6,6 +6,10 @@ namespace morvela::ui {
 
 void requestTermination();
 bool terminationRequested();
+// The same request, from the system (SIGTERM, SIGINT): the program ends without asking anything
+// and leaves the open sale saved for restoring at the next start.
+void requestTerminationBySignal();
+bool terminationBySignal();
 // For tests that run the start-up more than once in one process.
 void resetTermination();
 

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 
+#include "platform/db/LockWait.h"
 #include "platform/db/Query.h"
 #include "platform/db/UnitOfWork.h"
 #include "platform/types/Digits.h"
@@ -321,15 +322,37 @@ ResultadoGravacao GravaConclusao(db::Database& banco, const ConfiguracaoConclusa
 
   Etapa(g, EtapaConclusao::Orcamentos, "Erro PDV 19160 - Ocorreu um erro ao atualizar tabela orçamento!", [&] {
     if (!v.origemOrcamento) return;
+    // Only a quote still open is invoiced: another terminal may have rung and invoiced the same
+    // quote meanwhile (its write is waited for while it is not committed). Such a quote stays
+    // that sale's, and this order does not name it.
     db::Query q(banco);
     q.SQL.Add("Update orcamento");
     q.SQL.Add("set faturado = 'S', NroPed = :pcodped");
-    q.SQL.Add("where id_orcamento = :pcod");
+    q.SQL.Add("where id_orcamento = :pcod and (faturado is null or faturado <> 'S')");
+    std::vector<std::int32_t> faturados;
     for (std::int32_t orcamento : v.orcamentos) {
       q.ParamByName("pcodped").AsInteger(numero);
       q.ParamByName("pcod").AsInteger(orcamento);
-      q.ExecSQL();
+      db::ExecSQLAguardandoBloqueio(q);
+      if (q.RowsAffected() == 1)
+        faturados.push_back(orcamento);
+      else
+        r.orcamentosJaFaturados.push_back(orcamento);
     }
+    if (r.orcamentosJaFaturados.empty()) return;
+    const std::int32_t nomeado = Codigo(v.codigoOrcamento, 0);
+    const bool nomeadoFaturado = std::find(faturados.begin(), faturados.end(), nomeado) != faturados.end();
+    db::Query p(banco);
+    p.SQL.Add("update PEDIDOS set ORCAMENTO = :porcamento, NUM_ORC = :pnumorc where NUMERO = :PCOD");
+    p.ParamByName("porcamento").AsString(faturados.empty() ? "N" : "S");
+    if (nomeadoFaturado)
+      p.ParamByName("pnumorc").AsInteger(nomeado);
+    else if (!faturados.empty())
+      p.ParamByName("pnumorc").AsInteger(faturados.back());
+    else
+      p.ParamByName("pnumorc").Clear();
+    p.ParamByName("PCOD").AsInteger(numero);
+    p.ExecSQL();
   });
 
   Etapa(g, EtapaConclusao::RegistroCashback, "Erro PDV 15055 - Ocorreu um erro ao atualizar a tabela CashBack!", [&] {

@@ -117,6 +117,8 @@ struct ResultadoGravacao {
   int linhasCaixa = 0;
   int linhasTEF = 0;
   std::int32_t reciboBaixa = 0;  // receivables paid: the receivable the payment receipt names
+  // Loaded quotes another sale invoiced first: this sale did not invoice them.
+  std::vector<std::int32_t> orcamentosJaFaturados;
 };
 
 // Before the payment screen opens ([F4], [F10]): the order's ITENS rows written again from the

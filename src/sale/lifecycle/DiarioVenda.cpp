@@ -88,6 +88,10 @@ items::LinhaItem leLinha(const db::Query& q) {
 }
 
 void apagaLinhasEMarca(db::Database& banco, int numero) {
+  db::Query orcamentos(banco);
+  orcamentos.SQL.Add("delete from VENDA_ABERTA_ORCAMENTOS where NROPED = :N");
+  orcamentos.ParamByName("N").AsInteger(numero);
+  orcamentos.ExecSQL();
   db::Query linhas(banco);
   linhas.SQL.Add("delete from VENDA_ABERTA_ITENS where NROPED = :N");
   linhas.ParamByName("N").AsInteger(numero);
@@ -215,6 +219,25 @@ void MarcaVendaAberta(db::Database& banco, int numero, int pdv, const std::strin
 
 void ApagaDiario(db::Database& banco, int numero) { apagaLinhasEMarca(banco, numero); }
 
+void GravaOrcamentoDaVenda(db::Database& banco, int numero, const OrcamentoDaVenda& o) {
+  db::RunInUnitOfWork(banco, [&] {
+    db::Query q(banco);
+    q.SQL.Add("update or insert into VENDA_ABERTA_ORCAMENTOS (NROPED, ID_ORCAMENTO, ORDEM, DESCONTO, ACRESCIMO,");
+    q.SQL.Add("  CODIGOPET)");
+    q.SQL.Add("values (:N, :O, :R, :D, :A, :P) matching (NROPED, ID_ORCAMENTO)");
+    q.ParamByName("N").AsInteger(numero);
+    q.ParamByName("O").AsInteger(o.id);
+    q.ParamByName("R").AsInteger(o.ordem);
+    q.ParamByName("D").AsCurrency(o.desconto);
+    q.ParamByName("A").AsCurrency(o.acrescimo);
+    if (o.codigoPet.empty())
+      q.ParamByName("P").Clear();
+    else
+      q.ParamByName("P").AsString(o.codigoPet);
+    q.ExecSQL();
+  });
+}
+
 std::vector<VendaInterrompida> VendasInterrompidas(db::Database& banco, int pdv) {
   std::vector<VendaInterrompida> vendas;
   db::Query q(banco);
@@ -241,6 +264,23 @@ std::vector<VendaInterrompida> VendasInterrompidas(db::Database& banco, int pdv)
     linhas.Open();
     for (; !linhas.Eof(); linhas.Next()) v.linhas.push_back(leLinha(linhas));
     linhas.Close();
+  }
+  db::Query orcamentos(banco);
+  orcamentos.SQL.Add("select ID_ORCAMENTO, ORDEM, DESCONTO, ACRESCIMO, CODIGOPET");
+  orcamentos.SQL.Add("from VENDA_ABERTA_ORCAMENTOS where NROPED = :N order by ORDEM");
+  for (auto& v : vendas) {
+    orcamentos.ParamByName("N").AsInteger(v.numero);
+    orcamentos.Open();
+    for (; !orcamentos.Eof(); orcamentos.Next()) {
+      OrcamentoDaVenda o;
+      o.id = orcamentos.FieldByName("ID_ORCAMENTO").AsInteger();
+      o.ordem = orcamentos.FieldByName("ORDEM").AsInteger();
+      o.desconto = valor(orcamentos, "DESCONTO");
+      o.acrescimo = valor(orcamentos, "ACRESCIMO");
+      o.codigoPet = texto(orcamentos, "CODIGOPET");
+      v.orcamentos.push_back(std::move(o));
+    }
+    orcamentos.Close();
   }
   return vendas;
 }

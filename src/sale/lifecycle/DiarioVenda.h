@@ -7,8 +7,10 @@
 #include "platform/db/Database.h"
 #include "platform/db/DateTypes.h"
 #include "platform/db/Query.h"
+#include "platform/types/Currency.h"
 #include "sale/items/ListaItens.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -41,6 +43,20 @@ void MarcaVendaAberta(db::Database& banco, int numero, int pdv, const std::strin
 // the order in the same commit.
 void ApagaDiario(db::Database& banco, int numero);
 
+// A quote rung into the open sale: what the completion invoices and what the quote added to the
+// sale's discount and service fee (kept in VENDA_ABERTA_ORCAMENTOS while the sale is open).
+struct OrcamentoDaVenda {
+  std::int32_t id = 0;    // ORCAMENTO.ID_ORCAMENTO
+  int ordem = 0;          // its place among the sale's quotes (1 for the first rung)
+  Currency desconto;      // added to the sale's discount
+  Currency acrescimo;     // added to the sale's service fee
+  std::string codigoPet;  // CODIGOPET of a pet-shop quote ("" for another quote)
+};
+
+// Records that the open sale `numero` carries the quote, committed on its own, before the quote's
+// lines are rung; a restored sale then still invoices it. Raises db::DatabaseError.
+void GravaOrcamentoDaVenda(db::Database& banco, int numero, const OrcamentoDaVenda& orcamento);
+
 // A sale a crash left open on this terminal.
 struct VendaInterrompida {
   int numero = 0;
@@ -49,6 +65,8 @@ struct VendaInterrompida {
   bool pedidoExiste = false;  // false: the PEDIDOS row is gone
   bool temNota = false;       // NRONOTA or CHAVEACESSO filled: it went on to emission
   std::vector<items::LinhaItem> linhas;
+  std::vector<OrcamentoDaVenda>
+      orcamentos;  // the quotes it carries, in the order they were rung (the last one is the order's NUM_ORC)
 };
 
 // The sales marked open on terminal `pdv`, oldest first, with their lines.

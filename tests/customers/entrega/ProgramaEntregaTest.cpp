@@ -10,7 +10,7 @@
 
 #include "app/LigacaoEntrega.h"
 #include "customers/entrega/TFRM_TELE_ENTREGA.h"
-#include "customers/identificacao/TFRM_entracpfcnpj.h"
+#include "customers/pesquisa/TFRM_PESQUISA_CLIENTE.h"
 #include "db/TerminalSchema.h"
 #include "payment/screen/TFrmFormaPagamento_API.h"
 #include "platform/db/Query.h"
@@ -92,11 +92,14 @@ void RegistraEntrega(ui::ScriptedDialogs& script, QString& numero, QString& taxa
     troco = tela.Edt_Troco->text();
     QTest::keyClick(&tela, Qt::Key_Escape);
   });
+  // "Cliente F3" opens the customer search; the CPF finds her and [F5] selects her.
   script.onModal([](QDialog& f) {
-    auto& id = dynamic_cast<customers::TFRM_entracpfcnpj&>(f);
-    QTest::keyClicks(id.EdtCPFCNPJ, "52998224725");
-    QTest::keyClick(id.EdtCPFCNPJ, Qt::Key_Return);
-    QTest::keyClick(id.EdtCPFCNPJ, Qt::Key_F5);
+    auto* pesquisa = dynamic_cast<customers::TFRM_PESQUISA_CLIENTE*>(&f);
+    ASSERT_TRUE(pesquisa) << f.metaObject()->className();
+    EXPECT_EQ(pesquisa->windowTitle(), QString::fromUtf8("Sistema PDV - Tele Entrega - Pesquisa Cliente"));
+    QTest::keyClicks(pesquisa->Edt_cliente, "52998224725");
+    QTest::keyClick(pesquisa->Edt_cliente, Qt::Key_Return);
+    QTest::keyClick(pesquisa->Edt_cliente, Qt::Key_F5);
   });
 }
 

@@ -116,10 +116,11 @@ TEST(ProgramaOrcamentos, AQuoteRungIntoTheSaleIsInvoicedByItsPayment) {
       if (lista[i].TIPOVENDEDOR == "P") tela.DBGrid1->setCurrentCell(static_cast<int>(i), 0);
     tela.OKClick();
   });
-  QString aPagar;
+  QString aPagar, desconto;
   script.onModal([&](QDialog& f) {
     auto& tela = dynamic_cast<payment::TFrmFormaPagamento_API&>(f);
     aPagar = tela.Edt_Saldo_Pagar->text();
+    desconto = tela.Edt_Total_Desconto->text();
     const int dinheiro = tela.Pagamento().LinhaDoTPag(payment::kTPagDinheiro);
     ASSERT_GE(dinheiro, 0);
     tela.DBG_Forma->setCurrentCell(dinheiro, 1);
@@ -144,6 +145,7 @@ TEST(ProgramaOrcamentos, AQuoteRungIntoTheSaleIsInvoicedByItsPayment) {
   EXPECT_EQ(vendedor, "ANA VENDEDORA");
   EXPECT_EQ(promotor, "BRUNO PROMOTOR");
   EXPECT_EQ(aPagar, "36,80");
+  EXPECT_EQ(desconto, "12,00");  // the quote's discount and down payment, on its items
 
   db::Database banco;
   banco.Connect(demo.banco->params());

@@ -293,6 +293,10 @@ void Ligacao::Chama_FormaPagamento_API() {
     return;
   }
 
+  for (std::int32_t orcamento : gravado.orcamentosJaFaturados)
+    mostra(QString::fromUtf8("Erro PDV 22902 - Orçamentos - O orçamento %1 já foi faturado por outra venda; "
+                             "esta venda não o faturou.")
+               .arg(orcamento));
   form_.LbQuant->setText("0");
   form_.Vl_CashBack_Gerado = gravado.itens.Vl_CashBack_Gerado;
   PagamentoConcluido pago = pagamento(tela);
