@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QTabWidget>
@@ -80,6 +81,7 @@ TfrmPainelConfiguracoes::TfrmPainelConfiguracoes(ContextoPainel contexto, Servic
   PnPDK->setFrameShape(QFrame::Panel);
   PnPDK->setAutoFillBackground(true);
   PnPDK->setGeometry(servicos_.Area);
+  PnPDK->installEventFilter(this);
   auto* coluna = new QVBoxLayout(PnPDK);
   PageControl = new QTabWidget(PnPDK);
   PageControl->setObjectName("PageControl1");
@@ -265,6 +267,39 @@ void TfrmPainelConfiguracoes::abaMostrada(int indice) {
 }
 
 bool TfrmPainelConfiguracoes::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == PnPDK) {
+    // The panel is moved with the left mouse button held down on it.
+    auto* m = static_cast<QMouseEvent*>(event);
+    switch (event->type()) {
+      case QEvent::MouseButtonPress:
+        if (m->button() == Qt::LeftButton) {
+          isDragging = true;
+          MouseX = m->globalPosition().toPoint().x();
+          MouseY = m->globalPosition().toPoint().y();
+        }
+        return false;
+      case QEvent::MouseMove:
+        if (isDragging) {
+          const QPoint agora = m->globalPosition().toPoint();
+          PnPDK->move(PnPDK->x() + agora.x() - MouseX, PnPDK->y() + agora.y() - MouseY);
+          MouseX = agora.x();
+          MouseY = agora.y();
+        }
+        return false;
+      case QEvent::MouseButtonRelease: isDragging = false; return false;
+      default: return false;
+    }
+  }
+  if (event->type() == QEvent::FocusOut && watched->objectName() == "EdPDV") {
+    // The terminal number loses its blanks when the edit loses the focus.
+    auto& pdv = ctx_.s.pdvIni.EdPDV;
+    const QString aparado = ui::toQString(pdv).trimmed();
+    if (aparado != ui::toQString(pdv)) {
+      pdv = aparado.toStdString();
+      Renderiza();
+    }
+    return false;
+  }
   if (event->type() != QEvent::KeyPress) return ui::Form::eventFilter(watched, event);
   auto* edit = qobject_cast<QLineEdit*>(watched);
   if (!edit) return ui::Form::eventFilter(watched, event);
