@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -44,8 +45,10 @@ Tecla TeclaDe(const QKeyEvent& e) {
   return Tecla::Outra;
 }
 
-// A key that types nothing and is not one the filters know (arrows, Tab, Delete) is left to the edit.
+// A key that types nothing and is not one the filters know (arrows, Tab, Delete), and a shortcut with
+// Ctrl or Alt (select all, copy), are left to the edit.
 bool TeclaDeNavegacao(const QKeyEvent& e) {
+  if (e.modifiers() & (Qt::ControlModifier | Qt::AltModifier)) return true;
   return TeclaDe(e) == Tecla::Outra && e.text().isEmpty() && e.key() != Qt::Key_Space;
 }
 
@@ -85,6 +88,13 @@ TfrmPainelConfiguracoes::TfrmPainelConfiguracoes(ContextoPainel contexto, Servic
   auto* coluna = new QVBoxLayout(PnPDK);
   PageControl = new QTabWidget(PnPDK);
   PageControl->setObjectName("PageControl1");
+  // The eleven tabs in one row of the 900-pixel panel.
+  QFont fonteAbas = PageControl->tabBar()->font();
+  fonteAbas.setPointSizeF(fonteAbas.pointSizeF() * 0.85);
+  PageControl->tabBar()->setFont(fonteAbas);
+  PageControl->tabBar()->setStyleSheet("QTabBar::tab { padding: 4px 6px; }");
+  PageControl->tabBar()->setUsesScrollButtons(false);
+  PageControl->tabBar()->setExpanding(false);
   coluna->addWidget(PageControl, 1);
   auto* botoes = new QHBoxLayout;
   btnSalvarConfig = new QPushButton(QString::fromUtf8("&Gravar Configuração"), PnPDK);
