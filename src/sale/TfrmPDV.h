@@ -372,6 +372,7 @@ class TfrmPDV : public ui::Form, public shell::FormularioPrincipal {
   bool avisoAberto_ = false;
   bool fechando_ = false;
   bool mostrado_ = false;
+  std::string cidadeEmpresa_;  // the terminal line's city
   // The service-status failure already shown to the operator (shown once while it lasts).
   AvisoStatusServico avisoStatus_;
   std::map<BotaoVenda, QPushButton*> botoes_;

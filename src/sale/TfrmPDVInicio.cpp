@@ -151,6 +151,7 @@ void TfrmPDV::RecarregaModulos() {
 
 void TfrmPDV::AplicaConfiguracoesLidas() {
   aplicaConfiguracoes();
+  if (mostrado_) LbData->setText(ui::toQString(TextoLbData(Venda.Terminal.pdv, cidadeEmpresa_, hoje())));
   RecarregaModulos();
 }
 
@@ -333,7 +334,8 @@ void TfrmPDV::FormShow() {
   }
 
   setWindowTitle(windowTitle() + " " + VersaoSistema);
-  LbData->setText(ui::toQString(TextoLbData(Venda.Terminal.pdv, cidade.toStdString(), hoje())));
+  cidadeEmpresa_ = cidade.toStdString();
+  LbData->setText(ui::toQString(TextoLbData(Venda.Terminal.pdv, cidadeEmpresa_, hoje())));
   edt_produto->setText("CAIXA FECHADO");
 
   // NFC-e emissions a stop interrupted are finished (or resolved with the authority) before any sale.

@@ -401,7 +401,7 @@ void TfrmPainelConfiguracoes::montaAbas() {
   GridEspecies->setHorizontalHeaderLabels(colunas);
   GridEspecies->setEditTriggers(QAbstractItemView::NoEditTriggers);
   GridEspecies->horizontalHeader()->setStretchLastSection(true);
-  GridEspecies->setMinimumWidth(600);
+  GridEspecies->setMinimumSize(600, 420);
   a.Linha(GridEspecies);
 
   // Botões Touch Screen

@@ -20,6 +20,14 @@ std::string Aparado(const std::string& t) {
   return t.substr(a, t.find_last_not_of(' ') - a + 1);
 }
 
+// The switches row the sale form keeps open, opened again.
+void ReabreLinha(db::Query& q) {
+  q.Close();
+  q.SQL.Clear();
+  q.SQL.Add("Select * from TBConfiguracoes");
+  q.Open();
+}
+
 }  // namespace
 
 PainelConfiguracoes::PainelConfiguracoes(db::Database& banco, db::Query& IBCONFIGURACOES, SaleFormSettings& s,
@@ -38,10 +46,7 @@ PainelConfiguracoes::PainelConfiguracoes(db::Database& banco, db::Query& IBCONFI
 void PainelConfiguracoes::Abre(bool cpfPinpadMarcado, bool cpfPinpadHabilitado,
                                std::optional<std::int64_t> numeroNota) {
   try {
-    IBCONFIGURACOES_.Close();
-    IBCONFIGURACOES_.SQL.Clear();
-    IBCONFIGURACOES_.SQL.Add("Select * from TBConfiguracoes");
-    IBCONFIGURACOES_.Open();
+    ReabreLinha(IBCONFIGURACOES_);
   } catch (const std::exception& e) {
     const std::string t = "Erro PDV 22502 - Configurações - Falha ao abrir a tabela Configurações: ";
     fb_.Mensagem(t + e.what());
@@ -141,11 +146,7 @@ bool PainelConfiguracoes::Gravar() {
   }
   // 9. The row as saved, and the sale screen's module buttons from it.
   try {
-    if (!IBCONFIGURACOES_.Active()) {
-      IBCONFIGURACOES_.SQL.Clear();
-      IBCONFIGURACOES_.SQL.Add("Select * from TBConfiguracoes");
-      IBCONFIGURACOES_.Open();
-    }
+    if (!IBCONFIGURACOES_.Active()) ReabreLinha(IBCONFIGURACOES_);
   } catch (const std::exception& e) {
     return Falha(EtapaGravacao::Modulos,
                  std::string("Erro PDV 22508 - Gravar Configuração - Configuração gravada; falha ao abrir a tabela "

@@ -6,8 +6,10 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -43,8 +45,10 @@ Tecla TeclaDe(const QKeyEvent& e) {
   return Tecla::Outra;
 }
 
-// A key that types nothing and is not one the filters know (arrows, Tab, Delete) is left to the edit.
+// A key that types nothing and is not one the filters know (arrows, Tab, Delete), and a shortcut with
+// Ctrl or Alt (select all, copy), are left to the edit.
 bool TeclaDeNavegacao(const QKeyEvent& e) {
+  if (e.modifiers() & (Qt::ControlModifier | Qt::AltModifier)) return true;
   return TeclaDe(e) == Tecla::Outra && e.text().isEmpty() && e.key() != Qt::Key_Space;
 }
 
@@ -80,9 +84,17 @@ TfrmPainelConfiguracoes::TfrmPainelConfiguracoes(ContextoPainel contexto, Servic
   PnPDK->setFrameShape(QFrame::Panel);
   PnPDK->setAutoFillBackground(true);
   PnPDK->setGeometry(servicos_.Area);
+  PnPDK->installEventFilter(this);
   auto* coluna = new QVBoxLayout(PnPDK);
   PageControl = new QTabWidget(PnPDK);
   PageControl->setObjectName("PageControl1");
+  // The eleven tabs in one row of the 900-pixel panel.
+  QFont fonteAbas = PageControl->tabBar()->font();
+  fonteAbas.setPointSizeF(fonteAbas.pointSizeF() * 0.85);
+  PageControl->tabBar()->setFont(fonteAbas);
+  PageControl->tabBar()->setStyleSheet("QTabBar::tab { padding: 4px 6px; }");
+  PageControl->tabBar()->setUsesScrollButtons(false);
+  PageControl->tabBar()->setExpanding(false);
   coluna->addWidget(PageControl, 1);
   auto* botoes = new QHBoxLayout;
   btnSalvarConfig = new QPushButton(QString::fromUtf8("&Gravar Configuração"), PnPDK);
@@ -265,6 +277,39 @@ void TfrmPainelConfiguracoes::abaMostrada(int indice) {
 }
 
 bool TfrmPainelConfiguracoes::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == PnPDK) {
+    // The panel is moved with the left mouse button held down on it.
+    auto* m = static_cast<QMouseEvent*>(event);
+    switch (event->type()) {
+      case QEvent::MouseButtonPress:
+        if (m->button() == Qt::LeftButton) {
+          isDragging = true;
+          MouseX = m->globalPosition().toPoint().x();
+          MouseY = m->globalPosition().toPoint().y();
+        }
+        return false;
+      case QEvent::MouseMove:
+        if (isDragging) {
+          const QPoint agora = m->globalPosition().toPoint();
+          PnPDK->move(PnPDK->x() + agora.x() - MouseX, PnPDK->y() + agora.y() - MouseY);
+          MouseX = agora.x();
+          MouseY = agora.y();
+        }
+        return false;
+      case QEvent::MouseButtonRelease: isDragging = false; return false;
+      default: return false;
+    }
+  }
+  if (event->type() == QEvent::FocusOut && watched->objectName() == "EdPDV") {
+    // The terminal number loses its blanks when the edit loses the focus.
+    auto& pdv = ctx_.s.pdvIni.EdPDV;
+    const QString aparado = ui::toQString(pdv).trimmed();
+    if (aparado != ui::toQString(pdv)) {
+      pdv = aparado.toStdString();
+      Renderiza();
+    }
+    return false;
+  }
   if (event->type() != QEvent::KeyPress) return ui::Form::eventFilter(watched, event);
   auto* edit = qobject_cast<QLineEdit*>(watched);
   if (!edit) return ui::Form::eventFilter(watched, event);

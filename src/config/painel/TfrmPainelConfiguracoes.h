@@ -93,6 +93,10 @@ class TfrmPainelConfiguracoes : public ui::Form, public VistaPainel {
   QWidget* Panel13;  // resolution group
   QWidget* Panel14;  // scale-label group
 
+  // Moving the panel with the mouse.
+  bool isDragging = false;
+  int MouseX = 0, MouseY = 0;
+
   void btnSalvarConfigClick();
   void BtFinalizaClick();
   void BitBtn2Click();

@@ -1,0 +1,107 @@
+// The whole program offscreen on the demo data: the fiscal menu's [F8] (with the supervisor's login, the
+// operator lacks the permission) opens the settings panel over the sale form; the terminal number is changed
+// and saved, the quotes switch changed in the row reaches the sale screen's button at the save, and after
+// "&Sair" the sale form uses the saved terminal number.
+#include "ShellTestDatabase.h"
+#include "tests/platform/ui/QtTestApplication.h"
+#include "tests/support/ProgramaDeTeste.h"
+
+#include "app/LigacaoPainel.h"
+#include "cash/LigacaoMenuFiscal.h"
+#include "cash/TfrmMenuFiscal.h"
+#include "config/painel/TfrmPainelConfiguracoes.h"
+#include "platform/db/Query.h"
+#include "platform/ui/ScriptedDialogs.h"
+#include "platform/ui/Termination.h"
+#include "sale/TfrmPDV.h"
+
+#include <gtest/gtest.h>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace morvela;
+
+namespace {
+
+void EntraComo(ui::ScriptedDialogs& script, const char* usuario, const char* senha) {
+  script.onModal([=](QDialog& f) {
+    QTest::keyClicks(f.findChild<QLineEdit*>("Edt_Usuario"), usuario);
+    QTest::keyClick(f.findChild<QLineEdit*>("Edt_Usuario"), Qt::Key_Return);
+    QTest::keyClicks(f.findChild<QLineEdit*>("Edt_Senha"), senha);
+    QTest::keyClick(f.findChild<QLineEdit*>("Edt_Senha"), Qt::Key_Return);
+  });
+}
+
+}  // namespace
+
+TEST(ProgramaPainel, F8OpensThePanelAndTheSaleFormFollowsWhatWasSaved) {
+  ui::resetTermination();
+  auto banco = std::make_unique<shelltest::ShellTestDatabase>(shelltest::ShellTestDatabase::Content::Demo);
+  banco->db().Disconnect();
+  shelltest::TempHome home;
+  home.writeConfig("[BANCOS]\r\n" + banco->configLines() + "[VIDEO]\r\nRESVID=0\r\n");
+  home.writeDemoPdvIni();
+  QTemporaryDir locks;
+
+  ui::ScriptedDialogs script;
+  ui::ScopedDialogs scope{script};
+  EntraComo(script, "CAIXA", "1234");
+  bool orcamentosAntes = false, orcamentosDepoisDeGravar = true, painelSobreAVenda = false;
+  QString pdvAntes, pdvDepois, pdvNaVenda;
+  script.onModal([&](QDialog& f) {
+    auto& pdv = dynamic_cast<sale::TfrmPDV&>(f);
+    QTest::keyClick(pdv.EdtCodigo, Qt::Key_F1);
+    orcamentosAntes = pdv.SpdOrcamentos->isEnabled();
+    pdvAntes = pdv.EdPDV->text();
+    QTest::keyClick(pdv.EdtCodigo, Qt::Key_F11);
+    pdvDepois = pdv.EdPDV->text();
+    pdvNaVenda = QString::fromStdString(pdv.Venda.Terminal.pdv);
+    QTest::keyClick(pdv.EdtCodigo, Qt::Key_F9);
+  });
+  script.onModal([](QDialog& f) {
+    auto& menu = dynamic_cast<cash::TfrmMenuFiscal&>(f);
+    QTest::keyClick(&menu, Qt::Key_F8);
+  });
+  EntraComo(script, "ADMIN", "ADMIN");  // the supervisor: the operator lacks permission 103
+  script.onModal([&](QDialog& f) {
+    auto& painel = dynamic_cast<config::painel::TfrmPainelConfiguracoes&>(f);
+    painelSobreAVenda = painel.parentWidget() && dynamic_cast<sale::TfrmPDV*>(painel.parentWidget()) &&
+                        painel.PnPDK->size() == QSize(900, 600);
+    auto* edPdv = painel.findChild<QLineEdit*>("EdPDV");
+    ASSERT_NE(edPdv, nullptr);
+    edPdv->clear();
+    painel.Modelo().Settings().pdvIni.EdPDV.clear();
+    QTest::keyClicks(edPdv, "7");
+    QTest::keyClick(edPdv, Qt::Key_Return);
+    {
+      // The company form's switch of the quotes module, written to the row meanwhile.
+      db::Database outra;
+      outra.Connect(banco->params());
+      db::Query q(outra);
+      q.SQL.Add("UPDATE TBCONFIGURACOES SET USA_ORCAMENTOS = 'N'");
+      q.ExecSQL();
+      outra.Commit();
+    }
+    painel.btnSalvarConfig->click();
+    orcamentosDepoisDeGravar = sale::frmPDV->SpdOrcamentos->isEnabled();
+    painel.BtFinaliza->click();
+  });
+  script.answerConfirm(true);  // close the register
+
+  const int r = testsupport::RodaProgramaDeTeste(home, locks, [](sale::TfrmPDV& form, db::Database& b) {
+    cash::LigaMenuFiscal(form, b);
+    app::LigaPainel(form, b);
+  });
+  EXPECT_EQ(r, 0);
+  EXPECT_TRUE(script.scriptUsed()) << script.messages().join("|").toStdString();
+  EXPECT_TRUE(painelSobreAVenda);
+  EXPECT_TRUE(orcamentosAntes);
+  EXPECT_FALSE(orcamentosDepoisDeGravar);
+  EXPECT_NE(pdvAntes, "007");
+  EXPECT_EQ(pdvDepois, "007");
+  EXPECT_EQ(pdvNaVenda, "007");
+  EXPECT_NE(home.readConfig().find("[PainelTouch]"), std::string::npos) << "Config.ini was saved";
+  ui::resetTermination();
+}
