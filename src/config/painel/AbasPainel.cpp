@@ -387,9 +387,6 @@ void TfrmPainelConfiguracoes::montaAbas() {
     aviso->setObjectName("LbTabelasIndisponiveis");
     a.Linha(aviso);
   }
-  RXSB_Natope = a.Botao("RXSB_Natope", "Natureza de Operação",
-                        [this] { chamaGancho(GanchosDoPainel().NaturezaOperacao, "Natureza de Operação"); });
-  RXSB_Natope->setVisible(false);
 
   // Formas Pagamento
   a.Aba(t[9]);

@@ -79,7 +79,6 @@ class TfrmPainelConfiguracoes : public ui::Form, public VistaPainel {
   QPushButton* btn_Cadastro_Empresa;
   QPushButton* btn_Autorizados_XML;
   QPushButton* Btn_especie;
-  QPushButton* RXSB_Natope;  // hidden
   QPushButton* btnlerpeso;
   QPushButton* btnconectar;     // "A", hidden
   QPushButton* btndesconectar;  // "D", hidden
