@@ -4,8 +4,6 @@
 #include <sys/file.h>
 #include <unistd.h>
 
-#include <firebird/Interface.h>
-
 #include <cstdlib>
 #include <functional>
 #include <stdexcept>
@@ -45,34 +43,6 @@ db::ConnectionParams ParamsFor(const std::filesystem::path& file) {
   return p;
 }
 
-// Turns the engine's forced writes off in the database `file` (embedded, as its owner): a commit
-// then hands its pages to the operating system instead of waiting for the disk. Only test databases
-// are set so; a child process killed with SIGKILL still loses nothing it wrote, since the kernel holds
-// its writes, so the crash tests keep their meaning. Copies of the file keep the setting.
-void WritesWithoutWaitingForDisk(const std::filesystem::path& file) {
-  Firebird::IMaster* master = Firebird::fb_get_master_interface();
-  Firebird::ThrowStatusWrapper st(master->getStatus());
-  Firebird::IXpbBuilder* dpb = nullptr;
-  Firebird::IProvider* provider = master->getDispatcher();
-  try {
-    dpb = master->getUtilInterface()->getXpbBuilder(&st, Firebird::IXpbBuilder::DPB, nullptr, 0);
-    dpb->insertString(&st, isc_dpb_user_name, "SYSDBA");
-    dpb->insertString(&st, isc_dpb_config, "Providers=Engine12");
-    dpb->insertInt(&st, isc_dpb_force_write, 0);
-    Firebird::IAttachment* att =
-        provider->attachDatabase(&st, file.c_str(), dpb->getBufferLength(&st), dpb->getBuffer(&st));
-    att->detach(&st);
-  } catch (const Firebird::FbException&) {
-    if (dpb) dpb->dispose();
-    provider->release();
-    st.dispose();
-    throw std::runtime_error("cannot turn forced writes off in the test template " + file.string());
-  }
-  dpb->dispose();
-  provider->release();
-  st.dispose();
-}
-
 // The template `key`, built once by whichever test process gets there first
 // (the others wait on the lock file). Its file name carries the key of the
 // builders' content, so an edited schema or demo is never tested on a stale copy.
@@ -97,7 +67,6 @@ std::filesystem::path Template(const std::string& key, const std::function<void(
         d.Commit();
         d.Disconnect();
       }
-      WritesWithoutWaitingForDisk(building);
       std::filesystem::rename(building, file);
     }
   } catch (...) {
