@@ -65,13 +65,31 @@ function(morvela_add_test)
   string(REPLACE ";" "," claimed_text "${claimed}")
   set_property(TARGET ${program} APPEND PROPERTY MORVELA_TEST_UNITS "${T_NAME}|${folder}|${claimed_text}")
 
-  add_test(NAME ${T_NAME} COMMAND ${program} --morvela_unit=${T_NAME}
-           WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+  # A long unit named in MORVELA_TEST_PARTS ("name=N") runs as N tests `name.1` ... `name.N`, each with
+  # every N-th of its cases, so they can run side by side.
+  set(parts 1)
+  foreach(entry ${MORVELA_TEST_PARTS})
+    if(entry MATCHES "^${T_NAME}=([0-9]+)$")
+      set(parts ${CMAKE_MATCH_1})
+    endif()
+  endforeach()
+  set(tests "")
+  if(parts GREATER 1)
+    foreach(k RANGE 1 ${parts})
+      add_test(NAME ${T_NAME}.${k} COMMAND ${program} --morvela_unit=${T_NAME} --morvela_part=${k}/${parts}
+               WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+      list(APPEND tests ${T_NAME}.${k})
+    endforeach()
+  else()
+    add_test(NAME ${T_NAME} COMMAND ${program} --morvela_unit=${T_NAME}
+             WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+    set(tests ${T_NAME})
+  endif()
   if(T_LABELS)
-    set_tests_properties(${T_NAME} PROPERTIES LABELS "${T_LABELS}")
+    set_tests_properties(${tests} PROPERTIES LABELS "${T_LABELS}")
   endif()
   if(T_NAME IN_LIST MORVELA_LONG_TESTS)
-    set_tests_properties(${T_NAME} PROPERTIES COST 100)
+    set_tests_properties(${tests} PROPERTIES COST 100)
   endif()
 endfunction()
 

@@ -4,9 +4,17 @@
 # floor measured in the same run, and their ratio.
 #   scripts/run-benchmarks.sh [BUILD]          full run (REPETITIONS, default 5)
 #   scripts/run-benchmarks.sh --smoke [BUILD]  each benchmark once on small data
+#   --only NAME (before BUILD)                 only the benchmark program NAME of the list
 set -euo pipefail
 smoke=0
-if [ "${1:-}" = "--smoke" ]; then smoke=1; shift; fi
+only=""
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --smoke) smoke=1; shift ;;
+    --only) only=$2; shift 2 ;;
+    *) break ;;
+  esac
+done
 BUILD=${1:-build}
 cd "$(dirname "$0")/.."
 list="$BUILD/bench/benchmarks.txt"
@@ -26,6 +34,7 @@ status=0
 n=0
 while IFS= read -r exe; do
   [ -n "$exe" ] || continue
+  [ -z "$only" ] || [ "$(basename "$exe")" = "$only" ] || continue
   n=$((n + 1))
   if [ ! -x "$exe" ]; then
     echo "benchmark not built: $exe" >&2
@@ -38,7 +47,7 @@ while IFS= read -r exe; do
     status=1
   fi
 done < "$list"
-[ "$n" -gt 0 ] || { echo "the build lists no benchmark" >&2; exit 1; }
+[ "$n" -gt 0 ] || { echo "the build lists no benchmark${only:+ named $only}" >&2; exit 1; }
 
 python3 scripts/bench-summary.py "$BUILD" "$out"/*.json || status=1
 exit $status

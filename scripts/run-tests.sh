@@ -40,7 +40,7 @@ MORVELA_TEST_DB_SERVER="127.0.0.1/$port" MORVELA_TEST_DB_PASSWORD="$password" \
 if [ "${CI:-}" = true ] || [ "${MORVELA_CHECKS:-}" = full ]; then
   trap - EXIT INT TERM
   cleanup
-  # Every benchmark has already run once on small data above (the bench_runs_once test).
+  # Every benchmark has already run once on small data above (the bench_runs_once.* tests).
   scripts/run-sanitized-tests.sh "$BUILD-asan"
   scripts/run-fuzz.sh "$BUILD-fuzz"
 fi

@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -104,8 +105,15 @@ double Inicia(const std::vector<std::string>& args, std::string& linha) {
   linha.clear();
   char c;
   std::optional<std::chrono::steady_clock::time_point> fim;
+  // A loaded machine (a test run with several units per core) can hold the start up for long: the wait for
+  // the first line ends only after two minutes without it, which a working program never takes.
+  const auto prazo = inicio + std::chrono::minutes(2);
   pollfd p{tubo[0], POLLIN, 0};
-  while (::poll(&p, 1, 20000) > 0 && ::read(tubo[0], &c, 1) == 1) {
+  auto restante = [&] {
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(prazo - std::chrono::steady_clock::now());
+    return static_cast<int>(std::max<std::chrono::milliseconds::rep>(ms.count(), 0));
+  };
+  while (::poll(&p, 1, restante()) > 0 && ::read(tubo[0], &c, 1) == 1) {
     if (c == '\n') {
       fim = std::chrono::steady_clock::now();
       break;

@@ -113,10 +113,20 @@ class PercursoVenda : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(dir.isValid());
-    home = fs::path(dir.path().toStdString()) / "home";
-    ASSERT_EQ(Executa(std::string("'") + MORVELA_SOURCE_DIR + "/scripts/demo-home.sh' '" + MORVELA_BUILD_DIR + "' '" +
-                      home.string() + "'"),
-              0);
+    ASSERT_TRUE(CasaDeDemonstracao().isValid());
+    // demo-home.sh builds the demo home once per test process; each case starts on a fresh copy of it at the
+    // same path, since the home's files name their own path.
+    home = fs::path(CasaDeDemonstracao().path().toStdString()) / "home";
+    const fs::path modelo = home.parent_path() / "modelo";
+    if (!fs::exists(modelo)) {
+      ASSERT_EQ(Executa(std::string("'") + MORVELA_SOURCE_DIR + "/scripts/demo-home.sh' '" + MORVELA_BUILD_DIR + "' '" +
+                        home.string() + "'"),
+                0);
+      fs::copy(home, modelo, fs::copy_options::recursive);
+    } else {
+      fs::remove_all(home);
+      fs::copy(modelo, home, fs::copy_options::recursive);
+    }
     ASSERT_TRUE(fs::exists(home / "pki" / "ca.pem")) << "the demo home has no fiscal set-up";
     setenv("MORVELA_HOME", home.c_str(), 1);
     ui::resetTermination();
@@ -304,6 +314,12 @@ class PercursoVenda : public ::testing::Test {
     const fs::path png = danfce.parent_path() / (danfce.stem().string() + "-qr");
     ASSERT_EQ(Executa("pdftoppm -r 300 -png -singlefile '" + danfce.string() + "' '" + png.string() + "'"), 0);
     EXPECT_EQ(Saida("zbarimg -q --raw '" + png.string() + ".png'"), qrEsperado + "\n");
+  }
+
+  // The folder of the demo home and its pristine copy, for the whole test process.
+  static QTemporaryDir& CasaDeDemonstracao() {
+    static QTemporaryDir casa;
+    return casa;
   }
 
   QTemporaryDir dir;

@@ -2,7 +2,10 @@
 // cases, as any GoogleTest program. --morvela_unit=NAME runs the cases of one
 // unit (one morvela_add_test call): those defined in the unit's sources, plus
 // any case defined in a file no unit names (a header) that lies in the unit's
-// folder. --gtest_filter narrows a unit's cases further.
+// folder. --gtest_filter narrows a unit's cases further. --morvela_part=K/N runs
+// the K-th of N parts of those cases (every N-th case from the K-th on), so a
+// long unit runs as N tests side by side; the children a case starts get no
+// such flag.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -90,18 +93,29 @@ bool FilterMatches(const std::string& filter, const std::string& name) {
   return (positive.empty() || AnyGlob(positive, name)) && !AnyGlob(negative, name);
 }
 
+// Takes "--flag=value" out of argv; the value, or "" when the flag is absent.
+std::string TakeFlag(int& argc, char** argv, std::string_view flag) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::string_view(argv[i]).substr(0, flag.size()) == flag) {
+      std::string value = argv[i] + flag.size();
+      for (int j = i; j + 1 < argc; ++j) argv[j] = argv[j + 1];
+      --argc;
+      return value;
+    }
+  }
+  return "";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string unitName;
-  for (int i = 1; i < argc; ++i) {
-    constexpr std::string_view flag = "--morvela_unit=";
-    if (std::string_view(argv[i]).substr(0, flag.size()) == flag) {
-      unitName = argv[i] + flag.size();
-      for (int j = i; j + 1 < argc; ++j) argv[j] = argv[j + 1];
-      --argc;
-      break;
-    }
+  const std::string unitName = TakeFlag(argc, argv, "--morvela_unit=");
+  const std::string partText = TakeFlag(argc, argv, "--morvela_part=");
+  int part = 1, parts = 1;
+  if (!partText.empty() && (std::sscanf(partText.c_str(), "%d/%d", &part, &parts) != 2 || parts < 1 || part < 1 ||
+                            part > parts || unitName.empty())) {
+    std::fprintf(stderr, "%s: --morvela_part=%s is not K/N of a unit\n", argv[0], partText.c_str());
+    return 2;
   }
   ::testing::InitGoogleMock(&argc, argv);
   if (unitName.empty()) return RUN_ALL_TESTS();
@@ -115,6 +129,7 @@ int main(int argc, char** argv) {
   }
   const std::string userFilter = GTEST_FLAG_GET(filter);
   std::string filter;
+  int index = 0;
   const auto& all = *::testing::UnitTest::GetInstance();
   for (int i = 0; i < all.total_test_suite_count(); ++i) {
     const auto& suite = *all.GetTestSuite(i);
@@ -123,6 +138,7 @@ int main(int argc, char** argv) {
       const Unit* owner = Owner(units, info.file());
       const std::string name = std::string(suite.name()) + "." + info.name();
       if (!owner || owner->name != unitName || !FilterMatches(userFilter, name)) continue;
+      if (index++ % parts != part - 1) continue;
       filter += (filter.empty() ? "" : ":") + name;
     }
   }

@@ -9,6 +9,10 @@
 #include "platform/db/Query.h"
 #include "tests/db/support/TestDatabase.h"
 
+// This file's cases and helpers, apart from those of the other files compiled in its batch.
+namespace cadastro_cliente_test {
+namespace {
+
 using namespace morvela;
 using namespace morvela::customers;
 
@@ -284,3 +288,6 @@ TEST_F(CadastroClienteTest, HistoricoDeComprasDoClienteMaisNovoPrimeiroEFiltroPo
 }
 
 }  // namespace
+
+}  // namespace
+}  // namespace cadastro_cliente_test

@@ -7,6 +7,10 @@
 #include "platform/db/Query.h"
 #include "tests/db/support/TestDatabase.h"
 
+// This file's cases and helpers, apart from those of the other files compiled in its batch.
+namespace enderecos_adicionais_test {
+namespace {
+
 using namespace morvela;
 using namespace morvela::customers;
 
@@ -97,3 +101,6 @@ TEST_F(EnderecosAdicionaisTest, CancelarNovoNaoGravaNada) {
 }
 
 }  // namespace
+
+}  // namespace
+}  // namespace enderecos_adicionais_test

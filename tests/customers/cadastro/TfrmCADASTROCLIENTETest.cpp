@@ -19,6 +19,10 @@
 #include "platform/ui/ScriptedDialogs.h"
 #include "tests/db/support/TestDatabase.h"
 
+// This file's cases and helpers, apart from those of the other files compiled in its batch.
+namespace tfrm_cadastroclientetest {
+namespace {
+
 using namespace morvela;
 using namespace morvela::customers;
 
@@ -171,3 +175,6 @@ TEST_F(TelaCadastroCliente, EnderecosAdicionaisDoClienteEditado) {
 }
 
 }  // namespace
+
+}  // namespace
+}  // namespace tfrm_cadastroclientetest

@@ -8,6 +8,10 @@
 #include "platform/db/Query.h"
 #include "tests/db/support/TestDatabase.h"
 
+// This file's cases and helpers, apart from those of the other files compiled in its batch.
+namespace consulta_tele_entrega_test {
+namespace {
+
 using namespace morvela;
 using namespace morvela::customers::entrega;
 
@@ -145,3 +149,6 @@ TEST(ReimpressaoTeleEntrega, CancelledOrUnfinishedDeliveriesAreNotPrinted) {
 }
 
 }  // namespace
+
+}  // namespace
+}  // namespace consulta_tele_entrega_test

@@ -8,6 +8,10 @@
 #include "platform/db/Query.h"
 #include "tests/db/support/TestDatabase.h"
 
+// This file's cases and helpers, apart from those of the other files compiled in its batch.
+namespace modelo_tele_entrega_test {
+namespace {
+
 using namespace morvela;
 using namespace morvela::customers::entrega;
 
@@ -335,3 +339,6 @@ TEST_F(ModeloTeleEntregaTest, RegisteringTheCustomerByDocumentLength) {
 }
 
 }  // namespace
+
+}  // namespace
+}  // namespace modelo_tele_entrega_test

@@ -31,6 +31,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+// This file's cases and helpers, apart from those of the other files compiled in its batch.
+namespace programa_entrega_test {
+namespace {
+
 using namespace morvela;
 
 namespace {
@@ -249,3 +253,6 @@ TEST_F(ProgramaEntrega, ACancelledSaleLeavesNoDeliveryBehind) {
   EXPECT_EQ(Linhas(banco, "select count(*) from TELE_ENTREGA"), "0 ");
   for (const std::string& t : saida->textos) EXPECT_EQ(t.find("Tele Entrega - Via"), std::string::npos);
 }
+
+}  // namespace
+}  // namespace programa_entrega_test

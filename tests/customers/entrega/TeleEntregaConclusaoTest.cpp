@@ -8,6 +8,10 @@
 
 #include "platform/db/UnitOfWork.h"
 
+// This file's cases and helpers, apart from those of the other files compiled in its batch.
+namespace tele_entrega_conclusao_test {
+namespace {
+
 using namespace morvela;
 using namespace morvela::customers::entrega;
 using namespace morvela::sale::completion;
@@ -108,3 +112,6 @@ TEST_F(TeleEntregaConclusao, ACancelledSaleLeavesNoDelivery) {
 }
 
 }  // namespace
+
+}  // namespace
+}  // namespace tele_entrega_conclusao_test

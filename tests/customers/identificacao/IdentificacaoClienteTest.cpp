@@ -7,6 +7,10 @@
 #include "platform/db/Query.h"
 #include "tests/db/support/TestDatabase.h"
 
+// This file's cases and helpers, apart from those of the other files compiled in its batch.
+namespace identificacao_cliente_test {
+namespace {
+
 using namespace morvela;
 using namespace morvela::customers;
 
@@ -265,3 +269,6 @@ TEST_F(IdentificacaoClienteTest, CadastroRapidoConfereODocumentoEGravaUmaVez) {
 }
 
 }  // namespace
+
+}  // namespace
+}  // namespace identificacao_cliente_test

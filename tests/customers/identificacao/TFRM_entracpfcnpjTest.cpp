@@ -18,6 +18,10 @@
 #include "platform/ui/ScriptedDialogs.h"
 #include "tests/db/support/TestDatabase.h"
 
+// This file's cases and helpers, apart from those of the other files compiled in its batch.
+namespace tfrm_entracpfcnpj_test {
+namespace {
+
 using namespace morvela;
 using namespace morvela::customers;
 
@@ -124,3 +128,6 @@ TEST_F(TelaIdentificacao, NomeNaoCadastradoSemRetaguardaOfereceOCadastroRapidoCo
 }
 
 }  // namespace
+
+}  // namespace
+}  // namespace tfrm_entracpfcnpj_test

@@ -7,6 +7,10 @@
 
 #include "tests/db/support/TestDatabase.h"
 
+// This file's cases and helpers, apart from those of the other files compiled in its batch.
+namespace carga_orcamento_test {
+namespace {
+
 using namespace morvela;
 using namespace morvela::customers::orcamentos;
 
@@ -218,3 +222,6 @@ TEST(LeOrcamentoCarga, ReadsHeaderLinesCustomerAndSalesperson) {
 }
 
 }  // namespace
+
+}  // namespace
+}  // namespace carga_orcamento_test

@@ -6,6 +6,10 @@
 
 #include "tests/db/support/TestDatabase.h"
 
+// This file's cases and helpers, apart from those of the other files compiled in its batch.
+namespace pesquisa_orcamentos_test {
+namespace {
+
 using namespace morvela;
 using namespace morvela::customers::orcamentos;
 
@@ -177,3 +181,6 @@ TEST(NumeroDoOrcamento, ReadsDigitsOnly) {
 }
 
 }  // namespace
+
+}  // namespace
+}  // namespace pesquisa_orcamentos_test

@@ -26,6 +26,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+// This file's cases and helpers, apart from those of the other files compiled in its batch.
+namespace programa_orcamentos_test {
+namespace {
+
 using namespace morvela;
 
 namespace {
@@ -198,3 +202,6 @@ TEST(ProgramaOrcamentos, AQuoteRungIntoACancelledSaleStaysOpen) {
   EXPECT_EQ(Linhas(banco, "select count(*) from PEDIDOS where NUM_ORC = 1002"), "0 ");
   EXPECT_NE(pedido, 0);
 }
+
+}  // namespace
+}  // namespace programa_orcamentos_test

@@ -7,6 +7,10 @@
 #include "platform/db/Query.h"
 #include "tests/db/support/TestDatabase.h"
 
+// This file's cases and helpers, apart from those of the other files compiled in its batch.
+namespace localizacao_clientes_test {
+namespace {
+
 using namespace morvela;
 using namespace morvela::customers;
 
@@ -92,3 +96,6 @@ TEST_F(LocalizacaoClientesTest, SemClientesNadaESelecionado) {
 }
 
 }  // namespace
+
+}  // namespace
+}  // namespace localizacao_clientes_test

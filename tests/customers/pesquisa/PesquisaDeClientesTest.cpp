@@ -7,6 +7,10 @@
 #include "platform/db/Query.h"
 #include "tests/db/support/TestDatabase.h"
 
+// This file's cases and helpers, apart from those of the other files compiled in its batch.
+namespace pesquisa_de_clientes_test {
+namespace {
+
 using namespace morvela;
 using namespace morvela::customers;
 
@@ -103,3 +107,6 @@ TEST_F(PesquisaDeClientesTest, SelecionarDevolveALinhaAtualComEnderecoERegiao) {
 }
 
 }  // namespace
+
+}  // namespace
+}  // namespace pesquisa_de_clientes_test

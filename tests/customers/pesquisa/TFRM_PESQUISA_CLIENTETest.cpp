@@ -18,6 +18,10 @@
 #include "platform/ui/ScriptedDialogs.h"
 #include "tests/db/support/TestDatabase.h"
 
+// This file's cases and helpers, apart from those of the other files compiled in its batch.
+namespace tfrm_pesquisa_clientetest {
+namespace {
+
 using namespace morvela;
 using namespace morvela::customers;
 
@@ -120,3 +124,6 @@ TEST_F(TelaPesquisaCliente, LocalizarSegueOClienteDaVendaESelecionaComEnter) {
 }
 
 }  // namespace
+
+}  // namespace
+}  // namespace tfrm_pesquisa_clientetest

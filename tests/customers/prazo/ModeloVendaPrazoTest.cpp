@@ -10,6 +10,10 @@
 #include "platform/db/Query.h"
 #include "tests/db/support/TestDatabase.h"
 
+// This file's cases and helpers, apart from those of the other files compiled in its batch.
+namespace modelo_venda_prazo_test {
+namespace {
+
 using namespace morvela;
 using namespace morvela::customers;
 using namespace morvela::customers::prazo;
@@ -305,3 +309,6 @@ TEST_F(VendaPrazoTest, TheTitleStandsOrFallsWithThePayment) {
 }
 
 }  // namespace
+
+}  // namespace
+}  // namespace modelo_venda_prazo_test

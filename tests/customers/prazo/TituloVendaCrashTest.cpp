@@ -15,6 +15,10 @@
 #include <csignal>
 #include <cstdlib>
 
+// This file's cases and helpers, apart from those of the other files compiled in its batch.
+namespace titulo_venda_crash_test {
+namespace {
+
 using namespace morvela;
 using namespace morvela::sale::completion;
 using namespace morvela::sale::completion::teste;
@@ -168,3 +172,6 @@ TEST_F(TituloVendaCrash, TheTitleAndTheCompletedSaleNeverDisagree) {
 }
 
 }  // namespace
+
+}  // namespace
+}  // namespace titulo_venda_crash_test

@@ -13,6 +13,10 @@
 #include <csignal>
 #include <cstdlib>
 
+// This file's cases and helpers, apart from those of the other files compiled in its batch.
+namespace baixa_recebimento_crash_test {
+namespace {
+
 using namespace morvela;
 using namespace morvela::sale::completion;
 using namespace morvela::sale::completion::teste;
@@ -134,3 +138,6 @@ TEST(BaixaRecebimentoCrash, TheSettlementStandsOrFallsWithTheSale) {
     }
   }
 }
+
+}  // namespace
+}  // namespace baixa_recebimento_crash_test

@@ -5,6 +5,10 @@
 
 #include "ReceberFixture.h"
 
+// This file's cases and helpers, apart from those of the other files compiled in its batch.
+namespace conta_corrente_cliente_test {
+namespace {
+
 using namespace morvela;
 using namespace morvela::customers::receber;
 using namespace morvela::customers::receber::teste;
@@ -154,3 +158,6 @@ TEST_F(Conta, ACompanyHandsItsCnpjAsTheSaleDocument) {
   ASSERT_TRUE(c);
   EXPECT_EQ(c->Documento(), "11222333000181");
 }
+
+}  // namespace
+}  // namespace conta_corrente_cliente_test

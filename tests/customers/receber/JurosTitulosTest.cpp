@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+// This file's cases and helpers, apart from those of the other files compiled in its batch.
+namespace juros_titulos_test {
+namespace {
+
 using namespace morvela;
 using namespace morvela::customers::receber;
 using namespace std::chrono;
@@ -54,3 +58,6 @@ TEST_P(JurosTitulos, FatorEJurosDasDuasSelecoes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Casos, JurosTitulos, ::testing::ValuesIn(kCasos));
+
+}  // namespace
+}  // namespace juros_titulos_test

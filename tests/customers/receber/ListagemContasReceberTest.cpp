@@ -7,6 +7,10 @@
 
 #include "ReceberFixture.h"
 
+// This file's cases and helpers, apart from those of the other files compiled in its batch.
+namespace listagem_contas_receber_test {
+namespace {
+
 using namespace morvela;
 using namespace morvela::customers::receber;
 using namespace morvela::customers::receber::teste;
@@ -306,3 +310,6 @@ TEST_F(Listagem, ClickingAColumnTitleSortsAscendingThenDescendingThenAscending) 
   EXPECT_EQ(l.Ordem(), "VL_TOTAL_ASC");
   EXPECT_EQ(l.Atual(), 0);
 }
+
+}  // namespace
+}  // namespace listagem_contas_receber_test

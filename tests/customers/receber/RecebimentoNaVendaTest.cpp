@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+// This file's cases and helpers, apart from those of the other files compiled in its batch.
+namespace recebimento_na_venda_test {
+namespace {
+
 using namespace morvela;
 using namespace morvela::customers::receber;
 
@@ -29,3 +33,6 @@ TEST(RecebimentoNaVenda, OneItemOfTheAmountWithItsTotalInCents) {
     EXPECT_TRUE(l.DESCONTO.IsZero() && l.ACRESCIMO.IsZero() && l.PRECO_CUSTO.IsZero() && l.ALIQ_ICMS.IsZero());
   }
 }
+
+}  // namespace
+}  // namespace recebimento_na_venda_test

@@ -7,6 +7,10 @@
 #include "platform/db/Query.h"
 #include "tests/db/support/TestDatabase.h"
 
+// This file's cases and helpers, apart from those of the other files compiled in its batch.
+namespace adiantamento_comanda_test {
+namespace {
+
 using namespace morvela;
 using namespace morvela::customers::tabs;
 
@@ -109,3 +113,6 @@ TEST_F(AdiantamentoTest, AFailedCashRowLeavesTheTableAsItWas) {
 }
 
 }  // namespace
+
+}  // namespace
+}  // namespace adiantamento_comanda_test

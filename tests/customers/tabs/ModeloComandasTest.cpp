@@ -8,6 +8,10 @@
 #include "platform/db/Query.h"
 #include "tests/db/support/TestDatabase.h"
 
+// This file's cases and helpers, apart from those of the other files compiled in its batch.
+namespace modelo_comandas_test {
+namespace {
+
 using namespace morvela;
 using namespace morvela::customers::tabs;
 
@@ -286,3 +290,6 @@ TEST_F(Comandas, ConsumptionReport) {
                                "*** RELATÓRIO DE CONSUMO ***", "** ESTE DOCUMENTO NÃO TEM VALOR FISCAL **"})
     EXPECT_NE(texto.find(esperado), std::string::npos) << esperado << "\n" << texto;
 }
+
+}  // namespace
+}  // namespace modelo_comandas_test

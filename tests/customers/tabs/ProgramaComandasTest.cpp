@@ -26,6 +26,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+// This file's cases and helpers, apart from those of the other files compiled in its batch.
+namespace programa_comandas_test {
+namespace {
+
 using namespace morvela;
 
 namespace {
@@ -190,3 +194,6 @@ TEST(ProgramaComandas, AnAdvanceOnADemoTableIsOneCashRowAndLowersWhatIsLeftToPay
             "CUPOM:C:12.50:Recebimento Valor Comandas:1:A ");
   ui::resetTermination();
 }
+
+}  // namespace
+}  // namespace programa_comandas_test
