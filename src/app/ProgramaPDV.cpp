@@ -8,6 +8,7 @@
 #include "app/LigacaoOrcamentos.h"
 #include "app/LigacaoPrazo.h"
 #include "app/LigacaoReceber.h"
+#include "app/LigacaoRegistros.h"
 #include "app/LigacaoReimpressao.h"
 #include "app/LigacaoTEF.h"
 #include "backoffice/ligacao/LigacaoRetaguarda.h"
@@ -103,6 +104,8 @@ void LigaPrograma(shell::OpcoesPrograma& opcoes, std::shared_ptr<LigacaoEmissao>
     };
     // The fiscal menu's NFC-e search and cancellation ([F9]) and the accountant's XML archive.
     morvela::app::LigaCancelamentoEArquivo(*form, banco, emissao, retaguarda, estoque);
+    // The settings panel's "Tabela Espécie" and RXSB_Natope: the payment kinds and operation natures registers.
+    morvela::app::LigaRegistros(banco);
     return form;
   };
 }
