@@ -11,6 +11,7 @@
 #include "payment/screen/TFrmFormaPagamento_API.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
+#include "platform/print/report/SaidaRelatorios.h"
 #include "platform/ui/ScriptedDialogs.h"
 #include "platform/ui/Termination.h"
 #include "sale/TfrmPDV.h"
@@ -39,6 +40,14 @@ int LinhaDaEspecie(QTableWidget* g, int codigo) {
   return -1;
 }
 
+// The printouts of the run (the sale's DANFCe) are counted, not printed or previewed.
+class SaidaContada : public print::report::SaidaRelatorios {
+ public:
+  void Imprimir(const print::report::Relatorio&, const std::string&, int) override { ++impressos; }
+  void Visualizar(const print::report::Relatorio&, const std::string&) override { ++impressos; }
+  int impressos = 0;
+};
+
 int ExecutaComando(const std::string& comando) { return std::system((comando + " >/dev/null 2>&1").c_str()); }
 
 class RegistrosNoPrograma : public ::testing::Test {
@@ -51,6 +60,7 @@ class RegistrosNoPrograma : public ::testing::Test {
               0);
     setenv("MORVELA_HOME", home.c_str(), 1);
     ui::resetTermination();
+    print::report::SetSaidaDoPrograma(saida);
     // The tax authority out of reach (a port bound and released): the sale's note goes offline.
     int porta = 0;
     {
@@ -68,6 +78,7 @@ class RegistrosNoPrograma : public ::testing::Test {
         << std::regex_replace(ini.str(), std::regex("127\\.0\\.0\\.1:[0-9]+"), "127.0.0.1:" + std::to_string(porta));
   }
   void TearDown() override {
+    print::report::SetSaidaDoPrograma(nullptr);
     unsetenv("MORVELA_HOME");
     ui::resetTermination();
   }
@@ -99,6 +110,7 @@ class RegistrosNoPrograma : public ::testing::Test {
 
   QTemporaryDir dir;
   fs::path home;
+  std::shared_ptr<SaidaContada> saida = std::make_shared<SaidaContada>();
 };
 
 // Picks the kind `codigo` on the register's grid, edits it, sets its check box and saves.
@@ -172,6 +184,7 @@ TEST_F(RegistrosNoPrograma, EspecieDesligadaNoRegistroSaiDaTelaDePagamentoELigad
   EXPECT_FALSE(tem("Cartão Débito"));
   EXPECT_TRUE(tem("Vale Refeição"));
   EXPECT_TRUE(tem("Dinheiro"));
+  EXPECT_GE(saida->impressos, 1) << "the paid sale's DANFCe";
   EXPECT_EQ(script.modalForms().filter("TFrm_Especie").size(), 1) << script.modalForms().join("|").toStdString();
 }
 
