@@ -6,6 +6,7 @@
 #include "app/LigacaoEmissao.h"
 #include "app/LigacaoEntrega.h"
 #include "app/LigacaoOrcamentos.h"
+#include "app/LigacaoPainel.h"
 #include "app/LigacaoPrazo.h"
 #include "app/LigacaoReceber.h"
 #include "app/LigacaoRegistros.h"
@@ -91,6 +92,8 @@ void LigaPrograma(shell::OpcoesPrograma& opcoes, std::shared_ptr<LigacaoEmissao>
     morvela::app::LigaReimpressao(*form, banco, emissao, danfces, impressos);
     // [F11]: the fiscal menu (cash entries, closing reports, number voiding).
     morvela::cash::LigaMenuFiscal(*form, banco);
+    // The menu's "[F8] - Configurações": the settings panel over the sale form.
+    morvela::app::LigaPainel(*form, banco);
     // The menu's "Receber Clientes": a customer's receipt rung into the open sale.
     morvela::app::LigaReceber(*form, banco);
     // The back-office connection and the master-data load (start-up with USA_VOXA = 'S', Ctrl+Home).

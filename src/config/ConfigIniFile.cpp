@@ -20,14 +20,6 @@ int InteiroOu(const std::string& texto, int padrao) {
   return v ? static_cast<int>(*v) : padrao;
 }
 
-// Touch-panel geometry as the reading computes it from the screen.
-void CalcularGeometriaTouch(ConfigIniSettings& s, const SaleScreenGeometry& g) {
-  s.EditPosEsquerda = std::to_string(g.DbItensWidth + 10);
-  s.EditPainelAltura = std::to_string(g.DbItensHeight);
-  s.EditPosTopo = std::to_string(g.PanelGradeTop + 25);
-  s.EditPainelLargura = std::to_string(g.Panel1Width - g.DbItensWidth - g.P_lancamento_produtoWidth - 20);
-}
-
 struct ChaveGrade {
   const char* chave;
   int padrao;
@@ -47,6 +39,13 @@ const ChaveGrade kGrade[] = {
 };
 
 }  // namespace
+
+void CalcularGeometriaTouch(ConfigIniSettings& s, const SaleScreenGeometry& g) {
+  s.EditPosEsquerda = std::to_string(g.DbItensWidth + 10);
+  s.EditPainelAltura = std::to_string(g.DbItensHeight);
+  s.EditPosTopo = std::to_string(g.PanelGradeTop + 25);
+  s.EditPainelLargura = std::to_string(g.Panel1Width - g.DbItensWidth - g.P_lancamento_produtoWidth - 20);
+}
 
 std::filesystem::path CaminhoConfigIni() { return files::FindChildIgnoringCase(files::BaseFolder(), "Config.ini"); }
 

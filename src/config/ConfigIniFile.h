@@ -32,6 +32,10 @@ class ConfigIniView {
   virtual bool TrocaResolucao(int /*width*/, int /*height*/) { return false; }
 };
 
+// The four touch-panel geometry edits as computed from the sale screen's layout (what was typed there is
+// replaced).
+void CalcularGeometriaTouch(ConfigIniSettings& s, const SaleScreenGeometry& g);
+
 // Config.ini in the base folder (found whatever the case of its name).
 std::filesystem::path CaminhoConfigIni();
 

@@ -41,6 +41,11 @@ class QTableView;
 class QTimer;
 class QWidget;
 
+namespace morvela::config {
+class ConfigFeedback;
+class ConfigIniView;
+}  // namespace morvela::config
+
 namespace morvela::sale {
 
 class TfrmPDV;
@@ -228,6 +233,16 @@ class TfrmPDV : public ui::Form, public shell::FormularioPrincipal {
   QPushButton* Spd_tele_entrega;
 
   db::Query IBQ_Permissoes;
+
+  // For the settings panel: what Config.ini's reading applies to this screen, and where the settings
+  // readers report (the daily log and the message box).
+  std::unique_ptr<config::ConfigIniView> VistaConfigIni();
+  static std::unique_ptr<config::ConfigFeedback> RetornoConfiguracoes();
+  // The module switches of TBCONFIGURACOES read again into the command buttons.
+  void RecarregaModulos();
+  // After the panel's "&Sair": the terminal number, series and emitter just read reach the sale's model
+  // and the screen, and the module switches the buttons.
+  void AplicaConfiguracoesLidas();
 
   // Appends Mensagem to the day's log.
   void GeraLog();

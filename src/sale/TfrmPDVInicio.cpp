@@ -134,6 +134,26 @@ class TelaConfiguracao : public config::ConfigIniView {
 
 }  // namespace
 
+std::unique_ptr<config::ConfigIniView> TfrmPDV::VistaConfigIni() { return std::make_unique<TelaConfiguracao>(*this); }
+
+std::unique_ptr<config::ConfigFeedback> TfrmPDV::RetornoConfiguracoes() {
+  return std::make_unique<RetornoConfiguracao>();
+}
+
+void TfrmPDV::RecarregaModulos() {
+  try {
+    switches_ = LeSwitchesVenda(banco_);
+  } catch (const std::exception& e) {
+    falha("Erro PDV 22501 - Configurações - Falha ao ler os módulos da tabela Configurações: ", e);
+  }
+  Restaura();
+}
+
+void TfrmPDV::AplicaConfiguracoesLidas() {
+  aplicaConfiguracoes();
+  RecarregaModulos();
+}
+
 int TfrmPDV::exibe() {
   FormCreate();
   if (ui::terminationRequested()) return QDialog::Rejected;

@@ -25,6 +25,11 @@ class Dialogs {
                                        bool secret = false) = 0;
   // One of `options`; the index chosen, or -1 when cancelled.
   virtual int choose(const QString& title, const QString& prompt, const QStringList& options, int initial = 0) = 0;
+  // A folder, starting at `start` (a new folder may be created there); nullopt when cancelled.
+  virtual std::optional<QString> chooseFolder(const QString& title, const QString& start) = 0;
+  // An existing file, starting in the folder `start`; `filter` is a Qt name filter
+  // ("Arquivos BMP (*.bmp);;Todos os Arquivos (*.*)"). nullopt when cancelled.
+  virtual std::optional<QString> chooseFile(const QString& title, const QString& start, const QString& filter) = 0;
   // Shows a form modally and returns its result (QDialog::Accepted / Rejected or done()'s code).
   virtual int showModal(QDialog& form) = 0;
 };

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
@@ -49,6 +50,18 @@ int QtDialogs::choose(const QString& title, const QString& prompt, const QString
   const QString picked = QInputDialog::getItem(activeParent(), titleOr(title), prompt, options, initial, false, &ok);
   if (!ok) return -1;
   return static_cast<int>(options.indexOf(picked));
+}
+
+std::optional<QString> QtDialogs::chooseFolder(const QString& title, const QString& start) {
+  const QString pasta = QFileDialog::getExistingDirectory(activeParent(), titleOr(title), start);
+  if (pasta.isEmpty()) return std::nullopt;
+  return pasta;
+}
+
+std::optional<QString> QtDialogs::chooseFile(const QString& title, const QString& start, const QString& filter) {
+  const QString arquivo = QFileDialog::getOpenFileName(activeParent(), titleOr(title), start, filter);
+  if (arquivo.isEmpty()) return std::nullopt;
+  return arquivo;
 }
 
 int QtDialogs::showModal(QDialog& form) { return form.exec(); }

@@ -12,6 +12,8 @@ class QtDialogs final : public Dialogs {
   std::optional<QString> input(const QString& title, const QString& prompt, const QString& initial,
                                bool secret) override;
   int choose(const QString& title, const QString& prompt, const QStringList& options, int initial) override;
+  std::optional<QString> chooseFolder(const QString& title, const QString& start) override;
+  std::optional<QString> chooseFile(const QString& title, const QString& start, const QString& filter) override;
   int showModal(QDialog& form) override;
 };
 

@@ -23,6 +23,8 @@ void ScriptedDialogs::answerChoose(int index) { chooses_.push_back(index); }
 
 void ScriptedDialogs::onModal(ModalHandler handler) { modals_.push_back(std::move(handler)); }
 
+void ScriptedDialogs::answerPath(std::optional<QString> path) { paths_.push_back(std::move(path)); }
+
 QStringList ScriptedDialogs::messages() const {
   QStringList out;
   for (const DialogCall& c : calls_)
@@ -40,7 +42,7 @@ QStringList ScriptedDialogs::modalForms() const {
 bool ScriptedDialogs::sawMessage(const QString& text) const { return messages().contains(text); }
 
 bool ScriptedDialogs::scriptUsed() const {
-  return confirms_.empty() && inputs_.empty() && chooses_.empty() && modals_.empty();
+  return confirms_.empty() && inputs_.empty() && chooses_.empty() && modals_.empty() && paths_.empty();
 }
 
 void ScriptedDialogs::clear() {
@@ -49,6 +51,7 @@ void ScriptedDialogs::clear() {
   inputs_.clear();
   chooses_.clear();
   modals_.clear();
+  paths_.clear();
 }
 
 void ScriptedDialogs::message(const QString& text, const QString& title, MessageKind kind) {
@@ -93,6 +96,30 @@ int ScriptedDialogs::choose(const QString& title, const QString& prompt, const Q
   }
   calls_.push_back(call);
   return answer;
+}
+
+std::optional<QString> ScriptedDialogs::path(DialogCall call) {
+  std::optional<QString> answer;
+  if (!paths_.empty()) {
+    answer = paths_.front();
+    paths_.pop_front();
+    call.answered = true;
+  }
+  calls_.push_back(call);
+  return answer;
+}
+
+std::optional<QString> ScriptedDialogs::chooseFolder(const QString& title, const QString& start) {
+  DialogCall call = makeCall(DialogCall::Kind::Folder, title, title);
+  call.start = start;
+  return path(std::move(call));
+}
+
+std::optional<QString> ScriptedDialogs::chooseFile(const QString& title, const QString& start, const QString& filter) {
+  DialogCall call = makeCall(DialogCall::Kind::File, title, title);
+  call.start = start;
+  call.options = QStringList{filter};
+  return path(std::move(call));
 }
 
 int ScriptedDialogs::showModal(QDialog& form) {

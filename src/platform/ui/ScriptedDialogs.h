@@ -12,12 +12,13 @@
 namespace morvela::ui {
 
 struct DialogCall {
-  enum class Kind { Message, Confirm, Input, Choose, Modal };
+  enum class Kind { Message, Confirm, Input, Choose, Modal, Folder, File };
   Kind kind = Kind::Message;
   QString title;
   QString text;  // message, question or prompt; for Modal the form's class name
   MessageKind messageKind = MessageKind::Information;
-  QStringList options;  // Choose
+  QStringList options;  // Choose; for File the filter
+  QString start;        // Folder, File: where the dialog starts
   QString formName;     // Modal: the form's objectName
   bool answered = false;
 };
@@ -32,6 +33,8 @@ class ScriptedDialogs final : public Dialogs {
   void answerInput(std::optional<QString> text);
   void answerChoose(int index);
   void onModal(ModalHandler handler);
+  // The next folder or file dialog's answer (nullopt: cancelled). Unanswered ones are cancelled.
+  void answerPath(std::optional<QString> path);
 
   const std::vector<DialogCall>& calls() const { return calls_; }
   // Texts of the message boxes shown, in order.
@@ -48,14 +51,19 @@ class ScriptedDialogs final : public Dialogs {
   std::optional<QString> input(const QString& title, const QString& prompt, const QString& initial,
                                bool secret) override;
   int choose(const QString& title, const QString& prompt, const QStringList& options, int initial) override;
+  std::optional<QString> chooseFolder(const QString& title, const QString& start) override;
+  std::optional<QString> chooseFile(const QString& title, const QString& start, const QString& filter) override;
   int showModal(QDialog& form) override;
 
  private:
+  std::optional<QString> path(DialogCall call);
+
   std::vector<DialogCall> calls_;
   std::deque<bool> confirms_;
   std::deque<std::optional<QString>> inputs_;
   std::deque<int> chooses_;
   std::deque<ModalHandler> modals_;
+  std::deque<std::optional<QString>> paths_;
 };
 
 }  // namespace morvela::ui

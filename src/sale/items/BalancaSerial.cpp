@@ -18,17 +18,19 @@ BalancaSerial::BalancaSerial(EntradaItem& entrada, ConfiguracaoBalanca configura
   scale_.OnLePeso = [this](const std::string& resposta, double peso) { entrada_.PdkBAL1LePeso(resposta, peso); };
 }
 
-void BalancaSerial::Conectar() {
-  scale_.Desativar();
-  auto modelo = devices::ScaleModelFromIndex(config_.cmbBalanca);
+void ConectaBalanca(devices::Scale& scale, const ConfiguracaoBalanca& c) {
+  scale.Desativar();
+  auto modelo = devices::ScaleModelFromIndex(c.cmbBalanca);
   if (!modelo) throw devices::DeviceError("Modelo de balança não configurado");
-  auto porta = devices::SerialSettingsFromIndexes(config_.cmbportaserial, config_.cmbBaudRate, config_.cmbDataBits,
-                                                  config_.cmbParity, config_.cmbstopbits, config_.cmbHandShaking);
+  auto porta = devices::SerialSettingsFromIndexes(c.cmbportaserial, c.cmbBaudRate, c.cmbDataBits, c.cmbParity,
+                                                  c.cmbstopbits, c.cmbHandShaking);
   if (!porta) throw devices::DeviceError("Configuração da porta serial da balança incompleta");
-  scale_.Modelo = *modelo;
-  scale_.Porta = *porta;
-  scale_.Ativar();
+  scale.Modelo = *modelo;
+  scale.Porta = *porta;
+  scale.Ativar();
 }
+
+void BalancaSerial::Conectar() { ConectaBalanca(scale_, config_); }
 
 void BalancaSerial::LerPeso() {
   Conectar();

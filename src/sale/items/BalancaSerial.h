@@ -21,6 +21,10 @@ struct ConfiguracaoBalanca {
 // The time-out of one reading: the text as a whole number, 2000 otherwise.
 int TimeOutLeitura(const std::string& edttimeout);
 
+// "A": deactivates `scale`, sets its model and serial line from the combo indexes and activates it.
+// Throws DeviceError (a combo without a selection, an unsupported model, the port).
+void ConectaBalanca(devices::Scale& scale, const ConfiguracaoBalanca& configuracao);
+
 class BalancaSerial : public BalancaCheckout {
  public:
   BalancaSerial(EntradaItem& entrada, ConfiguracaoBalanca configuracao);

@@ -1,0 +1,55 @@
+#include "app/LigacaoPainel.h"
+
+#include <QLineEdit>
+
+#include "cash/LigacaoMenuFiscal.h"
+#include "config/ConfigFeedback.h"
+#include "config/ConfigIniFile.h"
+#include "config/PdvIniFile.h"
+#include "config/painel/TfrmPainelConfiguracoes.h"
+#include "nfce/NumeracaoNFCe.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/QtText.h"
+
+namespace morvela::app {
+
+void LigaPainel(sale::TfrmPDV& form, db::Database& banco) {
+  cash::GanchosDoMenuFiscal().Configuracoes = [&form, &banco](const cash::PreparacaoConfiguracoes& p) {
+    const auto tela = form.VistaConfigIni();
+    const auto retorno = sale::TfrmPDV::RetornoConfiguracoes();
+    config::PdvIniView telaPdv;
+    config::painel::ContextoPainel ctx{
+        banco, form.IBCONFIGURACOES, form.Configuracoes, form.ConfiguracoesNFe, *tela, telaPdv, *retorno, {}};
+    config::painel::ServicosPainel sv;
+    sv.Administrador = form.Administrador;
+    sv.MarcaCadastroEmpresa = [&form](bool marcado) { form.Cadastro_Empresa = marcado; };
+    sv.AplicaModulos = [&form] { form.RecarregaModulos(); };
+    sv.VoltaResolucao = [&form](int largura, int altura) {
+      form.OldWidth = largura;
+      form.OldHeight = altura;
+      form.VoltaResolucao();
+      form.resize(1024, form.height());
+    };
+    sv.AoFechar = [&form] { form.AplicaConfiguracoesLidas(); };
+    sv.FocaCodigo = [&form] { form.EdtCodigo->setFocus(); };
+    sv.AlteraSequencia = [&form, &banco](const std::string& nota) {
+      nfce::Relator relator;
+      const auto& pdv = form.Configuracoes.pdvIni;
+      const auto r = nfce::SPB_notaClick(banco, pdv.EdtSerie_Cupom, nota, pdv.Codigo_Empresa, relator);
+      if (!r.ok && !r.mensagem.empty()) ui::dialogs().message(ui::toQString(r.mensagem), {}, ui::MessageKind::Error);
+      for (const auto& m : relator.mensagens) ui::dialogs().message(ui::toQString(m));
+      return r.ok;
+    };
+    sv.Fundo = form.grab();
+    sv.Area = QRect(p.left, p.top, p.width, p.height);
+    config::painel::TfrmPainelConfiguracoes painel(ctx, sv, &form);
+    painel.setGeometry(form.geometry());
+    painel.Abre(p.cpfPinpadMarcado, p.cpfPinpadHabilitado, p.numeroNota);
+    ui::dialogs().showModal(painel);
+  };
+  config::painel::FiltraTeclas(form.Edit3, [&form] {
+    if (!form.Configuracoes.configIni.CheckBoxUsaPainelTouch) form.EdtCodigo->setFocus();
+  });
+}
+
+}  // namespace morvela::app

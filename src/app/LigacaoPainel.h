@@ -1,0 +1,12 @@
+#pragma once
+// The settings panel of the running program: the fiscal menu's "[F8] - Configurações"
+// (cash::GanchosDoMenuFiscal().Configuracoes) opens it over the sale form, on the form's settings, and
+// "&Sair" gives the form what was read back. Also the key filter of the sale screen's Edit3.
+#include "platform/db/Database.h"
+#include "sale/TfrmPDV.h"
+
+namespace morvela::app {
+
+void LigaPainel(sale::TfrmPDV& form, db::Database& banco);
+
+}  // namespace morvela::app

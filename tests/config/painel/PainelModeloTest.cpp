@@ -1,0 +1,274 @@
+// The panel's save, exit and read over real Config.ini and PDV.ini files in a temp folder and a real
+// terminal database: the order of the steps, what each leaves, a save that stops at a step, and the
+// check-box interlocks.
+#include <gtest/gtest.h>
+
+#include "config/ConfigIniFile.h"
+#include "config/PdvIniFile.h"
+#include "config/TabelaConfiguracoes.h"
+#include "config/painel/PainelConfiguracoes.h"
+#include "platform/db/Query.h"
+#include "tests/config/TempFolder.h"
+#include "tests/db/support/TestDatabase.h"
+
+using namespace morvela;
+using namespace morvela::config;
+using namespace morvela::config::painel;
+
+namespace {
+
+struct TelaDoModelo : ConfigIniView {
+  std::vector<std::string>* eventos = nullptr;
+  int largura = 1024, altura = 768;
+  bool resposta = false;
+  std::vector<std::string> perguntas;
+  void ApplyTouchPanel(const TouchPanelLayout& t) override {
+    eventos->push_back(t.PanelVendaBotoesVisible ? "touch:on" : "touch:off");
+  }
+  void CriaBotoesGrupo() override { eventos->push_back("grupos"); }
+  SaleScreenGeometry Geometry() override {
+    SaleScreenGeometry g;
+    g.DbItensWidth = 600;
+    g.DbItensHeight = 400;
+    g.PanelGradeTop = 100;
+    g.Panel1Width = 1366;
+    g.P_lancamento_produtoWidth = 300;
+    return g;
+  }
+  int ScreenWidth() override { return largura; }
+  int ScreenHeight() override { return altura; }
+  bool Confirm(const std::string& q) override {
+    perguntas.push_back(q);
+    return resposta;
+  }
+  bool TrocaResolucao(int w, int h) override {
+    eventos->push_back("resolucao:" + std::to_string(w) + "x" + std::to_string(h));
+    return true;
+  }
+};
+
+struct VistaDoModelo : VistaPainel {
+  std::vector<std::string>* eventos = nullptr;
+  void SelecionaAbaGeral() override { eventos->push_back("abaGeral"); }
+  void FocaPDV() override { eventos->push_back("focaPDV"); }
+  void AplicaModulos() override { eventos->push_back("modulos"); }
+  void VoltaResolucao(int w, int h) override {
+    eventos->push_back("volta:" + std::to_string(w) + "x" + std::to_string(h));
+  }
+  void Fecha() override { eventos->push_back("fecha"); }
+  void FocaCodigo() override { eventos->push_back("codigo"); }
+  void FocaValorLimite(const char* e) override { eventos->push_back(std::string("foca:") + e); }
+};
+
+class PainelModelo : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    t_ = dbtest::TestDatabase::Terminal();
+    ib_ = std::make_unique<db::Query>(t_->Db());
+    tela_.eventos = vista_.eventos = &eventos_;
+    arquivos_ = {pasta_.Path() / "Config.ini", pasta_.Path() / "PDV.ini"};
+    pasta_.Write("Config.ini",
+                 "[BANCOS]\r\nPDV=/dados/pdv.fdb\r\nDATA_REFORMA=01/10/2025\r\n[IMPRESSORAS]\r\nTIPOIMP=0\r\n"
+                 "[VIDEO]\r\nRESVID=0\r\n");
+    pasta_.Write("PDV.ini", "[Geral]\r\nNumPDV=003\r\nSerieCupom=002\r\nSerieNFe=001\r\n[Emitente]\r\nCODIGO=1\r\n");
+    // What the sale form's start reads.
+    Leitura_Arquivo_PDV(s_.pdvIni, nfe_, telaPdv_, fb_, arquivos_.pdvIni);
+    leitura_Arquivo_Config(s_.configIni, s_.pdvIni.edtLogoMarca, tela_, fb_, arquivos_.configIni);
+    Leitura_Tabela_Configuracoes(*ib_, s_.tabela, nfe_, s_.pdvIni.Codigo_Empresa, fb_);
+    fb_.mensagens.clear();
+    eventos_.clear();
+    painel_ = std::make_unique<PainelConfiguracoes>(t_->Db(), *ib_, s_, nfe_, tela_, telaPdv_, fb_, vista_, arquivos_);
+  }
+
+  std::string Coluna(const char* nome) {
+    db::Query q(t_->Db());
+    q.SQL.Add(std::string("select ") + nome + " as V from TBCONFIGURACOES");
+    q.Open();
+    return q.FieldByName("V").IsNull() ? "<null>" : q.FieldByName("V").AsString();
+  }
+  bool Mensagem(const std::string& parte) const {
+    for (const auto& m : fb_.mensagens)
+      if (m.find(parte) != std::string::npos) return true;
+    return false;
+  }
+  std::string Mensagens() const {
+    std::string r;
+    for (const auto& m : fb_.mensagens) r += m + " | ";
+    return r;
+  }
+
+  test::TempFolder pasta_;
+  std::unique_ptr<dbtest::TestDatabase> t_;
+  std::unique_ptr<db::Query> ib_;
+  SaleFormSettings s_;
+  fiscal::TConfiguracoesNFe nfe_;
+  std::vector<std::string> eventos_;
+  TelaDoModelo tela_;
+  PdvIniView telaPdv_;
+  ConfigFeedbackRecorder fb_;
+  VistaDoModelo vista_;
+  ArquivosPainel arquivos_;
+  std::unique_ptr<PainelConfiguracoes> painel_;
+};
+
+TEST_F(PainelModelo, SaveWritesTheRowThenPdvIniThenConfigIniAndReadsConfigIniAgain) {
+  s_.pdvIni.EdPDV = "007";
+  s_.tabela.Chk_Solicita_NSU = true;
+  s_.configIni.FilenameEdit1 = "/dados/novo.fdb";
+  s_.configIni.ChkImpre_usb = true;
+  ASSERT_TRUE(painel_->Gravar()) << Mensagens();
+  EXPECT_EQ(painel_->EtapaQueFalhou(), EtapaGravacao::Nenhuma);
+  EXPECT_NE(pasta_.Read("PDV.ini").find("NumPDV=007"), std::string::npos);
+  EXPECT_EQ(Coluna("NSU"), "S");
+  const std::string config = pasta_.Read("Config.ini");
+  EXPECT_NE(config.find("PDV=/dados/novo.fdb"), std::string::npos) << config;
+  EXPECT_NE(config.find("TIPOIMP=1"), std::string::npos);
+  // The reading at the end: the database location edit reached the form's field.
+  EXPECT_EQ(s_.configIni.Destino, "/dados/novo.fdb");
+  EXPECT_TRUE(ib_->Active()) << "the row is open again for its readers";
+  // The touch panel is applied before the writes, the module buttons follow the row last.
+  ASSERT_FALSE(eventos_.empty());
+  EXPECT_EQ(eventos_.front(), "touch:off");
+  EXPECT_EQ(eventos_.back(), "modulos");
+  EXPECT_FALSE(Mensagem("Favor Preencher")) << Mensagens();
+}
+
+TEST_F(PainelModelo, AnEmptyTerminalNumberIsReportedAndEverythingIsStillWritten) {
+  s_.pdvIni.EdPDV = "";
+  s_.pdvIni.EdtSerie_Cupom = "";
+  s_.tabela.Chk_Solicita_NSU = true;
+  ASSERT_TRUE(painel_->Gravar()) << Mensagens();
+  EXPECT_TRUE(Mensagem("Favor Preencher o Numero do PDV"));
+  ASSERT_GE(eventos_.size(), 2u);
+  EXPECT_EQ(eventos_[0], "abaGeral");
+  EXPECT_EQ(eventos_[1], "focaPDV");
+  const std::string pdv = pasta_.Read("PDV.ini");
+  EXPECT_NE(pdv.find("NumPDV=\r\n"), std::string::npos) << pdv;
+  EXPECT_NE(pdv.find("SerieCupom=001"), std::string::npos);
+  EXPECT_EQ(Coluna("NSU"), "S");
+}
+
+TEST_F(PainelModelo, ARowThatCannotBeSavedStopsTheSaveAndLeavesBothFilesAsTheyWere) {
+  const std::string configAntes = pasta_.Read("Config.ini");
+  const std::string pdvAntes = pasta_.Read("PDV.ini");
+  s_.pdvIni.EdPDV = "009";
+  s_.configIni.FilenameEdit1 = "/dados/outro.fdb";
+  s_.tabela.chk_servico = true;
+  s_.tabela.Edt_servico = "dez";
+  EXPECT_FALSE(painel_->Gravar());
+  EXPECT_EQ(painel_->EtapaQueFalhou(), EtapaGravacao::TabelaEPdvIni);
+  EXPECT_TRUE(Mensagem("Erro PDV 22503")) << Mensagens();
+  EXPECT_EQ(pasta_.Read("Config.ini"), configAntes);
+  EXPECT_EQ(pasta_.Read("PDV.ini"), pdvAntes);
+  EXPECT_EQ(std::count(eventos_.begin(), eventos_.end(), "modulos"), 0);
+}
+
+TEST_F(PainelModelo, AConfigIniThatCannotBeSavedWhollyStopsBeforeItsReading) {
+  s_.pdvIni.EdPDV = "011";
+  s_.configIni.Edt_Larg_Seq = "largo";
+  s_.configIni.FilenameEdit1 = "/dados/outro.fdb";
+  EXPECT_FALSE(painel_->Gravar());
+  EXPECT_EQ(painel_->EtapaQueFalhou(), EtapaGravacao::ConfigIni);
+  EXPECT_TRUE(Mensagem("Erro PDV 22505")) << Mensagens();
+  EXPECT_NE(pasta_.Read("PDV.ini").find("NumPDV=011"), std::string::npos) << "the steps before stay saved";
+  EXPECT_EQ(s_.configIni.Edt_Larg_Seq, "largo") << "no reading replaced what the operator has to correct";
+  EXPECT_EQ(s_.configIni.Destino, "/dados/pdv.fdb");
+}
+
+TEST_F(PainelModelo, ExitBringsBackEveryStoredValueThatWasChangedAndNotSaved) {
+  s_.pdvIni.EdPDV = "099";
+  s_.pdvIni.edtSmtpHost = "smtp.exemplo";
+  s_.configIni.FilenameEdit1 = "/dados/nao-gravado.fdb";
+  s_.configIni.Dt_Reforma_Trib = "01/01/2030";
+  s_.tabela.Chk_Solicita_NSU = !s_.tabela.Chk_Solicita_NSU;
+  const bool nsu = !s_.tabela.Chk_Solicita_NSU;
+  painel_->Sair();
+  EXPECT_EQ(s_.pdvIni.EdPDV, "003");
+  EXPECT_EQ(s_.pdvIni.edtSmtpHost, "");
+  EXPECT_EQ(s_.configIni.FilenameEdit1, "/dados/pdv.fdb");
+  EXPECT_EQ(s_.configIni.Dt_Reforma_Trib, "01/10/2025");
+  EXPECT_EQ(s_.tabela.Chk_Solicita_NSU, nsu);
+  EXPECT_TRUE(ib_->Active());
+  const std::vector<std::string> fim(eventos_.end() - 2, eventos_.end());
+  EXPECT_EQ(fim, (std::vector<std::string>{"fecha", "codigo"}));
+}
+
+TEST_F(PainelModelo, ReadTakesConfigIniAndTheRowButNotPdvIni) {
+  s_.pdvIni.EdPDV = "099";
+  s_.configIni.FilenameEdit1 = "/dados/nao-gravado.fdb";
+  s_.tabela.Chk_Solicita_NSU = !s_.tabela.Chk_Solicita_NSU;
+  const bool nsu = !s_.tabela.Chk_Solicita_NSU;
+  painel_->Ler();
+  EXPECT_EQ(s_.pdvIni.EdPDV, "099");
+  EXPECT_EQ(s_.configIni.FilenameEdit1, "/dados/pdv.fdb");
+  EXPECT_EQ(s_.tabela.Chk_Solicita_NSU, nsu);
+  EXPECT_EQ(std::count(eventos_.begin(), eventos_.end(), "fecha"), 0);
+}
+
+TEST_F(PainelModelo, OpeningTakesTheMenusPreparation) {
+  painel_->Abre(true, false, 42);
+  EXPECT_TRUE(s_.tabela.Chk_CPF_Pinpad);
+  EXPECT_FALSE(painel_->CpfPinpadHabilitado());
+  EXPECT_EQ(s_.tabela.EDT_NOTA, "42");
+  EXPECT_TRUE(ib_->Active());
+}
+
+TEST_F(PainelModelo, TheResolutionQuestionAndTheWayBack) {
+  tela_.largura = 1366;
+  tela_.resposta = true;
+  painel_->MarcaVideo(true);
+  EXPECT_EQ(s_.configIni.Horiz_ant, "1366");
+  EXPECT_EQ(painel_->OldWidth, 1366);
+  ASSERT_TRUE(painel_->Gravar()) << Mensagens();
+  ASSERT_FALSE(tela_.perguntas.empty());
+  EXPECT_EQ(tela_.perguntas.front(), kPerguntaResolucao);
+  EXPECT_EQ(eventos_.front(), "resolucao:1024x768");
+  // The reading at the end of the save asks once more on a screen still not 1024 x 768.
+  EXPECT_EQ(tela_.perguntas.size(), 2u);
+
+  eventos_.clear();
+  painel_->MarcaVideo(false);
+  EXPECT_EQ(painel_->OldWidth, 1366);
+  EXPECT_EQ(s_.configIni.Horiz_ant, "");
+  ASSERT_TRUE(painel_->Gravar()) << Mensagens();
+  EXPECT_EQ(eventos_.front(), "volta:1366x768");
+}
+
+TEST_F(PainelModelo, CheckBoxInterlocks) {
+  auto& t = s_.tabela;
+  t.Chk_preco = true;
+  painel_->MarcaPeso(true);
+  EXPECT_TRUE(t.Chk_peso);
+  EXPECT_FALSE(t.Chk_preco);
+  painel_->MarcaPreco(true);
+  EXPECT_TRUE(t.Chk_preco);
+  EXPECT_FALSE(t.Chk_peso);
+  painel_->MarcaPreco(false);
+  EXPECT_FALSE(t.Chk_preco);
+  EXPECT_FALSE(t.Chk_peso) << "unchecking changes nothing else";
+
+  painel_->MarcaMaxProd(true);
+  EXPECT_EQ(t.EDT_MAXPROD, "");
+  painel_->MarcaMaxVenda(false);
+  EXPECT_EQ(t.EDT_MAXVENDA, "0");
+  EXPECT_EQ(eventos_, (std::vector<std::string>{"foca:EDT_MAXPROD"}));
+
+  // Unchecking the resolution box with the previous size cleared by hand keeps the size known before.
+  painel_->MarcaVideo(true);
+  s_.configIni.Horiz_ant.clear();
+  painel_->MarcaVideo(false);
+  EXPECT_EQ(painel_->OldWidth, 1024);
+  EXPECT_FALSE(s_.configIni.Chk_video);
+}
+
+TEST_F(PainelModelo, TheGridWidthEnterShowsTheWidthsAndAFailureSaysSo) {
+  s_.configIni.Edt_Larg_Panel_Grade = "600";
+  ASSERT_TRUE(painel_->CalculaGrade());
+  EXPECT_EQ(painel_->Larguras.descricao, 245);
+  EXPECT_EQ(s_.configIni.Edt_Larg_Descricao, "245");
+  s_.configIni.Edt_Larg_Panel_Grade = "x";
+  EXPECT_FALSE(painel_->CalculaGrade());
+  EXPECT_TRUE(Mensagem("Falha ao redimencionar a grade de produtos\nFalha:")) << Mensagens();
+}
+
+}  // namespace
