@@ -1,6 +1,5 @@
 #include "config/registros/ControlesRegistro.h"
 
-#include <QHeaderView>
 #include <QPushButton>
 #include <QStringList>
 #include <QTableWidget>
@@ -11,25 +10,27 @@
 
 namespace morvela::config {
 
-QPushButton* BotaoRegistro(QWidget* dono, const char* nome, const char* texto) {
+QPushButton* BotaoRegistro(QWidget* dono, const char* nome, const char* texto, std::function<void()> clique) {
   QPushButton* b = ui::newButton(dono, nome, QString::fromUtf8(texto));
   b->setFocusPolicy(Qt::NoFocus);
   b->setEnabled(false);
+  QObject::connect(b, &QPushButton::clicked, b, [clique = std::move(clique)] { clique(); });
   return b;
 }
 
+void HabilitaBotoes(const BotoesRegistro& b, const std::function<bool(AcaoRegistro)>& pode) {
+  b.novo->setEnabled(pode(AcaoRegistro::Novo));
+  b.editar->setEnabled(pode(AcaoRegistro::Editar));
+  b.excluir->setEnabled(pode(AcaoRegistro::Excluir));
+  b.gravar->setEnabled(pode(AcaoRegistro::Gravar));
+  b.cancelar->setEnabled(pode(AcaoRegistro::Cancelar));
+  b.sair->setEnabled(pode(AcaoRegistro::Sair));
+}
+
 QTableWidget* GradeRegistro(QWidget* dono, const char* nome, std::initializer_list<const char*> titulos) {
-  auto* g = new QTableWidget(0, static_cast<int>(titulos.size()), dono);
-  g->setObjectName(nome);
   QStringList t;
   for (const char* x : titulos) t << QString::fromUtf8(x);
-  g->setHorizontalHeaderLabels(t);
-  g->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  g->setSelectionBehavior(QAbstractItemView::SelectRows);
-  g->setSelectionMode(QAbstractItemView::SingleSelection);
-  g->verticalHeader()->setVisible(false);
-  g->horizontalHeader()->setStretchLastSection(true);
-  return g;
+  return ui::newRowGrid(dono, nome, t);
 }
 
 bool PassoRegistro(const LogRegistro& log, const std::string& erro, const std::function<void()>& passo) {

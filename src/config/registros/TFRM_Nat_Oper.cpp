@@ -34,18 +34,12 @@ TFRM_Nat_Oper::TFRM_Nat_Oper(db::Database& banco, LogRegistro log, QWidget* owne
     exibe();
   });
 
-  Btn_Novo = BotaoRegistro(this, "Btn_Novo", "&Novo");
-  Btn_Editar = BotaoRegistro(this, "Btn_Editar", "&Editar");
-  Btn_Excluir = BotaoRegistro(this, "Btn_Excluir", "&Excluir");
-  Btn_Gravar = BotaoRegistro(this, "Btn_Gravar", "&Gravar");
-  Btn_Cancelar = BotaoRegistro(this, "Btn_Cancelar", "&Cancelar");
-  Btn_Sair = BotaoRegistro(this, "Btn_Sair", "&Sair");
-  connect(Btn_Novo, &QPushButton::clicked, this, [this] { Btn_NovoClick(); });
-  connect(Btn_Editar, &QPushButton::clicked, this, [this] { Btn_EditarClick(); });
-  connect(Btn_Excluir, &QPushButton::clicked, this, [this] { Btn_ExcluirClick(); });
-  connect(Btn_Gravar, &QPushButton::clicked, this, [this] { Btn_GravarClick(); });
-  connect(Btn_Cancelar, &QPushButton::clicked, this, [this] { Btn_CancelarClick(); });
-  connect(Btn_Sair, &QPushButton::clicked, this, [this] { reject(); });
+  Btn_Novo = BotaoRegistro(this, "Btn_Novo", "&Novo", [this] { Btn_NovoClick(); });
+  Btn_Editar = BotaoRegistro(this, "Btn_Editar", "&Editar", [this] { Btn_EditarClick(); });
+  Btn_Excluir = BotaoRegistro(this, "Btn_Excluir", "&Excluir", [this] { Btn_ExcluirClick(); });
+  Btn_Gravar = BotaoRegistro(this, "Btn_Gravar", "&Gravar", [this] { Btn_GravarClick(); });
+  Btn_Cancelar = BotaoRegistro(this, "Btn_Cancelar", "&Cancelar", [this] { Btn_CancelarClick(); });
+  Btn_Sair = BotaoRegistro(this, "Btn_Sair", "&Sair", [this] { reject(); });
 
   auto* campos = new QGridLayout;
   campos->addWidget(new QLabel(QString::fromUtf8("Código"), this), 0, 0);
@@ -89,12 +83,8 @@ void TFRM_Nat_Oper::exibe() {
   const bool editando = modelo_.Estado() != EstadoRegistro::Navegando;
   DBEdit_Descricao->setEnabled(editando);
   DBGrid1->setEnabled(modelo_.Pode(AcaoRegistro::Mover));
-  Btn_Novo->setEnabled(modelo_.Pode(AcaoRegistro::Novo));
-  Btn_Editar->setEnabled(modelo_.Pode(AcaoRegistro::Editar));
-  Btn_Excluir->setEnabled(modelo_.Pode(AcaoRegistro::Excluir));
-  Btn_Sair->setEnabled(modelo_.Pode(AcaoRegistro::Sair));
-  Btn_Gravar->setEnabled(modelo_.Pode(AcaoRegistro::Gravar));
-  Btn_Cancelar->setEnabled(modelo_.Pode(AcaoRegistro::Cancelar));
+  HabilitaBotoes({Btn_Novo, Btn_Editar, Btn_Excluir, Btn_Gravar, Btn_Cancelar, Btn_Sair},
+                 [this](AcaoRegistro a) { return modelo_.Pode(a); });
   if (editando) DBEdit_Descricao->setFocus();
   exibindo_ = false;
 }

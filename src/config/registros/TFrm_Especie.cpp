@@ -47,25 +47,17 @@ TFrm_Especie::TFrm_Especie(db::Database& banco, LogRegistro log, QWidget* owner)
     exibe();
   });
 
-  Btn_Novo = BotaoRegistro(this, "Btn_Novo", "Novo");
-  Btn_Editar = BotaoRegistro(this, "Btn_Editar", "Editar");
-  Btn_Gravar = BotaoRegistro(this, "Btn_Gravar", "Gravar");
-  Btn_Cancelar = BotaoRegistro(this, "Btn_Cancelar", "Cancelar");
-  Btn_Excluir = BotaoRegistro(this, "Btn_Excluir", "Excluir");
-  Btn_Sair = BotaoRegistro(this, "Btn_Sair", "Sair - Esc");
-  Btn_Primeiro = BotaoRegistro(this, "Btn_Primeiro", "Prim. Reg");
-  Btn_Voltar = BotaoRegistro(this, "Btn_Voltar", "Voltar");
-  Btn_Avancar = BotaoRegistro(this, "Btn_Avancar", "Avançar");
-  Btn_Ultimo = BotaoRegistro(this, "Btn_Ultimo", "Ùlt. reg");
-  connect(Btn_Novo, &QPushButton::clicked, this, [this] { Btn_NovoClick(); });
-  connect(Btn_Editar, &QPushButton::clicked, this, [this] { Btn_EditarClick(); });
-  connect(Btn_Gravar, &QPushButton::clicked, this, [this] { Btn_GravarClick(); });
-  connect(Btn_Cancelar, &QPushButton::clicked, this, [this] { Btn_CancelarClick(); });
-  connect(Btn_Sair, &QPushButton::clicked, this, [this] { reject(); });
-  connect(Btn_Primeiro, &QPushButton::clicked, this, [this] { move(&ModeloTabelaEspecie::Primeiro); });
-  connect(Btn_Voltar, &QPushButton::clicked, this, [this] { move(&ModeloTabelaEspecie::Anterior); });
-  connect(Btn_Avancar, &QPushButton::clicked, this, [this] { move(&ModeloTabelaEspecie::Proximo); });
-  connect(Btn_Ultimo, &QPushButton::clicked, this, [this] { move(&ModeloTabelaEspecie::Ultimo); });
+  Btn_Novo = BotaoRegistro(this, "Btn_Novo", "Novo", [this] { Btn_NovoClick(); });
+  Btn_Editar = BotaoRegistro(this, "Btn_Editar", "Editar", [this] { Btn_EditarClick(); });
+  Btn_Gravar = BotaoRegistro(this, "Btn_Gravar", "Gravar", [this] { Btn_GravarClick(); });
+  Btn_Cancelar = BotaoRegistro(this, "Btn_Cancelar", "Cancelar", [this] { Btn_CancelarClick(); });
+  // Kinds are not deleted (the cash rows of past sales carry their codes): always disabled.
+  Btn_Excluir = BotaoRegistro(this, "Btn_Excluir", "Excluir", [] {});
+  Btn_Sair = BotaoRegistro(this, "Btn_Sair", "Sair - Esc", [this] { reject(); });
+  Btn_Primeiro = BotaoRegistro(this, "Btn_Primeiro", "Prim. Reg", [this] { move(&ModeloTabelaEspecie::Primeiro); });
+  Btn_Voltar = BotaoRegistro(this, "Btn_Voltar", "Voltar", [this] { move(&ModeloTabelaEspecie::Anterior); });
+  Btn_Avancar = BotaoRegistro(this, "Btn_Avancar", "Avançar", [this] { move(&ModeloTabelaEspecie::Proximo); });
+  Btn_Ultimo = BotaoRegistro(this, "Btn_Ultimo", "Ùlt. reg", [this] { move(&ModeloTabelaEspecie::Ultimo); });
 
   auto* campos = new QGridLayout;
   int linha = 0;
@@ -139,12 +131,8 @@ void TFrm_Especie::exibe() {
   Btn_Voltar->setEnabled(mover && !modelo_.NoInicio());
   Btn_Avancar->setEnabled(mover && !modelo_.NoFim());
   Btn_Ultimo->setEnabled(mover && !modelo_.NoFim());
-  Btn_Novo->setEnabled(modelo_.Pode(AcaoRegistro::Novo));
-  Btn_Editar->setEnabled(modelo_.Pode(AcaoRegistro::Editar));
-  Btn_Excluir->setEnabled(modelo_.Pode(AcaoRegistro::Excluir));
-  Btn_Sair->setEnabled(modelo_.Pode(AcaoRegistro::Sair));
-  Btn_Gravar->setEnabled(modelo_.Pode(AcaoRegistro::Gravar));
-  Btn_Cancelar->setEnabled(modelo_.Pode(AcaoRegistro::Cancelar));
+  HabilitaBotoes({Btn_Novo, Btn_Editar, Btn_Excluir, Btn_Gravar, Btn_Cancelar, Btn_Sair},
+                 [this](AcaoRegistro a) { return modelo_.Pode(a); });
   exibindo_ = false;
 }
 
