@@ -4,6 +4,7 @@
 #include "app/LigacaoCliente.h"
 #include "app/LigacaoComandas.h"
 #include "app/LigacaoEmissao.h"
+#include "app/LigacaoEmpresa.h"
 #include "app/LigacaoEntrega.h"
 #include "app/LigacaoOrcamentos.h"
 #include "app/LigacaoPainel.h"
@@ -96,6 +97,8 @@ void LigaPrograma(shell::OpcoesPrograma& opcoes, std::shared_ptr<LigacaoEmissao>
     morvela::app::LigaPainel(*form, banco);
     // The menu's "Receber Clientes": a customer's receipt rung into the open sale.
     morvela::app::LigaReceber(*form, banco);
+    // The settings panel's "Cadastro da Empresa" and "Autorizados XML".
+    morvela::app::LigaEmpresa(banco);
     // The back-office connection and the master-data load (start-up with USA_VOXA = 'S', Ctrl+Home).
     auto retaguarda = morvela::backoffice::LigaRetaguarda(*form, banco, morvela::shell::DataModule2->IBDatabase_VOXA);
     // Stock after a sale and the back-office database (when connected) for the completion.

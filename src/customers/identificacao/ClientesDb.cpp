@@ -110,14 +110,7 @@ std::optional<std::string> NomeDeQuemTemDocumento(db::Database& banco, ColunaCli
 // The master-data load writes the back office's codes without moving the generator, so a code
 // already taken moves it past the highest code first.
 int ProximoCodigoCliente(db::Database& banco) {
-  std::int64_t codigo = db::GenId(banco, "GEN_CODCLI", 1);
-  db::Query q(banco);
-  q.SQL.Add("select max(CODIGO) as ULTIMO from CLIENTES");
-  q.Open();
-  const db::Field ultimo = q.FieldByName("ULTIMO");
-  if (!ultimo.IsNull() && codigo <= ultimo.AsInt64())
-    codigo = db::GenId(banco, "GEN_CODCLI", ultimo.AsInt64() - codigo + 1);
-  return static_cast<int>(codigo);
+  return static_cast<int>(db::NextFreeKey(banco, "GEN_CODCLI", "CLIENTES", "CODIGO"));
 }
 
 int InsereCliente(db::Database& banco, const NovoCliente& novo, db::Date hoje) {

@@ -28,6 +28,16 @@ std::int64_t GenId(Database& db, std::string_view name, std::int64_t step) {
   return q.FieldByName("CODIGO").AsInt64();
 }
 
+std::int64_t NextFreeKey(Database& db, std::string_view generator, std::string_view table, std::string_view column) {
+  std::int64_t chave = GenId(db, generator, 1);
+  Query q(db);
+  q.SQL.Add("SELECT MAX(" + CheckedIdentifier(column) + ") AS ULTIMO FROM " + CheckedIdentifier(table));
+  q.Open();
+  const Field ultimo = q.FieldByName("ULTIMO");
+  if (!ultimo.IsNull() && chave <= ultimo.AsInt64()) chave = GenId(db, generator, ultimo.AsInt64() - chave + 1);
+  return chave;
+}
+
 bool GeneratorExists(Database& db, std::string_view name) {
   const std::string id = CheckedIdentifier(name);
   Query q(db);

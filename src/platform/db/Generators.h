@@ -21,6 +21,11 @@ std::string CheckedIdentifier(std::string_view name);
 // transactions anyway).
 std::int64_t GenId(Database& db, std::string_view name, std::int64_t step);
 
+// The key of a new row: GEN_ID(generator, 1), moved past the highest `column` of `table` first when rows were
+// written with keys of their own (a load that copies another system's codes leaves the generator behind).
+// Table and column are checked like a generator's name.
+std::int64_t NextFreeKey(Database& db, std::string_view generator, std::string_view table, std::string_view column);
+
 bool GeneratorExists(Database& db, std::string_view name);
 // CREATE SEQUENCE name; then commit-retaining.
 void CreateGenerator(Database& db, std::string_view name);
