@@ -10,6 +10,7 @@
 #include "app/LigacaoPainel.h"
 #include "app/LigacaoPrazo.h"
 #include "app/LigacaoReceber.h"
+#include "app/LigacaoRegistros.h"
 #include "app/LigacaoReimpressao.h"
 #include "app/LigacaoTEF.h"
 #include "app/LigacaoTabelas.h"
@@ -113,6 +114,8 @@ void LigaPrograma(shell::OpcoesPrograma& opcoes, std::shared_ptr<LigacaoEmissao>
     };
     // The fiscal menu's NFC-e search and cancellation ([F9]) and the accountant's XML archive.
     morvela::app::LigaCancelamentoEArquivo(*form, banco, emissao, retaguarda, estoque);
+    // The settings panel's "Tabela Espécie" and RXSB_Natope: the payment kinds and operation natures registers.
+    morvela::app::LigaRegistros(banco);
     return form;
   };
 }

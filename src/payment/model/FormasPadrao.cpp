@@ -7,13 +7,7 @@ namespace morvela::payment {
 
 namespace {
 
-struct Fixa {
-  int codigo;
-  const char* especie;
-  const char* formaXml;  // null: the same as the name
-};
-
-constexpr Fixa kFixas[] = {
+constexpr FormaFixa kFixas[] = {
     {1, "Dinheiro", nullptr},
     {2, "Cheque", nullptr},
     {3, "Cartão Crédito", nullptr},
@@ -35,6 +29,12 @@ constexpr Fixa kFixas[] = {
 
 }  // namespace
 
+std::string FormaFixa::TPag() const {
+  return {static_cast<char>('0' + codigo / 10), static_cast<char>('0' + codigo % 10)};
+}
+
+std::span<const FormaFixa> FormasFixas() noexcept { return kFixas; }
+
 bool GaranteFormasPagamento(db::Database& banco) {
   return db::RunInUnitOfWork(banco, [&] { return InsereFormasPadraoSeVazia(banco); });
 }
@@ -54,15 +54,11 @@ void InsereFormasPadrao(db::Database& banco) {
   db::Query q(banco);
   q.SQL.Add("insert into ESPECIE (CODIGO, ESPECIE, FORMA_XML, CODIGO_TPAG_XML, ATIVA)");
   q.SQL.Add("values (:CODIGO, :ESPECIE, :FORMA_XML, :TPAG, 'S')");
-  for (const Fixa& f : kFixas) {
-    char tpag[4];
-    tpag[0] = static_cast<char>('0' + f.codigo / 10);
-    tpag[1] = static_cast<char>('0' + f.codigo % 10);
-    tpag[2] = '\0';
+  for (const FormaFixa& f : kFixas) {
     q.ParamByName("CODIGO").AsInteger(f.codigo);
     q.ParamByName("ESPECIE").AsString(f.especie);
-    q.ParamByName("FORMA_XML").AsString(f.formaXml ? f.formaXml : f.especie);
-    q.ParamByName("TPAG").AsString(tpag);
+    q.ParamByName("FORMA_XML").AsString(f.FormaXml());
+    q.ParamByName("TPAG").AsString(f.TPag());
     q.ExecSQL();
   }
 }

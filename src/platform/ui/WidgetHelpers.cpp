@@ -1,8 +1,11 @@
 #include "platform/ui/WidgetHelpers.h"
 
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStringList>
+#include <QTableWidget>
 
 namespace morvela::ui {
 
@@ -16,6 +19,18 @@ QPushButton* newButton(QWidget* pai, const char* nome, const QString& texto) {
   auto* b = new QPushButton(texto, pai);
   b->setObjectName(nome);
   return b;
+}
+
+QTableWidget* newRowGrid(QWidget* pai, const char* nome, const QStringList& titulos) {
+  auto* g = new QTableWidget(0, static_cast<int>(titulos.size()), pai);
+  g->setObjectName(nome);
+  g->setHorizontalHeaderLabels(titulos);
+  g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  g->setSelectionBehavior(QAbstractItemView::SelectRows);
+  g->setSelectionMode(QAbstractItemView::SingleSelection);
+  g->verticalHeader()->setVisible(false);
+  g->horizontalHeader()->setStretchLastSection(true);
+  return g;
 }
 
 QPushButton* newFKeyButton(QWidget* pai, const char* nome, const QString& texto) {

@@ -3,11 +3,13 @@
 // test and the key handlers find it.
 
 #include <QString>
+#include <QStringList>
 #include <string>
 
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QTableWidget;
 class QWidget;
 
 namespace morvela::ui {
@@ -21,6 +23,9 @@ QPushButton* newButton(QWidget* pai, const char* nome, const QString& texto);
 // A function-key button: clicked with the mouse or reached through its key, it never takes the
 // focus away from the field being typed into.
 QPushButton* newFKeyButton(QWidget* pai, const char* nome, const QString& texto);
+
+// A grid named `nome` with the column titles `titulos`, read only, that selects one whole row.
+QTableWidget* newRowGrid(QWidget* pai, const char* nome, const QStringList& titulos);
 
 // A label named `nome` showing `texto`.
 QLabel* newLabel(QWidget* pai, const char* nome, const QString& texto = {});
