@@ -25,6 +25,9 @@ VOXA=$HOME_DIR/VOXA.FDB
 Servidor_VOXA=
 SENHA_BANCO=
 DATA_REFORMA=01/10/2025
+[SERVICO]
+; The demo's service password (the company form); the program stores it protected on first use.
+SENHA_SERVICO=SERVICO
 INI
 
 cat > "$work/PDV.ini" <<'INI'
