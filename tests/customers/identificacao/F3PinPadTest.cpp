@@ -70,8 +70,6 @@ class F3PinPad : public ::testing::Test {
   RoteiroF3 roteiro;
 };
 
-}  // namespace
-
 TEST_F(F3PinPad, TheCpfTypedOnThePinPadGoesToTheSale) {
   roteiro.digitos = "52998224725";
   form.Ganchos.IdentificaCliente();
@@ -123,3 +121,5 @@ TEST_F(F3PinPad, WithoutTheSwitchesThePinPadIsNotAsked) {
   EXPECT_EQ(roteiro.criados, 0);
   EXPECT_TRUE(script.scriptUsed());
 }
+
+}  // namespace

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <ctime>
 #include <functional>
 #include <stdexcept>
 
@@ -43,13 +44,24 @@ db::ConnectionParams ParamsFor(const std::filesystem::path& file) {
   return p;
 }
 
+// Today's local date as yyyymmdd: the demo content is dated "today" (today's quotes, titles due today).
+std::string Hoje() {
+  const std::time_t agora = std::time(nullptr);
+  std::tm local{};
+  ::localtime_r(&agora, &local);
+  char texto[16];
+  std::strftime(texto, sizeof texto, "%Y%m%d", &local);
+  return texto;
+}
+
 // The template `key`, built once by whichever test process gets there first
 // (the others wait on the lock file). Its file name carries the key of the
-// builders' content, so an edited schema or demo is never tested on a stale copy.
+// builders' content, so an edited schema or demo is never tested on a stale copy,
+// and the day it was built, so dated demo rows are never yesterday's.
 std::filesystem::path Template(const std::string& key, const std::function<void(db::Database&)>& build) {
   const auto dir = TempBase() / ("morvela-test-templates-" + std::to_string(getuid()));
   std::filesystem::create_directories(dir);
-  const auto file = dir / (key + "-" + kTemplateInputsKey + ".fdb");
+  const auto file = dir / (key + "-" + kTemplateInputsKey + "-" + Hoje() + ".fdb");
   const int lock = ::open((dir / "lock").c_str(), O_CREAT | O_RDWR, 0600);
   if (lock < 0) throw std::runtime_error("cannot open template lock");
   ::flock(lock, LOCK_EX);

@@ -94,8 +94,6 @@ class ComandaConclusao : public ::testing::Test {
   std::unique_ptr<dbtest::TestDatabase> t_;
 };
 
-}  // namespace
-
 TEST_F(ComandaConclusao, ChosenItemsArePaidThenTheRestClosesTheTable) {
   const std::string antes = Itens();
   EXPECT_EQ(antes, "1:2,000:16,00:N 2:3,000:15,00:N 3:1,000:20,00:S ");
@@ -138,3 +136,5 @@ TEST_F(ComandaConclusao, ATabPaidInSeveralSalesIsClosedByTheLastOne) {
   }
   EXPECT_EQ(Conta(db(), "MESA"), 0);
 }
+
+}  // namespace
