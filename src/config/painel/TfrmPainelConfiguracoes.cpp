@@ -278,11 +278,11 @@ void TfrmPainelConfiguracoes::abaMostrada(int indice) {
 
 bool TfrmPainelConfiguracoes::eventFilter(QObject* watched, QEvent* event) {
   if (watched == PnPDK) {
-    // The panel is moved with the left mouse button held down on it.
-    auto* m = static_cast<QMouseEvent*>(event);
+    // The panel is moved with the left mouse button held down on it; only mouse events are read as such.
+    const auto mouse = [event] { return static_cast<QMouseEvent*>(event); };
     switch (event->type()) {
       case QEvent::MouseButtonPress:
-        if (m->button() == Qt::LeftButton) {
+        if (auto* m = mouse(); m->button() == Qt::LeftButton) {
           isDragging = true;
           MouseX = m->globalPosition().toPoint().x();
           MouseY = m->globalPosition().toPoint().y();
@@ -290,7 +290,7 @@ bool TfrmPainelConfiguracoes::eventFilter(QObject* watched, QEvent* event) {
         return false;
       case QEvent::MouseMove:
         if (isDragging) {
-          const QPoint agora = m->globalPosition().toPoint();
+          const QPoint agora = mouse()->globalPosition().toPoint();
           PnPDK->move(PnPDK->x() + agora.x() - MouseX, PnPDK->y() + agora.y() - MouseY);
           MouseX = agora.x();
           MouseY = agora.y();
