@@ -31,10 +31,25 @@ EstadoStatusServico Modo_on_offline(bool internet, const std::function<int()>& s
   return r;
 }
 
+namespace {
+
+// A transport failure reads "Erro Interno: <code>\r\nErro HTTP: <code>\r\nURL: <url>\r\n<detail>...": the
+// detail carries the time the attempt took ("after 1 ms"), so one outage is told by its codes and address.
+std::string IdentidadeDaFalha(const std::string& mensagem) {
+  if (mensagem.find("Erro Interno: ") == std::string::npos) return mensagem;
+  const std::size_t url = mensagem.find("\nURL: ");
+  if (url == std::string::npos) return mensagem;
+  return mensagem.substr(0, mensagem.find('\n', url + 1));
+}
+
+}  // namespace
+
 bool AvisoStatusServico::Mostra(const EstadoStatusServico& estado) {
   if (estado.online) mostrada_.reset();
-  if (!estado.mensagem || estado.mensagem == mostrada_) return false;
-  mostrada_ = estado.mensagem;
+  if (!estado.mensagem) return false;
+  const std::string falha = IdentidadeDaFalha(*estado.mensagem);
+  if (falha == mostrada_) return false;
+  mostrada_ = falha;
   return true;
 }
 

@@ -113,6 +113,12 @@ TEST(StartupStatus, AFailureIsShownOnceWhileItLasts) {
       {"the same failure again: still the same outage", falha("Erro Interno: 28"), false},
       {"back online", online, false},
       {"down again", falha("Erro Interno: 28"), true},
+      {"refused", falha("Erro Interno: 7\r\nErro HTTP: 0\r\nURL: https://h/ws\r\nFailed to connect after 1 ms\r\n"),
+       true},
+      {"refused again, another duration",
+       falha("Erro Interno: 7\r\nErro HTTP: 0\r\nURL: https://h/ws\r\nFailed to connect after 0 ms\r\n"), false},
+      {"refused at another address",
+       falha("Erro Interno: 7\r\nErro HTTP: 0\r\nURL: https://g/ws\r\nFailed to connect after 0 ms\r\n"), true},
   };
   AvisoStatusServico aviso;
   for (const Passo& p : passos) {
