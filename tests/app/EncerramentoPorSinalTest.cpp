@@ -98,6 +98,19 @@ class EncerramentoPorSinal : public ::testing::Test {
   }
   ~EncerramentoPorSinal() override { ui::resetTermination(); }
 
+  // Whether process `pid` is attached to the database: on the embedded engine it holds the file
+  // itself; through a server the server holds the file and lists the process among its attachments.
+  bool Ligado(pid_t pid) {
+    if (!dbtest::TestDatabase::ThroughServer()) return TemAberto(pid, params.location);
+    db::Database banco;
+    banco.Connect(params);
+    db::Query q(banco);
+    q.SQL.Add("select count(*) from MON$ATTACHMENTS where MON$REMOTE_PID = :P");
+    q.ParamByName("P").AsInteger(static_cast<int>(pid));
+    q.Open();
+    return q.Fields(0).AsInteger() > 0;
+  }
+
   // The state of order `numero`: "STATUS:open marks:journal lines".
   std::string Pedido(int numero) {
     db::Database banco;
@@ -249,9 +262,9 @@ TEST_F(EncerramentoPorSinal, TheProgramBinaryInItsLoginWindowExitsAndLetsTheData
   envp.push_back(nullptr);
   pid_t pid = 0;
   ASSERT_EQ(posix_spawn(&pid, programa.c_str(), nullptr, nullptr, argv, envp.data()), 0);
-  // Up once it holds the database file (its login window follows at once).
+  // Up once it holds the database (its login window follows at once).
   const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (!TemAberto(pid, params.location) && std::chrono::steady_clock::now() < limite) {
+  while (!Ligado(pid) && std::chrono::steady_clock::now() < limite) {
     int estado = 0;
     ASSERT_NE(waitpid(pid, &estado, WNOHANG), pid) << "the program ended by itself, status " << estado;
     QThread::msleep(20);
