@@ -5,6 +5,7 @@
 #include "cash/LigacaoMenuFiscal.h"
 #include "config/ConfigFeedback.h"
 #include "config/ConfigIniFile.h"
+#include "config/GravacaoConjunta.h"
 #include "config/PdvIniFile.h"
 #include "config/painel/TfrmPainelConfiguracoes.h"
 #include "nfce/NumeracaoNFCe.h"
@@ -12,6 +13,29 @@
 #include "platform/ui/QtText.h"
 
 namespace morvela::app {
+
+void ConcluiGravacaoInterrompida(db::Database& banco) {
+  const auto retorno = sale::TfrmPDV::RetornoConfiguracoes();
+  try {
+    switch (config::ConcluiGravacaoPendente(banco, config::CaminhoConfigIni().parent_path())) {
+      case config::DesfechoPendente::Concluida:
+        retorno->Log("Gravação de configurações interrompida: concluída ao iniciar (tabelas, Config.ini e PDV.ini)");
+        break;
+      case config::DesfechoPendente::Descartada:
+        retorno->Log("Gravação de configurações interrompida antes de gravar o banco de dados: descartada ao iniciar");
+        break;
+      case config::DesfechoPendente::Nenhuma: break;
+    }
+  } catch (const std::exception& e) {
+    const std::string texto =
+        std::string(
+            "Erro PDV 23020 - Início - Falha ao concluir uma gravação de configurações interrompida; ela "
+            "será tentada de novo no próximo início. Falha: ") +
+        e.what();
+    retorno->Mensagem(texto);
+    retorno->Log(texto);
+  }
+}
 
 void LigaPainel(sale::TfrmPDV& form, db::Database& banco) {
   cash::GanchosDoMenuFiscal().Configuracoes = [&form, &banco](const cash::PreparacaoConfiguracoes& p) {

@@ -9,4 +9,8 @@ namespace morvela::app {
 
 void LigaPainel(sale::TfrmPDV& form, db::Database& banco);
 
+// Start-up, before the sale form reads any setting: a save of the settings panel or of the company form
+// that a crash cut short is finished, or dropped when its database part never committed.
+void ConcluiGravacaoInterrompida(db::Database& banco);
+
 }  // namespace morvela::app

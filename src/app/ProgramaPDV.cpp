@@ -39,6 +39,8 @@ void LigaPrograma(shell::OpcoesPrograma& opcoes, std::shared_ptr<LigacaoEmissao>
   };
   opcoes.criaFormularioVenda = [&emissao] {
     auto& banco = morvela::shell::DataModule2->IBDatabase1;
+    // A settings save cut short by a crash is settled before anything reads the settings.
+    morvela::app::ConcluiGravacaoInterrompida(banco);
     auto form = std::make_unique<morvela::sale::TfrmPDV>(banco);
     // The drawer, the order receipt, the ticket number and the kitchen note behind the form's hooks.
     auto impressos = morvela::sale::printouts::LigaImpressos(*form, banco);

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "config/IniValues.h"
+#include "platform/files/AtomicFile.h"
 #include "platform/files/BaseFolder.h"
 #include "platform/files/WindowsPath.h"
 #include "platform/ini/IniFile.h"
@@ -241,10 +242,9 @@ void leitura_Arquivo_Config(ConfigIniSettings& s, std::string& edtLogoMarca, Con
   }
 }
 
-bool Gravar_Arquivo_Config(ConfigIniSettings& s, ConfigIniView& view, ConfigFeedback& fb,
-                           const std::filesystem::path& arquivo) {
-  std::vector<std::string> naoGravados;
-  try {
+std::string TextoArquivoConfig(ConfigIniSettings& s, ConfigIniView& view, ConfigFeedback& fb,
+                               std::vector<std::string>& naoGravados, const std::filesystem::path& arquivo) {
+  {
     ini::TIniFile ini(arquivo, ini::IniOptions{false, nullptr});
     auto bit = [](bool b) { return b ? "1" : "0"; };
 
@@ -309,7 +309,27 @@ bool Gravar_Arquivo_Config(ConfigIniSettings& s, ConfigIniView& view, ConfigFeed
     }
     ini.WriteInteger("GradeItens", "LeftImagem", g.Image3Left);
     ini.WriteInteger("GradeItens", "TopImagem", g.Image3Top);
-    ini.UpdateFile();
+    return ini.ToText();
+  }
+}
+
+bool AvisaNaoGravados(const std::vector<std::string>& naoGravados, ConfigFeedback& fb) {
+  if (naoGravados.empty()) return true;
+  std::string lista;
+  for (const auto& n : naoGravados) lista += (lista.empty() ? "" : ", ") + n;
+  const std::string msg =
+      "Erro PDV 2807 - Config.ini gravado, exceto os valores que não são números inteiros: " + lista +
+      ". Esses valores ficaram como estavam no arquivo.";
+  fb.Mensagem(msg);
+  fb.Log(msg + " - Procedure Gravar_Arquivo_Config");
+  return false;
+}
+
+bool Gravar_Arquivo_Config(ConfigIniSettings& s, ConfigIniView& view, ConfigFeedback& fb,
+                           const std::filesystem::path& arquivo) {
+  std::vector<std::string> naoGravados;
+  try {
+    files::WriteFileAtomically(arquivo, TextoArquivoConfig(s, view, fb, naoGravados, arquivo));
   } catch (const std::exception& e) {
     const std::string msg =
         "Erro PDV 2806 - Falha ao gravar o arquivo Config.ini; nada foi gravado. Falha: " + std::string(e.what());
@@ -317,17 +337,7 @@ bool Gravar_Arquivo_Config(ConfigIniSettings& s, ConfigIniView& view, ConfigFeed
     fb.Log(msg + " - Procedure Gravar_Arquivo_Config");
     return false;
   }
-  if (!naoGravados.empty()) {
-    std::string lista;
-    for (const auto& n : naoGravados) lista += (lista.empty() ? "" : ", ") + n;
-    const std::string msg =
-        "Erro PDV 2807 - Config.ini gravado, exceto os valores que não são números inteiros: " + lista +
-        ". Esses valores ficaram como estavam no arquivo.";
-    fb.Mensagem(msg);
-    fb.Log(msg + " - Procedure Gravar_Arquivo_Config");
-    return false;
-  }
-  return true;
+  return AvisaNaoGravados(naoGravados, fb);
 }
 
 }  // namespace morvela::config

@@ -51,5 +51,12 @@ void leitura_Arquivo_Config(ConfigIniSettings& s, std::string& edtLogoMarca, Con
 // Returns false when something was not saved.
 bool Gravar_Arquivo_Config(ConfigIniSettings& s, ConfigIniView& view, ConfigFeedback& feedback,
                            const std::filesystem::path& arquivo = CaminhoConfigIni());
+// The same save's new contents of the file, without writing it; the grid values that are not whole numbers
+// (kept as the file has them) are added to `naoGravados`. Throws ini::IniError when the file cannot be read.
+std::string TextoArquivoConfig(ConfigIniSettings& s, ConfigIniView& view, ConfigFeedback& feedback,
+                               std::vector<std::string>& naoGravados,
+                               const std::filesystem::path& arquivo = CaminhoConfigIni());
+// Names the values of `naoGravados` to the operator (message 2807); true when there is none.
+bool AvisaNaoGravados(const std::vector<std::string>& naoGravados, ConfigFeedback& feedback);
 
 }  // namespace morvela::config

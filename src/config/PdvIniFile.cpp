@@ -6,6 +6,7 @@
 
 #include "config/HexText.h"
 #include "config/IniValues.h"
+#include "platform/files/AtomicFile.h"
 #include "platform/files/BaseFolder.h"
 #include "platform/files/WindowsPath.h"
 #include "platform/ini/IniFile.h"
@@ -359,8 +360,8 @@ void Leitura_Arquivo_PDV(PdvIniSettings& s, TConfiguracoesNFe& c, PdvIniView& vi
   }
 }
 
-bool GravarArquivoPDV(PdvIniSettings& s, ConfigFeedback& fb, const std::filesystem::path& arquivo) {
-  try {
+std::string TextoArquivoPDV(PdvIniSettings& s, const std::filesystem::path& arquivo) {
+  {
     ini::TIniFile ini(arquivo, ini::IniOptions{false, nullptr});
     auto i = [](int v) { return static_cast<std::int64_t>(v); };
 
@@ -455,7 +456,13 @@ bool GravarArquivoPDV(PdvIniSettings& s, ConfigFeedback& fb, const std::filesyst
 
     ini.WriteInteger("DANFE", "Tipo", i(s.rgTipoDanfe));
     ini.WriteString("DANFE", "LogoMarca", s.edtLogoMarca);
-    ini.UpdateFile();
+    return ini.ToText();
+  }
+}
+
+bool GravarArquivoPDV(PdvIniSettings& s, ConfigFeedback& fb, const std::filesystem::path& arquivo) {
+  try {
+    files::WriteFileAtomically(arquivo, TextoArquivoPDV(s, arquivo));
   } catch (const std::exception& e) {
     const std::string msg =
         "Erro PDV 2809 - Falha ao gravar o arquivo PDV.ini; nada foi gravado. Falha: " + std::string(e.what());

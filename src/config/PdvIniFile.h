@@ -45,6 +45,9 @@ void Leitura_Arquivo_PDV(PdvIniSettings& s, fiscal::TConfiguracoesNFe& configura
 // could not be written.
 bool GravarArquivoPDV(PdvIniSettings& s, ConfigFeedback& feedback,
                       const std::filesystem::path& arquivo = CaminhoPdvIni());
+// The same save's new contents of the file, without writing it (a joint save writes it with the table row).
+// Throws ini::IniError when the file exists but cannot be read.
+std::string TextoArquivoPDV(PdvIniSettings& s, const std::filesystem::path& arquivo = CaminhoPdvIni());
 
 // TfrmPDV.RetornaSerieNFCE: [Emitente] CODIGO, "1" when missing or empty.
 std::string RetornaSerieNFCE(const std::filesystem::path& arquivo = CaminhoPdvIni());

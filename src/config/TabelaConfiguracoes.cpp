@@ -177,7 +177,7 @@ void Leitura_Tabela_Configuracoes(db::Query& q, ConfiguracoesSettings& s, fiscal
 }
 
 bool GravarTabelaConfiguracoes(db::Database& db, ConfiguracoesSettings& s, PdvIniSettings& pdv, ConfigFeedback& fb,
-                               db::Query* IBCONFIGURACOES) {
+                               db::Query* IBCONFIGURACOES, const std::function<void()>& antesDeConfirmar) {
   if (Aparado(pdv.EdtSerie_Cupom).empty()) pdv.EdtSerie_Cupom = "001";
   if (Aparado(pdv.EdtSerie_NFe).empty()) pdv.EdtSerie_NFe = "001";
 
@@ -272,6 +272,7 @@ bool GravarTabelaConfiguracoes(db::Database& db, ConfiguracoesSettings& s, PdvIn
     db::RunInUnitOfWork(db, [&] {
       q.ExecSQL();
       linhas = q.RowsAffected();
+      if (linhas > 0 && antesDeConfirmar) antesDeConfirmar();
     });
     if (linhas == 0) {
       const std::string msg =

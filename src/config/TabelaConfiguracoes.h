@@ -25,9 +25,12 @@ void Leitura_Tabela_Configuracoes(db::Query& IBCONFIGURACOES, ConfiguracoesSetti
 // The table half of GravarConfiguracao, together with INDEX_PESQPDV and TIPO_PESQUISA that the panel's save
 // writes first: every column in one UPDATE and one commit. Values that cannot be stored are named to the
 // operator and nothing is written. Empty series edits become "001" first. On success IBCONFIGURACOES (when
-// given) is reopened so its readers see the new row. Returns true when the row was saved.
+// given) is reopened so its readers see the new row. `antesDeConfirmar` runs inside the unit of work once the
+// row is updated, before the commit (what it throws rolls the row back and reaches the caller). Returns true
+// when the row was saved.
 bool GravarTabelaConfiguracoes(db::Database& db, ConfiguracoesSettings& s, PdvIniSettings& pdv,
-                               ConfigFeedback& feedback, db::Query* IBCONFIGURACOES = nullptr);
+                               ConfigFeedback& feedback, db::Query* IBCONFIGURACOES = nullptr,
+                               const std::function<void()>& antesDeConfirmar = {});
 
 // seTimeOut's range: values outside 1000..999999 are brought inside.
 int AjustarTimeOut(long long ms);

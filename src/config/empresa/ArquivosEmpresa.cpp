@@ -55,9 +55,11 @@ GravacaoArquivosEmpresa::~GravacaoArquivosEmpresa() = default;
 
 const std::filesystem::path& GravacaoArquivosEmpresa::ArquivoConfig() const { return config_->FileName(); }
 const std::filesystem::path& GravacaoArquivosEmpresa::ArquivoPdv() const { return pdv_->FileName(); }
+std::string GravacaoArquivosEmpresa::TextoConfig() const { return config_->ToText(); }
+std::string GravacaoArquivosEmpresa::TextoPdv() const { return pdv_->ToText(); }
 
-void GravacaoArquivosEmpresa::SalvaConfig(bool usaVoxa, const std::string& bancoVoxa, const std::string& servidorVoxa,
-                                          bool usaCardapio) {
+void GravacaoArquivosEmpresa::EscreveConfig(bool usaVoxa, const std::string& bancoVoxa, const std::string& servidorVoxa,
+                                            bool usaCardapio) {
   ini::TIniFile& ini = *config_;
   if (usaVoxa) {
     std::string banco = bancoVoxa;
@@ -71,16 +73,14 @@ void GravacaoArquivosEmpresa::SalvaConfig(bool usaVoxa, const std::string& banco
     ini.WriteString("BANCOS", "SERVIDOR_VOXA", " ");
   }
   ini.WriteBool("BANCOS", "USA_CARDAPIO", usaCardapio);
-  ini.UpdateFile();
 }
 
-void GravacaoArquivosEmpresa::SalvaPdv(const std::string& contaVista, const std::string& contaPrazo,
-                                       const DadosEmitente& e) {
+void GravacaoArquivosEmpresa::EscrevePdv(const std::string& contaVista, const std::string& contaPrazo,
+                                         const DadosEmitente& e) {
   ini::TIniFile& ini = *pdv_;
   ini.WriteString("Geral", "CodCtaVoxaAV", contaVista);
   ini.WriteString("Geral", "CodCtaVoxaAP", contaPrazo);
   for (const ChaveEmitente& k : ChavesEmitente()) ini.WriteString("Emitente", k.chave, e.*k.campo);
-  ini.UpdateFile();
 }
 
 }  // namespace morvela::config::empresa

@@ -1,8 +1,9 @@
 #pragma once
 // The keys of Config.ini and PDV.ini that the company form reads and writes: the back-office database and
 // server, the back office's revenue accounts, and the emitter this terminal issues for ([Emitente]).
-// The writing is prepared in memory first (the files are read, nothing is saved) so that a file that cannot
-// be read stops the save before the database is touched; each file is then saved atomically on its own.
+// The writing is done in memory (the files are read, nothing is saved) so that a file that cannot be read
+// stops the save before the database is touched; the new contents are then saved with the database rows as
+// one joint save (config/GravacaoConjunta).
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -51,10 +52,13 @@ class GravacaoArquivosEmpresa {
   ~GravacaoArquivosEmpresa();
 
   // Config.ini [BANCOS]: with the back office on USA_VOXA=1, VOXA (double quotes removed) and SERVIDOR_VOXA;
-  // off: USA_VOXA=0 and one blank for both. Then USA_CARDAPIO=1/0. Saved at once (atomically).
-  void SalvaConfig(bool usaVoxa, const std::string& bancoVoxa, const std::string& servidorVoxa, bool usaCardapio);
-  // PDV.ini [Geral] CodCtaVoxaAV, CodCtaVoxaAP and the [Emitente] keys. Saved at once (atomically).
-  void SalvaPdv(const std::string& contaVista, const std::string& contaPrazo, const DadosEmitente& e);
+  // off: USA_VOXA=0 and one blank for both. Then USA_CARDAPIO=1/0. In memory: TextoConfig() has the result.
+  void EscreveConfig(bool usaVoxa, const std::string& bancoVoxa, const std::string& servidorVoxa, bool usaCardapio);
+  // PDV.ini [Geral] CodCtaVoxaAV, CodCtaVoxaAP and the [Emitente] keys. In memory: TextoPdv() has the result.
+  void EscrevePdv(const std::string& contaVista, const std::string& contaPrazo, const DadosEmitente& e);
+  // The files' whole new contents.
+  std::string TextoConfig() const;
+  std::string TextoPdv() const;
 
   const std::filesystem::path& ArquivoConfig() const;
   const std::filesystem::path& ArquivoPdv() const;

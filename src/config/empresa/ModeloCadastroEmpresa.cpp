@@ -2,10 +2,12 @@
 
 #include <memory>
 
+#include "config/GravacaoConjunta.h"
 #include "config/IniValues.h"
 #include "config/NfceSequence.h"
 #include "config/empresa/ComumDb.h"
 #include "platform/db/UnitOfWork.h"
+#include "platform/files/AtomicFile.h"
 #include "platform/types/DocumentNumbers.h"
 
 namespace morvela::config::empresa {
@@ -178,6 +180,15 @@ RespostaEmpresa ModeloCadastroEmpresa::Grava() {
   if (!Pode(AcaoRegistro::Gravar)) return {false, {}, CampoEmpresa::Nenhum};
   if (RespostaEmpresa r = confere(); !r.aceito) return r;
 
+  const std::filesystem::path pasta = arquivos_.configIni.parent_path();
+  try {
+    ConcluiGravacaoPendente(banco_, pasta);
+  } catch (const std::exception& e) {
+    RepassaConexaoPerdida(e);
+    return recusa(CampoEmpresa::Nenhum, std::string("Erro PDV 23010 - Cadastro Empresa - Uma gravação anterior não "
+                                                    "pôde ser concluída; nada foi gravado: ") +
+                                            e.what());
+  }
   // Both files are read before anything is written: one that cannot be read stops the save here.
   std::unique_ptr<GravacaoArquivosEmpresa> arquivos;
   try {
@@ -189,12 +200,34 @@ RespostaEmpresa ModeloCadastroEmpresa::Grava() {
                       e.what());
   }
 
-  // The company row and the switches stand or fall together.
+  // The company row, the switches, Config.ini and PDV.ini as one save: the files' new contents are prepared
+  // beside them inside the unit of work, which commits, and are then moved into place. A crash on the way
+  // leaves all of it or none of it for the next start.
+  GravacaoConjunta gravacao(pasta, AoPassar);
   int codigo = 0;
+  DadosEmitente emitente = valores_.emitente;
   try {
     db::UnitOfWork trabalho(banco_);
     codigo = GravaEmpresa(banco_, ficha_);
     GravaModulos(banco_, modulos_);
+    // The emitter's keys in PDV.ini follow its row as saved.
+    if (const auto e = ParseInteiro(emitente.CODIGO); e && *e == codigo) {
+      FichaEmpresa gravada = ficha_;
+      gravada.CODIGO = codigo;
+      emitente = EmitenteDe(gravada);
+    }
+    arquivos->EscreveConfig(modulos_.USA_VOXA, valores_.Banco_VOXA, valores_.Servidor_VOXA, modulos_.USA_CARDAPIO);
+    arquivos->EscrevePdv(valores_.CodCtaVoxaAV, valores_.CodCtaVoxaAP, emitente);
+    try {
+      gravacao.Prepara(arquivos_.configIni, arquivos->TextoConfig());
+      gravacao.Prepara(arquivos_.pdvIni, arquivos->TextoPdv());
+      gravacao.Registra(banco_, {LinhaGravada{LinhaGravada::Tabela::Empresa, codigo},
+                                 LinhaGravada{LinhaGravada::Tabela::Configuracoes, 0}});
+    } catch (const files::FileError& e) {
+      return recusa(CampoEmpresa::Nenhum, std::string("Erro PDV 23011 - Cadastro Empresa - Não foi possível preparar "
+                                                      "Config.ini ou PDV.ini; nada foi gravado: ") +
+                                              e.what());
+    }
     trabalho.Commit();
   } catch (const std::exception& e) {
     RepassaConexaoPerdida(e);
@@ -208,26 +241,16 @@ RespostaEmpresa ModeloCadastroEmpresa::Grava() {
   modulosLidos_ = modulos_;
   listaPrecoLida_ = listaPreco_;
   const std::string emitenteLido = valoresLidos_.emitente.CODIGO;
-  // The emitter's keys in PDV.ini follow its row as just saved.
-  if (const auto emitente = ParseInteiro(valores_.emitente.CODIGO); emitente && *emitente == codigo)
-    valores_.emitente = EmitenteDe(ficha_);
+  valores_.emitente = emitente;
   recarrega(codigo);
 
   try {
-    arquivos->SalvaConfig(modulos_.USA_VOXA, valores_.Banco_VOXA, valores_.Servidor_VOXA, modulos_.USA_CARDAPIO);
+    gravacao.Conclui();
   } catch (const std::exception& e) {
     return recusa(CampoEmpresa::Nenhum,
-                  std::string("Erro PDV 22605 - Cadastro Empresa - A empresa e os módulos foram gravados no banco de "
-                              "dados, mas Config.ini e PDV.ini ficaram como estavam: ") +
-                      e.what() + " Clique em Gravar novamente.");
-  }
-  try {
-    arquivos->SalvaPdv(valores_.CodCtaVoxaAV, valores_.CodCtaVoxaAP, valores_.emitente);
-  } catch (const std::exception& e) {
-    return recusa(CampoEmpresa::Nenhum,
-                  std::string("Erro PDV 22606 - Cadastro Empresa - A empresa, os módulos e o Config.ini foram "
-                              "gravados, mas o PDV.ini ficou como estava: ") +
-                      e.what() + " Clique em Gravar novamente.");
+                  std::string("Erro PDV 23012 - Cadastro Empresa - A empresa e os módulos foram gravados no banco de "
+                              "dados, mas Config.ini e PDV.ini não puderam ser substituídos: ") +
+                      e.what() + " A gravação será concluída ao iniciar o programa ou ao clicar em Gravar novamente.");
   }
   valoresLidos_ = valores_;
   estado_ = EstadoRegistro::Navegando;

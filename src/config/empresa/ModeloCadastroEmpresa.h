@@ -8,15 +8,17 @@
 //   m.Editar(); m.Ficha().FANTASIA = "..."; m.Modulos().USA_CARDAPIO = true;
 //   auto r = m.Grava();
 //
-// A save checks everything first and writes nothing when a check fails; the company row and the switches are
-// one unit of work; Config.ini and then PDV.ini are saved after the commit, each atomically. When a file
-// cannot be saved the database keeps what was committed, the message says which file was left as it was, and
-// the form stays in editing so that "Gravar" writes the same values again.
+// A save checks everything first and writes nothing when a check fails; the company row, the switches,
+// Config.ini and PDV.ini are one joint save (config/GravacaoConjunta): the files' new contents are prepared
+// beside them in the row's unit of work, which commits, and are then moved into place; a crash at any point
+// leaves the whole save or none of it for the next start. When a file cannot be prepared nothing is saved;
+// when one cannot be moved after the commit the next start (or the next "Gravar") finishes the move.
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "config/ConfigFeedback.h"
+#include "config/GravacaoConjunta.h"
 #include "config/empresa/ArquivosEmpresa.h"
 #include "config/empresa/EmpresaDb.h"
 #include "config/empresa/EstadoRegistro.h"
@@ -74,6 +76,9 @@ class ModeloCadastroEmpresa {
   // Deletes the current company (the form asked first). The terminal's emitter and a company with orders are
   // kept.
   RespostaEmpresa Exclui();
+
+  // Told each step of the save's joint write (crash tests stop there); empty in the program.
+  PassoGravacao AoPassar;
 
  private:
   void carrega();  // the current row into the record

@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "config/GravacaoConjunta.h"
 #include "config/GravarConfiguracao.h"
 #include "config/IniValues.h"
 #include "config/TabelaConfiguracoes.h"
@@ -113,29 +114,52 @@ bool PainelConfiguracoes::Gravar() {
   // 6-7. The touch panel at the geometry computed from the screen.
   AplicaPainelTouch();
 
-  // 8. The row (INDEX_PESQPDV and TIPO_PESQUISA first) and PDV.ini, then Config.ini, then its reading.
+  // 8. The row (INDEX_PESQPDV and TIPO_PESQUISA first), PDV.ini and Config.ini as one save: the files'
+  // new contents are prepared beside them, the row commits, then the files are moved into place. A crash
+  // on the way leaves all of it or none of it for the next start.
+  const std::filesystem::path pasta = arquivos_.configIni.parent_path();
   try {
-    if (!GravarConfiguracao(banco_, s_.tabela, pdv, fb_, &IBCONFIGURACOES_, arquivos_.pdvIni))
+    ConcluiGravacaoPendente(banco_, pasta);
+  } catch (const std::exception& e) {
+    return Falha(EtapaGravacao::TabelaEPdvIni,
+                 std::string("Erro PDV 23002 - Gravar Configuração - Uma gravação anterior não pôde ser concluída; "
+                             "nada foi gravado. Falha: ") +
+                     e.what());
+  }
+  GravacaoConjunta gravacao(pasta, AoPassar);
+  std::vector<std::string> naoGravados;
+  try {
+    gravacao.Prepara(arquivos_.configIni, TextoArquivoConfig(c, tela_, fb_, naoGravados, arquivos_.configIni));
+  } catch (const std::exception& e) {
+    return Falha(EtapaGravacao::TabelaEPdvIni,
+                 std::string("Erro PDV 23003 - Gravar Configuração - Falha ao preparar o arquivo Config.ini; nada "
+                             "foi gravado. Falha: ") +
+                     e.what());
+  }
+  try {
+    if (!GravarConfiguracao(banco_, s_.tabela, pdv, fb_, gravacao, &IBCONFIGURACOES_, arquivos_.pdvIni))
       return Falha(EtapaGravacao::TabelaEPdvIni,
                    "Erro PDV 22503 - Gravar Configuração - A gravação parou na tabela Configurações ou no PDV.ini "
-                   "(mensagem anterior). O Config.ini não foi gravado.");
+                   "(mensagem anterior). Nada foi gravado.");
   } catch (const std::exception& e) {
     return Falha(EtapaGravacao::TabelaEPdvIni,
                  std::string("Erro PDV 22504 - Gravar Configuração - Falha ao gravar a tabela Configurações e o "
-                             "PDV.ini; o Config.ini não foi gravado. Falha: ") +
+                             "PDV.ini; nada foi gravado. Falha: ") +
                      e.what());
   }
   try {
-    if (!Gravar_Arquivo_Config(c, tela_, fb_, arquivos_.configIni))
-      return Falha(EtapaGravacao::ConfigIni,
-                   "Erro PDV 22505 - Gravar Configuração - A tabela Configurações e o PDV.ini foram gravados; o "
-                   "Config.ini não foi gravado por inteiro (mensagem anterior).");
+    gravacao.Conclui();
   } catch (const std::exception& e) {
     return Falha(EtapaGravacao::ConfigIni,
-                 std::string("Erro PDV 22506 - Gravar Configuração - A tabela Configurações e o PDV.ini foram "
-                             "gravados; falha ao gravar o Config.ini: ") +
+                 std::string("Erro PDV 23004 - Gravar Configuração - A tabela Configurações foi gravada, mas o "
+                             "PDV.ini e o Config.ini não puderam ser substituídos; a gravação será concluída ao "
+                             "iniciar o programa ou na próxima gravação. Falha: ") +
                      e.what());
   }
+  if (!AvisaNaoGravados(naoGravados, fb_))
+    return Falha(EtapaGravacao::ConfigIni,
+                 "Erro PDV 22505 - Gravar Configuração - A tabela Configurações e o PDV.ini foram gravados; o "
+                 "Config.ini não foi gravado por inteiro (mensagem anterior).");
   try {
     LeConfigIni();
   } catch (const std::exception& e) {

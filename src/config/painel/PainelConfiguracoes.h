@@ -10,6 +10,7 @@
 
 #include "config/ConfigFeedback.h"
 #include "config/ConfigIniFile.h"
+#include "config/GravacaoConjunta.h"
 #include "config/PdvIniFile.h"
 #include "config/SaleFormSettings.h"
 #include "config/painel/GradeItens.h"
@@ -41,7 +42,8 @@ struct ArquivosPainel {
   std::filesystem::path pdvIni = CaminhoPdvIni();
 };
 
-// The steps of the save, for the report of a save that stopped.
+// The steps of the save, for the report of a save that stopped: TabelaEPdvIni, nothing was saved;
+// ConfigIni, the row and the files were saved but a file is still to be moved or a grid value was kept.
 enum class EtapaGravacao { Nenhuma, TabelaEPdvIni, ConfigIni, LeituraConfigIni, Modulos };
 
 class PainelConfiguracoes {
@@ -75,6 +77,9 @@ class PainelConfiguracoes {
   SaleFormSettings& Settings() { return s_; }
   bool CpfPinpadHabilitado() const { return cpfPinpadHabilitado_; }
   EtapaGravacao EtapaQueFalhou() const { return falhou_; }
+
+  // Told each step of the save's joint write (crash tests stop there); empty in the program.
+  PassoGravacao AoPassar;
 
   // The resolution to go back to, and the grid widths last computed.
   int OldWidth = 0, OldHeight = 0;

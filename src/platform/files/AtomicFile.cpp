@@ -77,4 +77,10 @@ void WriteFileAtomically(const std::filesystem::path& target, std::string_view c
   if (flush == Flush::ToDisk) FsyncFolder(folder);
 }
 
+void MoveFileAtomically(const std::filesystem::path& source, const std::filesystem::path& target) {
+  if (::rename(source.c_str(), target.c_str()) != 0) Fail("falha ao substituir por " + source.string(), target, errno);
+  std::filesystem::path folder = target.parent_path();
+  FsyncFolder(folder.empty() ? std::filesystem::path(".") : folder);
+}
+
 }  // namespace morvela::files

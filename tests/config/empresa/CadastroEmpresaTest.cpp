@@ -1,6 +1,6 @@
 // The company form's model on a real terminal database with its own Config.ini and PDV.ini: the company row,
 // the emitter chosen for the terminal, the module switches and the INI keys a save writes; the checks that
-// stop a save before anything is written; the files that cannot be saved after the database committed.
+// stop a save before anything is written, files that cannot be written among them.
 #include <gtest/gtest.h>
 
 #include "BancoDemoEmpresa.h"
@@ -312,47 +312,55 @@ TEST_F(EmpresaNoBanco, ExcluiOutraEmpresaMasNaoOEmitenteNemQuemTemVendas) {
   EXPECT_EQ(Coluna("TEMPRESA", "EMPRESA", "CODIGO = " + std::to_string(livre)), "<nenhuma>");
 }
 
-TEST_F(EmpresaNoBanco, PdvIniQueNaoSeGravaDeixaOBancoGravadoEGravarDeNovoNaoDuplica) {
-  // PDV.ini in a folder that is not there yet: it reads as empty, its save fails.
+TEST_F(EmpresaNoBanco, PdvIniQueNaoSePreparaNaoGravaNadaEGravarDeNovoGravaUmaVez) {
+  // PDV.ini in a folder that is not there yet: it reads as empty, its new contents cannot be written.
   const auto pastaPdv = pasta.Path() / "fiscal";
   arquivos.pdvIni = pastaPdv / "PDV.ini";
+  const std::string configAntes = pasta.Read("Config.ini");
   auto m = Modelo();
   m.Abre();
   const int antes = Empresas();
+  const std::string cardapio = Coluna("TBCONFIGURACOES", "USA_CARDAPIO");
   m.Novo();
   m.Ficha().EMPRESA = "FILIAL NOVA";
-  m.Modulos().USA_CARDAPIO = true;
+  m.Modulos().USA_CARDAPIO = cardapio != "S";
   RespostaEmpresa r = m.Grava();
   EXPECT_FALSE(r.aceito);
-  EXPECT_NE(r.mensagem.find("Erro PDV 22606"), std::string::npos) << r.mensagem;
-  EXPECT_EQ(m.Estado(), EstadoRegistro::Editando);
-  EXPECT_EQ(Empresas(), antes + 1);
-  EXPECT_EQ(Coluna("TBCONFIGURACOES", "USA_CARDAPIO"), "S");
-  EXPECT_EQ(Ini(arquivos.configIni, "BANCOS", "USA_CARDAPIO"), "1");
+  EXPECT_NE(r.mensagem.find("Erro PDV 23011"), std::string::npos) << r.mensagem;
+  EXPECT_NE(r.mensagem.find("nada foi gravado"), std::string::npos) << r.mensagem;
+  EXPECT_EQ(m.Estado(), EstadoRegistro::Inserindo);
+  EXPECT_EQ(Empresas(), antes);
+  EXPECT_EQ(Coluna("TBCONFIGURACOES", "USA_CARDAPIO"), cardapio);
+  EXPECT_EQ(pasta.Read("Config.ini"), configAntes);
   EXPECT_FALSE(std::filesystem::exists(arquivos.pdvIni));
+  EXPECT_FALSE(std::filesystem::exists(pasta.Path() / "Config.ini.novo"));
+  EXPECT_FALSE(std::filesystem::exists(pasta.Path() / "Gravacao.pendente"));
 
   std::filesystem::create_directories(pastaPdv);
   r = m.Grava();
   EXPECT_TRUE(r.aceito) << r.mensagem;
   EXPECT_EQ(Empresas(), antes + 1);
+  EXPECT_EQ(Coluna("TBCONFIGURACOES", "USA_CARDAPIO"), cardapio != "S" ? "S" : "N");
+  EXPECT_EQ(Ini(arquivos.configIni, "BANCOS", "USA_CARDAPIO"), cardapio != "S" ? "1" : "0");
   EXPECT_EQ(Ini(arquivos.pdvIni, "Emitente", "CODIGO"), "1");
 }
 
-TEST_F(EmpresaNoBanco, ConfigIniQueNaoSeGravaDeixaOsDoisArquivosComoEstavam) {
-  // A folder where Config.ini should be: it reads as empty, its save fails.
+TEST_F(EmpresaNoBanco, ConfigIniQueNaoSePodeSubstituirNaoGravaNada) {
+  // A folder where Config.ini should be: it reads as empty and cannot be replaced by a file.
   std::filesystem::remove(arquivos.configIni);
   std::filesystem::create_directories(arquivos.configIni);
   const std::string pdvAntes = pasta.Read("PDV.ini");
   auto m = Modelo();
   m.Abre();
   ASSERT_TRUE(m.Editar());
-  m.Modulos().USA_ORCAMENTOS = true;
+  const std::string orcamentos = Coluna("TBCONFIGURACOES", "USA_ORCAMENTOS");
+  m.Modulos().USA_ORCAMENTOS = orcamentos != "S";
   const RespostaEmpresa r = m.Grava();
   EXPECT_FALSE(r.aceito);
-  EXPECT_NE(r.mensagem.find("Erro PDV 22605"), std::string::npos) << r.mensagem;
-  EXPECT_NE(r.mensagem.find("Clique em Gravar novamente"), std::string::npos) << r.mensagem;
-  EXPECT_EQ(Coluna("TBCONFIGURACOES", "USA_ORCAMENTOS"), "S");
+  EXPECT_NE(r.mensagem.find("Erro PDV 23011"), std::string::npos) << r.mensagem;
+  EXPECT_EQ(Coluna("TBCONFIGURACOES", "USA_ORCAMENTOS"), orcamentos);
   EXPECT_EQ(pasta.Read("PDV.ini"), pdvAntes);
+  EXPECT_FALSE(std::filesystem::exists(pasta.Path() / "PDV.ini.novo"));
   EXPECT_EQ(m.Estado(), EstadoRegistro::Editando);
   ASSERT_FALSE(fb.logs.empty());
   EXPECT_EQ(fb.logs.back(), r.mensagem);
