@@ -131,6 +131,8 @@ struct Queda {
   bool novo;  // the save is whole in the stores after the restart; else none of it is
 };
 
+void PrintTo(const Queda& q, std::ostream* os) { *os << q.passo; }
+
 class GravacaoPainelInterrompida : public ::testing::TestWithParam<Queda> {};
 
 TEST_P(GravacaoPainelInterrompida, TodasAsLojasAntigasOuTodasNovas) {
