@@ -1,19 +1,25 @@
 // The whole program offscreen on the demo data: the fiscal menu's [F8] (with the supervisor's login, the
 // operator lacks the permission) opens the settings panel over the sale form; the terminal number is changed
 // and saved, the quotes switch changed in the row reaches the sale screen's button at the save, and after
-// "&Sair" the sale form uses the saved terminal number.
+// "&Sair" the sale form uses the saved terminal number. The program's start finishes a save that died after
+// its commit.
 #include "ShellTestDatabase.h"
 #include "tests/platform/ui/QtTestApplication.h"
 #include "tests/support/ProgramaDeTeste.h"
 
+#include "app/LigacaoEmissao.h"
 #include "app/LigacaoPainel.h"
+#include "app/ProgramaPDV.h"
 #include "cash/LigacaoMenuFiscal.h"
 #include "cash/TfrmMenuFiscal.h"
+#include "config/GravacaoConjunta.h"
 #include "config/painel/TfrmPainelConfiguracoes.h"
 #include "platform/db/Query.h"
+#include "platform/db/UnitOfWork.h"
 #include "platform/ui/ScriptedDialogs.h"
 #include "platform/ui/Termination.h"
 #include "sale/TfrmPDV.h"
+#include "shell/startup/Programa.h"
 
 #include <gtest/gtest.h>
 #include <QLineEdit>
@@ -103,5 +109,58 @@ TEST(ProgramaPainel, F8OpensThePanelAndTheSaleFormFollowsWhatWasSaved) {
   EXPECT_EQ(pdvDepois, "007");
   EXPECT_EQ(pdvNaVenda, "007");
   EXPECT_NE(home.readConfig().find("[PainelTouch]"), std::string::npos) << "Config.ini was saved";
+  ui::resetTermination();
+}
+
+// A save whose row committed before the program died, with PDV.ini's new contents still beside it: the
+// program's start moves it into place before the sale form reads PDV.ini.
+TEST(ProgramaPainel, TheStartFinishesASaveThatDiedAfterItsCommit) {
+  ui::resetTermination();
+  auto banco = std::make_unique<shelltest::ShellTestDatabase>(shelltest::ShellTestDatabase::Content::Demo);
+  shelltest::TempHome home;
+  home.writeConfig("[BANCOS]\r\n" + banco->configLines() + "[VIDEO]\r\nRESVID=0\r\n");
+  home.writeDemoPdvIni();
+  {
+    db::Database& b = banco->db();
+    config::GravacaoConjunta g(home.path(), [](const std::string& passo) {
+      if (passo == "confirmado") throw std::runtime_error("the program dies here");
+    });
+    g.Prepara(home.path() / "PDV.ini",
+              "[Certificado]\r\nNumSerie=0123456789ABCDEF\r\n[Geral]\r\nNumPDV=042\r\nSerieCupom=1\r\n"
+              "[Emitente]\r\nCODIGO=1\r\n[WebService]\r\nUF=RS\r\nAmbiente=1\r\n");
+    db::UnitOfWork w(b);
+    db::Query q(b);
+    q.SQL.Add("UPDATE TBCONFIGURACOES SET NSU = 'S'");
+    q.ExecSQL();
+    g.Registra(b, {config::LinhaGravada{config::LinhaGravada::Tabela::Configuracoes, 0}});
+    w.Commit();
+    EXPECT_THROW(g.Conclui(), std::runtime_error);
+  }
+  banco->db().Disconnect();
+  ASSERT_TRUE(std::filesystem::exists(home.path() / config::kNotaGravacao));
+
+  ui::ScriptedDialogs script;
+  ui::ScopedDialogs scope{script};
+  EntraComo(script, "CAIXA", "1234");
+  QString pdvNaVenda;
+  script.onModal([&](QDialog& f) {
+    auto& pdv = dynamic_cast<sale::TfrmPDV&>(f);
+    pdvNaVenda = pdv.EdPDV->text();
+    QTest::keyClick(pdv.EdtCodigo, Qt::Key_F1);
+    QTest::keyClick(pdv.EdtCodigo, Qt::Key_F9);
+  });
+  script.answerConfirm(true);  // close the register
+
+  QTemporaryDir locks;
+  shell::OpcoesPrograma o;
+  o.pastaBase = home.path();
+  o.pastaInstancia = locks.path();
+  std::shared_ptr<app::LigacaoEmissao> emissao;
+  app::LigaPrograma(o, emissao);
+  EXPECT_EQ(shell::ExecutaPrograma(o), 0);
+  EXPECT_TRUE(script.scriptUsed()) << script.messages().join("|").toStdString();
+  EXPECT_EQ(pdvNaVenda, "042");
+  EXPECT_FALSE(std::filesystem::exists(home.path() / config::kNotaGravacao));
+  EXPECT_FALSE(std::filesystem::exists(home.path() / "PDV.ini.novo"));
   ui::resetTermination();
 }
