@@ -175,6 +175,29 @@ TEST_F(PainelModelo, AConfigIniThatCannotBeSavedWhollyStopsBeforeItsReading) {
   EXPECT_EQ(s_.configIni.Destino, "/dados/pdv.fdb");
 }
 
+TEST_F(PainelModelo, AFileThatCannotBeMovedAfterTheCommitIsMovedByTheNextSave) {
+  s_.pdvIni.EdPDV = "012";
+  s_.configIni.FilenameEdit1 = "/dados/outro.fdb";
+  painel_->AoPassar = [](const std::string& passo) {
+    if (passo == "movido Config.ini") throw std::runtime_error("disco cheio");
+  };
+  EXPECT_FALSE(painel_->Gravar());
+  EXPECT_EQ(painel_->EtapaQueFalhou(), EtapaGravacao::ConfigIni);
+  EXPECT_TRUE(Mensagem("Erro PDV 23004")) << Mensagens();
+  EXPECT_TRUE(Mensagem("disco cheio")) << Mensagens();
+  EXPECT_TRUE(std::filesystem::exists(pasta_.Path() / "Gravacao.pendente"));
+  EXPECT_NE(pasta_.Read("Config.ini").find("PDV=/dados/outro.fdb"), std::string::npos);
+  EXPECT_EQ(pasta_.Read("PDV.ini").find("NumPDV=012"), std::string::npos) << "not moved yet";
+
+  // The next save first finishes the one left behind, then saves its own values.
+  painel_->AoPassar = {};
+  s_.pdvIni.EdPDV = "013";
+  ASSERT_TRUE(painel_->Gravar()) << Mensagens();
+  EXPECT_NE(pasta_.Read("PDV.ini").find("NumPDV=013"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(pasta_.Path() / "Gravacao.pendente"));
+  EXPECT_FALSE(std::filesystem::exists(pasta_.Path() / "PDV.ini.novo"));
+}
+
 TEST_F(PainelModelo, ExitBringsBackEveryStoredValueThatWasChangedAndNotSaved) {
   s_.pdvIni.EdPDV = "099";
   s_.pdvIni.edtSmtpHost = "smtp.exemplo";
