@@ -102,7 +102,9 @@ function(morvela_add_test_program program)
        CONTENT "R\"morvela(\n$<JOIN:$<TARGET_PROPERTY:${program},MORVELA_TEST_UNITS>,\n>\n)morvela\"\n")
   add_executable(${program} ${PROJECT_SOURCE_DIR}/tests/runner/TestMain.cpp)
   target_include_directories(${program} PRIVATE ${table_dir})
-  target_link_libraries(${program} PRIVATE GTest::gtest GTest::gmock)
+  # The program's own dlopen for the embedded engine's ICU probing, as in the program: without it each test
+  # process (and each child a crash test starts) spends about half a second of system time on its first attach.
+  target_link_libraries(${program} PRIVATE GTest::gtest GTest::gmock morvela_db_icu_shim)
   target_compile_options(${program} PRIVATE ${MORVELA_TEST_CXX_FLAGS})
   set_target_properties(${program} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
 endfunction()

@@ -19,12 +19,6 @@ export QT_QPA_PLATFORM=offscreen
 jobs=${TEST_JOBS:-$(($(nproc) * 2))}
 ctest --test-dir "$BUILD" --output-on-failure -j "$jobs" --timeout 600
 
-# A free port from 30500 up.
-port=30500
-while (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; do
-  port=$((port + 1))
-  [ "$port" -lt 30600 ] || { echo "no free port for the test server" >&2; exit 1; }
-done
 server_dir=$(mktemp -d "${TMPDIR:-/tmp}/morvela-fbserver-XXXXXX")
 password=$(head -c 18 /dev/urandom | od -An -tx1 | tr -d ' \n')
 cleanup() {
@@ -32,7 +26,24 @@ cleanup() {
   rm -rf "$server_dir"
 }
 trap cleanup EXIT INT TERM
-scripts/firebird-test-server.sh start "$server_dir" "$port" "$password"
+# The server's port, from 30500 up: runs started at the same moment each take a port whose lock file no
+# other run holds (held until this script ends), and a port another program holds is passed over, since the
+# server tells when it could not listen on it itself.
+port_locks="${TMPDIR:-/tmp}/morvela-test-ports-$(id -u)"
+mkdir -p "$port_locks"
+port=30500
+while :; do
+  [ "$port" -lt 30600 ] || { echo "no free port for the test server" >&2; exit 1; }
+  exec 9>"$port_locks/$port.lock"
+  if flock -n 9; then
+    status=0
+    scripts/firebird-test-server.sh start "$server_dir" "$port" "$password" || status=$?
+    [ "$status" -eq 0 ] && break
+    [ "$status" -eq 3 ] || exit "$status"
+  fi
+  exec 9>&-
+  port=$((port + 1))
+done
 echo "== database tests through the Firebird server on 127.0.0.1/$port"
 MORVELA_TEST_DB_SERVER="127.0.0.1/$port" MORVELA_TEST_DB_PASSWORD="$password" \
   ctest --test-dir "$BUILD" --output-on-failure -j "$jobs" --timeout 600 -L '^db$'

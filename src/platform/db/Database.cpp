@@ -20,7 +20,10 @@ Firebird::IXpbBuilder* BuildDpb(Status& st, const ConnectionParams& p, bool crea
   dpb->insertString(&st, isc_dpb_lc_ctype, p.charset.c_str());
   dpb->insertInt(&st, isc_dpb_sql_dialect, 3);
   const bool remote = IsRemoteLocation(p.location);
-  dpb->insertString(&st, isc_dpb_config, remote ? "Providers=Remote" : "Providers=Engine12");
+  const std::string config =
+      remote ? "Providers=Remote"
+             : (p.engineSettings.empty() ? "Providers=Engine12" : "Providers=Engine12\n" + p.engineSettings);
+  dpb->insertString(&st, isc_dpb_config, config.c_str());
   if (create) {
     dpb->insertInt(&st, isc_dpb_page_size, pageSize);
     dpb->insertString(&st, isc_dpb_set_db_charset, p.charset.c_str());

@@ -27,6 +27,9 @@ struct ConnectionParams {
   std::string password;  // from the settings; never logged
   std::string role;
   std::string charset = "UTF8";
+  // firebird.conf lines for the embedded engine ("Name = value" per line), taken by its per-database
+  // settings when this process opens the database first. The program leaves it empty (the engine's defaults).
+  std::string engineSettings;
 };
 
 class Database {

@@ -36,10 +36,23 @@ std::filesystem::path MakeTempFolder(const std::string& prefix) {
   return pattern;
 }
 
-db::ConnectionParams ParamsFor(const std::filesystem::path& file) {
+// The embedded engine's page cache for a test database: 256 pages instead of its default 2 048. The engine
+// zeroes the whole cache when a process first attaches a database and unmaps it on the last detach, which
+// was most of the system time of a test case; a test database holds a few hundred pages.
+constexpr const char* kTestEngineSettings = "DefaultDbCachePages = 256";
+
+db::ConnectionParams EmbeddedParams(const std::filesystem::path& file) {
   db::ConnectionParams p;
+  p.location = file.string();
+  p.engineSettings = kTestEngineSettings;
+  return p;
+}
+
+db::ConnectionParams ParamsFor(const std::filesystem::path& file) {
   const std::string server = Env("MORVELA_TEST_DB_SERVER");
-  p.location = server.empty() ? file.string() : server + ":" + file.string();
+  if (server.empty()) return EmbeddedParams(file);
+  db::ConnectionParams p;
+  p.location = server + ":" + file.string();
   p.password = Env("MORVELA_TEST_DB_PASSWORD");
   return p;
 }
@@ -69,8 +82,7 @@ std::filesystem::path Template(const std::string& key, const std::function<void(
     if (!std::filesystem::exists(file)) {
       const auto building = dir / ("building-" + std::to_string(getpid()) + ".fdb");
       std::filesystem::remove(building);
-      db::ConnectionParams p;
-      p.location = building.string();
+      const db::ConnectionParams p = EmbeddedParams(building);
       db::Database::CreateDatabase(p);
       {
         db::Database d;
