@@ -31,7 +31,7 @@ TFrm_Autorizados_xml::TFrm_Autorizados_xml(ModeloAutorizadosXml& modelo, std::fu
   fonte.setBold(true);
   titulo->setFont(fonte);
 
-  DBGrid1 = customers::NovaGrade(this, "DBGrid1", {"Cód.", "Data", "Nome", "CNPJ/CPF", "Fone"});
+  DBGrid1 = ui::newRowGrid(this, "DBGrid1", {"Cód.", "Data", "Nome", "CNPJ/CPF", "Fone"});
   connect(DBGrid1, &QTableWidget::currentCellChanged, this, [this](int linha, int, int anterior, int) {
     if (exibindo_ || linha == anterior || linha < 0) return;
     modelo_.VaiPara(linha);

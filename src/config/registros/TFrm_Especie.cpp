@@ -11,6 +11,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "platform/registro/PassoProtegido.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/QtText.h"
 #include "platform/ui/WidgetHelpers.h"
@@ -40,7 +41,7 @@ TFrm_Especie::TFrm_Especie(db::Database& banco, LogRegistro log, QWidget* owner)
     if (!exibindo_) modelo_.DefineAtiva(marcado);
   });
 
-  DBGrid1 = GradeRegistro(this, "DBGrid1", {"Código", "Finalizador Cliente", "Forma XML", "Cód. XML", "ATIVA"});
+  DBGrid1 = ui::newRowGrid(this, "DBGrid1", {"Código", "Finalizador Cliente", "Forma XML", "Cód. XML", "ATIVA"});
   connect(DBGrid1, &QTableWidget::currentCellChanged, this, [this](int linha, int, int, int) {
     if (exibindo_ || linha == modelo_.Atual()) return;
     modelo_.Seleciona(linha);
@@ -96,7 +97,8 @@ void TFrm_Especie::showEvent(QShowEvent* e) {
   ui::Form::showEvent(e);
   if (aberto_) return;
   aberto_ = true;
-  PassoRegistro(log_, "Erro PDV 22810 - Tabela Espécie - Falha ao abrir as espécies! ", [this] { modelo_.Abre(); });
+  registro::PassoProtegido(log_, "Erro PDV 22810 - Tabela Espécie - Falha ao abrir as espécies! ",
+                           [this] { modelo_.Abre(); });
   exibe();
   DBGrid1->setFocus();
 }
@@ -158,7 +160,8 @@ void TFrm_Especie::Btn_GravarClick() {
   modelo_.Atualizada().Nome = DBEdit_Especie->text().toStdString();
   RespostaRegistro r;
   // A failed save keeps the kind in editing, so what was typed is not lost.
-  const bool gravou = PassoRegistro(log_, "Erro 01 - Ocorreu um erro ao Gravar Tabela!", [&] { r = modelo_.Grava(); });
+  const bool gravou =
+      registro::PassoProtegido(log_, "Erro 01 - Ocorreu um erro ao Gravar Tabela!", [&] { r = modelo_.Grava(); });
   if (gravou && !r.Aceita()) ui::dialogs().message(ui::toQString(r.recusa), {}, ui::MessageKind::Warning);
   exibe();
 }

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "customers/cadastro/CamposDoCadastro.h"
+#include "platform/registro/PassoProtegido.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/EditHelpers.h"
 #include "platform/ui/QtText.h"
@@ -68,15 +69,7 @@ TFRM_End_Adic::TFRM_End_Adic(db::Database& banco, int codCliente, const std::str
     campos->addWidget(w, linha++, 1);
   }
 
-  DBGrid1 = new QTableWidget(0, 5, this);
-  DBGrid1->setObjectName("DBGrid1");
-  DBGrid1->setHorizontalHeaderLabels(
-      {QString::fromUtf8("Endereço"), "Bairro", "CEP", QString::fromUtf8("Número"), "Compl."});
-  DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-  DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-  DBGrid1->verticalHeader()->setVisible(false);
-  DBGrid1->horizontalHeader()->setStretchLastSection(true);
+  DBGrid1 = ui::newRowGrid(this, "DBGrid1", {"Endereço", "Bairro", "CEP", "Número", "Compl."});
   connect(DBGrid1, &QTableWidget::currentCellChanged, this, [this](int linha, int, int, int) {
     if (exibindo_ || linha == modelo_.Atual()) return;
     modelo_.Seleciona(linha);
@@ -122,7 +115,7 @@ TFRM_End_Adic::TFRM_End_Adic(db::Database& banco, int codCliente, const std::str
 TFRM_End_Adic::~TFRM_End_Adic() = default;
 
 bool TFRM_End_Adic::protegido(const char* erro, const std::function<void()>& passo) {
-  return PassoProtegido(opcoes_.log, erro, passo);
+  return registro::PassoProtegido(opcoes_.log, erro, passo);
 }
 
 void TFRM_End_Adic::showEvent(QShowEvent* e) {
