@@ -1,7 +1,6 @@
 #include "customers/pesquisa/TFRM_PESQUISA_CLIENTE.h"
 
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>

@@ -2,7 +2,6 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -48,12 +47,7 @@ TFRM_Contas_Receber::TFRM_Contas_Receber(ContaCorrenteCliente& modelo, QWidget* 
   LbBloqueado->setObjectName("LbBloqueado");
   LbBloqueado->setStyleSheet("color: red; font-weight: bold;");
 
-  auto botao = [this](const char* nome, const QString& texto) {
-    auto* b = new QPushButton(texto, this);
-    b->setObjectName(nome);
-    b->setFocusPolicy(Qt::NoFocus);
-    return b;
-  };
+  auto botao = [this](const char* nome, const QString& texto) { return ui::newFKeyButton(this, nome, texto); };
   Rxbtn_primeiro = botao("Rxbtn_primeiro", "Prim. Reg");
   Rxbtn_voltar = botao("Rxbtn_voltar", "Voltar");
   Rxbtn_avancar = botao("Rxbtn_avancar", QString::fromUtf8("Avançar"));

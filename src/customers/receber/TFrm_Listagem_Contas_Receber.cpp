@@ -95,12 +95,7 @@ TFrm_Listagem_Contas_Receber::TFrm_Listagem_Contas_Receber(ListagemContasReceber
   setWindowTitle(QString::fromUtf8("Sistema PDV - Módulo Retaguarda - Contas à Receber"));
   setKeyPreview(true);
 
-  auto botao = [this](const char* nome, const QString& texto) {
-    auto* b = new QPushButton(texto, this);
-    b->setObjectName(nome);
-    b->setFocusPolicy(Qt::NoFocus);
-    return b;
-  };
+  auto botao = [this](const char* nome, const QString& texto) { return ui::newFKeyButton(this, nome, texto); };
   Rxbtn_primeiro = botao("Rxbtn_primeiro", "Prim. Reg");
   Rxbtn_voltar = botao("Rxbtn_voltar", "Voltar");
   Rxbtn_avancar = botao("Rxbtn_avancar", QString::fromUtf8("Avançar"));
