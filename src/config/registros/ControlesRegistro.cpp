@@ -14,13 +14,4 @@ QPushButton* BotaoRegistro(QWidget* dono, const char* nome, const char* texto, s
   return b;
 }
 
-void HabilitaBotoes(const BotoesRegistro& b, const std::function<bool(AcaoRegistro)>& pode) {
-  b.novo->setEnabled(pode(AcaoRegistro::Novo));
-  b.editar->setEnabled(pode(AcaoRegistro::Editar));
-  b.excluir->setEnabled(pode(AcaoRegistro::Excluir));
-  b.gravar->setEnabled(pode(AcaoRegistro::Gravar));
-  b.cancelar->setEnabled(pode(AcaoRegistro::Cancelar));
-  b.sair->setEnabled(pode(AcaoRegistro::Sair));
-}
-
 }  // namespace morvela::config

@@ -1,5 +1,5 @@
 #pragma once
-// What the two register forms share: buttons that take no focus, enabled as the state table says.
+// What the two register forms share: buttons that take no focus.
 //
 // Include as: #include "config/registros/ControlesRegistro.h"
 
@@ -17,11 +17,5 @@ using LogRegistro = std::function<void(const std::string&)>;
 
 // A button that takes no focus, disabled until the form's state enables it; a click runs `clique`.
 QPushButton* BotaoRegistro(QWidget* dono, const char* nome, const char* texto, std::function<void()> clique);
-
-// The buttons both registers have, each enabled when the model allows its action.
-struct BotoesRegistro {
-  QPushButton *novo, *editar, *excluir, *gravar, *cancelar, *sair;
-};
-void HabilitaBotoes(const BotoesRegistro& botoes, const std::function<bool(AcaoRegistro)>& pode);
 
 }  // namespace morvela::config

@@ -8,6 +8,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "platform/registro/BotoesRegistro.h"
 #include "platform/registro/PassoProtegido.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/EditHelpers.h"
@@ -84,8 +85,8 @@ void TFRM_Nat_Oper::exibe() {
   const bool editando = modelo_.Estado() != EstadoRegistro::Navegando;
   DBEdit_Descricao->setEnabled(editando);
   DBGrid1->setEnabled(modelo_.Pode(AcaoRegistro::Mover));
-  HabilitaBotoes({Btn_Novo, Btn_Editar, Btn_Excluir, Btn_Gravar, Btn_Cancelar, Btn_Sair},
-                 [this](AcaoRegistro a) { return modelo_.Pode(a); });
+  registro::HabilitaBotoes({Btn_Novo, Btn_Editar, Btn_Excluir, Btn_Gravar, Btn_Cancelar, Btn_Sair},
+                           [this](AcaoRegistro a) { return modelo_.Pode(a); });
   if (editando) DBEdit_Descricao->setFocus();
   exibindo_ = false;
 }

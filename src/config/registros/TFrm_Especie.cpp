@@ -11,6 +11,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "platform/registro/BotoesRegistro.h"
 #include "platform/registro/PassoProtegido.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/QtText.h"
@@ -128,13 +129,10 @@ void TFrm_Especie::exibe() {
   DBCheckBox_Ativa->setEnabled(editando);
   DBLookupComboBox_Xml->setEnabled(modelo_.MeioEditavel());
   DBGrid1->setEnabled(modelo_.Pode(AcaoRegistro::Mover));
-  const bool mover = modelo_.Pode(AcaoRegistro::Mover);
-  Btn_Primeiro->setEnabled(mover && !modelo_.NoInicio());
-  Btn_Voltar->setEnabled(mover && !modelo_.NoInicio());
-  Btn_Avancar->setEnabled(mover && !modelo_.NoFim());
-  Btn_Ultimo->setEnabled(mover && !modelo_.NoFim());
-  HabilitaBotoes({Btn_Novo, Btn_Editar, Btn_Excluir, Btn_Gravar, Btn_Cancelar, Btn_Sair},
-                 [this](AcaoRegistro a) { return modelo_.Pode(a); });
+  registro::HabilitaNavegacao({Btn_Primeiro, Btn_Voltar, Btn_Avancar, Btn_Ultimo}, modelo_.Pode(AcaoRegistro::Mover),
+                              modelo_.NoInicio(), modelo_.NoFim());
+  registro::HabilitaBotoes({Btn_Novo, Btn_Editar, Btn_Excluir, Btn_Gravar, Btn_Cancelar, Btn_Sair},
+                           [this](AcaoRegistro a) { return modelo_.Pode(a); });
   exibindo_ = false;
 }
 

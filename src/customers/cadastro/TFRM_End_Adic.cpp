@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "customers/cadastro/CamposDoCadastro.h"
+#include "platform/registro/BotoesRegistro.h"
 #include "platform/registro/PassoProtegido.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/EditHelpers.h"
@@ -161,17 +162,10 @@ void TFRM_End_Adic::exibe() {
                                                     Edt_CEP, Edt_PontoRef})
     w->setEnabled(editando);
   DBGrid1->setEnabled(!editando);
-  const bool mover = modelo_.Pode(AcaoCadastro::Mover);
-  Btn_Primeiro->setEnabled(mover && !modelo_.NoInicio());
-  Btn_Voltar->setEnabled(mover && !modelo_.NoInicio());
-  Btn_Avancar->setEnabled(mover && !modelo_.NoFim());
-  Btn_Ultimo->setEnabled(mover && !modelo_.NoFim());
-  Btn_Novo->setEnabled(modelo_.Pode(AcaoCadastro::Novo));
-  Btn_Editar->setEnabled(modelo_.Pode(AcaoCadastro::Editar) && modelo_.Atual() >= 0);
-  Btn_Excluir->setEnabled(modelo_.Pode(AcaoCadastro::Excluir) && modelo_.Atual() >= 0);
-  Btn_Sair->setEnabled(modelo_.Pode(AcaoCadastro::Sair));
-  Btn_Gravar->setEnabled(modelo_.Pode(AcaoCadastro::Gravar));
-  Btn_Cancelar->setEnabled(modelo_.Pode(AcaoCadastro::Cancelar));
+  registro::HabilitaNavegacao({Btn_Primeiro, Btn_Voltar, Btn_Avancar, Btn_Ultimo}, modelo_.Pode(AcaoCadastro::Mover),
+                              modelo_.NoInicio(), modelo_.NoFim());
+  registro::HabilitaBotoes({Btn_Novo, Btn_Editar, Btn_Excluir, Btn_Gravar, Btn_Cancelar, Btn_Sair},
+                           [this](AcaoCadastro a) { return modelo_.Pode(a); });
   exibindo_ = false;
 }
 
@@ -215,7 +209,7 @@ void TFRM_End_Adic::Btn_CancelarClick() {
 }
 
 void TFRM_End_Adic::Btn_ExcluirClick() {
-  if (!modelo_.Pode(AcaoCadastro::Excluir) || modelo_.Atual() < 0) return;
+  if (!modelo_.Pode(AcaoCadastro::Excluir)) return;
   if (!ui::dialogs().confirm(QString::fromUtf8("Tem certeza que deseja excluir este cliente?"),
                              QString::fromUtf8("C O N F I R M A Ç Ã O"), true))
     return;

@@ -20,6 +20,7 @@
 
 #include "customers/cadastro/CamposDoCadastro.h"
 #include "customers/cadastro/TFRM_End_Adic.h"
+#include "platform/registro/BotoesRegistro.h"
 #include "platform/registro/PassoProtegido.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/EditHelpers.h"
@@ -348,16 +349,10 @@ void TfrmCADASTROCLIENTE::exibe() {
   Lb_CPF->setEnabled(modelo_.CPFHabilitado());
   Lb_CNPJ->setEnabled(modelo_.CNPJHabilitado());
 
-  Btn_Primeiro->setEnabled(modelo_.Pode(AcaoCadastro::Mover) && !modelo_.NoInicio());
-  Btn_Voltar->setEnabled(modelo_.Pode(AcaoCadastro::Mover) && !modelo_.NoInicio());
-  Btn_Avancar->setEnabled(modelo_.Pode(AcaoCadastro::Mover) && !modelo_.NoFim());
-  Btn_Ultimo->setEnabled(modelo_.Pode(AcaoCadastro::Mover) && !modelo_.NoFim());
-  Btn_Novo->setEnabled(modelo_.Pode(AcaoCadastro::Novo));
-  Btn_Editar->setEnabled(modelo_.Pode(AcaoCadastro::Editar));
-  Btn_Excluir->setEnabled(modelo_.Pode(AcaoCadastro::Excluir));
-  Btn_Sair->setEnabled(modelo_.Pode(AcaoCadastro::Sair));
-  Btn_Gravar->setEnabled(modelo_.Pode(AcaoCadastro::Gravar));
-  Btn_Cancelar->setEnabled(modelo_.Pode(AcaoCadastro::Cancelar));
+  registro::HabilitaNavegacao({Btn_Primeiro, Btn_Voltar, Btn_Avancar, Btn_Ultimo}, modelo_.Pode(AcaoCadastro::Mover),
+                              modelo_.NoInicio(), modelo_.NoFim());
+  registro::HabilitaBotoes({Btn_Novo, Btn_Editar, Btn_Excluir, Btn_Gravar, Btn_Cancelar, Btn_Sair},
+                           [this](AcaoCadastro a) { return modelo_.Pode(a); });
   Btn_EndAdic->setEnabled(modelo_.Pode(AcaoCadastro::EnderecosAdicionais));
   exibeEnderecos();
   limpaHistorico();
