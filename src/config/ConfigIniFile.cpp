@@ -16,6 +16,12 @@ namespace {
 
 constexpr const char* kFalhaLeituraConfig = "Falha na leitura do arquivo Config.ini";
 
+// A database path as typed, without the double quotes a pasted Windows path brings.
+std::string SemAspas(std::string caminho) {
+  caminho.erase(std::remove(caminho.begin(), caminho.end(), '"'), caminho.end());
+  return caminho;
+}
+
 int InteiroOu(const std::string& texto, int padrao) {
   auto v = ParseInteiro(texto);
   return v ? static_cast<int>(*v) : padrao;
@@ -242,75 +248,97 @@ void leitura_Arquivo_Config(ConfigIniSettings& s, std::string& edtLogoMarca, Con
   }
 }
 
+GravacaoConfigIni::GravacaoConfigIni(const std::filesystem::path& arquivo)
+    : ini_(std::make_unique<ini::TIniFile>(arquivo, ini::IniOptions{false, nullptr})) {}
+
+GravacaoConfigIni::~GravacaoConfigIni() = default;
+
+const std::filesystem::path& GravacaoConfigIni::Arquivo() const { return ini_->FileName(); }
+
+void GravacaoConfigIni::Salva() { ini_->UpdateFile(); }
+
+std::string GravacaoConfigIni::Texto() const { return ini_->ToText(); }
+
+std::vector<std::string> GravacaoConfigIni::Painel(ConfigIniSettings& s, const SaleScreenGeometry& g) {
+  ini::TIniFile& ini = *ini_;
+  auto bit = [](bool b) { return b ? "1" : "0"; };
+
+  ini.WriteString("BANCOS", "PDV", SemAspas(s.FilenameEdit1));
+  ini.WriteString("BANCOS", "SERVIDOR_PDV", s.Edit4);
+  ini.WriteString("BANCOS", "DATA_REFORMA", s.Dt_Reforma_Trib);
+  ini.WriteString("IMPRESSORAS", "ENDERECO_IMPRESSORA_PDV", s.ComboBoximpressora.Text());
+  ini.WriteString("IMPRESSORAS", "ENDERECO_IMPRESSORA_COZINHA", s.ComboBox_Impressora_Cozinha.Text());
+  ini.WriteString("IMPRESSORAS", "ENDERECOGAV", s.Edt_EndGav);
+  ini.WriteString("SENHA", "EMITE_SENHA", bit(s.CB_Emite_Senha));
+  ini.WriteString("BALANCA", "Arquivo_BALANCA", s.EdtArquivo_Balanca);
+  const std::pair<const char*, int ConfigIniSettings::*> indices[] = {
+      {"MODELO_BALANCA", &ConfigIniSettings::cmbBalanca}, {"PORTA_SERIAL", &ConfigIniSettings::cmbportaserial},
+      {"BAUD_RATE", &ConfigIniSettings::cmbBaudRate},     {"DATA_BITS", &ConfigIniSettings::cmbDataBits},
+      {"PARIDADE", &ConfigIniSettings::cmbParity},        {"STOP_BITS", &ConfigIniSettings::cmbstopbits},
+      {"HANDSHAKING", &ConfigIniSettings::cmbHandShaking}};
+  ini.WriteString("BALANCA", "USA_BALANCA_CHECKOUT", bit(s.chk_balanca));
+  for (const auto& [chave, combo] : indices)
+    ini.WriteString("BALANCA", chave, s.chk_balanca ? std::to_string(s.*combo) : std::string{});
+  ini.WriteString("BALANCA", "TIME_OUT", s.chk_balanca ? s.edttimeout : std::string{});
+  ini.WriteString("TEF", "USA_TEF", bit(s.chk_desabilta_TEF));
+  ini.WriteString("IMPRESSORAS", "TIPOIMP", bit(s.ChkImpre_usb));
+  ini.WriteString("IMPRESSORAS", "CONTGAV", bit(s.chkAbrirGaveta));
+  ini.WriteString("VIDEO", "RESVID", bit(s.Chk_video));
+  ini.WriteString("VIDEO", "Horizontal_anterior", s.Chk_video ? s.Horiz_ant : " ");
+  ini.WriteString("VIDEO", "Vertical_anterior", s.Chk_video ? s.Vert_ant : " ");
+  ini.WriteString("VIDEO", "Horizontal_atual", s.Chk_video ? s.Horiz_atual : " ");
+  ini.WriteString("VIDEO", "Vertical_atual", s.Chk_video ? s.Vert_atual : " ");
+  ini.WriteString("IMPRESSAO", "PREVIEW_FECHAMENTO", bit(s.chk_prw_fechamento));
+  ini.WriteString("IMPRESSAO", "PREVIEW_LANCAIXA", bit(s.chk_prw_lancaixa));
+  ini.WriteString("IMPRESSAO", "PREVIEW_REIMPRE", bit(s.chk_prw_reimpre));
+  ini.WriteString("IMPRESSAO", "PREVIEW_PEDIDOS", bit(s.chk_prw_semnfce2));
+  ini.WriteString("IMPRESSAO", "PREVIEW_CUPOM", bit(s.chk_prw_cupom));
+
+  // The panel's geometry is always the one computed from the screen.
+  CalcularGeometriaTouch(s, g);
+  ini.WriteBool("PainelTouch", "Usa", s.CheckBoxUsaPainelTouch);
+  ini.WriteString("PainelTouch", "PosInicialTopo", s.EditPosTopo);
+  ini.WriteString("PainelTouch", "PosInicialEsquerda", s.EditPosEsquerda);
+  ini.WriteString("PainelTouch", "Altura", s.EditPainelAltura);
+  ini.WriteString("PainelTouch", "Largura", s.EditPainelLargura);
+  ini.WriteString("PainelTouch_BotoesGrupo", "Cor", s.ColorComboBoxCorBtGrupo);
+  ini.WriteString("PainelTouch_BotoesGrupo", "CorFonte", s.ColorComboBoxCorFontGrupo);
+  ini.WriteString("PainelTouch_BotoesGrupo", "Altura", s.EditAlturaGrupo);
+  ini.WriteString("PainelTouch_BotoesGrupo", "Largura", s.EditLarguraGrupo);
+  ini.WriteString("PainelTouch_BotoesProduto", "Cor", s.ColorComboBoxCorbtProd);
+  ini.WriteString("PainelTouch_BotoesProduto", "CorFonte", s.ColorComboBoxCorFontProd);
+  ini.WriteString("PainelTouch_BotoesProduto", "Altura", s.EditAlturaProd);
+  ini.WriteString("PainelTouch_BotoesProduto", "Largura", s.EditLarguraProd);
+  ini.WriteString("PainelTouch_BotoesProduto", "BotoesPorLinha", s.EditBotoesporlinha);
+  std::vector<std::string> naoGravados;
+  for (const auto& k : kGrade) {
+    if (auto v = ParseInteiro(s.*k.edit))
+      ini.WriteInteger("GradeItens", k.chave, *v);
+    else
+      naoGravados.push_back(std::string("[GradeItens] ") + k.chave + " (\"" + s.*k.edit + "\")");
+  }
+  ini.WriteInteger("GradeItens", "LeftImagem", g.Image3Left);
+  ini.WriteInteger("GradeItens", "TopImagem", g.Image3Top);
+  return naoGravados;
+}
+
+void GravacaoConfigIni::Retaguarda(bool usaVoxa, const std::string& bancoVoxa, const std::string& servidorVoxa,
+                                   bool usaCardapio) {
+  ini::TIniFile& ini = *ini_;
+  ini.WriteBool("BANCOS", "USA_VOXA", usaVoxa);
+  ini.WriteString("BANCOS", "VOXA", usaVoxa ? SemAspas(bancoVoxa) : " ");
+  ini.WriteString("BANCOS", "SERVIDOR_VOXA", usaVoxa ? servidorVoxa : " ");
+  ini.WriteBool("BANCOS", "USA_CARDAPIO", usaCardapio);
+}
+
 std::string TextoArquivoConfig(ConfigIniSettings& s, ConfigIniView& view, ConfigFeedback& fb,
                                std::vector<std::string>& naoGravados, const std::filesystem::path& arquivo) {
-  {
-    ini::TIniFile ini(arquivo, ini::IniOptions{false, nullptr});
-    auto bit = [](bool b) { return b ? "1" : "0"; };
-
-    std::string pdv = s.FilenameEdit1;
-    pdv.erase(std::remove(pdv.begin(), pdv.end(), '"'), pdv.end());
-    ini.WriteString("BANCOS", "PDV", pdv);
-    ini.WriteString("BANCOS", "SERVIDOR_PDV", s.Edit4);
-    ini.WriteString("BANCOS", "DATA_REFORMA", s.Dt_Reforma_Trib);
-    ini.WriteString("IMPRESSORAS", "ENDERECO_IMPRESSORA_PDV", s.ComboBoximpressora.Text());
-    ini.WriteString("IMPRESSORAS", "ENDERECO_IMPRESSORA_COZINHA", s.ComboBox_Impressora_Cozinha.Text());
-    ini.WriteString("IMPRESSORAS", "ENDERECOGAV", s.Edt_EndGav);
-    ini.WriteString("SENHA", "EMITE_SENHA", bit(s.CB_Emite_Senha));
-    ini.WriteString("BALANCA", "Arquivo_BALANCA", s.EdtArquivo_Balanca);
-    const std::pair<const char*, int ConfigIniSettings::*> indices[] = {
-        {"MODELO_BALANCA", &ConfigIniSettings::cmbBalanca}, {"PORTA_SERIAL", &ConfigIniSettings::cmbportaserial},
-        {"BAUD_RATE", &ConfigIniSettings::cmbBaudRate},     {"DATA_BITS", &ConfigIniSettings::cmbDataBits},
-        {"PARIDADE", &ConfigIniSettings::cmbParity},        {"STOP_BITS", &ConfigIniSettings::cmbstopbits},
-        {"HANDSHAKING", &ConfigIniSettings::cmbHandShaking}};
-    ini.WriteString("BALANCA", "USA_BALANCA_CHECKOUT", bit(s.chk_balanca));
-    for (const auto& [chave, combo] : indices)
-      ini.WriteString("BALANCA", chave, s.chk_balanca ? std::to_string(s.*combo) : std::string{});
-    ini.WriteString("BALANCA", "TIME_OUT", s.chk_balanca ? s.edttimeout : std::string{});
-    ini.WriteString("TEF", "USA_TEF", bit(s.chk_desabilta_TEF));
-    if (s.ComboBoximpressora.Text().empty())
-      fb.Log("Erro na Gravação do endereço da Impressora - COMBOBOXIMPRESSORA VAZIO");
-    if (s.Edt_EndGav.empty()) fb.Log("Sem Endereço Gaveta ao Gravar Configuração - EDT_ENDGAV VAZIO");
-    ini.WriteString("IMPRESSORAS", "TIPOIMP", bit(s.ChkImpre_usb));
-    ini.WriteString("IMPRESSORAS", "CONTGAV", bit(s.chkAbrirGaveta));
-    ini.WriteString("VIDEO", "RESVID", bit(s.Chk_video));
-    ini.WriteString("VIDEO", "Horizontal_anterior", s.Chk_video ? s.Horiz_ant : " ");
-    ini.WriteString("VIDEO", "Vertical_anterior", s.Chk_video ? s.Vert_ant : " ");
-    ini.WriteString("VIDEO", "Horizontal_atual", s.Chk_video ? s.Horiz_atual : " ");
-    ini.WriteString("VIDEO", "Vertical_atual", s.Chk_video ? s.Vert_atual : " ");
-    ini.WriteString("IMPRESSAO", "PREVIEW_FECHAMENTO", bit(s.chk_prw_fechamento));
-    ini.WriteString("IMPRESSAO", "PREVIEW_LANCAIXA", bit(s.chk_prw_lancaixa));
-    ini.WriteString("IMPRESSAO", "PREVIEW_REIMPRE", bit(s.chk_prw_reimpre));
-    ini.WriteString("IMPRESSAO", "PREVIEW_PEDIDOS", bit(s.chk_prw_semnfce2));
-    ini.WriteString("IMPRESSAO", "PREVIEW_CUPOM", bit(s.chk_prw_cupom));
-
-    // The panel's geometry is always the one computed from the screen.
-    const SaleScreenGeometry g = view.Geometry();
-    CalcularGeometriaTouch(s, g);
-    ini.WriteBool("PainelTouch", "Usa", s.CheckBoxUsaPainelTouch);
-    ini.WriteString("PainelTouch", "PosInicialTopo", s.EditPosTopo);
-    ini.WriteString("PainelTouch", "PosInicialEsquerda", s.EditPosEsquerda);
-    ini.WriteString("PainelTouch", "Altura", s.EditPainelAltura);
-    ini.WriteString("PainelTouch", "Largura", s.EditPainelLargura);
-    ini.WriteString("PainelTouch_BotoesGrupo", "Cor", s.ColorComboBoxCorBtGrupo);
-    ini.WriteString("PainelTouch_BotoesGrupo", "CorFonte", s.ColorComboBoxCorFontGrupo);
-    ini.WriteString("PainelTouch_BotoesGrupo", "Altura", s.EditAlturaGrupo);
-    ini.WriteString("PainelTouch_BotoesGrupo", "Largura", s.EditLarguraGrupo);
-    ini.WriteString("PainelTouch_BotoesProduto", "Cor", s.ColorComboBoxCorbtProd);
-    ini.WriteString("PainelTouch_BotoesProduto", "CorFonte", s.ColorComboBoxCorFontProd);
-    ini.WriteString("PainelTouch_BotoesProduto", "Altura", s.EditAlturaProd);
-    ini.WriteString("PainelTouch_BotoesProduto", "Largura", s.EditLarguraProd);
-    ini.WriteString("PainelTouch_BotoesProduto", "BotoesPorLinha", s.EditBotoesporlinha);
-    for (const auto& k : kGrade) {
-      if (auto v = ParseInteiro(s.*k.edit))
-        ini.WriteInteger("GradeItens", k.chave, *v);
-      else
-        naoGravados.push_back(std::string("[GradeItens] ") + k.chave + " (\"" + s.*k.edit + "\")");
-    }
-    ini.WriteInteger("GradeItens", "LeftImagem", g.Image3Left);
-    ini.WriteInteger("GradeItens", "TopImagem", g.Image3Top);
-    return ini.ToText();
-  }
+  GravacaoConfigIni gravacao(arquivo);
+  if (s.ComboBoximpressora.Text().empty())
+    fb.Log("Erro na Gravação do endereço da Impressora - COMBOBOXIMPRESSORA VAZIO");
+  if (s.Edt_EndGav.empty()) fb.Log("Sem Endereço Gaveta ao Gravar Configuração - EDT_ENDGAV VAZIO");
+  for (std::string& n : gravacao.Painel(s, view.Geometry())) naoGravados.push_back(std::move(n));
+  return gravacao.Texto();
 }
 
 bool AvisaNaoGravados(const std::vector<std::string>& naoGravados, ConfigFeedback& fb) {

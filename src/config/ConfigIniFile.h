@@ -2,11 +2,16 @@
 // Config.ini: what belongs to one workstation (database location, printers, cash drawer, previews, screen
 // resolution, checkout scale, item grid and touch-panel layout, the per-terminal TEF switch).
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "config/ConfigFeedback.h"
 #include "config/ConfigIniSettings.h"
+
+namespace morvela::ini {
+class TIniFile;
+}
 
 namespace morvela::config {
 
@@ -45,6 +50,35 @@ std::filesystem::path CaminhoConfigIni();
 // `edtLogoMarca` is PDV.ini's logo path (it is emptied when the central logo cannot be loaded).
 void leitura_Arquivo_Config(ConfigIniSettings& s, std::string& edtLogoMarca, ConfigIniView& view,
                             ConfigFeedback& feedback, const std::filesystem::path& arquivo = CaminhoConfigIni());
+
+// The one writer of Config.ini, for the settings panel and the company form. It reads the file at once
+// (ini::IniError when the file exists but cannot be read), takes the keys in memory and writes them with
+// Salva() in one atomic save, or gives the file's whole new text with Texto() for a save that places the
+// file itself; nothing reaches the disk before.
+class GravacaoConfigIni {
+ public:
+  explicit GravacaoConfigIni(const std::filesystem::path& arquivo = CaminhoConfigIni());
+  ~GravacaoConfigIni();
+  GravacaoConfigIni(const GravacaoConfigIni&) = delete;
+  GravacaoConfigIni& operator=(const GravacaoConfigIni&) = delete;
+
+  // The settings panel's keys; the touch panel's geometry is first computed from `tela` (what was typed is
+  // replaced). Returns the grid keys not written because their value is not a whole number (the file keeps
+  // the old one), each as "[GradeItens] <key> ("<value>")".
+  std::vector<std::string> Painel(ConfigIniSettings& s, const SaleScreenGeometry& tela);
+  // The company form's [BANCOS] keys: with the back office on USA_VOXA=1, VOXA (double quotes removed) and
+  // SERVIDOR_VOXA; off: USA_VOXA=0 and one blank for both. Then USA_CARDAPIO=1/0.
+  void Retaguarda(bool usaVoxa, const std::string& bancoVoxa, const std::string& servidorVoxa, bool usaCardapio);
+  // Writes the file (atomically).
+  void Salva();
+  // The file's whole new text, as Salva() would write it.
+  std::string Texto() const;
+
+  const std::filesystem::path& Arquivo() const;
+
+ private:
+  std::unique_ptr<ini::TIniFile> ini_;
+};
 
 // Gravar_Arquivo_Config: writes the keys the panel holds, in one atomic save of the file. A grid value that is
 // not a whole number is not written (the file keeps the old one) and is named to the operator.

@@ -1,28 +1,16 @@
 #pragma once
 // The registers of the settings (company, authorised recipients, operation natures, payment kinds)
-// alternate between browsing the rows and editing one; which action works in which state is this one
-// table.
+// follow the registers' state table; leaving works in every state (a pending row is dropped).
+
+#include "platform/registro/EstadoRegistro.h"
 
 namespace morvela::config {
 
-enum class EstadoRegistro { Navegando, Inserindo, Editando };
+using registro::AcaoRegistro;
+using registro::EstadoRegistro;
 
-enum class AcaoRegistro { Mover, Novo, Editar, Excluir, Gravar, Cancelar, Sair };
-
-// Browsing: move, new, edit, delete. Inserting or editing: save, cancel. Leaving: always (a pending row
-// is dropped).
 constexpr bool Permitida(EstadoRegistro estado, AcaoRegistro acao) {
-  const bool navegando = estado == EstadoRegistro::Navegando;
-  switch (acao) {
-    case AcaoRegistro::Mover:
-    case AcaoRegistro::Novo:
-    case AcaoRegistro::Editar:
-    case AcaoRegistro::Excluir: return navegando;
-    case AcaoRegistro::Gravar:
-    case AcaoRegistro::Cancelar: return !navegando;
-    case AcaoRegistro::Sair: return true;
-  }
-  return false;
+  return registro::Permitida(estado, acao, registro::SaidaEditando::DescartaPendente);
 }
 
 }  // namespace morvela::config

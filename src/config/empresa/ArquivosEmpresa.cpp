@@ -1,7 +1,5 @@
 #include "config/empresa/ArquivosEmpresa.h"
 
-#include <algorithm>
-
 #include "platform/ini/IniFile.h"
 
 namespace morvela::config::empresa {
@@ -49,30 +47,18 @@ ValoresArquivos LeArquivosEmpresa(const ValoresArquivos& inicial, const std::fil
 
 GravacaoArquivosEmpresa::GravacaoArquivosEmpresa(const std::filesystem::path& configIni,
                                                  const std::filesystem::path& pdvIni)
-    : config_(std::make_unique<ini::TIniFile>(Abre(configIni))), pdv_(std::make_unique<ini::TIniFile>(Abre(pdvIni))) {}
+    : config_(std::make_unique<GravacaoConfigIni>(configIni)), pdv_(std::make_unique<ini::TIniFile>(Abre(pdvIni))) {}
 
 GravacaoArquivosEmpresa::~GravacaoArquivosEmpresa() = default;
 
-const std::filesystem::path& GravacaoArquivosEmpresa::ArquivoConfig() const { return config_->FileName(); }
+const std::filesystem::path& GravacaoArquivosEmpresa::ArquivoConfig() const { return config_->Arquivo(); }
 const std::filesystem::path& GravacaoArquivosEmpresa::ArquivoPdv() const { return pdv_->FileName(); }
-std::string GravacaoArquivosEmpresa::TextoConfig() const { return config_->ToText(); }
+std::string GravacaoArquivosEmpresa::TextoConfig() const { return config_->Texto(); }
 std::string GravacaoArquivosEmpresa::TextoPdv() const { return pdv_->ToText(); }
 
 void GravacaoArquivosEmpresa::EscreveConfig(bool usaVoxa, const std::string& bancoVoxa, const std::string& servidorVoxa,
                                             bool usaCardapio) {
-  ini::TIniFile& ini = *config_;
-  if (usaVoxa) {
-    std::string banco = bancoVoxa;
-    banco.erase(std::remove(banco.begin(), banco.end(), '"'), banco.end());
-    ini.WriteBool("BANCOS", "USA_VOXA", true);
-    ini.WriteString("BANCOS", "VOXA", banco);
-    ini.WriteString("BANCOS", "SERVIDOR_VOXA", servidorVoxa);
-  } else {
-    ini.WriteBool("BANCOS", "USA_VOXA", false);
-    ini.WriteString("BANCOS", "VOXA", " ");
-    ini.WriteString("BANCOS", "SERVIDOR_VOXA", " ");
-  }
-  ini.WriteBool("BANCOS", "USA_CARDAPIO", usaCardapio);
+  config_->Retaguarda(usaVoxa, bancoVoxa, servidorVoxa, usaCardapio);
 }
 
 void GravacaoArquivosEmpresa::EscrevePdv(const std::string& contaVista, const std::string& contaPrazo,

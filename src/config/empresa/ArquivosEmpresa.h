@@ -51,8 +51,9 @@ class GravacaoArquivosEmpresa {
   GravacaoArquivosEmpresa(const std::filesystem::path& configIni, const std::filesystem::path& pdvIni);
   ~GravacaoArquivosEmpresa();
 
-  // Config.ini [BANCOS]: with the back office on USA_VOXA=1, VOXA (double quotes removed) and SERVIDOR_VOXA;
-  // off: USA_VOXA=0 and one blank for both. Then USA_CARDAPIO=1/0. In memory: TextoConfig() has the result.
+  // Config.ini [BANCOS], through the one Config.ini writer: with the back office on USA_VOXA=1, VOXA (double quotes
+  // removed) and SERVIDOR_VOXA; off: USA_VOXA=0 and one blank for both. Then USA_CARDAPIO=1/0. In memory: TextoConfig()
+  // has the result.
   void EscreveConfig(bool usaVoxa, const std::string& bancoVoxa, const std::string& servidorVoxa, bool usaCardapio);
   // PDV.ini [Geral] CodCtaVoxaAV, CodCtaVoxaAP and the [Emitente] keys. In memory: TextoPdv() has the result.
   void EscrevePdv(const std::string& contaVista, const std::string& contaPrazo, const DadosEmitente& e);
@@ -64,7 +65,8 @@ class GravacaoArquivosEmpresa {
   const std::filesystem::path& ArquivoPdv() const;
 
  private:
-  std::unique_ptr<ini::TIniFile> config_, pdv_;
+  std::unique_ptr<GravacaoConfigIni> config_;
+  std::unique_ptr<ini::TIniFile> pdv_;
 };
 
 }  // namespace morvela::config::empresa

@@ -82,7 +82,7 @@ TFRMempresa::TFRMempresa(ModeloCadastroEmpresa& modelo, QWidget* owner) : ui::Fo
     ls->addWidget(campo, campo == Edt_Empresa ? 3 : 1);
   }
 
-  DBGrid1 = customers::NovaGrade(this, "DBGrid1", {"Código", "Empresa", "CNPJ", "Insc. Estadual", "CRT"});
+  DBGrid1 = ui::newRowGrid(this, "DBGrid1", {"Código", "Empresa", "CNPJ", "Insc. Estadual", "CRT"});
   DBGrid1->setMinimumHeight(90);
   connect(DBGrid1, &QTableWidget::cellClicked, this, [this](int linha, int) { DBGrid1CellClick(linha); });
   connect(DBGrid1, &QTableWidget::currentCellChanged, this, [this](int linha, int, int anterior, int) {

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "customers/cadastro/CamposDoCadastro.h"
+#include "platform/registro/BotoesRegistro.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/QtText.h"
 #include "platform/ui/WidgetHelpers.h"
@@ -31,7 +32,7 @@ TFrm_Autorizados_xml::TFrm_Autorizados_xml(ModeloAutorizadosXml& modelo, std::fu
   fonte.setBold(true);
   titulo->setFont(fonte);
 
-  DBGrid1 = customers::NovaGrade(this, "DBGrid1", {"Cód.", "Data", "Nome", "CNPJ/CPF", "Fone"});
+  DBGrid1 = ui::newRowGrid(this, "DBGrid1", {"Cód.", "Data", "Nome", "CNPJ/CPF", "Fone"});
   connect(DBGrid1, &QTableWidget::currentCellChanged, this, [this](int linha, int, int anterior, int) {
     if (exibindo_ || linha == anterior || linha < 0) return;
     modelo_.VaiPara(linha);
@@ -128,11 +129,8 @@ void TFrm_Autorizados_xml::exibe() {
   Btn_Excluir->setEnabled(modelo_.Pode(AcaoRegistro::Excluir) && temLinha);
   Btn_Gravar->setEnabled(modelo_.Pode(AcaoRegistro::Gravar));
   Btn_Cancelar->setEnabled(modelo_.Pode(AcaoRegistro::Cancelar));
-  const bool mover = modelo_.Pode(AcaoRegistro::Mover) && temLinha;
-  Btn_Primeiro->setEnabled(mover && !modelo_.NoInicio());
-  Btn_Voltar->setEnabled(mover && !modelo_.NoInicio());
-  Btn_Avancar->setEnabled(mover && !modelo_.NoFim());
-  Btn_Ultimo->setEnabled(mover && !modelo_.NoFim());
+  registro::HabilitaNavegacao({Btn_Primeiro, Btn_Voltar, Btn_Avancar, Btn_Ultimo},
+                              modelo_.Pode(AcaoRegistro::Mover) && temLinha, modelo_.NoInicio(), modelo_.NoFim());
   exibindo_ = false;
 }
 

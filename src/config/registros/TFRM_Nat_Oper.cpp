@@ -8,6 +8,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "platform/registro/BotoesRegistro.h"
+#include "platform/registro/PassoProtegido.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/EditHelpers.h"
 #include "platform/ui/QtText.h"
@@ -27,7 +29,7 @@ TFRM_Nat_Oper::TFRM_Nat_Oper(db::Database& banco, LogRegistro log, QWidget* owne
   DBEdit_Descricao->setEnabled(false);
   ui::forceUpperCase(DBEdit_Descricao);
 
-  DBGrid1 = GradeRegistro(this, "DBGrid1", {"Código", "Descrição"});
+  DBGrid1 = ui::newRowGrid(this, "DBGrid1", {"Código", "Descrição"});
   connect(DBGrid1, &QTableWidget::currentCellChanged, this, [this](int linha, int, int, int) {
     if (exibindo_ || linha == modelo_.Atual()) return;
     modelo_.Seleciona(linha);
@@ -61,8 +63,8 @@ void TFRM_Nat_Oper::showEvent(QShowEvent* e) {
   ui::Form::showEvent(e);
   if (aberto_) return;
   aberto_ = true;
-  PassoRegistro(log_, "Erro PDV 22800 - Natureza Operação - Falha ao abrir as naturezas de operação! ",
-                [this] { modelo_.Abre(); });
+  registro::PassoProtegido(log_, "Erro PDV 22800 - Natureza Operação - Falha ao abrir as naturezas de operação! ",
+                           [this] { modelo_.Abre(); });
   exibe();
 }
 
@@ -83,8 +85,8 @@ void TFRM_Nat_Oper::exibe() {
   const bool editando = modelo_.Estado() != EstadoRegistro::Navegando;
   DBEdit_Descricao->setEnabled(editando);
   DBGrid1->setEnabled(modelo_.Pode(AcaoRegistro::Mover));
-  HabilitaBotoes({Btn_Novo, Btn_Editar, Btn_Excluir, Btn_Gravar, Btn_Cancelar, Btn_Sair},
-                 [this](AcaoRegistro a) { return modelo_.Pode(a); });
+  registro::HabilitaBotoes({Btn_Novo, Btn_Editar, Btn_Excluir, Btn_Gravar, Btn_Cancelar, Btn_Sair},
+                           [this](AcaoRegistro a) { return modelo_.Pode(a); });
   if (editando) DBEdit_Descricao->setFocus();
   exibindo_ = false;
 }
@@ -104,8 +106,8 @@ void TFRM_Nat_Oper::Btn_GravarClick() {
   modelo_.Natureza().Descricao = DBEdit_Descricao->text().toStdString();
   RespostaRegistro r;
   const bool gravou =
-      PassoRegistro(log_, "Erro PDV 22801 - Natureza Operação - Falha ao gravar a natureza de operação! ",
-                    [&] { r = modelo_.Grava(); });
+      registro::PassoProtegido(log_, "Erro PDV 22801 - Natureza Operação - Falha ao gravar a natureza de operação! ",
+                               [&] { r = modelo_.Grava(); });
   if (gravou && !r.Aceita()) ui::dialogs().message(ui::toQString(r.recusa), {}, ui::MessageKind::Warning);
   exibe();
 }
@@ -118,8 +120,8 @@ void TFRM_Nat_Oper::Btn_CancelarClick() {
 void TFRM_Nat_Oper::Btn_ExcluirClick() {
   if (!modelo_.Pode(AcaoRegistro::Excluir)) return;
   if (!ui::dialogs().confirm(QString::fromUtf8("Tem certeza que deseja excluir esta Natureza de Operação?"))) return;
-  PassoRegistro(log_, "Erro PDV 22802 - Natureza Operação - Falha ao excluir a natureza de operação! ",
-                [this] { modelo_.Exclui(); });
+  registro::PassoProtegido(log_, "Erro PDV 22802 - Natureza Operação - Falha ao excluir a natureza de operação! ",
+                           [this] { modelo_.Exclui(); });
   exibe();
 }
 

@@ -11,6 +11,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "platform/registro/BotoesRegistro.h"
+#include "platform/registro/PassoProtegido.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/QtText.h"
 #include "platform/ui/WidgetHelpers.h"
@@ -40,7 +42,7 @@ TFrm_Especie::TFrm_Especie(db::Database& banco, LogRegistro log, QWidget* owner)
     if (!exibindo_) modelo_.DefineAtiva(marcado);
   });
 
-  DBGrid1 = GradeRegistro(this, "DBGrid1", {"Código", "Finalizador Cliente", "Forma XML", "Cód. XML", "ATIVA"});
+  DBGrid1 = ui::newRowGrid(this, "DBGrid1", {"Código", "Finalizador Cliente", "Forma XML", "Cód. XML", "ATIVA"});
   connect(DBGrid1, &QTableWidget::currentCellChanged, this, [this](int linha, int, int, int) {
     if (exibindo_ || linha == modelo_.Atual()) return;
     modelo_.Seleciona(linha);
@@ -96,7 +98,8 @@ void TFrm_Especie::showEvent(QShowEvent* e) {
   ui::Form::showEvent(e);
   if (aberto_) return;
   aberto_ = true;
-  PassoRegistro(log_, "Erro PDV 22810 - Tabela Espécie - Falha ao abrir as espécies! ", [this] { modelo_.Abre(); });
+  registro::PassoProtegido(log_, "Erro PDV 22810 - Tabela Espécie - Falha ao abrir as espécies! ",
+                           [this] { modelo_.Abre(); });
   exibe();
   DBGrid1->setFocus();
 }
@@ -126,13 +129,10 @@ void TFrm_Especie::exibe() {
   DBCheckBox_Ativa->setEnabled(editando);
   DBLookupComboBox_Xml->setEnabled(modelo_.MeioEditavel());
   DBGrid1->setEnabled(modelo_.Pode(AcaoRegistro::Mover));
-  const bool mover = modelo_.Pode(AcaoRegistro::Mover);
-  Btn_Primeiro->setEnabled(mover && !modelo_.NoInicio());
-  Btn_Voltar->setEnabled(mover && !modelo_.NoInicio());
-  Btn_Avancar->setEnabled(mover && !modelo_.NoFim());
-  Btn_Ultimo->setEnabled(mover && !modelo_.NoFim());
-  HabilitaBotoes({Btn_Novo, Btn_Editar, Btn_Excluir, Btn_Gravar, Btn_Cancelar, Btn_Sair},
-                 [this](AcaoRegistro a) { return modelo_.Pode(a); });
+  registro::HabilitaNavegacao({Btn_Primeiro, Btn_Voltar, Btn_Avancar, Btn_Ultimo}, modelo_.Pode(AcaoRegistro::Mover),
+                              modelo_.NoInicio(), modelo_.NoFim());
+  registro::HabilitaBotoes({Btn_Novo, Btn_Editar, Btn_Excluir, Btn_Gravar, Btn_Cancelar, Btn_Sair},
+                           [this](AcaoRegistro a) { return modelo_.Pode(a); });
   exibindo_ = false;
 }
 
@@ -158,7 +158,8 @@ void TFrm_Especie::Btn_GravarClick() {
   modelo_.Atualizada().Nome = DBEdit_Especie->text().toStdString();
   RespostaRegistro r;
   // A failed save keeps the kind in editing, so what was typed is not lost.
-  const bool gravou = PassoRegistro(log_, "Erro 01 - Ocorreu um erro ao Gravar Tabela!", [&] { r = modelo_.Grava(); });
+  const bool gravou =
+      registro::PassoProtegido(log_, "Erro 01 - Ocorreu um erro ao Gravar Tabela!", [&] { r = modelo_.Grava(); });
   if (gravou && !r.Aceita()) ui::dialogs().message(ui::toQString(r.recusa), {}, ui::MessageKind::Warning);
   exibe();
 }

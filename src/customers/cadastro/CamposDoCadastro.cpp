@@ -2,14 +2,11 @@
 
 #include <QDate>
 #include <QDateEdit>
-#include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QTableWidget>
 
-#include "platform/db/DatabaseError.h"
-#include "platform/ui/Dialogs.h"
 #include "platform/ui/EditHelpers.h"
 #include "platform/ui/QtText.h"
 #include "platform/ui/WidgetHelpers.h"
@@ -32,20 +29,6 @@ db::Date DeQDate(const QDate& d) {
 
 }  // namespace
 
-bool PassoProtegido(const std::function<void(const std::string&)>& log, const char* erro,
-                    const std::function<void()>& passo) {
-  try {
-    passo();
-    return true;
-  } catch (const db::DatabaseError& e) {
-    if (e.IsConnectionLost()) throw;
-    const std::string texto = std::string(erro) + e.what();
-    if (log) log(texto);
-    ui::dialogs().message(QString::fromStdString(texto), {}, ui::MessageKind::Error);
-    return false;
-  }
-}
-
 QLineEdit* NovaEdicao(QWidget* dono, const char* nome, int tamanho, const char* aceita, bool maiusculas) {
   QLineEdit* e = ui::newLineEdit(dono, nome);
   e->setMaxLength(tamanho);
@@ -58,20 +41,6 @@ QPushButton* NovoBotao(QWidget* dono, const char* nome, const char* texto) {
   QPushButton* b = ui::newFKeyButton(dono, nome, QString::fromUtf8(texto));
   b->setAutoDefault(false);
   return b;
-}
-
-QTableWidget* NovaGrade(QWidget* dono, const char* nome, std::initializer_list<const char*> titulos) {
-  auto* g = new QTableWidget(0, static_cast<int>(titulos.size()), dono);
-  g->setObjectName(nome);
-  QStringList t;
-  for (const char* x : titulos) t << QString::fromUtf8(x);
-  g->setHorizontalHeaderLabels(t);
-  g->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  g->setSelectionBehavior(QAbstractItemView::SelectRows);
-  g->setSelectionMode(QAbstractItemView::SingleSelection);
-  g->verticalHeader()->setVisible(false);
-  g->horizontalHeader()->setStretchLastSection(true);
-  return g;
 }
 
 void PreencheLinha(QTableWidget* grade, int linha, std::initializer_list<std::string> textos) {

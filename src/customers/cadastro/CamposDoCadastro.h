@@ -1,6 +1,6 @@
 #pragma once
 // The controls of the register screens: upper-case edits with their accepted characters, buttons
-// that take no focus, read-only grids, and date fields that show blank and hold no date until one
+// that take no focus, grid rows filled from texts, and date fields that show blank and hold no date until one
 // is typed (the lowest date stands for "none"), dates shown as dd/mm/yyyy.
 
 #include <QString>
@@ -23,13 +23,8 @@ namespace morvela::customers {
 QLineEdit* NovaEdicao(QWidget* dono, const char* nome, int tamanho, const char* aceita = nullptr,
                       bool maiusculas = true);
 QPushButton* NovoBotao(QWidget* dono, const char* nome, const char* texto);
-QTableWidget* NovaGrade(QWidget* dono, const char* nome, std::initializer_list<const char*> titulos);
 // A row of texts into the grid's row `linha`.
 void PreencheLinha(QTableWidget* grade, int linha, std::initializer_list<std::string> textos);
-// Runs a step that reads or writes the database. A failure (other than a lost connection, which
-// goes on to the program's handler) is written to `log` and shown as `erro` + its text; false then.
-bool PassoProtegido(const std::function<void(const std::string&)>& log, const char* erro,
-                    const std::function<void()>& passo);
 
 QDateEdit* NovaData(QWidget* dono, const char* nome);
 void MostraData(QDateEdit* campo, std::optional<db::Date> data);

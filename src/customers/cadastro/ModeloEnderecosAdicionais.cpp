@@ -44,7 +44,7 @@ void ModeloEnderecosAdicionais::Novo() {
 }
 
 bool ModeloEnderecosAdicionais::Editar() {
-  if (!Pode(AcaoCadastro::Editar) || atual_ < 0) return false;
+  if (!Pode(AcaoCadastro::Editar)) return false;
   estado_ = EstadoCadastro::Editando;
   return true;
 }
@@ -64,7 +64,7 @@ void ModeloEnderecosAdicionais::Cancela() {
 }
 
 bool ModeloEnderecosAdicionais::Exclui() {
-  if (!Pode(AcaoCadastro::Excluir) || atual_ < 0) return false;
+  if (!Pode(AcaoCadastro::Excluir)) return false;
   const bool excluido = ExcluiEndereco(banco_, linhas_[static_cast<std::size_t>(atual_)].Id, codCliente_);
   const int proximo = atual_ + 1 < static_cast<int>(linhas_.size())
                           ? linhas_[static_cast<std::size_t>(atual_) + 1].Id

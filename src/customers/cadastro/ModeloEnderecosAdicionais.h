@@ -19,7 +19,10 @@ class ModeloEnderecosAdicionais {
 
   int CodCliente() const noexcept { return codCliente_; }
   EstadoCadastro Estado() const noexcept { return estado_; }
-  bool Pode(AcaoCadastro a) const noexcept { return Permitida(estado_, a); }
+  // The state table; editing and deleting also need an address shown.
+  bool Pode(AcaoCadastro a) const noexcept {
+    return Permitida(estado_, a) && ((a != AcaoCadastro::Editar && a != AcaoCadastro::Excluir) || atual_ >= 0);
+  }
 
   const std::vector<EnderecoAdicional>& Linhas() const noexcept { return linhas_; }
   int Atual() const noexcept { return atual_; }

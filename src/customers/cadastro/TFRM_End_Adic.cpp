@@ -3,7 +3,6 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -12,6 +11,8 @@
 #include <QVBoxLayout>
 
 #include "customers/cadastro/CamposDoCadastro.h"
+#include "platform/registro/BotoesRegistro.h"
+#include "platform/registro/PassoProtegido.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/EditHelpers.h"
 #include "platform/ui/QtText.h"
@@ -68,15 +69,7 @@ TFRM_End_Adic::TFRM_End_Adic(db::Database& banco, int codCliente, const std::str
     campos->addWidget(w, linha++, 1);
   }
 
-  DBGrid1 = new QTableWidget(0, 5, this);
-  DBGrid1->setObjectName("DBGrid1");
-  DBGrid1->setHorizontalHeaderLabels(
-      {QString::fromUtf8("Endereço"), "Bairro", "CEP", QString::fromUtf8("Número"), "Compl."});
-  DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-  DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-  DBGrid1->verticalHeader()->setVisible(false);
-  DBGrid1->horizontalHeader()->setStretchLastSection(true);
+  DBGrid1 = ui::newRowGrid(this, "DBGrid1", {"Endereço", "Bairro", "CEP", "Número", "Compl."});
   connect(DBGrid1, &QTableWidget::currentCellChanged, this, [this](int linha, int, int, int) {
     if (exibindo_ || linha == modelo_.Atual()) return;
     modelo_.Seleciona(linha);
@@ -122,7 +115,7 @@ TFRM_End_Adic::TFRM_End_Adic(db::Database& banco, int codCliente, const std::str
 TFRM_End_Adic::~TFRM_End_Adic() = default;
 
 bool TFRM_End_Adic::protegido(const char* erro, const std::function<void()>& passo) {
-  return PassoProtegido(opcoes_.log, erro, passo);
+  return registro::PassoProtegido(opcoes_.log, erro, passo);
 }
 
 void TFRM_End_Adic::showEvent(QShowEvent* e) {
@@ -169,17 +162,10 @@ void TFRM_End_Adic::exibe() {
                                                     Edt_CEP, Edt_PontoRef})
     w->setEnabled(editando);
   DBGrid1->setEnabled(!editando);
-  const bool mover = modelo_.Pode(AcaoCadastro::Mover);
-  Btn_Primeiro->setEnabled(mover && !modelo_.NoInicio());
-  Btn_Voltar->setEnabled(mover && !modelo_.NoInicio());
-  Btn_Avancar->setEnabled(mover && !modelo_.NoFim());
-  Btn_Ultimo->setEnabled(mover && !modelo_.NoFim());
-  Btn_Novo->setEnabled(modelo_.Pode(AcaoCadastro::Novo));
-  Btn_Editar->setEnabled(modelo_.Pode(AcaoCadastro::Editar) && modelo_.Atual() >= 0);
-  Btn_Excluir->setEnabled(modelo_.Pode(AcaoCadastro::Excluir) && modelo_.Atual() >= 0);
-  Btn_Sair->setEnabled(modelo_.Pode(AcaoCadastro::Sair));
-  Btn_Gravar->setEnabled(modelo_.Pode(AcaoCadastro::Gravar));
-  Btn_Cancelar->setEnabled(modelo_.Pode(AcaoCadastro::Cancelar));
+  registro::HabilitaNavegacao({Btn_Primeiro, Btn_Voltar, Btn_Avancar, Btn_Ultimo}, modelo_.Pode(AcaoCadastro::Mover),
+                              modelo_.NoInicio(), modelo_.NoFim());
+  registro::HabilitaBotoes({Btn_Novo, Btn_Editar, Btn_Excluir, Btn_Gravar, Btn_Cancelar, Btn_Sair},
+                           [this](AcaoCadastro a) { return modelo_.Pode(a); });
   exibindo_ = false;
 }
 
@@ -223,7 +209,7 @@ void TFRM_End_Adic::Btn_CancelarClick() {
 }
 
 void TFRM_End_Adic::Btn_ExcluirClick() {
-  if (!modelo_.Pode(AcaoCadastro::Excluir) || modelo_.Atual() < 0) return;
+  if (!modelo_.Pode(AcaoCadastro::Excluir)) return;
   if (!ui::dialogs().confirm(QString::fromUtf8("Tem certeza que deseja excluir este cliente?"),
                              QString::fromUtf8("C O N F I R M A Ç Ã O"), true))
     return;

@@ -8,7 +8,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,6 +20,8 @@
 
 #include "customers/cadastro/CamposDoCadastro.h"
 #include "customers/cadastro/TFRM_End_Adic.h"
+#include "platform/registro/BotoesRegistro.h"
+#include "platform/registro/PassoProtegido.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/EditHelpers.h"
 #include "platform/ui/QtText.h"
@@ -219,7 +220,8 @@ TfrmCADASTROCLIENTE::TfrmCADASTROCLIENTE(db::Database& banco, Opcoes opcoes, QWi
   });
 
   // The additional addresses and the purchase history.
-  DBGrid_Enderecos = NovaGrade(corpo, "DBGrid_Enderecos", {"Endereço", "Bairro", "CEP", "Número", "Compl.", "Região"});
+  DBGrid_Enderecos =
+      ui::newRowGrid(corpo, "DBGrid_Enderecos", {"Endereço", "Bairro", "CEP", "Número", "Compl.", "Região"});
   DBGrid_Enderecos->setMaximumHeight(120);
   Btn_Historico = NovoBotao(corpo, "Btn_Historico", "Histórico Compras");
   connect(Btn_Historico, &QPushButton::clicked, this, [this] { Btn_HistoricoClick(); });
@@ -236,8 +238,8 @@ TfrmCADASTROCLIENTE::TfrmCADASTROCLIENTE(db::Database& banco, Opcoes opcoes, QWi
   });
   connect(Img_Filtra, &QPushButton::clicked, this, [this] { Img_FiltraClick(); });
   connect(Img_CancelaFiltro, &QPushButton::clicked, this, [this] { Img_CancelaFiltroClick(); });
-  DBGrid_Historico = NovaGrade(Gb_Historico, "DBGrid_Historico",
-                               {"Pedido", "Data", "Produto", "Descrição", "Qtde", "Preço", "Desconto", "Total"});
+  DBGrid_Historico = ui::newRowGrid(Gb_Historico, "DBGrid_Historico",
+                                    {"Pedido", "Data", "Produto", "Descrição", "Qtde", "Preço", "Desconto", "Total"});
   auto* lh = new QVBoxLayout(Gb_Historico);
   auto* filtro = new QHBoxLayout;
   filtro->addWidget(Dt_Inicial);
@@ -276,7 +278,7 @@ TfrmCADASTROCLIENTE::~TfrmCADASTROCLIENTE() = default;
 db::Date TfrmCADASTROCLIENTE::hoje() const { return opcoes_.hoje ? opcoes_.hoje() : HojeDoSistema(); }
 
 bool TfrmCADASTROCLIENTE::protegido(const char* erro, const std::function<void()>& passo) {
-  return PassoProtegido(opcoes_.log, erro, passo);
+  return registro::PassoProtegido(opcoes_.log, erro, passo);
 }
 
 void TfrmCADASTROCLIENTE::showEvent(QShowEvent* e) {
@@ -347,16 +349,10 @@ void TfrmCADASTROCLIENTE::exibe() {
   Lb_CPF->setEnabled(modelo_.CPFHabilitado());
   Lb_CNPJ->setEnabled(modelo_.CNPJHabilitado());
 
-  Btn_Primeiro->setEnabled(modelo_.Pode(AcaoCadastro::Mover) && !modelo_.NoInicio());
-  Btn_Voltar->setEnabled(modelo_.Pode(AcaoCadastro::Mover) && !modelo_.NoInicio());
-  Btn_Avancar->setEnabled(modelo_.Pode(AcaoCadastro::Mover) && !modelo_.NoFim());
-  Btn_Ultimo->setEnabled(modelo_.Pode(AcaoCadastro::Mover) && !modelo_.NoFim());
-  Btn_Novo->setEnabled(modelo_.Pode(AcaoCadastro::Novo));
-  Btn_Editar->setEnabled(modelo_.Pode(AcaoCadastro::Editar));
-  Btn_Excluir->setEnabled(modelo_.Pode(AcaoCadastro::Excluir));
-  Btn_Sair->setEnabled(modelo_.Pode(AcaoCadastro::Sair));
-  Btn_Gravar->setEnabled(modelo_.Pode(AcaoCadastro::Gravar));
-  Btn_Cancelar->setEnabled(modelo_.Pode(AcaoCadastro::Cancelar));
+  registro::HabilitaNavegacao({Btn_Primeiro, Btn_Voltar, Btn_Avancar, Btn_Ultimo}, modelo_.Pode(AcaoCadastro::Mover),
+                              modelo_.NoInicio(), modelo_.NoFim());
+  registro::HabilitaBotoes({Btn_Novo, Btn_Editar, Btn_Excluir, Btn_Gravar, Btn_Cancelar, Btn_Sair},
+                           [this](AcaoCadastro a) { return modelo_.Pode(a); });
   Btn_EndAdic->setEnabled(modelo_.Pode(AcaoCadastro::EnderecosAdicionais));
   exibeEnderecos();
   limpaHistorico();

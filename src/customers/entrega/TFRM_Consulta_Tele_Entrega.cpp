@@ -80,15 +80,10 @@ TFRM_Consulta_Tele_Entrega::TFRM_Consulta_Tele_Entrega(ConsultaTeleEntrega& cons
   pesquisa->addLayout(filtro, 2, 0, 1, 3);
   raiz->addLayout(pesquisa);
 
-  DBGrid_Tele = new QTableWidget(0, 13, this);
-  DBGrid_Tele->setObjectName("DBGrid_Tele");
-  DBGrid_Tele->setHorizontalHeaderLabels({QString::fromUtf8("Nº Tele"), "Cliente", "Pedido", "Data", "hora", "R$ Total",
-                                          "MotoBoy", "Operador", QString::fromUtf8("Região"),
-                                          QString::fromUtf8("Endereço"), QString::fromUtf8("Nº"), "Compl.", "Canc."});
-  DBGrid_Tele->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  DBGrid_Tele->setSelectionBehavior(QAbstractItemView::SelectRows);
-  DBGrid_Tele->setSelectionMode(QAbstractItemView::SingleSelection);
-  DBGrid_Tele->verticalHeader()->setVisible(false);
+  DBGrid_Tele = ui::newRowGrid(this, "DBGrid_Tele",
+                               {"Nº Tele", "Cliente", "Pedido", "Data", "hora", "R$ Total", "MotoBoy", "Operador",
+                                "Região", "Endereço", "Nº", "Compl.", "Canc."});
+  DBGrid_Tele->horizontalHeader()->setStretchLastSection(false);
   DBGrid_Tele->setToolTip(
       QString::fromUtf8("Selecione a Tele Entrega e clique com o botão direito do mouse para ver os detalhes"));
   DBGrid_Tele->setContextMenuPolicy(Qt::CustomContextMenu);

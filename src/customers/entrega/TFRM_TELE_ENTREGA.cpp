@@ -5,7 +5,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -41,18 +40,6 @@ QComboBox* TeLookup(QWidget* pai, const char* nome) {
   auto* c = new QComboBox(pai);
   c->setObjectName(nome);
   return c;
-}
-
-QTableWidget* TeGrade(QWidget* pai, const char* nome, const QStringList& colunas) {
-  auto* g = new QTableWidget(0, static_cast<int>(colunas.size()), pai);
-  g->setObjectName(nome);
-  g->setHorizontalHeaderLabels(colunas);
-  g->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  g->setSelectionBehavior(QAbstractItemView::SelectRows);
-  g->setSelectionMode(QAbstractItemView::SingleSelection);
-  g->verticalHeader()->setVisible(false);
-  g->horizontalHeader()->setStretchLastSection(true);
-  return g;
 }
 
 // The combo's items: an empty first entry (nothing chosen), then the lookup's names.
@@ -201,12 +188,13 @@ TFRM_TELE_ENTREGA::TFRM_TELE_ENTREGA(ModeloTeleEntrega& modelo, QWidget* owner) 
   auto* grades = new QHBoxLayout;
   auto* enderecos = new QGroupBox(QString::fromUtf8("Endereços Adicionais"), this);
   auto* el = new QVBoxLayout(enderecos);
-  DBGrid_Enderecos = TeGrade(enderecos, "DBGrid_Enderecos",
-                             {QString::fromUtf8("Endereço"), "Bairro", QString::fromUtf8("Número"), "Compl."});
+  DBGrid_Enderecos = ui::newRowGrid(enderecos, "DBGrid_Enderecos",
+                                    {QString::fromUtf8("Endereço"), "Bairro", QString::fromUtf8("Número"), "Compl."});
   el->addWidget(DBGrid_Enderecos);
   auto* historico = new QGroupBox(QString::fromUtf8("Histórico Detalhe Compras:"), this);
   auto* hl = new QVBoxLayout(historico);
-  DBGrid_Historico = TeGrade(historico, "DBGrid_Historico", {"Data", QString::fromUtf8("Descrição"), "R$ valor Total"});
+  DBGrid_Historico =
+      ui::newRowGrid(historico, "DBGrid_Historico", {"Data", QString::fromUtf8("Descrição"), "R$ valor Total"});
   hl->addWidget(DBGrid_Historico);
   grades->addWidget(enderecos);
   grades->addWidget(historico);

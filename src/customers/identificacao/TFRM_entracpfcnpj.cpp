@@ -6,7 +6,6 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,10 +15,11 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-#include "platform/db/DatabaseError.h"
+#include "platform/registro/PassoProtegido.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/EditHelpers.h"
 #include "platform/ui/QtText.h"
+#include "platform/ui/WidgetHelpers.h"
 
 namespace morvela::customers {
 
@@ -62,16 +62,9 @@ TFRM_entracpfcnpj::TFRM_entracpfcnpj(db::Database& banco, Opcoes opcoes, QWidget
   ui::forceUpperCase(EdtCPFCNPJ);
   EdtCPFCNPJ->installEventFilter(this);
 
-  DBGrid1 = new QTableWidget(0, 5, this);
-  DBGrid1->setObjectName("DBGrid1");
   QStringList titulos;
   for (const char* t : kTitulos) titulos << QString::fromUtf8(t);
-  DBGrid1->setHorizontalHeaderLabels(titulos);
-  DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-  DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-  DBGrid1->verticalHeader()->setVisible(false);
-  DBGrid1->horizontalHeader()->setStretchLastSection(true);
+  DBGrid1 = ui::newRowGrid(this, "DBGrid1", titulos);
   DBGrid1->setColumnWidth(0, 70);
   DBGrid1->setColumnWidth(1, 320);
   DBGrid1->setColumnWidth(2, 150);
@@ -177,16 +170,7 @@ void TFRM_entracpfcnpj::showEvent(QShowEvent* e) {
 }
 
 bool TFRM_entracpfcnpj::protegido(const char* erro, const std::function<void()>& passo) {
-  try {
-    passo();
-    return true;
-  } catch (const db::DatabaseError& e) {
-    if (e.IsConnectionLost()) throw;
-    const std::string texto = std::string(erro) + e.what();
-    if (opcoes_.log) opcoes_.log(texto);
-    ui::dialogs().message(QString::fromStdString(texto), {}, ui::MessageKind::Error);
-    return false;
-  }
+  return registro::PassoProtegido(opcoes_.log, erro, passo);
 }
 
 void TFRM_entracpfcnpj::mostraTexto() { EdtCPFCNPJ->setText(ui::toQString(modelo_.Texto())); }

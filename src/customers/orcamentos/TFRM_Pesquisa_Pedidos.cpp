@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include "platform/ui/QtText.h"
+#include "platform/ui/WidgetHelpers.h"
 
 namespace morvela::customers::orcamentos {
 
@@ -29,13 +30,8 @@ QString Hora(const std::optional<db::Time>& t) {
 }
 
 QTableWidget* Grade(QWidget* pai, const char* nome, const QStringList& colunas) {
-  auto* g = new QTableWidget(0, static_cast<int>(colunas.size()), pai);
-  g->setObjectName(nome);
-  g->setHorizontalHeaderLabels(colunas);
-  g->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  g->setSelectionBehavior(QAbstractItemView::SelectRows);
-  g->setSelectionMode(QAbstractItemView::SingleSelection);
-  g->verticalHeader()->setVisible(false);
+  QTableWidget* g = ui::newRowGrid(pai, nome, colunas);
+  g->horizontalHeader()->setStretchLastSection(false);
   g->setStyleSheet("QTableWidget::item:selected { background: grey; color: white; }");
   return g;
 }

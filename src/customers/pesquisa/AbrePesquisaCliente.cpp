@@ -3,28 +3,23 @@
 #include "customers/pesquisa/TFRM_PESQUISA_CLIENTE.h"
 
 #include "customers/cadastro/TfrmCADASTROCLIENTE.h"
-#include "platform/db/DatabaseError.h"
-#include "platform/ui/Dialogs.h"
+#include "platform/registro/PassoProtegido.h"
 #include "shell/util/log/DailyLog.h"
 
 namespace morvela::customers {
 
 std::optional<ClienteEscolhido> AbrePesquisaCliente(db::Database& banco, QWidget* dono) {
-  try {
+  const auto log = [](const std::string& t) { shell::GeraLog(t); };
+  std::optional<ClienteEscolhido> escolhido;
+  registro::PassoProtegido(log, "Erro PDV 22004 - Pesquisa de clientes - Falha ao abrir a pesquisa de clientes! ", [&] {
     TFRM_PESQUISA_CLIENTE::Opcoes opcoes;
-    opcoes.log = [](const std::string& t) { shell::GeraLog(t); };
+    opcoes.log = log;
     opcoes.CadastroClientes = [&banco](QWidget* pesquisa) { return AbreCadastroCliente(banco, pesquisa); };
     TFRM_PESQUISA_CLIENTE pesquisa(banco, std::move(opcoes), dono);
     pesquisa.showModal();
-    return pesquisa.Escolhido();
-  } catch (const db::DatabaseError& e) {
-    if (e.IsConnectionLost()) throw;
-    const std::string texto =
-        std::string("Erro PDV 22004 - Pesquisa de clientes - Falha ao abrir a pesquisa de clientes! ") + e.what();
-    shell::GeraLog(texto);
-    ui::dialogs().message(QString::fromStdString(texto), {}, ui::MessageKind::Error);
-    return std::nullopt;
-  }
+    escolhido = pesquisa.Escolhido();
+  });
+  return escolhido;
 }
 
 }  // namespace morvela::customers

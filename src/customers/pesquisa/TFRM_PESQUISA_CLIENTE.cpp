@@ -1,7 +1,6 @@
 #include "customers/pesquisa/TFRM_PESQUISA_CLIENTE.h"
 
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -10,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "customers/cadastro/CamposDoCadastro.h"
+#include "platform/registro/PassoProtegido.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/EditHelpers.h"
 #include "platform/ui/QtText.h"
@@ -27,7 +27,7 @@ TFRM_PESQUISA_CLIENTE::TFRM_PESQUISA_CLIENTE(db::Database& banco, Opcoes opcoes,
   Edt_cliente = NovaEdicao(this, "Edt_cliente", 100);
   Edt_cliente->installEventFilter(this);
 
-  DBGrid1 = NovaGrade(this, "DBGrid1", {"Código", "Nome", "CNPJ", "CPF"});
+  DBGrid1 = ui::newRowGrid(this, "DBGrid1", {"Código", "Nome", "CNPJ", "CPF"});
   DBGrid1->setColumnWidth(0, 70);
   DBGrid1->setColumnWidth(1, 330);
   DBGrid1->setColumnWidth(2, 150);
@@ -64,7 +64,7 @@ TFRM_PESQUISA_CLIENTE::TFRM_PESQUISA_CLIENTE(db::Database& banco, Opcoes opcoes,
 TFRM_PESQUISA_CLIENTE::~TFRM_PESQUISA_CLIENTE() = default;
 
 bool TFRM_PESQUISA_CLIENTE::protegido(const char* erro, const std::function<void()>& passo) {
-  return PassoProtegido(opcoes_.log, erro, passo);
+  return registro::PassoProtegido(opcoes_.log, erro, passo);
 }
 
 void TFRM_PESQUISA_CLIENTE::showEvent(QShowEvent* e) {

@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "customers/cadastro/CamposDoCadastro.h"
+#include "platform/registro/PassoProtegido.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/QtText.h"
 #include "platform/ui/WidgetHelpers.h"
@@ -34,7 +35,7 @@ TfrmLocalizarclientes::TfrmLocalizarclientes(db::Database& banco, Opcoes opcoes,
   lg->addWidget(new QLabel("Ordenar por:", grupo));
   lg->addWidget(ComboBox2);
 
-  DBGrid1 = NovaGrade(this, "DBGrid1", {"Código", "Nome", "Cidade", "UF", "CNPJ", "CPF"});
+  DBGrid1 = ui::newRowGrid(this, "DBGrid1", {"Código", "Nome", "Cidade", "UF", "CNPJ", "CPF"});
   DBGrid1->setColumnWidth(1, 300);
   BtnSelecionar = NovoBotao(this, "BtnSelecionar", "S&elecionar");
   BtnSair = NovoBotao(this, "BtnSair", "&Sair");
@@ -75,8 +76,8 @@ void TfrmLocalizarclientes::showEvent(QShowEvent* e) {
   if (aberto_) return;
   aberto_ = true;
   std::string texto;
-  PassoProtegido(opcoes_.log, "Erro PDV 22005 - Localizar clientes - Falha ao carregar os clientes! ",
-                 [&] { texto = modelo_.Abre(); });
+  registro::PassoProtegido(opcoes_.log, "Erro PDV 22005 - Localizar clientes - Falha ao carregar os clientes! ",
+                           [&] { texto = modelo_.Abre(); });
   mostraLinhas();
   exibindo_ = true;
   edtProduto->setText(ui::toQString(texto));

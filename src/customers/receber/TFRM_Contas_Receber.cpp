@@ -2,7 +2,6 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -13,6 +12,7 @@
 #include "customers/receber/TFrm_Juros.h"
 #include "customers/receber/TextoTela.h"
 #include "platform/ui/EditHelpers.h"
+#include "platform/ui/WidgetHelpers.h"
 #include "sale/DialogosValor.h"
 
 namespace morvela::customers::receber {
@@ -23,18 +23,6 @@ QTableWidgetItem* Celula(const QString& t, bool direita = false) {
   auto* i = new QTableWidgetItem(t);
   if (direita) i->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
   return i;
-}
-
-QTableWidget* Grade(QWidget* dono, const char* nome, const QStringList& titulos) {
-  auto* g = new QTableWidget(0, titulos.size(), dono);
-  g->setObjectName(nome);
-  g->setHorizontalHeaderLabels(titulos);
-  g->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  g->setSelectionBehavior(QAbstractItemView::SelectRows);
-  g->setSelectionMode(QAbstractItemView::SingleSelection);
-  g->verticalHeader()->setVisible(false);
-  g->horizontalHeader()->setStretchLastSection(true);
-  return g;
 }
 
 }  // namespace
@@ -59,12 +47,7 @@ TFRM_Contas_Receber::TFRM_Contas_Receber(ContaCorrenteCliente& modelo, QWidget* 
   LbBloqueado->setObjectName("LbBloqueado");
   LbBloqueado->setStyleSheet("color: red; font-weight: bold;");
 
-  auto botao = [this](const char* nome, const QString& texto) {
-    auto* b = new QPushButton(texto, this);
-    b->setObjectName(nome);
-    b->setFocusPolicy(Qt::NoFocus);
-    return b;
-  };
+  auto botao = [this](const char* nome, const QString& texto) { return ui::newFKeyButton(this, nome, texto); };
   Rxbtn_primeiro = botao("Rxbtn_primeiro", "Prim. Reg");
   Rxbtn_voltar = botao("Rxbtn_voltar", "Voltar");
   Rxbtn_avancar = botao("Rxbtn_avancar", QString::fromUtf8("Avançar"));
@@ -99,14 +82,14 @@ TFRM_Contas_Receber::TFRM_Contas_Receber(ContaCorrenteCliente& modelo, QWidget* 
   });
   connect(Rxbtn_sair, &QPushButton::clicked, this, [this] { Rxbtn_sairClick(); });
 
-  DBGrid2 = Grade(this, "DBGrid2", {QString::fromUtf8("Código"), "Nome"});
+  DBGrid2 = ui::newRowGrid(this, "DBGrid2", {QString::fromUtf8("Código"), "Nome"});
   DBGrid2->setToolTip("Duplo click ou (F3) seleciona cliente");
   DBGrid2->setColumnWidth(0, 80);
   connect(DBGrid2, &QTableWidget::cellClicked, this, [this](int linha, int) {
     modelo_.EscolheCliente(linha);
     renderiza();
   });
-  DBGrid3 = Grade(this, "DBGrid3", {"Pedido", "Nota", "Data Venda", "Vecto", "R$ Total", "R$ Juros", "Tipo"});
+  DBGrid3 = ui::newRowGrid(this, "DBGrid3", {"Pedido", "Nota", "Data Venda", "Vecto", "R$ Total", "R$ Juros", "Tipo"});
 
   LbCompras = new QLabel(this);
   LbCompras->setObjectName("LbCompras");

@@ -19,6 +19,7 @@
 
 #include "customers/receber/TextoTela.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/WidgetHelpers.h"
 
 namespace morvela::customers::receber {
 
@@ -94,12 +95,7 @@ TFrm_Listagem_Contas_Receber::TFrm_Listagem_Contas_Receber(ListagemContasReceber
   setWindowTitle(QString::fromUtf8("Sistema PDV - Módulo Retaguarda - Contas à Receber"));
   setKeyPreview(true);
 
-  auto botao = [this](const char* nome, const QString& texto) {
-    auto* b = new QPushButton(texto, this);
-    b->setObjectName(nome);
-    b->setFocusPolicy(Qt::NoFocus);
-    return b;
-  };
+  auto botao = [this](const char* nome, const QString& texto) { return ui::newFKeyButton(this, nome, texto); };
   Rxbtn_primeiro = botao("Rxbtn_primeiro", "Prim. Reg");
   Rxbtn_voltar = botao("Rxbtn_voltar", "Voltar");
   Rxbtn_avancar = botao("Rxbtn_avancar", QString::fromUtf8("Avançar"));
@@ -237,15 +233,10 @@ TFrm_Listagem_Contas_Receber::TFrm_Listagem_Contas_Receber(ListagemContasReceber
   selecao->addWidget(Label14);
   selecao->addStretch();
 
-  DbGrid_Titulos = new QTableWidget(0, static_cast<int>(std::size(kColunas)), this);
-  DbGrid_Titulos->setObjectName("DbGrid_Titulos");
   QStringList titulos;
   for (const Coluna& col : kColunas) titulos << QString::fromUtf8(col.titulo);
-  DbGrid_Titulos->setHorizontalHeaderLabels(titulos);
-  DbGrid_Titulos->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  DbGrid_Titulos->setSelectionBehavior(QAbstractItemView::SelectRows);
-  DbGrid_Titulos->setSelectionMode(QAbstractItemView::SingleSelection);
-  DbGrid_Titulos->verticalHeader()->setVisible(false);
+  DbGrid_Titulos = ui::newRowGrid(this, "DbGrid_Titulos", titulos);
+  DbGrid_Titulos->horizontalHeader()->setStretchLastSection(false);
   DbGrid_Titulos->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   DbGrid_Titulos->setColumnWidth(2, 220);
   connect(DbGrid_Titulos, &QTableWidget::cellClicked, this,

@@ -4,7 +4,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -25,18 +24,6 @@ namespace morvela::customers::tabs {
 namespace {
 
 QString Dinheiro(Currency v) { return ui::toQString(v.FormatBR(2)); }
-
-QTableWidget* Grade(QWidget* pai, const char* nome, const QStringList& colunas) {
-  auto* g = new QTableWidget(0, static_cast<int>(colunas.size()), pai);
-  g->setObjectName(nome);
-  g->setHorizontalHeaderLabels(colunas);
-  g->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  g->setSelectionBehavior(QAbstractItemView::SelectRows);
-  g->setSelectionMode(QAbstractItemView::SingleSelection);
-  g->verticalHeader()->setVisible(false);
-  g->horizontalHeader()->setStretchLastSection(true);
-  return g;
-}
 
 QLabel* Valor(QWidget* pai, const char* nome) {
   auto* l = new QLabel("0,00", pai);
@@ -70,7 +57,7 @@ TFrm_Pesquisa_Comandas::TFrm_Pesquisa_Comandas(ModeloComandas& modelo, QWidget* 
   Edt_pesquisa = new QLineEdit(lista);
   Edt_pesquisa->setObjectName("Edt_pesquisa");
   listaLayout->addWidget(Edt_pesquisa);
-  DBGrid_Mesas = Grade(lista, "DBGrid_Mesas", {comandas ? "Comanda" : "Mesa", "Data/Hora", "Status", "Mesa"});
+  DBGrid_Mesas = ui::newRowGrid(lista, "DBGrid_Mesas", {comandas ? "Comanda" : "Mesa", "Data/Hora", "Status", "Mesa"});
   DBGrid_Mesas->setColumnHidden(3, !comandas);
   listaLayout->addWidget(DBGrid_Mesas);
   lista->setFixedWidth(comandas ? 310 : 270);
@@ -89,7 +76,8 @@ TFrm_Pesquisa_Comandas::TFrm_Pesquisa_Comandas(ModeloComandas& modelo, QWidget* 
   cabecalho->addWidget(Edt_Mesa);
   cabecalho->addStretch();
   itensLayout->addLayout(cabecalho);
-  DBGrid_Itens_Mesas = Grade(itens, "DBGrid_Itens_Mesas", {"Pagar", "Produto", "Qtd", "R$ Unit.", "R$ Total", "Pago"});
+  DBGrid_Itens_Mesas =
+      ui::newRowGrid(itens, "DBGrid_Itens_Mesas", {"Pagar", "Produto", "Qtd", "R$ Unit.", "R$ Total", "Pago"});
   DBGrid_Itens_Mesas->setContextMenuPolicy(Qt::CustomContextMenu);
   itensLayout->addWidget(DBGrid_Itens_Mesas, 1);
   PanelDividir = new QWidget(itens);
@@ -164,7 +152,7 @@ TFrm_Pesquisa_Comandas::TFrm_Pesquisa_Comandas(ModeloComandas& modelo, QWidget* 
   // The selection.
   auto* selecao = new QGroupBox("Valor Produtos Selecionados", this);
   auto* selecaoL = new QVBoxLayout(selecao);
-  DBGrid1 = Grade(selecao, "DBGrid1", {"Produto", "Qtd", "R$ Unit.", "R$ Total"});
+  DBGrid1 = ui::newRowGrid(selecao, "DBGrid1", {"Produto", "Qtd", "R$ Unit.", "R$ Total"});
   DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
   selecaoL->addWidget(DBGrid1, 1);
   auto* selTotais = new QGridLayout;

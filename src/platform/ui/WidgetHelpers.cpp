@@ -33,6 +33,12 @@ QTableWidget* newRowGrid(QWidget* pai, const char* nome, const QStringList& titu
   return g;
 }
 
+QTableWidget* newRowGrid(QWidget* pai, const char* nome, std::initializer_list<const char*> titulos) {
+  QStringList t;
+  for (const char* x : titulos) t << QString::fromUtf8(x);
+  return newRowGrid(pai, nome, t);
+}
+
 QPushButton* newFKeyButton(QWidget* pai, const char* nome, const QString& texto) {
   auto* b = newButton(pai, nome, texto);
   b->setFocusPolicy(Qt::NoFocus);

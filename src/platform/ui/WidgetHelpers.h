@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <initializer_list>
 #include <string>
 
 class QLabel;
@@ -26,6 +27,8 @@ QPushButton* newFKeyButton(QWidget* pai, const char* nome, const QString& texto)
 
 // A grid named `nome` with the column titles `titulos`, read only, that selects one whole row.
 QTableWidget* newRowGrid(QWidget* pai, const char* nome, const QStringList& titulos);
+// The same, with the titles in UTF-8.
+QTableWidget* newRowGrid(QWidget* pai, const char* nome, std::initializer_list<const char*> titulos);
 
 // A label named `nome` showing `texto`.
 QLabel* newLabel(QWidget* pai, const char* nome, const QString& texto = {});

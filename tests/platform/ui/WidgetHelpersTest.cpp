@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QWidget>
 
 namespace {
@@ -42,6 +43,20 @@ TEST(WidgetHelpers, DisplayFieldsAndText) {
   const std::string utf8 = "Crediário – ção";
   EXPECT_EQ(ui::toQString(utf8), QString::fromUtf8("Crediário – ção"));
   EXPECT_EQ(ui::toStdString(ui::toQString(utf8)), utf8);
+}
+
+TEST(WidgetHelpers, RowGridFromUtf8Titles) {
+  QWidget pai;
+  QTableWidget* g = ui::newRowGrid(&pai, "DBGrid1", {"Código", "Endereço", "Nº"});
+  EXPECT_EQ(pai.findChild<QTableWidget*>("DBGrid1"), g);
+  ASSERT_EQ(g->columnCount(), 3);
+  EXPECT_EQ(g->rowCount(), 0);
+  EXPECT_EQ(g->horizontalHeaderItem(0)->text(), QString::fromUtf8("Código"));
+  EXPECT_EQ(g->horizontalHeaderItem(2)->text(), QString::fromUtf8("Nº"));
+  // Read only, one whole row at a time.
+  EXPECT_EQ(g->editTriggers(), QAbstractItemView::NoEditTriggers);
+  EXPECT_EQ(g->selectionBehavior(), QAbstractItemView::SelectRows);
+  EXPECT_EQ(g->selectionMode(), QAbstractItemView::SingleSelection);
 }
 
 }  // namespace
