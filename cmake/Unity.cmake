@@ -111,17 +111,6 @@ function(morvela_moc_in_batches dir)
   endforeach()
 endfunction()
 
-# Every target defined in `dir` and below.
-function(_morvela_targets_below dir out)
-  get_property(all DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
-  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
-  foreach(sub ${subdirs})
-    _morvela_targets_below(${sub} more)
-    list(APPEND all ${more})
-  endforeach()
-  set(${out} ${all} PARENT_SCOPE)
-endfunction()
-
 # Called last, once every target and every source exists: the unity batches of each target with
 # UNITY_BUILD on. Its C++ (and C) sources are taken in the target's order, MORVELA_UNITY_BATCH at a
 # time, into `unity_<n>_cxx.cxx` (`unity_<n>_c.c`) in <target's build folder>/unity/<target>/, which
@@ -135,7 +124,8 @@ function(morvela_unity_batches)
   if(NOT CMAKE_UNITY_BUILD)
     return()
   endif()
-  _morvela_targets_below(${CMAKE_SOURCE_DIR} targets)
+  # Every library and program of the project (cmake/Layering.cmake).
+  _morvela_layer_targets(${CMAKE_SOURCE_DIR} targets)
   set(compiled_types STATIC_LIBRARY SHARED_LIBRARY MODULE_LIBRARY OBJECT_LIBRARY EXECUTABLE)
   # The sources each folder compiles without batches.
   foreach(t ${targets})
