@@ -53,10 +53,8 @@ function(morvela_add_test)
   endforeach()
 
   add_library(${T_NAME} OBJECT ${own_sources})
-  target_link_libraries(${T_NAME} PUBLIC ${T_LIBS} GTest::gtest GTest::gmock)
-  target_compile_definitions(${T_NAME} PRIVATE
-    MORVELA_SCHEMAS_DIR="${MORVELA_SCHEMAS_DIR}"
-    MORVELA_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  # Folders and programs a test opens: tests/support/caminhos/Caminhos.h.
+  target_link_libraries(${T_NAME} PUBLIC ${T_LIBS} GTest::gtest GTest::gmock morvela_test_paths)
   target_compile_options(${T_NAME} PRIVATE ${MORVELA_TEST_CXX_FLAGS})
   target_link_libraries(${program} PRIVATE ${T_NAME})
   set_property(GLOBAL APPEND PROPERTY MORVELA_TEST_UNITS_OF_${program} ${T_NAME})
@@ -176,6 +174,9 @@ function(morvela_batch_test_units)
       set(definitions "")
       foreach(u ${members_${key}})
         get_target_property(defs ${u} COMPILE_DEFINITIONS)
+        if(NOT defs)
+          set(defs "")
+        endif()
         set(clash FALSE)
         foreach(d ${defs})
           string(REGEX REPLACE "=.*$" "" name "${d}")

@@ -17,6 +17,7 @@
 #include "dfe-test-support/SampleNfce.h"
 #include "dfe-test-support/TestPki.h"
 #include "platform/dfe/DFeSSL.h"
+#include "tests/support/caminhos/Caminhos.h"
 
 namespace {
 
@@ -131,7 +132,7 @@ BENCHMARK(BM_VerificarNfce100Itens_Floor)->Unit(benchmark::kMicrosecond)->Repeti
 
 void BM_ValidarSchemaNfce100Itens(benchmark::State& state) {
   auto& a = A();
-  const std::string schema = std::string(MORVELA_SCHEMAS_DIR) + "/PL_009_V4/nfe_v4.00.xsd";
+  const std::string schema = std::string(testsupport::PastaSchemas()) + "/PL_009_V4/nfe_v4.00.xsd";
   std::string msg;
   for (auto _ : state) {
     if (!a.ssl.Validar(a.assinada, schema, msg)) state.SkipWithError(msg.c_str());
@@ -141,7 +142,8 @@ BENCHMARK(BM_ValidarSchemaNfce100Itens)->Unit(benchmark::kMicrosecond);
 
 void BM_ValidarSchemaNfce100Itens_Floor(benchmark::State& state) {
   auto& a = A();
-  static xmlSchemaPtr schema = bench::CompiledSchema(std::string(MORVELA_SCHEMAS_DIR) + "/PL_009_V4/nfe_v4.00.xsd");
+  static xmlSchemaPtr schema =
+      bench::CompiledSchema(std::string(testsupport::PastaSchemas()) + "/PL_009_V4/nfe_v4.00.xsd");
   for (auto _ : state)
     if (!bench::ParseAndValidate(schema, a.assinada)) state.SkipWithError("invalid document");
 }

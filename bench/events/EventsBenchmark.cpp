@@ -19,12 +19,13 @@
 #include "fiscal/services/webservices/TWebServices.h"
 #include "sefaz-double/NfeServices.h"
 #include "sefaz-double/SefazDouble.h"
+#include "tests/support/caminhos/Caminhos.h"
 
 namespace {
 
 using namespace morvela;
 
-const std::string kSchemas = std::string(MORVELA_SCHEMAS_DIR) + "/PL_009_V4";
+const std::string kSchemas = std::string(testsupport::PastaSchemas()) + "/PL_009_V4";
 
 // `piso`: the floor instead, a text of the event's size digested and signed with bare OpenSSL and posted through
 // bare libcurl on a kept TLS connection to the same service of the double (which answers that bare body with a

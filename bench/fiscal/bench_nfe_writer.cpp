@@ -14,11 +14,12 @@
 #include "fiscal/document/NFeXmlWriter.h"
 #include "fiscal/document/NFeXmlWriterTimeZone.h"
 #include "platform/dfe/SchemaValidator.h"
+#include "tests/support/caminhos/Caminhos.h"
 
 namespace {
 using namespace morvela::fiscal;
 
-const std::string kSchema = std::string(MORVELA_SCHEMAS_DIR) + "/PL_010_V1.30/nfe_v4.00.xsd";
+const std::string kSchema = std::string(morvela::testsupport::PastaSchemas()) + "/PL_010_V1.30/nfe_v4.00.xsd";
 
 TNFe& Nota() {
   static TNFe nfe = [] {

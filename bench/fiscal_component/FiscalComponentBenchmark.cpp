@@ -12,6 +12,7 @@
 #include "NFCeSamples.h"
 #include "dfe-test-support/TestPki.h"
 #include "fiscal/services/TPdkNFe.h"
+#include "tests/support/caminhos/Caminhos.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ struct Ambiente {
     c.Geral().SetCSC("0123456789ABCDEF0123456789ABCDEF");
     c.WebServices().SetUF("SP");
     c.WebServices().SetAmbiente(TPdkTipoAmbiente::taProducao);
-    c.Arquivos().SetPathSchemas(std::string(MORVELA_SCHEMAS_DIR) + "/PL_009_V4");
+    c.Arquivos().SetPathSchemas(std::string(testsupport::PastaSchemas()) + "/PL_009_V4");
     c.Arquivos().SetSalvar(false);
     pdk.SSL().CarregarCertificado();
     if (const char* exportar = std::getenv("MORVELA_BENCH_EXPORT")) {
@@ -103,7 +104,8 @@ void BM_GerarAssinarValidar_Floor(benchmark::State& state) {
   const std::string texto = n.XMLAssinado();
   xmlDocPtr modelo = bench::Parse(texto);
   bench::Rsa2048Key();  // the key is made before the timing
-  static xmlSchemaPtr schema = bench::CompiledSchema(std::string(MORVELA_SCHEMAS_DIR) + "/PL_009_V4/nfe_v4.00.xsd");
+  static xmlSchemaPtr schema =
+      bench::CompiledSchema(std::string(testsupport::PastaSchemas()) + "/PL_009_V4/nfe_v4.00.xsd");
   for (auto _ : state) {
     benchmark::DoNotOptimize(bench::BuildAndSerialise(modelo));
     benchmark::DoNotOptimize(bench::BareSignature(texto));

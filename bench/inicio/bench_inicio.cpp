@@ -28,6 +28,7 @@
 #include "sefaz-double/NfeServices.h"
 #include "sefaz-double/OtherServices.h"
 #include "sefaz-double/SefazDouble.h"
+#include "tests/support/caminhos/Caminhos.h"
 
 extern char** environ;
 
@@ -47,15 +48,16 @@ struct Casa {
     std::string modelo = (fs::temp_directory_path() / "morvela-bench-inicio-XXXXXX").string();
     pasta = ::mkdtemp(modelo.data());
     home = pasta / "home";
-    const std::string comando = std::string("'") + MORVELA_SOURCE_DIR + "/scripts/demo-home.sh' '" + MORVELA_BUILD_DIR +
-                                "' '" + home.string() + "' >/dev/null 2>&1";
+    const std::string comando = std::string("'") + morvela::testsupport::PastaFontes() + "/scripts/demo-home.sh' '" +
+                                morvela::testsupport::PastaBuild() + "' '" + home.string() + "' >/dev/null 2>&1";
     if (std::system(comando.c_str()) != 0) throw std::runtime_error("demo-home.sh failed");
     morvela::sefaz::ConfiguracaoDuplo c{(home / "pki" / "servidor.pem").string(),
                                         (home / "pki" / "servidor-key.pem").string(),
                                         (home / "pki" / "ca.pem").string()};
     c.porta = 0;
     duplo.emplace(c);
-    servicos.emplace(std::string(MORVELA_SCHEMAS_DIR) + "/PL_010_V1.30", (home / "pki" / "ca.pem").string());
+    servicos.emplace(std::string(morvela::testsupport::PastaSchemas()) + "/PL_010_V1.30",
+                     (home / "pki" / "ca.pem").string());
     servicos->DefinirAmbiente("2");
     servicos->RegistrarEm(*duplo);
     diversos.RegistrarEm(*duplo);
@@ -137,7 +139,7 @@ double Inicia(const std::vector<std::string>& args, std::string& linha) {
   return std::chrono::duration<double>(*fim - inicio).count();
 }
 
-const std::string kAjudante = MORVELA_INICIO_PROGRAMA;
+const std::string kAjudante = morvela::testsupport::ProgramaInicio();
 
 void BM_InicioAteCaixaLivre(benchmark::State& state) {
   auto& casa = LaCasa();

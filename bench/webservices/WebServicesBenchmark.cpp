@@ -16,12 +16,13 @@
 #include "fiscal/services/webservices/TWebServices.h"
 #include "sefaz-double/NfeServices.h"
 #include "sefaz-double/SefazDouble.h"
+#include "tests/support/caminhos/Caminhos.h"
 
 namespace {
 
 using namespace morvela;
 
-const std::string kSchemas = std::string(MORVELA_SCHEMAS_DIR) + "/PL_009_V4";
+const std::string kSchemas = std::string(testsupport::PastaSchemas()) + "/PL_009_V4";
 
 struct Ambiente {
   Ambiente() {

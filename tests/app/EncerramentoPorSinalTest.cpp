@@ -15,6 +15,7 @@
 #include "sale/lifecycle/VendaAberta.h"
 #include "shell/startup/EncerramentoPorSinal.h"
 #include "shell/startup/Programa.h"
+#include "tests/support/caminhos/Caminhos.h"
 
 #include <gtest/gtest.h>
 #include <QLineEdit>
@@ -241,7 +242,7 @@ TEST_F(EncerramentoPorSinal, TheProgramBinaryInItsLoginWindowExitsAndLetsTheData
     l.PRECO = l.TOTAL = l.VALOR_TOTAL = Currency::ParseBR("10,00");
     venda.Itens.Acrescenta(l);
   }
-  std::string programa = MORVELA_PDV_PROGRAMA;
+  std::string programa = testsupport::ProgramaPDV();
   std::string varHome = "MORVELA_HOME=" + home.path().string();
   std::string varTela = "QT_QPA_PLATFORM=offscreen";
   // A single-instance lock of its own, whatever else runs on the machine.

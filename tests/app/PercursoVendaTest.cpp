@@ -25,6 +25,7 @@
 #include "sefaz-double/OtherServices.h"
 #include "sefaz-double/SefazDouble.h"
 #include "tests/support/RoteiroVenda.h"
+#include "tests/support/caminhos/Caminhos.h"
 
 #include <gtest/gtest.h>
 #include <QAbstractButton>
@@ -119,8 +120,8 @@ class PercursoVenda : public ::testing::Test {
     home = fs::path(CasaDeDemonstracao().path().toStdString()) / "home";
     const fs::path modelo = home.parent_path() / "modelo";
     if (!fs::exists(modelo)) {
-      ASSERT_EQ(Executa(std::string("'") + MORVELA_SOURCE_DIR + "/scripts/demo-home.sh' '" + MORVELA_BUILD_DIR + "' '" +
-                        home.string() + "'"),
+      ASSERT_EQ(Executa(std::string("'") + testsupport::PastaFontes() + "/scripts/demo-home.sh' '" +
+                        testsupport::PastaBuild() + "' '" + home.string() + "'"),
                 0);
       fs::copy(home, modelo, fs::copy_options::recursive);
     } else {
@@ -336,7 +337,7 @@ TEST_F(PercursoVenda, VendaAutorizadaPeloDuploComNotaVerificadaEDanfceComQrCode)
                              (home / "pki" / "ca.pem").string()};
   c.porta = 0;
   sefaz::SefazDuplo duplo(c);
-  const std::string schemas = std::string(MORVELA_SCHEMAS_DIR) + "/PL_010_V1.30";
+  const std::string schemas = std::string(testsupport::PastaSchemas()) + "/PL_010_V1.30";
   sefaz::ServicosNFe servicos(schemas, (home / "pki" / "ca.pem").string());
   servicos.DefinirAmbiente("2");
   servicos.RegistrarEm(duplo);
@@ -387,7 +388,7 @@ TEST_F(PercursoVenda, ClienteIdentificadoPeloF3VaiNoDestinatarioDaNotaAutorizada
                              (home / "pki" / "ca.pem").string()};
   c.porta = 0;
   sefaz::SefazDuplo duplo(c);
-  const std::string schemas = std::string(MORVELA_SCHEMAS_DIR) + "/PL_010_V1.30";
+  const std::string schemas = std::string(testsupport::PastaSchemas()) + "/PL_010_V1.30";
   sefaz::ServicosNFe servicos(schemas, (home / "pki" / "ca.pem").string());
   servicos.DefinirAmbiente("2");
   servicos.RegistrarEm(duplo);
@@ -432,7 +433,7 @@ TEST_F(PercursoVenda, VendaNoCrediarioGravaOTituloENotaAutorizadaPagaComCreditoL
                              (home / "pki" / "ca.pem").string()};
   c.porta = 0;
   sefaz::SefazDuplo duplo(c);
-  const std::string schemas = std::string(MORVELA_SCHEMAS_DIR) + "/PL_010_V1.30";
+  const std::string schemas = std::string(testsupport::PastaSchemas()) + "/PL_010_V1.30";
   sefaz::ServicosNFe servicos(schemas, (home / "pki" / "ca.pem").string());
   servicos.DefinirAmbiente("2");
   servicos.RegistrarEm(duplo);
@@ -513,7 +514,7 @@ TEST_F(PercursoVenda, OrcamentoCarregadoPeloF12EFaturadoComANotaAutorizada) {
                              (home / "pki" / "ca.pem").string()};
   c.porta = 0;
   sefaz::SefazDuplo duplo(c);
-  const std::string schemas = std::string(MORVELA_SCHEMAS_DIR) + "/PL_010_V1.30";
+  const std::string schemas = std::string(testsupport::PastaSchemas()) + "/PL_010_V1.30";
   sefaz::ServicosNFe servicos(schemas, (home / "pki" / "ca.pem").string());
   servicos.DefinirAmbiente("2");
   servicos.RegistrarEm(duplo);
@@ -615,7 +616,7 @@ TEST_F(PercursoVenda, RecebimentoDeTitulosPeloMenuFiscalBaixaOsTitulosEImprimeOR
                              (home / "pki" / "ca.pem").string()};
   c.porta = 0;
   sefaz::SefazDuplo duplo(c);
-  const std::string schemas = std::string(MORVELA_SCHEMAS_DIR) + "/PL_010_V1.30";
+  const std::string schemas = std::string(testsupport::PastaSchemas()) + "/PL_010_V1.30";
   sefaz::ServicosNFe servicos(schemas, (home / "pki" / "ca.pem").string());
   servicos.DefinirAmbiente("2");
   servicos.RegistrarEm(duplo);

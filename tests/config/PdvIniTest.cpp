@@ -6,6 +6,7 @@
 #include "config/PdvIniFile.h"
 #include "platform/ini/IniFile.h"
 #include "platform/ini/SecretBox.h"
+#include "tests/support/caminhos/Caminhos.h"
 
 using namespace morvela::config;
 using namespace morvela::fiscal;
@@ -36,7 +37,7 @@ class PdvIni : public ::testing::Test {
   TConfiguracoesNFe nfe;
   ViewFalsa view;
   ConfigFeedbackRecorder fb;
-  PdvIniOptions opcoes{MORVELA_SCHEMAS_DIR "/PL_010_V1.30"};
+  PdvIniOptions opcoes{std::string(morvela::testsupport::PastaSchemas()) + "/PL_010_V1.30"};
 };
 
 const char* kCompleto = "[Geral]\nVersaoDF=3\nModeloDF=1\n[Emitente]\nCODIGO=1\n[WebService]\nUF=RS\nAmbiente=1\n";
@@ -138,7 +139,7 @@ TEST_F(PdvIni, DefaultsOfMissingKeys) {
   EXPECT_EQ(nfe.Geral().ModeloDF(), TdfModeloDF::moNFe);
   EXPECT_EQ(nfe.Geral().VersaoDF(), TdfVersaoDF::ve200);
   EXPECT_EQ(s.edtPathLogs, (tmp.Path() / "Logs").string());
-  EXPECT_EQ(s.edtPathSchemas, MORVELA_SCHEMAS_DIR "/PL_010_V1.30");
+  EXPECT_EQ(s.edtPathSchemas, std::string(morvela::testsupport::PastaSchemas()) + "/PL_010_V1.30");
   EXPECT_FALSE(nfe.Arquivos().Salvar());
   EXPECT_EQ(nfe.Geral().FormatoAlerta(), TGeralConf::kFormatoAlertaPadrao);
   EXPECT_TRUE(fb.mensagens.empty());
@@ -203,8 +204,9 @@ TEST_F(PdvIni, TreeIsConfiguredAndWindowsFoldersMapUnderTheBaseFolder) {
   EXPECT_TRUE(nfe.Arquivos().Salvar());
   EXPECT_EQ(nfe.Arquivos().PathNFe(), (tmp.Path() / "Nfe" / "Entrada").string());
   EXPECT_EQ(s.edtPathNFe, "C:\\Nfe\\Entrada");  // the panel shows the file's text
-  EXPECT_EQ(nfe.Arquivos().PathSchemas(),
-            std::filesystem::path(MORVELA_SCHEMAS_DIR "/PL_010_V1.30").lexically_normal().string() + "/");
+  EXPECT_EQ(
+      nfe.Arquivos().PathSchemas(),
+      (std::filesystem::path(morvela::testsupport::PastaSchemas()) / "PL_010_V1.30").lexically_normal().string() + "/");
   EXPECT_EQ(nfe.Arquivos().GetPathNFe(
                 std::chrono::year_month_day{std::chrono::year{2025}, std::chrono::month{4}, std::chrono::day{1}}),
             (tmp.Path() / "Nfe" / "Entrada" / "NFCe" / "202504").string());

@@ -16,6 +16,7 @@
 #include "VendaTeste.h"
 #include "nfce/emissao/EmissorNFCe.h"
 #include "platform/db/Query.h"
+#include "tests/support/caminhos/Caminhos.h"
 
 namespace morvela::nfce::test {
 
@@ -47,7 +48,7 @@ PedidoFiscal LePedido(db::Database& db, int numero);
 std::string StatusNumero(db::Database& db, std::int64_t numero);
 
 // The schema package of the notes a sale makes in homologation (with the IBS/CBS groups).
-inline const std::string kSchemasReforma = std::string(MORVELA_SCHEMAS_DIR) + "/PL_010_V1.30";
+inline const std::string kSchemasReforma = std::string(testsupport::PastaSchemas()) + "/PL_010_V1.30";
 
 class EmissaoContraODuplo : public fiscal::teste::ComDuplo {
  protected:

@@ -17,6 +17,7 @@
 #include "sale/TfrmPDV.h"
 #include "sefaz-double/SefazDouble.h"
 #include "tests/support/RoteiroVenda.h"
+#include "tests/support/caminhos/Caminhos.h"
 
 #include <gtest/gtest.h>
 #include <QCheckBox>
@@ -55,8 +56,8 @@ class RegistrosNoPrograma : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(dir.isValid());
     home = fs::path(dir.path().toStdString()) / "home";
-    ASSERT_EQ(ExecutaComando(std::string("'") + MORVELA_SOURCE_DIR + "/scripts/demo-home.sh' '" + MORVELA_BUILD_DIR +
-                             "' '" + home.string() + "'"),
+    ASSERT_EQ(ExecutaComando(std::string("'") + testsupport::PastaFontes() + "/scripts/demo-home.sh' '" +
+                             testsupport::PastaBuild() + "' '" + home.string() + "'"),
               0);
     setenv("MORVELA_HOME", home.c_str(), 1);
     ui::resetTermination();

@@ -12,6 +12,7 @@
 
 #include "fiscal/document/NFeXmlWriter.h"
 #include "platform/dfe/SchemaValidator.h"
+#include "tests/support/caminhos/Caminhos.h"
 
 namespace morvela::fiscal::test {
 
@@ -32,7 +33,7 @@ inline bool TemAlerta(const TNFeXmlWriter& w, const std::string& trecho) {
 inline const char* const kPacotesSchema[] = {"PL_009_V4", "PL_010_V1.30"};
 
 inline std::string ArquivoSchema(const std::string& pacote, const std::string& arquivo = "nfe_v4.00.xsd") {
-  return std::string(MORVELA_SCHEMAS_DIR) + "/" + pacote + "/" + arquivo;
+  return std::string(testsupport::PastaSchemas()) + "/" + pacote + "/" + arquivo;
 }
 
 // Validates the text (parsed again, not the writer's tree) against one package.

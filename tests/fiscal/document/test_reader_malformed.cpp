@@ -15,6 +15,7 @@
 
 #include "fuzz/NFeXmlReaderFuzzInput.h"
 #include "test_reader_support.h"
+#include "tests/support/caminhos/Caminhos.h"
 
 namespace morvela::fiscal::test {
 namespace {
@@ -22,7 +23,7 @@ namespace {
 std::vector<std::string> Sementes() {
   std::vector<std::string> r;
   const std::filesystem::path pasta =
-      std::filesystem::path(MORVELA_SOURCE_DIR "/tests/fiscal/document") / "fuzz" / "seeds";
+      std::filesystem::path(testsupport::PastaFontes()) / "tests/fiscal/document/fuzz/seeds";
   for (const auto& e : std::filesystem::directory_iterator(pasta)) {
     std::ifstream f(e.path(), std::ios::binary);
     std::stringstream ss;

@@ -13,6 +13,7 @@
 #include "NFCeSamples.h"
 #include "dfe-test-support/TestPki.h"
 #include "fiscal/services/TPdkNFe.h"
+#include "tests/support/caminhos/Caminhos.h"
 
 namespace morvela::fiscal::test {
 
@@ -52,7 +53,9 @@ inline void GravarArquivo(const std::filesystem::path& p, const std::string& con
   std::ofstream(p, std::ios::binary) << conteudo;
 }
 
-inline std::string Schemas(const std::string& pacote) { return std::string(MORVELA_SCHEMAS_DIR) + "/" + pacote; }
+inline std::string Schemas(const std::string& pacote) {
+  return std::string(testsupport::PastaSchemas()) + "/" + pacote;
+}
 
 class ComComponente : public ::testing::Test {
  protected:

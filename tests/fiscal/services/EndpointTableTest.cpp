@@ -12,6 +12,7 @@
 
 #include "ComponenteTeste.h"
 #include "fiscal/document/ConversionsDFe.h"
+#include "tests/support/caminhos/Caminhos.h"
 
 namespace morvela::fiscal::test {
 namespace {
@@ -34,7 +35,7 @@ std::vector<std::vector<std::string>> LinhasCsv(const std::string& arquivo) {
   return out;
 }
 
-const std::string kDados = std::string(MORVELA_SOURCE_DIR) + "/src/fiscal/services/resources/";
+const std::string kDados = std::string(testsupport::PastaFontes()) + "/src/fiscal/services/resources/";
 
 using TabelaServicos = ComComponente;
 
@@ -228,9 +229,9 @@ TEST(TabelaServicosGerador, RefusesMalformedData) {
     GravarArquivo(pasta / "e.csv", k.endpoints);
     GravarArquivo(pasta / "q.csv", qrOk);
     const std::string saida = (pasta / "saida.txt").string();
-    const std::string cmd = std::string("'") + MORVELA_GERADOR_TABELA + "' '" + (pasta / "e.csv").string() + "' '" +
-                            (pasta / "q.csv").string() + "' '" + (pasta / "t.ini").string() + "' '" +
-                            (pasta / "t.cpp").string() + "' >'" + saida + "' 2>&1";
+    const std::string cmd = std::string("'") + testsupport::ProgramaGeradorTabelaServicos() + "' '" +
+                            (pasta / "e.csv").string() + "' '" + (pasta / "q.csv").string() + "' '" +
+                            (pasta / "t.ini").string() + "' '" + (pasta / "t.cpp").string() + "' >'" + saida + "' 2>&1";
     const int rc = std::system(cmd.c_str());
     const std::string msg = LerArquivo(saida);
     if (k.motivo.empty()) {
@@ -241,9 +242,9 @@ TEST(TabelaServicosGerador, RefusesMalformedData) {
       EXPECT_NE(msg.find("e.csv"), std::string::npos) << k.nome << ": " << msg;
     }
   }
-  const std::string cmd = std::string("'") + MORVELA_GERADOR_TABELA + "' '" + (pasta / "falta.csv").string() + "' '" +
-                          (pasta / "q.csv").string() + "' '" + (pasta / "t.ini").string() + "' '" +
-                          (pasta / "t.cpp").string() + "' >/dev/null 2>&1";
+  const std::string cmd = std::string("'") + testsupport::ProgramaGeradorTabelaServicos() + "' '" +
+                          (pasta / "falta.csv").string() + "' '" + (pasta / "q.csv").string() + "' '" +
+                          (pasta / "t.ini").string() + "' '" + (pasta / "t.cpp").string() + "' >/dev/null 2>&1";
   EXPECT_NE(std::system(cmd.c_str()), 0);
 }
 

@@ -10,6 +10,7 @@
 #include "config/PdvIniFile.h"
 #include "fiscal/document/XmlElementRules.h"
 #include "platform/ini/IniFile.h"
+#include "tests/support/caminhos/Caminhos.h"
 
 namespace morvela::fiscal::test {
 namespace {
@@ -77,8 +78,8 @@ TEST_F(PdvIniNoComponente, DemoHomeWritesTheEmittersOffsetOnAUtcMachine) {
   GravarArquivo(build / "tools" / "dbtool" / "morvela-dbtool", "#!/bin/sh\n: > \"$2\"\n");
   std::filesystem::permissions(build / "tools" / "dbtool" / "morvela-dbtool", std::filesystem::perms::owner_all);
   const auto home = raiz / "demo";
-  const std::string cmd = "'" + std::string(MORVELA_SOURCE_DIR) + "/scripts/demo-home.sh' '" + build.string() + "' '" +
-                          home.string() + "' >/dev/null 2>&1";
+  const std::string cmd = "'" + std::string(testsupport::PastaFontes()) + "/scripts/demo-home.sh' '" + build.string() +
+                          "' '" + home.string() + "' >/dev/null 2>&1";
   ASSERT_EQ(std::system(cmd.c_str()), 0);
 
   ConfiguracaoFusoHorario() = {};

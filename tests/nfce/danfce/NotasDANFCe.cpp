@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "fiscal/document/XmlElementRules.h"
+#include "tests/support/caminhos/Caminhos.h"
 
 namespace morvela::nfce::danfce::test {
 
@@ -110,7 +111,7 @@ TNFe VendaDeItens(int itens) {
 
 namespace {
 std::filesystem::path Golden(const std::string& nome) {
-  return std::filesystem::path(MORVELA_SOURCE_DIR "/tests/nfce/danfce") / "golden" / (nome + ".txt");
+  return std::filesystem::path(testsupport::PastaFontes()) / "tests/nfce/danfce/golden" / (nome + ".txt");
 }
 }  // namespace
 

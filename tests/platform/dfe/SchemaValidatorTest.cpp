@@ -8,11 +8,12 @@
 #include "DfeTestEnvironment.h"
 #include "dfe-test-support/SampleNfce.h"
 #include "platform/dfe/DFeSSL.h"
+#include "tests/support/caminhos/Caminhos.h"
 
 namespace morvela::dfe {
 namespace {
 
-const std::string kSchemas = std::string(MORVELA_SCHEMAS_DIR) + "/PL_009_V4/";
+const std::string kSchemas = std::string(testsupport::PastaSchemas()) + "/PL_009_V4/";
 
 std::string ConsStatServ(const std::string& tpAmb) {
   return "<consStatServ xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\"><tpAmb>" + tpAmb +

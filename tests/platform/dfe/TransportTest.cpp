@@ -9,6 +9,7 @@
 #include "platform/dfe/XmlSupport.h"
 #include "sefaz-double/NfeServices.h"
 #include "sefaz-double/SefazDouble.h"
+#include "tests/support/caminhos/Caminhos.h"
 
 namespace morvela::dfe {
 namespace {
@@ -16,7 +17,7 @@ namespace {
 using sefaz::Falha;
 using teste::Pki;
 
-const std::string kPastaSchemas = std::string(MORVELA_SCHEMAS_DIR) + "/PL_009_V4";
+const std::string kPastaSchemas = std::string(testsupport::PastaSchemas()) + "/PL_009_V4";
 constexpr const char* kWsdlStatus = "http://www.portalfiscal.inf.br/nfe/wsdl/NFeStatusServico4";
 constexpr const char* kWsdlAutorizacao = "http://www.portalfiscal.inf.br/nfe/wsdl/NFeAutorizacao4";
 

@@ -10,6 +10,7 @@
 #include "printer-double/EscPosDecoder.h"
 #include "printer-double/PrinterDouble.h"
 #include "sale/printouts/CupomPedido.h"
+#include "tests/support/caminhos/Caminhos.h"
 
 namespace morvela::sale::printouts::test {
 namespace {
@@ -20,7 +21,7 @@ using printerdouble::PrinterDouble;
 using namespace std::chrono_literals;
 
 std::string Golden(const std::string& nome) {
-  std::ifstream f(std::string(MORVELA_SOURCE_DIR "/tests/sale/printouts") + "/golden/" + nome, std::ios::binary);
+  std::ifstream f(std::string(testsupport::PastaFontes()) + "/tests/sale/printouts/golden/" + nome, std::ios::binary);
   std::stringstream s;
   s << f.rdbuf();
   return s.str();

@@ -19,10 +19,11 @@
 #include "platform/dfe/XmlSupport.h"
 #include "sefaz-double/NfeServices.h"
 #include "sefaz-double/SefazDouble.h"
+#include "tests/support/caminhos/Caminhos.h"
 
 namespace morvela::fiscal::teste {
 
-inline const std::string kSchemas = std::string(MORVELA_SCHEMAS_DIR) + "/PL_009_V4";
+inline const std::string kSchemas = std::string(testsupport::PastaSchemas()) + "/PL_009_V4";
 
 inline std::filesystem::path PastaDoProcesso() {
   static const std::filesystem::path pasta = [] {

@@ -8,6 +8,7 @@
 #include "fiscal/services/webservices/ServiceReplies.h"
 #include "platform/dfe/DFeSSL.h"
 #include "platform/dfe/SchemaValidator.h"
+#include "tests/support/caminhos/Caminhos.h"
 
 namespace morvela::fiscal::teste {
 namespace {
@@ -260,7 +261,7 @@ INSTANTIATE_TEST_SUITE_P(RequisicoesPorConexao, ConexaoMantida, ::testing::Value
 
 // The standalone program takes the fault switches on its command line.
 TEST(DuploExecutavel, FalhaEscolhidaNaLinhaDeComando) {
-  const std::string programa = std::string(MORVELA_SEFAZ_DOUBLE);
+  const std::string programa = std::string(testsupport::ProgramaDuploSefaz());
   const std::string comando = programa + " --cert " + Pki().servidorPem + " --key " + Pki().servidorChave + " --ca " +
                               Pki().caPem + " --schemas " + kSchemas + " --falha http403 & echo $!";
   FILE* saida = popen(comando.c_str(), "r");
