@@ -127,20 +127,17 @@ void BM_VendaPagaAteAutorizadaEGravada_Floor(benchmark::State& state) { Emissao(
 
 // The group's benchmarks, registered only when the group is chosen.
 void Registra() {
-  BENCHMARK(BM_VendaPagaAteAutorizadaEGravada_Floor)
-      ->Arg(morvela::bench::Scaled(20, 2))
-      ->Unit(benchmark::kMillisecond)
-      ->UseManualTime()
-      ->Iterations(morvela::bench::Scaled(60, 1))
-      ->Repetitions(morvela::bench::Scaled(3, 1))
-      ->ReportAggregatesOnly(!morvela::bench::Smoke());
-  BENCHMARK(BM_VendaPagaAteAutorizadaEGravada)
-      ->Arg(morvela::bench::Scaled(20, 2))
-      ->Unit(benchmark::kMillisecond)
-      ->UseManualTime()
-      ->Iterations(morvela::bench::Scaled(60, 1))
-      ->Repetitions(morvela::bench::Scaled(3, 1))
-      ->ReportAggregatesOnly(!morvela::bench::Smoke());
+  // The floor runs with the figure's settings.
+  const auto ajustes = [](benchmark::internal::Benchmark* b) {
+    b->Arg(morvela::bench::Scaled(20, 2))
+        ->Unit(benchmark::kMillisecond)
+        ->UseManualTime()
+        ->Iterations(morvela::bench::Scaled(60, 1))
+        ->Repetitions(morvela::bench::Scaled(3, 1))
+        ->ReportAggregatesOnly(!morvela::bench::Smoke());
+  };
+  BENCHMARK(BM_VendaPagaAteAutorizadaEGravada_Floor)->Apply(ajustes);
+  BENCHMARK(BM_VendaPagaAteAutorizadaEGravada)->Apply(ajustes);
 }
 
 }  // namespace bench_emissao

@@ -174,18 +174,16 @@ void BM_InicioAteCaixaLivre_Floor(benchmark::State& state) {
 
 // The group's benchmarks, registered only when the group is chosen.
 void Registra() {
-  BENCHMARK(BM_InicioAteCaixaLivre_Floor)
-      ->Unit(benchmark::kMillisecond)
-      ->UseManualTime()
-      ->Iterations(morvela::bench::Scaled(5, 1))
-      ->Repetitions(morvela::bench::Scaled(3, 1))
-      ->ReportAggregatesOnly(!morvela::bench::Smoke());
-  BENCHMARK(BM_InicioAteCaixaLivre)
-      ->Unit(benchmark::kMillisecond)
-      ->UseManualTime()
-      ->Iterations(morvela::bench::Scaled(5, 1))
-      ->Repetitions(morvela::bench::Scaled(3, 1))
-      ->ReportAggregatesOnly(!morvela::bench::Smoke());
+  // The floor runs with the figure's settings.
+  const auto ajustes = [](benchmark::internal::Benchmark* b) {
+    b->Unit(benchmark::kMillisecond)
+        ->UseManualTime()
+        ->Iterations(morvela::bench::Scaled(5, 1))
+        ->Repetitions(morvela::bench::Scaled(3, 1))
+        ->ReportAggregatesOnly(!morvela::bench::Smoke());
+  };
+  BENCHMARK(BM_InicioAteCaixaLivre_Floor)->Apply(ajustes);
+  BENCHMARK(BM_InicioAteCaixaLivre)->Apply(ajustes);
 }
 
 }  // namespace bench_inicio

@@ -125,20 +125,17 @@ void BM_LoteOffline_Floor(benchmark::State& state) { Lote(state, true); }
 
 // The group's benchmarks, registered only when the group is chosen.
 void Registra() {
-  BENCHMARK(BM_LoteOffline_Floor)
-      ->Arg(morvela::bench::Scaled(100, 2))
-      ->Unit(benchmark::kMillisecond)
-      ->UseManualTime()
-      ->Iterations(1)
-      ->Repetitions(morvela::bench::Scaled(3, 1))
-      ->ReportAggregatesOnly(!morvela::bench::Smoke());
-  BENCHMARK(BM_LoteOffline)
-      ->Arg(morvela::bench::Scaled(100, 2))
-      ->Unit(benchmark::kMillisecond)
-      ->UseManualTime()
-      ->Iterations(1)
-      ->Repetitions(morvela::bench::Scaled(3, 1))
-      ->ReportAggregatesOnly(!morvela::bench::Smoke());
+  // The floor runs with the figure's settings.
+  const auto ajustes = [](benchmark::internal::Benchmark* b) {
+    b->Arg(morvela::bench::Scaled(100, 2))
+        ->Unit(benchmark::kMillisecond)
+        ->UseManualTime()
+        ->Iterations(1)
+        ->Repetitions(morvela::bench::Scaled(3, 1))
+        ->ReportAggregatesOnly(!morvela::bench::Smoke());
+  };
+  BENCHMARK(BM_LoteOffline_Floor)->Apply(ajustes);
+  BENCHMARK(BM_LoteOffline)->Apply(ajustes);
 }
 
 }  // namespace bench_reimpressao_lote
