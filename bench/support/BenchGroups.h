@@ -1,6 +1,6 @@
 #pragma once
-// The benchmarks are one program, morvela-bench, of groups: each group is what one benchmark program
-// measures (its benchmarks, fixtures and set-up), chosen by --group=NAME, one group per run.
+// The benchmarks are one program, morvela-bench, of groups: a group is the benchmarks of one subject
+// with their fixtures and set-up, chosen by --group=NAME, one group per run.
 //
 // A group's file holds everything in the namespace named after the group (so two groups' helpers never
 // clash when their files share a unity batch), with its BENCHMARK lines inside `void Registra()`: they
