@@ -14,7 +14,9 @@ def rows(path):
             data = json.load(f)
     except ValueError:
         return os.path.basename(path), {}, [f"{path}: unreadable output (the benchmark stopped early)"]
-    exe = os.path.basename(data.get('context', {}).get('executable', path))
+    context = data.get('context', {})
+    # Each figure is named by its benchmark group (the program's --group).
+    exe = context.get('group') or os.path.basename(context.get('executable', path))
     figures = {}
     errors = []
     for b in data.get('benchmarks', []):

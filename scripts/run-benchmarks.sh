@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Runs every benchmark the build lists (build/bench/benchmarks.txt) with
-# repetitions and aggregates, then prints one table: each figure beside the
-# floor measured in the same run, and their ratio.
+# Runs every benchmark group the build lists (build/bench/benchmarks.txt: a group
+# and its program a line), each in a process of its own, with repetitions and
+# aggregates, then prints one table: each figure beside the floor measured in
+# the same run, and their ratio.
 #   scripts/run-benchmarks.sh [BUILD]          full run (REPETITIONS, default 5)
 #   scripts/run-benchmarks.sh --smoke [BUILD]  each benchmark once on small data
-#   --only NAME (before BUILD)                 only the benchmark program NAME of the list
+#   --only NAME (before BUILD)                 only the benchmark group NAME of the list
 set -euo pipefail
 smoke=0
 only=""
@@ -32,18 +33,18 @@ fi
 
 status=0
 n=0
-while IFS= read -r exe; do
-  [ -n "$exe" ] || continue
-  [ -z "$only" ] || [ "$(basename "$exe")" = "$only" ] || continue
+while IFS=$'\t' read -r group exe; do
+  [ -n "$group" ] || continue
+  [ -z "$only" ] || [ "$group" = "$only" ] || continue
   n=$((n + 1))
   if [ ! -x "$exe" ]; then
     echo "benchmark not built: $exe" >&2
     status=1
     continue
   fi
-  echo "== ${exe#"$BUILD"/}"
-  if ! "$exe" "${args[@]}" --benchmark_out="$out/$n.json" --benchmark_out_format=json; then
-    echo "benchmark failed: $exe" >&2
+  echo "== $group"
+  if ! "$exe" --group="$group" "${args[@]}" --benchmark_out="$out/$n.json" --benchmark_out_format=json; then
+    echo "benchmark failed: $group" >&2
     status=1
   fi
 done < "$list"

@@ -9,11 +9,12 @@
 #include <fstream>
 #include <random>
 
+#include "BenchGroups.h"
 #include "nfce/arquivo/CompactaXml.h"
 
-namespace fs = std::filesystem;
+namespace bench_arquivo {
 
-namespace {
+namespace fs = std::filesystem;
 
 constexpr int kNotas = 10000;
 
@@ -61,7 +62,6 @@ void BM_ArquivoDoMes(benchmark::State& state) {
   state.counters["MB"] = static_cast<double>(bytes) / 1e6;
   fs::remove(destino);
 }
-BENCHMARK(BM_ArquivoDoMes)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 void BM_PisoLibzip(benchmark::State& state) {
   const auto& notas = Notas();
@@ -78,8 +78,13 @@ void BM_PisoLibzip(benchmark::State& state) {
   }
   fs::remove(destino);
 }
-BENCHMARK(BM_PisoLibzip)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
-}  // namespace
+// The group's benchmarks, registered only when the group is chosen.
+void Registra() {
+  BENCHMARK(BM_ArquivoDoMes)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+  BENCHMARK(BM_PisoLibzip)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+}
 
-BENCHMARK_MAIN();
+}  // namespace bench_arquivo
+
+MORVELA_BENCH_GROUP(bench_arquivo);

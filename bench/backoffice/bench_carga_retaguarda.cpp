@@ -1,7 +1,8 @@
 // The full master-data load from a back-office database on the same machine: 100 000 products
 // (each with its stock row, its price and a promotion lookup) and 50 000 customers, into a terminal
 // database that already holds a catalogue of the same size. With MORVELA_BACKOFFICE_GERA=PATH the
-// program only creates such a back office at PATH (for trying the load window by hand).
+// group (morvela-bench --group=bench_carga_retaguarda) only creates such a back office at PATH (for
+// trying the load window by hand).
 
 #include <benchmark/benchmark.h>
 
@@ -9,13 +10,14 @@
 #include <iostream>
 
 #include "BareFirebird.h"
+#include "BenchGroups.h"
 #include "BenchScale.h"
 #include "backoffice/CargaTabelas.h"
 #include "db/BackOfficeSchema.h"
 #include "platform/db/Query.h"
 #include "tests/db/support/TestDatabase.h"
 
-namespace {
+namespace bench_carga_retaguarda {
 
 using namespace morvela;
 
@@ -85,7 +87,6 @@ void BM_CargaCompleta(benchmark::State& state) {
   state.counters["produtos"] = produtos;
   state.counters["clientes"] = clientes;
 }
-BENCHMARK(BM_CargaCompleta)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
 // The floor: every source row read by bare prepared statements from the back office, and as many rows
 // (products, then customers) written by one bare prepared insert each into a plain table of the terminal,
@@ -117,11 +118,15 @@ void BM_CargaCompleta_Floor(benchmark::State& state) {
     benchmark::DoNotOptimize(lidos);
   }
 }
-BENCHMARK(BM_CargaCompleta_Floor)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
-}  // namespace
+// The group's benchmarks, registered only when the group is chosen.
+void Registra() {
+  BENCHMARK(BM_CargaCompleta)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+  BENCHMARK(BM_CargaCompleta_Floor)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+}
 
-int main(int argc, char** argv) {
+// The group's own run: what it sets up around its benchmarks.
+int Roda(int argc, char** argv) {
   if (const char* destino = std::getenv("MORVELA_BACKOFFICE_GERA"); destino && *destino) {
     db::ConnectionParams p;
     p.location = destino;
@@ -134,8 +139,9 @@ int main(int argc, char** argv) {
     std::cout << "Retaguarda criada: " << destino << std::endl;
     return 0;
   }
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return morvela::bench::RodaBenchmarks(argc, argv);
 }
+
+}  // namespace bench_carga_retaguarda
+
+MORVELA_BENCH_GROUP_WITH_RUN(bench_carga_retaguarda);

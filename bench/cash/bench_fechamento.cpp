@@ -10,15 +10,16 @@
 
 #include "BareFirebird.h"
 #include "BenchDatabase.h"
+#include "BenchGroups.h"
 #include "BenchScale.h"
 #include "cash/FigurasCaixa.h"
 #include "cash/RelatoriosCaixa.h"
 #include "platform/db/Query.h"
 #include "platform/print/report/Renderizador.h"
 
-using namespace morvela;
+namespace bench_cash_fechamento {
 
-namespace {
+using namespace morvela;
 
 const db::Date kDia = std::chrono::year{2026} / 3 / 10;
 
@@ -138,19 +139,23 @@ void Tamanhos(benchmark::internal::Benchmark* b) {
   b->Arg(1000)->Arg(10000)->Arg(100000);
 }
 
-}  // namespace
+// The group's benchmarks, registered only when the group is chosen.
+void Registra() {
+  BENCHMARK(BM_FechamentoDia)->Apply(Tamanhos)->Unit(benchmark::kMillisecond);
+  BENCHMARK(BM_FechamentoTurno)->Apply(Tamanhos)->Unit(benchmark::kMillisecond);
+  BENCHMARK(BM_FechamentoDiaComPdf)->Arg(bench::Scaled(10000, 100))->Unit(benchmark::kMillisecond);
+  BENCHMARK(BM_Fechamento_Floor)->Apply(Tamanhos)->Unit(benchmark::kMillisecond);
+}
 
-BENCHMARK(BM_FechamentoDia)->Apply(Tamanhos)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FechamentoTurno)->Apply(Tamanhos)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FechamentoDiaComPdf)->Arg(bench::Scaled(10000, 100))->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Fechamento_Floor)->Apply(Tamanhos)->Unit(benchmark::kMillisecond);
-
-int main(int argc, char** argv) {
+// The group's own run: what it sets up around its benchmarks.
+int Roda(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
+  const int resultado = morvela::bench::RodaBenchmarks(argc, argv);
   dias.clear();
-  return 0;
+  return resultado;
 }
+
+}  // namespace bench_cash_fechamento
+
+MORVELA_BENCH_GROUP_WITH_RUN(bench_cash_fechamento);

@@ -10,17 +10,18 @@
 #include <vector>
 
 #include "BenchDatabase.h"
+#include "BenchGroups.h"
 #include "BenchScale.h"
 #include "platform/db/Query.h"
 #include "platform/db/UnitOfWork.h"
 #include "sale/completion/ConclusaoVenda.h"
 #include "sale/lifecycle/VendaAberta.h"
 
+namespace bench_completion {
+
 using namespace morvela;
 using namespace morvela::sale;
 using namespace morvela::sale::completion;
-
-namespace {
 
 constexpr int kLinhas = 50;
 
@@ -115,7 +116,6 @@ void BM_Conclusao50LinhasDinheiro(benchmark::State& state) {
     GravaConclusao(banco, config, v, p, g, Agora());
   }
 }
-BENCHMARK(BM_Conclusao50LinhasDinheiro)->Unit(benchmark::kMillisecond)->Iterations(bench::Scaled(200, 2));
 
 void BM_Conclusao50LinhasDinheiro_Floor(benchmark::State& state) {
   Loja& loja = Compartilhada();
@@ -140,8 +140,13 @@ void BM_Conclusao50LinhasDinheiro_Floor(benchmark::State& state) {
     banco.CommitRetaining();
   }
 }
-BENCHMARK(BM_Conclusao50LinhasDinheiro_Floor)->Unit(benchmark::kMillisecond)->Iterations(bench::Scaled(200, 2));
 
-}  // namespace
+// The group's benchmarks, registered only when the group is chosen.
+void Registra() {
+  BENCHMARK(BM_Conclusao50LinhasDinheiro)->Unit(benchmark::kMillisecond)->Iterations(bench::Scaled(200, 2));
+  BENCHMARK(BM_Conclusao50LinhasDinheiro_Floor)->Unit(benchmark::kMillisecond)->Iterations(bench::Scaled(200, 2));
+}
 
-BENCHMARK_MAIN();
+}  // namespace bench_completion
+
+MORVELA_BENCH_GROUP(bench_completion);

@@ -6,15 +6,16 @@
 #include <QApplication>
 #include <string>
 
+#include "BenchGroups.h"
 #include "NFCeSamples.h"
 #include "fiscal/document/XmlElementRules.h"
 #include "nfce/danfce/DANFCeDoPDV.h"
 #include "platform/print/PosPrinter.h"
 #include "platform/print/report/Renderizador.h"
 
-using namespace morvela;
+namespace bench_danfce {
 
-namespace {
+using namespace morvela;
 
 fiscal::TNFe Venda(int itens) {
   fiscal::TNFe n = fiscal::test::NovaNFCe(fiscal::TdfCRT::crtSimplesNacional, 5050);
@@ -51,21 +52,18 @@ void BM_DANFCe50ItensEscPos(benchmark::State& state) {
   for (auto _ : state)
     benchmark::DoNotOptimize(m.impressora.TraduzirTags(Juntar(m.d.PdkNFeDANFeESCPOS.LinhasDANFE(m.nota))));
 }
-BENCHMARK(BM_DANFCe50ItensEscPos)->Unit(benchmark::kMicrosecond);
 
 void BM_DANFCe50ItensEscPos_Floor(benchmark::State& state) {
   Montagem m;
   const std::string texto = Juntar(m.d.PdkNFeDANFeESCPOS.LinhasDANFE(m.nota));
   for (auto _ : state) benchmark::DoNotOptimize(m.impressora.TraduzirTags(texto));
 }
-BENCHMARK(BM_DANFCe50ItensEscPos_Floor)->Unit(benchmark::kMicrosecond);
 
 void BM_DANFCe50ItensPdf(benchmark::State& state) {
   Montagem m;
   for (auto _ : state)
     benchmark::DoNotOptimize(print::report::PdfBytes(m.d.PdkNFeDANFCeFortes1.RelatorioVenda(m.nota, false)));
 }
-BENCHMARK(BM_DANFCe50ItensPdf)->Unit(benchmark::kMillisecond);
 
 void BM_DANFCe50ItensPdf_Floor(benchmark::State& state) {
   Montagem m;
@@ -74,15 +72,22 @@ void BM_DANFCe50ItensPdf_Floor(benchmark::State& state) {
   r.NovaBanda("qr").QRCode(m.nota.infNFeSupl.qrCode, 36);
   for (auto _ : state) benchmark::DoNotOptimize(print::report::PdfBytes(r));
 }
-BENCHMARK(BM_DANFCe50ItensPdf_Floor)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+// The group's benchmarks, registered only when the group is chosen.
+void Registra() {
+  BENCHMARK(BM_DANFCe50ItensEscPos)->Unit(benchmark::kMicrosecond);
+  BENCHMARK(BM_DANFCe50ItensEscPos_Floor)->Unit(benchmark::kMicrosecond);
+  BENCHMARK(BM_DANFCe50ItensPdf)->Unit(benchmark::kMillisecond);
+  BENCHMARK(BM_DANFCe50ItensPdf_Floor)->Unit(benchmark::kMillisecond);
+}
 
-int main(int argc, char** argv) {
+// The group's own run: what it sets up around its benchmarks.
+int Roda(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return morvela::bench::RodaBenchmarks(argc, argv);
 }
+
+}  // namespace bench_danfce
+
+MORVELA_BENCH_GROUP_WITH_RUN(bench_danfce);

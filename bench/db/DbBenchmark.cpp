@@ -11,13 +11,14 @@
 
 #include "BareFirebird.h"
 #include "BenchDatabase.h"
+#include "BenchGroups.h"
 #include "BenchScale.h"
 #include "platform/db/Query.h"
 
+namespace bench_db {
+
 using namespace morvela;
 using namespace morvela::db;
-
-namespace {
 
 const int kProducts = bench::Scaled(100000, 500);
 
@@ -72,7 +73,6 @@ void BM_ProductByBarcode(benchmark::State& state) {
     benchmark::DoNotOptimize(q.FieldByName("PRECOVENDA").AsCurrency());
   }
 }
-BENCHMARK(BM_ProductByBarcode)->Unit(benchmark::kMicrosecond);
 
 void BM_ProductByBarcode_Floor(benchmark::State& state) {
   bench::BareStatement q(TheShop().Db().Attachment(), bench::kBareBarcodeLookup);
@@ -84,7 +84,6 @@ void BM_ProductByBarcode_Floor(benchmark::State& state) {
     benchmark::DoNotOptimize(q.Row());
   }
 }
-BENCHMARK(BM_ProductByBarcode_Floor)->Unit(benchmark::kMicrosecond);
 
 void BM_ProductByCode(benchmark::State& state) {
   Database& d = TheShop().Db();
@@ -100,7 +99,6 @@ void BM_ProductByCode(benchmark::State& state) {
     benchmark::DoNotOptimize(q.FieldByName("DESCRICAO").AsString());
   }
 }
-BENCHMARK(BM_ProductByCode)->Unit(benchmark::kMicrosecond);
 
 void BM_ProductByCode_Floor(benchmark::State& state) {
   bench::BareStatement q(TheShop().Db().Attachment(),
@@ -114,7 +112,6 @@ void BM_ProductByCode_Floor(benchmark::State& state) {
     benchmark::DoNotOptimize(q.Row());
   }
 }
-BENCHMARK(BM_ProductByCode_Floor)->Unit(benchmark::kMicrosecond);
 
 void BM_InsertRowCommitRetaining(benchmark::State& state) {
   Database& d = TheShop().Db();
@@ -134,7 +131,6 @@ void BM_InsertRowCommitRetaining(benchmark::State& state) {
     d.CommitRetaining();
   }
 }
-BENCHMARK(BM_InsertRowCommitRetaining)->Unit(benchmark::kMicrosecond);
 
 void BM_InsertRowCommitRetaining_Floor(benchmark::State& state) {
   bench::BareStatement q(TheShop().Db().Attachment(), bench::kBareItemInsert);
@@ -150,8 +146,17 @@ void BM_InsertRowCommitRetaining_Floor(benchmark::State& state) {
     q.ExecuteCommitRetaining();
   }
 }
-BENCHMARK(BM_InsertRowCommitRetaining_Floor)->Unit(benchmark::kMicrosecond);
 
-}  // namespace
+// The group's benchmarks, registered only when the group is chosen.
+void Registra() {
+  BENCHMARK(BM_ProductByBarcode)->Unit(benchmark::kMicrosecond);
+  BENCHMARK(BM_ProductByBarcode_Floor)->Unit(benchmark::kMicrosecond);
+  BENCHMARK(BM_ProductByCode)->Unit(benchmark::kMicrosecond);
+  BENCHMARK(BM_ProductByCode_Floor)->Unit(benchmark::kMicrosecond);
+  BENCHMARK(BM_InsertRowCommitRetaining)->Unit(benchmark::kMicrosecond);
+  BENCHMARK(BM_InsertRowCommitRetaining_Floor)->Unit(benchmark::kMicrosecond);
+}
 
-BENCHMARK_MAIN();
+}  // namespace bench_db
+
+MORVELA_BENCH_GROUP(bench_db);

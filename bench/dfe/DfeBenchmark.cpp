@@ -13,13 +13,14 @@
 #include <vector>
 
 #include "BareLibxml.h"
+#include "BenchGroups.h"
 
 #include "dfe-test-support/SampleNfce.h"
 #include "dfe-test-support/TestPki.h"
 #include "platform/dfe/DFeSSL.h"
 #include "tests/support/caminhos/Caminhos.h"
 
-namespace {
+namespace bench_dfe {
 
 using namespace morvela;
 
@@ -99,7 +100,6 @@ void BM_AssinarNfce100Itens(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(a.ssl.Assinar(a.nota, "NFe", "infNFe"));
   state.counters["bytes"] = static_cast<double>(a.nota.size());
 }
-BENCHMARK(BM_AssinarNfce100Itens)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 void BM_AssinarNfce100Itens_Floor(benchmark::State& state) {
   auto& a = A();
@@ -109,7 +109,6 @@ void BM_AssinarNfce100Itens_Floor(benchmark::State& state) {
     benchmark::DoNotOptimize(a.AssinarRsaSha1(a.signedInfo));
   }
 }
-BENCHMARK(BM_AssinarNfce100Itens_Floor)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 void BM_VerificarNfce100Itens(benchmark::State& state) {
   auto& a = A();
@@ -118,7 +117,6 @@ void BM_VerificarNfce100Itens(benchmark::State& state) {
     if (!a.ssl.VerificarAssinatura(a.assinada, erro, "infNFe")) state.SkipWithError(erro.c_str());
   }
 }
-BENCHMARK(BM_VerificarNfce100Itens)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 void BM_VerificarNfce100Itens_Floor(benchmark::State& state) {
   auto& a = A();
@@ -128,7 +126,6 @@ void BM_VerificarNfce100Itens_Floor(benchmark::State& state) {
     if (!a.VerificarRsaSha1(a.signedInfo, a.assinatura)) state.SkipWithError("signature not verified");
   }
 }
-BENCHMARK(BM_VerificarNfce100Itens_Floor)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 void BM_ValidarSchemaNfce100Itens(benchmark::State& state) {
   auto& a = A();
@@ -138,7 +135,6 @@ void BM_ValidarSchemaNfce100Itens(benchmark::State& state) {
     if (!a.ssl.Validar(a.assinada, schema, msg)) state.SkipWithError(msg.c_str());
   }
 }
-BENCHMARK(BM_ValidarSchemaNfce100Itens)->Unit(benchmark::kMicrosecond);
 
 void BM_ValidarSchemaNfce100Itens_Floor(benchmark::State& state) {
   auto& a = A();
@@ -147,7 +143,6 @@ void BM_ValidarSchemaNfce100Itens_Floor(benchmark::State& state) {
   for (auto _ : state)
     if (!bench::ParseAndValidate(schema, a.assinada)) state.SkipWithError("invalid document");
 }
-BENCHMARK(BM_ValidarSchemaNfce100Itens_Floor)->Unit(benchmark::kMicrosecond);
 
 void BM_HashQrCodeOffline(benchmark::State& state) {
   auto& a = A();
@@ -155,7 +150,6 @@ void BM_HashQrCodeOffline(benchmark::State& state) {
   for (auto _ : state)
     benchmark::DoNotOptimize(a.ssl.CalcHash(texto, dfe::TSSLDgst::dgstSHA1, dfe::TSSLHashOutput::outBase64, true));
 }
-BENCHMARK(BM_HashQrCodeOffline)->Unit(benchmark::kMicrosecond);
 
 void BM_HashQrCodeOffline_Floor(benchmark::State& state) {
   const std::string texto = "43240311222333000181650010000001239123456789|3|2|15|137.00|2|12345678909";
@@ -166,8 +160,19 @@ void BM_HashQrCodeOffline_Floor(benchmark::State& state) {
         EVP_EncodeBlock(b64, reinterpret_cast<const unsigned char*>(md.data()), static_cast<int>(md.size())));
   }
 }
-BENCHMARK(BM_HashQrCodeOffline_Floor)->Unit(benchmark::kMicrosecond);
 
-}  // namespace
+// The group's benchmarks, registered only when the group is chosen.
+void Registra() {
+  BENCHMARK(BM_AssinarNfce100Itens)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+  BENCHMARK(BM_AssinarNfce100Itens_Floor)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+  BENCHMARK(BM_VerificarNfce100Itens)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+  BENCHMARK(BM_VerificarNfce100Itens_Floor)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+  BENCHMARK(BM_ValidarSchemaNfce100Itens)->Unit(benchmark::kMicrosecond);
+  BENCHMARK(BM_ValidarSchemaNfce100Itens_Floor)->Unit(benchmark::kMicrosecond);
+  BENCHMARK(BM_HashQrCodeOffline)->Unit(benchmark::kMicrosecond);
+  BENCHMARK(BM_HashQrCodeOffline_Floor)->Unit(benchmark::kMicrosecond);
+}
 
-BENCHMARK_MAIN();
+}  // namespace bench_dfe
+
+MORVELA_BENCH_GROUP(bench_dfe);

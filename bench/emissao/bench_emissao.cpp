@@ -17,15 +17,16 @@
 #include "BareCrypto.h"
 #include "BareFirebird.h"
 #include "BareHttps.h"
+#include "BenchGroups.h"
 #include "BenchScale.h"
 #include "EmissaoTeste.h"
 #include "dfe-test-support/SampleNfce.h"
 #include "dfe-test-support/TestPki.h"
 #include "fiscal/document/NFeXmlWriterTimeZone.h"
 
-using namespace morvela;
+namespace bench_emissao {
 
-namespace {
+using namespace morvela;
 
 struct SemLog : nfce::Relator {
   void Log(const std::string&) override {}
@@ -124,20 +125,21 @@ void Emissao(benchmark::State& state, bool piso) {
 void BM_VendaPagaAteAutorizadaEGravada(benchmark::State& state) { Emissao(state, false); }
 void BM_VendaPagaAteAutorizadaEGravada_Floor(benchmark::State& state) { Emissao(state, true); }
 
-}  // namespace
+// The group's benchmarks, registered only when the group is chosen.
+void Registra() {
+  // The floor runs with the figure's settings.
+  const auto ajustes = [](benchmark::internal::Benchmark* b) {
+    b->Arg(morvela::bench::Scaled(20, 2))
+        ->Unit(benchmark::kMillisecond)
+        ->UseManualTime()
+        ->Iterations(morvela::bench::Scaled(60, 1))
+        ->Repetitions(morvela::bench::Scaled(3, 1))
+        ->ReportAggregatesOnly(!morvela::bench::Smoke());
+  };
+  BENCHMARK(BM_VendaPagaAteAutorizadaEGravada_Floor)->Apply(ajustes);
+  BENCHMARK(BM_VendaPagaAteAutorizadaEGravada)->Apply(ajustes);
+}
 
-BENCHMARK(BM_VendaPagaAteAutorizadaEGravada_Floor)
-    ->Arg(morvela::bench::Scaled(20, 2))
-    ->Unit(benchmark::kMillisecond)
-    ->UseManualTime()
-    ->Iterations(morvela::bench::Scaled(60, 1))
-    ->Repetitions(morvela::bench::Scaled(3, 1))
-    ->ReportAggregatesOnly(!morvela::bench::Smoke());
-BENCHMARK(BM_VendaPagaAteAutorizadaEGravada)
-    ->Arg(morvela::bench::Scaled(20, 2))
-    ->Unit(benchmark::kMillisecond)
-    ->UseManualTime()
-    ->Iterations(morvela::bench::Scaled(60, 1))
-    ->Repetitions(morvela::bench::Scaled(3, 1))
-    ->ReportAggregatesOnly(!morvela::bench::Smoke());
-BENCHMARK_MAIN();
+}  // namespace bench_emissao
+
+MORVELA_BENCH_GROUP(bench_emissao);

@@ -10,6 +10,7 @@
 
 #include "BareCrypto.h"
 #include "BareHttps.h"
+#include "BenchGroups.h"
 #include "dfe-test-support/SampleNfce.h"
 #include "dfe-test-support/TestPki.h"
 #include "fiscal/document/NFeXmlWriterTimeZone.h"
@@ -21,7 +22,7 @@
 #include "sefaz-double/SefazDouble.h"
 #include "tests/support/caminhos/Caminhos.h"
 
-namespace {
+namespace bench_events {
 
 using namespace morvela;
 
@@ -120,10 +121,14 @@ void Cancelamento(benchmark::State& state, bool piso) {
   std::filesystem::remove_all(pasta, erro);
 }
 void BM_CancelamentoNfce(benchmark::State& state) { Cancelamento(state, false); }
-BENCHMARK(BM_CancelamentoNfce)->Unit(benchmark::kMillisecond);
 void BM_CancelamentoNfce_Floor(benchmark::State& state) { Cancelamento(state, true); }
-BENCHMARK(BM_CancelamentoNfce_Floor)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+// The group's benchmarks, registered only when the group is chosen.
+void Registra() {
+  BENCHMARK(BM_CancelamentoNfce)->Unit(benchmark::kMillisecond);
+  BENCHMARK(BM_CancelamentoNfce_Floor)->Unit(benchmark::kMillisecond);
+}
 
-BENCHMARK_MAIN();
+}  // namespace bench_events
+
+MORVELA_BENCH_GROUP(bench_events);

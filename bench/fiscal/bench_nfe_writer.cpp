@@ -10,13 +10,15 @@
 #include <string>
 
 #include "BareLibxml.h"
+#include "BenchGroups.h"
 #include "NFCeSamples.h"
 #include "fiscal/document/NFeXmlWriter.h"
 #include "fiscal/document/NFeXmlWriterTimeZone.h"
 #include "platform/dfe/SchemaValidator.h"
 #include "tests/support/caminhos/Caminhos.h"
 
-namespace {
+namespace bench_nfe_writer {
+
 using namespace morvela::fiscal;
 
 const std::string kSchema = std::string(morvela::testsupport::PastaSchemas()) + "/PL_010_V1.30/nfe_v4.00.xsd";
@@ -41,7 +43,6 @@ void BM_EscreverNFCe100Itens(benchmark::State& state) {
   }
   state.counters["bytes"] = static_cast<double>(bytes);
 }
-BENCHMARK(BM_EscreverNFCe100Itens)->Unit(benchmark::kMicrosecond);
 
 std::string TextoDaNota() {
   TNFeXmlWriter w(Nota());
@@ -61,7 +62,6 @@ void BM_EscreverNFCe100Itens_Floor(benchmark::State& state) {
   xmlFreeDoc(modelo);
   state.counters["bytes"] = static_cast<double>(bytes);
 }
-BENCHMARK(BM_EscreverNFCe100Itens_Floor)->Unit(benchmark::kMicrosecond);
 
 void BM_ValidarNFCe100Itens(benchmark::State& state) {
   TNFe& nfe = Nota();
@@ -78,7 +78,6 @@ void BM_ValidarNFCe100Itens(benchmark::State& state) {
     benchmark::DoNotOptimize(ok);
   }
 }
-BENCHMARK(BM_ValidarNFCe100Itens)->Unit(benchmark::kMicrosecond);
 
 void BM_ValidarNFCe100Itens_Floor(benchmark::State& state) {
   const std::string xml = TextoDaNota();
@@ -86,7 +85,6 @@ void BM_ValidarNFCe100Itens_Floor(benchmark::State& state) {
   for (auto _ : state)
     if (!morvela::bench::ParseAndValidate(schema, xml)) state.SkipWithError("invalid document");
 }
-BENCHMARK(BM_ValidarNFCe100Itens_Floor)->Unit(benchmark::kMicrosecond);
 
 // The schema check alone, on a document already parsed: the part of the
 // validation that does not depend on how the text reaches it.
@@ -114,8 +112,16 @@ void BM_ValidarDocumentoJaLido(benchmark::State& state) {
   }
   xmlFreeDoc(doc);
 }
-BENCHMARK(BM_ValidarDocumentoJaLido)->Unit(benchmark::kMicrosecond);
 
-}  // namespace
+// The group's benchmarks, registered only when the group is chosen.
+void Registra() {
+  BENCHMARK(BM_EscreverNFCe100Itens)->Unit(benchmark::kMicrosecond);
+  BENCHMARK(BM_EscreverNFCe100Itens_Floor)->Unit(benchmark::kMicrosecond);
+  BENCHMARK(BM_ValidarNFCe100Itens)->Unit(benchmark::kMicrosecond);
+  BENCHMARK(BM_ValidarNFCe100Itens_Floor)->Unit(benchmark::kMicrosecond);
+  BENCHMARK(BM_ValidarDocumentoJaLido)->Unit(benchmark::kMicrosecond);
+}
 
-BENCHMARK_MAIN();
+}  // namespace bench_nfe_writer
+
+MORVELA_BENCH_GROUP(bench_nfe_writer);

@@ -9,12 +9,13 @@
 
 #include "BareCrypto.h"
 #include "BareLibxml.h"
+#include "BenchGroups.h"
 #include "NFCeSamples.h"
 #include "dfe-test-support/TestPki.h"
 #include "fiscal/services/TPdkNFe.h"
 #include "tests/support/caminhos/Caminhos.h"
 
-namespace {
+namespace bench_fiscal_component {
 
 using namespace morvela;
 using namespace morvela::fiscal;
@@ -85,12 +86,6 @@ void BM_GerarAssinarValidar(benchmark::State& state) {
     benchmark::DoNotOptimize(n.XMLAssinado().data());
   }
 }
-BENCHMARK(BM_GerarAssinarValidar)
-    ->Arg(20)
-    ->Arg(100)
-    ->Unit(benchmark::kMillisecond)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
 
 // The floor: the signed text of the same note written again from a bare libxml2 tree, its digest and one
 // RSA-2048 signature, then a bare parse and validation against the same compiled schema.
@@ -113,13 +108,23 @@ void BM_GerarAssinarValidar_Floor(benchmark::State& state) {
   }
   xmlFreeDoc(modelo);
 }
-BENCHMARK(BM_GerarAssinarValidar_Floor)
-    ->Arg(20)
-    ->Arg(100)
-    ->Unit(benchmark::kMillisecond)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
 
-}  // namespace
+// The group's benchmarks, registered only when the group is chosen.
+void Registra() {
+  BENCHMARK(BM_GerarAssinarValidar)
+      ->Arg(20)
+      ->Arg(100)
+      ->Unit(benchmark::kMillisecond)
+      ->Repetitions(5)
+      ->ReportAggregatesOnly(true);
+  BENCHMARK(BM_GerarAssinarValidar_Floor)
+      ->Arg(20)
+      ->Arg(100)
+      ->Unit(benchmark::kMillisecond)
+      ->Repetitions(5)
+      ->ReportAggregatesOnly(true);
+}
 
-BENCHMARK_MAIN();
+}  // namespace bench_fiscal_component
+
+MORVELA_BENCH_GROUP(bench_fiscal_component);

@@ -6,7 +6,7 @@ set -euo pipefail
 BUILD=${1:?build folder}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-MORVELA_BENCH_EXPORT="$work" "$BUILD/bench/fiscal_component/bench_fiscal_component"
+MORVELA_BENCH_EXPORT="$work" "$BUILD/bench/morvela-bench" --group=bench_fiscal_component
 (cd "$work" && npm install --silent --no-audit --no-fund xml-crypto@6 @xmldom/xmldom >/dev/null)
 openssl pkcs12 -in "$work/cliente.pfx" -nodes -nocerts -passin pass:senha-teste -out "$work/chave.pem" 2>/dev/null
 openssl pkcs12 -in "$work/cliente.pfx" -nokeys -clcerts -passin pass:senha-teste -out "$work/cert.pem" 2>/dev/null

@@ -6,12 +6,13 @@
 
 #include <string>
 
+#include "BenchGroups.h"
 #include "NFCeSamples.h"
 #include "fiscal/document/AccessKey.h"
 #include "fiscal/document/NFeXmlReader.h"
 #include "fiscal/document/NFeXmlWriter.h"
 
-namespace {
+namespace bench_nfe_reader {
 
 using namespace morvela::fiscal;
 
@@ -59,14 +60,17 @@ void Parse(benchmark::State& state, bool processada) {
 void BM_LerNFCe100Itens_Floor(benchmark::State& state) { Parse(state, false); }
 void BM_LerNFCe100ItensProcessada_Floor(benchmark::State& state) { Parse(state, true); }
 
-BENCHMARK(BM_LerNFCe100Itens)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
-BENCHMARK(BM_LerNFCe100ItensProcessada)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
-BENCHMARK(BM_LerNFCe100Itens_Floor)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
-BENCHMARK(BM_LerNFCe100ItensProcessada_Floor)
-    ->Unit(benchmark::kMicrosecond)
-    ->Repetitions(9)
-    ->ReportAggregatesOnly(true);
+// The group's benchmarks, registered only when the group is chosen.
+void Registra() {
+  BENCHMARK(BM_LerNFCe100Itens)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
+  BENCHMARK(BM_LerNFCe100ItensProcessada)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
+  BENCHMARK(BM_LerNFCe100Itens_Floor)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
+  BENCHMARK(BM_LerNFCe100ItensProcessada_Floor)
+      ->Unit(benchmark::kMicrosecond)
+      ->Repetitions(9)
+      ->ReportAggregatesOnly(true);
+}
 
-}  // namespace
+}  // namespace bench_nfe_reader
 
-BENCHMARK_MAIN();
+MORVELA_BENCH_GROUP(bench_nfe_reader);

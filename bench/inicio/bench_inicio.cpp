@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchGroups.h"
 #include "BenchScale.h"
 #include "sefaz-double/NfeServices.h"
 #include "sefaz-double/OtherServices.h"
@@ -32,9 +33,9 @@
 
 extern char** environ;
 
-namespace fs = std::filesystem;
+namespace bench_inicio {
 
-namespace {
+namespace fs = std::filesystem;
 
 // One demo home and the double answering its status calls, for the whole run.
 struct Casa {
@@ -142,7 +143,7 @@ double Inicia(const std::vector<std::string>& args, std::string& linha) {
 const std::string kAjudante = morvela::testsupport::ProgramaInicio();
 
 void BM_InicioAteCaixaLivre(benchmark::State& state) {
-  auto& casa = LaCasa();
+  LaCasa();  // the demo home and the double, made before the first start
   std::string linha;
   Inicia({kAjudante, "programa"}, linha);  // the first start (master-data load, generators) is not timed
   for (auto _ : state) {
@@ -173,18 +174,20 @@ void BM_InicioAteCaixaLivre_Floor(benchmark::State& state) {
   }
 }
 
-}  // namespace
+// The group's benchmarks, registered only when the group is chosen.
+void Registra() {
+  // The floor runs with the figure's settings.
+  const auto ajustes = [](benchmark::internal::Benchmark* b) {
+    b->Unit(benchmark::kMillisecond)
+        ->UseManualTime()
+        ->Iterations(morvela::bench::Scaled(5, 1))
+        ->Repetitions(morvela::bench::Scaled(3, 1))
+        ->ReportAggregatesOnly(!morvela::bench::Smoke());
+  };
+  BENCHMARK(BM_InicioAteCaixaLivre_Floor)->Apply(ajustes);
+  BENCHMARK(BM_InicioAteCaixaLivre)->Apply(ajustes);
+}
 
-BENCHMARK(BM_InicioAteCaixaLivre_Floor)
-    ->Unit(benchmark::kMillisecond)
-    ->UseManualTime()
-    ->Iterations(morvela::bench::Scaled(5, 1))
-    ->Repetitions(morvela::bench::Scaled(3, 1))
-    ->ReportAggregatesOnly(!morvela::bench::Smoke());
-BENCHMARK(BM_InicioAteCaixaLivre)
-    ->Unit(benchmark::kMillisecond)
-    ->UseManualTime()
-    ->Iterations(morvela::bench::Scaled(5, 1))
-    ->Repetitions(morvela::bench::Scaled(3, 1))
-    ->ReportAggregatesOnly(!morvela::bench::Smoke());
-BENCHMARK_MAIN();
+}  // namespace bench_inicio
+
+MORVELA_BENCH_GROUP(bench_inicio);

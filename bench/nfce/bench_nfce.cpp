@@ -8,15 +8,16 @@
 
 #include "BareFirebird.h"
 #include "BareLibxml.h"
+#include "BenchGroups.h"
 #include "VendaTeste.h"
 #include "fiscal/document/NFeXmlWriter.h"
 #include "fiscal/document/XmlElementRules.h"
 #include "nfce/LeituraVenda.h"
 #include "nfce/MontaNFCe.h"
 
-using namespace morvela;
+namespace bench_nfce {
 
-namespace {
+using namespace morvela;
 
 struct SemLog : nfce::Relator {
   void Log(const std::string&) override {}
@@ -112,21 +113,25 @@ void BM_NotaDeVendaDe50Linhas(benchmark::State& state, Parte parte) {
 
 void BM_NotaDeVendaDe50Linhas_Floor(benchmark::State& state) { BM_NotaDeVendaDe50Linhas(state, Parte::Piso); }
 
-}  // namespace
+// The group's benchmarks, registered only when the group is chosen.
+void Registra() {
+  BENCHMARK_CAPTURE(BM_NotaDeVendaDe50Linhas, montar_e_escrever, Parte::Tudo)
+      ->Unit(benchmark::kMillisecond)
+      ->Repetitions(5)
+      ->ReportAggregatesOnly(true);
+  BENCHMARK_CAPTURE(BM_NotaDeVendaDe50Linhas, so_montar, Parte::SemEscrever)
+      ->Unit(benchmark::kMillisecond)
+      ->Repetitions(5)
+      ->ReportAggregatesOnly(true);
+  BENCHMARK_CAPTURE(BM_NotaDeVendaDe50Linhas, montar_gravar_linhas_e_escrever, Parte::ComLinhasGravadas)
+      ->Unit(benchmark::kMillisecond)
+      ->Repetitions(5)
+      ->ReportAggregatesOnly(true);
+  BENCHMARK_CAPTURE(BM_NotaDeVendaDe50Linhas, leitura, Parte::SoLeitura)->Unit(benchmark::kMillisecond);
+  BENCHMARK_CAPTURE(BM_NotaDeVendaDe50Linhas, linhas_gravadas, Parte::SoGravacao)->Unit(benchmark::kMillisecond);
+  BENCHMARK(BM_NotaDeVendaDe50Linhas_Floor)->Unit(benchmark::kMillisecond);
+}
 
-BENCHMARK_CAPTURE(BM_NotaDeVendaDe50Linhas, montar_e_escrever, Parte::Tudo)
-    ->Unit(benchmark::kMillisecond)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
-BENCHMARK_CAPTURE(BM_NotaDeVendaDe50Linhas, so_montar, Parte::SemEscrever)
-    ->Unit(benchmark::kMillisecond)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
-BENCHMARK_CAPTURE(BM_NotaDeVendaDe50Linhas, montar_gravar_linhas_e_escrever, Parte::ComLinhasGravadas)
-    ->Unit(benchmark::kMillisecond)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
-BENCHMARK_CAPTURE(BM_NotaDeVendaDe50Linhas, leitura, Parte::SoLeitura)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_NotaDeVendaDe50Linhas, linhas_gravadas, Parte::SoGravacao)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_NotaDeVendaDe50Linhas_Floor)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+}  // namespace bench_nfce
+
+MORVELA_BENCH_GROUP(bench_nfce);

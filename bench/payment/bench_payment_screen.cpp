@@ -14,13 +14,14 @@
 
 #include "BareFirebird.h"
 #include "BenchDatabase.h"
+#include "BenchGroups.h"
 #include "db/demo/DemoData.h"
 #include "payment/model/PagamentoDb.h"
 #include "payment/screen/TFrmFormaPagamento_API.h"
 
-using namespace morvela;
+namespace bench_payment_screen {
 
-namespace {
+using namespace morvela;
 
 class DemoShop {
  public:
@@ -49,12 +50,10 @@ void BM_AbreTelaPagamento(benchmark::State& state) {
     benchmark::DoNotOptimize(tela.Pagamento().registros());
   }
 }
-BENCHMARK(BM_AbreTelaPagamento)->Unit(benchmark::kMillisecond);
 
 void BM_CarregaFormas(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(payment::CarregaFormasPagamento(Shop().Db()));
 }
-BENCHMARK(BM_CarregaFormas)->Unit(benchmark::kMicrosecond);
 
 // Floors: the same rows of the payment forms through one bare prepared statement, and (for the screen)
 // that read plus a bare dialog with one button per form, shown.
@@ -64,7 +63,6 @@ void BM_CarregaFormas_Floor(benchmark::State& state) {
   bench::BareStatement formas(Shop().Db().Attachment(), kFormasAtivas);
   for (auto _ : state) benchmark::DoNotOptimize(formas.FetchAll());
 }
-BENCHMARK(BM_CarregaFormas_Floor)->Unit(benchmark::kMicrosecond);
 
 void BM_AbreTelaPagamento_Floor(benchmark::State& state) {
   bench::BareStatement formas(Shop().Db().Attachment(), kFormasAtivas);
@@ -77,16 +75,23 @@ void BM_AbreTelaPagamento_Floor(benchmark::State& state) {
     benchmark::DoNotOptimize(n);
   }
 }
-BENCHMARK(BM_AbreTelaPagamento_Floor)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+// The group's benchmarks, registered only when the group is chosen.
+void Registra() {
+  BENCHMARK(BM_AbreTelaPagamento)->Unit(benchmark::kMillisecond);
+  BENCHMARK(BM_CarregaFormas)->Unit(benchmark::kMicrosecond);
+  BENCHMARK(BM_CarregaFormas_Floor)->Unit(benchmark::kMicrosecond);
+  BENCHMARK(BM_AbreTelaPagamento_Floor)->Unit(benchmark::kMillisecond);
+}
 
-int main(int argc, char** argv) {
+// The group's own run: what it sets up around its benchmarks.
+int Roda(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   Shop();  // the demo database is built before anything is timed
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return morvela::bench::RodaBenchmarks(argc, argv);
 }
+
+}  // namespace bench_payment_screen
+
+MORVELA_BENCH_GROUP_WITH_RUN(bench_payment_screen);

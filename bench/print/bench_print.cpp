@@ -10,14 +10,15 @@
 #include <cstdio>
 #include <string>
 
+#include "BenchGroups.h"
 #include "platform/print/TagTranslator.h"
 #include "platform/print/report/Relatorio.h"
 #include "platform/print/report/Renderizador.h"
 #include "sale/printouts/CupomPedido.h"
 
-using namespace morvela;
+namespace bench_print {
 
-namespace {
+using namespace morvela;
 
 sale::printouts::DadosCupomPedido Cupom(int itens) {
   sale::printouts::DadosCupomPedido d;
@@ -56,7 +57,6 @@ void BM_CupomPedido100Linhas(benchmark::State& state) {
   state.counters["linhas"] = static_cast<double>(sale::printouts::LinhasCupomPedido(dados).size());
   for (auto _ : state) benchmark::DoNotOptimize(sale::printouts::BytesCupomPedido(dados));
 }
-BENCHMARK(BM_CupomPedido100Linhas)->Unit(benchmark::kMicrosecond);
 
 // Floor of the receipt: the same 100 lines of 48 columns formatted with bare snprintf.
 void BM_CupomPedido100Linhas_Floor(benchmark::State& state) {
@@ -73,7 +73,6 @@ void BM_CupomPedido100Linhas_Floor(benchmark::State& state) {
     benchmark::DoNotOptimize(out);
   }
 }
-BENCHMARK(BM_CupomPedido100Linhas_Floor)->Unit(benchmark::kMicrosecond);
 
 std::string TextoComTags() {
   std::string texto = "</zera></ce><n>MERCADO BOM PREÇO</n>\n</ae><c>";
@@ -90,7 +89,6 @@ void BM_Tags100LinhasEscPos(benchmark::State& state) {
   o.modelo = print::ModeloPosPrinter::ppEscPosEpson;
   for (auto _ : state) benchmark::DoNotOptimize(print::TraduzirTags(texto, o));
 }
-BENCHMARK(BM_Tags100LinhasEscPos)->Unit(benchmark::kMicrosecond);
 
 // Floor of the tags: one pass over the same text copying what lies outside the tags.
 void BM_Tags100LinhasEscPos_Floor(benchmark::State& state) {
@@ -110,7 +108,6 @@ void BM_Tags100LinhasEscPos_Floor(benchmark::State& state) {
     benchmark::DoNotOptimize(out);
   }
 }
-BENCHMARK(BM_Tags100LinhasEscPos_Floor)->Unit(benchmark::kMicrosecond);
 
 void BM_RelatorioUmaPaginaPdf(benchmark::State& state) {
   print::report::Relatorio r("Extrato", print::report::Papel::A4);
@@ -121,7 +118,6 @@ void BM_RelatorioUmaPaginaPdf(benchmark::State& state) {
   b.QRCode("https://www.sefaz.rs.gov.br/NFCE/NFCE-COM.aspx?p=43260311222333000181650010000008811000008815|2|1", 30);
   for (auto _ : state) benchmark::DoNotOptimize(print::report::PdfBytes(r));
 }
-BENCHMARK(BM_RelatorioUmaPaginaPdf)->Unit(benchmark::kMillisecond);
 
 // Floor of the report: an A4 PDF page with the same 52 lines drawn by a bare QPainter.
 void BM_RelatorioUmaPaginaPdf_Floor(benchmark::State& state) {
@@ -140,15 +136,24 @@ void BM_RelatorioUmaPaginaPdf_Floor(benchmark::State& state) {
     benchmark::DoNotOptimize(bytes.size());
   }
 }
-BENCHMARK(BM_RelatorioUmaPaginaPdf_Floor)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+// The group's benchmarks, registered only when the group is chosen.
+void Registra() {
+  BENCHMARK(BM_CupomPedido100Linhas)->Unit(benchmark::kMicrosecond);
+  BENCHMARK(BM_CupomPedido100Linhas_Floor)->Unit(benchmark::kMicrosecond);
+  BENCHMARK(BM_Tags100LinhasEscPos)->Unit(benchmark::kMicrosecond);
+  BENCHMARK(BM_Tags100LinhasEscPos_Floor)->Unit(benchmark::kMicrosecond);
+  BENCHMARK(BM_RelatorioUmaPaginaPdf)->Unit(benchmark::kMillisecond);
+  BENCHMARK(BM_RelatorioUmaPaginaPdf_Floor)->Unit(benchmark::kMillisecond);
+}
 
-int main(int argc, char** argv) {
+// The group's own run: what it sets up around its benchmarks.
+int Roda(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return morvela::bench::RodaBenchmarks(argc, argv);
 }
+
+}  // namespace bench_print
+
+MORVELA_BENCH_GROUP_WITH_RUN(bench_print);

@@ -7,13 +7,14 @@
 #include <memory>
 
 #include "BenchDatabase.h"
+#include "BenchGroups.h"
 #include "BenchScale.h"
 #include "nfce/reprint/ListaReimpressao.h"
 #include "platform/db/Query.h"
 
-using namespace morvela;
+namespace bench_reimpressao {
 
-namespace {
+using namespace morvela;
 
 class Mes {
  public:
@@ -94,15 +95,19 @@ void BM_ListaReimpressaoMes_Floor(benchmark::State& state) {
   }
 }
 
-}  // namespace
-
-BENCHMARK(BM_ListaReimpressaoMes)->Arg(bench::Scaled(10000, 100))->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ListaReimpressaoMes_Floor)->Arg(bench::Scaled(10000, 100))->Unit(benchmark::kMillisecond);
-
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  meses.clear();
-  return 0;
+// The group's benchmarks, registered only when the group is chosen.
+void Registra() {
+  BENCHMARK(BM_ListaReimpressaoMes)->Arg(bench::Scaled(10000, 100))->Unit(benchmark::kMillisecond);
+  BENCHMARK(BM_ListaReimpressaoMes_Floor)->Arg(bench::Scaled(10000, 100))->Unit(benchmark::kMillisecond);
 }
+
+// The group's own run: what it sets up around its benchmarks.
+int Roda(int argc, char** argv) {
+  const int resultado = morvela::bench::RodaBenchmarks(argc, argv);
+  meses.clear();
+  return resultado;
+}
+
+}  // namespace bench_reimpressao
+
+MORVELA_BENCH_GROUP_WITH_RUN(bench_reimpressao);

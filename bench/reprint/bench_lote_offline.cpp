@@ -12,15 +12,16 @@
 
 #include "BareFirebird.h"
 #include "BareHttps.h"
+#include "BenchGroups.h"
 #include "BenchScale.h"
 #include "EmissaoTeste.h"
 #include "dfe-test-support/TestPki.h"
 #include "fiscal/document/NFeXmlWriterTimeZone.h"
 #include "nfce/reprint/RetransmissaoNFCe.h"
 
-using namespace morvela;
+namespace bench_reimpressao_lote {
 
-namespace {
+using namespace morvela;
 
 struct SemLog : nfce::Relator {
   void Log(const std::string&) override {}
@@ -122,20 +123,21 @@ void Lote(benchmark::State& state, bool piso) {
 void BM_LoteOffline(benchmark::State& state) { Lote(state, false); }
 void BM_LoteOffline_Floor(benchmark::State& state) { Lote(state, true); }
 
-}  // namespace
+// The group's benchmarks, registered only when the group is chosen.
+void Registra() {
+  // The floor runs with the figure's settings.
+  const auto ajustes = [](benchmark::internal::Benchmark* b) {
+    b->Arg(morvela::bench::Scaled(100, 2))
+        ->Unit(benchmark::kMillisecond)
+        ->UseManualTime()
+        ->Iterations(1)
+        ->Repetitions(morvela::bench::Scaled(3, 1))
+        ->ReportAggregatesOnly(!morvela::bench::Smoke());
+  };
+  BENCHMARK(BM_LoteOffline_Floor)->Apply(ajustes);
+  BENCHMARK(BM_LoteOffline)->Apply(ajustes);
+}
 
-BENCHMARK(BM_LoteOffline_Floor)
-    ->Arg(morvela::bench::Scaled(100, 2))
-    ->Unit(benchmark::kMillisecond)
-    ->UseManualTime()
-    ->Iterations(1)
-    ->Repetitions(morvela::bench::Scaled(3, 1))
-    ->ReportAggregatesOnly(!morvela::bench::Smoke());
-BENCHMARK(BM_LoteOffline)
-    ->Arg(morvela::bench::Scaled(100, 2))
-    ->Unit(benchmark::kMillisecond)
-    ->UseManualTime()
-    ->Iterations(1)
-    ->Repetitions(morvela::bench::Scaled(3, 1))
-    ->ReportAggregatesOnly(!morvela::bench::Smoke());
-BENCHMARK_MAIN();
+}  // namespace bench_reimpressao_lote
+
+MORVELA_BENCH_GROUP(bench_reimpressao_lote);

@@ -17,15 +17,16 @@
 
 #include "BareFirebird.h"
 #include "BenchDatabase.h"
+#include "BenchGroups.h"
 #include "BenchScale.h"
 #include "platform/db/Query.h"
 #include "sale/items/EntradaItem.h"
 #include "sale/items/ItensDb.h"
 
+namespace bench_scan {
+
 using namespace morvela;
 using namespace morvela::sale::items;
-
-namespace {
 
 const int kProducts = bench::Scaled(100000, 500);
 constexpr int kLinesPerSale = 200;
@@ -148,10 +149,14 @@ void RunBareScans(benchmark::State& state, bool writeItens) {
 void BM_Scan_Floor(benchmark::State& state) { RunBareScans(state, false); }
 void BM_ScanWritingItensRow_Floor(benchmark::State& state) { RunBareScans(state, true); }
 
-}  // namespace
+// The group's benchmarks, registered only when the group is chosen.
+void Registra() {
+  BENCHMARK(BM_Scan)->Iterations(4000)->Unit(benchmark::kMicrosecond);
+  BENCHMARK(BM_ScanWritingItensRow)->Iterations(400)->Unit(benchmark::kMicrosecond);
+  BENCHMARK(BM_Scan_Floor)->Iterations(4000)->Unit(benchmark::kMicrosecond);
+  BENCHMARK(BM_ScanWritingItensRow_Floor)->Iterations(400)->Unit(benchmark::kMicrosecond);
+}
 
-BENCHMARK(BM_Scan)->Iterations(4000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_ScanWritingItensRow)->Iterations(400)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Scan_Floor)->Iterations(4000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_ScanWritingItensRow_Floor)->Iterations(400)->Unit(benchmark::kMicrosecond);
-BENCHMARK_MAIN();
+}  // namespace bench_scan
+
+MORVELA_BENCH_GROUP(bench_scan);

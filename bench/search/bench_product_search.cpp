@@ -12,14 +12,15 @@
 
 #include "BareFirebird.h"
 #include "BenchDatabase.h"
+#include "BenchGroups.h"
 #include "BenchScale.h"
 #include "platform/db/Query.h"
 #include "sale/search/PesquisaProdutos.h"
 
+namespace bench_product_search {
+
 using namespace morvela;
 using namespace morvela::sale::search;
-
-namespace {
 
 const int kProducts = bench::Scaled(100000, 500);
 const char* kNomes[] = {"ARROZ", "FEIJAO",   "ACUCAR", "CAFE", "LEITE",    "OLEO",
@@ -115,10 +116,15 @@ void BM_Search_Floor(benchmark::State& s) {
     benchmark::DoNotOptimize(q.FetchAll());
   }
 }
-BENCHMARK(BM_Search_Floor)->Iterations(30)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SearchQueryInDescriptionOrder)->Iterations(30)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SearchQueryInTableOrder)->Iterations(30)->Unit(benchmark::kMillisecond);
-}  // namespace
 
-BENCHMARK(BM_SearchTwoWordsFirstPage)->Iterations(100)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+// The group's benchmarks, registered only when the group is chosen.
+void Registra() {
+  BENCHMARK(BM_Search_Floor)->Iterations(30)->Unit(benchmark::kMillisecond);
+  BENCHMARK(BM_SearchQueryInDescriptionOrder)->Iterations(30)->Unit(benchmark::kMillisecond);
+  BENCHMARK(BM_SearchQueryInTableOrder)->Iterations(30)->Unit(benchmark::kMillisecond);
+  BENCHMARK(BM_SearchTwoWordsFirstPage)->Iterations(100)->Unit(benchmark::kMillisecond);
+}
+
+}  // namespace bench_product_search
+
+MORVELA_BENCH_GROUP(bench_product_search);

@@ -10,12 +10,13 @@
 #include <unistd.h>
 
 #include "BareFirebird.h"
+#include "BenchGroups.h"
 #include "BenchScale.h"
 #include "config/tabelas/CargaCsv.h"
 #include "platform/db/Query.h"
 #include "tests/db/support/TestDatabase.h"
 
-namespace {
+namespace bench_carga_ncm {
 
 using namespace morvela;
 
@@ -54,7 +55,6 @@ void BM_CargaNCM(benchmark::State& state) {
   state.counters["linhas"] = linhas;
   std::filesystem::remove_all(pasta);
 }
-BENCHMARK(BM_CargaNCM)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The floor: the same rows by one bare prepared insert into the NCM table, after a bare delete, in one commit.
 void BM_CargaNCM_Floor(benchmark::State& state) {
@@ -73,8 +73,13 @@ void BM_CargaNCM_Floor(benchmark::State& state) {
     }
   }
 }
-BENCHMARK(BM_CargaNCM_Floor)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-}  // namespace
+// The group's benchmarks, registered only when the group is chosen.
+void Registra() {
+  BENCHMARK(BM_CargaNCM)->Unit(benchmark::kMillisecond)->UseRealTime();
+  BENCHMARK(BM_CargaNCM_Floor)->Unit(benchmark::kMillisecond)->UseRealTime();
+}
 
-BENCHMARK_MAIN();
+}  // namespace bench_carga_ncm
+
+MORVELA_BENCH_GROUP(bench_carga_ncm);

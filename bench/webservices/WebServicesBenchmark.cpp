@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "BareHttps.h"
+#include "BenchGroups.h"
 #include "dfe-test-support/SampleNfce.h"
 #include "dfe-test-support/TestPki.h"
 #include "fiscal/document/NFeXmlWriterTimeZone.h"
@@ -18,7 +19,7 @@
 #include "sefaz-double/SefazDouble.h"
 #include "tests/support/caminhos/Caminhos.h"
 
-namespace {
+namespace bench_webservices {
 
 using namespace morvela;
 
@@ -107,7 +108,6 @@ void BM_StatusServico(benchmark::State& state) {
     if (!A().pdk.StatusServico()) std::abort();
   });
 }
-BENCHMARK(BM_StatusServico)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // The authorisation service of one signed NFC-e (the note signed and validated before, as the emission does).
 void BM_AutorizacaoUmaNfce(benchmark::State& state) {
@@ -120,7 +120,6 @@ void BM_AutorizacaoUmaNfce(benchmark::State& state) {
     if (!a.pdk.WebServices()->Envia("1", true, false)) std::abort();
   });
 }
-BENCHMARK(BM_AutorizacaoUmaNfce)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // Floors: the same bytes (a status request; the signed note) posted through bare libcurl on a kept TLS
 // connection with the client certificate, to the same service of the double. The double answers a bare body
@@ -140,7 +139,6 @@ void PostarNoDuplo(benchmark::State& state, const std::string& servico, const st
 void BM_StatusServico_Floor(benchmark::State& state) {
   PostarNoDuplo(state, sefaz::ServicosNFe::kStatusServico, PedidoStatus());
 }
-BENCHMARK(BM_StatusServico_Floor)->Unit(benchmark::kMillisecond);
 
 void BM_AutorizacaoUmaNfce_Floor(benchmark::State& state) {
   Ambiente& a = A();
@@ -149,8 +147,15 @@ void BM_AutorizacaoUmaNfce_Floor(benchmark::State& state) {
   a.pdk.NotasFiscais().Assinar();
   PostarNoDuplo(state, sefaz::ServicosNFe::kAutorizacao, a.pdk.NotasFiscais().Items(0).XMLAssinado());
 }
-BENCHMARK(BM_AutorizacaoUmaNfce_Floor)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+// The group's benchmarks, registered only when the group is chosen.
+void Registra() {
+  BENCHMARK(BM_StatusServico)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+  BENCHMARK(BM_AutorizacaoUmaNfce)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+  BENCHMARK(BM_StatusServico_Floor)->Unit(benchmark::kMillisecond);
+  BENCHMARK(BM_AutorizacaoUmaNfce_Floor)->Unit(benchmark::kMillisecond);
+}
 
-BENCHMARK_MAIN();
+}  // namespace bench_webservices
+
+MORVELA_BENCH_GROUP(bench_webservices);
