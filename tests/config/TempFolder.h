@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace morvela::config::test {
 
@@ -47,5 +48,15 @@ class TempFolder {
  private:
   std::filesystem::path path_;
 };
+
+// What a save left in the folder besides the terminal's own files (Config.ini, PDV.ini, the key file).
+inline std::vector<std::string> Sobras(const std::filesystem::path& pasta) {
+  std::vector<std::string> r;
+  for (const auto& e : std::filesystem::directory_iterator(pasta)) {
+    const std::string nome = e.path().filename().string();
+    if (nome != "Config.ini" && nome != "PDV.ini" && nome != "morvela.key") r.push_back(nome);
+  }
+  return r;
+}
 
 }  // namespace morvela::config::test

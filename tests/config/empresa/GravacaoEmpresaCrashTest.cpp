@@ -121,14 +121,7 @@ RespostaEmpresa Grava(db::Database& banco, const fs::path& pasta, bool filial, c
   return m.Grava();
 }
 
-std::vector<std::string> Sobras(const fs::path& pasta) {
-  std::vector<std::string> r;
-  for (const auto& e : fs::directory_iterator(pasta)) {
-    const std::string nome = e.path().filename().string();
-    if (nome != "Config.ini" && nome != "PDV.ini" && nome != "morvela.key") r.push_back(nome);
-  }
-  return r;
-}
+using config::test::Sobras;
 
 }  // namespace
 

@@ -96,14 +96,7 @@ Lido Inicia(db::Database& banco, const fs::path& pasta) {
   return Terminal(banco, pasta).Valores();
 }
 
-std::vector<std::string> Sobras(const fs::path& pasta) {
-  std::vector<std::string> r;
-  for (const auto& e : fs::directory_iterator(pasta)) {
-    const std::string nome = e.path().filename().string();
-    if (nome != "Config.ini" && nome != "PDV.ini" && nome != "morvela.key") r.push_back(nome);
-  }
-  return r;
-}
+using config::test::Sobras;
 
 }  // namespace
 
