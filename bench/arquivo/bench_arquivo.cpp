@@ -20,7 +20,7 @@ namespace fs = std::filesystem;
 
 // Notes that look like notes: XML structure with varying numbers, so deflate works as on real files. The smoke
 // run zips a few hundred: the code path is the same, and writing 100 MB of notes was most of its time. The
-// folder goes with the process.
+// zips are written in the same private folder (two runs at once each have their own), which goes with the process.
 class PastaDasNotas {
  public:
   PastaDasNotas() {
@@ -65,7 +65,7 @@ const std::vector<fs::path>& Notas() {
 
 void BM_ArquivoDoMes(benchmark::State& state) {
   const auto& notas = Notas();
-  const fs::path destino = notas.front().parent_path().parent_path() / "bench-202602.zip";
+  const fs::path destino = notas.front().parent_path() / "bench-202602.zip";
   std::uint64_t bytes = 0;
   for (auto _ : state) {
     int chamadas = 0;
@@ -84,7 +84,7 @@ void BM_ArquivoDoMes(benchmark::State& state) {
 
 void BM_PisoLibzip(benchmark::State& state) {
   const auto& notas = Notas();
-  const fs::path destino = notas.front().parent_path().parent_path() / "bench-piso.zip";
+  const fs::path destino = notas.front().parent_path() / "bench-piso.zip";
   for (auto _ : state) {
     int erro = 0;
     zip_t* z = zip_open(destino.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &erro);
