@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 #include <QTableView>
 #include <QTest>
+#include <memory>
 
 using namespace morvela;
 
@@ -33,6 +34,16 @@ void Le(sale::TfrmPDV& form, const shelltest::TempHome& home, Leitura& l) {
 class LarguraPainelTouch : public ::testing::TestWithParam<int> {
  protected:
   void SetUp() override { ui::resetTermination(); }
+  // The sale form shown at the parameter's width, with the touch panel on or off in Config.ini.
+  std::unique_ptr<sale::TfrmPDV> AbreVenda(bool usaPainel) {
+    home_.writeConfig(std::string("[VIDEO]\r\nRESVID=0\r\n[PainelTouch]\r\nUsa=") + (usaPainel ? "1" : "0") + "\r\n");
+    auto form = std::make_unique<sale::TfrmPDV>(base_.db());
+    form->resize(GetParam(), 768);
+    form->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    EXPECT_EQ(form->width(), GetParam());
+    return form;
+  }
   shelltest::TempHome home_;
   shelltest::ShellTestDatabase base_{shelltest::ShellTestDatabase::Content::Demo};
   ui::ScriptedDialogs script_;
@@ -42,13 +53,8 @@ class LarguraPainelTouch : public ::testing::TestWithParam<int> {
 }  // namespace
 
 TEST_P(LarguraPainelTouch, ThePanelFitsBetweenTheGridAndTheEntryPanel) {
-  const int largura = GetParam();
-  home_.writeConfig("[VIDEO]\r\nRESVID=0\r\n[PainelTouch]\r\nUsa=1\r\n");
-  sale::TfrmPDV form(base_.db());
-  form.resize(largura, 768);
-  form.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-  ASSERT_EQ(form.width(), largura);
+  const auto venda = AbreVenda(true);
+  auto& form = *venda;
 
   Leitura l;
   Le(form, home_, l);
@@ -67,12 +73,8 @@ TEST_P(LarguraPainelTouch, ThePanelFitsBetweenTheGridAndTheEntryPanel) {
 }
 
 TEST_P(LarguraPainelTouch, WithThePanelOffTheGridKeepsItsWidth) {
-  const int largura = GetParam();
-  home_.writeConfig("[VIDEO]\r\nRESVID=0\r\n[PainelTouch]\r\nUsa=0\r\n");
-  sale::TfrmPDV form(base_.db());
-  form.resize(largura, 768);
-  form.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  const auto venda = AbreVenda(false);
+  auto& form = *venda;
   const int gradeAntes = form.DbItens->width();
 
   Leitura l;
