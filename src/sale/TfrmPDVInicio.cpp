@@ -79,7 +79,27 @@ class TelaConfiguracao : public config::ConfigIniView {
       f_.DbItens->horizontalHeader()->setFont(titulo);
     }
   }
+  // The screen as laid out with the touch panel in its place beside the grid, whether it is on or not:
+  // while it is hidden the grid also takes that place, and the width left for the panel would be none.
   config::SaleScreenGeometry Geometry() override {
+    QWidget* painel = f_.PanelVendaBotoes;
+    const bool oculto = painel->isHidden();
+    if (oculto) {
+      painel->setVisible(true);
+      reaplicaLayout();
+    }
+    const config::SaleScreenGeometry g = mede();
+    if (oculto) {
+      painel->setVisible(false);
+      reaplicaLayout();
+    }
+    return g;
+  }
+  void reaplicaLayout() {
+    f_.layout()->activate();
+    f_.PanelGrade->layout()->activate();
+  }
+  config::SaleScreenGeometry mede() const {
     config::SaleScreenGeometry g;
     g.DbItensWidth = f_.DbItens->width();
     g.DbItensHeight = f_.DbItens->height();
