@@ -9,7 +9,7 @@
 # the helper a name that says what it holds. A clash fails the build with a
 # "redefinition of" or "is ambiguous" error naming both files.
 option(MORVELA_UNITY "Compile each target's sources in batches (unity build)" ON)
-set(MORVELA_UNITY_BATCH 16 CACHE STRING "Sources per unity batch")
+set(MORVELA_UNITY_BATCH 32 CACHE STRING "Sources per unity batch")
 
 # Targets to compile file by file (none today). A single file that cannot share a batch (a namespace-wide
 # using-directive, file-local helpers named as another file's, or helpers another branch is still renaming)
