@@ -28,6 +28,7 @@ constexpr const char* kBanco = "MORVELA_CRASH_DB";
 constexpr const char* kSenha = "MORVELA_CRASH_PASSWORD";
 constexpr const char* kPronto = "MORVELA_CRASH_READY";
 constexpr const char* kItens = "MORVELA_CRASH_ITEMS";
+constexpr const char* kCliente = "MORVELA_CRASH_CUSTOMER";  // "document;code;salesperson" chosen in the sale
 
 // What the child had on screen when it was killed.
 struct Tela {
@@ -77,6 +78,17 @@ TEST(CrashRecoveryChild, RingsItemsAndWaitsToBeKilled) {
   const int itens = std::atoi(std::getenv(kItens));
   const char* codigos[] = {"1", "2", "7", "2001001020000"};  // the last one a scale label of 2 kg
   for (int i = 0; i < itens; ++i) form.Entrada().ProcessaCodigo(codigos[i % 4]);
+  if (const char* cliente = std::getenv(kCliente)) {
+    std::istringstream campos(cliente);
+    std::string documento, codigo, vendedor;
+    std::getline(campos, documento, ';');
+    std::getline(campos, codigo, ';');
+    std::getline(campos, vendedor, ';');
+    form.CPF_Cliente = QString::fromStdString(documento);
+    form.cod_cliente = QString::fromStdString(codigo);
+    form.Venda.Vendedor = vendedor;
+    form.GuardaClienteDaVenda();
+  }
   std::ofstream out(std::string(std::getenv(kPronto)) + ".tmp");
   out << form.NumeroPedido << "\n" << form.Venda.TotalTexto() << "\n";
   for (const auto& l : linhasDoModelo(*form.DbItens->model())) out << l << "\n";
@@ -91,13 +103,14 @@ class CrashRecovery : public ::testing::Test {
   ~CrashRecovery() override { ui::resetTermination(); }
 
   // The child rings `itens` items and is killed; gives what its screen showed.
-  Tela caiComItens(int itens) {
+  Tela caiComItens(int itens, const std::string& cliente = {}) {
     const auto p = base.params();
     base.db().Disconnect();  // the embedded file is the child's while it runs
     const std::string pronto = (dir.path() + "/pronto-" + QString::number(itens)).toStdString();
-    const pid_t pid = testsupport::IniciaFilho(
-        "CrashRecoveryChild.*",
-        {{kBanco, p.location}, {kSenha, p.password}, {kPronto, pronto}, {kItens, std::to_string(itens)}});
+    testsupport::Ambiente ambiente{
+        {kBanco, p.location}, {kSenha, p.password}, {kPronto, pronto}, {kItens, std::to_string(itens)}};
+    if (!cliente.empty()) ambiente.emplace_back(kCliente, cliente);
+    const pid_t pid = testsupport::IniciaFilho("CrashRecoveryChild.*", ambiente);
     EXPECT_GT(pid, 0);
     int status = 0;
     bool saiu = false;
@@ -164,6 +177,25 @@ TEST_F(CrashRecovery, TheNextStartRestoresTheSameLinesAndTotal) {
   form.SpCancelaCupomClick();
   EXPECT_EQ(status(antes.pedido), "CANCELADA");
   EXPECT_NE(form.NumeroPedido, antes.pedido);
+}
+
+// The customer chosen with [F3] (document and register code) and the salesperson come back with the
+// restored sale; the form then reads the rest of them again.
+TEST_F(CrashRecovery, TheRestoredSaleKeepsItsCustomerAndSalesperson) {
+  const Tela antes = caiComItens(2, "12345678909;2;3");
+  ASSERT_GT(antes.pedido, 0);
+  sale::TfrmPDV form(base.db());
+  form.recebeOperador(shell::UsuarioLogado{1, "ADMIN", "S", 1});
+  int lidos = 0;
+  form.Ganchos.ClienteRecuperado = [&] { ++lidos; };
+  script.answerConfirm(true);
+  ASSERT_TRUE(form.RecuperaVendaInterrompida());
+  EXPECT_EQ(form.NumeroPedido, antes.pedido);
+  EXPECT_EQ(form.CPF_Cliente, "12345678909");
+  EXPECT_EQ(form.EdtCPF->text(), "12345678909");
+  EXPECT_EQ(form.cod_cliente, "2");
+  EXPECT_EQ(form.Venda.Vendedor, "3");
+  EXPECT_EQ(lidos, 1);
 }
 
 TEST_F(CrashRecovery, DeclinedItIsCancelledAsTheExitRuleDoes) {
