@@ -9,7 +9,9 @@
 # the helper a name that says what it holds. A clash fails the build with a
 # "redefinition of" or "is ambiguous" error naming both files.
 option(MORVELA_UNITY "Compile each target's sources in batches (unity build)" ON)
-set(MORVELA_UNITY_BATCH 16 CACHE STRING "Sources per unity batch")
+# 32 sources a batch: a clean build took about 15% less step time than with 16 (measured side by side on
+# the same machine); 64 gained nothing more, and a larger batch makes each rebuild after an edit longer.
+set(MORVELA_UNITY_BATCH 32 CACHE STRING "Sources per unity batch")
 
 # Targets to compile file by file (none today). A single file that cannot share a batch (a namespace-wide
 # using-directive, file-local helpers named as another file's, or helpers another branch is still renaming)

@@ -8,6 +8,7 @@
 #include "cash/PreparacaoConfiguracoes.h"
 #include "customers/cadastro/TfrmCADASTROCLIENTE.h"
 #include "customers/identificacao/CPFNoPinPad.h"
+#include "customers/identificacao/ClientesDb.h"
 #include "customers/identificacao/DocumentoDaVenda.h"
 #include "customers/identificacao/TFRM_entracpfcnpj.h"
 #include "nfce/LeituraVenda.h"
@@ -68,6 +69,40 @@ Identificacao AbreIdentificacaoCliente(db::Database& banco, QWidget* dono) {
 
 namespace {
 
+// A register customer onto the open sale, with the document the sale carries.
+void AplicaCliente(sale::TfrmPDV& f, db::Database& banco, const customers::ClienteEscolhido& c,
+                   const std::string& documento) {
+  f.CPF_Cliente = QC(documento);
+  f.Nome_Cliente = QC(c.Nome);
+  f.End_Cliente = QC(c.Endereco);
+  f.Nro_cliente = QC(c.Nro);
+  f.Compl_Cliente = QC(c.Compl);
+  f.Bairro_Cliente = QC(c.Bairro);
+  f.Munic_Cliente = QC(c.Cidade);
+  f.UF_Cliente = QC(c.UF);
+  f.Cep_Cliente = QC(c.Cep);
+  f.Fone_Cliente = QC(c.Fone);
+  f.Celular_Cliente = QC(c.Celular);
+  f.cod_cliente = QC(c.Codigo);
+  f.Limite_Cliente = c.Limite;
+  f.Bloqueio_Cliente = QC(c.Bloqueio);
+  f.Usa_CashBack = c.Usa_CashBack;
+  f.LbNome->setText(f.Nome_Cliente);
+  f.LbCod->setText(f.cod_cliente);
+  f.EdtCPF->setText(f.CPF_Cliente);
+  f.Total_Receber = Currency();
+  if (c.Limite > Currency()) {
+    try {
+      f.Total_Receber = payment::SaldoAReceberCliente(banco, c.Codigo);
+    } catch (const db::DatabaseError& e) {
+      if (e.IsConnectionLost()) throw;
+      FalhaCliente(QString::fromUtf8("Erro PDV 21811 - Identificação do cliente - Falha ao ler os títulos em aberto do "
+                                     "cliente! "),
+                   e);
+    }
+  }
+}
+
 // The typed identification: the dialog, then its customer onto the open sale.
 void Chama_Rotina_Entra_CPF(sale::TfrmPDV& f, db::Database& banco) {
   f.edt_produto->setText("Entre com o CPF/CNPJ");
@@ -86,37 +121,8 @@ void Chama_Rotina_Entra_CPF(sale::TfrmPDV& f, db::Database& banco) {
     case A::CPF:
     case A::CNPJ: break;
   }
-  const customers::ClienteEscolhido& c = id.cliente;
-  f.CPF_Cliente = QC(a.documento);
-  f.Nome_Cliente = QC(c.Nome);
-  f.End_Cliente = QC(c.Endereco);
-  f.Nro_cliente = QC(c.Nro);
-  f.Compl_Cliente = QC(c.Compl);
-  f.Bairro_Cliente = QC(c.Bairro);
-  f.Munic_Cliente = QC(c.Cidade);
-  f.UF_Cliente = QC(c.UF);
-  f.Cep_Cliente = QC(c.Cep);
-  f.Fone_Cliente = QC(c.Fone);
-  f.Celular_Cliente = QC(c.Celular);
-  f.cod_cliente = QC(c.Codigo);
-  f.Limite_Cliente = c.Limite;
-  f.Bloqueio_Cliente = QC(c.Bloqueio);
-  f.Usa_CashBack = c.Usa_CashBack;
-  f.LbNome->setText(f.Nome_Cliente);
-  f.LbCod->setText(f.cod_cliente);
-  f.EdtCPF->setText(f.CPF_Cliente);
+  AplicaCliente(f, banco, id.cliente, a.documento);
   f.edt_produto->setText(QString::fromUtf8(customers::TextoDaAvaliacao(a.avaliacao)));
-  f.Total_Receber = Currency();
-  if (c.Limite > Currency()) {
-    try {
-      f.Total_Receber = payment::SaldoAReceberCliente(banco, c.Codigo);
-    } catch (const db::DatabaseError& e) {
-      if (e.IsConnectionLost()) throw;
-      FalhaCliente(QString::fromUtf8("Erro PDV 21811 - Identificação do cliente - Falha ao ler os títulos em aberto do "
-                                     "cliente! "),
-                   e);
-    }
-  }
 }
 
 QString HoraCliente() { return QTime::currentTime().toString("hh:mm:ss"); }
@@ -162,6 +168,23 @@ bool CPFNoPinPad(sale::TfrmPDV& f, const FabricaPinPadCPF& fabrica) {
 void LigaIdentificacaoCliente(sale::TfrmPDV& form, db::Database& banco,
                               sale::completion::ConclusaoDoFormulario& conclusao, FabricaPinPadCPF pinpad) {
   sale::TfrmPDV* f = &form;
+  // A restored sale's customer, read again by its code; the document stays the one the sale had.
+  form.Ganchos.ClienteRecuperado = [f, &banco, anterior = form.Ganchos.ClienteRecuperado] {
+    if (anterior) anterior();
+    const int codigo = f->cod_cliente.trimmed().toInt();
+    if (codigo == 0) return;
+    std::optional<customers::ClienteEscolhido> c;
+    try {
+      c = customers::ClientePorCodigo(banco, codigo);
+    } catch (const db::DatabaseError& e) {
+      if (e.IsConnectionLost()) throw;
+      FalhaCliente(QString::fromUtf8("Erro PDV 23101 - Identificação do cliente - Falha ao ler o cliente da venda "
+                                     "recuperada! "),
+                   e);
+      return;
+    }
+    if (c) AplicaCliente(*f, banco, *c, f->CPF_Cliente.toStdString());
+  };
   form.Ganchos.IdentificaCliente = [f, &banco, pinpad = std::move(pinpad)] {
     f->edt_produto->clear();
     f->Obter_CPF = false;
@@ -187,6 +210,7 @@ void LigaIdentificacaoCliente(sale::TfrmPDV& form, db::Database& banco,
       }
       if (digitada) Chama_Rotina_Entra_CPF(*f, banco);
     }
+    f->GuardaClienteDaVenda();
     LogCliente("6496 - Saida CPF F3 - CPF: " + QC(nfce::MascaraCPF(f->CPF_Cliente.toStdString())) +
                "  - Pedido: " + pedido + " Hora: " + HoraCliente());
   };

@@ -143,6 +143,7 @@ void Spd_tele_entregaClick(sale::TfrmPDV& form, db::Database& banco, EntregaDaVe
   estado.registrada = modelo->Registrada();
   form.Tem_Tele_Entrega = true;
   CopiaParaVenda(form, *modelo);
+  form.GuardaClienteDaVenda();  // the delivery's customer
   shell::GeraLog("Tele Entrega nº " + std::to_string(estado.registrada->linha.ID_TELE) + " registrada no pedido " +
                  std::to_string(estado.registrada->linha.PED_CODIGO));
 }

@@ -170,6 +170,7 @@ void CarregaPedido(sale::TfrmPDV& f, db::Database& banco) {
     for (const orc::Orcamento& m : marcados)
       if (!CarregaOrcamento(f, banco, m)) break;
   }
+  f.GuardaClienteDaVenda();  // the quotes' customer and salesperson
   f.Renderiza();
   f.EdtCodigo->clear();
   if (!f.Configuracoes.configIni.CheckBoxUsaPainelTouch) f.EdtCodigo->setFocus();
@@ -188,6 +189,7 @@ void SpdAlteraVendClick(sale::TfrmPDV& f, db::Database& banco) {
     f.EdtNomeVen->setText(ui::toQString(modelo.NomeVendedor));
     f.EdtCodVen->setText(ui::toQString(modelo.CodigoVendedor));
     f.Venda.Vendedor = modelo.CodigoVendedor;
+    f.GuardaClienteDaVenda();
   }
   if (!modelo.NomePromotor.empty()) {
     f.Edt_Promotor->setText(ui::toQString(modelo.NomePromotor));
@@ -202,6 +204,18 @@ void LigaOrcamentos(sale::TfrmPDV& form, db::Database& banco) {
   form.Ganchos.Orcamentos = [&form, &banco] { CarregaPedido(form, banco); };
   form.Ganchos.OrcamentosRecuperados = [&form, &banco] { RecuperaOrcamentos(form, banco); };
   form.Ganchos.Vendedor = [&form, &banco] { SpdAlteraVendClick(form, banco); };
+  // A restored sale's salesperson: the name, read again by the code.
+  form.Ganchos.ClienteRecuperado = [&form, &banco, anterior = form.Ganchos.ClienteRecuperado] {
+    if (anterior) anterior();
+    if (form.Venda.Vendedor.empty()) return;
+    try {
+      sale::vendedor::LocalizarVendedor modelo(banco);
+      if (const auto linha = modelo.Pesquisa(form.Venda.Vendedor))
+        form.EdtNomeVen->setText(ui::toQString(modelo.Lista()[*linha].VENDEDOR));
+    } catch (const std::exception& e) {
+      Falha("Erro PDV 23102 - Localizar Vendedor - Falha ao ler o vendedor da venda recuperada! ", e);
+    }
+  };
 }
 
 }  // namespace morvela::app

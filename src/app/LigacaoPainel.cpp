@@ -64,10 +64,8 @@ void LigaPainel(sale::TfrmPDV& form, db::Database& banco) {
       for (const auto& m : relator.mensagens) ui::dialogs().message(ui::toQString(m));
       return r.ok;
     };
-    sv.Fundo = form.grab();
     sv.Area = QRect(p.left, p.top, p.width, p.height);
     config::painel::TfrmPainelConfiguracoes painel(ctx, sv, &form);
-    painel.setGeometry(form.geometry());
     painel.Abre(p.cpfPinpadMarcado, p.cpfPinpadHabilitado, p.numeroNota);
     ui::dialogs().showModal(painel);
   };

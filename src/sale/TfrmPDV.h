@@ -66,6 +66,9 @@ struct GanchosVenda {
   std::function<void()> Orcamentos;         // [F12]
   // Start-up: a restored sale carries quotes (Cds_Numero_orcamentos): their customer and salesperson.
   std::function<void()> OrcamentosRecuperados;
+  // Start-up: a restored sale's customer code (cod_cliente) and salesperson (Venda.Vendedor) are back
+  // on the form: the rest of the customer and the salesperson's name, read again.
+  std::function<void()> ClienteRecuperado;
   std::function<void()> Gaveta;                 // [END]: the cash drawer (printing)
   std::function<void()> ReciboPedido;           // the order receipt of a sale finished with [F10] (printing)
   std::function<void()> Vendedor;               // "Vendedor"
@@ -266,6 +269,9 @@ class TfrmPDV : public ui::Form, public shell::FormularioPrincipal {
   // The sale a crash interrupted: restored on screen or, when the operator declines, cancelled.
   // True when a sale is open afterwards.
   bool RecuperaVendaInterrompida();
+  // Keeps the open sale's customer (CPF_Cliente, cod_cliente) and salesperson (Venda.Vendedor) with
+  // it, so a sale restored after a crash keeps them; called whenever they change.
+  void GuardaClienteDaVenda();
   // The certificate notice TFrm_Certificado_Digital, shown modally.
   void MostraAvisoCertificado(const QString& texto);
   // The running back-office program, when the "Retaguarda" button started one.
@@ -353,6 +359,8 @@ class TfrmPDV : public ui::Form, public shell::FormularioPrincipal {
   void EncerraEReabre();
   // A restored sale's quotes back on the form, so its completion invoices them.
   void restauraOrcamentos(const std::vector<OrcamentoDaVenda>& orcamentos);
+  // A restored sale's customer and salesperson back on the form.
+  void restauraCliente(const ClienteDaVenda& cliente);
   // Leaves no open order behind when the program ends; false when the operator may not cancel it.
   bool EncerraPedidoNaSaida(bool exigePermissao);
   void ligaBotoes();

@@ -21,6 +21,8 @@
 #include "shell/startup/ShellLog.h"
 #include "shell/util/funx/Funx.h"
 
+#include <charconv>
+
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDate>
@@ -79,7 +81,27 @@ class TelaConfiguracao : public config::ConfigIniView {
       f_.DbItens->horizontalHeader()->setFont(titulo);
     }
   }
+  // The screen as laid out with the touch panel in its place beside the grid, whether it is on or not:
+  // while it is hidden the grid also takes that place, and the width left for the panel would be none.
   config::SaleScreenGeometry Geometry() override {
+    QWidget* painel = f_.PanelVendaBotoes;
+    const bool oculto = painel->isHidden();
+    if (oculto) {
+      painel->setVisible(true);
+      reaplicaLayout();
+    }
+    const config::SaleScreenGeometry g = mede();
+    if (oculto) {
+      painel->setVisible(false);
+      reaplicaLayout();
+    }
+    return g;
+  }
+  void reaplicaLayout() {
+    f_.layout()->activate();
+    f_.PanelGrade->layout()->activate();
+  }
+  config::SaleScreenGeometry mede() const {
     config::SaleScreenGeometry g;
     g.DbItensWidth = f_.DbItens->width();
     g.DbItensHeight = f_.DbItens->height();
@@ -470,6 +492,7 @@ bool TfrmPDV::RecuperaVendaInterrompida() {
           Venda.Recupera(v);
           iniciaEntradaItens(true);  // the scale and settings of the sale; the lines stay
           restauraOrcamentos(v.orcamentos);
+          restauraCliente(v.cliente);
           edt_produto->setText("CAIXA LIVRE");
           Mensagem = QString::fromUtf8("Venda interrompida recuperada - Pedido: %1 Itens: %2 Total R$: %3")
                          .arg(v.numero)
@@ -516,6 +539,37 @@ void TfrmPDV::restauraOrcamentos(const std::vector<OrcamentoDaVenda>& orcamentos
   Controle_Desconto_Item = Controle_Desconto_Item || DescontoPedido > Currency() || Cds_Itens.TemDesconto();
   // The quotes' customer and salesperson are read again from the quotes.
   if (Ganchos.OrcamentosRecuperados) executa([this] { Ganchos.OrcamentosRecuperados(); });
+}
+
+void TfrmPDV::restauraCliente(const ClienteDaVenda& c) {
+  // Nothing kept: the quotes' customer and salesperson, if any, stand.
+  if (c.documento.empty() && c.codCliente == 0 && c.codVendedor == 0) return;
+  CPF_Cliente = ui::toQString(c.documento);
+  EdtCPF->setText(CPF_Cliente);
+  cod_cliente = c.codCliente != 0 ? QString::number(c.codCliente) : QString();
+  LbCod->setText(cod_cliente);
+  Venda.Vendedor = c.codVendedor != 0 ? std::to_string(c.codVendedor) : std::string();
+  EdtCodVen->setText(ui::toQString(Venda.Vendedor));
+  if (Ganchos.ClienteRecuperado) executa([this] { Ganchos.ClienteRecuperado(); });
+}
+
+void TfrmPDV::GuardaClienteDaVenda() {
+  if (!Venda.Aberta()) return;
+  const auto codigo = [](const std::string& t) {
+    std::int32_t n = 0;
+    const auto [fim, ec] = std::from_chars(t.data(), t.data() + t.size(), n);
+    return ec == std::errc{} && fim == t.data() + t.size() ? n : 0;
+  };
+  ClienteDaVenda c;
+  c.documento = CPF_Cliente.trimmed().toStdString();
+  c.codCliente = codigo(cod_cliente.trimmed().toStdString());
+  c.codVendedor = codigo(Venda.Vendedor);
+  try {
+    GravaClienteDaVenda(banco_, Venda.NumeroPedido(), c);
+  } catch (const db::DatabaseError& e) {
+    if (e.IsConnectionLost()) throw;
+    falha(QString::fromUtf8("Erro PDV 23100 - Venda - Falha ao guardar o cliente e o vendedor da venda: "), e);
+  }
 }
 
 void TfrmPDV::SbImportaPedClick() {

@@ -1,7 +1,10 @@
 // The push of the sold quantities into the back office's branch balance.
 
+#include <algorithm>
+#include <chrono>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/db/LockWait.h"
@@ -195,10 +198,20 @@ void GaranteTabelaEnvios(db::Database& retaguarda) {
     retaguarda.ExecuteImmediate(
         "CREATE TABLE PDV_ENVIOS_SALDO (CHAVE_ENVIO CHAR(36) NOT NULL PRIMARY KEY, PRO_CODIGO INTEGER, "
         "QTD DOUBLE PRECISION, FIL_CODIGO INTEGER, TAM_CODIGO INTEGER, DATAHORA TIMESTAMP)");
-    retaguarda.CommitRetaining();
+    // A hard commit: a table created under a retained transaction stays hidden from the other
+    // connections until this one ends its transaction, and their own create fails meanwhile.
+    retaguarda.Commit();
   } catch (const DatabaseError&) {
-    retaguarda.RollbackRetaining();
-    if (!existe()) throw;  // another terminal created it at the same time: fine
+    retaguarda.Rollback();
+    // Another terminal is creating it at the same time: wait for its commit.
+    using Clock = std::chrono::steady_clock;
+    const auto fim = Clock::now() + db::kEsperaBloqueioPadrao;
+    std::chrono::milliseconds pausa{2};
+    while (!existe()) {
+      if (Clock::now() + pausa > fim) throw;
+      std::this_thread::sleep_for(pausa);
+      pausa = std::min(pausa * 2, std::chrono::milliseconds{100});
+    }
   }
 }
 

@@ -6,6 +6,8 @@
 #include "shell/login/ServicePassword.h"
 #include "shell/login/TFRMAUTORIZA2.h"
 
+#include <functional>
+
 #include <gtest/gtest.h>
 #include <QLineEdit>
 #include <QTest>
@@ -79,6 +81,35 @@ TEST_F(ServiceBoxTest, OnlyTheFlaggedFormIsOpened) {
   typeEntries(box, {"s3rv1co"});
   EXPECT_EQ(opened.empresa, 0);
   EXPECT_EQ(opened.tef, 1);
+}
+
+// The right password typed but not confirmed, then the box cancelled: it closes rejected and opens nothing.
+TEST_F(ServiceBoxTest, EscOrClosingCancelsTheBox) {
+  const struct {
+    const char* how;
+    std::function<void(QDialog&, QLineEdit&)> cancel;
+  } cases[] = {
+      {"Esc in the edit", [](QDialog&, QLineEdit& ed) { QTest::keyClick(&ed, Qt::Key_Escape); }},
+      {"Esc on the box", [](QDialog& f, QLineEdit&) { QTest::keyClick(&f, Qt::Key_Escape); }},
+      {"closing the window", [](QDialog& f, QLineEdit&) { f.close(); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.how);
+    opened = {};
+    TFRMAUTORIZA2 box(ServicePassword("s3rv1co"), true, true);
+    bool openAfter = true;
+    script.onModal([&](QDialog& f) {
+      auto* ed = f.findChild<QLineEdit*>("edSenha");
+      QTest::keyClicks(ed, "s3rv1co");
+      c.cancel(f, *ed);
+      openAfter = f.isVisible();
+    });
+    EXPECT_EQ(box.showModal(), QDialog::Rejected);
+    EXPECT_FALSE(openAfter);
+    EXPECT_FALSE(box.autorizado());
+    EXPECT_EQ(opened.empresa + opened.tef, 0);
+  }
+  EXPECT_TRUE(script.messages().isEmpty());
 }
 
 TEST_F(ServiceBoxTest, SettingIsReadProtectedOrPlainAndMissingIsEmpty) {

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <latch>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 #include "platform/db/Query.h"
 #include "platform/db/UnitOfWork.h"
@@ -138,21 +141,29 @@ TEST(AtualizaSaldoVoxa, SentRowsAreRemovedOnlyWhenMoreThan500HaveGathered) {
   }
 }
 
-// Two terminals with their own databases sell and push the same product into one back office at
-// once.
+// Two terminals with their own databases sell and push the same product into one fresh back office
+// at once (both start together, so both meet its push table missing). Each push waits for the
+// other's locks and commits, so none of them may fail, and every movement is applied once.
 TEST(AtualizaSaldoVoxa, TwoTerminalsPushingTheSameProductLoseNoMovement) {
   Bancos um;
   auto outro = Terminal();
   Saldo(um.R(), 10, 1, 0, "1000");
   for (auto* t : {&um.T(), &outro->Db()}) Produto(*t, 10, 1000);
   constexpr int kVendas = 30;
+  std::latch largada(2);
+  std::mutex guarda;
+  std::vector<std::string> falhas;
   auto terminal = [&](const db::ConnectionParams& local) {
     db::Database t, r;
     t.Connect(local);
     r.Connect(um.retaguarda->Params());
+    largada.arrive_and_wait();
     for (int i = 0; i < kVendas; ++i) {
       Vendido(t, 10, 1);
-      stock::AtualizaSaldo_VOXA(t, r, {1, 0});
+      stock::AtualizaSaldo_VOXA(t, r, {1, 0}, [&](const std::string& m) {
+        std::lock_guard trava(guarda);
+        falhas.push_back(m);
+      });
     }
     t.Disconnect();
     r.Disconnect();
@@ -160,7 +171,9 @@ TEST(AtualizaSaldoVoxa, TwoTerminalsPushingTheSameProductLoseNoMovement) {
   std::thread a(terminal, um.terminal->Params()), c(terminal, outro->Params());
   a.join();
   c.join();
+  EXPECT_EQ(falhas, std::vector<std::string>{});
   EXPECT_DOUBLE_EQ(SaldoFilial(um.R(), 10, 1, 0), 1000 - 2 * kVendas);
+  EXPECT_EQ(Inteiro(um.R(), "SELECT COUNT(*) FROM PDV_ENVIOS_SALDO"), 2 * kVendas);
   EXPECT_EQ(Inteiro(um.T(), "SELECT COUNT(*) FROM QTD_VENDIDA WHERE QTD_ENVIADO = 1"), 0);
   EXPECT_EQ(Inteiro(outro->Db(), "SELECT COUNT(*) FROM QTD_VENDIDA WHERE QTD_ENVIADO = 1"), 0);
 }

@@ -7,7 +7,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
@@ -77,13 +76,16 @@ TfrmPainelConfiguracoes::TfrmPainelConfiguracoes(ContextoPainel contexto, Servic
   modelo_ = std::make_unique<PainelConfiguracoes>(ctx_.banco, ctx_.IBCONFIGURACOES, ctx_.s, ctx_.nfe, ctx_.tela,
                                                   ctx_.telaPdv, ctx_.fb, *this, ctx_.arquivos);
   balanca_ = std::make_unique<TesteBalanca>(ctx_.s.configIni);
-  if (parent) setGeometry(parent->geometry());
+  // The window is the panel itself, placed over its area of the sale form: the rest of the sale screen
+  // stays live behind it (its clock goes on).
+  const QRect area = servicos_.Area;
+  setGeometry(QRect(parent ? parent->mapToGlobal(area.topLeft()) : area.topLeft(), area.size()));
 
   PnPDK = new QFrame(this);
   PnPDK->setObjectName("PnPDK");
   PnPDK->setFrameShape(QFrame::Panel);
   PnPDK->setAutoFillBackground(true);
-  PnPDK->setGeometry(servicos_.Area);
+  PnPDK->setGeometry(QRect(QPoint(0, 0), area.size()));
   PnPDK->installEventFilter(this);
   auto* coluna = new QVBoxLayout(PnPDK);
   PageControl = new QTabWidget(PnPDK);
@@ -125,14 +127,6 @@ TfrmPainelConfiguracoes::TfrmPainelConfiguracoes(ContextoPainel contexto, Servic
 }
 
 TfrmPainelConfiguracoes::~TfrmPainelConfiguracoes() { balanca_->Desconectar(); }
-
-void TfrmPainelConfiguracoes::paintEvent(QPaintEvent* e) {
-  if (!servicos_.Fundo.isNull()) {
-    QPainter p(this);
-    p.drawPixmap(0, 0, servicos_.Fundo);
-  }
-  ui::Form::paintEvent(e);
-}
 
 void TfrmPainelConfiguracoes::Abre(bool cpfPinpadMarcado, bool cpfPinpadHabilitado,
                                    std::optional<std::int64_t> numeroNota) {
@@ -291,7 +285,7 @@ bool TfrmPainelConfiguracoes::eventFilter(QObject* watched, QEvent* event) {
       case QEvent::MouseMove:
         if (isDragging) {
           const QPoint agora = mouse()->globalPosition().toPoint();
-          PnPDK->move(PnPDK->x() + agora.x() - MouseX, PnPDK->y() + agora.y() - MouseY);
+          move(x() + agora.x() - MouseX, y() + agora.y() - MouseY);
           MouseX = agora.x();
           MouseY = agora.y();
         }

@@ -1,10 +1,9 @@
 #pragma once
-// The settings panel PnPDK over the sale form: a frameless window of the sale form's size that shows the
-// sale screen as it stands behind the 900 x 600 panel. Its eleven tabs render the sale form's settings
+// The settings panel PnPDK over the sale form: a frameless 900 x 600 window placed over its area of the
+// sale form, which stays live around it. Its eleven tabs render the sale form's settings
 // (PainelConfiguracoes) and write back what the operator changes; "&Gravar Configuração", "&Sair" and the
 // hidden "&Ler Configuração" run the model's save, exit and read. Buttons that open other parts of the
 // program call the hooks of GanchosDoPainel().
-#include <QPixmap>
 #include <QRect>
 #include <QString>
 #include <functional>
@@ -52,7 +51,6 @@ struct ServicosPainel {
   std::function<bool(const std::string& EDT_NOTA)> AlteraSequencia;
   // The signing layer's certificate choice: the chosen serial number, nullopt when cancelled.
   std::function<std::optional<std::string>()> SelecionaCertificado;
-  QPixmap Fundo;                // the sale screen behind the panel
   QRect Area{13, 0, 900, 600};  // the panel's place over the sale form
 };
 
@@ -119,7 +117,6 @@ class TfrmPainelConfiguracoes : public ui::Form, public VistaPainel {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
-  void paintEvent(QPaintEvent* e) override;
 
  private:
   friend class ConstrutorAbas;

@@ -3,14 +3,11 @@
 #include <cctype>
 
 #include "platform/ini/IniText.h"
+#include "platform/types/AsciiCase.h"
 
 namespace morvela::fiscal {
 
-std::string TTabelaServicos::Maiusculas(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return out;
-}
+std::string TTabelaServicos::Maiusculas(std::string_view s) { return text::UpperAscii(s); }
 
 void TTabelaServicos::Carregar(const std::vector<std::string>& linhas) {
   fSecoes.clear();

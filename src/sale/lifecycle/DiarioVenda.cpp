@@ -238,10 +238,33 @@ void GravaOrcamentoDaVenda(db::Database& banco, int numero, const OrcamentoDaVen
   });
 }
 
+void GravaClienteDaVenda(db::Database& banco, int numero, const ClienteDaVenda& c) {
+  db::RunInUnitOfWork(banco, [&] {
+    db::Query q(banco);
+    q.SQL.Add("update VENDA_ABERTA set DOCUMENTO_CLIENTE = :D, COD_CLIENTE = :C, COD_VENDEDOR = :V");
+    q.SQL.Add("where NUMERO = :N");
+    if (c.documento.empty())
+      q.ParamByName("D").Clear();
+    else
+      q.ParamByName("D").AsString(c.documento);
+    if (c.codCliente != 0)
+      q.ParamByName("C").AsInteger(c.codCliente);
+    else
+      q.ParamByName("C").Clear();
+    if (c.codVendedor != 0)
+      q.ParamByName("V").AsInteger(c.codVendedor);
+    else
+      q.ParamByName("V").Clear();
+    q.ParamByName("N").AsInteger(numero);
+    q.ExecSQL();
+  });
+}
+
 std::vector<VendaInterrompida> VendasInterrompidas(db::Database& banco, int pdv) {
   std::vector<VendaInterrompida> vendas;
   db::Query q(banco);
-  q.SQL.Add("select v.NUMERO, v.USUARIO, p.NUMERO as PEDIDO, p.STATUS, p.NRONOTA, p.CHAVEACESSO");
+  q.SQL.Add("select v.NUMERO, v.USUARIO, v.DOCUMENTO_CLIENTE, v.COD_CLIENTE, v.COD_VENDEDOR,");
+  q.SQL.Add("  p.NUMERO as PEDIDO, p.STATUS, p.NRONOTA, p.CHAVEACESSO");
   q.SQL.Add("from VENDA_ABERTA v left join PEDIDOS p on p.NUMERO = v.NUMERO");
   q.SQL.Add("where v.PDV = :P order by v.NUMERO");
   q.ParamByName("P").AsInteger(pdv);
@@ -253,6 +276,9 @@ std::vector<VendaInterrompida> VendasInterrompidas(db::Database& banco, int pdv)
     v.pedidoExiste = !q.FieldByName("PEDIDO").IsNull();
     v.status = texto(q, "STATUS");
     v.temNota = !q.FieldByName("NRONOTA").IsNull() || !texto(q, "CHAVEACESSO").empty();
+    v.cliente.documento = texto(q, "DOCUMENTO_CLIENTE");
+    v.cliente.codCliente = q.FieldByName("COD_CLIENTE").IsNull() ? 0 : q.FieldByName("COD_CLIENTE").AsInteger();
+    v.cliente.codVendedor = q.FieldByName("COD_VENDEDOR").IsNull() ? 0 : q.FieldByName("COD_VENDEDOR").AsInteger();
     vendas.push_back(std::move(v));
   }
   q.Close();

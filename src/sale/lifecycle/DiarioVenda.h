@@ -57,6 +57,17 @@ struct OrcamentoDaVenda {
 // lines are rung; a restored sale then still invoices it. Raises db::DatabaseError.
 void GravaOrcamentoDaVenda(db::Database& banco, int numero, const OrcamentoDaVenda& orcamento);
 
+// Who the open sale is for: the customer's document and register code, and the salesperson.
+struct ClienteDaVenda {
+  std::string documento;         // CPF_Cliente as the form holds it ("" when none)
+  std::int32_t codCliente = 0;   // CLIENTES.CODIGO (0: none)
+  std::int32_t codVendedor = 0;  // the salesperson's code (0: none)
+};
+
+// Keeps `cliente` with the open sale `numero`, committed on its own; a restored sale gets it back.
+// Raises db::DatabaseError.
+void GravaClienteDaVenda(db::Database& banco, int numero, const ClienteDaVenda& cliente);
+
 // A sale a crash left open on this terminal.
 struct VendaInterrompida {
   int numero = 0;
@@ -65,6 +76,7 @@ struct VendaInterrompida {
   bool pedidoExiste = false;  // false: the PEDIDOS row is gone
   bool temNota = false;       // NRONOTA or CHAVEACESSO filled: it went on to emission
   std::vector<items::LinhaItem> linhas;
+  ClienteDaVenda cliente;
   std::vector<OrcamentoDaVenda>
       orcamentos;  // the quotes it carries, in the order they were rung (the last one is the order's NUM_ORC)
 };

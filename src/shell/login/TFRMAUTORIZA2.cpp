@@ -14,7 +14,7 @@ TFRMAUTORIZA2::AbreFormulario TFRMAUTORIZA2::AbreCadastroEmpresa;
 TFRMAUTORIZA2::AbreFormulario TFRMAUTORIZA2::AbreConfiguracaoTEF;
 
 TFRMAUTORIZA2::TFRMAUTORIZA2(ServicePassword senha, bool cadastroEmpresa, bool configuracaoTef, QWidget* parent)
-    : ui::Form(parent, ui::FormStyle{.borderless = false, .centred = true}),
+    : ui::Form(parent, ui::FormStyle{.borderless = false, .centred = true, .escapeCloses = true}),
       senha_(std::move(senha)),
       cadastroEmpresa_(cadastroEmpresa),
       configuracaoTef_(configuracaoTef) {
@@ -51,7 +51,12 @@ bool TFRMAUTORIZA2::edSenhaKeyPress(QKeyEvent& e) {
 }
 
 void TFRMAUTORIZA2::keyPressEvent(QKeyEvent* e) {
-  // Keys typed while the box itself has the focus are discarded.
+  // Esc, in the edit or on the box, cancels it: nothing is opened. Other keys typed while the box
+  // itself has the focus are discarded.
+  if (ui::isEscape(*e)) {
+    ui::Form::keyPressEvent(e);
+    return;
+  }
   e->accept();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
-// The service-password box that guards the company register and the TEF set-up form.
+// The service-password box that guards the company register and the TEF set-up form. Esc or closing
+// the box cancels it.
 
 #include "platform/ui/Form.h"
 #include "shell/login/ServicePassword.h"

@@ -176,13 +176,25 @@ TEST_F(PainelTela, FolderAndFileDialogsFillTheirEdits) {
   EXPECT_EQ(s_.pdvIni.edtLogoMarca, "") << "a cancelled dialog changes nothing";
 }
 
-TEST_F(PainelTela, CompanyFormOnlyAfterTheServicePasswordAndTheFlagIsClearedAfterwards) {
+TEST_F(PainelTela, CompanyFormOnlyAfterTheServicePasswordEscCancelsAndTheFlagIsClearedAfterwards) {
   std::vector<bool> bandeiraNoGancho;
   GanchosDoPainel().CadastroEmpresa = [&](QWidget*) { bandeiraNoGancho.push_back(cadastroEmpresa_); };
   Senha("errado");
   Painel().btn_Cadastro_Empresa->click();
   EXPECT_TRUE(bandeiraNoGancho.empty());
   EXPECT_TRUE(script_.sawMessage("Não Autorizado"));
+  EXPECT_FALSE(cadastroEmpresa_);
+
+  bool caixaAbertaDepoisDoEsc = true;
+  script_.onModal([&](QDialog& f) {
+    auto* e = f.findChild<QLineEdit*>("edSenha");
+    QTest::keyClicks(e, "segredo");
+    QTest::keyClick(e, Qt::Key_Escape);
+    caixaAbertaDepoisDoEsc = f.isVisible();
+  });
+  Painel().btn_Cadastro_Empresa->click();
+  EXPECT_FALSE(caixaAbertaDepoisDoEsc) << "Esc cancels the password box";
+  EXPECT_TRUE(bandeiraNoGancho.empty());
   EXPECT_FALSE(cadastroEmpresa_);
 
   Senha("segredo");

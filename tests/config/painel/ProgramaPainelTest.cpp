@@ -1,6 +1,7 @@
 // The whole program offscreen on the demo data: the fiscal menu's [F8] (with the supervisor's login, the
-// operator lacks the permission) opens the settings panel over the sale form; the terminal number is changed
-// and saved, the quotes switch changed in the row reaches the sale screen's button at the save, and after
+// operator lacks the permission) opens the settings panel over the sale form, whose clock beside it goes on; the
+// terminal number is changed and saved, the quotes switch changed in the row reaches the sale screen's button at the
+// save, and after
 // "&Sair" the sale form uses the saved terminal number. The program's start finishes a save that died after
 // its commit.
 #include "ShellTestDatabase.h"
@@ -22,10 +23,12 @@
 #include "shell/startup/Programa.h"
 
 #include <gtest/gtest.h>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 using namespace morvela;
 
@@ -55,6 +58,7 @@ TEST(ProgramaPainel, F8OpensThePanelAndTheSaleFormFollowsWhatWasSaved) {
   ui::ScopedDialogs scope{script};
   EntraComo(script, "CAIXA", "1234");
   bool orcamentosAntes = false, orcamentosDepoisDeGravar = true, painelSobreAVenda = false;
+  bool relogioDescoberto = false, relogioAnda = false;
   QString pdvAntes, pdvDepois, pdvNaVenda;
   script.onModal([&](QDialog& f) {
     auto& pdv = dynamic_cast<sale::TfrmPDV&>(f);
@@ -73,8 +77,15 @@ TEST(ProgramaPainel, F8OpensThePanelAndTheSaleFormFollowsWhatWasSaved) {
   EntraComo(script, "ADMIN", "ADMIN");  // the supervisor: the operator lacks permission 103
   script.onModal([&](QDialog& f) {
     auto& painel = dynamic_cast<config::painel::TfrmPainelConfiguracoes&>(f);
-    painelSobreAVenda = painel.parentWidget() && dynamic_cast<sale::TfrmPDV*>(painel.parentWidget()) &&
-                        painel.PnPDK->size() == QSize(900, 600);
+    auto* venda = dynamic_cast<sale::TfrmPDV*>(painel.parentWidget());
+    painelSobreAVenda = venda && painel.PnPDK->size() == QSize(900, 600);
+    if (venda) {
+      // The panel covers only its own area: the sale screen's clock beside it stays in sight and goes on.
+      const QRect relogio(venda->Label84->mapToGlobal(QPoint(0, 0)), venda->Label84->size());
+      relogioDescoberto = !painel.frameGeometry().intersects(relogio) && painel.size() == QSize(900, 600);
+      const QString hora = venda->Label84->text();
+      relogioAnda = venda->Timer1->isActive() && QTest::qWaitFor([&] { return venda->Label84->text() != hora; }, 10000);
+    }
     auto* edPdv = painel.findChild<QLineEdit*>("EdPDV");
     ASSERT_NE(edPdv, nullptr);
     edPdv->clear();
@@ -103,6 +114,8 @@ TEST(ProgramaPainel, F8OpensThePanelAndTheSaleFormFollowsWhatWasSaved) {
   EXPECT_EQ(r, 0);
   EXPECT_TRUE(script.scriptUsed()) << script.messages().join("|").toStdString();
   EXPECT_TRUE(painelSobreAVenda);
+  EXPECT_TRUE(relogioDescoberto);
+  EXPECT_TRUE(relogioAnda);
   EXPECT_TRUE(orcamentosAntes);
   EXPECT_FALSE(orcamentosDepoisDeGravar);
   EXPECT_NE(pdvAntes, "007");

@@ -20,24 +20,24 @@ struct FusoFixo : ::testing::Test {
   void TearDown() override { ConfiguracaoFusoHorario() = TTimeZoneConf{}; }
 };
 
-std::string Gerar(TNFe& nfe, TNFeXmlWriter* w = nullptr) {
+std::string GerarNota(TNFe& nfe, TNFeXmlWriter* w = nullptr) {
   TNFeXmlWriter local(nfe);
   TNFeXmlWriter& writer = w ? *w : local;
   writer.GerarXml();
   return writer.Document.Xml();
 }
 
-struct Amostra {
+struct AmostraNota {
   const char* nome;
   std::function<TNFe()> construir;
 };
 
-class NotasRepresentativas : public FusoFixo, public ::testing::WithParamInterface<Amostra> {};
+class NotasRepresentativas : public FusoFixo, public ::testing::WithParamInterface<AmostraNota> {};
 
 TEST_P(NotasRepresentativas, ValidaNosDoisPacotesSemAlertas) {
   TNFe nfe = GetParam().construir();
   TNFeXmlWriter w(nfe);
-  const std::string xml = Gerar(nfe, &w);
+  const std::string xml = GerarNota(nfe, &w);
   EXPECT_TRUE(w.ListaDeAlertas.empty()) << w.AlertasComoTexto();
   for (const char* pacote : kPacotesSchema) {
     std::string msg;
@@ -46,19 +46,19 @@ TEST_P(NotasRepresentativas, ValidaNosDoisPacotesSemAlertas) {
 }
 
 INSTANTIATE_TEST_SUITE_P(NFCe, NotasRepresentativas,
-                         ::testing::Values(Amostra{"DinheiroAnonimo", VendaDinheiroConsumidorAnonimo},
-                                           Amostra{"CartaoComCard", VendaCartaoComGrupoCard},
-                                           Amostra{"ConsumidorComCPF", VendaConsumidorComCPF},
-                                           Amostra{"DescontoETroco", VendaComDescontoETroco},
-                                           Amostra{"SimplesCSOSN102e500", VendaSimplesCSOSN102e500},
-                                           Amostra{"RegimeNormalCST00_20_40_60", VendaRegimeNormalCST00_20_40_60},
-                                           Amostra{"NoventaENoveItens", [] { return VendaComItens(99); }}),
+                         ::testing::Values(AmostraNota{"DinheiroAnonimo", VendaDinheiroConsumidorAnonimo},
+                                           AmostraNota{"CartaoComCard", VendaCartaoComGrupoCard},
+                                           AmostraNota{"ConsumidorComCPF", VendaConsumidorComCPF},
+                                           AmostraNota{"DescontoETroco", VendaComDescontoETroco},
+                                           AmostraNota{"SimplesCSOSN102e500", VendaSimplesCSOSN102e500},
+                                           AmostraNota{"RegimeNormalCST00_20_40_60", VendaRegimeNormalCST00_20_40_60},
+                                           AmostraNota{"NoventaENoveItens", [] { return VendaComItens(99); }}),
                          [](const auto& info) { return std::string(info.param.nome); });
 
 TEST_F(FusoFixo, NotaDe990ItensValidaE991DaoUmAlerta) {
   TNFe nfe = VendaComItens(990);
   TNFeXmlWriter w(nfe);
-  const std::string xml = Gerar(nfe, &w);
+  const std::string xml = GerarNota(nfe, &w);
   EXPECT_TRUE(w.ListaDeAlertas.empty()) << w.AlertasComoTexto();
   for (const char* pacote : kPacotesSchema) {
     std::string msg;
@@ -66,7 +66,7 @@ TEST_F(FusoFixo, NotaDe990ItensValidaE991DaoUmAlerta) {
   }
   AdicionarItem(nfe, "ITEM 991", 1, 100);
   FecharTotais(nfe);
-  const std::string xml991 = Gerar(nfe, &w);
+  const std::string xml991 = GerarNota(nfe, &w);
   ASSERT_EQ(w.ListaDeAlertas.size(), 1u);
   EXPECT_NE(w.ListaDeAlertas[0].find("ID:H02/nItem(Numero do item) - Número de ocorrências maior que o máximo "
                                      "permitido - Máximo 990."),
@@ -77,7 +77,7 @@ TEST_F(FusoFixo, NotaDe990ItensValidaE991DaoUmAlerta) {
 
 TEST_F(FusoFixo, EsqueletoDaNFCe) {
   TNFe nfe = VendaCartaoComGrupoCard();
-  const std::string xml = Gerar(nfe);
+  const std::string xml = GerarNota(nfe);
   XmlLido x(xml);
   ASSERT_TRUE(x.BemFormado());
   // no declaration, no self-closing tags
@@ -124,7 +124,7 @@ TEST_P(NotasInvalidas, EscreveAlertaEOSchemaRecusa) {
   TNFe nfe = VendaDinheiroConsumidorAnonimo();
   GetParam().estragar(nfe);
   TNFeXmlWriter w(nfe);
-  const std::string xml = Gerar(nfe, &w);
+  const std::string xml = GerarNota(nfe, &w);
   EXPECT_TRUE(XmlLido(xml).BemFormado());
   EXPECT_TRUE(TemAlerta(w, GetParam().alerta)) << w.AlertasComoTexto();
   EXPECT_TRUE(InvalidoNosDoisPacotes(xml));
@@ -161,7 +161,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(FusoFixo, NotaSemAssinaturaNaoTemSignatureEOSchemaAExige) {
   TNFe nfe = VendaDinheiroConsumidorAnonimo();
   nfe.signature = TSignature{};
-  const std::string xml = Gerar(nfe);
+  const std::string xml = GerarNota(nfe);
   EXPECT_EQ(XmlLido(xml).Quantos("//ds:Signature"), 0);
   EXPECT_TRUE(InvalidoNosDoisPacotes(xml));
 }
@@ -172,7 +172,7 @@ TEST_F(FusoFixo, DestinatarioModelo55SemDocumentoNaoViraQuatorzeZeros) {
   nfe.infNFeSupl = TinfNFeSupl{};
   nfe.Dest.xNome = "CLIENTE";
   TNFeXmlWriter w(nfe);
-  XmlLido x(Gerar(nfe, &w));
+  XmlLido x(GerarNota(nfe, &w));
   EXPECT_EQ(x.Texto("//n:dest/n:CNPJ"), "");
   EXPECT_TRUE(TemAlerta(w, "ID:E02/CNPJ(CNPJ do destinatário) - Nenhum valor informado.")) << w.AlertasComoTexto();
 }
@@ -190,7 +190,7 @@ TEST_F(FusoFixo, CaracteresDeControleNuncaChegamAoXml) {
     nfe.InfAdic.obsCont.Add() = TobsContCollectionItem{{}, std::string("Cai\x02xa"), std::string("01\x08")};
     TNFeXmlWriter w(nfe);
     w.Opcoes().RetirarAcentos = retirarAcentos;
-    const std::string xml = Gerar(nfe, &w);
+    const std::string xml = GerarNota(nfe, &w);
     for (unsigned char c : xml)
       EXPECT_FALSE(c < 0x20) << "byte " << int(c) << " (RetirarAcentos " << retirarAcentos << ")";
     XmlLido x(xml);
@@ -208,7 +208,7 @@ TEST_F(FusoFixo, CaracteresDeControleNuncaChegamAoXml) {
 TEST_F(FusoFixo, TextoSemAcentosEComEscapes) {
   TNFe nfe = VendaConsumidorComCPF();
   nfe.Det[0].Prod.xProd = "FEIJÃO & ARROZ <PROMOÇÃO>   5KG";
-  const std::string xml = Gerar(nfe);
+  const std::string xml = GerarNota(nfe);
   XmlLido x(xml);
   EXPECT_NE(xml.find("<xProd>FEIJAO &amp; ARROZ &lt;PROMOCAO&gt; 5KG</xProd>"), std::string::npos);
   EXPECT_EQ(x.Texto("//n:dest/n:xNome"), "JOSE DA CONCEICAO");
@@ -223,10 +223,10 @@ TEST_F(FusoFixo, DuasGeracoesDaoAMesmaChave) {
   TNFe nfe = NovaNFCe();
   AdicionarItem(nfe, "ITEM", 1, 100);
   FecharTotais(nfe);
-  Gerar(nfe);
+  GerarNota(nfe);
   const std::string id = nfe.infNFe.ID;
   EXPECT_NE(nfe.Ide.cNF, 0);
-  Gerar(nfe);
+  GerarNota(nfe);
   EXPECT_EQ(nfe.infNFe.ID, id);
   TNFeXmlWriter w(nfe);
   w.GerarXml();
@@ -238,7 +238,7 @@ TEST_F(FusoFixo, HomologacaoTrocaNomeDoClienteEDescricaoDoItem1) {
   AdicionarItem(nfe, "SEGUNDO ITEM", 1, 100);
   FecharTotais(nfe);
   nfe.Ide.tpAmb = TPdkTipoAmbiente::taHomologacao;
-  XmlLido x(Gerar(nfe));
+  XmlLido x(GerarNota(nfe));
   EXPECT_EQ(x.Texto("//n:dest/n:xNome"), "NF-E EMITIDA EM AMBIENTE DE HOMOLOGACAO - SEM VALOR FISCAL");
   EXPECT_EQ(x.Texto("//n:det[@nItem='1']/n:prod/n:xProd"),
             "NOTA FISCAL EMITIDA EM AMBIENTE DE HOMOLOGACAO - SEM VALOR FISCAL");
@@ -250,17 +250,17 @@ TEST_F(FusoFixo, QrCodeSemParametroPViraCData) {
   TNFe nfe = VendaDinheiroConsumidorAnonimo();
   nfe.infNFeSupl.qrCode =
       "https://www.nfce.fazenda.sp.gov.br/qrcode?chNFe=1&nVersao=100&tpAmb=1&cHashQRCode=0123456789";
-  const std::string xml = Gerar(nfe);
+  const std::string xml = GerarNota(nfe);
   EXPECT_NE(xml.find("<qrCode><![CDATA[https://www.nfce.fazenda.sp.gov.br/qrcode?chNFe=1&nVersao=100"),
             std::string::npos);
   TNFe outra = VendaDinheiroConsumidorAnonimo();
   outra.infNFeSupl.qrCode += "&x=1";
-  EXPECT_NE(Gerar(outra).find("01234567&amp;x=1</qrCode>"), std::string::npos);
+  EXPECT_NE(GerarNota(outra).find("01234567&amp;x=1</qrCode>"), std::string::npos);
 }
 
 TEST_F(FusoFixo, NotaProcessadaViraNfeProcValidoNosDoisPacotes) {
   TNFe nfe = VendaCartaoComGrupoCard();
-  Gerar(nfe);
+  GerarNota(nfe);
   nfe.procNFe.tpAmb = TPdkTipoAmbiente::taProducao;
   nfe.procNFe.verAplic = "SP_NFCE_PL_009_V400";
   nfe.procNFe.chNFe = ExtrairChaveAcesso(nfe.infNFe.ID);
@@ -269,7 +269,7 @@ TEST_F(FusoFixo, NotaProcessadaViraNfeProcValidoNosDoisPacotes) {
   nfe.procNFe.digVal = "q7jY8r4Hd6yEwzv0m8k1o4x2Z9A=";
   nfe.procNFe.cStat = 100;
   nfe.procNFe.xMotivo = "Autorizado o uso da NF-e";
-  const std::string xml = Gerar(nfe);
+  const std::string xml = GerarNota(nfe);
   XmlLido x(xml);
   EXPECT_EQ(x.Filhos("/n:nfeProc"), (std::vector<std::string>{"NFe", "protNFe"}));
   EXPECT_EQ(x.Texto("/n:nfeProc/@versao"), "4.00");
@@ -292,7 +292,7 @@ TEST_F(FusoFixo, ClienteEstrangeiro) {
   nfe.Dest.EnderDest.xPais = "ESTADOS UNIDOS";
   TNFeXmlWriter w(nfe);
   w.Opcoes().AjustarTagNro = true;
-  XmlLido x(Gerar(nfe, &w));
+  XmlLido x(GerarNota(nfe, &w));
   EXPECT_EQ(x.Filhos("//n:dest"), (std::vector<std::string>{"idEstrangeiro", "xNome", "enderDest", "indIEDest"}));
   EXPECT_EQ(x.Texto("//n:enderDest/n:cMun"), "9999999");
   EXPECT_EQ(x.Texto("//n:enderDest/n:xMun"), "EXTERIOR");

@@ -52,12 +52,12 @@ TNFe NotaComCST(TCSTIBSCBS cst, int modelo) {
 
 // ---- representative reform notes ----
 
-struct Amostra {
+struct AmostraReforma {
   const char* nome;
   std::function<TNFe()> construir;
 };
 
-class NotasReforma : public FusoReforma, public ::testing::WithParamInterface<Amostra> {};
+class NotasReforma : public FusoReforma, public ::testing::WithParamInterface<AmostraReforma> {};
 
 TEST_P(NotasReforma, ValidaNoPacoteDaReformaSemAlertasEOsTotaisBatemComOsItens) {
   TNFe nfe = GetParam().construir();
@@ -94,11 +94,11 @@ TEST_P(NotasReforma, ValidaNoPacoteDaReformaSemAlertasEOsTotaisBatemComOsItens) 
 }
 
 INSTANTIATE_TEST_SUITE_P(NFCe, NotasReforma,
-                         ::testing::Values(Amostra{"AliquotaCheia", VendaReformaAliquotaCheia},
-                                           Amostra{"AliquotaReduzida", VendaReformaAliquotaReduzida},
-                                           Amostra{"Diferimento", VendaReformaDiferimento},
-                                           Amostra{"CompraGovernamental", VendaReformaCompraGovernamental},
-                                           Amostra{"SeletivoEmUmItem", VendaReformaSeletivoEmUmItem}),
+                         ::testing::Values(AmostraReforma{"AliquotaCheia", VendaReformaAliquotaCheia},
+                                           AmostraReforma{"AliquotaReduzida", VendaReformaAliquotaReduzida},
+                                           AmostraReforma{"Diferimento", VendaReformaDiferimento},
+                                           AmostraReforma{"CompraGovernamental", VendaReformaCompraGovernamental},
+                                           AmostraReforma{"SeletivoEmUmItem", VendaReformaSeletivoEmUmItem}),
                          [](const auto& info) { return std::string(info.param.nome); });
 
 TEST_F(FusoReforma, AliquotaCheiaTemSoOsGruposBasicos) {

@@ -5,6 +5,8 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QPrinterInfo>
 #include <cstdio>
 #include <filesystem>
@@ -93,6 +95,30 @@ TEST_F(Report, RollGrowsWithItsContentAndA4BreaksIntoPages) {
   const std::string texto = Saida("pdftotext '" + pdf.string() + "' -");
   EXPECT_NE(texto.find("Item 200 pão"), std::string::npos);
   EXPECT_NE(texto.find("FIM DO RELATÓRIO"), std::string::npos);
+}
+
+// A printer paints at its own resolution: the roll stays one page as long as its content, with nothing cut
+// off at its end.
+TEST_F(Report, RollIsOnePageAtEveryPrinterResolution) {
+  const std::string qr = "https://www.sefaz.rs.gov.br/NFCE/NFCE-COM.aspx?p=4326031122233300018165001|2|1|1|AB";
+  for (const int linhas : {3, 40})
+    for (const int dpi : {96, 203, 1200}) {
+      SCOPED_TRACE(std::to_string(linhas) + " lines at " + std::to_string(dpi) + " dpi");
+      const Relatorio r = Exemplo(Papel::Bobina80mm, linhas, qr);
+      const auto pdf = pasta / "rolo.pdf";
+      {
+        QPdfWriter escritor(QString::fromStdString(pdf.string()));
+        escritor.setResolution(dpi);
+        PreparaPagina(escritor, r);
+        QPainter painter(&escritor);
+        Pintar(r, painter, escritor);
+      }
+      const std::string info = Saida("pdfinfo '" + pdf.string() + "'");
+      EXPECT_EQ(Paginas(info), 1) << info;
+      const std::string texto = Saida("pdftotext '" + pdf.string() + "' -");
+      EXPECT_NE(texto.find("Item " + std::to_string(linhas) + " pão"), std::string::npos) << texto;
+      EXPECT_NE(texto.find("FIM DO RELATÓRIO"), std::string::npos) << texto;
+    }
 }
 
 TEST_F(Report, QrImageDecodes) {

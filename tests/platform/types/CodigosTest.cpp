@@ -1,5 +1,6 @@
 // The bar-code check digit and the customer's document rule: the one routine each that the
 // product checks, the tabs, the demo data, the customers and the payment screen share.
+#include "platform/types/AsciiCase.h"
 #include "platform/types/DocumentNumbers.h"
 #include "platform/types/Gtin.h"
 
@@ -55,6 +56,13 @@ TEST(AvaliaDocumento, ElevenOrFourteenCharactersChecked) {
     EXPECT_EQ(d.documento, c.documento) << c.texto;
     EXPECT_STREQ(TextoDaAvaliacao(d.avaliacao), c.status) << c.texto;
   }
+}
+
+// Section names, keys and state codes compare upper-cased; accented letters (UTF-8 bytes) stay as typed.
+TEST(MaiusculasAscii, UpperCasesOnlyAsciiLetters) {
+  EXPECT_EQ(morvela::text::UpperAscii("mt"), "MT");
+  EXPECT_EQ(morvela::text::UpperAscii("NFCe_sp-Homologação 4.00"), "NFCE_SP-HOMOLOGAçãO 4.00");
+  EXPECT_EQ(morvela::text::UpperAscii(""), "");
 }
 
 }  // namespace

@@ -19,9 +19,9 @@ using namespace morvela::sale::completion::teste;
 
 namespace {
 
-constexpr const char* kBanco = "MORVELA_CONCLUSAO_DB";
-constexpr const char* kSenha = "MORVELA_CONCLUSAO_PASSWORD";
-constexpr const char* kEtapa = "MORVELA_CONCLUSAO_ETAPA";
+constexpr const char* kConclusaoBanco = "MORVELA_CONCLUSAO_DB";
+constexpr const char* kConclusaoSenha = "MORVELA_CONCLUSAO_PASSWORD";
+constexpr const char* kConclusaoEtapa = "MORVELA_CONCLUSAO_ETAPA";
 
 class EmissaoFixa : public nfce::EmissaoNFCe {
  public:
@@ -40,7 +40,7 @@ struct Queda {
 };
 
 // Every named step, and what the restart must find when the process dies as it starts.
-const Queda kQuedas[] = {
+const Queda kQuedasConclusao[] = {
     {EtapaConclusao::ReescreveItens, Estado::Antes},
     {EtapaConclusao::Promocoes, Estado::Antes},
     {EtapaConclusao::LancaCaixa, Estado::Antes},
@@ -87,14 +87,14 @@ PagamentoConcluido Pagamento() {
 
 // Runs only as the child of ConclusaoCrash: completes the open sale and dies at the step named.
 TEST(ConclusaoCrashChild, CompletesAndDiesAtTheStep) {
-  const char* local = std::getenv(kBanco);
+  const char* local = std::getenv(kConclusaoBanco);
   if (!local) GTEST_SKIP() << "the child of ConclusaoCrash";
   db::Database banco;
   db::ConnectionParams p;
   p.location = local;
-  p.password = std::getenv(kSenha) ? std::getenv(kSenha) : "";
+  p.password = std::getenv(kConclusaoSenha) ? std::getenv(kConclusaoSenha) : "";
   banco.Connect(p);
-  const std::string alvo = std::getenv(kEtapa);
+  const std::string alvo = std::getenv(kConclusaoEtapa);
   const auto abertas = sale::VendasInterrompidas(banco, 1);
   ASSERT_EQ(abertas.size(), 1u);
   VendaParaConcluir v;
@@ -145,7 +145,8 @@ class ConclusaoCrash : public ::testing::Test {
     const auto p = t_->Params();
     db().Disconnect();  // the embedded file is the child's while it runs
     const bool morto = testsupport::FilhoMorreComSigkill(
-        "ConclusaoCrashChild.*", {{kBanco, p.location}, {kSenha, p.password}, {kEtapa, NomeEtapa(etapa)}});
+        "ConclusaoCrashChild.*",
+        {{kConclusaoBanco, p.location}, {kConclusaoSenha, p.password}, {kConclusaoEtapa, NomeEtapa(etapa)}});
     db().Connect(p);
     return morto;
   }
@@ -154,7 +155,7 @@ class ConclusaoCrash : public ::testing::Test {
 };
 
 TEST_F(ConclusaoCrash, EachStepLeavesTheSaleOpenOrFullyCompleted) {
-  for (const Queda& queda : kQuedas) {
+  for (const Queda& queda : kQuedasConclusao) {
     SCOPED_TRACE(NomeEtapa(queda.etapa));
     const int numero = PreparaVenda();
     ASSERT_TRUE(CaiEm(queda.etapa));

@@ -104,10 +104,9 @@ TEST_F(OrcamentoConcorrente, TheSecondWaitsForTheFirstAndClaimsTheQuoteOnlyIfThe
       if (primeiraConfirma) {
         primeira->Commit();
       } else {
-        // Undone as a failed completion is (rollback-retaining); the row is free once that
-        // connection's transaction ends with its next commit.
+        // Undone as a failed completion is: the row is free at once, without that connection
+        // committing anything more.
         primeira.reset();
-        t_->Db().CommitRetaining();
       }
       segunda.join();
     }
@@ -122,6 +121,30 @@ TEST_F(OrcamentoConcorrente, TheSecondWaitsForTheFirstAndClaimsTheQuoteOnlyIfThe
       EXPECT_EQ(Pedido(vb.numeroPedido), "S:30");
     }
   }
+}
+
+// A completion that fails after invoicing the quote leaves nothing behind on its connection: the
+// quote row is free at once for another terminal (which does not wait on locks here), and none of
+// the completion's writes stand.
+TEST_F(OrcamentoConcorrente, AFailedCompletionLeavesTheQuoteFreeAndNothingWritten) {
+  VendaTeste a(t_->Db());
+  const VendaParaConcluir va = VendaComOrcamentos(a, {30});
+  const std::string pedidoAntes = Pedido(va.numeroPedido);
+  ganchos_.AtualizaSaldo_Deposito = [](std::int32_t) { throw std::runtime_error("estoque recusado"); };
+  try {
+    Paga(t_->Db(), va);
+    ADD_FAILURE() << "the completion did not fail";
+  } catch (const FalhaConclusao& f) {
+    EXPECT_EQ(f.Etapa(), EtapaConclusao::Estoque);
+  }
+
+  db::Query outro(segundo_);
+  outro.SQL.Add("update ORCAMENTO set OBSERVACAO = 'outro terminal' where ID_ORCAMENTO = 30");
+  EXPECT_NO_THROW(outro.ExecSQL());
+  segundo_.RollbackRetaining();
+  EXPECT_EQ(Orcamento(30), "N:0");
+  EXPECT_EQ(Pedido(va.numeroPedido), pedidoAntes);
+  EXPECT_EQ(Conta(t_->Db(), "CAIXA where COD_PEDIDO = " + std::to_string(va.numeroPedido)), 0);
 }
 
 }  // namespace

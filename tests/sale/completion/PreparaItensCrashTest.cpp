@@ -23,9 +23,9 @@ using namespace morvela::sale::completion::teste;
 
 namespace {
 
-constexpr const char* kBanco = "MORVELA_PREPARA_DB";
-constexpr const char* kSenha = "MORVELA_PREPARA_PASSWORD";
-constexpr const char* kPasso = "MORVELA_PREPARA_PASSO";
+constexpr const char* kPreparaBanco = "MORVELA_PREPARA_DB";
+constexpr const char* kPreparaSenha = "MORVELA_PREPARA_PASSWORD";
+constexpr const char* kPreparaPasso = "MORVELA_PREPARA_PASSO";
 
 enum class Estado { Antes, Reescrito };
 
@@ -35,7 +35,7 @@ struct Queda {
 };
 
 // Where the child dies, and what the restart must find.
-const Queda kQuedas[] = {
+const Queda kQuedasPreparo[] = {
     {"ReescreveItens", Estado::Antes},   // as the rewrite starts
     {"Promocoes", Estado::Antes},        // rows rewritten, the promotion test not yet run
     {"PromocaoGravada", Estado::Antes},  // the promotion written, nothing committed
@@ -61,14 +61,14 @@ sale::items::ResultadoPromocao Promove(db::Database& banco, std::int32_t numero)
 
 // Runs only as the child of PreparaItensCrash.
 TEST(PreparaItensCrashChild, PreparesAndDiesAtTheStep) {
-  const char* local = std::getenv(kBanco);
+  const char* local = std::getenv(kPreparaBanco);
   if (!local) GTEST_SKIP() << "the child of PreparaItensCrash";
   db::Database banco;
   db::ConnectionParams p;
   p.location = local;
-  p.password = std::getenv(kSenha) ? std::getenv(kSenha) : "";
+  p.password = std::getenv(kPreparaSenha) ? std::getenv(kPreparaSenha) : "";
   banco.Connect(p);
-  const std::string alvo = std::getenv(kPasso);
+  const std::string alvo = std::getenv(kPreparaPasso);
   const auto abertas = sale::VendasInterrompidas(banco, 1);
   ASSERT_EQ(abertas.size(), 1u);
   VendaParaConcluir v;
@@ -113,14 +113,14 @@ class PreparaItensCrash : public ::testing::Test {
     const std::string filtro = "--gtest_filter=PreparaItensCrashChild.*";
     const std::string exe = "/proc/self/exe";
     char* argv[] = {const_cast<char*>(exe.c_str()), const_cast<char*>(filtro.c_str()), nullptr};
-    setenv(kBanco, p.location.c_str(), 1);
-    setenv(kSenha, p.password.c_str(), 1);
-    setenv(kPasso, passo, 1);
+    setenv(kPreparaBanco, p.location.c_str(), 1);
+    setenv(kPreparaSenha, p.password.c_str(), 1);
+    setenv(kPreparaPasso, passo, 1);
     pid_t pid = 0;
     const int r = posix_spawn(&pid, exe.c_str(), nullptr, nullptr, argv, environ);
-    unsetenv(kBanco);
-    unsetenv(kSenha);
-    unsetenv(kPasso);
+    unsetenv(kPreparaBanco);
+    unsetenv(kPreparaSenha);
+    unsetenv(kPreparaPasso);
     int status = 0;
     if (r == 0) waitpid(pid, &status, 0);
     db().Connect(p);
@@ -157,7 +157,7 @@ class PreparaItensCrash : public ::testing::Test {
 }  // namespace
 
 TEST_F(PreparaItensCrash, EachStepLeavesTheRowsAsBeforeOrFullyRewritten) {
-  for (const Queda& queda : kQuedas) {
+  for (const Queda& queda : kQuedasPreparo) {
     SCOPED_TRACE(queda.passo);
     const int numero = PreparaVenda();
     const std::string pedidoAntes = Pedido(numero);

@@ -19,7 +19,7 @@ LinhaItem Linha(const char* qtd, const char* preco, const char* unidade = "UN") 
   return l;
 }
 
-struct Caso {
+struct CasoDesconto {
   const char* nome;
   const char* qtd;
   const char* preco;
@@ -30,7 +30,7 @@ struct Caso {
 };
 
 TEST(DiscountRule, OneAmountForTheWholeLine) {
-  const Caso casos[] = {
+  const CasoDesconto casos[] = {
       {"10 % on 3 x 9,99", "3", "9,99", "UN", TipoDesconto::Percentual, "10", "3,00"},
       {"10 % on 19,90", "1", "19,90", "UN", TipoDesconto::Percentual, "10", "1,99"},
       {"half cent per unit to even: 10 % of 0,25 = 0,025 -> 0,02, x 3", "3", "0,25", "UN", TipoDesconto::Percentual,
@@ -45,7 +45,7 @@ TEST(DiscountRule, OneAmountForTheWholeLine) {
       {"percent above 100 refused", "1", "5,00", "UN", TipoDesconto::Percentual, "150", nullptr},
       {"no kind, no discount", "1", "5,00", "UN", TipoDesconto::Nenhum, "10", "0,00"},
   };
-  for (const Caso& c : casos) {
+  for (const CasoDesconto& c : casos) {
     const auto d = DescontoDaLinha(Linha(c.qtd, c.preco, c.unidade), c.tipo, BR(c.valor));
     if (!c.esperado) {
       EXPECT_FALSE(d.has_value()) << c.nome;

@@ -24,10 +24,11 @@ using namespace morvela;
 
 namespace {
 
-constexpr const char* kBanco = "MORVELA_CRASH_DB";
-constexpr const char* kSenha = "MORVELA_CRASH_PASSWORD";
-constexpr const char* kPronto = "MORVELA_CRASH_READY";
-constexpr const char* kItens = "MORVELA_CRASH_ITEMS";
+constexpr const char* kRecuperacaoBanco = "MORVELA_CRASH_DB";
+constexpr const char* kRecuperacaoSenha = "MORVELA_CRASH_PASSWORD";
+constexpr const char* kRecuperacaoPronto = "MORVELA_CRASH_READY";
+constexpr const char* kRecuperacaoItens = "MORVELA_CRASH_ITEMS";
+constexpr const char* kRecuperacaoCliente = "MORVELA_CRASH_CUSTOMER";  // "document;code;salesperson" chosen in the sale
 
 // What the child had on screen when it was killed.
 struct Tela {
@@ -61,12 +62,12 @@ Tela leTela(const std::string& arquivo) {
 // Runs only as the child of CrashRecovery: rings the items, tells the parent what the screen
 // shows, and waits to be killed.
 TEST(CrashRecoveryChild, RingsItemsAndWaitsToBeKilled) {
-  const char* local = std::getenv(kBanco);
+  const char* local = std::getenv(kRecuperacaoBanco);
   if (!local) GTEST_SKIP() << "the child of CrashRecovery";
   db::Database banco;
   db::ConnectionParams p;
   p.location = local;
-  p.password = std::getenv(kSenha) ? std::getenv(kSenha) : "";
+  p.password = std::getenv(kRecuperacaoSenha) ? std::getenv(kRecuperacaoSenha) : "";
   banco.Connect(p);
   ui::ScriptedDialogs script;
   ui::ScopedDialogs scope{script};
@@ -74,14 +75,25 @@ TEST(CrashRecoveryChild, RingsItemsAndWaitsToBeKilled) {
   form.recebeOperador(shell::UsuarioLogado{1, "ADMIN", "S", 1});
   form.NumeroSerieCertificado = "ABC";
   form.SB_IniciaVendaClick();
-  const int itens = std::atoi(std::getenv(kItens));
+  const int itens = std::atoi(std::getenv(kRecuperacaoItens));
   const char* codigos[] = {"1", "2", "7", "2001001020000"};  // the last one a scale label of 2 kg
   for (int i = 0; i < itens; ++i) form.Entrada().ProcessaCodigo(codigos[i % 4]);
-  std::ofstream out(std::string(std::getenv(kPronto)) + ".tmp");
+  if (const char* cliente = std::getenv(kRecuperacaoCliente)) {
+    std::istringstream campos(cliente);
+    std::string documento, codigo, vendedor;
+    std::getline(campos, documento, ';');
+    std::getline(campos, codigo, ';');
+    std::getline(campos, vendedor, ';');
+    form.CPF_Cliente = QString::fromStdString(documento);
+    form.cod_cliente = QString::fromStdString(codigo);
+    form.Venda.Vendedor = vendedor;
+    form.GuardaClienteDaVenda();
+  }
+  std::ofstream out(std::string(std::getenv(kRecuperacaoPronto)) + ".tmp");
   out << form.NumeroPedido << "\n" << form.Venda.TotalTexto() << "\n";
   for (const auto& l : linhasDoModelo(*form.DbItens->model())) out << l << "\n";
   out.close();
-  std::rename((std::string(std::getenv(kPronto)) + ".tmp").c_str(), std::getenv(kPronto));
+  std::rename((std::string(std::getenv(kRecuperacaoPronto)) + ".tmp").c_str(), std::getenv(kRecuperacaoPronto));
   for (;;) QThread::msleep(50);  // killed here, with the sale on screen
 }
 
@@ -91,13 +103,16 @@ class CrashRecovery : public ::testing::Test {
   ~CrashRecovery() override { ui::resetTermination(); }
 
   // The child rings `itens` items and is killed; gives what its screen showed.
-  Tela caiComItens(int itens) {
+  Tela caiComItens(int itens, const std::string& cliente = {}) {
     const auto p = base.params();
     base.db().Disconnect();  // the embedded file is the child's while it runs
     const std::string pronto = (dir.path() + "/pronto-" + QString::number(itens)).toStdString();
-    const pid_t pid = testsupport::IniciaFilho(
-        "CrashRecoveryChild.*",
-        {{kBanco, p.location}, {kSenha, p.password}, {kPronto, pronto}, {kItens, std::to_string(itens)}});
+    testsupport::Ambiente ambiente{{kRecuperacaoBanco, p.location},
+                                   {kRecuperacaoSenha, p.password},
+                                   {kRecuperacaoPronto, pronto},
+                                   {kRecuperacaoItens, std::to_string(itens)}};
+    if (!cliente.empty()) ambiente.emplace_back(kRecuperacaoCliente, cliente);
+    const pid_t pid = testsupport::IniciaFilho("CrashRecoveryChild.*", ambiente);
     EXPECT_GT(pid, 0);
     int status = 0;
     bool saiu = false;
@@ -164,6 +179,25 @@ TEST_F(CrashRecovery, TheNextStartRestoresTheSameLinesAndTotal) {
   form.SpCancelaCupomClick();
   EXPECT_EQ(status(antes.pedido), "CANCELADA");
   EXPECT_NE(form.NumeroPedido, antes.pedido);
+}
+
+// The customer chosen with [F3] (document and register code) and the salesperson come back with the
+// restored sale; the form then reads the rest of them again.
+TEST_F(CrashRecovery, TheRestoredSaleKeepsItsCustomerAndSalesperson) {
+  const Tela antes = caiComItens(2, "12345678909;2;3");
+  ASSERT_GT(antes.pedido, 0);
+  sale::TfrmPDV form(base.db());
+  form.recebeOperador(shell::UsuarioLogado{1, "ADMIN", "S", 1});
+  int lidos = 0;
+  form.Ganchos.ClienteRecuperado = [&] { ++lidos; };
+  script.answerConfirm(true);
+  ASSERT_TRUE(form.RecuperaVendaInterrompida());
+  EXPECT_EQ(form.NumeroPedido, antes.pedido);
+  EXPECT_EQ(form.CPF_Cliente, "12345678909");
+  EXPECT_EQ(form.EdtCPF->text(), "12345678909");
+  EXPECT_EQ(form.cod_cliente, "2");
+  EXPECT_EQ(form.Venda.Vendedor, "3");
+  EXPECT_EQ(lidos, 1);
 }
 
 TEST_F(CrashRecovery, DeclinedItIsCancelledAsTheExitRuleDoes) {

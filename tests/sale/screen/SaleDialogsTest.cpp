@@ -18,7 +18,7 @@ using namespace morvela::sale;
 
 namespace {
 
-struct Caso {
+struct CasoValor {
   const char* nome;
   const char* digitado;  // typed after the edit is emptied
   const char* noCampo;   // what the edit shows before Enter
@@ -27,7 +27,7 @@ struct Caso {
 };
 
 template <typename Dialogo>
-void confere(const Caso& c, const QString& avisoZero) {
+void confere(const CasoValor& c, const QString& avisoZero) {
   SCOPED_TRACE(c.nome);
   ui::ScriptedDialogs script;
   ui::ScopedDialogs scope{script};
@@ -49,14 +49,14 @@ void confere(const Caso& c, const QString& avisoZero) {
 }  // namespace
 
 TEST(ValueDialogs, PriceAndQuantityTakeDigitsAndOneCommaAndRefuseZero) {
-  const Caso casos[] = {
+  const CasoValor casos[] = {
       {"a price", "2,50", "2,50", true, Currency::ParseBR("2,50")},
       {"letters and a second comma are dropped", "1a2,5,0", "12,50", true, Currency::ParseBR("12,50")},
       {"zero with cents", "0,00", "0,00", false, std::nullopt},
       {"zero", "0", "0", false, std::nullopt},
       {"nothing", "", "", false, std::nullopt},
   };
-  for (const Caso& c : casos) {
+  for (const CasoValor& c : casos) {
     confere<TFRM_entravalor>(c, QString::fromUtf8("Atenção - Valor está zero"));
     confere<TFRM_entraqtd>(c, QString::fromUtf8("Atenção - Quantidade está zero"));
   }

@@ -9,17 +9,13 @@
 #include "fiscal/services/TWebServicesConf.h"
 #include "fiscal/services/outros/EscritorMensagem.h"
 #include "fiscal/services/webservices/ReplyXml.h"
+#include "platform/types/AsciiCase.h"
 
 namespace morvela::fiscal {
 using enum TPdkTipoCampo;
 namespace leitura = nfeleitura;
 
 namespace {
-
-std::string Maiusculas(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
 
 std::string Preencher(std::string s, size_t n) {
   if (!s.empty() && s.size() < n) s.insert(0, n - s.size(), '0');
@@ -135,7 +131,7 @@ void TNFeConsultaCadastro::SetCPF(const std::string& v) {
 void TNFeConsultaCadastro::PrepararServico() {
   TNFeWebService::PrepararServico();
   fCorpoSalvo = fBodyElement;
-  if (fConfiguracoes.Geral().VersaoDF() == TdfVersaoDF::ve400 && Maiusculas(UF) == "MT")
+  if (fConfiguracoes.Geral().VersaoDF() == TdfVersaoDF::ve400 && text::UpperAscii(UF) == "MT")
     fBodyElement = "consultaCadastro";
 }
 
@@ -163,7 +159,7 @@ void TNFeConsultaCadastro::DefinirServicoEAction() {
 void TNFeConsultaCadastro::DefinirDadosMsg() {
   TConsCad c{UF, fIE, fCNPJ, fCPF, fVersaoServico};
   fDadosMsg = c.GerarXML();
-  if (fConfiguracoes.Geral().VersaoDF() == TdfVersaoDF::ve400 && Maiusculas(UF) == "MT")
+  if (fConfiguracoes.Geral().VersaoDF() == TdfVersaoDF::ve400 && text::UpperAscii(UF) == "MT")
     fDadosMsg = "<nfeDadosMsg>" + fDadosMsg + "</nfeDadosMsg>";
 }
 

@@ -14,6 +14,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <cmath>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -264,25 +265,30 @@ class Pintor {
   mutable std::unordered_map<const Campo*, std::pair<QString, double>> ajustados_;
 };
 
-QImage DispositivoDeMedida() {
+QImage DispositivoDeMedida(int dpi = kResolucaoPdf) {
   QImage img(1, 1, QImage::Format_Mono);
-  const int dpm = static_cast<int>(kResolucaoPdf / 0.0254);
+  const int dpm = static_cast<int>(std::lround(dpi / 0.0254));
   img.setDotsPerMeterX(dpm);
   img.setDotsPerMeterY(dpm);
   return img;
 }
 
-QPageSize TamanhoPagina(const Relatorio& r) {
-  if (r.PapelDoRelatorio() == Papel::A4) return QPageSize(QPageSize::A4);
-  const double altura =
-      r.AlturaPaginaMm() > 0 ? r.AlturaPaginaMm() : std::min(kRoloMaximoMm, std::max(20.0, AlturaConteudoMm(r)));
-  return QPageSize(QSizeF(r.LarguraPapelMm(), altura), QPageSize::Millimeter,
-                   QStringLiteral("Bobina %1 mm").arg(r.LarguraPapelMm()), QPageSize::ExactMatch);
+double MedeAlturaMm(const Relatorio& r, int dpi) {
+  QImage medida = DispositivoDeMedida(dpi);
+  Pintor p(r, medida, nullptr, nullptr);
+  return p.Executar() / (medida.logicalDpiY() / kMmPorPolegada);
 }
 
-void Preparar(QPagedPaintDevice& d, const Relatorio& r) {
-  d.setPageSize(TamanhoPagina(r));
-  d.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+// The roll's length is its content measured at the resolution it is painted at (the text's height varies
+// with it), rounded up to whole points as the page keeps it: never shorter than what is painted on it.
+QPageSize TamanhoPagina(const Relatorio& r, int dpi) {
+  if (r.PapelDoRelatorio() == Papel::A4) return QPageSize(QPageSize::A4);
+  const double alturaMm =
+      r.AlturaPaginaMm() > 0 ? r.AlturaPaginaMm() : std::min(kRoloMaximoMm, std::max(20.0, MedeAlturaMm(r, dpi)));
+  constexpr double kPontosPorMm = 72.0 / kMmPorPolegada;
+  const double alturaPt = r.AlturaPaginaMm() > 0 ? alturaMm * kPontosPorMm : std::ceil(alturaMm * kPontosPorMm);
+  return QPageSize(QSizeF(r.LarguraPapelMm() * kPontosPorMm, alturaPt), QPageSize::Point,
+                   QStringLiteral("Bobina %1 mm").arg(r.LarguraPapelMm()), QPageSize::ExactMatch);
 }
 
 void EscreverPdf(const Relatorio& r, QIODevice& saida) {
@@ -290,7 +296,7 @@ void EscreverPdf(const Relatorio& r, QIODevice& saida) {
   pdf.setResolution(kResolucaoPdf);
   pdf.setTitle(QString::fromStdString(r.Titulo()));
   pdf.setCreator(QStringLiteral("Morvela PDV"));
-  Preparar(pdf, r);
+  PreparaPagina(pdf, r);
   QPainter painter;
   if (!painter.begin(&pdf)) throw std::runtime_error("Não foi possível iniciar o PDF do relatório");
   Pintar(r, painter, pdf);
@@ -299,17 +305,18 @@ void EscreverPdf(const Relatorio& r, QIODevice& saida) {
 
 }  // namespace
 
+void PreparaPagina(QPagedPaintDevice& d, const Relatorio& r) {
+  d.setPageSize(TamanhoPagina(r, d.logicalDpiY()));
+  d.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+}
+
 double LarguraTextoMm(const std::string& texto, const Estilo& estilo) {
   QImage medida = DispositivoDeMedida();
   QFontMetricsF fm(Fonte(estilo), &medida);
   return fm.horizontalAdvance(QString::fromStdString(texto)) / (medida.logicalDpiX() / kMmPorPolegada);
 }
 
-double AlturaConteudoMm(const Relatorio& relatorio) {
-  QImage medida = DispositivoDeMedida();
-  Pintor p(relatorio, medida, nullptr, nullptr);
-  return p.Executar() / (medida.logicalDpiY() / kMmPorPolegada);
-}
+double AlturaConteudoMm(const Relatorio& relatorio) { return MedeAlturaMm(relatorio, kResolucaoPdf); }
 
 void Pintar(const Relatorio& relatorio, QPainter& painter, QPagedPaintDevice& device) {
   Pintor p(relatorio, *painter.device(), &painter, &device);
@@ -355,7 +362,7 @@ void ImprimirRelatorio(const Relatorio& relatorio, const std::string& nome, int 
   if (!printer.isValid()) throw std::runtime_error("Impressora " + destino + " indisponível");
   printer.setDocName(QString::fromStdString(relatorio.Titulo()));
   printer.setCopyCount(copias < 1 ? 1 : copias);
-  Preparar(printer, relatorio);
+  PreparaPagina(printer, relatorio);
   QPainter painter;
   if (!painter.begin(&printer)) throw std::runtime_error("Não foi possível imprimir em " + destino);
   Pintar(relatorio, painter, printer);
@@ -369,7 +376,7 @@ void VisualizarRelatorio(const Relatorio& relatorio, const std::string& nome) {
     printer.setPrinterName(QString::fromStdString(destino));
   else
     printer.setOutputFormat(QPrinter::PdfFormat);
-  Preparar(printer, relatorio);
+  PreparaPagina(printer, relatorio);
   QPrintPreviewDialog dialogo(&printer);
   dialogo.setWindowTitle(QString::fromStdString(relatorio.Titulo()));
   QObject::connect(&dialogo, &QPrintPreviewDialog::paintRequested, &dialogo, [&relatorio](QPrinter* p) {

@@ -23,6 +23,8 @@ double AlturaConteudoMm(const Relatorio& relatorio);
 // The width in mm a one-line text takes in the style's font (to fit item lines to the paper).
 double LarguraTextoMm(const std::string& texto, const Estilo& estilo);
 
+// Gives the device the report's paper: A4, or the roll's width and length, without margins.
+void PreparaPagina(QPagedPaintDevice& device, const Relatorio& relatorio);
 // Paints onto an open painter of a paged device whose page is the report's
 // paper; starts new pages on A4. The painter's device decides the resolution.
 void Pintar(const Relatorio& relatorio, QPainter& painter, QPagedPaintDevice& device);

@@ -12,8 +12,6 @@
 namespace morvela::fiscal::teste {
 namespace {
 
-constexpr const char* kNs = "http://www.portalfiscal.inf.br/nfe";
-
 struct CasoStatus {
   const char* nome;
   std::string xml;
@@ -38,7 +36,7 @@ TEST_P(LeitorStatus, LeSemNuncaLevantar) {
 }
 
 const std::string kStatusDuplo =
-    std::string("<retConsStatServ xmlns=\"") + kNs +
+    std::string("<retConsStatServ xmlns=\"") + kNameSpaceNFe +
     "\" versao=\"4.00\"><tpAmb>2</tpAmb><verAplic>X</verAplic><cStat>107</cStat>"
     "<xMotivo>Servico em Operacao</xMotivo><cUF>43</cUF><dhRecbto>2026-12-15T10:00:00-03:00"
     "</dhRecbto><tMed>1</tMed></retConsStatServ>";
@@ -48,7 +46,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         CasoStatus{"DoDuplo", kStatusDuplo, true, 107, 1, TPdkTipoAmbiente::taHomologacao, ""},
         CasoStatus{"OutroPrefixo",
-                   std::string("<ns2:retConsStatServ xmlns:ns2=\"") + kNs +
+                   std::string("<ns2:retConsStatServ xmlns:ns2=\"") + kNameSpaceNFe +
                        "\" versao=\"4.00\"><ns2:tpAmb>1</ns2:tpAmb><ns2:cStat>107</ns2:cStat><ns2:xObs> Obs </ns2:xObs>"
                        "</ns2:retConsStatServ>",
                    true, 107, 0, TPdkTipoAmbiente::taProducao, "Obs"},
@@ -58,7 +56,7 @@ INSTANTIATE_TEST_SUITE_P(
                        kStatusDuplo + "</nfeResultMsg></soap:Body></soap:Envelope>",
                    true, 107, 1, TPdkTipoAmbiente::taHomologacao, ""},
         CasoStatus{"Espacos",
-                   std::string("\n  <retConsStatServ xmlns=\"") + kNs +
+                   std::string("\n  <retConsStatServ xmlns=\"") + kNameSpaceNFe +
                        "\" versao=\" 4.00 \">\n <tpAmb> 2 </tpAmb>\n <cStat>\n 108 \n</cStat>\n</retConsStatServ>\n",
                    true, 108, 0, TPdkTipoAmbiente::taHomologacao, ""},
         CasoStatus{"AmbienteDesconhecido",
@@ -81,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Leitores, RetornoAssincronoComRecibo) {
   TretEnvDFe r;
-  r.XmlRetorno = std::string("<retEnviNFe xmlns=\"") + kNs +
+  r.XmlRetorno = std::string("<retEnviNFe xmlns=\"") + kNameSpaceNFe +
                  "\" versao=\"4.00\"><tpAmb>2</tpAmb><cStat>103</cStat><xMotivo>Lote recebido</xMotivo><cUF>43</cUF>"
                  "<infRec><nRec>431000000000007</nRec><tMed>3</tMed></infRec></retEnviNFe>";
   ASSERT_TRUE(r.LerXml());
@@ -114,9 +112,9 @@ TEST(Leitores, ReciboSoColheProtocolosDoLoteProcessado) {
         }
       }
     }
-    r.Leitor.Arquivo = "<" + p + "retConsReciNFe xmlns" + (prefixo.empty() ? "" : ":" + prefixo) + "=\"" + kNs +
-                       "\" versao=\"4.00\"><" + p + "cStat>" + cStat + "</" + p + "cStat>" + protocolos + "</" + p +
-                       "retConsReciNFe>";
+    r.Leitor.Arquivo = "<" + p + "retConsReciNFe xmlns" + (prefixo.empty() ? "" : ":" + prefixo) + "=\"" +
+                       kNameSpaceNFe + "\" versao=\"4.00\"><" + p + "cStat>" + cStat + "</" + p + "cStat>" +
+                       protocolos + "</" + p + "retConsReciNFe>";
     EXPECT_TRUE(r.LerXML()) << r.Leitor.Arquivo;
     return r;
   };
@@ -139,7 +137,7 @@ TEST(Leitores, ReciboSoColheProtocolosDoLoteProcessado) {
 
 TEST(Leitores, ConsultaDeNotaCanceladaComCancelamentoAntigoEEventos) {
   TRetConsSitNFe r;
-  r.XmlRetorno = std::string("<retConsSitNFe xmlns=\"") + kNs +
+  r.XmlRetorno = std::string("<retConsSitNFe xmlns=\"") + kNameSpaceNFe +
                  "\" versao=\"4.00\"><tpAmb>9</tpAmb><cStat>101</cStat><chNFe>K</chNFe><protNFe versao=\"4.00\">"
                  "<infProt><nProt>1</nProt><cStat>100</cStat></infProt></protNFe><retCancNFe versao=\"2.00\"><infCanc>"
                  "<cStat>101</cStat><nProt>2</nProt></infCanc></retCancNFe></retConsSitNFe>";
