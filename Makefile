@@ -29,9 +29,11 @@ FILES ?= $(shell git ls-files '*.cpp' '*.h')
 format:
 	@clang-format -i --style=file $(FILES)
 
-# The same files checked without changing them: fails naming every line that is not in the tree's format.
+# The same files checked without changing them: fails naming every line that is not in the tree's format
+# (the files in JOBS shares, one clang-format process each: a process's start costs about a third of a second).
 format-check:
-	@clang-format --dry-run -Werror --style=file $(FILES)
+	@printf '%s\n' $(FILES) | xargs -P $(JOBS) -n $$(( ($(words $(FILES)) + $(JOBS) - 1) / $(JOBS) )) \
+	  clang-format --dry-run -Werror --style=file
 
 clean:
 	rm -rf $(BUILD)

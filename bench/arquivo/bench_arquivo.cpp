@@ -5,27 +5,31 @@
 #include <unistd.h>
 #include <zip.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
 
 #include "BenchGroups.h"
+#include "BenchScale.h"
 #include "nfce/arquivo/CompactaXml.h"
 
 namespace bench_arquivo {
 
 namespace fs = std::filesystem;
 
-constexpr int kNotas = 10000;
-
-// Notes that look like notes: XML structure with varying numbers, so deflate works as on real files.
-const std::vector<fs::path>& Notas() {
-  static const std::vector<fs::path> notas = [] {
+// Notes that look like notes: XML structure with varying numbers, so deflate works as on real files. The smoke
+// run zips a few hundred: the code path is the same, and writing 100 MB of notes was most of its time. The
+// zips are written in the same private folder (two runs at once each have their own), which goes with the process.
+class PastaDasNotas {
+ public:
+  PastaDasNotas() {
     std::string m = (fs::temp_directory_path() / "morvela-bench-arquivo-XXXXXX").string();
-    const fs::path pasta = mkdtemp(m.data());
+    if (!mkdtemp(m.data())) std::abort();
+    pasta_ = m;
+    const int quantas = morvela::bench::Scaled(10000, 200);
     std::mt19937 gerador(7);
-    std::vector<fs::path> r;
-    for (int i = 0; i < kNotas; ++i) {
+    for (int i = 0; i < quantas; ++i) {
       std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><nfeProc versao=\"4.00\"><NFe><infNFe>";
       while (xml.size() < 10000) {
         xml += "<det nItem=\"" + std::to_string(xml.size() % 990) + "\"><prod><cProd>" + std::to_string(gerador()) +
@@ -36,17 +40,32 @@ const std::vector<fs::path>& Notas() {
       }
       xml += "<Signature>" + std::to_string(gerador()) + std::to_string(gerador()) +
              "</Signature></infNFe></NFe></nfeProc>";
-      r.push_back(pasta / ("4326021234567800019965001" + std::to_string(100000000 + i) + "-nfe.xml"));
-      std::ofstream(r.back(), std::ios::binary) << xml;
+      notas_.push_back(pasta_ / ("4326021234567800019965001" + std::to_string(100000000 + i) + "-nfe.xml"));
+      std::ofstream(notas_.back(), std::ios::binary) << xml;
     }
-    return r;
-  }();
-  return notas;
+  }
+  ~PastaDasNotas() {
+    std::error_code ec;
+    fs::remove_all(pasta_, ec);
+  }
+  PastaDasNotas(const PastaDasNotas&) = delete;
+  PastaDasNotas& operator=(const PastaDasNotas&) = delete;
+
+  const std::vector<fs::path>& Notas() const { return notas_; }
+
+ private:
+  fs::path pasta_;
+  std::vector<fs::path> notas_;
+};
+
+const std::vector<fs::path>& Notas() {
+  static const PastaDasNotas pasta;
+  return pasta.Notas();
 }
 
 void BM_ArquivoDoMes(benchmark::State& state) {
   const auto& notas = Notas();
-  const fs::path destino = notas.front().parent_path().parent_path() / "bench-202602.zip";
+  const fs::path destino = notas.front().parent_path() / "bench-202602.zip";
   std::uint64_t bytes = 0;
   for (auto _ : state) {
     int chamadas = 0;
@@ -65,7 +84,7 @@ void BM_ArquivoDoMes(benchmark::State& state) {
 
 void BM_PisoLibzip(benchmark::State& state) {
   const auto& notas = Notas();
-  const fs::path destino = notas.front().parent_path().parent_path() / "bench-piso.zip";
+  const fs::path destino = notas.front().parent_path() / "bench-piso.zip";
   for (auto _ : state) {
     int erro = 0;
     zip_t* z = zip_open(destino.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &erro);
@@ -81,8 +100,9 @@ void BM_PisoLibzip(benchmark::State& state) {
 
 // The group's benchmarks, registered only when the group is chosen.
 void Registra() {
-  BENCHMARK(BM_ArquivoDoMes)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-  BENCHMARK(BM_PisoLibzip)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+  const int vezes = morvela::bench::Scaled(3, 1);
+  BENCHMARK(BM_ArquivoDoMes)->Unit(benchmark::kMillisecond)->Iterations(vezes)->UseRealTime();
+  BENCHMARK(BM_PisoLibzip)->Unit(benchmark::kMillisecond)->Iterations(vezes)->UseRealTime();
 }
 
 }  // namespace bench_arquivo

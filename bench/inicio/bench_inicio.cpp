@@ -96,7 +96,9 @@ double Inicia(const std::vector<std::string>& args, std::string& linha) {
   posix_spawn_file_actions_init(&acoes);
   posix_spawn_file_actions_adddup2(&acoes, tubo[1], 1);
   posix_spawn_file_actions_addclose(&acoes, tubo[0]);
-  posix_spawn_file_actions_addopen(&acoes, 2, "/dev/null", O_WRONLY, 0);
+  // Its stderr (the start-up's steps, any error) is kept for the message of a start that gives no line.
+  const fs::path erros = LaCasa().pasta / "inicio-programa.err";
+  posix_spawn_file_actions_addopen(&acoes, 2, erros.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   std::vector<char*> argv;
   for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
@@ -136,7 +138,14 @@ double Inicia(const std::vector<std::string>& args, std::string& linha) {
     ::waitpid(pid, nullptr, 0);
   }
   ::close(tubo[0]);
-  if (!fim) throw std::runtime_error("no line from " + args[0] + " " + args[1]);
+  if (!fim) {
+    std::ifstream in(erros, std::ios::binary);
+    std::stringstream texto;
+    texto << in.rdbuf();
+    const std::string t = texto.str();
+    throw std::runtime_error("no line from " + args[0] + " " + args[1] + "; its stderr ends:\n" +
+                             t.substr(t.size() > 4000 ? t.size() - 4000 : 0));
+  }
   return std::chrono::duration<double>(*fim - inicio).count();
 }
 

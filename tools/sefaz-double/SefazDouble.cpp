@@ -7,6 +7,7 @@
 #include <cctype>
 #include <stdexcept>
 
+#include "sefaz-double/ConexoesAbertas.h"
 #include "sefaz-double/SoapEnvelope.h"
 
 namespace morvela::sefaz {
@@ -51,7 +52,8 @@ std::optional<Falha> FalhaPorNome(const std::string& nome) {
   return it->second;
 }
 
-SefazDuplo::SefazDuplo(ConfiguracaoDuplo configuracao) : configuracao_(std::move(configuracao)) {
+SefazDuplo::SefazDuplo(ConfiguracaoDuplo configuracao)
+    : configuracao_(std::move(configuracao)), conexoes_(std::make_unique<ConexoesAbertas>()) {
   porta_ = configuracao_.porta;
 }
 
@@ -118,7 +120,8 @@ void SefazDuplo::IniciarServidor() {
     std::lock_guard lock(mutex_);
     recusarTls = falha_ == Falha::RecusarTls;
   }
-  auto servidor = std::make_unique<httplib::SSLServer>([c, recusarTls](SSL_CTX& ctx) {
+  ConexoesAbertas* conexoes = conexoes_.get();
+  auto servidor = std::make_unique<httplib::SSLServer>([c, recusarTls, conexoes](SSL_CTX& ctx) {
     SSL_CTX_set_min_proto_version(&ctx, TLS1_2_VERSION);
     if (SSL_CTX_use_certificate_chain_file(&ctx, c.certificadoServidor.c_str()) != 1 ||
         SSL_CTX_use_PrivateKey_file(&ctx, c.chaveServidor.c_str(), SSL_FILETYPE_PEM) != 1 ||
@@ -130,6 +133,7 @@ void SefazDuplo::IniciarServidor() {
     // A client that reconnects resumes its TLS session; with peer verification on, OpenSSL refuses to resume a
     // session without a session-id context and aborts the handshake.
     SSL_CTX_set_session_id_context(&ctx, kContextoSessao, sizeof kContextoSessao - 1);
+    conexoes->Acompanhar(ctx);
     return true;
   });
   if (!servidor->is_valid()) throw std::runtime_error("duplo da SEFAZ: certificado do servidor não carregou");
@@ -159,6 +163,8 @@ void SefazDuplo::IniciarServidor() {
 void SefazDuplo::PararServidor() {
   if (!servidor_) return;
   servidor_->stop();
+  // Going down closes the connections clients keep between calls, as a real server's end does.
+  conexoes_->FecharTodas();
   if (thread_.joinable()) thread_.join();
   servidor_.reset();
 }

@@ -30,6 +30,8 @@ class SSLServer;
 
 namespace morvela::sefaz {
 
+class ConexoesAbertas;
+
 enum class Falha {
   Nenhuma,
   Atraso,              // each reply held for the given time, then answered normally
@@ -103,6 +105,7 @@ class SefazDuplo {
 
   ConfiguracaoDuplo configuracao_;
   std::map<std::string, Servico> servicos_;
+  std::unique_ptr<ConexoesAbertas> conexoes_;  // closed by a stop
   std::unique_ptr<httplib::SSLServer> servidor_;
   std::thread thread_;
   int porta_ = 0;
