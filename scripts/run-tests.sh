@@ -14,11 +14,13 @@ echo "== format check (clang-format over the tree's C++ files)"
 make --no-print-directory format-check
 export QT_QPA_PLATFORM=offscreen
 # Most units spend most of their time waiting (the database engine's disk writes, child processes,
-# the doubles), so the two passes run side by side, each with two units per core (TEST_JOBS
-# overrides): the embedded pass over every test, and the database tests (label "db") once more
-# through a Firebird server of our own on loopback, started first and stopped afterwards whatever
-# happens.
+# the doubles), so the two passes run side by side: the embedded pass over every test, two units per
+# core, and the database tests (label "db") once more through a Firebird server of our own on loopback,
+# one unit per core, started first and stopped afterwards whatever happens. Three units per core in all
+# keeps the start-up waits of the whole-program tests well inside their limits on 2 cores (TEST_JOBS
+# sets the embedded pass's units, SERVER_TEST_JOBS the server pass's).
 jobs=${TEST_JOBS:-$(($(nproc) * 2))}
+server_jobs=${SERVER_TEST_JOBS:-$(( (jobs + 1) / 2 ))}
 
 server_dir=$(mktemp -d "${TMPDIR:-/tmp}/morvela-fbserver-XXXXXX")
 password=$(head -c 18 /dev/urandom | od -An -tx1 | tr -d ' \n')
@@ -68,7 +70,7 @@ pass() {
 echo "== every test on the embedded engine [embedded], and the database tests through the Firebird server on 127.0.0.1/$port [server], side by side"
 pass embedded ctest --test-dir "$BUILD" --output-on-failure -j "$jobs" --timeout 600
 MORVELA_TEST_DB_SERVER="127.0.0.1/$port" MORVELA_TEST_DB_PASSWORD="$password" \
-  pass server ctest --test-dir "$server_tests" --output-on-failure -j "$jobs" --timeout 600 -L '^db$'
+  pass server ctest --test-dir "$server_tests" --output-on-failure -j "$server_jobs" --timeout 600 -L '^db$'
 embedded=0
 server=0
 wait "${passes[0]}" || embedded=$?
