@@ -14,13 +14,14 @@ echo "== format check (clang-format over the tree's C++ files)"
 make --no-print-directory format-check
 export QT_QPA_PLATFORM=offscreen
 # Most units spend most of their time waiting (the database engine's disk writes, child processes,
-# the doubles), so the two passes run side by side: the embedded pass over every test, two units per
-# core, and the database tests (label "db") once more through a Firebird server of our own on loopback,
-# one unit per core, started first and stopped afterwards whatever happens. Three units per core in all
-# keeps the start-up waits of the whole-program tests well inside their limits on 2 cores (TEST_JOBS
-# sets the embedded pass's units, SERVER_TEST_JOBS the server pass's).
-jobs=${TEST_JOBS:-$(($(nproc) * 2))}
-server_jobs=${SERVER_TEST_JOBS:-$(( (jobs + 1) / 2 ))}
+# the doubles), so the two passes run side by side: the embedded pass over every test, and the database
+# tests (label "db") once more through a Firebird server of our own on loopback, started first and
+# stopped afterwards whatever happens. Each pass runs three units per two cores (TEST_JOBS sets the
+# embedded pass's, SERVER_TEST_JOBS the server pass's): four per core in all was a few seconds faster on
+# 2 cores, but brings the whole-program start-up waits closest to their limits.
+jobs=${TEST_JOBS:-$(( $(nproc) * 3 / 2 ))}
+[ "$jobs" -ge 1 ] || jobs=1
+server_jobs=${SERVER_TEST_JOBS:-$jobs}
 
 server_dir=$(mktemp -d "${TMPDIR:-/tmp}/morvela-fbserver-XXXXXX")
 password=$(head -c 18 /dev/urandom | od -An -tx1 | tr -d ' \n')
