@@ -9,6 +9,8 @@
 #include <chrono>
 
 // Transactions are filled with designated initialisers that name only what a case sets.
+// Pushed here and popped at the end: the files of a unity batch share one translation unit.
+#pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 
 using namespace morvela;
@@ -166,3 +168,5 @@ TEST_F(ConsultaTEF, DetalheDaCompraPeloPedido) {
 }
 
 }  // namespace
+
+#pragma GCC diagnostic pop

@@ -12,6 +12,8 @@
 #include <fstream>
 #include <random>
 
+// Pushed here and popped at the end: the files of a unity batch share one translation unit.
+#pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 
 using namespace morvela;
@@ -359,3 +361,5 @@ TEST_F(OperacaoTesteTEFTest, TesteDaImpressoraDecodificado) {
 }
 
 }  // namespace
+
+#pragma GCC diagnostic pop

@@ -15,6 +15,8 @@
 #include <random>
 
 // The provider script is filled with designated initialisers that name only what a case sets.
+// Pushed here and popped at the end: the files of a unity batch share one translation unit.
+#pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 
 using namespace morvela;
@@ -440,3 +442,5 @@ TEST_F(PagamentoTEFTest, ComprovantesAntesOuDepoisDaNota) {
 }
 
 }  // namespace
+
+#pragma GCC diagnostic pop

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 // The provider script is filled with designated initialisers that name only what a case sets.
+// Pushed here and popped at the end: the files of a unity batch share one translation unit.
+#pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 
 #include <chrono>
@@ -358,3 +360,5 @@ TEST_F(TefTXTTest, ProvedoresDeBibliotecaFechadaNaoDisponiveis) {
 }
 
 }  // namespace
+
+#pragma GCC diagnostic pop

@@ -12,6 +12,8 @@
 #include <filesystem>
 #include <random>
 
+// Pushed here and popped at the end: the files of a unity batch share one translation unit.
+#pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 
 using namespace morvela;
@@ -116,3 +118,5 @@ TEST(SaqueTEF, TheCardRowIsTheWholeChargeAndTheWithdrawalIsACashOutRow) {
   std::error_code ec;
   fs::remove_all(raiz, ec);
 }
+
+#pragma GCC diagnostic pop
