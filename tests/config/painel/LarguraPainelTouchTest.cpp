@@ -50,8 +50,6 @@ class LarguraPainelTouch : public ::testing::TestWithParam<int> {
   ui::ScopedDialogs scope_{script_};
 };
 
-}  // namespace
-
 TEST_P(LarguraPainelTouch, ThePanelFitsBetweenTheGridAndTheEntryPanel) {
   const auto venda = AbreVenda(true);
   auto& form = *venda;
@@ -85,3 +83,5 @@ TEST_P(LarguraPainelTouch, WithThePanelOffTheGridKeepsItsWidth) {
 }
 
 INSTANTIATE_TEST_SUITE_P(LargurasDeTela, LarguraPainelTouch, ::testing::Values(1024, 1280, 1366, 1920));
+
+}  // namespace
