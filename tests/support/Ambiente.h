@@ -17,6 +17,13 @@ inline const char* Env(const char* nome) {
   return v ? v : "";
 }
 
+// `texto` (a step's name) as a test-case name: spaces and dots become '_'.
+inline std::string NomeDeCaso(std::string texto) {
+  for (char& c : texto)
+    if (c == ' ' || c == '.') c = '_';
+  return texto;
+}
+
 // What `f` threw, or "<sem exceção>" when it returned.
 inline std::string Mensagem(const std::function<void()>& f) {
   try {

@@ -214,10 +214,8 @@ INSTANTIATE_TEST_SUITE_P(Passos, GravacaoEmpresaInterrompida,
                                            Queda{"registrado", true, false}, Queda{"confirmado", true, true},
                                            Queda{"movido Config.ini", true, true}),
                          [](const auto& info) {
-                           std::string nome = std::string(info.param.filial ? "filial_" : "edicao_") + info.param.passo;
-                           for (char& c : nome)
-                             if (c == ' ' || c == '.') c = '_';
-                           return nome;
+                           return testsupport::NomeDeCaso(std::string(info.param.filial ? "filial_" : "edicao_") +
+                                                          info.param.passo);
                          });
 
 }  // namespace

@@ -165,12 +165,7 @@ INSTANTIATE_TEST_SUITE_P(Passos, GravacaoPainelInterrompida,
                                            Queda{"registrado", false}, Queda{"confirmado", true},
                                            Queda{"movido Config.ini", true}, Queda{"movido PDV.ini", true},
                                            Queda{"concluido", true}),
-                         [](const auto& info) {
-                           std::string nome = info.param.passo;
-                           for (char& c : nome)
-                             if (c == ' ' || c == '.') c = '_';
-                           return nome;
-                         });
+                         [](const auto& info) { return testsupport::NomeDeCaso(info.param.passo); });
 
 }  // namespace
 }  // namespace gravacao_painel_crash_test
