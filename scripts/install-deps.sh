@@ -8,7 +8,7 @@ PACKAGES=(
   libxml2-dev libxml2-utils libxmlsec1-dev xmlsec1 libssl-dev openssl libcurl4-openssl-dev
   libzip-dev zlib1g-dev libqrencode-dev libcpp-httplib-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  poppler-utils zbar-tools clang libclang-rt-14-dev ccache mold
+  poppler-utils zbar-tools clang libclang-rt-14-dev clang-format ccache mold python3
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

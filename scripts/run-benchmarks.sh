@@ -50,5 +50,9 @@ while IFS=$'\t' read -r group exe; do
 done < "$list"
 [ "$n" -gt 0 ] || { echo "the build lists no benchmark${only:+ named $only}" >&2; exit 1; }
 
-python3 scripts/bench-summary.py "$BUILD" "$out"/*.json || status=1
+# Debian's own interpreter when there is one: a version manager's shim first on PATH (pyenv) costs about half a
+# second of CPU a call, and each benchmark's smoke test makes one.
+python=python3
+[ -x /usr/bin/python3 ] && python=/usr/bin/python3
+"$python" scripts/bench-summary.py "$BUILD" "$out"/*.json || status=1
 exit $status

@@ -74,6 +74,12 @@ struct Casa {
       if (l.rfind("Senha=", 0) == 0) senha = l.substr(6);
     ::setenv("MORVELA_HOME", home.c_str(), 1);
     ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    // A runtime folder of its own: the program runs once per user, and a program the user has open on this
+    // machine (its lock and socket in the user's runtime folder) must not stop the benchmark's.
+    const fs::path runtime = pasta / "runtime";
+    fs::create_directory(runtime);
+    fs::permissions(runtime, fs::perms::owner_all, fs::perm_options::replace);
+    ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
   }
   ~Casa() {
     duplo->Parar();

@@ -1,8 +1,10 @@
 #pragma once
 // Floors for the signing benchmarks: SHA-1 of a text and an RSA-2048
-// signature with SHA-1 through bare OpenSSL calls, the key made once.
+// signature with SHA-1 through bare OpenSSL calls, with the tests' client key (made once per machine).
 #include <openssl/evp.h>
 #include <openssl/rsa.h>
+
+#include "dfe-test-support/TestRsaKey.h"
 
 #include <stdexcept>
 #include <string>
@@ -10,7 +12,7 @@
 namespace morvela::bench {
 
 inline EVP_PKEY* Rsa2048Key() {
-  static EVP_PKEY* key = EVP_RSA_gen(2048);
+  static EVP_PKEY* key = testpki::ChaveRsaDeTeste().release();
   if (!key) throw std::runtime_error("RSA key not made");
   return key;
 }

@@ -12,6 +12,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "dfe-test-support/TestRsaKey.h"
 #include "platform/dfe/OpenSslSupport.h"
 
 namespace morvela::testpki {
@@ -25,12 +26,6 @@ using dfe::X509Ptr;
 EvpPkeyPtr ChaveEc() {
   EvpPkeyPtr k(EVP_EC_gen("P-256"));
   if (!k) Falhar("EVP_EC_gen");
-  return k;
-}
-
-EvpPkeyPtr ChaveRsa() {
-  EvpPkeyPtr k(EVP_RSA_gen(2048));
-  if (!k) Falhar("EVP_RSA_gen");
   return k;
 }
 
@@ -159,7 +154,7 @@ PkiTeste GerarPki(const std::string& pasta, const std::string& senha, const std:
   X509Ptr outraCa =
       Emitir({"/C=BR/O=Outra/CN=AC Desconhecida", 1, -1, 3650, true, false, ""}, chaveOutraCa.get(), nullptr, nullptr);
 
-  EvpPkeyPtr chaveCliente = ChaveRsa();
+  EvpPkeyPtr chaveCliente = ChaveRsaDeTeste();
   const std::string subjectCliente = "/C=BR/O=ICP-Brasil/OU=AC Teste Morvela/OU=PJ A1/CN=EMPRESA TESTE LTDA:" + cnpj;
   const std::string san = "otherName:2.16.76.1.3.3;OCTETSTRING:" + cnpj + ",email:fiscal@empresa-teste.com.br";
   X509Ptr cliente = Emitir({subjectCliente, 0x1A2B3C4D5E6FL, -1, 365, false, false, san}, chaveCliente.get(), ca.get(),

@@ -7,7 +7,8 @@
 //   cliente-rc2.pfx                 the valid client in an old-style file: RC2-40 certificates, 3DES key, the CA
 //                                   before the holder and no key id linking them
 //   outra-ca.pem                    an unrelated CA (a bundle that does not trust the server)
-// The CA and server keys are EC P-256 (fast to make); the client key is RSA 2048, as signatures need.
+// The CA and server keys are EC P-256 (fast to make); the client key is RSA 2048, as signatures need, made once
+// per user and machine (TestRsaKey.h).
 
 #include <string>
 
