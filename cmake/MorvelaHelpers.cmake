@@ -91,18 +91,24 @@ function(morvela_add_test)
   endif()
 endfunction()
 
-# The executable that runs the units of one program (tests/runner/TestMain.cpp
-# with the program's table of units, written at generation time when every
-# unit is known).
+# The executable that runs the units of one program: the runner's main (tests/runner/TestMain.cpp, compiled
+# once for every program, about 3 s each time) and the program's table of units, a source of one string
+# written at generation time when every unit is known.
 function(morvela_add_test_program program)
-  set(table_dir ${CMAKE_BINARY_DIR}/tests/runner/${program})
-  file(GENERATE OUTPUT ${table_dir}/morvela_test_units.inc
-       CONTENT "R\"morvela(\n$<JOIN:$<TARGET_PROPERTY:${program},MORVELA_TEST_UNITS>,\n>\n)morvela\"\n")
-  add_executable(${program} ${PROJECT_SOURCE_DIR}/tests/runner/TestMain.cpp)
-  target_include_directories(${program} PRIVATE ${table_dir})
+  if(NOT TARGET morvela_test_runner)
+    add_library(morvela_test_runner OBJECT ${PROJECT_SOURCE_DIR}/tests/runner/TestMain.cpp)
+    target_link_libraries(morvela_test_runner PUBLIC GTest::gtest GTest::gmock)
+    target_compile_options(morvela_test_runner PRIVATE ${MORVELA_TEST_CXX_FLAGS})
+  endif()
+  set(table ${CMAKE_BINARY_DIR}/tests/runner/${program}/TestUnits.cpp)
+  file(GENERATE OUTPUT ${table}
+       CONTENT "// The test units of ${program}: \"name|folder|source,source\" per line (morvela_add_test).\n\
+extern const char* const kMorvelaTestUnits;\nconst char* const kMorvelaTestUnits = R\"morvela(\n\
+$<JOIN:$<TARGET_PROPERTY:${program},MORVELA_TEST_UNITS>,\n>\n)morvela\";\n")
+  add_executable(${program} ${table})
   # The program's own dlopen for the embedded engine's ICU probing, as in the program: without it each test
   # process (and each child a crash test starts) spends about half a second of system time on its first attach.
-  target_link_libraries(${program} PRIVATE GTest::gtest GTest::gmock morvela_db_icu_shim)
+  target_link_libraries(${program} PRIVATE morvela_test_runner GTest::gtest GTest::gmock morvela_db_icu_shim)
   target_compile_options(${program} PRIVATE ${MORVELA_TEST_CXX_FLAGS})
   set_target_properties(${program} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
 endfunction()

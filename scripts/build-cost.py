@@ -30,8 +30,13 @@ def read_log(path):
             if len(parts) < 4:
                 continue
             start, end, output = int(parts[0]), int(parts[1]), parts[3]
-            steps[output] = (start, end)  # a later entry for the same output replaces the earlier one
-    return steps
+            command = parts[4] if len(parts) > 4 else ""
+            steps[output] = (start, end, command)  # a later entry for the same output replaces the earlier one
+    # A step with several outputs has a line for each (same times, same command hash): count it once.
+    edges = {}
+    for output, (start, end, command) in sorted(steps.items()):
+        edges.setdefault((start, end, command), output)
+    return {output: (start, end) for (start, end, _), output in edges.items()}
 
 
 def kind(output):

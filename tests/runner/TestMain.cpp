@@ -16,12 +16,10 @@
 #include <string_view>
 #include <vector>
 
-namespace {
+// "name|folder|source,source" per line: the program's own table, written by morvela_add_test_program.
+extern const char* const kMorvelaTestUnits;
 
-// "name|folder|source,source" per line, written by morvela_add_test.
-constexpr const char* kUnitTable =
-#include "morvela_test_units.inc"
-    ;
+namespace {
 
 struct Unit {
   std::string name;
@@ -39,7 +37,7 @@ std::vector<std::string> Split(const std::string& text, char sep) {
 
 std::vector<Unit> Units() {
   std::vector<Unit> units;
-  for (const auto& line : Split(kUnitTable, '\n')) {
+  for (const auto& line : Split(kMorvelaTestUnits, '\n')) {
     const auto fields = Split(line, '|');
     if (fields.size() < 2) continue;
     units.push_back({fields[0], fields[1], fields.size() > 2 ? Split(fields[2], ',') : std::vector<std::string>{}});
