@@ -137,6 +137,24 @@ void EscolhePromotor(ui::ScriptedDialogs& script) {
   });
 }
 
+// The payment screen: its balance into `saldo` (when given), then 100,00 in cash and [F4].
+void PagaCemEmDinheiro(ui::ScriptedDialogs& script, QString* saldo = nullptr) {
+  script.onModal([saldo](QDialog& f) {
+    auto& tela = dynamic_cast<payment::TFrmFormaPagamento_API&>(f);
+    if (saldo) *saldo = tela.Edt_Saldo_Pagar->text();
+    testsupport::DigitaDinheiro(tela, "100");
+    QTest::keyClick(tela.DBG_Forma, Qt::Key_F4);
+  });
+}
+
+// The delivery notes among the printouts, in the order printed.
+std::vector<std::string> NotasDeEntrega(const SaidaGuardada& saida) {
+  std::vector<std::string> notas;
+  for (const std::string& t : saida.textos)
+    if (t.find("**** ESTE DOCUMENTO NÃO TEM VALOR FISCAL ****") != std::string::npos) notas.push_back(t);
+  return notas;
+}
+
 // The crash test's child: where it says what its screen showed, its instance folder, the two codes.
 constexpr const char* kFilhoPronto = "MORVELA_TELE_CRASH_READY";
 constexpr const char* kFilhoInstancia = "MORVELA_TELE_CRASH_LOCKS";
@@ -191,12 +209,7 @@ TEST_F(ProgramaEntrega, ADeliveryForADemoCustomerPaidInCash) {
     QTest::keyClick(pdv.EdtCodigo, Qt::Key_F9);
   });
   RegistraEntrega(script, numero, taxa, troco);
-  script.onModal([&](QDialog& f) {
-    auto& tela = dynamic_cast<payment::TFrmFormaPagamento_API&>(f);
-    saldo = tela.Edt_Saldo_Pagar->text();
-    testsupport::DigitaDinheiro(tela, "100");
-    QTest::keyClick(tela.DBG_Forma, Qt::Key_F4);
-  });
+  PagaCemEmDinheiro(script, &saldo);
   script.answerConfirm(true);  // close the register
 
   EXPECT_EQ(RodaPrograma(home, locks), 0);
@@ -227,9 +240,7 @@ TEST_F(ProgramaEntrega, ADeliveryForADemoCustomerPaidInCash) {
             n + " ");
 
   // The delivery note, the customer's copy first.
-  std::vector<std::string> notas;
-  for (const std::string& t : saida->textos)
-    if (t.find("**** ESTE DOCUMENTO NÃO TEM VALOR FISCAL ****") != std::string::npos) notas.push_back(t);
+  const std::vector<std::string> notas = NotasDeEntrega(*saida);
   ASSERT_EQ(notas.size(), 2u);
   EXPECT_NE(notas[0].find("Tele Entrega - Via Cliente"), std::string::npos);
   EXPECT_NE(notas[1].find("Tele Entrega - Via Empresa"), std::string::npos);
@@ -268,11 +279,7 @@ TEST_F(ProgramaEntrega, ACancelledSaleLeavesNoDeliveryBehind) {
     QTest::keyClick(f.findChild<QLineEdit*>("Edt_Senha"), Qt::Key_Return);
   });
   script.answerConfirm(true);  // cancel the open sale
-  script.onModal([&](QDialog& f) {
-    auto& tela = dynamic_cast<payment::TFrmFormaPagamento_API&>(f);
-    testsupport::DigitaDinheiro(tela, "100");
-    QTest::keyClick(tela.DBG_Forma, Qt::Key_F4);
-  });
+  PagaCemEmDinheiro(script);
   script.answerConfirm(true);  // close the register
 
   EXPECT_EQ(RodaPrograma(home, locks), 0);
@@ -390,12 +397,7 @@ TEST_F(ProgramaEntrega, ARestoredSaleCompletesWithItsDeliveryAndPromoter) {
     QTest::keyClick(pdv.EdtCodigo, Qt::Key_F4);
     QTest::keyClick(pdv.EdtCodigo, Qt::Key_F9);
   });
-  script.onModal([&](QDialog& f) {
-    auto& tela = dynamic_cast<payment::TFrmFormaPagamento_API&>(f);
-    saldo = tela.Edt_Saldo_Pagar->text();
-    testsupport::DigitaDinheiro(tela, "100");
-    QTest::keyClick(tela.DBG_Forma, Qt::Key_F4);
-  });
+  PagaCemEmDinheiro(script, &saldo);
   script.answerConfirm(true);  // close the register
 
   EXPECT_EQ(RodaPrograma(home, locks), 0);
@@ -422,9 +424,7 @@ TEST_F(ProgramaEntrega, ARestoredSaleCompletesWithItsDeliveryAndPromoter) {
                    "COD_ESPECIE from TELE_ENTREGA"),
             numero + ":" + n + ":1:MARIA DA SILVA DEMONSTRACAO:" + kRuaDaEntrega + ":7.50:N:CENTRO:1 ");
   EXPECT_EQ(Linhas(banco, "select count(*) from VENDA_ABERTA"), "0 ");
-  std::vector<std::string> notas;
-  for (const std::string& t : saida->textos)
-    if (t.find("**** ESTE DOCUMENTO NÃO TEM VALOR FISCAL ****") != std::string::npos) notas.push_back(t);
+  const std::vector<std::string> notas = NotasDeEntrega(*saida);
   ASSERT_EQ(notas.size(), 2u);
   for (const std::string& t : notas) {
     EXPECT_NE(t.find(kRuaDaEntrega), std::string::npos) << t;
