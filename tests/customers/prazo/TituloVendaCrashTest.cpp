@@ -8,7 +8,7 @@
 #include "platform/db/UnitOfWork.h"
 #include "sale/lifecycle/DiarioVenda.h"
 #include "tests/sale/completion/ConclusaoFixture.h"
-#include "tests/support/ProcessoFilho.h"
+#include "tests/support/BancoDoFilho.h"
 
 #include <gtest/gtest.h>
 
@@ -28,8 +28,7 @@ using morvela::customers::prazo::TituloVenda;
 
 namespace {
 
-constexpr const char* kBanco = "MORVELA_PRAZO_DB";
-constexpr const char* kSenha = "MORVELA_PRAZO_PASSWORD";
+constexpr testsupport::VariaveisBanco kBanco{"MORVELA_PRAZO_DB", "MORVELA_PRAZO_PASSWORD"};
 constexpr const char* kEtapa = "MORVELA_PRAZO_ETAPA";
 
 // The steps of the sale's own completion that follow the title, and the two of this test.
@@ -102,13 +101,8 @@ VendaParaConcluir Aberta(db::Database& banco) {
 
 // Runs only as the child of TituloVendaCrash: completes the open sale on account and dies at the step named.
 TEST(TituloVendaCrashChild, CompletesAndDiesAtTheStep) {
-  const char* local = std::getenv(kBanco);
-  if (!local) GTEST_SKIP() << "the child of TituloVendaCrash";
   db::Database banco;
-  db::ConnectionParams p;
-  p.location = local;
-  p.password = std::getenv(kSenha) ? std::getenv(kSenha) : "";
-  banco.Connect(p);
+  if (!testsupport::ConectaAoBancoDoPai(banco, kBanco)) GTEST_SKIP() << "the child of TituloVendaCrash";
   const std::string alvo = std::getenv(kEtapa);
   const VendaParaConcluir v = Aberta(banco);
   GanchosConclusao g;
@@ -135,11 +129,8 @@ class TituloVendaCrash : public ::testing::Test {
   db::Database& db() { return t_->Db(); }
 
   bool CaiEm(const std::string& etapa) {
-    const auto p = t_->Params();
-    db().Disconnect();  // the embedded file is the child's while it runs
-    const bool morto = testsupport::FilhoMorreComSigkill("TituloVendaCrashChild.*",
-                                                         {{kBanco, p.location}, {kSenha, p.password}, {kEtapa, etapa}});
-    db().Connect(p);
+    const bool morto = testsupport::FilhoComOBancoMorreComSigkill(db(), t_->Params(), kBanco, "TituloVendaCrashChild.*",
+                                                                  {{kEtapa, etapa}});
     EsperaFilhoDesligar();
     return morto;
   }

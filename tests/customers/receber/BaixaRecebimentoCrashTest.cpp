@@ -6,7 +6,7 @@
 
 #include "platform/db/UnitOfWork.h"
 #include "sale/lifecycle/DiarioVenda.h"
-#include "tests/support/ProcessoFilho.h"
+#include "tests/support/BancoDoFilho.h"
 
 #include <gtest/gtest.h>
 
@@ -23,8 +23,7 @@ using namespace morvela::sale::completion::teste;
 
 namespace {
 
-constexpr const char* kBanco = "MORVELA_BAIXA_DB";
-constexpr const char* kSenha = "MORVELA_BAIXA_PASSWORD";
+constexpr testsupport::VariaveisBanco kBanco{"MORVELA_BAIXA_DB", "MORVELA_BAIXA_PASSWORD"};
 constexpr const char* kEtapa = "MORVELA_BAIXA_ETAPA";
 
 class SemNota : public nfce::EmissaoNFCe {
@@ -71,13 +70,8 @@ ConfiguracaoConclusao Configuracao() {
 
 // Runs only as the child of BaixaRecebimentoCrash: pays the open sale and dies at the step named.
 TEST(BaixaRecebimentoCrashChild, PaysAndDiesAtTheStep) {
-  const char* local = std::getenv(kBanco);
-  if (!local) GTEST_SKIP() << "the child of BaixaRecebimentoCrash";
   db::Database banco;
-  db::ConnectionParams p;
-  p.location = local;
-  p.password = std::getenv(kSenha) ? std::getenv(kSenha) : "";
-  banco.Connect(p);
+  if (!testsupport::ConectaAoBancoDoPai(banco, kBanco)) GTEST_SKIP() << "the child of BaixaRecebimentoCrash";
   const std::string alvo = std::getenv(kEtapa);
   const auto abertas = sale::VendasInterrompidas(banco, 1);
   ASSERT_EQ(abertas.size(), 1u);
@@ -111,12 +105,8 @@ TEST(BaixaRecebimentoCrash, TheSettlementStandsOrFallsWithTheSale) {
     item.TOTAL = item.VALOR_TOTAL = C("151,23");
     VendaTeste venda(t->Db());
     const int numero = venda.Abre({item});
-    const auto p = t->Params();
-    t->Db().Disconnect();
-    ASSERT_TRUE(testsupport::FilhoMorreComSigkill(
-        "BaixaRecebimentoCrashChild.*",
-        {{kBanco, p.location}, {kSenha, p.password}, {kEtapa, NomeEtapa(queda.etapa)}}));
-    t->Db().Connect(p);
+    ASSERT_TRUE(testsupport::FilhoComOBancoMorreComSigkill(t->Db(), t->Params(), kBanco, "BaixaRecebimentoCrashChild.*",
+                                                           {{kEtapa, NomeEtapa(queda.etapa)}}));
     db::Database& db = t->Db();
     const std::string n = std::to_string(numero);
     const std::string titulos =
