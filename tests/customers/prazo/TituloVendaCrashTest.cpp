@@ -88,23 +88,13 @@ void Conclui(db::Database& banco, const VendaParaConcluir& v, int numeroTitulo, 
       [&] { GravaConclusao(banco, ConfiguracaoConclusao{}, v, Pagamento(), g, Quando()); }, aposTitulo);
 }
 
-VendaParaConcluir Aberta(db::Database& banco) {
-  const auto abertas = sale::VendasInterrompidas(banco, 1);
-  EXPECT_EQ(abertas.size(), 1u);
-  VendaParaConcluir v;
-  if (abertas.empty()) return v;
-  v.numeroPedido = abertas[0].numero;
-  v.linhas = abertas[0].linhas;
-  v.codOperador = "1";
-  return v;
-}
-
 // Runs only as the child of TituloVendaCrash: completes the open sale on account and dies at the step named.
 TEST(TituloVendaCrashChild, CompletesAndDiesAtTheStep) {
   db::Database banco;
   if (!testsupport::ConectaAoBancoDoPai(banco, kBanco)) GTEST_SKIP() << "the child of TituloVendaCrash";
   const std::string alvo = std::getenv(kEtapa);
-  const VendaParaConcluir v = Aberta(banco);
+  const VendaParaConcluir v = AUnicaVendaAberta(banco);
+  ASSERT_NE(v.numeroPedido, 0);
   GanchosConclusao g;
   g.Emissao = std::make_shared<EmissaoFixa>();
   g.AoIniciarEtapa = [&](EtapaConclusao e) {
@@ -162,7 +152,7 @@ TEST_F(TituloVendaCrash, TheTitleAndTheCompletedSaleNeverDisagree) {
       EXPECT_EQ(faturado, "-");
       // The sale restored after the restart and paid on account again: one title, one sale.
       GanchosConclusao g;
-      Conclui(db(), Aberta(db()), 502, g, {});
+      Conclui(db(), AUnicaVendaAberta(db()), 502, g, {});
       EXPECT_EQ(Conta(db(), "TITULOS where NROPED = " + n), 1);
       EXPECT_EQ(Valor(db(), "select COD_CONTROLE from TITULOS where NROPED = " + n), "502");
       EXPECT_EQ(Valor(db(), "select coalesce(FATURADO, '-') from PEDIDOS where NUMERO = " + n), "S");

@@ -41,12 +41,10 @@ const Queda kQuedas[] = {
     {EtapaConclusao::Confirmada, false},   {EtapaConclusao::Emissao, true},
 };
 
-// The receivables sale: 150,00 of principal and 1,2345 of interest, one item of 151,23.
-VendaParaConcluir Venda(int numero, const std::vector<sale::items::LinhaItem>& linhas) {
-  VendaParaConcluir v;
-  v.numeroPedido = numero;
-  v.linhas = linhas;
-  v.codOperador = "1";
+// The receivables sale left open: 150,00 of principal and 1,2345 of interest (titles 501 and 502),
+// one item of 151,23.
+VendaParaConcluir Venda(db::Database& banco) {
+  VendaParaConcluir v = AUnicaVendaAberta(banco);
   v.pagamentoBoleto = true;
   v.vlContasReceber = C("151,2345");
   v.titulos = {{501, C("100,00"), C("1,2345")}, {502, C("50,00"), C("0")}};
@@ -73,9 +71,8 @@ TEST(BaixaRecebimentoCrashChild, PaysAndDiesAtTheStep) {
   db::Database banco;
   if (!testsupport::ConectaAoBancoDoPai(banco, kBanco)) GTEST_SKIP() << "the child of BaixaRecebimentoCrash";
   const std::string alvo = std::getenv(kEtapa);
-  const auto abertas = sale::VendasInterrompidas(banco, 1);
-  ASSERT_EQ(abertas.size(), 1u);
-  const VendaParaConcluir v = Venda(abertas[0].numero, abertas[0].linhas);
+  const VendaParaConcluir v = Venda(banco);
+  ASSERT_NE(v.numeroPedido, 0);
   GanchosConclusao g;
   g.Emissao = std::make_shared<SemNota>();
   g.AoIniciarEtapa = [&](EtapaConclusao e) {

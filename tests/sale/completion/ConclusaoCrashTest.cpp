@@ -89,12 +89,8 @@ TEST(ConclusaoCrashChild, CompletesAndDiesAtTheStep) {
   db::Database banco;
   if (!testsupport::ConectaAoBancoDoPai(banco, kConclusaoBanco)) GTEST_SKIP() << "the child of ConclusaoCrash";
   const std::string alvo = std::getenv(kConclusaoEtapa);
-  const auto abertas = sale::VendasInterrompidas(banco, 1);
-  ASSERT_EQ(abertas.size(), 1u);
-  VendaParaConcluir v;
-  v.numeroPedido = abertas[0].numero;
-  v.linhas = abertas[0].linhas;
-  v.codOperador = "1";
+  VendaParaConcluir v = AUnicaVendaAberta(banco);
+  ASSERT_NE(v.numeroPedido, 0);
   v.usaCashback = true;
   // The sale rang quote 30: it is invoiced with the sale, never without it.
   v.origemOrcamento = true;

@@ -61,12 +61,8 @@ TEST(PreparaItensCrashChild, PreparesAndDiesAtTheStep) {
   db::Database banco;
   if (!testsupport::ConectaAoBancoDoPai(banco, kPreparaBanco)) GTEST_SKIP() << "the child of PreparaItensCrash";
   const std::string alvo = std::getenv(kPreparaPasso);
-  const auto abertas = sale::VendasInterrompidas(banco, 1);
-  ASSERT_EQ(abertas.size(), 1u);
-  VendaParaConcluir v;
-  v.numeroPedido = abertas[0].numero;
-  v.linhas = abertas[0].linhas;
-  v.codOperador = "1";
+  VendaParaConcluir v = AUnicaVendaAberta(banco);
+  ASSERT_NE(v.numeroPedido, 0);
   GanchosConclusao g;
   g.AoIniciarEtapa = [&](EtapaConclusao e) {
     if (alvo == NomeEtapa(e)) raise(SIGKILL);
