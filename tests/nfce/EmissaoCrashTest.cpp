@@ -22,7 +22,6 @@
 
 #include "EmissaoTeste.h"
 #include "tests/support/Ambiente.h"
-#include "tests/support/ProcessoFilho.h"
 
 namespace morvela::nfce::test {
 namespace {
@@ -35,15 +34,9 @@ using testsupport::Env;
 
 // Runs only as the child of EmissaoInterrompida.
 TEST(EmissaoInterrompidaFilho, EmiteEMorreNoPasso) {
-  if (!std::getenv("MORVELA_EMISSAO_DB")) GTEST_SKIP() << "the child of EmissaoInterrompida";
   db::Database banco;
-  db::ConnectionParams p;
-  p.location = Env("MORVELA_EMISSAO_DB");
-  p.password = Env("MORVELA_EMISSAO_SENHA_DB");
-  banco.Connect(p);
   fiscal::TPdkNFe pdk;
-  ConfiguraComponenteTeste(pdk, Env("MORVELA_EMISSAO_RAIZ"), Env("MORVELA_EMISSAO_TABELA"), Env("MORVELA_EMISSAO_PFX"),
-                           Env("MORVELA_EMISSAO_SENHA"), Env("MORVELA_EMISSAO_CA"));
+  if (!ConectaFilhoContraODuplo("MORVELA_EMISSAO", banco, pdk)) GTEST_SKIP() << "the child of EmissaoInterrompida";
   pdk.Configuracoes().WebServices().SetTimeOut(std::atoi(Env("MORVELA_EMISSAO_TIMEOUT")));
   RelatorTeste relator;
   NumeracaoNFCe numeracao(banco, "TERMINAL-TESTE", relator);
@@ -74,21 +67,10 @@ class EmissaoInterrompida : public EmissaoContraODuplo, public ::testing::WithPa
  protected:
   // The child issues `pedido` and is killed at the step; true when it died by SIGKILL.
   bool FilhoMorreNoPasso(int pedido, const char* passo, int timeoutMs) {
-    const db::ConnectionParams p = banco->Params();
-    Db().Disconnect();  // the embedded file is the child's while it runs
-    const bool morto = testsupport::FilhoMorreComSigkill("EmissaoInterrompidaFilho.*",
-                                                         {{"MORVELA_EMISSAO_DB", p.location},
-                                                          {"MORVELA_EMISSAO_SENHA_DB", p.password},
-                                                          {"MORVELA_EMISSAO_RAIZ", raiz.string()},
-                                                          {"MORVELA_EMISSAO_TABELA", tabela.string()},
-                                                          {"MORVELA_EMISSAO_PFX", ft::Pki().clientePfx},
-                                                          {"MORVELA_EMISSAO_SENHA", ft::Pki().senha},
-                                                          {"MORVELA_EMISSAO_CA", ft::Pki().caPem},
-                                                          {"MORVELA_EMISSAO_TIMEOUT", std::to_string(timeoutMs)},
-                                                          {"MORVELA_EMISSAO_PASSO", passo},
-                                                          {"MORVELA_EMISSAO_PEDIDO", std::to_string(pedido)}});
-    Db().Connect(p);
-    return morto;
+    return FilhoContraODuploMorreComSigkill(*banco, "MORVELA_EMISSAO", raiz, tabela, "EmissaoInterrompidaFilho.*",
+                                            {{"MORVELA_EMISSAO_TIMEOUT", std::to_string(timeoutMs)},
+                                             {"MORVELA_EMISSAO_PASSO", passo},
+                                             {"MORVELA_EMISSAO_PEDIDO", std::to_string(pedido)}});
   }
 
   // Exactly one note for the sale, consistent with the double; nothing left to finish.

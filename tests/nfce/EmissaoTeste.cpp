@@ -1,6 +1,8 @@
 #include "EmissaoTeste.h"
 
 #include "platform/db/UnitOfWork.h"
+#include "tests/support/Ambiente.h"
+#include "tests/support/BancoDoFilho.h"
 
 #include "fiscal/document/NFeXmlWriterTimeZone.h"
 
@@ -13,6 +15,30 @@ void ConfiguraComponenteTeste(fiscal::TPdkNFe& pdk, const std::filesystem::path&
   // The emission writes the note files itself; the component saves no copies of its own.
   pdk.Configuracoes().Arquivos().SetSalvar(false);
   pdk.Configuracoes().WebServices().SetTimeOut(2000);
+}
+
+bool FilhoContraODuploMorreComSigkill(dbtest::TestDatabase& banco, const std::string& prefixo,
+                                      const std::filesystem::path& raiz, const std::filesystem::path& tabela,
+                                      const std::string& filtro, testsupport::Ambiente outras) {
+  const std::string local = prefixo + "_DB", senha = prefixo + "_SENHA_DB";
+  testsupport::Ambiente ambiente{{prefixo + "_RAIZ", raiz.string()},
+                                 {prefixo + "_TABELA", tabela.string()},
+                                 {prefixo + "_PFX", fiscal::teste::Pki().clientePfx},
+                                 {prefixo + "_SENHA", fiscal::teste::Pki().senha},
+                                 {prefixo + "_CA", fiscal::teste::Pki().caPem}};
+  ambiente.insert(ambiente.end(), outras.begin(), outras.end());
+  return testsupport::FilhoComOBancoMorreComSigkill(banco.Db(), banco.Params(), {local.c_str(), senha.c_str()}, filtro,
+                                                    std::move(ambiente));
+}
+
+bool ConectaFilhoContraODuplo(const std::string& prefixo, db::Database& banco, fiscal::TPdkNFe& pdk) {
+  const std::string local = prefixo + "_DB", senha = prefixo + "_SENHA_DB";
+  if (!testsupport::ConectaAoBancoDoPai(banco, {local.c_str(), senha.c_str()})) return false;
+  const auto valor = [&prefixo](const char* sufixo) {
+    return std::string(testsupport::Env((prefixo + sufixo).c_str()));
+  };
+  ConfiguraComponenteTeste(pdk, valor("_RAIZ"), valor("_TABELA"), valor("_PFX"), valor("_SENHA"), valor("_CA"));
+  return true;
 }
 
 int GravaVendaPaga(db::Database& db, int itens) {

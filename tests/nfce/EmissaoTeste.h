@@ -16,6 +16,8 @@
 #include "VendaTeste.h"
 #include "nfce/emissao/EmissorNFCe.h"
 #include "platform/db/Query.h"
+#include "tests/db/support/TestDatabase.h"
+#include "tests/support/ProcessoFilho.h"
 #include "tests/support/caminhos/Caminhos.h"
 
 namespace morvela::nfce::test {
@@ -24,6 +26,18 @@ namespace morvela::nfce::test {
 void ConfiguraComponenteTeste(fiscal::TPdkNFe& pdk, const std::filesystem::path& raiz,
                               const std::filesystem::path& tabela, const std::string& pfx, const std::string& senha,
                               const std::string& ca);
+
+// A crash test's child that works against the double: its parent names the database, the component's
+// folder and endpoint table and the test certificates in variables of the child's environment whose
+// names are `prefixo` followed by "_DB", "_SENHA_DB", "_RAIZ", "_TABELA", "_PFX", "_SENHA" and "_CA".
+// The parent runs the child (the cases of `filtro`, with `outras` set too) with `banco` closed while it
+// runs, opens it again and tells whether the child died by SIGKILL.
+bool FilhoContraODuploMorreComSigkill(dbtest::TestDatabase& banco, const std::string& prefixo,
+                                      const std::filesystem::path& raiz, const std::filesystem::path& tabela,
+                                      const std::string& filtro, testsupport::Ambiente outras);
+// In the child: connects `banco` and sets `pdk` up from those variables. False, and nothing opened,
+// when this process is not that child.
+bool ConectaFilhoContraODuplo(const std::string& prefixo, db::Database& banco, fiscal::TPdkNFe& pdk);
 
 // A paid sale of `itens` lines (demo products), settled in cash; its order number.
 int GravaVendaPaga(db::Database& db, int itens = 3);

@@ -6,11 +6,20 @@
 // the K-th of N parts of those cases (every N-th case from the K-th on), so a
 // long unit runs as N tests side by side; the children a case starts get no
 // such flag.
+//
+// Every test process runs with a base folder of its own (MORVELA_HOME, a temporary folder removed
+// when the process ends), so what the program writes beside itself when a case gives it no folder
+// (the daily log "LOG ZELMOR", the TEF log files) never lands in the build folder. A case that sets
+// or clears MORVELA_HOME gets the process's folder back when it ends. A child a case starts keeps the
+// folder its parent gave it.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -104,9 +113,56 @@ std::string TakeFlag(int& argc, char** argv, std::string_view flag) {
   return "";
 }
 
+// The process's own base folder, made when the environment names none and removed at the end.
+class PastaBaseDoProcesso {
+ public:
+  PastaBaseDoProcesso() {
+    const char* dada = std::getenv("MORVELA_HOME");
+    if (dada && *dada) {
+      pasta_ = dada;
+      return;
+    }
+    const char* tmp = std::getenv("TMPDIR");
+    std::string modelo = std::string(tmp && *tmp ? tmp : "/tmp") + "/morvela-test-home-XXXXXX";
+    if (!::mkdtemp(modelo.data())) {
+      std::perror("mkdtemp (the test process's base folder)");
+      std::exit(2);
+    }
+    pasta_ = modelo;
+    propria_ = true;
+    ::setenv("MORVELA_HOME", pasta_.c_str(), 1);
+  }
+  ~PastaBaseDoProcesso() {
+    if (!propria_) return;
+    std::error_code ec;
+    std::filesystem::remove_all(pasta_, ec);
+  }
+  PastaBaseDoProcesso(const PastaBaseDoProcesso&) = delete;
+  PastaBaseDoProcesso& operator=(const PastaBaseDoProcesso&) = delete;
+  const std::string& Pasta() const { return pasta_; }
+
+ private:
+  std::string pasta_;
+  bool propria_ = false;
+};
+
+// Puts the process's base folder back after each case that changed or cleared MORVELA_HOME.
+class DevolvePastaBase : public ::testing::EmptyTestEventListener {
+ public:
+  explicit DevolvePastaBase(std::string pasta) : pasta_(std::move(pasta)) {}
+  void OnTestEnd(const ::testing::TestInfo&) override {
+    const char* agora = std::getenv("MORVELA_HOME");
+    if (!agora || pasta_ != agora) ::setenv("MORVELA_HOME", pasta_.c_str(), 1);
+  }
+
+ private:
+  std::string pasta_;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  const PastaBaseDoProcesso base;
   const std::string unitName = TakeFlag(argc, argv, "--morvela_unit=");
   const std::string partText = TakeFlag(argc, argv, "--morvela_part=");
   int part = 1, parts = 1;
@@ -116,6 +172,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   ::testing::InitGoogleMock(&argc, argv);
+  ::testing::UnitTest::GetInstance()->listeners().Append(new DevolvePastaBase(base.Pasta()));
   if (unitName.empty()) return RUN_ALL_TESTS();
 
   const auto units = Units();

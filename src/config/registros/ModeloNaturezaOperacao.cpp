@@ -18,6 +18,11 @@ RespostaRegistro ConfereDescricaoNatureza(std::string_view descricao) {
   return {};
 }
 
+std::string RecusaExclusaoNaturezaNomeada(int codigo) {
+  return "A Natureza de Operação " + std::to_string(codigo) +
+         " é a Natureza de Operação de Serviço das configurações e não pode ser excluída!";
+}
+
 ModeloNaturezaOperacao::ModeloNaturezaOperacao(db::Database& banco) : banco_(banco) {}
 
 void ModeloNaturezaOperacao::Abre() {
@@ -72,15 +77,16 @@ void ModeloNaturezaOperacao::Cancela() {
   mostraAtual();
 }
 
-bool ModeloNaturezaOperacao::Exclui() {
-  if (!Pode(AcaoRegistro::Excluir)) return false;
+RespostaRegistro ModeloNaturezaOperacao::Exclui() {
+  if (!Pode(AcaoRegistro::Excluir)) return {};
   const int codigo = linhas_[static_cast<std::size_t>(atual_)].Codigo;
-  ExcluiNaturezaOperacao(banco_, codigo);
+  if (ExcluiNaturezaOperacao(banco_, codigo) == ExclusaoNatureza::NomeadaNasConfiguracoes)
+    return {RecusaExclusaoNaturezaNomeada(codigo)};
   const int depois = atual_;
   linhas_ = ListaNaturezasOperacao(banco_);
   atual_ = linhas_.empty() ? -1 : std::min(depois, static_cast<int>(linhas_.size()) - 1);
   mostraAtual();
-  return true;
+  return {};
 }
 
 void ModeloNaturezaOperacao::recarrega(int codigo) {

@@ -27,6 +27,8 @@ inline constexpr std::size_t kTamanhoDescricaoNatureza = 40;
 std::string DescricaoNatureza(std::string_view digitada);
 // The check of a description before it is saved (already in its stored form).
 RespostaRegistro ConfereDescricaoNatureza(std::string_view descricao);
+// The refusal of deleting the nature `codigo` that the settings name as the services' nature.
+std::string RecusaExclusaoNaturezaNomeada(int codigo);
 
 class ModeloNaturezaOperacao {
  public:
@@ -52,8 +54,10 @@ class ModeloNaturezaOperacao {
   // one. A refused check leaves the row in editing; a database error throws and leaves it too.
   RespostaRegistro Grava();
   void Cancela();
-  // Deletes the current row (the form asked first); false without one.
-  bool Exclui();
+  // Deletes the current row (the form asked first) and reads the rows again. Refused, the row
+  // kept and still current, while the settings name it as the services' nature. Without a current
+  // row nothing happens. A database error throws and leaves the rows as they were.
+  RespostaRegistro Exclui();
 
  private:
   void recarrega(int codigo);

@@ -37,15 +37,28 @@ int GravaNaturezaOperacao(db::Database& banco, const NaturezaOperacao& n) {
   return codigo;
 }
 
-bool ExcluiNaturezaOperacao(db::Database& banco, int codigo) {
+namespace {
+
+bool NomeadaNasConfiguracoes(db::Database& banco, int codigo) {
+  db::Query q(banco);
+  q.SQL.Add("select count(*) as QTD from TBCONFIGURACOES where NAT_OPER_SERV = :PCODIGO");
+  q.ParamByName("PCODIGO").AsInteger(codigo);
+  q.Open();
+  return q.FieldByName("QTD").AsInteger() > 0;
+}
+
+}  // namespace
+
+ExclusaoNatureza ExcluiNaturezaOperacao(db::Database& banco, int codigo) {
   db::UnitOfWork trabalho(banco);
+  if (NomeadaNasConfiguracoes(banco, codigo)) return ExclusaoNatureza::NomeadaNasConfiguracoes;
   db::Query q(banco);
   q.SQL.Add("delete from NAT_OPER where CODIGO = :PCODIGO");
   q.ParamByName("PCODIGO").AsInteger(codigo);
   q.ExecSQL();
   const bool excluiu = q.RowsAffected() > 0;
   trabalho.Commit();
-  return excluiu;
+  return excluiu ? ExclusaoNatureza::Excluida : ExclusaoNatureza::NaoExiste;
 }
 
 }  // namespace morvela::config

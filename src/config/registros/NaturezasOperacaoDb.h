@@ -21,7 +21,13 @@ std::vector<NaturezaOperacao> ListaNaturezasOperacao(db::Database& banco);
 // Inserts (Codigo 0: the next COD_NATOPER) or updates the description; returns the code. Throws
 // db::DatabaseError (nothing is written then).
 int GravaNaturezaOperacao(db::Database& banco, const NaturezaOperacao& natureza);
-// False when no row had that code.
-bool ExcluiNaturezaOperacao(db::Database& banco, int codigo);
+enum class ExclusaoNatureza {
+  Excluida,
+  NaoExiste,                // no row had that code
+  NomeadaNasConfiguracoes,  // the settings name it (TBCONFIGURACOES.NAT_OPER_SERV): kept
+};
+// Deletes the row unless the settings still name it as the services' nature; the check and the
+// delete stand in one unit of work. Throws db::DatabaseError (nothing is deleted then).
+ExclusaoNatureza ExcluiNaturezaOperacao(db::Database& banco, int codigo);
 
 }  // namespace morvela::config

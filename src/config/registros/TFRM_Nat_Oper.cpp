@@ -120,8 +120,14 @@ void TFRM_Nat_Oper::Btn_CancelarClick() {
 void TFRM_Nat_Oper::Btn_ExcluirClick() {
   if (!modelo_.Pode(AcaoRegistro::Excluir)) return;
   if (!ui::dialogs().confirm(QString::fromUtf8("Tem certeza que deseja excluir esta Natureza de Operação?"))) return;
-  registro::PassoProtegido(log_, "Erro PDV 22802 - Natureza Operação - Falha ao excluir a natureza de operação! ",
-                           [this] { modelo_.Exclui(); });
+  RespostaRegistro r;
+  const bool passou =
+      registro::PassoProtegido(log_, "Erro PDV 22802 - Natureza Operação - Falha ao excluir a natureza de operação! ",
+                               [&] { r = modelo_.Exclui(); });
+  if (passou && !r.Aceita()) {
+    if (log_) log_("23150 - Natureza Operação - Exclusão recusada: " + r.recusa);
+    ui::dialogs().message(ui::toQString(r.recusa), {}, ui::MessageKind::Warning);
+  }
   exibe();
 }
 

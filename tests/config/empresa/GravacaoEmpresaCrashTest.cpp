@@ -28,7 +28,7 @@
 #include "platform/db/Query.h"
 #include "tests/config/TempFolder.h"
 #include "tests/support/Ambiente.h"
-#include "tests/support/ProcessoFilho.h"
+#include "tests/support/BancoDoFilho.h"
 
 namespace gravacao_empresa_crash_test {
 namespace {
@@ -38,8 +38,7 @@ using namespace morvela::config;
 using namespace morvela::config::empresa;
 namespace fs = std::filesystem;
 
-constexpr const char* kBanco = "MORVELA_EMPRESA_DB";
-constexpr const char* kSenha = "MORVELA_EMPRESA_SENHA_DB";
+constexpr testsupport::VariaveisBanco kBanco{"MORVELA_EMPRESA_DB", "MORVELA_EMPRESA_SENHA_DB"};
 constexpr const char* kPasta = "MORVELA_EMPRESA_PASTA";
 constexpr const char* kPasso = "MORVELA_EMPRESA_PASSO";
 constexpr const char* kFilial = "MORVELA_EMPRESA_FILIAL";
@@ -127,12 +126,8 @@ using config::test::Sobras;
 
 // Runs only as the child of GravacaoEmpresaInterrompida.
 TEST(GravacaoEmpresaInterrompidaFilho, GravaEMorreNoPasso) {
-  if (!std::getenv(kBanco)) GTEST_SKIP() << "the child of GravacaoEmpresaInterrompida";
   db::Database banco;
-  db::ConnectionParams p;
-  p.location = testsupport::Env(kBanco);
-  p.password = testsupport::Env(kSenha);
-  banco.Connect(p);
+  if (!testsupport::ConectaAoBancoDoPai(banco, kBanco)) GTEST_SKIP() << "the child of GravacaoEmpresaInterrompida";
   const std::string passo = testsupport::Env(kPasso);
   const RespostaEmpresa r = Grava(banco, testsupport::Env(kPasta), std::string(testsupport::Env(kFilial)) == "1",
                                   [&passo](const std::string& p) {
@@ -177,15 +172,9 @@ TEST_P(GravacaoEmpresaInterrompida, TodasAsLojasAntigasOuTodasNovas) {
     novo.fantasia = novo.fantasiaEmitente = "MORVELA NOVA";
   }
 
-  const db::ConnectionParams p = banco->Params();
-  banco->Db().Disconnect();  // the embedded file is the child's while it runs
-  const bool morto =
-      testsupport::FilhoMorreComSigkill("GravacaoEmpresaInterrompidaFilho.*", {{kBanco, p.location},
-                                                                               {kSenha, p.password},
-                                                                               {kPasta, pasta.Path().string()},
-                                                                               {kPasso, q.passo},
-                                                                               {kFilial, q.filial ? "1" : "0"}});
-  banco->Db().Connect(p);
+  const bool morto = testsupport::FilhoComOBancoMorreComSigkill(
+      banco->Db(), banco->Params(), kBanco, "GravacaoEmpresaInterrompidaFilho.*",
+      {{kPasta, pasta.Path().string()}, {kPasso, q.passo}, {kFilial, q.filial ? "1" : "0"}});
   ASSERT_TRUE(morto);
 
   const Lido depois = Inicia(banco->Db(), pasta.Path());

@@ -27,7 +27,7 @@
 #include "tests/config/TempFolder.h"
 #include "tests/db/support/TestDatabase.h"
 #include "tests/support/Ambiente.h"
-#include "tests/support/ProcessoFilho.h"
+#include "tests/support/BancoDoFilho.h"
 
 namespace gravacao_painel_crash_test {
 namespace {
@@ -37,8 +37,7 @@ using namespace morvela::config;
 using namespace morvela::config::painel;
 namespace fs = std::filesystem;
 
-constexpr const char* kBanco = "MORVELA_PAINEL_DB";
-constexpr const char* kSenha = "MORVELA_PAINEL_SENHA_DB";
+constexpr testsupport::VariaveisBanco kBanco{"MORVELA_PAINEL_DB", "MORVELA_PAINEL_SENHA_DB"};
 constexpr const char* kPasta = "MORVELA_PAINEL_PASTA";
 constexpr const char* kPasso = "MORVELA_PAINEL_PASSO";
 
@@ -102,12 +101,8 @@ using config::test::Sobras;
 
 // Runs only as the child of GravacaoPainelInterrompida.
 TEST(GravacaoPainelInterrompidaFilho, GravaEMorreNoPasso) {
-  if (!std::getenv(kBanco)) GTEST_SKIP() << "the child of GravacaoPainelInterrompida";
   db::Database banco;
-  db::ConnectionParams p;
-  p.location = testsupport::Env(kBanco);
-  p.password = testsupport::Env(kSenha);
-  banco.Connect(p);
+  if (!testsupport::ConectaAoBancoDoPai(banco, kBanco)) GTEST_SKIP() << "the child of GravacaoPainelInterrompida";
   Terminal t(banco, testsupport::Env(kPasta));
   t.Altera(!t.s.tabela.Chk_Solicita_NSU);
   const std::string passo = testsupport::Env(kPasso);
@@ -137,12 +132,9 @@ TEST_P(GravacaoPainelInterrompida, TodasAsLojasAntigasOuTodasNovas) {
   const Lido antigo = Terminal(banco->Db(), pasta.Path()).Valores();
   const Lido novo{"007", "/dados/novo.fdb", !antigo.nsu};
 
-  const db::ConnectionParams p = banco->Params();
-  banco->Db().Disconnect();  // the embedded file is the child's while it runs
-  const bool morto = testsupport::FilhoMorreComSigkill(
-      "GravacaoPainelInterrompidaFilho.*",
-      {{kBanco, p.location}, {kSenha, p.password}, {kPasta, pasta.Path().string()}, {kPasso, q.passo}});
-  banco->Db().Connect(p);
+  const bool morto = testsupport::FilhoComOBancoMorreComSigkill(banco->Db(), banco->Params(), kBanco,
+                                                                "GravacaoPainelInterrompidaFilho.*",
+                                                                {{kPasta, pasta.Path().string()}, {kPasso, q.passo}});
   ASSERT_TRUE(morto);
 
   EXPECT_EQ(Inicia(banco->Db(), pasta.Path()), q.novo ? novo : antigo);

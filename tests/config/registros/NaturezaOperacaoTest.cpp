@@ -35,6 +35,18 @@ class NaturezaOperacaoTest : public ::testing::Test {
     q.Open();
     return q.Eof() ? "<nenhuma>" : q.FieldByName("DESCRICAO").AsString();
   }
+  // The services' nature of the settings row (0: none).
+  void NaturezaDeServico(int codigo) {
+    db::Query q(t->Db());
+    q.SQL.Add("update TBCONFIGURACOES set NAT_OPER_SERV = :N");
+    if (codigo)
+      q.ParamByName("N").AsInteger(codigo);
+    else
+      q.ParamByName("N").Clear();
+    q.ExecSQL();
+    ASSERT_EQ(q.RowsAffected(), 1);
+    t->Db().CommitRetaining();
+  }
   std::unique_ptr<dbtest::TestDatabase> t;
 };
 
@@ -76,7 +88,7 @@ TEST_F(NaturezaOperacaoTest, AlterarExcluirECancelar) {
   EXPECT_EQ(m.Natureza().Descricao, "COMPRA DE MERCADORIA");
   EXPECT_EQ(Descricao(3), "COMPRA DE MERCADORIA");
 
-  ASSERT_TRUE(m.Exclui());
+  ASSERT_TRUE(m.Exclui().Aceita());
   EXPECT_EQ(Descricao(3), "<nenhuma>");
   EXPECT_EQ(Descricao(2), "NATUREZA 2");
   EXPECT_EQ(m.Linhas().size(), 15u);
@@ -104,6 +116,54 @@ TEST_F(NaturezaOperacaoTest, GravarUmaNaturezaQueOutroTerminalExcluiuFalhaSemGra
   EXPECT_THROW(m.Grava(), db::DatabaseError);
   EXPECT_EQ(m.Estado(), EstadoRegistro::Editando);
   EXPECT_EQ(Descricao(1), "<nenhuma>");
+}
+
+// TBCONFIGURACOES.NAT_OPER_SERV names the services' nature: a nature it names stays, whichever way
+// the deletion comes; once the setting names another (or none) it can go.
+TEST_F(NaturezaOperacaoTest, ExcluirANaturezaQueAsConfiguracoesNomeiamERecusado) {
+  NaturezaDeServico(3);
+  ModeloNaturezaOperacao m(t->Db());
+  m.Abre();
+  m.Seleciona(2);
+  const RespostaRegistro r = m.Exclui();
+  EXPECT_EQ(r.recusa,
+            "A Natureza de Operação 3 é a Natureza de Operação de Serviço das configurações e não pode ser "
+            "excluída!");
+  EXPECT_EQ(Descricao(3), "NATUREZA 3");
+  EXPECT_EQ(m.Linhas().size(), 16u);
+  EXPECT_EQ(m.Natureza().Codigo, 3) << "the refused row stays current";
+  EXPECT_EQ(m.Estado(), EstadoRegistro::Navegando);
+
+  m.Seleciona(3);
+  EXPECT_TRUE(m.Exclui().Aceita()) << "another nature goes";
+  EXPECT_EQ(Descricao(4), "<nenhuma>");
+
+  NaturezaDeServico(5);
+  m.Seleciona(2);
+  ASSERT_EQ(m.Natureza().Codigo, 3);
+  EXPECT_TRUE(m.Exclui().Aceita()) << "no longer named";
+  EXPECT_EQ(Descricao(3), "<nenhuma>");
+}
+
+TEST_F(NaturezaOperacaoTest, AExclusaoDizSeExcluiuSeNaoExistiaOuSeAsConfiguracoesANomeiam) {
+  struct Caso {
+    int natOperServ;  // the setting (0: none)
+    int codigo;
+    ExclusaoNatureza esperada;
+    const char* depois;  // the row's description afterwards
+  };
+  const Caso casos[] = {
+      {0, 7, ExclusaoNatureza::Excluida, "<nenhuma>"},
+      {8, 8, ExclusaoNatureza::NomeadaNasConfiguracoes, "NATUREZA 8"},
+      {8, 9, ExclusaoNatureza::Excluida, "<nenhuma>"},
+      {8, 99, ExclusaoNatureza::NaoExiste, "<nenhuma>"},
+  };
+  for (const Caso& c : casos) {
+    NaturezaDeServico(c.natOperServ);
+    EXPECT_EQ(ExcluiNaturezaOperacao(t->Db(), c.codigo), c.esperada) << c.natOperServ << "/" << c.codigo;
+    EXPECT_EQ(Descricao(c.codigo), c.depois) << c.natOperServ << "/" << c.codigo;
+  }
+  EXPECT_EQ(ListaNaturezasOperacao(t->Db()).size(), 14u);
 }
 
 struct CasoDescricao {

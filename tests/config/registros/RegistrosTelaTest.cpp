@@ -1,5 +1,6 @@
 // The two register forms offscreen over a real terminal database, driven through their buttons:
-// the operation natures (new in lower case stored upper-cased, delete asked and refused, then done)
+// the operation natures (new in lower case stored upper-cased, delete asked and refused, then done;
+// the one the settings name kept)
 // and the payment kinds (a kind switched off, a new kind with its payment means, the refused save
 // kept in editing, moving between kinds, Esc).
 #include "tests/platform/ui/QtTestApplication.h"
@@ -33,6 +34,12 @@ class TelaRegistros : public ::testing::Test {
   }
   LogRegistro Log() {
     return [this](const std::string& l) { log.push_back(l); };
+  }
+  void Executa(const std::string& sql) {
+    db::Query q(t->Db());
+    q.SQL.Add(sql);
+    q.ExecSQL();
+    t->Db().CommitRetaining();
   }
   std::string Valor(const std::string& sql) {
     db::Query q(t->Db());
@@ -87,6 +94,24 @@ TEST_F(TelaRegistros, NaturezaNovaEmMinusculasGravadaEExcluidaDepoisDeConfirmar)
   EXPECT_EQ(Valor("select count(*) as V from NAT_OPER"), "0");
   EXPECT_EQ(f.DBGrid1->rowCount(), 0);
   EXPECT_FALSE(f.Btn_Editar->isEnabled());
+}
+
+TEST_F(TelaRegistros, NaturezaQueAsConfiguracoesNomeiamNaoEExcluida) {
+  Executa("insert into NAT_OPER (CODIGO, DESCRICAO) values (18, 'PRESTACAO DE SERVICO')");
+  Executa("update TBCONFIGURACOES set NAT_OPER_SERV = 18");
+  TFRM_Nat_Oper f(t->Db(), Log());
+  f.show();
+  ASSERT_EQ(f.DBEdit_Codigo->text(), "18");
+  script.answerConfirm(true);
+  QTest::mouseClick(f.Btn_Excluir, Qt::LeftButton);
+  const QString recusa = QString::fromUtf8(
+      "A Natureza de Operação 18 é a Natureza de Operação de Serviço das configurações e não pode ser excluída!");
+  EXPECT_TRUE(script.sawMessage(recusa)) << script.messages().join("|").toStdString();
+  EXPECT_EQ(Valor("select count(*) as V from NAT_OPER where CODIGO = 18"), "1");
+  EXPECT_EQ(f.DBGrid1->rowCount(), 1);
+  EXPECT_EQ(f.DBEdit_Codigo->text(), "18");
+  EXPECT_TRUE(f.Btn_Excluir->isEnabled());
+  EXPECT_EQ(log, std::vector<std::string>{"23150 - Natureza Operação - Exclusão recusada: " + recusa.toStdString()});
 }
 
 TEST_F(TelaRegistros, NaturezaSemDescricaoAvisaEContinuaEditando) {

@@ -20,12 +20,13 @@
 #include "platform/db/Query.h"
 #include "tests/db/support/TestDatabase.h"
 #include "tests/support/Ambiente.h"
-#include "tests/support/ProcessoFilho.h"
+#include "tests/support/BancoDoFilho.h"
 
 namespace morvela::config::tabelas::test {
 namespace {
 
 constexpr int kLinhasDoArquivo = 2000;
+constexpr testsupport::VariaveisBanco kBanco{"MORVELA_CARGA_DB", "MORVELA_CARGA_SENHA_DB"};
 
 struct ProgressoQueMorre : ProgressoGravado {
   explicit ProgressoQueMorre(std::string passo) : passo_(std::move(passo)) {}
@@ -58,12 +59,8 @@ std::string ArquivoGrande(TabelaCsv t) {
 
 // Runs only as the child of CargaInterrompida.
 TEST(CargaInterrompidaFilho, CarregaEMorreNoPasso) {
-  if (!std::getenv("MORVELA_CARGA_DB")) GTEST_SKIP() << "the child of CargaInterrompida";
   db::Database banco;
-  db::ConnectionParams p;
-  p.location = testsupport::Env("MORVELA_CARGA_DB");
-  p.password = testsupport::Env("MORVELA_CARGA_SENHA_DB");
-  banco.Connect(p);
+  if (!testsupport::ConectaAoBancoDoPai(banco, kBanco)) GTEST_SKIP() << "the child of CargaInterrompida";
   ProgressoQueMorre progresso(testsupport::Env("MORVELA_CARGA_PASSO"));
   ConfigFeedbackRecorder retorno;
   const TabelaCsv t =
@@ -110,15 +107,11 @@ TEST_P(CargaInterrompida, TabelaAntigaInteiraEDepoisUmaCargaSo) {
   const auto antigas = Linhas(banco->Db(), lerAntigas);
   pasta.Write(m.arquivo, ArquivoGrande(c.tabela));
 
-  const db::ConnectionParams p = banco->Params();
-  banco->Db().Disconnect();  // the embedded file is the child's while it runs
   const bool morto =
-      testsupport::FilhoMorreComSigkill("CargaInterrompidaFilho.*", {{"MORVELA_CARGA_DB", p.location},
-                                                                     {"MORVELA_CARGA_SENHA_DB", p.password},
-                                                                     {"MORVELA_CARGA_PASTA", pasta.Path().string()},
-                                                                     {"MORVELA_CARGA_TABELA", m.nomeTabela},
-                                                                     {"MORVELA_CARGA_PASSO", c.passo}});
-  banco->Db().Connect(p);
+      testsupport::FilhoComOBancoMorreComSigkill(banco->Db(), banco->Params(), kBanco, "CargaInterrompidaFilho.*",
+                                                 {{"MORVELA_CARGA_PASTA", pasta.Path().string()},
+                                                  {"MORVELA_CARGA_TABELA", m.nomeTabela},
+                                                  {"MORVELA_CARGA_PASSO", c.passo}});
   ASSERT_TRUE(morto);
   EXPECT_EQ(Linhas(banco->Db(), lerAntigas), antigas);
 

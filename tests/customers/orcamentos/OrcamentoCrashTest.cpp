@@ -3,8 +3,8 @@
 // its customer and salesperson, and its payment invoices the quote once.
 #include "ShellTestDatabase.h"
 #include "tests/platform/ui/QtTestApplication.h"
+#include "tests/support/BancoDoFilho.h"
 #include "tests/support/LinhasConsulta.h"
-#include "tests/support/ProcessoFilho.h"
 #include "tests/support/ProgramaDeTeste.h"
 
 #include "app/LigacaoOrcamentos.h"
@@ -33,8 +33,7 @@ using namespace morvela;
 
 namespace {
 
-constexpr const char* kBancoOrc = "MORVELA_ORC_CRASH_DB";
-constexpr const char* kSenhaOrc = "MORVELA_ORC_CRASH_PASSWORD";
+constexpr testsupport::VariaveisBanco kBancoOrc{"MORVELA_ORC_CRASH_DB", "MORVELA_ORC_CRASH_PASSWORD"};
 constexpr const char* kProntoOrc = "MORVELA_ORC_CRASH_READY";
 
 // The quote search of the child: quote 1001 marked, then "Selecionar".
@@ -51,13 +50,8 @@ void MarcaOrcamento1001(ui::ScriptedDialogs& script) {
 // Runs only as the child of OrcamentoCrash: opens a sale, rings quote 1001 with [F12], tells the
 // parent its order number and waits to be killed.
 TEST(OrcamentoCrashChild, LoadsTheQuoteAndWaitsToBeKilled) {
-  const char* local = std::getenv(kBancoOrc);
-  if (!local) GTEST_SKIP() << "the child of OrcamentoCrash";
   db::Database banco;
-  db::ConnectionParams p;
-  p.location = local;
-  p.password = std::getenv(kSenhaOrc) ? std::getenv(kSenhaOrc) : "";
-  banco.Connect(p);
+  if (!testsupport::ConectaAoBancoDoPai(banco, kBancoOrc)) GTEST_SKIP() << "the child of OrcamentoCrash";
   ui::ScriptedDialogs script;
   ui::ScopedDialogs scope{script};
   MarcaOrcamento1001(script);
@@ -88,8 +82,8 @@ TEST(OrcamentoCrash, TheRestoredSaleInvoicesItsQuoteOnce) {
   home.writeDemoPdvIni();
 
   const std::string pronto = (dir.path() + "/pronto").toStdString();
-  const pid_t pid = testsupport::IniciaFilho(
-      "OrcamentoCrashChild.*", {{kBancoOrc, params.location}, {kSenhaOrc, params.password}, {kProntoOrc, pronto}});
+  const pid_t pid = testsupport::IniciaFilho("OrcamentoCrashChild.*",
+                                             testsupport::AmbienteDoBanco(kBancoOrc, params, {{kProntoOrc, pronto}}));
   ASSERT_GT(pid, 0);
   int estado = 0;
   bool saiu = false;

@@ -8,7 +8,7 @@
 #include "platform/db/UnitOfWork.h"
 #include "sale/lifecycle/DiarioVenda.h"
 #include "tests/sale/completion/ConclusaoFixture.h"
-#include "tests/support/ProcessoFilho.h"
+#include "tests/support/BancoDoFilho.h"
 
 #include <gtest/gtest.h>
 
@@ -28,8 +28,7 @@ using morvela::customers::prazo::TituloVenda;
 
 namespace {
 
-constexpr const char* kBanco = "MORVELA_PRAZO_DB";
-constexpr const char* kSenha = "MORVELA_PRAZO_PASSWORD";
+constexpr testsupport::VariaveisBanco kBanco{"MORVELA_PRAZO_DB", "MORVELA_PRAZO_PASSWORD"};
 constexpr const char* kEtapa = "MORVELA_PRAZO_ETAPA";
 
 // The steps of the sale's own completion that follow the title, and the two of this test.
@@ -89,28 +88,13 @@ void Conclui(db::Database& banco, const VendaParaConcluir& v, int numeroTitulo, 
       [&] { GravaConclusao(banco, ConfiguracaoConclusao{}, v, Pagamento(), g, Quando()); }, aposTitulo);
 }
 
-VendaParaConcluir Aberta(db::Database& banco) {
-  const auto abertas = sale::VendasInterrompidas(banco, 1);
-  EXPECT_EQ(abertas.size(), 1u);
-  VendaParaConcluir v;
-  if (abertas.empty()) return v;
-  v.numeroPedido = abertas[0].numero;
-  v.linhas = abertas[0].linhas;
-  v.codOperador = "1";
-  return v;
-}
-
 // Runs only as the child of TituloVendaCrash: completes the open sale on account and dies at the step named.
 TEST(TituloVendaCrashChild, CompletesAndDiesAtTheStep) {
-  const char* local = std::getenv(kBanco);
-  if (!local) GTEST_SKIP() << "the child of TituloVendaCrash";
   db::Database banco;
-  db::ConnectionParams p;
-  p.location = local;
-  p.password = std::getenv(kSenha) ? std::getenv(kSenha) : "";
-  banco.Connect(p);
+  if (!testsupport::ConectaAoBancoDoPai(banco, kBanco)) GTEST_SKIP() << "the child of TituloVendaCrash";
   const std::string alvo = std::getenv(kEtapa);
-  const VendaParaConcluir v = Aberta(banco);
+  const VendaParaConcluir v = AUnicaVendaAberta(banco);
+  ASSERT_NE(v.numeroPedido, 0);
   GanchosConclusao g;
   g.Emissao = std::make_shared<EmissaoFixa>();
   g.AoIniciarEtapa = [&](EtapaConclusao e) {
@@ -135,11 +119,8 @@ class TituloVendaCrash : public ::testing::Test {
   db::Database& db() { return t_->Db(); }
 
   bool CaiEm(const std::string& etapa) {
-    const auto p = t_->Params();
-    db().Disconnect();  // the embedded file is the child's while it runs
-    const bool morto = testsupport::FilhoMorreComSigkill("TituloVendaCrashChild.*",
-                                                         {{kBanco, p.location}, {kSenha, p.password}, {kEtapa, etapa}});
-    db().Connect(p);
+    const bool morto = testsupport::FilhoComOBancoMorreComSigkill(db(), t_->Params(), kBanco, "TituloVendaCrashChild.*",
+                                                                  {{kEtapa, etapa}});
     EsperaFilhoDesligar();
     return morto;
   }
@@ -171,7 +152,7 @@ TEST_F(TituloVendaCrash, TheTitleAndTheCompletedSaleNeverDisagree) {
       EXPECT_EQ(faturado, "-");
       // The sale restored after the restart and paid on account again: one title, one sale.
       GanchosConclusao g;
-      Conclui(db(), Aberta(db()), 502, g, {});
+      Conclui(db(), AUnicaVendaAberta(db()), 502, g, {});
       EXPECT_EQ(Conta(db(), "TITULOS where NROPED = " + n), 1);
       EXPECT_EQ(Valor(db(), "select COD_CONTROLE from TITULOS where NROPED = " + n), "502");
       EXPECT_EQ(Valor(db(), "select coalesce(FATURADO, '-') from PEDIDOS where NUMERO = " + n), "S");

@@ -6,7 +6,7 @@
 
 #include "platform/db/UnitOfWork.h"
 #include "sale/lifecycle/DiarioVenda.h"
-#include "tests/support/ProcessoFilho.h"
+#include "tests/support/BancoDoFilho.h"
 
 #include <gtest/gtest.h>
 
@@ -23,8 +23,7 @@ using namespace morvela::sale::completion::teste;
 
 namespace {
 
-constexpr const char* kBanco = "MORVELA_BAIXA_DB";
-constexpr const char* kSenha = "MORVELA_BAIXA_PASSWORD";
+constexpr testsupport::VariaveisBanco kBanco{"MORVELA_BAIXA_DB", "MORVELA_BAIXA_PASSWORD"};
 constexpr const char* kEtapa = "MORVELA_BAIXA_ETAPA";
 
 class SemNota : public nfce::EmissaoNFCe {
@@ -42,12 +41,10 @@ const Queda kQuedas[] = {
     {EtapaConclusao::Confirmada, false},   {EtapaConclusao::Emissao, true},
 };
 
-// The receivables sale: 150,00 of principal and 1,2345 of interest, one item of 151,23.
-VendaParaConcluir Venda(int numero, const std::vector<sale::items::LinhaItem>& linhas) {
-  VendaParaConcluir v;
-  v.numeroPedido = numero;
-  v.linhas = linhas;
-  v.codOperador = "1";
+// The receivables sale left open: 150,00 of principal and 1,2345 of interest (titles 501 and 502),
+// one item of 151,23.
+VendaParaConcluir Venda(db::Database& banco) {
+  VendaParaConcluir v = AUnicaVendaAberta(banco);
   v.pagamentoBoleto = true;
   v.vlContasReceber = C("151,2345");
   v.titulos = {{501, C("100,00"), C("1,2345")}, {502, C("50,00"), C("0")}};
@@ -71,17 +68,11 @@ ConfiguracaoConclusao Configuracao() {
 
 // Runs only as the child of BaixaRecebimentoCrash: pays the open sale and dies at the step named.
 TEST(BaixaRecebimentoCrashChild, PaysAndDiesAtTheStep) {
-  const char* local = std::getenv(kBanco);
-  if (!local) GTEST_SKIP() << "the child of BaixaRecebimentoCrash";
   db::Database banco;
-  db::ConnectionParams p;
-  p.location = local;
-  p.password = std::getenv(kSenha) ? std::getenv(kSenha) : "";
-  banco.Connect(p);
+  if (!testsupport::ConectaAoBancoDoPai(banco, kBanco)) GTEST_SKIP() << "the child of BaixaRecebimentoCrash";
   const std::string alvo = std::getenv(kEtapa);
-  const auto abertas = sale::VendasInterrompidas(banco, 1);
-  ASSERT_EQ(abertas.size(), 1u);
-  const VendaParaConcluir v = Venda(abertas[0].numero, abertas[0].linhas);
+  const VendaParaConcluir v = Venda(banco);
+  ASSERT_NE(v.numeroPedido, 0);
   GanchosConclusao g;
   g.Emissao = std::make_shared<SemNota>();
   g.AoIniciarEtapa = [&](EtapaConclusao e) {
@@ -111,12 +102,8 @@ TEST(BaixaRecebimentoCrash, TheSettlementStandsOrFallsWithTheSale) {
     item.TOTAL = item.VALOR_TOTAL = C("151,23");
     VendaTeste venda(t->Db());
     const int numero = venda.Abre({item});
-    const auto p = t->Params();
-    t->Db().Disconnect();
-    ASSERT_TRUE(testsupport::FilhoMorreComSigkill(
-        "BaixaRecebimentoCrashChild.*",
-        {{kBanco, p.location}, {kSenha, p.password}, {kEtapa, NomeEtapa(queda.etapa)}}));
-    t->Db().Connect(p);
+    ASSERT_TRUE(testsupport::FilhoComOBancoMorreComSigkill(t->Db(), t->Params(), kBanco, "BaixaRecebimentoCrashChild.*",
+                                                           {{kEtapa, NomeEtapa(queda.etapa)}}));
     db::Database& db = t->Db();
     const std::string n = std::to_string(numero);
     const std::string titulos =

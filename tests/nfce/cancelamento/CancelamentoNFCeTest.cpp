@@ -7,7 +7,6 @@
 
 #include "CancelamentoTeste.h"
 #include "tests/support/Ambiente.h"
-#include "tests/support/ProcessoFilho.h"
 
 namespace morvela::nfce::test {
 namespace {
@@ -187,15 +186,9 @@ TEST_F(CancelamentoNFCe, AJustificationOf14CharactersKeepsF2Disabled) {
 
 // Runs only as the child of CancelamentoInterrompido: cancels and dies once the authority registered it.
 TEST(CancelamentoInterrompidoFilho, CancelaEMorreAposORegistro) {
-  if (!std::getenv("MORVELA_CANC_DB")) GTEST_SKIP() << "the child of CancelamentoInterrompido";
   db::Database banco;
-  db::ConnectionParams p;
-  p.location = Env("MORVELA_CANC_DB");
-  p.password = Env("MORVELA_CANC_SENHA_DB");
-  banco.Connect(p);
   fiscal::TPdkNFe pdk;
-  ConfiguraComponenteTeste(pdk, Env("MORVELA_CANC_RAIZ"), Env("MORVELA_CANC_TABELA"), Env("MORVELA_CANC_PFX"),
-                           Env("MORVELA_CANC_SENHA"), Env("MORVELA_CANC_CA"));
+  if (!ConectaFilhoContraODuplo("MORVELA_CANC", banco, pdk)) GTEST_SKIP() << "the child of CancelamentoInterrompido";
   ui::ScriptedDialogs dialogos;
   ui::ScopedDialogs scoped(dialogos);
   auto a = AmbienteDeTeste(banco, pdk);
@@ -209,18 +202,9 @@ TEST(CancelamentoInterrompidoFilho, CancelaEMorreAposORegistro) {
 
 TEST_F(CancelamentoNFCe, KilledAfterTheAuthorityRegisteredItTheNextAttemptRecordsAndReversesOnce) {
   const int n = VendaAutorizada();
-  const db::ConnectionParams p = banco->Params();
-  Db().Disconnect();
-  const bool morto = testsupport::FilhoMorreComSigkill("CancelamentoInterrompidoFilho.*",
-                                                       {{"MORVELA_CANC_DB", p.location},
-                                                        {"MORVELA_CANC_SENHA_DB", p.password},
-                                                        {"MORVELA_CANC_RAIZ", raiz.string()},
-                                                        {"MORVELA_CANC_TABELA", tabela.string()},
-                                                        {"MORVELA_CANC_PFX", ft::Pki().clientePfx},
-                                                        {"MORVELA_CANC_SENHA", ft::Pki().senha},
-                                                        {"MORVELA_CANC_CA", ft::Pki().caPem},
-                                                        {"MORVELA_CANC_PEDIDO", std::to_string(n)}});
-  Db().Connect(p);
+  const bool morto =
+      FilhoContraODuploMorreComSigkill(*banco, "MORVELA_CANC", raiz, tabela, "CancelamentoInterrompidoFilho.*",
+                                       {{"MORVELA_CANC_PEDIDO", std::to_string(n)}});
   ASSERT_TRUE(morto);
 
   // The authority holds the cancellation; the terminal does not.

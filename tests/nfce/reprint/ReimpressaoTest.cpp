@@ -16,7 +16,6 @@
 #include "nfce/reprint/RetransmissaoNFCe.h"
 #include "platform/ui/ScriptedDialogs.h"
 #include "tests/support/Ambiente.h"
-#include "tests/support/ProcessoFilho.h"
 
 namespace morvela::nfce::test {
 namespace {
@@ -391,15 +390,9 @@ TEST_F(Reimpressao, DetalhesDoPedidoLinhasPagamentosERotulos) {
 // ---- a stop in the middle of the contingency batch ------------------------------------------------------
 
 TEST(LoteOfflineInterrompidoFilho, TransmiteEMorre) {
-  if (!std::getenv("MORVELA_REIMP_DB")) GTEST_SKIP() << "the child of LoteOfflineInterrompido";
   db::Database banco;
-  db::ConnectionParams p;
-  p.location = Env("MORVELA_REIMP_DB");
-  p.password = Env("MORVELA_REIMP_SENHA_DB");
-  banco.Connect(p);
   fiscal::TPdkNFe pdk;
-  ConfiguraComponenteTeste(pdk, Env("MORVELA_REIMP_RAIZ"), Env("MORVELA_REIMP_TABELA"), Env("MORVELA_REIMP_PFX"),
-                           Env("MORVELA_REIMP_SENHA"), Env("MORVELA_REIMP_CA"));
+  if (!ConectaFilhoContraODuplo("MORVELA_REIMP", banco, pdk)) GTEST_SKIP() << "the child of LoteOfflineInterrompido";
   RelatorTeste relator;
   NumeracaoNFCe numeracao(banco, "TERMINAL-TESTE", relator);
   ConfiguracaoEmissao config;
@@ -421,18 +414,9 @@ TEST_P(LoteOfflineInterrompido, CadaNotaAutorizadaUmaVezSemNovoNumero) {
   std::vector<int> pedidos{VendaOffline(), VendaOffline(), VendaOffline()};
   std::vector<PedidoFiscal> antes;
   for (int p : pedidos) antes.push_back(LePedido(Db(), p));
-  const db::ConnectionParams p = banco->Params();
-  Db().Disconnect();
-  const bool morto = testsupport::FilhoMorreComSigkill("LoteOfflineInterrompidoFilho.*",
-                                                       {{"MORVELA_REIMP_DB", p.location},
-                                                        {"MORVELA_REIMP_SENHA_DB", p.password},
-                                                        {"MORVELA_REIMP_RAIZ", raiz.string()},
-                                                        {"MORVELA_REIMP_TABELA", tabela.string()},
-                                                        {"MORVELA_REIMP_PFX", ft::Pki().clientePfx},
-                                                        {"MORVELA_REIMP_SENHA", ft::Pki().senha},
-                                                        {"MORVELA_REIMP_CA", ft::Pki().caPem},
-                                                        {"MORVELA_REIMP_NOTA", std::to_string(GetParam())}});
-  Db().Connect(p);
+  const bool morto =
+      FilhoContraODuploMorreComSigkill(*banco, "MORVELA_REIMP", raiz, tabela, "LoteOfflineInterrompidoFilho.*",
+                                       {{"MORVELA_REIMP_NOTA", std::to_string(GetParam())}});
   ASSERT_TRUE(morto);
   EXPECT_EQ(servicos.Autorizadas(), GetParam());
 

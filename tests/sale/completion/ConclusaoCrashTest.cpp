@@ -6,7 +6,7 @@
 
 #include "platform/db/UnitOfWork.h"
 #include "sale/lifecycle/DiarioVenda.h"
-#include "tests/support/ProcessoFilho.h"
+#include "tests/support/BancoDoFilho.h"
 
 #include <gtest/gtest.h>
 
@@ -19,8 +19,7 @@ using namespace morvela::sale::completion::teste;
 
 namespace {
 
-constexpr const char* kConclusaoBanco = "MORVELA_CONCLUSAO_DB";
-constexpr const char* kConclusaoSenha = "MORVELA_CONCLUSAO_PASSWORD";
+constexpr testsupport::VariaveisBanco kConclusaoBanco{"MORVELA_CONCLUSAO_DB", "MORVELA_CONCLUSAO_PASSWORD"};
 constexpr const char* kConclusaoEtapa = "MORVELA_CONCLUSAO_ETAPA";
 
 class EmissaoFixa : public nfce::EmissaoNFCe {
@@ -87,20 +86,11 @@ PagamentoConcluido Pagamento() {
 
 // Runs only as the child of ConclusaoCrash: completes the open sale and dies at the step named.
 TEST(ConclusaoCrashChild, CompletesAndDiesAtTheStep) {
-  const char* local = std::getenv(kConclusaoBanco);
-  if (!local) GTEST_SKIP() << "the child of ConclusaoCrash";
   db::Database banco;
-  db::ConnectionParams p;
-  p.location = local;
-  p.password = std::getenv(kConclusaoSenha) ? std::getenv(kConclusaoSenha) : "";
-  banco.Connect(p);
+  if (!testsupport::ConectaAoBancoDoPai(banco, kConclusaoBanco)) GTEST_SKIP() << "the child of ConclusaoCrash";
   const std::string alvo = std::getenv(kConclusaoEtapa);
-  const auto abertas = sale::VendasInterrompidas(banco, 1);
-  ASSERT_EQ(abertas.size(), 1u);
-  VendaParaConcluir v;
-  v.numeroPedido = abertas[0].numero;
-  v.linhas = abertas[0].linhas;
-  v.codOperador = "1";
+  VendaParaConcluir v = AUnicaVendaAberta(banco);
+  ASSERT_NE(v.numeroPedido, 0);
   v.usaCashback = true;
   // The sale rang quote 30: it is invoiced with the sale, never without it.
   v.origemOrcamento = true;
@@ -142,13 +132,8 @@ class ConclusaoCrash : public ::testing::Test {
 
   // The child completes the sale and dies at `etapa`; true when it died by SIGKILL.
   bool CaiEm(EtapaConclusao etapa) {
-    const auto p = t_->Params();
-    db().Disconnect();  // the embedded file is the child's while it runs
-    const bool morto = testsupport::FilhoMorreComSigkill(
-        "ConclusaoCrashChild.*",
-        {{kConclusaoBanco, p.location}, {kConclusaoSenha, p.password}, {kConclusaoEtapa, NomeEtapa(etapa)}});
-    db().Connect(p);
-    return morto;
+    return testsupport::FilhoComOBancoMorreComSigkill(db(), t_->Params(), kConclusaoBanco, "ConclusaoCrashChild.*",
+                                                      {{kConclusaoEtapa, NomeEtapa(etapa)}});
   }
 
   std::unique_ptr<dbtest::TestDatabase> t_;

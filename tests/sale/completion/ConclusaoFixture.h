@@ -2,6 +2,8 @@
 // A terminal database with an open sale rung up (its order row and journaled lines), and the
 // helpers the completion tests read the rows back with.
 
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +17,22 @@
 namespace morvela::sale::completion::teste {
 
 inline Currency C(const char* t) { return Currency::ParseBR(t); }
+
+// The one sale left open (as a restart restores it: a crash test's child finds the sale its parent
+// rang), to be completed by operator 1. A failure is reported, and order 0 given, when there is not
+// exactly one.
+inline VendaParaConcluir AUnicaVendaAberta(db::Database& banco) {
+  const auto abertas = VendasInterrompidas(banco, 1);
+  VendaParaConcluir v;
+  if (abertas.size() != 1) {
+    ADD_FAILURE() << abertas.size() << " open sales, not one";
+    return v;
+  }
+  v.numeroPedido = abertas[0].numero;
+  v.linhas = abertas[0].linhas;
+  v.codOperador = "1";
+  return v;
+}
 
 inline items::LinhaItem Linha(int produto, const char* qtd, const char* preco, const char* desconto = "0") {
   items::LinhaItem l;

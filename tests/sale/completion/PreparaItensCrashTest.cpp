@@ -10,12 +10,10 @@
 
 #include <gtest/gtest.h>
 
-#include <spawn.h>
-#include <sys/wait.h>
 #include <csignal>
 #include <cstdlib>
 
-extern char** environ;
+#include "tests/support/BancoDoFilho.h"
 
 using namespace morvela;
 using namespace morvela::sale::completion;
@@ -23,8 +21,7 @@ using namespace morvela::sale::completion::teste;
 
 namespace {
 
-constexpr const char* kPreparaBanco = "MORVELA_PREPARA_DB";
-constexpr const char* kPreparaSenha = "MORVELA_PREPARA_PASSWORD";
+constexpr testsupport::VariaveisBanco kPreparaBanco{"MORVELA_PREPARA_DB", "MORVELA_PREPARA_PASSWORD"};
 constexpr const char* kPreparaPasso = "MORVELA_PREPARA_PASSO";
 
 enum class Estado { Antes, Reescrito };
@@ -61,20 +58,11 @@ sale::items::ResultadoPromocao Promove(db::Database& banco, std::int32_t numero)
 
 // Runs only as the child of PreparaItensCrash.
 TEST(PreparaItensCrashChild, PreparesAndDiesAtTheStep) {
-  const char* local = std::getenv(kPreparaBanco);
-  if (!local) GTEST_SKIP() << "the child of PreparaItensCrash";
   db::Database banco;
-  db::ConnectionParams p;
-  p.location = local;
-  p.password = std::getenv(kPreparaSenha) ? std::getenv(kPreparaSenha) : "";
-  banco.Connect(p);
+  if (!testsupport::ConectaAoBancoDoPai(banco, kPreparaBanco)) GTEST_SKIP() << "the child of PreparaItensCrash";
   const std::string alvo = std::getenv(kPreparaPasso);
-  const auto abertas = sale::VendasInterrompidas(banco, 1);
-  ASSERT_EQ(abertas.size(), 1u);
-  VendaParaConcluir v;
-  v.numeroPedido = abertas[0].numero;
-  v.linhas = abertas[0].linhas;
-  v.codOperador = "1";
+  VendaParaConcluir v = AUnicaVendaAberta(banco);
+  ASSERT_NE(v.numeroPedido, 0);
   GanchosConclusao g;
   g.AoIniciarEtapa = [&](EtapaConclusao e) {
     if (alvo == NomeEtapa(e)) raise(SIGKILL);
@@ -108,23 +96,8 @@ class PreparaItensCrash : public ::testing::Test {
   db::Database& db() { return t_->Db(); }
 
   bool CaiEm(const char* passo) {
-    const auto p = t_->Params();
-    db().Disconnect();
-    const std::string filtro = "--gtest_filter=PreparaItensCrashChild.*";
-    const std::string exe = "/proc/self/exe";
-    char* argv[] = {const_cast<char*>(exe.c_str()), const_cast<char*>(filtro.c_str()), nullptr};
-    setenv(kPreparaBanco, p.location.c_str(), 1);
-    setenv(kPreparaSenha, p.password.c_str(), 1);
-    setenv(kPreparaPasso, passo, 1);
-    pid_t pid = 0;
-    const int r = posix_spawn(&pid, exe.c_str(), nullptr, nullptr, argv, environ);
-    unsetenv(kPreparaBanco);
-    unsetenv(kPreparaSenha);
-    unsetenv(kPreparaPasso);
-    int status = 0;
-    if (r == 0) waitpid(pid, &status, 0);
-    db().Connect(p);
-    return r == 0 && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+    return testsupport::FilhoComOBancoMorreComSigkill(db(), t_->Params(), kPreparaBanco, "PreparaItensCrashChild.*",
+                                                      {{kPreparaPasso, passo}});
   }
 
   // ITENS of the order, one "SEQ:product:qty:price:total:promo" per row.

@@ -8,7 +8,7 @@
 #include "platform/ui/ScriptedDialogs.h"
 #include "platform/ui/Termination.h"
 #include "sale/TfrmPDV.h"
-#include "tests/support/ProcessoFilho.h"
+#include "tests/support/BancoDoFilho.h"
 
 #include <gtest/gtest.h>
 #include <QLineEdit>
@@ -24,8 +24,7 @@ using namespace morvela;
 
 namespace {
 
-constexpr const char* kRecuperacaoBanco = "MORVELA_CRASH_DB";
-constexpr const char* kRecuperacaoSenha = "MORVELA_CRASH_PASSWORD";
+constexpr testsupport::VariaveisBanco kRecuperacaoBanco{"MORVELA_CRASH_DB", "MORVELA_CRASH_PASSWORD"};
 constexpr const char* kRecuperacaoPronto = "MORVELA_CRASH_READY";
 constexpr const char* kRecuperacaoItens = "MORVELA_CRASH_ITEMS";
 constexpr const char* kRecuperacaoCliente = "MORVELA_CRASH_CUSTOMER";  // "document;code;salesperson" chosen in the sale
@@ -62,13 +61,8 @@ Tela leTela(const std::string& arquivo) {
 // Runs only as the child of CrashRecovery: rings the items, tells the parent what the screen
 // shows, and waits to be killed.
 TEST(CrashRecoveryChild, RingsItemsAndWaitsToBeKilled) {
-  const char* local = std::getenv(kRecuperacaoBanco);
-  if (!local) GTEST_SKIP() << "the child of CrashRecovery";
   db::Database banco;
-  db::ConnectionParams p;
-  p.location = local;
-  p.password = std::getenv(kRecuperacaoSenha) ? std::getenv(kRecuperacaoSenha) : "";
-  banco.Connect(p);
+  if (!testsupport::ConectaAoBancoDoPai(banco, kRecuperacaoBanco)) GTEST_SKIP() << "the child of CrashRecovery";
   ui::ScriptedDialogs script;
   ui::ScopedDialogs scope{script};
   sale::TfrmPDV form(banco);
@@ -87,7 +81,7 @@ TEST(CrashRecoveryChild, RingsItemsAndWaitsToBeKilled) {
     form.CPF_Cliente = QString::fromStdString(documento);
     form.cod_cliente = QString::fromStdString(codigo);
     form.Venda.Vendedor = vendedor;
-    form.GuardaClienteDaVenda();
+    form.GuardaEstadoDaVenda();
   }
   std::ofstream out(std::string(std::getenv(kRecuperacaoPronto)) + ".tmp");
   out << form.NumeroPedido << "\n" << form.Venda.TotalTexto() << "\n";
@@ -107,10 +101,8 @@ class CrashRecovery : public ::testing::Test {
     const auto p = base.params();
     base.db().Disconnect();  // the embedded file is the child's while it runs
     const std::string pronto = (dir.path() + "/pronto-" + QString::number(itens)).toStdString();
-    testsupport::Ambiente ambiente{{kRecuperacaoBanco, p.location},
-                                   {kRecuperacaoSenha, p.password},
-                                   {kRecuperacaoPronto, pronto},
-                                   {kRecuperacaoItens, std::to_string(itens)}};
+    testsupport::Ambiente ambiente = testsupport::AmbienteDoBanco(
+        kRecuperacaoBanco, p, {{kRecuperacaoPronto, pronto}, {kRecuperacaoItens, std::to_string(itens)}});
     if (!cliente.empty()) ambiente.emplace_back(kRecuperacaoCliente, cliente);
     const pid_t pid = testsupport::IniciaFilho("CrashRecoveryChild.*", ambiente);
     EXPECT_GT(pid, 0);

@@ -8,6 +8,9 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include "tests/support/ProcessoFilho.h"
 
 namespace fs = std::filesystem;
 using morvela::shell::DailyLog;
@@ -121,6 +124,40 @@ TEST(DailyLog, GeraLogWritesInTheBaseFolder) {
     EXPECT_THAT(ReadAll(e.path()), ::testing::HasSubstr(" : Inicio do sistema\r\n" + kDashes + "\r\n"));
   }
   EXPECT_EQ(files, 1);
+}
+
+// Every test process has a base folder of its own: a case that clears MORVELA_HOME leaves the next
+// case logging in that folder again, never beside the test program in the build folder. The child
+// runs the two cases below in order, in the folder the parent gives it.
+constexpr const char* kPastaDoFilho = "MORVELA_TESTE_PASTA_BASE";
+
+TEST(PastaBaseDoTesteFilho, UmCasoApagaMorvelaHome) {
+  if (!std::getenv(kPastaDoFilho)) GTEST_SKIP() << "the child of PastaBaseDoTeste";
+  ::unsetenv("MORVELA_HOME");
+}
+
+TEST(PastaBaseDoTesteFilho, OCasoSeguinteLogaNaPastaDoProcesso) {
+  if (!std::getenv(kPastaDoFilho)) GTEST_SKIP() << "the child of PastaBaseDoTeste";
+  ASSERT_NE(std::getenv("MORVELA_HOME"), nullptr);
+  EXPECT_EQ(fs::path(std::getenv("MORVELA_HOME")), fs::path(std::getenv(kPastaDoFilho)));
+  morvela::shell::GeraLog("depois do caso que apagou a pasta");
+}
+
+TEST(PastaBaseDoTeste, UmCasoQueApagaMorvelaHomeNaoLevaOLogParaOBuild) {
+  const char* propria = std::getenv("MORVELA_HOME");
+  ASSERT_NE(propria, nullptr) << "the test process runs in a base folder of its own";
+  EXPECT_NE(fs::path(propria), fs::read_symlink("/proc/self/exe").parent_path());
+
+  TempFolder tmp;
+  const pid_t filho = morvela::testsupport::IniciaFilho(
+      "PastaBaseDoTesteFilho.*", {{"MORVELA_HOME", tmp.path.string()}, {kPastaDoFilho, tmp.path.string()}});
+  ASSERT_GT(filho, 0);
+  int estado = 0;
+  ASSERT_EQ(::waitpid(filho, &estado, 0), filho);
+  ASSERT_TRUE(WIFEXITED(estado) && WEXITSTATUS(estado) == 0) << "child status " << estado;
+  std::string escrito;
+  for (const auto& e : fs::directory_iterator(tmp.path / "LOG ZELMOR")) escrito += ReadAll(e.path());
+  EXPECT_THAT(escrito, ::testing::HasSubstr(" : depois do caso que apagou a pasta\r\n"));
 }
 
 }  // namespace
