@@ -54,7 +54,15 @@ CREATE USER SYSDBA PASSWORD '$password' USING PLUGIN Srp;
 COMMIT;
 SQL
   if grep -qiE "error|failed" "$dir/isql.log"; then cat "$dir/isql.log" >&2; exit 1; fi
-  /usr/sbin/firebird > "$dir/server.log" 2>&1 &
+  # The server's threads share one core, the last this script may use: the engine releases memory often, and
+  # with its threads spread over several cores each release interrupts the others to flush their address
+  # caches (a fifth of the server's CPU time measured on 2 cores).
+  pin=()
+  if command -v taskset > /dev/null; then
+    last_cpu=$(taskset -pc $$ | sed 's/.*[-,: ]//')
+    pin=(taskset -c "$last_cpu")
+  fi
+  "${pin[@]}" /usr/sbin/firebird > "$dir/server.log" 2>&1 &
   pid=$!
   echo $pid > "$dir/server.pid"
   for _ in $(seq 1 100); do
