@@ -210,7 +210,7 @@ void LigaIdentificacaoCliente(sale::TfrmPDV& form, db::Database& banco,
       }
       if (digitada) Chama_Rotina_Entra_CPF(*f, banco);
     }
-    f->GuardaClienteDaVenda();
+    f->GuardaEstadoDaVenda();
     LogCliente("6496 - Saida CPF F3 - CPF: " + QC(nfce::MascaraCPF(f->CPF_Cliente.toStdString())) +
                "  - Pedido: " + pedido + " Hora: " + HoraCliente());
   };

@@ -38,11 +38,6 @@ std::int32_t CodigoEntrega(const std::string& t) {
   }
 }
 
-// The delivery recorded for the open order, until the sale is completed.
-struct EntregaDaVenda {
-  std::optional<EntregaRegistrada> registrada;
-};
-
 void AbreConsulta(db::Database& banco, const std::shared_ptr<sale::printouts::ImpressosDoFormulario>& impressos,
                   QWidget* dono) {
   customers::entrega::ConsultaTeleEntrega consulta(banco);
@@ -65,42 +60,94 @@ void AbreConsulta(db::Database& banco, const std::shared_ptr<sale::printouts::Im
   tela.showModal();
 }
 
-// The recorded delivery's customer, address, fee and cash onto the sale.
-void CopiaParaVenda(sale::TfrmPDV& f, const ModeloTeleEntrega& m) {
-  const customers::entrega::CamposTeleEntrega& c = m.Campos();
-  if (f.CPF_Cliente.trimmed().isEmpty()) {
-    // Only a valid document reaches the sale (and its NFC-e).
-    const customers::DocumentoAvaliado d = customers::AvaliaDocumento(m.CPF_CNPJ_cliente());
-    using A = customers::AvaliacaoDocumento;
-    if (d.avaliacao == A::CPF || d.avaliacao == A::CNPJ) {
-      f.CPF_Cliente = toQString(d.documento);
-      f.EdtCPF->setText(f.CPF_Cliente);
-    } else if (!m.CPF_CNPJ_cliente().empty()) {
-      shell::GeraLog("Tele Entrega - documento " + std::string(customers::TextoDaAvaliacao(d.avaliacao)) +
-                     ": a venda segue sem CPF/CNPJ");
-    }
-    f.LbNome->setText(toQString(c.Nome));
-    f.cod_cliente = m.codigo_cliente() != 0 ? QString::number(m.codigo_cliente()) : QString();
-    f.LbCod->setText(f.cod_cliente);
-  }
-  f.Nome_Cliente = toQString(c.Nome);
-  f.End_Cliente = toQString(c.Endereco);
-  f.Nro_cliente = toQString(c.Numero);
-  f.Compl_Cliente = toQString(c.Compl);
-  f.Bairro_Cliente = toQString(c.Bairro);
-  f.Munic_Cliente = toQString(c.Cidade);
-  // The state of the city chosen from the register; without one, the shop's own state.
+// The delivery the form recorded as the open sale keeps it; the state is the chosen city's, else
+// the shop's own.
+sale::EntregaDaVenda ParaVenda(const ModeloTeleEntrega& m) {
+  const EntregaRegistrada& r = *m.Registrada();
+  const customers::entrega::LinhaTeleEntrega& l = r.linha;
+  sale::EntregaDaVenda e;
+  e.idTele = l.ID_TELE;
+  e.data = l.PED_DATA;
+  e.hora = l.PED_HORA;
+  e.codCliente = l.CLI_CODIGO;
+  e.totalProdutos = l.PED_TOTAL;
+  e.taxa = l.VALOR_TELE;
+  e.troco = l.TROCO_TELE;
+  e.codMotoboy = l.COD_MOTOBOY;
+  e.codEspecie = l.COD_ESPECIE;
+  e.codOperador = l.OPER_CODIGO;
+  e.nome = l.NOME_CLIENTE;
+  e.telefone = l.TELEFONE;
+  e.celular = l.CELULAR;
+  e.endereco = l.END_TELE;
+  e.numero = l.NUMERO;
+  e.complemento = l.COMPL_TELE;
+  e.bairro = l.BAIRRO_TELE;
+  e.cidade = l.CIDADE;
+  e.pontoRef = l.PONTOREF;
+  e.observacao = l.OBSERVACAO;
+  e.regiao = l.REGIAO;
+  e.idRegiao = r.regiao;
   const auto cidade = m.CidadeAtual();
-  f.UF_Cliente = cidade && !m.Cidades()[*cidade].CID_ESTADO.empty() ? toQString(m.Cidades()[*cidade].CID_ESTADO)
-                                                                    : QStringLiteral("RS");
-  f.Cep_Cliente = toQString(m.CEP());
-  f.Fone_Cliente = toQString(c.Telefone);
-  f.Celular_Cliente = toQString(c.Celular);
-  f.Valor_Tele_Entrega = m.Total_tele();
-  f.Valor_a_ser_Recebido = m.ValorDinheiro().value_or(Currency());
+  e.uf = cidade && !m.Cidades()[*cidade].CID_ESTADO.empty() ? m.Cidades()[*cidade].CID_ESTADO : "RS";
+  e.documento = r.documento;
+  e.cep = r.cep;
+  e.dinheiro = r.dinheiro;
+  return e;
 }
 
-void Spd_tele_entregaClick(sale::TfrmPDV& form, db::Database& banco, EntregaDaVenda& estado,
+// The open sale's delivery as the delivery form and the completion take it.
+EntregaRegistrada DaVenda(const sale::EntregaDaVenda& e, std::int32_t numeroPedido) {
+  EntregaRegistrada r;
+  customers::entrega::LinhaTeleEntrega& l = r.linha;
+  l.ID_TELE = e.idTele;
+  l.PED_CODIGO = numeroPedido;
+  l.PED_DATA = e.data;
+  l.PED_HORA = e.hora;
+  l.CLI_CODIGO = e.codCliente;
+  l.PED_TOTAL = e.totalProdutos;
+  l.VALOR_TELE = e.taxa;
+  l.TROCO_TELE = e.troco;
+  l.COD_MOTOBOY = e.codMotoboy;
+  l.COD_ESPECIE = e.codEspecie;
+  l.OPER_CODIGO = e.codOperador;
+  l.NOME_CLIENTE = e.nome;
+  l.TELEFONE = e.telefone;
+  l.CELULAR = e.celular;
+  l.END_TELE = e.endereco;
+  l.NUMERO = e.numero;
+  l.COMPL_TELE = e.complemento;
+  l.BAIRRO_TELE = e.bairro;
+  l.CIDADE = e.cidade;
+  l.PONTOREF = e.pontoRef;
+  l.OBSERVACAO = e.observacao;
+  l.REGIAO = e.regiao;
+  r.regiao = e.idRegiao;
+  r.documento = e.documento;
+  r.cep = e.cep;
+  r.dinheiro = e.dinheiro;
+  return r;
+}
+
+// A sale without a CPF takes the delivery's document (a valid one only: it reaches the NFC-e),
+// its receiver's name and customer code.
+void CopiaClienteParaVenda(sale::TfrmPDV& f, const ModeloTeleEntrega& m) {
+  if (!f.CPF_Cliente.trimmed().isEmpty()) return;
+  const customers::DocumentoAvaliado d = customers::AvaliaDocumento(m.CPF_CNPJ_cliente());
+  using A = customers::AvaliacaoDocumento;
+  if (d.avaliacao == A::CPF || d.avaliacao == A::CNPJ) {
+    f.CPF_Cliente = toQString(d.documento);
+    f.EdtCPF->setText(f.CPF_Cliente);
+  } else if (!m.CPF_CNPJ_cliente().empty()) {
+    shell::GeraLog("Tele Entrega - documento " + std::string(customers::TextoDaAvaliacao(d.avaliacao)) +
+                   ": a venda segue sem CPF/CNPJ");
+  }
+  f.LbNome->setText(toQString(m.Registrada()->linha.NOME_CLIENTE));
+  f.cod_cliente = m.codigo_cliente() != 0 ? QString::number(m.codigo_cliente()) : QString();
+  f.LbCod->setText(f.cod_cliente);
+}
+
+void Spd_tele_entregaClick(sale::TfrmPDV& form, db::Database& banco,
                            const std::shared_ptr<sale::printouts::ImpressosDoFormulario>& impressos) {
   if (!form.Venda.Aberta() || form.QuantidadeItens() <= 0) {
     MostraEntrega("É necessário haver produtos lançados");
@@ -112,8 +159,7 @@ void Spd_tele_entregaClick(sale::TfrmPDV& form, db::Database& banco, EntregaDaVe
   venda.totalProdutos = form.Totvenda();
   venda.codCliente = CodigoEntrega(form.cod_cliente.trimmed().toStdString());
   venda.codOperador = CodigoEntrega(form.Venda.Operador.codOperador);
-  if (estado.registrada && estado.registrada->linha.PED_CODIGO == venda.numeroPedido)
-    venda.registrada = estado.registrada;
+  if (form.Venda.Entrega) venda.registrada = DaVenda(*form.Venda.Entrega, venda.numeroPedido);
 
   customers::entrega::InteracaoTeleEntrega interacao;
   interacao.Mensagem = [](const std::string& t) { ui::dialogs().message(toQString(t)); };
@@ -139,34 +185,26 @@ void Spd_tele_entregaClick(sale::TfrmPDV& form, db::Database& banco, EntregaDaVe
     MostraEntrega(std::string("Erro PDV 22303 - Tele Entrega - Falha na Tele Entrega do pedido! ") + e.what());
   }
   if (!modelo || !modelo->Registrada()) return;
-  // Nothing recorded leaves the sale as it was; a recorded delivery is the sale's.
-  estado.registrada = modelo->Registrada();
-  form.Tem_Tele_Entrega = true;
-  CopiaParaVenda(form, *modelo);
-  form.GuardaClienteDaVenda();  // the delivery's customer
-  shell::GeraLog("Tele Entrega nº " + std::to_string(estado.registrada->linha.ID_TELE) + " registrada no pedido " +
-                 std::to_string(estado.registrada->linha.PED_CODIGO));
+  // Nothing recorded leaves the sale as it was; a recorded delivery is the sale's, kept with it.
+  form.Venda.Entrega = ParaVenda(*modelo);
+  CopiaClienteParaVenda(form, *modelo);
+  form.AplicaEntrega();
+  form.GuardaEstadoDaVenda();
+  shell::GeraLog("Tele Entrega nº " + std::to_string(form.Venda.Entrega->idTele) + " registrada no pedido " +
+                 std::to_string(form.Venda.NumeroPedido()));
 }
 
 }  // namespace
 
 void LigaTeleEntrega(sale::TfrmPDV& form, db::Database& banco, sale::completion::ConclusaoDoFormulario& conclusao,
                      std::shared_ptr<sale::printouts::ImpressosDoFormulario> impressos) {
-  auto estado = std::make_shared<EntregaDaVenda>();
-  form.Ganchos.TeleEntrega = [&form, &banco, estado, impressos] {
-    Spd_tele_entregaClick(form, banco, *estado, impressos);
-  };
-  // Inside the completion's unit of work: the order's delivery row, once.
-  conclusao.Ganchos.GravaTeleEntrega = [&banco, estado](std::int32_t numeroPedido) {
-    if (!estado->registrada || estado->registrada->linha.PED_CODIGO != numeroPedido)
+  form.Ganchos.TeleEntrega = [&form, &banco, impressos] { Spd_tele_entregaClick(form, banco, impressos); };
+  // Inside the completion's unit of work: the order's delivery row, once (the open sale's record
+  // of it ends in the same commit).
+  conclusao.Ganchos.GravaTeleEntrega = [&form, &banco](std::int32_t numeroPedido) {
+    if (!form.Venda.Entrega || form.Venda.NumeroPedido() != numeroPedido)
       throw std::runtime_error("a Tele Entrega do pedido " + std::to_string(numeroPedido) + " não foi registrada.");
-    customers::entrega::InsereTeleEntrega(banco, estado->registrada->linha);
-  };
-  // Once the sale is completed its delivery is no longer the open sale's.
-  conclusao.AposConcluir = [estado, anterior = conclusao.AposConcluir](const sale::completion::VendaParaConcluir& v,
-                                                                       const sale::completion::PagamentoConcluido& p) {
-    if (estado->registrada && estado->registrada->linha.PED_CODIGO == v.numeroPedido) estado->registrada.reset();
-    if (anterior) anterior(v, p);
+    customers::entrega::InsereTeleEntrega(banco, DaVenda(*form.Venda.Entrega, numeroPedido).linha);
   };
 }
 

@@ -170,7 +170,7 @@ void CarregaPedido(sale::TfrmPDV& f, db::Database& banco) {
     for (const orc::Orcamento& m : marcados)
       if (!CarregaOrcamento(f, banco, m)) break;
   }
-  f.GuardaClienteDaVenda();  // the quotes' customer and salesperson
+  f.GuardaEstadoDaVenda();  // the quotes' customer and salesperson
   f.Renderiza();
   f.EdtCodigo->clear();
   if (!f.Configuracoes.configIni.CheckBoxUsaPainelTouch) f.EdtCodigo->setFocus();
@@ -189,13 +189,19 @@ void SpdAlteraVendClick(sale::TfrmPDV& f, db::Database& banco) {
     f.EdtNomeVen->setText(ui::toQString(modelo.NomeVendedor));
     f.EdtCodVen->setText(ui::toQString(modelo.CodigoVendedor));
     f.Venda.Vendedor = modelo.CodigoVendedor;
-    f.GuardaClienteDaVenda();
   }
   if (!modelo.NomePromotor.empty()) {
     f.Edt_Promotor->setText(ui::toQString(modelo.NomePromotor));
     f.Edt_CodPromotor->setText(ui::toQString(modelo.CodigoPromotor));
     f.Venda.Promotor = modelo.CodigoPromotor;
   }
+  if (!modelo.NomeVendedor.empty() || !modelo.NomePromotor.empty()) f.GuardaEstadoDaVenda();
+}
+
+// The name of the VENDEDOR row with that code, into `nome` (left as it is when there is none).
+void NomeDoVendedor(db::Database& banco, const std::string& codigo, QLineEdit* nome) {
+  sale::vendedor::LocalizarVendedor modelo(banco);
+  if (const auto linha = modelo.Pesquisa(codigo)) nome->setText(ui::toQString(modelo.Lista()[*linha].VENDEDOR));
 }
 
 }  // namespace
@@ -204,16 +210,22 @@ void LigaOrcamentos(sale::TfrmPDV& form, db::Database& banco) {
   form.Ganchos.Orcamentos = [&form, &banco] { CarregaPedido(form, banco); };
   form.Ganchos.OrcamentosRecuperados = [&form, &banco] { RecuperaOrcamentos(form, banco); };
   form.Ganchos.Vendedor = [&form, &banco] { SpdAlteraVendClick(form, banco); };
-  // A restored sale's salesperson: the name, read again by the code.
+  // A restored sale's salesperson and promoter: the names, read again by the codes.
   form.Ganchos.ClienteRecuperado = [&form, &banco, anterior = form.Ganchos.ClienteRecuperado] {
     if (anterior) anterior();
-    if (form.Venda.Vendedor.empty()) return;
-    try {
-      sale::vendedor::LocalizarVendedor modelo(banco);
-      if (const auto linha = modelo.Pesquisa(form.Venda.Vendedor))
-        form.EdtNomeVen->setText(ui::toQString(modelo.Lista()[*linha].VENDEDOR));
-    } catch (const std::exception& e) {
-      Falha("Erro PDV 23102 - Localizar Vendedor - Falha ao ler o vendedor da venda recuperada! ", e);
+    if (!form.Venda.Vendedor.empty()) {
+      try {
+        NomeDoVendedor(banco, form.Venda.Vendedor, form.EdtNomeVen);
+      } catch (const std::exception& e) {
+        Falha("Erro PDV 23102 - Localizar Vendedor - Falha ao ler o vendedor da venda recuperada! ", e);
+      }
+    }
+    if (!form.Venda.Promotor.empty()) {
+      try {
+        NomeDoVendedor(banco, form.Venda.Promotor, form.Edt_Promotor);
+      } catch (const std::exception& e) {
+        Falha("Erro PDV 23103 - Localizar Vendedor - Falha ao ler o promotor da venda recuperada! ", e);
+      }
     }
   };
 }

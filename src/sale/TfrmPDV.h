@@ -66,8 +66,8 @@ struct GanchosVenda {
   std::function<void()> Orcamentos;         // [F12]
   // Start-up: a restored sale carries quotes (Cds_Numero_orcamentos): their customer and salesperson.
   std::function<void()> OrcamentosRecuperados;
-  // Start-up: a restored sale's customer code (cod_cliente) and salesperson (Venda.Vendedor) are back
-  // on the form: the rest of the customer and the salesperson's name, read again.
+  // Start-up: a restored sale's customer code (cod_cliente), salesperson (Venda.Vendedor) and promoter
+  // (Venda.Promotor) are back on the form: the rest of the customer and the names, read again.
   std::function<void()> ClienteRecuperado;
   std::function<void()> Gaveta;                 // [END]: the cash drawer (printing)
   std::function<void()> ReciboPedido;           // the order receipt of a sale finished with [F10] (printing)
@@ -269,9 +269,13 @@ class TfrmPDV : public ui::Form, public shell::FormularioPrincipal {
   // The sale a crash interrupted: restored on screen or, when the operator declines, cancelled.
   // True when a sale is open afterwards.
   bool RecuperaVendaInterrompida();
-  // Keeps the open sale's customer (CPF_Cliente, cod_cliente) and salesperson (Venda.Vendedor) with
-  // it, so a sale restored after a crash keeps them; called whenever they change.
-  void GuardaClienteDaVenda();
+  // Keeps the open sale's customer (CPF_Cliente, cod_cliente), salesperson (Venda.Vendedor), promoter
+  // (Venda.Promotor) and recorded delivery (Venda.Entrega) with it, all in one write, so a sale
+  // restored after a crash keeps them; called whenever one of them changes.
+  void GuardaEstadoDaVenda();
+  // The recorded delivery (Venda.Entrega) onto the sale: the receiver and address as the sale's
+  // customer data, the fee (Valor_Tele_Entrega), the cash to collect and Tem_Tele_Entrega.
+  void AplicaEntrega();
   // The certificate notice TFrm_Certificado_Digital, shown modally.
   void MostraAvisoCertificado(const QString& texto);
   // The running back-office program, when the "Retaguarda" button started one.
@@ -359,8 +363,10 @@ class TfrmPDV : public ui::Form, public shell::FormularioPrincipal {
   void EncerraEReabre();
   // A restored sale's quotes back on the form, so its completion invoices them.
   void restauraOrcamentos(const std::vector<OrcamentoDaVenda>& orcamentos);
-  // A restored sale's customer and salesperson back on the form.
+  // A restored sale's customer, salesperson and promoter back on the form.
   void restauraCliente(const ClienteDaVenda& cliente);
+  // A restored sale's delivery (Venda.Entrega) back on the form, after its customer.
+  void restauraEntrega();
   // Leaves no open order behind when the program ends; false when the operator may not cancel it.
   bool EncerraPedidoNaSaida(bool exigePermissao);
   void ligaBotoes();

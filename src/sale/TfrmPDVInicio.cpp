@@ -493,6 +493,7 @@ bool TfrmPDV::RecuperaVendaInterrompida() {
           iniciaEntradaItens(true);  // the scale and settings of the sale; the lines stay
           restauraOrcamentos(v.orcamentos);
           restauraCliente(v.cliente);
+          restauraEntrega();
           edt_produto->setText("CAIXA LIVRE");
           Mensagem = QString::fromUtf8("Venda interrompida recuperada - Pedido: %1 Itens: %2 Total R$: %3")
                          .arg(v.numero)
@@ -543,17 +544,44 @@ void TfrmPDV::restauraOrcamentos(const std::vector<OrcamentoDaVenda>& orcamentos
 
 void TfrmPDV::restauraCliente(const ClienteDaVenda& c) {
   // Nothing kept: the quotes' customer and salesperson, if any, stand.
-  if (c.documento.empty() && c.codCliente == 0 && c.codVendedor == 0) return;
+  if (c.documento.empty() && c.codCliente == 0 && c.codVendedor == 0 && c.codPromotor == 0) return;
   CPF_Cliente = ui::toQString(c.documento);
   EdtCPF->setText(CPF_Cliente);
   cod_cliente = c.codCliente != 0 ? QString::number(c.codCliente) : QString();
   LbCod->setText(cod_cliente);
   Venda.Vendedor = c.codVendedor != 0 ? std::to_string(c.codVendedor) : std::string();
   EdtCodVen->setText(ui::toQString(Venda.Vendedor));
+  Venda.Promotor = c.codPromotor != 0 ? std::to_string(c.codPromotor) : std::string();
+  Edt_CodPromotor->setText(ui::toQString(Venda.Promotor));
   if (Ganchos.ClienteRecuperado) executa([this] { Ganchos.ClienteRecuperado(); });
 }
 
-void TfrmPDV::GuardaClienteDaVenda() {
+void TfrmPDV::restauraEntrega() {
+  if (!Venda.Entrega) return;
+  // The receiver and address of the delivery win over the register's customer read again.
+  AplicaEntrega();
+  if (LbNome->text().trimmed().isEmpty()) LbNome->setText(Nome_Cliente);
+}
+
+void TfrmPDV::AplicaEntrega() {
+  if (!Venda.Entrega) return;
+  const EntregaDaVenda& e = *Venda.Entrega;
+  Nome_Cliente = ui::toQString(e.nome);
+  End_Cliente = ui::toQString(e.endereco);
+  Nro_cliente = ui::toQString(e.numero);
+  Compl_Cliente = ui::toQString(e.complemento);
+  Bairro_Cliente = ui::toQString(e.bairro);
+  Munic_Cliente = ui::toQString(e.cidade);
+  UF_Cliente = ui::toQString(e.uf);
+  Cep_Cliente = ui::toQString(e.cep);
+  Fone_Cliente = ui::toQString(e.telefone);
+  Celular_Cliente = ui::toQString(e.celular);
+  Valor_Tele_Entrega = e.taxa;
+  Valor_a_ser_Recebido = e.dinheiro.value_or(Currency());
+  Tem_Tele_Entrega = true;
+}
+
+void TfrmPDV::GuardaEstadoDaVenda() {
   if (!Venda.Aberta()) return;
   const auto codigo = [](const std::string& t) {
     std::int32_t n = 0;
@@ -564,11 +592,14 @@ void TfrmPDV::GuardaClienteDaVenda() {
   c.documento = CPF_Cliente.trimmed().toStdString();
   c.codCliente = codigo(cod_cliente.trimmed().toStdString());
   c.codVendedor = codigo(Venda.Vendedor);
+  c.codPromotor = codigo(Venda.Promotor);
   try {
-    GravaClienteDaVenda(banco_, Venda.NumeroPedido(), c);
+    GravaEstadoDaVenda(banco_, Venda.NumeroPedido(), c, Venda.Entrega);
   } catch (const db::DatabaseError& e) {
     if (e.IsConnectionLost()) throw;
-    falha(QString::fromUtf8("Erro PDV 23100 - Venda - Falha ao guardar o cliente e o vendedor da venda: "), e);
+    falha(QString::fromUtf8("Erro PDV 23100 - Venda - Falha ao guardar o cliente, o vendedor, o promotor e a Tele "
+                            "Entrega da venda: "),
+          e);
   }
 }
 

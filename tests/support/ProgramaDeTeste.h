@@ -11,16 +11,18 @@
 #include "shell/startup/Programa.h"
 
 #include <QTemporaryDir>
+#include <filesystem>
 #include <functional>
 #include <memory>
 
 namespace morvela::testsupport {
 
-inline int RodaProgramaDeTeste(shelltest::TempHome& home, QTemporaryDir& locks,
+// The program on the home folder `base` (Config.ini, PDV.ini), its single-instance lock in `instancia`.
+inline int RodaProgramaDeTeste(const std::filesystem::path& base, const QString& instancia,
                                std::function<void(sale::TfrmPDV&, db::Database&)> liga) {
   shell::OpcoesPrograma o;
-  o.pastaBase = home.path();
-  o.pastaInstancia = locks.path();
+  o.pastaBase = base;
+  o.pastaInstancia = instancia;
   o.migracao = [](db::Database& d) { schema::UpgradeTerminalDatabase(d); };
   o.criaFormularioVenda = [liga = std::move(liga)] {
     auto& banco = shell::DataModule2->IBDatabase1;
@@ -29,6 +31,11 @@ inline int RodaProgramaDeTeste(shelltest::TempHome& home, QTemporaryDir& locks,
     return form;
   };
   return shell::ExecutaPrograma(o);
+}
+
+inline int RodaProgramaDeTeste(shelltest::TempHome& home, QTemporaryDir& locks,
+                               std::function<void(sale::TfrmPDV&, db::Database&)> liga) {
+  return RodaProgramaDeTeste(home.path(), locks.path(), std::move(liga));
 }
 
 }  // namespace morvela::testsupport

@@ -238,23 +238,137 @@ void GravaOrcamentoDaVenda(db::Database& banco, int numero, const OrcamentoDaVen
   });
 }
 
-void GravaClienteDaVenda(db::Database& banco, int numero, const ClienteDaVenda& c) {
+namespace {
+
+// The delivery's columns of VENDA_ABERTA, in the order of entregaNosParametros.
+constexpr const char* kColunasEntrega[] = {
+    "ID_TELE",       "TELE_DATA",        "TELE_HORA",        "TELE_CLI_CODIGO",  "TELE_PED_TOTAL",    "VALOR_TELE",
+    "TROCO_TELE",    "TELE_COD_MOTOBOY", "TELE_COD_ESPECIE", "TELE_OPER_CODIGO", "TELE_OBSERVACAO",   "END_TELE",
+    "BAIRRO_TELE",   "NUMERO_TELE",      "COMPL_TELE",       "PONTOREF_TELE",    "NOME_CLIENTE_TELE", "CELULAR_TELE",
+    "TELEFONE_TELE", "CIDADE_TELE",      "UF_TELE",          "REGIAO_TELE",      "ID_REGIAO_TELE",    "DOCUMENTO_TELE",
+    "CEP_TELE",      "DINHEIRO_TELE"};
+
+void nuloSeZero(db::Param& p, std::int32_t v) {
+  if (v != 0)
+    p.AsInteger(v);
+  else
+    p.Clear();
+}
+
+void nuloSeVazio(db::Param& p, const std::string& v) {
+  if (v.empty())
+    p.Clear();
+  else
+    p.AsString(v);
+}
+
+// Every delivery column of the statement `q` (named as the columns), null when there is no delivery.
+void entregaNosParametros(db::Query& q, const std::optional<EntregaDaVenda>& entrega) {
+  if (!entrega) {
+    for (const char* c : kColunasEntrega) q.ParamByName(c).Clear();
+    return;
+  }
+  const EntregaDaVenda& e = *entrega;
+  q.ParamByName("ID_TELE").AsInteger(e.idTele);
+  q.ParamByName("TELE_DATA").AsDate(e.data);
+  q.ParamByName("TELE_HORA").AsTime(e.hora);
+  nuloSeZero(q.ParamByName("TELE_CLI_CODIGO"), e.codCliente);
+  q.ParamByName("TELE_PED_TOTAL").AsCurrency(e.totalProdutos);
+  q.ParamByName("VALOR_TELE").AsCurrency(e.taxa);
+  q.ParamByName("TROCO_TELE").AsCurrency(e.troco);
+  q.ParamByName("TELE_COD_MOTOBOY").AsInteger(e.codMotoboy);
+  q.ParamByName("TELE_COD_ESPECIE").AsInteger(e.codEspecie);
+  q.ParamByName("TELE_OPER_CODIGO").AsInteger(e.codOperador);
+  q.ParamByName("TELE_OBSERVACAO").AsString(e.observacao);
+  q.ParamByName("END_TELE").AsString(e.endereco);
+  q.ParamByName("BAIRRO_TELE").AsString(e.bairro);
+  q.ParamByName("NUMERO_TELE").AsString(e.numero);
+  q.ParamByName("COMPL_TELE").AsString(e.complemento);
+  q.ParamByName("PONTOREF_TELE").AsString(e.pontoRef);
+  q.ParamByName("NOME_CLIENTE_TELE").AsString(e.nome);
+  q.ParamByName("CELULAR_TELE").AsString(e.celular);
+  q.ParamByName("TELEFONE_TELE").AsString(e.telefone);
+  q.ParamByName("CIDADE_TELE").AsString(e.cidade);
+  q.ParamByName("UF_TELE").AsString(e.uf);
+  q.ParamByName("REGIAO_TELE").AsString(e.regiao);
+  if (e.idRegiao)
+    q.ParamByName("ID_REGIAO_TELE").AsInteger(*e.idRegiao);
+  else
+    q.ParamByName("ID_REGIAO_TELE").Clear();
+  q.ParamByName("DOCUMENTO_TELE").AsString(e.documento);
+  q.ParamByName("CEP_TELE").AsString(e.cep);
+  if (e.dinheiro)
+    q.ParamByName("DINHEIRO_TELE").AsCurrency(*e.dinheiro);
+  else
+    q.ParamByName("DINHEIRO_TELE").Clear();
+}
+
+std::int32_t inteiro(const db::Query& q, const char* nome) {
+  const auto f = q.FieldByName(nome);
+  return f.IsNull() ? 0 : f.AsInteger();
+}
+
+// The delivery of the current row of a VENDA_ABERTA select naming every delivery column.
+std::optional<EntregaDaVenda> leEntrega(const db::Query& q) {
+  if (q.FieldByName("ID_TELE").IsNull()) return std::nullopt;
+  EntregaDaVenda e;
+  e.idTele = q.FieldByName("ID_TELE").AsInteger();
+  if (!q.FieldByName("TELE_DATA").IsNull()) e.data = q.FieldByName("TELE_DATA").AsDate();
+  if (!q.FieldByName("TELE_HORA").IsNull()) e.hora = q.FieldByName("TELE_HORA").AsTime();
+  e.codCliente = inteiro(q, "TELE_CLI_CODIGO");
+  e.totalProdutos = valor(q, "TELE_PED_TOTAL");
+  e.taxa = valor(q, "VALOR_TELE");
+  e.troco = valor(q, "TROCO_TELE");
+  e.codMotoboy = inteiro(q, "TELE_COD_MOTOBOY");
+  e.codEspecie = inteiro(q, "TELE_COD_ESPECIE");
+  e.codOperador = inteiro(q, "TELE_OPER_CODIGO");
+  e.observacao = texto(q, "TELE_OBSERVACAO");
+  e.endereco = texto(q, "END_TELE");
+  e.bairro = texto(q, "BAIRRO_TELE");
+  e.numero = texto(q, "NUMERO_TELE");
+  e.complemento = texto(q, "COMPL_TELE");
+  e.pontoRef = texto(q, "PONTOREF_TELE");
+  e.nome = texto(q, "NOME_CLIENTE_TELE");
+  e.celular = texto(q, "CELULAR_TELE");
+  e.telefone = texto(q, "TELEFONE_TELE");
+  e.cidade = texto(q, "CIDADE_TELE");
+  e.uf = texto(q, "UF_TELE");
+  e.regiao = texto(q, "REGIAO_TELE");
+  if (!q.FieldByName("ID_REGIAO_TELE").IsNull()) e.idRegiao = q.FieldByName("ID_REGIAO_TELE").AsInteger();
+  e.documento = texto(q, "DOCUMENTO_TELE");
+  e.cep = texto(q, "CEP_TELE");
+  if (!q.FieldByName("DINHEIRO_TELE").IsNull()) e.dinheiro = q.FieldByName("DINHEIRO_TELE").AsCurrency();
+  return e;
+}
+
+// "v.ID_TELE, v.TELE_DATA, ..." for a select; "ID_TELE = :ID_TELE, ..." for an update.
+std::string colunasEntrega(const std::string& prefixo) {
+  std::string t;
+  for (const char* c : kColunasEntrega) t += (t.empty() ? "" : ", ") + prefixo + c;
+  return t;
+}
+
+std::string atribuicoesEntrega() {
+  std::string t;
+  for (const char* c : kColunasEntrega) t += (t.empty() ? "" : ", ") + std::string(c) + " = :" + c;
+  return t;
+}
+
+}  // namespace
+
+void GravaEstadoDaVenda(db::Database& banco, int numero, const ClienteDaVenda& c,
+                        const std::optional<EntregaDaVenda>& entrega) {
   db::RunInUnitOfWork(banco, [&] {
     db::Query q(banco);
-    q.SQL.Add("update VENDA_ABERTA set DOCUMENTO_CLIENTE = :D, COD_CLIENTE = :C, COD_VENDEDOR = :V");
+    q.SQL.Add("update VENDA_ABERTA set DOCUMENTO_CLIENTE = :D, COD_CLIENTE = :C, COD_VENDEDOR = :V,");
+    q.SQL.Add("  COD_PROMOTOR = :PROMOTOR,");
+    q.SQL.Add("  " + atribuicoesEntrega());
     q.SQL.Add("where NUMERO = :N");
-    if (c.documento.empty())
-      q.ParamByName("D").Clear();
-    else
-      q.ParamByName("D").AsString(c.documento);
-    if (c.codCliente != 0)
-      q.ParamByName("C").AsInteger(c.codCliente);
-    else
-      q.ParamByName("C").Clear();
-    if (c.codVendedor != 0)
-      q.ParamByName("V").AsInteger(c.codVendedor);
-    else
-      q.ParamByName("V").Clear();
+    nuloSeVazio(q.ParamByName("D"), c.documento);
+    nuloSeZero(q.ParamByName("C"), c.codCliente);
+    nuloSeZero(q.ParamByName("V"), c.codVendedor);
+    nuloSeZero(q.ParamByName("PROMOTOR"), c.codPromotor);
+    entregaNosParametros(q, entrega);
     q.ParamByName("N").AsInteger(numero);
     q.ExecSQL();
   });
@@ -263,7 +377,8 @@ void GravaClienteDaVenda(db::Database& banco, int numero, const ClienteDaVenda& 
 std::vector<VendaInterrompida> VendasInterrompidas(db::Database& banco, int pdv) {
   std::vector<VendaInterrompida> vendas;
   db::Query q(banco);
-  q.SQL.Add("select v.NUMERO, v.USUARIO, v.DOCUMENTO_CLIENTE, v.COD_CLIENTE, v.COD_VENDEDOR,");
+  q.SQL.Add("select v.NUMERO, v.USUARIO, v.DOCUMENTO_CLIENTE, v.COD_CLIENTE, v.COD_VENDEDOR, v.COD_PROMOTOR,");
+  q.SQL.Add("  " + colunasEntrega("v.") + ",");
   q.SQL.Add("  p.NUMERO as PEDIDO, p.STATUS, p.NRONOTA, p.CHAVEACESSO");
   q.SQL.Add("from VENDA_ABERTA v left join PEDIDOS p on p.NUMERO = v.NUMERO");
   q.SQL.Add("where v.PDV = :P order by v.NUMERO");
@@ -277,8 +392,10 @@ std::vector<VendaInterrompida> VendasInterrompidas(db::Database& banco, int pdv)
     v.status = texto(q, "STATUS");
     v.temNota = !q.FieldByName("NRONOTA").IsNull() || !texto(q, "CHAVEACESSO").empty();
     v.cliente.documento = texto(q, "DOCUMENTO_CLIENTE");
-    v.cliente.codCliente = q.FieldByName("COD_CLIENTE").IsNull() ? 0 : q.FieldByName("COD_CLIENTE").AsInteger();
-    v.cliente.codVendedor = q.FieldByName("COD_VENDEDOR").IsNull() ? 0 : q.FieldByName("COD_VENDEDOR").AsInteger();
+    v.cliente.codCliente = inteiro(q, "COD_CLIENTE");
+    v.cliente.codVendedor = inteiro(q, "COD_VENDEDOR");
+    v.cliente.codPromotor = inteiro(q, "COD_PROMOTOR");
+    v.entrega = leEntrega(q);
     vendas.push_back(std::move(v));
   }
   q.Close();

@@ -57,16 +57,42 @@ struct OrcamentoDaVenda {
 // lines are rung; a restored sale then still invoices it. Raises db::DatabaseError.
 void GravaOrcamentoDaVenda(db::Database& banco, int numero, const OrcamentoDaVenda& orcamento);
 
-// Who the open sale is for: the customer's document and register code, and the salesperson.
+// Who the open sale is for: the customer's document and register code, the salesperson and the
+// promoter.
 struct ClienteDaVenda {
   std::string documento;         // CPF_Cliente as the form holds it ("" when none)
   std::int32_t codCliente = 0;   // CLIENTES.CODIGO (0: none)
   std::int32_t codVendedor = 0;  // the salesperson's code (0: none)
+  std::int32_t codPromotor = 0;  // the promoter's code (Edt_CodPromotor; 0: none)
 };
 
-// Keeps `cliente` with the open sale `numero`, committed on its own; a restored sale gets it back.
-// Raises db::DatabaseError.
-void GravaClienteDaVenda(db::Database& banco, int numero, const ClienteDaVenda& cliente);
+// The delivery recorded for the open sale: the TELE_ENTREGA row its completion writes (the number
+// drawn when it was recorded) and what the sale takes from it (the receiver, the address, the fee
+// and the cash to collect).
+struct EntregaDaVenda {
+  std::int32_t idTele = 0;  // ID_TELE
+  db::Date data{};          // PED_DATA, PED_HORA: when it was recorded
+  db::Time hora{};
+  std::int32_t codCliente = 0;  // CLI_CODIGO (0: none)
+  Currency totalProdutos;       // PED_TOTAL
+  Currency taxa;                // VALOR_TELE: the sale's delivery fee (Valor_Tele_Entrega)
+  Currency troco;               // TROCO_TELE
+  std::int32_t codMotoboy = 0, codEspecie = 0, codOperador = 0;
+  std::string nome, telefone, celular, endereco, numero, complemento, bairro, cidade, pontoRef, observacao;
+  std::string regiao;                    // the region's name (REGIAO)
+  std::optional<std::int32_t> idRegiao;  // REGIOES.ID_REGIAO
+  std::string uf;                        // the state the sale takes (UF_Cliente)
+  std::string documento, cep;            // CPF_CNPJ_cliente and CEP of the delivery form
+  std::optional<Currency> dinheiro;      // the cash the customer hands over (Valor_a_ser_Recebido)
+
+  bool operator==(const EntregaDaVenda&) const = default;
+};
+
+// Keeps what the open sale `numero` holds beside its lines (who it is for and its recorded delivery,
+// none when `entrega` is empty) with its mark, in one statement committed on its own; a restored sale
+// gets it back. Raises db::DatabaseError.
+void GravaEstadoDaVenda(db::Database& banco, int numero, const ClienteDaVenda& cliente,
+                        const std::optional<EntregaDaVenda>& entrega);
 
 // A sale a crash left open on this terminal.
 struct VendaInterrompida {
@@ -77,6 +103,7 @@ struct VendaInterrompida {
   bool temNota = false;       // NRONOTA or CHAVEACESSO filled: it went on to emission
   std::vector<items::LinhaItem> linhas;
   ClienteDaVenda cliente;
+  std::optional<EntregaDaVenda> entrega;
   std::vector<OrcamentoDaVenda>
       orcamentos;  // the quotes it carries, in the order they were rung (the last one is the order's NUM_ORC)
 };

@@ -25,6 +25,7 @@ int VendaAberta::Abre(db::DateTime agora) {
   const int numero = AbrePedido(banco_, p);
   // Stored: now the sale is open.
   numero_ = numero;
+  Entrega.reset();
   Move(MovimentoCaixa::IniciaVenda);
   return numero;
 }
@@ -56,6 +57,7 @@ void VendaAberta::Conclui() {
 
 void VendaAberta::Encerra() {
   numero_ = 0;
+  Entrega.reset();
   if (Aberta())
     Move(MovimentoCaixa::EncerraVenda);
   else
@@ -64,6 +66,7 @@ void VendaAberta::Encerra() {
 
 void VendaAberta::FechaCaixa() {
   numero_ = 0;
+  Entrega.reset();
   Move(MovimentoCaixa::FechaCaixa);
 }
 
@@ -75,6 +78,7 @@ void VendaAberta::Recupera(const VendaInterrompida& venda) {
   Itens.Restaura(venda.linhas);
   Itens.Diario = diario;
   numero_ = venda.numero;
+  Entrega = venda.entrega;
   Move(MovimentoCaixa::RecuperaVenda);
 }
 

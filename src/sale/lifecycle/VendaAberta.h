@@ -18,6 +18,7 @@
 #include "sale/lifecycle/PedidosVenda.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace morvela::sale {
@@ -44,6 +45,9 @@ class VendaAberta {
   TerminalVenda Terminal;
   std::string Vendedor;  // the salesperson code of the next order (EdtCodVen)
   std::string Promotor;  // the promoter code of the open sale (Edt_CodPromotor; PEDIDOS.COD_PROMOTOR)
+  // The delivery recorded for the open sale (its TELE_ENTREGA row goes in with the completion);
+  // it leaves with the sale.
+  std::optional<EntregaDaVenda> Entrega;
   items::ListaItens Itens;
 
   // Called after every change of the state, the order or the lines (the form redraws).
@@ -76,7 +80,7 @@ class VendaAberta {
   void Encerra();
   // [F9]: the register closes.
   void FechaCaixa();
-  // Start-up: an interrupted sale is back with its lines and total.
+  // Start-up: an interrupted sale is back with its lines, total and delivery.
   void Recupera(const VendaInterrompida& venda);
 
  private:

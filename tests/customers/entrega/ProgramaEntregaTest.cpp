@@ -2,13 +2,17 @@
 // "Tele-Entrega" with the demo customer found through "Cliente F3" (her region sets the fee), a
 // payment kind and the cash she will hand over, "Gravar"; [F4] in cash: the order carries the
 // fee, its one TELE_ENTREGA row is stored, and both copies of the delivery note are printed.
-// A sale whose delivery was recorded and which is then cancelled leaves no delivery.
+// A sale whose delivery was recorded and which is then cancelled leaves no delivery. A program
+// killed with SIGKILL after the delivery and the promoter were recorded restores the sale with both
+// at the next start, and it completes with one delivery and the fee counted once.
 #include "ShellTestDatabase.h"
 #include "tests/platform/ui/QtTestApplication.h"
 #include "tests/support/LinhasConsulta.h"
 #include "tests/support/ProgramaDeTeste.h"
 
+#include "app/LigacaoCliente.h"
 #include "app/LigacaoEntrega.h"
+#include "app/LigacaoOrcamentos.h"
 #include "customers/entrega/TFRM_TELE_ENTREGA.h"
 #include "customers/pesquisa/TFRM_PESQUISA_CLIENTE.h"
 #include "db/TerminalSchema.h"
@@ -20,7 +24,9 @@
 #include "sale/TfrmPDV.h"
 #include "sale/completion/ligacao/LigacaoConclusao.h"
 #include "sale/printouts/ligacao/LigacaoImpressos.h"
+#include "sale/vendedor/TfrmLocalizarVendedor.h"
 #include "shell/startup/Programa.h"
+#include "tests/support/ProcessoFilho.h"
 #include "tests/support/RoteiroVenda.h"
 
 #include <gtest/gtest.h>
@@ -30,6 +36,10 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
+
+#include <csignal>
+#include <fstream>
 
 // This file's cases and helpers, apart from those of the other files compiled in its batch.
 namespace programa_entrega_test {
@@ -56,34 +66,43 @@ QString CodigoDeBarras(db::Database& banco, int codigo) {
   return QString::fromStdString(q.FieldByName("CODBARRAS").AsString());
 }
 
-// The program with the completion, the printouts of the sale's tail and the delivery wired as
-// the running program wires them.
+// The program with the completion, the printouts of the sale's tail, the delivery, the customer
+// identification and the salesperson wired as the running program wires them.
+void LigaEntrega(sale::TfrmPDV& form, db::Database& banco) {
+  auto impressos = sale::printouts::LigaImpressos(form, banco);
+  auto conclusao = sale::completion::LigaConclusao(form, banco);
+  app::LigaOrcamentos(form, banco);
+  app::LigaIdentificacaoCliente(form, banco, *conclusao);
+  app::LigaTeleEntrega(form, banco, *conclusao, impressos);
+  conclusao->AposConcluir = [impressos, anterior = conclusao->AposConcluir](
+                                const sale::completion::VendaParaConcluir& v,
+                                const sale::completion::PagamentoConcluido& p) {
+    if (anterior) anterior(v, p);
+    sale::printouts::FimDeVenda fim;
+    fim.numeroPedido = v.numeroPedido;
+    fim.teleEntrega = v.temTeleEntrega;
+    impressos->ImprimeFimDeVenda(fim);
+  };
+}
+
 int RodaPrograma(shelltest::TempHome& home, QTemporaryDir& locks) {
-  return testsupport::RodaProgramaDeTeste(home, locks, [](sale::TfrmPDV& form, db::Database& banco) {
-    auto impressos = sale::printouts::LigaImpressos(form, banco);
-    auto conclusao = sale::completion::LigaConclusao(form, banco);
-    app::LigaTeleEntrega(form, banco, *conclusao, impressos);
-    conclusao->AposConcluir = [impressos, anterior = conclusao->AposConcluir](
-                                  const sale::completion::VendaParaConcluir& v,
-                                  const sale::completion::PagamentoConcluido& p) {
-      if (anterior) anterior(v, p);
-      sale::printouts::FimDeVenda fim;
-      fim.numeroPedido = v.numeroPedido;
-      fim.teleEntrega = v.temTeleEntrega;
-      impressos->ImprimeFimDeVenda(fim);
-    };
-  });
+  return testsupport::RodaProgramaDeTeste(home, locks, LigaEntrega);
 }
 
 std::string Linhas(db::Database& banco, const std::string& sql) { return testsupport::LinhasDaConsulta(banco, sql); }
 
 // The delivery form's road: "Novo", the customer through "Cliente F3", the payment kind, the cash,
-// "Gravar" and "Sair - Esc".
-void RegistraEntrega(ui::ScriptedDialogs& script, QString& numero, QString& taxa, QString& troco) {
-  script.onModal([&](QDialog& f) {
+// "Gravar" and "Sair - Esc". With `endereco` the street is typed over the customer's.
+void RegistraEntrega(ui::ScriptedDialogs& script, QString& numero, QString& taxa, QString& troco,
+                     const char* endereco = nullptr) {
+  script.onModal([&numero, &taxa, &troco, endereco](QDialog& f) {
     auto& tela = dynamic_cast<customers::entrega::TFRM_TELE_ENTREGA&>(f);
     tela.Btn_Novo->click();
     QTest::keyClick(&tela, Qt::Key_F3);
+    if (endereco) {
+      tela.Edt_endereco->selectAll();
+      QTest::keyClicks(tela.Edt_endereco, endereco);
+    }
     tela.RxDB_Especie->setCurrentIndex(1);
     emit tela.RxDB_Especie->activated(1);
     tela.Edt_valor_dinheiro->setFocus();
@@ -106,6 +125,41 @@ void RegistraEntrega(ui::ScriptedDialogs& script, QString& numero, QString& taxa
     QTest::keyClick(pesquisa->Edt_cliente, Qt::Key_F5);
   });
 }
+
+// The salesperson search: the demo's promoter chosen with "&OK".
+void EscolhePromotor(ui::ScriptedDialogs& script) {
+  script.onModal([](QDialog& f) {
+    auto& tela = dynamic_cast<sale::vendedor::TfrmLocalizarVendedor&>(f);
+    const auto& lista = tela.Modelo().Lista();
+    for (std::size_t i = 0; i < lista.size(); ++i)
+      if (lista[i].TIPOVENDEDOR == "P") tela.DBGrid1->setCurrentCell(static_cast<int>(i), 0);
+    tela.OKClick();
+  });
+}
+
+// The payment screen: its balance into `saldo` (when given), then 100,00 in cash and [F4].
+void PagaCemEmDinheiro(ui::ScriptedDialogs& script, QString* saldo = nullptr) {
+  script.onModal([saldo](QDialog& f) {
+    auto& tela = dynamic_cast<payment::TFrmFormaPagamento_API&>(f);
+    if (saldo) *saldo = tela.Edt_Saldo_Pagar->text();
+    testsupport::DigitaDinheiro(tela, "100");
+    QTest::keyClick(tela.DBG_Forma, Qt::Key_F4);
+  });
+}
+
+// The delivery notes among the printouts, in the order printed.
+std::vector<std::string> NotasDeEntrega(const SaidaGuardada& saida) {
+  std::vector<std::string> notas;
+  for (const std::string& t : saida.textos)
+    if (t.find("**** ESTE DOCUMENTO NÃO TEM VALOR FISCAL ****") != std::string::npos) notas.push_back(t);
+  return notas;
+}
+
+// The crash test's child: where it says what its screen showed, its instance folder, the two codes.
+constexpr const char* kFilhoPronto = "MORVELA_TELE_CRASH_READY";
+constexpr const char* kFilhoInstancia = "MORVELA_TELE_CRASH_LOCKS";
+constexpr const char* kFilhoCodigos = "MORVELA_TELE_CRASH_CODES";
+constexpr const char* kRuaDaEntrega = "AVENIDA DA ENTREGA";
 
 class ProgramaEntrega : public ::testing::Test {
  protected:
@@ -155,12 +209,7 @@ TEST_F(ProgramaEntrega, ADeliveryForADemoCustomerPaidInCash) {
     QTest::keyClick(pdv.EdtCodigo, Qt::Key_F9);
   });
   RegistraEntrega(script, numero, taxa, troco);
-  script.onModal([&](QDialog& f) {
-    auto& tela = dynamic_cast<payment::TFrmFormaPagamento_API&>(f);
-    saldo = tela.Edt_Saldo_Pagar->text();
-    testsupport::DigitaDinheiro(tela, "100");
-    QTest::keyClick(tela.DBG_Forma, Qt::Key_F4);
-  });
+  PagaCemEmDinheiro(script, &saldo);
   script.answerConfirm(true);  // close the register
 
   EXPECT_EQ(RodaPrograma(home, locks), 0);
@@ -191,9 +240,7 @@ TEST_F(ProgramaEntrega, ADeliveryForADemoCustomerPaidInCash) {
             n + " ");
 
   // The delivery note, the customer's copy first.
-  std::vector<std::string> notas;
-  for (const std::string& t : saida->textos)
-    if (t.find("**** ESTE DOCUMENTO NÃO TEM VALOR FISCAL ****") != std::string::npos) notas.push_back(t);
+  const std::vector<std::string> notas = NotasDeEntrega(*saida);
   ASSERT_EQ(notas.size(), 2u);
   EXPECT_NE(notas[0].find("Tele Entrega - Via Cliente"), std::string::npos);
   EXPECT_NE(notas[1].find("Tele Entrega - Via Empresa"), std::string::npos);
@@ -232,11 +279,7 @@ TEST_F(ProgramaEntrega, ACancelledSaleLeavesNoDeliveryBehind) {
     QTest::keyClick(f.findChild<QLineEdit*>("Edt_Senha"), Qt::Key_Return);
   });
   script.answerConfirm(true);  // cancel the open sale
-  script.onModal([&](QDialog& f) {
-    auto& tela = dynamic_cast<payment::TFrmFormaPagamento_API&>(f);
-    testsupport::DigitaDinheiro(tela, "100");
-    QTest::keyClick(tela.DBG_Forma, Qt::Key_F4);
-  });
+  PagaCemEmDinheiro(script);
   script.answerConfirm(true);  // close the register
 
   EXPECT_EQ(RodaPrograma(home, locks), 0);
@@ -252,6 +295,142 @@ TEST_F(ProgramaEntrega, ACancelledSaleLeavesNoDeliveryBehind) {
             "S:0.00 ");
   EXPECT_EQ(Linhas(banco, "select count(*) from TELE_ENTREGA"), "0 ");
   for (const std::string& t : saida->textos) EXPECT_EQ(t.find("Tele Entrega - Via"), std::string::npos);
+}
+
+// Runs only as the child of ProgramaEntrega.ARestoredSaleCompletesWithItsDeliveryAndPromoter: the whole
+// program rings the two products, records the delivery to another street and chooses the promoter,
+// tells the parent what its screen shows, and waits to be killed.
+TEST(ProgramaEntregaFilho, RecordsTheDeliveryAndThePromoterAndWaitsToBeKilled) {
+  const char* pronto = std::getenv(kFilhoPronto);
+  if (!pronto) GTEST_SKIP() << "the child of ProgramaEntrega";
+  const QStringList codigos = QString::fromUtf8(std::getenv(kFilhoCodigos)).split(';');
+  ui::ScriptedDialogs script;
+  ui::ScopedDialogs scope{script};
+  testsupport::EntraComoCaixa(script);
+  QString numero, taxa, troco;
+  script.onModal([&](QDialog& f) {
+    auto& pdv = dynamic_cast<sale::TfrmPDV&>(f);
+    QTest::keyClick(pdv.EdtCodigo, Qt::Key_F1);
+    testsupport::Escaneia(pdv, codigos);
+    pdv.Spd_tele_entrega->click();
+    pdv.SpdAlteraVend->click();
+    std::ofstream out(std::string(pronto) + ".tmp");
+    out << pdv.NumeroPedido << "\n"
+        << pdv.Edt_Total_venda->text().toStdString() << "\n"
+        << numero.toStdString() << "\n"
+        << taxa.toStdString() << "\n"
+        << pdv.Edt_Promotor->text().toStdString() << "\n";
+    out.close();
+    std::rename((std::string(pronto) + ".tmp").c_str(), pronto);
+    for (;;) QThread::msleep(50);  // killed here, with the sale on screen
+  });
+  RegistraEntrega(script, numero, taxa, troco, kRuaDaEntrega);
+  EscolhePromotor(script);
+  testsupport::RodaProgramaDeTeste(std::getenv("MORVELA_HOME"), QString::fromUtf8(std::getenv(kFilhoInstancia)),
+                                   LigaEntrega);
+  ADD_FAILURE() << "the program ended before its sale was on screen";
+}
+
+// The delivery (fee, receiver, the street typed over the customer's) and the promoter recorded before
+// the crash are the restored sale's: it completes with them, the fee counted once, one delivery row
+// under the number drawn before the crash, and nothing left of the open sale.
+TEST_F(ProgramaEntrega, ARestoredSaleCompletesWithItsDeliveryAndPromoter) {
+  QTemporaryDir instanciaFilho;
+  const std::string pronto = (instanciaFilho.path() + "/pronto").toStdString();
+  const pid_t filho = testsupport::IniciaFilho("ProgramaEntregaFilho.*",
+                                               {{kFilhoPronto, pronto},
+                                                {kFilhoInstancia, instanciaFilho.path().toStdString()},
+                                                {kFilhoCodigos, (codigos[0] + ";" + codigos[1]).toStdString()}});
+  ASSERT_GT(filho, 0);
+  bool saiu = false;
+  while (!std::filesystem::exists(pronto)) {
+    int estado = 0;
+    if (waitpid(filho, &estado, WNOHANG) == filho) {
+      saiu = true;
+      break;
+    }
+    QThread::msleep(20);
+  }
+  ASSERT_FALSE(saiu) << "the child ended before its sale was on screen";
+  kill(filho, SIGKILL);
+  ASSERT_TRUE(testsupport::MorreuPorSigkill(filho));
+  std::ifstream in(pronto);
+  std::string linha, total, numero, taxa, promotor;
+  std::getline(in, linha);
+  const int pedido = std::stoi(linha);
+  std::getline(in, total);
+  std::getline(in, numero);
+  std::getline(in, taxa);
+  std::getline(in, promotor);
+  ASSERT_FALSE(numero.empty());
+  EXPECT_EQ(taxa, "7,50");
+  EXPECT_EQ(promotor, "BRUNO PROMOTOR");
+  const std::string n = std::to_string(pedido);
+  {
+    // Killed: the delivery and the promoter stand only with the open sale.
+    db::Database banco;
+    banco.Connect(demo->params());
+    EXPECT_EQ(Linhas(banco, "select count(*) from TELE_ENTREGA"), "0 ");
+    EXPECT_EQ(Linhas(banco, "select ID_TELE, VALOR_TELE, COD_PROMOTOR, END_TELE from VENDA_ABERTA where NUMERO = " + n),
+              numero + ":7.50:2:" + kRuaDaEntrega + " ");
+  }
+
+  ui::ScriptedDialogs script;
+  ui::ScopedDialogs scope{script};
+  testsupport::EntraComoCaixa(script);
+  script.answerConfirm(true);  // restore the interrupted sale
+  int restaurado = 0;
+  bool temEntrega = false;
+  QString nome, rua, totalRestaurado, nomePromotor, codPromotor, saldo;
+  Currency valorTele, receber;
+  script.onModal([&](QDialog& f) {
+    auto& pdv = dynamic_cast<sale::TfrmPDV&>(f);
+    restaurado = pdv.NumeroPedido;
+    temEntrega = pdv.Tem_Tele_Entrega;
+    valorTele = pdv.Valor_Tele_Entrega;
+    receber = pdv.Valor_a_ser_Recebido;
+    nome = pdv.Nome_Cliente;
+    rua = pdv.End_Cliente;
+    totalRestaurado = pdv.Edt_Total_venda->text();
+    nomePromotor = pdv.Edt_Promotor->text();
+    codPromotor = pdv.Edt_CodPromotor->text();
+    QTest::keyClick(pdv.EdtCodigo, Qt::Key_F4);
+    QTest::keyClick(pdv.EdtCodigo, Qt::Key_F9);
+  });
+  PagaCemEmDinheiro(script, &saldo);
+  script.answerConfirm(true);  // close the register
+
+  EXPECT_EQ(RodaPrograma(home, locks), 0);
+  EXPECT_TRUE(script.scriptUsed()) << script.modalForms().join("|").toStdString() << " / "
+                                   << script.messages().join("|").toStdString();
+  EXPECT_TRUE(script.messages().isEmpty()) << script.messages().join("|").toStdString();
+  EXPECT_EQ(restaurado, pedido);
+  EXPECT_TRUE(temEntrega);
+  EXPECT_EQ(valorTele, Currency::ParseBR("7,50"));
+  EXPECT_EQ(receber, Currency::ParseBR("100"));
+  EXPECT_EQ(nome, "MARIA DA SILVA DEMONSTRACAO");
+  EXPECT_EQ(rua.toStdString(), kRuaDaEntrega);      // the delivery's street, not the register's read again
+  EXPECT_EQ(totalRestaurado.toStdString(), total);  // the products only
+  EXPECT_EQ(nomePromotor, "BRUNO PROMOTOR");
+  EXPECT_EQ(codPromotor, "2");
+  const Currency comTaxa = Currency::ParseBR(total) + Currency::ParseBR("7,50");
+  EXPECT_EQ(saldo.toStdString(), comTaxa.FormatBR());
+
+  db::Database banco;
+  banco.Connect(demo->params());
+  EXPECT_EQ(Linhas(banco, "select TX_SERVICO, FATURADO, COD_PROMOTOR from PEDIDOS where NUMERO = " + n), "7.50:S:2 ");
+  EXPECT_EQ(Linhas(banco,
+                   "select ID_TELE, PED_CODIGO, CLI_CODIGO, NOME_CLIENTE, END_TELE, VALOR_TELE, CANCELADA, REGIAO, "
+                   "COD_ESPECIE from TELE_ENTREGA"),
+            numero + ":" + n + ":1:MARIA DA SILVA DEMONSTRACAO:" + kRuaDaEntrega + ":7.50:N:CENTRO:1 ");
+  EXPECT_EQ(Linhas(banco, "select count(*) from VENDA_ABERTA"), "0 ");
+  const std::vector<std::string> notas = NotasDeEntrega(*saida);
+  ASSERT_EQ(notas.size(), 2u);
+  for (const std::string& t : notas) {
+    EXPECT_NE(t.find(kRuaDaEntrega), std::string::npos) << t;
+    EXPECT_NE(t.find("Tele Entrega: " + numero), std::string::npos) << t;
+    EXPECT_NE(t.find("100,00"), std::string::npos) << t;
+  }
 }
 
 }  // namespace

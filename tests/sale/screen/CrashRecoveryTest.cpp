@@ -87,7 +87,7 @@ TEST(CrashRecoveryChild, RingsItemsAndWaitsToBeKilled) {
     form.CPF_Cliente = QString::fromStdString(documento);
     form.cod_cliente = QString::fromStdString(codigo);
     form.Venda.Vendedor = vendedor;
-    form.GuardaClienteDaVenda();
+    form.GuardaEstadoDaVenda();
   }
   std::ofstream out(std::string(std::getenv(kRecuperacaoPronto)) + ".tmp");
   out << form.NumeroPedido << "\n" << form.Venda.TotalTexto() << "\n";
