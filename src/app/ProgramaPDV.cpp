@@ -1,5 +1,8 @@
 #include "app/ProgramaPDV.h"
 
+#include <chrono>
+#include <optional>
+
 #include "app/LigacaoCancelamento.h"
 #include "app/LigacaoCliente.h"
 #include "app/LigacaoComandas.h"
@@ -57,6 +60,10 @@ void LigaPrograma(shell::OpcoesPrograma& opcoes, std::shared_ptr<LigacaoEmissao>
     morvela::app::LigaOrcamentos(*form, banco);
     // "Emissão Online" when the tax authority answers 107 through the form's fiscal component.
     form->Ganchos.StatusServico = [nfe = &form->PdkNFe] { return morvela::fiscal::CStatStatusServico(*nfe); };
+    // The top bar's certificate expiry, from the certificate the form's fiscal component opens (PDV.ini).
+    form->Ganchos.VencimentoCertificado = [nfe = &form->PdkNFe]() -> std::optional<std::chrono::sys_seconds> {
+      return std::chrono::floor<std::chrono::seconds>(nfe->SSL().CertDataVenc());
+    };
     // The TEF sections of Config.ini into the form's settings, once at start-up.
     form->Ganchos.LeConfiguracoesTEF = [f = form.get(), &banco] {
       morvela::config::leitura_Arquivo_Config_TEF(

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <iterator>
 
 #include "config/HexText.h"
 #include "config/IniValues.h"
@@ -19,10 +20,11 @@ namespace {
 using namespace morvela::fiscal;
 
 constexpr const char* kFalhaLeituraPdv = "Falha na leitura do arquivo PDV.ini";
+constexpr const char* kChavesBibliotecas[] = {"SSLLib", "CryptLib", "HttpLib", "XmlSignLib"};
 
 // An enumeration's ordinal; out of its range the key is named and the default stays.
-int Ordinal(LeituraIni& r, const char* secao, const char* chave, int quantidade) {
-  const long long v = r.Inteiro(secao, chave, 0);
+int Ordinal(LeituraIni& r, const char* secao, const char* chave, int quantidade, int ausente = 0) {
+  const long long v = r.Inteiro(secao, chave, ausente);
   if (v < 0 || v >= quantidade) {
     r.Invalido(secao, chave, std::to_string(v) + " fora da lista (0 a " + std::to_string(quantidade - 1) + ")");
     return 0;
@@ -136,10 +138,18 @@ void Leitura_Arquivo_PDV(PdvIniSettings& s, TConfiguracoesNFe& c, PdvIniView& vi
   fb.Log("Leitura_Arquivo_PDV 01");
   s.edtNumSerie = r.Texto("Certificado", "NumSerie", "");
   s.edtSenha = r.Protegido("Certificado", "Senha");
-  s.cbSSLLib = Ordinal(r, "Certificado", "SSLLib", static_cast<int>(kSSLLibNames.size()));
-  s.cbCryptLib = Ordinal(r, "Certificado", "CryptLib", static_cast<int>(kSSLCryptLibNames.size()));
-  s.cbHttpLib = Ordinal(r, "Certificado", "HttpLib", static_cast<int>(kSSLHttpLibNames.size()));
-  s.cbXmlSignLib = Ordinal(r, "Certificado", "XmlSignLib", static_cast<int>(kSSLXmlSignLibNames.size()));
+  // A PDV.ini that names no library reads as the libraries this program signs and sends with: OpenSSL for the
+  // certificate and the cryptography, libcurl over OpenSSL for HTTPS, libxml2 with OpenSSL for the XML signature.
+  // Once one is named, each is read as stored.
+  const bool semBibliotecas = std::none_of(std::begin(kChavesBibliotecas), std::end(kChavesBibliotecas),
+                                           [&](const char* chave) { return arq->ValueExists("Certificado", chave); });
+  auto biblioteca = [&](const char* chave, std::size_t quantidade, int daPlataforma) {
+    return Ordinal(r, "Certificado", chave, static_cast<int>(quantidade), semBibliotecas ? daPlataforma : 0);
+  };
+  s.cbSSLLib = biblioteca("SSLLib", kSSLLibNames.size(), fiscal::Ordinal(TSSLLib::libOpenSSL));
+  s.cbCryptLib = biblioteca("CryptLib", kSSLCryptLibNames.size(), fiscal::Ordinal(TSSLCryptLib::cryOpenSSL));
+  s.cbHttpLib = biblioteca("HttpLib", kSSLHttpLibNames.size(), fiscal::Ordinal(TSSLHttpLib::httpOpenSSL));
+  s.cbXmlSignLib = biblioteca("XmlSignLib", kSSLXmlSignLibNames.size(), fiscal::Ordinal(TSSLXmlSignLib::xsLibXml2));
   c.Certificados().SetNumeroSerie(s.edtNumSerie);
   s.edtNumSerie = c.Certificados().NumeroSerie();
   // The protected password opens a PKCS#12 file found by its serial number.

@@ -38,6 +38,8 @@ void ItemEntryUiQt::FocoCodigo() {
 void ItemEntryUiQt::TelaAtualizada(const items::TelaItem& tela) {
   form_.EdtCodigo->setText(ui::toQString(tela.EdtCodigo));
   form_.Edt_Qtd->setText(ui::toQString(tela.Edt_Qtd));
+  // The emptied field still tells which quantity the next item takes.
+  form_.Edt_Qtd->setPlaceholderText(ui::toQString(tela.QuantidadeSeguinte));
   form_.EdtVl_unit->setText(ui::toQString(tela.EdtVl_unit));
   form_.ED_VL_Prod->setText(ui::toQString(tela.ED_VL_Prod));
   form_.edt_produto->setText(ui::toQString(tela.edt_produto));

@@ -189,6 +189,7 @@ class PercursoVenda : public ::testing::Test {
       // The sale screen is up: the start-up is over.
       leiturasNaPartida = leituras;
       statusNaTela = pdv.LbStatus->text();
+      certificadoNaTela = pdv.Lb_Data_Certificado->text();
       QTest::keyClick(pdv.EdtCodigo, Qt::Key_F1);
       pedido = pdv.NumeroPedido;
       if (orcamentos.empty())
@@ -317,6 +318,19 @@ class PercursoVenda : public ::testing::Test {
     EXPECT_EQ(Saida("zbarimg -q --raw '" + png.string() + ".png'"), qrEsperado + "\n");
   }
 
+  // The top bar's certificate text for the demo home's certificate: its expiry (UTC day), as openssl reads it.
+  std::string RotuloDoCertificado() const {
+    const std::string pdvIni = Le(home / "PDV.ini");
+    std::smatch senha;
+    if (!std::regex_search(pdvIni, senha, std::regex("\nSenha=([0-9a-f]+)"))) return "(no plain password in PDV.ini)";
+    const std::string fim =
+        Saida("openssl pkcs12 -in '" + (home / "Certificados" / "demo-a1.pfx").string() +
+              "' -passin pass:" + senha[1].str() + " -nokeys -clcerts 2>/dev/null | openssl x509 -noout -enddate");
+    const std::string data = fim.substr(fim.find('=') + 1);
+    std::string dia = Saida("date -u -d '" + data.substr(0, data.find('\n')) + "' +%d/%m/%Y");
+    return "  " + dia.substr(0, dia.find('\n')) + "  ";
+  }
+
   // The folder of the demo home and its pristine copy, for the whole test process.
   static QTemporaryDir& CasaDeDemonstracao() {
     static QTemporaryDir casa;
@@ -326,7 +340,8 @@ class PercursoVenda : public ::testing::Test {
   QTemporaryDir dir;
   fs::path home;
   std::shared_ptr<SaidaEmPdf> saida;
-  QString statusNaTela, depois, clienteNaTela, nomeNaTela, statusCliente, prazoCliente, prazoParcela, totalNaTela;
+  QString statusNaTela, certificadoNaTela, depois, clienteNaTela, nomeNaTela, statusCliente, prazoCliente, prazoParcela,
+      totalNaTela;
   bool prazoF8 = false;
   QStringList mensagens, formularios;
   std::map<std::string, int> leituras, leiturasNaPartida;
@@ -349,6 +364,7 @@ TEST_F(PercursoVenda, VendaAutorizadaPeloDuploComNotaVerificadaEDanfceComQrCode)
   const int pedido = VendeUmaVenda();
   duplo.Parar();
   EXPECT_EQ(statusNaTela, QString::fromUtf8("Emissão Online"));
+  EXPECT_EQ(certificadoNaTela.toStdString(), RotuloDoCertificado());
   EXPECT_EQ(depois, "CAIXA LIVRE");
   EXPECT_TRUE(formularios.contains("morvela::payment::TFrmFormaPagamento_API")) << formularios.join("|").toStdString();
   EXPECT_TRUE(mensagens.filter("Erro").isEmpty()) << mensagens.join("|").toStdString();
@@ -579,6 +595,8 @@ TEST_F(PercursoVenda, ComODuploForaDoArAVendaSaiEmContingenciaOffline) {
 
   const int pedido = VendeUmaVenda();
   EXPECT_EQ(statusNaTela, QString::fromUtf8("Emissão Offline"));
+  // The certificate is read from its file: its expiry shows whether the authority answers or not.
+  EXPECT_EQ(certificadoNaTela.toStdString(), RotuloDoCertificado());
   // The status is asked at start-up and again before the sale's note: the operator is told of the failure once.
   EXPECT_EQ(mensagens.filter("Observar Erro possível na pasta Schemas").size(), 1) << mensagens.join("|").toStdString();
   EXPECT_EQ(depois, "CAIXA LIVRE");

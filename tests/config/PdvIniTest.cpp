@@ -224,6 +224,39 @@ TEST_F(PdvIni, LibraryCombosSetTheTreeAndShowItBack) {
   EXPECT_EQ(nfe.WebServices().SSLType(), TSSLType::LT_TLSv1_3);
 }
 
+// A PDV.ini that names no library reads as the libraries the program uses; a stored choice stays as stored.
+TEST_F(PdvIni, LibrariesNotNamedAreTheOnesTheProgramUses) {
+  struct Caso {
+    const char* certificado;
+    TSSLLib lib;
+    TSSLCryptLib crypt;
+    TSSLHttpLib http;
+    TSSLXmlSignLib xmlSign;
+  };
+  const Caso casos[] = {
+      {"", TSSLLib::libOpenSSL, TSSLCryptLib::cryOpenSSL, TSSLHttpLib::httpOpenSSL, TSSLXmlSignLib::xsLibXml2},
+      {"[Certificado]\nNumSerie=AB\n", TSSLLib::libOpenSSL, TSSLCryptLib::cryOpenSSL, TSSLHttpLib::httpOpenSSL,
+       TSSLXmlSignLib::xsLibXml2},
+      {"[Certificado]\nSSLLib=0\nCryptLib=0\nHttpLib=0\nXmlSignLib=0\n", TSSLLib::libNone, TSSLCryptLib::cryNone,
+       TSSLHttpLib::httpNone, TSSLXmlSignLib::xsNone},
+      {"[Certificado]\nSSLLib=4\nCryptLib=3\nHttpLib=2\nXmlSignLib=4\n", TSSLLib::libWinCrypt,
+       TSSLCryptLib::cryWinCrypt, TSSLHttpLib::httpWinHttp, TSSLXmlSignLib::xsLibXml2},
+  };
+  for (const Caso& k : casos) {
+    SCOPED_TRACE(k.certificado);
+    PdvIniSettings lido;
+    TConfiguracoesNFe arvore;
+    tmp.Write("PDV.ini", std::string(kCompleto) + k.certificado);
+    Leitura_Arquivo_PDV(lido, arvore, view, fb, CaminhoPdvIni(), opcoes);
+    EXPECT_EQ(lido.cbSSLLib, Ordinal(k.lib));
+    EXPECT_EQ(lido.cbCryptLib, Ordinal(k.crypt));
+    EXPECT_EQ(lido.cbHttpLib, Ordinal(k.http));
+    EXPECT_EQ(lido.cbXmlSignLib, Ordinal(k.xmlSign));
+    EXPECT_EQ(arvore.Geral().SSLLib(), k.lib);
+    EXPECT_EQ(arvore.Geral().SSLHttpLib(), k.http);
+  }
+}
+
 // Secrets: [Certificado] Senha, [Geral] Token, [CONFIG] CscNumero, [Proxy] Pass, [Email] Pass.
 TEST_F(PdvIni, SecretsReadInClearOrProtectedAndAreWrittenProtected) {
   Ler("[WebService]\nAmbiente=1\n"

@@ -15,8 +15,10 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
@@ -170,6 +172,46 @@ TEST_F(TelaPagamento, PagaEmDinheiroComTrocoEFinalizaAVenda) {
   EXPECT_TRUE(log.contains("2020 - Digitação Valor no FormaPagamento_API - Valor R$:50,00 Espécie: Dinheiro"));
   EXPECT_TRUE(
       log.contains("1118 - Finalização do Pagamento no FormaPagamento_API - Pedido: " + QString::number(pedido)));
+}
+
+// Every caption of the screen shows whole at the screen's own size: the kinds' names (the demo's longest is
+// "Prog.de Fidelidade, Cashback, Crédito Virtual") and the largest amount in the grid and in the totals, the buttons
+// and the labels; and the screen fits a 1366 x 768 display.
+TEST_F(TelaPagamento, CadaLegendaApareceInteira) {
+  abre(vendaComItens({{1, "9,90"}}));
+  QStringList cortadas;
+  QSize tamanho;
+  script.onModal([&](QDialog& f) {
+    QTableWidget& g = *tela->DBG_Forma;
+    const QFontMetrics m(g.font());
+    const int margem = g.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &g) + 1;
+    auto cabe = [&](int linha, int coluna, const QString& texto) {
+      const QRect r = g.visualItemRect(g.item(linha, coluna));
+      if (r.width() - 2 * margem < m.horizontalAdvance(texto) || r.height() < m.height())
+        cortadas << texto + " (" + QString::number(r.width()) + ")";
+    };
+    EXPECT_EQ(g.rowCount(), 7);
+    for (int r = 0; r < g.rowCount(); ++r) {
+      cabe(r, 0, g.item(r, 0)->text());
+      cabe(r, 1, "999.999,99");
+    }
+    if (g.viewport()->width() < g.columnWidth(0) + g.columnWidth(1)) cortadas << "DBG_Forma";
+    for (QWidget* w : f.findChildren<QWidget*>()) {
+      const bool legenda = qobject_cast<QPushButton*>(w) || qobject_cast<QLabel*>(w);
+      if (legenda && w->isVisible() && w->width() < w->minimumSizeHint().width()) cortadas << w->objectName();
+      // The totals' edits hold the largest amount.
+      auto* valor = qobject_cast<QLineEdit*>(w);
+      if (valor && valor->isVisible() &&
+          valor->width() < QFontMetrics(valor->font()).horizontalAdvance("999.999,99") + 12)
+        cortadas << valor->objectName() + " (" + QString::number(valor->width()) + ")";
+    }
+    tamanho = f.frameGeometry().size();
+    tecla(Qt::Key_F1);
+  });
+  tela->showModal();
+  EXPECT_TRUE(cortadas.isEmpty()) << cortadas.join(" | ").toStdString();
+  EXPECT_LE(tamanho.width(), 1366);
+  EXPECT_LE(tamanho.height(), 768);
 }
 
 TEST_F(TelaPagamento, TratadorDevolvidoPorCadaCaminho) {

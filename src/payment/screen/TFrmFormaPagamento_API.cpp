@@ -1,5 +1,7 @@
 #include "payment/screen/TFrmFormaPagamento_API.h"
 
+#include <algorithm>
+
 #include "payment/model/FormasPadrao.h"
 #include "payment/screen/TelaTEFQt.h"
 #include "platform/db/Query.h"
@@ -19,6 +21,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QStyle>
 #include <QTableWidget>
 #include <QTime>
 #include <QVBoxLayout>
@@ -314,7 +318,35 @@ void TFrmFormaPagamento_API::FormShow() {
   modelo_.CarregaFormas(std::move(formas), Dados.UsaCashBack);
   modelo_.Mostra(Dados);
   Exibe();
+  ajustaGradeAosNomes();
   DBG_Forma->setFocus();
+}
+
+void TFrmFormaPagamento_API::ajustaGradeAosNomes() {
+  const QFontMetrics m(DBG_Forma->font());
+  // The item's text rectangle keeps this margin on each side (the style's focus frame plus one).
+  const int margem = 2 * (DBG_Forma->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, DBG_Forma) + 1) + 4;
+  int nomes = 0;
+  for (int r = 0; r < DBG_Forma->rowCount(); ++r)
+    if (const QTableWidgetItem* item = DBG_Forma->item(r, 0))
+      nomes = std::max(nomes, m.horizontalAdvance(item->text()));
+  // The amount column holds the largest amount a sale is paid with.
+  DBG_Forma->setColumnWidth(1, m.horizontalAdvance(QStringLiteral("999.999,99")) + margem);
+  DBG_Forma->setMinimumWidth(nomes + margem + DBG_Forma->columnWidth(1) + 2 * DBG_Forma->frameWidth());
+  // The screen was placed at its size before the kinds were loaded: it takes the size its layout asks for (not
+  // adjustSize, which stops at two thirds of the display) about the same centre, kept on the display.
+  const QPoint centro = frameGeometry().center();
+  layout()->activate();
+  resize(sizeHint().expandedTo(minimumSizeHint()));
+  QRect moldura = frameGeometry();
+  moldura.moveCenter(centro);
+  if (const QScreen* tela = screen()) {
+    const QRect area = tela->availableGeometry();
+    moldura.moveLeft(
+        std::clamp(moldura.left(), area.left(), std::max(area.left(), area.right() - moldura.width() + 1)));
+    moldura.moveTop(std::clamp(moldura.top(), area.top(), std::max(area.top(), area.bottom() - moldura.height() + 1)));
+  }
+  move(moldura.topLeft());
 }
 
 void TFrmFormaPagamento_API::showEvent(QShowEvent* e) {

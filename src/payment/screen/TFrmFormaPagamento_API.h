@@ -171,6 +171,8 @@ class TFrmFormaPagamento_API : public ui::Form {
 
  private:
   void criaControles();
+  // Widens the kinds grid so every kind's name shows whole and grows the screen around it.
+  void ajustaGradeAosNomes();
   void criaPainelTEF(QLayout* onde);
   void executa(const std::function<void()>& comando);
   void clica(Botao b);

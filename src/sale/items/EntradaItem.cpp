@@ -758,6 +758,7 @@ void EntradaItem::Erro(const std::string& mensagem, const std::string& log, cons
 void EntradaItem::Atualiza() {
   tela.LbQuant = lista_.LbQuant();
   tela.Edt_Total_venda = Formata(lista_.Totvenda());
+  tela.QuantidadeSeguinte = VendaAberta ? Quant_Prod : std::string();
   ui_.TelaAtualizada(tela);
 }
 

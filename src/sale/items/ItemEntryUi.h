@@ -18,6 +18,8 @@ inline constexpr int kAvisoPorSegundo = 1000;  // inactive, no stock: one beep a
 struct TelaItem {
   std::string EdtCodigo;
   std::string Edt_Qtd;
+  // The quantity the next item takes (Quant_Prod), shown in Edt_Qtd while it is empty; empty while no sale is open.
+  std::string QuantidadeSeguinte;
   std::string EdtVl_unit;
   std::string ED_VL_Prod;
   std::string edt_produto;

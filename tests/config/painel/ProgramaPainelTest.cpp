@@ -23,6 +23,7 @@
 #include "shell/startup/Programa.h"
 
 #include <gtest/gtest.h>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -60,6 +61,7 @@ TEST(ProgramaPainel, F8OpensThePanelAndTheSaleFormFollowsWhatWasSaved) {
   bool orcamentosAntes = false, orcamentosDepoisDeGravar = true, painelSobreAVenda = false;
   bool relogioDescoberto = false, relogioAnda = false;
   QString pdvAntes, pdvDepois, pdvNaVenda;
+  QStringList bibliotecas;
   script.onModal([&](QDialog& f) {
     auto& pdv = dynamic_cast<sale::TfrmPDV&>(f);
     QTest::keyClick(pdv.EdtCodigo, Qt::Key_F1);
@@ -86,6 +88,9 @@ TEST(ProgramaPainel, F8OpensThePanelAndTheSaleFormFollowsWhatWasSaved) {
       const QString hora = venda->Label84->text();
       relogioAnda = venda->Timer1->isActive() && QTest::qWaitFor([&] { return venda->Label84->text() != hora; }, 10000);
     }
+    // The Certificado tab names the libraries the program signs and sends with (PDV.ini names none).
+    for (const char* nome : {"cbSSLLib", "cbCryptLib", "cbHttpLib", "cbXmlSignLib"})
+      if (auto* combo = painel.findChild<QComboBox*>(nome)) bibliotecas << combo->currentText();
     auto* edPdv = painel.findChild<QLineEdit*>("EdPDV");
     ASSERT_NE(edPdv, nullptr);
     edPdv->clear();
@@ -114,6 +119,7 @@ TEST(ProgramaPainel, F8OpensThePanelAndTheSaleFormFollowsWhatWasSaved) {
   EXPECT_EQ(r, 0);
   EXPECT_TRUE(script.scriptUsed()) << script.messages().join("|").toStdString();
   EXPECT_TRUE(painelSobreAVenda);
+  EXPECT_EQ(bibliotecas.join(" ").toStdString(), "libOpenSSL cryOpenSSL httpOpenSSL xsLibXml2");
   EXPECT_TRUE(relogioDescoberto);
   EXPECT_TRUE(relogioAnda);
   EXPECT_TRUE(orcamentosAntes);

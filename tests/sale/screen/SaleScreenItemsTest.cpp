@@ -152,6 +152,34 @@ TEST_F(SaleScreenItemsTest, TheCheckoutScaleWeighsAndAnUnknownCodeAddsNothing) {
   EXPECT_EQ(form->LbQuant->text(), "0");
 }
 
+// The quantity field tells the quantity the next item takes: "1" by default, the [F8] quantity once given, and
+// "1" again once that item is rung (the field itself is emptied, as after every line).
+TEST_F(SaleScreenItemsTest, TheQuantityFieldShowsTheNextItemsQuantity) {
+  abre();
+  const ProdutoDemo a = produto(1), b = produto(2);
+  auto mostrada = [&] {
+    return form->Edt_Qtd->text().isEmpty() ? form->Edt_Qtd->placeholderText() : form->Edt_Qtd->text();
+  };
+  EXPECT_EQ(mostrada(), "1");
+  registra(a.codbarras);
+  ASSERT_EQ(form->DbItens->model()->rowCount(), 1);
+  EXPECT_EQ(mostrada(), "1");
+
+  script.onModal([&](QDialog& d) {  // [F8]: the operator types 3
+    auto* edit = d.findChild<QLineEdit*>("Edit1");
+    edit->clear();
+    QTest::keyClicks(edit, "3");
+    QTest::keyClick(edit, Qt::Key_Return);
+  });
+  form->Entrada().SbAlteraQuantClick();
+  EXPECT_EQ(form->Edt_Qtd->text(), "3");
+  registra(b.codbarras);
+  ASSERT_EQ(form->DbItens->model()->rowCount(), 2);
+  EXPECT_EQ(celula(1, 3), "3");
+  EXPECT_TRUE(form->Edt_Qtd->text().isEmpty());
+  EXPECT_EQ(mostrada(), "1");
+}
+
 // How the open sale with the demo kit ends, and whether the kit's ingredient rows must stay.
 struct FimDaVenda {
   const char* nome;

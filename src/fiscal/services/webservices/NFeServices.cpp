@@ -375,11 +375,13 @@ bool TNFeRecepcao::TratarResposta() {
 std::string TNFeRecepcao::TextoStatus() {
   if (!fRespostaAssincrona && !Assincrono()) {
     const TRetConsSitNFe& r = *fNFeRetornoSincrono;
+    // An authorisation reply carries the key inside its protocol; a consultation-shaped reply at its root.
+    const std::string& chave = r.chNfe.empty() ? r.protNFe.chDFe : r.chNfe;
     return Formatar(
         "Versão Layout: %s \r\nAmbiente: %s \r\nVersão Aplicativo: %s \r\nStatus Código: %s \r\nStatus Descrição: %s "
         "\r\nUF: %s \r\ndhRecbto: %s \r\nchNFe: %s \r\n",
         {versao, TextoAmbiente(TpAmb), verAplic, std::to_string(r.protNFe.cStat), r.protNFe.xMotivo,
-         CodigoUFToSigla(cUF), DataHoraTexto(dhRecbto), r.chNfe});
+         CodigoUFToSigla(cUF), DataHoraTexto(dhRecbto), chave});
   }
   return Formatar(
       "Versão Layout: %s \r\nAmbiente: %s \r\nVersão Aplicativo: %s \r\nStatus Código: %s \r\nStatus Descrição: %s "

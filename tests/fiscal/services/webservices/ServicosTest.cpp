@@ -2,7 +2,9 @@
 // component's table, SOAP over mutual TLS, the replies read and applied to the note and its files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <vector>
 
 #include "../../../support/Ambiente.h"
 #include "AmbienteServicos.h"
@@ -66,6 +68,22 @@ TEST_F(Servicos, AutorizacaoSincronaGuardaONfeProcValido) {
   EXPECT_EQ(ArquivosTerminadosEm(raiz / "Docs", "42-env-lot.xml").size(), 1u);
   // The synchronous reply carries no receipt: named by the batch.
   EXPECT_EQ(ArquivosTerminadosEm(raiz / "Docs", "42-pro-lot.xml").size(), 1u);
+}
+
+TEST_F(Servicos, StatusDaAutorizacaoSincronaNoLogTrazAChaveDoProtocolo) {
+  CarregarNota();
+  std::vector<std::string> linhas;
+  pdk->OnGerarLog = [&](const std::string& linha, bool& tratado) {
+    linhas.push_back(linha);
+    tratado = true;
+  };
+  ASSERT_TRUE(pdk->Enviar("42", false, true));
+  pdk->OnGerarLog = nullptr;
+  const std::string chave = testpki::ChaveNfceExemplo({});
+  const auto status = std::find_if(linhas.begin(), linhas.end(),
+                                   [](const std::string& l) { return l.find("Status Código: 100") != l.npos; });
+  ASSERT_NE(status, linhas.end());
+  EXPECT_NE(status->find("\r\nchNFe: " + chave + " \r\n"), std::string::npos) << *status;
 }
 
 // The position rule the retransmission of stored sales cuts the key and protocol with (1-based).
