@@ -8,12 +8,14 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <mutex>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+
+#include "platform/files/AtomicFile.h"
 
 namespace morvela::testpki {
 namespace {
@@ -28,9 +30,10 @@ dfe::EvpPkeyPtr Nova() {
 
 // The cache folder, created 0700; none when it is not a folder of this user's that only this user can reach.
 std::optional<std::filesystem::path> Pasta() {
-  const char* tmp = std::getenv("TMPDIR");
-  const std::filesystem::path pasta =
-      std::filesystem::path(tmp && *tmp ? tmp : "/tmp") / ("morvela-test-pki-" + std::to_string(::getuid()));
+  std::error_code ec;
+  const std::filesystem::path base = std::filesystem::temp_directory_path(ec);  // $TMPDIR, else /tmp
+  if (ec) return std::nullopt;
+  const std::filesystem::path pasta = base / ("morvela-test-pki-" + std::to_string(::getuid()));
   ::mkdir(pasta.c_str(), 0700);
   struct stat st {};
   if (::lstat(pasta.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid() || (st.st_mode & 077) != 0)
@@ -47,17 +50,17 @@ dfe::EvpPkeyPtr Ler(const std::filesystem::path& arquivo) {
   return k;
 }
 
-// Written beside the final name and renamed over it, so a reader never sees half a key.
+// Written whole or not at all, so a reader never sees half a key; a key that cannot be kept still serves this
+// process.
 void Gravar(const std::filesystem::path& arquivo, EVP_PKEY* k) {
-  const std::filesystem::path temp = arquivo.string() + "." + std::to_string(::getpid());
-  const int fd = ::open(temp.c_str(), O_CREAT | O_TRUNC | O_WRONLY, 0600);
-  if (fd < 0) return;  // the key still serves this process
-  FILE* f = ::fdopen(fd, "wb");
-  if (!f) ::close(fd);
-  const bool gravou = f && PEM_write_PrivateKey(f, k, nullptr, nullptr, 0, nullptr, nullptr) == 1;
-  const bool fechou = f && std::fclose(f) == 0;
-  std::error_code ec;
-  if (!gravou || !fechou || ::rename(temp.c_str(), arquivo.c_str()) != 0) std::filesystem::remove(temp, ec);
+  dfe::BioPtr bio(BIO_new(BIO_s_mem()));
+  if (!bio || PEM_write_bio_PrivateKey(bio.get(), k, nullptr, nullptr, 0, nullptr, nullptr) != 1) return;
+  char* dados = nullptr;
+  const long tamanho = BIO_get_mem_data(bio.get(), &dados);
+  try {
+    files::WriteFileAtomically(arquivo, std::string_view(dados, static_cast<std::size_t>(tamanho)), 0600,
+                               files::Flush::RenameOnly);
+  } catch (const files::FileError&) {}
 }
 
 dfe::EvpPkeyPtr Carregar() {
