@@ -61,7 +61,9 @@ void Gravar(const std::filesystem::path& arquivo, EVP_PKEY* k) {
   } catch (const files::FileError&) {}
 }
 
-dfe::EvpPkeyPtr Carregar() {
+}  // namespace
+
+dfe::EvpPkeyPtr ChaveRsaDoCache() {
   const auto pasta = Pasta();
   if (!pasta) return Nova();
   const int trava = ::open((*pasta / "lock").c_str(), O_CREAT | O_RDWR, 0600);
@@ -82,13 +84,11 @@ dfe::EvpPkeyPtr Carregar() {
   return k;
 }
 
-}  // namespace
-
 dfe::EvpPkeyPtr ChaveRsaDeTeste() {
   static std::mutex mutex;
   static dfe::EvpPkeyPtr chave;
   std::lock_guard<std::mutex> lock(mutex);
-  if (!chave) chave = Carregar();
+  if (!chave) chave = ChaveRsaDoCache();
   EVP_PKEY_up_ref(chave.get());
   return dfe::EvpPkeyPtr(chave.get());
 }
