@@ -2,8 +2,9 @@
 # demo-fiscal.sh BUILD HOME: gives the demo home HOME a working fiscal set-up when it has none yet: a test
 # certificate made now (CA, server and an e-CNPJ A1 of the demo company, never committed), the endpoint
 # replacement file PdkNFeServicos.ini naming the tax-authority double on loopback, and the PDV.ini keys of the
-# certificate, CSC, folders and trusted CA. `scripts/run-demo.sh` starts the double on the port kept in
-# HOME/sefaz-double.port.
+# certificate, CSC, folders and trusted CA. The double's port is MORVELA_SEFAZ_PORT when set, else a loopback
+# port that no program answers on now, from MORVELA_SEFAZ_PORTS (FIRST-LAST, default 18400-18999);
+# `scripts/run-demo.sh` starts the double on the port kept in HOME/sefaz-double.port.
 set -euo pipefail
 BUILD=${1:?build folder}
 HOME_DIR=$(realpath -m "${2:?demo home folder}")
@@ -14,7 +15,43 @@ pki_tool="$BUILD/tools/dfe-test-support/make-test-pki"
 # Without the tool the home has no fiscal set-up and the till works offline.
 [ -x "$pki_tool" ] || { echo "demo-fiscal: $pki_tool not built; no fiscal set-up (the till works offline)" >&2; exit 0; }
 schemas=${MORVELA_SCHEMAS_DIR:-$(realpath -m "$ROOT/../shared/schemas")}/PL_010_V1.30
-port=${MORVELA_SEFAZ_PORT:-18443}
+port_number() { [[ $1 =~ ^[0-9]{1,5}$ ]] && [ "$1" -ge 1 ] && [ "$1" -le 65535 ]; }
+# A port of first..last nothing listens on (a connection to it is refused), from a random start so that homes
+# made side by side get different ones.
+free_port() {
+  local count=$((last - first + 1)) start i p
+  start=$((RANDOM % count))
+  for ((i = 0; i < count; i++)); do
+    p=$((first + (start + i) % count))
+    if ! (exec 3<>"/dev/tcp/127.0.0.1/$p") 2>/dev/null; then
+      echo "$p"
+      return 0
+    fi
+  done
+  return 1
+}
+if [ -n "${MORVELA_SEFAZ_PORT:-}" ]; then
+  port=$MORVELA_SEFAZ_PORT
+  if ! port_number "$port"; then
+    echo "demo-fiscal: MORVELA_SEFAZ_PORT=$port is not a port number (1-65535)" >&2
+    exit 1
+  fi
+  port=$((10#$port))
+else
+  range=${MORVELA_SEFAZ_PORTS:-18400-18999}
+  first=${range%%-*}
+  last=${range#*-}
+  if ! port_number "$first" || ! port_number "$last" || [ $((10#$first)) -gt $((10#$last)) ]; then
+    echo "demo-fiscal: MORVELA_SEFAZ_PORTS=$range is not a range of ports (FIRST-LAST)" >&2
+    exit 1
+  fi
+  first=$((10#$first))
+  last=$((10#$last))
+  port=$(free_port) || {
+    echo "demo-fiscal: no free loopback port in $first-$last for the tax-authority double; set MORVELA_SEFAZ_PORT" >&2
+    exit 1
+  }
+fi
 senha=$(head -c 18 /dev/urandom | od -An -tx1 | tr -d ' \n')
 
 work="$HOME_DIR/pki.tmp.$$"

@@ -1,7 +1,8 @@
 // Signing an NFC-e of 100 items and verifying it; schema check and QR-code hashes alongside for scale.
 // Each has its floor beside it, measured in the same run: signing beside a bare SAX parse + SHA-1 of
 // the text + RSA-2048 of the SignedInfo (verifying likewise with an RSA verification), the schema
-// check beside a bare libxml2 parse + validation, the QR hash beside a bare SHA-1 + Base64.
+// check beside a bare libxml2 parse + validation, the offline QR code's hash (the certificate key's RSA-2048
+// signature over the SHA-1 of the text, in Base64) beside the same signature and Base64 made with bare OpenSSL.
 #include <benchmark/benchmark.h>
 #include <openssl/evp.h>
 #include <openssl/pkcs12.h>
@@ -152,12 +153,12 @@ void BM_HashQrCodeOffline(benchmark::State& state) {
 }
 
 void BM_HashQrCodeOffline_Floor(benchmark::State& state) {
+  auto& a = A();
   const std::string texto = "43240311222333000181650010000001239123456789|3|2|15|137.00|2|12345678909";
-  unsigned char b64[64];
+  unsigned char b64[512];
   for (auto _ : state) {
-    const std::string md = Ambiente::Sha1(texto);
-    benchmark::DoNotOptimize(
-        EVP_EncodeBlock(b64, reinterpret_cast<const unsigned char*>(md.data()), static_cast<int>(md.size())));
+    const std::vector<unsigned char> sig = a.AssinarRsaSha1(texto);
+    benchmark::DoNotOptimize(EVP_EncodeBlock(b64, sig.data(), static_cast<int>(sig.size())));
   }
 }
 

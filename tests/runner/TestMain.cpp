@@ -25,6 +25,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/files/BaseFolder.h"
+
 // "name|folder|source,source" per line: the program's own table, written by morvela_add_test_program.
 extern const char* const kMorvelaTestUnits;
 
@@ -122,8 +124,7 @@ class PastaBaseDoProcesso {
       pasta_ = dada;
       return;
     }
-    const char* tmp = std::getenv("TMPDIR");
-    std::string modelo = std::string(tmp && *tmp ? tmp : "/tmp") + "/morvela-test-home-XXXXXX";
+    std::string modelo = (morvela::files::TemporaryFolder() / "morvela-test-home-XXXXXX").string();
     if (!::mkdtemp(modelo.data())) {
       std::perror("mkdtemp (the test process's base folder)");
       std::exit(2);

@@ -16,6 +16,7 @@
 #include <string_view>
 
 #include "platform/files/AtomicFile.h"
+#include "platform/files/BaseFolder.h"
 
 namespace morvela::testpki {
 namespace {
@@ -30,10 +31,7 @@ dfe::EvpPkeyPtr Nova() {
 
 // The cache folder, created 0700; none when it is not a folder of this user's that only this user can reach.
 std::optional<std::filesystem::path> Pasta() {
-  std::error_code ec;
-  const std::filesystem::path base = std::filesystem::temp_directory_path(ec);  // $TMPDIR, else /tmp
-  if (ec) return std::nullopt;
-  const std::filesystem::path pasta = base / ("morvela-test-pki-" + std::to_string(::getuid()));
+  const std::filesystem::path pasta = files::TemporaryFolder() / ("morvela-test-pki-" + std::to_string(::getuid()));
   ::mkdir(pasta.c_str(), 0700);
   struct stat st {};
   if (::lstat(pasta.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid() || (st.st_mode & 077) != 0)
@@ -63,7 +61,9 @@ void Gravar(const std::filesystem::path& arquivo, EVP_PKEY* k) {
   } catch (const files::FileError&) {}
 }
 
-dfe::EvpPkeyPtr Carregar() {
+}  // namespace
+
+dfe::EvpPkeyPtr ChaveRsaDoCache() {
   const auto pasta = Pasta();
   if (!pasta) return Nova();
   const int trava = ::open((*pasta / "lock").c_str(), O_CREAT | O_RDWR, 0600);
@@ -84,13 +84,11 @@ dfe::EvpPkeyPtr Carregar() {
   return k;
 }
 
-}  // namespace
-
 dfe::EvpPkeyPtr ChaveRsaDeTeste() {
   static std::mutex mutex;
   static dfe::EvpPkeyPtr chave;
   std::lock_guard<std::mutex> lock(mutex);
-  if (!chave) chave = Carregar();
+  if (!chave) chave = ChaveRsaDoCache();
   EVP_PKEY_up_ref(chave.get());
   return dfe::EvpPkeyPtr(chave.get());
 }

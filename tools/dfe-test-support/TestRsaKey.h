@@ -12,4 +12,8 @@ namespace morvela::testpki {
 // The key, shared (reference-counted). Raises std::runtime_error when it can be neither read nor made.
 dfe::EvpPkeyPtr ChaveRsaDeTeste();
 
+// The same key read from (or made into) the cache folder under the temporary folder as it is now, on every
+// call: no process copy.
+dfe::EvpPkeyPtr ChaveRsaDoCache();
+
 }  // namespace morvela::testpki

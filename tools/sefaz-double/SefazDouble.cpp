@@ -151,7 +151,7 @@ void SefazDuplo::IniciarServidor() {
     porta_ = servidor->bind_to_any_port(configuracao_.host);
     if (porta_ <= 0) throw std::runtime_error("duplo da SEFAZ: porta não disponível");
   } else if (!servidor->bind_to_port(configuracao_.host, porta_)) {
-    throw std::runtime_error("duplo da SEFAZ: porta " + std::to_string(porta_) + " não disponível");
+    throw PortaIndisponivel("duplo da SEFAZ: porta " + std::to_string(porta_) + " não disponível");
   }
   httplib::SSLServer* s = servidor.get();
   servidor_ = std::move(servidor);

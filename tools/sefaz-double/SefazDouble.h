@@ -21,6 +21,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <thread>
 
@@ -72,6 +73,12 @@ struct Servico {
   std::string elementoCorpo = "nfeDadosMsg";  // the body's element (the distribution wraps nfeDadosMsg in another)
 };
 
+// The chosen port is held by another program.
+class PortaIndisponivel : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
 class SefazDuplo {
  public:
   explicit SefazDuplo(ConfiguracaoDuplo configuracao);
@@ -81,7 +88,8 @@ class SefazDuplo {
 
   void RegistrarServico(const std::string& caminho, Servico servico);
 
-  // Starts listening (keeps the port across restarts). Raises std::runtime_error when it cannot.
+  // Starts listening (keeps the port across restarts). Raises PortaIndisponivel when the port is taken,
+  // std::runtime_error when it cannot start for another reason.
   void Iniciar();
   void Parar();
   int Porta() const { return porta_; }

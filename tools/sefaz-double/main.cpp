@@ -3,7 +3,8 @@
 //                [--ambiente 1|2] [--csc ID:CSC] [--requisicoes-por-conexao N]
 //                [--falha nome[:ms]] [--respostas-105 N] [--sincrono-como-103] [--digval-diferente]
 // Failure names: atraso:<ms>, recusar-conexao, recusar-tls, http500, http403, corpo-vazio, sem-resultado,
-// malformada. Prints the service URLs and serves until interrupted.
+// malformada. Prints the service URLs once it listens and serves until interrupted. Exits with 3 when the port
+// is taken by another program, 1 on any other failure, 2 on a wrong command line.
 #include <csignal>
 #include <iostream>
 #include <map>
@@ -78,6 +79,9 @@ int main(int argc, char** argv) {
     std::signal(SIGTERM, AoSinal);
     while (!parar) std::this_thread::sleep_for(std::chrono::milliseconds(200));
     duplo.Parar();
+  } catch (const PortaIndisponivel& e) {
+    std::cerr << e.what() << "\n";
+    return 3;
   } catch (const std::exception& e) {
     std::cerr << e.what() << "\n";
     return 1;

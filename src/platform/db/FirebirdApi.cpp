@@ -8,6 +8,8 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/files/BaseFolder.h"
+
 namespace morvela::db::detail {
 
 Firebird::IMaster* Master() {
@@ -56,8 +58,8 @@ void PrepareEmbeddedEnvironment() {
     // temp folder; one folder per user, so parallel processes of that user share
     // their lock files and nobody else can touch them.
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    const char* tmp = std::getenv("TMPDIR");
-    std::filesystem::path base = (runtime && *runtime) ? runtime : ((tmp && *tmp) ? tmp : "/tmp");
+    const std::filesystem::path base =
+        (runtime && *runtime) ? std::filesystem::path(runtime) : files::TemporaryFolder();
     std::filesystem::path dir = base / ("morvela-firebird-" + std::to_string(static_cast<unsigned long>(getuid())));
     ::mkdir(dir.c_str(), 0700);
     struct stat st {};

@@ -24,4 +24,11 @@ std::filesystem::path WindowsRoot() {
   return BaseFolder();
 }
 
+std::filesystem::path TemporaryFolder() {
+  // secure_getenv: a set-user-ID process does not take its temporary folder from its caller.
+  const char* tmp = ::secure_getenv("TMPDIR");
+  if (tmp != nullptr && *tmp != '\0') return std::filesystem::path(tmp);
+  return std::filesystem::path("/tmp");
+}
+
 }  // namespace morvela::files

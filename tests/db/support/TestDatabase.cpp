@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "db/TerminalSchema.h"
+#include "platform/files/BaseFolder.h"
 
 namespace morvela::dbtest {
 
@@ -25,13 +26,8 @@ std::string Env(const char* name) {
   return v ? v : "";
 }
 
-std::filesystem::path TempBase() {
-  const std::string tmp = Env("TMPDIR");
-  return tmp.empty() ? std::filesystem::path("/tmp") : std::filesystem::path(tmp);
-}
-
 std::filesystem::path MakeTempFolder(const std::string& prefix) {
-  std::string pattern = (TempBase() / (prefix + "XXXXXX")).string();
+  std::string pattern = (files::TemporaryFolder() / (prefix + "XXXXXX")).string();
   if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
   return pattern;
 }
@@ -72,7 +68,7 @@ std::string Hoje() {
 // builders' content, so an edited schema or demo is never tested on a stale copy,
 // and the day it was built, so dated demo rows are never yesterday's.
 std::filesystem::path Template(const std::string& key, const std::function<void(db::Database&)>& build) {
-  const auto dir = TempBase() / ("morvela-test-templates-" + std::to_string(getuid()));
+  const auto dir = files::TemporaryFolder() / ("morvela-test-templates-" + std::to_string(getuid()));
   std::filesystem::create_directories(dir);
   const auto file = dir / (key + "-" + kTemplateInputsKey + "-" + Hoje() + ".fdb");
   const int lock = ::open((dir / "lock").c_str(), O_CREAT | O_RDWR, 0600);

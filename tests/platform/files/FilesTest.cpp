@@ -1,7 +1,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -90,6 +92,32 @@ TEST(Files, BaseFolderIsMorvelaHomeOrTheExecutableFolder) {
   EXPECT_EQ(WindowsRoot(), fs::path("/srv/win"));
   ::unsetenv("MORVELA_WINDOWS_ROOT");
   ::unsetenv("MORVELA_HOME");
+}
+
+TEST(Files, TemporaryFolderIsTmpdirOrTmp) {
+  const char* antes = std::getenv("TMPDIR");
+  const std::optional<std::string> guardado = antes ? std::optional<std::string>(antes) : std::nullopt;
+  struct Caso {
+    const char* tmpdir;  // nullptr: unset
+    const char* esperado;
+  };
+  const Caso casos[] = {
+      {"/srv/tmp", "/srv/tmp"},
+      {"/var/tmp/", "/var/tmp/"},
+      {"", "/tmp"},  // an empty TMPDIR names no folder
+      {nullptr, "/tmp"},
+  };
+  for (const Caso& c : casos) {
+    if (c.tmpdir)
+      ::setenv("TMPDIR", c.tmpdir, 1);
+    else
+      ::unsetenv("TMPDIR");
+    EXPECT_EQ(TemporaryFolder(), fs::path(c.esperado)) << (c.tmpdir ? c.tmpdir : "(unset)");
+  }
+  if (guardado)
+    ::setenv("TMPDIR", guardado->c_str(), 1);
+  else
+    ::unsetenv("TMPDIR");
 }
 
 TEST(Files, AtomicWriteReplacesOrReportsAndLeavesNothingBehind) {
