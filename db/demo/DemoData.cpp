@@ -317,7 +317,7 @@ int SeedMesas(db::Database& database) {
   produto.SQL.Add("  PRECOCUSTO, KIT, NCM, CSOSN, ORIGEM, ICMS, CST_IBS_CBS, COD_CLASS_TRIB, CFOP_SAIDA_DENTRO,");
   produto.SQL.Add("  CFOP_SAIDA_FORA, BALANCA, GERA_CASHBACK)");
   produto.SQL.Add(
-      "VALUES (3001, :CODBARRAS, 'CONSUMO RESTAURANTE', 'UN', 'P', 'A', 1, 0, 0, 0, 'N', '21069090', '102', 0, 17,");
+      "VALUES (3001, :CODBARRAS, 'CONSUMO RESTAURANTE', 'UN', 'P', 'S', 1, 0, 0, 0, 'N', '21069090', '102', 0, 17,");
   produto.SQL.Add("  '000', '000001', '5102', '6102', 'N', 'N')");
   produto.ParamByName("CODBARRAS").AsString(Ean13("789123403001"));
   produto.ExecSQL();

@@ -1,5 +1,6 @@
 #include "cash/TfrmMenuFiscal.h"
 
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -25,8 +26,12 @@ QPushButton* Botao(QWidget* pai, const char* nome, const char* legenda, int x, i
   b->setObjectName(nome);
   b->setGeometry(x, y, w, h);
   b->setAutoDefault(false);
-  QFont f("Arial");
+  QFont f = b->font();
+  f.setFamily("Arial");
   f.setBold(true);
+  // The longest captions take a smaller type so they are read whole, not cut at the edge.
+  const QString texto = b->text().trimmed();
+  while (f.pointSize() > 6 && QFontMetrics(f).horizontalAdvance(texto) > w - 8) f.setPointSize(f.pointSize() - 1);
   b->setFont(f);
   return b;
 }

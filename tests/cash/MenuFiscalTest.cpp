@@ -2,6 +2,7 @@
 // and the screens not built yet, driven through the menu itself.
 #include <gtest/gtest.h>
 
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -209,6 +210,18 @@ TEST_F(Menu, KeysDriveTheButtons) {
   EXPECT_EQ(script.modalForms(), QStringList{"morvela::cash::TfrmLanc_Caixa"});
   QTest::keyClick(&menu, Qt::Key_Escape);
   EXPECT_FALSE(menu.isVisible());
+}
+
+// Every caption of the menu's two columns is read whole on its button: "[F6] - Rel. Fechamento
+// Oper." was cut.
+TEST_F(Menu, EveryCaptionFitsItsButton) {
+  TfrmMenuFiscal menu(Db(), Contexto(), {});
+  menu.show();
+  for (QPushButton* b : menu.findChildren<QPushButton*>()) {
+    if (b->width() != 190) continue;
+    const int largura = QFontMetrics(b->font()).horizontalAdvance(b->text().trimmed());
+    EXPECT_LE(largura, b->width() - 8) << b->objectName().toStdString();
+  }
 }
 
 TEST_F(Menu, SecondOpeningBalanceOfTheDayIsRefused) {

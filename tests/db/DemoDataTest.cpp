@@ -35,6 +35,12 @@ TEST(DemoData, CompanyUsersAndProducts) {
   EXPECT_EQ(Scalar(d, "SELECT COUNT(*) FROM KITS K JOIN PRODUTOS P ON P.CODIGO = CAST(K.CODPROD_ADIC AS INTEGER)"),
             Scalar(d, "SELECT COUNT(*) FROM KITS"));
   EXPECT_GE(Scalar(d, "SELECT COUNT(*) FROM KITS"), 2);
+  // The product a table's advance and shares are rung with is active like the others, so the
+  // back-office copy keeps it and the start-up load brings it back.
+  EXPECT_EQ(Scalar(d,
+                   "SELECT COUNT(*) FROM PRODUTOS P JOIN TBCONFIGURACOES C ON P.CODIGO = C.COD_PRO_RESTAURANTE "
+                   "WHERE P.STATUS = 'S'"),
+            1);
 
   // The administrator holds every permission id the terminal checks; the operator may log in.
   Query perm(d);

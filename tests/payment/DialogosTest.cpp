@@ -151,6 +151,26 @@ TEST_F(Dialogos, NSUFechadoComEscEntregaOTexto) {
   EXPECT_EQ(d.NSU(), "0");
 }
 
+// The number typed as soon as the dialog opens replaces its "0": a voucher "1001" is looked up as
+// "1001", not "01001".
+TEST_F(Dialogos, NumeroDigitadoAoAbrirSubstituiOZero) {
+  std::vector<std::string> consultados;
+  auto confere = [&](const std::string& n) {
+    consultados.push_back(n);
+    return ConferenciaVale{ResultadoVale::Aceito, Currency::FromUnits(50), n};
+  };
+  for (const bool presente : {true, false}) {
+    TFRM_Entra_Vale_Troca vale(presente, 0, confere, {});
+    script.onModal([&](QDialog&) {
+      QTest::keyClicks(vale.Edit1, "1001");
+      QTest::keyClick(vale.Edit1, Qt::Key_Return);
+    });
+    vale.showModal();
+    EXPECT_TRUE(vale.Aceito());
+  }
+  EXPECT_EQ(consultados, (std::vector<std::string>{"1001", "1001"}));
+}
+
 TEST_F(Dialogos, ServicoCanceladoComEsc) {
   TFrm_Entra_Servico d;
   script.onModal([&](QDialog&) {

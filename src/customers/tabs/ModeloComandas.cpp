@@ -472,14 +472,23 @@ EntregaComanda ModeloComandas::Seleciona() {
   const std::int32_t ultimo = itens_.empty() ? 0 : itens_.back().ID_MESA_ITENS;
   e.Codigo_Mesa = std::to_string(atual_->NUM_MESA);
   if (mesaToda && !atual_->VALOR_ANTECIPADO.IsZero()) {
+    // What the table still owes once the advance and the paid items are taken off.
+    const Currency devido = v.Total_Mesa - v.Total_Pago - v.SubTotal_Pago;
+    Currency resto = v.Total_Produtos_Pagar;
+    // Chosen items worth more than that would leave a negative rest: the table's debt is rung
+    // as one line instead, so the sale neither charges the advance twice nor drops the table.
+    if (resto < Currency()) {
+      selecao_.clear();
+      resto = devido;
+    }
     // One line for what the advance leaves, beside the chosen lines.
-    if (v.Total_Produtos_Pagar > Currency())
-      selecao_.push_back(
-          linhaUnica(descricaoProdutoRestaurante(), v.Total_Produtos_Pagar.RoundTo(2, Rounding::HalfEven)));
-    const Currency servico = servico_ ? v.Total_Produtos_Pagar.Multiply(config_.percServico).DivideBy(100) : Currency();
+    if (resto > Currency())
+      selecao_.push_back(linhaUnica(descricaoProdutoRestaurante(), resto.RoundTo(2, Rounding::HalfEven)));
+    const Currency servico = servico_ ? resto.Multiply(config_.percServico).DivideBy(100) : Currency();
     e.comanda.Cds_Mesa.push_back(linhaMesa("T", primeiro, servico.RoundTo(2, Rounding::HalfEven)));
     e.Qtd_Impressoes = 1;
-    if (v.Total_pagar.RoundTo(2, Rounding::HalfAwayFromZero) <= Currency()) selecao_.clear();
+    // Nothing to ring only when the advance paid the whole table.
+    if (devido.RoundTo(2, Rounding::HalfAwayFromZero) <= Currency()) selecao_.clear();
   } else if (mesaToda) {
     for (ItemMesa& i : itens_)
       if (!i.Pago() && !i.PAGAR) {

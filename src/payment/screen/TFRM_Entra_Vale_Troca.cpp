@@ -69,6 +69,13 @@ bool TFRM_Entra_Vale_Troca::eventFilter(QObject* watched, QEvent* event) {
   return ui::Form::eventFilter(watched, event);
 }
 
+// The field opens on "0" selected, so the number typed replaces it instead of following the zero.
+void TFRM_Entra_Vale_Troca::showEvent(QShowEvent* e) {
+  ui::Form::showEvent(e);
+  Edit1->setFocus();
+  Edit1->selectAll();
+}
+
 void TFRM_Entra_Vale_Troca::Edit1Exit() {
   if (tipoTEF_ == 2 && presente_ && Edit1->text().size() > 6) Edit1->setText(Edit1->text().mid(6, 6));
 }

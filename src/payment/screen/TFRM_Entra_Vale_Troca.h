@@ -41,6 +41,7 @@ class TFRM_Entra_Vale_Troca : public ui::Form {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void showEvent(QShowEvent* e) override;
 
  private:
   void recusa(ResultadoVale r);

@@ -230,6 +230,32 @@ TEST_F(Comandas, HandOver) {
   }
 }
 
+// Chosen items on a table with an advance: what the table still owes after the advance is rung, also
+// when the chosen items pass it; the table is handed over empty only when the advance paid it all.
+TEST_F(Comandas, ChosenItemsOnATableWithAnAdvanceRingWhatItStillOwes) {
+  struct Caso {
+    const char* quantidade;  // of the 2 portions of 50,00 (100,00, advance 30,00)
+    const char* total;       // rung up
+    bool parcial;
+  };
+  for (const Caso& caso : {Caso{"1", "50,00", true}, Caso{"2", "70,00", false}}) {
+    SCOPED_TRACE(caso.quantidade);
+    quantidade = C(caso.quantidade);
+    ModeloComandas& m = Abre(5);
+    m.Marca(0);
+    const EntregaComanda e = m.Seleciona();
+    EXPECT_EQ(e.Codigo_Mesa, "5");
+    EXPECT_EQ(e.Fechar_Mesa_Parcial, caso.parcial);
+    EXPECT_FALSE(e.comanda.Cds_Produtos_Selecionados.empty());
+    Currency total;
+    for (const auto& l : e.comanda.Cds_Produtos_Selecionados) {
+      EXPECT_GT(l.VALOR_UNIT, Currency());
+      total += l.QTD.Multiply(l.VALOR_UNIT);
+    }
+    EXPECT_EQ(total, C(caso.total));
+  }
+}
+
 TEST_F(Comandas, SplittingIntoShares) {
   EXPECT_EQ(Partes(C("10,00"), 3), (std::vector<Currency>{C("3,3333"), C("3,3333"), C("3,34")}));
   EXPECT_EQ(Partes(C("40,00"), 2), (std::vector<Currency>{C("20,00"), C("20,00")}));
