@@ -125,6 +125,18 @@ void Chama_Rotina_Entra_CPF(sale::TfrmPDV& f, db::Database& banco) {
   f.edt_produto->setText(QString::fromUtf8(customers::TextoDaAvaliacao(a.avaliacao)));
 }
 
+// The register customer of the open sale's code, read again; nullopt when it has none there or the
+// read failed (shown and logged as `falha`).
+std::optional<customers::ClienteEscolhido> ClienteDoCodigo(db::Database& banco, int codigo, const char* falha) {
+  try {
+    return customers::ClientePorCodigo(banco, codigo);
+  } catch (const db::DatabaseError& e) {
+    if (e.IsConnectionLost()) throw;
+    FalhaCliente(QString::fromUtf8(falha), e);
+    return std::nullopt;
+  }
+}
+
 QString HoraCliente() { return QTime::currentTime().toString("hh:mm:ss"); }
 
 // The PIN pad through the TEF library: the library lives as long as the PIN pad.
@@ -173,17 +185,25 @@ void LigaIdentificacaoCliente(sale::TfrmPDV& form, db::Database& banco,
     if (anterior) anterior();
     const int codigo = f->cod_cliente.trimmed().toInt();
     if (codigo == 0) return;
-    std::optional<customers::ClienteEscolhido> c;
-    try {
-      c = customers::ClientePorCodigo(banco, codigo);
-    } catch (const db::DatabaseError& e) {
-      if (e.IsConnectionLost()) throw;
-      FalhaCliente(QString::fromUtf8("Erro PDV 23101 - Identificação do cliente - Falha ao ler o cliente da venda "
-                                     "recuperada! "),
-                   e);
-      return;
-    }
+    const auto c = ClienteDoCodigo(banco, codigo,
+                                   "Erro PDV 23101 - Identificação do cliente - Falha ao ler o cliente da venda "
+                                   "recuperada! ");
     if (c) AplicaCliente(*f, banco, *c, f->CPF_Cliente.toStdString());
+  };
+  // The customer the payment screen handed back ([F12], the sale on account) on the sale screen as
+  // [F3] puts it: the register's data by its code, the document the payment screen took. Without a
+  // code only the document stands.
+  conclusao.ClienteDevolvido = [f, &banco] {
+    const int codigo = f->cod_cliente.trimmed().toInt();
+    customers::ClienteEscolhido c;
+    if (codigo != 0) {
+      const auto lido = ClienteDoCodigo(banco, codigo,
+                                        "Erro PDV 23104 - Identificação do cliente - Falha ao ler o cliente "
+                                        "identificado no pagamento! ");
+      if (!lido) return;
+      c = *lido;
+    }
+    AplicaCliente(*f, banco, c, f->CPF_Cliente.toStdString());
   };
   form.Ganchos.IdentificaCliente = [f, &banco, pinpad = std::move(pinpad)] {
     f->edt_produto->clear();

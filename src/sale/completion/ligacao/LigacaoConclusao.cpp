@@ -45,7 +45,8 @@ class Ligacao final : public ConclusaoDoFormulario {
   ConfiguracaoConclusao configuracao();
   VendaParaConcluir venda(const ConfiguracaoConclusao& c);
   static PagamentoConcluido pagamento(payment::TFrmFormaPagamento_API& tela);
-  void devolveCliente(const payment::ModeloPagamento& m);
+  // The payment screen's customer back into the form; true when it is not the one the sale had.
+  bool devolveCliente(const payment::ModeloPagamento& m);
   nfce::DadosVenda dadosNota(const ResultadoGravacao& r) const;
 
   TfrmPDV& form_;
@@ -135,8 +136,10 @@ PagamentoConcluido Ligacao::pagamento(payment::TFrmFormaPagamento_API& tela) {
   return p;
 }
 
-void Ligacao::devolveCliente(const payment::ModeloPagamento& m) {
+bool Ligacao::devolveCliente(const payment::ModeloPagamento& m) {
   const payment::ClientePagamento& c = m.Cliente;
+  const bool outro = ui::toQString(c.Codigo_Cliente).trimmed() != form_.cod_cliente.trimmed() ||
+                     text::DigitsOnly(c.CPF_Cliente) != text::DigitsOnly(ui::toStdString(form_.CPF_Cliente));
   form_.CPF_Cliente = ui::toQString(c.CPF_Cliente);
   form_.Nome_Cliente = ui::toQString(c.Nome_Cliente);
   form_.End_Cliente = ui::toQString(c.End_cliente);
@@ -149,6 +152,7 @@ void Ligacao::devolveCliente(const payment::ModeloPagamento& m) {
   form_.Fone_Cliente = ui::toQString(c.Fone_Cliente);
   form_.cod_cliente = ui::toQString(c.Codigo_Cliente);
   form_.Vl_CashBack_Usado = m.Vl_Cashback;
+  return outro;
 }
 
 nfce::DadosVenda Ligacao::dadosNota(const ResultadoGravacao& r) const {
@@ -284,12 +288,17 @@ void Ligacao::Chama_FormaPagamento_API() {
 
   const payment::ModeloPagamento& m = tela.Pagamento();
   if (m.Vl_troco > Currency()) form_.LabelTroco->setText("Troco: " + ui::toQString(m.Vl_troco.FormatBR()));
-  devolveCliente(m);
+  const bool outroCliente = devolveCliente(m);
   log(" 15761 - No PDV - Retorno Forma Pagamento API - Pedido: " + QString::number(numero) + " Hora: " + Hora());
   if (!tela.Finaliza_venda() || !gravou) {
-    // Not paid: nothing of the completion was written; the sale stays open for another [F4].
+    // Not paid: nothing of the completion was written; the sale stays open for another [F4]. A
+    // customer identified there is the open sale's from now on, kept with it like any other.
     form_.LabelTroco->clear();
     form_.edt_produto->setText("CAIXA LIVRE");
+    if (outroCliente) {
+      form_.GuardaEstadoDaVenda();
+      if (ClienteDevolvido) ClienteDevolvido();
+    }
     return;
   }
 

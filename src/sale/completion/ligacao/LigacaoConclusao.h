@@ -34,6 +34,10 @@ class ConclusaoDoFormulario {
   std::function<void(payment::TFrmFormaPagamento_API&)> PreparaPagamento;
   // After a completed sale, before the next one opens (side printouts).
   std::function<void(const VendaParaConcluir&, const PagamentoConcluido&)> AposConcluir;
+  // The payment screen closed unpaid with a customer other than the sale's (its [F12], its sale on
+  // account): the form's customer fields hold it and the open sale keeps it; this shows it on the
+  // sale screen.
+  std::function<void()> ClienteDevolvido;
 
   // [F4] / the [F10] hand-over (Chama_FormaPagamento_API).
   virtual void Chama_FormaPagamento_API() = 0;

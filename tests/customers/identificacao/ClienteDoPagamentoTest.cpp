@@ -1,0 +1,238 @@
+// The customer identified with [F12] on the payment screen of a sale that had none, the screen then
+// left unpaid ([F1]): the open sale keeps that customer (VENDA_ABERTA) and the sale screen shows it
+// as [F3] does. A program killed with SIGKILL right after restores the sale with the customer, and
+// paying it hands the customer to the order and to its NFC-e once.
+#include "ShellTestDatabase.h"
+#include "tests/platform/ui/QtTestApplication.h"
+#include "tests/support/BancoDoFilho.h"
+#include "tests/support/LinhasConsulta.h"
+#include "tests/support/RoteiroVenda.h"
+
+#include "app/LigacaoCliente.h"
+#include "customers/identificacao/TFRM_entracpfcnpj.h"
+#include "nfce/EmissaoNFCe.h"
+#include "payment/model/PagamentoDb.h"
+#include "payment/screen/DialogosPagamento.h"
+#include "payment/screen/TFrmFormaPagamento_API.h"
+#include "platform/ui/ScriptedDialogs.h"
+#include "platform/ui/Termination.h"
+#include "sale/TfrmPDV.h"
+#include "sale/completion/ligacao/LigacaoConclusao.h"
+
+#include <gtest/gtest.h>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+
+// This file's cases and helpers, apart from those of the other files compiled in its batch.
+namespace cliente_do_pagamento_test {
+namespace {
+
+using namespace morvela;
+
+constexpr testsupport::VariaveisBanco kBancoF12{"MORVELA_F12_DB", "MORVELA_F12_PASSWORD"};
+constexpr const char* kF12Pronto = "MORVELA_F12_READY";
+constexpr const char* kCpfMaria = "52998224725";
+
+// The NFC-e emitter of the tests: what each emission was handed.
+class EmissaoGravada : public nfce::EmissaoNFCe {
+ public:
+  nfce::ResultadoEmissao EnviarNFCe(const nfce::DadosVenda& venda) override {
+    vendas.push_back(venda);
+    return {};
+  }
+  std::vector<nfce::DadosVenda> vendas;
+};
+
+// A sale form with the completion and the customer identification wired as the program wires them.
+struct FormularioVenda {
+  explicit FormularioVenda(db::Database& banco) : form(banco) {
+    form.recebeOperador(shell::UsuarioLogado{1, "ADMIN", "S", 1});
+    form.NumeroSerieCertificado = "ABC";
+    conclusao = sale::completion::LigaConclusao(form, banco);
+    conclusao->Ganchos.Emissao = emissao;
+    app::LigaIdentificacaoCliente(form, banco, *conclusao);
+  }
+  sale::TfrmPDV form;
+  std::shared_ptr<sale::completion::ConclusaoDoFormulario> conclusao;
+  std::shared_ptr<EmissaoGravada> emissao = std::make_shared<EmissaoGravada>();
+};
+
+// The payment screen: [F12] identifies `documento` (and declines the cashback of a register
+// customer), then [F1] leaves it unpaid.
+void IdentificaNoF12ESai(ui::ScriptedDialogs& script, const char* documento) {
+  script.onModal([](QDialog& f) {
+    auto& tela = dynamic_cast<payment::TFrmFormaPagamento_API&>(f);
+    QTest::keyClick(tela.DBG_Forma, Qt::Key_F12);
+    QTest::keyClick(tela.DBG_Forma, Qt::Key_F1);
+  });
+  script.onModal([documento](QDialog& f) {
+    auto* d = dynamic_cast<customers::TFRM_entracpfcnpj*>(&f);
+    ASSERT_TRUE(d) << f.metaObject()->className();
+    QTest::keyClicks(d->EdtCPFCNPJ, documento);
+    QTest::keyClick(d->EdtCPFCNPJ, Qt::Key_Return);
+    QTest::keyClick(d->EdtCPFCNPJ, Qt::Key_F5);
+  });
+  script.onModal([](QDialog& f) {
+    auto* c = dynamic_cast<payment::TFrm_CashBack*>(&f);
+    ASSERT_TRUE(c) << f.metaObject()->className();
+    c->Btn_CancelarClick();
+  });
+}
+
+// The shop's cashback scheme on: the payment screen's [F12] is enabled.
+void LigaCashback(db::Database& banco) {
+  banco.ExecuteImmediate("update TBCONFIGURACOES set USA_CASHBACK = 'S'");
+  banco.CommitRetaining();
+}
+
+std::string Linhas(db::Database& banco, const std::string& sql) { return testsupport::LinhasDaConsulta(banco, sql); }
+
+class ClienteDoPagamento : public ::testing::Test {
+ protected:
+  ClienteDoPagamento() { ui::resetTermination(); }
+  ~ClienteDoPagamento() override { ui::resetTermination(); }
+  db::Database& banco() { return demo.db(); }
+
+  shelltest::ShellTestDatabase demo{shelltest::ShellTestDatabase::Content::Demo};
+  ui::ScriptedDialogs script;
+  ui::ScopedDialogs scope{script};
+};
+
+TEST_F(ClienteDoPagamento, TheCustomerOfF12StaysWithTheOpenSaleAndOnTheSaleScreen) {
+  struct Caso {
+    const char* documento;
+    const char* codigo;
+    const char* nome;
+    Currency limite;
+    bool cashback;
+  } casos[] = {
+      {kCpfMaria, "1", "MARIA DA SILVA DEMONSTRACAO", Currency::FromUnits(500), true},
+      {"11222333000181", "4", "COMERCIO DEMONSTRACAO LTDA", Currency(), false},
+  };
+  LigaCashback(banco());
+  for (const Caso& c : casos) {
+    script.clear();
+    FormularioVenda v(banco());
+    sale::TfrmPDV& form = v.form;
+    form.SB_IniciaVendaClick();
+    form.Entrada().ProcessaCodigo("1");
+    IdentificaNoF12ESai(script, c.documento);
+    form.ExecutaComando(sale::ComandoVenda::Pagamento);
+    ASSERT_TRUE(script.scriptUsed()) << c.documento << " " << script.modalForms().join("|").toStdString();
+    EXPECT_TRUE(script.messages().isEmpty()) << script.messages().join("|").toStdString();
+    ASSERT_TRUE(form.Venda.Aberta());
+
+    const std::string n = std::to_string(form.NumeroPedido);
+    EXPECT_EQ(Linhas(banco(), "select DOCUMENTO_CLIENTE, COD_CLIENTE from VENDA_ABERTA where NUMERO = " + n),
+              std::string(c.documento) + ":" + c.codigo + " ");
+    EXPECT_EQ(form.LbNome->text().toStdString(), c.nome);
+    EXPECT_EQ(form.LbCod->text().toStdString(), c.codigo);
+    EXPECT_EQ(form.EdtCPF->text().toStdString(), c.documento);
+    EXPECT_EQ(form.Limite_Cliente, c.limite) << c.documento;
+    const Currency aReceber = c.limite > Currency() ? payment::SaldoAReceberCliente(banco(), c.codigo) : Currency();
+    EXPECT_EQ(form.Total_Receber, aReceber) << c.documento;
+    EXPECT_EQ(form.Usa_CashBack, c.cashback) << c.documento;
+    EXPECT_EQ(form.edt_produto->text().toStdString(), "CAIXA LIVRE");
+    EXPECT_TRUE(v.emissao->vendas.empty());
+  }
+}
+
+// Runs only as the child of ClienteDoPagamento.ARestoredSaleIsPaidWithTheCustomerOfF12: rings two
+// items, identifies the customer with [F12], leaves the payment screen unpaid, tells the parent the
+// order and what the sale screen shows, and waits to be killed.
+TEST(ClienteDoPagamentoFilho, IdentifiesOnF12LeavesUnpaidAndWaitsToBeKilled) {
+  db::Database banco;
+  if (!testsupport::ConectaAoBancoDoPai(banco, kBancoF12)) GTEST_SKIP() << "the child of ClienteDoPagamento";
+  ui::resetTermination();
+  ui::ScriptedDialogs script;
+  ui::ScopedDialogs scope{script};
+  LigaCashback(banco);
+  FormularioVenda v(banco);
+  v.form.SB_IniciaVendaClick();
+  v.form.Entrada().ProcessaCodigo("1");
+  v.form.Entrada().ProcessaCodigo("2");
+  IdentificaNoF12ESai(script, kCpfMaria);
+  v.form.ExecutaComando(sale::ComandoVenda::Pagamento);
+  const std::string pronto = std::getenv(kF12Pronto);
+  std::ofstream out(pronto + ".tmp");
+  out << v.form.NumeroPedido << "\n"
+      << v.form.LbNome->text().toStdString() << "\n"
+      << v.form.LbCod->text().toStdString() << "\n"
+      << v.form.EdtCPF->text().toStdString() << "\n";
+  out.close();
+  std::rename((pronto + ".tmp").c_str(), pronto.c_str());
+  for (;;) QThread::msleep(50);  // killed here, with the sale on screen
+}
+
+TEST_F(ClienteDoPagamento, ARestoredSaleIsPaidWithTheCustomerOfF12) {
+  QTemporaryDir dir;
+  const std::string pronto = (dir.path() + "/pronto").toStdString();
+  const auto p = demo.params();
+  banco().Disconnect();  // the embedded file is the child's while it runs
+  const pid_t filho = testsupport::IniciaFilho("ClienteDoPagamentoFilho.*",
+                                               testsupport::AmbienteDoBanco(kBancoF12, p, {{kF12Pronto, pronto}}));
+  ASSERT_GT(filho, 0);
+  bool saiu = false;
+  while (!std::filesystem::exists(pronto)) {
+    int estado = 0;
+    if (waitpid(filho, &estado, WNOHANG) == filho) {
+      saiu = true;
+      break;
+    }
+    QThread::msleep(20);
+  }
+  const bool morto = !saiu && kill(filho, SIGKILL) == 0 && testsupport::MorreuPorSigkill(filho);
+  banco().Connect(p);
+  ASSERT_FALSE(saiu) << "the child ended before its sale was on screen";
+  ASSERT_TRUE(morto);
+  std::ifstream in(pronto);
+  std::string linha, nome, codigo, documento;
+  std::getline(in, linha);
+  const int pedido = std::stoi(linha);
+  std::getline(in, nome);
+  std::getline(in, codigo);
+  std::getline(in, documento);
+  EXPECT_EQ(nome, "MARIA DA SILVA DEMONSTRACAO");
+  EXPECT_EQ(codigo, "1");
+  EXPECT_EQ(documento, kCpfMaria);
+  const std::string n = std::to_string(pedido);
+  EXPECT_EQ(Linhas(banco(), "select DOCUMENTO_CLIENTE, COD_CLIENTE from VENDA_ABERTA where NUMERO = " + n),
+            std::string(kCpfMaria) + ":1 ");
+
+  // The next start restores it with the customer, and it is paid in cash.
+  FormularioVenda v(banco());
+  sale::TfrmPDV& form = v.form;
+  script.answerConfirm(true);
+  ASSERT_TRUE(form.RecuperaVendaInterrompida());
+  ASSERT_EQ(form.NumeroPedido, pedido);
+  EXPECT_EQ(form.LbNome->text().toStdString(), "MARIA DA SILVA DEMONSTRACAO");
+  EXPECT_EQ(form.LbCod->text().toStdString(), "1");
+  EXPECT_EQ(form.EdtCPF->text().toStdString(), kCpfMaria);
+  script.onModal([](QDialog& f) {
+    auto& tela = dynamic_cast<payment::TFrmFormaPagamento_API&>(f);
+    EXPECT_EQ(tela.Pagamento().Cliente.Codigo_Cliente, "1");
+    testsupport::DigitaDinheiro(tela, "100");
+    QTest::keyClick(tela.DBG_Forma, Qt::Key_F4);
+  });
+  form.ExecutaComando(sale::ComandoVenda::Pagamento);
+  EXPECT_TRUE(script.scriptUsed()) << script.modalForms().join("|").toStdString();
+  EXPECT_NE(form.NumeroPedido, pedido);  // the next sale is open
+
+  EXPECT_EQ(Linhas(banco(), "select FATURADO, CODCLIENTE from PEDIDOS where NUMERO = " + n), "S:1 ");
+  ASSERT_EQ(v.emissao->vendas.size(), 1u);
+  EXPECT_EQ(v.emissao->vendas[0].numeroPedido, pedido);
+  EXPECT_EQ(v.emissao->vendas[0].CPF_Cliente, kCpfMaria);
+  EXPECT_EQ(v.emissao->vendas[0].Nome_Cliente, "MARIA DA SILVA DEMONSTRACAO");
+  EXPECT_EQ(Linhas(banco(), "select count(*) from VENDA_ABERTA where NUMERO = " + n), "0 ");
+}
+
+}  // namespace
+}  // namespace cliente_do_pagamento_test
