@@ -201,11 +201,7 @@ TEST_F(EncerramentoPorSinal, WithASaleOnScreenTheProgramExitsAndTheNextStartRest
       {{kHomeSinal, home.path().string()}, {kTravasSinal, travas.path().toStdString()}, {kProntoSinal, pronto}});
   pthread_sigmask(SIG_SETMASK, &antes, nullptr);
   ASSERT_GT(pid, 0);
-  while (!std::filesystem::exists(pronto)) {
-    int estado = 0;
-    ASSERT_NE(waitpid(pid, &estado, WNOHANG), pid) << "the child ended before its sale was on screen";
-    QThread::msleep(20);
-  }
+  ASSERT_TRUE(testsupport::EsperaOFilhoPronto(pid, pronto)) << "the child ended before its sale was on screen";
   int pedido = 0, itens = 0;
   {
     std::ifstream in(pronto);

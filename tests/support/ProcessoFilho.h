@@ -10,8 +10,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -51,6 +54,20 @@ inline bool MorreuPorSigkill(pid_t filho) {
   int estado = 0;
   if (waitpid(filho, &estado, 0) != filho) return false;
   return WIFSIGNALED(estado) && WTERMSIG(estado) == SIGKILL;
+}
+
+// Waits until the child has written the file `pronto`, its sign that it stands where it is to be killed.
+// False when the child ended first (its wait status then in `estado`, when given): the child is gone.
+inline bool EsperaOFilhoPronto(pid_t filho, const std::string& pronto, int* estado = nullptr) {
+  while (!std::filesystem::exists(pronto)) {
+    int e = 0;
+    if (waitpid(filho, &e, WNOHANG) == filho) {
+      if (estado) *estado = e;
+      return false;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return true;
 }
 
 // Starts the child and waits for it; true when it died by SIGKILL.

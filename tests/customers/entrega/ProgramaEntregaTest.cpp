@@ -342,15 +342,7 @@ TEST_F(ProgramaEntrega, ARestoredSaleCompletesWithItsDeliveryAndPromoter) {
                                                 {kFilhoInstancia, instanciaFilho.path().toStdString()},
                                                 {kFilhoCodigos, (codigos[0] + ";" + codigos[1]).toStdString()}});
   ASSERT_GT(filho, 0);
-  bool saiu = false;
-  while (!std::filesystem::exists(pronto)) {
-    int estado = 0;
-    if (waitpid(filho, &estado, WNOHANG) == filho) {
-      saiu = true;
-      break;
-    }
-    QThread::msleep(20);
-  }
+  const bool saiu = !testsupport::EsperaOFilhoPronto(filho, pronto);
   ASSERT_FALSE(saiu) << "the child ended before its sale was on screen";
   kill(filho, SIGKILL);
   ASSERT_TRUE(testsupport::MorreuPorSigkill(filho));

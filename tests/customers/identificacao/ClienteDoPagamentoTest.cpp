@@ -180,15 +180,7 @@ TEST_F(ClienteDoPagamento, ARestoredSaleIsPaidWithTheCustomerOfF12) {
   const pid_t filho = testsupport::IniciaFilho("ClienteDoPagamentoFilho.*",
                                                testsupport::AmbienteDoBanco(kBancoF12, p, {{kF12Pronto, pronto}}));
   ASSERT_GT(filho, 0);
-  bool saiu = false;
-  while (!std::filesystem::exists(pronto)) {
-    int estado = 0;
-    if (waitpid(filho, &estado, WNOHANG) == filho) {
-      saiu = true;
-      break;
-    }
-    QThread::msleep(20);
-  }
+  const bool saiu = !testsupport::EsperaOFilhoPronto(filho, pronto);
   const bool morto = !saiu && kill(filho, SIGKILL) == 0 && testsupport::MorreuPorSigkill(filho);
   banco().Connect(p);
   ASSERT_FALSE(saiu) << "the child ended before its sale was on screen";

@@ -86,14 +86,7 @@ TEST(OrcamentoCrash, TheRestoredSaleInvoicesItsQuoteOnce) {
                                              testsupport::AmbienteDoBanco(kBancoOrc, params, {{kProntoOrc, pronto}}));
   ASSERT_GT(pid, 0);
   int estado = 0;
-  bool saiu = false;
-  while (!std::filesystem::exists(pronto)) {
-    if (waitpid(pid, &estado, WNOHANG) == pid) {
-      saiu = true;
-      break;
-    }
-    QThread::msleep(20);
-  }
+  const bool saiu = !testsupport::EsperaOFilhoPronto(pid, pronto, &estado);
   ASSERT_FALSE(saiu) << "the child ended before its sale was on screen, status " << estado;
   kill(pid, SIGKILL);
   waitpid(pid, &estado, 0);

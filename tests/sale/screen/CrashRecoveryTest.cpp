@@ -107,14 +107,8 @@ class CrashRecovery : public ::testing::Test {
     const pid_t pid = testsupport::IniciaFilho("CrashRecoveryChild.*", ambiente);
     EXPECT_GT(pid, 0);
     int status = 0;
-    bool saiu = false;
-    while (!std::filesystem::exists(pronto)) {
-      if (waitpid(pid, &status, WNOHANG) == pid) {
-        saiu = true;  // the child failed before its sale was on screen
-        break;
-      }
-      QThread::msleep(20);
-    }
+    // The child failed before its sale was on screen when it ended first.
+    const bool saiu = !testsupport::EsperaOFilhoPronto(pid, pronto, &status);
     EXPECT_FALSE(saiu) << "child ended with status " << status;
     if (!saiu) {
       kill(pid, SIGKILL);
