@@ -17,8 +17,10 @@ set(MORVELA_PCH_QT
   <QApplication> <QDialog> <QHBoxLayout> <QKeyEvent> <QLabel> <QLineEdit> <QPushButton> <QVBoxLayout> <QWidget>)
 set(MORVELA_PCH_TEST <gtest/gtest.h> <gmock/gmock.h>)
 
-# Whether `target` links `wanted` (an imported target), directly or through
-# the project's own libraries.
+# Whether `wanted` (an imported target) reaches the compile of `target`: linked
+# by the target itself, or by the public interface of a library it links. A
+# library's private links reach only its own compile, not its users' (their
+# include paths and -fPIC are not the user's), so they are not followed.
 function(_morvela_links target wanted out)
   set(seen "")
   set(todo ${target})
@@ -39,7 +41,7 @@ function(_morvela_links target wanted out)
     endif()
     get_target_property(imported ${t} IMPORTED)
     set(links "")
-    if(NOT imported)
+    if(NOT imported AND t STREQUAL target)
       get_target_property(direct ${t} LINK_LIBRARIES)
       if(direct)
         list(APPEND links ${direct})
