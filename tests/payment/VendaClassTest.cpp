@@ -19,7 +19,7 @@ using morvela::config::test::TempFolder;
 
 void Escreve(const std::filesystem::path& p, const std::string& texto) { std::ofstream(p, std::ios::binary) << texto; }
 
-DataHora DH(int y, unsigned m, unsigned d, int hh, int mi, int ss, int ms = 0) {
+DataHora Instante(int y, unsigned m, unsigned d, int hh, int mi, int ss, int ms = 0) {
   using namespace std::chrono;
   return DataHora(local_days(year{y} / month{m} / day{d}).time_since_epoch() + hours{hh} + minutes{mi} + seconds{ss} +
                   milliseconds{ms});
@@ -99,7 +99,7 @@ TEST(VendaIni, GravaELeExatamente) {
   TempFolder dir;
   TVenda v(dir.Path() / "Venda.ini");
   v.NumOperacao = 4711;
-  v.DHInicio = DH(2026, 12, 15, 9, 30, 5, 250);
+  v.DHInicio = Instante(2026, 12, 15, 9, 30, 5, 250);
   v.Status = TStatusVenda::stsAguardandoTEF;
   v.ValorInicial = C("1.234,5678");
   v.TotalDesconto = C("0,005");
@@ -196,7 +196,7 @@ TEST(VendaIni, GravacaoFalhaSemEstragarOArquivo) {
 }
 
 TEST(DataHoraTexto, IdaEVolta) {
-  for (DataHora d : {DataHoraZero(), DH(2026, 2, 28, 23, 59, 59), DH(2000, 1, 1, 0, 0, 0, 1)}) {
+  for (DataHora d : {DataHoraZero(), Instante(2026, 2, 28, 23, 59, 59), Instante(2000, 1, 1, 0, 0, 0, 1)}) {
     DataHora lida;
     ASSERT_TRUE(LeDataHora(FormataDataHora(d), lida)) << FormataDataHora(d);
     EXPECT_EQ(lida, d);
