@@ -64,6 +64,8 @@ printf 'subdirs("%s")\n' "$(cd "$BUILD" && pwd)" > "$server_tests/CTestTestfile.
 pass() {
   local name=$1
   shift
+  # The log exists before either process starts: tail gives up on a file that is not there yet.
+  : > "$server_dir/$name.log"
   "$@" > "$server_dir/$name.log" 2>&1 < /dev/null &
   passes+=($!)
   tail -n +1 -f --pid="$!" "$server_dir/$name.log" | sed -u "s/^/[$name] /" &
