@@ -553,6 +553,39 @@ bool EntradaItem::AcrescentaLinhaEntregue(std::int32_t codigo, const std::string
   }
 }
 
+bool EntradaItem::AcrescentaLinhasEntregues(const std::vector<LinhaEntregue>& linhas) {
+  std::vector<std::int64_t> postas;
+  // The lines rung so far leave again, the newest first (each removal renumbers only the lines after it).
+  const auto retira = [&] {
+    for (auto id = postas.rbegin(); id != postas.rend(); ++id)
+      if (const LinhaItem* l = lista_.PorId(*id)) lista_.Remove(l->SEQ);
+    tela.ED_VL_Prod.clear();
+    Atualiza();
+  };
+  try {
+    for (const LinhaEntregue& l : linhas) {
+      if (!AcrescentaLinhaEntregue(l.codigo, l.descricao, l.quantidade, l.valorUnitario)) break;
+      postas.push_back(lista_.Linhas().back().Id);
+    }
+  } catch (...) {
+    // A lost connection goes on to the form; what could be taken back is taken back first.
+    try {
+      retira();
+    } catch (const std::exception& e) {
+      Log(std::string("Erro PDV 23135 - Falha ao retirar da venda os itens da mesa/comanda: ") + e.what());
+    }
+    throw;
+  }
+  if (postas.size() == linhas.size()) return true;
+  try {
+    retira();
+  } catch (const std::exception& e) {
+    Erro("Erro PDV 23135 - Falha ao retirar da venda os itens da mesa/comanda; cancele a venda:",
+         "Erro PDV 23135 - Falha ao retirar da venda os itens da mesa/comanda: ", e);
+  }
+  return false;
+}
+
 bool EntradaItem::AcrescentaLinhaOrcada(const LinhaOrcada& o, const std::string& erro) {
   try {
     const std::optional<Produto> p = produtos_.BuscaPorCodigo(o.codigo);
