@@ -555,35 +555,47 @@ bool EntradaItem::AcrescentaLinhaEntregue(std::int32_t codigo, const std::string
 
 bool EntradaItem::AcrescentaLinhasEntregues(const std::vector<LinhaEntregue>& linhas) {
   std::vector<std::int64_t> postas;
-  // The lines rung so far leave again, the newest first (each removal renumbers only the lines after it).
-  const auto retira = [&] {
-    for (auto id = postas.rbegin(); id != postas.rend(); ++id)
-      if (const LinhaItem* l = lista_.PorId(*id)) lista_.Remove(l->SEQ);
-    tela.ED_VL_Prod.clear();
-    Atualiza();
-  };
+  bool todas = true;
   try {
+    // The journal gets the lines in one commit: a crash half way leaves none of them.
+    db::UnitOfWork trabalho(db_);
     for (const LinhaEntregue& l : linhas) {
-      if (!AcrescentaLinhaEntregue(l.codigo, l.descricao, l.quantidade, l.valorUnitario)) break;
+      if (!AcrescentaLinhaEntregue(l.codigo, l.descricao, l.quantidade, l.valorUnitario)) {
+        todas = false;
+        break;
+      }
       postas.push_back(lista_.Linhas().back().Id);
     }
-  } catch (...) {
-    // A lost connection goes on to the form; what could be taken back is taken back first.
-    try {
-      retira();
-    } catch (const std::exception& e) {
-      Log(std::string("Erro PDV 23135 - Falha ao retirar da venda os itens da mesa/comanda: ") + e.what());
-    }
-    throw;
-  }
-  if (postas.size() == linhas.size()) return true;
-  try {
-    retira();
+    if (todas) trabalho.Commit();
   } catch (const std::exception& e) {
-    Erro("Erro PDV 23135 - Falha ao retirar da venda os itens da mesa/comanda; cancele a venda:",
-         "Erro PDV 23135 - Falha ao retirar da venda os itens da mesa/comanda: ", e);
+    todas = false;
+    // A lost connection goes on to the form once the list is as it was.
+    const auto* d = dynamic_cast<const db::DatabaseError*>(&e);
+    if (d && d->IsConnectionLost()) {
+      RetiraLinhasEntregues(postas);
+      throw;
+    }
+    Erro("Erro PDV 23137 - Falha ao gravar os itens da mesa/comanda na venda:",
+         "Erro PDV 23137 - Falha ao gravar os itens da mesa/comanda na venda: ", e);
   }
+  if (todas) return true;
+  RetiraLinhasEntregues(postas);
   return false;
+}
+
+void EntradaItem::RetiraLinhasEntregues(const std::vector<std::int64_t>& ids) {
+  // The journal's rows went with the rolled-back work; the list lets the lines go the newest first
+  // (each removal renumbers only the lines after it).
+  try {
+    for (auto id = ids.rbegin(); id != ids.rend(); ++id)
+      if (const LinhaItem* l = lista_.PorId(*id)) lista_.Remove(l->SEQ);
+  } catch (const std::exception& e) {
+    Log(std::string("Erro PDV 23135 - Falha ao retirar da venda os itens da mesa/comanda: ") + e.what());
+    ui_.Mensagem(std::string("Erro PDV 23135 - Falha ao retirar da venda os itens da mesa/comanda; cancele a venda:") +
+                 e.what());
+  }
+  tela.ED_VL_Prod.clear();
+  Atualiza();
 }
 
 bool EntradaItem::AcrescentaLinhaOrcada(const LinhaOrcada& o, const std::string& erro) {
