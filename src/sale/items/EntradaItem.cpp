@@ -584,16 +584,13 @@ bool EntradaItem::AcrescentaLinhasEntregues(const std::vector<LinhaEntregue>& li
 }
 
 void EntradaItem::RetiraLinhasEntregues(const std::vector<std::int64_t>& ids) {
-  // The journal's rows went with the rolled-back work; the list lets the lines go the newest first
-  // (each removal renumbers only the lines after it).
-  try {
-    for (auto id = ids.rbegin(); id != ids.rend(); ++id)
-      if (const LinhaItem* l = lista_.PorId(*id)) lista_.Remove(l->SEQ);
-  } catch (const std::exception& e) {
-    Log(std::string("Erro PDV 23135 - Falha ao retirar da venda os itens da mesa/comanda: ") + e.what());
-    ui_.Mensagem(std::string("Erro PDV 23135 - Falha ao retirar da venda os itens da mesa/comanda; cancele a venda:") +
-                 e.what());
-  }
+  // Their journal rows went with the work rolled back, so only the list lets them go (the newest
+  // first: each removal renumbers only the lines after it).
+  DiarioItens* diario = lista_.Diario;
+  lista_.Diario = nullptr;
+  for (auto id = ids.rbegin(); id != ids.rend(); ++id)
+    if (const LinhaItem* l = lista_.PorId(*id)) lista_.Remove(l->SEQ);
+  lista_.Diario = diario;
   tela.ED_VL_Prod.clear();
   Atualiza();
 }

@@ -179,7 +179,8 @@ class EntradaItem {
   bool Pesagem();
   void Kit(std::int64_t idLinhaKit);
   void Atualiza();
-  // The lines of a table that could not be rung whole leave the list again.
+  // The lines of a table that could not be rung whole leave the list again (their journal rows were
+  // never committed).
   void RetiraLinhasEntregues(const std::vector<std::int64_t>& ids);
   bool ReformaEmVigor();
 

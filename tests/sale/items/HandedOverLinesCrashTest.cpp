@@ -1,6 +1,7 @@
 // A table's lines rung into the open sale are journaled in one commit: a child process rings three
 // of them after a line of its own and is killed with SIGKILL as each shows, or once all are in. The
-// sale found after the restart holds its own line alone, or all four, never part of the table.
+// sale found after the restart holds its own line alone, or all four, never part of the table; a
+// ring that fails half way leaves the journal as it was.
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -68,6 +69,49 @@ TEST(MesaInterrompidaFilho, LancaAMesaEMorre) {
   std::raise(SIGKILL);  // all of the table is in
 }
 
+// The sale of the parent: one line of its own (product 4), journaled. Gives its number.
+int VendaComUmaLinha(db::Database& banco) {
+  VendaAberta venda(banco);
+  venda.Operador.codOperador = "1";
+  venda.Operador.login = "CAIXA";
+  venda.Terminal.pdv = "001";
+  const int numero = venda.Abre(MomentoDaMesa());
+  LinhaItem propria;
+  propria.NROPED = numero;
+  propria.CODPRODUTO = 4;
+  propria.DESCRICAO = "PRODUTO 4";
+  propria.QUANTIDADE = BR("1");
+  propria.PRECO = propria.TOTAL = propria.VALOR_TOTAL = BR("10,00");
+  venda.Itens.Acrescenta(propria);
+  return numero;
+}
+
+TEST(MesaNoDiario, AFailedRingLeavesTheJournalAsItWas) {
+  auto t = dbtest::TestDatabase::Terminal();
+  for (int codigo : {1, 3, 4}) ProdutoDaMesa(t->Db(), codigo);
+  VendaComUmaLinha(t->Db());
+  auto abertas = VendasInterrompidas(t->Db(), 1);
+  ASSERT_EQ(abertas.size(), 1u);
+  VendaAberta venda(t->Db());
+  venda.Recupera(abertas[0]);
+  TelaQueCai tela;
+  EntradaItem entrada(t->Db(), tela, venda.Itens);
+  entrada.Agora = MomentoDaMesa;
+  entrada.RetomaVenda(abertas[0].numero);
+  // Product 2 is not registered: the beer rung before it leaves again, on screen and in the journal.
+  EXPECT_FALSE(entrada.AcrescentaLinhasEntregues(
+      {{1, "CHOPP", BR("3"), BR("9,50")}, {2, "PORCAO", BR("1"), BR("38,90")}, {3, "REFRI", BR("2"), BR("6,00")}}));
+  EXPECT_EQ(venda.Itens.LbQuant(), 1);
+  abertas = VendasInterrompidas(t->Db(), 1);
+  ASSERT_EQ(abertas.size(), 1u);
+  ASSERT_EQ(abertas[0].linhas.size(), 1u);
+  EXPECT_EQ(abertas[0].linhas[0].CODPRODUTO, 4);
+  // The next ring goes through, and the journal holds it.
+  EXPECT_TRUE(
+      entrada.AcrescentaLinhasEntregues({{1, "CHOPP", BR("3"), BR("9,50")}, {3, "REFRI", BR("2"), BR("6,00")}}));
+  EXPECT_EQ(VendasInterrompidas(t->Db(), 1)[0].linhas.size(), 3u);
+}
+
 struct QuedaMesa {
   int atualizacao;  // 0: after the ring
   std::size_t linhas;
@@ -79,20 +123,7 @@ TEST_P(MesaInterrompida, TheRestartFindsNoneOrAllOfTheTable) {
   const QuedaMesa q = GetParam();
   auto t = dbtest::TestDatabase::Terminal();
   for (int codigo : {1, 2, 3, 4}) ProdutoDaMesa(t->Db(), codigo);
-  {
-    VendaAberta venda(t->Db());
-    venda.Operador.codOperador = "1";
-    venda.Operador.login = "CAIXA";
-    venda.Terminal.pdv = "001";
-    const int numero = venda.Abre(MomentoDaMesa());
-    LinhaItem propria;
-    propria.NROPED = numero;
-    propria.CODPRODUTO = 4;
-    propria.DESCRICAO = "PRODUTO 4";
-    propria.QUANTIDADE = BR("1");
-    propria.PRECO = propria.TOTAL = propria.VALOR_TOTAL = BR("10,00");
-    venda.Itens.Acrescenta(propria);
-  }
+  VendaComUmaLinha(t->Db());
   ASSERT_TRUE(testsupport::FilhoComOBancoMorreComSigkill(t->Db(), t->Params(), kBancoMesa, "MesaInterrompidaFilho.*",
                                                          {{kQuedaMesa, std::to_string(q.atualizacao)}}));
   const auto abertas = VendasInterrompidas(t->Db(), 1);

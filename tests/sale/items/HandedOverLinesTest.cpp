@@ -1,22 +1,11 @@
 // The lines of a table handed over together: all of them rung, or none (a product that cannot be
-// found takes back the lines rung before it, from the list and from its journal).
+// found takes back the lines rung before it; their journal rows go with the work rolled back, which
+// HandedOverLinesCrashTest checks on the real journal).
 #include "ItemEntryFixture.h"
 
 namespace morvela::sale::items::test {
 
 namespace {
-
-// A journal that keeps the Ids of the lines it holds.
-class DiarioDeIds : public DiarioItens {
- public:
-  std::vector<std::int64_t> ids;
-  void Grava(const LinhaItem& l) override { ids.push_back(l.Id); }
-  void AtualizaInsumos(const LinhaItem&) override {}
-  void AtualizaDesconto(const LinhaItem&) override {}
-  void Remove(const std::vector<LinhaItem>& removidas) override {
-    for (const LinhaItem& l : removidas) std::erase(ids, l.Id);
-  }
-};
 
 struct CasoEntregue {
   const char* nome;
@@ -30,8 +19,6 @@ class LinhasEntregues : public ItemEntryTest, public ::testing::WithParamInterfa
 TEST_P(LinhasEntregues, AllOrNone) {
   const CasoEntregue c = GetParam();
   for (int codigo : {1, 2, 3}) Produto_({.codigo = codigo, .codbarras = "700" + std::to_string(codigo)});
-  DiarioDeIds diario;
-  lista.Diario = &diario;
   Entra("7001");  // a line of the sale before the table
   ASSERT_EQ(lista.LbQuant(), 1);
   std::vector<EntradaItem::LinhaEntregue> linhas;
@@ -39,7 +26,6 @@ TEST_P(LinhasEntregues, AllOrNone) {
   const bool todas = entrada->AcrescentaLinhasEntregues(linhas);
   EXPECT_EQ(todas, c.linhas > 1);
   ASSERT_EQ(lista.LbQuant(), c.linhas);
-  EXPECT_EQ(diario.ids.size(), static_cast<std::size_t>(c.linhas)) << "the journal holds what is on screen";
   EXPECT_EQ(lista.Totvenda(), Currency::FromCents(1000 + 900 * (c.linhas - 1)));
   EXPECT_EQ(lista.Linhas().back().SEQ, c.linhas);
   EXPECT_EQ(ui.mensagens.size(), todas ? 0u : 1u);
