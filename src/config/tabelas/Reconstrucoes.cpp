@@ -1,7 +1,5 @@
 #include "config/tabelas/Reconstrucoes.h"
 
-#include <algorithm>
-#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -110,52 +108,6 @@ constexpr const char* kNaturezas[] = {
 };
 constexpr int kNaturezas_Quantas = static_cast<int>(std::size(kNaturezas));
 
-std::int64_t MaiorNatureza(db::Database& banco) {
-  db::Query q(banco);
-  q.SQL.Add("select coalesce(max(CODIGO), 0) as MAIOR from NAT_OPER");
-  q.Open();
-  return q.FieldByName("MAIOR").AsInt64();
-}
-
-struct NaturezaMudada {
-  std::string descricao;
-  std::int32_t antigo = 0;
-  std::int64_t novo = 0;
-};
-
-// Rows on the fixed codes with a description other than the fixed one are the owner's (the register
-// hands out codes from 1 while the generator has never been moved past the fixed rows): each gets
-// the next code after every row, and TBCONFIGURACOES.NAT_OPER_SERV follows it.
-std::vector<NaturezaMudada> MudaNaturezasDoDono(db::Database& banco) {
-  std::vector<NaturezaMudada> doDono;
-  {
-    db::Query q(banco);
-    q.SQL.Add("select CODIGO, DESCRICAO from NAT_OPER where CODIGO between 1 and :PULTIMO order by CODIGO");
-    q.ParamByName("PULTIMO").AsInteger(kNaturezas_Quantas);
-    for (q.Open(); !q.Eof(); q.Next()) {
-      const std::int32_t codigo = q.FieldByName("CODIGO").AsInteger();
-      const std::string descricao =
-          q.FieldByName("DESCRICAO").IsNull() ? std::string() : q.FieldByName("DESCRICAO").AsString();
-      if (!Apara(descricao).empty() && Apara(descricao) != kNaturezas[codigo - 1])
-        doDono.push_back({Apara(descricao), codigo, 0});
-    }
-  }
-  std::int64_t proximo = std::max<std::int64_t>(kNaturezas_Quantas, MaiorNatureza(banco));
-  for (NaturezaMudada& n : doDono) {
-    const std::int64_t novo = n.novo = ++proximo;
-    Executa(banco, "UPDATE NAT_OPER SET CODIGO = :PNOVO WHERE CODIGO = :PANTIGO", [&](db::Query& q) {
-      q.ParamByName("PNOVO").AsInteger(static_cast<std::int32_t>(novo));
-      q.ParamByName("PANTIGO").AsInteger(n.antigo);
-    });
-    Executa(banco, "UPDATE TBCONFIGURACOES SET NAT_OPER_SERV = :PNOVO WHERE NAT_OPER_SERV = :PANTIGO",
-            [&](db::Query& q) {
-              q.ParamByName("PNOVO").AsInteger(static_cast<std::int32_t>(novo));
-              q.ParamByName("PANTIGO").AsInteger(n.antigo);
-            });
-  }
-  return doDono;
-}
-
 bool SoDigitos(const std::string& t) {
   for (char c : t)
     if (c < '0' || c > '9') return false;
@@ -195,15 +147,10 @@ bool ReconstroiNaturezas(db::Database& banco, Progresso& progresso, ConfigFeedba
   try {
     if (TabelaExiste(banco, "NAT_OPER")) {
       std::vector<Passo> passos;
-      // The owner's natures stay: one on a fixed code (registered before any rebuild) moves to a
-      // code of its own first, with the settings that name it.
-      std::vector<NaturezaMudada> mudadas;
-      passos.push_back({msg, log, [&] { mudadas = MudaNaturezasDoDono(banco); }});
+      passos.push_back({msg, log, [&] { Executa(banco, "delete from NAT_OPER"); }});
       for (int i = 0; i < kNaturezas_Quantas; ++i) {
         passos.push_back({msg, log, [&banco, i] {
-                            Executa(banco,
-                                    "UPDATE OR INSERT INTO NAT_OPER (CODIGO, DESCRICAO) VALUES (:PCODIGO, :PDESCRICAO) "
-                                    "MATCHING (CODIGO)",
+                            Executa(banco, "INSERT INTO NAT_OPER (CODIGO, DESCRICAO) VALUES (:PCODIGO, :PDESCRICAO)",
                                     [&](db::Query& q) {
                                       q.ParamByName("PCODIGO").AsInteger(i + 1);
                                       q.ParamByName("PDESCRICAO").AsString(kNaturezas[i]);
@@ -211,14 +158,9 @@ bool ReconstroiNaturezas(db::Database& banco, Progresso& progresso, ConfigFeedba
                           }});
       }
       ok = RodaPassos(banco, passos, progresso, retorno);
-      if (ok)
-        for (const NaturezaMudada& n : mudadas)
-          retorno.Log("23136 - Natureza de Operação " + n.descricao + " do cadastro mantida, do código " +
-                      std::to_string(n.antigo) + " para o código " + std::to_string(n.novo));
     }
-    // Only after the rows are in: natures registered later come after the fixed ones and the owner's.
-    if (ok)
-      db::SetGenerator(banco, "COD_NATOPER", std::max<std::int64_t>(kNaturezas_Quantas + 1, MaiorNatureza(banco)));
+    // Only after the rows are in: natures registered later come after the fixed ones.
+    if (ok) db::SetGenerator(banco, "COD_NATOPER", kNaturezas_Quantas + 1);
   } catch (const std::exception& e) {
     Relata(retorno, msg, log, e);
     ok = false;

@@ -22,9 +22,7 @@ inline constexpr const char* kConfirmaEspecie =
 
 // Each returns true when its work was committed. A lost connection is thrown on.
 bool ReconstroiCST(db::Database& banco, Progresso& progresso, ConfigFeedback& retorno);
-// The 16 natures back on codes 1 to 16, the owner's own natures kept (one found on a fixed code moves to a
-// new code after every row, and NAT_OPER_SERV with it); the generator COD_NATOPER then restarts at 17 or at
-// the highest code, so natures registered later come after all of them.
+// The 16 natures; the generator COD_NATOPER then restarts at 17, so natures registered later come after them.
 bool ReconstroiNaturezas(db::Database& banco, Progresso& progresso, ConfigFeedback& retorno);
 // The fixed payment kinds, all active; the generator COD_ESPECIE then restarts at 100.
 bool ReconstroiEspecies(db::Database& banco, Progresso& progresso, ConfigFeedback& retorno);

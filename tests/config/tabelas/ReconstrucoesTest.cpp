@@ -70,73 +70,26 @@ TEST(ReconstrucaoNaturezas, DezesseisNaturezasEGeradorDepoisDelas) {
   ConfigFeedbackRecorder r;
   EXPECT_TRUE(ReconstroiNaturezas(banco->Db(), p, r));
   const auto linhas = Linhas(banco->Db(), "select CODIGO, DESCRICAO from NAT_OPER order by CODIGO");
-  ASSERT_EQ(linhas.size(), 17u);
+  ASSERT_EQ(linhas.size(), 16u);
   EXPECT_EQ(linhas[0], "1|VENDA MERCADORIA PRODUCAO PROPRIA");
   EXPECT_EQ(linhas[4], "5|DEVOLUÇÃO MERCADORIA COMERCIALIZACAO");
   EXPECT_EQ(linhas[7], "8|OPERACAO REGISTRADA EM NFCE");
   EXPECT_EQ(linhas[15], "16|BAIXA ESTOQUE PERDA OU ROUBO");
-  EXPECT_EQ(linhas[16], "40|MINHA NATUREZA") << "the owner's nature stays";
-  EXPECT_EQ(db::GenId(banco->Db(), "COD_NATOPER", 0), 40);
-  EXPECT_GT(db::GenId(banco->Db(), "COD_NATOPER", 1), 40) << "a nature registered later comes after every row";
-  // Without natures of the owner the generator restarts after the fixed ones.
-  ExecutaSql(banco->Db(), "delete from NAT_OPER where CODIGO = 40");
-  EXPECT_TRUE(ReconstroiNaturezas(banco->Db(), p, r));
-  EXPECT_EQ(Linhas(banco->Db(), "select count(*) from NAT_OPER"), (std::vector<std::string>{"16"}));
   EXPECT_EQ(db::GenId(banco->Db(), "COD_NATOPER", 0), 17);
-  r.mensagens.pop_back();
-  p.titulos.pop_back();
+  EXPECT_GT(db::GenId(banco->Db(), "COD_NATOPER", 1), 16) << "a nature registered later comes after the fixed ones";
   EXPECT_EQ(r.mensagens, (std::vector<std::string>{"Atualização Encerrada"}));
   EXPECT_EQ(p.titulos, (std::vector<std::string>{"Carga de Tabela Natureza de Operação para NFe"}));
-}
-
-// The rebuild restores the fixed natures and keeps the owner's: one registered after a rebuild (code 40),
-// one registered on a fresh table (code 2, which the fixed rows need) and named as the service nature, and
-// a fixed one whose text the owner changed; a fixed row left as it was stays as it is.
-TEST(ReconstrucaoNaturezas, AsNaturezasDoDonoFicam) {
-  auto banco = dbtest::TestDatabase::Terminal();
-  ExecutaSql(banco->Db(), "insert into NAT_OPER (CODIGO, DESCRICAO) values (1, 'VENDA MERCADORIA PRODUCAO PROPRIA')");
-  ExecutaSql(banco->Db(), "insert into NAT_OPER (CODIGO, DESCRICAO) values (2, 'BRINDE A CLIENTE')");
-  ExecutaSql(banco->Db(), "insert into NAT_OPER (CODIGO, DESCRICAO) values (3, 'COMPRA DE MERCADORIA')");
-  ExecutaSql(banco->Db(), "insert into NAT_OPER (CODIGO, DESCRICAO) values (40, 'MINHA NATUREZA')");
-  ExecutaSql(banco->Db(), "update TBCONFIGURACOES set NAT_OPER_SERV = 2");
-  db::SetGenerator(banco->Db(), "COD_NATOPER", 40);
-  ProgressoGravado p;
-  ConfigFeedbackRecorder r;
-  EXPECT_TRUE(ReconstroiNaturezas(banco->Db(), p, r));
-  const auto linhas = Linhas(banco->Db(), "select CODIGO, DESCRICAO from NAT_OPER order by CODIGO");
-  ASSERT_EQ(linhas.size(), 19u);
-  EXPECT_EQ(linhas[0], "1|VENDA MERCADORIA PRODUCAO PROPRIA");
-  EXPECT_EQ(linhas[1], "2|VENDA MERCADORIA ADQUIRIDA TERCEIROS");
-  EXPECT_EQ(linhas[2], "3|COMPRA MERCADORIA");
-  EXPECT_EQ(linhas[15], "16|BAIXA ESTOQUE PERDA OU ROUBO");
-  EXPECT_EQ(linhas[16], "40|MINHA NATUREZA");
-  EXPECT_EQ(linhas[17], "41|BRINDE A CLIENTE");
-  EXPECT_EQ(linhas[18], "42|COMPRA DE MERCADORIA");
-  EXPECT_EQ(Linhas(banco->Db(), "select NAT_OPER_SERV from TBCONFIGURACOES"), (std::vector<std::string>{"41"}));
-  EXPECT_EQ(db::GenId(banco->Db(), "COD_NATOPER", 0), 42) << "the next nature comes after the owner's";
-  EXPECT_EQ(r.logs,
-            (std::vector<std::string>{
-                "23136 - Natureza de Operação BRINDE A CLIENTE do cadastro mantida, do código 2 para o código 41",
-                "23136 - Natureza de Operação COMPRA DE MERCADORIA do cadastro mantida, do código 3 para o "
-                "código 42"}));
-  EXPECT_EQ(r.mensagens, (std::vector<std::string>{"Atualização Encerrada"}));
-  // Once more: nothing moves again, nothing is lost.
-  EXPECT_TRUE(ReconstroiNaturezas(banco->Db(), p, r));
-  EXPECT_EQ(Linhas(banco->Db(), "select CODIGO, DESCRICAO from NAT_OPER order by CODIGO"), linhas);
-  EXPECT_EQ(r.logs.size(), 2u);
 }
 
 TEST(ReconstrucaoNaturezas, FalhaNaoMexeNoGeradorNemNaTabela) {
   auto banco = dbtest::TestDatabase::Terminal();
   ExecutaSql(banco->Db(), "insert into NAT_OPER (CODIGO, DESCRICAO) values (40, 'MINHA NATUREZA')");
-  ExecutaSql(banco->Db(), "insert into NAT_OPER (CODIGO, DESCRICAO) values (2, 'BRINDE A CLIENTE')");
   db::SetGenerator(banco->Db(), "COD_NATOPER", 40);
   RecusaNoGatilho(banco->Db(), "NAT_OPER", "NEW.CODIGO = 9");
   ProgressoGravado p;
   ConfigFeedbackRecorder r;
   EXPECT_FALSE(ReconstroiNaturezas(banco->Db(), p, r));
-  EXPECT_EQ(Linhas(banco->Db(), "select CODIGO, DESCRICAO from NAT_OPER order by CODIGO"),
-            (std::vector<std::string>{"2|BRINDE A CLIENTE", "40|MINHA NATUREZA"}));
+  EXPECT_EQ(Linhas(banco->Db(), "select CODIGO from NAT_OPER"), (std::vector<std::string>{"40"}));
   EXPECT_EQ(db::GenId(banco->Db(), "COD_NATOPER", 0), 40);
   ASSERT_EQ(r.mensagens.size(), 1u);
   EXPECT_EQ(r.mensagens[0].rfind("Erro PDV 22703 - ", 0), 0u) << r.mensagens[0];
