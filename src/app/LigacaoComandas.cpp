@@ -163,9 +163,10 @@ void Spd_CardapioClick(sale::TfrmPDV& form, db::Database& banco) {
   if (entrega->Qtd_Impressoes > 0) form.Qtd_Impressoes = entrega->Qtd_Impressoes;
   form.Comanda = entrega->comanda;
   form.Fechar_Mesa = true;
-  shell::GeraLog("Mesa/Comanda " + entrega->Codigo_Mesa + " carregada na venda " +
-                 std::to_string(form.Venda.NumeroPedido()));
-  sale::LancaItensDaComanda(form);
+  // All of the table's lines or none: a line that cannot be rung leaves the table out of the sale.
+  if (sale::LancaItensDaComanda(form))
+    shell::GeraLog("Mesa/Comanda " + entrega->Codigo_Mesa + " carregada na venda " +
+                   std::to_string(form.Venda.NumeroPedido()));
   form.Codigo_Mesa.clear();
 }
 

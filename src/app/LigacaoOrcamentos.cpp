@@ -108,6 +108,19 @@ bool CarregaOrcamento(sale::TfrmPDV& f, db::Database& banco, const orc::Orcament
     MostraELoga("Erro PDV 22403 - Orçamentos - O orçamento " + numero + " já foi faturado e não foi carregado.");
     return true;
   }
+  // A quote still being edited at the back office may change after it is rung: the operator
+  // decides, and the answer is logged.
+  if (o->emEdicao) {
+    const bool carrega = ui::dialogs().confirm(
+        ui::toQString("O orçamento " + numero +
+                      " ainda está em edição na retaguarda e pode mudar. Deseja carregá-lo assim mesmo?"),
+        ui::toQString("Orçamento em Edição"), false);
+    if (!carrega) {
+      shell::GeraLog("23133 - Orçamentos - O orçamento " + numero + " está em edição e não foi carregado.");
+      return true;
+    }
+    shell::GeraLog("23134 - Orçamentos - O orçamento " + numero + " em edição foi carregado a pedido do operador.");
+  }
   const orc::PlanoCarga plano = orc::PlanejaCarga(f.Cds_Itens.Linhas(), *o);
   // The quote is kept with the open sale before its lines are rung: a sale restored after a crash
   // still invoices it.

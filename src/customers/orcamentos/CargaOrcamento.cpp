@@ -22,7 +22,9 @@ std::optional<OrcamentoCarga> LeOrcamentoCarga(db::Database& banco, std::int32_t
   db::Query q(banco);
   // The columns named one by one: ORCAMENTO, CLIENTES and the products share several names.
   q.SQL.Add("select orc.ID_ORCAMENTO, orc.COD_CLIENTE, orc.COD_VENDEDOR, orc.VL_DESCONTO, orc.VL_ENTRADA,");
-  q.SQL.Add("  orc.VL_ACRESCIMO, orc.FATURADO, v.VENDEDOR, io.COD_PRODUTO, io.QUANTIDADE, io.VL_UNIT, io.VL_VENDA,");
+  q.SQL.Add(
+      "  orc.VL_ACRESCIMO, orc.FATURADO, orc.ABERTO, v.VENDEDOR, io.COD_PRODUTO, io.QUANTIDADE, io.VL_UNIT, "
+      "io.VL_VENDA,");
   q.SQL.Add("  io.VL_DESC, io.VL_ACRESC, io.DESCRICAO as DESCRICAO1, p.DESCRICAO, p.PRECOCUSTO");
   q.SQL.Add("from ORCAMENTO orc");
   q.SQL.Add("left join ITENS_ORCAMENTO io on io.COD_ORCAMENTO = orc.ID_ORCAMENTO");
@@ -36,6 +38,7 @@ std::optional<OrcamentoCarga> LeOrcamentoCarga(db::Database& banco, std::int32_t
   OrcamentoCarga o;
   o.ID_ORCAMENTO = q.FieldByName("ID_ORCAMENTO").AsInteger();
   o.faturado = Texto(q, "FATURADO") == "S";
+  o.emEdicao = Texto(q, "ABERTO") == "S";
   o.COD_CLIENTE = q.FieldByName("COD_CLIENTE").IsNull() ? 0 : q.FieldByName("COD_CLIENTE").AsInteger();
   o.COD_VENDEDOR = q.FieldByName("COD_VENDEDOR").IsNull() ? 0 : q.FieldByName("COD_VENDEDOR").AsInteger();
   o.VENDEDOR = Texto(q, "VENDEDOR");

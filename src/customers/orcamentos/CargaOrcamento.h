@@ -32,6 +32,7 @@ struct ItemCarga {
 struct OrcamentoCarga {
   std::int32_t ID_ORCAMENTO = 0;
   bool faturado = false;  // FATURADO 'S'
+  bool emEdicao = false;  // ABERTO 'S': the back office is still editing it
   std::int32_t COD_CLIENTE = 0;
   std::int32_t COD_VENDEDOR = 0;
   std::string VENDEDOR;

@@ -218,6 +218,23 @@ void Estorna_CashBack(db::Database& banco, std::int32_t pedido, db::Date hoje) {
         });
 }
 
+// The quotes the sale invoiced come free again: the cancelled sale charged nothing for them. The
+// order keeps ORCAMENTO and NUM_ORC, so which quotes it had stays readable.
+void LiberaOrcamentos(db::Database& banco, std::int32_t pedido) {
+  const std::string n = std::to_string(pedido);
+  int liberados = 0;
+  Passo("Erro PDV 23130 - FRMLocalizarNFC - Falha ao liberar os orçamentos do pedido - Pedido: " + n + " / ", [&] {
+    Query q(banco);
+    q.SQL.Add("UPDATE ORCAMENTO SET FATURADO = 'N', NROPED = NULL WHERE NROPED = :P AND FATURADO = 'S'");
+    q.ParamByName("P").AsInteger(pedido);
+    db::ExecSQLAguardandoBloqueio(q);
+    liberados = static_cast<int>(q.RowsAffected());
+  });
+  if (liberados > 0)
+    shell::GeraLog("23131 - Orçamentos do pedido cancelado liberados: " + std::to_string(liberados) +
+                   " - Pedido: " + n);
+}
+
 }  // namespace
 
 std::string DataCurta(db::DateTime t) { return clock::Format(clock::Civil(t), "%d/%m/%Y"); }
@@ -228,8 +245,12 @@ DesfechoEstorno CancelaEEstorna(db::Database& banco, const PedidoACancelar& p, c
                                 db::DateTime agora) {
   const std::string n = std::to_string(p.pedido);
   const db::Date hoje = db::DatePart(agora);
+  const auto passa = [&c](const char* passo) {
+    if (c.aoPassar) c.aoPassar(passo);
+  };
   db::UnitOfWork trabalho(banco);
   bool marcado = false;
+  passa("pedido");
   Passo(p.comNota ? "Erro 297 FRMLocalizarNFC - Falha no Update Tabela Pedidos - Pedido: " + n + " / "
                   : "Erro 702 FRMLocalizarNFC - Falha no Update Tabela Pedidos - Pedido: " + n + " / ",
         [&] { marcado = MarcaCancelado(banco, p); });
@@ -239,11 +260,18 @@ DesfechoEstorno CancelaEEstorna(db::Database& banco, const PedidoACancelar& p, c
           [&] { cancelado = JaCancelado(banco, p.pedido); });
     return cancelado ? DesfechoEstorno::JaCancelado : DesfechoEstorno::NaoCancelavel;
   }
+  passa("caixa");
   Apagarcaixa(banco, p.pedido, hoje);
+  passa("estoque");
   Estorna_Estoque_PDV(banco, p.pedido, c);
+  passa("cashback");
   if (c.usaCashback) Estorna_CashBack(banco, p.pedido, hoje);
+  passa("orcamentos");
+  LiberaOrcamentos(banco, p.pedido);
+  passa("gravacao");
   Passo("Erro PDV 21103 - FRMLocalizarNFC - Falha ao gravar o cancelamento - Pedido: " + n + " / ",
         [&] { trabalho.Commit(); });
+  passa("gravado");
   shell::GeraLog(p.comNota ? "294 - Update Tabela Pedidos Cancela NFCe - Pedido: " + n
                            : "707 - Update Tabela Pedidos Cancelamento - Pedido: " + n);
   return DesfechoEstorno::Estornado;

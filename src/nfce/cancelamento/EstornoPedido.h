@@ -11,6 +11,8 @@
 //             back office (USA_VOXA 'S')
 //   CASHBACK  the order's row expires today; the customer gets back what the sale used and loses
 //             what it earned (USA_CASHBACK 'S')
+//   ORCAMENTO the quotes the sale invoiced (NROPED = the order) are open again: FATURADO 'N', no
+//             NROPED, so a new sale can ring them
 //
 // The status is set first and only when the order is still cancellable: a second call, a repeated
 // [F12] or a retry after a crash finds it cancelled and reverses nothing. Any failure rolls all of
@@ -19,6 +21,7 @@
 // Include as: #include "nfce/cancelamento/EstornoPedido.h"
 
 #include <cstdint>
+#include <functional>
 #include <stdexcept>
 #include <string>
 
@@ -34,6 +37,9 @@ struct ContextoEstorno {
   bool usaVoxa = false;         // TBCONFIGURACOES USA_VOXA 'S'
   bool usaCashback = false;     // USA_CASHBACK 'S'
   bool insumosNoCupom = false;  // INSUMOS_CUPOM 'S': the sale did not take the kits' ingredients
+  // Called as each step starts ("pedido", "caixa", "estoque", "cashback", "orcamentos", "gravacao")
+  // and once the work is committed ("gravado").
+  std::function<void(const char* passo)> aoPassar;
 };
 
 struct PedidoACancelar {

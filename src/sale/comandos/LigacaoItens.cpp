@@ -169,11 +169,41 @@ items::ResultadoPromocao AplicaTesteDePromocao(TfrmPDV& form, db::Database& banc
   return r;
 }
 
+namespace {
+
+// The table leaves the sale: the completion neither closes it nor charges its service, and it
+// can be loaded again (its rows were never changed).
+void SoltaComanda(TfrmPDV& form) {
+  form.Comanda = ComandaVenda{};
+  form.Fechar_Mesa = form.Fechar_Mesa_Total = form.Fechar_Mesa_Parcial = false;
+  form.Qtd_Impressoes = 0;
+  form.Valor_Adicional_Comandas = form.Valor_Pago_Antecipado = Currency();
+  form.Codigo_Mesa.clear();
+}
+
+}  // namespace
+
 bool LancaItensDaComanda(TfrmPDV& form) {
-  bool todos = true;
+  std::vector<items::EntradaItem::LinhaEntregue> linhas;
   for (const ProdutoSelecionado& s : form.Comanda.Cds_Produtos_Selecionados)
-    todos = form.Entrada().AcrescentaLinhaEntregue(s.COD_PRODUTO, s.PRODUTO, s.QTD, s.VALOR_UNIT) && todos;
-  return todos;
+    linhas.push_back({s.COD_PRODUTO, s.PRODUTO, s.QTD, s.VALOR_UNIT});
+  const QString mesa = form.Codigo_Mesa;
+  bool lancadas = false;
+  try {
+    lancadas = form.Entrada().AcrescentaLinhasEntregues(linhas);
+  } catch (...) {
+    SoltaComanda(form);
+    throw;
+  }
+  if (lancadas) return true;
+  SoltaComanda(form);
+  const QString texto = QString::fromUtf8(
+                            "Erro PDV 23132 - A mesa/comanda %1 não foi lançada na venda; ela continua aberta com "
+                            "todos os seus itens.")
+                            .arg(mesa);
+  log(texto);
+  ui::dialogs().message(texto, {}, ui::MessageKind::Error);
+  return false;
 }
 
 }  // namespace morvela::sale

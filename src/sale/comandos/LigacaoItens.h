@@ -27,8 +27,9 @@ namespace morvela::sale {
 touch::PainelTouch& LigaComandosItens(TfrmPDV& form, db::Database& banco);
 
 // The lines the tables-and-tabs screen handed over (form.Comanda) rung into the open sale, each
-// with its product, description, quantity and unit price. False when one could not be rung (the
-// failure was shown and logged).
+// with its product, description, quantity and unit price: all of them or none. False when one
+// could not be rung (the failure was shown and logged): the lines rung leave the sale again and
+// the table leaves it too (form.Comanda, Fechar_Mesa and the rest cleared), open as it was.
 bool LancaItensDaComanda(TfrmPDV& form);
 
 // CalculaTotal of the open order: Valor_Controle_Cliente, Edt_Total_venda and Edt_Qtd.

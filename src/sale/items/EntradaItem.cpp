@@ -553,6 +553,48 @@ bool EntradaItem::AcrescentaLinhaEntregue(std::int32_t codigo, const std::string
   }
 }
 
+bool EntradaItem::AcrescentaLinhasEntregues(const std::vector<LinhaEntregue>& linhas) {
+  std::vector<std::int64_t> postas;
+  bool todas = true;
+  try {
+    // The journal gets the lines in one commit: a crash half way leaves none of them.
+    db::UnitOfWork trabalho(db_);
+    for (const LinhaEntregue& l : linhas) {
+      if (!AcrescentaLinhaEntregue(l.codigo, l.descricao, l.quantidade, l.valorUnitario)) {
+        todas = false;
+        break;
+      }
+      postas.push_back(lista_.Linhas().back().Id);
+    }
+    if (todas) trabalho.Commit();
+  } catch (const std::exception& e) {
+    todas = false;
+    // A lost connection goes on to the form once the list is as it was.
+    const auto* d = dynamic_cast<const db::DatabaseError*>(&e);
+    if (d && d->IsConnectionLost()) {
+      RetiraLinhasEntregues(postas);
+      throw;
+    }
+    Erro("Erro PDV 23137 - Falha ao gravar os itens da mesa/comanda na venda:",
+         "Erro PDV 23137 - Falha ao gravar os itens da mesa/comanda na venda: ", e);
+  }
+  if (todas) return true;
+  RetiraLinhasEntregues(postas);
+  return false;
+}
+
+void EntradaItem::RetiraLinhasEntregues(const std::vector<std::int64_t>& ids) {
+  // Their journal rows went with the work rolled back, so only the list lets them go (the newest
+  // first: each removal renumbers only the lines after it).
+  DiarioItens* diario = lista_.Diario;
+  lista_.Diario = nullptr;
+  for (auto id = ids.rbegin(); id != ids.rend(); ++id)
+    if (const LinhaItem* l = lista_.PorId(*id)) lista_.Remove(l->SEQ);
+  lista_.Diario = diario;
+  tela.ED_VL_Prod.clear();
+  Atualiza();
+}
+
 bool EntradaItem::AcrescentaLinhaOrcada(const LinhaOrcada& o, const std::string& erro) {
   try {
     const std::optional<Produto> p = produtos_.BuscaPorCodigo(o.codigo);

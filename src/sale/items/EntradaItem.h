@@ -16,6 +16,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/db/Database.h"
 #include "platform/db/DateTypes.h"
@@ -120,6 +121,15 @@ class EntradaItem {
   // is missing or the line could not be written (the failure is shown and logged).
   bool AcrescentaLinhaEntregue(std::int32_t codigo, const std::string& descricao, Currency quantidade,
                                Currency valorUnitario);
+  // Lines handed over together (the items of a table or tab): every one rung, or none. When one
+  // cannot be rung (the failure is shown and logged) the lines already rung leave the sale again;
+  // false then.
+  struct LinhaEntregue {
+    std::int32_t codigo = 0;
+    std::string descricao;
+    Currency quantidade, valorUnitario;
+  };
+  bool AcrescentaLinhasEntregues(const std::vector<LinhaEntregue>& linhas);
 
   // A quote's line: appended (idExistente 0) or added to the sale line of that Id, whose quantity,
   // discount and surcharge grow by the given amounts and whose totals and taxes are worked out
@@ -169,6 +179,9 @@ class EntradaItem {
   bool Pesagem();
   void Kit(std::int64_t idLinhaKit);
   void Atualiza();
+  // The lines of a table that could not be rung whole leave the list again (their journal rows were
+  // never committed).
+  void RetiraLinhasEntregues(const std::vector<std::int64_t>& ids);
   bool ReformaEmVigor();
 
   db::Database& db_;

@@ -1,6 +1,7 @@
 // The whole program offscreen with the demo quotes: [F12] rings a marked quote into the sale (an
 // invoiced one is refused), "Vendedor" sets the promoter, [F4] in cash completes the sale and the
-// quote is invoiced by it; a quote rung into a sale that is cancelled stays open.
+// quote is invoiced by it; a quote rung into a sale that is cancelled stays open; a quote still
+// being edited is rung only when the operator says so.
 #include "ShellTestDatabase.h"
 #include "tests/platform/ui/QtTestApplication.h"
 #include "tests/support/LinhasConsulta.h"
@@ -201,6 +202,42 @@ TEST(ProgramaOrcamentos, AQuoteRungIntoACancelledSaleStaysOpen) {
   EXPECT_EQ(Linhas(banco, "select FATURADO, NROPED from ORCAMENTO where ID_ORCAMENTO = 1002"), "N:- ");
   EXPECT_EQ(Linhas(banco, "select count(*) from PEDIDOS where NUM_ORC = 1002"), "0 ");
   EXPECT_NE(pedido, 0);
+}
+
+TEST(ProgramaOrcamentos, AQuoteStillBeingEditedIsRungOnlyWhenTheOperatorSaysSo) {
+  Demo demo;
+  ui::ScriptedDialogs script;
+  ui::ScopedDialogs scope{script};
+  Entra(script, "ADMIN", "ADMIN");  // may cancel a sale
+  int itensRecusado = -1, itensAceito = -1;
+  script.onModal([&](QDialog& f) {
+    auto& pdv = dynamic_cast<sale::TfrmPDV&>(f);
+    QTest::keyClick(pdv.EdtCodigo, Qt::Key_F1);
+    QTest::keyClick(pdv.EdtCodigo, Qt::Key_F12);  // 1004 and 1002: "No" for 1004
+    itensRecusado = pdv.QuantidadeItens();
+    QTest::keyClick(pdv.EdtCodigo, Qt::Key_F12);  // 1004 again: "Yes"
+    itensAceito = pdv.QuantidadeItens();
+    pdv.SpCancelaCupomClick();
+    QTest::keyClick(pdv.EdtCodigo, Qt::Key_F9);
+  });
+  MarcaOrcamentos(script, {1004, 1002});
+  script.answerConfirm(false);
+  MarcaOrcamentos(script, {1004});
+  script.answerConfirm(true);
+  script.answerConfirm(true);  // cancel the sale
+  script.answerConfirm(true);  // close the register
+
+  EXPECT_EQ(RodaPrograma(demo.home, demo.locks), 0);
+  EXPECT_TRUE(script.scriptUsed());
+  EXPECT_TRUE(script.messages().isEmpty()) << script.messages().join("|").toStdString();
+  EXPECT_EQ(itensRecusado, 1) << "only 1002";
+  EXPECT_EQ(itensAceito, 2);
+  const QString pergunta = QString::fromUtf8(
+      "O orçamento 1004 ainda está em edição na retaguarda e pode mudar. Deseja carregá-lo assim mesmo?");
+  int perguntas = 0;
+  for (const ui::DialogCall& c : script.calls())
+    if (c.kind == ui::DialogCall::Kind::Confirm && c.text == pergunta) ++perguntas;
+  EXPECT_EQ(perguntas, 2);
 }
 
 }  // namespace

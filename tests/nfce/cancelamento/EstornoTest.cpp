@@ -1,8 +1,12 @@
 // The reversals of a cancelled sale against a real terminal database: a sale completed by the real
 // completion (cash, card and on account, stock with its back-office queue, cashback) is reversed to
 // what it was, once however often it is asked; the back-office sweep removes only this terminal's
-// and this order's rows; [F12] with and without a supervisor.
+// and this order's rows; [F12] with and without a supervisor; the quotes the sale invoiced are open
+// again, also when the cancellation is killed at any of its steps.
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
 
 #include "nfce/cancelamento/ApresentadorLocalizaNFCe.h"
 #include "nfce/cancelamento/EstornoPedido.h"
@@ -12,6 +16,8 @@
 #include "sale/completion/CaixaRetaguarda.h"
 #include "stock/Estoque.h"
 #include "tests/sale/completion/ConclusaoFixture.h"
+#include "tests/support/BancoDoFilho.h"
+#include "tests/support/LinhasConsulta.h"
 
 using namespace morvela;
 using namespace morvela::sale::completion;
@@ -30,8 +36,11 @@ class Estorno : public ::testing::Test {
   Estorno() : t_(dbtest::TestDatabase::Terminal()), venda_(db()) {}
   db::Database& db() { return t_->Db(); }
 
-  // Cash + card + on account, customer 7 with cashback, stock lowered with the back-office queue.
-  int VendaCompleta(bool comNota) {
+  // Cash + card + on account, customer 7 with cashback, stock lowered with the back-office queue;
+  // the sale rang the quotes `orcamentos` (open quotes, invoiced by the completion).
+  int VendaCompleta(bool comNota, const std::vector<int>& orcamentos = {}) {
+    for (int o : orcamentos)
+      Executa(db(), "INSERT INTO ORCAMENTO (ID_ORCAMENTO, FATURADO) VALUES (" + std::to_string(o) + ", 'N')");
     Executa(db(),
             "UPDATE OR INSERT INTO CLIENTES (CODIGO, NOME, USA_CASHBACK, VALOR_CASHBACK) VALUES (7, 'ANA', 'S', 3) "
             "MATCHING (CODIGO)");
@@ -48,6 +57,11 @@ class Estorno : public ::testing::Test {
     const int numero = venda_.Abre({a, Linha(2, "1", "35,00", "5,00")});
     VendaParaConcluir v = venda_.Dados();
     v.usaCashback = true;
+    if (!orcamentos.empty()) {
+      v.origemOrcamento = true;
+      v.codigoOrcamento = std::to_string(orcamentos.back());
+      v.orcamentos.assign(orcamentos.begin(), orcamentos.end());
+    }
     PagamentoConcluido p;
     p.formas = {Forma(5, "Crédito Loja", 5, "15,00"), Forma(3, "Cartão Crédito", 3, "20,00", "778899"),
                 Forma(1, "Dinheiro", 1, "15,00")};
@@ -234,5 +248,111 @@ INSTANTIATE_TEST_SUITE_P(Casos, CancelarPedido,
                                            CasoF12{"LoginRecusado", false, {false, false}, true, "", false},
                                            CasoF12{"SoONumeroDaNota", true, {}, true, "12", false}),
                          [](const auto& i) { return std::string(i.param.nome); });
+
+std::string Orcamentos(db::Database& banco) {
+  return testsupport::LinhasDaConsulta(banco, "select ID_ORCAMENTO, FATURADO, NROPED from ORCAMENTO order by 1");
+}
+
+class EstornoDeOrcamentos : public Estorno, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(EstornoDeOrcamentos, TheQuotesOfACancelledSaleCanBeRungAgainAndOnlyThey) {
+  const bool comNota = GetParam();
+  // Quote 50 was invoiced by another order, which stays.
+  Executa(db(), "INSERT INTO ORCAMENTO (ID_ORCAMENTO, FATURADO, NROPED) VALUES (50, 'S', 999999)");
+  const int n = VendaCompleta(comNota, {30, 31});
+  const std::string N = std::to_string(n);
+  ASSERT_EQ(Orcamentos(db()), "30:S:" + N + " 31:S:" + N + " 50:S:999999 ");
+  for (int vez = 0; vez < 2; ++vez) {
+    EXPECT_EQ(Cancela(n, comNota), vez == 0 ? nc::DesfechoEstorno::Estornado : nc::DesfechoEstorno::JaCancelado);
+    EXPECT_EQ(Orcamentos(db()), "30:N:- 31:N:- 50:S:999999 ") << vez;
+    // The order still tells which quotes it had.
+    EXPECT_EQ(testsupport::LinhasDaConsulta(db(), "select STATUS, ORCAMENTO, NUM_ORC from PEDIDOS where NUMERO = " + N),
+              "CANCELADA:S:31 ");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, EstornoDeOrcamentos, ::testing::Values(true, false),
+                         [](const auto& i) { return std::string(i.param ? "NFCe" : "PedidoSemNota"); });
+
+TEST_F(Estorno, AFailureReleasingTheQuotesUndoesTheWholeCancellation) {
+  const int n = VendaCompleta(true, {30});
+  const std::string N = std::to_string(n);
+  Executa(db(), "CREATE EXCEPTION SEM_ORCAMENTO 'orcamento fora'");
+  Executa(db(), "CREATE TRIGGER NEGA_ORC FOR ORCAMENTO BEFORE UPDATE AS BEGIN EXCEPTION SEM_ORCAMENTO; END");
+  try {
+    Cancela(n);
+    ADD_FAILURE() << "the cancellation went through";
+  } catch (const nc::FalhaEstorno& e) {
+    EXPECT_EQ(std::string(e.what()).rfind("Erro PDV 23130 - ", 0), 0u) << e.what();
+  }
+  EXPECT_EQ(Valor(db(), "select STATUS from PEDIDOS where NUMERO = " + N), "ENVIADA");
+  EXPECT_EQ(Conta(db(), "CAIXA where COD_PEDIDO = " + N + " and TIPO = 'E'"), 0);
+  EXPECT_EQ(Conta(db(), "HISTORICO_ESTOQUE where TIPO_REGISTRO = 'T'"), 0);
+  EXPECT_EQ(Orcamentos(db()), "30:S:" + N + " ");
+}
+
+constexpr testsupport::VariaveisBanco kBancoEstorno{"MORVELA_ESTORNO_CRASH_DB", "MORVELA_ESTORNO_CRASH_PASSWORD"};
+constexpr const char* kPassoEstorno = "MORVELA_ESTORNO_CRASH_PASSO";
+constexpr const char* kPedidoEstorno = "MORVELA_ESTORNO_CRASH_PEDIDO";
+
+// Runs only as the child of the crash case below: cancels the order and dies as the step named starts.
+TEST(EstornoCrashFilho, CancelaEMorreNoPasso) {
+  db::Database banco;
+  if (!testsupport::ConectaAoBancoDoPai(banco, kBancoEstorno)) GTEST_SKIP() << "the child of EstornoCrash";
+  const std::string alvo = std::getenv(kPassoEstorno);
+  nc::ContextoEstorno c;
+  c.usuario = "CAIXA";
+  c.codigoUsuario = "1";
+  c.usaVoxa = c.usaCashback = c.insumosNoCupom = true;
+  c.aoPassar = [&](const char* passo) {
+    if (alvo == passo) std::raise(SIGKILL);
+  };
+  nc::PedidoACancelar p;
+  p.pedido = std::atoi(std::getenv(kPedidoEstorno));
+  p.observacao = "teste";
+  p.protocolo = "143260000000099";
+  nc::CancelaEEstorna(banco, p, c, Quando());
+  FAIL() << "the step " << alvo << " was never reached";
+}
+
+struct QuedaEstorno {
+  const char* passo;
+  bool gravado;  // the work was committed before the process died
+};
+void PrintTo(const QuedaEstorno& q, std::ostream* os) { *os << q.passo; }
+
+class EstornoInterrompido : public Estorno, public ::testing::WithParamInterface<QuedaEstorno> {};
+
+// Killed as a step of the cancellation starts (or once it is committed): the order is found either as
+// it was, with its quote invoiced, or cancelled with every reversal and its quote open; the retry then
+// ends in the same place, every reversal done once.
+TEST_P(EstornoInterrompido, TheCancellationIsWholeOrNotThereAndTheRetryDoesItOnce) {
+  const QuedaEstorno q = GetParam();
+  const int n = VendaCompleta(true, {30});
+  const std::string N = std::to_string(n);
+  const auto estado = [&] {
+    return testsupport::LinhasDaConsulta(db(), "select STATUS from PEDIDOS where NUMERO = " + N) + "|" +
+           std::to_string(Conta(db(), "CAIXA where COD_PEDIDO = " + N + " and TIPO = 'E'")) + "|" +
+           std::to_string(Conta(db(), "TITULOS where FLG_CANCELA = 'S'")) + "|" +
+           std::to_string(Conta(db(), "HISTORICO_ESTOQUE where TIPO_REGISTRO = 'T'")) + "|" +
+           std::to_string(Conta(db(), "QTD_VENDIDA where QTD < 0")) + "|" +
+           Valor(db(), "select VALOR_CASHBACK from CLIENTES where CODIGO = 7") + "|" + Orcamentos(db());
+  };
+  const std::string antes = "ENVIADA |0|0|0|0|3.50|30:S:" + N + " ";
+  const std::string depois = "CANCELADA |3|1|2|2|3.00|30:N:- ";
+  ASSERT_EQ(estado(), antes);
+  ASSERT_TRUE(testsupport::FilhoComOBancoMorreComSigkill(db(), t_->Params(), kBancoEstorno, "EstornoCrashFilho.*",
+                                                         {{kPassoEstorno, q.passo}, {kPedidoEstorno, N}}));
+  EXPECT_EQ(estado(), q.gravado ? depois : antes);
+  EXPECT_EQ(Cancela(n), q.gravado ? nc::DesfechoEstorno::JaCancelado : nc::DesfechoEstorno::Estornado);
+  EXPECT_EQ(estado(), depois);
+}
+
+INSTANTIATE_TEST_SUITE_P(Passos, EstornoInterrompido,
+                         ::testing::Values(QuedaEstorno{"pedido", false}, QuedaEstorno{"caixa", false},
+                                           QuedaEstorno{"estoque", false}, QuedaEstorno{"cashback", false},
+                                           QuedaEstorno{"orcamentos", false}, QuedaEstorno{"gravacao", false},
+                                           QuedaEstorno{"gravado", true}),
+                         [](const auto& i) { return std::string(i.param.passo); });
 
 }  // namespace

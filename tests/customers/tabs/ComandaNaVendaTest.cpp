@@ -1,0 +1,151 @@
+// A table whose items cannot all be rung stays out of the sale: the whole program offscreen with
+// the demo's table 12, whose portion the open sale's journal refuses. The beer rung before it
+// leaves the sale again, the table can be loaded once more, and the sale paid with other items
+// leaves the portion unpaid on the table.
+#include "ShellTestDatabase.h"
+#include "tests/platform/ui/QtTestApplication.h"
+#include "tests/support/LinhasConsulta.h"
+#include "tests/support/ProgramaDeTeste.h"
+
+#include "app/LigacaoComandas.h"
+#include "customers/tabs/TFrm_Pesquisa_Comandas.h"
+#include "payment/screen/TFrmFormaPagamento_API.h"
+#include "platform/ui/ScriptedDialogs.h"
+#include "platform/ui/Termination.h"
+#include "sale/TfrmPDV.h"
+#include "sale/completion/ligacao/LigacaoConclusao.h"
+
+#include <gtest/gtest.h>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+// This file's cases and helpers, apart from those of the other files compiled in its batch.
+namespace comanda_na_venda_test {
+namespace {
+
+using namespace morvela;
+
+// Table 12 chosen and the named items marked (each of more than one unit takes its whole quantity
+// in the quantity box that follows), then "F4 - Selecionar".
+void EscolheItens(ui::ScriptedDialogs& script, std::vector<std::string> nomes, int* linhasDaMesa) {
+  script.onModal([=](QDialog& f) {
+    auto& tela = dynamic_cast<customers::tabs::TFrm_Pesquisa_Comandas&>(f);
+    tela.MesaClick(1);  // table 12
+    *linhasDaMesa = tela.DBGrid_Itens_Mesas->rowCount();
+    for (const std::string& nome : nomes) {
+      const auto& itens = tela.Modelo().Itens();
+      for (std::size_t i = 0; i < itens.size(); ++i)
+        if (itens[i].PRODUTO == nome && !itens[i].Pago() && !itens[i].PAGAR) {
+          tela.ItemClick(static_cast<int>(i), 0);
+          break;
+        }
+    }
+    QTest::keyClick(&tela, Qt::Key_F4);
+  });
+}
+
+void QuantidadeInteira(ui::ScriptedDialogs& script, const char* quantidade) {
+  script.onModal([=](QDialog& f) {
+    auto* edit = f.findChild<QLineEdit*>("Edit1");
+    edit->selectAll();
+    QTest::keyClicks(edit, quantidade);
+    QTest::keyClick(edit, Qt::Key_Return);
+  });
+}
+
+TEST(ComandaNaVenda, ATableThatCannotBeRungWholeStaysOutOfTheSaleAndOpen) {
+  ui::resetTermination();
+  shelltest::TempHome home;
+  QTemporaryDir locks;
+  auto demo = std::make_unique<shelltest::ShellTestDatabase>(shelltest::ShellTestDatabase::Content::Demo);
+  // The journal of the open sale refuses the portion (product 2).
+  demo->db().ExecuteImmediate("CREATE EXCEPTION E_TESTE_PORCAO 'porcao recusada pelo teste'");
+  demo->db().CommitRetaining();
+  demo->db().ExecuteImmediate(
+      "CREATE TRIGGER T_TESTE_PORCAO FOR VENDA_ABERTA_ITENS BEFORE INSERT AS BEGIN IF (NEW.CODPRODUTO = 2) THEN "
+      "EXCEPTION E_TESTE_PORCAO; END");
+  demo->db().CommitRetaining();
+  demo->db().Disconnect();
+  home.writeConfig("[BANCOS]\r\n" + demo->configLines() + "[VIDEO]\r\nRESVID=0\r\n");
+  home.writeDemoPdvIni();
+
+  ui::ScriptedDialogs script;
+  ui::ScopedDialogs scope{script};
+  script.onModal([](QDialog& f) {
+    QTest::keyClicks(f.findChild<QLineEdit*>("Edt_Usuario"), "CAIXA");
+    QTest::keyClick(f.findChild<QLineEdit*>("Edt_Usuario"), Qt::Key_Return);
+    QTest::keyClicks(f.findChild<QLineEdit*>("Edt_Senha"), "1234");
+    QTest::keyClick(f.findChild<QLineEdit*>("Edt_Senha"), Qt::Key_Return);
+  });
+  int pedido = 0, itensAposFalha = -1, itens = -1;
+  bool mesaNaVendaAposFalha = true;
+  QString totalAposFalha, total;
+  script.onModal([&](QDialog& f) {
+    auto& pdv = dynamic_cast<sale::TfrmPDV&>(f);
+    QTest::keyClick(pdv.EdtCodigo, Qt::Key_F1);
+    pedido = pdv.NumeroPedido;
+    pdv.Spd_Cardapio->click();  // the beer and the portion: the portion is refused
+    itensAposFalha = pdv.QuantidadeItens();
+    totalAposFalha = pdv.Edt_Total_venda->text();
+    mesaNaVendaAposFalha = pdv.Fechar_Mesa || !pdv.Comanda.Vazia();
+    pdv.Spd_Cardapio->click();  // the beer and the soft drinks
+    itens = pdv.QuantidadeItens();
+    total = pdv.Edt_Total_venda->text();
+    QTest::keyClick(pdv.EdtCodigo, Qt::Key_F4);
+    QTest::keyClick(pdv.EdtCodigo, Qt::Key_F9);
+  });
+  int linhasAntes = 0, linhasDepois = 0;
+  EscolheItens(script, {"CHOPP 300ML", "PORCAO DE FRITAS"}, &linhasAntes);
+  QuantidadeInteira(script, "3");
+  EscolheItens(script, {"CHOPP 300ML", "REFRIGERANTE LATA"}, &linhasDepois);
+  QuantidadeInteira(script, "3");
+  QuantidadeInteira(script, "2");
+  script.onModal([&](QDialog& f) {
+    auto& tela = dynamic_cast<payment::TFrmFormaPagamento_API&>(f);
+    const int dinheiro = tela.Pagamento().LinhaDoTPag(payment::kTPagDinheiro);
+    ASSERT_GE(dinheiro, 0);
+    tela.DBG_Forma->setCurrentCell(dinheiro, 1);
+    QTest::keyClicks(tela.DBG_Forma, "100");
+    QTest::keyClick(tela.DBG_Forma, Qt::Key_Return);
+    QTest::keyClick(tela.DBG_Forma, Qt::Key_F4);
+  });
+  script.answerConfirm(true);  // close the register
+
+  const int saida = testsupport::RodaProgramaDeTeste(home, locks, [](sale::TfrmPDV& form, db::Database& banco) {
+    sale::completion::LigaConclusao(form, banco);
+    app::LigaComandas(form, banco);
+  });
+  EXPECT_EQ(saida, 0);
+  EXPECT_TRUE(script.scriptUsed());
+  const QStringList mensagens = script.messages();
+  ASSERT_EQ(mensagens.size(), 2) << mensagens.join("|").toStdString();
+  EXPECT_TRUE(mensagens[0].startsWith("Erro PDV 21400 - ")) << mensagens[0].toStdString();
+  EXPECT_TRUE(mensagens[0].contains("porcao recusada pelo teste")) << mensagens[0].toStdString();
+  EXPECT_EQ(mensagens[1], QString::fromUtf8("Erro PDV 23132 - A mesa/comanda 12 não foi lançada na venda; ela "
+                                            "continua aberta com todos os seus itens."));
+  EXPECT_EQ(itensAposFalha, 0) << "the beer rung before the portion left the sale again";
+  EXPECT_TRUE(totalAposFalha.isEmpty() || totalAposFalha == "0,00") << totalAposFalha.toStdString();
+  EXPECT_FALSE(mesaNaVendaAposFalha);
+  EXPECT_EQ(linhasDepois, linhasAntes) << "the table as it was";
+  EXPECT_EQ(itens, 2);
+  EXPECT_EQ(total, "40,50");
+
+  db::Database banco;
+  banco.Connect(demo->params());
+  const std::string n = std::to_string(pedido);
+  EXPECT_EQ(testsupport::LinhasDaConsulta(
+                banco, "select CODPRODUTO, QUANTIDADE, VALOR_TOTAL from ITENS where NROPED = " + n + " order by SEQ"),
+            "1:3:28.50 3:2:12.00 ");
+  // The portion is still owed on the table; what was paid is paid.
+  EXPECT_EQ(testsupport::LinhasDaConsulta(banco,
+                                          "select NOME_PRODUTO, sum(QTD), PAGO from MESA_ITENS where FK_MESA = 1 "
+                                          "group by NOME_PRODUTO, PAGO order by NOME_PRODUTO, PAGO"),
+            "CALDO VERDE:1.000:S CHOPP 300ML:3.000:S PORCAO DE FRITAS:1.000:N REFRIGERANTE LATA:2.000:S ");
+  ui::resetTermination();
+}
+
+}  // namespace
+}  // namespace comanda_na_venda_test
