@@ -87,7 +87,10 @@ void AplicaCliente(sale::TfrmPDV& f, db::Database& banco, const customers::Clien
   f.Limite_Cliente = c.Limite;
   f.Bloqueio_Cliente = QC(c.Bloqueio);
   f.Usa_CashBack = c.Usa_CashBack;
-  f.LbNome->setText(f.Nome_Cliente);
+  // A delivery sale keeps the receiver and address of its delivery: the customer brings the
+  // document, the code and the credit.
+  f.AplicaDestinoDaEntrega();
+  f.LbNome->setText(f.Nome_Cliente.trimmed().isEmpty() ? QC(c.Nome) : f.Nome_Cliente);
   f.LbCod->setText(f.cod_cliente);
   f.EdtCPF->setText(f.CPF_Cliente);
   f.Total_Receber = Currency();
