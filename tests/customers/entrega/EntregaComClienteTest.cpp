@@ -2,7 +2,7 @@
 // screen's [F12] (MARIA by her CPF typed with its punctuation, or a CPF nobody has): the sale takes
 // that customer's document, code and credit, but its receiver and address stay the delivery's, on
 // the sale screen, for the NFC-e and in the delivery row, whether the sale is paid there or left
-// unpaid ([F1]).
+// unpaid ([F1]); and the same for the sale screen's [F3].
 #include "ShellTestDatabase.h"
 #include "tests/platform/ui/QtTestApplication.h"
 #include "tests/support/LinhasConsulta.h"
@@ -190,6 +190,41 @@ TEST_F(EntregaComCliente, TheCustomerOfF12KeepsTheDeliveryReceiverAndAddress) {
     EXPECT_EQ(Linhas("select NOME_CLIENTE, END_TELE, NUMERO, BAIRRO_TELE from TELE_ENTREGA where PED_CODIGO = " + n),
               std::string(kRecebedor) + ":" + kRua + ":55:PARTENON ");
   }
+}
+
+// The sale screen's [F3] after the delivery: the same, the customer's document, code and credit
+// with the delivery's receiver and address.
+TEST_F(EntregaComCliente, TheCustomerOfF3KeepsTheDeliveryReceiverAndAddress) {
+  FormularioVenda v(banco());
+  sale::TfrmPDV& form = v.form;
+  form.SB_IniciaVendaClick();
+  form.Entrada().ProcessaCodigo("1");
+  RegistraEntregaDigitada(script);
+  form.Spd_tele_entrega->click();
+  ASSERT_TRUE(form.Venda.Entrega);
+  script.onModal([](QDialog& f) {
+    auto* d = dynamic_cast<customers::TFRM_entracpfcnpj*>(&f);
+    ASSERT_TRUE(d) << f.metaObject()->className();
+    QTest::keyClicks(d->EdtCPFCNPJ, "529.982.247-25");
+    QTest::keyClick(d->EdtCPFCNPJ, Qt::Key_Return);
+    QTest::keyClick(d->EdtCPFCNPJ, Qt::Key_F5);
+  });
+  form.Ganchos.IdentificaCliente();
+  ASSERT_TRUE(script.scriptUsed()) << script.modalForms().join("|").toStdString();
+  const std::string maria = std::to_string(demo::kClienteMaria);
+  EXPECT_EQ(form.CPF_Cliente.toStdString(), "52998224725");
+  EXPECT_EQ(form.EdtCPF->text().toStdString(), "52998224725");
+  EXPECT_EQ(form.edt_produto->text().toStdString(), "CPF OK");
+  EXPECT_EQ(form.cod_cliente.toStdString(), maria);
+  EXPECT_EQ(form.Limite_Cliente, Currency::FromUnits(500));
+  EXPECT_EQ(form.Nome_Cliente.toStdString(), kRecebedor);
+  EXPECT_EQ(form.LbNome->text().toStdString(), kRecebedor);
+  EXPECT_EQ(form.End_Cliente.toStdString(), kRua);
+  EXPECT_EQ(form.Nro_cliente.toStdString(), "55");
+  EXPECT_EQ(form.Bairro_Cliente.toStdString(), "PARTENON");
+  EXPECT_EQ(Linhas("select DOCUMENTO_CLIENTE, COD_CLIENTE from VENDA_ABERTA where NUMERO = " +
+                   std::to_string(form.NumeroPedido)),
+            "52998224725:" + maria + " ");
 }
 
 }  // namespace
