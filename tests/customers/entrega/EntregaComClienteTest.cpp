@@ -1,8 +1,8 @@
 // A delivery recorded for a receiver typed by hand, then a customer identified with the payment
 // screen's [F12] (MARIA by her CPF typed with its punctuation, or a CPF nobody has): the sale takes
-// that customer's document, code and credit, but its receiver and address stay the delivery's, on
-// the sale screen, for the NFC-e and in the delivery row, whether the sale is paid there or left
-// unpaid ([F1]); and the same for the sale screen's [F3].
+// that customer's document, code and credit (the sale screen names the customer), but its receiver
+// and address stay the delivery's, for the sale, the NFC-e and the delivery row, whether the sale
+// is paid there or left unpaid ([F1]); and the same for the sale screen's [F3].
 #include "ShellTestDatabase.h"
 #include "tests/platform/ui/QtTestApplication.h"
 #include "tests/support/LinhasConsulta.h"
@@ -163,7 +163,7 @@ TEST_F(EntregaComCliente, TheCustomerOfF12KeepsTheDeliveryReceiverAndAddress) {
       EXPECT_EQ(form.cod_cliente.toStdString(), c.codigo);
       EXPECT_EQ(form.LbCod->text().toStdString(), c.codigo);
       EXPECT_EQ(form.Nome_Cliente.toStdString(), kRecebedor);
-      EXPECT_EQ(form.LbNome->text().toStdString(), kRecebedor);
+      EXPECT_EQ(form.LbNome->text().toStdString(), c.codigo.empty() ? kRecebedor : "MARIA DA SILVA DEMONSTRACAO");
       EXPECT_EQ(form.End_Cliente.toStdString(), kRua);
       EXPECT_EQ(form.Nro_cliente.toStdString(), "55");
       EXPECT_EQ(form.Bairro_Cliente.toStdString(), "PARTENON");
@@ -192,8 +192,8 @@ TEST_F(EntregaComCliente, TheCustomerOfF12KeepsTheDeliveryReceiverAndAddress) {
   }
 }
 
-// The sale screen's [F3] after the delivery: the same, the customer's document, code and credit
-// with the delivery's receiver and address.
+// The sale screen's [F3] after the delivery: the same, the customer's document, code, credit and
+// name on the screen with the delivery's receiver and address.
 TEST_F(EntregaComCliente, TheCustomerOfF3KeepsTheDeliveryReceiverAndAddress) {
   FormularioVenda v(banco());
   sale::TfrmPDV& form = v.form;
@@ -218,7 +218,7 @@ TEST_F(EntregaComCliente, TheCustomerOfF3KeepsTheDeliveryReceiverAndAddress) {
   EXPECT_EQ(form.cod_cliente.toStdString(), maria);
   EXPECT_EQ(form.Limite_Cliente, Currency::FromUnits(500));
   EXPECT_EQ(form.Nome_Cliente.toStdString(), kRecebedor);
-  EXPECT_EQ(form.LbNome->text().toStdString(), kRecebedor);
+  EXPECT_EQ(form.LbNome->text().toStdString(), "MARIA DA SILVA DEMONSTRACAO");
   EXPECT_EQ(form.End_Cliente.toStdString(), kRua);
   EXPECT_EQ(form.Nro_cliente.toStdString(), "55");
   EXPECT_EQ(form.Bairro_Cliente.toStdString(), "PARTENON");
