@@ -1,5 +1,6 @@
 #include "db/demo/DemoCadastro.h"
 
+#include "db/demo/DemoData.h"
 #include "platform/db/Query.h"
 
 namespace morvela::demo {
@@ -49,9 +50,9 @@ void SeedDemoCadastro(db::Database& database) {
   endereco.SQL.Add(
       "INSERT INTO ENDERECOS (COD_CLIENTE, ENDERECO, NUMERO, BAIRRO, CIDADE, UF, CEP, COD_CID, PONTO_REF,");
   endereco.SQL.Add("  REGIAO)");
-  endereco.SQL.Add(
-      "SELECT FIRST 1 CODIGO, 'AV. IPIRANGA', '6681', 'PARTENON', 'PORTO ALEGRE', 'RS', '90619900', 4314902,");
-  endereco.SQL.Add("  'PREDIO 32', 3 FROM CLIENTES ORDER BY CODIGO");
+  endereco.SQL.Add("SELECT CODIGO, 'AV. IPIRANGA', '6681', 'PARTENON', 'PORTO ALEGRE', 'RS', '90619900', 4314902,");
+  endereco.SQL.Add("  'PREDIO 32', 3 FROM CLIENTES WHERE CODIGO = :CODIGO");
+  endereco.ParamByName("CODIGO").AsInteger(kClienteMaria);
   endereco.ExecSQL();
 }
 

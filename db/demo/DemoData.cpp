@@ -134,7 +134,7 @@ void SeedContas(db::Database& database) {
   }
 }
 
-// Receivables to receive through the fiscal menu's "Receber Clientes": titles of MARIA (1) and of
+// Receivables to receive through the fiscal menu's "Receber Clientes": titles of MARIA (6) and of
 // the company (4), overdue, due today, due later and one received, at 0,33% a day late.
 void SeedTitulosReceber(db::Database& database) {
   Query cfg(database);
@@ -153,9 +153,9 @@ void SeedTitulosReceber(db::Database& database) {
     bool recebido;
   };
   int documento = 9001;
-  for (const Titulo& d :
-       {Titulo{1, 1, -20, -50, 12000, false}, Titulo{1, 2, 0, -30, 8550, false}, Titulo{1, 3, 15, -30, 8550, false},
-        Titulo{1, 1, -40, -70, 5000, true}, Titulo{4, 1, -5, -35, 31000, false}}) {
+  for (const Titulo& d : {Titulo{kClienteMaria, 1, -20, -50, 12000, false},
+                          Titulo{kClienteMaria, 2, 0, -30, 8550, false}, Titulo{kClienteMaria, 3, 15, -30, 8550, false},
+                          Titulo{kClienteMaria, 1, -40, -70, 5000, true}, Titulo{4, 1, -5, -35, 31000, false}}) {
     const Currency total = Currency::FromCents(d.totalCents);
     t.ParamByName("CLIENTE").AsInteger(d.cliente);
     t.ParamByName("VENC").AsDate(dia(d.vencimento));
@@ -244,6 +244,15 @@ void SeedPayment(db::Database& database) {
   especie.SQL.Add("UPDATE ESPECIE SET ATIVA = CASE WHEN CODIGO IN (1, 3, 4, 5, 12, 17, 19) THEN 'S' ELSE 'N' END");
   especie.ExecSQL();
 
+  // Customer 1 is the consumer: a sale nobody was identified for is recorded with that code. No
+  // document, no cashback, no credit (blocked for sales on account).
+  Query consumidor(database);
+  consumidor.SQL.Add("INSERT INTO CLIENTES (CODIGO, NOME, TIPOPESSOA, TIPOCLIENTE, STATUS, BLOQUEADO, LIMITE,");
+  consumidor.SQL.Add("  USA_CASHBACK, VALOR_CASHBACK)");
+  consumidor.SQL.Add("VALUES (:CODIGO, 'VENDA AO CONSUMIDOR', 'F', '1', 'A', 'S', 0, 'N', 0)");
+  consumidor.ParamByName("CODIGO").AsInteger(kClienteConsumidor);
+  consumidor.ExecSQL();
+
   Query cliente(database);
   cliente.SQL.Add("INSERT INTO CLIENTES (CODIGO, NOME, TIPOPESSOA, CPF, STATUS, BLOQUEADO, LIMITE, USA_CASHBACK,");
   cliente.SQL.Add("  VALOR_CASHBACK, ENDERECO, NUMERO, BAIRRO, CIDADE, UF, CEP, TELEFONE)");
@@ -257,8 +266,9 @@ void SeedPayment(db::Database& database) {
     const char* usaCashback;
     int cashbackCents;
   };
-  for (const DemoCliente& c : {DemoCliente{1, "MARIA DA SILVA DEMONSTRACAO", "52998224725", 50000, "S", 1250},
-                               DemoCliente{2, "JOAO PEREIRA DEMONSTRACAO", "11144477735", 0, "N", 0}}) {
+  for (const DemoCliente& c :
+       {DemoCliente{kClienteMaria, "MARIA DA SILVA DEMONSTRACAO", "52998224725", 50000, "S", 1250},
+        DemoCliente{2, "JOAO PEREIRA DEMONSTRACAO", "11144477735", 0, "N", 0}}) {
     cliente.ParamByName("CODIGO").AsInteger(c.codigo);
     cliente.ParamByName("NOME").AsString(c.nome);
     cliente.ParamByName("CPF").AsString(c.cpf);
@@ -286,7 +296,7 @@ void SeedPayment(db::Database& database) {
   }
   // Customers registered at the till take the codes after the demo's.
   const std::int64_t ultimo = db::GenId(database, "GEN_CODCLI", 0);
-  if (ultimo < 5) db::GenId(database, "GEN_CODCLI", 5 - ultimo);
+  if (ultimo < kClienteMaria) db::GenId(database, "GEN_CODCLI", kClienteMaria - ultimo);
 
   Query vale(database);
   vale.SQL.Add(
@@ -370,7 +380,8 @@ void SeedTeleEntrega(db::Database& database) {
   motoboy.ExecSQL();
   db::GenId(database, "GEN_MOTOBOY", 1);
   Query cliente(database);
-  cliente.SQL.Add("UPDATE CLIENTES SET REGIAO = '1', CELULAR = '51988776655' WHERE CODIGO = 1");
+  cliente.SQL.Add("UPDATE CLIENTES SET REGIAO = '1', CELULAR = '51988776655' WHERE CODIGO = :CODIGO");
+  cliente.ParamByName("CODIGO").AsInteger(kClienteMaria);
   cliente.ExecSQL();
   Query cfg(database);
   cfg.SQL.Add("UPDATE TBCONFIGURACOES SET USA_TELE_ENTREGA = 'S', COBRA_TELE = 'S'");
@@ -407,10 +418,11 @@ void SeedOrcamentos(db::Database& database) {
     const char* aberto;
     const char* faturado;
   };
-  for (const DemoOrcamento& o : {DemoOrcamento{1001, 2, "JOAO PEREIRA DEMONSTRACAO", 4880, 200, 1000, "N", "N"},
-                                 DemoOrcamento{1002, 0, "BALCAO", 1740, 0, 0, "N", "N"},
-                                 DemoOrcamento{1003, 1, "MARIA DA SILVA DEMONSTRACAO", 2500, 0, 0, "N", "S"},
-                                 DemoOrcamento{1004, 0, "BALCAO", 900, 0, 0, "S", "N"}}) {
+  for (const DemoOrcamento& o :
+       {DemoOrcamento{1001, 2, "JOAO PEREIRA DEMONSTRACAO", 4880, 200, 1000, "N", "N"},
+        DemoOrcamento{1002, 0, "BALCAO", 1740, 0, 0, "N", "N"},
+        DemoOrcamento{1003, kClienteMaria, "MARIA DA SILVA DEMONSTRACAO", 2500, 0, 0, "N", "S"},
+        DemoOrcamento{1004, 0, "BALCAO", 900, 0, 0, "S", "N"}}) {
     orcamento.ParamByName("ID").AsInteger(o.id);
     orcamento.ParamByName("CLI").AsInteger(o.cliente);
     orcamento.ParamByName("CLIENTE").AsString(o.nome);

@@ -2,13 +2,20 @@
 // Demo data for a fresh terminal database: one company, an administrator with
 // every permission, an operator, product groups and about 200 products with
 // barcodes (some weighed, some inactive, one kit), the payment kinds offered,
-// two customers (one with cashback and credit) and exchange and gift vouchers.
+// the consumer customer, two persons (one with cashback and credit) and two
+// companies, and exchange and gift vouchers.
 // The logins are listed in
 // README.md; they exist only in demo databases.
 
 #include "platform/db/Database.h"
 
 namespace morvela::demo {
+
+// Customer codes of the demo: the consumer that a sale without an identified
+// customer is recorded with, and MARIA (cashback, credit limit, open titles,
+// a delivery region and an additional address).
+inline constexpr int kClienteConsumidor = 1;
+inline constexpr int kClienteMaria = 6;
 
 struct DemoSummary {
   int products = 0;

@@ -87,7 +87,10 @@ void AplicaCliente(sale::TfrmPDV& f, db::Database& banco, const customers::Clien
   f.Limite_Cliente = c.Limite;
   f.Bloqueio_Cliente = QC(c.Bloqueio);
   f.Usa_CashBack = c.Usa_CashBack;
-  f.LbNome->setText(f.Nome_Cliente);
+  // A delivery sale keeps the receiver and address of its delivery: the customer brings the
+  // document, the code and the credit, and the sale screen names that customer.
+  f.AplicaDestinoDaEntrega();
+  f.LbNome->setText(c.Nome.empty() ? f.Nome_Cliente : QC(c.Nome));
   f.LbCod->setText(f.cod_cliente);
   f.EdtCPF->setText(f.CPF_Cliente);
   f.Total_Receber = Currency();

@@ -276,6 +276,10 @@ class TfrmPDV : public ui::Form, public shell::FormularioPrincipal {
   // The recorded delivery (Venda.Entrega) onto the sale: the receiver and address as the sale's
   // customer data, the fee (Valor_Tele_Entrega), the cash to collect and Tem_Tele_Entrega.
   void AplicaEntrega();
+  // The recorded delivery's receiver and address back as the sale's customer data, after a
+  // customer was identified on a delivery sale (nothing without a delivery): that customer's
+  // document, code and credit stand, the goods still go where the delivery says.
+  void AplicaDestinoDaEntrega();
   // The certificate notice TFrm_Certificado_Digital, shown modally.
   void MostraAvisoCertificado(const QString& texto);
   // The running back-office program, when the "Retaguarda" button started one.

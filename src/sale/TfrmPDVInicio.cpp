@@ -566,6 +566,15 @@ void TfrmPDV::restauraEntrega() {
 void TfrmPDV::AplicaEntrega() {
   if (!Venda.Entrega) return;
   const EntregaDaVenda& e = *Venda.Entrega;
+  AplicaDestinoDaEntrega();
+  Valor_Tele_Entrega = e.taxa;
+  Valor_a_ser_Recebido = e.dinheiro.value_or(Currency());
+  Tem_Tele_Entrega = true;
+}
+
+void TfrmPDV::AplicaDestinoDaEntrega() {
+  if (!Venda.Entrega) return;
+  const EntregaDaVenda& e = *Venda.Entrega;
   Nome_Cliente = ui::toQString(e.nome);
   End_Cliente = ui::toQString(e.endereco);
   Nro_cliente = ui::toQString(e.numero);
@@ -576,9 +585,6 @@ void TfrmPDV::AplicaEntrega() {
   Cep_Cliente = ui::toQString(e.cep);
   Fone_Cliente = ui::toQString(e.telefone);
   Celular_Cliente = ui::toQString(e.celular);
-  Valor_Tele_Entrega = e.taxa;
-  Valor_a_ser_Recebido = e.dinheiro.value_or(Currency());
-  Tem_Tele_Entrega = true;
 }
 
 void TfrmPDV::GuardaEstadoDaVenda() {

@@ -12,6 +12,7 @@
 #include "customers/orcamentos/TFRM_Pesquisa_Pedidos.h"
 #include "customers/prazo/TFrm_Venda_Prazo.h"
 #include "customers/receber/TFrm_Listagem_Contas_Receber.h"
+#include "db/demo/DemoData.h"
 #include "payment/screen/TFrmFormaPagamento_API.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
@@ -491,8 +492,8 @@ TEST_F(PercursoVenda, VendaNoCrediarioGravaOTituloENotaAutorizadaPagaComCreditoL
     q.ParamByName("N").AsInteger(pedido);
     q.Open();
     ASSERT_FALSE(q.Eof()) << "no title for the order";
-    EXPECT_EQ(q.FieldByName("CODCLIENTE").AsString(), "1");
-    EXPECT_EQ(q.FieldByName("CLIENTE_TITULO").AsString(), "1");
+    EXPECT_EQ(q.FieldByName("CODCLIENTE").AsString(), std::to_string(demo::kClienteMaria));
+    EXPECT_EQ(q.FieldByName("CLIENTE_TITULO").AsString(), std::to_string(demo::kClienteMaria));
     EXPECT_EQ(q.FieldByName("TP_LANCAMENTO").AsString(), "V");
     EXPECT_EQ(q.FieldByName("STATUS_PAG").AsString(), "0");
     EXPECT_EQ(q.FieldByName("FLG_CANCELA").AsString(), "N");
@@ -652,8 +653,9 @@ TEST_F(PercursoVenda, RecebimentoDeTitulosPeloMenuFiscalBaixaOsTitulosEImprimeOR
     db::Database banco;
     banco.Connect(Params());
     db::Query q(banco);
-    q.SQL.Add("select COD_CONTROLE, VL_TOTAL from TITULOS where CODCLIENTE = 1 and STATUS_PAG = '0'");
+    q.SQL.Add("select COD_CONTROLE, VL_TOTAL from TITULOS where CODCLIENTE = :C and STATUS_PAG = '0'");
     q.SQL.Add("  and VENCIMENTO <= current_date order by COD_CONTROLE");
+    q.ParamByName("C").AsInteger(demo::kClienteMaria);
     q.Open();
     for (; !q.Eof(); q.Next())
       antes.push_back({q.FieldByName("COD_CONTROLE").AsInteger(), q.FieldByName("VL_TOTAL").AsString()});
@@ -769,7 +771,9 @@ TEST_F(PercursoVenda, RecebimentoDeTitulosPeloMenuFiscalBaixaOsTitulosEImprimeOR
               Currency::ParsePlain(a.total));
   }
   EXPECT_EQ(recebido, itemTotal);
-  EXPECT_EQ(texto("select count(*) from TITULOS where CODCLIENTE = 1 and STATUS_PAG = '0'"), "1");
+  EXPECT_EQ(texto("select count(*) from TITULOS where CODCLIENTE = " + std::to_string(demo::kClienteMaria) +
+                  " and STATUS_PAG = '0'"),
+            "1");
   EXPECT_EQ(texto("select count(*) from TITULOS where NROPED = " + n), "2");
   EXPECT_EQ(texto("select FINALIDADE_NOTA from PEDIDOS where NUMERO = " + n), "PAGAMENTO");
   EXPECT_EQ(texto("select list(distinct DESC_TIPO) from CAIXA where COD_PEDIDO = " + n), "CT RECEBER");

@@ -63,6 +63,42 @@ TEST(DemoData, CompanyUsersAndProducts) {
   EXPECT_EQ(Scalar(d, "SELECT COUNT(*) FROM USUARIOS WHERE USU_ADMIN = 'S'"), 1);
 }
 
+// A sale nobody was identified for is recorded as customer 1: in the demo that is the consumer,
+// with nothing of a person's; MARIA, who has cashback, credit, titles, a quote, a delivery region
+// and an additional address, has a code of her own, and the till's new customers come after hers.
+TEST(DemoData, CustomerOneIsTheConsumerAndMariaHasHerOwnCode) {
+  auto t = dbtest::TestDatabase::Terminal();
+  Database& d = t->Db();
+  demo::SeedDemoData(d);
+  ASSERT_EQ(demo::kClienteConsumidor, 1);
+  Query c(d);
+  c.SQL.Add("SELECT NOME, CPF, CGC, BLOQUEADO, LIMITE, USA_CASHBACK, VALOR_CASHBACK FROM CLIENTES WHERE CODIGO = 1");
+  c.Open();
+  ASSERT_FALSE(c.Eof());
+  EXPECT_EQ(c.FieldByName("NOME").AsString(), "VENDA AO CONSUMIDOR");
+  EXPECT_TRUE(c.FieldByName("CPF").IsNull());
+  EXPECT_TRUE(c.FieldByName("CGC").IsNull());
+  EXPECT_EQ(c.FieldByName("BLOQUEADO").AsString(), "S");
+  EXPECT_TRUE(c.FieldByName("LIMITE").AsCurrency().IsZero());
+  EXPECT_EQ(c.FieldByName("USA_CASHBACK").AsString(), "N");
+  EXPECT_TRUE(c.FieldByName("VALOR_CASHBACK").AsCurrency().IsZero());
+  const std::string consumidor = "1";
+  for (const char* sql :
+       {"SELECT COUNT(*) FROM TITULOS WHERE CODCLIENTE = ", "SELECT COUNT(*) FROM ENDERECOS WHERE COD_CLIENTE = ",
+        "SELECT COUNT(*) FROM ORCAMENTO WHERE COD_CLIENTE = "})
+    EXPECT_EQ(Scalar(d, sql + consumidor), 0) << sql;
+
+  const std::string maria = std::to_string(demo::kClienteMaria);
+  EXPECT_EQ(Scalar(d, "SELECT COUNT(*) FROM CLIENTES WHERE CPF = '52998224725' AND CODIGO = " + maria +
+                          " AND NOME = 'MARIA DA SILVA DEMONSTRACAO' AND USA_CASHBACK = 'S' AND LIMITE = 500"
+                          " AND REGIAO = '1'"),
+            1);
+  EXPECT_EQ(Scalar(d, "SELECT COUNT(*) FROM TITULOS WHERE CODCLIENTE = " + maria), 4);
+  EXPECT_EQ(Scalar(d, "SELECT COUNT(*) FROM ENDERECOS WHERE COD_CLIENTE = " + maria), 1);
+  EXPECT_EQ(Scalar(d, "SELECT COUNT(*) FROM ORCAMENTO WHERE ID_ORCAMENTO = 1003 AND COD_CLIENTE = " + maria), 1);
+  EXPECT_GE(Scalar(d, "SELECT GEN_ID(GEN_CODCLI, 0) FROM RDB$DATABASE"), demo::kClienteMaria);
+}
+
 TEST(DemoData, RefusedOnADatabaseWithData) {
   auto t = dbtest::TestDatabase::Terminal();
   demo::SeedDemoData(t->Db());

@@ -3,6 +3,7 @@
 #include "ShellTestDatabase.h"
 #include "tests/platform/ui/QtTestApplication.h"
 
+#include "db/demo/DemoData.h"
 #include "payment/screen/DialogosTEF.h"
 #include "payment/screen/TFRM_Entra_Vale_Troca.h"
 #include "payment/screen/TFrmFormaPagamento_API.h"
@@ -476,7 +477,7 @@ TEST_F(TelaPagamento, CashbackDoClienteEntraNaLinhaDeCashback) {
   exec("update TBCONFIGURACOES set USA_CASHBACK = 'S', TIPO_TEF = 3");
   base.db().CommitRetaining();
   abre(vendaComItens({{2, "12,50"}, {1, "4,75"}}));
-  tela->Dados.Cliente.Codigo_Cliente = "1";  // the demo customer with 12,50 of cashback
+  tela->Dados.Cliente.Codigo_Cliente = std::to_string(demo::kClienteMaria);  // the one with 12,50 of cashback
   QString saldo;
   script.onModal([&](QDialog&) {
     ASSERT_TRUE(tela->BotaoDe(Botao::F12)->isEnabled());
@@ -524,13 +525,12 @@ TEST_F(TelaPagamento, TaxaDeServicoAlteradaEmPercentual) {
 
 TEST_F(TelaPagamento, ClienteIdentificadoNoF12) {
   exec("update TBCONFIGURACOES set USA_CASHBACK = 'S'");
-  exec("delete from TITULOS where CODCLIENTE = 1");  // the demo's own titles of this customer
-  exec(
-      "insert into TITULOS (COD_CONTROLE, NROPED, CODCLIENTE, VALOR, VL_TOTAL, FLG_CANCELA) values (900, null, 1, 10, "
-      "60, 'N')");
-  exec(
-      "insert into TITULOS (COD_CONTROLE, NROPED, CODCLIENTE, VALOR, VL_TOTAL, FLG_CANCELA) values (901, null, 1, 0, "
-      "99, 'S')");
+  const std::string maria = std::to_string(demo::kClienteMaria);
+  exec("delete from TITULOS where CODCLIENTE = " + maria);  // the demo's own titles of this customer
+  exec("insert into TITULOS (COD_CONTROLE, NROPED, CODCLIENTE, VALOR, VL_TOTAL, FLG_CANCELA) values (900, null, " +
+       maria + ", 10, 60, 'N')");
+  exec("insert into TITULOS (COD_CONTROLE, NROPED, CODCLIENTE, VALOR, VL_TOTAL, FLG_CANCELA) values (901, null, " +
+       maria + ", 0, 99, 'S')");
   base.db().CommitRetaining();
   struct Caso {
     const char* documento;
@@ -549,7 +549,7 @@ TEST_F(TelaPagamento, ClienteIdentificadoNoF12) {
     tela->Ganchos.IdentificaCliente = [&]() -> std::optional<ClienteIdentificado> {
       ClienteIdentificado r;
       r.Documento = c.documento;
-      r.Cliente.Codigo_Cliente = "1";
+      r.Cliente.Codigo_Cliente = maria;
       r.Cliente.Nome_Cliente = "MARIA DA SILVA DEMONSTRACAO";
       r.Limite = Currency::FromUnits(500);
       return r;

@@ -1,5 +1,6 @@
 #include "customers/entrega/ModeloTeleEntrega.h"
 
+#include "platform/types/DocumentNumbers.h"
 #include "platform/types/TextEncoding.h"
 
 namespace morvela::customers::entrega {
@@ -315,7 +316,8 @@ bool ModeloTeleEntrega::CadastrarCliente() {
   CadastroEntrega c;
   c.CODIGO = codigoCliente_;
   c.NOME = Corta(campos_.Nome, 100);
-  c.Documento = Corta(campos_.Documento, 18);
+  // A CPF or CNPJ typed with its punctuation is stored as the document alone, in its own column.
+  c.Documento = Corta(docs::DocumentoPontuado(campos_.Documento).value_or(campos_.Documento), 18);
   c.TELEFONE = Corta(campos_.Telefone, 13);
   c.CELULAR = Corta(campos_.Celular, 15);
   c.ENDERECO = Corta(campos_.Endereco, 50);

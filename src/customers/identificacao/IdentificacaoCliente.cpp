@@ -1,5 +1,6 @@
 #include "customers/identificacao/IdentificacaoCliente.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "platform/types/DocumentNumbers.h"
@@ -38,7 +39,21 @@ std::optional<int> Inteiro(const std::string& t) {
 IdentificacaoCliente::IdentificacaoCliente(db::Database& banco, OpcoesIdentificacao opcoes)
     : banco_(banco), opcoes_(opcoes) {}
 
+bool IdentificacaoCliente::CabeNaEdicao(std::string_view texto) {
+  if (Primeiros(texto, kTamanhoTexto).size() == texto.size()) return true;
+  const auto marcaOuAlfanumerico = [](char c) {
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '.' || c == '-' ||
+           c == '/';
+  };
+  return texto.size() <= kTamanhoEdicao && std::all_of(texto.begin(), texto.end(), marcaOuAlfanumerico) &&
+         texto.find_first_of(".-/") != std::string_view::npos;
+}
+
 void IdentificacaoCliente::DefineTexto(std::string_view texto) {
+  if (std::optional<std::string> documento = docs::DocumentoPontuado(texto)) {
+    texto_ = std::move(*documento);
+    return;
+  }
   std::string t(Primeiros(texto, kTamanhoTexto));
   for (char& c : t)
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');

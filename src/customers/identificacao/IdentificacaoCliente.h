@@ -46,10 +46,17 @@ struct OpcoesIdentificacao {
 class IdentificacaoCliente {
  public:
   static constexpr std::size_t kTamanhoTexto = 14;
+  // A CNPJ typed with its punctuation ("11.222.333/0001-81") is longer than the search text.
+  static constexpr std::size_t kTamanhoEdicao = 18;
 
   IdentificacaoCliente(db::Database& banco, OpcoesIdentificacao opcoes);
 
-  // EdtCPFCNPJ: upper case, at most 14 characters.
+  // What the edit takes while typing: at most 14 characters, or up to 18 of digits, letters and
+  // the marks . - /, with a mark among them (a document being typed with its punctuation).
+  static bool CabeNaEdicao(std::string_view texto);
+
+  // EdtCPFCNPJ: upper case, at most 14 characters; a CPF or CNPJ typed with its punctuation is
+  // searched and handed back as the document alone.
   const std::string& Texto() const noexcept { return texto_; }
   void DefineTexto(std::string_view texto);
 

@@ -14,6 +14,7 @@
 #include <QRegularExpressionValidator>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <QValidator>
 
 #include "platform/registro/PassoProtegido.h"
 #include "platform/ui/Dialogs.h"
@@ -35,6 +36,15 @@ db::Date Hoje() {
 
 constexpr const char* kTitulos[] = {"Código", "Nome", "CNPJ", "CPF", "Telefone"};
 
+// The search edit takes what the model's CabeNaEdicao allows.
+class ValidadorPesquisa : public QValidator {
+ public:
+  using QValidator::QValidator;
+  State validate(QString& texto, int&) const override {
+    return IdentificacaoCliente::CabeNaEdicao(texto.toStdString()) ? Acceptable : Invalid;
+  }
+};
+
 }  // namespace
 
 TFRM_entracpfcnpj::TFRM_entracpfcnpj(db::Database& banco, Opcoes opcoes, QWidget* owner)
@@ -55,7 +65,8 @@ TFRM_entracpfcnpj::TFRM_entracpfcnpj(db::Database& banco, Opcoes opcoes, QWidget
 
   EdtCPFCNPJ = new QLineEdit(this);
   EdtCPFCNPJ->setObjectName("EdtCPFCNPJ");
-  EdtCPFCNPJ->setMaxLength(static_cast<int>(IdentificacaoCliente::kTamanhoTexto));
+  EdtCPFCNPJ->setMaxLength(static_cast<int>(IdentificacaoCliente::kTamanhoEdicao));
+  EdtCPFCNPJ->setValidator(new ValidadorPesquisa(EdtCPFCNPJ));
   QFont fe = EdtCPFCNPJ->font();
   fe.setPointSize(18);
   EdtCPFCNPJ->setFont(fe);

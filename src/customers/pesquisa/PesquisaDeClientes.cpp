@@ -19,7 +19,9 @@ void PesquisaDeClientes::Seleciona(int linha) {
 
 void PesquisaDeClientes::Abre() { mostra(ClientesContendo(banco_, ColunaCliente::NOME, "", OrdemClientes::Codigo)); }
 
-RespostaPesquisaCliente PesquisaDeClientes::Pesquisa(const std::string& texto) {
+RespostaPesquisaCliente PesquisaDeClientes::Pesquisa(const std::string& digitado) {
+  // A CPF or CNPJ typed with its punctuation is searched as the document alone.
+  const std::string texto = docs::DocumentoPontuado(digitado).value_or(digitado);
   RespostaPesquisaCliente r;
   // The edit is cleared and focused after a refusal or a miss.
   const auto recusa = [&r](const char* mensagem) {

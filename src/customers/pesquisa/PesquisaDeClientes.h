@@ -35,7 +35,8 @@ class PesquisaDeClientes {
 
   // Showing: every customer, by code.
   void Abre();
-  // Enter in the edit. Database failures leave as db::DatabaseError.
+  // Enter in the edit (a CPF or CNPJ may carry its punctuation). Database failures leave as
+  // db::DatabaseError.
   RespostaPesquisaCliente Pesquisa(const std::string& texto);
 
   const std::vector<ClienteEscolhido>& Linhas() const noexcept { return linhas_; }

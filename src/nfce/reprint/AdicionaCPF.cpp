@@ -9,22 +9,26 @@ namespace morvela::nfce::reprint {
 
 ChecagemDocumento ChecaDocumento(const std::string& digitado, db::Date hoje) {
   ChecagemDocumento c;
-  c.digitos = text::DigitsOnly(digitado);
+  // A CPF or CNPJ typed with its punctuation is checked and stored as the document alone.
+  const std::string documento = docs::DocumentoPontuado(digitado).value_or(digitado);
+  c.digitos = text::DigitsOnly(documento);
   // Characters as typed (a multi-byte character counts once).
   std::size_t n = 0;
-  for (unsigned char ch : digitado)
+  for (unsigned char ch : documento)
     if ((ch & 0xC0) != 0x80) ++n;
   if (hoje < kInicioSomenteCPF) {
-    if (n == 11 && !docs::ValidarCPF(digitado))
+    if (n == 11 && !docs::ValidarCPF(documento))
       c.mensagem = "CPF Inválido";
-    else if (n == 14 && !docs::ValidarCNPJ(digitado))
+    else if (n == 14 && !docs::ValidarCNPJ(documento))
       c.mensagem = "CNPJ Inválido";
     else if (n <= 10)
       c.mensagem = "Informação Inválida";
+    else if (n == 14)
+      c.digitos = docs::SemSeparadores(documento).value_or(c.digitos);  // an alphanumeric CNPJ keeps its letters
   } else {
     if (n != 11)
       c.mensagem = "Não é CPF - Somente CPFs podem ser informados";
-    else if (!docs::ValidarCPF(digitado))
+    else if (!docs::ValidarCPF(documento))
       c.mensagem = "CPF Inválido";
   }
   if (c.mensagem.empty() && c.digitos.empty()) c.mensagem = "Informação Inválida";

@@ -24,10 +24,11 @@ struct ChecagemDocumento {
   std::string digitos;   // what is stored
 };
 
-// Checks the document as typed (its length counts every character typed).
-// Before kInicioSomenteCPF: 11 characters a CPF, 14 a CNPJ, 10 or fewer
-// refused, other lengths stored as their digits; from it on, a valid CPF of 11
-// characters only.
+// Checks the document as typed (its length counts every character typed; a
+// CPF or CNPJ with its usual punctuation counts as the document alone).
+// Before kInicioSomenteCPF: 11 characters a CPF, 14 a CNPJ (stored with the
+// letters of an alphanumeric one), 10 or fewer refused, other lengths stored
+// as their digits; from it on, a valid CPF of 11 characters only.
 ChecagemDocumento ChecaDocumento(const std::string& digitado, db::Date hoje);
 
 // Why an order of this status cannot take a document (empty: it can).

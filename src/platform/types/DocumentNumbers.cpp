@@ -1,6 +1,8 @@
 #include "platform/types/DocumentNumbers.h"
 
 #include <algorithm>
+#include <iterator>
+#include <vector>
 
 #include "platform/types/Digits.h"
 
@@ -15,7 +17,51 @@ bool TodosIguais(std::string_view s) {
   return !s.empty() && std::all_of(s.begin(), s.end(), [&](char c) { return c == s.front(); });
 }
 
+// Where each mark of a document's usual punctuation stands: after that many characters.
+struct Marca {
+  std::size_t depoisDe;
+  char sinal;
+};
+constexpr Marca kPontuacaoCPF[] = {{3, '.'}, {6, '.'}, {9, '-'}};
+constexpr Marca kPontuacaoCNPJ[] = {{2, '.'}, {5, '.'}, {8, '/'}, {12, '-'}};
+
+bool FormaDeCNPJ(std::string_view s) {
+  return s.size() == 14 && std::all_of(s.begin(), s.begin() + 12, [](char c) { return IsDigit(c) || IsUpper(c); }) &&
+         IsDigit(s[12]) && IsDigit(s[13]);
+}
+
+template <std::size_t N>
+bool NosSeusLugares(const std::vector<Marca>& marcas, const Marca (&pontuacao)[N]) {
+  return std::all_of(marcas.begin(), marcas.end(), [&](const Marca& m) {
+    return std::any_of(std::begin(pontuacao), std::end(pontuacao),
+                       [&](const Marca& p) { return p.depoisDe == m.depoisDe && p.sinal == m.sinal; });
+  });
+}
+
 }  // namespace
+
+std::optional<std::string> DocumentoPontuado(std::string_view texto) {
+  const auto a = texto.find_first_not_of(' ');
+  if (a == std::string_view::npos) return std::nullopt;
+  texto = texto.substr(a, texto.find_last_not_of(' ') - a + 1);
+  std::string documento;
+  std::vector<Marca> marcas;
+  for (char c : texto) {
+    if (c == '.' || c == '-' || c == '/') {
+      // Two marks side by side are no usual punctuation.
+      if (!marcas.empty() && marcas.back().depoisDe == documento.size()) return std::nullopt;
+      marcas.push_back({documento.size(), c});
+      continue;
+    }
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (!IsDigit(c) && !IsUpper(c)) return std::nullopt;
+    documento += c;
+  }
+  if (marcas.empty()) return std::nullopt;
+  if (documento.size() == 11 && text::AllDigits(documento) && NosSeusLugares(marcas, kPontuacaoCPF)) return documento;
+  if (FormaDeCNPJ(documento) && NosSeusLugares(marcas, kPontuacaoCNPJ)) return documento;
+  return std::nullopt;
+}
 
 int DigitoModulo11(std::string_view texto, int pesoMaximo) {
   long long soma = 0;

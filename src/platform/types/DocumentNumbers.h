@@ -21,6 +21,12 @@ int DigitoModulo11(std::string_view texto, int pesoMaximo = 9);
 // upper case; nothing when another character is present.
 std::optional<std::string> SemSeparadores(std::string_view texto);
 
+// A CPF or CNPJ typed with its usual punctuation ("529.982.247-25", "11.222.333/0001-81", an
+// alphanumeric CNPJ's "12.ABC.345/01DE-35"): the document alone, letters in upper case. Any mark may
+// be left out, but each stands only in its own place; blanks around the text are dropped. Nothing
+// for a text without a mark or with one elsewhere (a name, a phone number): callers read it as before.
+std::optional<std::string> DocumentoPontuado(std::string_view texto);
+
 // CPF: 11 digits (separators ignored), not all equal, both check digits right.
 bool ValidarCPF(std::string_view cpf);
 // CNPJ: 14 characters (separators ignored, letters taken in upper case): 12

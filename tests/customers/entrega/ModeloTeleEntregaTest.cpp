@@ -307,8 +307,15 @@ TEST_F(ModeloTeleEntregaTest, RegisteringTheCustomerByDocumentLength) {
   struct Caso {
     const char* documento;
     const char* esperado;  // TIPOPESSOA:CPF:CGC
+    const char* doVenda;   // CPF_CNPJ_cliente: the document the sale takes
   };
-  const Caso casos[] = {{"39053344705", "F:39053344705:-"}, {"11222333000181", "J:-:11222333000181"}};
+  const Caso casos[] = {
+      {"39053344705", "F:39053344705:-", "39053344705"},
+      {"11222333000181", "J:-:11222333000181", "11222333000181"},
+      // Typed with its punctuation: a person's CPF and a company's CNPJ, stored as the document alone.
+      {"123.456.789-09", "F:12345678909:-", "12345678909"},
+      {"11.444.777/0001-61", "J:-:11444777000161", "11444777000161"},
+  };
   for (const Caso& c : casos) {
     ModeloTeleEntrega& m = Abre();
     ASSERT_TRUE(m.Novo());
@@ -319,7 +326,7 @@ TEST_F(ModeloTeleEntregaTest, RegisteringTheCustomerByDocumentLength) {
     ASSERT_TRUE(m.CadastrarCliente());
     EXPECT_FALSE(m.Habilitados().cadastrar);
     ASSERT_GT(m.codigo_cliente(), 7);
-    EXPECT_EQ(m.CPF_CNPJ_cliente(), c.documento);
+    EXPECT_EQ(m.CPF_CNPJ_cliente(), c.doVenda);
     const std::string codigo = std::to_string(m.codigo_cliente());
     EXPECT_EQ(ValorModelo(db(), "select TIPOPESSOA, CPF, CGC from CLIENTES where CODIGO = " + codigo), c.esperado);
     EXPECT_EQ(ValorModelo(db(), "select NOME, ENDERECO, REGIAO, STATUS, X_PAIS from CLIENTES where CODIGO = " + codigo),
@@ -335,7 +342,7 @@ TEST_F(ModeloTeleEntregaTest, RegisteringTheCustomerByDocumentLength) {
   EXPECT_EQ(m.codigo_cliente(), 7);
   EXPECT_EQ(ValorModelo(db(), "select TELEFONE, CPF, TIPOPESSOA from CLIENTES where CODIGO = 7"),
             "5130001111:52998224725:F");
-  EXPECT_EQ(ValorModelo(db(), "select count(*) from CLIENTES"), "3");
+  EXPECT_EQ(ValorModelo(db(), "select count(*) from CLIENTES"), "5");
 }
 
 }  // namespace

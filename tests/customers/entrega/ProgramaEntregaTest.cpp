@@ -16,6 +16,7 @@
 #include "customers/entrega/TFRM_TELE_ENTREGA.h"
 #include "customers/pesquisa/TFRM_PESQUISA_CLIENTE.h"
 #include "db/TerminalSchema.h"
+#include "db/demo/DemoData.h"
 #include "payment/screen/TFrmFormaPagamento_API.h"
 #include "platform/db/Query.h"
 #include "platform/print/report/SaidaRelatorios.h"
@@ -233,7 +234,8 @@ TEST_F(ProgramaEntrega, ADeliveryForADemoCustomerPaidInCash) {
   EXPECT_EQ(Linhas(banco,
                    "select ID_TELE, CLI_CODIGO, NOME_CLIENTE, VALOR_TELE, CANCELADA, REGIAO, COD_ESPECIE "
                    "from TELE_ENTREGA"),
-            numero.toStdString() + ":1:MARIA DA SILVA DEMONSTRACAO:7.50:N:CENTRO:1 ");
+            numero.toStdString() + ":" + std::to_string(demo::kClienteMaria) +
+                ":MARIA DA SILVA DEMONSTRACAO:7.50:N:CENTRO:1 ");
   EXPECT_EQ(Linhas(banco,
                    "select t.PED_CODIGO from TELE_ENTREGA t join PEDIDOS p on p.NUMERO = t.PED_CODIGO "
                    "where t.PED_TOTAL = p.VL_TOTAL"),
@@ -414,7 +416,8 @@ TEST_F(ProgramaEntrega, ARestoredSaleCompletesWithItsDeliveryAndPromoter) {
   EXPECT_EQ(Linhas(banco,
                    "select ID_TELE, PED_CODIGO, CLI_CODIGO, NOME_CLIENTE, END_TELE, VALOR_TELE, CANCELADA, REGIAO, "
                    "COD_ESPECIE from TELE_ENTREGA"),
-            numero + ":" + n + ":1:MARIA DA SILVA DEMONSTRACAO:" + kRuaDaEntrega + ":7.50:N:CENTRO:1 ");
+            numero + ":" + n + ":" + std::to_string(demo::kClienteMaria) +
+                ":MARIA DA SILVA DEMONSTRACAO:" + kRuaDaEntrega + ":7.50:N:CENTRO:1 ");
   EXPECT_EQ(Linhas(banco, "select count(*) from VENDA_ABERTA"), "0 ");
   const std::vector<std::string> notas = NotasDeEntrega(*saida);
   ASSERT_EQ(notas.size(), 2u);

@@ -10,6 +10,7 @@
 
 #include "app/LigacaoCliente.h"
 #include "customers/identificacao/TFRM_entracpfcnpj.h"
+#include "db/demo/DemoData.h"
 #include "nfce/EmissaoNFCe.h"
 #include "payment/model/PagamentoDb.h"
 #include "payment/screen/DialogosPagamento.h"
@@ -40,6 +41,7 @@ using namespace morvela;
 constexpr testsupport::VariaveisBanco kBancoF12{"MORVELA_F12_DB", "MORVELA_F12_PASSWORD"};
 constexpr const char* kF12Pronto = "MORVELA_F12_READY";
 constexpr const char* kCpfMaria = "52998224725";
+const std::string kCodigoMaria = std::to_string(demo::kClienteMaria);
 
 // The NFC-e emitter of the tests: what each emission was handed.
 class EmissaoGravada : public nfce::EmissaoNFCe {
@@ -109,12 +111,12 @@ class ClienteDoPagamento : public ::testing::Test {
 TEST_F(ClienteDoPagamento, TheCustomerOfF12StaysWithTheOpenSaleAndOnTheSaleScreen) {
   struct Caso {
     const char* documento;
-    const char* codigo;
+    std::string codigo;
     const char* nome;
     Currency limite;
     bool cashback;
   } casos[] = {
-      {kCpfMaria, "1", "MARIA DA SILVA DEMONSTRACAO", Currency::FromUnits(500), true},
+      {kCpfMaria, kCodigoMaria, "MARIA DA SILVA DEMONSTRACAO", Currency::FromUnits(500), true},
       {"11222333000181", "4", "COMERCIO DEMONSTRACAO LTDA", Currency(), false},
   };
   LigaCashback(banco());
@@ -193,11 +195,11 @@ TEST_F(ClienteDoPagamento, ARestoredSaleIsPaidWithTheCustomerOfF12) {
   std::getline(in, codigo);
   std::getline(in, documento);
   EXPECT_EQ(nome, "MARIA DA SILVA DEMONSTRACAO");
-  EXPECT_EQ(codigo, "1");
+  EXPECT_EQ(codigo, kCodigoMaria);
   EXPECT_EQ(documento, kCpfMaria);
   const std::string n = std::to_string(pedido);
   EXPECT_EQ(Linhas(banco(), "select DOCUMENTO_CLIENTE, COD_CLIENTE from VENDA_ABERTA where NUMERO = " + n),
-            std::string(kCpfMaria) + ":1 ");
+            std::string(kCpfMaria) + ":" + kCodigoMaria + " ");
 
   // The next start restores it with the customer, and it is paid in cash.
   FormularioVenda v(banco());
@@ -206,11 +208,11 @@ TEST_F(ClienteDoPagamento, ARestoredSaleIsPaidWithTheCustomerOfF12) {
   ASSERT_TRUE(form.RecuperaVendaInterrompida());
   ASSERT_EQ(form.NumeroPedido, pedido);
   EXPECT_EQ(form.LbNome->text().toStdString(), "MARIA DA SILVA DEMONSTRACAO");
-  EXPECT_EQ(form.LbCod->text().toStdString(), "1");
+  EXPECT_EQ(form.LbCod->text().toStdString(), kCodigoMaria);
   EXPECT_EQ(form.EdtCPF->text().toStdString(), kCpfMaria);
   script.onModal([](QDialog& f) {
     auto& tela = dynamic_cast<payment::TFrmFormaPagamento_API&>(f);
-    EXPECT_EQ(tela.Pagamento().Cliente.Codigo_Cliente, "1");
+    EXPECT_EQ(tela.Pagamento().Cliente.Codigo_Cliente, kCodigoMaria);
     testsupport::DigitaDinheiro(tela, "100");
     QTest::keyClick(tela.DBG_Forma, Qt::Key_F4);
   });
@@ -218,7 +220,7 @@ TEST_F(ClienteDoPagamento, ARestoredSaleIsPaidWithTheCustomerOfF12) {
   EXPECT_TRUE(script.scriptUsed()) << script.modalForms().join("|").toStdString();
   EXPECT_NE(form.NumeroPedido, pedido);  // the next sale is open
 
-  EXPECT_EQ(Linhas(banco(), "select FATURADO, CODCLIENTE from PEDIDOS where NUMERO = " + n), "S:1 ");
+  EXPECT_EQ(Linhas(banco(), "select FATURADO, CODCLIENTE from PEDIDOS where NUMERO = " + n), "S:" + kCodigoMaria + " ");
   ASSERT_EQ(v.emissao->vendas.size(), 1u);
   EXPECT_EQ(v.emissao->vendas[0].numeroPedido, pedido);
   EXPECT_EQ(v.emissao->vendas[0].CPF_Cliente, kCpfMaria);

@@ -105,8 +105,14 @@ TEST_F(IdentificacaoClienteTest, CadaTipoDeTextoPesquisaSuaColuna) {
       {"33335555", {"7"}, "", "52998224725", F::Mantem},              // phone: its CPF
       {"32221111", {"8"}, "", "11222333000181", F::Mantem},           // phone: its CNPJ
       {"99887766", {"120"}, "", "11144477735", F::Mantem},            // mobile
-      {"silva", {"8", "7"}, "", "SILVA", F::Grade},                   // name part
-      {"", {"8", "7", "9", "120"}, "", "", F::Grade},                 // everyone
+      {"529.982.247-25", {"7"}, "", "52998224725", F::Mantem},        // CPF with its punctuation
+      {"529982247-25", {"7"}, "", "52998224725", F::Mantem},          // part of it
+      {"529.982.247-24", {}, "CPF Inválido", "52998224724", F::Mantem},
+      {"11.222.333/0001-81", {"8"}, "", "11222333000181", F::Mantem},  // CNPJ with its punctuation
+      {"11.222.333/0001-82", {}, "CNPJ Inválido", "", F::Edicao},
+      {"12.abc.345/01de-35", {"9"}, "", "12ABC34501DE35", F::Mantem},  // alphanumeric, punctuated
+      {"silva", {"8", "7"}, "", "SILVA", F::Grade},                    // name part
+      {"", {"8", "7", "9", "120"}, "", "", F::Grade},                  // everyone
   };
   for (const CasoPesquisa& c : casos) {
     IdentificacaoCliente id(t->Db(), {.usaVoxa = true});
@@ -198,6 +204,24 @@ TEST_F(IdentificacaoClienteTest, OTextoFicaEmMaiusculasComNoMaximoQuatorzeCaract
   IdentificacaoCliente id(t->Db(), {});
   id.DefineTexto("joão da silva sauro");
   EXPECT_EQ(id.Texto(), "JOãO DA SILVA ");  // 14 characters; the form upper-cases the accented ones
+}
+
+// The edit takes a name of up to 14 characters, and up to 18 while a document is typed with its
+// punctuation; the search text is the document alone.
+TEST(IdentificacaoClienteEdicao, OsDezoitoCaracteresSaoDeUmDocumentoPontuado) {
+  struct Caso {
+    const char* texto;
+    bool cabe;
+  } const casos[] = {
+      {"JOAO DA SILVA ", true},                                  // 14
+      {"JOAO DA SILVA S", false},                                // 15 of a name
+      {"SUPERMERCADOSUL", false},                                // 15 letters and no mark
+      {"11.222.333/0001-81", true},                              // 18
+      {"11.222.333/0001-811", false},                            // 19
+      {"12.ABC.345/01de", true},                                 // a CNPJ half typed
+      {"529.982.247-25", true},       {"JOÃO DA SILVA ", true},  // 14 characters, one of them two bytes
+  };
+  for (const Caso& c : casos) EXPECT_EQ(IdentificacaoCliente::CabeNaEdicao(c.texto), c.cabe) << c.texto;
 }
 
 struct CasoCadastro {

@@ -1,6 +1,6 @@
 // The identification dialog offscreen over a real terminal database, driven from the keyboard:
-// a CPF searched and confirmed, a refused CPF, a customer code nobody has, the quick registration
-// and Esc.
+// a CPF searched and confirmed (with its punctuation too), a refused CPF, a customer code nobody
+// has, the quick registration and Esc.
 #include "tests/platform/ui/QtTestApplication.h"
 
 #include "customers/identificacao/TFRM_entracpfcnpj.h"
@@ -64,6 +64,30 @@ TEST_F(TelaIdentificacao, CPFPesquisadoEConfirmadoComF5DevolveOCliente) {
   EXPECT_EQ(f->Cliente().Codigo, "50");
   EXPECT_EQ(f->Cliente().Cidade, "CANOAS");
   EXPECT_EQ(f->Documento(), "52998224725");
+  EXPECT_TRUE(script.messages().isEmpty()) << script.messages().join("|").toStdString();
+}
+
+// A cashier types the masks: the CPF with its dots and dash finds the customer and is handed back
+// as its digits; a CNPJ with its punctuation fits the edit whole; a name stops at 14 characters.
+TEST_F(TelaIdentificacao, DocumentoComPontuacaoEPesquisadoComoODocumento) {
+  auto f = Tela();
+  f->show();
+  Digita(*f, "529.982.247-25");
+  EXPECT_EQ(f->EdtCPFCNPJ->text(), "52998224725");
+  ASSERT_EQ(f->DBGrid1->rowCount(), 1);
+  EXPECT_EQ(f->DBGrid1->item(0, 1)->text(), "ANA TESTE");
+  QTest::keyClick(f->EdtCPFCNPJ, Qt::Key_F5);
+  EXPECT_EQ(f->Cliente().Codigo, "50");
+  EXPECT_EQ(f->Documento(), "52998224725");
+
+  auto g = Tela();
+  g->show();
+  Digita(*g, "11.222.333/0001-81");  // a valid CNPJ nobody has: no row, the digits stay
+  EXPECT_EQ(g->EdtCPFCNPJ->text(), "11222333000181");
+  EXPECT_EQ(g->DBGrid1->rowCount(), 0);
+  g->EdtCPFCNPJ->clear();
+  QTest::keyClicks(g->EdtCPFCNPJ, "maria aparecida da silva");
+  EXPECT_EQ(g->EdtCPFCNPJ->text(), "MARIA APARECID");
   EXPECT_TRUE(script.messages().isEmpty()) << script.messages().join("|").toStdString();
 }
 

@@ -58,6 +58,11 @@ const std::vector<CasoPesquisa> kPesquisas = {
     {"CPFEncontrado", "52998224725", {"30"}, "", true, F::Mantem, false},
     {"CPFInvalido", "52998224726", {"12", "14", "15", "30"}, "CPF Inválido", true, F::Edicao, false},
     {"CPFValidoSemCliente", "11144477735", {}, "CPF não cadastrado", true, F::Edicao, false},
+    // A CPF or CNPJ typed with its punctuation is searched as that document.
+    {"CPFComPontuacao", "529.982.247-25", {"30"}, "", true, F::Mantem, false},
+    {"CPFComPontuacaoInvalido", "529.982.247-26", {"12", "14", "15", "30"}, "CPF Inválido", true, F::Edicao, false},
+    {"CNPJComPontuacao", "11.222.333/0001-81", {"12"}, "", true, F::Mantem, false},
+    {"CNPJAlfanumericoComPontuacao", "12.ABC.345/01DE-35", {"14"}, "", true, F::Mantem, false},
     {"TelefoneParcial", "3333", {"30"}, "", true, F::Grade, false},
     {"CelularQuandoNenhumTelefone", "999887766", {"15"}, "", true, F::Grade, false},
     {"NoveDigitosSemTelefone", "123456789", {"12", "14", "15", "30"}, "", false, F::Mantem, true},

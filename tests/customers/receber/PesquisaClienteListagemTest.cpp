@@ -8,6 +8,7 @@
 #include "cash/LigacaoMenuFiscal.h"
 #include "customers/pesquisa/TFRM_PESQUISA_CLIENTE.h"
 #include "customers/receber/TFrm_Listagem_Contas_Receber.h"
+#include "db/demo/DemoData.h"
 #include "platform/ui/ScriptedDialogs.h"
 #include "platform/ui/Termination.h"
 #include "sale/TfrmPDV.h"
@@ -58,7 +59,7 @@ TEST(PesquisaClienteListagem, TheListsCustomerButtonOpensTheCustomerSearch) {
   EXPECT_TRUE(script.scriptUsed());
   EXPECT_TRUE(script.messages().isEmpty()) << script.messages().join("|").toStdString();
   EXPECT_EQ(titulo, QString::fromUtf8("Sistema PDV - Tele Entrega - Pesquisa Cliente"));
-  EXPECT_EQ(codigo, "1");
+  EXPECT_EQ(codigo.toStdString(), std::to_string(demo::kClienteMaria));
   EXPECT_EQ(nome, "MARIA DA SILVA DEMONSTRACAO");
   EXPECT_TRUE(pesquisarAtivo);
   cash::GanchosDoMenuFiscal().ReceberClientes = nullptr;

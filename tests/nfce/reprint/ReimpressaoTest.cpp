@@ -67,25 +67,35 @@ TEST(ChecaDocumentoTabela, ComprimentoComoDigitadoEDataFixa) {
     const char* texto;
     db::Date dia;
     const char* mensagem;  // "" accepted
+    const char* guardado;  // what is stored when accepted
   } casos[] = {
-      {"52998224725", antes, ""},
-      {"52998224726", antes, "CPF Inválido"},
-      {"11222333000181", antes, ""},
-      {"11222333000182", antes, "CNPJ Inválido"},
-      {"123.456.789-01", antes, "CNPJ Inválido"},
-      {"123456789012", antes, ""},
-      {"1234567890", antes, "Informação Inválida"},
-      {"52998224725", depois, ""},
-      {"529.982.247-25", depois, "Não é CPF - Somente CPFs podem ser informados"},
-      {"11222333000181", depois, "Não é CPF - Somente CPFs podem ser informados"},
-      {"52998224726", depois, "CPF Inválido"},
+      {"52998224725", antes, "", "52998224725"},
+      {"52998224726", antes, "CPF Inválido", ""},
+      {"11222333000181", antes, "", "11222333000181"},
+      {"11222333000182", antes, "CNPJ Inválido", ""},
+      {"12ABC34501DE35", antes, "", "12ABC34501DE35"},  // an alphanumeric CNPJ keeps its letters
+      // A CPF or CNPJ typed with its punctuation is that document.
+      {"123.456.789-01", antes, "CPF Inválido", ""},
+      {"529.982.247-25", antes, "", "52998224725"},
+      {"11.222.333/0001-81", antes, "", "11222333000181"},
+      {"12.abc.345/01de-35", antes, "", "12ABC34501DE35"},
+      {"123456789012", antes, "", "123456789012"},
+      {"1234567890", antes, "Informação Inválida", ""},
+      {"52998224725", depois, "", "52998224725"},
+      {"529.982.247-25", depois, "", "52998224725"},
+      {"529.982.247-26", depois, "CPF Inválido", ""},
+      {"11.222.333/0001-81", depois, "Não é CPF - Somente CPFs podem ser informados", ""},
+      {"11222333000181", depois, "Não é CPF - Somente CPFs podem ser informados", ""},
+      {"52998224726", depois, "CPF Inválido", ""},
   };
   for (const auto& c : casos) {
     const ChecagemDocumento r = ChecaDocumento(c.texto, c.dia);
     EXPECT_EQ(r.mensagem, c.mensagem) << c.texto;
     EXPECT_EQ(r.aceito, std::string(c.mensagem).empty()) << c.texto;
+    if (r.aceito) {
+      EXPECT_EQ(r.digitos, c.guardado) << c.texto;
+    }
   }
-  EXPECT_EQ(ChecaDocumento("123456789012", antes).digitos, "123456789012");
 }
 
 TEST_F(Reimpressao, FiltrosDaListaELocalizador) {

@@ -1,5 +1,6 @@
 // The bar-code check digit and the customer's document rule: the one routine each that the
-// product checks, the tabs, the demo data, the customers and the payment screen share.
+// product checks, the tabs, the demo data, the customers and the payment screen share, and the
+// reading of a CPF or CNPJ typed with its punctuation.
 #include "platform/types/AsciiCase.h"
 #include "platform/types/DocumentNumbers.h"
 #include "platform/types/Gtin.h"
@@ -55,6 +56,38 @@ TEST(AvaliaDocumento, ElevenOrFourteenCharactersChecked) {
     EXPECT_EQ(d.avaliacao, c.avaliacao) << c.texto;
     EXPECT_EQ(d.documento, c.documento) << c.texto;
     EXPECT_STREQ(TextoDaAvaliacao(d.avaliacao), c.status) << c.texto;
+  }
+}
+
+// A document typed with its punctuation is the document alone; a mark out of its place, or none,
+// leaves the text to its caller.
+TEST(DocumentoPontuado, UsualPunctuationOnlyInItsPlaces) {
+  struct Caso {
+    const char* texto;
+    const char* documento;  // nullptr: not a punctuated document
+  } const casos[] = {
+      {"529.982.247-25", "52998224725"},
+      {"529982247-25", "52998224725"},      // a mark left out
+      {" 529.982.247-24 ", "52998224724"},  // the check digits are the caller's to check
+      {"11.222.333/0001-81", "11222333000181"},
+      {"11222333/0001-81", "11222333000181"},
+      {"12.abc.345/01de-35", "12ABC34501DE35"},  // alphanumeric CNPJ, in upper case
+      {"52998224725", nullptr},                  // no mark: as before
+      {"11222333000181", nullptr},
+      {"529.982.247.25", nullptr},   // a mark of the wrong kind
+      {"52.998.224-725", nullptr},   // marks out of their places
+      {"529..982.247-25", nullptr},  // two marks side by side
+      {"-52998224725", nullptr},     // a sign is no punctuation
+      {"3333-5555", nullptr},        // a phone number
+      {"SAO-PAULO", nullptr},        // a name
+      {"529.982.247-2X", nullptr},
+      {"12.ABC.345/01DE-3A", nullptr},
+      {"", nullptr},
+  };
+  for (const Caso& c : casos) {
+    const std::optional<std::string> d = DocumentoPontuado(c.texto);
+    const std::optional<std::string> esperado = c.documento ? std::optional<std::string>(c.documento) : std::nullopt;
+    EXPECT_EQ(d, esperado) << c.texto;
   }
 }
 

@@ -126,6 +126,32 @@ TEST_F(Conclusao, CashCardVoucherAndOnAccountRowsAndTheCompletedOrder) {
   EXPECT_TRUE(sale::VendasInterrompidas(db(), 1).empty()) << "the open-sale journal ended with the sale";
 }
 
+// A sale nobody was identified for is the consumer's, customer 1: the order names that code, and
+// no cashback is earned or credited to anyone, not even to a customer 1 in the scheme.
+TEST_F(Conclusao, ASaleWithoutCustomerIsRecordedAsTheConsumerAndCreditsNoOne) {
+  Executa(db(), "INSERT INTO CLIENTES (CODIGO, NOME, USA_CASHBACK, VALOR_CASHBACK) VALUES (1, 'UM', 'S', 3)");
+  config_.usaCashback = true;
+  config_.diasValidadeCashback = 30;
+  sale::items::LinhaItem a = Linha(1, "2", "10,00");
+  a.GERA_CASHBACK = "S";
+  a.PERC_CASHBACK = C("5");
+  const int numero = venda_.Abre({a});
+  VendaParaConcluir v = venda_.Dados();
+  v.usaCashback = true;
+  PagamentoConcluido p;
+  p.formas = {Forma(1, "Dinheiro", 1, "20,00")};
+  Paga(v, p);
+
+  const std::string pedido = " from PEDIDOS where NUMERO = " + std::to_string(numero);
+  EXPECT_EQ(Valor(db(), "select FATURADO" + pedido), "S");
+  EXPECT_EQ(Valor(db(), "select CODCLIENTE" + pedido), "1");
+  EXPECT_TRUE(Moeda("select VL_TOTAL_CASHBACK" + pedido).IsZero());
+  EXPECT_TRUE(Moeda("select sum(VALOR_CASHBACK) from ITENS where NROPED = " + std::to_string(numero)).IsZero());
+  EXPECT_EQ(Moeda("select VALOR_CASHBACK from CLIENTES where CODIGO = 1"), C("3"));
+  EXPECT_EQ(Conta(db(), "CASHBACK"), 0);
+  EXPECT_EQ(Conta(db(), "TITULOS"), 0);
+}
+
 TEST_F(Conclusao, AFailedCashRowWritesNothingAndTheSaleStaysOpen) {
   Executa(db(), "INSERT INTO VALE_PRESENTE (ID_VALE_PRESENTE, VL_VALE_PRESENTE, VALE_RECEBIDO) VALUES ('901', 5, 'N')");
   Executa(db(), "CREATE EXCEPTION CAIXA_RECUSADA 'caixa recusado'");

@@ -152,6 +152,8 @@ bool Ligacao::devolveCliente(const payment::ModeloPagamento& m) {
   form_.Fone_Cliente = ui::toQString(c.Fone_Cliente);
   form_.cod_cliente = ui::toQString(c.Codigo_Cliente);
   form_.Vl_CashBack_Usado = m.Vl_Cashback;
+  // A delivery sale keeps its receiver and address whoever was identified there.
+  form_.AplicaDestinoDaEntrega();
   return outro;
 }
 
