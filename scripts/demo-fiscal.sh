@@ -54,8 +54,12 @@ else
 fi
 senha=$(head -c 18 /dev/urandom | od -An -tx1 | tr -d ' \n')
 
+# What a run that was stopped left behind: its own temporary certificate folder and PDV.ini.
+rm -rf "$HOME_DIR"/pki.tmp.* "$HOME_DIR"/PDV.ini.tmp.*
 work="$HOME_DIR/pki.tmp.$$"
-trap 'rm -rf "$work"' EXIT
+ini="$HOME_DIR/PDV.ini"
+novo="$ini.tmp.$$"
+trap 'rm -rf "$work" "$novo"' EXIT
 saida=$("$pki_tool" "$work" "$senha")
 serie=$(sed -n 's/.*(serie \([0-9A-F]*\),.*/\1/p' <<<"$saida")
 mkdir -p "$HOME_DIR/Certificados"
@@ -75,23 +79,27 @@ printf '[NFCe_RS_H]\n%s\n%s\n\n[NFe_RS_H]\n%s\n' "$rotas" "$qr" "$rotas" > "$HOM
 echo "$port" > "$HOME_DIR/sefaz-double.port"
 echo "$schemas" > "$HOME_DIR/sefaz-double.schemas"
 
-cat >> "$HOME_DIR/PDV.ini" <<INI
-[Certificado]
-NumSerie=$serie
-Senha=$senha
-[Geral]
-ModeloDF=1
-VersaoDF=3
-SerieCupom=1
-NumPDV=001
-PathSchemas=$schemas
-[CONFIG]
-CscId=1
-CscNumero=0123456789ABCDEF0123456789ABCDEF
-[Arquivos]
-PathNFe=$HOME_DIR/NFe
-INI
-sed -i "/^\[WebService\]/a ArquivoCA=$HOME_DIR/pki/ca.pem" "$HOME_DIR/PDV.ini"
+# The keys are set in a copy beside PDV.ini that then takes its place: a stop leaves the old file or the new one,
+# never half of one, and a run after a stop sets the same keys again instead of adding them once more.
+t=$'\t'
+chaves="Certificado${t}NumSerie${t}$serie
+Certificado${t}Senha${t}$senha
+Geral${t}ModeloDF${t}1
+Geral${t}VersaoDF${t}3
+Geral${t}SerieCupom${t}1
+Geral${t}NumPDV${t}001
+Geral${t}PathSchemas${t}$schemas
+CONFIG${t}CscId${t}1
+CONFIG${t}CscNumero${t}0123456789ABCDEF0123456789ABCDEF
+Arquivos${t}PathNFe${t}$HOME_DIR/NFe
+WebService${t}ArquivoCA${t}$HOME_DIR/pki/ca.pem"
+fonte=$ini
+[ -f "$ini" ] || fonte=/dev/null
+awk -f "$ROOT/scripts/ini-merge.awk" - "$fonte" "$fonte" <<<"$chaves" >"$novo"
+if [ -f "$ini" ]; then chmod --reference="$ini" "$novo"; fi
+sync "$novo"
+mv -f "$novo" "$ini"
+# Last: the certificate folder in place marks the set-up complete.
 mv "$work" "$HOME_DIR/pki"
 trap - EXIT
 echo "Demo fiscal set-up ready: certificate $serie, tax-authority double on 127.0.0.1:$port"

@@ -1,12 +1,14 @@
 // The demo home's port for the tax-authority double: chosen free when the home is made (or taken from
 // MORVELA_SEFAZ_PORT), and at start either the double listens before the program runs or one line says the port
-// is taken. The scripts run for real, on a stand-in build folder holding the real certificate tool and double and
-// a stand-in program that tells whether the double answers.
+// is taken. The fiscal set-up stopped at any step and run again leaves PDV.ini whole, each key once. The scripts
+// run for real, on a stand-in build folder holding the real certificate tool and double and a stand-in program
+// that tells whether the double answers.
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -96,12 +98,13 @@ class DemoDuploPorta : public ::testing::Test {
   int Script(const std::string& ambiente, const std::string& script, std::string& erro) {
     const fs::path saida = raiz / "erro.txt";
     const std::string cmd = "unset MORVELA_SEFAZ_PORT; " + ambiente + " '" + PastaFontes() + "/scripts/" + script +
-                            "' '" + build.string() + "' '" + home.string() + "' >/dev/null 2>'" + saida.string() +
-                            "' </dev/null";
+                            "' '" + build.string() + "' '" + home.string() + "' >'" + (raiz / "saida.txt").string() +
+                            "' 2>'" + saida.string() + "' </dev/null";
     const int r = std::system(cmd.c_str());
     erro = Le(saida);
     return WIFEXITED(r) ? WEXITSTATUS(r) : -1;
   }
+  std::string SaidaDoScript() { return Le(raiz / "saida.txt"); }
 
   // A home as demo-home.sh leaves it before the fiscal set-up, then demo-fiscal.sh over it.
   int FazCasa(const std::string& ambiente, std::string& erro) {
@@ -216,6 +219,116 @@ TEST_F(DemoDuploPorta, AtStartTheDoubleListensOrOneLineSaysThePortIsTaken) {
                       "port, or delete " +
                       home.string() + " to make the demo home again on a free port)\n");
   EXPECT_TRUE(fs::exists(home / "programa.txt")) << "the program did not start";
+}
+
+// Lines of `texto` that are exactly `linha`.
+int Linhas(const std::string& texto, const std::string& linha) {
+  std::istringstream s(texto);
+  int n = 0;
+  for (std::string l; std::getline(s, l);) n += l == linha;
+  return n;
+}
+
+// Lines "chave=..." of `texto`.
+int LinhasDaChave(const std::string& texto, const std::string& chave) {
+  std::istringstream s(texto);
+  int n = 0;
+  for (std::string l; std::getline(s, l);) n += l.rfind(chave + "=", 0) == 0;
+  return n;
+}
+
+// The value of the first line "chave=...", "" when there is none.
+std::string Valor(const std::string& texto, const std::string& chave) {
+  std::istringstream s(texto);
+  for (std::string l; std::getline(s, l);)
+    if (l.rfind(chave + "=", 0) == 0) return l.substr(chave.size() + 1);
+  return {};
+}
+
+// The fiscal set-up killed (SIGKILL) after each of its file steps, then run again: PDV.ini is at every moment the
+// old file or the whole new one, and after the second run holds each key once, with the certificate that run made.
+// The steps are counted by stand-ins for the commands that write the home, put first on the script's PATH; the one
+// whose call is the chosen one runs its command and then kills the script.
+TEST_F(DemoDuploPorta, TheFiscalSetUpStoppedAtAnyStepAndRunAgainLeavesEachKeyOnce) {
+  const fs::path interpostos = raiz / "interpostos", conta = raiz / "passos";
+  fs::create_directories(interpostos);
+  for (const char* comando : {"cp", "chmod", "cat", "sed", "awk", "sync", "mv"}) {
+    const fs::path p = interpostos / comando;
+    // The script is the topmost of the processes running it (a command substitution runs in a copy of it).
+    Grava(p, std::string("#!/bin/bash\n"
+                         "n=$(( $(<\"$MORVELA_TESTE_PASSOS\") + 1 ))\n"
+                         "echo \"$n\" > \"$MORVELA_TESTE_PASSOS\"\n"
+                         "PATH='") +
+                 std::getenv("PATH") + "' " + comando +
+                 " \"$@\"\n"
+                 "s=$?\n"
+                 "if [ \"$n\" = \"${MORVELA_TESTE_PARA_APOS:-0}\" ]; then\n"
+                 "  alvo=$PPID\n"
+                 "  while read -r -a estado < \"/proc/$alvo/stat\" && tr '\\0' '\\n' < \"/proc/${estado[3]}/cmdline\" "
+                 "| grep -qx '.*/demo-fiscal\\.sh'; do\n"
+                 "    alvo=${estado[3]}\n"
+                 "  done\n"
+                 "  kill -KILL \"$alvo\"\n"
+                 "fi\n"
+                 "exit $s\n");
+    fs::permissions(p, fs::perms::owner_all);
+  }
+  const std::string iniAntes = "[WebService]\nUF=RS\nAmbiente=1\n";
+  const std::string comPassos = "PATH='" + interpostos.string() + "':\"$PATH\" MORVELA_TESTE_PASSOS='" +
+                                conta.string() + "' MORVELA_SEFAZ_PORT=18094 ";
+  auto casaNova = [&] {
+    std::error_code ec;
+    fs::remove_all(home, ec);
+    Grava(conta, "0");
+    fs::create_directories(home);
+    Grava(home / "PDV.ini", iniAntes);
+  };
+  const std::string schemas = "MORVELA_SCHEMAS_DIR='" + std::string(PastaSchemas()) + "' ";
+  std::string erro;
+  casaNova();
+  ASSERT_EQ(Script(schemas + comPassos, "demo-fiscal.sh", erro), 0) << erro;
+  const int passos = std::stoi(Le(conta));
+  ASSERT_GT(passos, 0);
+
+  const char* chaves[] = {"NumSerie", "Senha",     "ModeloDF", "VersaoDF",  "SerieCupom", "NumPDV",  "PathSchemas",
+                          "CscId",    "CscNumero", "PathNFe",  "ArquivoCA", "UF",         "Ambiente"};
+  const char* secoes[] = {"[Certificado]", "[Geral]", "[CONFIG]", "[Arquivos]", "[WebService]"};
+  auto inteiro = [&](const std::string& ini) {
+    for (const char* c : chaves)
+      if (Valor(ini, c).empty()) return false;
+    return true;
+  };
+  for (int passo = 1; passo <= passos; ++passo) {
+    SCOPED_TRACE("killed after step " + std::to_string(passo));
+    casaNova();
+    EXPECT_EQ(Script(schemas + comPassos + "MORVELA_TESTE_PARA_APOS=" + std::to_string(passo), "demo-fiscal.sh", erro),
+              128 + SIGKILL)
+        << erro;
+    const std::string interrompido = Le(home / "PDV.ini");
+    EXPECT_TRUE(interrompido == iniAntes || inteiro(interrompido)) << interrompido;
+    const bool completo = fs::exists(home / "pki");
+
+    ASSERT_EQ(Script(schemas + comPassos, "demo-fiscal.sh", erro), 0) << erro;
+    const std::string ini = Le(home / "PDV.ini");
+    for (const char* c : chaves) EXPECT_EQ(LinhasDaChave(ini, c), 1) << c << "\n" << ini;
+    for (const char* s : secoes) EXPECT_EQ(Linhas(ini, s), 1) << s << "\n" << ini;
+    EXPECT_EQ(Valor(ini, "UF"), "RS");
+    EXPECT_EQ(Valor(ini, "ArquivoCA"), (home / "pki" / "ca.pem").string());
+    EXPECT_TRUE(fs::exists(home / "pki" / "ca.pem"));
+    if (completo) {
+      EXPECT_EQ(ini, interrompido) << "a complete set-up is left as it is";
+    } else {
+      // The second run made the certificate: PDV.ini names it.
+      const std::string saida = SaidaDoScript();
+      std::smatch m;
+      ASSERT_TRUE(std::regex_search(saida, m, std::regex("certificate ([0-9A-F]+),"))) << saida;
+      EXPECT_EQ(Valor(ini, "NumSerie"), m[1].str());
+    }
+    for (const auto& e : fs::directory_iterator(home)) {
+      const std::string nome = e.path().filename().string();
+      EXPECT_EQ(nome.find(".tmp."), std::string::npos) << nome << " left behind";
+    }
+  }
 }
 
 }  // namespace

@@ -365,8 +365,8 @@ TEST_F(Menu, LauncherStartsAProgramWithoutAShell) {
   }
   std::filesystem::permissions(programa, std::filesystem::perms::owner_all);
   EXPECT_TRUE(IniciaPrograma(programa));
-  for (int i = 0; i < 100 && !std::filesystem::exists(marca); ++i) QTest::qWait(20);
-  EXPECT_TRUE(std::filesystem::exists(marca));
+  // The started program leaves its mark; the ceiling only guards against a start that never happens.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return std::filesystem::exists(marca); }, 30000));
 }
 
 TEST_F(Menu, ConfiguredPathsAndDefaults) {

@@ -18,7 +18,6 @@
 
 #include <csignal>
 #include <set>
-#include <thread>
 
 #include "EmissaoTeste.h"
 #include "tests/support/Ambiente.h"
@@ -108,9 +107,10 @@ TEST_P(EmissaoInterrompida, UmaNotaSoDepoisDeRecomecar) {
   const CasoInterrupcao c = GetParam();
   const std::string falha = c.falha;
   const bool comFalha = !falha.empty();
-  const int timeout = comFalha ? 300 : 2000;
+  // Only a held reply is to expire; the other failures answer (or refuse) at once.
+  const int timeout = falha == "atraso" ? sefaz::kTempoQueExpiraMs : sefaz::kTempoFolgadoMs;
   const int pedido = GravaVendaPaga(Db(), 3);
-  if (falha == "atraso") duplo.DefinirFalha(sefaz::Falha::Atraso, std::chrono::milliseconds(700));
+  if (falha == "atraso") duplo.DefinirFalha(sefaz::Falha::Atraso, sefaz::SefazDuplo::kAteLiberar);
   if (falha == "http500") duplo.DefinirFalha(sefaz::Falha::Http500);
   if (falha == "recusar") duplo.DefinirFalha(sefaz::Falha::RecusarConexao);
   ASSERT_TRUE(FilhoMorreNoPasso(pedido, c.passo, timeout));
@@ -122,11 +122,11 @@ TEST_P(EmissaoInterrompida, UmaNotaSoDepoisDeRecomecar) {
     Emissor().RecuperaEmissoes();
     const PedidoFiscal p = LePedido(Db(), pedido);
     EXPECT_TRUE(p.STATUS == "OFFLINE" || (falha == "atraso" && p.STATUS == "ENVIADA")) << p.STATUS;
-    // A held request still lands at the authority: wait for it before it comes back.
-    std::this_thread::sleep_for(std::chrono::milliseconds(falha == "atraso" ? 800 : 0));
+    // A held request still lands at the authority: it is served before the authority comes back.
     duplo.DefinirFalha(sefaz::Falha::Nenhuma);
+    ASSERT_TRUE(duplo.EsperarAtendidas(duplo.RequisicoesRecebidas()));
     config.emissaoOffline = false;
-    pdk->Configuracoes().WebServices().SetTimeOut(2000);
+    pdk->Configuracoes().WebServices().SetTimeOut(sefaz::kTempoFolgadoMs);
   }
   Emissor().RecuperaEmissoes();
   ConfereUmaNota(pedido);

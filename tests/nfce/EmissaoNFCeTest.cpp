@@ -10,8 +10,6 @@
 #include "platform/db/Generators.h"
 #include "platform/dfe/XmlSupport.h"
 
-#include <thread>
-
 namespace morvela::nfce::test {
 namespace {
 
@@ -154,10 +152,13 @@ class SemRespostaDaSefaz : public EmissaoContraODuplo, public ::testing::WithPar
 
 TEST_P(SemRespostaDaSefaz, VaiParaContingenciaComOMesmoNumeroEAConsultaResolve) {
   const FalhaDoDuplo f = GetParam();
-  pdk->Configuracoes().WebServices().SetTimeOut(300);
-  pdk->SSL().SetTimeOut(300);
+  // Only the held reply is to expire; the other failures answer (or refuse) at once.
+  const bool retida = f.falha == sefaz::Falha::Atraso;
+  const int tempo = retida ? sefaz::kTempoQueExpiraMs : sefaz::kTempoFolgadoMs;
+  pdk->Configuracoes().WebServices().SetTimeOut(tempo);
+  pdk->SSL().SetTimeOut(tempo);
   const int pedido = GravaVendaPaga(Db(), 2);
-  duplo.DefinirFalha(f.falha, std::chrono::milliseconds(700));
+  duplo.DefinirFalha(f.falha, sefaz::SefazDuplo::kAteLiberar);
   const ResultadoEmissao r = Emissor().EnviarNFCe(Venda(pedido));
   ASSERT_EQ(r.desfecho, Desfecho::Contingencia) << r.mensagem;
   const PedidoFiscal offline = LePedido(Db(), pedido);
@@ -172,9 +173,12 @@ TEST_P(SemRespostaDaSefaz, VaiParaContingenciaComOMesmoNumeroEAConsultaResolve) 
 
   // The authority is back: the kept online note is asked for and decides which note the sale keeps.
   duplo.DefinirFalha(sefaz::Falha::Nenhuma);
-  std::this_thread::sleep_for(std::chrono::milliseconds(f.duploAutorizou ? 800 : 0));
-  pdk->Configuracoes().WebServices().SetTimeOut(2000);
-  pdk->SSL().SetTimeOut(2000);
+  // The held transmission and consultation are served first.
+  if (retida) {
+    ASSERT_TRUE(duplo.EsperarAtendidas(2));
+  }
+  pdk->Configuracoes().WebServices().SetTimeOut(sefaz::kTempoFolgadoMs);
+  pdk->SSL().SetTimeOut(sefaz::kTempoFolgadoMs);
   Emissor().RecuperaEmissoes();
   const auto depois = Emissor().Jornal().DoPedido(pedido);
   const PedidoFiscal p = LePedido(Db(), pedido);

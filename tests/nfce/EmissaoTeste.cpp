@@ -14,7 +14,7 @@ void ConfiguraComponenteTeste(fiscal::TPdkNFe& pdk, const std::filesystem::path&
   fiscal::teste::ConfigurarComponente(pdk, raiz, tabela, kSchemasReforma, pfx, senha, ca);
   // The emission writes the note files itself; the component saves no copies of its own.
   pdk.Configuracoes().Arquivos().SetSalvar(false);
-  pdk.Configuracoes().WebServices().SetTimeOut(2000);
+  pdk.Configuracoes().WebServices().SetTimeOut(sefaz::kTempoFolgadoMs);
 }
 
 bool FilhoContraODuploMorreComSigkill(dbtest::TestDatabase& banco, const std::string& prefixo,

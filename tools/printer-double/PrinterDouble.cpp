@@ -59,6 +59,11 @@ void PrinterDouble::Parar() {
 void PrinterDouble::SetModo(Modo modo, std::size_t bytesAteFechar) {
   bytesAteFechar_ = bytesAteFechar;
   modo_ = modo;
+  const unsigned pedido = ++modosPedidos_;
+  if (modo != Modo::Recusa || !thread_.joinable()) return;
+  // The listening thread closes the socket when it next looks at the mode.
+  std::unique_lock lock(mutex_);
+  cv_.wait_for(lock, std::chrono::seconds(10), [&] { return modosVistos_ >= pedido; });
 }
 
 std::vector<std::string> PrinterDouble::Trabalhos() const {
@@ -78,9 +83,15 @@ void PrinterDouble::Limpar() {
 
 void PrinterDouble::Escutar() {
   while (!parar_) {
+    const unsigned vistos = modosPedidos_;
     // Refusing means nobody listens on the port; listening again restores it.
     if (modo_ == Modo::Recusa) {
       FecharEscuta();
+      {
+        std::lock_guard lock(mutex_);
+        modosVistos_ = vistos;
+      }
+      cv_.notify_all();
       ::usleep(10000);
       continue;
     }

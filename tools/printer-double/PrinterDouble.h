@@ -45,6 +45,7 @@ class PrinterDouble {
   int Porta() const noexcept { return porta_; }
   std::string Endereco() const { return "TCP:127.0.0.1:" + std::to_string(porta_); }
 
+  // Recusa returns once nothing listens on the port any more, so the next connection is refused.
   void SetModo(Modo modo, std::size_t bytesAteFechar = 0);
 
   // Complete jobs (a connection's bytes, the status requests included), in order.
@@ -65,6 +66,8 @@ class PrinterDouble {
   std::atomic<bool> parar_{false};
   std::atomic<Modo> modo_{Modo::Normal};
   std::atomic<std::size_t> bytesAteFechar_{0};
+  std::atomic<unsigned> modosPedidos_{0};  // SetModo calls so far
+  unsigned modosVistos_ = 0;               // of them, seen by the listening thread (under mutex_)
   std::thread thread_;
   mutable std::mutex mutex_;
   mutable std::condition_variable cv_;

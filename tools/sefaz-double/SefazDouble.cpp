@@ -112,6 +112,11 @@ void SefazDuplo::DefinirFalha(Falha falha, std::chrono::milliseconds atraso) {
   }
 }
 
+bool SefazDuplo::EsperarAtendidas(int n, std::chrono::milliseconds limite) const {
+  std::unique_lock lock(mutex_);
+  return atendida_.wait_for(lock, limite, [&] { return atendidas_ >= n; });
+}
+
 void SefazDuplo::IniciarServidor() {
   if (servidor_) return;
   const ConfiguracaoDuplo c = configuracao_;
@@ -144,6 +149,11 @@ void SefazDuplo::IniciarServidor() {
     int status = 200;
     std::string corpo, tipo = "application/soap+xml; charset=utf-8";
     Atender(req.path, req.body, req.get_header_value("Content-Type"), status, corpo, tipo);
+    {
+      std::lock_guard lock(mutex_);
+      ++atendidas_;
+    }
+    atendida_.notify_all();
     res.status = status;
     res.set_content(corpo, tipo.c_str());
   });

@@ -35,7 +35,7 @@ class ConexoesAbertas;
 
 enum class Falha {
   Nenhuma,
-  Atraso,              // each reply held for the given time, then answered normally
+  Atraso,              // each request held for the given time (or until another failure is chosen), then served
   RecusarConexao,      // nothing listens on the port
   RecusarTls,          // the port accepts, the TLS handshake is refused
   Http500,             // HTTP 500 with a SOAP 1.2 Fault
@@ -44,6 +44,12 @@ enum class Falha {
   SemResultado,        // a well-formed envelope whose body holds no result element
   RespostaMalformada,  // a reply cut off in the middle
 };
+
+// Client time-outs of tests against the double: kTempoFolgadoMs for calls that must not expire (a loaded machine
+// answers well within it), kTempoQueExpiraMs for a call whose time-out is the point, against a request held with
+// SefazDuplo::kAteLiberar: it expires every time, yet leaves the request time to reach the double first.
+inline constexpr int kTempoFolgadoMs = 30000;
+inline constexpr int kTempoQueExpiraMs = 1500;
 
 // "atraso", "recusar-conexao", "recusar-tls", "http500", "http403", "corpo-vazio", "sem-resultado",
 // "malformada", "nenhuma"; nullopt for any other name.
@@ -96,10 +102,16 @@ class SefazDuplo {
   std::string Url(const std::string& caminho) const;
 
   // RecusarConexao stops listening and RecusarTls restarts with a TLS set-up that refuses every client, until
-  // another failure (or Nenhuma) is chosen; Atraso holds each reply for `atraso` before answering normally.
+  // another failure (or Nenhuma) is chosen; Atraso holds each request for `atraso` before serving it normally,
+  // and choosing another failure serves the held requests at once. A test that needs a client's time-out to
+  // expire holds with kAteLiberar and releases with DefinirFalha(Falha::Nenhuma).
+  static constexpr std::chrono::milliseconds kAteLiberar{std::chrono::minutes(2)};
   void DefinirFalha(Falha falha, std::chrono::milliseconds atraso = std::chrono::milliseconds(0));
 
   int RequisicoesRecebidas() const { return recebidas_; }
+  // Waits until `n` requests have been served to the end (their services' work done, held ones included);
+  // false when `limite` passed first.
+  bool EsperarAtendidas(int n, std::chrono::milliseconds limite = std::chrono::seconds(60)) const;
   // Time spent inside the services' handlers (schema, signature, state), so a benchmark can leave it out.
   std::chrono::nanoseconds TempoNosServicos() const { return std::chrono::nanoseconds(tempoServicos_.load()); }
   std::string UltimoEnvelope() const;
@@ -118,8 +130,10 @@ class SefazDuplo {
   std::thread thread_;
   int porta_ = 0;
 
-  mutable std::mutex mutex_;  // failure switches, last request
+  mutable std::mutex mutex_;  // failure switches, last request, requests served
   std::condition_variable acordar_;
+  mutable std::condition_variable atendida_;
+  int atendidas_ = 0;
   bool parando_ = false;
   Falha falha_ = Falha::Nenhuma;
   std::chrono::milliseconds atraso_{0};

@@ -3,7 +3,8 @@
 // wait on locks (nowait), so an update of a row another transaction changed and has not committed
 // yet fails at once with a lock conflict. The statement is undone as a whole by Firebird, so it
 // can simply be run again once the other transaction has ended; these helpers do that, with short
-// growing pauses, until `limite` has passed, and then let the conflict through.
+// pauses (a few milliseconds at most, so a terminal that keeps taking the row again does not starve
+// the waiter), until `limite` has passed, and then let the conflict through.
 
 #include <chrono>
 

@@ -5,7 +5,6 @@
 
 #include <csignal>
 #include <fstream>
-#include <thread>
 
 #include "EmissaoTeste.h"
 #include "nfce/emissao/PastasNFCe.h"
@@ -237,16 +236,17 @@ TEST_F(Reimpressao, LoteOfflineComUmaRecusadaEUmaJaAutorizada204) {
 // number. [F5] gets 539 for the offline note: the order keeps the authorised online note, the offline one is
 // set aside, and the batch counts the order as sent.
 TEST_F(Reimpressao, LoteOffline539FicaComANotaOnlineAutorizada) {
-  pdk->Configuracoes().WebServices().SetTimeOut(300);
-  pdk->SSL().SetTimeOut(300);
+  pdk->Configuracoes().WebServices().SetTimeOut(sefaz::kTempoQueExpiraMs);
+  pdk->SSL().SetTimeOut(sefaz::kTempoQueExpiraMs);
   const int pedido = GravaVendaPaga(Db(), 2);
-  duplo.DefinirFalha(sefaz::Falha::Atraso, std::chrono::milliseconds(700));
+  duplo.DefinirFalha(sefaz::Falha::Atraso, sefaz::SefazDuplo::kAteLiberar);
   const ResultadoEmissao emitida = Emissor().EnviarNFCe(Venda(pedido));
   ASSERT_EQ(emitida.desfecho, Desfecho::Contingencia) << emitida.mensagem;
+  // The held transmission and consultation are served now: the authority authorises the online note.
   duplo.DefinirFalha(sefaz::Falha::Nenhuma);
-  std::this_thread::sleep_for(std::chrono::milliseconds(800));
-  pdk->Configuracoes().WebServices().SetTimeOut(2000);
-  pdk->SSL().SetTimeOut(2000);
+  ASSERT_TRUE(duplo.EsperarAtendidas(2));
+  pdk->Configuracoes().WebServices().SetTimeOut(sefaz::kTempoFolgadoMs);
+  pdk->SSL().SetTimeOut(sefaz::kTempoFolgadoMs);
   ASSERT_EQ(servicos.Autorizadas(), 1);
   const auto arquivoOffline = Contingencia(pedido);
   ASSERT_FALSE(arquivoOffline.empty());

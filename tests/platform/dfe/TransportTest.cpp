@@ -176,9 +176,9 @@ TEST_F(Transporte, AutorizacaoRejeitada) {
 }
 
 TEST_F(Transporte, TempoEsgotadoViraCodigo10060) {
-  duplo_.DefinirFalha(Falha::Atraso, std::chrono::milliseconds(3000));
-  ssl_.SetTimeOut(1000);
-  const auto inicio = std::chrono::steady_clock::now();
+  // The reply is held until released below: only the client's own time-out ends the call.
+  duplo_.DefinirFalha(Falha::Atraso, sefaz::SefazDuplo::kAteLiberar);
+  ssl_.SetTimeOut(sefaz::kTempoQueExpiraMs);
   try {
     Status();
     FAIL() << "sem time-out";
@@ -189,9 +189,9 @@ TEST_F(Transporte, TempoEsgotadoViraCodigo10060) {
               0u)
         << e.what();
   }
-  EXPECT_LT(std::chrono::steady_clock::now() - inicio, std::chrono::milliseconds(2500));
   EXPECT_EQ(ssl_.InternalErrorCode(), TDFeSSL::kErroTimeOut);
   duplo_.DefinirFalha(Falha::Nenhuma);
+  ssl_.SetTimeOut(sefaz::kTempoFolgadoMs);
   EXPECT_EQ(CampoDaResposta(Status(), "cStat"), "107");  // the next request works again
 }
 

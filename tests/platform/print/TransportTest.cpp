@@ -93,7 +93,9 @@ class ImpressoraTcp : public ::testing::Test {
     dupla_.Iniciar();
     impressora_.Config().Modelo = ModeloPosPrinter::ppEscPosEpson;
     impressora_.Config().Porta = dupla_.Endereco();
-    impressora_.Config().TimeOut = 2000ms;
+    // Generous: the double answers at once; a test about a time-out sets its own.
+    impressora_.Config().TimeOut = 30s;
+    impressora_.Config().TimeOutStatus = 30s;
     impressora_.Ativar();
   }
   CausaFalha FalhaAoImprimir(const std::string& texto) {
@@ -134,7 +136,6 @@ TEST_F(ImpressoraTcp, RawBytesAndDrawerGoOutAsTheyAre) {
 
 TEST_F(ImpressoraTcp, RefusingPrinterGivesTheMessage) {
   dupla_.SetModo(Modo::Recusa);
-  std::this_thread::sleep_for(50ms);  // lets the double close its listening socket
   EXPECT_EQ(FalhaAoImprimir("x"), CausaFalha::ConexaoRecusada);
   EXPECT_NE(mensagem_.find("recusou a conexão"), std::string::npos) << mensagem_;
 }

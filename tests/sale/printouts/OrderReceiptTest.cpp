@@ -124,7 +124,6 @@ TEST_F(OrderReceipt, ReceivedAmountIsThisSalesOnly) {
 
 TEST_F(OrderReceipt, RefusingPrinterGivesTheMessageAndTheSaleGoesOn) {
   impressora.SetModo(Modo::Recusa);
-  std::this_thread::sleep_for(50ms);
   VendaAtual venda;
   venda.NumeroPedido = kPedido;
   EXPECT_FALSE(Impressos().ImprimeCupom(venda));

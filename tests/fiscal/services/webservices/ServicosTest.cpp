@@ -143,9 +143,11 @@ class FalhasDeTransporte : public ComDuplo, public ::testing::WithParamInterface
 
 TEST_P(FalhasDeTransporte, ChegamAoChamadorComoDocumentado) {
   const CasoFalha& c = GetParam();
-  pdk->Configuracoes().WebServices().SetTimeOut(1000);
-  pdk->SSL().SetTimeOut(1000);
-  duplo.DefinirFalha(c.falha, std::chrono::milliseconds(3000));
+  // Only the held reply is to expire; the other failures answer (or refuse) at once.
+  const int tempo = c.tempoEsgotado ? sefaz::kTempoQueExpiraMs : sefaz::kTempoFolgadoMs;
+  pdk->Configuracoes().WebServices().SetTimeOut(tempo);
+  pdk->SSL().SetTimeOut(tempo);
+  duplo.DefinirFalha(c.falha, sefaz::SefazDuplo::kAteLiberar);
   bool tempoEsgotado = false;
   std::string texto;
   try {
@@ -163,6 +165,8 @@ TEST_P(FalhasDeTransporte, ChegamAoChamadorComoDocumentado) {
   EXPECT_EQ(Ws().StatusServico().cStat, 0);
   EXPECT_EQ(pdk->Status(), TStatusPdkNFe::stIdle);
   duplo.DefinirFalha(Falha::Nenhuma);
+  pdk->Configuracoes().WebServices().SetTimeOut(sefaz::kTempoFolgadoMs);
+  pdk->SSL().SetTimeOut(sefaz::kTempoFolgadoMs);
   EXPECT_TRUE(pdk->StatusServico());  // the next call works again
 }
 
