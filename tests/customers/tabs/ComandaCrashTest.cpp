@@ -6,6 +6,7 @@
 // restore.
 #include "ShellTestDatabase.h"
 #include "tests/platform/ui/QtTestApplication.h"
+#include "tests/support/BancoDoFilho.h"
 #include "tests/support/LinhasConsulta.h"
 #include "tests/support/ProcessoFilho.h"
 #include "tests/support/ProgramaDeTeste.h"
@@ -151,11 +152,14 @@ TEST(ComandaCrash, ARestoredSaleClosesItsTableOnceAndChargesItsItemsOnce) {
     {
       db::Database banco;
       banco.Connect(demo->params());
+      testsupport::EsperaOFilhoDesligar(banco);
       if (queda.restaura) {
         // Killed: the table stands with the open sale only, as it was on the table.
         EXPECT_EQ(Linhas(banco, kSqlMesa), mesaAntes);
         // ([F4] wrote the order's items for the payment screen; the completion writes them again.)
-        if (!*queda.etapa) EXPECT_EQ(Linhas(banco, "select count(*) from ITENS where NROPED = " + n), "0 ");
+        if (!*queda.etapa) {
+          EXPECT_EQ(Linhas(banco, "select count(*) from ITENS where NROPED = " + n), "0 ");
+        }
         EXPECT_EQ(Linhas(banco, "select FECHAR_MESA, FECHAR_MESA_PARCIAL from VENDA_ABERTA where NUMERO = " + n),
                   "S:S ");
         EXPECT_EQ(

@@ -229,7 +229,9 @@ TEST_F(EstadoDaVendaTest, TheTableStaysUntilWrittenAwayAndLeavesWithTheSale) {
     const VendaInterrompida v = lida();
     ASSERT_EQ(v.mesa.has_value(), caso.mesa);
     EXPECT_EQ(LinhasDaMesa(db()), caso.linhas);
-    if (std::string(caso.linhas) == "2/2 ") EXPECT_EQ(v.mesa->comanda, MesaCompleta().comanda);
+    if (std::string(caso.linhas) == "2/2 ") {
+      EXPECT_EQ(v.mesa->comanda, MesaCompleta().comanda);
+    }
   }
   // The sale ends: its table goes with its mark, in the same commit.
   GravaMesaDaVenda(db(), kPedido, MesaCompleta());
