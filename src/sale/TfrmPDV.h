@@ -273,6 +273,10 @@ class TfrmPDV : public ui::Form, public shell::FormularioPrincipal {
   // (Venda.Promotor) and recorded delivery (Venda.Entrega) with it, all in one write, so a sale
   // restored after a crash keeps them; called whenever one of them changes.
   void GuardaEstadoDaVenda();
+  // Keeps the table rung into the open sale (Fechar_Mesa, Comanda, Codigo_Mesa, Fechar_Mesa_Total,
+  // Fechar_Mesa_Parcial, Qtd_Impressoes) with it, none when Fechar_Mesa is off; joins the caller's
+  // unit of work, so it goes in the commit that rings the table's lines. Raises db::DatabaseError.
+  void GuardaMesaDaVenda();
   // The recorded delivery (Venda.Entrega) onto the sale: the receiver and address as the sale's
   // customer data, the fee (Valor_Tele_Entrega), the cash to collect and Tem_Tele_Entrega.
   void AplicaEntrega();
@@ -371,6 +375,9 @@ class TfrmPDV : public ui::Form, public shell::FormularioPrincipal {
   void restauraCliente(const ClienteDaVenda& cliente);
   // A restored sale's delivery (Venda.Entrega) back on the form, after its customer.
   void restauraEntrega();
+  // A restored sale's table back on the form, so paying the sale closes it (and it is not loaded
+  // into the sale again).
+  void restauraMesa(const std::optional<MesaDaVenda>& mesa);
   // Leaves no open order behind when the program ends; false when the operator may not cancel it.
   bool EncerraPedidoNaSaida(bool exigePermissao);
   void ligaBotoes();

@@ -494,6 +494,7 @@ bool TfrmPDV::RecuperaVendaInterrompida() {
           restauraOrcamentos(v.orcamentos);
           restauraCliente(v.cliente);
           restauraEntrega();
+          restauraMesa(v.mesa);
           edt_produto->setText("CAIXA LIVRE");
           Mensagem = QString::fromUtf8("Venda interrompida recuperada - Pedido: %1 Itens: %2 Total R$: %3")
                          .arg(v.numero)
@@ -563,6 +564,21 @@ void TfrmPDV::restauraEntrega() {
   if (LbNome->text().trimmed().isEmpty()) LbNome->setText(Nome_Cliente);
 }
 
+void TfrmPDV::restauraMesa(const std::optional<MesaDaVenda>& mesa) {
+  if (!mesa) return;
+  Comanda = mesa->comanda;
+  Fechar_Mesa = true;
+  Fechar_Mesa_Total = mesa->fecharTotal;
+  Fechar_Mesa_Parcial = mesa->fecharParcial;
+  Qtd_Impressoes = mesa->qtdImpressoes;
+  // As the form holds it once a table is rung: the table's code served the ring only.
+  Codigo_Mesa.clear();
+  Mensagem = QString::fromUtf8("Mesa/Comanda %1 recuperada com a venda %2")
+                 .arg(ui::toQString(mesa->codigoMesa))
+                 .arg(Venda.NumeroPedido());
+  GeraLog();
+}
+
 void TfrmPDV::AplicaEntrega() {
   if (!Venda.Entrega) return;
   const EntregaDaVenda& e = *Venda.Entrega;
@@ -607,6 +623,20 @@ void TfrmPDV::GuardaEstadoDaVenda() {
                             "Entrega da venda: "),
           e);
   }
+}
+
+void TfrmPDV::GuardaMesaDaVenda() {
+  if (!Venda.Aberta()) return;
+  std::optional<MesaDaVenda> mesa;
+  if (Fechar_Mesa) {
+    mesa.emplace();
+    mesa->codigoMesa = Codigo_Mesa.trimmed().toStdString();
+    mesa->fecharTotal = Fechar_Mesa_Total;
+    mesa->fecharParcial = Fechar_Mesa_Parcial;
+    mesa->qtdImpressoes = Qtd_Impressoes;
+    mesa->comanda = Comanda;
+  }
+  GravaMesaDaVenda(banco_, Venda.NumeroPedido(), mesa);
 }
 
 void TfrmPDV::SbImportaPedClick() {

@@ -14,10 +14,13 @@
 //
 // Include as: #include "tests/support/BancoDoFilho.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <string>
+#include <thread>
 
 #include "platform/db/Database.h"
+#include "platform/db/Query.h"
 #include "tests/support/Ambiente.h"
 #include "tests/support/ProcessoFilho.h"
 
@@ -45,6 +48,23 @@ inline bool FilhoComOBancoMorreComSigkill(db::Database& banco, const db::Connect
   const bool morto = FilhoMorreComSigkill(filtro, AmbienteDoBanco(v, p, std::move(outras)));
   banco.Connect(p);
   return morto;
+}
+
+// Through a server a killed child's connection lingers until the server sees it gone, and its
+// transaction still holds the rows it wrote: waits (10 s at most) until `banco` is the only user
+// connection to its database, so a restart's writes meet no rows of the dead child. On the embedded
+// engine the child's connection went with it.
+inline void EsperaOFilhoDesligar(db::Database& banco) {
+  for (int tentativa = 0; tentativa < 200; ++tentativa) {
+    banco.Commit();  // each reading of the monitoring tables is a snapshot of its transaction
+    db::Query q(banco);
+    q.SQL.Add("select count(*) from MON$ATTACHMENTS where MON$SYSTEM_FLAG = 0 and MON$ATTACHMENT_ID <> ");
+    q.SQL.Add("CURRENT_CONNECTION");
+    q.Open();
+    if (q.Fields(0).AsInt64() == 0) return;
+    q.Close();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
 }
 
 // In the child: connects `banco` to the database its parent named. False, and `banco` left closed,

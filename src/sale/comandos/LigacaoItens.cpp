@@ -190,7 +190,8 @@ bool LancaItensDaComanda(TfrmPDV& form) {
   const QString mesa = form.Codigo_Mesa;
   bool lancadas = false;
   try {
-    lancadas = form.Entrada().AcrescentaLinhasEntregues(linhas);
+    // The table goes with its lines in one commit: a sale restored after a crash closes it when paid.
+    lancadas = form.Entrada().AcrescentaLinhasEntregues(linhas, [&form] { form.GuardaMesaDaVenda(); });
   } catch (...) {
     SoltaComanda(form);
     throw;

@@ -26,6 +26,8 @@ struct LinhaMesa {
   std::string JA_IMPRIMIU_COZINHA;
   Currency SERVICO;     // the service charged with this line
   Currency VALOR_PAGO;  // paid in advance with this line
+
+  bool operator==(const LinhaMesa&) const = default;
 };
 
 // One line to ring up (Cds_Produtos_Selecionados): a MESA_ITENS row or a part of its quantity, or
@@ -38,12 +40,15 @@ struct ProdutoSelecionado {
   std::string PAGO;
   bool PAGAR = false;
   std::string JA_IMPRIMIU_COZINHA;
+
+  bool operator==(const ProdutoSelecionado&) const = default;
 };
 
 struct ComandaVenda {
   std::vector<LinhaMesa> Cds_Mesa;
   std::vector<ProdutoSelecionado> Cds_Produtos_Selecionados;
   bool Vazia() const noexcept { return Cds_Mesa.empty() && Cds_Produtos_Selecionados.empty(); }
+  bool operator==(const ComandaVenda&) const = default;
 };
 
 }  // namespace morvela::sale

@@ -553,7 +553,8 @@ bool EntradaItem::AcrescentaLinhaEntregue(std::int32_t codigo, const std::string
   }
 }
 
-bool EntradaItem::AcrescentaLinhasEntregues(const std::vector<LinhaEntregue>& linhas) {
+bool EntradaItem::AcrescentaLinhasEntregues(const std::vector<LinhaEntregue>& linhas,
+                                            const std::function<void()>& tambem) {
   std::vector<std::int64_t> postas;
   bool todas = true;
   try {
@@ -566,6 +567,7 @@ bool EntradaItem::AcrescentaLinhasEntregues(const std::vector<LinhaEntregue>& li
       }
       postas.push_back(lista_.Linhas().back().Id);
     }
+    if (todas && tambem) tambem();
     if (todas) trabalho.Commit();
   } catch (const std::exception& e) {
     todas = false;

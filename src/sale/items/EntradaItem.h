@@ -123,13 +123,14 @@ class EntradaItem {
                                Currency valorUnitario);
   // Lines handed over together (the items of a table or tab): every one rung, or none. When one
   // cannot be rung (the failure is shown and logged) the lines already rung leave the sale again;
-  // false then.
+  // false then. `tambem` (when given) writes what goes with the lines in their commit (the table
+  // they came from); when it raises, none of the lines is rung either.
   struct LinhaEntregue {
     std::int32_t codigo = 0;
     std::string descricao;
     Currency quantidade, valorUnitario;
   };
-  bool AcrescentaLinhasEntregues(const std::vector<LinhaEntregue>& linhas);
+  bool AcrescentaLinhasEntregues(const std::vector<LinhaEntregue>& linhas, const std::function<void()>& tambem = {});
 
   // A quote's line: appended (idExistente 0) or added to the sale line of that Id, whose quantity,
   // discount and surcharge grow by the given amounts and whose totals and taxes are worked out

@@ -87,7 +87,18 @@ items::LinhaItem leLinha(const db::Query& q) {
   return l;
 }
 
+// The table's lines of `numero` (VENDA_ABERTA_MESA and VENDA_ABERTA_MESA_ITENS), no commit.
+void apagaLinhasDaMesa(db::Database& banco, int numero) {
+  for (const char* tabela : {"VENDA_ABERTA_MESA", "VENDA_ABERTA_MESA_ITENS"}) {
+    db::Query q(banco);
+    q.SQL.Add(std::string("delete from ") + tabela + " where NROPED = :N");
+    q.ParamByName("N").AsInteger(numero);
+    q.ExecSQL();
+  }
+}
+
 void apagaLinhasEMarca(db::Database& banco, int numero) {
+  apagaLinhasDaMesa(banco, numero);
   db::Query orcamentos(banco);
   orcamentos.SQL.Add("delete from VENDA_ABERTA_ORCAMENTOS where NROPED = :N");
   orcamentos.ParamByName("N").AsInteger(numero);
@@ -354,7 +365,131 @@ std::string atribuicoesEntrega() {
   return t;
 }
 
+std::string simNao(bool v) { return v ? "S" : "N"; }
+
+void gravaLinhasDaMesa(db::Database& banco, int numero, const ComandaVenda& c) {
+  db::Query mesa(banco);
+  mesa.SQL.Add("insert into VENDA_ABERTA_MESA (NROPED, ORDEM, NUM_MESA, ID_MESA, FECHAMENTO, ID_MESA_ITENS, PAGAR,");
+  mesa.SQL.Add("  QTD, VL_UNIT, VL_TOTAL, COD_PRODUTO, PAGO, JA_IMPRIMIU_COZINHA, SERVICO, VALOR_PAGO)");
+  mesa.SQL.Add("values (:N, :O, :NUM_MESA, :ID_MESA, :FECHAMENTO, :ID_MESA_ITENS, :PAGAR, :QTD, :VL_UNIT,");
+  mesa.SQL.Add("  :VL_TOTAL, :COD_PRODUTO, :PAGO, :JA_IMPRIMIU_COZINHA, :SERVICO, :VALOR_PAGO)");
+  int ordem = 0;
+  for (const LinhaMesa& l : c.Cds_Mesa) {
+    mesa.ParamByName("N").AsInteger(numero);
+    mesa.ParamByName("O").AsInteger(++ordem);
+    mesa.ParamByName("NUM_MESA").AsInteger(l.Num_Mesa);
+    mesa.ParamByName("ID_MESA").AsInteger(l.Id_Mesa);
+    mesa.ParamByName("FECHAMENTO").AsString(l.FECHAMENTO);
+    mesa.ParamByName("ID_MESA_ITENS").AsInteger(l.ID_MESA_ITENS);
+    mesa.ParamByName("PAGAR").AsString(simNao(l.PAGAR));
+    mesa.ParamByName("QTD").AsCurrency(l.QTD);
+    mesa.ParamByName("VL_UNIT").AsCurrency(l.VL_UNIT);
+    mesa.ParamByName("VL_TOTAL").AsCurrency(l.VL_TOTAL);
+    mesa.ParamByName("COD_PRODUTO").AsInteger(l.COD_PRODUTO);
+    mesa.ParamByName("PAGO").AsString(l.PAGO);
+    mesa.ParamByName("JA_IMPRIMIU_COZINHA").AsString(l.JA_IMPRIMIU_COZINHA);
+    mesa.ParamByName("SERVICO").AsCurrency(l.SERVICO);
+    mesa.ParamByName("VALOR_PAGO").AsCurrency(l.VALOR_PAGO);
+    mesa.ExecSQL();
+  }
+  db::Query itens(banco);
+  itens.SQL.Add("insert into VENDA_ABERTA_MESA_ITENS (NROPED, ORDEM, PRODUTO, QTD, VALOR_UNIT, VALOR_TOTAL,");
+  itens.SQL.Add("  ID_MESA_ITENS, COD_PRODUTO, PAGO, PAGAR, JA_IMPRIMIU_COZINHA)");
+  itens.SQL.Add("values (:N, :O, :PRODUTO, :QTD, :VALOR_UNIT, :VALOR_TOTAL, :ID_MESA_ITENS, :COD_PRODUTO, :PAGO,");
+  itens.SQL.Add("  :PAGAR, :JA_IMPRIMIU_COZINHA)");
+  ordem = 0;
+  for (const ProdutoSelecionado& s : c.Cds_Produtos_Selecionados) {
+    itens.ParamByName("N").AsInteger(numero);
+    itens.ParamByName("O").AsInteger(++ordem);
+    itens.ParamByName("PRODUTO").AsString(s.PRODUTO);
+    itens.ParamByName("QTD").AsCurrency(s.QTD);
+    itens.ParamByName("VALOR_UNIT").AsCurrency(s.VALOR_UNIT);
+    itens.ParamByName("VALOR_TOTAL").AsCurrency(s.VALOR_TOTAL);
+    itens.ParamByName("ID_MESA_ITENS").AsInteger(s.ID_MESA_ITENS);
+    itens.ParamByName("COD_PRODUTO").AsInteger(s.COD_PRODUTO);
+    itens.ParamByName("PAGO").AsString(s.PAGO);
+    itens.ParamByName("PAGAR").AsString(simNao(s.PAGAR));
+    itens.ParamByName("JA_IMPRIMIU_COZINHA").AsString(s.JA_IMPRIMIU_COZINHA);
+    itens.ExecSQL();
+  }
+}
+
+// The table's lines of every sale of `vendas` that has a table.
+void leLinhasDaMesa(db::Database& banco, std::vector<VendaInterrompida>& vendas) {
+  db::Query mesa(banco);
+  mesa.SQL.Add("select NUM_MESA, ID_MESA, FECHAMENTO, ID_MESA_ITENS, PAGAR, QTD, VL_UNIT, VL_TOTAL, COD_PRODUTO,");
+  mesa.SQL.Add("  PAGO, JA_IMPRIMIU_COZINHA, SERVICO, VALOR_PAGO");
+  mesa.SQL.Add("from VENDA_ABERTA_MESA where NROPED = :N order by ORDEM");
+  db::Query itens(banco);
+  itens.SQL.Add("select PRODUTO, QTD, VALOR_UNIT, VALOR_TOTAL, ID_MESA_ITENS, COD_PRODUTO, PAGO, PAGAR,");
+  itens.SQL.Add("  JA_IMPRIMIU_COZINHA");
+  itens.SQL.Add("from VENDA_ABERTA_MESA_ITENS where NROPED = :N order by ORDEM");
+  for (auto& v : vendas) {
+    if (!v.mesa) continue;
+    ComandaVenda& c = v.mesa->comanda;
+    mesa.ParamByName("N").AsInteger(v.numero);
+    mesa.Open();
+    for (; !mesa.Eof(); mesa.Next()) {
+      LinhaMesa l;
+      l.Num_Mesa = inteiro(mesa, "NUM_MESA");
+      l.Id_Mesa = inteiro(mesa, "ID_MESA");
+      l.FECHAMENTO = texto(mesa, "FECHAMENTO");
+      l.ID_MESA_ITENS = inteiro(mesa, "ID_MESA_ITENS");
+      l.PAGAR = texto(mesa, "PAGAR") == "S";
+      l.QTD = valor(mesa, "QTD");
+      l.VL_UNIT = valor(mesa, "VL_UNIT");
+      l.VL_TOTAL = valor(mesa, "VL_TOTAL");
+      l.COD_PRODUTO = inteiro(mesa, "COD_PRODUTO");
+      l.PAGO = texto(mesa, "PAGO");
+      l.JA_IMPRIMIU_COZINHA = texto(mesa, "JA_IMPRIMIU_COZINHA");
+      l.SERVICO = valor(mesa, "SERVICO");
+      l.VALOR_PAGO = valor(mesa, "VALOR_PAGO");
+      c.Cds_Mesa.push_back(std::move(l));
+    }
+    mesa.Close();
+    itens.ParamByName("N").AsInteger(v.numero);
+    itens.Open();
+    for (; !itens.Eof(); itens.Next()) {
+      ProdutoSelecionado s;
+      s.PRODUTO = texto(itens, "PRODUTO");
+      s.QTD = valor(itens, "QTD");
+      s.VALOR_UNIT = valor(itens, "VALOR_UNIT");
+      s.VALOR_TOTAL = valor(itens, "VALOR_TOTAL");
+      s.ID_MESA_ITENS = inteiro(itens, "ID_MESA_ITENS");
+      s.COD_PRODUTO = inteiro(itens, "COD_PRODUTO");
+      s.PAGO = texto(itens, "PAGO");
+      s.PAGAR = texto(itens, "PAGAR") == "S";
+      s.JA_IMPRIMIU_COZINHA = texto(itens, "JA_IMPRIMIU_COZINHA");
+      c.Cds_Produtos_Selecionados.push_back(std::move(s));
+    }
+    itens.Close();
+  }
+}
+
 }  // namespace
+
+void GravaMesaDaVenda(db::Database& banco, int numero, const std::optional<MesaDaVenda>& mesa) {
+  db::RunInUnitOfWork(banco, [&] {
+    apagaLinhasDaMesa(banco, numero);
+    db::Query q(banco);
+    q.SQL.Add("update VENDA_ABERTA set FECHAR_MESA = :F, CODIGO_MESA = :C, FECHAR_MESA_TOTAL = :T,");
+    q.SQL.Add("  FECHAR_MESA_PARCIAL = :P, QTD_IMPRESSOES = :Q");
+    q.SQL.Add("where NUMERO = :N");
+    q.ParamByName("N").AsInteger(numero);
+    if (!mesa) {
+      for (const char* p : {"F", "C", "T", "P", "Q"}) q.ParamByName(p).Clear();
+      q.ExecSQL();
+      return;
+    }
+    q.ParamByName("F").AsString("S");
+    nuloSeVazio(q.ParamByName("C"), mesa->codigoMesa);
+    q.ParamByName("T").AsString(simNao(mesa->fecharTotal));
+    q.ParamByName("P").AsString(simNao(mesa->fecharParcial));
+    q.ParamByName("Q").AsInteger(mesa->qtdImpressoes);
+    q.ExecSQL();
+    gravaLinhasDaMesa(banco, numero, mesa->comanda);
+  });
+}
 
 void GravaEstadoDaVenda(db::Database& banco, int numero, const ClienteDaVenda& c,
                         const std::optional<EntregaDaVenda>& entrega) {
@@ -379,6 +514,7 @@ std::vector<VendaInterrompida> VendasInterrompidas(db::Database& banco, int pdv)
   db::Query q(banco);
   q.SQL.Add("select v.NUMERO, v.USUARIO, v.DOCUMENTO_CLIENTE, v.COD_CLIENTE, v.COD_VENDEDOR, v.COD_PROMOTOR,");
   q.SQL.Add("  " + colunasEntrega("v.") + ",");
+  q.SQL.Add("  v.FECHAR_MESA, v.CODIGO_MESA, v.FECHAR_MESA_TOTAL, v.FECHAR_MESA_PARCIAL, v.QTD_IMPRESSOES,");
   q.SQL.Add("  p.NUMERO as PEDIDO, p.STATUS, p.NRONOTA, p.CHAVEACESSO");
   q.SQL.Add("from VENDA_ABERTA v left join PEDIDOS p on p.NUMERO = v.NUMERO");
   q.SQL.Add("where v.PDV = :P order by v.NUMERO");
@@ -396,9 +532,18 @@ std::vector<VendaInterrompida> VendasInterrompidas(db::Database& banco, int pdv)
     v.cliente.codVendedor = inteiro(q, "COD_VENDEDOR");
     v.cliente.codPromotor = inteiro(q, "COD_PROMOTOR");
     v.entrega = leEntrega(q);
+    if (texto(q, "FECHAR_MESA") == "S") {
+      MesaDaVenda m;
+      m.codigoMesa = texto(q, "CODIGO_MESA");
+      m.fecharTotal = texto(q, "FECHAR_MESA_TOTAL") == "S";
+      m.fecharParcial = texto(q, "FECHAR_MESA_PARCIAL") == "S";
+      m.qtdImpressoes = inteiro(q, "QTD_IMPRESSOES");
+      v.mesa = std::move(m);
+    }
     vendas.push_back(std::move(v));
   }
   q.Close();
+  leLinhasDaMesa(banco, vendas);
   db::Query linhas(banco);
   linhas.SQL.Add(std::string("select ") + kColunasLinha + " from VENDA_ABERTA_ITENS where NROPED = :N");
   linhas.SQL.Add("order by ID_LINHA");

@@ -8,6 +8,7 @@
 #include "platform/db/DateTypes.h"
 #include "platform/db/Query.h"
 #include "platform/types/Currency.h"
+#include "sale/items/ComandaVenda.h"
 #include "sale/items/ListaItens.h"
 
 #include <cstdint>
@@ -94,6 +95,20 @@ struct EntregaDaVenda {
 void GravaEstadoDaVenda(db::Database& banco, int numero, const ClienteDaVenda& cliente,
                         const std::optional<EntregaDaVenda>& entrega);
 
+// The table or tab rung into the open sale: what its completion closes (Fechar_Mesa and the rest
+// of the form's fields for it) and the lines handed over.
+struct MesaDaVenda {
+  std::string codigoMesa;  // Codigo_Mesa as it was when the table was rung
+  bool fecharTotal = false, fecharParcial = false;
+  int qtdImpressoes = 0;  // the payments the tab is still split into (0 or 1: this one only)
+  ComandaVenda comanda;
+};
+
+// Keeps the table of the open sale `numero` with its mark (none when `mesa` is empty: its lines go
+// too). Joins the caller's unit of work, so the table goes in the commit that rings its lines;
+// alone it commits on its own. Raises db::DatabaseError.
+void GravaMesaDaVenda(db::Database& banco, int numero, const std::optional<MesaDaVenda>& mesa);
+
 // A sale a crash left open on this terminal.
 struct VendaInterrompida {
   int numero = 0;
@@ -104,6 +119,7 @@ struct VendaInterrompida {
   std::vector<items::LinhaItem> linhas;
   ClienteDaVenda cliente;
   std::optional<EntregaDaVenda> entrega;
+  std::optional<MesaDaVenda> mesa;  // the table it closes when paid
   std::vector<OrcamentoDaVenda>
       orcamentos;  // the quotes it carries, in the order they were rung (the last one is the order's NUM_ORC)
 };

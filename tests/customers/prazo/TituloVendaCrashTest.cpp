@@ -15,7 +15,6 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
-#include <thread>
 
 // This file's cases and helpers, apart from those of the other files compiled in its batch.
 namespace titulo_venda_crash_test {
@@ -121,19 +120,8 @@ class TituloVendaCrash : public ::testing::Test {
   bool CaiEm(const std::string& etapa) {
     const bool morto = testsupport::FilhoComOBancoMorreComSigkill(db(), t_->Params(), kBanco, "TituloVendaCrashChild.*",
                                                                   {{kEtapa, etapa}});
-    EsperaFilhoDesligar();
+    testsupport::EsperaOFilhoDesligar(db());
     return morto;
-  }
-
-  // Through a server the killed child's connection lingers until the server sees it gone, and its
-  // transaction still holds the rows it wrote: the checks wait for the server to drop it.
-  void EsperaFilhoDesligar() {
-    for (int tentativa = 0; tentativa < 200; ++tentativa) {
-      db().Commit();  // each reading of the monitoring tables is a snapshot of its transaction
-      if (Conta(db(), "MON$ATTACHMENTS where MON$SYSTEM_FLAG = 0 and MON$ATTACHMENT_ID <> CURRENT_CONNECTION") == 0)
-        return;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
   }
 
   std::unique_ptr<dbtest::TestDatabase> t_;

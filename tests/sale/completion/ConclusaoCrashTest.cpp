@@ -1,12 +1,15 @@
 // A completion killed at each of its named steps: a child process pays an open sale and kills
 // itself with SIGKILL as the step starts; after the restart the database is either as before the
 // completion (the sale still open and restorable from its journal) or the sale fully completed,
-// never anything in between.
+// never anything in between. A sale that rang part of a table: killed before the commit, the table
+// is as it was and the restored sale still carries it, and completing that sale closes it once;
+// killed after, the table is closed once and nothing is left to restore.
 #include "ConclusaoFixture.h"
 
 #include "platform/db/UnitOfWork.h"
 #include "sale/lifecycle/DiarioVenda.h"
 #include "tests/support/BancoDoFilho.h"
+#include "tests/support/LinhasConsulta.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +24,7 @@ namespace {
 
 constexpr testsupport::VariaveisBanco kConclusaoBanco{"MORVELA_CONCLUSAO_DB", "MORVELA_CONCLUSAO_PASSWORD"};
 constexpr const char* kConclusaoEtapa = "MORVELA_CONCLUSAO_ETAPA";
+constexpr const char* kConclusaoComMesa = "MORVELA_CONCLUSAO_COM_MESA";
 
 class EmissaoFixa : public nfce::EmissaoNFCe {
  public:
@@ -91,6 +95,20 @@ TEST(ConclusaoCrashChild, CompletesAndDiesAtTheStep) {
   const std::string alvo = std::getenv(kConclusaoEtapa);
   VendaParaConcluir v = AUnicaVendaAberta(banco);
   ASSERT_NE(v.numeroPedido, 0);
+  if (std::getenv(kConclusaoComMesa)) {
+    ASSERT_TRUE(v.fecharMesa) << "the sale carries its table";
+    const ConfiguracaoConclusao c;
+    GanchosConclusao g;
+    g.Emissao = std::make_shared<EmissaoFixa>();
+    g.AoIniciarEtapa = [&](EtapaConclusao e) {
+      if (alvo == NomeEtapa(e)) raise(SIGKILL);
+    };
+    PagamentoConcluido p;
+    p.formas = {Forma(1, "Dinheiro", 1, "19,00")};
+    db::RunInUnitOfWork(banco, [&] { GravaConclusao(banco, c, v, p, g, Quando()); });
+    ConcluiAposGravar(banco, c, v, Nota(v.numeroPedido), g, {}, Quando());
+    raise(SIGKILL);
+  }
   v.usaCashback = true;
   // The sale rang quote 30: it is invoiced with the sale, never without it.
   v.origemOrcamento = true;
@@ -178,6 +196,84 @@ TEST_F(ConclusaoCrash, EachStepLeavesTheSaleOpenOrFullyCompleted) {
       EXPECT_EQ(saldoProduto, "7");
       EXPECT_TRUE(abertas.empty());
     }
+  }
+}
+
+// A sale that rang two of the three beers of table 12 (its row 40): the table closes in part.
+class ConclusaoComMesaCrash : public ConclusaoCrash {
+ protected:
+  int PreparaVendaComMesa() {
+    t_ = dbtest::TestDatabase::Terminal();
+    Executa(db(), "INSERT INTO PRODUTOS (CODIGO, DESCRICAO, SALDO) VALUES (1, 'CHOPP', 10)");
+    Executa(db(), "INSERT INTO MESA (ID_MESA, NUM_MESA, STATUS) VALUES (1, 12, 'A')");
+    Executa(db(),
+            "INSERT INTO MESA_ITENS (ID_MESAITENS, FK_MESA, FK_PRODUTO, QTD, VAL_UNITARIO, TOTAL_ITEM, PAGO, "
+            "NOME_PRODUTO) VALUES (40, 1, 1, 3, 9.50, 28.50, 'N', 'CHOPP')");
+    VendaTeste v(db());
+    const int numero = v.Abre({Linha(1, "2", "9,50")});
+    sale::MesaDaVenda mesa;
+    mesa.codigoMesa = "12";
+    mesa.fecharParcial = true;
+    sale::LinhaMesa l;
+    l.Num_Mesa = 12;
+    l.Id_Mesa = 1;
+    l.FECHAMENTO = "P";
+    l.ID_MESA_ITENS = 40;
+    l.PAGAR = true;
+    l.QTD = C("3");
+    mesa.comanda.Cds_Mesa = {l};
+    sale::ProdutoSelecionado s;
+    s.PRODUTO = "CHOPP";
+    s.ID_MESA_ITENS = 40;
+    s.COD_PRODUTO = 1;
+    s.QTD = C("2");
+    s.VALOR_UNIT = C("9,50");
+    s.VALOR_TOTAL = C("19,00");
+    s.PAGAR = true;
+    mesa.comanda.Cds_Produtos_Selecionados = {s};
+    sale::GravaMesaDaVenda(db(), numero, mesa);
+    return numero;
+  }
+  // The child dies at `etapa`; true when it died by SIGKILL. The restart's writes wait for the
+  // server to drop the child's connection.
+  bool CaiComMesaEm(EtapaConclusao etapa) {
+    const bool morto =
+        testsupport::FilhoComOBancoMorreComSigkill(db(), t_->Params(), kConclusaoBanco, "ConclusaoCrashChild.*",
+                                                   {{kConclusaoEtapa, NomeEtapa(etapa)}, {kConclusaoComMesa, "1"}});
+    testsupport::EsperaOFilhoDesligar(db());
+    return morto;
+  }
+  std::string Mesa() {
+    return testsupport::LinhasDaConsulta(db(), "select QTD, PAGO from MESA_ITENS where FK_MESA = 1 order by PAGO, QTD");
+  }
+};
+
+TEST_F(ConclusaoComMesaCrash, EachStepLeavesTheTableWithTheOpenSaleOrClosedOnce) {
+  for (const Queda& queda : kQuedasConclusao) {
+    SCOPED_TRACE(NomeEtapa(queda.etapa));
+    const int numero = PreparaVendaComMesa();
+    ASSERT_TRUE(CaiComMesaEm(queda.etapa));
+    const std::string n = std::to_string(numero);
+    if (queda.depois == Estado::Antes) {
+      EXPECT_EQ(Mesa(), "3.000:N ");
+      const auto abertas = sale::VendasInterrompidas(db(), 1);
+      ASSERT_EQ(abertas.size(), 1u);
+      ASSERT_TRUE(abertas[0].mesa) << "the restored sale still closes its table";
+      // The restart pays the restored sale: the table closes once.
+      VendaParaConcluir v = AUnicaVendaAberta(db());
+      PagamentoConcluido p;
+      p.formas = {Forma(1, "Dinheiro", 1, "19,00")};
+      GanchosConclusao g;
+      g.Emissao = std::make_shared<EmissaoFixa>();
+      const ConfiguracaoConclusao c;
+      db::RunInUnitOfWork(db(), [&] { GravaConclusao(db(), c, v, p, g, Quando()); });
+    }
+    EXPECT_EQ(Mesa(), "1.000:N 2.000:S ");
+    EXPECT_EQ(Valor(db(), "select FATURADO from PEDIDOS where NUMERO = " + n), "S");
+    EXPECT_EQ(Conta(db(), "ITENS where NROPED = " + n), 1);
+    EXPECT_TRUE(sale::VendasInterrompidas(db(), 1).empty());
+    EXPECT_EQ(Conta(db(), "VENDA_ABERTA_MESA"), 0);
+    EXPECT_EQ(Conta(db(), "VENDA_ABERTA_MESA_ITENS"), 0);
   }
 }
 

@@ -31,6 +31,14 @@ inline VendaParaConcluir AUnicaVendaAberta(db::Database& banco) {
   v.numeroPedido = abertas[0].numero;
   v.linhas = abertas[0].linhas;
   v.codOperador = "1";
+  // Its table, as the restored form hands it to the completion.
+  if (abertas[0].mesa) {
+    v.fecharMesa = true;
+    v.comanda.parcial = abertas[0].mesa->fecharParcial;
+    v.comanda.selecionados = abertas[0].mesa->comanda.Cds_Produtos_Selecionados;
+    v.comanda.linhas = abertas[0].mesa->comanda.Cds_Mesa;
+    v.qtdImpressoes = abertas[0].mesa->qtdImpressoes;
+  }
   return v;
 }
 

@@ -1,7 +1,8 @@
-// A table's lines rung into the open sale are journaled in one commit: a child process rings three
-// of them after a line of its own and is killed with SIGKILL as each shows, or once all are in. The
-// sale found after the restart holds its own line alone, or all four, never part of the table; a
-// ring that fails half way leaves the journal as it was.
+// A table's lines rung into the open sale are journaled in one commit with the table they came from:
+// a child process rings three of them after a line of its own and is killed with SIGKILL as each
+// shows, once the table is written but not committed, or once all are in. The sale found after the
+// restart holds its own line alone and no table, or all four and the table, never part of it; a ring
+// that fails half way, or whose table cannot be kept, leaves the journal as it was and no table.
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -20,7 +21,8 @@ namespace morvela::sale::items::test {
 namespace {
 
 constexpr testsupport::VariaveisBanco kBancoMesa{"MORVELA_MESA_CRASH_DB", "MORVELA_MESA_CRASH_PASSWORD"};
-constexpr const char* kQuedaMesa = "MORVELA_MESA_CRASH_QUEDA";  // the screen update to die at; 0: after the ring
+// The screen update to die at; 0: after the ring; -1: the table written, its commit not made.
+constexpr const char* kQuedaMesa = "MORVELA_MESA_CRASH_QUEDA";
 
 db::DateTime MomentoDaMesa() { return db::MakeDateTime(std::chrono::year{2026} / 3 / 10, std::chrono::hours{12}); }
 
@@ -49,6 +51,28 @@ void ProdutoDaMesa(db::Database& banco, int codigo) {
   banco.CommitRetaining();
 }
 
+// The table the lines come from, kept with the sale.
+MesaDaVenda AMesa(const std::string& produto = "CHOPP") {
+  MesaDaVenda m;
+  m.codigoMesa = "12";
+  m.fecharParcial = true;
+  LinhaMesa l;
+  l.Num_Mesa = 12;
+  l.Id_Mesa = 1;
+  l.FECHAMENTO = "P";
+  l.ID_MESA_ITENS = 7;
+  l.PAGAR = true;
+  l.QTD = BR("3");
+  m.comanda.Cds_Mesa = {l};
+  ProdutoSelecionado s;
+  s.PRODUTO = produto;
+  s.ID_MESA_ITENS = 7;
+  s.COD_PRODUTO = 1;
+  s.QTD = BR("3");
+  m.comanda.Cds_Produtos_Selecionados = {s};
+  return m;
+}
+
 // Runs only as the child of the case below: takes the open sale back and rings the table's lines.
 TEST(MesaInterrompidaFilho, LancaAMesaEMorre) {
   db::Database banco;
@@ -63,8 +87,12 @@ TEST(MesaInterrompidaFilho, LancaAMesaEMorre) {
   entrada.Agora = MomentoDaMesa;
   entrada.RetomaVenda(abertas[0].numero);
   tela.armada = true;
+  const int numero = abertas[0].numero;
   const bool todas = entrada.AcrescentaLinhasEntregues(
-      {{1, "CHOPP", BR("3"), BR("9,50")}, {2, "PORCAO", BR("1"), BR("38,90")}, {3, "REFRI", BR("2"), BR("6,00")}});
+      {{1, "CHOPP", BR("3"), BR("9,50")}, {2, "PORCAO", BR("1"), BR("38,90")}, {3, "REFRI", BR("2"), BR("6,00")}}, [&] {
+        GravaMesaDaVenda(banco, numero, AMesa());
+        if (tela.queda == -1) std::raise(SIGKILL);
+      });
   ASSERT_TRUE(todas);
   std::raise(SIGKILL);  // all of the table is in
 }
@@ -98,14 +126,32 @@ TEST(MesaNoDiario, AFailedRingLeavesTheJournalAsItWas) {
   EntradaItem entrada(t->Db(), tela, venda.Itens);
   entrada.Agora = MomentoDaMesa;
   entrada.RetomaVenda(abertas[0].numero);
-  // Product 2 is not registered: the beer rung before it leaves again, on screen and in the journal.
-  EXPECT_FALSE(entrada.AcrescentaLinhasEntregues(
-      {{1, "CHOPP", BR("3"), BR("9,50")}, {2, "PORCAO", BR("1"), BR("38,90")}, {3, "REFRI", BR("2"), BR("6,00")}}));
-  EXPECT_EQ(venda.Itens.LbQuant(), 1);
-  abertas = VendasInterrompidas(t->Db(), 1);
-  ASSERT_EQ(abertas.size(), 1u);
-  ASSERT_EQ(abertas[0].linhas.size(), 1u);
-  EXPECT_EQ(abertas[0].linhas[0].CODPRODUTO, 4);
+  const int numero = abertas[0].numero;
+  struct Falha {
+    const char* nome;
+    std::vector<EntradaItem::LinhaEntregue> linhas;
+    MesaDaVenda mesa;
+  };
+  const Falha falhas[] = {
+      // Product 2 is not registered: the beer rung before it leaves again, on screen and in the journal.
+      {"a product missing",
+       {{1, "CHOPP", BR("3"), BR("9,50")}, {2, "PORCAO", BR("1"), BR("38,90")}, {3, "REFRI", BR("2"), BR("6,00")}},
+       AMesa()},
+      // The table cannot be kept (a description longer than its column): none of its lines is rung.
+      {"the table refused",
+       {{1, "CHOPP", BR("3"), BR("9,50")}, {3, "REFRI", BR("2"), BR("6,00")}},
+       AMesa(std::string(200, 'X'))},
+  };
+  for (const Falha& f : falhas) {
+    SCOPED_TRACE(f.nome);
+    EXPECT_FALSE(entrada.AcrescentaLinhasEntregues(f.linhas, [&] { GravaMesaDaVenda(t->Db(), numero, f.mesa); }));
+    EXPECT_EQ(venda.Itens.LbQuant(), 1);
+    abertas = VendasInterrompidas(t->Db(), 1);
+    ASSERT_EQ(abertas.size(), 1u);
+    ASSERT_EQ(abertas[0].linhas.size(), 1u);
+    EXPECT_EQ(abertas[0].linhas[0].CODPRODUTO, 4);
+    EXPECT_FALSE(abertas[0].mesa);
+  }
   // The next ring goes through, and the journal holds it.
   EXPECT_TRUE(
       entrada.AcrescentaLinhasEntregues({{1, "CHOPP", BR("3"), BR("9,50")}, {3, "REFRI", BR("2"), BR("6,00")}}));
@@ -133,12 +179,18 @@ TEST_P(MesaInterrompida, TheRestartFindsNoneOrAllOfTheTable) {
   if (q.linhas == 4) {
     EXPECT_EQ(abertas[0].linhas[1].CODPRODUTO, 1);
     EXPECT_EQ(abertas[0].linhas[3].CODPRODUTO, 3);
+    ASSERT_TRUE(abertas[0].mesa) << "the table goes with its lines";
+    EXPECT_EQ(abertas[0].mesa->comanda, AMesa().comanda);
+  } else {
+    EXPECT_FALSE(abertas[0].mesa) << "no table without its lines";
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(Quedas, MesaInterrompida,
-                         ::testing::Values(QuedaMesa{1, 1}, QuedaMesa{2, 1}, QuedaMesa{3, 1}, QuedaMesa{0, 4}),
+                         ::testing::Values(QuedaMesa{1, 1}, QuedaMesa{2, 1}, QuedaMesa{3, 1}, QuedaMesa{-1, 1},
+                                           QuedaMesa{0, 4}),
                          [](const auto& i) {
+                           if (i.param.atualizacao == -1) return std::string("AntesDoCommit");
                            return i.param.atualizacao == 0 ? std::string("DepoisDaMesa")
                                                            : "NaLinha" + std::to_string(i.param.atualizacao);
                          });

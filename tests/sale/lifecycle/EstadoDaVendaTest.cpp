@@ -1,12 +1,15 @@
-// What the open sale holds beside its lines (customer, salesperson, promoter, recorded delivery) is
-// written with its mark and read back as it was: every field, nulls kept apart from zeros, and a
-// delivery or promoter removed leaves nothing of it behind.
+// What the open sale holds beside its lines (customer, salesperson, promoter, recorded delivery, the
+// table rung into it) is written with its mark and read back as it was: every field, nulls kept apart
+// from zeros, and a delivery, promoter or table removed leaves nothing of it behind.
 #include "sale/lifecycle/DiarioVenda.h"
 
 #include "platform/db/UnitOfWork.h"
 #include "tests/db/support/TestDatabase.h"
+#include "tests/support/LinhasConsulta.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 // This file's cases and helpers, apart from those of the other files compiled in its batch.
 namespace estado_da_venda_test {
@@ -47,6 +50,52 @@ EntregaDaVenda EntregaCompleta() {
   e.cep = "90010000";
   e.dinheiro = Currency::ParseBR("50,00");
   return e;
+}
+
+MesaDaVenda MesaCompleta() {
+  MesaDaVenda m;
+  m.codigoMesa = "12";
+  m.fecharTotal = false;
+  m.fecharParcial = true;
+  m.qtdImpressoes = 3;
+  LinhaMesa a;
+  a.Num_Mesa = 12;
+  a.Id_Mesa = 1;
+  a.FECHAMENTO = "P";
+  a.ID_MESA_ITENS = 40;
+  a.PAGAR = true;
+  a.QTD = Currency::ParseBR("2,5");
+  a.VL_UNIT = Currency::ParseBR("9,50");
+  a.VL_TOTAL = Currency::ParseBR("23,75");
+  a.COD_PRODUTO = 1;
+  a.PAGO = "N";
+  a.JA_IMPRIMIU_COZINHA = "S";
+  a.SERVICO = Currency::ParseBR("2,38");
+  a.VALOR_PAGO = Currency::ParseBR("10,00");
+  LinhaMesa b;  // a line with nothing but its keys
+  b.Num_Mesa = 12;
+  b.Id_Mesa = 1;
+  b.ID_MESA_ITENS = 41;
+  m.comanda.Cds_Mesa = {a, b};
+  ProdutoSelecionado s;
+  s.PRODUTO = "1/2 CHOPP 300ML";
+  s.QTD = Currency::ParseBR("1,25");
+  s.VALOR_UNIT = Currency::ParseBR("9,50");
+  s.VALOR_TOTAL = Currency::ParseBR("11,88");
+  s.ID_MESA_ITENS = 40;
+  s.COD_PRODUTO = 1;
+  s.PAGO = "N";
+  s.PAGAR = true;
+  s.JA_IMPRIMIU_COZINHA = "S";
+  m.comanda.Cds_Produtos_Selecionados = {s, ProdutoSelecionado{}};
+  return m;
+}
+
+// How many rows the tables' lines hold: "tab lines/lines rung ".
+std::string LinhasDaMesa(db::Database& banco) {
+  return testsupport::LinhasDaConsulta(banco,
+                                       "select (select count(*) from VENDA_ABERTA_MESA) || '/' || (select count(*) "
+                                       "from VENDA_ABERTA_MESA_ITENS) from RDB$DATABASE");
 }
 
 class EstadoDaVendaTest : public ::testing::Test {
@@ -131,6 +180,80 @@ TEST_F(EstadoDaVendaTest, AnotherOpenSaleIsLeftAsItWas) {
   EXPECT_EQ(v[1].numero, kPedido + 1);
   EXPECT_TRUE(v[1].entrega);
   EXPECT_EQ(v[1].cliente.codPromotor, 2);
+}
+
+TEST_F(EstadoDaVendaTest, EveryFieldOfTheTableComesBackInItsOrder) {
+  GravaMesaDaVenda(db(), kPedido, MesaCompleta());
+  const VendaInterrompida v = lida();
+  ASSERT_TRUE(v.mesa);
+  EXPECT_EQ(v.mesa->codigoMesa, "12");
+  EXPECT_FALSE(v.mesa->fecharTotal);
+  EXPECT_TRUE(v.mesa->fecharParcial);
+  EXPECT_EQ(v.mesa->qtdImpressoes, 3);
+  EXPECT_EQ(v.mesa->comanda, MesaCompleta().comanda);
+}
+
+TEST_F(EstadoDaVendaTest, TheTableStaysUntilWrittenAwayAndLeavesWithTheSale) {
+  struct Caso {
+    const char* nome;
+    std::function<void(db::Database&)> depois;
+    bool mesa;
+    const char* linhas;  // the rows of the tab's lines / of the lines rung from it
+  };
+  const Caso casos[] = {
+      {"the customer written after it",
+       [](db::Database& b) {
+         GravaEstadoDaVenda(b, kPedido, ClienteDaVenda{"52998224725", 1, 3, 2}, std::nullopt);
+       },
+       true, "2/2 "},
+      {"written again with fewer lines",
+       [](db::Database& b) {
+         MesaDaVenda m = MesaCompleta();
+         m.comanda.Cds_Mesa.pop_back();
+         m.comanda.Cds_Produtos_Selecionados.pop_back();
+         GravaMesaDaVenda(b, kPedido, m);
+       },
+       true, "1/1 "},
+      {"written away", [](db::Database& b) { GravaMesaDaVenda(b, kPedido, std::nullopt); }, false, "0/0 "},
+      {"a rolled-back write of none",
+       [](db::Database& b) {
+         db::UnitOfWork trabalho(b);
+         GravaMesaDaVenda(b, kPedido, std::nullopt);
+       },
+       true, "2/2 "},
+  };
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.nome);
+    GravaMesaDaVenda(db(), kPedido, MesaCompleta());
+    caso.depois(db());
+    const VendaInterrompida v = lida();
+    ASSERT_EQ(v.mesa.has_value(), caso.mesa);
+    EXPECT_EQ(LinhasDaMesa(db()), caso.linhas);
+    if (std::string(caso.linhas) == "2/2 ") {
+      EXPECT_EQ(v.mesa->comanda, MesaCompleta().comanda);
+    }
+  }
+  // The sale ends: its table goes with its mark, in the same commit.
+  GravaMesaDaVenda(db(), kPedido, MesaCompleta());
+  db::RunInUnitOfWork(db(), [&] { ApagaDiario(db(), kPedido); });
+  EXPECT_TRUE(VendasInterrompidas(db(), kTerminal).empty());
+  EXPECT_EQ(LinhasDaMesa(db()), "0/0 ");
+}
+
+TEST_F(EstadoDaVendaTest, AnotherOpenSalesTableIsLeftAsItWas) {
+  db::RunInUnitOfWork(db(), [&] {
+    MarcaVendaAberta(db(), kPedido + 1, kTerminal, "CAIXA", "4",
+                     db::MakeDateTime(std::chrono::year(2026) / 3 / 4, std::chrono::hours(10)));
+  });
+  GravaMesaDaVenda(db(), kPedido, MesaCompleta());
+  MesaDaVenda outra;
+  outra.codigoMesa = "7";
+  outra.fecharTotal = true;
+  GravaMesaDaVenda(db(), kPedido + 1, outra);
+  db::RunInUnitOfWork(db(), [&] { ApagaDiario(db(), kPedido + 1); });
+  const VendaInterrompida v = lida();
+  ASSERT_TRUE(v.mesa);
+  EXPECT_EQ(v.mesa->comanda, MesaCompleta().comanda);
 }
 
 }  // namespace
