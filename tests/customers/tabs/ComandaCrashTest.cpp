@@ -23,6 +23,7 @@
 
 #include <gtest/gtest.h>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
