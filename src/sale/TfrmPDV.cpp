@@ -396,6 +396,7 @@ void TfrmPDV::Renderiza() {
   Restaura();
   LbQuant->setText(QString::number(Venda.QuantidadeItens()));
   Edt_Total_venda->setText(Venda.Aberta() ? QString::fromStdString(Venda.TotalTexto()) : QString());
+  LabelTroco->setText(QString::fromStdString(Venda.TextoTroco()));
   EdPDV->setText(QString::fromStdString(Venda.Terminal.pdv));
   EdtSerie_Cupom->setText(QString::fromStdString(Venda.Terminal.serie));
 }
