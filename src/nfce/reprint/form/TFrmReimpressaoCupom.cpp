@@ -5,6 +5,7 @@
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -14,10 +15,12 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
 #include "platform/types/Currency.h"
+#include "platform/ui/WidgetHelpers.h"
 
 namespace morvela::nfce::reprint {
 
@@ -37,7 +40,11 @@ TFrmReimpressaoCupom::TFrmReimpressaoCupom(ApresentadorReimpressao& apresentador
     : ui::Form(parent), a_(apresentador) {
   setObjectName("FrmReimpressaoCupom");
   setWindowTitle(QString::fromUtf8("Sistema PDV - Reimpressão do Cupom"));
-  resize(1364, 733);
+  // Its design size, within the display (a 1024 x 768 one too).
+  QSize tamanho(1364, 733);
+  if (const QScreen* tela = QGuiApplication::primaryScreen())
+    tamanho = tamanho.boundedTo(tela->availableGeometry().size());
+  resize(tamanho);
   setKeyPreview(true);
   auto* raiz = new QVBoxLayout(this);
 
@@ -81,6 +88,7 @@ TFrmReimpressaoCupom::TFrmReimpressaoCupom(ApresentadorReimpressao& apresentador
   DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
   DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
   DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
+  ui::titlesWhole(DBGrid1);
   DBGrid1->setToolTip(
       QString::fromUtf8("Selecione o registro na tabela abaixo e \npressione botão direito do Mouse "
                         "para \ndetalhes do pedido"));
