@@ -577,6 +577,8 @@ TEST_F(TelaPagamento, ClienteIdentificadoNoF12) {
   for (const auto& c : casos) {
     script.clear();
     abre(vendaComItens({{1, "30"}}));
+    QStringList linhaNaVenda;
+    tela->Ganchos.MostraLinhaProduto = [&](const QString& t) { linhaNaVenda << t; };
     tela->Ganchos.IdentificaCliente = [&]() -> std::optional<ClienteIdentificado> {
       ClienteIdentificado r;
       r.Documento = c.documento;
@@ -592,6 +594,7 @@ TEST_F(TelaPagamento, ClienteIdentificadoNoF12) {
     if (c.cashback) script.onModal([](QDialog& f) { f.findChild<QPushButton*>("Btn_Cancelar")->click(); });
     tela->showModal();
     EXPECT_EQ(tela->LinhaProdutoVenda, QString::fromUtf8(c.linha)) << c.documento;
+    EXPECT_EQ(linhaNaVenda, QStringList{QString::fromUtf8(c.linha)}) << c.documento;  // shown at once, once
     EXPECT_EQ(script.messages().join("|"), QString::fromUtf8(c.mensagem)) << c.documento;
     EXPECT_EQ(script.modalForms().contains("morvela::payment::TFrm_CashBack"), c.cashback) << c.documento;
     EXPECT_EQ(tela->Pagamento().Cliente.CPF_Cliente.empty(), !c.cashback) << c.documento;

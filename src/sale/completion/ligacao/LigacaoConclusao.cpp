@@ -278,6 +278,7 @@ void Ligacao::Chama_FormaPagamento_API() {
   ResultadoGravacao gravado;
   bool gravou = false;
   tela.Ganchos.AbreGaveta = form_.Ganchos.Gaveta;
+  tela.Ganchos.MostraLinhaProduto = [this](const QString& texto) { form_.edt_produto->setText(texto); };
   tela.Ganchos.GravaPagamento = [&](payment::TFrmFormaPagamento_API& t) {
     gravado = GravaConclusao(banco_, config, dados, pagamento(t), Ganchos, Agora());
     gravou = true;  // the screen's unit of work commits it when this returns
