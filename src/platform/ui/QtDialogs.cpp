@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 
 #include "platform/ui/Termination.h"
@@ -18,6 +19,23 @@ QWidget* activeParent() {
 }
 
 QString titleOr(const QString& title) { return title.isEmpty() ? defaultTitle() : title; }
+
+// While a box or form is up, the window that opened it gets the keyboard back when it closes. A window manager
+// does that; on a display without one (a till running the program alone) the keyboard would stay with nobody
+// until the mouse was moved, and a cashier working by keys would type into nothing.
+class KeyboardBack {
+ public:
+  KeyboardBack() : opener_(activeParent()) {}
+  ~KeyboardBack() {
+    if (opener_ && opener_->isVisible()) opener_->window()->activateWindow();
+  }
+  KeyboardBack(const KeyboardBack&) = delete;
+  KeyboardBack& operator=(const KeyboardBack&) = delete;
+  QWidget* opener() const { return opener_; }
+
+ private:
+  QPointer<QWidget> opener_;
+};
 }  // namespace
 
 // Ending on the system's request, nobody is there to answer: no box is shown, and every question
@@ -29,13 +47,15 @@ void QtDialogs::message(const QString& text, const QString& title, MessageKind k
     icon = QMessageBox::Warning;
   else if (kind == MessageKind::Error)
     icon = QMessageBox::Critical;
-  QMessageBox box(icon, titleOr(title), text, QMessageBox::Ok, activeParent());
+  const KeyboardBack back;
+  QMessageBox box(icon, titleOr(title), text, QMessageBox::Ok, back.opener());
   box.exec();
 }
 
 bool QtDialogs::confirm(const QString& text, const QString& title, bool defaultYes) {
   if (terminationBySignal()) return false;
-  QMessageBox box(QMessageBox::Question, titleOr(title), text, QMessageBox::Yes | QMessageBox::No, activeParent());
+  const KeyboardBack back;
+  QMessageBox box(QMessageBox::Question, titleOr(title), text, QMessageBox::Yes | QMessageBox::No, back.opener());
   box.button(QMessageBox::Yes)->setText(QStringLiteral("Sim"));
   box.button(QMessageBox::No)->setText(QStringLiteral("Não"));
   box.setDefaultButton(defaultYes ? QMessageBox::Yes : QMessageBox::No);
@@ -46,7 +66,8 @@ std::optional<QString> QtDialogs::input(const QString& title, const QString& pro
                                         bool secret) {
   if (terminationBySignal()) return std::nullopt;
   bool ok = false;
-  const QString text = QInputDialog::getText(activeParent(), titleOr(title), prompt,
+  const KeyboardBack back;
+  const QString text = QInputDialog::getText(back.opener(), titleOr(title), prompt,
                                              secret ? QLineEdit::Password : QLineEdit::Normal, initial, &ok);
   if (!ok) return std::nullopt;
   return text;
@@ -55,7 +76,8 @@ std::optional<QString> QtDialogs::input(const QString& title, const QString& pro
 int QtDialogs::choose(const QString& title, const QString& prompt, const QStringList& options, int initial) {
   if (terminationBySignal()) return -1;
   bool ok = false;
-  const QString picked = QInputDialog::getItem(activeParent(), titleOr(title), prompt, options, initial, false, &ok);
+  const KeyboardBack back;
+  const QString picked = QInputDialog::getItem(back.opener(), titleOr(title), prompt, options, initial, false, &ok);
   if (!ok) return -1;
   return static_cast<int>(options.indexOf(picked));
 }
@@ -74,6 +96,9 @@ std::optional<QString> QtDialogs::chooseFile(const QString& title, const QString
   return arquivo;
 }
 
-int QtDialogs::showModal(QDialog& form) { return form.exec(); }
+int QtDialogs::showModal(QDialog& form) {
+  const KeyboardBack back;
+  return form.exec();
+}
 
 }  // namespace morvela::ui
