@@ -5,9 +5,9 @@
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
-#include <QPointer>
 #include <QPushButton>
 
+#include "platform/ui/KeyboardBack.h"
 #include "platform/ui/Termination.h"
 
 namespace morvela::ui {
@@ -20,22 +20,6 @@ QWidget* activeParent() {
 
 QString titleOr(const QString& title) { return title.isEmpty() ? defaultTitle() : title; }
 
-// While a box or form is up, the window that opened it gets the keyboard back when it closes. A window manager
-// does that; on a display without one (a till running the program alone) the keyboard would stay with nobody
-// until the mouse was moved, and a cashier working by keys would type into nothing.
-class KeyboardBack {
- public:
-  KeyboardBack() : opener_(activeParent()) {}
-  ~KeyboardBack() {
-    if (opener_ && opener_->isVisible()) opener_->window()->activateWindow();
-  }
-  KeyboardBack(const KeyboardBack&) = delete;
-  KeyboardBack& operator=(const KeyboardBack&) = delete;
-  QWidget* opener() const { return opener_; }
-
- private:
-  QPointer<QWidget> opener_;
-};
 }  // namespace
 
 // Ending on the system's request, nobody is there to answer: no box is shown, and every question
@@ -97,7 +81,7 @@ std::optional<QString> QtDialogs::chooseFile(const QString& title, const QString
 }
 
 int QtDialogs::showModal(QDialog& form) {
-  const KeyboardBack back;
+  const KeyboardBack back(form.parentWidget());
   return form.exec();
 }
 
