@@ -108,7 +108,7 @@ TEST_F(TelaReimpressao, AbreFiltraLocalizaETeclaDesabilitadaNaoAge) {
 }
 
 // Every column title shows whole, in the header's bold type, and "Status do Envio" lies inside the grid at the
-// widths of a 1366 and of a 1024 pixel display.
+// widths of a 1366 and of a 1024 pixel display, which the whole screen fits.
 TEST_F(TelaReimpressao, TitulosDasColunasInteiros) {
   QHeaderView& h = *tela->DBGrid1->horizontalHeader();
   QFont negrito = h.font();
@@ -122,6 +122,7 @@ TEST_F(TelaReimpressao, TitulosDasColunasInteiros) {
     EXPECT_GE(h.sectionSize(c), m.horizontalAdvance(titulo) + margem) << titulo.toStdString();
   }
   ASSERT_GE(status, 0);
+  EXPECT_LE(tela->minimumSizeHint().width(), 1024);  // the whole screen fits the narrower display
   for (int largura : {1366, 1024}) {
     tela->resize(largura, 733);
     QCoreApplication::processEvents();

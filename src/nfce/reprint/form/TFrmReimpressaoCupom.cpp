@@ -48,12 +48,15 @@ TFrmReimpressaoCupom::TFrmReimpressaoCupom(ApresentadorReimpressao& apresentador
   setKeyPreview(true);
   auto* raiz = new QVBoxLayout(this);
 
-  auto* topo = new QHBoxLayout;
-  topo->addWidget(new QLabel(QString::fromUtf8("Informe o Código do Cupom a ser Transmitido ou re-impresso:")));
+  // Two rows on top and the buttons in two rows: the screen fits a 1024 pixel display.
+  auto* cupom = new QHBoxLayout;
+  cupom->addWidget(new QLabel(QString::fromUtf8("Informe o Código do Cupom a ser Transmitido ou re-impresso:")));
   EdtCupom = new QLineEdit;
   EdtCupom->setObjectName("EdtCupom");
   EdtCupom->setAlignment(Qt::AlignCenter);
-  topo->addWidget(EdtCupom);
+  cupom->addWidget(EdtCupom, 1);
+  raiz->addLayout(cupom);
+  auto* topo = new QHBoxLayout;
   auto* datas = new QGroupBox(QString::fromUtf8("Filtrar por Data"));
   auto* ld = new QHBoxLayout(datas);
   ld->addWidget(new QLabel(QString::fromUtf8("Data Inicial:")));
@@ -100,12 +103,14 @@ TFrmReimpressaoCupom::TFrmReimpressaoCupom(ApresentadorReimpressao& apresentador
   Gauge1->hide();
   raiz->addWidget(Gauge1);
 
-  auto* botoes = new QHBoxLayout;
+  auto* botoes = new QGridLayout;
+  int posicao = 0;
   auto botao = [&](QPushButton*& b, const char* nome, const char* texto, AcaoReimpressao acao) {
     b = new QPushButton(QString::fromUtf8(texto));
     b->setObjectName(nome);
     b->setFocusPolicy(Qt::NoFocus);
-    botoes->addWidget(b);
+    botoes->addWidget(b, posicao / 5, posicao % 5);
+    ++posicao;
     connect(b, &QPushButton::clicked, this, [this, acao] {
       LeDatas();
       a_.Executa(acao);
