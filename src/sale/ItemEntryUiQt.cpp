@@ -35,6 +35,8 @@ void ItemEntryUiQt::FocoCodigo() {
   if (!form_.Configuracoes.configIni.CheckBoxUsaPainelTouch) form_.EdtCodigo->setFocus();
 }
 
+void ItemEntryUiQt::EntradaTerminada() { form_.Venda.DescartaTroco(); }
+
 void ItemEntryUiQt::TelaAtualizada(const items::TelaItem& tela) {
   form_.EdtCodigo->setText(ui::toQString(tela.EdtCodigo));
   form_.Edt_Qtd->setText(ui::toQString(tela.Edt_Qtd));
@@ -46,7 +48,6 @@ void ItemEntryUiQt::TelaAtualizada(const items::TelaItem& tela) {
   form_.edt_produto->setStyleSheet(tela.edt_produto_vermelho ? "color: red;" : "");
   form_.Edt_Total_venda->setText(ui::toQString(tela.Edt_Total_venda));
   form_.LbQuant->setText(QString::number(tela.LbQuant));
-  form_.LabelTroco->setText(ui::toQString(tela.LabelTroco));
 }
 
 }  // namespace morvela::sale

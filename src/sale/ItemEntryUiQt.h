@@ -19,6 +19,7 @@ class ItemEntryUiQt : public items::ItemEntryUi {
   std::optional<Currency> EntraQuantidade(const std::string& textoInicial) override;
   void FocoCodigo() override;
   void TelaAtualizada(const items::TelaItem& tela) override;
+  void EntradaTerminada() override;
 
  private:
   TfrmPDV& form_;

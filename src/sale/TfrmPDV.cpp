@@ -21,6 +21,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -382,7 +383,12 @@ ModulosVenda TfrmPDV::modulos() const {
 
 void TfrmPDV::Restaura() {
   const EstadoBotoes b = BotoesDoEstado(Venda.Estado(), modulos());
-  for (auto& [botao, widget] : botoes_) widget->setEnabled(Habilitado(b, botao));
+  for (auto& [botao, widget] : botoes_) {
+    widget->setEnabled(Habilitado(b, botao));
+    // A caption's "&" letter stays underlined; only the button it acts on holds the Alt shortcut.
+    const QKeySequence atalho = AtalhoAltAtivo(b, botao) ? QKeySequence::mnemonic(widget->text()) : QKeySequence();
+    if (widget->shortcut() != atalho) widget->setShortcut(atalho);
+  }
 }
 
 void TfrmPDV::Renderiza() {
@@ -390,6 +396,7 @@ void TfrmPDV::Renderiza() {
   Restaura();
   LbQuant->setText(QString::number(Venda.QuantidadeItens()));
   Edt_Total_venda->setText(Venda.Aberta() ? QString::fromStdString(Venda.TotalTexto()) : QString());
+  LabelTroco->setText(QString::fromStdString(Venda.TextoTroco()));
   EdPDV->setText(QString::fromStdString(Venda.Terminal.pdv));
   EdtSerie_Cupom->setText(QString::fromStdString(Venda.Terminal.serie));
 }

@@ -197,7 +197,7 @@ void TfrmPDV::SpCancelaCupomClick() {
   GeraLog();
   if (!AutorizaCancelamento("Cancelamento de cupom F5")) return;
   if (!MensagemConfirmacao("Tem certeza que deseja cancelar o cupom?")) return;
-  LabelTroco->clear();
+  Venda.DescartaTroco();
   Apagar_Pedidos();  // the order first, with the sale's total; then the list leaves the screen
   try {
     abandonaEntradaItens();

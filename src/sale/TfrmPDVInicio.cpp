@@ -264,7 +264,7 @@ bool TfrmPDV::VerificaAtual() {
 void TfrmPDV::FormShow() {
   if (mostrado_) return;
   mostrado_ = true;
-  LabelTroco->clear();
+  Venda.DescartaTroco();
   Cadastro_Empresa = Configuracao_TEF = false;
 
   Mensagem = QString::fromUtf8(" 4654 - ******* APLICATIVO INICIADO ******* - Formshow - Data: ") +

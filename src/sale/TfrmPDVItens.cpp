@@ -41,6 +41,7 @@ void TfrmPDV::criaEntradaItens() {
   entradaUi_ = std::make_unique<ItemEntryUiQt>(*this);
   entrada_ = std::make_unique<items::EntradaItem>(banco_, *entradaUi_, Cds_Itens);
   Cds_Itens.OnChange = [this] {
+    Venda.ItensMudaram();
     modeloItens_->Atualiza();
     if (!Cds_Itens.Linhas().empty()) DbItens->scrollToBottom();
     Renderiza();

@@ -175,6 +175,37 @@ TEST_F(TelaPagamento, PagaEmDinheiroComTrocoEFinalizaAVenda) {
       log.contains("1118 - Finalização do Pagamento no FormaPagamento_API - Pedido: " + QString::number(pedido)));
 }
 
+// The cashier reaches every kind with the arrows alone: [Down] and [Up] move the current row one kind at a time
+// (the focus stays on the grid, the only control that takes it), no further than the first and the last kind, and
+// the amount typed goes into the kind reached.
+TEST_F(TelaPagamento, CadaFormaAlcancadaPelasSetas) {
+  abre(vendaComItens({{1, "30"}}));
+  std::vector<int> linhas;
+  bool focoNaGrade = true;
+  script.onModal([&](QDialog&) {
+    auto passo = [&](int k) {
+      tecla(k);
+      focoNaGrade = focoNaGrade && tela->DBG_Forma->hasFocus();
+      EXPECT_EQ(tela->DBG_Forma->currentRow(), static_cast<int>(tela->Pagamento().LinhaAtual()));
+      linhas.push_back(tela->DBG_Forma->currentRow());
+    };
+    for (int i = 0; i < 7; ++i) passo(Qt::Key_Down);  // the last press stands on the last kind
+    for (int i = 0; i < 7; ++i) passo(Qt::Key_Up);
+    for (int i = 0; i < Dinheiro; ++i) passo(Qt::Key_Down);
+    QTest::keyClicks(tela->DBG_Forma, "50");
+    tecla(Qt::Key_Return);
+    tecla(Qt::Key_F4);
+  });
+  tela->showModal();
+  EXPECT_TRUE(focoNaGrade);
+  const std::vector<int> esperadas{1, 2, 3, 4, 5, 6, 6, 5, 4, 3, 2, 1, 0, 0, 1, 2, 3, 4, 5, 6};
+  EXPECT_EQ(linhas, esperadas);
+  EXPECT_TRUE(tela->Finaliza_venda());
+  EXPECT_EQ(tela->Pagamento().Formas()[Dinheiro].VALOR, C("50"));
+  EXPECT_EQ(tela->Pagamento().Vl_troco, C("20"));
+  for (int r = 0; r < Dinheiro; ++r) EXPECT_TRUE(tela->Pagamento().Formas()[r].VALOR.IsZero()) << r;
+}
+
 // Every caption of the screen shows whole at the screen's own size: the kinds' names (the demo's longest is
 // "Prog.de Fidelidade, Cashback, Crédito Virtual") and the largest amount in the grid and in the totals, the buttons
 // and the labels; and the screen fits a 1366 x 768 display.
@@ -546,6 +577,8 @@ TEST_F(TelaPagamento, ClienteIdentificadoNoF12) {
   for (const auto& c : casos) {
     script.clear();
     abre(vendaComItens({{1, "30"}}));
+    QStringList linhaNaVenda;
+    tela->Ganchos.MostraLinhaProduto = [&](const QString& t) { linhaNaVenda << t; };
     tela->Ganchos.IdentificaCliente = [&]() -> std::optional<ClienteIdentificado> {
       ClienteIdentificado r;
       r.Documento = c.documento;
@@ -561,6 +594,7 @@ TEST_F(TelaPagamento, ClienteIdentificadoNoF12) {
     if (c.cashback) script.onModal([](QDialog& f) { f.findChild<QPushButton*>("Btn_Cancelar")->click(); });
     tela->showModal();
     EXPECT_EQ(tela->LinhaProdutoVenda, QString::fromUtf8(c.linha)) << c.documento;
+    EXPECT_EQ(linhaNaVenda, QStringList{QString::fromUtf8(c.linha)}) << c.documento;  // shown at once, once
     EXPECT_EQ(script.messages().join("|"), QString::fromUtf8(c.mensagem)) << c.documento;
     EXPECT_EQ(script.modalForms().contains("morvela::payment::TFrm_CashBack"), c.cashback) << c.documento;
     EXPECT_EQ(tela->Pagamento().Cliente.CPF_Cliente.empty(), !c.cashback) << c.documento;

@@ -1,5 +1,6 @@
 #include "nfce/cancelamento/TfrmLocalizaNFCe.h"
 #include "platform/ui/QtText.h"
+#include "platform/ui/WidgetHelpers.h"
 
 #include <QApplication>
 #include <QDateEdit>
@@ -65,6 +66,7 @@ TfrmLocalizaNFCe::TfrmLocalizaNFCe(AmbienteLocaliza ambiente, QWidget* parent)
   DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
   DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
   DBGrid1->horizontalHeader()->setStretchLastSection(true);
+  ui::titlesWhole(DBGrid1);
   raiz->addWidget(DBGrid1, 1);
 
   plMenEvento = new QWidget(this);

@@ -396,8 +396,10 @@ bool TFrmFormaPagamento_API::previewKey(QKeyEvent& e) {
     return true;
   }
   switch (e.key()) {
-    case Qt::Key_Up: focusNextPrevChild(false); return true;
-    case Qt::Key_Down: focusNextPrevChild(true); return true;
+    // The focus goes to the previous or next control, and the key still reaches the control it was
+    // pressed in: in the kinds grid, where the focus stays, it moves to the kind above or below.
+    case Qt::Key_Up: focusNextPrevChild(false); return false;
+    case Qt::Key_Down: focusNextPrevChild(true); return false;
     case Qt::Key_Left:
     case Qt::Key_Right: return true;
     default: return false;

@@ -56,6 +56,8 @@ struct GanchosPagamento {
   std::function<void(TFrmFormaPagamento_API&)> GravaPagamento;
   // [F4]: asks the NSU of a card row paid outside the integration (default: TFrm_Entra_NSU).
   std::function<QString(const FormaPagamento&)> PedeNSU;
+  // [F12]: the sale screen's product line shows how the document typed was taken (LinhaProdutoVenda).
+  std::function<void(const QString&)> MostraLinhaProduto;
 };
 
 class TFrmFormaPagamento_API : public ui::Form {
@@ -100,8 +102,8 @@ class TFrmFormaPagamento_API : public ui::Form {
   bool TemTratadorErros() const { return !tratador_.Devolvido(); }
 
   // What [F12] left for the sale screen when it identified the customer: the text of the product
-  // line ("CPF OK", "CPF Inválido", "CNPJ Inválido", or empty), the customer found and, with a
-  // credit limit, what the customer still owes on account.
+  // line ("CPF OK", "CPF Inválido", "CNPJ Inválido", or empty; handed to Ganchos.MostraLinhaProduto
+  // as it is set), the customer found and, with a credit limit, what the customer still owes on account.
   QString LinhaProdutoVenda;
   std::optional<ClienteIdentificado> ClienteDaVenda;
   Currency Total_Receber;
@@ -182,6 +184,7 @@ class TFrmFormaPagamento_API : public ui::Form {
   void abreVale(bool presente);
   void cashbackDoCliente(const std::string& codigo);
   void identificaCliente();
+  void linhaProduto(const QString& texto);
   bool gravaFinalizacao();
   bool teclaGrade(QKeyEvent& e);
   void falha(const QString& texto, const std::exception& e);

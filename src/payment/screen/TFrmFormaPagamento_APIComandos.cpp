@@ -256,21 +256,29 @@ void TFrmFormaPagamento_API::identificaCliente() {
   switch (doc.avaliacao) {
     case A::Vazio:
     case A::TamanhoInvalido:
-      LinhaProdutoVenda.clear();
+      linhaProduto({});
       ui::dialogs().message(QString::fromUtf8("Atenção Cliente Selecionado possui CPF ou CNPJ Inválido Cadastrado"));
       return;
     case A::CPFInvalido:
-    case A::CNPJInvalido: LinhaProdutoVenda = QString::fromUtf8(docs::TextoDaAvaliacao(doc.avaliacao)); return;
+    case A::CNPJInvalido: linhaProduto(QString::fromUtf8(docs::TextoDaAvaliacao(doc.avaliacao))); return;
     case A::CPF:
     case A::CNPJ: break;
   }
-  // A CNPJ leaves the line empty; only the CPF is confirmed there.
-  LinhaProdutoVenda = doc.avaliacao == A::CPF ? "CPF OK" : "";
+  // Only the CPF is confirmed on the product line; a CNPJ leaves the line as it was.
+  if (doc.avaliacao == A::CPF)
+    linhaProduto("CPF OK");
+  else
+    LinhaProdutoVenda.clear();
   modelo_.Cliente = r->Cliente;
   modelo_.Cliente.CPF_Cliente = doc.documento;
   modelo_.Usa_CashBack = r->Usa_CashBack;
   ClienteDaVenda = r;
   if (r->Limite > Currency()) Total_Receber = SaldoAReceberCliente(banco_, r->Cliente.Codigo_Cliente);
+}
+
+void TFrmFormaPagamento_API::linhaProduto(const QString& texto) {
+  LinhaProdutoVenda = texto;
+  if (Ganchos.MostraLinhaProduto) Ganchos.MostraLinhaProduto(texto);
 }
 
 void TFrmFormaPagamento_API::btn_CashBackClick() {

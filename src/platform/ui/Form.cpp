@@ -61,6 +61,9 @@ void Form::showEvent(QShowEvent* e) {
     }
   }
   QDialog::showEvent(e);
+  // The form shown takes the keyboard (and its Alt letters): a window manager would make it the active window,
+  // a display without one leaves that to the program.
+  activateWindow();
 }
 
 bool Form::eventFilter(QObject* watched, QEvent* event) {

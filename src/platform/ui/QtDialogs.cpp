@@ -7,6 +7,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include "platform/ui/KeyboardBack.h"
 #include "platform/ui/Termination.h"
 
 namespace morvela::ui {
@@ -18,6 +19,7 @@ QWidget* activeParent() {
 }
 
 QString titleOr(const QString& title) { return title.isEmpty() ? defaultTitle() : title; }
+
 }  // namespace
 
 // Ending on the system's request, nobody is there to answer: no box is shown, and every question
@@ -29,13 +31,15 @@ void QtDialogs::message(const QString& text, const QString& title, MessageKind k
     icon = QMessageBox::Warning;
   else if (kind == MessageKind::Error)
     icon = QMessageBox::Critical;
-  QMessageBox box(icon, titleOr(title), text, QMessageBox::Ok, activeParent());
+  const KeyboardBack back;
+  QMessageBox box(icon, titleOr(title), text, QMessageBox::Ok, back.opener());
   box.exec();
 }
 
 bool QtDialogs::confirm(const QString& text, const QString& title, bool defaultYes) {
   if (terminationBySignal()) return false;
-  QMessageBox box(QMessageBox::Question, titleOr(title), text, QMessageBox::Yes | QMessageBox::No, activeParent());
+  const KeyboardBack back;
+  QMessageBox box(QMessageBox::Question, titleOr(title), text, QMessageBox::Yes | QMessageBox::No, back.opener());
   box.button(QMessageBox::Yes)->setText(QStringLiteral("Sim"));
   box.button(QMessageBox::No)->setText(QStringLiteral("Não"));
   box.setDefaultButton(defaultYes ? QMessageBox::Yes : QMessageBox::No);
@@ -46,7 +50,8 @@ std::optional<QString> QtDialogs::input(const QString& title, const QString& pro
                                         bool secret) {
   if (terminationBySignal()) return std::nullopt;
   bool ok = false;
-  const QString text = QInputDialog::getText(activeParent(), titleOr(title), prompt,
+  const KeyboardBack back;
+  const QString text = QInputDialog::getText(back.opener(), titleOr(title), prompt,
                                              secret ? QLineEdit::Password : QLineEdit::Normal, initial, &ok);
   if (!ok) return std::nullopt;
   return text;
@@ -55,7 +60,8 @@ std::optional<QString> QtDialogs::input(const QString& title, const QString& pro
 int QtDialogs::choose(const QString& title, const QString& prompt, const QStringList& options, int initial) {
   if (terminationBySignal()) return -1;
   bool ok = false;
-  const QString picked = QInputDialog::getItem(activeParent(), titleOr(title), prompt, options, initial, false, &ok);
+  const KeyboardBack back;
+  const QString picked = QInputDialog::getItem(back.opener(), titleOr(title), prompt, options, initial, false, &ok);
   if (!ok) return -1;
   return static_cast<int>(options.indexOf(picked));
 }
@@ -74,6 +80,9 @@ std::optional<QString> QtDialogs::chooseFile(const QString& title, const QString
   return arquivo;
 }
 
-int QtDialogs::showModal(QDialog& form) { return form.exec(); }
+int QtDialogs::showModal(QDialog& form) {
+  const KeyboardBack back(form.parentWidget());
+  return form.exec();
+}
 
 }  // namespace morvela::ui

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStringList>
+#include <QTableView>
 #include <QTableWidget>
 
 namespace morvela::ui {
@@ -37,6 +38,13 @@ QTableWidget* newRowGrid(QWidget* pai, const char* nome, std::initializer_list<c
   QStringList t;
   for (const char* x : titulos) t << QString::fromUtf8(x);
   return newRowGrid(pai, nome, t);
+}
+
+void titlesWhole(QTableView* grid) {
+  // The header's own size hint of a section holds its title in the header's font (bold included).
+  QHeaderView* h = grid->horizontalHeader();
+  for (int i = 0; i < h->count(); ++i)
+    if (h->sectionSize(i) < h->sectionSizeHint(i)) h->resizeSection(i, h->sectionSizeHint(i));
 }
 
 QPushButton* newFKeyButton(QWidget* pai, const char* nome, const QString& texto) {

@@ -10,6 +10,7 @@
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QTableView;
 class QTableWidget;
 class QWidget;
 
@@ -29,6 +30,10 @@ QPushButton* newFKeyButton(QWidget* pai, const char* nome, const QString& texto)
 QTableWidget* newRowGrid(QWidget* pai, const char* nome, const QStringList& titulos);
 // The same, with the titles in UTF-8.
 QTableWidget* newRowGrid(QWidget* pai, const char* nome, std::initializer_list<const char*> titulos);
+
+// Widens every column of `grid` whose title would be cut, so each title shows whole (a column stays wider when it
+// already was). Call it once the titles are set.
+void titlesWhole(QTableView* grid);
 
 // A label named `nome` showing `texto`.
 QLabel* newLabel(QWidget* pai, const char* nome, const QString& texto = {});

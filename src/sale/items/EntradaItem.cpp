@@ -119,7 +119,7 @@ ResultadoEntrada EntradaItem::entrada_de_produtos() {
   const std::string codigo = tela.EdtCodigo;
   const int linhasAntes = lista_.LbQuant();
   auto fim = [&](ResultadoEntrada r) {
-    tela.LabelTroco.clear();
+    ui_.EntradaTerminada();
     tela.EdtCodigo.clear();
     ui_.FocoCodigo();
     Atualiza();

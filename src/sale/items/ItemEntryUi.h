@@ -26,7 +26,6 @@ struct TelaItem {
   bool edt_produto_vermelho = false;  // the description shows a warning in red
   std::string Edt_Total_venda = "0,00";
   int LbQuant = 0;
-  std::string LabelTroco;
 };
 
 class ItemEntryUi {
@@ -45,6 +44,8 @@ class ItemEntryUi {
   virtual void FocoCodigo() {}
   // The screen's fields changed.
   virtual void TelaAtualizada(const TelaItem&) {}
+  // An entry of a code ended, whatever it found: the change of the last sale leaves the screen.
+  virtual void EntradaTerminada() {}
 };
 
 // The checkout scale as item entry uses it: one reading that raises the

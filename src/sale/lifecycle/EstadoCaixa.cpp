@@ -61,4 +61,9 @@ EstadoBotoes BotoesDoEstado(EstadoCaixa estado, const ModulosVenda& modulos) {
   return b;
 }
 
+bool AtalhoAltAtivo(const EstadoBotoes& b, BotaoVenda botao) {
+  if (!Habilitado(b, botao)) return false;
+  return !(botao == BotaoVenda::Reimpressao && Habilitado(b, BotaoVenda::Cardapio));
+}
+
 }  // namespace morvela::sale

@@ -32,6 +32,7 @@ int VendaAberta::Abre(db::DateTime agora) {
 
 bool VendaAberta::Cancela(OrigemCancelamento origem, db::DateTime agora) {
   if (numero_ <= 0) return false;
+  troco_.reset();
   const bool mudouLinha =
       CancelaPedido(banco_, numero_, TextosDoCancelamento(origem, agora, TotalTexto()), Operador.login);
   Encerra();
@@ -56,6 +57,8 @@ void VendaAberta::Conclui() {
 }
 
 void VendaAberta::Encerra() {
+  // Only the paid sale's change outlives its sale (into the next, still empty one).
+  if (numero_ != pedidoDoTroco_) troco_.reset();
   numero_ = 0;
   Entrega.reset();
   if (Aberta())
@@ -65,6 +68,7 @@ void VendaAberta::Encerra() {
 }
 
 void VendaAberta::FechaCaixa() {
+  troco_.reset();
   numero_ = 0;
   Entrega.reset();
   Move(MovimentoCaixa::FechaCaixa);
@@ -79,7 +83,29 @@ void VendaAberta::Recupera(const VendaInterrompida& venda) {
   Itens.Diario = diario;
   numero_ = venda.numero;
   Entrega = venda.entrega;
+  troco_.reset();
   Move(MovimentoCaixa::RecuperaVenda);
+}
+
+void VendaAberta::RegistraTroco(Currency troco) {
+  if (troco > Currency())
+    troco_ = troco;
+  else
+    troco_.reset();
+  pedidoDoTroco_ = numero_;
+  mudou();
+}
+
+void VendaAberta::DescartaTroco() {
+  if (!troco_) return;
+  troco_.reset();
+  mudou();
+}
+
+std::string VendaAberta::TextoTroco() const { return troco_ ? "Troco: " + troco_->FormatBR() : std::string(); }
+
+void VendaAberta::ItensMudaram() {
+  if (troco_ && numero_ != pedidoDoTroco_ && Itens.LbQuant() > 0) DescartaTroco();
 }
 
 void VendaAberta::mudou() {

@@ -83,6 +83,16 @@ class VendaAberta {
   // Start-up: an interrupted sale is back with its lines, total and delivery.
   void Recupera(const VendaInterrompida& venda);
 
+  // The change of the sale paid last ("Troco: 7,00" on screen; empty when there is none). It stays while that
+  // sale is handed on and while the next sale is still empty, so the cashier reads it once the payment screen
+  // is gone; the next sale's first line (entered, or brought from a table, quote or delivery), an entry of a
+  // code, a cancellation or the register's closing take it away: it never stands beside another sale's lines.
+  void RegistraTroco(Currency troco);
+  void DescartaTroco();
+  std::string TextoTroco() const;
+  // The item list changed (the form forwards Itens.OnChange here).
+  void ItensMudaram();
+
  private:
   void mudou();
 
@@ -90,6 +100,8 @@ class VendaAberta {
   DiarioVendaDb diario_;
   EstadoCaixa estado_ = EstadoCaixa::Fechado;
   int numero_ = 0;
+  std::optional<Currency> troco_;
+  int pedidoDoTroco_ = 0;  // the sale the change was given in
 };
 
 }  // namespace morvela::sale

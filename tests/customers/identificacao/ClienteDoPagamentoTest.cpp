@@ -69,10 +69,13 @@ struct FormularioVenda {
 
 // The payment screen: [F12] identifies `documento` (and declines the cashback of a register
 // customer), then [F1] leaves it unpaid.
-void IdentificaNoF12ESai(ui::ScriptedDialogs& script, const char* documento) {
-  script.onModal([](QDialog& f) {
+// With `linha`, what the sale screen's product line shows while the payment screen is still up.
+void IdentificaNoF12ESai(ui::ScriptedDialogs& script, const char* documento, const sale::TfrmPDV* venda = nullptr,
+                         QString* linha = nullptr) {
+  script.onModal([venda, linha](QDialog& f) {
     auto& tela = dynamic_cast<payment::TFrmFormaPagamento_API&>(f);
     QTest::keyClick(tela.DBG_Forma, Qt::Key_F12);
+    if (linha) *linha = venda->edt_produto->text();
     QTest::keyClick(tela.DBG_Forma, Qt::Key_F1);
   });
   script.onModal([documento](QDialog& f) {
@@ -126,8 +129,11 @@ TEST_F(ClienteDoPagamento, TheCustomerOfF12StaysWithTheOpenSaleAndOnTheSaleScree
     sale::TfrmPDV& form = v.form;
     form.SB_IniciaVendaClick();
     form.Entrada().ProcessaCodigo("1");
-    IdentificaNoF12ESai(script, c.documento);
+    QString linha;
+    IdentificaNoF12ESai(script, c.documento, &form, &linha);
     form.ExecutaComando(sale::ComandoVenda::Pagamento);
+    // A CPF is confirmed on the product line at once; a CNPJ leaves it as the completion put it.
+    EXPECT_EQ(linha.toStdString(), std::string(c.documento).size() == 11 ? "CPF OK" : "FINALIZANDO VENDA");
     ASSERT_TRUE(script.scriptUsed()) << c.documento << " " << script.modalForms().join("|").toStdString();
     EXPECT_TRUE(script.messages().isEmpty()) << script.messages().join("|").toStdString();
     ASSERT_TRUE(form.Venda.Aberta());

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
 #include <QTableWidget>
 #include <QTest>
 
@@ -103,6 +105,30 @@ TEST_F(TelaReimpressao, AbreFiltraLocalizaETeclaDesabilitadaNaoAge) {
   QTest::keyClick(tela->EdtCupom, Qt::Key_F11);
   EXPECT_EQ(cupons, std::vector<int>{pedidos[0]});
   EXPECT_TRUE(dialogos.messages().empty());
+}
+
+// Every column title shows whole, in the header's bold type, and "Status do Envio" lies inside the grid at the
+// widths of a 1366 and of a 1024 pixel display, which the whole screen fits.
+TEST_F(TelaReimpressao, TitulosDasColunasInteiros) {
+  QHeaderView& h = *tela->DBGrid1->horizontalHeader();
+  QFont negrito = h.font();
+  negrito.setBold(true);
+  const QFontMetrics m(negrito);
+  const int margem = 2 * h.style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, &h);
+  int status = -1;
+  for (int c = 0; c < h.count(); ++c) {
+    const QString titulo = tela->DBGrid1->horizontalHeaderItem(c)->text();
+    if (titulo == "Status do Envio") status = c;
+    EXPECT_GE(h.sectionSize(c), m.horizontalAdvance(titulo) + margem) << titulo.toStdString();
+  }
+  ASSERT_GE(status, 0);
+  EXPECT_LE(tela->minimumSizeHint().width(), 1024);  // the whole screen fits the narrower display
+  for (int largura : {1366, 1024}) {
+    tela->resize(largura, 733);
+    QCoreApplication::processEvents();
+    EXPECT_LE(h.sectionViewportPosition(status) + h.sectionSize(status), h.viewport()->width()) << largura;
+    EXPECT_GE(h.sectionViewportPosition(status), 0) << largura;
+  }
 }
 
 }  // namespace

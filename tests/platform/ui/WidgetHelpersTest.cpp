@@ -6,11 +6,13 @@
 #include "platform/ui/WidgetHelpers.h"
 
 #include <gtest/gtest.h>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QWidget>
+#include <memory>
 
 namespace {
 
@@ -57,6 +59,21 @@ TEST(WidgetHelpers, RowGridFromUtf8Titles) {
   EXPECT_EQ(g->editTriggers(), QAbstractItemView::NoEditTriggers);
   EXPECT_EQ(g->selectionBehavior(), QAbstractItemView::SelectRows);
   EXPECT_EQ(g->selectionMode(), QAbstractItemView::SingleSelection);
+}
+
+// Titles longer than the default column come out whole; a column already wide enough keeps its width.
+TEST(WidgetHelpers, TitlesWhole) {
+  QTableWidget* g = ui::newRowGrid(nullptr, "g", {"PDV", "Status do Envio", "Chave Acesso da Nota Fiscal"});
+  std::unique_ptr<QTableWidget> dono(g);
+  g->horizontalHeader()->setStretchLastSection(false);
+  g->setColumnWidth(0, 300);
+  ui::titlesWhole(g);
+  QFont negrito = g->horizontalHeader()->font();
+  negrito.setBold(true);
+  const QFontMetrics m(negrito);
+  EXPECT_EQ(g->columnWidth(0), 300);
+  for (int c = 1; c < 3; ++c)
+    EXPECT_GE(g->columnWidth(c), m.horizontalAdvance(g->horizontalHeaderItem(c)->text())) << c;
 }
 
 }  // namespace

@@ -62,3 +62,24 @@ TEST(RegisterState, ModuleButtonsFollowTheirSwitchesInEveryState) {
     EXPECT_TRUE(Habilitado(b, BotaoVenda::TeleEntrega));
   }
 }
+
+// Alt+M is in "[F11]  &Menu Fiscal" and in "&Mesas/Comandas": the letter goes to the tables while their button is
+// enabled, else to the fiscal menu; a disabled button never holds its letter.
+TEST(RegisterState, AltMGoesToOneButtonOnly) {
+  struct Caso {
+    EstadoCaixa estado;
+    bool usaCardapio;
+    bool menuFiscal, mesas;
+  } casos[] = {
+      {EstadoCaixa::VendaAberta, true, false, true},
+      {EstadoCaixa::VendaAberta, false, true, false},
+      {EstadoCaixa::Fechado, true, false, true},
+      {EstadoCaixa::Fechado, false, false, false},
+  };
+  for (const auto& c : casos) {
+    const auto b = BotoesDoEstado(c.estado, ModulosVenda{.usaCardapio = c.usaCardapio});
+    EXPECT_EQ(AtalhoAltAtivo(b, BotaoVenda::Reimpressao), c.menuFiscal) << c.usaCardapio;
+    EXPECT_EQ(AtalhoAltAtivo(b, BotaoVenda::Cardapio), c.mesas) << c.usaCardapio;
+    EXPECT_EQ(AtalhoAltAtivo(b, BotaoVenda::AlteraVend), Habilitado(b, BotaoVenda::AlteraVend));
+  }
+}

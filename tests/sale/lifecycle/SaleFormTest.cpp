@@ -160,6 +160,49 @@ TEST_F(SaleFormTest, EveryCancellingPathNeedsPermission101) {
   }
 }
 
+// The change of a paid sale stays on screen while the next sale is empty, and leaves it for good as soon as that sale
+// takes a line (also one not typed: a table, a quote, a delivery), is reset, or the register closes; it never shows
+// beside another sale's lines, nor after them.
+TEST_F(SaleFormTest, ChangeOfThePaidSaleLeavesWhenTheNextSaleTakesSomething) {
+  struct Caso {
+    const char* nome;
+    std::function<void()> acao;
+    const char* depois;
+  } casos[] = {
+      {"nada", [] {}, "Troco: 7,00"},
+      {"linhas trazidas e tiradas",
+       [this] {
+         comItens();
+         EXPECT_TRUE(form->LabelTroco->text().isEmpty());
+         form->Cds_Itens.Remove(2);
+         form->Cds_Itens.Remove(1);
+       },
+       ""},
+      {"Ctrl+R", [this] { tecla(Qt::Key_R, Qt::ControlModifier); }, ""},
+      {"F9",
+       [this] {
+         script.answerConfirm(true);
+         tecla(Qt::Key_F9);
+       },
+       ""},
+  };
+  for (const auto& c : casos) {
+    entra(1, "ADMIN", 1);
+    tecla(Qt::Key_F1);
+    const int pago = form->NumeroPedido;
+    comItens();
+    form->Venda.RegistraTroco(Currency::FromUnits(7));
+    EXPECT_EQ(form->LabelTroco->text(), "Troco: 7,00") << c.nome;  // while the paid sale is handed on
+    form->ConcluiVenda();
+    ASSERT_GT(form->NumeroPedido, pago) << c.nome;
+    EXPECT_EQ(form->LabelTroco->text(), "Troco: 7,00") << c.nome;  // the next sale, still empty
+    c.acao();
+    EXPECT_EQ(form->LabelTroco->text(), QString::fromUtf8(c.depois)) << c.nome;
+    form.reset();
+    ui::resetTermination();
+  }
+}
+
 TEST_F(SaleFormTest, CtrlRResetsAnEmptySaleWithoutAsking) {
   entra(2, "CAIXA", 2);
   tecla(Qt::Key_F1);

@@ -5,6 +5,7 @@
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -14,10 +15,12 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
 #include "platform/types/Currency.h"
+#include "platform/ui/WidgetHelpers.h"
 
 namespace morvela::nfce::reprint {
 
@@ -37,16 +40,23 @@ TFrmReimpressaoCupom::TFrmReimpressaoCupom(ApresentadorReimpressao& apresentador
     : ui::Form(parent), a_(apresentador) {
   setObjectName("FrmReimpressaoCupom");
   setWindowTitle(QString::fromUtf8("Sistema PDV - Reimpressão do Cupom"));
-  resize(1364, 733);
+  // Its design size, within the display (a 1024 x 768 one too).
+  QSize tamanho(1364, 733);
+  if (const QScreen* tela = QGuiApplication::primaryScreen())
+    tamanho = tamanho.boundedTo(tela->availableGeometry().size());
+  resize(tamanho);
   setKeyPreview(true);
   auto* raiz = new QVBoxLayout(this);
 
-  auto* topo = new QHBoxLayout;
-  topo->addWidget(new QLabel(QString::fromUtf8("Informe o Código do Cupom a ser Transmitido ou re-impresso:")));
+  // Two rows on top and the buttons in two rows: the screen fits a 1024 pixel display.
+  auto* cupom = new QHBoxLayout;
+  cupom->addWidget(new QLabel(QString::fromUtf8("Informe o Código do Cupom a ser Transmitido ou re-impresso:")));
   EdtCupom = new QLineEdit;
   EdtCupom->setObjectName("EdtCupom");
   EdtCupom->setAlignment(Qt::AlignCenter);
-  topo->addWidget(EdtCupom);
+  cupom->addWidget(EdtCupom, 1);
+  raiz->addLayout(cupom);
+  auto* topo = new QHBoxLayout;
   auto* datas = new QGroupBox(QString::fromUtf8("Filtrar por Data"));
   auto* ld = new QHBoxLayout(datas);
   ld->addWidget(new QLabel(QString::fromUtf8("Data Inicial:")));
@@ -81,6 +91,7 @@ TFrmReimpressaoCupom::TFrmReimpressaoCupom(ApresentadorReimpressao& apresentador
   DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
   DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
   DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
+  ui::titlesWhole(DBGrid1);
   DBGrid1->setToolTip(
       QString::fromUtf8("Selecione o registro na tabela abaixo e \npressione botão direito do Mouse "
                         "para \ndetalhes do pedido"));
@@ -92,12 +103,14 @@ TFrmReimpressaoCupom::TFrmReimpressaoCupom(ApresentadorReimpressao& apresentador
   Gauge1->hide();
   raiz->addWidget(Gauge1);
 
-  auto* botoes = new QHBoxLayout;
+  auto* botoes = new QGridLayout;
+  int posicao = 0;
   auto botao = [&](QPushButton*& b, const char* nome, const char* texto, AcaoReimpressao acao) {
     b = new QPushButton(QString::fromUtf8(texto));
     b->setObjectName(nome);
     b->setFocusPolicy(Qt::NoFocus);
-    botoes->addWidget(b);
+    botoes->addWidget(b, posicao / 5, posicao % 5);
+    ++posicao;
     connect(b, &QPushButton::clicked, this, [this, acao] {
       LeDatas();
       a_.Executa(acao);

@@ -1,5 +1,7 @@
 #include "platform/print/report/Renderizador.h"
 
+#include "platform/ui/KeyboardBack.h"
+
 #include <qrencode.h>
 
 #include <QBuffer>
@@ -383,6 +385,7 @@ void VisualizarRelatorio(const Relatorio& relatorio, const std::string& nome) {
     QPainter painter(p);
     Pintar(relatorio, painter, *p);
   });
+  const ui::KeyboardBack back;
   dialogo.exec();
 }
 

@@ -280,6 +280,7 @@ void Ligacao::Chama_FormaPagamento_API() {
   ResultadoGravacao gravado;
   bool gravou = false;
   tela.Ganchos.AbreGaveta = form_.Ganchos.Gaveta;
+  tela.Ganchos.MostraLinhaProduto = [this](const QString& texto) { form_.edt_produto->setText(texto); };
   tela.Ganchos.GravaPagamento = [&](payment::TFrmFormaPagamento_API& t) {
     gravado = GravaConclusao(banco_, config, dados, pagamento(t), Ganchos, Agora());
     gravou = true;  // the screen's unit of work commits it when this returns
@@ -289,13 +290,13 @@ void Ligacao::Chama_FormaPagamento_API() {
   tela.showModal();
 
   const payment::ModeloPagamento& m = tela.Pagamento();
-  if (m.Vl_troco > Currency()) form_.LabelTroco->setText("Troco: " + ui::toQString(m.Vl_troco.FormatBR()));
+  form_.Venda.RegistraTroco(m.Vl_troco);
   const bool outroCliente = devolveCliente(m);
   log(" 15761 - No PDV - Retorno Forma Pagamento API - Pedido: " + QString::number(numero) + " Hora: " + Hora());
   if (!tela.Finaliza_venda() || !gravou) {
     // Not paid: nothing of the completion was written; the sale stays open for another [F4]. A
     // customer identified there is the open sale's from now on, kept with it like any other.
-    form_.LabelTroco->clear();
+    form_.Venda.DescartaTroco();
     form_.edt_produto->setText("CAIXA LIVRE");
     if (outroCliente) {
       form_.GuardaEstadoDaVenda();
@@ -357,11 +358,6 @@ void Ligacao::Chama_FormaPagamento_API() {
     form_.Qtd_Impressoes = dados.qtdImpressoes - 1;
     log("Mesa/Comanda " + mesa + " - próxima parte do pagamento - restam " + QString::number(form_.Qtd_Impressoes));
     LancaItensDaComanda(form_);
-  }
-  // The change stays on screen in the next sale until its first item is entered.
-  if (m.Vl_troco > Currency()) {
-    form_.Entrada().tela.LabelTroco = "Troco: " + m.Vl_troco.FormatBR();
-    form_.LabelTroco->setText(ui::toQString(form_.Entrada().tela.LabelTroco));
   }
 }
 

@@ -1,0 +1,57 @@
+// The sale screen's Alt letters offscreen, pressed in the code field: Alt+M opens the tables and tabs while that
+// module is on, and the fiscal menu otherwise (both captions carry "&M").
+#include "ShellTestDatabase.h"
+#include "tests/platform/ui/QtTestApplication.h"
+
+#include "platform/db/Query.h"
+#include "platform/ui/ScriptedDialogs.h"
+#include "platform/ui/Termination.h"
+#include "sale/TfrmPDV.h"
+
+#include <gtest/gtest.h>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+using namespace morvela;
+
+TEST(SaleAccelerators, AltMOpensTheTablesWhenTheyAreOnElseTheFiscalMenu) {
+  struct Caso {
+    const char* usaCardapio;
+    int mesas, menuFiscal;
+  } casos[] = {{"S", 1, 0}, {"N", 0, 1}};
+  for (const auto& c : casos) {
+    ui::resetTermination();
+    shelltest::TempHome home;
+    shelltest::ShellTestDatabase base{shelltest::ShellTestDatabase::Content::Demo};
+    db::Query q(base.db());
+    q.SQL.Add("update TBCONFIGURACOES set USA_CARDAPIO = :U");
+    q.ParamByName("U").AsString(c.usaCardapio);
+    q.ExecSQL();
+    base.db().CommitRetaining();
+    ui::ScriptedDialogs script;
+    ui::ScopedDialogs scope{script};
+    sale::TfrmPDV form(base.db());
+    form.recebeOperador(shell::UsuarioLogado{1, "ADMIN", "S", 1});
+    form.NumeroSerieCertificado = "ABC";
+    int mesas = 0, menuFiscal = 0;
+    form.Ganchos.Cardapio = [&] { ++mesas; };
+    form.Ganchos.MenuFiscal = [&] { ++menuFiscal; };
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    form.SB_IniciaVendaClick();
+    ASSERT_TRUE(form.Venda.Aberta());
+    form.EdtCodigo->setFocus();
+    QTest::keyClick(form.EdtCodigo, Qt::Key_M, Qt::AltModifier);
+    // The shortcut clicks its button the way a click looks (the button shows pressed for a moment first).
+    for (int i = 0; i < 200 && mesas + menuFiscal == 0; ++i) QTest::qWait(10);
+    EXPECT_EQ(mesas, c.mesas) << c.usaCardapio;
+    EXPECT_EQ(menuFiscal, c.menuFiscal) << c.usaCardapio;
+    // The captions stay as they are, the letter still marked.
+    EXPECT_EQ(form.SpReimpressao->text(), "[F11]  &Menu Fiscal");
+    EXPECT_EQ(form.Spd_Cardapio->text(), "&Mesas/Comandas");
+    form.close();
+  }
+  ui::resetTermination();
+}
