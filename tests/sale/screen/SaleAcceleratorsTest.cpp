@@ -45,7 +45,8 @@ TEST(SaleAccelerators, AltMOpensTheTablesWhenTheyAreOnElseTheFiscalMenu) {
     form.EdtCodigo->setFocus();
     QTest::keyClick(form.EdtCodigo, Qt::Key_M, Qt::AltModifier);
     // The shortcut clicks its button the way a click looks (the button shows pressed for a moment first).
-    for (int i = 0; i < 200 && mesas + menuFiscal == 0; ++i) QTest::qWait(10);
+    // A generous ceiling: on a loaded machine the click's timer can come late.
+    QTest::qWaitFor([&] { return mesas + menuFiscal != 0; }, 30000);
     EXPECT_EQ(mesas, c.mesas) << c.usaCardapio;
     EXPECT_EQ(menuFiscal, c.menuFiscal) << c.usaCardapio;
     // The captions stay as they are, the letter still marked.
