@@ -5,6 +5,7 @@
 // is paid there or left unpaid ([F1]); and the same for the sale screen's [F3].
 #include "ShellTestDatabase.h"
 #include "tests/platform/ui/QtTestApplication.h"
+#include "tests/support/FormularioComCliente.h"
 #include "tests/support/LinhasConsulta.h"
 #include "tests/support/RoteiroVenda.h"
 
@@ -37,29 +38,12 @@ using namespace morvela;
 constexpr const char* kRecebedor = "JOSE RECEBEDOR";
 constexpr const char* kRua = "AVENIDA DA ENTREGA";
 
-class EmissaoGravada : public nfce::EmissaoNFCe {
- public:
-  nfce::ResultadoEmissao EnviarNFCe(const nfce::DadosVenda& venda) override {
-    vendas.push_back(venda);
-    return {};
-  }
-  std::vector<nfce::DadosVenda> vendas;
-};
-
 // The sale form with the completion, the customer identification and the delivery wired as the
 // program wires them.
-struct FormularioVenda {
-  explicit FormularioVenda(db::Database& banco) : form(banco) {
-    form.recebeOperador(shell::UsuarioLogado{1, "ADMIN", "S", 1});
-    form.NumeroSerieCertificado = "ABC";
-    conclusao = sale::completion::LigaConclusao(form, banco);
-    conclusao->Ganchos.Emissao = emissao;
-    app::LigaIdentificacaoCliente(form, banco, *conclusao);
+struct FormularioVenda : testsupport::FormularioComCliente {
+  explicit FormularioVenda(db::Database& banco) : FormularioComCliente(banco) {
     app::LigaTeleEntrega(form, banco, *conclusao, nullptr);
   }
-  sale::TfrmPDV form;
-  std::shared_ptr<sale::completion::ConclusaoDoFormulario> conclusao;
-  std::shared_ptr<EmissaoGravada> emissao = std::make_shared<EmissaoGravada>();
 };
 
 // The delivery form: "Novo", a receiver nobody registered with a CPF, street, number and district,

@@ -5,6 +5,7 @@
 #include "ShellTestDatabase.h"
 #include "tests/platform/ui/QtTestApplication.h"
 #include "tests/support/BancoDoFilho.h"
+#include "tests/support/FormularioComCliente.h"
 #include "tests/support/LinhasConsulta.h"
 #include "tests/support/RoteiroVenda.h"
 
@@ -43,29 +44,7 @@ constexpr const char* kF12Pronto = "MORVELA_F12_READY";
 constexpr const char* kCpfMaria = "52998224725";
 const std::string kCodigoMaria = std::to_string(demo::kClienteMaria);
 
-// The NFC-e emitter of the tests: what each emission was handed.
-class EmissaoGravada : public nfce::EmissaoNFCe {
- public:
-  nfce::ResultadoEmissao EnviarNFCe(const nfce::DadosVenda& venda) override {
-    vendas.push_back(venda);
-    return {};
-  }
-  std::vector<nfce::DadosVenda> vendas;
-};
-
-// A sale form with the completion and the customer identification wired as the program wires them.
-struct FormularioVenda {
-  explicit FormularioVenda(db::Database& banco) : form(banco) {
-    form.recebeOperador(shell::UsuarioLogado{1, "ADMIN", "S", 1});
-    form.NumeroSerieCertificado = "ABC";
-    conclusao = sale::completion::LigaConclusao(form, banco);
-    conclusao->Ganchos.Emissao = emissao;
-    app::LigaIdentificacaoCliente(form, banco, *conclusao);
-  }
-  sale::TfrmPDV form;
-  std::shared_ptr<sale::completion::ConclusaoDoFormulario> conclusao;
-  std::shared_ptr<EmissaoGravada> emissao = std::make_shared<EmissaoGravada>();
-};
+using FormularioVenda = testsupport::FormularioComCliente;
 
 // The payment screen: [F12] identifies `documento` (and declines the cashback of a register
 // customer), then [F1] leaves it unpaid.

@@ -6,6 +6,7 @@
 #include "tests/support/BancoDoFilho.h"
 #include "tests/support/LinhasConsulta.h"
 #include "tests/support/ProgramaDeTeste.h"
+#include "tests/support/RoteiroVenda.h"
 
 #include "app/LigacaoOrcamentos.h"
 #include "customers/orcamentos/TFRM_Pesquisa_Pedidos.h"
@@ -123,11 +124,7 @@ TEST(OrcamentoCrash, TheRestoredSaleInvoicesItsQuoteOnce) {
   script.onModal([&](QDialog& f) {
     auto& tela = dynamic_cast<payment::TFrmFormaPagamento_API&>(f);
     aPagar = tela.Edt_Saldo_Pagar->text();
-    const int dinheiro = tela.Pagamento().LinhaDoTPag(payment::kTPagDinheiro);
-    ASSERT_GE(dinheiro, 0);
-    tela.DBG_Forma->setCurrentCell(dinheiro, 1);
-    QTest::keyClicks(tela.DBG_Forma, "50");
-    QTest::keyClick(tela.DBG_Forma, Qt::Key_Return);
+    testsupport::DigitaDinheiro(tela, "50");
     QTest::keyClick(tela.DBG_Forma, Qt::Key_F4);
   });
   script.answerConfirm(true);  // close the register

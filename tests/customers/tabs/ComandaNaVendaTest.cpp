@@ -6,6 +6,7 @@
 #include "tests/platform/ui/QtTestApplication.h"
 #include "tests/support/LinhasConsulta.h"
 #include "tests/support/ProgramaDeTeste.h"
+#include "tests/support/RoteiroVenda.h"
 
 #include "app/LigacaoComandas.h"
 #include "customers/tabs/TFrm_Pesquisa_Comandas.h"
@@ -74,12 +75,7 @@ TEST(ComandaNaVenda, ATableThatCannotBeRungWholeStaysOutOfTheSaleAndOpen) {
 
   ui::ScriptedDialogs script;
   ui::ScopedDialogs scope{script};
-  script.onModal([](QDialog& f) {
-    QTest::keyClicks(f.findChild<QLineEdit*>("Edt_Usuario"), "CAIXA");
-    QTest::keyClick(f.findChild<QLineEdit*>("Edt_Usuario"), Qt::Key_Return);
-    QTest::keyClicks(f.findChild<QLineEdit*>("Edt_Senha"), "1234");
-    QTest::keyClick(f.findChild<QLineEdit*>("Edt_Senha"), Qt::Key_Return);
-  });
+  testsupport::EntraComoCaixa(script);
   int pedido = 0, itensAposFalha = -1, itens = -1;
   bool mesaNaVendaAposFalha = true;
   QString totalAposFalha, total;
@@ -105,11 +101,7 @@ TEST(ComandaNaVenda, ATableThatCannotBeRungWholeStaysOutOfTheSaleAndOpen) {
   QuantidadeInteira(script, "2");
   script.onModal([&](QDialog& f) {
     auto& tela = dynamic_cast<payment::TFrmFormaPagamento_API&>(f);
-    const int dinheiro = tela.Pagamento().LinhaDoTPag(payment::kTPagDinheiro);
-    ASSERT_GE(dinheiro, 0);
-    tela.DBG_Forma->setCurrentCell(dinheiro, 1);
-    QTest::keyClicks(tela.DBG_Forma, "100");
-    QTest::keyClick(tela.DBG_Forma, Qt::Key_Return);
+    testsupport::DigitaDinheiro(tela, "100");
     QTest::keyClick(tela.DBG_Forma, Qt::Key_F4);
   });
   script.answerConfirm(true);  // close the register

@@ -5,6 +5,7 @@
 #include "tests/platform/ui/QtTestApplication.h"
 #include "tests/support/LinhasConsulta.h"
 #include "tests/support/ProgramaDeTeste.h"
+#include "tests/support/RoteiroVenda.h"
 
 #include "app/LigacaoComandas.h"
 #include "customers/tabs/TFrm_Pesquisa_Comandas.h"
@@ -96,11 +97,7 @@ TEST(ProgramaComandas, TwoItemsOfADemoTablePaidInCash) {
   });
   script.onModal([&](QDialog& f) {
     auto& tela = dynamic_cast<payment::TFrmFormaPagamento_API&>(f);
-    const int dinheiro = tela.Pagamento().LinhaDoTPag(payment::kTPagDinheiro);
-    ASSERT_GE(dinheiro, 0);
-    tela.DBG_Forma->setCurrentCell(dinheiro, 1);
-    QTest::keyClicks(tela.DBG_Forma, "100");
-    QTest::keyClick(tela.DBG_Forma, Qt::Key_Return);
+    testsupport::DigitaDinheiro(tela, "100");
     QTest::keyClick(tela.DBG_Forma, Qt::Key_F4);
   });
   script.answerConfirm(true);  // close the register

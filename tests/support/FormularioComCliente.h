@@ -1,0 +1,41 @@
+#pragma once
+// A sale form with the completion and the customer identification wired as the program wires them,
+// and an NFC-e emitter that records what each emission was handed instead of sending it.
+//
+// Include as: #include "tests/support/FormularioComCliente.h"
+
+#include <memory>
+#include <vector>
+
+#include "app/LigacaoCliente.h"
+#include "nfce/EmissaoNFCe.h"
+#include "platform/db/Database.h"
+#include "sale/TfrmPDV.h"
+#include "sale/completion/ligacao/LigacaoConclusao.h"
+#include "shell/login/UsuarioLogado.h"
+
+namespace morvela::testsupport {
+
+class EmissaoGravada : public nfce::EmissaoNFCe {
+ public:
+  nfce::ResultadoEmissao EnviarNFCe(const nfce::DadosVenda& venda) override {
+    vendas.push_back(venda);
+    return {};
+  }
+  std::vector<nfce::DadosVenda> vendas;
+};
+
+struct FormularioComCliente {
+  explicit FormularioComCliente(db::Database& banco) : form(banco) {
+    form.recebeOperador(shell::UsuarioLogado{1, "ADMIN", "S", 1});
+    form.NumeroSerieCertificado = "ABC";
+    conclusao = sale::completion::LigaConclusao(form, banco);
+    conclusao->Ganchos.Emissao = emissao;
+    app::LigaIdentificacaoCliente(form, banco, *conclusao);
+  }
+  sale::TfrmPDV form;
+  std::shared_ptr<sale::completion::ConclusaoDoFormulario> conclusao;
+  std::shared_ptr<EmissaoGravada> emissao = std::make_shared<EmissaoGravada>();
+};
+
+}  // namespace morvela::testsupport
