@@ -338,6 +338,15 @@ TEST(DigitadoSemEnter, FicaNaFormaEmQueFoiDigitado) {
   EXPECT_EQ(prazo.m.Vl_Prazo, C("5"));
   EXPECT_TRUE(prazo.m.Habilitado(Botao::F3));
   EXPECT_FALSE(prazo.m.Habilitado(Botao::F4));
+  // [F8] after an amount typed on account settles nothing in cash and finishes nothing.
+  Tela f8("8,60");
+  f8.m.SelecionaLinha(f8.linha("Crédito Loja"));
+  for (char ch : std::string("8,60")) f8.m.Digita(ch);
+  EXPECT_FALSE(f8.m.FinalizaDinheiro());
+  EXPECT_TRUE(f8.m.Formas()[f8.linha("Dinheiro")].VALOR.IsZero());
+  EXPECT_EQ(f8.m.Vl_Prazo, C("8,60"));
+  EXPECT_TRUE(f8.m.Habilitado(Botao::F3));
+  EXPECT_FALSE(f8.m.Habilitado(Botao::F8));
 }
 
 // The cashback row is filled only by [F12] (the customer's balance is checked there and debited at

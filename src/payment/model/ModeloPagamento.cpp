@@ -341,17 +341,21 @@ void ModeloPagamento::zera_valores() {
   Edt_Total_Desconto = "0,00";
 }
 
-void ModeloPagamento::FinalizaDinheiro() {
+bool ModeloPagamento::FinalizaDinheiro() {
   LogVenda(" 3220 - Pressionado Assume Dinheiro - F8");
-  if (formas_.empty()) return;
+  if (formas_.empty()) return true;
   const int dinheiro = LinhaDoTPag(kTPagDinheiro);
+  const bool crediario = Habilitado(Botao::F3);
   VaiParaLinha(dinheiro >= 0 ? static_cast<std::size_t>(dinheiro) : atual_);
+  // The amount typed before put the sale on account: it is not settled in cash, [F3] goes on.
+  if (!crediario && Habilitado(Botao::F3)) return false;
   // Cash settles what the other rows leave to pay, so it gives no change of its own.
   FormaPagamento& f = formas_[atual_];
   f.VALOR = Currency();
   CalculaTotal();
   f.VALOR = Vl_saldo;
   Posta();
+  return true;
 }
 
 bool ModeloPagamento::PodeFinalizar() {

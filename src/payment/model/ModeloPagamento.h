@@ -128,8 +128,9 @@ class ModeloPagamento {
   bool TeclaPermitida(Botao b) const { return !CartaoEmOperacao && Habilitado(b); }
   bool CartaoEmOperacao = false;
 
-  // [F8]: the cash row takes what settles the balance ([F4] follows).
-  void FinalizaDinheiro();
+  // [F8]: the cash row takes what settles the balance ([F4] follows). False when the amount typed
+  // before put the sale on account instead: nothing is settled in cash and [F4] does not follow.
+  bool FinalizaDinheiro();
   // [F4] steps before anything is written: the amount typed and not yet confirmed taken into its
   // row, balance settled, change only from cash. Shows the refusal and returns false.
   bool PodeFinalizar();
