@@ -287,4 +287,86 @@ TEST(NSU, SoCartaoPagoForaDoTEFComValor) {
   EXPECT_TRUE(t.m.LinhasQuePedemNSU(true).empty());
 }
 
+// What the cashier typed in a row and did not confirm with Enter belongs to that row, whatever comes
+// next: [F4] counts it (or refuses it as no amount), a row change or a voucher posts it where it was typed.
+TEST(DigitadoSemEnter, FicaNaFormaEmQueFoiDigitado) {
+  struct {
+    const char* nome;
+    const char* linha;
+    const char* digitado;
+    const char* depois;  // "F4", or a script step
+    bool finaliza;       // PodeFinalizar, with "F4"
+    const char* valor;   // the typed row's amount afterwards
+    const char* saldo;
+    const char* mensagem;
+  } casos[] = {
+      {"cobre a venda", "Dinheiro", "10", "F4", true, "10", "0", ""},
+      {"nao cobre", "Dinheiro", "5", "F4", false, "5", "3,60",
+       "Valor pago esta menor do que o valor a pagar. Favor conferir!"},
+      {"nao eh valor", "Dinheiro", "1,2,3", "F4", false, "0", "8,60", "Valor Incorreto - Favor Relançar"},
+      {"a prazo segue no F3", "Crédito Loja", "8,60", "F4", false, "8,60", "0", ""},
+      {"vale troca", "Dinheiro", "5", "troca=3", false, "5", "0,60", ""},
+      {"outra linha", "Cartão Débito", "4", "Dinheiro", false, "4", "0", ""},
+  };
+  for (const auto& c : casos) {
+    Tela t("8,60");
+    const std::size_t linha = t.linha(c.linha);
+    t.m.SelecionaLinha(linha);
+    for (const char* p = c.digitado; *p; ++p) t.m.Digita(*p);
+    if (std::string(c.depois) == "F4") {
+      EXPECT_EQ(t.m.PodeFinalizar(), c.finaliza) << c.nome;
+    } else {
+      t.roda(c.depois);
+    }
+    EXPECT_EQ(t.m.Formas()[linha].VALOR, C(c.valor)) << c.nome;
+    EXPECT_EQ(t.m.Vl_saldo, C(c.saldo)) << c.nome;
+    EXPECT_EQ(t.mensagens.empty() ? "" : t.mensagens.back(), std::string(c.mensagem)) << c.nome;
+    // Nothing of it is left to land in the row the cashier stands on next.
+    if (t.m.LinhaAtual() != linha) {
+      EXPECT_TRUE(t.m.TextoEdicao().empty()) << c.nome;
+    }
+    for (std::size_t r = 0; r < t.m.Formas().size(); ++r) {
+      if (r != linha && r != t.linha("Dinheiro")) {
+        EXPECT_TRUE(t.m.Formas()[r].VALOR.IsZero()) << c.nome << " " << r;
+      }
+    }
+  }
+  Tela prazo("8,60");
+  prazo.m.SelecionaLinha(prazo.linha("Crédito Loja"));
+  prazo.m.Digita('5');
+  EXPECT_FALSE(prazo.m.PodeFinalizar());
+  EXPECT_EQ(prazo.m.Vl_Prazo, C("5"));
+  EXPECT_TRUE(prazo.m.Habilitado(Botao::F3));
+  EXPECT_FALSE(prazo.m.Habilitado(Botao::F4));
+  // [F8] after an amount typed on account settles nothing in cash and finishes nothing.
+  Tela f8("8,60");
+  f8.m.SelecionaLinha(f8.linha("Crédito Loja"));
+  for (char ch : std::string("8,60")) f8.m.Digita(ch);
+  EXPECT_FALSE(f8.m.FinalizaDinheiro());
+  EXPECT_TRUE(f8.m.Formas()[f8.linha("Dinheiro")].VALOR.IsZero());
+  EXPECT_EQ(f8.m.Vl_Prazo, C("8,60"));
+  EXPECT_TRUE(f8.m.Habilitado(Botao::F3));
+  EXPECT_FALSE(f8.m.Habilitado(Botao::F8));
+}
+
+// The cashback row is filled only by [F12] (the customer's balance is checked there and debited at
+// [F4]): typing in it is refused and Enter on it neither takes the balance nor keeps a text.
+TEST(Cashback, LinhaSoRecebeOValorDoF12) {
+  Tela t("20");
+  const std::size_t cashback = t.linha("Cashback");
+  t.m.SelecionaLinha(cashback);
+  for (char c : std::string("10\b,")) EXPECT_FALSE(t.m.Digita(c)) << c;
+  EXPECT_TRUE(t.m.TextoEdicao().empty());
+  t.m.Enter();
+  EXPECT_TRUE(t.m.Formas()[cashback].VALOR.IsZero());
+  EXPECT_EQ(t.m.Vl_saldo, C("20"));
+  EXPECT_EQ(t.m.LinhaAtual(), cashback + 1);
+  EXPECT_TRUE(t.log.empty());
+  ASSERT_TRUE(t.m.AplicaCashback(C("5")));
+  t.m.Enter();
+  EXPECT_EQ(t.m.Formas()[cashback].VALOR, C("5"));
+  EXPECT_EQ(t.m.Vl_Cashback, C("5"));
+  EXPECT_EQ(t.m.Vl_saldo, C("15"));
+}
+
 }  // namespace

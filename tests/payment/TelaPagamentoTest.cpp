@@ -24,6 +24,8 @@
 #include <QTest>
 #include <QTimer>
 #include <chrono>
+#include <functional>
+#include <optional>
 
 using namespace morvela;
 using namespace morvela::payment;
@@ -204,6 +206,88 @@ TEST_F(TelaPagamento, CadaFormaAlcancadaPelasSetas) {
   EXPECT_EQ(tela->Pagamento().Formas()[Dinheiro].VALOR, C("50"));
   EXPECT_EQ(tela->Pagamento().Vl_troco, C("20"));
   for (int r = 0; r < Dinheiro; ++r) EXPECT_TRUE(tela->Pagamento().Formas()[r].VALOR.IsZero()) << r;
+}
+
+// Passes every call to the scripted dialogs, and lets the test look at the screen as each box comes.
+class OlhaNaMensagem final : public ui::Dialogs {
+ public:
+  OlhaNaMensagem(ui::ScriptedDialogs& s, std::function<void()> olha) : s_(s), olha_(std::move(olha)) {}
+  void message(const QString& text, const QString& title, ui::MessageKind kind) override {
+    olha_();
+    s_.message(text, title, kind);
+  }
+  bool confirm(const QString& text, const QString& title, bool defaultYes) override {
+    return s_.confirm(text, title, defaultYes);
+  }
+  std::optional<QString> input(const QString& title, const QString& prompt, const QString& initial,
+                               bool secret) override {
+    return s_.input(title, prompt, initial, secret);
+  }
+  int choose(const QString& title, const QString& prompt, const QStringList& options, int initial) override {
+    return s_.choose(title, prompt, options, initial);
+  }
+  std::optional<QString> chooseFolder(const QString& title, const QString& start) override {
+    return s_.chooseFolder(title, start);
+  }
+  std::optional<QString> chooseFile(const QString& title, const QString& start, const QString& filter) override {
+    return s_.chooseFile(title, start, filter);
+  }
+  int showModal(QDialog& form) override { return s_.showModal(form); }
+
+ private:
+  ui::ScriptedDialogs& s_;
+  std::function<void()> olha_;
+};
+
+// The cashier reaches "Dinheiro" with the arrows, types the amount and presses [F4] without Enter: the amount
+// is the cash row's, so the sale is paid with its change.
+TEST_F(TelaPagamento, ValorDigitadoSemEnterEntraNoF4) {
+  abre(vendaComItens({{1, "8,60"}}));
+  script.onModal([&](QDialog&) {
+    for (int i = 0; i < Dinheiro; ++i) tecla(Qt::Key_Down);
+    QTest::keyClicks(tela->DBG_Forma, "10");
+    tecla(Qt::Key_F4);
+    if (tela->isVisible()) tecla(Qt::Key_F1);
+  });
+  EXPECT_EQ(tela->showModal(), QDialog::Accepted);
+  EXPECT_TRUE(script.messages().isEmpty()) << script.messages().join("|").toStdString();
+  EXPECT_TRUE(tela->Finaliza_venda());
+  EXPECT_EQ(tela->Pagamento().Formas()[Dinheiro].VALOR, C("10"));
+  EXPECT_EQ(tela->Pagamento().Vl_troco, C("1,40"));
+  for (int r = 0; r < Dinheiro; ++r) EXPECT_TRUE(tela->Pagamento().Formas()[r].VALOR.IsZero()) << r;
+}
+
+// [F4] refused for a balance left: the amount typed stays in the row it was typed in (the box comes over it), the
+// grid goes to the first kind (the cashback row), and what is typed there afterwards lands nowhere: only [F12]
+// fills that row.
+TEST_F(TelaPagamento, F4RecusadoNaoLevaODigitadoParaOutraForma) {
+  abre(vendaComItens({{1, "8,60"}}));
+  QString dinheiro, saldo, cashback, pago;
+  int linha = -1;
+  OlhaNaMensagem olha(script, [&] {
+    linha = tela->DBG_Forma->currentRow();
+    dinheiro = tela->DBG_Forma->item(Dinheiro, 1)->text();
+    saldo = texto(tela->Edt_Saldo_Pagar);
+  });
+  ui::ScopedDialogs vendoAMensagem{olha};
+  script.onModal([&](QDialog&) {
+    for (int i = 0; i < Dinheiro; ++i) tecla(Qt::Key_Down);
+    QTest::keyClicks(tela->DBG_Forma, "5");
+    tecla(Qt::Key_F4);
+    QTest::keyClicks(tela->DBG_Forma, "10");
+    tecla(Qt::Key_Return);
+    cashback = tela->DBG_Forma->item(Cashback, 1)->text();
+    pago = texto(tela->Edt_valor_pago);
+    tecla(Qt::Key_F1);
+  });
+  tela->showModal();
+  EXPECT_EQ(script.messages(), QStringList{"Valor pago esta menor do que o valor a pagar. Favor conferir!"});
+  EXPECT_EQ(linha, Cashback);
+  EXPECT_EQ(dinheiro, "5,00");
+  EXPECT_EQ(saldo, "3,60");
+  EXPECT_EQ(cashback, "0,00");
+  EXPECT_EQ(pago, "5,00");
+  EXPECT_FALSE(tela->Finaliza_venda());
 }
 
 // Every caption of the screen shows whole at the screen's own size: the kinds' names (the demo's longest is

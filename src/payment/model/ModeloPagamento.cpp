@@ -123,12 +123,52 @@ int ModeloPagamento::LinhaTEF() const {
 }
 
 void ModeloPagamento::EditaLinhaAtual() {
+  LargaDigitado();
   emEdicao_ = !formas_.empty();
+}
+
+void ModeloPagamento::LargaDigitado() {
+  emEdicao_ = digitou_ = false;
   textoEdicao_.clear();
 }
 
+bool ModeloPagamento::SoPeloCashback(const FormaPagamento& f) { return f.CODIGO_TPAG_XML == kTPagCashback; }
+
+bool ModeloPagamento::TomaDigitado(bool avisa) {
+  if (!digitou_ || formas_.empty()) return true;
+  FormaPagamento& f = formas_[atual_];
+  Currency valor;
+  if (f.ESPECIE == kFormaTEF || SoPeloCashback(f)) {
+    LargaDigitado();
+    return true;
+  }
+  if (!LeValorDigitado(textoEdicao_, valor)) {
+    if (!avisa) {
+      LargaDigitado();
+      return true;
+    }
+    Mensagem("Valor Incorreto - Favor Relançar");
+    return false;
+  }
+  if (!valor.IsZero() && f.CODIGO_TPAG_XML == kTPagCrediario) {
+    ModoCrediario();
+    Vl_Prazo = valor;
+  }
+  f.VALOR = valor;
+  Posta();
+  if (!valor.IsZero()) LogDigitacao("2020", f);
+  return true;
+}
+
+void ModeloPagamento::VaiParaLinha(std::size_t linha) {
+  TomaDigitado(false);
+  LargaDigitado();
+  atual_ = linha;
+  foraDoFim_ = false;
+}
+
 bool ModeloPagamento::Digita(char c) {
-  if (formas_.empty()) return false;
+  if (formas_.empty() || SoPeloCashback(formas_[atual_])) return false;
   if (c == '\b') {
     if (textoEdicao_.empty() && !emEdicao_) textoEdicao_ = TextoEdicaoDe(formas_[atual_].VALOR);
     if (!textoEdicao_.empty()) textoEdicao_.pop_back();
@@ -165,12 +205,16 @@ void ModeloPagamento::Enter() {
   if (formas_.empty()) return;
   FormaPagamento& f = formas_[atual_];
   Currency valor = f.VALOR;
-  if (digitou_ && !LeValorDigitado(textoEdicao_, valor)) {
+  if (!SoPeloCashback(f) && digitou_ && !LeValorDigitado(textoEdicao_, valor)) {
     Mensagem("Valor Incorreto - Favor Relançar");
     return;
   }
 
-  if (f.ESPECIE == kFormaTEF) {
+  if (SoPeloCashback(f)) {
+    // Only [F12] fills the cashback row (it checks the customer's balance, which [F4] debits): Enter
+    // neither types into it nor puts the balance in it.
+    LargaDigitado();
+  } else if (f.ESPECIE == kFormaTEF) {
     // Only an approved card transaction fills this row: what was typed is dropped, and the
     // card is asked for the balance still to pay.
     emEdicao_ = digitou_ = false;
@@ -231,15 +275,7 @@ void ModeloPagamento::Enter() {
 
 void ModeloPagamento::SelecionaLinha(std::size_t linha) {
   if (linha >= formas_.size() || linha == atual_) return;
-  Currency valor;
-  if (digitou_ && formas_[atual_].ESPECIE != kFormaTEF && LeValorDigitado(textoEdicao_, valor)) {
-    formas_[atual_].VALOR = valor;
-    Posta();
-  }
-  emEdicao_ = digitou_ = false;
-  textoEdicao_.clear();
-  atual_ = linha;
-  foraDoFim_ = false;
+  VaiParaLinha(linha);
 }
 
 bool ModeloPagamento::CalculaTotal() {
@@ -305,25 +341,33 @@ void ModeloPagamento::zera_valores() {
   Edt_Total_Desconto = "0,00";
 }
 
-void ModeloPagamento::FinalizaDinheiro() {
+bool ModeloPagamento::FinalizaDinheiro() {
   LogVenda(" 3220 - Pressionado Assume Dinheiro - F8");
-  if (formas_.empty()) return;
+  if (formas_.empty()) return true;
   const int dinheiro = LinhaDoTPag(kTPagDinheiro);
-  if (dinheiro >= 0) atual_ = static_cast<std::size_t>(dinheiro);
-  foraDoFim_ = false;
+  const bool crediario = Habilitado(Botao::F3);
+  VaiParaLinha(dinheiro >= 0 ? static_cast<std::size_t>(dinheiro) : atual_);
+  // The amount typed before put the sale on account: it is not settled in cash, [F3] goes on.
+  if (!crediario && Habilitado(Botao::F3)) return false;
   // Cash settles what the other rows leave to pay, so it gives no change of its own.
   FormaPagamento& f = formas_[atual_];
   f.VALOR = Currency();
   CalculaTotal();
   f.VALOR = Vl_saldo;
   Posta();
+  return true;
 }
 
 bool ModeloPagamento::PodeFinalizar() {
+  // What is typed in the current row and not yet confirmed is that row's amount: it counts (or, not
+  // being an amount, stops here with its message).
+  const bool crediario = Habilitado(Botao::F3);
+  if (!TomaDigitado(true)) return false;
+  // The typed amount put the sale on account: [F3] takes it on, [F4] is no longer enabled.
+  if (!crediario && Habilitado(Botao::F3)) return false;
   if (!Vl_saldo.IsZero()) {
     Habilita(Botao::F4, true);
-    atual_ = 0;
-    foraDoFim_ = false;
+    VaiParaLinha(0);
     Mensagem("Valor pago esta menor do que o valor a pagar. Favor conferir!");
     return false;
   }
@@ -453,8 +497,7 @@ void ModeloPagamento::AplicaVale(bool presente, Currency valor, const std::strin
   PainelValeVisivel = true;
   PainelValeCaption = presente ? "(-) Vale Presente" : "(-) Vale Troca";
   CalculaTotal();
-  atual_ = 0;
-  foraDoFim_ = false;
+  VaiParaLinha(0);
   EditaLinhaAtual();
 }
 
@@ -480,8 +523,7 @@ bool ModeloPagamento::AplicaCashback(Currency valor) {
     Valor_utilizado_Cashback = false;
     return false;
   }
-  atual_ = static_cast<std::size_t>(linha);
-  foraDoFim_ = false;
+  VaiParaLinha(static_cast<std::size_t>(linha));
   formas_[atual_].VALOR = valor;
   Vl_Cashback = valor;
   Valor_utilizado_Cashback = true;

@@ -104,11 +104,12 @@ class ModeloPagamento {
   // The amount text being typed in the current row (empty when nothing was typed).
   const std::string& TextoEdicao() const noexcept { return textoEdicao_; }
   bool EmEdicao() const noexcept { return emEdicao_; }
-  // A character typed in the amount column: digits, comma and backspace only (false: beep).
+  // A character typed in the amount column: digits, comma and backspace only (false: beep). The
+  // cashback row takes no typing: only [F12] fills it.
   bool Digita(char c);
   // Enter in the amount column.
   void Enter();
-  // Another row chosen (mouse): what was typed is posted first.
+  // Another row chosen (mouse, arrows): what was typed is posted first, in its own row.
   void SelecionaLinha(std::size_t linha);
   // Puts the current row into edit again (after a dialog).
   void EditaLinhaAtual();
@@ -127,10 +128,11 @@ class ModeloPagamento {
   bool TeclaPermitida(Botao b) const { return !CartaoEmOperacao && Habilitado(b); }
   bool CartaoEmOperacao = false;
 
-  // [F8]: the cash row takes what settles the balance ([F4] follows).
-  void FinalizaDinheiro();
-  // [F4] steps before anything is written: balance settled, change only from cash. Shows the
-  // refusal and returns false.
+  // [F8]: the cash row takes what settles the balance ([F4] follows). False when the amount typed
+  // before put the sale on account instead: nothing is settled in cash and [F4] does not follow.
+  bool FinalizaDinheiro();
+  // [F4] steps before anything is written: the amount typed and not yet confirmed taken into its
+  // row, balance settled, change only from cash. Shows the refusal and returns false.
   bool PodeFinalizar();
   // Rows whose NSU is asked when the card was paid outside the TEF integration.
   std::vector<std::size_t> LinhasQuePedemNSU(bool usaNSU) const;
@@ -218,6 +220,15 @@ class ModeloPagamento {
   void Posta();
   void ModoCrediario();
   void LogDigitacao(const char* codigo, const FormaPagamento& f) const;
+  // Drops what was typed in the current row, which stays as it was.
+  void LargaDigitado();
+  // Posts what was typed in the current row into that row (the TEF and cashback rows drop it). A
+  // text that is no amount is dropped, or with `avisa` refused with its message (false).
+  bool TomaDigitado(bool avisa);
+  // Moves the current row; what was typed goes into the row it was typed in first.
+  void VaiParaLinha(std::size_t linha);
+  // The cashback row: its amount comes only from [F12], checked against the customer's balance.
+  static bool SoPeloCashback(const FormaPagamento& f);
   void AplicaVale(bool presente, Currency valor, const std::string& numero);
   FormaPagamento& LinhaCartaoTEF(int tpag);
 

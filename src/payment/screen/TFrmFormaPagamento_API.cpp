@@ -79,7 +79,12 @@ TFrmFormaPagamento_API::TFrmFormaPagamento_API(db::Database& banco, QWidget* par
     : ui::Form(parent),
       banco_(banco),
       modelo_(AvisosPagamento{
-          .Mensagem = [](const std::string& t) { ui::dialogs().message(ui::toQString(t)); },
+          // The box is read over the amounts it speaks of: the screen shows the model first.
+          .Mensagem =
+              [this](const std::string& t) {
+                Exibe();
+                ui::dialogs().message(ui::toQString(t));
+              },
           .LogVenda = [](const std::string& t) { shell::GeraLog(t); },
           .Geralog = [](const std::string& t) { shell::GeraLog(t); },
           .Bip = [] { QApplication::beep(); },

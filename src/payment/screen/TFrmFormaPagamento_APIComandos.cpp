@@ -211,8 +211,7 @@ void TFrmFormaPagamento_API::btn_ValePresenteClick() {
 }
 
 void TFrmFormaPagamento_API::btn_DinheiroClick() {
-  modelo_.FinalizaDinheiro();
-  btn_FinalizaClick();
+  if (modelo_.FinalizaDinheiro()) btn_FinalizaClick();
 }
 
 void TFrmFormaPagamento_API::btn_CancelaServicoClick() {
