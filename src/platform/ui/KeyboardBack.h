@@ -12,8 +12,9 @@ namespace morvela::ui {
 
 class KeyboardBack {
  public:
-  // The opener: the modal box or form up now, else the active window, else `parent` (a form's parent, for a form
-  // opened before its parent was made active). Without any, the form left up modally gets the keyboard.
+  // The opener: the modal box or form up now, else the first one shown of the active window, `parent` (a form's
+  // parent, for a form opened before its parent was made active) and the window the last closing box handed the
+  // keyboard to (still on its way there). Without any, the form left up modally gets the keyboard.
   explicit KeyboardBack(QWidget* parent = nullptr);
   ~KeyboardBack();
   KeyboardBack(const KeyboardBack&) = delete;

@@ -60,4 +60,47 @@ TEST(QtDialogs, TheOpenerHasTheKeyboardAgainWhenABoxOrFormCloses) {
   }
 }
 
+// A box or form that opens as soon as another closed (the receipt's preview after the payment form), before the
+// display has given the keyboard back to the window below: when it closes, that window has the keyboard again.
+// The display meanwhile leaves the keyboard with the closed box, or with nobody.
+TEST(QtDialogs, TheWindowBelowHasTheKeyboardAgainWhenTheNextBoxOpensBeforeItGotItBack) {
+  ui::QtDialogs dialogos;
+  const std::function<void()> mensagem = [&] { dialogos.message("Venda finalizada", {}, ui::MessageKind::Warning); };
+  const std::function<void()> formulario = [&] {
+    QDialog form(QApplication::activeWindow());
+    dialogos.showModal(form);
+  };
+  const std::function<void(QWidget&)> ficaComOFechado = [](QWidget& w) { w.hide(); };
+  const std::function<void(QWidget&)> ficaComNinguem = [](QWidget& w) {
+    w.hide();
+    QApplication::setActiveWindow(nullptr);
+  };
+  struct Caso {
+    const char* nome;
+    const std::function<void()>& primeiro;
+    const std::function<void()>& segundo;
+    const std::function<void(QWidget&)>& fecha;
+  } casos[] = {
+      {"formulario, mensagem, teclado com o fechado", formulario, mensagem, ficaComOFechado},
+      {"formulario, mensagem, teclado com ninguem", formulario, mensagem, ficaComNinguem},
+      {"mensagem, formulario, teclado com o fechado", mensagem, formulario, ficaComOFechado},
+      {"mensagem, formulario, teclado com ninguem", mensagem, formulario, ficaComNinguem},
+  };
+  for (const auto& c : casos) {
+    QDialog dono;
+    dono.show();
+    dono.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dono)) << c.nome;
+    // The first one closes; the second one opens straight after it, with no event handled in between.
+    FechaAoAbrir([&c](QWidget& w) {
+      c.fecha(w);
+      FechaAoAbrir(c.fecha);
+    });
+    c.primeiro();
+    c.segundo();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QApplication::activeWindow(), &dono) << c.nome;
+  }
+}
+
 }  // namespace

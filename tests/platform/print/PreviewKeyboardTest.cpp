@@ -1,0 +1,66 @@
+// The report preview, offscreen: opened straight after a form closed (the receipt after the payment form), before
+// the display gave the keyboard back to the window below, it hands the keyboard to that window when it closes, so
+// the window's Alt letters work again at once.
+#include "tests/platform/ui/QtTestApplication.h"
+
+#include "platform/print/report/Relatorio.h"
+#include "platform/print/report/Renderizador.h"
+#include "platform/ui/QtDialogs.h"
+
+#include <gtest/gtest.h>
+#include <QApplication>
+#include <QDialog>
+#include <QPrintPreviewDialog>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+namespace {
+
+using namespace morvela;
+
+// Once the event loop runs, closes the window up modally as a display without a window manager does: the keyboard
+// stays with nobody. `visto` gets the window closed.
+void FechaModalSemTeclado(std::function<void(QWidget&)> visto) {
+  QTimer::singleShot(0, [visto] {
+    QWidget* w = QApplication::activeModalWidget();
+    if (!w) return;
+    visto(*w);
+    w->hide();
+    QApplication::setActiveWindow(nullptr);
+  });
+}
+
+TEST(ReportPreview, TheWindowBelowHasItsAltLettersAgainWhenThePreviewAfterAFormCloses) {
+  QDialog venda;
+  auto* vendedor = new QPushButton(QStringLiteral("&Vendedor"), &venda);
+  const QSignalSpy cliques(vendedor, &QPushButton::clicked);
+  venda.show();
+  venda.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&venda));
+
+  print::report::Relatorio cupom("DANFCe");
+  cupom.NovaBanda("corpo").Texto("MERCADO MORVELA");
+  bool previewVisto = false;
+  FechaModalSemTeclado([&previewVisto](QWidget&) {
+    FechaModalSemTeclado([&previewVisto](QWidget& w) { previewVisto = qobject_cast<QPrintPreviewDialog*>(&w); });
+  });
+  {
+    QDialog pagamento(&venda);
+    ui::QtDialogs().showModal(pagamento);
+  }
+  print::report::VisualizarRelatorio(cupom, "");
+  ASSERT_TRUE(previewVisto);
+  QCoreApplication::processEvents();
+
+  EXPECT_EQ(QApplication::activeWindow(), &venda);
+  QTest::keyClick(&venda, Qt::Key_V, Qt::AltModifier);
+  // The shortcut clicks its button the way a click looks, after a moment; a generous ceiling for a loaded machine.
+  EXPECT_TRUE(QTest::qWaitFor([&cliques] { return cliques.count() > 0; }, 30000));
+  EXPECT_EQ(cliques.count(), 1);
+}
+
+}  // namespace
