@@ -2,9 +2,11 @@
 -- Written in the commit that completes a part, with the tab's lines (MESA_PARTES_MESA, MESA_PARTES_ITENS),
 -- and removed in the commit of the last part. NROPED names the open sale that carries the next part
 -- (null: none yet): a part no open sale carries is rung into the terminal's next sale, and the table
--- cannot be loaded whole again while parts of it are paid.
+-- cannot be loaded whole again while parts of it are paid. ID_MESA tells the table apart from one
+-- opened later under the same number after this one was freed.
 CREATE TABLE MESA_PARTES (
   NUM_MESA             INTEGER NOT NULL PRIMARY KEY,
+  ID_MESA              INTEGER,
   PDV                  INTEGER NOT NULL,
   PARTES_RESTANTES     INTEGER NOT NULL,
   NROPED               INTEGER,

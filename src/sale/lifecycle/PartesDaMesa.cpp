@@ -26,12 +26,19 @@ void apagaPartes(db::Database& banco, int numMesa) {
   q.ExecSQL();
 }
 
-bool mesaExiste(db::Database& banco, int numMesa) {
+// The table of the record still open: the same MESA row (ID_MESA) when it is known.
+bool mesaExiste(db::Database& banco, int numMesa, int idMesa) {
   db::Query q(banco);
   q.SQL.Add("select count(*) as N from MESA where NUM_MESA = :M");
+  if (idMesa > 0) q.SQL.Add("  and ID_MESA = :I");
   q.ParamByName("M").AsInteger(numMesa);
+  if (idMesa > 0) q.ParamByName("I").AsInteger(idMesa);
   q.Open();
   return q.FieldByName("N").AsInteger() > 0;
+}
+
+int idDaMesa(const MesaDaVenda& mesa) {
+  return mesa.comanda.Cds_Mesa.empty() ? 0 : mesa.comanda.Cds_Mesa.front().Id_Mesa;
 }
 
 }  // namespace
@@ -52,10 +59,11 @@ void GuardaPartesDaMesa(db::Database& banco, int pdv, const MesaDaVenda& mesa) {
   db::RunInUnitOfWork(banco, [&] {
     apagaPartes(banco, numMesa);
     db::Query q(banco);
-    q.SQL.Add("insert into MESA_PARTES (NUM_MESA, PDV, PARTES_RESTANTES, NROPED, CODIGO_MESA, FECHAR_MESA_TOTAL,");
-    q.SQL.Add("  FECHAR_MESA_PARCIAL)");
-    q.SQL.Add("values (:M, :P, :R, null, :C, :T, :F)");
+    q.SQL.Add("insert into MESA_PARTES (NUM_MESA, ID_MESA, PDV, PARTES_RESTANTES, NROPED, CODIGO_MESA,");
+    q.SQL.Add("  FECHAR_MESA_TOTAL, FECHAR_MESA_PARCIAL)");
+    q.SQL.Add("values (:M, :I, :P, :R, null, :C, :T, :F)");
     q.ParamByName("M").AsInteger(numMesa);
+    q.ParamByName("I").AsInteger(idDaMesa(mesa));
     q.ParamByName("P").AsInteger(pdv);
     q.ParamByName("R").AsInteger(mesa.qtdImpressoes);
     q.ParamByName("C").AsString(mesa.codigoMesa.empty() ? std::to_string(numMesa) : mesa.codigoMesa);
@@ -82,7 +90,8 @@ std::optional<MesaDaVenda> ParteDevida(db::Database& banco, int pdv) {
   for (;;) {
     db::Query q(banco);
     q.SQL.Add(
-        "select first 1 m.NUM_MESA, m.PARTES_RESTANTES, m.CODIGO_MESA, m.FECHAR_MESA_TOTAL, m.FECHAR_MESA_PARCIAL");
+        "select first 1 m.NUM_MESA, m.ID_MESA, m.PARTES_RESTANTES, m.CODIGO_MESA, m.FECHAR_MESA_TOTAL, "
+        "m.FECHAR_MESA_PARCIAL");
     q.SQL.Add("from MESA_PARTES m where m.PDV = :P and (m.NROPED is null or not exists (select 1 from VENDA_ABERTA v");
     q.SQL.Add("  where v.NUMERO = m.NROPED and v.FECHAR_MESA = 'S'))");
     q.SQL.Add("order by m.NUM_MESA");
@@ -90,13 +99,14 @@ std::optional<MesaDaVenda> ParteDevida(db::Database& banco, int pdv) {
     q.Open();
     if (q.Eof()) return std::nullopt;
     const int numMesa = q.FieldByName("NUM_MESA").AsInteger();
+    const int idMesa = q.FieldByName("ID_MESA").IsNull() ? 0 : q.FieldByName("ID_MESA").AsInteger();
     MesaDaVenda m;
     m.qtdImpressoes = q.FieldByName("PARTES_RESTANTES").AsInteger();
     m.codigoMesa = textoDaParte(q, "CODIGO_MESA");
     m.fecharTotal = textoDaParte(q, "FECHAR_MESA_TOTAL") == "S";
     m.fecharParcial = textoDaParte(q, "FECHAR_MESA_PARCIAL") == "S";
     q.Close();
-    if (!mesaExiste(banco, numMesa)) {
+    if (!mesaExiste(banco, numMesa, idMesa)) {
       // Freed on the tabs screen: nothing of it is owed any more.
       db::RunInUnitOfWork(banco, [&] { apagaPartes(banco, numMesa); });
       continue;
@@ -107,8 +117,10 @@ std::optional<MesaDaVenda> ParteDevida(db::Database& banco, int pdv) {
 }
 
 int PartesRestantes(db::Database& banco, int numMesa) {
+  // A record of a table freed meanwhile does not hold back a table opened later under its number.
   db::Query q(banco);
-  q.SQL.Add("select PARTES_RESTANTES from MESA_PARTES where NUM_MESA = :M");
+  q.SQL.Add("select p.PARTES_RESTANTES from MESA_PARTES p where p.NUM_MESA = :M and exists (select 1 from MESA t");
+  q.SQL.Add("  where t.NUM_MESA = p.NUM_MESA and (p.ID_MESA is null or p.ID_MESA = 0 or t.ID_MESA = p.ID_MESA))");
   q.ParamByName("M").AsInteger(numMesa);
   q.Open();
   return q.Eof() ? 0 : q.FieldByName("PARTES_RESTANTES").AsInteger();

@@ -35,7 +35,8 @@ void ParteNaVenda(db::Database& banco, int numMesa, int numero);
 // Raises db::DatabaseError.
 std::optional<MesaDaVenda> ParteDevida(db::Database& banco, int pdv);
 
-// The parts still owed of table `numMesa` (0: it is not being paid in parts).
+// The parts still owed of table `numMesa` (0: it is not being paid in parts, or the table paid in
+// parts was freed meanwhile).
 int PartesRestantes(db::Database& banco, int numMesa);
 
 }  // namespace morvela::sale

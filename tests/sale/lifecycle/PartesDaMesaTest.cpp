@@ -84,20 +84,25 @@ TEST_F(PartesDaMesaTest, APartCarriedByAnOpenSaleIsNotOwedUntilThatSaleIsGone) {
 }
 
 TEST_F(PartesDaMesaTest, ATableFreedMeanwhileOwesNothing) {
+  // Freed, and a new table opened under its number: the new one is neither refused nor charged.
   executa("delete from MESA where NUM_MESA = 12");
+  executa("insert into MESA (ID_MESA, NUM_MESA) values (2, 12)");
+  EXPECT_EQ(PartesRestantes(db(), 12), 0);
   EXPECT_FALSE(ParteDevida(db(), kTerminal).has_value());
-  EXPECT_EQ(testsupport::LinhasDaConsulta(db(), "select (select count(*) from MESA_PARTES) + (select count(*) from "
-                                                "MESA_PARTES_MESA) + (select count(*) from MESA_PARTES_ITENS) "
-                                                "from RDB$DATABASE"),
+  EXPECT_EQ(testsupport::LinhasDaConsulta(db(),
+                                          "select (select count(*) from MESA_PARTES) + (select count(*) from "
+                                          "MESA_PARTES_MESA) + (select count(*) from MESA_PARTES_ITENS) "
+                                          "from RDB$DATABASE"),
             "0 ");
 }
 
 TEST_F(PartesDaMesaTest, TheLastPartLeavesNothingBehind) {
   db::RunInUnitOfWork(db(), [&] { EncerraPartesDaMesa(db(), 12); });
   EXPECT_EQ(PartesRestantes(db(), 12), 0);
-  EXPECT_EQ(testsupport::LinhasDaConsulta(db(), "select (select count(*) from MESA_PARTES) + (select count(*) from "
-                                                "MESA_PARTES_MESA) + (select count(*) from MESA_PARTES_ITENS) "
-                                                "from RDB$DATABASE"),
+  EXPECT_EQ(testsupport::LinhasDaConsulta(db(),
+                                          "select (select count(*) from MESA_PARTES) + (select count(*) from "
+                                          "MESA_PARTES_MESA) + (select count(*) from MESA_PARTES_ITENS) "
+                                          "from RDB$DATABASE"),
             "0 ");
 }
 
