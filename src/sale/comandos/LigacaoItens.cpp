@@ -1,5 +1,7 @@
 #include "sale/comandos/LigacaoItens.h"
 
+#include <functional>
+
 #include <QDate>
 #include <QDateTime>
 #include <QLineEdit>
@@ -184,13 +186,14 @@ void SoltaComanda(TfrmPDV& form) {
 
 }  // namespace
 
-bool LancaItensDaComanda(TfrmPDV& form) { return LancaItensDaComanda(form, {}); }
+namespace {
 
-bool LancaItensDaComanda(TfrmPDV& form, const std::function<void()>& tambem) {
+// The handed-over lines and the table in one commit, `tambem` with them; false (the table left out
+// of the sale) when they could not be rung. Raises a lost connection.
+bool lancaLinhasDaComanda(TfrmPDV& form, const std::function<void()>& tambem) {
   std::vector<items::EntradaItem::LinhaEntregue> linhas;
   for (const ProdutoSelecionado& s : form.Comanda.Cds_Produtos_Selecionados)
     linhas.push_back({s.COD_PRODUTO, s.PRODUTO, s.QTD, s.VALOR_UNIT});
-  const QString mesa = form.Codigo_Mesa;
   bool lancadas = false;
   try {
     // The table goes with its lines in one commit: a sale restored after a crash closes it when paid.
@@ -202,8 +205,15 @@ bool LancaItensDaComanda(TfrmPDV& form, const std::function<void()>& tambem) {
     SoltaComanda(form);
     throw;
   }
-  if (lancadas) return true;
-  SoltaComanda(form);
+  if (!lancadas) SoltaComanda(form);
+  return lancadas;
+}
+
+}  // namespace
+
+bool LancaItensDaComanda(TfrmPDV& form) {
+  const QString mesa = form.Codigo_Mesa;
+  if (lancaLinhasDaComanda(form, {})) return true;
   const QString texto = QString::fromUtf8(
                             "Erro PDV 23132 - A mesa/comanda %1 não foi lançada na venda; ela continua aberta com "
                             "todos os seus itens.")
@@ -242,7 +252,7 @@ bool LancaParteDaMesa(TfrmPDV& form, db::Database& banco) {
   bool lancada = false;
   try {
     // The part goes with the sale that carries it in the commit that rings its lines.
-    lancada = LancaItensDaComanda(form, [&banco, numMesa, numero] { ParteNaVenda(banco, numMesa, numero); });
+    lancada = lancaLinhasDaComanda(form, [&banco, numMesa, numero] { ParteNaVenda(banco, numMesa, numero); });
   } catch (const std::exception& e) {
     log(QString::fromUtf8("Erro PDV 23142 - ") + QString::fromUtf8(e.what()));
   }

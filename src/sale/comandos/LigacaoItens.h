@@ -10,8 +10,6 @@
 //
 // Include as: #include "sale/comandos/LigacaoItens.h"
 
-#include <functional>
-
 #include "platform/db/Database.h"
 #include "sale/items/Promocoes.h"
 
@@ -33,9 +31,6 @@ touch::PainelTouch& LigaComandosItens(TfrmPDV& form, db::Database& banco);
 // could not be rung (the failure was shown and logged): the lines rung leave the sale again and
 // the table leaves it too (form.Comanda, Fechar_Mesa and the rest cleared), open as it was.
 bool LancaItensDaComanda(TfrmPDV& form);
-// The same, `tambem` writing what goes with the lines in their commit.
-bool LancaItensDaComanda(TfrmPDV& form, const std::function<void()>& tambem);
-
 // The next part of a tab paid in parts that no open sale carries (the program stopped before it
 // was rung, its ring failed, or its sale was cancelled) rung into the open sale when that sale is
 // empty and has no table: its lines, the tab and the parts still owed, in one commit. False when
