@@ -1,8 +1,9 @@
 // A table split between two persons survives a crash between its parts: the whole program offscreen
 // loads the demo table 12 for two persons, pays the first part and is killed before that part is
 // committed, once it is committed, with the second sale open and its part not rung yet, or with the
-// second part rung. At the next start the second part (and the first when it was not committed) is
-// rung once and paid once, and the table closes after the last: nothing lost, nothing charged twice.
+// second part rung (its restored sale then taken back or declined). At the next start the second
+// part (and the first when it was not committed) is rung once and paid once, and the table closes
+// after the last: nothing lost, nothing charged twice.
 #include "ShellTestDatabase.h"
 #include "tests/platform/ui/QtTestApplication.h"
 #include "tests/support/BancoDoFilho.h"
@@ -103,20 +104,22 @@ TEST(ParteCrashFilho, PaysThePartAndDies) {
 
 struct Queda {
   const char* etapa;
-  bool restaura;     // a sale is offered back at the restart
-  int partesAPagar;  // payments made after the restart
+  bool restaura;        // a sale is offered back at the restart
+  int partesAPagar;     // payments made after the restart
+  bool recusa = false;  // the sale offered back is declined (and cancelled)
 };
 
 const Queda kQuedas[] = {
-    {"Confirmada", true, 2},    // the first part written, not committed
-    {"Emissao", false, 1},      // the first part committed, the next sale not open
-    {"ParteDaMesa", false, 1},  // the next sale open, its part not rung
-    {"lancada", true, 1},       // the second part rung into the open sale
+    {"Confirmada", true, 2},     // the first part written, not committed
+    {"Emissao", false, 1},       // the first part committed, the next sale not open
+    {"ParteDaMesa", false, 1},   // the next sale open, its part not rung
+    {"lancada", true, 1},        // the second part rung into the open sale
+    {"lancada", true, 1, true},  // the same, the restored sale declined: the part is rung again
 };
 
 TEST(ParteCrash, EveryPartOfASplitTableIsRungOnceAndPaidOnce) {
   for (const Queda& queda : kQuedas) {
-    SCOPED_TRACE(std::string("killed at: ") + queda.etapa);
+    SCOPED_TRACE(std::string("killed at: ") + queda.etapa + (queda.recusa ? ", restore declined" : ""));
     ui::resetTermination();
     shelltest::TempHome home;
     QTemporaryDir locks, instanciaFilho;
@@ -150,7 +153,7 @@ TEST(ParteCrash, EveryPartOfASplitTableIsRungOnceAndPaidOnce) {
     ui::ScriptedDialogs script;
     ui::ScopedDialogs scope{script};
     testsupport::EntraComoCaixa(script);
-    if (queda.restaura) script.answerConfirm(true);  // restore the interrupted sale
+    if (queda.restaura) script.answerConfirm(!queda.recusa);  // restore the interrupted sale, or not
     std::vector<int> itens, restantes;
     script.onModal([&](QDialog& f) {
       auto& pdv = dynamic_cast<sale::TfrmPDV&>(f);
