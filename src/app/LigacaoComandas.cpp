@@ -13,6 +13,7 @@
 #include "sale/comandos/LigacaoItens.h"
 #include "sale/completion/BaixaFinanceiro.h"
 #include "sale/lifecycle/DiarioVenda.h"
+#include "sale/lifecycle/PartesDaMesa.h"
 #include "shell/connection/TDataModule2.h"
 #include "shell/login/SupervisorAuthorisation.h"
 #include "shell/util/funx/Funx.h"
@@ -60,6 +61,27 @@ void FechaMesaQuitada(db::Database& banco, const EntregaComanda& e) {
   } catch (const std::exception& ex) {
     Mostra(std::string("Erro PDV 21402 - Falha ao fechar a mesa/comanda paga pelo valor antecipado: ") + ex.what());
   }
+}
+
+// A table with parts of its payment already paid is not loaded whole again: its owed parts are
+// rung one by one into the next sales of the terminal that paid the first.
+bool MesaEmPartes(db::Database& banco, const EntregaComanda& e) {
+  sale::MesaDaVenda m;
+  m.codigoMesa = e.Codigo_Mesa;
+  m.comanda = e.comanda;
+  const int numMesa = sale::MesaDasPartes(m);
+  int restantes = 0;
+  try {
+    restantes = numMesa > 0 ? sale::PartesRestantes(banco, numMesa) : 0;
+  } catch (const std::exception& ex) {
+    Mostra(std::string("Erro PDV 23145 - Falha ao ler as partes do pagamento da mesa/comanda: ") + ex.what());
+    return true;
+  }
+  if (restantes <= 0) return false;
+  Mostra("Erro PDV 23144 - A mesa/comanda " + e.Codigo_Mesa + " está sendo paga em partes (restam " +
+         std::to_string(restantes) +
+         "); as partes restantes são lançadas nas próximas vendas do caixa que recebeu a primeira.");
+  return true;
 }
 
 // "Valor ": the advance box records the money and the table's advance together; the table list
@@ -116,6 +138,8 @@ void Spd_CardapioClick(sale::TfrmPDV& form, db::Database& banco) {
         "carregar outra.");
     return;
   }
+  // A part still owed of a tab paid in parts goes first (its ring failed before).
+  if (sale::LancaParteDaMesa(form, banco)) return;
   form.Fechar_Mesa = false;
   form.Qtd_Impressoes = 0;
   customers::tabs::ConfigComandas config;
@@ -152,6 +176,7 @@ void Spd_CardapioClick(sale::TfrmPDV& form, db::Database& banco) {
     return;
   }
   if (!entrega || entrega->Codigo_Mesa.empty()) return;
+  if (MesaEmPartes(banco, *entrega)) return;
   if (entrega->comanda.Cds_Produtos_Selecionados.empty()) {
     FechaMesaQuitada(banco, *entrega);
     return;
@@ -174,6 +199,7 @@ void Spd_CardapioClick(sale::TfrmPDV& form, db::Database& banco) {
 
 void LigaComandas(sale::TfrmPDV& form, db::Database& banco) {
   form.Ganchos.Cardapio = [&form, &banco] { Spd_CardapioClick(form, banco); };
+  form.Ganchos.ParteDaMesa = [&form, &banco] { sale::LancaParteDaMesa(form, banco); };
 }
 
 }  // namespace morvela::app

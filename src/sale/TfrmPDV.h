@@ -73,6 +73,7 @@ struct GanchosVenda {
   std::function<void()> ReciboPedido;           // the order receipt of a sale finished with [F10] (printing)
   std::function<void()> Vendedor;               // "Vendedor"
   std::function<void()> Cardapio;               // "Mesas/Comandas"
+  std::function<void()> ParteDaMesa;            // a sale just opened: the owed part of a tab paid in parts
   std::function<void()> TeleEntrega;            // "Tele-Entrega"
   std::function<void()> DescontoItem;           // Ctrl+D
   std::function<void()> CriaBotoesGrupo;        // the touch panel's group buttons (Config.ini turns it on)

@@ -114,6 +114,8 @@ void TfrmPDV::SB_IniciaVendaClick() {
   for (Currency* c : {&Valor_Adicional_Comandas, &Valor_Pago_Antecipado, &Valor_Tele_Entrega, &Taxa_Servico,
                       &DescontoPedido, &Total_Desc, &Total_Servico, &Desconto, &Vl_Contas_Receber})
     *c = Currency();
+  // A tab paid in parts whose next part no open sale carries: this sale carries it.
+  if (Venda.Aberta() && Ganchos.ParteDaMesa) Ganchos.ParteDaMesa();
 }
 
 void TfrmPDV::IniciaVenda() {

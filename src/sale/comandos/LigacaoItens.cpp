@@ -1,5 +1,7 @@
 #include "sale/comandos/LigacaoItens.h"
 
+#include <functional>
+
 #include <QDate>
 #include <QDateTime>
 #include <QLineEdit>
@@ -13,6 +15,7 @@
 #include "sale/comandos/TFrm_Entra_Desconto.h"
 #include "sale/comandos/TFrm_Mensagem_Promocao.h"
 #include "sale/items/CancelamentoItem.h"
+#include "sale/lifecycle/PartesDaMesa.h"
 #include "sale/search/TfrmLocalizarproduto.h"
 #include "sale/touch/PainelTouch.h"
 #include "shell/login/Permissoes.h"
@@ -183,25 +186,83 @@ void SoltaComanda(TfrmPDV& form) {
 
 }  // namespace
 
-bool LancaItensDaComanda(TfrmPDV& form) {
+namespace {
+
+// The handed-over lines and the table in one commit, `tambem` with them; false (the table left out
+// of the sale) when they could not be rung. Raises a lost connection.
+bool lancaLinhasDaComanda(TfrmPDV& form, const std::function<void()>& tambem) {
   std::vector<items::EntradaItem::LinhaEntregue> linhas;
   for (const ProdutoSelecionado& s : form.Comanda.Cds_Produtos_Selecionados)
     linhas.push_back({s.COD_PRODUTO, s.PRODUTO, s.QTD, s.VALOR_UNIT});
-  const QString mesa = form.Codigo_Mesa;
   bool lancadas = false;
   try {
     // The table goes with its lines in one commit: a sale restored after a crash closes it when paid.
-    lancadas = form.Entrada().AcrescentaLinhasEntregues(linhas, [&form] { form.GuardaMesaDaVenda(); });
+    lancadas = form.Entrada().AcrescentaLinhasEntregues(linhas, [&form, &tambem] {
+      form.GuardaMesaDaVenda();
+      if (tambem) tambem();
+    });
   } catch (...) {
     SoltaComanda(form);
     throw;
   }
-  if (lancadas) return true;
-  SoltaComanda(form);
+  if (!lancadas) SoltaComanda(form);
+  return lancadas;
+}
+
+}  // namespace
+
+bool LancaItensDaComanda(TfrmPDV& form) {
+  const QString mesa = form.Codigo_Mesa;
+  if (lancaLinhasDaComanda(form, {})) return true;
   const QString texto = QString::fromUtf8(
                             "Erro PDV 23132 - A mesa/comanda %1 não foi lançada na venda; ela continua aberta com "
                             "todos os seus itens.")
                             .arg(mesa);
+  log(texto);
+  ui::dialogs().message(texto, {}, ui::MessageKind::Error);
+  return false;
+}
+
+bool LancaParteDaMesa(TfrmPDV& form, db::Database& banco) {
+  // Only into a sale just opened: nothing rung yet, no table of its own.
+  if (!form.Venda.Aberta() || form.Fechar_Mesa || form.QuantidadeItens() > 0) return false;
+  std::optional<MesaDaVenda> parte;
+  try {
+    parte = ParteDevida(banco, NumeroTerminal(form.Venda.Terminal.pdv));
+  } catch (const std::exception& e) {
+    const QString texto =
+        QString::fromUtf8("Erro PDV 23141 - Falha ao procurar a próxima parte do pagamento da mesa/comanda: ") +
+        QString::fromUtf8(e.what());
+    log(texto);
+    ui::dialogs().message(texto, {}, ui::MessageKind::Error);
+    return false;
+  }
+  if (!parte) return false;
+  const int numMesa = MesaDasPartes(*parte);
+  const int numero = form.Venda.NumeroPedido();
+  form.Comanda = parte->comanda;
+  form.Codigo_Mesa = QString::fromStdString(parte->codigoMesa);
+  form.Fechar_Mesa_Parcial = parte->fecharParcial;
+  form.Fechar_Mesa_Total = parte->fecharTotal;
+  form.Qtd_Impressoes = parte->qtdImpressoes;
+  form.Fechar_Mesa = true;
+  log(QString::fromUtf8("Mesa/Comanda %1 - próxima parte do pagamento - restam %2")
+          .arg(form.Codigo_Mesa)
+          .arg(form.Qtd_Impressoes));
+  bool lancada = false;
+  try {
+    // The part goes with the sale that carries it in the commit that rings its lines.
+    lancada = lancaLinhasDaComanda(form, [&banco, numMesa, numero] { ParteNaVenda(banco, numMesa, numero); });
+  } catch (const std::exception& e) {
+    log(QString::fromUtf8("Erro PDV 23142 - ") + QString::fromUtf8(e.what()));
+  }
+  form.Codigo_Mesa.clear();
+  if (lancada) return true;
+  const QString texto = QString::fromUtf8(
+                            "Erro PDV 23143 - A próxima parte do pagamento da mesa/comanda %1 não foi lançada; "
+                            "restam %2 partes a pagar, lançadas na próxima venda ou pelo botão Mesas/Comandas.")
+                            .arg(QString::fromStdString(parte->codigoMesa))
+                            .arg(parte->qtdImpressoes);
   log(texto);
   ui::dialogs().message(texto, {}, ui::MessageKind::Error);
   return false;

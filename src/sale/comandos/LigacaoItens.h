@@ -31,6 +31,11 @@ touch::PainelTouch& LigaComandosItens(TfrmPDV& form, db::Database& banco);
 // could not be rung (the failure was shown and logged): the lines rung leave the sale again and
 // the table leaves it too (form.Comanda, Fechar_Mesa and the rest cleared), open as it was.
 bool LancaItensDaComanda(TfrmPDV& form);
+// The next part of a tab paid in parts that no open sale carries (the program stopped before it
+// was rung, its ring failed, or its sale was cancelled) rung into the open sale when that sale is
+// empty and has no table: its lines, the tab and the parts still owed, in one commit. False when
+// there is none or it could not be rung (shown and logged; it stays owed for the next sale).
+bool LancaParteDaMesa(TfrmPDV& form, db::Database& banco);
 
 // CalculaTotal of the open order: Valor_Controle_Cliente, Edt_Total_venda and Edt_Qtd.
 items::ResultadoTotal AplicaCalculaTotal(TfrmPDV& form, db::Database& banco);

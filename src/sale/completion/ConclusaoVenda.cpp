@@ -13,6 +13,7 @@
 #include "sale/completion/Rateio.h"
 #include "sale/items/Numeros.h"
 #include "sale/lifecycle/DiarioVenda.h"
+#include "sale/lifecycle/PartesDaMesa.h"
 
 namespace morvela::sale::completion {
 
@@ -427,7 +428,20 @@ ResultadoGravacao GravaConclusao(db::Database& banco, const ConfiguracaoConclusa
   });
 
   Etapa(g, EtapaConclusao::LimpaComanda, "Erro PDV 4108 -  Falha: ", [&] {
-    if (v.fecharMesa && v.qtdImpressoes <= 1) LimpaComanda(banco, v.comanda);
+    if (!v.fecharMesa) return;
+    MesaDaVenda mesa;
+    mesa.fecharTotal = v.fecharMesaTotal;
+    mesa.fecharParcial = v.comanda.parcial;
+    mesa.comanda.Cds_Mesa = v.comanda.linhas;
+    mesa.comanda.Cds_Produtos_Selecionados = v.comanda.selecionados;
+    if (v.qtdImpressoes > 1) {
+      // A tab paid in parts: what is still owed is recorded with this part, in its commit.
+      mesa.qtdImpressoes = v.qtdImpressoes - 1;
+      GuardaPartesDaMesa(banco, NumeroTerminal(v.pdv), mesa);
+      return;
+    }
+    LimpaComanda(banco, v.comanda);
+    EncerraPartesDaMesa(banco, MesaDasPartes(mesa));
   });
 
   Etapa(g, EtapaConclusao::TeleEntrega, "Erro PDV 22300 - Ocorreu um erro ao gravar a Tele Entrega do pedido! ", [&] {

@@ -75,9 +75,11 @@ struct VendaParaConcluir {
   std::vector<TituloPago> titulos;
   // A table or tab closed by the sale (Fechar_Mesa).
   bool fecharMesa = false;
+  bool fecharMesaTotal = false;  // Fechar_Mesa_Total
   DadosComanda comanda;
-  // Sales still to come for a tab paid in parts (Qtd_Impressoes): above 1 the tab stays as it is,
-  // the last of the sales cleans it up.
+  // Sales still to come for a tab paid in parts (Qtd_Impressoes): above 1 the tab stays as it is
+  // and the parts still owed are recorded with the sale (MESA_PARTES); the last of the sales
+  // cleans the tab up.
   int qtdImpressoes = 0;
 };
 

@@ -88,14 +88,7 @@ items::LinhaItem leLinha(const db::Query& q) {
 }
 
 // The table's lines of `numero` (VENDA_ABERTA_MESA and VENDA_ABERTA_MESA_ITENS), no commit.
-void apagaLinhasDaMesa(db::Database& banco, int numero) {
-  for (const char* tabela : {"VENDA_ABERTA_MESA", "VENDA_ABERTA_MESA_ITENS"}) {
-    db::Query q(banco);
-    q.SQL.Add(std::string("delete from ") + tabela + " where NROPED = :N");
-    q.ParamByName("N").AsInteger(numero);
-    q.ExecSQL();
-  }
-}
+void apagaLinhasDaMesa(db::Database& banco, int numero) { ApagaLinhasComanda(banco, kLinhasDaVendaAberta, numero); }
 
 void apagaLinhasEMarca(db::Database& banco, int numero) {
   apagaLinhasDaMesa(banco, numero);
@@ -367,15 +360,24 @@ std::string atribuicoesEntrega() {
 
 std::string simNao(bool v) { return v ? "S" : "N"; }
 
-void gravaLinhasDaMesa(db::Database& banco, int numero, const ComandaVenda& c) {
+// The table's lines of every sale of `vendas` that has a table.
+void leLinhasDaMesa(db::Database& banco, std::vector<VendaInterrompida>& vendas) {
+  for (auto& v : vendas)
+    if (v.mesa) v.mesa->comanda = LeLinhasComanda(banco, kLinhasDaVendaAberta, v.numero);
+}
+
+}  // namespace
+
+void GravaLinhasComanda(db::Database& banco, const TabelasComanda& t, int chave, const ComandaVenda& c) {
   db::Query mesa(banco);
-  mesa.SQL.Add("insert into VENDA_ABERTA_MESA (NROPED, ORDEM, NUM_MESA, ID_MESA, FECHAMENTO, ID_MESA_ITENS, PAGAR,");
+  mesa.SQL.Add(std::string("insert into ") + t.mesa + " (" + t.chave +
+               ", ORDEM, NUM_MESA, ID_MESA, FECHAMENTO, ID_MESA_ITENS, PAGAR,");
   mesa.SQL.Add("  QTD, VL_UNIT, VL_TOTAL, COD_PRODUTO, PAGO, JA_IMPRIMIU_COZINHA, SERVICO, VALOR_PAGO)");
   mesa.SQL.Add("values (:N, :O, :NUM_MESA, :ID_MESA, :FECHAMENTO, :ID_MESA_ITENS, :PAGAR, :QTD, :VL_UNIT,");
   mesa.SQL.Add("  :VL_TOTAL, :COD_PRODUTO, :PAGO, :JA_IMPRIMIU_COZINHA, :SERVICO, :VALOR_PAGO)");
   int ordem = 0;
   for (const LinhaMesa& l : c.Cds_Mesa) {
-    mesa.ParamByName("N").AsInteger(numero);
+    mesa.ParamByName("N").AsInteger(chave);
     mesa.ParamByName("O").AsInteger(++ordem);
     mesa.ParamByName("NUM_MESA").AsInteger(l.Num_Mesa);
     mesa.ParamByName("ID_MESA").AsInteger(l.Id_Mesa);
@@ -393,13 +395,14 @@ void gravaLinhasDaMesa(db::Database& banco, int numero, const ComandaVenda& c) {
     mesa.ExecSQL();
   }
   db::Query itens(banco);
-  itens.SQL.Add("insert into VENDA_ABERTA_MESA_ITENS (NROPED, ORDEM, PRODUTO, QTD, VALOR_UNIT, VALOR_TOTAL,");
+  itens.SQL.Add(std::string("insert into ") + t.itens + " (" + t.chave +
+                ", ORDEM, PRODUTO, QTD, VALOR_UNIT, VALOR_TOTAL,");
   itens.SQL.Add("  ID_MESA_ITENS, COD_PRODUTO, PAGO, PAGAR, JA_IMPRIMIU_COZINHA)");
   itens.SQL.Add("values (:N, :O, :PRODUTO, :QTD, :VALOR_UNIT, :VALOR_TOTAL, :ID_MESA_ITENS, :COD_PRODUTO, :PAGO,");
   itens.SQL.Add("  :PAGAR, :JA_IMPRIMIU_COZINHA)");
   ordem = 0;
   for (const ProdutoSelecionado& s : c.Cds_Produtos_Selecionados) {
-    itens.ParamByName("N").AsInteger(numero);
+    itens.ParamByName("N").AsInteger(chave);
     itens.ParamByName("O").AsInteger(++ordem);
     itens.ParamByName("PRODUTO").AsString(s.PRODUTO);
     itens.ParamByName("QTD").AsCurrency(s.QTD);
@@ -414,59 +417,63 @@ void gravaLinhasDaMesa(db::Database& banco, int numero, const ComandaVenda& c) {
   }
 }
 
-// The table's lines of every sale of `vendas` that has a table.
-void leLinhasDaMesa(db::Database& banco, std::vector<VendaInterrompida>& vendas) {
+ComandaVenda LeLinhasComanda(db::Database& banco, const TabelasComanda& t, int chave) {
+  ComandaVenda c;
   db::Query mesa(banco);
   mesa.SQL.Add("select NUM_MESA, ID_MESA, FECHAMENTO, ID_MESA_ITENS, PAGAR, QTD, VL_UNIT, VL_TOTAL, COD_PRODUTO,");
   mesa.SQL.Add("  PAGO, JA_IMPRIMIU_COZINHA, SERVICO, VALOR_PAGO");
-  mesa.SQL.Add("from VENDA_ABERTA_MESA where NROPED = :N order by ORDEM");
+  mesa.SQL.Add(std::string("from ") + t.mesa + " where " + t.chave + " = :N order by ORDEM");
+  mesa.ParamByName("N").AsInteger(chave);
+  mesa.Open();
+  for (; !mesa.Eof(); mesa.Next()) {
+    LinhaMesa l;
+    l.Num_Mesa = inteiro(mesa, "NUM_MESA");
+    l.Id_Mesa = inteiro(mesa, "ID_MESA");
+    l.FECHAMENTO = texto(mesa, "FECHAMENTO");
+    l.ID_MESA_ITENS = inteiro(mesa, "ID_MESA_ITENS");
+    l.PAGAR = texto(mesa, "PAGAR") == "S";
+    l.QTD = valor(mesa, "QTD");
+    l.VL_UNIT = valor(mesa, "VL_UNIT");
+    l.VL_TOTAL = valor(mesa, "VL_TOTAL");
+    l.COD_PRODUTO = inteiro(mesa, "COD_PRODUTO");
+    l.PAGO = texto(mesa, "PAGO");
+    l.JA_IMPRIMIU_COZINHA = texto(mesa, "JA_IMPRIMIU_COZINHA");
+    l.SERVICO = valor(mesa, "SERVICO");
+    l.VALOR_PAGO = valor(mesa, "VALOR_PAGO");
+    c.Cds_Mesa.push_back(std::move(l));
+  }
+  mesa.Close();
   db::Query itens(banco);
   itens.SQL.Add("select PRODUTO, QTD, VALOR_UNIT, VALOR_TOTAL, ID_MESA_ITENS, COD_PRODUTO, PAGO, PAGAR,");
   itens.SQL.Add("  JA_IMPRIMIU_COZINHA");
-  itens.SQL.Add("from VENDA_ABERTA_MESA_ITENS where NROPED = :N order by ORDEM");
-  for (auto& v : vendas) {
-    if (!v.mesa) continue;
-    ComandaVenda& c = v.mesa->comanda;
-    mesa.ParamByName("N").AsInteger(v.numero);
-    mesa.Open();
-    for (; !mesa.Eof(); mesa.Next()) {
-      LinhaMesa l;
-      l.Num_Mesa = inteiro(mesa, "NUM_MESA");
-      l.Id_Mesa = inteiro(mesa, "ID_MESA");
-      l.FECHAMENTO = texto(mesa, "FECHAMENTO");
-      l.ID_MESA_ITENS = inteiro(mesa, "ID_MESA_ITENS");
-      l.PAGAR = texto(mesa, "PAGAR") == "S";
-      l.QTD = valor(mesa, "QTD");
-      l.VL_UNIT = valor(mesa, "VL_UNIT");
-      l.VL_TOTAL = valor(mesa, "VL_TOTAL");
-      l.COD_PRODUTO = inteiro(mesa, "COD_PRODUTO");
-      l.PAGO = texto(mesa, "PAGO");
-      l.JA_IMPRIMIU_COZINHA = texto(mesa, "JA_IMPRIMIU_COZINHA");
-      l.SERVICO = valor(mesa, "SERVICO");
-      l.VALOR_PAGO = valor(mesa, "VALOR_PAGO");
-      c.Cds_Mesa.push_back(std::move(l));
-    }
-    mesa.Close();
-    itens.ParamByName("N").AsInteger(v.numero);
-    itens.Open();
-    for (; !itens.Eof(); itens.Next()) {
-      ProdutoSelecionado s;
-      s.PRODUTO = texto(itens, "PRODUTO");
-      s.QTD = valor(itens, "QTD");
-      s.VALOR_UNIT = valor(itens, "VALOR_UNIT");
-      s.VALOR_TOTAL = valor(itens, "VALOR_TOTAL");
-      s.ID_MESA_ITENS = inteiro(itens, "ID_MESA_ITENS");
-      s.COD_PRODUTO = inteiro(itens, "COD_PRODUTO");
-      s.PAGO = texto(itens, "PAGO");
-      s.PAGAR = texto(itens, "PAGAR") == "S";
-      s.JA_IMPRIMIU_COZINHA = texto(itens, "JA_IMPRIMIU_COZINHA");
-      c.Cds_Produtos_Selecionados.push_back(std::move(s));
-    }
-    itens.Close();
+  itens.SQL.Add(std::string("from ") + t.itens + " where " + t.chave + " = :N order by ORDEM");
+  itens.ParamByName("N").AsInteger(chave);
+  itens.Open();
+  for (; !itens.Eof(); itens.Next()) {
+    ProdutoSelecionado s;
+    s.PRODUTO = texto(itens, "PRODUTO");
+    s.QTD = valor(itens, "QTD");
+    s.VALOR_UNIT = valor(itens, "VALOR_UNIT");
+    s.VALOR_TOTAL = valor(itens, "VALOR_TOTAL");
+    s.ID_MESA_ITENS = inteiro(itens, "ID_MESA_ITENS");
+    s.COD_PRODUTO = inteiro(itens, "COD_PRODUTO");
+    s.PAGO = texto(itens, "PAGO");
+    s.PAGAR = texto(itens, "PAGAR") == "S";
+    s.JA_IMPRIMIU_COZINHA = texto(itens, "JA_IMPRIMIU_COZINHA");
+    c.Cds_Produtos_Selecionados.push_back(std::move(s));
   }
+  itens.Close();
+  return c;
 }
 
-}  // namespace
+void ApagaLinhasComanda(db::Database& banco, const TabelasComanda& t, int chave) {
+  for (const char* tabela : {t.mesa, t.itens}) {
+    db::Query q(banco);
+    q.SQL.Add(std::string("delete from ") + tabela + " where " + t.chave + " = :N");
+    q.ParamByName("N").AsInteger(chave);
+    q.ExecSQL();
+  }
+}
 
 void GravaMesaDaVenda(db::Database& banco, int numero, const std::optional<MesaDaVenda>& mesa) {
   db::RunInUnitOfWork(banco, [&] {
@@ -487,7 +494,7 @@ void GravaMesaDaVenda(db::Database& banco, int numero, const std::optional<MesaD
     q.ParamByName("P").AsString(simNao(mesa->fecharParcial));
     q.ParamByName("Q").AsInteger(mesa->qtdImpressoes);
     q.ExecSQL();
-    gravaLinhasDaMesa(banco, numero, mesa->comanda);
+    GravaLinhasComanda(banco, kLinhasDaVendaAberta, numero, mesa->comanda);
   });
 }
 

@@ -104,6 +104,19 @@ struct MesaDaVenda {
   ComandaVenda comanda;
 };
 
+// Where a tab's lines are kept: the table of its Cds_Mesa rows, the table of its selected lines and
+// their key column (names of the schema only, never from outside).
+struct TabelasComanda {
+  const char* mesa;
+  const char* itens;
+  const char* chave;
+};
+inline constexpr TabelasComanda kLinhasDaVendaAberta{"VENDA_ABERTA_MESA", "VENDA_ABERTA_MESA_ITENS", "NROPED"};
+// The tab's lines under `chave` written, read back in their order, removed. No commit.
+void GravaLinhasComanda(db::Database& banco, const TabelasComanda& tabelas, int chave, const ComandaVenda& comanda);
+ComandaVenda LeLinhasComanda(db::Database& banco, const TabelasComanda& tabelas, int chave);
+void ApagaLinhasComanda(db::Database& banco, const TabelasComanda& tabelas, int chave);
+
 // Keeps the table of the open sale `numero` with its mark (none when `mesa` is empty: its lines go
 // too). Joins the caller's unit of work, so the table goes in the commit that rings its lines;
 // alone it commits on its own. Raises db::DatabaseError.

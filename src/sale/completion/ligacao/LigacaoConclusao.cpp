@@ -111,6 +111,7 @@ VendaParaConcluir Ligacao::venda(const ConfiguracaoConclusao& c) {
   v.vlContasReceber = form_.Vl_Contas_Receber;
   if (v.pagamentoBoleto) v.titulos = form_.Cds_Titulos;
   v.fecharMesa = form_.Fechar_Mesa;
+  v.fecharMesaTotal = form_.Fechar_Mesa_Total;
   v.comanda.parcial = form_.Fechar_Mesa_Parcial;
   v.comanda.selecionados = form_.Comanda.Cds_Produtos_Selecionados;
   v.comanda.linhas = form_.Comanda.Cds_Mesa;
@@ -340,25 +341,12 @@ void Ligacao::Chama_FormaPagamento_API() {
   }
   log("15977 - ********* VENDA FINALIZADA API********** - Pedido: " + QString::number(numero) + " Hora: " + Hora());
   form_.Valor_Troco_Pedido = m.Vl_troco;
-  // A tab paid in parts: the next of its sales opens with the same lines and tab; the last one
-  // cleaned the tab up inside its unit of work.
-  const bool outraParte = dados.fecharMesa && dados.qtdImpressoes > 1;
-  const ComandaVenda comanda = form_.Comanda;
-  const QString mesa = form_.Codigo_Mesa;
-  const bool parcial = form_.Fechar_Mesa_Parcial;
+  // A tab paid in parts: the completion recorded what is still owed; the next sale that opens
+  // rings the next part (the sale start's hook).
   if (dados.semCupomNFCE)
     form_.ConcluiVendaSemNFCe();
   else
     form_.ConcluiVenda();
-  if (outraParte && form_.Venda.Aberta()) {
-    form_.Comanda = comanda;
-    form_.Codigo_Mesa = mesa;
-    form_.Fechar_Mesa_Parcial = parcial;
-    form_.Fechar_Mesa = true;
-    form_.Qtd_Impressoes = dados.qtdImpressoes - 1;
-    log("Mesa/Comanda " + mesa + " - próxima parte do pagamento - restam " + QString::number(form_.Qtd_Impressoes));
-    LancaItensDaComanda(form_);
-  }
 }
 
 }  // namespace

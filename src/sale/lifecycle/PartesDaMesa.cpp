@@ -1,0 +1,129 @@
+#include "sale/lifecycle/PartesDaMesa.h"
+
+#include <stdexcept>
+#include <string>
+
+#include "platform/db/Query.h"
+#include "platform/db/UnitOfWork.h"
+
+namespace morvela::sale {
+
+namespace {
+
+std::string textoDaParte(const db::Query& q, const char* nome) {
+  const auto f = q.FieldByName(nome);
+  if (f.IsNull()) return {};
+  std::string s = f.AsString();
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  return s;
+}
+
+void apagaPartes(db::Database& banco, int numMesa) {
+  ApagaLinhasComanda(banco, kLinhasDasPartes, numMesa);
+  db::Query q(banco);
+  q.SQL.Add("delete from MESA_PARTES where NUM_MESA = :M");
+  q.ParamByName("M").AsInteger(numMesa);
+  q.ExecSQL();
+}
+
+// The table of the record still open: the same MESA row (ID_MESA) when it is known.
+bool mesaExiste(db::Database& banco, int numMesa, int idMesa) {
+  db::Query q(banco);
+  q.SQL.Add("select count(*) as N from MESA where NUM_MESA = :M");
+  if (idMesa > 0) q.SQL.Add("  and ID_MESA = :I");
+  q.ParamByName("M").AsInteger(numMesa);
+  if (idMesa > 0) q.ParamByName("I").AsInteger(idMesa);
+  q.Open();
+  return q.FieldByName("N").AsInteger() > 0;
+}
+
+int idDaMesa(const MesaDaVenda& mesa) {
+  return mesa.comanda.Cds_Mesa.empty() ? 0 : mesa.comanda.Cds_Mesa.front().Id_Mesa;
+}
+
+}  // namespace
+
+int MesaDasPartes(const MesaDaVenda& mesa) {
+  if (!mesa.comanda.Cds_Mesa.empty() && mesa.comanda.Cds_Mesa.front().Num_Mesa > 0)
+    return mesa.comanda.Cds_Mesa.front().Num_Mesa;
+  std::string d;
+  for (char c : mesa.codigoMesa)
+    if (c >= '0' && c <= '9') d += c;
+  if (d.empty() || d.size() > 9) return 0;
+  return std::stoi(d);
+}
+
+void GuardaPartesDaMesa(db::Database& banco, int pdv, const MesaDaVenda& mesa) {
+  const int numMesa = MesaDasPartes(mesa);
+  if (numMesa <= 0) throw std::runtime_error("Erro PDV 23140 - A mesa/comanda paga em partes não tem número.");
+  db::RunInUnitOfWork(banco, [&] {
+    apagaPartes(banco, numMesa);
+    db::Query q(banco);
+    q.SQL.Add("insert into MESA_PARTES (NUM_MESA, ID_MESA, PDV, PARTES_RESTANTES, NROPED, CODIGO_MESA,");
+    q.SQL.Add("  FECHAR_MESA_TOTAL, FECHAR_MESA_PARCIAL)");
+    q.SQL.Add("values (:M, :I, :P, :R, null, :C, :T, :F)");
+    q.ParamByName("M").AsInteger(numMesa);
+    q.ParamByName("I").AsInteger(idDaMesa(mesa));
+    q.ParamByName("P").AsInteger(pdv);
+    q.ParamByName("R").AsInteger(mesa.qtdImpressoes);
+    q.ParamByName("C").AsString(mesa.codigoMesa.empty() ? std::to_string(numMesa) : mesa.codigoMesa);
+    q.ParamByName("T").AsString(mesa.fecharTotal ? "S" : "N");
+    q.ParamByName("F").AsString(mesa.fecharParcial ? "S" : "N");
+    q.ExecSQL();
+    GravaLinhasComanda(banco, kLinhasDasPartes, numMesa, mesa.comanda);
+  });
+}
+
+void EncerraPartesDaMesa(db::Database& banco, int numMesa) {
+  if (numMesa > 0) apagaPartes(banco, numMesa);
+}
+
+void ParteNaVenda(db::Database& banco, int numMesa, int numero) {
+  db::Query q(banco);
+  q.SQL.Add("update MESA_PARTES set NROPED = :N where NUM_MESA = :M");
+  q.ParamByName("N").AsInteger(numero);
+  q.ParamByName("M").AsInteger(numMesa);
+  q.ExecSQL();
+}
+
+std::optional<MesaDaVenda> ParteDevida(db::Database& banco, int pdv) {
+  for (;;) {
+    db::Query q(banco);
+    q.SQL.Add(
+        "select first 1 m.NUM_MESA, m.ID_MESA, m.PARTES_RESTANTES, m.CODIGO_MESA, m.FECHAR_MESA_TOTAL, "
+        "m.FECHAR_MESA_PARCIAL");
+    q.SQL.Add("from MESA_PARTES m where m.PDV = :P and (m.NROPED is null or not exists (select 1 from VENDA_ABERTA v");
+    q.SQL.Add("  where v.NUMERO = m.NROPED and v.FECHAR_MESA = 'S'))");
+    q.SQL.Add("order by m.NUM_MESA");
+    q.ParamByName("P").AsInteger(pdv);
+    q.Open();
+    if (q.Eof()) return std::nullopt;
+    const int numMesa = q.FieldByName("NUM_MESA").AsInteger();
+    const int idMesa = q.FieldByName("ID_MESA").IsNull() ? 0 : q.FieldByName("ID_MESA").AsInteger();
+    MesaDaVenda m;
+    m.qtdImpressoes = q.FieldByName("PARTES_RESTANTES").AsInteger();
+    m.codigoMesa = textoDaParte(q, "CODIGO_MESA");
+    m.fecharTotal = textoDaParte(q, "FECHAR_MESA_TOTAL") == "S";
+    m.fecharParcial = textoDaParte(q, "FECHAR_MESA_PARCIAL") == "S";
+    q.Close();
+    if (!mesaExiste(banco, numMesa, idMesa)) {
+      // Freed on the tabs screen: nothing of it is owed any more.
+      db::RunInUnitOfWork(banco, [&] { apagaPartes(banco, numMesa); });
+      continue;
+    }
+    m.comanda = LeLinhasComanda(banco, kLinhasDasPartes, numMesa);
+    return m;
+  }
+}
+
+int PartesRestantes(db::Database& banco, int numMesa) {
+  // A record of a table freed meanwhile does not hold back a table opened later under its number.
+  db::Query q(banco);
+  q.SQL.Add("select p.PARTES_RESTANTES from MESA_PARTES p where p.NUM_MESA = :M and exists (select 1 from MESA t");
+  q.SQL.Add("  where t.NUM_MESA = p.NUM_MESA and (p.ID_MESA is null or p.ID_MESA = 0 or t.ID_MESA = p.ID_MESA))");
+  q.ParamByName("M").AsInteger(numMesa);
+  q.Open();
+  return q.Eof() ? 0 : q.FieldByName("PARTES_RESTANTES").AsInteger();
+}
+
+}  // namespace morvela::sale

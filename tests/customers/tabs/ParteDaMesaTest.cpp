@@ -1,0 +1,144 @@
+// The next part of a table split between persons that cannot be rung stays owed: the whole program
+// offscreen pays the first of two parts of the demo table 12 and its next part fails to ring (its
+// product is gone from the recorded part). The sale stays empty, the table cannot be loaded whole
+// again, and once the part can be rung "Mesas/Comandas" rings it: the table closes after it, each
+// part paid once.
+#include "ShellTestDatabase.h"
+#include "tests/platform/ui/QtTestApplication.h"
+#include "tests/support/LinhasConsulta.h"
+#include "tests/support/ProgramaDeTeste.h"
+#include "tests/support/RoteiroVenda.h"
+
+#include "app/LigacaoComandas.h"
+#include "customers/tabs/TFrm_Pesquisa_Comandas.h"
+#include "payment/screen/TFrmFormaPagamento_API.h"
+#include "platform/db/UnitOfWork.h"
+#include "platform/ui/ScriptedDialogs.h"
+#include "platform/ui/Termination.h"
+#include "sale/TfrmPDV.h"
+#include "sale/completion/ligacao/LigacaoConclusao.h"
+
+#include <gtest/gtest.h>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+// This file's cases and helpers, apart from those of the other files compiled in its batch.
+namespace parte_da_mesa_test {
+namespace {
+
+using namespace morvela;
+
+std::string Linhas(db::Database& banco, const std::string& sql) { return testsupport::LinhasDaConsulta(banco, sql); }
+
+void Executa(db::Database& banco, const std::string& sql) {
+  db::RunInUnitOfWork(banco, [&] {
+    db::Query q(banco);
+    q.SQL.Add(sql);
+    q.ExecSQL();
+  });
+}
+
+void PagaCem(ui::ScriptedDialogs& script) {
+  script.onModal([](QDialog& f) {
+    auto& tela = dynamic_cast<payment::TFrmFormaPagamento_API&>(f);
+    testsupport::DigitaDinheiro(tela, "100");
+    QTest::keyClick(tela.DBG_Forma, Qt::Key_F4);
+  });
+}
+
+TEST(ParteDaMesa, APartThatFailsToRingStaysOwedAndTheTableIsNotLoadedWholeAgain) {
+  ui::resetTermination();
+  shelltest::TempHome home;
+  QTemporaryDir locks;
+  auto demo = std::make_unique<shelltest::ShellTestDatabase>(shelltest::ShellTestDatabase::Content::Demo);
+  const std::string faturadosAntes = Linhas(demo->db(), "select count(*) from PEDIDOS where FATURADO = 'S'");
+  demo->db().Disconnect();
+  home.writeConfig("[BANCOS]\r\n" + demo->configLines() + "[VIDEO]\r\nRESVID=0\r\n");
+  home.writeDemoPdvIni();
+
+  ui::ScriptedDialogs script;
+  ui::ScopedDialogs scope{script};
+  testsupport::EntraComoCaixa(script);
+  db::Database* banco = nullptr;
+  std::string produto;
+  int itensAposFalha = -1, itensAposRetomar = -1, restantesAposRetomar = -1;
+  bool mesaAposFalha = true;
+  std::string partesAposFalha;
+  script.onModal([&](QDialog& f) {
+    auto& pdv = dynamic_cast<sale::TfrmPDV&>(f);
+    QTest::keyClick(pdv.EdtCodigo, Qt::Key_F1);
+    pdv.Spd_Cardapio->click();
+    QTest::keyClick(pdv.EdtCodigo, Qt::Key_F4);  // the first part; the next fails to ring
+    itensAposFalha = pdv.QuantidadeItens();
+    mesaAposFalha = pdv.Fechar_Mesa;
+    partesAposFalha = Linhas(*banco, "select PARTES_RESTANTES, coalesce(NROPED, 0) from MESA_PARTES");
+    pdv.Spd_Cardapio->click();  // the part still fails: the tabs screen opens, table 12 is refused
+    Executa(*banco, "update MESA_PARTES_ITENS set COD_PRODUTO = " + produto);
+    pdv.Spd_Cardapio->click();  // rung now
+    itensAposRetomar = pdv.QuantidadeItens();
+    restantesAposRetomar = pdv.Qtd_Impressoes;
+    QTest::keyClick(pdv.EdtCodigo, Qt::Key_F4);
+    QTest::keyClick(pdv.EdtCodigo, Qt::Key_F9);
+  });
+  script.onModal([](QDialog& f) {
+    auto& tela = dynamic_cast<customers::tabs::TFrm_Pesquisa_Comandas&>(f);
+    tela.MesaClick(1);
+    tela.Edt_Qtd_Pessoas->setText("2");
+    emit tela.Edt_Qtd_Pessoas->editingFinished();
+    tela.ConfirmaPessoasClick();
+  });
+  PagaCem(script);
+  script.onModal([](QDialog& f) {
+    auto& tela = dynamic_cast<customers::tabs::TFrm_Pesquisa_Comandas&>(f);
+    tela.MesaClick(1);
+    QTest::keyClick(&tela, Qt::Key_F4);  // the whole table
+  });
+  PagaCem(script);
+  script.answerConfirm(true);  // close the register
+  const int saida = testsupport::RodaProgramaDeTeste(home, locks, [&](sale::TfrmPDV& form, db::Database& b) {
+    banco = &b;
+    sale::completion::LigaConclusao(form, b);
+    app::LigaComandas(form, b);
+    auto parte = form.Ganchos.ParteDaMesa;
+    form.Ganchos.ParteDaMesa = [parte, &b, &produto] {
+      // The recorded part loses its product before its first ring.
+      if (produto.empty() && Linhas(b, "select count(*) from MESA_PARTES") == "1 ") {
+        produto = Linhas(b, "select COD_PRODUTO from MESA_PARTES_ITENS");
+        produto.pop_back();
+        Executa(b, "update MESA_PARTES_ITENS set COD_PRODUTO = 999999");
+      }
+      parte();
+    };
+  });
+  EXPECT_EQ(saida, 0);
+  EXPECT_TRUE(script.scriptUsed()) << script.modalForms().join("|").toStdString();
+  const std::string mensagens = script.messages().join("|").toStdString();
+  EXPECT_NE(mensagens.find("Erro PDV 23143 - A próxima parte do pagamento da mesa/comanda 12 não foi lançada; "
+                           "restam 1 partes a pagar"),
+            std::string::npos)
+      << mensagens;
+  EXPECT_NE(mensagens.find("Erro PDV 23144 - A mesa/comanda 12 está sendo paga em partes (restam 1)"),
+            std::string::npos)
+      << mensagens;
+  EXPECT_EQ(itensAposFalha, 0);
+  EXPECT_FALSE(mesaAposFalha);
+  EXPECT_EQ(partesAposFalha, "1:0 ");
+  EXPECT_EQ(itensAposRetomar, 1);
+  EXPECT_EQ(restantesAposRetomar, 1);
+
+  db::Database b;
+  b.Connect(demo->params());
+  EXPECT_EQ(Linhas(b, "select count(*) - " + faturadosAntes + " from PEDIDOS where FATURADO = 'S'"), "2 ");
+  EXPECT_EQ(Linhas(b, "select count(*) from MESA where NUM_MESA = 12"), "0 ");
+  EXPECT_EQ(Linhas(b,
+                   "select (select count(*) from MESA_PARTES) + (select count(*) from MESA_PARTES_ITENS) "
+                   "from RDB$DATABASE"),
+            "0 ");
+  b.Disconnect();
+  ui::resetTermination();
+}
+
+}  // namespace
+}  // namespace parte_da_mesa_test
