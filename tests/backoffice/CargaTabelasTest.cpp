@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "backoffice/CargaTabelas.h"
 #include "platform/db/Query.h"
 #include "tests/stock/BancosEstoque.h"
@@ -219,6 +222,22 @@ class CortaNaLinha : public AcompanhamentoCarga {
   bool cortou_ = false;
 };
 
+// The engine ends a killed attachment on a thread of its own, which runs on after the victim's owner lets it go:
+// the case waits until the monitoring tables no longer list it, so the thread is not still running when the
+// process exits (it then met an engine already unloaded, a crash after every case had passed).
+void EsperaOCorteTerminar(const db::ConnectionParams& params, std::int64_t vitima) {
+  db::Database admin;
+  admin.Connect(params);
+  const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (std::chrono::steady_clock::now() < limite) {
+    admin.Commit();  // each reading of the monitoring tables is a snapshot of its transaction
+    if (Numero(admin, "SELECT COUNT(*) FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID = " + std::to_string(vitima)) == 0)
+      return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  ADD_FAILURE() << "the killed attachment " << vitima << " is still listed after 60 s";
+}
+
 TEST(CargaTabelas, ADroppedBackOfficeConnectionMidLoadLeavesTheOldCatalogueIntact) {
   Bancos b;
   for (int c = 101; c <= 103; ++c)
@@ -231,6 +250,8 @@ TEST(CargaTabelas, ADroppedBackOfficeConnectionMidLoadLeavesTheOldCatalogueIntac
   EXPECT_EQ(Texto(b.T(), "SELECT LIST(CODIGO) FROM (SELECT CODIGO FROM PRODUTOS ORDER BY CODIGO)"), "101,102,103");
   EXPECT_EQ(Inteiro(b.T(), "SELECT COUNT(*) FROM CARGA_PRODUTOS"), 0);
   for (const auto& e : r.etapas) EXPECT_TRUE(e.falha) << e.nome;  // every stage says it failed
+  b.R().Disconnect();
+  EsperaOCorteTerminar(b.retaguarda->Params(), vitima);
 }
 
 }  // namespace
