@@ -46,7 +46,7 @@ TEST(SaleAccelerators, AltMOpensTheTablesWhenTheyAreOnElseTheFiscalMenu) {
     QTest::keyClick(form.EdtCodigo, Qt::Key_M, Qt::AltModifier);
     // The shortcut clicks its button the way a click looks (the button shows pressed for a moment first).
     // A generous ceiling: on a loaded machine the click's timer can come late.
-    QTest::qWaitFor([&] { return mesas + menuFiscal != 0; }, 30000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return mesas + menuFiscal != 0; }, 30000));
     EXPECT_EQ(mesas, c.mesas) << c.usaCardapio;
     EXPECT_EQ(menuFiscal, c.menuFiscal) << c.usaCardapio;
     // The captions stay as they are, the letter still marked.
