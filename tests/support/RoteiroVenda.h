@@ -10,6 +10,7 @@
 #include <QString>
 #include <QTableWidget>
 #include <QTest>
+#include <string>
 
 #include "payment/screen/TFrmFormaPagamento_API.h"
 #include "platform/ui/ScriptedDialogs.h"
@@ -43,6 +44,16 @@ inline void DigitaDinheiro(payment::TFrmFormaPagamento_API& tela, const char* va
   tela.DBG_Forma->setCurrentCell(dinheiro, 1);
   QTest::keyClicks(tela.DBG_Forma, valor);
   QTest::keyClick(tela.DBG_Forma, Qt::Key_Return);
+}
+
+// The next modal form, the payment screen: its balance into `saldo` (when given), `valor` in cash, then [F4].
+inline void PagaEmDinheiro(ui::ScriptedDialogs& script, const char* valor, QString* saldo = nullptr) {
+  script.onModal([valor = std::string(valor), saldo](QDialog& f) {
+    auto& tela = dynamic_cast<payment::TFrmFormaPagamento_API&>(f);
+    if (saldo) *saldo = tela.Edt_Saldo_Pagar->text();
+    DigitaDinheiro(tela, valor.c_str());
+    QTest::keyClick(tela.DBG_Forma, Qt::Key_F4);
+  });
 }
 
 }  // namespace morvela::testsupport

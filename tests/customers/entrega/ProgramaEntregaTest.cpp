@@ -138,16 +138,6 @@ void EscolhePromotor(ui::ScriptedDialogs& script) {
   });
 }
 
-// The payment screen: its balance into `saldo` (when given), then 100,00 in cash and [F4].
-void PagaCemEmDinheiro(ui::ScriptedDialogs& script, QString* saldo = nullptr) {
-  script.onModal([saldo](QDialog& f) {
-    auto& tela = dynamic_cast<payment::TFrmFormaPagamento_API&>(f);
-    if (saldo) *saldo = tela.Edt_Saldo_Pagar->text();
-    testsupport::DigitaDinheiro(tela, "100");
-    QTest::keyClick(tela.DBG_Forma, Qt::Key_F4);
-  });
-}
-
 // The delivery notes among the printouts, in the order printed.
 std::vector<std::string> NotasDeEntrega(const SaidaGuardada& saida) {
   std::vector<std::string> notas;
@@ -210,7 +200,7 @@ TEST_F(ProgramaEntrega, ADeliveryForADemoCustomerPaidInCash) {
     QTest::keyClick(pdv.EdtCodigo, Qt::Key_F9);
   });
   RegistraEntrega(script, numero, taxa, troco);
-  PagaCemEmDinheiro(script, &saldo);
+  testsupport::PagaEmDinheiro(script, "100", &saldo);
   script.answerConfirm(true);  // close the register
 
   EXPECT_EQ(RodaPrograma(home, locks), 0);
@@ -281,7 +271,7 @@ TEST_F(ProgramaEntrega, ACancelledSaleLeavesNoDeliveryBehind) {
     QTest::keyClick(f.findChild<QLineEdit*>("Edt_Senha"), Qt::Key_Return);
   });
   script.answerConfirm(true);  // cancel the open sale
-  PagaCemEmDinheiro(script);
+  testsupport::PagaEmDinheiro(script, "100");
   script.answerConfirm(true);  // close the register
 
   EXPECT_EQ(RodaPrograma(home, locks), 0);
@@ -391,7 +381,7 @@ TEST_F(ProgramaEntrega, ARestoredSaleCompletesWithItsDeliveryAndPromoter) {
     QTest::keyClick(pdv.EdtCodigo, Qt::Key_F4);
     QTest::keyClick(pdv.EdtCodigo, Qt::Key_F9);
   });
-  PagaCemEmDinheiro(script, &saldo);
+  testsupport::PagaEmDinheiro(script, "100", &saldo);
   script.answerConfirm(true);  // close the register
 
   EXPECT_EQ(RodaPrograma(home, locks), 0);

@@ -71,14 +71,6 @@ void EscolheDuasCervejasEAPorcao(ui::ScriptedDialogs& script) {
   });
 }
 
-void PagaCemEmDinheiro(ui::ScriptedDialogs& script) {
-  script.onModal([](QDialog& f) {
-    auto& tela = dynamic_cast<payment::TFrmFormaPagamento_API&>(f);
-    testsupport::DigitaDinheiro(tela, "100");
-    QTest::keyClick(tela.DBG_Forma, Qt::Key_F4);
-  });
-}
-
 // Runs only as the child of ComandaCrash: rings the table and is killed where its settings say.
 TEST(ComandaCrashFilho, RingsTheTableAndDies) {
   const char* pronto = std::getenv(kFilhoPronto);
@@ -101,7 +93,7 @@ TEST(ComandaCrashFilho, RingsTheTableAndDies) {
     raise(SIGKILL);  // the payment was stored and the step not reached: the sale is complete
   });
   EscolheDuasCervejasEAPorcao(script);
-  PagaCemEmDinheiro(script);
+  testsupport::PagaEmDinheiro(script, "100");
   testsupport::RodaProgramaDeTeste(std::getenv("MORVELA_HOME"), QString::fromUtf8(std::getenv(kFilhoInstancia)),
                                    [&](sale::TfrmPDV& form, db::Database& banco) {
                                      auto conclusao = sale::completion::LigaConclusao(form, banco);
@@ -189,7 +181,7 @@ TEST(ComandaCrash, ARestoredSaleClosesItsTableOnceAndChargesItsItemsOnce) {
         QTest::keyClick(pdv.EdtCodigo, Qt::Key_F4);
         QTest::keyClick(pdv.EdtCodigo, Qt::Key_F9);
       });
-      PagaCemEmDinheiro(script);
+      testsupport::PagaEmDinheiro(script, "100");
       script.answerConfirm(true);  // close the register
       const int saida = testsupport::RodaProgramaDeTeste(home, locks, [](sale::TfrmPDV& form, db::Database& banco) {
         sale::completion::LigaConclusao(form, banco);

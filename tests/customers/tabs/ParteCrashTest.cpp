@@ -54,14 +54,6 @@ void DivideEntreDuas(ui::ScriptedDialogs& script) {
   });
 }
 
-void PagaCemEmDinheiro(ui::ScriptedDialogs& script) {
-  script.onModal([](QDialog& f) {
-    auto& tela = dynamic_cast<payment::TFrmFormaPagamento_API&>(f);
-    testsupport::DigitaDinheiro(tela, "100");
-    QTest::keyClick(tela.DBG_Forma, Qt::Key_F4);
-  });
-}
-
 // Runs only as the child of ParteCrash: pays the first part and is killed where its settings say.
 TEST(ParteCrashFilho, PaysThePartAndDies) {
   const char* pronto = std::getenv(kFilhoPronto);
@@ -81,7 +73,7 @@ TEST(ParteCrashFilho, PaysThePartAndDies) {
     QTest::keyClick(pdv.EdtCodigo, Qt::Key_F4);
   });
   DivideEntreDuas(script);
-  PagaCemEmDinheiro(script);
+  testsupport::PagaEmDinheiro(script, "100");
   testsupport::RodaProgramaDeTeste(std::getenv("MORVELA_HOME"), QString::fromUtf8(std::getenv(kFilhoInstancia)),
                                    [&](sale::TfrmPDV& form, db::Database& banco) {
                                      auto conclusao = sale::completion::LigaConclusao(form, banco);
@@ -165,7 +157,7 @@ TEST(ParteCrash, EveryPartOfASplitTableIsRungOnceAndPaidOnce) {
       itens.push_back(pdv.QuantidadeItens());
       QTest::keyClick(pdv.EdtCodigo, Qt::Key_F9);
     });
-    for (int i = 0; i < queda.partesAPagar; ++i) PagaCemEmDinheiro(script);
+    for (int i = 0; i < queda.partesAPagar; ++i) testsupport::PagaEmDinheiro(script, "100");
     script.answerConfirm(true);  // close the register
     const int saida = testsupport::RodaProgramaDeTeste(home, locks, [](sale::TfrmPDV& form, db::Database& banco) {
       sale::completion::LigaConclusao(form, banco);

@@ -40,14 +40,6 @@ void Executa(db::Database& banco, const std::string& sql) {
   });
 }
 
-void PagaCem(ui::ScriptedDialogs& script) {
-  script.onModal([](QDialog& f) {
-    auto& tela = dynamic_cast<payment::TFrmFormaPagamento_API&>(f);
-    testsupport::DigitaDinheiro(tela, "100");
-    QTest::keyClick(tela.DBG_Forma, Qt::Key_F4);
-  });
-}
-
 TEST(ParteDaMesa, APartThatFailsToRingStaysOwedAndTheTableIsNotLoadedWholeAgain) {
   ui::resetTermination();
   shelltest::TempHome home;
@@ -89,13 +81,13 @@ TEST(ParteDaMesa, APartThatFailsToRingStaysOwedAndTheTableIsNotLoadedWholeAgain)
     emit tela.Edt_Qtd_Pessoas->editingFinished();
     tela.ConfirmaPessoasClick();
   });
-  PagaCem(script);
+  testsupport::PagaEmDinheiro(script, "100");
   script.onModal([](QDialog& f) {
     auto& tela = dynamic_cast<customers::tabs::TFrm_Pesquisa_Comandas&>(f);
     tela.MesaClick(1);
     QTest::keyClick(&tela, Qt::Key_F4);  // the whole table
   });
-  PagaCem(script);
+  testsupport::PagaEmDinheiro(script, "100");
   script.answerConfirm(true);  // close the register
   const int saida = testsupport::RodaProgramaDeTeste(home, locks, [&](sale::TfrmPDV& form, db::Database& b) {
     banco = &b;
