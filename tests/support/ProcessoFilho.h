@@ -11,8 +11,10 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <utility>
@@ -54,6 +56,16 @@ inline bool MorreuPorSigkill(pid_t filho) {
   int estado = 0;
   if (waitpid(filho, &estado, 0) != filho) return false;
   return WIFSIGNALED(estado) && WTERMSIG(estado) == SIGKILL;
+}
+
+// In the child: writes `conteudo` to the file `pronto` whole (beside it first, then renamed), the sign its
+// parent waits for with EsperaOFilhoPronto.
+inline void AvisaPronto(const std::string& pronto, const std::string& conteudo) {
+  {
+    std::ofstream out(pronto + ".tmp");
+    out << conteudo;
+  }
+  std::rename((pronto + ".tmp").c_str(), pronto.c_str());
 }
 
 // Waits until the child has written the file `pronto`, its sign that it stands where it is to be killed.

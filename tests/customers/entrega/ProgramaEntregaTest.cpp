@@ -306,14 +306,10 @@ TEST(ProgramaEntregaFilho, RecordsTheDeliveryAndThePromoterAndWaitsToBeKilled) {
     testsupport::Escaneia(pdv, codigos);
     pdv.Spd_tele_entrega->click();
     pdv.SpdAlteraVend->click();
-    std::ofstream out(std::string(pronto) + ".tmp");
-    out << pdv.NumeroPedido << "\n"
-        << pdv.Edt_Total_venda->text().toStdString() << "\n"
-        << numero.toStdString() << "\n"
-        << taxa.toStdString() << "\n"
-        << pdv.Edt_Promotor->text().toStdString() << "\n";
-    out.close();
-    std::rename((std::string(pronto) + ".tmp").c_str(), pronto);
+    testsupport::AvisaPronto(pronto, std::to_string(pdv.NumeroPedido) + "\n" +
+                                         pdv.Edt_Total_venda->text().toStdString() + "\n" + numero.toStdString() +
+                                         "\n" + taxa.toStdString() + "\n" + pdv.Edt_Promotor->text().toStdString() +
+                                         "\n");
     for (;;) QThread::msleep(50);  // killed here, with the sale on screen
   });
   RegistraEntrega(script, numero, taxa, troco, kRuaDaEntrega);

@@ -83,10 +83,8 @@ TEST(ComandaCrashFilho, RingsTheTableAndDies) {
     auto& pdv = dynamic_cast<sale::TfrmPDV&>(f);
     QTest::keyClick(pdv.EdtCodigo, Qt::Key_F1);
     pdv.Spd_Cardapio->click();
-    std::ofstream out(std::string(pronto) + ".tmp");
-    out << pdv.NumeroPedido << "\n" << pdv.QuantidadeItens() << "\n";
-    out.close();
-    std::rename((std::string(pronto) + ".tmp").c_str(), pronto);
+    testsupport::AvisaPronto(pronto,
+                             std::to_string(pdv.NumeroPedido) + "\n" + std::to_string(pdv.QuantidadeItens()) + "\n");
     if (etapa.empty())
       for (;;) QThread::msleep(50);  // killed here, with the table rung and not paid
     QTest::keyClick(pdv.EdtCodigo, Qt::Key_F4);

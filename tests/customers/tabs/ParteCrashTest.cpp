@@ -66,10 +66,8 @@ TEST(ParteCrashFilho, PaysThePartAndDies) {
     auto& pdv = dynamic_cast<sale::TfrmPDV&>(f);
     QTest::keyClick(pdv.EdtCodigo, Qt::Key_F1);
     pdv.Spd_Cardapio->click();
-    std::ofstream out(std::string(pronto) + ".tmp");
-    out << pdv.NumeroPedido << "\n" << pdv.QuantidadeItens() << "\n" << pdv.Qtd_Impressoes << "\n";
-    out.close();
-    std::rename((std::string(pronto) + ".tmp").c_str(), pronto);
+    testsupport::AvisaPronto(pronto, std::to_string(pdv.NumeroPedido) + "\n" + std::to_string(pdv.QuantidadeItens()) +
+                                         "\n" + std::to_string(pdv.Qtd_Impressoes) + "\n");
     QTest::keyClick(pdv.EdtCodigo, Qt::Key_F4);
   });
   DivideEntreDuas(script);
