@@ -150,14 +150,17 @@ bool ModeloPagamento::TomaDigitado(bool avisa) {
     Mensagem("Valor Incorreto - Favor Relançar");
     return false;
   }
-  if (!valor.IsZero() && f.CODIGO_TPAG_XML == kTPagCrediario) {
-    ModoCrediario();
-    Vl_Prazo = valor;
-  }
+  CrediarioPeloValor(f, valor);
   f.VALOR = valor;
   Posta();
   if (!valor.IsZero()) LogDigitacao("2020", f);
   return true;
+}
+
+void ModeloPagamento::CrediarioPeloValor(const FormaPagamento& f, Currency valor) {
+  if (valor.IsZero() || f.CODIGO_TPAG_XML != kTPagCrediario) return;
+  ModoCrediario();
+  Vl_Prazo = valor;
 }
 
 void ModeloPagamento::VaiParaLinha(std::size_t linha) {
@@ -217,8 +220,7 @@ void ModeloPagamento::Enter() {
   } else if (f.ESPECIE == kFormaTEF) {
     // Only an approved card transaction fills this row: what was typed is dropped, and the
     // card is asked for the balance still to pay.
-    emEdicao_ = digitou_ = false;
-    textoEdicao_.clear();
+    LargaDigitado();
     if (UsaTEF && f.VALOR.IsZero() && !Vl_saldo.IsZero()) {
       Vl_Prazo = Currency();
       for (Botao b : {Botao::F3, Botao::F4, Botao::F5, Botao::F6, Botao::F7, Botao::F8}) Habilita(b, false);
@@ -227,10 +229,7 @@ void ModeloPagamento::Enter() {
       return;
     }
   } else if (!valor.IsZero()) {
-    if (f.CODIGO_TPAG_XML == kTPagCrediario) {
-      ModoCrediario();
-      Vl_Prazo = valor;
-    }
+    CrediarioPeloValor(f, valor);
     if (emEdicao_ && digitou_) {
       f.VALOR = valor;
       Posta();
@@ -266,8 +265,7 @@ void ModeloPagamento::Enter() {
     EditaLinhaAtual();
   } else if (atual_ + 1 < formas_.size()) {
     ++atual_;
-    emEdicao_ = digitou_ = false;
-    textoEdicao_.clear();
+    LargaDigitado();
   } else {
     foraDoFim_ = true;
   }

@@ -227,6 +227,8 @@ class ModeloPagamento {
   bool TomaDigitado(bool avisa);
   // Moves the current row; what was typed goes into the row it was typed in first.
   void VaiParaLinha(std::size_t linha);
+  // An amount on the on-account row puts the sale on account for that amount.
+  void CrediarioPeloValor(const FormaPagamento& f, Currency valor);
   // The cashback row: its amount comes only from [F12], checked against the customer's balance.
   static bool SoPeloCashback(const FormaPagamento& f);
   void AplicaVale(bool presente, Currency valor, const std::string& numero);

@@ -5,6 +5,7 @@
 
 #include "platform/db/Query.h"
 #include "platform/db/UnitOfWork.h"
+#include "platform/types/Digits.h"
 
 namespace morvela::sale {
 
@@ -46,9 +47,7 @@ int idDaMesa(const MesaDaVenda& mesa) {
 int MesaDasPartes(const MesaDaVenda& mesa) {
   if (!mesa.comanda.Cds_Mesa.empty() && mesa.comanda.Cds_Mesa.front().Num_Mesa > 0)
     return mesa.comanda.Cds_Mesa.front().Num_Mesa;
-  std::string d;
-  for (char c : mesa.codigoMesa)
-    if (c >= '0' && c <= '9') d += c;
+  const std::string d = text::DigitsOnly(mesa.codigoMesa);
   if (d.empty() || d.size() > 9) return 0;
   return std::stoi(d);
 }
