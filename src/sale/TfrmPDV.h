@@ -278,6 +278,8 @@ class TfrmPDV : public ui::Form, public shell::FormularioPrincipal {
   // Fechar_Mesa_Parcial, Qtd_Impressoes) with it, none when Fechar_Mesa is off; joins the caller's
   // unit of work, so it goes in the commit that rings the table's lines. Raises db::DatabaseError.
   void GuardaMesaDaVenda();
+  // The table or tab a sale carries, put on the form (its code, which serves only the ring, is the caller's).
+  void AplicaMesa(const MesaDaVenda& mesa);
   // The recorded delivery (Venda.Entrega) onto the sale: the receiver and address as the sale's
   // customer data, the fee (Valor_Tele_Entrega), the cash to collect and Tem_Tele_Entrega.
   void AplicaEntrega();

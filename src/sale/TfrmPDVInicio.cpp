@@ -566,17 +566,21 @@ void TfrmPDV::restauraEntrega() {
 
 void TfrmPDV::restauraMesa(const std::optional<MesaDaVenda>& mesa) {
   if (!mesa) return;
-  Comanda = mesa->comanda;
-  Fechar_Mesa = true;
-  Fechar_Mesa_Total = mesa->fecharTotal;
-  Fechar_Mesa_Parcial = mesa->fecharParcial;
-  Qtd_Impressoes = mesa->qtdImpressoes;
+  AplicaMesa(*mesa);
   // As the form holds it once a table is rung: the table's code served the ring only.
   Codigo_Mesa.clear();
   Mensagem = QString::fromUtf8("Mesa/Comanda %1 recuperada com a venda %2")
                  .arg(ui::toQString(mesa->codigoMesa))
                  .arg(Venda.NumeroPedido());
   GeraLog();
+}
+
+void TfrmPDV::AplicaMesa(const MesaDaVenda& mesa) {
+  Comanda = mesa.comanda;
+  Fechar_Mesa = true;
+  Fechar_Mesa_Total = mesa.fecharTotal;
+  Fechar_Mesa_Parcial = mesa.fecharParcial;
+  Qtd_Impressoes = mesa.qtdImpressoes;
 }
 
 void TfrmPDV::AplicaEntrega() {

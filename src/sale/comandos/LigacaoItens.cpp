@@ -240,12 +240,8 @@ bool LancaParteDaMesa(TfrmPDV& form, db::Database& banco) {
   if (!parte) return false;
   const int numMesa = MesaDasPartes(*parte);
   const int numero = form.Venda.NumeroPedido();
-  form.Comanda = parte->comanda;
+  form.AplicaMesa(*parte);
   form.Codigo_Mesa = QString::fromStdString(parte->codigoMesa);
-  form.Fechar_Mesa_Parcial = parte->fecharParcial;
-  form.Fechar_Mesa_Total = parte->fecharTotal;
-  form.Qtd_Impressoes = parte->qtdImpressoes;
-  form.Fechar_Mesa = true;
   log(QString::fromUtf8("Mesa/Comanda %1 - próxima parte do pagamento - restam %2")
           .arg(form.Codigo_Mesa)
           .arg(form.Qtd_Impressoes));
