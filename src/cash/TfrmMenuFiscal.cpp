@@ -260,8 +260,8 @@ void TfrmMenuFiscal::BitBtn4Click() {
     if (!ui::dialogs().confirm(pergunta, QString::fromUtf8("C O N F I R M A Ç Ã O"), true)) return;
     try {
       const FiltroCaixa f = Filtro(contexto_, {});
-      const auto fechadas = FechaOperador(banco_, f.operador, f.terminal);
-      Log(QString("Fechamento do Operador %1 no PDV %2: %3 lançamentos fechados")
+      const auto fechadas = FechaOperador(banco_, f.operador);
+      Log(QString("Fechamento do Operador %1 (pedido no PDV %2): %3 lançamentos fechados em todos os PDVs")
               .arg(f.operador)
               .arg(f.terminal)
               .arg(fechadas));

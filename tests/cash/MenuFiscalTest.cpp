@@ -299,11 +299,20 @@ TEST_F(Menu, SettingsShowTheGeneratorFailureAndGoOn) {
       QString::fromUtf8("Erro MenuFiscal 01 - Falha ao tentar carregar Número da Nota, falha: ")));
 }
 
-TEST_F(Menu, OperatorClosingAsksAndClosesThisTerminalsRows) {
+// The closing covers the operator's open rows at every terminal: the open opening balance of terminal 2
+// no longer blocks [F1], which opens the cash entry afterwards.
+TEST_F(Menu, OperatorClosingAsksClosesEveryTerminalsRowsAndThenF1Works) {
   Permite(2, shell::PERMISSAO_FECHA_OPERADOR);
   DiaDeCaixa(Db());
   TfrmMenuFiscal menu(Db(), Contexto(), {});
   menu.show();
+  // Before the closing, the open opening balance of terminal 2 refuses [F1] here.
+  QTest::keyClick(&menu, Qt::Key_F1);
+  EXPECT_EQ(script.messages(),
+            QStringList{QString::fromUtf8(
+                "ATENÇÂO - Já existe um lançamento de Saldo Inicial para este operador na data de hoje")});
+  EXPECT_TRUE(script.modalForms().isEmpty());
+  script.clear();
   menu.BtFechamentoClick();
   script.answerConfirm(false);
   menu.BitBtn4->click();
@@ -316,7 +325,17 @@ TEST_F(Menu, OperatorClosingAsksAndClosesThisTerminalsRows) {
   db::Query q(Db());
   q.SQL.Add("select count(*) from CAIXA where COD_OPERADOR = 7 and CTRL_FECHA = 'A'");
   q.Open();
-  EXPECT_EQ(q.Fields(0).AsInteger(), 1);  // the row of terminal 2
+  EXPECT_EQ(q.Fields(0).AsInteger(), 0);  // terminal 2's rows too
+  q.Close();
+  script.clear();
+  script.onModal([](QDialog& f) {
+    auto& l = dynamic_cast<TfrmLanc_Caixa&>(f);
+    EXPECT_EQ(l.DBEdit1->text(), "SALDO INICIAL");
+    l.BtCancelarClick();
+  });
+  QTest::keyClick(&menu, Qt::Key_F1);
+  EXPECT_EQ(script.modalForms(), QStringList{"morvela::cash::TfrmLanc_Caixa"});
+  EXPECT_TRUE(script.messages().isEmpty()) << script.messages().join("|").toStdString();
 }
 
 TEST_F(Menu, ClosingReportsGoThroughTheReportLayer) {
@@ -333,8 +352,8 @@ TEST_F(Menu, ClosingReportsGoThroughTheReportLayer) {
   EXPECT_TRUE(saida.pedidos[0].visualizado);
   EXPECT_EQ(saida.pedidos[0].relatorio.Titulo(), "Relatório de Caixa");
   EXPECT_EQ(saida.pedidos[1].relatorio.Titulo(), "Relatório de Caixa Especial");
-  EXPECT_NE(saida.pedidos[0].relatorio.TextoPlano().find("290,00"), std::string::npos);
-  EXPECT_NE(saida.pedidos[1].relatorio.TextoPlano().find("308,00"), std::string::npos);
+  EXPECT_NE(saida.pedidos[0].relatorio.TextoPlano().find("270,00"), std::string::npos);
+  EXPECT_NE(saida.pedidos[1].relatorio.TextoPlano().find("288,00"), std::string::npos);
   EXPECT_TRUE(script.messages().isEmpty()) << script.messages().join("|").toStdString();
 }
 
