@@ -13,6 +13,7 @@
 #include "../TempFolder.h"
 #include "TabelasTeste.h"
 #include "config/tabelas/AbaTabelas.h"
+#include "config/tabelas/Reconstrucoes.h"
 #include "platform/db/Query.h"
 #include "platform/ui/ScriptedDialogs.h"
 #include "tests/db/support/TestDatabase.h"
@@ -103,7 +104,7 @@ TEST(AbaTabelasTela, EspeciePerguntaAntes) {
   EXPECT_EQ(Linhas(t.banco->Db(), "select count(*) from ESPECIE"), (std::vector<std::string>{"17"}));
   ASSERT_GE(t.dialogos.calls().size(), 1u);
   EXPECT_EQ(t.dialogos.calls()[0].title, QString::fromUtf8("C O N F I R M A Ç Ã O"));
-  EXPECT_TRUE(t.dialogos.calls()[0].text.startsWith("Este processo apagara toda a tabela de finalizadores"));
+  EXPECT_EQ(t.dialogos.calls()[0].text, QString::fromUtf8(kConfirmaEspecie));
   EXPECT_TRUE(t.dialogos.scriptUsed());
 }
 
