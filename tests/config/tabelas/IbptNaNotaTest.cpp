@@ -15,10 +15,11 @@ namespace {
 TEST(IbptCarregadoNaNota, TributosAproximadosDaTabelaNova) {
   config::test::TempFolder pasta;
   auto banco = nfce::test::BancoDaVenda();
-  // Product 1 carries NCM 21069090; the emitter is in RS.
+  // Product 1 carries NCM 21069090; the emitter is in RS. The new file has as many rows as the demo's table.
   pasta.Write("TABELA_IBPT_RS.csv",
               "codigo;nacionalfederal;importadosfederal;estadual;municipal;inicio;fim;chave;versao;\r\n"
-              "2106.90.90;10.00;20.00;5.00;1.00;01/01/2026;31/12/2026;CHAVE1;26.1.A;\r\n");
+              "2106.90.90;10.00;20.00;5.00;1.00;01/01/2026;31/12/2026;CHAVE1;26.1.A;\r\n"
+              "2202.10.00;15.00;21.00;20.00;0.00;01/01/2026;31/12/2026;CHAVE1;26.1.A;\r\n");
   ProgressoGravado progresso;
   ConfigFeedbackRecorder retorno;
   ASSERT_TRUE(CarregaTabela(banco->Db(), Membro(TabelaCsv::IBPT), pasta.Path(), progresso, retorno).substituida);
