@@ -164,7 +164,21 @@ db::DateTime TfrmMenuFiscal::Agora() const {
 }
 
 bool TfrmMenuFiscal::Guarda(int permissao, const std::function<void(const shell::Autorizacao&)>& acao) {
-  return ComPermissao(banco_, contexto_.CodigoUsuario, permissao, this, acao);
+  try {
+    return ComPermissao(banco_, contexto_.CodigoUsuario, permissao, this, acao);
+  } catch (const db::DatabaseError& e) {
+    // Never out of the button's click: the menu closes and its opener throws it on.
+    if (!e.IsConnectionLost()) throw;
+    conexaoPerdida_ = e;
+    Log(QString::fromUtf8("Erro PDV 20845 - Menu Fiscal - conexão com o banco de dados perdida: ") +
+        QString::fromUtf8(e.what()));
+    reject();
+    return false;
+  }
+}
+
+void TfrmMenuFiscal::LevantaConexaoPerdida() const {
+  if (conexaoPerdida_) throw *conexaoPerdida_;
 }
 
 void TfrmMenuFiscal::ChamaTela(const std::function<void()>& gancho, const QString& opcao) {

@@ -117,6 +117,18 @@ bool TFRM_acesso::Edt_SenhaKeyPress(QKeyEvent& e) {
   return true;
 }
 
+bool TFRM_acesso::FechouPelaConexaoPerdida(const std::exception& e) {
+  const auto* d = dynamic_cast<const db::DatabaseError*>(&e);
+  if (!fechaNaConexaoPerdida || !d || !d->IsConnectionLost()) return false;
+  conexaoPerdida_ = *d;
+  registrarLog(QStringLiteral("Erro PDV 1004 - Login - conexão com o banco de dados perdida ao conferir o acesso: ") +
+               QString::fromUtf8(e.what()));
+  LOGSUCESSO = false;
+  ADMINISTRADOR = false;
+  reject();
+  return true;
+}
+
 void TFRM_acesso::btn_ConfirmaClick() {
   if (Edt_Usuario->text().isEmpty() || Edt_Senha->text().isEmpty()) {
     ui::dialogs().message(" Favor Preencher Senha ou Usuário");
@@ -127,6 +139,7 @@ void TFRM_acesso::btn_ConfirmaClick() {
   try {
     encontrado = BuscaUsuario(IBusuario, Edt_Usuario->text(), Edt_Senha->text());
   } catch (const std::exception& e) {
+    if (FechouPelaConexaoPerdida(e)) return;
     // The statement and the typed values stay out of the message and the log.
     const QString texto =
         QStringLiteral("Erro PDV 1003 - Login - Select Tabela Usuarios - ") + QString::fromUtf8(e.what());
@@ -141,7 +154,20 @@ void TFRM_acesso::btn_ConfirmaClick() {
     return;
   }
   const UsuarioLogado u = usuario();
-  if (!RetornaPermissaoUsuario(QString::number(u.USU_CODIGO), QString::number(PERMISSAO_ACESSO_PDV))) {
+  bool permitido = false;
+  try {
+    permitido = RetornaPermissaoUsuario(QString::number(u.USU_CODIGO), QString::number(PERMISSAO_ACESSO_PDV));
+  } catch (const db::DatabaseError& e) {
+    // Only a lost connection comes out of the permission check.
+    if (FechouPelaConexaoPerdida(e)) return;
+    const QString texto =
+        QStringLiteral("Erro 1249 - Falha Cadastro Produtos - Select Tabela Permissoes") + QString::fromUtf8(e.what());
+    ui::dialogs().message(texto, {}, ui::MessageKind::Error);
+    registrarLog(QStringLiteral("TFRM_acesso.btn_ConfirmaClick / ") + texto);
+    Edt_Usuario->setFocus();
+    return;
+  }
+  if (!permitido) {
     ui::dialogs().message("Usuário não Autorizado - Contate o Administrador do Sistema!");
     Edt_Usuario->setFocus();
     return;
