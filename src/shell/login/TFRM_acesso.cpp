@@ -117,15 +117,21 @@ bool TFRM_acesso::Edt_SenhaKeyPress(QKeyEvent& e) {
   return true;
 }
 
-bool TFRM_acesso::FechouPelaConexaoPerdida(const std::exception& e) {
+bool TFRM_acesso::TrataConexaoPerdida(const std::exception& e) {
   const auto* d = dynamic_cast<const db::DatabaseError*>(&e);
-  if (!fechaNaConexaoPerdida || !d || !d->IsConnectionLost()) return false;
-  conexaoPerdida_ = *d;
-  registrarLog(QStringLiteral("Erro PDV 1004 - Login - conexão com o banco de dados perdida ao conferir o acesso: ") +
-               QString::fromUtf8(e.what()));
+  if (!d || !d->IsConnectionLost()) return false;
+  const QString texto =
+      QStringLiteral("Erro PDV 1004 - Login - conexão com o banco de dados perdida: ") + QString::fromUtf8(e.what());
+  registrarLog(QStringLiteral("TFRM_acesso.btn_ConfirmaClick / ") + texto);
   LOGSUCESSO = false;
   ADMINISTRADOR = false;
-  reject();
+  if (fechaNaConexaoPerdida) {
+    conexaoPerdida_ = *d;
+    reject();
+  } else {
+    ui::dialogs().message(texto, {}, ui::MessageKind::Error);
+    Edt_Usuario->setFocus();
+  }
   return true;
 }
 
@@ -139,7 +145,7 @@ void TFRM_acesso::btn_ConfirmaClick() {
   try {
     encontrado = BuscaUsuario(IBusuario, Edt_Usuario->text(), Edt_Senha->text());
   } catch (const std::exception& e) {
-    if (FechouPelaConexaoPerdida(e)) return;
+    if (TrataConexaoPerdida(e)) return;
     // The statement and the typed values stay out of the message and the log.
     const QString texto =
         QStringLiteral("Erro PDV 1003 - Login - Select Tabela Usuarios - ") + QString::fromUtf8(e.what());
@@ -158,13 +164,8 @@ void TFRM_acesso::btn_ConfirmaClick() {
   try {
     permitido = RetornaPermissaoUsuario(QString::number(u.USU_CODIGO), QString::number(PERMISSAO_ACESSO_PDV));
   } catch (const db::DatabaseError& e) {
-    // Only a lost connection comes out of the permission check.
-    if (FechouPelaConexaoPerdida(e)) return;
-    const QString texto =
-        QStringLiteral("Erro 1249 - Falha Cadastro Produtos - Select Tabela Permissoes") + QString::fromUtf8(e.what());
-    ui::dialogs().message(texto, {}, ui::MessageKind::Error);
-    registrarLog(QStringLiteral("TFRM_acesso.btn_ConfirmaClick / ") + texto);
-    Edt_Usuario->setFocus();
+    // Only a lost connection comes out of the permission check (it shows and logs any other failure).
+    if (!TrataConexaoPerdida(e)) throw;
     return;
   }
   if (!permitido) {

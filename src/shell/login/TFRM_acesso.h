@@ -44,8 +44,8 @@ class TFRM_acesso : public ui::Form {
 
   // Set by the supervisor dialog's caller: a connection lost while the login is checked closes the
   // dialog (no login) and is kept here, for the caller to throw on once the dialog's own event loop
-  // has ended; an exception never leaves the button's click. Unset (the start-up login), it is shown
-  // in a box like any other failure.
+  // has ended; an exception never leaves the button's click. Unset (the start-up login, the change of
+  // operator), it is shown in a box and logged, and the dialog stays.
   bool fechaNaConexaoPerdida = false;
   const std::optional<db::DatabaseError>& ConexaoPerdida() const { return conexaoPerdida_; }
 
@@ -58,8 +58,8 @@ class TFRM_acesso : public ui::Form {
  private:
   bool Edt_UsuarioKeyPress(QKeyEvent& e);
   bool Edt_SenhaKeyPress(QKeyEvent& e);
-  // True when `e` is a lost connection that closed the dialog (fechaNaConexaoPerdida).
-  bool FechouPelaConexaoPerdida(const std::exception& e);
+  // True when `e` is a lost connection, handled as fechaNaConexaoPerdida says.
+  bool TrataConexaoPerdida(const std::exception& e);
 
   std::optional<db::DatabaseError> conexaoPerdida_;
 };
