@@ -1,7 +1,7 @@
 #pragma once
-// The operator closing: the operator's open CAIXA rows at this terminal become closed ('F'), the
-// rows the closing report of the shift shows. Rows of the operator at another terminal belong to
-// that terminal's shift and are closed there.
+// The operator closing: every open CAIXA row of the operator becomes closed ('F'), at every terminal
+// and of every date, so the shift report starts empty and a new opening balance (which is checked on
+// every terminal) is accepted afterwards.
 //
 // Include as: #include "cash/FechamentoOperador.h"
 
@@ -16,6 +16,6 @@ namespace morvela::cash {
 std::string PerguntaFechamento(const std::string& nomeOperador);
 
 // Closes the rows in one commit; returns how many rows changed. Throws db::DatabaseError (nothing changes then).
-std::uint64_t FechaOperador(db::Database& banco, int operador, int terminal);
+std::uint64_t FechaOperador(db::Database& banco, int operador);
 
 }  // namespace morvela::cash

@@ -145,10 +145,11 @@ void FigurasComuns(Consultas& c, FigurasCaixa& r) {
   r.suprimentos = c.SomaCaixa(Tipo("Suprimento"), false);
   r.sangria = c.SomaCaixa(Tipo("Sangria"), false);
   r.pagamentos = c.SomaCaixa(Tipo("Pagamento"), false);
+  r.saqueTEF = c.SomaCaixa(Tipo("SAQUE TEF"), false);
   r.contasReceber = c.SomaCaixa(Tipo("CT RECEBER"), false);
   r.contasReceberDinheiro = c.SomaCaixa(Tipo("CT RECEBER"), true);
   r.totalDinheiro = r.saldoInicial + r.dinheiroVendas + r.recebimentos + r.suprimentos + r.contasReceberDinheiro -
-                    r.sangria - r.pagamentos;
+                    r.sangria - r.pagamentos - r.saqueTEF;
 
   r.qtdVendas = c.Contadas();
   const Currency somaContadas = c.SomaPedidosDoOperador("VL_TOTAL", c.S().contadas);

@@ -7,7 +7,9 @@
 // - "Qtd Vendas" and the average ticket count the same set of orders (an order with an empty
 //   STATUS is counted by both);
 // - "Total em Vendas" is the same whoever authorised the report (no order condition);
-// - the shift's change is the TROCO of every open sale row, not the first payment kind's.
+// - the shift's change is the TROCO of every open sale row, not the first payment kind's;
+// - the cash handed out as card withdrawals ("SAQUE TEF" rows) leaves the drawer: it has its own
+//   line and lowers "Total Dinheiro no Caixa" in both reports.
 //
 // Include as: #include "cash/FigurasCaixa.h"
 
@@ -46,6 +48,7 @@ struct FigurasCaixa {
   Currency movimentoTEF;    // "Movimento Via TEF:" / "Total Vendas Via TEF:"
   Currency contasReceber;   // "Total Contas à Receber: " / "Contas à Receber: "
   Currency saldoInicial, dinheiroVendas, recebimentos, suprimentos, contasReceberDinheiro, sangria, pagamentos;
+  Currency saqueTEF;       // "(-) Saque TEF:", cash given out with card payments
   Currency totalDinheiro;  // "Total Dinheiro no Caixa R$:"
   int qtdVendas = 0;
   Currency descontos, acrescimos, cancelamentos, ticketMedio, pedidos, notas, offline;

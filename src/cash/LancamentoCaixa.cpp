@@ -58,6 +58,29 @@ std::optional<Currency> ValorDigitado(std::string_view texto) {
   return v;
 }
 
+std::string MensagemValorInvalido(std::string_view texto) {
+  std::size_t virgulas = 0, decimais = 0;
+  bool outros = false;
+  for (char c : texto) {
+    if (c == ',')
+      ++virgulas;
+    else if (c >= '0' && c <= '9')
+      decimais += virgulas ? 1 : 0;
+    else
+      outros = true;
+  }
+  std::string motivo;
+  if (outros)
+    motivo = "use somente números e a vírgula para os centavos";
+  else if (virgulas > 1)
+    motivo = "use uma só vírgula, a dos centavos, sem separar os milhares";
+  else if (decimais > 2)
+    motivo = "a vírgula separa os centavos, não os milhares: use no máximo duas casas depois dela";
+  else
+    motivo = "informe os reais e, depois da vírgula, os centavos";
+  return "Valor Operação inválido: " + std::string(texto) + " - " + motivo + " (ex.: 1234,56).";
+}
+
 HistoricoFinal HistoricoComHora(std::string_view historico, std::string_view hora) {
   const std::string sufixo = " / " + std::string(hora);
   const std::size_t cabe = kLarguraHistorico - text::Utf8Length(sufixo);

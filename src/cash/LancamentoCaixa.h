@@ -38,6 +38,9 @@ bool CaractereAceitoNoValor(char32_t c);
 // The typed value as money: digits with at most one comma and at most two decimals; nullopt otherwise.
 // An empty text reads as zero.
 std::optional<Currency> ValorDigitado(std::string_view texto);
+// What the operator is told when ValorDigitado cannot read the text: the text as typed and how to
+// write it ("1,234" is read neither as 1.234,00 nor as 1,23).
+std::string MensagemValorInvalido(std::string_view texto);
 
 // HISTORICO holds 200 characters; the stored text is the typed history, " / " and the time.
 inline constexpr std::size_t kLarguraHistorico = 200;

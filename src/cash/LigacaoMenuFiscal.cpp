@@ -45,6 +45,8 @@ void LigaMenuFiscal(sale::TfrmPDV& form, db::Database& banco) {
   form.Ganchos.MenuFiscal = [&form, &banco] {
     TfrmMenuFiscal menu(banco, ContextoDoFormulario(form), GanchosDoMenuFiscal(), &form);
     menu.showModal();
+    // Out of the menu's loop, into the sale form's command handler: the connection-lost notice.
+    menu.LevantaConexaoPerdida();
   };
 }
 

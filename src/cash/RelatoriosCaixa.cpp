@@ -57,6 +57,7 @@ void DinheiroETotalizacoes(Banda& s, const FigurasCaixa& f) {
   s.Valor("(+) Contas Receber R$", V(f.contasReceberDinheiro), kNegrito);
   s.Valor("(-) Sangria:", V(f.sangria), kNegrito);
   s.Valor("(-) Pagamentos:", V(f.pagamentos), kNegrito);
+  s.Valor("(-) Saque TEF:", V(f.saqueTEF), kNegrito);
   s.Traco();
   s.Valor("Total Dinheiro no Caixa R$:", V(f.totalDinheiro), kNegrito);
   s.Traco();

@@ -122,6 +122,14 @@ void TfrmLanc_Caixa::BtFinalizaClick() {
   // One store at a time: a second [F3] while storing, or while the button is disabled, does nothing.
   if (gravando_ || !BtFinaliza->isEnabled()) return;
   const QString digitado = Edt_valor->text();
+  // A value that cannot be read is explained before anything is asked ("1,234" is no amount).
+  const auto v = ValorDigitado(digitado.toStdString());
+  if (!v) {
+    ui::dialogs().message(QString::fromStdString(MensagemValorInvalido(digitado.toStdString())), "Caixa",
+                          ui::MessageKind::Error);
+    Edt_valor->setFocus();
+    return;
+  }
   if (!MensagemConfirmacao("Confirma o valor de R$: " + digitado + " no Lançamento de Caixa ?")) return;
   gravando_ = true;
   BtFinaliza->setEnabled(false);
@@ -133,8 +141,7 @@ void TfrmLanc_Caixa::BtFinalizaClick() {
     }
   } libera{this};
 
-  const auto v = ValorDigitado(digitado.toStdString());
-  if (!v || v->IsZero()) {
+  if (v->IsZero()) {
     ui::dialogs().message(QString::fromUtf8("Valor Operação não pode ser Zeros"), "Caixa", ui::MessageKind::Error);
     Edt_valor->setFocus();
     return;

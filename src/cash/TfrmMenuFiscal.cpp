@@ -164,7 +164,21 @@ db::DateTime TfrmMenuFiscal::Agora() const {
 }
 
 bool TfrmMenuFiscal::Guarda(int permissao, const std::function<void(const shell::Autorizacao&)>& acao) {
-  return ComPermissao(banco_, contexto_.CodigoUsuario, permissao, this, acao);
+  try {
+    return ComPermissao(banco_, contexto_.CodigoUsuario, permissao, this, acao);
+  } catch (const db::DatabaseError& e) {
+    // Never out of the button's click: the menu closes and its opener throws it on.
+    if (!e.IsConnectionLost()) throw;
+    conexaoPerdida_ = e;
+    Log(QString::fromUtf8("Erro PDV 20845 - Menu Fiscal - conexão com o banco de dados perdida: ") +
+        QString::fromUtf8(e.what()));
+    reject();
+    return false;
+  }
+}
+
+void TfrmMenuFiscal::LevantaConexaoPerdida() const {
+  if (conexaoPerdida_) throw *conexaoPerdida_;
 }
 
 void TfrmMenuFiscal::ChamaTela(const std::function<void()>& gancho, const QString& opcao) {
@@ -260,8 +274,8 @@ void TfrmMenuFiscal::BitBtn4Click() {
     if (!ui::dialogs().confirm(pergunta, QString::fromUtf8("C O N F I R M A Ç Ã O"), true)) return;
     try {
       const FiltroCaixa f = Filtro(contexto_, {});
-      const auto fechadas = FechaOperador(banco_, f.operador, f.terminal);
-      Log(QString("Fechamento do Operador %1 no PDV %2: %3 lançamentos fechados")
+      const auto fechadas = FechaOperador(banco_, f.operador);
+      Log(QString("Fechamento do Operador %1 (pedido no PDV %2): %3 lançamentos fechados em todos os PDVs")
               .arg(f.operador)
               .arg(f.terminal)
               .arg(fechadas));

@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <functional>
+#include <optional>
 
 #include "cash/LancadoresMenu.h"
 #include "cash/PreparacaoConfiguracoes.h"
@@ -14,6 +15,7 @@
 #include "cash/TfrmLanc_Caixa.h"
 #include "fiscal/services/TPdkNFe.h"
 #include "platform/db/Database.h"
+#include "platform/db/DatabaseError.h"
 #include "platform/ui/Form.h"
 #include "shell/login/SupervisorAuthorisation.h"
 
@@ -109,6 +111,11 @@ class TfrmMenuFiscal : public ui::Form {
   // The action of a key, as FormKeyDown runs it; false when the key does nothing.
   bool Executa(AcaoMenu acao);
 
+  // A connection lost during a permission check closes the menu and is kept; whoever opened the menu
+  // throws it on once the menu's own event loop has ended (the sale form then shows the
+  // connection-lost notice). Does nothing when the connection was not lost.
+  void LevantaConexaoPerdida() const;
+
  protected:
   bool previewKey(QKeyEvent& e) override;
   void showEvent(QShowEvent* e) override;
@@ -125,6 +132,7 @@ class TfrmMenuFiscal : public ui::Form {
   db::Database& banco_;
   ContextoMenuFiscal contexto_;
   GanchosMenuFiscal ganchos_;
+  std::optional<db::DatabaseError> conexaoPerdida_;
 };
 
 }  // namespace morvela::cash

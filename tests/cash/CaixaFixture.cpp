@@ -19,6 +19,9 @@ const char* kCadastros[] = {
     "insert into ESPECIE (CODIGO, ESPECIE, ATIVA) values (4, 'CARTAO DEBITO', 'S')",
     "insert into ESPECIE (CODIGO, ESPECIE, ATIVA) values (5, 'CREDIARIO', 'S')",
     "insert into ESPECIE (CODIGO, ESPECIE, ATIVA) values (12, 'VALE PRESENTE', 'S')",
+    // A kind the shop registered itself (codes from 100 on).
+    "insert into ESPECIE (CODIGO, ESPECIE, FORMA_XML, CODIGO_TPAG_XML, ATIVA) values (120, 'PIX DA LOJA', "
+    "'Pagamento Instantâneo (PIX)', '17', 'S')",
     "insert into TEMPRESA (CODIGO, EMPRESA, FANTASIA, RUA, NUMERO, BAIRRO, CIDADE, ESTADO, CEP, TELEFONE, CGC, "
     "INSCRICAO) values (1, 'COMERCIO DE ALIMENTOS BOM PRECO LTDA', 'MERCADO BOM PRECO', 'RUA DAS FLORES', 120, "
     "'CENTRO', 'PORTO ALEGRE', 'RS', '90010-150', '5132215566', '11222333000181', '0961234567')",
@@ -36,6 +39,8 @@ const char* kPedidos[] = {
     "(108, '2026-03-10', 'PAGAMENTO', 1, 7, 'ENVIADA', 100, 0, 0)",  // receivables received in cash
     "(109, '2026-03-10', 'VENDA', 1, 7, NULL, 12, 0, 0)",            // paid, not completed yet
     "(110, '2026-03-10', 'VENDA', 1, 7, 'ENVIADA', 35, 0, 0)",       // cash and credit, change on the card row
+    "(111, '2026-03-10', 'VENDA', 1, 7, 'ENVIADA', 50, 0, 0)",       // debit 70 with a 20 card withdrawal
+    "(112, '2026-03-10', 'VENDA', 1, 7, 'ENVIADA', 25, 0, 0)",       // the shop's own payment kind
     "(201, '2026-03-10', 'VENDA', 2, 7, 'ENVIADA', 999, 0, 0)",      // another terminal
     "(202, '2026-03-10', 'VENDA', 1, 8, 'ENVIADA', 888, 0, 0)",      // another operator
 };
@@ -56,16 +61,20 @@ const char* kCaixa[] = {
     "('2026-03-10', 1, 7, 1, 'CUPOM', 'C', 12, 0, 109, 'A')",
     "('2026-03-10', 1, 7, 1, 'CUPOM', 'C', 20, 0, 110, 'A')",
     "('2026-03-10', 1, 7, 3, 'CUPOM', 'C', 20, 5, 110, 'A')",
+    "('2026-03-10', 1, 7, 4, 'CUPOM', 'C', 70, 0, 111, 'A')",
+    "('2026-03-10', 1, 7, 1, 'SAQUE TEF', 'S', 20, 0, 111, 'A')",  // cash handed to the customer
+    "('2026-03-10', 1, 7, 120, 'CUPOM', 'C', 25, 0, 112, 'A')",
     "('2026-03-10', 1, 7, 1, 'Saldo Inicial', 'C', 100, NULL, NULL, 'A')",
     "('2026-03-10', 1, 7, 1, 'Sangria', 'D', 50, NULL, NULL, 'A')",
     "('2026-03-10', 1, 7, 1, 'Suprimento', 'C', 30, NULL, NULL, 'A')",
     "('2026-03-10', 1, 7, 1, 'Pagamento', 'D', 10, NULL, NULL, 'A')",
     "('2026-03-10', 1, 7, 1, 'Recebimento', 'C', 5, NULL, NULL, 'A')",
-    "('2026-03-10', 1, 7, 1, 'Sangria', 'D', 7, NULL, NULL, 'F')",      // today, already closed
-    "('2026-03-09', 1, 7, 1, 'Suprimento', 'C', 11, NULL, NULL, 'A')",  // yesterday, still open
-    "('2026-03-09', 1, 7, 1, 'CUPOM', 'C', 777, 0, NULL, 'F')",         // yesterday, closed
-    "('2026-03-10', 2, 7, 1, 'CUPOM', 'C', 999, 0, 201, 'A')",          // another terminal
-    "('2026-03-10', 1, 8, 1, 'CUPOM', 'C', 888, 0, 202, 'A')",          // another operator
+    "('2026-03-10', 1, 7, 1, 'Sangria', 'D', 7, NULL, NULL, 'F')",         // today, already closed
+    "('2026-03-09', 1, 7, 1, 'Suprimento', 'C', 11, NULL, NULL, 'A')",     // yesterday, still open
+    "('2026-03-09', 1, 7, 1, 'CUPOM', 'C', 777, 0, NULL, 'F')",            // yesterday, closed
+    "('2026-03-10', 2, 7, 1, 'CUPOM', 'C', 999, 0, 201, 'A')",             // another terminal
+    "('2026-03-10', 2, 7, 1, 'Saldo Inicial', 'C', 80, NULL, NULL, 'A')",  // another terminal, still open
+    "('2026-03-10', 1, 8, 1, 'CUPOM', 'C', 888, 0, 202, 'A')",             // another operator
 };
 
 // NSU, ITEM, DATA_INCLUSAO, NUM_PED, TIPO_PAGAMENTO, VALOR, REDE
@@ -73,6 +82,7 @@ const char* kTef[] = {
     "('1001', 1, '2026-03-10', 102, 'CREDITO', 50, 'CIELO')", "('1002', 1, '2026-03-10', 102, 'DEBITO', 30, 'REDE')",
     "('1003', 1, '2026-03-10', 105, 'CREDITO', 20, 'CIELO')", "('1004', 1, '2026-03-10', 106, 'DEBITO', 20, 'REDE')",
     "('1005', 1, '2026-03-10', 110, 'CREDITO', 20, 'CIELO')", "('1006', 1, '2026-03-10', 201, 'CREDITO', 99, 'CIELO')",
+    "('1007', 1, '2026-03-10', 111, 'DEBITO', 70, 'REDE')",
 };
 
 }  // namespace

@@ -1,8 +1,10 @@
 #pragma once
 // One day of a terminal's cash register written directly into CAIXA, PEDIDOS and TEF: cash, card
 // (TEF with two networks), voucher, on-account, a cancelled sale, a contingency sale, change (one on
-// a card row), an order, an unfinished order, receivables received, the five cash entries, a closed
-// row today and an open row of yesterday, and rows of another terminal and another operator.
+// a card row), a card payment with a cash withdrawal, a sale paid with a payment kind the shop
+// registered itself, an order, an unfinished order, receivables received, the five cash entries, a
+// closed row today and an open row of yesterday, and rows of another terminal (a sale and an open
+// opening balance of the same operator) and another operator.
 #include <gtest/gtest.h>
 
 #include <QApplication>

@@ -7,6 +7,8 @@
 #include "cash/FigurasCaixa.h"
 #include "cash/LancamentoCaixa.h"
 #include "cash/RelatoriosCaixa.h"
+#include "config/tabelas/Reconstrucoes.h"
+#include "tests/config/tabelas/TabelasTeste.h"
 
 namespace morvela::cash::teste {
 namespace {
@@ -55,76 +57,121 @@ void EmOrdem(const std::string& texto, const std::vector<std::string>& partes) {
   }
 }
 
-TEST_F(Fechamento, ReportOfTheDayLineByLine) {
-  const FigurasCaixa f = CalculaFechamentoDia(Db(), Filtro());
-  ASSERT_EQ(f.especies.size(), 4u);
-  ConfereLinhas({
-      {"DINHEIRO", "1 DINHEIRO 227,00",
-       std::to_string(f.especies[0].codigo) + " " + f.especies[0].nome + " " + V(f.especies[0].Liquido())},
-      {"CREDITO", "3 CARTAO CREDITO 65,00",
-       std::to_string(f.especies[1].codigo) + " " + f.especies[1].nome + " " + V(f.especies[1].Liquido())},
-      {"DEBITO", "4 CARTAO DEBITO 50,00",
-       std::to_string(f.especies[2].codigo) + " " + f.especies[2].nome + " " + V(f.especies[2].Liquido())},
-      {"CREDIARIO", "5 CREDIARIO 60,00",
-       std::to_string(f.especies[3].codigo) + " " + f.especies[3].nome + " " + V(f.especies[3].Liquido())},
-      {"Total Movimento", "402,00", V(f.totalMovimento)},
-      {"Total em Vendas", "302,00", V(f.totalVendas)},
+// The per-kind lines as "code name value".
+std::vector<std::string> LinhasEspecie(const FigurasCaixa& f) {
+  std::vector<std::string> r;
+  for (const auto& l : f.especies) r.push_back(std::to_string(l.codigo) + " " + l.nome + " " + V(l.Liquido()));
+  return r;
+}
+
+// The figures of the day's report that do not depend on the payment kinds' names.
+std::vector<Linha> LinhasDoDia(const FigurasCaixa& f) {
+  return {
+      {"Total Movimento", "497,00", V(f.totalMovimento)},
+      {"Total em Vendas", "397,00", V(f.totalVendas)},
       {"troco do dia", "25,00", V(f.troco)},
-      {"Movimento Via TEF", "120,00", V(f.movimentoTEF)},
+      {"Movimento Via TEF (the withdrawal's card charge included)", "190,00", V(f.movimentoTEF)},
       {"Total Contas a Receber", "100,00", V(f.contasReceber)},
-      {"Saldo Inicial", "100,00", V(f.saldoInicial)},
+      {"Saldo Inicial (not the other terminal's)", "100,00", V(f.saldoInicial)},
       {"Dinheiro Vendas", "122,00", V(f.dinheiroVendas)},
       {"Recebimentos", "5,00", V(f.recebimentos)},
       {"Suprimentos", "30,00", V(f.suprimentos)},
       {"Contas Receber R$", "100,00", V(f.contasReceberDinheiro)},
       {"Sangria", "57,00", V(f.sangria)},
       {"Pagamentos", "10,00", V(f.pagamentos)},
-      {"Total Dinheiro no Caixa", "290,00", V(f.totalDinheiro)},
-      {"Qtd Vendas", "8", std::to_string(f.qtdVendas)},
+      {"Saque TEF", "20,00", V(f.saqueTEF)},
+      // 100 + 122 + 5 + 30 + 100 - 57 - 10 - 20: the withdrawal left the drawer.
+      {"Total Dinheiro no Caixa", "270,00", V(f.totalDinheiro)},
+      {"Qtd Vendas", "10", std::to_string(f.qtdVendas)},
       {"Descontos", "5,00", V(f.descontos)},
       {"Acrescimos", "2,00", V(f.acrescimos)},
       {"Cancelamentos", "20,00", V(f.cancelamentos)},
-      {"Ticket Medio (317 / 8)", "39,6250", f.ticketMedio.FormatBRNoGrouping(4)},
+      {"Ticket Medio (392 / 10)", "39,2000", f.ticketMedio.FormatBRNoGrouping(4)},
       {"Pedidos", "27,00", V(f.pedidos)},
-      {"Notas", "245,00", V(f.notas)},
+      {"Notas", "320,00", V(f.notas)},
       {"OffLine", "45,00", V(f.offline)},
-  });
-  ASSERT_EQ(f.tef.size(), 2u);
-  EXPECT_EQ(f.tef[0].rede + " " + f.tef[0].forma + " " + V(f.tef[0].valor), "CIELO CREDITO 70,00");
-  EXPECT_EQ(f.tef[1].rede + " " + f.tef[1].forma + " " + V(f.tef[1].valor), "REDE DEBITO 50,00");
+  };
 }
 
-TEST_F(Fechamento, ReportOfTheOpenShiftLineByLine) {
-  const FigurasCaixa f = CalculaFechamentoTurno(Db(), Filtro());
-  ASSERT_EQ(f.especies.size(), 4u);
-  ConfereLinhas({
-      {"DINHEIRO", "127,00", V(f.especies[0].Liquido())},
-      {"CREDITO", "65,00", V(f.especies[1].Liquido())},
-      {"DEBITO", "50,00", V(f.especies[2].Liquido())},
-      {"CREDIARIO", "60,00", V(f.especies[3].Liquido())},
-      {"Total Vendas Especie", "302,00", V(f.totalMovimento)},
+// The figures of the shift's report that do not depend on the payment kinds' names.
+std::vector<Linha> LinhasDoTurno(const FigurasCaixa& f) {
+  return {
+      {"Total Vendas Especie", "397,00", V(f.totalMovimento)},
       // The shift's change is all of it, the 5,00 given on the card row too.
       {"troco do turno", "25,00", V(f.troco)},
-      {"Total Vendas Via TEF", "120,00", V(f.movimentoTEF)},
+      {"Total Vendas Via TEF", "190,00", V(f.movimentoTEF)},
       {"Contas a Receber", "100,00", V(f.contasReceber)},
-      {"Saldo Inicial", "100,00", V(f.saldoInicial)},
+      {"Saldo Inicial (not the other terminal's)", "100,00", V(f.saldoInicial)},
       {"Dinheiro Vendas", "122,00", V(f.dinheiroVendas)},
       {"Recebimentos", "5,00", V(f.recebimentos)},
       {"Suprimentos (with yesterday's open row)", "41,00", V(f.suprimentos)},
       {"Contas Receber R$", "100,00", V(f.contasReceberDinheiro)},
       {"Sangria (without today's closed row)", "50,00", V(f.sangria)},
       {"Pagamentos", "10,00", V(f.pagamentos)},
-      {"Total Dinheiro no Caixa", "308,00", V(f.totalDinheiro)},
-      {"Qtd Vendas", "9", std::to_string(f.qtdVendas)},
+      {"Saque TEF", "20,00", V(f.saqueTEF)},
+      // 100 + 122 + 5 + 41 + 100 - 50 - 10 - 20
+      {"Total Dinheiro no Caixa", "288,00", V(f.totalDinheiro)},
+      {"Qtd Vendas", "11", std::to_string(f.qtdVendas)},
       {"Descontos", "5,00", V(f.descontos)},
       {"Acrescimos", "2,00", V(f.acrescimos)},
       {"Cancelamentos", "20,00", V(f.cancelamentos)},
-      {"Ticket Medio (417 / 9)", "46,3333", f.ticketMedio.FormatBRNoGrouping(4)},
+      {"Ticket Medio (492 / 11)", "44,7273", f.ticketMedio.FormatBRNoGrouping(4)},
       {"Pedidos", "27,00", V(f.pedidos)},
-      {"Notas", "345,00", V(f.notas)},
+      {"Notas", "420,00", V(f.notas)},
       {"OffLine", "45,00", V(f.offline)},
-  });
+  };
+}
+
+// Whatever the drawer report says, its cash lines add up to its total.
+void DinheiroFecha(const FigurasCaixa& f) {
+  EXPECT_EQ(V(f.saldoInicial + f.dinheiroVendas + f.recebimentos + f.suprimentos + f.contasReceberDinheiro - f.sangria -
+              f.pagamentos - f.saqueTEF),
+            V(f.totalDinheiro));
+  Currency soma;
+  for (const auto& l : f.especies) soma += l.Liquido();
+  EXPECT_EQ(V(soma), V(f.totalMovimento));
+}
+
+TEST_F(Fechamento, ReportOfTheDayLineByLine) {
+  const FigurasCaixa f = CalculaFechamentoDia(Db(), Filtro());
+  EXPECT_EQ(LinhasEspecie(f),
+            (std::vector<std::string>{"1 DINHEIRO 227,00", "3 CARTAO CREDITO 65,00", "4 CARTAO DEBITO 120,00",
+                                      "5 CREDIARIO 60,00", "120 PIX DA LOJA 25,00"}));
+  ConfereLinhas(LinhasDoDia(f));
+  DinheiroFecha(f);
+  ASSERT_EQ(f.tef.size(), 2u);
+  EXPECT_EQ(f.tef[0].rede + " " + f.tef[0].forma + " " + V(f.tef[0].valor), "CIELO CREDITO 70,00");
+  EXPECT_EQ(f.tef[1].rede + " " + f.tef[1].forma + " " + V(f.tef[1].valor), "REDE DEBITO 120,00");
+}
+
+TEST_F(Fechamento, ReportOfTheOpenShiftLineByLine) {
+  const FigurasCaixa f = CalculaFechamentoTurno(Db(), Filtro());
+  EXPECT_EQ(LinhasEspecie(f),
+            (std::vector<std::string>{"1 DINHEIRO 127,00", "3 CARTAO CREDITO 65,00", "4 CARTAO DEBITO 120,00",
+                                      "5 CREDIARIO 60,00", "120 PIX DA LOJA 25,00"}));
+  ConfereLinhas(LinhasDoTurno(f));
+  DinheiroFecha(f);
   EXPECT_TRUE(f.tef.empty());
+}
+
+// Rebuilding the payment kinds renames the fixed ones; the shop's own kind keeps its code, so its
+// past rows still show under its name, and no figure moves.
+TEST_F(Fechamento, BothReportsAfterRebuildingThePaymentKinds) {
+  config::tabelas::test::ProgressoGravado progresso;
+  config::ConfigFeedbackRecorder retorno;
+  ASSERT_TRUE(config::tabelas::ReconstroiEspecies(Db(), progresso, retorno));
+  const FigurasCaixa dia = CalculaFechamentoDia(Db(), Filtro());
+  EXPECT_EQ(LinhasEspecie(dia),
+            (std::vector<std::string>{"1 Dinheiro 227,00", "3 Cartão Crédito 65,00", "4 Cartão Débito 120,00",
+                                      "5 Crédito Loja 60,00", "120 PIX DA LOJA 25,00"}));
+  ConfereLinhas(LinhasDoDia(dia));
+  const FigurasCaixa turno = CalculaFechamentoTurno(Db(), Filtro());
+  EXPECT_EQ(LinhasEspecie(turno),
+            (std::vector<std::string>{"1 Dinheiro 127,00", "3 Cartão Crédito 65,00", "4 Cartão Débito 120,00",
+                                      "5 Crédito Loja 60,00", "120 PIX DA LOJA 25,00"}));
+  ConfereLinhas(LinhasDoTurno(turno));
+  EmOrdem(TextoDoPdf(RelatorioFechamentoDia(dia, Cabecalho())),
+          {"Movimentação por Espécie", "Dinheiro", "227,00", "PIX DA LOJA", "25,00", "Total Movimento R$:", "497,00"});
 }
 
 TEST_F(Fechamento, PdfOfTheDay) {
@@ -143,15 +190,17 @@ TEST_F(Fechamento, PdfOfTheDay) {
               "CARTAO CREDITO",
               "65,00",
               "CARTAO DEBITO",
-              "50,00",
+              "120,00",
               "CREDIARIO",
               "60,00",
+              "PIX DA LOJA",
+              "25,00",
               "Total Movimento R$:",
-              "402,00",
+              "497,00",
               "Total em Vendas:",
-              "302,00",
+              "397,00",
               "Movimento Via TEF:",
-              "120,00",
+              "190,00",
               "Total Contas à Receber:",
               "100,00",
               "Movimentação à dinheiro",
@@ -169,11 +218,13 @@ TEST_F(Fechamento, PdfOfTheDay) {
               "57,00",
               "(-) Pagamentos:",
               "10,00",
+              "(-) Saque TEF:",
+              "20,00",
               "Total Dinheiro no Caixa R$:",
-              "290,00",
+              "270,00",
               "Totalizações Adicionais",
               "Qtd Vendas:",
-              "8",
+              "10",
               "Descontos:",
               "5,00",
               "Acréscimos:",
@@ -181,12 +232,12 @@ TEST_F(Fechamento, PdfOfTheDay) {
               "Cancelamentos R$:",
               "20,00",
               "Ticket Médio R$:",
-              "39,63",
+              "39,20",
               "Dados Referente à Pedidos e Notas",
               "Pedidos R$:",
               "27,00",
               "Notas R$:",
-              "245,00",
+              "320,00",
               "OffLine R$:",
               "45,00",
               "Resumo Transações TEF",
@@ -198,7 +249,7 @@ TEST_F(Fechamento, PdfOfTheDay) {
               "70,00",
               "REDE",
               "DEBITO",
-              "50,00",
+              "120,00",
               "Data: 10/03/2026",
               "Hora Emissão: 18:05:00",
               "** RELATÓRIO DE CAIXA **"});
@@ -214,10 +265,12 @@ TEST_F(Fechamento, PdfOfTheOpenShift) {
               "127,00",
               "CREDIARIO",
               "60,00",
+              "PIX DA LOJA",
+              "25,00",
               "Total Vendas Espécie:",
-              "302,00",
+              "397,00",
               "Total Vendas Via TEF:",
-              "120,00",
+              "190,00",
               "Contas à Receber:",
               "100,00",
               "(+) Saldo Inicial:",
@@ -234,16 +287,18 @@ TEST_F(Fechamento, PdfOfTheOpenShift) {
               "50,00",
               "(-) Pagamentos:",
               "10,00",
+              "(-) Saque TEF:",
+              "20,00",
               "Total Dinheiro no Caixa R$:",
-              "308,00",
+              "288,00",
               "Qtd Vendas:",
-              "9",
+              "11",
               "Ticket Médio R$:",
-              "46,33",
+              "44,73",
               "Pedidos R$:",
               "27,00",
               "Notas R$:",
-              "345,00",
+              "420,00",
               "OffLine R$:",
               "45,00",
               "** RELATÓRIO DE CAIXA **"});
@@ -261,28 +316,29 @@ TEST_F(Fechamento, EmptyDayPrintsZeros) {
   EmOrdem(t, {"Total Movimento R$:", "0,00", "Qtd Vendas:", "0", "Ticket Médio R$:", "0,00"});
 }
 
-TEST_F(Fechamento, OperatorClosingClosesOnlyThisTerminalsOpenRowsAndEmptiesTheShift) {
-  EXPECT_EQ(FechaOperador(Db(), kOperador, kTerminal), 20u);  // 19 open rows of today, 1 of yesterday
+TEST_F(Fechamento, OperatorClosingClosesTheOperatorsOpenRowsAtEveryTerminalAndEmptiesTheShift) {
+  ASSERT_TRUE(ExisteSaldoInicialAberto(Db(), kDia, kOperador));  // the other terminal's opening balance
+  // 22 open rows of today here, 1 of yesterday, and the sale and the opening balance at terminal 2.
+  EXPECT_EQ(FechaOperador(Db(), kOperador), 25u);
   const FigurasCaixa turno = CalculaFechamentoTurno(Db(), Filtro());
   EXPECT_TRUE(turno.especies.empty());
   EXPECT_EQ(turno.qtdVendas, 0);
   EXPECT_TRUE(turno.totalDinheiro.IsZero());
+  EXPECT_TRUE(turno.saqueTEF.IsZero());
   EXPECT_TRUE(turno.movimentoTEF.IsZero());
   EXPECT_TRUE(turno.ticketMedio.IsZero());
-  // The other terminal's row of the same operator and the other operator's row stay open.
+  // Only the other operator's row stays open.
   db::Query q(Db());
-  q.SQL.Add("select CODCAIXA_PDV, COD_OPERADOR from CAIXA where CTRL_FECHA = 'A' order by CODCAIXA_PDV");
+  q.SQL.Add("select CODCAIXA_PDV, COD_OPERADOR from CAIXA where CTRL_FECHA = 'A'");
   q.Open();
-  ASSERT_EQ(q.RecordCount(), 2u);
+  ASSERT_EQ(q.RecordCount(), 1u);
   EXPECT_EQ(q.FieldByName("CODCAIXA_PDV").AsInteger(), 1);
   EXPECT_EQ(q.FieldByName("COD_OPERADOR").AsInteger(), 8);
-  q.Next();
-  EXPECT_EQ(q.FieldByName("CODCAIXA_PDV").AsInteger(), 2);
   // The report of the day still counts closed rows.
-  EXPECT_EQ(V(CalculaFechamentoDia(Db(), Filtro()).totalDinheiro), "290,00");
+  EXPECT_EQ(V(CalculaFechamentoDia(Db(), Filtro()).totalDinheiro), "270,00");
   // A new opening balance is accepted the same day; a second run closes nothing.
   EXPECT_FALSE(ExisteSaldoInicialAberto(Db(), kDia, kOperador));
-  EXPECT_EQ(FechaOperador(Db(), kOperador, kTerminal), 0u);
+  EXPECT_EQ(FechaOperador(Db(), kOperador), 0u);
 }
 
 TEST_F(Fechamento, TerminalNumberAsTyped) {

@@ -172,6 +172,46 @@ TEST_F(Lancamento, ZeroValueAndNonNumericKeysAreRefused) {
   EXPECT_EQ(Linhas(), 0);
 }
 
+// A value the field holds but that is no amount (typed with a thousands comma, or pasted) is explained as
+// such, never as a zero; nothing is asked or stored, and the dialog waits with the value for a correction.
+TEST_F(Lancamento, UnreadableValueIsExplainedNotTakenForZero) {
+  const struct {
+    const char* texto;
+    const char* mensagem;
+  } casos[] = {
+      {"1,234",
+       "Valor Operação inválido: 1,234 - a vírgula separa os centavos, não os milhares: use no máximo duas casas "
+       "depois dela (ex.: 1234,56)."},
+      {"1,234,00",
+       "Valor Operação inválido: 1,234,00 - use uma só vírgula, a dos centavos, sem separar os milhares (ex.: "
+       "1234,56)."},
+      {"1.234,00",
+       "Valor Operação inválido: 1.234,00 - use somente números e a vírgula para os centavos (ex.: 1234,56)."},
+      {",", "Valor Operação inválido: , - informe os reais e, depois da vírgula, os centavos (ex.: 1234,56)."},
+  };
+  auto d = Dialogo("Suprimento", Contexto());
+  d->show();
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.texto);
+    script.clear();
+    d->Edt_valor->setText(QString::fromUtf8(c.texto));
+    d->BtFinalizaClick();
+    ASSERT_EQ(script.calls().size(), 1u);
+    EXPECT_EQ(script.calls()[0].text, QString::fromUtf8(c.mensagem));
+    EXPECT_EQ(script.calls()[0].title, "Caixa");
+    EXPECT_EQ(Linhas(), 0);
+    EXPECT_TRUE(d->BtFinaliza->isEnabled());
+    EXPECT_EQ(d->Edt_valor->text(), QString::fromUtf8(c.texto));
+  }
+  // Written as the field expects, the same amount is stored.
+  script.clear();
+  d->Edt_valor->setText("1234,00");
+  script.answerConfirm(true);
+  d->BtFinalizaClick();
+  EXPECT_EQ(Linhas(), 1);
+  EXPECT_EQ(d->result(), QDialog::Accepted);
+}
+
 TEST_F(Lancamento, DisabledButtonRefusesF3) {
   auto d = Dialogo("Suprimento", Contexto());
   d->show();

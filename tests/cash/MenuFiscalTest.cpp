@@ -7,16 +7,21 @@
 #include <QPushButton>
 #include <QTest>
 #include <fstream>
+#include <thread>
 
 #include "CaixaFixture.h"
 #include "ShellTestDatabase.h"
 #include "cash/GuardaPermissao.h"
 #include "cash/LancadoresMenu.h"
+#include "cash/LigacaoMenuFiscal.h"
 #include "cash/TeclasMenuFiscal.h"
 #include "cash/TfrmLanc_Caixa.h"
 #include "cash/TfrmMenuFiscal.h"
+#include "platform/db/DatabaseError.h"
 #include "platform/ui/ScriptedDialogs.h"
+#include "sale/TfrmPDV.h"
 #include "shell/login/Permissoes.h"
+#include "shell/login/TFRM_acesso.h"
 
 namespace morvela::cash::teste {
 namespace {
@@ -73,6 +78,112 @@ class Menu : public ::testing::Test {
   SaidaGuardada saida;
   QStringList abertas;
 };
+
+// The connection of `vitima` ended as the server ends it: another attachment deletes it.
+class CorteDeConexao {
+ public:
+  CorteDeConexao(db::ConnectionParams params, db::Database& vitima) : params_(std::move(params)), vitima_(vitima) {
+    db::Query q(vitima_);
+    q.SQL.Add("select CURRENT_CONNECTION from RDB$DATABASE");
+    q.Open();
+    id_ = q.Fields(0).AsInt64();
+  }
+  void Corta() {
+    db::Database admin;
+    admin.Connect(params_);
+    Executa(admin, "delete from MON$ATTACHMENTS where MON$ATTACHMENT_ID = " + std::to_string(id_));
+    admin.Commit();
+    admin.Disconnect();
+  }
+  // The engine ends a killed attachment on a thread of its own: wait until it is gone, so that it does
+  // not outlive the test's database.
+  ~CorteDeConexao() {
+    vitima_.Disconnect();
+    db::Database admin;
+    admin.Connect(params_);
+    for (int i = 0; i < 3000; ++i) {
+      admin.Commit();
+      db::Query q(admin);
+      q.SQL.Add("select count(*) from MON$ATTACHMENTS where MON$ATTACHMENT_ID = " + std::to_string(id_));
+      q.Open();
+      if (q.Fields(0).AsInteger() == 0) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    admin.Disconnect();
+  }
+
+ private:
+  db::ConnectionParams params_;
+  db::Database& vitima_;
+  std::int64_t id_ = 0;
+};
+
+// A connection lost while a guarded button checks the permission (the operator's, or the supervisor's in
+// the login dialog) never leaves the click: the menu closes and hands it to its opener, with no box of
+// its own.
+TEST_F(Menu, LostConnectionInThePermissionCheckClosesTheMenuAndIsHandedOn) {
+  for (const bool supervisor : {false, true}) {
+    SCOPED_TRACE(supervisor ? "in the supervisor's login" : "in the operator's check");
+    shelltest::ShellTestDatabase outra;
+    ui::ScriptedDialogs dialogos;
+    ui::ScopedDialogs instalados{dialogos};
+    CorteDeConexao corte(outra.params(), outra.db());
+    TfrmMenuFiscal menu(outra.db(), Contexto(), {});
+    menu.show();
+    if (supervisor) {
+      // The operator lacks the permission; the connection goes while the supervisor's login is checked.
+      dialogos.onModal([&](QDialog& f) {
+        QTest::keyClicks(f.findChild<QLineEdit*>("Edt_Usuario"), "ADMIN");
+        QTest::keyClicks(f.findChild<QLineEdit*>("Edt_Senha"), "SENHA1");
+        corte.Corta();
+        f.findChild<QPushButton*>("btn_Confirma")->click();
+        auto& login = dynamic_cast<shell::TFRM_acesso&>(f);
+        EXPECT_TRUE(login.ConexaoPerdida().has_value());
+        EXPECT_FALSE(login.LOGSUCESSO);
+      });
+    } else {
+      corte.Corta();
+    }
+    menu.btn_fecha_operador->click();
+    EXPECT_FALSE(menu.isVisible());
+    EXPECT_EQ(dialogos.messages(), supervisor ? QStringList{kRecusado} : QStringList{});
+    EXPECT_TRUE(saida.pedidos.empty());
+    bool perdida = false;
+    try {
+      menu.LevantaConexaoPerdida();
+    } catch (const db::DatabaseError& e) {
+      perdida = e.IsConnectionLost();
+    }
+    EXPECT_TRUE(perdida);
+  }
+  // A menu whose connection stayed hands nothing on.
+  TfrmMenuFiscal menu(Db(), Contexto(), {});
+  EXPECT_NO_THROW(menu.LevantaConexaoPerdida());
+}
+
+// The whole road: [F11] on the sale form opens the menu, the permission check meets a lost connection,
+// and the sale form's connection-lost notice opens (its reconnection is the data module's).
+TEST_F(Menu, LostConnectionInTheMenuReachesTheSaleFormsNotice) {
+  shelltest::ShellTestDatabase outra;
+  ui::ScriptedDialogs dialogos;
+  ui::ScopedDialogs instalados{dialogos};
+  sale::TfrmPDV form(outra.db());
+  form.recebeOperador(shell::UsuarioLogado{2, "CAIXA", "N", 7});
+  LigaMenuFiscal(form, outra.db());
+  int reconexoes = 0;
+  form.Ganchos.Reconecta = [&] { ++reconexoes; };
+  CorteDeConexao corte(outra.params(), outra.db());
+  dialogos.onModal([&](QDialog& f) {
+    corte.Corta();
+    dynamic_cast<TfrmMenuFiscal&>(f).btn_fecha_operador->click();
+  });
+  dialogos.onModal([](QDialog& f) { f.findChild<QPushButton*>("BtnReconectar")->click(); });
+  form.FormKeyDown(Qt::Key_F11, Qt::NoModifier);
+  EXPECT_EQ(dialogos.modalForms(),
+            (QStringList{"morvela::cash::TfrmMenuFiscal", "morvela::sale::TFormAvisoPerdaConexao"}));
+  EXPECT_EQ(reconexoes, 1);
+  for (const QString& m : dialogos.messages()) EXPECT_FALSE(m.startsWith("Erro 1249")) << m.toStdString();
+}
 
 TEST_F(Menu, GuardTable) {
   Permite(1, shell::PERMISSAO_RELAT_FECHAMENTO_MERCADOS);
@@ -299,11 +410,20 @@ TEST_F(Menu, SettingsShowTheGeneratorFailureAndGoOn) {
       QString::fromUtf8("Erro MenuFiscal 01 - Falha ao tentar carregar Número da Nota, falha: ")));
 }
 
-TEST_F(Menu, OperatorClosingAsksAndClosesThisTerminalsRows) {
+// The closing covers the operator's open rows at every terminal: the open opening balance of terminal 2
+// no longer blocks [F1], which opens the cash entry afterwards.
+TEST_F(Menu, OperatorClosingAsksClosesEveryTerminalsRowsAndThenF1Works) {
   Permite(2, shell::PERMISSAO_FECHA_OPERADOR);
   DiaDeCaixa(Db());
   TfrmMenuFiscal menu(Db(), Contexto(), {});
   menu.show();
+  // Before the closing, the open opening balance of terminal 2 refuses [F1] here.
+  QTest::keyClick(&menu, Qt::Key_F1);
+  EXPECT_EQ(script.messages(),
+            QStringList{QString::fromUtf8(
+                "ATENÇÂO - Já existe um lançamento de Saldo Inicial para este operador na data de hoje")});
+  EXPECT_TRUE(script.modalForms().isEmpty());
+  script.clear();
   menu.BtFechamentoClick();
   script.answerConfirm(false);
   menu.BitBtn4->click();
@@ -316,7 +436,17 @@ TEST_F(Menu, OperatorClosingAsksAndClosesThisTerminalsRows) {
   db::Query q(Db());
   q.SQL.Add("select count(*) from CAIXA where COD_OPERADOR = 7 and CTRL_FECHA = 'A'");
   q.Open();
-  EXPECT_EQ(q.Fields(0).AsInteger(), 1);  // the row of terminal 2
+  EXPECT_EQ(q.Fields(0).AsInteger(), 0);  // terminal 2's rows too
+  q.Close();
+  script.clear();
+  script.onModal([](QDialog& f) {
+    auto& l = dynamic_cast<TfrmLanc_Caixa&>(f);
+    EXPECT_EQ(l.DBEdit1->text(), "SALDO INICIAL");
+    l.BtCancelarClick();
+  });
+  QTest::keyClick(&menu, Qt::Key_F1);
+  EXPECT_EQ(script.modalForms(), QStringList{"morvela::cash::TfrmLanc_Caixa"});
+  EXPECT_TRUE(script.messages().isEmpty()) << script.messages().join("|").toStdString();
 }
 
 TEST_F(Menu, ClosingReportsGoThroughTheReportLayer) {
@@ -333,8 +463,8 @@ TEST_F(Menu, ClosingReportsGoThroughTheReportLayer) {
   EXPECT_TRUE(saida.pedidos[0].visualizado);
   EXPECT_EQ(saida.pedidos[0].relatorio.Titulo(), "Relatório de Caixa");
   EXPECT_EQ(saida.pedidos[1].relatorio.Titulo(), "Relatório de Caixa Especial");
-  EXPECT_NE(saida.pedidos[0].relatorio.TextoPlano().find("290,00"), std::string::npos);
-  EXPECT_NE(saida.pedidos[1].relatorio.TextoPlano().find("308,00"), std::string::npos);
+  EXPECT_NE(saida.pedidos[0].relatorio.TextoPlano().find("270,00"), std::string::npos);
+  EXPECT_NE(saida.pedidos[1].relatorio.TextoPlano().find("288,00"), std::string::npos);
   EXPECT_TRUE(script.messages().isEmpty()) << script.messages().join("|").toStdString();
 }
 

@@ -32,7 +32,43 @@ void PreparaIbpt(db::Database& banco, const MembroCarga& m, ConfigFeedback& reto
   }
 }
 
+// "1 linha lida", "3 linhas lidas".
+std::string Quantas(int n, const char* uma, const char* varias) {
+  return std::to_string(n) + " " + (n == 1 ? uma : varias);
+}
+
+// The failed lines in one text: the first ones in full, then how many more (all of them are in the log).
+std::string ResumoDosErros(const std::vector<std::string>& erros, int comErro) {
+  constexpr std::size_t kMostrados = 10;
+  if (erros.empty()) return {};
+  std::string r = "\n" + Quantas(comErro, "linha com erro:", "linhas com erro:");
+  for (std::size_t i = 0; i < erros.size() && i < kMostrados; ++i) r += "\n" + erros[i];
+  if (erros.size() > kMostrados)
+    r += "\n... e mais " + std::to_string(erros.size() - kMostrados) + " (veja o log do dia).";
+  return r;
+}
+
+// Why the file was refused, with its counts and what became of the table.
+std::string TextoRecusa(const MembroCarga& m, const ResultadoCarga& r) {
+  std::string motivo;
+  if (r.lidas == 0)
+    motivo = "o arquivo está vazio";
+  else if (r.gravadas == 0)
+    motivo = "nenhuma linha válida";
+  else
+    motivo = "somente " + Quantas(r.gravadas, "linha válida", "linhas válidas") + " para os " +
+             std::to_string(r.anteriores) + " registros da tabela (arquivo incompleto?)";
+  return std::string("Erro PDV 22706 - ") + m.titulo + " - o arquivo " + m.arquivo + " foi recusado (" + motivo +
+         "): " + Quantas(r.lidas, "linha lida", "linhas lidas") + ", " +
+         Quantas(r.lidas - r.gravadas, "recusada", "recusadas") + ". A tabela " + m.nomeTabela +
+         " não foi alterada e continua com " + std::to_string(r.anteriores) + " registros.";
+}
+
 }  // namespace
+
+bool SubstituiTabela(int gravadas, int anteriores) {
+  return gravadas > 0 && static_cast<std::int64_t>(gravadas) * 4 >= static_cast<std::int64_t>(anteriores) * 3;
+}
 
 ResultadoCarga CarregaTabela(db::Database& banco, const MembroCarga& m, const std::filesystem::path& pasta,
                              Progresso& progresso, ConfigFeedback& retorno) {
@@ -59,13 +95,22 @@ ResultadoCarga CarregaTabela(db::Database& banco, const MembroCarga& m, const st
     progresso.Esconde();
     return res;
   }
-  progresso.Faixa(static_cast<int>(linhas.size()));
+  // Blank lines at the end (an editor's last line end) are no lines of the file.
+  while (!linhas.empty() && Apara(linhas.back()).empty()) linhas.pop_back();
+  res.lidas = static_cast<int>(linhas.size());
+  progresso.Faixa(res.lidas);
 
   if (m.tabela == TabelaCsv::IBPT) PreparaIbpt(banco, m, retorno);
 
+  std::vector<std::string> erros;  // the failed lines, for the one box at the end
   {
     db::UnitOfWork trabalho(banco);
     try {
+      db::Query conta(banco);
+      conta.SQL.Add(std::string("select count(*) from ") + m.nomeTabela);
+      conta.Open();
+      res.anteriores = static_cast<int>(conta.Fields(0).AsInt64());
+      conta.Close();
       db::Query apaga(banco);
       apaga.SQL.Add(std::string("delete from ") + m.nomeTabela);
       // Another terminal of a shared database may be changing the table: wait for it a while.
@@ -82,7 +127,14 @@ ResultadoCarga CarregaTabela(db::Database& banco, const MembroCarga& m, const st
     insere.SQL.Add(m.insert);
     int contador = 1;
     int posicao = 0;
+    int numeroLinha = 0;
+    const auto falhou = [&](const std::string& log, const std::string& erro) {
+      retorno.Log(log);
+      ++res.comErro;
+      erros.push_back("Linha " + std::to_string(numeroLinha) + ": " + m.mensagemLinha + erro);
+    };
     for (const std::string& linha : linhas) {
+      ++numeroLinha;
       const Registro r = LeRegistro(m, linha, res.gravadas + 1);
       bool gravou = false;
       if (r.grava && r.erro.empty()) {
@@ -92,19 +144,26 @@ ResultadoCarga CarregaTabela(db::Database& banco, const MembroCarga& m, const st
           gravou = true;
           ++res.gravadas;
         } catch (const std::exception& e) {
-          Relata(retorno, m.mensagemLinha, r.logTexto, e);
-          ++res.recusadas;
+          RepassaConexaoPerdida(e);
+          falhou(r.logTexto + e.what(), e.what());
         }
       } else if (r.grava) {
-        retorno.Mensagem(std::string(m.mensagemLinha) + r.erro);
-        retorno.Log(r.logTexto + " " + r.erro);
-        ++res.recusadas;
+        falhou(r.logTexto + " " + r.erro, r.erro);
       }
       if (gravou || m.avancaEmTodaLinha) {
         ++contador;
         ++posicao;
         progresso.Avanca(posicao, contador);
       }
+    }
+
+    if (!SubstituiTabela(res.gravadas, res.anteriores)) {
+      // Leaving the unit of work without its commit undoes the delete and the rows of this file.
+      const std::string texto = TextoRecusa(m, res);
+      retorno.Log(texto);
+      retorno.Mensagem(texto + ResumoDosErros(erros, res.comErro));
+      progresso.Esconde();
+      return res;
     }
 
     try {
@@ -115,11 +174,12 @@ ResultadoCarga CarregaTabela(db::Database& banco, const MembroCarga& m, const st
                        " não foi gravada e ficou como estava: " + e.what());
       retorno.Log(std::string("Erro PDV 22701 - CarregaTabela ") + m.nomeTabela + " - " + e.what());
       progresso.Esconde();
-      return ResultadoCarga{false, 0, res.recusadas};
+      res.gravadas = 0;
+      return res;
     }
   }
   res.substituida = true;
-  retorno.Mensagem("Atualização Encerrada");
+  retorno.Mensagem("Atualização Encerrada" + ResumoDosErros(erros, res.comErro));
   progresso.Esconde();
   return res;
 }

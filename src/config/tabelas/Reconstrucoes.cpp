@@ -1,5 +1,6 @@
 #include "config/tabelas/Reconstrucoes.h"
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -170,6 +171,29 @@ bool ReconstroiNaturezas(db::Database& banco, Progresso& progresso, ConfigFeedba
   return ok;
 }
 
+namespace {
+
+// "delete from especie" limited to the fixed codes: the shop's own kinds stay.
+std::string ApagaFormasFixas() {
+  std::string sql = "delete from especie where CODIGO in (";
+  const char* separador = "";
+  for (const payment::FormaFixa& f : payment::FormasFixas()) {
+    sql += separador + std::to_string(f.codigo);
+    separador = ", ";
+  }
+  return sql + ")";
+}
+
+// The code the generator restarts at: 100, or the highest code in the table when that is higher.
+std::int64_t InicioGeradorEspecies(db::Database& banco) {
+  db::Query q(banco);
+  q.SQL.Add("select coalesce(max(CODIGO), 0) from ESPECIE");
+  q.Open();
+  return std::max<std::int64_t>(100, q.Fields(0).AsInt64());
+}
+
+}  // namespace
+
 bool ReconstroiEspecies(db::Database& banco, Progresso& progresso, ConfigFeedback& retorno) {
   Inicia(progresso, "Carregando Tabela Espécie", 30);
   bool ok = true;
@@ -181,17 +205,18 @@ bool ReconstroiEspecies(db::Database& banco, Progresso& progresso, ConfigFeedbac
     ok = false;
   }
   if (ok && existe) {
+    const std::string apaga = ApagaFormasFixas();
     ok = RodaPassos(banco,
                     {{"Ocorreu um erro ao fazer delete tabela ESPECIE!", "Procedure btn_Especie 3 ",
-                      [&] { Executa(banco, "delete from especie"); }},
+                      [&] { Executa(banco, apaga.c_str()); }},
                      {"Ocorreu um erro ao fazer Insert tabela ESPECIE!", "Procedure btn_Especie 4 ",
                       [&] { payment::InsereFormasPadrao(banco); }}},
                     progresso, retorno);
   }
   if (ok) {
     try {
-      // Kinds registered later get codes from 100 on.
-      db::SetGenerator(banco, "COD_ESPECIE", 100);
+      // Kinds registered later get codes from 100 on, after every code kept.
+      db::SetGenerator(banco, "COD_ESPECIE", existe ? InicioGeradorEspecies(banco) : 100);
       progresso.Avanca(30, 0);
     } catch (const std::exception& e) {
       Relata(retorno, "Ocorreu um erro ao fazer Alter Sequencia tabela ESPECIE!", "Procedure btn_Especie 5 ", e);
@@ -238,22 +263,20 @@ bool TrocaICMS(db::Database& banco, Currency antigo, Currency novo, Progresso& p
   Inicia(progresso, "Alterando o ICMS da Tabela Produtos", 99);
   const char* msg = "Erro PDV 22705 - Alterar ICMS - falha ao atualizar os produtos, nada foi alterado: ";
   const char* log = "Erro PDV 22705 - Rxbtn_Altera_ICMSClick - ";
+  // A product's effective rate is its own ICMS rate, as the master-data load stores it: only the products
+  // of the swapped rate change, both columns at once.
+  const char* troca =
+      "UPDATE PRODUTOS SET ICMS = :PNOVO_ICMS, PERC_ICMS_EFETIVA = :PEFETIVA WHERE ICMS = :PANTIGO_ICMS";
   const bool ok = RodaPassos(banco,
                              {{msg, log,
                                [&] {
-                                 Executa(banco, "UPDATE PRODUTOS SET ICMS = :PNOVO_ICMS WHERE ICMS = :PANTIGO_ICMS",
-                                         [&](db::Query& q) {
-                                           q.ParamByName("PNOVO_ICMS").AsCurrency(novo);
-                                           q.ParamByName("PANTIGO_ICMS").AsCurrency(antigo);
-                                         });
+                                 Executa(banco, troca, [&](db::Query& q) {
+                                   q.ParamByName("PNOVO_ICMS").AsCurrency(novo);
+                                   q.ParamByName("PEFETIVA").AsCurrency(novo);
+                                   q.ParamByName("PANTIGO_ICMS").AsCurrency(antigo);
+                                 });
                                },
-                               33},
-                              {msg, log,
-                               [&] {
-                                 Executa(banco, "UPDATE PRODUTOS SET PERC_ICMS_EFETIVA = :PEFETIVA",
-                                         [&](db::Query& q) { q.ParamByName("PEFETIVA").AsCurrency(novo); });
-                               },
-                               33},
+                               66},
                               {msg, log,
                                [&] {
                                  Executa(banco, "UPDATE TBCONFIGURACOES SET ICMS_ENTRADA = :Picms",

@@ -15,16 +15,19 @@
 
 namespace morvela::config::tabelas {
 
-// The question asked before the payment kinds are rebuilt.
+// The question asked before the payment kinds are rebuilt (the shop's own kinds are kept).
 inline constexpr const char* kConfirmaEspecie =
-    "Este processo apagara toda a tabela de finalizadores e alterações já feitas serão perdidas, tem certeza da "
-    "continuidade do processo?";
+    "Este processo refará os finalizadores padrão do sistema e as alterações já feitas neles serão perdidas (os "
+    "finalizadores cadastrados pela loja são mantidos), tem certeza da continuidade do processo?";
 
 // Each returns true when its work was committed. A lost connection is thrown on.
 bool ReconstroiCST(db::Database& banco, Progresso& progresso, ConfigFeedback& retorno);
 // The 16 natures; the generator COD_NATOPER then restarts at 17, so natures registered later come after them.
 bool ReconstroiNaturezas(db::Database& banco, Progresso& progresso, ConfigFeedback& retorno);
-// The fixed payment kinds, all active; the generator COD_ESPECIE then restarts at 100.
+// The fixed payment kinds come back as they stand, all active; the kinds the shop registered itself (any
+// other code) keep their rows and codes, which past cash rows and notes carry. The generator COD_ESPECIE
+// then restarts at 100, or at the highest code kept when that is higher, so a new kind never takes a
+// code in use.
 bool ReconstroiEspecies(db::Database& banco, Progresso& progresso, ConfigFeedback& retorno);
 
 // The checks of the two swap panels: the message to show, or empty when the values may be applied.
@@ -34,7 +37,8 @@ std::string ValidaTrocaICMS(Currency antigo, Currency novo);
 // PRODUTOS.NCM `antigo` -> `novo` (both trimmed; they passed ValidaTrocaNCM).
 bool TrocaNCM(db::Database& banco, const std::string& antigo, const std::string& novo, Progresso& progresso,
               ConfigFeedback& retorno);
-// PRODUTOS.ICMS `antigo` -> `novo`; PERC_ICMS_EFETIVA of every product and TBCONFIGURACOES.ICMS_ENTRADA := `novo`.
+// PRODUTOS.ICMS `antigo` -> `novo` on the products of that rate, whose effective rate becomes their new rate too
+// (the rule of the master-data load); TBCONFIGURACOES.ICMS_ENTRADA := `novo`.
 bool TrocaICMS(db::Database& banco, Currency antigo, Currency novo, Progresso& progresso, ConfigFeedback& retorno);
 
 }  // namespace morvela::config::tabelas

@@ -10,13 +10,16 @@ namespace morvela::shell {
 LoginSupervisor PedeLoginSupervisor(db::Database& banco, QWidget* owner) {
   TFRM_acesso dialogo(banco, owner);
   FRM_acesso = &dialogo;
+  dialogo.fechaNaConexaoPerdida = true;
   dialogo.showModal();
+  FRM_acesso = nullptr;
+  // Thrown only now, outside the dialog's own loop: the caller's handler shows the connection-lost notice.
+  if (dialogo.ConexaoPerdida()) throw *dialogo.ConexaoPerdida();
   LoginSupervisor r;
   r.LOGSUCESSO = dialogo.LOGSUCESSO;
   r.ADMINISTRADOR = dialogo.ADMINISTRADOR;
   r.usuario = dialogo.usuario();
-  // The shared reference is cleared when the dialog goes; the start-up form is not used again.
-  FRM_acesso = nullptr;
+  // The shared reference was cleared when the dialog closed; the start-up form is not used again.
   return r;
 }
 

@@ -117,6 +117,24 @@ bool TFRM_acesso::Edt_SenhaKeyPress(QKeyEvent& e) {
   return true;
 }
 
+bool TFRM_acesso::TrataConexaoPerdida(const std::exception& e) {
+  const auto* d = dynamic_cast<const db::DatabaseError*>(&e);
+  if (!d || !d->IsConnectionLost()) return false;
+  const QString texto =
+      QStringLiteral("Erro PDV 1004 - Login - conexão com o banco de dados perdida: ") + QString::fromUtf8(e.what());
+  registrarLog(QStringLiteral("TFRM_acesso.btn_ConfirmaClick / ") + texto);
+  LOGSUCESSO = false;
+  ADMINISTRADOR = false;
+  if (fechaNaConexaoPerdida) {
+    conexaoPerdida_ = *d;
+    reject();
+  } else {
+    ui::dialogs().message(texto, {}, ui::MessageKind::Error);
+    Edt_Usuario->setFocus();
+  }
+  return true;
+}
+
 void TFRM_acesso::btn_ConfirmaClick() {
   if (Edt_Usuario->text().isEmpty() || Edt_Senha->text().isEmpty()) {
     ui::dialogs().message(" Favor Preencher Senha ou Usuário");
@@ -127,6 +145,7 @@ void TFRM_acesso::btn_ConfirmaClick() {
   try {
     encontrado = BuscaUsuario(IBusuario, Edt_Usuario->text(), Edt_Senha->text());
   } catch (const std::exception& e) {
+    if (TrataConexaoPerdida(e)) return;
     // The statement and the typed values stay out of the message and the log.
     const QString texto =
         QStringLiteral("Erro PDV 1003 - Login - Select Tabela Usuarios - ") + QString::fromUtf8(e.what());
@@ -141,7 +160,15 @@ void TFRM_acesso::btn_ConfirmaClick() {
     return;
   }
   const UsuarioLogado u = usuario();
-  if (!RetornaPermissaoUsuario(QString::number(u.USU_CODIGO), QString::number(PERMISSAO_ACESSO_PDV))) {
+  bool permitido = false;
+  try {
+    permitido = RetornaPermissaoUsuario(QString::number(u.USU_CODIGO), QString::number(PERMISSAO_ACESSO_PDV));
+  } catch (const db::DatabaseError& e) {
+    // Only a lost connection comes out of the permission check (it shows and logs any other failure).
+    if (!TrataConexaoPerdida(e)) throw;
+    return;
+  }
+  if (!permitido) {
     ui::dialogs().message("Usuário não Autorizado - Contate o Administrador do Sistema!");
     Edt_Usuario->setFocus();
     return;

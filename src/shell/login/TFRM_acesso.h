@@ -2,7 +2,10 @@
 // Login form: the operator's login at start-up, and the supervisor dialog whenever an operation
 // needs a permission the operator lacks. Callers read LOGSUCESSO, ADMINISTRADOR and IBusuario.
 
+#include <optional>
+
 #include "platform/db/Database.h"
+#include "platform/db/DatabaseError.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Form.h"
 #include "shell/login/UsuarioLogado.h"
@@ -39,6 +42,13 @@ class TFRM_acesso : public ui::Form {
 
   bool RetornaPermissaoUsuario(const QString& usuario, const QString& permissao);
 
+  // Set by the supervisor dialog's caller: a connection lost while the login is checked closes the
+  // dialog (no login) and is kept here, for the caller to throw on once the dialog's own event loop
+  // has ended; an exception never leaves the button's click. Unset (the start-up login, the change of
+  // operator), it is shown in a box and logged, and the dialog stays.
+  bool fechaNaConexaoPerdida = false;
+  const std::optional<db::DatabaseError>& ConexaoPerdida() const { return conexaoPerdida_; }
+
   void btn_ConfirmaClick();
   void btn_CancelaClick();
 
@@ -48,6 +58,10 @@ class TFRM_acesso : public ui::Form {
  private:
   bool Edt_UsuarioKeyPress(QKeyEvent& e);
   bool Edt_SenhaKeyPress(QKeyEvent& e);
+  // True when `e` is a lost connection, handled as fechaNaConexaoPerdida says.
+  bool TrataConexaoPerdida(const std::exception& e);
+
+  std::optional<db::DatabaseError> conexaoPerdida_;
 };
 
 // The login form in use: the start-up one, or the supervisor dialog while it is open.

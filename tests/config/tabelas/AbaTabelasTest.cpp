@@ -13,6 +13,7 @@
 #include "../TempFolder.h"
 #include "TabelasTeste.h"
 #include "config/tabelas/AbaTabelas.h"
+#include "config/tabelas/Reconstrucoes.h"
 #include "platform/db/Query.h"
 #include "platform/ui/ScriptedDialogs.h"
 #include "tests/db/support/TestDatabase.h"
@@ -93,6 +94,80 @@ TEST(AbaTabelasTela, ArquivoAusenteAvisa) {
   EXPECT_FALSE(t.aba->Panel20->isVisible());
 }
 
+// The IBPT lines of NCMs 01012100 + first .. + first + n - 1, with the percentage `nacional` and the dates.
+std::string LinhasIbpt(int primeiro, int n, const std::string& nacional, const std::string& inicio = "01/01/2026",
+                       const std::string& fim = "31/12/2026") {
+  std::string t;
+  for (int i = primeiro; i < primeiro + n; ++i)
+    t += std::to_string(1012100 + i).insert(0, "0") + ";" + nacional + ";6,1;17;0;" + inicio + ";" + fim + ";K;V;\n";
+  return t;
+}
+
+// A bad file never replaces a table: each is refused in one box that says how many lines were read and
+// refused, and the table stays as it was; a good file replaces it, also in one box.
+TEST(AbaTabelasTela, ArquivoRuimNuncaSubstituiATabela) {
+  struct Caso {
+    const char* nome;
+    std::string arquivo;
+    bool substitui;
+    std::string caixa;   // the box's text up to the failed lines
+    std::string depois;  // what follows it: the failed lines' summary, when there are some
+  };
+  const std::string recusa = "Erro PDV 22706 - Carregando Tabela IBPT - o arquivo TABELA_IBPT_RS.csv foi recusado (";
+  const std::string tabela = " A tabela IBPT não foi alterada e continua com 8 registros.";
+  std::string cortado = LinhasIbpt(0, 4, "4,2");
+  cortado += "01012104;4,2;6,1;1";  // the copy stopped half way through a line
+  std::string layoutNcm;
+  for (int i = 0; i < 8; ++i) layoutNcm += std::to_string(1012100 + i).insert(0, "0") + ";Cavalos reprodutores\n";
+  const Caso casos[] = {
+      {"empty", "", false, recusa + "o arquivo está vazio): 0 linhas lidas, 0 recusadas." + tabela, ""},
+      {"every key bad", "NCM;FEDERAL\nsem codigo;1;2;3;4;01/01/2026;31/12/2026;K;V;\nNCM-X;1;2;3;4;01/01/2026;;;;\n",
+       false, recusa + "nenhuma linha válida): 3 linhas lidas, 3 recusadas." + tabela, ""},
+      {"another table's layout", layoutNcm, false,
+       recusa + "nenhuma linha válida): 8 linhas lidas, 8 recusadas." + tabela,
+       "\n8 linhas com erro:\nLinha 1: Ocorreu um erro ao atualizar tabela IBPT!'' não é um número válido"},
+      {"cut at half", cortado, false,
+       recusa +
+           "somente 4 linhas válidas para os 8 registros da tabela (arquivo incompleto?)): 5 linhas lidas, 1 "
+           "recusada." +
+           tabela,
+       "\n1 linha com erro:\nLinha 5: Ocorreu um erro ao atualizar tabela IBPT!"},
+      {"every date unreadable", LinhasIbpt(0, 30, "4,2", "2026-01-01"), false,
+       recusa + "nenhuma linha válida): 30 linhas lidas, 30 recusadas." + tabela,
+       "\n30 linhas com erro:\nLinha 1: Ocorreu um erro ao atualizar tabela IBPT!'2026-01-01' não é uma data válida"},
+      {"good, with a header", "codigo;nacionalfederal;importadosfederal\n" + LinhasIbpt(0, 8, "9,9"), true,
+       "Atualização Encerrada", ""},
+  };
+  const char* leitura = "select NCM, PERC_NAC_FEDERAL, INI_VIGENCIA from IBPT order by NCM";
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    AbaDeTeste t;
+    t.pasta.Write("TABELA_IBPT_RS.csv", LinhasIbpt(0, 8, "4,2"));
+    t.aba->BotaoCarga("btn_IBPT")->click();
+    const auto antes = Linhas(t.banco->Db(), leitura);
+    ASSERT_EQ(antes.size(), 8u);
+    EXPECT_EQ(antes[0], "01012100|4.20|01/01/2026");
+    t.dialogos.clear();
+
+    t.pasta.Write("TABELA_IBPT_RS.csv", c.arquivo);
+    t.aba->BotaoCarga("btn_IBPT")->click();
+    const auto depois = Linhas(t.banco->Db(), leitura);
+    if (c.substitui) {
+      ASSERT_EQ(depois.size(), 8u);
+      EXPECT_EQ(depois[0], "01012100|9.90|01/01/2026");
+    } else {
+      EXPECT_EQ(depois, antes);
+    }
+    // One box, never one per line.
+    const QStringList caixas = t.dialogos.messages();
+    ASSERT_EQ(caixas.size(), 1) << caixas.join("\n---\n").toStdString();
+    const std::string texto = caixas[0].toStdString();
+    EXPECT_EQ(texto.rfind(c.caixa + c.depois, 0), 0u) << texto;
+    if (c.depois.empty()) EXPECT_EQ(texto, c.caixa);
+    EXPECT_FALSE(t.aba->Panel20->isVisible());
+  }
+}
+
 TEST(AbaTabelasTela, EspeciePerguntaAntes) {
   AbaDeTeste t;
   t.dialogos.answerConfirm(false);
@@ -103,7 +178,7 @@ TEST(AbaTabelasTela, EspeciePerguntaAntes) {
   EXPECT_EQ(Linhas(t.banco->Db(), "select count(*) from ESPECIE"), (std::vector<std::string>{"17"}));
   ASSERT_GE(t.dialogos.calls().size(), 1u);
   EXPECT_EQ(t.dialogos.calls()[0].title, QString::fromUtf8("C O N F I R M A Ç Ã O"));
-  EXPECT_TRUE(t.dialogos.calls()[0].text.startsWith("Este processo apagara toda a tabela de finalizadores"));
+  EXPECT_EQ(t.dialogos.calls()[0].text, QString::fromUtf8(kConfirmaEspecie));
   EXPECT_TRUE(t.dialogos.scriptUsed());
 }
 

@@ -1,6 +1,7 @@
 // Each of the eight loaders on a small file: the header passed over, short lines, a number that does not
 // convert, over-long texts cut, files with and without a byte-order mark, and a missing file. The load
-// replaces the old rows whole; bad lines are reported one by one and the others stored.
+// replaces the old rows whole; bad lines are logged one by one and summed up in the one box at the end, and the
+// others stored.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -21,7 +22,7 @@ struct CasoCarga {
   std::string arquivo;  // the file's bytes; "<ausente>": no file
   const char* select;   // the table read back afterwards
   std::vector<std::string> esperado;
-  int recusadas;     // lines shown as failed
+  int recusadas;     // lines that failed (logged, and listed in the box)
   int posicaoFinal;  // the bar at the end of the loop
 };
 
@@ -151,7 +152,7 @@ TEST_P(CargaDeTabela, SubstituiATabelaPeloArquivo) {
 
   EXPECT_FALSE(std::filesystem::exists(pasta.Path() / m.planilhaAntiga));
   EXPECT_EQ(Linhas(banco->Db(), c.select), c.esperado);
-  EXPECT_EQ(r.recusadas, c.recusadas);
+  EXPECT_EQ(r.comErro, c.recusadas);
   EXPECT_EQ(progresso.posicao, c.posicaoFinal);
   EXPECT_EQ(progresso.eventos, (std::vector<std::string>{"mostra", "esconde"}));
   ASSERT_FALSE(retorno.mensagens.empty());
@@ -164,14 +165,23 @@ TEST_P(CargaDeTabela, SubstituiATabelaPeloArquivo) {
   }
   EXPECT_TRUE(r.substituida);
   EXPECT_EQ(progresso.titulos, (std::vector<std::string>{m.titulo}));
-  EXPECT_EQ(retorno.mensagens.back(), "Atualização Encerrada");
-  ASSERT_EQ(retorno.mensagens.size(), static_cast<std::size_t>(c.recusadas) + 1);
+  // One box, whatever failed: the end of the load, then the failed lines.
+  ASSERT_EQ(retorno.mensagens.size(), 1u);
+  const std::string& caixa = retorno.mensagens[0];
+  if (c.recusadas == 0)
+    EXPECT_EQ(caixa, "Atualização Encerrada");
+  else
+    EXPECT_EQ(caixa.rfind("Atualização Encerrada\n" + std::to_string(c.recusadas) +
+                              (c.recusadas == 1 ? " linha com erro:" : " linhas com erro:"),
+                          0),
+              0u)
+        << caixa;
+  std::size_t erros = 0;
+  for (std::size_t p = caixa.find(m.mensagemLinha); p != std::string::npos; p = caixa.find(m.mensagemLinha, p + 1))
+    ++erros;
+  EXPECT_EQ(erros, static_cast<std::size_t>(c.recusadas)) << caixa;
   ASSERT_EQ(retorno.logs.size(), static_cast<std::size_t>(c.recusadas));
-  for (int i = 0; i < c.recusadas; ++i) {
-    EXPECT_EQ(retorno.mensagens[i].rfind(m.mensagemLinha, 0), 0u) << retorno.mensagens[i];
-    EXPECT_GT(retorno.mensagens[i].size(), std::string(m.mensagemLinha).size()) << "the error text follows";
-    EXPECT_EQ(retorno.logs[i].rfind(m.rotuloChave, 0), 0u) << retorno.logs[i];
-  }
+  for (int i = 0; i < c.recusadas; ++i) EXPECT_EQ(retorno.logs[i].rfind(m.rotuloChave, 0), 0u) << retorno.logs[i];
   // Counted lines: the header too.
   EXPECT_GE(progresso.maximo, c.posicaoFinal);
 }

@@ -95,35 +95,60 @@ TEST(ReconstrucaoNaturezas, FalhaNaoMexeNoGeradorNemNaTabela) {
   EXPECT_EQ(r.mensagens[0].rfind("Erro PDV 22703 - ", 0), 0u) << r.mensagens[0];
 }
 
-TEST(ReconstrucaoEspecies, AsDezesseteFormasAtivasEGeradorEmCem) {
-  auto banco = dbtest::TestDatabase::Terminal();
-  ExecutaSql(banco->Db(), "delete from ESPECIE");
-  ExecutaSql(banco->Db(),
-             "insert into ESPECIE (CODIGO, ESPECIE, FORMA_XML, CODIGO_TPAG_XML, ATIVA) values (1, 'Grana', 'Dinheiro', "
-             "'01', 'N')");
-  ExecutaSql(banco->Db(),
-             "insert into ESPECIE (CODIGO, ESPECIE, FORMA_XML, CODIGO_TPAG_XML, ATIVA) values (120, 'Pix da loja', "
-             "'Pix', '17', 'S')");
-  ProgressoGravado p;
-  ConfigFeedbackRecorder r;
-  EXPECT_TRUE(ReconstroiEspecies(banco->Db(), p, r));
-  const auto linhas =
-      Linhas(banco->Db(), "select CODIGO, ESPECIE, FORMA_XML, CODIGO_TPAG_XML, ATIVA from ESPECIE order by CODIGO");
-  ASSERT_EQ(linhas.size(), 17u);
-  EXPECT_EQ(linhas[0], "1|Dinheiro|Dinheiro|01|S");
-  EXPECT_EQ(linhas[5], "10|Vale Alimentação|Vale Alimentação|10|S");
-  EXPECT_EQ(linhas[13],
-            "19|Prog.de Fidelidade, Cashback, Crédito Virtual|Programa de Fidelidade, Cashback, Crédito Virtual|19|S");
-  EXPECT_EQ(linhas[14], "90|Sem Pagamento|Sem pagamento|90|S");
-  EXPECT_EQ(linhas[16], "99|Outros|Outros|99|S");
-  EXPECT_EQ(db::GenId(banco->Db(), "COD_ESPECIE", 0), 100);
-  // A kind registered afterwards takes its code from the generator (the table's trigger).
-  ExecutaSql(banco->Db(),
-             "insert into ESPECIE (ESPECIE, FORMA_XML, CODIGO_TPAG_XML, ATIVA) values ('Nova', 'Outros', "
-             "'99', 'S')");
-  EXPECT_EQ(Linhas(banco->Db(), "select CODIGO from ESPECIE where ESPECIE = 'Nova'"),
-            (std::vector<std::string>{"101"}));
-  EXPECT_EQ(r.mensagens, (std::vector<std::string>{"Atualização Encerrada"}));
+// The fixed kinds come back as they stand (a renamed, switched-off fixed kind included); the kinds the shop
+// registered keep their rows and codes, and the generator never hands out a code in use.
+TEST(ReconstrucaoEspecies, FormasFixasRefeitasEAsDaLojaMantidas) {
+  struct Caso {
+    const char* nome;
+    std::vector<std::string> daLoja;  // CODIGO, ESPECIE of the shop's own kinds
+    std::int64_t gerador;             // COD_ESPECIE afterwards
+  };
+  const Caso casos[] = {
+      {"only codes below 100", {"7|Ticket da loja"}, 100},
+      {"a code above 100", {"7|Ticket da loja", "120|Pix da loja"}, 120},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    auto banco = dbtest::TestDatabase::Terminal();
+    ExecutaSql(banco->Db(), "delete from ESPECIE");
+    ExecutaSql(banco->Db(),
+               "insert into ESPECIE (CODIGO, ESPECIE, FORMA_XML, CODIGO_TPAG_XML, ATIVA) values (1, 'Grana', "
+               "'Dinheiro', '01', 'N')");
+    for (const std::string& k : c.daLoja) {
+      const auto barra = k.find('|');
+      ExecutaSql(banco->Db(), "insert into ESPECIE (CODIGO, ESPECIE, FORMA_XML, CODIGO_TPAG_XML, ATIVA) values (" +
+                                  k.substr(0, barra) + ", '" + k.substr(barra + 1) + "', 'Outros', '99', 'N')");
+    }
+    ProgressoGravado p;
+    ConfigFeedbackRecorder r;
+    EXPECT_TRUE(ReconstroiEspecies(banco->Db(), p, r));
+    const auto fixas = Linhas(banco->Db(),
+                              "select CODIGO, ESPECIE, FORMA_XML, CODIGO_TPAG_XML, ATIVA from ESPECIE where CODIGO in "
+                              "(1, 2, 3, 4, 5, 10, 11, 12, 13, 15, 16, 17, 18, 19, 90, 98, 99) order by CODIGO");
+    ASSERT_EQ(fixas.size(), 17u);
+    EXPECT_EQ(fixas[0], "1|Dinheiro|Dinheiro|01|S");
+    EXPECT_EQ(fixas[5], "10|Vale Alimentação|Vale Alimentação|10|S");
+    EXPECT_EQ(
+        fixas[13],
+        "19|Prog.de Fidelidade, Cashback, Crédito Virtual|Programa de Fidelidade, Cashback, Crédito Virtual|19|S");
+    EXPECT_EQ(fixas[14], "90|Sem Pagamento|Sem pagamento|90|S");
+    EXPECT_EQ(fixas[16], "99|Outros|Outros|99|S");
+    // The shop's kinds are untouched, their switch included.
+    std::vector<std::string> mantidas;
+    for (const std::string& k : c.daLoja) mantidas.push_back(k + "|N");
+    EXPECT_EQ(Linhas(banco->Db(),
+                     "select CODIGO, ESPECIE, ATIVA from ESPECIE where CODIGO not in "
+                     "(1, 2, 3, 4, 5, 10, 11, 12, 13, 15, 16, 17, 18, 19, 90, 98, 99) order by CODIGO"),
+              mantidas);
+    EXPECT_EQ(db::GenId(banco->Db(), "COD_ESPECIE", 0), c.gerador);
+    // A kind registered afterwards takes its code from the generator (the table's trigger): a free one.
+    ExecutaSql(banco->Db(),
+               "insert into ESPECIE (ESPECIE, FORMA_XML, CODIGO_TPAG_XML, ATIVA) values ('Nova', 'Outros', "
+               "'99', 'S')");
+    EXPECT_EQ(Linhas(banco->Db(), "select CODIGO from ESPECIE where ESPECIE = 'Nova'"),
+              (std::vector<std::string>{std::to_string(c.gerador + 1)}));
+    EXPECT_EQ(r.mensagens, (std::vector<std::string>{"Atualização Encerrada"}));
+  }
 }
 
 TEST(ReconstrucaoEspecies, FalhaDeixaAsFormasDaLoja) {
@@ -174,7 +199,9 @@ TEST(TrocaDeNcm, Validacao) {
   EXPECT_EQ(ValidaTrocaNCM("22021000", "22029900"), "");
 }
 
-TEST(TrocaDeIcms, AliquotaEfetivaEmTodosEIcmsDeEntrada) {
+// Only the products of the swapped rate change; their effective rate becomes their new rate (what the note's
+// pICMSEfet carries), and the other products keep theirs.
+TEST(TrocaDeIcms, SoOsProdutosDaAliquotaTrocadaEIcmsDeEntrada) {
   auto banco = dbtest::TestDatabase::Terminal();
   Produto(banco->Db(), 1, "22021000", "17");
   Produto(banco->Db(), 2, "22021000", "12");
@@ -183,7 +210,7 @@ TEST(TrocaDeIcms, AliquotaEfetivaEmTodosEIcmsDeEntrada) {
   ConfigFeedbackRecorder r;
   EXPECT_TRUE(TrocaICMS(banco->Db(), Currency::FromUnits(17), Currency::FromUnits(18), p, r));
   EXPECT_EQ(Linhas(banco->Db(), "select CODIGO, ICMS, PERC_ICMS_EFETIVA from PRODUTOS order by CODIGO"),
-            (std::vector<std::string>{"1|18.00|18.00", "2|12.00|18.00", "3|18.00|18.00"}));
+            (std::vector<std::string>{"1|18.00|18.00", "2|12.00|7.00", "3|18.00|18.00"}));
   EXPECT_EQ(Linhas(banco->Db(), "select ICMS_ENTRADA from TBCONFIGURACOES"), (std::vector<std::string>{"18.00"}));
   EXPECT_EQ(r.mensagens, (std::vector<std::string>{"Atualização Encerrada"}));
 }
@@ -193,8 +220,8 @@ TEST(TrocaDeIcms, FalhaNoMeioNaoMudaNada) {
   Produto(banco->Db(), 1, "22021000", "17");
   Produto(banco->Db(), 2, "22021000", "12");
   ExecutaSql(banco->Db(), "update TBCONFIGURACOES set ICMS_ENTRADA = 7");
-  // The first update passes; the second (the effective rate of every product) is refused on product 2.
-  RecusaNoGatilho(banco->Db(), "PRODUTOS", "NEW.CODIGO = 2 AND NEW.PERC_ICMS_EFETIVA = 18");
+  // The products' update passes; the last step (the entry rate of the settings) is refused.
+  RecusaNoGatilho(banco->Db(), "TBCONFIGURACOES", "NEW.ICMS_ENTRADA = 18");
   ProgressoGravado p;
   ConfigFeedbackRecorder r;
   EXPECT_FALSE(TrocaICMS(banco->Db(), Currency::FromUnits(17), Currency::FromUnits(18), p, r));

@@ -1,8 +1,10 @@
 // A debit card with a withdrawal, approved by the TEF provider double, completed on a real
 // terminal database: the card's CAIXA row carries the whole charge with its NSU and the cash
-// handed out is a row of its own, both in the completion's one unit of work.
+// handed out is a row of its own, both in the completion's one unit of work; the closing reports
+// take that cash out of the drawer.
 #include "ConclusaoFixture.h"
 
+#include "cash/FigurasCaixa.h"
 #include "payment/tef/PagamentoTEF.h"
 #include "platform/db/UnitOfWork.h"
 #include "tef-double/TefDouble.h"
@@ -115,6 +117,21 @@ TEST(SaqueTEF, TheCardRowIsTheWholeChargeAndTheWithdrawalIsACashOutRow) {
   }
   EXPECT_EQ(Valor(banco, "select VALOR from TEF where NUM_PED = " + std::to_string(numero)), "70.00");
   EXPECT_EQ(Valor(banco, "select FATURADO from PEDIDOS where NUMERO = " + std::to_string(numero)), "S");
+
+  // Both closing reports of the day: the 20,00 handed out left the drawer, which held nothing else.
+  const cash::FiltroCaixa filtro{
+      db::DatePart(Quando()),
+      std::stoi(Valor(banco, "select first 1 CODCAIXA_PDV from CAIXA where COD_PEDIDO = " + std::to_string(numero))),
+      std::stoi(Valor(banco, "select first 1 COD_OPERADOR from CAIXA where COD_PEDIDO = " + std::to_string(numero)))};
+  for (const cash::FigurasCaixa& f :
+       {cash::CalculaFechamentoDia(banco, filtro), cash::CalculaFechamentoTurno(banco, filtro)}) {
+    EXPECT_EQ(f.saqueTEF, C("20,00"));
+    EXPECT_EQ(f.dinheiroVendas, Currency());
+    EXPECT_EQ(f.totalDinheiro, C("-20,00"));
+    ASSERT_EQ(f.especies.size(), 1u);
+    EXPECT_EQ(f.especies[0].codigo, 4);
+    EXPECT_EQ(f.especies[0].Liquido(), C("70,00"));
+  }
   std::error_code ec;
   fs::remove_all(raiz, ec);
 }
