@@ -3,10 +3,15 @@
 
 #include <ctime>
 #include <functional>
+#include <memory>
+#include <type_traits>
+#include <unordered_map>
+#include <variant>
 
 #include "platform/db/LockWait.h"
 #include "platform/db/Query.h"
 #include "platform/db/UnitOfWork.h"
+#include "platform/types/Currency.h"
 #include "platform/types/TextEncoding.h"
 #include "shell/util/funx/Funx.h"
 
@@ -92,19 +97,103 @@ void Executa(db::Database& banco, const std::string& sql) {
   db::ExecSQLAguardandoBloqueio(q);
 }
 
-// The terminal's table becomes the staged rows (still inside the stage's unit of work).
-void Troca(db::Database& terminal, const Etapa& e) {
-  Executa(terminal, "DELETE FROM " + e.tabela + " T WHERE NOT EXISTS (SELECT 1 FROM " + e.carga + " S WHERE S." +
-                        e.chave + " = T." + e.chave + ")");
-  std::vector<std::string> atribuicoes;
+// The terminal's table becomes the loaded catalogue (still inside the stage's unit of work): the rows the
+// source no longer has go, then the staged rows (new or changed) go in.
+void Troca(db::Database& terminal, const Etapa& e, const std::vector<std::int64_t>& ausentes) {
+  if (!ausentes.empty()) {
+    Query apaga(terminal);
+    apaga.SQL.Add("DELETE FROM " + e.tabela + " WHERE " + e.chave + " = :CHAVE");
+    apaga.Prepare();
+    for (const std::int64_t chave : ausentes) {
+      apaga.ParamByName("CHAVE").AsInt64(chave);
+      db::ExecSQLAguardandoBloqueio(apaga);
+    }
+  }
+  std::vector<std::string> atribuicoes, diferencas;
   for (const auto& c : e.colunas)
-    if (c != e.chave) atribuicoes.push_back(c + " = S." + c);
+    if (c != e.chave) {
+      atribuicoes.push_back(c + " = S." + c);
+      diferencas.push_back("T." + c + " IS DISTINCT FROM S." + c);
+    }
   Executa(terminal, "MERGE INTO " + e.tabela + " T USING " + e.carga + " S ON T." + e.chave + " = S." + e.chave +
-                        " WHEN MATCHED THEN UPDATE SET " + Junta(atribuicoes, "", ", ") +
-                        " WHEN NOT MATCHED THEN INSERT (" + Junta(e.colunas, "", ", ") + ") VALUES (" +
-                        Junta(e.colunas, "S.", ", ") + ")");
+                        " WHEN MATCHED AND (" + Junta(diferencas, "", " OR ") + ") THEN UPDATE SET " +
+                        Junta(atribuicoes, "", ", ") + " WHEN NOT MATCHED THEN INSERT (" + Junta(e.colunas, "", ", ") +
+                        ") VALUES (" + Junta(e.colunas, "S.", ", ") + ")");
   Executa(terminal, "DELETE FROM " + e.carga);
 }
+
+// True when storing the parameter's value would leave the column's current value as it is. Kinds that are
+// not compared here read as changed: the row is then written again, which is always right.
+bool MesmoValor(const db::Param& p, const db::Field& f) {
+  return std::visit(
+      [&](const auto& v) {
+        using T = std::decay_t<decltype(v)>;
+        if constexpr (std::is_same_v<T, std::monostate>) {
+          return f.IsNull();
+        } else if constexpr (std::is_same_v<T, std::string>) {
+          return !f.IsNull() && f.AsString() == v;
+        } else if constexpr (std::is_same_v<T, std::int64_t>) {
+          return !f.IsNull() && f.AsInt64() == v && f.AsCurrency().Scaled() % Currency::FromUnits(1).Scaled() == 0;
+        } else if constexpr (std::is_same_v<T, Currency>) {
+          return !f.IsNull() && f.AsCurrency() == v;
+        } else if constexpr (std::is_same_v<T, double>) {
+          return !f.IsNull() && f.AsDouble() == v;
+        } else {
+          return false;
+        }
+      },
+      p.GetValue());
+}
+
+// The terminal's current rows of a stage, read in key order beside the source (which comes in the same
+// order), so each source row is compared with the row it would replace and only new or changed rows are
+// staged and written. A reload of an unchanged catalogue then writes nothing.
+class LinhasAtuais {
+ public:
+  LinhasAtuais(db::Database& terminal, const Etapa& e, Query& insere) : atual_(terminal) {
+    atual_.SQL.Add("SELECT " + Junta(e.colunas, "", ", ") + " FROM " + e.tabela + " ORDER BY " + e.chave);
+    atual_.OpenCursor();
+    for (const auto& c : e.colunas) {
+      pares_.emplace_back(&insere.ParamByName(c), atual_.FieldByName(c));
+      if (c == e.chave) chave_ = pares_.size() - 1;
+    }
+  }
+
+  // Whether the staged values in the insert equal the terminal's row of the same key. Rows of lower keys
+  // that the source passed over are gathered as absent.
+  bool Inalterada(std::int64_t chave) {
+    while (!atual_.Eof() && Chave() < chave) {
+      ausentes_.push_back(Chave());
+      atual_.FetchNext();
+    }
+    if (atual_.Eof() || Chave() != chave) return false;
+    bool igual = true;
+    for (const auto& [param, campo] : pares_)
+      if (!MesmoValor(*param, campo)) {
+        igual = false;
+        break;
+      }
+    atual_.FetchNext();
+    return igual;
+  }
+
+  // A row that could not be staged leaves the catalogue, as one the source did not bring.
+  void Ausente(std::int64_t chave) { ausentes_.push_back(chave); }
+
+  // The rows of the terminal that the source did not bring (call after the last source row).
+  const std::vector<std::int64_t>& Ausentes() {
+    for (; !atual_.Eof(); atual_.FetchNext()) ausentes_.push_back(Chave());
+    return ausentes_;
+  }
+
+ private:
+  std::int64_t Chave() const { return pares_[chave_].second.AsInt64(); }
+
+  Query atual_;
+  std::vector<std::pair<db::Param*, db::Field>> pares_;
+  std::size_t chave_ = 0;
+  std::vector<std::int64_t> ausentes_;
+};
 
 ResultadoEtapa ExecutaEtapa(const Etapa& e, db::Database& terminal, db::Database& retaguarda,
                             AcompanhamentoCarga& acompanhamento) {
@@ -128,11 +217,19 @@ ResultadoEtapa ExecutaEtapa(const Etapa& e, db::Database& terminal, db::Database
     insere.SQL.Add("INSERT INTO " + e.carga + " (" + Junta(e.colunas, "", ",") + ") VALUES (" +
                    Junta(e.colunas, ":", ",") + ")");
     insere.Prepare();
+    LinhasAtuais atuais(terminal, e, insere);
+    const db::Param& chave = insere.ParamByName(e.chave);
 
     std::int64_t feitas = 0;
     for (origem.OpenCursor(); !origem.Eof(); origem.FetchNext()) {
+      acompanhamento.Linha(++feitas, total);
       if (!e.preenche(origem, insere)) {
         ++r.ignorados;
+        continue;
+      }
+      const auto* codigo = std::get_if<std::int64_t>(&chave.GetValue());
+      if (codigo && atuais.Inalterada(*codigo)) {
+        ++r.carregados;
         continue;
       }
       try {
@@ -141,10 +238,10 @@ ResultadoEtapa ExecutaEtapa(const Etapa& e, db::Database& terminal, db::Database
       } catch (const DatabaseError& x) {
         if (x.IsConnectionLost()) throw;
         r.errosLinha.push_back(e.textoLinha + Texto(origem, e.campoChave.c_str()) + "\r\n" + x.Message() + "\r");
+        if (codigo) atuais.Ausente(*codigo);
       }
-      acompanhamento.Linha(++feitas, total);
     }
-    Troca(terminal, e);
+    Troca(terminal, e, atuais.Ausentes());
     trabalho.Commit();
   } catch (const std::exception& x) {
     r.falha = e.textoFalha + "\r\n" + x.what();
@@ -170,7 +267,25 @@ void RemoveGatilhoNumeracao(db::Database& terminal) {
   }
 }
 
-Etapa EtapaProdutos(db::Database& retaguarda, const OpcoesCarga& o, std::shared_ptr<Query> promocao) {
+// The promotion price of each product on the given day: the promotion that started last (then the highest
+// promotion number) among those running that day. Read in one pass, so the load makes no query per product.
+std::shared_ptr<const std::unordered_map<std::int32_t, Currency>> PrecosPromocao(db::Database& retaguarda,
+                                                                                 db::Date dia) {
+  auto precos = std::make_shared<std::unordered_map<std::int32_t, Currency>>();
+  Query q(retaguarda);
+  q.SQL.Add("SELECT PI.ID_PRODUTO, PI.VALOR FROM PROMOCAO P");
+  q.SQL.Add("JOIN PROMOCAO_ITEM PI ON PI.ID_PROMOCAO = P.ID_PROMOCAO");
+  q.SQL.Add("WHERE (P.DATA_INI <= :DATA) AND (P.DATA_FIN >= :DATA)");
+  q.SQL.Add("ORDER BY PI.ID_PRODUTO, P.DATA_INI DESC, P.ID_PROMOCAO DESC");
+  q.ParamByName("DATA").AsDate(dia);
+  for (q.OpenCursor(); !q.Eof(); q.FetchNext()) {
+    if (q.FieldByName("ID_PRODUTO").IsNull() || q.FieldByName("VALOR").IsNull()) continue;
+    precos->try_emplace(q.FieldByName("ID_PRODUTO").AsInteger(), q.FieldByName("VALOR").AsCurrency());
+  }
+  return precos;
+}
+
+Etapa EtapaProdutos(const OpcoesCarga& o, std::shared_ptr<const std::unordered_map<std::int32_t, Currency>> promocoes) {
   Etapa e;
   e.nome = "Produtos";
   e.rotulo = "Aguarde, Carregando tabela Produtos";
@@ -235,13 +350,7 @@ Etapa EtapaProdutos(db::Database& retaguarda, const OpcoesCarga& o, std::shared_
                "BALANCA",
                "PERC_ICMS_EFETIVA"};
 
-  promocao->SQL.Add("SELECT FIRST 1 PI.VALOR FROM PROMOCAO P");
-  promocao->SQL.Add("JOIN PROMOCAO_ITEM PI ON PI.ID_PROMOCAO = P.ID_PROMOCAO");
-  promocao->SQL.Add("WHERE PI.ID_PRODUTO = :PCod");
-  promocao->SQL.Add("AND (P.DATA_INI <= :DATA) AND (P.DATA_FIN >= :DATA)");
-  promocao->SQL.Add("ORDER BY P.DATA_INI DESC, P.ID_PROMOCAO DESC");
-  (void)retaguarda;
-  e.preenche = [promocao, hoje = o.hoje](const Query& p, Query& ins) {
+  e.preenche = [promocoes](const Query& p, Query& ins) {
     if (Texto(p, "PRO_BLOQUEADO") == "T" || Texto(p, "PRO_INATIVO") == "T") return false;
     const std::int32_t codigo = p.FieldByName("PRO_CODIGO").AsInteger();
     ins.ParamByName("CODIGO").AsInteger(codigo);
@@ -263,14 +372,10 @@ Etapa EtapaProdutos(db::Database& retaguarda, const OpcoesCarga& o, std::shared_
     ins.ParamByName("STATUS").AsString("S");
     ins.ParamByName("COD_ENQ_IPI").AsString("304");
 
-    promocao->ParamByName("PCod").AsInteger(codigo);
-    promocao->ParamByName("DATA").AsDate(hoje);
-    promocao->Open();
-    if (!promocao->Eof())
-      ins.ParamByName("PRECOVENDA").AsCurrency(promocao->FieldByName("VALOR").AsCurrency());
+    if (const auto promocao = promocoes->find(codigo); promocao != promocoes->end())
+      ins.ParamByName("PRECOVENDA").AsCurrency(promocao->second);
     else
       ins.ParamByName("PRECOVENDA").AsCurrency(p.FieldByName("PRECO").AsCurrency());
-    promocao->Close();
 
     TextoOuNulo(ins, "NCM", Aparado(Texto(p, "NCM_CODIGOSTRING")));
     TextoOuNulo(ins, "UNIDADE", Aparado(Texto(p, "UNI_UNIDADE")));
@@ -292,6 +397,22 @@ Etapa EtapaProdutos(db::Database& retaguarda, const OpcoesCarga& o, std::shared_
     return true;
   };
   return e;
+}
+
+// The products' stage; a promotion table that cannot be read fails the stage as its own read would.
+ResultadoEtapa ExecutaEtapaProdutos(db::Database& terminal, db::Database& retaguarda, const OpcoesCarga& o,
+                                    AcompanhamentoCarga& acompanhamento) {
+  std::shared_ptr<const std::unordered_map<std::int32_t, Currency>> promocoes;
+  Etapa e = EtapaProdutos(o, nullptr);
+  try {
+    promocoes = PrecosPromocao(retaguarda, o.hoje);
+  } catch (const std::exception& x) {
+    ResultadoEtapa r;
+    r.nome = e.nome;
+    r.falha = e.textoFalha + "\r\n" + x.what();
+    return r;
+  }
+  return ExecutaEtapa(EtapaProdutos(o, promocoes), terminal, retaguarda, acompanhamento);
 }
 
 Etapa EtapaClientes() {
@@ -389,10 +510,7 @@ ResultadoCarga CarregaTabelas(db::Database& terminal, db::Database& retaguarda, 
                               AcompanhamentoCarga& acompanhamento) {
   ResultadoCarga r;
   RemoveGatilhoNumeracao(terminal);
-  {
-    auto promocao = std::make_shared<Query>(retaguarda);
-    r.etapas.push_back(ExecutaEtapa(EtapaProdutos(retaguarda, opcoes, promocao), terminal, retaguarda, acompanhamento));
-  }
+  r.etapas.push_back(ExecutaEtapaProdutos(terminal, retaguarda, opcoes, acompanhamento));
   if (opcoes.importaClientes) r.etapas.push_back(ExecutaEtapa(EtapaClientes(), terminal, retaguarda, acompanhamento));
   r.etapas.push_back(ExecutaEtapa(EtapaSimples("VENDEDORES", "Aguarde, Carregando tabela Vendedores", "vendedor",
                                                "ven_codigo", "ven_nome", "VENDEDOR", "CODIGO", "VENDEDOR", "V"),

@@ -198,6 +198,18 @@ void Query::Prepare() {
 
 namespace {
 
+// The room a text value takes in the input message. It depends on the parameter and not on the value's own
+// length where it can (the target's declared length for a text column, else a power of two), so a statement
+// run again with other texts keeps its message layout: a new layout costs a metadata build and a new
+// conversion in the engine on every execution.
+unsigned TextSlotLength(Firebird::IMessageMetadata& in, Status& st, unsigned index, unsigned targetType,
+                        std::size_t valueLength) {
+  unsigned room = 32;
+  while (room < valueLength) room *= 2;
+  if (targetType == SQL_VARYING || targetType == SQL_TEXT) room = std::max(room, in.getLength(&st, index));
+  return std::min(room, kMaxVarchar);
+}
+
 // Builds (or reuses) the input message for the current parameter values and fills it.
 void BindInput(Query::Impl& m, Database& db, Status& st) {
   const std::size_t count = m.parsed.markers.size();
@@ -230,7 +242,7 @@ void BindInput(Query::Impl& m, Database& db, Status& st) {
             } else {
               if (v.size() > kMaxVarchar)
                 throw DatabaseError("Texto longo demais para o parâmetro " + p.Name(), m.originalText);
-              s = {SQL_VARYING, std::max<unsigned>(1, static_cast<unsigned>(v.size())), kCharsetUtf8, 0, 0};
+              s = {SQL_VARYING, TextSlotLength(*m.stmtIn, st, k32, targetType, v.size()), kCharsetUtf8, 0, 0};
             }
           } else if constexpr (std::is_same_v<T, std::int64_t>) {
             s = {SQL_INT64, 8, 0, 0, 0};
