@@ -267,11 +267,42 @@ void RemoveGatilhoNumeracao(db::Database& terminal) {
   }
 }
 
-// The promotion price of each product on the given day: the promotion that started last (then the highest
-// promotion number) among those running that day. Read in one pass, so the load makes no query per product.
-std::shared_ptr<const std::unordered_map<std::int32_t, Currency>> PrecosPromocao(db::Database& retaguarda,
-                                                                                 db::Date dia) {
-  auto precos = std::make_shared<std::unordered_map<std::int32_t, Currency>>();
+// What the products' stage looks up for each product, read once before the products: the promotion
+// prices of the day and the small fiscal tables the products point at. Looking them up here instead of
+// joining them to every product row halves what the back office has to do for the load.
+struct TabelasProdutos {
+  std::unordered_map<std::int32_t, Currency> promocoes;  // the product's promotion price of the day
+  std::unordered_map<std::int32_t, std::string> ncm;     // NCM_CODIGO -> NCM_CODIGOSTRING
+  std::unordered_map<std::int32_t, std::string> unidades;
+  struct Aliquota {
+    std::optional<Currency> aliquota;
+    std::string csosn;
+  };
+  std::unordered_map<std::int32_t, Aliquota> aliquotas;
+  std::unordered_map<std::string, std::string> cofins, pis;  // code as the product names it -> as stored
+  struct Natureza {
+    std::string dentro, fora;
+  };
+  std::unordered_map<std::int32_t, Natureza> naturezas;
+};
+
+// A text key as the database compares it: trailing blanks do not count.
+std::string ChaveTexto(std::string s) {
+  s.erase(s.find_last_not_of(' ') + 1);
+  return s;
+}
+
+template <typename Linha>
+void ParaCadaLinha(db::Database& banco, const std::string& sql, Linha linha) {
+  Query q(banco);
+  q.SQL.Add(sql);
+  for (q.OpenCursor(); !q.Eof(); q.FetchNext()) linha(q);
+}
+
+// The promotion of a product on a day is the one that started last (then the highest promotion number)
+// among those running that day.
+std::shared_ptr<const TabelasProdutos> LeTabelasProdutos(db::Database& retaguarda, db::Date dia) {
+  auto t = std::make_shared<TabelasProdutos>();
   Query q(retaguarda);
   q.SQL.Add("SELECT PI.ID_PRODUTO, PI.VALOR FROM PROMOCAO P");
   q.SQL.Add("JOIN PROMOCAO_ITEM PI ON PI.ID_PROMOCAO = P.ID_PROMOCAO");
@@ -280,12 +311,50 @@ std::shared_ptr<const std::unordered_map<std::int32_t, Currency>> PrecosPromocao
   q.ParamByName("DATA").AsDate(dia);
   for (q.OpenCursor(); !q.Eof(); q.FetchNext()) {
     if (q.FieldByName("ID_PRODUTO").IsNull() || q.FieldByName("VALOR").IsNull()) continue;
-    precos->try_emplace(q.FieldByName("ID_PRODUTO").AsInteger(), q.FieldByName("VALOR").AsCurrency());
+    t->promocoes.try_emplace(q.FieldByName("ID_PRODUTO").AsInteger(), q.FieldByName("VALOR").AsCurrency());
   }
-  return precos;
+  ParaCadaLinha(retaguarda, "SELECT NCM_CODIGO, NCM_CODIGOSTRING FROM CODIGONCM", [&](const Query& l) {
+    t->ncm.try_emplace(l.FieldByName("NCM_CODIGO").AsInteger(), Texto(l, "NCM_CODIGOSTRING"));
+  });
+  ParaCadaLinha(retaguarda, "SELECT UNI_CODIGO, UNI_UNIDADE FROM TIPOUNIDADE", [&](const Query& l) {
+    t->unidades.try_emplace(l.FieldByName("UNI_CODIGO").AsInteger(), Texto(l, "UNI_UNIDADE"));
+  });
+  ParaCadaLinha(retaguarda, "SELECT ICM_CODIGO, ICM_ALIQUOTA, ICM_CSOSN FROM ALIQUOTAICMS", [&](const Query& l) {
+    TabelasProdutos::Aliquota a;
+    if (!l.FieldByName("ICM_ALIQUOTA").IsNull()) a.aliquota = l.FieldByName("ICM_ALIQUOTA").AsCurrency();
+    a.csosn = Texto(l, "ICM_CSOSN");
+    t->aliquotas.try_emplace(l.FieldByName("ICM_CODIGO").AsInteger(), std::move(a));
+  });
+  ParaCadaLinha(retaguarda, "SELECT COD_DESCRICAOCOFINS FROM CODIGOCOFINS", [&](const Query& l) {
+    const std::string c = Texto(l, "COD_DESCRICAOCOFINS");
+    t->cofins.try_emplace(ChaveTexto(c), c);
+  });
+  ParaCadaLinha(retaguarda, "SELECT COD_DESCRICAOPIS FROM CODIGOPIS", [&](const Query& l) {
+    const std::string c = Texto(l, "COD_DESCRICAOPIS");
+    t->pis.try_emplace(ChaveTexto(c), c);
+  });
+  ParaCadaLinha(
+      retaguarda, "SELECT NAT_CODOPERA, NAT_CODFISCALRS, NAT_CODFISCALFE FROM NATUREZAOP", [&](const Query& l) {
+        t->naturezas.try_emplace(l.FieldByName("NAT_CODOPERA").AsInteger(),
+                                 TabelasProdutos::Natureza{Texto(l, "NAT_CODFISCALRS"), Texto(l, "NAT_CODFISCALFE")});
+      });
+  return t;
 }
 
-Etapa EtapaProdutos(const OpcoesCarga& o, std::shared_ptr<const std::unordered_map<std::int32_t, Currency>> promocoes) {
+// The row of a lookup table that a product's column points at; none for a null or unknown code.
+template <typename Mapa>
+const typename Mapa::mapped_type* Aponta(const Mapa& mapa, const Query& produto, const char* campo) {
+  const auto f = produto.FieldByName(campo);
+  if (f.IsNull()) return nullptr;
+  typename Mapa::const_iterator i;
+  if constexpr (std::is_same_v<typename Mapa::key_type, std::string>)
+    i = mapa.find(ChaveTexto(f.AsString()));
+  else
+    i = mapa.find(f.AsInteger());
+  return i == mapa.end() ? nullptr : &i->second;
+}
+
+Etapa EtapaProdutos(const OpcoesCarga& o, std::shared_ptr<const TabelasProdutos> tabelas) {
   Etapa e;
   e.nome = "Produtos";
   e.rotulo = "Aguarde, Carregando tabela Produtos";
@@ -298,17 +367,10 @@ Etapa EtapaProdutos(const OpcoesCarga& o, std::shared_ptr<const std::unordered_m
   e.sqlOrigem = {
       "SELECT P.PRO_CODIGO, P.PRO_CODBARRAS, P.PRO_CODIGOPROPRIO, P.PRO_BALANCA, P.PRO_NOME, P.GRU_CODIGO,",
       "  P.SUB_CODIGO, P.PRO_BLOQUEADO, P.PRO_INATIVO, P.COD_CEST, SF.SLD_SALDOFIS, IL.ITL_PRECOATUAL AS PRECO,",
-      "  NCM.NCM_CODIGOSTRING, TU.UNI_UNIDADE, NOP.NAT_CODFISCALRS, NOP.NAT_CODFISCALFE, ALI.ICM_ALIQUOTA,",
-      "  ALI.ICM_CSOSN, COFINS.COD_DESCRICAOCOFINS AS CSTCOFINS, PIS.COD_DESCRICAOPIS AS CSTPIS",
+      "  P.NCM_CODIGO, P.UNI_CODIGO, P.ICM_CODIGO, P.PRO_CODCOFINS, P.PRO_CODPIS, P.NAT_CODOPERA_NFCE",
       juncoes,
       "LEFT JOIN SALDO_FILIAL SF ON SF.PRO_CODIGO = P.PRO_CODIGO AND SF.FIL_CODIGO = :FILIAL AND SF.TAM_CODIGO = "
       ":TAMANHO",
-      "LEFT JOIN CODIGONCM NCM ON NCM.NCM_CODIGO = P.NCM_CODIGO",
-      "LEFT JOIN TIPOUNIDADE TU ON TU.UNI_CODIGO = P.UNI_CODIGO",
-      "LEFT JOIN ALIQUOTAICMS ALI ON ALI.ICM_CODIGO = P.ICM_CODIGO",
-      "LEFT JOIN CODIGOCOFINS COFINS ON COFINS.COD_DESCRICAOCOFINS = P.PRO_CODCOFINS",
-      "LEFT JOIN CODIGOPIS PIS ON PIS.COD_DESCRICAOPIS = P.PRO_CODPIS",
-      "LEFT JOIN NATUREZAOP NOP ON NOP.NAT_CODOPERA = P.NAT_CODOPERA_NFCE",
       "ORDER BY P.PRO_CODIGO"};
   e.parametrosOrigem = [o](Query& q) {
     q.ParamByName("LISTA").AsInteger(o.listaPreco);
@@ -350,7 +412,7 @@ Etapa EtapaProdutos(const OpcoesCarga& o, std::shared_ptr<const std::unordered_m
                "BALANCA",
                "PERC_ICMS_EFETIVA"};
 
-  e.preenche = [promocoes](const Query& p, Query& ins) {
+  e.preenche = [tabelas](const Query& p, Query& ins) {
     if (Texto(p, "PRO_BLOQUEADO") == "T" || Texto(p, "PRO_INATIVO") == "T") return false;
     const std::int32_t codigo = p.FieldByName("PRO_CODIGO").AsInteger();
     ins.ParamByName("CODIGO").AsInteger(codigo);
@@ -372,47 +434,52 @@ Etapa EtapaProdutos(const OpcoesCarga& o, std::shared_ptr<const std::unordered_m
     ins.ParamByName("STATUS").AsString("S");
     ins.ParamByName("COD_ENQ_IPI").AsString("304");
 
-    if (const auto promocao = promocoes->find(codigo); promocao != promocoes->end())
+    if (const auto promocao = tabelas->promocoes.find(codigo); promocao != tabelas->promocoes.end())
       ins.ParamByName("PRECOVENDA").AsCurrency(promocao->second);
     else
       ins.ParamByName("PRECOVENDA").AsCurrency(p.FieldByName("PRECO").AsCurrency());
 
-    TextoOuNulo(ins, "NCM", Aparado(Texto(p, "NCM_CODIGOSTRING")));
-    TextoOuNulo(ins, "UNIDADE", Aparado(Texto(p, "UNI_UNIDADE")));
+    const std::string* ncm = Aponta(tabelas->ncm, p, "NCM_CODIGO");
+    TextoOuNulo(ins, "NCM", ncm ? Aparado(*ncm) : std::string());
+    const std::string* unidade = Aponta(tabelas->unidades, p, "UNI_CODIGO");
+    TextoOuNulo(ins, "UNIDADE", unidade ? Aparado(*unidade) : std::string());
     // The ICMS rate of the product's own rate row is also its effective rate.
-    const auto aliquota = p.FieldByName("ICM_ALIQUOTA");
-    if (aliquota.IsNull()) {
+    const auto* aliquota = Aponta(tabelas->aliquotas, p, "ICM_CODIGO");
+    if (!aliquota || !aliquota->aliquota) {
       ins.ParamByName("ICMS").Clear();
       ins.ParamByName("PERC_ICMS_EFETIVA").Clear();
     } else {
-      ins.ParamByName("ICMS").AsCurrency(aliquota.AsCurrency());
-      ins.ParamByName("PERC_ICMS_EFETIVA").AsCurrency(aliquota.AsCurrency());
+      ins.ParamByName("ICMS").AsCurrency(*aliquota->aliquota);
+      ins.ParamByName("PERC_ICMS_EFETIVA").AsCurrency(*aliquota->aliquota);
     }
-    TextoOuNulo(ins, "COD_COFINS", CodigoFiscal(Texto(p, "CSTCOFINS"), 2));
-    TextoOuNulo(ins, "COD_PIS", CodigoFiscal(Texto(p, "CSTPIS"), 2));
-    TextoOuNulo(ins, "CFOP_SAIDA_DENTRO", CodigoFiscal(Texto(p, "NAT_CODFISCALRS"), 4));
-    TextoOuNulo(ins, "CFOP_SAIDA_FORA", CodigoFiscal(Texto(p, "NAT_CODFISCALFE"), 4));
-    TextoOuNulo(ins, "CSOSN", CodigoFiscal(Texto(p, "ICM_CSOSN"), 3));
+    const std::string* cofins = Aponta(tabelas->cofins, p, "PRO_CODCOFINS");
+    const std::string* pis = Aponta(tabelas->pis, p, "PRO_CODPIS");
+    const auto* natureza = Aponta(tabelas->naturezas, p, "NAT_CODOPERA_NFCE");
+    TextoOuNulo(ins, "COD_COFINS", CodigoFiscal(cofins ? *cofins : std::string(), 2));
+    TextoOuNulo(ins, "COD_PIS", CodigoFiscal(pis ? *pis : std::string(), 2));
+    TextoOuNulo(ins, "CFOP_SAIDA_DENTRO", CodigoFiscal(natureza ? natureza->dentro : std::string(), 4));
+    TextoOuNulo(ins, "CFOP_SAIDA_FORA", CodigoFiscal(natureza ? natureza->fora : std::string(), 4));
+    TextoOuNulo(ins, "CSOSN", CodigoFiscal(aliquota ? aliquota->csosn : std::string(), 3));
     ins.ParamByName("ORIGEM").AsInteger(0);
     return true;
   };
   return e;
 }
 
-// The products' stage; a promotion table that cannot be read fails the stage as its own read would.
+// The products' stage; a lookup table that cannot be read fails the stage as its own read would.
 ResultadoEtapa ExecutaEtapaProdutos(db::Database& terminal, db::Database& retaguarda, const OpcoesCarga& o,
                                     AcompanhamentoCarga& acompanhamento) {
-  std::shared_ptr<const std::unordered_map<std::int32_t, Currency>> promocoes;
+  std::shared_ptr<const TabelasProdutos> tabelas;
   Etapa e = EtapaProdutos(o, nullptr);
   try {
-    promocoes = PrecosPromocao(retaguarda, o.hoje);
+    tabelas = LeTabelasProdutos(retaguarda, o.hoje);
   } catch (const std::exception& x) {
     ResultadoEtapa r;
     r.nome = e.nome;
     r.falha = e.textoFalha + "\r\n" + x.what();
     return r;
   }
-  return ExecutaEtapa(EtapaProdutos(o, promocoes), terminal, retaguarda, acompanhamento);
+  return ExecutaEtapa(EtapaProdutos(o, tabelas), terminal, retaguarda, acompanhamento);
 }
 
 Etapa EtapaClientes() {

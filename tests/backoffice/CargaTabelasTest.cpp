@@ -161,6 +161,23 @@ TEST(CargaTabelas, ReplacesTheTablesButKeepsWhatOnlyTheTerminalKnows) {
   EXPECT_EQ(Inteiro(b.T(), "SELECT COUNT(*) FROM CLIENTES"), 2);
 }
 
+TEST(CargaTabelas, AProductPointingAtUnknownCodesGetsNullsAndABlankPaddedCodeStillMatches) {
+  Bancos b;
+  Executa(b.R(), "INSERT INTO CODIGOPIS VALUES ('4')");
+  Executa(b.R(),
+          "INSERT INTO PRODUTO VALUES (30, '7891000000301', 'C30', 'N', 'CODIGOS SOLTOS', 1, 7, 'N', 'N', 999, "
+          "999, 999, '77', '4 ', 999, NULL)");
+  Executa(b.R(), "INSERT INTO ITENSLISTA VALUES (1, 30, 1.00)");
+  AcompanhamentoCarga nada;
+  ASSERT_FALSE(backoffice::CarregaTabelas(b.T(), b.R(), Opcoes(), nada).Falhou());
+  EXPECT_EQ(Texto(b.T(),
+                  "SELECT COALESCE(NCM, '-') || COALESCE(UNIDADE, '-') || COALESCE(CSOSN, '-') || "
+                  "COALESCE(COD_COFINS, '-') || COALESCE(CFOP_SAIDA_DENTRO, '-') || COALESCE(CFOP_SAIDA_FORA, "
+                  "'-') || COALESCE(ICMS, -1) || COALESCE(PERC_ICMS_EFETIVA, -1) FROM PRODUTOS WHERE CODIGO = 30"),
+            "-------1.00-1.00");
+  EXPECT_EQ(Texto(b.T(), "SELECT COD_PIS FROM PRODUTOS WHERE CODIGO = 30"), "04");
+}
+
 // Every row of a table, each column as text ("<null>" for null), in key order.
 std::vector<std::string> Linhas(db::Database& d, const std::string& tabela, const std::string& chave) {
   db::Query q(d);

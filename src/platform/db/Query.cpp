@@ -18,10 +18,21 @@ namespace {
 constexpr unsigned kCharsetUtf8 = 4;
 constexpr unsigned kMaxVarchar = 32765;
 
+char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
 std::string Upper(std::string_view s) {
   std::string u(s);
-  std::transform(u.begin(), u.end(), u.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  std::transform(u.begin(), u.end(), u.begin(), AsciiUpper);
   return u;
+}
+
+// Whether a name as the caller wrote it is the upper-cased name kept for a column or parameter
+// (names are ASCII; no copy is made, since lookups run for every field of every row read).
+bool IsNamed(std::string_view kept, std::string_view name) {
+  if (kept.size() != name.size()) return false;
+  for (std::size_t i = 0; i < name.size(); ++i)
+    if (AsciiUpper(name[i]) != kept[i]) return false;
+  return true;
 }
 
 template <typename T>
@@ -118,9 +129,8 @@ void EnsureParsed(Query::Impl& impl, const SqlLines& sql, bool paramCheck) {
 
 Param& Query::ParamByName(std::string_view name) {
   EnsureParsed(*impl_, SQL, ParamCheck);
-  const std::string key = Upper(name);
   for (auto& p : impl_->params)
-    if (p.Name() == key) return p;
+    if (IsNamed(p.Name(), name)) return p;
   throw DatabaseError("Parâmetro não encontrado: " + std::string(name), impl_->originalText);
 }
 
@@ -469,9 +479,8 @@ void Query::Prior() noexcept {
 }
 
 std::optional<Field> Query::FindField(std::string_view name) const {
-  const std::string key = Upper(name);
   for (const auto& [n, i] : impl_->names)
-    if (n == key) return Field(this, i);
+    if (IsNamed(n, name)) return Field(this, i);
   return std::nullopt;
 }
 
