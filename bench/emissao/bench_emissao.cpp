@@ -32,9 +32,10 @@ struct SemLog : nfce::Relator {
   void Log(const std::string&) override {}
 };
 
-// `piso`: the floor instead: a note of the same items digested and signed with bare OpenSSL, posted through bare
-// libcurl on a kept TLS connection to the double's authorisation service (which answers that bare body with a
-// fault: the transport alone), and the order row marked by one bare prepared update and commit.
+// `piso`: the floor instead: a note of the same items digested and signed with bare OpenSSL, the envelope of one
+// authorisation the component sent before (untimed) posted again through bare libcurl on a kept TLS connection to
+// the double's authorisation service (the double forgets its notes before each post, so it does the same schema,
+// signature and state work as for a new note), and the order row marked by one bare prepared update and commit.
 void Emissao(benchmark::State& state, bool piso) {
   const int itens = static_cast<int>(state.range(0));
   std::string modelo = (std::filesystem::temp_directory_path() / "morvela-bench-emissao-XXXXXX").string();
@@ -80,19 +81,32 @@ void Emissao(benchmark::State& state, bool piso) {
 
   double servicosNs = 0;
   if (piso) {
+    nfce::DadosVenda primeira;
+    primeira.numeroPedido = nfce::test::GravaVendaPaga(banco->Db(), itens);
+    if (emissor->EnviarNFCe(primeira).desfecho != nfce::ResultadoEmissao::Desfecho::Autorizada)
+      state.SkipWithError("a primeira nota não foi autorizada");
+    const auto& envio = pdk.WebServices()->Enviar();
+    const std::string envelope = envio.EnvelopeSoap();
     const std::string nota = testpki::NfceExemplo({.itens = itens, .qrCode = false});
-    bench::BareHttpsPost post(duplo.Url(sefaz::ServicosNFe::kAutorizacao), pki.caPem, pki.clientePfx, pki.senha);
-    post.Post(nota);
+    bench::BareHttpsPost post(duplo.Url(sefaz::ServicosNFe::kAutorizacao), pki.caPem, pki.clientePfx, pki.senha,
+                              envio.SoapAction());
+    servicos.Limpar();
+    post.Post(envelope);
+    if (post.Reply().find("<cStat>100</cStat>") == std::string::npos)
+      state.SkipWithError("o duplo não autorizou o envelope repetido");
     bench::Rsa2048Key();  // the key is made before the timing
     bench::BareStatement marca(banco->Db().Attachment(), "update PEDIDOS set STATUS = 'ENVIADA' where NUMERO = ?");
     for (auto _ : state) {
       const int numero = nfce::test::GravaVendaPaga(banco->Db(), itens);
+      servicos.Limpar();
+      const auto antes = duplo.TempoNosServicos();
       const auto inicio = std::chrono::steady_clock::now();
       benchmark::DoNotOptimize(bench::BareSignature(nota));
-      benchmark::DoNotOptimize(post.Post(nota));
+      benchmark::DoNotOptimize(post.Post(envelope));
       marca.SetNumber(0, numero);
       marca.ExecuteCommitRetaining();
       state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio).count());
+      servicosNs += static_cast<double>((duplo.TempoNosServicos() - antes).count());
     }
   }
   if (!piso)

@@ -50,7 +50,8 @@ int Programa(int argc, char** argv) {
     QTest::keyClick(f.findChild<QLineEdit*>("Edt_Senha"), Qt::Key_Return);
   });
   script.onModal([](QDialog& f) {
-    // A home whose back office has never been loaded offers the master-data load first: not timed here.
+    // With the back-office link on (as in the demo home) the master-data load window comes at every start,
+    // before the sale screen: its whole load is part of the timed start.
     if (auto* carga = dynamic_cast<backoffice::TFRM_Carga_tabelas*>(&f)) {
       Etapa("master-data load window");
       if (carga->FormShow()) carga->Gravar_Produtos();

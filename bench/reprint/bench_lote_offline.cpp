@@ -1,8 +1,9 @@
 // [F5] of the reprint screen: a batch of 100 contingency notes of the day transmitted to the tax-authority
 // double on loopback (TLS kept): each note's file found, loaded as signed, checked against the schema, sent,
 // its nfeProc written, the order updated in one unit of work and the contingency file removed. Issuing the
-// 100 notes offline beforehand is not timed. The floor posts the same 100 signed files by bare libcurl on a
-// kept TLS connection (the transport alone) and marks each order by one bare prepared update and commit.
+// 100 notes offline beforehand is not timed. The floor posts the same 100 signed files, each in the envelope of
+// an authorisation, by bare libcurl on a kept TLS connection (the double does for them what it does for the
+// screen's) and marks each order by one bare prepared update and commit.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -88,9 +89,16 @@ void Lote(benchmark::State& state, bool piso) {
     if (piso) {
       std::vector<std::string> corpos;
       for (const auto& e : std::filesystem::recursive_directory_iterator(pasta / "NFe"))
-        if (e.path().parent_path().filename() == "Contingencia") corpos.push_back(Le(e.path()));
-      bench::BareHttpsPost post(duplo.Url(sefaz::ServicosNFe::kAutorizacao), pki.caPem, pki.clientePfx, pki.senha);
+        if (e.path().parent_path().filename() == "Contingencia")
+          corpos.push_back(bench::EnvelopeAutorizacao(Le(e.path())));
+      bench::BareHttpsPost post(duplo.Url(sefaz::ServicosNFe::kAutorizacao), pki.caPem, pki.clientePfx, pki.senha,
+                                bench::kAcaoAutorizacao);
       post.Post(corpos.front());
+      if (post.Reply().find("<cStat>100</cStat>") == std::string::npos) {
+        state.SkipWithError("o duplo não autorizou a nota de contingência");
+        break;
+      }
+      servicos.Limpar();  // the first note is sent again in the timed batch
       bench::BareStatement marca(banco->Db().Attachment(),
                                  "update PEDIDOS set STATUS = 'ENVIADA' where NUMERO = ? and STATUS = 'OFFLINE'");
       const auto inicio = std::chrono::steady_clock::now();

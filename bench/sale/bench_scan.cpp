@@ -1,10 +1,10 @@
-// One scan at the counter, without the window: the barcode looked up in a
-// 100 000-product table, the line built, the total recomputed, in sales of
-// 200 lines. The second case also writes the line into ITENS with
-// commit-retaining at every scan, to show what a write per scan costs.
-// Each case reports the median and the 99th percentile of single scans, and
-// has its floor beside it: the bare prepared Firebird lookup by barcode (and
-// the bare insert) on the same attachment.
+// One scan at the counter, without the window, as the sale screen makes it: the barcode looked up in a
+// 100 000-product table, the line built, the total recomputed and the line written durably into the open
+// sale's journal (VENDA_ABERTA_ITENS, one commit per scan), in sales of 200 lines. BM_ScanSemDiario is the
+// same scan without the journal, to show the lookup's own share. Each case reports the median and the 99th
+// percentile of single scans, and has its floor beside it: the bare prepared Firebird lookup by barcode
+// and, for the scan, the bare insert of a journal row of the same columns with its commit, on the same
+// attachment.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -21,7 +21,7 @@
 #include "BenchScale.h"
 #include "platform/db/Query.h"
 #include "sale/items/EntradaItem.h"
-#include "sale/items/ItensDb.h"
+#include "sale/lifecycle/DiarioVenda.h"
 
 namespace bench_scan {
 
@@ -85,17 +85,18 @@ void Report(benchmark::State& state, std::vector<double>& us) {
   state.counters["max_us"] = us.back();
 }
 
-void RunScans(benchmark::State& state, bool writeItens) {
+void RunScans(benchmark::State& state, bool journal) {
   db::Database& db = TheShop().Db();
   SilentUi ui;
   ListaItens lista;
+  sale::DiarioVendaDb diario(db);
+  if (journal) lista.Diario = &diario;
   EntradaItem entrada(db, ui, lista);
   entrada.Log = [](std::string_view) {};
-  ItensDb itens(db);
   std::mt19937 rng(42);
   std::uniform_int_distribution<int> pick(1, kProducts);
-  std::int32_t pedido = writeItens ? 900000 : 1;
-  entrada.IniciaVenda(pedido);
+  static std::int32_t pedido = 900000;
+  entrada.IniciaVenda(++pedido);
   std::vector<double> us;
   us.reserve(static_cast<std::size_t>(state.max_iterations));
   for (auto _ : state) {
@@ -103,26 +104,31 @@ void RunScans(benchmark::State& state, bool writeItens) {
     const std::string code = Barcode(pick(rng));
     auto start = std::chrono::steady_clock::now();
     if (entrada.ProcessaCodigo(code) != ResultadoEntrada::Adicionado) std::abort();
-    if (writeItens) {
-      itens.Insere(lista.Linhas().back());
-      db.CommitRetaining();
-    }
     benchmark::DoNotOptimize(lista.Totvenda());
     us.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
   }
   Report(state, us);
 }
 
-void BM_Scan(benchmark::State& state) { RunScans(state, false); }
-void BM_ScanWritingItensRow(benchmark::State& state) { RunScans(state, true); }
+void BM_Scan(benchmark::State& state) { RunScans(state, true); }
+void BM_ScanSemDiario(benchmark::State& state) { RunScans(state, false); }
 
-void RunBareScans(benchmark::State& state, bool writeItens) {
+// The journal row's columns, as the journal writes them.
+const char* kBareJournalInsert =
+    "INSERT INTO VENDA_ABERTA_ITENS (NROPED, ID_LINHA, KIT_ID, CODPRODUTO, DESCRICAO, UNIDADE, QUANTIDADE, PRECO, "
+    "DESCONTO, TOTAL, VALOR_TOTAL, ACRESCIMO, PRECO_CUSTO, ALIQ_ICMS, CFOP, CSOSN, PESADO, PRECO_INFORMADO, "
+    "GERA_CASHBACK, VUNIT_CASHBACK, VL_CASHBACK, PERC_CASHBACK, CST_IBSCBS, CCLASS_TRIB, PIBS_UF, PIBS_MUN, PCBS, "
+    "PIBSREDALIQUF, PIBSREDALIQMUN, PCBSREDALIQ, VIBS_UF, VIBS_MUN, VCBS, PERC_COMISSAO, INSUMOS) VALUES "
+    "(?, ?, NULL, ?, ?, 'UN', ?, ?, 0, ?, ?, 0, 1, 17, '5102', '102', 'N', 'N', 'N', 0, 0, 0, '000', '000001', 0, "
+    "0, 0, 0, 0, 0, 0, 0, 0, 0, '')";
+
+void RunBareScans(benchmark::State& state, bool journal) {
   db::Database& db = TheShop().Db();
   bench::BareStatement lookup(db.Attachment(), "SELECT DESCRICAO, PRECOVENDA FROM PRODUTOS WHERE CODBARRAS = ?");
-  bench::BareStatement insert(db.Attachment(), bench::kBareItemInsert);
+  bench::BareStatement insert(db.Attachment(), kBareJournalInsert);
   std::mt19937 rng(42);
   std::uniform_int_distribution<int> pick(1, kProducts);
-  int line = 0;
+  static int line = 0;
   std::vector<double> us;
   us.reserve(static_cast<std::size_t>(state.max_iterations));
   for (auto _ : state) {
@@ -131,13 +137,13 @@ void RunBareScans(benchmark::State& state, bool writeItens) {
     auto start = std::chrono::steady_clock::now();
     lookup.SetText(0, Barcode(code));
     if (!lookup.FetchFirst()) std::abort();
-    if (writeItens) {
+    if (journal) {
       insert.SetNumber(0, 800000 + line / kLinesPerSale);
-      insert.SetNumber(1, line % kLinesPerSale + 1);
+      insert.SetNumber(1, line);
       insert.SetNumber(2, code);
-      insert.SetNumber(3, 1);
-      insert.SetNumber(4, 1.00);
-      insert.SetNumber(5, 1.00);
+      insert.SetText(3, "PRODUTO DE TESTE NUMERO " + std::to_string(code));
+      insert.SetNumber(4, 1);
+      for (unsigned i = 5; i <= 7; ++i) insert.SetNumber(i, 1.00);
       insert.ExecuteCommitRetaining();
     }
     benchmark::DoNotOptimize(lookup.Row());
@@ -146,15 +152,15 @@ void RunBareScans(benchmark::State& state, bool writeItens) {
   Report(state, us);
 }
 
-void BM_Scan_Floor(benchmark::State& state) { RunBareScans(state, false); }
-void BM_ScanWritingItensRow_Floor(benchmark::State& state) { RunBareScans(state, true); }
+void BM_Scan_Floor(benchmark::State& state) { RunBareScans(state, true); }
+void BM_ScanSemDiario_Floor(benchmark::State& state) { RunBareScans(state, false); }
 
 // The group's benchmarks, registered only when the group is chosen.
 void Registra() {
-  BENCHMARK(BM_Scan)->Iterations(4000)->Unit(benchmark::kMicrosecond);
-  BENCHMARK(BM_ScanWritingItensRow)->Iterations(400)->Unit(benchmark::kMicrosecond);
-  BENCHMARK(BM_Scan_Floor)->Iterations(4000)->Unit(benchmark::kMicrosecond);
-  BENCHMARK(BM_ScanWritingItensRow_Floor)->Iterations(400)->Unit(benchmark::kMicrosecond);
+  BENCHMARK(BM_Scan)->Iterations(400)->Unit(benchmark::kMicrosecond);
+  BENCHMARK(BM_ScanSemDiario)->Iterations(4000)->Unit(benchmark::kMicrosecond);
+  BENCHMARK(BM_Scan_Floor)->Iterations(400)->Unit(benchmark::kMicrosecond);
+  BENCHMARK(BM_ScanSemDiario_Floor)->Iterations(4000)->Unit(benchmark::kMicrosecond);
 }
 
 }  // namespace bench_scan

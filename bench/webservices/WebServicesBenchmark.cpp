@@ -121,23 +121,27 @@ void BM_AutorizacaoUmaNfce(benchmark::State& state) {
   });
 }
 
-// Floors: the same bytes (a status request; the signed note) posted through bare libcurl on a kept TLS
-// connection with the client certificate, to the same service of the double. The double answers a bare body
-// without the SOAP envelope with a fault, so the floor is the transport alone.
-std::string PedidoStatus() {
-  return "<consStatServ xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\"><tpAmb>2</tpAmb>"
-         "<cUF>43</cUF><xServ>STATUS</xServ></consStatServ>";
-}
-
-void PostarNoDuplo(benchmark::State& state, const std::string& servico, const std::string& corpo) {
+// Floors: the very envelope the component sent (the status request; the batch with the signed note), captured
+// from one call through the component, posted through bare libcurl on a kept TLS connection with the client
+// certificate to the same service of the double. The double does the same work for it as for the component's
+// call (schema, signature check, state), so the ratio is the component's own cost.
+void PostarNoDuplo(benchmark::State& state, const std::string& servico, const fiscal::TDFeWebService& chamada,
+                   bool limpar) {
   Ambiente& a = A();
-  bench::BareHttpsPost post(a.duplo->Url(servico), a.pki.caPem, a.pki.clientePfx, a.pki.senha);
-  post.Post(corpo);  // the connection is opened once
-  for (auto _ : state) benchmark::DoNotOptimize(post.Post(corpo));
+  bench::BareHttpsPost post(a.duplo->Url(servico), a.pki.caPem, a.pki.clientePfx, a.pki.senha, chamada.SoapAction());
+  const std::string& envelope = chamada.EnvelopeSoap();
+  post.Post(envelope);  // the connection is opened once
+  if (post.Reply().find("<soap:Fault>") != std::string::npos) state.SkipWithError("the double refused the envelope");
+  for (auto _ : state) {
+    if (limpar) a.servicos->Limpar();  // the same note again is a new note to the authority
+    benchmark::DoNotOptimize(post.Post(envelope));
+  }
 }
 
 void BM_StatusServico_Floor(benchmark::State& state) {
-  PostarNoDuplo(state, sefaz::ServicosNFe::kStatusServico, PedidoStatus());
+  Ambiente& a = A();
+  if (!a.pdk.StatusServico()) std::abort();
+  PostarNoDuplo(state, sefaz::ServicosNFe::kStatusServico, a.pdk.WebServices()->StatusServico(), false);
 }
 
 void BM_AutorizacaoUmaNfce_Floor(benchmark::State& state) {
@@ -145,7 +149,9 @@ void BM_AutorizacaoUmaNfce_Floor(benchmark::State& state) {
   a.pdk.NotasFiscais().Clear();
   a.pdk.NotasFiscais().LoadFromString(testpki::NfceExemplo({.itens = 10, .qrCode = false}));
   a.pdk.NotasFiscais().Assinar();
-  PostarNoDuplo(state, sefaz::ServicosNFe::kAutorizacao, a.pdk.NotasFiscais().Items(0).XMLAssinado());
+  a.servicos->Limpar();
+  if (!a.pdk.WebServices()->Envia("1", true, false)) std::abort();
+  PostarNoDuplo(state, sefaz::ServicosNFe::kAutorizacao, a.pdk.WebServices()->Enviar(), true);
 }
 
 // The group's benchmarks, registered only when the group is chosen.

@@ -3,10 +3,15 @@
 
 #include <ctime>
 #include <functional>
+#include <memory>
+#include <type_traits>
+#include <unordered_map>
+#include <variant>
 
 #include "platform/db/LockWait.h"
 #include "platform/db/Query.h"
 #include "platform/db/UnitOfWork.h"
+#include "platform/types/Currency.h"
 #include "platform/types/TextEncoding.h"
 #include "shell/util/funx/Funx.h"
 
@@ -92,19 +97,103 @@ void Executa(db::Database& banco, const std::string& sql) {
   db::ExecSQLAguardandoBloqueio(q);
 }
 
-// The terminal's table becomes the staged rows (still inside the stage's unit of work).
-void Troca(db::Database& terminal, const Etapa& e) {
-  Executa(terminal, "DELETE FROM " + e.tabela + " T WHERE NOT EXISTS (SELECT 1 FROM " + e.carga + " S WHERE S." +
-                        e.chave + " = T." + e.chave + ")");
-  std::vector<std::string> atribuicoes;
+// The terminal's table becomes the loaded catalogue (still inside the stage's unit of work): the rows the
+// source no longer has go, then the staged rows (new or changed) go in.
+void Troca(db::Database& terminal, const Etapa& e, const std::vector<std::int64_t>& ausentes) {
+  if (!ausentes.empty()) {
+    Query apaga(terminal);
+    apaga.SQL.Add("DELETE FROM " + e.tabela + " WHERE " + e.chave + " = :CHAVE");
+    apaga.Prepare();
+    for (const std::int64_t chave : ausentes) {
+      apaga.ParamByName("CHAVE").AsInt64(chave);
+      db::ExecSQLAguardandoBloqueio(apaga);
+    }
+  }
+  std::vector<std::string> atribuicoes, diferencas;
   for (const auto& c : e.colunas)
-    if (c != e.chave) atribuicoes.push_back(c + " = S." + c);
+    if (c != e.chave) {
+      atribuicoes.push_back(c + " = S." + c);
+      diferencas.push_back("T." + c + " IS DISTINCT FROM S." + c);
+    }
   Executa(terminal, "MERGE INTO " + e.tabela + " T USING " + e.carga + " S ON T." + e.chave + " = S." + e.chave +
-                        " WHEN MATCHED THEN UPDATE SET " + Junta(atribuicoes, "", ", ") +
-                        " WHEN NOT MATCHED THEN INSERT (" + Junta(e.colunas, "", ", ") + ") VALUES (" +
-                        Junta(e.colunas, "S.", ", ") + ")");
+                        " WHEN MATCHED AND (" + Junta(diferencas, "", " OR ") + ") THEN UPDATE SET " +
+                        Junta(atribuicoes, "", ", ") + " WHEN NOT MATCHED THEN INSERT (" + Junta(e.colunas, "", ", ") +
+                        ") VALUES (" + Junta(e.colunas, "S.", ", ") + ")");
   Executa(terminal, "DELETE FROM " + e.carga);
 }
+
+// True when storing the parameter's value would leave the column's current value as it is. Kinds that are
+// not compared here read as changed: the row is then written again, which is always right.
+bool MesmoValor(const db::Param& p, const db::Field& f) {
+  return std::visit(
+      [&](const auto& v) {
+        using T = std::decay_t<decltype(v)>;
+        if constexpr (std::is_same_v<T, std::monostate>) {
+          return f.IsNull();
+        } else if constexpr (std::is_same_v<T, std::string>) {
+          return !f.IsNull() && f.AsString() == v;
+        } else if constexpr (std::is_same_v<T, std::int64_t>) {
+          return !f.IsNull() && f.AsInt64() == v && f.AsCurrency().Scaled() % Currency::FromUnits(1).Scaled() == 0;
+        } else if constexpr (std::is_same_v<T, Currency>) {
+          return !f.IsNull() && f.AsCurrency() == v;
+        } else if constexpr (std::is_same_v<T, double>) {
+          return !f.IsNull() && f.AsDouble() == v;
+        } else {
+          return false;
+        }
+      },
+      p.GetValue());
+}
+
+// The terminal's current rows of a stage, read in key order beside the source (which comes in the same
+// order), so each source row is compared with the row it would replace and only new or changed rows are
+// staged and written. A reload of an unchanged catalogue then writes nothing.
+class LinhasAtuais {
+ public:
+  LinhasAtuais(db::Database& terminal, const Etapa& e, Query& insere) : atual_(terminal) {
+    atual_.SQL.Add("SELECT " + Junta(e.colunas, "", ", ") + " FROM " + e.tabela + " ORDER BY " + e.chave);
+    atual_.OpenCursor();
+    for (const auto& c : e.colunas) {
+      pares_.emplace_back(&insere.ParamByName(c), atual_.FieldByName(c));
+      if (c == e.chave) chave_ = pares_.size() - 1;
+    }
+  }
+
+  // Whether the staged values in the insert equal the terminal's row of the same key. Rows of lower keys
+  // that the source passed over are gathered as absent.
+  bool Inalterada(std::int64_t chave) {
+    while (!atual_.Eof() && Chave() < chave) {
+      ausentes_.push_back(Chave());
+      atual_.FetchNext();
+    }
+    if (atual_.Eof() || Chave() != chave) return false;
+    bool igual = true;
+    for (const auto& [param, campo] : pares_)
+      if (!MesmoValor(*param, campo)) {
+        igual = false;
+        break;
+      }
+    atual_.FetchNext();
+    return igual;
+  }
+
+  // A row that could not be staged leaves the catalogue, as one the source did not bring.
+  void Ausente(std::int64_t chave) { ausentes_.push_back(chave); }
+
+  // The rows of the terminal that the source did not bring (call after the last source row).
+  const std::vector<std::int64_t>& Ausentes() {
+    for (; !atual_.Eof(); atual_.FetchNext()) ausentes_.push_back(Chave());
+    return ausentes_;
+  }
+
+ private:
+  std::int64_t Chave() const { return pares_[chave_].second.AsInt64(); }
+
+  Query atual_;
+  std::vector<std::pair<db::Param*, db::Field>> pares_;
+  std::size_t chave_ = 0;
+  std::vector<std::int64_t> ausentes_;
+};
 
 ResultadoEtapa ExecutaEtapa(const Etapa& e, db::Database& terminal, db::Database& retaguarda,
                             AcompanhamentoCarga& acompanhamento) {
@@ -128,11 +217,19 @@ ResultadoEtapa ExecutaEtapa(const Etapa& e, db::Database& terminal, db::Database
     insere.SQL.Add("INSERT INTO " + e.carga + " (" + Junta(e.colunas, "", ",") + ") VALUES (" +
                    Junta(e.colunas, ":", ",") + ")");
     insere.Prepare();
+    LinhasAtuais atuais(terminal, e, insere);
+    const db::Param& chave = insere.ParamByName(e.chave);
 
     std::int64_t feitas = 0;
     for (origem.OpenCursor(); !origem.Eof(); origem.FetchNext()) {
+      acompanhamento.Linha(++feitas, total);
       if (!e.preenche(origem, insere)) {
         ++r.ignorados;
+        continue;
+      }
+      const auto* codigo = std::get_if<std::int64_t>(&chave.GetValue());
+      if (codigo && atuais.Inalterada(*codigo)) {
+        ++r.carregados;
         continue;
       }
       try {
@@ -141,10 +238,10 @@ ResultadoEtapa ExecutaEtapa(const Etapa& e, db::Database& terminal, db::Database
       } catch (const DatabaseError& x) {
         if (x.IsConnectionLost()) throw;
         r.errosLinha.push_back(e.textoLinha + Texto(origem, e.campoChave.c_str()) + "\r\n" + x.Message() + "\r");
+        if (codigo) atuais.Ausente(*codigo);
       }
-      acompanhamento.Linha(++feitas, total);
     }
-    Troca(terminal, e);
+    Troca(terminal, e, atuais.Ausentes());
     trabalho.Commit();
   } catch (const std::exception& x) {
     r.falha = e.textoFalha + "\r\n" + x.what();
@@ -170,7 +267,94 @@ void RemoveGatilhoNumeracao(db::Database& terminal) {
   }
 }
 
-Etapa EtapaProdutos(db::Database& retaguarda, const OpcoesCarga& o, std::shared_ptr<Query> promocao) {
+// What the products' stage looks up for each product, read once before the products: the promotion
+// prices of the day and the small fiscal tables the products point at. Looking them up here instead of
+// joining them to every product row halves what the back office has to do for the load.
+struct TabelasProdutos {
+  std::unordered_map<std::int32_t, Currency> promocoes;  // the product's promotion price of the day
+  std::unordered_map<std::int32_t, std::string> ncm;     // NCM_CODIGO -> NCM_CODIGOSTRING
+  std::unordered_map<std::int32_t, std::string> unidades;
+  struct Aliquota {
+    std::optional<Currency> aliquota;
+    std::string csosn;
+  };
+  std::unordered_map<std::int32_t, Aliquota> aliquotas;
+  std::unordered_map<std::string, std::string> cofins, pis;  // code as the product names it -> as stored
+  struct Natureza {
+    std::string dentro, fora;
+  };
+  std::unordered_map<std::int32_t, Natureza> naturezas;
+};
+
+// A text key as the database compares it: trailing blanks do not count.
+std::string ChaveTexto(std::string s) {
+  s.erase(s.find_last_not_of(' ') + 1);
+  return s;
+}
+
+template <typename Linha>
+void ParaCadaLinha(db::Database& banco, const std::string& sql, Linha linha) {
+  Query q(banco);
+  q.SQL.Add(sql);
+  for (q.OpenCursor(); !q.Eof(); q.FetchNext()) linha(q);
+}
+
+// The promotion of a product on a day is the one that started last (then the highest promotion number)
+// among those running that day.
+std::shared_ptr<const TabelasProdutos> LeTabelasProdutos(db::Database& retaguarda, db::Date dia) {
+  auto t = std::make_shared<TabelasProdutos>();
+  Query q(retaguarda);
+  q.SQL.Add("SELECT PI.ID_PRODUTO, PI.VALOR FROM PROMOCAO P");
+  q.SQL.Add("JOIN PROMOCAO_ITEM PI ON PI.ID_PROMOCAO = P.ID_PROMOCAO");
+  q.SQL.Add("WHERE (P.DATA_INI <= :DATA) AND (P.DATA_FIN >= :DATA)");
+  q.SQL.Add("ORDER BY PI.ID_PRODUTO, P.DATA_INI DESC, P.ID_PROMOCAO DESC");
+  q.ParamByName("DATA").AsDate(dia);
+  for (q.OpenCursor(); !q.Eof(); q.FetchNext()) {
+    if (q.FieldByName("ID_PRODUTO").IsNull() || q.FieldByName("VALOR").IsNull()) continue;
+    t->promocoes.try_emplace(q.FieldByName("ID_PRODUTO").AsInteger(), q.FieldByName("VALOR").AsCurrency());
+  }
+  ParaCadaLinha(retaguarda, "SELECT NCM_CODIGO, NCM_CODIGOSTRING FROM CODIGONCM", [&](const Query& l) {
+    t->ncm.try_emplace(l.FieldByName("NCM_CODIGO").AsInteger(), Texto(l, "NCM_CODIGOSTRING"));
+  });
+  ParaCadaLinha(retaguarda, "SELECT UNI_CODIGO, UNI_UNIDADE FROM TIPOUNIDADE", [&](const Query& l) {
+    t->unidades.try_emplace(l.FieldByName("UNI_CODIGO").AsInteger(), Texto(l, "UNI_UNIDADE"));
+  });
+  ParaCadaLinha(retaguarda, "SELECT ICM_CODIGO, ICM_ALIQUOTA, ICM_CSOSN FROM ALIQUOTAICMS", [&](const Query& l) {
+    TabelasProdutos::Aliquota a;
+    if (!l.FieldByName("ICM_ALIQUOTA").IsNull()) a.aliquota = l.FieldByName("ICM_ALIQUOTA").AsCurrency();
+    a.csosn = Texto(l, "ICM_CSOSN");
+    t->aliquotas.try_emplace(l.FieldByName("ICM_CODIGO").AsInteger(), std::move(a));
+  });
+  ParaCadaLinha(retaguarda, "SELECT COD_DESCRICAOCOFINS FROM CODIGOCOFINS", [&](const Query& l) {
+    const std::string c = Texto(l, "COD_DESCRICAOCOFINS");
+    t->cofins.try_emplace(ChaveTexto(c), c);
+  });
+  ParaCadaLinha(retaguarda, "SELECT COD_DESCRICAOPIS FROM CODIGOPIS", [&](const Query& l) {
+    const std::string c = Texto(l, "COD_DESCRICAOPIS");
+    t->pis.try_emplace(ChaveTexto(c), c);
+  });
+  ParaCadaLinha(
+      retaguarda, "SELECT NAT_CODOPERA, NAT_CODFISCALRS, NAT_CODFISCALFE FROM NATUREZAOP", [&](const Query& l) {
+        t->naturezas.try_emplace(l.FieldByName("NAT_CODOPERA").AsInteger(),
+                                 TabelasProdutos::Natureza{Texto(l, "NAT_CODFISCALRS"), Texto(l, "NAT_CODFISCALFE")});
+      });
+  return t;
+}
+
+// The row of a lookup table that a product's column points at; none for a null or unknown code.
+template <typename Mapa>
+const typename Mapa::mapped_type* Aponta(const Mapa& mapa, const Query& produto, const char* campo) {
+  const auto f = produto.FieldByName(campo);
+  if (f.IsNull()) return nullptr;
+  typename Mapa::const_iterator i;
+  if constexpr (std::is_same_v<typename Mapa::key_type, std::string>)
+    i = mapa.find(ChaveTexto(f.AsString()));
+  else
+    i = mapa.find(f.AsInteger());
+  return i == mapa.end() ? nullptr : &i->second;
+}
+
+Etapa EtapaProdutos(const OpcoesCarga& o, std::shared_ptr<const TabelasProdutos> tabelas) {
   Etapa e;
   e.nome = "Produtos";
   e.rotulo = "Aguarde, Carregando tabela Produtos";
@@ -183,17 +367,10 @@ Etapa EtapaProdutos(db::Database& retaguarda, const OpcoesCarga& o, std::shared_
   e.sqlOrigem = {
       "SELECT P.PRO_CODIGO, P.PRO_CODBARRAS, P.PRO_CODIGOPROPRIO, P.PRO_BALANCA, P.PRO_NOME, P.GRU_CODIGO,",
       "  P.SUB_CODIGO, P.PRO_BLOQUEADO, P.PRO_INATIVO, P.COD_CEST, SF.SLD_SALDOFIS, IL.ITL_PRECOATUAL AS PRECO,",
-      "  NCM.NCM_CODIGOSTRING, TU.UNI_UNIDADE, NOP.NAT_CODFISCALRS, NOP.NAT_CODFISCALFE, ALI.ICM_ALIQUOTA,",
-      "  ALI.ICM_CSOSN, COFINS.COD_DESCRICAOCOFINS AS CSTCOFINS, PIS.COD_DESCRICAOPIS AS CSTPIS",
+      "  P.NCM_CODIGO, P.UNI_CODIGO, P.ICM_CODIGO, P.PRO_CODCOFINS, P.PRO_CODPIS, P.NAT_CODOPERA_NFCE",
       juncoes,
       "LEFT JOIN SALDO_FILIAL SF ON SF.PRO_CODIGO = P.PRO_CODIGO AND SF.FIL_CODIGO = :FILIAL AND SF.TAM_CODIGO = "
       ":TAMANHO",
-      "LEFT JOIN CODIGONCM NCM ON NCM.NCM_CODIGO = P.NCM_CODIGO",
-      "LEFT JOIN TIPOUNIDADE TU ON TU.UNI_CODIGO = P.UNI_CODIGO",
-      "LEFT JOIN ALIQUOTAICMS ALI ON ALI.ICM_CODIGO = P.ICM_CODIGO",
-      "LEFT JOIN CODIGOCOFINS COFINS ON COFINS.COD_DESCRICAOCOFINS = P.PRO_CODCOFINS",
-      "LEFT JOIN CODIGOPIS PIS ON PIS.COD_DESCRICAOPIS = P.PRO_CODPIS",
-      "LEFT JOIN NATUREZAOP NOP ON NOP.NAT_CODOPERA = P.NAT_CODOPERA_NFCE",
       "ORDER BY P.PRO_CODIGO"};
   e.parametrosOrigem = [o](Query& q) {
     q.ParamByName("LISTA").AsInteger(o.listaPreco);
@@ -235,13 +412,7 @@ Etapa EtapaProdutos(db::Database& retaguarda, const OpcoesCarga& o, std::shared_
                "BALANCA",
                "PERC_ICMS_EFETIVA"};
 
-  promocao->SQL.Add("SELECT FIRST 1 PI.VALOR FROM PROMOCAO P");
-  promocao->SQL.Add("JOIN PROMOCAO_ITEM PI ON PI.ID_PROMOCAO = P.ID_PROMOCAO");
-  promocao->SQL.Add("WHERE PI.ID_PRODUTO = :PCod");
-  promocao->SQL.Add("AND (P.DATA_INI <= :DATA) AND (P.DATA_FIN >= :DATA)");
-  promocao->SQL.Add("ORDER BY P.DATA_INI DESC, P.ID_PROMOCAO DESC");
-  (void)retaguarda;
-  e.preenche = [promocao, hoje = o.hoje](const Query& p, Query& ins) {
+  e.preenche = [tabelas](const Query& p, Query& ins) {
     if (Texto(p, "PRO_BLOQUEADO") == "T" || Texto(p, "PRO_INATIVO") == "T") return false;
     const std::int32_t codigo = p.FieldByName("PRO_CODIGO").AsInteger();
     ins.ParamByName("CODIGO").AsInteger(codigo);
@@ -263,35 +434,52 @@ Etapa EtapaProdutos(db::Database& retaguarda, const OpcoesCarga& o, std::shared_
     ins.ParamByName("STATUS").AsString("S");
     ins.ParamByName("COD_ENQ_IPI").AsString("304");
 
-    promocao->ParamByName("PCod").AsInteger(codigo);
-    promocao->ParamByName("DATA").AsDate(hoje);
-    promocao->Open();
-    if (!promocao->Eof())
-      ins.ParamByName("PRECOVENDA").AsCurrency(promocao->FieldByName("VALOR").AsCurrency());
+    if (const auto promocao = tabelas->promocoes.find(codigo); promocao != tabelas->promocoes.end())
+      ins.ParamByName("PRECOVENDA").AsCurrency(promocao->second);
     else
       ins.ParamByName("PRECOVENDA").AsCurrency(p.FieldByName("PRECO").AsCurrency());
-    promocao->Close();
 
-    TextoOuNulo(ins, "NCM", Aparado(Texto(p, "NCM_CODIGOSTRING")));
-    TextoOuNulo(ins, "UNIDADE", Aparado(Texto(p, "UNI_UNIDADE")));
+    const std::string* ncm = Aponta(tabelas->ncm, p, "NCM_CODIGO");
+    TextoOuNulo(ins, "NCM", ncm ? Aparado(*ncm) : std::string());
+    const std::string* unidade = Aponta(tabelas->unidades, p, "UNI_CODIGO");
+    TextoOuNulo(ins, "UNIDADE", unidade ? Aparado(*unidade) : std::string());
     // The ICMS rate of the product's own rate row is also its effective rate.
-    const auto aliquota = p.FieldByName("ICM_ALIQUOTA");
-    if (aliquota.IsNull()) {
+    const auto* aliquota = Aponta(tabelas->aliquotas, p, "ICM_CODIGO");
+    if (!aliquota || !aliquota->aliquota) {
       ins.ParamByName("ICMS").Clear();
       ins.ParamByName("PERC_ICMS_EFETIVA").Clear();
     } else {
-      ins.ParamByName("ICMS").AsCurrency(aliquota.AsCurrency());
-      ins.ParamByName("PERC_ICMS_EFETIVA").AsCurrency(aliquota.AsCurrency());
+      ins.ParamByName("ICMS").AsCurrency(*aliquota->aliquota);
+      ins.ParamByName("PERC_ICMS_EFETIVA").AsCurrency(*aliquota->aliquota);
     }
-    TextoOuNulo(ins, "COD_COFINS", CodigoFiscal(Texto(p, "CSTCOFINS"), 2));
-    TextoOuNulo(ins, "COD_PIS", CodigoFiscal(Texto(p, "CSTPIS"), 2));
-    TextoOuNulo(ins, "CFOP_SAIDA_DENTRO", CodigoFiscal(Texto(p, "NAT_CODFISCALRS"), 4));
-    TextoOuNulo(ins, "CFOP_SAIDA_FORA", CodigoFiscal(Texto(p, "NAT_CODFISCALFE"), 4));
-    TextoOuNulo(ins, "CSOSN", CodigoFiscal(Texto(p, "ICM_CSOSN"), 3));
+    const std::string* cofins = Aponta(tabelas->cofins, p, "PRO_CODCOFINS");
+    const std::string* pis = Aponta(tabelas->pis, p, "PRO_CODPIS");
+    const auto* natureza = Aponta(tabelas->naturezas, p, "NAT_CODOPERA_NFCE");
+    TextoOuNulo(ins, "COD_COFINS", CodigoFiscal(cofins ? *cofins : std::string(), 2));
+    TextoOuNulo(ins, "COD_PIS", CodigoFiscal(pis ? *pis : std::string(), 2));
+    TextoOuNulo(ins, "CFOP_SAIDA_DENTRO", CodigoFiscal(natureza ? natureza->dentro : std::string(), 4));
+    TextoOuNulo(ins, "CFOP_SAIDA_FORA", CodigoFiscal(natureza ? natureza->fora : std::string(), 4));
+    TextoOuNulo(ins, "CSOSN", CodigoFiscal(aliquota ? aliquota->csosn : std::string(), 3));
     ins.ParamByName("ORIGEM").AsInteger(0);
     return true;
   };
   return e;
+}
+
+// The products' stage; a lookup table that cannot be read fails the stage as its own read would.
+ResultadoEtapa ExecutaEtapaProdutos(db::Database& terminal, db::Database& retaguarda, const OpcoesCarga& o,
+                                    AcompanhamentoCarga& acompanhamento) {
+  std::shared_ptr<const TabelasProdutos> tabelas;
+  Etapa e = EtapaProdutos(o, nullptr);
+  try {
+    tabelas = LeTabelasProdutos(retaguarda, o.hoje);
+  } catch (const std::exception& x) {
+    ResultadoEtapa r;
+    r.nome = e.nome;
+    r.falha = e.textoFalha + "\r\n" + x.what();
+    return r;
+  }
+  return ExecutaEtapa(EtapaProdutos(o, tabelas), terminal, retaguarda, acompanhamento);
 }
 
 Etapa EtapaClientes() {
@@ -389,10 +577,7 @@ ResultadoCarga CarregaTabelas(db::Database& terminal, db::Database& retaguarda, 
                               AcompanhamentoCarga& acompanhamento) {
   ResultadoCarga r;
   RemoveGatilhoNumeracao(terminal);
-  {
-    auto promocao = std::make_shared<Query>(retaguarda);
-    r.etapas.push_back(ExecutaEtapa(EtapaProdutos(retaguarda, opcoes, promocao), terminal, retaguarda, acompanhamento));
-  }
+  r.etapas.push_back(ExecutaEtapaProdutos(terminal, retaguarda, opcoes, acompanhamento));
   if (opcoes.importaClientes) r.etapas.push_back(ExecutaEtapa(EtapaClientes(), terminal, retaguarda, acompanhamento));
   r.etapas.push_back(ExecutaEtapa(EtapaSimples("VENDEDORES", "Aguarde, Carregando tabela Vendedores", "vendedor",
                                                "ven_codigo", "ven_nome", "VENDEDOR", "CODIGO", "VENDEDOR", "V"),

@@ -161,6 +161,100 @@ TEST(CargaTabelas, ReplacesTheTablesButKeepsWhatOnlyTheTerminalKnows) {
   EXPECT_EQ(Inteiro(b.T(), "SELECT COUNT(*) FROM CLIENTES"), 2);
 }
 
+TEST(CargaTabelas, AProductPointingAtUnknownCodesGetsNullsAndABlankPaddedCodeStillMatches) {
+  Bancos b;
+  Executa(b.R(), "INSERT INTO CODIGOPIS VALUES ('4')");
+  Executa(b.R(),
+          "INSERT INTO PRODUTO VALUES (30, '7891000000301', 'C30', 'N', 'CODIGOS SOLTOS', 1, 7, 'N', 'N', 999, "
+          "999, 999, '77', '4 ', 999, NULL)");
+  Executa(b.R(), "INSERT INTO ITENSLISTA VALUES (1, 30, 1.00)");
+  AcompanhamentoCarga nada;
+  ASSERT_FALSE(backoffice::CarregaTabelas(b.T(), b.R(), Opcoes(), nada).Falhou());
+  EXPECT_EQ(Texto(b.T(),
+                  "SELECT COALESCE(NCM, '-') || COALESCE(UNIDADE, '-') || COALESCE(CSOSN, '-') || "
+                  "COALESCE(COD_COFINS, '-') || COALESCE(CFOP_SAIDA_DENTRO, '-') || COALESCE(CFOP_SAIDA_FORA, "
+                  "'-') || COALESCE(ICMS, -1) || COALESCE(PERC_ICMS_EFETIVA, -1) FROM PRODUTOS WHERE CODIGO = 30"),
+            "-------1.00-1.00");
+  EXPECT_EQ(Texto(b.T(), "SELECT COD_PIS FROM PRODUTOS WHERE CODIGO = 30"), "04");
+}
+
+// Every row of a table, each column as text ("<null>" for null), in key order.
+std::vector<std::string> Linhas(db::Database& d, const std::string& tabela, const std::string& chave) {
+  db::Query q(d);
+  q.SQL.Add("SELECT * FROM " + tabela + " ORDER BY " + chave);
+  q.Open();
+  std::vector<std::string> linhas;
+  for (; !q.Eof(); q.Next()) {
+    std::string l;
+    for (std::size_t i = 0; i < q.FieldCount(); ++i)
+      l += q.Fields(i).Name() + "=" + (q.Fields(i).IsNull() ? std::string("<null>") : q.Fields(i).AsString()) + ";";
+    linhas.push_back(l);
+  }
+  return linhas;
+}
+
+const std::vector<std::pair<std::string, std::string>> kTabelasCarregadas = {{"PRODUTOS", "CODIGO"},
+                                                                             {"CLIENTES", "CODIGO"},
+                                                                             {"VENDEDOR", "CODIGO"},
+                                                                             {"GRUPO", "ID_GRUPO"},
+                                                                             {"FAMILIA", "ID_FAMILIA"}};
+
+TEST(CargaTabelas, AReloadAfterBackOfficeChangesGivesTheTablesOfAFreshLoad) {
+  Bancos b;
+  for (int c = 20; c <= 23; ++c) {
+    const std::string n = std::to_string(c);
+    Executa(b.R(), "INSERT INTO PRODUTO VALUES (" + n + ", '78910000000" + n + "', 'B" + n + "', 'N', 'PRODUTO " + n +
+                       "', 1, 7, 'N', 'N', 1, 1, 1, '01', '01', 1, NULL)");
+    Executa(b.R(), "INSERT INTO ITENSLISTA VALUES (1, " + n + ", 5.00)");
+    Executa(b.R(), "INSERT INTO SALDO_FILIAL VALUES (" + n + ", 1, 0, 10)");
+  }
+  AcompanhamentoCarga nada;
+  ASSERT_FALSE(backoffice::CarregaTabelas(b.T(), b.R(), Opcoes(), nada).Falhou());
+  // Each product changes in one column only, so each kind of value is compared on its own.
+  for (const char* sql : {
+           "UPDATE PROMOCAO_ITEM SET VALOR = 6.99 WHERE ID_PRODUTO = 1",                           // a promotion price
+           "UPDATE ITENSLISTA SET ITL_PRECOATUAL = 2.75 WHERE PRO_CODIGO = 2 AND LST_CODIGO = 1",  // a list price
+           "UPDATE PRODUTO SET PRO_BLOQUEADO = 'T' WHERE PRO_CODIGO = 3",                          // now blocked
+           "DELETE FROM ITENSLISTA WHERE PRO_CODIGO = 4 AND LST_CODIGO = 1",                       // out of the list
+           "UPDATE PRODUTO SET PRO_NOME = 'PRODUTO RENOMEADO' WHERE PRO_CODIGO = 20",              // a text
+           "UPDATE PRODUTO SET NCM_CODIGO = NULL WHERE PRO_CODIGO = 21",                           // to null
+           "UPDATE PRODUTO SET COD_CEST = '1234567' WHERE PRO_CODIGO = 22",                        // from null
+           "UPDATE SALDO_FILIAL SET SLD_SALDOFIS = 9.5 WHERE PRO_CODIGO = 23 AND FIL_CODIGO = 1",  // a stock figure
+           "INSERT INTO PRODUTO VALUES (8, '7891000000080', 'A8', 'N', 'NOVO', 1, 7, 'N', 'N', 1, 1, 1, '01', '01', "
+           "1, NULL)",
+           "INSERT INTO ITENSLISTA VALUES (1, 8, 4.20)",
+           "UPDATE CLIENTE SET CLI_RAZAO = 'MARIA DA SILVA' WHERE CLI_CODIGO = 11",
+           "DELETE FROM CLIENTE WHERE CLI_CODIGO = 10",
+           "INSERT INTO CLIENTE VALUES (12, 1, 'JOAO', 'RUA C', 'CENTRO', '90010000', NULL, 'F', NULL, NULL, NULL, "
+           "NULL, '7', '39053344705')",
+           "UPDATE GRUPO SET GRU_DESCRICAO = 'BEBIDAS FRIAS' WHERE GRU_CODIGO = 1",
+           "INSERT INTO VENDEDOR VALUES (4, 'BIA')",
+       })
+    Executa(b.R(), sql);
+  ASSERT_FALSE(backoffice::CarregaTabelas(b.T(), b.R(), Opcoes(), nada).Falhou());
+
+  auto novo = Terminal();
+  ASSERT_FALSE(backoffice::CarregaTabelas(novo->Db(), b.R(), Opcoes(), nada).Falhou());
+  for (const auto& [tabela, chave] : kTabelasCarregadas)
+    EXPECT_EQ(Linhas(b.T(), tabela, chave), Linhas(novo->Db(), tabela, chave)) << tabela;
+  EXPECT_EQ(Texto(b.T(), "SELECT LIST(CODIGO, ',') FROM (SELECT CODIGO FROM PRODUTOS ORDER BY CODIGO)"),
+            "1,2,8,20,21,22,23");
+}
+
+TEST(CargaTabelas, AReloadOfAnUnchangedBackOfficeRewritesNoRow) {
+  Bancos b;
+  AcompanhamentoCarga nada;
+  ASSERT_FALSE(backoffice::CarregaTabelas(b.T(), b.R(), Opcoes(), nada).Falhou());
+  const std::string versoes = "SELECT LIST(V, ',') FROM (SELECT RDB$RECORD_VERSION AS V FROM PRODUTOS ORDER BY CODIGO)";
+  const std::string antes = Texto(b.T(), versoes);
+  const auto clientesAntes = Linhas(b.T(), "CLIENTES", "CODIGO");
+  const auto r = backoffice::CarregaTabelas(b.T(), b.R(), Opcoes(), nada);
+  ASSERT_FALSE(r.Falhou());
+  EXPECT_EQ(r.etapas[0].carregados, 4);  // unchanged rows still count as loaded
+  EXPECT_EQ(Texto(b.T(), versoes), antes);
+  EXPECT_EQ(Linhas(b.T(), "CLIENTES", "CODIGO"), clientesAntes);
+}
+
 TEST(CargaTabelas, WithoutCustomerImportTheCustomersStayAndAnEmptyListEmptiesTheProducts) {
   Bancos b;
   Executa(b.T(), "INSERT INTO CLIENTES (CODIGO, NOME) VALUES (98, 'SO NO PDV')");

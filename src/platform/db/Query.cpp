@@ -18,10 +18,21 @@ namespace {
 constexpr unsigned kCharsetUtf8 = 4;
 constexpr unsigned kMaxVarchar = 32765;
 
+char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
 std::string Upper(std::string_view s) {
   std::string u(s);
-  std::transform(u.begin(), u.end(), u.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  std::transform(u.begin(), u.end(), u.begin(), AsciiUpper);
   return u;
+}
+
+// Whether a name as the caller wrote it is the upper-cased name kept for a column or parameter
+// (names are ASCII; no copy is made, since lookups run for every field of every row read).
+bool IsNamed(std::string_view kept, std::string_view name) {
+  if (kept.size() != name.size()) return false;
+  for (std::size_t i = 0; i < name.size(); ++i)
+    if (AsciiUpper(name[i]) != kept[i]) return false;
+  return true;
 }
 
 template <typename T>
@@ -118,9 +129,8 @@ void EnsureParsed(Query::Impl& impl, const SqlLines& sql, bool paramCheck) {
 
 Param& Query::ParamByName(std::string_view name) {
   EnsureParsed(*impl_, SQL, ParamCheck);
-  const std::string key = Upper(name);
   for (auto& p : impl_->params)
-    if (p.Name() == key) return p;
+    if (IsNamed(p.Name(), name)) return p;
   throw DatabaseError("Parâmetro não encontrado: " + std::string(name), impl_->originalText);
 }
 
@@ -198,6 +208,18 @@ void Query::Prepare() {
 
 namespace {
 
+// The room a text value takes in the input message. It depends on the parameter and not on the value's own
+// length where it can (the target's declared length for a text column, else a power of two), so a statement
+// run again with other texts keeps its message layout: a new layout costs a metadata build and a new
+// conversion in the engine on every execution.
+unsigned TextSlotLength(Firebird::IMessageMetadata& in, Status& st, unsigned index, unsigned targetType,
+                        std::size_t valueLength) {
+  unsigned room = 32;
+  while (room < valueLength) room *= 2;
+  if (targetType == SQL_VARYING || targetType == SQL_TEXT) room = std::max(room, in.getLength(&st, index));
+  return std::min(room, kMaxVarchar);
+}
+
 // Builds (or reuses) the input message for the current parameter values and fills it.
 void BindInput(Query::Impl& m, Database& db, Status& st) {
   const std::size_t count = m.parsed.markers.size();
@@ -230,7 +252,7 @@ void BindInput(Query::Impl& m, Database& db, Status& st) {
             } else {
               if (v.size() > kMaxVarchar)
                 throw DatabaseError("Texto longo demais para o parâmetro " + p.Name(), m.originalText);
-              s = {SQL_VARYING, std::max<unsigned>(1, static_cast<unsigned>(v.size())), kCharsetUtf8, 0, 0};
+              s = {SQL_VARYING, TextSlotLength(*m.stmtIn, st, k32, targetType, v.size()), kCharsetUtf8, 0, 0};
             }
           } else if constexpr (std::is_same_v<T, std::int64_t>) {
             s = {SQL_INT64, 8, 0, 0, 0};
@@ -457,9 +479,8 @@ void Query::Prior() noexcept {
 }
 
 std::optional<Field> Query::FindField(std::string_view name) const {
-  const std::string key = Upper(name);
   for (const auto& [n, i] : impl_->names)
-    if (n == key) return Field(this, i);
+    if (IsNamed(n, name)) return Field(this, i);
   return std::nullopt;
 }
 

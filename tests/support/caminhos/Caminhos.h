@@ -8,7 +8,7 @@ namespace morvela::testsupport {
 
 const char* PastaFontes();   // the source tree
 const char* PastaBuild();    // the build folder
-const char* PastaSchemas();  // the NF-e schema packages
+const char* PastaSchemas();  // the NF-e schema packages: MORVELA_SCHEMAS_DIR when set, else this build's
 const char* ProgramaPDV();   // the program (morvela-pdv)
 const char* ProgramaDuploSefaz();
 const char* ProgramaGeradorTabelaServicos();
