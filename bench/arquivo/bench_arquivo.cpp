@@ -82,7 +82,7 @@ void BM_ArquivoDoMes(benchmark::State& state) {
   fs::remove(destino);
 }
 
-void BM_PisoLibzip(benchmark::State& state) {
+void BM_ArquivoDoMes_Floor(benchmark::State& state) {
   const auto& notas = Notas();
   const fs::path destino = notas.front().parent_path() / "bench-piso.zip";
   for (auto _ : state) {
@@ -102,7 +102,7 @@ void BM_PisoLibzip(benchmark::State& state) {
 void Registra() {
   const int vezes = morvela::bench::Scaled(3, 1);
   BENCHMARK(BM_ArquivoDoMes)->Unit(benchmark::kMillisecond)->Iterations(vezes)->UseRealTime();
-  BENCHMARK(BM_PisoLibzip)->Unit(benchmark::kMillisecond)->Iterations(vezes)->UseRealTime();
+  BENCHMARK(BM_ArquivoDoMes_Floor)->Unit(benchmark::kMillisecond)->Iterations(vezes)->UseRealTime();
 }
 
 }  // namespace bench_arquivo

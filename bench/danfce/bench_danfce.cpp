@@ -3,7 +3,12 @@
 // PDF page holding only the QR code.
 #include <benchmark/benchmark.h>
 
+#include <qrencode.h>
+
 #include <QApplication>
+#include <QBuffer>
+#include <QPainter>
+#include <QPdfWriter>
 #include <string>
 
 #include "BenchGroups.h"
@@ -65,12 +70,34 @@ void BM_DANFCe50ItensPdf(benchmark::State& state) {
     benchmark::DoNotOptimize(print::report::PdfBytes(m.d.PdkNFeDANFCeFortes1.RelatorioVenda(m.nota, false)));
 }
 
+// The floor of the PDF: the same text lines (those of the roll's DANFCe, tags left in) and the same QR code,
+// encoded by bare libqrencode and drawn module by module, on an 80 mm page by a bare QPainter.
 void BM_DANFCe50ItensPdf_Floor(benchmark::State& state) {
   Montagem m;
-  print::report::Relatorio r("QR");
-  r.SetLarguraPapelMm(74);
-  r.NovaBanda("qr").QRCode(m.nota.infNFeSupl.qrCode, 36);
-  for (auto _ : state) benchmark::DoNotOptimize(print::report::PdfBytes(r));
+  const std::vector<std::string> linhas = m.d.PdkNFeDANFeESCPOS.LinhasDANFE(m.nota);
+  const std::string qr = m.nota.infNFeSupl.qrCode;
+  for (auto _ : state) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    {
+      QPdfWriter pdf(&buffer);
+      pdf.setPageSize(QPageSize(QSizeF(80, 300), QPageSize::Millimeter));
+      pdf.setResolution(203);
+      QPainter p(&pdf);
+      int y = 20;
+      for (const auto& l : linhas) {
+        p.drawText(10, y, QString::fromStdString(l));
+        y += 24;
+      }
+      QRcode* codigo = QRcode_encodeString(qr.c_str(), 0, QR_ECLEVEL_M, QR_MODE_8, 1);
+      for (int i = 0; i < codigo->width; ++i)
+        for (int j = 0; j < codigo->width; ++j)
+          if (codigo->data[i * codigo->width + j] & 1) p.fillRect(100 + j * 6, y + i * 6, 6, 6, Qt::black);
+      QRcode_free(codigo);
+    }
+    benchmark::DoNotOptimize(bytes.size());
+  }
 }
 
 // The group's benchmarks, registered only when the group is chosen.

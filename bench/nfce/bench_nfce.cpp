@@ -111,7 +111,9 @@ void BM_NotaDeVendaDe50Linhas(benchmark::State& state, Parte parte) {
   state.counters["xml_bytes"] = static_cast<double>(bytes);
 }
 
-void BM_NotaDeVendaDe50Linhas_Floor(benchmark::State& state) { BM_NotaDeVendaDe50Linhas(state, Parte::Piso); }
+// The floor serves the whole note only (read, filled, written: its name carries that case's argument); the
+// sub-steps have none of their own.
+void BM_NotaDeVendaDe50Linhas_Floor(benchmark::State& state, Parte parte) { BM_NotaDeVendaDe50Linhas(state, parte); }
 
 // The group's benchmarks, registered only when the group is chosen.
 void Registra() {
@@ -129,7 +131,7 @@ void Registra() {
       ->ReportAggregatesOnly(true);
   BENCHMARK_CAPTURE(BM_NotaDeVendaDe50Linhas, leitura, Parte::SoLeitura)->Unit(benchmark::kMillisecond);
   BENCHMARK_CAPTURE(BM_NotaDeVendaDe50Linhas, linhas_gravadas, Parte::SoGravacao)->Unit(benchmark::kMillisecond);
-  BENCHMARK(BM_NotaDeVendaDe50Linhas_Floor)->Unit(benchmark::kMillisecond);
+  BENCHMARK_CAPTURE(BM_NotaDeVendaDe50Linhas_Floor, montar_e_escrever, Parte::Piso)->Unit(benchmark::kMillisecond);
 }
 
 }  // namespace bench_nfce

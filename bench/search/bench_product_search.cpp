@@ -60,14 +60,19 @@ Shop& TheShop() {
   return shop;
 }
 
+// The searches typed, each a pair of words: where their matches lie in description order decides how much of
+// the index a search walks, so the figure and its floor go through the same pairs in the same order.
+const std::pair<const char*, const char*> kTextos[] = {
+    {"ARROZ", "5KG"}, {"CAFE", "BOM"}, {"LEITE", "2L"}, {"SABAO", "REAL"}};
+
 void BM_SearchTwoWordsFirstPage(benchmark::State& state) {
   PesquisaProdutos pesquisa(TheShop().Db());
   const db::Date hoje = std::chrono::year{2026} / 3 / 10;
-  const char* textos[] = {"ARROZ 5KG", "CAFE BOM", "LEITE 2L", "SABAO REAL"};
   std::vector<double> us;
   std::size_t i = 0, linhas = 0;
   for (auto _ : state) {
-    const auto consulta = MontaConsulta(FiltroPesquisa::Descricao, textos[i++ % 4], hoje);
+    const auto& t = kTextos[i++ % std::size(kTextos)];
+    const auto consulta = MontaConsulta(FiltroPesquisa::Descricao, std::string(t.first) + " " + t.second, hoje);
     auto start = std::chrono::steady_clock::now();
     pesquisa.Abre(consulta);
     linhas += pesquisa.Linhas().size();
@@ -104,15 +109,17 @@ void BM_SearchQueryInTableOrder(benchmark::State& s) {
            "select p.CODIGO from PRODUTOS p where p.STATUS <> 'I' and p.DESCRICAO like :W1"
            " and p.DESCRICAO like :W2 rows 1 to 100");
 }
-// The floor: the same first page (code, description, price in description order) through one bare
+// The floor: the same first pages (code, description, price in description order) through one bare
 // prepared statement on the same attachment.
 void BM_Search_Floor(benchmark::State& s) {
   bench::BareStatement q(TheShop().Db().Attachment(),
                          "select p.CODIGO, p.DESCRICAO, p.PRECOVENDA from PRODUTOS p where p.STATUS <> 'I'"
                          " and p.DESCRICAO like ? and p.DESCRICAO like ? order by p.DESCRICAO rows 1 to 100");
+  std::size_t i = 0;
   for (auto _ : s) {
-    q.SetText(0, "%ARROZ%");
-    q.SetText(1, "%5KG%");
+    const auto& t = kTextos[i++ % std::size(kTextos)];
+    q.SetText(0, std::string("%") + t.first + "%");
+    q.SetText(1, std::string("%") + t.second + "%");
     benchmark::DoNotOptimize(q.FetchAll());
   }
 }

@@ -79,18 +79,42 @@ class Consultas {
     return q.Fields(0).AsCurrency();
   }
 
-  // Sum of a column of the report's orders of the operator that meet `condicao`.
-  Currency SomaPedidosDoOperador(const std::string& coluna, const std::string& condicao) {
-    return Soma(
-        "sum(P." + coluna + "), 0) from " + std::string(s_.pedidos) + " and P.COD_OPERADOR = :OPER and " + condicao,
-        s_.usaDia);
-  }
-
-  // Sum of VL_TOTAL of the report's orders of one STATUS with a cash row of the operator; each order once.
-  Currency SomaPedidosComCaixa(const std::string& status) {
-    return Soma("sum(P.VL_TOTAL), 0) from " + std::string(s_.pedidos) + " and P.STATUS = '" + status + "' and " +
-                    s_.comCaixaDoOperador,
-                s_.usaDia);
+  // The figures of the report's orders, all in one pass over them: the counted orders and their total, the
+  // discounts and surcharges, the orders and notes of the operator, and the offline and cancelled orders with a
+  // cash row of the operator (each order once).
+  struct SomasPedidos {
+    int contadas = 0;
+    Currency totalContadas, descontos, acrescimos, pedidos, notas, offline, cancelamentos;
+  };
+  SomasPedidos Pedidos() {
+    const std::string doOperador = "P.COD_OPERADOR = :OPER and ";
+    const std::string comStatus = "P.STATUS <> '' and P.STATUS <> 'PEDIDO-NFE'";
+    auto soma = [&](const std::string& coluna, const std::string& condicao, const char* nome) {
+      return "coalesce(sum(case when " + condicao + " then P." + coluna + " end), 0) " + nome;
+    };
+    db::Query q(banco_);
+    Abre(q,
+         "select count(case when " + doOperador + s_.contadas + " then 1 end) QTD, " +
+             soma("VL_TOTAL", doOperador + s_.contadas, "CONTADAS") + ", " +
+             soma("VL_DESCONTO", doOperador + comStatus, "DESCONTOS") + ", " +
+             soma("TX_SERVICO", doOperador + comStatus, "ACRESCIMOS") + ", " +
+             soma("VL_TOTAL", doOperador + "(P.STATUS is null or P.STATUS in ('', 'PEDIDO', 'NÃO ENVIADA'))",
+                  "PEDIDOS") +
+             ", " + soma("VL_TOTAL", doOperador + "P.STATUS = 'ENVIADA'", "NOTAS") + ", " +
+             soma("VL_TOTAL", std::string("P.STATUS = 'OFFLINE' and ") + s_.comCaixaDoOperador, "OFFLINE") + ", " +
+             soma("VL_TOTAL", std::string("P.STATUS = 'CANCELADA' and ") + s_.comCaixaDoOperador, "CANCELADAS") +
+             " from " + s_.pedidos,
+         s_.usaDia);
+    SomasPedidos r;
+    r.contadas = q.FieldByName("QTD").AsInteger();
+    r.totalContadas = q.FieldByName("CONTADAS").AsCurrency();
+    r.descontos = q.FieldByName("DESCONTOS").AsCurrency();
+    r.acrescimos = q.FieldByName("ACRESCIMOS").AsCurrency();
+    r.pedidos = q.FieldByName("PEDIDOS").AsCurrency();
+    r.notas = q.FieldByName("NOTAS").AsCurrency();
+    r.offline = q.FieldByName("OFFLINE").AsCurrency();
+    r.cancelamentos = q.FieldByName("CANCELADAS").AsCurrency();
+    return r;
   }
 
   std::vector<LinhaEspecie> Especies(const char* tipos) {
@@ -119,13 +143,6 @@ class Consultas {
     return r;
   }
 
-  int Contadas() {
-    db::Query q(banco_);
-    Abre(q, "select count(*) from " + std::string(s_.pedidos) + " and P.COD_OPERADOR = :OPER and " + s_.contadas,
-         s_.usaDia);
-    return q.Fields(0).AsInteger();
-  }
-
   const Selecao& S() const { return s_; }
 
  private:
@@ -151,16 +168,15 @@ void FigurasComuns(Consultas& c, FigurasCaixa& r) {
   r.totalDinheiro = r.saldoInicial + r.dinheiroVendas + r.recebimentos + r.suprimentos + r.contasReceberDinheiro -
                     r.sangria - r.pagamentos - r.saqueTEF;
 
-  r.qtdVendas = c.Contadas();
-  const Currency somaContadas = c.SomaPedidosDoOperador("VL_TOTAL", c.S().contadas);
-  r.ticketMedio = r.qtdVendas > 0 ? somaContadas.DivideBy(r.qtdVendas) : Currency{};
-  const std::string comStatus = "P.STATUS <> '' and P.STATUS <> 'PEDIDO-NFE'";
-  r.descontos = c.SomaPedidosDoOperador("VL_DESCONTO", comStatus);
-  r.acrescimos = c.SomaPedidosDoOperador("TX_SERVICO", comStatus);
-  r.pedidos = c.SomaPedidosDoOperador("VL_TOTAL", "(P.STATUS is null or P.STATUS in ('', 'PEDIDO', 'NÃO ENVIADA'))");
-  r.notas = c.SomaPedidosDoOperador("VL_TOTAL", "P.STATUS = 'ENVIADA'");
-  r.offline = c.SomaPedidosComCaixa("OFFLINE");
-  r.cancelamentos = c.SomaPedidosComCaixa("CANCELADA");
+  const auto p = c.Pedidos();
+  r.qtdVendas = p.contadas;
+  r.ticketMedio = r.qtdVendas > 0 ? p.totalContadas.DivideBy(r.qtdVendas) : Currency{};
+  r.descontos = p.descontos;
+  r.acrescimos = p.acrescimos;
+  r.pedidos = p.pedidos;
+  r.notas = p.notas;
+  r.offline = p.offline;
+  r.cancelamentos = p.cancelamentos;
 }
 
 }  // namespace

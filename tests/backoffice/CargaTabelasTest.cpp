@@ -334,6 +334,11 @@ void EsperaOCorteTerminar(const db::ConnectionParams& params, std::int64_t vitim
 
 TEST(CargaTabelas, ADroppedBackOfficeConnectionMidLoadLeavesTheOldCatalogueIntact) {
   Bancos b;
+  // More products than one fetch from a server brings, so the cut is met while the products are read.
+  Executa(b.R(),
+          "EXECUTE BLOCK AS DECLARE I INTEGER = 1000; BEGIN WHILE (I < 4000) DO BEGIN "
+          "INSERT INTO PRODUTO VALUES (:I, NULL, NULL, 'N', 'PRODUTO ' || :I, 1, NULL, 'N', 'N', 1, 1, 1, '01', '01', "
+          "1, NULL); INSERT INTO ITENSLISTA VALUES (1, :I, 1.00); I = I + 1; END END");
   for (int c = 101; c <= 103; ++c)
     Executa(b.T(), "INSERT INTO PRODUTOS (CODIGO, DESCRICAO) VALUES (" + std::to_string(c) + ", 'ANTIGO')");
   const auto vitima = static_cast<std::int64_t>(Numero(b.R(), "SELECT CURRENT_CONNECTION FROM RDB$DATABASE"));
