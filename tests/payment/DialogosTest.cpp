@@ -8,6 +8,7 @@
 #include "payment/screen/TFormPrincipal_API.h"
 #include "payment/screen/TfrConfiguraSerial.h"
 #include "payment/tef/OperacaoTesteTEF.h"
+#include "pinpad-double/PinPadDouble.h"
 #include "platform/ini/IniFile.h"
 #include "platform/ui/ScriptedDialogs.h"
 #include "tef-double/TefDouble.h"
@@ -26,6 +27,7 @@
 #include <QTest>
 
 #include <QCoreApplication>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -476,6 +478,44 @@ TEST_F(Dialogos, PaginaDeOperacaoDoSetupTEF) {
   ASSERT_EQ(t.size(), 1u);
   EXPECT_EQ(t[0].estado, tefdouble::TefDouble::Estado::Confirmada);
   EXPECT_TRUE(duble.Violacoes().empty());
+  duble.Parar();
+  std::error_code ec;
+  std::filesystem::remove_all(raiz, ec);
+}
+
+// "Enviar Imagem" of the set-up form's operation page reaches the PIN pad on the ports the
+// environment names; with none answering, the log pane says so.
+TEST_F(Dialogos, EnviarImagemDoSetupTEFNoPinPad) {
+  const auto raiz = std::filesystem::temp_directory_path() /
+                    ("morvela-setuptef-img-" + std::to_string(QCoreApplication::applicationPid()));
+  std::filesystem::create_directories(raiz);
+  {
+    std::ofstream o(raiz / "Config.ini", std::ios::binary);
+    o << "[TEF_API]\r\nGP=11\r\nEnderecoServidor=" << (raiz / "troca").string() << "\r\n";
+    std::ofstream(raiz / "LOGO_PDV.png", std::ios::binary) << std::string("\x89PNG\r\n\x1a\n", 8) << "logo";
+  }
+  tefdouble::TefDouble duble(raiz / "troca");
+  duble.Iniciar();
+  pinpaddouble::PinPadDouble pinpad;
+  pinpad.Iniciar();
+  {
+    TFormPrincipal_API f(raiz / "Config.ini", nullptr, raiz);
+    f.Operacao().TEF().Tempos.IntervaloLeituraMs = 10;
+    f.show();
+    f.btMudarPagina->click();
+    ASSERT_EQ(f.pgPrincipal->currentIndex(), 1);
+    ::setenv("MORVELA_SERIAL_PORTS", ("/dev/null:" + pinpad.Caminho()).c_str(), 1);
+    f.btEnviarImagem->click();
+    EXPECT_EQ(pinpad.Exibidas(), std::vector<std::string>{"LOGO_PDV"});
+    EXPECT_FALSE(f.mLog->toPlainText().contains("Exception")) << f.mLog->toPlainText().toStdString();
+    ::setenv("MORVELA_SERIAL_PORTS", (raiz / "ttyNADA").c_str(), 1);
+    f.btEnviarImagem->click();
+    EXPECT_TRUE(f.mLog->toPlainText().contains(QString::fromUtf8("Porta do PinPad não encontrada")));
+    ::unsetenv("MORVELA_SERIAL_PORTS");
+    EXPECT_TRUE(script.messages().isEmpty()) << script.messages().join("|").toStdString();  // no box
+    f.btMudarPagina->click();
+  }
+  EXPECT_TRUE(pinpad.Violacoes().empty());
   duble.Parar();
   std::error_code ec;
   std::filesystem::remove_all(raiz, ec);
