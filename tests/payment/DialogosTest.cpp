@@ -22,6 +22,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QStackedWidget>
 #include <QTableWidget>
 #include <QTest>
@@ -417,6 +418,12 @@ TEST_F(Dialogos, MenuEMensagemDoSetupTEF) {
   EXPECT_EQ(Itens(serial.cmbPortaSerial).first(), "COM1");
   EXPECT_EQ(Itens(serial.cmbPortaSerial).last(), "COM9");
   EXPECT_EQ(serial.cmbPortaSerial->count(), 9);
+  EXPECT_EQ(serial.windowTitle(), "Porta Serial");
+  const auto grupos = serial.findChildren<QGroupBox*>();
+  ASSERT_EQ(grupos.size(), 1);
+  EXPECT_EQ(grupos[0]->title(), "Envio de Dados");
+  EXPECT_TRUE(grupos[0]->isAncestorOf(serial.edSendBytesCount));
+  EXPECT_TRUE(grupos[0]->isAncestorOf(serial.edSendBytesInterval));
 }
 
 // The set-up form's operation page, offscreen, against the provider double: the page switch,
