@@ -490,6 +490,55 @@ TEST_F(Dialogos, PaginaDeOperacaoDoSetupTEF) {
   std::filesystem::remove_all(raiz, ec);
 }
 
+// A question of the library on the set-up form comes in the form's own menu.
+TEST_F(Dialogos, PerguntaDoTEFNoMenuDoSetup) {
+  const auto raiz = std::filesystem::temp_directory_path() /
+                    ("morvela-setuptef-menu-" + std::to_string(QCoreApplication::applicationPid()));
+  std::filesystem::create_directories(raiz);
+  {
+    std::ofstream o(raiz / "Config.ini", std::ios::binary);
+    o << "[TEF_API]\r\nGP=11\r\nEnderecoServidor=" << (raiz / "troca").string()
+      << "\r\nConfirmarAutomaticamente=1\r\nImpressaoViaCliente=2\r\n";
+  }
+  tefdouble::TefDouble duble(raiz / "troca");
+  duble.Iniciar();
+  {
+    TFormPrincipal_API f(raiz / "Config.ini", nullptr, raiz);
+    f.Operacao().TEF().Tempos.IntervaloLeituraMs = 10;
+    f.show();
+    f.btMudarPagina->click();
+    QTest::keyClicks(f.seValorInicialVenda, "1000");
+    duble.Enfileira({tefdouble::Caso::Menu});
+    script.onModal([](QDialog& d) {
+      auto* incluir = dynamic_cast<TFormIncluirPagamento_API*>(&d);
+      ASSERT_NE(incluir, nullptr);
+      incluir->cbFormaPagamento->setCurrentIndex(0);
+      d.accept();
+    });
+    QString titulo, botoes;
+    script.onModal([&](QDialog& d) {
+      auto* menu = dynamic_cast<TFormMenuTEF_API*>(&d);
+      ASSERT_NE(menu, nullptr) << d.metaObject()->className();
+      titulo = menu->windowTitle();
+      botoes = menu->btCancel->text() + "|" + menu->btOK->text();
+      EXPECT_EQ(menu->lbOpcoes->currentRow(), 0);
+      menu->btOK->click();
+    });
+    f.btEfetuarPagamento->click();
+    EXPECT_EQ(titulo, QString::fromUtf8("Selecione uma opção"));
+    EXPECT_EQ(botoes, "Cancelar|&OK");
+    EXPECT_EQ(f.pStatus->text(), "FINALIZADA");
+    QTest::keyClick(&f, Qt::Key_Escape);
+    f.btMudarPagina->click();
+  }
+  ASSERT_EQ(duble.Transacoes().size(), 1u);
+  EXPECT_EQ(duble.Transacoes()[0].estado, tefdouble::TefDouble::Estado::Confirmada);
+  EXPECT_TRUE(duble.Violacoes().empty());
+  duble.Parar();
+  std::error_code ec;
+  std::filesystem::remove_all(raiz, ec);
+}
+
 // "Enviar Imagem" of the set-up form's operation page reaches the PIN pad on the ports the
 // environment names; with none answering, the log pane says so.
 TEST_F(Dialogos, EnviarImagemDoSetupTEFNoPinPad) {
