@@ -392,6 +392,29 @@ TEST_F(TelaSmartTEF, AdministracaoFalhasDasTabelas) {
   EXPECT_TRUE(adm.Novo && adm.Editar && !adm.Gravar);
 }
 
+// On the form: "Editar" of a terminal another checkout deleted shows the edit error and stays
+// out of editing; "Cancelar" shows the table as it is now.
+TEST_F(TelaSmartTEF, FormularioEditarTerminalExcluidoPorOutroCaixa) {
+  TFrm_Config_SMARTEF f(base.db(), d.Endereco());
+  ASSERT_EQ(f.GradePOS->rowCount(), 1);
+  f.GradePOS->setCurrentCell(0, 1);
+  EXPECT_EQ(f.EdtNomePOS->text(), "CAIXA 1");
+  exec("delete from SMART_POS");
+  base.db().CommitRetaining();
+  f.BtEditar->click();
+  ASSERT_EQ(script.messages().size(), 1);
+  EXPECT_TRUE(script.messages()[0].startsWith(
+      "Erro PDV Config_SmarTEF - 172 - Ocorreu um erro no Editar da tabela IBDS_Smart_Pos!"));
+  EXPECT_FALSE(f.BtGravar->isEnabled());
+  EXPECT_TRUE(f.EdtNomePOS->isReadOnly());
+  EXPECT_EQ(f.GradePOS->rowCount(), 0);
+  exec("insert into SMART_POS (NOME_POS, SERIAL_POS) values ('BALCAO', 'SN-0009')");
+  base.db().CommitRetaining();
+  f.BtCancelarPOS->click();
+  EXPECT_EQ(f.GradePOS->rowCount(), 1);
+  EXPECT_TRUE(f.BtNovo->isEnabled() && f.BtEditar->isEnabled() && !f.BtGravar->isEnabled());
+}
+
 TEST_F(TelaSmartTEF, FormularioDeAdministracaoMostraAsCredenciaisMascaradas) {
   TFrm_Config_SMARTEF f(base.db(), d.Endereco());
   EXPECT_EQ(f.EdtGWTokenLoja->echoMode(), QLineEdit::Password);
