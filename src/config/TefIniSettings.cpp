@@ -112,6 +112,9 @@ void LerConfiguracaoTEF(const std::filesystem::path& arquivo, TefSetupSettings& 
   s.edParamComunic = ini.ReadString(kTef, "ParamComunic", s.edParamComunic);
   s.cbGravarLogTEF = Booleano(ini, kTef, "GravarLogTEF", s.cbGravarLogTEF);
   s.edMsgPinPad = ini.ReadString(kApl, "MsgPinPad", s.edMsgPinPad);
+  s.rbImpressora = Booleano(ini, kImp, "SaidaImpressora", s.rbImpressora);
+  s.rbArquivo = !s.rbImpressora;
+  s.edArquivoImpressao = ini.ReadString(kImp, "ArquivoSaida", s.edArquivoImpressao);
   s.edRazaoSocialSwHouse = ini.ReadString(kSw, "RazaoSocial", s.edRazaoSocialSwHouse);
   s.edCNPJSwHouse = ini.ReadString(kSw, "CNPJ", s.edCNPJSwHouse);
   s.edNomeAplicacao = ini.ReadString(kApl, "Nome", s.edNomeAplicacao);

@@ -64,7 +64,7 @@ struct TefSetupSettings {
   std::string edRazaoSocialSwHouse = "PROJETO PDK", edCNPJSwHouse, edNomeAplicacao = "TEFAPIDEMO",
               edVersaoAplicacao = "1.0", edMsgPinPad = "TEF PDK.  SEJA NOSSO PARCEIRO",
               edRazaoSocialEstabelecimento = "PROJETO PDK", edCNPJEstabelecimento;
-  bool rbImpressora = false, rbArquivo = true;  // [Impressora_API], never read back
+  bool rbImpressora = false, rbArquivo = true;  // [Impressora_API]: the set-up form's own printout
   std::string edArquivoImpressao = "IMPYYMMDD.txt";
   int cbxModeloPosPrinter = 1;
   std::string cbxPorta;

@@ -82,6 +82,8 @@ TEST_F(TefIniTest, SetupSemMudarNadaGuardaOQueOArquivoTinha) {
   EXPECT_EQ(s.edParamComunic, "XYZ");
   EXPECT_FALSE(s.cbGravarLogTEF);
   EXPECT_EQ(s.edMsgPinPad, "OLA");
+  EXPECT_TRUE(s.rbImpressora);
+  EXPECT_FALSE(s.rbArquivo);
   GravarConfiguracaoTEF(arquivo_, s);
 
   const ini::TIniFile depois(arquivo_);
@@ -95,8 +97,9 @@ TEST_F(TefIniTest, SetupSemMudarNadaGuardaOQueOArquivoTinha) {
   EXPECT_EQ(depois.ReadString("Aplicacao_API", "MsgPinPad", ""), "OLA");
   EXPECT_EQ(depois.ReadString("TEF_API", "ParamComunic", "?"), "XYZ");
   EXPECT_EQ(depois.ReadString("TEF_API", "GravarLogTEF", ""), "0");
-  EXPECT_EQ(depois.ReadString("Impressora_API", "SaidaImpressora", ""), "0");
-  EXPECT_EQ(depois.ReadString("Impressora_API", "SaidaArquivo", ""), "1");
+  // The printout target chosen stays chosen.
+  EXPECT_EQ(depois.ReadString("Impressora_API", "SaidaImpressora", ""), "1");
+  EXPECT_EQ(depois.ReadString("Impressora_API", "SaidaArquivo", ""), "0");
   EXPECT_EQ(depois.ReadString("Impressora_API", "ArquivoSaida", ""), "IMPYYMMDD.txt");
   EXPECT_EQ(depois.ReadString("PosPrinter_API", "Porta", ""), "COM9");
   EXPECT_EQ(depois.ReadString("PosPrinter_API", "Colunas", ""), "48");

@@ -271,6 +271,8 @@ TEST_F(Dialogos, ConfiguracaoTEFMostraEGravaOConfigIni) {
     f.cbGravarLogTEF->setChecked(true);
     f.edPortaPinPad->setText("com6");
     f.cbxImpressaoViaCliente->setCurrentIndex(1);
+    f.rbImpressora->setChecked(true);
+    f.edArquivoImpressao->setText("SAIDA_DDMM.txt");
     f.btGravar->click();
   }
   EXPECT_EQ(chave("TEF_API", "ParamComunic"), "porta=5000");
@@ -282,6 +284,8 @@ TEST_F(Dialogos, ConfiguracaoTEFMostraEGravaOConfigIni) {
   EXPECT_TRUE(lido.cbGravarLogTEF->isChecked());
   EXPECT_EQ(lido.cbxImpressaoViaCliente->currentIndex(), 1);
   EXPECT_EQ(lido.cbxGP->currentIndex(), 11);
+  EXPECT_TRUE(lido.rbImpressora->isChecked());
+  EXPECT_EQ(lido.edArquivoImpressao->text(), "SAIDA_DDMM.txt");
   std::ifstream i(ini, std::ios::binary);
   const std::string texto((std::istreambuf_iterator<char>(i)), {});
   EXPECT_NE(texto.find("ChaveNova=guarde-me"), std::string::npos);
