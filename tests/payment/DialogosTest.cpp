@@ -269,6 +269,8 @@ TEST_F(Dialogos, ConfiguracaoTEFMostraEGravaOConfigIni) {
     f.edEnderecoServidor->setText("/var/tef");
     f.edParamComunic->setText("porta=5000");
     f.cbGravarLogTEF->setChecked(true);
+    f.edPortaPinPad->setText("/dev/ttyUSB0");
+    EXPECT_EQ(f.edPortaPinPad->text(), "/dev/ttyUSB0");  // a device path stays as typed
     f.edPortaPinPad->setText("com6");
     f.cbxImpressaoViaCliente->setCurrentIndex(1);
     f.rbImpressora->setChecked(true);

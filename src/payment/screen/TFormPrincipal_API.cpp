@@ -194,8 +194,16 @@ TFormPrincipal_API::TFormPrincipal_API(std::filesystem::path configIni, QWidget*
   edMsgPinPad = ui::newLineEdit(this, "edMsgPinPad");
   edRazaoSocialEstabelecimento = ui::newLineEdit(this, "edRazaoSocialEstabelecimento");
   edCNPJEstabelecimento = ui::newLineEdit(this, "edCNPJEstabelecimento");
-  for (QLineEdit* e : {edPortaPinPad, edRazaoSocialSwHouse, edCNPJSwHouse, edNomeAplicacao, edVersaoAplicacao,
-                       edMsgPinPad, edRazaoSocialEstabelecimento, edCNPJEstabelecimento})
+  // A Windows port name in upper case ("COM6"); a device path is kept as typed.
+  connect(edPortaPinPad, &QLineEdit::textChanged, this, [this](const QString& t) {
+    const QString maiusculo = t.toUpper();
+    if (t.startsWith('/') || maiusculo == t) return;
+    const int cursor = edPortaPinPad->cursorPosition();
+    edPortaPinPad->setText(maiusculo);
+    edPortaPinPad->setCursorPosition(cursor);
+  });
+  for (QLineEdit* e : {edRazaoSocialSwHouse, edCNPJSwHouse, edNomeAplicacao, edVersaoAplicacao, edMsgPinPad,
+                       edRazaoSocialEstabelecimento, edCNPJEstabelecimento})
     ui::forceUpperCase(e);
   cbxPorta = ui::newLineEdit(this, "cbxPorta");
   cbAutoAtendimento = CheckSetup(this, "cbAutoAtendimento", "Terminal de Auto atendimento");
