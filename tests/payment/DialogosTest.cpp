@@ -250,7 +250,8 @@ TEST_F(Dialogos, ConfiguracaoTEFMostraEGravaOConfigIni) {
   {
     std::ofstream o(ini, std::ios::binary);
     o << "[BANCOS]\r\nSERVIDOR=localhost\r\n[TEF_API]\r\nGP=11\r\nEnderecoServidor=C:\\TEF\r\nChaveNova=guarde-me\r\n"
-         "ParamComunic=porta=4096;ip=10.0.0.5\r\nGravarLogTEF=0\r\n[Aplicacao_API]\r\nMsgPinPad=LOJA DO ZE\r\n";
+         "ParamComunic=porta=4096;ip=10.0.0.5\r\nGravarLogTEF=0\r\n[Aplicacao_API]\r\nMsgPinPad=LOJA DO ZE\r\n"
+         "[PosPrinter_API]\r\nPorta=/dev/usb/lp7\r\n";
   }
   auto chave = [&](const char* secao, const char* nome) { return ini::TIniFile(ini).ReadString(secao, nome, "?"); };
   {
@@ -260,12 +261,14 @@ TEST_F(Dialogos, ConfiguracaoTEFMostraEGravaOConfigIni) {
     EXPECT_EQ(f.edParamComunic->text(), "porta=4096;ip=10.0.0.5");
     EXPECT_FALSE(f.cbGravarLogTEF->isChecked());
     EXPECT_EQ(f.edMsgPinPad->text(), "LOJA DO ZE");
+    EXPECT_EQ(f.cbxPorta->currentText(), "/dev/usb/lp7");  // kept through the port search
     EXPECT_EQ(f.btGravar->text(), QString::fromUtf8("Salvar Parâmetros"));
     // Saved untouched: the file keeps what it held.
     f.btGravar->click();
     EXPECT_EQ(chave("TEF_API", "ParamComunic"), "porta=4096;ip=10.0.0.5");
     EXPECT_EQ(chave("TEF_API", "GravarLogTEF"), "0");
     EXPECT_EQ(chave("Aplicacao_API", "MsgPinPad"), "LOJA DO ZE");
+    EXPECT_EQ(chave("PosPrinter_API", "Porta"), "/dev/usb/lp7");
     f.edEnderecoServidor->setText("/var/tef");
     f.edParamComunic->setText("porta=5000");
     f.cbGravarLogTEF->setChecked(true);
@@ -308,7 +311,17 @@ TEST_F(Dialogos, TextosDoSetupTEF) {
   const auto pasta = std::filesystem::temp_directory_path() /
                      ("morvela-setup-textos-" + std::to_string(QCoreApplication::applicationPid()));
   std::filesystem::create_directories(pasta);
+  ::setenv("MORVELA_SERIAL_PORTS", "/dev/ttyTESTE0", 1);
   TFormPrincipal_API f(pasta / "Config.ini");
+  ::unsetenv("MORVELA_SERIAL_PORTS");
+  // The printer's port search at creation: the serial ports first, the samples last.
+  const QStringList portas = Itens(f.cbxPorta);
+  ASSERT_GE(portas.size(), 4);
+  EXPECT_EQ(portas.first(), "/dev/ttyTESTE0");
+  EXPECT_TRUE(portas[portas.size() - 3].startsWith("TCP:")) << portas.join("|").toStdString();
+  EXPECT_TRUE(portas[portas.size() - 2].startsWith("\\\\")) << portas.join("|").toStdString();
+  EXPECT_EQ(portas.last(), "c:\\temp\\ecf.txt");
+  EXPECT_TRUE(f.cbxPorta->isEditable());
   const struct {
     const QComboBox* combo;
     QStringList itens;

@@ -18,6 +18,7 @@
 #include <QScrollArea>
 #include <QSpinBox>
 #include <QStackedWidget>
+#include <QSysInfo>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QUrl>
@@ -205,7 +206,9 @@ TFormPrincipal_API::TFormPrincipal_API(std::filesystem::path configIni, QWidget*
   for (QLineEdit* e : {edRazaoSocialSwHouse, edCNPJSwHouse, edNomeAplicacao, edVersaoAplicacao, edMsgPinPad,
                        edRazaoSocialEstabelecimento, edCNPJEstabelecimento})
     ui::forceUpperCase(e);
-  cbxPorta = ui::newLineEdit(this, "cbxPorta");
+  cbxPorta = new QComboBox(this);
+  cbxPorta->setObjectName("cbxPorta");
+  cbxPorta->setEditable(true);
   cbAutoAtendimento = CheckSetup(this, "cbAutoAtendimento", "Terminal de Auto atendimento");
   cbImprimirViaReduzida = CheckSetup(this, "cbImprimirViaReduzida", "Imprimir Via Reduzida");
   cbConfirmarAutomaticamente = CheckSetup(this, "cbConfirmarAutomaticamente", "Confirmar Transação Automaticamente");
@@ -283,6 +286,7 @@ TFormPrincipal_API::TFormPrincipal_API(std::filesystem::path configIni, QWidget*
   seEspLinhas = Spin(this, "seEspLinhas", 0, 255);
   seLinhasPular = Spin(this, "seLinhasPular", 0, 255);
   btSerial = ui::newButton(this, "btSerial", "Serial...");
+  btProcuraImpressoras = ui::newButton(this, "btProcuraImpressoras", "Procurar");
   btTestarPosPrinter = ui::newButton(this, "btTestarPosPrinter", "Testar");
   auto* colunasImp = new QVBoxLayout(abaImpressora);
   auto* gbSaida = new QGroupBox(QString::fromUtf8("Saída de Impressao"), abaImpressora);
@@ -298,6 +302,7 @@ TFormPrincipal_API::TFormPrincipal_API(std::filesystem::path configIni, QWidget*
   auto* porta = new QHBoxLayout;
   porta->addWidget(cbxPorta);
   porta->addWidget(btSerial);
+  porta->addWidget(btProcuraImpressoras);
   fImp->addRow("Modelo", cbxModeloPosPrinter);
   fImp->addRow("Porta", porta);
   fImp->addRow("Colunas", seColunas);
@@ -330,9 +335,9 @@ TFormPrincipal_API::TFormPrincipal_API(std::filesystem::path configIni, QWidget*
     operacao_->AdicionarLog("- btSerialClick");
     TfrConfiguraSerial dialogo(this);
     dialogo.Device = operacao_->SerialImpressora;
-    dialogo.Device.port = ui::trimmedText(cbxPorta);
+    dialogo.Device.port = cbxPorta->currentText().trimmed().toStdString();
     if (ui::dialogs().showModal(dialogo) == QDialog::Accepted) {
-      cbxPorta->setText(dialogo.cmbPortaSerial->currentText().trimmed());
+      cbxPorta->setCurrentText(dialogo.cmbPortaSerial->currentText().trimmed());
       operacao_->SerialImpressora = dialogo.Device;
     }
     render();
@@ -419,8 +424,19 @@ TFormPrincipal_API::TFormPrincipal_API(std::filesystem::path configIni, QWidget*
     });
   });
 
+  connect(btProcuraImpressoras, &QPushButton::clicked, this, [this] { ProcuraPortas(); });
+
   LerConfiguracao();
+  ProcuraPortas();
   render();
+}
+
+void TFormPrincipal_API::ProcuraPortas() {
+  const QString atual = cbxPorta->currentText();
+  cbxPorta->clear();
+  for (const std::string& p : operacao_->PortasImpressora(QSysInfo::machineHostName().toStdString()))
+    cbxPorta->addItem(ui::toQString(p));
+  cbxPorta->setCurrentText(atual);
 }
 
 TFormPrincipal_API::~TFormPrincipal_API() = default;
@@ -694,7 +710,7 @@ void TFormPrincipal_API::exibe() {
   edMsgPinPad->setText(ui::toQString(c.edMsgPinPad));
   edRazaoSocialEstabelecimento->setText(ui::toQString(c.edRazaoSocialEstabelecimento));
   edCNPJEstabelecimento->setText(ui::toQString(c.edCNPJEstabelecimento));
-  cbxPorta->setText(ui::toQString(c.cbxPorta));
+  cbxPorta->setCurrentText(ui::toQString(c.cbxPorta));
   cbAutoAtendimento->setChecked(c.cbAutoAtendimento);
   cbImprimirViaReduzida->setChecked(c.cbImprimirViaReduzida);
   cbConfirmarAutomaticamente->setChecked(c.cbConfirmarAutomaticamente);
@@ -733,7 +749,7 @@ void TFormPrincipal_API::recolhe() {
   c.edMsgPinPad = ui::trimmedText(edMsgPinPad);
   c.edRazaoSocialEstabelecimento = ui::trimmedText(edRazaoSocialEstabelecimento);
   c.edCNPJEstabelecimento = ui::trimmedText(edCNPJEstabelecimento);
-  c.cbxPorta = ui::trimmedText(cbxPorta);
+  c.cbxPorta = cbxPorta->currentText().trimmed().toStdString();
   c.cbAutoAtendimento = cbAutoAtendimento->isChecked();
   c.cbImprimirViaReduzida = cbImprimirViaReduzida->isChecked();
   c.cbConfirmarAutomaticamente = cbConfirmarAutomaticamente->isChecked();

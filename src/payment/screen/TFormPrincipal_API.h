@@ -55,7 +55,8 @@ class TFormPrincipal_API : public ui::Form {
       *cbxAmbiente;
   QLineEdit *edLog, *edCodTerminal, *edCodEmpresa, *edCodFilial, *edPortaPinPad, *edEnderecoServidor, *edParamComunic,
       *edRazaoSocialSwHouse, *edCNPJSwHouse, *edNomeAplicacao, *edVersaoAplicacao, *edMsgPinPad,
-      *edRazaoSocialEstabelecimento, *edCNPJEstabelecimento, *cbxPorta;
+      *edRazaoSocialEstabelecimento, *edCNPJEstabelecimento;
+  QComboBox* cbxPorta;  // the printer's port, typed or chosen from the port search
   QCheckBox *cbAutoAtendimento, *cbImprimirViaReduzida, *cbConfirmarAutomaticamente, *cbSuportaDesconto,
       *cbSuportaSaque, *cbGravarLogTEF;
   QComboBox* cbxModeloPosPrinter;
@@ -63,7 +64,7 @@ class TFormPrincipal_API : public ui::Form {
   // "Salvar Parâmetros", "Consulta TEF", "Sair", and "..." beside "Arq.Log:".
   QPushButton *btGravar, *btConsultaTEF, *btSair, *btArqLog;
   // Configuration page: the tests, the printout target and the printer's other settings.
-  QPushButton *btTestarTEF, *btLerParametros, *btTestarPosPrinter, *btSerial;
+  QPushButton *btTestarTEF, *btLerParametros, *btTestarPosPrinter, *btSerial, *btProcuraImpressoras;
   QRadioButton *rbImpressora, *rbArquivo;
   QLineEdit* edArquivoImpressao;
   QComboBox* cbxPagCodigo;
@@ -90,8 +91,9 @@ class TFormPrincipal_API : public ui::Form {
   bool previewKey(QKeyEvent& e) override;
 
  private:
-  void exibe();    // Configuracao -> controls
-  void recolhe();  // controls -> Configuracao
+  void ProcuraPortas();  // fills the "Porta" list, keeping what it shows
+  void exibe();          // Configuracao -> controls
+  void recolhe();        // controls -> Configuracao
   void montaOperacao(QWidget* pagina);
   void render();  // the model -> the operation page, the log and the printout panes
   void executa(const std::function<void()>& trabalho);

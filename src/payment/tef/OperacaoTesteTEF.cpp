@@ -636,6 +636,15 @@ void OperacaoTesteTEF::PerguntarMenu() {
   tela_.Informa("Selecionada opção: " + std::to_string(i));
 }
 
+std::vector<std::string> OperacaoTesteTEF::PortasImpressora(const std::string& maquina) const {
+  std::vector<std::string> portas = PortasSeriais ? PortasSeriais() : devices::ListSerialPorts(64);
+  for (std::string& usb : devices::ListUsbPrinterPorts(64)) portas.push_back(std::move(usb));
+  portas.push_back("TCP:192.168.0.31:9100");
+  portas.push_back("\\\\" + maquina + "\\Impressora");
+  portas.push_back("c:\\temp\\ecf.txt");
+  return portas;
+}
+
 void OperacaoTesteTEF::EnviarImagem() {
   const std::filesystem::path arquivo = std::filesystem::path(PastaPrograma) / "LOGO_PDV.png";
   if (tef_.Modelo == TPdkTEFModelo::tefApiPayGoWeb || tef_.Modelo == TPdkTEFModelo::tefScopeAPI) {

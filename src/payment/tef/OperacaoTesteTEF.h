@@ -83,6 +83,9 @@ class OperacaoTesteTEF {
   void TestarPosPrinter();
   std::string NomeArquivoLog();
   std::string NomeArquivoImpressora();
+  // The printer port search: the serial ports, the USB printers, then a network printer, a
+  // printer shared by machine `maquina` and a file, as samples.
+  std::vector<std::string> PortasImpressora(const std::string& maquina) const;
 
   // --- log and printout panes --------------------------------------------------------------
   std::vector<std::string> Log;

@@ -29,6 +29,24 @@ bool TemUart(const std::string& nome) {
   return tipo >> t && t != 0;
 }
 
+// The devices `prefixo`N of `pasta`, in number order, up to `maximo` entries in `portas`.
+void AcrescentaPortas(const char* pasta, std::string_view prefixo, bool soComUart, std::size_t maximo,
+                      std::vector<std::string>& portas) {
+  std::vector<std::pair<int, std::string>> achadas;
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator(pasta, ec)) {
+    const std::string nome = e.path().filename().string();
+    const int n = NumeroDaPorta(nome, prefixo);
+    if (n < 0 || (soComUart && !TemUart(nome))) continue;
+    achadas.emplace_back(n, e.path().string());
+  }
+  std::sort(achadas.begin(), achadas.end());
+  for (auto& [n, caminho] : achadas) {
+    if (portas.size() >= maximo) return;
+    portas.push_back(std::move(caminho));
+  }
+}
+
 }  // namespace
 
 std::vector<std::string> ListSerialPorts(std::size_t maximo) {
@@ -43,21 +61,14 @@ std::vector<std::string> ListSerialPorts(std::size_t maximo) {
     }
     return portas;
   }
-  for (const std::string_view prefixo : {"ttyUSB", "ttyACM", "ttyS"}) {
-    std::vector<std::pair<int, std::string>> achadas;
-    std::error_code ec;
-    for (const auto& e : std::filesystem::directory_iterator("/dev", ec)) {
-      const std::string nome = e.path().filename().string();
-      const int n = NumeroDaPorta(nome, prefixo);
-      if (n < 0 || (prefixo == "ttyS" && !TemUart(nome))) continue;
-      achadas.emplace_back(n, e.path().string());
-    }
-    std::sort(achadas.begin(), achadas.end());
-    for (auto& [n, caminho] : achadas) {
-      if (portas.size() >= maximo) return portas;
-      portas.push_back(std::move(caminho));
-    }
-  }
+  for (const std::string_view prefixo : {"ttyUSB", "ttyACM", "ttyS"})
+    AcrescentaPortas("/dev", prefixo, prefixo == "ttyS", maximo, portas);
+  return portas;
+}
+
+std::vector<std::string> ListUsbPrinterPorts(std::size_t maximo) {
+  std::vector<std::string> portas;
+  AcrescentaPortas("/dev/usb", "lp", false, maximo, portas);
   return portas;
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// The serial ports of this machine, in the order a port search tries them.
+// The serial ports of this machine, in the order a port search tries them, and its USB printers.
 //
 //   for (const std::string& p : ListSerialPorts(64)) ...   // "/dev/ttyUSB0", "/dev/ttyS0" ...
 //
@@ -16,5 +16,8 @@ namespace morvela::devices {
 // Otherwise the USB serial adapters (ttyUSB*, ttyACM*) and the on-board ports that have a UART
 // (ttyS* whose type is not unknown), each group in number order. At most `maximo` entries.
 std::vector<std::string> ListSerialPorts(std::size_t maximo);
+
+// The USB printer devices (/dev/usb/lp*), in number order.
+std::vector<std::string> ListUsbPrinterPorts(std::size_t maximo);
 
 }  // namespace morvela::devices
