@@ -404,12 +404,16 @@ TEST_F(Dialogos, MenuEMensagemDoSetupTEF) {
     EXPECT_EQ(menu.btOK->text(), "&OK");
     menu.setOpcoes({"Sim", QString::fromUtf8("Não")});
     int selecionado = -2;
+    bool emOrdem = false;
     script.onModal([&](QDialog&) {
       selecionado = menu.lbOpcoes->currentRow();
+      // Left to right: "Voltar", "Cancelar", "&OK".
+      emOrdem = menu.btVoltar->x() < menu.btCancel->x() && menu.btCancel->x() < menu.btOK->x();
       QTest::keyClick(menu.lbOpcoes, Qt::Key_Return);
     });
     EXPECT_EQ(menu.showModal(), QDialog::Accepted);
     EXPECT_EQ(selecionado, 0);
+    EXPECT_TRUE(emOrdem);
   }
   {
     TFormMenuTEF_API menu;
