@@ -108,6 +108,13 @@ void LerConfiguracaoTEF(const std::filesystem::path& arquivo, TefSetupSettings& 
   s.edPortaPinPad = ini.ReadString(kTef, "PortaPinPad", "");
   s.edEnderecoServidor = ini.ReadString(kTef, "EnderecoServidor", "");
   s.cbxAmbiente = Inteiro(ini, kTef, "Ambiente", 0);
+  // Read back like every other key, so that saving the form keeps what the file held.
+  s.edParamComunic = ini.ReadString(kTef, "ParamComunic", s.edParamComunic);
+  s.cbGravarLogTEF = Booleano(ini, kTef, "GravarLogTEF", s.cbGravarLogTEF);
+  s.edMsgPinPad = ini.ReadString(kApl, "MsgPinPad", s.edMsgPinPad);
+  s.rbImpressora = Booleano(ini, kImp, "SaidaImpressora", s.rbImpressora);
+  s.rbArquivo = !s.rbImpressora;
+  s.edArquivoImpressao = ini.ReadString(kImp, "ArquivoSaida", s.edArquivoImpressao);
   s.edRazaoSocialSwHouse = ini.ReadString(kSw, "RazaoSocial", s.edRazaoSocialSwHouse);
   s.edCNPJSwHouse = ini.ReadString(kSw, "CNPJ", s.edCNPJSwHouse);
   s.edNomeAplicacao = ini.ReadString(kApl, "Nome", s.edNomeAplicacao);

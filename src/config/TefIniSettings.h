@@ -59,12 +59,12 @@ struct TefSetupSettings {
        cbSuportaDesconto = true, cbSuportaSaque = true;
   std::string edCodTerminal, edCodEmpresa, edCodFilial, edPortaPinPad, edEnderecoServidor;
   int cbxAmbiente = 0;
-  std::string edParamComunic;  // not read back by the form
-  bool cbGravarLogTEF = true;  // not read back by the form
+  std::string edParamComunic;
+  bool cbGravarLogTEF = false;  // a missing key shows what the sale form takes: no log
   std::string edRazaoSocialSwHouse = "PROJETO PDK", edCNPJSwHouse, edNomeAplicacao = "TEFAPIDEMO",
               edVersaoAplicacao = "1.0", edMsgPinPad = "TEF PDK.  SEJA NOSSO PARCEIRO",
               edRazaoSocialEstabelecimento = "PROJETO PDK", edCNPJEstabelecimento;
-  bool rbImpressora = false, rbArquivo = true;  // [Impressora_API], never read back
+  bool rbImpressora = false, rbArquivo = true;  // [Impressora_API]: the set-up form's own printout
   std::string edArquivoImpressao = "IMPYYMMDD.txt";
   int cbxModeloPosPrinter = 1;
   std::string cbxPorta;

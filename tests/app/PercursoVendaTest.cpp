@@ -13,7 +13,10 @@
 #include "customers/prazo/TFrm_Venda_Prazo.h"
 #include "customers/receber/TFrm_Listagem_Contas_Receber.h"
 #include "db/demo/DemoData.h"
+#include "payment/screen/TFormPrincipal_API.h"
 #include "payment/screen/TFrmFormaPagamento_API.h"
+#include "payment/tef/OperacaoTesteTEF.h"
+#include "pinpad-double/PinPadDouble.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/ini/IniFile.h"
@@ -25,14 +28,17 @@
 #include "sefaz-double/NfeServices.h"
 #include "sefaz-double/OtherServices.h"
 #include "sefaz-double/SefazDouble.h"
+#include "tef-double/TefDouble.h"
 #include "tests/support/RoteiroVenda.h"
 #include "tests/support/caminhos/Caminhos.h"
 
 #include <gtest/gtest.h>
 #include <QAbstractButton>
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -630,6 +636,102 @@ TEST_F(PercursoVenda, ComODuploForaDoArAVendaSaiEmContingenciaOffline) {
 // titles selected (the overdue one with its interest), "Receber", [F4] in cash. The two titles are
 // settled with the interest handed over and the order's number, the customer's other titles stay
 // open, and the payment receipt is printed in its two copies.
+// "Configurações TEF" of the fiscal menu in the running program (TIPO_TEF 2, the supervisor
+// authorising): the set-up form shows and saves Config.ini's communication parameters and log
+// switch as they were, and its "Enviar Imagem" reaches the PIN pad on the serial port the
+// environment names.
+TEST_F(PercursoVenda, ConfiguracaoTEFPeloMenuFiscalGuardaOConfigIniEEnviaAImagem) {
+  {
+    db::Database banco;
+    banco.Connect(Params());
+    db::Query q(banco);
+    q.SQL.Add("update TBCONFIGURACOES set USA_TEF = 'S', TIPO_TEF = 2");
+    q.ExecSQL();
+    banco.Commit();
+  }
+  const fs::path troca = home / "TEF" / "Troca";
+  fs::create_directories(troca);
+  {
+    std::ofstream ini(home / "Config.ini", std::ios::binary | std::ios::app);
+    ini << "\r\n[TEF_API]\r\nGP=11\r\nEnderecoServidor=" << troca.string()
+        << "\r\nParamComunic=porta=4096\r\nGravarLogTEF=0\r\n[Aplicacao_API]\r\nMsgPinPad=LOJA DEMO\r\n";
+    std::ofstream(home / "LOGO_PDV.png", std::ios::binary) << std::string("\x89PNG\r\n\x1a\n", 8) << "logo";
+  }
+  tefdouble::TefDouble provedor(troca);
+  provedor.Iniciar();
+  pinpaddouble::PinPadDouble pinpad;
+  pinpad.Iniciar();
+  setenv("MORVELA_SERIAL_PORTS", pinpad.Caminho().c_str(), 1);
+
+  ui::ScriptedDialogs script;
+  ui::ScopedDialogs scope{script};
+  testsupport::EntraComoCaixa(script);
+  script.onModal([](QDialog& f) {
+    auto* carga = dynamic_cast<backoffice::TFRM_Carga_tabelas*>(&f);
+    ASSERT_TRUE(carga) << f.metaObject()->className();
+    if (carga->FormShow()) carga->Gravar_Produtos();
+  });
+  script.onModal([](QDialog& f) {
+    auto* pdv = dynamic_cast<sale::TfrmPDV*>(&f);
+    ASSERT_TRUE(pdv) << f.metaObject()->className();
+    QTest::keyClick(pdv->EdtCodigo, Qt::Key_F11);  // the fiscal menu
+    QTest::keyClick(pdv->EdtCodigo, Qt::Key_F9);   // then the register closes
+  });
+  script.onModal([](QDialog& f) {
+    auto* menu = dynamic_cast<cash::TfrmMenuFiscal*>(&f);
+    ASSERT_TRUE(menu) << f.metaObject()->className();
+    menu->btn_configuracao_TEF->click();
+  });
+  script.onModal([](QDialog& f) {  // the supervisor's login: the operator lacks the permission
+    QTest::keyClicks(f.findChild<QLineEdit*>("Edt_Usuario"), "ADMIN");
+    QTest::keyClick(f.findChild<QLineEdit*>("Edt_Usuario"), Qt::Key_Return);
+    QTest::keyClicks(f.findChild<QLineEdit*>("Edt_Senha"), "ADMIN");
+    QTest::keyClick(f.findChild<QLineEdit*>("Edt_Senha"), Qt::Key_Return);
+  });
+  QString parametros, mensagemPinPad, logNoFim;
+  bool gravaLog = true;
+  script.onModal([&](QDialog& f) {
+    auto* psetup = dynamic_cast<payment::TFormPrincipal_API*>(&f);
+    ASSERT_TRUE(psetup) << f.metaObject()->className();
+    auto& setup = *psetup;
+    parametros = setup.edParamComunic->text();
+    gravaLog = setup.cbGravarLogTEF->isChecked();
+    mensagemPinPad = setup.edMsgPinPad->text();
+    setup.btGravar->click();
+    setup.Operacao().TEF().Tempos.IntervaloLeituraMs = 10;
+    setup.btMudarPagina->click();
+    EXPECT_EQ(setup.pStatus->text(), "CAIXA LIVRE");
+    setup.btEnviarImagem->click();
+    setup.btMudarPagina->click();
+    logNoFim = setup.mLog->toPlainText();
+  });
+  script.answerConfirm(true);   // close the register
+  script.answerConfirm(false);  // no reprint screen
+
+  QTemporaryDir locks;
+  shell::OpcoesPrograma o;
+  o.pastaBase = home;
+  o.pastaInstancia = locks.path();
+  std::shared_ptr<app::LigacaoEmissao> emissao;
+  app::LigaPrograma(o, emissao);
+  EXPECT_EQ(shell::ExecutaPrograma(o), 0);
+  unsetenv("MORVELA_SERIAL_PORTS");
+  provedor.Parar();
+
+  const QStringList formas = script.modalForms();
+  EXPECT_TRUE(formas.contains("morvela::payment::TFormPrincipal_API")) << formas.join("|").toStdString();
+  EXPECT_EQ(parametros, "porta=4096");
+  EXPECT_FALSE(gravaLog);
+  EXPECT_EQ(mensagemPinPad, "LOJA DEMO");
+  const ini::TIniFile config(home / "Config.ini");
+  EXPECT_EQ(config.ReadString("TEF_API", "ParamComunic", "?"), "porta=4096");
+  EXPECT_EQ(config.ReadString("TEF_API", "GravarLogTEF", "?"), "0");
+  EXPECT_EQ(config.ReadString("Aplicacao_API", "MsgPinPad", "?"), "LOJA DEMO");
+  EXPECT_EQ(pinpad.Exibidas(), std::vector<std::string>{"LOGO_PDV"}) << logNoFim.toStdString();
+  EXPECT_TRUE(pinpad.Violacoes().empty());
+  EXPECT_TRUE(provedor.Violacoes().empty());
+}
+
 TEST_F(PercursoVenda, RecebimentoDeTitulosPeloMenuFiscalBaixaOsTitulosEImprimeORecibo) {
   sefaz::ConfiguracaoDuplo c{(home / "pki" / "servidor.pem").string(), (home / "pki" / "servidor-key.pem").string(),
                              (home / "pki" / "ca.pem").string()};

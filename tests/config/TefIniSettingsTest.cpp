@@ -68,7 +68,7 @@ TEST_F(TefIniTest, OutroTipoDeTefNaoLeNada) {
   }
 }
 
-TEST_F(TefIniTest, SetupSemMudarNadaReescreveOsPadroesEGuardaAsOutrasChaves) {
+TEST_F(TefIniTest, SetupSemMudarNadaGuardaOQueOArquivoTinha) {
   Escreve(
       "; comentário do técnico\r\n[BANCOS]\r\nSERVIDOR=localhost\r\n[TEF_API]\r\nGP=11\r\nChaveNova=guarde-me\r\n"
       "ParamComunic=XYZ\r\nGravarLogTEF=0\r\n[Aplicacao_API]\r\nMsgPinPad=OLA\r\nNome=LOJA\r\n"
@@ -79,6 +79,11 @@ TEST_F(TefIniTest, SetupSemMudarNadaReescreveOsPadroesEGuardaAsOutrasChaves) {
   EXPECT_EQ(s.cbxAmbiente, 0);  // the form shows "not defined" for a missing key
   EXPECT_EQ(s.edNomeAplicacao, "LOJA");
   EXPECT_EQ(s.seColunas, 48);
+  EXPECT_EQ(s.edParamComunic, "XYZ");
+  EXPECT_FALSE(s.cbGravarLogTEF);
+  EXPECT_EQ(s.edMsgPinPad, "OLA");
+  EXPECT_TRUE(s.rbImpressora);
+  EXPECT_FALSE(s.rbArquivo);
   GravarConfiguracaoTEF(arquivo_, s);
 
   const ini::TIniFile depois(arquivo_);
@@ -87,11 +92,14 @@ TEST_F(TefIniTest, SetupSemMudarNadaReescreveOsPadroesEGuardaAsOutrasChaves) {
   EXPECT_NE(Le().find("; comentário do técnico"), std::string::npos);
   EXPECT_EQ(depois.ReadString("TEF_API", "GP", ""), "11");
   EXPECT_EQ(depois.ReadString("TEF_API", "Ambiente", ""), "0");
-  EXPECT_EQ(depois.ReadString("Aplicacao_API", "MsgPinPad", ""), "TEF PDK.  SEJA NOSSO PARCEIRO");
-  EXPECT_EQ(depois.ReadString("TEF_API", "ParamComunic", "?"), "");
-  EXPECT_EQ(depois.ReadString("TEF_API", "GravarLogTEF", ""), "1");
-  EXPECT_EQ(depois.ReadString("Impressora_API", "SaidaImpressora", ""), "0");
-  EXPECT_EQ(depois.ReadString("Impressora_API", "SaidaArquivo", ""), "1");
+  // What the form shows is what it saves: the communication parameters, the log switch and the
+  // PIN pad's message are not replaced by the form's design values.
+  EXPECT_EQ(depois.ReadString("Aplicacao_API", "MsgPinPad", ""), "OLA");
+  EXPECT_EQ(depois.ReadString("TEF_API", "ParamComunic", "?"), "XYZ");
+  EXPECT_EQ(depois.ReadString("TEF_API", "GravarLogTEF", ""), "0");
+  // The printout target chosen stays chosen.
+  EXPECT_EQ(depois.ReadString("Impressora_API", "SaidaImpressora", ""), "1");
+  EXPECT_EQ(depois.ReadString("Impressora_API", "SaidaArquivo", ""), "0");
   EXPECT_EQ(depois.ReadString("Impressora_API", "ArquivoSaida", ""), "IMPYYMMDD.txt");
   EXPECT_EQ(depois.ReadString("PosPrinter_API", "Porta", ""), "COM9");
   EXPECT_EQ(depois.ReadString("PosPrinter_API", "Colunas", ""), "48");
@@ -102,6 +110,21 @@ TEST_F(TefIniTest, SetupSemMudarNadaReescreveOsPadroesEGuardaAsOutrasChaves) {
   LerConfiguracaoTEF(arquivo_, de_novo);
   GravarConfiguracaoTEF(arquivo_, de_novo);
   EXPECT_EQ(Le(), uma);
+}
+
+// A file without the keys: the form shows what the sale form would take, and saving writes that.
+TEST_F(TefIniTest, SetupSemAsChavesMostraOQueAVendaUsaria) {
+  Escreve("[TEF_API]\r\nGP=11\r\n");
+  TefSetupSettings s;
+  LerConfiguracaoTEF(arquivo_, s);
+  EXPECT_EQ(s.edParamComunic, "");
+  EXPECT_FALSE(s.cbGravarLogTEF);
+  GravarConfiguracaoTEF(arquivo_, s);
+  TefIniSettings venda;
+  LeSecoesTEF(ini::TIniFile(arquivo_), 2, venda);
+  EXPECT_FALSE(venda.GravarLogTEF);
+  EXPECT_EQ(venda.ParametrosComunic, "");
+  EXPECT_EQ(venda.MsgPinPad, "TEF PDK.  SEJA NOSSO PARCEIRO");
 }
 
 }  // namespace

@@ -2,27 +2,33 @@
 
 #include <QCheckBox>
 #include "payment/screen/DialogosPagamento.h"
+#include "payment/screen/DialogosSetupTEF.h"
 #include "payment/screen/DialogosTEF.h"
 #include "payment/screen/TFRM_Entra_Vale_Troca.h"
 #include "payment/screen/TFormPrincipal_API.h"
 #include "payment/screen/TfrConfiguraSerial.h"
 #include "payment/tef/OperacaoTesteTEF.h"
+#include "pinpad-double/PinPadDouble.h"
+#include "platform/ini/IniFile.h"
 #include "platform/ui/ScriptedDialogs.h"
 #include "tef-double/TefDouble.h"
 
 #include <gtest/gtest.h>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QStackedWidget>
 #include <QTableWidget>
 #include <QTest>
 
 #include <QCoreApplication>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -234,8 +240,8 @@ TEST_F(Dialogos, ValePresenteLidoDoPinpadGuardaOsCaracteres7a12) {
   EXPECT_EQ(consultados, (std::vector<std::string>{"789012", "1234567890123"}));
 }
 
-// The TEF set-up form shows Config.ini and "Gravar" writes back what was changed, keeping the
-// keys it never shows.
+// The TEF set-up form shows Config.ini and "Salvar Parâmetros" writes back what is shown, keeping
+// the keys it never shows: the communication parameters and the log switch included.
 TEST_F(Dialogos, ConfiguracaoTEFMostraEGravaOConfigIni) {
   const auto pasta = std::filesystem::temp_directory_path() /
                      ("morvela-setup-tef-" + std::to_string(QCoreApplication::applicationPid()));
@@ -243,20 +249,48 @@ TEST_F(Dialogos, ConfiguracaoTEFMostraEGravaOConfigIni) {
   const auto ini = pasta / "Config.ini";
   {
     std::ofstream o(ini, std::ios::binary);
-    o << "[BANCOS]\r\nSERVIDOR=localhost\r\n[TEF_API]\r\nGP=11\r\nEnderecoServidor=C:\\TEF\r\nChaveNova=guarde-me\r\n";
+    o << "[BANCOS]\r\nSERVIDOR=localhost\r\n[TEF_API]\r\nGP=11\r\nEnderecoServidor=C:\\TEF\r\nChaveNova=guarde-me\r\n"
+         "ParamComunic=porta=4096;ip=10.0.0.5\r\nGravarLogTEF=0\r\n[Aplicacao_API]\r\nMsgPinPad=LOJA DO ZE\r\n"
+         "[PosPrinter_API]\r\nPorta=/dev/usb/lp7\r\n";
   }
+  auto chave = [&](const char* secao, const char* nome) { return ini::TIniFile(ini).ReadString(secao, nome, "?"); };
   {
     TFormPrincipal_API f(ini);
     EXPECT_EQ(f.cbxGP->currentText(), "tefTXT");
     EXPECT_EQ(f.edEnderecoServidor->text(), "C:\\TEF");
+    EXPECT_EQ(f.edParamComunic->text(), "porta=4096;ip=10.0.0.5");
+    EXPECT_FALSE(f.cbGravarLogTEF->isChecked());
+    EXPECT_EQ(f.edMsgPinPad->text(), "LOJA DO ZE");
+    EXPECT_EQ(f.cbxPorta->currentText(), "/dev/usb/lp7");  // kept through the port search
+    EXPECT_EQ(f.btGravar->text(), QString::fromUtf8("Salvar Parâmetros"));
+    // Saved untouched: the file keeps what it held.
+    f.btGravar->click();
+    EXPECT_EQ(chave("TEF_API", "ParamComunic"), "porta=4096;ip=10.0.0.5");
+    EXPECT_EQ(chave("TEF_API", "GravarLogTEF"), "0");
+    EXPECT_EQ(chave("Aplicacao_API", "MsgPinPad"), "LOJA DO ZE");
+    EXPECT_EQ(chave("PosPrinter_API", "Porta"), "/dev/usb/lp7");
     f.edEnderecoServidor->setText("/var/tef");
+    f.edParamComunic->setText("porta=5000");
+    f.cbGravarLogTEF->setChecked(true);
+    f.edPortaPinPad->setText("/dev/ttyUSB0");
+    EXPECT_EQ(f.edPortaPinPad->text(), "/dev/ttyUSB0");  // a device path stays as typed
+    f.edPortaPinPad->setText("com6");
     f.cbxImpressaoViaCliente->setCurrentIndex(1);
+    f.rbImpressora->setChecked(true);
+    f.edArquivoImpressao->setText("SAIDA_DDMM.txt");
     f.btGravar->click();
   }
+  EXPECT_EQ(chave("TEF_API", "ParamComunic"), "porta=5000");
+  EXPECT_EQ(chave("TEF_API", "GravarLogTEF"), "1");
+  EXPECT_EQ(chave("TEF_API", "PortaPinPad"), "COM6");
   TFormPrincipal_API lido(ini);
   EXPECT_EQ(lido.edEnderecoServidor->text(), "/var/tef");
+  EXPECT_EQ(lido.edParamComunic->text(), "porta=5000");
+  EXPECT_TRUE(lido.cbGravarLogTEF->isChecked());
   EXPECT_EQ(lido.cbxImpressaoViaCliente->currentIndex(), 1);
   EXPECT_EQ(lido.cbxGP->currentIndex(), 11);
+  EXPECT_TRUE(lido.rbImpressora->isChecked());
+  EXPECT_EQ(lido.edArquivoImpressao->text(), "SAIDA_DDMM.txt");
   std::ifstream i(ini, std::ios::binary);
   const std::string texto((std::istreambuf_iterator<char>(i)), {});
   EXPECT_NE(texto.find("ChaveNova=guarde-me"), std::string::npos);
@@ -264,6 +298,155 @@ TEST_F(Dialogos, ConfiguracaoTEFMostraEGravaOConfigIni) {
   EXPECT_TRUE(script.messages().isEmpty()) << script.messages().join("|").toStdString();
   std::error_code ec;
   std::filesystem::remove_all(pasta, ec);
+}
+
+QStringList Itens(const QComboBox* c) {
+  QStringList l;
+  for (int i = 0; i < c->count(); ++i) l << c->itemText(i);
+  return l;
+}
+
+// The set-up form's lists, group captions and field labels, as the operator reads them.
+TEST_F(Dialogos, TextosDoSetupTEF) {
+  const auto pasta = std::filesystem::temp_directory_path() /
+                     ("morvela-setup-textos-" + std::to_string(QCoreApplication::applicationPid()));
+  std::filesystem::create_directories(pasta);
+  ::setenv("MORVELA_SERIAL_PORTS", "/dev/ttyTESTE0", 1);
+  TFormPrincipal_API f(pasta / "Config.ini");
+  ::unsetenv("MORVELA_SERIAL_PORTS");
+  // The printer's port search at creation: the serial ports first, the samples last.
+  const QStringList portas = Itens(f.cbxPorta);
+  ASSERT_GE(portas.size(), 4);
+  EXPECT_EQ(portas.first(), "/dev/ttyTESTE0");
+  EXPECT_TRUE(portas[portas.size() - 3].startsWith("TCP:")) << portas.join("|").toStdString();
+  EXPECT_TRUE(portas[portas.size() - 2].startsWith("\\\\")) << portas.join("|").toStdString();
+  EXPECT_EQ(portas.last(), "c:\\temp\\ecf.txt");
+  EXPECT_TRUE(f.cbxPorta->isEditable());
+  const struct {
+    const QComboBox* combo;
+    QStringList itens;
+    int escolhido;
+  } listas[] = {
+      {f.cbxQRCode, {QString::fromUtf8("Não Suportado"), "Auto", "Exibir no PinPad", "Exibir na Tela", "Imprimir"}, 1},
+      {f.cbxImpressaoViaCliente, {"Imprimir", "Perguntar", QString::fromUtf8("Não Imprimir")}, 0},
+      {f.cbxTransacaoPendente, {"Confirmar", "Estornar", "Perguntar"}, 0},
+      {f.cbxTransacaoPendenteInicializacao,
+       {QString::fromUtf8("Não Fazer nada"), "Processar Pendentes", "Cancelar/Estornar"},
+       1},
+      {f.cbxAmbiente, {"ambNaoDefinido", "ambHomologacao", "ambProducao"}, 0},
+      {f.cbxTipoFinanciamento,
+       {QString::fromUtf8("Não Definido"), "A VISTA", "Parcelado Emissor", "Parcelado Estabelecimento",
+        QString::fromUtf8("Pré Datado"), QString::fromUtf8("Crédito Emissor")},
+       0},
+      {f.cbxPagCodigo, {"pcNone", "pc437", "pc850", "pc852", "pc860", "pcUTF8", "pc1252"}, 2},
+  };
+  for (const auto& l : listas) {
+    EXPECT_EQ(Itens(l.combo), l.itens) << l.combo->objectName().toStdString();
+    EXPECT_EQ(l.combo->currentIndex(), l.escolhido) << l.combo->objectName().toStdString();
+  }
+  EXPECT_EQ(f.cbxModeloPosPrinter->count(), 14);
+  EXPECT_EQ(f.cbxModeloPosPrinter->currentText(), "ppEscPosEpson");
+
+  QStringList textos;
+  for (const QLabel* l : f.findChildren<QLabel*>()) textos << l->text();
+  for (const QGroupBox* g : f.findChildren<QGroupBox*>()) textos << g->title();
+  for (const QAbstractButton* b : f.findChildren<QAbstractButton*>()) textos << b->text();
+  for (const char* t : {"Dados Terminal",
+                        "Software House e Aplicação",
+                        "Estabelecimento Comercial",
+                        "TEF",
+                        "Porta PinPad - ex: COM6",
+                        "Parâmetros Comunicação",
+                        "Log TEF",
+                        "Endereço Servidor",
+                        "Cod.Terminal",
+                        "Mensagem PinPad",
+                        "Nome Aplicação",
+                        "Versão",
+                        "Razão Social",
+                        "Tipo de Financiamento",
+                        "Parcelas",
+                        "Data Pré Datado",
+                        "Dados Adicionais",
+                        "Salvar Parâmetros",
+                        "Ler Parâmetros",
+                        "Testar TEF",
+                        "Outras Funções",
+                        "PinPad",
+                        "Enviar Imagem"})
+    EXPECT_TRUE(textos.contains(QString::fromUtf8(t))) << t;
+  // Each group holds its own fields.
+  auto rotulosDe = [&](const char* grupo) {
+    QStringList r;
+    for (const QGroupBox* g : f.findChildren<QGroupBox*>())
+      if (g->title() == QString::fromUtf8(grupo))
+        for (const QLabel* l : g->findChildren<QLabel*>()) r << l->text();
+    return r;
+  };
+  EXPECT_EQ(rotulosDe("Dados Terminal"),
+            QStringList({"Cod.Terminal", QString::fromUtf8("Endereço Servidor"), "Ambiente", "Cod.Empresa",
+                         "Cod.Filial", "Porta PinPad - ex: COM6", QString::fromUtf8("Parâmetros Comunicação")}));
+  EXPECT_EQ(rotulosDe("Software House e Aplicação"), QStringList({"Nome", "CNPJ", QString::fromUtf8("Nome Aplicação"),
+                                                                  QString::fromUtf8("Versão"), "Mensagem PinPad"}));
+  EXPECT_EQ(rotulosDe("Estabelecimento Comercial"), QStringList({QString::fromUtf8("Razão Social"), "CNPJ"}));
+  std::error_code ec;
+  std::filesystem::remove_all(pasta, ec);
+}
+
+// The set-up form's own menu and message: their captions and buttons; the menu starts on its
+// first option (also a "Sim") and a digit with shortcut keys on confirms at once.
+TEST_F(Dialogos, MenuEMensagemDoSetupTEF) {
+  {
+    TFormMenuTEF_API menu;
+    EXPECT_EQ(menu.windowTitle(), QString::fromUtf8("Selecione uma opção"));
+    EXPECT_EQ(menu.btVoltar->text(), "Voltar");
+    EXPECT_EQ(menu.btCancel->text(), "Cancelar");
+    EXPECT_EQ(menu.btOK->text(), "&OK");
+    menu.setOpcoes({"Sim", QString::fromUtf8("Não")});
+    int selecionado = -2;
+    bool emOrdem = false;
+    script.onModal([&](QDialog&) {
+      selecionado = menu.lbOpcoes->currentRow();
+      // Left to right: "Voltar", "Cancelar", "&OK".
+      emOrdem = menu.btVoltar->x() < menu.btCancel->x() && menu.btCancel->x() < menu.btOK->x();
+      QTest::keyClick(menu.lbOpcoes, Qt::Key_Return);
+    });
+    EXPECT_EQ(menu.showModal(), QDialog::Accepted);
+    EXPECT_EQ(selecionado, 0);
+    EXPECT_TRUE(emOrdem);
+  }
+  {
+    TFormMenuTEF_API menu;
+    menu.setOpcoes({"1 - Credito", "2 - Debito"});
+    menu.UsaTeclasDeAtalho = true;
+    script.onModal([&](QDialog&) { QTest::keyClick(menu.lbOpcoes, Qt::Key_2); });
+    EXPECT_EQ(menu.showModal(), QDialog::Accepted);
+    EXPECT_EQ(menu.ItemSelecionado(), 1);
+  }
+  {
+    TFormMenuTEF_API menu;
+    menu.setOpcoes({"1 - Credito", "2 - Debito"});
+    script.onModal([&](QDialog& d) {
+      QTest::keyClick(menu.lbOpcoes, Qt::Key_2);  // shortcut keys off: only moves
+      EXPECT_TRUE(d.isVisible());
+      menu.btVoltar->click();
+    });
+    EXPECT_EQ(menu.showModal(), kResultadoVoltar);
+    EXPECT_EQ(menu.ItemSelecionado(), 1);
+  }
+  TFormExibeMensagem_API m;
+  EXPECT_EQ(m.lMensagem->text(), "Mensagem ao Operador");
+  EXPECT_EQ(m.btOK->text(), "OK");
+  TfrConfiguraSerial serial;
+  EXPECT_EQ(Itens(serial.cmbPortaSerial).first(), "COM1");
+  EXPECT_EQ(Itens(serial.cmbPortaSerial).last(), "COM9");
+  EXPECT_EQ(serial.cmbPortaSerial->count(), 9);
+  EXPECT_EQ(serial.windowTitle(), "Porta Serial");
+  const auto grupos = serial.findChildren<QGroupBox*>();
+  ASSERT_EQ(grupos.size(), 1);
+  EXPECT_EQ(grupos[0]->title(), "Envio de Dados");
+  EXPECT_TRUE(grupos[0]->isAncestorOf(serial.edSendBytesCount));
+  EXPECT_TRUE(grupos[0]->isAncestorOf(serial.edSendBytesInterval));
 }
 
 // The set-up form's operation page, offscreen, against the provider double: the page switch,
@@ -325,6 +508,93 @@ TEST_F(Dialogos, PaginaDeOperacaoDoSetupTEF) {
   ASSERT_EQ(t.size(), 1u);
   EXPECT_EQ(t[0].estado, tefdouble::TefDouble::Estado::Confirmada);
   EXPECT_TRUE(duble.Violacoes().empty());
+  duble.Parar();
+  std::error_code ec;
+  std::filesystem::remove_all(raiz, ec);
+}
+
+// A question of the library on the set-up form comes in the form's own menu.
+TEST_F(Dialogos, PerguntaDoTEFNoMenuDoSetup) {
+  const auto raiz = std::filesystem::temp_directory_path() /
+                    ("morvela-setuptef-menu-" + std::to_string(QCoreApplication::applicationPid()));
+  std::filesystem::create_directories(raiz);
+  {
+    std::ofstream o(raiz / "Config.ini", std::ios::binary);
+    o << "[TEF_API]\r\nGP=11\r\nEnderecoServidor=" << (raiz / "troca").string()
+      << "\r\nConfirmarAutomaticamente=1\r\nImpressaoViaCliente=2\r\n";
+  }
+  tefdouble::TefDouble duble(raiz / "troca");
+  duble.Iniciar();
+  {
+    TFormPrincipal_API f(raiz / "Config.ini", nullptr, raiz);
+    f.Operacao().TEF().Tempos.IntervaloLeituraMs = 10;
+    f.show();
+    f.btMudarPagina->click();
+    QTest::keyClicks(f.seValorInicialVenda, "1000");
+    duble.Enfileira({tefdouble::Caso::Menu});
+    script.onModal([](QDialog& d) {
+      auto* incluir = dynamic_cast<TFormIncluirPagamento_API*>(&d);
+      ASSERT_NE(incluir, nullptr);
+      incluir->cbFormaPagamento->setCurrentIndex(0);
+      d.accept();
+    });
+    QString titulo, botoes;
+    script.onModal([&](QDialog& d) {
+      auto* menu = dynamic_cast<TFormMenuTEF_API*>(&d);
+      ASSERT_NE(menu, nullptr) << d.metaObject()->className();
+      titulo = menu->windowTitle();
+      botoes = menu->btCancel->text() + "|" + menu->btOK->text();
+      EXPECT_EQ(menu->lbOpcoes->currentRow(), 0);
+      menu->btOK->click();
+    });
+    f.btEfetuarPagamento->click();
+    EXPECT_EQ(titulo, QString::fromUtf8("Selecione uma opção"));
+    EXPECT_EQ(botoes, "Cancelar|&OK");
+    EXPECT_EQ(f.pStatus->text(), "FINALIZADA");
+    QTest::keyClick(&f, Qt::Key_Escape);
+    f.btMudarPagina->click();
+  }
+  ASSERT_EQ(duble.Transacoes().size(), 1u);
+  EXPECT_EQ(duble.Transacoes()[0].estado, tefdouble::TefDouble::Estado::Confirmada);
+  EXPECT_TRUE(duble.Violacoes().empty());
+  duble.Parar();
+  std::error_code ec;
+  std::filesystem::remove_all(raiz, ec);
+}
+
+// "Enviar Imagem" of the set-up form's operation page reaches the PIN pad on the ports the
+// environment names; with none answering, the log pane says so.
+TEST_F(Dialogos, EnviarImagemDoSetupTEFNoPinPad) {
+  const auto raiz = std::filesystem::temp_directory_path() /
+                    ("morvela-setuptef-img-" + std::to_string(QCoreApplication::applicationPid()));
+  std::filesystem::create_directories(raiz);
+  {
+    std::ofstream o(raiz / "Config.ini", std::ios::binary);
+    o << "[TEF_API]\r\nGP=11\r\nEnderecoServidor=" << (raiz / "troca").string() << "\r\n";
+    std::ofstream(raiz / "LOGO_PDV.png", std::ios::binary) << std::string("\x89PNG\r\n\x1a\n", 8) << "logo";
+  }
+  tefdouble::TefDouble duble(raiz / "troca");
+  duble.Iniciar();
+  pinpaddouble::PinPadDouble pinpad;
+  pinpad.Iniciar();
+  {
+    TFormPrincipal_API f(raiz / "Config.ini", nullptr, raiz);
+    f.Operacao().TEF().Tempos.IntervaloLeituraMs = 10;
+    f.show();
+    f.btMudarPagina->click();
+    ASSERT_EQ(f.pgPrincipal->currentIndex(), 1);
+    ::setenv("MORVELA_SERIAL_PORTS", ("/dev/null:" + pinpad.Caminho()).c_str(), 1);
+    f.btEnviarImagem->click();
+    EXPECT_EQ(pinpad.Exibidas(), std::vector<std::string>{"LOGO_PDV"});
+    EXPECT_FALSE(f.mLog->toPlainText().contains("Exception")) << f.mLog->toPlainText().toStdString();
+    ::setenv("MORVELA_SERIAL_PORTS", (raiz / "ttyNADA").c_str(), 1);
+    f.btEnviarImagem->click();
+    EXPECT_TRUE(f.mLog->toPlainText().contains(QString::fromUtf8("Porta do PinPad não encontrada")));
+    ::unsetenv("MORVELA_SERIAL_PORTS");
+    EXPECT_TRUE(script.messages().isEmpty()) << script.messages().join("|").toStdString();  // no box
+    f.btMudarPagina->click();
+  }
+  EXPECT_TRUE(pinpad.Violacoes().empty());
   duble.Parar();
   std::error_code ec;
   std::filesystem::remove_all(raiz, ec);

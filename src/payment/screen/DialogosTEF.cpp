@@ -54,7 +54,7 @@ TFormExibeMensagem::TFormExibeMensagem(QWidget* parent) : ui::Form(parent) {
 
 void TFormExibeMensagem::setMensagem(const QString& texto) {
   lMensagem->setText(texto);
-  shell::GeraLog(ui::toStdString("Dentro do TEF - " + texto));
+  if (registraNoLog_) shell::GeraLog(ui::toStdString("Dentro do TEF - " + texto));
   const int linhas = static_cast<int>(texto.count('\r'));
   resize(width(), alturaBase_ + linhas * QFontMetrics(lMensagem->font()).height());
 }
@@ -179,6 +179,20 @@ bool TFormMenuTEF::previewKey(QKeyEvent& e) {
     case Qt::Key_Enter: (btCancel->isDefault() ? btCancel : btOK)->click(); return true;
     default: return false;
   }
+}
+
+int PerguntaNoMenu(TFormMenuTEF& menu, const std::string& titulo, const std::vector<std::string>& opcoes,
+                   int selecionado, bool atalhos, bool voltar) {
+  menu.setTitulo(ui::toQString(titulo));
+  QStringList l;
+  for (const auto& o : opcoes) l << ui::toQString(o);
+  menu.setOpcoes(l);
+  menu.UsaTeclasDeAtalho = atalhos;
+  menu.setItemSelecionado(selecionado);
+  menu.btVoltar->setVisible(voltar);
+  const int r = ui::dialogs().showModal(menu);
+  if (r == QDialog::Accepted) return menu.ItemSelecionado();
+  return r == kResultadoVoltar ? -2 : -1;
 }
 
 // --- field prompt --------------------------------------------------------------------------------

@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <chrono>
 #include <functional>
+#include <string>
+#include <vector>
 
 class QLabel;
 class QLineEdit;
@@ -41,6 +43,7 @@ class TFormExibeMensagem : public ui::Form {
  protected:
   void showEvent(QShowEvent* e) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  bool registraNoLog_ = true;  // "Dentro do TEF - " + the text in the daily log
 
  private:
   std::chrono::steady_clock::time_point prazo_;
@@ -68,10 +71,12 @@ class TFormMenuTEF : public ui::Form {
  protected:
   void showEvent(QShowEvent* e) override;
   bool previewKey(QKeyEvent& e) override;
-
- private:
-  bool digitou_ = false;
+  bool digitou_ = false;  // a digit was the last key typed in the list
 };
+
+// Shows `menu` modally with these options: the index chosen, -1 when cancelled, -2 for "Voltar".
+int PerguntaNoMenu(TFormMenuTEF& menu, const std::string& titulo, const std::vector<std::string>& opcoes,
+                   int selecionado, bool atalhos, bool voltar);
 
 class TFormObtemCampo_API : public ui::Form {
   Q_OBJECT

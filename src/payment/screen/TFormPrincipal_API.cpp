@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDesktopServices>
 #include <QFontDatabase>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -17,14 +18,19 @@
 #include <QScrollArea>
 #include <QSpinBox>
 #include <QStackedWidget>
+#include <QSysInfo>
+#include <QTabWidget>
 #include <QTableWidget>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include "payment/model/CampoTEF.h"
+#include "payment/screen/DialogosSetupTEF.h"
 #include "payment/screen/TelaTEFQt.h"
 #include "payment/screen/TfrConfiguraSerial.h"
 #include "payment/tef/OperacaoTesteTEF.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/EditHelpers.h"
 #include "platform/ui/QtText.h"
 #include "platform/ui/WidgetHelpers.h"
 #include "shell/util/log/DailyLog.h"
@@ -91,7 +97,7 @@ Currency ValorDe(const QLineEdit* e) {
 // three-way question of the simulated fiscal-document failure.
 class TelaTesteTEFQt : public TelaTesteTEF {
  public:
-  TelaTesteTEFQt(QWidget* dono, std::function<void()> atualiza) : base_(dono, std::move(atualiza)) {}
+  TelaTesteTEFQt(QWidget* dono, std::function<void()> atualiza) : dono_(dono), base_(dono, std::move(atualiza)) {}
   std::optional<Inclusao> IncluirPagamento(Currency valor) override { return base_.IncluirPagamento(valor); }
   bool Confirma(const std::string& t) override { return base_.Confirma(t); }
   void Erro(const std::string& t) override { base_.Erro(t); }
@@ -103,9 +109,15 @@ class TelaTesteTEFQt : public TelaTesteTEF {
     if (r == 0) return SimNaoIgnora::Sim;
     return r == 2 ? SimNaoIgnora::Ignora : SimNaoIgnora::Nao;
   }
-  void MensagemTemporizada(const std::string& t, int ms) override { base_.MensagemTemporizada(t, ms); }
+  void MensagemTemporizada(const std::string& t, int ms) override {
+    TFormExibeMensagem_API dialogo(dono_);
+    dialogo.setMensagem(ui::toQString(t));
+    dialogo.TempoEspera = ms;
+    ui::dialogs().showModal(dialogo);
+  }
   int Menu(const std::string& titulo, const std::vector<std::string>& o, int s, bool a, bool v) override {
-    return base_.Menu(titulo, o, s, a, v);
+    TFormMenuTEF_API dialogo(dono_);
+    return PerguntaNoMenu(dialogo, titulo, o, s, a, v);
   }
   std::string Campo(const tef::TPdkTEFDefinicaoCampo& d, bool v) override { return base_.Campo(d, v); }
   void QRCode(const std::string& d) override { base_.QRCode(d); }
@@ -114,6 +126,7 @@ class TelaTesteTEFQt : public TelaTesteTEF {
   void Atualiza() override { base_.Atualiza(); }
 
  private:
+  QWidget* dono_;
   TelaTEFQt base_;
 };
 
@@ -146,17 +159,27 @@ TFormPrincipal_API::TFormPrincipal_API(std::filesystem::path configIni, QWidget*
   pgPrincipal->addWidget(paginaOperacao);
   esquerda->addWidget(pgPrincipal, 3);
   auto* raiz = new QVBoxLayout(paginaConfig);
-  auto* f = new QFormLayout;
+  auto* abas = new QTabWidget(paginaConfig);
+  abas->setObjectName("pgConfiguracao");
+  raiz->addWidget(abas);
+  auto* abaTEF = new QWidget;
+  abas->addTab(abaTEF, QString::fromUtf8("Configuração TEF"));
+  auto* abaImpressora = new QWidget;
+  abas->addTab(abaImpressora, "Impressora");
+
   cbxGP =
       ComboSetup(this, "cbxGP",
                  {"tefApiNenhum", "tefApiPayGoWeb", "tefApiCliSiTEF", "tefApiElgin", "tefStoneAutoTEF", "tefAditumAPI",
                   "tefScopeAPI", "tefDestaxaAPI", "tefTPag", "tefEquals", "tefDirectPin", "tefTXT"});
   cbxQRCode =
-      ComboSetup(this, "cbxQRCode", {"Não suportado", "Auto", "Exibir no PinPad", "Exibir na aplicação", "Imprimir"});
-  cbxImpressaoViaCliente = ComboSetup(this, "cbxImpressaoViaCliente", {"Imprimir", "Perguntar", "Não imprimir"});
+      ComboSetup(this, "cbxQRCode",
+                 {QString::fromUtf8("Não Suportado"), "Auto", "Exibir no PinPad", "Exibir na Tela", "Imprimir"});
+  cbxImpressaoViaCliente =
+      ComboSetup(this, "cbxImpressaoViaCliente", {"Imprimir", "Perguntar", QString::fromUtf8("Não Imprimir")});
   cbxTransacaoPendente = ComboSetup(this, "cbxTransacaoPendente", {"Confirmar", "Estornar", "Perguntar"});
   cbxTransacaoPendenteInicializacao =
-      ComboSetup(this, "cbxTransacaoPendenteInicializacao", {"Nenhum", "Processar pendentes", "Cancelar ou estornar"});
+      ComboSetup(this, "cbxTransacaoPendenteInicializacao",
+                 {QString::fromUtf8("Não Fazer nada"), "Processar Pendentes", "Cancelar/Estornar"});
   cbxAmbiente = ComboSetup(this, "cbxAmbiente", {"ambNaoDefinido", "ambHomologacao", "ambProducao"});
   edLog = ui::newLineEdit(this, "edLog");
   edCodTerminal = ui::newLineEdit(this, "edCodTerminal");
@@ -164,6 +187,7 @@ TFormPrincipal_API::TFormPrincipal_API(std::filesystem::path configIni, QWidget*
   edCodFilial = ui::newLineEdit(this, "edCodFilial");
   edPortaPinPad = ui::newLineEdit(this, "edPortaPinPad");
   edEnderecoServidor = ui::newLineEdit(this, "edEnderecoServidor");
+  edParamComunic = ui::newLineEdit(this, "edParamComunic");
   edRazaoSocialSwHouse = ui::newLineEdit(this, "edRazaoSocialSwHouse");
   edCNPJSwHouse = ui::newLineEdit(this, "edCNPJSwHouse");
   edNomeAplicacao = ui::newLineEdit(this, "edNomeAplicacao");
@@ -171,81 +195,129 @@ TFormPrincipal_API::TFormPrincipal_API(std::filesystem::path configIni, QWidget*
   edMsgPinPad = ui::newLineEdit(this, "edMsgPinPad");
   edRazaoSocialEstabelecimento = ui::newLineEdit(this, "edRazaoSocialEstabelecimento");
   edCNPJEstabelecimento = ui::newLineEdit(this, "edCNPJEstabelecimento");
-  cbxPorta = ui::newLineEdit(this, "cbxPorta");
+  // A Windows port name in upper case ("COM6"); a device path is kept as typed.
+  connect(edPortaPinPad, &QLineEdit::textChanged, this, [this](const QString& t) {
+    const QString maiusculo = t.toUpper();
+    if (t.startsWith('/') || maiusculo == t) return;
+    const int cursor = edPortaPinPad->cursorPosition();
+    edPortaPinPad->setText(maiusculo);
+    edPortaPinPad->setCursorPosition(cursor);
+  });
+  for (QLineEdit* e : {edRazaoSocialSwHouse, edCNPJSwHouse, edNomeAplicacao, edVersaoAplicacao, edMsgPinPad,
+                       edRazaoSocialEstabelecimento, edCNPJEstabelecimento})
+    ui::forceUpperCase(e);
+  cbxPorta = new QComboBox(this);
+  cbxPorta->setObjectName("cbxPorta");
+  cbxPorta->setEditable(true);
   cbAutoAtendimento = CheckSetup(this, "cbAutoAtendimento", "Terminal de Auto atendimento");
   cbImprimirViaReduzida = CheckSetup(this, "cbImprimirViaReduzida", "Imprimir Via Reduzida");
   cbConfirmarAutomaticamente = CheckSetup(this, "cbConfirmarAutomaticamente", "Confirmar Transação Automaticamente");
   cbSuportaDesconto = CheckSetup(this, "cbSuportaDesconto", "Suporta Desconto");
   cbSuportaSaque = CheckSetup(this, "cbSuportaSaque", "Suporta Saque");
   cbGravarLogTEF = CheckSetup(this, "cbGravarLogTEF", "Log TEF");
-  cbxModeloPosPrinter = new QSpinBox(this);
-  cbxModeloPosPrinter->setObjectName("cbxModeloPosPrinter");
-  cbxModeloPosPrinter->setRange(0, 13);
-  seColunas = new QSpinBox(this);
-  seColunas->setObjectName("seColunas");
-  seColunas->setRange(0, 999);
-  f->addRow(QString::fromUtf8("Gerenciador TEF"), cbxGP);
-  f->addRow("QRCode", cbxQRCode);
-  f->addRow("Arq.Log:", edLog);
-  f->addRow("Imprimir Via Cliente", cbxImpressaoViaCliente);
-  f->addRow(QString::fromUtf8("Transação Pendente"), cbxTransacaoPendente);
-  f->addRow(QString::fromUtf8("Pendencia na Inicialização"), cbxTransacaoPendenteInicializacao);
-  for (QCheckBox* c : {cbAutoAtendimento, cbImprimirViaReduzida, cbConfirmarAutomaticamente, cbSuportaDesconto,
-                       cbSuportaSaque, cbGravarLogTEF})
-    f->addRow(c);
-  f->addRow("Cod.Terminal", edCodTerminal);
-  f->addRow("Cod.Empresa", edCodEmpresa);
-  f->addRow("Cod.Filial", edCodFilial);
-  f->addRow("Porta PinPad", edPortaPinPad);
-  f->addRow(QString::fromUtf8("Endereço Servidor / pasta de troca"), edEnderecoServidor);
-  f->addRow("Ambiente", cbxAmbiente);
-  f->addRow(QString::fromUtf8("Razão Social Sw.House"), edRazaoSocialSwHouse);
-  f->addRow("CNPJ Sw.House", edCNPJSwHouse);
-  f->addRow(QString::fromUtf8("Nome Aplicação"), edNomeAplicacao);
-  f->addRow(QString::fromUtf8("Versão Aplicação"), edVersaoAplicacao);
-  f->addRow("Mensagem PinPad", edMsgPinPad);
-  f->addRow(QString::fromUtf8("Razão Social Estabelecimento"), edRazaoSocialEstabelecimento);
-  f->addRow("CNPJ Estabelecimento", edCNPJEstabelecimento);
+  cbxModeloPosPrinter = ComboSetup(
+      this, "cbxModeloPosPrinter",
+      {"ppTexto", "ppEscPosEpson", "ppEscBematech", "ppEscDaruma", "ppEscVox", "ppEscDiebold", "ppEscEpsonP2",
+       "ppCustomPos", "ppEscPosStar", "ppEscZJiang", "ppEscGPrinter", "ppEscDatecs", "ppEscSunmi", "ppExterno"});
+  seColunas = Spin(this, "seColunas", 1, 999);
+  seColunas->setValue(48);
+  btTestarTEF = ui::newButton(this, "btTestarTEF", "Testar TEF");
+  btGravar = ui::newButton(this, "btGravar", QString::fromUtf8("Salvar Parâmetros"));
+  btLerParametros = ui::newButton(this, "btLerParametros", QString::fromUtf8("Ler Parâmetros"));
+  btArqLog = ui::newButton(this, "btArqLog", "...");
+
+  auto* colunasTEF = new QHBoxLayout(abaTEF);
+  auto* gbTEF = new QGroupBox("TEF", abaTEF);
+  auto* fTEF = new QFormLayout(gbTEF);
+  fTEF->addRow(QString::fromUtf8("Gerenciador TEF"), cbxGP);
+  fTEF->addRow("QRCode", cbxQRCode);
+  auto* log = new QHBoxLayout;
+  log->addWidget(edLog);
+  log->addWidget(btArqLog);
+  fTEF->addRow("Arq.Log:", log);
+  fTEF->addRow("Imprimir Via Cliente", cbxImpressaoViaCliente);
+  fTEF->addRow(QString::fromUtf8("Transação Pendente"), cbxTransacaoPendente);
+  fTEF->addRow(QString::fromUtf8("Pendencia na Inicialização"), cbxTransacaoPendenteInicializacao);
+  for (QCheckBox* c :
+       {cbAutoAtendimento, cbImprimirViaReduzida, cbConfirmarAutomaticamente, cbSuportaDesconto, cbSuportaSaque})
+    fTEF->addRow(c);
+  auto* botoesTEF = new QHBoxLayout;
+  for (QPushButton* b : {btTestarTEF, btGravar, btLerParametros}) botoesTEF->addWidget(b);
+  fTEF->addRow(botoesTEF);
+  colunasTEF->addWidget(gbTEF);
+  auto* colunaDados = new QVBoxLayout;
+  colunasTEF->addLayout(colunaDados);
+  auto* gbSwHouse = new QGroupBox(QString::fromUtf8("Software House e Aplicação"), abaTEF);
+  gbSwHouse->setObjectName("gbSwHouse");
+  auto* fSw = new QFormLayout(gbSwHouse);
+  fSw->addRow("Nome", edRazaoSocialSwHouse);
+  fSw->addRow("CNPJ", edCNPJSwHouse);
+  fSw->addRow(QString::fromUtf8("Nome Aplicação"), edNomeAplicacao);
+  fSw->addRow(QString::fromUtf8("Versão"), edVersaoAplicacao);
+  fSw->addRow("Mensagem PinPad", edMsgPinPad);
+  colunaDados->addWidget(gbSwHouse);
+  auto* gbEstabelecimento = new QGroupBox("Estabelecimento Comercial", abaTEF);
+  gbEstabelecimento->setObjectName("gbEstabelecimento");
+  auto* fEst = new QFormLayout(gbEstabelecimento);
+  fEst->addRow(QString::fromUtf8("Razão Social"), edRazaoSocialEstabelecimento);
+  fEst->addRow("CNPJ", edCNPJEstabelecimento);
+  colunaDados->addWidget(gbEstabelecimento);
+  auto* gbTerminal = new QGroupBox("Dados Terminal", abaTEF);
+  gbTerminal->setObjectName("gbDadosTerminal");
+  auto* fTerm = new QFormLayout(gbTerminal);
+  fTerm->addRow("Cod.Terminal", edCodTerminal);
+  fTerm->addRow(QString::fromUtf8("Endereço Servidor"), edEnderecoServidor);
+  fTerm->addRow("Ambiente", cbxAmbiente);
+  fTerm->addRow("Cod.Empresa", edCodEmpresa);
+  fTerm->addRow("Cod.Filial", edCodFilial);
+  fTerm->addRow("Porta PinPad - ex: COM6", edPortaPinPad);
+  fTerm->addRow(QString::fromUtf8("Parâmetros Comunicação"), edParamComunic);
+  fTerm->addRow(cbGravarLogTEF);
+  colunaDados->addWidget(gbTerminal);
+
   rbImpressora = new QRadioButton("Impressora", this);
   rbImpressora->setObjectName("rbImpressora");
   rbArquivo = new QRadioButton("Arquivo", this);
   rbArquivo->setObjectName("rbArquivo");
   rbArquivo->setChecked(true);
-  auto* saida = new QHBoxLayout;
-  saida->addWidget(rbImpressora);
-  saida->addWidget(rbArquivo);
-  edArquivoImpressao = ui::newLineEdit(this, "edArquivoImpressao");
-  cbxPagCodigo = Spin(this, "cbxPagCodigo", 0, 6);
+  edArquivoImpressao = ui::newLineEdit(this, "edArquivoImpressao", "IMPYYMMDD.txt");
+  cbxPagCodigo = ComboSetup(this, "cbxPagCodigo", {"pcNone", "pc437", "pc850", "pc852", "pc860", "pcUTF8", "pc1252"});
   cbxPagCodigo->setToolTip(QString::fromUtf8("Pagina de código usada pela Impressora POS"));
   seEspLinhas = Spin(this, "seEspLinhas", 0, 255);
   seLinhasPular = Spin(this, "seLinhasPular", 0, 255);
   btSerial = ui::newButton(this, "btSerial", "Serial...");
+  btProcuraImpressoras = ui::newButton(this, "btProcuraImpressoras", "Procurar");
   btTestarPosPrinter = ui::newButton(this, "btTestarPosPrinter", "Testar");
+  auto* colunasImp = new QVBoxLayout(abaImpressora);
+  auto* gbSaida = new QGroupBox(QString::fromUtf8("Saída de Impressao"), abaImpressora);
+  auto* fSaida = new QFormLayout(gbSaida);
+  auto* saida = new QHBoxLayout;
+  saida->addWidget(rbImpressora);
+  saida->addWidget(rbArquivo);
+  fSaida->addRow(saida);
+  fSaida->addRow(QString::fromUtf8("Arquivo Saida Impressão"), edArquivoImpressao);
+  colunasImp->addWidget(gbSaida);
+  auto* gbImpressora = new QGroupBox("Impressora", abaImpressora);
+  auto* fImp = new QFormLayout(gbImpressora);
   auto* porta = new QHBoxLayout;
   porta->addWidget(cbxPorta);
   porta->addWidget(btSerial);
-  f->addRow(QString::fromUtf8("Saída de Impressao"), saida);
-  f->addRow(QString::fromUtf8("Arquivo Saida Impressão"), edArquivoImpressao);
-  f->addRow("Modelo", cbxModeloPosPrinter);
-  f->addRow("Porta", porta);
-  f->addRow("Colunas", seColunas);
-  f->addRow(QString::fromUtf8("Espaços"), seEspLinhas);
-  f->addRow("Linhas Pular", seLinhasPular);
-  f->addRow(QString::fromUtf8("Pág. de código"), cbxPagCodigo);
-  f->addRow(btTestarPosPrinter);
-  raiz->addLayout(f);
+  porta->addWidget(btProcuraImpressoras);
+  fImp->addRow("Modelo", cbxModeloPosPrinter);
+  fImp->addRow("Porta", porta);
+  fImp->addRow("Colunas", seColunas);
+  fImp->addRow(QString::fromUtf8("Espaços"), seEspLinhas);
+  fImp->addRow("Linhas Pular", seLinhasPular);
+  fImp->addRow(QString::fromUtf8("Pág. de código"), cbxPagCodigo);
+  fImp->addRow(btTestarPosPrinter);
+  colunasImp->addWidget(gbImpressora);
+  colunasImp->addStretch(1);
+
   auto* botoes = new QHBoxLayout;
-  btTestarTEF = ui::newButton(this, "btTestarTEF", "Testar TEF");
-  btLerParametros = ui::newButton(this, "btLerParametros", "Ler Parâmetros");
-  botoes->addWidget(btTestarTEF);
-  botoes->addWidget(btLerParametros);
-  btGravar = new QPushButton("Gravar", this);
-  btGravar->setObjectName("btGravar");
-  btConsultaTEF = new QPushButton("Consulta TEF", this);
-  btConsultaTEF->setObjectName("btConsultaTEF");
-  btSair = new QPushButton("Sair", this);
-  btSair->setObjectName("btSair");
-  for (QPushButton* b : {btGravar, btConsultaTEF, btSair}) botoes->addWidget(b);
+  btConsultaTEF = ui::newButton(this, "btConsultaTEF", "Consulta TEF");
+  btSair = ui::newButton(this, "btSair", "Sair");
+  botoes->addStretch(1);
+  for (QPushButton* b : {btConsultaTEF, btSair}) botoes->addWidget(b);
   raiz->addLayout(botoes);
   connect(btGravar, &QPushButton::clicked, this, [this] { GravarConfiguracao(); });
   connect(btConsultaTEF, &QPushButton::clicked, this, [this] {
@@ -253,13 +325,19 @@ TFormPrincipal_API::TFormPrincipal_API(std::filesystem::path configIni, QWidget*
   });
   connect(btSair, &QPushButton::clicked, this, &QDialog::reject);
   connect(btLerParametros, &QPushButton::clicked, this, [this] { LerConfiguracao(); });
+  connect(btArqLog, &QPushButton::clicked, this, [this] {
+    recolhe();
+    operacao_->Configuracao = Configuracao;
+    const std::string nome = operacao_->NomeArquivoLog();
+    if (!nome.empty()) QDesktopServices::openUrl(QUrl::fromLocalFile(ui::toQString(nome)));
+  });
   connect(btSerial, &QPushButton::clicked, this, [this] {
     operacao_->AdicionarLog("- btSerialClick");
     TfrConfiguraSerial dialogo(this);
     dialogo.Device = operacao_->SerialImpressora;
-    dialogo.Device.port = ui::trimmedText(cbxPorta);
+    dialogo.Device.port = cbxPorta->currentText().trimmed().toStdString();
     if (ui::dialogs().showModal(dialogo) == QDialog::Accepted) {
-      cbxPorta->setText(dialogo.cmbPortaSerial->currentText().trimmed());
+      cbxPorta->setCurrentText(dialogo.cmbPortaSerial->currentText().trimmed());
       operacao_->SerialImpressora = dialogo.Device;
     }
     render();
@@ -346,8 +424,19 @@ TFormPrincipal_API::TFormPrincipal_API(std::filesystem::path configIni, QWidget*
     });
   });
 
+  connect(btProcuraImpressoras, &QPushButton::clicked, this, [this] { ProcuraPortas(); });
+
   LerConfiguracao();
+  ProcuraPortas();
   render();
+}
+
+void TFormPrincipal_API::ProcuraPortas() {
+  const QString atual = cbxPorta->currentText();
+  cbxPorta->clear();
+  for (const std::string& p : operacao_->PortasImpressora(QSysInfo::machineHostName().toStdString()))
+    cbxPorta->addItem(ui::toQString(p));
+  cbxPorta->setCurrentText(atual);
 }
 
 TFormPrincipal_API::~TFormPrincipal_API() = default;
@@ -372,7 +461,13 @@ void TFormPrincipal_API::montaOperacao(QWidget* pagina) {
   status->addWidget(lNumOperacao);
   l->addLayout(status);
 
-  auto* valores = new QGroupBox(QString::fromUtf8("Valores da Operação"), pagina);
+  auto* abasOperacao = new QTabWidget(pagina);
+  abasOperacao->setObjectName("pgOperacao");
+  l->addWidget(abasOperacao, 1);
+  auto* abaVenda = new QWidget;
+  abasOperacao->addTab(abaVenda, "Venda");
+  auto* lv = new QVBoxLayout(abaVenda);
+  auto* valores = new QGroupBox(QString::fromUtf8("Valores da Operação"), abaVenda);
   gbValores = valores;
   auto* fv = new QGridLayout(valores);
   seValorInicialVenda = EditValor(valores, "seValorInicialVenda", false);
@@ -391,10 +486,28 @@ void TFormPrincipal_API::montaOperacao(QWidget* pagina) {
     fv->addWidget(new QLabel(QString::fromUtf8(campos[i].first), valores), i / 2, (i % 2) * 2);
     fv->addWidget(campos[i].second, i / 2, (i % 2) * 2 + 1);
   }
-  fv->addWidget(btEfetuarPagamento, 3, 0, 1, 4);
-  l->addWidget(valores);
+  cbxTipoFinanciamento =
+      ComboSetup(valores, "cbxTipoFinanciamento",
+                 {QString::fromUtf8("Não Definido"), "A VISTA", "Parcelado Emissor", "Parcelado Estabelecimento",
+                  QString::fromUtf8("Pré Datado"), QString::fromUtf8("Crédito Emissor")});
+  cbxTipoFinanciamento->setCurrentIndex(0);
+  seParcelas = Spin(valores, "seParcelas", 0, 99);
+  seParcelas->setEnabled(false);
+  deDataPreDatado = ui::newLineEdit(valores, "deDataPreDatado");
+  deDataPreDatado->setEnabled(false);
+  edDadosAdicionais = ui::newLineEdit(valores, "edDadosAdicionais");
+  fv->addWidget(new QLabel("Tipo de Financiamento", valores), 3, 0);
+  fv->addWidget(cbxTipoFinanciamento, 3, 1);
+  fv->addWidget(new QLabel("Parcelas", valores), 3, 2);
+  fv->addWidget(seParcelas, 3, 3);
+  fv->addWidget(new QLabel(QString::fromUtf8("Data Pré Datado"), valores), 4, 0);
+  fv->addWidget(deDataPreDatado, 4, 1);
+  fv->addWidget(new QLabel("Dados Adicionais", valores), 4, 2);
+  fv->addWidget(edDadosAdicionais, 4, 3);
+  fv->addWidget(btEfetuarPagamento, 5, 0, 1, 4);
+  lv->addWidget(valores);
 
-  auto* pagamentos = new QGroupBox("Pagamentos", pagina);
+  auto* pagamentos = new QGroupBox("Pagamentos", abaVenda);
   gbPagamentos = pagamentos;
   auto* lp = new QVBoxLayout(pagamentos);
   sgPagamentos = new QTableWidget(0, 7, pagamentos);
@@ -413,22 +526,30 @@ void TFormPrincipal_API::montaOperacao(QWidget* pagina) {
   bp->addWidget(btIncluirPagamento);
   bp->addWidget(btExcluirPagamento);
   lp->addLayout(bp);
-  l->addWidget(pagamentos, 1);
+  lv->addWidget(pagamentos, 1);
 
-  auto* adm = new QGroupBox("Administrativo", pagina);
+  auto* adm = new QWidget;
+  abasOperacao->addTab(adm, "Administrativo");
   gbAdministrativo = adm;
-  auto* la = new QHBoxLayout(adm);
-  btAdministrativo = ui::newButton(adm, "btAdministrativo", "Menu Administrativo");
-  btCancelarUltima = ui::newButton(adm, "btCancelarUltima", "Cancelar Ultima");
-  btVerificarPresenca = ui::newButton(adm, "btVerificarPresenca", "Verificar Presença");
-  btEnviarMensagem = ui::newButton(adm, "btEnviarMensagem", "Enviar Mensagem");
-  btSolicitaCPF = ui::newButton(adm, "btSolicitaCPF", "Solicita CPF");
-  btEnviarImagem = ui::newButton(adm, "btEnviarImagem", "Enviar Imagem");
-  btPerguntarMenu = ui::newButton(adm, "btPerguntarMenu", "Perguntar Menu");
-  for (QPushButton* b : {btAdministrativo, btCancelarUltima, btVerificarPresenca, btEnviarMensagem, btSolicitaCPF,
-                         btEnviarImagem, btPerguntarMenu})
-    la->addWidget(b);
-  l->addWidget(adm);
+  auto* la = new QVBoxLayout(adm);
+  auto* outras = new QGroupBox(QString::fromUtf8("Outras Funções"), adm);
+  auto* lo = new QHBoxLayout(outras);
+  btAdministrativo = ui::newButton(outras, "btAdministrativo", "Menu Administrativo");
+  btCancelarUltima = ui::newButton(outras, "btCancelarUltima", "Cancelar Ultima");
+  lo->addWidget(btAdministrativo);
+  lo->addWidget(btCancelarUltima);
+  la->addWidget(outras);
+  auto* pinpad = new QGroupBox("PinPad", adm);
+  auto* lpp = new QHBoxLayout(pinpad);
+  btVerificarPresenca = ui::newButton(pinpad, "btVerificarPresenca", QString::fromUtf8("Verificar Presença"));
+  btEnviarMensagem = ui::newButton(pinpad, "btEnviarMensagem", "Enviar Mensagem");
+  btSolicitaCPF = ui::newButton(pinpad, "btSolicitaCPF", "Solicita CPF");
+  btEnviarImagem = ui::newButton(pinpad, "btEnviarImagem", "Enviar Imagem");
+  btPerguntarMenu = ui::newButton(pinpad, "btPerguntarMenu", "Perguntar Menu");
+  for (QPushButton* b : {btVerificarPresenca, btEnviarMensagem, btSolicitaCPF, btEnviarImagem, btPerguntarMenu})
+    lpp->addWidget(b);
+  la->addWidget(pinpad);
+  la->addStretch(1);
 
   auto valorEditado = [this](QLineEdit* e, void (OperacaoTesteTEF::*setter)(Currency)) {
     connect(e, &QLineEdit::textChanged, this, [this, e, setter] {
@@ -581,6 +702,7 @@ void TFormPrincipal_API::exibe() {
   edCodFilial->setText(ui::toQString(c.edCodFilial));
   edPortaPinPad->setText(ui::toQString(c.edPortaPinPad));
   edEnderecoServidor->setText(ui::toQString(c.edEnderecoServidor));
+  edParamComunic->setText(ui::toQString(c.edParamComunic));
   edRazaoSocialSwHouse->setText(ui::toQString(c.edRazaoSocialSwHouse));
   edCNPJSwHouse->setText(ui::toQString(c.edCNPJSwHouse));
   edNomeAplicacao->setText(ui::toQString(c.edNomeAplicacao));
@@ -588,19 +710,19 @@ void TFormPrincipal_API::exibe() {
   edMsgPinPad->setText(ui::toQString(c.edMsgPinPad));
   edRazaoSocialEstabelecimento->setText(ui::toQString(c.edRazaoSocialEstabelecimento));
   edCNPJEstabelecimento->setText(ui::toQString(c.edCNPJEstabelecimento));
-  cbxPorta->setText(ui::toQString(c.cbxPorta));
+  cbxPorta->setCurrentText(ui::toQString(c.cbxPorta));
   cbAutoAtendimento->setChecked(c.cbAutoAtendimento);
   cbImprimirViaReduzida->setChecked(c.cbImprimirViaReduzida);
   cbConfirmarAutomaticamente->setChecked(c.cbConfirmarAutomaticamente);
   cbSuportaDesconto->setChecked(c.cbSuportaDesconto);
   cbSuportaSaque->setChecked(c.cbSuportaSaque);
   cbGravarLogTEF->setChecked(c.cbGravarLogTEF);
-  cbxModeloPosPrinter->setValue(c.cbxModeloPosPrinter);
+  IndiceSetup(cbxModeloPosPrinter, c.cbxModeloPosPrinter);
   seColunas->setValue(c.seColunas);
   rbImpressora->setChecked(c.rbImpressora);
   rbArquivo->setChecked(!c.rbImpressora);
   edArquivoImpressao->setText(ui::toQString(c.edArquivoImpressao));
-  cbxPagCodigo->setValue(c.cbxPagCodigo);
+  IndiceSetup(cbxPagCodigo, c.cbxPagCodigo);
   seEspLinhas->setValue(c.seEspLinhas);
   seLinhasPular->setValue(c.seLinhasPular);
 }
@@ -619,6 +741,7 @@ void TFormPrincipal_API::recolhe() {
   c.edCodFilial = ui::trimmedText(edCodFilial);
   c.edPortaPinPad = ui::trimmedText(edPortaPinPad);
   c.edEnderecoServidor = ui::trimmedText(edEnderecoServidor);
+  c.edParamComunic = ui::trimmedText(edParamComunic);
   c.edRazaoSocialSwHouse = ui::trimmedText(edRazaoSocialSwHouse);
   c.edCNPJSwHouse = ui::trimmedText(edCNPJSwHouse);
   c.edNomeAplicacao = ui::trimmedText(edNomeAplicacao);
@@ -626,19 +749,19 @@ void TFormPrincipal_API::recolhe() {
   c.edMsgPinPad = ui::trimmedText(edMsgPinPad);
   c.edRazaoSocialEstabelecimento = ui::trimmedText(edRazaoSocialEstabelecimento);
   c.edCNPJEstabelecimento = ui::trimmedText(edCNPJEstabelecimento);
-  c.cbxPorta = ui::trimmedText(cbxPorta);
+  c.cbxPorta = cbxPorta->currentText().trimmed().toStdString();
   c.cbAutoAtendimento = cbAutoAtendimento->isChecked();
   c.cbImprimirViaReduzida = cbImprimirViaReduzida->isChecked();
   c.cbConfirmarAutomaticamente = cbConfirmarAutomaticamente->isChecked();
   c.cbSuportaDesconto = cbSuportaDesconto->isChecked();
   c.cbSuportaSaque = cbSuportaSaque->isChecked();
   c.cbGravarLogTEF = cbGravarLogTEF->isChecked();
-  c.cbxModeloPosPrinter = cbxModeloPosPrinter->value();
+  c.cbxModeloPosPrinter = cbxModeloPosPrinter->currentIndex();
   c.seColunas = seColunas->value();
   c.rbImpressora = rbImpressora->isChecked();
   c.rbArquivo = !c.rbImpressora;
   c.edArquivoImpressao = ui::trimmedText(edArquivoImpressao);
-  c.cbxPagCodigo = cbxPagCodigo->value();
+  c.cbxPagCodigo = cbxPagCodigo->currentIndex();
   c.seEspLinhas = seEspLinhas->value();
   c.seLinhasPular = seLinhasPular->value();
 }

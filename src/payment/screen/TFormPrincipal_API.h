@@ -53,23 +53,31 @@ class TFormPrincipal_API : public ui::Form {
 
   QComboBox *cbxGP, *cbxQRCode, *cbxImpressaoViaCliente, *cbxTransacaoPendente, *cbxTransacaoPendenteInicializacao,
       *cbxAmbiente;
-  QLineEdit *edLog, *edCodTerminal, *edCodEmpresa, *edCodFilial, *edPortaPinPad, *edEnderecoServidor,
+  QLineEdit *edLog, *edCodTerminal, *edCodEmpresa, *edCodFilial, *edPortaPinPad, *edEnderecoServidor, *edParamComunic,
       *edRazaoSocialSwHouse, *edCNPJSwHouse, *edNomeAplicacao, *edVersaoAplicacao, *edMsgPinPad,
-      *edRazaoSocialEstabelecimento, *edCNPJEstabelecimento, *cbxPorta;
+      *edRazaoSocialEstabelecimento, *edCNPJEstabelecimento;
+  QComboBox* cbxPorta;  // the printer's port, typed or chosen from the port search
   QCheckBox *cbAutoAtendimento, *cbImprimirViaReduzida, *cbConfirmarAutomaticamente, *cbSuportaDesconto,
       *cbSuportaSaque, *cbGravarLogTEF;
-  QSpinBox *cbxModeloPosPrinter, *seColunas;
-  QPushButton *btGravar, *btConsultaTEF, *btSair;
+  QComboBox* cbxModeloPosPrinter;
+  QSpinBox* seColunas;
+  // "Salvar Parâmetros", "Consulta TEF", "Sair", and "..." beside "Arq.Log:".
+  QPushButton *btGravar, *btConsultaTEF, *btSair, *btArqLog;
   // Configuration page: the tests, the printout target and the printer's other settings.
-  QPushButton *btTestarTEF, *btLerParametros, *btTestarPosPrinter, *btSerial;
+  QPushButton *btTestarTEF, *btLerParametros, *btTestarPosPrinter, *btSerial, *btProcuraImpressoras;
   QRadioButton *rbImpressora, *rbArquivo;
   QLineEdit* edArquivoImpressao;
-  QSpinBox *cbxPagCodigo, *seEspLinhas, *seLinhasPular;
+  QComboBox* cbxPagCodigo;
+  QSpinBox *seEspLinhas, *seLinhasPular;
   // Operation page.
   QStackedWidget* pgPrincipal;
   QLabel *pStatus, *lNumOperacao, *pMensagemOperador, *pMensagemCliente, *lQRCode;
   QPushButton* btOperacao;
   QLineEdit *seValorInicialVenda, *seTotalDesconto, *seTotalAcrescimo, *edTotalVenda, *edTotalPago, *edTroco;
+  // Shown as the library would take them; the test payment always goes at sight.
+  QComboBox* cbxTipoFinanciamento;
+  QSpinBox* seParcelas;
+  QLineEdit *deDataPreDatado, *edDadosAdicionais;
   QPushButton *btEfetuarPagamento, *btIncluirPagamento, *btExcluirPagamento, *btAdministrativo, *btCancelarUltima,
       *btVerificarPresenca, *btEnviarMensagem, *btSolicitaCPF, *btEnviarImagem, *btPerguntarMenu;
   QTableWidget* sgPagamentos;
@@ -83,8 +91,9 @@ class TFormPrincipal_API : public ui::Form {
   bool previewKey(QKeyEvent& e) override;
 
  private:
-  void exibe();    // Configuracao -> controls
-  void recolhe();  // controls -> Configuracao
+  void ProcuraPortas();  // fills the "Porta" list, keeping what it shows
+  void exibe();          // Configuracao -> controls
+  void recolhe();        // controls -> Configuracao
   void montaOperacao(QWidget* pagina);
   void render();  // the model -> the operation page, the log and the printout panes
   void executa(const std::function<void()>& trabalho);

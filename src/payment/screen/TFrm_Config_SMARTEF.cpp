@@ -178,7 +178,8 @@ TFrm_Config_SMARTEF::TFrm_Config_SMARTEF(db::Database& banco, smarttef::Endereco
   });
   connect(BtEditar, &QPushButton::clicked, this, [this] {
     if (EdtIdPOS->text().isEmpty()) return;
-    modelo_->EditarPOS();
+    modelo_->EditarPOS(EdtIdPOS->text().toInt());
+    exibeTerminais();
     exibe();
   });
   connect(BtGravar, &QPushButton::clicked, this, [this] {
@@ -206,8 +207,7 @@ TFrm_Config_SMARTEF::TFrm_Config_SMARTEF(db::Database& banco, smarttef::Endereco
     EdtSerialPOS->setText(ui::toQString(p.SERIAL_POS));
   });
 
-  modelo_->LerTerminais();
-  modelo_->CarregarParametros();
+  modelo_->Abrir();
   const ParametrosSmartTEF& c = modelo_->Campos;
   EdtGWTokenIntegrador->setText(ui::toQString(c.GWTokenIntegrador));
   EdtCNPJIntegrador->setText(ui::toQString(c.CNPJIntegrador));

@@ -39,16 +39,7 @@ void TelaTEFQt::MensagemTemporizada(const std::string& texto, int ms) {
 int TelaTEFQt::Menu(const std::string& titulo, const std::vector<std::string>& opcoes, int selecionado, bool atalhos,
                     bool voltar) {
   TFormMenuTEF dialogo(dono_);
-  dialogo.setTitulo(ui::toQString(titulo));
-  QStringList l;
-  for (const auto& o : opcoes) l << ui::toQString(o);
-  dialogo.setOpcoes(l);
-  dialogo.UsaTeclasDeAtalho = atalhos;
-  dialogo.setItemSelecionado(selecionado);
-  dialogo.btVoltar->setVisible(voltar);
-  const int r = ui::dialogs().showModal(dialogo);
-  if (r == QDialog::Accepted) return dialogo.ItemSelecionado();
-  return r == kResultadoVoltar ? -2 : -1;
+  return PerguntaNoMenu(dialogo, titulo, opcoes, selecionado, atalhos, voltar);
 }
 
 std::string TelaTEFQt::Campo(const tef::TPdkTEFDefinicaoCampo& d, bool voltar) {

@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QSpinBox>
@@ -62,9 +63,12 @@ TfrConfiguraSerial::TfrConfiguraSerial(QWidget* parent) : ui::Form(parent) {
   f->addRow("Handshaking (Controle de Fluxo)", cmbHandShaking);
   f->addRow(chHardFlow);
   f->addRow(chSoftFlow);
-  f->addRow("Buffer de Envio:", edSendBytesCount);
-  f->addRow("Espera Buffer:", edSendBytesInterval);
   l->addLayout(f);
+  auto* envio = new QGroupBox("Envio de Dados", this);
+  auto* fe = new QFormLayout(envio);
+  fe->addRow("Buffer de Envio:", edSendBytesCount);
+  fe->addRow("Espera Buffer:", edSendBytesInterval);
+  l->addWidget(envio);
   auto* b = new QHBoxLayout;
   b->addWidget(btOk);
   b->addWidget(btCancelar);

@@ -1,5 +1,7 @@
 #include "payment/smarttef/AdministracaoSmartTEF.h"
 
+#include <algorithm>
+#include <stdexcept>
 #include <utility>
 
 #include "payment/smarttef/RegistroSmartTEF.h"
@@ -20,6 +22,16 @@ void AdministracaoSmartTEF::Falha(const std::string& texto, const std::exception
 }
 
 void AdministracaoSmartTEF::AplicaConfiguracao() { integracao_.Config = ConfiguracaoDe(Campos); }
+
+void AdministracaoSmartTEF::Abrir() {
+  try {
+    LerConfigSmartTEF(banco_, cofre_);
+  } catch (const std::exception& e) {
+    Falha("Erro PDV Config_SmarTEF - 108 - Ocorreu um erro ao ativar IBDS_Config_Smartef!", e);
+  }
+  LerTerminais();
+  CarregarParametros();
+}
 
 void AdministracaoSmartTEF::CarregarParametros() {
   try {
@@ -96,7 +108,14 @@ void AdministracaoSmartTEF::Termina(const TResultadoPagamento& r) {
   Registra("[RESULTADO FINAL]", r);
   if (ConsultaAtiva()) Transita(EventoSmartTEF::Parar);
   if (avisos_.GravaLogSmarTEF) avisos_.GravaLogSmarTEF(Memo);
-  lb_mensagem = statusTef_ ? "Estorno Executado" : "Estorno Não Executado";
+  lb_mensagem = MensagemFimAdministracao(statusTef_, r);
+}
+
+std::string MensagemFimAdministracao(bool modoEstorno, const TResultadoPagamento& r) {
+  // A refund that the service reports done was done, also after a time-out ended the refund mode.
+  if (r.Status == "REFUNDED") return "Estorno Executado";
+  if (!modoEstorno) return "Estorno Não Executado";
+  return "Estorno Não Executado - " + TextoDoStatus(r);
 }
 
 void AdministracaoSmartTEF::BotoesPOS(bool novo, bool gravar, bool editar) {
@@ -114,7 +133,19 @@ void AdministracaoSmartTEF::LerTerminais() {
 }
 
 void AdministracaoSmartTEF::NovoPOS() { BotoesPOS(false, true, false); }
-void AdministracaoSmartTEF::EditarPOS() { BotoesPOS(false, true, false); }
+
+void AdministracaoSmartTEF::EditarPOS(int id) {
+  try {
+    std::vector<SmartPOS> agora = ListarSmartPOS(banco_);
+    const bool existe =
+        std::any_of(agora.begin(), agora.end(), [id](const SmartPOS& p) { return p.ID_SMART_POS == id; });
+    Terminais = std::move(agora);
+    if (!existe) throw std::runtime_error(" Terminal " + std::to_string(id) + " não existe mais.");
+    BotoesPOS(false, true, false);
+  } catch (const std::exception& e) {
+    Falha("Erro PDV Config_SmarTEF - 172 - Ocorreu um erro no Editar da tabela IBDS_Smart_Pos!", e);
+  }
+}
 
 void AdministracaoSmartTEF::GravarPOS(const SmartPOS& pos) {
   try {
@@ -126,7 +157,14 @@ void AdministracaoSmartTEF::GravarPOS(const SmartPOS& pos) {
   LerTerminais();
 }
 
-void AdministracaoSmartTEF::CancelarPOS() { BotoesPOS(true, false, true); }
+void AdministracaoSmartTEF::CancelarPOS() {
+  BotoesPOS(true, false, true);
+  try {
+    Terminais = ListarSmartPOS(banco_);
+  } catch (const std::exception& e) {
+    Falha("Erro PDV Config_SmarTEF - 155 - Ocorreu um erro no Cancel da tabela IBDS_Smart_Pos!", e);
+  }
+}
 
 void AdministracaoSmartTEF::ExcluirPOS(int id) {
   try {

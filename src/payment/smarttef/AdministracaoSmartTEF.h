@@ -26,6 +26,10 @@ struct EscolhaEstorno {
   int Sequencia = 0;
 };
 
+// The message line once a followed order ends: "Estorno Executado" only for a refunded order;
+// otherwise "Estorno Não Executado", followed in refund mode by what the service said.
+std::string MensagemFimAdministracao(bool modoEstorno, const TResultadoPagamento& r);
+
 class AdministracaoSmartTEF : public AcompanhamentoSmartTEF {
  public:
   AdministracaoSmartTEF(db::Database& banco, const ini::SecretBox& cofre, TSmartTEFIntegracao& integracao,
@@ -33,6 +37,8 @@ class AdministracaoSmartTEF : public AcompanhamentoSmartTEF {
 
   ParametrosSmartTEF Campos;  // the six edit fields
 
+  // Creation: opens CONFIG_SMARTEF and SMART_POS (each failure in a box), then loads the fields.
+  void Abrir();
   void CarregarParametros();  // "Carregar Parâmetros"
   void SalvarParametros();    // "Salvar Parâmetros"
   void ListarTerminais();
@@ -47,9 +53,11 @@ class AdministracaoSmartTEF : public AcompanhamentoSmartTEF {
   bool EditandoPOS() const noexcept { return Gravar; }
   void LerTerminais();
   void NovoPOS();
-  void EditarPOS();
+  // Edits terminal `id` as the table holds it now (read again); a terminal gone meanwhile is
+  // refused with the edit error.
+  void EditarPOS(int id);
   void GravarPOS(const SmartPOS& pos);  // key 0: a new terminal
-  void CancelarPOS();
+  void CancelarPOS();                   // the terminals read again, the pending changes dropped
   void ExcluirPOS(int id);
 
   // The refund's row (kept for marking it refunded).

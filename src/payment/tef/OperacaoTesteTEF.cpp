@@ -1,11 +1,13 @@
 #include "payment/tef/OperacaoTesteTEF.h"
 
 #include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <stdexcept>
 
 #include "payment/tef/EventosTEF.h"
 #include "payment/tef/RegrasTEF.h"
+#include "platform/devices/SerialPortList.h"
 #include "platform/files/WindowsPath.h"
 #include "platform/print/PrinterError.h"
 #include "platform/print/TextoCupom.h"
@@ -114,9 +116,10 @@ void OperacaoTesteTEF::AdicionarLog(const std::string& linha) {
 }
 
 void OperacaoTesteTEF::TratarExcecao(const std::exception& e) {
-  const char* classe = dynamic_cast<const ErroTEF*>(&e)               ? "ErroTEF"
-                       : dynamic_cast<const print::PrinterError*>(&e) ? "PrinterError"
-                                                                      : "Exception";
+  const char* classe = dynamic_cast<const ErroTEF*>(&e)                ? "ErroTEF"
+                       : dynamic_cast<const print::PrinterError*>(&e)  ? "PrinterError"
+                       : dynamic_cast<const devices::DeviceError*>(&e) ? "DeviceError"
+                                                                       : "Exception";
   AdicionarLog("");
   AdicionarLog(std::string("***************") + classe + "***************");
   AdicionarLog(e.what());
@@ -633,12 +636,110 @@ void OperacaoTesteTEF::PerguntarMenu() {
   tela_.Informa("Selecionada opção: " + std::to_string(i));
 }
 
+std::vector<std::string> OperacaoTesteTEF::PortasImpressora(const std::string& maquina) const {
+  std::vector<std::string> portas = PortasSeriais ? PortasSeriais() : devices::ListSerialPorts(64);
+  for (std::string& usb : devices::ListUsbPrinterPorts(64)) portas.push_back(std::move(usb));
+  portas.push_back("TCP:192.168.0.31:9100");
+  portas.push_back("\\\\" + maquina + "\\Impressora");
+  portas.push_back("c:\\temp\\ecf.txt");
+  return portas;
+}
+
 void OperacaoTesteTEF::EnviarImagem() {
   const std::filesystem::path arquivo = std::filesystem::path(PastaPrograma) / "LOGO_PDV.png";
-  std::error_code ec;
-  if (!std::filesystem::exists(arquivo, ec)) throw std::runtime_error("Imagem não encontrada: " + arquivo.string());
-  tef_.CarregarImagemPinPad("LOGO_PDV", arquivo.string());
-  tef_.ExibirImagemPinPad("LOGO_PDV");
+  if (tef_.Modelo == TPdkTEFModelo::tefApiPayGoWeb || tef_.Modelo == TPdkTEFModelo::tefScopeAPI) {
+    std::error_code ec;
+    if (!std::filesystem::exists(arquivo, ec)) throw std::runtime_error("Imagem não encontrada: " + arquivo.string());
+    tef_.CarregarImagemPinPad("LOGO_PDV", arquivo.string());
+    tef_.ExibirImagemPinPad("LOGO_PDV");
+    return;
+  }
+  EnviaImagemAoPinPad(arquivo);
+}
+
+namespace {
+
+// A medium's name as the PIN pad lists it, trimmed and in upper case.
+std::string ChaveDaMidia(std::string_view listado) {
+  const auto inicio = listado.find_first_not_of(" \t\r\n");
+  if (inicio == std::string_view::npos) return {};
+  const auto fim = listado.find_last_not_of(" \t\r\n");
+  std::string chave(listado.substr(inicio, fim - inicio + 1));
+  for (char& c : chave) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return chave;
+}
+
+}  // namespace
+
+// The first port where the PIN pad opens and closes its session; "" when none.
+std::string OperacaoTesteTEF::ProcuraPortaPinPad() {
+  devices::TPdkAbecsPinPad& pinpad = PdkAbecsPinPad1;
+  const std::vector<std::string> portas = PortasSeriais ? PortasSeriais() : devices::ListSerialPorts(64);
+  for (const std::string& porta : portas) {
+    pinpad.Desativar();
+    pinpad.Porta = porta;
+    bool respondeu = false;
+    try {
+      pinpad.Ativar();
+      pinpad.OPN();
+      pinpad.CLO();
+      respondeu = true;
+    } catch (const std::exception& e) {
+      AdicionarLog("  PinPad não encontrado em " + porta + ": " + e.what());
+    }
+    pinpad.Desativar();
+    if (respondeu) return porta;
+  }
+  return {};
+}
+
+void OperacaoTesteTEF::EnviaImagemAoPinPad(const std::filesystem::path& arquivo) {
+  devices::TPdkAbecsPinPad& pinpad = PdkAbecsPinPad1;
+  const std::string porta = ProcuraPortaPinPad();
+  if (porta.empty()) throw std::runtime_error("Porta do PinPad não encontrada");
+  pinpad.Porta = porta;
+  try {
+    pinpad.Ativar();
+    pinpad.OPN();
+    std::string nome;
+    for (const std::string& listado : pinpad.LMF()) {
+      if (ChaveDaMidia(listado) == "LOGO_PDV") {
+        nome = listado;
+        break;
+      }
+    }
+    if (nome.empty()) {
+      std::error_code ec;
+      if (!std::filesystem::exists(arquivo, ec)) throw std::runtime_error("Imagem não encontrada: " + arquivo.string());
+      std::ifstream in(arquivo, std::ios::binary);
+      const std::string png((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      if (!in.good() && !in.eof()) throw std::runtime_error("Falha ao ler a imagem: " + arquivo.string());
+      pinpad.LoadMedia("LOGO_PDV", png, devices::TipoMidia::PNG);
+      nome = "LOGO_PDV";
+    }
+    pinpad.DSI(nome);
+  } catch (...) {
+    if (pinpad.Ativo()) {
+      try {
+        pinpad.CLO();
+      } catch (const std::exception&) {
+        // the first error is the one to report
+      }
+    }
+    pinpad.Desativar();
+    try {
+      throw;
+    } catch (const devices::DeviceError& e) {
+      throw devices::DeviceError(std::string("Falha ao enviar a imagem ao PinPad: ") + e.what());
+    }
+  }
+  try {
+    pinpad.CLO();
+  } catch (...) {
+    pinpad.Desativar();
+    throw;
+  }
+  pinpad.Desativar();
 }
 
 // --- events of the library ---------------------------------------------------------------

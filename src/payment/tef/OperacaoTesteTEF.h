@@ -23,6 +23,7 @@
 #include "config/TefIniSettings.h"
 #include "payment/record/VendaClass.h"
 #include "payment/tef/PagamentoTEF.h"
+#include "platform/devices/TPdkAbecsPinPad.h"
 #include "platform/print/PosPrinter.h"
 #include "platform/tef/TPdkTEFAPI.h"
 
@@ -59,6 +60,10 @@ class OperacaoTesteTEF {
   std::string PastaTrocaPadrao;              // the exchange folder when "Endereço Servidor" is empty
   std::function<void()> GravarConfiguracao;  // the form's save of Config.ini
   devices::SerialSettings SerialImpressora;  // the printer's serial parameters (serial dialog)
+  // The PIN pad that "Enviar Imagem" talks to directly (providers other than PayGoWeb and
+  // Scope), and the serial ports its search tries, in order.
+  devices::TPdkAbecsPinPad PdkAbecsPinPad1;
+  std::function<std::vector<std::string>()> PortasSeriais;
 
   // --- configuration page ------------------------------------------------------------------
   void ConfigurarTEF();
@@ -78,6 +83,9 @@ class OperacaoTesteTEF {
   void TestarPosPrinter();
   std::string NomeArquivoLog();
   std::string NomeArquivoImpressora();
+  // The printer port search: the serial ports, the USB printers, then a network printer, a
+  // printer shared by machine `maquina` and a file, as samples.
+  std::vector<std::string> PortasImpressora(const std::string& maquina) const;
 
   // --- log and printout panes --------------------------------------------------------------
   std::vector<std::string> Log;
@@ -117,6 +125,9 @@ class OperacaoTesteTEF {
   void VerificarPresenca();
   void EnviarMensagem();
   void SolicitaCPF();
+  // "Enviar Imagem": through the library for PayGoWeb and Scope, else straight to the PIN pad
+  // found on the serial ports ("Porta do PinPad não encontrada" when none answers); the image is
+  // the one the PIN pad lists as LOGO_PDV, else LOGO_PDV.png beside the program, loaded first.
   void EnviarImagem();
   void PerguntarMenu();
 
@@ -141,6 +152,8 @@ class OperacaoTesteTEF {
   void ImprimirRelatorio(const std::string& texto);
   void AtualizarPagamentos();
   void CancelaUltimaResposta();
+  std::string ProcuraPortaPinPad();
+  void EnviaImagemAoPinPad(const std::filesystem::path& arquivo);
   void Grava();
 
   TVenda venda_;

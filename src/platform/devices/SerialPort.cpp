@@ -130,11 +130,15 @@ std::string SerialPort::ReadSome(std::chrono::milliseconds timeout) {
   } while (r < 0 && errno == EINTR);
   if (r < 0) throw DeviceError("Falha ao ler a porta serial " + path_ + ": " + ErrnoText());
   if (r == 0) return {};
-  if (p.revents & (POLLERR | POLLNVAL)) throw DeviceError("Falha ao ler a porta serial " + path_);
+  if (p.revents & POLLNVAL) throw DeviceError("Falha ao ler a porta serial " + path_);
+  // The device went away (a USB adapter pulled, the other end of a line closed).
+  if ((p.revents & (POLLHUP | POLLERR)) && !(p.revents & POLLIN))
+    throw DeviceError("A porta serial " + path_ + " foi desconectada");
   char buffer[512];
   ssize_t n = ::read(fd_, buffer, sizeof buffer);
   if (n < 0) {
     if (errno == EAGAIN || errno == EINTR) return {};
+    if (errno == EIO) throw DeviceError("A porta serial " + path_ + " foi desconectada");
     throw DeviceError("Falha ao ler a porta serial " + path_ + ": " + ErrnoText());
   }
   if (n == 0 && (p.revents & POLLHUP)) throw DeviceError("A porta serial " + path_ + " foi desconectada");

@@ -247,7 +247,8 @@ TEST_F(TelaSmartTEF, AdministracaoTerminaisEstornoMarcaATEF) {
   EXPECT_EQ(adm.Terminais[1].NOME_POS, "BALCAO");
   EXPECT_GT(adm.Terminais[1].ID_SMART_POS, adm.Terminais[0].ID_SMART_POS);
   EXPECT_TRUE(adm.Novo && adm.Editar && !adm.Gravar);
-  adm.EditarPOS();
+  adm.EditarPOS(adm.Terminais[1].ID_SMART_POS);
+  EXPECT_TRUE(adm.Gravar);
   adm.CancelarPOS();
   EXPECT_TRUE(adm.Novo && adm.Editar && !adm.Gravar);
   adm.ExcluirPOS(adm.Terminais[1].ID_SMART_POS);
@@ -289,6 +290,129 @@ TEST_F(TelaSmartTEF, AdministracaoTerminaisEstornoMarcaATEF) {
   adm.Campos.GWTokenLoja = "errada";
   adm.SalvarParametros();
   EXPECT_EQ(LerConfigSmartTEF(base.db(), *ini::SecretBox::Default()).GWTokenLoja, "errada");
+}
+
+// A refund followed to its end: only a refund the service reports done says "Estorno Executado"
+// and marks the TEF row; a denied one says so and leaves the row as it was.
+TEST_F(TelaSmartTEF, EstornoSoExecutadoQuandoOServicoEstorna) {
+  const struct {
+    bool recusar;
+    const char* mensagem;
+    const char* cnf;
+  } casos[] = {{false, "Estorno Executado", "EST"}, {true, "Estorno Não Executado - ESTORNO NEGADO", "SIM"}};
+  int item = 0;
+  for (const auto& c : casos) {
+    TSmartTEFIntegracao integracao(d.Endereco());
+    EscolhaEstorno escolha;
+    AdministracaoSmartTEF adm(base.db(), *ini::SecretBox::Default(), integracao, {}, [&] { return escolha; });
+    adm.CarregarParametros();
+    d.duplo->Roteiro({CasoSmartTEF::Aprova});
+    d.duplo->RecusarEstornos(c.recusar);
+    const TResultadoPagamento paga =
+        integracao.CriarOrdem(Currency::ParseBR("25,00"), TSmartTEFTipoPagamento::tpCredito, 1,
+                              TSmartTEFTipoOrdem::toCRD_UNICO, TSmartTEFTipoJuros::tjCliente, "SN-0001", 0, "", "");
+    const TResultadoPagamento aprovada = integracao.ConsultarOrdem(paga.PaymentIdentifier);
+    ASSERT_TRUE(aprovada.Aprovado);
+    ++item;
+    exec("insert into TEF (NSU, ITEM, NUM_PED, VALOR, CNF, PAYMENT_IDENTIFIER) values ('" + aprovada.NSU + "', " +
+         std::to_string(item) + ", 1, 25, 'SIM', '" + paga.PaymentIdentifier + "')");
+    escolha = {paga.PaymentIdentifier, aprovada.NSU, item};
+    adm.Estornar();
+    ASSERT_EQ(adm.Estado(), EstadoSmartTEF::AguardandoEstorno);
+    for (int i = 0; i < 5 && adm.ConsultaAtiva(); ++i) adm.Consulta();
+    EXPECT_EQ(adm.Estado(), EstadoSmartTEF::Ocioso);
+    EXPECT_EQ(adm.lb_mensagem, c.mensagem);
+    db::Query q(base.db());
+    q.SQL.Add("select CNF from TEF where PAYMENT_IDENTIFIER = :ID");
+    q.ParamByName("ID").AsString(paga.PaymentIdentifier);
+    q.Open();
+    EXPECT_EQ(q.FieldByName("CNF").AsString(), c.cnf) << c.mensagem;
+  }
+  EXPECT_TRUE(d.duplo->Violacoes().empty());
+}
+
+TEST(MensagemFimAdministracao, SoUmEstornoFeitoEExecutado) {
+  const struct {
+    bool modoEstorno;
+    const char* status;
+    const char* mensagem;
+  } casos[] = {
+      {true, "REFUNDED", "Estorno Executado"},
+      {false, "REFUNDED", "Estorno Executado"},  // done although a time-out ended the refund mode
+      {true, "REFUND_DENIED", "Estorno Não Executado - ESTORNO NEGADO"},
+      {true, "CANCELLED", "Estorno Não Executado - OPERACAO CANCELADA"},
+      {true, "REJECTED", "Estorno Não Executado - OPERACAO CANCELADA"},
+      {false, "CANCELLED", "Estorno Não Executado"},
+  };
+  for (const auto& c : casos) {
+    TResultadoPagamento r;
+    r.Sucesso = true;
+    r.Status = c.status;
+    EXPECT_EQ(MensagemFimAdministracao(c.modoEstorno, r), c.mensagem) << c.status;
+  }
+}
+
+// The administration's table errors, each in its own words: the tables missing, and a terminal
+// another checkout deleted while this one was about to edit it.
+TEST_F(TelaSmartTEF, AdministracaoFalhasDasTabelas) {
+  TSmartTEFIntegracao integracao(d.Endereco());
+  std::vector<std::string> avisos;
+  AvisosSmartTEF a;
+  a.Aviso = [&](const std::string& t) { avisos.push_back(t); };
+  {
+    AdministracaoSmartTEF adm(base.db(), *ini::SecretBox::Default(), integracao, a);
+    adm.LerTerminais();
+    ASSERT_EQ(adm.Terminais.size(), 1u);
+    exec("delete from SMART_POS");
+    base.db().CommitRetaining();
+    adm.EditarPOS(adm.Terminais[0].ID_SMART_POS);
+    ASSERT_EQ(avisos.size(), 1u);
+    EXPECT_EQ(avisos[0].rfind("Erro PDV Config_SmarTEF - 172 - Ocorreu um erro no Editar da tabela IBDS_Smart_Pos!", 0),
+              0u);
+    EXPECT_FALSE(adm.Gravar);  // not editing
+    EXPECT_TRUE(adm.Terminais.empty());
+  }
+  exec("drop table SMART_POS");
+  exec("drop table CONFIG_SMARTEF");
+  base.db().CommitRetaining();
+  avisos.clear();
+  AdministracaoSmartTEF adm(base.db(), *ini::SecretBox::Default(), integracao, a);
+  adm.Abrir();
+  adm.EditarPOS(1);
+  adm.CancelarPOS();
+  const char* esperados[] = {
+      "Erro PDV Config_SmarTEF - 108 - Ocorreu um erro ao ativar IBDS_Config_Smartef!",
+      "Erro PDV Config_SmarTEF - 108 - Ocorreu um erro ao ativar IBDS_Smart_Pos!",
+      "Erro PDV Config_SmarTEF - 115 - Ocorreu um erro no Leitura da tabela CONFIG_SMARTEF!",
+      "Erro PDV Config_SmarTEF - 172 - Ocorreu um erro no Editar da tabela IBDS_Smart_Pos!",
+      "Erro PDV Config_SmarTEF - 155 - Ocorreu um erro no Cancel da tabela IBDS_Smart_Pos!",
+  };
+  ASSERT_EQ(avisos.size(), std::size(esperados));
+  for (std::size_t i = 0; i < avisos.size(); ++i) EXPECT_EQ(avisos[i].rfind(esperados[i], 0), 0u) << avisos[i];
+  EXPECT_TRUE(adm.Novo && adm.Editar && !adm.Gravar);
+}
+
+// On the form: "Editar" of a terminal another checkout deleted shows the edit error and stays
+// out of editing; "Cancelar" shows the table as it is now.
+TEST_F(TelaSmartTEF, FormularioEditarTerminalExcluidoPorOutroCaixa) {
+  TFrm_Config_SMARTEF f(base.db(), d.Endereco());
+  ASSERT_EQ(f.GradePOS->rowCount(), 1);
+  f.GradePOS->setCurrentCell(0, 1);
+  EXPECT_EQ(f.EdtNomePOS->text(), "CAIXA 1");
+  exec("delete from SMART_POS");
+  base.db().CommitRetaining();
+  f.BtEditar->click();
+  ASSERT_EQ(script.messages().size(), 1);
+  EXPECT_TRUE(script.messages()[0].startsWith(
+      "Erro PDV Config_SmarTEF - 172 - Ocorreu um erro no Editar da tabela IBDS_Smart_Pos!"));
+  EXPECT_FALSE(f.BtGravar->isEnabled());
+  EXPECT_TRUE(f.EdtNomePOS->isReadOnly());
+  EXPECT_EQ(f.GradePOS->rowCount(), 0);
+  exec("insert into SMART_POS (NOME_POS, SERIAL_POS) values ('BALCAO', 'SN-0009')");
+  base.db().CommitRetaining();
+  f.BtCancelarPOS->click();
+  EXPECT_EQ(f.GradePOS->rowCount(), 1);
+  EXPECT_TRUE(f.BtNovo->isEnabled() && f.BtEditar->isEnabled() && !f.BtGravar->isEnabled());
 }
 
 TEST_F(TelaSmartTEF, FormularioDeAdministracaoMostraAsCredenciaisMascaradas) {

@@ -1,6 +1,7 @@
 // The TEF set-up form's test operations over the real file-exchange driver, against the
 // provider double in a temporary folder, with the form's dialogs answered by a script.
 #include "payment/tef/OperacaoTesteTEF.h"
+#include "pinpad-double/PinPadDouble.h"
 #include "printer-double/EscPosDecoder.h"
 #include "printer-double/PrinterDouble.h"
 #include "tef-double/TefDouble.h"
@@ -311,18 +312,25 @@ TEST_F(OperacaoTesteTEFTest, FerramentasDoPinPad) {
   EXPECT_EQ(pinpad.mensagens[0].rfind("Zelmor Softwares|", 0), 0u);
   EXPECT_EQ(pinpad.menus, std::vector<std::string>{"Select"});
 
-  // No image beside the program: the error reaches the log pane.
+  // "Enviar Imagem" with a provider other than PayGoWeb and Scope goes straight to the PIN pad on
+  // the serial port. No image beside the program: the error reaches the log pane.
+  pinpaddouble::PinPadDouble abecs;
+  abecs.Iniciar();
+  op_->PortasSeriais = [&] { return std::vector<std::string>{abecs.Caminho()}; };
   op_->Executa([&] { op_->EnviarImagem(); });
   EXPECT_NE(LogInteiro().find("Imagem não encontrada: "), std::string::npos);
   EXPECT_NE(LogInteiro().find("LOGO_PDV.png"), std::string::npos);
+  const std::string png = std::string("\x89PNG\r\n\x1a\n", 8) + "dados";
   {
-    std::ofstream png(raiz_ / "LOGO_PDV.png", std::ios::binary);
-    png << std::string("\x89PNG\r\n\x1a\n", 8) << "dados";
+    std::ofstream arquivo(raiz_ / "LOGO_PDV.png", std::ios::binary);
+    arquivo << png;
   }
   op_->EnviarImagem();
-  pinpad = duble_->EstadoPinPad();
-  EXPECT_EQ(pinpad.imagensCarregadas, std::vector<std::string>{"LOGO_PDV"});
-  EXPECT_EQ(pinpad.imagensExibidas, std::vector<std::string>{"LOGO_PDV"});
+  ASSERT_EQ(abecs.Midias().count("LOGO_PDV"), 1u);
+  EXPECT_EQ(abecs.Midias().at("LOGO_PDV").conteudo, png);
+  EXPECT_EQ(abecs.Exibidas(), std::vector<std::string>{"LOGO_PDV"});
+  EXPECT_TRUE(abecs.Violacoes().empty());
+  EXPECT_TRUE(duble_->EstadoPinPad().imagensCarregadas.empty());  // not through the provider
 
   // The PIN pad unplugged.
   duble_->ConfiguraPinPad(false, "", 0);
@@ -333,6 +341,91 @@ TEST_F(OperacaoTesteTEFTest, FerramentasDoPinPad) {
   // The CPF typed never reaches the log.
   EXPECT_EQ(LogInteiro().find("12345678909"), std::string::npos);
   EXPECT_TRUE(duble_->Violacoes().empty());
+}
+
+// "Enviar Imagem" straight to the PIN pad: the port search over the ports given, the image
+// found among the PIN pad's media or loaded from LOGO_PDV.png, and every way it can fail, each
+// with its message in the log pane and nothing shown on the PIN pad.
+TEST_F(OperacaoTesteTEFTest, EnviarImagemPelaPortaSerial) {
+  using pinpaddouble::Comportamento;
+  using pinpaddouble::PinPadDouble;
+  const std::string png = std::string("\x89PNG\r\n\x1a\n", 8) + std::string(900, '\x16') + "fim";
+  {
+    std::ofstream arquivo(raiz_ / "LOGO_PDV.png", std::ios::binary);
+    arquivo << png;
+  }
+  const std::string semPorta = (raiz_ / "ttyNADA").string();
+  const struct {
+    const char* caso;
+    Comportamento primeiro;  // a device tried before the good one
+    bool comPrimeiro;
+    Comportamento pinpad;
+    const char* erro;  // "" when the image must be shown
+  } casos[] = {
+      {"enviada e confirmada", Comportamento::Normal, false, Comportamento::Normal, ""},
+      {"confirmada depois de um NAK", Comportamento::Normal, false, Comportamento::NakUmaVez, ""},
+      {"outro aparelho antes do PinPad", Comportamento::Lixo, true, Comportamento::Normal, ""},
+      {"aparelho que responde lixo", Comportamento::Normal, false, Comportamento::Lixo,
+       "Porta do PinPad não encontrada"},
+      {"aparelho com CRC errado", Comportamento::Normal, false, Comportamento::CrcErrado,
+       "Porta do PinPad não encontrada"},
+      {"aparelho que responde outro comando", Comportamento::Normal, false, Comportamento::OutroComando,
+       "Porta do PinPad não encontrada"},
+      {"aparelho que recusa", Comportamento::Normal, false, Comportamento::Recusa, "Porta do PinPad não encontrada"},
+      {"linha que cai no meio da imagem", Comportamento::Normal, false, Comportamento::FechaNaCarga,
+       "Falha ao enviar a imagem ao PinPad: A porta serial "},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.caso);
+    PinPadDouble outro, pinpad;
+    outro.SetComportamento(c.primeiro);
+    outro.Iniciar();
+    pinpad.SetComportamento(c.pinpad);
+    pinpad.Iniciar();
+    op_->PortasSeriais = [&] {
+      std::vector<std::string> p{semPorta, "/dev/null"};
+      if (c.comPrimeiro) p.push_back(outro.Caminho());
+      p.push_back(pinpad.Caminho());
+      return p;
+    };
+    op_->LimparLog();
+    op_->Executa([&] { op_->EnviarImagem(); });
+    if (*c.erro == '\0') {
+      for (const std::string& linha : op_->Log)  // no error block ("*****<class>*****")
+        EXPECT_FALSE(linha.size() > 15 && linha.compare(linha.size() - 15, 15, "***************") == 0) << LogInteiro();
+      EXPECT_EQ(pinpad.Exibidas(), std::vector<std::string>{"LOGO_PDV"});
+      ASSERT_EQ(pinpad.Midias().count("LOGO_PDV"), 1u);
+      EXPECT_EQ(pinpad.Midias().at("LOGO_PDV").conteudo, png);
+      EXPECT_FALSE(pinpad.Aberto());  // the session closed
+      EXPECT_TRUE(pinpad.Violacoes().empty()) << pinpad.Violacoes().front();
+    } else {
+      ASSERT_GE(op_->Log.size(), 2u);
+      EXPECT_EQ(op_->Log[op_->Log.size() - 2].rfind(c.erro, 0), 0u) << LogInteiro();
+      EXPECT_TRUE(pinpad.Exibidas().empty());
+      EXPECT_EQ(pinpad.Midias().count("LOGO_PDV"), 0u);
+    }
+    EXPECT_TRUE(outro.Exibidas().empty());
+    EXPECT_FALSE(op_->PdkAbecsPinPad1.Ativo());
+  }
+
+  // No port at all.
+  op_->PortasSeriais = [] { return std::vector<std::string>{}; };
+  op_->LimparLog();
+  op_->Executa([&] { op_->EnviarImagem(); });
+  EXPECT_NE(LogInteiro().find("Porta do PinPad não encontrada"), std::string::npos);
+
+  // The PIN pad already holds the logo (listed in its own spelling): shown without loading, and
+  // without LOGO_PDV.png.
+  fs::remove(raiz_ / "LOGO_PDV.png");
+  PinPadDouble comLogo;
+  comLogo.Guarda(" logo_pdv", {1, "guardada"});
+  comLogo.Iniciar();
+  op_->PortasSeriais = [&] { return std::vector<std::string>{comLogo.Caminho()}; };
+  op_->EnviarImagem();
+  EXPECT_EQ(comLogo.Exibidas(), std::vector<std::string>{" logo_pdv"});
+  const auto comandos = comLogo.Comandos();
+  EXPECT_EQ(std::count(comandos.begin(), comandos.end(), "MLI"), 0);
+  EXPECT_TRUE(comLogo.Violacoes().empty());
 }
 
 TEST_F(OperacaoTesteTEFTest, TesteDaImpressoraDecodificado) {
