@@ -47,6 +47,12 @@ void LigaTEF(sale::TfrmPDV& form, db::Database& banco, sale::completion::Conclus
       c.cnpjCredenciadora = [f](const std::string& cnpj) { f->CNPJCredenciadora = QString::fromStdString(cnpj); };
       payment::AbrePagamentoSmartTEF(t, banco, c);
     };
+    // [F1] of an unfinished sale: its SmartTEF payments are refunded.
+    tela.Ganchos.EstornaCartoesTEF = [&banco](payment::TFrmFormaPagamento_API& t) {
+      payment::ContextoSmartTEF c;
+      c.endereco = payment::LerEnderecoSmartTEF(config::CaminhoConfigIni());
+      return payment::EstornaPagamentosSmartTEF(t, banco, c);
+    };
     // Only a sale paid through the TEF library in which a card payment was started prints here.
     estado->comprovantes =
         std::make_unique<payment::ComprovantesTEFDaVenda>(f->Configuracoes.tabela.Chk_ImpTEF_Antes, [f, estado] {

@@ -30,6 +30,7 @@ enum class Caso {
   CriacaoRecusada,       // the creation is refused: 422 with an error object
   RespostaMalformada,    // queries of this order get a body that is not JSON
   AprovaAoCancelar,      // never final until a cancel arrives, which is refused: it was approved meanwhile
+  ErroDepoisAprova,      // the first query is refused (503 with an error object), the next reports CNC
 };
 
 struct Credenciais {
@@ -70,6 +71,9 @@ class SmartTEFDuplo {
   void ConsultasPendentes(int n);
   void RecusarAutenticacao(bool recusar);
   void RecusarEstornos(bool recusar);  // refunds are accepted and end REJ_EST
+  // Every order reply carries "value" as this text (as a service that sends it quoted); empty: a
+  // JSON number.
+  void ValorComoTexto(std::string texto);
 
   std::optional<Ordem> OrdemDe(const std::string& id) const;
   std::vector<Ordem> Ordens() const;
@@ -102,6 +106,7 @@ class SmartTEFDuplo {
   std::vector<Caso> roteiro_;
   int pendentes_ = 3;
   bool recusarAutenticacao_ = false, recusarEstornos_ = false;
+  std::string valorComoTexto_;
   std::map<std::string, Ordem> ordens_;
   std::vector<std::string> ordemCriacao_;
   std::set<std::string> tokens_;

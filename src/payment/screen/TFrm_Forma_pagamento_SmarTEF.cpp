@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDate>
+#include <QEventLoop>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -24,6 +25,8 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/QtText.h"
 #include "platform/ui/WidgetHelpers.h"
+#include "shell/login/Permissoes.h"
+#include "shell/login/SupervisorAuthorisation.h"
 #include "shell/util/log/DailyLog.h"
 
 namespace morvela::payment {
@@ -48,7 +51,22 @@ TFrm_Forma_pagamento_SmarTEF::TFrm_Forma_pagamento_SmarTEF(
   saidas.Aprovacao = [this](const TResultadoPagamento& r, Currency valor) {
     if (aoAprovar_) aoAprovar_(r, valor);
   };
-  saidas.EscolheTransacao = [this]() { return EscolheTransacaoTEF(banco_, this).Identificador; };
+  // A refund gives money back: the operator needs the TEF permission, or a supervisor who has it.
+  saidas.AutorizaEstorno = [this] {
+    return shell::AutorizaOperacao(banco_, ui::toQString(CodigoUsuario), shell::PERMISSAO_CONFIGURACAO_TEF, this)
+        .autorizado;
+  };
+  saidas.EscolheTransacao = [this]() { return EscolheTransacaoTEF(banco_, this); };
+  saidas.Estornado = [this](const EscolhaEstorno& e) {
+    try {
+      MarcarTEFEstornado(banco_, e.NSU, e.Sequencia, e.Identificador);
+    } catch (const std::exception& ex) {
+      const std::string t =
+          std::string("Erro PDV PagtoSmartTef 566 - Ocorreu um erro no update da tabela TEF!") + ex.what();
+      ui::dialogs().message(ui::toQString(t));
+      shell::GeraLog(t);
+    }
+  };
   modelo_ = std::make_unique<PagamentoSmartTEF>(*integracao_, std::move(saidas));
 
   auto* raiz = new QVBoxLayout(this);
@@ -371,6 +389,7 @@ void AbrePagamentoSmartTEF(TFrmFormaPagamento_API& tela, db::Database& banco, co
     if (contexto.cnpjCredenciadora) contexto.cnpjCredenciadora(r.AcquirerCNPJ);
     if (auto t = LancaSmartTEFNaGrade(tela.Pagamento(), r, valor)) {
       tela.TEF().TipoPagamento_TEF = t->TPag;
+      t->PaymentIdentifier = r.PaymentIdentifier.empty() ? dialogo->Modelo().EdtOrderId : r.PaymentIdentifier;
       tela.TransacoesSmartTEF.push_back(*t);
     }
     venda.Terminal = dialogo->TerminalEscolhido();
@@ -386,6 +405,7 @@ void AbrePagamentoSmartTEF(TFrmFormaPagamento_API& tela, db::Database& banco, co
   };
   TFrm_Forma_pagamento_SmarTEF d(banco, contexto.endereco, aoAprovar, &tela);
   dialogo = &d;
+  d.CodigoUsuario = tela.Dados.CodigoUsuario;
   const ModeloPagamento& m = tela.Pagamento();
   PagamentoSmartTEF& p = d.Modelo();
   p.Saldo_Pagar = m.Vl_saldo;
@@ -401,6 +421,67 @@ void AbrePagamentoSmartTEF(TFrmFormaPagamento_API& tela, db::Database& banco, co
   d.showModal();
   tela.SaldoTef = p.Saldo;
   tela.Vl_PagoTef = p.Pagar;
+}
+
+namespace {
+
+// Waits `ms` letting the window repaint (keys wait: the refund is being followed).
+void EsperaConsulta(int ms) {
+  if (ms <= 0) return;
+  QEventLoop laco;
+  QTimer::singleShot(ms, &laco, &QEventLoop::quit);
+  laco.exec(QEventLoop::ExcludeUserInputEvents);
+}
+
+// One payment refunded and followed to its end: true when the service reports it refunded.
+bool EstornaUm(TSmartTEFIntegracao& integracao, const TransacaoCartao& t, int intervaloMs) {
+  const TResultadoPagamento pedido = integracao.EstornarOrdem(t.PaymentIdentifier);
+  if (!pedido.Sucesso) {
+    shell::GeraLog("Erro PDV 21506 - SmartTEF - Estorno recusado: " + t.PaymentIdentifier + " " + pedido.MensagemErro);
+    return false;
+  }
+  for (int consulta = 0; consulta < 25; ++consulta) {
+    EsperaConsulta(intervaloMs);
+    const TResultadoPagamento r = integracao.ConsultarOrdem(t.PaymentIdentifier);
+    if (!r.Sucesso) continue;
+    if (r.Status == "REFUNDED") return true;
+    if (r.Status == "REFUND_DENIED" || r.Status == "DENIED" || r.Status == "REJECTED") {
+      shell::GeraLog("Erro PDV 21507 - SmartTEF - Estorno negado: " + t.PaymentIdentifier + " " + r.Status);
+      return false;
+    }
+  }
+  shell::GeraLog("Erro PDV 21508 - SmartTEF - Estorno não concluído: " + t.PaymentIdentifier);
+  return false;
+}
+
+}  // namespace
+
+bool EstornaPagamentosSmartTEF(TFrmFormaPagamento_API& tela, db::Database& banco, const ContextoSmartTEF& contexto) {
+  std::vector<TransacaoCartao>& aprovadas = tela.TransacoesSmartTEF;
+  if (aprovadas.empty()) return true;
+  TSmartTEFIntegracao integracao(contexto.endereco);
+  integracao.Config = ConfiguracaoDe(LerConfigSmartTEF(banco, *ini::SecretBox::Default()));
+  for (std::size_t i = aprovadas.size(); i-- > 0;) {
+    const TransacaoCartao t = aprovadas[i];
+    bool estornada = false;
+    try {
+      estornada = EstornaUm(integracao, t, contexto.intervaloConsultaMs);
+    } catch (const std::exception& e) {
+      shell::GeraLog(std::string("Erro PDV 21509 - SmartTEF - Falha no estorno: ") + t.PaymentIdentifier + " " +
+                     e.what());
+    }
+    if (!estornada) continue;
+    try {
+      MarcarTEFEstornado(banco, t.NSU, 1, t.PaymentIdentifier);
+    } catch (const std::exception& e) {
+      shell::GeraLog(std::string("Erro PDV PagtoSmartTef 566 - Ocorreu um erro no update da tabela TEF!") + e.what());
+    }
+    tela.Pagamento().EstornaCartaoTEF(t.TPag, t.ValorVenda, Currency(), t.NSU);
+    aprovadas.erase(aprovadas.begin() + static_cast<std::ptrdiff_t>(i));
+    shell::GeraLog("20711 - SmartTEF - Pagamento estornado na saída: " + t.PaymentIdentifier + " NSU " + t.NSU);
+  }
+  if (aprovadas.empty() && tela.TEF().TransacoesAprovadas().empty()) tela.Pagamento().TransacaoTEF = false;
+  return aprovadas.empty();
 }
 
 }  // namespace morvela::payment

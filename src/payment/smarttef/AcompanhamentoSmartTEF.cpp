@@ -106,8 +106,12 @@ void AcompanhamentoSmartTEF::Consulta() {
     Log(lb_mensagem);
   }
   if (respondeu && !r.Sucesso) {
-    Transita(V::Parar);
-    return;
+    // A refused query says nothing of the order, which may still be paid on the terminal: it is
+    // followed on (and no second order sent) until it ends, ESC, or the limit of queries.
+    Registra("[CONSULTA]", r);
+    lb_mensagem = "Erro PDV 21505 - SmartTEF - Consulta não respondida, tentando novamente";
+    Log(lb_mensagem + " - " + r.MensagemErro);
+    respondeu = false;
   }
   if (wTentativas >= wMaxTentativas) {
     Transita(V::Parar);

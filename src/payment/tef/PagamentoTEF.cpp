@@ -284,7 +284,7 @@ PagamentoTEF::Resultado PagamentoTEF::CliqueTEF() {
   modelo_.Vl_Transacao_TEF = modelo_.Vl_saldo;
   if (LogVenda)
     LogVenda("2216 - Chama Função TEF no FormaPagamento_API - Valor Venda R$:" +
-             modelo_.Vl_Transacao_TEF.FormatPlain(2));
+             modelo_.Vl_Transacao_TEF.FormatPlain(2) + " Hora: " + clock::Format(clock::LocalNow(), "%H:%M:%S"));
   if (modelo_.Vl_Transacao_TEF <= Currency()) {
     restaura();
     return Resultado::Nada;
@@ -308,8 +308,10 @@ void PagamentoTEF::VoltaParaGrade(bool liberaTudo) {
     for (Botao b : {Botao::F2, Botao::F4, Botao::F5, Botao::F6, Botao::F7, Botao::F8, Botao::F1})
       modelo_.Habilita(b, true);
   } else {
+    // [F1] stays: leaving takes the approved cards back (the payment screen's exit).
     modelo_.Habilita(Botao::F2, true);
     modelo_.Habilita(Botao::F8, true);
+    modelo_.Habilita(Botao::F1, true);
     for (Botao b : {Botao::F3, Botao::F4, Botao::F5, Botao::F6, Botao::F7, Botao::F9, Botao::F10, Botao::F11})
       modelo_.Habilita(b, false);
   }
@@ -330,7 +332,14 @@ void PagamentoTEF::IrParaOperacaoTEF() {
   Log("Valor informado ao PinPad R$: " + modelo_.Vl_Transacao_TEF.FormatPlain(2));
   tela_.Atualiza();
 
-  const std::optional<TelaTEF::Inclusao> inclusao = tela_.IncluirPagamento(modelo_.Vl_Transacao_TEF);
+  std::optional<TelaTEF::Inclusao> inclusao = tela_.IncluirPagamento(modelo_.Vl_Transacao_TEF);
+  if (inclusao && Centavos(inclusao->valor) > Centavos(modelo_.Vl_Transacao_TEF)) {
+    // A card is never charged beyond what the sale still owes: such an amount is not sent.
+    tela_.Erro("Valor da transação (R$ " + Centavos(inclusao->valor).FormatBR() + ") maior que o Saldo à Pagar (R$ " +
+               Centavos(modelo_.Vl_Transacao_TEF).FormatBR() + ")");
+    Log("Valor acima do saldo recusado R$: " + inclusao->valor.FormatPlain(2));
+    inclusao.reset();
+  }
   bool aprovado = false;
   if (inclusao) {
     const Currency valor = Centavos(inclusao->valor);
@@ -358,6 +367,8 @@ void PagamentoTEF::IrParaOperacaoTEF() {
     VendaCanceladaPinPad = false;
   } else if (venda_.Status == TStatusVenda::stsFinalizada) {
     PainelVisivel = false;
+    // [F4] follows; should it refuse, [F1] leaves taking the cards back.
+    modelo_.Habilita(Botao::F1, true);
     tela_.Atualiza();
   } else {
     MensagemOperador = "Pagamento em Andamento - Saldo a Pagar";
@@ -473,8 +484,20 @@ void PagamentoTEF::btOperacaoClick() {
   switch (TipoBotaoOperacao) {
     case TTipoBotaoOperacao::bopCancelarVenda: CancelarVenda(); break;
     case TTipoBotaoOperacao::bopLiberarCaixa:
+      // The till is freed only of a sale whose cards were all taken back: an approved card
+      // stays in the record until the sale completes or the provider reverses it.
+      if (!TransacoesAprovadas().empty()) {
+        CancelarVenda();
+        if (!TransacoesAprovadas().empty()) {
+          tela_.Erro(
+              "Erro PDV 20708 - Pagamento TEF - O provedor não cancelou as transações TEF aprovadas; conclua a venda "
+              "ou tente cancelar novamente.");
+          break;
+        }
+      }
       SetStatusVenda(TStatusVenda::stsLivre);
       tef_.LimparRespostasTEF();
+      modelo_.TransacaoTEF = false;
       break;
     case TTipoBotaoOperacao::bopCancelarEsperaTEF:
       Log("  Operação Cancelada Pelo Operador");
