@@ -94,6 +94,11 @@ void SmartTEFDuplo::RecusarEstornos(bool r) {
   recusarEstornos_ = r;
 }
 
+void SmartTEFDuplo::EstornoAindaConcluido(int n) {
+  std::lock_guard l(mutex_);
+  estornoAindaConcluido_ = n;
+}
+
 void SmartTEFDuplo::ValorComoTexto(std::string texto) {
   std::lock_guard l(mutex_);
   valorComoTexto_ = std::move(texto);
@@ -282,6 +287,11 @@ SmartTEFDuplo::Resposta SmartTEFDuplo::Consulta(const std::string& id) {
         break;
       case Caso::CriacaoRecusada: break;
     }
+  } else if (o.status == "SOL_EST" && o.concluidaAposEstorno > 0) {
+    --o.concluidaAposEstorno;
+    Ordem comoConcluida = o;
+    comoConcluida.status = "CNC";
+    return {200, Json(QJsonObject{{"cards", QJsonArray{Cartao(comoConcluida, valorComoTexto_)}}})};
   } else if (o.status == "SOL_EST") {
     o.status = "PROC_EST";
   } else if (o.status == "PROC_EST") {
@@ -308,6 +318,7 @@ SmartTEFDuplo::Resposta SmartTEFDuplo::Estorna(const std::string& id) {
   if (o.status != "CNC")
     return {409, Erro("ESTORNO_NAO_PERMITIDO", "Ordem " + id + " não está concluída: " + o.status)};
   o.status = "SOL_EST";
+  o.concluidaAposEstorno = estornoAindaConcluido_;
   return {200, Json(QJsonObject{{"payment_identifier", Q(o.id)}, {"payment_status", "SOL_EST"}})};
 }
 

@@ -50,6 +50,7 @@ struct Ordem {
   std::string status;  // the service's code: PDT, CNC ...
   Caso caso = Caso::Aprova;
   int consultas = 0;
+  int concluidaAposEstorno = 0;  // queries still answered CNC after the refund request
   double valor = 0;
   int parcelas = 0, userId = 0;
   std::string tipo, tipoOrdem, tipoJuros, serialPOS, cpf, nome, nsu, autorizacao;
@@ -74,6 +75,9 @@ class SmartTEFDuplo {
   // Every order reply carries "value" as this text (as a service that sends it quoted); empty: a
   // JSON number.
   void ValorComoTexto(std::string texto);
+  // After an accepted refund the next `n` queries of that order still report it concluded (CNC),
+  // as a service that has not yet taken the request up.
+  void EstornoAindaConcluido(int n);
 
   std::optional<Ordem> OrdemDe(const std::string& id) const;
   std::vector<Ordem> Ordens() const;
@@ -107,6 +111,7 @@ class SmartTEFDuplo {
   int pendentes_ = 3;
   bool recusarAutenticacao_ = false, recusarEstornos_ = false;
   std::string valorComoTexto_;
+  int estornoAindaConcluido_ = 0;
   std::map<std::string, Ordem> ordens_;
   std::vector<std::string> ordemCriacao_;
   std::set<std::string> tokens_;

@@ -91,6 +91,13 @@ void AcompanhamentoSmartTEF::PedeEstorno() {
   Transita(V::EstornoAceito);
 }
 
+bool AcompanhamentoSmartTEF::Final(const TResultadoPagamento& r) const {
+  // While a refund is followed the order is still reported concluded until the service takes the
+  // request up: that is no end of the refund.
+  if (estado_ == E::AguardandoEstorno && r.Status == "APPROVED") return false;
+  return ResultadoFinal(r);
+}
+
 void AcompanhamentoSmartTEF::Consulta() {
   if (!ConsultaAtiva()) return;
   ++wTentativas;
@@ -118,7 +125,7 @@ void AcompanhamentoSmartTEF::Consulta() {
     lb_mensagem = "Cancelado - Tempo Excedido";
     statusTef_ = false;
     const bool aceito = CancelaAtual();
-    if (!aceito && !(respondeu && ResultadoFinal(r)) && !EdtOrderId.empty()) {
+    if (!aceito && !(respondeu && Final(r)) && !EdtOrderId.empty()) {
       // The cancellation was refused: the order may have ended on the terminal meanwhile.
       try {
         AplicaConfiguracao();
@@ -132,7 +139,7 @@ void AcompanhamentoSmartTEF::Consulta() {
       }
     }
   }
-  if (respondeu && ResultadoFinal(r)) Termina(r);
+  if (respondeu && Final(r)) Termina(r);
 }
 
 }  // namespace morvela::payment
