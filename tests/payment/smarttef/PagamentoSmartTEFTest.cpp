@@ -184,10 +184,9 @@ TEST_F(PagamentoSmartTEFTeste, EstornoPedePermissaoNaoViraPagamentoEMarcaALinha)
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nome);
     d.duplo->Roteiro({CasoSmartTEF::Aprova});
-    const payment::TResultadoPagamento criada =
-        outra.CriarOrdem(Currency::ParseBR("12,00"), payment::TSmartTEFTipoPagamento::tpDebito, 1,
-                         payment::TSmartTEFTipoOrdem::toCRD_UNICO, payment::TSmartTEFTipoJuros::tjCliente, "SN-0001",
-                         0, "", "");
+    const payment::TResultadoPagamento criada = outra.CriarOrdem(
+        Currency::ParseBR("12,00"), payment::TSmartTEFTipoPagamento::tpDebito, 1,
+        payment::TSmartTEFTipoOrdem::toCRD_UNICO, payment::TSmartTEFTipoJuros::tjCliente, "SN-0001", 0, "", "");
     const payment::TResultadoPagamento paga = outra.ConsultarOrdem(criada.PaymentIdentifier);
     ASSERT_TRUE(paga.Aprovado);
     escolha = c.escolhido ? payment::EscolhaEstorno{criada.PaymentIdentifier, paga.NSU, 1} : payment::EscolhaEstorno{};
