@@ -143,6 +143,8 @@ void TFrmFormaPagamento_API::btn_FinalizaClick() {
     modelo_.Habilita(Botao::F4, true);
     return;
   }
+  // Stored (the unit of work committed): its cards are no longer open.
+  tef_->VendaConcluida();
   venda_.Status = TStatusVenda::stsFinalizada;
   modelo_.Finaliza_venda = true;
   accept();

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <ctime>
 
+#include "payment/tef/CartoesEmAberto.h"
 #include "payment/tef/EventosTEF.h"
 #include "payment/tef/RegrasTEF.h"
 #include "platform/files/WindowsPath.h"
@@ -192,6 +193,57 @@ void PagamentoTEF::AtivarTEF() {
   Log("- AtivarTEF");
   ConfigurarTEF();
   tef_.Inicializar();
+  ResolveCartoesDeVendasInterrompidas();
+}
+
+void PagamentoTEF::ResolveCartoesDeVendasInterrompidas() {
+  if (PastaCartoesEmAberto.empty()) return;
+  CartoesEmAberto abertos(PastaCartoesEmAberto);
+  if (abertos.Lista().empty()) return;
+  auto destino = [this](const CartaoEmAberto& c) {
+    // As a pending transaction found when the library starts: cancelled when the setting says
+    // so, else as the operation's setting says (asking the operator when it is "ask").
+    if (Configuracao.TransacaoPendenteInicializacao_API == 2) return DestinoCartaoEmAberto::Cancelar;
+    switch (Configuracao.TransacaoPendente_API) {
+      case 1: return DestinoCartaoEmAberto::Cancelar;
+      case 2: {
+        const std::vector<std::string> opcoes(kOpcoesTransacaoPendente.begin(), kOpcoesTransacaoPendente.end());
+        const int escolha = tela_.Menu("Transação Pendente - Pedido " + std::to_string(c.Pedido) + " NSU " + c.NSU,
+                                       opcoes, 0, true, false);
+        return escolha == 0 ? DestinoCartaoEmAberto::Confirmar : DestinoCartaoEmAberto::Cancelar;
+      }
+      default: return DestinoCartaoEmAberto::Confirmar;
+    }
+  };
+  auto log = [this](const std::string& t) {
+    Log(t);
+    if (LogVenda) LogVenda(t);
+  };
+  ResolveCartoesEmAberto(
+      abertos, [this](const CartaoEmAberto& c) { return VendaGravada && VendaGravada(c.Pedido, c.NSU); }, destino,
+      [this](const CartaoEmAberto& c) { return tef_.CancelarTransacao(c.Rede, c.NSU, c.DataHora, c.Valor); }, log);
+}
+
+void PagamentoTEF::AtualizaCartoesEmAberto() {
+  if (PastaCartoesEmAberto.empty()) return;
+  try {
+    CartoesEmAberto abertos(PastaCartoesEmAberto);
+    for (const TPdkTEFResp& r : tef_.RespostasTEF()) {
+      if (r.Header != "CRT" || !r.Sucesso) continue;
+      if (r.Desfeita || !r.CNFEnviado) {
+        abertos.Retira(r.Rede, r.NSU);
+        continue;
+      }
+      abertos.Registra({NumeroPedido, r.Rede, r.NSU, r.DataHoraTransacao, r.ValorTotal});
+    }
+  } catch (const std::exception& e) {
+    Falha("Erro PDV 20714 - Pagamento TEF - Falha ao guardar os cartões em aberto: ", e, false);
+  }
+}
+
+void PagamentoTEF::VendaConcluida() {
+  if (PastaCartoesEmAberto.empty()) return;
+  CartoesEmAberto(PastaCartoesEmAberto).RetiraDoPedido(NumeroPedido);
 }
 
 void PagamentoTEF::Desativar() {
@@ -397,6 +449,7 @@ bool PagamentoTEF::EfetuarPagamentoTEF(const std::string& codigo, Currency valor
     throw;
   }
   SetStatusVenda(TStatusVenda::stsEmPagamento);
+  AtualizaCartoesEmAberto();  // the earlier cards were confirmed as this one began
   Log("  - OK: " + SimNao(aprovado));
   if (!aprovado) return false;
 
@@ -429,6 +482,7 @@ void PagamentoTEF::FinalizarVenda() {
     const bool sim = tela_.Confirma("Confirma a Transação ?");
     tef_.FinalizarTransacoesPendentes(sim ? TPdkTEFStatusTransacao::tefstsSucessoManual
                                           : TPdkTEFStatusTransacao::tefstsErroDiverso);
+    AtualizaCartoesEmAberto();
     if (!sim) {
       // Undone: off the grid and the record, and the sale is not finished by card.
       MarcaDesfeitos();
@@ -473,6 +527,7 @@ void PagamentoTEF::CancelarVenda() {
   }
   MarcaDesfeitos();
   RetiraPagamentosDesfeitos();
+  AtualizaCartoesEmAberto();
   SetStatusVenda(TStatusVenda::stsCancelada);
   PainelVisivel = false;
   modelo_.TransacaoTEF = !TransacoesAprovadas().empty();

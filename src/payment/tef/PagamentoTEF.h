@@ -75,6 +75,12 @@ class PagamentoTEF {
   std::function<void(const std::string&)> LogVenda;  // the daily log
   // The exchange folder of the file provider when EnderecoServidor is empty.
   std::string PastaTrocaPadrao;
+  // Where the confirmed cards of a sale not yet stored are kept (CartoesEmAberto; empty: not
+  // kept), and whether a card's sale was stored (asked of those found when the library starts).
+  std::string PastaCartoesEmAberto;
+  std::function<bool(int pedido, const std::string& nsu)> VendaGravada;
+  // The sale was stored with its cards: nothing of them is left open.
+  void VendaConcluida();
 
   // --- operations of the screen -----------------------------------------------------------
   enum class Resultado { Nada, FinalizaVenda };
@@ -121,6 +127,9 @@ class PagamentoTEF {
   void VoltaParaGrade(bool liberaTudo);
   void MarcaDesfeitos();
   void RetiraPagamentosDesfeitos();
+  // The open-cards folder follows the record: confirmed cards in it, undone ones out.
+  void AtualizaCartoesEmAberto();
+  void ResolveCartoesDeVendasInterrompidas();
   void LigaEventos();
   void IniciarOperacaoTEF();
   std::string NomeArquivoLog();
