@@ -10,6 +10,8 @@
 #include <QTableWidget>
 #include <QTest>
 #include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <map>
 #include <set>
 
@@ -28,6 +30,7 @@
 #include "tef-double/TefDouble.h"
 #include "tests/payment/smarttef/DuploSmartTEF.h"
 #include "tests/platform/ui/QtTestApplication.h"
+#include "tests/support/BancoDoFilho.h"
 
 using namespace morvela;
 using namespace morvela::payment;
@@ -317,3 +320,128 @@ INSTANTIATE_TEST_SUITE_P(Tabela, SaidasDaTela, ::testing::ValuesIn(TodosOsCasos(
                          });
 
 }  // namespace
+
+// The SmartTEF payment killed with SIGKILL between the approval (its TEF row written) and the
+// sale's storing, and the program started again: the next SmartTEF payment of the terminal
+// refunds the approved order first, its TEF row is marked refunded and nothing is booked.
+namespace {
+
+constexpr testsupport::VariaveisBanco kBancoSmartTEF{"MORVELA_SAIDAS_DB", "MORVELA_SAIDAS_SENHA_DB"};
+
+// The screen of order `pedido` paying 40,00 through the SmartTEF dialog on the double at `url`.
+void PreparaTelaSmartTEF(TFrmFormaPagamento_API& tela, db::Database& banco, int pedido, const std::string& url,
+                         const std::string& ca) {
+  tela.Dados.NumeroPedido = pedido;
+  tela.Dados.Vl_Total_Produtos = Currency::ParseBR("40,00");
+  tela.Dados.SaldoPagar = tela.Dados.Vl_Total_Produtos;
+  tela.Dados.CodigoUsuario = "2";
+  const ContextoSmartTEF contexto{{url, ca, 5000}, "CAIXA", 1, {}, 10};
+  tela.Ganchos.CartaoTEF = [&banco, contexto](TFrmFormaPagamento_API& t) { AbrePagamentoSmartTEF(t, banco, contexto); };
+  tela.Ganchos.EstornaCartoesTEF = [&banco, contexto](TFrmFormaPagamento_API& t) {
+    return EstornaPagamentosSmartTEF(t, banco, contexto);
+  };
+}
+
+}  // namespace
+
+TEST(SaidaSmartTEFFilho, AprovaEMorre) {
+  db::Database banco;
+  if (!testsupport::ConectaAoBancoDoPai(banco, kBancoSmartTEF)) GTEST_SKIP() << "the child of SaidaSmartTEFMorta";
+  const std::string passo = testsupport::Env("MORVELA_SAIDAS_PASSO");
+  ui::ScriptedDialogs script;
+  ui::ScopedDialogs scope{script};
+  TFrmFormaPagamento_API tela(banco);
+  PreparaTelaSmartTEF(tela, banco, std::atoi(testsupport::Env("MORVELA_SAIDAS_PEDIDO")),
+                      testsupport::Env("MORVELA_SAIDAS_URL"), testsupport::Env("MORVELA_SAIDAS_CA"));
+  tela.Ganchos.GravaPagamento = [&](TFrmFormaPagamento_API& t) {
+    if (passo == "antes-das-linhas") std::raise(SIGKILL);
+    sale::completion::ContextoCaixa c;
+    c.numeroPedido = t.Dados.NumeroPedido;
+    c.data = db::Date(std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now()));
+    c.transacaoTEF = t.TransacaoTEF();
+    c.transacoesTEF = t.TransacoesAprovadas();
+    sale::completion::GravaLinhasCaixa(banco, c, sale::completion::MontaLinhasCaixa(t.Pagamento().Formas(), c));
+    std::raise(SIGKILL);  // the rows written, not committed
+  };
+  script.onModal([&](QDialog&) { QTest::keyClick(tela.DBG_Forma, Qt::Key_F2); });
+  script.onModal([](QDialog& f) {
+    auto& dlg = static_cast<TFrm_Forma_pagamento_SmarTEF&>(f);
+    QTest::keyClick(dlg.EdtValor, Qt::Key_F4);
+    QTest::qWaitFor([&] { return dlg.result() == QDialog::Accepted; }, 10000);
+  });
+  tela.showModal();
+  FAIL() << "never killed";
+}
+
+class SaidaSmartTEFMorta : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(SaidaSmartTEFMorta, PagamentoAprovadoEstornadoNoReinicio) {
+  shelltest::TempHome home;
+  shelltest::ShellTestDatabase base{shelltest::ShellTestDatabase::Content::Demo};
+  smarttefteste::Duplo smart;
+  auto exec = [&](const std::string& sql) {
+    db::Query q(base.db());
+    q.SQL.Add(sql);
+    q.ExecSQL();
+  };
+  auto conta = [&](const std::string& sql) {
+    base.db().CommitRetaining();
+    db::Query q(base.db());
+    q.SQL.Add("select count(*) as N from " + sql);
+    q.Open();
+    return q.FieldByName("N").AsInt64();
+  };
+  exec("update TBCONFIGURACOES set USA_TEF = 'S', TIPO_TEF = 3");
+  exec("insert into SMART_POS (NOME_POS, SERIAL_POS) values ('CAIXA 1', 'SN-0001')");
+  ParametrosSmartTEF p;
+  const TSmartTEFConfig c = smarttefteste::Duplo::Configuracao();
+  p.GWTokenIntegrador = c.GWTokenIntegrador;
+  p.CNPJIntegrador = c.CNPJIntegrador;
+  p.GWTokenLoja = c.GWTokenLoja;
+  p.CNPJLoja = c.CNPJLoja;
+  p.JWTToken = c.JWTTokenIntegrador;
+  GravarConfigSmartTEF(base.db(), *ini::SecretBox::Default(), p);
+  exec("insert into PEDIDOS (NUMERO, DATAPED, STATUS) values (9001, current_date, '')");
+  base.db().CommitRetaining();
+
+  const smarttef::EnderecoSmartTEF e = smart.Endereco();
+  ASSERT_TRUE(testsupport::FilhoComOBancoMorreComSigkill(base.db(), base.params(), kBancoSmartTEF,
+                                                         "SaidaSmartTEFFilho.*",
+                                                         {{"MORVELA_SAIDAS_PASSO", GetParam()},
+                                                          {"MORVELA_SAIDAS_PEDIDO", "9001"},
+                                                          {"MORVELA_SAIDAS_URL", e.url},
+                                                          {"MORVELA_SAIDAS_CA", e.arquivoCA}}));
+  testsupport::EsperaOFilhoDesligar(base.db());
+  // What the stop left: an approved order, its TEF row, no cash row.
+  const auto ordens = smart.duplo->Ordens();
+  ASSERT_EQ(ordens.size(), 1u);
+  EXPECT_EQ(ordens[0].status, "CNC");
+  EXPECT_EQ(conta("TEF where NUM_PED = 9001 and CNF = 'SIM'"), 1);
+  EXPECT_EQ(conta("CAIXA where COD_PEDIDO = 9001"), 0);
+
+  // Started again, the sale rung again: its next SmartTEF payment first refunds the earlier one.
+  ui::ScriptedDialogs script;
+  ui::ScopedDialogs scope{script};
+  TFrmFormaPagamento_API tela(base.db());
+  PreparaTelaSmartTEF(tela, base.db(), 9001, e.url, e.arquivoCA);
+  bool dialogo = false;
+  script.onModal([&](QDialog&) {
+    QTest::keyClick(tela.DBG_Forma, Qt::Key_F2);
+    QTest::keyClick(tela.DBG_Forma, Qt::Key_F1);
+  });
+  script.onModal([&](QDialog&) { dialogo = true; });  // the operator leaves the dialog
+  tela.showModal();
+  EXPECT_TRUE(dialogo);
+  EXPECT_EQ(smart.duplo->OrdemDe(ordens[0].id)->status, "EST");
+  EXPECT_EQ(conta("TEF where NUM_PED = 9001 and CNF = 'EST'"), 1);
+  EXPECT_EQ(conta("TEF where NUM_PED = 9001 and CNF <> 'EST'"), 0);
+  EXPECT_EQ(conta("CAIXA where COD_PEDIDO = 9001"), 0);
+  EXPECT_TRUE(smart.duplo->Violacoes().empty()) << smart.duplo->Violacoes().front();
+}
+
+INSTANTIATE_TEST_SUITE_P(Passos, SaidaSmartTEFMorta, ::testing::Values("antes-das-linhas", "linhas-sem-commit"),
+                         [](const ::testing::TestParamInfo<const char*>& i) {
+                           std::string n = i.param;
+                           std::replace(n.begin(), n.end(), '-', '_');
+                           return n;
+                         });

@@ -1,5 +1,7 @@
 #include "payment/screen/TFrm_Forma_pagamento_SmarTEF.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QComboBox>
 #include <QDate>
@@ -21,6 +23,7 @@
 #include "payment/screen/TFrm_Consulta_TEF.h"
 #include "payment/smarttef/AprovacaoSmartTEF.h"
 #include "payment/smarttef/RegistroSmartTEF.h"
+#include "platform/db/Query.h"
 #include "platform/ini/SecretBox.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/QtText.h"
@@ -381,6 +384,14 @@ EscolhaEstorno EscolheTransacaoTEF(db::Database& banco, QWidget* pai) {
 }
 
 void AbrePagamentoSmartTEF(TFrmFormaPagamento_API& tela, db::Database& banco, const ContextoSmartTEF& contexto) {
+  try {
+    EstornaSmartTEFDeVendasInterrompidas(tela, banco, contexto);
+  } catch (const std::exception& e) {
+    const std::string t =
+        std::string("Erro PDV 21510 - SmartTEF - Falha ao estornar pagamentos de vendas interrompidas: ") + e.what();
+    ui::dialogs().message(ui::toQString(t));
+    shell::GeraLog(t);
+  }
   VendaSmartTEF venda;
   venda.NumeroPedido = tela.Dados.NumeroPedido;
   venda.PDV = contexto.pdv;
@@ -482,6 +493,50 @@ bool EstornaPagamentosSmartTEF(TFrmFormaPagamento_API& tela, db::Database& banco
   }
   if (aprovadas.empty() && tela.TEF().TransacoesAprovadas().empty()) tela.Pagamento().TransacaoTEF = false;
   return aprovadas.empty();
+}
+
+int EstornaSmartTEFDeVendasInterrompidas(const TFrmFormaPagamento_API& tela, db::Database& banco,
+                                         const ContextoSmartTEF& contexto) {
+  std::vector<TransacaoCartao> orfas;
+  {
+    db::Query q(banco);
+    q.SQL.Add("select t.NSU, t.NUM_PED, t.VALOR, t.TIPO_PAGAMENTO, t.PAYMENT_IDENTIFIER from TEF t");
+    q.SQL.Add("where t.CNF = 'SIM' and t.PDV = :PDV and t.PAYMENT_IDENTIFIER is not null");
+    q.SQL.Add("  and not exists (select 1 from CAIXA c where c.COD_PEDIDO = t.NUM_PED)");
+    q.ParamByName("PDV").AsInteger(contexto.pdv);
+    q.Open();
+    for (; !q.Eof(); q.Next()) {
+      TransacaoCartao t;
+      t.NSU = q.FieldByName("NSU").AsString();
+      t.PaymentIdentifier = q.FieldByName("PAYMENT_IDENTIFIER").AsString();
+      t.TipoPagamento =
+          q.FieldByName("TIPO_PAGAMENTO").IsNull() ? std::string() : q.FieldByName("TIPO_PAGAMENTO").AsString();
+      t.ValorVenda = q.FieldByName("VALOR").AsCurrency();
+      const bool daTela =
+          std::any_of(tela.TransacoesSmartTEF.begin(), tela.TransacoesSmartTEF.end(),
+                      [&](const TransacaoCartao& x) { return x.PaymentIdentifier == t.PaymentIdentifier; });
+      if (!daTela && !t.PaymentIdentifier.empty()) orfas.push_back(std::move(t));
+    }
+  }
+  if (orfas.empty()) return 0;
+  TSmartTEFIntegracao integracao(contexto.endereco);
+  integracao.Config = ConfiguracaoDe(LerConfigSmartTEF(banco, *ini::SecretBox::Default()));
+  int estornadas = 0;
+  for (const TransacaoCartao& t : orfas) {
+    bool estornada = false;
+    try {
+      estornada = EstornaUm(integracao, t, contexto.intervaloConsultaMs);
+    } catch (const std::exception& e) {
+      shell::GeraLog(std::string("Erro PDV 21509 - SmartTEF - Falha no estorno: ") + t.PaymentIdentifier + " " +
+                     e.what());
+    }
+    if (!estornada) continue;
+    MarcarTEFEstornado(banco, t.NSU, 1, t.PaymentIdentifier);
+    ++estornadas;
+    shell::GeraLog("20715 - SmartTEF - Pagamento de venda interrompida estornado: " + t.PaymentIdentifier + " NSU " +
+                   t.NSU);
+  }
+  return estornadas;
 }
 
 }  // namespace morvela::payment

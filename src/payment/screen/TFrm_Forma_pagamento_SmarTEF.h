@@ -99,4 +99,11 @@ void AbrePagamentoSmartTEF(TFrmFormaPagamento_API& tela, db::Database& banco, co
 // refund refused, denied or not concluded keeps its payment on the screen.
 bool EstornaPagamentosSmartTEF(TFrmFormaPagamento_API& tela, db::Database& banco, const ContextoSmartTEF& contexto);
 
+// A program that stopped between a SmartTEF approval and the sale's storing left the approved
+// payment's TEF row ("SIM") with no cash row of its order: before the next SmartTEF payment of
+// this terminal each such payment (but those of the sale on `tela`) is refunded and its row
+// marked "EST", as any approved card of a sale that did not complete. Returns how many.
+int EstornaSmartTEFDeVendasInterrompidas(const TFrmFormaPagamento_API& tela, db::Database& banco,
+                                         const ContextoSmartTEF& contexto);
+
 }  // namespace morvela::payment
