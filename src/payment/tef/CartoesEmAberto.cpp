@@ -77,7 +77,16 @@ int ResolveCartoesEmAberto(CartoesEmAberto& abertos, const std::function<bool(co
   };
   for (const CartaoEmAberto& c : abertos.Lista()) {
     const std::string qual = "pedido " + std::to_string(c.Pedido) + " rede " + c.Rede + " NSU " + c.NSU;
-    if (vendaGravada && vendaGravada(c)) {
+    bool gravada = false;
+    try {
+      gravada = vendaGravada && vendaGravada(c);
+    } catch (const std::exception& e) {
+      // Whether its sale was stored cannot be told now: it stays for the next start.
+      registra(std::string("Erro PDV 20716 - Falha ao verificar a venda do cartão em aberto: ") + qual + " " +
+               e.what());
+      continue;
+    }
+    if (gravada) {
       registra("Cartão em aberto de venda gravada: " + qual);
       abertos.Retira(c.Rede, c.NSU);
       continue;

@@ -228,6 +228,34 @@ TEST_F(PagamentoTEFTest, EscDepoisDoCartaoQueCobreDesfazAntesDeLiberar) {
   }
 }
 
+// [Esc] in every status the TEF panel can be in, with a card approved: the record, the grid and
+// the provider always agree; a card the provider holds confirmed is never dropped from the sale.
+TEST_F(PagamentoTEFTest, EscEmCadaStatusNuncaPerdeOCartaoAprovado) {
+  for (const TStatusVenda s : {TStatusVenda::stsEmPagamento, TStatusVenda::stsCancelada, TStatusVenda::stsFinalizada,
+                               TStatusVenda::stsAguardandoTEF, TStatusVenda::stsOperacaoTEF}) {
+    SCOPED_TRACE(static_cast<int>(s));
+    TearDown();
+    SetUp();
+    Prepara("50,00", true);
+    Paga("03", "30,00");
+    ASSERT_EQ(tef_->CliqueTEF(), PagamentoTEF::Resultado::Nada);
+    tef_->SetStatusVenda(s);
+    tef_->btOperacaoClick();
+    std::size_t confirmadas = 0;
+    for (const auto& d : duble_->Transacoes()) {
+      EXPECT_NE(d.estado, TefDouble::Estado::AguardaConfirmacao);
+      confirmadas += d.estado == TefDouble::Estado::Confirmada;
+    }
+    const auto t = tef_->TransacoesAprovadas();
+    EXPECT_EQ(t.size(), confirmadas);
+    Currency naGrade;
+    for (const auto& c : t) naGrade += c.ValorVenda;
+    EXPECT_EQ(Linha(3), naGrade);
+    EXPECT_EQ(modelo_.TransacaoTEF, !t.empty());
+    EXPECT_TRUE(duble_->Violacoes().empty()) << duble_->Violacoes().front();
+  }
+}
+
 // A card is never charged beyond the balance: such an amount is not sent to the provider.
 TEST_F(PagamentoTEFTest, CartaoAcimaDoSaldoRecusadoSemChamarOProvedor) {
   Prepara("50,00");
