@@ -103,14 +103,7 @@ TFrmFormaPagamento_API::TFrmFormaPagamento_API(db::Database& banco, QWidget* par
   tef_->PastaTrocaPadrao = (files::BaseFolder() / "TEF" / "Troca").string();
   tef_->LogVenda = [](const std::string& t) { shell::GeraLog(t); };
   tef_->PastaCartoesEmAberto = (files::BaseFolder() / "TEF" / "Abertos").string();
-  tef_->VendaGravada = [this](int pedido, const std::string& nsu) {
-    db::Query q(banco_);
-    q.SQL.Add("select count(*) as N from CAIXA where COD_PEDIDO = :P and NUM_NSU = :NSU");
-    q.ParamByName("P").AsInteger(pedido);
-    q.ParamByName("NSU").AsString(nsu);
-    q.Open();
-    return q.FieldByName("N").AsInt64() > 0;
-  };
+  tef_->VendaGravada = [this](int pedido, const std::string& nsu) { return PedidoTemCaixaComNSU(banco_, pedido, nsu); };
   FrmFormaPagamento_API = this;
 }
 

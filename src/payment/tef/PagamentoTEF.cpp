@@ -136,8 +136,9 @@ void ConfiguraBibliotecaTEF(TPdkTEFAPI& tef, const config::TefIniSettings& c, co
 }
 
 int CancelaTransacoesTEFDaPasta(const config::TefIniSettings& c, const std::string& pastaTrocaPadrao,
-                                const std::function<void(const std::string&)>& log,
-                                const ConfiguracaoProvedor* tempos) {
+                                const std::function<void(const std::string&)>& log, const ConfiguracaoProvedor* tempos,
+                                const std::string& pastaCartoesEmAberto,
+                                const std::function<bool(int pedido, const std::string& nsu)>& vendaGravada) {
   TPdkTEFAPI tef;
   ConfiguraBibliotecaTEF(tef, c, {}, pastaTrocaPadrao);
   if (tempos) tef.Tempos = *tempos;
@@ -154,6 +155,14 @@ int CancelaTransacoesTEFDaPasta(const config::TefIniSettings& c, const std::stri
   tef.Inicializar();
   try {
     tef.CancelarOuEstornarTransacoesDiretorioTrabalho();
+    if (!pastaCartoesEmAberto.empty()) {
+      // The sale is cancelled: every card it still has confirmed goes back to the customer.
+      CartoesEmAberto abertos(pastaCartoesEmAberto);
+      desfeitas += ResolveCartoesEmAberto(
+          abertos, [&](const CartaoEmAberto& a) { return vendaGravada && vendaGravada(a.Pedido, a.NSU); },
+          [](const CartaoEmAberto&) { return DestinoCartaoEmAberto::Cancelar; },
+          [&](const CartaoEmAberto& a) { return tef.CancelarTransacao(a.Rede, a.NSU, a.DataHora, a.Valor); }, log);
+    }
   } catch (...) {
     tef.DesInicializar();
     throw;

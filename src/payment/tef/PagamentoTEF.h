@@ -60,9 +60,13 @@ void ConfiguraBibliotecaTEF(tef::TPdkTEFAPI& tef, const config::TefIniSettings& 
 // holds (approved, neither confirmed nor undone, left by a payment screen that stopped) is undone
 // with the provider. Returns how many were undone; ErroTEF when the provider cannot be reached.
 // `tempos` shortens the waits (tests).
+// With `pastaCartoesEmAberto`, the cards a stopped screen left confirmed for a sale not stored
+// (`vendaGravada` false) are cancelled too, and counted.
 int CancelaTransacoesTEFDaPasta(const config::TefIniSettings& c, const std::string& pastaTrocaPadrao,
                                 const std::function<void(const std::string&)>& log,
-                                const tef::ConfiguracaoProvedor* tempos = nullptr);
+                                const tef::ConfiguracaoProvedor* tempos = nullptr,
+                                const std::string& pastaCartoesEmAberto = {},
+                                const std::function<bool(int pedido, const std::string& nsu)>& vendaGravada = {});
 
 class PagamentoTEF {
  public:

@@ -1,6 +1,7 @@
 // The payment screen's card path over the real file-exchange driver, against the provider
 // double in a temporary folder, with the screen's dialogs answered by a script.
 #include <algorithm>
+#include "payment/tef/CartoesEmAberto.h"
 #include "payment/tef/ComprovantesTEFDaVenda.h"
 #include "payment/tef/PagamentoTEF.h"
 #include "printer-double/EscPosDecoder.h"
@@ -493,6 +494,33 @@ TEST_F(PagamentoTEFTest, CancelamentoDaVendaDesfazOCartaoQueAPastaGuarda) {
     const auto pedidos = duble_->Pedidos().size();
     EXPECT_EQ(CancelaTransacoesTEFDaPasta(configuracao, {}, registra, &tempos), 0);
     EXPECT_EQ(duble_->Pedidos().size(), pedidos);
+  }
+}
+
+// The sale cancelled on the sale form after a screen that stopped with a card already confirmed:
+// the card is cancelled with the provider, unless its sale was stored after all.
+TEST_F(PagamentoTEFTest, CancelamentoDaVendaCancelaOCartaoConfirmadoEmAberto) {
+  for (const bool gravada : {false, true}) {
+    SCOPED_TRACE(gravada ? "venda gravada" : "venda aberta");
+    TearDown();
+    SetUp();
+    Prepara("50,00", true);
+    tef_->PastaCartoesEmAberto = (raiz_ / "Abertos").string();
+    Paga("03", "30,00");
+    tef_->CliqueTEF();
+    ASSERT_EQ(duble_->Transacoes().at(0).estado, TefDouble::Estado::Confirmada);
+    const std::string nsu = duble_->Transacoes().at(0).nsu;
+    const config::TefIniSettings configuracao = tef_->Configuracao;
+    const tef::ConfiguracaoProvedor tempos = tef_->TEF().Tempos;
+    tef_.reset();  // the screen stopped; the confirmed card is kept as open
+    ASSERT_EQ(CartoesEmAberto(raiz_ / "Abertos").Lista().size(), 1u);
+    auto vendaGravada = [&](int pedido, const std::string& n) { return gravada && pedido == 42 && n == nsu; };
+    EXPECT_EQ(CancelaTransacoesTEFDaPasta(configuracao, {}, {}, &tempos, (raiz_ / "Abertos").string(), vendaGravada),
+              gravada ? 0 : 1);
+    EXPECT_EQ(duble_->Transacoes().at(0).estado,
+              gravada ? TefDouble::Estado::Confirmada : TefDouble::Estado::Cancelada);
+    EXPECT_TRUE(CartoesEmAberto(raiz_ / "Abertos").Lista().empty());
+    EXPECT_TRUE(duble_->Violacoes().empty()) << duble_->Violacoes().front();
   }
 }
 
