@@ -6,6 +6,7 @@
 
 #include "cash/LigacaoMenuFiscal.h"
 #include "config/ConfigIniFile.h"
+#include "payment/model/PagamentoDb.h"
 #include "payment/screen/TFormPrincipal_API.h"
 #include "payment/screen/TFrm_Config_SMARTEF.h"
 #include "payment/screen/TFrm_Consulta_TEF.h"
@@ -47,6 +48,12 @@ void LigaTEF(sale::TfrmPDV& form, db::Database& banco, sale::completion::Conclus
       c.cnpjCredenciadora = [f](const std::string& cnpj) { f->CNPJCredenciadora = QString::fromStdString(cnpj); };
       payment::AbrePagamentoSmartTEF(t, banco, c);
     };
+    // [F1] of an unfinished sale: its SmartTEF payments are refunded.
+    tela.Ganchos.EstornaCartoesTEF = [&banco](payment::TFrmFormaPagamento_API& t) {
+      payment::ContextoSmartTEF c;
+      c.endereco = payment::LerEnderecoSmartTEF(config::CaminhoConfigIni());
+      return payment::EstornaPagamentosSmartTEF(t, banco, c);
+    };
     // Only a sale paid through the TEF library in which a card payment was started prints here.
     estado->comprovantes =
         std::make_unique<payment::ComprovantesTEFDaVenda>(f->Configuracoes.tabela.Chk_ImpTEF_Antes, [f, estado] {
@@ -81,10 +88,15 @@ void LigaTEF(sale::TfrmPDV& form, db::Database& banco, sale::completion::Conclus
 
   // [F5]: what a payment screen that stopped left approved in the TEF working folder is undone
   // (a failure reaches the sale form, which shows and logs it as "Erro 6485").
-  form.Ganchos.CancelaTEF = [f] {
-    const int desfeitas =
-        payment::CancelaTransacoesTEFDaPasta(f->Configuracoes.tef, (files::BaseFolder() / "TEF" / "Troca").string(),
-                                             [](const std::string& linha) { Log(QString::fromStdString(linha)); });
+  form.Ganchos.CancelaTEF = [f, &banco] {
+    // A card confirmed for a sale that was stored after all (a stop between the two) stays.
+    auto vendaGravada = [&banco](int pedido, const std::string& nsu) {
+      return payment::PedidoTemCaixaComNSU(banco, pedido, nsu);
+    };
+    const int desfeitas = payment::CancelaTransacoesTEFDaPasta(
+        f->Configuracoes.tef, (files::BaseFolder() / "TEF" / "Troca").string(),
+        [](const std::string& linha) { Log(QString::fromStdString(linha)); }, nullptr,
+        (files::BaseFolder() / "TEF" / "Abertos").string(), vendaGravada);
     Log(QString::fromUtf8("Cancelamento de cupom F5 - Transações TEF desfeitas: ") + QString::number(desfeitas));
   };
 

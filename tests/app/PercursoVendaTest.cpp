@@ -13,6 +13,7 @@
 #include "customers/prazo/TFrm_Venda_Prazo.h"
 #include "customers/receber/TFrm_Listagem_Contas_Receber.h"
 #include "db/demo/DemoData.h"
+#include "payment/screen/DialogosTEF.h"
 #include "payment/screen/TFormPrincipal_API.h"
 #include "payment/screen/TFrmFormaPagamento_API.h"
 #include "payment/tef/OperacaoTesteTEF.h"
@@ -36,6 +37,7 @@
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -174,7 +176,9 @@ class PercursoVenda : public ::testing::Test {
   // the customer is identified by [F3] before [F4]; with `crediario` the whole sale goes on the account of
   // the customer of that CPF through the payment screen's "F3 - Crediário" instead.
   // With `orcamentos` the sale rings those quotes through [F12] instead of scanning.
-  int VendeUmaVenda(const QString& cpf = {}, bool crediario = false, const std::vector<int>& orcamentos = {}) {
+  // With `cartao` the whole sale is paid by credit card through the TEF library ([F2]) instead of cash.
+  int VendeUmaVenda(const QString& cpf = {}, bool crediario = false, const std::vector<int>& orcamentos = {},
+                    bool cartao = false) {
     const auto codigos = Barras(3);
     EXPECT_EQ(codigos.size(), 3u);
     saida = std::make_shared<SaidaEmPdf>(fs::path(dir.path().toStdString()));
@@ -239,6 +243,10 @@ class PercursoVenda : public ::testing::Test {
       auto* ptela = dynamic_cast<payment::TFrmFormaPagamento_API*>(&f);
       ASSERT_TRUE(ptela) << f.metaObject()->className();
       auto& tela = *ptela;
+      if (cartao) {
+        QTest::keyClick(tela.DBG_Forma, Qt::Key_F2);  // covered by the card: [F4] follows by itself
+        return;
+      }
       if (!crediario) {
         testsupport::DigitaDinheiro(tela, "100");
         QTest::keyClick(tela.DBG_Forma, Qt::Key_F4);
@@ -251,6 +259,15 @@ class PercursoVenda : public ::testing::Test {
       QTest::keyClick(tela.DBG_Forma, Qt::Key_Return);
       QTest::keyClick(tela.DBG_Forma, Qt::Key_F3);
     });
+    if (cartao) {
+      // The payment inclusion dialog: credit card, the balance it proposes.
+      script.onModal([](QDialog& f) {
+        auto* d = dynamic_cast<payment::TFormIncluirPagamento_API*>(&f);
+        ASSERT_TRUE(d) << f.metaObject()->className();
+        d->cbFormaPagamento->setCurrentIndex(0);
+        d->btConfirmar->click();
+      });
+    }
     if (crediario) {
       // The form opens the identification itself (no customer yet), then F8 and F11.
       script.onModal([&](QDialog& f) {
@@ -629,6 +646,68 @@ TEST_F(PercursoVenda, ComODuploForaDoArAVendaSaiEmContingenciaOffline) {
                     "' --id-attr:Id infNFe '" + arquivo.string() + "'"),
             0);
   ConfereDANFCe(chave, SemEntidades(Elemento(xml, "qrCode")));
+}
+
+// The sale paid by credit card through the TEF library on the provider double, the program's own
+// wiring: the card confirmed at the provider is the sale's, with its cash row and TEF row under the
+// provider's NSU, the cash row of the card's kind, and no card left open.
+TEST_F(PercursoVenda, VendaPagaNoCartaoPeloTEFGravaCaixaETEFComONSUDoProvedor) {
+  int porta = 0;
+  {
+    sefaz::ConfiguracaoDuplo c{(home / "pki" / "servidor.pem").string(), (home / "pki" / "servidor-key.pem").string(),
+                               (home / "pki" / "ca.pem").string()};
+    c.porta = 0;
+    sefaz::SefazDuplo duplo(c);
+    duplo.Iniciar();
+    porta = duplo.Porta();
+    duplo.Parar();
+  }
+  ApontaParaPorta(porta);  // the note goes offline: this test is about the card
+  {
+    db::Database banco;
+    banco.Connect(Params());
+    db::Query q(banco);
+    q.SQL.Add("update TBCONFIGURACOES set USA_TEF = 'S', TIPO_TEF = 2");
+    q.ExecSQL();
+    banco.Commit();
+  }
+  const fs::path troca = home / "troca-tef";
+  {
+    ini::TIniFile config(home / "Config.ini");
+    config.WriteInteger("TEF_API", "GP", 11);
+    config.WriteString("TEF_API", "EnderecoServidor", troca.string());
+    config.WriteInteger("TEF_API", "ConfirmarAutomaticamente", 1);
+    config.WriteInteger("TEF_API", "ImpressaoViaCliente", 2);
+    config.UpdateFile();
+  }
+  tefdouble::TefDouble provedor(troca);
+  provedor.Iniciar();
+
+  const int pedido = VendeUmaVenda({}, false, {}, true);
+  provedor.Parar();
+  const auto t = provedor.Transacoes();
+  ASSERT_EQ(t.size(), 1u) << mensagens.join("|").toStdString();
+  EXPECT_EQ(t[0].estado, tefdouble::TefDouble::Estado::Confirmada);
+  EXPECT_TRUE(provedor.Violacoes().empty()) << provedor.Violacoes().front();
+
+  db::Database banco;
+  banco.Connect(Params());
+  auto conta = [&](const std::string& sql) {
+    db::Query q(banco);
+    q.SQL.Add("select count(*) as N from " + sql);
+    q.Open();
+    return q.FieldByName("N").AsInt64();
+  };
+  const std::string n = std::to_string(pedido);
+  EXPECT_EQ(conta("CAIXA where COD_PEDIDO = " + n + " and NUM_NSU = '" + t[0].nsu + "' and COD_FORMA_PAG = 3"), 1);
+  EXPECT_EQ(conta("TEF where NUM_PED = " + n + " and NSU = '" + t[0].nsu + "' and CNF = 'Sim'"), 1);
+  db::Query v(banco);
+  v.SQL.Add("select VALOR from TEF where NUM_PED = " + n);
+  v.Open();
+  ASSERT_FALSE(v.Eof());
+  EXPECT_EQ(v.FieldByName("VALOR").AsCurrency().Scaled(), t[0].centavos * 100);
+  std::error_code ec;
+  EXPECT_TRUE(!fs::exists(home / "TEF" / "Abertos") || fs::is_empty(home / "TEF" / "Abertos", ec));
 }
 
 // A customer's receivables received through the sale: [F11], "Receber Clientes" (the operator

@@ -159,7 +159,16 @@ INSTANTIATE_TEST_SUITE_P(
                   true, ""},
         CasoTotal{"linha TEF digitada nao paga", "50", "TEF=50", "0", "0", "50", "50", false, false, kFalta},
         CasoTotal{"cartao aprovado preenche a linha TEF", "50", "TEF=50 cartao=50", "50", "0", "0", "50", true, true,
-                  ""}),
+                  ""},
+        // A slip of the finger beyond what a till takes is refused, never turned into change.
+        CasoTotal{"dinheiro acima do limite do caixa recusado", "14,10", "Dinheiro=99999999999,00", "0", "0", "14,10",
+                  "14,10", true, false, kMensagemValorMaximo},
+        CasoTotal{"dinheiro no limite do caixa aceito", "14,10", "Dinheiro=999999,99", "999999,99", "999985,89", "0",
+                  "14,10", true, true, ""},
+        CasoTotal{"cartao acima do limite do caixa recusado", "50", "Cartão_Débito=1000000 Dinheiro", "50", "0", "0",
+                  "50", true, true, ""},
+        CasoTotal{"taxa acima do limite do caixa recusada", "200", "taxa$=1000000", "0", "0", "200", "200", true, false,
+                  kFalta}),
     [](const ::testing::TestParamInfo<CasoTotal>& i) {
       std::string n;
       for (const char* p = i.param.nome; *p; ++p) n += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';

@@ -27,12 +27,16 @@ bool Final(const std::string& s) {
   return s == "CNC" || s == "REJ_PAG" || s == "CAN_ERP" || s == "EST" || s == "REJ_EST" || s == "REJ";
 }
 
-QJsonObject Cartao(const Ordem& o) {
+QJsonValue ValorDa(const Ordem& o, const std::string& comoTexto) {
+  return comoTexto.empty() ? QJsonValue(o.valor) : QJsonValue(Q(comoTexto));
+}
+
+QJsonObject Cartao(const Ordem& o, const std::string& valorComoTexto) {
   QJsonObject c{{"payment_identifier", Q(o.id)},
                 {"payment_status", Q(o.status)},
                 {"payment_type", Q(o.tipo)},
                 {"installments", o.parcelas},
-                {"value", o.valor}};
+                {"value", ValorDa(o, valorComoTexto)}};
   if (o.status == "CNC" || o.status == "SOL_EST" || o.status == "PROC_EST" || o.status == "EST" ||
       o.status == "REJ_EST") {
     c.insert("nsu_host", Q(o.nsu));
@@ -88,6 +92,16 @@ void SmartTEFDuplo::RecusarAutenticacao(bool r) {
 void SmartTEFDuplo::RecusarEstornos(bool r) {
   std::lock_guard l(mutex_);
   recusarEstornos_ = r;
+}
+
+void SmartTEFDuplo::EstornoAindaConcluido(int n) {
+  std::lock_guard l(mutex_);
+  estornoAindaConcluido_ = n;
+}
+
+void SmartTEFDuplo::ValorComoTexto(std::string texto) {
+  std::lock_guard l(mutex_);
+  valorComoTexto_ = std::move(texto);
 }
 
 std::optional<Ordem> SmartTEFDuplo::OrdemDe(const std::string& id) const {
@@ -251,7 +265,7 @@ SmartTEFDuplo::Resposta SmartTEFDuplo::CriaOrdem(const httplib::Request& req) {
                                 {"payment_status", "PDT"},
                                 {"payment_type", Q(n.tipo)},
                                 {"installments", n.parcelas},
-                                {"value", n.valor}})};
+                                {"value", ValorDa(n, valorComoTexto_)}})};
 }
 
 SmartTEFDuplo::Resposta SmartTEFDuplo::Consulta(const std::string& id) {
@@ -267,14 +281,23 @@ SmartTEFDuplo::Resposta SmartTEFDuplo::Consulta(const std::string& id) {
       case Caso::NuncaFinal:
       case Caso::AprovaAoCancelar: o.status = o.consultas % 2 ? "PDT" : "PROC_PAG"; break;
       case Caso::RespostaMalformada: return {200, "{\"cards\": [ {\"payment_status\": ", "application/json"};
+      case Caso::ErroDepoisAprova:
+        if (o.consultas == 1) return {503, Erro("INDISPONIVEL", "Serviço temporariamente indisponível")};
+        o.status = "CNC";
+        break;
       case Caso::CriacaoRecusada: break;
     }
+  } else if (o.status == "SOL_EST" && o.concluidaAposEstorno > 0) {
+    --o.concluidaAposEstorno;
+    Ordem comoConcluida = o;
+    comoConcluida.status = "CNC";
+    return {200, Json(QJsonObject{{"cards", QJsonArray{Cartao(comoConcluida, valorComoTexto_)}}})};
   } else if (o.status == "SOL_EST") {
     o.status = "PROC_EST";
   } else if (o.status == "PROC_EST") {
     o.status = recusarEstornos_ ? "REJ_EST" : "EST";
   }
-  return {200, Json(QJsonObject{{"cards", QJsonArray{Cartao(o)}}})};
+  return {200, Json(QJsonObject{{"cards", QJsonArray{Cartao(o, valorComoTexto_)}}})};
 }
 
 SmartTEFDuplo::Resposta SmartTEFDuplo::Cancela(const std::string& id) {
@@ -295,6 +318,7 @@ SmartTEFDuplo::Resposta SmartTEFDuplo::Estorna(const std::string& id) {
   if (o.status != "CNC")
     return {409, Erro("ESTORNO_NAO_PERMITIDO", "Ordem " + id + " não está concluída: " + o.status)};
   o.status = "SOL_EST";
+  o.concluidaAposEstorno = estornoAindaConcluido_;
   return {200, Json(QJsonObject{{"payment_identifier", Q(o.id)}, {"payment_status", "SOL_EST"}})};
 }
 

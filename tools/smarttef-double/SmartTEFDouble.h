@@ -30,6 +30,7 @@ enum class Caso {
   CriacaoRecusada,       // the creation is refused: 422 with an error object
   RespostaMalformada,    // queries of this order get a body that is not JSON
   AprovaAoCancelar,      // never final until a cancel arrives, which is refused: it was approved meanwhile
+  ErroDepoisAprova,      // the first query is refused (503 with an error object), the next reports CNC
 };
 
 struct Credenciais {
@@ -49,6 +50,7 @@ struct Ordem {
   std::string status;  // the service's code: PDT, CNC ...
   Caso caso = Caso::Aprova;
   int consultas = 0;
+  int concluidaAposEstorno = 0;  // queries still answered CNC after the refund request
   double valor = 0;
   int parcelas = 0, userId = 0;
   std::string tipo, tipoOrdem, tipoJuros, serialPOS, cpf, nome, nsu, autorizacao;
@@ -70,6 +72,12 @@ class SmartTEFDuplo {
   void ConsultasPendentes(int n);
   void RecusarAutenticacao(bool recusar);
   void RecusarEstornos(bool recusar);  // refunds are accepted and end REJ_EST
+  // Every order reply carries "value" as this text (as a service that sends it quoted); empty: a
+  // JSON number.
+  void ValorComoTexto(std::string texto);
+  // After an accepted refund the next `n` queries of that order still report it concluded (CNC),
+  // as a service that has not yet taken the request up.
+  void EstornoAindaConcluido(int n);
 
   std::optional<Ordem> OrdemDe(const std::string& id) const;
   std::vector<Ordem> Ordens() const;
@@ -102,6 +110,8 @@ class SmartTEFDuplo {
   std::vector<Caso> roteiro_;
   int pendentes_ = 3;
   bool recusarAutenticacao_ = false, recusarEstornos_ = false;
+  std::string valorComoTexto_;
+  int estornoAindaConcluido_ = 0;
   std::map<std::string, Ordem> ordens_;
   std::vector<std::string> ordemCriacao_;
   std::set<std::string> tokens_;

@@ -35,6 +35,8 @@ Currency ValorOuZero(const std::string& texto) {
 
 }  // namespace
 
+bool AcimaDoLimiteDoCaixa(Currency valor) { return valor > Currency::FromCents(kValorMaximoCaixaCentavos); }
+
 __extension__ using Int128 = __int128;
 
 Currency PercentualDe(Currency base, Currency percentual) {
@@ -142,12 +144,13 @@ bool ModeloPagamento::TomaDigitado(bool avisa) {
     LargaDigitado();
     return true;
   }
-  if (!LeValorDigitado(textoEdicao_, valor)) {
+  const bool lido = LeValorDigitado(textoEdicao_, valor);
+  if (!lido || AcimaDoLimiteDoCaixa(valor)) {
     if (!avisa) {
       LargaDigitado();
       return true;
     }
-    Mensagem("Valor Incorreto - Favor Relançar");
+    Mensagem(lido ? kMensagemValorMaximo : "Valor Incorreto - Favor Relançar");
     return false;
   }
   CrediarioPeloValor(f, valor);
@@ -210,6 +213,10 @@ void ModeloPagamento::Enter() {
   Currency valor = f.VALOR;
   if (!SoPeloCashback(f) && digitou_ && !LeValorDigitado(textoEdicao_, valor)) {
     Mensagem("Valor Incorreto - Favor Relançar");
+    return;
+  }
+  if (!SoPeloCashback(f) && digitou_ && AcimaDoLimiteDoCaixa(valor)) {
+    Mensagem(kMensagemValorMaximo);
     return;
   }
 
@@ -476,6 +483,10 @@ void ModeloPagamento::RemoveTaxaServico() {
 
 bool ModeloPagamento::AlteraTaxaServico(Currency valor, TipoServico tipo, bool porSupervisor) {
   if (valor.IsZero() || tipo == TipoServico::Nenhum) return false;
+  if (AcimaDoLimiteDoCaixa(tipo == TipoServico::Percentual ? PercentualDe(Vl_Total_Produtos, valor) : valor)) {
+    Mensagem(kMensagemValorMaximo);
+    return false;
+  }
   Vl_Tx_Servico = tipo == TipoServico::Percentual ? PercentualDe(Vl_Total_Produtos, valor) : valor;
   Edt_tx_servico = Vl_Tx_Servico.FormatBR();
   if (porSupervisor) zera_valores();

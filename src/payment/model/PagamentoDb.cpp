@@ -178,4 +178,13 @@ void ApagaLancamentosDoPedido(db::Database& banco, int numeroPedido) {
   });
 }
 
+bool PedidoTemCaixaComNSU(db::Database& banco, int numeroPedido, const std::string& nsu) {
+  db::Query q(banco);
+  q.SQL.Add("select count(*) as N from CAIXA where COD_PEDIDO = :P and NUM_NSU = :NSU");
+  q.ParamByName("P").AsInteger(numeroPedido);
+  q.ParamByName("NSU").AsString(nsu);
+  q.Open();
+  return q.FieldByName("N").AsInt64() > 0;
+}
+
 }  // namespace morvela::payment

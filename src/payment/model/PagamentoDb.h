@@ -79,4 +79,7 @@ Currency SaldoAReceberCliente(db::Database& banco, const std::string& codigo);
 // one commit. Throws db::DatabaseError (nothing deleted).
 void ApagaLancamentosDoPedido(db::Database& banco, int numeroPedido);
 
+// Whether the order's stored cash rows hold a card's NSU: its sale was stored with that card.
+bool PedidoTemCaixaComNSU(db::Database& banco, int numeroPedido, const std::string& nsu);
+
 }  // namespace morvela::payment

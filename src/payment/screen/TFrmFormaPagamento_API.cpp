@@ -102,6 +102,8 @@ TFrmFormaPagamento_API::TFrmFormaPagamento_API(db::Database& banco, QWidget* par
   tef_->PastaPrograma = files::BaseFolder().string();
   tef_->PastaTrocaPadrao = (files::BaseFolder() / "TEF" / "Troca").string();
   tef_->LogVenda = [](const std::string& t) { shell::GeraLog(t); };
+  tef_->PastaCartoesEmAberto = (files::BaseFolder() / "TEF" / "Abertos").string();
+  tef_->VendaGravada = [this](int pedido, const std::string& nsu) { return PedidoTemCaixaComNSU(banco_, pedido, nsu); };
   FrmFormaPagamento_API = this;
 }
 

@@ -46,6 +46,9 @@ struct GanchosPagamento {
   std::function<void()> AbreGaveta;  // [End]: the printing layer's abre_gaveta
   // [F2] with TIPO_TEF 3: the SmartTEF payment dialog (TIPO_TEF 2 is the screen's own TEF path).
   std::function<void(TFrmFormaPagamento_API&)> CartaoTEF;
+  // [F1] (and the close box) with SmartTEF payments of the unfinished sale: refunds them
+  // (EstornaPagamentosSmartTEF); true when none is left. Without it such a sale cannot be left.
+  std::function<bool(TFrmFormaPagamento_API&)> EstornaCartoesTEF;
   // [Esc] with TIPO_TEF 3 (with TIPO_TEF 2 the TEF path's operation button).
   std::function<void(TFrmFormaPagamento_API&)> OperacaoTEF;
   // [F3]: the customers' sale-on-account form; it sets controle_parcelado and the customer.

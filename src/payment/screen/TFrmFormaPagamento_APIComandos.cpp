@@ -59,6 +59,24 @@ void TFrmFormaPagamento_API::btn_SairClick() {
     }
     modelo_.RetomaAposCancelamentoTEF();
   }
+  // The same for the SmartTEF payments: each is refunded before the screen goes.
+  if (modelo_.Painel() == PainelDesconto::Nenhum && !TransacoesSmartTEF.empty()) {
+    logVenda("20709 - Saída do FormaPagamento_API com pagamentos SmartTEF aprovados - estornando - Pedido: " + pedido +
+             " Hora: " + horaAgora());
+    const bool estornados = Ganchos.EstornaCartoesTEF && Ganchos.EstornaCartoesTEF(*this);
+    if (!estornados) {
+      const QString texto =
+          QString::fromUtf8(
+              "Erro PDV 20710 - Forma Pagamento API - Pagamentos SmartTEF aprovados não foram estornados; conclua a "
+              "venda ou tente sair novamente. Pedido: ") +
+          pedido;
+      ui::dialogs().message(texto);
+      logVenda(texto);
+      Exibe();
+      DBG_Forma->setFocus();
+      return;
+    }
+  }
   switch (modelo_.Sair()) {
     case AcaoSair::FechaPainelValor:
       logVenda("2245 - ESC do FormaPagamento_API - Cancelamento Painel Desconto F6 - Pedido: " + pedido +
@@ -125,6 +143,8 @@ void TFrmFormaPagamento_API::btn_FinalizaClick() {
     modelo_.Habilita(Botao::F4, true);
     return;
   }
+  // Stored (the unit of work committed): its cards are no longer open.
+  tef_->VendaConcluida();
   venda_.Status = TStatusVenda::stsFinalizada;
   modelo_.Finaliza_venda = true;
   accept();

@@ -163,8 +163,10 @@ void TFrmFormaPagamento_API::btn_OperacaoTEFClick() {
   if (modelo_.Habilitado(Botao::F2) && !modelo_.CartaoEmOperacao) return;  // only while a card operation is open
   if (Dados.TipoTEF == 2) {
     tef_->btOperacaoClick();
-    if (venda_.Status == TStatusVenda::stsCancelada || venda_.Status == TStatusVenda::stsLivre)
+    if (venda_.Status == TStatusVenda::stsCancelada || venda_.Status == TStatusVenda::stsLivre) {
       modelo_.RetomaAposCancelamentoTEF();
+      modelo_.Habilita(Botao::F1, true);
+    }
     return;
   }
   if (Ganchos.OperacaoTEF) Ganchos.OperacaoTEF(*this);

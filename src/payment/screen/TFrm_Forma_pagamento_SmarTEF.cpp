@@ -1,8 +1,11 @@
 #include "payment/screen/TFrm_Forma_pagamento_SmarTEF.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QComboBox>
 #include <QDate>
+#include <QEventLoop>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -20,10 +23,13 @@
 #include "payment/screen/TFrm_Consulta_TEF.h"
 #include "payment/smarttef/AprovacaoSmartTEF.h"
 #include "payment/smarttef/RegistroSmartTEF.h"
+#include "platform/db/Query.h"
 #include "platform/ini/SecretBox.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/QtText.h"
 #include "platform/ui/WidgetHelpers.h"
+#include "shell/login/Permissoes.h"
+#include "shell/login/SupervisorAuthorisation.h"
 #include "shell/util/log/DailyLog.h"
 
 namespace morvela::payment {
@@ -48,7 +54,22 @@ TFrm_Forma_pagamento_SmarTEF::TFrm_Forma_pagamento_SmarTEF(
   saidas.Aprovacao = [this](const TResultadoPagamento& r, Currency valor) {
     if (aoAprovar_) aoAprovar_(r, valor);
   };
-  saidas.EscolheTransacao = [this]() { return EscolheTransacaoTEF(banco_, this).Identificador; };
+  // A refund gives money back: the operator needs the TEF permission, or a supervisor who has it.
+  saidas.AutorizaEstorno = [this] {
+    return shell::AutorizaOperacao(banco_, ui::toQString(CodigoUsuario), shell::PERMISSAO_CONFIGURACAO_TEF, this)
+        .autorizado;
+  };
+  saidas.EscolheTransacao = [this]() { return EscolheTransacaoTEF(banco_, this); };
+  saidas.Estornado = [this](const EscolhaEstorno& e) {
+    try {
+      MarcarTEFEstornado(banco_, e.NSU, e.Sequencia, e.Identificador);
+    } catch (const std::exception& ex) {
+      const std::string t =
+          std::string("Erro PDV PagtoSmartTef 566 - Ocorreu um erro no update da tabela TEF!") + ex.what();
+      ui::dialogs().message(ui::toQString(t));
+      shell::GeraLog(t);
+    }
+  };
   modelo_ = std::make_unique<PagamentoSmartTEF>(*integracao_, std::move(saidas));
 
   auto* raiz = new QVBoxLayout(this);
@@ -363,6 +384,14 @@ EscolhaEstorno EscolheTransacaoTEF(db::Database& banco, QWidget* pai) {
 }
 
 void AbrePagamentoSmartTEF(TFrmFormaPagamento_API& tela, db::Database& banco, const ContextoSmartTEF& contexto) {
+  try {
+    EstornaSmartTEFDeVendasInterrompidas(tela, banco, contexto);
+  } catch (const std::exception& e) {
+    const std::string t =
+        std::string("Erro PDV 21510 - SmartTEF - Falha ao estornar pagamentos de vendas interrompidas: ") + e.what();
+    ui::dialogs().message(ui::toQString(t));
+    shell::GeraLog(t);
+  }
   VendaSmartTEF venda;
   venda.NumeroPedido = tela.Dados.NumeroPedido;
   venda.PDV = contexto.pdv;
@@ -371,6 +400,7 @@ void AbrePagamentoSmartTEF(TFrmFormaPagamento_API& tela, db::Database& banco, co
     if (contexto.cnpjCredenciadora) contexto.cnpjCredenciadora(r.AcquirerCNPJ);
     if (auto t = LancaSmartTEFNaGrade(tela.Pagamento(), r, valor)) {
       tela.TEF().TipoPagamento_TEF = t->TPag;
+      t->PaymentIdentifier = r.PaymentIdentifier.empty() ? dialogo->Modelo().EdtOrderId : r.PaymentIdentifier;
       tela.TransacoesSmartTEF.push_back(*t);
     }
     venda.Terminal = dialogo->TerminalEscolhido();
@@ -386,6 +416,7 @@ void AbrePagamentoSmartTEF(TFrmFormaPagamento_API& tela, db::Database& banco, co
   };
   TFrm_Forma_pagamento_SmarTEF d(banco, contexto.endereco, aoAprovar, &tela);
   dialogo = &d;
+  d.CodigoUsuario = tela.Dados.CodigoUsuario;
   const ModeloPagamento& m = tela.Pagamento();
   PagamentoSmartTEF& p = d.Modelo();
   p.Saldo_Pagar = m.Vl_saldo;
@@ -401,6 +432,111 @@ void AbrePagamentoSmartTEF(TFrmFormaPagamento_API& tela, db::Database& banco, co
   d.showModal();
   tela.SaldoTef = p.Saldo;
   tela.Vl_PagoTef = p.Pagar;
+}
+
+namespace {
+
+// Waits `ms` letting the window repaint (keys wait: the refund is being followed).
+void EsperaConsulta(int ms) {
+  if (ms <= 0) return;
+  QEventLoop laco;
+  QTimer::singleShot(ms, &laco, &QEventLoop::quit);
+  laco.exec(QEventLoop::ExcludeUserInputEvents);
+}
+
+// One payment refunded and followed to its end: true when the service reports it refunded.
+bool EstornaUm(TSmartTEFIntegracao& integracao, const TransacaoCartao& t, int intervaloMs) {
+  const TResultadoPagamento pedido = integracao.EstornarOrdem(t.PaymentIdentifier);
+  if (!pedido.Sucesso) {
+    shell::GeraLog("Erro PDV 21506 - SmartTEF - Estorno recusado: " + t.PaymentIdentifier + " " + pedido.MensagemErro);
+    return false;
+  }
+  for (int consulta = 0; consulta < 25; ++consulta) {
+    EsperaConsulta(intervaloMs);
+    const TResultadoPagamento r = integracao.ConsultarOrdem(t.PaymentIdentifier);
+    if (!r.Sucesso) continue;
+    if (r.Status == "REFUNDED") return true;
+    if (r.Status == "REFUND_DENIED" || r.Status == "DENIED" || r.Status == "REJECTED") {
+      shell::GeraLog("Erro PDV 21507 - SmartTEF - Estorno negado: " + t.PaymentIdentifier + " " + r.Status);
+      return false;
+    }
+  }
+  shell::GeraLog("Erro PDV 21508 - SmartTEF - Estorno não concluído: " + t.PaymentIdentifier);
+  return false;
+}
+
+}  // namespace
+
+bool EstornaPagamentosSmartTEF(TFrmFormaPagamento_API& tela, db::Database& banco, const ContextoSmartTEF& contexto) {
+  std::vector<TransacaoCartao>& aprovadas = tela.TransacoesSmartTEF;
+  if (aprovadas.empty()) return true;
+  TSmartTEFIntegracao integracao(contexto.endereco);
+  integracao.Config = ConfiguracaoDe(LerConfigSmartTEF(banco, *ini::SecretBox::Default()));
+  for (std::size_t i = aprovadas.size(); i-- > 0;) {
+    const TransacaoCartao t = aprovadas[i];
+    bool estornada = false;
+    try {
+      estornada = EstornaUm(integracao, t, contexto.intervaloConsultaMs);
+    } catch (const std::exception& e) {
+      shell::GeraLog(std::string("Erro PDV 21509 - SmartTEF - Falha no estorno: ") + t.PaymentIdentifier + " " +
+                     e.what());
+    }
+    if (!estornada) continue;
+    try {
+      MarcarTEFEstornado(banco, t.NSU, 1, t.PaymentIdentifier);
+    } catch (const std::exception& e) {
+      shell::GeraLog(std::string("Erro PDV PagtoSmartTef 566 - Ocorreu um erro no update da tabela TEF!") + e.what());
+    }
+    tela.Pagamento().EstornaCartaoTEF(t.TPag, t.ValorVenda, Currency(), t.NSU);
+    aprovadas.erase(aprovadas.begin() + static_cast<std::ptrdiff_t>(i));
+    shell::GeraLog("20711 - SmartTEF - Pagamento estornado na saída: " + t.PaymentIdentifier + " NSU " + t.NSU);
+  }
+  if (aprovadas.empty() && tela.TEF().TransacoesAprovadas().empty()) tela.Pagamento().TransacaoTEF = false;
+  return aprovadas.empty();
+}
+
+int EstornaSmartTEFDeVendasInterrompidas(const TFrmFormaPagamento_API& tela, db::Database& banco,
+                                         const ContextoSmartTEF& contexto) {
+  std::vector<TransacaoCartao> orfas;
+  {
+    db::Query q(banco);
+    q.SQL.Add("select t.NSU, t.NUM_PED, t.VALOR, t.TIPO_PAGAMENTO, t.PAYMENT_IDENTIFIER from TEF t");
+    q.SQL.Add("where t.CNF = 'SIM' and t.PDV = :PDV and t.PAYMENT_IDENTIFIER is not null");
+    q.SQL.Add("  and not exists (select 1 from CAIXA c where c.COD_PEDIDO = t.NUM_PED)");
+    q.ParamByName("PDV").AsInteger(contexto.pdv);
+    q.Open();
+    for (; !q.Eof(); q.Next()) {
+      TransacaoCartao t;
+      t.NSU = q.FieldByName("NSU").AsString();
+      t.PaymentIdentifier = q.FieldByName("PAYMENT_IDENTIFIER").AsString();
+      t.TipoPagamento =
+          q.FieldByName("TIPO_PAGAMENTO").IsNull() ? std::string() : q.FieldByName("TIPO_PAGAMENTO").AsString();
+      t.ValorVenda = q.FieldByName("VALOR").AsCurrency();
+      const bool daTela =
+          std::any_of(tela.TransacoesSmartTEF.begin(), tela.TransacoesSmartTEF.end(),
+                      [&](const TransacaoCartao& x) { return x.PaymentIdentifier == t.PaymentIdentifier; });
+      if (!daTela && !t.PaymentIdentifier.empty()) orfas.push_back(std::move(t));
+    }
+  }
+  if (orfas.empty()) return 0;
+  TSmartTEFIntegracao integracao(contexto.endereco);
+  integracao.Config = ConfiguracaoDe(LerConfigSmartTEF(banco, *ini::SecretBox::Default()));
+  int estornadas = 0;
+  for (const TransacaoCartao& t : orfas) {
+    bool estornada = false;
+    try {
+      estornada = EstornaUm(integracao, t, contexto.intervaloConsultaMs);
+    } catch (const std::exception& e) {
+      shell::GeraLog(std::string("Erro PDV 21509 - SmartTEF - Falha no estorno: ") + t.PaymentIdentifier + " " +
+                     e.what());
+    }
+    if (!estornada) continue;
+    MarcarTEFEstornado(banco, t.NSU, 1, t.PaymentIdentifier);
+    ++estornadas;
+    shell::GeraLog("20715 - SmartTEF - Pagamento de venda interrompida estornado: " + t.PaymentIdentifier + " NSU " +
+                   t.NSU);
+  }
+  return estornadas;
 }
 
 }  // namespace morvela::payment

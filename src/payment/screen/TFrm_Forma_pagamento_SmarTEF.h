@@ -38,6 +38,7 @@ class TFrm_Forma_pagamento_SmarTEF : public ui::Form {
   ~TFrm_Forma_pagamento_SmarTEF() override;
 
   PagamentoSmartTEF& Modelo() { return *modelo_; }
+  std::string CodigoUsuario;        // the operator, whose permission F7's refund needs
   std::vector<SmartPOS> Terminais;  // SMART_POS
   // The terminal chosen in "Smart Pos" (key 0: none).
   SmartPOS TerminalEscolhido() const;
@@ -87,7 +88,22 @@ struct ContextoSmartTEF {
   std::string usuario;  // the operator's login name
   int pdv = 0;          // the terminal number
   std::function<void(const std::string&)> cnpjCredenciadora;
+  // Between the queries that follow a refund of EstornaPagamentosSmartTEF.
+  int intervaloConsultaMs = 2000;
 };
 void AbrePagamentoSmartTEF(TFrmFormaPagamento_API& tela, db::Database& banco, const ContextoSmartTEF& contexto);
+
+// Leaving the payment screen of an unfinished sale: each SmartTEF payment it approved is refunded
+// and followed (at most 25 queries) until the service reports it refunded; then its TEF row is
+// marked "EST" and its amount leaves the grid. True when no approved SmartTEF payment is left; a
+// refund refused, denied or not concluded keeps its payment on the screen.
+bool EstornaPagamentosSmartTEF(TFrmFormaPagamento_API& tela, db::Database& banco, const ContextoSmartTEF& contexto);
+
+// A program that stopped between a SmartTEF approval and the sale's storing left the approved
+// payment's TEF row ("SIM") with no cash row of its order: before the next SmartTEF payment of
+// this terminal each such payment (but those of the sale on `tela`) is refunded and its row
+// marked "EST", as any approved card of a sale that did not complete. Returns how many.
+int EstornaSmartTEFDeVendasInterrompidas(const TFrmFormaPagamento_API& tela, db::Database& banco,
+                                         const ContextoSmartTEF& contexto);
 
 }  // namespace morvela::payment

@@ -91,6 +91,13 @@ void AcompanhamentoSmartTEF::PedeEstorno() {
   Transita(V::EstornoAceito);
 }
 
+bool AcompanhamentoSmartTEF::Final(const TResultadoPagamento& r) const {
+  // While a refund is followed the order is still reported concluded until the service takes the
+  // request up: that is no end of the refund.
+  if (estado_ == E::AguardandoEstorno && r.Status == "APPROVED") return false;
+  return ResultadoFinal(r);
+}
+
 void AcompanhamentoSmartTEF::Consulta() {
   if (!ConsultaAtiva()) return;
   ++wTentativas;
@@ -106,15 +113,19 @@ void AcompanhamentoSmartTEF::Consulta() {
     Log(lb_mensagem);
   }
   if (respondeu && !r.Sucesso) {
-    Transita(V::Parar);
-    return;
+    // A refused query says nothing of the order, which may still be paid on the terminal: it is
+    // followed on (and no second order sent) until it ends, ESC, or the limit of queries.
+    Registra("[CONSULTA]", r);
+    lb_mensagem = "Erro PDV 21505 - SmartTEF - Consulta não respondida, tentando novamente";
+    Log(lb_mensagem + " - " + r.MensagemErro);
+    respondeu = false;
   }
   if (wTentativas >= wMaxTentativas) {
     Transita(V::Parar);
     lb_mensagem = "Cancelado - Tempo Excedido";
     statusTef_ = false;
     const bool aceito = CancelaAtual();
-    if (!aceito && !(respondeu && ResultadoFinal(r)) && !EdtOrderId.empty()) {
+    if (!aceito && !(respondeu && Final(r)) && !EdtOrderId.empty()) {
       // The cancellation was refused: the order may have ended on the terminal meanwhile.
       try {
         AplicaConfiguracao();
@@ -128,7 +139,7 @@ void AcompanhamentoSmartTEF::Consulta() {
       }
     }
   }
-  if (respondeu && ResultadoFinal(r)) Termina(r);
+  if (respondeu && Final(r)) Termina(r);
 }
 
 }  // namespace morvela::payment

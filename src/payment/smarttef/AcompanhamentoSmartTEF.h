@@ -71,6 +71,8 @@ class AcompanhamentoSmartTEF {
   bool CancelaAtual();
   // Asks the service to refund EdtOrderId and follows an accepted request.
   void PedeEstorno();
+  // Whether a query's result ends what is followed.
+  bool Final(const TResultadoPagamento& r) const;
   void Aviso(const std::string& t) const;
   void Log(const std::string& t) const;
 

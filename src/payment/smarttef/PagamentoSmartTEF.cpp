@@ -63,7 +63,20 @@ std::string PagamentoSmartTEF::ConfirmaValor(const std::string& texto) {
 }
 
 void PagamentoSmartTEF::AoRegistrar(const TResultadoPagamento& r) {
-  if (r.Status == "APPROVED" &&
+  if (r.Status == "REFUNDED" && estado_ == E::AguardandoEstorno && saidas_.Estornado) {
+    EscolhaEstorno e = estorno_;
+    if (e.Identificador.empty()) e.Identificador = r.PaymentIdentifier;
+    if (e.NSU.empty()) {
+      // Typed rather than chosen: the row of the refunded transaction (a SmartTEF row is item 1).
+      e.NSU = r.NSU;
+      e.Sequencia = 1;
+    }
+    saidas_.Estornado(e);
+  }
+  // Only the order sent here is a payment of this sale: an order followed for its refund is
+  // reported approved until the refund goes through, and is never booked.
+  if (r.Status == "APPROVED" && estado_ != E::AguardandoEstorno && !ordemEnviada_.empty() &&
+      r.PaymentIdentifier == ordemEnviada_ &&
       std::find(aprovados_.begin(), aprovados_.end(), r.PaymentIdentifier) == aprovados_.end()) {
     // One order is recorded once, however many replies report it approved.
     aprovados_.push_back(r.PaymentIdentifier);
@@ -100,9 +113,11 @@ void PagamentoSmartTEF::Enviar(const PedidoSmartTEF& pedido) {
     statusTef_ = false;  // nothing reached a terminal
     throw;
   }
+  if (r.Sucesso) ordemEnviada_ = r.PaymentIdentifier;
   Registra("[ORDEM]", r);
   if (r.Sucesso && !r.PaymentIdentifier.empty()) {
     EdtOrderId = r.PaymentIdentifier;
+    ordemEnviada_ = r.PaymentIdentifier;
     painel_ = true;
     Transita(EventoSmartTEF::OrdemCriada);
   } else {
@@ -121,10 +136,16 @@ void PagamentoSmartTEF::Cancelar() {
 
 void PagamentoSmartTEF::Estornar() {
   if (!Habilitado('7')) return;
+  if (!saidas_.AutorizaEstorno || !saidas_.AutorizaEstorno()) return;
+  estorno_ = {};
   if (saidas_.EscolheTransacao) {
-    const std::string escolhido = saidas_.EscolheTransacao();
-    if (!escolhido.empty()) EdtOrderId = escolhido;
+    const EscolhaEstorno escolhido = saidas_.EscolheTransacao();
+    if (!escolhido.Identificador.empty()) {
+      EdtOrderId = escolhido.Identificador;
+      estorno_ = escolhido;
+    }
   }
+  if (estorno_.Identificador != EdtOrderId) estorno_ = {};
   if (EdtOrderId.empty()) {
     Aviso("Informe o Payment Identifier");
     return;

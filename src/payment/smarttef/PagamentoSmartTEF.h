@@ -3,8 +3,9 @@
 // amount and followed until a final state; cancel of the current order and refund of a stored
 // one. The form renders this model, runs its two timers while ConsultaAtiva() (the query every
 // 2000 ms: Consulta(); the display countdown every 1000 ms: Contagem()) and closes when Estado()
-// is Concluido. An approved payment (service status "APPROVED") is handed to `Aprovacao` once;
-// a denied or cancelled one records nothing.
+// is Concluido. An approved payment (service status "APPROVED") of the order this dialog sent is
+// handed to `Aprovacao` once; a denied or cancelled one records nothing, and neither does the
+// approved state of an order being refunded (F7, which needs the supervisor's permission).
 //
 // Include as: #include "payment/smarttef/PagamentoSmartTEF.h"
 
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "payment/smarttef/AcompanhamentoSmartTEF.h"
+#include "payment/smarttef/AdministracaoSmartTEF.h"
 #include "payment/smarttef/DadosSmartTEF.h"
 #include "platform/types/Currency.h"
 
@@ -34,8 +36,12 @@ struct SaidasSmartTEF {
   // An approved payment: `valor` is what it settles (the service's amount, or the amount sent
   // when the reply has none).
   std::function<void(const TResultadoPagamento&, Currency valor)> Aprovacao;
-  // F7: the transaction query; the chosen payment identifier (empty: none chosen).
-  std::function<std::string()> EscolheTransacao;
+  // F7: the refund is the supervisor's (false: refused, nothing is asked of the service).
+  std::function<bool()> AutorizaEstorno;
+  // F7: the transaction query; the chosen row (empty identifier: none chosen).
+  std::function<EscolhaEstorno()> EscolheTransacao;
+  // A refund followed to "REFUNDED": its TEF row (the one chosen, else the refunded NSU's).
+  std::function<void(const EscolhaEstorno&)> Estornado;
 };
 
 class PagamentoSmartTEF : public AcompanhamentoSmartTEF {
@@ -72,6 +78,8 @@ class PagamentoSmartTEF : public AcompanhamentoSmartTEF {
   SaidasSmartTEF saidas_;
   bool painel_ = false;
   Currency valorEnviado_;
+  std::string ordemEnviada_;            // the payment order this dialog sent (F4)
+  EscolhaEstorno estorno_;              // the transaction F7 refunds
   Currency totalAprovado_;              // approved in this dialog
   std::vector<std::string> aprovados_;  // payment identifiers already recorded as approved
 };

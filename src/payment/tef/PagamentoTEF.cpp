@@ -5,6 +5,7 @@
 #include <cctype>
 #include <ctime>
 
+#include "payment/tef/CartoesEmAberto.h"
 #include "payment/tef/EventosTEF.h"
 #include "payment/tef/RegrasTEF.h"
 #include "platform/files/WindowsPath.h"
@@ -135,8 +136,9 @@ void ConfiguraBibliotecaTEF(TPdkTEFAPI& tef, const config::TefIniSettings& c, co
 }
 
 int CancelaTransacoesTEFDaPasta(const config::TefIniSettings& c, const std::string& pastaTrocaPadrao,
-                                const std::function<void(const std::string&)>& log,
-                                const ConfiguracaoProvedor* tempos) {
+                                const std::function<void(const std::string&)>& log, const ConfiguracaoProvedor* tempos,
+                                const std::string& pastaCartoesEmAberto,
+                                const std::function<bool(int pedido, const std::string& nsu)>& vendaGravada) {
   TPdkTEFAPI tef;
   ConfiguraBibliotecaTEF(tef, c, {}, pastaTrocaPadrao);
   if (tempos) tef.Tempos = *tempos;
@@ -153,6 +155,14 @@ int CancelaTransacoesTEFDaPasta(const config::TefIniSettings& c, const std::stri
   tef.Inicializar();
   try {
     tef.CancelarOuEstornarTransacoesDiretorioTrabalho();
+    if (!pastaCartoesEmAberto.empty()) {
+      // The sale is cancelled: every card it still has confirmed goes back to the customer.
+      CartoesEmAberto abertos(pastaCartoesEmAberto);
+      desfeitas += ResolveCartoesEmAberto(
+          abertos, [&](const CartaoEmAberto& a) { return vendaGravada && vendaGravada(a.Pedido, a.NSU); },
+          [](const CartaoEmAberto&) { return DestinoCartaoEmAberto::Cancelar; },
+          [&](const CartaoEmAberto& a) { return tef.CancelarTransacao(a.Rede, a.NSU, a.DataHora, a.Valor); }, log);
+    }
   } catch (...) {
     tef.DesInicializar();
     throw;
@@ -192,6 +202,57 @@ void PagamentoTEF::AtivarTEF() {
   Log("- AtivarTEF");
   ConfigurarTEF();
   tef_.Inicializar();
+  ResolveCartoesDeVendasInterrompidas();
+}
+
+void PagamentoTEF::ResolveCartoesDeVendasInterrompidas() {
+  if (PastaCartoesEmAberto.empty()) return;
+  CartoesEmAberto abertos(PastaCartoesEmAberto);
+  if (abertos.Lista().empty()) return;
+  auto destino = [this](const CartaoEmAberto& c) {
+    // As a pending transaction found when the library starts: cancelled when the setting says
+    // so, else as the operation's setting says (asking the operator when it is "ask").
+    if (Configuracao.TransacaoPendenteInicializacao_API == 2) return DestinoCartaoEmAberto::Cancelar;
+    switch (Configuracao.TransacaoPendente_API) {
+      case 1: return DestinoCartaoEmAberto::Cancelar;
+      case 2: {
+        const std::vector<std::string> opcoes(kOpcoesTransacaoPendente.begin(), kOpcoesTransacaoPendente.end());
+        const int escolha = tela_.Menu("Transação Pendente - Pedido " + std::to_string(c.Pedido) + " NSU " + c.NSU,
+                                       opcoes, 0, true, false);
+        return escolha == 0 ? DestinoCartaoEmAberto::Confirmar : DestinoCartaoEmAberto::Cancelar;
+      }
+      default: return DestinoCartaoEmAberto::Confirmar;
+    }
+  };
+  auto log = [this](const std::string& t) {
+    Log(t);
+    if (LogVenda) LogVenda(t);
+  };
+  ResolveCartoesEmAberto(
+      abertos, [this](const CartaoEmAberto& c) { return VendaGravada && VendaGravada(c.Pedido, c.NSU); }, destino,
+      [this](const CartaoEmAberto& c) { return tef_.CancelarTransacao(c.Rede, c.NSU, c.DataHora, c.Valor); }, log);
+}
+
+void PagamentoTEF::AtualizaCartoesEmAberto() {
+  if (PastaCartoesEmAberto.empty()) return;
+  try {
+    CartoesEmAberto abertos(PastaCartoesEmAberto);
+    for (const TPdkTEFResp& r : tef_.RespostasTEF()) {
+      if (r.Header != "CRT" || !r.Sucesso) continue;
+      if (r.Desfeita || !r.CNFEnviado) {
+        abertos.Retira(r.Rede, r.NSU);
+        continue;
+      }
+      abertos.Registra({NumeroPedido, r.Rede, r.NSU, r.DataHoraTransacao, r.ValorTotal});
+    }
+  } catch (const std::exception& e) {
+    Falha("Erro PDV 20714 - Pagamento TEF - Falha ao guardar os cartões em aberto: ", e, false);
+  }
+}
+
+void PagamentoTEF::VendaConcluida() {
+  if (PastaCartoesEmAberto.empty()) return;
+  CartoesEmAberto(PastaCartoesEmAberto).RetiraDoPedido(NumeroPedido);
 }
 
 void PagamentoTEF::Desativar() {
@@ -284,7 +345,7 @@ PagamentoTEF::Resultado PagamentoTEF::CliqueTEF() {
   modelo_.Vl_Transacao_TEF = modelo_.Vl_saldo;
   if (LogVenda)
     LogVenda("2216 - Chama Função TEF no FormaPagamento_API - Valor Venda R$:" +
-             modelo_.Vl_Transacao_TEF.FormatPlain(2));
+             modelo_.Vl_Transacao_TEF.FormatPlain(2) + " Hora: " + clock::Format(clock::LocalNow(), "%H:%M:%S"));
   if (modelo_.Vl_Transacao_TEF <= Currency()) {
     restaura();
     return Resultado::Nada;
@@ -308,8 +369,10 @@ void PagamentoTEF::VoltaParaGrade(bool liberaTudo) {
     for (Botao b : {Botao::F2, Botao::F4, Botao::F5, Botao::F6, Botao::F7, Botao::F8, Botao::F1})
       modelo_.Habilita(b, true);
   } else {
+    // [F1] stays: leaving takes the approved cards back (the payment screen's exit).
     modelo_.Habilita(Botao::F2, true);
     modelo_.Habilita(Botao::F8, true);
+    modelo_.Habilita(Botao::F1, true);
     for (Botao b : {Botao::F3, Botao::F4, Botao::F5, Botao::F6, Botao::F7, Botao::F9, Botao::F10, Botao::F11})
       modelo_.Habilita(b, false);
   }
@@ -330,7 +393,14 @@ void PagamentoTEF::IrParaOperacaoTEF() {
   Log("Valor informado ao PinPad R$: " + modelo_.Vl_Transacao_TEF.FormatPlain(2));
   tela_.Atualiza();
 
-  const std::optional<TelaTEF::Inclusao> inclusao = tela_.IncluirPagamento(modelo_.Vl_Transacao_TEF);
+  std::optional<TelaTEF::Inclusao> inclusao = tela_.IncluirPagamento(modelo_.Vl_Transacao_TEF);
+  if (inclusao && Centavos(inclusao->valor) > Centavos(modelo_.Vl_Transacao_TEF)) {
+    // A card is never charged beyond what the sale still owes: such an amount is not sent.
+    tela_.Erro("Valor da transação (R$ " + Centavos(inclusao->valor).FormatBR() + ") maior que o Saldo à Pagar (R$ " +
+               Centavos(modelo_.Vl_Transacao_TEF).FormatBR() + ")");
+    Log("Valor acima do saldo recusado R$: " + inclusao->valor.FormatPlain(2));
+    inclusao.reset();
+  }
   bool aprovado = false;
   if (inclusao) {
     const Currency valor = Centavos(inclusao->valor);
@@ -358,6 +428,8 @@ void PagamentoTEF::IrParaOperacaoTEF() {
     VendaCanceladaPinPad = false;
   } else if (venda_.Status == TStatusVenda::stsFinalizada) {
     PainelVisivel = false;
+    // [F4] follows; should it refuse, [F1] leaves taking the cards back.
+    modelo_.Habilita(Botao::F1, true);
     tela_.Atualiza();
   } else {
     MensagemOperador = "Pagamento em Andamento - Saldo a Pagar";
@@ -386,6 +458,7 @@ bool PagamentoTEF::EfetuarPagamentoTEF(const std::string& codigo, Currency valor
     throw;
   }
   SetStatusVenda(TStatusVenda::stsEmPagamento);
+  AtualizaCartoesEmAberto();  // the earlier cards were confirmed as this one began
   Log("  - OK: " + SimNao(aprovado));
   if (!aprovado) return false;
 
@@ -418,6 +491,7 @@ void PagamentoTEF::FinalizarVenda() {
     const bool sim = tela_.Confirma("Confirma a Transação ?");
     tef_.FinalizarTransacoesPendentes(sim ? TPdkTEFStatusTransacao::tefstsSucessoManual
                                           : TPdkTEFStatusTransacao::tefstsErroDiverso);
+    AtualizaCartoesEmAberto();
     if (!sim) {
       // Undone: off the grid and the record, and the sale is not finished by card.
       MarcaDesfeitos();
@@ -462,6 +536,7 @@ void PagamentoTEF::CancelarVenda() {
   }
   MarcaDesfeitos();
   RetiraPagamentosDesfeitos();
+  AtualizaCartoesEmAberto();
   SetStatusVenda(TStatusVenda::stsCancelada);
   PainelVisivel = false;
   modelo_.TransacaoTEF = !TransacoesAprovadas().empty();
@@ -473,8 +548,20 @@ void PagamentoTEF::btOperacaoClick() {
   switch (TipoBotaoOperacao) {
     case TTipoBotaoOperacao::bopCancelarVenda: CancelarVenda(); break;
     case TTipoBotaoOperacao::bopLiberarCaixa:
+      // The till is freed only of a sale whose cards were all taken back: an approved card
+      // stays in the record until the sale completes or the provider reverses it.
+      if (!TransacoesAprovadas().empty()) {
+        CancelarVenda();
+        if (!TransacoesAprovadas().empty()) {
+          tela_.Erro(
+              "Erro PDV 20708 - Pagamento TEF - O provedor não cancelou as transações TEF aprovadas; conclua a venda "
+              "ou tente cancelar novamente.");
+          break;
+        }
+      }
       SetStatusVenda(TStatusVenda::stsLivre);
       tef_.LimparRespostasTEF();
+      modelo_.TransacaoTEF = false;
       break;
     case TTipoBotaoOperacao::bopCancelarEsperaTEF:
       Log("  Operação Cancelada Pelo Operador");

@@ -60,9 +60,13 @@ void ConfiguraBibliotecaTEF(tef::TPdkTEFAPI& tef, const config::TefIniSettings& 
 // holds (approved, neither confirmed nor undone, left by a payment screen that stopped) is undone
 // with the provider. Returns how many were undone; ErroTEF when the provider cannot be reached.
 // `tempos` shortens the waits (tests).
+// With `pastaCartoesEmAberto`, the cards a stopped screen left confirmed for a sale not stored
+// (`vendaGravada` false) are cancelled too, and counted.
 int CancelaTransacoesTEFDaPasta(const config::TefIniSettings& c, const std::string& pastaTrocaPadrao,
                                 const std::function<void(const std::string&)>& log,
-                                const tef::ConfiguracaoProvedor* tempos = nullptr);
+                                const tef::ConfiguracaoProvedor* tempos = nullptr,
+                                const std::string& pastaCartoesEmAberto = {},
+                                const std::function<bool(int pedido, const std::string& nsu)>& vendaGravada = {});
 
 class PagamentoTEF {
  public:
@@ -75,6 +79,12 @@ class PagamentoTEF {
   std::function<void(const std::string&)> LogVenda;  // the daily log
   // The exchange folder of the file provider when EnderecoServidor is empty.
   std::string PastaTrocaPadrao;
+  // Where the confirmed cards of a sale not yet stored are kept (CartoesEmAberto; empty: not
+  // kept), and whether a card's sale was stored (asked of those found when the library starts).
+  std::string PastaCartoesEmAberto;
+  std::function<bool(int pedido, const std::string& nsu)> VendaGravada;
+  // The sale was stored with its cards: nothing of them is left open.
+  void VendaConcluida();
 
   // --- operations of the screen -----------------------------------------------------------
   enum class Resultado { Nada, FinalizaVenda };
@@ -121,6 +131,9 @@ class PagamentoTEF {
   void VoltaParaGrade(bool liberaTudo);
   void MarcaDesfeitos();
   void RetiraPagamentosDesfeitos();
+  // The open-cards folder follows the record: confirmed cards in it, undone ones out.
+  void AtualizaCartoesEmAberto();
+  void ResolveCartoesDeVendasInterrompidas();
   void LigaEventos();
   void IniciarOperacaoTEF();
   std::string NomeArquivoLog();

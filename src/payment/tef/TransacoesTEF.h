@@ -25,6 +25,7 @@ struct TransacaoCartao {
   Currency Saque, Desconto;
   std::string NSU, Rede, CNPJCredenciadora;  // CNPJ digits only
   bool Confirmada = false;
+  std::string PaymentIdentifier;  // SmartTEF: the service's payment order
 };
 
 // A TEF table row.

@@ -74,7 +74,9 @@ std::string Texto(const QJsonObject& o, const char* nome) {
   return {};
 }
 
-// An amount: a JSON number, or a text with a decimal comma or point.
+// An amount: a JSON number, or a text in the decimal-comma format ("10,50"). A text with a point
+// ("10.50", "1.050,00") is not read: the caller then keeps the amount it asked for, rather than
+// taking the point for a thousands mark and an amount a hundred times too big.
 bool Valor(const QJsonObject& o, Currency& out) {
   const QJsonValue v = o.value(QLatin1String("value"));
   if (v.isDouble()) {
@@ -82,8 +84,12 @@ bool Valor(const QJsonObject& o, Currency& out) {
     return true;
   }
   if (!v.isString()) return false;
-  const std::string t = ui::toStdString(v.toString());
-  return Currency::TryParseBR(t, out) || Currency::TryParsePlain(t, out);
+  const std::string t = ui::toStdString(v.toString().trimmed());
+  if (t.empty() || t.find('.') != std::string::npos) return false;
+  Currency lido;
+  if (!Currency::TryParseBR(t, lido)) return false;
+  out = lido.RoundTo(2, Rounding::HalfEven);
+  return true;
 }
 
 CartaoOrdem CartaoDe(const QJsonObject& o) {

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 
+#include "payment/tef/RegrasTEF.h"
 #include "platform/db/LockWait.h"
 #include "platform/db/Query.h"
 #include "platform/db/UnitOfWork.h"
@@ -81,9 +82,15 @@ void Etapa(const GanchosConclusao& g, EtapaConclusao etapa, const std::string& m
   }
 }
 
+// The NF-e payment code of the sale's last card that stands (3 credit, 4 debit, 17 PIX, 11 meal
+// voucher; SmartTEF's own codes), not the record's type code read as a number ("05" is no kind 5).
 int TipoPagamentoTEF(const PagamentoConcluido& p) {
-  for (auto it = p.cartoes.rbegin(); it != p.cartoes.rend(); ++it)
-    if (!it->Cancelada) return Codigo(it->TipoPagamento, 0);
+  for (auto it = p.transacoesTEF.rbegin(); it != p.transacoesTEF.rend(); ++it)
+    if (it->TPag > 0) return it->TPag;
+  for (auto it = p.cartoes.rbegin(); it != p.cartoes.rend(); ++it) {
+    if (it->Cancelada) continue;
+    if (const payment::TipoCartaoTEF* t = payment::TipoCartaoDe(it->TipoPagamento); t && t->tpag > 0) return t->tpag;
+  }
   return 0;
 }
 
@@ -393,15 +400,17 @@ ResultadoGravacao GravaConclusao(db::Database& banco, const ConfiguracaoConclusa
     q.SQL.Add("insert into TEF (NSU, ITEM, DATA_INCLUSAO, HORA_INCLUSAO, NUM_PED, TIPO_PAGAMENTO, VALOR, REDE, PDV,");
     q.SQL.Add("  CNF, CNPJ_CREDENCIADO)");
     q.SQL.Add("values (:NSU, :ITEM, :DATA, :HORA, :PED, :TIPO, :VALOR, :REDE, :PDV, :CNF, :CNPJ)");
-    for (std::size_t i = 0; i < p.cartoes.size(); ++i) {
-      const payment::TPagamento& c = p.cartoes[i];
+    std::int32_t item = 0;
+    for (const payment::TPagamento& c : p.cartoes) {
+      if (c.Cancelada) continue;  // undone: no card transaction to record
       q.ParamByName("NSU").AsString(c.NSU);
-      q.ParamByName("ITEM").AsInteger(static_cast<std::int32_t>(i + 1));
+      q.ParamByName("ITEM").AsInteger(++item);
       q.ParamByName("DATA").AsDate(hoje);
       q.ParamByName("HORA").AsTime(db::TimePart(agora));
       q.ParamByName("PED").AsInteger(numero);
       q.ParamByName("TIPO").AsString(payment::DescricaoTipoPagamento(c.TipoPagamento));
-      q.ParamByName("VALOR").AsCurrency(c.ValorPago);
+      // What the card was charged, as its CAIXA row: the payment with the provider's surcharge.
+      q.ParamByName("VALOR").AsCurrency(c.ValorPago + c.Acrescimo);
       q.ParamByName("REDE").AsString(c.Rede.substr(0, 20));
       q.ParamByName("PDV").AsInteger(NumeroTerminal(v.pdv));
       q.ParamByName("CNF").AsString(c.Confirmada ? "Sim" : "Não");

@@ -192,3 +192,25 @@ TEST_F(IntegracaoSmartTEF, ServicoForaDoArRaisesSemCorpo) {
 }
 
 }  // namespace
+
+// "value" sent as text: only the decimal-comma form is read; one with a point is unreadable and
+// the amount asked stands (never a hundred times the amount).
+TEST_F(IntegracaoSmartTEF, ValorEmTextoSoComVirgulaDecimal) {
+  struct Linha {
+    const char* texto;
+    const char* esperado;
+  } casos[] = {{"10.50", "12,34"}, {"1.050,00", "12,34"}, {"10,50", "10,50"}, {"abc", "12,34"}};
+  for (const Linha& l : casos) {
+    SCOPED_TRACE(l.texto);
+    d.duplo->ValorComoTexto(l.texto);
+    d.duplo->Roteiro({CasoSmartTEF::Aprova});
+    const TResultadoPagamento criada = Cria("12,34");
+    ASSERT_TRUE(criada.Sucesso) << criada.MensagemErro;
+    EXPECT_EQ(criada.Valor, Currency::ParseBR(l.esperado));
+    const TResultadoPagamento paga = integracao.ConsultarOrdem(criada.PaymentIdentifier);
+    ASSERT_TRUE(paga.Aprovado);
+    // A query carries no amount asked: an unreadable value is none.
+    EXPECT_EQ(paga.Valor, std::string(l.esperado) == "10,50" ? Currency::ParseBR("10,50") : Currency());
+  }
+  EXPECT_TRUE(d.duplo->Violacoes().empty());
+}

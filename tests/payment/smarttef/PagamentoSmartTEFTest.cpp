@@ -22,6 +22,12 @@ class PagamentoSmartTEFTeste : public ::testing::Test {
     s.avisos.Log = [this](const std::string& t) { diario.push_back(t); };
     s.avisos.GravaLogSmarTEF = [this](const std::vector<std::string>& memo) { logSmarTEF.push_back(memo); };
     s.Aprovacao = [this](const payment::TResultadoPagamento& r, Currency v) { aprovados.push_back({r, v}); };
+    s.AutorizaEstorno = [this] {
+      ++pedidosDePermissao;
+      return permiteEstorno;
+    };
+    s.EscolheTransacao = [this] { return escolha; };
+    s.Estornado = [this](const payment::EscolhaEstorno& e) { estornados.push_back(e); };
     modelo = std::make_unique<payment::PagamentoSmartTEF>(integracao, s);
     modelo->Configuracao = smarttefteste::Duplo::Configuracao();
     modelo->Saldo_Pagar = Currency::ParseBR("50,00");
@@ -43,6 +49,10 @@ class PagamentoSmartTEFTeste : public ::testing::Test {
   std::vector<std::string> avisos, diario;
   std::vector<std::vector<std::string>> logSmarTEF;
   std::vector<std::pair<payment::TResultadoPagamento, Currency>> aprovados;
+  bool permiteEstorno = true;
+  int pedidosDePermissao = 0;
+  payment::EscolhaEstorno escolha;
+  std::vector<payment::EscolhaEstorno> estornados;
 };
 
 TEST_F(PagamentoSmartTEFTeste, AprovadoRegistraUmaVezGravaOLogEFecha) {
@@ -140,6 +150,73 @@ TEST_F(PagamentoSmartTEFTeste, ValorInvalidoOuRecusadoNaoSegueNada) {
   EXPECT_NE(modelo->Memo[0].find(" - [ORDEM] ERRO DE COMUNICACAO"), std::string::npos);
   EXPECT_NE(modelo->Memo[1].find("  Erro: "), std::string::npos);
   EXPECT_TRUE(modelo->Habilitado('1'));
+}
+
+// A refused query says nothing of the order: it is followed on, no second order can be sent, and
+// an approval made on the SmartPOS afterwards is recorded.
+TEST_F(PagamentoSmartTEFTeste, ConsultaRecusadaSegueAOrdemAteAAprovacao) {
+  d.duplo->Roteiro({CasoSmartTEF::ErroDepoisAprova});
+  Envia();
+  modelo->Consulta();
+  EXPECT_EQ(modelo->Estado(), EstadoSmartTEF::AguardandoPagamento);
+  EXPECT_FALSE(modelo->Habilitado('4'));
+  EXPECT_FALSE(modelo->Habilitado('1'));
+  EXPECT_TRUE(modelo->Habilitado('E'));
+  EXPECT_NE(modelo->lb_mensagem.find("Erro PDV 21505"), std::string::npos) << modelo->lb_mensagem;
+  EXPECT_TRUE(aprovados.empty());
+  modelo->Consulta();
+  EXPECT_EQ(modelo->Estado(), EstadoSmartTEF::Concluido);
+  ASSERT_EQ(aprovados.size(), 1u);
+  EXPECT_EQ(aprovados[0].second, Currency::ParseBR("30,00"));
+  EXPECT_EQ(d.duplo->Ordens().size(), 1u);
+}
+
+// F7: without the permission nothing is asked of the service; with it, the order followed for its
+// refund is never booked as a payment of this sale, even while the service still reports it
+// concluded, and its TEF row (the one chosen, else the refunded NSU's item 1) is marked refunded.
+TEST_F(PagamentoSmartTEFTeste, EstornoPedePermissaoNaoViraPagamentoEMarcaALinha) {
+  payment::TSmartTEFIntegracao outra(d.Endereco());
+  outra.Config = smarttefteste::Duplo::Configuracao();
+  struct Caso {
+    const char* nome;
+    bool escolhido;  // chosen in the query (else typed)
+  } casos[] = {{"escolhido", true}, {"digitado", false}};
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    d.duplo->Roteiro({CasoSmartTEF::Aprova});
+    const payment::TResultadoPagamento criada = outra.CriarOrdem(
+        Currency::ParseBR("12,00"), payment::TSmartTEFTipoPagamento::tpDebito, 1,
+        payment::TSmartTEFTipoOrdem::toCRD_UNICO, payment::TSmartTEFTipoJuros::tjCliente, "SN-0001", 0, "", "");
+    const payment::TResultadoPagamento paga = outra.ConsultarOrdem(criada.PaymentIdentifier);
+    ASSERT_TRUE(paga.Aprovado);
+    escolha = c.escolhido ? payment::EscolhaEstorno{criada.PaymentIdentifier, paga.NSU, 1} : payment::EscolhaEstorno{};
+    modelo->EdtOrderId = c.escolhido ? "" : criada.PaymentIdentifier;
+
+    permiteEstorno = false;
+    modelo->Estornar();
+    EXPECT_EQ(d.duplo->OrdemDe(criada.PaymentIdentifier)->status, "CNC");
+    EXPECT_EQ(modelo->Estado(), EstadoSmartTEF::Ocioso);
+
+    permiteEstorno = true;
+    d.duplo->EstornoAindaConcluido(1);
+    estornados.clear();
+    modelo->Estornar();
+    ASSERT_EQ(modelo->Estado(), EstadoSmartTEF::AguardandoEstorno);
+    modelo->Consulta();  // still reported concluded
+    EXPECT_EQ(modelo->lb_mensagem, "APROVADO");
+    modelo->Consulta();  // processing the refund
+    modelo->Consulta();  // refunded
+    EXPECT_EQ(modelo->Estado(), EstadoSmartTEF::Ocioso);
+    EXPECT_EQ(modelo->lb_mensagem, "ESTORNADO");
+    EXPECT_TRUE(aprovados.empty());
+    ASSERT_EQ(estornados.size(), 1u);
+    EXPECT_EQ(estornados[0].Identificador, criada.PaymentIdentifier);
+    EXPECT_EQ(estornados[0].NSU, paga.NSU);
+    EXPECT_EQ(estornados[0].Sequencia, 1);
+    EXPECT_EQ(d.duplo->OrdemDe(criada.PaymentIdentifier)->status, "EST");
+  }
+  EXPECT_EQ(pedidosDePermissao, 4);
+  EXPECT_TRUE(d.duplo->Violacoes().empty());
 }
 
 TEST_F(PagamentoSmartTEFTeste, ConfirmarOValorRecalculaOSaldo) {

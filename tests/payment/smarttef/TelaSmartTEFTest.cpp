@@ -27,6 +27,7 @@
 #include "platform/ini/SecretBox.h"
 #include "platform/ui/ScriptedDialogs.h"
 #include "sale/completion/LancamentosCaixa.h"
+#include "shell/login/SupervisorAuthorisation.h"
 #include "tests/payment/smarttef/DuploSmartTEF.h"
 #include "tests/platform/ui/QtTestApplication.h"
 
@@ -424,6 +425,32 @@ TEST_F(TelaSmartTEF, FormularioDeAdministracaoMostraAsCredenciaisMascaradas) {
   f.BtTerminais->click();
   EXPECT_TRUE(f.MemoLog->toPlainText().contains("[TERMINAIS]"));
   semSegredos();
+}
+
+}  // namespace
+
+namespace {
+
+// F7 of the payment dialog refunds money: the operator needs the TEF permission (105), else a
+// supervisor who has it; refused, not even the transaction query opens.
+TEST_F(TelaSmartTEF, EstornoDoDialogoPedePermissao) {
+  struct Caso {
+    const char* operador;
+    bool consulta;  // the transaction query opened
+  } casos[] = {{"1", true}, {"2", false}};
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.operador);
+    script.clear();
+    TFrm_Forma_pagamento_SmarTEF dlg(base.db(), d.Endereco(), {});
+    dlg.CodigoUsuario = c.operador;
+    dlg.BtEstornarClick();  // the operator's login form (or the query) is closed unanswered
+    bool abriuConsulta = false;
+    for (const QString& f : script.modalForms()) abriuConsulta = abriuConsulta || f.contains("Consulta_TEF");
+    EXPECT_EQ(abriuConsulta, c.consulta) << script.modalForms().join(",").toStdString();
+    EXPECT_EQ(script.sawMessage("Informe o Payment Identifier"), c.consulta);
+    EXPECT_EQ(script.sawMessage(QString::fromUtf8(shell::kMensagemOperadorNaoAutorizado)), !c.consulta);
+  }
+  EXPECT_TRUE(d.duplo->Ordens().empty());
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The payment screen's card path over the real file-exchange driver, against the provider
 // double in a temporary folder, with the screen's dialogs answered by a script.
 #include <algorithm>
+#include "payment/tef/CartoesEmAberto.h"
 #include "payment/tef/ComprovantesTEFDaVenda.h"
 #include "payment/tef/PagamentoTEF.h"
 #include "printer-double/EscPosDecoder.h"
@@ -123,8 +124,17 @@ class PagamentoTEFTest : public ::testing::Test {
 
 TEST_F(PagamentoTEFTest, CreditoParcialDepoisDebitoCobreEConfirmaComOsDoisNSU) {
   Prepara("50,00");
+  std::vector<std::string> diario;
+  tef_->LogVenda = [&](const std::string& l) { diario.push_back(l); };
   Paga("03", "30,00");
   EXPECT_EQ(tef_->CliqueTEF(), PagamentoTEF::Resultado::Nada);
+  ASSERT_FALSE(diario.empty());
+  EXPECT_EQ(diario[0].rfind("2216 - Chama Função TEF no FormaPagamento_API - Valor Venda R$:50.00 Hora: ", 0), 0u)
+      << diario[0];
+  EXPECT_EQ(diario[0].size(),
+            std::string("2216 - Chama Função TEF no FormaPagamento_API - Valor Venda R$:50.00 Hora: ").size() + 8);
+  // Leaving is open again after a partial card: [F1] takes the card back (the screen's exit).
+  EXPECT_TRUE(modelo_.Habilitado(Botao::F1));
   EXPECT_EQ(Linha(3), R("30,00"));
   EXPECT_EQ(modelo_.Vl_saldo, R("20,00"));
   EXPECT_EQ(tef_->MensagemOperador, "Pagamento em Andamento - Saldo a Pagar");
@@ -178,6 +188,90 @@ TEST_F(PagamentoTEFTest, NaoNaConfirmacaoDesfazTudoETiraDaGradeEDoRegistro) {
   ASSERT_EQ(d.size(), 2u);
   EXPECT_EQ(d[0].estado, TefDouble::Estado::Cancelada);  // confirmed when the second card began
   EXPECT_EQ(d[1].estado, TefDouble::Estado::Desfeita);
+}
+
+// [Esc] after a card that covered the sale ([F4] not done): the card is taken back before the till
+// is freed; a cancellation the provider refuses leaves the card in the record and on the grid.
+TEST_F(PagamentoTEFTest, EscDepoisDoCartaoQueCobreDesfazAntesDeLiberar) {
+  for (const bool recusa : {false, true}) {
+    SCOPED_TRACE(recusa ? "recusado" : "desfeito");
+    TearDown();
+    SetUp();
+    if (recusa) {
+      duble_->Enfileira({.caso = Caso::Aprova});
+      duble_->Enfileira({.caso = Caso::RecusaCancelamento});
+    }
+    Prepara("50,00", true);
+    Paga("03", "50,00");
+    ASSERT_EQ(tef_->CliqueTEF(), PagamentoTEF::Resultado::FinalizaVenda);
+    ASSERT_EQ(tef_->StatusVenda(), TStatusVenda::stsFinalizada);
+    EXPECT_TRUE(modelo_.Habilitado(Botao::F1));
+    ASSERT_EQ(tef_->TipoBotaoOperacao, TTipoBotaoOperacao::bopLiberarCaixa);
+    tef_->btOperacaoClick();
+    const auto d = duble_->Transacoes();
+    ASSERT_EQ(d.size(), 1u);
+    if (recusa) {
+      EXPECT_EQ(d[0].estado, TefDouble::Estado::Confirmada);
+      ASSERT_EQ(tef_->TransacoesAprovadas().size(), 1u);
+      EXPECT_EQ(tef_->TransacoesAprovadas()[0].NSU, d[0].nsu);
+      EXPECT_EQ(Linha(3), R("50,00"));
+      EXPECT_EQ(venda_->Pagamentos().Count(), 1u);
+      ASSERT_FALSE(tela_.erros.empty());
+      EXPECT_EQ(tela_.erros.back().rfind("Erro PDV 20708", 0), 0u) << tela_.erros.back();
+    } else {
+      EXPECT_EQ(d[0].estado, TefDouble::Estado::Cancelada);
+      EXPECT_TRUE(tef_->TransacoesAprovadas().empty());
+      EXPECT_EQ(Linha(3), Currency());
+      EXPECT_EQ(modelo_.Vl_saldo, R("50,00"));
+      EXPECT_EQ(tef_->StatusVenda(), TStatusVenda::stsLivre);
+    }
+    EXPECT_TRUE(duble_->Violacoes().empty()) << duble_->Violacoes().front();
+  }
+}
+
+// [Esc] in every status the TEF panel can be in, with a card approved: the record, the grid and
+// the provider always agree; a card the provider holds confirmed is never dropped from the sale.
+TEST_F(PagamentoTEFTest, EscEmCadaStatusNuncaPerdeOCartaoAprovado) {
+  for (const TStatusVenda s : {TStatusVenda::stsEmPagamento, TStatusVenda::stsCancelada, TStatusVenda::stsFinalizada,
+                               TStatusVenda::stsAguardandoTEF, TStatusVenda::stsOperacaoTEF}) {
+    SCOPED_TRACE(static_cast<int>(s));
+    TearDown();
+    SetUp();
+    Prepara("50,00", true);
+    Paga("03", "30,00");
+    ASSERT_EQ(tef_->CliqueTEF(), PagamentoTEF::Resultado::Nada);
+    tef_->SetStatusVenda(s);
+    tef_->btOperacaoClick();
+    std::size_t confirmadas = 0;
+    for (const auto& d : duble_->Transacoes()) {
+      EXPECT_NE(d.estado, TefDouble::Estado::AguardaConfirmacao);
+      confirmadas += d.estado == TefDouble::Estado::Confirmada;
+    }
+    const auto t = tef_->TransacoesAprovadas();
+    EXPECT_EQ(t.size(), confirmadas);
+    Currency naGrade;
+    for (const auto& c : t) naGrade += c.ValorVenda;
+    EXPECT_EQ(Linha(3), naGrade);
+    EXPECT_EQ(modelo_.TransacaoTEF, !t.empty());
+    EXPECT_TRUE(duble_->Violacoes().empty()) << duble_->Violacoes().front();
+  }
+}
+
+// A card is never charged beyond the balance: such an amount is not sent to the provider.
+TEST_F(PagamentoTEFTest, CartaoAcimaDoSaldoRecusadoSemChamarOProvedor) {
+  Prepara("50,00");
+  Paga("03", "60,00");
+  EXPECT_EQ(tef_->CliqueTEF(), PagamentoTEF::Resultado::Nada);
+  EXPECT_TRUE(duble_->Transacoes().empty());
+  ASSERT_EQ(tela_.erros.size(), 1u);
+  EXPECT_NE(tela_.erros[0].find("maior que o Saldo à Pagar"), std::string::npos) << tela_.erros[0];
+  EXPECT_EQ(Linha(3), Currency());
+  for (Botao b : {Botao::F1, Botao::F2, Botao::F4, Botao::F8}) EXPECT_TRUE(modelo_.Habilitado(b));
+  // The whole balance is still accepted.
+  Paga("03", "50,00");
+  tela_.confirmacoes.push_back(true);
+  EXPECT_EQ(tef_->CliqueTEF(), PagamentoTEF::Resultado::FinalizaVenda);
+  EXPECT_EQ(Linha(3), R("50,00"));
 }
 
 TEST_F(PagamentoTEFTest, SaqueRegistradoComoDinheiroEntregueEAsLinhasConferem) {
@@ -400,6 +494,33 @@ TEST_F(PagamentoTEFTest, CancelamentoDaVendaDesfazOCartaoQueAPastaGuarda) {
     const auto pedidos = duble_->Pedidos().size();
     EXPECT_EQ(CancelaTransacoesTEFDaPasta(configuracao, {}, registra, &tempos), 0);
     EXPECT_EQ(duble_->Pedidos().size(), pedidos);
+  }
+}
+
+// The sale cancelled on the sale form after a screen that stopped with a card already confirmed:
+// the card is cancelled with the provider, unless its sale was stored after all.
+TEST_F(PagamentoTEFTest, CancelamentoDaVendaCancelaOCartaoConfirmadoEmAberto) {
+  for (const bool gravada : {false, true}) {
+    SCOPED_TRACE(gravada ? "venda gravada" : "venda aberta");
+    TearDown();
+    SetUp();
+    Prepara("50,00", true);
+    tef_->PastaCartoesEmAberto = (raiz_ / "Abertos").string();
+    Paga("03", "30,00");
+    tef_->CliqueTEF();
+    ASSERT_EQ(duble_->Transacoes().at(0).estado, TefDouble::Estado::Confirmada);
+    const std::string nsu = duble_->Transacoes().at(0).nsu;
+    const config::TefIniSettings configuracao = tef_->Configuracao;
+    const tef::ConfiguracaoProvedor tempos = tef_->TEF().Tempos;
+    tef_.reset();  // the screen stopped; the confirmed card is kept as open
+    ASSERT_EQ(CartoesEmAberto(raiz_ / "Abertos").Lista().size(), 1u);
+    auto vendaGravada = [&](int pedido, const std::string& n) { return gravada && pedido == 42 && n == nsu; };
+    EXPECT_EQ(CancelaTransacoesTEFDaPasta(configuracao, {}, {}, &tempos, (raiz_ / "Abertos").string(), vendaGravada),
+              gravada ? 0 : 1);
+    EXPECT_EQ(duble_->Transacoes().at(0).estado,
+              gravada ? TefDouble::Estado::Confirmada : TefDouble::Estado::Cancelada);
+    EXPECT_TRUE(CartoesEmAberto(raiz_ / "Abertos").Lista().empty());
+    EXPECT_TRUE(duble_->Violacoes().empty()) << duble_->Violacoes().front();
   }
 }
 

@@ -280,6 +280,54 @@ TEST_F(Conclusao, TheNoteIsAskedOnceAfterTheCommitAndItsNumberReachesTheTefRows)
   EXPECT_EQ(q.FieldByName("PDV").AsInteger(), 1);
 }
 
+// The "TEF" kind's CAIXA row takes the card's NF-e payment code (never the record's type code
+// read as a number: PIX "05" is no kind 5), and the TEF row charges what the card was charged,
+// the provider's surcharge included.
+struct CasoCodigoTEF {
+  const char* tipo;  // the record's type code; empty: a SmartTEF payment
+  int tpag;
+  bool comTransacoes;  // the screen's approved transactions handed over
+};
+
+class ConclusaoCodigoTEF : public Conclusao, public ::testing::WithParamInterface<CasoCodigoTEF> {};
+
+TEST_P(ConclusaoCodigoTEF, TheTefKindRowTakesTheCardsPaymentCodeAndTheTefRowItsCharge) {
+  const CasoCodigoTEF c = GetParam();
+  const bool smart = std::string(c.tipo).empty();
+  Executa(db(), smart ? "UPDATE TBCONFIGURACOES SET TIPO_TEF = 3" : "UPDATE TBCONFIGURACOES SET TIPO_TEF = 2");
+  config_ = LeConfiguracaoConclusao(db());
+  const int numero = venda_.Abre({Linha(1, "1", "50,00")});
+  PagamentoConcluido p;
+  p.formas = {Forma(101, "TEF", 99, "50,00")};
+  p.transacaoTEF = true;
+  payment::TPagamento cartao;
+  cartao.TipoPagamento = c.tipo;
+  cartao.ValorPago = C("50,00");
+  cartao.Acrescimo = C("0,50");
+  cartao.NSU = "7001";
+  cartao.Rede = "REDE";
+  cartao.Confirmada = true;
+  if (!smart) p.cartoes = {cartao};
+  if (c.comTransacoes) {
+    payment::TransacaoCartao t;
+    t.TipoPagamento = smart ? "PIX" : c.tipo;
+    t.TPag = c.tpag;
+    t.ValorVenda = C("50,00");
+    t.ValorCartao = smart ? C("50,00") : C("50,50");
+    t.NSU = "7001";
+    p.transacoesTEF = {t};
+  }
+  Paga(venda_.Dados(), p);
+  const std::string n = std::to_string(numero);
+  EXPECT_EQ(Valor(db(), "select COD_FORMA_PAG from CAIXA where COD_PEDIDO = " + n), std::to_string(c.tpag));
+  if (!smart) EXPECT_EQ(Moeda("select VALOR from TEF where NUM_PED = " + n), C("50,50"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cartoes, ConclusaoCodigoTEF,
+                         ::testing::Values(CasoCodigoTEF{"03", 3, true}, CasoCodigoTEF{"04", 4, true},
+                                           CasoCodigoTEF{"05", 17, true}, CasoCodigoTEF{"06", 11, true},
+                                           CasoCodigoTEF{"05", 17, false}, CasoCodigoTEF{"", 17, true}));
+
 TEST_F(Conclusao, ReceivablesPaidByTheSaleAreSettledWithIt) {
   Executa(db(),
           "INSERT INTO TITULOS (COD_CONTROLE, CODCLIENTE, VALOR, SALDO, STATUS_PAG, FLG_CANCELA) "

@@ -1,0 +1,447 @@
+// Every way out of the payment screen with approved cards, on the real parts: the screen
+// offscreen on the embedded database, the TEF library's file exchange with the provider double,
+// the SmartTEF dialog with the service double, and the sale's cash and TEF rows written by the
+// completion's own routines. Whatever the exit, either the sale is booked with each confirmed
+// card's cash row, TEF row and NSU, or every approved card is undone at the provider and nothing
+// is booked.
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QTableWidget>
+#include <QTest>
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <map>
+#include <set>
+
+#include "PagamentoTeste.h"
+#include "ShellTestDatabase.h"
+#include "payment/screen/DialogosTEF.h"
+#include "payment/screen/TFRM_Entra_Vale_Troca.h"
+#include "payment/screen/TFrmFormaPagamento_API.h"
+#include "payment/screen/TFrm_Forma_pagamento_SmarTEF.h"
+#include "payment/smarttef/DadosSmartTEF.h"
+#include "payment/tef/TransacoesTEF.h"
+#include "platform/db/Query.h"
+#include "platform/ini/SecretBox.h"
+#include "platform/ui/ScriptedDialogs.h"
+#include "sale/completion/LancamentosCaixa.h"
+#include "tef-double/TefDouble.h"
+#include "tests/payment/smarttef/DuploSmartTEF.h"
+#include "tests/platform/ui/QtTestApplication.h"
+#include "tests/support/BancoDoFilho.h"
+
+using namespace morvela;
+using namespace morvela::payment;
+using morvela::tefdouble::TefDouble;
+
+namespace {
+
+enum class Cenario { CartaoCobre, CartaoParcialEDinheiro, SmartTEF, CartaoEVale };
+enum class Saida {
+  F4,               // the sale is completed
+  F1,               // leaves unpaid
+  Fechar,           // the window's close box
+  Esc,              // [Esc] in the status the card left, then [F1] when still open
+  F4Recusado,       // [F4] refused (a balance left, or the completion refused), then [F1]
+  FalhaDaConclusao  // the completion fails once, then [F4] again completes
+};
+
+const char* Nome(Cenario c) {
+  switch (c) {
+    case Cenario::CartaoCobre: return "CartaoCobre";
+    case Cenario::CartaoParcialEDinheiro: return "CartaoParcialEDinheiro";
+    case Cenario::SmartTEF: return "SmartTEF";
+    case Cenario::CartaoEVale: return "CartaoEVale";
+  }
+  return "?";
+}
+const char* Nome(Saida s) {
+  switch (s) {
+    case Saida::F4: return "F4";
+    case Saida::F1: return "F1";
+    case Saida::Fechar: return "Fechar";
+    case Saida::Esc: return "Esc";
+    case Saida::F4Recusado: return "F4Recusado";
+    case Saida::FalhaDaConclusao: return "FalhaDaConclusao";
+  }
+  return "?";
+}
+
+struct Caso {
+  Cenario cenario;
+  Saida saida;
+};
+
+bool Conclui(Saida s) { return s == Saida::F4 || s == Saida::FalhaDaConclusao; }
+bool Cobre(Cenario c) { return c != Cenario::CartaoParcialEDinheiro; }
+
+class SaidasDaTela : public ::testing::TestWithParam<Caso> {
+ protected:
+  SaidasDaTela() : tef(home.path() / "troca") {
+    const bool smart = GetParam().cenario == Cenario::SmartTEF;
+    exec(std::string("update TBCONFIGURACOES set USA_TEF = 'S', TIPO_TEF = ") + (smart ? "3" : "2"));
+    exec("insert into SMART_POS (NOME_POS, SERIAL_POS) values ('CAIXA 1', 'SN-0001')");
+    ParametrosSmartTEF p;
+    const TSmartTEFConfig c = smarttefteste::Duplo::Configuracao();
+    p.GWTokenIntegrador = c.GWTokenIntegrador;
+    p.CNPJIntegrador = c.CNPJIntegrador;
+    p.GWTokenLoja = c.GWTokenLoja;
+    p.CNPJLoja = c.CNPJLoja;
+    p.JWTToken = c.JWTTokenIntegrador;
+    GravarConfigSmartTEF(base.db(), *ini::SecretBox::Default(), p);
+    base.db().CommitRetaining();
+    tef.PermiteVariasPendentes(false);
+    tef.Iniciar();
+  }
+  ~SaidasDaTela() override { tef.Parar(); }
+
+  void exec(const std::string& sql) {
+    db::Query q(base.db());
+    q.SQL.Add(sql);
+    q.ExecSQL();
+  }
+  long conta(const std::string& sql) {
+    base.db().CommitRetaining();
+    db::Query q(base.db());
+    q.SQL.Add("select count(*) as N from " + sql);
+    q.Open();
+    return static_cast<long>(q.FieldByName("N").AsInt64());
+  }
+  int novoPedido() {
+    db::Query g(base.db());
+    g.SQL.Add("select gen_id(codigo_gen, 1) as N from rdb$database");
+    g.Open();
+    const int n = static_cast<int>(g.FieldByName("N").AsInt64());
+    exec("insert into PEDIDOS (NUMERO, DATAPED, STATUS) values (" + std::to_string(n) + ", current_date, '')");
+    base.db().CommitRetaining();
+    return n;
+  }
+
+  // The screen as the sale completion opens it, with the TEF paths on the doubles and [F4]'s
+  // rows written by the completion's routines (failing `falhas` times first).
+  void abre(const char* total) {
+    pedido = novoPedido();
+    tela = std::make_unique<TFrmFormaPagamento_API>(base.db());
+    tela->Dados.NumeroPedido = pedido;
+    tela->Dados.Vl_Total_Produtos = Currency::ParseBR(total);
+    tela->Dados.SaldoPagar = tela->Dados.Vl_Total_Produtos;
+    tela->Dados.CodigoUsuario = "2";
+    tela->ConfiguracoesTEF.GP_API = 11;
+    tela->ConfiguracoesTEF.EnderecoServidor = (home.path() / "troca").string();
+    tela->ConfiguracoesTEF.ConfirmarAutomaticamente_API = true;
+    tela->ConfiguracoesTEF.ImpressaoViaCliente_API = 2;
+    tela->TEF().TEF().Tempos.TempoEsperaStatusMs = 1500;
+    tela->TEF().TEF().Tempos.IntervaloLeituraMs = 20;
+    tela->TEF().TEF().Tempos.TempoEsperaInterrupcaoMs = 400;
+    ContextoSmartTEF contexto{smart.Endereco(), "CAIXA", 1, {}, 10};
+    tela->Ganchos.CartaoTEF = [this, contexto](TFrmFormaPagamento_API& t) {
+      AbrePagamentoSmartTEF(t, base.db(), contexto);
+    };
+    tela->Ganchos.EstornaCartoesTEF = [this, contexto](TFrmFormaPagamento_API& t) {
+      return EstornaPagamentosSmartTEF(t, base.db(), contexto);
+    };
+    tela->Ganchos.GravaPagamento = [this](TFrmFormaPagamento_API& t) {
+      if (falhas > 0) {
+        --falhas;
+        throw std::runtime_error("falha simulada da gravação");
+      }
+      sale::completion::ContextoCaixa c;
+      c.numeroPedido = pedido;
+      c.codOperador = 2;
+      c.terminal = 1;
+      c.data = db::Date(std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now()));
+      c.hora = "12:00:00";
+      c.troco = t.Pagamento().Vl_troco;
+      c.transacaoTEF = t.TransacaoTEF();
+      c.tipoPagamentoTEF = t.TEF().TipoPagamento_TEF;
+      c.transacoesTEF = t.TransacoesAprovadas();
+      sale::completion::GravaLinhasCaixa(base.db(), c, sale::completion::MontaLinhasCaixa(t.Pagamento().Formas(), c));
+      if (t.Dados.TipoTEF == 2) GravaTabelaTEF(base.db(), LinhasTabelaTEF(t.TEF().TransacoesAprovadas(), pedido, 0, 1));
+    };
+  }
+
+  void tecla(int k) { QTest::keyClick(tela->DBG_Forma, static_cast<Qt::Key>(k)); }
+  void digita(int linha, const char* valor) {
+    tela->DBG_Forma->setCurrentCell(linha, 1);
+    QTest::keyClicks(tela->DBG_Forma, valor);
+    tecla(Qt::Key_Return);
+  }
+  // The next modal form: the card's kind (0 credit, 1 debit) and amount in the inclusion dialog.
+  void cartao(int indice, const char* valor) {
+    script.onModal([indice, valor = QString(valor)](QDialog& f) {
+      auto& d = static_cast<TFormIncluirPagamento_API&>(f);
+      d.cbFormaPagamento->setCurrentIndex(indice);
+      d.seValorPagar->setText(valor);
+      d.btConfirmar->click();
+    });
+  }
+  // The next modal form: the SmartTEF dialog, its order sent and approved.
+  void smartTEF() {
+    script.onModal([](QDialog& f) {
+      auto& dlg = static_cast<TFrm_Forma_pagamento_SmarTEF&>(f);
+      QTest::keyClick(dlg.EdtValor, Qt::Key_F4);
+      EXPECT_TRUE(QTest::qWaitFor([&] { return dlg.result() == QDialog::Accepted; }, 10000));
+    });
+  }
+  void vale() {
+    script.onModal([](QDialog& f) {
+      auto& d = static_cast<TFRM_Entra_Vale_Troca&>(f);
+      d.Edit1->clear();
+      QTest::keyClicks(d.Edit1, "1001");
+      QTest::keyClick(d.Edit1, Qt::Key_Return);
+    });
+  }
+
+  // What the provider doubles hold as approved and standing, and as approved then undone.
+  std::set<std::string> confirmadas() const {
+    std::set<std::string> r;
+    for (const auto& t : tef.Transacoes())
+      if (t.estado == TefDouble::Estado::Confirmada || t.estado == TefDouble::Estado::AguardaConfirmacao)
+        r.insert(t.nsu);
+    for (const auto& o : smart.duplo->Ordens())
+      if (o.status == "CNC" || o.status == "SOL_EST" || o.status == "PROC_EST") r.insert(o.nsu);
+    return r;
+  }
+  int aprovadas() const {
+    int n = 0;
+    for (const auto& t : tef.Transacoes()) n += t.estado != TefDouble::Estado::Negada;
+    for (const auto& o : smart.duplo->Ordens()) n += !o.nsu.empty() && o.status != "PDT" && o.status != "REJ_PAG";
+    return n;
+  }
+
+  shelltest::TempHome home;
+  shelltest::ShellTestDatabase base{shelltest::ShellTestDatabase::Content::Demo};
+  ui::ScriptedDialogs script;
+  ui::ScopedDialogs scope{script};
+  TefDouble tef;
+  smarttefteste::Duplo smart;
+  std::unique_ptr<TFrmFormaPagamento_API> tela;
+  int pedido = 0;
+  int falhas = 0;
+};
+
+TEST_P(SaidasDaTela, CartaoAprovadoTerminaNaVendaOuDesfeito) {
+  const auto [cenario, saida] = GetParam();
+  using namespace morvela::payment::teste;
+  const char* total = cenario == Cenario::CartaoEVale ? "80,00" : "40,00";
+  abre(total);
+  // A covering card clicks [F4] by itself: every exit but a plain [F4] starts from a completion
+  // that failed, the card approved and the sale open.
+  if ((Cobre(cenario) && saida != Saida::F4) || saida == Saida::FalhaDaConclusao) falhas = 1;
+  if (saida == Saida::F4Recusado && Cobre(cenario)) falhas = 2;
+
+  script.onModal([&, cenario = cenario, saida = saida](QDialog&) {
+    if (cenario == Cenario::CartaoEVale) tecla(Qt::Key_F11);
+    tecla(Qt::Key_F2);
+    if (!tela->isVisible()) return;
+    ASSERT_FALSE(tela->TransacoesAprovadas().empty()) << "no card approved";
+    switch (saida) {
+      case Saida::F4:
+        if (!Cobre(cenario)) digita(Dinheiro, "15");
+        tecla(Qt::Key_F4);
+        break;
+      case Saida::FalhaDaConclusao:
+        if (!Cobre(cenario)) {
+          digita(Dinheiro, "15");
+          tecla(Qt::Key_F4);  // fails: nothing written, the screen stays with the card
+          EXPECT_TRUE(tela->isVisible());
+        }
+        tecla(Qt::Key_F4);
+        break;
+      case Saida::F1: tecla(Qt::Key_F1); break;
+      case Saida::Fechar: tela->close(); break;
+      case Saida::Esc:
+        QTest::keyClick(tela.get(), Qt::Key_Escape);
+        if (tela->isVisible()) tecla(Qt::Key_F1);
+        break;
+      case Saida::F4Recusado:
+        tecla(Qt::Key_F4);
+        EXPECT_TRUE(tela->isVisible());
+        tecla(Qt::Key_F1);
+        break;
+    }
+  });
+  if (cenario == Cenario::CartaoEVale) vale();
+  if (cenario == Cenario::SmartTEF)
+    smartTEF();
+  else if (cenario == Cenario::CartaoParcialEDinheiro)
+    cartao(1, "2500");
+  else
+    cartao(0, cenario == Cenario::CartaoEVale ? "3000" : "4000");
+  tela->showModal();
+  ASSERT_FALSE(tela->isVisible());
+  EXPECT_EQ(aprovadas(), 1) << script.messages().join(" | ").toStdString();
+
+  const std::string n = std::to_string(pedido);
+  if (Conclui(saida)) {
+    ASSERT_TRUE(tela->Finaliza_venda()) << script.messages().join(" | ").toStdString();
+    // Each card the provider holds confirmed has its cash row and its TEF row with its NSU.
+    const std::set<std::string> nsus = confirmadas();
+    ASSERT_EQ(nsus.size(), 1u);
+    for (const std::string& nsu : nsus) {
+      EXPECT_EQ(conta("CAIXA where COD_PEDIDO = " + n + " and TEF = 'S' and NUM_NSU = '" + nsu + "'"), 1) << nsu;
+      EXPECT_EQ(conta("TEF where NUM_PED = " + n + " and NSU = '" + nsu + "' and CNF in ('Sim', 'SIM')"), 1) << nsu;
+    }
+    EXPECT_EQ(conta("TEF where NUM_PED = " + n), 1);
+    // The cash rows add up to what was paid.
+    db::Query q(base.db());
+    q.SQL.Add("select sum(VALOR) - sum(TROCO) as LIQUIDO from CAIXA where COD_PEDIDO = " + n);
+    q.Open();
+    const Currency vale = cenario == Cenario::CartaoEVale ? C("50,00") : Currency();
+    EXPECT_EQ(q.FieldByName("LIQUIDO").AsCurrency() + vale, C(total));
+    if (cenario == Cenario::CartaoEVale)
+      EXPECT_EQ(conta("vale_presente where id_vale_presente = '1001' and vale_recebido = 'S'"), 1);
+  } else {
+    EXPECT_FALSE(tela->Finaliza_venda());
+    // Every approved card undone at the provider, and nothing booked.
+    EXPECT_TRUE(confirmadas().empty());
+    EXPECT_TRUE(tela->TransacoesAprovadas().empty());
+    EXPECT_EQ(conta("CAIXA where COD_PEDIDO = " + n), 0);
+    EXPECT_EQ(conta("TEF where NUM_PED = " + n + " and CNF <> 'EST'"), 0);
+    EXPECT_EQ(conta("vale_presente where id_vale_presente = '1001' and vale_recebido = 'S'"), 0);
+  }
+  EXPECT_TRUE(tef.Violacoes().empty()) << tef.Violacoes().front();
+  EXPECT_TRUE(smart.duplo->Violacoes().empty()) << smart.duplo->Violacoes().front();
+}
+
+std::vector<Caso> TodosOsCasos() {
+  std::vector<Caso> r;
+  for (Cenario c : {Cenario::CartaoCobre, Cenario::CartaoParcialEDinheiro, Cenario::SmartTEF, Cenario::CartaoEVale})
+    for (Saida s : {Saida::F4, Saida::F1, Saida::Fechar, Saida::Esc, Saida::F4Recusado, Saida::FalhaDaConclusao})
+      r.push_back({c, s});
+  return r;
+}
+
+INSTANTIATE_TEST_SUITE_P(Tabela, SaidasDaTela, ::testing::ValuesIn(TodosOsCasos()),
+                         [](const ::testing::TestParamInfo<Caso>& i) {
+                           return std::string(Nome(i.param.cenario)) + "_" + Nome(i.param.saida);
+                         });
+
+}  // namespace
+
+// The SmartTEF payment killed with SIGKILL between the approval (its TEF row written) and the
+// sale's storing, and the program started again: the next SmartTEF payment of the terminal
+// refunds the approved order first, its TEF row is marked refunded and nothing is booked.
+namespace {
+
+constexpr testsupport::VariaveisBanco kBancoSmartTEF{"MORVELA_SAIDAS_DB", "MORVELA_SAIDAS_SENHA_DB"};
+
+// The screen of order `pedido` paying 40,00 through the SmartTEF dialog on the double at `url`.
+void PreparaTelaSmartTEF(TFrmFormaPagamento_API& tela, db::Database& banco, int pedido, const std::string& url,
+                         const std::string& ca) {
+  tela.Dados.NumeroPedido = pedido;
+  tela.Dados.Vl_Total_Produtos = Currency::ParseBR("40,00");
+  tela.Dados.SaldoPagar = tela.Dados.Vl_Total_Produtos;
+  tela.Dados.CodigoUsuario = "2";
+  const ContextoSmartTEF contexto{{url, ca, 5000}, "CAIXA", 1, {}, 10};
+  tela.Ganchos.CartaoTEF = [&banco, contexto](TFrmFormaPagamento_API& t) { AbrePagamentoSmartTEF(t, banco, contexto); };
+  tela.Ganchos.EstornaCartoesTEF = [&banco, contexto](TFrmFormaPagamento_API& t) {
+    return EstornaPagamentosSmartTEF(t, banco, contexto);
+  };
+}
+
+}  // namespace
+
+TEST(SaidaSmartTEFFilho, AprovaEMorre) {
+  db::Database banco;
+  if (!testsupport::ConectaAoBancoDoPai(banco, kBancoSmartTEF)) GTEST_SKIP() << "the child of SaidaSmartTEFMorta";
+  const std::string passo = testsupport::Env("MORVELA_SAIDAS_PASSO");
+  ui::ScriptedDialogs script;
+  ui::ScopedDialogs scope{script};
+  TFrmFormaPagamento_API tela(banco);
+  PreparaTelaSmartTEF(tela, banco, std::atoi(testsupport::Env("MORVELA_SAIDAS_PEDIDO")),
+                      testsupport::Env("MORVELA_SAIDAS_URL"), testsupport::Env("MORVELA_SAIDAS_CA"));
+  tela.Ganchos.GravaPagamento = [&](TFrmFormaPagamento_API& t) {
+    if (passo == "antes-das-linhas") std::raise(SIGKILL);
+    sale::completion::ContextoCaixa c;
+    c.numeroPedido = t.Dados.NumeroPedido;
+    c.data = db::Date(std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now()));
+    c.transacaoTEF = t.TransacaoTEF();
+    c.transacoesTEF = t.TransacoesAprovadas();
+    sale::completion::GravaLinhasCaixa(banco, c, sale::completion::MontaLinhasCaixa(t.Pagamento().Formas(), c));
+    std::raise(SIGKILL);  // the rows written, not committed
+  };
+  script.onModal([&](QDialog&) { QTest::keyClick(tela.DBG_Forma, Qt::Key_F2); });
+  script.onModal([](QDialog& f) {
+    auto& dlg = static_cast<TFrm_Forma_pagamento_SmarTEF&>(f);
+    QTest::keyClick(dlg.EdtValor, Qt::Key_F4);
+    QTest::qWaitFor([&] { return dlg.result() == QDialog::Accepted; }, 10000);
+  });
+  tela.showModal();
+  FAIL() << "never killed";
+}
+
+class SaidaSmartTEFMorta : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(SaidaSmartTEFMorta, PagamentoAprovadoEstornadoNoReinicio) {
+  shelltest::TempHome home;
+  shelltest::ShellTestDatabase base{shelltest::ShellTestDatabase::Content::Demo};
+  smarttefteste::Duplo smart;
+  auto exec = [&](const std::string& sql) {
+    db::Query q(base.db());
+    q.SQL.Add(sql);
+    q.ExecSQL();
+  };
+  auto conta = [&](const std::string& sql) {
+    base.db().CommitRetaining();
+    db::Query q(base.db());
+    q.SQL.Add("select count(*) as N from " + sql);
+    q.Open();
+    return q.FieldByName("N").AsInt64();
+  };
+  exec("update TBCONFIGURACOES set USA_TEF = 'S', TIPO_TEF = 3");
+  exec("insert into SMART_POS (NOME_POS, SERIAL_POS) values ('CAIXA 1', 'SN-0001')");
+  ParametrosSmartTEF p;
+  const TSmartTEFConfig c = smarttefteste::Duplo::Configuracao();
+  p.GWTokenIntegrador = c.GWTokenIntegrador;
+  p.CNPJIntegrador = c.CNPJIntegrador;
+  p.GWTokenLoja = c.GWTokenLoja;
+  p.CNPJLoja = c.CNPJLoja;
+  p.JWTToken = c.JWTTokenIntegrador;
+  GravarConfigSmartTEF(base.db(), *ini::SecretBox::Default(), p);
+  exec("insert into PEDIDOS (NUMERO, DATAPED, STATUS) values (9001, current_date, '')");
+  base.db().CommitRetaining();
+
+  const smarttef::EnderecoSmartTEF e = smart.Endereco();
+  ASSERT_TRUE(testsupport::FilhoComOBancoMorreComSigkill(base.db(), base.params(), kBancoSmartTEF,
+                                                         "SaidaSmartTEFFilho.*",
+                                                         {{"MORVELA_SAIDAS_PASSO", GetParam()},
+                                                          {"MORVELA_SAIDAS_PEDIDO", "9001"},
+                                                          {"MORVELA_SAIDAS_URL", e.url},
+                                                          {"MORVELA_SAIDAS_CA", e.arquivoCA}}));
+  testsupport::EsperaOFilhoDesligar(base.db());
+  // What the stop left: an approved order, its TEF row, no cash row.
+  const auto ordens = smart.duplo->Ordens();
+  ASSERT_EQ(ordens.size(), 1u);
+  EXPECT_EQ(ordens[0].status, "CNC");
+  EXPECT_EQ(conta("TEF where NUM_PED = 9001 and CNF = 'SIM'"), 1);
+  EXPECT_EQ(conta("CAIXA where COD_PEDIDO = 9001"), 0);
+
+  // Started again, the sale rung again: its next SmartTEF payment first refunds the earlier one.
+  ui::ScriptedDialogs script;
+  ui::ScopedDialogs scope{script};
+  TFrmFormaPagamento_API tela(base.db());
+  PreparaTelaSmartTEF(tela, base.db(), 9001, e.url, e.arquivoCA);
+  bool dialogo = false;
+  script.onModal([&](QDialog&) {
+    QTest::keyClick(tela.DBG_Forma, Qt::Key_F2);
+    QTest::keyClick(tela.DBG_Forma, Qt::Key_F1);
+  });
+  script.onModal([&](QDialog&) { dialogo = true; });  // the operator leaves the dialog
+  tela.showModal();
+  EXPECT_TRUE(dialogo);
+  EXPECT_EQ(smart.duplo->OrdemDe(ordens[0].id)->status, "EST");
+  EXPECT_EQ(conta("TEF where NUM_PED = 9001 and CNF = 'EST'"), 1);
+  EXPECT_EQ(conta("TEF where NUM_PED = 9001 and CNF <> 'EST'"), 0);
+  EXPECT_EQ(conta("CAIXA where COD_PEDIDO = 9001"), 0);
+  EXPECT_TRUE(smart.duplo->Violacoes().empty()) << smart.duplo->Violacoes().front();
+}
+
+INSTANTIATE_TEST_SUITE_P(Passos, SaidaSmartTEFMorta, ::testing::Values("antes-das-linhas", "linhas-sem-commit"),
+                         [](const ::testing::TestParamInfo<const char*>& i) {
+                           std::string n = i.param;
+                           std::replace(n.begin(), n.end(), '-', '_');
+                           return n;
+                         });
