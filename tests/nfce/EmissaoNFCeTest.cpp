@@ -211,7 +211,10 @@ TEST(EtapasEmissao, SoOsMovimentosDaTabela) {
   EXPECT_TRUE(MovimentoPermitido(EtapaEmissao::Numerada, EtapaEmissao::Assinada));
   EXPECT_TRUE(MovimentoPermitido(EtapaEmissao::Substituida, EtapaEmissao::Autorizada));
   EXPECT_FALSE(MovimentoPermitido(EtapaEmissao::Autorizada, EtapaEmissao::Rejeitada));
-  EXPECT_FALSE(MovimentoPermitido(EtapaEmissao::Contingencia, EtapaEmissao::Autorizada));
+  // An offline note is authorised only when transmitted later; it is never sent again as a new attempt.
+  EXPECT_TRUE(MovimentoPermitido(EtapaEmissao::Contingencia, EtapaEmissao::Autorizada));
+  EXPECT_FALSE(MovimentoPermitido(EtapaEmissao::Contingencia, EtapaEmissao::Assinada));
+  EXPECT_FALSE(MovimentoPermitido(EtapaEmissao::Autorizada, EtapaEmissao::Contingencia));
   EXPECT_FALSE(MovimentoPermitido(EtapaEmissao::Rejeitada, EtapaEmissao::Assinada));
   for (const char* nome : {"NUMERADA", "SUBSTITUIDA", "DESCARTADA"}) EXPECT_STREQ(NomeEtapa(*EtapaPorNome(nome)), nome);
   EXPECT_FALSE(EtapaPorNome("OUTRA"));

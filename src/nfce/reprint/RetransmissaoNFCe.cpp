@@ -255,9 +255,11 @@ std::optional<std::string> RetransmissaoNFCe::TransmiteUma(const Pendente& p) {
   const auto& proc = nota.NFe().procNFe;
   // Only the note with its protocol is the month's authorised file.
   const std::string& processada = nota.XMLOriginal();
-  if (processada.find("<protNFe") != std::string::npos) {
+  const bool comProtocolo = processada.find("<protNFe") != std::string::npos;
+  std::filesystem::path autorizado;
+  if (comProtocolo) {
     try {
-      GravaArquivoNFCe(PastaNFe(), PastaNFCe::Autorizada, nota.NFe().Ide.dEmi, chave, processada);
+      autorizado = GravaArquivoNFCe(PastaNFe(), PastaNFCe::Autorizada, nota.NFe().Ide.dEmi, chave, processada);
     } catch (const std::exception& e) {
       const std::string t = "Erro 21002 - Transmissão OffLine - NFC-e " + chave +
                             " autorizada, arquivo não gravado - pedido mantido OFFLINE: " + e.what();
@@ -287,6 +289,7 @@ std::optional<std::string> RetransmissaoNFCe::TransmiteUma(const Pendente& p) {
       q.ParamByName("PTIPODOC").AsString("Nfce");
       q.ParamByName("PCOD").AsInteger(p.NUMERO);
       q.ExecSQL();
+      AvancaJornal(chave, proc.nProt, comProtocolo ? processada : std::string(), autorizado);
     });
   } catch (const std::exception& e) {
     const std::string t =
@@ -294,12 +297,38 @@ std::optional<std::string> RetransmissaoNFCe::TransmiteUma(const Pendente& p) {
     relator_.Log(t);
     return t;
   }
-  if (processada.find("<protNFe") != std::string::npos) {
+  if (comProtocolo) {
     std::error_code ec;
     std::filesystem::remove(*arquivo, ec);
   }
   relator_.Log("Transmissão OffLine - pedido " + pedido + " NFC-e " + chave + " autorizada, protocolo " + proc.nProt);
   return std::nullopt;
+}
+
+void RetransmissaoNFCe::AvancaJornal(const std::string& chave, const std::string& protocolo, const std::string& nfeProc,
+                                     const std::filesystem::path& arquivo) {
+  JornalEmissao jornal(db_, {});
+  std::optional<RegistroEmissao> r = jornal.PorChave(chave);
+  // A note issued before the journal existed, or one the journal no longer holds as issued offline.
+  if (!r || r->etapa != EtapaEmissao::Contingencia) return;
+  RegistroEmissao autorizada = *r;
+  autorizada.protocolo = protocolo;
+  if (!nfeProc.empty()) {
+    autorizada.xml = nfeProc;
+    autorizada.arquivo = arquivo.string();
+    autorizada.etapa = EtapaEmissao::Autorizada;
+  } else {
+    // Authorised, the protocol element still to fetch: the next start fetches it and writes the file.
+    autorizada.etapa = EtapaEmissao::AutorizadaSemProc;
+  }
+  jornal.Grava(autorizada, EtapaEmissao::Contingencia);
+  // The online note it stood in for was never authorised: the authority holds this one under its number.
+  if (autorizada.idOrigem == 0) return;
+  if (std::optional<RegistroEmissao> origem = jornal.Le(autorizada.idOrigem);
+      origem && origem->etapa == EtapaEmissao::Substituida) {
+    origem->etapa = EtapaEmissao::NaoRecebida;
+    jornal.Grava(*origem, EtapaEmissao::Substituida);
+  }
 }
 
 }  // namespace morvela::nfce::reprint

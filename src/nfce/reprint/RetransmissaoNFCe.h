@@ -8,8 +8,10 @@
 //   and sent as it was issued, under its own number. An answer that the key is
 //   already authorised (204), or no answer at all, is settled by consulting the
 //   key; only the authorised nfeProc is stored as the month's file, then the
-//   order becomes 'ENVIADA' and the contingency file is removed, in that order,
-//   so a stop at any point is finished by the next run without a second note.
+//   order becomes 'ENVIADA' and its emission-journal attempt authorised (with
+//   the protocol and that file) in one commit, and the contingency file is
+//   removed, in that order, so a stop at any point is finished by the next run
+//   without a second note.
 // Batches take only this terminal's and this emitter's orders.
 //
 // Include as: #include "nfce/reprint/RetransmissaoNFCe.h"
@@ -102,6 +104,11 @@ class RetransmissaoNFCe {
                      const std::function<std::optional<std::string>(const Pendente&)>& umPedido);
   // One contingency order; the error text when it was not sent.
   std::optional<std::string> TransmiteUma(const Pendente& p);
+  // In the unit of work that marks the order sent: the note's journal attempt (issued offline) becomes
+  // authorised with its protocol and its nfeProc (`nfeProc` empty: the protocol element still to fetch),
+  // and the online attempt it stood in for is settled as never received.
+  void AvancaJornal(const std::string& chave, const std::string& protocolo, const std::string& nfeProc,
+                    const std::filesystem::path& arquivo);
   void Log(ResultadoLote& r, const std::string& texto);
   std::filesystem::path PastaNFe();
 

@@ -55,6 +55,28 @@ class Reimpressao : public EmissaoContraODuplo {
     const auto a = retransmissao->ArquivoContingencia(ChaveDe(p.CHAVEACESSO), Hoje());
     return a ? *a : std::filesystem::path();
   }
+  // After [F5]: the journal attempt of the order's offline note is authorised, with the order's key, number
+  // and protocol, and names the nfeProc file it holds (no longer the contingency file).
+  void ConfereJornalAutorizado(int pedido) {
+    const PedidoFiscal p = LePedido(Db(), pedido);
+    const auto jornal = Emissor().Jornal().DoPedido(pedido);
+    ASSERT_FALSE(jornal.empty()) << pedido;
+    const RegistroEmissao& r = jornal.back();
+    EXPECT_EQ(r.etapa, EtapaEmissao::Autorizada) << NomeEtapa(r.etapa);
+    EXPECT_EQ(r.tpEmis, 9);
+    EXPECT_EQ(r.chave, p.CHAVEACESSO);
+    EXPECT_EQ(r.numero, p.NRONOTA);
+    EXPECT_FALSE(r.protocolo.empty());
+    EXPECT_EQ(r.protocolo, p.PROTOCOLO);
+    EXPECT_NE(r.xml.find("<nfeProc"), std::string::npos);
+    EXPECT_EQ(ft::Campo(r.xml, "nProt"), p.PROTOCOLO);
+    ASSERT_TRUE(std::filesystem::is_regular_file(r.arquivo)) << r.arquivo;
+    EXPECT_NE(std::filesystem::path(r.arquivo).parent_path().filename(), "Contingencia");
+    EXPECT_EQ(ft::LerArquivo(r.arquivo), r.xml);
+    const auto arquivos = ft::ArquivosTerminadosEm(raiz / "NFe" / "NFCe", p.CHAVEACESSO + "-nfe.xml");
+    ASSERT_EQ(arquivos.size(), 1u);
+    EXPECT_EQ(std::filesystem::canonical(arquivos[0]), std::filesystem::canonical(r.arquivo));
+  }
   ContextoRetransmissao ctx;
   std::unique_ptr<RetransmissaoNFCe> retransmissao;
 };
@@ -230,6 +252,42 @@ TEST_F(Reimpressao, LoteOfflineComUmaRecusadaEUmaJaAutorizada204) {
   EXPECT_EQ(LePedido(Db(), a).NRONOTA, pa.NRONOTA);
   EXPECT_EQ(LePedido(Db(), b).STATUS, "OFFLINE");
   EXPECT_FALSE(Contingencia(b).empty());
+  // The journal follows the orders: a and c authorised with their nfeProc, b still an offline note.
+  ConfereJornalAutorizado(a);
+  ConfereJornalAutorizado(c);
+  const auto jb = Emissor().Jornal().DoPedido(b);
+  ASSERT_EQ(jb.size(), 1u);
+  EXPECT_EQ(jb[0].etapa, EtapaEmissao::Contingencia);
+  EXPECT_TRUE(jb[0].protocolo.empty());
+  EXPECT_EQ(std::filesystem::path(jb[0].arquivo), Contingencia(b));
+  // Nothing is left for the next start to finish.
+  EXPECT_TRUE(Emissor().RecuperaEmissoes().empty());
+}
+
+// The online note never reached the authority (no connection) and the sale went offline under its number;
+// [F5] authorises the offline note: the journal holds it as the sale's note and the online attempt as never
+// received, so the next start asks nothing about it.
+TEST_F(Reimpressao, LoteOfflineAutorizaANotaQueSubstituiuAOnlineNuncaRecebida) {
+  const int pedido = GravaVendaPaga(Db(), 2);
+  duplo.DefinirFalha(sefaz::Falha::RecusarConexao);
+  const ResultadoEmissao emitida = Emissor().EnviarNFCe(Venda(pedido));
+  ASSERT_EQ(emitida.desfecho, Desfecho::Contingencia) << emitida.mensagem;
+  duplo.DefinirFalha(sefaz::Falha::Nenhuma);
+  auto jornal = Emissor().Jornal().DoPedido(pedido);
+  ASSERT_EQ(jornal.size(), 2u);
+  ASSERT_EQ(jornal[0].etapa, EtapaEmissao::Substituida);
+
+  const ResultadoLote r = retransmissao->TransmiteOffline(Hoje(), Hoje());
+  EXPECT_EQ(r.erros, 0) << (r.mensagens.empty() ? "" : r.mensagens[0]);
+  EXPECT_EQ(servicos.Autorizadas(), 1);
+  EXPECT_EQ(LePedido(Db(), pedido).STATUS, "ENVIADA");
+  ConfereJornalAutorizado(pedido);
+  jornal = Emissor().Jornal().DoPedido(pedido);
+  EXPECT_EQ(jornal[0].etapa, EtapaEmissao::NaoRecebida) << NomeEtapa(jornal[0].etapa);
+  const int consultasAntes = duplo.RequisicoesRecebidas();
+  EXPECT_TRUE(Emissor().RecuperaEmissoes().empty());
+  EXPECT_EQ(duplo.RequisicoesRecebidas(), consultasAntes) << "the start-up asks nothing about the sale";
+  EXPECT_EQ(LePedido(Db(), pedido).CONTINGENCIA, "S");
 }
 
 // The online note went unanswered but the authority authorised it; the sale went offline under the same
@@ -441,6 +499,7 @@ TEST_P(LoteOfflineInterrompido, CadaNotaAutorizadaUmaVezSemNovoNumero) {
     EXPECT_EQ("NFe" + d.CHAVEACESSO, antes[i].CHAVEACESSO);
     EXPECT_TRUE(Contingencia(pedidos[i]).empty());
     EXPECT_EQ(ft::ArquivosTerminadosEm(raiz / "NFe" / "NFCe", d.CHAVEACESSO + "-nfe.xml").size(), 1u);
+    ConfereJornalAutorizado(pedidos[i]);
   }
 }
 
