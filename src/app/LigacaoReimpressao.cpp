@@ -2,6 +2,7 @@
 
 #include "cash/LigacaoMenuFiscal.h"
 #include "nfce/ComponenteNFCe.h"
+#include "nfce/reprint/OfflinePendentes.h"
 #include "nfce/reprint/form/TFRM_Consulta_Venda_Pedidos.h"
 #include "nfce/reprint/form/TFrmReimpressaoCupom.h"
 #include "platform/ui/Dialogs.h"
@@ -76,7 +77,10 @@ struct Reimpressao {
     };
     nfce::reprint::ApresentadorReimpressao apresentador(banco, form.PdkNFe, retransmissao, *emissao->relator,
                                                         parametros, std::move(s));
-    apresentador.Abre();
+    if (transmitirContingencia)
+      apresentador.AbreParaTransmissao();
+    else
+      apresentador.Abre();
     nfce::reprint::TFrmReimpressaoCupom tela(apresentador);
     if (transmitirContingencia) {
       // From the register closing: only the transmission; reprint and resend are off.
@@ -98,6 +102,13 @@ void LigaReimpressao(sale::TfrmPDV& form, db::Database& banco, std::shared_ptr<L
       Reimpressao{form, banco, std::move(emissao), std::move(danfces), std::move(impressos), true});
   cash::GanchosDoMenuFiscal().Reimpressao = [r] { r->Abre(false); };
   form.Ganchos.TransmiteContingencia = [r] { r->Abre(true); };
+  form.Ganchos.PendenciasOffline = [&form, &banco] {
+    const std::int32_t pdv = nfce::reprint::NumeroTerminal(form.EdPDV->text().trimmed().toStdString());
+    const std::int32_t empresa = form.Codigo_Empresa.toInt() > 0 ? form.Codigo_Empresa.toInt() : 1;
+    const auto notas = nfce::reprint::NotasOfflinePendentes(banco, pdv, empresa);
+    return sale::PendenciaOffline{static_cast<int>(notas.size()),
+                                  nfce::reprint::AvisoPrazoOffline(notas, db::AgoraLocal())};
+  };
 }
 
 }  // namespace morvela::app

@@ -7,6 +7,7 @@
 #include "fiscal/services/webservices/TWebServices.h"
 #include "nfce/RetornoMotivo.h"
 #include "nfce/emissao/PastasNFCe.h"
+#include "nfce/reprint/OfflinePendentes.h"
 #include "platform/db/Query.h"
 #include "platform/db/UnitOfWork.h"
 #include "platform/types/Digits.h"
@@ -109,13 +110,13 @@ std::vector<RetransmissaoNFCe::Pendente> RetransmissaoNFCe::Seleciona(const char
   return r;
 }
 
-ResultadoLote RetransmissaoNFCe::Lote(const char* status, int erroSelecao, db::Date inicio, db::Date fim,
+ResultadoLote RetransmissaoNFCe::Lote(const std::function<std::vector<Pendente>()>& seleciona, int erroSelecao,
                                       const Progresso& progresso,
                                       const std::function<std::optional<std::string>(const Pendente&)>& umPedido) {
   ResultadoLote r;
   std::vector<Pendente> pedidos;
   try {
-    pedidos = Seleciona(status, inicio, fim);
+    pedidos = seleciona();
   } catch (const std::exception& e) {
     const std::string t =
         "Erro " + std::to_string(erroSelecao) + " - Falha Re-Impressão Cupom - Select Tabela Pedidos" + e.what();
@@ -140,7 +141,8 @@ ResultadoLote RetransmissaoNFCe::Lote(const char* status, int erroSelecao, db::D
 }
 
 ResultadoLote RetransmissaoNFCe::TransmiteNaoEnviadas(db::Date inicio, db::Date fim, const Progresso& progresso) {
-  return Lote("NÃO ENVIADA", 2306, inicio, fim, progresso, [this](const Pendente& p) -> std::optional<std::string> {
+  const auto seleciona = [&] { return Seleciona("NÃO ENVIADA", inicio, fim); };
+  return Lote(seleciona, 2306, progresso, [this](const Pendente& p) -> std::optional<std::string> {
     relator_.Log("Antes Re-Envio e dentro do loop - pedido numero= " + std::to_string(p.NUMERO));
     const ResultadoEmissao e = ReenviaPedido(p.NUMERO);
     relator_.Log("Depois Re-Envio e dentro do loop - pedido numero= " + std::to_string(p.NUMERO));
@@ -171,9 +173,15 @@ std::optional<std::filesystem::path> RetransmissaoNFCe::ArquivoContingencia(cons
   return ArquivoDaNota(PastaNFe(), true, chave, dataPedido);
 }
 
-ResultadoLote RetransmissaoNFCe::TransmiteOffline(db::Date inicio, db::Date fim, const Progresso& progresso) {
-  ResultadoLote r =
-      Lote("OFFLINE", 3538, inicio, fim, progresso, [this](const Pendente& p) { return TransmiteUma(p); });
+ResultadoLote RetransmissaoNFCe::TransmiteOffline(const Progresso& progresso) {
+  // Every offline note of this terminal, whatever the day: none may pass its transmission time unsent.
+  const auto seleciona = [this] {
+    std::vector<Pendente> r;
+    for (const NotaOfflinePendente& n : NotasOfflinePendentes(db_, contexto_.pdv, contexto_.codigoEmpresa))
+      r.push_back({n.NUMERO, n.NRONOTA, n.DATAPED, n.CHAVEACESSO});
+    return r;
+  };
+  ResultadoLote r = Lote(seleciona, 3538, progresso, [this](const Pendente& p) { return TransmiteUma(p); });
   pdk_.NotasFiscais().Clear();
   return r;
 }

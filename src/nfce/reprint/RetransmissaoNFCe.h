@@ -12,7 +12,8 @@
 //   the protocol and that file) in one commit, and the contingency file is
 //   removed, in that order, so a stop at any point is finished by the next run
 //   without a second note.
-// Batches take only this terminal's and this emitter's orders.
+// Batches take only this terminal's and this emitter's orders; the unsent batch
+// those of the screen's range, the contingency batch all of them.
 //
 // Include as: #include "nfce/reprint/RetransmissaoNFCe.h"
 
@@ -79,8 +80,9 @@ class RetransmissaoNFCe {
 
   // [F3]: every 'NÃO ENVIADA' order of the range, oldest first.
   ResultadoLote TransmiteNaoEnviadas(db::Date inicio, db::Date fim, const Progresso& progresso = {});
-  // [F5]: every 'OFFLINE' order of the range, oldest first.
-  ResultadoLote TransmiteOffline(db::Date inicio, db::Date fim, const Progresso& progresso = {});
+  // [F5]: every 'OFFLINE' order of this terminal and emitter, of any day, oldest first (the screen's
+  // range does not limit it: an offline note left out would pass its transmission time).
+  ResultadoLote TransmiteOffline(const Progresso& progresso = {});
 
   // The contingency file of an offline order: the month of its DATAPED, then
   // the month its key bears (a sale at 23:55 whose note was dated after
@@ -99,8 +101,9 @@ class RetransmissaoNFCe {
     std::string chave;
   };
   std::vector<Pendente> Seleciona(const char* status, db::Date inicio, db::Date fim);
-  // The orders of `status` in the range, each through `umPedido` (its error text, or nothing when sent).
-  ResultadoLote Lote(const char* status, int erroSelecao, db::Date inicio, db::Date fim, const Progresso& progresso,
+  // The orders `seleciona` reads, each through `umPedido` (its error text, or nothing when sent).
+  ResultadoLote Lote(const std::function<std::vector<Pendente>()>& seleciona, int erroSelecao,
+                     const Progresso& progresso,
                      const std::function<std::optional<std::string>(const Pendente&)>& umPedido);
   // One contingency order; the error text when it was not sent.
   std::optional<std::string> TransmiteUma(const Pendente& p);

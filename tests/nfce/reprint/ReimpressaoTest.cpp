@@ -12,6 +12,7 @@
 #include "nfce/reprint/ApresentadorReimpressao.h"
 #include "nfce/reprint/DetalhesPedido.h"
 #include "nfce/reprint/ListaReimpressao.h"
+#include "nfce/reprint/OfflinePendentes.h"
 #include "nfce/reprint/RetransmissaoNFCe.h"
 #include "platform/ui/ScriptedDialogs.h"
 #include "tests/support/Ambiente.h"
@@ -228,13 +229,13 @@ TEST_F(Reimpressao, LoteOfflineComUmaRecusadaEUmaJaAutorizada204) {
   // a reaches the authority once, then its order is put back as if the update never happened.
   const auto arquivoA = Contingencia(a);
   const std::string xa = ft::LerArquivo(arquivoA);
-  ResultadoLote r1 = retransmissao->TransmiteOffline(Hoje(), Hoje());
+  ResultadoLote r1 = retransmissao->TransmiteOffline();
   EXPECT_EQ(r1.enviadas, 2);
   EXPECT_EQ(r1.erros, 1);
   Executa(Db(), "update PEDIDOS set STATUS = 'OFFLINE', PROTOCOLO = NULL where NUMERO = " + std::to_string(a));
   { std::ofstream(arquivoA, std::ios::binary) << xa; }
   const int autorizadasAntes = servicos.Autorizadas();
-  ResultadoLote r2 = retransmissao->TransmiteOffline(Hoje(), Hoje());
+  ResultadoLote r2 = retransmissao->TransmiteOffline();
   EXPECT_EQ(r2.enviadas, 1);  // a, by the 204 and the consultation
   EXPECT_EQ(r2.erros, 1);     // b again
   EXPECT_EQ(servicos.Autorizadas(), autorizadasAntes);
@@ -277,7 +278,7 @@ TEST_F(Reimpressao, LoteOfflineAutorizaANotaQueSubstituiuAOnlineNuncaRecebida) {
   ASSERT_EQ(jornal.size(), 2u);
   ASSERT_EQ(jornal[0].etapa, EtapaEmissao::Substituida);
 
-  const ResultadoLote r = retransmissao->TransmiteOffline(Hoje(), Hoje());
+  const ResultadoLote r = retransmissao->TransmiteOffline();
   EXPECT_EQ(r.erros, 0) << (r.mensagens.empty() ? "" : r.mensagens[0]);
   EXPECT_EQ(servicos.Autorizadas(), 1);
   EXPECT_EQ(LePedido(Db(), pedido).STATUS, "ENVIADA");
@@ -309,7 +310,7 @@ TEST_F(Reimpressao, LoteOffline539FicaComANotaOnlineAutorizada) {
   const auto arquivoOffline = Contingencia(pedido);
   ASSERT_FALSE(arquivoOffline.empty());
 
-  const ResultadoLote r = retransmissao->TransmiteOffline(Hoje(), Hoje());
+  const ResultadoLote r = retransmissao->TransmiteOffline();
   EXPECT_EQ(r.erros, 0) << (r.mensagens.empty() ? "" : r.mensagens[0]);
   EXPECT_EQ(r.enviadas, 1);
   EXPECT_EQ(servicos.Autorizadas(), 1);
@@ -333,10 +334,88 @@ TEST_F(Reimpressao, LoteOffline539FicaComANotaOnlineAutorizada) {
 TEST_F(Reimpressao, LoteOfflineSoDesteTerminal) {
   const int a = VendaOffline(1), outro = VendaOffline(1);
   Executa(Db(), "update PEDIDOS set PDV = 2 where NUMERO = " + std::to_string(outro));
-  const ResultadoLote r = retransmissao->TransmiteOffline(Hoje(), Hoje());
+  const ResultadoLote r = retransmissao->TransmiteOffline();
   EXPECT_EQ(r.total, 1);
   EXPECT_EQ(LePedido(Db(), a).STATUS, "ENVIADA");
   EXPECT_EQ(LePedido(Db(), outro).STATUS, "OFFLINE");
+}
+
+// An offline note of an earlier day is still this terminal's to transmit: it is counted and told with its
+// age, the screen opened by the closing starts on its day, and [F5] sends it whatever the screen's range;
+// another terminal's offline note and an authorised one are left alone.
+TEST_F(Reimpressao, NotasOfflineDeQualquerDiaContadasComAIdadeETransmitidasPeloF5) {
+  const int ontem = VendaOffline(1), deHoje = VendaOffline(1), outro = VendaOffline(1);
+  const int enviada = GravaVendaPaga(Db(), 1);
+  ASSERT_EQ(Emissor().EnviarNFCe(Venda(enviada)).desfecho, Desfecho::Autorizada);
+  const std::string O = std::to_string(ontem);
+  Executa(Db(), "update PEDIDOS set PDV = 2 where NUMERO = " + std::to_string(outro));
+  Executa(Db(), "update PEDIDOS set EMITE_NFE = 'S'");
+  Executa(Db(), "update PEDIDOS set DATAPED = current_date - 1, DATASAIDA = current_date - 1 where NUMERO = " + O);
+  Executa(Db(), "update EMISSAO_NFCE set CRIADA_EM = dateadd(hour, -26, current_timestamp) where NUM_PED = " + O);
+
+  const auto pendentes = NotasOfflinePendentes(Db(), 1, 1);
+  std::vector<int> numeros;
+  for (const auto& n : pendentes) numeros.push_back(n.NUMERO);
+  EXPECT_EQ(numeros, (std::vector<int>{ontem, deHoje}));
+  const db::DateTime agora = db::AgoraLocal();
+  ASSERT_EQ(pendentes.size(), 2u);
+  EXPECT_LT(std::chrono::abs(agora - std::chrono::hours(26) - pendentes[0].emitida), std::chrono::minutes(5));
+  EXPECT_LT(std::chrono::abs(agora - pendentes[1].emitida), std::chrono::minutes(5));
+  const std::string aviso = AvisoPrazoOffline(pendentes, agora);
+  EXPECT_EQ(aviso.rfind("2 cupom(ns) OFFLINE deste PDV a transmitir; o mais antigo (pedido " + O + ")", 0), 0u)
+      << aviso;
+  EXPECT_NE(aviso.find(", há 26 hora(s)."), std::string::npos) << aviso;
+  EXPECT_NE(aviso.find("O prazo de 24 horas para a transmissão já venceu"), std::string::npos) << aviso;
+
+  ParametrosLista parametros;
+  ApresentadorReimpressao tela(Db(), *pdk, *retransmissao, relator, parametros, {});
+  tela.AbreParaTransmissao();
+  EXPECT_EQ(tela.Parametros().dataInicial, db::Date(std::chrono::sys_days(Hoje()) - std::chrono::days(1)));
+  EXPECT_EQ(tela.Parametros().dataFinal, Hoje());
+  bool listada = false;
+  for (const auto& l : tela.Linhas()) listada = listada || l.NUMERO == ontem;
+  EXPECT_TRUE(listada);
+
+  // The screen's range is today only: [F5] sends yesterday's note too.
+  tela.Abre();
+  ui::ScriptedDialogs dialogos;
+  ui::ScopedDialogs escopo(dialogos);
+  tela.TransmiteOffline();
+  EXPECT_TRUE(dialogos.messages().isEmpty()) << dialogos.messages().join("|").toStdString();
+  EXPECT_EQ(LePedido(Db(), ontem).STATUS, "ENVIADA");
+  EXPECT_EQ(LePedido(Db(), deHoje).STATUS, "ENVIADA");
+  EXPECT_EQ(LePedido(Db(), outro).STATUS, "OFFLINE");
+  ConfereJornalAutorizado(ontem);
+  EXPECT_TRUE(NotasOfflinePendentes(Db(), 1, 1).empty());
+  EXPECT_TRUE(AvisoPrazoOffline({}, agora).empty());
+}
+
+TEST(AvisoPrazoOffline, IdadeEPrazoDaMaisAntiga) {
+  const auto em = [](int dia, int hora, int minuto) {
+    return db::MakeDateTime(db::Date{std::chrono::year{2026}, std::chrono::December, std::chrono::day(dia)},
+                            std::chrono::hours(hora) + std::chrono::minutes(minuto));
+  };
+  struct Caso {
+    db::DateTime emitida, agora;
+    const char* idade;
+    const char* prazo;
+  } casos[] = {
+      {em(16, 9, 5), em(16, 9, 35), "há 30 minuto(s).", "Prazo para a transmissão: até 17/12/2026 às 09:05."},
+      {em(15, 10, 0), em(16, 9, 59), "há 23 hora(s).", "Prazo para a transmissão: até 16/12/2026 às 10:00."},
+      {em(15, 10, 0), em(16, 10, 0), "há 24 hora(s).", "O prazo de 24 horas para a transmissão já venceu"},
+      {em(13, 8, 0), em(16, 10, 0), "há 74 hora(s).", "O prazo de 24 horas para a transmissão já venceu"},
+  };
+  for (const Caso& c : casos) {
+    NotaOfflinePendente mais, menos;
+    mais.NUMERO = 7;
+    mais.emitida = c.emitida;
+    menos.NUMERO = 5;  // a lower order issued later (a resend at start-up) is not the oldest
+    menos.emitida = c.agora;
+    const std::string aviso = AvisoPrazoOffline({menos, mais}, c.agora);
+    EXPECT_NE(aviso.find("(pedido 7)"), std::string::npos) << aviso;
+    EXPECT_NE(aviso.find(c.idade), std::string::npos) << aviso;
+    EXPECT_NE(aviso.find(c.prazo), std::string::npos) << aviso;
+  }
 }
 
 TEST_F(Reimpressao, ArquivoDoMesDoPedidoOuDoMesDaChave) {
@@ -472,7 +551,7 @@ TEST(LoteOfflineInterrompidoFilho, TransmiteEMorre) {
   r.aoPassar = [&](const char* passo) {
     if (std::string(passo) == "enviada" && ++enviadas == morreEm) std::raise(SIGKILL);
   };
-  r.TransmiteOffline(Hoje(), Hoje());
+  r.TransmiteOffline();
   FAIL() << "never killed";
 }
 
@@ -489,7 +568,7 @@ TEST_P(LoteOfflineInterrompido, CadaNotaAutorizadaUmaVezSemNovoNumero) {
   EXPECT_EQ(servicos.Autorizadas(), GetParam());
 
   // Started again: the batch runs once more.
-  const ResultadoLote r = retransmissao->TransmiteOffline(Hoje(), Hoje());
+  const ResultadoLote r = retransmissao->TransmiteOffline();
   EXPECT_EQ(r.erros, 0) << (r.mensagens.empty() ? "" : r.mensagens[0]);
   EXPECT_EQ(servicos.Autorizadas(), 3);
   for (std::size_t i = 0; i < pedidos.size(); ++i) {
