@@ -21,6 +21,8 @@ struct LigacaoEmissao {
   nfce::AjustesDANFCeEscPos ajustesEscPos;
   // Shared with the sale completion, which calls it once per paid sale, and with the reprint screen.
   std::shared_ptr<nfce::EmissorNFCe> emissor;
+  // The emitter as the sale completion calls it: the operator is shown the warnings of each sale's note.
+  std::shared_ptr<nfce::EmissaoNFCe> emissaoDaVenda;
   // Set while the reprint screen works: the DANFCe of a note it issues or sends is printed its way.
   std::function<void(fiscal::NotaFiscal&, bool viaConsumidor)> imprimeDANFCeDaReimpressao;
 };

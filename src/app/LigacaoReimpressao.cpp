@@ -32,10 +32,13 @@ struct Reimpressao {
   void Abre(bool transmitirContingencia) {
     // The sale's own emitter issues and sends the screen's notes; their DANFCe is printed here,
     // without the consumer's copy when the screen says so, until the screen closes.
+    // The resent note's DANFCe is a reprint: the layout TIPO_IMPRESSAO chooses, as every reprint.
     emissao->imprimeDANFCeDaReimpressao = [this](fiscal::NotaFiscal& nota, bool viaConsumidor) {
       if (!imprimir && viaConsumidor) return;
-      Layout(true);
-      (danfces ? danfces->Objetos() : emissao->danfces).PdkNFeDANFCeFortes1.ViaConsumidor = viaConsumidor;
+      Layout(false);
+      auto& objetos = danfces ? danfces->Objetos() : emissao->danfces;
+      objetos.PdkNFeDANFCeFortes1.ViaConsumidor = viaConsumidor;
+      objetos.PdkNFeDANFeESCPOS.ViaConsumidor = viaConsumidor;
       nota.Imprimir();
     };
     struct Restaura {

@@ -80,7 +80,7 @@ void LigaPrograma(shell::OpcoesPrograma& opcoes, std::shared_ptr<LigacaoEmissao>
     };
     // The NFC-e emitter of each paid sale and the start-up recovery of interrupted emissions.
     emissao = morvela::app::LigaEmissao(*form, banco);
-    conclusao->Ganchos.Emissao = emissao->emissor;
+    conclusao->Ganchos.Emissao = emissao->emissaoDaVenda;
     // The card path: TEF settings, receipts before or after the NFC-e, [F5] undoing cards.
     morvela::app::LigaTEF(*form, banco, *conclusao);
     // [F3] and the payment screen's [F12]: the customer identification dialog.

@@ -60,6 +60,7 @@ DadosVenda RetransmissaoNFCe::DadosDoPedido(std::int32_t pedido) {
   d.numeroPedido = pedido;
   d.EdPDV = contexto_.EdPDV;
   d.EdtNomeOper = contexto_.EdtNomeOper;
+  d.Reimpressao = true;
   db::Query q(db_);
   q.SQL.Add("SELECT ped.CPF_CNPJ, ped.TX_SERVICO, cli.CPF, cli.CGC from pedidos ped");
   q.SQL.Add("LEFT JOIN clientes cli ON cli.codigo = ped.codcliente");

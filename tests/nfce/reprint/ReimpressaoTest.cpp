@@ -200,6 +200,34 @@ TEST_F(Reimpressao, ReenvioDeUmaVendaNaoEnviadaTomaNumeroDoServicoEDocumentoLimp
   EXPECT_EQ(xml.find("<vTroco>-"), std::string::npos);
 }
 
+// The sale's note carries the pick-up ticket drawn for it; the note of a stored order sent again says it is a
+// resend, names the operator logged in now and draws no ticket.
+TEST_F(Reimpressao, SenhaNaNotaDaVendaEReimpressaoNaNotaReenviada) {
+  int sorteios = 0;
+  config.CB_Emite_Senha = true;
+  config.gera_senha = [&] { return std::to_string(16 + ++sorteios); };
+  const int venda = GravaVendaPaga(Db(), 2), guardada = GravaVendaPaga(Db(), 2);
+  const ResultadoEmissao r = Emissor().EnviarNFCe(Venda(venda));
+  ASSERT_EQ(r.desfecho, Desfecho::Autorizada) << r.mensagem;
+  Executa(Db(),
+          "update PEDIDOS set STATUS = 'NÃO ENVIADA', EMITE_NFE = 'S' where NUMERO = " + std::to_string(guardada));
+  const ResultadoEmissao reenvio = retransmissao->ReenviaPedido(guardada);
+  ASSERT_EQ(reenvio.desfecho, Desfecho::Autorizada) << reenvio.mensagem;
+  EXPECT_EQ(sorteios, 1);
+  const auto infCpl = [&](const std::string& chave) {
+    const auto arquivos = ft::ArquivosTerminadosEm(raiz / "NFe" / "NFCe", chave + "-nfe.xml");
+    return arquivos.size() == 1 ? ft::Campo(ft::LerArquivo(arquivos[0]), "infCpl") : std::string("<sem arquivo>");
+  };
+  const std::string daVenda = infCpl(r.chave), reenviada = infCpl(reenvio.chave);
+  EXPECT_NE(daVenda.find("Fonte: IBPT SENHA: 17 / "), std::string::npos) << daVenda;
+  EXPECT_EQ(reenviada.rfind("PDV: 001 \\ Operador: CAIXA - Valor aproximado tributos R$ ", 0), 0u) << reenviada;
+  // (The component writes the text without accents when set to.)
+  EXPECT_TRUE(reenviada.ends_with("%) Fonte: IBPT/ Reimpressão") || reenviada.ends_with("%) Fonte: IBPT/ Reimpressao"))
+      << reenviada;
+  EXPECT_EQ(reenviada.find("SENHA"), std::string::npos) << reenviada;
+  EXPECT_EQ(reenviada.find("Vendedor"), std::string::npos) << reenviada;
+}
+
 TEST_F(Reimpressao, ReenvioRecusadoDevolveONumeroPeloServico) {
   const int pedido = GravaVendaPaga(Db(), 1);
   Executa(Db(), "update PEDIDOS set STATUS = 'NÃO ENVIADA', EMITE_NFE = 'S' where NUMERO = " + std::to_string(pedido));
