@@ -959,4 +959,93 @@ TEST_F(PercursoVenda, ProdutoSemNCMAvisaOOperador) {
   EXPECT_NE(LePedido(pedido).STATUS, "ENVIADA");
 }
 
+// A stored sale whose note was never sent, sent again with [F12] from the reprint screen ([F11], [F7]): its
+// DANFCe is a reprint, printed by the layout TBCONFIGURACOES TIPO_IMPRESSAO chooses: the report layout with
+// 'N', the receipt printer's with 'S' (no report DANFCe of it then).
+class ReenvioPeloF12 : public PercursoVenda, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ReenvioPeloF12, ODanfceDoReenvioSegueOTipoDeImpressao) {
+  const bool escpos = GetParam();
+  ConfigIni("VIDEO", "RESVID", "0");
+  ApontaParaPorta(PortaSemNinguem());
+  const int pedido = VendeUmaVenda();
+  ASSERT_EQ(LePedido(pedido).STATUS, "OFFLINE");
+  // Made a sale whose note never went anywhere.
+  const std::string N = std::to_string(pedido);
+  ExecutaNoBanco(
+      "update PEDIDOS set STATUS = 'NÃO ENVIADA', NRONOTA = NULL, CHAVEACESSO = NULL, TIPODOC = NULL, "
+      "CONTINGENCIA = NULL where NUMERO = " +
+      N);
+  ExecutaNoBanco("delete from EMISSAO_NFCE where NUM_PED = " + N);
+  ExecutaNoBanco(std::string("update TBCONFIGURACOES set TIPO_IMPRESSAO = '") + (escpos ? "S" : "N") + "'");
+
+  sefaz::ConfiguracaoDuplo c{(home / "pki" / "servidor.pem").string(), (home / "pki" / "servidor-key.pem").string(),
+                             (home / "pki" / "ca.pem").string()};
+  c.porta = 0;
+  sefaz::SefazDuplo duplo(c);
+  const std::string schemas = std::string(testsupport::PastaSchemas()) + "/PL_010_V1.30";
+  sefaz::ServicosNFe servicos(schemas, (home / "pki" / "ca.pem").string());
+  servicos.DefinirAmbiente("2");
+  servicos.RegistrarEm(duplo);
+  sefaz::ServicosDiversos diversos;
+  diversos.RegistrarEm(duplo);
+  duplo.Iniciar();
+  ApontaParaPorta(duplo.Porta());
+
+  ui::resetTermination();
+  saida = std::make_shared<SaidaEmPdf>(fs::path(dir.path().toStdString()));
+  print::report::SetSaidaDoPrograma(saida);
+  ui::ScriptedDialogs script;
+  ui::ScopedDialogs scope{script};
+  testsupport::EntraComoCaixa(script);
+  script.onModal([](QDialog& f) {
+    auto* carga = dynamic_cast<backoffice::TFRM_Carga_tabelas*>(&f);
+    ASSERT_TRUE(carga) << f.metaObject()->className();
+    if (carga->FormShow()) carga->Gravar_Produtos();
+  });
+  script.onModal([&](QDialog& f) {
+    auto* pdv = dynamic_cast<sale::TfrmPDV*>(&f);
+    ASSERT_TRUE(pdv) << f.metaObject()->className();
+    QTest::keyClick(pdv->EdtCodigo, Qt::Key_F11);
+    QTest::keyClick(pdv->EdtCodigo, Qt::Key_F9);
+  });
+  script.onModal([](QDialog& f) {
+    auto* menu = dynamic_cast<cash::TfrmMenuFiscal*>(&f);
+    ASSERT_TRUE(menu) << f.metaObject()->className();
+    menu->btReimprime_Cupom->click();
+  });
+  script.onModal([&](QDialog& f) {
+    auto* tela = dynamic_cast<nfce::reprint::TFrmReimpressaoCupom*>(&f);
+    ASSERT_TRUE(tela) << f.metaObject()->className();
+    QTest::keyClicks(tela->EdtCupom, QString::number(pedido));
+    QTest::keyClick(tela->EdtCupom, Qt::Key_F12);
+    QTest::keyClick(tela->EdtCupom, Qt::Key_Escape);
+  });
+  script.answerConfirm(true);  // close the register
+  QTemporaryDir locks;
+  shell::OpcoesPrograma o;
+  o.pastaBase = home;
+  o.pastaInstancia = locks.path();
+  std::shared_ptr<app::LigacaoEmissao> emissao;
+  app::LigaPrograma(o, emissao);
+  EXPECT_EQ(shell::ExecutaPrograma(o), 0);
+  duplo.Parar();
+
+  const Pedido p = LePedido(pedido);
+  ASSERT_EQ(p.STATUS, "ENVIADA") << script.messages().join("|").toStdString();
+  ASSERT_EQ(p.CHAVEACESSO.size(), 44u);
+  EXPECT_EQ(servicos.Autorizadas(), 1);
+  int comAChave = 0;
+  for (const auto& pdf : saida->pdfs) {
+    std::string texto = Saida("pdftotext -layout '" + pdf.string() + "' -");
+    texto.erase(std::remove_if(texto.begin(), texto.end(), [](char ch) { return ch == ' ' || ch == '\n'; }),
+                texto.end());
+    if (texto.find(p.CHAVEACESSO) != std::string::npos) ++comAChave;
+  }
+  EXPECT_EQ(comAChave, escpos ? 0 : 1) << saida->pdfs.size() << " printouts";
+}
+
+INSTANTIATE_TEST_SUITE_P(TipoImpressao, ReenvioPeloF12, ::testing::Values(false, true),
+                         [](const auto& i) { return std::string(i.param ? "EscPos" : "Relatorio"); });
+
 }  // namespace
