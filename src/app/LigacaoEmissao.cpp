@@ -72,6 +72,23 @@ fiscal::TDateTime DataReformaDoFormulario(const std::string& texto) {
 
 }  // namespace
 
+nfce::ConfiguracaoEmissao ConfiguracaoDaEmissao(sale::TfrmPDV& form, db::Database& banco) {
+  nfce::ConfiguracaoEmissao c;
+  const auto& pdv = form.Configuracoes.pdvIni;
+  c.EdtSerie_Cupom = pdv.EdtSerie_Cupom.empty() ? "1" : pdv.EdtSerie_Cupom;
+  c.rgTipoAmb = pdv.rgTipoAmb == 0 ? 0 : 1;
+  c.DataReforma = DataReformaDoFormulario(form.Configuracoes.configIni.Dt_Reforma_Trib);
+  c.CB_Emite_Senha = form.Configuracoes.configIni.CB_Emite_Senha;
+  c.emissaoOffline = !form.EmissaoOnline;
+  c.Codigo_Empresa = form.Codigo_Empresa.isEmpty() ? "1" : form.Codigo_Empresa.toStdString();
+  // The card group of the payments: the TEF provider's environment and the acquirer of the sale's card.
+  c.TipoAmbienteTEF = form.Configuracoes.tef.TipoAmbienteTEF;
+  c.CNPJCredenciadora = form.CNPJCredenciadora.toStdString();
+  // The pick-up ticket of the consumer text: drawn into the form, so the ticket printout carries the same.
+  c.gera_senha = [&form, &banco] { return SorteiaSenha(form, banco); };
+  return c;
+}
+
 std::shared_ptr<LigacaoEmissao> LigaEmissao(sale::TfrmPDV& form, db::Database& banco) {
   auto l = std::make_shared<LigacaoEmissao>();
   l->relator = std::make_unique<RelatorDaVenda>();
@@ -91,22 +108,7 @@ std::shared_ptr<LigacaoEmissao> LigaEmissao(sale::TfrmPDV& form, db::Database& b
   }
 
   nfce::AmbienteEmissao a;
-  a.configuracao = [&form, &banco] {
-    nfce::ConfiguracaoEmissao c;
-    const auto& pdv = form.Configuracoes.pdvIni;
-    c.EdtSerie_Cupom = pdv.EdtSerie_Cupom.empty() ? "1" : pdv.EdtSerie_Cupom;
-    c.rgTipoAmb = pdv.rgTipoAmb == 0 ? 0 : 1;
-    c.DataReforma = DataReformaDoFormulario(form.Configuracoes.configIni.Dt_Reforma_Trib);
-    c.CB_Emite_Senha = form.Configuracoes.configIni.CB_Emite_Senha;
-    c.emissaoOffline = !form.EmissaoOnline;
-    c.Codigo_Empresa = form.Codigo_Empresa.isEmpty() ? "1" : form.Codigo_Empresa.toStdString();
-    // The card group of the payments: the TEF provider's environment and the acquirer of the sale's card.
-    c.TipoAmbienteTEF = form.Configuracoes.tef.TipoAmbienteTEF;
-    c.CNPJCredenciadora = form.CNPJCredenciadora.toStdString();
-    // The pick-up ticket of the consumer text: drawn into the form, so the ticket printout carries the same.
-    c.gera_senha = [&form, &banco] { return SorteiaSenha(form, banco); };
-    return c;
-  };
+  a.configuracao = [&form, &banco] { return ConfiguracaoDaEmissao(form, banco); };
   a.controles = [&form] {
     nfce::ControlesNFCe c;
     const auto& pdv = form.Configuracoes.pdvIni;
