@@ -228,6 +228,7 @@ TEST(DadosVendaDoJornal, VoltamComoForam) {
   d.Tem_Tele_Entrega = true;
   d.Taxa_Servico = Currency::ParsePlain("1.2345");
   d.EdtNomeVen = "VENDEDOR";
+  d.Reimpressao = true;  // a resend interrupted is finished as a resend
   const DadosVenda l = LeDadosVenda(SerializaDadosVenda(d));
   EXPECT_EQ(l.numeroPedido, 42);
   EXPECT_EQ(l.CPF_Cliente, d.CPF_Cliente);
@@ -235,6 +236,8 @@ TEST(DadosVendaDoJornal, VoltamComoForam) {
   EXPECT_TRUE(l.Tem_Tele_Entrega);
   EXPECT_EQ(l.Taxa_Servico, d.Taxa_Servico);
   EXPECT_EQ(l.EdtNomeVen, "VENDEDOR");
+  EXPECT_TRUE(l.Reimpressao);
+  EXPECT_FALSE(LeDadosVenda(SerializaDadosVenda(DadosVenda{})).Reimpressao);
 }
 
 }  // namespace
