@@ -45,7 +45,8 @@ struct Reimpressao {
       LigacaoEmissao& e;
       ~Restaura() { e.imprimeDANFCeDaReimpressao = nullptr; }
     } restaura{*emissao};
-    nfce::EmissorNFCe& emissor = *emissao->emissor;
+    // The sale's emitter as the completion calls it: a resend's warnings are shown as a sale's are.
+    nfce::EmissaoNFCe& emissor = *emissao->emissaoDaVenda;
     nfce::reprint::ContextoRetransmissao ctx;
     ctx.EdPDV = form.EdPDV->text().trimmed().toStdString();
     ctx.pdv = nfce::reprint::NumeroTerminal(ctx.EdPDV);
