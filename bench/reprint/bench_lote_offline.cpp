@@ -64,7 +64,6 @@ void Lote(benchmark::State& state, bool piso) {
   auto emissor = nfce::test::NovoEmissor(banco->Db(), pdk, numeracao, relator, config, impressoes);
   nfce::reprint::RetransmissaoNFCe retransmissao(banco->Db(), pdk, *emissor, relator, {});
   pdk.Servicos().StatusServico().Executar();  // the screen's status call opens the TLS connection
-  const db::Date hoje = db::DatePart(db::AgoraLocal());
 
   // The day's contingency notes: each sale issued with the authority "down".
   auto emiteOffline = [&] {
@@ -112,7 +111,7 @@ void Lote(benchmark::State& state, bool piso) {
         std::filesystem::remove_all(e.path() / "Contingencia");
     } else {
       const auto inicio = std::chrono::steady_clock::now();
-      const nfce::reprint::ResultadoLote r = retransmissao.TransmiteOffline(hoje, hoje);
+      const nfce::reprint::ResultadoLote r = retransmissao.TransmiteOffline();
       state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio).count());
       if (r.enviadas != notas || r.erros != 0) {
         state.SkipWithError(("lote incompleto: " + (r.mensagens.empty() ? std::string() : r.mensagens[0])).c_str());

@@ -62,11 +62,11 @@ void LigaCancelamentoEArquivo(sale::TfrmPDV& form, db::Database& banco, std::sha
       pdk.NotasFiscais().Clear();
     };
     const int terminal = a.filtro.pdv;
-    a.varreRetaguarda = [&form, &banco, retaguarda, estoque, terminal] {
+    a.varreRetaguarda = [&form, &banco, retaguarda, estoque, terminal](std::int32_t pedido) {
       const bool conectado = retaguarda && retaguarda->Conectado();
       form.lb_svr_offline->setVisible(!conectado);
       if (!conectado) return false;
-      nfce::cancelamento::Apagarcaixa_VOXA(banco, retaguarda->Banco(), terminal, [](const std::string& t) {
+      nfce::cancelamento::Apagarcaixa_VOXA(banco, retaguarda->Banco(), terminal, pedido, [](const std::string& t) {
         ui::dialogs().message(QString::fromStdString(t), {}, ui::MessageKind::Error);
       });
       if (estoque.AtualizaSaldo_VOXA) estoque.AtualizaSaldo_VOXA(0);

@@ -8,6 +8,7 @@
 #include "platform/ui/Dialogs.h"
 #include "sale/items/ControlesDaConfiguracao.h"
 #include "sale/lifecycle/DiarioVenda.h"
+#include "sale/printouts/Senha.h"
 #include "shell/util/funx/Funx.h"
 
 #include <QString>
@@ -25,6 +26,43 @@ class RelatorDaVenda : public nfce::Relator {
   }
 };
 
+// The next pick-up ticket into the sale form's Seq_Senha; the one it held when the draw fails.
+std::string SorteiaSenha(sale::TfrmPDV& form, db::Database& banco) {
+  try {
+    form.Seq_Senha = QString::number(sale::printouts::GeraSenha(banco));
+  } catch (const std::exception& e) {
+    form.Mensagem = QString::fromUtf8("Erro PDV 18 - Procedure gera_senha - Seleção Gen_Senha ") + e.what();
+    form.GeraLog();
+  }
+  return form.Seq_Senha.toStdString();
+}
+
+// The emission of each paid sale as the completion calls it: the warnings the note's build gave the operator
+// ("... SEM NCM", the tax-data ones) are shown once it returns, before the completion shows its outcome.
+class EmissaoComAvisos : public nfce::EmissaoNFCe {
+ public:
+  EmissaoComAvisos(std::shared_ptr<nfce::EmissaoNFCe> emissao, nfce::Relator& relator)
+      : emissao_(std::move(emissao)), relator_(relator) {}
+  nfce::ResultadoEmissao EnviarNFCe(const nfce::DadosVenda& venda) override {
+    relator_.mensagens.clear();
+    const nfce::ResultadoEmissao r = emissao_->EnviarNFCe(venda);
+    const std::vector<std::string> avisos = std::move(relator_.mensagens);
+    relator_.mensagens.clear();
+    for (const std::string& aviso : avisos)
+      if (aviso != r.mensagem)
+        ui::dialogs().message(QString::fromStdString(aviso), QString::fromUtf8("Zelmor - PDV"),
+                              ui::MessageKind::Warning);
+    return r;
+  }
+  std::optional<nfce::ResultadoEmissao> ResolveDuplicidadeOffline(std::int32_t pedido) override {
+    return emissao_->ResolveDuplicidadeOffline(pedido);
+  }
+
+ private:
+  std::shared_ptr<nfce::EmissaoNFCe> emissao_;
+  nfce::Relator& relator_;
+};
+
 fiscal::TDateTime DataReformaDoFormulario(const std::string& texto) {
   const auto data = sale::items::DataReforma(texto, db::DateTime{});
   const std::chrono::year_month_day dia{std::chrono::floor<std::chrono::days>(data)};
@@ -33,6 +71,23 @@ fiscal::TDateTime DataReformaDoFormulario(const std::string& texto) {
 }
 
 }  // namespace
+
+nfce::ConfiguracaoEmissao ConfiguracaoDaEmissao(sale::TfrmPDV& form, db::Database& banco) {
+  nfce::ConfiguracaoEmissao c;
+  const auto& pdv = form.Configuracoes.pdvIni;
+  c.EdtSerie_Cupom = pdv.EdtSerie_Cupom.empty() ? "1" : pdv.EdtSerie_Cupom;
+  c.rgTipoAmb = pdv.rgTipoAmb == 0 ? 0 : 1;
+  c.DataReforma = DataReformaDoFormulario(form.Configuracoes.configIni.Dt_Reforma_Trib);
+  c.CB_Emite_Senha = form.Configuracoes.configIni.CB_Emite_Senha;
+  c.emissaoOffline = !form.EmissaoOnline;
+  c.Codigo_Empresa = form.Codigo_Empresa.isEmpty() ? "1" : form.Codigo_Empresa.toStdString();
+  // The card group of the payments: the TEF provider's environment and the acquirer of the sale's card.
+  c.TipoAmbienteTEF = form.Configuracoes.tef.TipoAmbienteTEF;
+  c.CNPJCredenciadora = form.CNPJCredenciadora.toStdString();
+  // The pick-up ticket of the consumer text: drawn into the form, so the ticket printout carries the same.
+  c.gera_senha = [&form, &banco] { return SorteiaSenha(form, banco); };
+  return c;
+}
 
 std::shared_ptr<LigacaoEmissao> LigaEmissao(sale::TfrmPDV& form, db::Database& banco) {
   auto l = std::make_shared<LigacaoEmissao>();
@@ -53,17 +108,7 @@ std::shared_ptr<LigacaoEmissao> LigaEmissao(sale::TfrmPDV& form, db::Database& b
   }
 
   nfce::AmbienteEmissao a;
-  a.configuracao = [&form] {
-    nfce::ConfiguracaoEmissao c;
-    const auto& pdv = form.Configuracoes.pdvIni;
-    c.EdtSerie_Cupom = pdv.EdtSerie_Cupom.empty() ? "1" : pdv.EdtSerie_Cupom;
-    c.rgTipoAmb = pdv.rgTipoAmb == 0 ? 0 : 1;
-    c.DataReforma = DataReformaDoFormulario(form.Configuracoes.configIni.Dt_Reforma_Trib);
-    c.CB_Emite_Senha = form.Configuracoes.configIni.CB_Emite_Senha;
-    c.emissaoOffline = !form.EmissaoOnline;
-    c.Codigo_Empresa = form.Codigo_Empresa.isEmpty() ? "1" : form.Codigo_Empresa.toStdString();
-    return c;
-  };
+  a.configuracao = [&form, &banco] { return ConfiguracaoDaEmissao(form, banco); };
   a.controles = [&form] {
     nfce::ControlesNFCe c;
     const auto& pdv = form.Configuracoes.pdvIni;
@@ -96,6 +141,7 @@ std::shared_ptr<LigacaoEmissao> LigaEmissao(sale::TfrmPDV& form, db::Database& b
     nota.Imprimir();
   };
   l->emissor = std::make_shared<nfce::EmissorNFCe>(banco, form.PdkNFe, *l->numeracao, *l->relator, std::move(a));
+  l->emissaoDaVenda = std::make_shared<EmissaoComAvisos>(l->emissor, *l->relator);
 
   form.Ganchos.RecuperaEmissoes = [l = l.get(), &form] {
     l->numeracao->Cria_Sequencia_NFCe(form.Codigo_Empresa.isEmpty() ? "1" : form.Codigo_Empresa.toStdString());

@@ -21,10 +21,17 @@ struct LigacaoEmissao {
   nfce::AjustesDANFCeEscPos ajustesEscPos;
   // Shared with the sale completion, which calls it once per paid sale, and with the reprint screen.
   std::shared_ptr<nfce::EmissorNFCe> emissor;
+  // The emitter as the sale completion calls it: the operator is shown the warnings of each sale's note.
+  std::shared_ptr<nfce::EmissaoNFCe> emissaoDaVenda;
   // Set while the reprint screen works: the DANFCe of a note it issues or sends is printed its way.
   std::function<void(fiscal::NotaFiscal&, bool viaConsumidor)> imprimeDANFCeDaReimpressao;
 };
 
 std::shared_ptr<LigacaoEmissao> LigaEmissao(sale::TfrmPDV& form, db::Database& banco);
+
+// What each sale's note reads of the sale form and its settings, as the emitter asks it just before the
+// sale: series, environment, reform date, emission mode, the TEF environment and acquirer of the card
+// group, and the pick-up ticket, drawn into the form's Seq_Senha when the note's text asks for it.
+nfce::ConfiguracaoEmissao ConfiguracaoDaEmissao(sale::TfrmPDV& form, db::Database& banco);
 
 }  // namespace morvela::app

@@ -2,6 +2,7 @@
 
 #include "cash/LigacaoMenuFiscal.h"
 #include "nfce/ComponenteNFCe.h"
+#include "nfce/reprint/OfflinePendentes.h"
 #include "nfce/reprint/form/TFRM_Consulta_Venda_Pedidos.h"
 #include "nfce/reprint/form/TFrmReimpressaoCupom.h"
 #include "platform/ui/Dialogs.h"
@@ -31,17 +32,21 @@ struct Reimpressao {
   void Abre(bool transmitirContingencia) {
     // The sale's own emitter issues and sends the screen's notes; their DANFCe is printed here,
     // without the consumer's copy when the screen says so, until the screen closes.
+    // The resent note's DANFCe is a reprint: the layout TIPO_IMPRESSAO chooses, as every reprint.
     emissao->imprimeDANFCeDaReimpressao = [this](fiscal::NotaFiscal& nota, bool viaConsumidor) {
       if (!imprimir && viaConsumidor) return;
-      Layout(true);
-      (danfces ? danfces->Objetos() : emissao->danfces).PdkNFeDANFCeFortes1.ViaConsumidor = viaConsumidor;
+      Layout(false);
+      auto& objetos = danfces ? danfces->Objetos() : emissao->danfces;
+      objetos.PdkNFeDANFCeFortes1.ViaConsumidor = viaConsumidor;
+      objetos.PdkNFeDANFeESCPOS.ViaConsumidor = viaConsumidor;
       nota.Imprimir();
     };
     struct Restaura {
       LigacaoEmissao& e;
       ~Restaura() { e.imprimeDANFCeDaReimpressao = nullptr; }
     } restaura{*emissao};
-    nfce::EmissorNFCe& emissor = *emissao->emissor;
+    // The sale's emitter as the completion calls it: a resend's warnings are shown as a sale's are.
+    nfce::EmissaoNFCe& emissor = *emissao->emissaoDaVenda;
     nfce::reprint::ContextoRetransmissao ctx;
     ctx.EdPDV = form.EdPDV->text().trimmed().toStdString();
     ctx.pdv = nfce::reprint::NumeroTerminal(ctx.EdPDV);
@@ -76,7 +81,10 @@ struct Reimpressao {
     };
     nfce::reprint::ApresentadorReimpressao apresentador(banco, form.PdkNFe, retransmissao, *emissao->relator,
                                                         parametros, std::move(s));
-    apresentador.Abre();
+    if (transmitirContingencia)
+      apresentador.AbreParaTransmissao();
+    else
+      apresentador.Abre();
     nfce::reprint::TFrmReimpressaoCupom tela(apresentador);
     if (transmitirContingencia) {
       // From the register closing: only the transmission; reprint and resend are off.
@@ -98,6 +106,13 @@ void LigaReimpressao(sale::TfrmPDV& form, db::Database& banco, std::shared_ptr<L
       Reimpressao{form, banco, std::move(emissao), std::move(danfces), std::move(impressos), true});
   cash::GanchosDoMenuFiscal().Reimpressao = [r] { r->Abre(false); };
   form.Ganchos.TransmiteContingencia = [r] { r->Abre(true); };
+  form.Ganchos.PendenciasOffline = [&form, &banco] {
+    const std::int32_t pdv = nfce::reprint::NumeroTerminal(form.EdPDV->text().trimmed().toStdString());
+    const std::int32_t empresa = form.Codigo_Empresa.toInt() > 0 ? form.Codigo_Empresa.toInt() : 1;
+    const auto notas = nfce::reprint::NotasOfflinePendentes(banco, pdv, empresa);
+    return sale::PendenciaOffline{static_cast<int>(notas.size()),
+                                  nfce::reprint::AvisoPrazoOffline(notas, db::AgoraLocal())};
+  };
 }
 
 }  // namespace morvela::app

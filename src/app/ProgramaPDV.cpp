@@ -22,7 +22,7 @@
 #include "config/ConfigIniFile.h"
 #include "config/TefIniSettings.h"
 #include "db/TerminalSchema.h"
-#include "fiscal/services/webservices/TWebServices.h"
+#include "fiscal/services/StatusServicoComPrazo.h"
 #include "nfce/danfce/ligacao/LigacaoDANFCe.h"
 #include "platform/ui/Dialogs.h"
 #include "sale/TfrmPDV.h"
@@ -58,8 +58,12 @@ void LigaPrograma(shell::OpcoesPrograma& opcoes, std::shared_ptr<LigacaoEmissao>
     morvela::app::LigaComandas(*form, banco);
     // [F12] "Orçamentos" rings marked quotes into the sale; "Vendedor" sets its salesperson or promoter.
     morvela::app::LigaOrcamentos(*form, banco);
-    // "Emissão Online" when the tax authority answers 107 through the form's fiscal component.
-    form->Ganchos.StatusServico = [nfe = &form->PdkNFe] { return morvela::fiscal::CStatStatusServico(*nfe); };
+    // "Emissão Online" when the tax authority answers 107 through the form's fiscal component, asked with the
+    // short time-out of PDV.ini [WebService] TimeOutStatus: an authority that does not answer sends the sale
+    // offline within seconds.
+    form->Ganchos.StatusServico = [f = form.get()] {
+      return morvela::fiscal::CStatStatusServicoComPrazo(f->PdkNFe, f->Configuracoes.pdvIni.TimeOutStatus);
+    };
     // The top bar's certificate expiry, from the certificate the form's fiscal component opens (PDV.ini).
     form->Ganchos.VencimentoCertificado = [nfe = &form->PdkNFe]() -> std::optional<std::chrono::sys_seconds> {
       return std::chrono::floor<std::chrono::seconds>(nfe->SSL().CertDataVenc());
@@ -76,7 +80,7 @@ void LigaPrograma(shell::OpcoesPrograma& opcoes, std::shared_ptr<LigacaoEmissao>
     };
     // The NFC-e emitter of each paid sale and the start-up recovery of interrupted emissions.
     emissao = morvela::app::LigaEmissao(*form, banco);
-    conclusao->Ganchos.Emissao = emissao->emissor;
+    conclusao->Ganchos.Emissao = emissao->emissaoDaVenda;
     // The card path: TEF settings, receipts before or after the NFC-e, [F5] undoing cards.
     morvela::app::LigaTEF(*form, banco, *conclusao);
     // [F3] and the payment screen's [F12]: the customer identification dialog.

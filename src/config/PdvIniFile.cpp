@@ -265,6 +265,15 @@ void Leitura_Arquivo_PDV(PdvIniSettings& s, TConfiguracoesNFe& c, PdvIniView& vi
   s.edtAguardar = r.Texto("WebService", "Aguardar", "0");
   s.edtTentativas = r.Texto("WebService", "Tentativas", "5");
   s.edtIntervalo = r.Texto("WebService", "Intervalo", "0");
+  {
+    const std::string texto = r.Texto("WebService", "TimeOutStatus", "");
+    const auto ms = texto.empty() ? std::optional<std::uint32_t>() : MilissegundosDe(texto);
+    if (!texto.empty() && !ms)
+      r.Invalido("WebService", "TimeOutStatus", "\"" + texto + "\" não é um número inteiro válido");
+    // Within half a second and a minute: never so short that a working authority looks down.
+    s.TimeOutStatus =
+        ms ? static_cast<int>(std::clamp<std::uint32_t>(*ms, 500, 60000)) : PdvIniSettings::kTimeOutStatusPadrao;
+  }
   s.cbSSLType = Ordinal(r, "WebService", "SSLType", static_cast<int>(kSSLTypeNames.size()));
   s.edtProxyHost = r.Texto("Proxy", "Host", "");
   s.edtProxyPorta = r.Texto("Proxy", "Porta", "");
@@ -435,6 +444,7 @@ std::string TextoArquivoPDV(PdvIniSettings& s, const std::filesystem::path& arqu
     ini.WriteString("WebService", "Aguardar", s.edtAguardar);
     ini.WriteString("WebService", "Tentativas", s.edtTentativas);
     ini.WriteString("WebService", "Intervalo", s.edtIntervalo);
+    ini.WriteInteger("WebService", "TimeOutStatus", s.TimeOutStatus);
     ini.WriteInteger("WebService", "SSLType", i(s.cbSSLType));
 
     ini.WriteString("Proxy", "Host", s.edtProxyHost);

@@ -57,6 +57,10 @@ struct PdvIniSettings {
   int rgTipoAmb = -1;  // 0 "Produção", 1 "Homologação", -1 never chosen
   bool cbxVisualizar = false, cbxSalvarSOAP = false, cbxAjustarAut = false;
   std::string edtAguardar, edtTentativas, edtIntervalo;
+  // "TimeOutStatus": the time-out of each service-status request (ms), short so that a sale finds an authority
+  // that does not answer within seconds and is issued offline; the other requests keep TIMEOUT_NFE.
+  int TimeOutStatus = kTimeOutStatusPadrao;
+  static constexpr int kTimeOutStatusPadrao = 3000;
   int cbSSLType = 0;
   bool cbSSLTypeEnabled = false;
 

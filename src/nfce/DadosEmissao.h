@@ -26,6 +26,7 @@ struct DadosVenda {
   bool Origem_Promocao = false;         // ... with promotion prices
   Currency Taxa_Servico;                // the order's service fee
   std::string EdPDV = "001", EdtNomeOper, EdtNomeVen;
+  bool Reimpressao = false;  // a stored order sent again from the reprint screen
 };
 
 // Terminal settings read by the note.

@@ -170,6 +170,13 @@ void PreencheCabecalho(const VendaLida& v, const DadosVenda& d, const Configurac
 }
 
 void PreencheInfCpl(const DadosVenda& d, const ConfiguracaoEmissao& c, const ResultadoNFCe& r, TNFe& nfe) {
+  if (d.Reimpressao) {
+    // A stored order sent again: the operator logged in now, no seller, ticket or payment name.
+    nfe.InfAdic.infCpl = "PDV: " + d.EdPDV + " \\ Operador: " + d.EdtNomeOper + " - Valor aproximado tributos R$ " +
+                         sale::items::TextoNumero(r.totalTributos) + "(" +
+                         sale::items::TextoNumero(r.percentualTributos) + "%) Fonte: IBPT" + "/ Reimpressão";
+    return;
+  }
   std::string texto = "PDV: " + d.EdPDV + " \\ Operador: " + d.EdtNomeOper + " / Vendedor: " + d.EdtNomeVen +
                       " - Valor aproximado tributos R$ " + sale::items::TextoNumero(r.totalTributos) + "(" +
                       sale::items::TextoNumero(r.percentualTributos) + "%) Fonte: IBPT";

@@ -82,9 +82,11 @@ struct GanchosVenda {
   std::function<void()> ProximaSenha;           // the next ticket number before [F10]
   std::function<void()> ReescreveItens;         // the item rewrite and promotions before [F10]'s hand-over
   std::function<void()> TransmiteContingencia;  // the reprint and retransmission form
-  std::function<void()> RecuperaEmissoes;       // start-up: NFC-e emissions a stop interrupted are finished
-  std::function<void()> CancelaTEF;             // the payment screen's TEF sale, on cancellation
-  std::function<void()> Reconecta;              // both connections (default: the data module's)
+  // [F9]: this terminal's offline notes still to transmit, of any day. Empty: none are offered.
+  std::function<PendenciaOffline()> PendenciasOffline;
+  std::function<void()> RecuperaEmissoes;  // start-up: NFC-e emissions a stop interrupted are finished
+  std::function<void()> CancelaTEF;        // the payment screen's TEF sale, on cancellation
+  std::function<void()> Reconecta;         // both connections (default: the data module's)
   std::function<std::optional<shell::UsuarioLogado>()> LoginOperador;  // [F7]: the new operator
 
   // Start-up and service hooks.

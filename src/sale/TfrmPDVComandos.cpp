@@ -323,14 +323,17 @@ void TfrmPDV::SbEncerraCaixaClick() {
   if (sim && (!itens || AutorizaCancelamento("Sair do Caixa F9"))) {
     Modo_on_offline();
     if (EmissaoOnline) {
-      int offline = 0;
+      PendenciaOffline offline;
       try {
-        offline = ContaPedidosOfflineDoDia(banco_);
+        if (Ganchos.PendenciasOffline) offline = Ganchos.PendenciasOffline();
       } catch (const std::exception& e) {
         falha("Erro 10109 - PDV - Ocorreu um erro ao Cancelar Pedido na tabela PEDIDOS - Falha:", e);
       }
-      if (offline > 0 && MensagemConfirmacao(QString::fromUtf8(
-                             "Há Cupons Emitidos em Modo OFFLINE, Deseja Fazer a Transmissão agora?")))
+      // The question says how old the oldest note is: an offline note has 24 hours to reach the authority.
+      if (offline.quantidade > 0 &&
+          MensagemConfirmacao(
+              QString::fromUtf8("Há Cupons Emitidos em Modo OFFLINE, Deseja Fazer a Transmissão agora?") + "\n" +
+              QString::fromStdString(offline.aviso)))
         ChamaGancho(Ganchos.TransmiteContingencia, "Transmissão de cupons em contingência");
     }
     if (Venda.NumeroPedido() > 0) {

@@ -13,6 +13,7 @@
 #include "customers/prazo/TFrm_Venda_Prazo.h"
 #include "customers/receber/TFrm_Listagem_Contas_Receber.h"
 #include "db/demo/DemoData.h"
+#include "nfce/reprint/form/TFrmReimpressaoCupom.h"
 #include "payment/screen/DialogosTEF.h"
 #include "payment/screen/TFormPrincipal_API.h"
 #include "payment/screen/TFrmFormaPagamento_API.h"
@@ -38,6 +39,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -147,6 +149,46 @@ class PercursoVenda : public ::testing::Test {
     ui::resetTermination();
   }
 
+  // A port nobody listens on: bound by a double and released.
+  int PortaSemNinguem() {
+    sefaz::ConfiguracaoDuplo c{(home / "pki" / "servidor.pem").string(), (home / "pki" / "servidor-key.pem").string(),
+                               (home / "pki" / "ca.pem").string()};
+    c.porta = 0;
+    sefaz::SefazDuplo duplo(c);
+    duplo.Iniciar();
+    const int porta = duplo.Porta();
+    duplo.Parar();
+    return porta;
+  }
+
+  // A setting of the demo home's Config.ini.
+  void ConfigIni(const char* secao, const char* chave, const char* valor) {
+    ini::TIniFile arquivo(home / "Config.ini");
+    arquivo.WriteString(secao, chave, valor);
+    arquivo.UpdateFile();
+  }
+
+  void ExecutaNoBanco(const std::string& sql, const char* arquivo = "PDV.FDB") {
+    db::Database banco;
+    db::ConnectionParams p;
+    p.location = (home / arquivo).string();
+    banco.Connect(p);
+    db::Query q(banco);
+    q.SQL.Add(sql);
+    q.ExecSQL();
+    banco.Commit();
+  }
+
+  std::string ValorNoBanco(const std::string& sql) {
+    db::Database banco;
+    banco.Connect(Params());
+    db::Query q(banco);
+    q.SQL.Add(sql);
+    q.Open();
+    if (q.Eof()) return "<nenhum>";
+    return q.Fields(0).IsNull() ? std::string("<null>") : q.Fields(0).AsString();
+  }
+
   // The endpoint file of the demo home names the double's real (ephemeral) port.
   void ApontaParaPorta(int porta) {
     std::string ini = Le(home / "PdkNFeServicos.ini");
@@ -216,6 +258,7 @@ class PercursoVenda : public ::testing::Test {
       }
       QTest::keyClick(pdv.EdtCodigo, Qt::Key_F4);
       depois = pdv.edt_produto->text();
+      senhaNaTela = pdv.Seq_Senha;
       QTest::keyClick(pdv.EdtCodigo, Qt::Key_F9);
     });
     if (!orcamentos.empty()) {
@@ -364,6 +407,7 @@ class PercursoVenda : public ::testing::Test {
   QTemporaryDir dir;
   fs::path home;
   std::shared_ptr<SaidaEmPdf> saida;
+  QString senhaNaTela;  // the sale form's pick-up ticket after [F4]
   QString statusNaTela, certificadoNaTela, depois, clienteNaTela, nomeNaTela, statusCliente, prazoCliente, prazoParcela,
       totalNaTela;
   bool prazoF8 = false;
@@ -604,18 +648,7 @@ TEST_F(PercursoVenda, OrcamentoCarregadoPeloF12EFaturadoComANotaAutorizada) {
 }
 
 TEST_F(PercursoVenda, ComODuploForaDoArAVendaSaiEmContingenciaOffline) {
-  // A port nobody listens on: bound and released.
-  int porta = 0;
-  {
-    sefaz::ConfiguracaoDuplo c{(home / "pki" / "servidor.pem").string(), (home / "pki" / "servidor-key.pem").string(),
-                               (home / "pki" / "ca.pem").string()};
-    c.porta = 0;
-    sefaz::SefazDuplo duplo(c);
-    duplo.Iniciar();
-    porta = duplo.Porta();
-    duplo.Parar();
-  }
-  ApontaParaPorta(porta);
+  ApontaParaPorta(PortaSemNinguem());
 
   const int pedido = VendeUmaVenda();
   EXPECT_EQ(statusNaTela, QString::fromUtf8("Emissão Offline"));
@@ -971,5 +1004,229 @@ TEST_F(PercursoVenda, RecebimentoDeTitulosPeloMenuFiscalBaixaOsTitulosEImprimeOR
   EXPECT_EQ(recibos, 2);
   EXPECT_EQ(viaCaixa, 1);
 }
+
+// Day 1, the authority down: the sale's note is an offline one, its consumer text with the pick-up ticket the
+// ticket printout carries. Day 2 (the note now 26 hours old), the authority back: the closing ([F9]) offers
+// the note, telling how old it is, though it is not of the day; the reprint screen opens on its day and [F5]
+// sends it: the order is 'ENVIADA' with the number it had, the month's file is the verified, schema-valid
+// nfeProc, the contingency file is gone, and the emission journal holds the authorised note and that file.
+TEST_F(PercursoVenda, NotaOfflineDeOntemOferecidaNoFechamentoComAIdadeETransmitidaPeloF5) {
+  ConfigIni("SENHA", "EMITE_SENHA", "1");
+  ConfigIni("VIDEO", "RESVID", "0");  // no question about the screen size at start-up
+  ApontaParaPorta(PortaSemNinguem());
+  const int pedido = VendeUmaVenda();
+  const Pedido offline = LePedido(pedido);
+  ASSERT_EQ(offline.STATUS, "OFFLINE");
+  ASSERT_EQ(offline.CHAVEACESSO.size(), 47u) << offline.CHAVEACESSO;
+  const std::string chave = offline.CHAVEACESSO.substr(3);
+  const auto contingencia = Arquivos(home / "NFe" / "NFCe", chave + "-nfe.xml");
+  ASSERT_EQ(contingencia.size(), 1u);
+  ASSERT_FALSE(senhaNaTela.isEmpty());
+  EXPECT_NE(Elemento(Le(contingencia[0]), "infCpl").find("Fonte: IBPT SENHA: " + senhaNaTela.toStdString() + " / "),
+            std::string::npos)
+      << Elemento(Le(contingencia[0]), "infCpl");
+  const std::string N = std::to_string(pedido);
+  ExecutaNoBanco("update PEDIDOS set DATAPED = current_date - 1, DATASAIDA = current_date - 1 where NUMERO = " + N);
+  ExecutaNoBanco("update EMISSAO_NFCE set CRIADA_EM = dateadd(hour, -26, current_timestamp) where NUM_PED = " + N);
+
+  sefaz::ConfiguracaoDuplo c{(home / "pki" / "servidor.pem").string(), (home / "pki" / "servidor-key.pem").string(),
+                             (home / "pki" / "ca.pem").string()};
+  c.porta = 0;
+  sefaz::SefazDuplo duplo(c);
+  const std::string schemas = std::string(testsupport::PastaSchemas()) + "/PL_010_V1.30";
+  sefaz::ServicosNFe servicos(schemas, (home / "pki" / "ca.pem").string());
+  servicos.DefinirAmbiente("2");
+  servicos.RegistrarEm(duplo);
+  sefaz::ServicosDiversos diversos;
+  diversos.RegistrarEm(duplo);
+  duplo.Iniciar();
+  ApontaParaPorta(duplo.Porta());
+
+  ui::resetTermination();  // the first run ended the program
+  ui::ScriptedDialogs script;
+  ui::ScopedDialogs scope{script};
+  testsupport::EntraComoCaixa(script);
+  script.onModal([](QDialog& f) {
+    auto* carga = dynamic_cast<backoffice::TFRM_Carga_tabelas*>(&f);
+    ASSERT_TRUE(carga) << f.metaObject()->className();
+    if (carga->FormShow()) carga->Gravar_Produtos();
+  });
+  script.onModal([&](QDialog& f) {
+    auto* pdv = dynamic_cast<sale::TfrmPDV*>(&f);
+    ASSERT_TRUE(pdv) << f.metaObject()->className();
+    QTest::keyClick(pdv->EdtCodigo, Qt::Key_F9);
+  });
+  script.answerConfirm(true);  // close the register
+  script.answerConfirm(true);  // transmit the offline notes now
+  QDate inicioDaTela;
+  bool listada = false;
+  script.onModal([&](QDialog& f) {
+    auto* tela = dynamic_cast<nfce::reprint::TFrmReimpressaoCupom*>(&f);
+    ASSERT_TRUE(tela) << f.metaObject()->className();
+    inicioDaTela = tela->Data1->date();
+    for (int r = 0; r < tela->DBGrid1->rowCount(); ++r)
+      listada = listada || tela->DBGrid1->item(r, 0)->text() == QString::number(pedido);
+    QTest::keyClick(tela->EdtCupom, Qt::Key_F5);
+    QTest::keyClick(tela->EdtCupom, Qt::Key_Escape);
+  });
+  QTemporaryDir locks;
+  shell::OpcoesPrograma o;
+  o.pastaBase = home;
+  o.pastaInstancia = locks.path();
+  std::shared_ptr<app::LigacaoEmissao> emissao;
+  app::LigaPrograma(o, emissao);
+  EXPECT_EQ(shell::ExecutaPrograma(o), 0);
+  duplo.Parar();
+
+  QString pergunta;
+  for (const auto& chamada : script.calls())
+    if (chamada.kind == ui::DialogCall::Kind::Confirm && chamada.text.startsWith(QString::fromUtf8("Há Cupons")))
+      pergunta = chamada.text;
+  EXPECT_TRUE(
+      pergunta.startsWith(QString::fromUtf8("Há Cupons Emitidos em Modo OFFLINE, Deseja Fazer a Transmissão agora?")))
+      << pergunta.toStdString();
+  EXPECT_TRUE(pergunta.contains("1 cupom(ns) OFFLINE deste PDV a transmitir; o mais antigo (pedido " +
+                                QString::number(pedido) + ")"))
+      << pergunta.toStdString();
+  EXPECT_TRUE(pergunta.contains(QString::fromUtf8("há 26 hora(s).")) ||
+              pergunta.contains(QString::fromUtf8("há 27 hora(s).")))
+      << pergunta.toStdString();
+  EXPECT_TRUE(pergunta.contains(QString::fromUtf8("O prazo de 24 horas para a transmissão já venceu")))
+      << pergunta.toStdString();
+  EXPECT_EQ(inicioDaTela, QDate::currentDate().addDays(-1));
+  EXPECT_TRUE(listada);
+  EXPECT_TRUE(script.messages().filter("Erro").isEmpty()) << script.messages().join("|").toStdString();
+  EXPECT_TRUE(script.messages().filter("erros de transmiss").isEmpty()) << script.messages().join("|").toStdString();
+
+  const Pedido p = LePedido(pedido);
+  EXPECT_EQ(p.STATUS, "ENVIADA");
+  EXPECT_EQ(p.CONTINGENCIA, "S");
+  EXPECT_EQ(p.CHAVEACESSO, chave);
+  EXPECT_EQ(p.NRONOTA, offline.NRONOTA);
+  EXPECT_FALSE(p.PROTOCOLO.empty());
+  EXPECT_EQ(servicos.Autorizadas(), 1);
+  const auto arquivos = Arquivos(home / "NFe" / "NFCe", chave + "-nfe.xml");
+  ASSERT_EQ(arquivos.size(), 1u) << "the contingency file is gone, the nfeProc is the month's file";
+  const fs::path nfeProc = arquivos[0];
+  EXPECT_NE(nfeProc.parent_path().filename(), "Contingencia");
+  const std::string xml = Le(nfeProc);
+  EXPECT_NE(xml.find("<nfeProc"), std::string::npos);
+  EXPECT_EQ(Elemento(xml, "nProt"), p.PROTOCOLO);
+  EXPECT_EQ(Elemento(xml, "tpEmis"), "9");
+  EXPECT_EQ(Executa("xmlsec1 --verify --trusted-pem '" + (home / "pki" / "ca.pem").string() +
+                    "' --id-attr:Id infNFe '" + nfeProc.string() + "'"),
+            0);
+  EXPECT_EQ(Executa("xmllint --noout --schema '" + schemas + "/procNFe_v4.00.xsd' '" + nfeProc.string() + "'"), 0);
+  // The emission journal moved on with the order.
+  EXPECT_EQ(ValorNoBanco("select ETAPA || '|' || PROTOCOLO from EMISSAO_NFCE where NUM_PED = " + N + " and CHAVE = '" +
+                         chave + "'"),
+            "AUTORIZADA|" + p.PROTOCOLO);
+  EXPECT_EQ(
+      fs::path(ValorNoBanco("select ARQUIVO from EMISSAO_NFCE where NUM_PED = " + N + " and CHAVE = '" + chave + "'")),
+      nfeProc);
+}
+
+// A product without NCM: the operator is told of it when the sale's note is built (the note cannot be
+// signed as valid, and the sale is left to be sent again).
+TEST_F(PercursoVenda, ProdutoSemNCMAvisaOOperador) {
+  ApontaParaPorta(PortaSemNinguem());
+  // The start-up loads the catalogue from the back office: the product lacks its NCM there.
+  ExecutaNoBanco("update PRODUTO set NCM_CODIGO = NULL where PRO_CODIGO = 1", "VOXA.FDB");
+  const std::string descricao = ValorNoBanco("select DESCRICAO from PRODUTOS where CODIGO = 1");
+  const int pedido = VendeUmaVenda();
+  const QStringList avisos = mensagens.filter("SEM NCM");
+  ASSERT_EQ(avisos.size(), 1) << mensagens.join("|").toStdString();
+  EXPECT_EQ(avisos[0].toStdString(), descricao + " Código==> 1  SEM NCM");
+  EXPECT_NE(LePedido(pedido).STATUS, "ENVIADA");
+}
+
+// A stored sale whose note was never sent, sent again with [F12] from the reprint screen ([F11], [F7]): its
+// DANFCe is a reprint, printed by the layout TBCONFIGURACOES TIPO_IMPRESSAO chooses: the report layout with
+// 'N', the receipt printer's with 'S' (no report DANFCe of it then).
+class ReenvioPeloF12 : public PercursoVenda, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ReenvioPeloF12, ODanfceDoReenvioSegueOTipoDeImpressao) {
+  const bool escpos = GetParam();
+  ConfigIni("VIDEO", "RESVID", "0");
+  ApontaParaPorta(PortaSemNinguem());
+  const int pedido = VendeUmaVenda();
+  ASSERT_EQ(LePedido(pedido).STATUS, "OFFLINE");
+  // Made a sale whose note never went anywhere.
+  const std::string N = std::to_string(pedido);
+  ExecutaNoBanco(
+      "update PEDIDOS set STATUS = 'NÃO ENVIADA', NRONOTA = NULL, CHAVEACESSO = NULL, TIPODOC = NULL, "
+      "CONTINGENCIA = NULL where NUMERO = " +
+      N);
+  ExecutaNoBanco("delete from EMISSAO_NFCE where NUM_PED = " + N);
+  ExecutaNoBanco(std::string("update TBCONFIGURACOES set TIPO_IMPRESSAO = '") + (escpos ? "S" : "N") + "'");
+
+  sefaz::ConfiguracaoDuplo c{(home / "pki" / "servidor.pem").string(), (home / "pki" / "servidor-key.pem").string(),
+                             (home / "pki" / "ca.pem").string()};
+  c.porta = 0;
+  sefaz::SefazDuplo duplo(c);
+  const std::string schemas = std::string(testsupport::PastaSchemas()) + "/PL_010_V1.30";
+  sefaz::ServicosNFe servicos(schemas, (home / "pki" / "ca.pem").string());
+  servicos.DefinirAmbiente("2");
+  servicos.RegistrarEm(duplo);
+  sefaz::ServicosDiversos diversos;
+  diversos.RegistrarEm(duplo);
+  duplo.Iniciar();
+  ApontaParaPorta(duplo.Porta());
+
+  ui::resetTermination();
+  saida = std::make_shared<SaidaEmPdf>(fs::path(dir.path().toStdString()));
+  print::report::SetSaidaDoPrograma(saida);
+  ui::ScriptedDialogs script;
+  ui::ScopedDialogs scope{script};
+  testsupport::EntraComoCaixa(script);
+  script.onModal([](QDialog& f) {
+    auto* carga = dynamic_cast<backoffice::TFRM_Carga_tabelas*>(&f);
+    ASSERT_TRUE(carga) << f.metaObject()->className();
+    if (carga->FormShow()) carga->Gravar_Produtos();
+  });
+  script.onModal([&](QDialog& f) {
+    auto* pdv = dynamic_cast<sale::TfrmPDV*>(&f);
+    ASSERT_TRUE(pdv) << f.metaObject()->className();
+    QTest::keyClick(pdv->EdtCodigo, Qt::Key_F11);
+    QTest::keyClick(pdv->EdtCodigo, Qt::Key_F9);
+  });
+  script.onModal([](QDialog& f) {
+    auto* menu = dynamic_cast<cash::TfrmMenuFiscal*>(&f);
+    ASSERT_TRUE(menu) << f.metaObject()->className();
+    menu->btReimprime_Cupom->click();
+  });
+  script.onModal([&](QDialog& f) {
+    auto* tela = dynamic_cast<nfce::reprint::TFrmReimpressaoCupom*>(&f);
+    ASSERT_TRUE(tela) << f.metaObject()->className();
+    QTest::keyClicks(tela->EdtCupom, QString::number(pedido));
+    QTest::keyClick(tela->EdtCupom, Qt::Key_F12);
+    QTest::keyClick(tela->EdtCupom, Qt::Key_Escape);
+  });
+  script.answerConfirm(true);  // close the register
+  QTemporaryDir locks;
+  shell::OpcoesPrograma o;
+  o.pastaBase = home;
+  o.pastaInstancia = locks.path();
+  std::shared_ptr<app::LigacaoEmissao> emissao;
+  app::LigaPrograma(o, emissao);
+  EXPECT_EQ(shell::ExecutaPrograma(o), 0);
+  duplo.Parar();
+
+  const Pedido p = LePedido(pedido);
+  ASSERT_EQ(p.STATUS, "ENVIADA") << script.messages().join("|").toStdString();
+  ASSERT_EQ(p.CHAVEACESSO.size(), 44u);
+  EXPECT_EQ(servicos.Autorizadas(), 1);
+  int comAChave = 0;
+  for (const auto& pdf : saida->pdfs) {
+    std::string texto = Saida("pdftotext -layout '" + pdf.string() + "' -");
+    texto.erase(std::remove_if(texto.begin(), texto.end(), [](char ch) { return ch == ' ' || ch == '\n'; }),
+                texto.end());
+    if (texto.find(p.CHAVEACESSO) != std::string::npos) ++comAChave;
+  }
+  EXPECT_EQ(comAChave, escpos ? 0 : 1) << saida->pdfs.size() << " printouts";
+}
+
+INSTANTIATE_TEST_SUITE_P(TipoImpressao, ReenvioPeloF12, ::testing::Values(false, true),
+                         [](const auto& i) { return std::string(i.param ? "EscPos" : "Relatorio"); });
 
 }  // namespace

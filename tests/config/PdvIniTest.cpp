@@ -59,6 +59,26 @@ TEST_F(PdvIni, WaitAndIntervalBelow1000AreSeconds) {
   }
 }
 
+TEST_F(PdvIni, StatusTimeOutIsShortByDefaultAndKeptWithinBounds) {
+  struct Caso {
+    const char* linha;  // "" no key
+    int ms;
+    bool reportado;
+  };
+  for (const Caso& k : {Caso{"", 3000, false}, Caso{"TimeOutStatus=1500\n", 1500, false},
+                        Caso{"TimeOutStatus=2\n", 2000, false},  // below 1000: seconds, as Aguardar
+                        Caso{"TimeOutStatus=0\n", 500, false}, Caso{"TimeOutStatus=120000\n", 60000, false},
+                        Caso{"TimeOutStatus=abc\n", 3000, true}}) {
+    ConfigFeedbackRecorder retorno;
+    PdvIniSettings novo;
+    TConfiguracoesNFe arvore;
+    tmp.Write("PDV.ini", std::string(kCompleto) + k.linha);
+    Leitura_Arquivo_PDV(novo, arvore, view, retorno, CaminhoPdvIni(), opcoes);
+    EXPECT_EQ(novo.TimeOutStatus, k.ms) << k.linha;
+    EXPECT_EQ(!retorno.mensagens.empty(), k.reportado) << k.linha;
+  }
+}
+
 TEST_F(PdvIni, EmptyWaitShowsTheTreeValue) {
   nfe.WebServices().SetAguardarConsultaRet(3000);
   nfe.WebServices().SetTentativas(7);
@@ -328,6 +348,7 @@ TEST_F(PdvIni, RoundTrip) {
   s.cbxAjustarAut = true;
   s.edtAguardar = "3";
   s.edtIntervalo = "1500";
+  s.TimeOutStatus = 4500;
   s.cbSSLType = 5;
   s.edtProxyHost = "proxy";
   s.cbxSalvaPathEvento = true;
@@ -367,6 +388,7 @@ TEST_F(PdvIni, RoundTrip) {
   EXPECT_TRUE(l.cbxAjustarAut);
   EXPECT_EQ(arvore.WebServices().AguardarConsultaRet(), 3000u);
   EXPECT_EQ(arvore.WebServices().IntervaloTentativas(), 1500u);
+  EXPECT_EQ(l.TimeOutStatus, 4500);
   EXPECT_EQ(l.cbSSLType, 5);
   EXPECT_EQ(l.edtProxyHost, "proxy");
   EXPECT_TRUE(l.cbxSalvaPathEvento);

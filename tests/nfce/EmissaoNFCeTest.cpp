@@ -211,7 +211,10 @@ TEST(EtapasEmissao, SoOsMovimentosDaTabela) {
   EXPECT_TRUE(MovimentoPermitido(EtapaEmissao::Numerada, EtapaEmissao::Assinada));
   EXPECT_TRUE(MovimentoPermitido(EtapaEmissao::Substituida, EtapaEmissao::Autorizada));
   EXPECT_FALSE(MovimentoPermitido(EtapaEmissao::Autorizada, EtapaEmissao::Rejeitada));
-  EXPECT_FALSE(MovimentoPermitido(EtapaEmissao::Contingencia, EtapaEmissao::Autorizada));
+  // An offline note is authorised only when transmitted later; it is never sent again as a new attempt.
+  EXPECT_TRUE(MovimentoPermitido(EtapaEmissao::Contingencia, EtapaEmissao::Autorizada));
+  EXPECT_FALSE(MovimentoPermitido(EtapaEmissao::Contingencia, EtapaEmissao::Assinada));
+  EXPECT_FALSE(MovimentoPermitido(EtapaEmissao::Autorizada, EtapaEmissao::Contingencia));
   EXPECT_FALSE(MovimentoPermitido(EtapaEmissao::Rejeitada, EtapaEmissao::Assinada));
   for (const char* nome : {"NUMERADA", "SUBSTITUIDA", "DESCARTADA"}) EXPECT_STREQ(NomeEtapa(*EtapaPorNome(nome)), nome);
   EXPECT_FALSE(EtapaPorNome("OUTRA"));
@@ -225,6 +228,7 @@ TEST(DadosVendaDoJornal, VoltamComoForam) {
   d.Tem_Tele_Entrega = true;
   d.Taxa_Servico = Currency::ParsePlain("1.2345");
   d.EdtNomeVen = "VENDEDOR";
+  d.Reimpressao = true;  // a resend interrupted is finished as a resend
   const DadosVenda l = LeDadosVenda(SerializaDadosVenda(d));
   EXPECT_EQ(l.numeroPedido, 42);
   EXPECT_EQ(l.CPF_Cliente, d.CPF_Cliente);
@@ -232,6 +236,8 @@ TEST(DadosVendaDoJornal, VoltamComoForam) {
   EXPECT_TRUE(l.Tem_Tele_Entrega);
   EXPECT_EQ(l.Taxa_Servico, d.Taxa_Servico);
   EXPECT_EQ(l.EdtNomeVen, "VENDEDOR");
+  EXPECT_TRUE(l.Reimpressao);
+  EXPECT_FALSE(LeDadosVenda(SerializaDadosVenda(DadosVenda{})).Reimpressao);
 }
 
 }  // namespace

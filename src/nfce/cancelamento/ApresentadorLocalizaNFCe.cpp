@@ -205,7 +205,7 @@ void ApresentadorLocalizaNFCe::F3() {
 void ApresentadorLocalizaNFCe::Retaguarda() {
   if (!ambiente_.usaVoxa || !ambiente_.varreRetaguarda) return;
   try {
-    ambiente_.varreRetaguarda();
+    ambiente_.varreRetaguarda(std::stoi(codigo_pedido_));
   } catch (const std::exception& e) {
     MostraELoga(std::string("Erro PDV 21105 - FRMLocalizarNFC - Falha na atualização da retaguarda - ") + e.what(),
                 std::string("Erro PDV 21105 - FRMLocalizarNFC - Falha na atualização da retaguarda - ") + e.what());

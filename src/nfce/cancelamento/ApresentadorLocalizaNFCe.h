@@ -7,6 +7,7 @@
 //
 // Include as: #include "nfce/cancelamento/ApresentadorLocalizaNFCe.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -44,8 +45,9 @@ struct AmbienteLocaliza {
   std::function<LoginAdministrador()> loginSupervisor;  // the login dialog as supervisor
   // Prints the stored event (procEventoNFe) with the cancelled sale's note; throws on failure.
   std::function<void(const std::string& arquivoEvento, const std::string& arquivoNota)> imprimeEvento;
-  // The back-office sweeps (cash rows, then stock); false when the back office is not connected.
-  std::function<bool()> varreRetaguarda;
+  // The back-office sweeps (cash rows, then stock) after the cancellation of `pedido`; false when the back
+  // office is not connected.
+  std::function<bool(std::int32_t pedido)> varreRetaguarda;
   // Named steps, for the crash test: "registrado" once the authority registered the cancellation.
   std::function<void(const char*)> aoPassar;
 };

@@ -79,7 +79,11 @@ bool JaCancelado(db::Database& banco, std::int32_t pedido) {
   return !q.Eof() && !q.FieldByName("STATUS").IsNull() && q.FieldByName("STATUS").AsString() == "CANCELADA";
 }
 
-void Apagarcaixa(db::Database& banco, std::int32_t pedido, db::Date hoje) {
+// The success lines of the daily log, written once the whole cancellation is committed: a rolled-back
+// cancellation must not read as done in the log.
+using LinhasDoDiario = std::vector<std::string>;
+
+void Apagarcaixa(db::Database& banco, std::int32_t pedido, db::Date hoje, LinhasDoDiario& diario) {
   const std::string n = std::to_string(pedido);
   Passo("Erro 420 FRMLocalizarNFC - Falha no Update Tabela Caixa - Pedido: " + n + " / ", [&] {
     Query q(banco);
@@ -89,14 +93,26 @@ void Apagarcaixa(db::Database& banco, std::int32_t pedido, db::Date hoje) {
     q.ParamByName("P").AsInteger(pedido);
     db::ExecSQLAguardandoBloqueio(q);
   });
-  shell::GeraLog("415 - Update Tabela Caixa Cupom Cancelado - Pedido: " + n);
+  diario.push_back("415 - Update Tabela Caixa Cupom Cancelado - Pedido: " + n);
   Passo("Erro 418 FRMLocalizarNFC - Falha no Update Tabela Titulos - Pedido: " + n + " / ", [&] {
     Query q(banco);
     q.SQL.Add("UPDATE TITULOS SET FLG_CANCELA = 'S' WHERE NROPED = :P");
     q.ParamByName("P").AsInteger(pedido);
     db::ExecSQLAguardandoBloqueio(q);
   });
-  shell::GeraLog("434 - Update Tabela Titulos Flag Cancela - Pedido: " + n);
+  diario.push_back("434 - Update Tabela Titulos Flag Cancela - Pedido: " + n);
+}
+
+// The order without NFC-e ([F12]) flags its receivables once more, as its own step.
+void CancelaTitulosDoPedido(db::Database& banco, std::int32_t pedido, LinhasDoDiario& diario) {
+  const std::string n = std::to_string(pedido);
+  Passo("Erro 683 FRMLocalizarNFC - Falha no Update Tabela Titulos - Pedido: " + n + " / ", [&] {
+    Query q(banco);
+    q.SQL.Add("UPDATE TITULOS SET FLG_CANCELA = 'S' WHERE NROPED = :P");
+    q.ParamByName("P").AsInteger(pedido);
+    db::ExecSQLAguardandoBloqueio(q);
+  });
+  diario.push_back("684 - Update Tabela Titulos FLG Cancela - Pedido: " + n);
 }
 
 struct SaldoDepois {
@@ -118,7 +134,43 @@ SaldoDepois DevolveSaldo(db::Database& banco, const Item& i) {
   return {Quantidade(q, "SALDO"), Quantidade(q, "QTD_PROD_PED"), true};
 }
 
-void Estorna_Estoque_PDV(db::Database& banco, std::int32_t pedido, const ContextoEstorno& c) {
+// One stock-history header and line of a stocked item given back.
+void GravaHistoricoDoEstorno(db::Database& banco, const std::string& n, const Item& i, const SaldoDepois& s,
+                             const ContextoEstorno& c) {
+  std::int32_t historico = 0;
+  Passo("Falha 802 - FRMLocalizarNFC PDV  - Falha: ", [&] {
+    Query q(banco);
+    q.SQL.Add("INSERT INTO HISTORICO_ESTOQUE (DATAHORA, USUARIO, COD_USUARIO, COMPUTADOR, TIPO_REGISTRO, OBSERVACAO)");
+    q.SQL.Add("VALUES (CURRENT_TIMESTAMP, :U, :CU, :PC, 'T', :OBS) RETURNING ID_HIST_ESTOQUE");
+    q.ParamByName("U").AsString(text::Utf8Left(c.usuario, 40));
+    const std::string codigo = funx::SomenteNumeros(c.codigoUsuario);
+    if (codigo.empty() || codigo.size() > 9)
+      q.ParamByName("CU").Clear();
+    else
+      q.ParamByName("CU").AsInteger(std::stoi(codigo));
+    q.ParamByName("PC").AsString(text::Utf8Left(c.computador, 100));
+    q.ParamByName("OBS").AsString("Entrada Estoque via Cancelamento NFCe Pedido nº: " + n);
+    q.ExecSQL();
+    historico = q.FieldByName("ID_HIST_ESTOQUE").AsInteger();
+  });
+  Passo("Falha 823 - FRMLocalizarNFC PDV  - Falha: ", [&] {
+    Query q(banco);
+    q.SQL.Add("INSERT INTO ITENS_HISTORICO_ESTOQUE (ID_HISTORICO, COD_PRODUTO, SALDO_ESTOQUE, SALDO_EST_DIGITADO,");
+    q.SQL.Add(
+        "  EST_MINIMO, EST_MIN_DIGITADO, ENTRADA_ESTOQUE, SAIDA_ESTOQUE, SALDO_ANTERIOR, QTD_PEDIDOS, SALDO_LOJA)");
+    q.SQL.Add("VALUES (:H, :C, :S, 0, 0, 0, :E, 0, :A, :QP, :L)");
+    q.ParamByName("H").AsInteger(historico);
+    q.ParamByName("C").AsInteger(i.produto);
+    q.ParamByName("S").AsDouble(s.saldo);
+    q.ParamByName("E").AsDouble(i.quantidade);
+    q.ParamByName("A").AsDouble(s.saldo - i.quantidade);
+    q.ParamByName("QP").AsDouble(s.pedidos);
+    q.ParamByName("L").AsDouble(s.saldo - s.pedidos);
+    q.ExecSQL();
+  });
+}
+
+void Estorna_Estoque_PDV(db::Database& banco, std::int32_t pedido, const ContextoEstorno& c, LinhasDoDiario& diario) {
   const std::string n = std::to_string(pedido);
   std::vector<Item> itens;
   Passo("Erro 629 FRMLocalizarNFC - Falha no Update Tabela Produtos - Pedido: " + n + " / ",
@@ -127,40 +179,9 @@ void Estorna_Estoque_PDV(db::Database& banco, std::int32_t pedido, const Context
     SaldoDepois s;
     Passo("Erro 629 FRMLocalizarNFC - Falha no Update Tabela Produtos - Pedido: " + n + " / ",
           [&] { s = DevolveSaldo(banco, i); });
-    shell::GeraLog("630 - Update Tabela Produtos - Estorna Estoque - Pedido: " + n);
-    if (!s.estocado) continue;
-    std::int32_t historico = 0;
-    Passo("Falha 802 - FRMLocalizarNFC PDV  - Falha: ", [&] {
-      Query q(banco);
-      q.SQL.Add(
-          "INSERT INTO HISTORICO_ESTOQUE (DATAHORA, USUARIO, COD_USUARIO, COMPUTADOR, TIPO_REGISTRO, OBSERVACAO)");
-      q.SQL.Add("VALUES (CURRENT_TIMESTAMP, :U, :CU, :PC, 'T', :OBS) RETURNING ID_HIST_ESTOQUE");
-      q.ParamByName("U").AsString(text::Utf8Left(c.usuario, 40));
-      const std::string codigo = funx::SomenteNumeros(c.codigoUsuario);
-      if (codigo.empty() || codigo.size() > 9)
-        q.ParamByName("CU").Clear();
-      else
-        q.ParamByName("CU").AsInteger(std::stoi(codigo));
-      q.ParamByName("PC").AsString(text::Utf8Left(c.computador, 100));
-      q.ParamByName("OBS").AsString("Entrada Estoque via Cancelamento NFCe Pedido nº: " + n);
-      q.ExecSQL();
-      historico = q.FieldByName("ID_HIST_ESTOQUE").AsInteger();
-    });
-    Passo("Falha 823 - FRMLocalizarNFC PDV  - Falha: ", [&] {
-      Query q(banco);
-      q.SQL.Add("INSERT INTO ITENS_HISTORICO_ESTOQUE (ID_HISTORICO, COD_PRODUTO, SALDO_ESTOQUE, SALDO_EST_DIGITADO,");
-      q.SQL.Add(
-          "  EST_MINIMO, EST_MIN_DIGITADO, ENTRADA_ESTOQUE, SAIDA_ESTOQUE, SALDO_ANTERIOR, QTD_PEDIDOS, SALDO_LOJA)");
-      q.SQL.Add("VALUES (:H, :C, :S, 0, 0, 0, :E, 0, :A, :QP, :L)");
-      q.ParamByName("H").AsInteger(historico);
-      q.ParamByName("C").AsInteger(i.produto);
-      q.ParamByName("S").AsDouble(s.saldo);
-      q.ParamByName("E").AsDouble(i.quantidade);
-      q.ParamByName("A").AsDouble(s.saldo - i.quantidade);
-      q.ParamByName("QP").AsDouble(s.pedidos);
-      q.ParamByName("L").AsDouble(s.saldo - s.pedidos);
-      q.ExecSQL();
-    });
+    diario.push_back("630 - Update Tabela Produtos - Estorna Estoque - Pedido: " + n);
+    if (s.estocado) GravaHistoricoDoEstorno(banco, n, i, s, c);
+    // The sale queued every line for the back office, stocked or not: every line comes back there.
     if (!c.usaVoxa) continue;
     Passo("Erro 649 FRMLocalizarNFC - Falha no Insert Tabela QTD_VENDIDA - Pedido: " + n + " / ", [&] {
       Query q(banco);
@@ -260,10 +281,12 @@ DesfechoEstorno CancelaEEstorna(db::Database& banco, const PedidoACancelar& p, c
           [&] { cancelado = JaCancelado(banco, p.pedido); });
     return cancelado ? DesfechoEstorno::JaCancelado : DesfechoEstorno::NaoCancelavel;
   }
+  LinhasDoDiario diario;
   passa("caixa");
-  Apagarcaixa(banco, p.pedido, hoje);
+  Apagarcaixa(banco, p.pedido, hoje, diario);
+  if (!p.comNota) CancelaTitulosDoPedido(banco, p.pedido, diario);
   passa("estoque");
-  Estorna_Estoque_PDV(banco, p.pedido, c);
+  Estorna_Estoque_PDV(banco, p.pedido, c, diario);
   passa("cashback");
   if (c.usaCashback) Estorna_CashBack(banco, p.pedido, hoje);
   passa("orcamentos");
@@ -272,6 +295,7 @@ DesfechoEstorno CancelaEEstorna(db::Database& banco, const PedidoACancelar& p, c
   Passo("Erro PDV 21103 - FRMLocalizarNFC - Falha ao gravar o cancelamento - Pedido: " + n + " / ",
         [&] { trabalho.Commit(); });
   passa("gravado");
+  for (const std::string& linha : diario) shell::GeraLog(linha);
   shell::GeraLog(p.comNota ? "294 - Update Tabela Pedidos Cancela NFCe - Pedido: " + n
                            : "707 - Update Tabela Pedidos Cancelamento - Pedido: " + n);
   return DesfechoEstorno::Estornado;

@@ -7,8 +7,8 @@
 //             their DEBITOSCAIXA rows)
 //   TITULOS   FLG_CANCELA 'S'
 //   PRODUTOS  each stocked item back by a relative update, one stock-history header and line per
-//             item ('T'), the ingredients of kits back, and a negative movement queued for the
-//             back office (USA_VOXA 'S')
+//             stocked item ('T'), the ingredients of kits back, and a negative movement queued for
+//             the back office for every line of the order, as the sale queued one (USA_VOXA 'S')
 //   CASHBACK  the order's row expires today; the customer gets back what the sale used and loses
 //             what it earned (USA_CASHBACK 'S')
 //   ORCAMENTO the quotes the sale invoiced (NROPED = the order) are open again: FATURADO 'N', no
@@ -16,7 +16,8 @@
 //
 // The status is set first and only when the order is still cancellable: a second call, a repeated
 // [F12] or a retry after a crash finds it cancelled and reverses nothing. Any failure rolls all of
-// it back and raises FalhaEstorno with the step's message.
+// it back and raises FalhaEstorno with the step's message; the steps' success lines go to the daily
+// log only once the whole of it is committed.
 //
 // Include as: #include "nfce/cancelamento/EstornoPedido.h"
 

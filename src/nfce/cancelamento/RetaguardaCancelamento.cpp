@@ -19,7 +19,7 @@ struct LinhaCancelada {
 
 }  // namespace
 
-ResultadoVarredura Apagarcaixa_VOXA(db::Database& banco, db::Database& retaguarda, int terminal,
+ResultadoVarredura Apagarcaixa_VOXA(db::Database& banco, db::Database& retaguarda, int terminal, std::int32_t pedido,
                                     const std::function<void(const std::string&)>& falha) {
   const auto relata = [&](const std::string& t) {
     shell::GeraLog(t);
@@ -41,7 +41,8 @@ ResultadoVarredura Apagarcaixa_VOXA(db::Database& banco, db::Database& retaguard
       linhas.push_back(l);
     }
   } catch (const db::DatabaseError& e) {
-    relata("Erro 446 FRMLocalizarNFC - Falha no Select Tabela Caixa - Pedido: / " + e.Message());
+    relata("Erro 446 FRMLocalizarNFC - Falha no Select Tabela Caixa - Pedido: " + std::to_string(pedido) + " / " +
+           e.Message());
     return r;
   }
   for (const LinhaCancelada& l : linhas) {

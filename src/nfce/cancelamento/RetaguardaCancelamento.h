@@ -7,6 +7,7 @@
 //
 // Include as: #include "nfce/cancelamento/RetaguardaCancelamento.h"
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -19,9 +20,10 @@ struct ResultadoVarredura {
   int pendentes = 0;  // left for the next sweep (a failure)
 };
 
-// `terminal`: CAIXA.CODCAIXA_PDV of this terminal. A failed row is reported through `falha`
+// `terminal`: CAIXA.CODCAIXA_PDV of this terminal; `pedido`: the order whose cancellation runs the
+// sweep (named when the rows cannot be read, "Erro 446 ..."). A failed row is reported through `falha`
 // ("Erro 467 ..." / "Erro 484 ...") and stays pending.
-ResultadoVarredura Apagarcaixa_VOXA(db::Database& banco, db::Database& retaguarda, int terminal,
+ResultadoVarredura Apagarcaixa_VOXA(db::Database& banco, db::Database& retaguarda, int terminal, std::int32_t pedido,
                                     const std::function<void(const std::string&)>& falha);
 
 }  // namespace morvela::nfce::cancelamento

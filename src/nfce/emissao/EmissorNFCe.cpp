@@ -408,7 +408,7 @@ void EmissorNFCe::AtualizaPedido(const RegistroEmissao& reg, const fiscal::TNFe*
         "  PROTOCOLO =:PPROT, RECIBO =:PREC, STATUS =:PSTATUS, NRONOTA =:PNOTA, CPF_CNPJ =:PCPF, "
         "TIPODOC=:PTIPODOC,");
     q.SQL.Add("  CODIGO_EMPRESA =:PCODEMP, FINALIDADE_NOTA = :PFINAL, FINALIDADE_NOTA_INDEX = :PINDEX,");
-    q.SQL.Add("  CONTINGENCIA = NULL WHERE NUMERO =:PCOD");
+    q.SQL.Add("  CONTINGENCIA = :PCONTINGENCIA WHERE NUMERO =:PCOD");
     q.ParamByName("PHORA").AsTime(db::TimePart(db::AgoraLocal()));
     q.ParamByName("PIND_PGTO").AsString("0");
     q.ParamByName("PCHAVE").AsString(reg.chave);
@@ -417,6 +417,11 @@ void EmissorNFCe::AtualizaPedido(const RegistroEmissao& reg, const fiscal::TNFe*
     q.ParamByName("PREC").AsString(Corta(recibo, 20));
     q.ParamByName("PNOTA").AsInt64(reg.numero);
     q.ParamByName("PTIPODOC").AsString("Nfce");
+    // An offline note authorised when transmitted later stays marked as issued in contingency.
+    if (reg.tpEmis == 9)
+      q.ParamByName("PCONTINGENCIA").AsString("S");
+    else
+      q.ParamByName("PCONTINGENCIA").Clear();
   } else if (estado == "OFFLINE") {
     q.SQL.Add(
         "UPDATE PEDIDOS SET CHAVEACESSO =:PCHAVE, STATUS =:PSTATUS, NRONOTA =:PNOTA, CPF_CNPJ =:PCPF, "

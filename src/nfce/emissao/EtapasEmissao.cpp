@@ -23,7 +23,7 @@ constexpr std::array<std::pair<E, const char*>, 12> kNomes{{
     {E::Descartada, "DESCARTADA"},
 }};
 
-constexpr std::array<std::pair<E, E>, 18> kMovimentos{{
+constexpr std::array<std::pair<E, E>, 20> kMovimentos{{
     {E::Numerada, E::Assinada},
     {E::Numerada, E::ContingenciaAssinada},
     {E::Numerada, E::Rejeitada},
@@ -40,6 +40,9 @@ constexpr std::array<std::pair<E, E>, 18> kMovimentos{{
     {E::ContingenciaAssinada, E::Contingencia},
     {E::ContingenciaAssinada, E::Falhou},
     {E::Contingencia, E::Descartada},
+    // The offline note transmitted later and authorised (its protocol element still to fetch).
+    {E::Contingencia, E::Autorizada},
+    {E::Contingencia, E::AutorizadaSemProc},
     // A resend of a kept note that was not received starts from its signed text again.
     {E::Substituida, E::Assinada},
     {E::Assinada, E::Assinada},

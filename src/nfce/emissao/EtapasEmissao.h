@@ -7,12 +7,15 @@
 //      |                  |  |------------> Rejeitada | Duplicada | Falhou
 //      |                  |---------------> Substituida -> Autorizada | NaoRecebida
 //      |---------------> ContingenciaAssinada -> Contingencia -> Descartada
+//      |                                             |-------> Autorizada | AutorizadaSemProc
 //      |---------------> Rejeitada | Falhou
 //
 // Numerada: the number is this attempt's (marked used); nothing was sent.
 // Assinada: the signed note is kept; it may have reached the authority.
 // Substituida: its answer never came and an offline note with the same number
 // stands in for it until a consultation tells which one the sale keeps.
+// Contingencia: the offline note is issued; the transmission of offline notes
+// moves it on once the authority authorises it.
 //
 // Include as: #include "nfce/emissao/EtapasEmissao.h"
 

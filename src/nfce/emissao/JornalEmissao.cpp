@@ -220,6 +220,7 @@ std::string SerializaDadosVenda(const DadosVenda& dados) {
   r += std::string("Origem_Orcamento=") + (d.Origem_Orcamento ? "1" : "0") + "\n";
   r += std::string("Origem_Promocao=") + (d.Origem_Promocao ? "1" : "0") + "\n";
   r += "Taxa_Servico=" + d.Taxa_Servico.FormatPlain(4) + "\n";
+  r += std::string("Reimpressao=") + (d.Reimpressao ? "1" : "0") + "\n";
   return r;
 }
 
@@ -244,6 +245,8 @@ DadosVenda LeDadosVenda(const std::string& texto) {
       d.Origem_Orcamento = valor == "1";
     else if (nome == "Origem_Promocao")
       d.Origem_Promocao = valor == "1";
+    else if (nome == "Reimpressao")
+      d.Reimpressao = valor == "1";
     else if (nome == "Taxa_Servico")
       d.Taxa_Servico = Currency::ParsePlain(valor);
     else

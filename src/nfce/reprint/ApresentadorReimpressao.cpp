@@ -5,6 +5,7 @@
 
 #include "fiscal/document/NFe.h"
 #include "nfce/reprint/AdicionaCPF.h"
+#include "nfce/reprint/OfflinePendentes.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/QtText.h"
 
@@ -39,6 +40,18 @@ std::filesystem::path ApresentadorReimpressao::PastaNFe() { return pdk_.Configur
 void ApresentadorReimpressao::Abre() {
   const db::Date hoje = servicos_.hoje ? servicos_.hoje() : db::DatePart(db::AgoraLocal());
   parametros_.dataInicial = parametros_.dataFinal = hoje;
+  AtualizaLista();
+}
+
+void ApresentadorReimpressao::AbreParaTransmissao() {
+  const db::Date hoje = servicos_.hoje ? servicos_.hoje() : db::DatePart(db::AgoraLocal());
+  parametros_.dataInicial = parametros_.dataFinal = hoje;
+  try {
+    for (const NotaOfflinePendente& n : NotasOfflinePendentes(db_, parametros_.pdv, parametros_.codigoEmpresa))
+      if (n.DATAPED.ok() && n.DATAPED < parametros_.dataInicial) parametros_.dataInicial = n.DATAPED;
+  } catch (const std::exception& e) {
+    relator_.Log(std::string("Re-Impressao - cupons OFFLINE pendentes: ") + e.what());
+  }
   AtualizaLista();
 }
 
@@ -197,12 +210,11 @@ void ApresentadorReimpressao::TransmiteOffline() {
   if (servicos_.emissaoOnline && !servicos_.emissaoOnline())
     return Mensagem("Impossível a Transmissão - PDV sem comunicação com SEFAZ");
   Habilita(AcaoReimpressao::Offline, false);
-  const ResultadoLote r =
-      retransmissao_.TransmiteOffline(parametros_.dataInicial, parametros_.dataFinal, [this](int feitos, int total) {
-        progresso_ = feitos;
-        progressoTotal_ = total;
-        Muda();
-      });
+  const ResultadoLote r = retransmissao_.TransmiteOffline([this](int feitos, int total) {
+    progresso_ = feitos;
+    progressoTotal_ = total;
+    Muda();
+  });
   progresso_ = progressoTotal_ = 0;
   Habilita(AcaoReimpressao::Offline, true);
   AtualizaLista();

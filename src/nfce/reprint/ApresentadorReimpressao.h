@@ -57,6 +57,9 @@ class ApresentadorReimpressao {
 
   // The show: today's range, the list of the filter.
   void Abre();
+  // The show from the register closing: the range starts on the day of this terminal's oldest offline note
+  // still to transmit, so the list shows every one of them.
+  void AbreParaTransmissao();
 
   // ---- state the form renders
   const std::vector<LinhaReimpressao>& Linhas() const { return linhas_; }

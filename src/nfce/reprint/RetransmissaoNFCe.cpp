@@ -7,6 +7,7 @@
 #include "fiscal/services/webservices/TWebServices.h"
 #include "nfce/RetornoMotivo.h"
 #include "nfce/emissao/PastasNFCe.h"
+#include "nfce/reprint/OfflinePendentes.h"
 #include "platform/db/Query.h"
 #include "platform/db/UnitOfWork.h"
 #include "platform/types/Digits.h"
@@ -59,6 +60,7 @@ DadosVenda RetransmissaoNFCe::DadosDoPedido(std::int32_t pedido) {
   d.numeroPedido = pedido;
   d.EdPDV = contexto_.EdPDV;
   d.EdtNomeOper = contexto_.EdtNomeOper;
+  d.Reimpressao = true;
   db::Query q(db_);
   q.SQL.Add("SELECT ped.CPF_CNPJ, ped.TX_SERVICO, cli.CPF, cli.CGC from pedidos ped");
   q.SQL.Add("LEFT JOIN clientes cli ON cli.codigo = ped.codcliente");
@@ -109,13 +111,13 @@ std::vector<RetransmissaoNFCe::Pendente> RetransmissaoNFCe::Seleciona(const char
   return r;
 }
 
-ResultadoLote RetransmissaoNFCe::Lote(const char* status, int erroSelecao, db::Date inicio, db::Date fim,
+ResultadoLote RetransmissaoNFCe::Lote(const std::function<std::vector<Pendente>()>& seleciona, int erroSelecao,
                                       const Progresso& progresso,
                                       const std::function<std::optional<std::string>(const Pendente&)>& umPedido) {
   ResultadoLote r;
   std::vector<Pendente> pedidos;
   try {
-    pedidos = Seleciona(status, inicio, fim);
+    pedidos = seleciona();
   } catch (const std::exception& e) {
     const std::string t =
         "Erro " + std::to_string(erroSelecao) + " - Falha Re-Impressão Cupom - Select Tabela Pedidos" + e.what();
@@ -140,7 +142,8 @@ ResultadoLote RetransmissaoNFCe::Lote(const char* status, int erroSelecao, db::D
 }
 
 ResultadoLote RetransmissaoNFCe::TransmiteNaoEnviadas(db::Date inicio, db::Date fim, const Progresso& progresso) {
-  return Lote("NÃO ENVIADA", 2306, inicio, fim, progresso, [this](const Pendente& p) -> std::optional<std::string> {
+  const auto seleciona = [&] { return Seleciona("NÃO ENVIADA", inicio, fim); };
+  return Lote(seleciona, 2306, progresso, [this](const Pendente& p) -> std::optional<std::string> {
     relator_.Log("Antes Re-Envio e dentro do loop - pedido numero= " + std::to_string(p.NUMERO));
     const ResultadoEmissao e = ReenviaPedido(p.NUMERO);
     relator_.Log("Depois Re-Envio e dentro do loop - pedido numero= " + std::to_string(p.NUMERO));
@@ -171,9 +174,15 @@ std::optional<std::filesystem::path> RetransmissaoNFCe::ArquivoContingencia(cons
   return ArquivoDaNota(PastaNFe(), true, chave, dataPedido);
 }
 
-ResultadoLote RetransmissaoNFCe::TransmiteOffline(db::Date inicio, db::Date fim, const Progresso& progresso) {
-  ResultadoLote r =
-      Lote("OFFLINE", 3538, inicio, fim, progresso, [this](const Pendente& p) { return TransmiteUma(p); });
+ResultadoLote RetransmissaoNFCe::TransmiteOffline(const Progresso& progresso) {
+  // Every offline note of this terminal, whatever the day: none may pass its transmission time unsent.
+  const auto seleciona = [this] {
+    std::vector<Pendente> r;
+    for (const NotaOfflinePendente& n : NotasOfflinePendentes(db_, contexto_.pdv, contexto_.codigoEmpresa))
+      r.push_back({n.NUMERO, n.NRONOTA, n.DATAPED, n.CHAVEACESSO});
+    return r;
+  };
+  ResultadoLote r = Lote(seleciona, 3538, progresso, [this](const Pendente& p) { return TransmiteUma(p); });
   pdk_.NotasFiscais().Clear();
   return r;
 }
@@ -255,9 +264,11 @@ std::optional<std::string> RetransmissaoNFCe::TransmiteUma(const Pendente& p) {
   const auto& proc = nota.NFe().procNFe;
   // Only the note with its protocol is the month's authorised file.
   const std::string& processada = nota.XMLOriginal();
-  if (processada.find("<protNFe") != std::string::npos) {
+  const bool comProtocolo = processada.find("<protNFe") != std::string::npos;
+  std::filesystem::path autorizado;
+  if (comProtocolo) {
     try {
-      GravaArquivoNFCe(PastaNFe(), PastaNFCe::Autorizada, nota.NFe().Ide.dEmi, chave, processada);
+      autorizado = GravaArquivoNFCe(PastaNFe(), PastaNFCe::Autorizada, nota.NFe().Ide.dEmi, chave, processada);
     } catch (const std::exception& e) {
       const std::string t = "Erro 21002 - Transmissão OffLine - NFC-e " + chave +
                             " autorizada, arquivo não gravado - pedido mantido OFFLINE: " + e.what();
@@ -287,6 +298,7 @@ std::optional<std::string> RetransmissaoNFCe::TransmiteUma(const Pendente& p) {
       q.ParamByName("PTIPODOC").AsString("Nfce");
       q.ParamByName("PCOD").AsInteger(p.NUMERO);
       q.ExecSQL();
+      AvancaJornal(chave, proc.nProt, comProtocolo ? processada : std::string(), autorizado);
     });
   } catch (const std::exception& e) {
     const std::string t =
@@ -294,12 +306,38 @@ std::optional<std::string> RetransmissaoNFCe::TransmiteUma(const Pendente& p) {
     relator_.Log(t);
     return t;
   }
-  if (processada.find("<protNFe") != std::string::npos) {
+  if (comProtocolo) {
     std::error_code ec;
     std::filesystem::remove(*arquivo, ec);
   }
   relator_.Log("Transmissão OffLine - pedido " + pedido + " NFC-e " + chave + " autorizada, protocolo " + proc.nProt);
   return std::nullopt;
+}
+
+void RetransmissaoNFCe::AvancaJornal(const std::string& chave, const std::string& protocolo, const std::string& nfeProc,
+                                     const std::filesystem::path& arquivo) {
+  JornalEmissao jornal(db_, {});
+  std::optional<RegistroEmissao> r = jornal.PorChave(chave);
+  // A note issued before the journal existed, or one the journal no longer holds as issued offline.
+  if (!r || r->etapa != EtapaEmissao::Contingencia) return;
+  RegistroEmissao autorizada = *r;
+  autorizada.protocolo = protocolo;
+  if (!nfeProc.empty()) {
+    autorizada.xml = nfeProc;
+    autorizada.arquivo = arquivo.string();
+    autorizada.etapa = EtapaEmissao::Autorizada;
+  } else {
+    // Authorised, the protocol element still to fetch: the next start fetches it and writes the file.
+    autorizada.etapa = EtapaEmissao::AutorizadaSemProc;
+  }
+  jornal.Grava(autorizada, EtapaEmissao::Contingencia);
+  // The online note it stood in for was never authorised: the authority holds this one under its number.
+  if (autorizada.idOrigem == 0) return;
+  if (std::optional<RegistroEmissao> origem = jornal.Le(autorizada.idOrigem);
+      origem && origem->etapa == EtapaEmissao::Substituida) {
+    origem->etapa = EtapaEmissao::NaoRecebida;
+    jornal.Grava(*origem, EtapaEmissao::Substituida);
+  }
 }
 
 }  // namespace morvela::nfce::reprint

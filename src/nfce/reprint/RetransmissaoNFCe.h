@@ -8,9 +8,12 @@
 //   and sent as it was issued, under its own number. An answer that the key is
 //   already authorised (204), or no answer at all, is settled by consulting the
 //   key; only the authorised nfeProc is stored as the month's file, then the
-//   order becomes 'ENVIADA' and the contingency file is removed, in that order,
-//   so a stop at any point is finished by the next run without a second note.
-// Batches take only this terminal's and this emitter's orders.
+//   order becomes 'ENVIADA' and its emission-journal attempt authorised (with
+//   the protocol and that file) in one commit, and the contingency file is
+//   removed, in that order, so a stop at any point is finished by the next run
+//   without a second note.
+// Batches take only this terminal's and this emitter's orders; the unsent batch
+// those of the screen's range, the contingency batch all of them.
 //
 // Include as: #include "nfce/reprint/RetransmissaoNFCe.h"
 
@@ -77,8 +80,9 @@ class RetransmissaoNFCe {
 
   // [F3]: every 'NÃO ENVIADA' order of the range, oldest first.
   ResultadoLote TransmiteNaoEnviadas(db::Date inicio, db::Date fim, const Progresso& progresso = {});
-  // [F5]: every 'OFFLINE' order of the range, oldest first.
-  ResultadoLote TransmiteOffline(db::Date inicio, db::Date fim, const Progresso& progresso = {});
+  // [F5]: every 'OFFLINE' order of this terminal and emitter, of any day, oldest first (the screen's
+  // range does not limit it: an offline note left out would pass its transmission time).
+  ResultadoLote TransmiteOffline(const Progresso& progresso = {});
 
   // The contingency file of an offline order: the month of its DATAPED, then
   // the month its key bears (a sale at 23:55 whose note was dated after
@@ -97,11 +101,17 @@ class RetransmissaoNFCe {
     std::string chave;
   };
   std::vector<Pendente> Seleciona(const char* status, db::Date inicio, db::Date fim);
-  // The orders of `status` in the range, each through `umPedido` (its error text, or nothing when sent).
-  ResultadoLote Lote(const char* status, int erroSelecao, db::Date inicio, db::Date fim, const Progresso& progresso,
+  // The orders `seleciona` reads, each through `umPedido` (its error text, or nothing when sent).
+  ResultadoLote Lote(const std::function<std::vector<Pendente>()>& seleciona, int erroSelecao,
+                     const Progresso& progresso,
                      const std::function<std::optional<std::string>(const Pendente&)>& umPedido);
   // One contingency order; the error text when it was not sent.
   std::optional<std::string> TransmiteUma(const Pendente& p);
+  // In the unit of work that marks the order sent: the note's journal attempt (issued offline) becomes
+  // authorised with its protocol and its nfeProc (`nfeProc` empty: the protocol element still to fetch),
+  // and the online attempt it stood in for is settled as never received.
+  void AvancaJornal(const std::string& chave, const std::string& protocolo, const std::string& nfeProc,
+                    const std::filesystem::path& arquivo);
   void Log(ResultadoLote& r, const std::string& texto);
   std::filesystem::path PastaNFe();
 

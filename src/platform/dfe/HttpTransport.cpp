@@ -141,9 +141,14 @@ struct TransporteHttp::Estado {
         curl_easy_setopt(curl, CURLOPT_PROXYPASSWORD, c.proxyPass.c_str());
       }
     }
-    const long timeOut = std::max(1, c.timeOutMs);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, timeOut);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, timeOut);
+    AplicarTempoLimite();
+  }
+
+  // The time-out of the next exchange; a change keeps the open connection.
+  void AplicarTempoLimite() {
+    const long timeOut = std::max(1, configuracao.timeOutMs);
+    curl_easy_setopt(curl.get(), CURLOPT_TIMEOUT_MS, timeOut);
+    curl_easy_setopt(curl.get(), CURLOPT_CONNECTTIMEOUT_MS, timeOut);
   }
 };
 
@@ -153,8 +158,15 @@ TransporteHttp::~TransporteHttp() = default;
 void TransporteHttp::Configurar(const ConfiguracaoHttp& configuracao) {
   std::lock_guard lock(mutex_);
   if (configuracao == estado_->configuracao) return;
+  ConfiguracaoHttp semTempo = configuracao;
+  semTempo.timeOutMs = estado_->configuracao.timeOutMs;
+  const bool soOTempo = semTempo == estado_->configuracao;
   estado_->configuracao = configuracao;
-  estado_->Fechar();
+  // A shorter or longer time-out (the service status asks with its own) applies to the kept connection.
+  if (soOTempo && estado_->curl)
+    estado_->AplicarTempoLimite();
+  else if (!soOTempo)
+    estado_->Fechar();
 }
 
 void TransporteHttp::DefinirCertificadoCliente(std::shared_ptr<const Certificado> certificado) {

@@ -137,14 +137,6 @@ void EncerraVendaConcluida(db::Database& banco, int numero) {
   db::RunInUnitOfWork(banco, [&] { ApagaDiario(banco, numero); });
 }
 
-int ContaPedidosOfflineDoDia(db::Database& banco) {
-  db::Query q(banco);
-  q.SQL.Add("Select count(*) as N From PEDIDOS where datasaida = current_date and status = :PSTATUS");
-  q.ParamByName("PSTATUS").AsString("OFFLINE");
-  q.Open();
-  return static_cast<int>(q.FieldByName("N").AsInt64());
-}
-
 std::optional<Vendedor> VendedorPadrao(db::Database& banco) {
   db::Query q(banco);
   q.SQL.Add(

@@ -63,8 +63,12 @@ bool ConcluiPedidoSemNFCe(db::Database& banco, int numero);
 // completion calls this in the commit that completes the order where it can.
 void EncerraVendaConcluida(db::Database& banco, int numero);
 
-// The day's sales in contingency (STATUS 'OFFLINE', DATASAIDA today).
-int ContaPedidosOfflineDoDia(db::Database& banco);
+// The offline notes the register closing offers to transmit: how many this terminal still holds (of any
+// day) and what the operator is told of them (how old the oldest is, until when it may be sent).
+struct PendenciaOffline {
+  int quantidade = 0;
+  std::string aviso;
+};
 
 struct Vendedor {
   std::string codigo, nome;

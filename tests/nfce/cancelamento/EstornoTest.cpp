@@ -7,6 +7,8 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 
 #include "nfce/cancelamento/ApresentadorLocalizaNFCe.h"
 #include "nfce/cancelamento/EstornoPedido.h"
@@ -14,6 +16,7 @@
 #include "platform/db/UnitOfWork.h"
 #include "platform/ui/ScriptedDialogs.h"
 #include "sale/completion/CaixaRetaguarda.h"
+#include "shell/util/log/DailyLog.h"
 #include "stock/Estoque.h"
 #include "tests/sale/completion/ConclusaoFixture.h"
 #include "tests/support/BancoDoFilho.h"
@@ -31,6 +34,22 @@ double Num(db::Database& b, const std::string& sql) {
   return v == "<null>" || v == "<nenhum>" ? 0.0 : std::stod(v);
 }
 
+// Everything the daily log holds so far.
+std::string Diario() {
+  std::string tudo;
+  std::error_code ec;
+  for (std::filesystem::directory_iterator i(shell::SystemLog().Folder(), ec), fim; i != fim; i.increment(ec)) {
+    std::ifstream f(i->path(), std::ios::binary);
+    std::stringstream s;
+    s << f.rdbuf();
+    tudo += s.str();
+  }
+  return tudo;
+}
+
+// Whether `linha` was logged after the log held `desde` bytes (the log is the test process's, shared by its cases).
+bool NoDiario(const std::string& linha, std::size_t desde) { return Diario().find(linha, desde) != std::string::npos; }
+
 class Estorno : public ::testing::Test {
  protected:
   Estorno() : t_(dbtest::TestDatabase::Terminal()), venda_(db()) {}
@@ -38,7 +57,8 @@ class Estorno : public ::testing::Test {
 
   // Cash + card + on account, customer 7 with cashback, stock lowered with the back-office queue;
   // the sale rang the quotes `orcamentos` (open quotes, invoiced by the completion).
-  int VendaCompleta(bool comNota, const std::vector<int>& orcamentos = {}) {
+  // `tipo2`: TIPOPRODUTO of product 2 ('P' a stocked good; a service has no terminal balance).
+  int VendaCompleta(bool comNota, const std::vector<int>& orcamentos = {}, const char* tipo2 = "P") {
     for (int o : orcamentos)
       Executa(db(), "INSERT INTO ORCAMENTO (ID_ORCAMENTO, FATURADO) VALUES (" + std::to_string(o) + ", 'N')");
     Executa(db(),
@@ -47,7 +67,8 @@ class Estorno : public ::testing::Test {
     for (const char* codigo : {"1", "2"})
       Executa(db(), std::string("UPDATE OR INSERT INTO PRODUTOS (CODIGO, DESCRICAO, TIPOPRODUTO, SALDO, QTD_PROD_PED) "
                                 "VALUES (") +
-                        codigo + ", 'PRODUTO', 'P', 10, 0) MATCHING (CODIGO)");
+                        codigo + ", 'PRODUTO', '" + (std::string(codigo) == "2" ? tipo2 : "P") +
+                        "', 10, 0) MATCHING (CODIGO)");
     config_.usaCashback = true;
     config_.diasValidadeCashback = 30;
     config_.usaVoxa = true;
@@ -107,6 +128,8 @@ class Estorno : public ::testing::Test {
   ConfiguracaoConclusao config_;
 };
 
+class EstornoDeServico : public Estorno, public ::testing::WithParamInterface<bool> {};
+
 TEST_F(Estorno, ACashCardAndOnAccountSaleIsReversedToWhatItWasOnceWhateverTheRepeats) {
   const int n = VendaCompleta(true);
   const double saldo1 = 10, saldo2 = 10;  // before the sale
@@ -142,6 +165,7 @@ TEST_F(Estorno, ACashCardAndOnAccountSaleIsReversedToWhatItWasOnceWhateverTheRep
 
 TEST_F(Estorno, AFailedStepUndoesTheStatusAndEveryReversal) {
   const int n = VendaCompleta(true);
+  const std::size_t inicio = Diario().size();
   Executa(db(), "CREATE EXCEPTION SEM_HISTORICO 'historico fora'");
   Executa(db(),
           "CREATE TRIGGER NEGA_HIST FOR ITENS_HISTORICO_ESTOQUE BEFORE INSERT AS BEGIN EXCEPTION SEM_HISTORICO; END");
@@ -150,8 +174,62 @@ TEST_F(Estorno, AFailedStepUndoesTheStatusAndEveryReversal) {
   EXPECT_EQ(Valor(db(), "select STATUS from PEDIDOS where NUMERO = " + N), "ENVIADA");
   EXPECT_EQ(Conta(db(), "CAIXA where COD_PEDIDO = " + N + " and TIPO = 'E'"), 0);
   EXPECT_EQ(Conta(db(), "TITULOS where FLG_CANCELA = 'S'"), 0);
+  // Rolled back: the daily log does not read as if the cash, receivables or stock were reversed.
+  for (const char* linha :
+       {"415 - Update Tabela Caixa Cupom Cancelado - Pedido: ", "434 - Update Tabela Titulos Flag Cancela - Pedido: ",
+        "630 - Update Tabela Produtos - Estorna Estoque - Pedido: "})
+    EXPECT_FALSE(NoDiario(linha + N, inicio)) << linha;
+  EXPECT_TRUE(NoDiario("Falha 823 - FRMLocalizarNFC PDV  - Falha: ", inicio));
   Executa(db(), "DROP TRIGGER NEGA_HIST");
   EXPECT_EQ(Cancela(n), nc::DesfechoEstorno::Estornado);
+  for (const char* linha :
+       {"415 - Update Tabela Caixa Cupom Cancelado - Pedido: ", "434 - Update Tabela Titulos Flag Cancela - Pedido: ",
+        "630 - Update Tabela Produtos - Estorna Estoque - Pedido: ",
+        "294 - Update Tabela Pedidos Cancela NFCe - Pedido: "})
+    EXPECT_TRUE(NoDiario(linha + N, inicio)) << linha;
+  EXPECT_FALSE(NoDiario("684 - Update Tabela Titulos FLG Cancela - Pedido: " + N, inicio)) << "an NFC-e cancellation";
+}
+
+// A service line lowers no terminal balance, but the sale queued it for the back office like every line:
+// the cancellation gives every line back there, so the queue nets to nothing; the terminal's history
+// has a line for the stocked good only.
+TEST_P(EstornoDeServico, EveryLineOfTheSaleComesBackToTheBackOffice) {
+  const bool comNota = GetParam();
+  const int n = VendaCompleta(comNota, {}, "S");
+  const std::string N = std::to_string(n);
+  const std::size_t inicio = Diario().size();
+  ASSERT_EQ(Conta(db(), "QTD_VENDIDA where QTD > 0 and QTD_ENVIADO = 1"), 2);
+  ASSERT_DOUBLE_EQ(Num(db(), "select SALDO from PRODUTOS where CODIGO = 2"), 10);
+  ASSERT_EQ(Cancela(n, comNota), nc::DesfechoEstorno::Estornado);
+  EXPECT_DOUBLE_EQ(Num(db(), "select sum(QTD) from QTD_VENDIDA where QTD_ENVIADO = 1"), 0.0);
+  EXPECT_DOUBLE_EQ(Num(db(), "select sum(QTD) from QTD_VENDIDA where COD_PROD = 2"), 0.0);
+  EXPECT_EQ(Conta(db(), "QTD_VENDIDA where QTD < 0"), 2);
+  EXPECT_DOUBLE_EQ(Num(db(), "select SALDO from PRODUTOS where CODIGO = 2"), 10);
+  EXPECT_DOUBLE_EQ(Num(db(), "select SALDO from PRODUTOS where CODIGO = 1"), 10);
+  EXPECT_EQ(Conta(db(),
+                  "ITENS_HISTORICO_ESTOQUE I join HISTORICO_ESTOQUE H on H.ID_HIST_ESTOQUE = I.ID_HISTORICO "
+                  "where H.TIPO_REGISTRO = 'T'"),
+            1);
+  // An order without note flags its receivables once more, and says so.
+  EXPECT_EQ(NoDiario("684 - Update Tabela Titulos FLG Cancela - Pedido: " + N, inicio), !comNota);
+  EXPECT_EQ(Conta(db(), "TITULOS where NROPED = " + N + " and FLG_CANCELA = 'S'"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, EstornoDeServico, ::testing::Values(true, false),
+                         [](const auto& i) { return std::string(i.param ? "NFCe" : "PedidoSemNota"); });
+
+TEST_F(Estorno, ASweepThatCannotReadTheCashRowsNamesTheOrder) {
+  auto r = Retaguarda();
+  const int n = VendaCompleta(true);
+  ASSERT_EQ(Cancela(n), nc::DesfechoEstorno::Estornado);
+  Executa(db(), "ALTER TABLE CAIXA DROP CODCAIXA_VOXA");
+  std::vector<std::string> falhas;
+  nc::Apagarcaixa_VOXA(db(), r->Db(), 1, n, [&](const std::string& t) { falhas.push_back(t); });
+  ASSERT_EQ(falhas.size(), 1u);
+  EXPECT_EQ(falhas[0].rfind(
+                "Erro 446 FRMLocalizarNFC - Falha no Select Tabela Caixa - Pedido: " + std::to_string(n) + " / ", 0),
+            0u)
+      << falhas[0];
 }
 
 TEST_F(Estorno, TheBackOfficeSweepRemovesOnlyThisTerminalsCancelledRowsByTheirKeys) {
@@ -170,14 +248,14 @@ TEST_F(Estorno, TheBackOfficeSweepRemovesOnlyThisTerminalsCancelledRowsByTheirKe
                        std::to_string(outra) + ", '002')");
   ASSERT_EQ(Cancela(n), nc::DesfechoEstorno::Estornado);
   std::vector<std::string> falhas;
-  const auto v = nc::Apagarcaixa_VOXA(db(), r->Db(), 1, [&](const std::string& t) { falhas.push_back(t); });
+  const auto v = nc::Apagarcaixa_VOXA(db(), r->Db(), 1, n, [&](const std::string& t) { falhas.push_back(t); });
   EXPECT_TRUE(falhas.empty());
   EXPECT_EQ(v.removidas, 3);
   EXPECT_EQ(Conta(r->Db(), "DEBITOSCAIXA where ID_VENDAPDV = " + std::to_string(n)), 0);
   EXPECT_EQ(Conta(r->Db(), "DEBITOSCAIXA where ID_VENDAPDV = " + std::to_string(outra)), 1);
   EXPECT_EQ(Conta(db(), "CAIXA where COD_PEDIDO = " + std::to_string(n) + " and CX_ENVIADO = 0"), 3);
   EXPECT_EQ(Conta(db(), "CAIXA where COD_PEDIDO = " + std::to_string(outra) + " and CX_ENVIADO = 1"), 1);
-  EXPECT_EQ(nc::Apagarcaixa_VOXA(db(), r->Db(), 1, {}).removidas, 0) << "a second sweep finds nothing";
+  EXPECT_EQ(nc::Apagarcaixa_VOXA(db(), r->Db(), 1, n, {}).removidas, 0) << "a second sweep finds nothing";
 }
 
 struct CasoF12 {

@@ -12,6 +12,7 @@
 #include "nfce/reprint/ApresentadorReimpressao.h"
 #include "nfce/reprint/DetalhesPedido.h"
 #include "nfce/reprint/ListaReimpressao.h"
+#include "nfce/reprint/OfflinePendentes.h"
 #include "nfce/reprint/RetransmissaoNFCe.h"
 #include "platform/ui/ScriptedDialogs.h"
 #include "tests/support/Ambiente.h"
@@ -54,6 +55,28 @@ class Reimpressao : public EmissaoContraODuplo {
     const PedidoFiscal p = LePedido(Db(), pedido);
     const auto a = retransmissao->ArquivoContingencia(ChaveDe(p.CHAVEACESSO), Hoje());
     return a ? *a : std::filesystem::path();
+  }
+  // After [F5]: the journal attempt of the order's offline note is authorised, with the order's key, number
+  // and protocol, and names the nfeProc file it holds (no longer the contingency file).
+  void ConfereJornalAutorizado(int pedido) {
+    const PedidoFiscal p = LePedido(Db(), pedido);
+    const auto jornal = Emissor().Jornal().DoPedido(pedido);
+    ASSERT_FALSE(jornal.empty()) << pedido;
+    const RegistroEmissao& r = jornal.back();
+    EXPECT_EQ(r.etapa, EtapaEmissao::Autorizada) << NomeEtapa(r.etapa);
+    EXPECT_EQ(r.tpEmis, 9);
+    EXPECT_EQ(r.chave, p.CHAVEACESSO);
+    EXPECT_EQ(r.numero, p.NRONOTA);
+    EXPECT_FALSE(r.protocolo.empty());
+    EXPECT_EQ(r.protocolo, p.PROTOCOLO);
+    EXPECT_NE(r.xml.find("<nfeProc"), std::string::npos);
+    EXPECT_EQ(ft::Campo(r.xml, "nProt"), p.PROTOCOLO);
+    ASSERT_TRUE(std::filesystem::is_regular_file(r.arquivo)) << r.arquivo;
+    EXPECT_NE(std::filesystem::path(r.arquivo).parent_path().filename(), "Contingencia");
+    EXPECT_EQ(ft::LerArquivo(r.arquivo), r.xml);
+    const auto arquivos = ft::ArquivosTerminadosEm(raiz / "NFe" / "NFCe", p.CHAVEACESSO + "-nfe.xml");
+    ASSERT_EQ(arquivos.size(), 1u);
+    EXPECT_EQ(std::filesystem::canonical(arquivos[0]), std::filesystem::canonical(r.arquivo));
   }
   ContextoRetransmissao ctx;
   std::unique_ptr<RetransmissaoNFCe> retransmissao;
@@ -177,6 +200,34 @@ TEST_F(Reimpressao, ReenvioDeUmaVendaNaoEnviadaTomaNumeroDoServicoEDocumentoLimp
   EXPECT_EQ(xml.find("<vTroco>-"), std::string::npos);
 }
 
+// The sale's note carries the pick-up ticket drawn for it; the note of a stored order sent again says it is a
+// resend, names the operator logged in now and draws no ticket.
+TEST_F(Reimpressao, SenhaNaNotaDaVendaEReimpressaoNaNotaReenviada) {
+  int sorteios = 0;
+  config.CB_Emite_Senha = true;
+  config.gera_senha = [&] { return std::to_string(16 + ++sorteios); };
+  const int venda = GravaVendaPaga(Db(), 2), guardada = GravaVendaPaga(Db(), 2);
+  const ResultadoEmissao r = Emissor().EnviarNFCe(Venda(venda));
+  ASSERT_EQ(r.desfecho, Desfecho::Autorizada) << r.mensagem;
+  Executa(Db(),
+          "update PEDIDOS set STATUS = 'NÃO ENVIADA', EMITE_NFE = 'S' where NUMERO = " + std::to_string(guardada));
+  const ResultadoEmissao reenvio = retransmissao->ReenviaPedido(guardada);
+  ASSERT_EQ(reenvio.desfecho, Desfecho::Autorizada) << reenvio.mensagem;
+  EXPECT_EQ(sorteios, 1);
+  const auto infCpl = [&](const std::string& chave) {
+    const auto arquivos = ft::ArquivosTerminadosEm(raiz / "NFe" / "NFCe", chave + "-nfe.xml");
+    return arquivos.size() == 1 ? ft::Campo(ft::LerArquivo(arquivos[0]), "infCpl") : std::string("<sem arquivo>");
+  };
+  const std::string daVenda = infCpl(r.chave), reenviada = infCpl(reenvio.chave);
+  EXPECT_NE(daVenda.find("Fonte: IBPT SENHA: 17 / "), std::string::npos) << daVenda;
+  EXPECT_EQ(reenviada.rfind("PDV: 001 \\ Operador: CAIXA - Valor aproximado tributos R$ ", 0), 0u) << reenviada;
+  // (The component writes the text without accents when set to.)
+  EXPECT_TRUE(reenviada.ends_with("%) Fonte: IBPT/ Reimpressão") || reenviada.ends_with("%) Fonte: IBPT/ Reimpressao"))
+      << reenviada;
+  EXPECT_EQ(reenviada.find("SENHA"), std::string::npos) << reenviada;
+  EXPECT_EQ(reenviada.find("Vendedor"), std::string::npos) << reenviada;
+}
+
 TEST_F(Reimpressao, ReenvioRecusadoDevolveONumeroPeloServico) {
   const int pedido = GravaVendaPaga(Db(), 1);
   Executa(Db(), "update PEDIDOS set STATUS = 'NÃO ENVIADA', EMITE_NFE = 'S' where NUMERO = " + std::to_string(pedido));
@@ -206,13 +257,13 @@ TEST_F(Reimpressao, LoteOfflineComUmaRecusadaEUmaJaAutorizada204) {
   // a reaches the authority once, then its order is put back as if the update never happened.
   const auto arquivoA = Contingencia(a);
   const std::string xa = ft::LerArquivo(arquivoA);
-  ResultadoLote r1 = retransmissao->TransmiteOffline(Hoje(), Hoje());
+  ResultadoLote r1 = retransmissao->TransmiteOffline();
   EXPECT_EQ(r1.enviadas, 2);
   EXPECT_EQ(r1.erros, 1);
   Executa(Db(), "update PEDIDOS set STATUS = 'OFFLINE', PROTOCOLO = NULL where NUMERO = " + std::to_string(a));
   { std::ofstream(arquivoA, std::ios::binary) << xa; }
   const int autorizadasAntes = servicos.Autorizadas();
-  ResultadoLote r2 = retransmissao->TransmiteOffline(Hoje(), Hoje());
+  ResultadoLote r2 = retransmissao->TransmiteOffline();
   EXPECT_EQ(r2.enviadas, 1);  // a, by the 204 and the consultation
   EXPECT_EQ(r2.erros, 1);     // b again
   EXPECT_EQ(servicos.Autorizadas(), autorizadasAntes);
@@ -230,6 +281,42 @@ TEST_F(Reimpressao, LoteOfflineComUmaRecusadaEUmaJaAutorizada204) {
   EXPECT_EQ(LePedido(Db(), a).NRONOTA, pa.NRONOTA);
   EXPECT_EQ(LePedido(Db(), b).STATUS, "OFFLINE");
   EXPECT_FALSE(Contingencia(b).empty());
+  // The journal follows the orders: a and c authorised with their nfeProc, b still an offline note.
+  ConfereJornalAutorizado(a);
+  ConfereJornalAutorizado(c);
+  const auto jb = Emissor().Jornal().DoPedido(b);
+  ASSERT_EQ(jb.size(), 1u);
+  EXPECT_EQ(jb[0].etapa, EtapaEmissao::Contingencia);
+  EXPECT_TRUE(jb[0].protocolo.empty());
+  EXPECT_EQ(std::filesystem::path(jb[0].arquivo), Contingencia(b));
+  // Nothing is left for the next start to finish.
+  EXPECT_TRUE(Emissor().RecuperaEmissoes().empty());
+}
+
+// The online note never reached the authority (no connection) and the sale went offline under its number;
+// [F5] authorises the offline note: the journal holds it as the sale's note and the online attempt as never
+// received, so the next start asks nothing about it.
+TEST_F(Reimpressao, LoteOfflineAutorizaANotaQueSubstituiuAOnlineNuncaRecebida) {
+  const int pedido = GravaVendaPaga(Db(), 2);
+  duplo.DefinirFalha(sefaz::Falha::RecusarConexao);
+  const ResultadoEmissao emitida = Emissor().EnviarNFCe(Venda(pedido));
+  ASSERT_EQ(emitida.desfecho, Desfecho::Contingencia) << emitida.mensagem;
+  duplo.DefinirFalha(sefaz::Falha::Nenhuma);
+  auto jornal = Emissor().Jornal().DoPedido(pedido);
+  ASSERT_EQ(jornal.size(), 2u);
+  ASSERT_EQ(jornal[0].etapa, EtapaEmissao::Substituida);
+
+  const ResultadoLote r = retransmissao->TransmiteOffline();
+  EXPECT_EQ(r.erros, 0) << (r.mensagens.empty() ? "" : r.mensagens[0]);
+  EXPECT_EQ(servicos.Autorizadas(), 1);
+  EXPECT_EQ(LePedido(Db(), pedido).STATUS, "ENVIADA");
+  ConfereJornalAutorizado(pedido);
+  jornal = Emissor().Jornal().DoPedido(pedido);
+  EXPECT_EQ(jornal[0].etapa, EtapaEmissao::NaoRecebida) << NomeEtapa(jornal[0].etapa);
+  const int consultasAntes = duplo.RequisicoesRecebidas();
+  EXPECT_TRUE(Emissor().RecuperaEmissoes().empty());
+  EXPECT_EQ(duplo.RequisicoesRecebidas(), consultasAntes) << "the start-up asks nothing about the sale";
+  EXPECT_EQ(LePedido(Db(), pedido).CONTINGENCIA, "S");
 }
 
 // The online note went unanswered but the authority authorised it; the sale went offline under the same
@@ -251,7 +338,7 @@ TEST_F(Reimpressao, LoteOffline539FicaComANotaOnlineAutorizada) {
   const auto arquivoOffline = Contingencia(pedido);
   ASSERT_FALSE(arquivoOffline.empty());
 
-  const ResultadoLote r = retransmissao->TransmiteOffline(Hoje(), Hoje());
+  const ResultadoLote r = retransmissao->TransmiteOffline();
   EXPECT_EQ(r.erros, 0) << (r.mensagens.empty() ? "" : r.mensagens[0]);
   EXPECT_EQ(r.enviadas, 1);
   EXPECT_EQ(servicos.Autorizadas(), 1);
@@ -275,10 +362,88 @@ TEST_F(Reimpressao, LoteOffline539FicaComANotaOnlineAutorizada) {
 TEST_F(Reimpressao, LoteOfflineSoDesteTerminal) {
   const int a = VendaOffline(1), outro = VendaOffline(1);
   Executa(Db(), "update PEDIDOS set PDV = 2 where NUMERO = " + std::to_string(outro));
-  const ResultadoLote r = retransmissao->TransmiteOffline(Hoje(), Hoje());
+  const ResultadoLote r = retransmissao->TransmiteOffline();
   EXPECT_EQ(r.total, 1);
   EXPECT_EQ(LePedido(Db(), a).STATUS, "ENVIADA");
   EXPECT_EQ(LePedido(Db(), outro).STATUS, "OFFLINE");
+}
+
+// An offline note of an earlier day is still this terminal's to transmit: it is counted and told with its
+// age, the screen opened by the closing starts on its day, and [F5] sends it whatever the screen's range;
+// another terminal's offline note and an authorised one are left alone.
+TEST_F(Reimpressao, NotasOfflineDeQualquerDiaContadasComAIdadeETransmitidasPeloF5) {
+  const int ontem = VendaOffline(1), deHoje = VendaOffline(1), outro = VendaOffline(1);
+  const int enviada = GravaVendaPaga(Db(), 1);
+  ASSERT_EQ(Emissor().EnviarNFCe(Venda(enviada)).desfecho, Desfecho::Autorizada);
+  const std::string O = std::to_string(ontem);
+  Executa(Db(), "update PEDIDOS set PDV = 2 where NUMERO = " + std::to_string(outro));
+  Executa(Db(), "update PEDIDOS set EMITE_NFE = 'S'");
+  Executa(Db(), "update PEDIDOS set DATAPED = current_date - 1, DATASAIDA = current_date - 1 where NUMERO = " + O);
+  Executa(Db(), "update EMISSAO_NFCE set CRIADA_EM = dateadd(hour, -26, current_timestamp) where NUM_PED = " + O);
+
+  const auto pendentes = NotasOfflinePendentes(Db(), 1, 1);
+  std::vector<int> numeros;
+  for (const auto& n : pendentes) numeros.push_back(n.NUMERO);
+  EXPECT_EQ(numeros, (std::vector<int>{ontem, deHoje}));
+  const db::DateTime agora = db::AgoraLocal();
+  ASSERT_EQ(pendentes.size(), 2u);
+  EXPECT_LT(std::chrono::abs(agora - std::chrono::hours(26) - pendentes[0].emitida), std::chrono::minutes(5));
+  EXPECT_LT(std::chrono::abs(agora - pendentes[1].emitida), std::chrono::minutes(5));
+  const std::string aviso = AvisoPrazoOffline(pendentes, agora);
+  EXPECT_EQ(aviso.rfind("2 cupom(ns) OFFLINE deste PDV a transmitir; o mais antigo (pedido " + O + ")", 0), 0u)
+      << aviso;
+  EXPECT_NE(aviso.find(", há 26 hora(s)."), std::string::npos) << aviso;
+  EXPECT_NE(aviso.find("O prazo de 24 horas para a transmissão já venceu"), std::string::npos) << aviso;
+
+  ParametrosLista parametros;
+  ApresentadorReimpressao tela(Db(), *pdk, *retransmissao, relator, parametros, {});
+  tela.AbreParaTransmissao();
+  EXPECT_EQ(tela.Parametros().dataInicial, db::Date(std::chrono::sys_days(Hoje()) - std::chrono::days(1)));
+  EXPECT_EQ(tela.Parametros().dataFinal, Hoje());
+  bool listada = false;
+  for (const auto& l : tela.Linhas()) listada = listada || l.NUMERO == ontem;
+  EXPECT_TRUE(listada);
+
+  // The screen's range is today only: [F5] sends yesterday's note too.
+  tela.Abre();
+  ui::ScriptedDialogs dialogos;
+  ui::ScopedDialogs escopo(dialogos);
+  tela.TransmiteOffline();
+  EXPECT_TRUE(dialogos.messages().isEmpty()) << dialogos.messages().join("|").toStdString();
+  EXPECT_EQ(LePedido(Db(), ontem).STATUS, "ENVIADA");
+  EXPECT_EQ(LePedido(Db(), deHoje).STATUS, "ENVIADA");
+  EXPECT_EQ(LePedido(Db(), outro).STATUS, "OFFLINE");
+  ConfereJornalAutorizado(ontem);
+  EXPECT_TRUE(NotasOfflinePendentes(Db(), 1, 1).empty());
+  EXPECT_TRUE(AvisoPrazoOffline({}, agora).empty());
+}
+
+TEST(AvisoPrazoOffline, IdadeEPrazoDaMaisAntiga) {
+  const auto em = [](int dia, int hora, int minuto) {
+    return db::MakeDateTime(db::Date{std::chrono::year{2026}, std::chrono::December, std::chrono::day(dia)},
+                            std::chrono::hours(hora) + std::chrono::minutes(minuto));
+  };
+  struct Caso {
+    db::DateTime emitida, agora;
+    const char* idade;
+    const char* prazo;
+  } casos[] = {
+      {em(16, 9, 5), em(16, 9, 35), "há 30 minuto(s).", "Prazo para a transmissão: até 17/12/2026 às 09:05."},
+      {em(15, 10, 0), em(16, 9, 59), "há 23 hora(s).", "Prazo para a transmissão: até 16/12/2026 às 10:00."},
+      {em(15, 10, 0), em(16, 10, 0), "há 24 hora(s).", "O prazo de 24 horas para a transmissão já venceu"},
+      {em(13, 8, 0), em(16, 10, 0), "há 74 hora(s).", "O prazo de 24 horas para a transmissão já venceu"},
+  };
+  for (const Caso& c : casos) {
+    NotaOfflinePendente mais, menos;
+    mais.NUMERO = 7;
+    mais.emitida = c.emitida;
+    menos.NUMERO = 5;  // a lower order issued later (a resend at start-up) is not the oldest
+    menos.emitida = c.agora;
+    const std::string aviso = AvisoPrazoOffline({menos, mais}, c.agora);
+    EXPECT_NE(aviso.find("(pedido 7)"), std::string::npos) << aviso;
+    EXPECT_NE(aviso.find(c.idade), std::string::npos) << aviso;
+    EXPECT_NE(aviso.find(c.prazo), std::string::npos) << aviso;
+  }
 }
 
 TEST_F(Reimpressao, ArquivoDoMesDoPedidoOuDoMesDaChave) {
@@ -414,7 +579,7 @@ TEST(LoteOfflineInterrompidoFilho, TransmiteEMorre) {
   r.aoPassar = [&](const char* passo) {
     if (std::string(passo) == "enviada" && ++enviadas == morreEm) std::raise(SIGKILL);
   };
-  r.TransmiteOffline(Hoje(), Hoje());
+  r.TransmiteOffline();
   FAIL() << "never killed";
 }
 
@@ -431,7 +596,7 @@ TEST_P(LoteOfflineInterrompido, CadaNotaAutorizadaUmaVezSemNovoNumero) {
   EXPECT_EQ(servicos.Autorizadas(), GetParam());
 
   // Started again: the batch runs once more.
-  const ResultadoLote r = retransmissao->TransmiteOffline(Hoje(), Hoje());
+  const ResultadoLote r = retransmissao->TransmiteOffline();
   EXPECT_EQ(r.erros, 0) << (r.mensagens.empty() ? "" : r.mensagens[0]);
   EXPECT_EQ(servicos.Autorizadas(), 3);
   for (std::size_t i = 0; i < pedidos.size(); ++i) {
@@ -441,6 +606,7 @@ TEST_P(LoteOfflineInterrompido, CadaNotaAutorizadaUmaVezSemNovoNumero) {
     EXPECT_EQ("NFe" + d.CHAVEACESSO, antes[i].CHAVEACESSO);
     EXPECT_TRUE(Contingencia(pedidos[i]).empty());
     EXPECT_EQ(ft::ArquivosTerminadosEm(raiz / "NFe" / "NFCe", d.CHAVEACESSO + "-nfe.xml").size(), 1u);
+    ConfereJornalAutorizado(pedidos[i]);
   }
 }
 

@@ -135,7 +135,12 @@ TEST_F(Transporte, ConexaoReaproveitadaEntreChamadas) {
   EXPECT_EQ(ssl_.ConexoesNovasUltimoEnvio(), 1);
   Status();
   EXPECT_EQ(ssl_.ConexoesNovasUltimoEnvio(), 0);
-  ssl_.SetTimeOut(4000);  // a changed setting starts a new connection
+  // A changed time-out applies to the kept connection (the service status asks with a short one of its own).
+  ssl_.SetTimeOut(4000);
+  Status();
+  EXPECT_EQ(ssl_.ConexoesNovasUltimoEnvio(), 0);
+  EXPECT_EQ(ssl_.TimeOut(), 4000);
+  ssl_.SetProxyUser("outro");  // any other changed setting starts a new connection
   Status();
   EXPECT_EQ(ssl_.ConexoesNovasUltimoEnvio(), 1);
 }
@@ -193,6 +198,18 @@ TEST_F(Transporte, TempoEsgotadoViraCodigo10060) {
   duplo_.DefinirFalha(Falha::Nenhuma);
   ssl_.SetTimeOut(sefaz::kTempoFolgadoMs);
   EXPECT_EQ(CampoDaResposta(Status(), "cStat"), "107");  // the next request works again
+}
+
+TEST_F(Transporte, TempoMudadoValeNaConexaoMantida) {
+  ssl_.SetTimeOut(sefaz::kTempoFolgadoMs);
+  Status();  // the connection is open, with the long time-out
+  // The next reply comes after 5 s: within the long time-out, beyond the short one set now.
+  duplo_.DefinirFalha(Falha::Atraso, std::chrono::milliseconds(5000));
+  ssl_.SetTimeOut(sefaz::kTempoQueExpiraMs);
+  EXPECT_THROW(Status(), EPdkDFeExceptionTimeOut);
+  duplo_.DefinirFalha(Falha::Nenhuma);
+  ssl_.SetTimeOut(sefaz::kTempoFolgadoMs);
+  EXPECT_EQ(CampoDaResposta(Status(), "cStat"), "107");
 }
 
 TEST_F(Transporte, ConexaoRecusada) {

@@ -121,11 +121,4 @@ TEST_F(OrdersTest, SaleWithoutNfceBecomesAPedido) {
   EXPECT_EQ(texto(n, "FATURADO"), "S");
 }
 
-TEST_F(OrdersTest, CountsTodaysContingencySales) {
-  EXPECT_EQ(ContaPedidosOfflineDoDia(db()), 0);
-  executa("insert into PEDIDOS (NUMERO, DATASAIDA, STATUS) values (900, current_date, 'OFFLINE')");
-  executa("insert into PEDIDOS (NUMERO, DATASAIDA, STATUS) values (901, current_date - 1, 'OFFLINE')");
-  EXPECT_EQ(ContaPedidosOfflineDoDia(db()), 1);
-}
-
 }  // namespace

@@ -1,0 +1,39 @@
+#pragma once
+// The offline-contingency notes of this terminal still to be transmitted, of any
+// day: what [F5] sends and what the register closing counts, so none is left
+// behind because it was issued on another day. An offline NFC-e must reach the
+// authority within 24 hours of its emission; the closing's question tells how
+// old the oldest is and until when it may still be sent.
+//
+// Include as: #include "nfce/reprint/OfflinePendentes.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/db/Database.h"
+#include "platform/db/DateTypes.h"
+
+namespace morvela::nfce::reprint {
+
+struct NotaOfflinePendente {
+  std::int32_t NUMERO = 0;
+  std::int64_t NRONOTA = 0;
+  db::Date DATAPED{};
+  std::string CHAVEACESSO;
+  // When the note was issued: the emission journal's attempt (the online attempt it stood in for, when it
+  // replaced one), else the order's DATASAIDA and HORASAIDA, else the start of its DATAPED.
+  db::DateTime emitida{};
+};
+
+// Orders 'OFFLINE' of terminal `pdv` and emitter `codigoEmpresa`, oldest order first.
+std::vector<NotaOfflinePendente> NotasOfflinePendentes(db::Database& db, std::int32_t pdv, std::int32_t codigoEmpresa);
+
+// The hours an offline NFC-e has to reach the authority after its emission.
+inline constexpr int kPrazoTransmissaoOfflineHoras = 24;
+
+// What the operator is told of `pendentes` at `agora` (empty when there are none): how many, when the
+// oldest was issued and how old it is, and until when it may be transmitted or that the time is over.
+std::string AvisoPrazoOffline(const std::vector<NotaOfflinePendente>& pendentes, db::DateTime agora);
+
+}  // namespace morvela::nfce::reprint
