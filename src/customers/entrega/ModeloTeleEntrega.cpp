@@ -355,7 +355,7 @@ bool ModeloTeleEntrega::Gravar() {
     return false;
   }
   log("Tele Entrega - Selecionado Cliente nº: " + (codigoCliente_ ? std::to_string(codigoCliente_) : std::string()) +
-      " CPF nº: " + campos_.Documento);
+      " CPF nº: " + docs::MascaraCPF(campos_.Documento));
   std::int32_t id = idTele_;
   if (id == 0) {
     try {

@@ -141,7 +141,8 @@ std::vector<LancamentoConta> LeDebitosCliente(db::Database& banco, std::int32_t 
 std::vector<LancamentoConta> LeCreditosCliente(db::Database& banco, std::int32_t codigo) {
   db::Query q(banco);
   q.SQL.Add(kSelectConta);
-  q.SQL.Add("where t.CODCLIENTE = :PCOD and t.TP_LANCAMENTO in ('P', 'D')");
+  // A cancelled payment credits nothing, as in every other open balance of the customer.
+  q.SQL.Add("where t.CODCLIENTE = :PCOD and t.TP_LANCAMENTO in ('P', 'D') and coalesce(t.FLG_CANCELA, 'N') <> 'S'");
   q.SQL.Add("order by t.COD_CONTROLE, t.DATAPAGAMENTO");
   q.ParamByName("PCOD").AsInteger(codigo);
   return Lancamentos(q);
