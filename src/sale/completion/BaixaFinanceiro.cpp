@@ -140,7 +140,9 @@ void PagaItensEscolhidos(db::Database& banco, const DadosComanda& comanda) {
     const Currency qtd = le.FieldByName("QTD").AsCurrency();
     const Currency unit = le.FieldByName("VAL_UNITARIO").AsCurrency();
     le.Close();
-    if (s.QTD.IsZero() || s.QTD >= qtd) {
+    // Less left on the row than was charged: another terminal paid part of it meanwhile.
+    if (s.QTD > qtd) ItemJaTomado(s.ID_MESA_ITENS);
+    if (s.QTD.IsZero() || s.QTD == qtd) {
       MarcaItensCobrados(banco, {s.ID_MESA_ITENS});
       continue;
     }
