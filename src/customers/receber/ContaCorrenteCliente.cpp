@@ -217,6 +217,35 @@ void ContaCorrenteCliente::Voltar() { navega(atual_ - 1); }
 void ContaCorrenteCliente::Avancar() { navega(atual_ + 1); }
 void ContaCorrenteCliente::Ultimo() { navega(static_cast<int>(clientes_.size()) - 1); }
 
+void ContaCorrenteCliente::MudaDebito(int linha) {
+  itensDoDebito_.clear();
+  if (linha < 0 || linha >= static_cast<int>(debitos_.size())) return;
+  try {
+    itensDoDebito_ = LeItensDaCompra(banco_, debitos_[static_cast<std::size_t>(linha)].NROPED);
+  } catch (const std::exception& e) {
+    falha("Erro 1088 - Retaguarda FRM_Contas_Receber - Erro Seleção Titulos", e);
+  }
+}
+
+std::optional<ContaCorrenteCliente::DetalheCompra> ContaCorrenteCliente::DetalheDoDebito(int linha) {
+  if (linha < 0 || linha >= static_cast<int>(debitos_.size())) return std::nullopt;
+  const LancamentoConta& d = debitos_[static_cast<std::size_t>(linha)];
+  if (d.TP_LANCAMENTO == "J") {
+    if (interacao_.Mensagem) interacao_.Mensagem("este é um lançamento de juros, não há produtos associados");
+    return std::nullopt;
+  }
+  try {
+    DetalheCompra r;
+    r.itens = LeItensDaCompra(banco_, d.NROPED);
+    r.pagamentos = LePagamentosDaCompra(banco_, d.NROPED);
+    itensDoDebito_ = r.itens;
+    return r;
+  } catch (const std::exception& e) {
+    falha("Erro 642 - Retaguarda FRM_Contas_Receber - Erro Detalhe_Compras", e);
+    return std::nullopt;
+  }
+}
+
 bool ContaCorrenteCliente::RecebeTotal() {
   if (!carregado_ || !estado_.total) return false;
   // A customer in credit (or settled) owes nothing: no payment item of zero or below.

@@ -178,6 +178,43 @@ TEST_F(Conta, ACustomerInCreditHasNothingToReceiveAndASearchedCpfIsMaskedInTheLo
   EXPECT_EQ(log, std::vector<std::string>{"Contas Receber - Cliente pesquisado: 111******35"});
 }
 
+TEST_F(Conta, ThePurchaseDetailShowsTheOrdersItemsAndPaymentsAndAnInterestEntryHasNone) {
+  Executa(db(), "INSERT INTO CLIENTES (CODIGO, NOME, TIPOPESSOA) VALUES (11, 'EVA ROCHA', 'F')");
+  Executa(db(), "INSERT INTO PRODUTOS (CODIGO, DESCRICAO) VALUES (5, 'CAFE 500G')");
+  Executa(db(), "INSERT INTO PEDIDOS (NUMERO, CODCLIENTE) VALUES (77, 11)");
+  Executa(
+      db(),
+      "INSERT INTO ITENS (NROPED, SEQ, CODPRODUTO, QUANTIDADE, PRECO, VALOR_TOTAL) VALUES (77, 1, 5, 2, 9.90, 19.80)");
+  Executa(db(), "INSERT INTO ESPECIE (CODIGO, ESPECIE) VALUES (8, 'CREDIARIO')");
+  Executa(db(),
+          "INSERT INTO CAIXA (CODIGO, DATA_MOV, COD_OPERADOR, COD_FORMA_PAG, VALOR, COD_PEDIDO) "
+          "VALUES (1, '2026-03-01', 1, 8, 19.80, 77)");
+  Executa(db(),
+          "INSERT INTO TITULOS (COD_CONTROLE, CODCLIENTE, TP_LANCAMENTO, VL_TOTAL, VL_JUROS, NROPED, FLG_CANCELA, "
+          "STATUS_PAG, DT_LANCAMENTO) VALUES (401, 11, 'V', 19.80, 0, 77, 'N', '0', '2026-03-01')");
+  Executa(db(),
+          "INSERT INTO TITULOS (COD_CONTROLE, CODCLIENTE, TP_LANCAMENTO, VL_TOTAL, VL_JUROS, FLG_CANCELA, "
+          "STATUS_PAG, DT_LANCAMENTO) VALUES (402, 11, 'J', 0, 1.50, 'N', '0', '2026-03-02')");
+  conta->Abre();
+  ASSERT_TRUE(conta->Pesquisa("EVA"));
+  conta->EscolheCliente(0);
+  ASSERT_EQ(conta->Debitos().size(), 2u);
+  conta->MudaDebito(0);
+  ASSERT_EQ(conta->ItensDoDebito().size(), 1u);
+  EXPECT_EQ(conta->ItensDoDebito()[0].DESCRICAO, "CAFE 500G");
+  EXPECT_EQ(conta->ItensDoDebito()[0].VALOR_TOTAL, C("19,80"));
+  const auto detalhe = conta->DetalheDoDebito(0);
+  ASSERT_TRUE(detalhe);
+  ASSERT_EQ(detalhe->pagamentos.size(), 1u);
+  EXPECT_EQ(detalhe->pagamentos[0].ESPECIE, "CREDIARIO");
+  EXPECT_EQ(detalhe->pagamentos[0].VALOR, C("19,80"));
+  mensagens.clear();
+  conta->MudaDebito(1);
+  EXPECT_TRUE(conta->ItensDoDebito().empty());
+  EXPECT_FALSE(conta->DetalheDoDebito(1));
+  EXPECT_EQ(mensagens, std::vector<std::string>{"este é um lançamento de juros, não há produtos associados"});
+}
+
 TEST_F(Conta, ACompanyHandsItsCnpjAsTheSaleDocument) {
   const auto c = LeClienteRecebimento(db(), 8);
   ASSERT_TRUE(c);
