@@ -424,6 +424,10 @@ TEST_F(ModeloTeleEntregaTest, ADeliveryCancelledMeanwhileIsNotEdited) {
   m.Campos().Documento = "11144477735";
   m.SelecionaEspecie(Indice(0));
   ASSERT_TRUE(m.Gravar());
+  // The daily log keeps the CPF masked.
+  EXPECT_TRUE(std::any_of(logs.begin(), logs.end(), [](const std::string& l) {
+    return l == "Tele Entrega - Selecionado Cliente nº:  CPF nº: 111******35";
+  })) << (logs.empty() ? std::string() : logs.back());
   // The sale completed (the row stored) and the delivery query cancelled it.
   InsereTeleEntrega(db(), m.Registrada()->linha);
   db().CommitRetaining();
