@@ -1,9 +1,9 @@
 // Two terminals, each in its own process, against one Firebird server for a bounded run: both ring
 // and complete sales of the same products in opposite orders, receive the same customer's titles
-// and pay parts of the same table, through the real completion, stock and NFC-e numbering. At the
-// end the database must show: stock = start - everything sold, exactly; each title received once,
-// by the sale that charged it; each table item charged once, the charges summing to the bill; each
-// NFC-e number used once.
+// and pay parts of the same tables (chosen items of one, a bill shared by persons of another),
+// through the real completion, stock and NFC-e numbering. At the end the database must show: stock
+// = start - everything sold, exactly; each title received once, by the sale that charged it; each
+// table item charged once, the charges summing to the bill; each NFC-e number used once.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -20,11 +20,14 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "ConclusaoFixture.h"
+#include "customers/tabs/ModeloComandas.h"
 #include "nfce/NumeracaoNFCe.h"
 #include "platform/db/UnitOfWork.h"
+#include "sale/lifecycle/PartesDaMesa.h"
 #include "sale/lifecycle/PedidosVenda.h"
 #include "stock/Estoque.h"
 #include "tests/support/BancoDoFilho.h"
@@ -44,6 +47,10 @@ constexpr int kRodadas = 12;
 constexpr int kCliente = 7;
 constexpr int kMesa = 40;
 constexpr int kIdMesa = 1;
+// The table paid by persons: three persons, 10 % service.
+constexpr int kMesaPessoas = 41;
+constexpr int kPessoas = 3;
+constexpr int kProdutoRestaurante = 900;
 constexpr double kSaldoInicial = 1000;
 
 // The products of the direct sales (each terminal rings them in the opposite order) and of the table.
@@ -193,6 +200,58 @@ class Terminal {
                        i.total.FormatBRNoGrouping(2));
   }
 
+  // The table of kMesaPessoas paid by persons: the part this terminal owes first; else, while no
+  // terminal is paying it in parts, its first part.
+  void PagaPorPessoas() {
+    std::optional<MesaDaVenda> parte = ParteDevida(banco_, numero_);
+    banco_.Commit();
+    ComandaVenda comanda;
+    int restantes = 0;
+    if (parte) {
+      comanda = parte->comanda;
+      restantes = parte->qtdImpressoes;
+    } else {
+      if (PartesRestantes(banco_, kMesaPessoas) > 0) return;
+      customers::tabs::ConfigComandas config;
+      config.cobraServico = true;
+      config.percServico = C("10");
+      config.codProduto = kProdutoRestaurante;
+      customers::tabs::ModeloComandas modelo(banco_, config, {});
+      modelo.Pesquisa(std::to_string(kMesaPessoas));
+      banco_.Commit();
+      if (!modelo.MesaAtual() || modelo.Itens().empty()) return;
+      modelo.DefinePessoas(kPessoas);
+      const auto entrega = modelo.PagaPorPessoa();
+      if (!entrega) return;
+      comanda = entrega->comanda;
+      restantes = entrega->Qtd_Impressoes;
+    }
+    std::vector<items::LinhaItem> linhas;
+    for (const ProdutoSelecionado& s : comanda.Cds_Produtos_Selecionados)
+      linhas.push_back(LinhaDe(s.COD_PRODUTO, s.QTD, s.VALOR_UNIT, s.PRODUTO));
+    Currency servico;
+    for (const LinhaMesa& l : comanda.Cds_Mesa) servico += l.SERVICO;
+    const auto numero = Conclui(
+        "pessoa", linhas,
+        [&](VendaParaConcluir& v, PagamentoConcluido& p) {
+          v.fecharMesa = true;
+          v.comanda.linhas = comanda.Cds_Mesa;
+          v.comanda.selecionados = comanda.Cds_Produtos_Selecionados;
+          v.qtdImpressoes = restantes;
+          p.txServico = servico;
+          p.formas.front().VALOR += servico;
+        },
+        [&](int pedido) {
+          if (parte) ParteNaVenda(banco_, kMesaPessoas, pedido);
+        });
+    if (numero) {
+      Currency linha;
+      for (const items::LinhaItem& l : linhas) linha += l.VALOR_TOTAL;
+      registro.Anota("pessoa " + std::to_string(*numero) + " " + (linha + servico).FormatBRNoGrouping(2) + " " +
+                     std::to_string(restantes));
+    }
+  }
+
   Registro registro;
 
  private:
@@ -200,7 +259,8 @@ class Terminal {
   // work); its NFC-e number taken after the commit. The order, or nothing when it was refused
   // (the sale is then cancelled, as the operator would).
   std::optional<int> Conclui(const std::string& tipo, const std::vector<items::LinhaItem>& linhas,
-                             const std::function<void(VendaParaConcluir&, PagamentoConcluido&)>& ajusta) {
+                             const std::function<void(VendaParaConcluir&, PagamentoConcluido&)>& ajusta,
+                             const std::function<void(int)>& aoLancar = {}) {
     VendaAberta venda(banco_);
     venda.Operador.codOperador = "1";
     venda.Operador.login = "CAIXA";
@@ -213,6 +273,7 @@ class Terminal {
       venda.Itens.Acrescenta(l);
       total += l.VALOR_TOTAL;
     }
+    if (aoLancar) db::RunInUnitOfWork(banco_, [&] { aoLancar(numero); });
     VendaParaConcluir v;
     v.numeroPedido = numero;
     v.linhas = venda.Itens.Linhas();
@@ -265,7 +326,7 @@ class Terminal {
     if (tipo == "venda")
       for (const items::LinhaItem& l : linhas)
         registro.Anota("vendido " + std::to_string(l.CODPRODUTO) + " " + l.QUANTIDADE.FormatBRNoGrouping(3));
-    else if (tipo != "recebimento")
+    else if (tipo != "recebimento" && tipo != "pessoa")
       for (const items::LinhaItem& l : linhas)
         registro.Anota("vendido " + std::to_string(l.CODPRODUTO) + " " + l.QUANTIDADE.FormatBRNoGrouping(3));
     return numero;
@@ -292,6 +353,7 @@ TEST(DoisTerminaisFilho, Terminal) {
     terminal.VendeProdutos();
     terminal.RecebeTitulos();
     terminal.PagaMesa();
+    terminal.PagaPorPessoas();
   }
   std::ofstream out(pasta / ("terminal" + std::to_string(numero) + ".txt"));
   for (const std::string& l : terminal.registro.linhas) out << l << '\n';
@@ -362,6 +424,19 @@ TEST(DoisTerminais, SellReceiveAndPayOneTableWithoutLosingOrChargingTwice) {
                 std::to_string(500 + i) + ", 1, " + std::to_string(kProdutosMesa[i % 4]) + ", " + qtd.FormatPlain(3) +
                 ", " + unit.FormatPlain(2) + ", " + total.FormatPlain(2) + ", 'N')");
   }
+  // The table paid by persons: 100,00 of items, 10 % service, 110,00 over three.
+  Executa(db,
+          "INSERT INTO PRODUTOS (CODIGO, DESCRICAO, TIPOPRODUTO, SALDO, SALDO_LOJA, QTD_PROD_PED) VALUES (900, "
+          "'CONSUMO RESTAURANTE', 'S', 0, 0, 0)");
+  Executa(db, "INSERT INTO MESA (ID_MESA, NUM_MESA, STATUS, VALOR_ANTECIPADO) VALUES (2, 41, 'A', 0)");
+  for (const auto& [id, produto, total] :
+       {std::tuple{600, 11, "33,33"}, std::tuple{601, 12, "33,33"}, std::tuple{602, 13, "33,34"}})
+    Executa(db,
+            "INSERT INTO MESA_ITENS (ID_MESAITENS, FK_MESA, FK_PRODUTO, QTD, VAL_UNITARIO, TOTAL_ITEM, PAGO) "
+            "VALUES (" +
+                std::to_string(id) + ", 2, " + std::to_string(produto) + ", 1, " + C(total).FormatPlain(2) + ", " +
+                C(total).FormatPlain(2) + ", 'N')");
+  const Currency contaPessoas = C("110,00");
   {
     nfce::Relator relator;
     nfce::NumeracaoNFCe numeracao(db, "CAIXA00", relator);
@@ -389,6 +464,8 @@ TEST(DoisTerminais, SellReceiveAndPayOneTableWithoutLosingOrChargingTwice) {
   std::map<int, int> pedidoDoTitulo;
   std::map<int, int> itensCobrados;  // table item -> times charged
   Currency cobradoNaMesa;
+  Currency cobradoPorPessoas;
+  int partesPagas = 0;
   std::set<std::string> notas;
   std::set<int> concluidos;
   int totalConcluidas = 0;
@@ -405,7 +482,7 @@ TEST(DoisTerminais, SellReceiveAndPayOneTableWithoutLosingOrChargingTwice) {
         if (ms >= 100) ++esperas;
         if (c[1] == "venda") ++vendas;
         if (c[1] == "recebimento") ++recebimentos;
-        if (c[1].rfind("mesa", 0) == 0) ++mesas;
+        if (c[1].rfind("mesa", 0) == 0 || c[1] == "pessoa") ++mesas;
       } else if (c[0] == "vendido") {
         vendido[std::stoi(c[1])] += C(c[2].c_str()).ToDouble();
       } else if (c[0] == "titulo") {
@@ -414,10 +491,16 @@ TEST(DoisTerminais, SellReceiveAndPayOneTableWithoutLosingOrChargingTwice) {
       } else if (c[0] == "item") {
         ++itensCobrados[std::stoi(c[2])];
         cobradoNaMesa += C(c[3].c_str());
+      } else if (c[0] == "pessoa") {
+        cobradoPorPessoas += C(c[2].c_str());
+        ++partesPagas;
       } else if (c[0] == "recusa") {
+        std::string texto;
+        for (std::size_t k = 1; k < c.size(); ++k) texto += " " + c[k];
+        std::cout << "terminal " << n << " refused:" << texto << "\n";
         if (c[1] == "recebimento")
           ++recusasTitulo;
-        else if (c[1].rfind("mesa", 0) == 0)
+        else if (c[1].rfind("mesa", 0) == 0 || c[1] == "pessoa")
           ++recusasMesa;
         else
           ++recusasEstoque;
@@ -478,6 +561,14 @@ TEST(DoisTerminais, SellReceiveAndPayOneTableWithoutLosingOrChargingTwice) {
     EXPECT_EQ(cobradoNaMesa, conta);
     EXPECT_EQ(teste::Conta(db, "MESA"), 0);
   }
+
+  // The table paid by persons: its three parts were paid once each, adding up to the bill with its
+  // service exactly, and the table left with its items; no part is still owed.
+  EXPECT_EQ(partesPagas, kPessoas);
+  EXPECT_EQ(cobradoPorPessoas, contaPessoas);
+  EXPECT_EQ(teste::Conta(db, "MESA_ITENS where FK_MESA = 2"), 0);
+  EXPECT_EQ(teste::Conta(db, "MESA where ID_MESA = 2"), 0);
+  EXPECT_EQ(sale::PartesRestantes(db, kMesaPessoas), 0);
 
   // Each NFC-e number once, on one completed order each.
   EXPECT_EQ(static_cast<int>(notas.size()), totalConcluidas);
