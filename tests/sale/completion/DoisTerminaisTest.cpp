@@ -26,6 +26,7 @@
 #include "ConclusaoFixture.h"
 #include "customers/tabs/ModeloComandas.h"
 #include "nfce/NumeracaoNFCe.h"
+#include "platform/db/LockWait.h"
 #include "platform/db/UnitOfWork.h"
 #include "sale/lifecycle/PartesDaMesa.h"
 #include "sale/lifecycle/PedidosVenda.h"
@@ -357,6 +358,7 @@ TEST(DoisTerminaisFilho, Terminal) {
   }
   std::ofstream out(pasta / ("terminal" + std::to_string(numero) + ".txt"));
   for (const std::string& l : terminal.registro.linhas) out << l << '\n';
+  out << "esperas " << db::EsperasPorBloqueio() << '\n';
   banco.Disconnect();
 }
 
@@ -470,7 +472,8 @@ TEST(DoisTerminais, SellReceiveAndPayOneTableWithoutLosingOrChargingTwice) {
   std::set<int> concluidos;
   int totalConcluidas = 0;
   for (int n : {1, 2}) {
-    int vendas = 0, recebimentos = 0, mesas = 0, recusasTitulo = 0, recusasMesa = 0, recusasEstoque = 0, esperas = 0;
+    int vendas = 0, recebimentos = 0, mesas = 0, recusasTitulo = 0, recusasMesa = 0, recusasEstoque = 0, esperas = 0,
+        esperasBloqueio = 0;
     long maisLonga = 0;
     for (const auto& c : LeRegistro(pasta / ("terminal" + std::to_string(n) + ".txt"))) {
       if (c[0] == "concluida") {
@@ -491,6 +494,8 @@ TEST(DoisTerminais, SellReceiveAndPayOneTableWithoutLosingOrChargingTwice) {
       } else if (c[0] == "item") {
         ++itensCobrados[std::stoi(c[2])];
         cobradoNaMesa += C(c[3].c_str());
+      } else if (c[0] == "esperas") {
+        esperasBloqueio = std::stoi(c[1]);
       } else if (c[0] == "pessoa") {
         cobradoPorPessoas += C(c[2].c_str());
         ++partesPagas;
@@ -511,13 +516,13 @@ TEST(DoisTerminais, SellReceiveAndPayOneTableWithoutLosingOrChargingTwice) {
     std::cout << "terminal " << n << ": " << vendas << " product sales, " << recebimentos << " receipts, " << mesas
               << " table payments completed; refused: " << recusasTitulo << " receipts (titles taken first), "
               << recusasMesa << " table payments (items taken first), " << recusasEstoque
-              << " product sales; completions that waited 100 ms or more: " << esperas << " (longest " << maisLonga
-              << " ms)\n";
+              << " product sales; statements that waited for the other terminal's rows: " << esperasBloqueio
+              << "; completions of 100 ms or more: " << esperas << " (longest " << maisLonga << " ms)\n";
     RecordProperty("terminal" + std::to_string(n),
                    std::to_string(vendas) + " sales, " + std::to_string(recebimentos) + " receipts, " +
                        std::to_string(mesas) + " table payments, refusals " + std::to_string(recusasTitulo) + "/" +
                        std::to_string(recusasMesa) + "/" + std::to_string(recusasEstoque) + ", waits " +
-                       std::to_string(esperas));
+                       std::to_string(esperasBloqueio) + "/" + std::to_string(esperas));
     EXPECT_GT(vendas, 0);
   }
 
