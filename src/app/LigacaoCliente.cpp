@@ -11,6 +11,7 @@
 #include "customers/identificacao/ClientesDb.h"
 #include "customers/identificacao/DocumentoDaVenda.h"
 #include "customers/identificacao/TFRM_entracpfcnpj.h"
+#include "customers/pesquisa/TfrmLocalizarclientes.h"
 #include "nfce/LeituraVenda.h"
 #include "payment/model/PagamentoDb.h"
 #include "payment/screen/TFrmFormaPagamento_API.h"
@@ -178,6 +179,27 @@ bool CPFNoPinPad(sale::TfrmPDV& f, const FabricaPinPadCPF& fabrica) {
   return l.identificacaoDigitada;
 }
 
+// A customer chosen for the payment screen with the document it is identified by.
+payment::ClienteIdentificado ClienteParaOPagamento(const customers::ClienteEscolhido& c, const std::string& documento) {
+  payment::ClienteIdentificado r;
+  r.Documento = customers::AvaliaDocumento(documento).documento;
+  r.Cliente = payment::ClientePagamento{.Codigo_Cliente = c.Codigo,
+                                        .End_cliente = c.Endereco,
+                                        .Nro_Cliente = c.Nro,
+                                        .Compl_Cliente = c.Compl,
+                                        .Bairro_Cliente = c.Bairro,
+                                        .Munic_Cliente = c.Cidade,
+                                        .Nome_Cliente = c.Nome,
+                                        .UF_Cliente = c.UF,
+                                        .Fone_Cliente = c.Fone,
+                                        .CEP_Cliente = c.Cep,
+                                        .CPF_Cliente = r.Documento};
+  r.Limite = c.Limite;
+  r.Bloqueio = c.Bloqueio;
+  r.Usa_CashBack = c.Usa_CashBack;
+  return r;
+}
+
 }  // namespace
 
 void LigaIdentificacaoCliente(sale::TfrmPDV& form, db::Database& banco,
@@ -244,24 +266,19 @@ void LigaIdentificacaoCliente(sale::TfrmPDV& form, db::Database& banco,
     tela.Ganchos.IdentificaCliente = [f, &banco]() -> std::optional<payment::ClienteIdentificado> {
       const Identificacao id = AbreIdentificacaoCliente(banco, f);
       if (id.documento.empty()) return std::nullopt;
-      const customers::ClienteEscolhido& c = id.cliente;
-      payment::ClienteIdentificado r;
-      r.Documento = customers::AvaliaDocumento(id.documento).documento;
-      r.Cliente = payment::ClientePagamento{.Codigo_Cliente = c.Codigo,
-                                            .End_cliente = c.Endereco,
-                                            .Nro_Cliente = c.Nro,
-                                            .Compl_Cliente = c.Compl,
-                                            .Bairro_Cliente = c.Bairro,
-                                            .Munic_Cliente = c.Cidade,
-                                            .Nome_Cliente = c.Nome,
-                                            .UF_Cliente = c.UF,
-                                            .Fone_Cliente = c.Fone,
-                                            .CEP_Cliente = c.Cep,
-                                            .CPF_Cliente = r.Documento};
-      r.Limite = c.Limite;
-      r.Bloqueio = c.Bloqueio;
-      r.Usa_CashBack = c.Usa_CashBack;
-      return r;
+      return ClienteParaOPagamento(id.cliente, id.documento);
+    };
+    // The lookup grid over every customer; the one selected is taken with its own document.
+    tela.Ganchos.LocalizaCliente = [f, &banco, &tela]() -> std::optional<payment::ClienteIdentificado> {
+      customers::TfrmLocalizarclientes::Opcoes o;
+      o.nomeNaVenda = f->LbNome->text().toStdString();
+      o.log = [](const std::string& t) { LogCliente(QString::fromStdString(t)); };
+      customers::TfrmLocalizarclientes grade(banco, o, &tela);
+      grade.showModal();
+      const customers::SelecaoLocalizada& s = grade.Selecionado();
+      if (s.NomeCliente.empty()) return std::nullopt;
+      const customers::ClienteEscolhido& c = s.Cliente;
+      return ClienteParaOPagamento(c, c.TipoPessoa == "J" || c.CPF.empty() ? c.CGC : c.CPF);
     };
   };
 }

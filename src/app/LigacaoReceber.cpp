@@ -49,7 +49,7 @@ std::optional<Recebimento> PelaContaCorrente(sale::TfrmPDV& form, db::Database& 
   customers::receber::ContaCorrenteCliente modelo(banco, std::move(i));
   customers::receber::TFRM_Contas_Receber tela(modelo, &form);
   tela.showModal();
-  if (tela.Vl_Receber().IsZero() || !tela.Cliente()) return std::nullopt;
+  if (tela.Vl_Receber() <= Currency() || !tela.Cliente()) return std::nullopt;
   return Recebimento{tela.Vl_Receber(), *tela.Cliente(), {}};
 }
 

@@ -121,6 +121,7 @@ void LigaPrograma(shell::OpcoesPrograma& opcoes, std::shared_ptr<LigacaoEmissao>
     // Stock after a sale and the back-office database (when connected) for the completion.
     const auto estoque = morvela::backoffice::GanchosEstoqueDoPDV(*form, banco, retaguarda);
     conclusao->Ganchos.AtualizaSaldo_Deposito = estoque.AtualizaSaldo_Deposito;
+    conclusao->Ganchos.AvisosRetidos = estoque.AvisosRetidos;
     conclusao->Ganchos.AtualizaSaldo_VOXA = estoque.AtualizaSaldo_VOXA;
     conclusao->Ganchos.Retaguarda = [retaguarda]() -> morvela::db::Database* {
       return retaguarda->Conectado() ? &retaguarda->Banco() : nullptr;

@@ -3,6 +3,7 @@
 #include "config/IniValues.h"
 #include "platform/db/Query.h"
 #include "platform/types/Digits.h"
+#include "platform/types/DocumentNumbers.h"
 
 namespace morvela::nfce {
 namespace {
@@ -265,21 +266,7 @@ void LeMovimentos(Query& q, Query& t, VendaLida& v) {
 
 }  // namespace
 
-std::string MascaraCPF(const std::string& documento) {
-  const std::string d = text::DigitsOnly(documento);
-  if (d.size() != 11) return documento;
-  std::string r;
-  int posicao = 0;
-  for (char c : documento) {
-    if (c >= '0' && c <= '9') {
-      r += (posicao < 3 || posicao >= 9) ? c : '*';
-      ++posicao;
-    } else {
-      r += c;
-    }
-  }
-  return r;
-}
+std::string MascaraCPF(const std::string& documento) { return docs::MascaraCPF(documento); }
 
 LeitorVenda::LeitorVenda(db::Database& db)
     : pedido_(db),

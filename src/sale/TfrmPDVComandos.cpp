@@ -50,6 +50,9 @@ void TfrmPDV::ExecutaComando(ComandoVenda comando) {
     case K::Pagamento:
       if (Ganchos.ReiniciaSenha) Ganchos.ReiniciaSenha();
       SemCupomNFCE = false;
+      // "Solicita Vendedor a cada Venda": the salesperson is asked before the payment, as [F10] does.
+      if (Configuracoes.tabela.Chk_Solicita_Vendedor && Venda.Aberta() && QuantidadeItens() > 0)
+        ChamaGancho(Ganchos.Vendedor, "Vendedor");
       ChamaGancho(Ganchos.Pagamento, "Pagamento");
       break;
     case K::AlteraOperador: SbAlteraOperClick(); break;

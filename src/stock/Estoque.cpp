@@ -30,6 +30,16 @@ void RepassaPerdaConexao(const DatabaseError& e) {
   if (e.IsConnectionLost()) throw e;
 }
 
+// A product another terminal still holds once the wait is over: the sale cannot take its stock,
+// so the whole completion fails (nothing of it stays) instead of committing without the decrement.
+void RepassaBloqueio(const DatabaseError& e, std::int32_t produto) {
+  if (!e.IsLockConflict()) return;
+  throw DatabaseError("o estoque do produto " + std::to_string(produto) +
+                          " está sendo alterado por outro terminal; a venda não foi concluída, tente novamente. " +
+                          e.Message(),
+                      e.Sql(), e.GdsCodes());
+}
+
 double CampoQuantidade(const Query& q, const char* nome) {
   const auto f = q.FieldByName(nome);
   return f.IsNull() ? 0.0 : f.AsDouble();
@@ -152,6 +162,13 @@ struct ItemVendido {
   double quantidade;
 };
 
+// Products are taken in code order (the order's own order kept within one product): two terminals
+// selling the same products never hold one each while waiting for the other's.
+void PorProduto(std::vector<ItemVendido>& itens) {
+  std::stable_sort(itens.begin(), itens.end(),
+                   [](const ItemVendido& a, const ItemVendido& b) { return a.produto < b.produto; });
+}
+
 // The balance, batches and history line of one item, together or not at all.
 void BaixaItem(db::Database& banco, std::int32_t pedido, std::optional<std::int32_t> historico, const ItemVendido& item,
                const ContextoEstoque& c) {
@@ -162,6 +179,7 @@ void BaixaItem(db::Database& banco, std::int32_t pedido, std::optional<std::int3
     ConsomeLotes(banco, item.produto, item.quantidade);
   } catch (const DatabaseError& e) {
     RepassaPerdaConexao(e);
+    RepassaBloqueio(e, item.produto);
     parte.Undo();
     Relata(c.relato, "Erro pdv 12005 - Ocorreu um erro ao Atualizar Saldo tabela Produtos!" + e.Message(),
            "Erro PDV 12005 - Procedure AtualizaSaldo_Deposito - Atualizar Saldo tabela Produtos " + e.Message());
@@ -216,6 +234,7 @@ void BaixaInsumos(db::Database& banco, std::int32_t pedido, const ContextoEstoqu
            "Erro PDV 12033 - Procedure AtualizaSaldo_Deposito Selecionar tabela ITENS_INSUMOS" + e.Message());
     return;
   }
+  PorProduto(insumos);
   Query baixa(banco);
   baixa.SQL.Add("UPDATE PRODUTOS SET SALDO = COALESCE(SALDO, 0) - :PQTD,");
   baixa.SQL.Add("  SALDO_LOJA = COALESCE(SALDO, 0) - :PQTD - COALESCE(QTD_PROD_PED, 0)");
@@ -227,6 +246,7 @@ void BaixaInsumos(db::Database& banco, std::int32_t pedido, const ContextoEstoqu
       db::ExecSQLAguardandoBloqueio(baixa);
     } catch (const DatabaseError& e) {
       RepassaPerdaConexao(e);
+      RepassaBloqueio(e, i.produto);
       Relata(c.relato, "Erro PDV 12078 - Ocorreu um erro ao fazer update tabela produtos!" + e.Message(),
              "Erro PDV 12078 - Procedure AtualizaSaldo_Deposito " + e.Message());
     }
@@ -254,6 +274,7 @@ void AtualizaSaldo_Deposito(db::Database& terminal, std::int32_t numeroPedido, c
            "Erro PDV 12241 - Procedure AtualizaSaldo_Deposito - Selecionar tabela ITENS " + e.Message());
   }
 
+  PorProduto(itens);
   for (const ItemVendido& item : itens) {
     BaixaItem(terminal, numeroPedido, historico, item, contexto);
     if (contexto.usaVoxa) EnfileiraParaRetaguarda(terminal, item, contexto);

@@ -7,7 +7,10 @@
 // Balances only ever move by relative updates (SALDO = SALDO - :q), so two terminals selling the
 // same product on one server never lose a decrement. AtualizaSaldo_Deposito runs inside the
 // caller's unit of work on the terminal database and never commits; each item's changes stand or
-// fall together (a failed item is undone, reported, and the sale goes on). Each queued movement is
+// fall together (a failed item is undone, reported, and the sale goes on), except a product another
+// terminal still holds after the wait: that fails the whole routine (thrown), so the caller's work
+// is rolled back rather than committed without the decrement. Products are taken in code order, so
+// terminals selling the same products never wait on each other in a circle. Each queued movement is
 // pushed under its own key, recorded in the back office in the same commit as the balance change,
 // so a push that failed half-way and is retried is applied once.
 
@@ -35,7 +38,8 @@ struct ContextoEstoque {
 };
 
 // Lowers the stock for order `numeroPedido` in the current transaction of `terminal` (no commit).
-// A lost connection is thrown; other failures are reported and the order's other items go on.
+// A lost connection and a lock that cannot be had are thrown; other failures are reported and the
+// order's other items go on.
 void AtualizaSaldo_Deposito(db::Database& terminal, std::int32_t numeroPedido, const ContextoEstoque& contexto);
 
 struct DestinoSaldo {

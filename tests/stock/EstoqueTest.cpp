@@ -190,6 +190,47 @@ TEST(AtualizaSaldoDeposito, AFailedItemIsUndoneWholeAndReportedWhileTheOthersGoO
   EXPECT_EQ(Inteiro(db, "SELECT COUNT(*) FROM QTD_VENDIDA"), 2);
 }
 
+// A product another terminal holds past the wait fails the whole sale, which then takes nothing;
+// the products go in code order whatever the order of the items.
+TEST(AtualizaSaldoDeposito, AProductHeldByAnotherTerminalFailsTheSaleWholeAndProductsGoInCodeOrder) {
+  auto t = Terminal();
+  auto& db = t->Db();
+  Produto(db, 10, 10);
+  Produto(db, 11, 10);
+  Item(db, 4, 1, 11, 1);
+  Item(db, 4, 2, 10, 2);
+  Item(db, 5, 1, 11, 1);
+  Item(db, 5, 2, 10, 2);
+  Vende(db, 5, Contexto(nullptr, true));
+  db::Query fila(db);
+  fila.SQL.Add("SELECT COD_PROD FROM QTD_VENDIDA ORDER BY INDICE");
+  fila.Open();
+  std::vector<int> ordem;
+  for (; !fila.Eof(); fila.Next()) ordem.push_back(fila.FieldByName("COD_PROD").AsInteger());
+  fila.Close();
+  EXPECT_EQ(ordem, (std::vector<int>{10, 11}));
+
+  db::Database outro;
+  outro.Connect(t->Params());
+  db::Query segura(outro);
+  segura.SQL.Add("UPDATE PRODUTOS SET SALDO = SALDO - 1 WHERE CODIGO = 11");  // held, not committed
+  segura.ExecSQL();
+  std::vector<std::string> mensagens;
+  try {
+    Vende(db, 4, Contexto(&mensagens, true));
+    ADD_FAILURE() << "sold without the product's stock";
+  } catch (const db::DatabaseError& e) {
+    EXPECT_NE(e.Message().find("o estoque do produto 11 está sendo alterado por outro terminal"), std::string::npos)
+        << e.Message();
+  }
+  EXPECT_TRUE(mensagens.empty());
+  outro.Rollback();
+  outro.Disconnect();
+  EXPECT_DOUBLE_EQ(Numero(db, "SELECT SALDO FROM PRODUTOS WHERE CODIGO = 10"), 8);
+  EXPECT_DOUBLE_EQ(Numero(db, "SELECT SALDO FROM PRODUTOS WHERE CODIGO = 11"), 9);
+  EXPECT_EQ(Inteiro(db, "SELECT COUNT(*) FROM QTD_VENDIDA"), 2);
+}
+
 // Two terminals on one database selling the same product at once: every decrement counts.
 TEST(AtualizaSaldoDeposito, TwoTerminalsSellingTheSameProductLoseNoDecrement) {
   auto t = Terminal();

@@ -50,14 +50,22 @@ std::shared_ptr<ConexaoRetaguarda> LigaRetaguarda(sale::TfrmPDV& form, db::Datab
 GanchosEstoque GanchosEstoqueDoPDV(sale::TfrmPDV& form, db::Database& terminal,
                                    std::shared_ptr<ConexaoRetaguarda> conexao) {
   GanchosEstoque g;
-  g.AtualizaSaldo_Deposito = [&form, &terminal](std::int32_t pedido) {
+  // The stock's failures during a completion are held back: no box is shown while its unit of work
+  // holds the rows; the completion shows them once it has ended.
+  auto retidos = std::make_shared<std::vector<std::string>>();
+  g.AvisosRetidos = [retidos] {
+    std::vector<std::string> v;
+    v.swap(*retidos);
+    return v;
+  };
+  g.AtualizaSaldo_Deposito = [&form, &terminal, retidos](std::int32_t pedido) {
     stock::ContextoEstoque c;
     c.usuario = form.NomeUsuario.toStdString();
     c.codigoUsuario = form.CodigoUsuario.toStdString();
     c.computador = funx::NomeComputador();
     c.usaVoxa = form.CampoConfiguracao("USA_VOXA") == "S";
     c.insumosNoCupom = form.Configuracoes.tabela.Chk_lanca_insumos_cupom;
-    c.relato = MostraNaTela();
+    c.relato = [retidos](const std::string& m) { retidos->push_back(m); };
     stock::AtualizaSaldo_Deposito(terminal, pedido, c);
   };
   g.AtualizaSaldo_VOXA = [&form, &terminal, conexao](std::int32_t) {

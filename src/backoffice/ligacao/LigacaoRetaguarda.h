@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "backoffice/ConexaoRetaguarda.h"
 #include "platform/db/Database.h"
@@ -30,6 +32,9 @@ struct GanchosEstoque {
   // The push of the pending sold quantities to the back office, after the commit; the order number
   // is not needed (every pending movement goes, each under its own key).
   std::function<void(std::int32_t numeroPedido)> AtualizaSaldo_VOXA;
+  // The failures AtualizaSaldo_Deposito held back (shown once the unit of work has ended); taking
+  // them empties the list.
+  std::function<std::vector<std::string>()> AvisosRetidos;
 };
 
 GanchosEstoque GanchosEstoqueDoPDV(sale::TfrmPDV& form, db::Database& terminal,

@@ -1,5 +1,9 @@
 #include "customers/entrega/ModeloTeleEntrega.h"
 
+#include <algorithm>
+#include <stdexcept>
+
+#include "customers/identificacao/ClientesDb.h"
 #include "platform/types/DocumentNumbers.h"
 #include "platform/types/TextEncoding.h"
 
@@ -245,6 +249,15 @@ void ModeloTeleEntrega::UsaEndereco(std::size_t linha) {
   campos_.Compl = e.COMPL;
   campos_.PontoRef = e.PONTO_REF;
   localizaCidade(e.COD_CID, e.CIDADE);
+  if (e.COD_CID != 0 && !cidade_)
+    falha("Erro 838871 - Falha Ocorreu um erro no Locate tabela Cidades!",
+          "Erro 388 - Falha Ocorreu um erro no Locate tabela Cidades ",
+          std::runtime_error(" - cidade de código " + std::to_string(e.COD_CID) + " não cadastrada"));
+  if (e.REGIAO &&
+      std::none_of(regioes_.begin(), regioes_.end(), [&](const Regiao& r) { return r.ID_REGIAO == *e.REGIAO; }))
+    falha("Erro 403 - Falha Ocorreu um erro no Locate tabela Regioes!",
+          "Erro 403 - Falha Ocorreu um erro no Locate tabela Regioes ",
+          std::runtime_error(" - região " + std::to_string(*e.REGIAO) + " não cadastrada"));
   localizaRegiao(e.REGIAO);
   recalcula();
 }
@@ -281,11 +294,20 @@ void ModeloTeleEntrega::SelecionaCidade(std::optional<std::size_t> linha) {
   if (cidade_) campos_.Cidade = cidades_[*cidade_].CID_NOME;
 }
 
-bool ModeloTeleEntrega::DefineTaxa(const std::string& texto) {
+bool ModeloTeleEntrega::DefineTaxa(const std::string& texto, OrigemTaxa origem) {
   log("Edt_valor_teleChange 01 do FRM_TELE_ENTREGA");
   const std::string t = Apara(texto);
   Currency v;
-  if (!t.empty() && (!Currency::TryParseBR(t, v) || v.IsNegative())) return false;
+  if (!t.empty() && (!Currency::TryParseBR(t, v) || v.IsNegative())) {
+    const std::runtime_error erro(" valor inválido: " + t);
+    if (origem == OrigemTaxa::Enter)
+      falha("Erro 574 - Falha Ocorreu um erro no Edt_valor_teleKeyDown !",
+            "Erro 574 - Falha Ocorreu um erro no Edt_valor_teleKeyDown ", erro);
+    else if (origem == OrigemTaxa::Saida)
+      falha("Erro 554 - Falha Ocorreu um erro no Edt_valor_teleExit !",
+            "Erro 554 - Falha Ocorreu um erro no Edt_valor_teleExit ", erro);
+    return false;
+  }
   taxa_ = t.empty() ? Currency() : v.RoundTo(2, Rounding::HalfEven);
   recalcula();
   return true;
@@ -312,12 +334,45 @@ std::string ModeloTeleEntrega::TextoTroco() const { return totais_.troco.FormatB
 
 bool ModeloTeleEntrega::CadastrarCliente() {
   if (!Habilitados().cadastrar) return false;
+  // The document is checked as the register checks it: required, right check digits, and held by
+  // no other customer.
+  const docs::DocumentoAvaliado doc =
+      docs::AvaliaDocumento(docs::DocumentoPontuado(campos_.Documento).value_or(Apara(campos_.Documento)));
+  const char* recusa = nullptr;
+  switch (doc.avaliacao) {
+    case docs::AvaliacaoDocumento::CPF:
+    case docs::AvaliacaoDocumento::CNPJ: break;
+    case docs::AvaliacaoDocumento::Vazio: recusa = "CPF / CNPJ Obrigatório"; break;
+    case docs::AvaliacaoDocumento::CNPJInvalido: recusa = "CNPJ Inválido"; break;
+    default: recusa = "CPF Inválido"; break;
+  }
+  if (recusa) {
+    mostra(recusa);
+    foco_ = Foco::Documento;
+    return false;
+  }
+  const bool cnpj = doc.avaliacao == docs::AvaliacaoDocumento::CNPJ;
+  try {
+    const std::optional<std::string> outro =
+        NomeDeQuemTemDocumento(banco_, cnpj ? ColunaCliente::CGC : ColunaCliente::CPF, doc.documento, codigoCliente_);
+    if (outro) {
+      mostra(std::string(cnpj ? "Este CNPJ já está cadastrado para o Cliente "
+                              : "Este CPF já está cadastrado para o Cliente ") +
+             *outro);
+      foco_ = Foco::Documento;
+      return false;
+    }
+  } catch (const std::exception& e) {
+    falha("Erro PDV 22303 - Tele Entrega - Falha ao conferir o CPF / CNPJ do cliente! ",
+          "Erro PDV 22303 - Procedure Rxbtn_Cadastrar_ClienteClick - Select tabela Clientes ", e);
+    return false;
+  }
   cadastroFeito_ = true;
   CadastroEntrega c;
   c.CODIGO = codigoCliente_;
   c.NOME = Corta(campos_.Nome, 100);
-  // A CPF or CNPJ typed with its punctuation is stored as the document alone, in its own column.
-  c.Documento = Corta(docs::DocumentoPontuado(campos_.Documento).value_or(campos_.Documento), 18);
+  // The document alone, without its punctuation, in its own column.
+  c.Documento = Corta(doc.documento, 18);
   c.TELEFONE = Corta(campos_.Telefone, 13);
   c.CELULAR = Corta(campos_.Celular, 15);
   c.ENDERECO = Corta(campos_.Endereco, 50);
@@ -355,7 +410,7 @@ bool ModeloTeleEntrega::Gravar() {
     return false;
   }
   log("Tele Entrega - Selecionado Cliente nº: " + (codigoCliente_ ? std::to_string(codigoCliente_) : std::string()) +
-      " CPF nº: " + campos_.Documento);
+      " CPF nº: " + docs::MascaraCPF(campos_.Documento));
   std::int32_t id = idTele_;
   if (id == 0) {
     try {
@@ -406,6 +461,15 @@ bool ModeloTeleEntrega::Gravar() {
 
 void ModeloTeleEntrega::Editar() {
   if (!Transicao(estado_, A::Editar)) return;
+  // A delivery the delivery query (of this or another terminal) cancelled meanwhile is not edited.
+  try {
+    if (idTele_ != 0 && TeleEntregaCancelada(banco_, idTele_))
+      throw std::runtime_error(" - a tele entrega " + std::to_string(idTele_) + " foi cancelada");
+  } catch (const std::exception& e) {
+    falha("Erro 871 - Falha Ocorreu um erro no edit tabela IBDS_Tele_Entrega!",
+          "Erro 871 - Falha Ocorreu um erro no edit tabela IBDS_Tele_Entrega ", e);
+    return;
+  }
   move(A::Editar);
   foco_ = Foco::Nome;
 }

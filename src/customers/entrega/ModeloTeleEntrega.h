@@ -101,7 +101,10 @@ class ModeloTeleEntrega {
   void SelecionaEspecie(std::optional<std::size_t> linha);
   void SelecionaCidade(std::optional<std::size_t> linha);
   // The fee typed (Enter or leaving the field); false when the text is not an amount.
-  bool DefineTaxa(const std::string& texto);
+  // Where a fee typed is taken: Enter in the field, leaving it, or on the way to "Gravar". A text
+  // that is no amount is refused (false), with its message on Enter and on leaving.
+  enum class OrigemTaxa { Enter, Saida, Gravacao };
+  bool DefineTaxa(const std::string& texto, OrigemTaxa origem = OrigemTaxa::Gravacao);
   // "Valor em Dinheiro" left; empty or "0": no cash.
   bool DefineDinheiro(const std::string& texto);
   // "Cadastrar Cliente": updates or registers the customer; it becomes the delivery's customer.

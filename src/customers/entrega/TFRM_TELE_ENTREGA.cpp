@@ -245,7 +245,7 @@ TFRM_TELE_ENTREGA::TFRM_TELE_ENTREGA(ModeloTeleEntrega& modelo, QWidget* owner) 
     Renderiza();
   });
   connect(Edt_valor_tele, &QLineEdit::editingFinished, this, [this] {
-    modelo_.DefineTaxa(Edt_valor_tele->text().toStdString());
+    modelo_.DefineTaxa(Edt_valor_tele->text().toStdString(), ModeloTeleEntrega::OrigemTaxa::Saida);
     Renderiza();
   });
   connect(Edt_valor_dinheiro, &QLineEdit::editingFinished, this, [this] {
@@ -417,9 +417,10 @@ bool TFRM_TELE_ENTREGA::previewKey(QKeyEvent& e) {
                               Edt_numero,     Edt_complemento, Edt_bairro,     Rxlookup_cidade, Edt_Ponto_Ref,
                               Edt_Observacao, RxDB_Motoboy,    Edt_valor_tele, RxDB_Especie};
     if (atual == Edt_valor_tele) {
-      modelo_.DefineTaxa(Edt_valor_tele->text().toStdString());
+      const bool aceita =
+          modelo_.DefineTaxa(Edt_valor_tele->text().toStdString(), ModeloTeleEntrega::OrigemTaxa::Enter);
       Renderiza();
-      RxDB_Especie->setFocus();
+      if (aceita) RxDB_Especie->setFocus();
       return true;
     }
     if (atual == Edt_valor_dinheiro) {

@@ -276,11 +276,10 @@ std::int32_t GravaClienteEntrega(db::Database& banco, const CadastroEntrega& c, 
     q.ParamByName("PHOJE").AsDate(hoje);
   } else {
     // Only the document of the person type is written; the other column keeps what it had.
+    // The delivery goes to the address typed; the customer's main address stays as registered.
     q.SQL.Add(pessoa ? "update CLIENTES set NOME = :PNOME, CPF = :PCPF, TIPOPESSOA = :PTIPO,"
                      : "update CLIENTES set NOME = :PNOME, CGC = :PCGC, TIPOPESSOA = :PTIPO,");
-    q.SQL.Add("  TELEFONE = :PTELEFONE, CELULAR = :PCELULAR, ENDERECO = :PENDERECO, BAIRRO = :PBAIRRO,");
-    q.SQL.Add("  CIDADE = :PCIDADE, NUMERO = :PNUMERO, COMPL = :PCOMPL, COD_CID = :PCODCID, COD_PAIS = :PCODPAIS,");
-    q.SQL.Add("  UF = :PUF, REGIAO = :PREGIAO where CODIGO = :PCODIGO");
+    q.SQL.Add("  TELEFONE = :PTELEFONE, CELULAR = :PCELULAR where CODIGO = :PCODIGO");
   }
   q.ParamByName("PCODIGO").AsInteger(codigo);
   q.ParamByName("PNOME").AsString(c.NOME);
@@ -299,6 +298,12 @@ std::int32_t GravaClienteEntrega(db::Database& banco, const CadastroEntrega& c, 
   q.ParamByName("PTIPO").AsString(pessoa ? "F" : "J");
   q.ParamByName("PTELEFONE").AsString(c.TELEFONE);
   q.ParamByName("PCELULAR").AsString(c.CELULAR);
+  if (!novo) {
+    q.ExecSQL();
+    if (q.RowsAffected() != 1) throw db::DatabaseError("o cliente " + std::to_string(codigo) + " não existe.");
+    trabalho.Commit();
+    return codigo;
+  }
   q.ParamByName("PENDERECO").AsString(c.ENDERECO);
   q.ParamByName("PBAIRRO").AsString(c.BAIRRO);
   q.ParamByName("PCIDADE").AsString(c.cidade ? c.cidade->CID_NOME : c.nomeCidade);
@@ -319,6 +324,14 @@ std::int32_t GravaClienteEntrega(db::Database& banco, const CadastroEntrega& c, 
   if (!novo && q.RowsAffected() != 1) throw db::DatabaseError("o cliente " + std::to_string(codigo) + " não existe.");
   trabalho.Commit();
   return codigo;
+}
+
+bool TeleEntregaCancelada(db::Database& banco, std::int32_t id) {
+  db::Query q(banco);
+  q.SQL.Add("select count(*) as N from TELE_ENTREGA where ID_TELE = :PID and CANCELADA = 'S'");
+  q.ParamByName("PID").AsInteger(id);
+  q.Open();
+  return q.FieldByName("N").AsInteger() > 0;
 }
 
 std::vector<LinhaConsulta> ConsultaPorNumero(db::Database& banco, std::int32_t id, FiltroCancelada filtro) {

@@ -105,7 +105,8 @@ struct CadastroEntrega {
   std::string nomeCidade;  // the city shown when no CIDADE row is chosen
   std::optional<std::int32_t> REGIAO;
 };
-// Updates or inserts the CLIENTES row and commits; returns its code.
+// Inserts the CLIENTES row, or updates the name, document and phones of an existing one (its main
+// address stays as registered), and commits; returns its code.
 std::int32_t GravaClienteEntrega(db::Database& banco, const CadastroEntrega& c, db::Date hoje);
 
 // The delivery query's rows.
@@ -126,6 +127,9 @@ std::vector<LinhaConsulta> ConsultaPorCliente(db::Database& banco, const std::st
 std::vector<LinhaConsulta> ConsultaPorMotoboy(db::Database& banco, const std::string& parte, FiltroCancelada filtro);
 std::vector<LinhaConsulta> ConsultaPorPeriodo(db::Database& banco, db::Date inicio, db::Date fim,
                                               FiltroCancelada filtro);
+// The delivery is stored and was cancelled (a delivery recorded with a sale still open is stored
+// only when the sale completes).
+bool TeleEntregaCancelada(db::Database& banco, std::int32_t id);
 // CANCELADA 'S' for that delivery, committed.
 void CancelaTeleEntrega(db::Database& banco, std::int32_t id);
 

@@ -34,8 +34,12 @@ std::vector<ClienteRecebimento> Contendo(db::Database& banco, ColunaCliente colu
 FigurasConta SomaValorTitulos(const std::vector<LancamentoConta>& debitos,
                               const std::vector<LancamentoConta>& creditos) {
   FigurasConta f;
-  for (const LancamentoConta& c : creditos) f.pago += c.VALOR + c.VL_DESCONTO;
+  // One rule for every open balance: a cancelled row counts nowhere.
+  auto cancelado = [](const LancamentoConta& l) { return l.FLG_CANCELA == "S"; };
+  for (const LancamentoConta& c : creditos)
+    if (!cancelado(c)) f.pago += c.VALOR + c.VL_DESCONTO;
   for (const LancamentoConta& d : debitos) {
+    if (cancelado(d)) continue;
     f.compras += d.VL_TOTAL;
     f.juros += d.VL_JUROS;
   }
@@ -85,7 +89,7 @@ bool ContaCorrenteCliente::Pesquisa(const std::string& digitado) {
   const BuscaConta busca = ClassificaBuscaConta(texto);
   if (busca == BuscaConta::Nenhuma) return false;
   estado_.listaClientes = true;
-  if (interacao_.Log) interacao_.Log("Contas Receber - Cliente pesquisado: " + texto);
+  if (interacao_.Log) interacao_.Log("Contas Receber - Cliente pesquisado: " + docs::MascaraCPF(texto));
   std::vector<ClienteRecebimento> achados;
   std::string vazio;
   bool porNome = busca == BuscaConta::Nome;
@@ -213,14 +217,55 @@ void ContaCorrenteCliente::Voltar() { navega(atual_ - 1); }
 void ContaCorrenteCliente::Avancar() { navega(atual_ + 1); }
 void ContaCorrenteCliente::Ultimo() { navega(static_cast<int>(clientes_.size()) - 1); }
 
+void ContaCorrenteCliente::MudaDebito(int linha) {
+  itensDoDebito_.clear();
+  if (linha < 0 || linha >= static_cast<int>(debitos_.size())) return;
+  try {
+    itensDoDebito_ = LeItensDaCompra(banco_, debitos_[static_cast<std::size_t>(linha)].NROPED);
+  } catch (const std::exception& e) {
+    falha("Erro 1088 - Retaguarda FRM_Contas_Receber - Erro Seleção Titulos", e);
+  }
+}
+
+std::optional<ContaCorrenteCliente::DetalheCompra> ContaCorrenteCliente::DetalheDoDebito(int linha) {
+  if (linha < 0 || linha >= static_cast<int>(debitos_.size())) return std::nullopt;
+  const LancamentoConta& d = debitos_[static_cast<std::size_t>(linha)];
+  if (d.TP_LANCAMENTO == "J") {
+    if (interacao_.Mensagem) interacao_.Mensagem("este é um lançamento de juros, não há produtos associados");
+    return std::nullopt;
+  }
+  try {
+    DetalheCompra r;
+    r.itens = LeItensDaCompra(banco_, d.NROPED);
+    r.pagamentos = LePagamentosDaCompra(banco_, d.NROPED);
+    itensDoDebito_ = r.itens;
+    return r;
+  } catch (const std::exception& e) {
+    falha("Erro 642 - Retaguarda FRM_Contas_Receber - Erro Detalhe_Compras", e);
+    return std::nullopt;
+  }
+}
+
 bool ContaCorrenteCliente::RecebeTotal() {
   if (!carregado_ || !estado_.total) return false;
+  // A customer in credit (or settled) owes nothing: no payment item of zero or below.
+  if (figuras_.aberto <= Currency()) {
+    if (interacao_.Mensagem)
+      interacao_.Mensagem("Erro PDV 22229 - Contas Receber - O cliente não tem valor em aberto a receber (saldo R$ " +
+                          figuras_.aberto.FormatBR(2) + "): nada foi lançado.");
+    return false;
+  }
   entregue_ = carregado_;
   return true;
 }
 
 bool ContaCorrenteCliente::RecebeParcial(Currency valor) {
   if (!carregado_ || !estado_.parcial) return false;
+  if (valor.IsNegative()) {
+    if (interacao_.Mensagem)
+      interacao_.Mensagem("Erro PDV 22230 - Contas Receber - Valor a receber negativo: nada foi lançado.");
+    return false;
+  }
   estado_.total = false;
   Vl_Receber = valor;
   entregue_ = valor.IsZero() ? std::nullopt : carregado_;

@@ -63,6 +63,17 @@ class ContaCorrenteCliente {
   void Avancar();
   void Ultimo();
 
+  // Purchase detail. The current debit moved to `linha`: its order's items are read.
+  void MudaDebito(int linha);
+  // A double click on debit `linha`: an interest entry has no products (said, nothing given);
+  // any other gives its order's items and payments, read again.
+  struct DetalheCompra {
+    std::vector<ItemCompra> itens;
+    std::vector<PagamentoCompra> pagamentos;
+  };
+  std::optional<DetalheCompra> DetalheDoDebito(int linha);
+  const std::vector<ItemCompra>& ItensDoDebito() const noexcept { return itensDoDebito_; }
+
   // The ways out: the loaded account's open balance, a typed amount, nothing.
   bool RecebeTotal();
   bool RecebeParcial(Currency valor);
@@ -95,6 +106,7 @@ class ContaCorrenteCliente {
   Estado estado_;
   std::optional<ClienteRecebimento> carregado_;  // the account on screen
   std::optional<ClienteRecebimento> entregue_;
+  std::vector<ItemCompra> itensDoDebito_;
 };
 
 }  // namespace morvela::customers::receber

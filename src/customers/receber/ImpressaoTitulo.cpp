@@ -56,7 +56,8 @@ print::report::Relatorio RelatorioReciboTitulo(const sale::printouts::Empresa& e
   b.Texto("CNPJ: " + e.CGC + "  INSC: " + e.INSCRICAO, kCentro);
   b.Traco();
   b.Texto("Recebemos de " + t.NOME);
-  b.Texto("nesta data  " + DataBR(t.DATAPAGAMENTO) + " o valor de R$  " + Valor(t.VALOR + t.VL_JUROS - t.VL_DESCONTO));
+  // VALOR is what was received: the settlement stores the principal with its interest in it.
+  b.Texto("nesta data  " + DataBR(t.DATAPAGAMENTO) + " o valor de R$  " + Valor(t.VALOR));
   b.Texto("referente ao Título de nº." + t.NRODOCUMENTO + ", Nota Fiscal ");
   b.Texto("de nº." + t.NRONOTA + ", Parcela nº.00" + std::to_string(t.PARCELA) + " com o");
   b.Texto("Vencimento em " + DataBR(t.VENCIMENTO));

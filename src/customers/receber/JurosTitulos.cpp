@@ -27,7 +27,9 @@ constexpr Int128 kMicrosPorDia = 86'400'000'000LL;
 
 Currency FatorJuros(db::Date vencimento, db::DateTime agora, Currency juroDiario) {
   const db::DateTime meiaNoite = db::MakeDateTime(vencimento, db::Time{0});
-  if (!(meiaNoite < agora)) return Currency();
+  // A title is late only once its due day is over: paying on the due day costs no interest. From
+  // the next day on the days are counted from the due date.
+  if (!(db::DatePart(agora) > vencimento)) return Currency();
   const Int128 atraso = (agora - meiaNoite).count();  // microseconds
   return Currency::FromScaled(DivideParEven(atraso * juroDiario.Scaled(), kMicrosPorDia));
 }

@@ -334,7 +334,8 @@ void ListagemContasReceber::ClicaCelula(int linha, bool colunaSel) {
   if (l.SEL == "0") {
     const Currency juro = interacao_.JuroDiario ? interacao_.JuroDiario() : Currency();
     const Currency fator = l.VENCIMENTO ? FatorJuros(*l.VENCIMENTO, t, juro) : Currency();
-    l.VL_JUROS = JurosSelecao(l.VL_TOTAL, fator);
+    // In cents, as "Receber" charges it: the selection bar shows what the sale will charge.
+    l.VL_JUROS = JurosSelecao(l.VL_TOTAL, fator).RoundTo(2, Rounding::HalfEven);
     valorJuros_ += l.VL_JUROS;
     vlReceber_ += l.VL_TOTAL;
     valorTotal_ += l.VL_TOTAL;

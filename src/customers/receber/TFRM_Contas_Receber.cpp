@@ -11,6 +11,7 @@
 
 #include "customers/receber/TFrm_Juros.h"
 #include "customers/receber/TextoTela.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/EditHelpers.h"
 #include "platform/ui/WidgetHelpers.h"
 #include "sale/DialogosValor.h"
@@ -90,6 +91,27 @@ TFRM_Contas_Receber::TFRM_Contas_Receber(ContaCorrenteCliente& modelo, QWidget* 
     renderiza();
   });
   DBGrid3 = ui::newRowGrid(this, "DBGrid3", {"Pedido", "Nota", "Data Venda", "Vecto", "R$ Total", "R$ Juros", "Tipo"});
+  // Purchase detail: the current debit's items are read as it changes; a double click shows them
+  // with the order's payments.
+  connect(DBGrid3, &QTableWidget::currentCellChanged, this, [this](int linha, int, int anterior, int) {
+    if (linha != anterior) modelo_.MudaDebito(linha);
+  });
+  connect(DBGrid3, &QTableWidget::cellDoubleClicked, this, [this](int linha, int) {
+    const auto detalhe = modelo_.DetalheDoDebito(linha);
+    if (!detalhe) return;
+    QString texto = QString::fromUtf8("Produtos do pedido:\n");
+    for (const ItemCompra& i : detalhe->itens)
+      texto += QString("%1  %2  %3 x %4 = %5\n")
+                   .arg(i.CODPRODUTO)
+                   .arg(TextoQ(i.DESCRICAO))
+                   .arg(TextoQ(i.QUANTIDADE.FormatBRNoGrouping(3)))
+                   .arg(TextoQ(i.PRECO.FormatBRNoGrouping(2)))
+                   .arg(TextoQ(i.VALOR_TOTAL.FormatBRNoGrouping(2)));
+    texto += QString::fromUtf8("\nPagamentos:\n");
+    for (const PagamentoCompra& p : detalhe->pagamentos)
+      texto += QString("%1  %2  %3\n").arg(p.CODIGO).arg(TextoQ(p.ESPECIE)).arg(TextoQ(p.VALOR.FormatBRNoGrouping(2)));
+    ui::dialogs().message(texto);
+  });
 
   LbCompras = new QLabel(this);
   LbCompras->setObjectName("LbCompras");

@@ -141,10 +141,43 @@ std::vector<LancamentoConta> LeDebitosCliente(db::Database& banco, std::int32_t 
 std::vector<LancamentoConta> LeCreditosCliente(db::Database& banco, std::int32_t codigo) {
   db::Query q(banco);
   q.SQL.Add(kSelectConta);
-  q.SQL.Add("where t.CODCLIENTE = :PCOD and t.TP_LANCAMENTO in ('P', 'D')");
+  // A cancelled payment credits nothing, as in every other open balance of the customer.
+  q.SQL.Add("where t.CODCLIENTE = :PCOD and t.TP_LANCAMENTO in ('P', 'D') and coalesce(t.FLG_CANCELA, 'N') <> 'S'");
   q.SQL.Add("order by t.COD_CONTROLE, t.DATAPAGAMENTO");
   q.ParamByName("PCOD").AsInteger(codigo);
   return Lancamentos(q);
+}
+
+std::vector<ItemCompra> LeItensDaCompra(db::Database& banco, std::int32_t nroped) {
+  db::Query q(banco);
+  q.SQL.Add("select i.SEQ, i.NROPED, i.QUANTIDADE, i.PRECO, i.VALOR_TOTAL, i.CODPRODUTO, p.DESCRICAO from ITENS i");
+  q.SQL.Add("left join PRODUTOS p on p.CODIGO = i.CODPRODUTO where i.NROPED = :PNUM order by i.SEQ");
+  q.ParamByName("PNUM").AsInteger(nroped);
+  q.Open();
+  std::vector<ItemCompra> r;
+  for (; !q.Eof(); q.Next()) {
+    ItemCompra i;
+    i.SEQ = Inteiro(q, "SEQ");
+    i.NROPED = Inteiro(q, "NROPED");
+    i.QUANTIDADE = Valor(q, "QUANTIDADE");
+    i.PRECO = Valor(q, "PRECO");
+    i.VALOR_TOTAL = Valor(q, "VALOR_TOTAL");
+    i.CODPRODUTO = Inteiro(q, "CODPRODUTO");
+    i.DESCRICAO = Texto(q, "DESCRICAO");
+    r.push_back(i);
+  }
+  return r;
+}
+
+std::vector<PagamentoCompra> LePagamentosDaCompra(db::Database& banco, std::int32_t nroped) {
+  db::Query q(banco);
+  q.SQL.Add("select c.CODIGO, c.VALOR, e.ESPECIE from CAIXA c left join ESPECIE e on e.CODIGO = c.COD_FORMA_PAG");
+  q.SQL.Add("where c.COD_PEDIDO = :PNUM order by c.CODIGO");
+  q.ParamByName("PNUM").AsInteger(nroped);
+  q.Open();
+  std::vector<PagamentoCompra> r;
+  for (; !q.Eof(); q.Next()) r.push_back({Inteiro(q, "CODIGO"), Valor(q, "VALOR"), Texto(q, "ESPECIE")});
+  return r;
 }
 
 std::int32_t InsereJuros(db::Database& banco, std::int32_t codigo, Currency juros, db::Date hoje,

@@ -64,6 +64,21 @@ std::vector<LancamentoConta> LeTodosPagamentos(db::Database& banco);
 std::vector<LancamentoConta> LeDebitosCliente(db::Database& banco, std::int32_t codigo);
 std::vector<LancamentoConta> LeCreditosCliente(db::Database& banco, std::int32_t codigo);
 
+// The purchase detail of an order: its items with their product's description, and its payments
+// (CAIXA rows with the name of the payment kind).
+struct ItemCompra {
+  std::int32_t SEQ = 0, NROPED = 0, CODPRODUTO = 0;
+  Currency QUANTIDADE, PRECO, VALOR_TOTAL;
+  std::string DESCRICAO;
+};
+struct PagamentoCompra {
+  std::int32_t CODIGO = 0;
+  Currency VALOR;
+  std::string ESPECIE;
+};
+std::vector<ItemCompra> LeItensDaCompra(db::Database& banco, std::int32_t nroped);
+std::vector<PagamentoCompra> LePagamentosDaCompra(db::Database& banco, std::int32_t nroped);
+
 // An interest entry ('J') of `juros` for the customer, due `hoje` + 10 days; its COD_CONTROLE.
 // No commit.
 std::int32_t InsereJuros(db::Database& banco, std::int32_t codigo, Currency juros, db::Date hoje,

@@ -7,6 +7,7 @@
 #include "platform/db/UnitOfWork.h"
 #include "platform/types/Digits.h"
 #include "platform/types/Gtin.h"
+#include "platform/types/PartesIguais.h"
 
 namespace morvela::customers::tabs {
 
@@ -56,19 +57,7 @@ std::optional<std::int32_t> NumeroDaPesquisa(const std::string& entrada) {
   return static_cast<std::int32_t>(std::stol(t));
 }
 
-std::vector<Currency> Partes(Currency total, int n) {
-  std::vector<Currency> v;
-  if (n < 1) return v;
-  const Currency parte = total.DivideBy(n);
-  Currency soma;
-  for (int i = 1; i < n; ++i) {
-    v.push_back(parte);
-    soma = (soma + parte).RoundTo(2, Rounding::HalfEven);
-  }
-  const bool cabe = soma.RoundTo(2, Rounding::HalfEven) <= total.RoundTo(2, Rounding::HalfEven);
-  v.push_back(cabe ? total - soma : soma - total);
-  return v;
-}
+std::vector<Currency> Partes(Currency total, int n) { return PartesIguais(total, n); }
 
 ModeloComandas::ModeloComandas(db::Database& banco, ConfigComandas config, InteracaoComandas interacao)
     : banco_(banco), config_(config), interacao_(std::move(interacao)) {
@@ -309,7 +298,7 @@ bool ModeloComandas::Divide(std::size_t linha, int partes) {
       for (const Currency& v : valores) {
         insere.ParamByName("PMESA").AsInteger(atual_->ID_MESA);
         insere.ParamByName("PPROD").AsInteger(item.COD_PRODUTO);
-        insere.ParamByName("PVALOR").AsCurrency(v.RoundTo(2, Rounding::HalfEven));
+        insere.ParamByName("PVALOR").AsCurrency(v);
         insere.ParamByName("PNOME").AsString(descricao.substr(0, 100));
         insere.ExecSQL();
       }
@@ -371,29 +360,29 @@ bool ModeloComandas::Libera() {
   const bool agora = !interacao_.administrador;
   if (!autorizaAdministrador()) return false;
   const std::int32_t id = atual_->ID_MESA;
+  // The table and its items leave together: a failure of either leaves both as they were.
+  bool mesaApagada = false;
   try {
     db::RunInUnitOfWork(banco_, [&] {
       db::Query q(banco_);
       q.SQL.Add("delete from MESA where ID_MESA = :PID");
       q.ParamByName("PID").AsInteger(id);
       q.ExecSQL();
+      mesaApagada = true;
+      db::Query itens(banco_);
+      itens.SQL.Add("delete from MESA_ITENS where FK_MESA = :PID");
+      itens.ParamByName("PID").AsInteger(id);
+      itens.ExecSQL();
     });
   } catch (const std::exception& e) {
-    mensagem(std::string(agora ? "Erro PDV 73 - Ocorreu um erro ao apagar a tabela Mesas!"
-                               : "Erro PDV 71 - Ocorreu um erro ao apagar a tabela mesas!") +
-             e.what());
-  }
-  try {
-    db::RunInUnitOfWork(banco_, [&] {
-      db::Query q(banco_);
-      q.SQL.Add("delete from MESA_ITENS where FK_MESA = :PID");
-      q.ParamByName("PID").AsInteger(id);
-      q.ExecSQL();
-    });
-  } catch (const std::exception& e) {
-    mensagem(std::string(agora ? "Erro PDV 74 - Ocorreu um erro ao apagar a tabela Mesa_Itens!"
-                               : "Erro PDV 72 - Ocorreu um erro ao apagar a tabela Mesa_Itens!") +
-             e.what());
+    if (!mesaApagada)
+      mensagem(std::string(agora ? "Erro PDV 73 - Ocorreu um erro ao apagar a tabela Mesas!"
+                                 : "Erro PDV 71 - Ocorreu um erro ao apagar a tabela mesas!") +
+               e.what());
+    else
+      mensagem(std::string(agora ? "Erro PDV 74 - Ocorreu um erro ao apagar a tabela Mesa_Itens!"
+                                 : "Erro PDV 72 - Ocorreu um erro ao apagar a tabela Mesa_Itens!") +
+               e.what());
   }
   Pesquisa();
   return true;
@@ -439,6 +428,20 @@ sale::LinhaMesa ModeloComandas::linhaMesa(const std::string& fechamento, std::in
   return l;
 }
 
+void ModeloComandas::acrescentaItensCobrados(std::vector<sale::LinhaMesa>& linhas) const {
+  // The clean-up after the payment takes exactly these rows: items another terminal adds to the
+  // table meanwhile stay on it.
+  std::vector<std::int32_t> ids;
+  for (const ItemMesa& i : itens_)
+    if (!i.Pago() && i.ID_MESA_ITENS > 0 && std::find(ids.begin(), ids.end(), i.ID_MESA_ITENS) == ids.end())
+      ids.push_back(i.ID_MESA_ITENS);
+  for (std::int32_t id : ids) {
+    sale::LinhaMesa l = linhaMesa("T", id, Currency());
+    l.PAGAR = true;
+    linhas.push_back(l);
+  }
+}
+
 std::optional<EntregaComanda> ModeloComandas::PagaPorPessoa() {
   if (!atual_ || valores_.Qtd_Pessoas <= 0) return std::nullopt;
   const int pessoas = valores_.Qtd_Pessoas;
@@ -449,13 +452,21 @@ std::optional<EntregaComanda> ModeloComandas::PagaPorPessoa() {
   recalcula();
   // Each sale carries its share of the products as the line and its share of the service as
   // the sale's fee, so the line and the fee add up to the amount per person.
-  const Currency produtos = valores_.Total_Produtos_Pagar.DivideBy(pessoas).RoundTo(2, Rounding::HalfEven);
-  const Currency servico = valores_.Servico_pagar.DivideBy(pessoas).RoundTo(2, Rounding::HalfEven);
+  // The line's and the fee's shares are in cents; the last sale takes what is left of each, so
+  // the sales add up to the bill (the completion prices each part).
+  const Currency produtos = valores_.Total_Produtos_Pagar.RoundTo(2, Rounding::HalfEven);
+  const Currency servico = servico_ ? valores_.Servico_pagar.RoundTo(2, Rounding::HalfEven) : Currency();
   EntregaComanda e;
-  e.comanda.Cds_Produtos_Selecionados.push_back(linhaUnica(descricaoProdutoRestaurante(), produtos));
+  e.comanda.Cds_Produtos_Selecionados.push_back(
+      linhaUnica(descricaoProdutoRestaurante(), PartesIguais(produtos, pessoas)[0]));
+  sale::LinhaMesa pessoasLinha =
+      linhaMesa("T", itens_.empty() ? 0 : itens_.front().ID_MESA_ITENS, PartesIguais(servico, pessoas)[0]);
+  pessoasLinha.QTD = Currency::FromUnits(pessoas);
+  pessoasLinha.VL_TOTAL = produtos;
+  pessoasLinha.VL_UNIT = servico;
+  e.comanda.Cds_Mesa.push_back(pessoasLinha);
+  acrescentaItensCobrados(e.comanda.Cds_Mesa);
   selecao_ = e.comanda.Cds_Produtos_Selecionados;
-  e.comanda.Cds_Mesa.push_back(
-      linhaMesa("T", itens_.empty() ? 0 : itens_.front().ID_MESA_ITENS, servico_ ? servico : Currency()));
   e.Codigo_Mesa = std::to_string(atual_->NUM_MESA);
   e.Qtd_Impressoes = pessoas;
   return e;
@@ -486,6 +497,7 @@ EntregaComanda ModeloComandas::Seleciona() {
       selecao_.push_back(linhaUnica(descricaoProdutoRestaurante(), resto.RoundTo(2, Rounding::HalfEven)));
     const Currency servico = servico_ ? resto.Multiply(config_.percServico).DivideBy(100) : Currency();
     e.comanda.Cds_Mesa.push_back(linhaMesa("T", primeiro, servico.RoundTo(2, Rounding::HalfEven)));
+    acrescentaItensCobrados(e.comanda.Cds_Mesa);
     e.Qtd_Impressoes = 1;
     // Nothing to ring only when the advance paid the whole table.
     if (devido.RoundTo(2, Rounding::HalfAwayFromZero) <= Currency()) selecao_.clear();
@@ -507,6 +519,7 @@ EntregaComanda ModeloComandas::Seleciona() {
     Currency servico;
     if (servico_) servico = selecaoTinhaLinhas ? v.Servico_Selecao : v.Servico_pagar;
     e.comanda.Cds_Mesa.push_back(linhaMesa("T", ultimo, servico.RoundTo(2, Rounding::HalfAwayFromZero)));
+    acrescentaItensCobrados(e.comanda.Cds_Mesa);
   } else {
     for (const sale::ProdutoSelecionado& s : selecao_) {
       sale::LinhaMesa l =

@@ -147,6 +147,8 @@ class ModeloComandas {
   void mensagem(const std::string& t) const;
   sale::ProdutoSelecionado linhaUnica(const std::string& descricao, Currency valor) const;
   sale::LinhaMesa linhaMesa(const std::string& fechamento, std::int32_t idItem, Currency servico) const;
+  // One covered-row line ("T", PAGAR) per unpaid item of the table as loaded.
+  void acrescentaItensCobrados(std::vector<sale::LinhaMesa>& linhas) const;
   std::string descricaoProdutoRestaurante() const;
 
   db::Database& banco_;
@@ -164,7 +166,7 @@ class ModeloComandas {
 // is read without its check digit. nullopt for an empty text or one that is not a number.
 std::optional<std::int32_t> NumeroDaPesquisa(const std::string& texto);
 
-// The shares of a split: n − 1 shares of T / n and the last one what is left to T (cents).
+// The shares of a split in cents: n − 1 equal shares and the last one what is left to T.
 std::vector<Currency> Partes(Currency total, int partes);
 
 }  // namespace morvela::customers::tabs

@@ -396,6 +396,10 @@ bool TFrmFormaPagamento_API::previewKey(QKeyEvent& e) {
     if (e.key() == Qt::Key_Escape && tef_->EmEspera()) executa([this] { tef_->btOperacaoClick(); });
     return true;
   }
+  if (e.key() == Qt::Key_L && (e.modifiers() & Qt::ControlModifier)) {
+    executa([this] { localizaCliente(); });
+    return true;
+  }
   for (const DefinicaoBotao& d : kBotoes) {
     if (d.tecla != e.key() || (e.modifiers() & (Qt::ControlModifier | Qt::AltModifier))) continue;
     if (d.botao == Botao::Esc && !modelo_.TeclaPermitida(Botao::Esc)) return false;

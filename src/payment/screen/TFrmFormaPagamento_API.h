@@ -54,6 +54,8 @@ struct GanchosPagamento {
   // [F3]: the customers' sale-on-account form; it sets controle_parcelado and the customer.
   std::function<void(TFrmFormaPagamento_API&)> VendaPrazo;
   std::function<std::optional<ClienteIdentificado>()> IdentificaCliente;  // [F12] without a customer
+  // Ctrl+L: the customer lookup grid (every customer, moved through as the operator types).
+  std::function<std::optional<ClienteIdentificado>()> LocalizaCliente;
   // [F4]: the sale's cash rows and what goes with them, inside the unit of work that marks the
   // vouchers received (a failure writes nothing and keeps the screen open).
   std::function<void(TFrmFormaPagamento_API&)> GravaPagamento;
@@ -187,6 +189,9 @@ class TFrmFormaPagamento_API : public ui::Form {
   void abreVale(bool presente);
   void cashbackDoCliente(const std::string& codigo);
   void identificaCliente();
+  // Ctrl+L: the customer picked in the lookup grid becomes the sale's, as one identified.
+  void localizaCliente();
+  void aplicaClienteIdentificado(const ClienteIdentificado& r);
   void linhaProduto(const QString& texto);
   bool gravaFinalizacao();
   bool teclaGrade(QKeyEvent& e);

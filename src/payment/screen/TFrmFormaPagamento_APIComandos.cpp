@@ -269,7 +269,21 @@ void TFrmFormaPagamento_API::identificaCliente() {
     return;
   }
   const std::optional<ClienteIdentificado> r = Ganchos.IdentificaCliente();
-  if (!r) return;
+  if (r) aplicaClienteIdentificado(*r);
+}
+
+void TFrmFormaPagamento_API::localizaCliente() {
+  logVenda(" 2924 - Pressionado Localizar Cliente - Ctrl+L");
+  if (!Ganchos.LocalizaCliente) {
+    ui::dialogs().message(indisponivel(QString::fromUtf8("Localização do cliente")));
+    return;
+  }
+  const std::optional<ClienteIdentificado> r = Ganchos.LocalizaCliente();
+  if (r) aplicaClienteIdentificado(*r);
+}
+
+void TFrmFormaPagamento_API::aplicaClienteIdentificado(const ClienteIdentificado& identificado) {
+  const ClienteIdentificado* r = &identificado;
   const docs::DocumentoAvaliado doc = docs::AvaliaDocumento(r->Documento);
   using A = docs::AvaliacaoDocumento;
   switch (doc.avaliacao) {
@@ -291,7 +305,7 @@ void TFrmFormaPagamento_API::identificaCliente() {
   modelo_.Cliente = r->Cliente;
   modelo_.Cliente.CPF_Cliente = doc.documento;
   modelo_.Usa_CashBack = r->Usa_CashBack;
-  ClienteDaVenda = r;
+  ClienteDaVenda = *r;
   if (r->Limite > Currency()) Total_Receber = SaldoAReceberCliente(banco_, r->Cliente.Codigo_Cliente);
 }
 

@@ -7,6 +7,7 @@
 // the waiter), until `limite` has passed, and then let the conflict through.
 
 #include <chrono>
+#include <cstdint>
 
 #include "platform/db/Query.h"
 
@@ -16,5 +17,8 @@ inline constexpr std::chrono::milliseconds kEsperaBloqueioPadrao{10000};
 
 // q.ExecSQL(), run again while it meets a lock conflict (at most `limite` in all).
 void ExecSQLAguardandoBloqueio(Query& q, std::chrono::milliseconds limite = kEsperaBloqueioPadrao);
+
+// How many statements of this process have had to wait for a row another transaction held.
+std::uint64_t EsperasPorBloqueio() noexcept;
 
 }  // namespace morvela::db

@@ -128,4 +128,19 @@ const char* TextoDaAvaliacao(AvaliacaoDocumento a) {
   }
 }
 
+std::string MascaraCPF(std::string_view documento) {
+  int digitos = 0;
+  for (char c : documento)
+    if (c >= '0' && c <= '9') ++digitos;
+  std::string r(documento);
+  if (digitos != 11) return r;
+  int posicao = 0;
+  for (char& c : r) {
+    if (c < '0' || c > '9') continue;
+    if (posicao >= 3 && posicao < 9) c = '*';
+    ++posicao;
+  }
+  return r;
+}
+
 }  // namespace morvela::docs

@@ -47,4 +47,8 @@ DocumentoAvaliado AvaliaDocumento(std::string_view texto);
 // The status line's text: "CPF OK", "CNPJ OK", "CPF Inválido", "CNPJ Inválido"; empty otherwise.
 const char* TextoDaAvaliacao(AvaliacaoDocumento a);
 
+// A text as the daily log may keep it: a CPF (11 digits, separators kept) shows only its first
+// three and last two digits, the others as '*'; any other text is returned as it is.
+std::string MascaraCPF(std::string_view documento);
+
 }  // namespace morvela::docs

@@ -1,5 +1,9 @@
 #include "sale/completion/BaixaFinanceiro.h"
 
+#include <algorithm>
+#include <stdexcept>
+
+#include "platform/db/LockWait.h"
 #include "platform/db/Query.h"
 
 namespace morvela::sale::completion {
@@ -40,8 +44,16 @@ std::int32_t Baixa_financeiro(db::Database& banco, const DadosBaixa& d) {
         "set valor = :valor, Vl_juros = :Juros, Vl_Desconto = :Desc, saldo = 0, datapagamento = :Data, "
         "status_pag = :status,");
     t.SQL.Add("Observacao = 'Pagamento', TP_Lancamento = 'P', NroPed = :Ped");
-    t.SQL.Add("where cod_controle = :codigocontrole");
-    for (const TituloPago& titulo : d.titulos) {
+    // Only a title still open: one another terminal received first is refused, and the caller's
+    // unit of work then charges nothing.
+    t.SQL.Add("where cod_controle = :codigocontrole and coalesce(status_pag, '0') <> '2'");
+    t.SQL.Add("  and coalesce(TP_Lancamento, '') <> 'P' and coalesce(Flg_Cancela, 'N') <> 'S'");
+    // In code order, so two terminals receiving titles of one customer never wait on each other
+    // in a circle.
+    std::vector<TituloPago> titulos = d.titulos;
+    std::stable_sort(titulos.begin(), titulos.end(),
+                     [](const TituloPago& a, const TituloPago& b) { return a.Cod_controle < b.Cod_controle; });
+    for (const TituloPago& titulo : titulos) {
       t.ParamByName("valor").AsCurrency(titulo.Valor + titulo.juros);
       t.ParamByName("Juros").AsCurrency(titulo.juros);
       t.ParamByName("Desc").AsCurrency(Currency());
@@ -49,9 +61,14 @@ std::int32_t Baixa_financeiro(db::Database& banco, const DadosBaixa& d) {
       t.ParamByName("status").AsString("2");
       t.ParamByName("Ped").AsInteger(d.numeroPedido);
       t.ParamByName("codigocontrole").AsInteger(titulo.Cod_controle);
-      t.ExecSQL();
-      recibo = titulo.Cod_controle;
+      db::ExecSQLAguardandoBloqueio(t);
+      if (t.RowsAffected() != 1)
+        throw std::runtime_error("o título " + std::to_string(titulo.Cod_controle) +
+                                 " já foi recebido (ou cancelado) em outro terminal: a venda não foi concluída e "
+                                 "nada foi cobrado.");
     }
+    // The receipt names the last title of the list, as chosen.
+    if (!d.titulos.empty()) recibo = d.titulos.back().Cod_controle;
   } else {
     db::Query t(banco);
     t.SQL.Add("insert into TITULOS (DATAPAGAMENTO, VALOR, TP_LANCAMENTO, CODCLIENTE, FLG_CANCELA, VL_TOTAL,");
@@ -77,49 +94,121 @@ std::int32_t Baixa_financeiro(db::Database& banco, const DadosBaixa& d) {
   return recibo;
 }
 
-void LimpaComanda(db::Database& banco, const DadosComanda& comanda) {
-  if (comanda.parcial) {
-    db::Query le(banco);
-    le.SQL.Add("SELECT QTD, VAL_UNITARIO FROM MESA_ITENS WHERE ID_MESAITENS = :PID");
-    db::Query paga(banco);
-    paga.SQL.Add("UPDATE MESA_ITENS MI SET MI.PAGO='S'");
-    paga.SQL.Add("WHERE MI.ID_MESAITENS = :PID");
-    db::Query resto(banco);
-    resto.SQL.Add("UPDATE MESA_ITENS SET QTD = :PQTD, TOTAL_ITEM = :PTOTAL WHERE ID_MESAITENS = :PID");
-    db::Query parte(banco);
-    parte.SQL.Add("insert into MESA_ITENS (FK_MESA, FK_PRODUTO, QTD, VAL_UNITARIO, VAL_DESCONTO, TOTAL_ITEM,");
-    parte.SQL.Add("  OBSERVACAO, JA_IMPRIMIU_COZINHA, PARALEVAR, SABORES, PAGO, ORIGEM, NOME_GARCOM, NOME_PRODUTO)");
-    parte.SQL.Add("select FK_MESA, FK_PRODUTO, :PQTD, VAL_UNITARIO, VAL_DESCONTO, :PTOTAL, OBSERVACAO,");
-    parte.SQL.Add("  JA_IMPRIMIU_COZINHA, PARALEVAR, SABORES, 'S', ORIGEM, NOME_GARCOM, NOME_PRODUTO");
-    parte.SQL.Add("from MESA_ITENS where ID_MESAITENS = :PID");
-    for (const sale::ProdutoSelecionado& s : comanda.selecionados) {
-      if (s.ID_MESA_ITENS <= 0) continue;
-      le.Close();
-      le.ParamByName("PID").AsInteger(s.ID_MESA_ITENS);
-      le.Open();
-      if (le.Eof()) continue;  // gone from the table meanwhile
-      const Currency qtd = le.FieldByName("QTD").AsCurrency();
-      const Currency unit = le.FieldByName("VAL_UNITARIO").AsCurrency();
-      le.Close();
-      if (s.QTD.IsZero() || s.QTD >= qtd) {
-        paga.ParamByName("PID").AsInteger(s.ID_MESA_ITENS);
-        paga.ExecSQL();
-        continue;
-      }
-      // Part of the quantity: the paid part leaves the row, which keeps the rest unpaid.
-      parte.ParamByName("PQTD").AsCurrency(s.QTD);
-      parte.ParamByName("PTOTAL").AsCurrency(unit.Multiply(s.QTD).RoundTo(2, Rounding::HalfEven));
-      parte.ParamByName("PID").AsInteger(s.ID_MESA_ITENS);
-      parte.ExecSQL();
-      const Currency restante = qtd - s.QTD;
-      resto.ParamByName("PQTD").AsCurrency(restante);
-      resto.ParamByName("PTOTAL").AsCurrency(unit.Multiply(restante).RoundTo(2, Rounding::HalfEven));
-      resto.ParamByName("PID").AsInteger(s.ID_MESA_ITENS);
-      resto.ExecSQL();
+namespace {
+
+[[noreturn]] void ItemJaTomado(std::int32_t id) {
+  throw std::runtime_error("o item " + std::to_string(id) +
+                           " da mesa/comanda já foi pago ou retirado em outro terminal: a venda não foi concluída e "
+                           "nada foi cobrado.");
+}
+
+}  // namespace
+
+void MarcaItensCobrados(db::Database& banco, const std::vector<std::int32_t>& itens) {
+  db::Query paga(banco);
+  paga.SQL.Add("UPDATE MESA_ITENS MI SET MI.PAGO='S'");
+  paga.SQL.Add("WHERE MI.ID_MESAITENS = :PID and coalesce(MI.PAGO, 'N') <> 'S'");
+  for (std::int32_t id : itens) {
+    paga.ParamByName("PID").AsInteger(id);
+    db::ExecSQLAguardandoBloqueio(paga);
+    if (paga.RowsAffected() != 1) ItemJaTomado(id);
+  }
+}
+
+namespace {
+
+// The chosen items marked paid, each only while still unpaid; an item paid for part of its
+// quantity is split, the paid part a row of its own.
+void PagaItensEscolhidos(db::Database& banco, const DadosComanda& comanda) {
+  db::Query le(banco);
+  le.SQL.Add("SELECT QTD, VAL_UNITARIO, coalesce(PAGO, 'N') as PAGO FROM MESA_ITENS WHERE ID_MESAITENS = :PID");
+  db::Query resto(banco);
+  resto.SQL.Add("UPDATE MESA_ITENS SET QTD = :PQTD, TOTAL_ITEM = :PTOTAL WHERE ID_MESAITENS = :PID");
+  resto.SQL.Add("  and QTD = :PLIDA and coalesce(PAGO, 'N') <> 'S'");
+  db::Query parte(banco);
+  parte.SQL.Add("insert into MESA_ITENS (FK_MESA, FK_PRODUTO, QTD, VAL_UNITARIO, VAL_DESCONTO, TOTAL_ITEM,");
+  parte.SQL.Add("  OBSERVACAO, JA_IMPRIMIU_COZINHA, PARALEVAR, SABORES, PAGO, ORIGEM, NOME_GARCOM, NOME_PRODUTO)");
+  parte.SQL.Add("select FK_MESA, FK_PRODUTO, :PQTD, VAL_UNITARIO, VAL_DESCONTO, :PTOTAL, OBSERVACAO,");
+  parte.SQL.Add("  JA_IMPRIMIU_COZINHA, PARALEVAR, SABORES, 'S', ORIGEM, NOME_GARCOM, NOME_PRODUTO");
+  parte.SQL.Add("from MESA_ITENS where ID_MESAITENS = :PID");
+  for (const sale::ProdutoSelecionado& s : comanda.selecionados) {
+    if (s.ID_MESA_ITENS <= 0) continue;
+    le.Close();
+    le.ParamByName("PID").AsInteger(s.ID_MESA_ITENS);
+    le.Open();
+    if (le.Eof() || le.FieldByName("PAGO").AsString() == "S") ItemJaTomado(s.ID_MESA_ITENS);
+    const Currency qtd = le.FieldByName("QTD").AsCurrency();
+    const Currency unit = le.FieldByName("VAL_UNITARIO").AsCurrency();
+    le.Close();
+    // Less left on the row than was charged: another terminal paid part of it meanwhile.
+    if (s.QTD > qtd) ItemJaTomado(s.ID_MESA_ITENS);
+    if (s.QTD.IsZero() || s.QTD == qtd) {
+      MarcaItensCobrados(banco, {s.ID_MESA_ITENS});
+      continue;
     }
+    // Part of the quantity: the row keeps the rest unpaid (while nobody changed it meanwhile).
+    const Currency restante = qtd - s.QTD;
+    resto.ParamByName("PQTD").AsCurrency(restante);
+    resto.ParamByName("PTOTAL").AsCurrency(unit.Multiply(restante).RoundTo(2, Rounding::HalfEven));
+    resto.ParamByName("PID").AsInteger(s.ID_MESA_ITENS);
+    resto.ParamByName("PLIDA").AsCurrency(qtd);
+    db::ExecSQLAguardandoBloqueio(resto);
+    if (resto.RowsAffected() != 1) ItemJaTomado(s.ID_MESA_ITENS);
+    parte.ParamByName("PQTD").AsCurrency(s.QTD);
+    parte.ParamByName("PTOTAL").AsCurrency(unit.Multiply(s.QTD).RoundTo(2, Rounding::HalfEven));
+    parte.ParamByName("PID").AsInteger(s.ID_MESA_ITENS);
+    parte.ExecSQL();
+  }
+}
+
+// A whole-table payment that names the rows it covers: they are taken (unless an earlier part
+// took them) and leave the table with the rows paid before; the table itself leaves once nothing
+// unpaid is left on it, otherwise it stays with what was added meanwhile, its advance used up.
+void FechaMesaCobrada(db::Database& banco, const DadosComanda& comanda, bool itensJaMarcados) {
+  const ComandaVenda c{comanda.linhas, comanda.selecionados};
+  if (!itensJaMarcados) MarcaItensCobrados(banco, ItensCobrados(c));
+  std::vector<std::int32_t> mesas;
+  for (const LinhaMesa& l : comanda.linhas) {
+    if (std::find(mesas.begin(), mesas.end(), l.Id_Mesa) != mesas.end()) continue;
+    mesas.push_back(l.Id_Mesa);
+    db::Query apaga(banco);
+    apaga.SQL.Add("Delete From MESA_ITENS");
+    apaga.SQL.Add("WHERE Fk_Mesa = :PId_MESA and PAGO = 'S'");
+    apaga.ParamByName("PId_MESA").AsInteger(l.Id_Mesa);
+    db::ExecSQLAguardandoBloqueio(apaga);
+    db::Query resta(banco);
+    resta.SQL.Add("select count(*) as N from MESA_ITENS where Fk_Mesa = :PId_MESA");
+    resta.ParamByName("PId_MESA").AsInteger(l.Id_Mesa);
+    resta.Open();
+    const bool vazia = resta.FieldByName("N").AsInteger() == 0;
+    resta.Close();
+    db::Query mesa(banco);
+    if (vazia) {
+      mesa.SQL.Add("Delete From MESA");
+      mesa.SQL.Add("WHERE Num_Mesa = :PCODMESA");
+      mesa.ParamByName("PCODMESA").AsInteger(l.Num_Mesa);
+    } else {
+      mesa.SQL.Add("update MESA set VALOR_ANTECIPADO = 0 where ID_MESA = :PID");
+      mesa.ParamByName("PID").AsInteger(l.Id_Mesa);
+    }
+    db::ExecSQLAguardandoBloqueio(mesa);
+  }
+}
+
+}  // namespace
+
+void LimpaComanda(db::Database& banco, const DadosComanda& comanda, bool itensJaMarcados) {
+  if (comanda.parcial) {
+    PagaItensEscolhidos(banco, comanda);
     return;
   }
   if (comanda.linhas.empty()) return;
+  const bool soMesaToda =
+      std::all_of(comanda.linhas.begin(), comanda.linhas.end(), [](const LinhaMesa& l) { return l.FECHAMENTO == "T"; });
+  if (soMesaToda && !ItensCobrados(ComandaVenda{comanda.linhas, comanda.selecionados}).empty()) {
+    FechaMesaCobrada(banco, comanda, itensJaMarcados);
+    return;
+  }
   db::Query apagaItens(banco);
   apagaItens.SQL.Add("Delete From MESA_ITENS");
   apagaItens.SQL.Add("WHERE Fk_Mesa = :PId_MESA");

@@ -43,8 +43,14 @@ struct DadosComanda {
 };
 
 // Partial: the selected items marked paid; an item paid for part of its quantity is split, the
-// paid part a row of its own marked paid, the rest staying unpaid on the table. Otherwise the table's items are written
-// back as the tab shows them, and a table closed in full leaves with its items. No commit.
-void LimpaComanda(db::Database& banco, const DadosComanda& comanda);
+// paid part a row of its own marked paid, the rest staying unpaid on the table. A table closed in
+// full: the rows the payment covers are marked paid (`itensJaMarcados`: the first part of a payment
+// by persons did it) and leave with the rows paid before; rows added meanwhile stay on the table,
+// which leaves once nothing unpaid is left. An item another terminal paid or removed first is
+// refused (throws): the caller's unit of work then charges nothing. No commit.
+void LimpaComanda(db::Database& banco, const DadosComanda& comanda, bool itensJaMarcados = false);
+
+// The rows `itens` marked paid, each refused (throws) when it is already paid or gone. No commit.
+void MarcaItensCobrados(db::Database& banco, const std::vector<std::int32_t>& itens);
 
 }  // namespace morvela::sale::completion

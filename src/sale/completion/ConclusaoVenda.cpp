@@ -120,7 +120,9 @@ void GravaPedidoSemNFCe(db::Database& banco, const VendaParaConcluir& v, const P
   if (!v.origemOrcamento) {
     const std::vector<ItemRateio> itens = ItensDoPedido(banco, numero);
     db::Query d(banco);
-    d.SQL.Add("update itens set desconto= :Pdesconto");
+    // The order's share goes on top of the row's own discount, never over it: the rows then add
+    // up to the order's total.
+    d.SQL.Add("update itens set desconto= coalesce(desconto, 0) + :Pdesconto");
     d.SQL.Add("where NroPed= :Pnum and SEQ= :Pseq");
     for (const Parcela& parcela : RateiaDesconto(itens, p.descontoTotal)) {
       d.ParamByName("Pdesconto").AsCurrency(parcela.VALOR > Currency() ? parcela.VALOR : Currency());
@@ -270,7 +272,8 @@ ResultadoGravacao GravaConclusao(db::Database& banco, const ConfiguracaoConclusa
           q.ParamByName("pusado").AsCurrency(p.cashbackUsado);
           q.ParamByName("pgerado").AsCurrency(v.usaCashback ? cashbackGerado : Currency());
           q.ParamByName("pcod").AsInteger(Codigo(codCliente, 0));
-          q.ExecSQL();
+          // The same customer may be in a sale at another terminal: its write is waited for.
+          db::ExecSQLAguardandoBloqueio(q);
         });
 
   Etapa(g, EtapaConclusao::AtualizaPedido, "Erro PDV 60 - Ocorreu um erro ao atualizar o cupom!", [&] {
@@ -443,13 +446,19 @@ ResultadoGravacao GravaConclusao(db::Database& banco, const ConfiguracaoConclusa
     mesa.fecharParcial = v.comanda.parcial;
     mesa.comanda.Cds_Mesa = v.comanda.linhas;
     mesa.comanda.Cds_Produtos_Selecionados = v.comanda.selecionados;
+    const ComandaVenda comanda{v.comanda.linhas, v.comanda.selecionados};
+    const int pessoas = PessoasDaComanda(comanda);
     if (v.qtdImpressoes > 1) {
-      // A tab paid in parts: what is still owed is recorded with this part, in its commit.
+      // A tab paid in parts: the first part takes the table's items (refused when another
+      // terminal took one first); what is still owed, priced for the next part, is recorded with
+      // this part, in its commit.
+      if (pessoas > 0 && v.qtdImpressoes == pessoas) MarcaItensCobrados(banco, ItensCobrados(comanda));
       mesa.qtdImpressoes = v.qtdImpressoes - 1;
+      mesa.comanda = ParteDaPessoa(mesa.comanda, mesa.qtdImpressoes);
       GuardaPartesDaMesa(banco, NumeroTerminal(v.pdv), mesa);
       return;
     }
-    LimpaComanda(banco, v.comanda);
+    LimpaComanda(banco, v.comanda, pessoas > 1);
     EncerraPartesDaMesa(banco, MesaDasPartes(mesa));
   });
 

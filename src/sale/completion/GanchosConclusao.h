@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "nfce/EmissaoNFCe.h"
 #include "platform/db/Database.h"
@@ -43,6 +45,9 @@ const char* NomeEtapa(EtapaConclusao etapa);
 struct GanchosConclusao {
   // The terminal's stock for the order; runs inside the completion's unit of work.
   std::function<void(std::int32_t numeroPedido)> AtualizaSaldo_Deposito;
+  // The messages the steps inside the unit of work held back (no box is shown while it holds its
+  // rows); taken, and shown, once it has ended. Taking them empties the list.
+  std::function<std::vector<std::string>()> AvisosRetidos;
   // The delivery recorded for the order, written inside the completion's unit of work (only for a
   // sale with a delivery).
   std::function<void(std::int32_t numeroPedido)> GravaTeleEntrega;

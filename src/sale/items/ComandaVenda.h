@@ -13,7 +13,10 @@
 
 namespace morvela::sale {
 
-// One line of the tab handed over (Cds_Mesa).
+// One line of the tab handed over (Cds_Mesa). A whole-table line ("T") with PAGAR set names one
+// MESA_ITENS row the payment covers (the clean-up marks it paid, refusing it when another terminal
+// took it first). The whole-table line of a payment by persons carries in QTD the persons, in
+// VL_TOTAL the products and in VL_UNIT the service shared among them.
 struct LinhaMesa {
   std::int32_t Num_Mesa = 0;
   std::int32_t Id_Mesa = 0;
@@ -50,5 +53,16 @@ struct ComandaVenda {
   bool Vazia() const noexcept { return Cds_Mesa.empty() && Cds_Produtos_Selecionados.empty(); }
   bool operator==(const ComandaVenda&) const = default;
 };
+
+// The MESA_ITENS rows a whole-table payment covers (its "T" lines with PAGAR), each once.
+std::vector<std::int32_t> ItensCobrados(const ComandaVenda& comanda);
+
+// The persons a payment by persons is shared among (0: it is not one).
+int PessoasDaComanda(const ComandaVenda& comanda);
+
+// A payment by persons priced for the part that leaves `restantes` parts to pay, this one included:
+// every part is the same share in cents, the last one takes what is left, so the parts add up to
+// the products and the service exactly. Unchanged when it is not a payment by persons.
+ComandaVenda ParteDaPessoa(ComandaVenda comanda, int restantes);
 
 }  // namespace morvela::sale

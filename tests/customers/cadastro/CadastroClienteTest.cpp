@@ -239,6 +239,40 @@ TEST_F(CadastroClienteTest, ExcluirLevaOsEnderecosDoClienteSoDele) {
   EXPECT_EQ(m->Ficha().Codigo, 8) << "the next customer becomes current";
 }
 
+TEST_F(CadastroClienteTest, UmClienteComTitulosEmAbertoNaoEExcluido) {
+  auto titulo = [this](int codigo, const char* tipo, const char* status, const char* cancela) {
+    Executa((std::string("INSERT INTO TITULOS (COD_CONTROLE, CODCLIENTE, TP_LANCAMENTO, VL_TOTAL, SALDO, STATUS_PAG, "
+                         "FLG_CANCELA) VALUES (") +
+             std::to_string(codigo) + ", 8, '" + tipo + "', 120.00, 120.00, '" + status + "', '" + cancela + "')")
+                .c_str());
+  };
+  // A received and a cancelled title do not hold the customer.
+  titulo(701, "V", "2", "N");
+  titulo(702, "V", "0", "S");
+  for (const char* aberto : {"V", "J"}) {
+    SCOPED_TRACE(aberto);
+    Executa("DELETE FROM TITULOS WHERE COD_CONTROLE = 703");
+    titulo(703, aberto, "0", "N");
+    m->Cancela();
+    ASSERT_TRUE(m->VaiPara(8));
+    try {
+      m->Exclui();
+      ADD_FAILURE() << "excluded";
+    } catch (const std::exception& e) {
+      EXPECT_NE(std::string(e.what()).find("tem 1 título(s) em aberto (R$ 120,00) e não pode ser excluído"),
+                std::string::npos)
+          << e.what();
+    }
+    EXPECT_EQ(Conta("CLIENTES where CODIGO = 8"), 1);
+    EXPECT_EQ(Conta("ENDERECOS where COD_CLIENTE = 8"), 1);
+  }
+  Executa("DELETE FROM TITULOS WHERE COD_CONTROLE = 703");
+  m->Cancela();
+  ASSERT_TRUE(m->VaiPara(8));
+  EXPECT_TRUE(m->Exclui());
+  EXPECT_EQ(Conta("CLIENTES where CODIGO = 8"), 0);
+}
+
 TEST_F(CadastroClienteTest, NavegacaoECancelamento) {
   EXPECT_FALSE(m->Pode(AcaoCadastro::Mover)) << "the register opens editing a new customer";
   m->Cancela();

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "customers/entrega/TeleEntregaDb.h"
 #include "platform/db/Query.h"
 #include "tests/db/support/TestDatabase.h"
 
@@ -343,6 +346,98 @@ TEST_F(ModeloTeleEntregaTest, RegisteringTheCustomerByDocumentLength) {
   EXPECT_EQ(ValorModelo(db(), "select TELEFONE, CPF, TIPOPESSOA from CLIENTES where CODIGO = 7"),
             "5130001111:52998224725:F");
   EXPECT_EQ(ValorModelo(db(), "select count(*) from CLIENTES"), "5");
+}
+
+TEST_F(ModeloTeleEntregaTest, RegisteringTheCustomerChecksTheDocumentAndKeepsTheMainAddress) {
+  struct Caso {
+    const char* documento;
+    const char* mensagem;
+  };
+  const Caso casos[] = {
+      {"", "CPF / CNPJ Obrigatório"},
+      {"12345678900", "CPF Inválido"},
+      {"11222333000180", "CNPJ Inválido"},
+      {"1234567", "CPF Inválido"},
+      {"529.982.247-25", "Este CPF já está cadastrado para o Cliente MARIA DA SILVA"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.documento);
+    mensagens.clear();
+    ModeloTeleEntrega& m = Abre();
+    ASSERT_TRUE(m.Novo());
+    m.Campos().Nome = "NOVO CLIENTE";
+    m.Campos().Documento = c.documento;
+    EXPECT_FALSE(m.CadastrarCliente());
+    EXPECT_EQ(mensagens, std::vector<std::string>{c.mensagem});
+    EXPECT_TRUE(m.Habilitados().cadastrar);  // the operator corrects it and registers again
+    EXPECT_EQ(m.codigo_cliente(), 0);
+    EXPECT_EQ(ValorModelo(db(), "select count(*) from CLIENTES"), "1");
+  }
+  // The customer chosen keeps her main address; the delivery goes to the address typed.
+  escolhido = 7;
+  ModeloTeleEntrega& m = Abre();
+  ASSERT_TRUE(m.Novo());
+  m.EscolheCliente();
+  m.Campos().Endereco = "RUA NOVA";
+  m.Campos().Numero = "5";
+  m.Campos().Celular = "51999990000";
+  ASSERT_TRUE(m.CadastrarCliente());
+  EXPECT_EQ(
+      ValorModelo(db(), "select ENDERECO, NUMERO, BAIRRO, CIDADE, REGIAO, CELULAR from CLIENTES where CODIGO = 7"),
+      "RUA DA PRAIA:100:CENTRO:PORTO ALEGRE:2:51999990000");
+  EXPECT_EQ(m.Campos().Endereco, "RUA NOVA");
+}
+
+TEST_F(ModeloTeleEntregaTest, ATypedFeeThatIsNoAmountAndAnAddressOutsideTheRegistersAreReported) {
+  ExecutaModelo(db(),
+                "INSERT INTO ENDERECOS (COD_CLIENTE, ENDERECO, BAIRRO, NUMERO, COD_CID, REGIAO) "
+                "VALUES (7, 'RUA DO SITIO', 'INTERIOR', '1', 9999999, 9)");
+  escolhido = 7;
+  ModeloTeleEntrega& m = Abre();
+  ASSERT_TRUE(m.Novo());
+  m.EscolheCliente();
+  mensagens.clear();
+  EXPECT_FALSE(m.DefineTaxa("doze", ModeloTeleEntrega::OrigemTaxa::Enter));
+  EXPECT_FALSE(m.DefineTaxa("doze", ModeloTeleEntrega::OrigemTaxa::Saida));
+  EXPECT_FALSE(m.DefineTaxa("doze"));  // on the way to "Gravar": refused without a box
+  ASSERT_EQ(mensagens.size(), 2u);
+  EXPECT_EQ(mensagens[0].rfind("Erro 574 - Falha Ocorreu um erro no Edt_valor_teleKeyDown !", 0), 0u) << mensagens[0];
+  EXPECT_EQ(mensagens[1].rfind("Erro 554 - Falha Ocorreu um erro no Edt_valor_teleExit !", 0), 0u) << mensagens[1];
+  EXPECT_EQ(m.Total_tele(), CM("12,00"));  // the region's fee stands
+
+  mensagens.clear();
+  ASSERT_EQ(m.Enderecos().size(), 1u);
+  m.UsaEndereco(0);
+  EXPECT_EQ(m.Campos().Endereco, "RUA DO SITIO");
+  ASSERT_EQ(mensagens.size(), 2u);
+  EXPECT_EQ(mensagens[0].rfind("Erro 838871 - Falha Ocorreu um erro no Locate tabela Cidades!", 0), 0u) << mensagens[0];
+  EXPECT_EQ(mensagens[1].rfind("Erro 403 - Falha Ocorreu um erro no Locate tabela Regioes!", 0), 0u) << mensagens[1];
+  EXPECT_TRUE(std::any_of(logs.begin(), logs.end(), [](const std::string& l) {
+    return l.rfind("Erro 388 - Falha Ocorreu um erro no Locate tabela Cidades ", 0) == 0;
+  }));
+}
+
+TEST_F(ModeloTeleEntregaTest, ADeliveryCancelledMeanwhileIsNotEdited) {
+  ModeloTeleEntrega& m = Abre();
+  ASSERT_TRUE(m.Novo());
+  m.Campos().Nome = "JOSE";
+  m.Campos().Documento = "11144477735";
+  m.SelecionaEspecie(Indice(0));
+  ASSERT_TRUE(m.Gravar());
+  // The daily log keeps the CPF masked.
+  EXPECT_TRUE(std::any_of(logs.begin(), logs.end(), [](const std::string& l) {
+    return l == "Tele Entrega - Selecionado Cliente nº:  CPF nº: 111******35";
+  })) << (logs.empty() ? std::string() : logs.back());
+  // The sale completed (the row stored) and the delivery query cancelled it.
+  InsereTeleEntrega(db(), m.Registrada()->linha);
+  db().CommitRetaining();
+  CancelaTeleEntrega(db(), m.IdTele());
+  mensagens.clear();
+  m.Editar();
+  EXPECT_EQ(m.Estado(), EstadoTeleEntrega::Gravado);
+  ASSERT_EQ(mensagens.size(), 1u);
+  EXPECT_EQ(mensagens[0].rfind("Erro 871 - Falha Ocorreu um erro no edit tabela IBDS_Tele_Entrega!", 0), 0u)
+      << mensagens[0];
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include "app/LigacaoCliente.h"
 #include "customers/identificacao/TFRM_entracpfcnpj.h"
+#include "customers/pesquisa/TfrmLocalizarclientes.h"
 #include "db/demo/DemoData.h"
 #include "nfce/EmissaoNFCe.h"
 #include "payment/model/PagamentoDb.h"
@@ -129,6 +130,44 @@ TEST_F(ClienteDoPagamento, TheCustomerOfF12StaysWithTheOpenSaleAndOnTheSaleScree
     EXPECT_EQ(form.Usa_CashBack, c.cashback) << c.documento;
     EXPECT_EQ(form.edt_produto->text().toStdString(), "CAIXA LIVRE");
     EXPECT_TRUE(v.emissao->vendas.empty());
+  }
+}
+
+// Ctrl+L on the payment screen: the lookup grid over every customer; the one selected becomes the
+// sale's with its own document; leaving the grid with "&Sair" changes nothing.
+TEST_F(ClienteDoPagamento, CtrlLPicksTheCustomerInTheLookupGrid) {
+  for (bool seleciona : {false, true}) {
+    SCOPED_TRACE(seleciona ? "selected" : "left");
+    script.clear();
+    FormularioVenda v(banco());
+    sale::TfrmPDV& form = v.form;
+    form.SB_IniciaVendaClick();
+    form.Entrada().ProcessaCodigo("1");
+    script.onModal([](QDialog& f) {
+      auto& tela = dynamic_cast<payment::TFrmFormaPagamento_API&>(f);
+      QTest::keyClick(tela.DBG_Forma, Qt::Key_L, Qt::ControlModifier);
+      QTest::keyClick(tela.DBG_Forma, Qt::Key_F1);
+    });
+    script.onModal([seleciona](QDialog& f) {
+      auto* g = dynamic_cast<customers::TfrmLocalizarclientes*>(&f);
+      ASSERT_TRUE(g) << f.metaObject()->className();
+      QTest::keyClicks(g->edtProduto, "maria da");
+      if (seleciona)
+        g->BtnSelecionar->click();
+      else
+        g->BtnSair->click();
+    });
+    form.ExecutaComando(sale::ComandoVenda::Pagamento);
+    ASSERT_TRUE(script.scriptUsed()) << script.modalForms().join("|").toStdString();
+    ASSERT_TRUE(form.Venda.Aberta());
+    if (seleciona) {
+      EXPECT_EQ(form.LbNome->text().toStdString(), "MARIA DA SILVA DEMONSTRACAO");
+      EXPECT_EQ(form.LbCod->text().toStdString(), kCodigoMaria);
+      EXPECT_EQ(form.EdtCPF->text().toStdString(), kCpfMaria);
+    } else {
+      EXPECT_TRUE(form.LbCod->text().isEmpty());
+      EXPECT_TRUE(form.EdtCPF->text().isEmpty());
+    }
   }
 }
 

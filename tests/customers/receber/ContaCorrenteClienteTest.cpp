@@ -58,16 +58,16 @@ class Conta : public ReceberFixture {
 
 }  // namespace
 
-TEST_F(Conta, FiguresLeaveCancelledDebitsOutAndCountEveryCredit) {
+TEST_F(Conta, FiguresLeaveCancelledDebitsAndCancelledCreditsOut) {
   conta->Abre();
   ASSERT_TRUE(conta->Pesquisa("carla"));
   conta->EscolheCliente(Linha(9));
   const FigurasConta& f = conta->Figuras();
   EXPECT_EQ(f.compras, C("300,00"));
   EXPECT_EQ(f.juros, C("5,00"));
-  EXPECT_EQ(f.pago, C("130,00"));  // 100 + 10 of discount + the cancelled 20
-  EXPECT_EQ(f.aberto, C("175,00"));
-  EXPECT_EQ(conta->Vl_Receber, C("175,00"));
+  EXPECT_EQ(f.pago, C("110,00"));  // 100 + 10 of discount; the cancelled 20 credits nothing
+  EXPECT_EQ(f.aberto, C("195,00"));
+  EXPECT_EQ(conta->Vl_Receber, C("195,00"));
   EXPECT_EQ(conta->Debitos().size(), 2u);
   EXPECT_EQ(log, std::vector<std::string>{"Contas Receber - Cliente pesquisado: CARLA"});
 }
@@ -125,7 +125,7 @@ TEST_F(Conta, InterestEntryIsStoredDueInTenDaysAndEntersTheFigures) {
                    "NUM_REMESSA from TITULOS where CODCLIENTE = 9 and TP_LANCAMENTO = 'J' and COD_CONTROLE <> 203"),
             "0.00:12.50:12.50:20/03/2026:0:N:-:1:N:0 ");
   EXPECT_EQ(conta->Figuras().juros, C("17,50"));
-  EXPECT_EQ(conta->Vl_Receber, C("187,50"));
+  EXPECT_EQ(conta->Vl_Receber, C("207,50"));
   EXPECT_FALSE(conta->Tela().juros);  // once per choice of the customer
 }
 
@@ -137,7 +137,7 @@ TEST_F(Conta, ReceivingNeedsTheLoadedAccountAndHandsBackItsCustomer) {
   EXPECT_FALSE(conta->RecebeTotal());
   conta->EscolheCliente(Linha(9));
   ASSERT_TRUE(conta->RecebeTotal());
-  EXPECT_EQ(conta->Vl_Receber, C("175,00"));
+  EXPECT_EQ(conta->Vl_Receber, C("195,00"));
   ASSERT_TRUE(conta->ClienteEntregue());
   EXPECT_EQ(conta->ClienteEntregue()->CODIGO, 9);
   EXPECT_EQ(conta->ClienteEntregue()->Documento(), "11144477735");
@@ -151,6 +151,68 @@ TEST_F(Conta, ReceivingNeedsTheLoadedAccountAndHandsBackItsCustomer) {
   conta->Sair();
   EXPECT_EQ(conta->Vl_Receber, Currency());
   EXPECT_FALSE(conta->ClienteEntregue());
+}
+
+TEST_F(Conta, ACustomerInCreditHasNothingToReceiveAndASearchedCpfIsMaskedInTheLog) {
+  // DORA (10): a payment of 50,00 and no debit, so 50,00 in credit; a cancelled sale of 80,00.
+  Executa(db(), "INSERT INTO CLIENTES (CODIGO, NOME, TIPOPESSOA) VALUES (10, 'DORA LIMA', 'F')");
+  Executa(db(),
+          "INSERT INTO TITULOS (COD_CONTROLE, CODCLIENTE, TP_LANCAMENTO, VL_TOTAL, VL_JUROS, VALOR, VL_DESCONTO, "
+          "FLG_CANCELA, STATUS_PAG, DT_LANCAMENTO) VALUES (301, 10, 'P', 0, 0, 50.00, 0, 'N', '0', '2026-03-01')");
+  Executa(db(),
+          "INSERT INTO TITULOS (COD_CONTROLE, CODCLIENTE, TP_LANCAMENTO, VL_TOTAL, VL_JUROS, VALOR, VL_DESCONTO, "
+          "FLG_CANCELA, STATUS_PAG, DT_LANCAMENTO) VALUES (302, 10, 'V', 80.00, 0, 0, 0, 'S', '0', '2026-03-01')");
+  conta->Abre();
+  ASSERT_TRUE(conta->Pesquisa("DORA"));
+  conta->EscolheCliente(0);
+  EXPECT_EQ(conta->Figuras().aberto, C("-50,00"));
+  EXPECT_FALSE(conta->RecebeTotal());
+  EXPECT_FALSE(conta->ClienteEntregue());
+  ASSERT_FALSE(mensagens.empty());
+  EXPECT_EQ(mensagens.back().rfind("Erro PDV 22229 - ", 0), 0u) << mensagens.back();
+  EXPECT_FALSE(conta->RecebeParcial(C("-10,00")));
+  EXPECT_FALSE(conta->ClienteEntregue());
+
+  log.clear();
+  ASSERT_TRUE(conta->Pesquisa("11144477735"));
+  EXPECT_EQ(log, std::vector<std::string>{"Contas Receber - Cliente pesquisado: 111******35"});
+}
+
+TEST_F(Conta, ThePurchaseDetailShowsTheOrdersItemsAndPaymentsAndAnInterestEntryHasNone) {
+  Executa(db(), "INSERT INTO CLIENTES (CODIGO, NOME, TIPOPESSOA) VALUES (11, 'EVA ROCHA', 'F')");
+  Executa(db(), "INSERT INTO PRODUTOS (CODIGO, DESCRICAO) VALUES (5, 'CAFE 500G')");
+  Executa(db(), "INSERT INTO PEDIDOS (NUMERO, CODCLIENTE) VALUES (77, 11)");
+  Executa(
+      db(),
+      "INSERT INTO ITENS (NROPED, SEQ, CODPRODUTO, QUANTIDADE, PRECO, VALOR_TOTAL) VALUES (77, 1, 5, 2, 9.90, 19.80)");
+  Executa(db(), "INSERT INTO ESPECIE (CODIGO, ESPECIE) VALUES (8, 'CREDIARIO')");
+  Executa(db(),
+          "INSERT INTO CAIXA (CODIGO, DATA_MOV, COD_OPERADOR, COD_FORMA_PAG, VALOR, COD_PEDIDO) "
+          "VALUES (1, '2026-03-01', 1, 8, 19.80, 77)");
+  Executa(db(),
+          "INSERT INTO TITULOS (COD_CONTROLE, CODCLIENTE, TP_LANCAMENTO, VL_TOTAL, VL_JUROS, NROPED, FLG_CANCELA, "
+          "STATUS_PAG, DT_LANCAMENTO) VALUES (401, 11, 'V', 19.80, 0, 77, 'N', '0', '2026-03-01')");
+  Executa(db(),
+          "INSERT INTO TITULOS (COD_CONTROLE, CODCLIENTE, TP_LANCAMENTO, VL_TOTAL, VL_JUROS, FLG_CANCELA, "
+          "STATUS_PAG, DT_LANCAMENTO) VALUES (402, 11, 'J', 0, 1.50, 'N', '0', '2026-03-02')");
+  conta->Abre();
+  ASSERT_TRUE(conta->Pesquisa("EVA"));
+  conta->EscolheCliente(0);
+  ASSERT_EQ(conta->Debitos().size(), 2u);
+  conta->MudaDebito(0);
+  ASSERT_EQ(conta->ItensDoDebito().size(), 1u);
+  EXPECT_EQ(conta->ItensDoDebito()[0].DESCRICAO, "CAFE 500G");
+  EXPECT_EQ(conta->ItensDoDebito()[0].VALOR_TOTAL, C("19,80"));
+  const auto detalhe = conta->DetalheDoDebito(0);
+  ASSERT_TRUE(detalhe);
+  ASSERT_EQ(detalhe->pagamentos.size(), 1u);
+  EXPECT_EQ(detalhe->pagamentos[0].ESPECIE, "CREDIARIO");
+  EXPECT_EQ(detalhe->pagamentos[0].VALOR, C("19,80"));
+  mensagens.clear();
+  conta->MudaDebito(1);
+  EXPECT_TRUE(conta->ItensDoDebito().empty());
+  EXPECT_FALSE(conta->DetalheDoDebito(1));
+  EXPECT_EQ(mensagens, std::vector<std::string>{"este é um lançamento de juros, não há produtos associados"});
 }
 
 TEST_F(Conta, ACompanyHandsItsCnpjAsTheSaleDocument) {

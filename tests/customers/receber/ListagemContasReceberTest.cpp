@@ -210,28 +210,31 @@ TEST_F(Listagem, LaunchDateSearchesNeverListACancelledTitle) {
   EXPECT_EQ(Ids(l), "103,106,107");  // 105 (launched 01/03) is cancelled
 }
 
-TEST_F(Listagem, SingleSelectionsKeepFourDecimalsAndTheHandOverHoldsExactlyThem) {
+TEST_F(Listagem, SingleSelectionsSumTheInterestInCentsAsReceberChargesIt) {
   auto& l = Abre();
   l.EscolheFiltro(Filtro::AReceber);   // 101, 102, 103, 105, 106
-  l.ClicaCelula(Linha(l, 101), true);  // 1,5 days × 0,33: 100,00 × 0,495 / 100
-  l.ClicaCelula(Linha(l, 102), true);  // 0,5 day: 50,00 × 0,165 / 100
+  l.ClicaCelula(Linha(l, 101), true);  // 1,5 days × 0,33: 100,00 × 0,495 / 100 = 0,495, in cents 0,50
+  l.ClicaCelula(Linha(l, 102), true);  // due today: no interest on the due day
   l.ClicaCelula(Linha(l, 103), true);  // not late
   l.ClicaCelula(Linha(l, 103), true);  // and cleared again
   EXPECT_EQ(l.Contador(), 2);
   EXPECT_EQ(l.Vl_Receber(), C("150,00"));
-  EXPECT_EQ(l.Valor_Juros(), C("0,5775"));
-  EXPECT_EQ(l.Tela().Label14, "150,58");
+  EXPECT_EQ(l.Linhas()[Linha(l, 101)].VL_JUROS, C("0,50"));
+  EXPECT_EQ(l.Linhas()[Linha(l, 102)].VL_JUROS, C("0,00"));
+  EXPECT_EQ(l.Valor_Juros(), C("0,50"));
+  EXPECT_EQ(l.Tela().Label14, "150,50");
   EXPECT_TRUE(l.Tela().receber);
   ASSERT_TRUE(l.Receber());
   const EntregaListagem& e = *l.Entrega();
   EXPECT_EQ(e.CODCLIENTE, 7);
-  EXPECT_EQ(e.Valor_Total + e.Valor_Juros, C("150,58"));  // each title's interest in cents
+  // The bar showed exactly what the sale charges.
+  EXPECT_EQ(e.Valor_Total + e.Valor_Juros, C("150,50"));
   ASSERT_EQ(e.titulos.size(), 2u);
   EXPECT_EQ(e.titulos[0].Cod_controle, 101);
   EXPECT_EQ(e.titulos[0].juros, C("0,50"));
   EXPECT_EQ(e.titulos[1].Cod_controle, 102);
   EXPECT_EQ(e.titulos[1].Valor, C("50,00"));
-  EXPECT_EQ(e.titulos[1].juros, C("0,08"));
+  EXPECT_EQ(e.titulos[1].juros, C("0,00"));
 }
 
 TEST_F(Listagem, SelectAllRoundsToCentsSkipsReceivedAndCancelledAndClearingUndoesIt) {
@@ -241,7 +244,7 @@ TEST_F(Listagem, SelectAllRoundsToCentsSkipsReceivedAndCancelledAndClearingUndoe
   l.Pesquisar();  // 104 (received), 101, 102, 103
   l.MarcaTodos(true);
   EXPECT_EQ(l.Contador(), 3);
-  EXPECT_EQ(l.Valor_Juros(), C("0,58"));  // 0,50 + 0,08 + 0
+  EXPECT_EQ(l.Valor_Juros(), C("0,50"));  // 0,50 + 0 (102 is due today) + 0
   EXPECT_EQ(l.Tela().Label7, "3");
   EXPECT_EQ(l.Linhas()[Linha(l, 104)].SEL, "0");
   l.MarcaTodos(false);

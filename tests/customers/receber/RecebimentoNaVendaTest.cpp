@@ -2,6 +2,8 @@
 // total in cents rounded half to even.
 #include "customers/receber/RecebimentoNaVenda.h"
 
+#include "customers/receber/ImpressaoTitulo.h"
+
 #include <gtest/gtest.h>
 
 // This file's cases and helpers, apart from those of the other files compiled in its batch.
@@ -32,6 +34,21 @@ TEST(RecebimentoNaVenda, OneItemOfTheAmountWithItsTotalInCents) {
     EXPECT_EQ(l.CSOSN, "400");
     EXPECT_TRUE(l.DESCONTO.IsZero() && l.ACRESCIMO.IsZero() && l.PRECO_CUSTO.IsZero() && l.ALIQ_ICMS.IsZero());
   }
+}
+
+// The settlement stores the principal with its interest in VALOR: the receipt says that amount,
+// not the interest once more.
+TEST(ReciboTitulo, SaysTheAmountReceivedWithTheInterestOnce) {
+  TituloRecibo t;
+  t.NOME = "ANA PAGADORA";
+  t.VALOR = Currency::ParseBR("102,00");
+  t.VL_JUROS = Currency::ParseBR("2,00");
+  t.DATAPAGAMENTO = db::Date(std::chrono::year(2026) / 3 / 4);
+  const std::string texto =
+      RelatorioReciboTitulo({}, t, db::MakeDateTime(std::chrono::year(2026) / 3 / 4, std::chrono::hours(10)))
+          .TextoPlano();
+  EXPECT_NE(texto.find("o valor de R$  102,00"), std::string::npos) << texto;
+  EXPECT_EQ(texto.find("104,00"), std::string::npos) << texto;
 }
 
 }  // namespace

@@ -178,11 +178,23 @@ TEST_F(Comandas, ServiceAndPersons) {
   const auto& linha = entrega->comanda.Cds_Produtos_Selecionados[0];
   EXPECT_EQ(linha.COD_PRODUTO, 900);
   EXPECT_EQ(linha.PRODUTO, "CONSUMO RESTAURANTE");
-  // The line and the service of each sale add up to the amount per person.
+  // The parts add up to the bill: 110,00 over three persons is 36,67 + 36,67 + 36,66, the line
+  // and the fee of each sale in cents, the last one taking what is left of each.
   EXPECT_EQ(linha.VALOR_UNIT, C("33,33"));
-  ASSERT_EQ(entrega->comanda.Cds_Mesa.size(), 1u);
+  ASSERT_GE(entrega->comanda.Cds_Mesa.size(), 1u);
   EXPECT_EQ(entrega->comanda.Cds_Mesa[0].FECHAMENTO, "T");
   EXPECT_EQ(entrega->comanda.Cds_Mesa[0].SERVICO, C("3,33"));
+  EXPECT_EQ(sale::PessoasDaComanda(entrega->comanda), 3);
+  Currency cobrado;
+  for (int restantes = 3; restantes >= 1; --restantes) {
+    const sale::ComandaVenda parte = sale::ParteDaPessoa(entrega->comanda, restantes);
+    cobrado += parte.Cds_Produtos_Selecionados[0].VALOR_TOTAL;
+    for (const sale::LinhaMesa& l : parte.Cds_Mesa) cobrado += l.SERVICO;
+  }
+  EXPECT_EQ(cobrado, C("110,00"));
+  EXPECT_EQ(sale::ParteDaPessoa(entrega->comanda, 1).Cds_Produtos_Selecionados[0].VALOR_UNIT, C("33,34"));
+  // The clean-up after the last part takes the rows loaded, and only those.
+  EXPECT_EQ(sale::ItensCobrados(entrega->comanda), (std::vector<std::int32_t>{10, 11, 12}));
   m.DefinePessoas(0);
   EXPECT_FALSE(m.PagaPorPessoa());
 }
@@ -257,8 +269,35 @@ TEST_F(Comandas, ChosenItemsOnATableWithAnAdvanceRingWhatItStillOwes) {
 }
 
 TEST_F(Comandas, SplittingIntoShares) {
-  EXPECT_EQ(Partes(C("10,00"), 3), (std::vector<Currency>{C("3,3333"), C("3,3333"), C("3,34")}));
-  EXPECT_EQ(Partes(C("40,00"), 2), (std::vector<Currency>{C("20,00"), C("20,00")}));
+  // Shares in cents that add up to the item, the last one taking what is left.
+  struct Caso {
+    const char* total;
+    int partes;
+    std::vector<const char*> esperadas;
+  };
+  const Caso casos[] = {
+      {"10,00", 3, {"3,33", "3,33", "3,34"}},
+      {"40,00", 2, {"20,00", "20,00"}},
+      {"110,00", 3, {"36,67", "36,67", "36,66"}},
+      {"0,10", 3, {"0,03", "0,03", "0,04"}},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(std::string(c.total) + " / " + std::to_string(c.partes));
+    std::vector<Currency> esperadas;
+    for (const char* e : c.esperadas) esperadas.push_back(C(e));
+    EXPECT_EQ(Partes(C(c.total), c.partes), esperadas);
+  }
+  // 1,10 in 20 shares: rounding each up would owe more than the item; every share is in cents and
+  // the twenty add up to 1,10.
+  const std::vector<Currency> vinte = Partes(C("1,10"), 20);
+  ASSERT_EQ(vinte.size(), 20u);
+  Currency soma;
+  for (const Currency& v : vinte) {
+    EXPECT_EQ(v, v.RoundTo(2, Rounding::HalfEven));
+    EXPECT_GE(v, Currency());
+    soma += v;
+  }
+  EXPECT_EQ(soma, C("1,10"));
   ModeloComandas& m = Abre(12);
   ASSERT_TRUE(m.Divide(1, 3));  // the portion of 40,00
   EXPECT_EQ(Linhas(m), "CERVEJA:3:24,00 PORCAO:1:36,00 1/3 PORCAO:1:13,33 1/3 PORCAO:1:13,33 1/3 PORCAO:1:13,34 ");
@@ -269,6 +308,22 @@ TEST_F(Comandas, SplittingIntoShares) {
   EXPECT_FALSE(m.Divide(1, 2));
   EXPECT_EQ(mensagens.back(), "Este produto não pode ser dividido porque já foi pago!");
   EXPECT_EQ(Conta(db(), "MESA_ITENS where FK_MESA = 1"), 5);
+}
+
+TEST_F(Comandas, FreeingATableTakesItAndItsItemsTogetherOrNotAtAll) {
+  // The items cannot be deleted: the table stays too, with every item.
+  Executa(db(), "CREATE EXCEPTION E_MESA_ITENS_PRESOS 'itens presos'");
+  Executa(
+      db(),
+      "CREATE TRIGGER T_MESA_ITENS_PRESOS FOR MESA_ITENS BEFORE DELETE AS BEGIN EXCEPTION E_MESA_ITENS_PRESOS; END");
+  interacao.administrador = true;
+  ModeloComandas& m = Abre(12);
+  EXPECT_TRUE(m.Libera());
+  ASSERT_FALSE(mensagens.empty());
+  EXPECT_EQ(mensagens.back().rfind("Erro PDV 72 - Ocorreu um erro ao apagar a tabela Mesa_Itens!", 0), 0u)
+      << mensagens.back();
+  EXPECT_EQ(Conta(db(), "MESA where ID_MESA = 1"), 1);
+  EXPECT_EQ(Conta(db(), "MESA_ITENS where FK_MESA = 1"), 3);
 }
 
 TEST_F(Comandas, DeletingAndFreeingNeedAnAdministrator) {

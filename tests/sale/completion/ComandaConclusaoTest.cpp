@@ -137,4 +137,103 @@ TEST_F(ComandaConclusao, ATabPaidInSeveralSalesIsClosedByTheLastOne) {
   EXPECT_EQ(Conta(db(), "MESA"), 0);
 }
 
+// The whole-table lines that name the rows the payment covers.
+std::vector<sale::LinhaMesa> Cobrados(std::vector<sale::LinhaMesa> linhas, std::initializer_list<int> ids) {
+  for (int id : ids) {
+    sale::LinhaMesa l;
+    l.Id_Mesa = 7;
+    l.Num_Mesa = 12;
+    l.FECHAMENTO = "T";
+    l.ID_MESA_ITENS = id;
+    l.PAGAR = true;
+    linhas.push_back(l);
+  }
+  return linhas;
+}
+
+TEST_F(ComandaConclusao, AFullCloseTakesOnlyTheItemsItChargedAndLeavesThoseAddedMeanwhile) {
+  const VendaParaConcluir v = Venda({Selecionado(70, 1, "2", "8,00"), Selecionado(71, 2, "3", "5,00")}, false,
+                                    Cobrados({Fechamento("T", 71)}, {70, 71}));
+  Executa(db(), "UPDATE MESA SET VALOR_ANTECIPADO = 10 WHERE ID_MESA = 7");
+  // A waiter adds a dessert at another terminal after the table was loaded.
+  Item(73, 4, "1", "9,00", "N");
+  Paga(v, "31,00");
+  EXPECT_EQ(Itens(), "4:1,000:9,00:N ");
+  EXPECT_EQ(Conta(db(), "MESA where ID_MESA = 7"), 1);
+  EXPECT_EQ(Valor(db(), "select VALOR_ANTECIPADO from MESA where ID_MESA = 7"), "0.00");
+  // The dessert paid alone afterwards closes the table.
+  Paga(Venda({Selecionado(73, 4, "1", "9,00")}, false, Cobrados({Fechamento("T", 73)}, {73})), "9,00");
+  EXPECT_EQ(Conta(db(), "MESA_ITENS"), 0);
+  EXPECT_EQ(Conta(db(), "MESA"), 0);
+}
+
+TEST_F(ComandaConclusao, AnItemAnotherTerminalTookFirstIsRefusedAndNothingIsCharged) {
+  struct Caso {
+    const char* nome;
+    bool parcial;
+    const char* qtd;  // of item 71 paid now
+    const char* mudanca;
+  };
+  const Caso casos[] = {
+      {"chosen item paid meanwhile", true, "3", "UPDATE MESA_ITENS SET PAGO = 'S' WHERE ID_MESAITENS = 71"},
+      {"part of an item paid meanwhile", true, "2",
+       "UPDATE MESA_ITENS SET QTD = 1, TOTAL_ITEM = 5 WHERE ID_MESAITENS = 71"},
+      {"chosen item deleted meanwhile", true, "3", "DELETE FROM MESA_ITENS WHERE ID_MESAITENS = 71"},
+      {"whole table, one item paid meanwhile", false, "3", "UPDATE MESA_ITENS SET PAGO = 'S' WHERE ID_MESAITENS = 71"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    t_ = dbtest::TestDatabase::Terminal();
+    Executa(db(), "INSERT INTO MESA (ID_MESA, NUM_MESA, STATUS, VALOR_ANTECIPADO) VALUES (7, 12, 'A', 0)");
+    Item(70, 1, "2", "8,00", "N");
+    Item(71, 2, "3", "5,00", "N");
+    const VendaParaConcluir v = c.parcial ? Venda({Selecionado(70, 1, "2", "8,00"), Selecionado(71, 2, c.qtd, "5,00")},
+                                                  true, {Fechamento("P", 70), Fechamento("P", 71)})
+                                          : Venda({Selecionado(70, 1, "2", "8,00"), Selecionado(71, 2, c.qtd, "5,00")},
+                                                  false, Cobrados({Fechamento("T", 71)}, {70, 71}));
+    Executa(db(), c.mudanca);
+    const std::string antes = Itens();
+    try {
+      Paga(v, "31,00");
+      ADD_FAILURE() << "charged";
+    } catch (const FalhaConclusao& e) {
+      EXPECT_EQ(e.Etapa(), EtapaConclusao::LimpaComanda);
+      EXPECT_NE(std::string(e.what()).find("o item 71 da mesa/comanda já foi pago ou retirado em outro terminal"),
+                std::string::npos)
+          << e.what();
+    }
+    EXPECT_EQ(Itens(), antes);
+    EXPECT_EQ(Conta(db(), "CAIXA where COD_PEDIDO = " + std::to_string(v.numeroPedido)), 0);
+    EXPECT_EQ(Conta(db(), "MESA where ID_MESA = 7"), 1);
+  }
+}
+
+TEST_F(ComandaConclusao, APaymentByPersonsTakesTheItemsWithItsFirstPartAndIsPricedToTheBill) {
+  // 31,00 unpaid over three persons: 10,33 + 10,33 + 10,34.
+  sale::ProdutoSelecionado pessoa = Selecionado(70, 1, "1", "10,33");
+  pessoa.PAGAR = false;
+  sale::LinhaMesa linha = Fechamento("T", 70);
+  linha.QTD = C("3");
+  linha.VL_TOTAL = C("31,00");
+  const std::vector<sale::LinhaMesa> linhas = Cobrados({linha}, {70, 71});
+  VendaParaConcluir primeira = Venda({pessoa}, false, linhas);
+  primeira.qtdImpressoes = 3;
+  Paga(primeira, "10,33");
+  // The items are taken: another terminal's payment of them is refused from here on.
+  EXPECT_EQ(Conta(db(), "MESA_ITENS where PAGO = 'S'"), 3);
+  EXPECT_THROW(Paga(Venda({Selecionado(70, 1, "2", "8,00")}, true, {Fechamento("P", 70)}), "16,00"), FalhaConclusao);
+  // The part still owed is priced for the next sale; the last takes what is left.
+  const sale::ComandaVenda c{linhas, {pessoa}};
+  EXPECT_EQ(sale::ParteDaPessoa(c, 2).Cds_Produtos_Selecionados[0].VALOR_TOTAL, C("10,33"));
+  EXPECT_EQ(sale::ParteDaPessoa(c, 1).Cds_Produtos_Selecionados[0].VALOR_TOTAL, C("10,34"));
+  for (int restantes : {2, 1}) {
+    const sale::ComandaVenda parte = sale::ParteDaPessoa(c, restantes);
+    VendaParaConcluir v = Venda(parte.Cds_Produtos_Selecionados, false, parte.Cds_Mesa);
+    v.qtdImpressoes = restantes;
+    Paga(v, restantes == 1 ? "10,34" : "10,33");
+  }
+  EXPECT_EQ(Conta(db(), "MESA_ITENS"), 0);
+  EXPECT_EQ(Conta(db(), "MESA"), 0);
+}
+
 }  // namespace

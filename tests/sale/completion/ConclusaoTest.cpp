@@ -231,6 +231,23 @@ TEST_F(Conclusao, WithoutNFCeTheDiscountAndFeeAreSpreadAndTheRowsAddUpToTheOrder
             Moeda("select VL_TOTAL from PEDIDOS where NUMERO = " + n));
 }
 
+TEST_F(Conclusao, WithoutNFCeAVoucherGoesOnTopOfEveryRowsOwnDiscount) {
+  config_.cobraTele = false;
+  // Two lines of 10,00 with 1,00 off each and a voucher of 2,00: 16,00, the rows as well.
+  const int numero = venda_.Abre({Linha(1, "1", "10,00", "1,00"), Linha(2, "1", "10,00", "1,00")});
+  VendaParaConcluir v = venda_.Dados();
+  v.semCupomNFCE = true;
+  PagamentoConcluido p;
+  p.descontoTotal = C("2,00");
+  p.formas = {Forma(1, "Dinheiro", 1, "16,00")};
+  const ResultadoGravacao r = Paga(v, p);
+  const std::string n = std::to_string(numero);
+  EXPECT_EQ(r.valorTotal, C("16,00"));
+  EXPECT_EQ(Moeda("select VL_TOTAL from PEDIDOS where NUMERO = " + n), C("16,00"));
+  EXPECT_EQ(Moeda("select sum(DESCONTO) from ITENS where NROPED = " + n), C("4,00"));
+  EXPECT_EQ(Moeda("select sum(VALOR_TOTAL) from ITENS where NROPED = " + n), C("16,00"));
+}
+
 TEST_F(Conclusao, TheNoteIsAskedOnceAfterTheCommitAndItsNumberReachesTheTefRows) {
   Executa(db(), "UPDATE TBCONFIGURACOES SET TIPO_TEF = 2");
   config_ = LeConfiguracaoConclusao(db());
@@ -351,6 +368,53 @@ TEST_F(Conclusao, ReceivablesPaidByTheSaleAreSettledWithIt) {
   EXPECT_EQ(Moeda("select VALOR from TITULOS where COD_CONTROLE = 501"), C("102,50"));
   EXPECT_EQ(Valor(db(), "select DESC_TIPO from CAIXA where COD_PEDIDO = " + std::to_string(numero)), "CT RECEBER");
   EXPECT_EQ(Valor(db(), "select FINALIDADE_NOTA from PEDIDOS where NUMERO = " + std::to_string(numero)), "PAGAMENTO");
+}
+
+TEST_F(Conclusao, AReceivableNoLongerOpenIsRefusedAndNothingIsCharged) {
+  struct Caso {
+    const char* nome;
+    const char* mudanca;  // what happened to title 601 at another terminal meanwhile
+  };
+  const Caso casos[] = {
+      {"received", "UPDATE TITULOS SET STATUS_PAG = '2', TP_LANCAMENTO = 'P', VALOR = 100 WHERE COD_CONTROLE = 601"},
+      {"cancelled", "UPDATE TITULOS SET FLG_CANCELA = 'S' WHERE COD_CONTROLE = 601"},
+      {"deleted", "DELETE FROM TITULOS WHERE COD_CONTROLE = 601"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    Executa(db(), "DELETE FROM TITULOS");
+    Executa(db(),
+            "INSERT INTO TITULOS (COD_CONTROLE, CODCLIENTE, VL_TOTAL, SALDO, STATUS_PAG, FLG_CANCELA, TP_LANCAMENTO) "
+            "VALUES (601, 7, 100, 100, '0', 'N', 'V')");
+    Executa(db(),
+            "INSERT INTO TITULOS (COD_CONTROLE, CODCLIENTE, VL_TOTAL, SALDO, STATUS_PAG, FLG_CANCELA, TP_LANCAMENTO) "
+            "VALUES (600, 7, 30, 30, '0', 'N', 'V')");
+    VendaTeste venda(db());
+    const int numero = venda.Abre({Linha(0, "1", "130,00")});
+    VendaParaConcluir v = venda.Dados();
+    v.semCupomNFCE = true;
+    v.pagamentoBoleto = true;
+    v.vlContasReceber = C("130,00");
+    v.titulos = {{601, C("100,00"), C("0")}, {600, C("30,00"), C("0")}};
+    PagamentoConcluido p;
+    p.formas = {Forma(1, "Dinheiro", 1, "130,00")};
+    p.cliente.Codigo_Cliente = "7";
+    Executa(db(), c.mudanca);
+    try {
+      Paga(v, p);
+      ADD_FAILURE() << "settled";
+    } catch (const FalhaConclusao& e) {
+      EXPECT_EQ(e.Etapa(), EtapaConclusao::BaixaFinanceiro);
+      EXPECT_NE(std::string(e.what()).find("o título 601 já foi recebido (ou cancelado) em outro terminal"),
+                std::string::npos)
+          << e.what();
+    }
+    const std::string n = std::to_string(numero);
+    EXPECT_EQ(Conta(db(), "CAIXA where COD_PEDIDO = " + n), 0);
+    EXPECT_EQ(Conta(db(), "TITULOS where NROPED = " + n), 0);
+    EXPECT_EQ(Moeda("select SALDO from TITULOS where COD_CONTROLE = 600"), C("30,00"));
+    EXPECT_EQ(Valor(db(), "select coalesce(FATURADO, '-') from PEDIDOS where NUMERO = " + n), "-");
+  }
 }
 
 TEST_F(Conclusao, TabCleanUpPartialAndFull) {

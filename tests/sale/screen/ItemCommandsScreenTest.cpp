@@ -159,4 +159,25 @@ TEST_F(ItemCommandsScreenTest, CancelWithASupervisorAndDiscountOnTheSelectedLine
   EXPECT_EQ(q.FieldByName("DESCONTO").AsCurrency(), l.DESCONTO);
 }
 
+TEST_F(ItemCommandsScreenTest, F4AsksForTheSalespersonFirstWhenEverySaleAsksForOne) {
+  for (bool pede : {true, false}) {
+    SCOPED_TRACE(pede ? "asked at every sale" : "not asked");
+    abre(1, "ADMIN");
+    form->Configuracoes.tabela.Chk_Solicita_Vendedor = pede;
+    std::vector<std::string> chamadas;
+    form->Ganchos.Vendedor = [&] { chamadas.push_back("vendedor"); };
+    form->Ganchos.Pagamento = [&] { chamadas.push_back("pagamento"); };
+    // Nothing rung: [F4] asks for no salesperson.
+    form->FormKeyDown(Qt::Key_F4, Qt::NoModifier);
+    EXPECT_EQ(chamadas, std::vector<std::string>{"pagamento"});
+    chamadas.clear();
+    registra(codbarras(26));
+    ASSERT_EQ(form->QuantidadeItens(), 1);
+    form->FormKeyDown(Qt::Key_F4, Qt::NoModifier);
+    EXPECT_EQ(chamadas,
+              pede ? (std::vector<std::string>{"vendedor", "pagamento"}) : std::vector<std::string>{"pagamento"});
+    form.reset();
+  }
+}
+
 }  // namespace

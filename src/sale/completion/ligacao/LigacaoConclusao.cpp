@@ -282,8 +282,12 @@ void Ligacao::Chama_FormaPagamento_API() {
   bool gravou = false;
   tela.Ganchos.AbreGaveta = form_.Ganchos.Gaveta;
   tela.Ganchos.MostraLinhaProduto = [this](const QString& texto) { form_.edt_produto->setText(texto); };
+  std::vector<std::string> retidos;
+  auto tomaRetidos = [this] { return Ganchos.AvisosRetidos ? Ganchos.AvisosRetidos() : std::vector<std::string>{}; };
   tela.Ganchos.GravaPagamento = [&](payment::TFrmFormaPagamento_API& t) {
+    tomaRetidos();  // what an attempt that was rolled back held back is moot
     gravado = GravaConclusao(banco_, config, dados, pagamento(t), Ganchos, Agora());
+    retidos = tomaRetidos();
     gravou = true;  // the screen's unit of work commits it when this returns
   };
   if (PreparaPagamento) PreparaPagamento(tela);
@@ -294,6 +298,10 @@ void Ligacao::Chama_FormaPagamento_API() {
   form_.Venda.RegistraTroco(m.Vl_troco);
   const bool outroCliente = devolveCliente(m);
   log(" 15761 - No PDV - Retorno Forma Pagamento API - Pedido: " + QString::number(numero) + " Hora: " + Hora());
+  tomaRetidos();
+  // Shown now that the completion's unit of work has ended.
+  if (gravou)
+    for (const std::string& t : retidos) mostra(ui::toQString(t));
   if (!tela.Finaliza_venda() || !gravou) {
     // Not paid: nothing of the completion was written; the sale stays open for another [F4]. A
     // customer identified there is the open sale's from now on, kept with it like any other.
