@@ -19,13 +19,25 @@ struct Reimpressao {
   std::shared_ptr<sale::printouts::ImpressosDoFormulario> impressos;
   bool imprimir = true;
 
-  // Links the DANFCe layout TBCONFIGURACOES TIPO_IMPRESSAO chooses, with the emission's values.
+  nfce::danfce::DANFCesDoPDV& Objetos() { return danfces ? danfces->Objetos() : emissao->danfces; }
+
+  // Readies the layouts as the sale's print does (settings read now) and links the one TBCONFIGURACOES
+  // TIPO_IMPRESSAO chooses, or the report one; the receipt printer is prepared from PDV.ini as it is now.
   fiscal::TPdkDFeDANFeReport& Layout(bool relatorio) {
-    auto& objetos = danfces ? danfces->Objetos() : emissao->danfces;
-    nfce::danfce::AplicarAjustes(emissao->ajustesEscPos, emissao->emissor->AjustesRelatorio(), objetos);
+    auto& objetos = Objetos();
     const bool escpos = !relatorio && form.CampoConfiguracao("TIPO_IMPRESSAO") == "S";
+    if (escpos && form.Ganchos.PreparaImpressora) form.Ganchos.PreparaImpressora();
+    emissao->preparaDANFCe(objetos);
     return nfce::danfce::VincularDANFCe(
         objetos, escpos ? nfce::DanfeDaEmissao::EscPos : nfce::DanfeDaEmissao::Relatorio, form.PdkNFe);
+  }
+
+  // A rebuilt note's copy and summary as the settings name them ("Via Consumidor", "DANFCe Resumido").
+  void CopiaDaReimpressao(bool viaConsumidor) {
+    const nfce::ControlesNFCe c = emissao->controles();
+    auto& r = Objetos().PdkNFeDANFCeFortes1;
+    r.ViaConsumidor = viaConsumidor && c.chkViaConsumidor;
+    r.ImprimeItens = !c.chkDanfeResumido;
   }
 
   void Abre(bool transmitirContingencia) {
@@ -34,7 +46,7 @@ struct Reimpressao {
     emissao->imprimeDANFCeDaReimpressao = [this](fiscal::NotaFiscal& nota, bool viaConsumidor) {
       if (!imprimir && viaConsumidor) return;
       Layout(true);
-      (danfces ? danfces->Objetos() : emissao->danfces).PdkNFeDANFCeFortes1.ViaConsumidor = viaConsumidor;
+      CopiaDaReimpressao(viaConsumidor);
       nota.Imprimir();
     };
     struct Restaura {
@@ -60,10 +72,18 @@ struct Reimpressao {
     };
     s.imprimeDANFCe = [this](fiscal::NotaFiscal& nota) {
       Layout(false);
+      // A stored note again: the consumer's copy with its items, previewed when the reprint's preview is
+      // asked for or no printer is chosen.
+      auto& r = Objetos().PdkNFeDANFCeFortes1;
+      r.ViaConsumidor = true;
+      r.ImprimeItens = true;
+      r.MostraPreview = form.Configuracoes.configIni.Preview_ReImpre == "1" ||
+                        form.Configuracoes.configIni.ComboBoximpressora.ItemIndex < 0;
       nota.Imprimir();
     };
     s.geraPDF = [this](fiscal::NotaFiscal& nota, const std::filesystem::path& pasta) {
       auto& relatorio = Layout(true);
+      CopiaDaReimpressao(true);
       relatorio.SetPathPDF(pasta.string());
       nota.ImprimirPDF();
     };

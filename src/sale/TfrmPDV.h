@@ -102,6 +102,9 @@ struct GanchosVenda {
   std::function<void()> LeConfiguracoesTEF;
   // The receipt printer and the NFC-e receipt options, prepared at start-up (TIPO_IMPRESSAO 'S').
   std::function<void()> PreparaImpressora;
+  // The fiscal component's CSC and the receipts' item options from the settings controls: when the form
+  // is shown and when the settings are applied again (the settings panel was left).
+  std::function<void()> ConfiguraComponente;
 };
 
 class TfrmPDV : public ui::Form, public shell::FormularioPrincipal {
