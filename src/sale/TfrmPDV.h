@@ -325,6 +325,9 @@ class TfrmPDV : public ui::Form, public shell::FormularioPrincipal {
   void SpCancelaCupomClick();
   void SbAlteraOperClick();
   void SPsemNFEClick();
+  // [F10] and its button "[F10] - Offline": the daily ticket reset and the next ticket (the order
+  // receipt of the sale is printed when it is stored), then SPsemNFEClick.
+  void SemNFCeComSenha();
   void SbEncerraCaixaClick();
   void ReiniciaVenda();     // Ctrl+R
   void SaiImediatamente();  // Ctrl+F9
