@@ -22,9 +22,9 @@ struct ControlesNFCe {
   bool chkDanfeResumido = false;          // "DANFCe Resumido": no item block
   bool chkViaConsumidor = false;          // "Via Consumidor": the copy a rebuilt or reprinted note names
   bool chkIgnorarTagsFormatacao = false;  // "Ignorar Tags de Formatação": the receipt printer drops the tags
-  int cbModeloDF = 1;         // ordinal of the model (1: NFC-e)
-  int cbVersaoDF = 3;         // ordinal of the layout version (3: 4.00)
-  int CB_modo_impressao = 0;  // 0 complete, 1 simplified (QR code beside the text)
+  int cbModeloDF = 1;                     // ordinal of the model (1: NFC-e)
+  int cbVersaoDF = 3;                     // ordinal of the layout version (3: 4.00)
+  int CB_modo_impressao = 0;              // 0 complete, 1 simplified (QR code beside the text)
   std::string Edt_Largura_Bobina, Edt_Margem_Inferior, Edt_Margem_Superior, Edt_Margem_Esquerda, Edt_Margem_Direita;
   bool Chk_Usa_Logo = false;
   std::string Edt_Logo_NFCe;
