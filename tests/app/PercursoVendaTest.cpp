@@ -1146,4 +1146,80 @@ TEST_F(ConfiguracoesDeImpressao, CadaAjusteDoPainelMudaODANFCeDaVendaEDaReimpres
   }
 }
 
+// The sale screen's "[F10] - Offline" button finishes the sale without NFC-e as the key does, with the
+// order receipt on the receipt printer: the amount handed over and the change as the payment screen took them.
+TEST_F(ConfiguracoesDeImpressao, BotaoF10ImprimeOReciboDoPedidoComOValorRecebidoEOTroco) {
+  printerdouble::PrinterDouble termica;
+  termica.Iniciar();
+  {
+    ini::TIniFile pdvIni(home / "PDV.ini");
+    pdvIni.WriteString("CONFIG", "Modelo", "1");  // ppEscPosEpson
+    pdvIni.WriteString("CONFIG", "Porta", termica.Endereco());
+    pdvIni.UpdateFile();
+  }
+  int porta = 0;
+  {
+    sefaz::ConfiguracaoDuplo c{(home / "pki" / "servidor.pem").string(), (home / "pki" / "servidor-key.pem").string(),
+                               (home / "pki" / "ca.pem").string()};
+    c.porta = 0;
+    sefaz::SefazDuplo duplo(c);
+    duplo.Iniciar();
+    porta = duplo.Porta();
+    duplo.Parar();
+  }
+  ApontaParaPorta(porta);
+  const auto codigos = Barras(3);
+  ASSERT_EQ(codigos.size(), 3u);
+  saida = std::make_shared<SaidaEmPdf>(fs::path(dir.path().toStdString()));
+  print::report::SetSaidaDoPrograma(saida);
+  ui::ScriptedDialogs script;
+  ui::ScopedDialogs scope{script};
+  testsupport::EntraComoCaixa(script);
+  script.onModal([](QDialog& f) {
+    auto* carga = dynamic_cast<backoffice::TFRM_Carga_tabelas*>(&f);
+    ASSERT_TRUE(carga) << f.metaObject()->className();
+    if (carga->FormShow()) carga->Gravar_Produtos();
+  });
+  int pedido = 0;
+  QString total;
+  script.onModal([&](QDialog& f) {
+    auto* ppdv = dynamic_cast<sale::TfrmPDV*>(&f);
+    ASSERT_TRUE(ppdv) << f.metaObject()->className();
+    QTest::keyClick(ppdv->EdtCodigo, Qt::Key_F1);
+    pedido = ppdv->NumeroPedido;
+    testsupport::Escaneia(*ppdv, codigos);
+    total = ppdv->Edt_Total_venda->text();
+    ppdv->SPsemNFE->click();
+    QTest::keyClick(ppdv->EdtCodigo, Qt::Key_F9);
+  });
+  testsupport::PagaEmDinheiro(script, "100");
+  script.answerConfirm(true);   // close the register
+  script.answerConfirm(false);  // no reprint screen
+  QTemporaryDir locks;
+  shell::OpcoesPrograma o;
+  o.pastaBase = home;
+  o.pastaInstancia = locks.path();
+  std::shared_ptr<app::LigacaoEmissao> emissao;
+  app::LigaPrograma(o, emissao);
+  EXPECT_EQ(shell::ExecutaPrograma(o), 0);
+  EXPECT_TRUE(script.scriptUsed()) << script.messages().join("|").toStdString();
+
+  ASSERT_TRUE(termica.EsperarTrabalhos(1, std::chrono::seconds(5)));
+  std::string recibo;
+  for (const auto& t : termica.Trabalhos()) {
+    const std::string texto = printerdouble::DecodificarEscPos(t);
+    if (texto.find("PEDIDO: " + std::string(8 - std::to_string(pedido).size(), '0') + std::to_string(pedido)) !=
+        std::string::npos)
+      recibo = texto;
+  }
+  ASSERT_FALSE(recibo.empty()) << "no order receipt of order " << pedido << " at the receipt printer";
+  const Currency vendido = Currency::ParseBR(total.toStdString());
+  ASSERT_GT(vendido, Currency());
+  EXPECT_TRUE(std::regex_search(recibo, std::regex("VALOR RECEBIDO R\\$ +100,00"))) << recibo;
+  EXPECT_TRUE(std::regex_search(
+      recibo, std::regex("VALOR TROCO +R\\$ +" + (Currency::ParsePlain("100") - vendido).FormatBR(2))))
+      << recibo;
+  EXPECT_EQ(LePedido(pedido).NRONOTA, 0) << "finished without NFC-e";
+}
+
 }  // namespace
