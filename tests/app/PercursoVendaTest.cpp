@@ -1012,6 +1012,8 @@ class ConfiguracoesDeImpressao : public PercursoVenda {
     EXPECT_TRUE(script.messages().filter("Erro").isEmpty())
         << caso.nome << ": " << script.messages().join("|").toStdString();
 
+    // The panel's save keeps what it does not show: the tax authority's CA bundle.
+    EXPECT_NE(Le(home / "PDV.ini").find("ArquivoCA=" + (home / "pki" / "ca.pem").string()), std::string::npos);
     const Pedido p = LePedido(pedido);
     EXPECT_EQ(p.STATUS, "ENVIADA") << caso.nome;
     r.chave = p.CHAVEACESSO;
