@@ -1131,6 +1131,15 @@ TEST_F(ConfiguracoesDeImpressao, CadaAjusteDoPainelMudaODANFCeDaVendaEDaReimpres
          EXPECT_EQ(r.previas, 0);
          ASSERT_NE(r.escpos.find(r.chave.substr(0, 4)), std::string::npos) << r.escpos;
          EXPECT_TRUE(std::regex_search(r.escpos, std::regex("001 [^\n]* X [^\n]*"))) << r.escpos;
+         EXPECT_NE(r.escpos.find("{ce}"), std::string::npos) << "formatted: centred lines\n" << r.escpos;
+       }},
+      {"reimpressão na impressora ESC/POS sem as tags de formatação", true,
+       [](QWidget& p) { Marca(p, "chkIgnorarTagsFormatacao", true); }, true,
+       [&](const Impressao& r) {
+         EXPECT_EQ(r.venda.size(), 1u);
+         ASSERT_NE(r.escpos.find(r.chave.substr(0, 4)), std::string::npos) << r.escpos;
+         for (const char* comando : {"{ce}", "{n}", "{e}", "{c}"})
+           EXPECT_EQ(r.escpos.find(comando), std::string::npos) << comando << "\n" << r.escpos;
        }},
   };
   for (const auto& caso : casos) {
