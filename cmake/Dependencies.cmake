@@ -16,6 +16,8 @@ list(FILTER _qt_test_definitions EXCLUDE REGEX "^QT_TESTCASE_")
 set_target_properties(Qt6::Test PROPERTIES INTERFACE_COMPILE_DEFINITIONS "${_qt_test_definitions}")
 pkg_check_modules(XMLSEC1 REQUIRED IMPORTED_TARGET xmlsec1-openssl)
 pkg_check_modules(QRENCODE REQUIRED IMPORTED_TARGET libqrencode)
+# The refusal tone of the sale screen through the sound device.
+pkg_check_modules(ALSA REQUIRED IMPORTED_TARGET alsa)
 # The accountant's monthly XML archive.
 pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)
 

@@ -6,7 +6,7 @@ PACKAGES=(
   firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-utils firebird3.0-server
   qt6-base-dev qt6-serialport-dev
   libxml2-dev libxml2-utils libxmlsec1-dev xmlsec1 libssl-dev openssl libcurl4-openssl-dev
-  libzip-dev zlib1g-dev libqrencode-dev libcpp-httplib-dev
+  libzip-dev zlib1g-dev libqrencode-dev libcpp-httplib-dev libasound2-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   poppler-utils zbar-tools clang libclang-rt-14-dev clang-format ccache mold python3
 )

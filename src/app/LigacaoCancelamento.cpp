@@ -53,6 +53,8 @@ void LigaCancelamentoEArquivo(sale::TfrmPDV& form, db::Database& banco, std::sha
     // The event printout goes through the report receipt, with the cancelled sale's note.
     a.imprimeEvento = [&form, emissao](const std::string& evento, const std::string& nota) {
       fiscal::TPdkNFe& pdk = form.PdkNFe;
+      // Readied from the settings as a sale's DANFCe is (printer, preview, layout).
+      emissao->preparaDANFCe(emissao->danfces);
       nfce::danfce::VincularDANFCe(emissao->danfces, nfce::DanfeDaEmissao::Relatorio, pdk);
       pdk.NotasFiscais().Clear();
       if (!nota.empty()) pdk.NotasFiscais().LoadFromFile(nota, false);

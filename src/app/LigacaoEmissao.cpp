@@ -2,6 +2,7 @@
 
 #include "config/PdvIniFile.h"
 #include "fiscal/document/XmlElementRules.h"
+#include "nfce/ComponenteNFCe.h"
 #include "platform/files/BaseFolder.h"
 #include "platform/ini/IniFile.h"
 #include "platform/ini/SharedIniFile.h"
@@ -109,15 +110,19 @@ std::shared_ptr<LigacaoEmissao> LigaEmissao(sale::TfrmPDV& form, db::Database& b
 
   nfce::AmbienteEmissao a;
   a.configuracao = [&form, &banco] { return ConfiguracaoDaEmissao(form, banco); };
-  a.controles = [&form] {
+  l->controles = [&form] {
     nfce::ControlesNFCe c;
     const auto& pdv = form.Configuracoes.pdvIni;
     c.edtCSCId = pdv.edtCSCId;
     c.edtCSCNumero = pdv.edtCSCNumero;
     c.chkImprimirItem1Linha = pdv.chkImprimirItem1Linha;
     c.chkImprimirDescAcresItem = pdv.chkImprimirDescAcresItem;
+    c.chkDanfeResumido = pdv.chkDanfeResumido;
+    c.chkViaConsumidor = pdv.chkViaConsumidor;
+    c.chkIgnorarTagsFormatacao = pdv.chkIgnorarTagsFormatacao;
     c.cbModeloDF = pdv.cbModeloDF;
     c.cbVersaoDF = pdv.cbVersaoDF;
+    c.CB_modo_impressao = form.Configuracoes.tabela.CB_modo_impressao;
     c.Edt_Largura_Bobina = pdv.Edt_Largura_Bobina;
     c.Edt_Margem_Inferior = pdv.Edt_Margem_Inferior;
     c.Edt_Margem_Superior = pdv.Edt_Margem_Superior;
@@ -125,17 +130,24 @@ std::shared_ptr<LigacaoEmissao> LigaEmissao(sale::TfrmPDV& form, db::Database& b
     c.Edt_Margem_Direita = pdv.Edt_Margem_Direita;
     c.Chk_Usa_Logo = pdv.Chk_Usa_Logo;
     c.Edt_Logo_NFCe = pdv.Edt_Logo_NFCe;
+    c.ComboBoximpressora = form.Configuracoes.configIni.ComboBoximpressora.ItemIndex;
     c.Preview_Cupom = form.Configuracoes.configIni.Preview_Cupom;
     c.TIPO_IMPRESSAO = form.CampoConfiguracao("TIPO_IMPRESSAO");
     return c;
   };
+  a.controles = l->controles;
   a.pdv = [&form] { return sale::NumeroTerminal(form.Venda.Terminal.pdv); };
   a.viaEstabelecimento = [&form] { return form.CampoConfiguracao("VIA_ESTABELECIMENTO") == "S"; };
-  // The report DANFCe with the values the emission's set-up worked out, linked to the component.
+  l->preparaDANFCe = [l = l.get(), &form](nfce::danfce::DANFCesDoPDV& objetos) {
+    nfce::danfce::PrepararDANFCes(objetos, objetos.PdkNFeDANFeESCPOS.PosPrinter,
+                                  form.Configuracoes.configIni.EndImpressora);
+    nfce::AjustesDoRelatorio(l->controles(), l->emissor->AjustesRelatorio());
+    nfce::danfce::AplicarAjustes(l->ajustesEscPos, l->emissor->AjustesRelatorio(), objetos);
+  };
+  // The report DANFCe readied from the settings, linked to the component.
   a.imprimeDANFCe = [l = l.get(), &form](fiscal::NotaFiscal& nota, bool viaConsumidor) {
     if (l->imprimeDANFCeDaReimpressao) return l->imprimeDANFCeDaReimpressao(nota, viaConsumidor);
-    nfce::danfce::PrepararDANFCes(l->danfces, nullptr, form.Configuracoes.configIni.EndImpressora);
-    nfce::danfce::AplicarAjustes(l->ajustesEscPos, l->emissor->AjustesRelatorio(), l->danfces);
+    l->preparaDANFCe(l->danfces);
     nfce::danfce::VincularDANFCe(l->danfces, nfce::DanfeDaEmissao::Relatorio, form.PdkNFe);
     l->danfces.PdkNFeDANFCeFortes1.ViaConsumidor = viaConsumidor;
     nota.Imprimir();
@@ -143,6 +155,11 @@ std::shared_ptr<LigacaoEmissao> LigaEmissao(sale::TfrmPDV& form, db::Database& b
   l->emissor = std::make_shared<nfce::EmissorNFCe>(banco, form.PdkNFe, *l->numeracao, *l->relator, std::move(a));
   l->emissaoDaVenda = std::make_shared<EmissaoComAvisos>(l->emissor, *l->relator);
 
+  // The CSC of PDV.ini [CONFIG] and the receipts' item options on the component: when the form is shown and
+  // when the settings panel is left (its reading of PDV.ini puts the [Geral] CSC back).
+  form.Ganchos.ConfiguraComponente = [l = l.get(), &form] {
+    nfce::ConfigurarComponente(l->controles(), form.PdkNFe, l->ajustesEscPos, l->emissor->AjustesRelatorio());
+  };
   form.Ganchos.RecuperaEmissoes = [l = l.get(), &form] {
     l->numeracao->Cria_Sequencia_NFCe(form.Codigo_Empresa.isEmpty() ? "1" : form.Codigo_Empresa.toStdString());
     l->relator->mensagens.clear();

@@ -25,6 +25,12 @@ struct LigacaoEmissao {
   std::shared_ptr<nfce::EmissaoNFCe> emissaoDaVenda;
   // Set while the reprint screen works: the DANFCe of a note it issues or sends is printed its way.
   std::function<void(fiscal::NotaFiscal&, bool viaConsumidor)> imprimeDANFCeDaReimpressao;
+  // The sale form's settings controls as they are now (the settings panel may have changed them).
+  std::function<nfce::ControlesNFCe()> controles;
+  // Readies two DANFCe layouts for a print as a sale's print does: the sale form's values, the printer of
+  // Config.ini, the settings' preview, layout and item options (throws ErroNFCe for an edit that is no
+  // number). The sale, the start-up's recovery and the reprint screen print through it.
+  std::function<void(nfce::danfce::DANFCesDoPDV&)> preparaDANFCe;
 };
 
 std::shared_ptr<LigacaoEmissao> LigaEmissao(sale::TfrmPDV& form, db::Database& banco);

@@ -68,6 +68,12 @@ void LigaPainel(sale::TfrmPDV& form, db::Database& banco) {
     config::painel::TfrmPainelConfiguracoes painel(ctx, sv, &form);
     painel.Abre(p.cpfPinpadMarcado, p.cpfPinpadHabilitado, p.numeroNota);
     ui::dialogs().showModal(painel);
+    // The scale test's answers stay with the sale form, which writes them beside the program on close.
+    const auto& respostas = painel.Balanca().Painel().FRespostalist;
+    if (!respostas.empty()) {
+      if (!form.FRespostalist.isEmpty()) form.FRespostalist << QString(80, '-');
+      for (const auto& r : respostas) form.FRespostalist << ui::toQString(r);
+    }
   };
   config::painel::FiltraTeclas(form.Edit3, [&form] {
     if (!form.Configuracoes.configIni.CheckBoxUsaPainelTouch) form.EdtCodigo->setFocus();

@@ -5,6 +5,7 @@
 #include "nfce/reprint/OfflinePendentes.h"
 #include "nfce/reprint/form/TFRM_Consulta_Venda_Pedidos.h"
 #include "nfce/reprint/form/TFrmReimpressaoCupom.h"
+#include "platform/db/UnitOfWork.h"
 #include "platform/ui/Dialogs.h"
 
 #include <QLineEdit>
@@ -20,13 +21,37 @@ struct Reimpressao {
   std::shared_ptr<sale::printouts::ImpressosDoFormulario> impressos;
   bool imprimir = true;
 
-  // Links the DANFCe layout TBCONFIGURACOES TIPO_IMPRESSAO chooses, with the emission's values.
+  nfce::danfce::DANFCesDoPDV& Objetos() { return danfces ? danfces->Objetos() : emissao->danfces; }
+
+  // Readies the layouts as the sale's print does (settings read now) and links the one TBCONFIGURACOES
+  // TIPO_IMPRESSAO chooses, or the report one; the receipt printer is prepared from PDV.ini as it is now.
   fiscal::TPdkDFeDANFeReport& Layout(bool relatorio) {
-    auto& objetos = danfces ? danfces->Objetos() : emissao->danfces;
-    nfce::danfce::AplicarAjustes(emissao->ajustesEscPos, emissao->emissor->AjustesRelatorio(), objetos);
+    auto& objetos = Objetos();
     const bool escpos = !relatorio && form.CampoConfiguracao("TIPO_IMPRESSAO") == "S";
+    if (escpos && form.Ganchos.PreparaImpressora) form.Ganchos.PreparaImpressora();
+    emissao->preparaDANFCe(objetos);
     return nfce::danfce::VincularDANFCe(
         objetos, escpos ? nfce::DanfeDaEmissao::EscPos : nfce::DanfeDaEmissao::Relatorio, form.PdkNFe);
+  }
+
+  // A note whose DANFCe did not print at its emission, printed here: the next start does not print it again.
+  void MarcaImpressa(const std::string& chave) {
+    try {
+      auto& jornal = emissao->emissor->Jornal();
+      if (const auto reg = jornal.PorChave(chave); reg && !reg->impressa)
+        db::RunInUnitOfWork(banco, [&] { jornal.MarcaImpressa(reg->id); });
+    } catch (const std::exception& e) {
+      emissao->relator->Log(std::string("Erro PDV 20312 - Reimpressão - falha ao marcar o DANFCe impresso: ") +
+                            e.what());
+    }
+  }
+
+  // A rebuilt note's copy and summary as the settings name them ("Via Consumidor", "DANFCe Resumido").
+  void CopiaDaReimpressao(bool viaConsumidor) {
+    const nfce::ControlesNFCe c = emissao->controles();
+    auto& r = Objetos().PdkNFeDANFCeFortes1;
+    r.ViaConsumidor = viaConsumidor && c.chkViaConsumidor;
+    r.ImprimeItens = !c.chkDanfeResumido;
   }
 
   void Abre(bool transmitirContingencia) {
@@ -36,9 +61,8 @@ struct Reimpressao {
     emissao->imprimeDANFCeDaReimpressao = [this](fiscal::NotaFiscal& nota, bool viaConsumidor) {
       if (!imprimir && viaConsumidor) return;
       Layout(false);
-      auto& objetos = danfces ? danfces->Objetos() : emissao->danfces;
-      objetos.PdkNFeDANFCeFortes1.ViaConsumidor = viaConsumidor;
-      objetos.PdkNFeDANFeESCPOS.ViaConsumidor = viaConsumidor;
+      CopiaDaReimpressao(viaConsumidor);
+      Objetos().PdkNFeDANFeESCPOS.ViaConsumidor = viaConsumidor;
       nota.Imprimir();
     };
     struct Restaura {
@@ -65,10 +89,19 @@ struct Reimpressao {
     };
     s.imprimeDANFCe = [this](fiscal::NotaFiscal& nota) {
       Layout(false);
+      // A stored note again: the consumer's copy with its items, previewed when the reprint's preview is
+      // asked for or no printer is chosen.
+      auto& r = Objetos().PdkNFeDANFCeFortes1;
+      r.ViaConsumidor = true;
+      r.ImprimeItens = true;
+      r.MostraPreview = form.Configuracoes.configIni.Preview_ReImpre == "1" ||
+                        form.Configuracoes.configIni.ComboBoximpressora.ItemIndex < 0;
       nota.Imprimir();
+      MarcaImpressa(nota.NumID());
     };
     s.geraPDF = [this](fiscal::NotaFiscal& nota, const std::filesystem::path& pasta) {
       auto& relatorio = Layout(true);
+      CopiaDaReimpressao(true);
       relatorio.SetPathPDF(pasta.string());
       nota.ImprimirPDF();
     };

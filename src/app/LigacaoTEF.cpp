@@ -54,6 +54,8 @@ void LigaTEF(sale::TfrmPDV& form, db::Database& banco, sale::completion::Conclus
       c.endereco = payment::LerEnderecoSmartTEF(config::CaminhoConfigIni());
       return payment::EstornaPagamentosSmartTEF(t, banco, c);
     };
+    // [Esc] with TIPO_TEF 3: the SmartTEF dialog, whose ESC cancels the pending order and F7 refunds one.
+    tela.Ganchos.OperacaoTEF = tela.Ganchos.CartaoTEF;
     // Only a sale paid through the TEF library in which a card payment was started prints here.
     estado->comprovantes =
         std::make_unique<payment::ComprovantesTEFDaVenda>(f->Configuracoes.tabela.Chk_ImpTEF_Antes, [f, estado] {

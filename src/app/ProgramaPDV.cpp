@@ -94,6 +94,8 @@ void LigaPrograma(shell::OpcoesPrograma& opcoes, std::shared_ptr<LigacaoEmissao>
                                   const morvela::sale::completion::VendaParaConcluir& v,
                                   const morvela::sale::completion::PagamentoConcluido& p) {
       if (anterior) anterior(v, p);
+      morvela::Currency recebido;
+      for (const auto& forma : p.formas) recebido += forma.VALOR;
       impressos->ImprimeFimDeVenda({.numeroPedido = v.numeroPedido,
                                     .confirmaDivida = p.controleParcelado,
                                     .extratoCashback = v.extratoCashback,
@@ -101,7 +103,9 @@ void LigaPrograma(shell::OpcoesPrograma& opcoes, std::shared_ptr<LigacaoEmissao>
                                     .codCliente = p.cliente.Codigo_Cliente,
                                     .vlCashbackGerado = f->Vl_CashBack_Gerado,
                                     .reciboPagamento = p.reciboBaixa,
-                                    .vlContasReceber = v.vlContasReceber});
+                                    .vlContasReceber = v.vlContasReceber,
+                                    .recebido = recebido,
+                                    .troco = p.troco});
     };
     // The fiscal menu's [F7] and the register closing: the reprint and retransmission screen.
     morvela::app::LigaReimpressao(*form, banco, emissao, danfces, impressos);

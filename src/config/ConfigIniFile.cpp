@@ -95,8 +95,9 @@ void leitura_Arquivo_Config(ConfigIniSettings& s, std::string& edtLogoMarca, Con
   s.EndGaveta = r.Texto("IMPRESSORAS", "ENDERECOGAV", s.EndGaveta);
   view.SetReportPrinter(s.EndImpressora);
   const auto impressoras = view.InstalledPrinters();
-  s.ComboBoximpressora = {impressoras, IndiceDe(impressoras, s.EndImpressora)};
-  s.ComboBox_Impressora_Cozinha = {impressoras, IndiceDe(impressoras, s.Endereco_Impressora_Cozinha)};
+  s.ComboBoximpressora = {impressoras, IndiceDe(impressoras, s.EndImpressora), s.EndImpressora};
+  s.ComboBox_Impressora_Cozinha = {impressoras, IndiceDe(impressoras, s.Endereco_Impressora_Cozinha),
+                                   s.Endereco_Impressora_Cozinha};
   s.Edt_EndGav = s.EndGaveta;
 
   // 3.
@@ -266,8 +267,8 @@ std::vector<std::string> GravacaoConfigIni::Painel(ConfigIniSettings& s, const S
   ini.WriteString("BANCOS", "PDV", SemAspas(s.FilenameEdit1));
   ini.WriteString("BANCOS", "SERVIDOR_PDV", s.Edit4);
   ini.WriteString("BANCOS", "DATA_REFORMA", s.Dt_Reforma_Trib);
-  ini.WriteString("IMPRESSORAS", "ENDERECO_IMPRESSORA_PDV", s.ComboBoximpressora.Text());
-  ini.WriteString("IMPRESSORAS", "ENDERECO_IMPRESSORA_COZINHA", s.ComboBox_Impressora_Cozinha.Text());
+  ini.WriteString("IMPRESSORAS", "ENDERECO_IMPRESSORA_PDV", s.ComboBoximpressora.TextoGravado());
+  ini.WriteString("IMPRESSORAS", "ENDERECO_IMPRESSORA_COZINHA", s.ComboBox_Impressora_Cozinha.TextoGravado());
   ini.WriteString("IMPRESSORAS", "ENDERECOGAV", s.Edt_EndGav);
   ini.WriteString("SENHA", "EMITE_SENHA", bit(s.CB_Emite_Senha));
   ini.WriteString("BALANCA", "Arquivo_BALANCA", s.EdtArquivo_Balanca);
@@ -334,7 +335,7 @@ void GravacaoConfigIni::Retaguarda(bool usaVoxa, const std::string& bancoVoxa, c
 std::string TextoArquivoConfig(ConfigIniSettings& s, ConfigIniView& view, ConfigFeedback& fb,
                                std::vector<std::string>& naoGravados, const std::filesystem::path& arquivo) {
   GravacaoConfigIni gravacao(arquivo);
-  if (s.ComboBoximpressora.Text().empty())
+  if (s.ComboBoximpressora.TextoGravado().empty())
     fb.Log("Erro na Gravação do endereço da Impressora - COMBOBOXIMPRESSORA VAZIO");
   if (s.Edt_EndGav.empty()) fb.Log("Sem Endereço Gaveta ao Gravar Configuração - EDT_ENDGAV VAZIO");
   for (std::string& n : gravacao.Painel(s, view.Geometry())) naoGravados.push_back(std::move(n));

@@ -6,14 +6,18 @@
 
 namespace morvela::config {
 
-// A combo box: its items and the selected index (-1 = no selection).
+// A combo box: its items and the selected index (-1 = no selection), and the name the settings file held
+// when it was read (a printer or port that is not there now is not among the items).
 struct ComboState {
   std::vector<std::string> Items;
   int ItemIndex = -1;
+  std::string Lido;
   std::string Text() const {
     return ItemIndex >= 0 && ItemIndex < static_cast<int>(Items.size()) ? Items[static_cast<std::size_t>(ItemIndex)]
                                                                         : std::string{};
   }
+  // What a save writes: the selection, or with none the name read, so a device absent today keeps its setting.
+  std::string TextoGravado() const { return ItemIndex >= 0 ? Text() : Lido; }
 };
 
 // The sale screen's geometry that the touch-panel layout is computed from (pixels).

@@ -192,7 +192,8 @@ void Leitura_Arquivo_PDV(PdvIniSettings& s, TConfiguracoesNFe& c, PdvIniView& vi
   s.cbxModelo = Ordinal(r, "CONFIG", "Modelo", 14);
   {
     const auto portas = view.PortasUSB();
-    s.cbxPorta_NFCe = {portas, IndiceDe(portas, r.Texto("CONFIG", "Porta", ""))};
+    const std::string porta = r.Texto("CONFIG", "Porta", "");
+    s.cbxPorta_NFCe = {portas, IndiceDe(portas, porta), porta};
     s.cbxVelocidade.ItemIndex = IndiceDe(s.cbxVelocidade.Items, r.Texto("CONFIG", "Baud", "9600"));
   }
   auto faixa = [&](const char* chave) {
@@ -409,7 +410,7 @@ std::string TextoArquivoPDV(PdvIniSettings& s, const std::filesystem::path& arqu
     ini.WriteString("Geral", "PathSchemas", s.edtPathSchemas);
 
     ini.WriteInteger("CONFIG", "Modelo", i(s.cbxModelo));
-    ini.WriteString("CONFIG", "Porta", s.cbxPorta_NFCe.Text());
+    ini.WriteString("CONFIG", "Porta", s.cbxPorta_NFCe.TextoGravado());
     ini.WriteString("CONFIG", "Baud", s.cbxVelocidade.Text());
     ini.WriteString("CONFIG", "Linhas", s.edtLinhasEntreCupom);
     ini.WriteString("CONFIG", "Copias", s.EdtCopias);

@@ -40,7 +40,7 @@ struct PdvIniSettings {
   // [CONFIG]
   int cbxModelo = 0;
   ComboState cbxPorta_NFCe;  // the USB printer ports found
-  ComboState cbxVelocidade{{"9600", "115200"}, 0};
+  ComboState cbxVelocidade{{"9600", "115200"}, 0, {}};
   std::string edtLinhasEntreCupom = "5";
   std::string EdtCopias = "5";
   std::string edtLogoMarca, Edt_Logo_NFCe;
@@ -53,7 +53,7 @@ struct PdvIniSettings {
   int CbPC = 0;              // 0 "ESTAÇÃO", 1 "SERVIDOR"
 
   // [WebService]
-  ComboState cbUF{ListaUFs(), -1};
+  ComboState cbUF{ListaUFs(), -1, {}};
   int rgTipoAmb = -1;  // 0 "Produção", 1 "Homologação", -1 never chosen
   bool cbxVisualizar = false, cbxSalvarSOAP = false, cbxAjustarAut = false;
   std::string edtAguardar, edtTentativas, edtIntervalo;

@@ -1,5 +1,7 @@
 #include "sale/TFormMensagem.h"
 
+#include "platform/som/Tom.h"
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -54,7 +56,11 @@ void TFormMensagem::Mostra(QWidget* owner, const QString& texto, int intervaloMs
   FormMensagem = nullptr;
 }
 
-void TFormMensagem::Timer1Timer() { QApplication::beep(); }
+// The refusal tone, 2800 Hz for 360 ms, on the sound device; the bell where there is none.
+void TFormMensagem::Timer1Timer() {
+  using namespace std::chrono_literals;
+  if (!som::TocaTom(2800, 360ms)) QApplication::beep();
+}
 
 bool TFormMensagem::previewKey(QKeyEvent& e) {
   if (e.key() == Qt::Key_Escape) {

@@ -25,7 +25,7 @@ class TFormMensagem : public ui::Form {
 
   // Shows `texto` modally with the timer at `intervaloMs`.
   static void Mostra(QWidget* owner, const QString& texto, int intervaloMs);
-  // The beep of each tick (the system bell on this platform).
+  // The tone of each tick (2800 Hz, 360 ms; the system bell without a sound device).
   void Timer1Timer();
 
  protected:

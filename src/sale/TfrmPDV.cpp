@@ -2,6 +2,7 @@
 
 #include "platform/db/DatabaseError.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/EditHelpers.h"
 #include "platform/ui/Termination.h"
 #include "platform/ui/WidgetHelpers.h"
 #include "sale/ItemEntryUiQt.h"
@@ -82,6 +83,7 @@ TfrmPDV::TfrmPDV(db::Database& banco, QWidget* parent)
   EdtSerie_Cupom->setVisible(false);
   EdtCodigo = ui::newLineEdit(this, "EdtCodigo");
   EdtCodigo->setMaxLength(20);
+  ui::forceUpperCase(EdtCodigo);  // alternative codes are stored in capitals
   EdtCodigo->setToolTip(QString::fromUtf8("LEITURA ou DIGITAÇÃO do Código Barras ou Código do Produto"));
   Edt_Qtd = ui::newLineEdit(this, "Edt_Qtd", "1");
   ui::displayOnly(Edt_Qtd);
@@ -331,7 +333,7 @@ void TfrmPDV::ligaBotoes() {
   liga(SpCancelaCupom, &TfrmPDV::SpCancelaCupomClick);
   liga(SbAlteraOper, &TfrmPDV::SbAlteraOperClick);
   liga(SbEncerraCaixa, &TfrmPDV::SbEncerraCaixaClick);
-  liga(SPsemNFE, &TfrmPDV::SPsemNFEClick);
+  liga(SPsemNFE, &TfrmPDV::SemNFCeComSenha);  // as [F10]: the ticket and the order receipt too
   liga(SbImportaPed, &TfrmPDV::SbImportaPedClick);
   liga(Sbgaveta, &TfrmPDV::SbgavetaClick);
   auto gancho = [this](QPushButton* b, std::function<void()> GanchosVenda::*membro, const char* nome) {

@@ -104,6 +104,9 @@ struct GanchosVenda {
   std::function<void()> LeConfiguracoesTEF;
   // The receipt printer and the NFC-e receipt options, prepared at start-up (TIPO_IMPRESSAO 'S').
   std::function<void()> PreparaImpressora;
+  // The fiscal component's CSC and the receipts' item options from the settings controls: when the form
+  // is shown and when the settings are applied again (the settings panel was left).
+  std::function<void()> ConfiguraComponente;
 };
 
 class TfrmPDV : public ui::Form, public shell::FormularioPrincipal {
@@ -324,6 +327,9 @@ class TfrmPDV : public ui::Form, public shell::FormularioPrincipal {
   void SpCancelaCupomClick();
   void SbAlteraOperClick();
   void SPsemNFEClick();
+  // [F10] and its button "[F10] - Offline": the daily ticket reset and the next ticket (the order
+  // receipt of the sale is printed when it is stored), then SPsemNFEClick.
+  void SemNFCeComSenha();
   void SbEncerraCaixaClick();
   void ReiniciaVenda();     // Ctrl+R
   void SaiImediatamente();  // Ctrl+F9

@@ -63,11 +63,7 @@ void TfrmPDV::ExecutaComando(ComandoVenda comando) {
     case K::ReiniciaVenda: ReiniciaVenda(); break;
     case K::Orcamentos: ChamaGancho(Ganchos.Orcamentos, "Orçamentos"); break;
     case K::EncerraCaixa: SbEncerraCaixaClick(); break;
-    case K::SemNFCe:
-      if (Ganchos.ReiniciaSenha) Ganchos.ReiniciaSenha();
-      if (Ganchos.ProximaSenha) Ganchos.ProximaSenha();
-      SPsemNFEClick();
-      break;
+    case K::SemNFCe: SemNFCeComSenha(); break;
     case K::MenuFiscal:
       // The key opens the menu whatever the button's state, without the button's log line.
       ChamaGancho(Ganchos.MenuFiscal, "Menu Fiscal");
@@ -259,6 +255,12 @@ void TfrmPDV::SbAlteraOperClick() {
   }
   Apagar_Pedidos();
   EncerraEReabre();
+}
+
+void TfrmPDV::SemNFCeComSenha() {
+  if (Ganchos.ReiniciaSenha) Ganchos.ReiniciaSenha();
+  if (Ganchos.ProximaSenha) Ganchos.ProximaSenha();
+  SPsemNFEClick();
 }
 
 void TfrmPDV::SPsemNFEClick() {

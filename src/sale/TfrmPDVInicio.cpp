@@ -8,6 +8,7 @@
 #include "config/TabelaConfiguracoes.h"
 #include "platform/db/UnitOfWork.h"
 #include "platform/files/BaseFolder.h"
+#include "platform/print/report/SaidaRelatorios.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/QtText.h"
 #include "platform/ui/Termination.h"
@@ -64,6 +65,9 @@ class RetornoConfiguracao : public config::ConfigFeedback {
 class TelaConfiguracao : public config::ConfigIniView {
  public:
   explicit TelaConfiguracao(TfrmPDV& f) : f_(f) {}
+
+  // The printers the program's printouts can reach, for the panel's printer combos.
+  std::vector<std::string> InstalledPrinters() override { return print::report::SaidaDoPrograma().Impressoras(); }
 
   void ApplyGridLayout(const config::GradeItensLayout& g) override {
     // The grid keeps the screen's layout; the fonts and column widths of [GradeItens] apply,
@@ -173,6 +177,7 @@ void TfrmPDV::RecarregaModulos() {
 
 void TfrmPDV::AplicaConfiguracoesLidas() {
   aplicaConfiguracoes();
+  if (mostrado_ && Ganchos.ConfiguraComponente) Ganchos.ConfiguraComponente();
   if (mostrado_) LbData->setText(ui::toQString(TextoLbData(Venda.Terminal.pdv, cidadeEmpresa_, hoje())));
   RecarregaModulos();
 }
@@ -320,6 +325,7 @@ void TfrmPDV::FormShow() {
   }
   VersaoSistema = shell::versaoSistema();
 
+  if (Ganchos.ConfiguraComponente) Ganchos.ConfiguraComponente();
   if (CampoConfiguracao("TIPO_IMPRESSAO") == "S" && Ganchos.PreparaImpressora) Ganchos.PreparaImpressora();
 
   Valor_Troco_Pedido = Currency();

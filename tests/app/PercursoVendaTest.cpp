@@ -8,6 +8,7 @@
 #include "app/ProgramaPDV.h"
 #include "backoffice/TFRM_Carga_tabelas.h"
 #include "cash/TfrmMenuFiscal.h"
+#include "config/painel/TfrmPainelConfiguracoes.h"
 #include "customers/identificacao/TFRM_entracpfcnpj.h"
 #include "customers/orcamentos/TFRM_Pesquisa_Pedidos.h"
 #include "customers/prazo/TFrm_Venda_Prazo.h"
@@ -26,6 +27,8 @@
 #include "platform/print/report/SaidaRelatorios.h"
 #include "platform/ui/ScriptedDialogs.h"
 #include "platform/ui/Termination.h"
+#include "printer-double/EscPosDecoder.h"
+#include "printer-double/PrinterDouble.h"
 #include "sale/TfrmPDV.h"
 #include "sefaz-double/NfeServices.h"
 #include "sefaz-double/OtherServices.h"
@@ -100,18 +103,27 @@ std::vector<fs::path> Arquivos(const fs::path& pasta, const std::string& fim) {
   return r;
 }
 
-// Every DANFCe and printout of the run, written as PDF files (the printer the test gives the program).
+// The one printer the test gives the program ("PDV-TERMICA"): every printout sent to it is written as a PDF
+// file; a preview window the program opens instead is written apart, so a preview never counts as a print.
 class SaidaEmPdf : public print::report::SaidaRelatorios {
  public:
   explicit SaidaEmPdf(fs::path pasta) : pasta_(std::move(pasta)) {}
-  void Imprimir(const print::report::Relatorio& r, const std::string&, int) override { Grava(r); }
-  void Visualizar(const print::report::Relatorio& r, const std::string&) override { Grava(r); }
-  std::vector<fs::path> pdfs;
+  void Imprimir(const print::report::Relatorio& r, const std::string& impressora, int) override {
+    pdfs.push_back(Grava(r, "impresso"));
+    impressoras.push_back(impressora);
+  }
+  void Visualizar(const print::report::Relatorio& r, const std::string&) override {
+    previas.push_back(Grava(r, "previa"));
+  }
+  std::vector<std::string> Impressoras() override { return {"PDV-TERMICA"}; }
+  std::vector<fs::path> pdfs, previas;
+  std::vector<std::string> impressoras;  // the printer name of each print
 
  private:
-  void Grava(const print::report::Relatorio& r) {
-    pdfs.push_back(pasta_ / ("impresso-" + std::to_string(pdfs.size() + 1) + ".pdf"));
-    print::report::GravarPdf(r, pdfs.back());
+  fs::path Grava(const print::report::Relatorio& r, const std::string& tipo) {
+    const fs::path arquivo = pasta_ / (tipo + "-" + std::to_string(pdfs.size() + previas.size() + 1) + ".pdf");
+    print::report::GravarPdf(r, arquivo);
+    return arquivo;
   }
   fs::path pasta_;
 };
@@ -140,6 +152,8 @@ class PercursoVenda : public ::testing::Test {
       fs::copy(modelo, home, fs::copy_options::recursive);
     }
     ASSERT_TRUE(fs::exists(home / "pki" / "ca.pem")) << "the demo home has no fiscal set-up";
+    // The terminal's report printer is the test's, the DANFCe printed without preview.
+    DefineImpressora("PDV-TERMICA", "0");
     setenv("MORVELA_HOME", home.c_str(), 1);
     ui::resetTermination();
   }
@@ -187,6 +201,14 @@ class PercursoVenda : public ::testing::Test {
     q.Open();
     if (q.Eof()) return "<nenhum>";
     return q.Fields(0).IsNull() ? std::string("<null>") : q.Fields(0).AsString();
+  }
+
+  // Config.ini's report printer and the DANFCe preview switch.
+  void DefineImpressora(const std::string& impressora, const std::string& preview) {
+    ini::TIniFile config(home / "Config.ini");
+    config.WriteString("IMPRESSORAS", "ENDERECO_IMPRESSORA_PDV", impressora);
+    config.WriteString("IMPRESSAO", "PREVIEW_CUPOM", preview);
+    config.UpdateFile();
   }
 
   // The endpoint file of the demo home names the double's real (ephemeral) port.
@@ -1228,5 +1250,422 @@ TEST_P(ReenvioPeloF12, ODanfceDoReenvioSegueOTipoDeImpressao) {
 
 INSTANTIATE_TEST_SUITE_P(TipoImpressao, ReenvioPeloF12, ::testing::Values(false, true),
                          [](const auto& i) { return std::string(i.param ? "EscPos" : "Relatorio"); });
+
+// What one run of the settings table printed: the sale's DANFCe and the reprint's, as text, and what the
+// program did besides.
+struct Impressao {
+  std::vector<std::string> venda, reimpressao;  // the printed DANFCe (text of the PDFs holding the key)
+  std::vector<fs::path> pdfsVenda, pdfsReimpressao;
+  int previas = 0;         // preview windows opened for a DANFCe
+  std::string escpos;      // what reached the ESC/POS printer double, decoded
+  std::string idCSC, csc;  // the component's CSC pair during the sale
+  std::string chave;
+};
+
+// The settings panel's widgets, set as the operator does.
+void Marca(QWidget& painel, const char* nome, bool marcado) {
+  auto* c = painel.findChild<QCheckBox*>(nome);
+  ASSERT_TRUE(c) << nome;
+  if (c->isChecked() != marcado) c->click();
+  ASSERT_EQ(c->isChecked(), marcado) << nome;
+}
+void Escolhe(QWidget& painel, const char* nome, const QString& texto) {
+  auto* c = painel.findChild<QComboBox*>(nome);
+  ASSERT_TRUE(c) << nome;
+  const int i = c->findText(texto);
+  ASSERT_GE(i, 0) << nome << " has no " << texto.toStdString();
+  c->setCurrentIndex(i);
+  emit c->activated(i);
+}
+void Digita(QWidget& painel, const char* nome, const QString& texto) {
+  auto* e = painel.findChild<QLineEdit*>(nome);
+  ASSERT_TRUE(e) << nome;
+  e->selectAll();
+  QTest::keyClicks(e, texto);
+}
+
+std::string SemEspacos(std::string t) {
+  t.erase(std::remove_if(t.begin(), t.end(), [](char c) { return c == ' ' || c == '\n' || c == '\f'; }), t.end());
+  return t;
+}
+
+// The item lines of a DANFCe's text: the lines that begin with an item number ("001 ").
+std::vector<std::string> LinhasDeItem(const std::string& texto) {
+  std::vector<std::string> r;
+  std::istringstream in(texto);
+  for (std::string l; std::getline(in, l);) {
+    const auto i = l.find_first_not_of(' ');
+    if (i != std::string::npos && std::regex_search(l.substr(i), std::regex("^00[1-9] "))) r.push_back(l.substr(i));
+  }
+  return r;
+}
+
+// The left edge, in points, of the first place in a PDF's text where the word `palavra` is followed by `seguinte`.
+double XDaPalavra(const fs::path& pdf, const std::string& palavra, const std::string& seguinte) {
+  const std::string html = Saida("pdftotext -bbox '" + pdf.string() + "' -");
+  std::smatch m;
+  if (std::regex_search(
+          html, m,
+          std::regex("<word xMin=\"([0-9.]+)\"[^>]*>" + palavra + "</word>\\s*<word[^>]*>" + seguinte + "</word>")))
+    return std::stod(m[1].str());
+  return -1;
+}
+
+struct CasoImpressao {
+  const char* nome;
+  // The printer chosen on the panel and the DANFCe preview switched off there (false: neither).
+  bool escolheImpressora = true;
+  std::function<void(QWidget& painel)> muda;  // the case's changes on the panel, before its save
+  bool escpos = false;                        // the terminal prints its receipts on the ESC/POS double
+  std::function<void(const Impressao&)> confere;
+};
+
+class ConfiguracoesDeImpressao : public PercursoVenda {
+ protected:
+  // The program on the demo home with the authority's double: the fiscal menu's [F8] opens the settings
+  // panel (the supervisor authorises), the case changes it, saves it and leaves it; then a sale of quote
+  // 1001 (its discount shared over the items) paid in cash, its DANFCe, and the fiscal menu's [F7] reprint
+  // screen reprinting that order with [F11]; then the register is closed.
+  Impressao Roda(const CasoImpressao& caso) {
+    // A terminal not set up yet: no report printer, the DANFCe previewed.
+    DefineImpressora("", "1");
+    printerdouble::PrinterDouble termica;
+    if (caso.escpos) {
+      termica.Iniciar();
+      ini::TIniFile pdvIni(home / "PDV.ini");
+      pdvIni.WriteString("CONFIG", "Modelo", "1");  // ppEscPosEpson
+      pdvIni.WriteString("CONFIG", "Porta", termica.Endereco());
+      pdvIni.UpdateFile();
+      db::Database banco;
+      banco.Connect(Params());
+      db::Query q(banco);
+      q.SQL.Add("update TBCONFIGURACOES set TIPO_IMPRESSAO = 'S'");
+      q.ExecSQL();
+      banco.Commit();
+    }
+    sefaz::ConfiguracaoDuplo c{(home / "pki" / "servidor.pem").string(), (home / "pki" / "servidor-key.pem").string(),
+                               (home / "pki" / "ca.pem").string()};
+    c.porta = 0;
+    sefaz::SefazDuplo duplo(c);
+    sefaz::ServicosNFe servicos(std::string(testsupport::PastaSchemas()) + "/PL_010_V1.30",
+                                (home / "pki" / "ca.pem").string());
+    servicos.DefinirAmbiente("2");
+    servicos.RegistrarEm(duplo);
+    sefaz::ServicosDiversos diversos;
+    diversos.RegistrarEm(duplo);
+    duplo.Iniciar();
+    ApontaParaPorta(duplo.Porta());
+
+    Impressao r;
+    saida = std::make_shared<SaidaEmPdf>(fs::path(dir.path().toStdString()));
+    print::report::SetSaidaDoPrograma(saida);
+    ui::ScriptedDialogs script;
+    ui::ScopedDialogs scope{script};
+    testsupport::EntraComoCaixa(script);
+    script.onModal([](QDialog& f) {
+      auto* carga = dynamic_cast<backoffice::TFRM_Carga_tabelas*>(&f);
+      ASSERT_TRUE(carga) << f.metaObject()->className();
+      if (carga->FormShow()) carga->Gravar_Produtos();
+    });
+    int pedido = 0;
+    std::size_t impressosAntes = 0, previasAntes = 0;
+    auto entraComoAdmin = [&] {
+      script.onModal([](QDialog& f) {
+        QTest::keyClicks(f.findChild<QLineEdit*>("Edt_Usuario"), "ADMIN");
+        QTest::keyClick(f.findChild<QLineEdit*>("Edt_Usuario"), Qt::Key_Return);
+        QTest::keyClicks(f.findChild<QLineEdit*>("Edt_Senha"), "ADMIN");
+        QTest::keyClick(f.findChild<QLineEdit*>("Edt_Senha"), Qt::Key_Return);
+      });
+    };
+    script.onModal([&](QDialog& f) {
+      auto* ppdv = dynamic_cast<sale::TfrmPDV*>(&f);
+      ASSERT_TRUE(ppdv) << f.metaObject()->className();
+      auto& pdv = *ppdv;
+      QTest::keyClick(pdv.EdtCodigo, Qt::Key_F11);  // the menu's [F8]: the settings panel
+      QTest::keyClick(pdv.EdtCodigo, Qt::Key_F1);
+      pedido = pdv.NumeroPedido;
+      QTest::keyClick(pdv.EdtCodigo, Qt::Key_F12);
+      r.idCSC = pdv.PdkNFe.Configuracoes().Geral().IdCSC();
+      r.csc = pdv.PdkNFe.Configuracoes().Geral().CSC();
+      QTest::keyClick(pdv.EdtCodigo, Qt::Key_F4);
+      impressosAntes = saida->pdfs.size();
+      previasAntes = saida->previas.size();
+      QTest::keyClick(pdv.EdtCodigo, Qt::Key_F11);  // the menu's [F7]: the reprint screen
+      QTest::keyClick(pdv.EdtCodigo, Qt::Key_F9);
+    });
+    script.onModal([](QDialog& f) {
+      auto* menu = dynamic_cast<cash::TfrmMenuFiscal*>(&f);
+      ASSERT_TRUE(menu) << f.metaObject()->className();
+      QTest::keyClick(menu, Qt::Key_F8);
+    });
+    entraComoAdmin();
+    script.onModal([&](QDialog& f) {
+      auto* painel = dynamic_cast<config::painel::TfrmPainelConfiguracoes*>(&f);
+      ASSERT_TRUE(painel) << f.metaObject()->className();
+      if (caso.escolheImpressora) {
+        Escolhe(*painel, "ComboBoximpressora", "PDV-TERMICA");
+        Marca(*painel, "chk_prw_cupom", false);
+        Marca(*painel, "chk_prw_reimpre", false);
+      }
+      if (caso.muda) caso.muda(*painel);
+      painel->btnSalvarConfig->click();
+      painel->BtFinaliza->click();
+    });
+    script.onModal([](QDialog& f) {
+      auto* tela = dynamic_cast<customers::orcamentos::TFRM_Pesquisa_Pedidos*>(&f);
+      ASSERT_TRUE(tela) << f.metaObject()->className();
+      const auto& lista = tela->Modelo().Lista();
+      for (std::size_t i = 0; i < lista.size(); ++i)
+        if (lista[i].ID_ORCAMENTO == 1001) tela->GradeClick(static_cast<int>(i));
+      QTest::keyClick(tela->DBGrid_Orcamentos, Qt::Key_F5);
+    });
+    testsupport::PagaEmDinheiro(script, "100");
+    script.onModal([](QDialog& f) {
+      auto* menu = dynamic_cast<cash::TfrmMenuFiscal*>(&f);
+      ASSERT_TRUE(menu) << f.metaObject()->className();
+      QTest::keyClick(menu, Qt::Key_F7);
+    });
+    script.onModal([&](QDialog& f) {
+      auto* tela = dynamic_cast<nfce::reprint::TFrmReimpressaoCupom*>(&f);
+      ASSERT_TRUE(tela) << f.metaObject()->className();
+      QTest::keyClicks(tela->EdtCupom, QString::number(pedido));  // the order, then "[F11] - Reimpressão"
+      tela->SpReimpressao->click();
+      tela->Rxbtn_Sair->click();
+    });
+    script.answerConfirm(true);   // close the register
+    script.answerConfirm(false);  // no reprint screen
+
+    QTemporaryDir locks;
+    shell::OpcoesPrograma o;
+    o.pastaBase = home;
+    o.pastaInstancia = locks.path();
+    std::shared_ptr<app::LigacaoEmissao> emissao;
+    app::LigaPrograma(o, emissao);
+    EXPECT_EQ(shell::ExecutaPrograma(o), 0);
+    duplo.Parar();
+    EXPECT_TRUE(script.scriptUsed()) << caso.nome << ": " << script.messages().join("|").toStdString();
+    EXPECT_TRUE(script.messages().filter("Erro").isEmpty())
+        << caso.nome << ": " << script.messages().join("|").toStdString();
+
+    // The panel's save keeps what it does not show: the tax authority's CA bundle.
+    EXPECT_NE(Le(home / "PDV.ini").find("ArquivoCA=" + (home / "pki" / "ca.pem").string()), std::string::npos);
+    const Pedido p = LePedido(pedido);
+    EXPECT_EQ(p.STATUS, "ENVIADA") << caso.nome;
+    r.chave = p.CHAVEACESSO;
+    auto comChave = [&](const fs::path& pdf) {
+      const std::string texto = Saida("pdftotext -layout '" + pdf.string() + "' -");
+      return !r.chave.empty() && SemEspacos(texto).find(r.chave) != std::string::npos ? texto : std::string();
+    };
+    for (std::size_t i = 0; i < saida->pdfs.size(); ++i)
+      if (const std::string t = comChave(saida->pdfs[i]); !t.empty()) {
+        (i < impressosAntes ? r.venda : r.reimpressao).push_back(t);
+        (i < impressosAntes ? r.pdfsVenda : r.pdfsReimpressao).push_back(saida->pdfs[i]);
+      }
+    for (const auto& previa : saida->previas)
+      if (!comChave(previa).empty()) ++r.previas;
+    (void)previasAntes;
+    if (caso.escpos) {
+      termica.EsperarTrabalhos(1, std::chrono::seconds(5));
+      for (const auto& t : termica.Trabalhos()) r.escpos += printerdouble::DecodificarEscPos(t);
+      termica.Parar();
+    }
+    return r;
+  }
+};
+
+// Each setting of the panel's printing and NFC-e tabs, changed through the panel's own save, changes what
+// the sale and the reprint print.
+TEST_F(ConfiguracoesDeImpressao, CadaAjusteDoPainelMudaODANFCeDaVendaEDaReimpressao) {
+  const auto umaVenda = [](const Impressao& r) {
+    EXPECT_EQ(r.venda.size(), 1u) << "the sale's DANFCe printed once";
+    EXPECT_EQ(r.reimpressao.size(), 1u) << "the reprint printed once";
+    EXPECT_EQ(r.previas, 0) << "no preview window";
+  };
+  const CasoImpressao casos[] = {
+      {"sem impressora escolhida: preview",
+       false,
+       {},
+       false,
+       [](const Impressao& r) {
+         EXPECT_TRUE(r.venda.empty());
+         EXPECT_TRUE(r.reimpressao.empty());
+         EXPECT_EQ(r.previas, 2) << "the sale's and the reprint's DANFCe in preview";
+       }},
+      {"impressora escolhida: impresso, itens em duas linhas",
+       true,
+       {},
+       false,
+       [&](const Impressao& r) {
+         umaVenda(r);
+         for (const auto& t : r.venda) {
+           const auto itens = LinhasDeItem(t);
+           ASSERT_FALSE(itens.empty()) << t;
+           for (const auto& l : itens) EXPECT_EQ(l.find(" X "), std::string::npos) << l;
+           EXPECT_NE(t.find("Valor Líquido"), std::string::npos) << "the discount per item (default on)\n" << t;
+         }
+         // The QR code above the consumer's lines, which are centred.
+         for (const auto& pdf : r.pdfsVenda) {
+           const double x = XDaPalavra(pdf, "CONSUMIDOR", "CPF:");
+           EXPECT_GE(x, 0) << pdf;
+           EXPECT_LT(x, 60) << pdf;
+         }
+       }},
+      {"item em 1 linha", true, [](QWidget& p) { Marca(p, "chkImprimirItem1Linha", true); }, false,
+       [&](const Impressao& r) {
+         umaVenda(r);
+         for (const auto* lista : {&r.venda, &r.reimpressao})
+           for (const auto& t : *lista) {
+             const auto itens = LinhasDeItem(t);
+             ASSERT_FALSE(itens.empty()) << t;
+             for (const auto& l : itens) EXPECT_NE(l.find(" X "), std::string::npos) << l;
+           }
+       }},
+      {"sem desconto por item", true, [](QWidget& p) { Marca(p, "chkImprimirDescAcresItem", false); }, false,
+       [&](const Impressao& r) {
+         umaVenda(r);
+         for (const auto* lista : {&r.venda, &r.reimpressao})
+           for (const auto& t : *lista) {
+             EXPECT_FALSE(LinhasDeItem(t).empty()) << t;
+             EXPECT_EQ(t.find("Valor Líquido"), std::string::npos) << t;
+           }
+       }},
+      {"DANFCe resumido", true, [](QWidget& p) { Marca(p, "chkDanfeResumido", true); }, false,
+       [&](const Impressao& r) {
+         umaVenda(r);
+         for (const auto& t : r.venda) {
+           EXPECT_TRUE(LinhasDeItem(t).empty()) << t;
+           EXPECT_NE(t.find("VALOR A PAGAR"), std::string::npos) << t;
+         }
+         // The reprint of a stored note prints the consumer's copy with its items.
+         for (const auto& t : r.reimpressao) EXPECT_FALSE(LinhasDeItem(t).empty()) << t;
+       }},
+      {"QR Code ao lado do texto", true, [](QWidget& p) { Escolhe(p, "CB_modo_impressao", "SIMPLIFICADO"); }, false,
+       [&](const Impressao& r) {
+         umaVenda(r);
+         for (const auto* lista : {&r.pdfsVenda, &r.pdfsReimpressao})
+           for (const auto& pdf : *lista) EXPECT_GT(XDaPalavra(pdf, "CONSUMIDOR", "CPF:"), 60) << pdf;
+       }},
+      {"CSC de [CONFIG]", true,
+       [](QWidget& p) {
+         Digita(p, "edtCSCId", "000007");
+         Digita(p, "edtCSCNumero", "CSC-DO-PAINEL-0007");
+       },
+       false,
+       [&](const Impressao& r) {
+         umaVenda(r);
+         EXPECT_EQ(r.idCSC, "000007");
+         EXPECT_EQ(r.csc, "CSC-DO-PAINEL-0007");
+       }},
+      {"reimpressão na impressora ESC/POS, item em 1 linha", true,
+       [](QWidget& p) { Marca(p, "chkImprimirItem1Linha", true); }, true,
+       [&](const Impressao& r) {
+         // The sale's DANFCe is the report layout whatever TIPO_IMPRESSAO says; the reprint goes to the
+         // receipt printer.
+         EXPECT_EQ(r.venda.size(), 1u);
+         EXPECT_TRUE(r.reimpressao.empty());
+         EXPECT_EQ(r.previas, 0);
+         ASSERT_NE(r.escpos.find(r.chave.substr(0, 4)), std::string::npos) << r.escpos;
+         EXPECT_TRUE(std::regex_search(r.escpos, std::regex("001 [^\n]* X [^\n]*"))) << r.escpos;
+         EXPECT_NE(r.escpos.find("{ce}"), std::string::npos) << "formatted: centred lines\n" << r.escpos;
+       }},
+      {"reimpressão na impressora ESC/POS sem as tags de formatação", true,
+       [](QWidget& p) { Marca(p, "chkIgnorarTagsFormatacao", true); }, true,
+       [&](const Impressao& r) {
+         EXPECT_EQ(r.venda.size(), 1u);
+         ASSERT_NE(r.escpos.find(r.chave.substr(0, 4)), std::string::npos) << r.escpos;
+         for (const char* comando : {"{ce}", "{n}", "{e}", "{c}"})
+           EXPECT_EQ(r.escpos.find(comando), std::string::npos) << comando << "\n" << r.escpos;
+       }},
+  };
+  for (const auto& caso : casos) {
+    SCOPED_TRACE(caso.nome);
+    if (&caso != &casos[0]) SetUp();
+    const Impressao r = Roda(caso);
+    caso.confere(r);
+    // The QR code checked in every printed DANFCe of the sale against the note's.
+    if (!r.pdfsVenda.empty()) {
+      const auto arquivos = Arquivos(home / "NFe" / "NFCe", r.chave + "-nfe.xml");
+      ASSERT_EQ(arquivos.size(), 1u);
+      ConfereDANFCe(r.chave, SemEntidades(Elemento(Le(arquivos[0]), "qrCode")));
+    }
+    TearDown();
+  }
+}
+
+// The sale screen's "[F10] - Offline" button finishes the sale without NFC-e as the key does, with the
+// order receipt on the receipt printer: the amount handed over and the change as the payment screen took them.
+TEST_F(ConfiguracoesDeImpressao, BotaoF10ImprimeOReciboDoPedidoComOValorRecebidoEOTroco) {
+  printerdouble::PrinterDouble termica;
+  termica.Iniciar();
+  {
+    ini::TIniFile pdvIni(home / "PDV.ini");
+    pdvIni.WriteString("CONFIG", "Modelo", "1");  // ppEscPosEpson
+    pdvIni.WriteString("CONFIG", "Porta", termica.Endereco());
+    pdvIni.UpdateFile();
+  }
+  int porta = 0;
+  {
+    sefaz::ConfiguracaoDuplo c{(home / "pki" / "servidor.pem").string(), (home / "pki" / "servidor-key.pem").string(),
+                               (home / "pki" / "ca.pem").string()};
+    c.porta = 0;
+    sefaz::SefazDuplo duplo(c);
+    duplo.Iniciar();
+    porta = duplo.Porta();
+    duplo.Parar();
+  }
+  ApontaParaPorta(porta);
+  const auto codigos = Barras(3);
+  ASSERT_EQ(codigos.size(), 3u);
+  saida = std::make_shared<SaidaEmPdf>(fs::path(dir.path().toStdString()));
+  print::report::SetSaidaDoPrograma(saida);
+  ui::ScriptedDialogs script;
+  ui::ScopedDialogs scope{script};
+  testsupport::EntraComoCaixa(script);
+  script.onModal([](QDialog& f) {
+    auto* carga = dynamic_cast<backoffice::TFRM_Carga_tabelas*>(&f);
+    ASSERT_TRUE(carga) << f.metaObject()->className();
+    if (carga->FormShow()) carga->Gravar_Produtos();
+  });
+  int pedido = 0;
+  QString total;
+  script.onModal([&](QDialog& f) {
+    auto* ppdv = dynamic_cast<sale::TfrmPDV*>(&f);
+    ASSERT_TRUE(ppdv) << f.metaObject()->className();
+    QTest::keyClick(ppdv->EdtCodigo, Qt::Key_F1);
+    pedido = ppdv->NumeroPedido;
+    testsupport::Escaneia(*ppdv, codigos);
+    total = ppdv->Edt_Total_venda->text();
+    ppdv->SPsemNFE->click();
+    QTest::keyClick(ppdv->EdtCodigo, Qt::Key_F9);
+  });
+  testsupport::PagaEmDinheiro(script, "100");
+  script.answerConfirm(true);   // close the register
+  script.answerConfirm(false);  // no reprint screen
+  QTemporaryDir locks;
+  shell::OpcoesPrograma o;
+  o.pastaBase = home;
+  o.pastaInstancia = locks.path();
+  std::shared_ptr<app::LigacaoEmissao> emissao;
+  app::LigaPrograma(o, emissao);
+  EXPECT_EQ(shell::ExecutaPrograma(o), 0);
+  EXPECT_TRUE(script.scriptUsed()) << script.messages().join("|").toStdString();
+
+  ASSERT_TRUE(termica.EsperarTrabalhos(1, std::chrono::seconds(5)));
+  std::string recibo;
+  for (const auto& t : termica.Trabalhos()) {
+    const std::string texto = printerdouble::DecodificarEscPos(t);
+    if (texto.find("PEDIDO: " + std::string(8 - std::to_string(pedido).size(), '0') + std::to_string(pedido)) !=
+        std::string::npos)
+      recibo = texto;
+  }
+  ASSERT_FALSE(recibo.empty()) << "no order receipt of order " << pedido << " at the receipt printer";
+  const Currency vendido = Currency::ParseBR(total.toStdString());
+  ASSERT_GT(vendido, Currency());
+  EXPECT_TRUE(std::regex_search(recibo, std::regex("VALOR RECEBIDO R\\$ +100,00"))) << recibo;
+  EXPECT_TRUE(std::regex_search(
+      recibo, std::regex("VALOR TROCO +R\\$ +" + (Currency::ParsePlain("100") - vendido).FormatBR(2))))
+      << recibo;
+  EXPECT_EQ(LePedido(pedido).NRONOTA, 0) << "finished without NFC-e";
+}
 
 }  // namespace

@@ -258,14 +258,34 @@ TEST_F(ConfigIni, ScaleOffWritesZeroAndEmptyValues) {
     EXPECT_EQ(ini.ReadString("BALANCA", k, "?"), "") << k;
 }
 
-TEST_F(ConfigIni, PrinterNoLongerInstalled) {
-  Ler("[IMPRESSORAS]\nENDERECO_IMPRESSORA_PDV=Antiga\n");
+// A printer absent today (switched off, not yet installed) keeps its name through a save; only a terminal
+// that never had one is told of the empty name.
+TEST_F(ConfigIni, PrinterNoLongerInstalledKeepsItsSavedName) {
+  Ler("[IMPRESSORAS]\nENDERECO_IMPRESSORA_PDV=Antiga\nENDERECO_IMPRESSORA_COZINHA=Cozinha Antiga\n");
   EXPECT_EQ(s.ComboBoximpressora.ItemIndex, -1);
   ASSERT_TRUE(Gravar_Arquivo_Config(s, tela, fb, CaminhoConfigIni()));
-  morvela::ini::TIniFile ini(CaminhoConfigIni());
-  EXPECT_EQ(ini.ReadString("IMPRESSORAS", "ENDERECO_IMPRESSORA_PDV", "?"), "");
-  EXPECT_TRUE(Contem(fb.logs, "Erro na Gravação do endereço da Impressora - COMBOBOXIMPRESSORA VAZIO"));
+  {
+    morvela::ini::TIniFile ini(CaminhoConfigIni());
+    EXPECT_EQ(ini.ReadString("IMPRESSORAS", "ENDERECO_IMPRESSORA_PDV", "?"), "Antiga");
+    EXPECT_EQ(ini.ReadString("IMPRESSORAS", "ENDERECO_IMPRESSORA_COZINHA", "?"), "Cozinha Antiga");
+  }
+  EXPECT_FALSE(Contem(fb.logs, "Erro na Gravação do endereço da Impressora - COMBOBOXIMPRESSORA VAZIO"));
   EXPECT_TRUE(Contem(fb.logs, "Sem Endereço Gaveta ao Gravar Configuração - EDT_ENDGAV VAZIO"));
+
+  // A printer chosen on the panel replaces it.
+  tela.impressoras = {"Termica", "Laser"};
+  s = ConfigIniSettings{};
+  Ler("[IMPRESSORAS]\nENDERECO_IMPRESSORA_PDV=Antiga\n");
+  s.ComboBoximpressora.ItemIndex = 1;
+  ASSERT_TRUE(Gravar_Arquivo_Config(s, tela, fb, CaminhoConfigIni()));
+  EXPECT_EQ(morvela::ini::TIniFile(CaminhoConfigIni()).ReadString("IMPRESSORAS", "ENDERECO_IMPRESSORA_PDV", "?"),
+            "Laser");
+
+  ConfigFeedbackRecorder semNome;
+  s = ConfigIniSettings{};
+  Ler("[BANCOS]\nPDV=/a.fdb\n");
+  ASSERT_TRUE(Gravar_Arquivo_Config(s, tela, semNome, CaminhoConfigIni()));
+  EXPECT_TRUE(Contem(semNome.logs, "Erro na Gravação do endereço da Impressora - COMBOBOXIMPRESSORA VAZIO"));
 }
 
 TEST_F(ConfigIni, GridValueThatIsNotANumberIsNotWrittenAndIsNamed) {

@@ -190,13 +190,14 @@ TEST_F(PdvIni, EmitterCode) {
   EXPECT_EQ(RetornaSerieNFCE(CaminhoPdvIni()), "1");
 }
 
-TEST_F(PdvIni, PortNotFoundIsSavedEmptyAndLogoMarcaWins) {
+// A port absent today (a network printer, an unplugged USB one) keeps its setting through a save.
+TEST_F(PdvIni, PortNotFoundKeepsItsSavedNameAndLogoMarcaWins) {
   Ler(std::string(kCompleto) + "[CONFIG]\nPorta=COM3\nLogo=/a.bmp\n[DANFE]\nLogoMarca=/b.bmp\n");
   EXPECT_EQ(s.cbxPorta_NFCe.ItemIndex, -1);
   EXPECT_EQ(s.edtLogoMarca, "/b.bmp");
   ASSERT_TRUE(GravarArquivoPDV(s, fb, CaminhoPdvIni()));
   morvela::ini::TIniFile ini(CaminhoPdvIni());
-  EXPECT_EQ(ini.ReadString("CONFIG", "Porta", "?"), "");
+  EXPECT_EQ(ini.ReadString("CONFIG", "Porta", "?"), "COM3");
   EXPECT_EQ(ini.ReadString("CONFIG", "Logo", ""), "/b.bmp");
   EXPECT_EQ(ini.ReadString("DANFE", "LogoMarca", ""), "/b.bmp");
 }

@@ -51,6 +51,37 @@ TEST_F(EmissaoContraODuplo, AutorizadaGravaOPedidoONfeProcEImprime) {
   EXPECT_TRUE(Emissor().RecuperaEmissoes().empty());
 }
 
+// A DANFCe that did not print (no printer, no paper) stays to be printed: the sale is told, and the next
+// start prints it once; a note printed is not printed again.
+TEST_F(EmissaoContraODuplo, DanfceQueNaoImprimiuFicaParaImprimirNoProximoInicio) {
+  for (const bool offline : {false, true}) {
+    SCOPED_TRACE(offline ? "contingência" : "autorizada");
+    config.emissaoOffline = offline;
+    impressoes = {};
+    impressoes.falhas = 1;
+    relator.mensagens.clear();
+    const int pedido = GravaVendaPaga(Db(), 2);
+    const ResultadoEmissao r = Emissor().EnviarNFCe(Venda(pedido));
+    ASSERT_EQ(r.desfecho, offline ? Desfecho::Contingencia : Desfecho::Autorizada) << r.mensagem;
+    EXPECT_TRUE(impressoes.danfces.empty());
+    EXPECT_NE(r.mensagem.find("Erro PDV 20307"), std::string::npos) << r.mensagem;
+    const std::string chave = r.chave.size() > 44 ? r.chave.substr(r.chave.size() - 44) : r.chave;
+    auto reg = Emissor().Jornal().PorChave(chave);
+    ASSERT_TRUE(reg) << chave;
+    EXPECT_FALSE(reg->impressa);
+
+    Emissor().RecuperaEmissoes();
+    ASSERT_EQ(impressoes.danfces.size(), 1u) << "printed at the next start";
+    EXPECT_NE(impressoes.danfces[0].find(chave), std::string::npos) << impressoes.danfces[0];
+    reg = Emissor().Jornal().PorChave(chave);
+    ASSERT_TRUE(reg);
+    EXPECT_TRUE(reg->impressa);
+    Emissor().RecuperaEmissoes();
+    EXPECT_EQ(impressoes.danfces.size(), 1u) << "printed once";
+    EXPECT_EQ(LePedido(Db(), pedido).STATUS, offline ? "OFFLINE" : "ENVIADA");
+  }
+}
+
 TEST_F(EmissaoContraODuplo, ModoOfflineEmiteEmContingenciaSemFalarComASefaz) {
   config.emissaoOffline = true;
   const int pedido = GravaVendaPaga(Db(), 2);

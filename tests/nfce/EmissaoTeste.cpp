@@ -74,6 +74,10 @@ std::unique_ptr<EmissorNFCe> NovoEmissor(db::Database& db, fiscal::TPdkNFe& pdk,
   a.controles = [] { return ControlesNFCe{}; };
   a.viaEstabelecimento = [] { return false; };
   a.imprimeDANFCe = [&impressoes](fiscal::NotaFiscal& nota, bool consumidor) {
+    if (impressoes.falhas > 0) {
+      --impressoes.falhas;
+      throw std::runtime_error("Nenhuma impressora instalada");
+    }
     impressoes.danfces.push_back(nota.NumID() + (consumidor ? ":consumidor" : ":estabelecimento"));
   };
   a.imprimeCupom = [&impressoes](std::int32_t pedido) { impressoes.cupons.push_back(pedido); };

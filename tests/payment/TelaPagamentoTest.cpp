@@ -588,6 +588,29 @@ TEST_F(TelaPagamento, CrediarioEntregueAoGanchoEFinalizado) {
   EXPECT_EQ(tela->Pagamento().Cliente.Codigo_Cliente, "1");
 }
 
+// [Esc] "ESC - Canc. TEF" on a SmartTEF terminal (TIPO_TEF 3) opens the SmartTEF dialog, whose ESC cancels the
+// pending order; on a terminal with another TEF type it says so instead of doing nothing.
+TEST_F(TelaPagamento, EscDaOperacaoTEFComSmartTEFAbreODialogoEComOutroTipoAvisa) {
+  for (const int tipo : {3, 4}) {
+    SCOPED_TRACE(tipo);
+    exec("update TBCONFIGURACOES set USA_TEF = 'S', TIPO_TEF = " + std::to_string(tipo));
+    base.db().CommitRetaining();
+    abre(vendaComItens({{1, "40"}}));
+    int dialogos = 0;
+    tela->Ganchos.OperacaoTEF = [&](TFrmFormaPagamento_API&) { ++dialogos; };
+    const int mensagensAntes = script.messages().size();
+    script.onModal([&](QDialog&) {
+      tecla(Qt::Key_Escape);
+      tecla(Qt::Key_F1);
+    });
+    tela->showModal();
+    EXPECT_EQ(dialogos, tipo == 3 ? 1 : 0);
+    const QStringList novas = script.messages().mid(mensagensAntes);
+    EXPECT_EQ(novas.filter(QString::fromUtf8("Operação TEF não disponível")).size(), tipo == 3 ? 0 : 1)
+        << novas.join("|").toStdString();
+  }
+}
+
 TEST_F(TelaPagamento, CashbackDoClienteEntraNaLinhaDeCashback) {
   exec("update TBCONFIGURACOES set USA_CASHBACK = 'S', TIPO_TEF = 3");
   base.db().CommitRetaining();

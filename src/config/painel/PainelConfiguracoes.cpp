@@ -95,11 +95,13 @@ bool PainelConfiguracoes::Gravar() {
   falhou_ = EtapaGravacao::Nenhuma;
   auto& pdv = s_.pdvIni;
   auto& c = s_.configIni;
-  // 1. Only reported: the save goes on.
+  // 1. Without a terminal number the cash rows would be stored for terminal 0: nothing is saved.
   if (Aparado(pdv.EdPDV).empty()) {
-    fb_.Mensagem("Favor Preencher o Numero do PDV");
     vista_.SelecionaAbaGeral();
     vista_.FocaPDV();
+    return Falha(EtapaGravacao::Nenhuma,
+                 "Erro PDV 22511 - Gravar Configuração - Favor Preencher o Numero do PDV (aba Geral, \"Nº PDV:\"); "
+                 "nada foi gravado.");
   }
   // 2.
   if (pdv.EdtSerie_Cupom.empty()) pdv.EdtSerie_Cupom = "001";

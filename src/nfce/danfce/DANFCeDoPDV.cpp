@@ -1,6 +1,7 @@
 #include "nfce/danfce/DANFCeDoPDV.h"
 
 #include "fiscal/services/TPdkNFe.h"
+#include "platform/print/PosPrinter.h"
 
 namespace morvela::nfce::danfce {
 
@@ -44,6 +45,7 @@ void AplicarAjustes(const AjustesDANFCeEscPos& escpos, const AjustesDANFCeRelato
   auto& e = d.PdkNFeDANFeESCPOS;
   e.SetImprimeEmUmaLinha(escpos.ImprimeEmUmaLinha);
   e.ImprimeDescAcrescItem = escpos.ImprimeDescAcrescItem;
+  if (e.PosPrinter) e.PosPrinter->Config().IgnorarTags = escpos.IgnorarTags;
   auto& r = d.PdkNFeDANFCeFortes1;
   r.MostraPreview = relatorio.MostraPreview;
   if (relatorio.ImprimeQRCodeLateral) r.ImprimeQRCodeLateral = *relatorio.ImprimeQRCodeLateral;
@@ -55,6 +57,8 @@ void AplicarAjustes(const AjustesDANFCeEscPos& escpos, const AjustesDANFCeRelato
   r.Logo = relatorio.Logo;
   r.ExpandeLogoMarca = relatorio.ExpandeLogoMarca;
   r.ImprimeDescAcrescItem = relatorio.ImprimeDescAcrescItem;
+  r.SetImprimeEmUmaLinha(relatorio.ImprimeEmUmaLinha);
+  r.ImprimeItens = relatorio.ImprimeItens;
 }
 
 fiscal::TPdkDFeDANFeReport& VincularDANFCe(DANFCesDoPDV& d, DanfeDaEmissao qual, fiscal::TPdkNFe& pdk) {

@@ -535,6 +535,8 @@ void EmissorNFCe::Imprime(RegistroEmissao& reg, NotaFiscal& nota, ResultadoEmiss
     relator_.Mensagem(texto);
     relator_.Log(texto);
     if (r.mensagem.empty()) r.mensagem = texto;
+    // Not printed: the journal keeps it to be printed, and the next start prints it again.
+    return;
   }
   try {
     db::RunInUnitOfWork(db_, [&] { jornal_.MarcaImpressa(reg.id); });

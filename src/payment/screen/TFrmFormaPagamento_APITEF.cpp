@@ -160,8 +160,8 @@ void TFrmFormaPagamento_API::btn_TEFClick() {
 }
 
 void TFrmFormaPagamento_API::btn_OperacaoTEFClick() {
-  if (modelo_.Habilitado(Botao::F2) && !modelo_.CartaoEmOperacao) return;  // only while a card operation is open
   if (Dados.TipoTEF == 2) {
+    if (modelo_.Habilitado(Botao::F2) && !modelo_.CartaoEmOperacao) return;  // only while a card operation is open
     tef_->btOperacaoClick();
     if (venda_.Status == TStatusVenda::stsCancelada || venda_.Status == TStatusVenda::stsLivre) {
       modelo_.RetomaAposCancelamentoTEF();
@@ -169,7 +169,10 @@ void TFrmFormaPagamento_API::btn_OperacaoTEFClick() {
     }
     return;
   }
-  if (Ganchos.OperacaoTEF) Ganchos.OperacaoTEF(*this);
+  // SmartTEF (TIPO_TEF 3): its dialog cancels a pending order and refunds a past one.
+  if (Dados.TipoTEF == 3 && Ganchos.OperacaoTEF) return Ganchos.OperacaoTEF(*this);
+  ui::dialogs().message(
+      QString::fromUtf8("Operação TEF não disponível neste terminal (TIPO_TEF %1).").arg(Dados.TipoTEF));
 }
 
 }  // namespace morvela::payment

@@ -133,19 +133,24 @@ TEST_F(PainelModelo, SaveWritesTheRowThenPdvIniThenConfigIniAndReadsConfigIniAga
   EXPECT_FALSE(Mensagem("Favor Preencher")) << Mensagens();
 }
 
-TEST_F(PainelModelo, AnEmptyTerminalNumberIsReportedAndEverythingIsStillWritten) {
-  s_.pdvIni.EdPDV = "";
-  s_.pdvIni.EdtSerie_Cupom = "";
-  s_.tabela.Chk_Solicita_NSU = true;
-  ASSERT_TRUE(painel_->Gravar()) << Mensagens();
-  EXPECT_TRUE(Mensagem("Favor Preencher o Numero do PDV"));
-  ASSERT_GE(eventos_.size(), 2u);
-  EXPECT_EQ(eventos_[0], "abaGeral");
-  EXPECT_EQ(eventos_[1], "focaPDV");
-  const std::string pdv = pasta_.Read("PDV.ini");
-  EXPECT_NE(pdv.find("NumPDV=\r\n"), std::string::npos) << pdv;
-  EXPECT_NE(pdv.find("SerieCupom=001"), std::string::npos);
-  EXPECT_EQ(Coluna("NSU"), "S");
+// Cash rows of a terminal without a number would be stored for terminal 0: the save is refused whole.
+TEST_F(PainelModelo, AnEmptyTerminalNumberIsRefusedAndNothingIsWritten) {
+  const std::string configAntes = pasta_.Read("Config.ini");
+  const std::string pdvAntes = pasta_.Read("PDV.ini");
+  const std::string nsuAntes = Coluna("NSU");
+  for (const char* vazio : {"", "   "}) {
+    s_.pdvIni.EdPDV = vazio;
+    s_.tabela.Chk_Solicita_NSU = nsuAntes != "S";
+    EXPECT_FALSE(painel_->Gravar()) << "'" << vazio << "'";
+    EXPECT_TRUE(Mensagem("Erro PDV 22511")) << Mensagens();
+    EXPECT_TRUE(Mensagem("Favor Preencher o Numero do PDV")) << Mensagens();
+    ASSERT_GE(eventos_.size(), 2u);
+    EXPECT_EQ(eventos_[0], "abaGeral");
+    EXPECT_EQ(eventos_[1], "focaPDV");
+    EXPECT_EQ(pasta_.Read("PDV.ini"), pdvAntes);
+    EXPECT_EQ(pasta_.Read("Config.ini"), configAntes);
+    EXPECT_EQ(Coluna("NSU"), nsuAntes);
+  }
 }
 
 TEST_F(PainelModelo, ARowThatCannotBeSavedStopsTheSaveAndLeavesBothFilesAsTheyWere) {

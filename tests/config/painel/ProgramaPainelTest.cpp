@@ -24,12 +24,15 @@
 
 #include <gtest/gtest.h>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+
+#include <fstream>
 
 using namespace morvela;
 
@@ -181,5 +184,63 @@ TEST(ProgramaPainel, TheStartFinishesASaveThatDiedAfterItsCommit) {
   EXPECT_EQ(pdvNaVenda, "042");
   EXPECT_FALSE(std::filesystem::exists(home.path() / config::kNotaGravacao));
   EXPECT_FALSE(std::filesystem::exists(home.path() / "PDV.ini.novo"));
+  ui::resetTermination();
+}
+
+// The scale test's answers read on the panel are written beside the program when the sale form closes, each
+// later one after a line of 80 "-".
+TEST(ProgramaPainel, TheScaleTestsAnswersAreWrittenBesideTheProgramOnClose) {
+  ui::resetTermination();
+  const std::filesystem::path respostas = (QCoreApplication::applicationFilePath() + ".log").toStdString();
+  std::filesystem::remove(respostas);
+  auto banco = std::make_unique<shelltest::ShellTestDatabase>(shelltest::ShellTestDatabase::Content::Demo);
+  banco->db().Disconnect();
+  shelltest::TempHome home;
+  home.writeConfig("[BANCOS]\r\n" + banco->configLines() + "[VIDEO]\r\nRESVID=0\r\n");
+  home.writeDemoPdvIni();
+  QTemporaryDir locks;
+
+  ui::ScriptedDialogs script;
+  ui::ScopedDialogs scope{script};
+  EntraComo(script, "CAIXA", "1234");
+  script.onModal([&](QDialog& f) {
+    auto& pdv = dynamic_cast<sale::TfrmPDV&>(f);
+    QTest::keyClick(pdv.EdtCodigo, Qt::Key_F1);
+    QTest::keyClick(pdv.EdtCodigo, Qt::Key_F11);
+    QTest::keyClick(pdv.EdtCodigo, Qt::Key_F9);
+  });
+  script.onModal([](QDialog& f) { QTest::keyClick(&dynamic_cast<cash::TfrmMenuFiscal&>(f), Qt::Key_F8); });
+  EntraComo(script, "ADMIN", "ADMIN");
+  script.onModal([&](QDialog& f) {
+    auto& painel = dynamic_cast<config::painel::TfrmPainelConfiguracoes&>(f);
+    // Two readings of the test, as the scale's reading event delivers them.
+    painel.Balanca().Componente().OnLePeso(
+        "\x02"
+        "01,250\x03",
+        1.25);
+    painel.Balanca().Componente().OnLePeso(
+        "\x02"
+        "00,000\x03",
+        0);
+    painel.BtFinaliza->click();
+  });
+  script.answerConfirm(true);  // close the register
+
+  const int r = testsupport::RodaProgramaDeTeste(home, locks, [](sale::TfrmPDV& form, db::Database& b) {
+    cash::LigaMenuFiscal(form, b);
+    app::LigaPainel(form, b);
+  });
+  EXPECT_EQ(r, 0);
+  EXPECT_TRUE(script.scriptUsed()) << script.messages().join("|").toStdString();
+  ASSERT_TRUE(std::filesystem::exists(respostas));
+  std::ifstream f(respostas);
+  std::vector<std::string> linhas;
+  for (std::string l; std::getline(f, l);) linhas.push_back(l);
+  std::filesystem::remove(respostas);
+  ASSERT_EQ(linhas.size(), 3u);
+  // Each answer made readable: control bytes by their code.
+  EXPECT_NE(linhas[0].find("#2 0 1 , 2 5 0 #3"), std::string::npos) << linhas[0];
+  EXPECT_EQ(linhas[1], std::string(80, '-'));
+  EXPECT_NE(linhas[2].find("#2 0 0 , 0 0 0 #3"), std::string::npos) << linhas[2];
   ui::resetTermination();
 }

@@ -129,6 +129,25 @@ TEST_F(FormWiring, TheTailOfACompletedSalePrintsTicketDebtAndDeliveryInOrder) {
   EXPECT_TRUE(relatorios->titulos.empty());
 }
 
+// The delivery note of a sale whose delivery row holds no change shows the payment screen's change.
+TEST_F(FormWiring, TheDeliveryNoteShowsThePaymentScreensChange) {
+  auto textos = std::make_shared<Textos>();
+  print::report::SetSaidaDoPrograma(textos);
+  form->Tem_Tele_Entrega = true;
+  form->FormKeyDown(Qt::Key_F1, Qt::NoModifier);
+  ligacao->ImprimeFimDeVenda({.numeroPedido = form->NumeroPedido,
+                              .teleEntrega = true,
+                              .recebido = Currency::ParseBR("50,00"),
+                              .troco = Currency::ParseBR("7,35")});
+  print::report::SetSaidaDoPrograma(nullptr);
+  ASSERT_EQ(textos->textos.size(), 2u) << "the customer's and the shop's copy";
+  for (const std::string& t : textos->textos) {
+    const auto i = t.find("TROCO:");
+    ASSERT_NE(i, std::string::npos) << t;
+    EXPECT_NE(t.substr(i, t.find('\n', i) - i).find("7,35"), std::string::npos) << t;
+  }
+}
+
 TEST_F(FormWiring, ReceivablesPaidThroughTheSalePrintTheReceiptTwice) {
   base.db().ExecuteImmediate("INSERT INTO CLIENTES (CODIGO, NOME) VALUES (7, 'ANA PAGADORA')");
   base.db().ExecuteImmediate(

@@ -110,6 +110,17 @@ TEST_F(SaleScreenItemsTest, RingsThreeScannedItemsAndAWeighedLabel) {
   EXPECT_TRUE(form->EdtCodigo->text().isEmpty());
 }
 
+// The code field takes capitals, as the codes are stored: an alternative code typed in small letters is found.
+TEST_F(SaleScreenItemsTest, AnAlternativeCodeTypedInSmallLettersIsFound) {
+  abre();
+  const ProdutoDemo p = produto(7);
+  registra("alt7");
+  EXPECT_TRUE(script.messages().isEmpty()) << script.messages().join("|").toStdString();
+  ASSERT_EQ(form->DbItens->model()->rowCount(), 1);
+  EXPECT_EQ(celula(0, 1), "7");
+  EXPECT_EQ(form->Edt_Total_venda->text(), br(p.preco));
+}
+
 TEST_F(SaleScreenItemsTest, TheCheckoutScaleWeighsAndAnUnknownCodeAddsNothing) {
   int leituras = 0;
   abre();

@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/print/report/Relatorio.h"
 
@@ -17,6 +18,8 @@ class SaidaRelatorios {
   // Throws std::runtime_error when printing fails.
   virtual void Imprimir(const Relatorio& relatorio, const std::string& impressora, int copias) = 0;
   virtual void Visualizar(const Relatorio& relatorio, const std::string& impressora) = 0;
+  // The printers a printout can be sent to by name (the settings panel lists them).
+  virtual std::vector<std::string> Impressoras();
 };
 
 // Prints with Qt (CUPS) and previews in a window.

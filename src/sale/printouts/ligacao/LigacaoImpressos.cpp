@@ -85,8 +85,11 @@ class Ligacao final : public ImpressosDoFormulario {
 
   void ImprimeFimDeVenda(const FimDeVenda& fim) override {
     ImpressosVenda& impressos = Atualizados();
+    // The amounts the order receipt of a sale without NFC-e prints once the order is stored.
+    impressos.DefineRecebimento(fim.recebido, fim.troco);
     VendaAtual venda;
     venda.NumeroPedido = fim.numeroPedido;
+    venda.TrocoTelaPagamento = fim.troco;
     bool ok = false;
     const int cliente = QString::fromStdString(fim.codCliente).toInt(&ok);
     if (ok && cliente > 0) venda.cod_cliente = cliente;

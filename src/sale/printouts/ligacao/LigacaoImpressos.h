@@ -36,6 +36,8 @@ struct FimDeVenda {
   Currency vlCashbackGerado;
   int reciboPagamento = 0;  // receivables paid: the receivable the payment receipt names (0: none)
   Currency vlContasReceber;
+  Currency recebido;  // the payments the payment screen took (the order receipt's "VALOR RECEBIDO")
+  Currency troco;     // the payment screen's change (the order receipt's and the delivery note's)
 };
 
 class ImpressosDoFormulario {
