@@ -103,7 +103,7 @@ TEST_F(ProgramTest, CancelledLoginEndsWithoutTheSaleForm) {
 
 TEST_F(ProgramTest, SecondInstanceIsRefusedAfterLoginAndBringsTheFirstForward) {
   useDemoDatabase();
-  shell::SingleInstance first(locks.path());
+  shell::SingleInstance first(locks.path(), {}, QString::fromStdString(home.path().string()));
   ASSERT_TRUE(first.adquirir());
   QSignalSpy forward(&first, &shell::SingleInstance::trazerAFrenteSolicitado);
 
@@ -121,7 +121,7 @@ TEST_F(ProgramTest, DatabaseHeldByTheRunningInstanceRefusesWithoutTheConnectionF
   // same user cannot open it, and must not be offered to change the configured database.
   home.writeConfig("[BANCOS]\r\nPDV=" + (home.path() / "em-uso" / "PDV.FDB").string() + "\r\n");
   const std::string before = home.readConfig();
-  shell::SingleInstance first(locks.path());
+  shell::SingleInstance first(locks.path(), {}, QString::fromStdString(home.path().string()));
   ASSERT_TRUE(first.adquirir());
   QSignalSpy forward(&first, &shell::SingleInstance::trazerAFrenteSolicitado);
 
