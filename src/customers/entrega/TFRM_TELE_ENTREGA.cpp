@@ -6,6 +6,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -263,6 +264,22 @@ TFRM_TELE_ENTREGA::TFRM_TELE_ENTREGA(ModeloTeleEntrega& modelo, QWidget* owner) 
   });
   functionKeys().bind(Qt::Key_F12, [this] { ConsultaClick(); });
   functionKeys().bind(Qt::Key_Escape, [this] { SairClick(); });
+  // The record buttons by key as well, each only while enabled: F2 "Novo", F5 "Gravar", F6 "Editar",
+  // F7 "Cancelar".
+  const struct {
+    Qt::Key tecla;
+    QPushButton* botao;
+    void (TFRM_TELE_ENTREGA::*acao)();
+  } teclas[] = {{Qt::Key_F2, Btn_Novo, &TFRM_TELE_ENTREGA::NovoClick},
+                {Qt::Key_F5, Btn_Gravar, &TFRM_TELE_ENTREGA::GravarClick},
+                {Qt::Key_F6, Btn_Editar, &TFRM_TELE_ENTREGA::EditarClick},
+                {Qt::Key_F7, Btn_Cancelar, &TFRM_TELE_ENTREGA::CancelarClick}};
+  for (const auto& t : teclas) {
+    t.botao->setToolTip(t.botao->text() + " (" + QKeySequence(t.tecla).toString() + ")");
+    functionKeys().bind(t.tecla, [this, b = t.botao, a = t.acao] {
+      if (b->isEnabled()) (this->*a)();
+    });
+  }
 
   Lb_Data->setText(QDate::currentDate().toString("dd/MM/yyyy"));
   resize(980, 680);
@@ -413,9 +430,10 @@ bool TFRM_TELE_ENTREGA::previewKey(QKeyEvent& e) {
   if (e.key() == Qt::Key_Return || e.key() == Qt::Key_Enter) {
     QWidget* atual = focusWidget();
     // Enter moves through the fields in their order; the amounts are taken on the way.
-    QWidget* const ordem[] = {Edt_Cliente,    Edt_CPF_CNPJ,    Edt_fone,       Edt_celular,     Edt_endereco,
-                              Edt_numero,     Edt_complemento, Edt_bairro,     Rxlookup_cidade, Edt_Ponto_Ref,
-                              Edt_Observacao, RxDB_Motoboy,    Edt_valor_tele, RxDB_Especie};
+    QWidget* const ordem[] = {Edt_Cliente,     Edt_CPF_CNPJ,  Edt_fone,        Edt_celular,
+                              Edt_endereco,    Edt_numero,    Edt_complemento, Edt_bairro,
+                              Rxlookup_cidade, Edt_Ponto_Ref, Edt_Observacao,  RxDB_Motoboy,
+                              Edt_valor_tele,  RxDB_Especie,  RxDB_Regiao,     Edt_valor_dinheiro};
     if (atual == Edt_valor_tele) {
       modelo_.DefineTaxa(Edt_valor_tele->text().toStdString());
       Renderiza();

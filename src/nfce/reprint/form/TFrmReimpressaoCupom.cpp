@@ -138,6 +138,10 @@ TFrmReimpressaoCupom::TFrmReimpressaoCupom(ApresentadorReimpressao& apresentador
   };
   connect(DBGrid1, &QTableWidget::cellClicked, this, escolhe);
   connect(DBGrid1, &QTableWidget::cellDoubleClicked, this, escolhe);
+  // The row highlighted with the arrows is the chosen order too: [F11] and the other keys act on it.
+  connect(DBGrid1, &QTableWidget::currentCellChanged, this, [escolhe](int linha, int coluna, int antes, int) {
+    if (linha != antes) escolhe(linha, coluna);
+  });
   connect(DBGrid1, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
     QMenu menu(this);
     QAction* item = menu.addAction(QString::fromUtf8("Consultar Itens Detalhe do Pedido"));
