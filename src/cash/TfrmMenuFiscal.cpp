@@ -82,6 +82,9 @@ TfrmMenuFiscal::TfrmMenuFiscal(db::Database& banco, ContextoMenuFiscal contexto,
     i->setFlat(true);
     QFont f = i->font();
     f.setPointSize(7);
+    // Small type, and smaller still when a name would not fit its square.
+    while (f.pointSize() > 5 && QFontMetrics(f).horizontalAdvance(i->text()) > i->width() - 8)
+      f.setPointSize(f.pointSize() - 1);
     i->setFont(f);
     i->setToolTip(QString::fromUtf8("Acesso remoto"));
   }

@@ -449,6 +449,8 @@ bool TFRM_TELE_ENTREGA::previewKey(QKeyEvent& e) {
     for (std::size_t i = 0; i + 1 < std::size(ordem); ++i)
       if (atual == ordem[i] || (ordem[i] == Rxlookup_cidade && atual && atual->parent() == Rxlookup_cidade)) {
         ordem[i + 1]->setFocus();
+        // What is typed next replaces the field's value (an amount starts as "0,00").
+        if (auto* campo = qobject_cast<QLineEdit*>(ordem[i + 1])) campo->selectAll();
         return true;
       }
   }
