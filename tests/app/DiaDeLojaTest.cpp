@@ -16,6 +16,7 @@
 #include "customers/orcamentos/TFRM_Pesquisa_Pedidos.h"
 #include "customers/pesquisa/TFRM_PESQUISA_CLIENTE.h"
 #include "customers/prazo/TFrm_Venda_Prazo.h"
+#include "customers/tabs/TFrm_Pesquisa_Comandas.h"
 #include "nfce/reprint/form/TFrmReimpressaoCupom.h"
 #include "payment/screen/TFrmFormaPagamento_API.h"
 #include "platform/db/Database.h"
@@ -388,9 +389,43 @@ TEST_F(DiaDeLoja, UmDiaInteiroPeloTecladoComAsTelasInteiras) {
     });
     Tecla(pdv, Qt::Key_F4);
 
+    // -- Sale 4: table 12's portion: Alt+M, Tab to the tables, Down to 12, Tab to its items, Down to the portion,
+    // Space marks it, [F4] brings it into the sale; paid in cash.
+    if (pdv.NumeroPedido == pedidos["entrega"] || pdv.NumeroPedido == 0) Tecla(pdv, Qt::Key_F1);
+    pedidos["mesa"] = pdv.NumeroPedido;
+    bool mesasVistas = false;
+    QString selecaoMesa;
+    script.onModal([&](QDialog& t) {
+      mesasVistas = true;
+      auto* tela = dynamic_cast<customers::tabs::TFrm_Pesquisa_Comandas*>(&t);
+      ASSERT_TRUE(tela) << t.metaObject()->className();
+      Fotografa(t, "mesas", false);
+      EXPECT_EQ(NomeDoFoco(t), "Edt_pesquisa");
+      Tecla(t, Qt::Key_Tab);
+      EXPECT_EQ(NomeDoFoco(t), "DBGrid_Mesas");
+      for (int i = 0; i < 5 && tela->Edt_Mesa->text() != "12"; ++i) Tecla(t, Qt::Key_Down);
+      ASSERT_EQ(tela->Edt_Mesa->text(), "12");
+      Tecla(t, Qt::Key_Tab);
+      EXPECT_EQ(NomeDoFoco(t), "DBGrid_Itens_Mesas");
+      const int porcao = tela->DBGrid_Itens_Mesas->rowCount() - 1;
+      for (int i = 0; i < 10 && tela->DBGrid_Itens_Mesas->currentRow() < porcao; ++i) Tecla(t, Qt::Key_Down);
+      Tecla(t, Qt::Key_Space);
+      selecaoMesa = tela->Lbl_SubTotal_Selecao->text();
+      Tecla(t, Qt::Key_F4);
+    });
+    Tecla(pdv, Qt::Key_M, Qt::AltModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return mesasVistas; }, 30000));
+    EXPECT_GT(pdv.QuantidadeItens(), 0) << selecaoMesa.toStdString();
+    script.onModal([&](QDialog& p) {
+      PagaEmDinheiro(p, "100");
+      Fotografa(p, "pagamento-mesa", false);
+      Tecla(p, Qt::Key_F4);
+    });
+    Tecla(pdv, Qt::Key_F4);
+
     // -- Sale 4 with the authority down: the note goes offline.
     duplo.DefinirFalha(sefaz::Falha::RecusarConexao);
-    if (pdv.NumeroPedido == pedidos["entrega"] || pdv.NumeroPedido == 0) Tecla(pdv, Qt::Key_F1);
+    if (pdv.NumeroPedido == pedidos["mesa"] || pdv.NumeroPedido == 0) Tecla(pdv, Qt::Key_F1);
     pedidos["offline"] = pdv.NumeroPedido;
     Digita(pdv, QString::fromStdString(barras2));
     Tecla(pdv, Qt::Key_Return);
@@ -470,7 +505,9 @@ TEST_F(DiaDeLoja, UmDiaInteiroPeloTecladoComAsTelasInteiras) {
             "S:" + std::to_string(pedidos["orcamento"]));
   // Sale 3: one delivery for MARIA on the order.
   EXPECT_EQ(Sql("select count(*) from TELE_ENTREGA where PED_CODIGO = " + std::to_string(pedidos["entrega"])), "1");
-  // Sale 4: offline.
+  // Sale 4: the table's portion, and the table keeps the rest.
+  EXPECT_EQ(Sql("select STATUS from PEDIDOS where NUMERO = " + std::to_string(pedidos["mesa"])), "ENVIADA");
+  // Sale 5: offline.
   EXPECT_EQ(
       Sql("select STATUS || ':' || CONTINGENCIA from PEDIDOS where NUMERO = " + std::to_string(pedidos["offline"])),
       "OFFLINE:S");

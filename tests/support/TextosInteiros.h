@@ -60,9 +60,9 @@ inline std::vector<std::string> TextosCortados(QWidget& janela) {
     const int vista = h->viewport()->width();
     for (int i = 0; i < h->count(); ++i) {
       if (h->isSectionHidden(i)) continue;
+      // A title pushed out of the grid's view counts as cut: the cashier does not see it.
       const int inicio = h->sectionViewportPosition(i);
-      if (inicio >= vista) continue;  // reached by scrolling, not cut
-      const int largura = std::min(inicio + h->sectionSize(i), vista) - std::max(inicio, 0);
+      const int largura = std::max(0, std::min(inicio + h->sectionSize(i), vista) - std::max(inicio, 0));
       const QString titulo = g->model()->headerData(i, Qt::Horizontal).toString();
       corta(g, "coluna " + titulo, h->sectionSizeHint(i), largura);
     }
