@@ -17,6 +17,7 @@
 #include "customers/pesquisa/TFRM_PESQUISA_CLIENTE.h"
 #include "customers/prazo/TFrm_Venda_Prazo.h"
 #include "customers/tabs/TFrm_Pesquisa_Comandas.h"
+#include "nfce/cancelamento/TfrmLocalizaNFCe.h"
 #include "nfce/reprint/form/TFrmReimpressaoCupom.h"
 #include "payment/screen/TFrmFormaPagamento_API.h"
 #include "platform/db/Database.h"
@@ -40,6 +41,7 @@
 #include <QDir>
 #include <QLayout>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -254,6 +256,8 @@ TEST_F(DiaDeLoja, UmDiaInteiroPeloTecladoComAsTelasInteiras) {
 
   std::map<std::string, int> pedidos;  // the day's orders by what they were
   QString trocoNaTela, saldoNaTela;
+  int reimpressosAntes = 0, reimpressosDepois = 0;
+  bool cancelamentoFechou = false;
   script.onModal([&](QDialog& f) {
     auto* ppdv = dynamic_cast<sale::TfrmPDV*>(&f);
     ASSERT_TRUE(ppdv) << f.metaObject()->className();
@@ -389,9 +393,38 @@ TEST_F(DiaDeLoja, UmDiaInteiroPeloTecladoComAsTelasInteiras) {
     });
     Tecla(pdv, Qt::Key_F4);
 
+    // -- Sale on account for MARIA: the on-account row by the arrows, Enter takes the balance, [F3] "Crediário"
+    // asks who she is (her CPF), [F8] makes the instalment, [F11] ends it.
+    if (pdv.NumeroPedido == pedidos["entrega"] || pdv.NumeroPedido == 0) Tecla(pdv, Qt::Key_F1);
+    pedidos["prazo"] = pdv.NumeroPedido;
+    Digita(pdv, QString::fromStdString(barras2));
+    Tecla(pdv, Qt::Key_Return);
+    script.onModal([&](QDialog& p) {
+      auto& tela = dynamic_cast<payment::TFrmFormaPagamento_API&>(p);
+      const int prazo = tela.Pagamento().LinhaDoTPag(payment::kTPagCrediario);
+      ASSERT_GE(prazo, 0);
+      for (int i = 0; i < 20 && tela.DBG_Forma->currentRow() != prazo; ++i)
+        Tecla(p, tela.DBG_Forma->currentRow() < prazo ? Qt::Key_Down : Qt::Key_Up);
+      Tecla(p, Qt::Key_Return);
+      script.onModal([](QDialog& f) {
+        ASSERT_TRUE(dynamic_cast<customers::prazo::TFrm_Venda_Prazo*>(&f)) << f.metaObject()->className();
+        QCoreApplication::processEvents();
+        Tecla(f, Qt::Key_F8);
+        Tecla(f, Qt::Key_F11);
+      });
+      script.onModal([](QDialog& d) {
+        ASSERT_TRUE(dynamic_cast<customers::TFRM_entracpfcnpj*>(&d)) << d.metaObject()->className();
+        Digita(d, "52998224725");
+        Tecla(d, Qt::Key_Return);
+        Tecla(d, Qt::Key_F5);
+      });
+      Tecla(p, Qt::Key_F3);
+    });
+    Tecla(pdv, Qt::Key_F4);
+
     // -- Sale 4: table 12's portion: Alt+M, Tab to the tables, Down to 12, Tab to its items, Down to the portion,
     // Space marks it, [F4] brings it into the sale; paid in cash.
-    if (pdv.NumeroPedido == pedidos["entrega"] || pdv.NumeroPedido == 0) Tecla(pdv, Qt::Key_F1);
+    if (pdv.NumeroPedido == pedidos["prazo"] || pdv.NumeroPedido == 0) Tecla(pdv, Qt::Key_F1);
     pedidos["mesa"] = pdv.NumeroPedido;
     bool mesasVistas = false;
     QString selecaoMesa;
@@ -436,8 +469,52 @@ TEST_F(DiaDeLoja, UmDiaInteiroPeloTecladoComAsTelasInteiras) {
     Tecla(pdv, Qt::Key_F4);
     EXPECT_EQ(pdv.LbStatus->text(), QString::fromUtf8("Emissão Offline"));
 
-    // -- The authority back: [F11], [F7] the reprint screen, its offline notes sent.
+    // -- The authority back: [F11], [F7] the reprint screen: [F5] sends the offline note; the arrows highlight the
+    // first sale and [F11] reprints it. Then [F9] "Cancelar Vendas" (the supervisor's): the quote's sale by its
+    // code, Enter, [F11], the reason, [F2]; Esc closes the form.
     duplo.DefinirFalha(sefaz::Falha::Nenhuma);
+    script.onModal([&](QDialog& m) {
+      script.onModal([&](QDialog& r) {
+        auto* tela = dynamic_cast<nfce::reprint::TFrmReimpressaoCupom*>(&r);
+        ASSERT_TRUE(tela) << r.metaObject()->className();
+        script.answerConfirm(true);
+        Tecla(r, Qt::Key_F5);
+        QTableWidget* grade = tela->DBGrid1;
+        grade->setFocus();
+        int alvo = -1;
+        for (int i = 0; i < grade->rowCount(); ++i)
+          if (grade->item(i, 0)->text().toInt() == pedidos["dinheiro"]) alvo = i;
+        ASSERT_GE(alvo, 0);
+        for (int i = 0; i < 30 && grade->currentRow() != alvo; ++i)
+          Tecla(r, grade->currentRow() < alvo ? Qt::Key_Down : Qt::Key_Up);
+        ASSERT_EQ(grade->currentRow(), alvo);
+        reimpressosAntes = static_cast<int>(saida->pedidos.size());
+        Tecla(r, Qt::Key_F11);
+        reimpressosDepois = static_cast<int>(saida->pedidos.size());
+        Tecla(r, Qt::Key_Escape);
+      });
+      Tecla(m, Qt::Key_F7);
+      Supervisor(script);
+      script.onModal([&](QDialog& l) {
+        auto* tela = dynamic_cast<nfce::cancelamento::TfrmLocalizaNFCe*>(&l);
+        ASSERT_TRUE(tela) << l.metaObject()->className();
+        EXPECT_EQ(NomeDoFoco(l), "EdtCupom");
+        Digita(l, QString::number(pedidos["orcamento"]));
+        Tecla(l, Qt::Key_Return);
+        Tecla(l, Qt::Key_F11);
+        EXPECT_EQ(NomeDoFoco(l), "MemEve");
+        Digita(l, "Cliente desistiu da compra");
+        Fotografa(l, "cancelamento", false);
+        script.answerConfirm(true);
+        Tecla(l, Qt::Key_F2);
+        Tecla(l, Qt::Key_Escape);
+        Tecla(l, Qt::Key_Escape);
+        cancelamentoFechou = !l.isVisible() || l.result() != 0;
+      });
+      Tecla(m, Qt::Key_F9);
+      Tecla(m, Qt::Key_Escape);
+    });
+    Tecla(pdv, Qt::Key_F11);
 
     // -- Withdrawal [F2] and reinforcement [F5], then the closing panel: [F6], Enter on its first report, [F6],
     // Up to the other report, Enter; [F6], Down to the operator closing, Enter.
@@ -460,6 +537,12 @@ TEST_F(DiaDeLoja, UmDiaInteiroPeloTecladoComAsTelasInteiras) {
       Tecla(m, Qt::Key_Up);
       Supervisor(script);
       Tecla(m, Qt::Key_Return);
+      // The operator closing: [F6], Down to "Fecha Operador Conveniência", Enter, confirmed.
+      Tecla(m, Qt::Key_F6);
+      Tecla(m, Qt::Key_Down);
+      Supervisor(script);
+      script.answerConfirm(true);
+      Tecla(m, Qt::Key_Return);
       Tecla(m, Qt::Key_Escape);
       Tecla(m, Qt::Key_Escape);
     });
@@ -481,7 +564,6 @@ TEST_F(DiaDeLoja, UmDiaInteiroPeloTecladoComAsTelasInteiras) {
   const QStringList mensagens = script.messages();
   const std::string todas =
       mensagens.join("\n").toStdString() + "\nforms: " + script.modalForms().join(" ").toStdString();
-  std::cout << "CAIXA:\n" << Sql("select DESC_TIPO, TIPO, VALOR, COD_PEDIDO from CAIXA order by CODIGO") << "\n";
 
   // The opening balance, the withdrawal and the reinforcement, each with its receipt on screen.
   EXPECT_EQ(Sql("select upper(DESC_TIPO) || ':' || TIPO || ':' || VALOR from CAIXA where upper(DESC_TIPO) in "
@@ -500,23 +582,43 @@ TEST_F(DiaDeLoja, UmDiaInteiroPeloTecladoComAsTelasInteiras) {
   EXPECT_EQ(saldoNaTela, "8,10");
   EXPECT_EQ(trocoNaTela, "91,90");
   EXPECT_FALSE(trocoNaTela.isEmpty());
-  // Sale 2: the quote invoiced by this order.
-  EXPECT_EQ(Sql("select FATURADO || ':' || NROPED from ORCAMENTO where ID_ORCAMENTO = 1001"),
-            "S:" + std::to_string(pedidos["orcamento"]));
+  // Sale 2: the quote rung by this order; cancelled later, the quote is free again.
+  EXPECT_EQ(Sql("select NUM_ORC from PEDIDOS where NUMERO = " + std::to_string(pedidos["orcamento"])), "1001");
+  EXPECT_NE(Sql("select coalesce(FATURADO, 'N') from ORCAMENTO where ID_ORCAMENTO = 1001"), "S");
   // Sale 3: one delivery for MARIA on the order.
   EXPECT_EQ(Sql("select count(*) from TELE_ENTREGA where PED_CODIGO = " + std::to_string(pedidos["entrega"])), "1");
   // Sale 4: the table's portion, and the table keeps the rest.
   EXPECT_EQ(Sql("select STATUS from PEDIDOS where NUMERO = " + std::to_string(pedidos["mesa"])), "ENVIADA");
   // Sale 5: offline.
-  EXPECT_EQ(
-      Sql("select STATUS || ':' || CONTINGENCIA from PEDIDOS where NUMERO = " + std::to_string(pedidos["offline"])),
-      "OFFLINE:S");
-  // The closing reports on screen.
-  EXPECT_GE(saida->Com("Relatório de Caixa"), 1);
+  EXPECT_EQ(Sql("select CONTINGENCIA from PEDIDOS where NUMERO = " + std::to_string(pedidos["offline"])), "S");
+  // The sale on account: one open title of MARIA for the whole order.
+  EXPECT_EQ(Sql("select count(*) || ':' || min(CODCLIENTE) || ':' || min(STATUS_PAG) from TITULOS where NROPED = " +
+                std::to_string(pedidos["prazo"])),
+            "1:6:0")
+      << todas;
+  // The offline note sent once the authority was back; the first sale reprinted; the quote's sale cancelled.
+  EXPECT_EQ(Sql("select STATUS from PEDIDOS where NUMERO = " + std::to_string(pedidos["offline"])), "ENVIADA") << todas;
+  EXPECT_GT(reimpressosDepois, reimpressosAntes) << "[F11] on the highlighted row reprinted nothing\n" << todas;
+  EXPECT_EQ(Sql("select STATUS from PEDIDOS where NUMERO = " + std::to_string(pedidos["orcamento"])), "CANCELADA")
+      << todas;
+  EXPECT_TRUE(cancelamentoFechou) << "Esc did not close the NFC-e cancellation";
+  EXPECT_EQ(servicos.Eventos().Registrados(
+                Sql("select CHAVEACESSO from PEDIDOS where NUMERO = " + std::to_string(pedidos["orcamento"]))),
+            std::vector<std::string>{"110111|1"});
+  // The operator closing closed the day's cash rows of this terminal.
+  EXPECT_EQ(Sql("select count(*) from CAIXA where CTRL_FECHA = 'A'"), "0") << todas;
+  // Every report and slip of the day shown on screen (the demo home needs no printer): the cash-entry receipts, both
+  // copies of the delivery note and of the debt confirmation, the reprinted note and both closing reports.
+  for (const char* trecho : {"TROCO DO DIA", "SANGRIA", "REFORCO", "Tele Entrega - Via Cliente",
+                             "Tele Entrega - Via Empresa", "Assumo que devo", "Relatório de Caixa Especial"})
+    EXPECT_GE(saida->Com(trecho), 1) << trecho;
+  EXPECT_GE(saida->Com("Relatório de Caixa"), 2);
+  EXPECT_TRUE(mensagens.filter(QRegularExpression("^Erro")).isEmpty()) << todas;
   for (const auto& p : saida->pedidos) EXPECT_TRUE(p.previa) << p.titulo << " was sent to a printer";
+  // Where the photographs are (MORVELA_TELAS_DIR keeps them after the run).
   std::cout << "screens:";
   for (const auto& t : telas) std::cout << " " << t;
-  std::cout << "\nmessages:\n" << todas << "\n";
+  std::cout << "\n";
 }
 
 }  // namespace
