@@ -370,7 +370,7 @@ TEST_F(DiaDeLoja, UmDiaInteiroPeloTecladoComAsTelasInteiras) {
         Tecla(c, Qt::Key_F5);
       });
       Tecla(t, Qt::Key_F3);
-      tela->RxDB_Especie->setFocus();  // where the model leaves it after the search (checked below)
+      EXPECT_EQ(NomeDoFoco(t), "RxDB_Especie");
       Tecla(t, Qt::Key_Down);
       Tecla(t, Qt::Key_Return);
       EXPECT_EQ(NomeDoFoco(t), "RxDB_Regiao");
@@ -480,7 +480,6 @@ TEST_F(DiaDeLoja, UmDiaInteiroPeloTecladoComAsTelasInteiras) {
         script.answerConfirm(true);
         Tecla(r, Qt::Key_F5);
         QTableWidget* grade = tela->DBGrid1;
-        grade->setFocus();
         int alvo = -1;
         for (int i = 0; i < grade->rowCount(); ++i)
           if (grade->item(i, 0)->text().toInt() == pedidos["dinheiro"]) alvo = i;

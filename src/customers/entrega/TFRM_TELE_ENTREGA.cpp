@@ -405,9 +405,14 @@ void TFRM_TELE_ENTREGA::SairClick() {
 }
 
 void TFRM_TELE_ENTREGA::ClienteClick() {
+  const QString antes = Edt_Cod_Cliente->text();
   modelo_.EscolheCliente();
   Renderiza();
-  focaPedido();
+  // A customer chosen fills name and address: the next thing to give is the payment kind.
+  if (!Edt_Cod_Cliente->text().isEmpty() && Edt_Cod_Cliente->text() != antes && RxDB_Especie->isEnabled())
+    RxDB_Especie->setFocus();
+  else
+    focaPedido();
 }
 
 void TFRM_TELE_ENTREGA::ConsultaClick() {
