@@ -247,11 +247,11 @@ TEST_F(DiaDeLoja, UmDiaInteiroPeloTecladoComAsTelasInteiras) {
     Digita(f, "1234");
     Tecla(f, Qt::Key_Return);
   });
-  // The master-data load of the start-up.
+  // The master-data load of the start-up runs by itself once shown, and closes.
   script.onModal([](QDialog& f) {
-    auto* carga = dynamic_cast<backoffice::TFRM_Carga_tabelas*>(&f);
-    ASSERT_TRUE(carga) << f.metaObject()->className();
-    if (carga->FormShow()) carga->Gravar_Produtos();
+    ASSERT_TRUE(dynamic_cast<backoffice::TFRM_Carga_tabelas*>(&f)) << f.metaObject()->className();
+    EXPECT_TRUE(QTest::qWaitFor([&f] { return !f.isVisible(); }, 60000));
+    EXPECT_EQ(f.result(), QDialog::Accepted);
   });
 
   std::map<std::string, int> pedidos;  // the day's orders by what they were
@@ -604,6 +604,16 @@ TEST_F(DiaDeLoja, UmDiaInteiroPeloTecladoComAsTelasInteiras) {
   EXPECT_EQ(servicos.Eventos().Registrados(
                 Sql("select CHAVEACESSO from PEDIDOS where NUMERO = " + std::to_string(pedidos["orcamento"]))),
             std::vector<std::string>{"110111|1"});
+  // The authority's state kept in the demo home: a double started on it knows the day's notes and the cancellation.
+  {
+    sefaz::ServicosNFe depois(std::string(testsupport::PastaSchemas()) + "/PL_010_V1.30",
+                              (home / "pki" / "ca.pem").string());
+    depois.DefinirArquivoEstado(home / "sefaz-double.estado");
+    EXPECT_EQ(depois.Autorizadas(), servicos.Autorizadas());
+    EXPECT_EQ(depois.Eventos().Registrados(
+                  Sql("select CHAVEACESSO from PEDIDOS where NUMERO = " + std::to_string(pedidos["orcamento"]))),
+              std::vector<std::string>{"110111|1"});
+  }
   // The operator closing closed the day's cash rows of this terminal.
   EXPECT_EQ(Sql("select count(*) from CAIXA where CTRL_FECHA = 'A'"), "0") << todas;
   // Every report and slip of the day shown on screen (the demo home needs no printer): the cash-entry receipts, both
