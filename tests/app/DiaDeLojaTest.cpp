@@ -323,6 +323,10 @@ TEST_F(DiaDeLoja, UmDiaInteiroPeloTecladoComAsTelasInteiras) {
       auto* tela = dynamic_cast<payment::TFrmFormaPagamento_API*>(&p);
       ASSERT_TRUE(tela) << p.metaObject()->className();
       saldoNaTela = tela->Edt_Saldo_Pagar->text();
+      // What the cashier reads aloud is large: the balance and the change at least twice the other amounts.
+      for (QLineEdit* grande : {tela->Edt_Saldo_Pagar, tela->Edt_troco})
+        EXPECT_GE(grande->font().pointSizeF(), 2 * tela->Edt_Total_Produtos->font().pointSizeF())
+            << grande->objectName().toStdString();
       EXPECT_EQ(NomeDoFoco(p), "DBG_Forma");
       PagaEmDinheiro(p, "100");
       trocoNaTela = tela->Edt_troco->text();
@@ -331,13 +335,13 @@ TEST_F(DiaDeLoja, UmDiaInteiroPeloTecladoComAsTelasInteiras) {
     });
     Tecla(pdv, Qt::Key_F4);
 
-    // -- Sale 2: the quote 1001 through [F12]: Down to the list, Space ticks it, [F5].
+    // -- Sale 2: the quote 1001 through [F12]: Tab to the list, Space ticks it, [F5].
     if (pdv.NumeroPedido == pedidos["dinheiro"] || pdv.NumeroPedido == 0) Tecla(pdv, Qt::Key_F1);
     pedidos["orcamento"] = pdv.NumeroPedido;
     script.onModal([](QDialog& o) {
       auto* tela = dynamic_cast<customers::orcamentos::TFRM_Pesquisa_Pedidos*>(&o);
       ASSERT_TRUE(tela) << o.metaObject()->className();
-      Tecla(o, Qt::Key_Down);
+      Tecla(o, Qt::Key_Tab);
       EXPECT_EQ(NomeDoFoco(o), "DBGrid_Orcamentos");
       Tecla(o, Qt::Key_Space);
       EXPECT_EQ(tela->Modelo().Contador(), 1);

@@ -660,8 +660,7 @@ TEST_F(PercursoVenda, SemSchemasAVendaNaoEntraEmContingencia) {
   const Pedido p = LePedido(pedido);
   EXPECT_EQ(p.STATUS, "NÃO ENVIADA");
   EXPECT_NE(p.CONTINGENCIA, "S");
-  EXPECT_TRUE(Arquivos(home / "NFe", "-nfe.xml").empty() ||
-              Arquivos(home / "NFe" / "NFCe", "-nfe.xml").empty());  // nothing in the authorised or offline folders
+  EXPECT_TRUE(Arquivos(home / "NFe" / "NFCe", "-nfe.xml").empty());  // nothing authorised, nothing offline
   std::string log;
   for (const auto& f : Arquivos(home, ".Log")) log += Le(f);
   EXPECT_NE(log.find("Schemas indisponíveis: nenhum arquivo de Schema (*.xsd) na pasta: " + vazia.string()),
