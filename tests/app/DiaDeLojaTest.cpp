@@ -66,6 +66,15 @@ std::string LeArquivo(const fs::path& p) {
   return s.str();
 }
 
+// The files under `pasta` whose name ends with `fim`.
+std::vector<fs::path> ArquivosTerminadosEm(const fs::path& pasta, const std::string& fim) {
+  std::vector<fs::path> r;
+  std::error_code ec;
+  for (fs::recursive_directory_iterator i(pasta, ec), e; i != e; i.increment(ec))
+    if (i->is_regular_file() && i->path().string().ends_with(fim)) r.push_back(i->path());
+  return r;
+}
+
 // Every printout of the day, as the program asked for it: previewed (the demo home's settings) or printed.
 class SaidaDoDia : public print::report::SaidaRelatorios {
  public:
@@ -594,6 +603,30 @@ TEST_F(DiaDeLoja, UmDiaInteiroPeloTecladoComAsTelasInteiras) {
   EXPECT_EQ(Sql("select STATUS from PEDIDOS where NUMERO = " + std::to_string(pedidos["mesa"])), "ENVIADA");
   // Sale 5: offline.
   EXPECT_EQ(Sql("select CONTINGENCIA from PEDIDOS where NUMERO = " + std::to_string(pedidos["offline"])), "S");
+  // The files: the first sale's authorised note, valid against the authority's procNFe schema; the offline note
+  // kept in the month's contingency folder, then authorised once sent.
+  {
+    const std::string schemas = std::string(testsupport::PastaSchemas()) + "/PL_010_V1.30";
+    const std::string chave = Sql("select CHAVEACESSO from PEDIDOS where NUMERO = " + n1);
+    const auto autorizada = ArquivosTerminadosEm(home / "NFe" / "NFCe", chave + "-nfe.xml");
+    ASSERT_EQ(autorizada.size(), 1u) << chave;
+    EXPECT_EQ(std::system(("xmllint --noout --schema '" + schemas + "/procNFe_v4.00.xsd' '" + autorizada[0].string() +
+                           "' >/dev/null 2>&1")
+                              .c_str()),
+              0);
+    std::string offline = Sql("select CHAVEACESSO from PEDIDOS where NUMERO = " + std::to_string(pedidos["offline"]));
+    if (offline.rfind("NFe", 0) == 0) offline = offline.substr(3);
+    const auto enviada = ArquivosTerminadosEm(home / "NFe" / "NFCe", offline + "-nfe.xml");
+    ASSERT_FALSE(enviada.empty()) << offline;
+    bool emContingencia = false, autorizada9 = false;
+    for (const auto& f : enviada) {
+      const std::string xml = LeArquivo(f);
+      emContingencia = emContingencia || xml.find("<tpEmis>9</tpEmis>") != std::string::npos;
+      autorizada9 = autorizada9 || xml.find("<nProt>") != std::string::npos;
+    }
+    EXPECT_TRUE(emContingencia) << "the offline note is not a contingency note";
+    EXPECT_TRUE(autorizada9) << "the offline note's file has no authorisation after it was sent";
+  }
   // The sale on account: one open title of MARIA for the whole order.
   EXPECT_EQ(Sql("select count(*) || ':' || min(CODCLIENTE) || ':' || min(STATUS_PAG) from TITULOS where NROPED = " +
                 std::to_string(pedidos["prazo"])),
