@@ -343,6 +343,9 @@ TEST_F(DiaDeLoja, UmDiaInteiroPeloTecladoComAsTelasInteiras) {
       Tecla(p, Qt::Key_F4);
     });
     Tecla(pdv, Qt::Key_F4);
+    EXPECT_EQ(Sql("select STATUS from PEDIDOS where NUMERO = " + std::to_string(pedidos["dinheiro"])), "ENVIADA");
+    EXPECT_EQ(Sql("select upper(DESC_TIPO) || ':' || VALOR from CAIXA where upper(DESC_TIPO) = 'SALDO INICIAL'"),
+              "SALDO INICIAL:150.00");
 
     // -- Sale 2: the quote 1001 through [F12]: Tab to the list, Space ticks it, [F5].
     if (pdv.NumeroPedido == pedidos["dinheiro"] || pdv.NumeroPedido == 0) Tecla(pdv, Qt::Key_F1);
@@ -481,6 +484,11 @@ TEST_F(DiaDeLoja, UmDiaInteiroPeloTecladoComAsTelasInteiras) {
     });
     Tecla(pdv, Qt::Key_F4);
     EXPECT_EQ(pdv.LbStatus->text(), QString::fromUtf8("Emissão Offline"));
+    EXPECT_EQ(
+        Sql("select STATUS || ':' || CONTINGENCIA from PEDIDOS where NUMERO = " + std::to_string(pedidos["offline"])),
+        "OFFLINE:S");
+    EXPECT_EQ(Sql("select FATURADO from ORCAMENTO where ID_ORCAMENTO = 1001"), "S");
+    EXPECT_EQ(Sql("select count(*) from TELE_ENTREGA where PED_CODIGO = " + std::to_string(pedidos["entrega"])), "1");
 
     // -- The authority back: [F11], [F7] the reprint screen: [F5] sends the offline note; the arrows highlight the
     // first sale and [F11] reprints it. Then [F9] "Cancelar Vendas" (the supervisor's): the quote's sale by its
@@ -506,6 +514,7 @@ TEST_F(DiaDeLoja, UmDiaInteiroPeloTecladoComAsTelasInteiras) {
         Tecla(r, Qt::Key_Escape);
       });
       Tecla(m, Qt::Key_F7);
+      EXPECT_EQ(Sql("select STATUS from PEDIDOS where NUMERO = " + std::to_string(pedidos["offline"])), "ENVIADA");
       Supervisor(script);
       script.onModal([&](QDialog& l) {
         auto* tela = dynamic_cast<nfce::cancelamento::TfrmLocalizaNFCe*>(&l);
