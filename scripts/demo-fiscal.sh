@@ -14,7 +14,19 @@ ROOT=$(cd "$(dirname "$0")/.." && pwd)
 pki_tool="$BUILD/tools/dfe-test-support/make-test-pki"
 # Without the tool the home has no fiscal set-up and the till works offline.
 [ -x "$pki_tool" ] || { echo "demo-fiscal: $pki_tool not built; no fiscal set-up (the till works offline)" >&2; exit 0; }
-schemas=${MORVELA_SCHEMAS_DIR:-$(realpath -m "$ROOT/../shared/schemas")}/PL_010_V1.30
+# The folder of the official NF-e schema packages: MORVELA_SCHEMAS_DIR when set, else the one the build was
+# configured with (CMake cache MORVELA_SCHEMAS_DIR), else ../shared/schemas beside the tree.
+pacotes=${MORVELA_SCHEMAS_DIR:-}
+if [ -z "$pacotes" ] && [ -f "$BUILD/CMakeCache.txt" ]; then
+  pacotes=$(sed -n 's/^MORVELA_SCHEMAS_DIR:[A-Z]*=//p' "$BUILD/CMakeCache.txt")
+fi
+[ -n "$pacotes" ] || pacotes=$(realpath -m "$ROOT/../shared/schemas")
+schemas=$(realpath -m "$pacotes")/PL_010_V1.30
+if ! compgen -G "$schemas/*.xsd" >/dev/null; then
+  echo "demo-fiscal: no NF-e schemas (*.xsd) in $schemas; the till will say so and keep its notes unsent until" \
+    "PDV.ini [Geral] PathSchemas names them (set MORVELA_SCHEMAS_DIR to the folder of the schema packages and" \
+    "make the demo home again)" >&2
+fi
 port_number() { [[ $1 =~ ^[0-9]{1,5}$ ]] && [ "$1" -ge 1 ] && [ "$1" -le 65535 ]; }
 # A port of first..last nothing listens on (a connection to it is refused), from a random start so that homes
 # made side by side get different ones.

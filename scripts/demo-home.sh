@@ -25,6 +25,19 @@ VOXA=$HOME_DIR/VOXA.FDB
 Servidor_VOXA=
 SENHA_BANCO=
 DATA_REFORMA=01/10/2025
+[IMPRESSORAS]
+; 1 = reports and slips are report layouts on the printer ENDERECO_IMPRESSORA_PDV (a CUPS printer name; empty:
+; the default printer), so every printout can also be previewed.
+TIPOIMP=1
+ENDERECO_IMPRESSORA_PDV=
+[IMPRESSAO]
+; 1 = shown on screen instead of printed: the demo needs no printer. 0 sends them to the printer above.
+PREVIEW=1
+PREVIEW_FECHAMENTO=1
+PREVIEW_LANCAIXA=1
+PREVIEW_REIMPRE=1
+PREVIEW_PEDIDOS=1
+PREVIEW_ORCAMENTO=1
 [SERVICO]
 ; The demo's service password (the company form); the program stores it protected on first use.
 SENHA_SERVICO=SERVICO

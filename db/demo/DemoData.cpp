@@ -618,4 +618,11 @@ DemoSummary SeedDemoData(db::Database& database) {
   return summary;
 }
 
+void SeedDemoPrevias(db::Database& database) {
+  Query cfg(database);
+  cfg.SQL.Add("UPDATE TBCONFIGURACOES SET DEMO = 'S', IMP_DIV = 'S', IMP_DIV_EST = 'S'");
+  cfg.ExecSQL();
+  database.Commit();
+}
+
 }  // namespace morvela::demo

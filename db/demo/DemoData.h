@@ -26,4 +26,8 @@ struct DemoSummary {
 // Refuses (DatabaseError) a database that already has products or users.
 DemoSummary SeedDemoData(db::Database& database);
 
+// The demo home's printout switches: the side printouts (delivery slip, receipts, debt confirmation ...) are shown
+// on screen instead of printed (DEMO), and a sale on account prints both copies of its debt confirmation.
+void SeedDemoPrevias(db::Database& database);
+
 }  // namespace morvela::demo

@@ -22,7 +22,9 @@
 #include "config/ConfigIniFile.h"
 #include "config/TefIniSettings.h"
 #include "db/TerminalSchema.h"
+#include "fiscal/services/PastaSchemas.h"
 #include "fiscal/services/StatusServicoComPrazo.h"
+#include "fiscal/services/webservices/TWebServices.h"
 #include "nfce/danfce/ligacao/LigacaoDANFCe.h"
 #include "platform/ui/Dialogs.h"
 #include "sale/TfrmPDV.h"
@@ -64,6 +66,8 @@ void LigaPrograma(shell::OpcoesPrograma& opcoes, std::shared_ptr<LigacaoEmissao>
     form->Ganchos.StatusServico = [f = form.get()] {
       return morvela::fiscal::CStatStatusServicoComPrazo(f->PdkNFe, f->Configuracoes.pdvIni.TimeOutStatus);
     };
+    // A schema folder that cannot serve the service calls is said once and never sends the notes offline.
+    form->Ganchos.FalhaSchemas = [nfe = &form->PdkNFe] { return morvela::fiscal::FalhaPastaSchemas(*nfe); };
     // The top bar's certificate expiry, from the certificate the form's fiscal component opens (PDV.ini).
     form->Ganchos.VencimentoCertificado = [nfe = &form->PdkNFe]() -> std::optional<std::chrono::sys_seconds> {
       return std::chrono::floor<std::chrono::seconds>(nfe->SSL().CertDataVenc());

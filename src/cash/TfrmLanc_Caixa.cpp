@@ -178,7 +178,13 @@ void TfrmLanc_Caixa::BtFinalizaClick() {
 }
 
 void TfrmLanc_Caixa::ImprimeComprovante() {
-  if (contexto_.TipoImpressora != "1") return;
+  if (contexto_.TipoImpressora != "1") {
+    // Receipts are report layouts only: the entry is stored, and the operator knows there is no receipt.
+    MostraELoga(
+        QString::fromUtf8("Erro PDV 20803 - Lançamento Caixa - Comprovante não impresso: o Config.ini "
+                          "[IMPRESSORAS] TIPOIMP não é 1 (relatórios na impressora do sistema)"));
+    return;
+  }
   try {
     DadosComprovante d;
     if (const auto e = sale::printouts::LerEmpresa(banco_, contexto_.codigoEmpresa)) d.fantasia = e->FANTASIA;

@@ -82,6 +82,9 @@ TfrmMenuFiscal::TfrmMenuFiscal(db::Database& banco, ContextoMenuFiscal contexto,
     i->setFlat(true);
     QFont f = i->font();
     f.setPointSize(7);
+    // Small type, and smaller still when a name would not fit its square.
+    while (f.pointSize() > 5 && QFontMetrics(f).horizontalAdvance(i->text()) > i->width() - 8)
+      f.setPointSize(f.pointSize() - 1);
     i->setFont(f);
     i->setToolTip(QString::fromUtf8("Acesso remoto"));
   }
@@ -228,6 +231,7 @@ void TfrmMenuFiscal::BtFechamentoClick() {
   Painel_Fechamento->move(78, 189);
   Painel_Fechamento->show();
   Painel_Fechamento->raise();
+  BitBtn5->setFocus();  // the keys go to the panel's buttons at once
 }
 
 namespace {
@@ -392,8 +396,38 @@ bool TfrmMenuFiscal::Executa(AcaoMenu acao) {
   return false;
 }
 
+bool TfrmMenuFiscal::focusNextPrevChild(bool next) {
+  if (!Painel_Fechamento->isVisible()) return ui::Form::focusNextPrevChild(next);
+  QPushButton* const botoes[] = {BitBtn5, BitBtn4, btn_fecha_operador};
+  int atual = 0;
+  for (int i = 0; i < 3; ++i)
+    if (focusWidget() == botoes[i]) atual = i;
+  botoes[(atual + (next ? 1 : 2)) % 3]->setFocus();
+  return true;
+}
+
 bool TfrmMenuFiscal::previewKey(QKeyEvent& e) {
   if (e.modifiers() & ~Qt::KeypadModifier) return false;
+  // The closing panel, while it shows, takes the keys: arrows and Tab move among its three buttons, Enter or Space
+  // presses the one with the focus, Esc closes the panel and leaves the menu open.
+  if (Painel_Fechamento->isVisible()) {
+    QPushButton* const botoes[] = {BitBtn5, BitBtn4, btn_fecha_operador};
+    int atual = 0;
+    for (int i = 0; i < 3; ++i)
+      if (focusWidget() == botoes[i]) atual = i;
+    switch (e.key()) {
+      case Qt::Key_Down: botoes[(atual + 1) % 3]->setFocus(); return true;
+      case Qt::Key_Up: botoes[(atual + 2) % 3]->setFocus(); return true;
+      case Qt::Key_Return:
+      case Qt::Key_Enter:
+      case Qt::Key_Space: botoes[atual]->click(); return true;
+      case Qt::Key_Escape:
+        Painel_Fechamento->hide();
+        BtFechamento->setFocus();
+        return true;
+      default: break;
+    }
+  }
   const auto acao = AcaoDaTecla(e.key());
   return acao && Executa(*acao);
 }

@@ -118,6 +118,8 @@ class TfrmMenuFiscal : public ui::Form {
 
  protected:
   bool previewKey(QKeyEvent& e) override;
+  // Tab and Shift+Tab go round the closing panel's buttons while it shows.
+  bool focusNextPrevChild(bool next) override;
   void showEvent(QShowEvent* e) override;
 
  private:

@@ -93,6 +93,8 @@ struct GanchosVenda {
   // The tax authority's status service: its cStat (107 = in operation); throws on failure.
   // Empty: the terminal works offline ("Emissão Offline").
   std::function<int()> StatusServico;
+  // What is wrong with the fiscal component's schema folder; empty when it can serve the service calls.
+  std::function<std::optional<std::string>()> FalhaSchemas;
   // The signing certificate's expiry date; nullopt when no certificate can be read.
   std::function<std::optional<std::chrono::sys_seconds>()> VencimentoCertificado;
   // ConectaRetaguarda: connects the back-office database (throws on failure). Empty: the data

@@ -440,9 +440,16 @@ void TfrmPDV::CarregaTabelasPDV() {
 
 void TfrmPDV::aplicaStatus(const EstadoStatusServico& status) {
   EmissaoOnline = status.online;
-  LbStatus->setText(status.online ? QString::fromUtf8("Emissão Online") : QString::fromUtf8("Emissão Offline"));
-  LbStatus->setStyleSheet(status.online ? "color: green;" : "color: black;");
-  PnStatus->setStyleSheet(status.online ? "#PnStatus { background: lime; }" : "#PnStatus { background: red; }");
+  if (status.semSchemas) {
+    // Not offline: the notes go the online road and wait as 'NÃO ENVIADA' while the schemas are missing.
+    LbStatus->setText(QString::fromUtf8("Sem Schemas"));
+    LbStatus->setStyleSheet("color: black;");
+    PnStatus->setStyleSheet("#PnStatus { background: yellow; }");
+  } else {
+    LbStatus->setText(status.online ? QString::fromUtf8("Emissão Online") : QString::fromUtf8("Emissão Offline"));
+    LbStatus->setStyleSheet(status.online ? "color: green;" : "color: black;");
+    PnStatus->setStyleSheet(status.online ? "#PnStatus { background: lime; }" : "#PnStatus { background: red; }");
+  }
   if (status.log) {
     Mensagem = ui::toQString(*status.log);
     GeraLog();
@@ -451,7 +458,7 @@ void TfrmPDV::aplicaStatus(const EstadoStatusServico& status) {
 }
 
 void TfrmPDV::Modo_on_offline() {
-  aplicaStatus(sale::Modo_on_offline(funx::ConectadoInternet(), Ganchos.StatusServico));
+  aplicaStatus(sale::Modo_on_offline(funx::ConectadoInternet(), Ganchos.StatusServico, Ganchos.FalhaSchemas));
 }
 
 void TfrmPDV::MostraAvisoCertificado(const QString& texto) {

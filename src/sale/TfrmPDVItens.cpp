@@ -25,7 +25,11 @@ void TfrmPDV::criaEntradaItens() {
   DbItens->setFocusPolicy(Qt::NoFocus);
   DbItens->setAlternatingRowColors(true);
   DbItens->verticalHeader()->setVisible(false);
-  DbItens->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  // A description wider than its column goes onto a second line instead of being cut: on a small display the
+  // cashier still reads the whole product name.
+  DbItens->setWordWrap(true);
+  DbItens->setTextElideMode(Qt::ElideNone);
+  DbItens->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
   DbItens->horizontalHeader()->setSectionResizeMode(ModeloItensVenda::ColDescricao, QHeaderView::Stretch);
   QFont f = DbItens->font();
   f.setPointSize(14);

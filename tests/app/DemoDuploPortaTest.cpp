@@ -331,5 +331,42 @@ TEST_F(DemoDuploPorta, TheFiscalSetUpStoppedAtAnyStepAndRunAgainLeavesEachKeyOnc
   }
 }
 
+// Where the demo finds the schema packages: MORVELA_SCHEMAS_DIR, else the folder the build was configured with,
+// else the folder beside the tree; a folder without schemas is said on the error output, and the home is made.
+TEST_F(DemoDuploPorta, PastaDosSchemasDoAmbienteOuDoBuild) {
+  const std::string pacotes = PastaSchemas();
+  const fs::path outro = raiz / "pacotes";
+  fs::create_directories(outro / "PL_010_V1.30");
+  Grava(outro / "PL_010_V1.30" / "nfe_v4.00.xsd", "<xs:schema/>");
+  struct Caso {
+    const char* nome;
+    std::string ambiente, cache;
+    std::string esperada;
+    bool avisa;
+  };
+  const std::vector<Caso> casos = {
+      {"environment", "MORVELA_SCHEMAS_DIR='" + outro.string() + "'", "", outro.string() + "/PL_010_V1.30", false},
+      {"the build's cache", "unset MORVELA_SCHEMAS_DIR;", "MORVELA_SCHEMAS_DIR:PATH=" + pacotes + "\n",
+       pacotes + "/PL_010_V1.30", false},
+      {"the environment before the cache", "MORVELA_SCHEMAS_DIR='" + outro.string() + "'",
+       "MORVELA_SCHEMAS_DIR:PATH=" + pacotes + "\n", outro.string() + "/PL_010_V1.30", false},
+      {"a folder without schemas", "MORVELA_SCHEMAS_DIR='" + (raiz / "nada").string() + "'", "",
+       (raiz / "nada").string() + "/PL_010_V1.30", true},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    fs::remove_all(home);
+    fs::remove(build / "CMakeCache.txt");
+    if (!c.cache.empty()) Grava(build / "CMakeCache.txt", "CMAKE_BUILD_TYPE:STRING=\n" + c.cache);
+    fs::create_directories(home);
+    Grava(home / "PDV.ini", "[WebService]\nUF=RS\nAmbiente=1\n");
+    std::string erro;
+    ASSERT_EQ(Script(c.ambiente, "demo-fiscal.sh", erro), 0) << erro;
+    EXPECT_EQ(Valor(Le(home / "PDV.ini"), "PathSchemas"), c.esperada);
+    EXPECT_EQ(Le(home / "sefaz-double.schemas"), c.esperada + "\n");
+    EXPECT_EQ(erro.find("no NF-e schemas") != std::string::npos, c.avisa) << erro;
+  }
+}
+
 }  // namespace
 }  // namespace morvela::demoporta

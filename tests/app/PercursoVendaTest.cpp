@@ -677,7 +677,11 @@ TEST_F(PercursoVenda, ComODuploForaDoArAVendaSaiEmContingenciaOffline) {
   // The certificate is read from its file: its expiry shows whether the authority answers or not.
   EXPECT_EQ(certificadoNaTela.toStdString(), RotuloDoCertificado());
   // The status is asked at start-up and again before the sale's note: the operator is told of the failure once.
-  EXPECT_EQ(mensagens.filter("Observar Erro possível na pasta Schemas").size(), 1) << mensagens.join("|").toStdString();
+  EXPECT_EQ(
+      mensagens.filter(QString::fromUtf8("Não foi possível comunicar com a SEFAZ: as notas vão para contingência"))
+          .size(),
+      1)
+      << mensagens.join("|").toStdString();
   EXPECT_EQ(depois, "CAIXA LIVRE");
 
   const Pedido p = LePedido(pedido);
@@ -763,6 +767,44 @@ TEST_F(PercursoVenda, VendaPagaNoCartaoPeloTEFGravaCaixaETEFComONSUDoProvedor) {
   EXPECT_EQ(v.FieldByName("VALOR").AsCurrency().Scaled(), t[0].centavos * 100);
   std::error_code ec;
   EXPECT_TRUE(!fs::exists(home / "TEF" / "Abertos") || fs::is_empty(home / "TEF" / "Abertos", ec));
+}
+
+// A schema folder without schemas is the terminal's own fault: the till says so once at start-up and in the log,
+// never goes offline for it, and the sale's note waits as 'NÃO ENVIADA' (no contingency key, no contingency file)
+// for the reprint screen once the schemas are in place.
+TEST_F(PercursoVenda, SemSchemasAVendaNaoEntraEmContingencia) {
+  sefaz::ConfiguracaoDuplo c{(home / "pki" / "servidor.pem").string(), (home / "pki" / "servidor-key.pem").string(),
+                             (home / "pki" / "ca.pem").string()};
+  c.porta = 0;
+  sefaz::SefazDuplo duplo(c);
+  sefaz::ServicosNFe servicos(std::string(testsupport::PastaSchemas()) + "/PL_010_V1.30",
+                              (home / "pki" / "ca.pem").string());
+  servicos.DefinirAmbiente("2");
+  servicos.RegistrarEm(duplo);
+  duplo.Iniciar();
+  ApontaParaPorta(duplo.Porta());
+  const fs::path vazia = home / "SchemasVazia";
+  fs::create_directories(vazia);
+  std::string ini = Le(home / "PDV.ini");
+  ini = std::regex_replace(ini, std::regex("\nPathSchemas=[^\n]*"), "\nPathSchemas=" + vazia.string());
+  std::ofstream(home / "PDV.ini", std::ios::binary | std::ios::trunc) << ini;
+
+  const int pedido = VendeUmaVenda();
+  duplo.Parar();
+  EXPECT_EQ(statusNaTela, "Sem Schemas");
+  EXPECT_EQ(servicos.Autorizadas(), 0);
+  EXPECT_EQ(mensagens.filter("Erro PDV 9120 - Schemas da NFC-e indisponíveis").size(), 1)
+      << mensagens.join("|").toStdString();
+  EXPECT_TRUE(mensagens.filter(QString::fromUtf8("contingência offline")).isEmpty())
+      << mensagens.join("|").toStdString();
+  const Pedido p = LePedido(pedido);
+  EXPECT_EQ(p.STATUS, "NÃO ENVIADA");
+  EXPECT_NE(p.CONTINGENCIA, "S");
+  EXPECT_TRUE(Arquivos(home / "NFe" / "NFCe", "-nfe.xml").empty());  // nothing authorised, nothing offline
+  std::string log;
+  for (const auto& f : Arquivos(home, ".Log")) log += Le(f);
+  EXPECT_NE(log.find("Schemas indisponíveis: nenhum arquivo de Schema (*.xsd) na pasta: " + vazia.string()),
+            std::string::npos);
 }
 
 // A customer's receivables received through the sale: [F11], "Receber Clientes" (the operator

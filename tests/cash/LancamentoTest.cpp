@@ -240,12 +240,16 @@ TEST_F(Lancamento, StoringFailureIsShownAndTheDialogStaysOpen) {
   EXPECT_EQ(Linhas(), 0);
   EXPECT_TRUE(d->BtFinaliza->isEnabled());
   EXPECT_NE(d->result(), QDialog::Accepted);
-  // Corrected, the same dialog stores it; with no report printer no receipt is made.
+  // Corrected, the same dialog stores it; with no report printer no receipt is made, and the operator is told.
   d->Edt_valor->setText("500");
   script.answerConfirm(true);
   d->BtFinalizaClick();
   EXPECT_EQ(Linhas(), 1);
   EXPECT_TRUE(saida.pedidos.empty());
+  EXPECT_TRUE(script.messages().back().startsWith(
+      QString::fromUtf8("Erro PDV 20803 - Lançamento Caixa - Comprovante não impresso: o Config.ini [IMPRESSORAS] "
+                        "TIPOIMP não é 1")))
+      << script.messages().back().toStdString();
 }
 
 TEST_F(Lancamento, ReceiptPreviewedWhenTheSwitchSaysSo) {

@@ -319,6 +319,21 @@ TEST_F(Menu, KeysDriveTheButtons) {
   });
   QTest::keyClick(&menu, Qt::Key_F1);
   EXPECT_EQ(script.modalForms(), QStringList{"morvela::cash::TfrmLanc_Caixa"});
+  // The closing panel is worked by keys: its first button takes the focus, the arrows and Tab go round its three
+  // buttons, Esc closes the panel and a second Esc the menu.
+  ASSERT_TRUE(menu.Painel_Fechamento->isVisible());
+  EXPECT_EQ(menu.focusWidget(), menu.BitBtn5);
+  QTest::keyClick(&menu, Qt::Key_Down);
+  EXPECT_EQ(menu.focusWidget(), menu.BitBtn4);
+  QTest::keyClick(&menu, Qt::Key_Tab);
+  EXPECT_EQ(menu.focusWidget(), menu.btn_fecha_operador) << menu.focusWidget()->objectName().toStdString();
+  QTest::keyClick(&menu, Qt::Key_Down);
+  EXPECT_EQ(menu.focusWidget(), menu.BitBtn5);
+  QTest::keyClick(&menu, Qt::Key_Up);
+  EXPECT_EQ(menu.focusWidget(), menu.btn_fecha_operador);
+  QTest::keyClick(&menu, Qt::Key_Escape);
+  EXPECT_FALSE(menu.Painel_Fechamento->isVisible());
+  EXPECT_TRUE(menu.isVisible());
   QTest::keyClick(&menu, Qt::Key_Escape);
   EXPECT_FALSE(menu.isVisible());
 }
@@ -457,8 +472,13 @@ TEST_F(Menu, ClosingReportsGoThroughTheReportLayer) {
   c.EndImpressora = "Balcao";
   c.Preview_Fechamento = "1";
   TfrmMenuFiscal menu(Db(), c, {});
-  menu.btn_fecha_operadorClick();
-  menu.BitBtn5Click();
+  menu.show();
+  // By keys only: [F6], Up to "Relat. Fecham. Mercados", Enter; [F6] again, Space on "Relat. Fecham. Conveniência".
+  QTest::keyClick(&menu, Qt::Key_F6);
+  QTest::keyClick(&menu, Qt::Key_Up);
+  QTest::keyClick(&menu, Qt::Key_Return);
+  QTest::keyClick(&menu, Qt::Key_F6);
+  QTest::keyClick(&menu, Qt::Key_Space);
   ASSERT_EQ(saida.pedidos.size(), 2u);
   EXPECT_TRUE(saida.pedidos[0].visualizado);
   EXPECT_EQ(saida.pedidos[0].relatorio.Titulo(), "Relatório de Caixa");

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "AmbienteServicos.h"
+#include "fiscal/services/PastaSchemas.h"
 #include "fiscal/services/webservices/TWebServices.h"
 #include "sale/lifecycle/InicioVenda.h"
 
@@ -12,7 +13,8 @@ namespace {
 using ModoContraODuplo = fiscal::teste::ComDuplo;
 
 sale::EstadoStatusServico Modo(fiscal::TPdkNFe& pdk) {
-  return sale::Modo_on_offline(true, [&] { return fiscal::CStatStatusServico(pdk); });
+  return sale::Modo_on_offline(
+      true, [&] { return fiscal::CStatStatusServico(pdk); }, [&] { return fiscal::FalhaPastaSchemas(pdk); });
 }
 
 TEST_F(ModoContraODuplo, ServicoNoArEmissaoOnline) {
@@ -26,7 +28,9 @@ TEST_F(ModoContraODuplo, ServicoForaDoArEmissaoOfflineComAviso) {
   const sale::EstadoStatusServico m = Modo(*pdk);
   EXPECT_FALSE(m.online);
   ASSERT_TRUE(m.mensagem.has_value());
-  EXPECT_EQ(m.mensagem->rfind("Observar Erro possível na pasta Schemas ou seu Caminho - ", 0), 0u);
+  EXPECT_EQ(*m.mensagem,
+            "Não foi possível comunicar com a SEFAZ: as notas vão para contingência offline (Emissão Offline) e "
+            "serão transmitidas quando ela responder.");
   ASSERT_TRUE(m.log.has_value());
   EXPECT_EQ(m.log->rfind("Procedure modo_on_offline  / ", 0), 0u);
   // The service comes back: the next sale is issued online again.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "NotaTeste.h"
+#include "fiscal/services/PastaSchemas.h"
 #include "fiscal/services/webservices/TWebServices.h"
 #include "nfce/ComponenteNFCe.h"
 #include "nfce/ConfiguracaoComponente.h"
@@ -11,14 +12,26 @@
 namespace morvela::nfce::test {
 namespace {
 
-// The component's own status service: while it cannot run, the sale is issued
-// offline and the operator is told why; the component carries the settings.
-TEST(ModoOnOffline, PeloComponenteFiscal) {
+// The component's own status service without a schema folder: the service is not asked and the sale is not
+// sent into offline contingency for that local fault; the operator is told why. The component carries the
+// settings.
+TEST(ModoOnOffline, PeloComponenteFiscalSemSchemasNaoVaiParaContingencia) {
   fiscal::TPdkNFe pdk;
-  const sale::EstadoStatusServico m = sale::Modo_on_offline(true, [&] { return fiscal::CStatStatusServico(pdk); });
-  EXPECT_FALSE(m.online);
+  pdk.Configuracoes().Arquivos().SetPathSchemas("/nao/existe/schemas");
+  int chamadas = 0;
+  const sale::EstadoStatusServico m = sale::Modo_on_offline(
+      true,
+      [&] {
+        ++chamadas;
+        return fiscal::CStatStatusServico(pdk);
+      },
+      [&] { return fiscal::FalhaPastaSchemas(pdk); });
+  EXPECT_TRUE(m.online);
+  EXPECT_TRUE(m.semSchemas);
+  EXPECT_EQ(chamadas, 0);
   ASSERT_TRUE(m.mensagem.has_value());
-  EXPECT_EQ(m.mensagem->rfind("Observar Erro possível na pasta Schemas ou seu Caminho - ", 0), 0u);
+  EXPECT_NE(m.mensagem->find("/nao/existe/schemas"), std::string::npos) << *m.mensagem;
+  EXPECT_NE(m.mensagem->find("não vão para contingência"), std::string::npos) << *m.mensagem;
   ControlesNFCe c;
   c.edtCSCId = "000002";
   AjustesDANFCeEscPos escpos;

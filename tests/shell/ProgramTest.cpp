@@ -15,6 +15,9 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <functional>
+#include <vector>
+
 using namespace morvela;
 
 namespace {
@@ -93,17 +96,32 @@ TEST_F(ProgramTest, DemoDatabaseShowsTheLoginAndThenTheSaleFormWithTheOperator) 
   EXPECT_EQ(shell::DataModule2, nullptr);  // freed at shut-down
 }
 
+// "Cancela" by the mouse or Esc from either field (a user already typed) ends the program before the sale form.
 TEST_F(ProgramTest, CancelledLoginEndsWithoutTheSaleForm) {
   useDemoDatabase();
-  script.onModal([](QDialog& f) { f.findChild<QPushButton*>("btn_Cancela")->click(); });
-  EXPECT_EQ(run(), 0);
-  EXPECT_EQ(script.modalForms(), QStringList{"morvela::shell::TFRM_acesso"});
-  EXPECT_TRUE(script.messages().isEmpty());
+  const std::vector<std::function<void(QDialog&)>> formas = {
+      [](QDialog& f) { f.findChild<QPushButton*>("btn_Cancela")->click(); },
+      [](QDialog& f) { QTest::keyClick(f.findChild<QLineEdit*>("Edt_Usuario"), Qt::Key_Escape); },
+      [](QDialog& f) {
+        QTest::keyClicks(f.findChild<QLineEdit*>("Edt_Usuario"), "ADMIN");
+        QTest::keyClick(f.findChild<QLineEdit*>("Edt_Usuario"), Qt::Key_Return);
+        QTest::keyClick(f.findChild<QLineEdit*>("Edt_Senha"), Qt::Key_Escape);
+      },
+  };
+  for (std::size_t i = 0; i < formas.size(); ++i) {
+    SCOPED_TRACE(i);
+    script.clear();
+    ui::resetTermination();
+    script.onModal(formas[i]);
+    EXPECT_EQ(run(), 0);
+    EXPECT_EQ(script.modalForms(), QStringList{"morvela::shell::TFRM_acesso"});
+    EXPECT_TRUE(script.messages().isEmpty());
+  }
 }
 
 TEST_F(ProgramTest, SecondInstanceIsRefusedAfterLoginAndBringsTheFirstForward) {
   useDemoDatabase();
-  shell::SingleInstance first(locks.path());
+  shell::SingleInstance first(locks.path(), {}, QString::fromStdString(home.path().string()));
   ASSERT_TRUE(first.adquirir());
   QSignalSpy forward(&first, &shell::SingleInstance::trazerAFrenteSolicitado);
 
@@ -121,7 +139,7 @@ TEST_F(ProgramTest, DatabaseHeldByTheRunningInstanceRefusesWithoutTheConnectionF
   // same user cannot open it, and must not be offered to change the configured database.
   home.writeConfig("[BANCOS]\r\nPDV=" + (home.path() / "em-uso" / "PDV.FDB").string() + "\r\n");
   const std::string before = home.readConfig();
-  shell::SingleInstance first(locks.path());
+  shell::SingleInstance first(locks.path(), {}, QString::fromStdString(home.path().string()));
   ASSERT_TRUE(first.adquirir());
   QSignalSpy forward(&first, &shell::SingleInstance::trazerAFrenteSolicitado);
 

@@ -3,6 +3,8 @@
 #include "shell/startup/SingleInstance.h"
 
 #include <gtest/gtest.h>
+#include <QDir>
+#include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QWidget>
@@ -43,4 +45,33 @@ TEST(SingleInstance, NoRunningInstanceToAsk) {
   QTemporaryDir dir;
   SingleInstance lone(dir.path(), "operador");
   EXPECT_FALSE(lone.pedeParaTrazerAFrente(200));
+}
+
+// The lock is the terminal's home: another home of the same user runs beside it; the same home, also reached
+// through a link, is refused.
+TEST(SingleInstance, TiedToTheTerminalsHome) {
+  QTemporaryDir dir, casas;
+  ASSERT_TRUE(QDir(casas.path()).mkpath("loja"));
+  ASSERT_TRUE(QDir(casas.path()).mkpath("outra-loja"));
+  const QString loja = casas.filePath("loja");
+  ASSERT_TRUE(QFile::link(loja, casas.filePath("atalho")));
+  SingleInstance first(dir.path(), "operador", loja);
+  ASSERT_TRUE(first.adquirir());
+  struct Caso {
+    const char* nome;
+    QString terminal;
+    bool aceita;
+  };
+  const Caso casos[] = {
+      {"the same home", loja, false},
+      {"the same home through a link", casas.filePath("atalho"), false},
+      {"the same home written with a trailing separator", loja + "/", false},
+      {"another home", casas.filePath("outra-loja"), true},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    SingleInstance outra(dir.path(), "operador", c.terminal);
+    EXPECT_EQ(outra.adquirir(), c.aceita);
+    EXPECT_EQ(outra.outraEmExecucao(), !c.aceita);
+  }
 }

@@ -86,6 +86,8 @@ int main(int argc, char** argv) {
               << " scripts aplicados)" << std::endl;
     if (command == "create-demo") {
       const auto summary = morvela::demo::SeedDemoData(db);
+      // The demo home previews every side printout: it needs no printer.
+      morvela::demo::SeedDemoPrevias(db);
       std::cout << "Dados de demonstração: " << summary.products << " produtos, " << summary.users << " usuários"
                 << std::endl;
     }

@@ -45,6 +45,7 @@ class ServicosEvento {
   static constexpr std::chrono::hours kPrazoForaNFe{168};
 
  private:
+  friend class ServicosNFe;  // keeps the registered events in its state file
   struct Registro {
     std::string tpEvento, nSeq, nProt;
   };

@@ -60,8 +60,13 @@ ServicosNFe::ServicosNFe(std::string pastaSchemas, const std::string& caConfiave
 void ServicosNFe::RegistrarEm(SefazDuplo& duplo) {
   const auto registrar = [&](const char* caminho, const std::string& servico, const char* operacao, bool zip,
                              std::string (ServicosNFe::*tratar)(const PedidoServico&)) {
-    duplo.RegistrarServico(caminho, {std::string(kWsdl) + servico, operacao, zip,
-                                     [this, tratar](const PedidoServico& p) { return (this->*tratar)(p); }});
+    duplo.RegistrarServico(caminho,
+                           {std::string(kWsdl) + servico, operacao, zip, [this, tratar](const PedidoServico& p) {
+                              std::lock_guard lock(atendimento_);
+                              std::string resposta = (this->*tratar)(p);
+                              GravarEstado();
+                              return resposta;
+                            }});
   };
   registrar(kStatusServico, "NFeStatusServico4", "nfeStatusServicoNF", false, &ServicosNFe::StatusServico);
   registrar(kAutorizacao, "NFeAutorizacao4", "nfeAutorizacaoLote", true, &ServicosNFe::Autorizacao);

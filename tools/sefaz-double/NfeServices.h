@@ -16,11 +16,15 @@
 //                          already used, 297 bad signature, 252 environment
 //   NFeRecepcaoEvento4     envEvento -> retEnvEvento (EventServices.h)
 // Requests are validated against the schema folder the double is started with.
+// With a state file (DefinirArquivoEstado) every note, receipt, voided range, event and the protocol sequence are
+// kept there, rewritten atomically after each request, so a double started again answers as the same authority.
 
 #include <libxml/tree.h>
 
+#include <filesystem>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -69,6 +73,9 @@ class ServicosNFe {
 
   // Forgets every note, receipt, voided range and event.
   void Limpar();
+  // Keeps the state in `arquivo`: loads it when it exists (std::runtime_error when it cannot be read or is not a
+  // state file) and rewrites it after every request.
+  void DefinirArquivoEstado(const std::filesystem::path& arquivo);
   int Autorizadas() const { return static_cast<int>(autorizadas_.size()); }
   int ConsultasDeRecibo() const { return consultasRecibo_; }
 
@@ -89,6 +96,9 @@ class ServicosNFe {
   };
 
   std::string Schema(const char* arquivo) const { return pastaSchemas_ + "/" + arquivo; }
+  std::string EstadoComoTexto() const;
+  void EstadoDoTexto(const std::string& texto);
+  void GravarEstado() const;
   std::string ProtocoloDaNota(xmlNodePtr nfe, const std::string& nRec);
   std::string NovoRecibo(const std::string& cUF);
   std::string NovoProtocolo(const std::string& cUF);
@@ -106,6 +116,8 @@ class ServicosNFe {
   long sequencia_ = 0;
   int consultasRecibo_ = 0;
   ServicosEvento eventos_{*this};
+  std::filesystem::path arquivoEstado_;
+  std::mutex atendimento_;  // one request at a time over the state
 };
 
 }  // namespace morvela::sefaz

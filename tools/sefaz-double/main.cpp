@@ -2,6 +2,8 @@
 //   sefaz-double --cert servidor.pem --key servidor-key.pem --ca ca.pem --schemas <folder> [--port N]
 //                [--ambiente 1|2] [--csc ID:CSC] [--requisicoes-por-conexao N]
 //                [--falha nome[:ms]] [--respostas-105 N] [--sincrono-como-103] [--digval-diferente]
+//                [--estado <arquivo>]
+// --estado keeps the notes, protocols, events and numbers in that file, so a restarted double remembers them.
 // Failure names: atraso:<ms>, recusar-conexao, recusar-tls, http500, http403, corpo-vazio, sem-resultado,
 // malformada. Prints the service URLs once it listens and serves until interrupted. Exits with 3 when the port
 // is taken by another program, 1 on any other failure, 2 on a wrong command line.
@@ -21,7 +23,7 @@ void AoSinal(int) { parar = 1; }
 int Uso() {
   std::cerr << "uso: sefaz-double --cert <pem> --key <pem> --ca <pem> --schemas <pasta> [--port N] [--ambiente 1|2]\n"
                "       [--csc ID:CSC] [--requisicoes-por-conexao N] [--falha nome[:ms]] [--respostas-105 N]\n"
-               "       [--sincrono-como-103] [--digval-diferente]\n";
+               "       [--sincrono-como-103] [--digval-diferente] [--estado <arquivo>]\n";
   return 2;
 }
 }  // namespace
@@ -59,6 +61,7 @@ int main(int argc, char** argv) {
     chaves.sincronoComo103 = args.count("--sincrono-como-103") > 0;
     chaves.digValDiferente = args.count("--digval-diferente") > 0;
     servicos.DefinirChaves(chaves);
+    if (args.count("--estado")) servicos.DefinirArquivoEstado(args["--estado"]);
     servicos.RegistrarEm(duplo);
     ServicosDiversos diversos;
     diversos.RegistrarEm(duplo);

@@ -6,6 +6,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -263,6 +264,22 @@ TFRM_TELE_ENTREGA::TFRM_TELE_ENTREGA(ModeloTeleEntrega& modelo, QWidget* owner) 
   });
   functionKeys().bind(Qt::Key_F12, [this] { ConsultaClick(); });
   functionKeys().bind(Qt::Key_Escape, [this] { SairClick(); });
+  // The record buttons by key as well, each only while enabled: F2 "Novo", F5 "Gravar", F6 "Editar",
+  // F7 "Cancelar".
+  const struct {
+    Qt::Key tecla;
+    QPushButton* botao;
+    void (TFRM_TELE_ENTREGA::*acao)();
+  } teclas[] = {{Qt::Key_F2, Btn_Novo, &TFRM_TELE_ENTREGA::NovoClick},
+                {Qt::Key_F5, Btn_Gravar, &TFRM_TELE_ENTREGA::GravarClick},
+                {Qt::Key_F6, Btn_Editar, &TFRM_TELE_ENTREGA::EditarClick},
+                {Qt::Key_F7, Btn_Cancelar, &TFRM_TELE_ENTREGA::CancelarClick}};
+  for (const auto& t : teclas) {
+    t.botao->setToolTip(t.botao->text() + " (" + QKeySequence(t.tecla).toString() + ")");
+    functionKeys().bind(t.tecla, [this, b = t.botao, a = t.acao] {
+      if (b->isEnabled()) (this->*a)();
+    });
+  }
 
   Lb_Data->setText(QDate::currentDate().toString("dd/MM/yyyy"));
   resize(980, 680);
@@ -388,9 +405,14 @@ void TFRM_TELE_ENTREGA::SairClick() {
 }
 
 void TFRM_TELE_ENTREGA::ClienteClick() {
+  const QString antes = Edt_Cod_Cliente->text();
   modelo_.EscolheCliente();
   Renderiza();
-  focaPedido();
+  // A customer chosen fills name and address: the next thing to give is the payment kind.
+  if (!Edt_Cod_Cliente->text().isEmpty() && Edt_Cod_Cliente->text() != antes && RxDB_Especie->isEnabled())
+    RxDB_Especie->setFocus();
+  else
+    focaPedido();
 }
 
 void TFRM_TELE_ENTREGA::ConsultaClick() {
@@ -413,9 +435,10 @@ bool TFRM_TELE_ENTREGA::previewKey(QKeyEvent& e) {
   if (e.key() == Qt::Key_Return || e.key() == Qt::Key_Enter) {
     QWidget* atual = focusWidget();
     // Enter moves through the fields in their order; the amounts are taken on the way.
-    QWidget* const ordem[] = {Edt_Cliente,    Edt_CPF_CNPJ,    Edt_fone,       Edt_celular,     Edt_endereco,
-                              Edt_numero,     Edt_complemento, Edt_bairro,     Rxlookup_cidade, Edt_Ponto_Ref,
-                              Edt_Observacao, RxDB_Motoboy,    Edt_valor_tele, RxDB_Especie};
+    QWidget* const ordem[] = {Edt_Cliente,     Edt_CPF_CNPJ,  Edt_fone,        Edt_celular,
+                              Edt_endereco,    Edt_numero,    Edt_complemento, Edt_bairro,
+                              Rxlookup_cidade, Edt_Ponto_Ref, Edt_Observacao,  RxDB_Motoboy,
+                              Edt_valor_tele,  RxDB_Especie,  RxDB_Regiao,     Edt_valor_dinheiro};
     if (atual == Edt_valor_tele) {
       const bool aceita =
           modelo_.DefineTaxa(Edt_valor_tele->text().toStdString(), ModeloTeleEntrega::OrigemTaxa::Enter);
@@ -432,6 +455,8 @@ bool TFRM_TELE_ENTREGA::previewKey(QKeyEvent& e) {
     for (std::size_t i = 0; i + 1 < std::size(ordem); ++i)
       if (atual == ordem[i] || (ordem[i] == Rxlookup_cidade && atual && atual->parent() == Rxlookup_cidade)) {
         ordem[i + 1]->setFocus();
+        // What is typed next replaces the field's value (an amount starts as "0,00").
+        if (auto* campo = qobject_cast<QLineEdit*>(ordem[i + 1])) campo->selectAll();
         return true;
       }
   }

@@ -164,6 +164,15 @@ TFRM_Pesquisa_Pedidos::TFRM_Pesquisa_Pedidos(PesquisaOrcamentos& modelo, db::Dat
   connect(DBGrid_Orcamentos->horizontalHeader(), &QHeaderView::sectionClicked, this,
           [this](int coluna) { TituloClick(coluna); });
 
+  // Tab leaves the list for the next control (arrows move inside it): search, list, then the buttons.
+  DBGrid_Orcamentos->setTabKeyNavigation(false);
+  DBGrid_Itens->setTabKeyNavigation(false);
+  DBGrid_Itens->setFocusPolicy(Qt::NoFocus);
+  setTabOrder(Edt_Pesquisa, DBGrid_Orcamentos);
+  setTabOrder(DBGrid_Orcamentos, Btn_Selecionar);
+  setTabOrder(Btn_Selecionar, Btn_Cancelar);
+  setTabOrder(Btn_Cancelar, Btn_Sair);
+
   // Showing: today's quotes, both dates today.
   Edt_Data_Inicial->setText(TextoDaData(hoje_));
   Edt_Data_Final->setText(TextoDaData(hoje_));
@@ -326,8 +335,13 @@ bool TFRM_Pesquisa_Pedidos::previewKey(QKeyEvent& e) {
     Edt_Data_Final->setFocus();
     return true;
   }
-  if (enter && DBGrid_Orcamentos->hasFocus()) {
+  // Space ticks the highlighted quote as Enter does; Down from the search edit goes to the list.
+  if ((enter || e.key() == Qt::Key_Space) && focusWidget() == DBGrid_Orcamentos) {
     GradeEnter();
+    return true;
+  }
+  if (e.key() == Qt::Key_Down && focusWidget() == Edt_Pesquisa && DBGrid_Orcamentos->rowCount() > 0) {
+    DBGrid_Orcamentos->setFocus();
     return true;
   }
   return ui::Form::previewKey(e);

@@ -1,9 +1,12 @@
 #include "customers/tabs/TFrm_Pesquisa_Comandas.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -11,6 +14,7 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QSpinBox>
+#include <QStyle>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -214,6 +218,38 @@ TFrm_Pesquisa_Comandas::TFrm_Pesquisa_Comandas(ModeloComandas& modelo, QWidget* 
     mostra();
   });
   connect(DBGrid_Mesas, &QTableWidget::cellClicked, this, [this](int l, int) { MesaClick(l); });
+  // The keyboard as the mouse: the table under the arrows is the one shown; Space or Enter on an item marks it
+  // to pay, as a click on its "Pagar" cell does. Tab goes from the search to the tables, the items, the selection.
+  connect(DBGrid_Mesas, &QTableWidget::currentCellChanged, this, [this](int l, int, int antes, int) {
+    if (l != antes && !mostrandoMesas_) MesaClick(l);
+  });
+  // Each grid fits its box: the text column takes the room left, every other column its title or its widest value,
+  // so no title is cut on a small display.
+  const struct {
+    QTableWidget* grade;
+    int texto;
+  } grades[] = {{DBGrid_Mesas, 1}, {DBGrid_Itens_Mesas, 1}, {DBGrid1, 0}};
+  for (const auto& g : grades) {
+    g.grade->setTabKeyNavigation(false);
+    QHeaderView* h = g.grade->horizontalHeader();
+    h->setStretchLastSection(false);
+    h->setSectionResizeMode(QHeaderView::ResizeToContents);
+    h->setSectionResizeMode(g.texto, QHeaderView::Stretch);
+    h->setMinimumSectionSize(h->fontMetrics().horizontalAdvance(QStringLiteral("Produto")) + 12);
+    g.grade->setWordWrap(true);
+    g.grade->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    // The box never gets narrower than its grid's titles.
+    int largura = 2 * g.grade->frameWidth() + g.grade->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 4;
+    for (int c = 0; c < h->count(); ++c)
+      largura += std::max(h->sectionSizeHint(c), c == g.texto ? h->minimumSectionSize() : 0);
+    g.grade->setMinimumWidth(largura);
+  }
+  // The list of tables has a box of fixed width: as wide as its grid needs.
+  QWidget* caixaLista = DBGrid_Mesas->parentWidget();
+  caixaLista->setFixedWidth(std::max(caixaLista->width(), DBGrid_Mesas->minimumWidth() + 24));
+  setTabOrder(Edt_pesquisa, DBGrid_Mesas);
+  setTabOrder(DBGrid_Mesas, DBGrid_Itens_Mesas);
+  setTabOrder(DBGrid_Itens_Mesas, DBGrid1);
   connect(DBGrid_Itens_Mesas, &QTableWidget::cellClicked, this, [this](int l, int c) { ItemClick(l, c); });
   connect(Chk_Adicional, &QCheckBox::clicked, this, [this](bool m) {
     modelo_.DefineServico(m);
@@ -247,6 +283,16 @@ TFrm_Pesquisa_Comandas::TFrm_Pesquisa_Comandas(ModeloComandas& modelo, QWidget* 
 }
 
 bool TFrm_Pesquisa_Comandas::previewKey(QKeyEvent& e) {
+  // Space or Enter on the table's items marks the highlighted one to pay, as a click on its "Pagar" cell does.
+  if (focusWidget() == DBGrid_Itens_Mesas &&
+      (e.key() == Qt::Key_Space || e.key() == Qt::Key_Return || e.key() == Qt::Key_Enter)) {
+    const int linha = DBGrid_Itens_Mesas->currentRow();
+    if (linha >= 0) {
+      ItemClick(linha, 0);
+      if (linha < DBGrid_Itens_Mesas->rowCount()) DBGrid_Itens_Mesas->setCurrentCell(linha, 0);
+    }
+    return true;
+  }
   switch (e.key()) {
     case Qt::Key_F3:
       Edt_Qtd_Pessoas->setFocus();
@@ -273,6 +319,8 @@ bool TFrm_Pesquisa_Comandas::previewKey(QKeyEvent& e) {
 }
 
 void TFrm_Pesquisa_Comandas::mostraMesas() {
+  const QSignalBlocker calado(DBGrid_Mesas);
+  mostrandoMesas_ = true;
   const auto& mesas = modelo_.Mesas();
   DBGrid_Mesas->setRowCount(static_cast<int>(mesas.size()));
   for (int i = 0; i < static_cast<int>(mesas.size()); ++i) {
@@ -287,6 +335,7 @@ void TFrm_Pesquisa_Comandas::mostraMesas() {
   const Mesa* atual = modelo_.MesaAtual();
   Edt_Mesa->setText(atual ? QString::number(atual->NUM_MESA) : QString("00"));
   if (!mesas.empty()) DBGrid_Mesas->selectRow(0);
+  mostrandoMesas_ = false;
 }
 
 void TFrm_Pesquisa_Comandas::mostra() {

@@ -86,6 +86,7 @@ class TFrm_Pesquisa_Comandas : public ui::Form {
   bool previewKey(QKeyEvent& e) override;
 
  private:
+  bool mostrandoMesas_ = false;
   void mostra();
   void mostraMesas();
 

@@ -80,6 +80,10 @@ TfrmLocalizaNFCe::TfrmLocalizaNFCe(AmbienteLocaliza ambiente, QWidget* parent)
   botoesPainel->addWidget(btnSair);
   painel->addWidget(LMotivo);
   painel->addWidget(MemEve);
+  // The reason box takes a few lines only, so the list above keeps its rows in sight; Tab leaves it.
+  MemEve->setTabChangesFocus(true);
+  MemEve->setFixedHeight(MemEve->fontMetrics().lineSpacing() * 4 + 12);
+  plMenEvento->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
   painel->addLayout(botoesPainel);
   raiz->addWidget(plMenEvento);
 
@@ -121,7 +125,10 @@ TfrmLocalizaNFCe::TfrmLocalizaNFCe(AmbienteLocaliza ambiente, QWidget* parent)
   connect(SpReimpressao, &QPushButton::clicked, this, [this] {
     apresentador_.F11();
     Renderiza();
-    if (apresentador_.PainelVisivel()) MemEve->setFocus();
+    if (apresentador_.PainelVisivel()) {
+      if (DBGrid1->currentItem()) DBGrid1->scrollToItem(DBGrid1->currentItem());
+      MemEve->setFocus();
+    }
   });
   connect(SpeedButton2, &QPushButton::clicked, this, [this] {
     apresentador_.F12();
@@ -145,6 +152,7 @@ TfrmLocalizaNFCe::TfrmLocalizaNFCe(AmbienteLocaliza ambiente, QWidget* parent)
   connect(btnSair, &QPushButton::clicked, this, [this] {
     apresentador_.F3();
     Renderiza();
+    DBGrid1->setFocus();
   });
   connect(DBGrid1, &QTableWidget::currentCellChanged, this, [this](int linha, int, int, int) {
     if (!renderizando_) apresentador_.SetAtual(linha);
@@ -227,6 +235,13 @@ bool TfrmLocalizaNFCe::previewKey(QKeyEvent& e) {
       return true;
     case Qt::Key_F3:
       if (plMenEvento->isVisible()) btnSair->click();
+      return true;
+    case Qt::Key_Escape:
+      // Esc closes the reason panel first, then the form, so keys typed next never fall into it.
+      if (plMenEvento->isVisible())
+        btnSair->click();
+      else
+        SpeedButton1->click();
       return true;
     default: return ui::Form::previewKey(e);
   }

@@ -117,6 +117,8 @@ const LinhaReimpressao* ApresentadorReimpressao::Selecionado() const {
 
 bool ApresentadorReimpressao::SelecionadoOuAvisa(const char* titulo) {
   const LinhaReimpressao* l = Selecionado();
+  // The highlighted row is the order asked for when no code was typed.
+  if (cupom_.empty() && l && l->NUMERO != 0) cupom_ = std::to_string(l->NUMERO);
   if (cupom_.empty() || cupom_ == "0" || !l || l->NUMERO == 0) {
     ui::dialogs().message(QString::fromUtf8("Selecione um Pedido"), QString::fromUtf8(titulo), ui::MessageKind::Error);
     return false;

@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -247,6 +248,23 @@ void TFrmFormaPagamento_API::criaControles() {
   Edt_valor_pago = valorDoPainel(direita, grade, 5, "(-) Valor Pago", "Edt_valor_pago");
   Edt_Saldo_Pagar = valorDoPainel(direita, grade, 6, "(=) Saldo Pagar", "Edt_Saldo_Pagar");
   Edt_troco = valorDoPainel(direita, grade, 7, "Valor Troco", "Edt_troco");
+  // What the cashier reads aloud, the balance still to pay and the change, in large bold type with its caption.
+  for (QLineEdit* e : {Edt_Saldo_Pagar, Edt_troco}) {
+    QFont f = e->font();
+    f.setPointSize(f.pointSize() * 2 + 4);
+    f.setBold(true);
+    e->setFont(f);
+    e->setMinimumWidth(QFontMetrics(f).horizontalAdvance("000.000,00") + 16);
+    e->setMinimumHeight(QFontMetrics(f).height() + 10);
+    const int linha = e == Edt_Saldo_Pagar ? 6 : 7;
+    if (auto* legenda = qobject_cast<QLabel*>(grade->itemAtPosition(linha, 0)->widget())) {
+      QFont fl = legenda->font();
+      fl.setPointSize(fl.pointSize() + 4);
+      fl.setBold(true);
+      legenda->setFont(fl);
+    }
+  }
+  Edt_troco->setStyleSheet("color: #0000c0;");
   Edt_SubTotal = valorDoPainel(direita, grade, 8, "Sub-Total", "Edt_SubTotal");
   grade->setRowStretch(9, 1);
   raiz->addWidget(direita);

@@ -41,6 +41,7 @@ TFrm_Entra_Desconto::TFrm_Entra_Desconto(QWidget* owner)
   Rdg_Tipo_Desconto = new QButtonGroup(this);
   auto* lt = new QHBoxLayout(tipo);
   const char* nomes[] = {"Percentual", "Valor"};
+  tipo->setToolTip(QString::fromUtf8("As setas trocam entre Percentual e Valor"));
   for (int i = 0; i < 2; ++i) {
     auto* r = new QRadioButton(nomes[i], tipo);
     r->setFocusPolicy(Qt::NoFocus);
@@ -118,6 +119,16 @@ bool TFrm_Entra_Desconto::eventFilter(QObject* watched, QEvent* event) {
       case Qt::Key_Enter: Confirma(); return true;
       case Qt::Key_Escape: Cancela(); return true;
       case Qt::Key_Backspace: return false;
+      // The arrows choose between "Percentual" and "Valor" without leaving the amount.
+      case Qt::Key_Up:
+      case Qt::Key_Down:
+      case Qt::Key_Left:
+      case Qt::Key_Right:
+        if (k->modifiers() == Qt::NoModifier || k->modifiers() == Qt::KeypadModifier) {
+          Rdg_Tipo_Desconto->button(Rdg_Tipo_Desconto->checkedId() == 1 ? 0 : 1)->setChecked(true);
+          return true;
+        }
+        return false;
       default: break;
     }
     return !ui::valueFieldAccepts(*Edt_Desconto, k->text());

@@ -7,9 +7,31 @@
 
 namespace morvela::sale {
 
-EstadoStatusServico Modo_on_offline(bool internet, const std::function<int()>& statusServico) {
+namespace {
+
+// A transport failure reads "Erro Interno: <code>\r\nErro HTTP: <code>\r\nURL: <url>\r\n<detail>...".
+bool FalhaDeTransporte(const std::string& mensagem) { return mensagem.find("Erro Interno: ") != std::string::npos; }
+
+}  // namespace
+
+EstadoStatusServico Modo_on_offline(bool internet, const std::function<int()>& statusServico,
+                                    const std::function<std::optional<std::string>()>& falhaSchemas) {
   EstadoStatusServico r;
   if (!internet || !statusServico) return r;
+  // Without schemas no service call can run: that is the terminal's own fault, not an unreachable authority, so
+  // the notes take the online road (a note that cannot be sent stays 'NÃO ENVIADA' for the reprint screen) and
+  // never offline contingency.
+  if (falhaSchemas) {
+    if (const auto falha = falhaSchemas()) {
+      r.online = true;
+      r.semSchemas = true;
+      r.mensagem = "Erro PDV 9120 - Schemas da NFC-e indisponíveis: " + *falha +
+                   ". As notas não podem ser validadas nem enviadas e ficam como NÃO ENVIADA (não vão para "
+                   "contingência) até a pasta de Schemas ser corrigida (PDV.ini [Geral] PathSchemas).";
+      r.log = "Procedure modo_on_offline  / Schemas indisponíveis: " + *falha;
+      return r;
+    }
+  }
   std::string primeiraFalha;
   try {
     r.online = statusServico() == kStatusEmOperacao;
@@ -25,7 +47,13 @@ EstadoStatusServico Modo_on_offline(bool internet, const std::function<int()>& s
     r.online = false;  // a second failure leaves the terminal offline, the start-up goes on
   }
   if (!r.online) {
-    r.mensagem = "Observar Erro possível na pasta Schemas ou seu Caminho - " + primeiraFalha;
+    r.mensagem = FalhaDeTransporte(primeiraFalha)
+                     ? std::string(
+                           "Não foi possível comunicar com a SEFAZ: as notas vão para contingência offline "
+                           "(Emissão Offline) e serão transmitidas quando ela responder.")
+                     : "A SEFAZ não informou o status do serviço: as notas vão para contingência offline "
+                       "(Emissão Offline) - " +
+                           primeiraFalha;
     r.log = "Procedure modo_on_offline  / " + primeiraFalha;
   }
   return r;
@@ -36,7 +64,7 @@ namespace {
 // A transport failure reads "Erro Interno: <code>\r\nErro HTTP: <code>\r\nURL: <url>\r\n<detail>...": the
 // detail carries the time the attempt took ("after 1 ms"), so one outage is told by its codes and address.
 std::string IdentidadeDaFalha(const std::string& mensagem) {
-  if (mensagem.find("Erro Interno: ") == std::string::npos) return mensagem;
+  if (!FalhaDeTransporte(mensagem)) return mensagem;
   const std::size_t url = mensagem.find("\nURL: ");
   if (url == std::string::npos) return mensagem;
   return mensagem.substr(0, mensagem.find('\n', url + 1));
@@ -45,9 +73,9 @@ std::string IdentidadeDaFalha(const std::string& mensagem) {
 }  // namespace
 
 bool AvisoStatusServico::Mostra(const EstadoStatusServico& estado) {
-  if (estado.online) mostrada_.reset();
+  if (estado.online && !estado.semSchemas) mostrada_.reset();
   if (!estado.mensagem) return false;
-  const std::string falha = IdentidadeDaFalha(*estado.mensagem);
+  const std::string falha = IdentidadeDaFalha(estado.log.value_or(*estado.mensagem));
   if (falha == mostrada_) return false;
   mostrada_ = falha;
   return true;

@@ -13,7 +13,9 @@ inline constexpr int kStatusEmOperacao = 107;
 
 struct EstadoStatusServico {
   bool online = false;
-  // Shown and logged when the retried call did not give 107 ("Observar Erro ...").
+  // The schema folder cannot serve the service calls: the notes take the online road all the same.
+  bool semSchemas = false;
+  // Shown and logged when the retried call did not give 107, or when the schemas are missing.
   std::optional<std::string> mensagem;
   std::optional<std::string> log;
 };
@@ -22,8 +24,11 @@ struct EstadoStatusServico {
 // issued: with internet and a status service, 107 is online; a failed call is made once more; when
 // that does not give 107 the state is offline with the first failure's text. Without internet or
 // without a service the state is offline. Never throws, so a sale is never issued in a mode found
-// before. The sale form (TfrmPDV::Modo_on_offline) shows the result.
-EstadoStatusServico Modo_on_offline(bool internet, const std::function<int()>& statusServico);
+// before. The sale form (TfrmPDV::Modo_on_offline) shows the result. `falhaSchemas` (optional) tells what is
+// wrong with the schema folder: then no status is asked and the state is online with that notice, since a
+// local fault must not send the notes into offline contingency.
+EstadoStatusServico Modo_on_offline(bool internet, const std::function<int()>& statusServico,
+                                    const std::function<std::optional<std::string>()>& falhaSchemas = {});
 
 // Whether a status outcome's message box is shown. The status is asked at start-up and again before every
 // sale's note and before [F9]: while the service stays down with the same failure the operator is told once

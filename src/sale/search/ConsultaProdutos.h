@@ -31,6 +31,11 @@ struct ConsultaProdutos {
   std::vector<Parametro> parametros;
 };
 
+// What the operator is told, and the log gets, for an internal code that is not a number (the typed text is not
+// logged: it may be anything the scanner or the keyboard sent).
+inline constexpr const char* kCodigoDeveSerNumero = "O Código Interno deve ser um número (até 9 dígitos).";
+inline constexpr const char* kLogCodigoNaoNumerico = "Pesquisa por Código Interno: o texto digitado não é um número";
+
 // The internal-code filter with a text that is not a whole number.
 class CodigoInvalido : public std::invalid_argument {
  public:

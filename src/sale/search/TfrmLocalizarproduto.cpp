@@ -249,10 +249,12 @@ void TfrmLocalizarproduto::Pesquisa() {
   const FiltroPesquisa filtro = Filtro();
   try {
     abre(MontaConsulta(filtro, Edt_Pesquisa->text().toStdString(), opcoes_.hoje));
-  } catch (const CodigoInvalido& e) {
+  } catch (const CodigoInvalido&) {
+    // Not a database failure: the operator is told what the code must be; the typed text stays off the log.
     pesquisa_->Fecha();
     modelo_->Reinicia();
-    falhou(filtro, e);
+    if (opcoes_.log) opcoes_.log(kLogCodigoNaoNumerico);
+    ui::dialogs().message(QString::fromUtf8(kCodigoDeveSerNumero), {}, ui::MessageKind::Warning);
   }
   Edt_Pesquisa->selectAll();
   Edt_Pesquisa->setFocus();

@@ -75,6 +75,10 @@ TFRM_acesso::TFRM_acesso(db::Database& banco, QWidget* parent)
   ui::onKeyPress(Edt_Usuario, [this](QKeyEvent& e) { return Edt_UsuarioKeyPress(e); });
   ui::onKeyPress(Edt_Senha, [this](QKeyEvent& e) { return Edt_SenhaKeyPress(e); });
 
+  // Esc is "Cancela", from any field: the supervisor's login called over a screen is left without the mouse.
+  setKeyPreview(true);
+  functionKeys().bind(Qt::Key_Escape, [this] { btn_CancelaClick(); });
+
   LOGSUCESSO = false;
 }
 

@@ -25,7 +25,8 @@ int recusaSegundaInstancia(const SingleInstance& instancia) {
 int ExecutaPrograma(const OpcoesPrograma& opcoes) {
   // Config.ini and PDV.ini are read once for the run, whatever the number of their readers.
   const ini::SharedIniScope arquivosDaExecucao;
-  SingleInstance instancia(opcoes.pastaInstancia);
+  // Tied to the terminal's home: another home of the same user (another demo, a test) is another terminal.
+  SingleInstance instancia(opcoes.pastaInstancia, {}, QString::fromStdString(opcoes.pastaBase.string()));
 
   // The data module comes first; its creation connects (or shows the connection form).
   auto dataModule = std::make_unique<TDataModule2>(opcoes.pastaBase / "Config.ini", opcoes.migracao);

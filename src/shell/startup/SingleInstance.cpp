@@ -2,7 +2,9 @@
 
 #include "shell/startup/ShellLog.h"
 
+#include <QCryptographicHash>
 #include <QDir>
+#include <QFileInfo>
 #include <QLocalSocket>
 #include <QStandardPaths>
 #include <QWidget>
@@ -34,10 +36,19 @@ QString SingleInstance::usuarioDoSistema() {
   return seguro(QString::number(getuid()));
 }
 
-SingleInstance::SingleInstance(QString pasta, QString usuario, QObject* parent) : QObject(parent) {
+SingleInstance::SingleInstance(QString pasta, QString usuario, QString terminal, QObject* parent) : QObject(parent) {
   if (pasta.isEmpty()) pasta = pastaPadrao();
   if (usuario.isEmpty()) usuario = usuarioDoSistema();
-  const QString base = QDir(pasta).filePath(QStringLiteral("Morvela-") + seguro(usuario));
+  QString nome = QStringLiteral("Morvela-") + seguro(usuario);
+  if (!terminal.isEmpty()) {
+    // The home by its canonical path (the same home through a link is the same terminal), shortened by a hash
+    // so that the socket's path stays within the system's limit.
+    const QString canonico = QFileInfo(terminal).canonicalFilePath();
+    const QByteArray chave = (canonico.isEmpty() ? QDir::cleanPath(QDir(terminal).absolutePath()) : canonico).toUtf8();
+    nome += QLatin1Char('-') +
+            QString::fromLatin1(QCryptographicHash::hash(chave, QCryptographicHash::Sha256).toHex().left(16));
+  }
+  const QString base = QDir(pasta).filePath(nome);
   lockPath_ = base + QStringLiteral(".lock");
   socket_ = base + QStringLiteral(".socket");
   connect(&server_, &QLocalServer::newConnection, this, &SingleInstance::novaConexao);

@@ -1,7 +1,7 @@
 #pragma once
-// One running program per system user: a lock file in the user's runtime folder, and a local
-// socket named after "Morvela" and the user through which a second start asks the running one
-// to bring its window forward.
+// One running program per terminal home and system user: a lock file in the user's runtime folder, and a local
+// socket, both named after "Morvela", the user and the home, through which a second start on the same home asks
+// the running one to bring its window forward. Programs on other homes (another demo, a test) run beside it.
 
 #include <QLocalServer>
 #include <QLockFile>
@@ -19,8 +19,9 @@ class SingleInstance : public QObject {
 
  public:
   // `pasta`: where the lock and the socket live (empty: the user's runtime folder);
-  // `usuario`: the system user (empty: the one running the program).
-  explicit SingleInstance(QString pasta = {}, QString usuario = {}, QObject* parent = nullptr);
+  // `usuario`: the system user (empty: the one running the program);
+  // `terminal`: the terminal's home folder the instance is tied to (empty: none, one per user).
+  explicit SingleInstance(QString pasta = {}, QString usuario = {}, QString terminal = {}, QObject* parent = nullptr);
   ~SingleInstance() override;
 
   // Takes the lock and starts listening; false when another instance holds it.

@@ -2,10 +2,12 @@
 // codes, schema files, and the two-way link to the receipt printer object.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "ComponenteTeste.h"
+#include "fiscal/services/PastaSchemas.h"
 #include "fiscal/services/TPdkDFeDANFeReport.h"
 
 namespace morvela::fiscal::test {
@@ -265,6 +267,38 @@ TEST_F(Componente, ContingencyKeyCheckDigit) {
   for (int i = 0; i < 35; ++i) soma += (chave[i] - '0') * (pesos[i] - '0');
   const int dv = soma % 11 < 2 ? 0 : 11 - soma % 11;
   EXPECT_EQ(chave[35] - '0', dv);
+}
+
+// The schema folder is told apart from an unreachable authority before any call: what is wrong with it, or
+// nothing when a schema can be read.
+TEST(SchemaFolder, WhatIsWrongWithIt) {
+  const auto raiz = std::filesystem::path(::testing::TempDir()) / "pasta-schemas";
+  std::filesystem::remove_all(raiz);
+  std::filesystem::create_directories(raiz / "vazia");
+  std::filesystem::create_directories(raiz / "boa");
+  GravarArquivo(raiz / "boa" / "consStatServ_v4.00.xsd", "<xs:schema/>");
+  std::filesystem::create_directories(raiz / "quebrada");
+  std::filesystem::create_symlink(raiz / "nada.xsd", raiz / "quebrada" / "nfe_v4.00.xsd");
+  std::filesystem::create_directories(raiz / "so-pastas" / "x.xsd");
+  struct Caso {
+    std::string pasta;
+    std::optional<std::string> falha;
+  };
+  const std::vector<Caso> casos = {
+      {(raiz / "boa").string(), std::nullopt},
+      {"", "nenhuma pasta de Schemas configurada"},
+      {(raiz / "falta").string(), "a pasta de Schemas não existe: " + (raiz / "falta").string()},
+      {(raiz / "vazia").string(), "nenhum arquivo de Schema (*.xsd) na pasta: " + (raiz / "vazia").string()},
+      {(raiz / "so-pastas").string(), "nenhum arquivo de Schema (*.xsd) na pasta: " + (raiz / "so-pastas").string()},
+      {(raiz / "quebrada").string(), "o Schema não pode ser lido: " + (raiz / "quebrada" / "nfe_v4.00.xsd").string()},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.pasta);
+    EXPECT_EQ(FalhaPastaSchemas(c.pasta), c.falha);
+  }
+  TPdkNFe pdk;
+  pdk.Configuracoes().Arquivos().SetPathSchemas(Schemas("PL_009_V4"));
+  EXPECT_EQ(FalhaPastaSchemas(pdk), std::nullopt);
 }
 
 }  // namespace

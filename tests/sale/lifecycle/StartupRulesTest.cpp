@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
 #include <vector>
 
 #include <stdexcept>
@@ -47,42 +49,79 @@ TEST(CertificateNotice, EdgeCases) {
   }
 }
 
-TEST(ServiceStatus, OneRetryThenOffline) {
+TEST(ServiceStatus, OneRetryThenOfflineAndMissingSchemasNeverOffline) {
+  const std::string transporte = "Erro Interno: 55\r\nErro HTTP: 0\r\nURL: https://h/ws\r\nConnection died\r\n";
+  const std::string inalcancavel =
+      "Não foi possível comunicar com a SEFAZ: as notas vão para contingência offline (Emissão Offline) e serão "
+      "transmitidas quando ela responder.";
   struct Caso {
     const char* nome;
     bool internet;
-    std::vector<int> respostas;  // -1 throws
+    std::vector<int> respostas;          // -1 throws a transport failure, -2 another failure
+    std::optional<std::string> schemas;  // what is wrong with the schema folder
     bool online;
     int chamadas;
-    bool mensagem;
+    std::optional<std::string> mensagem;
+    std::optional<std::string> log;
   };
-  const Caso casos[] = {
-      {"in operation", true, {107}, true, 1, false},
-      {"another code", true, {108}, false, 1, false},
-      {"fails then 107", true, {-1, 107}, true, 2, false},
-      {"fails then another code", true, {-1, 999}, false, 2, true},
-      {"fails twice: offline, the start-up goes on", true, {-1, -1}, false, 2, true},
-      {"no internet: no call", false, {107}, false, 0, false},
+  const std::string semSchemas =
+      "Erro PDV 9120 - Schemas da NFC-e indisponíveis: nenhum arquivo de Schema (*.xsd) na pasta: /x. As notas não "
+      "podem ser validadas nem enviadas e ficam como NÃO ENVIADA (não vão para contingência) até a pasta de Schemas "
+      "ser corrigida (PDV.ini [Geral] PathSchemas).";
+  const std::vector<Caso> casos = {
+      {"in operation", true, {107}, {}, true, 1, {}, {}},
+      {"another code", true, {108}, {}, false, 1, {}, {}},
+      {"fails then 107", true, {-1, 107}, {}, true, 2, {}, {}},
+      {"unreachable then another code",
+       true,
+       {-1, 999},
+       {},
+       false,
+       2,
+       inalcancavel,
+       "Procedure modo_on_offline  / " + transporte},
+      {"unreachable twice: offline, the start-up goes on",
+       true,
+       {-1, -1},
+       {},
+       false,
+       2,
+       inalcancavel,
+       "Procedure modo_on_offline  / " + transporte},
+      {"another failure twice",
+       true,
+       {-2, -2},
+       {},
+       false,
+       2,
+       "A SEFAZ não informou o status do serviço: as notas vão para contingência offline (Emissão Offline) - "
+       "Rejeição: assinatura",
+       "Procedure modo_on_offline  / Rejeição: assinatura"},
+      {"no schemas: not asked, never offline",
+       true,
+       {-1},
+       "nenhum arquivo de Schema (*.xsd) na pasta: /x",
+       true,
+       0,
+       semSchemas,
+       "Procedure modo_on_offline  / Schemas indisponíveis: nenhum arquivo de Schema (*.xsd) na pasta: /x"},
+      {"no internet: no call", false, {107}, {}, false, 0, {}, {}},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nome);
     int chamadas = 0;
     auto servico = [&]() -> int {
       const int r = c.respostas.at(static_cast<std::size_t>(chamadas++));
-      if (r < 0) throw std::runtime_error("Falha na pasta Schemas");
+      if (r == -1) throw std::runtime_error(transporte);
+      if (r == -2) throw std::runtime_error("Rejeição: assinatura");
       return r;
     };
-    const EstadoStatusServico s = Modo_on_offline(c.internet, servico);
+    const EstadoStatusServico s = Modo_on_offline(c.internet, servico, [&] { return c.schemas; });
     EXPECT_EQ(s.online, c.online);
+    EXPECT_EQ(s.semSchemas, c.schemas.has_value() && c.internet);
     EXPECT_EQ(chamadas, c.chamadas);
-    EXPECT_EQ(s.mensagem.has_value(), c.mensagem);
-    if (s.mensagem) {
-      EXPECT_EQ(*s.mensagem, "Observar Erro possível na pasta Schemas ou seu Caminho - Falha na pasta Schemas");
-      ASSERT_TRUE(s.log.has_value());
-      EXPECT_EQ(*s.log, "Procedure modo_on_offline  / Falha na pasta Schemas");
-    } else {
-      EXPECT_FALSE(s.log.has_value());
-    }
+    EXPECT_EQ(s.mensagem, c.mensagem);
+    EXPECT_EQ(s.log, c.log);
   }
   EXPECT_FALSE(Modo_on_offline(true, {}).online);  // no status service: offline
 }

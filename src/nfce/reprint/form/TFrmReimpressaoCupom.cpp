@@ -1,5 +1,7 @@
 #include "nfce/reprint/form/TFrmReimpressaoCupom.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QButtonGroup>
 #include <QDateEdit>
@@ -138,6 +140,10 @@ TFrmReimpressaoCupom::TFrmReimpressaoCupom(ApresentadorReimpressao& apresentador
   };
   connect(DBGrid1, &QTableWidget::cellClicked, this, escolhe);
   connect(DBGrid1, &QTableWidget::cellDoubleClicked, this, escolhe);
+  // The row highlighted with the arrows is the chosen order too: [F11] and the other keys act on it.
+  connect(DBGrid1, &QTableWidget::currentCellChanged, this, [escolhe](int linha, int coluna, int antes, int) {
+    if (linha != antes) escolhe(linha, coluna);
+  });
   connect(DBGrid1, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
     QMenu menu(this);
     QAction* item = menu.addAction(QString::fromUtf8("Consultar Itens Detalhe do Pedido"));
@@ -152,6 +158,13 @@ TFrmReimpressaoCupom::TFrmReimpressaoCupom(ApresentadorReimpressao& apresentador
 void TFrmReimpressaoCupom::LeDatas() { a_.DefineDatas(DeQDate(Data1->date()), DeQDate(Data2->date())); }
 
 bool TFrmReimpressaoCupom::previewKey(QKeyEvent& e) {
+  // The arrows in the order box go on to the list, one row on: the highlighted row is the order the keys act on.
+  if (focusWidget() == EdtCupom && (e.key() == Qt::Key_Down || e.key() == Qt::Key_Up) && DBGrid1->rowCount() > 0) {
+    const int atual = std::max(0, DBGrid1->currentRow());
+    DBGrid1->setFocus();
+    DBGrid1->setCurrentCell(std::clamp(atual + (e.key() == Qt::Key_Down ? 1 : -1), 0, DBGrid1->rowCount() - 1), 0);
+    return true;
+  }
   // Only digits, the comma and the editing keys in the order box.
   if (EdtCupom->hasFocus() && !e.text().isEmpty() && e.key() != Qt::Key_Backspace && e.key() != Qt::Key_Return &&
       e.key() != Qt::Key_Enter && e.key() != Qt::Key_Escape) {

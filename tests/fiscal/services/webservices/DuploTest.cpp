@@ -41,7 +41,7 @@ class Duplo : public ::testing::Test {
 
   std::string Chamar(const char* caminho, const std::string& servico, const char* operacao, const std::string& dados) {
     std::string envelope = Envelope(servico, dados);
-    return Documento(ssl.Enviar(envelope, duplo.Url(caminho), std::string(kWsdl) + servico + "/" + operacao));
+    return Documento(ssl.Enviar(envelope, destino->Url(caminho), std::string(kWsdl) + servico + "/" + operacao));
   }
   std::string Status() {
     return Chamar(sefaz::ServicosNFe::kStatusServico, "NFeStatusServico4", "nfeStatusServicoNF",
@@ -82,6 +82,7 @@ class Duplo : public ::testing::Test {
   sefaz::SefazDuplo duplo;
   sefaz::ServicosNFe servicos;
   dfe::TDFeSSL ssl;
+  sefaz::SefazDuplo* destino = &duplo;  // the double the calls go to
 };
 
 struct CasoRejeicao {
@@ -196,6 +197,61 @@ TEST_F(Duplo, EstadoEntreChamadasAutorizaCancelaEInutiliza) {
   EXPECT_TRUE(dfe::ValidarContraSchema(voided, kSchemas + "/retInutNFe_v4.00.xsd", msg)) << msg;
   EXPECT_EQ(Campo(inutilizar(305, 305), "cStat"), "563");
   EXPECT_EQ(Campo(Autorizar(Assinar(testpki::NfceExemplo({.numero = 305}))), "cStat", 1), "206");
+}
+
+// With a state file, a double started again is the same authority: the note it authorised can be cancelled,
+// consulted and not voided, its number not reused under another key, and no protocol number comes twice.
+TEST_F(Duplo, ReiniciadoComOArquivoDeEstadoRespondeComoAMesmaAutoridade) {
+  const std::filesystem::path estado = PastaDoProcesso() / "estado-reinicio" / "sefaz-double.estado";
+  std::filesystem::remove_all(estado.parent_path());
+  std::filesystem::create_directories(estado.parent_path());
+  servicos.DefinirArquivoEstado(estado);
+  const std::string chave = testpki::ChaveNfceExemplo({});
+  const std::string nProt = Campo(Autorizar(Assinar(testpki::NfceExemplo())), "nProt");
+  ASSERT_EQ(nProt.size(), 15u);
+  ASSERT_TRUE(std::filesystem::exists(estado));
+  duplo.Parar();
+
+  sefaz::SefazDuplo outro({Pki().servidorPem, Pki().servidorChave, Pki().caPem});
+  sefaz::ServicosNFe depois(kSchemas, Pki().caPem);
+  depois.DefinirArquivoEstado(estado);
+  depois.RegistrarEm(outro);
+  outro.Iniciar();
+  destino = &outro;
+  EXPECT_EQ(depois.Autorizadas(), 1);
+  EXPECT_EQ(Campo(Consultar(chave), "cStat"), "100");
+  // The same number under another key: 539, naming the first authorisation.
+  const std::string outraChave = Autorizar(Assinar(testpki::NfceExemplo({.cNF = "87654321"})));
+  EXPECT_EQ(Campo(outraChave, "cStat", 1), "539") << outraChave;
+  EXPECT_NE(outraChave.find("[nProt:" + nProt + "]"), std::string::npos) << outraChave;
+  const std::string segunda = Autorizar(Assinar(testpki::NfceExemplo({.numero = 2})));
+  const std::string nProt2 = Campo(segunda, "nProt");
+  ASSERT_EQ(nProt2.size(), 15u) << segunda;
+  EXPECT_NE(nProt2, nProt);
+  const std::string r = Cancelar(chave, nProt);
+  EXPECT_EQ(Campo(r, "cStat", 1), "135") << r;
+  const std::string nProtEvento = Campo(r, "nProt");
+  EXPECT_NE(nProtEvento, nProt);
+  EXPECT_NE(nProtEvento, nProt2);
+  outro.Parar();
+
+  // Once more: the cancellation is remembered too.
+  sefaz::SefazDuplo terceiro({Pki().servidorPem, Pki().servidorChave, Pki().caPem});
+  sefaz::ServicosNFe aindaDepois(kSchemas, Pki().caPem);
+  aindaDepois.DefinirArquivoEstado(estado);
+  aindaDepois.RegistrarEm(terceiro);
+  terceiro.Iniciar();
+  destino = &terceiro;
+  EXPECT_EQ(Campo(Consultar(chave), "cStat"), "101");
+  EXPECT_EQ(Campo(Cancelar(chave, nProt), "cStat", 1), "573");
+  terceiro.Parar();
+  for (const auto& e : std::filesystem::directory_iterator(estado.parent_path()))
+    EXPECT_EQ(e.path().filename(), "sefaz-double.estado") << "left behind: " << e.path();
+
+  // A file that is not a state file is refused, not taken as an empty authority.
+  GravarArquivo(estado, "nota\tx\n");
+  sefaz::ServicosNFe recusa(kSchemas, Pki().caPem);
+  EXPECT_THROW(recusa.DefinirArquivoEstado(estado), std::runtime_error);
 }
 
 TEST_F(Duplo, LoteAssincronoRespondeReciboEDepoisOProtocolo) {
