@@ -101,6 +101,7 @@ ResultadoEmissao EmissorNFCe::Emite(RegistroEmissao reg, const ConfiguracaoEmiss
   } catch (const std::exception& e) {
     return Falha(reg, e.what(), EtapaEmissao::Numerada, false);
   }
+  Passo("montada");
   if (config.emissaoOffline) return Offline(reg, *nota, config);
   return Online(reg, *nota, config, reemissoes);
 }
