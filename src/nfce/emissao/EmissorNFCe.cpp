@@ -73,6 +73,8 @@ ResultadoEmissao EmissorNFCe::EnviarNFCe(const DadosVenda& venda) {
   reg.dados = venda;
   reg.serie = config.EdtSerie_Cupom;
   reg.tpEmis = config.emissaoOffline ? 9 : 1;
+  // A sale sent again never gets a second note: what its earlier attempts left is settled first.
+  if (auto anterior = AcertaTentativas(venda.numeroPedido, config)) return *anterior;
   try {
     const NumeroNFCe n = numeracao_.TomaNumero();
     reg.numero = n.numero;

@@ -136,6 +136,12 @@ class EmissorNFCe : public EmissaoNFCe {
     if (ambiente_.aoPassar) ambiente_.aoPassar(passo);
   }
 
+  // Finishes one attempt left unfinished (as at start-up); nothing for an attempt with nothing left to do.
+  std::optional<ResultadoEmissao> RetomaTentativa(RegistroEmissao reg, const ConfiguracaoEmissao& config);
+  // Before a sale takes a number: its earlier attempts are settled (a kept note consulted by its key, a
+  // numbered one issued with its number). The outcome when the sale has, or may still have, its note; nothing
+  // when a new number may be taken.
+  std::optional<ResultadoEmissao> AcertaTentativas(std::int32_t pedido, const ConfiguracaoEmissao& config);
   ResultadoEmissao RecuperaAssinada(RegistroEmissao reg, const ConfiguracaoEmissao& config);
   ResultadoEmissao RecuperaSubstituida(RegistroEmissao reg);
 

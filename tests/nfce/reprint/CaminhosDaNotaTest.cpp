@@ -125,6 +125,76 @@ std::vector<CasoCaminho> Caminhos() {
   return r;
 }
 
+// A sale whose first attempt may stand at the authority is sent again from the reprint screen: the earlier
+// attempt is settled by its key first, so the sale ends with the one note the authority holds.
+class ReenvioDepoisDeFalha : public CaminhosDaNota {
+ protected:
+  // The emitter and the resend with a hook at each step of the emission.
+  void ComPassos(std::function<void(const char*)> aoPassar) {
+    emissor = NovoEmissor(Db(), *pdk, *numeracao, relator, config, impressoes, std::move(aoPassar));
+    retransmissao = std::make_unique<RetransmissaoNFCe>(Db(), *pdk, Emissor(), relator, ctx);
+  }
+  void Executa(const std::string& sql) {
+    db::Query q(Db());
+    q.SQL.Add(sql);
+    q.ExecSQL();
+    Db().Commit();
+  }
+  void ConfereUmaNotaAutorizada(int pedido, const ResultadoEmissao& r) {
+    ASSERT_EQ(r.desfecho, Desfecho::Autorizada) << r.mensagem;
+    EXPECT_EQ(servicos.Autorizadas(), 1) << "a second note was authorised for the sale";
+    EXPECT_EQ(LePedido(Db(), pedido).STATUS, "ENVIADA");
+    EXPECT_EQ(Confere(pedido), "");
+  }
+};
+
+TEST_F(ReenvioDepoisDeFalha, PedidoNaoGravadoDepoisDaAutorizacao) {
+  const int pedido = GravaVendaDoCaminho(Db(), FormaDesconto::DoPedido);
+  // The order refuses the authorisation's write.
+  Executa("CREATE EXCEPTION E_TESTE_PEDIDO 'pedido recusado pelo teste'");
+  Executa(
+      "CREATE TRIGGER T_TESTE_PEDIDO FOR PEDIDOS BEFORE UPDATE AS BEGIN IF (NEW.STATUS = 'ENVIADA' AND "
+      "NEW.NUMERO = " +
+      std::to_string(pedido) + ") THEN EXCEPTION E_TESTE_PEDIDO; END");
+  const ResultadoEmissao primeira = Emissor().EnviarNFCe(DadosDoCaminho(pedido, FormaDesconto::DoPedido));
+  ASSERT_EQ(primeira.desfecho, Desfecho::Autorizada) << primeira.mensagem;
+  ASSERT_NE(LePedido(Db(), pedido).STATUS, "ENVIADA");
+  Executa("DROP TRIGGER T_TESTE_PEDIDO");
+  Executa("DROP EXCEPTION E_TESTE_PEDIDO");
+
+  const ResultadoEmissao r = retransmissao->ReenviaPedido(pedido);
+  ConfereUmaNotaAutorizada(pedido, r);
+  EXPECT_EQ(r.chave, primeira.chave);
+  EXPECT_EQ(LePedido(Db(), pedido).NRONOTA, primeira.numeroNota);
+}
+
+TEST_F(ReenvioDepoisDeFalha, ContingenciaNaoAssinadaDepoisDeUmEnvioSemResposta) {
+  // The send's answer never comes, though the authority processes the note; then the offline note cannot
+  // be signed (the certificate's password no longer opens it).
+  ComPassos([this](const char* passo) {
+    if (std::string(passo) == "enviada") pdk->Configuracoes().Certificados().SetSenha("senha-errada");
+  });
+  pdk->Configuracoes().WebServices().SetTimeOut(sefaz::kTempoQueExpiraMs);
+  pdk->SSL().SetTimeOut(sefaz::kTempoQueExpiraMs);
+  duplo.DefinirFalha(sefaz::Falha::Atraso, sefaz::SefazDuplo::kAteLiberar);
+  const int pedido = GravaVendaDoCaminho(Db(), FormaDesconto::DoPedido);
+  const ResultadoEmissao primeira = Emissor().EnviarNFCe(DadosDoCaminho(pedido, FormaDesconto::DoPedido));
+  ASSERT_EQ(primeira.desfecho, Desfecho::NaoEnviada) << primeira.mensagem;
+  ASSERT_EQ(LePedido(Db(), pedido).STATUS, "NÃO ENVIADA");
+
+  // The authority is back and the held requests are served; the operator sends the sale again.
+  duplo.DefinirFalha(sefaz::Falha::Nenhuma);
+  ASSERT_TRUE(duplo.EsperarAtendidas(duplo.RequisicoesRecebidas()));
+  ASSERT_EQ(servicos.Autorizadas(), 1);
+  ComPassos({});
+  pdk->Configuracoes().Certificados().SetSenha(ft::Pki().senha);
+  pdk->Configuracoes().WebServices().SetTimeOut(sefaz::kTempoFolgadoMs);
+  pdk->SSL().SetTimeOut(sefaz::kTempoFolgadoMs);
+  const ResultadoEmissao r = retransmissao->ReenviaPedido(pedido);
+  ConfereUmaNotaAutorizada(pedido, r);
+  EXPECT_EQ(LePedido(Db(), pedido).NRONOTA, primeira.numeroNota);
+}
+
 INSTANTIATE_TEST_SUITE_P(Caminhos, CaminhosDaNota, ::testing::ValuesIn(Caminhos()), [](const auto& info) {
   return std::string(info.param.nome) + "_" + NomeForma(info.param.forma);
 });
