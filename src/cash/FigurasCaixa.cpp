@@ -156,7 +156,8 @@ void FigurasComuns(Consultas& c, FigurasCaixa& r) {
   const std::string comStatus = "P.STATUS <> '' and P.STATUS <> 'PEDIDO-NFE'";
   r.descontos = c.SomaPedidosDoOperador("VL_DESCONTO", comStatus);
   r.acrescimos = c.SomaPedidosDoOperador("TX_SERVICO", comStatus);
-  r.pedidos = c.SomaPedidosDoOperador("VL_TOTAL", "(P.STATUS is null or P.STATUS in ('', 'PEDIDO', 'NÃO ENVIADA'))");
+  r.pedidos = c.SomaPedidosDoOperador("VL_TOTAL",
+                                      "(P.STATUS is null or P.STATUS in ('', 'PEDIDO', 'NÃO ENVIADA', 'DENEGADA'))");
   r.notas = c.SomaPedidosDoOperador("VL_TOTAL", "P.STATUS = 'ENVIADA'");
   r.offline = c.SomaPedidosComCaixa("OFFLINE");
   r.cancelamentos = c.SomaPedidosComCaixa("CANCELADA");

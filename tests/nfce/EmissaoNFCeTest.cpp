@@ -142,6 +142,50 @@ TEST_F(EmissaoContraODuplo, NumeroDeOutraNotaFicaUsadoEAVendaSaiComOProximo) {
   EXPECT_EQ(LePedido(Db(), pedido).STATUS, "ENVIADA");
 }
 
+TEST_F(EmissaoContraODuplo, DenegadaGuardaONumeroOProtocoloEONfeProc) {
+  sefaz::ChavesServico chaves;
+  chaves.destinatariosIrregulares = {"39053344705"};
+  servicos.DefinirChaves(chaves);
+  const int pedido = GravaVendaPaga(Db(), 2);
+  DadosVenda d = Venda(pedido);
+  d.CPF_Cliente = "390.533.447-05";
+  const ResultadoEmissao r = Emissor().EnviarNFCe(d);
+  EXPECT_EQ(r.desfecho, Desfecho::NaoEnviada);
+  ASSERT_NE(r.numeroNota, 0) << r.mensagem;
+  EXPECT_EQ(servicos.Denegadas(), 1);
+  EXPECT_EQ(servicos.Autorizadas(), 0);
+  // The order says so and keeps what the authority holds of it.
+  const PedidoFiscal p = LePedido(Db(), pedido);
+  EXPECT_EQ(p.STATUS, "DENEGADA");
+  EXPECT_EQ(p.NRONOTA, r.numeroNota);
+  EXPECT_EQ(p.CHAVEACESSO, r.chave);
+  EXPECT_FALSE(p.PROTOCOLO.empty());
+  EXPECT_EQ(p.PROTOCOLO, r.protocolo);
+  EXPECT_EQ(p.MOTIVO.rfind("Uso Denegado", 0), 0u) << p.MOTIVO;
+  EXPECT_EQ(StatusNumero(Db(), r.numeroNota), "S");
+  const auto reg = Emissor().Jornal().PorChave(r.chave);
+  ASSERT_TRUE(reg);
+  EXPECT_EQ(reg->etapa, EtapaEmissao::Denegada);
+  EXPECT_EQ(reg->protocolo, p.PROTOCOLO);
+  EXPECT_NE(reg->xml.find("<cStat>302</cStat>"), std::string::npos);
+  // The nfeProc of the denial, valid, in the month's folder of denied notes.
+  const auto arquivos = ft::ArquivosTerminadosEm(raiz / "NFe" / "NFCe", r.chave + "-nfe.xml");
+  ASSERT_EQ(arquivos.size(), 1u);
+  EXPECT_EQ(arquivos[0].parent_path().filename(), "Denegadas");
+  const std::string xml = Arquivo(arquivos[0]);
+  EXPECT_NE(xml.find("<nProt>" + p.PROTOCOLO + "</nProt>"), std::string::npos);
+  EXPECT_NE(xml.find("<digVal>"), std::string::npos);
+  std::string erro;
+  EXPECT_TRUE(pdk->SSL().Validar(xml, kSchemasReforma + "/procNFe_v4.00.xsd", erro)) << erro;
+  EXPECT_TRUE(impressoes.danfces.empty());
+  EXPECT_EQ(impressoes.cupons, std::vector<int>{pedido});
+  EXPECT_TRUE(Emissor().RecuperaEmissoes().empty());
+  // A denied number is never offered again.
+  const ResultadoEmissao outra = Emissor().EnviarNFCe(Venda(GravaVendaPaga(Db(), 1)));
+  ASSERT_EQ(outra.desfecho, Desfecho::Autorizada) << outra.mensagem;
+  EXPECT_NE(outra.numeroNota, r.numeroNota);
+}
+
 struct FalhaDoDuplo {
   const char* nome;
   sefaz::Falha falha;

@@ -20,6 +20,9 @@
 //   sent; 204 for the same key is an authorisation; one consultation and one
 //   resend at most, then the sale goes offline under the same number (the
 //   authority can never authorise two notes of one number);
+// - a denial (110, 301, 302, 303) spends the number for good: the order is
+//   'DENEGADA' with the key, the denial's protocol and reason, and the nfeProc
+//   is kept; the number is never offered again;
 // - a refusal frees the number and leaves the order 'NÃO ENVIADA'; a number
 //   another note holds (539, or 204 for another key) stays used and the sale
 //   is issued once more with a new number, once.
@@ -95,7 +98,7 @@ class EmissorNFCe : public EmissaoNFCe {
  private:
   // The authority's answer to a send.
   struct Resposta {
-    enum class Tipo { Autorizada, Rejeitada, Duplicidade, SemResposta } tipo = Tipo::SemResposta;
+    enum class Tipo { Autorizada, Denegada, Rejeitada, Duplicidade, SemResposta } tipo = Tipo::SemResposta;
     int cStat = 0;
     std::string motivo;
     std::string recibo;
@@ -103,7 +106,7 @@ class EmissorNFCe : public EmissaoNFCe {
   };
   // ... and to a consultation by key.
   struct Consulta {
-    enum class Tipo { Autorizada, NaoEncontrada, SemResposta, Outra } tipo = Tipo::SemResposta;
+    enum class Tipo { Autorizada, Denegada, NaoEncontrada, SemResposta, Outra } tipo = Tipo::SemResposta;
     int cStat = 0;
     std::string motivo;
   };
@@ -118,6 +121,7 @@ class EmissorNFCe : public EmissaoNFCe {
                                             const ConfiguracaoEmissao& config, const std::string& motivo);
   ResultadoEmissao GravaAutorizada(RegistroEmissao reg, fiscal::NotaFiscal& nota, const std::string& recibo,
                                    EtapaEmissao de, bool imprimir);
+  ResultadoEmissao Denega(RegistroEmissao reg, fiscal::NotaFiscal& nota, const std::string& recibo, EtapaEmissao de);
   ResultadoEmissao Rejeita(RegistroEmissao reg, fiscal::NotaFiscal* nota, int cStat, const std::string& erro,
                            EtapaEmissao de, bool liberaNumero = true);
   ResultadoEmissao FinalizaContingencia(RegistroEmissao reg, fiscal::NotaFiscal& nota);

@@ -8,7 +8,7 @@ namespace {
 
 using E = EtapaEmissao;
 
-constexpr std::array<std::pair<E, const char*>, 12> kNomes{{
+constexpr std::array<std::pair<E, const char*>, 13> kNomes{{
     {E::Numerada, "NUMERADA"},
     {E::Assinada, "ASSINADA"},
     {E::Autorizada, "AUTORIZADA"},
@@ -21,9 +21,10 @@ constexpr std::array<std::pair<E, const char*>, 12> kNomes{{
     {E::ContingenciaAssinada, "CONTINGENCIA_ASSINADA"},
     {E::Contingencia, "CONTINGENCIA"},
     {E::Descartada, "DESCARTADA"},
+    {E::Denegada, "DENEGADA"},
 }};
 
-constexpr std::array<std::pair<E, E>, 18> kMovimentos{{
+constexpr std::array<std::pair<E, E>, 20> kMovimentos{{
     {E::Numerada, E::Assinada},
     {E::Numerada, E::ContingenciaAssinada},
     {E::Numerada, E::Rejeitada},
@@ -33,6 +34,8 @@ constexpr std::array<std::pair<E, E>, 18> kMovimentos{{
     {E::Assinada, E::Rejeitada},
     {E::Assinada, E::Duplicada},
     {E::Assinada, E::Falhou},
+    {E::Assinada, E::Denegada},
+    {E::Substituida, E::Denegada},
     {E::Assinada, E::Substituida},
     {E::AutorizadaSemProc, E::Autorizada},
     {E::Substituida, E::Autorizada},
@@ -73,7 +76,8 @@ bool EtapaFinal(EtapaEmissao e) {
     case E::Falhou:
     case E::NaoRecebida:
     case E::Contingencia:
-    case E::Descartada: return true;
+    case E::Descartada:
+    case E::Denegada: return true;
     default: return false;
   }
 }

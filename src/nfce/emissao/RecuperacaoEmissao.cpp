@@ -154,6 +154,7 @@ ResultadoEmissao EmissorNFCe::RecuperaAssinada(RegistroEmissao reg, const Config
   const Consulta c = Consulta_(nota);
   if (c.tipo == Consulta::Tipo::Autorizada)
     return GravaAutorizada(reg, nota, {}, EtapaEmissao::Assinada, !reg.impressa);
+  if (c.tipo == Consulta::Tipo::Denegada) return Denega(reg, nota, {}, EtapaEmissao::Assinada);
   if (c.tipo == Consulta::Tipo::NaoEncontrada && !config.emissaoOffline) {
     // The authority never got it and nothing is on its way any more: the same note goes once more.
     relator_.Log("NFC-e " + reg.chave + " não recebida pela SEFAZ: reenviada");
@@ -190,6 +191,7 @@ ResultadoEmissao EmissorNFCe::RecuperaSubstituida(RegistroEmissao reg) {
                  std::to_string(reg.pedido) + " fica com ela e a NFC-e offline do mesmo número é descartada");
     return GravaAutorizada(reg, nota, {}, EtapaEmissao::Substituida, false);
   }
+  if (c.tipo == Consulta::Tipo::Denegada) return Denega(reg, nota, {}, EtapaEmissao::Substituida);
   ResultadoEmissao r;
   r.desfecho = ResultadoEmissao::Desfecho::Contingencia;
   r.numeroNota = static_cast<std::int32_t>(reg.numero);

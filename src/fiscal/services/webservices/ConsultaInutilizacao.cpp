@@ -146,7 +146,7 @@ bool TNFeConsulta::TratarResposta() {
     DhRecbto = protNFe.dhRecbto;
     fMsg = protNFe.xMotivo;
   }
-  const bool resultado = CstatProcessado(cStat) || CstatCancelada(cStat);
+  const bool resultado = CstatProcessado(cStat) || CstatCancelada(cStat) || CstatDenegada(cStat);
   if (!resultado) return false;
 
   const auto inicioEventos = fRetWS.find("<procEventoNFe");

@@ -341,7 +341,9 @@ bool TNFeRecepcao::TratarResposta() {
   cStat = r.protNFe.cStat > 0 ? r.protNFe.cStat : r.cStat;
   xMotivo = !r.protNFe.xMotivo.empty() ? r.protNFe.xMotivo : r.xMotivo;
   fMsg = xMotivo;
-  if (r.cStat != 104 || !CstatProcessado(r.protNFe.cStat)) return false;
+  // A denied note is not authorised, yet its protocol is kept with it as the record of its number.
+  const bool denegada = r.cStat == 104 && CstatDenegada(r.protNFe.cStat) && !r.protNFe.nProt.empty();
+  if (!denegada && (r.cStat != 104 || !CstatProcessado(r.protNFe.cStat))) return false;
 
   Protocolo = r.protNFe.nProt;
   const int indice = NotaDaChave(fDono, r.protNFe.chDFe);
@@ -367,9 +369,9 @@ bool TNFeRecepcao::TratarResposta() {
     p.xMsg = r.protNFe.xMsg;
     p.XML_prot = r.XMLprotNFe;
     AplicarProcessado(nota, r.XMLprotNFe, fVersaoServico);
-    SalvarNotaProcessada(fConfiguracoes, fDono, nota);
+    if (!denegada) SalvarNotaProcessada(fConfiguracoes, fDono, nota);
   }
-  return true;
+  return !denegada;
 }
 
 std::string TNFeRecepcao::TextoStatus() {
@@ -523,6 +525,8 @@ bool TNFeRetRecepcao::TratarProtocolos() {
     if (CstatProcessado(prot.cStat)) {
       AplicarProcessado(nota, prot.XMLprotDFe, fVersaoServico);
       SalvarNotaProcessada(fConfiguracoes, fDono, nota);
+    } else if (CstatDenegada(prot.cStat) && !prot.nProt.empty()) {
+      AplicarProcessado(nota, prot.XMLprotDFe, fVersaoServico);
     }
   }
   bool todas = true, alguma = false;

@@ -136,7 +136,8 @@ bool TRetConsSitNFe::LerXml() {
     dhRecbto = DataHora(raiz, "dhRecbto");
     chNfe = Texto(raiz, "chNFe");
 
-    const bool comProtocolo = CstatProcessado(cStat) || (CstatCancelada(cStat) && cStat != 135) || cStat == 104;
+    const bool comProtocolo =
+        CstatProcessado(cStat) || CstatDenegada(cStat) || (CstatCancelada(cStat) && cStat != 135) || cStat == 104;
     if (xmlNodePtr prot = Filho(raiz, "protNFe"); prot && comProtocolo) {
       XMLprotNFe = resposta::ElementoComoTexto(prot);
       if (xmlNodePtr inf = Filho(prot, "infProt")) {
