@@ -4,6 +4,7 @@
 // at the next start.
 #include <gtest/gtest.h>
 
+#include "ConferenciaNota.h"
 #include "EmissaoTeste.h"
 #include "dfe-test-support/SampleNfce.h"
 #include "nfce/emissao/PastasNFCe.h"
@@ -185,6 +186,48 @@ TEST_F(EmissaoContraODuplo, DenegadaGuardaONumeroOProtocoloEONfeProc) {
   ASSERT_EQ(outra.desfecho, Desfecho::Autorizada) << outra.mensagem;
   EXPECT_NE(outra.numeroNota, r.numeroNota);
 }
+
+struct FormaDaResposta {
+  const char* nome;
+  sefaz::FormaResposta forma;
+  bool tambemNaConsulta;  // the consultation answers in the same shape
+};
+
+class RespostaEmOutraForma : public EmissaoContraODuplo, public ::testing::WithParamInterface<FormaDaResposta> {};
+
+// Every reply an authority may send is read: the sale ends with its one authorised note, stored whole. A
+// reply that says nothing is reported with the whole answer, and the note is asked for by its key, never issued
+// again.
+TEST_P(RespostaEmOutraForma, NotaAutorizadaUmaVezEGuardada) {
+  const FormaDaResposta f = GetParam();
+  duplo.DefinirFormaResposta(sefaz::ServicosNFe::kAutorizacao, f.forma);
+  if (f.tambemNaConsulta) duplo.DefinirFormaResposta(sefaz::ServicosNFe::kConsultaProtocolo, f.forma);
+  const int pedido = GravaVendaPaga(Db(), 2);
+  const ResultadoEmissao r = Emissor().EnviarNFCe(Venda(pedido));
+  ASSERT_EQ(r.desfecho, Desfecho::Autorizada)
+      << r.mensagem << " | " << (relator.logs.empty() ? "" : relator.logs.back());
+  EXPECT_EQ(servicos.Autorizadas(), 1);
+  EXPECT_EQ(Emissor().Jornal().DoPedido(pedido).size(), 1u);
+  EXPECT_EQ(LePedido(Db(), pedido).STATUS, "ENVIADA");
+  EXPECT_EQ(
+      ConfereNotaDoPedido(Db(), pdk->Configuracoes().Arquivos().PathNFe(), kSchemasReforma, ft::Pki().caPem, pedido),
+      "");
+  const bool ilegivel = f.forma == sefaz::FormaResposta::SemStatus;
+  bool relatada = false;
+  for (const std::string& l : relator.logs)
+    if (l.find("Erro ao obter resposta do webservice.") != std::string::npos &&
+        l.find("<retEnviNFe xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\"/>") != std::string::npos)
+      relatada = true;
+  EXPECT_EQ(relatada, ilegivel);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Formas, RespostaEmOutraForma,
+    ::testing::Values(FormaDaResposta{"PrefixoNoEnvelope", sefaz::FormaResposta::PrefixoNoEnvelope, true},
+                      FormaDaResposta{"DeclaracaoNoResultado", sefaz::FormaResposta::DeclaracaoNoResultado, true},
+                      FormaDaResposta{"ProtocoloAvulso", sefaz::FormaResposta::ProtocoloAvulso, false},
+                      FormaDaResposta{"SemStatus", sefaz::FormaResposta::SemStatus, false}),
+    [](const auto& info) { return std::string(info.param.nome); });
 
 struct FalhaDoDuplo {
   const char* nome;

@@ -101,7 +101,7 @@ bool TNFeConsulta::TratarResposta() {
   ExtrairRetorno({"NfeConsultaNF2Result", "NfeConsultaNFResult", "nfeResultMsg"});
   TRetConsSitNFe r(fVersaoServico);
   r.XmlRetorno = fRetWS;
-  r.LerXml();
+  if (!r.LerXml() || r.cStat == 0) RespostaIlegivel();
   versao = r.versao;
   TpAmb = r.tpAmb;
   verAplic = r.verAplic;

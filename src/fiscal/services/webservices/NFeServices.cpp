@@ -307,7 +307,7 @@ bool TNFeRecepcao::TratarResposta() {
                   "nfeResultMsgZip", "nfeRecepcaoLote2Result"});
   auto lerAssincrono = [&] {
     fNFeRetorno->XmlRetorno = fRetWS;
-    fNFeRetorno->LerXml();
+    if (!fNFeRetorno->LerXml() || fNFeRetorno->cStat == 0) RespostaIlegivel();
     versao = fNFeRetorno->versao;
     TpAmb = fNFeRetorno->tpAmb;
     verAplic = fNFeRetorno->verAplic;
@@ -328,7 +328,8 @@ bool TNFeRecepcao::TratarResposta() {
     SubstituirSemCaixa(texto, "retConsReciNFe", "retConsSitNFe");
   TRetConsSitNFe& r = *fNFeRetornoSincrono;
   r.XmlRetorno = texto;
-  r.LerXml();
+  // Nothing readable, or nothing said: the outcome is not known (the note may stand authorised).
+  if (!r.LerXml() || (r.cStat == 0 && r.protNFe.cStat == 0)) RespostaIlegivel();
   // A synchronous batch the authority took for later processing: its receipt is queried, so the note may still
   // be authorised and its number is not freed.
   if (r.cStat == 103) return lerAssincrono();
@@ -342,8 +343,10 @@ bool TNFeRecepcao::TratarResposta() {
   xMotivo = !r.protNFe.xMotivo.empty() ? r.protNFe.xMotivo : r.xMotivo;
   fMsg = xMotivo;
   // A denied note is not authorised, yet its protocol is kept with it as the record of its number.
-  const bool denegada = r.cStat == 104 && CstatDenegada(r.protNFe.cStat) && !r.protNFe.nProt.empty();
-  if (!denegada && (r.cStat != 104 || !CstatProcessado(r.protNFe.cStat))) return false;
+  // A standalone protNFe is the result of a processed batch of one note.
+  const bool processado = r.cStat == 104 || r.protocoloAvulso;
+  const bool denegada = processado && CstatDenegada(r.protNFe.cStat) && !r.protNFe.nProt.empty();
+  if (!denegada && (!processado || !CstatProcessado(r.protNFe.cStat))) return false;
 
   Protocolo = r.protNFe.nProt;
   const int indice = NotaDaChave(fDono, r.protNFe.chDFe);
@@ -480,7 +483,7 @@ bool TNFeRetRecepcao::TratarResposta() {
   ++fConsultas;
   ExtrairRetorno({"nfeRetAutorizacaoResult", "nfeRetAutorizacaoLoteResult", "nfeResultMsg", "nfeRetRecepcao2Result"});
   fNFeRetorno->Leitor.Arquivo = fRetWS;
-  fNFeRetorno->LerXML();
+  if (!fNFeRetorno->LerXML() || fNFeRetorno->cStat == 0) RespostaIlegivel();
   versao = fNFeRetorno->versao;
   TpAmb = fNFeRetorno->tpAmb;
   verAplic = fNFeRetorno->verAplic;
@@ -619,7 +622,7 @@ void TNFeRecibo::DefinirDadosMsg() {
 bool TNFeRecibo::TratarResposta() {
   ExtrairRetorno({"nfeRetAutorizacaoResult", "nfeRetAutorizacaoLoteResult", "nfeResultMsg", "nfeRetRecepcao2Result"});
   fNFeRetorno->Leitor.Arquivo = fRetWS;
-  fNFeRetorno->LerXML();
+  if (!fNFeRetorno->LerXML() || fNFeRetorno->cStat == 0) RespostaIlegivel();
   versao = fNFeRetorno->versao;
   TpAmb = fNFeRetorno->tpAmb;
   verAplic = fNFeRetorno->verAplic;
