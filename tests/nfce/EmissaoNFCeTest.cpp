@@ -187,6 +187,47 @@ TEST_F(EmissaoContraODuplo, DenegadaGuardaONumeroOProtocoloEONfeProc) {
   EXPECT_NE(outra.numeroNota, r.numeroNota);
 }
 
+// The number and the attempt's journal row are written in one unit of work: when that work fails, the number
+// taken (a free row or a new one of the generator) is free again at once, for the next emission.
+TEST_F(EmissaoContraODuplo, NumeroDeUmaTentativaQueNaoSeGravouFicaLivre) {
+  auto executa = [&](const std::string& sql) {
+    db::Query q(Db());
+    q.SQL.Add(sql);
+    q.ExecSQL();
+    Db().Commit();
+  };
+  for (const bool deLinhaLivre : {false, true}) {
+    SCOPED_TRACE(deLinhaLivre ? "linha livre" : "gerador");
+    std::int64_t numero = db::GenId(Db(), numeracao->GeneratorNFCE(), 0) + 1;
+    if (deLinhaLivre) {
+      numero += 100;
+      ASSERT_TRUE(numeracao->MarcaLivre(numero));
+    }
+    const int pedido = GravaVendaPaga(Db(), 1);
+    executa("CREATE EXCEPTION E_TESTE_JORNAL 'jornal recusado pelo teste'");
+    executa("CREATE TRIGGER T_TESTE_JORNAL FOR EMISSAO_NFCE BEFORE INSERT AS BEGIN IF (NEW.NUM_PED = " +
+            std::to_string(pedido) + ") THEN EXCEPTION E_TESTE_JORNAL; END");
+    const ResultadoEmissao falha = Emissor().EnviarNFCe(Venda(pedido));
+    executa("DROP TRIGGER T_TESTE_JORNAL");
+    executa("DROP EXCEPTION E_TESTE_JORNAL");
+    EXPECT_EQ(falha.desfecho, Desfecho::NaoEnviada);
+    EXPECT_EQ(falha.numeroNota, 0);
+    EXPECT_TRUE(Emissor().Jornal().DoPedido(pedido).empty());
+    EXPECT_EQ(StatusNumero(Db(), numero), "N");
+    {
+      db::Query q(Db());
+      q.SQL.Add("SELECT RESERVA FROM CONTROLE_NFCE WHERE CODIGO = :C");
+      q.ParamByName("C").AsString(std::to_string(numero));
+      q.Open();
+      ASSERT_FALSE(q.IsEmpty());
+      EXPECT_TRUE(q.FieldByName("RESERVA").IsNull());
+    }
+    const ResultadoEmissao r = Emissor().EnviarNFCe(Venda(pedido));
+    ASSERT_EQ(r.desfecho, Desfecho::Autorizada) << r.mensagem;
+    EXPECT_EQ(r.numeroNota, numero);
+  }
+}
+
 struct FormaDaResposta {
   const char* nome;
   sefaz::FormaResposta forma;

@@ -69,6 +69,25 @@ std::string EmissorNFCe::PastaNFe() { return pdk_.Configuracoes().Arquivos().Pat
 
 // ---- the emission of a sale -------------------------------------------------------------------------------
 
+void EmissorNFCe::Numera(RegistroEmissao& reg) {
+  NumeroNFCe n;
+  try {
+    // Taken, marked used and the attempt's journal row: one unit of work, so no mark is left half-done.
+    db::RunInUnitOfWork(db_, [&] {
+      n = numeracao_.TomaNumeroNaUnidade();
+      reg.numero = n.numero;
+      numeracao_.MarcaUsadoNaUnidade(reg.numero);
+      jornal_.Insere(reg);
+    });
+  } catch (const std::exception&) {
+    // Nothing of the work stands; a generator number, taken for good, goes back to the free ones.
+    if (n.numero > 0 && !n.reservado) numeracao_.Devolve(n);
+    reg.numero = 0;
+    reg.id = 0;
+    throw;
+  }
+}
+
 ResultadoEmissao EmissorNFCe::EnviarNFCe(const DadosVenda& venda) {
   const ConfiguracaoEmissao config = ambiente_.configuracao ? ambiente_.configuracao() : ConfiguracaoEmissao{};
   RegistroEmissao reg;
@@ -79,13 +98,7 @@ ResultadoEmissao EmissorNFCe::EnviarNFCe(const DadosVenda& venda) {
   // A sale sent again never gets a second note: what its earlier attempts left is settled first.
   if (auto anterior = AcertaTentativas(venda.numeroPedido, config)) return *anterior;
   try {
-    const NumeroNFCe n = numeracao_.TomaNumero();
-    reg.numero = n.numero;
-    // The number is the attempt's from here on: marked used together with the journal row.
-    db::RunInUnitOfWork(db_, [&] {
-      numeracao_.MarcaUsadoNaUnidade(reg.numero);
-      jornal_.Insere(reg);
-    });
+    Numera(reg);
   } catch (const std::exception& e) {
     // No number: the sale is stored 'NÃO ENVIADA' with the reason, to be issued from the reprint screen.
     reg.numero = 0;
@@ -269,11 +282,7 @@ ResultadoEmissao EmissorNFCe::Duplicidade(RegistroEmissao reg, NotaFiscal& nota,
     nova.dados = reg.dados;
     nova.serie = reg.serie;
     nova.tpEmis = reg.tpEmis;
-    nova.numero = numeracao_.TomaNumero().numero;
-    db::RunInUnitOfWork(db_, [&] {
-      numeracao_.MarcaUsadoNaUnidade(nova.numero);
-      jornal_.Insere(nova);
-    });
+    Numera(nova);
   } catch (const std::exception& e) {
     reg.etapa = de;
     return Falha(reg, e.what(), de, true);

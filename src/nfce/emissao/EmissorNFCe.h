@@ -111,6 +111,8 @@ class EmissorNFCe : public EmissaoNFCe {
     std::string motivo;
   };
 
+  // Takes the attempt's number and writes its journal row (reg.numero, reg.id); throws when it cannot.
+  void Numera(RegistroEmissao& reg);
   ResultadoEmissao Emite(RegistroEmissao reg, const ConfiguracaoEmissao& config, int reemissoes);
   ResultadoEmissao Online(RegistroEmissao reg, fiscal::NotaFiscal& nota, const ConfiguracaoEmissao& config,
                           int reemissoes);
