@@ -102,6 +102,7 @@ class EmissaoInterrompida : public ComFilhoDaEmissao, public ::testing::WithPara
       }
     }
     EXPECT_EQ(autorizadas + offline, 1) << "status " << p.STATUS;
+    EXPECT_EQ(ConfereNota(pedido), "");
     if (autorizadas == 1) {
       EXPECT_EQ(p.STATUS, "ENVIADA");
       EXPECT_EQ(servicos.Autorizadas(), 1);
@@ -178,7 +179,7 @@ TEST_P(CaminhoInterrompido, NotaRetomadaConfereEIgualAPrimeira) {
   Emissor().RecuperaEmissoes();
   const auto pathNFe = pdk->Configuracoes().Arquivos().PathNFe();
   EXPECT_EQ(LePedido(Db(), pedido).STATUS, "ENVIADA");
-  EXPECT_EQ(ConfereNotaDoPedido(Db(), pathNFe, kSchemasReforma, ft::Pki().caPem, pedido), "");
+  EXPECT_EQ(ConfereNota(pedido), "");
   const auto figuras = [&](int p) {
     const auto arquivo = ArquivoGuardadoDoPedido(Db(), pathNFe, p);
     return arquivo.empty() ? std::string("<sem arquivo>") : FigurasDaNota(ft::LerArquivo(arquivo));

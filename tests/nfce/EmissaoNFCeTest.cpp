@@ -50,6 +50,7 @@ TEST_F(EmissaoContraODuplo, AutorizadaGravaOPedidoONfeProcEImprime) {
   EXPECT_EQ(reg->etapa, EtapaEmissao::Autorizada);
   EXPECT_TRUE(reg->impressa);
   EXPECT_TRUE(Emissor().RecuperaEmissoes().empty());
+  EXPECT_EQ(ConfereNota(pedido), "");
 }
 
 TEST_F(EmissaoContraODuplo, ModoOfflineEmiteEmContingenciaSemFalarComASefaz) {
@@ -72,6 +73,7 @@ TEST_F(EmissaoContraODuplo, ModoOfflineEmiteEmContingenciaSemFalarComASefaz) {
   EXPECT_NE(xml.find("<tpEmis>9</tpEmis>"), std::string::npos);
   EXPECT_NE(xml.find("<xJust>Emitida offline por problemas t"), std::string::npos);
   ASSERT_EQ(impressoes.danfces.size(), 1u);
+  EXPECT_EQ(ConfereNota(pedido), "");
 }
 
 TEST_F(EmissaoContraODuplo, OfflineUsaAPastaExistenteQualquerQueSejaACaixa) {
@@ -141,6 +143,7 @@ TEST_F(EmissaoContraODuplo, NumeroDeOutraNotaFicaUsadoEAVendaSaiComOProximo) {
   EXPECT_EQ(tentativas[1].etapa, EtapaEmissao::Autorizada);
   EXPECT_EQ(servicos.Autorizadas(), 2);
   EXPECT_EQ(LePedido(Db(), pedido).STATUS, "ENVIADA");
+  EXPECT_EQ(ConfereNota(pedido), "");
 }
 
 TEST_F(EmissaoContraODuplo, DenegadaGuardaONumeroOProtocoloEONfeProc) {
@@ -327,6 +330,7 @@ TEST_P(SemRespostaDaSefaz, VaiParaContingenciaComOMesmoNumeroEAConsultaResolve) 
   EXPECT_EQ(StatusNumero(Db(), tentativas[0].numero), "S");
   EXPECT_EQ(impressoes.danfces.size(), 1u);
   EXPECT_TRUE(Emissor().RecuperaEmissoes().empty());
+  EXPECT_EQ(ConfereNota(pedido), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Falhas, SemRespostaDaSefaz,

@@ -38,9 +38,6 @@ class CaminhosDaNota : public EmissaoContraODuplo, public ::testing::WithParamIn
     retransmissao = std::make_unique<RetransmissaoNFCe>(Db(), *pdk, Emissor(), relator, ctx);
   }
   std::filesystem::path PathNFe() { return pdk->Configuracoes().Arquivos().PathNFe(); }
-  std::string Confere(int pedido) {
-    return ConfereNotaDoPedido(Db(), PathNFe(), kSchemasReforma, ft::Pki().caPem, pedido);
-  }
   std::string Figuras(int pedido) {
     const auto arquivo = ArquivoGuardadoDoPedido(Db(), PathNFe(), pedido);
     return arquivo.empty() ? std::string("<sem arquivo>") : FigurasDaNota(ft::LerArquivo(arquivo));
@@ -62,7 +59,7 @@ TEST_P(CaminhosDaNota, NotaGuardadaConfereEIgualAPrimeira) {
   const int referencia = GravaVendaDoCaminho(Db(), c.forma);
   const ResultadoEmissao primeira = Emissor().EnviarNFCe(DadosDoCaminho(referencia, c.forma));
   ASSERT_EQ(primeira.desfecho, Desfecho::Autorizada) << primeira.mensagem;
-  EXPECT_EQ(Confere(referencia), "");
+  EXPECT_EQ(ConfereNota(referencia), "");
   if (c.caminho == Caminho::Primeira) return;
 
   const int pedido = GravaVendaDoCaminho(Db(), c.forma);
@@ -100,7 +97,7 @@ TEST_P(CaminhosDaNota, NotaGuardadaConfereEIgualAPrimeira) {
     case Caminho::OfflineF5: {
       config.emissaoOffline = true;
       ASSERT_EQ(Emissor().EnviarNFCe(DadosDoCaminho(pedido, c.forma)).desfecho, Desfecho::Contingencia);
-      EXPECT_EQ(Confere(pedido), "");
+      EXPECT_EQ(ConfereNota(pedido), "");
       config.emissaoOffline = false;
       const ResultadoLote l = retransmissao->TransmiteOffline(DiaDaVenda(), DiaDaVenda());
       ASSERT_EQ(l.erros, 0) << (l.mensagens.empty() ? "" : l.mensagens.front());
@@ -109,7 +106,7 @@ TEST_P(CaminhosDaNota, NotaGuardadaConfereEIgualAPrimeira) {
     case Caminho::Primeira: break;
   }
   EXPECT_EQ(LePedido(Db(), pedido).STATUS, "ENVIADA");
-  EXPECT_EQ(Confere(pedido), "");
+  EXPECT_EQ(ConfereNota(pedido), "");
   EXPECT_EQ(Figuras(pedido), Figuras(referencia));
 }
 
@@ -144,7 +141,7 @@ class ReenvioDepoisDeFalha : public CaminhosDaNota {
     ASSERT_EQ(r.desfecho, Desfecho::Autorizada) << r.mensagem;
     EXPECT_EQ(servicos.Autorizadas(), 1) << "a second note was authorised for the sale";
     EXPECT_EQ(LePedido(Db(), pedido).STATUS, "ENVIADA");
-    EXPECT_EQ(Confere(pedido), "");
+    EXPECT_EQ(ConfereNota(pedido), "");
   }
 };
 
