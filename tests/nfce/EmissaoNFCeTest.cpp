@@ -190,6 +190,44 @@ TEST_F(EmissaoContraODuplo, DenegadaGuardaONumeroOProtocoloEONfeProc) {
   EXPECT_NE(outra.numeroNota, r.numeroNota);
 }
 
+// The send's answer never came, though the authority denied the note; the sale went offline under the same
+// number. Once the authority is back the consultation finds the denial: the order keeps it, with its protocol,
+// and the offline note of that spent number is set aside.
+TEST_F(EmissaoContraODuplo, DenegadaSemRespostaResolvidaPelaConsulta) {
+  sefaz::ChavesServico chaves;
+  chaves.destinatariosIrregulares = {"39053344705"};
+  servicos.DefinirChaves(chaves);
+  pdk->Configuracoes().WebServices().SetTimeOut(sefaz::kTempoQueExpiraMs);
+  pdk->SSL().SetTimeOut(sefaz::kTempoQueExpiraMs);
+  const int pedido = GravaVendaPaga(Db(), 1);
+  DadosVenda d = Venda(pedido);
+  d.CPF_Cliente = "39053344705";
+  duplo.DefinirFalha(sefaz::Falha::Atraso, sefaz::SefazDuplo::kAteLiberar);
+  ASSERT_EQ(Emissor().EnviarNFCe(d).desfecho, Desfecho::Contingencia);
+  duplo.DefinirFalha(sefaz::Falha::Nenhuma);
+  ASSERT_TRUE(duplo.EsperarAtendidas(2));
+  ASSERT_EQ(servicos.Denegadas(), 1);
+  pdk->Configuracoes().WebServices().SetTimeOut(sefaz::kTempoFolgadoMs);
+  pdk->SSL().SetTimeOut(sefaz::kTempoFolgadoMs);
+
+  Emissor().RecuperaEmissoes();
+  const auto tentativas = Emissor().Jornal().DoPedido(pedido);
+  ASSERT_EQ(tentativas.size(), 2u);
+  EXPECT_EQ(tentativas[0].etapa, EtapaEmissao::Denegada);
+  EXPECT_EQ(tentativas[1].etapa, EtapaEmissao::Descartada);
+  const PedidoFiscal p = LePedido(Db(), pedido);
+  EXPECT_EQ(p.STATUS, "DENEGADA");
+  EXPECT_EQ(p.CHAVEACESSO, tentativas[0].chave);
+  EXPECT_EQ(p.NRONOTA, tentativas[0].numero);
+  EXPECT_FALSE(p.PROTOCOLO.empty());
+  EXPECT_EQ(StatusNumero(Db(), p.NRONOTA), "S");
+  const auto arquivos = ft::ArquivosTerminadosEm(raiz / "NFe" / "NFCe", p.CHAVEACESSO + "-nfe.xml");
+  ASSERT_EQ(arquivos.size(), 1u);
+  EXPECT_EQ(arquivos[0].parent_path().filename(), "Denegadas");
+  EXPECT_NE(Arquivo(arquivos[0]).find("<nProt>" + p.PROTOCOLO + "</nProt>"), std::string::npos);
+  EXPECT_TRUE(Emissor().RecuperaEmissoes().empty());
+}
+
 // The number and the attempt's journal row are written in one unit of work: when that work fails, the number
 // taken (a free row or a new one of the generator) is free again at once, for the next emission.
 TEST_F(EmissaoContraODuplo, NumeroDeUmaTentativaQueNaoSeGravouFicaLivre) {
