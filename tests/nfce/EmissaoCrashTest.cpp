@@ -5,6 +5,7 @@
 //   paga          the completion committed the paid order; the emission has not begun
 //   numerada      number taken and marked used, attempt in the journal; nothing built or sent
 //   montada       the note built and the order's lines rewritten; nothing signed or sent
+//   renumerada    the number was another note's (539): the sale's new number taken, its note not built again
 //   assinada      note signed and kept in the journal (online: not yet sent; offline: file not written)
 //   enviada       the authority answered (or never will); nothing stored yet
 //   gravada       order and journal carry the outcome; DANFCe not printed
@@ -23,6 +24,7 @@
 #include "ConferenciaNota.h"
 #include "EmissaoTeste.h"
 #include "VendasDosCaminhos.h"
+#include "platform/db/Generators.h"
 #include "tests/support/Ambiente.h"
 
 namespace morvela::nfce::test {
@@ -174,6 +176,15 @@ TEST_P(CaminhoInterrompido, NotaRetomadaConfereEIgualAPrimeira) {
   const ResultadoEmissao primeira = Emissor().EnviarNFCe(DadosDoCaminho(referencia, c.forma));
   ASSERT_EQ(primeira.desfecho, ResultadoEmissao::Desfecho::Autorizada) << primeira.mensagem;
   const int pedido = GravaVendaDoCaminho(Db(), c.forma);
+  if (std::string(c.passo) == "renumerada") {
+    // The terminal's numbering falls behind: the child's first number is the reference's (539), and it is
+    // stopped once the sale has its new number, before the note is built again.
+    db::Query q(Db());
+    q.SQL.Add("DELETE FROM CONTROLE_NFCE");
+    q.ExecSQL();
+    db::SetGenerator(Db(), numeracao->GeneratorNFCE(), primeira.numeroNota - 1);
+    Db().CommitRetaining();
+  }
   ASSERT_TRUE(FilhoMorreNoPasso(pedido, c.passo, sefaz::kTempoFolgadoMs,
                                 c.forma == FormaDesconto::NasLinhas ? "linhas" : "pedido"));
   Emissor().RecuperaEmissoes();
@@ -190,7 +201,8 @@ TEST_P(CaminhoInterrompido, NotaRetomadaConfereEIgualAPrimeira) {
 std::vector<CasoCaminhoInterrompido> CasosCaminhoInterrompido() {
   std::vector<CasoCaminhoInterrompido> casos;
   for (FormaDesconto f : {FormaDesconto::DoPedido, FormaDesconto::NasLinhas})
-    for (const char* passo : {"paga", "numerada", "montada", "assinada", "enviada", "gravada", "imprimindo"})
+    for (const char* passo :
+         {"paga", "numerada", "montada", "assinada", "enviada", "gravada", "imprimindo", "renumerada"})
       casos.push_back({passo, f});
   return casos;
 }

@@ -289,7 +289,7 @@ ResultadoEmissao EmissorNFCe::Duplicidade(RegistroEmissao reg, NotaFiscal& nota,
   }
   relator_.Log("NFC-e " + std::to_string(reg.numero) + " em duplicidade: pedido " + std::to_string(reg.pedido) +
                " emitido com o número " + std::to_string(nova.numero));
-  Passo("numerada");
+  Passo("renumerada");
   return Emite(nova, config, reemissoes + 1);
 }
 

@@ -8,6 +8,7 @@
 //
 //   numbered   the number is the attempt's (marked used) ............ "numerada"
 //   built      the note is built and the order's lines rewritten ..... "montada"
+//   renumbered after a number another note holds, the new number ..... "renumerada"
 //   signed     the signed note is kept before it is sent ............ "assinada"
 //   sent       the authority answered; nothing stored yet ........... "enviada"
 //   stored     order and journal carry the outcome .................. "gravada"
