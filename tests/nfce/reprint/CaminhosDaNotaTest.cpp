@@ -42,6 +42,21 @@ class CaminhosDaNota : public EmissaoContraODuplo, public ::testing::WithParamIn
     const auto arquivo = ArquivoGuardadoDoPedido(Db(), PathNFe(), pedido);
     return arquivo.empty() ? std::string("<sem arquivo>") : FigurasDaNota(ft::LerArquivo(arquivo));
   }
+  // The order's lines as the builds leave them.
+  std::string Linhas(int pedido) {
+    db::Query q(Db());
+    q.SQL.Add("SELECT SEQ, CODPRODUTO, QUANTIDADE, PRECO, DESCONTO, ACRESCIMO, VALOR_TOTAL FROM ITENS");
+    q.SQL.Add("WHERE NROPED = :N ORDER BY ID_ITENS");
+    q.ParamByName("N").AsInteger(pedido);
+    q.Open();
+    std::string r;
+    for (; !q.Eof(); q.Next()) {
+      for (const char* c : {"SEQ", "CODPRODUTO", "QUANTIDADE", "PRECO", "DESCONTO", "ACRESCIMO", "VALOR_TOTAL"})
+        r += q.FieldByName(c).AsString() + " ";
+      r += "\n";
+    }
+    return r;
+  }
   // Production against a double serving homologation: every send is refused (252).
   void Producao(bool sim) {
     config.rgTipoAmb = sim ? 0 : 1;
@@ -69,6 +84,7 @@ TEST_P(CaminhosDaNota, NotaGuardadaConfereEIgualAPrimeira) {
       Producao(true);
       ASSERT_EQ(Emissor().EnviarNFCe(DadosDoCaminho(pedido, c.forma)).desfecho, Desfecho::NaoEnviada);
       ASSERT_EQ(LePedido(Db(), pedido).STATUS, "NÃO ENVIADA");
+      const std::string linhas = Linhas(pedido);
       Producao(false);
       if (c.caminho == Caminho::ReenvioF12) {
         const ResultadoEmissao r = retransmissao->ReenviaPedido(pedido);
@@ -78,6 +94,8 @@ TEST_P(CaminhosDaNota, NotaGuardadaConfereEIgualAPrimeira) {
         ASSERT_EQ(l.erros, 0) << (l.mensagens.empty() ? "" : l.mensagens.front());
         ASSERT_EQ(l.enviadas, 1);
       }
+      // The rebuild leaves the lines as the first build wrote them.
+      EXPECT_EQ(Linhas(pedido), linhas);
       break;
     }
     case Caminho::Reemissao539: {
