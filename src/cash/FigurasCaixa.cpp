@@ -93,18 +93,19 @@ class Consultas {
       return "coalesce(sum(case when " + condicao + " then P." + coluna + " end), 0) " + nome;
     };
     db::Query q(banco_);
-    Abre(q,
-         "select count(case when " + doOperador + s_.contadas + " then 1 end) QTD, " +
-             soma("VL_TOTAL", doOperador + s_.contadas, "CONTADAS") + ", " +
-             soma("VL_DESCONTO", doOperador + comStatus, "DESCONTOS") + ", " +
-             soma("TX_SERVICO", doOperador + comStatus, "ACRESCIMOS") + ", " +
-             soma("VL_TOTAL", doOperador + "(P.STATUS is null or P.STATUS in ('', 'PEDIDO', 'NÃO ENVIADA'))",
-                  "PEDIDOS") +
-             ", " + soma("VL_TOTAL", doOperador + "P.STATUS = 'ENVIADA'", "NOTAS") + ", " +
-             soma("VL_TOTAL", std::string("P.STATUS = 'OFFLINE' and ") + s_.comCaixaDoOperador, "OFFLINE") + ", " +
-             soma("VL_TOTAL", std::string("P.STATUS = 'CANCELADA' and ") + s_.comCaixaDoOperador, "CANCELADAS") +
-             " from " + s_.pedidos,
-         s_.usaDia);
+    Abre(
+        q,
+        "select count(case when " + doOperador + s_.contadas + " then 1 end) QTD, " +
+            soma("VL_TOTAL", doOperador + s_.contadas, "CONTADAS") + ", " +
+            soma("VL_DESCONTO", doOperador + comStatus, "DESCONTOS") + ", " +
+            soma("TX_SERVICO", doOperador + comStatus, "ACRESCIMOS") + ", " +
+            soma("VL_TOTAL", doOperador + "(P.STATUS is null or P.STATUS in ('', 'PEDIDO', 'NÃO ENVIADA', 'DENEGADA'))",
+                 "PEDIDOS") +
+            ", " + soma("VL_TOTAL", doOperador + "P.STATUS = 'ENVIADA'", "NOTAS") + ", " +
+            soma("VL_TOTAL", std::string("P.STATUS = 'OFFLINE' and ") + s_.comCaixaDoOperador, "OFFLINE") + ", " +
+            soma("VL_TOTAL", std::string("P.STATUS = 'CANCELADA' and ") + s_.comCaixaDoOperador, "CANCELADAS") +
+            " from " + s_.pedidos,
+        s_.usaDia);
     SomasPedidos r;
     r.contadas = q.FieldByName("QTD").AsInteger();
     r.totalContadas = q.FieldByName("CONTADAS").AsCurrency();

@@ -1,6 +1,13 @@
 // One item per sale line: product data, barcode rules, CEST, the order's
 // discount and service fee settled on the lines, the approximate tax and the
 // line's taxes; and what the ITENS row is rewritten with.
+//
+// The build reads only what its own rewrite leaves as it found it, so a
+// rebuild of the order gives the note of the first build: the item's value is
+// price x quantity (the sale writes VALOR_TOTAL so; the rewrite makes it the
+// net value), and an order discount or service fee already settled on the
+// lines (their DESCONTO or ACRESCIMO adding up to the order's) is taken from
+// the lines instead of being spread once more.
 #include <map>
 #include <optional>
 
@@ -13,20 +20,23 @@ using namespace fiscal;
 
 namespace {
 
+// The line's value before its discount and fee: price x quantity in cents.
+Currency ValorBruto(const LinhaLida& l) { return sale::items::MultiplicaArredonda(l.PRECO, l.QUANTIDADE, 2); }
+
 // Spreads `valor` over the lines in proportion to their value, in cents, the
 // remainder on the last line, so the shares add up to `valor` exactly.
 std::map<std::int32_t, Currency> Rateio(const std::vector<const LinhaLida*>& linhas, Currency valor) {
   std::map<std::int32_t, Currency> partes;
   if (linhas.empty() || valor.IsZero()) return partes;
   Currency base;
-  for (const LinhaLida* l : linhas) base += l->VALOR_TOTAL;
+  for (const LinhaLida* l : linhas) base += ValorBruto(*l);
   Currency distribuido;
   for (std::size_t i = 0; i < linhas.size(); ++i) {
     Currency parte;
     if (i + 1 == linhas.size())
       parte = valor - distribuido;
     else if (!base.IsZero())
-      parte = sale::items::DivideArredonda(valor.Multiply(linhas[i]->VALOR_TOTAL), base, 2);
+      parte = sale::items::DivideArredonda(valor.Multiply(ValorBruto(*linhas[i])), base, 2);
     partes[linhas[i]->ID_ITENS] = parte;
     distribuido += parte;
   }
@@ -52,10 +62,19 @@ void PreencheItens(const VendaLida& v, const DadosVenda& d, bool reforma, bool s
     if (l.DESCONTO.IsZero()) semDesconto.push_back(&l);
   }
   const Currency totalDesc = v.pedido.VL_DESCONTO_REAL;
+  // Settled by an earlier build (or given per line): the lines already carry the order's amount.
+  Currency somaDescontos, somaAcrescimos;
+  for (const LinhaLida* l : vendidas) {
+    somaDescontos += l->DESCONTO;
+    somaAcrescimos += l->ACRESCIMO;
+  }
+  const bool descontoNasLinhas = totalDesc > Currency::Zero() && somaDescontos == totalDesc;
+  const bool taxaNasLinhas = d.Taxa_Servico > Currency::Zero() && somaAcrescimos == d.Taxa_Servico;
   std::map<std::int32_t, Currency> descontos;
-  if (!d.Controle_Desconto_Item && totalDesc > Currency::Zero()) descontos = Rateio(semDesconto, totalDesc);
+  if (!d.Controle_Desconto_Item && !descontoNasLinhas && totalDesc > Currency::Zero())
+    descontos = Rateio(semDesconto, totalDesc);
   std::map<std::int32_t, Currency> taxas;
-  if (d.Taxa_Servico > Currency::Zero()) taxas = Rateio(vendidas, d.Taxa_Servico);
+  if (!taxaNasLinhas && d.Taxa_Servico > Currency::Zero()) taxas = Rateio(vendidas, d.Taxa_Servico);
 
   int numItem = 0;
   for (const LinhaLida* lp : vendidas) {
@@ -96,7 +115,9 @@ void PreencheItens(const VendaLida& v, const DadosVenda& d, bool reforma, bool s
     // Discount of this line.
     const auto parteDesc = Parte(descontos, l.ID_ITENS);
     Currency vDesc;
-    if (totalDesc >= Currency::Zero()) {
+    if (descontoNasLinhas) {
+      vDesc = l.DESCONTO;
+    } else if (totalDesc >= Currency::Zero()) {
       const bool descontoDaLinha = d.Controle_Desconto_Item || (d.Origem_Orcamento && !d.Origem_Promocao);
       if (descontoDaLinha)
         vDesc = !l.DESCONTO.IsZero() ? l.DESCONTO : parteDesc.value_or(Currency::Zero());
@@ -106,14 +127,17 @@ void PreencheItens(const VendaLida& v, const DadosVenda& d, bool reforma, bool s
     p.vDesc = Centavos(vDesc);
     // Service fee of this line.
     Currency vOutro;
-    if (d.Taxa_Servico >= Currency::Zero())
+    if (taxaNasLinhas)
+      vOutro = l.ACRESCIMO;
+    else if (d.Taxa_Servico >= Currency::Zero())
       vOutro = d.Origem_Orcamento ? l.ACRESCIMO : Parte(taxas, l.ID_ITENS).value_or(Currency::Zero());
     p.vOutro = Centavos(vOutro);
 
     p.qCom = p.qTrib = l.QUANTIDADE;
     p.vUnCom = p.vUnTrib = l.PRECO.ToDouble();
     p.uCom = p.uTrib = l.UNIDADE;
-    p.vProd = l.VALOR_TOTAL;
+    const Currency bruto = ValorBruto(l);
+    p.vProd = bruto;
     det.infAdProd.clear();
     if (reforma) {
       p.indBemMovelUsado = TIndicadorEx::tieNenhum;
@@ -132,10 +156,12 @@ void PreencheItens(const VendaLida& v, const DadosVenda& d, bool reforma, bool s
       somas.tributos += Percentual(p.vProd - p.vDesc, perc);
     }
 
-    PreencheImpostos(l, p.vDesc, reforma, simples, det, somas, r, relator);
+    // The taxes read the line's value as the sale wrote it, whatever an earlier build rewrote.
+    LinhaLida comoVendida = l;
+    comoVendida.VALOR_TOTAL = bruto;
+    PreencheImpostos(comoVendida, p.vDesc, reforma, simples, det, somas, r, relator);
 
-    ReescritaItem re{l.ID_ITENS, numItem, p.vDesc, p.vOutro,
-                     sale::items::MultiplicaArredonda(l.PRECO, l.QUANTIDADE, 2) - p.vDesc + p.vOutro};
+    ReescritaItem re{l.ID_ITENS, numItem, p.vDesc, p.vOutro, bruto - p.vDesc + p.vOutro};
     re.muda =
         re.SEQ != l.SEQ || re.DESCONTO != l.DESCONTO || re.ACRESCIMO != l.ACRESCIMO || re.VALOR_TOTAL != l.VALOR_TOTAL;
     r.reescritas.push_back(re);

@@ -57,7 +57,11 @@ std::string NumeracaoNFCe::Cria_Sequencia_NFCe(const std::string& codigoEmitente
   return generator_;
 }
 
-NumeroNFCe NumeracaoNFCe::TomaNumero() {
+NumeroNFCe NumeracaoNFCe::TomaNumero() { return Toma(false); }
+
+NumeroNFCe NumeracaoNFCe::TomaNumeroNaUnidade() { return Toma(true); }
+
+NumeroNFCe NumeracaoNFCe::Toma(bool naUnidade) {
   try {
     if (generator_.empty()) throw ErroNFCe("Gerador da numeração NFC-e não criado", "");
     db::Query livres(db_);
@@ -75,6 +79,12 @@ NumeroNFCe NumeracaoNFCe::TomaNumero() {
       reserva.ParamByName("PRESERVA").AsString(computador_);
       reserva.ParamByName("PCOD").AsString(codigo);
       try {
+        if (naUnidade) {
+          // Held by the caller's work: other terminals skip the row until it commits or rolls back.
+          reserva.ExecSQL();
+          if (reserva.RowsAffected() != 1) continue;
+          return NumeroNFCe{numero, true};
+        }
         db::UnitOfWork work(db_);
         reserva.ExecSQL();
         if (reserva.RowsAffected() != 1) continue;  // another terminal took it first

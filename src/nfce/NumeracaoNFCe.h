@@ -38,6 +38,9 @@ class NumeracaoNFCe {
   // Free row first (reserved for this terminal and committed), else the next
   // value of the generator. Throws ErroNFCe ("Erro 02 ...") on a database error.
   NumeroNFCe TomaNumero();
+  // The same inside the caller's unit of work: the free row's reservation stands or falls with it (a
+  // generator number is taken for good; Devolve gives it back when the work fails).
+  NumeroNFCe TomaNumeroNaUnidade();
 
   bool Existe_Registro(std::int64_t numero);
   // Used: update the row or insert it. Reported and logged on failure (false).
@@ -55,6 +58,7 @@ class NumeracaoNFCe {
   const std::string& Computador() const noexcept { return computador_; }
 
  private:
+  NumeroNFCe Toma(bool naUnidade);
   bool Atu_Tabela_controle(std::int64_t numero, const char* status, bool inserir);
   void GravaControle(std::int64_t numero, const char* status, bool inserir);
 

@@ -5,6 +5,7 @@
 // double down the till starts offline and the sale's note is an offline one in the month's contingency folder.
 #include "tests/platform/ui/QtTestApplication.h"
 
+#include "ConferenciaNota.h"
 #include "app/ProgramaPDV.h"
 #include "backoffice/TFRM_Carga_tabelas.h"
 #include "cash/TfrmMenuFiscal.h"
@@ -367,6 +368,16 @@ class PercursoVenda : public ::testing::Test {
     return pedido;
   }
 
+  // The stored note of the order held against the order and itself (the check every road of the note passes).
+  void ConfereNota(int numero) {
+    db::Database banco;
+    banco.Connect(Params());
+    EXPECT_EQ(
+        nfce::test::ConfereNotaDoPedido(banco, home / "NFe", std::string(testsupport::PastaSchemas()) + "/PL_010_V1.30",
+                                        (home / "pki" / "ca.pem").string(), numero),
+        "");
+  }
+
   Pedido LePedido(int numero) {
     db::Database banco;
     banco.Connect(Params());
@@ -463,6 +474,7 @@ TEST_F(PercursoVenda, VendaAutorizadaPeloDuploComNotaVerificadaEDanfceComQrCode)
   EXPECT_EQ(leiturasNaPartida["PDV.ini"], 1);
 
   const Pedido p = LePedido(pedido);
+  ConfereNota(pedido);
   EXPECT_EQ(p.STATUS, "ENVIADA");
   ASSERT_EQ(p.CHAVEACESSO.size(), 44u) << p.CHAVEACESSO;
   EXPECT_FALSE(p.PROTOCOLO.empty());
@@ -513,6 +525,7 @@ TEST_F(PercursoVenda, ClienteIdentificadoPeloF3VaiNoDestinatarioDaNotaAutorizada
   EXPECT_TRUE(mensagens.filter("Erro").isEmpty()) << mensagens.join("|").toStdString();
 
   const Pedido p = LePedido(pedido);
+  ConfereNota(pedido);
   EXPECT_EQ(p.STATUS, "ENVIADA");
   ASSERT_EQ(p.CHAVEACESSO.size(), 44u) << p.CHAVEACESSO;
   {
@@ -568,6 +581,7 @@ TEST_F(PercursoVenda, VendaNoCrediarioGravaOTituloENotaAutorizadaPagaComCreditoL
   EXPECT_EQ(depois, "CAIXA LIVRE");
 
   const Pedido p = LePedido(pedido);
+  ConfereNota(pedido);
   EXPECT_EQ(p.STATUS, "ENVIADA");
   ASSERT_EQ(p.CHAVEACESSO.size(), 44u) << p.CHAVEACESSO;
   std::string total;
@@ -640,6 +654,7 @@ TEST_F(PercursoVenda, OrcamentoCarregadoPeloF12EFaturadoComANotaAutorizada) {
   EXPECT_EQ(servicos.Autorizadas(), 1);
 
   const Pedido p = LePedido(pedido);
+  ConfereNota(pedido);
   EXPECT_EQ(p.STATUS, "ENVIADA");
   ASSERT_EQ(p.CHAVEACESSO.size(), 44u) << p.CHAVEACESSO;
   {
@@ -685,6 +700,7 @@ TEST_F(PercursoVenda, ComODuploForaDoArAVendaSaiEmContingenciaOffline) {
   EXPECT_EQ(depois, "CAIXA LIVRE");
 
   const Pedido p = LePedido(pedido);
+  ConfereNota(pedido);
   EXPECT_EQ(p.STATUS, "OFFLINE");
   EXPECT_EQ(p.CONTINGENCIA, "S");
   ASSERT_EQ(p.CHAVEACESSO.size(), 47u) << p.CHAVEACESSO;

@@ -4,6 +4,8 @@
 //   step          what has happened when it is killed
 //   paga          the completion committed the paid order; the emission has not begun
 //   numerada      number taken and marked used, attempt in the journal; nothing built or sent
+//   montada       the note built and the order's lines rewritten; nothing signed or sent
+//   renumerada    the number was another note's (539): the sale's new number taken, its note not built again
 //   assinada      note signed and kept in the journal (online: not yet sent; offline: file not written)
 //   enviada       the authority answered (or never will); nothing stored yet
 //   gravada       order and journal carry the outcome; DANFCe not printed
@@ -19,7 +21,10 @@
 #include <csignal>
 #include <set>
 
+#include "ConferenciaNota.h"
 #include "EmissaoTeste.h"
+#include "VendasDosCaminhos.h"
+#include "platform/db/Generators.h"
 #include "tests/support/Ambiente.h"
 
 namespace morvela::nfce::test {
@@ -48,6 +53,10 @@ TEST(EmissaoInterrompidaFilho, EmiteEMorreNoPasso) {
   });
   DadosVenda d;
   d.numeroPedido = std::atoi(Env("MORVELA_EMISSAO_PEDIDO"));
+  // A sale of the roads' table comes with the sale screen's fields of its kind of discount.
+  const std::string forma = Env("MORVELA_EMISSAO_FORMA");
+  if (!forma.empty())
+    d = DadosDoCaminho(d.numeroPedido, forma == "linhas" ? FormaDesconto::NasLinhas : FormaDesconto::DoPedido);
   if (passo == "paga") std::raise(SIGKILL);
   emissor->EnviarNFCe(d);
   FAIL() << "the step " << passo << " was never reached";
@@ -62,16 +71,21 @@ struct CasoInterrupcao {
 
 void PrintTo(const CasoInterrupcao& c, std::ostream* os) { *os << c.passo << "/" << c.falha; }
 
-class EmissaoInterrompida : public EmissaoContraODuplo, public ::testing::WithParamInterface<CasoInterrupcao> {
+// A child issues a sale and is killed at one step.
+class ComFilhoDaEmissao : public EmissaoContraODuplo {
  protected:
   // The child issues `pedido` and is killed at the step; true when it died by SIGKILL.
-  bool FilhoMorreNoPasso(int pedido, const char* passo, int timeoutMs) {
+  bool FilhoMorreNoPasso(int pedido, const char* passo, int timeoutMs, const char* forma = "") {
     return FilhoContraODuploMorreComSigkill(*banco, "MORVELA_EMISSAO", raiz, tabela, "EmissaoInterrompidaFilho.*",
                                             {{"MORVELA_EMISSAO_TIMEOUT", std::to_string(timeoutMs)},
                                              {"MORVELA_EMISSAO_PASSO", passo},
-                                             {"MORVELA_EMISSAO_PEDIDO", std::to_string(pedido)}});
+                                             {"MORVELA_EMISSAO_PEDIDO", std::to_string(pedido)},
+                                             {"MORVELA_EMISSAO_FORMA", forma}});
   }
+};
 
+class EmissaoInterrompida : public ComFilhoDaEmissao, public ::testing::WithParamInterface<CasoInterrupcao> {
+ protected:
   // Exactly one note for the sale, consistent with the double; nothing left to finish.
   void ConfereUmaNota(int pedido) {
     const PedidoFiscal p = LePedido(Db(), pedido);
@@ -90,6 +104,7 @@ class EmissaoInterrompida : public EmissaoContraODuplo, public ::testing::WithPa
       }
     }
     EXPECT_EQ(autorizadas + offline, 1) << "status " << p.STATUS;
+    EXPECT_EQ(ConfereNota(pedido), "");
     if (autorizadas == 1) {
       EXPECT_EQ(p.STATUS, "ENVIADA");
       EXPECT_EQ(servicos.Autorizadas(), 1);
@@ -135,7 +150,7 @@ TEST_P(EmissaoInterrompida, UmaNotaSoDepoisDeRecomecar) {
 std::vector<CasoInterrupcao> CasosInterrupcao() {
   std::vector<CasoInterrupcao> casos;
   for (const char* falha : {"", "atraso", "http500", "recusar"})
-    for (const char* passo : {"paga", "numerada", "assinada", "enviada", "gravada", "imprimindo"})
+    for (const char* passo : {"paga", "numerada", "montada", "assinada", "enviada", "gravada", "imprimindo"})
       casos.push_back({passo, falha});
   return casos;
 }
@@ -143,6 +158,59 @@ std::vector<CasoInterrupcao> CasosInterrupcao() {
 INSTANTIATE_TEST_SUITE_P(Passos, EmissaoInterrompida, ::testing::ValuesIn(CasosInterrupcao()), [](const auto& info) {
   return std::string(info.param.passo) + "_" + (*info.param.falha ? info.param.falha : "autorizando");
 });
+
+// The sales of the roads' table stopped at each step: once started again, the stored note passes the whole
+// check against its order and carries the figures of an identical sale issued without a stop.
+struct CasoCaminhoInterrompido {
+  const char* passo;
+  FormaDesconto forma;
+};
+
+void PrintTo(const CasoCaminhoInterrompido& c, std::ostream* os) { *os << c.passo << "/" << NomeForma(c.forma); }
+
+class CaminhoInterrompido : public ComFilhoDaEmissao, public ::testing::WithParamInterface<CasoCaminhoInterrompido> {};
+
+TEST_P(CaminhoInterrompido, NotaRetomadaConfereEIgualAPrimeira) {
+  const CasoCaminhoInterrompido c = GetParam();
+  const int referencia = GravaVendaDoCaminho(Db(), c.forma);
+  const ResultadoEmissao primeira = Emissor().EnviarNFCe(DadosDoCaminho(referencia, c.forma));
+  ASSERT_EQ(primeira.desfecho, ResultadoEmissao::Desfecho::Autorizada) << primeira.mensagem;
+  const int pedido = GravaVendaDoCaminho(Db(), c.forma);
+  if (std::string(c.passo) == "renumerada") {
+    // The terminal's numbering falls behind: the child's first number is the reference's (539), and it is
+    // stopped once the sale has its new number, before the note is built again.
+    db::Query q(Db());
+    q.SQL.Add("DELETE FROM CONTROLE_NFCE");
+    q.ExecSQL();
+    db::SetGenerator(Db(), numeracao->GeneratorNFCE(), primeira.numeroNota - 1);
+    Db().CommitRetaining();
+  }
+  ASSERT_TRUE(FilhoMorreNoPasso(pedido, c.passo, sefaz::kTempoFolgadoMs,
+                                c.forma == FormaDesconto::NasLinhas ? "linhas" : "pedido"));
+  Emissor().RecuperaEmissoes();
+  const auto pathNFe = pdk->Configuracoes().Arquivos().PathNFe();
+  EXPECT_EQ(LePedido(Db(), pedido).STATUS, "ENVIADA");
+  EXPECT_EQ(ConfereNota(pedido), "");
+  const auto figuras = [&](int p) {
+    const auto arquivo = ArquivoGuardadoDoPedido(Db(), pathNFe, p);
+    return arquivo.empty() ? std::string("<sem arquivo>") : FigurasDaNota(ft::LerArquivo(arquivo));
+  };
+  EXPECT_EQ(figuras(pedido), figuras(referencia));
+}
+
+std::vector<CasoCaminhoInterrompido> CasosCaminhoInterrompido() {
+  std::vector<CasoCaminhoInterrompido> casos;
+  for (FormaDesconto f : {FormaDesconto::DoPedido, FormaDesconto::NasLinhas})
+    for (const char* passo :
+         {"paga", "numerada", "montada", "assinada", "enviada", "gravada", "imprimindo", "renumerada"})
+      casos.push_back({passo, f});
+  return casos;
+}
+
+INSTANTIATE_TEST_SUITE_P(Passos, CaminhoInterrompido, ::testing::ValuesIn(CasosCaminhoInterrompido()),
+                         [](const auto& info) {
+                           return std::string(info.param.passo) + "_" + NomeForma(info.param.forma);
+                         });
 
 }  // namespace
 }  // namespace morvela::nfce::test

@@ -4,6 +4,7 @@
 // at the next start.
 #include <gtest/gtest.h>
 
+#include "ConferenciaNota.h"
 #include "EmissaoTeste.h"
 #include "dfe-test-support/SampleNfce.h"
 #include "nfce/emissao/PastasNFCe.h"
@@ -49,6 +50,7 @@ TEST_F(EmissaoContraODuplo, AutorizadaGravaOPedidoONfeProcEImprime) {
   EXPECT_EQ(reg->etapa, EtapaEmissao::Autorizada);
   EXPECT_TRUE(reg->impressa);
   EXPECT_TRUE(Emissor().RecuperaEmissoes().empty());
+  EXPECT_EQ(ConfereNota(pedido), "");
 }
 
 // A DANFCe that did not print (no printer, no paper) stays to be printed: the sale is told, and the next
@@ -102,6 +104,7 @@ TEST_F(EmissaoContraODuplo, ModoOfflineEmiteEmContingenciaSemFalarComASefaz) {
   EXPECT_NE(xml.find("<tpEmis>9</tpEmis>"), std::string::npos);
   EXPECT_NE(xml.find("<xJust>Emitida offline por problemas t"), std::string::npos);
   ASSERT_EQ(impressoes.danfces.size(), 1u);
+  EXPECT_EQ(ConfereNota(pedido), "");
 }
 
 TEST_F(EmissaoContraODuplo, OfflineUsaAPastaExistenteQualquerQueSejaACaixa) {
@@ -171,7 +174,173 @@ TEST_F(EmissaoContraODuplo, NumeroDeOutraNotaFicaUsadoEAVendaSaiComOProximo) {
   EXPECT_EQ(tentativas[1].etapa, EtapaEmissao::Autorizada);
   EXPECT_EQ(servicos.Autorizadas(), 2);
   EXPECT_EQ(LePedido(Db(), pedido).STATUS, "ENVIADA");
+  EXPECT_EQ(ConfereNota(pedido), "");
 }
+
+TEST_F(EmissaoContraODuplo, DenegadaGuardaONumeroOProtocoloEONfeProc) {
+  sefaz::ChavesServico chaves;
+  chaves.destinatariosIrregulares = {"39053344705"};
+  servicos.DefinirChaves(chaves);
+  const int pedido = GravaVendaPaga(Db(), 2);
+  DadosVenda d = Venda(pedido);
+  d.CPF_Cliente = "390.533.447-05";
+  const ResultadoEmissao r = Emissor().EnviarNFCe(d);
+  EXPECT_EQ(r.desfecho, Desfecho::NaoEnviada);
+  ASSERT_NE(r.numeroNota, 0) << r.mensagem;
+  EXPECT_EQ(servicos.Denegadas(), 1);
+  EXPECT_EQ(servicos.Autorizadas(), 0);
+  // The order says so and keeps what the authority holds of it.
+  const PedidoFiscal p = LePedido(Db(), pedido);
+  EXPECT_EQ(p.STATUS, "DENEGADA");
+  EXPECT_EQ(p.NRONOTA, r.numeroNota);
+  EXPECT_EQ(p.CHAVEACESSO, r.chave);
+  EXPECT_FALSE(p.PROTOCOLO.empty());
+  EXPECT_EQ(p.PROTOCOLO, r.protocolo);
+  EXPECT_EQ(p.MOTIVO.rfind("Uso Denegado", 0), 0u) << p.MOTIVO;
+  EXPECT_EQ(StatusNumero(Db(), r.numeroNota), "S");
+  const auto reg = Emissor().Jornal().PorChave(r.chave);
+  ASSERT_TRUE(reg);
+  EXPECT_EQ(reg->etapa, EtapaEmissao::Denegada);
+  EXPECT_EQ(reg->protocolo, p.PROTOCOLO);
+  EXPECT_NE(reg->xml.find("<cStat>302</cStat>"), std::string::npos);
+  // The nfeProc of the denial, valid, in the month's folder of denied notes.
+  const auto arquivos = ft::ArquivosTerminadosEm(raiz / "NFe" / "NFCe", r.chave + "-nfe.xml");
+  ASSERT_EQ(arquivos.size(), 1u);
+  EXPECT_EQ(arquivos[0].parent_path().filename(), "Denegadas");
+  const std::string xml = Arquivo(arquivos[0]);
+  EXPECT_NE(xml.find("<nProt>" + p.PROTOCOLO + "</nProt>"), std::string::npos);
+  EXPECT_NE(xml.find("<digVal>"), std::string::npos);
+  std::string erro;
+  EXPECT_TRUE(pdk->SSL().Validar(xml, kSchemasReforma + "/procNFe_v4.00.xsd", erro)) << erro;
+  EXPECT_TRUE(impressoes.danfces.empty());
+  EXPECT_EQ(impressoes.cupons, std::vector<int>{pedido});
+  EXPECT_TRUE(Emissor().RecuperaEmissoes().empty());
+  // A denied number is never offered again.
+  const ResultadoEmissao outra = Emissor().EnviarNFCe(Venda(GravaVendaPaga(Db(), 1)));
+  ASSERT_EQ(outra.desfecho, Desfecho::Autorizada) << outra.mensagem;
+  EXPECT_NE(outra.numeroNota, r.numeroNota);
+}
+
+// The send's answer never came, though the authority denied the note; the sale went offline under the same
+// number. Once the authority is back the consultation finds the denial: the order keeps it, with its protocol,
+// and the offline note of that spent number is set aside.
+TEST_F(EmissaoContraODuplo, DenegadaSemRespostaResolvidaPelaConsulta) {
+  sefaz::ChavesServico chaves;
+  chaves.destinatariosIrregulares = {"39053344705"};
+  servicos.DefinirChaves(chaves);
+  pdk->Configuracoes().WebServices().SetTimeOut(sefaz::kTempoQueExpiraMs);
+  pdk->SSL().SetTimeOut(sefaz::kTempoQueExpiraMs);
+  const int pedido = GravaVendaPaga(Db(), 1);
+  DadosVenda d = Venda(pedido);
+  d.CPF_Cliente = "39053344705";
+  duplo.DefinirFalha(sefaz::Falha::Atraso, sefaz::SefazDuplo::kAteLiberar);
+  ASSERT_EQ(Emissor().EnviarNFCe(d).desfecho, Desfecho::Contingencia);
+  duplo.DefinirFalha(sefaz::Falha::Nenhuma);
+  ASSERT_TRUE(duplo.EsperarAtendidas(2));
+  ASSERT_EQ(servicos.Denegadas(), 1);
+  pdk->Configuracoes().WebServices().SetTimeOut(sefaz::kTempoFolgadoMs);
+  pdk->SSL().SetTimeOut(sefaz::kTempoFolgadoMs);
+
+  Emissor().RecuperaEmissoes();
+  const auto tentativas = Emissor().Jornal().DoPedido(pedido);
+  ASSERT_EQ(tentativas.size(), 2u);
+  EXPECT_EQ(tentativas[0].etapa, EtapaEmissao::Denegada);
+  EXPECT_EQ(tentativas[1].etapa, EtapaEmissao::Descartada);
+  const PedidoFiscal p = LePedido(Db(), pedido);
+  EXPECT_EQ(p.STATUS, "DENEGADA");
+  EXPECT_EQ(p.CHAVEACESSO, tentativas[0].chave);
+  EXPECT_EQ(p.NRONOTA, tentativas[0].numero);
+  EXPECT_FALSE(p.PROTOCOLO.empty());
+  EXPECT_EQ(StatusNumero(Db(), p.NRONOTA), "S");
+  const auto arquivos = ft::ArquivosTerminadosEm(raiz / "NFe" / "NFCe", p.CHAVEACESSO + "-nfe.xml");
+  ASSERT_EQ(arquivos.size(), 1u);
+  EXPECT_EQ(arquivos[0].parent_path().filename(), "Denegadas");
+  EXPECT_NE(Arquivo(arquivos[0]).find("<nProt>" + p.PROTOCOLO + "</nProt>"), std::string::npos);
+  EXPECT_TRUE(Emissor().RecuperaEmissoes().empty());
+}
+
+// The number and the attempt's journal row are written in one unit of work: when that work fails, the number
+// taken (a free row or a new one of the generator) is free again at once, for the next emission.
+TEST_F(EmissaoContraODuplo, NumeroDeUmaTentativaQueNaoSeGravouFicaLivre) {
+  auto executa = [&](const std::string& sql) {
+    db::Query q(Db());
+    q.SQL.Add(sql);
+    q.ExecSQL();
+    Db().Commit();
+  };
+  for (const bool deLinhaLivre : {false, true}) {
+    SCOPED_TRACE(deLinhaLivre ? "linha livre" : "gerador");
+    std::int64_t numero = db::GenId(Db(), numeracao->GeneratorNFCE(), 0) + 1;
+    if (deLinhaLivre) {
+      numero += 100;
+      ASSERT_TRUE(numeracao->MarcaLivre(numero));
+    }
+    const int pedido = GravaVendaPaga(Db(), 1);
+    executa("CREATE EXCEPTION E_TESTE_JORNAL 'jornal recusado pelo teste'");
+    executa("CREATE TRIGGER T_TESTE_JORNAL FOR EMISSAO_NFCE BEFORE INSERT AS BEGIN IF (NEW.NUM_PED = " +
+            std::to_string(pedido) + ") THEN EXCEPTION E_TESTE_JORNAL; END");
+    const ResultadoEmissao falha = Emissor().EnviarNFCe(Venda(pedido));
+    executa("DROP TRIGGER T_TESTE_JORNAL");
+    executa("DROP EXCEPTION E_TESTE_JORNAL");
+    EXPECT_EQ(falha.desfecho, Desfecho::NaoEnviada);
+    EXPECT_EQ(falha.numeroNota, 0);
+    EXPECT_TRUE(Emissor().Jornal().DoPedido(pedido).empty());
+    EXPECT_EQ(StatusNumero(Db(), numero), "N");
+    {
+      db::Query q(Db());
+      q.SQL.Add("SELECT RESERVA FROM CONTROLE_NFCE WHERE CODIGO = :C");
+      q.ParamByName("C").AsString(std::to_string(numero));
+      q.Open();
+      ASSERT_FALSE(q.IsEmpty());
+      EXPECT_TRUE(q.FieldByName("RESERVA").IsNull());
+    }
+    const ResultadoEmissao r = Emissor().EnviarNFCe(Venda(pedido));
+    ASSERT_EQ(r.desfecho, Desfecho::Autorizada) << r.mensagem;
+    EXPECT_EQ(r.numeroNota, numero);
+  }
+}
+
+struct FormaDaResposta {
+  const char* nome;
+  sefaz::FormaResposta forma;
+  bool tambemNaConsulta;  // the consultation answers in the same shape
+};
+
+class RespostaEmOutraForma : public EmissaoContraODuplo, public ::testing::WithParamInterface<FormaDaResposta> {};
+
+// Every reply an authority may send is read: the sale ends with its one authorised note, stored whole. A
+// reply that says nothing is reported with the whole answer, and the note is asked for by its key, never issued
+// again.
+TEST_P(RespostaEmOutraForma, NotaAutorizadaUmaVezEGuardada) {
+  const FormaDaResposta f = GetParam();
+  duplo.DefinirFormaResposta(sefaz::ServicosNFe::kAutorizacao, f.forma);
+  if (f.tambemNaConsulta) duplo.DefinirFormaResposta(sefaz::ServicosNFe::kConsultaProtocolo, f.forma);
+  const int pedido = GravaVendaPaga(Db(), 2);
+  const ResultadoEmissao r = Emissor().EnviarNFCe(Venda(pedido));
+  ASSERT_EQ(r.desfecho, Desfecho::Autorizada)
+      << r.mensagem << " | " << (relator.logs.empty() ? "" : relator.logs.back());
+  EXPECT_EQ(servicos.Autorizadas(), 1);
+  EXPECT_EQ(Emissor().Jornal().DoPedido(pedido).size(), 1u);
+  EXPECT_EQ(LePedido(Db(), pedido).STATUS, "ENVIADA");
+  EXPECT_EQ(
+      ConfereNotaDoPedido(Db(), pdk->Configuracoes().Arquivos().PathNFe(), kSchemasReforma, ft::Pki().caPem, pedido),
+      "");
+  const bool ilegivel = f.forma == sefaz::FormaResposta::SemStatus;
+  bool relatada = false;
+  for (const std::string& l : relator.logs)
+    if (l.find("Erro ao obter resposta do webservice.") != std::string::npos &&
+        l.find("<retEnviNFe xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\"/>") != std::string::npos)
+      relatada = true;
+  EXPECT_EQ(relatada, ilegivel);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Formas, RespostaEmOutraForma,
+    ::testing::Values(FormaDaResposta{"PrefixoNoEnvelope", sefaz::FormaResposta::PrefixoNoEnvelope, true},
+                      FormaDaResposta{"DeclaracaoNoResultado", sefaz::FormaResposta::DeclaracaoNoResultado, true},
+                      FormaDaResposta{"ProtocoloAvulso", sefaz::FormaResposta::ProtocoloAvulso, false},
+                      FormaDaResposta{"SemStatus", sefaz::FormaResposta::SemStatus, false}),
+    [](const auto& info) { return std::string(info.param.nome); });
 
 struct FalhaDoDuplo {
   const char* nome;
@@ -230,6 +399,7 @@ TEST_P(SemRespostaDaSefaz, VaiParaContingenciaComOMesmoNumeroEAConsultaResolve) 
   EXPECT_EQ(StatusNumero(Db(), tentativas[0].numero), "S");
   EXPECT_EQ(impressoes.danfces.size(), 1u);
   EXPECT_TRUE(Emissor().RecuperaEmissoes().empty());
+  EXPECT_EQ(ConfereNota(pedido), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Falhas, SemRespostaDaSefaz,

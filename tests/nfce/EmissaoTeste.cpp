@@ -1,5 +1,7 @@
 #include "EmissaoTeste.h"
 
+#include "ConferenciaNota.h"
+
 #include "platform/db/UnitOfWork.h"
 #include "tests/support/Ambiente.h"
 #include "tests/support/BancoDoFilho.h"
@@ -122,6 +124,11 @@ void EmissaoContraODuplo::SetUp() {
   config.EdtSerie_Cupom = "1";
   config.rgTipoAmb = 1;
   emissor = NovoEmissor(Db(), *pdk, *numeracao, relator, config, impressoes);
+}
+
+std::string EmissaoContraODuplo::ConfereNota(int pedido) {
+  return ConfereNotaDoPedido(Db(), pdk->Configuracoes().Arquivos().PathNFe(), kSchemasReforma,
+                             fiscal::teste::Pki().caPem, pedido);
 }
 
 void EmissaoContraODuplo::TearDown() {

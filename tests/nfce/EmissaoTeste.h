@@ -78,6 +78,8 @@ class EmissaoContraODuplo : public fiscal::teste::ComDuplo {
     return d;
   }
   EmissorNFCe& Emissor() { return *emissor; }
+  // The whole check of the order's stored note (empty when it holds).
+  std::string ConfereNota(int pedido);
   db::Database& Db() { return banco->Db(); }
 
   std::unique_ptr<dbtest::TestDatabase> banco;

@@ -78,6 +78,7 @@ void ServicosNFe::RegistrarEm(SefazDuplo& duplo) {
 
 void ServicosNFe::Limpar() {
   autorizadas_.clear();
+  denegadas_.clear();
   numeros_.clear();
   lotes_.clear();
   inutilizadas_.clear();
@@ -179,15 +180,23 @@ std::string ServicosNFe::ProtocoloDaNota(xmlNodePtr nfe, const std::string& nRec
     r = {206, "Rejeicao: NF-e ja esta inutilizada na Base de dados da SEFAZ"};
   } else if (auto a = autorizadas_.find(chave); a != autorizadas_.end()) {
     r = {204, MotivoDuplicidade(ambiente_, false, chave, a->second.nRec, a->second.nProt, a->second.dhRecbto)};
+  } else if (denegadas_.contains(chave)) {
+    r = {205, "Rejeicao: NF-e esta denegada na base de dados da SEFAZ"};
   } else if (auto n = numeros_.find(numero); n != numeros_.end()) {
-    const Autorizada& outra = autorizadas_[n->second];
+    const auto d = denegadas_.find(n->second);
+    const Autorizada& outra = d != denegadas_.end() ? d->second : autorizadas_[n->second];
     r = {539, MotivoDuplicidade(ambiente_, true, n->second, outra.nRec, outra.nProt, outra.dhRecbto)};
   }
 
   std::string nProt;
+  bool denegada = false;
   if (!r) {
     nProt = NovoProtocolo(Texto(ide, "cUF"));
-    r = {100, "Autorizado o uso da NF-e"};
+    xmlNodePtr dest = Grupo(nfe, "dest");
+    const std::string destinatario = Texto(dest, "CPF").empty() ? Texto(dest, "CNPJ") : Texto(dest, "CPF");
+    denegada = !destinatario.empty() && chaves_.destinatariosIrregulares.contains(destinatario);
+    r = denegada ? Rejeicao{302, "Uso Denegado: Irregularidade fiscal do destinatario"}
+                 : Rejeicao{100, "Autorizado o uso da NF-e"};
   }
   if (chaves_.digValDiferente && !digVal.empty()) digVal = "AAAAAAAAAAAAAAAAAAAAAAAAAAA=";
   const std::string protocolo =
@@ -197,7 +206,7 @@ std::string ServicosNFe::ProtocoloDaNota(xmlNodePtr nfe, const std::string& nRec
       (digVal.empty() ? std::string() : Elemento("digVal", digVal)) + Elemento("cStat", std::to_string(r.cStat)) +
       Elemento("xMotivo", r.xMotivo) + "</infProt></protNFe>";
   if (!nProt.empty()) {
-    autorizadas_[chave] = {nProt, nRec, digVal, recebimento, protocolo, {}};
+    (denegada ? denegadas_ : autorizadas_)[chave] = {nProt, nRec, digVal, recebimento, protocolo, {}};
     numeros_[numero] = chave;
   }
   return protocolo;
@@ -244,6 +253,8 @@ std::string ServicosNFe::ConsultaProtocolo(const PedidoServico& pedido) {
   if (!valido) return resposta("215", "Rejeicao: Falha no schema XML", "");
   if (Texto(raiz, "tpAmb") != ambiente_)
     return resposta("252", "Rejeicao: Ambiente informado diverge do Ambiente de recebimento", "");
+  if (const auto d = denegadas_.find(chave); d != denegadas_.end())
+    return resposta("302", "Uso Denegado: Irregularidade fiscal do destinatario", d->second.protocolo);
   const auto it = autorizadas_.find(chave);
   if (it == autorizadas_.end()) return resposta("217", "Rejeicao: NF-e nao consta na base de dados da SEFAZ", "");
   if (!it->second.procEventoCancelamento.empty())

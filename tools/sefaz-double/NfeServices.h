@@ -7,11 +7,12 @@
 //                          certificate, 252 environment, 502 key/fields, 213 issuer vs certificate, 394/464 QR
 //                          code, 564/610 totals, 206 voided number, 204 key already authorised, 539 same number
 //                          under another key (xMotivo in the authority's form with [chNFe:][nProt:], [nRec:]
-//                          also in production). Zipped batches (nfeDadosMsgZip) are accepted.
+//                          also in production); 302 denied (a recipient in irregularity), with a protocol,
+//                          and 205 for a denied key sent again. Zipped batches (nfeDadosMsgZip) are accepted.
 //   NFeRetAutorizacao4     consReciNFe -> retConsReciNFe 105 while "in processing", then 104 with the protocols;
 //                          106 for an unknown receipt
 //   NFeConsultaProtocolo4  consSitNFe -> retConsSitNFe 100 authorised, 101 cancelled (with procEventoNFe),
-//                          217 unknown key
+//                          302 denied (with its protocol), 217 unknown key
 //   NFeInutilizacao4       inutNFe -> retInutNFe 102 voided; 563 range already voided, 241 a number of the range
 //                          already used, 297 bad signature, 252 environment
 //   NFeRecepcaoEvento4     envEvento -> retEnvEvento (EventServices.h)
@@ -25,6 +26,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -40,6 +42,9 @@ struct ChavesServico {
   int respostas105 = 0;          // receipt queries answered 105 before the result
   bool sincronoComo103 = false;  // a synchronous batch answered 103 with a receipt (processed later)
   bool digValDiferente = false;  // the protocol's digVal differs from the note's digest
+  // Recipients (CPF or CNPJ digits) in fiscal irregularity: a note to one of them is denied (302) with a
+  // protocol, and its number is spent.
+  std::set<std::string> destinatariosIrregulares;
 };
 
 class ServicosNFe {
@@ -77,6 +82,7 @@ class ServicosNFe {
   // state file) and rewrites it after every request.
   void DefinirArquivoEstado(const std::filesystem::path& arquivo);
   int Autorizadas() const { return static_cast<int>(autorizadas_.size()); }
+  int Denegadas() const { return static_cast<int>(denegadas_.size()); }
   int ConsultasDeRecibo() const { return consultasRecibo_; }
 
  private:
@@ -110,6 +116,7 @@ class ServicosNFe {
   std::map<std::string, std::string> cscs_;
   ChavesServico chaves_;
   std::map<std::string, Autorizada> autorizadas_;  // by access key
+  std::map<std::string, Autorizada> denegadas_;    // by access key
   std::map<std::string, std::string> numeros_;     // issuer|model|series|number -> key
   std::map<std::string, Lote> lotes_;              // by receipt
   std::vector<Faixa> inutilizadas_;

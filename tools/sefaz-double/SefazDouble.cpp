@@ -179,6 +179,11 @@ void SefazDuplo::PararServidor() {
   servidor_.reset();
 }
 
+void SefazDuplo::DefinirFormaResposta(const std::string& caminho, FormaResposta forma) {
+  std::lock_guard lock(mutex_);
+  formas_[caminho] = forma;
+}
+
 void SefazDuplo::Atender(const std::string& caminho, const std::string& corpo, const std::string& contentType,
                          int& status, std::string& resposta, std::string& tipo) {
   ++recebidas_;
@@ -269,9 +274,14 @@ void SefazDuplo::Atender(const std::string& caminho, const std::string& corpo, c
   } else {
     pedido.documento = corpoSoap.documento;
   }
+  FormaResposta forma = FormaResposta::Padrao;
+  {
+    std::lock_guard lock(mutex_);
+    if (const auto f = formas_.find(caminho); f != formas_.end()) forma = f->second;
+  }
   std::lock_guard lockServico(mutexServico_);
   const auto inicio = std::chrono::steady_clock::now();
-  resposta = EnvelopeResposta(servico.wsdl, servico.tratar(pedido));
+  resposta = EnvelopeResposta(servico.wsdl, servico.tratar(pedido), forma);
   tempoServicos_ +=
       std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - inicio).count();
 }

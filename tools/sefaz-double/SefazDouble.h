@@ -29,6 +29,8 @@ namespace httplib {
 class SSLServer;
 }
 
+#include "sefaz-double/SoapEnvelope.h"
+
 namespace morvela::sefaz {
 
 class ConexoesAbertas;
@@ -108,6 +110,9 @@ class SefazDuplo {
   static constexpr std::chrono::milliseconds kAteLiberar{std::chrono::minutes(2)};
   void DefinirFalha(Falha falha, std::chrono::milliseconds atraso = std::chrono::milliseconds(0));
 
+  // The shape of the replies of the service at `caminho` (until chosen again).
+  void DefinirFormaResposta(const std::string& caminho, FormaResposta forma);
+
   int RequisicoesRecebidas() const { return recebidas_; }
   // Waits until `n` requests have been served to the end (their services' work done, held ones included);
   // false when `limite` passed first.
@@ -125,7 +130,8 @@ class SefazDuplo {
 
   ConfiguracaoDuplo configuracao_;
   std::map<std::string, Servico> servicos_;
-  std::unique_ptr<ConexoesAbertas> conexoes_;  // closed by a stop
+  std::map<std::string, FormaResposta> formas_;  // by route; guarded by mutex_
+  std::unique_ptr<ConexoesAbertas> conexoes_;    // closed by a stop
   std::unique_ptr<httplib::SSLServer> servidor_;
   std::thread thread_;
   int porta_ = 0;

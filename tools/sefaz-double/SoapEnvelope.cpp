@@ -3,6 +3,8 @@
 #include <libxml/tree.h>
 #include <zlib.h>
 
+#include <vector>
+
 #include "platform/dfe/OpenSslSupport.h"
 #include "platform/dfe/XmlSupport.h"
 
@@ -91,12 +93,92 @@ bool DescompactarBase64Gzip(const std::string& base64, std::string& texto) {
   return r == Z_STREAM_END;
 }
 
-std::string EnvelopeResposta(const std::string& wsdl, const std::string& documento) {
+namespace {
+
+constexpr const char* kNsNFe = "http://www.portalfiscal.inf.br/nfe";
+
+// The reply document's elements of the NF-e namespace written with the prefix "nfe", which the envelope
+// declares: the document's own declarations of that namespace are dropped.
+std::string RespostaComPrefixoNFe(const std::string& documento) {
+  std::string erro;
+  dfe::XmlDocPtr doc = dfe::LerXml(documento, erro);
+  if (!doc) return documento;
+  xmlNodePtr raiz = xmlDocGetRootElement(doc.get());
+  xmlNsPtr prefixado =
+      xmlNewNs(raiz, reinterpret_cast<const xmlChar*>(kNsNFe), reinterpret_cast<const xmlChar*>("nfe"));
+  std::vector<xmlNodePtr> pilha{raiz};
+  while (!pilha.empty()) {
+    xmlNodePtr no = pilha.back();
+    pilha.pop_back();
+    if (no->ns && xmlStrEqual(no->ns->href, reinterpret_cast<const xmlChar*>(kNsNFe))) xmlSetNs(no, prefixado);
+    for (xmlNodePtr f = no->children; f; f = f->next)
+      if (f->type == XML_ELEMENT_NODE) pilha.push_back(f);
+  }
+  // Only the prefixed declaration stays on the root; it is moved to the envelope below.
+  for (xmlNsPtr* d = &raiz->nsDef; *d;) {
+    if (*d != prefixado) {
+      xmlNsPtr solto = *d;
+      *d = solto->next;
+      solto->next = nullptr;
+      xmlFreeNs(solto);
+    } else {
+      d = &(*d)->next;
+    }
+  }
+  std::string texto = dfe::SerializarDocumento(doc.get(), {});
+  const std::string declaracao = " xmlns:nfe=\"" + std::string(kNsNFe) + "\"";
+  if (const auto i = texto.find(declaracao); i != std::string::npos) texto.erase(i, declaracao.size());
+  return texto;
+}
+
+// The note's protocol element alone, as a document of the NF-e namespace; the reply when it has none.
+std::string RespostaSoComProtocolo(const std::string& documento) {
+  std::string erro;
+  dfe::XmlDocPtr doc = dfe::LerXml(documento, erro);
+  if (!doc) return documento;
+  const auto protocolos = dfe::ElementosPorNome(xmlDocGetRootElement(doc.get()), "protNFe");
+  if (protocolos.empty()) return documento;
+  dfe::XmlDocPtr copia(xmlNewDoc(reinterpret_cast<const xmlChar*>("1.0")));
+  xmlDocSetRootElement(copia.get(), xmlDocCopyNode(protocolos.front(), copia.get(), 1));
+  return dfe::SerializarDocumento(copia.get(), {});
+}
+
+// The root element of the reply emptied: its name and namespace stay, nothing is said.
+std::string RespostaVazia(const std::string& documento) {
+  std::string erro;
+  dfe::XmlDocPtr doc = dfe::LerXml(documento, erro);
+  if (!doc) return documento;
+  xmlNodePtr raiz = xmlDocGetRootElement(doc.get());
+  return std::string("<") + reinterpret_cast<const char*>(raiz->name) + " xmlns=\"" + kNsNFe + "\" versao=\"4.00\"/>";
+}
+
+std::string SemDeclaracaoXml(std::string texto) {
+  if (texto.rfind("<?xml", 0) == 0) texto.erase(0, texto.find("?>") + 2);
+  return texto;
+}
+
+}  // namespace
+
+std::string EnvelopeResposta(const std::string& wsdl, const std::string& documento, FormaResposta forma) {
+  std::string conteudo = documento;
+  std::string declaracoes;
+  switch (forma) {
+    case FormaResposta::Padrao: break;
+    case FormaResposta::PrefixoNoEnvelope:
+      conteudo = SemDeclaracaoXml(RespostaComPrefixoNFe(documento));
+      declaracoes = " xmlns:nfe=\"" + std::string(kNsNFe) + "\"";
+      break;
+    case FormaResposta::DeclaracaoNoResultado:
+      conteudo = "\r\n  <?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n  " + SemDeclaracaoXml(documento) + "\r\n";
+      break;
+    case FormaResposta::ProtocoloAvulso: conteudo = SemDeclaracaoXml(RespostaSoComProtocolo(documento)); break;
+    case FormaResposta::SemStatus: conteudo = RespostaVazia(documento); break;
+  }
   return "<?xml version=\"1.0\" encoding=\"utf-8\"?><soap:Envelope "
          "xmlns:soap=\"http://www.w3.org/2003/05/soap-envelope\" "
-         "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\">"
-         "<soap:Body><nfeResultMsg xmlns=\"" +
-         wsdl + "\">" + documento + "</nfeResultMsg></soap:Body></soap:Envelope>";
+         "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\"" +
+         declaracoes + "><soap:Body><nfeResultMsg xmlns=\"" + wsdl + "\">" + conteudo +
+         "</nfeResultMsg></soap:Body></soap:Envelope>";
 }
 
 std::string EnvelopeFalha(const std::string& codigo, const std::string& motivo) {

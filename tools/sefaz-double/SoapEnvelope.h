@@ -25,8 +25,18 @@ bool ExtrairDocumento(const std::string& envelope, std::string& documento, std::
 // Text of a gzip (RFC 1952) stream carried as Base64; false when it is not one.
 bool DescompactarBase64Gzip(const std::string& base64, std::string& texto);
 
+// The legal shapes of a reply an authority may send:
+// - Padrao: the reply document inside nfeResultMsg, in the default namespace it declares;
+// - PrefixoNoEnvelope: the NF-e namespace declared with the prefix "nfe" on the soap:Envelope and every
+//   element of the reply written with it (<nfe:retEnviNFe> ...);
+// - DeclaracaoNoResultado: a line break, an XML declaration and indentation right inside nfeResultMsg;
+// - ProtocoloAvulso: only the note's protNFe inside nfeResultMsg (when the reply holds one);
+// - SemStatus: a reply document with no status at all (the note is processed all the same).
+enum class FormaResposta { Padrao, PrefixoNoEnvelope, DeclaracaoNoResultado, ProtocoloAvulso, SemStatus };
+
 // The reply envelope around `documento` for the service whose WSDL namespace is `wsdl`.
-std::string EnvelopeResposta(const std::string& wsdl, const std::string& documento);
+std::string EnvelopeResposta(const std::string& wsdl, const std::string& documento,
+                             FormaResposta forma = FormaResposta::Padrao);
 
 // A SOAP 1.2 fault (code "soap:Sender" or "soap:Receiver").
 std::string EnvelopeFalha(const std::string& codigo, const std::string& motivo);

@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "config/IniValues.h"
+#include "fiscal/services/CodigosStatus.h"
 #include "fiscal/services/webservices/TWebServices.h"
 #include "nfce/ComponenteNFCe.h"
 #include "nfce/RetornoMotivo.h"
@@ -36,6 +37,8 @@ std::string Marcador(const std::string& texto, const std::string& nome) {
 }
 
 bool Autorizado(int cStat) { return TPdkNFe::CstatProcessado(cStat); }
+// The note carries the protocol of a denial.
+bool Denegada(const fiscal::TProcNFe& proc) { return fiscal::CstatDenegada(proc.cStat) && !proc.nProt.empty(); }
 
 }  // namespace
 
@@ -66,6 +69,25 @@ std::string EmissorNFCe::PastaNFe() { return pdk_.Configuracoes().Arquivos().Pat
 
 // ---- the emission of a sale -------------------------------------------------------------------------------
 
+void EmissorNFCe::Numera(RegistroEmissao& reg) {
+  NumeroNFCe n;
+  try {
+    // Taken, marked used and the attempt's journal row: one unit of work, so no mark is left half-done.
+    db::RunInUnitOfWork(db_, [&] {
+      n = numeracao_.TomaNumeroNaUnidade();
+      reg.numero = n.numero;
+      numeracao_.MarcaUsadoNaUnidade(reg.numero);
+      jornal_.Insere(reg);
+    });
+  } catch (const std::exception&) {
+    // Nothing of the work stands; a generator number, taken for good, goes back to the free ones.
+    if (n.numero > 0 && !n.reservado) numeracao_.Devolve(n);
+    reg.numero = 0;
+    reg.id = 0;
+    throw;
+  }
+}
+
 ResultadoEmissao EmissorNFCe::EnviarNFCe(const DadosVenda& venda) {
   const ConfiguracaoEmissao config = ambiente_.configuracao ? ambiente_.configuracao() : ConfiguracaoEmissao{};
   RegistroEmissao reg;
@@ -73,14 +95,10 @@ ResultadoEmissao EmissorNFCe::EnviarNFCe(const DadosVenda& venda) {
   reg.dados = venda;
   reg.serie = config.EdtSerie_Cupom;
   reg.tpEmis = config.emissaoOffline ? 9 : 1;
+  // A sale sent again never gets a second note: what its earlier attempts left is settled first.
+  if (auto anterior = AcertaTentativas(venda.numeroPedido, config)) return *anterior;
   try {
-    const NumeroNFCe n = numeracao_.TomaNumero();
-    reg.numero = n.numero;
-    // The number is the attempt's from here on: marked used together with the journal row.
-    db::RunInUnitOfWork(db_, [&] {
-      numeracao_.MarcaUsadoNaUnidade(reg.numero);
-      jornal_.Insere(reg);
-    });
+    Numera(reg);
   } catch (const std::exception& e) {
     // No number: the sale is stored 'NÃO ENVIADA' with the reason, to be issued from the reprint screen.
     reg.numero = 0;
@@ -101,6 +119,7 @@ ResultadoEmissao EmissorNFCe::Emite(RegistroEmissao reg, const ConfiguracaoEmiss
   } catch (const std::exception& e) {
     return Falha(reg, e.what(), EtapaEmissao::Numerada, false);
   }
+  Passo("montada");
   if (config.emissaoOffline) return Offline(reg, *nota, config);
   return Online(reg, *nota, config, reemissoes);
 }
@@ -163,6 +182,11 @@ EmissorNFCe::Resposta EmissorNFCe::Transmite(NotaFiscal& nota) {
     r.cStat = proc.cStat;
     return r;
   }
+  if (Denegada(proc)) {
+    r.tipo = Resposta::Tipo::Denegada;
+    r.cStat = proc.cStat;
+    return r;
+  }
   if (cStat == 204 || cStat == 539) {
     r.tipo = Resposta::Tipo::Duplicidade;
     r.chaveDuplicada = Marcador(xMotivo, "chNFe");
@@ -188,6 +212,8 @@ EmissorNFCe::Consulta EmissorNFCe::Consulta_(NotaFiscal& nota) {
   const auto& proc = nota.NFe().procNFe;
   if (Autorizado(proc.cStat) && !proc.nProt.empty() && Autorizado(consulta.protNFe.cStat)) {
     c.tipo = Consulta::Tipo::Autorizada;
+  } else if (Denegada(proc) && fiscal::CstatDenegada(consulta.protNFe.cStat)) {
+    c.tipo = Consulta::Tipo::Denegada;
   } else if (c.cStat == 217) {
     c.tipo = Consulta::Tipo::NaoEncontrada;
   } else if (c.cStat == 0) {
@@ -207,6 +233,7 @@ ResultadoEmissao EmissorNFCe::EnviaAssinada(RegistroEmissao reg, NotaFiscal& not
   Passo("enviada");
   switch (r.tipo) {
     case Resposta::Tipo::Autorizada: return GravaAutorizada(reg, nota, r.recibo, reg.etapa, true);
+    case Resposta::Tipo::Denegada: return Denega(reg, nota, r.recibo, reg.etapa);
     case Resposta::Tipo::Duplicidade: return Duplicidade(reg, nota, r, config, reemissoes);
     case Resposta::Tipo::Rejeitada: return Rejeita(reg, &nota, r.cStat, r.motivo, reg.etapa);
     case Resposta::Tipo::SemResposta: break;
@@ -215,6 +242,7 @@ ResultadoEmissao EmissorNFCe::EnviaAssinada(RegistroEmissao reg, NotaFiscal& not
   // The note may have reached the authority: its key is asked before anything else is sent.
   const Consulta c = Consulta_(nota);
   if (c.tipo == Consulta::Tipo::Autorizada) return GravaAutorizada(reg, nota, r.recibo, reg.etapa, true);
+  if (c.tipo == Consulta::Tipo::Denegada) return Denega(reg, nota, r.recibo, reg.etapa);
   if (c.tipo == Consulta::Tipo::NaoEncontrada && !reenvio) {
     relator_.Log("NFC-e " + reg.chave + " não recebida pela SEFAZ: reenviada");
     return EnviaAssinada(reg, nota, config, reemissoes, true);
@@ -254,18 +282,14 @@ ResultadoEmissao EmissorNFCe::Duplicidade(RegistroEmissao reg, NotaFiscal& nota,
     nova.dados = reg.dados;
     nova.serie = reg.serie;
     nova.tpEmis = reg.tpEmis;
-    nova.numero = numeracao_.TomaNumero().numero;
-    db::RunInUnitOfWork(db_, [&] {
-      numeracao_.MarcaUsadoNaUnidade(nova.numero);
-      jornal_.Insere(nova);
-    });
+    Numera(nova);
   } catch (const std::exception& e) {
     reg.etapa = de;
     return Falha(reg, e.what(), de, true);
   }
   relator_.Log("NFC-e " + std::to_string(reg.numero) + " em duplicidade: pedido " + std::to_string(reg.pedido) +
                " emitido com o número " + std::to_string(nova.numero));
-  Passo("numerada");
+  Passo("renumerada");
   return Emite(nova, config, reemissoes + 1);
 }
 
@@ -402,7 +426,7 @@ void EmissorNFCe::AtualizaPedido(const RegistroEmissao& reg, const fiscal::TNFe*
   }
 
   db::Query q(db_);
-  if (estado == "ENVIADA") {
+  if (estado == "ENVIADA" || estado == "DENEGADA") {
     q.SQL.Add("UPDATE PEDIDOS SET HORASAIDA=:PHORA, IND_PGTO =:PIND_PGTO, CHAVEACESSO =:PCHAVE, MOTIVO =:PMOTIVO,");
     q.SQL.Add(
         "  PROTOCOLO =:PPROT, RECIBO =:PREC, STATUS =:PSTATUS, NRONOTA =:PNOTA, CPF_CNPJ =:PCPF, "
@@ -544,6 +568,71 @@ void EmissorNFCe::Imprime(RegistroEmissao& reg, NotaFiscal& nota, ResultadoEmiss
   } catch (const std::exception& e) {
     relator_.Log(std::string("Erro PDV 20310 - Emissão NFC-e - falha ao marcar o DANFCe impresso: ") + e.what());
   }
+}
+
+ResultadoEmissao EmissorNFCe::Denega(RegistroEmissao reg, NotaFiscal& nota, const std::string& recibo,
+                                     EtapaEmissao de) {
+  const auto& proc = nota.NFe().procNFe;
+  if (!proc.chNFe.empty()) reg.chave = proc.chNFe;
+  reg.protocolo = proc.nProt;
+  if (nota.XMLOriginal().find("<protNFe") != std::string::npos) reg.xml = nota.XMLOriginal();
+  reg.etapa = EtapaEmissao::Denegada;
+  const std::string texto =
+      "Nota não enviada! Motivo: " + proc.xMotivo + "/ Erro: Código Status: " + std::to_string(proc.cStat);
+  relator_.Mensagem(texto);
+  relator_.Log(texto + " Procedure Enviar NFCE ");
+  relator_.Log("NFC-e " + reg.chave + " denegada (protocolo " + reg.protocolo + "): o número " +
+               std::to_string(reg.numero) + " fica usado - pedido " + std::to_string(reg.pedido));
+  ResultadoEmissao r;
+  r.desfecho = ResultadoEmissao::Desfecho::NaoEnviada;
+  r.numeroNota = static_cast<std::int32_t>(reg.numero);
+  r.chave = reg.chave;
+  r.protocolo = reg.protocolo;
+  r.mensagem = texto;
+  try {
+    reg.arquivo = GravaArquivoNFCe(PastaNFe(), PastaNFCe::Denegada, nota.NFe().Ide.dEmi, reg.chave, reg.xml).string();
+  } catch (const std::exception& e) {
+    relator_.Log("Erro PDV 20318 - NFC-e denegada " + reg.chave + " - arquivo XML não gravado: " + e.what());
+  }
+  // An offline note that stood in for this one cannot be sent under a denied number: it is set aside too.
+  std::vector<RegistroEmissao> substitutas;
+  if (de == EtapaEmissao::Substituida)
+    for (auto& outra : jornal_.DoPedido(reg.pedido))
+      if (outra.idOrigem == reg.id && outra.etapa == EtapaEmissao::Contingencia) substitutas.push_back(outra);
+  try {
+    db::RunInUnitOfWork(db_, [&] {
+      AtualizaPedido(reg, &nota.NFe(), "DENEGADA", proc.xMotivo, recibo);
+      jornal_.Grava(reg, de);
+      for (auto& s : substitutas) {
+        s.etapa = EtapaEmissao::Descartada;
+        jornal_.Grava(s, EtapaEmissao::Contingencia);
+      }
+    });
+  } catch (const std::exception& e) {
+    // The journal keeps the signed note: the next start consults it and stores the denial.
+    const std::string t = "Erro PDV 20319 - NFC-e " + std::to_string(reg.numero) + " denegada (protocolo " +
+                          reg.protocolo + ") - falha ao gravar no pedido: " + e.what();
+    relator_.Mensagem(t);
+    relator_.Log(t);
+    r.desfecho = ResultadoEmissao::Desfecho::Pendente;
+    r.mensagem = t;
+    return r;
+  }
+  for (const auto& s : substitutas) {
+    if (s.arquivo.empty()) continue;
+    std::error_code ec;
+    const auto destino = ArquivoNFCe(PastaNFe(), PastaNFCe::Descartada, nota.NFe().Ide.dEmi, s.chave);
+    std::filesystem::create_directories(destino.parent_path(), ec);
+    std::filesystem::rename(s.arquivo, destino, ec);
+  }
+  if (ambiente_.imprimeCupom) {
+    try {
+      ambiente_.imprimeCupom(reg.pedido);
+    } catch (const std::exception& e) {
+      relator_.Log(std::string("Erro PDV 20313 - Cupom do pedido não impresso: ") + e.what());
+    }
+  }
+  return r;
 }
 
 ResultadoEmissao EmissorNFCe::Rejeita(RegistroEmissao reg, NotaFiscal* nota, int cStat, const std::string& erro,

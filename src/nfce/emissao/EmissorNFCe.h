@@ -7,6 +7,8 @@
 // with exactly one authorised note or one offline note:
 //
 //   numbered   the number is the attempt's (marked used) ............ "numerada"
+//   built      the note is built and the order's lines rewritten ..... "montada"
+//   renumbered after a number another note holds, the new number ..... "renumerada"
 //   signed     the signed note is kept before it is sent ............ "assinada"
 //   sent       the authority answered; nothing stored yet ........... "enviada"
 //   stored     order and journal carry the outcome .................. "gravada"
@@ -19,6 +21,9 @@
 //   sent; 204 for the same key is an authorisation; one consultation and one
 //   resend at most, then the sale goes offline under the same number (the
 //   authority can never authorise two notes of one number);
+// - a denial (110, 301, 302, 303) spends the number for good: the order is
+//   'DENEGADA' with the key, the denial's protocol and reason, and the nfeProc
+//   is kept; the number is never offered again;
 // - a refusal frees the number and leaves the order 'NÃO ENVIADA'; a number
 //   another note holds (539, or 204 for another key) stays used and the sale
 //   is issued once more with a new number, once.
@@ -94,7 +99,7 @@ class EmissorNFCe : public EmissaoNFCe {
  private:
   // The authority's answer to a send.
   struct Resposta {
-    enum class Tipo { Autorizada, Rejeitada, Duplicidade, SemResposta } tipo = Tipo::SemResposta;
+    enum class Tipo { Autorizada, Denegada, Rejeitada, Duplicidade, SemResposta } tipo = Tipo::SemResposta;
     int cStat = 0;
     std::string motivo;
     std::string recibo;
@@ -102,11 +107,13 @@ class EmissorNFCe : public EmissaoNFCe {
   };
   // ... and to a consultation by key.
   struct Consulta {
-    enum class Tipo { Autorizada, NaoEncontrada, SemResposta, Outra } tipo = Tipo::SemResposta;
+    enum class Tipo { Autorizada, Denegada, NaoEncontrada, SemResposta, Outra } tipo = Tipo::SemResposta;
     int cStat = 0;
     std::string motivo;
   };
 
+  // Takes the attempt's number and writes its journal row (reg.numero, reg.id); throws when it cannot.
+  void Numera(RegistroEmissao& reg);
   ResultadoEmissao Emite(RegistroEmissao reg, const ConfiguracaoEmissao& config, int reemissoes);
   ResultadoEmissao Online(RegistroEmissao reg, fiscal::NotaFiscal& nota, const ConfiguracaoEmissao& config,
                           int reemissoes);
@@ -117,6 +124,7 @@ class EmissorNFCe : public EmissaoNFCe {
                                             const ConfiguracaoEmissao& config, const std::string& motivo);
   ResultadoEmissao GravaAutorizada(RegistroEmissao reg, fiscal::NotaFiscal& nota, const std::string& recibo,
                                    EtapaEmissao de, bool imprimir);
+  ResultadoEmissao Denega(RegistroEmissao reg, fiscal::NotaFiscal& nota, const std::string& recibo, EtapaEmissao de);
   ResultadoEmissao Rejeita(RegistroEmissao reg, fiscal::NotaFiscal* nota, int cStat, const std::string& erro,
                            EtapaEmissao de, bool liberaNumero = true);
   ResultadoEmissao FinalizaContingencia(RegistroEmissao reg, fiscal::NotaFiscal& nota);
@@ -135,6 +143,12 @@ class EmissorNFCe : public EmissaoNFCe {
     if (ambiente_.aoPassar) ambiente_.aoPassar(passo);
   }
 
+  // Finishes one attempt left unfinished (as at start-up); nothing for an attempt with nothing left to do.
+  std::optional<ResultadoEmissao> RetomaTentativa(RegistroEmissao reg, const ConfiguracaoEmissao& config);
+  // Before a sale takes a number: its earlier attempts are settled (a kept note consulted by its key, a
+  // numbered one issued with its number). The outcome when the sale has, or may still have, its note; nothing
+  // when a new number may be taken.
+  std::optional<ResultadoEmissao> AcertaTentativas(std::int32_t pedido, const ConfiguracaoEmissao& config);
   ResultadoEmissao RecuperaAssinada(RegistroEmissao reg, const ConfiguracaoEmissao& config);
   ResultadoEmissao RecuperaSubstituida(RegistroEmissao reg);
 

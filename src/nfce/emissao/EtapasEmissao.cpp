@@ -8,7 +8,7 @@ namespace {
 
 using E = EtapaEmissao;
 
-constexpr std::array<std::pair<E, const char*>, 12> kNomes{{
+constexpr std::array<std::pair<E, const char*>, 13> kNomes{{
     {E::Numerada, "NUMERADA"},
     {E::Assinada, "ASSINADA"},
     {E::Autorizada, "AUTORIZADA"},
@@ -21,6 +21,7 @@ constexpr std::array<std::pair<E, const char*>, 12> kNomes{{
     {E::ContingenciaAssinada, "CONTINGENCIA_ASSINADA"},
     {E::Contingencia, "CONTINGENCIA"},
     {E::Descartada, "DESCARTADA"},
+    {E::Denegada, "DENEGADA"},
 }};
 
 constexpr std::array<std::pair<E, E>, 20> kMovimentos{{
@@ -33,6 +34,8 @@ constexpr std::array<std::pair<E, E>, 20> kMovimentos{{
     {E::Assinada, E::Rejeitada},
     {E::Assinada, E::Duplicada},
     {E::Assinada, E::Falhou},
+    {E::Assinada, E::Denegada},
+    {E::Substituida, E::Denegada},
     {E::Assinada, E::Substituida},
     {E::AutorizadaSemProc, E::Autorizada},
     {E::Substituida, E::Autorizada},
@@ -76,7 +79,8 @@ bool EtapaFinal(EtapaEmissao e) {
     case E::Falhou:
     case E::NaoRecebida:
     case E::Contingencia:
-    case E::Descartada: return true;
+    case E::Descartada:
+    case E::Denegada: return true;
     default: return false;
   }
 }

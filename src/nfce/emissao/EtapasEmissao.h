@@ -4,8 +4,8 @@
 //
 //   Numerada --------> Assinada ---------> Autorizada
 //      |                  |  |  |--------> AutorizadaSemProc -> Autorizada
-//      |                  |  |------------> Rejeitada | Duplicada | Falhou
-//      |                  |---------------> Substituida -> Autorizada | NaoRecebida
+//      |                  |  |------------> Rejeitada | Duplicada | Falhou | Denegada
+//      |                  |---------------> Substituida -> Autorizada | NaoRecebida | Denegada
 //      |---------------> ContingenciaAssinada -> Contingencia -> Descartada
 //      |                                             |-------> Autorizada | AutorizadaSemProc
 //      |---------------> Rejeitada | Falhou
@@ -37,6 +37,7 @@ enum class EtapaEmissao {
   ContingenciaAssinada,
   Contingencia,
   Descartada,  // an offline note whose online predecessor turned out authorised
+  Denegada,    // its use was denied: number spent for good, the denial's protocol and nfeProc kept
 };
 
 const char* NomeEtapa(EtapaEmissao e);

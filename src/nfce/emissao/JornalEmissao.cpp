@@ -259,7 +259,7 @@ DadosVenda LeDadosVenda(const std::string& texto) {
 
 std::vector<DadosVenda> JornalEmissao::PagasSemEmissao(int pdv) {
   db::Query q(db_);
-  q.SQL.Add("SELECT p.NUMERO, p.CPF_CNPJ, p.USUARIO, p.PDV FROM PEDIDOS p");
+  q.SQL.Add("SELECT p.NUMERO, p.CPF_CNPJ, p.USUARIO, p.PDV, p.TX_SERVICO FROM PEDIDOS p");
   q.SQL.Add("WHERE p.FATURADO = 'S' AND p.PDV = :PDV AND COALESCE(p.STATUS, '') IN ('', 'ABERTO')");
   q.SQL.Add("  AND p.NRONOTA IS NULL AND p.CHAVEACESSO IS NULL");
   q.SQL.Add("  AND NOT EXISTS (SELECT 1 FROM EMISSAO_NFCE e WHERE e.NUM_PED = p.NUMERO)");
@@ -272,6 +272,8 @@ std::vector<DadosVenda> JornalEmissao::PagasSemEmissao(int pdv) {
     d.numeroPedido = q.FieldByName("NUMERO").AsInteger();
     d.CPF_Cliente = Texto(q, "CPF_CNPJ");
     d.EdtNomeOper = Texto(q, "USUARIO");
+    // The order's service fee, spread on its lines as the sale screen would have.
+    if (!q.FieldByName("TX_SERVICO").IsNull()) d.Taxa_Servico = q.FieldByName("TX_SERVICO").AsCurrency();
     std::string t = std::to_string(pdv);
     if (t.size() < 3) t.insert(0, 3 - t.size(), '0');
     d.EdPDV = t;

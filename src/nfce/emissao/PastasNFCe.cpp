@@ -24,6 +24,7 @@ std::filesystem::path ArquivoNFCe(const std::filesystem::path& pathNFe, PastaNFC
       relativo = std::filesystem::path("NFCe") / MesDaEmissao(dhEmi) / "Contingencia";
       break;
     case PastaNFCe::Descartada: relativo = std::filesystem::path("NFCe") / MesDaEmissao(dhEmi) / "Descartadas"; break;
+    case PastaNFCe::Denegada: relativo = std::filesystem::path("NFCe") / MesDaEmissao(dhEmi) / "Denegadas"; break;
     case PastaNFCe::NaoEnviada: relativo = "Não Enviadas"; break;
   }
   return files::ResolveCaseInsensitive(pathNFe / relativo, pathNFe) / (chave + "-nfe.xml");

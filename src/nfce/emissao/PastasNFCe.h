@@ -4,6 +4,7 @@
 //   NFCe/<YYYYMM>/<key>-nfe.xml               authorised note with its protocol (nfeProc)
 //   NFCe/<YYYYMM>/Contingencia/<key>-nfe.xml  signed note issued offline
 //   NFCe/<YYYYMM>/Descartadas/<key>-nfe.xml   offline note set aside: its online predecessor was authorised
+//   NFCe/<YYYYMM>/Denegadas/<key>-nfe.xml     note whose use was denied, with the denial's protocol (nfeProc)
 //   Não Enviadas/<key>-nfe.xml                signed note whose send was refused
 // YYYYMM is the month of the note's emission date-time (dhEmi, in the zone the
 // note carries), so every later reader (reprint, retransmission, archive)
@@ -19,7 +20,7 @@
 
 namespace morvela::nfce {
 
-enum class PastaNFCe { Autorizada, Contingencia, Descartada, NaoEnviada };
+enum class PastaNFCe { Autorizada, Contingencia, Descartada, Denegada, NaoEnviada };
 
 // "202603" for a note issued in March 2026.
 std::string MesDaEmissao(fiscal::TDateTime dhEmi);

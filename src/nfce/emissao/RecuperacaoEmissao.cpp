@@ -62,45 +62,7 @@ std::vector<ResultadoEmissao> EmissorNFCe::RecuperaEmissoes() {
     relator_.Log("Emissão NFC-e interrompida - pedido " + std::to_string(reg.pedido) + " nota " +
                  std::to_string(reg.numero) + " etapa " + NomeEtapa(reg.etapa) + ": retomada");
     try {
-      switch (reg.etapa) {
-        case EtapaEmissao::Numerada:
-          // Nothing was sent under this number: the note is issued with it now.
-          resultados.push_back(Emite(reg, config, 0));
-          break;
-        case EtapaEmissao::Assinada: resultados.push_back(RecuperaAssinada(reg, config)); break;
-        case EtapaEmissao::AutorizadaSemProc: {
-          NotaFiscal& nota = CarregaNota(reg.xml);
-          if (Consulta_(nota).tipo == Consulta::Tipo::Autorizada)
-            resultados.push_back(GravaAutorizada(reg, nota, {}, EtapaEmissao::AutorizadaSemProc, false));
-          break;
-        }
-        case EtapaEmissao::Substituida: resultados.push_back(RecuperaSubstituida(reg)); break;
-        case EtapaEmissao::ContingenciaAssinada: {
-          NotaFiscal& nota = CarregaNota(reg.xml);
-          resultados.push_back(FinalizaContingencia(reg, nota));
-          break;
-        }
-        case EtapaEmissao::Autorizada:
-        case EtapaEmissao::Contingencia: {
-          // Issued and stored; the print did not end (or the file was not written).
-          NotaFiscal& nota = CarregaNota(reg.xml);
-          ResultadoEmissao r;
-          r.desfecho = reg.etapa == EtapaEmissao::Autorizada ? ResultadoEmissao::Desfecho::Autorizada
-                                                             : ResultadoEmissao::Desfecho::Contingencia;
-          r.numeroNota = static_cast<std::int32_t>(reg.numero);
-          r.chave = reg.chave;
-          r.protocolo = reg.protocolo;
-          if (reg.arquivo.empty() || !std::filesystem::exists(reg.arquivo)) {
-            const PastaNFCe pasta =
-                reg.etapa == EtapaEmissao::Autorizada ? PastaNFCe::Autorizada : PastaNFCe::Contingencia;
-            reg.arquivo = GravaArquivoNFCe(PastaNFe(), pasta, nota.NFe().Ide.dEmi, reg.chave, reg.xml).string();
-          }
-          Imprime(reg, nota, r);
-          resultados.push_back(r);
-          break;
-        }
-        default: break;
-      }
+      if (auto r = RetomaTentativa(reg, config)) resultados.push_back(std::move(*r));
     } catch (const std::exception& e) {
       const std::string texto = "Erro PDV 20308 - Recuperação da emissão NFC-e do pedido " +
                                 std::to_string(reg.pedido) + " (nota " + std::to_string(reg.numero) + "): " + e.what();
@@ -112,11 +74,87 @@ std::vector<ResultadoEmissao> EmissorNFCe::RecuperaEmissoes() {
   return resultados;
 }
 
+std::optional<ResultadoEmissao> EmissorNFCe::RetomaTentativa(RegistroEmissao reg, const ConfiguracaoEmissao& config) {
+  switch (reg.etapa) {
+    case EtapaEmissao::Numerada:
+      // Nothing was sent under this number: the note is issued with it now.
+      return Emite(reg, config, 0);
+    case EtapaEmissao::Assinada: return RecuperaAssinada(reg, config);
+    case EtapaEmissao::AutorizadaSemProc: {
+      NotaFiscal& nota = CarregaNota(reg.xml);
+      if (Consulta_(nota).tipo == Consulta::Tipo::Autorizada)
+        return GravaAutorizada(reg, nota, {}, EtapaEmissao::AutorizadaSemProc, false);
+      return std::nullopt;
+    }
+    case EtapaEmissao::Substituida: return RecuperaSubstituida(reg);
+    case EtapaEmissao::ContingenciaAssinada: {
+      NotaFiscal& nota = CarregaNota(reg.xml);
+      return FinalizaContingencia(reg, nota);
+    }
+    case EtapaEmissao::Autorizada:
+    case EtapaEmissao::Contingencia: {
+      // Issued and stored; the print did not end (or the file was not written).
+      NotaFiscal& nota = CarregaNota(reg.xml);
+      ResultadoEmissao r;
+      r.desfecho = reg.etapa == EtapaEmissao::Autorizada ? ResultadoEmissao::Desfecho::Autorizada
+                                                         : ResultadoEmissao::Desfecho::Contingencia;
+      r.numeroNota = static_cast<std::int32_t>(reg.numero);
+      r.chave = reg.chave;
+      r.protocolo = reg.protocolo;
+      if (reg.arquivo.empty() || !std::filesystem::exists(reg.arquivo)) {
+        const PastaNFCe pasta = reg.etapa == EtapaEmissao::Autorizada ? PastaNFCe::Autorizada : PastaNFCe::Contingencia;
+        reg.arquivo = GravaArquivoNFCe(PastaNFe(), pasta, nota.NFe().Ide.dEmi, reg.chave, reg.xml).string();
+      }
+      if (!reg.impressa) Imprime(reg, nota, r);
+      return r;
+    }
+    default: return std::nullopt;
+  }
+}
+
+std::optional<ResultadoEmissao> EmissorNFCe::AcertaTentativas(std::int32_t pedido, const ConfiguracaoEmissao& config) {
+  std::optional<ResultadoEmissao> resultado;
+  std::int64_t numero = 0;
+  try {
+    for (const RegistroEmissao& t : jornal_.DoPedido(pedido)) {
+      const bool eDaVenda = t.etapa == EtapaEmissao::Autorizada || t.etapa == EtapaEmissao::Contingencia;
+      if (EtapaFinal(t.etapa) && !eDaVenda) continue;
+      numero = t.numero;
+      relator_.Log("NFC-e do pedido " + std::to_string(pedido) + ": tentativa anterior " + std::to_string(t.numero) +
+                   " (" + NomeEtapa(t.etapa) + ") resolvida antes de um novo número");
+      std::optional<ResultadoEmissao> r = RetomaTentativa(t, config);
+      if (!r && t.etapa == EtapaEmissao::AutorizadaSemProc) {
+        // The authority said this very note is authorised (204): the sale has it, protocol to come.
+        r.emplace();
+        r->desfecho = ResultadoEmissao::Desfecho::Autorizada;
+        r->numeroNota = static_cast<std::int32_t>(t.numero);
+        r->chave = t.chave;
+        r->protocolo = t.protocolo;
+      }
+      if (r) resultado = std::move(r);
+    }
+  } catch (const std::exception& e) {
+    // Not known whether the earlier note stands: no other note is issued for the sale now.
+    const std::string texto = "Erro PDV 20317 - NFC-e do pedido " + std::to_string(pedido) +
+                              " não emitida - a tentativa anterior (nota " + std::to_string(numero) +
+                              ") não pôde ser resolvida: " + e.what();
+    relator_.Mensagem(texto);
+    relator_.Log(texto);
+    resultado.emplace();
+    resultado->desfecho = ResultadoEmissao::Desfecho::Pendente;
+    resultado->numeroNota = static_cast<std::int32_t>(numero);
+    resultado->mensagem = texto;
+  }
+  pdk_.NotasFiscais().Clear();
+  return resultado;
+}
+
 ResultadoEmissao EmissorNFCe::RecuperaAssinada(RegistroEmissao reg, const ConfiguracaoEmissao& config) {
   NotaFiscal& nota = CarregaNota(reg.xml);
   const Consulta c = Consulta_(nota);
   if (c.tipo == Consulta::Tipo::Autorizada)
     return GravaAutorizada(reg, nota, {}, EtapaEmissao::Assinada, !reg.impressa);
+  if (c.tipo == Consulta::Tipo::Denegada) return Denega(reg, nota, {}, EtapaEmissao::Assinada);
   if (c.tipo == Consulta::Tipo::NaoEncontrada && !config.emissaoOffline) {
     // The authority never got it and nothing is on its way any more: the same note goes once more.
     relator_.Log("NFC-e " + reg.chave + " não recebida pela SEFAZ: reenviada");
@@ -153,6 +191,7 @@ ResultadoEmissao EmissorNFCe::RecuperaSubstituida(RegistroEmissao reg) {
                  std::to_string(reg.pedido) + " fica com ela e a NFC-e offline do mesmo número é descartada");
     return GravaAutorizada(reg, nota, {}, EtapaEmissao::Substituida, false);
   }
+  if (c.tipo == Consulta::Tipo::Denegada) return Denega(reg, nota, {}, EtapaEmissao::Substituida);
   ResultadoEmissao r;
   r.desfecho = ResultadoEmissao::Desfecho::Contingencia;
   r.numeroNota = static_cast<std::int32_t>(reg.numero);

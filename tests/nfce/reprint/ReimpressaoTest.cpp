@@ -198,6 +198,7 @@ TEST_F(Reimpressao, ReenvioDeUmaVendaNaoEnviadaTomaNumeroDoServicoEDocumentoLimp
   const std::string xml = ft::LerArquivo(arquivos[0]);
   EXPECT_NE(xml.find("<CPF>11144477735</CPF>"), std::string::npos);
   EXPECT_EQ(xml.find("<vTroco>-"), std::string::npos);
+  EXPECT_EQ(ConfereNota(pedido), "");
 }
 
 // The sale's note carries the pick-up ticket drawn for it; the note of a stored order sent again says it is a
@@ -277,6 +278,7 @@ TEST_F(Reimpressao, LoteOfflineComUmaRecusadaEUmaJaAutorizada204) {
     const auto arquivos = ft::ArquivosTerminadosEm(raiz / "NFe" / "NFCe", p.CHAVEACESSO + "-nfe.xml");
     ASSERT_EQ(arquivos.size(), 1u) << pedido;
     EXPECT_NE(ft::LerArquivo(arquivos[0]).find("<nfeProc"), std::string::npos);
+    EXPECT_EQ(ConfereNota(pedido), "") << pedido;
   }
   EXPECT_EQ(LePedido(Db(), a).NRONOTA, pa.NRONOTA);
   EXPECT_EQ(LePedido(Db(), b).STATUS, "OFFLINE");
@@ -357,6 +359,7 @@ TEST_F(Reimpressao, LoteOffline539FicaComANotaOnlineAutorizada) {
   const auto online = ft::ArquivosTerminadosEm(raiz / "NFe" / "NFCe", ChaveDe(jornal[0].chave) + "-nfe.xml");
   ASSERT_EQ(online.size(), 1u);
   EXPECT_NE(ft::LerArquivo(online[0]).find("<nfeProc"), std::string::npos);
+  EXPECT_EQ(ConfereNota(pedido), "");
 }
 
 TEST_F(Reimpressao, LoteOfflineSoDesteTerminal) {

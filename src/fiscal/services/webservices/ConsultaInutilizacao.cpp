@@ -101,7 +101,7 @@ bool TNFeConsulta::TratarResposta() {
   ExtrairRetorno({"NfeConsultaNF2Result", "NfeConsultaNFResult", "nfeResultMsg"});
   TRetConsSitNFe r(fVersaoServico);
   r.XmlRetorno = fRetWS;
-  r.LerXml();
+  if (!r.LerXml() || r.cStat == 0) RespostaIlegivel();
   versao = r.versao;
   TpAmb = r.tpAmb;
   verAplic = r.verAplic;
@@ -146,7 +146,7 @@ bool TNFeConsulta::TratarResposta() {
     DhRecbto = protNFe.dhRecbto;
     fMsg = protNFe.xMotivo;
   }
-  const bool resultado = CstatProcessado(cStat) || CstatCancelada(cStat);
+  const bool resultado = CstatProcessado(cStat) || CstatCancelada(cStat) || CstatDenegada(cStat);
   if (!resultado) return false;
 
   const auto inicioEventos = fRetWS.find("<procEventoNFe");

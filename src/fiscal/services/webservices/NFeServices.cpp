@@ -307,7 +307,7 @@ bool TNFeRecepcao::TratarResposta() {
                   "nfeResultMsgZip", "nfeRecepcaoLote2Result"});
   auto lerAssincrono = [&] {
     fNFeRetorno->XmlRetorno = fRetWS;
-    fNFeRetorno->LerXml();
+    if (!fNFeRetorno->LerXml() || fNFeRetorno->cStat == 0) RespostaIlegivel();
     versao = fNFeRetorno->versao;
     TpAmb = fNFeRetorno->tpAmb;
     verAplic = fNFeRetorno->verAplic;
@@ -328,7 +328,8 @@ bool TNFeRecepcao::TratarResposta() {
     SubstituirSemCaixa(texto, "retConsReciNFe", "retConsSitNFe");
   TRetConsSitNFe& r = *fNFeRetornoSincrono;
   r.XmlRetorno = texto;
-  r.LerXml();
+  // Nothing readable, or nothing said: the outcome is not known (the note may stand authorised).
+  if (!r.LerXml() || (r.cStat == 0 && r.protNFe.cStat == 0)) RespostaIlegivel();
   // A synchronous batch the authority took for later processing: its receipt is queried, so the note may still
   // be authorised and its number is not freed.
   if (r.cStat == 103) return lerAssincrono();
@@ -341,7 +342,11 @@ bool TNFeRecepcao::TratarResposta() {
   cStat = r.protNFe.cStat > 0 ? r.protNFe.cStat : r.cStat;
   xMotivo = !r.protNFe.xMotivo.empty() ? r.protNFe.xMotivo : r.xMotivo;
   fMsg = xMotivo;
-  if (r.cStat != 104 || !CstatProcessado(r.protNFe.cStat)) return false;
+  // A denied note is not authorised, yet its protocol is kept with it as the record of its number.
+  // A standalone protNFe is the result of a processed batch of one note.
+  const bool processado = r.cStat == 104 || r.protocoloAvulso;
+  const bool denegada = processado && CstatDenegada(r.protNFe.cStat) && !r.protNFe.nProt.empty();
+  if (!denegada && (!processado || !CstatProcessado(r.protNFe.cStat))) return false;
 
   Protocolo = r.protNFe.nProt;
   const int indice = NotaDaChave(fDono, r.protNFe.chDFe);
@@ -367,9 +372,9 @@ bool TNFeRecepcao::TratarResposta() {
     p.xMsg = r.protNFe.xMsg;
     p.XML_prot = r.XMLprotNFe;
     AplicarProcessado(nota, r.XMLprotNFe, fVersaoServico);
-    SalvarNotaProcessada(fConfiguracoes, fDono, nota);
+    if (!denegada) SalvarNotaProcessada(fConfiguracoes, fDono, nota);
   }
-  return true;
+  return !denegada;
 }
 
 std::string TNFeRecepcao::TextoStatus() {
@@ -478,7 +483,7 @@ bool TNFeRetRecepcao::TratarResposta() {
   ++fConsultas;
   ExtrairRetorno({"nfeRetAutorizacaoResult", "nfeRetAutorizacaoLoteResult", "nfeResultMsg", "nfeRetRecepcao2Result"});
   fNFeRetorno->Leitor.Arquivo = fRetWS;
-  fNFeRetorno->LerXML();
+  if (!fNFeRetorno->LerXML() || fNFeRetorno->cStat == 0) RespostaIlegivel();
   versao = fNFeRetorno->versao;
   TpAmb = fNFeRetorno->tpAmb;
   verAplic = fNFeRetorno->verAplic;
@@ -523,6 +528,8 @@ bool TNFeRetRecepcao::TratarProtocolos() {
     if (CstatProcessado(prot.cStat)) {
       AplicarProcessado(nota, prot.XMLprotDFe, fVersaoServico);
       SalvarNotaProcessada(fConfiguracoes, fDono, nota);
+    } else if (CstatDenegada(prot.cStat) && !prot.nProt.empty()) {
+      AplicarProcessado(nota, prot.XMLprotDFe, fVersaoServico);
     }
   }
   bool todas = true, alguma = false;
@@ -615,7 +622,7 @@ void TNFeRecibo::DefinirDadosMsg() {
 bool TNFeRecibo::TratarResposta() {
   ExtrairRetorno({"nfeRetAutorizacaoResult", "nfeRetAutorizacaoLoteResult", "nfeResultMsg", "nfeRetRecepcao2Result"});
   fNFeRetorno->Leitor.Arquivo = fRetWS;
-  fNFeRetorno->LerXML();
+  if (!fNFeRetorno->LerXML() || fNFeRetorno->cStat == 0) RespostaIlegivel();
   versao = fNFeRetorno->versao;
   TpAmb = fNFeRetorno->tpAmb;
   verAplic = fNFeRetorno->verAplic;

@@ -2,6 +2,8 @@
 
 #include <libxml/xmlsave.h>
 
+#include <vector>
+
 #include "fiscal/document/NFeXmlReaderValues.h"
 
 namespace morvela::fiscal::resposta {
@@ -23,7 +25,74 @@ std::string Despejar(xmlDocPtr doc, xmlNodePtr no) {
   return texto;
 }
 
+// The answer without the XML declarations that stand anywhere but at its start.
+std::string SemDeclaracoesInternas(std::string_view texto) {
+  std::string r;
+  r.reserve(texto.size());
+  std::size_t pos = 0;
+  const std::size_t inicio = texto.find_first_not_of(" \t\r\n\xEF\xBB\xBF");
+  while (true) {
+    std::size_t d = texto.find("<?xml", pos);
+    while (d != std::string_view::npos && !(d + 5 < texto.size() && (texto[d + 5] == ' ' || texto[d + 5] == '\t' ||
+                                                                     texto[d + 5] == '\r' || texto[d + 5] == '\n')))
+      d = texto.find("<?xml", d + 5);
+    const std::size_t fim = d == std::string_view::npos ? d : texto.find("?>", d);
+    if (d == std::string_view::npos || fim == std::string_view::npos) break;
+    r.append(texto.substr(pos, d - pos));
+    if (d == inicio) r.append(texto.substr(d, fim + 2 - d));
+    pos = fim + 2;
+  }
+  r.append(texto.substr(pos));
+  return r;
+}
+
+bool MesmoNome(const xmlNode* no, const char* nome) {
+  return no->type == XML_ELEMENT_NODE && xmlStrcasecmp(no->name, reinterpret_cast<const xmlChar*>(nome)) == 0;
+}
+
+// Elements of that local name (case ignored) under `no`, itself included, in document order.
+void Coleta(xmlNodePtr no, const char* nome, std::vector<xmlNodePtr>& achados) {
+  for (xmlNodePtr n = no; n; n = n->next) {
+    if (n->type != XML_ELEMENT_NODE) continue;
+    if (MesmoNome(n, nome)) achados.push_back(n);
+    Coleta(n->children, nome, achados);
+  }
+}
+
+std::string Aparado(const std::string& s) {
+  const auto b = s.find_first_not_of(" \t\r\n");
+  if (b == std::string::npos) return {};
+  return s.substr(b, s.find_last_not_of(" \t\r\n") - b + 1);
+}
+
 }  // namespace
+
+std::string DocumentoDaResposta(std::string_view resposta, std::initializer_list<const char*> nomes) {
+  const dfe::XmlDocPtr doc = Ler(SemDeclaracoesInternas(resposta));
+  if (!doc) return {};
+  xmlNodePtr raiz = xmlDocGetRootElement(doc.get());
+  for (const char* nome : nomes) {
+    std::vector<xmlNodePtr> achados;
+    Coleta(raiz, nome, achados);
+    for (xmlNodePtr e : achados) {
+      xmlNodePtr filho = e->children;
+      while (filho && filho->type != XML_ELEMENT_NODE) filho = filho->next;
+      if (filho) {
+        // Copied into a document of its own: the namespaces declared above it come along.
+        dfe::XmlDocPtr copia(xmlNewDoc(reinterpret_cast<const xmlChar*>("1.0")));
+        xmlNodePtr copiado = xmlDocCopyNode(filho, copia.get(), 1);
+        xmlDocSetRootElement(copia.get(), copiado);
+        return ElementoComoTexto(copiado);
+      }
+      xmlChar* conteudo = xmlNodeGetContent(e);
+      std::string texto = conteudo ? reinterpret_cast<const char*>(conteudo) : "";
+      xmlFree(conteudo);
+      texto = Aparado(texto);
+      if (!texto.empty()) return texto;
+    }
+  }
+  return {};
+}
 
 dfe::XmlDocPtr Ler(std::string_view texto) {
   if (texto.find_first_not_of(" \t\r\n") == std::string_view::npos) return nullptr;

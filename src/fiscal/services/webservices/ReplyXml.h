@@ -6,6 +6,7 @@
 
 #include <libxml/tree.h>
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -21,6 +22,12 @@ xmlNodePtr Grupo(xmlNodePtr raiz, const char* nome);
 inline xmlNodePtr Grupo(const xmlNode* raiz, const char* nome) { return Grupo(const_cast<xmlNodePtr>(raiz), nome); }
 // The first element child with that local name (namespaces ignored); nullptr when none.
 xmlNodePtr Filho(const xmlNode* pai, const char* nome);
+// The reply document an answer carries inside the first element named by one of `nomes` (tried in order;
+// local names, letter case ignored): that element's first child element as a document of its own, every
+// namespace it uses declared on it (an NF-e namespace written with a prefix comes back as the default one);
+// or, when the element holds only text (a zipped or escaped reply), that text trimmed. XML declarations inside
+// the answer and whitespace around the document are accepted. Empty when the answer is not XML or holds none.
+std::string DocumentoDaResposta(std::string_view resposta, std::initializer_list<const char*> nomes);
 // The element as text without declaration. An element written with a prefix comes back in the default
 // namespace of its own URI, so it can be put inside another document of the NF-e namespace as it is.
 std::string ElementoComoTexto(xmlNodePtr elemento);

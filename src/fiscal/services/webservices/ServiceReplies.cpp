@@ -126,6 +126,27 @@ bool TRetConsSitNFe::LerXml() {
     if (!doc) return false;
     xmlNodePtr raiz = resposta::Grupo(xmlDocGetRootElement(doc.get()), "retConsSitNFe");
     if (!raiz) raiz = xmlDocGetRootElement(doc.get());
+    protocoloAvulso = dfe::EhElemento(raiz, "protNFe");
+    if (protocoloAvulso) {
+      // A note's protocol alone: it is the whole answer.
+      xmlNodePtr inf = Filho(raiz, "infProt");
+      if (!inf) return false;
+      versao = Atributo(raiz, "versao");
+      XMLprotNFe = resposta::ElementoComoTexto(raiz);
+      protNFe.tpAmb = tpAmb = AmbienteLeniente(inf);
+      protNFe.verAplic = verAplic = Texto(inf, "verAplic");
+      protNFe.chDFe = chNfe = Texto(inf, "chNFe");
+      protNFe.dhRecbto = dhRecbto = DataHora(inf, "dhRecbto");
+      protNFe.nProt = Texto(inf, "nProt");
+      protNFe.digVal = Texto(inf, "digVal");
+      protNFe.cStat = cStat = Inteiro(inf, "cStat");
+      protNFe.xMotivo = xMotivo = Texto(inf, "xMotivo");
+      protNFe.cMsg = Inteiro(inf, "cMsg");
+      protNFe.xMsg = Texto(inf, "xMsg");
+      cUF = chNfe.size() >= 2 ? std::atoi(chNfe.substr(0, 2).c_str()) : 0;
+      retCancNFe.cStat = 0;
+      return true;
+    }
     versao = Atributo(raiz, "versao");
     verAplic = Texto(raiz, "verAplic");
     tpAmb = AmbienteLeniente(raiz);
@@ -136,7 +157,8 @@ bool TRetConsSitNFe::LerXml() {
     dhRecbto = DataHora(raiz, "dhRecbto");
     chNfe = Texto(raiz, "chNFe");
 
-    const bool comProtocolo = CstatProcessado(cStat) || (CstatCancelada(cStat) && cStat != 135) || cStat == 104;
+    const bool comProtocolo =
+        CstatProcessado(cStat) || CstatDenegada(cStat) || (CstatCancelada(cStat) && cStat != 135) || cStat == 104;
     if (xmlNodePtr prot = Filho(raiz, "protNFe"); prot && comProtocolo) {
       XMLprotNFe = resposta::ElementoComoTexto(prot);
       if (xmlNodePtr inf = Filho(prot, "infProt")) {

@@ -151,6 +151,8 @@ class TRetConsSitNFe {
   std::string XMLprotNFe;
   std::vector<TProcEventoNFeLido> procEventoNFe;
   std::string XmlRetorno;
+  // The reply was a note's protNFe alone (the root): its status is the reply's.
+  bool protocoloAvulso = false;
   bool LerXml();
 
  private:

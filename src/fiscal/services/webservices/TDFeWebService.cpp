@@ -1,6 +1,7 @@
 #include "fiscal/services/webservices/TDFeWebService.h"
 #include "fiscal/services/FormatosDFeReport.h"
 #include "fiscal/services/XmlDeclaracao.h"
+#include "fiscal/services/webservices/ReplyXml.h"
 
 #include <algorithm>
 #include <cctype>
@@ -30,46 +31,6 @@ std::string ComDeclaracaoUtf8(const std::string& texto) {
     if (fim != std::string::npos) return std::string(kDeclaracaoUTF8) + texto.substr(fim + 2);
   }
   return std::string(kDeclaracaoUTF8) + texto;
-}
-
-bool FimDeNome(char c) { return c == '>' || c == '/' || std::isspace(static_cast<unsigned char>(c)); }
-
-// Content of the first element named `nome` (case ignored, any prefix) with non-empty trimmed content.
-std::string ConteudoDoElemento(const std::string& texto, const std::string& minusculo, const std::string& nome) {
-  size_t pos = 0;
-  while ((pos = minusculo.find('<', pos)) != std::string::npos) {
-    size_t inicioNome = pos + 1;
-    if (inicioNome < minusculo.size() &&
-        (minusculo[inicioNome] == '/' || minusculo[inicioNome] == '?' || minusculo[inicioNome] == '!')) {
-      ++pos;
-      continue;
-    }
-    size_t fimNome = inicioNome;
-    while (fimNome < minusculo.size() && !FimDeNome(minusculo[fimNome])) ++fimNome;
-    const std::string qualificado = minusculo.substr(inicioNome, fimNome - inicioNome);
-    const auto doisPontos = qualificado.find(':');
-    const std::string local = doisPontos == std::string::npos ? qualificado : qualificado.substr(doisPontos + 1);
-    if (local == nome) {
-      const auto fimTag = minusculo.find('>', fimNome);
-      if (fimTag == std::string::npos) return {};
-      if (minusculo[fimTag - 1] != '/') {
-        const std::string fecha = "</" + qualificado;
-        size_t f = fimTag;
-        while ((f = minusculo.find(fecha, f)) != std::string::npos) {
-          const size_t depois = f + fecha.size();
-          if (depois < minusculo.size() &&
-              (minusculo[depois] == '>' || std::isspace(static_cast<unsigned char>(minusculo[depois])))) {
-            const std::string conteudo = texto.substr(fimTag + 1, f - fimTag - 1);
-            if (!Aparar(conteudo).empty()) return conteudo;
-            break;
-          }
-          f = depois;
-        }
-      }
-    }
-    pos = fimNome;
-  }
-  return {};
 }
 
 }  // namespace
@@ -263,13 +224,14 @@ void TDFeWebService::Transmitir() {
 }
 
 void TDFeWebService::ExtrairRetorno(std::initializer_list<const char*> nomes) {
-  fRetWS.clear();
-  const std::string minusculo = EmMinusculas(fRetornoWS);
-  for (const char* nome : nomes) {
-    fRetWS = ConteudoDoElemento(fRetornoWS, minusculo, EmMinusculas(nome));
-    if (!fRetWS.empty()) break;
-  }
+  fRetWS = resposta::DocumentoDaResposta(fRetornoWS, nomes);
   ExigirResposta();
+}
+
+void TDFeWebService::RespostaIlegivel() {
+  std::string texto = "Erro ao obter resposta do webservice.";
+  if (!fRetornoWS.empty()) texto += "\r\n" + fRetornoWS;
+  throw EPdkDFeException(texto);
 }
 
 void TDFeWebService::ExigirResposta() {

@@ -87,6 +87,9 @@ class TDFeWebService {
   // RetWS := the content of the first of `nomes` with non-empty content in RetornoWS (any prefix, any case);
   // then ExigirResposta.
   void ExtrairRetorno(std::initializer_list<const char*> nomes);
+  // A reply that was taken out but cannot be read (or says nothing): "Erro ao obter resposta do webservice."
+  // with the whole answer, as for no reply at all; the caller then knows nothing of the outcome.
+  [[noreturn]] void RespostaIlegivel();
 
   IDonoServicos& fDono;
   TConfiguracoesNFe& fConfiguracoes;

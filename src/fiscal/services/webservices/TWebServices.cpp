@@ -26,16 +26,26 @@ TWebServices::TWebServices(std::unique_ptr<IDonoServicos> dono) : fDono(std::mov
 
 TWebServices::~TWebServices() = default;
 
+namespace {
+
+// The error of a refused send: the authority's reason, or its status code when it gave none.
+std::string MotivoDaRecusa(const std::string& msg, int cStat) {
+  if (!msg.empty()) return msg;
+  return "Resposta da SEFAZ sem motivo - Código Status: " + std::to_string(cStat);
+}
+
+}  // namespace
+
 bool TWebServices::Envia(const std::string& ALote, bool ASincrono, bool AZipado) {
   fEnviar->Clear();
   fRetorno->Clear();
   fEnviar->SetLote(ALote);
   fEnviar->Sincrono = ASincrono;
   fEnviar->Zipado = AZipado;
-  if (!fEnviar->Executar()) fEnviar->LevantarErro(fEnviar->Msg());
+  if (!fEnviar->Executar()) fEnviar->LevantarErro(MotivoDaRecusa(fEnviar->Msg(), fEnviar->cStat));
   if (ASincrono && (fEnviar->Recibo().empty() || fEnviar->cStat != 103)) return true;
   fRetorno->SetRecibo(fEnviar->Recibo());
-  if (!fRetorno->Executar()) fRetorno->LevantarErro(fRetorno->Msg());
+  if (!fRetorno->Executar()) fRetorno->LevantarErro(MotivoDaRecusa(fRetorno->Msg(), fRetorno->cStat));
   return true;
 }
 

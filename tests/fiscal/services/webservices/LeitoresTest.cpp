@@ -5,6 +5,7 @@
 
 #include "AmbienteServicos.h"
 #include "fiscal/services/webservices/ProcessedDocuments.h"
+#include "fiscal/services/webservices/ReplyXml.h"
 #include "fiscal/services/webservices/ServiceReplies.h"
 #include "fiscal/services/webservices/ServiceRequests.h"
 #include "platform/dfe/SchemaValidator.h"
@@ -76,6 +77,87 @@ INSTANTIATE_TEST_SUITE_P(
                    {},
                    ""}),
     [](const auto& info) { return std::string(info.param.nome); });
+
+// The reply document taken out of an answer in each legal shape reads the same: an authorised note with its
+// protocol; an answer that holds none, or is no XML, gives nothing.
+TEST(Leitores, DocumentoDaRespostaEmCadaForma) {
+  const std::string ns = kNameSpaceNFe;
+  const std::string prot =
+      "<infProt><tpAmb>2</tpAmb><verAplic>SVRS</verAplic><chNFe>43260311222333000181650010000000011"
+      "000000010</chNFe><dhRecbto>2026-03-10T10:00:00-03:00</dhRecbto><nProt>143260000000001</nProt>"
+      "<digVal>AAAA</digVal><cStat>100</cStat><xMotivo>Autorizado o uso da NF-e</xMotivo></infProt>";
+  const std::string ret =
+      "<tpAmb>2</tpAmb><verAplic>SVRS</verAplic><cStat>104</cStat><xMotivo>Lote processado</xMotivo>"
+      "<cUF>43</cUF>";
+  const std::string env = "<soap:Envelope xmlns:soap=\"http://www.w3.org/2003/05/soap-envelope\"";
+  const std::string wsdl = " xmlns=\"http://www.portalfiscal.inf.br/nfe/wsdl/NFeAutorizacao4\"";
+  // Every element of the text written with the prefix.
+  auto comPrefixo = [](const std::string& t, const std::string& prefixo) {
+    std::string r;
+    for (std::size_t i = 0; i < t.size(); ++i) {
+      r += t[i];
+      if (t[i] != '<') continue;
+      if (i + 1 < t.size() && t[i + 1] == '/') r += t[++i];
+      r += prefixo + ":";
+    }
+    return r;
+  };
+  const std::string corpo = ret + "<protNFe versao=\"4.00\">" + prot + "</protNFe>";
+  struct Caso {
+    const char* nome;
+    std::string resposta;
+    bool protocolo;  // the document read holds the authorised protocol
+  } casos[] = {
+      {"padrao",
+       env + "><soap:Body><nfeResultMsg" + wsdl + "><retEnviNFe xmlns=\"" + ns + "\" versao=\"4.00\">" + ret +
+           "<protNFe versao=\"4.00\">" + prot + "</protNFe></retEnviNFe></nfeResultMsg></soap:Body></soap:Envelope>",
+       true},
+      {"prefixo no envelope",
+       env + " xmlns:nfe=\"" + ns + "\"><soap:Body><nfeResultMsg" + wsdl + "><nfe:retEnviNFe versao=\"4.00\">" +
+           comPrefixo(corpo, "nfe") + "</nfe:retEnviNFe></nfeResultMsg></soap:Body></soap:Envelope>",
+       true},
+      {"prefixo declarado no corpo",
+       env + " xmlns:x=\"urn:x\"><soap:Body xmlns:n=\"" + ns + "\"><nfeResultMsg" + wsdl +
+           "><n:retEnviNFe versao=\"4.00\">" + comPrefixo(corpo, "n") +
+           "</n:retEnviNFe></nfeResultMsg></soap:Body></soap:Envelope>",
+       true},
+      {"declaracao dentro do resultado",
+       "<?xml version=\"1.0\" encoding=\"utf-8\"?>" + env + "><soap:Body><nfeResultMsg" + wsdl +
+           ">\r\n  <?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n  <retEnviNFe xmlns=\"" + ns + "\" versao=\"4.00\">" +
+           ret + "<protNFe versao=\"4.00\">" + prot +
+           "</protNFe></retEnviNFe>\r\n</nfeResultMsg></soap:Body></soap:Envelope>",
+       true},
+      {"protocolo avulso",
+       env + "><soap:Body><nfeResultMsg" + wsdl + "><protNFe xmlns=\"" + ns + "\" versao=\"4.00\">" + prot +
+           "</protNFe></nfeResultMsg></soap:Body></soap:Envelope>",
+       true},
+      {"resultado vazio", env + "><soap:Body><nfeResultMsg" + wsdl + ">  </nfeResultMsg></soap:Body></soap:Envelope>",
+       false},
+      {"texto que nao e XML", "Service Unavailable", false},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    const std::string doc = resposta::DocumentoDaResposta(c.resposta, {"nfeAutorizacaoLoteResult", "nfeResultMsg"});
+    if (!c.protocolo) {
+      EXPECT_EQ(doc, "");
+      continue;
+    }
+    TRetConsSitNFe r;
+    std::string texto = doc;
+    if (const auto i = texto.find("retEnviNFe"); i != std::string::npos) {
+      texto.replace(i, 10, "retConsSitNFe");
+      texto.replace(texto.rfind("retEnviNFe"), 10, "retConsSitNFe");
+    }
+    r.XmlRetorno = texto;
+    ASSERT_TRUE(r.LerXml()) << doc;
+    EXPECT_EQ(r.protNFe.cStat, 100) << doc;
+    EXPECT_EQ(r.protNFe.nProt, "143260000000001");
+    EXPECT_EQ(r.protNFe.chDFe.size(), 44u);
+    // The protocol as text is of the NF-e namespace, ready to go into the nfeProc.
+    EXPECT_EQ(r.XMLprotNFe.find("nfe:"), std::string::npos) << r.XMLprotNFe;
+    EXPECT_NE(r.XMLprotNFe.find("<protNFe"), std::string::npos);
+  }
+}
 
 TEST(Leitores, RetornoAssincronoComRecibo) {
   TretEnvDFe r;

@@ -191,6 +191,23 @@ TEST_F(Servicos, CorpoVazioNaoTemSegundaLinha) {
   EXPECT_EQ(Mensagem([&] { pdk->StatusServico(); }), "Erro ao obter resposta do webservice.");
 }
 
+// A refusal whose reason is missing still says what the authority answered.
+TEST_F(Servicos, RecusaSemMotivoDizOCodigoDeStatus) {
+  CarregarNota();
+  pdk->OnTransmit = [](const std::string&, const std::string&, const std::string&, const std::string&,
+                       std::string& resposta, int& http, int& interno) {
+    resposta = std::string("<soap:Envelope xmlns:soap=\"http://www.w3.org/2003/05/soap-envelope\"><soap:Body>") +
+               "<nfeResultMsg xmlns=\"http://www.portalfiscal.inf.br/nfe/wsdl/NFeAutorizacao4\"><retEnviNFe xmlns=\"" +
+               std::string(kNamespaceNFe) +
+               "\" versao=\"4.00\"><tpAmb>2</tpAmb><verAplic>X</verAplic><cStat>225</cStat>" +
+               "<cUF>43</cUF></retEnviNFe></nfeResultMsg></soap:Body></soap:Envelope>";
+    http = 200;
+    interno = 0;
+  };
+  EXPECT_EQ(Mensagem([&] { pdk->Enviar("1", false, true); }), "Resposta da SEFAZ sem motivo - Código Status: 225");
+  EXPECT_EQ(Ws().Enviar().cStat, 225);
+}
+
 TEST_F(Servicos, FalhaNoEnvioDeixaCStatZero) {
   CarregarNota();
   duplo.DefinirFalha(Falha::Http500);
