@@ -24,7 +24,7 @@ constexpr std::array<std::pair<E, const char*>, 13> kNomes{{
     {E::Denegada, "DENEGADA"},
 }};
 
-constexpr std::array<std::pair<E, E>, 20> kMovimentos{{
+constexpr std::array<std::pair<E, E>, 22> kMovimentos{{
     {E::Numerada, E::Assinada},
     {E::Numerada, E::ContingenciaAssinada},
     {E::Numerada, E::Rejeitada},

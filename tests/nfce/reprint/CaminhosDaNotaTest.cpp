@@ -117,7 +117,7 @@ TEST_P(CaminhosDaNota, NotaGuardadaConfereEIgualAPrimeira) {
       ASSERT_EQ(Emissor().EnviarNFCe(DadosDoCaminho(pedido, c.forma)).desfecho, Desfecho::Contingencia);
       EXPECT_EQ(ConfereNota(pedido), "");
       config.emissaoOffline = false;
-      const ResultadoLote l = retransmissao->TransmiteOffline(DiaDaVenda(), DiaDaVenda());
+      const ResultadoLote l = retransmissao->TransmiteOffline();
       ASSERT_EQ(l.erros, 0) << (l.mensagens.empty() ? "" : l.mensagens.front());
       break;
     }
