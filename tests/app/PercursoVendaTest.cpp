@@ -153,8 +153,17 @@ class PercursoVenda : public ::testing::Test {
       fs::copy(modelo, home, fs::copy_options::recursive);
     }
     ASSERT_TRUE(fs::exists(home / "pki" / "ca.pem")) << "the demo home has no fiscal set-up";
-    // The terminal's report printer is the test's, the DANFCe printed without preview.
+    // The terminal's report printer is the test's, the DANFCe printed without preview; the demo home's previews
+    // of the other printouts are turned off too, so every printout reaches the test's printer.
     DefineImpressora("PDV-TERMICA", "0");
+    {
+      ini::TIniFile config(home / "Config.ini");
+      for (const char* chave : {"PREVIEW", "PREVIEW_FECHAMENTO", "PREVIEW_LANCAIXA", "PREVIEW_REIMPRE",
+                                "PREVIEW_PEDIDOS", "PREVIEW_ORCAMENTO"})
+        config.WriteString("IMPRESSAO", chave, "0");
+      config.UpdateFile();
+    }
+    ExecutaNoBanco("update TBCONFIGURACOES set DEMO = 'N'");  // the demo's sale printouts go to preview
     setenv("MORVELA_HOME", home.c_str(), 1);
     ui::resetTermination();
   }
@@ -1660,6 +1669,9 @@ TEST_F(ConfiguracoesDeImpressao, BotaoF10ImprimeOReciboDoPedidoComOValorRecebido
     pdvIni.WriteString("CONFIG", "Modelo", "1");  // ppEscPosEpson
     pdvIni.WriteString("CONFIG", "Porta", termica.Endereco());
     pdvIni.UpdateFile();
+    ini::TIniFile config(home / "Config.ini");
+    config.WriteString("IMPRESSORAS", "TIPOIMP", "0");  // the slips on the receipt printer, not as reports
+    config.UpdateFile();
   }
   int porta = 0;
   {
