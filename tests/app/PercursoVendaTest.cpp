@@ -104,6 +104,17 @@ std::vector<fs::path> Arquivos(const fs::path& pasta, const std::string& fim) {
   return r;
 }
 
+// The login as the operator, then the master-data load window the demo's back-office link opens at start-up,
+// run as it runs on screen.
+void EntraECarrega(ui::ScriptedDialogs& script) {
+  testsupport::EntraComoCaixa(script);
+  script.onModal([](QDialog& f) {
+    auto* carga = dynamic_cast<backoffice::TFRM_Carga_tabelas*>(&f);
+    ASSERT_TRUE(carga) << f.metaObject()->className();
+    if (carga->FormShow()) carga->Gravar_Produtos();
+  });
+}
+
 // The one printer the test gives the program ("PDV-TERMICA"): every printout sent to it is written as a PDF
 // file; a preview window the program opens instead is written apart, so a preview never counts as a print.
 class SaidaEmPdf : public print::report::SaidaRelatorios {
@@ -259,13 +270,7 @@ class PercursoVenda : public ::testing::Test {
     print::report::SetSaidaDoPrograma(saida);
     ui::ScriptedDialogs script;
     ui::ScopedDialogs scope{script};
-    testsupport::EntraComoCaixa(script);
-    // The demo links the back office: the master-data load runs at start-up as it does on screen.
-    script.onModal([](QDialog& f) {
-      auto* carga = dynamic_cast<backoffice::TFRM_Carga_tabelas*>(&f);
-      ASSERT_TRUE(carga) << f.metaObject()->className();
-      if (carga->FormShow()) carga->Gravar_Produtos();
-    });
+    EntraECarrega(script);
     int pedido = 0;
     script.onModal([&](QDialog& f) {
       auto* ppdv = dynamic_cast<sale::TfrmPDV*>(&f);
@@ -736,17 +741,7 @@ TEST_F(PercursoVenda, ComODuploForaDoArAVendaSaiEmContingenciaOffline) {
 // wiring: the card confirmed at the provider is the sale's, with its cash row and TEF row under the
 // provider's NSU, the cash row of the card's kind, and no card left open.
 TEST_F(PercursoVenda, VendaPagaNoCartaoPeloTEFGravaCaixaETEFComONSUDoProvedor) {
-  int porta = 0;
-  {
-    sefaz::ConfiguracaoDuplo c{(home / "pki" / "servidor.pem").string(), (home / "pki" / "servidor-key.pem").string(),
-                               (home / "pki" / "ca.pem").string()};
-    c.porta = 0;
-    sefaz::SefazDuplo duplo(c);
-    duplo.Iniciar();
-    porta = duplo.Porta();
-    duplo.Parar();
-  }
-  ApontaParaPorta(porta);  // the note goes offline: this test is about the card
+  ApontaParaPorta(PortaSemNinguem());  // the note goes offline: this test is about the card
   {
     db::Database banco;
     banco.Connect(Params());
@@ -866,12 +861,7 @@ TEST_F(PercursoVenda, ConfiguracaoTEFPeloMenuFiscalGuardaOConfigIniEEnviaAImagem
 
   ui::ScriptedDialogs script;
   ui::ScopedDialogs scope{script};
-  testsupport::EntraComoCaixa(script);
-  script.onModal([](QDialog& f) {
-    auto* carga = dynamic_cast<backoffice::TFRM_Carga_tabelas*>(&f);
-    ASSERT_TRUE(carga) << f.metaObject()->className();
-    if (carga->FormShow()) carga->Gravar_Produtos();
-  });
+  EntraECarrega(script);
   script.onModal([](QDialog& f) {
     auto* pdv = dynamic_cast<sale::TfrmPDV*>(&f);
     ASSERT_TRUE(pdv) << f.metaObject()->className();
@@ -969,12 +959,7 @@ TEST_F(PercursoVenda, RecebimentoDeTitulosPeloMenuFiscalBaixaOsTitulosEImprimeOR
   print::report::SetSaidaDoPrograma(saida);
   ui::ScriptedDialogs script;
   ui::ScopedDialogs scope{script};
-  testsupport::EntraComoCaixa(script);
-  script.onModal([](QDialog& f) {
-    auto* carga = dynamic_cast<backoffice::TFRM_Carga_tabelas*>(&f);
-    ASSERT_TRUE(carga) << f.metaObject()->className();
-    if (carga->FormShow()) carga->Gravar_Produtos();
-  });
+  EntraECarrega(script);
   int pedido = 0, itens = 0;
   QString total, cliente, selecionados, juros;
   script.onModal([&](QDialog& f) {
@@ -1134,12 +1119,7 @@ TEST_F(PercursoVenda, NotaOfflineDeOntemOferecidaNoFechamentoComAIdadeETransmiti
   ui::resetTermination();  // the first run ended the program
   ui::ScriptedDialogs script;
   ui::ScopedDialogs scope{script};
-  testsupport::EntraComoCaixa(script);
-  script.onModal([](QDialog& f) {
-    auto* carga = dynamic_cast<backoffice::TFRM_Carga_tabelas*>(&f);
-    ASSERT_TRUE(carga) << f.metaObject()->className();
-    if (carga->FormShow()) carga->Gravar_Produtos();
-  });
+  EntraECarrega(script);
   script.onModal([&](QDialog& f) {
     auto* pdv = dynamic_cast<sale::TfrmPDV*>(&f);
     ASSERT_TRUE(pdv) << f.metaObject()->className();
@@ -1267,12 +1247,7 @@ TEST_P(ReenvioPeloF12, ODanfceDoReenvioSegueOTipoDeImpressao) {
   print::report::SetSaidaDoPrograma(saida);
   ui::ScriptedDialogs script;
   ui::ScopedDialogs scope{script};
-  testsupport::EntraComoCaixa(script);
-  script.onModal([](QDialog& f) {
-    auto* carga = dynamic_cast<backoffice::TFRM_Carga_tabelas*>(&f);
-    ASSERT_TRUE(carga) << f.metaObject()->className();
-    if (carga->FormShow()) carga->Gravar_Produtos();
-  });
+  EntraECarrega(script);
   script.onModal([&](QDialog& f) {
     auto* pdv = dynamic_cast<sale::TfrmPDV*>(&f);
     ASSERT_TRUE(pdv) << f.metaObject()->className();
@@ -1428,12 +1403,7 @@ class ConfiguracoesDeImpressao : public PercursoVenda {
     print::report::SetSaidaDoPrograma(saida);
     ui::ScriptedDialogs script;
     ui::ScopedDialogs scope{script};
-    testsupport::EntraComoCaixa(script);
-    script.onModal([](QDialog& f) {
-      auto* carga = dynamic_cast<backoffice::TFRM_Carga_tabelas*>(&f);
-      ASSERT_TRUE(carga) << f.metaObject()->className();
-      if (carga->FormShow()) carga->Gravar_Produtos();
-    });
+    EntraECarrega(script);
     int pedido = 0;
     std::size_t impressosAntes = 0, previasAntes = 0;
     auto entraComoAdmin = [&] {
@@ -1673,29 +1643,14 @@ TEST_F(ConfiguracoesDeImpressao, BotaoF10ImprimeOReciboDoPedidoComOValorRecebido
     config.WriteString("IMPRESSORAS", "TIPOIMP", "0");  // the slips on the receipt printer, not as reports
     config.UpdateFile();
   }
-  int porta = 0;
-  {
-    sefaz::ConfiguracaoDuplo c{(home / "pki" / "servidor.pem").string(), (home / "pki" / "servidor-key.pem").string(),
-                               (home / "pki" / "ca.pem").string()};
-    c.porta = 0;
-    sefaz::SefazDuplo duplo(c);
-    duplo.Iniciar();
-    porta = duplo.Porta();
-    duplo.Parar();
-  }
-  ApontaParaPorta(porta);
+  ApontaParaPorta(PortaSemNinguem());
   const auto codigos = Barras(3);
   ASSERT_EQ(codigos.size(), 3u);
   saida = std::make_shared<SaidaEmPdf>(fs::path(dir.path().toStdString()));
   print::report::SetSaidaDoPrograma(saida);
   ui::ScriptedDialogs script;
   ui::ScopedDialogs scope{script};
-  testsupport::EntraComoCaixa(script);
-  script.onModal([](QDialog& f) {
-    auto* carga = dynamic_cast<backoffice::TFRM_Carga_tabelas*>(&f);
-    ASSERT_TRUE(carga) << f.metaObject()->className();
-    if (carga->FormShow()) carga->Gravar_Produtos();
-  });
+  EntraECarrega(script);
   int pedido = 0;
   QString total;
   script.onModal([&](QDialog& f) {
