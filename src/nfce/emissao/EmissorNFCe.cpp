@@ -19,6 +19,23 @@ using fiscal::TPdkNFe;
 
 namespace {
 
+// The offline notes that stood in for an attempt that was sent and got no answer (only such an attempt has any).
+std::vector<RegistroEmissao> OfflineQueSubstituiu(JornalEmissao& jornal, const RegistroEmissao& reg, EtapaEmissao de) {
+  std::vector<RegistroEmissao> substitutas;
+  if (de == EtapaEmissao::Substituida)
+    for (auto& outra : jornal.DoPedido(reg.pedido))
+      if (outra.idOrigem == reg.id && outra.etapa == EtapaEmissao::Contingencia) substitutas.push_back(outra);
+  return substitutas;
+}
+
+// Sets those offline notes aside (inside the caller's unit of work).
+void Descarta(JornalEmissao& jornal, std::vector<RegistroEmissao>& substitutas) {
+  for (auto& s : substitutas) {
+    s.etapa = EtapaEmissao::Descartada;
+    jornal.Grava(s, EtapaEmissao::Contingencia);
+  }
+}
+
 constexpr const char* kJustificativa = "Emitida offline por problemas técnicos com a internet";
 
 std::string Corta(std::string s, std::size_t n) {
@@ -509,18 +526,12 @@ ResultadoEmissao EmissorNFCe::GravaAutorizada(RegistroEmissao reg, NotaFiscal& n
     }
   }
   // An offline note that stood in for this one is set aside in the same commit.
-  std::vector<RegistroEmissao> substitutas;
-  if (de == EtapaEmissao::Substituida)
-    for (auto& outra : jornal_.DoPedido(reg.pedido))
-      if (outra.idOrigem == reg.id && outra.etapa == EtapaEmissao::Contingencia) substitutas.push_back(outra);
+  std::vector<RegistroEmissao> substitutas = OfflineQueSubstituiu(jornal_, reg, de);
   try {
     db::RunInUnitOfWork(db_, [&] {
       AtualizaPedido(reg, &nota.NFe(), "ENVIADA", proc.xMotivo, recibo);
       jornal_.Grava(reg, de);
-      for (auto& s : substitutas) {
-        s.etapa = EtapaEmissao::Descartada;
-        jornal_.Grava(s, EtapaEmissao::Contingencia);
-      }
+      Descarta(jornal_, substitutas);
       // The customer holds the offline DANFCe of this sale: nothing more to print.
       if (de == EtapaEmissao::Substituida) jornal_.MarcaImpressa(reg.id);
     });
@@ -595,18 +606,12 @@ ResultadoEmissao EmissorNFCe::Denega(RegistroEmissao reg, NotaFiscal& nota, cons
     relator_.Log("Erro PDV 20318 - NFC-e denegada " + reg.chave + " - arquivo XML não gravado: " + e.what());
   }
   // An offline note that stood in for this one cannot be sent under a denied number: it is set aside too.
-  std::vector<RegistroEmissao> substitutas;
-  if (de == EtapaEmissao::Substituida)
-    for (auto& outra : jornal_.DoPedido(reg.pedido))
-      if (outra.idOrigem == reg.id && outra.etapa == EtapaEmissao::Contingencia) substitutas.push_back(outra);
+  std::vector<RegistroEmissao> substitutas = OfflineQueSubstituiu(jornal_, reg, de);
   try {
     db::RunInUnitOfWork(db_, [&] {
       AtualizaPedido(reg, &nota.NFe(), "DENEGADA", proc.xMotivo, recibo);
       jornal_.Grava(reg, de);
-      for (auto& s : substitutas) {
-        s.etapa = EtapaEmissao::Descartada;
-        jornal_.Grava(s, EtapaEmissao::Contingencia);
-      }
+      Descarta(jornal_, substitutas);
     });
   } catch (const std::exception& e) {
     // The journal keeps the signed note: the next start consults it and stores the denial.
