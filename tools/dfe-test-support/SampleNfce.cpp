@@ -75,6 +75,8 @@ std::string NfceExemplo(const DadosNfceExemplo& d) {
          "</CNPJ><xNome>EMPRESA TESTE LTDA</xNome><enderEmit><xLgr>RUA DAS FLORES</xLgr><nro>100</nro>"
          "<xBairro>CENTRO</xBairro><cMun>4314902</cMun><xMun>PORTO ALEGRE</xMun><UF>RS</UF><CEP>90010000</CEP>"
          "<cPais>1058</cPais><xPais>BRASIL</xPais></enderEmit><IE>0960000000</IE><CRT>1</CRT></emit>" +
+         (d.cpfDestinatario.empty() ? std::string()
+                                    : "<dest><CPF>" + d.cpfDestinatario + "</CPF><indIEDest>9</indIEDest></dest>") +
          itens +
          "<total><ICMSTot><vBC>0.00</vBC><vICMS>0.00</vICMS><vICMSDeson>0.00</vICMSDeson><vFCP>0.00</vFCP>"
          "<vBCST>0.00</vBCST><vST>0.00</vST><vFCPST>0.00</vFCPST><vFCPSTRet>0.00</vFCPSTRet><vProd>" +

@@ -66,6 +66,8 @@ std::string ServicosNFe::EstadoComoTexto() const {
   t += Linha({"recibos", std::to_string(consultasRecibo_)});
   for (const auto& [chave, a] : autorizadas_)
     t += Linha({"nota", chave, a.nProt, a.nRec, a.digVal, a.dhRecbto, a.protocolo, a.procEventoCancelamento});
+  for (const auto& [chave, a] : denegadas_)
+    t += Linha({"denegada", chave, a.nProt, a.nRec, a.digVal, a.dhRecbto, a.protocolo, a.procEventoCancelamento});
   for (const auto& [numero, chave] : numeros_) t += Linha({"numero", numero, chave});
   for (const auto& [nRec, l] : lotes_) {
     std::string linha = Linha({"lote", nRec, l.cUF, std::to_string(l.consultas)});
@@ -98,9 +100,9 @@ void ServicosNFe::EstadoDoTexto(const std::string& texto) {
     } else if (c[0] == "recibos") {
       exige(2);
       consultasRecibo_ = static_cast<int>(Numero(c[1], linha));
-    } else if (c[0] == "nota") {
+    } else if (c[0] == "nota" || c[0] == "denegada") {
       exige(8);
-      autorizadas_[c[1]] = {c[2], c[3], c[4], c[5], c[6], c[7]};
+      (c[0] == "nota" ? autorizadas_ : denegadas_)[c[1]] = {c[2], c[3], c[4], c[5], c[6], c[7]};
     } else if (c[0] == "numero") {
       exige(3);
       numeros_[c[1]] = c[2];

@@ -209,6 +209,13 @@ TEST_F(Duplo, ReiniciadoComOArquivoDeEstadoRespondeComoAMesmaAutoridade) {
   const std::string chave = testpki::ChaveNfceExemplo({});
   const std::string nProt = Campo(Autorizar(Assinar(testpki::NfceExemplo())), "nProt");
   ASSERT_EQ(nProt.size(), 15u);
+  // A denied note: its number is spent and its denial kept across the restart too.
+  sefaz::ChavesServico chaves;
+  chaves.destinatariosIrregulares = {"39053344705"};
+  servicos.DefinirChaves(chaves);
+  const testpki::DadosNfceExemplo denegada{.numero = 3, .cpfDestinatario = "39053344705"};
+  const std::string negada = Autorizar(Assinar(testpki::NfceExemplo(denegada)));
+  ASSERT_EQ(Campo(negada, "cStat", 1), "302") << negada;
   ASSERT_TRUE(std::filesystem::exists(estado));
   duplo.Parar();
 
@@ -219,7 +226,9 @@ TEST_F(Duplo, ReiniciadoComOArquivoDeEstadoRespondeComoAMesmaAutoridade) {
   outro.Iniciar();
   destino = &outro;
   EXPECT_EQ(depois.Autorizadas(), 1);
+  EXPECT_EQ(depois.Denegadas(), 1);
   EXPECT_EQ(Campo(Consultar(chave), "cStat"), "100");
+  EXPECT_EQ(Campo(Consultar(testpki::ChaveNfceExemplo(denegada)), "cStat"), "302");
   // The same number under another key: 539, naming the first authorisation.
   const std::string outraChave = Autorizar(Assinar(testpki::NfceExemplo({.cNF = "87654321"})));
   EXPECT_EQ(Campo(outraChave, "cStat", 1), "539") << outraChave;
