@@ -184,6 +184,18 @@ class PercursoVenda : public ::testing::Test {
     ui::resetTermination();
   }
 
+  // The whole program on the demo home, wired as main() wires it, with its single-instance lock in a folder of
+  // its own; its exit code.
+  int ExecutaOPrograma() {
+    QTemporaryDir locks;
+    shell::OpcoesPrograma o;
+    o.pastaBase = home;
+    o.pastaInstancia = locks.path();
+    std::shared_ptr<app::LigacaoEmissao> emissao;
+    app::LigaPrograma(o, emissao);
+    return shell::ExecutaPrograma(o);
+  }
+
   // A port nobody listens on: bound by a double and released.
   int PortaSemNinguem() {
     sefaz::ConfiguracaoDuplo c{(home / "pki" / "servidor.pem").string(), (home / "pki" / "servidor-key.pem").string(),
@@ -366,16 +378,10 @@ class PercursoVenda : public ::testing::Test {
     // With the day's offline notes the closing offers the reprint screen: not now.
     script.answerConfirm(false);
 
-    QTemporaryDir locks;
-    shell::OpcoesPrograma o;
-    o.pastaBase = home;
-    o.pastaInstancia = locks.path();
-    std::shared_ptr<app::LigacaoEmissao> emissao;
     // Every reading of a settings file from disk, by file name.
     leituras.clear();
     ini::SetReadObserver([this](const fs::path& p) { ++leituras[p.filename().string()]; });
-    app::LigaPrograma(o, emissao);
-    EXPECT_EQ(shell::ExecutaPrograma(o), 0);
+    EXPECT_EQ(ExecutaOPrograma(), 0);
     ini::SetReadObserver(nullptr);
     mensagens = script.messages();
     formularios = script.modalForms();
@@ -899,13 +905,7 @@ TEST_F(PercursoVenda, ConfiguracaoTEFPeloMenuFiscalGuardaOConfigIniEEnviaAImagem
   script.answerConfirm(true);   // close the register
   script.answerConfirm(false);  // no reprint screen
 
-  QTemporaryDir locks;
-  shell::OpcoesPrograma o;
-  o.pastaBase = home;
-  o.pastaInstancia = locks.path();
-  std::shared_ptr<app::LigacaoEmissao> emissao;
-  app::LigaPrograma(o, emissao);
-  EXPECT_EQ(shell::ExecutaPrograma(o), 0);
+  EXPECT_EQ(ExecutaOPrograma(), 0);
   unsetenv("MORVELA_SERIAL_PORTS");
   provedor.Parar();
 
@@ -1010,13 +1010,7 @@ TEST_F(PercursoVenda, RecebimentoDeTitulosPeloMenuFiscalBaixaOsTitulosEImprimeOR
   script.answerConfirm(true);   // close the register
   script.answerConfirm(false);  // no reprint screen
 
-  QTemporaryDir locks;
-  shell::OpcoesPrograma o;
-  o.pastaBase = home;
-  o.pastaInstancia = locks.path();
-  std::shared_ptr<app::LigacaoEmissao> emissao;
-  app::LigaPrograma(o, emissao);
-  EXPECT_EQ(shell::ExecutaPrograma(o), 0);
+  EXPECT_EQ(ExecutaOPrograma(), 0);
   duplo.Parar();
   EXPECT_TRUE(script.scriptUsed());
   const QStringList msgs = script.messages();
@@ -1138,13 +1132,7 @@ TEST_F(PercursoVenda, NotaOfflineDeOntemOferecidaNoFechamentoComAIdadeETransmiti
     QTest::keyClick(tela->EdtCupom, Qt::Key_F5);
     QTest::keyClick(tela->EdtCupom, Qt::Key_Escape);
   });
-  QTemporaryDir locks;
-  shell::OpcoesPrograma o;
-  o.pastaBase = home;
-  o.pastaInstancia = locks.path();
-  std::shared_ptr<app::LigacaoEmissao> emissao;
-  app::LigaPrograma(o, emissao);
-  EXPECT_EQ(shell::ExecutaPrograma(o), 0);
+  EXPECT_EQ(ExecutaOPrograma(), 0);
   duplo.Parar();
 
   QString pergunta;
@@ -1267,13 +1255,7 @@ TEST_P(ReenvioPeloF12, ODanfceDoReenvioSegueOTipoDeImpressao) {
     QTest::keyClick(tela->EdtCupom, Qt::Key_Escape);
   });
   script.answerConfirm(true);  // close the register
-  QTemporaryDir locks;
-  shell::OpcoesPrograma o;
-  o.pastaBase = home;
-  o.pastaInstancia = locks.path();
-  std::shared_ptr<app::LigacaoEmissao> emissao;
-  app::LigaPrograma(o, emissao);
-  EXPECT_EQ(shell::ExecutaPrograma(o), 0);
+  EXPECT_EQ(ExecutaOPrograma(), 0);
   duplo.Parar();
 
   const Pedido p = LePedido(pedido);
@@ -1472,13 +1454,7 @@ class ConfiguracoesDeImpressao : public PercursoVenda {
     script.answerConfirm(true);   // close the register
     script.answerConfirm(false);  // no reprint screen
 
-    QTemporaryDir locks;
-    shell::OpcoesPrograma o;
-    o.pastaBase = home;
-    o.pastaInstancia = locks.path();
-    std::shared_ptr<app::LigacaoEmissao> emissao;
-    app::LigaPrograma(o, emissao);
-    EXPECT_EQ(shell::ExecutaPrograma(o), 0);
+    EXPECT_EQ(ExecutaOPrograma(), 0);
     duplo.Parar();
     EXPECT_TRUE(script.scriptUsed()) << caso.nome << ": " << script.messages().join("|").toStdString();
     EXPECT_TRUE(script.messages().filter("Erro").isEmpty())
@@ -1666,13 +1642,7 @@ TEST_F(ConfiguracoesDeImpressao, BotaoF10ImprimeOReciboDoPedidoComOValorRecebido
   testsupport::PagaEmDinheiro(script, "100");
   script.answerConfirm(true);   // close the register
   script.answerConfirm(false);  // no reprint screen
-  QTemporaryDir locks;
-  shell::OpcoesPrograma o;
-  o.pastaBase = home;
-  o.pastaInstancia = locks.path();
-  std::shared_ptr<app::LigacaoEmissao> emissao;
-  app::LigaPrograma(o, emissao);
-  EXPECT_EQ(shell::ExecutaPrograma(o), 0);
+  EXPECT_EQ(ExecutaOPrograma(), 0);
   EXPECT_TRUE(script.scriptUsed()) << script.messages().join("|").toStdString();
 
   ASSERT_TRUE(termica.EsperarTrabalhos(1, std::chrono::seconds(5)));

@@ -28,6 +28,22 @@ std::vector<RegistroEmissao> OfflineQueSubstituiu(JornalEmissao& jornal, const R
   return substitutas;
 }
 
+// Moves the files of the offline notes set aside into the month's discarded folder; the notes whose file moved.
+template <typename Data>
+std::vector<RegistroEmissao> MoveParaDescartadas(const std::string& pastaNFe,
+                                                 const std::vector<RegistroEmissao>& substitutas, const Data& emissao) {
+  std::vector<RegistroEmissao> movidas;
+  for (const auto& s : substitutas) {
+    if (s.arquivo.empty()) continue;
+    std::error_code ec;
+    const auto destino = ArquivoNFCe(pastaNFe, PastaNFCe::Descartada, emissao, s.chave);
+    std::filesystem::create_directories(destino.parent_path(), ec);
+    std::filesystem::rename(s.arquivo, destino, ec);
+    movidas.push_back(s);
+  }
+  return movidas;
+}
+
 // Sets those offline notes aside (inside the caller's unit of work).
 void Descarta(JornalEmissao& jornal, std::vector<RegistroEmissao>& substitutas) {
   for (auto& s : substitutas) {
@@ -544,15 +560,9 @@ ResultadoEmissao EmissorNFCe::GravaAutorizada(RegistroEmissao reg, NotaFiscal& n
     r.mensagem = texto;
     return r;
   }
-  for (const auto& s : substitutas) {
-    if (s.arquivo.empty()) continue;
-    std::error_code ec;
-    const auto destino = ArquivoNFCe(PastaNFe(), PastaNFCe::Descartada, nota.NFe().Ide.dEmi, s.chave);
-    std::filesystem::create_directories(destino.parent_path(), ec);
-    std::filesystem::rename(s.arquivo, destino, ec);
+  for (const auto& s : MoveParaDescartadas(PastaNFe(), substitutas, nota.NFe().Ide.dEmi))
     relator_.Log("NFC-e offline " + s.chave + " descartada: a NFC-e " + reg.chave + " do pedido " +
                  std::to_string(reg.pedido) + " foi autorizada");
-  }
   Passo("gravada");
   if (imprimir) Imprime(reg, nota, r);
   return r;
@@ -623,13 +633,7 @@ ResultadoEmissao EmissorNFCe::Denega(RegistroEmissao reg, NotaFiscal& nota, cons
     r.mensagem = t;
     return r;
   }
-  for (const auto& s : substitutas) {
-    if (s.arquivo.empty()) continue;
-    std::error_code ec;
-    const auto destino = ArquivoNFCe(PastaNFe(), PastaNFCe::Descartada, nota.NFe().Ide.dEmi, s.chave);
-    std::filesystem::create_directories(destino.parent_path(), ec);
-    std::filesystem::rename(s.arquivo, destino, ec);
-  }
+  MoveParaDescartadas(PastaNFe(), substitutas, nota.NFe().Ide.dEmi);
   if (ambiente_.imprimeCupom) {
     try {
       ambiente_.imprimeCupom(reg.pedido);
