@@ -83,14 +83,7 @@ class SaidasDaTela : public ::testing::TestWithParam<Caso> {
     const bool smart = GetParam().cenario == Cenario::SmartTEF;
     exec(std::string("update TBCONFIGURACOES set USA_TEF = 'S', TIPO_TEF = ") + (smart ? "3" : "2"));
     exec("insert into SMART_POS (NOME_POS, SERIAL_POS) values ('CAIXA 1', 'SN-0001')");
-    ParametrosSmartTEF p;
-    const TSmartTEFConfig c = smarttefteste::Duplo::Configuracao();
-    p.GWTokenIntegrador = c.GWTokenIntegrador;
-    p.CNPJIntegrador = c.CNPJIntegrador;
-    p.GWTokenLoja = c.GWTokenLoja;
-    p.CNPJLoja = c.CNPJLoja;
-    p.JWTToken = c.JWTTokenIntegrador;
-    GravarConfigSmartTEF(base.db(), *ini::SecretBox::Default(), p);
+    GravarConfigSmartTEF(base.db(), *ini::SecretBox::Default(), smarttefteste::Duplo::Parametros());
     base.db().CommitRetaining();
     tef.PermiteVariasPendentes(false);
     tef.Iniciar();
@@ -393,14 +386,7 @@ TEST_P(SaidaSmartTEFMorta, PagamentoAprovadoEstornadoNoReinicio) {
   };
   exec("update TBCONFIGURACOES set USA_TEF = 'S', TIPO_TEF = 3");
   exec("insert into SMART_POS (NOME_POS, SERIAL_POS) values ('CAIXA 1', 'SN-0001')");
-  ParametrosSmartTEF p;
-  const TSmartTEFConfig c = smarttefteste::Duplo::Configuracao();
-  p.GWTokenIntegrador = c.GWTokenIntegrador;
-  p.CNPJIntegrador = c.CNPJIntegrador;
-  p.GWTokenLoja = c.GWTokenLoja;
-  p.CNPJLoja = c.CNPJLoja;
-  p.JWTToken = c.JWTTokenIntegrador;
-  GravarConfigSmartTEF(base.db(), *ini::SecretBox::Default(), p);
+  GravarConfigSmartTEF(base.db(), *ini::SecretBox::Default(), smarttefteste::Duplo::Parametros());
   exec("insert into PEDIDOS (NUMERO, DATAPED, STATUS) values (9001, current_date, '')");
   base.db().CommitRetaining();
 

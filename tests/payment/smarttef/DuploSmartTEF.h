@@ -7,6 +7,7 @@
 #include <string>
 
 #include "dfe-test-support/TestPki.h"
+#include "payment/smarttef/DadosSmartTEF.h"
 #include "payment/smarttef/TSmartTEFIntegracao.h"
 #include "smarttef-double/SmartTEFDouble.h"
 
@@ -34,6 +35,17 @@ struct Duplo {
     c.GWTokenLoja = kCredenciais.gwLoja;
     c.CNPJLoja = kCredenciais.cnpjLoja;
     return c;
+  }
+  // The same credentials as the terminal's stored SmartTEF parameters (GravarConfigSmartTEF).
+  static payment::ParametrosSmartTEF Parametros() {
+    const payment::TSmartTEFConfig c = Configuracao();
+    payment::ParametrosSmartTEF p;
+    p.GWTokenIntegrador = c.GWTokenIntegrador;
+    p.CNPJIntegrador = c.CNPJIntegrador;
+    p.GWTokenLoja = c.GWTokenLoja;
+    p.CNPJLoja = c.CNPJLoja;
+    p.JWTToken = c.JWTTokenIntegrador;
+    return p;
   }
 
   QTemporaryDir pasta;

@@ -44,14 +44,7 @@ class TelaSmartTEF : public ::testing::Test {
   TelaSmartTEF() {
     exec("update TBCONFIGURACOES set USA_TEF = 'S', TIPO_TEF = 3");
     exec("insert into SMART_POS (NOME_POS, SERIAL_POS) values ('CAIXA 1', 'SN-0001')");
-    ParametrosSmartTEF p;
-    const TSmartTEFConfig c = smarttefteste::Duplo::Configuracao();
-    p.GWTokenIntegrador = c.GWTokenIntegrador;
-    p.CNPJIntegrador = c.CNPJIntegrador;
-    p.GWTokenLoja = c.GWTokenLoja;
-    p.CNPJLoja = c.CNPJLoja;
-    p.JWTToken = c.JWTTokenIntegrador;
-    GravarConfigSmartTEF(base.db(), *ini::SecretBox::Default(), p);
+    GravarConfigSmartTEF(base.db(), *ini::SecretBox::Default(), smarttefteste::Duplo::Parametros());
     base.db().CommitRetaining();
   }
   void exec(const std::string& sql) {
