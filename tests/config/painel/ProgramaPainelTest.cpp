@@ -34,6 +34,10 @@
 
 #include <fstream>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 using namespace morvela;
 
 namespace {
@@ -192,6 +196,15 @@ TEST(ProgramaPainel, TheStartFinishesASaveThatDiedAfterItsCommit) {
 TEST(ProgramaPainel, TheScaleTestsAnswersAreWrittenBesideTheProgramOnClose) {
   ui::resetTermination();
   const std::filesystem::path respostas = (QCoreApplication::applicationFilePath() + ".log").toStdString();
+  // The answers' file lies beside the test program, which the embedded and the server pass run at the same
+  // time: the two runs of this case take turns on a lock beside it.
+  const int vez = ::open((respostas.string() + ".vez").c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0600);
+  ASSERT_GE(vez, 0);
+  ASSERT_EQ(::flock(vez, LOCK_EX), 0);
+  struct Solta {
+    int fd;
+    ~Solta() { ::close(fd); }
+  } solta{vez};
   std::filesystem::remove(respostas);
   auto banco = std::make_unique<shelltest::ShellTestDatabase>(shelltest::ShellTestDatabase::Content::Demo);
   banco->db().Disconnect();
