@@ -198,6 +198,10 @@ class DiaDeLoja : public ::testing::Test {
           (fotos / (nome + "-" + std::to_string(tela.width()) + "x" + std::to_string(tela.height()) + ".png")).string();
       EXPECT_TRUE(janela.grab().save(QString::fromStdString(arquivo))) << arquivo;
       auto cortados = testsupport::TextosCortados(janela);
+      // A window wider or taller than the display hides what lies beyond its edge (the balance, the change).
+      if (janela.width() > tela.width() || janela.height() > tela.height())
+        cortados.push_back("the window (" + std::to_string(janela.width()) + "x" + std::to_string(janela.height()) +
+                           ")");
       // The sale's item list: every product's description whole in its row (wrapped when it must).
       if (auto* itens = janela.findChild<QTableView*>("DbItens")) {
         for (int r = 0; r < itens->model()->rowCount(); ++r) {

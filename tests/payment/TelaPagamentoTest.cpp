@@ -13,10 +13,12 @@
 #include "tef-double/TefDouble.h"
 
 #include <gtest/gtest.h>
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStyle>
@@ -290,44 +292,59 @@ TEST_F(TelaPagamento, F4RecusadoNaoLevaODigitadoParaOutraForma) {
   EXPECT_FALSE(tela->Finaliza_venda());
 }
 
-// Every caption of the screen shows whole at the screen's own size: the kinds' names (the demo's longest is
-// "Prog.de Fidelidade, Cashback, Crédito Virtual") and the largest amount in the grid and in the totals, the buttons
-// and the labels; and the screen fits a 1366 x 768 display.
+// Every caption of the screen shows whole on a 1024 x 768 and on a 1366 x 768 display: the kinds' names (the demo's
+// longest is "Prog.de Fidelidade, Cashback, Crédito Virtual"), on two lines where the narrow display needs it and
+// on one line on the wide one, the largest amount in the grid and in the totals, the buttons and the labels; and the
+// screen fits each display, so the balance and the change are on it.
 TEST_F(TelaPagamento, CadaLegendaApareceInteira) {
   abre(vendaComItens({{1, "9,90"}}));
-  QStringList cortadas;
-  QSize tamanho;
+  struct Tela {
+    int largura;
+    bool nomesNumaLinha;
+    QStringList cortadas;
+    QSize tamanho;
+  } telas[] = {{1024, false, {}, {}}, {1366, true, {}, {}}};
   script.onModal([&](QDialog& f) {
     QTableWidget& g = *tela->DBG_Forma;
     const QFontMetrics m(g.font());
     const int margem = g.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &g) + 1;
-    auto cabe = [&](int linha, int coluna, const QString& texto) {
-      const QRect r = g.visualItemRect(g.item(linha, coluna));
-      if (r.width() - 2 * margem < m.horizontalAdvance(texto) || r.height() < m.height())
-        cortadas << texto + " (" + QString::number(r.width()) + ")";
-    };
-    EXPECT_EQ(g.rowCount(), 7);
-    for (int r = 0; r < g.rowCount(); ++r) {
-      cabe(r, 0, g.item(r, 0)->text());
-      cabe(r, 1, "999.999,99");
+    const int bordas = f.frameGeometry().width() - f.width();
+    for (Tela& t : telas) {
+      f.resize(t.largura - bordas, f.height());
+      f.layout()->activate();
+      QApplication::processEvents();
+      auto cabe = [&](int linha, int coluna, const QString& texto, bool numaLinha) {
+        const QRect r = g.visualItemRect(g.item(linha, coluna)).adjusted(margem, 0, -margem, 0);
+        const QRect precisa = m.boundingRect(QRect(0, 0, r.width(), 10000), Qt::TextWordWrap, texto);
+        const bool inteiro = numaLinha ? m.horizontalAdvance(texto) <= r.width() && m.height() <= r.height()
+                                       : precisa.width() <= r.width() && precisa.height() <= r.height();
+        if (!inteiro) t.cortadas << texto + " (" + QString::number(r.width()) + ")";
+      };
+      EXPECT_EQ(g.rowCount(), 7);
+      for (int r = 0; r < g.rowCount(); ++r) {
+        cabe(r, 0, g.item(r, 0)->text(), t.nomesNumaLinha);
+        cabe(r, 1, "999.999,99", true);
+      }
+      if (g.viewport()->width() < g.columnWidth(0) + g.columnWidth(1)) t.cortadas << "DBG_Forma";
+      for (QWidget* w : f.findChildren<QWidget*>()) {
+        const bool legenda = qobject_cast<QPushButton*>(w) || qobject_cast<QLabel*>(w);
+        if (legenda && w->isVisible() && w->width() < w->minimumSizeHint().width()) t.cortadas << w->objectName();
+        // The totals' edits hold the largest amount.
+        auto* valor = qobject_cast<QLineEdit*>(w);
+        if (valor && valor->isVisible() &&
+            valor->width() < QFontMetrics(valor->font()).horizontalAdvance("999.999,99") + 12)
+          t.cortadas << valor->objectName() + " (" + QString::number(valor->width()) + ")";
+      }
+      t.tamanho = f.frameGeometry().size();
     }
-    if (g.viewport()->width() < g.columnWidth(0) + g.columnWidth(1)) cortadas << "DBG_Forma";
-    for (QWidget* w : f.findChildren<QWidget*>()) {
-      const bool legenda = qobject_cast<QPushButton*>(w) || qobject_cast<QLabel*>(w);
-      if (legenda && w->isVisible() && w->width() < w->minimumSizeHint().width()) cortadas << w->objectName();
-      // The totals' edits hold the largest amount.
-      auto* valor = qobject_cast<QLineEdit*>(w);
-      if (valor && valor->isVisible() &&
-          valor->width() < QFontMetrics(valor->font()).horizontalAdvance("999.999,99") + 12)
-        cortadas << valor->objectName() + " (" + QString::number(valor->width()) + ")";
-    }
-    tamanho = f.frameGeometry().size();
     tecla(Qt::Key_F1);
   });
   tela->showModal();
-  EXPECT_TRUE(cortadas.isEmpty()) << cortadas.join(" | ").toStdString();
-  EXPECT_LE(tamanho.width(), 1366);
-  EXPECT_LE(tamanho.height(), 768);
+  for (const Tela& t : telas) {
+    EXPECT_TRUE(t.cortadas.isEmpty()) << t.largura << ": " << t.cortadas.join(" | ").toStdString();
+    EXPECT_LE(t.tamanho.width(), t.largura);
+    EXPECT_LE(t.tamanho.height(), 768);
+  }
 }
 
 TEST_F(TelaPagamento, TratadorDevolvidoPorCadaCaminho) {

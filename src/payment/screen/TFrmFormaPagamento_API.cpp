@@ -351,18 +351,53 @@ void TFrmFormaPagamento_API::ajustaGradeAosNomes() {
   const QFontMetrics m(DBG_Forma->font());
   // The item's text rectangle keeps this margin on each side (the style's focus frame plus one).
   const int margem = 2 * (DBG_Forma->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, DBG_Forma) + 1) + 4;
+  // A row holds two lines of a name: on a narrow display a long name wraps rather than pushing the balance and the
+  // change off the screen. Each name's width on one line, and the least width that holds it in two.
+  const int duasLinhas = DBG_Forma->verticalHeader()->defaultSectionSize() - 2;
   int nomes = 0;
-  for (int r = 0; r < DBG_Forma->rowCount(); ++r)
-    if (const QTableWidgetItem* item = DBG_Forma->item(r, 0))
-      nomes = std::max(nomes, m.horizontalAdvance(item->text()));
+  int nomesEmDuas = 0;
+  for (int r = 0; r < DBG_Forma->rowCount(); ++r) {
+    const QTableWidgetItem* item = DBG_Forma->item(r, 0);
+    if (!item) continue;
+    const QString nome = item->text();
+    const int inteiro = m.horizontalAdvance(nome);
+    nomes = std::max(nomes, inteiro);
+    const auto cabe = [&](int largura) {
+      return m.boundingRect(QRect(0, 0, largura, 10000), Qt::TextWordWrap, nome).height() <= duasLinhas;
+    };
+    int menor = 1;
+    int maior = inteiro;
+    if (!cabe(maior)) {
+      menor = maior;  // a name too tall for two lines keeps its whole width
+    } else {
+      while (menor < maior) {
+        const int meio = (menor + maior) / 2;
+        if (cabe(meio))
+          maior = meio;
+        else
+          menor = meio + 1;
+      }
+    }
+    nomesEmDuas = std::max(nomesEmDuas, menor);
+  }
+  DBG_Forma->setWordWrap(true);
   // The amount column holds the largest amount a sale is paid with.
   DBG_Forma->setColumnWidth(1, m.horizontalAdvance(QStringLiteral("999.999,99")) + margem);
-  DBG_Forma->setMinimumWidth(nomes + margem + DBG_Forma->columnWidth(1) + 2 * DBG_Forma->frameWidth());
-  // The screen was placed at its size before the kinds were loaded: it takes the size its layout asks for (not
-  // adjustSize, which stops at two thirds of the display) about the same centre, kept on the display.
+  const int resto = margem + DBG_Forma->columnWidth(1) + 2 * DBG_Forma->frameWidth();
+  DBG_Forma->setMinimumWidth(nomesEmDuas + resto);
+  // The screen was placed at its size before the kinds were loaded: it takes the width that shows every name on one
+  // line (not adjustSize, which stops at two thirds of the display) about the same centre, narrowed to the display
+  // down to its least width, and kept on the display.
   const QPoint centro = frameGeometry().center();
   layout()->activate();
-  resize(sizeHint().expandedTo(minimumSizeHint()));
+  QSize tamanho = sizeHint().expandedTo(minimumSizeHint());
+  tamanho.setWidth(std::max(tamanho.width(), minimumSizeHint().width() + nomes - nomesEmDuas));
+  if (const QScreen* tela = screen()) {
+    const QRect area = tela->availableGeometry();
+    const int bordas = frameGeometry().width() - width();
+    tamanho.setWidth(std::max(minimumSizeHint().width(), std::min(tamanho.width(), area.width() - bordas)));
+  }
+  resize(tamanho);
   QRect moldura = frameGeometry();
   moldura.moveCenter(centro);
   if (const QScreen* tela = screen()) {

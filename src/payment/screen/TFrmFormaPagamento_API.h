@@ -178,7 +178,8 @@ class TFrmFormaPagamento_API : public ui::Form {
 
  private:
   void criaControles();
-  // Widens the kinds grid so every kind's name shows whole and grows the screen around it.
+  // Widens the kinds grid so every kind's name shows whole (on two lines where the display is narrow) and sizes the
+  // screen around it within the display.
   void ajustaGradeAosNomes();
   void criaPainelTEF(QLayout* onde);
   void executa(const std::function<void()>& comando);
