@@ -32,6 +32,7 @@
 #include "sefaz-double/NfeServices.h"
 #include "sefaz-double/OtherServices.h"
 #include "sefaz-double/SefazDouble.h"
+#include "tests/support/AutoridadeDaCasa.h"
 #include "tests/support/TextosInteiros.h"
 #include "tests/support/caminhos/Caminhos.h"
 
@@ -230,18 +231,9 @@ class DiaDeLoja : public ::testing::Test {
 
 TEST_F(DiaDeLoja, UmDiaInteiroPeloTecladoComAsTelasInteiras) {
   // The authority, on loopback, keeping its state in the demo home as the demo's double does.
-  sefaz::ConfiguracaoDuplo c{(home / "pki" / "servidor.pem").string(), (home / "pki" / "servidor-key.pem").string(),
-                             (home / "pki" / "ca.pem").string()};
-  c.porta = 0;
-  sefaz::SefazDuplo duplo(c);
-  sefaz::ServicosNFe servicos(std::string(testsupport::PastaSchemas()) + "/PL_010_V1.30",
-                              (home / "pki" / "ca.pem").string());
-  servicos.DefinirAmbiente("2");
-  servicos.DefinirArquivoEstado(home / "sefaz-double.estado");
-  servicos.RegistrarEm(duplo);
-  sefaz::ServicosDiversos diversos;
-  diversos.RegistrarEm(duplo);
-  duplo.Iniciar();
+  testsupport::AutoridadeDaCasa autoridade(home, {.estado = home / "sefaz-double.estado"});
+  auto& duplo = autoridade.duplo;
+  auto& servicos = autoridade.servicos;
   {
     std::string ini = LeArquivo(home / "PdkNFeServicos.ini");
     ini = std::regex_replace(ini, std::regex("127\\.0\\.0\\.1:[0-9]+"), "127.0.0.1:" + std::to_string(duplo.Porta()));

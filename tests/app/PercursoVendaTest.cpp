@@ -35,6 +35,7 @@
 #include "sefaz-double/OtherServices.h"
 #include "sefaz-double/SefazDouble.h"
 #include "tef-double/TefDouble.h"
+#include "tests/support/AutoridadeDaCasa.h"
 #include "tests/support/RoteiroVenda.h"
 #include "tests/support/caminhos/Caminhos.h"
 
@@ -469,17 +470,10 @@ class PercursoVenda : public ::testing::Test {
 };
 
 TEST_F(PercursoVenda, VendaAutorizadaPeloDuploComNotaVerificadaEDanfceComQrCode) {
-  sefaz::ConfiguracaoDuplo c{(home / "pki" / "servidor.pem").string(), (home / "pki" / "servidor-key.pem").string(),
-                             (home / "pki" / "ca.pem").string()};
-  c.porta = 0;
-  sefaz::SefazDuplo duplo(c);
   const std::string schemas = std::string(testsupport::PastaSchemas()) + "/PL_010_V1.30";
-  sefaz::ServicosNFe servicos(schemas, (home / "pki" / "ca.pem").string());
-  servicos.DefinirAmbiente("2");
-  servicos.RegistrarEm(duplo);
-  sefaz::ServicosDiversos diversos;
-  diversos.RegistrarEm(duplo);
-  duplo.Iniciar();
+  testsupport::AutoridadeDaCasa autoridade(home);
+  auto& duplo = autoridade.duplo;
+  auto& servicos = autoridade.servicos;
   ApontaParaPorta(duplo.Porta());
 
   const int pedido = VendeUmaVenda();
@@ -522,17 +516,9 @@ TEST_F(PercursoVenda, VendaAutorizadaPeloDuploComNotaVerificadaEDanfceComQrCode)
 }
 
 TEST_F(PercursoVenda, ClienteIdentificadoPeloF3VaiNoDestinatarioDaNotaAutorizada) {
-  sefaz::ConfiguracaoDuplo c{(home / "pki" / "servidor.pem").string(), (home / "pki" / "servidor-key.pem").string(),
-                             (home / "pki" / "ca.pem").string()};
-  c.porta = 0;
-  sefaz::SefazDuplo duplo(c);
   const std::string schemas = std::string(testsupport::PastaSchemas()) + "/PL_010_V1.30";
-  sefaz::ServicosNFe servicos(schemas, (home / "pki" / "ca.pem").string());
-  servicos.DefinirAmbiente("2");
-  servicos.RegistrarEm(duplo);
-  sefaz::ServicosDiversos diversos;
-  diversos.RegistrarEm(duplo);
-  duplo.Iniciar();
+  testsupport::AutoridadeDaCasa autoridade(home);
+  auto& duplo = autoridade.duplo;
   ApontaParaPorta(duplo.Porta());
 
   // A demo customer's CPF: searched in the dialog, confirmed with [F5].
@@ -568,17 +554,9 @@ TEST_F(PercursoVenda, ClienteIdentificadoPeloF3VaiNoDestinatarioDaNotaAutorizada
 }
 
 TEST_F(PercursoVenda, VendaNoCrediarioGravaOTituloENotaAutorizadaPagaComCreditoLoja) {
-  sefaz::ConfiguracaoDuplo c{(home / "pki" / "servidor.pem").string(), (home / "pki" / "servidor-key.pem").string(),
-                             (home / "pki" / "ca.pem").string()};
-  c.porta = 0;
-  sefaz::SefazDuplo duplo(c);
   const std::string schemas = std::string(testsupport::PastaSchemas()) + "/PL_010_V1.30";
-  sefaz::ServicosNFe servicos(schemas, (home / "pki" / "ca.pem").string());
-  servicos.DefinirAmbiente("2");
-  servicos.RegistrarEm(duplo);
-  sefaz::ServicosDiversos diversos;
-  diversos.RegistrarEm(duplo);
-  duplo.Iniciar();
+  testsupport::AutoridadeDaCasa autoridade(home);
+  auto& duplo = autoridade.duplo;
   ApontaParaPorta(duplo.Porta());
   {
     // Both copies of the debt confirmation are printed.
@@ -650,17 +628,10 @@ TEST_F(PercursoVenda, VendaNoCrediarioGravaOTituloENotaAutorizadaPagaComCreditoL
 }
 
 TEST_F(PercursoVenda, OrcamentoCarregadoPeloF12EFaturadoComANotaAutorizada) {
-  sefaz::ConfiguracaoDuplo c{(home / "pki" / "servidor.pem").string(), (home / "pki" / "servidor-key.pem").string(),
-                             (home / "pki" / "ca.pem").string()};
-  c.porta = 0;
-  sefaz::SefazDuplo duplo(c);
   const std::string schemas = std::string(testsupport::PastaSchemas()) + "/PL_010_V1.30";
-  sefaz::ServicosNFe servicos(schemas, (home / "pki" / "ca.pem").string());
-  servicos.DefinirAmbiente("2");
-  servicos.RegistrarEm(duplo);
-  sefaz::ServicosDiversos diversos;
-  diversos.RegistrarEm(duplo);
-  duplo.Iniciar();
+  testsupport::AutoridadeDaCasa autoridade(home);
+  auto& duplo = autoridade.duplo;
+  auto& servicos = autoridade.servicos;
   ApontaParaPorta(duplo.Porta());
 
   // Demo quote 1001: 48,80 of goods for JOAO, less a 2,00 discount and 10,00 paid down.
@@ -799,15 +770,9 @@ TEST_F(PercursoVenda, VendaPagaNoCartaoPeloTEFGravaCaixaETEFComONSUDoProvedor) {
 // never goes offline for it, and the sale's note waits as 'NÃO ENVIADA' (no contingency key, no contingency file)
 // for the reprint screen once the schemas are in place.
 TEST_F(PercursoVenda, SemSchemasAVendaNaoEntraEmContingencia) {
-  sefaz::ConfiguracaoDuplo c{(home / "pki" / "servidor.pem").string(), (home / "pki" / "servidor-key.pem").string(),
-                             (home / "pki" / "ca.pem").string()};
-  c.porta = 0;
-  sefaz::SefazDuplo duplo(c);
-  sefaz::ServicosNFe servicos(std::string(testsupport::PastaSchemas()) + "/PL_010_V1.30",
-                              (home / "pki" / "ca.pem").string());
-  servicos.DefinirAmbiente("2");
-  servicos.RegistrarEm(duplo);
-  duplo.Iniciar();
+  testsupport::AutoridadeDaCasa autoridade(home, {.diversos = false});
+  auto& duplo = autoridade.duplo;
+  auto& servicos = autoridade.servicos;
   ApontaParaPorta(duplo.Porta());
   const fs::path vazia = home / "SchemasVazia";
   fs::create_directories(vazia);
@@ -924,17 +889,9 @@ TEST_F(PercursoVenda, ConfiguracaoTEFPeloMenuFiscalGuardaOConfigIniEEnviaAImagem
 }
 
 TEST_F(PercursoVenda, RecebimentoDeTitulosPeloMenuFiscalBaixaOsTitulosEImprimeORecibo) {
-  sefaz::ConfiguracaoDuplo c{(home / "pki" / "servidor.pem").string(), (home / "pki" / "servidor-key.pem").string(),
-                             (home / "pki" / "ca.pem").string()};
-  c.porta = 0;
-  sefaz::SefazDuplo duplo(c);
   const std::string schemas = std::string(testsupport::PastaSchemas()) + "/PL_010_V1.30";
-  sefaz::ServicosNFe servicos(schemas, (home / "pki" / "ca.pem").string());
-  servicos.DefinirAmbiente("2");
-  servicos.RegistrarEm(duplo);
-  sefaz::ServicosDiversos diversos;
-  diversos.RegistrarEm(duplo);
-  duplo.Iniciar();
+  testsupport::AutoridadeDaCasa autoridade(home);
+  auto& duplo = autoridade.duplo;
   ApontaParaPorta(duplo.Porta());
 
   struct Aberto {
@@ -1097,17 +1054,10 @@ TEST_F(PercursoVenda, NotaOfflineDeOntemOferecidaNoFechamentoComAIdadeETransmiti
   ExecutaNoBanco("update PEDIDOS set DATAPED = current_date - 1, DATASAIDA = current_date - 1 where NUMERO = " + N);
   ExecutaNoBanco("update EMISSAO_NFCE set CRIADA_EM = dateadd(hour, -26, current_timestamp) where NUM_PED = " + N);
 
-  sefaz::ConfiguracaoDuplo c{(home / "pki" / "servidor.pem").string(), (home / "pki" / "servidor-key.pem").string(),
-                             (home / "pki" / "ca.pem").string()};
-  c.porta = 0;
-  sefaz::SefazDuplo duplo(c);
   const std::string schemas = std::string(testsupport::PastaSchemas()) + "/PL_010_V1.30";
-  sefaz::ServicosNFe servicos(schemas, (home / "pki" / "ca.pem").string());
-  servicos.DefinirAmbiente("2");
-  servicos.RegistrarEm(duplo);
-  sefaz::ServicosDiversos diversos;
-  diversos.RegistrarEm(duplo);
-  duplo.Iniciar();
+  testsupport::AutoridadeDaCasa autoridade(home);
+  auto& duplo = autoridade.duplo;
+  auto& servicos = autoridade.servicos;
   ApontaParaPorta(duplo.Porta());
 
   ui::resetTermination();  // the first run ended the program
@@ -1217,17 +1167,10 @@ TEST_P(ReenvioPeloF12, ODanfceDoReenvioSegueOTipoDeImpressao) {
   ExecutaNoBanco("delete from EMISSAO_NFCE where NUM_PED = " + N);
   ExecutaNoBanco(std::string("update TBCONFIGURACOES set TIPO_IMPRESSAO = '") + (escpos ? "S" : "N") + "'");
 
-  sefaz::ConfiguracaoDuplo c{(home / "pki" / "servidor.pem").string(), (home / "pki" / "servidor-key.pem").string(),
-                             (home / "pki" / "ca.pem").string()};
-  c.porta = 0;
-  sefaz::SefazDuplo duplo(c);
   const std::string schemas = std::string(testsupport::PastaSchemas()) + "/PL_010_V1.30";
-  sefaz::ServicosNFe servicos(schemas, (home / "pki" / "ca.pem").string());
-  servicos.DefinirAmbiente("2");
-  servicos.RegistrarEm(duplo);
-  sefaz::ServicosDiversos diversos;
-  diversos.RegistrarEm(duplo);
-  duplo.Iniciar();
+  testsupport::AutoridadeDaCasa autoridade(home);
+  auto& duplo = autoridade.duplo;
+  auto& servicos = autoridade.servicos;
   ApontaParaPorta(duplo.Porta());
 
   ui::resetTermination();
@@ -1367,17 +1310,8 @@ class ConfiguracoesDeImpressao : public PercursoVenda {
       q.ExecSQL();
       banco.Commit();
     }
-    sefaz::ConfiguracaoDuplo c{(home / "pki" / "servidor.pem").string(), (home / "pki" / "servidor-key.pem").string(),
-                               (home / "pki" / "ca.pem").string()};
-    c.porta = 0;
-    sefaz::SefazDuplo duplo(c);
-    sefaz::ServicosNFe servicos(std::string(testsupport::PastaSchemas()) + "/PL_010_V1.30",
-                                (home / "pki" / "ca.pem").string());
-    servicos.DefinirAmbiente("2");
-    servicos.RegistrarEm(duplo);
-    sefaz::ServicosDiversos diversos;
-    diversos.RegistrarEm(duplo);
-    duplo.Iniciar();
+    testsupport::AutoridadeDaCasa autoridade(home);
+    auto& duplo = autoridade.duplo;
     ApontaParaPorta(duplo.Porta());
 
     Impressao r;
