@@ -24,7 +24,7 @@ constexpr std::array<std::pair<E, const char*>, 13> kNomes{{
     {E::Denegada, "DENEGADA"},
 }};
 
-constexpr std::array<std::pair<E, E>, 22> kMovimentos{{
+constexpr std::array<std::pair<E, E>, 23> kMovimentos{{
     {E::Numerada, E::Assinada},
     {E::Numerada, E::ContingenciaAssinada},
     {E::Numerada, E::Rejeitada},
@@ -46,6 +46,8 @@ constexpr std::array<std::pair<E, E>, 22> kMovimentos{{
     // The offline note transmitted later and authorised (its protocol element still to fetch).
     {E::Contingencia, E::Autorizada},
     {E::Contingencia, E::AutorizadaSemProc},
+    // ... or denied: its number stays used.
+    {E::Contingencia, E::Denegada},
     // A resend of a kept note that was not received starts from its signed text again.
     {E::Substituida, E::Assinada},
     {E::Assinada, E::Assinada},

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "fiscal/document/XmlElementRules.h"
+#include "fiscal/services/CodigosStatus.h"
 #include "fiscal/services/webservices/TWebServices.h"
 #include "nfce/RetornoMotivo.h"
 #include "nfce/emissao/PastasNFCe.h"
@@ -259,9 +260,11 @@ std::optional<std::string> RetransmissaoNFCe::TransmiteUma(const Pendente& p) {
                  " autorizada; a NFC-e offline " + chave + " foi descartada");
     return std::nullopt;
   }
+  const auto& proc = nota.NFe().procNFe;
+  if (!autorizada() && fiscal::CstatDenegada(proc.cStat) && !proc.nProt.empty())
+    return Denega(p, nota, *arquivo, recibo);
   if (!autorizada()) return naoEnviada();
 
-  const auto& proc = nota.NFe().procNFe;
   // Only the note with its protocol is the month's authorised file.
   const std::string& processada = nota.XMLOriginal();
   const bool comProtocolo = processada.find("<protNFe") != std::string::npos;
@@ -282,22 +285,7 @@ std::optional<std::string> RetransmissaoNFCe::TransmiteUma(const Pendente& p) {
   }
   try {
     db::RunInUnitOfWork(db_, [&] {
-      db::Query q(db_);
-      q.SQL.Add("UPDATE PEDIDOS SET HORASAIDA=:PHORA, IND_PGTO =:PIND_PGTO, CHAVEACESSO =:PCHAVE, MOTIVO =:PMOTIVO,");
-      q.SQL.Add("  PROTOCOLO =:PPROT, RECIBO =:PREC, STATUS =:PSTATUS, CONTINGENCIA =:PCONTINGENCIA, CPF_CNPJ =:PCPF,");
-      q.SQL.Add("  TIPODOC=:PTIPODOC WHERE NUMERO =:PCOD and STATUS = 'OFFLINE'");
-      q.ParamByName("PHORA").AsTime(db::TimePart(db::AgoraLocal()));
-      q.ParamByName("PIND_PGTO").AsString("0");
-      q.ParamByName("PCHAVE").AsString(proc.chNFe.empty() ? chave : proc.chNFe);
-      q.ParamByName("PMOTIVO").AsString(Corta(proc.xMotivo.empty() ? "Autorizado o uso da NF-e" : proc.xMotivo, 255));
-      q.ParamByName("PPROT").AsString(Corta(proc.nProt, 20));
-      q.ParamByName("PREC").AsString(Corta(recibo, 20));
-      q.ParamByName("PSTATUS").AsString("ENVIADA");
-      q.ParamByName("PCONTINGENCIA").AsString("S");
-      q.ParamByName("PCPF").AsString(Corta(text::DigitsOnly(nota.NFe().Dest.CNPJCPF), 14));
-      q.ParamByName("PTIPODOC").AsString("Nfce");
-      q.ParamByName("PCOD").AsInteger(p.NUMERO);
-      q.ExecSQL();
+      GravaPedido(p.NUMERO, nota, chave, recibo, "ENVIADA");
       AvancaJornal(chave, proc.nProt, comProtocolo ? processada : std::string(), autorizado);
     });
   } catch (const std::exception& e) {
@@ -314,15 +302,82 @@ std::optional<std::string> RetransmissaoNFCe::TransmiteUma(const Pendente& p) {
   return std::nullopt;
 }
 
+// The order of an offline note the authority answered: its status, key, protocol and reason, while it is still
+// the offline order the batch read (another terminal's [F5] may have stored it meanwhile).
+void RetransmissaoNFCe::GravaPedido(std::int32_t pedido, const NotaFiscal& nota, const std::string& chave,
+                                    const std::string& recibo, const char* status) {
+  const auto& proc = nota.NFe().procNFe;
+  db::Query q(db_);
+  q.SQL.Add("UPDATE PEDIDOS SET HORASAIDA=:PHORA, IND_PGTO =:PIND_PGTO, CHAVEACESSO =:PCHAVE, MOTIVO =:PMOTIVO,");
+  q.SQL.Add("  PROTOCOLO =:PPROT, RECIBO =:PREC, STATUS =:PSTATUS, CONTINGENCIA =:PCONTINGENCIA, CPF_CNPJ =:PCPF,");
+  q.SQL.Add("  TIPODOC=:PTIPODOC WHERE NUMERO =:PCOD and STATUS = 'OFFLINE'");
+  q.ParamByName("PHORA").AsTime(db::TimePart(db::AgoraLocal()));
+  q.ParamByName("PIND_PGTO").AsString("0");
+  q.ParamByName("PCHAVE").AsString(proc.chNFe.empty() ? chave : proc.chNFe);
+  q.ParamByName("PMOTIVO").AsString(Corta(proc.xMotivo.empty() ? "Autorizado o uso da NF-e" : proc.xMotivo, 255));
+  q.ParamByName("PPROT").AsString(Corta(proc.nProt, 20));
+  q.ParamByName("PREC").AsString(Corta(recibo, 20));
+  q.ParamByName("PSTATUS").AsString(status);
+  q.ParamByName("PCONTINGENCIA").AsString("S");
+  q.ParamByName("PCPF").AsString(Corta(text::DigitsOnly(nota.NFe().Dest.CNPJCPF), 14));
+  q.ParamByName("PTIPODOC").AsString("Nfce");
+  q.ParamByName("PCOD").AsInteger(pedido);
+  q.ExecSQL();
+}
+
+// The authority denied the offline note: its number stays used, the order keeps the denial with its protocol,
+// the nfeProc goes to the month's denied notes and the contingency file leaves the queue. The batch counts the
+// order as not sent and tells why.
+std::string RetransmissaoNFCe::Denega(const Pendente& p, NotaFiscal& nota, const std::filesystem::path& arquivo,
+                                      const std::string& recibo) {
+  const auto& proc = nota.NFe().procNFe;
+  const std::string chave = proc.chNFe.empty() ? ChaveDe(p.chave) : ChaveDe(proc.chNFe);
+  const std::string texto =
+      "Nota não enviada! Motivo: " + proc.xMotivo + "/ Erro: Código Status: " + std::to_string(proc.cStat);
+  relator_.Log(texto + " Procedure Envio de Cupom OFFLINE");
+  const std::string& processada = nota.XMLOriginal();
+  const bool comProtocolo = processada.find("<protNFe") != std::string::npos;
+  std::filesystem::path denegado;
+  if (comProtocolo) {
+    try {
+      denegado = GravaArquivoNFCe(PastaNFe(), PastaNFCe::Denegada, nota.NFe().Ide.dEmi, chave, processada);
+    } catch (const std::exception& e) {
+      relator_.Log("Erro PDV 20318 - NFC-e denegada " + chave + " - arquivo XML não gravado: " + e.what());
+    }
+  }
+  try {
+    db::RunInUnitOfWork(db_, [&] {
+      GravaPedido(p.NUMERO, nota, chave, recibo, "DENEGADA");
+      AvancaJornal(chave, proc.nProt, comProtocolo ? processada : std::string(), denegado, true);
+    });
+  } catch (const std::exception& e) {
+    const std::string t = "Erro PDV 20319 - NFC-e " + std::to_string(p.NRONOTA) + " denegada (protocolo " + proc.nProt +
+                          ") - falha ao gravar no pedido: " + e.what();
+    relator_.Log(t);
+    return t;
+  }
+  if (!denegado.empty()) {
+    std::error_code ec;
+    std::filesystem::remove(arquivo, ec);
+  }
+  relator_.Log("NFC-e " + chave + " denegada (protocolo " + proc.nProt + "): o número " + std::to_string(p.NRONOTA) +
+               " fica usado - pedido " + std::to_string(p.NUMERO));
+  return "Pedido " + std::to_string(p.NUMERO) + ": " + texto;
+}
+
 void RetransmissaoNFCe::AvancaJornal(const std::string& chave, const std::string& protocolo, const std::string& nfeProc,
-                                     const std::filesystem::path& arquivo) {
+                                     const std::filesystem::path& arquivo, bool denegada) {
   JornalEmissao jornal(db_, {});
   std::optional<RegistroEmissao> r = jornal.PorChave(chave);
   // A note issued before the journal existed, or one the journal no longer holds as issued offline.
   if (!r || r->etapa != EtapaEmissao::Contingencia) return;
   RegistroEmissao autorizada = *r;
   autorizada.protocolo = protocolo;
-  if (!nfeProc.empty()) {
+  if (denegada) {
+    if (!nfeProc.empty()) autorizada.xml = nfeProc;
+    if (!arquivo.empty()) autorizada.arquivo = arquivo.string();
+    autorizada.etapa = EtapaEmissao::Denegada;
+  } else if (!nfeProc.empty()) {
     autorizada.xml = nfeProc;
     autorizada.arquivo = arquivo.string();
     autorizada.etapa = EtapaEmissao::Autorizada;

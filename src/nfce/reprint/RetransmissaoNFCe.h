@@ -110,8 +110,13 @@ class RetransmissaoNFCe {
   // In the unit of work that marks the order sent: the note's journal attempt (issued offline) becomes
   // authorised with its protocol and its nfeProc (`nfeProc` empty: the protocol element still to fetch),
   // and the online attempt it stood in for is settled as never received.
+  // `denegada`: the authority denied the note; the attempt holds the denial and its nfeProc instead.
   void AvancaJornal(const std::string& chave, const std::string& protocolo, const std::string& nfeProc,
-                    const std::filesystem::path& arquivo);
+                    const std::filesystem::path& arquivo, bool denegada = false);
+  void GravaPedido(std::int32_t pedido, const fiscal::NotaFiscal& nota, const std::string& chave,
+                   const std::string& recibo, const char* status);
+  std::string Denega(const Pendente& p, fiscal::NotaFiscal& nota, const std::filesystem::path& arquivo,
+                     const std::string& recibo);
   void Log(ResultadoLote& r, const std::string& texto);
   std::filesystem::path PastaNFe();
 

@@ -362,6 +362,57 @@ TEST_F(Reimpressao, LoteOffline539FicaComANotaOnlineAutorizada) {
   EXPECT_EQ(ConfereNota(pedido), "");
 }
 
+// The authority denies an offline note when [F5] sends it (the customer's irregular standing): the order keeps the
+// denial with its protocol and its number stays used, the nfeProc goes to the denied notes and the contingency file
+// leaves the queue, so the next [F5] has nothing left to send; the batch tells the operator why.
+TEST_F(Reimpressao, LoteOfflineDenegadaGuardaADenegacaoESaiDaFila) {
+  sefaz::ChavesServico chaves;
+  chaves.destinatariosIrregulares = {"39053344705"};
+  servicos.DefinirChaves(chaves);
+  config.emissaoOffline = true;
+  const int pedido = GravaVendaPaga(Db(), 2);
+  DadosVenda d = Venda(pedido);
+  d.CPF_Cliente = "390.533.447-05";
+  ASSERT_EQ(Emissor().EnviarNFCe(d).desfecho, Desfecho::Contingencia);
+  config.emissaoOffline = false;
+  const PedidoFiscal antes = LePedido(Db(), pedido);
+  const auto arquivoOffline = Contingencia(pedido);
+  ASSERT_FALSE(arquivoOffline.empty());
+
+  const ResultadoLote r = retransmissao->TransmiteOffline();
+  EXPECT_EQ(r.total, 1);
+  EXPECT_EQ(r.enviadas, 0);
+  ASSERT_EQ(r.erros, 1);
+  EXPECT_NE(r.mensagens[0].find("Uso Denegado"), std::string::npos) << r.mensagens[0];
+  EXPECT_NE(r.mensagens[0].find("302"), std::string::npos) << r.mensagens[0];
+  EXPECT_EQ(servicos.Denegadas(), 1);
+  const PedidoFiscal p = LePedido(Db(), pedido);
+  EXPECT_EQ(p.STATUS, "DENEGADA");
+  EXPECT_EQ(p.NRONOTA, antes.NRONOTA);
+  EXPECT_EQ(ChaveDe(p.CHAVEACESSO), ChaveDe(antes.CHAVEACESSO));
+  EXPECT_FALSE(p.PROTOCOLO.empty());
+  EXPECT_EQ(p.MOTIVO.rfind("Uso Denegado", 0), 0u) << p.MOTIVO;
+  EXPECT_EQ(StatusNumero(Db(), p.NRONOTA), "S");
+  const auto jornal = Emissor().Jornal().DoPedido(pedido);
+  ASSERT_FALSE(jornal.empty());
+  EXPECT_EQ(jornal.back().etapa, EtapaEmissao::Denegada) << NomeEtapa(jornal.back().etapa);
+  EXPECT_EQ(jornal.back().protocolo, p.PROTOCOLO);
+  EXPECT_FALSE(std::filesystem::exists(arquivoOffline));
+  const auto denegadas = ft::ArquivosTerminadosEm(raiz / "NFe" / "NFCe", ChaveDe(p.CHAVEACESSO) + "-nfe.xml");
+  ASSERT_EQ(denegadas.size(), 1u);
+  EXPECT_EQ(denegadas[0].parent_path().filename(), "Denegadas");
+  const std::string xml = ft::LerArquivo(denegadas[0]);
+  EXPECT_NE(xml.find("<nProt>" + p.PROTOCOLO + "</nProt>"), std::string::npos);
+  std::string erro;
+  EXPECT_TRUE(pdk->SSL().Validar(xml, kSchemasReforma + "/procNFe_v4.00.xsd", erro)) << erro;
+  EXPECT_TRUE(Emissor().RecuperaEmissoes().empty());
+
+  const int requisicoes = duplo.RequisicoesRecebidas();
+  const ResultadoLote outra = retransmissao->TransmiteOffline();
+  EXPECT_EQ(outra.total, 0);
+  EXPECT_EQ(duplo.RequisicoesRecebidas(), requisicoes);
+}
+
 TEST_F(Reimpressao, LoteOfflineSoDesteTerminal) {
   const int a = VendaOffline(1), outro = VendaOffline(1);
   Executa(Db(), "update PEDIDOS set PDV = 2 where NUMERO = " + std::to_string(outro));
