@@ -6,6 +6,7 @@
 #include "fiscal/document/AccessKey.h"
 #include "fiscal/document/XmlElementRules.h"
 #include "nfce/emissao/PastasNFCe.h"
+#include "platform/db/LeituraCampos.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/QtText.h"
@@ -51,13 +52,12 @@ PedidoLido LePedido(db::Database& banco, std::int32_t numero) {
   q.Open();
   PedidoLido p;
   if (q.Eof()) return p;
-  const auto t = [&](const char* c) { return q.FieldByName(c).IsNull() ? std::string() : q.FieldByName(c).AsString(); };
   p.existe = true;
-  p.STATUS = t("STATUS");
-  p.NRONOTA = t("NRONOTA");
-  p.CHAVEACESSO = t("CHAVEACESSO");
-  p.PROTOCOLO = t("PROTOCOLO");
-  p.VL_TOTAL = q.FieldByName("VL_TOTAL").IsNull() ? Currency() : q.FieldByName("VL_TOTAL").AsCurrency();
+  p.STATUS = db::Texto(q, "STATUS");
+  p.NRONOTA = db::Texto(q, "NRONOTA");
+  p.CHAVEACESSO = db::Texto(q, "CHAVEACESSO");
+  p.PROTOCOLO = db::Texto(q, "PROTOCOLO");
+  p.VL_TOTAL = db::Dinheiro(q, "VL_TOTAL");
   return p;
 }
 
