@@ -1,5 +1,6 @@
 #include "sale/printouts/DadosImpressos.h"
 
+#include "platform/db/LeituraCampos.h"
 #include "platform/db/Query.h"
 #include "shell/util/funx/Funx.h"
 
@@ -7,47 +8,21 @@ namespace morvela::sale::printouts {
 
 namespace {
 
-std::string Texto(const db::Query& q, std::string_view campo) {
-  auto f = q.FindField(campo);
-  if (!f || f->IsNull()) return {};
-  std::string s = f->AsString();
-  while (!s.empty() && s.back() == ' ') s.pop_back();  // CHAR columns come back padded
-  return s;
-}
-
-Currency Dinheiro(const db::Query& q, std::string_view campo) {
-  auto f = q.FindField(campo);
-  return !f || f->IsNull() ? Currency{} : f->AsCurrency();
-}
-
-std::optional<int> Inteiro(const db::Query& q, std::string_view campo) {
-  auto f = q.FindField(campo);
-  if (!f || f->IsNull()) return std::nullopt;
-  return f->AsInteger();
-}
-
-double Real(const db::Query& q, std::string_view campo) {
-  auto f = q.FindField(campo);
-  return !f || f->IsNull() ? 0.0 : f->AsDouble();
-}
-
-std::optional<db::Date> Data(const db::Query& q, std::string_view campo) {
-  auto f = q.FindField(campo);
-  if (!f || f->IsNull()) return std::nullopt;
-  return f->AsDate();
-}
+// An item's columns: the delivery's select names only some of them (no code, unit or price), the
+// others read as empty there.
+constexpr db::Coluna kColunaDoItem = db::Coluna::Opcional;
 
 ItemPedido Item(const db::Query& q) {
   ItemPedido i;
-  i.SEQ = Inteiro(q, "SEQ").value_or(0);
-  i.CODPRODUTO = Inteiro(q, "CODPRODUTO").value_or(0);
-  i.DESCRICAO = Texto(q, "DESCRICAO");
-  i.UNIDADE = Texto(q, "UNIDADE");
-  i.QUANTIDADE = Real(q, "QUANTIDADE");
-  i.DESCONTO = Real(q, "DESCONTO");
-  i.PRECO = Dinheiro(q, "PRECO");
-  i.VALOR_TOTAL = Dinheiro(q, "VALOR_TOTAL");
-  i.PRECOVENDA = Dinheiro(q, "PRECOVENDA");
+  i.SEQ = db::Inteiro(q, "SEQ", kColunaDoItem);
+  i.CODPRODUTO = db::Inteiro(q, "CODPRODUTO", kColunaDoItem);
+  i.DESCRICAO = db::Texto(q, "DESCRICAO", kColunaDoItem);
+  i.UNIDADE = db::Texto(q, "UNIDADE", kColunaDoItem);
+  i.QUANTIDADE = db::Numero(q, "QUANTIDADE", kColunaDoItem);
+  i.DESCONTO = db::Numero(q, "DESCONTO", kColunaDoItem);
+  i.PRECO = db::Dinheiro(q, "PRECO", kColunaDoItem);
+  i.VALOR_TOTAL = db::Dinheiro(q, "VALOR_TOTAL", kColunaDoItem);
+  i.PRECOVENDA = db::Dinheiro(q, "PRECOVENDA", kColunaDoItem);
   return i;
 }
 
@@ -61,18 +36,18 @@ std::optional<Empresa> LerEmpresa(db::Database& banco, int codigo) {
   q.Open();
   if (q.IsEmpty()) return std::nullopt;
   Empresa e;
-  e.EMPRESA = Texto(q, "EMPRESA");
-  e.FANTASIA = Texto(q, "FANTASIA");
-  e.RUA = Texto(q, "RUA");
-  e.NUMERO = Texto(q, "NUMERO");
-  e.COMPL = Texto(q, "COMPL");
-  e.BAIRRO = Texto(q, "BAIRRO");
-  e.CIDADE = Texto(q, "CIDADE");
-  e.ESTADO = Texto(q, "ESTADO");
-  e.CEP = Texto(q, "CEP");
-  e.TELEFONE = Texto(q, "TELEFONE");
-  e.CGC = Texto(q, "CGC");
-  e.INSCRICAO = Texto(q, "INSCRICAO");
+  e.EMPRESA = db::Texto(q, "EMPRESA");
+  e.FANTASIA = db::Texto(q, "FANTASIA");
+  e.RUA = db::Texto(q, "RUA");
+  e.NUMERO = db::Texto(q, "NUMERO");
+  e.COMPL = db::Texto(q, "COMPL");
+  e.BAIRRO = db::Texto(q, "BAIRRO");
+  e.CIDADE = db::Texto(q, "CIDADE");
+  e.ESTADO = db::Texto(q, "ESTADO");
+  e.CEP = db::Texto(q, "CEP");
+  e.TELEFONE = db::Texto(q, "TELEFONE");
+  e.CGC = db::Texto(q, "CGC");
+  e.INSCRICAO = db::Texto(q, "INSCRICAO");
   return e;
 }
 
@@ -85,18 +60,18 @@ std::optional<Pedido> LerPedido(db::Database& banco, int numero) {
   if (q.IsEmpty()) return std::nullopt;
   Pedido p;
   p.NUMERO = numero;
-  p.CODCLIENTE = Inteiro(q, "CODCLIENTE");
-  p.DATASAIDA = Data(q, "DATASAIDA");
-  if (auto f = q.FindField("HORASAIDA"); f && !f->IsNull()) p.HORASAIDA = f->AsTime();
-  p.VL_PROD = Dinheiro(q, "VL_PROD");
-  p.TX_SERVICO = Dinheiro(q, "TX_SERVICO");
-  p.VL_DESCONTO = Dinheiro(q, "VL_DESCONTO");
-  p.VL_DESCONTO_REAL = Dinheiro(q, "VL_DESCONTO_REAL");
-  p.VL_TOTAL = Dinheiro(q, "VL_TOTAL");
-  p.OBSERVACAO = Texto(q, "OBSERVACAO");
-  p.STATUS = Texto(q, "STATUS");
-  p.CPF_CNPJ = Texto(q, "CPF_CNPJ");
-  p.NRONOTA = Inteiro(q, "NRONOTA");
+  p.CODCLIENTE = db::InteiroAnulavel(q, "CODCLIENTE");
+  p.DATASAIDA = db::Data(q, "DATASAIDA");
+  p.HORASAIDA = db::Hora(q, "HORASAIDA");
+  p.VL_PROD = db::Dinheiro(q, "VL_PROD");
+  p.TX_SERVICO = db::Dinheiro(q, "TX_SERVICO");
+  p.VL_DESCONTO = db::Dinheiro(q, "VL_DESCONTO");
+  p.VL_DESCONTO_REAL = db::Dinheiro(q, "VL_DESCONTO_REAL");
+  p.VL_TOTAL = db::Dinheiro(q, "VL_TOTAL");
+  p.OBSERVACAO = db::Texto(q, "OBSERVACAO");
+  p.STATUS = db::Texto(q, "STATUS");
+  p.CPF_CNPJ = db::Texto(q, "CPF_CNPJ");
+  p.NRONOTA = db::InteiroAnulavel(q, "NRONOTA");
   return p;
 }
 
@@ -134,17 +109,17 @@ std::optional<Cliente> LerCliente(db::Database& banco, int codigo) {
   if (q.IsEmpty()) return std::nullopt;
   Cliente c;
   c.CODIGO = codigo;
-  c.NOME = Texto(q, "NOME");
-  c.ENDERECO = Texto(q, "ENDERECO");
-  c.NUMERO = Texto(q, "NUMERO");
-  c.COMPL = Texto(q, "COMPL");
-  c.BAIRRO = Texto(q, "BAIRRO");
-  c.CIDADE = Texto(q, "CIDADE");
-  c.CPF = Texto(q, "CPF");
-  c.CGC = Texto(q, "CGC");
-  c.TELEFONE = Texto(q, "TELEFONE");
-  if (auto f = q.FindField("LIMITE"); f && !f->IsNull()) c.LIMITE = f->AsCurrency();
-  c.VALOR_CASHBACK = Dinheiro(q, "VALOR_CASHBACK");
+  c.NOME = db::Texto(q, "NOME");
+  c.ENDERECO = db::Texto(q, "ENDERECO");
+  c.NUMERO = db::Texto(q, "NUMERO");
+  c.COMPL = db::Texto(q, "COMPL");
+  c.BAIRRO = db::Texto(q, "BAIRRO");
+  c.CIDADE = db::Texto(q, "CIDADE");
+  c.CPF = db::Texto(q, "CPF");
+  c.CGC = db::Texto(q, "CGC");
+  c.TELEFONE = db::Texto(q, "TELEFONE");
+  if (!q.FieldByName("LIMITE").IsNull()) c.LIMITE = db::Dinheiro(q, "LIMITE");
+  c.VALOR_CASHBACK = db::Dinheiro(q, "VALOR_CASHBACK");
   return c;
 }
 
@@ -156,7 +131,8 @@ std::vector<BaixaPedido> LerBaixasDoPedido(db::Database& banco, int numero) {
   q.ParamByName("CPED").AsInteger(numero);
   q.Open();
   std::vector<BaixaPedido> baixas;
-  for (; !q.Eof(); q.Next()) baixas.push_back({Texto(q, "ESPECIE"), Data(q, "VENCIMENTO"), Dinheiro(q, "VL_LANCADO")});
+  for (; !q.Eof(); q.Next())
+    baixas.push_back({db::Texto(q, "ESPECIE"), db::Data(q, "VENCIMENTO"), db::Dinheiro(q, "VL_LANCADO")});
   return baixas;
 }
 
@@ -172,8 +148,8 @@ std::vector<CashbackValido> LerCashbackValido(db::Database& banco, int codClient
   q.Open();
   std::vector<CashbackValido> linhas;
   for (; !q.Eof(); q.Next())
-    linhas.push_back({Dinheiro(q, "VALOR_CASHBACK"), Dinheiro(q, "VALOR_CASHBACK_USADO"), Data(q, "DT_VALIDADE"),
-                      Inteiro(q, "NROPED"), Inteiro(q, "NRONOTA")});
+    linhas.push_back({db::Dinheiro(q, "VALOR_CASHBACK"), db::Dinheiro(q, "VALOR_CASHBACK_USADO"),
+                      db::Data(q, "DT_VALIDADE"), db::InteiroAnulavel(q, "NROPED"), db::InteiroAnulavel(q, "NRONOTA")});
   return linhas;
 }
 
@@ -191,15 +167,15 @@ Currency SaldoEmAberto(db::Database& banco, int codCliente, const std::string& T
     pago.SQL.Add("where codcliente= :Pcodcli and tp_lancamento in ('P', 'D') and coalesce(Flg_Cancela, 'N') <> 'S' ");
     pago.ParamByName("Pcodcli").AsInteger(codCliente);
     pago.Open();
-    return Dinheiro(debito, "VALOR") + Dinheiro(debito, "JUROS") -
-           (Dinheiro(pago, "PAGO") + Dinheiro(pago, "DESCONTO"));
+    return db::Dinheiro(debito, "VALOR") + db::Dinheiro(debito, "JUROS") -
+           (db::Dinheiro(pago, "PAGO") + db::Dinheiro(pago, "DESCONTO"));
   }
   db::Query q(banco);
   q.SQL.Add("select sum(t.Vl_Total) as Valor from titulos t");
   q.SQL.Add("where t.codcliente =:PCodCli and t.Status_Pag = '0' and coalesce(t.Flg_Cancela, 'N') <> 'S' ");
   q.ParamByName("PCodCli").AsInteger(codCliente);
   q.Open();
-  return Dinheiro(q, "VALOR");
+  return db::Dinheiro(q, "VALOR");
 }
 
 Currency ValorAPrazoDoPedido(db::Database& banco, int numero) {
@@ -208,7 +184,7 @@ Currency ValorAPrazoDoPedido(db::Database& banco, int numero) {
   q.SQL.Add("where t.nroped = :pnum and coalesce(t.Flg_Cancela, 'N') <> 'S'");
   q.ParamByName("pnum").AsInteger(numero);
   q.Open();
-  return Dinheiro(q, "VALOR");
+  return db::Dinheiro(q, "VALOR");
 }
 
 std::optional<TeleEntrega> LerTeleEntrega(db::Database& banco, int numeroPedido) {
@@ -227,27 +203,27 @@ std::optional<TeleEntrega> LerTeleEntrega(db::Database& banco, int numeroPedido)
   q.Open();
   if (q.IsEmpty()) return std::nullopt;
   TeleEntrega t;
-  t.ID_TELE = Inteiro(q, "ID_TELE").value_or(0);
-  t.PED_CODIGO = Inteiro(q, "PED_CODIGO").value_or(numeroPedido);
-  t.NOME_CLIENTE = Texto(q, "NOME_CLIENTE");
-  t.TELEFONE = Texto(q, "TELEFONE");
-  t.CELULAR = Texto(q, "CELULAR");
-  t.END_TELE = Texto(q, "END_TELE");
-  t.NUMERO = Texto(q, "NUMERO");
-  t.COMPL_TELE = Texto(q, "COMPL_TELE");
-  t.BAIRRO_TELE = Texto(q, "BAIRRO_TELE");
-  t.CIDADE = Texto(q, "CIDADE");
-  t.PONTOREF = Texto(q, "PONTOREF");
-  t.NOME_MOTOBOY = Texto(q, "NOME_MOTOBOY");
-  t.ESPECIE = Texto(q, "ESPECIE");
-  t.VALOR_TELE = Dinheiro(q, "VALOR_TELE");
-  t.TROCO_TELE = Dinheiro(q, "TROCO_TELE");
-  t.VL_PROD = Dinheiro(q, "VL_PROD");
-  t.VL_DESCONTO = Dinheiro(q, "VL_DESCONTO");
-  t.VL_TOTAL = Dinheiro(q, "VL_TOTAL");
-  t.NRONOTA = Inteiro(q, "NRONOTA");
+  t.ID_TELE = db::InteiroAnulavel(q, "ID_TELE").value_or(0);
+  t.PED_CODIGO = db::InteiroAnulavel(q, "PED_CODIGO").value_or(numeroPedido);
+  t.NOME_CLIENTE = db::Texto(q, "NOME_CLIENTE");
+  t.TELEFONE = db::Texto(q, "TELEFONE");
+  t.CELULAR = db::Texto(q, "CELULAR");
+  t.END_TELE = db::Texto(q, "END_TELE");
+  t.NUMERO = db::Texto(q, "NUMERO");
+  t.COMPL_TELE = db::Texto(q, "COMPL_TELE");
+  t.BAIRRO_TELE = db::Texto(q, "BAIRRO_TELE");
+  t.CIDADE = db::Texto(q, "CIDADE");
+  t.PONTOREF = db::Texto(q, "PONTOREF");
+  t.NOME_MOTOBOY = db::Texto(q, "NOME_MOTOBOY");
+  t.ESPECIE = db::Texto(q, "ESPECIE");
+  t.VALOR_TELE = db::Dinheiro(q, "VALOR_TELE");
+  t.TROCO_TELE = db::Dinheiro(q, "TROCO_TELE");
+  t.VL_PROD = db::Dinheiro(q, "VL_PROD");
+  t.VL_DESCONTO = db::Dinheiro(q, "VL_DESCONTO");
+  t.VL_TOTAL = db::Dinheiro(q, "VL_TOTAL");
+  t.NRONOTA = db::InteiroAnulavel(q, "NRONOTA");
   for (; !q.Eof(); q.Next())
-    if (Inteiro(q, "SEQ")) t.itens.push_back(Item(q));
+    if (db::InteiroAnulavel(q, "SEQ")) t.itens.push_back(Item(q));
   return t;
 }
 
