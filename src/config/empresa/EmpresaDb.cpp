@@ -107,7 +107,7 @@ ModulosLoja LeModulos(db::Database& banco) {
   q.Open();
   ModulosLoja m;
   if (q.Eof()) return m;
-  const auto s = [&q](const char* campo) { return q.FieldByName(campo).AsString() == "S"; };
+  const auto s = [&q](const char* campo) { return db::Texto(q, campo) == "S"; };
   m.TIPO_CR = q.FieldByName("TIPO_CR").AsString() == "C" ? TipoContasReceber::ContaCorrente
                                                          : TipoContasReceber::ControleTitulos;
   m.IMPORTA_CLI_VOXA = q.FieldByName("IMPORTA_CLI_VOXA").AsString() == "1";

@@ -143,9 +143,7 @@ void GravaPedidoSemNFCe(db::Database& banco, const VendaParaConcluir& v, const P
   db::Query t(banco);
   t.SQL.Add("update itens set valor_total= :Pvalor, Valor_CashBack = :pcash");
   t.SQL.Add("where NroPed= :Pnum and SEQ= :Pseq");
-  auto valor = [&](const char* campo) {
-    return l.FieldByName(campo).IsNull() ? Currency() : l.FieldByName(campo).AsCurrency();
-  };
+  auto valor = [&](const char* campo) { return db::Dinheiro(l, campo); };
   for (; !l.Eof(); l.Next()) {
     const Currency bruto = items::MultiplicaArredonda(valor("PRECO"), valor("QUANTIDADE"), 4);
     const Currency liquido = (bruto - valor("DESCONTO") + valor("ACRESCIMO")).RoundTo(2, Rounding::HalfEven);
