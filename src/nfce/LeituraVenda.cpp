@@ -17,19 +17,11 @@ int InteiroDeTexto(const std::string& s) {
   return v && *v >= 0 && *v <= 9999 ? static_cast<int>(*v) : -1;
 }
 
-void LePedido(Query& q, VendaLida& v, std::int32_t numero) {
+void LePedido(db::tabelas::LeitorPedidos& pedidos, VendaLida& v, std::int32_t numero) {
   try {
-    q.ParamByName("Pnum").AsInteger(numero);
-    q.Open();
-    if (q.IsEmpty()) throw std::runtime_error("pedido " + std::to_string(numero) + " não encontrado");
-    v.pedido.NUMERO = db::Inteiro(q, "NUMERO");
-    v.pedido.CFOP = db::Inteiro(q, "CFOP");
-    v.pedido.VL_PROD = db::Dinheiro(q, "VL_PROD");
-    v.pedido.VL_TOTAL = db::Dinheiro(q, "VL_TOTAL");
-    v.pedido.VL_DESCONTO_REAL = db::Dinheiro(q, "VL_DESCONTO_REAL");
-    v.pedido.VL_SEGURO = db::Dinheiro(q, "VL_SEGURO");
-    v.pedido.VL_IPI = db::Dinheiro(q, "VL_IPI");
-    v.pedido.TX_SERVICO = db::Dinheiro(q, "TX_SERVICO");
+    auto pedido = pedidos.PorNumero(numero);
+    if (!pedido) throw std::runtime_error("pedido " + std::to_string(numero) + " não encontrado");
+    v.pedido = std::move(*pedido);
   } catch (const std::exception& e) {
     throw ErroNFCe(
         std::string("Erro PDV 65 - Ocorreu um erro ao Selecionar Pedidos!") + e.what(),
@@ -37,26 +29,12 @@ void LePedido(Query& q, VendaLida& v, std::int32_t numero) {
   }
 }
 
-void LeEmpresa(Query& q, VendaLida& v, const std::string& codigoEmpresa, Relator& relator) {
+void LeEmpresa(db::tabelas::LeitorEmpresas& empresas, VendaLida& v, const std::string& codigoEmpresa,
+               Relator& relator) {
   try {
-    q.ParamByName("PCod").AsInteger(InteiroDeTexto(codigoEmpresa) < 0 ? 1 : InteiroDeTexto(codigoEmpresa));
-    q.Open();
-    if (q.IsEmpty()) throw std::runtime_error("empresa " + codigoEmpresa + " não cadastrada");
-    EmpresaLida& e = v.empresa;
-    e.CGC = db::Texto(q, "CGC");
-    e.INSCRICAO = db::Texto(q, "INSCRICAO");
-    e.EMPRESA = db::Texto(q, "EMPRESA");
-    e.FANTASIA = db::Texto(q, "FANTASIA");
-    e.TELEFONE = db::Texto(q, "TELEFONE");
-    e.CEP = db::Texto(q, "CEP");
-    e.RUA = db::Texto(q, "RUA");
-    e.NUMERO = db::Texto(q, "NUMERO");
-    e.COMPL = db::Texto(q, "COMPL");
-    e.BAIRRO = db::Texto(q, "BAIRRO");
-    e.CODCID = db::Texto(q, "CODCID");
-    e.CIDADE = db::Texto(q, "CIDADE");
-    e.ESTADO = db::Texto(q, "ESTADO");
-    e.CRT = db::Texto(q, "CRT");
+    auto empresa = empresas.PorCodigo(InteiroDeTexto(codigoEmpresa) < 0 ? 1 : InteiroDeTexto(codigoEmpresa));
+    if (!empresa) throw std::runtime_error("empresa " + codigoEmpresa + " não cadastrada");
+    v.empresa = std::move(*empresa);
   } catch (const std::exception& e) {
     relator.Mensagem(std::string("Erro PDV 67 - Ocorreu um erro ao Selecionar EMPRESA!") + e.what());
     relator.Log(std::string("Erro PDV 67 - Ocorreu um erro ao Selecionar EMPRESA - Procedure EnviarNFCe!") + e.what());
@@ -76,37 +54,25 @@ void LeNatureza(Query& q, VendaLida& v, Relator& relator) {
   }
 }
 
-std::optional<ClienteLido> ClientePor(Query& q, const std::string& documento) {
-  q.ParamByName("pDoc").AsString(documento);
-  q.Open();
-  if (q.IsEmpty()) return std::nullopt;
-  ClienteLido c;
-  c.Nome = db::Texto(q, "NOME");
-  c.Endereco = db::Texto(q, "ENDERECO");
-  c.Numero = db::Texto(q, "NUMERO");
-  c.Compl = db::Texto(q, "COMPL");
-  c.Bairro = db::Texto(q, "BAIRRO");
-  c.Cod_Cid = db::Inteiro(q, "COD_CID");
-  c.Cidade = db::Texto(q, "CIDADE");
-  c.UF = db::Texto(q, "UF");
-  c.Telefone = db::Texto(q, "TELEFONE");
-  return c;
+std::optional<ClienteLido> ClienteDaLinha(const std::optional<db::tabelas::LinhaCliente>& l) {
+  if (!l) return std::nullopt;
+  return ClienteLido{l->NOME, l->ENDERECO, l->NUMERO, l->COMPL, l->BAIRRO, l->CIDADE, l->UF, l->TELEFONE, l->COD_CID};
 }
 
-void LeCliente(Query& porCgc, Query& porCpf, VendaLida& v, const DadosVenda& venda, Relator& relator) {
+void LeCliente(db::tabelas::LeitorClientes& clientes, VendaLida& v, const DadosVenda& venda, Relator& relator) {
   const std::string digitos = text::DigitsOnly(venda.CPF_Cliente);
   const std::string noLog = MascaraCPF(venda.CPF_Cliente);
   // Without a document no row is looked up: a customer row with an empty
   // document must not lend its name and address to an anonymous sale.
   if (digitos.empty()) return;
   relator.Log("PDV - 01 -Identificar CPF/CNPJ: " + noLog);
-  v.cliente = ClientePor(porCgc, digitos);
+  v.cliente = ClienteDaLinha(clientes.PorCgc(digitos));
   if (v.cliente) {
     v.clientePorCNPJ = true;
     return;
   }
   relator.Log("PDV - 02 -Identificar CPF/CNPJ: " + noLog);
-  v.cliente = ClientePor(porCpf, digitos);
+  v.cliente = ClienteDaLinha(clientes.PorCpf(digitos));
   if (!v.cliente) relator.Log("PDV - 03 -Identificar CPF/CNPJ: " + noLog);
 }
 
@@ -257,27 +223,17 @@ void LeMovimentos(Query& q, Query& t, VendaLida& v) {
 std::string MascaraCPF(const std::string& documento) { return docs::MascaraCPF(documento); }
 
 LeitorVenda::LeitorVenda(db::Database& db)
-    : pedido_(db),
-      empresa_(db),
+    : pedidos_(db),
+      empresas_(db),
+      clientes_(db),
       natureza_(db),
-      porCgc_(db),
-      porCpf_(db),
       autorizados_(db),
       linhas_(db),
       ibpt_(db),
       cest_(db),
       caixa_(db),
       tef_(db) {
-  pedido_.SQL.Add("Select NUMERO, CFOP, VL_PROD, VL_TOTAL, VL_DESCONTO_REAL, VL_SEGURO, VL_IPI, TX_SERVICO");
-  pedido_.SQL.Add("from pedidos where numero =:Pnum");
-  empresa_.SQL.Add("select CGC, INSCRICAO, EMPRESA, FANTASIA, TELEFONE, CEP, RUA, NUMERO, COMPL, BAIRRO, CODCID,");
-  empresa_.SQL.Add("  CIDADE, ESTADO, CRT from tempresa Where Codigo = :PCod");
   natureza_.SQL.Add("SELECT COD_OPER, NATUREZA from CFOP Where COD_OPER =:PCOD ");
-  const char* cliente = "Select NOME, ENDERECO, NUMERO, COMPL, BAIRRO, COD_CID, CIDADE, UF, TELEFONE From clientes";
-  porCgc_.SQL.Add(cliente);
-  porCgc_.SQL.Add("where CGC = :pDoc");
-  porCpf_.SQL.Add(cliente);
-  porCpf_.SQL.Add("where CPF = :pDoc");
   autorizados_.SQL.Add("SELECT CNPJCPF_AUTORIZADOS FROM AUTORIZADOS_XML");
   autorizados_.SQL.Add("ORDER BY ID_AUTORIZADOS");
   Query& q = linhas_;
@@ -308,10 +264,10 @@ LeitorVenda::~LeitorVenda() = default;
 
 VendaLida LeitorVenda::Le(const DadosVenda& venda, const ConfiguracaoEmissao& config, Relator& relator) {
   VendaLida v;
-  LePedido(pedido_, v, venda.numeroPedido);
-  LeEmpresa(empresa_, v, config.Codigo_Empresa, relator);
+  LePedido(pedidos_, v, venda.numeroPedido);
+  LeEmpresa(empresas_, v, config.Codigo_Empresa, relator);
   LeNatureza(natureza_, v, relator);
-  LeCliente(porCgc_, porCpf_, v, venda, relator);
+  LeCliente(clientes_, v, venda, relator);
   LeAutorizados(autorizados_, v, relator);
   LeLinhas(linhas_, v);
   LeReferencias(ibpt_, cest_, v);

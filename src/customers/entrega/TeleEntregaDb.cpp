@@ -5,17 +5,21 @@
 #include "platform/db/LeituraCampos.h"
 #include "platform/db/Query.h"
 #include "platform/db/UnitOfWork.h"
+#include "platform/db/tabelas/Clientes.h"
 
 namespace morvela::customers::entrega {
 
 namespace {
 
-// A column holding a code as text or as a number (CLIENTES.REGIAO is varchar).
-std::optional<std::int32_t> CodigoOpcional(const db::Query& q, const char* campo,
-                                           db::Coluna coluna = db::Coluna::Exigida) {
-  const std::string t = db::Texto(q, campo, coluna);
+// A code kept as text (CLIENTES.REGIAO is varchar); none when the text is not a number.
+std::optional<std::int32_t> CodigoDoTexto(const std::string& t) {
   if (t.empty() || t.size() > 9 || t.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
   return std::stoi(t);
+}
+
+// A column holding a code as text or as a number.
+std::optional<std::int32_t> CodigoOpcional(const db::Query& q, const char* campo, db::Coluna coluna) {
+  return CodigoDoTexto(db::Texto(q, campo, coluna));
 }
 
 void Opcional(db::Query& q, const char* p, std::int32_t v) {
@@ -143,28 +147,24 @@ std::vector<Cidade> LeCidades(db::Database& banco) {
 }
 
 std::optional<ClienteEntrega> LeClienteEntrega(db::Database& banco, std::int32_t codigo) {
-  db::Query q(banco);
-  q.SQL.Add("select CODIGO, TIPOPESSOA, CPF, CGC, CEP, NOME, ENDERECO, BAIRRO, NUMERO, COMPL, TELEFONE, CELULAR,");
-  q.SQL.Add("  COD_CID, CIDADE, REGIAO from CLIENTES where CODIGO = :PCODIGO");
-  q.ParamByName("PCODIGO").AsInteger(codigo);
-  q.Open();
-  if (q.Eof()) return std::nullopt;
+  const auto linha = db::tabelas::LeCliente(banco, codigo);
+  if (!linha) return std::nullopt;
   ClienteEntrega c;
-  c.CODIGO = db::Inteiro(q, "CODIGO");
-  c.TIPOPESSOA = db::Texto(q, "TIPOPESSOA");
-  c.CPF = db::Texto(q, "CPF");
-  c.CGC = db::Texto(q, "CGC");
-  c.CEP = db::Texto(q, "CEP");
-  c.NOME = db::Texto(q, "NOME");
-  c.ENDERECO = db::Texto(q, "ENDERECO");
-  c.BAIRRO = db::Texto(q, "BAIRRO");
-  c.NUMERO = db::Texto(q, "NUMERO");
-  c.COMPL = db::Texto(q, "COMPL");
-  c.TELEFONE = db::Texto(q, "TELEFONE");
-  c.CELULAR = db::Texto(q, "CELULAR");
-  c.COD_CID = db::Inteiro(q, "COD_CID");
-  c.CIDADE = db::Texto(q, "CIDADE");
-  c.REGIAO = CodigoOpcional(q, "REGIAO");
+  c.CODIGO = linha->CODIGO;
+  c.TIPOPESSOA = linha->TIPOPESSOA;
+  c.CPF = linha->CPF;
+  c.CGC = linha->CGC;
+  c.CEP = linha->CEP;
+  c.NOME = linha->NOME;
+  c.ENDERECO = linha->ENDERECO;
+  c.BAIRRO = linha->BAIRRO;
+  c.NUMERO = linha->NUMERO;
+  c.COMPL = linha->COMPL;
+  c.TELEFONE = linha->TELEFONE;
+  c.CELULAR = linha->CELULAR;
+  c.COD_CID = linha->COD_CID;
+  c.CIDADE = linha->CIDADE;
+  c.REGIAO = CodigoDoTexto(linha->REGIAO);
   return c;
 }
 

@@ -6,8 +6,9 @@
 #include "fiscal/document/AccessKey.h"
 #include "fiscal/document/XmlElementRules.h"
 #include "nfce/emissao/PastasNFCe.h"
-#include "platform/db/LeituraCampos.h"
 #include "platform/db/Query.h"
+#include "platform/db/tabelas/Empresas.h"
+#include "platform/db/tabelas/Pedidos.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/QtText.h"
 #include "shell/util/funx/Funx.h"
@@ -46,27 +47,21 @@ struct PedidoLido {
 };
 
 PedidoLido LePedido(db::Database& banco, std::int32_t numero) {
-  db::Query q(banco);
-  q.SQL.Add("SELECT STATUS, NRONOTA, CHAVEACESSO, PROTOCOLO, VL_TOTAL FROM PEDIDOS WHERE NUMERO = :N");
-  q.ParamByName("N").AsInteger(numero);
-  q.Open();
   PedidoLido p;
-  if (q.Eof()) return p;
+  const auto linha = db::tabelas::LePedido(banco, numero);
+  if (!linha) return p;
   p.existe = true;
-  p.STATUS = db::Texto(q, "STATUS");
-  p.NRONOTA = db::Texto(q, "NRONOTA");
-  p.CHAVEACESSO = db::Texto(q, "CHAVEACESSO");
-  p.PROTOCOLO = db::Texto(q, "PROTOCOLO");
-  p.VL_TOTAL = db::Dinheiro(q, "VL_TOTAL");
+  p.STATUS = linha->STATUS;
+  p.NRONOTA = linha->NRONOTA ? std::to_string(*linha->NRONOTA) : std::string();
+  p.CHAVEACESSO = linha->CHAVEACESSO;
+  p.PROTOCOLO = linha->PROTOCOLO;
+  p.VL_TOTAL = linha->VL_TOTAL;
   return p;
 }
 
 std::string CnpjDoEmitente(db::Database& banco, int empresa) {
-  db::Query q(banco);
-  q.SQL.Add("SELECT CGC FROM TEMPRESA WHERE CODIGO = :C");
-  q.ParamByName("C").AsInteger(empresa);
-  q.Open();
-  return q.Eof() || q.FieldByName("CGC").IsNull() ? std::string() : q.FieldByName("CGC").AsString();
+  const auto e = db::tabelas::LeEmpresa(banco, empresa);
+  return e ? e->CGC : std::string();
 }
 
 }  // namespace

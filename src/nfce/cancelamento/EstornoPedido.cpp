@@ -8,6 +8,7 @@
 #include "platform/db/LockWait.h"
 #include "platform/db/Query.h"
 #include "platform/db/UnitOfWork.h"
+#include "platform/db/tabelas/Pedidos.h"
 #include "platform/types/Clock.h"
 #include "platform/types/Currency.h"
 #include "platform/types/TextEncoding.h"
@@ -68,11 +69,8 @@ bool MarcaCancelado(db::Database& banco, const PedidoACancelar& p) {
 }
 
 bool JaCancelado(db::Database& banco, std::int32_t pedido) {
-  Query q(banco);
-  q.SQL.Add("SELECT STATUS FROM PEDIDOS WHERE NUMERO = :N");
-  q.ParamByName("N").AsInteger(pedido);
-  q.Open();
-  return !q.Eof() && !q.FieldByName("STATUS").IsNull() && q.FieldByName("STATUS").AsString() == "CANCELADA";
+  const auto p = db::tabelas::LePedido(banco, pedido);
+  return p && p->STATUS == "CANCELADA";
 }
 
 // The success lines of the daily log, written once the whole cancellation is committed: a rolled-back

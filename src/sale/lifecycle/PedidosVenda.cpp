@@ -4,6 +4,7 @@
 #include "platform/db/LeituraCampos.h"
 #include "platform/db/Query.h"
 #include "platform/db/UnitOfWork.h"
+#include "platform/db/tabelas/Pedidos.h"
 #include "platform/types/Clock.h"
 #include "sale/lifecycle/DiarioVenda.h"
 
@@ -143,12 +144,9 @@ std::optional<Vendedor> VendedorPadrao(db::Database& banco) {
 }
 
 std::optional<std::string> StatusDoPedido(db::Database& banco, int numero) {
-  db::Query q(banco);
-  q.SQL.Add("select STATUS from PEDIDOS where NUMERO = :PCOD");
-  q.ParamByName("PCOD").AsInteger(numero);
-  q.Open();
-  if (q.IsEmpty()) return std::nullopt;
-  return aparado(db::Texto(q, "STATUS"));
+  const auto p = db::tabelas::LePedido(banco, numero);
+  if (!p) return std::nullopt;
+  return aparado(p->STATUS);
 }
 
 SwitchesVenda LeSwitchesVenda(db::Database& banco) {

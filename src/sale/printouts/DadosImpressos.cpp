@@ -28,52 +28,9 @@ ItemPedido Item(const db::Query& q) {
 
 }  // namespace
 
-std::optional<Empresa> LerEmpresa(db::Database& banco, int codigo) {
-  db::Query q(banco);
-  q.SQL.Add("select * from tempresa");
-  q.SQL.Add("where codigo = :pcod");
-  q.ParamByName("pcod").AsInteger(codigo);
-  q.Open();
-  if (q.IsEmpty()) return std::nullopt;
-  Empresa e;
-  e.EMPRESA = db::Texto(q, "EMPRESA");
-  e.FANTASIA = db::Texto(q, "FANTASIA");
-  e.RUA = db::Texto(q, "RUA");
-  e.NUMERO = db::Texto(q, "NUMERO");
-  e.COMPL = db::Texto(q, "COMPL");
-  e.BAIRRO = db::Texto(q, "BAIRRO");
-  e.CIDADE = db::Texto(q, "CIDADE");
-  e.ESTADO = db::Texto(q, "ESTADO");
-  e.CEP = db::Texto(q, "CEP");
-  e.TELEFONE = db::Texto(q, "TELEFONE");
-  e.CGC = db::Texto(q, "CGC");
-  e.INSCRICAO = db::Texto(q, "INSCRICAO");
-  return e;
-}
+std::optional<Empresa> LerEmpresa(db::Database& banco, int codigo) { return db::tabelas::LeEmpresa(banco, codigo); }
 
-std::optional<Pedido> LerPedido(db::Database& banco, int numero) {
-  db::Query q(banco);
-  q.SQL.Add("SELECT * FROM PEDIDOS");
-  q.SQL.Add("WHERE NUMERO = :PNUM");
-  q.ParamByName("PNUM").AsInteger(numero);
-  q.Open();
-  if (q.IsEmpty()) return std::nullopt;
-  Pedido p;
-  p.NUMERO = numero;
-  p.CODCLIENTE = db::InteiroAnulavel(q, "CODCLIENTE");
-  p.DATASAIDA = db::Data(q, "DATASAIDA");
-  p.HORASAIDA = db::Hora(q, "HORASAIDA");
-  p.VL_PROD = db::Dinheiro(q, "VL_PROD");
-  p.TX_SERVICO = db::Dinheiro(q, "TX_SERVICO");
-  p.VL_DESCONTO = db::Dinheiro(q, "VL_DESCONTO");
-  p.VL_DESCONTO_REAL = db::Dinheiro(q, "VL_DESCONTO_REAL");
-  p.VL_TOTAL = db::Dinheiro(q, "VL_TOTAL");
-  p.OBSERVACAO = db::Texto(q, "OBSERVACAO");
-  p.STATUS = db::Texto(q, "STATUS");
-  p.CPF_CNPJ = db::Texto(q, "CPF_CNPJ");
-  p.NRONOTA = db::InteiroAnulavel(q, "NRONOTA");
-  return p;
-}
+std::optional<Pedido> LerPedido(db::Database& banco, int numero) { return db::tabelas::LePedido(banco, numero); }
 
 std::vector<ItemPedido> LerItensComProdutos(db::Database& banco, int numero) {
   db::Query q(banco);
@@ -100,28 +57,7 @@ std::vector<ItemPedido> LerItensDoPedido(db::Database& banco, int numero) {
   return itens;
 }
 
-std::optional<Cliente> LerCliente(db::Database& banco, int codigo) {
-  db::Query q(banco);
-  q.SQL.Add("Select * from Clientes");
-  q.SQL.Add("where Codigo = :Pcod");
-  q.ParamByName("Pcod").AsInteger(codigo);
-  q.Open();
-  if (q.IsEmpty()) return std::nullopt;
-  Cliente c;
-  c.CODIGO = codigo;
-  c.NOME = db::Texto(q, "NOME");
-  c.ENDERECO = db::Texto(q, "ENDERECO");
-  c.NUMERO = db::Texto(q, "NUMERO");
-  c.COMPL = db::Texto(q, "COMPL");
-  c.BAIRRO = db::Texto(q, "BAIRRO");
-  c.CIDADE = db::Texto(q, "CIDADE");
-  c.CPF = db::Texto(q, "CPF");
-  c.CGC = db::Texto(q, "CGC");
-  c.TELEFONE = db::Texto(q, "TELEFONE");
-  if (!q.FieldByName("LIMITE").IsNull()) c.LIMITE = db::Dinheiro(q, "LIMITE");
-  c.VALOR_CASHBACK = db::Dinheiro(q, "VALOR_CASHBACK");
-  return c;
-}
+std::optional<Cliente> LerCliente(db::Database& banco, int codigo) { return db::tabelas::LeCliente(banco, codigo); }
 
 std::vector<BaixaPedido> LerBaixasDoPedido(db::Database& banco, int numero) {
   db::Query q(banco);
