@@ -1,4 +1,5 @@
 #include "backoffice/CargaTabelas.h"
+#include "platform/db/LeituraCampos.h"
 #include "platform/types/Clock.h"
 
 #include <ctime>
@@ -21,11 +22,6 @@ namespace {
 
 using db::DatabaseError;
 using db::Query;
-
-std::string Texto(const Query& q, const char* campo) {
-  const auto f = q.FieldByName(campo);
-  return f.IsNull() ? std::string() : f.AsString();
-}
 
 std::string Aparado(std::string s) {
   const auto ini = s.find_first_not_of(" \t");
@@ -237,7 +233,7 @@ ResultadoEtapa ExecutaEtapa(const Etapa& e, db::Database& terminal, db::Database
         ++r.carregados;
       } catch (const DatabaseError& x) {
         if (x.IsConnectionLost()) throw;
-        r.errosLinha.push_back(e.textoLinha + Texto(origem, e.campoChave.c_str()) + "\r\n" + x.Message() + "\r");
+        r.errosLinha.push_back(e.textoLinha + db::Texto(origem, e.campoChave.c_str()) + "\r\n" + x.Message() + "\r");
         if (codigo) atuais.Ausente(*codigo);
       }
     }
@@ -314,30 +310,31 @@ std::shared_ptr<const TabelasProdutos> LeTabelasProdutos(db::Database& retaguard
     t->promocoes.try_emplace(q.FieldByName("ID_PRODUTO").AsInteger(), q.FieldByName("VALOR").AsCurrency());
   }
   ParaCadaLinha(retaguarda, "SELECT NCM_CODIGO, NCM_CODIGOSTRING FROM CODIGONCM", [&](const Query& l) {
-    t->ncm.try_emplace(l.FieldByName("NCM_CODIGO").AsInteger(), Texto(l, "NCM_CODIGOSTRING"));
+    t->ncm.try_emplace(l.FieldByName("NCM_CODIGO").AsInteger(), db::Texto(l, "NCM_CODIGOSTRING"));
   });
   ParaCadaLinha(retaguarda, "SELECT UNI_CODIGO, UNI_UNIDADE FROM TIPOUNIDADE", [&](const Query& l) {
-    t->unidades.try_emplace(l.FieldByName("UNI_CODIGO").AsInteger(), Texto(l, "UNI_UNIDADE"));
+    t->unidades.try_emplace(l.FieldByName("UNI_CODIGO").AsInteger(), db::Texto(l, "UNI_UNIDADE"));
   });
   ParaCadaLinha(retaguarda, "SELECT ICM_CODIGO, ICM_ALIQUOTA, ICM_CSOSN FROM ALIQUOTAICMS", [&](const Query& l) {
     TabelasProdutos::Aliquota a;
     if (!l.FieldByName("ICM_ALIQUOTA").IsNull()) a.aliquota = l.FieldByName("ICM_ALIQUOTA").AsCurrency();
-    a.csosn = Texto(l, "ICM_CSOSN");
+    a.csosn = db::Texto(l, "ICM_CSOSN");
     t->aliquotas.try_emplace(l.FieldByName("ICM_CODIGO").AsInteger(), std::move(a));
   });
   ParaCadaLinha(retaguarda, "SELECT COD_DESCRICAOCOFINS FROM CODIGOCOFINS", [&](const Query& l) {
-    const std::string c = Texto(l, "COD_DESCRICAOCOFINS");
+    const std::string c = db::Texto(l, "COD_DESCRICAOCOFINS");
     t->cofins.try_emplace(ChaveTexto(c), c);
   });
   ParaCadaLinha(retaguarda, "SELECT COD_DESCRICAOPIS FROM CODIGOPIS", [&](const Query& l) {
-    const std::string c = Texto(l, "COD_DESCRICAOPIS");
+    const std::string c = db::Texto(l, "COD_DESCRICAOPIS");
     t->pis.try_emplace(ChaveTexto(c), c);
   });
-  ParaCadaLinha(
-      retaguarda, "SELECT NAT_CODOPERA, NAT_CODFISCALRS, NAT_CODFISCALFE FROM NATUREZAOP", [&](const Query& l) {
-        t->naturezas.try_emplace(l.FieldByName("NAT_CODOPERA").AsInteger(),
-                                 TabelasProdutos::Natureza{Texto(l, "NAT_CODFISCALRS"), Texto(l, "NAT_CODFISCALFE")});
-      });
+  ParaCadaLinha(retaguarda, "SELECT NAT_CODOPERA, NAT_CODFISCALRS, NAT_CODFISCALFE FROM NATUREZAOP",
+                [&](const Query& l) {
+                  t->naturezas.try_emplace(
+                      l.FieldByName("NAT_CODOPERA").AsInteger(),
+                      TabelasProdutos::Natureza{db::Texto(l, "NAT_CODFISCALRS"), db::Texto(l, "NAT_CODFISCALFE")});
+                });
   return t;
 }
 
@@ -413,22 +410,22 @@ Etapa EtapaProdutos(const OpcoesCarga& o, std::shared_ptr<const TabelasProdutos>
                "PERC_ICMS_EFETIVA"};
 
   e.preenche = [tabelas](const Query& p, Query& ins) {
-    if (Texto(p, "PRO_BLOQUEADO") == "T" || Texto(p, "PRO_INATIVO") == "T") return false;
+    if (db::Texto(p, "PRO_BLOQUEADO") == "T" || db::Texto(p, "PRO_INATIVO") == "T") return false;
     const std::int32_t codigo = p.FieldByName("PRO_CODIGO").AsInteger();
     ins.ParamByName("CODIGO").AsInteger(codigo);
-    TextoOuNulo(ins, "CODBARRAS", Texto(p, "PRO_CODBARRAS"));
-    TextoOuNulo(ins, "CODIGOALTERNATIVO", Texto(p, "PRO_CODIGOPROPRIO"));
-    TextoOuNulo(ins, "BALANCA", Texto(p, "PRO_BALANCA"));
+    TextoOuNulo(ins, "CODBARRAS", db::Texto(p, "PRO_CODBARRAS"));
+    TextoOuNulo(ins, "CODIGOALTERNATIVO", db::Texto(p, "PRO_CODIGOPROPRIO"));
+    TextoOuNulo(ins, "BALANCA", db::Texto(p, "PRO_BALANCA"));
     const auto saldo = p.FieldByName("SLD_SALDOFIS");
     ins.ParamByName("SALDO").AsDouble(saldo.IsNull() ? 0.0 : saldo.AsDouble());
-    ins.ParamByName("DESCRICAO").AsString(Primeiros(SemAspas(Texto(p, "PRO_NOME")), 60));
+    ins.ParamByName("DESCRICAO").AsString(Primeiros(SemAspas(db::Texto(p, "PRO_NOME")), 60));
     InteiroOuNulo(ins, "CODGRUPO", p, "GRU_CODIGO");
     InteiroOuNulo(ins, "CODFAMILIA", p, "SUB_CODIGO");
     ins.ParamByName("MODELO").AsString("56e45");
     ins.ParamByName("TIPOPRODUTO").AsString("P");
     ins.ParamByName("ICMS_BC_MOD").AsString("3");
     ins.ParamByName("IPI_SIT").AsString("52");
-    TextoOuNulo(ins, "CEST", Primeiros(funx::SomenteNumeros(Texto(p, "COD_CEST")), 7));
+    TextoOuNulo(ins, "CEST", Primeiros(funx::SomenteNumeros(db::Texto(p, "COD_CEST")), 7));
     ins.ParamByName("CFOP_ENTRADA_DENTRO").AsString("1102");
     ins.ParamByName("CFOP_ENTRADA_FORA").AsString("2102");
     ins.ParamByName("STATUS").AsString("S");
@@ -503,30 +500,30 @@ Etapa EtapaClientes() {
                "COMPL",  "NUMERO", "COD_CID",  "COD_PAIS",   "X_PAIS",  "STATUS"};
   e.preenche = [](const Query& c, Query& ins) {
     ins.ParamByName("CODIGO").AsInteger(c.FieldByName("CLI_CODIGO").AsInteger());
-    TextoOuNulo(ins, "ENDERECO", Texto(c, "CLI_ENDERECO"));
-    TextoOuNulo(ins, "NOME", Primeiros(Texto(c, "CLI_RAZAO"), 50));
-    TextoOuNulo(ins, "BAIRRO", Texto(c, "CLI_BAIRRO"));
-    TextoOuNulo(ins, "CIDADE", Texto(c, "CID_NOME"));
-    TextoOuNulo(ins, "UF", Texto(c, "CID_ESTADO"));
-    TextoOuNulo(ins, "CEP", Texto(c, "CLI_CEP"));
-    TextoOuNulo(ins, "IE", Texto(c, "CLI_INSCRICAO"));
-    const std::string pessoa = Texto(c, "CLI_PESSOA");
+    TextoOuNulo(ins, "ENDERECO", db::Texto(c, "CLI_ENDERECO"));
+    TextoOuNulo(ins, "NOME", Primeiros(db::Texto(c, "CLI_RAZAO"), 50));
+    TextoOuNulo(ins, "BAIRRO", db::Texto(c, "CLI_BAIRRO"));
+    TextoOuNulo(ins, "CIDADE", db::Texto(c, "CID_NOME"));
+    TextoOuNulo(ins, "UF", db::Texto(c, "CID_ESTADO"));
+    TextoOuNulo(ins, "CEP", db::Texto(c, "CLI_CEP"));
+    TextoOuNulo(ins, "IE", db::Texto(c, "CLI_INSCRICAO"));
+    const std::string pessoa = db::Texto(c, "CLI_PESSOA");
     TextoOuNulo(ins, "TIPOPESSOA", pessoa);
     ins.ParamByName("COD_PAIS").AsInt64(1058);
     ins.ParamByName("X_PAIS").AsString("BRASIL");
     ins.ParamByName("STATUS").AsString("S");
-    TextoOuNulo(ins, "CELULAR", Primeiros(Texto(c, "CLI_FAX"), 15));
-    TextoOuNulo(ins, "EMAIL", Primeiros(Texto(c, "CLI_EMAIL"), 50));
-    TextoOuNulo(ins, "CONTATO", Texto(c, "CLI_COMPRADOR"));
-    TextoOuNulo(ins, "COMPL", Texto(c, "CLI_COMPLEMENTO"));
-    const std::string numero = Aparado(Texto(c, "CLI_NUMERO"));
+    TextoOuNulo(ins, "CELULAR", Primeiros(db::Texto(c, "CLI_FAX"), 15));
+    TextoOuNulo(ins, "EMAIL", Primeiros(db::Texto(c, "CLI_EMAIL"), 50));
+    TextoOuNulo(ins, "CONTATO", db::Texto(c, "CLI_COMPRADOR"));
+    TextoOuNulo(ins, "COMPL", db::Texto(c, "CLI_COMPLEMENTO"));
+    const std::string numero = Aparado(db::Texto(c, "CLI_NUMERO"));
     ins.ParamByName("NUMERO").AsString(numero.empty() ? "0" : numero);
-    const std::string municipio = funx::SomenteNumeros(Texto(c, "CID_CODMUNICIPIO"));
+    const std::string municipio = funx::SomenteNumeros(db::Texto(c, "CID_CODMUNICIPIO"));
     if (municipio.empty() || municipio.size() > 9)
       ins.ParamByName("COD_CID").Clear();
     else
       ins.ParamByName("COD_CID").AsInteger(std::stoi(municipio));
-    const std::string documento = Texto(c, "CLI_CNPJ");
+    const std::string documento = db::Texto(c, "CLI_CNPJ");
     ins.ParamByName("CGC").AsString(pessoa == "J" ? documento : "");
     ins.ParamByName("CPF").AsString(pessoa == "J" ? "" : documento);
     return true;
@@ -553,7 +550,7 @@ Etapa EtapaSimples(std::string nome, std::string rotulo, std::string tabelaOrige
   if (!tipoVendedor.empty()) e.colunas.push_back("TIPOVENDEDOR");
   e.preenche = [=](const Query& o, Query& ins) {
     ins.ParamByName(chave).AsInteger(o.FieldByName(campoCodigo).AsInteger());
-    TextoOuNulo(ins, colunaNome.c_str(), Primeiros(Texto(o, campoNome.c_str()), 30));
+    TextoOuNulo(ins, colunaNome.c_str(), Primeiros(db::Texto(o, campoNome.c_str()), 30));
     if (!tipoVendedor.empty()) ins.ParamByName("TIPOVENDEDOR").AsString(tipoVendedor);
     return true;
   };

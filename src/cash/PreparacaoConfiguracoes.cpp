@@ -1,21 +1,10 @@
 #include "cash/PreparacaoConfiguracoes.h"
 
 #include "config/NfceSequenceName.h"
+#include "platform/db/LeituraCampos.h"
 #include "platform/db/Query.h"
 
 namespace morvela::cash {
-
-namespace {
-
-std::string Coluna(const db::Query& q, const char* nome) {
-  const auto f = q.FieldByName(nome);
-  if (f.IsNull()) return {};
-  std::string s = f.AsString();
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  return s;
-}
-
-}  // namespace
 
 ChavesMenu LerChavesMenu(db::Database& banco) {
   db::Query q(banco);
@@ -23,9 +12,9 @@ ChavesMenu LerChavesMenu(db::Database& banco) {
   q.Open();
   ChavesMenu c;
   if (q.Eof()) return c;
-  c.USA_TEF = Coluna(q, "USA_TEF");
-  c.TIPO_TEF = Coluna(q, "TIPO_TEF");
-  c.CPF_PINPAD = Coluna(q, "CPF_PINPAD");
+  c.USA_TEF = db::Texto(q, "USA_TEF");
+  c.TIPO_TEF = db::Texto(q, "TIPO_TEF");
+  c.CPF_PINPAD = db::Texto(q, "CPF_PINPAD");
   return c;
 }
 

@@ -8,34 +8,16 @@
 #include "config/NfceSequenceName.h"
 #include "platform/db/DatabaseError.h"
 #include "platform/db/Generators.h"
+#include "platform/db/LeituraCampos.h"
 #include "platform/db/UnitOfWork.h"
 #include "platform/types/Currency.h"
 
 namespace morvela::config {
 namespace {
 
-// A column of the open row; nullopt when the row set is closed or empty, the column is absent or null.
-std::optional<db::Field> Coluna(const db::Query& q, const char* nome) {
-  if (!q.Active() || q.IsEmpty()) return std::nullopt;
-  auto f = q.FindField(nome);
-  if (!f || f->IsNull()) return std::nullopt;
-  return f;
-}
-
-std::string Texto(const db::Query& q, const char* nome) {
-  auto f = Coluna(q, nome);
-  return f ? f->AsString() : std::string{};
-}
-
-long long Inteiro(const db::Query& q, const char* nome) {
-  auto f = Coluna(q, nome);
-  return f ? f->AsInt64() : 0;
-}
-
-Currency Valor(const db::Query& q, const char* nome) {
-  auto f = Coluna(q, nome);
-  return f ? f->AsCurrency() : Currency::Zero();
-}
+// TBCONFIGURACOES is read with `select *`: a column an older schema lacks, and every column of a failed
+// read (the query stays closed), reads as empty.
+constexpr db::Coluna kPodeFaltar = db::Coluna::Opcional;
 
 std::string Formatado(Currency v) { return v.FormatBR(2); }
 
@@ -107,59 +89,57 @@ void Leitura_Tabela_Configuracoes(db::Query& q, ConfiguracoesSettings& s, fiscal
   }
 
   // 2. Time-out of the fiscal web services.
-  s.seTimeOut = AjustarTimeOut(Inteiro(q, "TIMEOUT_NFE"));
+  s.seTimeOut = AjustarTimeOut(db::Inteiro64(q, "TIMEOUT_NFE", kPodeFaltar));
   configuracoes.WebServices().SetTimeOut(s.seTimeOut);
 
   // 3, 4. Selections that keep their state for a value out of range.
-  if (auto v = Inteiro(q, "TIPO_PESQUISA"); Coluna(q, "TIPO_PESQUISA") && v >= 0 && v <= 2)
-    s.RG_Prior_Pesquisa = static_cast<int>(v);
-  if (auto v = Inteiro(q, "INDEX_PESQPDV"); Coluna(q, "INDEX_PESQPDV") && v >= 0 && v <= 3)
-    s.Rdg_padrao_filtro = static_cast<int>(v);
+  if (auto v = db::InteiroAnulavel(q, "TIPO_PESQUISA", kPodeFaltar); v && *v >= 0 && *v <= 2) s.RG_Prior_Pesquisa = *v;
+  if (auto v = db::InteiroAnulavel(q, "INDEX_PESQPDV", kPodeFaltar); v && *v >= 0 && *v <= 3) s.Rdg_padrao_filtro = *v;
 
   // 5. Only "N" turns stock control off.
-  s.CHK_permite_estoque_negativo = Texto(q, "CONTROLA_EST") != "N";
+  s.CHK_permite_estoque_negativo = db::Texto(q, "CONTROLA_EST", kPodeFaltar) != "N";
 
   // 6.
-  s.Chk_Bloqueio = Texto(q, "BLOQUEIO_CLIENTE") == "S";
-  s.Chk_Imprime_Via_Cliente = Texto(q, "IMP_DIV") == "S";
-  s.Chk_Imprime_Via_Estabelecimento = Texto(q, "IMP_DIV_EST") == "S";
+  s.Chk_Bloqueio = db::Texto(q, "BLOQUEIO_CLIENTE", kPodeFaltar) == "S";
+  s.Chk_Imprime_Via_Cliente = db::Texto(q, "IMP_DIV", kPodeFaltar) == "S";
+  s.Chk_Imprime_Via_Estabelecimento = db::Texto(q, "IMP_DIV_EST", kPodeFaltar) == "S";
 
   // 7. Service charge.
-  if (Texto(q, "COBRA_SERVICO") == "S") {
+  if (db::Texto(q, "COBRA_SERVICO", kPodeFaltar) == "S") {
     s.chk_servico = true;
-    s.Edt_servico = Formatado(Valor(q, "PERC_SERVICO"));
+    s.Edt_servico = Formatado(db::Dinheiro(q, "PERC_SERVICO", kPodeFaltar));
   } else {
     s.chk_servico = false;
     s.Edt_servico = "0,00";
   }
 
   // 8.
-  s.Chk_Solicita_Vendedor = Texto(q, "PEDE_VENDEDOR") == "S";
-  s.Chk_Solicita_NSU = Texto(q, "NSU") == "S";
-  s.Chk_Imp_extrato = Texto(q, "IMP_EXT_CASHBACK") == "S";
-  s.Chk_Habilita_Desc_Grade = Texto(q, "HAB_DESC_DEPOIS") == "S";
-  s.Chk_ImpTEF_Antes = Texto(q, "IMPTEF_ANTES") == "S";
-  s.Chk_Tele_Entrega = Texto(q, "COBRA_TELE") == "S";
-  s.Chk_lanca_insumos_cupom = Texto(q, "INSUMOS_CUPOM") == "S";
+  s.Chk_Solicita_Vendedor = db::Texto(q, "PEDE_VENDEDOR", kPodeFaltar) == "S";
+  s.Chk_Solicita_NSU = db::Texto(q, "NSU", kPodeFaltar) == "S";
+  s.Chk_Imp_extrato = db::Texto(q, "IMP_EXT_CASHBACK", kPodeFaltar) == "S";
+  s.Chk_Habilita_Desc_Grade = db::Texto(q, "HAB_DESC_DEPOIS", kPodeFaltar) == "S";
+  s.Chk_ImpTEF_Antes = db::Texto(q, "IMPTEF_ANTES", kPodeFaltar) == "S";
+  s.Chk_Tele_Entrega = db::Texto(q, "COBRA_TELE", kPodeFaltar) == "S";
+  s.Chk_lanca_insumos_cupom = db::Texto(q, "INSUMOS_CUPOM", kPodeFaltar) == "S";
 
   // 9. The three limits.
   auto limite = [&](const char* chave, const char* valor, bool& box, std::string& edit) {
-    box = Inteiro(q, chave) == 1;
-    edit = box ? Formatado(Valor(q, valor)) : "0,00";
+    box = db::Inteiro64(q, chave, kPodeFaltar) == 1;
+    edit = box ? Formatado(db::Dinheiro(q, valor, kPodeFaltar)) : "0,00";
   };
   limite("CTRL_VENDA", "VL_MAX_VENDA", s.Chk_MaxVenda, s.EDT_MAXVENDA);
   limite("CTRL_PROD", "VL_MAX_PROD", s.CHK_MAXPROD, s.EDT_MAXPROD);
   limite("CTRL_QTD", "QTD_MAX_PROD", s.Chk_Qtd_Max, s.Edt_Qtd_Max);
 
   // 10.
-  s.Chk_Exibe_msg = Texto(q, "MSG_BAL") == "S";
+  s.Chk_Exibe_msg = db::Texto(q, "MSG_BAL", kPodeFaltar) == "S";
 
   // 11. Scale labels; the two boxes exclude each other and the price box is set last.
-  if (Inteiro(q, "CONFIG_BAL") == 1) {
+  if (db::Inteiro64(q, "CONFIG_BAL", kPodeFaltar) == 1) {
     s.Chk_ConBal = true;
-    s.Chk_peso = Inteiro(q, "BAL_PESO") == 1;
+    s.Chk_peso = db::Inteiro64(q, "BAL_PESO", kPodeFaltar) == 1;
     if (s.Chk_peso) s.Chk_preco = false;
-    const bool preco = Inteiro(q, "BAL_PRECO") == 1;
+    const bool preco = db::Inteiro64(q, "BAL_PRECO", kPodeFaltar) == 1;
     s.Chk_preco = preco;
     if (preco) s.Chk_peso = false;
   } else {
@@ -167,13 +147,13 @@ void Leitura_Tabela_Configuracoes(db::Query& q, ConfiguracoesSettings& s, fiscal
   }
 
   // 12.
-  s.Rdg_Tamanho_DigitosBalanca = Inteiro(q, "TAMANHO_CODBAL") == 6 ? 0 : 1;
+  s.Rdg_Tamanho_DigitosBalanca = db::Inteiro64(q, "TAMANHO_CODBAL", kPodeFaltar) == 6 ? 0 : 1;
 
   // 13. Last NFC-e number of the emitter.
   LerUltimaNota(q.Connection(), s, Codigo_Empresa, fb, criaSequencia);
 
   // 14.
-  s.ImportaClientesVOXA = Texto(q, "IMPORTA_CLI_VOXA") == "1";
+  s.ImportaClientesVOXA = db::Texto(q, "IMPORTA_CLI_VOXA", kPodeFaltar) == "1";
 }
 
 bool GravarTabelaConfiguracoes(db::Database& db, ConfiguracoesSettings& s, PdvIniSettings& pdv, ConfigFeedback& fb,

@@ -1,6 +1,7 @@
 #include "nfce/LeituraVenda.h"
 
 #include "config/IniValues.h"
+#include "platform/db/LeituraCampos.h"
 #include "platform/db/Query.h"
 #include "platform/types/Digits.h"
 #include "platform/types/DocumentNumbers.h"
@@ -10,39 +11,17 @@ namespace {
 
 using db::Query;
 
-std::string Texto(const Query& q, const char* campo) { return q.FieldByName(campo).AsString(); }
-Currency Valor(const Query& q, const char* campo) {
-  auto f = q.FieldByName(campo);
-  return f.IsNull() ? Currency::Zero() : f.AsCurrency();
-}
-// DOUBLE PRECISION columns (quantity, discount) to 4 decimals.
-Currency ValorDouble(const Query& q, const char* campo) {
-  auto f = q.FieldByName(campo);
-  return f.IsNull() ? Currency::Zero() : Currency::FromDouble(f.AsDouble());
-}
-std::int32_t Inteiro(const Query& q, const char* campo) {
-  auto f = q.FieldByName(campo);
-  return f.IsNull() ? 0 : f.AsInteger();
-}
 // A column stored as text holding a number ("04" → 4); -1 when it is not one.
 int InteiroDeTexto(const std::string& s) {
   auto v = config::ParseInteiro(s);
   return v && *v >= 0 && *v <= 9999 ? static_cast<int>(*v) : -1;
 }
 
-void LePedido(Query& q, VendaLida& v, std::int32_t numero) {
+void LePedido(db::tabelas::LeitorPedidos& pedidos, VendaLida& v, std::int32_t numero) {
   try {
-    q.ParamByName("Pnum").AsInteger(numero);
-    q.Open();
-    if (q.IsEmpty()) throw std::runtime_error("pedido " + std::to_string(numero) + " não encontrado");
-    v.pedido.NUMERO = Inteiro(q, "NUMERO");
-    v.pedido.CFOP = Inteiro(q, "CFOP");
-    v.pedido.VL_PROD = Valor(q, "VL_PROD");
-    v.pedido.VL_TOTAL = Valor(q, "VL_TOTAL");
-    v.pedido.VL_DESCONTO_REAL = Valor(q, "VL_DESCONTO_REAL");
-    v.pedido.VL_SEGURO = Valor(q, "VL_SEGURO");
-    v.pedido.VL_IPI = Valor(q, "VL_IPI");
-    v.pedido.TX_SERVICO = Valor(q, "TX_SERVICO");
+    auto pedido = pedidos.PorNumero(numero);
+    if (!pedido) throw std::runtime_error("pedido " + std::to_string(numero) + " não encontrado");
+    v.pedido = std::move(*pedido);
   } catch (const std::exception& e) {
     throw ErroNFCe(
         std::string("Erro PDV 65 - Ocorreu um erro ao Selecionar Pedidos!") + e.what(),
@@ -50,26 +29,12 @@ void LePedido(Query& q, VendaLida& v, std::int32_t numero) {
   }
 }
 
-void LeEmpresa(Query& q, VendaLida& v, const std::string& codigoEmpresa, Relator& relator) {
+void LeEmpresa(db::tabelas::LeitorEmpresas& empresas, VendaLida& v, const std::string& codigoEmpresa,
+               Relator& relator) {
   try {
-    q.ParamByName("PCod").AsInteger(InteiroDeTexto(codigoEmpresa) < 0 ? 1 : InteiroDeTexto(codigoEmpresa));
-    q.Open();
-    if (q.IsEmpty()) throw std::runtime_error("empresa " + codigoEmpresa + " não cadastrada");
-    EmpresaLida& e = v.empresa;
-    e.CGC = Texto(q, "CGC");
-    e.INSCRICAO = Texto(q, "INSCRICAO");
-    e.EMPRESA = Texto(q, "EMPRESA");
-    e.FANTASIA = Texto(q, "FANTASIA");
-    e.TELEFONE = Texto(q, "TELEFONE");
-    e.CEP = Texto(q, "CEP");
-    e.RUA = Texto(q, "RUA");
-    e.NUMERO = Texto(q, "NUMERO");
-    e.COMPL = Texto(q, "COMPL");
-    e.BAIRRO = Texto(q, "BAIRRO");
-    e.CODCID = Texto(q, "CODCID");
-    e.CIDADE = Texto(q, "CIDADE");
-    e.ESTADO = Texto(q, "ESTADO");
-    e.CRT = Texto(q, "CRT");
+    auto empresa = empresas.PorCodigo(InteiroDeTexto(codigoEmpresa) < 0 ? 1 : InteiroDeTexto(codigoEmpresa));
+    if (!empresa) throw std::runtime_error("empresa " + codigoEmpresa + " não cadastrada");
+    v.empresa = std::move(*empresa);
   } catch (const std::exception& e) {
     relator.Mensagem(std::string("Erro PDV 67 - Ocorreu um erro ao Selecionar EMPRESA!") + e.what());
     relator.Log(std::string("Erro PDV 67 - Ocorreu um erro ao Selecionar EMPRESA - Procedure EnviarNFCe!") + e.what());
@@ -80,7 +45,7 @@ void LeNatureza(Query& q, VendaLida& v, Relator& relator) {
   try {
     q.ParamByName("PCOD").AsInteger(v.pedido.CFOP);
     q.Open();
-    if (!q.IsEmpty()) v.natureza = Texto(q, "NATUREZA");
+    if (!q.IsEmpty()) v.natureza = db::Texto(q, "NATUREZA");
   } catch (const std::exception& e) {
     relator.Mensagem(std::string("Erro PDV 5864 - Ocorreu um erro ao Selecionar CFOP!") + e.what());
     relator.Log(
@@ -89,44 +54,32 @@ void LeNatureza(Query& q, VendaLida& v, Relator& relator) {
   }
 }
 
-std::optional<ClienteLido> ClientePor(Query& q, const std::string& documento) {
-  q.ParamByName("pDoc").AsString(documento);
-  q.Open();
-  if (q.IsEmpty()) return std::nullopt;
-  ClienteLido c;
-  c.Nome = Texto(q, "NOME");
-  c.Endereco = Texto(q, "ENDERECO");
-  c.Numero = Texto(q, "NUMERO");
-  c.Compl = Texto(q, "COMPL");
-  c.Bairro = Texto(q, "BAIRRO");
-  c.Cod_Cid = Inteiro(q, "COD_CID");
-  c.Cidade = Texto(q, "CIDADE");
-  c.UF = Texto(q, "UF");
-  c.Telefone = Texto(q, "TELEFONE");
-  return c;
+std::optional<ClienteLido> ClienteDaLinha(const std::optional<db::tabelas::LinhaCliente>& l) {
+  if (!l) return std::nullopt;
+  return ClienteLido{l->NOME, l->ENDERECO, l->NUMERO, l->COMPL, l->BAIRRO, l->CIDADE, l->UF, l->TELEFONE, l->COD_CID};
 }
 
-void LeCliente(Query& porCgc, Query& porCpf, VendaLida& v, const DadosVenda& venda, Relator& relator) {
+void LeCliente(db::tabelas::LeitorClientes& clientes, VendaLida& v, const DadosVenda& venda, Relator& relator) {
   const std::string digitos = text::DigitsOnly(venda.CPF_Cliente);
   const std::string noLog = MascaraCPF(venda.CPF_Cliente);
   // Without a document no row is looked up: a customer row with an empty
   // document must not lend its name and address to an anonymous sale.
   if (digitos.empty()) return;
   relator.Log("PDV - 01 -Identificar CPF/CNPJ: " + noLog);
-  v.cliente = ClientePor(porCgc, digitos);
+  v.cliente = ClienteDaLinha(clientes.PorCgc(digitos));
   if (v.cliente) {
     v.clientePorCNPJ = true;
     return;
   }
   relator.Log("PDV - 02 -Identificar CPF/CNPJ: " + noLog);
-  v.cliente = ClientePor(porCpf, digitos);
+  v.cliente = ClienteDaLinha(clientes.PorCpf(digitos));
   if (!v.cliente) relator.Log("PDV - 03 -Identificar CPF/CNPJ: " + noLog);
 }
 
 void LeAutorizados(Query& q, VendaLida& v, Relator& relator) {
   try {
     q.Open();
-    for (; !q.Eof(); q.Next()) v.autorizados.push_back(Texto(q, "CNPJCPF_AUTORIZADOS"));
+    for (; !q.Eof(); q.Next()) v.autorizados.push_back(db::Texto(q, "CNPJCPF_AUTORIZADOS"));
   } catch (const std::exception& e) {
     relator.Mensagem(std::string("Erro PDV 66 - Ocorreu um erro ao Selecionar AUTORIZADOS_XML!") + e.what());
     relator.Log(std::string("Erro PDV 66 - Ocorreu um erro ao Selecionar AUTORIZADOS_XML - Procedure EnviarNFCe!") +
@@ -141,54 +94,54 @@ void LeLinhas(Query& q, VendaLida& v) {
     v.linhas.reserve(q.RecordCount());
     for (; !q.Eof(); q.Next()) {
       LinhaLida l;
-      l.ID_ITENS = Inteiro(q, "ID_ITENS");
-      l.SEQ = Inteiro(q, "SEQ");
-      l.CODPRODUTO = Inteiro(q, "CODPRODUTO");
-      l.QUANTIDADE = ValorDouble(q, "QUANTIDADE");
-      l.PRECO = Valor(q, "PRECO");
-      l.VALOR_TOTAL = Valor(q, "VALOR_TOTAL");
-      l.DESCONTO = ValorDouble(q, "DESCONTO");
-      l.ACRESCIMO = Valor(q, "ACRESCIMO");
-      l.FRETE = Valor(q, "FRETE");
-      l.SEGURO = Valor(q, "SEGURO");
-      if (!q.FieldByName("ALIQ_ICMS").IsNull()) l.ALIQ_ICMS = Valor(q, "ALIQ_ICMS");
-      l.CST_IBS = Texto(q, "CST_IBS");
-      l.CCLASSTRIB_IBS = Texto(q, "CCLASSTRIB_IBS");
-      l.PIBSUF = Valor(q, "PIBSUF");
-      l.VIBSUF = Valor(q, "VIBSUF");
-      l.PIBSMUN = Valor(q, "PIBSMUN");
-      l.VIBSMUN = Valor(q, "VIBSMUN");
-      l.PCBS = Valor(q, "PCBS");
-      l.VCBS = Valor(q, "VCBS");
-      l.DESCRICAO = Texto(q, "DESCRICAO");
-      l.NCM = Texto(q, "NCM");
-      l.CEST = Texto(q, "CEST");
-      l.CODBARRAS = Texto(q, "CODBARRAS1");
-      l.UNIDADE = Texto(q, "UNIDADE");
-      l.ORIGEM = Inteiro(q, "ORIGEM");
-      l.CFOP_SAIDA_DENTRO = Texto(q, "CFOP_SAIDA_DENTRO");
-      l.PRECOVENDA = Valor(q, "PRECOVENDA");
-      l.CST = Texto(q, "CST");
-      l.CSOSN = Texto(q, "CSOSN");
-      l.ICMS = Valor(q, "ICMS");
-      l.ICMS_BC_MOD = Texto(q, "ICMS_BC_MOD");
-      l.ICMS_BC_ST_MOD = Texto(q, "ICMS_BC_ST_MOD");
-      l.ICMS_REDUCAO = Valor(q, "ICMS_REDUCAO");
-      l.ICMS_REDUCAO_ST = Valor(q, "ICMS_REDUCAO_ST");
-      l.ICMS_PMVAST = Valor(q, "ICMS_PMVAST");
-      l.ICMS_ALIQ_ST = Valor(q, "ICMS_ALIQ_ST");
-      l.PERC_ST = Valor(q, "PERC_ST");
-      l.PERC_ICMS_EFETIVA = Valor(q, "PERC_ICMS_EFETIVA");
-      l.VL_BC_ST_RET = Valor(q, "VL_BC_ST_RET");
-      l.VL_ICMS_RET = Valor(q, "VL_ICMS_RET");
-      l.COD_PIS = Texto(q, "COD_PIS");
-      l.ALIQ_PIS = Valor(q, "ALIQ_PIS");
-      l.ALIQ_PIS_VALOR = Valor(q, "ALIQ_PIS_VALOR");
-      l.COD_COFINS = Texto(q, "COD_COFINS");
-      l.ALIQ_COFINS = Valor(q, "ALIQ_COFINS");
-      l.ALIQ_COFINS_VALOR = Valor(q, "ALIQ_COFINS_VALOR");
-      l.PERC_RED_IBS = Valor(q, "PERC_RED_IBS");
-      l.PERC_RED_CBS = Valor(q, "PERC_RED_CBS");
+      l.ID_ITENS = db::Inteiro(q, "ID_ITENS");
+      l.SEQ = db::Inteiro(q, "SEQ");
+      l.CODPRODUTO = db::Inteiro(q, "CODPRODUTO");
+      l.QUANTIDADE = db::Dinheiro(q, "QUANTIDADE");
+      l.PRECO = db::Dinheiro(q, "PRECO");
+      l.VALOR_TOTAL = db::Dinheiro(q, "VALOR_TOTAL");
+      l.DESCONTO = db::Dinheiro(q, "DESCONTO");
+      l.ACRESCIMO = db::Dinheiro(q, "ACRESCIMO");
+      l.FRETE = db::Dinheiro(q, "FRETE");
+      l.SEGURO = db::Dinheiro(q, "SEGURO");
+      if (!q.FieldByName("ALIQ_ICMS").IsNull()) l.ALIQ_ICMS = db::Dinheiro(q, "ALIQ_ICMS");
+      l.CST_IBS = db::Texto(q, "CST_IBS");
+      l.CCLASSTRIB_IBS = db::Texto(q, "CCLASSTRIB_IBS");
+      l.PIBSUF = db::Dinheiro(q, "PIBSUF");
+      l.VIBSUF = db::Dinheiro(q, "VIBSUF");
+      l.PIBSMUN = db::Dinheiro(q, "PIBSMUN");
+      l.VIBSMUN = db::Dinheiro(q, "VIBSMUN");
+      l.PCBS = db::Dinheiro(q, "PCBS");
+      l.VCBS = db::Dinheiro(q, "VCBS");
+      l.DESCRICAO = db::Texto(q, "DESCRICAO");
+      l.NCM = db::Texto(q, "NCM");
+      l.CEST = db::Texto(q, "CEST");
+      l.CODBARRAS = db::Texto(q, "CODBARRAS1");
+      l.UNIDADE = db::Texto(q, "UNIDADE");
+      l.ORIGEM = db::Inteiro(q, "ORIGEM");
+      l.CFOP_SAIDA_DENTRO = db::Texto(q, "CFOP_SAIDA_DENTRO");
+      l.PRECOVENDA = db::Dinheiro(q, "PRECOVENDA");
+      l.CST = db::Texto(q, "CST");
+      l.CSOSN = db::Texto(q, "CSOSN");
+      l.ICMS = db::Dinheiro(q, "ICMS");
+      l.ICMS_BC_MOD = db::Texto(q, "ICMS_BC_MOD");
+      l.ICMS_BC_ST_MOD = db::Texto(q, "ICMS_BC_ST_MOD");
+      l.ICMS_REDUCAO = db::Dinheiro(q, "ICMS_REDUCAO");
+      l.ICMS_REDUCAO_ST = db::Dinheiro(q, "ICMS_REDUCAO_ST");
+      l.ICMS_PMVAST = db::Dinheiro(q, "ICMS_PMVAST");
+      l.ICMS_ALIQ_ST = db::Dinheiro(q, "ICMS_ALIQ_ST");
+      l.PERC_ST = db::Dinheiro(q, "PERC_ST");
+      l.PERC_ICMS_EFETIVA = db::Dinheiro(q, "PERC_ICMS_EFETIVA");
+      l.VL_BC_ST_RET = db::Dinheiro(q, "VL_BC_ST_RET");
+      l.VL_ICMS_RET = db::Dinheiro(q, "VL_ICMS_RET");
+      l.COD_PIS = db::Texto(q, "COD_PIS");
+      l.ALIQ_PIS = db::Dinheiro(q, "ALIQ_PIS");
+      l.ALIQ_PIS_VALOR = db::Dinheiro(q, "ALIQ_PIS_VALOR");
+      l.COD_COFINS = db::Texto(q, "COD_COFINS");
+      l.ALIQ_COFINS = db::Dinheiro(q, "ALIQ_COFINS");
+      l.ALIQ_COFINS_VALOR = db::Dinheiro(q, "ALIQ_COFINS_VALOR");
+      l.PERC_RED_IBS = db::Dinheiro(q, "PERC_RED_IBS");
+      l.PERC_RED_CBS = db::Dinheiro(q, "PERC_RED_CBS");
       v.linhas.push_back(std::move(l));
     }
   } catch (const std::exception& e) {
@@ -207,14 +160,14 @@ void LeReferencias(Query& ibpt, Query& cest, VendaLida& v) {
       if (ibpt.IsEmpty())
         v.ibpt[l.NCM] = std::nullopt;
       else
-        v.ibpt[l.NCM] = TaxaIBPT{Valor(ibpt, "PERC_NAC_FEDERAL"), Valor(ibpt, "PERC_IMP_FEDERAL"),
-                                 Valor(ibpt, "PERC_ESTADUAL"), Valor(ibpt, "PERC_MUNICIPAL")};
+        v.ibpt[l.NCM] = TaxaIBPT{db::Dinheiro(ibpt, "PERC_NAC_FEDERAL"), db::Dinheiro(ibpt, "PERC_IMP_FEDERAL"),
+                                 db::Dinheiro(ibpt, "PERC_ESTADUAL"), db::Dinheiro(ibpt, "PERC_MUNICIPAL")};
       ibpt.Close();
     }
     if (l.CEST.empty() && !v.cestPorNcm.count(l.NCM)) {
       cest.ParamByName("PCOD").AsString(l.NCM);
       cest.Open();
-      v.cestPorNcm[l.NCM] = cest.IsEmpty() ? std::string() : Texto(cest, "CEST");
+      v.cestPorNcm[l.NCM] = cest.IsEmpty() ? std::string() : db::Texto(cest, "CEST");
       cest.Close();
     }
   }
@@ -225,13 +178,13 @@ void LeMovimentos(Query& q, Query& t, VendaLida& v) {
   q.Open();
   for (; !q.Eof(); q.Next()) {
     MovimentoLido m;
-    m.CODIGO = Inteiro(q, "CODIGO");
-    m.codigo_tpag_xml = InteiroDeTexto(Texto(q, "CODIGO_TPAG_XML"));
-    m.ESPECIE = Texto(q, "ESPECIE");
-    m.VALOR = Valor(q, "VALOR");
-    m.TROCO = Valor(q, "TROCO");
-    m.TEF = Texto(q, "TEF");
-    m.NUM_NSU = Texto(q, "NUM_NSU");
+    m.CODIGO = db::Inteiro(q, "CODIGO");
+    m.codigo_tpag_xml = InteiroDeTexto(db::Texto(q, "CODIGO_TPAG_XML"));
+    m.ESPECIE = db::Texto(q, "ESPECIE");
+    m.VALOR = db::Dinheiro(q, "VALOR");
+    m.TROCO = db::Dinheiro(q, "TROCO");
+    m.TEF = db::Texto(q, "TEF");
+    m.NUM_NSU = db::Texto(q, "NUM_NSU");
     v.movimentos.push_back(std::move(m));
   }
 
@@ -246,7 +199,8 @@ void LeMovimentos(Query& q, Query& t, VendaLida& v) {
   t.ParamByName("Pnumero").AsInteger(v.pedido.NUMERO);
   t.Open();
   for (; !t.Eof(); t.Next())
-    tefs.push_back({Texto(t, "NSU"), Texto(t, "REDE"), Texto(t, "CNPJ_CREDENCIADO"), Valor(t, "VALOR")});
+    tefs.push_back(
+        {db::Texto(t, "NSU"), db::Texto(t, "REDE"), db::Texto(t, "CNPJ_CREDENCIADO"), db::Dinheiro(t, "VALOR")});
   auto associa = [&](MovimentoLido& m, auto&& casa) {
     for (auto& tef : tefs)
       if (!tef.usado && casa(tef)) {
@@ -269,27 +223,17 @@ void LeMovimentos(Query& q, Query& t, VendaLida& v) {
 std::string MascaraCPF(const std::string& documento) { return docs::MascaraCPF(documento); }
 
 LeitorVenda::LeitorVenda(db::Database& db)
-    : pedido_(db),
-      empresa_(db),
+    : pedidos_(db),
+      empresas_(db),
+      clientes_(db),
       natureza_(db),
-      porCgc_(db),
-      porCpf_(db),
       autorizados_(db),
       linhas_(db),
       ibpt_(db),
       cest_(db),
       caixa_(db),
       tef_(db) {
-  pedido_.SQL.Add("Select NUMERO, CFOP, VL_PROD, VL_TOTAL, VL_DESCONTO_REAL, VL_SEGURO, VL_IPI, TX_SERVICO");
-  pedido_.SQL.Add("from pedidos where numero =:Pnum");
-  empresa_.SQL.Add("select CGC, INSCRICAO, EMPRESA, FANTASIA, TELEFONE, CEP, RUA, NUMERO, COMPL, BAIRRO, CODCID,");
-  empresa_.SQL.Add("  CIDADE, ESTADO, CRT from tempresa Where Codigo = :PCod");
   natureza_.SQL.Add("SELECT COD_OPER, NATUREZA from CFOP Where COD_OPER =:PCOD ");
-  const char* cliente = "Select NOME, ENDERECO, NUMERO, COMPL, BAIRRO, COD_CID, CIDADE, UF, TELEFONE From clientes";
-  porCgc_.SQL.Add(cliente);
-  porCgc_.SQL.Add("where CGC = :pDoc");
-  porCpf_.SQL.Add(cliente);
-  porCpf_.SQL.Add("where CPF = :pDoc");
   autorizados_.SQL.Add("SELECT CNPJCPF_AUTORIZADOS FROM AUTORIZADOS_XML");
   autorizados_.SQL.Add("ORDER BY ID_AUTORIZADOS");
   Query& q = linhas_;
@@ -320,10 +264,10 @@ LeitorVenda::~LeitorVenda() = default;
 
 VendaLida LeitorVenda::Le(const DadosVenda& venda, const ConfiguracaoEmissao& config, Relator& relator) {
   VendaLida v;
-  LePedido(pedido_, v, venda.numeroPedido);
-  LeEmpresa(empresa_, v, config.Codigo_Empresa, relator);
+  LePedido(pedidos_, v, venda.numeroPedido);
+  LeEmpresa(empresas_, v, config.Codigo_Empresa, relator);
   LeNatureza(natureza_, v, relator);
-  LeCliente(porCgc_, porCpf_, v, venda, relator);
+  LeCliente(clientes_, v, venda, relator);
   LeAutorizados(autorizados_, v, relator);
   LeLinhas(linhas_, v);
   LeReferencias(ibpt_, cest_, v);

@@ -13,6 +13,9 @@
 #include "nfce/VendaLida.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
+#include "platform/db/tabelas/Clientes.h"
+#include "platform/db/tabelas/Empresas.h"
+#include "platform/db/tabelas/Pedidos.h"
 
 namespace morvela::nfce {
 
@@ -25,7 +28,10 @@ class LeitorVenda {
   VendaLida Le(const DadosVenda& venda, const ConfiguracaoEmissao& config, Relator& relator);
 
  private:
-  db::Query pedido_, empresa_, natureza_, porCgc_, porCpf_, autorizados_, linhas_, ibpt_, cest_, caixa_, tef_;
+  db::tabelas::LeitorPedidos pedidos_;
+  db::tabelas::LeitorEmpresas empresas_;
+  db::tabelas::LeitorClientes clientes_;
+  db::Query natureza_, autorizados_, linhas_, ibpt_, cest_, caixa_, tef_;
 };
 
 // One sale read with statements of its own. Throws ErroNFCe when the order, its lines or its cash movements cannot be

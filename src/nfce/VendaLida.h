@@ -12,19 +12,14 @@
 #include <string>
 #include <vector>
 
+#include "platform/db/tabelas/Empresas.h"
+#include "platform/db/tabelas/Pedidos.h"
 #include "platform/types/Currency.h"
 
 namespace morvela::nfce {
 
-struct PedidoLido {
-  std::int32_t NUMERO = 0;
-  std::int32_t CFOP = 0;
-  Currency VL_PROD, VL_TOTAL, VL_DESCONTO_REAL, VL_SEGURO, VL_IPI, TX_SERVICO;
-};
-
-struct EmpresaLida {  // TEMPRESA of the emitter
-  std::string CGC, INSCRICAO, EMPRESA, FANTASIA, TELEFONE, CEP, RUA, NUMERO, COMPL, BAIRRO, CODCID, CIDADE, ESTADO, CRT;
-};
+using PedidoLido = db::tabelas::LinhaPedido;
+using EmpresaLida = db::tabelas::LinhaEmpresa;  // TEMPRESA of the emitter
 
 struct ClienteLido {
   std::string Nome, Endereco, Numero, Compl, Bairro, Cidade, UF, Telefone;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/db/LeituraCampos.h"
 #include "platform/db/LockWait.h"
 #include "platform/db/Query.h"
 #include "platform/db/Savepoint.h"
@@ -38,11 +39,6 @@ void RepassaBloqueio(const DatabaseError& e, std::int32_t produto) {
                           " está sendo alterado por outro terminal; a venda não foi concluída, tente novamente. " +
                           e.Message(),
                       e.Sql(), e.GdsCodes());
-}
-
-double CampoQuantidade(const Query& q, const char* nome) {
-  const auto f = q.FieldByName(nome);
-  return f.IsNull() ? 0.0 : f.AsDouble();
 }
 
 // The order's expiry batches of `produto` lose `quantidade`, earliest expiry first. A batch without
@@ -100,14 +96,14 @@ SaldoApos BaixaSaldo(db::Database& banco, std::int32_t produto, double quantidad
   baixa.ParamByName("PQTD").AsDouble(quantidade);
   baixa.ParamByName("PCOD").AsInteger(produto);
   db::ExecSQLAguardandoBloqueio(baixa);
-  if (baixa.RowsAffected() > 0) return {CampoQuantidade(baixa, "SALDO"), CampoQuantidade(baixa, "QTD_PROD_PED")};
+  if (baixa.RowsAffected() > 0) return {db::Numero(baixa, "SALDO"), db::Numero(baixa, "QTD_PROD_PED")};
 
   Query le(banco);
   le.SQL.Add("SELECT SALDO, QTD_PROD_PED FROM PRODUTOS WHERE CODIGO = :PCOD");
   le.ParamByName("PCOD").AsInteger(produto);
   le.Open();
   if (le.Eof()) return {-quantidade, 0};
-  return {CampoQuantidade(le, "SALDO") - quantidade, CampoQuantidade(le, "QTD_PROD_PED")};
+  return {db::Numero(le, "SALDO") - quantidade, db::Numero(le, "QTD_PROD_PED")};
 }
 
 void GravaLinhaHistorico(db::Database& banco, std::int32_t historico, std::int32_t produto, double quantidade,
@@ -227,7 +223,7 @@ void BaixaInsumos(db::Database& banco, std::int32_t pedido, const ContextoEstoqu
     q.SQL.Add("SELECT COD_PRODUTO, QTD_PRODUTO FROM ITENS_INSUMOS WHERE COD_PEDIDO = :PCOD");
     q.ParamByName("PCOD").AsInteger(pedido);
     for (q.Open(); !q.Eof(); q.Next())
-      insumos.push_back({q.FieldByName("COD_PRODUTO").AsInteger(), CampoQuantidade(q, "QTD_PRODUTO")});
+      insumos.push_back({q.FieldByName("COD_PRODUTO").AsInteger(), db::Numero(q, "QTD_PRODUTO")});
   } catch (const DatabaseError& e) {
     RepassaPerdaConexao(e);
     Relata(c.relato, "Erro PDV 12033 - Ocorreu um erro ao Selecionar tabela ITENS_INSUMOS!" + e.Message(),
@@ -266,7 +262,7 @@ void AtualizaSaldo_Deposito(db::Database& terminal, std::int32_t numeroPedido, c
     q.ParamByName("PCOD").AsInteger(numeroPedido);
     for (q.Open(); !q.Eof(); q.Next()) {
       const std::int32_t produto = q.FieldByName("CODPRODUTO").IsNull() ? 0 : q.FieldByName("CODPRODUTO").AsInteger();
-      if (produto != 0) itens.push_back({produto, CampoQuantidade(q, "QUANTIDADE")});
+      if (produto != 0) itens.push_back({produto, db::Numero(q, "QUANTIDADE")});
     }
   } catch (const DatabaseError& e) {
     RepassaPerdaConexao(e);

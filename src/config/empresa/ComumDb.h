@@ -24,12 +24,6 @@ inline void InteiroOuNulo(db::Query& q, const char* param, std::optional<int> va
     q.ParamByName(param).Clear();
 }
 
-inline std::optional<int> InteiroLido(const db::Query& q, const char* campo) {
-  const db::Field f = q.FieldByName(campo);
-  if (f.IsNull()) return std::nullopt;
-  return f.AsInteger();
-}
-
 // A lost connection goes on to the program's handler; other failures are the caller's to show.
 inline void RepassaConexaoPerdida(const std::exception& e) {
   if (const auto* d = dynamic_cast<const db::DatabaseError*>(&e); d && d->IsConnectionLost()) throw *d;

@@ -2,6 +2,7 @@
 
 #include "config/empresa/ComumDb.h"
 #include "platform/db/Generators.h"
+#include "platform/db/LeituraCampos.h"
 
 namespace morvela::config::empresa {
 
@@ -24,11 +25,11 @@ std::vector<FichaEmpresa> ListaEmpresas(db::Database& banco) {
     f.EMPRESA = q.FieldByName("EMPRESA").AsString();
     f.FANTASIA = q.FieldByName("FANTASIA").AsString();
     f.RUA = q.FieldByName("RUA").AsString();
-    f.NUMERO = InteiroLido(q, "NUMERO");
+    f.NUMERO = db::InteiroAnulavel(q, "NUMERO");
     f.COMPL = q.FieldByName("COMPL").AsString();
     f.BAIRRO = q.FieldByName("BAIRRO").AsString();
     f.CIDADE = q.FieldByName("CIDADE").AsString();
-    f.CODCID = InteiroLido(q, "CODCID");
+    f.CODCID = db::InteiroAnulavel(q, "CODCID");
     f.ESTADO = q.FieldByName("ESTADO").AsString();
     f.CEP = q.FieldByName("CEP").AsString();
     f.TELEFONE = q.FieldByName("TELEFONE").AsString();
@@ -106,14 +107,14 @@ ModulosLoja LeModulos(db::Database& banco) {
   q.Open();
   ModulosLoja m;
   if (q.Eof()) return m;
-  const auto s = [&q](const char* campo) { return q.FieldByName(campo).AsString() == "S"; };
+  const auto s = [&q](const char* campo) { return db::Texto(q, campo) == "S"; };
   m.TIPO_CR = q.FieldByName("TIPO_CR").AsString() == "C" ? TipoContasReceber::ContaCorrente
                                                          : TipoContasReceber::ControleTitulos;
   m.IMPORTA_CLI_VOXA = q.FieldByName("IMPORTA_CLI_VOXA").AsString() == "1";
-  m.LISTA_PRECO = InteiroLido(q, "LISTA_PRECO");
+  m.LISTA_PRECO = db::InteiroAnulavel(q, "LISTA_PRECO");
   m.USA_CARDAPIO = s("USA_CARDAPIO");
   if (s("USA_TEF")) {
-    const std::optional<int> tipo = InteiroLido(q, "TIPO_TEF");
+    const std::optional<int> tipo = db::InteiroAnulavel(q, "TIPO_TEF");
     if (tipo && *tipo >= 1 && *tipo <= 3) m.TEF = static_cast<TipoTEF>(*tipo);
   }
   m.USA_ORCAMENTOS = s("USA_ORCAMENTOS");

@@ -1,5 +1,6 @@
 #include "config/painel/EspeciesPainel.h"
 
+#include "platform/db/LeituraCampos.h"
 #include "platform/db/Query.h"
 
 namespace morvela::config::painel {
@@ -8,13 +9,10 @@ std::vector<LinhaEspecie> LeEspecies(db::Database& banco) {
   db::Query q(banco);
   q.SQL.Add("select CODIGO_TPAG_XML, ESPECIE, FORMA_XML, ATIVA from ESPECIE order by CODIGO_TPAG_XML");
   q.Open();
-  auto texto = [&](const char* campo) {
-    const auto f = q.FieldByName(campo);
-    return f.IsNull() ? std::string{} : f.AsString();
-  };
   std::vector<LinhaEspecie> linhas;
   for (; !q.Eof(); q.Next())
-    linhas.push_back({texto("CODIGO_TPAG_XML"), texto("ESPECIE"), texto("FORMA_XML"), texto("ATIVA")});
+    linhas.push_back(
+        {db::Texto(q, "CODIGO_TPAG_XML"), db::Texto(q, "ESPECIE"), db::Texto(q, "FORMA_XML"), db::Texto(q, "ATIVA")});
   return linhas;
 }
 

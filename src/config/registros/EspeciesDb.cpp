@@ -2,6 +2,7 @@
 
 #include "platform/db/DatabaseError.h"
 #include "platform/db/Generators.h"
+#include "platform/db/LeituraCampos.h"
 #include "platform/db/Query.h"
 #include "platform/db/UnitOfWork.h"
 
@@ -19,11 +20,6 @@ int ProximoCodigoEspecie(db::Database& banco) {
   return static_cast<int>(codigo);
 }
 
-std::string Texto(const db::Query& q, const char* campo) {
-  const db::Field f = q.FieldByName(campo);
-  return f.IsNull() ? std::string() : f.AsString();
-}
-
 }  // namespace
 
 std::vector<Especie> ListaEspecies(db::Database& banco) {
@@ -34,10 +30,10 @@ std::vector<Especie> ListaEspecies(db::Database& banco) {
   std::vector<Especie> r;
   for (; !q.Eof(); q.Next())
     r.push_back({.Codigo = q.FieldByName("CODIGO").AsInteger(),
-                 .Nome = Texto(q, "ESPECIE"),
-                 .FormaXml = Texto(q, "FORMA_XML"),
-                 .TPag = Texto(q, "CODIGO_TPAG_XML"),
-                 .Ativa = Texto(q, "ATIVA") == "S"});
+                 .Nome = db::Texto(q, "ESPECIE"),
+                 .FormaXml = db::Texto(q, "FORMA_XML"),
+                 .TPag = db::Texto(q, "CODIGO_TPAG_XML"),
+                 .Ativa = db::Texto(q, "ATIVA") == "S"});
   return r;
 }
 

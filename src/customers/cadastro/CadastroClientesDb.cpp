@@ -5,29 +5,13 @@
 #include "customers/identificacao/ClientesDb.h"
 #include "platform/db/DatabaseError.h"
 #include "platform/db/Generators.h"
+#include "platform/db/LeituraCampos.h"
 #include "platform/db/Query.h"
 #include "platform/db/UnitOfWork.h"
 
 namespace morvela::customers {
 
 namespace {
-
-std::string Texto(const db::Query& q, const char* campo) {
-  const db::Field f = q.FieldByName(campo);
-  return f.IsNull() ? std::string() : f.AsString();
-}
-
-std::optional<int> Inteiro(const db::Query& q, const char* campo) {
-  const db::Field f = q.FieldByName(campo);
-  if (f.IsNull()) return std::nullopt;
-  return f.AsInteger();
-}
-
-std::optional<db::Date> Data(const db::Query& q, const char* campo) {
-  const db::Field f = q.FieldByName(campo);
-  if (f.IsNull()) return std::nullopt;
-  return f.AsDate();
-}
 
 // An empty text is stored as null, so that "not filled" reads the same whoever wrote the row.
 void Texto(db::Query& q, const char* param, const std::string& valor) {
@@ -74,31 +58,31 @@ std::optional<FichaCliente> LeFicha(db::Database& banco, int codigo) {
   if (q.Eof()) return std::nullopt;
   FichaCliente f;
   f.Codigo = q.FieldByName("CODIGO").AsInteger();
-  f.Nome = Texto(q, "NOME");
-  f.Apelido = Texto(q, "APELIDO");
-  f.TipoPessoa = Texto(q, "TIPOPESSOA");
-  f.CPF = Texto(q, "CPF");
-  f.CGC = Texto(q, "CGC");
-  f.IE = Texto(q, "IE");
-  f.TipoCliente = Texto(q, "TIPOCLIENTE");
-  f.Status = Texto(q, "STATUS");
-  f.Bloqueado = Texto(q, "BLOQUEADO");
+  f.Nome = db::Texto(q, "NOME");
+  f.Apelido = db::Texto(q, "APELIDO");
+  f.TipoPessoa = db::Texto(q, "TIPOPESSOA");
+  f.CPF = db::Texto(q, "CPF");
+  f.CGC = db::Texto(q, "CGC");
+  f.IE = db::Texto(q, "IE");
+  f.TipoCliente = db::Texto(q, "TIPOCLIENTE");
+  f.Status = db::Texto(q, "STATUS");
+  f.Bloqueado = db::Texto(q, "BLOQUEADO");
   const db::Field limite = q.FieldByName("LIMITE");
   f.Limite = limite.IsNull() ? Currency() : limite.AsCurrency();
-  f.Endereco = Texto(q, "ENDERECO");
-  f.Numero = Texto(q, "NUMERO");
-  f.Compl = Texto(q, "COMPL");
-  f.Bairro = Texto(q, "BAIRRO");
-  f.Cidade = Texto(q, "CIDADE");
-  f.UF = Texto(q, "UF");
-  f.Cod_Cid = Inteiro(q, "COD_CID");
-  f.Cep = Texto(q, "CEP");
-  f.Telefone = Texto(q, "TELEFONE");
-  f.Celular = Texto(q, "CELULAR");
-  f.Email = Texto(q, "EMAIL");
-  f.Regiao = Texto(q, "REGIAO");
-  f.DtCadastro = Data(q, "DTCADASTRO");
-  f.DtNascimento = Data(q, "DT_NASCIMENTO");
+  f.Endereco = db::Texto(q, "ENDERECO");
+  f.Numero = db::Texto(q, "NUMERO");
+  f.Compl = db::Texto(q, "COMPL");
+  f.Bairro = db::Texto(q, "BAIRRO");
+  f.Cidade = db::Texto(q, "CIDADE");
+  f.UF = db::Texto(q, "UF");
+  f.Cod_Cid = db::InteiroAnulavel(q, "COD_CID");
+  f.Cep = db::Texto(q, "CEP");
+  f.Telefone = db::Texto(q, "TELEFONE");
+  f.Celular = db::Texto(q, "CELULAR");
+  f.Email = db::Texto(q, "EMAIL");
+  f.Regiao = db::Texto(q, "REGIAO");
+  f.DtCadastro = db::Data(q, "DTCADASTRO");
+  f.DtNascimento = db::Data(q, "DT_NASCIMENTO");
   const db::Field obs = q.FieldByName("OBS");
   f.Obs = obs.IsNull() ? std::string() : obs.AsBlobText();
   return f;
@@ -195,7 +179,8 @@ std::vector<CidadeCadastro> CidadesPorNome(db::Database& banco) {
   std::vector<CidadeCadastro> r;
   r.reserve(q.RecordCount());
   for (; !q.Eof(); q.Next())
-    r.push_back({Texto(q, "CID_NOME"), Texto(q, "CID_ESTADO"), Inteiro(q, "CID_CODMUNICIPIO").value_or(0)});
+    r.push_back(
+        {db::Texto(q, "CID_NOME"), db::Texto(q, "CID_ESTADO"), db::InteiroAnulavel(q, "CID_CODMUNICIPIO").value_or(0)});
   return r;
 }
 
@@ -227,7 +212,7 @@ std::vector<RegiaoEntrega> RegioesPorNome(db::Database& banco) {
   std::vector<RegiaoEntrega> r;
   for (; !q.Eof(); q.Next()) {
     const db::Field valor = q.FieldByName("VALOR");
-    r.push_back({std::to_string(q.FieldByName("ID_REGIAO").AsInteger()), Texto(q, "NOME_REGIAO"),
+    r.push_back({std::to_string(q.FieldByName("ID_REGIAO").AsInteger()), db::Texto(q, "NOME_REGIAO"),
                  valor.IsNull() ? Currency() : valor.AsCurrency()});
   }
   return r;
@@ -246,18 +231,18 @@ std::vector<EnderecoAdicional> EnderecosDoCliente(db::Database& banco, int codCl
     EnderecoAdicional e;
     e.Id = q.FieldByName("ID_ENDERECOS").AsInteger();
     e.CodCliente = q.FieldByName("COD_CLIENTE").AsInteger();
-    e.Endereco = Texto(q, "ENDERECO");
-    e.Numero = Texto(q, "NUMERO");
-    e.Compl = Texto(q, "COMPL");
-    e.Bairro = Texto(q, "BAIRRO");
-    e.Cidade = Texto(q, "CIDADE");
-    e.UF = Texto(q, "UF");
-    e.Cep = Texto(q, "CEP");
-    e.Cod_Cid = Inteiro(q, "COD_CID");
-    e.PontoRef = Texto(q, "PONTO_REF");
-    const std::optional<int> regiao = Inteiro(q, "REGIAO");
+    e.Endereco = db::Texto(q, "ENDERECO");
+    e.Numero = db::Texto(q, "NUMERO");
+    e.Compl = db::Texto(q, "COMPL");
+    e.Bairro = db::Texto(q, "BAIRRO");
+    e.Cidade = db::Texto(q, "CIDADE");
+    e.UF = db::Texto(q, "UF");
+    e.Cep = db::Texto(q, "CEP");
+    e.Cod_Cid = db::InteiroAnulavel(q, "COD_CID");
+    e.PontoRef = db::Texto(q, "PONTO_REF");
+    const std::optional<int> regiao = db::InteiroAnulavel(q, "REGIAO");
     if (regiao) e.Regiao = std::to_string(*regiao);
-    e.NomeRegiao = Texto(q, "NOME_REGIAO");
+    e.NomeRegiao = db::Texto(q, "NOME_REGIAO");
     r.push_back(std::move(e));
   }
   return r;
@@ -333,9 +318,9 @@ std::vector<ItemComprado> HistoricoCompras(db::Database& banco, int codCliente, 
   for (; !q.Eof(); q.Next()) {
     ItemComprado it;
     it.NroPed = q.FieldByName("NROPED").AsInteger();
-    it.DataPed = Data(q, "DATAPED");
+    it.DataPed = db::Data(q, "DATAPED");
     it.CodProduto = q.FieldByName("CODPRODUTO").AsInteger();
-    it.Descricao = Texto(q, "DESCRICAO");
+    it.Descricao = db::Texto(q, "DESCRICAO");
     const db::Field qtd = q.FieldByName("QUANTIDADE");
     it.Quantidade = qtd.IsNull() ? 0 : qtd.AsDouble();
     for (auto [campo, destino] : {std::pair<const char*, Currency*>{"PRECO", &it.Preco},

@@ -2,36 +2,24 @@
 
 #include "customers/identificacao/ClientesDb.h"
 #include "platform/db/Generators.h"
+#include "platform/db/LeituraCampos.h"
 #include "platform/db/Query.h"
 #include "platform/db/UnitOfWork.h"
+#include "platform/db/tabelas/Clientes.h"
 
 namespace morvela::customers::entrega {
 
 namespace {
 
-std::string Texto(const db::Query& q, const char* campo) {
-  const auto f = q.FindField(campo);
-  if (!f || f->IsNull()) return {};
-  std::string s = f->AsString();
-  while (!s.empty() && s.back() == ' ') s.pop_back();  // CHAR columns come back padded
-  return s;
-}
-
-std::int32_t Inteiro(const db::Query& q, const char* campo) {
-  const auto f = q.FindField(campo);
-  return !f || f->IsNull() ? 0 : f->AsInteger();
-}
-
-// A column holding a code as text or as a number (CLIENTES.REGIAO is varchar).
-std::optional<std::int32_t> CodigoOpcional(const db::Query& q, const char* campo) {
-  const std::string t = Texto(q, campo);
+// A code kept as text (CLIENTES.REGIAO is varchar); none when the text is not a number.
+std::optional<std::int32_t> CodigoDoTexto(const std::string& t) {
   if (t.empty() || t.size() > 9 || t.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
   return std::stoi(t);
 }
 
-Currency Dinheiro(const db::Query& q, const char* campo) {
-  const auto f = q.FindField(campo);
-  return !f || f->IsNull() ? Currency() : f->AsCurrency();
+// A column holding a code as text or as a number.
+std::optional<std::int32_t> CodigoOpcional(const db::Query& q, const char* campo, db::Coluna coluna) {
+  return CodigoDoTexto(db::Texto(q, campo, coluna));
 }
 
 void Opcional(db::Query& q, const char* p, std::int32_t v) {
@@ -78,19 +66,19 @@ std::vector<LinhaConsulta> LinhasConsulta(db::Query& q) {
   std::vector<LinhaConsulta> r;
   for (; !q.Eof(); q.Next()) {
     LinhaConsulta l;
-    l.ID_TELE = Inteiro(q, "ID_TELE");
-    l.PED_CODIGO = Inteiro(q, "PED_CODIGO");
-    l.NOME_CLIENTE = Texto(q, "NOME_CLIENTE");
+    l.ID_TELE = db::Inteiro(q, "ID_TELE");
+    l.PED_CODIGO = db::Inteiro(q, "PED_CODIGO");
+    l.NOME_CLIENTE = db::Texto(q, "NOME_CLIENTE");
     if (!q.FieldByName("PED_DATA").IsNull()) l.PED_DATA = q.FieldByName("PED_DATA").AsDate();
     if (!q.FieldByName("PED_HORA").IsNull()) l.PED_HORA = q.FieldByName("PED_HORA").AsTime();
     if (!q.FieldByName("PED_TOTAL").IsNull()) l.PED_TOTAL = q.FieldByName("PED_TOTAL").AsCurrency();
-    l.NOME_MOTOBOY = Texto(q, "NOME_MOTOBOY");
-    l.OPERADOR = Texto(q, "OPERADOR");
-    l.REGIAO = Texto(q, "REGIAO");
-    l.END_TELE = Texto(q, "END_TELE");
-    l.NUMERO = Texto(q, "NUMERO");
-    l.COMPL_TELE = Texto(q, "COMPL_TELE");
-    l.CANCELADA = Texto(q, "CANCELADA");
+    l.NOME_MOTOBOY = db::Texto(q, "NOME_MOTOBOY");
+    l.OPERADOR = db::Texto(q, "OPERADOR");
+    l.REGIAO = db::Texto(q, "REGIAO");
+    l.END_TELE = db::Texto(q, "END_TELE");
+    l.NUMERO = db::Texto(q, "NUMERO");
+    l.COMPL_TELE = db::Texto(q, "COMPL_TELE");
+    l.CANCELADA = db::Texto(q, "CANCELADA");
     r.push_back(std::move(l));
   }
   return r;
@@ -117,7 +105,8 @@ std::vector<Regiao> LeRegioes(db::Database& banco) {
   q.SQL.Add("select ID_REGIAO, NOME_REGIAO, VALOR from REGIOES order by NOME_REGIAO");
   q.Open();
   std::vector<Regiao> r;
-  for (; !q.Eof(); q.Next()) r.push_back({Inteiro(q, "ID_REGIAO"), Texto(q, "NOME_REGIAO"), Dinheiro(q, "VALOR")});
+  for (; !q.Eof(); q.Next())
+    r.push_back({db::Inteiro(q, "ID_REGIAO"), db::Texto(q, "NOME_REGIAO"), db::Dinheiro(q, "VALOR")});
   return r;
 }
 
@@ -126,7 +115,8 @@ std::vector<Motoboy> LeMotoboys(db::Database& banco) {
   q.SQL.Add("select CODIGO, NOME_MOTOBOY, COMISSAO from MOTOBOY order by NOME_MOTOBOY");
   q.Open();
   std::vector<Motoboy> r;
-  for (; !q.Eof(); q.Next()) r.push_back({Inteiro(q, "CODIGO"), Texto(q, "NOME_MOTOBOY"), Dinheiro(q, "COMISSAO")});
+  for (; !q.Eof(); q.Next())
+    r.push_back({db::Inteiro(q, "CODIGO"), db::Texto(q, "NOME_MOTOBOY"), db::Dinheiro(q, "COMISSAO")});
   return r;
 }
 
@@ -135,7 +125,7 @@ std::vector<Especie> LeEspeciesAtivas(db::Database& banco) {
   q.SQL.Add("select CODIGO, ESPECIE from ESPECIE where ATIVA = 'S' order by CODIGO");
   q.Open();
   std::vector<Especie> r;
-  for (; !q.Eof(); q.Next()) r.push_back({Inteiro(q, "CODIGO"), Texto(q, "ESPECIE")});
+  for (; !q.Eof(); q.Next()) r.push_back({db::Inteiro(q, "CODIGO"), db::Texto(q, "ESPECIE")});
   return r;
 }
 
@@ -147,39 +137,34 @@ std::vector<Cidade> LeCidades(db::Database& banco) {
   q.Open();
   for (; !q.Eof(); q.Next()) {
     Cidade c;
-    c.CID_NOME = Texto(q, "CID_NOME");
-    c.CID_ESTADO = Texto(q, "CID_ESTADO");
-    c.CID_CODMUNICIPIO = Inteiro(q, "CID_CODMUNICIPIO");
-    const auto pais = q.FindField("CID_CODPAIS");
-    c.CID_CODPAIS = !pais || pais->IsNull() ? 0 : pais->AsInt64();
+    c.CID_NOME = db::Texto(q, "CID_NOME", db::Coluna::Opcional);
+    c.CID_ESTADO = db::Texto(q, "CID_ESTADO", db::Coluna::Opcional);
+    c.CID_CODMUNICIPIO = db::Inteiro(q, "CID_CODMUNICIPIO", db::Coluna::Opcional);
+    c.CID_CODPAIS = db::Inteiro64(q, "CID_CODPAIS", db::Coluna::Opcional);
     r.push_back(std::move(c));
   }
   return r;
 }
 
 std::optional<ClienteEntrega> LeClienteEntrega(db::Database& banco, std::int32_t codigo) {
-  db::Query q(banco);
-  q.SQL.Add("select CODIGO, TIPOPESSOA, CPF, CGC, CEP, NOME, ENDERECO, BAIRRO, NUMERO, COMPL, TELEFONE, CELULAR,");
-  q.SQL.Add("  COD_CID, CIDADE, REGIAO from CLIENTES where CODIGO = :PCODIGO");
-  q.ParamByName("PCODIGO").AsInteger(codigo);
-  q.Open();
-  if (q.Eof()) return std::nullopt;
+  const auto linha = db::tabelas::LeCliente(banco, codigo);
+  if (!linha) return std::nullopt;
   ClienteEntrega c;
-  c.CODIGO = Inteiro(q, "CODIGO");
-  c.TIPOPESSOA = Texto(q, "TIPOPESSOA");
-  c.CPF = Texto(q, "CPF");
-  c.CGC = Texto(q, "CGC");
-  c.CEP = Texto(q, "CEP");
-  c.NOME = Texto(q, "NOME");
-  c.ENDERECO = Texto(q, "ENDERECO");
-  c.BAIRRO = Texto(q, "BAIRRO");
-  c.NUMERO = Texto(q, "NUMERO");
-  c.COMPL = Texto(q, "COMPL");
-  c.TELEFONE = Texto(q, "TELEFONE");
-  c.CELULAR = Texto(q, "CELULAR");
-  c.COD_CID = Inteiro(q, "COD_CID");
-  c.CIDADE = Texto(q, "CIDADE");
-  c.REGIAO = CodigoOpcional(q, "REGIAO");
+  c.CODIGO = linha->CODIGO;
+  c.TIPOPESSOA = linha->TIPOPESSOA;
+  c.CPF = linha->CPF;
+  c.CGC = linha->CGC;
+  c.CEP = linha->CEP;
+  c.NOME = linha->NOME;
+  c.ENDERECO = linha->ENDERECO;
+  c.BAIRRO = linha->BAIRRO;
+  c.NUMERO = linha->NUMERO;
+  c.COMPL = linha->COMPL;
+  c.TELEFONE = linha->TELEFONE;
+  c.CELULAR = linha->CELULAR;
+  c.COD_CID = linha->COD_CID;
+  c.CIDADE = linha->CIDADE;
+  c.REGIAO = CodigoDoTexto(linha->REGIAO);
   return c;
 }
 
@@ -196,8 +181,8 @@ std::vector<CompraHistorico> LeHistoricoCompras(db::Database& banco, std::int32_
   for (; !q.Eof(); q.Next()) {
     CompraHistorico c;
     if (!q.FieldByName("DATAPED").IsNull()) c.data = q.FieldByName("DATAPED").AsDate();
-    c.descricao = Texto(q, "DESCRICAO");
-    c.valorTotal = Dinheiro(q, "VALOR_TOTAL");
+    c.descricao = db::Texto(q, "DESCRICAO");
+    c.valorTotal = db::Dinheiro(q, "VALOR_TOTAL");
     r.push_back(std::move(c));
   }
   return r;
@@ -212,14 +197,14 @@ std::vector<EnderecoAdicional> LeEnderecosAdicionais(db::Database& banco, std::i
   q.Open();
   for (; !q.Eof(); q.Next()) {
     EnderecoAdicional e;
-    e.ENDERECO = Texto(q, "ENDERECO");
-    e.BAIRRO = Texto(q, "BAIRRO");
-    e.NUMERO = Texto(q, "NUMERO");
-    e.COMPL = Texto(q, "COMPL");
-    e.CIDADE = Texto(q, "CIDADE");
-    e.PONTO_REF = Texto(q, "PONTO_REF");
-    e.COD_CID = CodigoOpcional(q, "COD_CID").value_or(0);
-    e.REGIAO = CodigoOpcional(q, "REGIAO");
+    e.ENDERECO = db::Texto(q, "ENDERECO", db::Coluna::Opcional);
+    e.BAIRRO = db::Texto(q, "BAIRRO", db::Coluna::Opcional);
+    e.NUMERO = db::Texto(q, "NUMERO", db::Coluna::Opcional);
+    e.COMPL = db::Texto(q, "COMPL", db::Coluna::Opcional);
+    e.CIDADE = db::Texto(q, "CIDADE", db::Coluna::Opcional);
+    e.PONTO_REF = db::Texto(q, "PONTO_REF", db::Coluna::Opcional);
+    e.COD_CID = CodigoOpcional(q, "COD_CID", db::Coluna::Opcional).value_or(0);
+    e.REGIAO = CodigoOpcional(q, "REGIAO", db::Coluna::Opcional);
     r.push_back(std::move(e));
   }
   return r;

@@ -1,6 +1,7 @@
 #include "customers/identificacao/ClientesDb.h"
 
 #include "platform/db/Generators.h"
+#include "platform/db/LeituraCampos.h"
 #include "platform/db/Query.h"
 #include "platform/db/UnitOfWork.h"
 
@@ -23,36 +24,31 @@ const char* Coluna(ColunaCliente c) {
   return "NOME";
 }
 
-std::string Texto(const db::Query& q, const char* campo) {
-  const db::Field f = q.FieldByName(campo);
-  return f.IsNull() ? std::string() : f.AsString();
-}
-
 ClienteEscolhido Linha(const db::Query& q) {
   ClienteEscolhido c;
-  c.Codigo = Texto(q, "CODIGO");
-  c.Nome = Texto(q, "NOME");
-  c.CPF = Texto(q, "CPF");
-  c.CGC = Texto(q, "CGC");
-  c.Endereco = Texto(q, "ENDERECO");
-  c.Nro = Texto(q, "NUMERO");
-  c.Compl = Texto(q, "COMPL");
-  c.Bairro = Texto(q, "BAIRRO");
-  c.Cidade = Texto(q, "CIDADE");
-  c.UF = Texto(q, "UF");
-  c.Cep = Texto(q, "CEP");
-  c.Fone = Texto(q, "TELEFONE");
-  c.Celular = Texto(q, "CELULAR");
-  c.Bloqueio = Texto(q, "BLOQUEADO");
-  c.TipoPessoa = Texto(q, "TIPOPESSOA");
+  c.Codigo = db::Texto(q, "CODIGO");
+  c.Nome = db::Texto(q, "NOME");
+  c.CPF = db::Texto(q, "CPF");
+  c.CGC = db::Texto(q, "CGC");
+  c.Endereco = db::Texto(q, "ENDERECO");
+  c.Nro = db::Texto(q, "NUMERO");
+  c.Compl = db::Texto(q, "COMPL");
+  c.Bairro = db::Texto(q, "BAIRRO");
+  c.Cidade = db::Texto(q, "CIDADE");
+  c.UF = db::Texto(q, "UF");
+  c.Cep = db::Texto(q, "CEP");
+  c.Fone = db::Texto(q, "TELEFONE");
+  c.Celular = db::Texto(q, "CELULAR");
+  c.Bloqueio = db::Texto(q, "BLOQUEADO");
+  c.TipoPessoa = db::Texto(q, "TIPOPESSOA");
   const db::Field cid = q.FieldByName("COD_CID");
   c.Cod_Cid = cid.IsNull() ? 0 : cid.AsInteger();
-  c.Regiao = Texto(q, "REGIAO");
+  c.Regiao = db::Texto(q, "REGIAO");
   const db::Field dia = q.FieldByName("DIA_ACERTO");
   c.Dia_Acerto = dia.IsNull() ? 0 : dia.AsInteger();
   const db::Field limite = q.FieldByName("LIMITE");
   c.Limite = limite.IsNull() ? Currency() : limite.AsCurrency();
-  c.Usa_CashBack = Texto(q, "USA_CASHBACK") == "S";
+  c.Usa_CashBack = db::Texto(q, "USA_CASHBACK") == "S";
   if (c.Usa_CashBack) c.Vl_CashBack_Usado = q.FieldByName("VALOR_CASHBACK").AsCurrency();
   return c;
 }
@@ -104,7 +100,7 @@ std::optional<std::string> NomeDeQuemTemDocumento(db::Database& banco, ColunaCli
   q.ParamByName("PCODIGO").AsInteger(exceto);
   q.Open();
   if (q.Eof()) return std::nullopt;
-  return Texto(q, "NOME");
+  return db::Texto(q, "NOME");
 }
 
 // The master-data load writes the back office's codes without moving the generator, so a code

@@ -1,7 +1,7 @@
 #include "customers/orcamentos/CargaOrcamento.h"
 
 #include "customers/identificacao/ClientesDb.h"
-#include "customers/orcamentos/CamposOrcamento.h"
+#include "platform/db/LeituraCampos.h"
 #include "platform/db/Query.h"
 #include "sale/completion/Rateio.h"
 #include "sale/items/Numeros.h"
@@ -10,9 +10,8 @@ namespace morvela::customers::orcamentos {
 
 namespace {
 
-using campos::Inteiro;
-using campos::Moeda;
-using campos::Texto;
+using db::Inteiro;
+using db::Texto;
 
 Currency Produto2(Currency a, Currency b) { return sale::items::MultiplicaArredonda(a, b, 2); }
 
@@ -42,20 +41,20 @@ std::optional<OrcamentoCarga> LeOrcamentoCarga(db::Database& banco, std::int32_t
   o.COD_CLIENTE = q.FieldByName("COD_CLIENTE").IsNull() ? 0 : q.FieldByName("COD_CLIENTE").AsInteger();
   o.COD_VENDEDOR = q.FieldByName("COD_VENDEDOR").IsNull() ? 0 : q.FieldByName("COD_VENDEDOR").AsInteger();
   o.VENDEDOR = Texto(q, "VENDEDOR");
-  o.VL_DESCONTO = Moeda(q, "VL_DESCONTO");
-  o.VL_ENTRADA = Moeda(q, "VL_ENTRADA");
-  o.VL_ACRESCIMO = Moeda(q, "VL_ACRESCIMO");
+  o.VL_DESCONTO = db::Dinheiro(q, "VL_DESCONTO");
+  o.VL_ENTRADA = db::Dinheiro(q, "VL_ENTRADA");
+  o.VL_ACRESCIMO = db::Dinheiro(q, "VL_ACRESCIMO");
   for (; !q.Eof(); q.Next()) {
     if (q.FieldByName("COD_PRODUTO").IsNull()) continue;  // a quote without lines
     ItemCarga i;
     i.COD_PRODUTO = q.FieldByName("COD_PRODUTO").AsInteger();
     i.DESCRICAO = Texto(q, "DESCRICAO");
     i.DESCRICAO1 = Texto(q, "DESCRICAO1");
-    i.QUANTIDADE = Moeda(q, "QUANTIDADE");
-    i.VL_UNIT = Moeda(q, "VL_UNIT");
-    i.VL_VENDA = Moeda(q, "VL_VENDA");
-    i.VL_DESC = Moeda(q, "VL_DESC");
-    i.VL_ACRESC = Moeda(q, "VL_ACRESC");
+    i.QUANTIDADE = db::Dinheiro(q, "QUANTIDADE");
+    i.VL_UNIT = db::Dinheiro(q, "VL_UNIT");
+    i.VL_VENDA = db::Dinheiro(q, "VL_VENDA");
+    i.VL_DESC = db::Dinheiro(q, "VL_DESC");
+    i.VL_ACRESC = db::Dinheiro(q, "VL_ACRESC");
     if (!q.FieldByName("PRECOCUSTO").IsNull()) i.PRECOCUSTO = q.FieldByName("PRECOCUSTO").AsCurrency();
     o.itens.push_back(i);
   }

@@ -3,27 +3,15 @@
 #include <algorithm>
 #include <utility>
 
-#include "customers/orcamentos/CamposOrcamento.h"
+#include "platform/db/LeituraCampos.h"
 #include "platform/db/Query.h"
 
 namespace morvela::customers::orcamentos {
 
 namespace {
 
-using campos::Inteiro;
-using campos::Moeda;
-using campos::Texto;
-
-std::optional<db::Date> Data(const db::Query& q, const char* nome) {
-  const auto f = q.FieldByName(nome);
-  if (f.IsNull()) return std::nullopt;
-  return f.AsDate();
-}
-std::optional<db::Time> Hora(const db::Query& q, const char* nome) {
-  const auto f = q.FieldByName(nome);
-  if (f.IsNull()) return std::nullopt;
-  return f.AsTime();
-}
+using db::Inteiro;
+using db::Texto;
 
 // The column a grid title sorts by; null for the mark.
 const char* CampoDaColuna(ColunaOrcamento c) {
@@ -63,11 +51,11 @@ Orcamento LeLinha(const db::Query& q) {
   Orcamento o;
   o.ID_ORCAMENTO = Inteiro(q, "ID_ORCAMENTO");
   o.CLIENTE = Texto(q, "CLIENTE");
-  o.DT_ORCAMENTO = Data(q, "DT_ORCAMENTO");
-  o.DT_VALIDADE = Data(q, "DT_VALIDADE");
-  o.DT_ENCOMENDA = Data(q, "DT_ENCOMENDA");
-  o.HORA_ORCAMENTO = Hora(q, "HORA_ORCAMENTO");
-  o.HORA_ENCOMENDA = Hora(q, "HORA_ENCOMENDA");
+  o.DT_ORCAMENTO = db::Data(q, "DT_ORCAMENTO");
+  o.DT_VALIDADE = db::Data(q, "DT_VALIDADE");
+  o.DT_ENCOMENDA = db::Data(q, "DT_ENCOMENDA");
+  o.HORA_ORCAMENTO = db::Hora(q, "HORA_ORCAMENTO");
+  o.HORA_ENCOMENDA = db::Hora(q, "HORA_ENCOMENDA");
   o.COD_CLIENTE = Inteiro(q, "COD_CLIENTE");
   o.COD_VENDEDOR = Inteiro(q, "COD_VENDEDOR");
   o.TRANSPORTADORA = Inteiro(q, "TRANSPORTADORA");
@@ -84,11 +72,11 @@ Orcamento LeLinha(const db::Query& q) {
   o.BAIRRO = Texto(q, "BAIRRO");
   o.CIDADE = Texto(q, "CIDADE");
   o.ABERTO = Texto(q, "ABERTO");
-  o.VL_TOTAL_PROD = Moeda(q, "VL_TOTAL_PROD");
-  o.VL_DESCONTO = Moeda(q, "VL_DESCONTO");
-  o.VL_TOT_ORCAMENTO = Moeda(q, "VL_TOT_ORCAMENTO");
-  o.VL_ENTRADA = Moeda(q, "VL_ENTRADA");
-  o.VL_ACRESCIMO = Moeda(q, "VL_ACRESCIMO");
+  o.VL_TOTAL_PROD = db::Dinheiro(q, "VL_TOTAL_PROD");
+  o.VL_DESCONTO = db::Dinheiro(q, "VL_DESCONTO");
+  o.VL_TOT_ORCAMENTO = db::Dinheiro(q, "VL_TOT_ORCAMENTO");
+  o.VL_ENTRADA = db::Dinheiro(q, "VL_ENTRADA");
+  o.VL_ACRESCIMO = db::Dinheiro(q, "VL_ACRESCIMO");
   o.NROPED = q.FieldByName("NROPED").IsNull() ? std::string() : std::to_string(q.FieldByName("NROPED").AsInteger());
   o.FATURADO = Texto(q, "FATURADO") == "S" ? "SIM" : "NÃO";
   if (Texto(q, "ORC_PET") == "S") {
@@ -209,13 +197,13 @@ std::vector<ItemOrcamento> PesquisaOrcamentos::Itens(std::size_t linha) const {
       i.COD_PRODUTO = Inteiro(q, "COD_PRODUTO");
       i.COD_BARRAS = Texto(q, "COD_BARRAS");
       i.DESCRICAO = Texto(q, "DESCRICAO");
-      i.QUANTIDADE = Moeda(q, "QUANTIDADE");
-      i.VL_UNIT = Moeda(q, "VL_UNIT");
-      i.VL_TOTAL = Moeda(q, "VL_TOTAL");
-      i.VL_DESC = Moeda(q, "VL_DESC");
-      i.VL_ACRESC = Moeda(q, "VL_ACRESC");
-      i.VL_VENDA = Moeda(q, "VL_VENDA");
-      i.PERC_DESC = Moeda(q, "PERC_DESC");
+      i.QUANTIDADE = db::Dinheiro(q, "QUANTIDADE");
+      i.VL_UNIT = db::Dinheiro(q, "VL_UNIT");
+      i.VL_TOTAL = db::Dinheiro(q, "VL_TOTAL");
+      i.VL_DESC = db::Dinheiro(q, "VL_DESC");
+      i.VL_ACRESC = db::Dinheiro(q, "VL_ACRESC");
+      i.VL_VENDA = db::Dinheiro(q, "VL_VENDA");
+      i.PERC_DESC = db::Dinheiro(q, "PERC_DESC");
       itens.push_back(i);
     }
   } catch (const std::exception& e) {

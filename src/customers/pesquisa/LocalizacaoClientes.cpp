@@ -5,6 +5,7 @@
 #include <tuple>
 
 #include "customers/identificacao/ClientesDb.h"
+#include "platform/db/LeituraCampos.h"
 #include "platform/db/Query.h"
 
 namespace morvela::customers {
@@ -36,12 +37,6 @@ std::string SemCaixa(std::string_view t) {
   return r;
 }
 
-std::optional<int> Opcional(const db::Query& q, const char* campo) {
-  const db::Field f = q.FieldByName(campo);
-  if (f.IsNull()) return std::nullopt;
-  return f.AsInteger();
-}
-
 std::string Numero(std::optional<int> v) { return v ? std::to_string(*v) : std::string(); }
 
 }  // namespace
@@ -58,9 +53,9 @@ std::string LocalizacaoClientes::Abre() {
     ClienteLocalizado c;
     const db::Field apelido = q.FieldByName("APELIDO");
     c.Apelido = apelido.IsNull() ? std::string() : apelido.AsString();
-    c.CodContrato = Opcional(q, "COD_CONTRATO");
-    c.CodOrgao = Opcional(q, "COD_ORGAO");
-    c.CodVendedor = Opcional(q, "CODVENDEDOR").value_or(0);
+    c.CodContrato = db::InteiroAnulavel(q, "COD_CONTRATO");
+    c.CodOrgao = db::InteiroAnulavel(q, "COD_ORGAO");
+    c.CodVendedor = db::InteiroAnulavel(q, "CODVENDEDOR").value_or(0);
     extras.emplace(q.FieldByName("CODIGO").AsString(), std::move(c));
   }
   linhas_.clear();

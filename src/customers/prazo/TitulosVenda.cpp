@@ -4,6 +4,7 @@
 
 #include "platform/db/DatabaseError.h"
 #include "platform/db/Generators.h"
+#include "platform/db/LeituraCampos.h"
 #include "platform/db/Query.h"
 #include "platform/db/UnitOfWork.h"
 #include "sale/printouts/DadosImpressos.h"
@@ -11,27 +12,15 @@
 
 namespace morvela::customers::prazo {
 
-namespace {
-
-std::string Texto(db::Query& q, const char* campo) {
-  return q.FieldByName(campo).IsNull() ? std::string() : q.FieldByName(campo).AsString();
-}
-
-int Inteiro(db::Query& q, const char* campo) {
-  return q.FieldByName(campo).IsNull() ? 0 : q.FieldByName(campo).AsInteger();
-}
-
-}  // namespace
-
 ConfiguracaoVendaPrazo LeConfiguracaoVendaPrazo(db::Database& banco) {
   db::Query q(banco);
   q.SQL.Add("select first 1 TIPO_CR, BLOQUEIO_CLIENTE, DIAS_CARENCIA from TBCONFIGURACOES");
   q.Open();
   ConfiguracaoVendaPrazo c;
   if (q.Eof()) return c;
-  c.TIPO_CR = Texto(q, "TIPO_CR");
-  c.BLOQUEIO_CLIENTE = Texto(q, "BLOQUEIO_CLIENTE") == "S";
-  c.DIAS_CARENCIA = Inteiro(q, "DIAS_CARENCIA");
+  c.TIPO_CR = db::Texto(q, "TIPO_CR");
+  c.BLOQUEIO_CLIENTE = db::Texto(q, "BLOQUEIO_CLIENTE") == "S";
+  c.DIAS_CARENCIA = db::Inteiro(q, "DIAS_CARENCIA");
   return c;
 }
 

@@ -1,6 +1,6 @@
 #include "customers/receber/ImpressaoTitulo.h"
 
-#include "customers/receber/CamposConsulta.h"
+#include "platform/db/LeituraCampos.h"
 #include "platform/db/Query.h"
 #include "sale/printouts/CupomPedido.h"
 #include "sale/printouts/RelatoriosVenda.h"
@@ -31,15 +31,15 @@ std::optional<TituloRecibo> LeTituloRecibo(db::Database& banco, std::int32_t cod
   q.Open();
   if (q.Eof()) return std::nullopt;
   TituloRecibo t;
-  t.NOME = campos::Texto(q, "NOME");
-  t.NRODOCUMENTO = campos::Texto(q, "NRODOCUMENTO");
-  t.NRONOTA = campos::Texto(q, "NRONOTA");
-  t.PARCELA = campos::Inteiro(q, "PARCELA");
-  t.VENCIMENTO = campos::Data(q, "VENCIMENTO");
-  t.DATAPAGAMENTO = campos::Data(q, "DATAPAGAMENTO");
-  t.VALOR = campos::Valor(q, "VALOR");
-  t.VL_JUROS = campos::Valor(q, "VL_JUROS");
-  t.VL_DESCONTO = campos::Valor(q, "VL_DESCONTO");
+  t.NOME = db::Texto(q, "NOME");
+  t.NRODOCUMENTO = db::Texto(q, "NRODOCUMENTO");
+  t.NRONOTA = db::Texto(q, "NRONOTA");
+  t.PARCELA = db::Inteiro(q, "PARCELA");
+  t.VENCIMENTO = db::Data(q, "VENCIMENTO");
+  t.DATAPAGAMENTO = db::Data(q, "DATAPAGAMENTO");
+  t.VALOR = db::Dinheiro(q, "VALOR");
+  t.VL_JUROS = db::Dinheiro(q, "VL_JUROS");
+  t.VL_DESCONTO = db::Dinheiro(q, "VL_DESCONTO");
   return t;
 }
 

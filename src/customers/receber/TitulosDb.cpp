@@ -1,16 +1,15 @@
 #include "customers/receber/TitulosDb.h"
 
-#include "customers/receber/CamposConsulta.h"
+#include "platform/db/LeituraCampos.h"
 #include "platform/db/Query.h"
 
 namespace morvela::customers::receber {
 
 namespace {
 
-using campos::Data;
-using campos::Inteiro;
-using campos::Texto;
-using campos::Valor;
+using db::Data;
+using db::Inteiro;
+using db::Texto;
 
 LancamentoConta Lancamento(const db::Query& q) {
   LancamentoConta l;
@@ -22,10 +21,10 @@ LancamentoConta Lancamento(const db::Query& q) {
   l.DT_LANCAMENTO = Data(q, "DT_LANCAMENTO");
   l.VENCIMENTO = Data(q, "VENCIMENTO");
   l.DATAPAGAMENTO = Data(q, "DATAPAGAMENTO");
-  l.VL_TOTAL = Valor(q, "VL_TOTAL");
-  l.VL_JUROS = Valor(q, "VL_JUROS");
-  l.VALOR = Valor(q, "VALOR");
-  l.VL_DESCONTO = Valor(q, "VL_DESCONTO");
+  l.VL_TOTAL = db::Dinheiro(q, "VL_TOTAL");
+  l.VL_JUROS = db::Dinheiro(q, "VL_JUROS");
+  l.VALOR = db::Dinheiro(q, "VALOR");
+  l.VL_DESCONTO = db::Dinheiro(q, "VL_DESCONTO");
   l.TP_LANCAMENTO = Texto(q, "TP_LANCAMENTO");
   l.FLG_CANCELA = Texto(q, "FLG_CANCELA");
   return l;
@@ -93,11 +92,11 @@ std::vector<LinhaTitulo> LeTitulos(db::Database& banco, const Condicao& condicao
     l.NRONOTA = Texto(q, "NRONOTA");
     l.PARCELA = Inteiro(q, "PARCELA");
     l.VENCIMENTO = Data(q, "VENCIMENTO");
-    l.VL_TOTAL = Valor(q, "VL_TOTAL");
+    l.VL_TOTAL = db::Dinheiro(q, "VL_TOTAL");
     l.DATAPAGAMENTO = Data(q, "DATAPAGAMENTO");
-    l.VL_DESCONTO = Valor(q, "VL_DESCONTO");
-    l.VL_JUROS = Valor(q, "VL_JUROS");
-    l.VALOR_PAGO = Valor(q, "VALOR");
+    l.VL_DESCONTO = db::Dinheiro(q, "VL_DESCONTO");
+    l.VL_JUROS = db::Dinheiro(q, "VL_JUROS");
+    l.VALOR_PAGO = db::Dinheiro(q, "VALOR");
     l.STATUS_PAG = Texto(q, "STATUS_PAG") == "2" ? "PAGO" : "";
     l.cancelado = Texto(q, "FLG_CANCELA") == "S";
     r.push_back(std::move(l));
@@ -112,7 +111,7 @@ Currency SomaTitulos(db::Database& banco, ColunaSoma coluna, const Condicao& con
   q.SQL.Add(ClausulaWhere(condicao));
   VinculaParametros(q, condicao, valores);
   q.Open();
-  return q.Eof() ? Currency() : Valor(q, "TOTAL");
+  return q.Eof() ? Currency() : db::Dinheiro(q, "TOTAL");
 }
 
 std::vector<LancamentoConta> LeTodosLancamentos(db::Database& banco) {
@@ -159,9 +158,9 @@ std::vector<ItemCompra> LeItensDaCompra(db::Database& banco, std::int32_t nroped
     ItemCompra i;
     i.SEQ = Inteiro(q, "SEQ");
     i.NROPED = Inteiro(q, "NROPED");
-    i.QUANTIDADE = Valor(q, "QUANTIDADE");
-    i.PRECO = Valor(q, "PRECO");
-    i.VALOR_TOTAL = Valor(q, "VALOR_TOTAL");
+    i.QUANTIDADE = db::Dinheiro(q, "QUANTIDADE");
+    i.PRECO = db::Dinheiro(q, "PRECO");
+    i.VALOR_TOTAL = db::Dinheiro(q, "VALOR_TOTAL");
     i.CODPRODUTO = Inteiro(q, "CODPRODUTO");
     i.DESCRICAO = Texto(q, "DESCRICAO");
     r.push_back(i);
@@ -176,7 +175,7 @@ std::vector<PagamentoCompra> LePagamentosDaCompra(db::Database& banco, std::int3
   q.ParamByName("PNUM").AsInteger(nroped);
   q.Open();
   std::vector<PagamentoCompra> r;
-  for (; !q.Eof(); q.Next()) r.push_back({Inteiro(q, "CODIGO"), Valor(q, "VALOR"), Texto(q, "ESPECIE")});
+  for (; !q.Eof(); q.Next()) r.push_back({Inteiro(q, "CODIGO"), db::Dinheiro(q, "VALOR"), Texto(q, "ESPECIE")});
   return r;
 }
 
@@ -233,7 +232,7 @@ Currency LeJuroDiario(db::Database& banco) {
   db::Query q(banco);
   q.SQL.Add("select first 1 JURO_DIARIO from TBCONFIGURACOES");
   q.Open();
-  return q.Eof() ? Currency() : Valor(q, "JURO_DIARIO");
+  return q.Eof() ? Currency() : db::Dinheiro(q, "JURO_DIARIO");
 }
 
 }  // namespace morvela::customers::receber

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "platform/db/LeituraCampos.h"
 #include "platform/db/Query.h"
 #include "platform/db/UnitOfWork.h"
 #include "platform/types/Digits.h"
@@ -18,14 +19,6 @@ std::string Aparado(std::string t) {
   return t;
 }
 
-std::string Texto(db::Query& q, const char* campo) {
-  return q.FieldByName(campo).IsNull() ? std::string() : Aparado(q.FieldByName(campo).AsString());
-}
-
-Currency Moeda(db::Query& q, const char* campo) {
-  return q.FieldByName(campo).IsNull() ? Currency() : q.FieldByName(campo).AsCurrency();
-}
-
 bool Ean13Valido(const std::string& t) { return t.size() == 13 && docs::DigitoGTINConfere(t); }
 
 }  // namespace
@@ -36,9 +29,9 @@ ConfigComandas LeConfigComandas(db::Database& banco) {
   q.Open();
   ConfigComandas c;
   if (q.Eof()) return c;
-  c.comandas = Texto(q, "MESAS_COMANDAS") == "C";
-  c.cobraServico = Texto(q, "COBRA_SRV_REST") == "S";
-  if (c.cobraServico) c.percServico = Moeda(q, "PERC_SRV_REST");
+  c.comandas = db::Texto(q, "MESAS_COMANDAS") == "C";
+  c.cobraServico = db::Texto(q, "COBRA_SRV_REST") == "S";
+  if (c.cobraServico) c.percServico = db::Dinheiro(q, "PERC_SRV_REST");
   c.codProduto = q.FieldByName("COD_PRO_RESTAURANTE").IsNull() ? 0 : q.FieldByName("COD_PRO_RESTAURANTE").AsInteger();
   return c;
 }
@@ -84,9 +77,9 @@ void ModeloComandas::Pesquisa(const std::string& texto) {
     m.ID_MESA = q.FieldByName("ID_MESA").AsInteger();
     m.NUM_MESA = q.FieldByName("NUM_MESA").IsNull() ? 0 : q.FieldByName("NUM_MESA").AsInteger();
     if (!q.FieldByName("DATA_HORA").IsNull()) m.DATA_HORA = q.FieldByName("DATA_HORA").AsDateTime();
-    m.STATUS = Texto(q, "STATUS");
+    m.STATUS = db::Texto(q, "STATUS");
     if (!q.FieldByName("NUM_MESA2").IsNull()) m.NUM_MESA2 = q.FieldByName("NUM_MESA2").AsInteger();
-    m.VALOR_ANTECIPADO = Moeda(q, "VALOR_ANTECIPADO");
+    m.VALOR_ANTECIPADO = db::Dinheiro(q, "VALOR_ANTECIPADO");
     mesas_.push_back(m);
   }
   if (mesas_.empty()) {
@@ -119,18 +112,18 @@ void ModeloComandas::SelecionaMesa(std::size_t indice) {
     q.Open();
     for (; !q.Eof(); q.Next()) {
       ItemMesa i;
-      i.PAGO = Texto(q, "PAGO");
-      i.PRODUTO = Texto(q, "DESCRICAO");
-      i.QTD = Moeda(q, "QTD");
-      i.VL_UNIT = Moeda(q, "VAL_UNITARIO");
-      i.VL_TOTAL = Moeda(q, "TOTAL_ITEM");
-      i.PARA_LEVAR = Texto(q, "PARALEVAR");
+      i.PAGO = db::Texto(q, "PAGO");
+      i.PRODUTO = db::Texto(q, "DESCRICAO");
+      i.QTD = db::Dinheiro(q, "QTD");
+      i.VL_UNIT = db::Dinheiro(q, "VAL_UNITARIO");
+      i.VL_TOTAL = db::Dinheiro(q, "TOTAL_ITEM");
+      i.PARA_LEVAR = db::Texto(q, "PARALEVAR");
       i.COD_PRODUTO = q.FieldByName("FK_PRODUTO").IsNull() ? 0 : q.FieldByName("FK_PRODUTO").AsInteger();
       i.ID_MESA_ITENS = q.FieldByName("ID_MESAITENS").AsInteger();
-      i.JA_IMPRIMIU_COZINHA = Texto(q, "JA_IMPRIMIU_COZINHA");
+      i.JA_IMPRIMIU_COZINHA = db::Texto(q, "JA_IMPRIMIU_COZINHA");
       i.MESA = mesa.ID_MESA;
-      i.DESCONTO = Moeda(q, "VAL_DESCONTO");
-      lida.VALOR_ANTECIPADO = Moeda(q, "VALOR_ANTECIPADO");
+      i.DESCONTO = db::Dinheiro(q, "VAL_DESCONTO");
+      lida.VALOR_ANTECIPADO = db::Dinheiro(q, "VALOR_ANTECIPADO");
       itens.push_back(i);
     }
   } catch (const std::exception& e) {
@@ -404,7 +397,7 @@ std::string ModeloComandas::descricaoProdutoRestaurante() const {
   q.SQL.Add("Select DESCRICAO from Produtos where codigo = :pcod");
   q.ParamByName("pcod").AsInteger(config_.codProduto);
   q.Open();
-  return q.Eof() ? std::string() : Texto(q, "DESCRICAO");
+  return q.Eof() ? std::string() : db::Texto(q, "DESCRICAO");
 }
 
 sale::ProdutoSelecionado ModeloComandas::linhaUnica(const std::string& descricao, Currency valor) const {

@@ -7,6 +7,8 @@
 #include "fiscal/document/XmlElementRules.h"
 #include "nfce/emissao/PastasNFCe.h"
 #include "platform/db/Query.h"
+#include "platform/db/tabelas/Empresas.h"
+#include "platform/db/tabelas/Pedidos.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/QtText.h"
 #include "shell/util/funx/Funx.h"
@@ -45,28 +47,21 @@ struct PedidoLido {
 };
 
 PedidoLido LePedido(db::Database& banco, std::int32_t numero) {
-  db::Query q(banco);
-  q.SQL.Add("SELECT STATUS, NRONOTA, CHAVEACESSO, PROTOCOLO, VL_TOTAL FROM PEDIDOS WHERE NUMERO = :N");
-  q.ParamByName("N").AsInteger(numero);
-  q.Open();
   PedidoLido p;
-  if (q.Eof()) return p;
-  const auto t = [&](const char* c) { return q.FieldByName(c).IsNull() ? std::string() : q.FieldByName(c).AsString(); };
+  const auto linha = db::tabelas::LePedido(banco, numero);
+  if (!linha) return p;
   p.existe = true;
-  p.STATUS = t("STATUS");
-  p.NRONOTA = t("NRONOTA");
-  p.CHAVEACESSO = t("CHAVEACESSO");
-  p.PROTOCOLO = t("PROTOCOLO");
-  p.VL_TOTAL = q.FieldByName("VL_TOTAL").IsNull() ? Currency() : q.FieldByName("VL_TOTAL").AsCurrency();
+  p.STATUS = linha->STATUS;
+  p.NRONOTA = linha->NRONOTA ? std::to_string(*linha->NRONOTA) : std::string();
+  p.CHAVEACESSO = linha->CHAVEACESSO;
+  p.PROTOCOLO = linha->PROTOCOLO;
+  p.VL_TOTAL = linha->VL_TOTAL;
   return p;
 }
 
 std::string CnpjDoEmitente(db::Database& banco, int empresa) {
-  db::Query q(banco);
-  q.SQL.Add("SELECT CGC FROM TEMPRESA WHERE CODIGO = :C");
-  q.ParamByName("C").AsInteger(empresa);
-  q.Open();
-  return q.Eof() || q.FieldByName("CGC").IsNull() ? std::string() : q.FieldByName("CGC").AsString();
+  const auto e = db::tabelas::LeEmpresa(banco, empresa);
+  return e ? e->CGC : std::string();
 }
 
 }  // namespace

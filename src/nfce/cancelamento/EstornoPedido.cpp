@@ -4,9 +4,11 @@
 #include <optional>
 #include <vector>
 
+#include "platform/db/LeituraCampos.h"
 #include "platform/db/LockWait.h"
 #include "platform/db/Query.h"
 #include "platform/db/UnitOfWork.h"
+#include "platform/db/tabelas/Pedidos.h"
 #include "platform/types/Clock.h"
 #include "platform/types/Currency.h"
 #include "platform/types/TextEncoding.h"
@@ -31,11 +33,6 @@ void Passo(const std::string& falha, const std::function<void()>& passo) {
   }
 }
 
-double Quantidade(const Query& q, const char* nome) {
-  const auto f = q.FieldByName(nome);
-  return f.IsNull() ? 0.0 : f.AsDouble();
-}
-
 struct Item {
   std::int32_t produto;
   double quantidade;
@@ -48,7 +45,7 @@ std::vector<Item> ItensDoPedido(db::Database& banco, std::int32_t pedido) {
   q.ParamByName("P").AsInteger(pedido);
   for (q.Open(); !q.Eof(); q.Next())
     if (!q.FieldByName("CODPRODUTO").IsNull() && q.FieldByName("CODPRODUTO").AsInteger() != 0)
-      itens.push_back({q.FieldByName("CODPRODUTO").AsInteger(), Quantidade(q, "QUANTIDADE")});
+      itens.push_back({q.FieldByName("CODPRODUTO").AsInteger(), db::Numero(q, "QUANTIDADE")});
   return itens;
 }
 
@@ -72,11 +69,8 @@ bool MarcaCancelado(db::Database& banco, const PedidoACancelar& p) {
 }
 
 bool JaCancelado(db::Database& banco, std::int32_t pedido) {
-  Query q(banco);
-  q.SQL.Add("SELECT STATUS FROM PEDIDOS WHERE NUMERO = :N");
-  q.ParamByName("N").AsInteger(pedido);
-  q.Open();
-  return !q.Eof() && !q.FieldByName("STATUS").IsNull() && q.FieldByName("STATUS").AsString() == "CANCELADA";
+  const auto p = db::tabelas::LePedido(banco, pedido);
+  return p && p->STATUS == "CANCELADA";
 }
 
 // The success lines of the daily log, written once the whole cancellation is committed: a rolled-back
@@ -131,7 +125,7 @@ SaldoDepois DevolveSaldo(db::Database& banco, const Item& i) {
   q.ParamByName("C").AsInteger(i.produto);
   db::ExecSQLAguardandoBloqueio(q);
   if (q.RowsAffected() == 0) return {};
-  return {Quantidade(q, "SALDO"), Quantidade(q, "QTD_PROD_PED"), true};
+  return {db::Numero(q, "SALDO"), db::Numero(q, "QTD_PROD_PED"), true};
 }
 
 // One stock-history header and line of a stocked item given back.
@@ -201,7 +195,7 @@ void Estorna_Estoque_PDV(db::Database& banco, std::int32_t pedido, const Context
     l.SQL.Add("SELECT COD_PRODUTO, QTD_PRODUTO FROM ITENS_INSUMOS WHERE COD_PEDIDO = :P");
     l.ParamByName("P").AsInteger(pedido);
     for (l.Open(); !l.Eof(); l.Next()) {
-      q.ParamByName("Q").AsDouble(Quantidade(l, "QTD_PRODUTO"));
+      q.ParamByName("Q").AsDouble(db::Numero(l, "QTD_PRODUTO"));
       q.ParamByName("C").AsInteger(l.FieldByName("COD_PRODUTO").AsInteger());
       db::ExecSQLAguardandoBloqueio(q);
     }
@@ -229,11 +223,8 @@ void Estorna_CashBack(db::Database& banco, std::int32_t pedido, db::Date hoje) {
           Query c(banco);
           c.SQL.Add("UPDATE CLIENTES SET VALOR_CASHBACK = COALESCE(VALOR_CASHBACK, 0) + :USADO - :GERADO");
           c.SQL.Add("WHERE CODIGO = :C");
-          const auto campo = [&](const char* n) {
-            return r.FieldByName(n).IsNull() ? Currency() : r.FieldByName(n).AsCurrency();
-          };
-          c.ParamByName("USADO").AsCurrency(campo("VALOR_CASHBACK_USADO"));
-          c.ParamByName("GERADO").AsCurrency(campo("VALOR_CASHBACK"));
+          c.ParamByName("USADO").AsCurrency(db::Dinheiro(r, "VALOR_CASHBACK_USADO"));
+          c.ParamByName("GERADO").AsCurrency(db::Dinheiro(r, "VALOR_CASHBACK"));
           c.ParamByName("C").AsInteger(r.FieldByName("CODCLIENTE").AsInteger());
           db::ExecSQLAguardandoBloqueio(c);
         });

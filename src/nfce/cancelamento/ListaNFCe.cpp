@@ -1,5 +1,6 @@
 #include "nfce/cancelamento/ListaNFCe.h"
 
+#include "platform/db/LeituraCampos.h"
 #include "platform/db/Query.h"
 
 namespace morvela::nfce::cancelamento {
@@ -15,19 +16,16 @@ std::vector<LinhaNFCe> LeNFCes(db::Database& banco, const FiltroNFCe& f) {
   q.ParamByName("EMP").AsInteger(f.codigoEmpresa);
   q.ParamByName("PDV").AsInteger(f.pdv);
   std::vector<LinhaNFCe> linhas;
-  const auto texto = [&](const char* c) {
-    return q.FieldByName(c).IsNull() ? std::string() : q.FieldByName(c).AsString();
-  };
   for (q.Open(); !q.Eof(); q.Next()) {
     LinhaNFCe l;
     l.NUMERO = q.FieldByName("NUMERO").AsInteger();
     if (!q.FieldByName("DATAPED").IsNull()) l.DATAPED = q.FieldByName("DATAPED").AsDate();
     if (!q.FieldByName("HORASAIDA").IsNull()) l.HORASAIDA = q.FieldByName("HORASAIDA").AsTime();
-    l.NRONOTA = texto("NRONOTA");
+    l.NRONOTA = db::Texto(q, "NRONOTA");
     l.VL_TOTAL = q.FieldByName("VL_TOTAL").AsCurrency();
-    l.STATUS = texto("STATUS");
-    l.PROTOCOLO = texto("PROTOCOLO");
-    l.CHAVEACESSO = texto("CHAVEACESSO");
+    l.STATUS = db::Texto(q, "STATUS");
+    l.PROTOCOLO = db::Texto(q, "PROTOCOLO");
+    l.CHAVEACESSO = db::Texto(q, "CHAVEACESSO");
     linhas.push_back(std::move(l));
   }
   return linhas;

@@ -4,15 +4,13 @@
 
 #include "nfce/Relator.h"
 #include "platform/db/Generators.h"
+#include "platform/db/LeituraCampos.h"
 #include "platform/db/Query.h"
 
 namespace morvela::nfce {
 namespace {
 
-std::string Texto(const db::Query& q, const char* coluna) {
-  const db::Field f = q.FieldByName(coluna);
-  return f.IsNull() ? std::string() : f.AsString();
-}
+using db::Texto;
 
 void ParamTexto(db::Query& q, const char* nome, const std::string& valor) {
   if (valor.empty())

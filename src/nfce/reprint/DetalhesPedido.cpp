@@ -1,32 +1,12 @@
 #include "nfce/reprint/DetalhesPedido.h"
 
+#include "platform/db/LeituraCampos.h"
 #include "platform/db/Query.h"
 #include "sale/printouts/CupomPedido.h"
 
 namespace morvela::nfce::reprint {
 
 namespace {
-
-std::string Texto(const db::Query& q, std::string_view c) {
-  auto f = q.FindField(c);
-  if (!f || f->IsNull()) return {};
-  std::string s = f->AsString();
-  while (!s.empty() && s.back() == ' ') s.pop_back();  // CHAR columns come back padded
-  return s;
-}
-Currency Valor(const db::Query& q, std::string_view c) {
-  auto f = q.FindField(c);
-  return !f || f->IsNull() ? Currency::Zero() : f->AsCurrency();
-}
-// DOUBLE PRECISION columns (quantity, line discount) as an amount for display.
-Currency Real(const db::Query& q, std::string_view c) {
-  auto f = q.FindField(c);
-  return !f || f->IsNull() ? Currency::Zero() : Currency::FromDouble(f->AsDouble());
-}
-std::int32_t Inteiro(const db::Query& q, std::string_view c) {
-  auto f = q.FindField(c);
-  return !f || f->IsNull() ? 0 : f->AsInteger();
-}
 
 bool ExisteTabela(db::Database& db, const char* nome) {
   db::Query q(db);
@@ -48,24 +28,24 @@ void LeLinhas(db::Database& db, DetalhesPedido& d) {
   q.SQL.Add("ORDER BY I.SEQ");
   q.ParamByName("PCod").AsInteger(d.numero);
   q.Open();
-  if (!q.IsEmpty()) d.STATUS = Texto(q, "STATUS");
+  if (!q.IsEmpty()) d.STATUS = db::Texto(q, "STATUS");
   for (; !q.Eof(); q.Next()) {
     LinhaDetalhe l;
-    l.SEQ = Inteiro(q, "SEQ");
-    l.CODPRODUTO = Inteiro(q, "CODPRODUTO");
-    l.DESCRICAO = Texto(q, "DESCRICAO");
-    l.UNIDADE = Texto(q, "UNIDADE");
-    l.QUANTIDADE = Real(q, "QUANTIDADE");
-    l.PRECO = Valor(q, "PRECO");
-    l.ACRESCIMO = Valor(q, "ACRESCIMO");
-    l.DESCONTO = Real(q, "DESCONTO");
-    l.VALOR_TOTAL = Valor(q, "VALOR_TOTAL");
-    l.ICMS = Valor(q, "ICMS");
-    l.PERC_ICMS_EFETIVA = Valor(q, "PERC_ICMS_EFETIVA");
-    l.CSOSN = Texto(q, "CSOSN");
-    l.NCM = Texto(q, "NCM");
-    l.CFOP = Texto(q, "CFOP_SAIDA_DENTRO");
-    l.CEST = Texto(q, "CEST");
+    l.SEQ = db::Inteiro(q, "SEQ");
+    l.CODPRODUTO = db::Inteiro(q, "CODPRODUTO");
+    l.DESCRICAO = db::Texto(q, "DESCRICAO");
+    l.UNIDADE = db::Texto(q, "UNIDADE");
+    l.QUANTIDADE = db::Dinheiro(q, "QUANTIDADE");
+    l.PRECO = db::Dinheiro(q, "PRECO");
+    l.ACRESCIMO = db::Dinheiro(q, "ACRESCIMO");
+    l.DESCONTO = db::Dinheiro(q, "DESCONTO");
+    l.VALOR_TOTAL = db::Dinheiro(q, "VALOR_TOTAL");
+    l.ICMS = db::Dinheiro(q, "ICMS");
+    l.PERC_ICMS_EFETIVA = db::Dinheiro(q, "PERC_ICMS_EFETIVA");
+    l.CSOSN = db::Texto(q, "CSOSN");
+    l.NCM = db::Texto(q, "NCM");
+    l.CFOP = db::Texto(q, "CFOP_SAIDA_DENTRO");
+    l.CEST = db::Texto(q, "CEST");
     d.linhas.push_back(std::move(l));
   }
 }
@@ -90,12 +70,12 @@ void LePagamentos(db::Database& db, DetalhesPedido& d) {
   if (!q.IsEmpty()) {
     if (auto f = q.FindField("DATA_MOV"); f && !f->IsNull()) d.DATA_MOV = f->AsDate();
     if (auto f = q.FindField("HORASAIDA"); f && !f->IsNull()) d.HORASAIDA = f->AsTime();
-    d.VL_DESCONTO = Valor(q, "VL_DESCONTO");
-    d.VENDEDOR = Texto(q, "VENDEDOR");
+    d.VL_DESCONTO = db::Dinheiro(q, "VL_DESCONTO");
+    d.VENDEDOR = db::Texto(q, "VENDEDOR");
   }
   for (; !q.Eof(); q.Next())
-    d.pagamentos.push_back(
-        {Texto(q, "OPERADOR"), Texto(q, "ESPECIE"), Texto(q, "NUM_NSU"), Valor(q, "VALOR"), Valor(q, "TROCO")});
+    d.pagamentos.push_back({db::Texto(q, "OPERADOR"), db::Texto(q, "ESPECIE"), db::Texto(q, "NUM_NSU"),
+                            db::Dinheiro(q, "VALOR"), db::Dinheiro(q, "TROCO")});
 }
 
 void LeEntrega(db::Database& db, DetalhesPedido& d) {
@@ -111,10 +91,10 @@ void LeEntrega(db::Database& db, DetalhesPedido& d) {
   q.ParamByName("PCod").AsInteger(d.numero);
   q.Open();
   if (q.IsEmpty()) return;
-  d.ID_TELE = Inteiro(q, "ID_TELE");
-  d.VALOR_TELE = Valor(q, "VALOR_TELE");
-  d.NOME_CLIENTE = Texto(q, "NOME_CLIENTE");
-  d.NOME_MOTOBOY = Texto(q, "NOME_MOTOBOY");
+  d.ID_TELE = db::Inteiro(q, "ID_TELE");
+  d.VALOR_TELE = db::Dinheiro(q, "VALOR_TELE");
+  d.NOME_CLIENTE = db::Texto(q, "NOME_CLIENTE");
+  d.NOME_MOTOBOY = db::Texto(q, "NOME_MOTOBOY", db::Coluna::Opcional);  // selected only where MOTOBOY exists
 }
 
 std::string Dinheiro(Currency v) { return v.FormatBRNoGrouping(2); }

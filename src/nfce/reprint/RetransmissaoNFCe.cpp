@@ -9,6 +9,7 @@
 #include "nfce/RetornoMotivo.h"
 #include "nfce/emissao/PastasNFCe.h"
 #include "nfce/reprint/OfflinePendentes.h"
+#include "platform/db/LeituraCampos.h"
 #include "platform/db/Query.h"
 #include "platform/db/UnitOfWork.h"
 #include "platform/types/Digits.h"
@@ -69,10 +70,7 @@ DadosVenda RetransmissaoNFCe::DadosDoPedido(std::int32_t pedido) {
   q.ParamByName("codigopedido").AsInteger(pedido);
   q.Open();
   if (q.IsEmpty()) return d;
-  auto texto = [&](const char* c) {
-    auto f = q.FieldByName(c);
-    return f.IsNull() ? std::string() : text::DigitsOnly(f.AsString());
-  };
+  auto texto = [&](const char* c) { return text::DigitsOnly(db::Texto(q, c)); };
   d.CPF_Cliente = texto("CPF_CNPJ");
   // A registered customer without a document typed on the order lends its own.
   if (d.CPF_Cliente.empty()) d.CPF_Cliente = !texto("CPF").empty() ? texto("CPF") : texto("CGC");

@@ -4,6 +4,7 @@
 
 #include "payment/smarttef/TSmartTEFIntegracao.h"
 #include "platform/db/Generators.h"
+#include "platform/db/LeituraCampos.h"
 #include "platform/db/Query.h"
 #include "platform/db/UnitOfWork.h"
 #include "platform/ini/SecretBox.h"
@@ -21,13 +22,6 @@ TSmartTEFConfig ConfiguracaoDe(const ParametrosSmartTEF& p) {
   return c;
 }
 
-namespace {
-std::string Texto(const db::Query& q, const char* campo) {
-  const db::Field f = q.FieldByName(campo);
-  return f.IsNull() ? std::string() : f.AsString();
-}
-}  // namespace
-
 ParametrosSmartTEF LerConfigSmartTEF(db::Database& banco, const ini::SecretBox& cofre) {
   db::Query q(banco);
   q.SQL.Add("select CNPJ_LOJA, GW_TOKEN_INTEGRADOR, CNPJ_INTEGRADOR, GT_TOKEN_LOJA, JWT_TOKEN, JWT_TOKEN_LOJA");
@@ -35,12 +29,12 @@ ParametrosSmartTEF LerConfigSmartTEF(db::Database& banco, const ini::SecretBox& 
   q.Open();
   ParametrosSmartTEF p;
   if (q.Eof()) return p;
-  p.GWTokenIntegrador = cofre.Reveal(Texto(q, "GW_TOKEN_INTEGRADOR"));
-  p.CNPJIntegrador = Texto(q, "CNPJ_INTEGRADOR");
-  p.GWTokenLoja = cofre.Reveal(Texto(q, "GT_TOKEN_LOJA"));
-  p.CNPJLoja = Texto(q, "CNPJ_LOJA");
-  p.JWTToken = cofre.Reveal(Texto(q, "JWT_TOKEN"));
-  p.JWTTokenLoja = cofre.Reveal(Texto(q, "JWT_TOKEN_LOJA"));
+  p.GWTokenIntegrador = cofre.Reveal(db::Texto(q, "GW_TOKEN_INTEGRADOR"));
+  p.CNPJIntegrador = db::Texto(q, "CNPJ_INTEGRADOR");
+  p.GWTokenLoja = cofre.Reveal(db::Texto(q, "GT_TOKEN_LOJA"));
+  p.CNPJLoja = db::Texto(q, "CNPJ_LOJA");
+  p.JWTToken = cofre.Reveal(db::Texto(q, "JWT_TOKEN"));
+  p.JWTTokenLoja = cofre.Reveal(db::Texto(q, "JWT_TOKEN_LOJA"));
   return p;
 }
 
@@ -66,7 +60,7 @@ std::vector<SmartPOS> ListarSmartPOS(db::Database& banco) {
   q.Open();
   std::vector<SmartPOS> v;
   for (; !q.Eof(); q.Next())
-    v.push_back({q.FieldByName("ID_SMART_POS").AsInteger(), Texto(q, "NOME_POS"), Texto(q, "SERIAL_POS")});
+    v.push_back({q.FieldByName("ID_SMART_POS").AsInteger(), db::Texto(q, "NOME_POS"), db::Texto(q, "SERIAL_POS")});
   return v;
 }
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "payment/tef/RegrasTEF.h"
+#include "platform/db/LeituraCampos.h"
 #include "platform/db/LockWait.h"
 #include "platform/db/Query.h"
 #include "platform/db/UnitOfWork.h"
@@ -46,13 +47,7 @@ const char* NomeEtapa(EtapaConclusao e) {
 
 namespace {
 
-std::string Texto(const db::Query& q, const char* nome) {
-  const auto f = q.FieldByName(nome);
-  if (f.IsNull()) return {};
-  std::string s = f.AsString();
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  return s;
-}
+using db::Texto;
 
 // A code text as an integer; `padrao` when it holds no number.
 std::int32_t Codigo(const std::string& texto, std::int32_t padrao) {
@@ -148,9 +143,7 @@ void GravaPedidoSemNFCe(db::Database& banco, const VendaParaConcluir& v, const P
   db::Query t(banco);
   t.SQL.Add("update itens set valor_total= :Pvalor, Valor_CashBack = :pcash");
   t.SQL.Add("where NroPed= :Pnum and SEQ= :Pseq");
-  auto valor = [&](const char* campo) {
-    return l.FieldByName(campo).IsNull() ? Currency() : l.FieldByName(campo).AsCurrency();
-  };
+  auto valor = [&](const char* campo) { return db::Dinheiro(l, campo); };
   for (; !l.Eof(); l.Next()) {
     const Currency bruto = items::MultiplicaArredonda(valor("PRECO"), valor("QUANTIDADE"), 4);
     const Currency liquido = (bruto - valor("DESCONTO") + valor("ACRESCIMO")).RoundTo(2, Rounding::HalfEven);

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "platform/db/DatabaseError.h"
+#include "platform/db/LeituraCampos.h"
 #include "platform/db/Query.h"
 #include "platform/db/UnitOfWork.h"
 #include "sale/items/Numeros.h"
@@ -11,11 +12,6 @@
 namespace morvela::sale::items {
 
 namespace {
-
-std::string Texto(const db::Query& q, const char* nome) {
-  const auto f = q.FieldByName(nome);
-  return f.IsNull() ? std::string{} : f.AsString();
-}
 
 // Whole groups of `m` in `q` (both positive): the quotient truncated.
 std::int64_t Grupos(Currency q, Currency m) { return q.Scaled() / m.Scaled(); }
@@ -180,12 +176,12 @@ std::vector<LinhaPromocao> LeLinhas(db::Database& banco, std::int32_t nroped) {
     LinhaPromocao l;
     l.CODPRODUTO = q.FieldByName("CODPRODUTO").AsInteger();
     l.SEQ = q.FieldByName("SEQ").AsInteger();
-    l.DESCRICAO = Texto(q, "DESCRICAO");
-    l.PESADO = Texto(q, "PESADO");
+    l.DESCRICAO = db::Texto(q, "DESCRICAO");
+    l.PESADO = db::Texto(q, "PESADO");
     if (!q.FieldByName("COD_PROMO").IsNull()) l.COD_PROMO = q.FieldByName("COD_PROMO").AsInteger();
     l.total = q.FieldByName("VALOR_TOTAL").AsCurrency();
     l.qtd = q.FieldByName("QUANTIDADE").AsCurrency();
-    l.USA_PRECOATACADO = Texto(q, "USA_PRECOATACADO");
+    l.USA_PRECOATACADO = db::Texto(q, "USA_PRECOATACADO");
     l.PRECOATACADO = q.FieldByName("PRECOATACADO").AsCurrency();
     l.QTD_ATACADO = q.FieldByName("QTD_ATACADO").AsCurrency();
     l.PRECOVENDA = q.FieldByName("PRECOVENDA").AsCurrency();
@@ -203,10 +199,10 @@ std::vector<PromocaoEmVigor> LePromocoes(db::Query& q, std::int32_t codproduto, 
   for (; !q.Eof(); q.Next()) {
     PromocaoEmVigor p;
     p.ID_PROMOCAO = q.FieldByName("ID_PROMOCAO").AsInteger();
-    p.NOME_PROMOCAO = Texto(q, "NOME_PROMOCAO");
+    p.NOME_PROMOCAO = db::Texto(q, "NOME_PROMOCAO");
     p.INDEX_PROMOCAO = q.FieldByName("INDEX_PROMOCAO").IsNull() ? -1 : q.FieldByName("INDEX_PROMOCAO").AsInteger();
     const char* dias[7] = {"SEG", "TER", "QUA", "QUI", "SEX", "SAB", "DOM"};
-    for (std::size_t i = 0; i < 7; ++i) p.dias[i] = Texto(q, dias[i]);
+    for (std::size_t i = 0; i < 7; ++i) p.dias[i] = db::Texto(q, dias[i]);
     p.PRECOVENDA = q.FieldByName("PRECOVENDA").AsCurrency();
     p.QTD_MIN = q.FieldByName("QTD_MIN").AsCurrency();
     p.QTD_PROMOCAO = q.FieldByName("QTD_PROMOCAO").AsCurrency();

@@ -1,5 +1,6 @@
 #include "sale/lifecycle/DiarioVenda.h"
 
+#include "platform/db/LeituraCampos.h"
 #include "platform/db/UnitOfWork.h"
 #include "platform/types/Digits.h"
 
@@ -37,53 +38,43 @@ std::vector<std::int32_t> insumosDoTexto(const std::string& t) {
   return ids;
 }
 
-std::string texto(const db::Query& q, const char* nome) {
-  const auto f = q.FieldByName(nome);
-  return f.IsNull() ? std::string{} : f.AsString();
-}
-
-Currency valor(const db::Query& q, const char* nome) {
-  const auto f = q.FieldByName(nome);
-  return f.IsNull() ? Currency::Zero() : f.AsCurrency();
-}
-
 items::LinhaItem leLinha(const db::Query& q) {
   items::LinhaItem l;
   l.NROPED = q.FieldByName("NROPED").AsInteger();
   l.Id = q.FieldByName("ID_LINHA").AsInt64();
   l.KitId = q.FieldByName("KIT_ID").IsNull() ? 0 : q.FieldByName("KIT_ID").AsInt64();
   l.CODPRODUTO = q.FieldByName("CODPRODUTO").AsInteger();
-  l.DESCRICAO = texto(q, "DESCRICAO");
-  l.UNIDADE = texto(q, "UNIDADE");
-  l.QUANTIDADE = valor(q, "QUANTIDADE");
-  l.PRECO = valor(q, "PRECO");
-  l.DESCONTO = valor(q, "DESCONTO");
-  l.TOTAL = valor(q, "TOTAL");
-  l.VALOR_TOTAL = valor(q, "VALOR_TOTAL");
-  l.ACRESCIMO = valor(q, "ACRESCIMO");
-  l.PRECO_CUSTO = valor(q, "PRECO_CUSTO");
-  l.ALIQ_ICMS = valor(q, "ALIQ_ICMS");
-  l.CFOP = texto(q, "CFOP");
-  l.CSOSN = texto(q, "CSOSN");
-  l.PESADO = texto(q, "PESADO");
-  l.PRECO_INFORMADO = texto(q, "PRECO_INFORMADO");
-  l.GERA_CASHBACK = texto(q, "GERA_CASHBACK");
-  l.VUNIT_CASHBACK = valor(q, "VUNIT_CASHBACK");
-  l.VL_CASHBACK = valor(q, "VL_CASHBACK");
-  l.PERC_CASHBACK = valor(q, "PERC_CASHBACK");
-  l.CST_IBSCBS = texto(q, "CST_IBSCBS");
-  l.CCLASS_TRIB = texto(q, "CCLASS_TRIB");
-  l.pIBS_UF = valor(q, "PIBS_UF");
-  l.pIBS_MUN = valor(q, "PIBS_MUN");
-  l.pCBS = valor(q, "PCBS");
-  l.pIBSRedAliqUF = valor(q, "PIBSREDALIQUF");
-  l.pIBSRedAliqMUN = valor(q, "PIBSREDALIQMUN");
-  l.pCBSRedAliq = valor(q, "PCBSREDALIQ");
-  l.vIBS_UF = valor(q, "VIBS_UF");
-  l.vIBS_MUN = valor(q, "VIBS_MUN");
-  l.vCBS = valor(q, "VCBS");
-  l.PERC_COMISSAO = valor(q, "PERC_COMISSAO");
-  l.Insumos = insumosDoTexto(texto(q, "INSUMOS"));
+  l.DESCRICAO = db::Texto(q, "DESCRICAO");
+  l.UNIDADE = db::Texto(q, "UNIDADE");
+  l.QUANTIDADE = db::Dinheiro(q, "QUANTIDADE");
+  l.PRECO = db::Dinheiro(q, "PRECO");
+  l.DESCONTO = db::Dinheiro(q, "DESCONTO");
+  l.TOTAL = db::Dinheiro(q, "TOTAL");
+  l.VALOR_TOTAL = db::Dinheiro(q, "VALOR_TOTAL");
+  l.ACRESCIMO = db::Dinheiro(q, "ACRESCIMO");
+  l.PRECO_CUSTO = db::Dinheiro(q, "PRECO_CUSTO");
+  l.ALIQ_ICMS = db::Dinheiro(q, "ALIQ_ICMS");
+  l.CFOP = db::Texto(q, "CFOP");
+  l.CSOSN = db::Texto(q, "CSOSN");
+  l.PESADO = db::Texto(q, "PESADO");
+  l.PRECO_INFORMADO = db::Texto(q, "PRECO_INFORMADO");
+  l.GERA_CASHBACK = db::Texto(q, "GERA_CASHBACK");
+  l.VUNIT_CASHBACK = db::Dinheiro(q, "VUNIT_CASHBACK");
+  l.VL_CASHBACK = db::Dinheiro(q, "VL_CASHBACK");
+  l.PERC_CASHBACK = db::Dinheiro(q, "PERC_CASHBACK");
+  l.CST_IBSCBS = db::Texto(q, "CST_IBSCBS");
+  l.CCLASS_TRIB = db::Texto(q, "CCLASS_TRIB");
+  l.pIBS_UF = db::Dinheiro(q, "PIBS_UF");
+  l.pIBS_MUN = db::Dinheiro(q, "PIBS_MUN");
+  l.pCBS = db::Dinheiro(q, "PCBS");
+  l.pIBSRedAliqUF = db::Dinheiro(q, "PIBSREDALIQUF");
+  l.pIBSRedAliqMUN = db::Dinheiro(q, "PIBSREDALIQMUN");
+  l.pCBSRedAliq = db::Dinheiro(q, "PCBSREDALIQ");
+  l.vIBS_UF = db::Dinheiro(q, "VIBS_UF");
+  l.vIBS_MUN = db::Dinheiro(q, "VIBS_MUN");
+  l.vCBS = db::Dinheiro(q, "VCBS");
+  l.PERC_COMISSAO = db::Dinheiro(q, "PERC_COMISSAO");
+  l.Insumos = insumosDoTexto(db::Texto(q, "INSUMOS"));
   return l;
 }
 
@@ -307,11 +298,6 @@ void entregaNosParametros(db::Query& q, const std::optional<EntregaDaVenda>& ent
     q.ParamByName("DINHEIRO_TELE").Clear();
 }
 
-std::int32_t inteiro(const db::Query& q, const char* nome) {
-  const auto f = q.FieldByName(nome);
-  return f.IsNull() ? 0 : f.AsInteger();
-}
-
 // The delivery of the current row of a VENDA_ABERTA select naming every delivery column.
 std::optional<EntregaDaVenda> leEntrega(const db::Query& q) {
   if (q.FieldByName("ID_TELE").IsNull()) return std::nullopt;
@@ -319,28 +305,28 @@ std::optional<EntregaDaVenda> leEntrega(const db::Query& q) {
   e.idTele = q.FieldByName("ID_TELE").AsInteger();
   if (!q.FieldByName("TELE_DATA").IsNull()) e.data = q.FieldByName("TELE_DATA").AsDate();
   if (!q.FieldByName("TELE_HORA").IsNull()) e.hora = q.FieldByName("TELE_HORA").AsTime();
-  e.codCliente = inteiro(q, "TELE_CLI_CODIGO");
-  e.totalProdutos = valor(q, "TELE_PED_TOTAL");
-  e.taxa = valor(q, "VALOR_TELE");
-  e.troco = valor(q, "TROCO_TELE");
-  e.codMotoboy = inteiro(q, "TELE_COD_MOTOBOY");
-  e.codEspecie = inteiro(q, "TELE_COD_ESPECIE");
-  e.codOperador = inteiro(q, "TELE_OPER_CODIGO");
-  e.observacao = texto(q, "TELE_OBSERVACAO");
-  e.endereco = texto(q, "END_TELE");
-  e.bairro = texto(q, "BAIRRO_TELE");
-  e.numero = texto(q, "NUMERO_TELE");
-  e.complemento = texto(q, "COMPL_TELE");
-  e.pontoRef = texto(q, "PONTOREF_TELE");
-  e.nome = texto(q, "NOME_CLIENTE_TELE");
-  e.celular = texto(q, "CELULAR_TELE");
-  e.telefone = texto(q, "TELEFONE_TELE");
-  e.cidade = texto(q, "CIDADE_TELE");
-  e.uf = texto(q, "UF_TELE");
-  e.regiao = texto(q, "REGIAO_TELE");
+  e.codCliente = db::Inteiro(q, "TELE_CLI_CODIGO");
+  e.totalProdutos = db::Dinheiro(q, "TELE_PED_TOTAL");
+  e.taxa = db::Dinheiro(q, "VALOR_TELE");
+  e.troco = db::Dinheiro(q, "TROCO_TELE");
+  e.codMotoboy = db::Inteiro(q, "TELE_COD_MOTOBOY");
+  e.codEspecie = db::Inteiro(q, "TELE_COD_ESPECIE");
+  e.codOperador = db::Inteiro(q, "TELE_OPER_CODIGO");
+  e.observacao = db::Texto(q, "TELE_OBSERVACAO");
+  e.endereco = db::Texto(q, "END_TELE");
+  e.bairro = db::Texto(q, "BAIRRO_TELE");
+  e.numero = db::Texto(q, "NUMERO_TELE");
+  e.complemento = db::Texto(q, "COMPL_TELE");
+  e.pontoRef = db::Texto(q, "PONTOREF_TELE");
+  e.nome = db::Texto(q, "NOME_CLIENTE_TELE");
+  e.celular = db::Texto(q, "CELULAR_TELE");
+  e.telefone = db::Texto(q, "TELEFONE_TELE");
+  e.cidade = db::Texto(q, "CIDADE_TELE");
+  e.uf = db::Texto(q, "UF_TELE");
+  e.regiao = db::Texto(q, "REGIAO_TELE");
   if (!q.FieldByName("ID_REGIAO_TELE").IsNull()) e.idRegiao = q.FieldByName("ID_REGIAO_TELE").AsInteger();
-  e.documento = texto(q, "DOCUMENTO_TELE");
-  e.cep = texto(q, "CEP_TELE");
+  e.documento = db::Texto(q, "DOCUMENTO_TELE");
+  e.cep = db::Texto(q, "CEP_TELE");
   if (!q.FieldByName("DINHEIRO_TELE").IsNull()) e.dinheiro = q.FieldByName("DINHEIRO_TELE").AsCurrency();
   return e;
 }
@@ -427,19 +413,19 @@ ComandaVenda LeLinhasComanda(db::Database& banco, const TabelasComanda& t, int c
   mesa.Open();
   for (; !mesa.Eof(); mesa.Next()) {
     LinhaMesa l;
-    l.Num_Mesa = inteiro(mesa, "NUM_MESA");
-    l.Id_Mesa = inteiro(mesa, "ID_MESA");
-    l.FECHAMENTO = texto(mesa, "FECHAMENTO");
-    l.ID_MESA_ITENS = inteiro(mesa, "ID_MESA_ITENS");
-    l.PAGAR = texto(mesa, "PAGAR") == "S";
-    l.QTD = valor(mesa, "QTD");
-    l.VL_UNIT = valor(mesa, "VL_UNIT");
-    l.VL_TOTAL = valor(mesa, "VL_TOTAL");
-    l.COD_PRODUTO = inteiro(mesa, "COD_PRODUTO");
-    l.PAGO = texto(mesa, "PAGO");
-    l.JA_IMPRIMIU_COZINHA = texto(mesa, "JA_IMPRIMIU_COZINHA");
-    l.SERVICO = valor(mesa, "SERVICO");
-    l.VALOR_PAGO = valor(mesa, "VALOR_PAGO");
+    l.Num_Mesa = db::Inteiro(mesa, "NUM_MESA");
+    l.Id_Mesa = db::Inteiro(mesa, "ID_MESA");
+    l.FECHAMENTO = db::Texto(mesa, "FECHAMENTO");
+    l.ID_MESA_ITENS = db::Inteiro(mesa, "ID_MESA_ITENS");
+    l.PAGAR = db::Texto(mesa, "PAGAR") == "S";
+    l.QTD = db::Dinheiro(mesa, "QTD");
+    l.VL_UNIT = db::Dinheiro(mesa, "VL_UNIT");
+    l.VL_TOTAL = db::Dinheiro(mesa, "VL_TOTAL");
+    l.COD_PRODUTO = db::Inteiro(mesa, "COD_PRODUTO");
+    l.PAGO = db::Texto(mesa, "PAGO");
+    l.JA_IMPRIMIU_COZINHA = db::Texto(mesa, "JA_IMPRIMIU_COZINHA");
+    l.SERVICO = db::Dinheiro(mesa, "SERVICO");
+    l.VALOR_PAGO = db::Dinheiro(mesa, "VALOR_PAGO");
     c.Cds_Mesa.push_back(std::move(l));
   }
   mesa.Close();
@@ -451,15 +437,15 @@ ComandaVenda LeLinhasComanda(db::Database& banco, const TabelasComanda& t, int c
   itens.Open();
   for (; !itens.Eof(); itens.Next()) {
     ProdutoSelecionado s;
-    s.PRODUTO = texto(itens, "PRODUTO");
-    s.QTD = valor(itens, "QTD");
-    s.VALOR_UNIT = valor(itens, "VALOR_UNIT");
-    s.VALOR_TOTAL = valor(itens, "VALOR_TOTAL");
-    s.ID_MESA_ITENS = inteiro(itens, "ID_MESA_ITENS");
-    s.COD_PRODUTO = inteiro(itens, "COD_PRODUTO");
-    s.PAGO = texto(itens, "PAGO");
-    s.PAGAR = texto(itens, "PAGAR") == "S";
-    s.JA_IMPRIMIU_COZINHA = texto(itens, "JA_IMPRIMIU_COZINHA");
+    s.PRODUTO = db::Texto(itens, "PRODUTO");
+    s.QTD = db::Dinheiro(itens, "QTD");
+    s.VALOR_UNIT = db::Dinheiro(itens, "VALOR_UNIT");
+    s.VALOR_TOTAL = db::Dinheiro(itens, "VALOR_TOTAL");
+    s.ID_MESA_ITENS = db::Inteiro(itens, "ID_MESA_ITENS");
+    s.COD_PRODUTO = db::Inteiro(itens, "COD_PRODUTO");
+    s.PAGO = db::Texto(itens, "PAGO");
+    s.PAGAR = db::Texto(itens, "PAGAR") == "S";
+    s.JA_IMPRIMIU_COZINHA = db::Texto(itens, "JA_IMPRIMIU_COZINHA");
     c.Cds_Produtos_Selecionados.push_back(std::move(s));
   }
   itens.Close();
@@ -530,21 +516,21 @@ std::vector<VendaInterrompida> VendasInterrompidas(db::Database& banco, int pdv)
   for (; !q.Eof(); q.Next()) {
     VendaInterrompida v;
     v.numero = q.FieldByName("NUMERO").AsInteger();
-    v.usuario = texto(q, "USUARIO");
+    v.usuario = db::Texto(q, "USUARIO");
     v.pedidoExiste = !q.FieldByName("PEDIDO").IsNull();
-    v.status = texto(q, "STATUS");
-    v.temNota = !q.FieldByName("NRONOTA").IsNull() || !texto(q, "CHAVEACESSO").empty();
-    v.cliente.documento = texto(q, "DOCUMENTO_CLIENTE");
-    v.cliente.codCliente = inteiro(q, "COD_CLIENTE");
-    v.cliente.codVendedor = inteiro(q, "COD_VENDEDOR");
-    v.cliente.codPromotor = inteiro(q, "COD_PROMOTOR");
+    v.status = db::Texto(q, "STATUS");
+    v.temNota = !q.FieldByName("NRONOTA").IsNull() || !db::Texto(q, "CHAVEACESSO").empty();
+    v.cliente.documento = db::Texto(q, "DOCUMENTO_CLIENTE");
+    v.cliente.codCliente = db::Inteiro(q, "COD_CLIENTE");
+    v.cliente.codVendedor = db::Inteiro(q, "COD_VENDEDOR");
+    v.cliente.codPromotor = db::Inteiro(q, "COD_PROMOTOR");
     v.entrega = leEntrega(q);
-    if (texto(q, "FECHAR_MESA") == "S") {
+    if (db::Texto(q, "FECHAR_MESA") == "S") {
       MesaDaVenda m;
-      m.codigoMesa = texto(q, "CODIGO_MESA");
-      m.fecharTotal = texto(q, "FECHAR_MESA_TOTAL") == "S";
-      m.fecharParcial = texto(q, "FECHAR_MESA_PARCIAL") == "S";
-      m.qtdImpressoes = inteiro(q, "QTD_IMPRESSOES");
+      m.codigoMesa = db::Texto(q, "CODIGO_MESA");
+      m.fecharTotal = db::Texto(q, "FECHAR_MESA_TOTAL") == "S";
+      m.fecharParcial = db::Texto(q, "FECHAR_MESA_PARCIAL") == "S";
+      m.qtdImpressoes = db::Inteiro(q, "QTD_IMPRESSOES");
       v.mesa = std::move(m);
     }
     vendas.push_back(std::move(v));
@@ -570,9 +556,9 @@ std::vector<VendaInterrompida> VendasInterrompidas(db::Database& banco, int pdv)
       OrcamentoDaVenda o;
       o.id = orcamentos.FieldByName("ID_ORCAMENTO").AsInteger();
       o.ordem = orcamentos.FieldByName("ORDEM").AsInteger();
-      o.desconto = valor(orcamentos, "DESCONTO");
-      o.acrescimo = valor(orcamentos, "ACRESCIMO");
-      o.codigoPet = texto(orcamentos, "CODIGOPET");
+      o.desconto = db::Dinheiro(orcamentos, "DESCONTO");
+      o.acrescimo = db::Dinheiro(orcamentos, "ACRESCIMO");
+      o.codigoPet = db::Texto(orcamentos, "CODIGOPET");
       v.orcamentos.push_back(std::move(o));
     }
     orcamentos.Close();

@@ -3,6 +3,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/db/LeituraCampos.h"
 #include "platform/db/Query.h"
 #include "platform/db/UnitOfWork.h"
 #include "platform/types/Digits.h"
@@ -10,14 +11,6 @@
 namespace morvela::sale {
 
 namespace {
-
-std::string textoDaParte(const db::Query& q, const char* nome) {
-  const auto f = q.FieldByName(nome);
-  if (f.IsNull()) return {};
-  std::string s = f.AsString();
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  return s;
-}
 
 void apagaPartes(db::Database& banco, int numMesa) {
   ApagaLinhasComanda(banco, kLinhasDasPartes, numMesa);
@@ -101,9 +94,9 @@ std::optional<MesaDaVenda> ParteDevida(db::Database& banco, int pdv) {
     const int idMesa = q.FieldByName("ID_MESA").IsNull() ? 0 : q.FieldByName("ID_MESA").AsInteger();
     MesaDaVenda m;
     m.qtdImpressoes = q.FieldByName("PARTES_RESTANTES").AsInteger();
-    m.codigoMesa = textoDaParte(q, "CODIGO_MESA");
-    m.fecharTotal = textoDaParte(q, "FECHAR_MESA_TOTAL") == "S";
-    m.fecharParcial = textoDaParte(q, "FECHAR_MESA_PARCIAL") == "S";
+    m.codigoMesa = db::Texto(q, "CODIGO_MESA");
+    m.fecharTotal = db::Texto(q, "FECHAR_MESA_TOTAL") == "S";
+    m.fecharParcial = db::Texto(q, "FECHAR_MESA_PARCIAL") == "S";
     q.Close();
     if (!mesaExiste(banco, numMesa, idMesa)) {
       // Freed on the tabs screen: nothing of it is owed any more.

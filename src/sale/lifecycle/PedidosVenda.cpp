@@ -1,8 +1,10 @@
 #include "sale/lifecycle/PedidosVenda.h"
 
 #include "platform/db/Generators.h"
+#include "platform/db/LeituraCampos.h"
 #include "platform/db/Query.h"
 #include "platform/db/UnitOfWork.h"
+#include "platform/db/tabelas/Pedidos.h"
 #include "platform/types/Clock.h"
 #include "sale/lifecycle/DiarioVenda.h"
 
@@ -24,11 +26,6 @@ void textoOuNulo(db::Param& p, const std::string& valor) {
     p.AsString(v);
 }
 
-std::string campoTexto(const db::Query& q, const char* nome) {
-  const auto f = q.FieldByName(nome);
-  return f.IsNull() ? std::string{} : aparado(f.AsString());
-}
-
 std::string dataHora(db::DateTime quando) {
   // "dd/mm/yyyy-hh:mm:ss", the date and the time as the screen shows them.
   return clock::Format(clock::Civil(quando), "%d/%m/%Y-%H:%M:%S");
@@ -41,9 +38,9 @@ PadroesPedido LePadroesPedido(db::Database& banco) {
   q.Open();
   PadroesPedido p;
   if (!q.IsEmpty()) {
-    p.cfop = campoTexto(q, "CFOP_DEFAULT");
-    p.formaPagamento = campoTexto(q, "FP_DEFAULT");
-    p.cliente = campoTexto(q, "CLIENTEDEFAULT");
+    p.cfop = aparado(db::Texto(q, "CFOP_DEFAULT"));
+    p.formaPagamento = aparado(db::Texto(q, "FP_DEFAULT"));
+    p.cliente = aparado(db::Texto(q, "CLIENTEDEFAULT"));
   }
   return p;
 }
@@ -143,16 +140,13 @@ std::optional<Vendedor> VendedorPadrao(db::Database& banco) {
       "Select CODIGO, VENDEDOR from VENDEDOR WHERE CODIGO = (select first 1 VENDEDORDEFAULT from TBCONFIGURACOES)");
   q.Open();
   if (q.IsEmpty()) return std::nullopt;
-  return Vendedor{campoTexto(q, "CODIGO"), campoTexto(q, "VENDEDOR")};
+  return Vendedor{aparado(db::Texto(q, "CODIGO")), aparado(db::Texto(q, "VENDEDOR"))};
 }
 
 std::optional<std::string> StatusDoPedido(db::Database& banco, int numero) {
-  db::Query q(banco);
-  q.SQL.Add("select STATUS from PEDIDOS where NUMERO = :PCOD");
-  q.ParamByName("PCOD").AsInteger(numero);
-  q.Open();
-  if (q.IsEmpty()) return std::nullopt;
-  return campoTexto(q, "STATUS");
+  const auto p = db::tabelas::LePedido(banco, numero);
+  if (!p) return std::nullopt;
+  return aparado(p->STATUS);
 }
 
 SwitchesVenda LeSwitchesVenda(db::Database& banco) {
@@ -161,11 +155,11 @@ SwitchesVenda LeSwitchesVenda(db::Database& banco) {
   q.Open();
   SwitchesVenda s;
   if (q.IsEmpty()) return s;
-  s.usaCardapio = campoTexto(q, "USA_CARDAPIO") == "S";
-  s.usaOrcamentos = campoTexto(q, "USA_ORCAMENTOS") == "S";
-  s.usaPet = campoTexto(q, "USA_PET") == "S";
-  s.usaTeleEntrega = campoTexto(q, "USA_TELE_ENTREGA") == "S";
-  s.usaVoxa = campoTexto(q, "USA_VOXA") == "S";
+  s.usaCardapio = db::Texto(q, "USA_CARDAPIO") == "S";
+  s.usaOrcamentos = db::Texto(q, "USA_ORCAMENTOS") == "S";
+  s.usaPet = db::Texto(q, "USA_PET") == "S";
+  s.usaTeleEntrega = db::Texto(q, "USA_TELE_ENTREGA") == "S";
+  s.usaVoxa = db::Texto(q, "USA_VOXA") == "S";
   s.tipoTef = q.FieldByName("TIPO_TEF").IsNull() ? 0 : q.FieldByName("TIPO_TEF").AsInteger();
   return s;
 }

@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "platform/db/LeituraCampos.h"
 #include "platform/db/Query.h"
 
 namespace morvela::sale::printouts {
@@ -35,14 +36,8 @@ void LerChavesDaTabela(db::Database& banco, ConfigImpressos& config) {
   q.SQL.Add("select DEMO, TIPO_CR from TBCONFIGURACOES");
   q.Open();
   if (q.IsEmpty()) return;
-  auto texto = [&](const char* campo) {
-    auto f = q.FieldByName(campo);
-    std::string v = f.IsNull() ? std::string() : f.AsString();
-    while (!v.empty() && v.back() == ' ') v.pop_back();
-    return v;
-  };
-  config.DEMO = texto("DEMO");
-  config.TIPO_CR = texto("TIPO_CR");
+  config.DEMO = db::Texto(q, "DEMO");
+  config.TIPO_CR = db::Texto(q, "TIPO_CR");
 }
 
 }  // namespace morvela::sale::printouts

@@ -1,5 +1,6 @@
 #include "sale/printouts/DadosImpressos.h"
 
+#include "platform/db/LeituraCampos.h"
 #include "platform/db/Query.h"
 #include "shell/util/funx/Funx.h"
 
@@ -7,98 +8,29 @@ namespace morvela::sale::printouts {
 
 namespace {
 
-std::string Texto(const db::Query& q, std::string_view campo) {
-  auto f = q.FindField(campo);
-  if (!f || f->IsNull()) return {};
-  std::string s = f->AsString();
-  while (!s.empty() && s.back() == ' ') s.pop_back();  // CHAR columns come back padded
-  return s;
-}
-
-Currency Dinheiro(const db::Query& q, std::string_view campo) {
-  auto f = q.FindField(campo);
-  return !f || f->IsNull() ? Currency{} : f->AsCurrency();
-}
-
-std::optional<int> Inteiro(const db::Query& q, std::string_view campo) {
-  auto f = q.FindField(campo);
-  if (!f || f->IsNull()) return std::nullopt;
-  return f->AsInteger();
-}
-
-double Real(const db::Query& q, std::string_view campo) {
-  auto f = q.FindField(campo);
-  return !f || f->IsNull() ? 0.0 : f->AsDouble();
-}
-
-std::optional<db::Date> Data(const db::Query& q, std::string_view campo) {
-  auto f = q.FindField(campo);
-  if (!f || f->IsNull()) return std::nullopt;
-  return f->AsDate();
-}
+// An item's columns: the delivery's select names only some of them (no code, unit or price), the
+// others read as empty there.
+constexpr db::Coluna kColunaDoItem = db::Coluna::Opcional;
 
 ItemPedido Item(const db::Query& q) {
   ItemPedido i;
-  i.SEQ = Inteiro(q, "SEQ").value_or(0);
-  i.CODPRODUTO = Inteiro(q, "CODPRODUTO").value_or(0);
-  i.DESCRICAO = Texto(q, "DESCRICAO");
-  i.UNIDADE = Texto(q, "UNIDADE");
-  i.QUANTIDADE = Real(q, "QUANTIDADE");
-  i.DESCONTO = Real(q, "DESCONTO");
-  i.PRECO = Dinheiro(q, "PRECO");
-  i.VALOR_TOTAL = Dinheiro(q, "VALOR_TOTAL");
-  i.PRECOVENDA = Dinheiro(q, "PRECOVENDA");
+  i.SEQ = db::Inteiro(q, "SEQ", kColunaDoItem);
+  i.CODPRODUTO = db::Inteiro(q, "CODPRODUTO", kColunaDoItem);
+  i.DESCRICAO = db::Texto(q, "DESCRICAO", kColunaDoItem);
+  i.UNIDADE = db::Texto(q, "UNIDADE", kColunaDoItem);
+  i.QUANTIDADE = db::Numero(q, "QUANTIDADE", kColunaDoItem);
+  i.DESCONTO = db::Numero(q, "DESCONTO", kColunaDoItem);
+  i.PRECO = db::Dinheiro(q, "PRECO", kColunaDoItem);
+  i.VALOR_TOTAL = db::Dinheiro(q, "VALOR_TOTAL", kColunaDoItem);
+  i.PRECOVENDA = db::Dinheiro(q, "PRECOVENDA", kColunaDoItem);
   return i;
 }
 
 }  // namespace
 
-std::optional<Empresa> LerEmpresa(db::Database& banco, int codigo) {
-  db::Query q(banco);
-  q.SQL.Add("select * from tempresa");
-  q.SQL.Add("where codigo = :pcod");
-  q.ParamByName("pcod").AsInteger(codigo);
-  q.Open();
-  if (q.IsEmpty()) return std::nullopt;
-  Empresa e;
-  e.EMPRESA = Texto(q, "EMPRESA");
-  e.FANTASIA = Texto(q, "FANTASIA");
-  e.RUA = Texto(q, "RUA");
-  e.NUMERO = Texto(q, "NUMERO");
-  e.COMPL = Texto(q, "COMPL");
-  e.BAIRRO = Texto(q, "BAIRRO");
-  e.CIDADE = Texto(q, "CIDADE");
-  e.ESTADO = Texto(q, "ESTADO");
-  e.CEP = Texto(q, "CEP");
-  e.TELEFONE = Texto(q, "TELEFONE");
-  e.CGC = Texto(q, "CGC");
-  e.INSCRICAO = Texto(q, "INSCRICAO");
-  return e;
-}
+std::optional<Empresa> LerEmpresa(db::Database& banco, int codigo) { return db::tabelas::LeEmpresa(banco, codigo); }
 
-std::optional<Pedido> LerPedido(db::Database& banco, int numero) {
-  db::Query q(banco);
-  q.SQL.Add("SELECT * FROM PEDIDOS");
-  q.SQL.Add("WHERE NUMERO = :PNUM");
-  q.ParamByName("PNUM").AsInteger(numero);
-  q.Open();
-  if (q.IsEmpty()) return std::nullopt;
-  Pedido p;
-  p.NUMERO = numero;
-  p.CODCLIENTE = Inteiro(q, "CODCLIENTE");
-  p.DATASAIDA = Data(q, "DATASAIDA");
-  if (auto f = q.FindField("HORASAIDA"); f && !f->IsNull()) p.HORASAIDA = f->AsTime();
-  p.VL_PROD = Dinheiro(q, "VL_PROD");
-  p.TX_SERVICO = Dinheiro(q, "TX_SERVICO");
-  p.VL_DESCONTO = Dinheiro(q, "VL_DESCONTO");
-  p.VL_DESCONTO_REAL = Dinheiro(q, "VL_DESCONTO_REAL");
-  p.VL_TOTAL = Dinheiro(q, "VL_TOTAL");
-  p.OBSERVACAO = Texto(q, "OBSERVACAO");
-  p.STATUS = Texto(q, "STATUS");
-  p.CPF_CNPJ = Texto(q, "CPF_CNPJ");
-  p.NRONOTA = Inteiro(q, "NRONOTA");
-  return p;
-}
+std::optional<Pedido> LerPedido(db::Database& banco, int numero) { return db::tabelas::LePedido(banco, numero); }
 
 std::vector<ItemPedido> LerItensComProdutos(db::Database& banco, int numero) {
   db::Query q(banco);
@@ -125,28 +57,7 @@ std::vector<ItemPedido> LerItensDoPedido(db::Database& banco, int numero) {
   return itens;
 }
 
-std::optional<Cliente> LerCliente(db::Database& banco, int codigo) {
-  db::Query q(banco);
-  q.SQL.Add("Select * from Clientes");
-  q.SQL.Add("where Codigo = :Pcod");
-  q.ParamByName("Pcod").AsInteger(codigo);
-  q.Open();
-  if (q.IsEmpty()) return std::nullopt;
-  Cliente c;
-  c.CODIGO = codigo;
-  c.NOME = Texto(q, "NOME");
-  c.ENDERECO = Texto(q, "ENDERECO");
-  c.NUMERO = Texto(q, "NUMERO");
-  c.COMPL = Texto(q, "COMPL");
-  c.BAIRRO = Texto(q, "BAIRRO");
-  c.CIDADE = Texto(q, "CIDADE");
-  c.CPF = Texto(q, "CPF");
-  c.CGC = Texto(q, "CGC");
-  c.TELEFONE = Texto(q, "TELEFONE");
-  if (auto f = q.FindField("LIMITE"); f && !f->IsNull()) c.LIMITE = f->AsCurrency();
-  c.VALOR_CASHBACK = Dinheiro(q, "VALOR_CASHBACK");
-  return c;
-}
+std::optional<Cliente> LerCliente(db::Database& banco, int codigo) { return db::tabelas::LeCliente(banco, codigo); }
 
 std::vector<BaixaPedido> LerBaixasDoPedido(db::Database& banco, int numero) {
   db::Query q(banco);
@@ -156,7 +67,8 @@ std::vector<BaixaPedido> LerBaixasDoPedido(db::Database& banco, int numero) {
   q.ParamByName("CPED").AsInteger(numero);
   q.Open();
   std::vector<BaixaPedido> baixas;
-  for (; !q.Eof(); q.Next()) baixas.push_back({Texto(q, "ESPECIE"), Data(q, "VENCIMENTO"), Dinheiro(q, "VL_LANCADO")});
+  for (; !q.Eof(); q.Next())
+    baixas.push_back({db::Texto(q, "ESPECIE"), db::Data(q, "VENCIMENTO"), db::Dinheiro(q, "VL_LANCADO")});
   return baixas;
 }
 
@@ -172,8 +84,8 @@ std::vector<CashbackValido> LerCashbackValido(db::Database& banco, int codClient
   q.Open();
   std::vector<CashbackValido> linhas;
   for (; !q.Eof(); q.Next())
-    linhas.push_back({Dinheiro(q, "VALOR_CASHBACK"), Dinheiro(q, "VALOR_CASHBACK_USADO"), Data(q, "DT_VALIDADE"),
-                      Inteiro(q, "NROPED"), Inteiro(q, "NRONOTA")});
+    linhas.push_back({db::Dinheiro(q, "VALOR_CASHBACK"), db::Dinheiro(q, "VALOR_CASHBACK_USADO"),
+                      db::Data(q, "DT_VALIDADE"), db::InteiroAnulavel(q, "NROPED"), db::InteiroAnulavel(q, "NRONOTA")});
   return linhas;
 }
 
@@ -191,15 +103,15 @@ Currency SaldoEmAberto(db::Database& banco, int codCliente, const std::string& T
     pago.SQL.Add("where codcliente= :Pcodcli and tp_lancamento in ('P', 'D') and coalesce(Flg_Cancela, 'N') <> 'S' ");
     pago.ParamByName("Pcodcli").AsInteger(codCliente);
     pago.Open();
-    return Dinheiro(debito, "VALOR") + Dinheiro(debito, "JUROS") -
-           (Dinheiro(pago, "PAGO") + Dinheiro(pago, "DESCONTO"));
+    return db::Dinheiro(debito, "VALOR") + db::Dinheiro(debito, "JUROS") -
+           (db::Dinheiro(pago, "PAGO") + db::Dinheiro(pago, "DESCONTO"));
   }
   db::Query q(banco);
   q.SQL.Add("select sum(t.Vl_Total) as Valor from titulos t");
   q.SQL.Add("where t.codcliente =:PCodCli and t.Status_Pag = '0' and coalesce(t.Flg_Cancela, 'N') <> 'S' ");
   q.ParamByName("PCodCli").AsInteger(codCliente);
   q.Open();
-  return Dinheiro(q, "VALOR");
+  return db::Dinheiro(q, "VALOR");
 }
 
 Currency ValorAPrazoDoPedido(db::Database& banco, int numero) {
@@ -208,7 +120,7 @@ Currency ValorAPrazoDoPedido(db::Database& banco, int numero) {
   q.SQL.Add("where t.nroped = :pnum and coalesce(t.Flg_Cancela, 'N') <> 'S'");
   q.ParamByName("pnum").AsInteger(numero);
   q.Open();
-  return Dinheiro(q, "VALOR");
+  return db::Dinheiro(q, "VALOR");
 }
 
 std::optional<TeleEntrega> LerTeleEntrega(db::Database& banco, int numeroPedido) {
@@ -227,27 +139,27 @@ std::optional<TeleEntrega> LerTeleEntrega(db::Database& banco, int numeroPedido)
   q.Open();
   if (q.IsEmpty()) return std::nullopt;
   TeleEntrega t;
-  t.ID_TELE = Inteiro(q, "ID_TELE").value_or(0);
-  t.PED_CODIGO = Inteiro(q, "PED_CODIGO").value_or(numeroPedido);
-  t.NOME_CLIENTE = Texto(q, "NOME_CLIENTE");
-  t.TELEFONE = Texto(q, "TELEFONE");
-  t.CELULAR = Texto(q, "CELULAR");
-  t.END_TELE = Texto(q, "END_TELE");
-  t.NUMERO = Texto(q, "NUMERO");
-  t.COMPL_TELE = Texto(q, "COMPL_TELE");
-  t.BAIRRO_TELE = Texto(q, "BAIRRO_TELE");
-  t.CIDADE = Texto(q, "CIDADE");
-  t.PONTOREF = Texto(q, "PONTOREF");
-  t.NOME_MOTOBOY = Texto(q, "NOME_MOTOBOY");
-  t.ESPECIE = Texto(q, "ESPECIE");
-  t.VALOR_TELE = Dinheiro(q, "VALOR_TELE");
-  t.TROCO_TELE = Dinheiro(q, "TROCO_TELE");
-  t.VL_PROD = Dinheiro(q, "VL_PROD");
-  t.VL_DESCONTO = Dinheiro(q, "VL_DESCONTO");
-  t.VL_TOTAL = Dinheiro(q, "VL_TOTAL");
-  t.NRONOTA = Inteiro(q, "NRONOTA");
+  t.ID_TELE = db::InteiroAnulavel(q, "ID_TELE").value_or(0);
+  t.PED_CODIGO = db::InteiroAnulavel(q, "PED_CODIGO").value_or(numeroPedido);
+  t.NOME_CLIENTE = db::Texto(q, "NOME_CLIENTE");
+  t.TELEFONE = db::Texto(q, "TELEFONE");
+  t.CELULAR = db::Texto(q, "CELULAR");
+  t.END_TELE = db::Texto(q, "END_TELE");
+  t.NUMERO = db::Texto(q, "NUMERO");
+  t.COMPL_TELE = db::Texto(q, "COMPL_TELE");
+  t.BAIRRO_TELE = db::Texto(q, "BAIRRO_TELE");
+  t.CIDADE = db::Texto(q, "CIDADE");
+  t.PONTOREF = db::Texto(q, "PONTOREF");
+  t.NOME_MOTOBOY = db::Texto(q, "NOME_MOTOBOY");
+  t.ESPECIE = db::Texto(q, "ESPECIE");
+  t.VALOR_TELE = db::Dinheiro(q, "VALOR_TELE");
+  t.TROCO_TELE = db::Dinheiro(q, "TROCO_TELE");
+  t.VL_PROD = db::Dinheiro(q, "VL_PROD");
+  t.VL_DESCONTO = db::Dinheiro(q, "VL_DESCONTO");
+  t.VL_TOTAL = db::Dinheiro(q, "VL_TOTAL");
+  t.NRONOTA = db::InteiroAnulavel(q, "NRONOTA");
   for (; !q.Eof(); q.Next())
-    if (Inteiro(q, "SEQ")) t.itens.push_back(Item(q));
+    if (db::InteiroAnulavel(q, "SEQ")) t.itens.push_back(Item(q));
   return t;
 }
 

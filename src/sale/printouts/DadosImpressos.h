@@ -11,23 +11,15 @@
 
 #include "platform/db/Database.h"
 #include "platform/db/DateTypes.h"
+#include "platform/db/tabelas/Clientes.h"
+#include "platform/db/tabelas/Empresas.h"
+#include "platform/db/tabelas/Pedidos.h"
 #include "platform/types/Currency.h"
 
 namespace morvela::sale::printouts {
 
-struct Empresa {
-  std::string EMPRESA, FANTASIA, RUA, NUMERO, COMPL, BAIRRO, CIDADE, ESTADO, CEP, TELEFONE, CGC, INSCRICAO;
-};
-
-struct Pedido {
-  int NUMERO = 0;
-  std::optional<int> CODCLIENTE;
-  std::optional<db::Date> DATASAIDA;
-  std::optional<db::Time> HORASAIDA;
-  Currency VL_PROD, TX_SERVICO, VL_DESCONTO, VL_DESCONTO_REAL, VL_TOTAL;
-  std::string OBSERVACAO, STATUS, CPF_CNPJ;
-  std::optional<int> NRONOTA;
-};
+using Empresa = db::tabelas::LinhaEmpresa;
+using Pedido = db::tabelas::LinhaPedido;
 
 struct ItemPedido {
   int SEQ = 0;
@@ -38,12 +30,7 @@ struct ItemPedido {
   Currency PRECO, VALOR_TOTAL, PRECOVENDA;
 };
 
-struct Cliente {
-  int CODIGO = 0;
-  std::string NOME, ENDERECO, NUMERO, COMPL, BAIRRO, CIDADE, CPF, CGC, TELEFONE;
-  std::optional<Currency> LIMITE;
-  Currency VALOR_CASHBACK;
-};
+using Cliente = db::tabelas::LinhaCliente;
 
 // A receipt recorded against one of the order's receivables.
 struct BaixaPedido {

@@ -1,17 +1,9 @@
 #include "sale/search/PesquisaProdutos.h"
+#include "platform/db/LeituraCampos.h"
 
 namespace morvela::sale::search {
 
-namespace {
-std::string Texto(const db::Query& q, const char* nome) {
-  const auto f = q.FieldByName(nome);
-  return f.IsNull() ? std::string{} : f.AsString();
-}
-double Numero(const db::Query& q, const char* nome) {
-  const auto f = q.FieldByName(nome);
-  return f.IsNull() ? 0.0 : f.AsDouble();
-}
-}  // namespace
+namespace {}  // namespace
 
 ConfiguracaoPesquisa LeConfiguracaoPesquisa(db::Database& banco) {
   db::Query q(banco);
@@ -19,7 +11,7 @@ ConfiguracaoPesquisa LeConfiguracaoPesquisa(db::Database& banco) {
   q.Open();
   ConfiguracaoPesquisa c;
   if (q.IsEmpty()) return c;
-  c.controlaEstoque = Texto(q, "CONTROLA_EST") == "S";
+  c.controlaEstoque = db::Texto(q, "CONTROLA_EST") == "S";
   const int i = q.FieldByName("INDEX_PESQPDV").IsNull() ? 0 : q.FieldByName("INDEX_PESQPDV").AsInteger();
   c.filtroInicial = i >= 0 && i <= 3 ? i : 0;
   return c;
@@ -56,22 +48,22 @@ std::size_t PesquisaProdutos::Busca() {
   for (; !q_.Eof(); q_.Next(), ++lidas) {
     ProdutoPesquisado p;
     p.CODIGO = q_.FieldByName("CODIGO").AsInteger();
-    p.CODBARRAS = Texto(q_, "CODBARRAS");
-    p.DESCRICAO = Texto(q_, "DESCRICAO");
-    p.CODIGOALTERNATIVO = Texto(q_, "CODIGOALTERNATIVO");
+    p.CODBARRAS = db::Texto(q_, "CODBARRAS");
+    p.DESCRICAO = db::Texto(q_, "DESCRICAO");
+    p.CODIGOALTERNATIVO = db::Texto(q_, "CODIGOALTERNATIVO");
     p.PRECOVENDA = q_.FieldByName("PRECOVENDA").AsCurrency();
     p.preco = q_.FieldByName("PRECO").AsCurrency();
-    p.SALDO = Numero(q_, "SALDO");
-    p.QTD_PROD_PED = Numero(q_, "QTD_PROD_PED");
-    p.SALDO_LOJA = Numero(q_, "SALDO_LOJA");
-    p.UNIDADE = Texto(q_, "UNIDADE");
+    p.SALDO = db::Numero(q_, "SALDO");
+    p.QTD_PROD_PED = db::Numero(q_, "QTD_PROD_PED");
+    p.SALDO_LOJA = db::Numero(q_, "SALDO_LOJA");
+    p.UNIDADE = db::Texto(q_, "UNIDADE");
     p.ICMS = q_.FieldByName("ICMS").AsCurrency();
-    p.CFOP_SAIDA_DENTRO = Texto(q_, "CFOP_SAIDA_DENTRO");
-    p.CSOSN = Texto(q_, "CSOSN");
-    p.NCM = Texto(q_, "NCM");
-    p.CEST = Texto(q_, "CEST");
+    p.CFOP_SAIDA_DENTRO = db::Texto(q_, "CFOP_SAIDA_DENTRO");
+    p.CSOSN = db::Texto(q_, "CSOSN");
+    p.NCM = db::Texto(q_, "NCM");
+    p.CEST = db::Texto(q_, "CEST");
     if (!q_.FieldByName("VALIDADE").IsNull()) p.VALIDADE = q_.FieldByName("VALIDADE").AsDate();
-    p.LOCALIDADE = Texto(q_, "LOCALIDADE");
+    p.LOCALIDADE = db::Texto(q_, "LOCALIDADE");
     linhas_.push_back(std::move(p));
   }
   q_.Close();

@@ -3,19 +3,12 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/db/LeituraCampos.h"
 #include "platform/db/Query.h"
 
 namespace morvela::sale::vendedor {
 
 namespace {
-
-std::string Texto(const db::Query& q, const char* nome) {
-  const auto f = q.FieldByName(nome);
-  if (f.IsNull()) return {};
-  std::string s = f.AsString();
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  return s;
-}
 
 std::string Maiusculas(std::string s) {
   std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
@@ -41,10 +34,10 @@ void LocalizarVendedor::Carrega(OrdemVendedor ordem) {
   for (; !q.Eof(); q.Next()) {
     LinhaVendedor l;
     l.CODIGO = q.FieldByName("CODIGO").AsInteger();
-    l.VENDEDOR = Texto(q, "VENDEDOR");
-    l.CIDADE = Texto(q, "CIDADE");
-    l.UF = Texto(q, "UF");
-    l.TIPOVENDEDOR = Texto(q, "TIPOVENDEDOR");
+    l.VENDEDOR = db::Texto(q, "VENDEDOR");
+    l.CIDADE = db::Texto(q, "CIDADE");
+    l.UF = db::Texto(q, "UF");
+    l.TIPOVENDEDOR = db::Texto(q, "TIPOVENDEDOR");
     lista.push_back(l);
   }
   lista_ = std::move(lista);
