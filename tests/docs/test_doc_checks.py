@@ -58,6 +58,15 @@ class ErrorRegister(unittest.TestCase):
         self.assertNotIn('| 999 |', text)  # a number in a comment is not a use
         self.assertEqual(run('check-errors.py', root, '--next', '201')[1].strip(), '20100')
 
+    def test_the_older_spelling_is_listed_and_numbered_log_lines_take_their_number(self):
+        root = self.tree({'src/sale/A.cpp': 'f("Erro 6485 - Falha Cancela Cupom"); g("Erro PDV 20100 - a");\n'
+                                            'log("20101 - Pressionado F4 - Pedido: " + p);'})
+        self.assertEqual(run('check-errors.py', root)[0], 0)
+        text = open(os.path.join(root, 'docs/ERROS.md'), encoding='utf-8').read()
+        self.assertIn('| Erro 6485 | sale | `sale/A.cpp` | Falha Cancela Cupom |', text)
+        self.assertIn('| 20100–20199 | sale: 20100 | 20101 | 20102 |', text)
+        self.assertEqual(run('check-errors.py', root, '--next', '201')[1].strip(), '20102')
+
     def test_a_number_missing_from_the_register_fails(self):
         root = self.tree({'src/sale/A.cpp': 'f("Erro PDV 20101 - a");'})
         write(root, 'src/sale/A.cpp', 'f("Erro PDV 20101 - a"); g("Erro PDV 20102 - b");')
