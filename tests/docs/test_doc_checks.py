@@ -67,19 +67,26 @@ class ErrorRegister(unittest.TestCase):
         self.assertIn('| 20100–20199 | sale: 20100 | 20101 | 20102 |', text)
         self.assertEqual(run('check-errors.py', root, '--next', '201')[1].strip(), '20102')
 
-    def test_a_number_missing_from_the_register_fails(self):
-        root = self.tree({'src/sale/A.cpp': 'f("Erro PDV 20101 - a");'})
-        write(root, 'src/sale/A.cpp', 'f("Erro PDV 20101 - a"); g("Erro PDV 20102 - b");')
-        code, out = run('check-errors.py', root)
-        self.assertEqual(code, 1)
-        self.assertIn('"Erro PDV 20102" is not in', out)
-
-    def test_a_number_no_code_uses_fails(self):
-        root = self.tree({'src/sale/A.cpp': 'f("Erro PDV 20101 - a"); g("Erro PDV 20102 - b");'})
-        write(root, 'src/sale/A.cpp', 'f("Erro PDV 20101 - a");')
-        code, out = run('check-errors.py', root)
-        self.assertEqual(code, 1)
-        self.assertIn('lists "Erro PDV 20102" for src/sale/A.cpp, which does not use it', out)
+    def test_a_register_written_before_the_code_changed_fails_naming_the_change(self):
+        cases = [  # (file, code when the register was written, code now, what the check says)
+            ('src/sale/A.cpp', 'f("Erro PDV 20101 - a");', 'f("Erro PDV 20101 - a"); g("Erro PDV 20102 - b");',
+             '"Erro PDV 20102" is not in'),
+            ('src/sale/A.cpp', 'f("Erro PDV 20101 - a"); g("Erro PDV 20102 - b");', 'f("Erro PDV 20101 - a");',
+             'lists "Erro PDV 20102" for src/sale/A.cpp, which does not use it'),
+            ('src/sale/A.cpp', 'f("Erro PDV 20101 - antes");', 'f("Erro PDV 20101 - depois");',
+             'is not what the code gives'),
+            ('src/config/A.cpp', '// erro-pdv 22620 - Autorizados XML - vazio\nrecusa("22620");',
+             '// erro-pdv 22620 - Autorizados XML - vazio\nrecusa("22621");',
+             'declares "erro-pdv 22620" but has no literal "22620"'),
+        ]
+        for rel, before, after, said in cases:
+            with self.subTest(said=said):
+                root = self.tree({rel: before})
+                self.assertEqual(run('check-errors.py', root)[0], 0)
+                write(root, rel, after)
+                code, out = run('check-errors.py', root)
+                self.assertEqual(code, 1)
+                self.assertIn(said, out)
 
     def test_one_number_for_two_messages_in_two_subsystems_fails_unless_listed_as_shared(self):
         files = {'src/sale/A.cpp': 'f("Erro PDV 20101 - uma coisa");',
@@ -97,20 +104,6 @@ class ErrorRegister(unittest.TestCase):
         self.assertEqual(code, 1)
         self.assertIn('names 20101', out)
 
-    def test_a_composed_number_is_declared_beside_its_literal(self):
-        root = self.tree({'src/config/A.cpp': '// erro-pdv 22620 - Autorizados XML - vazio\nrecusa("22620");'})
-        self.assertEqual(run('check-errors.py', root)[0], 0)
-        write(root, 'src/config/A.cpp', '// erro-pdv 22620 - Autorizados XML - vazio\nrecusa("22621");')
-        code, out = run('check-errors.py', root)
-        self.assertEqual(code, 1)
-        self.assertIn('declares "erro-pdv 22620" but has no literal "22620"', out)
-
-    def test_a_changed_message_makes_the_register_stale(self):
-        root = self.tree({'src/sale/A.cpp': 'f("Erro PDV 20101 - antes");'})
-        write(root, 'src/sale/A.cpp', 'f("Erro PDV 20101 - depois");')
-        code, out = run('check-errors.py', root)
-        self.assertEqual(code, 1)
-        self.assertIn('is not what the code gives', out)
 
 
 DOC = '''# Architecture
