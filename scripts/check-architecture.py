@@ -93,8 +93,13 @@ def main():
     for f, names in built.items():
         for n in names:
             home_of.setdefault(n, set()).add(f)
-    # A target's main folder: its CMake folder.
-    main_of = {n: rel(t['dir']) for n, t in targets.items() if n in home_of}
+    # A target's main folder: its CMake folder, or the one folder all its sources are in when that is
+    # another (src/payment's libraries: payment/model, payment/tef, ...).
+    main_of = {}
+    for n in home_of:
+        t = targets[n]
+        folders_of_sources = {rel(os.path.dirname(x)) for x in t['sources'] if x.startswith(src + os.sep)}
+        main_of[n] = folders_of_sources.pop() if len(folders_of_sources) == 1 else rel(t['dir'])
 
     # The hand-written text: the doc without its generated sections.
     handwritten = text
@@ -163,9 +168,18 @@ def main():
                         linked.add(main_of[link])
                 elif '::' in link or not link.startswith('morvela'):
                     outside.add(link)
-        own = ', '.join(f'`{n}`' for n in names) if names else '(its sub-folders only)'
-        if names and all(main_of[n] != f for n in names):
-            own = 'sources of ' + own
+        own_names = [n for n in names if main_of[n] == f]
+        declared = [n for n in names if main_of[n] != f and rel(targets[n]['dir']) == f]
+        borrowed = [n for n in names if main_of[n] != f and rel(targets[n]['dir']) != f]
+        parts = []
+        if own_names:
+            parts.append(', '.join(f'`{n}`' for n in own_names))
+        if declared:
+            parts.append('its CMakeLists.txt builds ' + ', '.join(f'`{n}`' for n in declared) +
+                         ' from its sub-folders')
+        if borrowed:
+            parts.append('sources of ' + ', '.join(f'`{n}`' for n in borrowed))
+        own = '; '.join(parts) or '(its sub-folders only)'
         ftable.append(f'| `{f}` | {("`" + sub[1] + "`") if sub else "—"} | {own} | '
                       f'{", ".join(x[4:] for x in sorted(linked)) or "—"} | {", ".join(sorted(outside)) or "—"} |')
 
