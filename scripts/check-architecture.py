@@ -12,7 +12,10 @@ From the graph this script writes two sections of the doc, between their markers
                                              to no subsystem of the table "Layers" or is not named
                                              (`src/...`) in the doc's hand-written text, or when a generated
                                              section differs from what the graph gives (so the doc's "links"
-                                             are the targets' links);
+                                             are the targets' links), or when the key
+                                             tables of "Keys and buttons" miss a key of the
+                                             screens' key tables or name a hook the screen
+                                             does not have;
   check-architecture.py ROOT TABLE --write   rewrites the generated sections.
 """
 import os
@@ -52,6 +55,61 @@ def read_layers(text):
             folders = re.findall(r'`(src/[^`]+)`', m.group(3))
             rows.append((int(m.group(1)), m.group(2), folders))
     return rows
+
+
+# The key tables of the doc's "Keys and buttons": each key of the code's tables has its row, and each hook
+# a row names is a member of its screen's hooks.
+KEY_SOURCES = (
+    # (the doc's sub-heading, the key table's file, the hooks' header, the hooks' struct)
+    ('### Sale screen', 'src/sale/lifecycle/TeclasVenda.cpp', 'src/sale/TfrmPDV.h', 'GanchosVenda'),
+    ('### Payment screen', 'src/payment/screen/TFrmFormaPagamento_API.cpp',
+     'src/payment/screen/TFrmFormaPagamento_API.h', 'GanchosPagamento'),
+)
+KEY_NAMES = {'PageDown': 'PgDn', 'PageUp': 'PgUp', 'Escape': 'Esc'}
+
+
+def code_keys(text):
+    """The keys of a key table as the doc writes them ("F4", "Ctrl+D", "PgDn")."""
+    keys = set()
+    for m in re.finditer(r'Qt::Key_(\w+)(?:,\s*M::(\w+))?', text):
+        name = KEY_NAMES.get(m.group(1), m.group(1))
+        keys.add(('Ctrl+' if m.group(2) == 'Ctrl' else '') + name)
+    return keys
+
+
+def key_faults(root, text):
+    faults = []
+    for heading, table, header, struct in KEY_SOURCES:
+        i = text.find(heading)
+        if i < 0:
+            faults.append(f'{DOC}: the section "{heading}" of "Keys and buttons" is missing')
+            continue
+        j = text.find('\n#', i + len(heading))
+        section = text[i:j if j >= 0 else len(text)]
+        source = open(os.path.join(root, table), encoding='utf-8').read()
+        if table.endswith('API.cpp'):  # the payment screen: the keys of its buttons' table
+            k = source.find('kBotoes[]')
+            source = source[k:source.find('};', k)]
+        documented = set()
+        for line in section.split('\n'):
+            cell = line.split('|')[1] if line.startswith('|') else ''
+            documented |= set(re.findall(r'`([^`]+)`', cell))
+            for pair in re.findall(r'`(\w+)` / `(\w+)`', cell):
+                documented |= set(pair)
+        for key in sorted(code_keys(source) - documented):
+            faults.append(f'{DOC}: "{heading}" has no row for the key `{key}` of {table}')
+        # "Ganchos.X" is a hook of this screen; "TfrmPDV::Ganchos.X" one of the sale screen's.
+        for prefix, hook in sorted(set(re.findall(r'(TfrmPDV::)?Ganchos\.(\w+)', section))):
+            h, st = (KEY_SOURCES[0][2], KEY_SOURCES[0][3]) if prefix else (header, struct)
+            if hook not in hook_members(root, h, st):
+                faults.append(f'{DOC}: "{heading}" names {prefix}Ganchos.{hook}, which {st} ({h}) does not have')
+    return faults
+
+
+def hook_members(root, header, struct):
+    text = open(os.path.join(root, header), encoding='utf-8').read()
+    k = text.find(f'struct {struct}')
+    return set(re.findall(r'std::function<.*>\s+(\w+);', text[k:text.find('\n};', k)]))
 
 
 def main():
@@ -182,6 +240,9 @@ def main():
         own = '; '.join(parts) or '(its sub-folders only)'
         ftable.append(f'| `{f}` | {("`" + sub[1] + "`") if sub else "—"} | {own} | '
                       f'{", ".join(x[4:] for x in sorted(linked)) or "—"} | {", ".join(sorted(outside)) or "—"} |')
+
+    if any(h in text for h, *_ in KEY_SOURCES):
+        faults.extend(key_faults(root, text))
 
     sections = {'uses': lines, 'folders': ftable}
     for name, body in sections.items():

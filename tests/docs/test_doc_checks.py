@@ -2,6 +2,7 @@
 """The two doc checks (scripts/check-errors.py, scripts/check-architecture.py) on small trees: each fault
 they promise to find is found, and a tree that matches passes. Usage: test_doc_checks.py SCRIPTS_DIR"""
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -15,6 +16,11 @@ def write(root, rel, text):
     os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path, 'w', encoding='utf-8') as f:
         f.write(text)
+
+
+def read(root, rel):
+    with open(os.path.join(root, rel), encoding='utf-8') as f:
+        return f.read()
 
 
 def run(script, *args):
@@ -41,6 +47,7 @@ REGISTER = '''# Error numbers
 class ErrorRegister(unittest.TestCase):
     def tree(self, files, shared=''):
         root = tempfile.mkdtemp()
+        self.addCleanup(shutil.rmtree, root, True)
         for rel, text in files.items():
             write(root, rel, text)
         write(root, 'docs/ERROS.md', REGISTER.format(shared=shared))
@@ -52,7 +59,7 @@ class ErrorRegister(unittest.TestCase):
                           'src/nfce/B.cpp': 'g("Erro PDV Tele Entrega - 586 - x");'})
         code, out = run('check-errors.py', root)
         self.assertEqual(code, 0, out)
-        text = open(os.path.join(root, 'docs/ERROS.md'), encoding='utf-8').read()
+        text = read(root, 'docs/ERROS.md')
         self.assertIn('| 20101 | sale | `sale/A.cpp` | Venda - falhou |', text)
         self.assertIn('| Tele Entrega 586 | nfce |', text)
         self.assertNotIn('| 999 |', text)  # a number in a comment is not a use
@@ -62,7 +69,7 @@ class ErrorRegister(unittest.TestCase):
         root = self.tree({'src/sale/A.cpp': 'f("Erro 6485 - Falha Cancela Cupom"); g("Erro PDV 20100 - a");\n'
                                             'log("20101 - Pressionado F4 - Pedido: " + p);'})
         self.assertEqual(run('check-errors.py', root)[0], 0)
-        text = open(os.path.join(root, 'docs/ERROS.md'), encoding='utf-8').read()
+        text = read(root, 'docs/ERROS.md')
         self.assertIn('| Erro 6485 | sale | `sale/A.cpp` | Falha Cancela Cupom |', text)
         self.assertIn('| 20100–20199 | sale: 20100 | 20101 | 20102 |', text)
         self.assertEqual(run('check-errors.py', root, '--next', '201')[1].strip(), '20102')
@@ -132,6 +139,7 @@ DOC = '''# Architecture
 class ArchitectureDoc(unittest.TestCase):
     def tree(self, links_b):
         root = tempfile.mkdtemp()
+        self.addCleanup(shutil.rmtree, root, True)
         write(root, 'src/a/A.cpp', '')
         write(root, 'src/b/B.cpp', '')
         write(root, 'docs/ARCHITECTURE.md', DOC.format(where='- `src/a` — a\n- `src/b` — b'))
@@ -149,7 +157,7 @@ class ArchitectureDoc(unittest.TestCase):
         run('check-architecture.py', root, table, '--write')
         code, out = run('check-architecture.py', root, table)
         self.assertEqual(code, 0, out)
-        text = open(os.path.join(root, 'docs/ARCHITECTURE.md'), encoding='utf-8').read()
+        text = read(root, 'docs/ARCHITECTURE.md')
         self.assertIn('| `src/a` | 2 | `src/b` | — |', text)
         self.assertIn('| `src/b` | 1 | `src/a` | `src/a` (b → a) |', text)  # the bottom using the top
         self.assertIn('| `src/a` | `src/a` | `morvela_a` | b | Qt6::Core |', text)
@@ -170,6 +178,33 @@ class ArchitectureDoc(unittest.TestCase):
         self.assertEqual(code, 1)
         self.assertIn('src/c: in no subsystem of the table "## Layers"', out)
         self.assertIn('src/c: not described', out)
+
+    def test_the_key_tables_name_every_key_of_the_screens_and_only_their_hooks(self):
+        root, table = self.tree('')
+        write(root, 'src/sale/lifecycle/TeclasVenda.cpp',
+              '{G::Cadeia, Qt::Key_F4, M::Qualquer, x, K::Pagamento},\n{G::Cadeia, Qt::Key_D, M::Ctrl, n, K::D},')
+        write(root, 'src/sale/TfrmPDV.h', 'struct GanchosVenda {\n  std::function<void()> Pagamento;\n};')
+        write(root, 'src/payment/screen/TFrmFormaPagamento_API.cpp',
+              'const DefinicaoBotao kBotoes[] = {\n    {Botao::F1, "F1", "b", Qt::Key_F1},\n};\nQt::Key_L')
+        write(root, 'src/payment/screen/TFrmFormaPagamento_API.h',
+              'struct GanchosPagamento {\n  std::function<void(T&)> VendaPrazo;\n};')
+        keys = ('## Keys and buttons\n\n### Sale screen\n\n| key | handler |\n|---|---|\n'
+                '| `F4` | `Ganchos.Pagamento` |\n{ctrl_d}\n### Payment screen\n\n| key | handler |\n|---|---|\n'
+                '| `F1` | `Ganchos.VendaPrazo`, `TfrmPDV::Ganchos.Pagamento` |\n')
+        where = '- `src/a` — a\n- `src/b` — b\n- `src/sale` `src/sale/lifecycle` `src/payment` `src/payment/screen`'
+        layers = '| 1. bottom | `src/b` | b | — |\n| 1. screens | `src/sale` `src/payment` | s | — |'
+        doc = DOC.format(where=where).replace('| 1. bottom | `src/b` | b | — |', layers)
+        write(root, 'docs/ARCHITECTURE.md', doc + keys.format(ctrl_d='| `Ctrl+D` | `Ganchos.Pagamento` |'))
+        run('check-architecture.py', root, table, '--write')
+        code, out = run('check-architecture.py', root, table)
+        self.assertEqual(code, 0, out)
+        # A key of the code without its row, and a hook the screen does not have, fail.
+        write(root, 'docs/ARCHITECTURE.md', doc + keys.format(ctrl_d='| `F5` | `Ganchos.Desconto` |'))
+        run('check-architecture.py', root, table, '--write')
+        code, out = run('check-architecture.py', root, table)
+        self.assertEqual(code, 1)
+        self.assertIn('has no row for the key `Ctrl+D`', out)
+        self.assertIn('names Ganchos.Desconto, which GanchosVenda', out)
 
 
 if __name__ == '__main__':
