@@ -6,7 +6,7 @@
 #include "fiscal/services/webservices/TWebServices.h"
 #include "platform/ui/Dialogs.h"
 #include "sale/printouts/DadosImpressos.h"
-#include "shell/startup/ShellLog.h"
+#include "shell/util/log/DailyLog.h"
 
 namespace morvela::cash {
 
@@ -23,7 +23,7 @@ int Inteiro(const QString& texto) {
 
 void Mostra(const QString& texto, ui::MessageKind tipo = ui::MessageKind::Error) {
   ui::dialogs().message(texto, {}, tipo);
-  shell::registrarLog("Inutilização de numeração - " + texto);
+  shell::GeraLog(("Inutilização de numeração - " + texto).toStdString());
 }
 
 }  // namespace
@@ -78,7 +78,7 @@ ResultadoInutilizacao ExecutaInutilizacao(db::Database& banco, fiscal::TPdkNFe& 
     return ResultadoInutilizacao::Recusada;
   }
   ui::dialogs().message(QString::fromUtf8(kInutilizacaoEfetuada));
-  shell::registrarLog(QString::fromUtf8("Inutilização de numeração efetuada"));
+  shell::GeraLog(QString::fromUtf8("Inutilização de numeração efetuada").toStdString());
   return ResultadoInutilizacao::Efetuada;
 }
 

@@ -7,7 +7,7 @@
 #include "platform/ini/SharedIniFile.h"
 #include "platform/ui/Dialogs.h"
 #include "sale/ProcessoRetaguarda.h"
-#include "shell/startup/ShellLog.h"
+#include "shell/util/log/DailyLog.h"
 
 namespace morvela::cash {
 
@@ -15,7 +15,7 @@ namespace {
 
 void Falha(const QString& texto) {
   ui::dialogs().message(texto, {}, ui::MessageKind::Error);
-  shell::registrarLog(texto);
+  shell::GeraLog(texto.toStdString());
 }
 
 std::filesystem::path Caminho(const ini::TIniFile* ini, const char* chave, const std::filesystem::path& padrao) {

@@ -6,13 +6,13 @@
 #include <QString>
 
 #include "platform/ui/Dialogs.h"
-#include "shell/startup/ShellLog.h"
+#include "shell/util/log/DailyLog.h"
 
 namespace morvela::cash {
 
 inline void MostraELoga(const QString& texto) {
   ui::dialogs().message(texto, {}, ui::MessageKind::Error);
-  shell::registrarLog(texto);
+  shell::GeraLog(texto.toStdString());
 }
 
 }  // namespace morvela::cash

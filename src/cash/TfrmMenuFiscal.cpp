@@ -15,7 +15,7 @@
 #include "sale/TfrmPDV.h"
 #include "sale/printouts/DadosImpressos.h"
 #include "shell/login/Permissoes.h"
-#include "shell/startup/ShellLog.h"
+#include "shell/util/log/DailyLog.h"
 
 namespace morvela::cash {
 
@@ -160,7 +160,7 @@ void TfrmMenuFiscal::showEvent(QShowEvent* e) {
   BtSaldo_Inicial->setFocus();
 }
 
-void TfrmMenuFiscal::Log(const QString& texto) { shell::registrarLog(texto); }
+void TfrmMenuFiscal::Log(const QString& texto) { shell::GeraLog(texto.toStdString()); }
 
 db::DateTime TfrmMenuFiscal::Agora() const {
   return contexto_.Relogio ? contexto_.Relogio() : std::chrono::floor<std::chrono::seconds>(db::AgoraLocal());

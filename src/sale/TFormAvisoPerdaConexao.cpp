@@ -1,6 +1,6 @@
 #include "sale/TFormAvisoPerdaConexao.h"
 
-#include "shell/startup/ShellLog.h"
+#include "shell/util/log/DailyLog.h"
 
 #include <QDateTime>
 #include <QHBoxLayout>
@@ -49,8 +49,9 @@ bool TFormAvisoPerdaConexao::reconecta() {
     if (reconecta_) reconecta_();
     return true;
   } catch (const std::exception&) {
-    shell::registrarLog("Problemas de conexão com servidor:(data/hora)" +
-                        QDateTime::currentDateTime().toString("dd:MM:yyyy hh:mm"));
+    shell::GeraLog(
+        ("Problemas de conexão com servidor:(data/hora)" + QDateTime::currentDateTime().toString("dd:MM:yyyy hh:mm"))
+            .toStdString());
     return false;
   }
 }

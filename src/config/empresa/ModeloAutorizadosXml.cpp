@@ -9,6 +9,12 @@ namespace morvela::config::empresa {
 namespace {
 
 constexpr const char* kLugar = "Erro PDV ";
+// The refusals below are "Erro PDV <n> - Autorizados XML - " + the reason (docs/ERROS.md):
+// erro-pdv 22620 - Autorizados XML - Informe o CNPJ ou o CPF do autorizado.
+// erro-pdv 22621 - Autorizados XML - CPF inválido:
+// erro-pdv 22622 - Autorizados XML - CNPJ inválido:
+// erro-pdv 22623 - Autorizados XML - O documento deve ter 11 (CPF) ou 14 (CNPJ) caracteres:
+// erro-pdv 22624 - Autorizados XML - A NFC-e aceita somente CNPJ numérico:
 
 }  // namespace
 

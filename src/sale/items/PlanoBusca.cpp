@@ -7,6 +7,19 @@ namespace morvela::sale::items {
 namespace {
 
 constexpr const char* kTabela = "Ocorreu um erro ao selecionar a tabela Produtos - ";
+// The error numbers of the searches below, composed as "Erro PDV <n> - " + kTabela + the search
+// (docs/ERROS.md):
+// erro-pdv 07 - Ocorreu um erro ao selecionar a tabela Produtos - Busca por código codbarras!
+// erro-pdv 08 - Ocorreu um erro ao selecionar a tabela Produtos - Busca por código!
+// erro-pdv 44 - Ocorreu um erro ao selecionar a tabela Produtos - Busca por código alternativo!
+// erro-pdv 45 - Ocorreu um erro ao selecionar a tabela Produtos - Busca por código!
+// erro-pdv 46 - Ocorreu um erro ao selecionar a tabela Produtos - Busca por Código Barras!
+// erro-pdv 47 - Ocorreu um erro ao selecionar a tabela Produtos - Busca por código alternativo!
+// erro-pdv 48 - Ocorreu um erro ao selecionar a tabela Produtos - Busca por código alternativo!
+// erro-pdv 49 - Ocorreu um erro ao selecionar a tabela Produtos - Busca por código alternativo!
+// erro-pdv 50 - Ocorreu um erro ao selecionar a tabela Produtos - Busca por Código Alternativo!
+// erro-pdv 51 - Ocorreu um erro ao selecionar a tabela Produtos - Busca por Código Barras!
+// erro-pdv 52 - Ocorreu um erro ao selecionar a tabela Produtos - Busca por código interno!
 
 Tentativa Texto(Campo campo, std::string_view texto, std::string numero, const char* busca, const char* procedure) {
   Tentativa t;

@@ -2,7 +2,7 @@
 
 #include "platform/ini/IniFile.h"
 #include "platform/ini/SharedIniFile.h"
-#include "shell/startup/ShellLog.h"
+#include "shell/util/log/DailyLog.h"
 
 namespace morvela::shell {
 
@@ -30,7 +30,8 @@ ConfiguracaoBanco lerConfiguracaoBanco(const std::filesystem::path& configIni) {
     try {
       f.ProtectValue("BANCOS", "SENHA_BANCO");
     } catch (const std::exception& e) {
-      registrarLog(QStringLiteral("Config.ini [BANCOS] SENHA_BANCO não protegida: ") + QString::fromUtf8(e.what()));
+      GeraLog((QStringLiteral("Config.ini [BANCOS] SENHA_BANCO não protegida: ") + QString::fromUtf8(e.what()))
+                  .toStdString());
     }
   }
   return c;

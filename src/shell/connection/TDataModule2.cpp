@@ -5,7 +5,7 @@
 #include "platform/ui/Termination.h"
 #include "shell/connection/DatabaseLocation.h"
 #include "shell/connection/TFRM_CONECTA.h"
-#include "shell/startup/ShellLog.h"
+#include "shell/util/log/DailyLog.h"
 
 #include <QDialog>
 #include <QLineEdit>
@@ -34,7 +34,7 @@ void TDataModule2::DataModuleCreate() {
     // Go on with what could be read: the connection form lets the operator fix the location.
     const QString texto = QStringLiteral("Erro PDV 1001 - Leitura do Config.ini - ") + QString::fromUtf8(e.what());
     ui::dialogs().message(texto, {}, ui::MessageKind::Error);
-    registrarLog(QStringLiteral("TDataModule2.DataModuleCreate / ") + texto);
+    GeraLog((QStringLiteral("TDataModule2.DataModuleCreate / ") + texto).toStdString());
   }
   DESTINO = cfg_.DESTINO;
   SERVIDOR_PDV = cfg_.SERVIDOR_PDV;
@@ -85,7 +85,7 @@ bool TDataModule2::tentarConectar(const QString& localizacao, bool mostrarFalhaC
       const QString texto = QStringLiteral("Erro PDV 1002 - Atualização da estrutura do Banco de Dados - ") +
                             localizacao + QStringLiteral("\nFalha: ") + QString::fromUtf8(e.what());
       ui::dialogs().message(texto, {}, ui::MessageKind::Error);
-      registrarLog(QStringLiteral("TDataModule2.DataModuleCreate / ") + texto);
+      GeraLog((QStringLiteral("TDataModule2.DataModuleCreate / ") + texto).toStdString());
       return false;
     }
   }
@@ -97,7 +97,7 @@ void TDataModule2::mostrarFalha(const QString& localizacao, const QString& erro)
   const QString texto = QStringLiteral("Servidor năo encontrado - Favor Verificar Caminho ou Rede - ") + localizacao +
                         QStringLiteral("\nFalha: ") + erro;
   ui::dialogs().message(texto, {}, ui::MessageKind::Error);
-  registrarLog(QStringLiteral("TDataModule2.DataModuleCreate / ") + texto);
+  GeraLog((QStringLiteral("TDataModule2.DataModuleCreate / ") + texto).toStdString());
 }
 
 db::ConnectionParams TDataModule2::parametrosTerminal() const { return parametrosConexao(cfg_, localizacao_); }

@@ -1,7 +1,7 @@
 #include "shell/login/Permissoes.h"
 
 #include "platform/ui/Dialogs.h"
-#include "shell/startup/ShellLog.h"
+#include "shell/util/log/DailyLog.h"
 
 namespace morvela::shell {
 
@@ -24,13 +24,13 @@ bool RetornaPermissaoUsuario(db::Query& IBQ_Aux, const QString& usuario, const Q
     const QString texto =
         QStringLiteral("Erro 1249 - Falha Cadastro Produtos - Select Tabela Permissoes") + QString::fromUtf8(e.what());
     ui::dialogs().message(texto, {}, ui::MessageKind::Error);
-    registrarLog(QStringLiteral("RetornaPermissaoUsuario / ") + texto);
+    GeraLog((QStringLiteral("RetornaPermissaoUsuario / ") + texto).toStdString());
     return false;
   } catch (const std::exception& e) {
     const QString texto =
         QStringLiteral("Erro 1249 - Falha Cadastro Produtos - Select Tabela Permissoes") + QString::fromUtf8(e.what());
     ui::dialogs().message(texto, {}, ui::MessageKind::Error);
-    registrarLog(QStringLiteral("RetornaPermissaoUsuario / ") + texto);
+    GeraLog((QStringLiteral("RetornaPermissaoUsuario / ") + texto).toStdString());
     return false;
   }
 }

@@ -2,7 +2,7 @@
 
 #include "platform/ini/IniFile.h"
 #include "platform/ini/SharedIniFile.h"
-#include "shell/startup/ShellLog.h"
+#include "shell/util/log/DailyLog.h"
 
 #include <openssl/crypto.h>
 
@@ -18,7 +18,8 @@ ServicePassword ServicePassword::ler(const std::filesystem::path& configIni) {
     try {
       f.ProtectValue("SERVICO", "SENHA_SERVICO");
     } catch (const std::exception& e) {
-      registrarLog(QStringLiteral("Config.ini [SERVICO] SENHA_SERVICO não protegida: ") + QString::fromUtf8(e.what()));
+      GeraLog((QStringLiteral("Config.ini [SERVICO] SENHA_SERVICO não protegida: ") + QString::fromUtf8(e.what()))
+                  .toStdString());
     }
   }
   return ServicePassword(std::move(senha));

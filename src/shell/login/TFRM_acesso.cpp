@@ -5,6 +5,7 @@
 #include "shell/login/LoginUsuario.h"
 #include "shell/login/Permissoes.h"
 #include "shell/startup/ShellLog.h"
+#include "shell/util/log/DailyLog.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -126,7 +127,7 @@ bool TFRM_acesso::TrataConexaoPerdida(const std::exception& e) {
   if (!d || !d->IsConnectionLost()) return false;
   const QString texto =
       QStringLiteral("Erro PDV 1004 - Login - conexão com o banco de dados perdida: ") + QString::fromUtf8(e.what());
-  registrarLog(QStringLiteral("TFRM_acesso.btn_ConfirmaClick / ") + texto);
+  GeraLog((QStringLiteral("TFRM_acesso.btn_ConfirmaClick / ") + texto).toStdString());
   LOGSUCESSO = false;
   ADMINISTRADOR = false;
   if (fechaNaConexaoPerdida) {
@@ -154,7 +155,7 @@ void TFRM_acesso::btn_ConfirmaClick() {
     const QString texto =
         QStringLiteral("Erro PDV 1003 - Login - Select Tabela Usuarios - ") + QString::fromUtf8(e.what());
     ui::dialogs().message(texto, {}, ui::MessageKind::Error);
-    registrarLog(QStringLiteral("TFRM_acesso.btn_ConfirmaClick / ") + texto);
+    GeraLog((QStringLiteral("TFRM_acesso.btn_ConfirmaClick / ") + texto).toStdString());
     Edt_Usuario->setFocus();
     return;
   }

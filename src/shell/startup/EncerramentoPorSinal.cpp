@@ -8,7 +8,7 @@
 #include <unistd.h>
 
 #include "platform/ui/Termination.h"
-#include "shell/startup/ShellLog.h"
+#include "shell/util/log/DailyLog.h"
 
 namespace morvela::shell {
 
@@ -34,7 +34,8 @@ EncerramentoPorSinal::EncerramentoPorSinal() {
   const sigset_t s = SinaisDeTermino();
   fd_ = ::signalfd(-1, &s, SFD_CLOEXEC | SFD_NONBLOCK);
   if (fd_ < 0) {
-    registrarLog(QStringLiteral("Erro PDV 22910 - Encerramento - Falha ao preparar o tratamento de SIGTERM/SIGINT"));
+    GeraLog(QStringLiteral("Erro PDV 22910 - Encerramento - Falha ao preparar o tratamento de SIGTERM/SIGINT")
+                .toStdString());
     return;
   }
   notificador_ = std::make_unique<QSocketNotifier>(fd_, QSocketNotifier::Read);
@@ -60,9 +61,10 @@ void EncerramentoPorSinal::recebido() {
     ::raise(sinal);
     return;
   }
-  registrarLog(QStringLiteral("22911 - Programa encerrado pelo sinal %1 (%2); a venda aberta fica para recuperar")
-                   .arg(sinal)
-                   .arg(sinal == SIGTERM ? QStringLiteral("SIGTERM") : QStringLiteral("SIGINT")));
+  GeraLog((QStringLiteral("22911 - Programa encerrado pelo sinal %1 (%2); a venda aberta fica para recuperar")
+               .arg(sinal)
+               .arg(sinal == SIGTERM ? QStringLiteral("SIGTERM") : QStringLiteral("SIGINT")))
+              .toStdString());
   ui::requestTerminationBySignal();
 }
 

@@ -5,8 +5,8 @@
 
 namespace morvela::shell {
 
-// Appends `mensagem` to the day's log; a failure to write is reported on stderr and dropped,
-// so that a full disk never stops the login or the connection.
+// GeraLog (shell/util/log/DailyLog.h), the program's one way into the daily log, for a caller that
+// holds a QString: the same entry as GeraLog(mensagem.toStdString()). New code calls GeraLog.
 void registrarLog(const QString& mensagem);
 
 // The program version as "%d.%d.%d.%d".

@@ -1,6 +1,6 @@
 #include "shell/startup/SingleInstance.h"
 
-#include "shell/startup/ShellLog.h"
+#include "shell/util/log/DailyLog.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -64,7 +64,7 @@ bool SingleInstance::adquirir() {
   lock_->setStaleLockTime(0);  // only a lock whose process is gone is stale
   if (!lock_->tryLock(0)) {
     if (lock_->error() == QLockFile::LockFailedError) return false;
-    registrarLog(QStringLiteral("Controle de instância única indisponível - ") + lockPath_);
+    GeraLog((QStringLiteral("Controle de instância única indisponível - ") + lockPath_).toStdString());
     lock_.reset();
     return true;
   }
@@ -72,7 +72,7 @@ bool SingleInstance::adquirir() {
   QLocalServer::removeServer(socket_);
   server_.setSocketOptions(QLocalServer::UserAccessOption);
   if (!server_.listen(socket_))
-    registrarLog(QStringLiteral("Controle de instância única sem canal - ") + server_.errorString());
+    GeraLog((QStringLiteral("Controle de instância única sem canal - ") + server_.errorString()).toStdString());
   return true;
 }
 

@@ -51,7 +51,11 @@ class DailyLog {
 // The program's log in the base folder, for every subsystem.
 DailyLog& SystemLog();
 
-// Appends `Mensagem` to the program's log (the sale form's GeraLog).
+// Appends `Mensagem` to the program's log: the one way into it for every subsystem. A failure to
+// write is reported (once) and dropped, so a full disk never stops the work that logs. The other
+// names reach the log through it: shell::registrarLog (a QString), nfce::Relator::Log and the
+// feedback interfaces' Log (seams a test replaces), cash::MostraELoga and the screens' members
+// (TfrmPDV::GeraLog, the payment screen's Geralog / logVenda), which show a text and log it.
 void GeraLog(std::string_view Mensagem) noexcept;
 
 }  // namespace morvela::shell
