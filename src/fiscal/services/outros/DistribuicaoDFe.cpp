@@ -10,6 +10,7 @@
 #include "fiscal/document/ConversionsNFe.h"
 #include "fiscal/document/NFeXmlReaderValues.h"
 #include "fiscal/services/outros/EscritorMensagem.h"
+#include "fiscal/services/webservices/MensagemXml.h"
 #include "fiscal/services/webservices/ReplyXml.h"
 #include "platform/dfe/OpenSslSupport.h"
 
@@ -229,7 +230,7 @@ void TDistribuicaoDFe::DefinirDadosMsg() {
     Anexar(g, w.AddNode(tcStr, "A08", "ultNSU", 15, 15, 1, Nsu15(Aparar(ultNSU))));
     Anexar(raiz, g);
   }
-  fDadosMsg = "<nfeDadosMsg>" + w.Texto() + "</nfeDadosMsg>";
+  fDadosMsg = EnvolverEm("nfeDadosMsg", w.Texto());
 }
 
 bool TDistribuicaoDFe::TratarResposta() {

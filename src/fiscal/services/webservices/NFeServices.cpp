@@ -18,6 +18,7 @@
 #include "fiscal/document/NFeXmlWriterTimeZone.h"
 #include "fiscal/document/XmlElementRules.h"
 #include "fiscal/services/PdkNFeExceptions.h"
+#include "fiscal/services/webservices/MensagemXml.h"
 #include "fiscal/services/webservices/ProcessedDocuments.h"
 #include "fiscal/services/webservices/ServiceRequests.h"
 #include "platform/dfe/Canonicalization.h"
@@ -145,7 +146,7 @@ void TNFeStatusServico::DefinirServicoEAction() {
 }
 
 void TNFeStatusServico::DefinirDadosMsg() {
-  TConsStatServ cons(fVersaoServico, kAtributoNameSpaceNFe, "", true);
+  TConsStatServ cons(fVersaoServico, kNameSpaceNFe, "", true);
   cons.tpAmb = fConfiguracoes.WebServices().Ambiente();
   cons.cUF = fConfiguracoes.WebServices().UFCodigo();
   fDadosMsg = cons.GerarXML();
@@ -283,17 +284,19 @@ void TNFeRecepcao::DefinirServicoEAction() {
 }
 
 void TNFeRecepcao::DefinirDadosMsg() {
-  std::string notas;
+  MensagemXml m;
+  TPdkXmlNode* raiz = m.Raiz("enviNFe", fDono.GetNameSpaceURI(), fVersaoServico);
+  m.Elemento(raiz, "idLote", fLote);
+  m.Elemento(raiz, "indSinc", Sincrono ? "1" : "0");
+  // Each signed note goes in as it was signed, from its NFe start tag to its end tag.
   for (int i = 0; i < fDono.NotasCount(); ++i) {
     const std::string& assinado = fDono.Nota(i).XMLAssinado();
     const auto inicio = assinado.find("<NFe");
     const auto fim = inicio == std::string::npos ? inicio : assinado.find("</NFe>", inicio);
     if (fim == std::string::npos) continue;
-    notas += "<NFe" + assinado.substr(inicio + 4, fim - inicio - 4) + "</NFe>";
+    MensagemXml::Trecho(raiz, std::string_view(assinado).substr(inicio, fim + 6 - inicio));
   }
-  std::string pedido = std::string("<enviNFe xmlns=\"") + fDono.GetNameSpaceURI() + "\" versao=\"" + fVersaoServico +
-                       "\"><idLote>" + dfe::EscaparTextoXml(fLote) + "</idLote><indSinc>" + (Sincrono ? "1" : "0") +
-                       "</indSinc>" + notas + "</enviNFe>";
+  std::string pedido = m.Texto();
   if (Zipado) pedido = GzipBase64(std::string(kDeclaracaoUTF8) + pedido);
   if (pedido.size() > kTamanhoMaximo)
     LevantarErro("Tamanho do XML de Dados superior a 500 Kbytes. Tamanho atual: " +
@@ -472,7 +475,7 @@ void TNFeRetRecepcao::DefinirServicoEAction() {
 }
 
 void TNFeRetRecepcao::DefinirDadosMsg() {
-  TConsReciDFe cons(fVersaoServico, kAtributoNameSpaceNFe, "NFe");
+  TConsReciDFe cons(fVersaoServico, kNameSpaceNFe, "NFe");
   cons.tpAmb = TpAmb;
   cons.nRec = fRecibo;
   cons.GerarXML();
@@ -612,7 +615,7 @@ void TNFeRecibo::PrepararServico() { PrepararLote(); }
 void TNFeRecibo::DefinirServicoEAction() { DefinirServicoEAction40("NFeRetAutorizacao4", "nfeRetAutorizacaoLote"); }
 
 void TNFeRecibo::DefinirDadosMsg() {
-  TConsReciDFe cons(fVersaoServico, kAtributoNameSpaceNFe, "NFe");
+  TConsReciDFe cons(fVersaoServico, kNameSpaceNFe, "NFe");
   cons.tpAmb = TpAmb;
   cons.nRec = Aparar(Recibo);
   cons.GerarXML();

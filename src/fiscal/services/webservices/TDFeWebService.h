@@ -35,7 +35,6 @@ class TDFeWebService {
   [[noreturn]] void LevantarErro(const std::string& Msg, const std::exception* E = nullptr);
 
   const std::string& SoapVersion() const { return fSoapVersion; }
-  const std::string& SoapEnvelopeAtributtes() const { return fSoapEnvelopeAtributtes; }
   const std::string& HeaderElement() const { return fHeaderElement; }
   const std::string& BodyElement() const { return fBodyElement; }
   const std::string& CabMsg() const { return fCabMsg; }
@@ -79,9 +78,8 @@ class TDFeWebService {
                        const std::string& MsgErro);
   virtual std::string TextoStatus() { return {}; }
   virtual std::string TextoErro(const std::exception&) { return {}; }
-  virtual std::string ConteudoCabecalho();
+  // The text of versaoDados in the SOAP header (the header also carries the state's cUF).
   virtual std::string GerarVersaoDadosSoap();
-  std::string ElementoUF();
   // The file-name prefix; the services that name files after reply data pass it through NomeSeguro.
   virtual std::string PrefixoArquivo();
   // RetWS := the content of the first of `nomes` with non-empty content in RetornoWS (any prefix, any case);
@@ -95,7 +93,6 @@ class TDFeWebService {
   TConfiguracoesNFe& fConfiguracoes;
 
   std::string fSoapVersion = "soap12";
-  std::string fSoapEnvelopeAtributtes;
   std::string fHeaderElement = "nfeCabecMsg";
   std::string fBodyElement = "nfeDadosMsg";
   std::string fCabMsg, fDadosMsg, fEnvelopeSoap, fRetornoWS, fRetWS, fMsg, fURL, fVersaoServico;
