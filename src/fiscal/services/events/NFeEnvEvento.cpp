@@ -408,11 +408,7 @@ bool TNFeEnvEvento::TratarResposta() {
 }
 
 std::string TNFeEnvEvento::TextoStatus() {
-  std::string texto = Formatar(
-      "Versão Layout: %s \r\nAmbiente: %s \r\nVersão Aplicativo: %s \r\nStatus Código: %s \r\nStatus Descrição: %s "
-      "\r\n",
-      {fEventoRetorno->versao, TextoAmbiente(fEventoRetorno->tpAmb), fEventoRetorno->verAplic,
-       std::to_string(fEventoRetorno->cStat), fEventoRetorno->xMotivo});
+  std::string texto = fEventoRetorno->TextoStatus();
   if (fEventoRetorno->retEvento.Count() > 0)
     texto +=
         Formatar("Recebimento: %s \r\n", {DataHoraTexto(fEventoRetorno->retEvento.Items(0).RetInfEvento.dhRegEvento)});

@@ -69,11 +69,7 @@ bool TRetDistDFeInt::LerXml() {
     leitura::No* raiz = xmlDocGetRootElement(doc.get());
     leitura::No* r = resposta::Grupo(raiz, "retDistDFeInt");
     if (!r) r = raiz;
-    versao = leitura::Atributo(r, "versao");
-    tpAmb = leitura::Leniente(dfStrToTpAmb, r, "tpAmb");
-    verAplic = leitura::Texto(r, "verAplic");
-    cStat = leitura::Inteiro(r, "cStat");
-    xMotivo = leitura::Texto(r, "xMotivo");
+    LerCabecalho(r, *this, TLeituraAmbiente::Leniente, false);
     dhResp = leitura::DataHora(r, "dhResp");
     ultNSU = leitura::Texto(r, "ultNSU");
     maxNSU = leitura::Texto(r, "maxNSU");

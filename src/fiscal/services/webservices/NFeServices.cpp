@@ -120,13 +120,7 @@ void TNFeStatusServico::Clear() {
   fLayout = TLayOut::LayNfeStatusServico;
   fArqEnv = "ped-sta";
   fArqResp = "sta";
-  versao.clear();
-  tpAmb = fConfiguracoes.WebServices().Ambiente();
-  verAplic.clear();
-  cStat = 0;
-  xMotivo.clear();
-  cUF = fConfiguracoes.WebServices().UFCodigo();
-  dhRecbto = 0;
+  LimparCabecalho(*this);
   TMed = 0;
   dhRetorno = 0;
   xObs.clear();
@@ -157,13 +151,7 @@ bool TNFeStatusServico::TratarResposta() {
   TRetConsStatServ r;
   r.XmlRetorno = fRetWS;
   r.LerXml();
-  versao = r.versao;
-  tpAmb = r.tpAmb;
-  verAplic = r.verAplic;
-  cStat = r.cStat;
-  xMotivo = r.xMotivo;
-  cUF = r.cUF;
-  dhRecbto = r.dhRecbto;
+  Cabecalho() = r.Cabecalho();
   // The shared virtual authority stamped its replies an hour late outside daylight saving.
   if (fURL.find(kDominioSVRS) != std::string::npos && r.dhRecbto != 0) {
     const double minutos = std::fabs(r.dhRecbto - AgoraLocal()) * 24 * 60;
@@ -238,13 +226,7 @@ void TNFeRecepcao::Clear() {
   fArqResp = "rec";
   fBodyElement = "nfeDadosMsg";
   fRecibo.clear();
-  versao.clear();
-  TpAmb = fConfiguracoes.WebServices().Ambiente();
-  verAplic.clear();
-  cStat = 0;
-  cUF = fConfiguracoes.WebServices().UFCodigo();
-  xMotivo.clear();
-  dhRecbto = 0;
+  LimparCabecalho(*this);
   TMed = 0;
   Protocolo.clear();
   AvisoDigest.clear();
@@ -311,14 +293,9 @@ bool TNFeRecepcao::TratarResposta() {
   auto lerAssincrono = [&] {
     fNFeRetorno->XmlRetorno = fRetWS;
     if (!fNFeRetorno->LerXml() || fNFeRetorno->cStat == 0) RespostaIlegivel();
-    versao = fNFeRetorno->versao;
-    TpAmb = fNFeRetorno->tpAmb;
-    verAplic = fNFeRetorno->verAplic;
-    cStat = fNFeRetorno->cStat;
-    xMotivo = fNFeRetorno->xMotivo;
+    Cabecalho() = fNFeRetorno->Cabecalho();
     dhRecbto = fNFeRetorno->infRec.dhRecbto;
     TMed = fNFeRetorno->infRec.tMed;
-    cUF = fNFeRetorno->cUF;
     fMsg = xMotivo;
     fRecibo = Aparar(fNFeRetorno->infRec.nRec);
     fRespostaAssincrona = true;
@@ -336,11 +313,7 @@ bool TNFeRecepcao::TratarResposta() {
   // A synchronous batch the authority took for later processing: its receipt is queried, so the note may still
   // be authorised and its number is not freed.
   if (r.cStat == 103) return lerAssincrono();
-  versao = r.versao;
-  TpAmb = r.tpAmb;
-  verAplic = r.verAplic;
-  dhRecbto = r.dhRecbto;
-  cUF = r.cUF;
+  Cabecalho() = r.Cabecalho();
   fRecibo = Aparar(r.nRec);
   cStat = r.protNFe.cStat > 0 ? r.protNFe.cStat : r.cStat;
   xMotivo = !r.protNFe.xMotivo.empty() ? r.protNFe.xMotivo : r.xMotivo;
@@ -364,7 +337,7 @@ bool TNFeRecepcao::TratarResposta() {
     }
     TProcNFe& p = nfe.procNFe;
     p.cStat = r.protNFe.cStat;
-    p.tpAmb = TpAmb;
+    p.tpAmb = tpAmb;
     p.verAplic = verAplic;
     p.chNFe = r.protNFe.chDFe;
     p.dhRecbto = r.protNFe.dhRecbto;
@@ -388,14 +361,12 @@ std::string TNFeRecepcao::TextoStatus() {
     return Formatar(
         "Versão Layout: %s \r\nAmbiente: %s \r\nVersão Aplicativo: %s \r\nStatus Código: %s \r\nStatus Descrição: %s "
         "\r\nUF: %s \r\ndhRecbto: %s \r\nchNFe: %s \r\n",
-        {versao, TextoAmbiente(TpAmb), verAplic, std::to_string(r.protNFe.cStat), r.protNFe.xMotivo,
+        {versao, TextoAmbiente(tpAmb), verAplic, std::to_string(r.protNFe.cStat), r.protNFe.xMotivo,
          CodigoUFToSigla(cUF), DataHoraTexto(dhRecbto), chave});
   }
-  return Formatar(
-      "Versão Layout: %s \r\nAmbiente: %s \r\nVersão Aplicativo: %s \r\nStatus Código: %s \r\nStatus Descrição: %s "
-      "\r\nUF: %s \r\nRecibo: %s \r\nRecebimento: %s \r\nTempo Médio: %s \r\n",
-      {versao, TextoAmbiente(TpAmb), verAplic, std::to_string(cStat), xMotivo, CodigoUFToSigla(cUF), fRecibo,
-       DataHoraTexto(dhRecbto), std::to_string(TMed)});
+  return TCabecalhoResposta::TextoStatus() +
+         Formatar("UF: %s \r\nRecibo: %s \r\nRecebimento: %s \r\nTempo Médio: %s \r\n",
+                  {CodigoUFToSigla(cUF), fRecibo, DataHoraTexto(dhRecbto), std::to_string(TMed)});
 }
 
 std::string TNFeRecepcao::PrefixoArquivo() {
@@ -444,12 +415,7 @@ void TNFeRetRecepcao::Clear() {
   fArqResp = "pro-rec";
   Protocolo.clear();
   ChaveNFe.clear();
-  versao.clear();
-  TpAmb = fConfiguracoes.WebServices().Ambiente();
-  verAplic.clear();
-  cStat = 0;
-  cUF = fConfiguracoes.WebServices().UFCodigo();
-  xMotivo.clear();
+  LimparCabecalho(*this);
   cMsg = 0;
   xMsg.clear();
   AvisoDigest.clear();
@@ -476,7 +442,7 @@ void TNFeRetRecepcao::DefinirServicoEAction() {
 
 void TNFeRetRecepcao::DefinirDadosMsg() {
   TConsReciDFe cons(fVersaoServico, kNameSpaceNFe, "NFe");
-  cons.tpAmb = TpAmb;
+  cons.tpAmb = tpAmb;
   cons.nRec = fRecibo;
   cons.GerarXML();
   fDadosMsg = cons.Gerador.ArquivoFormatoXML;
@@ -487,12 +453,7 @@ bool TNFeRetRecepcao::TratarResposta() {
   ExtrairRetorno({"nfeRetAutorizacaoResult", "nfeRetAutorizacaoLoteResult", "nfeResultMsg", "nfeRetRecepcao2Result"});
   fNFeRetorno->Leitor.Arquivo = fRetWS;
   if (!fNFeRetorno->LerXML() || fNFeRetorno->cStat == 0) RespostaIlegivel();
-  versao = fNFeRetorno->versao;
-  TpAmb = fNFeRetorno->tpAmb;
-  verAplic = fNFeRetorno->verAplic;
-  cStat = fNFeRetorno->cStat;
-  cUF = fNFeRetorno->cUF;
-  xMotivo = fNFeRetorno->xMotivo;
+  Cabecalho() = fNFeRetorno->Cabecalho();
   cMsg = fNFeRetorno->cMsg;
   xMsg = fNFeRetorno->xMsg;
   fMsg = xMotivo;
@@ -583,7 +544,7 @@ std::string TNFeRetRecepcao::TextoStatus() {
   return Formatar(
       "Versão Layout: %s \r\nAmbiente: %s \r\nVersão Aplicativo: %s \r\nRecibo: %s \r\nStatus Código: %s \r\n"
       "Status Descrição: %s \r\nUF: %s \r\ncMsg: %s \r\nxMsg: %s \r\n",
-      {versao, TextoAmbiente(TpAmb), verAplic, fRecibo, std::to_string(cStat), xMotivo, CodigoUFToSigla(cUF),
+      {versao, TextoAmbiente(tpAmb), verAplic, fRecibo, std::to_string(cStat), xMotivo, CodigoUFToSigla(cUF),
        std::to_string(cMsg), xMsg});
 }
 
@@ -599,12 +560,7 @@ void TNFeRecibo::Clear() {
   fLayout = TLayOut::LayNfeRetAutorizacao;
   fArqEnv = "ped-rec";
   fArqResp = "pro-rec";
-  versao.clear();
-  TpAmb = fConfiguracoes.WebServices().Ambiente();
-  verAplic.clear();
-  cStat = 0;
-  xMotivo.clear();
-  cUF = fConfiguracoes.WebServices().UFCodigo();
+  LimparCabecalho(*this);
   xMsg.clear();
   cMsg = 0;
   fNFeRetorno = std::make_unique<TRetConsReciDFe>("NFe");
@@ -616,7 +572,7 @@ void TNFeRecibo::DefinirServicoEAction() { DefinirServicoEAction40("NFeRetAutori
 
 void TNFeRecibo::DefinirDadosMsg() {
   TConsReciDFe cons(fVersaoServico, kNameSpaceNFe, "NFe");
-  cons.tpAmb = TpAmb;
+  cons.tpAmb = tpAmb;
   cons.nRec = Aparar(Recibo);
   cons.GerarXML();
   fDadosMsg = cons.Gerador.ArquivoFormatoXML;
@@ -626,12 +582,7 @@ bool TNFeRecibo::TratarResposta() {
   ExtrairRetorno({"nfeRetAutorizacaoResult", "nfeRetAutorizacaoLoteResult", "nfeResultMsg", "nfeRetRecepcao2Result"});
   fNFeRetorno->Leitor.Arquivo = fRetWS;
   if (!fNFeRetorno->LerXML() || fNFeRetorno->cStat == 0) RespostaIlegivel();
-  versao = fNFeRetorno->versao;
-  TpAmb = fNFeRetorno->tpAmb;
-  verAplic = fNFeRetorno->verAplic;
-  cStat = fNFeRetorno->cStat;
-  xMotivo = fNFeRetorno->xMotivo;
-  cUF = fNFeRetorno->cUF;
+  Cabecalho() = fNFeRetorno->Cabecalho();
   xMsg = fNFeRetorno->xMsg;
   cMsg = fNFeRetorno->cMsg;
   fMsg = xMotivo;
@@ -642,7 +593,7 @@ std::string TNFeRecibo::TextoStatus() {
   return Formatar(
       "Versão Layout: %s \r\nAmbiente: %s \r\nVersão Aplicativo: %s \r\nRecibo: %s \r\nStatus Código: %s \r\n"
       "Status Descrição: %s \r\nUF: %s \r\n",
-      {versao, TextoAmbiente(TpAmb), verAplic, Recibo, std::to_string(cStat), xMotivo, CodigoUFToSigla(cUF)});
+      {versao, TextoAmbiente(tpAmb), verAplic, Recibo, std::to_string(cStat), xMotivo, CodigoUFToSigla(cUF)});
 }
 
 }  // namespace morvela::fiscal

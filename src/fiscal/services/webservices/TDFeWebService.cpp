@@ -354,6 +354,10 @@ void TNFeWebService::DefinirServicoEAction40(const std::string& servico, const s
 
 std::string TNFeWebService::GerarVersaoDadosSoap() { return fVersaoServico; }
 
+void TNFeWebService::LimparCabecalho(TCabecalhoResposta& cabecalho) {
+  cabecalho.Clear(fConfiguracoes.WebServices().Ambiente(), fConfiguracoes.WebServices().UFCodigo());
+}
+
 TdfModeloDF TNFeWebService::ModeloDaChave(const std::string& Chave) {
   std::string digitos;
   for (char c : Chave)

@@ -11,6 +11,7 @@
 #include <initializer_list>
 #include <string>
 
+#include "fiscal/services/webservices/CabecalhoResposta.h"
 #include "fiscal/services/webservices/DonoServicos.h"
 
 namespace morvela::fiscal {
@@ -114,6 +115,8 @@ class TNFeWebService : public TDFeWebService {
   void ConcluirServico() override;
   std::string GerarVersaoDadosSoap() override;
   TdfModeloDF ModeloDaChave(const std::string& Chave);
+  // The result's head emptied before a call: environment and state as the settings say.
+  void LimparCabecalho(TCabecalhoResposta& cabecalho);
   // The endpoint lookup shared by the services: model prefix, state text, the version asked, environment.
   void LerEndpoint(const std::string& modelo, const std::string& uf, double versao, TPdkTipoAmbiente ambiente);
   // "SVC-AN"/"SVC-RS" in contingency on those services, else `uf`.
