@@ -21,7 +21,6 @@
 #include "fiscal/services/webservices/MensagemXml.h"
 #include "fiscal/services/webservices/ProcessedDocuments.h"
 #include "fiscal/services/webservices/ServiceRequests.h"
-#include "platform/dfe/Canonicalization.h"
 #include "platform/dfe/OpenSslSupport.h"
 #include "platform/dfe/XmlSupport.h"
 

@@ -13,7 +13,6 @@
 #include "fiscal/document/NFeXmlReaderValues.h"
 #include "fiscal/services/webservices/MensagemXml.h"
 #include "fiscal/services/webservices/ReplyXml.h"
-#include "platform/dfe/Canonicalization.h"
 #include "platform/xml/XmlDSig.h"
 
 namespace morvela::fiscal {
