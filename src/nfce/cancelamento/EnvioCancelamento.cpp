@@ -53,7 +53,7 @@ ResultadoEvento PelaConsulta(fiscal::TPdkNFe& pdk, const PedidoDoEvento& p, cons
     return r;
   }
   r.xMotivo = motivo573 + " - a consulta da chave não trouxe o cancelamento (" + std::to_string(c.cStat) + " - " +
-              c.XMotivo + ")";
+              c.xMotivo + ")";
   return r;
 }
 

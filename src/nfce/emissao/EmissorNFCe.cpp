@@ -253,7 +253,7 @@ EmissorNFCe::Consulta EmissorNFCe::Consulta_(NotaFiscal& nota) {
     c.tipo = Consulta::Tipo::SemResposta;
   } else {
     c.tipo = Consulta::Tipo::Outra;
-    if (c.motivo.empty()) c.motivo = std::to_string(c.cStat) + " - " + consulta.XMotivo;
+    if (c.motivo.empty()) c.motivo = std::to_string(c.cStat) + " - " + consulta.xMotivo;
   }
   relator_.Log("Consulta da NFC-e " + nota.NumID() + ": " + std::to_string(c.cStat) +
                (c.motivo.empty() ? std::string() : " - " + c.motivo));

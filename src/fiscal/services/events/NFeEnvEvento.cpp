@@ -11,7 +11,9 @@
 #include "fiscal/document/ConversionsNFe.h"
 #include "fiscal/document/NFeXmlWriter.h"
 #include "fiscal/services/PdkNFeExceptions.h"
+#include "fiscal/services/webservices/MensagemXml.h"
 #include "platform/dfe/XmlSupport.h"
+#include "platform/xml/XmlDocument.h"
 
 namespace morvela::fiscal {
 using TE = TPdkTipoEvento;
@@ -136,6 +138,17 @@ const TPdkXmlNode* FilhoChamado(const TPdkXmlNode* pai, const char* nome) {
   return nullptr;
 }
 
+// The envEvento of the batch `W` wrote (its root, version and idLote) holding the signed `eventos` as they were
+// signed.
+std::string LoteDeEventos(const TEventoNFe& W, const std::vector<const std::string*>& eventos) {
+  MensagemXml m;
+  TPdkXmlNode* raiz = m.Raiz("envEvento", kNamespaceNFe, W.Versao);
+  if (const TPdkXmlNode* idLote = FilhoChamado(W.Document.Root(), "idLote"))
+    m.Elemento(raiz, "idLote", xml::TextoLiberado(xmlNodeGetContent(idLote)));
+  for (const std::string* evento : eventos) MensagemXml::Trecho(raiz, *evento);
+  return m.Texto();
+}
+
 }  // namespace
 
 TNFeEnvEvento::TNFeEnvEvento(IDonoServicos& dono, TEventoNFe& evento) : TNFeWebService(dono), fEvento(evento) {
@@ -251,10 +264,7 @@ void TNFeEnvEvento::DefinirDadosMsg() {
   o.QuebraLinha = fConfiguracoes.WebServices().QuebradeLinha();
   W.GerarXml();
 
-  // Head: the envEvento start tag and idLote, as the writer wrote them.
-  const std::string cabeca = W.XmlEnvio.substr(0, W.XmlEnvio.find("<evento"));
   fEventosAssinados.clear();
-  std::string eventos;
   for (const TPdkXmlNode* no = W.Document.Root()->children; no; no = no->next) {
     if (no->type != XML_ELEMENT_NODE || !xmlStrEqual(no->name, reinterpret_cast<const xmlChar*>("evento"))) continue;
     std::string assinado;
@@ -264,17 +274,18 @@ void TNFeEnvEvento::DefinirDadosMsg() {
       LevantarErro("Falha ao assinar o Envio de Evento ", &e);
     }
     fEventosAssinados.push_back(assinado);
-    eventos += assinado;
   }
-  fDadosMsg = cabeca + eventos + "</envEvento>";
+  std::vector<const std::string*> todos;
+  for (const std::string& assinado : fEventosAssinados) todos.push_back(&assinado);
+  fDadosMsg = LoteDeEventos(W, todos);
 
-  ConferirSchemas(W, cabeca);
+  ConferirSchemas(W);
 
   for (int i = 0; i < fEvento.Evento.Count() && i < W.Evento.Count(); ++i)
     fEvento.Evento.Items(i).InfEvento.id = W.Evento.Items(i).InfEvento.id;
 }
 
-void TNFeEnvEvento::ConferirSchemas(const TEventoNFe& W, const std::string& cabeca) {
+void TNFeEnvEvento::ConferirSchemas(const TEventoNFe& W) {
   const double versao = std::strtod(fVersaoServico.c_str(), nullptr);
   // Message check: the events of each envelope schema together, in the batch's order.
   std::vector<std::string> arquivos(W.Evento.Count());
@@ -290,13 +301,13 @@ void TNFeEnvEvento::ConferirSchemas(const TEventoNFe& W, const std::string& cabe
   std::vector<bool> conferido(W.Evento.Count());
   for (int i = 0; i < W.Evento.Count(); ++i) {
     if (conferido[i]) continue;
-    std::string lote = cabeca;
+    std::vector<const std::string*> grupo;
     for (int j = i; j < W.Evento.Count(); ++j)
       if (!conferido[j] && arquivos[j] == arquivos[i]) {
-        lote += fEventosAssinados[static_cast<size_t>(j)];
+        grupo.push_back(&fEventosAssinados[static_cast<size_t>(j)]);
         conferido[j] = true;
       }
-    lote += "</envEvento>";
+    const std::string lote = LoteDeEventos(W, grupo);
     std::string msg;
     if (!fDono.SSL().Validar(lote, arquivos[i], msg)) {
       fMsg = msg;
@@ -313,8 +324,10 @@ void TNFeEnvEvento::ConferirSchemas(const TEventoNFe& W, const std::string& cabe
     std::error_code ec;
     const bool existe = !arquivo.empty() && std::filesystem::exists(arquivo, ec);
     if (existe && det) {
-      const std::string texto = "<detEvento versao=\"" + fVersaoServico + "\" xmlns=\"" + std::string(kNamespaceNFe) +
-                                "\">" + ConteudoDoElemento(W.Document, det) + "</detEvento>";
+      MensagemXml detalhe;
+      MensagemXml::Trecho(detalhe.Raiz("detEvento", kNamespaceNFe, fVersaoServico),
+                          ConteudoDoElemento(W.Document, det));
+      const std::string texto = detalhe.Texto();
       std::string msg;
       if (!fDono.SSL().Validar(texto, arquivo, msg)) {
         fMsg = msg;
@@ -395,11 +408,7 @@ bool TNFeEnvEvento::TratarResposta() {
 }
 
 std::string TNFeEnvEvento::TextoStatus() {
-  std::string texto = Formatar(
-      "Versão Layout: %s \r\nAmbiente: %s \r\nVersão Aplicativo: %s \r\nStatus Código: %s \r\nStatus Descrição: %s "
-      "\r\n",
-      {fEventoRetorno->versao, TextoAmbiente(fEventoRetorno->tpAmb), fEventoRetorno->verAplic,
-       std::to_string(fEventoRetorno->cStat), fEventoRetorno->xMotivo});
+  std::string texto = fEventoRetorno->TextoStatus();
   if (fEventoRetorno->retEvento.Count() > 0)
     texto +=
         Formatar("Recebimento: %s \r\n", {DataHoraTexto(fEventoRetorno->retEvento.Items(0).RetInfEvento.dhRegEvento)});

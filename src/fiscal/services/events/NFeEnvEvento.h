@@ -41,7 +41,7 @@ class TNFeEnvEvento : public TNFeWebService {
   // Schema file of the request for events of this type: its own envelope schema when the folder holds one,
   // else the generic one of the layout. `tipado` tells whether that schema types the detail.
   std::string SchemaDaMensagem(TPdkTipoEvento tipo, bool& tipado);
-  void ConferirSchemas(const TEventoNFe& W, const std::string& cabeca);
+  void ConferirSchemas(const TEventoNFe& W);
 
   TEventoNFe& fEvento;
   int fcStat = 0;

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "fiscal/services/events/EventoNFe.h"
+#include "fiscal/services/webservices/CabecalhoResposta.h"
 
 namespace morvela::fiscal {
 
@@ -18,15 +19,11 @@ struct TRetInfEventoCollectionItem : TModelGroup<TRetInfEventoCollectionItem> {
 };
 using TRetInfEventoCollection = TModelCollection<TRetInfEventoCollectionItem>;
 
-class TRetEventoNFe {
+// The reply of an event batch has no state and no receipt time of its own (each retEvento has its dhRegEvento).
+class TRetEventoNFe : public TCabecalhoResposta {
  public:
   std::int64_t idLote = 0;
-  std::string versao;
-  TPdkTipoAmbiente tpAmb = TPdkTipoAmbiente::taProducao;
-  std::string verAplic;
-  int cStat = 0;
   int cOrgao = 0;
-  std::string xMotivo;
   TRetInfEventoCollection retEvento;
   TInfEvento InfEvento;
   TSignature signature;

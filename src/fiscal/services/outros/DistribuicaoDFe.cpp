@@ -10,6 +10,7 @@
 #include "fiscal/document/ConversionsNFe.h"
 #include "fiscal/document/NFeXmlReaderValues.h"
 #include "fiscal/services/outros/EscritorMensagem.h"
+#include "fiscal/services/webservices/MensagemXml.h"
 #include "fiscal/services/webservices/ReplyXml.h"
 #include "platform/dfe/OpenSslSupport.h"
 
@@ -68,11 +69,7 @@ bool TRetDistDFeInt::LerXml() {
     leitura::No* raiz = xmlDocGetRootElement(doc.get());
     leitura::No* r = resposta::Grupo(raiz, "retDistDFeInt");
     if (!r) r = raiz;
-    versao = leitura::Atributo(r, "versao");
-    tpAmb = leitura::Leniente(dfStrToTpAmb, r, "tpAmb");
-    verAplic = leitura::Texto(r, "verAplic");
-    cStat = leitura::Inteiro(r, "cStat");
-    xMotivo = leitura::Texto(r, "xMotivo");
+    LerCabecalho(r, *this, TLeituraAmbiente::Leniente, false);
     dhResp = leitura::DataHora(r, "dhResp");
     ultNSU = leitura::Texto(r, "ultNSU");
     maxNSU = leitura::Texto(r, "maxNSU");
@@ -229,7 +226,7 @@ void TDistribuicaoDFe::DefinirDadosMsg() {
     Anexar(g, w.AddNode(tcStr, "A08", "ultNSU", 15, 15, 1, Nsu15(Aparar(ultNSU))));
     Anexar(raiz, g);
   }
-  fDadosMsg = "<nfeDadosMsg>" + w.Texto() + "</nfeDadosMsg>";
+  fDadosMsg = EnvolverEm("nfeDadosMsg", w.Texto());
 }
 
 bool TDistribuicaoDFe::TratarResposta() {

@@ -62,12 +62,8 @@ struct TdocZipCollectionItem {
   std::string NomeArq;  // empty when the document gave no safe name
 };
 
-struct TRetDistDFeInt {
-  std::string versao;
-  TPdkTipoAmbiente tpAmb{};
-  std::string verAplic;
-  int cStat = 0;
-  std::string xMotivo;
+// The reply's time is dhResp.
+struct TRetDistDFeInt : TCabecalhoResposta {
   TDateTime dhResp = 0;
   std::string ultNSU, maxNSU;
   std::vector<TdocZipCollectionItem> docZip;

@@ -8,6 +8,7 @@
 #include "fiscal/document/NFeXmlReaderValues.h"
 #include "fiscal/services/TWebServicesConf.h"
 #include "fiscal/services/outros/EscritorMensagem.h"
+#include "fiscal/services/webservices/MensagemXml.h"
 #include "fiscal/services/webservices/ReplyXml.h"
 #include "platform/types/AsciiCase.h"
 
@@ -160,7 +161,7 @@ void TNFeConsultaCadastro::DefinirDadosMsg() {
   TConsCad c{UF, fIE, fCNPJ, fCPF, fVersaoServico};
   fDadosMsg = c.GerarXML();
   if (fConfiguracoes.Geral().VersaoDF() == TdfVersaoDF::ve400 && text::UpperAscii(UF) == "MT")
-    fDadosMsg = "<nfeDadosMsg>" + fDadosMsg + "</nfeDadosMsg>";
+    fDadosMsg = EnvolverEm("nfeDadosMsg", fDadosMsg);
 }
 
 bool TNFeConsultaCadastro::TratarResposta() {
@@ -304,7 +305,7 @@ bool TNFeEnvioWebService::TratarResposta() {
   return true;
 }
 
-std::string TNFeEnvioWebService::GerarVersaoDadosSoap() { return "<versaoDados>" + fVersao + "</versaoDados>"; }
+std::string TNFeEnvioWebService::GerarVersaoDadosSoap() { return fVersao; }
 
 std::string TNFeEnvioWebService::TextoErro(const std::exception&) {
   return "WebService: " + fServico + "\r\n- Inativo ou Inoperante tente novamente.";

@@ -57,13 +57,7 @@ void TNFeConsulta::Clear() {
   fArqEnv = "ped-sit";
   fArqResp = "sit";
   Protocolo.clear();
-  DhRecbto = 0;
-  XMotivo.clear();
-  versao.clear();
-  TpAmb = fConfiguracoes.WebServices().Ambiente();
-  verAplic.clear();
-  cStat = 0;
-  cUF = fConfiguracoes.WebServices().UFCodigo();
+  LimparCabecalho(*this);
   RetNFeDFe.clear();
   TextoEventos.clear();
   protNFe = {};
@@ -81,17 +75,17 @@ void TNFeConsulta::SetNFeChave(const std::string& v) {
 void TNFeConsulta::DefinirURL() {
   const int uf = ExtrairUFChaveAcesso(fNFeChave);
   cUF = uf;
-  TpAmb = fDono.NotasCount() > 0 ? fDono.Nota(0).NFe().Ide.tpAmb : fConfiguracoes.WebServices().Ambiente();
+  tpAmb = fDono.NotasCount() > 0 ? fDono.Nota(0).NFe().Ide.tpAmb : fConfiguracoes.WebServices().Ambiente();
   fLayout = TLayOut::LayNfeConsulta;
   LerEndpoint(ModeloDFToPrefixo(ModeloDaChave(fNFeChave)), UFOuContingencia(CodigoUFToSigla(uf)),
-              VersaoDFToDbl(fConfiguracoes.Geral().VersaoDF()), TpAmb);
+              VersaoDFToDbl(fConfiguracoes.Geral().VersaoDF()), tpAmb);
 }
 
 void TNFeConsulta::DefinirServicoEAction() { DefinirServicoEAction40("NFeConsultaProtocolo4", "nfeConsultaNF"); }
 
 void TNFeConsulta::DefinirDadosMsg() {
   TConsSitNFe cons;
-  cons.tpAmb = TpAmb;
+  cons.tpAmb = tpAmb;
   cons.chNFe = fNFeChave;
   cons.Versao = fVersaoServico;
   fDadosMsg = cons.GerarXML();
@@ -102,19 +96,17 @@ bool TNFeConsulta::TratarResposta() {
   TRetConsSitNFe r(fVersaoServico);
   r.XmlRetorno = fRetWS;
   if (!r.LerXml() || r.cStat == 0) RespostaIlegivel();
-  versao = r.versao;
-  TpAmb = r.tpAmb;
-  verAplic = r.verAplic;
-  cStat = r.cStat;
-  XMotivo = r.xMotivo;
-  cUF = r.cUF;
-  fMsg = XMotivo;
+  // The receipt time is the protocol's (or the cancellation's), set below.
+  const TDateTime recebimento = dhRecbto;
+  Cabecalho() = r.Cabecalho();
+  dhRecbto = recebimento;
+  fMsg = xMotivo;
   bool cancelada = false;
   if (r.retCancNFe.cStat > 0) {
     retCancNFe = r.retCancNFe;
     cancelada = true;
     Protocolo = r.retCancNFe.nProt;
-    DhRecbto = r.retCancNFe.dhRecbto;
+    dhRecbto = r.retCancNFe.dhRecbto;
     fMsg = r.xMotivo;
   }
   protNFe = r.protNFe;
@@ -136,14 +128,14 @@ bool TNFeConsulta::TratarResposta() {
       if (EventoDeCancelamento(e.tpEvento)) {
         cancelada = true;
         Protocolo = e.nProt;
-        DhRecbto = e.dhRegEvento;
+        dhRecbto = e.dhRegEvento;
         fMsg = e.xMotivo;
       }
     }
   }
   if (!cancelada && !protNFe.nProt.empty()) {
     Protocolo = protNFe.nProt;
-    DhRecbto = protNFe.dhRecbto;
+    dhRecbto = protNFe.dhRecbto;
     fMsg = protNFe.xMotivo;
   }
   const bool resultado = CstatProcessado(cStat) || CstatCancelada(cStat) || CstatDenegada(cStat);
@@ -180,14 +172,14 @@ bool TNFeConsulta::TratarResposta() {
 
   TProcNFe& p = nfe.procNFe;
   if (canceladoNaResposta && atualizarCancelado) {
-    p.tpAmb = TpAmb;
+    p.tpAmb = tpAmb;
     p.verAplic = verAplic;
     p.chNFe = fNFeChave;
-    p.dhRecbto = DhRecbto;
+    p.dhRecbto = dhRecbto;
     p.nProt = Protocolo;
     p.digVal = protNFe.digVal;
     p.cStat = cStat;
-    p.xMotivo = XMotivo;
+    p.xMotivo = xMotivo;
     p.Versao = versao;
     nota.GerarXML();
   } else {
@@ -254,8 +246,8 @@ std::string TNFeConsulta::TextoStatus() {
       "Versão Layout: %s \r\nIdentificador: %s \r\nAmbiente: %s \r\nVersão Aplicativo: %s \r\nStatus Código: %s \r\n"
       "Status Descrição: %s \r\nUF: %s \r\nChave Acesso: %s \r\nRecebimento: %s \r\nProtocolo: %s \r\nDigest Value: "
       "%s \r\n",
-      {versao, fNFeChave, TextoAmbiente(TpAmb), verAplic, std::to_string(cStat), XMotivo, CodigoUFToSigla(cUF),
-       fNFeChave, DataHoraTexto(DhRecbto), Protocolo, protNFe.digVal});
+      {versao, fNFeChave, TextoAmbiente(tpAmb), verAplic, std::to_string(cStat), xMotivo, CodigoUFToSigla(cUF),
+       fNFeChave, DataHoraTexto(dhRecbto), Protocolo, protNFe.digVal});
 }
 
 std::string TNFeConsulta::PrefixoArquivo() { return PrefixoOuCarimbo(fNFeChave); }
@@ -272,13 +264,7 @@ void TNFeInutilizacao::Clear() {
   fArqResp = "inu";
   ID.clear();
   Protocolo.clear();
-  versao.clear();
-  TpAmb = fConfiguracoes.WebServices().Ambiente();
-  verAplic.clear();
-  cStat = 0;
-  xMotivo.clear();
-  cUF = fConfiguracoes.WebServices().UFCodigo();
-  dhRecbto = 0;
+  LimparCabecalho(*this);
   XML_ProcInutNFe.clear();
   NomeArquivo.clear();
 }
@@ -329,13 +315,7 @@ bool TNFeInutilizacao::TratarResposta() {
   TRetInutNFe r;
   r.XmlRetorno = fRetWS;
   r.LerXml();
-  versao = r.versao;
-  TpAmb = r.tpAmb;
-  verAplic = r.verAplic;
-  cStat = r.cStat;
-  xMotivo = r.xMotivo;
-  cUF = r.cUF;
-  dhRecbto = r.dhRecbto;
+  Cabecalho() = r.Cabecalho();
   Protocolo = r.nProt;
   fMsg = xMotivo;
   if (cStat == 102 || cStat == 563) {
@@ -354,11 +334,8 @@ bool TNFeInutilizacao::TratarResposta() {
 }
 
 std::string TNFeInutilizacao::TextoStatus() {
-  return Formatar(
-      "Versão Layout: %s \r\nAmbiente: %s \r\nVersão Aplicativo: %s \r\nStatus Código: %s \r\nStatus Descrição: %s "
-      "\r\nUF: %s \r\nRecebimento: %s \r\n",
-      {versao, TextoAmbiente(TpAmb), verAplic, std::to_string(cStat), xMotivo, CodigoUFToSigla(cUF),
-       DataHoraTexto(dhRecbto)});
+  return TCabecalhoResposta::TextoStatus() +
+         Formatar("UF: %s \r\nRecebimento: %s \r\n", {CodigoUFToSigla(cUF), DataHoraTexto(dhRecbto)});
 }
 
 std::string TNFeInutilizacao::PrefixoArquivo() { return PrefixoOuCarimbo(text::DigitsOnly(ID)); }

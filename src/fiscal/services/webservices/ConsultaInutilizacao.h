@@ -12,7 +12,8 @@
 
 namespace morvela::fiscal {
 
-class TNFeConsulta : public TNFeWebService {
+// dhRecbto and the status text come from the note's protocol (or its cancellation), not from the reply's head.
+class TNFeConsulta : public TNFeWebService, public TCabecalhoResposta {
  public:
   explicit TNFeConsulta(IDonoServicos& dono);
   void Clear() override;
@@ -23,13 +24,6 @@ class TNFeConsulta : public TNFeWebService {
   bool ExtrairEventos = false;
 
   std::string Protocolo;
-  TDateTime DhRecbto = 0;
-  std::string XMotivo;
-  std::string versao;
-  TPdkTipoAmbiente TpAmb{};
-  std::string verAplic;
-  int cStat = 0;
-  int cUF = 0;
   std::string RetNFeDFe;
   TProtNFeLido protNFe;
   TRetCancNFe retCancNFe;
@@ -50,7 +44,7 @@ class TNFeConsulta : public TNFeWebService {
   std::string fNFeChave;
 };
 
-class TNFeInutilizacao : public TNFeWebService {
+class TNFeInutilizacao : public TNFeWebService, public TCabecalhoResposta {
  public:
   explicit TNFeInutilizacao(IDonoServicos& dono);
   void Clear() override;
@@ -61,13 +55,7 @@ class TNFeInutilizacao : public TNFeWebService {
   void SetJustificativa(const std::string& v);
   const std::string& Justificativa() const { return fJustificativa; }
 
-  std::string ID, Protocolo, versao;
-  TPdkTipoAmbiente TpAmb{};
-  std::string verAplic;
-  int cStat = 0;
-  std::string xMotivo;
-  int cUF = 0;
-  TDateTime dhRecbto = 0;
+  std::string ID, Protocolo;
   std::string XML_ProcInutNFe;
   std::string NomeArquivo;
 

@@ -18,9 +18,9 @@
 #include "fiscal/document/NFeXmlWriterTimeZone.h"
 #include "fiscal/document/XmlElementRules.h"
 #include "fiscal/services/PdkNFeExceptions.h"
+#include "fiscal/services/webservices/MensagemXml.h"
 #include "fiscal/services/webservices/ProcessedDocuments.h"
 #include "fiscal/services/webservices/ServiceRequests.h"
-#include "platform/dfe/Canonicalization.h"
 #include "platform/dfe/OpenSslSupport.h"
 #include "platform/dfe/XmlSupport.h"
 
@@ -119,13 +119,7 @@ void TNFeStatusServico::Clear() {
   fLayout = TLayOut::LayNfeStatusServico;
   fArqEnv = "ped-sta";
   fArqResp = "sta";
-  versao.clear();
-  tpAmb = fConfiguracoes.WebServices().Ambiente();
-  verAplic.clear();
-  cStat = 0;
-  xMotivo.clear();
-  cUF = fConfiguracoes.WebServices().UFCodigo();
-  dhRecbto = 0;
+  LimparCabecalho(*this);
   TMed = 0;
   dhRetorno = 0;
   xObs.clear();
@@ -145,7 +139,7 @@ void TNFeStatusServico::DefinirServicoEAction() {
 }
 
 void TNFeStatusServico::DefinirDadosMsg() {
-  TConsStatServ cons(fVersaoServico, kAtributoNameSpaceNFe, "", true);
+  TConsStatServ cons(fVersaoServico, kNameSpaceNFe, "", true);
   cons.tpAmb = fConfiguracoes.WebServices().Ambiente();
   cons.cUF = fConfiguracoes.WebServices().UFCodigo();
   fDadosMsg = cons.GerarXML();
@@ -156,13 +150,7 @@ bool TNFeStatusServico::TratarResposta() {
   TRetConsStatServ r;
   r.XmlRetorno = fRetWS;
   r.LerXml();
-  versao = r.versao;
-  tpAmb = r.tpAmb;
-  verAplic = r.verAplic;
-  cStat = r.cStat;
-  xMotivo = r.xMotivo;
-  cUF = r.cUF;
-  dhRecbto = r.dhRecbto;
+  Cabecalho() = r.Cabecalho();
   // The shared virtual authority stamped its replies an hour late outside daylight saving.
   if (fURL.find(kDominioSVRS) != std::string::npos && r.dhRecbto != 0) {
     const double minutos = std::fabs(r.dhRecbto - AgoraLocal()) * 24 * 60;
@@ -237,13 +225,7 @@ void TNFeRecepcao::Clear() {
   fArqResp = "rec";
   fBodyElement = "nfeDadosMsg";
   fRecibo.clear();
-  versao.clear();
-  TpAmb = fConfiguracoes.WebServices().Ambiente();
-  verAplic.clear();
-  cStat = 0;
-  cUF = fConfiguracoes.WebServices().UFCodigo();
-  xMotivo.clear();
-  dhRecbto = 0;
+  LimparCabecalho(*this);
   TMed = 0;
   Protocolo.clear();
   AvisoDigest.clear();
@@ -283,17 +265,19 @@ void TNFeRecepcao::DefinirServicoEAction() {
 }
 
 void TNFeRecepcao::DefinirDadosMsg() {
-  std::string notas;
+  MensagemXml m;
+  TPdkXmlNode* raiz = m.Raiz("enviNFe", fDono.GetNameSpaceURI(), fVersaoServico);
+  m.Elemento(raiz, "idLote", fLote);
+  m.Elemento(raiz, "indSinc", Sincrono ? "1" : "0");
+  // Each signed note goes in as it was signed, from its NFe start tag to its end tag.
   for (int i = 0; i < fDono.NotasCount(); ++i) {
     const std::string& assinado = fDono.Nota(i).XMLAssinado();
     const auto inicio = assinado.find("<NFe");
     const auto fim = inicio == std::string::npos ? inicio : assinado.find("</NFe>", inicio);
     if (fim == std::string::npos) continue;
-    notas += "<NFe" + assinado.substr(inicio + 4, fim - inicio - 4) + "</NFe>";
+    MensagemXml::Trecho(raiz, std::string_view(assinado).substr(inicio, fim + 6 - inicio));
   }
-  std::string pedido = std::string("<enviNFe xmlns=\"") + fDono.GetNameSpaceURI() + "\" versao=\"" + fVersaoServico +
-                       "\"><idLote>" + dfe::EscaparTextoXml(fLote) + "</idLote><indSinc>" + (Sincrono ? "1" : "0") +
-                       "</indSinc>" + notas + "</enviNFe>";
+  std::string pedido = m.Texto();
   if (Zipado) pedido = GzipBase64(std::string(kDeclaracaoUTF8) + pedido);
   if (pedido.size() > kTamanhoMaximo)
     LevantarErro("Tamanho do XML de Dados superior a 500 Kbytes. Tamanho atual: " +
@@ -308,14 +292,9 @@ bool TNFeRecepcao::TratarResposta() {
   auto lerAssincrono = [&] {
     fNFeRetorno->XmlRetorno = fRetWS;
     if (!fNFeRetorno->LerXml() || fNFeRetorno->cStat == 0) RespostaIlegivel();
-    versao = fNFeRetorno->versao;
-    TpAmb = fNFeRetorno->tpAmb;
-    verAplic = fNFeRetorno->verAplic;
-    cStat = fNFeRetorno->cStat;
-    xMotivo = fNFeRetorno->xMotivo;
+    Cabecalho() = fNFeRetorno->Cabecalho();
     dhRecbto = fNFeRetorno->infRec.dhRecbto;
     TMed = fNFeRetorno->infRec.tMed;
-    cUF = fNFeRetorno->cUF;
     fMsg = xMotivo;
     fRecibo = Aparar(fNFeRetorno->infRec.nRec);
     fRespostaAssincrona = true;
@@ -333,11 +312,7 @@ bool TNFeRecepcao::TratarResposta() {
   // A synchronous batch the authority took for later processing: its receipt is queried, so the note may still
   // be authorised and its number is not freed.
   if (r.cStat == 103) return lerAssincrono();
-  versao = r.versao;
-  TpAmb = r.tpAmb;
-  verAplic = r.verAplic;
-  dhRecbto = r.dhRecbto;
-  cUF = r.cUF;
+  Cabecalho() = r.Cabecalho();
   fRecibo = Aparar(r.nRec);
   cStat = r.protNFe.cStat > 0 ? r.protNFe.cStat : r.cStat;
   xMotivo = !r.protNFe.xMotivo.empty() ? r.protNFe.xMotivo : r.xMotivo;
@@ -361,7 +336,7 @@ bool TNFeRecepcao::TratarResposta() {
     }
     TProcNFe& p = nfe.procNFe;
     p.cStat = r.protNFe.cStat;
-    p.tpAmb = TpAmb;
+    p.tpAmb = tpAmb;
     p.verAplic = verAplic;
     p.chNFe = r.protNFe.chDFe;
     p.dhRecbto = r.protNFe.dhRecbto;
@@ -385,14 +360,12 @@ std::string TNFeRecepcao::TextoStatus() {
     return Formatar(
         "Versão Layout: %s \r\nAmbiente: %s \r\nVersão Aplicativo: %s \r\nStatus Código: %s \r\nStatus Descrição: %s "
         "\r\nUF: %s \r\ndhRecbto: %s \r\nchNFe: %s \r\n",
-        {versao, TextoAmbiente(TpAmb), verAplic, std::to_string(r.protNFe.cStat), r.protNFe.xMotivo,
+        {versao, TextoAmbiente(tpAmb), verAplic, std::to_string(r.protNFe.cStat), r.protNFe.xMotivo,
          CodigoUFToSigla(cUF), DataHoraTexto(dhRecbto), chave});
   }
-  return Formatar(
-      "Versão Layout: %s \r\nAmbiente: %s \r\nVersão Aplicativo: %s \r\nStatus Código: %s \r\nStatus Descrição: %s "
-      "\r\nUF: %s \r\nRecibo: %s \r\nRecebimento: %s \r\nTempo Médio: %s \r\n",
-      {versao, TextoAmbiente(TpAmb), verAplic, std::to_string(cStat), xMotivo, CodigoUFToSigla(cUF), fRecibo,
-       DataHoraTexto(dhRecbto), std::to_string(TMed)});
+  return TCabecalhoResposta::TextoStatus() +
+         Formatar("UF: %s \r\nRecibo: %s \r\nRecebimento: %s \r\nTempo Médio: %s \r\n",
+                  {CodigoUFToSigla(cUF), fRecibo, DataHoraTexto(dhRecbto), std::to_string(TMed)});
 }
 
 std::string TNFeRecepcao::PrefixoArquivo() {
@@ -441,12 +414,7 @@ void TNFeRetRecepcao::Clear() {
   fArqResp = "pro-rec";
   Protocolo.clear();
   ChaveNFe.clear();
-  versao.clear();
-  TpAmb = fConfiguracoes.WebServices().Ambiente();
-  verAplic.clear();
-  cStat = 0;
-  cUF = fConfiguracoes.WebServices().UFCodigo();
-  xMotivo.clear();
+  LimparCabecalho(*this);
   cMsg = 0;
   xMsg.clear();
   AvisoDigest.clear();
@@ -472,8 +440,8 @@ void TNFeRetRecepcao::DefinirServicoEAction() {
 }
 
 void TNFeRetRecepcao::DefinirDadosMsg() {
-  TConsReciDFe cons(fVersaoServico, kAtributoNameSpaceNFe, "NFe");
-  cons.tpAmb = TpAmb;
+  TConsReciDFe cons(fVersaoServico, kNameSpaceNFe, "NFe");
+  cons.tpAmb = tpAmb;
   cons.nRec = fRecibo;
   cons.GerarXML();
   fDadosMsg = cons.Gerador.ArquivoFormatoXML;
@@ -484,12 +452,7 @@ bool TNFeRetRecepcao::TratarResposta() {
   ExtrairRetorno({"nfeRetAutorizacaoResult", "nfeRetAutorizacaoLoteResult", "nfeResultMsg", "nfeRetRecepcao2Result"});
   fNFeRetorno->Leitor.Arquivo = fRetWS;
   if (!fNFeRetorno->LerXML() || fNFeRetorno->cStat == 0) RespostaIlegivel();
-  versao = fNFeRetorno->versao;
-  TpAmb = fNFeRetorno->tpAmb;
-  verAplic = fNFeRetorno->verAplic;
-  cStat = fNFeRetorno->cStat;
-  cUF = fNFeRetorno->cUF;
-  xMotivo = fNFeRetorno->xMotivo;
+  Cabecalho() = fNFeRetorno->Cabecalho();
   cMsg = fNFeRetorno->cMsg;
   xMsg = fNFeRetorno->xMsg;
   fMsg = xMotivo;
@@ -580,7 +543,7 @@ std::string TNFeRetRecepcao::TextoStatus() {
   return Formatar(
       "Versão Layout: %s \r\nAmbiente: %s \r\nVersão Aplicativo: %s \r\nRecibo: %s \r\nStatus Código: %s \r\n"
       "Status Descrição: %s \r\nUF: %s \r\ncMsg: %s \r\nxMsg: %s \r\n",
-      {versao, TextoAmbiente(TpAmb), verAplic, fRecibo, std::to_string(cStat), xMotivo, CodigoUFToSigla(cUF),
+      {versao, TextoAmbiente(tpAmb), verAplic, fRecibo, std::to_string(cStat), xMotivo, CodigoUFToSigla(cUF),
        std::to_string(cMsg), xMsg});
 }
 
@@ -596,12 +559,7 @@ void TNFeRecibo::Clear() {
   fLayout = TLayOut::LayNfeRetAutorizacao;
   fArqEnv = "ped-rec";
   fArqResp = "pro-rec";
-  versao.clear();
-  TpAmb = fConfiguracoes.WebServices().Ambiente();
-  verAplic.clear();
-  cStat = 0;
-  xMotivo.clear();
-  cUF = fConfiguracoes.WebServices().UFCodigo();
+  LimparCabecalho(*this);
   xMsg.clear();
   cMsg = 0;
   fNFeRetorno = std::make_unique<TRetConsReciDFe>("NFe");
@@ -612,8 +570,8 @@ void TNFeRecibo::PrepararServico() { PrepararLote(); }
 void TNFeRecibo::DefinirServicoEAction() { DefinirServicoEAction40("NFeRetAutorizacao4", "nfeRetAutorizacaoLote"); }
 
 void TNFeRecibo::DefinirDadosMsg() {
-  TConsReciDFe cons(fVersaoServico, kAtributoNameSpaceNFe, "NFe");
-  cons.tpAmb = TpAmb;
+  TConsReciDFe cons(fVersaoServico, kNameSpaceNFe, "NFe");
+  cons.tpAmb = tpAmb;
   cons.nRec = Aparar(Recibo);
   cons.GerarXML();
   fDadosMsg = cons.Gerador.ArquivoFormatoXML;
@@ -623,12 +581,7 @@ bool TNFeRecibo::TratarResposta() {
   ExtrairRetorno({"nfeRetAutorizacaoResult", "nfeRetAutorizacaoLoteResult", "nfeResultMsg", "nfeRetRecepcao2Result"});
   fNFeRetorno->Leitor.Arquivo = fRetWS;
   if (!fNFeRetorno->LerXML() || fNFeRetorno->cStat == 0) RespostaIlegivel();
-  versao = fNFeRetorno->versao;
-  TpAmb = fNFeRetorno->tpAmb;
-  verAplic = fNFeRetorno->verAplic;
-  cStat = fNFeRetorno->cStat;
-  xMotivo = fNFeRetorno->xMotivo;
-  cUF = fNFeRetorno->cUF;
+  Cabecalho() = fNFeRetorno->Cabecalho();
   xMsg = fNFeRetorno->xMsg;
   cMsg = fNFeRetorno->cMsg;
   fMsg = xMotivo;
@@ -639,7 +592,7 @@ std::string TNFeRecibo::TextoStatus() {
   return Formatar(
       "Versão Layout: %s \r\nAmbiente: %s \r\nVersão Aplicativo: %s \r\nRecibo: %s \r\nStatus Código: %s \r\n"
       "Status Descrição: %s \r\nUF: %s \r\n",
-      {versao, TextoAmbiente(TpAmb), verAplic, Recibo, std::to_string(cStat), xMotivo, CodigoUFToSigla(cUF)});
+      {versao, TextoAmbiente(tpAmb), verAplic, Recibo, std::to_string(cStat), xMotivo, CodigoUFToSigla(cUF)});
 }
 
 }  // namespace morvela::fiscal

@@ -12,18 +12,11 @@
 
 namespace morvela::fiscal {
 
-class TNFeStatusServico : public TNFeWebService {
+class TNFeStatusServico : public TNFeWebService, public TCabecalhoResposta {
  public:
   explicit TNFeStatusServico(IDonoServicos& dono);
   void Clear() override;
 
-  std::string versao;
-  TPdkTipoAmbiente tpAmb{};
-  std::string verAplic;
-  int cStat = 0;
-  std::string xMotivo;
-  int cUF = 0;
-  TDateTime dhRecbto = 0;
   int TMed = 0;
   TDateTime dhRetorno = 0;
   std::string xObs;
@@ -63,7 +56,7 @@ class TNFeLoteBase : public TNFeWebService {
   std::string fVersaoLote = "4.00";
 };
 
-class TNFeRecepcao : public TNFeLoteBase {
+class TNFeRecepcao : public TNFeLoteBase, public TCabecalhoResposta {
  public:
   explicit TNFeRecepcao(IDonoServicos& dono);
   void Clear() override;
@@ -74,13 +67,6 @@ class TNFeRecepcao : public TNFeLoteBase {
   bool Zipado = false;
 
   const std::string& Recibo() const { return fRecibo; }
-  std::string versao;
-  TPdkTipoAmbiente TpAmb{};
-  std::string verAplic;
-  int cStat = 0;
-  int cUF = 0;
-  std::string xMotivo;
-  TDateTime dhRecbto = 0;
   int TMed = 0;
   std::string Protocolo;
   // The protocol's digVal differed from the note's digest although the note was authorised: the authorisation
@@ -110,7 +96,7 @@ class TNFeRecepcao : public TNFeLoteBase {
   std::unique_ptr<TretEnvDFe> fNFeRetorno;
 };
 
-class TNFeRetRecepcao : public TNFeLoteBase {
+class TNFeRetRecepcao : public TNFeLoteBase, public TCabecalhoResposta {
  public:
   explicit TNFeRetRecepcao(IDonoServicos& dono);
   void Clear() override;
@@ -119,12 +105,7 @@ class TNFeRetRecepcao : public TNFeLoteBase {
 
   void SetRecibo(const std::string& v);
   const std::string& Recibo() const { return fRecibo; }
-  std::string Protocolo, ChaveNFe, versao;
-  TPdkTipoAmbiente TpAmb{};
-  std::string verAplic;
-  int cStat = 0;
-  int cUF = 0;
-  std::string xMotivo;
+  std::string Protocolo, ChaveNFe;
   int cMsg = 0;
   std::string xMsg;
   std::string AvisoDigest;
@@ -153,17 +134,11 @@ class TNFeRetRecepcao : public TNFeLoteBase {
   std::unique_ptr<TRetConsReciDFe> fNFeRetorno;
 };
 
-class TNFeRecibo : public TNFeLoteBase {
+class TNFeRecibo : public TNFeLoteBase, public TCabecalhoResposta {
  public:
   explicit TNFeRecibo(IDonoServicos& dono);
   void Clear() override;
   std::string Recibo;
-  std::string versao;
-  TPdkTipoAmbiente TpAmb{};
-  std::string verAplic;
-  int cStat = 0;
-  std::string xMotivo;
-  int cUF = 0;
   std::string xMsg;
   int cMsg = 0;
   const TRetConsReciDFe& NFeRetorno() const { return *fNFeRetorno; }

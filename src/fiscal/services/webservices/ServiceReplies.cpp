@@ -18,9 +18,6 @@ std::string Atributo(const xmlNode* no, const char* nome) {
 
 using resposta::Filho;
 
-// A code the strict table does not know makes the read fail (EPdkException is caught by the reader).
-TPdkTipoAmbiente AmbienteEstrito(xmlNodePtr pai) { return StrToTipoAmbiente(Texto(pai, "tpAmb")); }
-
 // Unknown codes read as production.
 TPdkTipoAmbiente AmbienteLeniente(xmlNodePtr pai) {
   bool ok = false;
@@ -45,13 +42,7 @@ bool TRetConsStatServ::LerXml() {
     if (!doc) return false;
     xmlNodePtr raiz = resposta::Grupo(xmlDocGetRootElement(doc.get()), ("retConsStatServ" + grupo_).c_str());
     if (!raiz) raiz = xmlDocGetRootElement(doc.get());
-    versao = Atributo(raiz, "versao");
-    tpAmb = AmbienteEstrito(raiz);
-    verAplic = Texto(raiz, "verAplic");
-    cStat = Inteiro(raiz, "cStat");
-    xMotivo = Texto(raiz, "xMotivo");
-    cUF = Inteiro(raiz, "cUF");
-    dhRecbto = DataHora(raiz, "dhRecbto");
+    LerCabecalho(raiz, *this, TLeituraAmbiente::Estrita);
     tMed = Inteiro(raiz, "tMed");
     dhRetorno = DataHora(raiz, "dhRetorno");
     xObs = Texto(raiz, "xObs");
@@ -65,12 +56,7 @@ bool TretEnvDFe::LerXml() {
     if (!doc) return false;
     xmlNodePtr raiz = resposta::Grupo(xmlDocGetRootElement(doc.get()), "retEnviNFe");
     if (!raiz) raiz = xmlDocGetRootElement(doc.get());
-    versao = Atributo(raiz, "versao");
-    tpAmb = AmbienteEstrito(raiz);
-    cUF = Inteiro(raiz, "cUF");
-    verAplic = Texto(raiz, "verAplic");
-    cStat = Inteiro(raiz, "cStat");
-    xMotivo = Texto(raiz, "xMotivo");
+    LerCabecalho(raiz, *this, TLeituraAmbiente::Estrita, false);
     if (xmlNodePtr rec = Filho(raiz, "infRec")) {
       infRec.nRec = Texto(rec, "nRec");
       infRec.dhRecbto = DataHora(rec, "dhRecbto");
@@ -87,13 +73,8 @@ bool TRetConsReciDFe::LerXML() {
     if (!doc) return false;
     xmlNodePtr raiz = resposta::Grupo(xmlDocGetRootElement(doc.get()), ("retConsReci" + grupo_).c_str());
     if (!raiz) return false;
-    versao = Atributo(raiz, "versao");
-    tpAmb = AmbienteLeniente(raiz);
-    verAplic = Texto(raiz, "verAplic");
+    LerCabecalho(raiz, *this, TLeituraAmbiente::Leniente, false);
     nRec = Texto(raiz, "nRec");
-    cStat = Inteiro(raiz, "cStat");
-    xMotivo = Texto(raiz, "xMotivo");
-    cUF = Inteiro(raiz, "cUF");
     cMsg = Inteiro(raiz, "cMsg");
     xMsg = Texto(raiz, "xMsg");
     if (cStat != 104) return true;
@@ -147,14 +128,8 @@ bool TRetConsSitNFe::LerXml() {
       retCancNFe.cStat = 0;
       return true;
     }
-    versao = Atributo(raiz, "versao");
-    verAplic = Texto(raiz, "verAplic");
-    tpAmb = AmbienteLeniente(raiz);
-    cUF = Inteiro(raiz, "cUF");
+    LerCabecalho(raiz, *this, TLeituraAmbiente::Leniente);
     nRec = Texto(raiz, "nRec");
-    cStat = Inteiro(raiz, "cStat");
-    xMotivo = Texto(raiz, "xMotivo");
-    dhRecbto = DataHora(raiz, "dhRecbto");
     chNfe = Texto(raiz, "chNFe");
 
     const bool comProtocolo =
@@ -223,11 +198,9 @@ bool TRetInutNFe::LerXml() {
     xmlNodePtr inf = Filho(grupo, "infInut");
     if (!inf) return true;
     Id = Atributo(inf, "Id");
-    tpAmb = AmbienteLeniente(inf);
-    verAplic = Texto(inf, "verAplic");
-    cStat = Inteiro(inf, "cStat");
-    xMotivo = Texto(inf, "xMotivo");
-    cUF = Inteiro(inf, "cUF");
+    const std::string versaoLida = versao;
+    LerCabecalho(inf, *this, TLeituraAmbiente::Leniente);
+    versao = versaoLida;
     ano = Inteiro(inf, "ano");
     CNPJ = Texto(inf, "CNPJ");
     if (CNPJ.empty()) CNPJ = Texto(inf, "CPF");
@@ -235,7 +208,6 @@ bool TRetInutNFe::LerXml() {
     Serie = Inteiro(inf, "serie");
     nNFIni = Inteiro(inf, "nNFIni");
     nNFFin = Inteiro(inf, "nNFFin");
-    dhRecbto = DataHora(inf, "dhRecbto");
     nProt = Texto(inf, "nProt");
     xJust = Texto(inf, "xJust");
     return true;

@@ -12,19 +12,13 @@
 #include "fiscal/document/EnumerationsDFe.h"
 #include "fiscal/document/ModelTypes.h"
 #include "fiscal/services/CodigosStatus.h"
+#include "fiscal/services/webservices/CabecalhoResposta.h"
 
 namespace morvela::fiscal {
 
-class TRetConsStatServ {
+class TRetConsStatServ : public TCabecalhoResposta {
  public:
   explicit TRetConsStatServ(std::string AtagGrupoMsg = "") : grupo_(std::move(AtagGrupoMsg)) {}
-  std::string versao;
-  TPdkTipoAmbiente tpAmb{};
-  std::string verAplic;
-  int cStat = 0;
-  std::string xMotivo;
-  int cUF = 0;
-  TDateTime dhRecbto = 0;
   int tMed = 0;
   TDateTime dhRetorno = 0;
   std::string xObs;
@@ -41,14 +35,9 @@ struct TInfRec {
   int tMed = 0;
 };
 
-class TretEnvDFe {
+// The receipt time of an asynchronous batch is in infRec.
+class TretEnvDFe : public TCabecalhoResposta {
  public:
-  std::string versao;
-  TPdkTipoAmbiente tpAmb{};
-  std::string verAplic;
-  int cStat = 0;
-  std::string xMotivo;
-  int cUF = 0;
   TInfRec infRec;
   std::string XmlRetorno;
   bool LerXml();
@@ -74,17 +63,11 @@ struct TLeitorTexto {
   std::string Arquivo;
 };
 
-class TRetConsReciDFe {
+class TRetConsReciDFe : public TCabecalhoResposta {
  public:
   explicit TRetConsReciDFe(std::string AtagGrupoMsg = "NFe") : grupo_(std::move(AtagGrupoMsg)) {}
   TLeitorTexto Leitor;
-  std::string versao;
-  TPdkTipoAmbiente tpAmb{};
-  std::string verAplic;
   std::string nRec;
-  int cStat = 0;
-  std::string xMotivo;
-  int cUF = 0;
   int cMsg = 0;
   std::string xMsg;
   std::vector<TProtDFeCollectionItem> ProtDFe;
@@ -134,16 +117,9 @@ struct TProcEventoNFeLido {
   TDateTime dhRegEvento = 0;
 };
 
-class TRetConsSitNFe {
+class TRetConsSitNFe : public TCabecalhoResposta {
  public:
   explicit TRetConsSitNFe(std::string Versao = "4.00") : versaoCriacao_(std::move(Versao)) {}
-  std::string versao;
-  TPdkTipoAmbiente tpAmb{};
-  std::string verAplic;
-  int cStat = 0;
-  std::string xMotivo;
-  int cUF = 0;
-  TDateTime dhRecbto = 0;
   std::string chNfe;
   TProtNFeLido protNFe;
   TRetCancNFe retCancNFe;
@@ -159,23 +135,17 @@ class TRetConsSitNFe {
   std::string versaoCriacao_;
 };
 
-class TRetInutNFe {
+// The head is read from infInut, its version from the root (or the retInutNFe group).
+class TRetInutNFe : public TCabecalhoResposta {
  public:
-  std::string versao;
   std::string Id;
-  TPdkTipoAmbiente tpAmb{};
-  std::string verAplic;
-  int cStat = 0;
-  std::string xMotivo;
   std::string xJust;
-  int cUF = 0;
   int ano = 0;
   std::string CNPJ;
   int Modelo = 0;
   int Serie = 0;
   int nNFIni = 0;
   int nNFFin = 0;
-  TDateTime dhRecbto = 0;
   std::string nProt;
   std::string XmlRetorno;
   bool LerXml();

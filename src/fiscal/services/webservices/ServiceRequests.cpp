@@ -11,18 +11,14 @@
 
 #include "fiscal/document/ConversionsDFe.h"
 #include "fiscal/document/NFeXmlReaderValues.h"
+#include "fiscal/services/webservices/MensagemXml.h"
 #include "fiscal/services/webservices/ReplyXml.h"
-#include "platform/dfe/Canonicalization.h"
+#include "platform/xml/XmlDSig.h"
 
 namespace morvela::fiscal {
 namespace {
 
 using resposta::Filho;
-
-// The value goes in as it is: the callers escape what needs it.
-std::string ElementoSemEscape(const char* nome, const std::string& valor) {
-  return std::string("<") + nome + ">" + valor + "</" + nome + ">";
-}
 
 std::string Zeros(long long valor, int largura) {
   char texto[32];
@@ -32,8 +28,21 @@ std::string Zeros(long long valor, int largura) {
 
 std::string CarimboAgora() { return clock::Format(clock::LocalNow(), "%Y%m%d%H%M%S"); }
 
-std::string Raiz(const std::string& nome, const std::string& nameSpace, const std::string& versao) {
-  return "<" + nome + " " + nameSpace + " versao=\"" + versao + "\">";
+// The enveloped signature read from a stored request, written back as it was read.
+void AnexarAssinatura(MensagemXml& m, TPdkXmlNode* pai, const TSignature& assinatura) {
+  TPdkXmlNode* sig = m.ElementoNoNamespace(pai, "Signature", xml::dsig::kNamespace);
+  TPdkXmlNode* info = m.Elemento(sig, "SignedInfo");
+  MensagemXml::Atributo(m.Elemento(info, "CanonicalizationMethod"), "Algorithm", xml::dsig::kC14N);
+  MensagemXml::Atributo(m.Elemento(info, "SignatureMethod"), "Algorithm", xml::dsig::kRsaSha1.assinatura);
+  TPdkXmlNode* referencia = m.Elemento(info, "Reference");
+  MensagemXml::Atributo(referencia, "URI", assinatura.URI);
+  TPdkXmlNode* transformacoes = m.Elemento(referencia, "Transforms");
+  MensagemXml::Atributo(m.Elemento(transformacoes, "Transform"), "Algorithm", xml::dsig::kEnveloped);
+  MensagemXml::Atributo(m.Elemento(transformacoes, "Transform"), "Algorithm", xml::dsig::kC14N);
+  MensagemXml::Atributo(m.Elemento(referencia, "DigestMethod"), "Algorithm", xml::dsig::kRsaSha1.resumo);
+  m.Elemento(referencia, "DigestValue", assinatura.DigestValue);
+  m.Elemento(sig, "SignatureValue", assinatura.SignatureValue);
+  m.Elemento(m.Elemento(m.Elemento(sig, "KeyInfo"), "X509Data"), "X509Certificate", assinatura.X509Certificate);
 }
 
 }  // namespace
@@ -45,18 +54,23 @@ TConsStatServ::TConsStatServ(std::string AVersao, std::string ANameSpace, std::s
       gerarcUF_(AGerarcUF) {}
 
 std::string TConsStatServ::GerarXML() const {
-  const std::string nome = "consStatServ" + grupo_;
-  return Raiz(nome, nameSpace_, versao_) + ElementoSemEscape("tpAmb", TipoAmbienteToStr(tpAmb)) +
-         (gerarcUF_ ? ElementoSemEscape("cUF", std::to_string(cUF)) : std::string()) +
-         ElementoSemEscape("xServ", "STATUS") + "</" + nome + ">";
+  MensagemXml m;
+  TPdkXmlNode* raiz = m.Raiz("consStatServ" + grupo_, nameSpace_, versao_);
+  m.Elemento(raiz, "tpAmb", TipoAmbienteToStr(tpAmb));
+  if (gerarcUF_) m.Elemento(raiz, "cUF", std::to_string(cUF));
+  m.Elemento(raiz, "xServ", "STATUS");
+  return m.Texto();
 }
 
 std::string TConsStatServ::ObterNomeArquivo() const { return CarimboAgora() + "-ped-sta.xml"; }
 
 std::string TConsSitNFe::GerarXML() const {
-  return Raiz("consSitNFe", kAtributoNameSpaceNFe, Versao) + ElementoSemEscape("tpAmb", TipoAmbienteToStr(tpAmb)) +
-         ElementoSemEscape("xServ", "CONSULTAR") + ElementoSemEscape("chNFe", dfe::EscaparTextoXml(chNFe)) +
-         "</consSitNFe>";
+  MensagemXml m;
+  TPdkXmlNode* raiz = m.Raiz("consSitNFe", kNameSpaceNFe, Versao);
+  m.Elemento(raiz, "tpAmb", TipoAmbienteToStr(tpAmb));
+  m.Elemento(raiz, "xServ", "CONSULTAR");
+  m.Elemento(raiz, "chNFe", chNFe);
+  return m.Texto();
 }
 
 std::string TConsSitNFe::ObterNomeArquivo() const { return text::DigitsOnly(chNFe) + "-ped-sit.xml"; }
@@ -69,9 +83,11 @@ bool TConsReciDFe::GerarXML() {
   const std::string amb = TipoAmbienteToStr(tpAmb);
   if (amb.size() != 1) Gerador.ListaDeAlertas.push_back("BP03 tpAmb: tamanho diferente de 1");
   if (nRec.size() != 15) Gerador.ListaDeAlertas.push_back("BP04 nRec: tamanho diferente de 15 [" + nRec + "]");
-  const std::string nome = "consReci" + grupo_;
-  Gerador.ArquivoFormatoXML = Raiz(nome, nameSpace_, versao_) + ElementoSemEscape("tpAmb", amb) +
-                              ElementoSemEscape("nRec", dfe::EscaparTextoXml(nRec)) + "</" + nome + ">";
+  MensagemXml m;
+  TPdkXmlNode* raiz = m.Raiz("consReci" + grupo_, nameSpace_, versao_);
+  m.Elemento(raiz, "tpAmb", amb);
+  m.Elemento(raiz, "nRec", nRec);
+  Gerador.ArquivoFormatoXML = m.Texto();
   return Gerador.ListaDeAlertas.empty();
 }
 
@@ -85,28 +101,22 @@ std::string TinutNFe::GerarXML() {
   ID = "ID" + Zeros(cUF, 2) + Zeros(ano % 100, 2) + (cpf ? "000" + emitente : emitente) + Zeros(modelo, 2) +
        Zeros(serie, 3) + Zeros(nNFIni, 9) + Zeros(nNFFin, 9);
   if (ano > 2000) ano -= 2000;
-  std::string texto =
-      Raiz("inutNFe", kAtributoNameSpaceNFe, Versao) + "<infInut Id=\"" + ID + "\">" +
-      ElementoSemEscape("tpAmb", TipoAmbienteToStr(tpAmb)) + ElementoSemEscape("xServ", "INUTILIZAR") +
-      ElementoSemEscape("cUF", std::to_string(cUF)) + ElementoSemEscape("ano", Zeros(ano, 2)) +
-      ElementoSemEscape(cpf ? "CPF" : "CNPJ", emitente) + ElementoSemEscape("mod", std::to_string(modelo)) +
-      ElementoSemEscape("serie", std::to_string(serie)) + ElementoSemEscape("nNFIni", std::to_string(nNFIni)) +
-      ElementoSemEscape("nNFFin", std::to_string(nNFFin)) + ElementoSemEscape("xJust", dfe::EscaparTextoXml(xJust)) +
-      "</infInut>";
-  if (!signature.URI.empty()) {
-    texto +=
-        "<Signature xmlns=\"http://www.w3.org/2000/09/xmldsig#\"><SignedInfo><CanonicalizationMethod "
-        "Algorithm=\"http://www.w3.org/TR/2001/REC-xml-c14n-20010315\"/><SignatureMethod "
-        "Algorithm=\"http://www.w3.org/2000/09/xmldsig#rsa-sha1\"/><Reference URI=\"" +
-        signature.URI +
-        "\"><Transforms><Transform Algorithm=\"http://www.w3.org/2000/09/xmldsig#enveloped-signature\"/>"
-        "<Transform Algorithm=\"http://www.w3.org/TR/2001/REC-xml-c14n-20010315\"/></Transforms>"
-        "<DigestMethod Algorithm=\"http://www.w3.org/2000/09/xmldsig#sha1\"/><DigestValue>" +
-        signature.DigestValue + "</DigestValue></Reference></SignedInfo><SignatureValue>" + signature.SignatureValue +
-        "</SignatureValue><KeyInfo><X509Data><X509Certificate>" + signature.X509Certificate +
-        "</X509Certificate></X509Data></KeyInfo></Signature>";
-  }
-  return texto + "</inutNFe>";
+  MensagemXml m;
+  TPdkXmlNode* raiz = m.Raiz("inutNFe", kNameSpaceNFe, Versao);
+  TPdkXmlNode* inf = m.Elemento(raiz, "infInut");
+  MensagemXml::Atributo(inf, "Id", ID);
+  m.Elemento(inf, "tpAmb", TipoAmbienteToStr(tpAmb));
+  m.Elemento(inf, "xServ", "INUTILIZAR");
+  m.Elemento(inf, "cUF", std::to_string(cUF));
+  m.Elemento(inf, "ano", Zeros(ano, 2));
+  m.Elemento(inf, cpf ? "CPF" : "CNPJ", emitente);
+  m.Elemento(inf, "mod", std::to_string(modelo));
+  m.Elemento(inf, "serie", std::to_string(serie));
+  m.Elemento(inf, "nNFIni", std::to_string(nNFIni));
+  m.Elemento(inf, "nNFFin", std::to_string(nNFFin));
+  m.Elemento(inf, "xJust", xJust);
+  if (!signature.URI.empty()) AnexarAssinatura(m, raiz, signature);
+  return m.Texto();
 }
 
 std::string TinutNFe::ObterNomeArquivo() const { return text::DigitsOnly(ID) + "-ped-inu.xml"; }

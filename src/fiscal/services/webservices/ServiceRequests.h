@@ -26,6 +26,7 @@ struct TGeradorMensagem {
 
 class TConsStatServ {
  public:
+  // ANameSpace: the namespace URI of the root.
   TConsStatServ(std::string AVersao, std::string ANameSpace, std::string AtagGrupoMsg, bool AGerarcUF);
   TPdkTipoAmbiente tpAmb = TPdkTipoAmbiente::taHomologacao;
   int cUF = 0;
@@ -48,6 +49,7 @@ class TConsSitNFe {
 
 class TConsReciDFe {
  public:
+  // ANameSpace: the namespace URI of the root.
   TConsReciDFe(std::string AVersao, std::string ANameSpace, std::string AtagGrupoMsg);
   TPdkTipoAmbiente tpAmb = TPdkTipoAmbiente::taHomologacao;
   std::string nRec;

@@ -1,6 +1,7 @@
 #include "fiscal/services/webservices/TDFeWebService.h"
 #include "fiscal/services/FormatosDFeReport.h"
 #include "fiscal/services/XmlDeclaracao.h"
+#include "fiscal/services/webservices/MensagemXml.h"
 #include "fiscal/services/webservices/ReplyXml.h"
 
 #include <algorithm>
@@ -18,6 +19,10 @@
 
 namespace morvela::fiscal {
 namespace {
+
+constexpr std::string_view kNamespaceSoap12 = "http://www.w3.org/2003/05/soap-envelope";
+constexpr std::string_view kNamespaceXsi = "http://www.w3.org/2001/XMLSchema-instance";
+constexpr std::string_view kNamespaceXsd = "http://www.w3.org/2001/XMLSchema";
 
 std::string EmMinusculas(std::string s) {
   std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
@@ -78,11 +83,7 @@ std::string DataHoraTexto(TDateTime valor) {
 
 // ---------------------------------------------------------------------------------------------------------------
 
-TDFeWebService::TDFeWebService(IDonoServicos& dono) : fDono(dono), fConfiguracoes(dono.Configuracoes()) {
-  fSoapEnvelopeAtributtes =
-      "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" "
-      "xmlns:soap12=\"http://www.w3.org/2003/05/soap-envelope\"";
-}
+TDFeWebService::TDFeWebService(IDonoServicos& dono) : fDono(dono), fConfiguracoes(dono.Configuracoes()) {}
 
 void TDFeWebService::Clear() {
   fDadosMsg.clear();
@@ -134,26 +135,22 @@ std::string TDFeWebService::GerarVersaoDadosSoap() {
   LevantarErro(std::string("GerarVersaoDadosSoap não implementado para: ") + ClassName());
 }
 
-std::string TDFeWebService::ElementoUF() {
-  return "<cUF>" + std::to_string(fConfiguracoes.WebServices().UFCodigo()) + "</cUF>";
-}
-
-std::string TDFeWebService::ConteudoCabecalho() { return ElementoUF() + GerarVersaoDadosSoap(); }
-
 std::string TDFeWebService::PrefixoArquivo() { return CarimboDeTempo(); }
 
 std::string TDFeWebService::PrefixoServico() const { return fDono.GetNameSpaceURI() + "/wsdl/"; }
 
 void TDFeWebService::MontarEnvelopeSoap() {
-  const std::string& sv = fSoapVersion;
-  std::string e = "<" + sv + ":Envelope " + fSoapEnvelopeAtributtes + ">";
+  MensagemXml m;
+  TPdkXmlNode* envelope =
+      m.RaizComPrefixo("Envelope", fSoapVersion, kNamespaceSoap12, {{"xsi", kNamespaceXsi}, {"xsd", kNamespaceXsd}});
   if (!fHeaderElement.empty()) {
-    e += "<" + sv + ":Header><" + fHeaderElement + " xmlns=\"" + fServico + "\">" + ConteudoCabecalho() + "</" +
-         fHeaderElement + "></" + sv + ":Header>";
+    TPdkXmlNode* cabecalho = m.ElementoNoNamespace(m.Elemento(envelope, "Header"), fHeaderElement, fServico);
+    m.Elemento(cabecalho, "cUF", std::to_string(fConfiguracoes.WebServices().UFCodigo()));
+    m.Elemento(cabecalho, "versaoDados", GerarVersaoDadosSoap());
   }
-  e += "<" + sv + ":Body><" + fBodyElement + " xmlns=\"" + fServico + "\">" + fDadosMsg + "</" + fBodyElement + "></" +
-       sv + ":Body></" + sv + ":Envelope>";
-  fEnvelopeSoap = e;
+  // The request goes in as it was serialised (and signed).
+  MensagemXml::Trecho(m.ElementoNoNamespace(m.Elemento(envelope, "Body"), fBodyElement, fServico), fDadosMsg);
+  fEnvelopeSoap = m.Texto();
 }
 
 void TDFeWebService::GravarRequisicao() {
@@ -355,7 +352,11 @@ void TNFeWebService::DefinirServicoEAction40(const std::string& servico, const s
   if (fSoapAction.empty()) fSoapAction = fServico + "/" + operacao;
 }
 
-std::string TNFeWebService::GerarVersaoDadosSoap() { return "<versaoDados>" + fVersaoServico + "</versaoDados>"; }
+std::string TNFeWebService::GerarVersaoDadosSoap() { return fVersaoServico; }
+
+void TNFeWebService::LimparCabecalho(TCabecalhoResposta& cabecalho) {
+  cabecalho.Clear(fConfiguracoes.WebServices().Ambiente(), fConfiguracoes.WebServices().UFCodigo());
+}
 
 TdfModeloDF TNFeWebService::ModeloDaChave(const std::string& Chave) {
   std::string digitos;

@@ -11,6 +11,7 @@
 #include <initializer_list>
 #include <string>
 
+#include "fiscal/services/webservices/CabecalhoResposta.h"
 #include "fiscal/services/webservices/DonoServicos.h"
 
 namespace morvela::fiscal {
@@ -35,7 +36,6 @@ class TDFeWebService {
   [[noreturn]] void LevantarErro(const std::string& Msg, const std::exception* E = nullptr);
 
   const std::string& SoapVersion() const { return fSoapVersion; }
-  const std::string& SoapEnvelopeAtributtes() const { return fSoapEnvelopeAtributtes; }
   const std::string& HeaderElement() const { return fHeaderElement; }
   const std::string& BodyElement() const { return fBodyElement; }
   const std::string& CabMsg() const { return fCabMsg; }
@@ -79,9 +79,8 @@ class TDFeWebService {
                        const std::string& MsgErro);
   virtual std::string TextoStatus() { return {}; }
   virtual std::string TextoErro(const std::exception&) { return {}; }
-  virtual std::string ConteudoCabecalho();
+  // The text of versaoDados in the SOAP header (the header also carries the state's cUF).
   virtual std::string GerarVersaoDadosSoap();
-  std::string ElementoUF();
   // The file-name prefix; the services that name files after reply data pass it through NomeSeguro.
   virtual std::string PrefixoArquivo();
   // RetWS := the content of the first of `nomes` with non-empty content in RetornoWS (any prefix, any case);
@@ -95,7 +94,6 @@ class TDFeWebService {
   TConfiguracoesNFe& fConfiguracoes;
 
   std::string fSoapVersion = "soap12";
-  std::string fSoapEnvelopeAtributtes;
   std::string fHeaderElement = "nfeCabecMsg";
   std::string fBodyElement = "nfeDadosMsg";
   std::string fCabMsg, fDadosMsg, fEnvelopeSoap, fRetornoWS, fRetWS, fMsg, fURL, fVersaoServico;
@@ -117,6 +115,8 @@ class TNFeWebService : public TDFeWebService {
   void ConcluirServico() override;
   std::string GerarVersaoDadosSoap() override;
   TdfModeloDF ModeloDaChave(const std::string& Chave);
+  // The result's head emptied before a call: environment and state as the settings say.
+  void LimparCabecalho(TCabecalhoResposta& cabecalho);
   // The endpoint lookup shared by the services: model prefix, state text, the version asked, environment.
   void LerEndpoint(const std::string& modelo, const std::string& uf, double versao, TPdkTipoAmbiente ambiente);
   // "SVC-AN"/"SVC-RS" in contingency on those services, else `uf`.

@@ -72,6 +72,15 @@ TEST_F(Outros, AdministracaoDoCscNuncaGravaOsCodigosEmClaro) {
   ASSERT_EQ(s.retAdmCSCNFCe.dadosCsc.size(), 1u);
   EXPECT_EQ(s.retAdmCSCNFCe.dadosCsc[0].codigoCsc, codigo);  // the caller gets it
   EXPECT_EQ(s.DadosMsg().find("dadosCsc"), std::string::npos);
+  // The one service with a SOAP header: the state and the data version in the service's namespace.
+  EXPECT_NE(
+      s.EnvelopeSoap().find("<soap12:Header><nfeCabecMsg xmlns=\"http://www.portalfiscal.inf.br/nfe/wsdl/CscNFCe\">"
+                            "<cUF>43</cUF><versaoDados>" +
+                            s.VersaoServico() +
+                            "</versaoDados></nfeCabecMsg></soap12:Header><soap12:Body><nfeDadosMsg "
+                            "xmlns=\"http://www.portalfiscal.inf.br/nfe/wsdl/CscNFCe\"><admCscNFCe xmlns="),
+      std::string::npos)
+      << s.EnvelopeSoap();
   ASSERT_TRUE(pdk->AdministrarCSC("11222333", TdfIndOperacao::ioNovoCSC, 0, ""));
   const std::string novo = s.retAdmCSCNFCe.dadosCsc.at(0).codigoCsc;
   ASSERT_TRUE(pdk->AdministrarCSC("11222333", TdfIndOperacao::ioRevogaCSC, 1, codigo));

@@ -288,12 +288,12 @@ INSTANTIATE_TEST_SUITE_P(Casos, PedidoInutilizacao,
                                            CasoInut{43, "11.222.333/0001-81", 2025, 43, "CNPJ"}));
 
 TEST(Pedidos, ValidosNosSchemasPublicados) {
-  TConsStatServ st("4.00", kAtributoNameSpaceNFe, "", true);
+  TConsStatServ st("4.00", kNameSpaceNFe, "", true);
   st.cUF = 43;
   TConsSitNFe sit;
   sit.chNFe = testpki::ChaveNfceExemplo({});
   sit.Versao = "4.00";
-  TConsReciDFe rec("4.00", kAtributoNameSpaceNFe, "NFe");
+  TConsReciDFe rec("4.00", kNameSpaceNFe, "NFe");
   rec.nRec = "431000000000001";
   EXPECT_TRUE(rec.GerarXML());
   std::string msg;

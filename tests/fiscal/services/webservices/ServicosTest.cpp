@@ -8,6 +8,7 @@
 
 #include "../../../support/Ambiente.h"
 #include "AmbienteServicos.h"
+#include "fiscal/document/NFeXmlWriter.h"
 #include "fiscal/services/PdkNFeExceptions.h"
 #include "platform/dfe/SchemaValidator.h"
 
