@@ -24,8 +24,8 @@ std::string Canonizar(xmlDocPtr doc, xmlNodePtr alvo, xmlNodePtr excluido, ModoC
 // attributes).
 bool CanonizarElementoDireto(xmlNodePtr alvo, std::string& saida);
 
-// Element text escaped as the canonical form writes it ("&", "<", ">" and CR as references); every message
-// writer uses it for free text.
+// Element text escaped as the canonical form writes it ("&", "<", ">" and CR as references), for the stored
+// documents still written as text (the processed notes, events and voidings).
 std::string EscaparTextoXml(std::string_view texto);
 
 // libxml2's general canonicalisation (exposed so tests can compare the two).
