@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "nfce/Relator.h"
+#include "nfce/emissao/XmlDoJornal.h"
 #include "platform/db/Generators.h"
 #include "platform/db/Query.h"
 
@@ -46,7 +47,7 @@ void JornalEmissao::Insere(RegistroEmissao& r) {
   if (r.xml.empty())
     q.ParamByName("XML").Clear();
   else
-    q.ParamByName("XML").AsBlobText(r.xml);
+    q.ParamByName("XML").AsBlobText(CompactaXmlDoJornal(r.xml));
   ParamTexto(q, "ARQ", r.arquivo);
   q.ParamByName("IMP").AsString(r.impressa ? "S" : "N");
   q.ParamByName("TERM").AsString(terminal_);
@@ -78,7 +79,7 @@ void JornalEmissao::Grava(const RegistroEmissao& r, EtapaEmissao de) {
   if (r.xml.empty())
     q.ParamByName("XML").Clear();
   else
-    q.ParamByName("XML").AsBlobText(r.xml);
+    q.ParamByName("XML").AsBlobText(CompactaXmlDoJornal(r.xml));
   ParamTexto(q, "ARQ", r.arquivo);
   if (r.idOrigem)
     q.ParamByName("ORIG").AsInteger(r.idOrigem);
@@ -128,7 +129,7 @@ std::vector<RegistroEmissao> JornalEmissao::Seleciona(const std::string& condica
     e.etapa = *lida;
     e.chave = Texto(q, "CHAVE");
     e.protocolo = Texto(q, "PROTOCOLO");
-    e.xml = q.FieldByName("XML").IsNull() ? std::string() : q.FieldByName("XML").AsBlobText();
+    e.xml = q.FieldByName("XML").IsNull() ? std::string() : ExpandeXmlDoJornal(q.FieldByName("XML").AsBlobText());
     e.arquivo = Texto(q, "ARQUIVO");
     e.impressa = Texto(q, "IMPRESSA") == "S";
     e.idOrigem = q.FieldByName("ID_ORIGEM").IsNull() ? 0 : q.FieldByName("ID_ORIGEM").AsInteger();
