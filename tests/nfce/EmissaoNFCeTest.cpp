@@ -85,8 +85,9 @@ TEST_F(EmissaoContraODuplo, JornalLeANotaGuardadaEmQualquerForma) {
   const std::string compactado = guardado();
   guarda(nota);
   EXPECT_EQ(Emissor().Jornal().Le(reg.id)->xml, nota);
-  for (const std::string& danificado : {compactado.substr(0, compactado.size() / 2), "zxml:99" + compactado.substr(compactado.find(':', 5)),
-                                        std::string("zxml:12:AAAA"), std::string("zxml::")}) {
+  for (const std::string& danificado :
+       {compactado.substr(0, compactado.size() / 2), "zxml:99" + compactado.substr(compactado.find(':', 5)),
+        std::string("zxml:12:AAAA"), std::string("zxml::")}) {
     SCOPED_TRACE(danificado.substr(0, 20));
     guarda(danificado);
     EXPECT_THROW(Emissor().Jornal().Le(reg.id), ErroNFCe);
