@@ -1,5 +1,7 @@
 #include "nfce/MontaNFCe.h"
 
+#include <algorithm>
+
 #include "nfce/LeituraVenda.h"
 #include "nfce/MontaNFCeInterno.h"
 #include "platform/db/Query.h"
@@ -25,6 +27,8 @@ ResultadoNFCe PreencheNFCe(const VendaLida& venda, const DadosVenda& dados, cons
 }
 
 bool GravaItens(db::Database& db, const std::vector<ReescritaItem>& reescritas, Relator& relator) {
+  // No line changes: no commit either (an empty one still writes the database's header page).
+  if (std::none_of(reescritas.begin(), reescritas.end(), [](const ReescritaItem& r) { return r.muda; })) return true;
   try {
     db::RunInUnitOfWork(db, [&] {
       db::Query q(db);

@@ -49,8 +49,49 @@ TEST_F(EmissaoContraODuplo, AutorizadaGravaOPedidoONfeProcEImprime) {
   ASSERT_TRUE(reg);
   EXPECT_EQ(reg->etapa, EtapaEmissao::Autorizada);
   EXPECT_TRUE(reg->impressa);
+  EXPECT_EQ(reg->xml, xml);  // the journal gives back the very nfeProc the file holds
   EXPECT_TRUE(Emissor().RecuperaEmissoes().empty());
   EXPECT_EQ(ConfereNota(pedido), "");
+}
+
+// The journal keeps its notes deflated; a row that holds the plain note (as rows written before did) reads
+// as it is, and a deflated text that was damaged is refused instead of read as a note.
+TEST_F(EmissaoContraODuplo, JornalLeANotaGuardadaEmQualquerForma) {
+  const std::string nota = testpki::NfceExemplo({.itens = 20, .qrCode = false});
+  RegistroEmissao reg;
+  reg.pedido = GravaVendaPaga(Db(), 1);
+  reg.numero = 77;
+  reg.serie = "1";
+  reg.xml = nota;
+  Emissor().Jornal().Insere(reg);
+  Db().CommitRetaining();
+  ASSERT_EQ(Emissor().Jornal().Le(reg.id)->xml, nota);
+  const auto guardado = [&] {
+    db::Query q(Db());
+    q.SQL.Add("SELECT XML FROM EMISSAO_NFCE WHERE ID = :ID");
+    q.ParamByName("ID").AsInteger(reg.id);
+    q.Open();
+    return q.FieldByName("XML").AsBlobText();
+  };
+  EXPECT_LT(guardado().size(), nota.size() / 3) << "the note is kept whole";
+  const auto guarda = [&](const std::string& texto) {
+    db::Query q(Db());
+    q.SQL.Add("UPDATE EMISSAO_NFCE SET XML = :XML WHERE ID = :ID");
+    q.ParamByName("XML").AsBlobText(texto);
+    q.ParamByName("ID").AsInteger(reg.id);
+    q.ExecSQL();
+    Db().CommitRetaining();
+  };
+  const std::string compactado = guardado();
+  guarda(nota);
+  EXPECT_EQ(Emissor().Jornal().Le(reg.id)->xml, nota);
+  for (const std::string& danificado :
+       {compactado.substr(0, compactado.size() / 2), "zxml:99" + compactado.substr(compactado.find(':', 5)),
+        std::string("zxml:12:AAAA"), std::string("zxml::")}) {
+    SCOPED_TRACE(danificado.substr(0, 20));
+    guarda(danificado);
+    EXPECT_THROW(Emissor().Jornal().Le(reg.id), ErroNFCe);
+  }
 }
 
 // A DANFCe that did not print (no printer, no paper) stays to be printed: the sale is told, and the next

@@ -433,41 +433,26 @@ void EmissorNFCe::AtualizaPedido(const RegistroEmissao& reg, const fiscal::TNFe*
   const std::string codEmpresa = ambiente_.configuracao ? ambiente_.configuracao().Codigo_Empresa : std::string("1");
   const auto codigoEmpresa = config::ParseInteiro(codEmpresa).value_or(1);
 
-  // The tax figures of the note.
-  if (nfe.Ide.nNF > 0) {
-    db::Query t(db_);
-    t.SQL.Add(
-        "UPDATE PEDIDOS SET IND_PGTO =:PIND_PGTO, VL_TOTAL_PIS =:PVL_TOTAL_PIS, VL_TOTAL_COFINS "
-        "=:PVL_TOTAL_COFINS,");
-    t.SQL.Add(
-        "  VL_TOTAL_PIS_ST =:PVL_TOTAL_PIS_ST, VL_TOTAL_COFINS_ST =:PVL_TOTAL_COFINS_ST, BS_ICMS_ST "
-        "=:PBS_ICMS_ST,");
-    t.SQL.Add("  VL_ICMS_ST =:PVL_ICMS_ST, BS_ICMS =:PBS_ICMS, VL_ICMS =:PVL_ICMS, SERIE =:PSERIE WHERE NUMERO =:PCOD");
-    const auto& tot = nfe.Total.ICMSTot;
-    t.ParamByName("PIND_PGTO").AsString("0");
-    t.ParamByName("PVL_TOTAL_PIS").AsCurrency(tot.vPIS);
-    t.ParamByName("PVL_TOTAL_COFINS").AsCurrency(tot.vCOFINS);
-    t.ParamByName("PVL_TOTAL_PIS_ST").AsCurrency(nfe.Total.retTrib.vRetPIS);
-    t.ParamByName("PVL_TOTAL_COFINS_ST").AsCurrency(nfe.Total.retTrib.vRetCOFINS);
-    t.ParamByName("PBS_ICMS_ST").AsCurrency(tot.vBCST);
-    t.ParamByName("PVL_ICMS_ST").AsCurrency(tot.vST);
-    t.ParamByName("PBS_ICMS").AsCurrency(tot.vBC);
-    t.ParamByName("PVL_ICMS").AsCurrency(tot.vICMS);
-    t.ParamByName("PSERIE").AsString(Corta(reg.serie, 3));
-    t.ParamByName("PCOD").AsInteger(reg.pedido);
-    t.ExecSQL();
-  }
-
+  // One update of the order's row: the note's tax figures (when there is a note) and its fiscal status.
+  const bool comNota = nfe.Ide.nNF > 0;
+  const bool enviada = estado == "ENVIADA" || estado == "DENEGADA";
   db::Query q(db_);
-  if (estado == "ENVIADA" || estado == "DENEGADA") {
-    q.SQL.Add("UPDATE PEDIDOS SET HORASAIDA=:PHORA, IND_PGTO =:PIND_PGTO, CHAVEACESSO =:PCHAVE, MOTIVO =:PMOTIVO,");
+  q.SQL.Add("UPDATE PEDIDOS SET");
+  if (comNota) {
+    q.SQL.Add(
+        "  VL_TOTAL_PIS =:PVL_TOTAL_PIS, VL_TOTAL_COFINS =:PVL_TOTAL_COFINS, VL_TOTAL_PIS_ST =:PVL_TOTAL_PIS_ST,");
+    q.SQL.Add("  VL_TOTAL_COFINS_ST =:PVL_TOTAL_COFINS_ST, BS_ICMS_ST =:PBS_ICMS_ST, VL_ICMS_ST =:PVL_ICMS_ST,");
+    q.SQL.Add("  BS_ICMS =:PBS_ICMS, VL_ICMS =:PVL_ICMS, SERIE =:PSERIE,");
+    if (!enviada) q.SQL.Add("  IND_PGTO =:PIND_PGTO,");  // a note sent sets it with its status
+  }
+  if (enviada) {
+    q.SQL.Add("  HORASAIDA=:PHORA, IND_PGTO =:PIND_PGTO, CHAVEACESSO =:PCHAVE, MOTIVO =:PMOTIVO,");
     q.SQL.Add(
         "  PROTOCOLO =:PPROT, RECIBO =:PREC, STATUS =:PSTATUS, NRONOTA =:PNOTA, CPF_CNPJ =:PCPF, "
         "TIPODOC=:PTIPODOC,");
     q.SQL.Add("  CODIGO_EMPRESA =:PCODEMP, FINALIDADE_NOTA = :PFINAL, FINALIDADE_NOTA_INDEX = :PINDEX,");
     q.SQL.Add("  CONTINGENCIA = :PCONTINGENCIA WHERE NUMERO =:PCOD");
     q.ParamByName("PHORA").AsTime(db::TimePart(db::AgoraLocal()));
-    q.ParamByName("PIND_PGTO").AsString("0");
     q.ParamByName("PCHAVE").AsString(reg.chave);
     q.ParamByName("PMOTIVO").AsString(Corta(motivo, 255));
     q.ParamByName("PPROT").AsString(Corta(reg.protocolo, 20));
@@ -480,9 +465,7 @@ void EmissorNFCe::AtualizaPedido(const RegistroEmissao& reg, const fiscal::TNFe*
     else
       q.ParamByName("PCONTINGENCIA").Clear();
   } else if (estado == "OFFLINE") {
-    q.SQL.Add(
-        "UPDATE PEDIDOS SET CHAVEACESSO =:PCHAVE, STATUS =:PSTATUS, NRONOTA =:PNOTA, CPF_CNPJ =:PCPF, "
-        "TIPODOC=:PTIPODOC,");
+    q.SQL.Add("  CHAVEACESSO =:PCHAVE, STATUS =:PSTATUS, NRONOTA =:PNOTA, CPF_CNPJ =:PCPF, TIPODOC=:PTIPODOC,");
     q.SQL.Add("  CONTINGENCIA=:PCONTINGENCIA, HORASAIDA=:PHORA, CODIGO_EMPRESA =:PCODEMP, FINALIDADE_NOTA = :PFINAL,");
     q.SQL.Add("  FINALIDADE_NOTA_INDEX = :PINDEX WHERE NUMERO =:PCOD");
     q.ParamByName("PCHAVE").AsString("NFe" + reg.chave);
@@ -493,9 +476,7 @@ void EmissorNFCe::AtualizaPedido(const RegistroEmissao& reg, const fiscal::TNFe*
   } else {
     // 'NÃO ENVIADA': a number kept for the order (a contingency note that could not be made, a number
     // another note holds) is written too, so it is not issued twice.
-    q.SQL.Add(
-        "UPDATE PEDIDOS SET STATUS =:PSTATUS, TIPODOC=:PTIPODOC, CODCLIENTE=COALESCE(CODCLIENTE, 1), "
-        "CPF_CNPJ =:PCPF,");
+    q.SQL.Add("  STATUS =:PSTATUS, TIPODOC=:PTIPODOC, CODCLIENTE=COALESCE(CODCLIENTE, 1), CPF_CNPJ =:PCPF,");
     q.SQL.Add(
         "  MOTIVO=:PMOTIVO, CODIGO_EMPRESA =:PCODEMP, FINALIDADE_NOTA = :PFINAL, FINALIDADE_NOTA_INDEX = "
         ":PINDEX,");
@@ -506,6 +487,21 @@ void EmissorNFCe::AtualizaPedido(const RegistroEmissao& reg, const fiscal::TNFe*
       q.ParamByName("PNOTA").AsInt64(reg.numero);
     else
       q.ParamByName("PNOTA").Clear();
+  }
+  if (comNota) {
+    const auto& tot = nfe.Total.ICMSTot;
+    q.ParamByName("PIND_PGTO").AsString("0");
+    q.ParamByName("PVL_TOTAL_PIS").AsCurrency(tot.vPIS);
+    q.ParamByName("PVL_TOTAL_COFINS").AsCurrency(tot.vCOFINS);
+    q.ParamByName("PVL_TOTAL_PIS_ST").AsCurrency(nfe.Total.retTrib.vRetPIS);
+    q.ParamByName("PVL_TOTAL_COFINS_ST").AsCurrency(nfe.Total.retTrib.vRetCOFINS);
+    q.ParamByName("PBS_ICMS_ST").AsCurrency(tot.vBCST);
+    q.ParamByName("PVL_ICMS_ST").AsCurrency(tot.vST);
+    q.ParamByName("PBS_ICMS").AsCurrency(tot.vBC);
+    q.ParamByName("PVL_ICMS").AsCurrency(tot.vICMS);
+    q.ParamByName("PSERIE").AsString(Corta(reg.serie, 3));
+  } else if (enviada) {
+    q.ParamByName("PIND_PGTO").AsString("0");
   }
   q.ParamByName("PSTATUS").AsString(estado);
   q.ParamByName("PCPF").AsString(Corta(cpf, 14));

@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "nfce/Relator.h"
+#include "nfce/emissao/XmlDoJornal.h"
 #include "platform/db/Generators.h"
 #include "platform/db/LeituraCampos.h"
 #include "platform/db/Query.h"
@@ -21,18 +22,24 @@ void ParamTexto(db::Query& q, const char* nome, const std::string& valor) {
 
 }  // namespace
 
-JornalEmissao::JornalEmissao(db::Database& db, std::string terminal) : db_(db), terminal_(std::move(terminal)) {
+JornalEmissao::JornalEmissao(db::Database& db, std::string terminal)
+    : db_(db), terminal_(std::move(terminal)), insere_(db), grava_(db), marcaImpressa_(db) {
   if (terminal_.size() > 30) terminal_.resize(30);
+  insere_.SQL.Add(
+      "INSERT INTO EMISSAO_NFCE (ID, NUM_PED, NRONOTA, SERIE, TPEMIS, ETAPA, CHAVE, PROTOCOLO, XML, ARQUIVO,");
+  insere_.SQL.Add("  IMPRESSA, TERMINAL, ID_ORIGEM, DADOS_VENDA, CRIADA_EM, ALTERADA_EM)");
+  insere_.SQL.Add(
+      "VALUES (:ID, :PED, :NOTA, :SERIE, :TPEMIS, :ETAPA, :CHAVE, :PROT, :XML, :ARQ, :IMP, :TERM, :ORIG, :DADOS,");
+  insere_.SQL.Add("  :AGORA, :AGORA2)");
+  grava_.SQL.Add("UPDATE EMISSAO_NFCE SET ETAPA = :ETAPA, NRONOTA = :NOTA, TPEMIS = :TPEMIS, CHAVE = :CHAVE,");
+  grava_.SQL.Add("  PROTOCOLO = :PROT, XML = :XML, ARQUIVO = :ARQ, ID_ORIGEM = :ORIG, ALTERADA_EM = :AGORA");
+  grava_.SQL.Add("WHERE ID = :ID AND ETAPA = :DE");
+  marcaImpressa_.SQL.Add("UPDATE EMISSAO_NFCE SET IMPRESSA = 'S', ALTERADA_EM = :AGORA WHERE ID = :ID");
 }
 
 void JornalEmissao::Insere(RegistroEmissao& r) {
   r.id = static_cast<std::int32_t>(db::GenId(db_, "GEN_EMISSAO_NFCE", 1));
-  db::Query q(db_);
-  q.SQL.Add("INSERT INTO EMISSAO_NFCE (ID, NUM_PED, NRONOTA, SERIE, TPEMIS, ETAPA, CHAVE, PROTOCOLO, XML, ARQUIVO,");
-  q.SQL.Add("  IMPRESSA, TERMINAL, ID_ORIGEM, DADOS_VENDA, CRIADA_EM, ALTERADA_EM)");
-  q.SQL.Add(
-      "VALUES (:ID, :PED, :NOTA, :SERIE, :TPEMIS, :ETAPA, :CHAVE, :PROT, :XML, :ARQ, :IMP, :TERM, :ORIG, :DADOS,");
-  q.SQL.Add("  :AGORA, :AGORA2)");
+  db::Query& q = insere_;
   q.ParamByName("ID").AsInteger(r.id);
   q.ParamByName("PED").AsInteger(r.pedido);
   q.ParamByName("NOTA").AsInt64(r.numero);
@@ -44,7 +51,7 @@ void JornalEmissao::Insere(RegistroEmissao& r) {
   if (r.xml.empty())
     q.ParamByName("XML").Clear();
   else
-    q.ParamByName("XML").AsBlobText(r.xml);
+    q.ParamByName("XML").AsBlobText(CompactaXmlDoJornal(r.xml));
   ParamTexto(q, "ARQ", r.arquivo);
   q.ParamByName("IMP").AsString(r.impressa ? "S" : "N");
   q.ParamByName("TERM").AsString(terminal_);
@@ -64,10 +71,7 @@ void JornalEmissao::Grava(const RegistroEmissao& r, EtapaEmissao de) {
                               NomeEtapa(r.etapa) + " (nota " + std::to_string(r.numero) + ")";
     throw ErroNFCe(texto, texto);
   }
-  db::Query q(db_);
-  q.SQL.Add("UPDATE EMISSAO_NFCE SET ETAPA = :ETAPA, NRONOTA = :NOTA, TPEMIS = :TPEMIS, CHAVE = :CHAVE,");
-  q.SQL.Add("  PROTOCOLO = :PROT, XML = :XML, ARQUIVO = :ARQ, ID_ORIGEM = :ORIG, ALTERADA_EM = :AGORA");
-  q.SQL.Add("WHERE ID = :ID AND ETAPA = :DE");
+  db::Query& q = grava_;
   q.ParamByName("ETAPA").AsString(NomeEtapa(r.etapa));
   q.ParamByName("NOTA").AsInt64(r.numero);
   q.ParamByName("TPEMIS").AsInteger(r.tpEmis);
@@ -76,7 +80,7 @@ void JornalEmissao::Grava(const RegistroEmissao& r, EtapaEmissao de) {
   if (r.xml.empty())
     q.ParamByName("XML").Clear();
   else
-    q.ParamByName("XML").AsBlobText(r.xml);
+    q.ParamByName("XML").AsBlobText(CompactaXmlDoJornal(r.xml));
   ParamTexto(q, "ARQ", r.arquivo);
   if (r.idOrigem)
     q.ParamByName("ORIG").AsInteger(r.idOrigem);
@@ -94,8 +98,7 @@ void JornalEmissao::Grava(const RegistroEmissao& r, EtapaEmissao de) {
 }
 
 void JornalEmissao::MarcaImpressa(std::int32_t id) {
-  db::Query q(db_);
-  q.SQL.Add("UPDATE EMISSAO_NFCE SET IMPRESSA = 'S', ALTERADA_EM = :AGORA WHERE ID = :ID");
+  db::Query& q = marcaImpressa_;
   q.ParamByName("AGORA").AsDateTime(db::AgoraLocal());
   q.ParamByName("ID").AsInteger(id);
   q.ExecSQL();
@@ -126,7 +129,7 @@ std::vector<RegistroEmissao> JornalEmissao::Seleciona(const std::string& condica
     e.etapa = *lida;
     e.chave = Texto(q, "CHAVE");
     e.protocolo = Texto(q, "PROTOCOLO");
-    e.xml = q.FieldByName("XML").IsNull() ? std::string() : q.FieldByName("XML").AsBlobText();
+    e.xml = q.FieldByName("XML").IsNull() ? std::string() : ExpandeXmlDoJornal(q.FieldByName("XML").AsBlobText());
     e.arquivo = Texto(q, "ARQUIVO");
     e.impressa = Texto(q, "IMPRESSA") == "S";
     e.idOrigem = q.FieldByName("ID_ORIGEM").IsNull() ? 0 : q.FieldByName("ID_ORIGEM").AsInteger();

@@ -66,6 +66,8 @@ class JornalEmissao {
                                          const std::function<void(db::Query&)>& parametros);
   db::Database& db_;
   std::string terminal_;
+  // The writes of every emission, prepared once.
+  db::Query insere_, grava_, marcaImpressa_;
 };
 
 // The sale-screen fields as text lines ("campo=valor") and back.

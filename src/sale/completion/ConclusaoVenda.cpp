@@ -64,6 +64,12 @@ std::string Hora(db::DateTime agora) {
   return texto;
 }
 
+// The rows of a sale without a customer: no cashback on any line.
+PlanoItens PlanoSemCashback(PlanoItens plano) {
+  for (LinhaItens& l : plano.linhas) l.VALOR_CASHBACK = l.PERC_CASHBACK = Currency();
+  return plano;
+}
+
 // Runs one step: announces it, and turns its failure into the step's message.
 template <typename Fn>
 void Etapa(const GanchosConclusao& g, EtapaConclusao etapa, const std::string& mensagem, Fn&& fn) {
@@ -226,7 +232,7 @@ ResultadoGravacao GravaConclusao(db::Database& banco, const ConfiguracaoConclusa
   Etapa(g, EtapaConclusao::ReescreveItens, "Erro PDV 14405 - Ocorreu um erro ao Inserir Produtos e Itens!", [&] {
     const RegrasReescrita regras = LeRegrasReescrita(banco, v.codVendedor, v.linhas, config.usaCashback);
     r.itens = PlanejaItens(v.linhas, regras);
-    GravaItens(banco, numero, r.itens);
+    GravaItens(banco, numero, temCliente ? r.itens : PlanoSemCashback(r.itens));
   });
   Etapa(g, EtapaConclusao::Promocoes, "Erro PDV 20102 - Ocorreu um erro ao aplicar as promoções nos itens! ", [&] {
     items::GravaAlteracoesPromocao(banco, numero, v.promocoes);
@@ -313,16 +319,10 @@ ResultadoGravacao GravaConclusao(db::Database& banco, const ConfiguracaoConclusa
     if (q.RowsAffected() != 1) throw std::runtime_error("o pedido " + std::to_string(numero) + " não existe.");
   });
 
+  // A sale without a customer earns no cashback on its lines: they were written without it above, instead of
+  // written and then rewritten here.
   Etapa(g, EtapaConclusao::CashbackItens, "Erro PDV 15035 - Ocorreu um erro ao atualizar o CashBack na tabela Itens!",
-        [&] {
-          if (temCliente) return;
-          db::Query q(banco);
-          q.SQL.Add("update itens");
-          q.SQL.Add("set Valor_CashBack = 0, perc_CashBack = 0");
-          q.SQL.Add("where NroPed= :Pnum ");
-          q.ParamByName("Pnum").AsInteger(numero);
-          q.ExecSQL();
-        });
+        [] {});
 
   Etapa(g, EtapaConclusao::Orcamentos, "Erro PDV 19160 - Ocorreu um erro ao atualizar tabela orçamento!", [&] {
     if (!v.origemOrcamento) return;

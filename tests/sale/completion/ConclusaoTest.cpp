@@ -126,6 +126,26 @@ TEST_F(Conclusao, CashCardVoucherAndOnAccountRowsAndTheCompletedOrder) {
   EXPECT_TRUE(sale::VendasInterrompidas(db(), 1).empty()) << "the open-sale journal ended with the sale";
 }
 
+// A line that earns cashback, sold without a customer: nobody earns it, so the order's rows carry none.
+TEST_F(Conclusao, SemClienteAsLinhasNaoGuardamCashback) {
+  config_.usaCashback = true;
+  sale::items::LinhaItem a = Linha(1, "2", "10,00");
+  a.GERA_CASHBACK = "S";
+  a.PERC_CASHBACK = C("5");
+  const int numero = venda_.Abre({a, Linha(2, "1", "35,00")});
+  VendaParaConcluir v = venda_.Dados();
+  v.usaCashback = true;
+  PagamentoConcluido p;
+  p.formas = {Forma(1, "Dinheiro", 1, "55,00")};
+  Paga(v, p);
+  const std::string itens = " from ITENS where NROPED = " + std::to_string(numero);
+  EXPECT_EQ(Conta(db(), "ITENS where NROPED = " + std::to_string(numero)), 2);
+  EXPECT_EQ(Moeda("select sum(VALOR_CASHBACK)" + itens), Currency());
+  EXPECT_EQ(Moeda("select sum(PERC_CASHBACK)" + itens), Currency());
+  EXPECT_EQ(Moeda("select sum(VALOR_TOTAL)" + itens), C("55,00"));
+  EXPECT_EQ(Moeda("select VL_TOTAL_CASHBACK from PEDIDOS where NUMERO = " + std::to_string(numero)), Currency());
+}
+
 // A sale nobody was identified for is the consumer's, customer 1: the order names that code, and
 // no cashback is earned or credited to anyone, not even to a customer 1 in the scheme.
 TEST_F(Conclusao, ASaleWithoutCustomerIsRecordedAsTheConsumerAndCreditsNoOne) {
