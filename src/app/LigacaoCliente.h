@@ -27,6 +27,9 @@ struct Identificacao {
 };
 Identificacao AbreIdentificacaoCliente(db::Database& banco, QWidget* dono);
 
+// A register customer as the open sale's customer, carrying `documento`; the screen names it.
+sale::ClienteVenda ClienteVendaEscolhido(const customers::ClienteEscolhido& c, std::string documento);
+
 // The PIN pad [F3] reads the CPF on. Empty: the PIN pad through the TEF library, with the
 // terminal's TEF settings (Config.ini) and the TEF exchange folder beside the program.
 using FabricaPinPadCPF = std::function<std::unique_ptr<tef::PinPadCPF>()>;

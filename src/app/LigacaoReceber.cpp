@@ -141,20 +141,19 @@ void LancaNaVenda(sale::TfrmPDV& form, const Recebimento& r, bool contaCorrente)
   }
   form.Pagamento_boleto = true;
   const customers::receber::ClienteRecebimento& c = r.cliente;
-  form.CPF_Cliente = QRec(c.Documento());
-  form.EdtCPF->setText(form.CPF_Cliente);
-  form.Nome_Cliente = QRec(c.NOME);
-  form.LbNome->setText(form.Nome_Cliente);
-  form.End_Cliente = QRec(c.ENDERECO);
-  form.Nro_cliente = QRec(c.NUMERO);
-  form.Compl_Cliente = QRec(c.COMPL);
-  form.Bairro_Cliente = QRec(c.BAIRRO);
-  form.Munic_Cliente = QRec(c.CIDADE);
-  form.UF_Cliente = QRec(c.UF);
-  form.Cep_Cliente = QRec(c.CEP);
-  form.Fone_Cliente = QRec(c.TELEFONE);
-  form.cod_cliente = QString::number(c.CODIGO);
-  form.LbCod->setText(form.cod_cliente);
+  form.Venda.DefineCliente(sale::ClienteVenda{.documento = c.Documento(),
+                                              .codigo = std::to_string(c.CODIGO),
+                                              .nome = c.NOME,
+                                              .endereco = c.ENDERECO,
+                                              .numero = c.NUMERO,
+                                              .complemento = c.COMPL,
+                                              .bairro = c.BAIRRO,
+                                              .cidade = c.CIDADE,
+                                              .uf = c.UF,
+                                              .cep = c.CEP,
+                                              .fone = c.TELEFONE,
+                                              .bloqueio = c.BLOQUEADO,
+                                              .nomeNaTela = c.NOME});
   if (contaCorrente)
     form.Vl_Contas_Receber += r.valor;
   else

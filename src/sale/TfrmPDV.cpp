@@ -178,6 +178,7 @@ TfrmPDV::TfrmPDV(db::Database& banco, QWidget* parent)
 
   connect(EdtCodigo, &QLineEdit::returnPressed, this, [this] { executa([this] { EntraItem(); }); });
   Venda.OnChange = [this] { Renderiza(); };
+  Venda.OnClienteChange = [this] { RenderizaCliente(); };
 
   try {
     switches_ = LeSwitchesVenda(banco_);
@@ -200,6 +201,7 @@ std::string TfrmPDV::CampoConfiguracao(const char* coluna) const {
 
 TfrmPDV::~TfrmPDV() {
   Venda.OnChange = nullptr;
+  Venda.OnClienteChange = nullptr;
   Cds_Itens.OnChange = nullptr;
   if (frmPDV == this) frmPDV = nullptr;
 }
@@ -403,11 +405,20 @@ void TfrmPDV::Renderiza() {
   EdtSerie_Cupom->setText(QString::fromStdString(Venda.Terminal.serie));
 }
 
+void TfrmPDV::RenderizaCliente() {
+  const ClienteVenda& c = Venda.Cliente();
+  EdtCPF->setText(QString::fromStdString(c.documento));
+  LbCod->setText(QString::fromStdString(c.codigo));
+  LbNome->setText(QString::fromStdString(c.nomeNaTela));
+}
+
 void TfrmPDV::LimpaCampos() {
   for (QLineEdit* e : {EdtCodigo, Edt_Qtd, EdtVl_unit, ED_VL_Prod, edt_produto, EdtCPF, Edit3}) e->clear();
   Edit3->setVisible(false);
   Edit3->setEnabled(false);
-  CPF_Cliente.clear();
+  ClienteVenda c = Venda.Cliente();
+  c.documento.clear();
+  Venda.DefineCliente(std::move(c));
 }
 
 void TfrmPDV::Timer1Timer() {

@@ -66,7 +66,7 @@ struct GanchosVenda {
   std::function<void()> Orcamentos;         // [F12]
   // Start-up: a restored sale carries quotes (Cds_Numero_orcamentos): their customer and salesperson.
   std::function<void()> OrcamentosRecuperados;
-  // Start-up: a restored sale's customer code (cod_cliente), salesperson (Venda.Vendedor) and promoter
+  // Start-up: a restored sale's customer code (Venda.Cliente()), salesperson (Venda.Vendedor) and promoter
   // (Venda.Promotor) are back on the form: the rest of the customer and the names, read again.
   std::function<void()> ClienteRecuperado;
   std::function<void()> Gaveta;                 // [END]: the cash drawer (printing)
@@ -142,9 +142,6 @@ class TfrmPDV : public ui::Form, public shell::FormularioPrincipal {
   // The open sale: its order number as the model holds it (0: none).
   int NumeroPedido = 0;
   QString Quant_Prod = "1";
-  QString CPF_Cliente, cod_cliente, Nome_Cliente, End_Cliente, Nro_cliente, Compl_Cliente, Bairro_Cliente,
-      Munic_Cliente, UF_Cliente, Cep_Cliente, Fone_Cliente, Celular_Cliente, CGC_CPF;
-  QString Bloqueio_Cliente;  // BLOQUEADO of the identified customer ('S': no sale on account)
   // The quotes loaded into the open sale (Cds_Numero_orcamentos), each once; the completion marks
   // them invoiced.
   std::vector<std::int32_t> Cds_Numero_orcamentos;
@@ -277,7 +274,7 @@ class TfrmPDV : public ui::Form, public shell::FormularioPrincipal {
   // The sale a crash interrupted: restored on screen or, when the operator declines, cancelled.
   // True when a sale is open afterwards.
   bool RecuperaVendaInterrompida();
-  // Keeps the open sale's customer (CPF_Cliente, cod_cliente), salesperson (Venda.Vendedor), promoter
+  // Keeps the open sale's customer (its document and code), salesperson (Venda.Vendedor), promoter
   // (Venda.Promotor) and recorded delivery (Venda.Entrega) with it, all in one write, so a sale
   // restored after a crash keeps them; called whenever one of them changes.
   void GuardaEstadoDaVenda();
@@ -360,6 +357,9 @@ class TfrmPDV : public ui::Form, public shell::FormularioPrincipal {
   std::function<std::unique_ptr<items::BalancaCheckout>(items::EntradaItem&)> FabricaBalanca;
   // Redraws the screen from the model.
   void Renderiza();
+  // Redraws the customer's document (EdtCPF), code (LbCod) and name (LbNome) from the model; the
+  // model calls it whenever its customer changes.
+  void RenderizaCliente();
 
   // shell::FormularioPrincipal
   ui::Form& formulario() override { return *this; }

@@ -101,14 +101,8 @@ void TfrmPDV::SB_IniciaVendaClick() {
   Comanda = ComandaVenda{};
   Cds_Titulos.clear();
   Codigo_Mesa.clear();
-  CPF_Cliente.clear();
-  EdtCPF->clear();
-  LbNome->clear();
-  LbCod->clear();
-  for (QString* s : {&Bloqueio_Cliente, &Nome_Cliente, &End_Cliente, &Nro_cliente, &Compl_Cliente, &Bairro_Cliente,
-                     &Munic_Cliente, &UF_Cliente, &Cep_Cliente, &Fone_Cliente, &cod_cliente, &Tipo_Desconto,
-                     &CNPJCredenciadora, &Codigo_Pet, &Codigo_orcamento})
-    s->clear();
+  Venda.DefineCliente({});
+  for (QString* s : {&Tipo_Desconto, &CNPJCredenciadora, &Codigo_Pet, &Codigo_orcamento}) s->clear();
   ED_VL_Prod->clear();
   for (Currency* c : {&Valor_Adicional_Comandas, &Valor_Pago_Antecipado, &Valor_Tele_Entrega, &Taxa_Servico,
                       &DescontoPedido, &Total_Desc, &Total_Servico, &Desconto, &Vl_Contas_Receber})

@@ -559,10 +559,10 @@ void TfrmPDV::restauraOrcamentos(const std::vector<OrcamentoDaVenda>& orcamentos
 void TfrmPDV::restauraCliente(const ClienteDaVenda& c) {
   // Nothing kept: the quotes' customer and salesperson, if any, stand.
   if (c.documento.empty() && c.codCliente == 0 && c.codVendedor == 0 && c.codPromotor == 0) return;
-  CPF_Cliente = ui::toQString(c.documento);
-  EdtCPF->setText(CPF_Cliente);
-  cod_cliente = c.codCliente != 0 ? QString::number(c.codCliente) : QString();
-  LbCod->setText(cod_cliente);
+  ClienteVenda cliente = Venda.Cliente();
+  cliente.documento = c.documento;
+  cliente.codigo = c.codCliente != 0 ? std::to_string(c.codCliente) : std::string();
+  Venda.DefineCliente(std::move(cliente));
   Venda.Vendedor = c.codVendedor != 0 ? std::to_string(c.codVendedor) : std::string();
   EdtCodVen->setText(ui::toQString(Venda.Vendedor));
   Venda.Promotor = c.codPromotor != 0 ? std::to_string(c.codPromotor) : std::string();
@@ -574,7 +574,11 @@ void TfrmPDV::restauraEntrega() {
   if (!Venda.Entrega) return;
   // The receiver and address of the delivery win over the register's customer read again.
   AplicaEntrega();
-  if (LbNome->text().trimmed().isEmpty()) LbNome->setText(Nome_Cliente);
+  if (QString::fromStdString(Venda.Cliente().nomeNaTela).trimmed().isEmpty()) {
+    ClienteVenda c = Venda.Cliente();
+    c.nomeNaTela = c.nome;
+    Venda.DefineCliente(std::move(c));
+  }
 }
 
 void TfrmPDV::restauraMesa(const std::optional<MesaDaVenda>& mesa) {
@@ -606,18 +610,7 @@ void TfrmPDV::AplicaEntrega() {
 }
 
 void TfrmPDV::AplicaDestinoDaEntrega() {
-  if (!Venda.Entrega) return;
-  const EntregaDaVenda& e = *Venda.Entrega;
-  Nome_Cliente = ui::toQString(e.nome);
-  End_Cliente = ui::toQString(e.endereco);
-  Nro_cliente = ui::toQString(e.numero);
-  Compl_Cliente = ui::toQString(e.complemento);
-  Bairro_Cliente = ui::toQString(e.bairro);
-  Munic_Cliente = ui::toQString(e.cidade);
-  UF_Cliente = ui::toQString(e.uf);
-  Cep_Cliente = ui::toQString(e.cep);
-  Fone_Cliente = ui::toQString(e.telefone);
-  Celular_Cliente = ui::toQString(e.celular);
+  if (Venda.Entrega) Venda.DefineCliente(Venda.ComDestinoDaEntrega(Venda.Cliente()));
 }
 
 void TfrmPDV::GuardaEstadoDaVenda() {
@@ -628,8 +621,8 @@ void TfrmPDV::GuardaEstadoDaVenda() {
     return ec == std::errc{} && fim == t.data() + t.size() ? n : 0;
   };
   ClienteDaVenda c;
-  c.documento = CPF_Cliente.trimmed().toStdString();
-  c.codCliente = codigo(cod_cliente.trimmed().toStdString());
+  c.documento = QString::fromStdString(Venda.Cliente().documento).trimmed().toStdString();
+  c.codCliente = Venda.Cliente().CodigoNumerico();
   c.codVendedor = codigo(Venda.Vendedor);
   c.codPromotor = codigo(Venda.Promotor);
   try {

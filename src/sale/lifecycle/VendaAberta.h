@@ -13,6 +13,7 @@
 #include "platform/db/DateTypes.h"
 #include "platform/types/Currency.h"
 #include "sale/items/ListaItens.h"
+#include "sale/lifecycle/ClienteVenda.h"
 #include "sale/lifecycle/DiarioVenda.h"
 #include "sale/lifecycle/EstadoCaixa.h"
 #include "sale/lifecycle/PedidosVenda.h"
@@ -52,6 +53,15 @@ class VendaAberta {
 
   // Called after every change of the state, the order or the lines (the form redraws).
   std::function<void()> OnChange;
+  // Called after the customer changed (the form redraws the customer's document, code and name).
+  std::function<void()> OnClienteChange;
+
+  // The open sale's customer; it stays until the form replaces it (the next sale starts without one).
+  const ClienteVenda& Cliente() const noexcept { return cliente_; }
+  void DefineCliente(ClienteVenda cliente);
+  // `cliente` with the recorded delivery's receiver and address in it (unchanged without a delivery):
+  // the document, the code and the name on screen stay the customer's.
+  ClienteVenda ComDestinoDaEntrega(ClienteVenda cliente) const;
 
   EstadoCaixa Estado() const noexcept { return estado_; }
   bool Aberta() const noexcept { return estado_ == EstadoCaixa::VendaAberta; }
@@ -98,6 +108,7 @@ class VendaAberta {
 
   db::Database& banco_;
   DiarioVendaDb diario_;
+  ClienteVenda cliente_;
   EstadoCaixa estado_ = EstadoCaixa::Fechado;
   int numero_ = 0;
   std::optional<Currency> troco_;

@@ -369,8 +369,8 @@ TEST_F(ProgramaEntrega, ARestoredSaleCompletesWithItsDeliveryAndPromoter) {
     temEntrega = pdv.Tem_Tele_Entrega;
     valorTele = pdv.Valor_Tele_Entrega;
     receber = pdv.Valor_a_ser_Recebido;
-    nome = pdv.Nome_Cliente;
-    rua = pdv.End_Cliente;
+    nome = QString::fromStdString(pdv.Venda.Cliente().nome);
+    rua = QString::fromStdString(pdv.Venda.Cliente().endereco);
     totalRestaurado = pdv.Edt_Total_venda->text();
     nomePromotor = pdv.Edt_Promotor->text();
     codPromotor = pdv.Edt_CodPromotor->text();

@@ -75,7 +75,7 @@ TEST_F(F3PinPad, TheCpfTypedOnThePinPadGoesToTheSale) {
   form.Ganchos.IdentificaCliente();
   EXPECT_EQ(roteiro.criados, 1);
   EXPECT_EQ(form.EdtCPF->text(), "52998224725");
-  EXPECT_EQ(form.CPF_Cliente, "52998224725");
+  EXPECT_EQ(form.Venda.Cliente().documento, "52998224725");
   EXPECT_TRUE(form.Obter_CPF);
   EXPECT_TRUE(form.LbNome->text().isEmpty());  // no customer record is loaded
   EXPECT_TRUE(script.modalForms().isEmpty());

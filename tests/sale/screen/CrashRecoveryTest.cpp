@@ -78,8 +78,7 @@ TEST(CrashRecoveryChild, RingsItemsAndWaitsToBeKilled) {
     std::getline(campos, documento, ';');
     std::getline(campos, codigo, ';');
     std::getline(campos, vendedor, ';');
-    form.CPF_Cliente = QString::fromStdString(documento);
-    form.cod_cliente = QString::fromStdString(codigo);
+    form.Venda.DefineCliente(sale::ClienteVenda{.documento = documento, .codigo = codigo});
     form.Venda.Vendedor = vendedor;
     form.GuardaEstadoDaVenda();
   }
@@ -179,9 +178,9 @@ TEST_F(CrashRecovery, TheRestoredSaleKeepsItsCustomerAndSalesperson) {
   script.answerConfirm(true);
   ASSERT_TRUE(form.RecuperaVendaInterrompida());
   EXPECT_EQ(form.NumeroPedido, antes.pedido);
-  EXPECT_EQ(form.CPF_Cliente, "12345678909");
+  EXPECT_EQ(form.Venda.Cliente().documento, "12345678909");
   EXPECT_EQ(form.EdtCPF->text(), "12345678909");
-  EXPECT_EQ(form.cod_cliente, "2");
+  EXPECT_EQ(form.Venda.Cliente().codigo, "2");
   EXPECT_EQ(form.Venda.Vendedor, "3");
   EXPECT_EQ(lidos, 1);
 }

@@ -139,19 +139,23 @@ PagamentoConcluido Ligacao::pagamento(payment::TFrmFormaPagamento_API& tela) {
 
 bool Ligacao::devolveCliente(const payment::ModeloPagamento& m) {
   const payment::ClientePagamento& c = m.Cliente;
-  const bool outro = ui::toQString(c.Codigo_Cliente).trimmed() != form_.cod_cliente.trimmed() ||
-                     text::DigitsOnly(c.CPF_Cliente) != text::DigitsOnly(ui::toStdString(form_.CPF_Cliente));
-  form_.CPF_Cliente = ui::toQString(c.CPF_Cliente);
-  form_.Nome_Cliente = ui::toQString(c.Nome_Cliente);
-  form_.End_Cliente = ui::toQString(c.End_cliente);
-  form_.Nro_cliente = ui::toQString(c.Nro_Cliente);
-  form_.Compl_Cliente = ui::toQString(c.Compl_Cliente);
-  form_.Bairro_Cliente = ui::toQString(c.Bairro_Cliente);
-  form_.Munic_Cliente = ui::toQString(c.Munic_Cliente);
-  form_.UF_Cliente = ui::toQString(c.UF_Cliente);
-  form_.Cep_Cliente = ui::toQString(c.CEP_Cliente);
-  form_.Fone_Cliente = ui::toQString(c.Fone_Cliente);
-  form_.cod_cliente = ui::toQString(c.Codigo_Cliente);
+  const ClienteVenda& atual = form_.Venda.Cliente();
+  const bool outro = ui::toQString(c.Codigo_Cliente).trimmed() != ui::toQString(atual.codigo).trimmed() ||
+                     text::DigitsOnly(c.CPF_Cliente) != text::DigitsOnly(atual.documento);
+  form_.Venda.DefineCliente(ClienteVenda{.documento = c.CPF_Cliente,
+                                         .codigo = c.Codigo_Cliente,
+                                         .nome = c.Nome_Cliente,
+                                         .endereco = c.End_cliente,
+                                         .numero = c.Nro_Cliente,
+                                         .complemento = c.Compl_Cliente,
+                                         .bairro = c.Bairro_Cliente,
+                                         .cidade = c.Munic_Cliente,
+                                         .uf = c.UF_Cliente,
+                                         .cep = c.CEP_Cliente,
+                                         .fone = c.Fone_Cliente,
+                                         .celular = atual.celular,
+                                         .bloqueio = atual.bloqueio,
+                                         .nomeNaTela = atual.nomeNaTela});
   form_.Vl_CashBack_Usado = m.Vl_Cashback;
   // A delivery sale keeps its receiver and address whoever was identified there.
   form_.AplicaDestinoDaEntrega();
@@ -160,15 +164,16 @@ bool Ligacao::devolveCliente(const payment::ModeloPagamento& m) {
 
 nfce::DadosVenda Ligacao::dadosNota(const ResultadoGravacao& r) const {
   nfce::DadosVenda d;
-  d.CPF_Cliente = ui::toStdString(form_.CPF_Cliente);
-  d.Nome_Cliente = ui::toStdString(form_.Nome_Cliente);
-  d.End_Cliente = ui::toStdString(form_.End_Cliente);
-  d.Nro_cliente = ui::toStdString(form_.Nro_cliente);
-  d.Compl_Cliente = ui::toStdString(form_.Compl_Cliente);
-  d.Bairro_Cliente = ui::toStdString(form_.Bairro_Cliente);
-  d.Munic_Cliente = ui::toStdString(form_.Munic_Cliente);
-  d.UF_Cliente = ui::toStdString(form_.UF_Cliente);
-  d.Fone_Cliente = ui::toStdString(form_.Fone_Cliente);
+  const ClienteVenda& c = form_.Venda.Cliente();
+  d.CPF_Cliente = c.documento;
+  d.Nome_Cliente = c.nome;
+  d.End_Cliente = c.endereco;
+  d.Nro_cliente = c.numero;
+  d.Compl_Cliente = c.complemento;
+  d.Bairro_Cliente = c.bairro;
+  d.Munic_Cliente = c.cidade;
+  d.UF_Cliente = c.uf;
+  d.Fone_Cliente = c.fone;
   d.Tem_Tele_Entrega = form_.Tem_Tele_Entrega;
   d.Controle_Desconto_Item = form_.Controle_Desconto_Item || !r.itens.TotalDescontos.IsZero();
   d.Origem_Orcamento = form_.Origem_Orcamento;
@@ -265,18 +270,19 @@ void Ligacao::Chama_FormaPagamento_API() {
   d.HabilitaCancelaServico = d.HabilitaAlteraServico = botoesTaxa;
   d.SemCupomNFCE = form_.SemCupomNFCE;
   d.CodigoUsuario = ui::toStdString(form_.CodigoUsuario);
-  d.Cliente.Codigo_Cliente = ui::toStdString(form_.cod_cliente);
-  d.Cliente.Nome_Cliente = ui::toStdString(form_.Nome_Cliente);
   // The whole customer goes in, as it comes back into the form when the screen closes.
-  d.Cliente.End_cliente = ui::toStdString(form_.End_Cliente);
-  d.Cliente.Nro_Cliente = ui::toStdString(form_.Nro_cliente);
-  d.Cliente.Compl_Cliente = ui::toStdString(form_.Compl_Cliente);
-  d.Cliente.Bairro_Cliente = ui::toStdString(form_.Bairro_Cliente);
-  d.Cliente.Munic_Cliente = ui::toStdString(form_.Munic_Cliente);
-  d.Cliente.UF_Cliente = ui::toStdString(form_.UF_Cliente);
-  d.Cliente.CEP_Cliente = ui::toStdString(form_.Cep_Cliente);
-  d.Cliente.Fone_Cliente = ui::toStdString(form_.Fone_Cliente);
-  d.Cliente.CPF_Cliente = text::DigitsOnly(ui::toStdString(form_.CPF_Cliente));
+  const ClienteVenda& c = form_.Venda.Cliente();
+  d.Cliente = payment::ClientePagamento{.Codigo_Cliente = c.codigo,
+                                        .End_cliente = c.endereco,
+                                        .Nro_Cliente = c.numero,
+                                        .Compl_Cliente = c.complemento,
+                                        .Bairro_Cliente = c.bairro,
+                                        .Munic_Cliente = c.cidade,
+                                        .Nome_Cliente = c.nome,
+                                        .UF_Cliente = c.uf,
+                                        .Fone_Cliente = c.fone,
+                                        .CEP_Cliente = c.cep,
+                                        .CPF_Cliente = text::DigitsOnly(c.documento)};
 
   ResultadoGravacao gravado;
   bool gravou = false;

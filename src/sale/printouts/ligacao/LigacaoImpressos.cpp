@@ -62,9 +62,8 @@ class Ligacao final : public ImpressosDoFormulario {
     if (pedidoSemNFCe_ <= 0) return;
     VendaAtual venda;
     venda.NumeroPedido = pedidoSemNFCe_;
-    bool ok = false;
-    const int cliente = form_.cod_cliente.toInt(&ok);
-    if (ok && cliente > 0) venda.cod_cliente = cliente;
+    const int cliente = form_.Venda.Cliente().CodigoNumerico();
+    if (cliente > 0) venda.cod_cliente = cliente;
     venda.Seq_Senha = form_.Seq_Senha.toStdString();
     if (impressos_.Troco().IsZero() && form_.Valor_Troco_Pedido > Currency{})
       impressos_.DefineRecebimento(impressos_.Recebido(), form_.Valor_Troco_Pedido);
