@@ -47,7 +47,7 @@ customers::tabs::InteracaoComandas Interacao(sale::TfrmPDV& form, db::Database& 
     if (!login.LOGSUCESSO) return std::nullopt;
     return login.ADMINISTRADOR;
   };
-  i.administrador = form.Administrador == "S";
+  i.administrador = form.Venda.Operador.administrador == "S";
   return i;
 }
 

@@ -17,15 +17,15 @@ GanchosMenuFiscal& GanchosDoMenuFiscal() {
 
 ContextoMenuFiscal ContextoDoFormulario(sale::TfrmPDV& form) {
   ContextoMenuFiscal c;
-  c.CodigoUsuario = form.CodigoUsuario;
-  c.EdtCod_Oper = form.EdtCod_Oper->text();
-  c.EdtNomeOper = form.EdtNomeOper->text();
-  c.EdPDV = form.EdPDV->text();
+  c.CodigoUsuario = QString::fromStdString(form.Venda.Operador.codigoUsuario);
+  c.EdtCod_Oper = QString::fromStdString(form.Venda.Operador.codOperador);
+  c.EdtNomeOper = QString::fromStdString(form.Venda.Operador.login);
+  c.EdPDV = QString::fromStdString(form.Venda.Terminal.pdv);
   bool ok = false;
   const int empresa = form.Codigo_Empresa.trimmed().toInt(&ok);
   c.Codigo_Empresa = ok ? empresa : 1;
   c.CodigoEmissor = form.Codigo_Empresa.trimmed().isEmpty() ? "1" : form.Codigo_Empresa.trimmed().toStdString();
-  c.SerieNFCe = form.EdtSerie_Cupom->text().trimmed().toStdString();
+  c.SerieNFCe = QString::fromStdString(form.Venda.Terminal.serie).trimmed().toStdString();
   const auto& ini = form.Configuracoes.configIni;
   c.TipoImpressora = ini.TipoImpressora;
   c.EndImpressora = ini.EndImpressora;

@@ -354,7 +354,7 @@ void TfrmPDV::ligaBotoes() {
   gancho(Spd_tele_entrega, &GanchosVenda::TeleEntrega, "Tele-Entrega");
   connect(SpReimpressao, &QPushButton::clicked, this, [this] {
     executa([this] {
-      Mensagem = "10476 - Chama Menu Fiscal F11 - Pedido: " + QString::number(NumeroPedido) +
+      Mensagem = "10476 - Chama Menu Fiscal F11 - Pedido: " + QString::number(Venda.NumeroPedido()) +
                  " Hora: " + QTime::currentTime().toString("hh:mm:ss");
       GeraLog();
       ChamaGancho(Ganchos.MenuFiscal, "Menu Fiscal");
@@ -374,9 +374,6 @@ void TfrmPDV::recebeOperador(const shell::UsuarioLogado& usuario) {
                                  usuario.USU_ADMIN.toStdString(), std::to_string(usuario.COD_OPERADOR)};
   EdtCod_Oper->setText(QString::number(usuario.COD_OPERADOR));
   EdtNomeOper->setText(usuario.USU_LOGIN);
-  NomeUsuario = usuario.USU_LOGIN;
-  Administrador = usuario.USU_ADMIN;
-  CodigoUsuario = QString::number(usuario.USU_CODIGO);
 }
 
 ModulosVenda TfrmPDV::modulos() const {
@@ -396,7 +393,6 @@ void TfrmPDV::Restaura() {
 }
 
 void TfrmPDV::Renderiza() {
-  NumeroPedido = Venda.NumeroPedido();
   Restaura();
   LbQuant->setText(QString::number(Venda.QuantidadeItens()));
   Edt_Total_venda->setText(Venda.Aberta() ? QString::fromStdString(Venda.TotalTexto()) : QString());

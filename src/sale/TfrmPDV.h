@@ -121,10 +121,8 @@ class TfrmPDV : public ui::Form, public shell::FormularioPrincipal {
   // The open sale this form renders.
   VendaAberta Venda;
 
-  // Operator and terminal (copies of the model's operator for the other forms).
-  QString CodigoUsuario;  // USUARIOS.USU_CODIGO of the operator
-  QString NomeUsuario;    // USU_LOGIN
-  QString Administrador;  // "S" for an administrator
+  // The company and the program (the operator and the terminal are the model's: Venda.Operador,
+  // Venda.Terminal).
   QString Codigo_Empresa;
   QString VersaoSistema;
   QString Mensagem;  // text of the next daily-log entry
@@ -139,8 +137,6 @@ class TfrmPDV : public ui::Form, public shell::FormularioPrincipal {
   int RegistrandoVenda = 0;
   QStringList FRespostalist;  // the scale test's answers, saved beside the program on close
 
-  // The open sale: its order number as the model holds it (0: none).
-  int NumeroPedido = 0;
   QString Quant_Prod = "1";
   // The quotes loaded into the open sale (Cds_Numero_orcamentos), each once; the completion marks
   // them invoiced.

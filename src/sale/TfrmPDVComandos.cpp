@@ -152,7 +152,8 @@ void TfrmPDV::RecarregaRetaguarda() {
     GeraLog();
     return;
   }
-  const shell::Autorizacao a = shell::AutorizaOperacao(banco_, CodigoUsuario, shell::PERMISSAO_CONFIGURACOES, this);
+  const shell::Autorizacao a = shell::AutorizaOperacao(banco_, ui::toQString(Venda.Operador.codigoUsuario),
+                                                       shell::PERMISSAO_CONFIGURACOES, this);
   if (!a.autorizado) {
     Mensagem =
         QString::fromUtf8("Carga de Tabelas da Retaguarda Ctrl+Home - Operador não Autorizado a executar esta função");
@@ -163,7 +164,8 @@ void TfrmPDV::RecarregaRetaguarda() {
 }
 
 bool TfrmPDV::AutorizaCancelamento(const QString& origem) {
-  const shell::Autorizacao a = shell::AutorizaOperacao(banco_, CodigoUsuario, shell::PERMISSAO_CANCELAR_CUPOM, this);
+  const shell::Autorizacao a = shell::AutorizaOperacao(banco_, ui::toQString(Venda.Operador.codigoUsuario),
+                                                       shell::PERMISSAO_CANCELAR_CUPOM, this);
   if (!a.peloOperador) {
     Mensagem = origem + QString::fromUtf8(" - Operador não administrador");
     GeraLog();

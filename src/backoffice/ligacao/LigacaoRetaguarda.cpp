@@ -60,8 +60,8 @@ GanchosEstoque GanchosEstoqueDoPDV(sale::TfrmPDV& form, db::Database& terminal,
   };
   g.AtualizaSaldo_Deposito = [&form, &terminal, retidos](std::int32_t pedido) {
     stock::ContextoEstoque c;
-    c.usuario = form.NomeUsuario.toStdString();
-    c.codigoUsuario = form.CodigoUsuario.toStdString();
+    c.usuario = form.Venda.Operador.login;
+    c.codigoUsuario = form.Venda.Operador.codigoUsuario;
     c.computador = funx::NomeComputador();
     c.usaVoxa = form.CampoConfiguracao("USA_VOXA") == "S";
     c.insumosNoCupom = form.Configuracoes.tabela.Chk_lanca_insumos_cupom;

@@ -39,7 +39,8 @@ QString hora() { return QTime::currentTime().toString("hh:mm:ss"); }
 
 // The permission of the operator, else of a supervisor, with the command's log lines.
 bool Autoriza(TfrmPDV& form, db::Database& banco, int permissao, const QString& comando) {
-  const shell::Autorizacao a = shell::AutorizaOperacao(banco, form.CodigoUsuario, permissao, &form);
+  const shell::Autorizacao a =
+      shell::AutorizaOperacao(banco, QString::fromStdString(form.Venda.Operador.codigoUsuario), permissao, &form);
   if (!a.peloOperador) log(comando + QString::fromUtf8(" - Operador não administrador"));
   if (!a.autorizado) log(comando + QString::fromUtf8(" - Operador não Autorizado a executar esta função"));
   if (!a.peloOperador) log(comando + "  - FreeAndNil");

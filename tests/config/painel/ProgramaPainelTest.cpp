@@ -69,9 +69,9 @@ TEST(ProgramaPainel, F8OpensThePanelAndTheSaleFormFollowsWhatWasSaved) {
     auto& pdv = dynamic_cast<sale::TfrmPDV&>(f);
     QTest::keyClick(pdv.EdtCodigo, Qt::Key_F1);
     orcamentosAntes = pdv.SpdOrcamentos->isEnabled();
-    pdvAntes = pdv.EdPDV->text();
+    pdvAntes = QString::fromStdString(pdv.Venda.Terminal.pdv);
     QTest::keyClick(pdv.EdtCodigo, Qt::Key_F11);
-    pdvDepois = pdv.EdPDV->text();
+    pdvDepois = QString::fromStdString(pdv.Venda.Terminal.pdv);
     pdvNaVenda = QString::fromStdString(pdv.Venda.Terminal.pdv);
     QTest::keyClick(pdv.EdtCodigo, Qt::Key_F9);
   });
@@ -167,7 +167,7 @@ TEST(ProgramaPainel, TheStartFinishesASaveThatDiedAfterItsCommit) {
   QString pdvNaVenda;
   script.onModal([&](QDialog& f) {
     auto& pdv = dynamic_cast<sale::TfrmPDV&>(f);
-    pdvNaVenda = pdv.EdPDV->text();
+    pdvNaVenda = QString::fromStdString(pdv.Venda.Terminal.pdv);
     QTest::keyClick(pdv.EdtCodigo, Qt::Key_F1);
     QTest::keyClick(pdv.EdtCodigo, Qt::Key_F9);
   });

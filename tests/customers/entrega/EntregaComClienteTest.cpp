@@ -131,7 +131,7 @@ TEST_F(EntregaComCliente, TheCustomerOfF12KeepsTheDeliveryReceiverAndAddress) {
     RegistraEntregaDigitada(script);
     form.Spd_tele_entrega->click();
     ASSERT_TRUE(form.Venda.Entrega);
-    const int pedido = form.NumeroPedido;
+    const int pedido = form.Venda.NumeroPedido();
     const std::string n = std::to_string(pedido);
     EXPECT_EQ(form.Venda.Cliente().endereco, kRua);
 
@@ -142,7 +142,7 @@ TEST_F(EntregaComCliente, TheCustomerOfF12KeepsTheDeliveryReceiverAndAddress) {
 
     if (!c.paga) {
       // The open sale: the customer's document and code, the delivery's receiver and address.
-      ASSERT_EQ(form.NumeroPedido, pedido);
+      ASSERT_EQ(form.Venda.NumeroPedido(), pedido);
       EXPECT_EQ(form.Venda.Cliente().documento, c.documento);
       EXPECT_EQ(form.Venda.Cliente().codigo, c.codigo);
       EXPECT_EQ(form.LbCod->text().toStdString(), c.codigo);
@@ -160,7 +160,7 @@ TEST_F(EntregaComCliente, TheCustomerOfF12KeepsTheDeliveryReceiverAndAddress) {
     }
     // Paid: the order is the customer's (the consumer's without one), the note and the delivery
     // row go to the delivery's receiver and address.
-    EXPECT_NE(form.NumeroPedido, pedido);
+    EXPECT_NE(form.Venda.NumeroPedido(), pedido);
     EXPECT_EQ(Linhas("select FATURADO, CODCLIENTE from PEDIDOS where NUMERO = " + n),
               "S:" + (c.codigo.empty() ? std::string("1") : c.codigo) + " ");
     ASSERT_EQ(v.emissao->vendas.size(), 1u);
@@ -207,7 +207,7 @@ TEST_F(EntregaComCliente, TheCustomerOfF3KeepsTheDeliveryReceiverAndAddress) {
   EXPECT_EQ(form.Venda.Cliente().numero, "55");
   EXPECT_EQ(form.Venda.Cliente().bairro, "PARTENON");
   EXPECT_EQ(Linhas("select DOCUMENTO_CLIENTE, COD_CLIENTE from VENDA_ABERTA where NUMERO = " +
-                   std::to_string(form.NumeroPedido)),
+                   std::to_string(form.Venda.NumeroPedido())),
             "52998224725:" + maria + " ");
 }
 

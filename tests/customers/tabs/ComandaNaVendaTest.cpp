@@ -82,7 +82,7 @@ TEST(ComandaNaVenda, ATableThatCannotBeRungWholeStaysOutOfTheSaleAndOpen) {
   script.onModal([&](QDialog& f) {
     auto& pdv = dynamic_cast<sale::TfrmPDV&>(f);
     QTest::keyClick(pdv.EdtCodigo, Qt::Key_F1);
-    pedido = pdv.NumeroPedido;
+    pedido = pdv.Venda.NumeroPedido();
     pdv.Spd_Cardapio->click();  // the beer and the portion: the portion is refused
     itensAposFalha = pdv.QuantidadeItens();
     totalAposFalha = pdv.Edt_Total_venda->text();

@@ -66,8 +66,9 @@ TEST(ParteCrashFilho, PaysThePartAndDies) {
     auto& pdv = dynamic_cast<sale::TfrmPDV&>(f);
     QTest::keyClick(pdv.EdtCodigo, Qt::Key_F1);
     pdv.Spd_Cardapio->click();
-    testsupport::AvisaPronto(pronto, std::to_string(pdv.NumeroPedido) + "\n" + std::to_string(pdv.QuantidadeItens()) +
-                                         "\n" + std::to_string(pdv.Qtd_Impressoes) + "\n");
+    testsupport::AvisaPronto(pronto, std::to_string(pdv.Venda.NumeroPedido()) + "\n" +
+                                         std::to_string(pdv.QuantidadeItens()) + "\n" +
+                                         std::to_string(pdv.Qtd_Impressoes) + "\n");
     QTest::keyClick(pdv.EdtCodigo, Qt::Key_F4);
   });
   DivideEntreDuas(script);

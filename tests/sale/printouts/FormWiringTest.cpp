@@ -62,7 +62,7 @@ TEST_F(FormWiring, F10TakesTheTicketAndPrintsTheStoredOrdersReceipt) {
     form->ConcluiVendaSemNFCe();
   };
   form->FormKeyDown(Qt::Key_F1, Qt::NoModifier);
-  const int pedido = form->NumeroPedido;
+  const int pedido = form->Venda.NumeroPedido();
   ASSERT_GT(pedido, 0);
   sale::items::LinhaItem l;
   l.NROPED = pedido;
@@ -108,7 +108,7 @@ TEST_F(FormWiring, TheTailOfACompletedSalePrintsTicketDebtAndDeliveryInOrder) {
   form->Info_Cozinha = "SEM CEBOLA";
   form->Tem_Tele_Entrega = true;
   form->FormKeyDown(Qt::Key_F1, Qt::NoModifier);
-  const int pedido = form->NumeroPedido;
+  const int pedido = form->Venda.NumeroPedido();
   // No customer: the cashback statement has nobody to print for.
   ligacao->ImprimeFimDeVenda(
       {.numeroPedido = pedido, .confirmaDivida = true, .extratoCashback = true, .teleEntrega = true, .codCliente = ""});
@@ -135,7 +135,7 @@ TEST_F(FormWiring, TheDeliveryNoteShowsThePaymentScreensChange) {
   print::report::SetSaidaDoPrograma(textos);
   form->Tem_Tele_Entrega = true;
   form->FormKeyDown(Qt::Key_F1, Qt::NoModifier);
-  ligacao->ImprimeFimDeVenda({.numeroPedido = form->NumeroPedido,
+  ligacao->ImprimeFimDeVenda({.numeroPedido = form->Venda.NumeroPedido(),
                               .teleEntrega = true,
                               .recebido = Currency::ParseBR("50,00"),
                               .troco = Currency::ParseBR("7,35")});
@@ -156,7 +156,7 @@ TEST_F(FormWiring, ReceivablesPaidThroughTheSalePrintTheReceiptTwice) {
   auto textos = std::make_shared<Textos>();
   print::report::SetSaidaDoPrograma(textos);
   form->FormKeyDown(Qt::Key_F1, Qt::NoModifier);
-  ligacao->ImprimeFimDeVenda({.numeroPedido = form->NumeroPedido,
+  ligacao->ImprimeFimDeVenda({.numeroPedido = form->Venda.NumeroPedido(),
                               .codCliente = "7",
                               .reciboPagamento = 501,
                               .vlContasReceber = Currency::ParseBR("102,50")});

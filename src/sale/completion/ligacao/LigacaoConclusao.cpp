@@ -180,7 +180,7 @@ nfce::DadosVenda Ligacao::dadosNota(const ResultadoGravacao& r) const {
   d.Origem_Promocao = form_.Origem_Promocao;
   d.Taxa_Servico = r.taxaServico;
   d.EdPDV = form_.Venda.Terminal.pdv;
-  d.EdtNomeOper = ui::toStdString(form_.EdtNomeOper->text());
+  d.EdtNomeOper = form_.Venda.Operador.login;
   d.EdtNomeVen = ui::toStdString(form_.EdtNomeVen->text());
   return d;
 }
@@ -269,7 +269,7 @@ void Ligacao::Chama_FormaPagamento_API() {
   d.HabilitaDescontos = !(form_.Controle_Desconto_Item || !descontoItens.IsZero());
   d.HabilitaCancelaServico = d.HabilitaAlteraServico = botoesTaxa;
   d.SemCupomNFCE = form_.SemCupomNFCE;
-  d.CodigoUsuario = ui::toStdString(form_.CodigoUsuario);
+  d.CodigoUsuario = form_.Venda.Operador.codigoUsuario;
   // The whole customer goes in, as it comes back into the form when the screen closes.
   const ClienteVenda& c = form_.Venda.Cliente();
   d.Cliente = payment::ClientePagamento{.Codigo_Cliente = c.codigo,

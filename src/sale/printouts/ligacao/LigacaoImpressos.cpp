@@ -33,7 +33,7 @@ class Ligacao final : public ImpressosDoFormulario {
   ImpressosVenda& Atualizados() {
     funx::LeConfigImpressora();
     ConfigImpressos c = ConfigDoPrograma(form_.Configuracoes, funx::ImpressoraPDV(), files::BaseFolder());
-    c.NomeOperador = form_.NomeUsuario.toStdString();
+    c.NomeOperador = form_.Venda.Operador.login;
     try {
       LerChavesDaTabela(banco_, c);
     } catch (const std::exception& e) {
