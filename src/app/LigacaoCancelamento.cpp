@@ -10,6 +10,7 @@
 #include "nfce/cancelamento/TfrmLocalizaNFCe.h"
 #include "nfce/danfce/DANFCeDoPDV.h"
 #include "platform/ui/Dialogs.h"
+#include "sale/TfrmPDV.h"
 #include "shell/login/SupervisorAuthorisation.h"
 #include "shell/util/funx/Funx.h"
 

@@ -20,6 +20,7 @@
 #include "platform/files/BaseFolder.h"
 #include "platform/tef/TPdkTEFAPI.h"
 #include "platform/ui/Dialogs.h"
+#include "sale/TfrmPDV.h"
 #include "shell/startup/ShellLog.h"
 
 namespace morvela::app {

@@ -13,8 +13,12 @@
 #include "customers/identificacao/ClienteEscolhido.h"
 #include "platform/db/Database.h"
 #include "platform/tef/PinPadCPF.h"
-#include "sale/TfrmPDV.h"
 #include "sale/completion/ligacao/LigacaoConclusao.h"
+#include "sale/lifecycle/ClienteVenda.h"
+
+namespace morvela::sale {
+class TfrmPDV;
+}
 
 namespace morvela::app {
 

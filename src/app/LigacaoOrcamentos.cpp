@@ -11,6 +11,7 @@
 #include "platform/db/DateTypes.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/QtText.h"
+#include "sale/TfrmPDV.h"
 #include "sale/vendedor/TfrmLocalizarVendedor.h"
 #include "shell/util/log/DailyLog.h"
 

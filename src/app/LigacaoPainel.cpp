@@ -11,6 +11,7 @@
 #include "nfce/NumeracaoNFCe.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/QtText.h"
+#include "sale/TfrmPDV.h"
 
 namespace morvela::app {
 

@@ -14,6 +14,7 @@
 #include "payment/smarttef/DadosSmartTEF.h"
 #include "payment/tef/ComprovantesTEFDaVenda.h"
 #include "platform/files/BaseFolder.h"
+#include "sale/TfrmPDV.h"
 #include "shell/startup/ShellLog.h"
 
 namespace morvela::app {

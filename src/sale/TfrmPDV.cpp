@@ -1,5 +1,7 @@
 #include "sale/TfrmPDV.h"
 
+#include "sale/ComandoIndisponivel.h"
+
 #include "platform/db/DatabaseError.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/EditHelpers.h"
@@ -575,10 +577,6 @@ bool TfrmPDV::FormKeyDown(int tecla, Qt::KeyboardModifiers modificadores) {
   const auto comandos = ComandosDaTecla(tecla, modificadores, ContextoTeclas{botoes, switches_.usaVoxa});
   for (ComandoVenda c : comandos) executa([this, c] { ExecutaComando(c); });
   return !comandos.empty();
-}
-
-QString TfrmPDV::TextoIndisponivel(const QString& comando) {
-  return comando + QString::fromUtf8(" ainda não disponível nesta versão.");
 }
 
 void TfrmPDV::ChamaGancho(const std::function<void()>& gancho, const QString& comando) {

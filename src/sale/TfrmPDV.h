@@ -340,7 +340,6 @@ class TfrmPDV : public ui::Form, public shell::FormularioPrincipal {
 
   // An entry point of a command not built yet: runs the hook or says so on screen.
   void ChamaGancho(const std::function<void()>& gancho, const QString& comando);
-  static QString TextoIndisponivel(const QString& comando);
 
   int QuantidadeItens() const { return Venda.QuantidadeItens(); }
   Currency Totvenda() const { return Venda.Total(); }

@@ -9,6 +9,7 @@
 #include "tests/support/ProgramaDeTeste.h"
 
 #include "app/LigacaoEmissao.h"
+#include "app/LigacaoMenuFiscalPDV.h"
 #include "app/LigacaoPainel.h"
 #include "app/ProgramaPDV.h"
 #include "cash/LigacaoMenuFiscal.h"
@@ -116,7 +117,7 @@ TEST(ProgramaPainel, F8OpensThePanelAndTheSaleFormFollowsWhatWasSaved) {
   script.answerConfirm(true);  // close the register
 
   const int r = testsupport::RodaProgramaDeTeste(home, locks, [](sale::TfrmPDV& form, db::Database& b) {
-    cash::LigaMenuFiscal(form, b);
+    app::LigaMenuFiscal(form, b);
     app::LigaPainel(form, b);
   });
   EXPECT_EQ(r, 0);
@@ -227,7 +228,7 @@ TEST(ProgramaPainel, TheScaleTestsAnswersAreWrittenBesideTheProgramOnClose) {
   script.answerConfirm(true);  // close the register
 
   const int r = testsupport::RodaProgramaDeTeste(home, locks, [](sale::TfrmPDV& form, db::Database& b) {
-    cash::LigaMenuFiscal(form, b);
+    app::LigaMenuFiscal(form, b);
     app::LigaPainel(form, b);
   });
   EXPECT_EQ(r, 0);

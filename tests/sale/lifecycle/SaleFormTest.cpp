@@ -5,6 +5,7 @@
 #include "platform/db/Query.h"
 #include "platform/ui/ScriptedDialogs.h"
 #include "platform/ui/Termination.h"
+#include "sale/ComandoIndisponivel.h"
 #include "sale/TfrmPDV.h"
 #include "shell/login/SupervisorAuthorisation.h"
 
@@ -300,9 +301,8 @@ TEST_F(SaleFormTest, CommandsNotBuiltYetSaySo) {
   tecla(Qt::Key_F11);
   form->Ganchos.EntradaItem = nullptr;  // item entry is built in; an empty entry still says so
   form->EntraItem();
-  EXPECT_EQ(script.messages(),
-            (QStringList{TfrmPDV::TextoIndisponivel("Pagamento"), TfrmPDV::TextoIndisponivel("Menu Fiscal"),
-                         TfrmPDV::TextoIndisponivel("Entrada de itens")}));
+  EXPECT_EQ(script.messages(), (QStringList{TextoIndisponivel("Pagamento"), TextoIndisponivel("Menu Fiscal"),
+                                            TextoIndisponivel("Entrada de itens")}));
   int chamadas = 0;
   form->Ganchos.EntradaItem = [&] { ++chamadas; };
   form->EntraItem();
