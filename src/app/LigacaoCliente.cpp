@@ -96,12 +96,12 @@ void AplicaCliente(sale::TfrmPDV& f, db::Database& banco, const customers::Clien
   sale::ClienteVenda cliente = f.Venda.ComDestinoDaEntrega(ClienteVendaEscolhido(c, documento));
   if (c.Nome.empty()) cliente.nomeNaTela = cliente.nome;
   f.Venda.DefineCliente(std::move(cliente));
-  f.Limite_Cliente = c.Limite;
+  f.Venda.Valores.Limite_Cliente = c.Limite;
   f.Usa_CashBack = c.Usa_CashBack;
-  f.Total_Receber = Currency();
+  f.Venda.Valores.Total_Receber = Currency();
   if (c.Limite > Currency()) {
     try {
-      f.Total_Receber = payment::SaldoAReceberCliente(banco, c.Codigo);
+      f.Venda.Valores.Total_Receber = payment::SaldoAReceberCliente(banco, c.Codigo);
     } catch (const db::DatabaseError& e) {
       if (e.IsConnectionLost()) throw;
       FalhaCliente(QString::fromUtf8("Erro PDV 21811 - Identificação do cliente - Falha ao ler os títulos em aberto do "

@@ -184,7 +184,7 @@ void Spd_CardapioClick(sale::TfrmPDV& form, db::Database& banco) {
   form.Codigo_Mesa = QString::fromStdString(entrega->Codigo_Mesa);
   form.Fechar_Mesa_Parcial = entrega->Fechar_Mesa_Parcial;
   form.Fechar_Mesa_Total = entrega->Fechar_Mesa_Total;
-  form.Valor_Adicional_Comandas = entrega->Valor_Adicional_Comandas;
+  form.Venda.Valores.Valor_Adicional_Comandas = entrega->Valor_Adicional_Comandas;
   if (entrega->Qtd_Impressoes > 0) form.Qtd_Impressoes = entrega->Qtd_Impressoes;
   form.Comanda = entrega->comanda;
   form.Fechar_Mesa = true;

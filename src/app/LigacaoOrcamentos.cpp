@@ -120,8 +120,8 @@ bool CarregaOrcamento(sale::TfrmPDV& f, db::Database& banco, const orc::Orcament
     f.Origem_Pet = true;
     f.Codigo_Pet = ui::toQString(marcado.CODIGOPET);
   }
-  f.DescontoPedido += plano.descontoOrcamento;
-  f.Taxa_Servico += plano.acrescimoOrcamento;
+  f.Venda.Valores.DescontoPedido += plano.descontoOrcamento;
+  f.Venda.Valores.Taxa_Servico += plano.acrescimoOrcamento;
   CopiaVendedorECliente(f, *o);
   for (const orc::LinhaCarga& l : plano.linhas) {
     sale::items::EntradaItem::LinhaOrcada linha;
@@ -135,7 +135,8 @@ bool CarregaOrcamento(sale::TfrmPDV& f, db::Database& banco, const orc::Orcament
     linha.precoCusto = l.PRECO_CUSTO;
     f.Entrada().AcrescentaLinhaOrcada(linha, "Ocorreu um erro ao Carregar tabela Itens do PDV!");
   }
-  f.Controle_Desconto_Item = f.Controle_Desconto_Item || f.DescontoPedido > Currency() || f.Cds_Itens.TemDesconto();
+  f.Controle_Desconto_Item =
+      f.Controle_Desconto_Item || f.Venda.Valores.DescontoPedido > Currency() || f.Cds_Itens.TemDesconto();
   shell::GeraLog("22400 - Orçamento " + numero + " carregado na venda " + std::to_string(f.Venda.NumeroPedido()));
   return true;
 }

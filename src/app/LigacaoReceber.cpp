@@ -155,9 +155,9 @@ void LancaNaVenda(sale::TfrmPDV& form, const Recebimento& r, bool contaCorrente)
                                               .bloqueio = c.BLOQUEADO,
                                               .nomeNaTela = c.NOME});
   if (contaCorrente)
-    form.Vl_Contas_Receber += r.valor;
+    form.Venda.Valores.Vl_Contas_Receber += r.valor;
   else
-    form.Vl_Contas_Receber = r.valor;
+    form.Venda.Valores.Vl_Contas_Receber = r.valor;
   form.Cds_Titulos = r.titulos;
   form.Renderiza();
   form.Edt_Qtd->clear();

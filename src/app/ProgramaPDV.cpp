@@ -107,7 +107,7 @@ void LigaPrograma(shell::OpcoesPrograma& opcoes, std::shared_ptr<LigacaoEmissao>
                                     .extratoCashback = v.extratoCashback,
                                     .teleEntrega = v.temTeleEntrega,
                                     .codCliente = p.cliente.Codigo_Cliente,
-                                    .vlCashbackGerado = f->Vl_CashBack_Gerado,
+                                    .vlCashbackGerado = f->Venda.Valores.Vl_CashBack_Gerado,
                                     .reciboPagamento = p.reciboBaixa,
                                     .vlContasReceber = v.vlContasReceber,
                                     .recebido = recebido,

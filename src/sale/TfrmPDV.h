@@ -152,11 +152,7 @@ class TfrmPDV : public ui::Form, public shell::FormularioPrincipal {
   ComandaVenda Comanda;
   // The receivables this sale pays (Pagamento_boleto), for the completion's settlement.
   std::vector<TituloPago> Cds_Titulos;
-  Currency Valor_Adicional_Comandas, Valor_Pago_Antecipado, Valor_a_ser_Recebido, Valor_Tele_Entrega;
-  Currency Taxa_Servico, Total_Servico, DescontoPedido, Desconto, Total_Desc, Total_Receber, Limite_Cliente,
-      Vl_Contas_Receber, Valor_Controle_Cliente, Valor_Troco_Pedido;
-  Currency Vl_CashBack_Usado, Vl_CashBack_Gerado;
-  Currency Total_IBS_Municipal, Total_IBS_Estadual, Total_IBS, Total_CBS;
+  // The sale's amounts beside its lines are the model's (Venda.Valores).
 
   // The NFC-e certificate serial in use ("Não Instalado" once the missing certificate was reported).
   QString NumeroSerieCertificado;

@@ -104,8 +104,10 @@ void TfrmPDV::SB_IniciaVendaClick() {
   Venda.DefineCliente({});
   for (QString* s : {&Tipo_Desconto, &CNPJCredenciadora, &Codigo_Pet, &Codigo_orcamento}) s->clear();
   ED_VL_Prod->clear();
-  for (Currency* c : {&Valor_Adicional_Comandas, &Valor_Pago_Antecipado, &Valor_Tele_Entrega, &Taxa_Servico,
-                      &DescontoPedido, &Total_Desc, &Total_Servico, &Desconto, &Vl_Contas_Receber})
+  for (Currency* c : {&Venda.Valores.Valor_Adicional_Comandas, &Venda.Valores.Valor_Pago_Antecipado,
+                      &Venda.Valores.Valor_Tele_Entrega, &Venda.Valores.Taxa_Servico, &Venda.Valores.DescontoPedido,
+                      &Venda.Valores.Total_Desc, &Venda.Valores.Total_Servico, &Venda.Valores.Desconto,
+                      &Venda.Valores.Vl_Contas_Receber})
     *c = Currency();
   // A tab paid in parts whose next part no open sale carries: this sale carries it.
   if (Venda.Aberta() && Ganchos.ParteDaMesa) Ganchos.ParteDaMesa();
@@ -115,9 +117,11 @@ void TfrmPDV::IniciaVenda() {
   if (Venda.Aberta()) return;  // one open order at a time: the open sale is ended first
   Pagamento_boleto = Tem_Tele_Entrega = Controle_Desconto_Item = Usa_CashBack = false;
   Cds_Titulos.clear();
-  Vl_Contas_Receber = Currency();
-  DescontoPedido = Valor_Tele_Entrega = Valor_Controle_Cliente = Limite_Cliente = Total_Receber = Taxa_Servico =
-      Valor_Troco_Pedido = Vl_CashBack_Usado = Vl_CashBack_Gerado = Currency();
+  Venda.Valores.Vl_Contas_Receber = Currency();
+  Venda.Valores.DescontoPedido = Venda.Valores.Valor_Tele_Entrega = Venda.Valores.Valor_Controle_Cliente =
+      Venda.Valores.Limite_Cliente = Venda.Valores.Total_Receber = Venda.Valores.Taxa_Servico =
+          Venda.Valores.Valor_Troco_Pedido = Venda.Valores.Vl_CashBack_Usado = Venda.Valores.Vl_CashBack_Gerado =
+              Currency();
   Quant_Prod = "1";
   try {
     // The sale shows open only once its order row is stored.
@@ -204,7 +208,7 @@ void TfrmPDV::SpCancelaCupomClick() {
   Tipo_Desconto.clear();
   Tem_Tele_Entrega = Controle_Desconto_Item = Pagamento_boleto = false;
   Cds_Titulos.clear();
-  Vl_Contas_Receber = Currency();
+  Venda.Valores.Vl_Contas_Receber = Currency();
   // Any sale of a TEF-library terminal: a card its payment screen left approved is undone
   // with it, whether or not the PIN pad read the CPF.
   const bool cancelaTef = switches_.tipoTef == 2;

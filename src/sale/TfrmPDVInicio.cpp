@@ -328,7 +328,7 @@ void TfrmPDV::FormShow() {
   if (Ganchos.ConfiguraComponente) Ganchos.ConfiguraComponente();
   if (CampoConfiguracao("TIPO_IMPRESSAO") == "S" && Ganchos.PreparaImpressora) Ganchos.PreparaImpressora();
 
-  Valor_Troco_Pedido = Currency();
+  Venda.Valores.Valor_Troco_Pedido = Currency();
   LimpaCampos();
   Quant_Prod = "1";
   setWindowTitle(QString::fromUtf8("Frente de Caixa - Morvela - Zelmor Softwares - Versão: "));
@@ -543,15 +543,16 @@ void TfrmPDV::restauraOrcamentos(const std::vector<OrcamentoDaVenda>& orcamentos
   for (const OrcamentoDaVenda& o : orcamentos) {
     Cds_Numero_orcamentos.push_back(o.id);
     Codigo_orcamento = QString::number(o.id);
-    DescontoPedido += o.desconto;
-    Taxa_Servico += o.acrescimo;
+    Venda.Valores.DescontoPedido += o.desconto;
+    Venda.Valores.Taxa_Servico += o.acrescimo;
     if (!o.codigoPet.empty()) {
       Origem_Pet = true;
       Codigo_Pet = ui::toQString(o.codigoPet);
     }
   }
   Origem_Orcamento = true;
-  Controle_Desconto_Item = Controle_Desconto_Item || DescontoPedido > Currency() || Cds_Itens.TemDesconto();
+  Controle_Desconto_Item =
+      Controle_Desconto_Item || Venda.Valores.DescontoPedido > Currency() || Cds_Itens.TemDesconto();
   // The quotes' customer and salesperson are read again from the quotes.
   if (Ganchos.OrcamentosRecuperados) executa([this] { Ganchos.OrcamentosRecuperados(); });
 }
@@ -604,8 +605,8 @@ void TfrmPDV::AplicaEntrega() {
   if (!Venda.Entrega) return;
   const EntregaDaVenda& e = *Venda.Entrega;
   AplicaDestinoDaEntrega();
-  Valor_Tele_Entrega = e.taxa;
-  Valor_a_ser_Recebido = e.dinheiro.value_or(Currency());
+  Venda.Valores.Valor_Tele_Entrega = e.taxa;
+  Venda.Valores.Valor_a_ser_Recebido = e.dinheiro.value_or(Currency());
   Tem_Tele_Entrega = true;
 }
 

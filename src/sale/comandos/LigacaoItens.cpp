@@ -80,7 +80,7 @@ void SpCancelaItemClick(TfrmPDV& form, db::Database& banco) {
   const bool recebimento = linha && linha->CODPRODUTO == 0;  // the line of a receivables payment
   if (form.Entrada().CancelaItem(*seq) && recebimento) {
     form.Pagamento_boleto = false;
-    form.Vl_Contas_Receber = Currency::Zero();
+    form.Venda.Valores.Vl_Contas_Receber = Currency::Zero();
     form.Cds_Titulos.clear();
   }
 }
@@ -152,14 +152,14 @@ touch::PainelTouch& LigaComandosItens(TfrmPDV& form, db::Database& banco) {
 
 items::ResultadoTotal AplicaCalculaTotal(TfrmPDV& form, db::Database& banco) {
   TelaPromocaoQt tela(&form);
-  const items::ResultadoTotal t =
-      items::CalculaTotal(banco, form.Venda.NumeroPedido(), form.Total_Receber, form.Limite_Cliente, tela);
+  const items::ResultadoTotal t = items::CalculaTotal(
+      banco, form.Venda.NumeroPedido(), form.Venda.Valores.Total_Receber, form.Venda.Valores.Limite_Cliente, tela);
   if (!t.ok) return t;
   if (t.Totvenda.IsZero()) {
     form.Edt_Total_venda->clear();
   } else {
     form.Edt_Total_venda->setText(QString::fromStdString(t.Totvenda.FormatBR(2)));
-    form.Valor_Controle_Cliente = t.Valor_Controle_Cliente;
+    form.Venda.Valores.Valor_Controle_Cliente = t.Valor_Controle_Cliente;
   }
   form.Edt_Qtd->clear();
   return t;
@@ -181,7 +181,7 @@ void SoltaComanda(TfrmPDV& form) {
   form.Comanda = ComandaVenda{};
   form.Fechar_Mesa = form.Fechar_Mesa_Total = form.Fechar_Mesa_Parcial = false;
   form.Qtd_Impressoes = 0;
-  form.Valor_Adicional_Comandas = form.Valor_Pago_Antecipado = Currency();
+  form.Venda.Valores.Valor_Adicional_Comandas = form.Venda.Valores.Valor_Pago_Antecipado = Currency();
   form.Codigo_Mesa.clear();
 }
 

@@ -17,6 +17,7 @@
 #include "sale/lifecycle/DiarioVenda.h"
 #include "sale/lifecycle/EstadoCaixa.h"
 #include "sale/lifecycle/PedidosVenda.h"
+#include "sale/lifecycle/ValoresVenda.h"
 
 #include <functional>
 #include <optional>
@@ -50,6 +51,9 @@ class VendaAberta {
   // it leaves with the sale.
   std::optional<EntregaDaVenda> Entrega;
   items::ListaItens Itens;
+  // The amounts beside the lines (fees, discounts, receivables, cashback); the form clears them as it
+  // opens the next sale.
+  ValoresVenda Valores;
 
   // Called after every change of the state, the order or the lines (the form redraws).
   std::function<void()> OnChange;

@@ -151,7 +151,7 @@ TEST_F(EntregaComCliente, TheCustomerOfF12KeepsTheDeliveryReceiverAndAddress) {
       EXPECT_EQ(form.Venda.Cliente().endereco, kRua);
       EXPECT_EQ(form.Venda.Cliente().numero, "55");
       EXPECT_EQ(form.Venda.Cliente().bairro, "PARTENON");
-      EXPECT_EQ(form.Limite_Cliente, c.codigo.empty() ? Currency() : Currency::FromUnits(500));
+      EXPECT_EQ(form.Venda.Valores.Limite_Cliente, c.codigo.empty() ? Currency() : Currency::FromUnits(500));
       EXPECT_TRUE(form.Tem_Tele_Entrega);
       EXPECT_EQ(Linhas("select DOCUMENTO_CLIENTE, COD_CLIENTE from VENDA_ABERTA where NUMERO = " + n),
                 std::string(c.documento) + ":" + (c.codigo.empty() ? "-" : c.codigo) + " ");
@@ -200,7 +200,7 @@ TEST_F(EntregaComCliente, TheCustomerOfF3KeepsTheDeliveryReceiverAndAddress) {
   EXPECT_EQ(form.EdtCPF->text().toStdString(), "52998224725");
   EXPECT_EQ(form.edt_produto->text().toStdString(), "CPF OK");
   EXPECT_EQ(form.Venda.Cliente().codigo, maria);
-  EXPECT_EQ(form.Limite_Cliente, Currency::FromUnits(500));
+  EXPECT_EQ(form.Venda.Valores.Limite_Cliente, Currency::FromUnits(500));
   EXPECT_EQ(form.Venda.Cliente().nome, kRecebedor);
   EXPECT_EQ(form.LbNome->text().toStdString(), "MARIA DA SILVA DEMONSTRACAO");
   EXPECT_EQ(form.Venda.Cliente().endereco, kRua);

@@ -194,8 +194,8 @@ TEST_F(ProgramaEntrega, ADeliveryForADemoCustomerPaidInCash) {
     total = pdv.Edt_Total_venda->text();
     pdv.Spd_tele_entrega->click();
     nome = pdv.LbNome->text();
-    valorTele = pdv.Valor_Tele_Entrega;
-    receber = pdv.Valor_a_ser_Recebido;
+    valorTele = pdv.Venda.Valores.Valor_Tele_Entrega;
+    receber = pdv.Venda.Valores.Valor_a_ser_Recebido;
     QTest::keyClick(pdv.EdtCodigo, Qt::Key_F4);
     QTest::keyClick(pdv.EdtCodigo, Qt::Key_F9);
   });
@@ -367,8 +367,8 @@ TEST_F(ProgramaEntrega, ARestoredSaleCompletesWithItsDeliveryAndPromoter) {
     auto& pdv = dynamic_cast<sale::TfrmPDV&>(f);
     restaurado = pdv.Venda.NumeroPedido();
     temEntrega = pdv.Tem_Tele_Entrega;
-    valorTele = pdv.Valor_Tele_Entrega;
-    receber = pdv.Valor_a_ser_Recebido;
+    valorTele = pdv.Venda.Valores.Valor_Tele_Entrega;
+    receber = pdv.Venda.Valores.Valor_a_ser_Recebido;
     nome = QString::fromStdString(pdv.Venda.Cliente().nome);
     rua = QString::fromStdString(pdv.Venda.Cliente().endereco);
     totalRestaurado = pdv.Edt_Total_venda->text();

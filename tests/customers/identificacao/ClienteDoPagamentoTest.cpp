@@ -124,9 +124,9 @@ TEST_F(ClienteDoPagamento, TheCustomerOfF12StaysWithTheOpenSaleAndOnTheSaleScree
     EXPECT_EQ(form.LbNome->text().toStdString(), c.nome);
     EXPECT_EQ(form.LbCod->text().toStdString(), c.codigo);
     EXPECT_EQ(form.EdtCPF->text().toStdString(), c.documento);
-    EXPECT_EQ(form.Limite_Cliente, c.limite) << c.documento;
+    EXPECT_EQ(form.Venda.Valores.Limite_Cliente, c.limite) << c.documento;
     const Currency aReceber = c.limite > Currency() ? payment::SaldoAReceberCliente(banco(), c.codigo) : Currency();
-    EXPECT_EQ(form.Total_Receber, aReceber) << c.documento;
+    EXPECT_EQ(form.Venda.Valores.Total_Receber, aReceber) << c.documento;
     EXPECT_EQ(form.Usa_CashBack, c.cashback) << c.documento;
     EXPECT_EQ(form.edt_produto->text().toStdString(), "CAIXA LIVRE");
     EXPECT_TRUE(v.emissao->vendas.empty());

@@ -58,7 +58,7 @@ TEST_F(FormWiring, EndKeyOpensTheDrawer) {
 TEST_F(FormWiring, F10TakesTheTicketAndPrintsTheStoredOrdersReceipt) {
   // The payment screen stands in: it finishes the sale without NFC-e with the change it gave.
   form->Ganchos.Pagamento = [this] {
-    form->Valor_Troco_Pedido = Currency::FromUnits(3);
+    form->Venda.Valores.Valor_Troco_Pedido = Currency::FromUnits(3);
     form->ConcluiVendaSemNFCe();
   };
   form->FormKeyDown(Qt::Key_F1, Qt::NoModifier);

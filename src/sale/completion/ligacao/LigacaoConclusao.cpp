@@ -108,7 +108,7 @@ VendaParaConcluir Ligacao::venda(const ConfiguracaoConclusao& c) {
   v.temTeleEntrega = form_.Tem_Tele_Entrega;
   v.extratoCashback = c.impExtratoCashback && c.usaCashback && form_.Usa_CashBack;
   v.pagamentoBoleto = form_.Pagamento_boleto;
-  v.vlContasReceber = form_.Vl_Contas_Receber;
+  v.vlContasReceber = form_.Venda.Valores.Vl_Contas_Receber;
   if (v.pagamentoBoleto) v.titulos = form_.Cds_Titulos;
   v.fecharMesa = form_.Fechar_Mesa;
   v.fecharMesaTotal = form_.Fechar_Mesa_Total;
@@ -156,7 +156,7 @@ bool Ligacao::devolveCliente(const payment::ModeloPagamento& m) {
                                          .celular = atual.celular,
                                          .bloqueio = atual.bloqueio,
                                          .nomeNaTela = atual.nomeNaTela});
-  form_.Vl_CashBack_Usado = m.Vl_Cashback;
+  form_.Venda.Valores.Vl_CashBack_Usado = m.Vl_Cashback;
   // A delivery sale keeps its receiver and address whoever was identified there.
   form_.AplicaDestinoDaEntrega();
   return outro;
@@ -238,7 +238,7 @@ void Ligacao::Chama_FormaPagamento_API() {
   const Currency produtos = itens_.itens.TotalProdutos;
   // The fee is worked out afresh at each [F4]: the form's Taxa_Servico keeps only what a quote
   // brought, so a second [F4] never adds the percentage again.
-  Currency taxa = form_.Taxa_Servico;
+  Currency taxa = form_.Venda.Valores.Taxa_Servico;
   bool botoesTaxa = false;
   if (!config.usaCardapio) {
     if (config.cobraServico) {
@@ -247,15 +247,15 @@ void Ligacao::Chama_FormaPagamento_API() {
     }
   } else {
     // The service and the advance of the tab lines being paid.
-    form_.Valor_Adicional_Comandas = form_.Valor_Pago_Antecipado = Currency();
+    form_.Venda.Valores.Valor_Adicional_Comandas = form_.Venda.Valores.Valor_Pago_Antecipado = Currency();
     for (const LinhaMesa& l : form_.Comanda.Cds_Mesa) {
-      form_.Valor_Adicional_Comandas += l.SERVICO;
-      form_.Valor_Pago_Antecipado += l.VALOR_PAGO;
+      form_.Venda.Valores.Valor_Adicional_Comandas += l.SERVICO;
+      form_.Venda.Valores.Valor_Pago_Antecipado += l.VALOR_PAGO;
     }
-    taxa = form_.Valor_Adicional_Comandas;
+    taxa = form_.Venda.Valores.Valor_Adicional_Comandas;
     botoesTaxa = true;
   }
-  const Currency tele = config.cobraTele ? form_.Valor_Tele_Entrega : Currency();
+  const Currency tele = config.cobraTele ? form_.Venda.Valores.Valor_Tele_Entrega : Currency();
 
   payment::TFrmFormaPagamento_API tela(banco_, &form_);
   payment::DadosVenda& d = tela.Dados;
@@ -325,7 +325,7 @@ void Ligacao::Chama_FormaPagamento_API() {
                              "esta venda não o faturou.")
                .arg(orcamento));
   form_.LbQuant->setText("0");
-  form_.Vl_CashBack_Gerado = gravado.itens.Vl_CashBack_Gerado;
+  form_.Venda.Valores.Vl_CashBack_Gerado = gravado.itens.Vl_CashBack_Gerado;
   PagamentoConcluido pago = pagamento(tela);
   pago.reciboBaixa = gravado.reciboBaixa;
   AvisosConclusao avisos;
@@ -351,10 +351,10 @@ void Ligacao::Chama_FormaPagamento_API() {
   // The receivables are settled: nothing of them stays for the next sale.
   if (dados.pagamentoBoleto) {
     form_.Cds_Titulos.clear();
-    form_.Vl_Contas_Receber = Currency();
+    form_.Venda.Valores.Vl_Contas_Receber = Currency();
   }
   log("15977 - ********* VENDA FINALIZADA API********** - Pedido: " + QString::number(numero) + " Hora: " + Hora());
-  form_.Valor_Troco_Pedido = m.Vl_troco;
+  form_.Venda.Valores.Valor_Troco_Pedido = m.Vl_troco;
   // A tab paid in parts: the completion recorded what is still owed; the next sale that opens
   // rings the next part (the sale start's hook).
   if (dados.semCupomNFCE)

@@ -65,8 +65,8 @@ class Ligacao final : public ImpressosDoFormulario {
     const int cliente = form_.Venda.Cliente().CodigoNumerico();
     if (cliente > 0) venda.cod_cliente = cliente;
     venda.Seq_Senha = form_.Seq_Senha.toStdString();
-    if (impressos_.Troco().IsZero() && form_.Valor_Troco_Pedido > Currency{})
-      impressos_.DefineRecebimento(impressos_.Recebido(), form_.Valor_Troco_Pedido);
+    if (impressos_.Troco().IsZero() && form_.Venda.Valores.Valor_Troco_Pedido > Currency{})
+      impressos_.DefineRecebimento(impressos_.Recebido(), form_.Venda.Valores.Valor_Troco_Pedido);
     Atualizados().ImprimeCupom(venda);
     pedidoSemNFCe_ = 0;
   }
@@ -96,7 +96,7 @@ class Ligacao final : public ImpressosDoFormulario {
     venda.Info_Cozinha = form_.Info_Cozinha.toStdString();
     venda.Vl_CashBack_Gerado = fim.vlCashbackGerado;
     venda.NumeroPedido_Tele_Entrega = fim.numeroPedido;
-    venda.Valor_a_ser_Recebido = form_.Valor_a_ser_Recebido;
+    venda.Valor_a_ser_Recebido = form_.Venda.Valores.Valor_a_ser_Recebido;
     if (fim.reciboPagamento > 0) impressos.imprime_recibo_pagamento(venda, fim.reciboPagamento, fim.vlContasReceber);
     if (impressos.Config().CB_Emite_Senha) {
       impressos.imprime_cupom_senha(venda);
@@ -106,7 +106,7 @@ class Ligacao final : public ImpressosDoFormulario {
     if (fim.extratoCashback && venda.cod_cliente) impressos.Imprime_Extrato_CashBack(venda);
     if (fim.teleEntrega) {
       impressos.imprime_Tele_Entrega(venda);
-      form_.Valor_a_ser_Recebido = venda.Valor_a_ser_Recebido;
+      form_.Venda.Valores.Valor_a_ser_Recebido = venda.Valor_a_ser_Recebido;
       form_.Tem_Tele_Entrega = false;
     }
   }
