@@ -97,7 +97,7 @@ void AplicaCliente(sale::TfrmPDV& f, db::Database& banco, const customers::Clien
   if (c.Nome.empty()) cliente.nomeNaTela = cliente.nome;
   f.Venda.DefineCliente(std::move(cliente));
   f.Venda.Valores.Limite_Cliente = c.Limite;
-  f.Usa_CashBack = c.Usa_CashBack;
+  f.Venda.Marcas.Usa_CashBack = c.Usa_CashBack;
   f.Venda.Valores.Total_Receber = Currency();
   if (c.Limite > Currency()) {
     try {
@@ -173,7 +173,7 @@ bool CPFNoPinPad(sale::TfrmPDV& f, const FabricaPinPadCPF& fabrica) {
   std::unique_ptr<tef::PinPadCPF> pinpad = fabrica ? fabrica() : PinPadDoTerminal(f);
   const customers::LeituraCPFPinPad l =
       customers::LeCPFNoPinPad(*pinpad, f.Configuracoes.tef.PortaPinPad);  // other failures leave
-  f.Obter_CPF = l.obterCPF;
+  f.Venda.Marcas.Obter_CPF = l.obterCPF;
   if (l.desfecho == customers::DesfechoCPFPinPad::CPF) {
     sale::ClienteVenda cliente = f.Venda.Cliente();
     cliente.documento = l.cpf;
@@ -237,7 +237,7 @@ void LigaIdentificacaoCliente(sale::TfrmPDV& form, db::Database& banco,
   };
   form.Ganchos.IdentificaCliente = [f, &banco, pinpad = std::move(pinpad)] {
     f->edt_produto->clear();
-    f->Obter_CPF = false;
+    f->Venda.Marcas.Obter_CPF = false;
     f->SpIdentificaCliente->setEnabled(false);
     struct Reabilita {
       QPushButton* b;
@@ -254,7 +254,7 @@ void LigaIdentificacaoCliente(sale::TfrmPDV& form, db::Database& banco,
         digitada = CPFNoPinPad(*f, pinpad);
       } catch (...) {
         // Any other PIN-pad failure: the typed identification, then the failure goes on.
-        f->Obter_CPF = false;
+        f->Venda.Marcas.Obter_CPF = false;
         Chama_Rotina_Entra_CPF(*f, banco);
         throw;
       }

@@ -115,9 +115,9 @@ bool CarregaOrcamento(sale::TfrmPDV& f, db::Database& banco, const orc::Orcament
   }
   f.Cds_Numero_orcamentos.push_back(id);
   f.Codigo_orcamento = ui::toQString(numero);
-  f.Origem_Orcamento = true;
+  f.Venda.Marcas.Origem_Orcamento = true;
   if (marcado.USA_PET == "S") {
-    f.Origem_Pet = true;
+    f.Venda.Marcas.Origem_Pet = true;
     f.Codigo_Pet = ui::toQString(marcado.CODIGOPET);
   }
   f.Venda.Valores.DescontoPedido += plano.descontoOrcamento;
@@ -135,8 +135,8 @@ bool CarregaOrcamento(sale::TfrmPDV& f, db::Database& banco, const orc::Orcament
     linha.precoCusto = l.PRECO_CUSTO;
     f.Entrada().AcrescentaLinhaOrcada(linha, "Ocorreu um erro ao Carregar tabela Itens do PDV!");
   }
-  f.Controle_Desconto_Item =
-      f.Controle_Desconto_Item || f.Venda.Valores.DescontoPedido > Currency() || f.Cds_Itens.TemDesconto();
+  f.Venda.Marcas.Controle_Desconto_Item =
+      f.Venda.Marcas.Controle_Desconto_Item || f.Venda.Valores.DescontoPedido > Currency() || f.Cds_Itens.TemDesconto();
   shell::GeraLog("22400 - Orçamento " + numero + " carregado na venda " + std::to_string(f.Venda.NumeroPedido()));
   return true;
 }
@@ -147,7 +147,7 @@ void CarregaPedido(sale::TfrmPDV& f, db::Database& banco) {
     return;
   }
   // The quotes loaded before stay the sale's: the completion still marks them invoiced.
-  f.Origem_Orcamento = !f.Cds_Numero_orcamentos.empty();
+  f.Venda.Marcas.Origem_Orcamento = !f.Cds_Numero_orcamentos.empty();
   std::vector<orc::Orcamento> marcados;
   {
     orc::PesquisaOrcamentos modelo(banco, MostraELoga);

@@ -139,7 +139,7 @@ void LancaNaVenda(sale::TfrmPDV& form, const Recebimento& r, bool contaCorrente)
     FalhaRecebimento("Erro PDV 22222 - Contas Receber - Falha ao lançar o pagamento na venda! ", e);
     return;
   }
-  form.Pagamento_boleto = true;
+  form.Venda.Marcas.Pagamento_boleto = true;
   const customers::receber::ClienteRecebimento& c = r.cliente;
   form.Venda.DefineCliente(sale::ClienteVenda{.documento = c.Documento(),
                                               .codigo = std::to_string(c.CODIGO),
@@ -173,7 +173,7 @@ void Rxbtn_Receber_ClienteClick(sale::TfrmPDV& form, db::Database& banco, const 
     return;
   }
   // One receipt per sale: the settlement after the payment works from what this one handed over.
-  if (form.Pagamento_boleto) {
+  if (form.Venda.Marcas.Pagamento_boleto) {
     AvisoRecebimento(
         "Erro PDV 22223 - Contas Receber - Esta venda já tem um recebimento de cliente; finalize ou cancele a venda "
         "antes de receber outro.");

@@ -142,10 +142,7 @@ class TfrmPDV : public ui::Form, public shell::FormularioPrincipal {
   // them invoiced.
   std::vector<std::int32_t> Cds_Numero_orcamentos;
   QString Codigo_Mesa, Codigo_orcamento, Codigo_Pet, Tipo_Desconto, CNPJCredenciadora, Seq_Senha, Info_Cozinha;
-  bool Origem_Orcamento = false, Origem_Pet = false, Origem_Promocao = false, Promocao_OK = false;
-  bool Fechar_Mesa = false, Fechar_Mesa_Total = false, Fechar_Mesa_Parcial = false;
-  bool Tem_Tele_Entrega = false, Usa_CashBack = false;
-  bool Controle_Parcelado = false, Controle_Desconto_Item = false, Pagamento_boleto = false, Obter_CPF = false;
+  // The sale's flags are the model's (Venda.Marcas).
   int TipoPag = 0, Qtd_Impressoes = 0;
   // The tab lines and the lines to ring up the tables-and-tabs screen handed over (Cds_Mesa and
   // the screen's Cds_Produtos_Selecionados), kept for the completion's tab clean-up.

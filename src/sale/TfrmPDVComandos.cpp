@@ -93,10 +93,12 @@ void TfrmPDV::SB_IniciaVendaClick() {
   Venda.Promotor.clear();
   if (!Venda.Operador.codOperador.empty()) IniciaVenda();
 
-  Pagamento_boleto = SemCupomNFCE = Origem_Orcamento = Origem_Pet = Controle_Desconto_Item = false;
+  Venda.Marcas.Pagamento_boleto = SemCupomNFCE = Venda.Marcas.Origem_Orcamento = Venda.Marcas.Origem_Pet =
+      Venda.Marcas.Controle_Desconto_Item = false;
   Cds_Numero_orcamentos.clear();
   // A tab or promotion of the sale that ended does not reach the next one.
-  Fechar_Mesa = Fechar_Mesa_Total = Fechar_Mesa_Parcial = Origem_Promocao = false;
+  Venda.Marcas.Fechar_Mesa = Venda.Marcas.Fechar_Mesa_Total = Venda.Marcas.Fechar_Mesa_Parcial =
+      Venda.Marcas.Origem_Promocao = false;
   Qtd_Impressoes = 0;
   Comanda = ComandaVenda{};
   Cds_Titulos.clear();
@@ -115,7 +117,8 @@ void TfrmPDV::SB_IniciaVendaClick() {
 
 void TfrmPDV::IniciaVenda() {
   if (Venda.Aberta()) return;  // one open order at a time: the open sale is ended first
-  Pagamento_boleto = Tem_Tele_Entrega = Controle_Desconto_Item = Usa_CashBack = false;
+  Venda.Marcas.Pagamento_boleto = Venda.Marcas.Tem_Tele_Entrega = Venda.Marcas.Controle_Desconto_Item =
+      Venda.Marcas.Usa_CashBack = false;
   Cds_Titulos.clear();
   Venda.Valores.Vl_Contas_Receber = Currency();
   Venda.Valores.DescontoPedido = Venda.Valores.Valor_Tele_Entrega = Venda.Valores.Valor_Controle_Cliente =
@@ -206,7 +209,7 @@ void TfrmPDV::SpCancelaCupomClick() {
     falha("Erro 6489 - Falha Cancela Cupom - Cancelar transações TEF", e);
   }
   Tipo_Desconto.clear();
-  Tem_Tele_Entrega = Controle_Desconto_Item = Pagamento_boleto = false;
+  Venda.Marcas.Tem_Tele_Entrega = Venda.Marcas.Controle_Desconto_Item = Venda.Marcas.Pagamento_boleto = false;
   Cds_Titulos.clear();
   Venda.Valores.Vl_Contas_Receber = Currency();
   // Any sale of a TEF-library terminal: a card its payment screen left approved is undone
@@ -217,7 +220,7 @@ void TfrmPDV::SpCancelaCupomClick() {
     Mensagem = QString::fromUtf8("Cancelamento de cupom F5 - Configuração com TEF API");
     GeraLog();
     try {
-      Obter_CPF = false;
+      Venda.Marcas.Obter_CPF = false;
       if (Ganchos.CancelaTEF) Ganchos.CancelaTEF();
     } catch (const std::exception& e) {
       falha("Erro 6485 - Falha Cancela Cupom - Cancelar transações TEF", e);
@@ -269,9 +272,9 @@ void TfrmPDV::SPsemNFEClick() {
   GeraLog();
   SemCupomNFCE = true;
   if (Configuracoes.tabela.Chk_Solicita_Vendedor) ChamaGancho(Ganchos.Vendedor, "Vendedor");
-  Promocao_OK = true;
+  Venda.Marcas.Promocao_OK = true;
   if (Ganchos.ReescreveItens) Ganchos.ReescreveItens();
-  if (Promocao_OK) ChamaGancho(Ganchos.Pagamento, "Pagamento");
+  if (Venda.Marcas.Promocao_OK) ChamaGancho(Ganchos.Pagamento, "Pagamento");
 }
 
 void TfrmPDV::ConcluiVendaSemNFCe() {

@@ -546,13 +546,13 @@ void TfrmPDV::restauraOrcamentos(const std::vector<OrcamentoDaVenda>& orcamentos
     Venda.Valores.DescontoPedido += o.desconto;
     Venda.Valores.Taxa_Servico += o.acrescimo;
     if (!o.codigoPet.empty()) {
-      Origem_Pet = true;
+      Venda.Marcas.Origem_Pet = true;
       Codigo_Pet = ui::toQString(o.codigoPet);
     }
   }
-  Origem_Orcamento = true;
-  Controle_Desconto_Item =
-      Controle_Desconto_Item || Venda.Valores.DescontoPedido > Currency() || Cds_Itens.TemDesconto();
+  Venda.Marcas.Origem_Orcamento = true;
+  Venda.Marcas.Controle_Desconto_Item =
+      Venda.Marcas.Controle_Desconto_Item || Venda.Valores.DescontoPedido > Currency() || Cds_Itens.TemDesconto();
   // The quotes' customer and salesperson are read again from the quotes.
   if (Ganchos.OrcamentosRecuperados) executa([this] { Ganchos.OrcamentosRecuperados(); });
 }
@@ -595,9 +595,9 @@ void TfrmPDV::restauraMesa(const std::optional<MesaDaVenda>& mesa) {
 
 void TfrmPDV::AplicaMesa(const MesaDaVenda& mesa) {
   Comanda = mesa.comanda;
-  Fechar_Mesa = true;
-  Fechar_Mesa_Total = mesa.fecharTotal;
-  Fechar_Mesa_Parcial = mesa.fecharParcial;
+  Venda.Marcas.Fechar_Mesa = true;
+  Venda.Marcas.Fechar_Mesa_Total = mesa.fecharTotal;
+  Venda.Marcas.Fechar_Mesa_Parcial = mesa.fecharParcial;
   Qtd_Impressoes = mesa.qtdImpressoes;
 }
 
@@ -607,7 +607,7 @@ void TfrmPDV::AplicaEntrega() {
   AplicaDestinoDaEntrega();
   Venda.Valores.Valor_Tele_Entrega = e.taxa;
   Venda.Valores.Valor_a_ser_Recebido = e.dinheiro.value_or(Currency());
-  Tem_Tele_Entrega = true;
+  Venda.Marcas.Tem_Tele_Entrega = true;
 }
 
 void TfrmPDV::AplicaDestinoDaEntrega() {
@@ -639,11 +639,11 @@ void TfrmPDV::GuardaEstadoDaVenda() {
 void TfrmPDV::GuardaMesaDaVenda() {
   if (!Venda.Aberta()) return;
   std::optional<MesaDaVenda> mesa;
-  if (Fechar_Mesa) {
+  if (Venda.Marcas.Fechar_Mesa) {
     mesa.emplace();
     mesa->codigoMesa = Codigo_Mesa.trimmed().toStdString();
-    mesa->fecharTotal = Fechar_Mesa_Total;
-    mesa->fecharParcial = Fechar_Mesa_Parcial;
+    mesa->fecharTotal = Venda.Marcas.Fechar_Mesa_Total;
+    mesa->fecharParcial = Venda.Marcas.Fechar_Mesa_Parcial;
     mesa->qtdImpressoes = Qtd_Impressoes;
     mesa->comanda = Comanda;
   }

@@ -62,7 +62,7 @@ void DescontoItem(TfrmPDV& form, db::Database& banco) {
   auto& entrada = form.Entrada();
   entrada.RecebeDesconto(dialogo.Tipo(), dialogo.Valor(), LinhaSelecionada(form));
   form.Tipo_Desconto = QString::fromStdString(entrada.Tipo_Desconto);
-  form.Controle_Desconto_Item = form.Controle_Desconto_Item || entrada.Controle_Desconto_Item;
+  form.Venda.Marcas.Controle_Desconto_Item = form.Venda.Marcas.Controle_Desconto_Item || entrada.Controle_Desconto_Item;
 }
 
 void SpCancelaItemClick(TfrmPDV& form, db::Database& banco) {
@@ -79,7 +79,7 @@ void SpCancelaItemClick(TfrmPDV& form, db::Database& banco) {
   const items::LinhaItem* linha = form.Cds_Itens.PorSeq(*seq);
   const bool recebimento = linha && linha->CODPRODUTO == 0;  // the line of a receivables payment
   if (form.Entrada().CancelaItem(*seq) && recebimento) {
-    form.Pagamento_boleto = false;
+    form.Venda.Marcas.Pagamento_boleto = false;
     form.Venda.Valores.Vl_Contas_Receber = Currency::Zero();
     form.Cds_Titulos.clear();
   }
@@ -121,7 +121,8 @@ touch::PainelTouch& LigaComandosItens(TfrmPDV& form, db::Database& banco) {
   if (auto entrada = form.Ganchos.EntradaItem)
     form.Ganchos.EntradaItem = [&form, entrada] {
       entrada();
-      form.Controle_Desconto_Item = form.Controle_Desconto_Item || form.Entrada().Controle_Desconto_Item;
+      form.Venda.Marcas.Controle_Desconto_Item =
+          form.Venda.Marcas.Controle_Desconto_Item || form.Entrada().Controle_Desconto_Item;
     };
 
   auto* painel = new touch::PainelTouch(banco, form.PanelVendaBotoes);
@@ -168,8 +169,8 @@ items::ResultadoTotal AplicaCalculaTotal(TfrmPDV& form, db::Database& banco) {
 items::ResultadoPromocao AplicaTesteDePromocao(TfrmPDV& form, db::Database& banco) {
   TelaPromocaoQt tela(&form);
   items::ResultadoPromocao r = items::TesteDePromocao(banco, form.Venda.NumeroPedido(), agora(), tela);
-  form.Promocao_OK = r.Promocao_OK;
-  form.Origem_Promocao = form.Origem_Promocao || r.Origem_Promocao;
+  form.Venda.Marcas.Promocao_OK = r.Promocao_OK;
+  form.Venda.Marcas.Origem_Promocao = form.Venda.Marcas.Origem_Promocao || r.Origem_Promocao;
   return r;
 }
 
@@ -179,7 +180,7 @@ namespace {
 // can be loaded again (its rows were never changed).
 void SoltaComanda(TfrmPDV& form) {
   form.Comanda = ComandaVenda{};
-  form.Fechar_Mesa = form.Fechar_Mesa_Total = form.Fechar_Mesa_Parcial = false;
+  form.Venda.Marcas.Fechar_Mesa = form.Venda.Marcas.Fechar_Mesa_Total = form.Venda.Marcas.Fechar_Mesa_Parcial = false;
   form.Qtd_Impressoes = 0;
   form.Venda.Valores.Valor_Adicional_Comandas = form.Venda.Valores.Valor_Pago_Antecipado = Currency();
   form.Codigo_Mesa.clear();
@@ -226,7 +227,7 @@ bool LancaItensDaComanda(TfrmPDV& form) {
 
 bool LancaParteDaMesa(TfrmPDV& form, db::Database& banco) {
   // Only into a sale just opened: nothing rung yet, no table of its own.
-  if (!form.Venda.Aberta() || form.Fechar_Mesa || form.QuantidadeItens() > 0) return false;
+  if (!form.Venda.Aberta() || form.Venda.Marcas.Fechar_Mesa || form.QuantidadeItens() > 0) return false;
   std::optional<MesaDaVenda> parte;
   try {
     parte = ParteDevida(banco, NumeroTerminal(form.Venda.Terminal.pdv));

@@ -16,6 +16,7 @@
 #include "sale/lifecycle/ClienteVenda.h"
 #include "sale/lifecycle/DiarioVenda.h"
 #include "sale/lifecycle/EstadoCaixa.h"
+#include "sale/lifecycle/MarcasVenda.h"
 #include "sale/lifecycle/PedidosVenda.h"
 #include "sale/lifecycle/ValoresVenda.h"
 
@@ -54,6 +55,9 @@ class VendaAberta {
   // The amounts beside the lines (fees, discounts, receivables, cashback); the form clears them as it
   // opens the next sale.
   ValoresVenda Valores;
+  // Where the lines came from and how the sale must be finished; the form clears them as it opens
+  // the next sale.
+  MarcasVenda Marcas;
 
   // Called after every change of the state, the order or the lines (the form redraws).
   std::function<void()> OnChange;

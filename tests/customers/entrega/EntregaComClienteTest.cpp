@@ -152,7 +152,7 @@ TEST_F(EntregaComCliente, TheCustomerOfF12KeepsTheDeliveryReceiverAndAddress) {
       EXPECT_EQ(form.Venda.Cliente().numero, "55");
       EXPECT_EQ(form.Venda.Cliente().bairro, "PARTENON");
       EXPECT_EQ(form.Venda.Valores.Limite_Cliente, c.codigo.empty() ? Currency() : Currency::FromUnits(500));
-      EXPECT_TRUE(form.Tem_Tele_Entrega);
+      EXPECT_TRUE(form.Venda.Marcas.Tem_Tele_Entrega);
       EXPECT_EQ(Linhas("select DOCUMENTO_CLIENTE, COD_CLIENTE from VENDA_ABERTA where NUMERO = " + n),
                 std::string(c.documento) + ":" + (c.codigo.empty() ? "-" : c.codigo) + " ");
       EXPECT_TRUE(v.emissao->vendas.empty());

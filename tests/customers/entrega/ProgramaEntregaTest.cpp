@@ -366,7 +366,7 @@ TEST_F(ProgramaEntrega, ARestoredSaleCompletesWithItsDeliveryAndPromoter) {
   script.onModal([&](QDialog& f) {
     auto& pdv = dynamic_cast<sale::TfrmPDV&>(f);
     restaurado = pdv.Venda.NumeroPedido();
-    temEntrega = pdv.Tem_Tele_Entrega;
+    temEntrega = pdv.Venda.Marcas.Tem_Tele_Entrega;
     valorTele = pdv.Venda.Valores.Valor_Tele_Entrega;
     receber = pdv.Venda.Valores.Valor_a_ser_Recebido;
     nome = QString::fromStdString(pdv.Venda.Cliente().nome);

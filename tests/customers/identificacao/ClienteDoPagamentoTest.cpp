@@ -127,7 +127,7 @@ TEST_F(ClienteDoPagamento, TheCustomerOfF12StaysWithTheOpenSaleAndOnTheSaleScree
     EXPECT_EQ(form.Venda.Valores.Limite_Cliente, c.limite) << c.documento;
     const Currency aReceber = c.limite > Currency() ? payment::SaldoAReceberCliente(banco(), c.codigo) : Currency();
     EXPECT_EQ(form.Venda.Valores.Total_Receber, aReceber) << c.documento;
-    EXPECT_EQ(form.Usa_CashBack, c.cashback) << c.documento;
+    EXPECT_EQ(form.Venda.Marcas.Usa_CashBack, c.cashback) << c.documento;
     EXPECT_EQ(form.edt_produto->text().toStdString(), "CAIXA LIVRE");
     EXPECT_TRUE(v.emissao->vendas.empty());
   }

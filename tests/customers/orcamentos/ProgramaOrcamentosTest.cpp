@@ -184,7 +184,7 @@ TEST(ProgramaOrcamentos, AQuoteRungIntoACancelledSaleStaysOpen) {
     itensDepois = pdv.QuantidadeItens();
     // The next sale has no quote of its own.
     EXPECT_TRUE(pdv.Cds_Numero_orcamentos.empty());
-    EXPECT_FALSE(pdv.Origem_Orcamento);
+    EXPECT_FALSE(pdv.Venda.Marcas.Origem_Orcamento);
     QTest::keyClick(pdv.EdtCodigo, Qt::Key_F9);
   });
   MarcaOrcamentos(script, {1002});

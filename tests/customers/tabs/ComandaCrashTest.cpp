@@ -173,7 +173,7 @@ TEST(ComandaCrash, ARestoredSaleClosesItsTableOnceAndChargesItsItemsOnce) {
         auto& pdv = dynamic_cast<sale::TfrmPDV&>(f);
         restaurado = pdv.Venda.NumeroPedido();
         itens = pdv.QuantidadeItens();
-        fecharMesa = pdv.Fechar_Mesa;
+        fecharMesa = pdv.Venda.Marcas.Fechar_Mesa;
         selecionados = static_cast<int>(pdv.Comanda.Cds_Produtos_Selecionados.size());
         pdv.Spd_Cardapio->click();  // the sale has its table already: refused, the screen not opened
         QTest::keyClick(pdv.EdtCodigo, Qt::Key_F4);

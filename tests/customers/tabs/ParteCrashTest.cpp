@@ -87,7 +87,7 @@ TEST(ParteCrashFilho, PaysThePartAndDies) {
                                        const bool devida = Linhas(banco, "select count(*) from MESA_PARTES") == "1 ";
                                        if (devida && etapa == "ParteDaMesa") raise(SIGKILL);
                                        parte();
-                                       if (form.Fechar_Mesa && etapa == "lancada") raise(SIGKILL);
+                                       if (form.Venda.Marcas.Fechar_Mesa && etapa == "lancada") raise(SIGKILL);
                                      };
                                    });
   ADD_FAILURE() << "the program ended before it was killed";

@@ -189,7 +189,7 @@ TEST(ProgramaConclusao, PromotionsTestedBeforeThePaymentScreenShowTheirTotalAndS
     auto* pdv = dynamic_cast<sale::TfrmPDV*>(tela.parentWidget());
     ASSERT_NE(pdv, nullptr);
     totalNaVenda = pdv->Edt_Total_venda->text();
-    origemPromocao = pdv->Origem_Promocao;
+    origemPromocao = pdv->Venda.Marcas.Origem_Promocao;
     subTotal = tela.Edt_SubTotal->text();
     saldoAntes = tela.Edt_Saldo_Pagar->text();
     const int dinheiro = tela.Pagamento().LinhaDoTPag(payment::kTPagDinheiro);

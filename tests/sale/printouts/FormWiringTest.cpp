@@ -106,7 +106,7 @@ TEST_F(FormWiring, TheTailOfACompletedSalePrintsTicketDebtAndDeliveryInOrder) {
   form->Configuracoes.configIni.CB_Emite_Senha = true;
   form->Seq_Senha = "7";
   form->Info_Cozinha = "SEM CEBOLA";
-  form->Tem_Tele_Entrega = true;
+  form->Venda.Marcas.Tem_Tele_Entrega = true;
   form->FormKeyDown(Qt::Key_F1, Qt::NoModifier);
   const int pedido = form->Venda.NumeroPedido();
   // No customer: the cashback statement has nobody to print for.
@@ -118,7 +118,7 @@ TEST_F(FormWiring, TheTailOfACompletedSalePrintsTicketDebtAndDeliveryInOrder) {
                                               "PDV - Módulo Tele Entrega - Comprovante "};
   EXPECT_EQ(relatorios->titulos, esperados);
   EXPECT_TRUE(form->Info_Cozinha.isEmpty()) << "the kitchen note went with the ticket";
-  EXPECT_FALSE(form->Tem_Tele_Entrega);
+  EXPECT_FALSE(form->Venda.Marcas.Tem_Tele_Entrega);
 
   // Nothing asked: nothing printed.
   relatorios->titulos.clear();
@@ -133,7 +133,7 @@ TEST_F(FormWiring, TheTailOfACompletedSalePrintsTicketDebtAndDeliveryInOrder) {
 TEST_F(FormWiring, TheDeliveryNoteShowsThePaymentScreensChange) {
   auto textos = std::make_shared<Textos>();
   print::report::SetSaidaDoPrograma(textos);
-  form->Tem_Tele_Entrega = true;
+  form->Venda.Marcas.Tem_Tele_Entrega = true;
   form->FormKeyDown(Qt::Key_F1, Qt::NoModifier);
   ligacao->ImprimeFimDeVenda({.numeroPedido = form->Venda.NumeroPedido(),
                               .teleEntrega = true,

@@ -149,7 +149,7 @@ TEST_F(ItemCommandsScreenTest, CancelWithASupervisorAndDiscountOnTheSelectedLine
   form->FormKeyDown(Qt::Key_D, Qt::ControlModifier);
   const auto& l = form->Cds_Itens.Linhas()[0];
   EXPECT_EQ(l.DESCONTO, l.PRECO.Multiply(Currency::FromUnits(10)).DivideBy(100).RoundTo(2, Rounding::HalfEven));
-  EXPECT_TRUE(form->Controle_Desconto_Item);
+  EXPECT_TRUE(form->Venda.Marcas.Controle_Desconto_Item);
   db::Query q(base.db());
   q.SQL.Add("select DESCONTO from VENDA_ABERTA_ITENS where NROPED = :N and ID_LINHA = :L");
   q.ParamByName("N").AsInteger(form->Venda.NumeroPedido());

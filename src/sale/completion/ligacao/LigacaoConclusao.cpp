@@ -65,7 +65,7 @@ void Ligacao::PreparaItens() {
     itens_ = PreparaItensParaPagamento(banco_, config, v, [this] { return AplicaTesteDePromocao(form_, banco_); }, {});
     preparado_ = v.numeroPedido;
   } catch (const std::exception& e) {
-    form_.Promocao_OK = false;
+    form_.Venda.Marcas.Promocao_OK = false;
     mostra(QString::fromUtf8(e.what()));
     return;
   }
@@ -99,20 +99,20 @@ VendaParaConcluir Ligacao::venda(const ConfiguracaoConclusao& c) {
   v.contaVista = form_.Configuracoes.pdvIni.Conta_Voxa_Vista;
   v.contaPrazo = form_.Configuracoes.pdvIni.Conta_VOXA_Prazo;
   v.semCupomNFCE = form_.SemCupomNFCE;
-  v.usaCashback = form_.Usa_CashBack;
-  v.origemOrcamento = form_.Origem_Orcamento;
+  v.usaCashback = form_.Venda.Marcas.Usa_CashBack;
+  v.origemOrcamento = form_.Venda.Marcas.Origem_Orcamento;
   v.codigoOrcamento = ui::toStdString(form_.Codigo_orcamento);
   if (v.origemOrcamento) v.orcamentos = form_.Cds_Numero_orcamentos;
-  v.origemPet = form_.Origem_Pet;
+  v.origemPet = form_.Venda.Marcas.Origem_Pet;
   v.codigoPet = ui::toStdString(form_.Codigo_Pet);
-  v.temTeleEntrega = form_.Tem_Tele_Entrega;
-  v.extratoCashback = c.impExtratoCashback && c.usaCashback && form_.Usa_CashBack;
-  v.pagamentoBoleto = form_.Pagamento_boleto;
+  v.temTeleEntrega = form_.Venda.Marcas.Tem_Tele_Entrega;
+  v.extratoCashback = c.impExtratoCashback && c.usaCashback && form_.Venda.Marcas.Usa_CashBack;
+  v.pagamentoBoleto = form_.Venda.Marcas.Pagamento_boleto;
   v.vlContasReceber = form_.Venda.Valores.Vl_Contas_Receber;
   if (v.pagamentoBoleto) v.titulos = form_.Cds_Titulos;
-  v.fecharMesa = form_.Fechar_Mesa;
-  v.fecharMesaTotal = form_.Fechar_Mesa_Total;
-  v.comanda.parcial = form_.Fechar_Mesa_Parcial;
+  v.fecharMesa = form_.Venda.Marcas.Fechar_Mesa;
+  v.fecharMesaTotal = form_.Venda.Marcas.Fechar_Mesa_Total;
+  v.comanda.parcial = form_.Venda.Marcas.Fechar_Mesa_Parcial;
   v.comanda.selecionados = form_.Comanda.Cds_Produtos_Selecionados;
   v.comanda.linhas = form_.Comanda.Cds_Mesa;
   v.qtdImpressoes = form_.Qtd_Impressoes;
@@ -174,10 +174,10 @@ nfce::DadosVenda Ligacao::dadosNota(const ResultadoGravacao& r) const {
   d.Munic_Cliente = c.cidade;
   d.UF_Cliente = c.uf;
   d.Fone_Cliente = c.fone;
-  d.Tem_Tele_Entrega = form_.Tem_Tele_Entrega;
-  d.Controle_Desconto_Item = form_.Controle_Desconto_Item || !r.itens.TotalDescontos.IsZero();
-  d.Origem_Orcamento = form_.Origem_Orcamento;
-  d.Origem_Promocao = form_.Origem_Promocao;
+  d.Tem_Tele_Entrega = form_.Venda.Marcas.Tem_Tele_Entrega;
+  d.Controle_Desconto_Item = form_.Venda.Marcas.Controle_Desconto_Item || !r.itens.TotalDescontos.IsZero();
+  d.Origem_Orcamento = form_.Venda.Marcas.Origem_Orcamento;
+  d.Origem_Promocao = form_.Venda.Marcas.Origem_Promocao;
   d.Taxa_Servico = r.taxaServico;
   d.EdPDV = form_.Venda.Terminal.pdv;
   d.EdtNomeOper = form_.Venda.Operador.login;
@@ -266,7 +266,7 @@ void Ligacao::Chama_FormaPagamento_API() {
   d.DescontoPedido = descontoItens;
   d.SaldoPagar = produtos + d.Vl_Tx_Servico + tele - descontoItens;
   d.Desconto_Real = !descontoItens.IsZero();
-  d.HabilitaDescontos = !(form_.Controle_Desconto_Item || !descontoItens.IsZero());
+  d.HabilitaDescontos = !(form_.Venda.Marcas.Controle_Desconto_Item || !descontoItens.IsZero());
   d.HabilitaCancelaServico = d.HabilitaAlteraServico = botoesTaxa;
   d.SemCupomNFCE = form_.SemCupomNFCE;
   d.CodigoUsuario = form_.Venda.Operador.codigoUsuario;

@@ -107,7 +107,7 @@ class Ligacao final : public ImpressosDoFormulario {
     if (fim.teleEntrega) {
       impressos.imprime_Tele_Entrega(venda);
       form_.Venda.Valores.Valor_a_ser_Recebido = venda.Valor_a_ser_Recebido;
-      form_.Tem_Tele_Entrega = false;
+      form_.Venda.Marcas.Tem_Tele_Entrega = false;
     }
   }
 
