@@ -10,6 +10,7 @@
 #include "nfce/cancelamento/TfrmLocalizaNFCe.h"
 #include "nfce/danfce/DANFCeDoPDV.h"
 #include "platform/ui/Dialogs.h"
+#include "sale/TfrmPDV.h"
 #include "shell/login/SupervisorAuthorisation.h"
 #include "shell/util/funx/Funx.h"
 
@@ -35,15 +36,15 @@ void LigaCancelamentoEArquivo(sale::TfrmPDV& form, db::Database& banco, std::sha
     a.pdk = &form.PdkNFe;
     a.pathNFe = form.PdkNFe.Configuracoes().Arquivos().PathNFe();
     a.filtro.codigoEmpresa = Numero(form.Codigo_Empresa, 1);
-    a.filtro.pdv = Numero(form.EdPDV->text(), 1);
-    a.estorno.usuario = form.NomeUsuario.toStdString();
-    a.estorno.codigoUsuario = form.CodigoUsuario.toStdString();
+    a.filtro.pdv = Numero(QString::fromStdString(form.Venda.Terminal.pdv), 1);
+    a.estorno.usuario = form.Venda.Operador.login;
+    a.estorno.codigoUsuario = form.Venda.Operador.codigoUsuario;
     a.estorno.computador = funx::NomeComputador();
     a.estorno.usaVoxa = form.CampoConfiguracao("USA_VOXA") == "S";
     a.estorno.usaCashback = form.CampoConfiguracao("USA_CASHBACK") == "S";
     a.estorno.insumosNoCupom = form.Configuracoes.tabela.Chk_lanca_insumos_cupom;
-    a.EdtNomeOper = form.EdtNomeOper->text().toStdString();
-    a.administrador = form.Administrador == "S";
+    a.EdtNomeOper = form.Venda.Operador.login;
+    a.administrador = form.Venda.Operador.administrador == "S";
     a.tipoImpressao = form.CampoConfiguracao("TIPO_IMPRESSAO") == "S";
     a.usaVoxa = a.estorno.usaVoxa;
     a.loginSupervisor = [&form, &banco] {

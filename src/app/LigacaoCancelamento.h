@@ -10,7 +10,10 @@
 #include "backoffice/ConexaoRetaguarda.h"
 #include "backoffice/ligacao/LigacaoRetaguarda.h"
 #include "platform/db/Database.h"
-#include "sale/TfrmPDV.h"
+
+namespace morvela::sale {
+class TfrmPDV;
+}
 
 namespace morvela::app {
 

@@ -20,6 +20,7 @@
 #include "platform/files/BaseFolder.h"
 #include "platform/tef/TPdkTEFAPI.h"
 #include "platform/ui/Dialogs.h"
+#include "sale/TfrmPDV.h"
 #include "shell/startup/ShellLog.h"
 
 namespace morvela::app {
@@ -68,36 +69,39 @@ Identificacao AbreIdentificacaoCliente(db::Database& banco, QWidget* dono) {
   return r;
 }
 
+sale::ClienteVenda ClienteVendaEscolhido(const customers::ClienteEscolhido& c, std::string documento) {
+  return sale::ClienteVenda{.documento = std::move(documento),
+                            .codigo = c.Codigo,
+                            .nome = c.Nome,
+                            .endereco = c.Endereco,
+                            .numero = c.Nro,
+                            .complemento = c.Compl,
+                            .bairro = c.Bairro,
+                            .cidade = c.Cidade,
+                            .uf = c.UF,
+                            .cep = c.Cep,
+                            .fone = c.Fone,
+                            .celular = c.Celular,
+                            .bloqueio = c.Bloqueio,
+                            .nomeNaTela = c.Nome};
+}
+
 namespace {
 
 // A register customer onto the open sale, with the document the sale carries.
 void AplicaCliente(sale::TfrmPDV& f, db::Database& banco, const customers::ClienteEscolhido& c,
                    const std::string& documento) {
-  f.CPF_Cliente = QC(documento);
-  f.Nome_Cliente = QC(c.Nome);
-  f.End_Cliente = QC(c.Endereco);
-  f.Nro_cliente = QC(c.Nro);
-  f.Compl_Cliente = QC(c.Compl);
-  f.Bairro_Cliente = QC(c.Bairro);
-  f.Munic_Cliente = QC(c.Cidade);
-  f.UF_Cliente = QC(c.UF);
-  f.Cep_Cliente = QC(c.Cep);
-  f.Fone_Cliente = QC(c.Fone);
-  f.Celular_Cliente = QC(c.Celular);
-  f.cod_cliente = QC(c.Codigo);
-  f.Limite_Cliente = c.Limite;
-  f.Bloqueio_Cliente = QC(c.Bloqueio);
-  f.Usa_CashBack = c.Usa_CashBack;
   // A delivery sale keeps the receiver and address of its delivery: the customer brings the
   // document, the code and the credit, and the sale screen names that customer.
-  f.AplicaDestinoDaEntrega();
-  f.LbNome->setText(c.Nome.empty() ? f.Nome_Cliente : QC(c.Nome));
-  f.LbCod->setText(f.cod_cliente);
-  f.EdtCPF->setText(f.CPF_Cliente);
-  f.Total_Receber = Currency();
+  sale::ClienteVenda cliente = f.Venda.ComDestinoDaEntrega(ClienteVendaEscolhido(c, documento));
+  if (c.Nome.empty()) cliente.nomeNaTela = cliente.nome;
+  f.Venda.DefineCliente(std::move(cliente));
+  f.Venda.Valores.Limite_Cliente = c.Limite;
+  f.Venda.Marcas.Usa_CashBack = c.Usa_CashBack;
+  f.Venda.Valores.Total_Receber = Currency();
   if (c.Limite > Currency()) {
     try {
-      f.Total_Receber = payment::SaldoAReceberCliente(banco, c.Codigo);
+      f.Venda.Valores.Total_Receber = payment::SaldoAReceberCliente(banco, c.Codigo);
     } catch (const db::DatabaseError& e) {
       if (e.IsConnectionLost()) throw;
       FalhaCliente(QString::fromUtf8("Erro PDV 21811 - Identificação do cliente - Falha ao ler os títulos em aberto do "
@@ -169,10 +173,11 @@ bool CPFNoPinPad(sale::TfrmPDV& f, const FabricaPinPadCPF& fabrica) {
   std::unique_ptr<tef::PinPadCPF> pinpad = fabrica ? fabrica() : PinPadDoTerminal(f);
   const customers::LeituraCPFPinPad l =
       customers::LeCPFNoPinPad(*pinpad, f.Configuracoes.tef.PortaPinPad);  // other failures leave
-  f.Obter_CPF = l.obterCPF;
+  f.Venda.Marcas.Obter_CPF = l.obterCPF;
   if (l.desfecho == customers::DesfechoCPFPinPad::CPF) {
-    f.CPF_Cliente = QC(l.cpf);
-    f.EdtCPF->setText(f.CPF_Cliente);
+    sale::ClienteVenda cliente = f.Venda.Cliente();
+    cliente.documento = l.cpf;
+    f.Venda.DefineCliente(std::move(cliente));
   } else {
     f.edt_produto->setText(QString::fromUtf8(l.status));
   }
@@ -208,18 +213,18 @@ void LigaIdentificacaoCliente(sale::TfrmPDV& form, db::Database& banco,
   // A restored sale's customer, read again by its code; the document stays the one the sale had.
   form.Ganchos.ClienteRecuperado = [f, &banco, anterior = form.Ganchos.ClienteRecuperado] {
     if (anterior) anterior();
-    const int codigo = f->cod_cliente.trimmed().toInt();
+    const int codigo = f->Venda.Cliente().CodigoNumerico();
     if (codigo == 0) return;
     const auto c = ClienteDoCodigo(banco, codigo,
                                    "Erro PDV 23101 - Identificação do cliente - Falha ao ler o cliente da venda "
                                    "recuperada! ");
-    if (c) AplicaCliente(*f, banco, *c, f->CPF_Cliente.toStdString());
+    if (c) AplicaCliente(*f, banco, *c, f->Venda.Cliente().documento);
   };
   // The customer the payment screen handed back ([F12], the sale on account) on the sale screen as
   // [F3] puts it: the register's data by its code, the document the payment screen took. Without a
   // code only the document stands.
   conclusao.ClienteDevolvido = [f, &banco] {
-    const int codigo = f->cod_cliente.trimmed().toInt();
+    const int codigo = f->Venda.Cliente().CodigoNumerico();
     customers::ClienteEscolhido c;
     if (codigo != 0) {
       const auto lido = ClienteDoCodigo(banco, codigo,
@@ -228,11 +233,11 @@ void LigaIdentificacaoCliente(sale::TfrmPDV& form, db::Database& banco,
       if (!lido) return;
       c = *lido;
     }
-    AplicaCliente(*f, banco, c, f->CPF_Cliente.toStdString());
+    AplicaCliente(*f, banco, c, f->Venda.Cliente().documento);
   };
   form.Ganchos.IdentificaCliente = [f, &banco, pinpad = std::move(pinpad)] {
     f->edt_produto->clear();
-    f->Obter_CPF = false;
+    f->Venda.Marcas.Obter_CPF = false;
     f->SpIdentificaCliente->setEnabled(false);
     struct Reabilita {
       QPushButton* b;
@@ -249,14 +254,14 @@ void LigaIdentificacaoCliente(sale::TfrmPDV& form, db::Database& banco,
         digitada = CPFNoPinPad(*f, pinpad);
       } catch (...) {
         // Any other PIN-pad failure: the typed identification, then the failure goes on.
-        f->Obter_CPF = false;
+        f->Venda.Marcas.Obter_CPF = false;
         Chama_Rotina_Entra_CPF(*f, banco);
         throw;
       }
       if (digitada) Chama_Rotina_Entra_CPF(*f, banco);
     }
     f->GuardaEstadoDaVenda();
-    LogCliente("6496 - Saida CPF F3 - CPF: " + QC(nfce::MascaraCPF(f->CPF_Cliente.toStdString())) +
+    LogCliente("6496 - Saida CPF F3 - CPF: " + QC(nfce::MascaraCPF(f->Venda.Cliente().documento)) +
                "  - Pedido: " + pedido + " Hora: " + HoraCliente());
   };
 
@@ -271,7 +276,7 @@ void LigaIdentificacaoCliente(sale::TfrmPDV& form, db::Database& banco,
     // The lookup grid over every customer; the one selected is taken with its own document.
     tela.Ganchos.LocalizaCliente = [f, &banco, &tela]() -> std::optional<payment::ClienteIdentificado> {
       customers::TfrmLocalizarclientes::Opcoes o;
-      o.nomeNaVenda = f->LbNome->text().toStdString();
+      o.nomeNaVenda = f->Venda.Cliente().nomeNaTela;
       o.log = [](const std::string& t) { LogCliente(QString::fromStdString(t)); };
       customers::TfrmLocalizarclientes grade(banco, o, &tela);
       grade.showModal();

@@ -47,7 +47,7 @@ customers::tabs::InteracaoComandas Interacao(sale::TfrmPDV& form, db::Database& 
     if (!login.LOGSUCESSO) return std::nullopt;
     return login.ADMINISTRADOR;
   };
-  i.administrador = form.Administrador == "S";
+  i.administrador = form.Venda.Operador.administrador == "S";
   return i;
 }
 
@@ -132,7 +132,7 @@ void Spd_CardapioClick(sale::TfrmPDV& form, db::Database& banco) {
     return;
   }
   // One tab per sale: the clean-up after the payment works from the lines handed over.
-  if (form.Fechar_Mesa) {
+  if (form.Venda.Marcas.Fechar_Mesa) {
     Mostra(
         "Erro PDV 21401 - Esta venda já tem uma mesa/comanda; finalize ou cancele a venda antes de "
         "carregar outra.");
@@ -140,7 +140,7 @@ void Spd_CardapioClick(sale::TfrmPDV& form, db::Database& banco) {
   }
   // A part still owed of a tab paid in parts goes first (its ring failed before).
   if (sale::LancaParteDaMesa(form, banco)) return;
-  form.Fechar_Mesa = false;
+  form.Venda.Marcas.Fechar_Mesa = false;
   form.Qtd_Impressoes = 0;
   customers::tabs::ConfigComandas config;
   try {
@@ -182,12 +182,12 @@ void Spd_CardapioClick(sale::TfrmPDV& form, db::Database& banco) {
     return;
   }
   form.Codigo_Mesa = QString::fromStdString(entrega->Codigo_Mesa);
-  form.Fechar_Mesa_Parcial = entrega->Fechar_Mesa_Parcial;
-  form.Fechar_Mesa_Total = entrega->Fechar_Mesa_Total;
-  form.Valor_Adicional_Comandas = entrega->Valor_Adicional_Comandas;
+  form.Venda.Marcas.Fechar_Mesa_Parcial = entrega->Fechar_Mesa_Parcial;
+  form.Venda.Marcas.Fechar_Mesa_Total = entrega->Fechar_Mesa_Total;
+  form.Venda.Valores.Valor_Adicional_Comandas = entrega->Valor_Adicional_Comandas;
   if (entrega->Qtd_Impressoes > 0) form.Qtd_Impressoes = entrega->Qtd_Impressoes;
   form.Comanda = entrega->comanda;
-  form.Fechar_Mesa = true;
+  form.Venda.Marcas.Fechar_Mesa = true;
   // All of the table's lines or none: a line that cannot be rung leaves the table out of the sale.
   if (sale::LancaItensDaComanda(form))
     shell::GeraLog("Mesa/Comanda " + entrega->Codigo_Mesa + " carregada na venda " +

@@ -7,6 +7,7 @@
 #include "platform/ini/IniFile.h"
 #include "platform/ini/SharedIniFile.h"
 #include "platform/ui/Dialogs.h"
+#include "sale/TfrmPDV.h"
 #include "sale/items/ControlesDaConfiguracao.h"
 #include "sale/lifecycle/DiarioVenda.h"
 #include "sale/printouts/Senha.h"

@@ -9,7 +9,10 @@
 
 #include "nfce/danfce/DANFCeDoPDV.h"
 #include "nfce/emissao/EmissorNFCe.h"
-#include "sale/TfrmPDV.h"
+
+namespace morvela::sale {
+class TfrmPDV;
+}
 
 namespace morvela::app {
 

@@ -132,19 +132,19 @@ EntregaRegistrada DaVenda(const sale::EntregaDaVenda& e, std::int32_t numeroPedi
 // A sale without a CPF takes the delivery's document (a valid one only: it reaches the NFC-e),
 // its receiver's name and customer code.
 void CopiaClienteParaVenda(sale::TfrmPDV& f, const ModeloTeleEntrega& m) {
-  if (!f.CPF_Cliente.trimmed().isEmpty()) return;
+  if (!toQString(f.Venda.Cliente().documento).trimmed().isEmpty()) return;
+  sale::ClienteVenda cliente = f.Venda.Cliente();
   const customers::DocumentoAvaliado d = customers::AvaliaDocumento(m.CPF_CNPJ_cliente());
   using A = customers::AvaliacaoDocumento;
   if (d.avaliacao == A::CPF || d.avaliacao == A::CNPJ) {
-    f.CPF_Cliente = toQString(d.documento);
-    f.EdtCPF->setText(f.CPF_Cliente);
+    cliente.documento = d.documento;
   } else if (!m.CPF_CNPJ_cliente().empty()) {
     shell::GeraLog("Tele Entrega - documento " + std::string(customers::TextoDaAvaliacao(d.avaliacao)) +
                    ": a venda segue sem CPF/CNPJ");
   }
-  f.LbNome->setText(toQString(m.Registrada()->linha.NOME_CLIENTE));
-  f.cod_cliente = m.codigo_cliente() != 0 ? QString::number(m.codigo_cliente()) : QString();
-  f.LbCod->setText(f.cod_cliente);
+  cliente.nomeNaTela = m.Registrada()->linha.NOME_CLIENTE;
+  cliente.codigo = m.codigo_cliente() != 0 ? std::to_string(m.codigo_cliente()) : std::string();
+  f.Venda.DefineCliente(std::move(cliente));
 }
 
 void Spd_tele_entregaClick(sale::TfrmPDV& form, db::Database& banco,
@@ -157,7 +157,7 @@ void Spd_tele_entregaClick(sale::TfrmPDV& form, db::Database& banco,
   venda.numeroPedido = form.Venda.NumeroPedido();
   venda.quantidadeItens = form.QuantidadeItens();
   venda.totalProdutos = form.Totvenda();
-  venda.codCliente = CodigoEntrega(form.cod_cliente.trimmed().toStdString());
+  venda.codCliente = CodigoEntrega(toQString(form.Venda.Cliente().codigo).trimmed().toStdString());
   venda.codOperador = CodigoEntrega(form.Venda.Operador.codOperador);
   if (form.Venda.Entrega) venda.registrada = DaVenda(*form.Venda.Entrega, venda.numeroPedido);
 

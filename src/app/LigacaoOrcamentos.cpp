@@ -1,5 +1,7 @@
 #include "app/LigacaoOrcamentos.h"
 
+#include "app/LigacaoCliente.h"
+
 #include <QLabel>
 #include <QLineEdit>
 #include <algorithm>
@@ -9,6 +11,7 @@
 #include "platform/db/DateTypes.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/QtText.h"
+#include "sale/TfrmPDV.h"
 #include "sale/vendedor/TfrmLocalizarVendedor.h"
 #include "shell/util/log/DailyLog.h"
 
@@ -29,35 +32,9 @@ void Falha(const std::string& texto, const std::exception& e) {
   MostraELoga(texto + e.what());
 }
 
-void LimpaCliente(sale::TfrmPDV& f) {
-  for (QString* s :
-       {&f.CPF_Cliente, &f.Nome_Cliente, &f.End_Cliente, &f.Nro_cliente, &f.Compl_Cliente, &f.Bairro_Cliente,
-        &f.Munic_Cliente, &f.UF_Cliente, &f.Cep_Cliente, &f.Fone_Cliente, &f.Celular_Cliente, &f.cod_cliente})
-    s->clear();
-  f.LbNome->clear();
-  f.LbCod->clear();
-  f.EdtCPF->clear();
-}
-
 void CopiaCliente(sale::TfrmPDV& f, const customers::ClienteEscolhido& c) {
   // The CPF wins when both documents are filled.
-  QString documento;
-  if (!c.CGC.empty()) documento = ui::toQString(c.CGC);
-  if (!c.CPF.empty()) documento = ui::toQString(c.CPF);
-  f.CPF_Cliente = documento;
-  f.EdtCPF->setText(documento);
-  f.Nome_Cliente = ui::toQString(c.Nome);
-  f.LbNome->setText(f.Nome_Cliente);
-  f.End_Cliente = ui::toQString(c.Endereco);
-  f.Nro_cliente = ui::toQString(c.Nro);
-  f.Compl_Cliente = ui::toQString(c.Compl);
-  f.Bairro_Cliente = ui::toQString(c.Bairro);
-  f.Munic_Cliente = ui::toQString(c.Cidade);
-  f.UF_Cliente = ui::toQString(c.UF);
-  f.Cep_Cliente = ui::toQString(c.Cep);
-  f.Fone_Cliente = ui::toQString(c.Fone);
-  f.cod_cliente = ui::toQString(c.Codigo);
-  f.LbCod->setText(f.cod_cliente);
+  f.Venda.DefineCliente(ClienteVendaEscolhido(c, !c.CPF.empty() ? c.CPF : c.CGC));
 }
 
 // The quote's salesperson and customer onto the sale (a quote without them leaves the sale's).
@@ -72,7 +49,7 @@ void CopiaVendedorECliente(sale::TfrmPDV& f, const orc::OrcamentoCarga& o) {
 
 // A sale restored after a crash: the salesperson and customer of its quotes, read again.
 void RecuperaOrcamentos(sale::TfrmPDV& f, db::Database& banco) {
-  LimpaCliente(f);
+  f.Venda.DefineCliente({});
   for (std::int32_t id : f.Cds_Numero_orcamentos) {
     try {
       if (const auto o = orc::LeOrcamentoCarga(banco, id)) CopiaVendedorECliente(f, *o);
@@ -138,13 +115,13 @@ bool CarregaOrcamento(sale::TfrmPDV& f, db::Database& banco, const orc::Orcament
   }
   f.Cds_Numero_orcamentos.push_back(id);
   f.Codigo_orcamento = ui::toQString(numero);
-  f.Origem_Orcamento = true;
+  f.Venda.Marcas.Origem_Orcamento = true;
   if (marcado.USA_PET == "S") {
-    f.Origem_Pet = true;
+    f.Venda.Marcas.Origem_Pet = true;
     f.Codigo_Pet = ui::toQString(marcado.CODIGOPET);
   }
-  f.DescontoPedido += plano.descontoOrcamento;
-  f.Taxa_Servico += plano.acrescimoOrcamento;
+  f.Venda.Valores.DescontoPedido += plano.descontoOrcamento;
+  f.Venda.Valores.Taxa_Servico += plano.acrescimoOrcamento;
   CopiaVendedorECliente(f, *o);
   for (const orc::LinhaCarga& l : plano.linhas) {
     sale::items::EntradaItem::LinhaOrcada linha;
@@ -158,7 +135,8 @@ bool CarregaOrcamento(sale::TfrmPDV& f, db::Database& banco, const orc::Orcament
     linha.precoCusto = l.PRECO_CUSTO;
     f.Entrada().AcrescentaLinhaOrcada(linha, "Ocorreu um erro ao Carregar tabela Itens do PDV!");
   }
-  f.Controle_Desconto_Item = f.Controle_Desconto_Item || f.DescontoPedido > Currency() || f.Cds_Itens.TemDesconto();
+  f.Venda.Marcas.Controle_Desconto_Item =
+      f.Venda.Marcas.Controle_Desconto_Item || f.Venda.Valores.DescontoPedido > Currency() || f.Cds_Itens.TemDesconto();
   shell::GeraLog("22400 - Orçamento " + numero + " carregado na venda " + std::to_string(f.Venda.NumeroPedido()));
   return true;
 }
@@ -169,7 +147,7 @@ void CarregaPedido(sale::TfrmPDV& f, db::Database& banco) {
     return;
   }
   // The quotes loaded before stay the sale's: the completion still marks them invoiced.
-  f.Origem_Orcamento = !f.Cds_Numero_orcamentos.empty();
+  f.Venda.Marcas.Origem_Orcamento = !f.Cds_Numero_orcamentos.empty();
   std::vector<orc::Orcamento> marcados;
   {
     orc::PesquisaOrcamentos modelo(banco, MostraELoga);
@@ -179,7 +157,7 @@ void CarregaPedido(sale::TfrmPDV& f, db::Database& banco) {
   }
   if (!marcados.empty()) {
     // The quotes bring their own customer (none for a quote without one).
-    LimpaCliente(f);
+    f.Venda.DefineCliente({});
     for (const orc::Orcamento& m : marcados)
       if (!CarregaOrcamento(f, banco, m)) break;
   }

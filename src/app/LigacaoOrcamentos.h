@@ -6,7 +6,10 @@
 // sets the sale's salesperson or promoter.
 
 #include "platform/db/Database.h"
-#include "sale/TfrmPDV.h"
+
+namespace morvela::sale {
+class TfrmPDV;
+}
 
 namespace morvela::app {
 

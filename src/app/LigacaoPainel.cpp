@@ -11,6 +11,7 @@
 #include "nfce/NumeracaoNFCe.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/QtText.h"
+#include "sale/TfrmPDV.h"
 
 namespace morvela::app {
 
@@ -45,7 +46,7 @@ void LigaPainel(sale::TfrmPDV& form, db::Database& banco) {
     config::painel::ContextoPainel ctx{
         banco, form.IBCONFIGURACOES, form.Configuracoes, form.ConfiguracoesNFe, *tela, telaPdv, *retorno, {}};
     config::painel::ServicosPainel sv;
-    sv.Administrador = form.Administrador;
+    sv.Administrador = QString::fromStdString(form.Venda.Operador.administrador);
     sv.MarcaCadastroEmpresa = [&form](bool marcado) { form.Cadastro_Empresa = marcado; };
     sv.AplicaModulos = [&form] { form.RecarregaModulos(); };
     sv.VoltaResolucao = [&form](int largura, int altura) {

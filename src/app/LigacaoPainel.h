@@ -3,7 +3,10 @@
 // (cash::GanchosDoMenuFiscal().Configuracoes) opens it over the sale form, on the form's settings, and
 // "&Sair" gives the form what was read back. Also the key filter of the sale screen's Edit3.
 #include "platform/db/Database.h"
-#include "sale/TfrmPDV.h"
+
+namespace morvela::sale {
+class TfrmPDV;
+}
 
 namespace morvela::app {
 

@@ -9,6 +9,7 @@
 #include "payment/screen/TFrmFormaPagamento_API.h"
 #include "platform/db/DatabaseError.h"
 #include "platform/ui/Dialogs.h"
+#include "sale/TfrmPDV.h"
 #include "shell/util/log/DailyLog.h"
 
 namespace morvela::app {

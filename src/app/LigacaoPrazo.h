@@ -6,8 +6,11 @@
 // cut short). The daily log records the title once the sale is committed.
 
 #include "platform/db/Database.h"
-#include "sale/TfrmPDV.h"
 #include "sale/completion/ligacao/LigacaoConclusao.h"
+
+namespace morvela::sale {
+class TfrmPDV;
+}
 
 namespace morvela::app {
 

@@ -139,26 +139,25 @@ void LancaNaVenda(sale::TfrmPDV& form, const Recebimento& r, bool contaCorrente)
     FalhaRecebimento("Erro PDV 22222 - Contas Receber - Falha ao lançar o pagamento na venda! ", e);
     return;
   }
-  form.Pagamento_boleto = true;
+  form.Venda.Marcas.Pagamento_boleto = true;
   const customers::receber::ClienteRecebimento& c = r.cliente;
-  form.CPF_Cliente = QRec(c.Documento());
-  form.EdtCPF->setText(form.CPF_Cliente);
-  form.Nome_Cliente = QRec(c.NOME);
-  form.LbNome->setText(form.Nome_Cliente);
-  form.End_Cliente = QRec(c.ENDERECO);
-  form.Nro_cliente = QRec(c.NUMERO);
-  form.Compl_Cliente = QRec(c.COMPL);
-  form.Bairro_Cliente = QRec(c.BAIRRO);
-  form.Munic_Cliente = QRec(c.CIDADE);
-  form.UF_Cliente = QRec(c.UF);
-  form.Cep_Cliente = QRec(c.CEP);
-  form.Fone_Cliente = QRec(c.TELEFONE);
-  form.cod_cliente = QString::number(c.CODIGO);
-  form.LbCod->setText(form.cod_cliente);
+  form.Venda.DefineCliente(sale::ClienteVenda{.documento = c.Documento(),
+                                              .codigo = std::to_string(c.CODIGO),
+                                              .nome = c.NOME,
+                                              .endereco = c.ENDERECO,
+                                              .numero = c.NUMERO,
+                                              .complemento = c.COMPL,
+                                              .bairro = c.BAIRRO,
+                                              .cidade = c.CIDADE,
+                                              .uf = c.UF,
+                                              .cep = c.CEP,
+                                              .fone = c.TELEFONE,
+                                              .bloqueio = c.BLOQUEADO,
+                                              .nomeNaTela = c.NOME});
   if (contaCorrente)
-    form.Vl_Contas_Receber += r.valor;
+    form.Venda.Valores.Vl_Contas_Receber += r.valor;
   else
-    form.Vl_Contas_Receber = r.valor;
+    form.Venda.Valores.Vl_Contas_Receber = r.valor;
   form.Cds_Titulos = r.titulos;
   form.Renderiza();
   form.Edt_Qtd->clear();
@@ -174,7 +173,7 @@ void Rxbtn_Receber_ClienteClick(sale::TfrmPDV& form, db::Database& banco, const 
     return;
   }
   // One receipt per sale: the settlement after the payment works from what this one handed over.
-  if (form.Pagamento_boleto) {
+  if (form.Venda.Marcas.Pagamento_boleto) {
     AvisoRecebimento(
         "Erro PDV 22223 - Contas Receber - Esta venda já tem um recebimento de cliente; finalize ou cancele a venda "
         "antes de receber outro.");

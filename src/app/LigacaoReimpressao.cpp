@@ -72,10 +72,10 @@ struct Reimpressao {
     // The sale's emitter as the completion calls it: a resend's warnings are shown as a sale's are.
     nfce::EmissaoNFCe& emissor = *emissao->emissaoDaVenda;
     nfce::reprint::ContextoRetransmissao ctx;
-    ctx.EdPDV = form.EdPDV->text().trimmed().toStdString();
+    ctx.EdPDV = QString::fromStdString(form.Venda.Terminal.pdv).trimmed().toStdString();
     ctx.pdv = nfce::reprint::NumeroTerminal(ctx.EdPDV);
     ctx.codigoEmpresa = form.Codigo_Empresa.toInt() > 0 ? form.Codigo_Empresa.toInt() : 1;
-    ctx.EdtNomeOper = form.EdtNomeOper->text().toStdString();
+    ctx.EdtNomeOper = form.Venda.Operador.login;
     ctx.defineImpressao = [this](bool sim) { imprimir = sim; };
     nfce::reprint::RetransmissaoNFCe retransmissao(banco, form.PdkNFe, emissor, *emissao->relator, ctx);
 
@@ -140,7 +140,8 @@ void LigaReimpressao(sale::TfrmPDV& form, db::Database& banco, std::shared_ptr<L
   cash::GanchosDoMenuFiscal().Reimpressao = [r] { r->Abre(false); };
   form.Ganchos.TransmiteContingencia = [r] { r->Abre(true); };
   form.Ganchos.PendenciasOffline = [&form, &banco] {
-    const std::int32_t pdv = nfce::reprint::NumeroTerminal(form.EdPDV->text().trimmed().toStdString());
+    const std::int32_t pdv =
+        nfce::reprint::NumeroTerminal(QString::fromStdString(form.Venda.Terminal.pdv).trimmed().toStdString());
     const std::int32_t empresa = form.Codigo_Empresa.toInt() > 0 ? form.Codigo_Empresa.toInt() : 1;
     const auto notas = nfce::reprint::NotasOfflinePendentes(banco, pdv, empresa);
     return sale::PendenciaOffline{static_cast<int>(notas.size()),

@@ -14,6 +14,7 @@
 #include "payment/smarttef/DadosSmartTEF.h"
 #include "payment/tef/ComprovantesTEFDaVenda.h"
 #include "platform/files/BaseFolder.h"
+#include "sale/TfrmPDV.h"
 #include "shell/startup/ShellLog.h"
 
 namespace morvela::app {
@@ -43,8 +44,8 @@ void LigaTEF(sale::TfrmPDV& form, db::Database& banco, sale::completion::Conclus
     tela.Ganchos.CartaoTEF = [f, &banco](payment::TFrmFormaPagamento_API& t) {
       payment::ContextoSmartTEF c;
       c.endereco = payment::LerEnderecoSmartTEF(config::CaminhoConfigIni());
-      c.usuario = f->NomeUsuario.toStdString();
-      c.pdv = f->EdPDV->text().trimmed().toInt();
+      c.usuario = f->Venda.Operador.login;
+      c.pdv = QString::fromStdString(f->Venda.Terminal.pdv).trimmed().toInt();
       c.cnpjCredenciadora = [f](const std::string& cnpj) { f->CNPJCredenciadora = QString::fromStdString(cnpj); };
       payment::AbrePagamentoSmartTEF(t, banco, c);
     };

@@ -7,8 +7,11 @@
 
 #include <memory>
 
-#include "sale/TfrmPDV.h"
 #include "sale/completion/ligacao/LigacaoConclusao.h"
+
+namespace morvela::sale {
+class TfrmPDV;
+}
 
 namespace morvela::app {
 

@@ -1,5 +1,6 @@
 #include "app/ProgramaPDV.h"
 
+#include <QLabel>
 #include <chrono>
 #include <optional>
 
@@ -9,6 +10,7 @@
 #include "app/LigacaoEmissao.h"
 #include "app/LigacaoEmpresa.h"
 #include "app/LigacaoEntrega.h"
+#include "app/LigacaoMenuFiscalPDV.h"
 #include "app/LigacaoOrcamentos.h"
 #include "app/LigacaoPainel.h"
 #include "app/LigacaoPrazo.h"
@@ -18,7 +20,6 @@
 #include "app/LigacaoTEF.h"
 #include "app/LigacaoTabelas.h"
 #include "backoffice/ligacao/LigacaoRetaguarda.h"
-#include "cash/LigacaoMenuFiscal.h"
 #include "config/ConfigIniFile.h"
 #include "config/TefIniSettings.h"
 #include "db/TerminalSchema.h"
@@ -50,7 +51,8 @@ void LigaPrograma(shell::OpcoesPrograma& opcoes, std::shared_ptr<LigacaoEmissao>
     // The drawer, the order receipt, the ticket number and the kitchen note behind the form's hooks.
     auto impressos = morvela::sale::printouts::LigaImpressos(*form, banco);
     // The DANFCe: the report layout on the form's PdkNFe, the ESC/POS layout on the receipt printer.
-    auto danfces = morvela::nfce::danfce::LigaDANFCe(*form);
+    auto danfces =
+        morvela::nfce::danfce::LigaDANFCe(form->PdkNFe, form->Configuracoes.configIni, form->Ganchos.PreparaImpressora);
     // [F8] quantity, Ctrl+D discount, [F6] line cancel, [F2] product search and the touch panel.
     morvela::sale::LigaComandosItens(*form, banco);
     // [F4] and [F10]: the payment screen and the completion of the paid sale. The NFC-e emitter,
@@ -105,7 +107,7 @@ void LigaPrograma(shell::OpcoesPrograma& opcoes, std::shared_ptr<LigacaoEmissao>
                                     .extratoCashback = v.extratoCashback,
                                     .teleEntrega = v.temTeleEntrega,
                                     .codCliente = p.cliente.Codigo_Cliente,
-                                    .vlCashbackGerado = f->Vl_CashBack_Gerado,
+                                    .vlCashbackGerado = f->Venda.Valores.Vl_CashBack_Gerado,
                                     .reciboPagamento = p.reciboBaixa,
                                     .vlContasReceber = v.vlContasReceber,
                                     .recebido = recebido,
@@ -114,7 +116,7 @@ void LigaPrograma(shell::OpcoesPrograma& opcoes, std::shared_ptr<LigacaoEmissao>
     // The fiscal menu's [F7] and the register closing: the reprint and retransmission screen.
     morvela::app::LigaReimpressao(*form, banco, emissao, danfces, impressos);
     // [F11]: the fiscal menu (cash entries, closing reports, number voiding).
-    morvela::cash::LigaMenuFiscal(*form, banco);
+    morvela::app::LigaMenuFiscal(*form, banco);
     // The settings panel's tab "Tabelas" (reference-table loads, fixed rebuilds, mass tax updates), before
     // the panel that places it.
     morvela::app::LigaTabelas(banco);
@@ -125,9 +127,17 @@ void LigaPrograma(shell::OpcoesPrograma& opcoes, std::shared_ptr<LigacaoEmissao>
     // The settings panel's "Cadastro da Empresa" and "Autorizados XML".
     morvela::app::LigaEmpresa(banco);
     // The back-office connection and the master-data load (start-up with USA_VOXA = 'S', Ctrl+Home).
-    auto retaguarda = morvela::backoffice::LigaRetaguarda(*form, banco, morvela::shell::DataModule2->IBDatabase_VOXA);
+    morvela::sale::TfrmPDV* pdv = form.get();
+    const morvela::backoffice::PdvDaRetaguarda daRetaguarda{
+        pdv->Configuracoes, pdv->Venda.Operador, [pdv](const char* coluna) { return pdv->CampoConfiguracao(coluna); },
+        [pdv](bool offline) { pdv->lb_svr_offline->setVisible(offline); }, pdv};
+    auto ganchosRetaguarda =
+        morvela::backoffice::LigaRetaguarda(daRetaguarda, banco, morvela::shell::DataModule2->IBDatabase_VOXA);
+    form->Ganchos.ConectaBancoRetaguarda = ganchosRetaguarda.ConectaBancoRetaguarda;
+    form->Ganchos.CarregaTabelasPDV = ganchosRetaguarda.CarregaTabelasPDV;
+    auto retaguarda = ganchosRetaguarda.conexao;
     // Stock after a sale and the back-office database (when connected) for the completion.
-    const auto estoque = morvela::backoffice::GanchosEstoqueDoPDV(*form, banco, retaguarda);
+    const auto estoque = morvela::backoffice::GanchosEstoqueDoPDV(daRetaguarda, banco, retaguarda);
     conclusao->Ganchos.AtualizaSaldo_Deposito = estoque.AtualizaSaldo_Deposito;
     conclusao->Ganchos.AvisosRetidos = estoque.AvisosRetidos;
     conclusao->Ganchos.AtualizaSaldo_VOXA = estoque.AtualizaSaldo_VOXA;

@@ -1,11 +1,11 @@
 #include "cash/LigacaoMenuFiscal.h"
 
 #include <QGuiApplication>
-#include <QLineEdit>
 #include <QScreen>
 
+#include "config/ConfigIniSettings.h"
 #include "platform/files/BaseFolder.h"
-#include "sale/TfrmPDV.h"
+#include "sale/lifecycle/VendaAberta.h"
 #include "shell/util/funx/Funx.h"
 
 namespace morvela::cash {
@@ -15,18 +15,19 @@ GanchosMenuFiscal& GanchosDoMenuFiscal() {
   return ganchos;
 }
 
-ContextoMenuFiscal ContextoDoFormulario(sale::TfrmPDV& form) {
+ContextoMenuFiscal ContextoDaVenda(const VendaDoMenuFiscal& v) {
+  const sale::VendaAberta& venda = v.venda;
   ContextoMenuFiscal c;
-  c.CodigoUsuario = form.CodigoUsuario;
-  c.EdtCod_Oper = form.EdtCod_Oper->text();
-  c.EdtNomeOper = form.EdtNomeOper->text();
-  c.EdPDV = form.EdPDV->text();
+  c.CodigoUsuario = QString::fromStdString(venda.Operador.codigoUsuario);
+  c.EdtCod_Oper = QString::fromStdString(venda.Operador.codOperador);
+  c.EdtNomeOper = QString::fromStdString(venda.Operador.login);
+  c.EdPDV = QString::fromStdString(venda.Terminal.pdv);
   bool ok = false;
-  const int empresa = form.Codigo_Empresa.trimmed().toInt(&ok);
+  const int empresa = v.codigoEmpresa.trimmed().toInt(&ok);
   c.Codigo_Empresa = ok ? empresa : 1;
-  c.CodigoEmissor = form.Codigo_Empresa.trimmed().isEmpty() ? "1" : form.Codigo_Empresa.trimmed().toStdString();
-  c.SerieNFCe = form.EdtSerie_Cupom->text().trimmed().toStdString();
-  const auto& ini = form.Configuracoes.configIni;
+  c.CodigoEmissor = v.codigoEmpresa.trimmed().isEmpty() ? "1" : v.codigoEmpresa.trimmed().toStdString();
+  c.SerieNFCe = QString::fromStdString(venda.Terminal.serie).trimmed().toStdString();
+  const config::ConfigIniSettings& ini = v.configIni;
   c.TipoImpressora = ini.TipoImpressora;
   c.EndImpressora = ini.EndImpressora;
   c.Preview_LanCaixa = ini.Preview_LanCaixa;
@@ -36,14 +37,14 @@ ContextoMenuFiscal ContextoDoFormulario(sale::TfrmPDV& form) {
   c.Copias = funx::ImpressoraPDV().Copias_Impressora;
   const auto base = files::BaseFolder();
   c.Lancadores = LeConfigLancadores(base / "Config.ini", base);
-  c.PdkNFe = &form.PdkNFe;
+  c.PdkNFe = &v.pdkNFe;
   if (const QScreen* tela = QGuiApplication::primaryScreen()) c.LarguraTela = tela->geometry().width();
   return c;
 }
 
-void LigaMenuFiscal(sale::TfrmPDV& form, db::Database& banco) {
-  form.Ganchos.MenuFiscal = [&form, &banco] {
-    TfrmMenuFiscal menu(banco, ContextoDoFormulario(form), GanchosDoMenuFiscal(), &form);
+std::function<void()> MenuFiscalDaVenda(VendaDoMenuFiscal venda, db::Database& banco) {
+  return [venda, &banco] {
+    TfrmMenuFiscal menu(banco, ContextoDaVenda(venda), GanchosDoMenuFiscal(), venda.janela);
     menu.showModal();
     // Out of the menu's loop, into the sale form's command handler: the connection-lost notice.
     menu.LevantaConexaoPerdida();

@@ -1,14 +1,23 @@
 #pragma once
-// Puts the fiscal menu behind the sale form's [F11] (Ganchos.MenuFiscal): each opening creates the
-// menu from the sale form's current operator, terminal and settings, shows it modally and frees it.
+// The fiscal menu behind the sale screen's [F11] (Ganchos.MenuFiscal): each opening creates the
+// menu from the open sale's current operator and terminal and the terminal's settings, shows it
+// modally and frees it. It sees the sale screen only through VendaDoMenuFiscal.
 //
 // Include as: #include "cash/LigacaoMenuFiscal.h"
+
+#include <QString>
+#include <functional>
 
 #include "cash/TfrmMenuFiscal.h"
 #include "platform/db/Database.h"
 
+class QWidget;
+
 namespace morvela::sale {
-class TfrmPDV;
+class VendaAberta;
+}
+namespace morvela::config {
+struct ConfigIniSettings;
 }
 
 namespace morvela::cash {
@@ -16,9 +25,20 @@ namespace morvela::cash {
 // The screens the menu opens for the whole run; the parts of the program that build them fill these.
 GanchosMenuFiscal& GanchosDoMenuFiscal();
 
-// What the menu reads of the sale form when it opens.
-ContextoMenuFiscal ContextoDoFormulario(sale::TfrmPDV& form);
+// What the menu reads of the sale screen, each time it opens; the referenced objects outlive the menu's
+// command.
+struct VendaDoMenuFiscal {
+  const sale::VendaAberta& venda;              // the operator and the terminal (number and series)
+  const QString& codigoEmpresa;                // PDV.ini [Emitente] CODIGO
+  const config::ConfigIniSettings& configIni;  // the printers and the previews
+  fiscal::TPdkNFe& pdkNFe;                     // the run's fiscal component (voiding)
+  QWidget* janela = nullptr;                   // the menu's parent
+};
 
-void LigaMenuFiscal(sale::TfrmPDV& form, db::Database& banco);
+ContextoMenuFiscal ContextoDaVenda(const VendaDoMenuFiscal& venda);
+
+// The [F11] command: the menu over `venda`, shown modally; a lost connection leaves it for the sale
+// screen's one notice.
+std::function<void()> MenuFiscalDaVenda(VendaDoMenuFiscal venda, db::Database& banco);
 
 }  // namespace morvela::cash

@@ -12,7 +12,7 @@
 #include "cash/MostraELoga.h"
 #include "cash/RelatoriosCaixa.h"
 #include "platform/ui/Dialogs.h"
-#include "sale/TfrmPDV.h"
+#include "sale/ComandoIndisponivel.h"
 #include "sale/printouts/DadosImpressos.h"
 #include "shell/login/Permissoes.h"
 #include "shell/util/log/DailyLog.h"
@@ -188,7 +188,7 @@ void TfrmMenuFiscal::ChamaTela(const std::function<void()>& gancho, const QStrin
   if (gancho)
     gancho();
   else
-    ui::dialogs().message(sale::TfrmPDV::TextoIndisponivel(opcao));
+    ui::dialogs().message(sale::TextoIndisponivel(opcao));
 }
 
 ContextoLancamento TfrmMenuFiscal::Lancamento() const {
@@ -306,7 +306,7 @@ void TfrmMenuFiscal::Rxbtn_Receber_ClienteClick() {
   bool recebeu = false;
   Guarda(shell::PERMISSAO_RECEBER_CLIENTES, [this, &recebeu](const shell::Autorizacao& a) {
     if (!ganchos_.ReceberClientes) {
-      ui::dialogs().message(sale::TfrmPDV::TextoIndisponivel("Receber Clientes"));
+      ui::dialogs().message(sale::TextoIndisponivel("Receber Clientes"));
       return;
     }
     ganchos_.ReceberClientes(a.peloOperador ? contexto_.CodigoUsuario : QString::number(a.supervisor.USU_CODIGO));
@@ -321,7 +321,7 @@ void TfrmMenuFiscal::btn_inutilizacaoClick() {
   Log(QString::fromUtf8("Chama Inutilização de numeração - F10"));
   Guarda(shell::PERMISSAO_INUTILIZAR_NUMERACAO, [this](const shell::Autorizacao&) {
     if (!contexto_.PdkNFe) {
-      ui::dialogs().message(sale::TfrmPDV::TextoIndisponivel(QString::fromUtf8("Inutilizar Numeração")));
+      ui::dialogs().message(sale::TextoIndisponivel(QString::fromUtf8("Inutilizar Numeração")));
       return;
     }
     ContextoInutilizacao c;
@@ -373,7 +373,7 @@ void TfrmMenuFiscal::BtConfigClick() {
     if (ganchos_.Configuracoes)
       ganchos_.Configuracoes(p);
     else
-      ui::dialogs().message(sale::TfrmPDV::TextoIndisponivel(QString::fromUtf8("Configurações")));
+      ui::dialogs().message(sale::TextoIndisponivel(QString::fromUtf8("Configurações")));
   });
   if (concedido) accept();
 }

@@ -1,5 +1,7 @@
 #include "sale/TfrmPDV.h"
 
+#include "sale/ComandoIndisponivel.h"
+
 #include "platform/db/DatabaseError.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/EditHelpers.h"
@@ -178,6 +180,7 @@ TfrmPDV::TfrmPDV(db::Database& banco, QWidget* parent)
 
   connect(EdtCodigo, &QLineEdit::returnPressed, this, [this] { executa([this] { EntraItem(); }); });
   Venda.OnChange = [this] { Renderiza(); };
+  Venda.OnClienteChange = [this] { RenderizaCliente(); };
 
   try {
     switches_ = LeSwitchesVenda(banco_);
@@ -200,6 +203,7 @@ std::string TfrmPDV::CampoConfiguracao(const char* coluna) const {
 
 TfrmPDV::~TfrmPDV() {
   Venda.OnChange = nullptr;
+  Venda.OnClienteChange = nullptr;
   Cds_Itens.OnChange = nullptr;
   if (frmPDV == this) frmPDV = nullptr;
 }
@@ -352,7 +356,7 @@ void TfrmPDV::ligaBotoes() {
   gancho(Spd_tele_entrega, &GanchosVenda::TeleEntrega, "Tele-Entrega");
   connect(SpReimpressao, &QPushButton::clicked, this, [this] {
     executa([this] {
-      Mensagem = "10476 - Chama Menu Fiscal F11 - Pedido: " + QString::number(NumeroPedido) +
+      Mensagem = "10476 - Chama Menu Fiscal F11 - Pedido: " + QString::number(Venda.NumeroPedido()) +
                  " Hora: " + QTime::currentTime().toString("hh:mm:ss");
       GeraLog();
       ChamaGancho(Ganchos.MenuFiscal, "Menu Fiscal");
@@ -372,9 +376,6 @@ void TfrmPDV::recebeOperador(const shell::UsuarioLogado& usuario) {
                                  usuario.USU_ADMIN.toStdString(), std::to_string(usuario.COD_OPERADOR)};
   EdtCod_Oper->setText(QString::number(usuario.COD_OPERADOR));
   EdtNomeOper->setText(usuario.USU_LOGIN);
-  NomeUsuario = usuario.USU_LOGIN;
-  Administrador = usuario.USU_ADMIN;
-  CodigoUsuario = QString::number(usuario.USU_CODIGO);
 }
 
 ModulosVenda TfrmPDV::modulos() const {
@@ -394,7 +395,6 @@ void TfrmPDV::Restaura() {
 }
 
 void TfrmPDV::Renderiza() {
-  NumeroPedido = Venda.NumeroPedido();
   Restaura();
   LbQuant->setText(QString::number(Venda.QuantidadeItens()));
   Edt_Total_venda->setText(Venda.Aberta() ? QString::fromStdString(Venda.TotalTexto()) : QString());
@@ -403,11 +403,20 @@ void TfrmPDV::Renderiza() {
   EdtSerie_Cupom->setText(QString::fromStdString(Venda.Terminal.serie));
 }
 
+void TfrmPDV::RenderizaCliente() {
+  const ClienteVenda& c = Venda.Cliente();
+  EdtCPF->setText(QString::fromStdString(c.documento));
+  LbCod->setText(QString::fromStdString(c.codigo));
+  LbNome->setText(QString::fromStdString(c.nomeNaTela));
+}
+
 void TfrmPDV::LimpaCampos() {
   for (QLineEdit* e : {EdtCodigo, Edt_Qtd, EdtVl_unit, ED_VL_Prod, edt_produto, EdtCPF, Edit3}) e->clear();
   Edit3->setVisible(false);
   Edit3->setEnabled(false);
-  CPF_Cliente.clear();
+  ClienteVenda c = Venda.Cliente();
+  c.documento.clear();
+  Venda.DefineCliente(std::move(c));
 }
 
 void TfrmPDV::Timer1Timer() {
@@ -568,10 +577,6 @@ bool TfrmPDV::FormKeyDown(int tecla, Qt::KeyboardModifiers modificadores) {
   const auto comandos = ComandosDaTecla(tecla, modificadores, ContextoTeclas{botoes, switches_.usaVoxa});
   for (ComandoVenda c : comandos) executa([this, c] { ExecutaComando(c); });
   return !comandos.empty();
-}
-
-QString TfrmPDV::TextoIndisponivel(const QString& comando) {
-  return comando + QString::fromUtf8(" ainda não disponível nesta versão.");
 }
 
 void TfrmPDV::ChamaGancho(const std::function<void()>& gancho, const QString& comando) {

@@ -66,7 +66,7 @@ struct GanchosVenda {
   std::function<void()> Orcamentos;         // [F12]
   // Start-up: a restored sale carries quotes (Cds_Numero_orcamentos): their customer and salesperson.
   std::function<void()> OrcamentosRecuperados;
-  // Start-up: a restored sale's customer code (cod_cliente), salesperson (Venda.Vendedor) and promoter
+  // Start-up: a restored sale's customer code (Venda.Cliente()), salesperson (Venda.Vendedor) and promoter
   // (Venda.Promotor) are back on the form: the rest of the customer and the names, read again.
   std::function<void()> ClienteRecuperado;
   std::function<void()> Gaveta;                 // [END]: the cash drawer (printing)
@@ -121,10 +121,8 @@ class TfrmPDV : public ui::Form, public shell::FormularioPrincipal {
   // The open sale this form renders.
   VendaAberta Venda;
 
-  // Operator and terminal (copies of the model's operator for the other forms).
-  QString CodigoUsuario;  // USUARIOS.USU_CODIGO of the operator
-  QString NomeUsuario;    // USU_LOGIN
-  QString Administrador;  // "S" for an administrator
+  // The company and the program (the operator and the terminal are the model's: Venda.Operador,
+  // Venda.Terminal).
   QString Codigo_Empresa;
   QString VersaoSistema;
   QString Mensagem;  // text of the next daily-log entry
@@ -139,31 +137,19 @@ class TfrmPDV : public ui::Form, public shell::FormularioPrincipal {
   int RegistrandoVenda = 0;
   QStringList FRespostalist;  // the scale test's answers, saved beside the program on close
 
-  // The open sale: its order number as the model holds it (0: none).
-  int NumeroPedido = 0;
   QString Quant_Prod = "1";
-  QString CPF_Cliente, cod_cliente, Nome_Cliente, End_Cliente, Nro_cliente, Compl_Cliente, Bairro_Cliente,
-      Munic_Cliente, UF_Cliente, Cep_Cliente, Fone_Cliente, Celular_Cliente, CGC_CPF;
-  QString Bloqueio_Cliente;  // BLOQUEADO of the identified customer ('S': no sale on account)
   // The quotes loaded into the open sale (Cds_Numero_orcamentos), each once; the completion marks
   // them invoiced.
   std::vector<std::int32_t> Cds_Numero_orcamentos;
   QString Codigo_Mesa, Codigo_orcamento, Codigo_Pet, Tipo_Desconto, CNPJCredenciadora, Seq_Senha, Info_Cozinha;
-  bool Origem_Orcamento = false, Origem_Pet = false, Origem_Promocao = false, Promocao_OK = false;
-  bool Fechar_Mesa = false, Fechar_Mesa_Total = false, Fechar_Mesa_Parcial = false;
-  bool Tem_Tele_Entrega = false, Usa_CashBack = false;
-  bool Controle_Parcelado = false, Controle_Desconto_Item = false, Pagamento_boleto = false, Obter_CPF = false;
+  // The sale's flags are the model's (Venda.Marcas).
   int TipoPag = 0, Qtd_Impressoes = 0;
   // The tab lines and the lines to ring up the tables-and-tabs screen handed over (Cds_Mesa and
   // the screen's Cds_Produtos_Selecionados), kept for the completion's tab clean-up.
   ComandaVenda Comanda;
   // The receivables this sale pays (Pagamento_boleto), for the completion's settlement.
   std::vector<TituloPago> Cds_Titulos;
-  Currency Valor_Adicional_Comandas, Valor_Pago_Antecipado, Valor_a_ser_Recebido, Valor_Tele_Entrega;
-  Currency Taxa_Servico, Total_Servico, DescontoPedido, Desconto, Total_Desc, Total_Receber, Limite_Cliente,
-      Vl_Contas_Receber, Valor_Controle_Cliente, Valor_Troco_Pedido;
-  Currency Vl_CashBack_Usado, Vl_CashBack_Gerado;
-  Currency Total_IBS_Municipal, Total_IBS_Estadual, Total_IBS, Total_CBS;
+  // The sale's amounts beside its lines are the model's (Venda.Valores).
 
   // The NFC-e certificate serial in use ("Não Instalado" once the missing certificate was reported).
   QString NumeroSerieCertificado;
@@ -277,7 +263,7 @@ class TfrmPDV : public ui::Form, public shell::FormularioPrincipal {
   // The sale a crash interrupted: restored on screen or, when the operator declines, cancelled.
   // True when a sale is open afterwards.
   bool RecuperaVendaInterrompida();
-  // Keeps the open sale's customer (CPF_Cliente, cod_cliente), salesperson (Venda.Vendedor), promoter
+  // Keeps the open sale's customer (its document and code), salesperson (Venda.Vendedor), promoter
   // (Venda.Promotor) and recorded delivery (Venda.Entrega) with it, all in one write, so a sale
   // restored after a crash keeps them; called whenever one of them changes.
   void GuardaEstadoDaVenda();
@@ -347,7 +333,6 @@ class TfrmPDV : public ui::Form, public shell::FormularioPrincipal {
 
   // An entry point of a command not built yet: runs the hook or says so on screen.
   void ChamaGancho(const std::function<void()>& gancho, const QString& comando);
-  static QString TextoIndisponivel(const QString& comando);
 
   int QuantidadeItens() const { return Venda.QuantidadeItens(); }
   Currency Totvenda() const { return Venda.Total(); }
@@ -360,6 +345,9 @@ class TfrmPDV : public ui::Form, public shell::FormularioPrincipal {
   std::function<std::unique_ptr<items::BalancaCheckout>(items::EntradaItem&)> FabricaBalanca;
   // Redraws the screen from the model.
   void Renderiza();
+  // Redraws the customer's document (EdtCPF), code (LbCod) and name (LbNome) from the model; the
+  // model calls it whenever its customer changes.
+  void RenderizaCliente();
 
   // shell::FormularioPrincipal
   ui::Form& formulario() override { return *this; }

@@ -93,25 +93,23 @@ void TfrmPDV::SB_IniciaVendaClick() {
   Venda.Promotor.clear();
   if (!Venda.Operador.codOperador.empty()) IniciaVenda();
 
-  Pagamento_boleto = SemCupomNFCE = Origem_Orcamento = Origem_Pet = Controle_Desconto_Item = false;
+  Venda.Marcas.Pagamento_boleto = SemCupomNFCE = Venda.Marcas.Origem_Orcamento = Venda.Marcas.Origem_Pet =
+      Venda.Marcas.Controle_Desconto_Item = false;
   Cds_Numero_orcamentos.clear();
   // A tab or promotion of the sale that ended does not reach the next one.
-  Fechar_Mesa = Fechar_Mesa_Total = Fechar_Mesa_Parcial = Origem_Promocao = false;
+  Venda.Marcas.Fechar_Mesa = Venda.Marcas.Fechar_Mesa_Total = Venda.Marcas.Fechar_Mesa_Parcial =
+      Venda.Marcas.Origem_Promocao = false;
   Qtd_Impressoes = 0;
   Comanda = ComandaVenda{};
   Cds_Titulos.clear();
   Codigo_Mesa.clear();
-  CPF_Cliente.clear();
-  EdtCPF->clear();
-  LbNome->clear();
-  LbCod->clear();
-  for (QString* s : {&Bloqueio_Cliente, &Nome_Cliente, &End_Cliente, &Nro_cliente, &Compl_Cliente, &Bairro_Cliente,
-                     &Munic_Cliente, &UF_Cliente, &Cep_Cliente, &Fone_Cliente, &cod_cliente, &Tipo_Desconto,
-                     &CNPJCredenciadora, &Codigo_Pet, &Codigo_orcamento})
-    s->clear();
+  Venda.DefineCliente({});
+  for (QString* s : {&Tipo_Desconto, &CNPJCredenciadora, &Codigo_Pet, &Codigo_orcamento}) s->clear();
   ED_VL_Prod->clear();
-  for (Currency* c : {&Valor_Adicional_Comandas, &Valor_Pago_Antecipado, &Valor_Tele_Entrega, &Taxa_Servico,
-                      &DescontoPedido, &Total_Desc, &Total_Servico, &Desconto, &Vl_Contas_Receber})
+  for (Currency* c : {&Venda.Valores.Valor_Adicional_Comandas, &Venda.Valores.Valor_Pago_Antecipado,
+                      &Venda.Valores.Valor_Tele_Entrega, &Venda.Valores.Taxa_Servico, &Venda.Valores.DescontoPedido,
+                      &Venda.Valores.Total_Desc, &Venda.Valores.Total_Servico, &Venda.Valores.Desconto,
+                      &Venda.Valores.Vl_Contas_Receber})
     *c = Currency();
   // A tab paid in parts whose next part no open sale carries: this sale carries it.
   if (Venda.Aberta() && Ganchos.ParteDaMesa) Ganchos.ParteDaMesa();
@@ -119,11 +117,14 @@ void TfrmPDV::SB_IniciaVendaClick() {
 
 void TfrmPDV::IniciaVenda() {
   if (Venda.Aberta()) return;  // one open order at a time: the open sale is ended first
-  Pagamento_boleto = Tem_Tele_Entrega = Controle_Desconto_Item = Usa_CashBack = false;
+  Venda.Marcas.Pagamento_boleto = Venda.Marcas.Tem_Tele_Entrega = Venda.Marcas.Controle_Desconto_Item =
+      Venda.Marcas.Usa_CashBack = false;
   Cds_Titulos.clear();
-  Vl_Contas_Receber = Currency();
-  DescontoPedido = Valor_Tele_Entrega = Valor_Controle_Cliente = Limite_Cliente = Total_Receber = Taxa_Servico =
-      Valor_Troco_Pedido = Vl_CashBack_Usado = Vl_CashBack_Gerado = Currency();
+  Venda.Valores.Vl_Contas_Receber = Currency();
+  Venda.Valores.DescontoPedido = Venda.Valores.Valor_Tele_Entrega = Venda.Valores.Valor_Controle_Cliente =
+      Venda.Valores.Limite_Cliente = Venda.Valores.Total_Receber = Venda.Valores.Taxa_Servico =
+          Venda.Valores.Valor_Troco_Pedido = Venda.Valores.Vl_CashBack_Usado = Venda.Valores.Vl_CashBack_Gerado =
+              Currency();
   Quant_Prod = "1";
   try {
     // The sale shows open only once its order row is stored.
@@ -158,7 +159,8 @@ void TfrmPDV::RecarregaRetaguarda() {
     GeraLog();
     return;
   }
-  const shell::Autorizacao a = shell::AutorizaOperacao(banco_, CodigoUsuario, shell::PERMISSAO_CONFIGURACOES, this);
+  const shell::Autorizacao a = shell::AutorizaOperacao(banco_, ui::toQString(Venda.Operador.codigoUsuario),
+                                                       shell::PERMISSAO_CONFIGURACOES, this);
   if (!a.autorizado) {
     Mensagem =
         QString::fromUtf8("Carga de Tabelas da Retaguarda Ctrl+Home - Operador não Autorizado a executar esta função");
@@ -169,7 +171,8 @@ void TfrmPDV::RecarregaRetaguarda() {
 }
 
 bool TfrmPDV::AutorizaCancelamento(const QString& origem) {
-  const shell::Autorizacao a = shell::AutorizaOperacao(banco_, CodigoUsuario, shell::PERMISSAO_CANCELAR_CUPOM, this);
+  const shell::Autorizacao a = shell::AutorizaOperacao(banco_, ui::toQString(Venda.Operador.codigoUsuario),
+                                                       shell::PERMISSAO_CANCELAR_CUPOM, this);
   if (!a.peloOperador) {
     Mensagem = origem + QString::fromUtf8(" - Operador não administrador");
     GeraLog();
@@ -206,9 +209,9 @@ void TfrmPDV::SpCancelaCupomClick() {
     falha("Erro 6489 - Falha Cancela Cupom - Cancelar transações TEF", e);
   }
   Tipo_Desconto.clear();
-  Tem_Tele_Entrega = Controle_Desconto_Item = Pagamento_boleto = false;
+  Venda.Marcas.Tem_Tele_Entrega = Venda.Marcas.Controle_Desconto_Item = Venda.Marcas.Pagamento_boleto = false;
   Cds_Titulos.clear();
-  Vl_Contas_Receber = Currency();
+  Venda.Valores.Vl_Contas_Receber = Currency();
   // Any sale of a TEF-library terminal: a card its payment screen left approved is undone
   // with it, whether or not the PIN pad read the CPF.
   const bool cancelaTef = switches_.tipoTef == 2;
@@ -217,7 +220,7 @@ void TfrmPDV::SpCancelaCupomClick() {
     Mensagem = QString::fromUtf8("Cancelamento de cupom F5 - Configuração com TEF API");
     GeraLog();
     try {
-      Obter_CPF = false;
+      Venda.Marcas.Obter_CPF = false;
       if (Ganchos.CancelaTEF) Ganchos.CancelaTEF();
     } catch (const std::exception& e) {
       falha("Erro 6485 - Falha Cancela Cupom - Cancelar transações TEF", e);
@@ -269,9 +272,9 @@ void TfrmPDV::SPsemNFEClick() {
   GeraLog();
   SemCupomNFCE = true;
   if (Configuracoes.tabela.Chk_Solicita_Vendedor) ChamaGancho(Ganchos.Vendedor, "Vendedor");
-  Promocao_OK = true;
+  Venda.Marcas.Promocao_OK = true;
   if (Ganchos.ReescreveItens) Ganchos.ReescreveItens();
-  if (Promocao_OK) ChamaGancho(Ganchos.Pagamento, "Pagamento");
+  if (Venda.Marcas.Promocao_OK) ChamaGancho(Ganchos.Pagamento, "Pagamento");
 }
 
 void TfrmPDV::ConcluiVendaSemNFCe() {

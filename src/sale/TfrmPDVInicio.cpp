@@ -328,7 +328,7 @@ void TfrmPDV::FormShow() {
   if (Ganchos.ConfiguraComponente) Ganchos.ConfiguraComponente();
   if (CampoConfiguracao("TIPO_IMPRESSAO") == "S" && Ganchos.PreparaImpressora) Ganchos.PreparaImpressora();
 
-  Valor_Troco_Pedido = Currency();
+  Venda.Valores.Valor_Troco_Pedido = Currency();
   LimpaCampos();
   Quant_Prod = "1";
   setWindowTitle(QString::fromUtf8("Frente de Caixa - Morvela - Zelmor Softwares - Versão: "));
@@ -543,15 +543,16 @@ void TfrmPDV::restauraOrcamentos(const std::vector<OrcamentoDaVenda>& orcamentos
   for (const OrcamentoDaVenda& o : orcamentos) {
     Cds_Numero_orcamentos.push_back(o.id);
     Codigo_orcamento = QString::number(o.id);
-    DescontoPedido += o.desconto;
-    Taxa_Servico += o.acrescimo;
+    Venda.Valores.DescontoPedido += o.desconto;
+    Venda.Valores.Taxa_Servico += o.acrescimo;
     if (!o.codigoPet.empty()) {
-      Origem_Pet = true;
+      Venda.Marcas.Origem_Pet = true;
       Codigo_Pet = ui::toQString(o.codigoPet);
     }
   }
-  Origem_Orcamento = true;
-  Controle_Desconto_Item = Controle_Desconto_Item || DescontoPedido > Currency() || Cds_Itens.TemDesconto();
+  Venda.Marcas.Origem_Orcamento = true;
+  Venda.Marcas.Controle_Desconto_Item =
+      Venda.Marcas.Controle_Desconto_Item || Venda.Valores.DescontoPedido > Currency() || Cds_Itens.TemDesconto();
   // The quotes' customer and salesperson are read again from the quotes.
   if (Ganchos.OrcamentosRecuperados) executa([this] { Ganchos.OrcamentosRecuperados(); });
 }
@@ -559,10 +560,10 @@ void TfrmPDV::restauraOrcamentos(const std::vector<OrcamentoDaVenda>& orcamentos
 void TfrmPDV::restauraCliente(const ClienteDaVenda& c) {
   // Nothing kept: the quotes' customer and salesperson, if any, stand.
   if (c.documento.empty() && c.codCliente == 0 && c.codVendedor == 0 && c.codPromotor == 0) return;
-  CPF_Cliente = ui::toQString(c.documento);
-  EdtCPF->setText(CPF_Cliente);
-  cod_cliente = c.codCliente != 0 ? QString::number(c.codCliente) : QString();
-  LbCod->setText(cod_cliente);
+  ClienteVenda cliente = Venda.Cliente();
+  cliente.documento = c.documento;
+  cliente.codigo = c.codCliente != 0 ? std::to_string(c.codCliente) : std::string();
+  Venda.DefineCliente(std::move(cliente));
   Venda.Vendedor = c.codVendedor != 0 ? std::to_string(c.codVendedor) : std::string();
   EdtCodVen->setText(ui::toQString(Venda.Vendedor));
   Venda.Promotor = c.codPromotor != 0 ? std::to_string(c.codPromotor) : std::string();
@@ -574,7 +575,11 @@ void TfrmPDV::restauraEntrega() {
   if (!Venda.Entrega) return;
   // The receiver and address of the delivery win over the register's customer read again.
   AplicaEntrega();
-  if (LbNome->text().trimmed().isEmpty()) LbNome->setText(Nome_Cliente);
+  if (QString::fromStdString(Venda.Cliente().nomeNaTela).trimmed().isEmpty()) {
+    ClienteVenda c = Venda.Cliente();
+    c.nomeNaTela = c.nome;
+    Venda.DefineCliente(std::move(c));
+  }
 }
 
 void TfrmPDV::restauraMesa(const std::optional<MesaDaVenda>& mesa) {
@@ -590,9 +595,9 @@ void TfrmPDV::restauraMesa(const std::optional<MesaDaVenda>& mesa) {
 
 void TfrmPDV::AplicaMesa(const MesaDaVenda& mesa) {
   Comanda = mesa.comanda;
-  Fechar_Mesa = true;
-  Fechar_Mesa_Total = mesa.fecharTotal;
-  Fechar_Mesa_Parcial = mesa.fecharParcial;
+  Venda.Marcas.Fechar_Mesa = true;
+  Venda.Marcas.Fechar_Mesa_Total = mesa.fecharTotal;
+  Venda.Marcas.Fechar_Mesa_Parcial = mesa.fecharParcial;
   Qtd_Impressoes = mesa.qtdImpressoes;
 }
 
@@ -600,24 +605,13 @@ void TfrmPDV::AplicaEntrega() {
   if (!Venda.Entrega) return;
   const EntregaDaVenda& e = *Venda.Entrega;
   AplicaDestinoDaEntrega();
-  Valor_Tele_Entrega = e.taxa;
-  Valor_a_ser_Recebido = e.dinheiro.value_or(Currency());
-  Tem_Tele_Entrega = true;
+  Venda.Valores.Valor_Tele_Entrega = e.taxa;
+  Venda.Valores.Valor_a_ser_Recebido = e.dinheiro.value_or(Currency());
+  Venda.Marcas.Tem_Tele_Entrega = true;
 }
 
 void TfrmPDV::AplicaDestinoDaEntrega() {
-  if (!Venda.Entrega) return;
-  const EntregaDaVenda& e = *Venda.Entrega;
-  Nome_Cliente = ui::toQString(e.nome);
-  End_Cliente = ui::toQString(e.endereco);
-  Nro_cliente = ui::toQString(e.numero);
-  Compl_Cliente = ui::toQString(e.complemento);
-  Bairro_Cliente = ui::toQString(e.bairro);
-  Munic_Cliente = ui::toQString(e.cidade);
-  UF_Cliente = ui::toQString(e.uf);
-  Cep_Cliente = ui::toQString(e.cep);
-  Fone_Cliente = ui::toQString(e.telefone);
-  Celular_Cliente = ui::toQString(e.celular);
+  if (Venda.Entrega) Venda.DefineCliente(Venda.ComDestinoDaEntrega(Venda.Cliente()));
 }
 
 void TfrmPDV::GuardaEstadoDaVenda() {
@@ -628,8 +622,8 @@ void TfrmPDV::GuardaEstadoDaVenda() {
     return ec == std::errc{} && fim == t.data() + t.size() ? n : 0;
   };
   ClienteDaVenda c;
-  c.documento = CPF_Cliente.trimmed().toStdString();
-  c.codCliente = codigo(cod_cliente.trimmed().toStdString());
+  c.documento = QString::fromStdString(Venda.Cliente().documento).trimmed().toStdString();
+  c.codCliente = Venda.Cliente().CodigoNumerico();
   c.codVendedor = codigo(Venda.Vendedor);
   c.codPromotor = codigo(Venda.Promotor);
   try {
@@ -645,11 +639,11 @@ void TfrmPDV::GuardaEstadoDaVenda() {
 void TfrmPDV::GuardaMesaDaVenda() {
   if (!Venda.Aberta()) return;
   std::optional<MesaDaVenda> mesa;
-  if (Fechar_Mesa) {
+  if (Venda.Marcas.Fechar_Mesa) {
     mesa.emplace();
     mesa->codigoMesa = Codigo_Mesa.trimmed().toStdString();
-    mesa->fecharTotal = Fechar_Mesa_Total;
-    mesa->fecharParcial = Fechar_Mesa_Parcial;
+    mesa->fecharTotal = Venda.Marcas.Fechar_Mesa_Total;
+    mesa->fecharParcial = Venda.Marcas.Fechar_Mesa_Parcial;
     mesa->qtdImpressoes = Qtd_Impressoes;
     mesa->comanda = Comanda;
   }

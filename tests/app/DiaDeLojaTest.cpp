@@ -287,8 +287,8 @@ TEST_F(DiaDeLoja, UmDiaInteiroPeloTecladoComAsTelasInteiras) {
     Tecla(pdv, Qt::Key_F11);
 
     // -- Sale 1: quantity 3 of product 1, product 2, line 2 cancelled, a 10% discount on line 1, the CPF, cash.
-    if (pdv.NumeroPedido == 0) Tecla(pdv, Qt::Key_F1);
-    pedidos["dinheiro"] = pdv.NumeroPedido;
+    if (pdv.Venda.NumeroPedido() == 0) Tecla(pdv, Qt::Key_F1);
+    pedidos["dinheiro"] = pdv.Venda.NumeroPedido();
     // The discount goes onto the next line rung: 10% as a percentage (the arrows go to "Valor" and back).
     Supervisor(script);
     script.onModal([](QDialog& d) {
@@ -344,8 +344,8 @@ TEST_F(DiaDeLoja, UmDiaInteiroPeloTecladoComAsTelasInteiras) {
               "SALDO INICIAL:150.00");
 
     // -- Sale 2: the quote 1001 through [F12]: Tab to the list, Space ticks it, [F5].
-    if (pdv.NumeroPedido == pedidos["dinheiro"] || pdv.NumeroPedido == 0) Tecla(pdv, Qt::Key_F1);
-    pedidos["orcamento"] = pdv.NumeroPedido;
+    if (pdv.Venda.NumeroPedido() == pedidos["dinheiro"] || pdv.Venda.NumeroPedido() == 0) Tecla(pdv, Qt::Key_F1);
+    pedidos["orcamento"] = pdv.Venda.NumeroPedido();
     script.onModal([](QDialog& o) {
       auto* tela = dynamic_cast<customers::orcamentos::TFRM_Pesquisa_Pedidos*>(&o);
       ASSERT_TRUE(tela) << o.metaObject()->className();
@@ -364,8 +364,8 @@ TEST_F(DiaDeLoja, UmDiaInteiroPeloTecladoComAsTelasInteiras) {
 
     // -- Sale 3: delivered to MARIA: Alt+T, [F2] "Novo", [F3] her search by CPF, Enter to the payment kind, Down
     // picks one, Enter through the region to the cash she hands over, [F5] "Gravar", Esc.
-    if (pdv.NumeroPedido == pedidos["orcamento"] || pdv.NumeroPedido == 0) Tecla(pdv, Qt::Key_F1);
-    pedidos["entrega"] = pdv.NumeroPedido;
+    if (pdv.Venda.NumeroPedido() == pedidos["orcamento"] || pdv.Venda.NumeroPedido() == 0) Tecla(pdv, Qt::Key_F1);
+    pedidos["entrega"] = pdv.Venda.NumeroPedido();
     Digita(pdv, QString::fromStdString(barras1));
     Tecla(pdv, Qt::Key_Return);
     bool entregaVista = false;
@@ -407,8 +407,8 @@ TEST_F(DiaDeLoja, UmDiaInteiroPeloTecladoComAsTelasInteiras) {
 
     // -- Sale on account for MARIA: the on-account row by the arrows, Enter takes the balance, [F3] "Crediário"
     // asks who she is (her CPF), [F8] makes the instalment, [F11] ends it.
-    if (pdv.NumeroPedido == pedidos["entrega"] || pdv.NumeroPedido == 0) Tecla(pdv, Qt::Key_F1);
-    pedidos["prazo"] = pdv.NumeroPedido;
+    if (pdv.Venda.NumeroPedido() == pedidos["entrega"] || pdv.Venda.NumeroPedido() == 0) Tecla(pdv, Qt::Key_F1);
+    pedidos["prazo"] = pdv.Venda.NumeroPedido();
     Digita(pdv, QString::fromStdString(barras2));
     Tecla(pdv, Qt::Key_Return);
     script.onModal([&](QDialog& p) {
@@ -436,8 +436,8 @@ TEST_F(DiaDeLoja, UmDiaInteiroPeloTecladoComAsTelasInteiras) {
 
     // -- Sale 4: table 12's portion: Alt+M, Tab to the tables, Down to 12, Tab to its items, Down to the portion,
     // Space marks it, [F4] brings it into the sale; paid in cash.
-    if (pdv.NumeroPedido == pedidos["prazo"] || pdv.NumeroPedido == 0) Tecla(pdv, Qt::Key_F1);
-    pedidos["mesa"] = pdv.NumeroPedido;
+    if (pdv.Venda.NumeroPedido() == pedidos["prazo"] || pdv.Venda.NumeroPedido() == 0) Tecla(pdv, Qt::Key_F1);
+    pedidos["mesa"] = pdv.Venda.NumeroPedido();
     bool mesasVistas = false;
     QString selecaoMesa;
     script.onModal([&](QDialog& t) {
@@ -470,8 +470,8 @@ TEST_F(DiaDeLoja, UmDiaInteiroPeloTecladoComAsTelasInteiras) {
 
     // -- Sale 4 with the authority down: the note goes offline.
     duplo.DefinirFalha(sefaz::Falha::RecusarConexao);
-    if (pdv.NumeroPedido == pedidos["mesa"] || pdv.NumeroPedido == 0) Tecla(pdv, Qt::Key_F1);
-    pedidos["offline"] = pdv.NumeroPedido;
+    if (pdv.Venda.NumeroPedido() == pedidos["mesa"] || pdv.Venda.NumeroPedido() == 0) Tecla(pdv, Qt::Key_F1);
+    pedidos["offline"] = pdv.Venda.NumeroPedido();
     Digita(pdv, QString::fromStdString(barras2));
     Tecla(pdv, Qt::Key_Return);
     script.onModal([](QDialog& p) {

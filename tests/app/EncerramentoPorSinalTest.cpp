@@ -139,7 +139,7 @@ class EncerramentoPorSinal : public ::testing::Test {
     std::pair<int, int> visto{0, 0};
     script.onModal([&](QDialog& f) {
       auto& pdv = dynamic_cast<sale::TfrmPDV&>(f);
-      visto = {pdv.NumeroPedido, pdv.QuantidadeItens()};
+      visto = {pdv.Venda.NumeroPedido(), pdv.QuantidadeItens()};
       QTest::keyClick(pdv.EdtCodigo, Qt::Key_F9);
     });
     script.answerConfirm(true);  // close the register
@@ -172,7 +172,7 @@ TEST(EncerramentoPorSinalChild, RingsASaleAndRunsUntilTheSignal) {
     const std::string pronto = std::getenv(kProntoSinal);
     {
       std::ofstream out(pronto + ".tmp");
-      out << pdv.NumeroPedido << " " << pdv.QuantidadeItens() << "\n";
+      out << pdv.Venda.NumeroPedido() << " " << pdv.QuantidadeItens() << "\n";
     }
     std::rename((pronto + ".tmp").c_str(), pronto.c_str());
     f.exec();  // the sale form's own loop: only the signal ends it

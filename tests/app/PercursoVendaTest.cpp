@@ -294,7 +294,7 @@ class PercursoVenda : public ::testing::Test {
       statusNaTela = pdv.LbStatus->text();
       certificadoNaTela = pdv.Lb_Data_Certificado->text();
       QTest::keyClick(pdv.EdtCodigo, Qt::Key_F1);
-      pedido = pdv.NumeroPedido;
+      pedido = pdv.Venda.NumeroPedido();
       if (orcamentos.empty())
         testsupport::Escaneia(pdv, codigos);
       else
@@ -924,7 +924,7 @@ TEST_F(PercursoVenda, RecebimentoDeTitulosPeloMenuFiscalBaixaOsTitulosEImprimeOR
     ASSERT_TRUE(ppdv) << f.metaObject()->className();
     auto& pdv = *ppdv;
     QTest::keyClick(pdv.EdtCodigo, Qt::Key_F1);
-    pedido = pdv.NumeroPedido;
+    pedido = pdv.Venda.NumeroPedido();
     QTest::keyClick(pdv.EdtCodigo, Qt::Key_F11);
     itens = pdv.QuantidadeItens();
     total = pdv.Edt_Total_venda->text();
@@ -1336,7 +1336,7 @@ class ConfiguracoesDeImpressao : public PercursoVenda {
       auto& pdv = *ppdv;
       QTest::keyClick(pdv.EdtCodigo, Qt::Key_F11);  // the menu's [F8]: the settings panel
       QTest::keyClick(pdv.EdtCodigo, Qt::Key_F1);
-      pedido = pdv.NumeroPedido;
+      pedido = pdv.Venda.NumeroPedido();
       QTest::keyClick(pdv.EdtCodigo, Qt::Key_F12);
       r.idCSC = pdv.PdkNFe.Configuracoes().Geral().IdCSC();
       r.csc = pdv.PdkNFe.Configuracoes().Geral().CSC();
@@ -1567,7 +1567,7 @@ TEST_F(ConfiguracoesDeImpressao, BotaoF10ImprimeOReciboDoPedidoComOValorRecebido
     auto* ppdv = dynamic_cast<sale::TfrmPDV*>(&f);
     ASSERT_TRUE(ppdv) << f.metaObject()->className();
     QTest::keyClick(ppdv->EdtCodigo, Qt::Key_F1);
-    pedido = ppdv->NumeroPedido;
+    pedido = ppdv->Venda.NumeroPedido();
     testsupport::Escaneia(*ppdv, codigos);
     total = ppdv->Edt_Total_venda->text();
     ppdv->SPsemNFE->click();

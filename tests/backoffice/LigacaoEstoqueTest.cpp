@@ -36,8 +36,13 @@ TEST(LigacaoEstoque, AFailedItemIsHeldBackWhileTheUnitOfWorkHoldsItsRows) {
   }
   auto form = std::make_unique<sale::TfrmPDV>(banco);
   db::Database retaguarda;
-  const backoffice::GanchosEstoque g =
-      backoffice::GanchosEstoqueDoPDV(*form, banco, std::make_shared<backoffice::ConexaoRetaguarda>(retaguarda));
+  const backoffice::GanchosEstoque g = backoffice::GanchosEstoqueDoPDV(
+      backoffice::PdvDaRetaguarda{form->Configuracoes,
+                                  form->Venda.Operador,
+                                  [&form](const char* coluna) { return form->CampoConfiguracao(coluna); },
+                                  {},
+                                  form.get()},
+      banco, std::make_shared<backoffice::ConexaoRetaguarda>(retaguarda));
   ASSERT_TRUE(g.AtualizaSaldo_Deposito);
   ASSERT_TRUE(g.AvisosRetidos);
   {

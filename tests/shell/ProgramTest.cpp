@@ -78,9 +78,9 @@ TEST_F(ProgramTest, DemoDatabaseShowsTheLoginAndThenTheSaleFormWithTheOperator) 
     visible = pdv.isVisible();
     nome = pdv.EdtNomeOper->text();
     codOper = pdv.EdtCod_Oper->text();
-    codigo = pdv.CodigoUsuario;
-    nomeUsuario = pdv.NomeUsuario;
-    admin = pdv.Administrador;
+    codigo = QString::fromStdString(pdv.Venda.Operador.codigoUsuario);
+    nomeUsuario = QString::fromStdString(pdv.Venda.Operador.login);
+    admin = QString::fromStdString(pdv.Venda.Operador.administrador);
     ui::requestTermination();  // ended from elsewhere: the open (empty) order goes with it
     pdv.reject();
   });

@@ -1,12 +1,11 @@
 #include "backoffice/ligacao/LigacaoRetaguarda.h"
 
-#include <QLabel>
-
 #include "backoffice/TFRM_Carga_tabelas.h"
 #include "config/ConfigIniFile.h"
+#include "config/SaleFormSettings.h"
 #include "platform/db/Location.h"
 #include "platform/ui/Dialogs.h"
-#include "sale/TfrmPDV.h"
+#include "sale/lifecycle/VendaAberta.h"
 #include "shell/connection/TDataModule2.h"
 #include "shell/util/funx/Funx.h"
 #include "stock/Estoque.h"
@@ -21,11 +20,12 @@ stock::RelatoFalha MostraNaTela() {
 
 }  // namespace
 
-std::shared_ptr<ConexaoRetaguarda> LigaRetaguarda(sale::TfrmPDV& form, db::Database& terminal,
-                                                  db::Database& retaguarda) {
+GanchosRetaguarda LigaRetaguarda(const PdvDaRetaguarda& pdv, db::Database& terminal, db::Database& retaguarda) {
   auto conexao = std::make_shared<ConexaoRetaguarda>(retaguarda);
-  form.Ganchos.ConectaBancoRetaguarda = [&form, conexao] {
-    const auto& c = form.Configuracoes.configIni;
+  GanchosRetaguarda g;
+  g.conexao = conexao;
+  g.ConectaBancoRetaguarda = [pdv, conexao] {
+    const auto& c = pdv.configuracoes.configIni;
     const std::string local = db::BuildLocation(c.SERVIDOR_VOXA, c.Porta_PDV, c.BANCO_DADOS_VOXA);
     db::ConnectionParams params;
     if (shell::DataModule2)
@@ -34,20 +34,20 @@ std::shared_ptr<ConexaoRetaguarda> LigaRetaguarda(sale::TfrmPDV& form, db::Datab
       params.location = local;
     conexao->Conecta(params);
   };
-  form.Ganchos.CarregaTabelasPDV = [&form, &terminal, conexao] {
+  g.CarregaTabelasPDV = [pdv, &terminal, conexao] {
     OpcoesCarga opcoes;
-    const std::string lista = funx::SomenteNumeros(form.CampoConfiguracao("LISTA_PRECO"));
+    const std::string lista = funx::SomenteNumeros(pdv.campoConfiguracao("LISTA_PRECO"));
     opcoes.listaPreco = lista.empty() || lista.size() > 9 ? 0 : std::stoi(lista);
-    opcoes.importaClientes = form.CampoConfiguracao("IMPORTA_CLI_VOXA") == "1";
+    opcoes.importaClientes = pdv.campoConfiguracao("IMPORTA_CLI_VOXA") == "1";
     opcoes.filial = FilialRetaguarda(config::CaminhoConfigIni());
     opcoes.hoje = Hoje();
-    TFRM_Carga_tabelas carga(terminal, conexao->Banco(), opcoes, &form);
+    TFRM_Carga_tabelas carga(terminal, conexao->Banco(), opcoes, pdv.janela);
     carga.showModal();
   };
-  return conexao;
+  return g;
 }
 
-GanchosEstoque GanchosEstoqueDoPDV(sale::TfrmPDV& form, db::Database& terminal,
+GanchosEstoque GanchosEstoqueDoPDV(const PdvDaRetaguarda& pdv, db::Database& terminal,
                                    std::shared_ptr<ConexaoRetaguarda> conexao) {
   GanchosEstoque g;
   // The stock's failures during a completion are held back: no box is shown while its unit of work
@@ -58,20 +58,20 @@ GanchosEstoque GanchosEstoqueDoPDV(sale::TfrmPDV& form, db::Database& terminal,
     v.swap(*retidos);
     return v;
   };
-  g.AtualizaSaldo_Deposito = [&form, &terminal, retidos](std::int32_t pedido) {
+  g.AtualizaSaldo_Deposito = [pdv, &terminal, retidos](std::int32_t pedido) {
     stock::ContextoEstoque c;
-    c.usuario = form.NomeUsuario.toStdString();
-    c.codigoUsuario = form.CodigoUsuario.toStdString();
+    c.usuario = pdv.operador.login;
+    c.codigoUsuario = pdv.operador.codigoUsuario;
     c.computador = funx::NomeComputador();
-    c.usaVoxa = form.CampoConfiguracao("USA_VOXA") == "S";
-    c.insumosNoCupom = form.Configuracoes.tabela.Chk_lanca_insumos_cupom;
+    c.usaVoxa = pdv.campoConfiguracao("USA_VOXA") == "S";
+    c.insumosNoCupom = pdv.configuracoes.tabela.Chk_lanca_insumos_cupom;
     c.relato = [retidos](const std::string& m) { retidos->push_back(m); };
     stock::AtualizaSaldo_Deposito(terminal, pedido, c);
   };
-  g.AtualizaSaldo_VOXA = [&form, &terminal, conexao](std::int32_t) {
+  g.AtualizaSaldo_VOXA = [pdv, &terminal, conexao](std::int32_t) {
     const stock::DestinoSaldo destino{FilialRetaguarda(config::CaminhoConfigIni()), 0};
     const auto r = stock::AtualizaSaldo_VOXA(terminal, conexao->Banco(), destino, MostraNaTela());
-    form.lb_svr_offline->setVisible(!r.conectado);
+    if (pdv.servidorOffline) pdv.servidorOffline(!r.conectado);
   };
   return g;
 }

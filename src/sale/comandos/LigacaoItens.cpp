@@ -39,7 +39,8 @@ QString hora() { return QTime::currentTime().toString("hh:mm:ss"); }
 
 // The permission of the operator, else of a supervisor, with the command's log lines.
 bool Autoriza(TfrmPDV& form, db::Database& banco, int permissao, const QString& comando) {
-  const shell::Autorizacao a = shell::AutorizaOperacao(banco, form.CodigoUsuario, permissao, &form);
+  const shell::Autorizacao a =
+      shell::AutorizaOperacao(banco, QString::fromStdString(form.Venda.Operador.codigoUsuario), permissao, &form);
   if (!a.peloOperador) log(comando + QString::fromUtf8(" - Operador não administrador"));
   if (!a.autorizado) log(comando + QString::fromUtf8(" - Operador não Autorizado a executar esta função"));
   if (!a.peloOperador) log(comando + "  - FreeAndNil");
@@ -61,7 +62,7 @@ void DescontoItem(TfrmPDV& form, db::Database& banco) {
   auto& entrada = form.Entrada();
   entrada.RecebeDesconto(dialogo.Tipo(), dialogo.Valor(), LinhaSelecionada(form));
   form.Tipo_Desconto = QString::fromStdString(entrada.Tipo_Desconto);
-  form.Controle_Desconto_Item = form.Controle_Desconto_Item || entrada.Controle_Desconto_Item;
+  form.Venda.Marcas.Controle_Desconto_Item = form.Venda.Marcas.Controle_Desconto_Item || entrada.Controle_Desconto_Item;
 }
 
 void SpCancelaItemClick(TfrmPDV& form, db::Database& banco) {
@@ -78,8 +79,8 @@ void SpCancelaItemClick(TfrmPDV& form, db::Database& banco) {
   const items::LinhaItem* linha = form.Cds_Itens.PorSeq(*seq);
   const bool recebimento = linha && linha->CODPRODUTO == 0;  // the line of a receivables payment
   if (form.Entrada().CancelaItem(*seq) && recebimento) {
-    form.Pagamento_boleto = false;
-    form.Vl_Contas_Receber = Currency::Zero();
+    form.Venda.Marcas.Pagamento_boleto = false;
+    form.Venda.Valores.Vl_Contas_Receber = Currency::Zero();
     form.Cds_Titulos.clear();
   }
 }
@@ -120,7 +121,8 @@ touch::PainelTouch& LigaComandosItens(TfrmPDV& form, db::Database& banco) {
   if (auto entrada = form.Ganchos.EntradaItem)
     form.Ganchos.EntradaItem = [&form, entrada] {
       entrada();
-      form.Controle_Desconto_Item = form.Controle_Desconto_Item || form.Entrada().Controle_Desconto_Item;
+      form.Venda.Marcas.Controle_Desconto_Item =
+          form.Venda.Marcas.Controle_Desconto_Item || form.Entrada().Controle_Desconto_Item;
     };
 
   auto* painel = new touch::PainelTouch(banco, form.PanelVendaBotoes);
@@ -151,14 +153,14 @@ touch::PainelTouch& LigaComandosItens(TfrmPDV& form, db::Database& banco) {
 
 items::ResultadoTotal AplicaCalculaTotal(TfrmPDV& form, db::Database& banco) {
   TelaPromocaoQt tela(&form);
-  const items::ResultadoTotal t =
-      items::CalculaTotal(banco, form.Venda.NumeroPedido(), form.Total_Receber, form.Limite_Cliente, tela);
+  const items::ResultadoTotal t = items::CalculaTotal(
+      banco, form.Venda.NumeroPedido(), form.Venda.Valores.Total_Receber, form.Venda.Valores.Limite_Cliente, tela);
   if (!t.ok) return t;
   if (t.Totvenda.IsZero()) {
     form.Edt_Total_venda->clear();
   } else {
     form.Edt_Total_venda->setText(QString::fromStdString(t.Totvenda.FormatBR(2)));
-    form.Valor_Controle_Cliente = t.Valor_Controle_Cliente;
+    form.Venda.Valores.Valor_Controle_Cliente = t.Valor_Controle_Cliente;
   }
   form.Edt_Qtd->clear();
   return t;
@@ -167,8 +169,8 @@ items::ResultadoTotal AplicaCalculaTotal(TfrmPDV& form, db::Database& banco) {
 items::ResultadoPromocao AplicaTesteDePromocao(TfrmPDV& form, db::Database& banco) {
   TelaPromocaoQt tela(&form);
   items::ResultadoPromocao r = items::TesteDePromocao(banco, form.Venda.NumeroPedido(), agora(), tela);
-  form.Promocao_OK = r.Promocao_OK;
-  form.Origem_Promocao = form.Origem_Promocao || r.Origem_Promocao;
+  form.Venda.Marcas.Promocao_OK = r.Promocao_OK;
+  form.Venda.Marcas.Origem_Promocao = form.Venda.Marcas.Origem_Promocao || r.Origem_Promocao;
   return r;
 }
 
@@ -178,9 +180,9 @@ namespace {
 // can be loaded again (its rows were never changed).
 void SoltaComanda(TfrmPDV& form) {
   form.Comanda = ComandaVenda{};
-  form.Fechar_Mesa = form.Fechar_Mesa_Total = form.Fechar_Mesa_Parcial = false;
+  form.Venda.Marcas.Fechar_Mesa = form.Venda.Marcas.Fechar_Mesa_Total = form.Venda.Marcas.Fechar_Mesa_Parcial = false;
   form.Qtd_Impressoes = 0;
-  form.Valor_Adicional_Comandas = form.Valor_Pago_Antecipado = Currency();
+  form.Venda.Valores.Valor_Adicional_Comandas = form.Venda.Valores.Valor_Pago_Antecipado = Currency();
   form.Codigo_Mesa.clear();
 }
 
@@ -225,7 +227,7 @@ bool LancaItensDaComanda(TfrmPDV& form) {
 
 bool LancaParteDaMesa(TfrmPDV& form, db::Database& banco) {
   // Only into a sale just opened: nothing rung yet, no table of its own.
-  if (!form.Venda.Aberta() || form.Fechar_Mesa || form.QuantidadeItens() > 0) return false;
+  if (!form.Venda.Aberta() || form.Venda.Marcas.Fechar_Mesa || form.QuantidadeItens() > 0) return false;
   std::optional<MesaDaVenda> parte;
   try {
     parte = ParteDevida(banco, NumeroTerminal(form.Venda.Terminal.pdv));

@@ -1,5 +1,7 @@
 #include "sale/lifecycle/VendaAberta.h"
 
+#include <utility>
+
 namespace morvela::sale {
 
 VendaAberta::VendaAberta(db::Database& banco) : banco_(banco), diario_(banco) { Itens.Diario = &diario_; }
@@ -106,6 +108,27 @@ std::string VendaAberta::TextoTroco() const { return troco_ ? "Troco: " + troco_
 
 void VendaAberta::ItensMudaram() {
   if (troco_ && numero_ != pedidoDoTroco_ && Itens.LbQuant() > 0) DescartaTroco();
+}
+
+void VendaAberta::DefineCliente(ClienteVenda cliente) {
+  cliente_ = std::move(cliente);
+  if (OnClienteChange) OnClienteChange();
+}
+
+ClienteVenda VendaAberta::ComDestinoDaEntrega(ClienteVenda c) const {
+  if (!Entrega) return c;
+  const EntregaDaVenda& e = *Entrega;
+  c.nome = e.nome;
+  c.endereco = e.endereco;
+  c.numero = e.numero;
+  c.complemento = e.complemento;
+  c.bairro = e.bairro;
+  c.cidade = e.cidade;
+  c.uf = e.uf;
+  c.cep = e.cep;
+  c.fone = e.telefone;
+  c.celular = e.celular;
+  return c;
 }
 
 void VendaAberta::mudou() {

@@ -13,9 +13,12 @@
 #include "platform/db/DateTypes.h"
 #include "platform/types/Currency.h"
 #include "sale/items/ListaItens.h"
+#include "sale/lifecycle/ClienteVenda.h"
 #include "sale/lifecycle/DiarioVenda.h"
 #include "sale/lifecycle/EstadoCaixa.h"
+#include "sale/lifecycle/MarcasVenda.h"
 #include "sale/lifecycle/PedidosVenda.h"
+#include "sale/lifecycle/ValoresVenda.h"
 
 #include <functional>
 #include <optional>
@@ -49,9 +52,24 @@ class VendaAberta {
   // it leaves with the sale.
   std::optional<EntregaDaVenda> Entrega;
   items::ListaItens Itens;
+  // The amounts beside the lines (fees, discounts, receivables, cashback); the form clears them as it
+  // opens the next sale.
+  ValoresVenda Valores;
+  // Where the lines came from and how the sale must be finished; the form clears them as it opens
+  // the next sale.
+  MarcasVenda Marcas;
 
   // Called after every change of the state, the order or the lines (the form redraws).
   std::function<void()> OnChange;
+  // Called after the customer changed (the form redraws the customer's document, code and name).
+  std::function<void()> OnClienteChange;
+
+  // The open sale's customer; it stays until the form replaces it (the next sale starts without one).
+  const ClienteVenda& Cliente() const noexcept { return cliente_; }
+  void DefineCliente(ClienteVenda cliente);
+  // `cliente` with the recorded delivery's receiver and address in it (unchanged without a delivery):
+  // the document, the code and the name on screen stay the customer's.
+  ClienteVenda ComDestinoDaEntrega(ClienteVenda cliente) const;
 
   EstadoCaixa Estado() const noexcept { return estado_; }
   bool Aberta() const noexcept { return estado_ == EstadoCaixa::VendaAberta; }
@@ -98,6 +116,7 @@ class VendaAberta {
 
   db::Database& banco_;
   DiarioVendaDb diario_;
+  ClienteVenda cliente_;
   EstadoCaixa estado_ = EstadoCaixa::Fechado;
   int numero_ = 0;
   std::optional<Currency> troco_;

@@ -9,6 +9,7 @@
 #include "tests/support/ProgramaDeTeste.h"
 
 #include "app/LigacaoEmissao.h"
+#include "app/LigacaoMenuFiscalPDV.h"
 #include "app/LigacaoPainel.h"
 #include "app/ProgramaPDV.h"
 #include "cash/LigacaoMenuFiscal.h"
@@ -73,9 +74,9 @@ TEST(ProgramaPainel, F8OpensThePanelAndTheSaleFormFollowsWhatWasSaved) {
     auto& pdv = dynamic_cast<sale::TfrmPDV&>(f);
     QTest::keyClick(pdv.EdtCodigo, Qt::Key_F1);
     orcamentosAntes = pdv.SpdOrcamentos->isEnabled();
-    pdvAntes = pdv.EdPDV->text();
+    pdvAntes = QString::fromStdString(pdv.Venda.Terminal.pdv);
     QTest::keyClick(pdv.EdtCodigo, Qt::Key_F11);
-    pdvDepois = pdv.EdPDV->text();
+    pdvDepois = QString::fromStdString(pdv.Venda.Terminal.pdv);
     pdvNaVenda = QString::fromStdString(pdv.Venda.Terminal.pdv);
     QTest::keyClick(pdv.EdtCodigo, Qt::Key_F9);
   });
@@ -120,7 +121,7 @@ TEST(ProgramaPainel, F8OpensThePanelAndTheSaleFormFollowsWhatWasSaved) {
   script.answerConfirm(true);  // close the register
 
   const int r = testsupport::RodaProgramaDeTeste(home, locks, [](sale::TfrmPDV& form, db::Database& b) {
-    cash::LigaMenuFiscal(form, b);
+    app::LigaMenuFiscal(form, b);
     app::LigaPainel(form, b);
   });
   EXPECT_EQ(r, 0);
@@ -171,7 +172,7 @@ TEST(ProgramaPainel, TheStartFinishesASaveThatDiedAfterItsCommit) {
   QString pdvNaVenda;
   script.onModal([&](QDialog& f) {
     auto& pdv = dynamic_cast<sale::TfrmPDV&>(f);
-    pdvNaVenda = pdv.EdPDV->text();
+    pdvNaVenda = QString::fromStdString(pdv.Venda.Terminal.pdv);
     QTest::keyClick(pdv.EdtCodigo, Qt::Key_F1);
     QTest::keyClick(pdv.EdtCodigo, Qt::Key_F9);
   });
@@ -240,7 +241,7 @@ TEST(ProgramaPainel, TheScaleTestsAnswersAreWrittenBesideTheProgramOnClose) {
   script.answerConfirm(true);  // close the register
 
   const int r = testsupport::RodaProgramaDeTeste(home, locks, [](sale::TfrmPDV& form, db::Database& b) {
-    cash::LigaMenuFiscal(form, b);
+    app::LigaMenuFiscal(form, b);
     app::LigaPainel(form, b);
   });
   EXPECT_EQ(r, 0);

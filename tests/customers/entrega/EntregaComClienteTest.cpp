@@ -131,9 +131,9 @@ TEST_F(EntregaComCliente, TheCustomerOfF12KeepsTheDeliveryReceiverAndAddress) {
     RegistraEntregaDigitada(script);
     form.Spd_tele_entrega->click();
     ASSERT_TRUE(form.Venda.Entrega);
-    const int pedido = form.NumeroPedido;
+    const int pedido = form.Venda.NumeroPedido();
     const std::string n = std::to_string(pedido);
-    EXPECT_EQ(form.End_Cliente.toStdString(), kRua);
+    EXPECT_EQ(form.Venda.Cliente().endereco, kRua);
 
     IdentificaNoF12(script, c);
     form.ExecutaComando(sale::ComandoVenda::Pagamento);
@@ -142,17 +142,17 @@ TEST_F(EntregaComCliente, TheCustomerOfF12KeepsTheDeliveryReceiverAndAddress) {
 
     if (!c.paga) {
       // The open sale: the customer's document and code, the delivery's receiver and address.
-      ASSERT_EQ(form.NumeroPedido, pedido);
-      EXPECT_EQ(form.CPF_Cliente.toStdString(), c.documento);
-      EXPECT_EQ(form.cod_cliente.toStdString(), c.codigo);
+      ASSERT_EQ(form.Venda.NumeroPedido(), pedido);
+      EXPECT_EQ(form.Venda.Cliente().documento, c.documento);
+      EXPECT_EQ(form.Venda.Cliente().codigo, c.codigo);
       EXPECT_EQ(form.LbCod->text().toStdString(), c.codigo);
-      EXPECT_EQ(form.Nome_Cliente.toStdString(), kRecebedor);
+      EXPECT_EQ(form.Venda.Cliente().nome, kRecebedor);
       EXPECT_EQ(form.LbNome->text().toStdString(), c.codigo.empty() ? kRecebedor : "MARIA DA SILVA DEMONSTRACAO");
-      EXPECT_EQ(form.End_Cliente.toStdString(), kRua);
-      EXPECT_EQ(form.Nro_cliente.toStdString(), "55");
-      EXPECT_EQ(form.Bairro_Cliente.toStdString(), "PARTENON");
-      EXPECT_EQ(form.Limite_Cliente, c.codigo.empty() ? Currency() : Currency::FromUnits(500));
-      EXPECT_TRUE(form.Tem_Tele_Entrega);
+      EXPECT_EQ(form.Venda.Cliente().endereco, kRua);
+      EXPECT_EQ(form.Venda.Cliente().numero, "55");
+      EXPECT_EQ(form.Venda.Cliente().bairro, "PARTENON");
+      EXPECT_EQ(form.Venda.Valores.Limite_Cliente, c.codigo.empty() ? Currency() : Currency::FromUnits(500));
+      EXPECT_TRUE(form.Venda.Marcas.Tem_Tele_Entrega);
       EXPECT_EQ(Linhas("select DOCUMENTO_CLIENTE, COD_CLIENTE from VENDA_ABERTA where NUMERO = " + n),
                 std::string(c.documento) + ":" + (c.codigo.empty() ? "-" : c.codigo) + " ");
       EXPECT_TRUE(v.emissao->vendas.empty());
@@ -160,7 +160,7 @@ TEST_F(EntregaComCliente, TheCustomerOfF12KeepsTheDeliveryReceiverAndAddress) {
     }
     // Paid: the order is the customer's (the consumer's without one), the note and the delivery
     // row go to the delivery's receiver and address.
-    EXPECT_NE(form.NumeroPedido, pedido);
+    EXPECT_NE(form.Venda.NumeroPedido(), pedido);
     EXPECT_EQ(Linhas("select FATURADO, CODCLIENTE from PEDIDOS where NUMERO = " + n),
               "S:" + (c.codigo.empty() ? std::string("1") : c.codigo) + " ");
     ASSERT_EQ(v.emissao->vendas.size(), 1u);
@@ -196,18 +196,18 @@ TEST_F(EntregaComCliente, TheCustomerOfF3KeepsTheDeliveryReceiverAndAddress) {
   form.Ganchos.IdentificaCliente();
   ASSERT_TRUE(script.scriptUsed()) << script.modalForms().join("|").toStdString();
   const std::string maria = std::to_string(demo::kClienteMaria);
-  EXPECT_EQ(form.CPF_Cliente.toStdString(), "52998224725");
+  EXPECT_EQ(form.Venda.Cliente().documento, "52998224725");
   EXPECT_EQ(form.EdtCPF->text().toStdString(), "52998224725");
   EXPECT_EQ(form.edt_produto->text().toStdString(), "CPF OK");
-  EXPECT_EQ(form.cod_cliente.toStdString(), maria);
-  EXPECT_EQ(form.Limite_Cliente, Currency::FromUnits(500));
-  EXPECT_EQ(form.Nome_Cliente.toStdString(), kRecebedor);
+  EXPECT_EQ(form.Venda.Cliente().codigo, maria);
+  EXPECT_EQ(form.Venda.Valores.Limite_Cliente, Currency::FromUnits(500));
+  EXPECT_EQ(form.Venda.Cliente().nome, kRecebedor);
   EXPECT_EQ(form.LbNome->text().toStdString(), "MARIA DA SILVA DEMONSTRACAO");
-  EXPECT_EQ(form.End_Cliente.toStdString(), kRua);
-  EXPECT_EQ(form.Nro_cliente.toStdString(), "55");
-  EXPECT_EQ(form.Bairro_Cliente.toStdString(), "PARTENON");
+  EXPECT_EQ(form.Venda.Cliente().endereco, kRua);
+  EXPECT_EQ(form.Venda.Cliente().numero, "55");
+  EXPECT_EQ(form.Venda.Cliente().bairro, "PARTENON");
   EXPECT_EQ(Linhas("select DOCUMENTO_CLIENTE, COD_CLIENTE from VENDA_ABERTA where NUMERO = " +
-                   std::to_string(form.NumeroPedido)),
+                   std::to_string(form.Venda.NumeroPedido())),
             "52998224725:" + maria + " ");
 }
 

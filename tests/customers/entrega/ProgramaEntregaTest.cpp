@@ -188,14 +188,14 @@ TEST_F(ProgramaEntrega, ADeliveryForADemoCustomerPaidInCash) {
   script.onModal([&](QDialog& f) {
     auto& pdv = dynamic_cast<sale::TfrmPDV&>(f);
     QTest::keyClick(pdv.EdtCodigo, Qt::Key_F1);
-    pedido = pdv.NumeroPedido;
+    pedido = pdv.Venda.NumeroPedido();
     botaoVisivel = pdv.Spd_tele_entrega->isVisibleTo(&pdv) && pdv.Spd_tele_entrega->isEnabled();
     testsupport::Escaneia(pdv, codigos);
     total = pdv.Edt_Total_venda->text();
     pdv.Spd_tele_entrega->click();
     nome = pdv.LbNome->text();
-    valorTele = pdv.Valor_Tele_Entrega;
-    receber = pdv.Valor_a_ser_Recebido;
+    valorTele = pdv.Venda.Valores.Valor_Tele_Entrega;
+    receber = pdv.Venda.Valores.Valor_a_ser_Recebido;
     QTest::keyClick(pdv.EdtCodigo, Qt::Key_F4);
     QTest::keyClick(pdv.EdtCodigo, Qt::Key_F9);
   });
@@ -253,12 +253,12 @@ TEST_F(ProgramaEntrega, ACancelledSaleLeavesNoDeliveryBehind) {
   script.onModal([&](QDialog& f) {
     auto& pdv = dynamic_cast<sale::TfrmPDV&>(f);
     QTest::keyClick(pdv.EdtCodigo, Qt::Key_F1);
-    cancelado = pdv.NumeroPedido;
+    cancelado = pdv.Venda.NumeroPedido();
     testsupport::Escaneia(pdv, codigos);
     pdv.Spd_tele_entrega->click();
     QTest::keyClick(pdv.EdtCodigo, Qt::Key_F5);  // cancel the sale
     QTest::keyClick(pdv.EdtCodigo, Qt::Key_F1);
-    seguinte = pdv.NumeroPedido;
+    seguinte = pdv.Venda.NumeroPedido();
     testsupport::Escaneia(pdv, std::vector<QString>{codigos[0]});
     QTest::keyClick(pdv.EdtCodigo, Qt::Key_F4);
     QTest::keyClick(pdv.EdtCodigo, Qt::Key_F9);
@@ -306,7 +306,7 @@ TEST(ProgramaEntregaFilho, RecordsTheDeliveryAndThePromoterAndWaitsToBeKilled) {
     testsupport::Escaneia(pdv, codigos);
     pdv.Spd_tele_entrega->click();
     pdv.SpdAlteraVend->click();
-    testsupport::AvisaPronto(pronto, std::to_string(pdv.NumeroPedido) + "\n" +
+    testsupport::AvisaPronto(pronto, std::to_string(pdv.Venda.NumeroPedido()) + "\n" +
                                          pdv.Edt_Total_venda->text().toStdString() + "\n" + numero.toStdString() +
                                          "\n" + taxa.toStdString() + "\n" + pdv.Edt_Promotor->text().toStdString() +
                                          "\n");
@@ -365,12 +365,12 @@ TEST_F(ProgramaEntrega, ARestoredSaleCompletesWithItsDeliveryAndPromoter) {
   Currency valorTele, receber;
   script.onModal([&](QDialog& f) {
     auto& pdv = dynamic_cast<sale::TfrmPDV&>(f);
-    restaurado = pdv.NumeroPedido;
-    temEntrega = pdv.Tem_Tele_Entrega;
-    valorTele = pdv.Valor_Tele_Entrega;
-    receber = pdv.Valor_a_ser_Recebido;
-    nome = pdv.Nome_Cliente;
-    rua = pdv.End_Cliente;
+    restaurado = pdv.Venda.NumeroPedido();
+    temEntrega = pdv.Venda.Marcas.Tem_Tele_Entrega;
+    valorTele = pdv.Venda.Valores.Valor_Tele_Entrega;
+    receber = pdv.Venda.Valores.Valor_a_ser_Recebido;
+    nome = QString::fromStdString(pdv.Venda.Cliente().nome);
+    rua = QString::fromStdString(pdv.Venda.Cliente().endereco);
     totalRestaurado = pdv.Edt_Total_venda->text();
     nomePromotor = pdv.Edt_Promotor->text();
     codPromotor = pdv.Edt_CodPromotor->text();

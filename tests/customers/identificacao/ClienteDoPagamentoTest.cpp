@@ -118,16 +118,16 @@ TEST_F(ClienteDoPagamento, TheCustomerOfF12StaysWithTheOpenSaleAndOnTheSaleScree
     EXPECT_TRUE(script.messages().isEmpty()) << script.messages().join("|").toStdString();
     ASSERT_TRUE(form.Venda.Aberta());
 
-    const std::string n = std::to_string(form.NumeroPedido);
+    const std::string n = std::to_string(form.Venda.NumeroPedido());
     EXPECT_EQ(Linhas(banco(), "select DOCUMENTO_CLIENTE, COD_CLIENTE from VENDA_ABERTA where NUMERO = " + n),
               std::string(c.documento) + ":" + c.codigo + " ");
     EXPECT_EQ(form.LbNome->text().toStdString(), c.nome);
     EXPECT_EQ(form.LbCod->text().toStdString(), c.codigo);
     EXPECT_EQ(form.EdtCPF->text().toStdString(), c.documento);
-    EXPECT_EQ(form.Limite_Cliente, c.limite) << c.documento;
+    EXPECT_EQ(form.Venda.Valores.Limite_Cliente, c.limite) << c.documento;
     const Currency aReceber = c.limite > Currency() ? payment::SaldoAReceberCliente(banco(), c.codigo) : Currency();
-    EXPECT_EQ(form.Total_Receber, aReceber) << c.documento;
-    EXPECT_EQ(form.Usa_CashBack, c.cashback) << c.documento;
+    EXPECT_EQ(form.Venda.Valores.Total_Receber, aReceber) << c.documento;
+    EXPECT_EQ(form.Venda.Marcas.Usa_CashBack, c.cashback) << c.documento;
     EXPECT_EQ(form.edt_produto->text().toStdString(), "CAIXA LIVRE");
     EXPECT_TRUE(v.emissao->vendas.empty());
   }
@@ -189,7 +189,7 @@ TEST(ClienteDoPagamentoFilho, IdentifiesOnF12LeavesUnpaidAndWaitsToBeKilled) {
   v.form.ExecutaComando(sale::ComandoVenda::Pagamento);
   const std::string pronto = std::getenv(kF12Pronto);
   std::ofstream out(pronto + ".tmp");
-  out << v.form.NumeroPedido << "\n"
+  out << v.form.Venda.NumeroPedido() << "\n"
       << v.form.LbNome->text().toStdString() << "\n"
       << v.form.LbCod->text().toStdString() << "\n"
       << v.form.EdtCPF->text().toStdString() << "\n";
@@ -230,7 +230,7 @@ TEST_F(ClienteDoPagamento, ARestoredSaleIsPaidWithTheCustomerOfF12) {
   sale::TfrmPDV& form = v.form;
   script.answerConfirm(true);
   ASSERT_TRUE(form.RecuperaVendaInterrompida());
-  ASSERT_EQ(form.NumeroPedido, pedido);
+  ASSERT_EQ(form.Venda.NumeroPedido(), pedido);
   EXPECT_EQ(form.LbNome->text().toStdString(), "MARIA DA SILVA DEMONSTRACAO");
   EXPECT_EQ(form.LbCod->text().toStdString(), kCodigoMaria);
   EXPECT_EQ(form.EdtCPF->text().toStdString(), kCpfMaria);
@@ -242,7 +242,7 @@ TEST_F(ClienteDoPagamento, ARestoredSaleIsPaidWithTheCustomerOfF12) {
   });
   form.ExecutaComando(sale::ComandoVenda::Pagamento);
   EXPECT_TRUE(script.scriptUsed()) << script.modalForms().join("|").toStdString();
-  EXPECT_NE(form.NumeroPedido, pedido);  // the next sale is open
+  EXPECT_NE(form.Venda.NumeroPedido(), pedido);  // the next sale is open
 
   EXPECT_EQ(Linhas(banco(), "select FATURADO, CODCLIENTE from PEDIDOS where NUMERO = " + n), "S:" + kCodigoMaria + " ");
   ASSERT_EQ(v.emissao->vendas.size(), 1u);

@@ -75,8 +75,8 @@ TEST_F(F3PinPad, TheCpfTypedOnThePinPadGoesToTheSale) {
   form.Ganchos.IdentificaCliente();
   EXPECT_EQ(roteiro.criados, 1);
   EXPECT_EQ(form.EdtCPF->text(), "52998224725");
-  EXPECT_EQ(form.CPF_Cliente, "52998224725");
-  EXPECT_TRUE(form.Obter_CPF);
+  EXPECT_EQ(form.Venda.Cliente().documento, "52998224725");
+  EXPECT_TRUE(form.Venda.Marcas.Obter_CPF);
   EXPECT_TRUE(form.LbNome->text().isEmpty());  // no customer record is loaded
   EXPECT_TRUE(script.modalForms().isEmpty());
   EXPECT_TRUE(form.SpIdentificaCliente->isEnabled());
@@ -87,7 +87,7 @@ TEST_F(F3PinPad, AnInvalidCpfIsShownAsSuch) {
   form.Ganchos.IdentificaCliente();
   EXPECT_EQ(form.edt_produto->text(), QString::fromUtf8("CPF Inválido"));
   EXPECT_TRUE(form.EdtCPF->text().isEmpty());
-  EXPECT_FALSE(form.Obter_CPF);
+  EXPECT_FALSE(form.Venda.Marcas.Obter_CPF);
 }
 
 TEST_F(F3PinPad, NothingTypedOpensTheTypedIdentification) {
@@ -101,7 +101,7 @@ TEST_F(F3PinPad, NothingTypedOpensTheTypedIdentification) {
   form.Ganchos.IdentificaCliente();
   EXPECT_TRUE(script.scriptUsed());
   EXPECT_EQ(form.LbNome->text(), "MARIA DA SILVA DEMONSTRACAO");
-  EXPECT_FALSE(form.Obter_CPF);
+  EXPECT_FALSE(form.Venda.Marcas.Obter_CPF);
 }
 
 TEST_F(F3PinPad, APinPadFailureOpensTheTypedIdentificationAndGoesOn) {
@@ -109,7 +109,7 @@ TEST_F(F3PinPad, APinPadFailureOpensTheTypedIdentificationAndGoesOn) {
   script.onModal([](QDialog& f) { f.reject(); });
   EXPECT_THROW(form.Ganchos.IdentificaCliente(), tef::ErroTEF);
   EXPECT_TRUE(script.scriptUsed());
-  EXPECT_FALSE(form.Obter_CPF);
+  EXPECT_FALSE(form.Venda.Marcas.Obter_CPF);
   EXPECT_TRUE(form.SpIdentificaCliente->isEnabled());
 }
 

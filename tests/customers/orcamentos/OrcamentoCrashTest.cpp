@@ -66,7 +66,7 @@ TEST(OrcamentoCrashChild, LoadsTheQuoteAndWaitsToBeKilled) {
   const std::string pronto = std::getenv(kProntoOrc);
   {
     std::ofstream out(pronto + ".tmp");
-    out << form.NumeroPedido << "\n";
+    out << form.Venda.NumeroPedido() << "\n";
   }
   std::rename((pronto + ".tmp").c_str(), pronto.c_str());
   for (;;) QThread::msleep(50);  // killed here, with the quote's lines on screen
@@ -113,7 +113,7 @@ TEST(OrcamentoCrash, TheRestoredSaleInvoicesItsQuoteOnce) {
   QString cliente, vendedor;
   script.onModal([&](QDialog& f) {
     auto& pdv = dynamic_cast<sale::TfrmPDV&>(f);
-    restaurado = pdv.NumeroPedido;
+    restaurado = pdv.Venda.NumeroPedido();
     itens = pdv.QuantidadeItens();
     cliente = pdv.LbNome->text();
     vendedor = pdv.EdtNomeVen->text();

@@ -96,7 +96,7 @@ TEST(ProgramaOrcamentos, AQuoteRungIntoTheSaleIsInvoicedByItsPayment) {
   script.onModal([&](QDialog& f) {
     auto& pdv = dynamic_cast<sale::TfrmPDV&>(f);
     QTest::keyClick(pdv.EdtCodigo, Qt::Key_F1);
-    pedido = pdv.NumeroPedido;
+    pedido = pdv.Venda.NumeroPedido();
     botao = pdv.SpdOrcamentos->isVisibleTo(&pdv) && pdv.SpdOrcamentos->isEnabled();
     QTest::keyClick(pdv.EdtCodigo, Qt::Key_F12);
     itens = pdv.QuantidadeItens();
@@ -177,14 +177,14 @@ TEST(ProgramaOrcamentos, AQuoteRungIntoACancelledSaleStaysOpen) {
   script.onModal([&](QDialog& f) {
     auto& pdv = dynamic_cast<sale::TfrmPDV&>(f);
     QTest::keyClick(pdv.EdtCodigo, Qt::Key_F1);
-    pedido = pdv.NumeroPedido;
+    pedido = pdv.Venda.NumeroPedido();
     QTest::keyClick(pdv.EdtCodigo, Qt::Key_F12);
     EXPECT_EQ(pdv.QuantidadeItens(), 1);
     pdv.SpCancelaCupomClick();
     itensDepois = pdv.QuantidadeItens();
     // The next sale has no quote of its own.
     EXPECT_TRUE(pdv.Cds_Numero_orcamentos.empty());
-    EXPECT_FALSE(pdv.Origem_Orcamento);
+    EXPECT_FALSE(pdv.Venda.Marcas.Origem_Orcamento);
     QTest::keyClick(pdv.EdtCodigo, Qt::Key_F9);
   });
   MarcaOrcamentos(script, {1002});

@@ -83,8 +83,8 @@ TEST(ComandaCrashFilho, RingsTheTableAndDies) {
     auto& pdv = dynamic_cast<sale::TfrmPDV&>(f);
     QTest::keyClick(pdv.EdtCodigo, Qt::Key_F1);
     pdv.Spd_Cardapio->click();
-    testsupport::AvisaPronto(pronto,
-                             std::to_string(pdv.NumeroPedido) + "\n" + std::to_string(pdv.QuantidadeItens()) + "\n");
+    testsupport::AvisaPronto(
+        pronto, std::to_string(pdv.Venda.NumeroPedido()) + "\n" + std::to_string(pdv.QuantidadeItens()) + "\n");
     if (etapa.empty())
       for (;;) QThread::msleep(50);  // killed here, with the table rung and not paid
     QTest::keyClick(pdv.EdtCodigo, Qt::Key_F4);
@@ -171,9 +171,9 @@ TEST(ComandaCrash, ARestoredSaleClosesItsTableOnceAndChargesItsItemsOnce) {
       bool fecharMesa = false;
       script.onModal([&](QDialog& f) {
         auto& pdv = dynamic_cast<sale::TfrmPDV&>(f);
-        restaurado = pdv.NumeroPedido;
+        restaurado = pdv.Venda.NumeroPedido();
         itens = pdv.QuantidadeItens();
-        fecharMesa = pdv.Fechar_Mesa;
+        fecharMesa = pdv.Venda.Marcas.Fechar_Mesa;
         selecionados = static_cast<int>(pdv.Comanda.Cds_Produtos_Selecionados.size());
         pdv.Spd_Cardapio->click();  // the sale has its table already: refused, the screen not opened
         QTest::keyClick(pdv.EdtCodigo, Qt::Key_F4);

@@ -82,11 +82,11 @@ TEST(ComandaNaVenda, ATableThatCannotBeRungWholeStaysOutOfTheSaleAndOpen) {
   script.onModal([&](QDialog& f) {
     auto& pdv = dynamic_cast<sale::TfrmPDV&>(f);
     QTest::keyClick(pdv.EdtCodigo, Qt::Key_F1);
-    pedido = pdv.NumeroPedido;
+    pedido = pdv.Venda.NumeroPedido();
     pdv.Spd_Cardapio->click();  // the beer and the portion: the portion is refused
     itensAposFalha = pdv.QuantidadeItens();
     totalAposFalha = pdv.Edt_Total_venda->text();
-    mesaNaVendaAposFalha = pdv.Fechar_Mesa || !pdv.Comanda.Vazia();
+    mesaNaVendaAposFalha = pdv.Venda.Marcas.Fechar_Mesa || !pdv.Comanda.Vazia();
     pdv.Spd_Cardapio->click();  // the beer and the soft drinks
     itens = pdv.QuantidadeItens();
     total = pdv.Edt_Total_venda->text();

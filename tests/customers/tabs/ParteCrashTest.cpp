@@ -66,8 +66,9 @@ TEST(ParteCrashFilho, PaysThePartAndDies) {
     auto& pdv = dynamic_cast<sale::TfrmPDV&>(f);
     QTest::keyClick(pdv.EdtCodigo, Qt::Key_F1);
     pdv.Spd_Cardapio->click();
-    testsupport::AvisaPronto(pronto, std::to_string(pdv.NumeroPedido) + "\n" + std::to_string(pdv.QuantidadeItens()) +
-                                         "\n" + std::to_string(pdv.Qtd_Impressoes) + "\n");
+    testsupport::AvisaPronto(pronto, std::to_string(pdv.Venda.NumeroPedido()) + "\n" +
+                                         std::to_string(pdv.QuantidadeItens()) + "\n" +
+                                         std::to_string(pdv.Qtd_Impressoes) + "\n");
     QTest::keyClick(pdv.EdtCodigo, Qt::Key_F4);
   });
   DivideEntreDuas(script);
@@ -86,7 +87,7 @@ TEST(ParteCrashFilho, PaysThePartAndDies) {
                                        const bool devida = Linhas(banco, "select count(*) from MESA_PARTES") == "1 ";
                                        if (devida && etapa == "ParteDaMesa") raise(SIGKILL);
                                        parte();
-                                       if (form.Fechar_Mesa && etapa == "lancada") raise(SIGKILL);
+                                       if (form.Venda.Marcas.Fechar_Mesa && etapa == "lancada") raise(SIGKILL);
                                      };
                                    });
   ADD_FAILURE() << "the program ended before it was killed";

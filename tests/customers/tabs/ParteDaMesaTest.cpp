@@ -64,7 +64,7 @@ TEST(ParteDaMesa, APartThatFailsToRingStaysOwedAndTheTableIsNotLoadedWholeAgain)
     pdv.Spd_Cardapio->click();
     QTest::keyClick(pdv.EdtCodigo, Qt::Key_F4);  // the first part; the next fails to ring
     itensAposFalha = pdv.QuantidadeItens();
-    mesaAposFalha = pdv.Fechar_Mesa;
+    mesaAposFalha = pdv.Venda.Marcas.Fechar_Mesa;
     partesAposFalha = Linhas(*banco, "select PARTES_RESTANTES, coalesce(NROPED, 0) from MESA_PARTES");
     pdv.Spd_Cardapio->click();  // the part still fails: the tabs screen opens, table 12 is refused
     Executa(*banco, "update MESA_PARTES_ITENS set COD_PRODUTO = " + produto);

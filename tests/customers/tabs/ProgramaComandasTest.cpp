@@ -69,7 +69,7 @@ TEST(ProgramaComandas, TwoItemsOfADemoTablePaidInCash) {
   script.onModal([&](QDialog& f) {
     auto& pdv = dynamic_cast<sale::TfrmPDV&>(f);
     QTest::keyClick(pdv.EdtCodigo, Qt::Key_F1);
-    pedido = pdv.NumeroPedido;
+    pedido = pdv.Venda.NumeroPedido();
     botaoVisivel = pdv.Spd_Cardapio->isVisibleTo(&pdv) && pdv.Spd_Cardapio->isEnabled();
     pdv.Spd_Cardapio->click();
     itens = pdv.QuantidadeItens();

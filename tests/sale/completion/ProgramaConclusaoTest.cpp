@@ -60,12 +60,12 @@ TEST(ProgramaConclusao, ScansPaysCashWithChangeAndOpensTheNextSale) {
   script.onModal([&](QDialog& f) {
     auto& pdv = dynamic_cast<sale::TfrmPDV&>(f);
     QTest::keyClick(pdv.EdtCodigo, Qt::Key_F1);  // the start-up opened the first sale already
-    primeiro = pdv.NumeroPedido;
+    primeiro = pdv.Venda.NumeroPedido();
     testsupport::Escaneia(pdv, codigos);
     itens = pdv.QuantidadeItens();
     total = pdv.Edt_Total_venda->text();
     QTest::keyClick(pdv.EdtCodigo, Qt::Key_F4);
-    segundo = pdv.NumeroPedido;
+    segundo = pdv.Venda.NumeroPedido();
     depois = pdv.edt_produto->text();
     labelTroco = pdv.LabelTroco->text();
     QTest::keyClick(pdv.EdtCodigo, Qt::Key_F9);
@@ -176,7 +176,7 @@ TEST(ProgramaConclusao, PromotionsTestedBeforeThePaymentScreenShowTheirTotalAndS
   script.onModal([&](QDialog& f) {
     auto& pdv = dynamic_cast<sale::TfrmPDV&>(f);
     QTest::keyClick(pdv.EdtCodigo, Qt::Key_F1);
-    pedido = pdv.NumeroPedido;
+    pedido = pdv.Venda.NumeroPedido();
     for (const QString& c : {p10, p13, p10, p13, p10, p13}) {
       QTest::keyClicks(pdv.EdtCodigo, c);
       QTest::keyClick(pdv.EdtCodigo, Qt::Key_Return);
@@ -189,7 +189,7 @@ TEST(ProgramaConclusao, PromotionsTestedBeforeThePaymentScreenShowTheirTotalAndS
     auto* pdv = dynamic_cast<sale::TfrmPDV*>(tela.parentWidget());
     ASSERT_NE(pdv, nullptr);
     totalNaVenda = pdv->Edt_Total_venda->text();
-    origemPromocao = pdv->Origem_Promocao;
+    origemPromocao = pdv->Venda.Marcas.Origem_Promocao;
     subTotal = tela.Edt_SubTotal->text();
     saldoAntes = tela.Edt_Saldo_Pagar->text();
     const int dinheiro = tela.Pagamento().LinhaDoTPag(payment::kTPagDinheiro);

@@ -5,6 +5,7 @@
 #include "platform/db/Query.h"
 #include "platform/ui/ScriptedDialogs.h"
 #include "platform/ui/Termination.h"
+#include "sale/ComandoIndisponivel.h"
 #include "sale/TfrmPDV.h"
 #include "shell/login/SupervisorAuthorisation.h"
 
@@ -47,7 +48,7 @@ class SaleFormTest : public ::testing::Test {
   void comItens() {
     for (int i = 0; i < 2; ++i) {
       sale::items::LinhaItem l;
-      l.NROPED = form->NumeroPedido;
+      l.NROPED = form->Venda.NumeroPedido();
       l.CODPRODUTO = 100 + i;
       l.DESCRICAO = "PRODUTO";
       l.QUANTIDADE = Currency::FromUnits(1);
@@ -78,9 +79,9 @@ TEST_F(SaleFormTest, F1OpensASaleAndSetsTheButtons) {
 
   tecla(Qt::Key_F1);
   EXPECT_EQ(form->edt_produto->text(), "CAIXA LIVRE");
-  ASSERT_GT(form->NumeroPedido, 0);
-  EXPECT_EQ(status(form->NumeroPedido), "");
-  EXPECT_EQ(coluna(form->NumeroPedido, "USUARIO"), "CAIXA");
+  ASSERT_GT(form->Venda.NumeroPedido(), 0);
+  EXPECT_EQ(status(form->Venda.NumeroPedido()), "");
+  EXPECT_EQ(coluna(form->Venda.NumeroPedido(), "USUARIO"), "CAIXA");
   EXPECT_FALSE(form->SB_IniciaVenda->isEnabled());
   EXPECT_TRUE(form->SpFinalizaVenda->isEnabled());
   EXPECT_TRUE(form->SpCancelaCupom->isEnabled());
@@ -105,7 +106,7 @@ TEST_F(SaleFormTest, MissingCertificateIsReportedOnce) {
 TEST_F(SaleFormTest, F5WithPermissionCancelsAndOpensTheNext) {
   entra(1, "ADMIN", 1);
   tecla(Qt::Key_F1);
-  const int primeiro = form->NumeroPedido;
+  const int primeiro = form->Venda.NumeroPedido();
   comItens();
   script.answerConfirm(true);
   tecla(Qt::Key_F5);
@@ -114,7 +115,7 @@ TEST_F(SaleFormTest, F5WithPermissionCancelsAndOpensTheNext) {
   // The total comes from the sale's lines, never from the total edit.
   EXPECT_NE(coluna(primeiro, "OBSERVACAO").find("R$ Total:10,00"), std::string::npos) << coluna(primeiro, "OBSERVACAO");
   EXPECT_EQ(script.calls().front().title, QString::fromUtf8("C O N F I R M A Ç Ã O"));
-  EXPECT_GT(form->NumeroPedido, primeiro);
+  EXPECT_GT(form->Venda.NumeroPedido(), primeiro);
   EXPECT_EQ(form->LbQuant->text(), "0");
   EXPECT_EQ(form->edt_produto->text(), "CAIXA LIVRE");
   EXPECT_TRUE(script.scriptUsed());
@@ -123,12 +124,12 @@ TEST_F(SaleFormTest, F5WithPermissionCancelsAndOpensTheNext) {
 TEST_F(SaleFormTest, F5AnsweredNoKeepsTheSale) {
   entra(1, "ADMIN", 1);
   tecla(Qt::Key_F1);
-  const int n = form->NumeroPedido;
+  const int n = form->Venda.NumeroPedido();
   comItens();
   script.answerConfirm(false);
   tecla(Qt::Key_F5);
   EXPECT_EQ(status(n), "");
-  EXPECT_EQ(form->NumeroPedido, n);
+  EXPECT_EQ(form->Venda.NumeroPedido(), n);
 }
 
 TEST_F(SaleFormTest, EveryCancellingPathNeedsPermission101) {
@@ -149,12 +150,12 @@ TEST_F(SaleFormTest, EveryCancellingPathNeedsPermission101) {
     entra(2, "CAIXA", 2);
     form->Ganchos.LoginOperador = [] { return shell::UsuarioLogado{1, "ADMIN", "S", 1}; };
     tecla(Qt::Key_F1);
-    const int n = form->NumeroPedido;
+    const int n = form->Venda.NumeroPedido();
     comItens();
     script.answerConfirm(true);
     c.aciona(*form);  // the supervisor's login is cancelled (no handler for the dialog)
     EXPECT_EQ(status(n), "") << c.nome;
-    EXPECT_EQ(form->NumeroPedido, n) << c.nome;
+    EXPECT_EQ(form->Venda.NumeroPedido(), n) << c.nome;
     EXPECT_TRUE(script.sawMessage(QString::fromUtf8(shell::kMensagemOperadorNaoAutorizado))) << c.nome;
     EXPECT_FALSE(ui::terminationRequested()) << c.nome;
   }
@@ -189,12 +190,12 @@ TEST_F(SaleFormTest, ChangeOfThePaidSaleLeavesWhenTheNextSaleTakesSomething) {
   for (const auto& c : casos) {
     entra(1, "ADMIN", 1);
     tecla(Qt::Key_F1);
-    const int pago = form->NumeroPedido;
+    const int pago = form->Venda.NumeroPedido();
     comItens();
     form->Venda.RegistraTroco(Currency::FromUnits(7));
     EXPECT_EQ(form->LabelTroco->text(), "Troco: 7,00") << c.nome;  // while the paid sale is handed on
     form->ConcluiVenda();
-    ASSERT_GT(form->NumeroPedido, pago) << c.nome;
+    ASSERT_GT(form->Venda.NumeroPedido(), pago) << c.nome;
     EXPECT_EQ(form->LabelTroco->text(), "Troco: 7,00") << c.nome;  // the next sale, still empty
     c.acao();
     EXPECT_EQ(form->LabelTroco->text(), QString::fromUtf8(c.depois)) << c.nome;
@@ -206,36 +207,36 @@ TEST_F(SaleFormTest, ChangeOfThePaidSaleLeavesWhenTheNextSaleTakesSomething) {
 TEST_F(SaleFormTest, CtrlRResetsAnEmptySaleWithoutAsking) {
   entra(2, "CAIXA", 2);
   tecla(Qt::Key_F1);
-  const int n = form->NumeroPedido;
+  const int n = form->Venda.NumeroPedido();
   tecla(Qt::Key_R, Qt::ControlModifier);
   EXPECT_EQ(status(n), "CANCELADA");
-  EXPECT_GT(form->NumeroPedido, n);
+  EXPECT_GT(form->Venda.NumeroPedido(), n);
   EXPECT_TRUE(script.calls().empty());
 }
 
 TEST_F(SaleFormTest, F7ChangesTheOperatorAndRestartsTheSale) {
   entra(2, "CAIXA", 2);
   tecla(Qt::Key_F1);
-  const int n = form->NumeroPedido;
+  const int n = form->Venda.NumeroPedido();
   form->Ganchos.LoginOperador = [] { return std::optional<shell::UsuarioLogado>{}; };
   tecla(Qt::Key_F7);  // login cancelled: nothing changes
-  EXPECT_EQ(form->NumeroPedido, n);
-  EXPECT_EQ(form->NomeUsuario, "CAIXA");
+  EXPECT_EQ(form->Venda.NumeroPedido(), n);
+  EXPECT_EQ(form->Venda.Operador.login, "CAIXA");
 
   form->Ganchos.LoginOperador = [] { return shell::UsuarioLogado{1, "ADMIN", "S", 1}; };
   tecla(Qt::Key_F7);
-  EXPECT_EQ(form->NomeUsuario, "ADMIN");
-  EXPECT_EQ(form->CodigoUsuario, "1");
+  EXPECT_EQ(form->Venda.Operador.login, "ADMIN");
+  EXPECT_EQ(form->Venda.Operador.codigoUsuario, "1");
   EXPECT_EQ(form->EdtCod_Oper->text(), "1");
   EXPECT_EQ(status(n), "CANCELADA");
-  EXPECT_GT(form->NumeroPedido, n);
-  EXPECT_EQ(coluna(form->NumeroPedido, "USUARIO"), "ADMIN");
+  EXPECT_GT(form->Venda.NumeroPedido(), n);
+  EXPECT_EQ(coluna(form->Venda.NumeroPedido(), "USUARIO"), "ADMIN");
 }
 
 TEST_F(SaleFormTest, F9DeletesAnEmptyOrderAndClosesTheRegister) {
   entra(2, "CAIXA", 2);
   tecla(Qt::Key_F1);
-  const int n = form->NumeroPedido;
+  const int n = form->Venda.NumeroPedido();
   script.answerConfirm(true);
   tecla(Qt::Key_F9);
   EXPECT_EQ(status(n), std::nullopt);
@@ -247,7 +248,7 @@ TEST_F(SaleFormTest, F9DeletesAnEmptyOrderAndClosesTheRegister) {
 TEST_F(SaleFormTest, F9CancelsAnOrderWithItems) {
   entra(1, "ADMIN", 1);
   tecla(Qt::Key_F1);
-  const int n = form->NumeroPedido;
+  const int n = form->Venda.NumeroPedido();
   comItens();
   script.answerConfirm(true);
   tecla(Qt::Key_F9);
@@ -259,7 +260,7 @@ TEST_F(SaleFormTest, F9CancelsAnOrderWithItems) {
 TEST_F(SaleFormTest, F9AnsweredNoKeepsTheRegisterOpen) {
   entra(2, "CAIXA", 2);
   tecla(Qt::Key_F1);
-  const int n = form->NumeroPedido;
+  const int n = form->Venda.NumeroPedido();
   script.answerConfirm(false);
   tecla(Qt::Key_F9);
   EXPECT_EQ(status(n), "");
@@ -270,7 +271,7 @@ TEST_F(SaleFormTest, F9AnsweredNoKeepsTheRegisterOpen) {
 TEST_F(SaleFormTest, CtrlF9LeavesNoOpenOrderBehind) {
   entra(2, "CAIXA", 2);
   tecla(Qt::Key_F1);
-  const int vazio = form->NumeroPedido;
+  const int vazio = form->Venda.NumeroPedido();
   tecla(Qt::Key_F9, Qt::ControlModifier);
   EXPECT_EQ(status(vazio), std::nullopt);
   EXPECT_TRUE(ui::terminationRequested());
@@ -278,7 +279,7 @@ TEST_F(SaleFormTest, CtrlF9LeavesNoOpenOrderBehind) {
   ui::resetTermination();
   entra(1, "ADMIN", 1);
   tecla(Qt::Key_F1);
-  const int comItensN = form->NumeroPedido;
+  const int comItensN = form->Venda.NumeroPedido();
   comItens();
   tecla(Qt::Key_F9, Qt::ControlModifier);
   EXPECT_EQ(status(comItensN), "CANCELADA");
@@ -300,9 +301,8 @@ TEST_F(SaleFormTest, CommandsNotBuiltYetSaySo) {
   tecla(Qt::Key_F11);
   form->Ganchos.EntradaItem = nullptr;  // item entry is built in; an empty entry still says so
   form->EntraItem();
-  EXPECT_EQ(script.messages(),
-            (QStringList{TfrmPDV::TextoIndisponivel("Pagamento"), TfrmPDV::TextoIndisponivel("Menu Fiscal"),
-                         TfrmPDV::TextoIndisponivel("Entrada de itens")}));
+  EXPECT_EQ(script.messages(), (QStringList{TextoIndisponivel("Pagamento"), TextoIndisponivel("Menu Fiscal"),
+                                            TextoIndisponivel("Entrada de itens")}));
   int chamadas = 0;
   form->Ganchos.EntradaItem = [&] { ++chamadas; };
   form->EntraItem();
@@ -312,7 +312,7 @@ TEST_F(SaleFormTest, CommandsNotBuiltYetSaySo) {
 TEST_F(SaleFormTest, LostConnectionTextOpensTheNoticeThatReconnects) {
   entra(2, "CAIXA", 2);
   tecla(Qt::Key_F1);
-  const int n = form->NumeroPedido;
+  const int n = form->Venda.NumeroPedido();
   int reconexoes = 0;
   form->Ganchos.Reconecta = [&] { ++reconexoes; };
 
@@ -325,14 +325,14 @@ TEST_F(SaleFormTest, LostConnectionTextOpensTheNoticeThatReconnects) {
   form->ApplicationEvents1Exception(conexaoPerdida());
   EXPECT_EQ(script.modalForms(), QStringList{"morvela::sale::TFormAvisoPerdaConexao"});
   EXPECT_EQ(reconexoes, 1);
-  EXPECT_EQ(form->NumeroPedido, n);  // the sale stays
+  EXPECT_EQ(form->Venda.NumeroPedido(), n);  // the sale stays
 
   // Ctrl+R on the notice: reconnects, then resets the sale.
   script.onModal([](QDialog& f) { QTest::keyClick(&f, Qt::Key_R, Qt::ControlModifier); });
   form->ApplicationEvents1Exception(conexaoPerdida());
   EXPECT_EQ(reconexoes, 2);
   EXPECT_EQ(status(n), "CANCELADA");
-  EXPECT_GT(form->NumeroPedido, n);
+  EXPECT_GT(form->Venda.NumeroPedido(), n);
 
   // A command that fails with the lost connection brings the notice up too.
   script.onModal([](QDialog& f) { f.findChild<QPushButton*>("BtnReconectar")->click(); });
@@ -365,7 +365,7 @@ TEST_F(SaleFormTest, FailedReconnectionKeepsTheNoticeOpen) {
 TEST_F(SaleFormTest, ProgramEndedElsewhereLeavesNoOpenOrder) {
   entra(2, "CAIXA", 2);
   tecla(Qt::Key_F1);
-  const int n = form->NumeroPedido;
+  const int n = form->Venda.NumeroPedido();
   comItens();
   ui::requestTermination();  // another form ended the program
   form->reject();
@@ -379,7 +379,7 @@ TEST_F(SaleFormTest, TheSaleShowsOpenOnlyOnceItsOrderRowIsStored) {
   form->Venda.Operador.codOperador = "X";
   tecla(Qt::Key_F1);
   EXPECT_FALSE(form->Venda.Aberta());
-  EXPECT_EQ(form->NumeroPedido, 0);
+  EXPECT_EQ(form->Venda.NumeroPedido(), 0);
   EXPECT_NE(form->edt_produto->text(), "CAIXA LIVRE");
   EXPECT_TRUE(form->SB_IniciaVenda->isEnabled());  // [F1] can try again
   EXPECT_FALSE(form->SpFinalizaVenda->isEnabled());
@@ -391,9 +391,9 @@ TEST_F(SaleFormTest, TheSaleShowsOpenOnlyOnceItsOrderRowIsStored) {
   EXPECT_TRUE(form->Venda.Aberta());
   EXPECT_EQ(form->edt_produto->text(), "CAIXA LIVRE");
   // A second [F1] cannot open another order over the open one.
-  const int n = form->NumeroPedido;
+  const int n = form->Venda.NumeroPedido();
   EXPECT_THROW(form->Venda.Abre({}), sale::MovimentoInvalido);
-  EXPECT_EQ(form->NumeroPedido, n);
+  EXPECT_EQ(form->Venda.NumeroPedido(), n);
 }
 
 }  // namespace

@@ -42,13 +42,13 @@ TEST(SaleProgram, OpensCancelsAndClosesTheRegister) {
     // The start-up opened the first sale; [F1] is disabled while it is open.
     QTest::keyClick(pdv.EdtCodigo, Qt::Key_F1);
     depoisF1 = pdv.edt_produto->text();
-    primeiro = pdv.NumeroPedido;
+    primeiro = pdv.Venda.NumeroPedido();
     QTest::keyClicks(pdv.EdtCodigo, "1");  // one item rung by its internal code
     QTest::keyClick(pdv.EdtCodigo, Qt::Key_Return);
     itens = pdv.QuantidadeItens();
     QTest::keyClick(pdv.EdtCodigo, Qt::Key_F5);
     depoisF5 = pdv.edt_produto->text();
-    segundo = pdv.NumeroPedido;
+    segundo = pdv.Venda.NumeroPedido();
     QTest::keyClick(pdv.EdtCodigo, Qt::Key_F9);
     depoisF9 = pdv.edt_produto->text();
   });

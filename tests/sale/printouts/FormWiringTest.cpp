@@ -58,11 +58,11 @@ TEST_F(FormWiring, EndKeyOpensTheDrawer) {
 TEST_F(FormWiring, F10TakesTheTicketAndPrintsTheStoredOrdersReceipt) {
   // The payment screen stands in: it finishes the sale without NFC-e with the change it gave.
   form->Ganchos.Pagamento = [this] {
-    form->Valor_Troco_Pedido = Currency::FromUnits(3);
+    form->Venda.Valores.Valor_Troco_Pedido = Currency::FromUnits(3);
     form->ConcluiVendaSemNFCe();
   };
   form->FormKeyDown(Qt::Key_F1, Qt::NoModifier);
-  const int pedido = form->NumeroPedido;
+  const int pedido = form->Venda.NumeroPedido();
   ASSERT_GT(pedido, 0);
   sale::items::LinhaItem l;
   l.NROPED = pedido;
@@ -106,9 +106,9 @@ TEST_F(FormWiring, TheTailOfACompletedSalePrintsTicketDebtAndDeliveryInOrder) {
   form->Configuracoes.configIni.CB_Emite_Senha = true;
   form->Seq_Senha = "7";
   form->Info_Cozinha = "SEM CEBOLA";
-  form->Tem_Tele_Entrega = true;
+  form->Venda.Marcas.Tem_Tele_Entrega = true;
   form->FormKeyDown(Qt::Key_F1, Qt::NoModifier);
-  const int pedido = form->NumeroPedido;
+  const int pedido = form->Venda.NumeroPedido();
   // No customer: the cashback statement has nobody to print for.
   ligacao->ImprimeFimDeVenda(
       {.numeroPedido = pedido, .confirmaDivida = true, .extratoCashback = true, .teleEntrega = true, .codCliente = ""});
@@ -118,7 +118,7 @@ TEST_F(FormWiring, TheTailOfACompletedSalePrintsTicketDebtAndDeliveryInOrder) {
                                               "PDV - Módulo Tele Entrega - Comprovante "};
   EXPECT_EQ(relatorios->titulos, esperados);
   EXPECT_TRUE(form->Info_Cozinha.isEmpty()) << "the kitchen note went with the ticket";
-  EXPECT_FALSE(form->Tem_Tele_Entrega);
+  EXPECT_FALSE(form->Venda.Marcas.Tem_Tele_Entrega);
 
   // Nothing asked: nothing printed.
   relatorios->titulos.clear();
@@ -133,9 +133,9 @@ TEST_F(FormWiring, TheTailOfACompletedSalePrintsTicketDebtAndDeliveryInOrder) {
 TEST_F(FormWiring, TheDeliveryNoteShowsThePaymentScreensChange) {
   auto textos = std::make_shared<Textos>();
   print::report::SetSaidaDoPrograma(textos);
-  form->Tem_Tele_Entrega = true;
+  form->Venda.Marcas.Tem_Tele_Entrega = true;
   form->FormKeyDown(Qt::Key_F1, Qt::NoModifier);
-  ligacao->ImprimeFimDeVenda({.numeroPedido = form->NumeroPedido,
+  ligacao->ImprimeFimDeVenda({.numeroPedido = form->Venda.NumeroPedido(),
                               .teleEntrega = true,
                               .recebido = Currency::ParseBR("50,00"),
                               .troco = Currency::ParseBR("7,35")});
@@ -156,7 +156,7 @@ TEST_F(FormWiring, ReceivablesPaidThroughTheSalePrintTheReceiptTwice) {
   auto textos = std::make_shared<Textos>();
   print::report::SetSaidaDoPrograma(textos);
   form->FormKeyDown(Qt::Key_F1, Qt::NoModifier);
-  ligacao->ImprimeFimDeVenda({.numeroPedido = form->NumeroPedido,
+  ligacao->ImprimeFimDeVenda({.numeroPedido = form->Venda.NumeroPedido(),
                               .codCliente = "7",
                               .reciboPagamento = 501,
                               .vlContasReceber = Currency::ParseBR("102,50")});

@@ -78,13 +78,12 @@ TEST(CrashRecoveryChild, RingsItemsAndWaitsToBeKilled) {
     std::getline(campos, documento, ';');
     std::getline(campos, codigo, ';');
     std::getline(campos, vendedor, ';');
-    form.CPF_Cliente = QString::fromStdString(documento);
-    form.cod_cliente = QString::fromStdString(codigo);
+    form.Venda.DefineCliente(sale::ClienteVenda{.documento = documento, .codigo = codigo});
     form.Venda.Vendedor = vendedor;
     form.GuardaEstadoDaVenda();
   }
   std::ofstream out(std::string(std::getenv(kRecuperacaoPronto)) + ".tmp");
-  out << form.NumeroPedido << "\n" << form.Venda.TotalTexto() << "\n";
+  out << form.Venda.NumeroPedido() << "\n" << form.Venda.TotalTexto() << "\n";
   for (const auto& l : linhasDoModelo(*form.DbItens->model())) out << l << "\n";
   out.close();
   std::rename((std::string(std::getenv(kRecuperacaoPronto)) + ".tmp").c_str(), std::getenv(kRecuperacaoPronto));
@@ -151,7 +150,7 @@ TEST_F(CrashRecovery, TheNextStartRestoresTheSameLinesAndTotal) {
   EXPECT_NE(pergunta.indexOf(QString::fromStdString(antes.total)), -1) << pergunta.toStdString();
 
   EXPECT_TRUE(form.Venda.Aberta());
-  EXPECT_EQ(form.NumeroPedido, antes.pedido);
+  EXPECT_EQ(form.Venda.NumeroPedido(), antes.pedido);
   EXPECT_EQ(form.Venda.TotalTexto(), antes.total);
   EXPECT_EQ(form.Edt_Total_venda->text().toStdString(), antes.total);
   EXPECT_EQ(linhasDoModelo(*form.DbItens->model()), antes.linhas);
@@ -164,7 +163,7 @@ TEST_F(CrashRecovery, TheNextStartRestoresTheSameLinesAndTotal) {
   script.answerConfirm(true);
   form.SpCancelaCupomClick();
   EXPECT_EQ(status(antes.pedido), "CANCELADA");
-  EXPECT_NE(form.NumeroPedido, antes.pedido);
+  EXPECT_NE(form.Venda.NumeroPedido(), antes.pedido);
 }
 
 // The customer chosen with [F3] (document and register code) and the salesperson come back with the
@@ -178,10 +177,10 @@ TEST_F(CrashRecovery, TheRestoredSaleKeepsItsCustomerAndSalesperson) {
   form.Ganchos.ClienteRecuperado = [&] { ++lidos; };
   script.answerConfirm(true);
   ASSERT_TRUE(form.RecuperaVendaInterrompida());
-  EXPECT_EQ(form.NumeroPedido, antes.pedido);
-  EXPECT_EQ(form.CPF_Cliente, "12345678909");
+  EXPECT_EQ(form.Venda.NumeroPedido(), antes.pedido);
+  EXPECT_EQ(form.Venda.Cliente().documento, "12345678909");
   EXPECT_EQ(form.EdtCPF->text(), "12345678909");
-  EXPECT_EQ(form.cod_cliente, "2");
+  EXPECT_EQ(form.Venda.Cliente().codigo, "2");
   EXPECT_EQ(form.Venda.Vendedor, "3");
   EXPECT_EQ(lidos, 1);
 }

@@ -41,7 +41,7 @@ class ItemCommandsScreenTest : public ::testing::Test {
     form->NumeroSerieCertificado = "123";
     form->show();
     form->FormKeyDown(Qt::Key_F1, Qt::NoModifier);
-    ASSERT_GT(form->NumeroPedido, 0);
+    ASSERT_GT(form->Venda.NumeroPedido(), 0);
   }
   void registra(const std::string& codigo) {
     QTest::keyClicks(form->EdtCodigo, QString::fromStdString(codigo));
@@ -149,10 +149,10 @@ TEST_F(ItemCommandsScreenTest, CancelWithASupervisorAndDiscountOnTheSelectedLine
   form->FormKeyDown(Qt::Key_D, Qt::ControlModifier);
   const auto& l = form->Cds_Itens.Linhas()[0];
   EXPECT_EQ(l.DESCONTO, l.PRECO.Multiply(Currency::FromUnits(10)).DivideBy(100).RoundTo(2, Rounding::HalfEven));
-  EXPECT_TRUE(form->Controle_Desconto_Item);
+  EXPECT_TRUE(form->Venda.Marcas.Controle_Desconto_Item);
   db::Query q(base.db());
   q.SQL.Add("select DESCONTO from VENDA_ABERTA_ITENS where NROPED = :N and ID_LINHA = :L");
-  q.ParamByName("N").AsInteger(form->NumeroPedido);
+  q.ParamByName("N").AsInteger(form->Venda.NumeroPedido());
   q.ParamByName("L").AsInt64(l.Id);
   q.Open();
   ASSERT_FALSE(q.Eof());

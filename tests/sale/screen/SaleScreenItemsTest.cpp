@@ -57,7 +57,7 @@ class SaleScreenItemsTest : public ::testing::Test {
     form->NumeroSerieCertificado = "123";
     form->show();
     form->FormKeyDown(Qt::Key_F1, Qt::NoModifier);
-    ASSERT_GT(form->NumeroPedido, 0);
+    ASSERT_GT(form->Venda.NumeroPedido(), 0);
   }
 
   ProdutoDemo produto(int codigo) {
@@ -222,7 +222,7 @@ TEST_F(SaleScreenItemsTest, KitIngredientRowsFollowHowTheSaleEnds) {
     SCOPED_TRACE(caso.nome);
     ui::resetTermination();
     abre();
-    const int pedido = form->NumeroPedido;
+    const int pedido = form->Venda.NumeroPedido();
     registra(produto(2001).codbarras);
     ASSERT_EQ(form->DbItens->model()->rowCount(), 1);  // components are listed only when the settings ask
     const int escritos = insumos(base.db(), pedido);

@@ -69,7 +69,7 @@ class SaleStartupTest : public ::testing::Test {
   std::string coluna(const char* nome) {
     db::Query q(base.db());
     q.SQL.Add(std::string("select ") + nome + " from PEDIDOS where NUMERO = :N");
-    q.ParamByName("N").AsInteger(form->NumeroPedido);
+    q.ParamByName("N").AsInteger(form->Venda.NumeroPedido());
     q.Open();
     return q.FieldByName(nome).IsNull() ? "" : q.FieldByName(nome).AsString();
   }

@@ -1,18 +1,18 @@
 #include "nfce/danfce/ligacao/LigacaoDANFCe.h"
 
-#include "sale/TfrmPDV.h"
+#include "config/ConfigIniSettings.h"
 #include "shell/util/funx/Funx.h"
 
 namespace morvela::nfce::danfce {
 
-std::shared_ptr<DANFCesDoFormulario> LigaDANFCe(sale::TfrmPDV& form) {
+std::shared_ptr<DANFCesDoFormulario> LigaDANFCe(fiscal::TPdkNFe& pdkNFe, const config::ConfigIniSettings& configIni,
+                                                std::function<void()>& preparaImpressora) {
   auto d = std::make_shared<DANFCesDoFormulario>();
-  PrepararDANFCes(d->Objetos(), &d->Impressora(), form.Configuracoes.configIni.EndImpressora);
+  PrepararDANFCes(d->Objetos(), &d->Impressora(), configIni.EndImpressora);
   // Preview when asked for, or when no printer is chosen.
-  d->Objetos().PdkNFeDANFCeFortes1.MostraPreview =
-      form.Configuracoes.configIni.Preview_Cupom == "1" || form.Configuracoes.configIni.EndImpressora.empty();
-  VincularDANFCe(d->Objetos(), DanfeDaEmissao::Relatorio, form.PdkNFe);
-  form.Ganchos.PreparaImpressora = [d] {
+  d->Objetos().PdkNFeDANFCeFortes1.MostraPreview = configIni.Preview_Cupom == "1" || configIni.EndImpressora.empty();
+  VincularDANFCe(d->Objetos(), DanfeDaEmissao::Relatorio, pdkNFe);
+  preparaImpressora = [d] {
     funx::LeConfigImpressora();
     const auto& pdv = funx::ImpressoraPDV();
     auto& c = d->Impressora().Config();

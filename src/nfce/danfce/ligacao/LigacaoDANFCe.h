@@ -1,22 +1,24 @@
 #pragma once
-// The sale form's DANFCe objects: made once for the form, the report layout attached to the form's PdkNFe
+// The sale form's DANFCe objects: made once for the form, the report layout attached to the run's PdkNFe
 // from the start (every DANFCe of a sale prints through it), the receipt printer of PDV.ini [CONFIG] given
 // to the ESC/POS layout when the form prepares its printer (TIPO_IMPRESSAO 'S').
 //
-//   auto danfces = nfce::danfce::LigaDANFCe(*form);   // kept as long as the form
+//   auto danfces = nfce::danfce::LigaDANFCe(form->PdkNFe, form->Configuracoes.configIni,
+//                                           form->Ganchos.PreparaImpressora);   // kept as long as the form
 //   // at each emission: AjustesDaEmissao(...) then
 //   nfce::danfce::AplicarAjustes(escpos, relatorio, danfces->Objetos());
 //   nfce::danfce::VincularDANFCe(danfces->Objetos(), qual, form->PdkNFe);
 //
 // Include as: #include "nfce/danfce/ligacao/LigacaoDANFCe.h"
 
+#include <functional>
 #include <memory>
 
 #include "nfce/danfce/DANFCeDoPDV.h"
 #include "platform/print/PosPrinter.h"
 
-namespace morvela::sale {
-class TfrmPDV;
+namespace morvela::config {
+struct ConfigIniSettings;
 }
 
 namespace morvela::nfce::danfce {
@@ -31,8 +33,10 @@ class DANFCesDoFormulario {
   DANFCesDoPDV objetos_;
 };
 
-// Prepares the two objects from the form's settings, links the report layout to form.PdkNFe and fills the
-// form's PreparaImpressora hook. The form holds the result through the hook; the caller may keep it too.
-std::shared_ptr<DANFCesDoFormulario> LigaDANFCe(sale::TfrmPDV& form);
+// Prepares the two objects from the terminal's Config.ini settings, links the report layout to `pdkNFe`
+// and fills `preparaImpressora` (the sale form's PreparaImpressora hook). The form holds the result
+// through the hook; the caller may keep it too.
+std::shared_ptr<DANFCesDoFormulario> LigaDANFCe(fiscal::TPdkNFe& pdkNFe, const config::ConfigIniSettings& configIni,
+                                                std::function<void()>& preparaImpressora);
 
 }  // namespace morvela::nfce::danfce

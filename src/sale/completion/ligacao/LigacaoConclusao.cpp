@@ -65,7 +65,7 @@ void Ligacao::PreparaItens() {
     itens_ = PreparaItensParaPagamento(banco_, config, v, [this] { return AplicaTesteDePromocao(form_, banco_); }, {});
     preparado_ = v.numeroPedido;
   } catch (const std::exception& e) {
-    form_.Promocao_OK = false;
+    form_.Venda.Marcas.Promocao_OK = false;
     mostra(QString::fromUtf8(e.what()));
     return;
   }
@@ -99,20 +99,20 @@ VendaParaConcluir Ligacao::venda(const ConfiguracaoConclusao& c) {
   v.contaVista = form_.Configuracoes.pdvIni.Conta_Voxa_Vista;
   v.contaPrazo = form_.Configuracoes.pdvIni.Conta_VOXA_Prazo;
   v.semCupomNFCE = form_.SemCupomNFCE;
-  v.usaCashback = form_.Usa_CashBack;
-  v.origemOrcamento = form_.Origem_Orcamento;
+  v.usaCashback = form_.Venda.Marcas.Usa_CashBack;
+  v.origemOrcamento = form_.Venda.Marcas.Origem_Orcamento;
   v.codigoOrcamento = ui::toStdString(form_.Codigo_orcamento);
   if (v.origemOrcamento) v.orcamentos = form_.Cds_Numero_orcamentos;
-  v.origemPet = form_.Origem_Pet;
+  v.origemPet = form_.Venda.Marcas.Origem_Pet;
   v.codigoPet = ui::toStdString(form_.Codigo_Pet);
-  v.temTeleEntrega = form_.Tem_Tele_Entrega;
-  v.extratoCashback = c.impExtratoCashback && c.usaCashback && form_.Usa_CashBack;
-  v.pagamentoBoleto = form_.Pagamento_boleto;
-  v.vlContasReceber = form_.Vl_Contas_Receber;
+  v.temTeleEntrega = form_.Venda.Marcas.Tem_Tele_Entrega;
+  v.extratoCashback = c.impExtratoCashback && c.usaCashback && form_.Venda.Marcas.Usa_CashBack;
+  v.pagamentoBoleto = form_.Venda.Marcas.Pagamento_boleto;
+  v.vlContasReceber = form_.Venda.Valores.Vl_Contas_Receber;
   if (v.pagamentoBoleto) v.titulos = form_.Cds_Titulos;
-  v.fecharMesa = form_.Fechar_Mesa;
-  v.fecharMesaTotal = form_.Fechar_Mesa_Total;
-  v.comanda.parcial = form_.Fechar_Mesa_Parcial;
+  v.fecharMesa = form_.Venda.Marcas.Fechar_Mesa;
+  v.fecharMesaTotal = form_.Venda.Marcas.Fechar_Mesa_Total;
+  v.comanda.parcial = form_.Venda.Marcas.Fechar_Mesa_Parcial;
   v.comanda.selecionados = form_.Comanda.Cds_Produtos_Selecionados;
   v.comanda.linhas = form_.Comanda.Cds_Mesa;
   v.qtdImpressoes = form_.Qtd_Impressoes;
@@ -139,20 +139,24 @@ PagamentoConcluido Ligacao::pagamento(payment::TFrmFormaPagamento_API& tela) {
 
 bool Ligacao::devolveCliente(const payment::ModeloPagamento& m) {
   const payment::ClientePagamento& c = m.Cliente;
-  const bool outro = ui::toQString(c.Codigo_Cliente).trimmed() != form_.cod_cliente.trimmed() ||
-                     text::DigitsOnly(c.CPF_Cliente) != text::DigitsOnly(ui::toStdString(form_.CPF_Cliente));
-  form_.CPF_Cliente = ui::toQString(c.CPF_Cliente);
-  form_.Nome_Cliente = ui::toQString(c.Nome_Cliente);
-  form_.End_Cliente = ui::toQString(c.End_cliente);
-  form_.Nro_cliente = ui::toQString(c.Nro_Cliente);
-  form_.Compl_Cliente = ui::toQString(c.Compl_Cliente);
-  form_.Bairro_Cliente = ui::toQString(c.Bairro_Cliente);
-  form_.Munic_Cliente = ui::toQString(c.Munic_Cliente);
-  form_.UF_Cliente = ui::toQString(c.UF_Cliente);
-  form_.Cep_Cliente = ui::toQString(c.CEP_Cliente);
-  form_.Fone_Cliente = ui::toQString(c.Fone_Cliente);
-  form_.cod_cliente = ui::toQString(c.Codigo_Cliente);
-  form_.Vl_CashBack_Usado = m.Vl_Cashback;
+  const ClienteVenda& atual = form_.Venda.Cliente();
+  const bool outro = ui::toQString(c.Codigo_Cliente).trimmed() != ui::toQString(atual.codigo).trimmed() ||
+                     text::DigitsOnly(c.CPF_Cliente) != text::DigitsOnly(atual.documento);
+  form_.Venda.DefineCliente(ClienteVenda{.documento = c.CPF_Cliente,
+                                         .codigo = c.Codigo_Cliente,
+                                         .nome = c.Nome_Cliente,
+                                         .endereco = c.End_cliente,
+                                         .numero = c.Nro_Cliente,
+                                         .complemento = c.Compl_Cliente,
+                                         .bairro = c.Bairro_Cliente,
+                                         .cidade = c.Munic_Cliente,
+                                         .uf = c.UF_Cliente,
+                                         .cep = c.CEP_Cliente,
+                                         .fone = c.Fone_Cliente,
+                                         .celular = atual.celular,
+                                         .bloqueio = atual.bloqueio,
+                                         .nomeNaTela = atual.nomeNaTela});
+  form_.Venda.Valores.Vl_CashBack_Usado = m.Vl_Cashback;
   // A delivery sale keeps its receiver and address whoever was identified there.
   form_.AplicaDestinoDaEntrega();
   return outro;
@@ -160,22 +164,23 @@ bool Ligacao::devolveCliente(const payment::ModeloPagamento& m) {
 
 nfce::DadosVenda Ligacao::dadosNota(const ResultadoGravacao& r) const {
   nfce::DadosVenda d;
-  d.CPF_Cliente = ui::toStdString(form_.CPF_Cliente);
-  d.Nome_Cliente = ui::toStdString(form_.Nome_Cliente);
-  d.End_Cliente = ui::toStdString(form_.End_Cliente);
-  d.Nro_cliente = ui::toStdString(form_.Nro_cliente);
-  d.Compl_Cliente = ui::toStdString(form_.Compl_Cliente);
-  d.Bairro_Cliente = ui::toStdString(form_.Bairro_Cliente);
-  d.Munic_Cliente = ui::toStdString(form_.Munic_Cliente);
-  d.UF_Cliente = ui::toStdString(form_.UF_Cliente);
-  d.Fone_Cliente = ui::toStdString(form_.Fone_Cliente);
-  d.Tem_Tele_Entrega = form_.Tem_Tele_Entrega;
-  d.Controle_Desconto_Item = form_.Controle_Desconto_Item || !r.itens.TotalDescontos.IsZero();
-  d.Origem_Orcamento = form_.Origem_Orcamento;
-  d.Origem_Promocao = form_.Origem_Promocao;
+  const ClienteVenda& c = form_.Venda.Cliente();
+  d.CPF_Cliente = c.documento;
+  d.Nome_Cliente = c.nome;
+  d.End_Cliente = c.endereco;
+  d.Nro_cliente = c.numero;
+  d.Compl_Cliente = c.complemento;
+  d.Bairro_Cliente = c.bairro;
+  d.Munic_Cliente = c.cidade;
+  d.UF_Cliente = c.uf;
+  d.Fone_Cliente = c.fone;
+  d.Tem_Tele_Entrega = form_.Venda.Marcas.Tem_Tele_Entrega;
+  d.Controle_Desconto_Item = form_.Venda.Marcas.Controle_Desconto_Item || !r.itens.TotalDescontos.IsZero();
+  d.Origem_Orcamento = form_.Venda.Marcas.Origem_Orcamento;
+  d.Origem_Promocao = form_.Venda.Marcas.Origem_Promocao;
   d.Taxa_Servico = r.taxaServico;
   d.EdPDV = form_.Venda.Terminal.pdv;
-  d.EdtNomeOper = ui::toStdString(form_.EdtNomeOper->text());
+  d.EdtNomeOper = form_.Venda.Operador.login;
   d.EdtNomeVen = ui::toStdString(form_.EdtNomeVen->text());
   return d;
 }
@@ -233,7 +238,7 @@ void Ligacao::Chama_FormaPagamento_API() {
   const Currency produtos = itens_.itens.TotalProdutos;
   // The fee is worked out afresh at each [F4]: the form's Taxa_Servico keeps only what a quote
   // brought, so a second [F4] never adds the percentage again.
-  Currency taxa = form_.Taxa_Servico;
+  Currency taxa = form_.Venda.Valores.Taxa_Servico;
   bool botoesTaxa = false;
   if (!config.usaCardapio) {
     if (config.cobraServico) {
@@ -242,15 +247,15 @@ void Ligacao::Chama_FormaPagamento_API() {
     }
   } else {
     // The service and the advance of the tab lines being paid.
-    form_.Valor_Adicional_Comandas = form_.Valor_Pago_Antecipado = Currency();
+    form_.Venda.Valores.Valor_Adicional_Comandas = form_.Venda.Valores.Valor_Pago_Antecipado = Currency();
     for (const LinhaMesa& l : form_.Comanda.Cds_Mesa) {
-      form_.Valor_Adicional_Comandas += l.SERVICO;
-      form_.Valor_Pago_Antecipado += l.VALOR_PAGO;
+      form_.Venda.Valores.Valor_Adicional_Comandas += l.SERVICO;
+      form_.Venda.Valores.Valor_Pago_Antecipado += l.VALOR_PAGO;
     }
-    taxa = form_.Valor_Adicional_Comandas;
+    taxa = form_.Venda.Valores.Valor_Adicional_Comandas;
     botoesTaxa = true;
   }
-  const Currency tele = config.cobraTele ? form_.Valor_Tele_Entrega : Currency();
+  const Currency tele = config.cobraTele ? form_.Venda.Valores.Valor_Tele_Entrega : Currency();
 
   payment::TFrmFormaPagamento_API tela(banco_, &form_);
   payment::DadosVenda& d = tela.Dados;
@@ -261,22 +266,23 @@ void Ligacao::Chama_FormaPagamento_API() {
   d.DescontoPedido = descontoItens;
   d.SaldoPagar = produtos + d.Vl_Tx_Servico + tele - descontoItens;
   d.Desconto_Real = !descontoItens.IsZero();
-  d.HabilitaDescontos = !(form_.Controle_Desconto_Item || !descontoItens.IsZero());
+  d.HabilitaDescontos = !(form_.Venda.Marcas.Controle_Desconto_Item || !descontoItens.IsZero());
   d.HabilitaCancelaServico = d.HabilitaAlteraServico = botoesTaxa;
   d.SemCupomNFCE = form_.SemCupomNFCE;
-  d.CodigoUsuario = ui::toStdString(form_.CodigoUsuario);
-  d.Cliente.Codigo_Cliente = ui::toStdString(form_.cod_cliente);
-  d.Cliente.Nome_Cliente = ui::toStdString(form_.Nome_Cliente);
+  d.CodigoUsuario = form_.Venda.Operador.codigoUsuario;
   // The whole customer goes in, as it comes back into the form when the screen closes.
-  d.Cliente.End_cliente = ui::toStdString(form_.End_Cliente);
-  d.Cliente.Nro_Cliente = ui::toStdString(form_.Nro_cliente);
-  d.Cliente.Compl_Cliente = ui::toStdString(form_.Compl_Cliente);
-  d.Cliente.Bairro_Cliente = ui::toStdString(form_.Bairro_Cliente);
-  d.Cliente.Munic_Cliente = ui::toStdString(form_.Munic_Cliente);
-  d.Cliente.UF_Cliente = ui::toStdString(form_.UF_Cliente);
-  d.Cliente.CEP_Cliente = ui::toStdString(form_.Cep_Cliente);
-  d.Cliente.Fone_Cliente = ui::toStdString(form_.Fone_Cliente);
-  d.Cliente.CPF_Cliente = text::DigitsOnly(ui::toStdString(form_.CPF_Cliente));
+  const ClienteVenda& c = form_.Venda.Cliente();
+  d.Cliente = payment::ClientePagamento{.Codigo_Cliente = c.codigo,
+                                        .End_cliente = c.endereco,
+                                        .Nro_Cliente = c.numero,
+                                        .Compl_Cliente = c.complemento,
+                                        .Bairro_Cliente = c.bairro,
+                                        .Munic_Cliente = c.cidade,
+                                        .Nome_Cliente = c.nome,
+                                        .UF_Cliente = c.uf,
+                                        .Fone_Cliente = c.fone,
+                                        .CEP_Cliente = c.cep,
+                                        .CPF_Cliente = text::DigitsOnly(c.documento)};
 
   ResultadoGravacao gravado;
   bool gravou = false;
@@ -319,7 +325,7 @@ void Ligacao::Chama_FormaPagamento_API() {
                              "esta venda não o faturou.")
                .arg(orcamento));
   form_.LbQuant->setText("0");
-  form_.Vl_CashBack_Gerado = gravado.itens.Vl_CashBack_Gerado;
+  form_.Venda.Valores.Vl_CashBack_Gerado = gravado.itens.Vl_CashBack_Gerado;
   PagamentoConcluido pago = pagamento(tela);
   pago.reciboBaixa = gravado.reciboBaixa;
   AvisosConclusao avisos;
@@ -345,10 +351,10 @@ void Ligacao::Chama_FormaPagamento_API() {
   // The receivables are settled: nothing of them stays for the next sale.
   if (dados.pagamentoBoleto) {
     form_.Cds_Titulos.clear();
-    form_.Vl_Contas_Receber = Currency();
+    form_.Venda.Valores.Vl_Contas_Receber = Currency();
   }
   log("15977 - ********* VENDA FINALIZADA API********** - Pedido: " + QString::number(numero) + " Hora: " + Hora());
-  form_.Valor_Troco_Pedido = m.Vl_troco;
+  form_.Venda.Valores.Valor_Troco_Pedido = m.Vl_troco;
   // A tab paid in parts: the completion recorded what is still owed; the next sale that opens
   // rings the next part (the sale start's hook).
   if (dados.semCupomNFCE)

@@ -33,7 +33,7 @@ class Ligacao final : public ImpressosDoFormulario {
   ImpressosVenda& Atualizados() {
     funx::LeConfigImpressora();
     ConfigImpressos c = ConfigDoPrograma(form_.Configuracoes, funx::ImpressoraPDV(), files::BaseFolder());
-    c.NomeOperador = form_.NomeUsuario.toStdString();
+    c.NomeOperador = form_.Venda.Operador.login;
     try {
       LerChavesDaTabela(banco_, c);
     } catch (const std::exception& e) {
@@ -62,12 +62,11 @@ class Ligacao final : public ImpressosDoFormulario {
     if (pedidoSemNFCe_ <= 0) return;
     VendaAtual venda;
     venda.NumeroPedido = pedidoSemNFCe_;
-    bool ok = false;
-    const int cliente = form_.cod_cliente.toInt(&ok);
-    if (ok && cliente > 0) venda.cod_cliente = cliente;
+    const int cliente = form_.Venda.Cliente().CodigoNumerico();
+    if (cliente > 0) venda.cod_cliente = cliente;
     venda.Seq_Senha = form_.Seq_Senha.toStdString();
-    if (impressos_.Troco().IsZero() && form_.Valor_Troco_Pedido > Currency{})
-      impressos_.DefineRecebimento(impressos_.Recebido(), form_.Valor_Troco_Pedido);
+    if (impressos_.Troco().IsZero() && form_.Venda.Valores.Valor_Troco_Pedido > Currency{})
+      impressos_.DefineRecebimento(impressos_.Recebido(), form_.Venda.Valores.Valor_Troco_Pedido);
     Atualizados().ImprimeCupom(venda);
     pedidoSemNFCe_ = 0;
   }
@@ -97,7 +96,7 @@ class Ligacao final : public ImpressosDoFormulario {
     venda.Info_Cozinha = form_.Info_Cozinha.toStdString();
     venda.Vl_CashBack_Gerado = fim.vlCashbackGerado;
     venda.NumeroPedido_Tele_Entrega = fim.numeroPedido;
-    venda.Valor_a_ser_Recebido = form_.Valor_a_ser_Recebido;
+    venda.Valor_a_ser_Recebido = form_.Venda.Valores.Valor_a_ser_Recebido;
     if (fim.reciboPagamento > 0) impressos.imprime_recibo_pagamento(venda, fim.reciboPagamento, fim.vlContasReceber);
     if (impressos.Config().CB_Emite_Senha) {
       impressos.imprime_cupom_senha(venda);
@@ -107,8 +106,8 @@ class Ligacao final : public ImpressosDoFormulario {
     if (fim.extratoCashback && venda.cod_cliente) impressos.Imprime_Extrato_CashBack(venda);
     if (fim.teleEntrega) {
       impressos.imprime_Tele_Entrega(venda);
-      form_.Valor_a_ser_Recebido = venda.Valor_a_ser_Recebido;
-      form_.Tem_Tele_Entrega = false;
+      form_.Venda.Valores.Valor_a_ser_Recebido = venda.Valor_a_ser_Recebido;
+      form_.Venda.Marcas.Tem_Tele_Entrega = false;
     }
   }
 
