@@ -67,7 +67,7 @@ void BM_CarregaFormas(benchmark::State& state) {
 // statements it runs at opening (the terminal's switches, the count that makes sure the forms exist, the forms)
 // by bare statements, one line appended to a log file, and a bare dialog with the widgets the screen builds at
 // opening, of the same kinds in the same layouts, the forms' grid filled with their names and amounts (the card
-// panel is built the first time a card payment shows it). Neither is shown.
+// panel is built the first time a card payment shows it), sized to its layout. Neither is shown.
 constexpr const char* kFormasAtivas = "Select * From Especie where ativa ='S' order by codigo desc";
 constexpr const char* kConfiguracao = "SELECT USA_TEF, TIPO_TEF, USA_CASHBACK, NSU, USA_VOXA FROM TBCONFIGURACOES";
 constexpr const char* kContaFormas = "select count(*) as N from ESPECIE";
@@ -145,6 +145,9 @@ void BM_AbreTelaPagamento_Floor(benchmark::State& state) {
       if (i == 6 || i == 7) Grande(valor, valor->font().pointSize() + 4);
     }
     raiz->addWidget(direita);
+    // Sized to its layout, as the screen sizes itself once its forms are in.
+    raiz->activate();
+    tela.resize(tela.sizeHint().expandedTo(tela.minimumSizeHint()));
     benchmark::DoNotOptimize(n);
   }
 }
