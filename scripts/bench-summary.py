@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """One table from Google Benchmark JSON outputs: each figure (median of the
 repetitions, p99 when the benchmark reports one) beside its floor, the
-benchmark named <name>_Floor of the longest prefix of its name, and the ratio.
-Exits non-zero when a benchmark reported an error."""
+benchmark named <name>_Floor of the longest prefix of its name, and the ratio;
+a figure without a floor says so, and a floor that serves no figure is named
+below the table. Exits non-zero when a benchmark reported an error."""
 import json
 import os
 import sys
@@ -61,11 +62,13 @@ def main():
     paths = sys.argv[2:]
     table = []
     errors = []
+    unserved = []
     for p in paths:
         if not os.path.exists(p):
             continue
         exe, figures, errs = rows(p)
         errors += errs
+        served = set()
         for name, fig in figures.items():
             if name.split('/')[0].endswith('_Floor'):
                 continue
@@ -73,17 +76,23 @@ def main():
             fl = floor_of(name, figures)
             floor_us = None
             if fl:
+                served.add(fl)
                 f = figures[fl]
                 floor_us = f['median_us'] if f['median_us'] is not None else to_us(f['time'], f['unit'])
             table.append((f"{exe}/{name}", ours, fig['p99'], fl and figures[fl]['p99'], floor_us))
+        unserved += [f"{exe}/{n}" for n in figures if n.split('/')[0].endswith('_Floor') and n not in served]
+    width = max([58] + [len(row[0]) for row in table])
     print()
-    print(f"{'benchmark':58} {'ours us':>10} {'p99 us':>9} {'floor us':>10} {'p99 us':>9} {'ratio':>7}")
+    print(f"{'benchmark':{width}} {'ours us':>10} {'p99 us':>9} {'floor us':>10} {'p99 us':>9} {'ratio':>7}")
     for path, ours, p99, fp99, floor_us in table:
         ratio = f"{ours / floor_us:7.1f}" if floor_us else f"{'-':>7}"
         fmt = lambda v: f"{v:10.1f}" if v is not None else f"{'-':>10}"
         fmt9 = lambda v: f"{v:9.1f}" if v is not None else f"{'-':>9}"
-        print(f"{path:58} {fmt(ours)} {fmt9(p99)} {fmt(floor_us)} {fmt9(fp99)} {ratio}")
+        floor = fmt(floor_us) if floor_us is not None else f"{'no floor':>10}"
+        print(f"{path:{width}} {fmt(ours)} {fmt9(p99)} {floor} {fmt9(fp99)} {ratio}")
     print("(median of the repetitions; the floor is the bare-library run of the same work, in the same run)")
+    for u in unserved:
+        print(f"floor without a figure: {u} (no benchmark's name starts with its own before _Floor)")
     for e in errors:
         print("error:", e, file=sys.stderr)
     return 1 if errors else 0

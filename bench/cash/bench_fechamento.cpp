@@ -7,11 +7,14 @@
 #include <QGuiApplication>
 #include <map>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "BareFirebird.h"
 #include "BenchDatabase.h"
 #include "BenchGroups.h"
 #include "BenchScale.h"
+#include "cash/ConsultasFechamento.h"
 #include "cash/FigurasCaixa.h"
 #include "cash/RelatoriosCaixa.h"
 #include "platform/db/Query.h"
@@ -120,15 +123,43 @@ void BM_FechamentoDiaComPdf(benchmark::State& state) {
   }
 }
 
-// The floor: one bare prepared query summing the day's cash rows of the operator at the terminal by
-// payment form, on the same attachment (the figures' reading without their rules and layout).
-void BM_Fechamento_Floor(benchmark::State& state) {
-  auto& d = Dia(static_cast<int>(state.range(0)));
-  bench::BareStatement soma(d.Db().Attachment(),
-                            "select COD_FORMA_PAG, DESC_TIPO, sum(VALOR), sum(TROCO), count(*) from CAIXA "
-                            "where DATA_MOV = '2026-03-10' and CODCAIXA_PDV = 1 and COD_OPERADOR = 7 "
-                            "group by COD_FORMA_PAG, DESC_TIPO");
-  for (auto _ : state) benchmark::DoNotOptimize(soma.FetchAll());
+// The floors: the statements each report runs (the same texts), prepared once by the bare Firebird API on
+// the same attachment and run one after the other with the same day, terminal and operator: the figures'
+// reading without the query layer, their rules and the layout.
+class ConsultasNuas {
+ public:
+  ConsultasNuas(db::Database& banco, const cash::ConsultasFechamento& consultas) {
+    for (const std::string& sql : consultas.Todas()) {
+      const bench::PositionalSql posicional = bench::ToPositional(sql);
+      auto& s =
+          *comandos_.emplace_back(std::make_unique<bench::BareStatement>(banco.Attachment(), posicional.sql.c_str()));
+      for (unsigned i = 0; i < posicional.names.size(); ++i) {
+        const std::string& nome = posicional.names[i];
+        if (nome == "DIA")
+          s.SetDate(i, 2026, 3, 10);
+        else
+          s.SetNumber(i, nome == "PDV" ? 1 : 7);
+      }
+    }
+  }
+  int Roda() {
+    int linhas = 0;
+    for (auto& c : comandos_) linhas += c->FetchAll();
+    return linhas;
+  }
+
+ private:
+  std::vector<std::unique_ptr<bench::BareStatement>> comandos_;
+};
+
+void BM_FechamentoDia_Floor(benchmark::State& state) {
+  ConsultasNuas consultas(Dia(static_cast<int>(state.range(0))).Db(), cash::ConsultasFechamentoDia());
+  for (auto _ : state) benchmark::DoNotOptimize(consultas.Roda());
+}
+
+void BM_FechamentoTurno_Floor(benchmark::State& state) {
+  ConsultasNuas consultas(Dia(static_cast<int>(state.range(0))).Db(), cash::ConsultasFechamentoTurno());
+  for (auto _ : state) benchmark::DoNotOptimize(consultas.Roda());
 }
 
 void Tamanhos(benchmark::internal::Benchmark* b) {
@@ -144,7 +175,8 @@ void Registra() {
   BENCHMARK(BM_FechamentoDia)->Apply(Tamanhos)->Unit(benchmark::kMillisecond);
   BENCHMARK(BM_FechamentoTurno)->Apply(Tamanhos)->Unit(benchmark::kMillisecond);
   BENCHMARK(BM_FechamentoDiaComPdf)->Arg(bench::Scaled(10000, 100))->Unit(benchmark::kMillisecond);
-  BENCHMARK(BM_Fechamento_Floor)->Apply(Tamanhos)->Unit(benchmark::kMillisecond);
+  BENCHMARK(BM_FechamentoDia_Floor)->Apply(Tamanhos)->Unit(benchmark::kMillisecond);
+  BENCHMARK(BM_FechamentoTurno_Floor)->Apply(Tamanhos)->Unit(benchmark::kMillisecond);
 }
 
 // The group's own run: what it sets up around its benchmarks.

@@ -5,6 +5,7 @@
 // statement's own message layout.
 #include <firebird/Interface.h>
 
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -61,6 +62,11 @@ class BareStatement {
       default: throw std::logic_error("parameter type not handled");
     }
   }
+  void SetDate(unsigned i, unsigned year, unsigned month, unsigned day) {
+    if (in_->getType(&status_, i) != SQL_TYPE_DATE) throw std::logic_error("not a date parameter");
+    const ISC_DATE d = Firebird::fb_get_master_interface()->getUtilInterface()->encodeDate(year, month, day);
+    std::memcpy(Field(i), &d, sizeof d);
+  }
   // Runs a select and fetches its first row; true when there was one.
   bool FetchFirst() {
     Firebird::IResultSet* rs = stmt_->openCursor(&status_, tra_, in_, inBuf_.data(), out_, 0);
@@ -100,6 +106,35 @@ class BareStatement {
   Firebird::IMessageMetadata* out_ = nullptr;
   std::vector<unsigned char> inBuf_, outBuf_;
 };
+
+// A statement written with named parameters (":NAME"), as the program's query layer takes it, turned into
+// the positional form the bare API prepares; the names in the order their markers stand.
+struct PositionalSql {
+  std::string sql;
+  std::vector<std::string> names;
+};
+inline PositionalSql ToPositional(const std::string& named) {
+  PositionalSql r;
+  const auto isName = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
+  for (std::size_t i = 0; i < named.size(); ++i) {
+    const char c = named[i];
+    if (c == '\'' || c == '"') {  // a literal or a quoted name goes through whole
+      const std::size_t end = named.find(c, i + 1);
+      const std::size_t stop = end == std::string::npos ? named.size() : end + 1;
+      r.sql.append(named, i, stop - i);
+      i = stop - 1;
+    } else if (c == ':' && i + 1 < named.size() && isName(named[i + 1])) {
+      std::size_t j = i + 1;
+      while (j < named.size() && isName(named[j])) ++j;
+      r.names.push_back(named.substr(i + 1, j - i - 1));
+      r.sql += '?';
+      i = j - 1;
+    } else {
+      r.sql += c;
+    }
+  }
+  return r;
+}
 
 // A product by barcode: the lookup a scan needs, nothing around it.
 inline const char* kBareBarcodeLookup =

@@ -151,7 +151,7 @@ void TFrmFormaPagamento_API::criaControles() {
     executa([this, linha] { modelo_.SelecionaLinha(static_cast<std::size_t>(linha)); });
   });
   meio->addWidget(DBG_Forma);
-  criaPainelTEF(meio);
+  colunaMeio_ = meio;
 
   auto painelDesconto = [this, meio](const QString& legenda, const char* painel, const char* edit, const char* ok,
                                      const char* cancela, QLineEdit*& e, QPushButton*& bOk, QPushButton*& bCancela) {

@@ -21,6 +21,7 @@
 #include <map>
 #include <optional>
 
+class QBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -140,11 +141,12 @@ class TFrmFormaPagamento_API : public ui::Form {
   QLineEdit *Edt_Total_Produtos, *Edt_tx_servico, *edt_Tele_Entrega, *Edt_Total_Desconto, *Edt_Vale_Troca,
       *Edt_valor_pago, *Edt_Saldo_Pagar, *Edt_troco, *Edt_SubTotal;
   QPushButton* BotaoDe(Botao b) const { return botoes_.at(b); }
-  // The TEF panel over the kinds grid.
-  QWidget* Panel_TEF;
-  QLabel *pStatus, *pNumeroOperacao, *pMensagemOperador, *pMensagemCliente, *imgQRCode;
-  QTableWidget* sgPagamentos;
-  QPlainTextEdit *mImpressao, *mLog;
+  // The TEF panel over the kinds grid, built the first time it shows (null till then).
+  QWidget* Panel_TEF = nullptr;
+  QLabel *pStatus = nullptr, *pNumeroOperacao = nullptr, *pMensagemOperador = nullptr, *pMensagemCliente = nullptr,
+         *imgQRCode = nullptr;
+  QTableWidget* sgPagamentos = nullptr;
+  QPlainTextEdit *mImpressao = nullptr, *mLog = nullptr;
   void ExibeTEF();
 
   // Commands (the buttons' handlers).
@@ -181,7 +183,8 @@ class TFrmFormaPagamento_API : public ui::Form {
   // Widens the kinds grid so every kind's name shows whole (on two lines where the display is narrow) and sizes the
   // screen around it within the display.
   void ajustaGradeAosNomes();
-  void criaPainelTEF(QLayout* onde);
+  // The TEF panel, under the kinds grid in the middle column, in the focus order where it stands.
+  void criaPainelTEF();
   void executa(const std::function<void()>& comando);
   void clica(Botao b);
   void logVenda(const QString& texto);
@@ -206,6 +209,7 @@ class TFrmFormaPagamento_API : public ui::Form {
   std::unique_ptr<TelaTEF> telaTef_;
   std::unique_ptr<PagamentoTEF> tef_;
   std::map<Botao, QPushButton*> botoes_;
+  QBoxLayout* colunaMeio_ = nullptr;  // the kinds grid's column, where the TEF panel goes
   bool mostrado_ = false;
   bool exibindo_ = false;
 };

@@ -20,7 +20,7 @@ namespace morvela::payment {
 
 namespace {}  // namespace
 
-void TFrmFormaPagamento_API::criaPainelTEF(QLayout* onde) {
+void TFrmFormaPagamento_API::criaPainelTEF() {
   Panel_TEF = new QWidget(this);
   Panel_TEF->setObjectName("Panel_TEF");
   auto* l = new QVBoxLayout(Panel_TEF);
@@ -59,12 +59,21 @@ void TFrmFormaPagamento_API::criaPainelTEF(QLayout* onde) {
   mLog->hide();
   l->addWidget(mLog);
   Panel_TEF->hide();
-  onde->addWidget(Panel_TEF);
+  colunaMeio_->insertWidget(colunaMeio_->indexOf(DBG_Forma) + 1, Panel_TEF);
+  QWidget::setTabOrder(DBG_Forma, sgPagamentos);
+  QWidget::setTabOrder(sgPagamentos, mImpressao);
+  QWidget::setTabOrder(mImpressao, mLog);
 }
 
 void TFrmFormaPagamento_API::ExibeTEF() {
   if (!tef_) return;
   const PagamentoTEF& t = *tef_;
+  // Most sales are paid without a card: the panel is built the first time it shows, and filled whole then.
+  if (!Panel_TEF) {
+    DBG_Forma->setVisible(!t.PainelVisivel);
+    if (!t.PainelVisivel) return;
+    criaPainelTEF();
+  }
   Panel_TEF->setVisible(t.PainelVisivel);
   Panel_TEF->setEnabled(t.PainelVisivel);
   DBG_Forma->setVisible(!t.PainelVisivel);
