@@ -122,6 +122,12 @@ void Chama_Rotina_Entra_CPF(sale::TfrmPDV& f, db::Database& banco) {
     case A::TamanhoInvalido:
       f.edt_produto->clear();
       ui::dialogs().message(QString::fromUtf8("Atenção Cliente Selecionado possui CPF ou CNPJ Inválido Cadastrado"));
+      {
+        // The sale keeps no document, as its screen shows: never an earlier one the operator no longer sees.
+        sale::ClienteVenda semDocumento = f.Venda.Cliente();
+        semDocumento.documento.clear();
+        f.Venda.DefineCliente(std::move(semDocumento));
+      }
       f.EdtCPF->clear();
       return;
     case A::CPFInvalido:

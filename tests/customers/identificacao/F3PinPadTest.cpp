@@ -113,6 +113,35 @@ TEST_F(F3PinPad, APinPadFailureOpensTheTypedIdentificationAndGoesOn) {
   EXPECT_TRUE(form.SpIdentificaCliente->isEnabled());
 }
 
+// A register customer whose stored CPF has the wrong length, chosen after a document was already on the sale: the
+// sale keeps no document at all, as the screen shows, so the note never carries the earlier one unseen.
+TEST_F(F3PinPad, ACustomerWithAStoredDocumentOfTheWrongLengthLeavesTheSaleWithoutADocument) {
+  banco().ExecuteImmediate("update TBCONFIGURACOES set CPF_PINPAD = 'N'");
+  banco().CommitRetaining();
+  const auto escolheMaria = [](QDialog& f) {
+    auto* d = dynamic_cast<customers::TFRM_entracpfcnpj*>(&f);
+    ASSERT_TRUE(d) << f.metaObject()->className();
+    QTest::keyClicks(d->EdtCPFCNPJ, "MARIA");
+    QTest::keyClick(d->EdtCPFCNPJ, Qt::Key_Return);
+    QTest::keyClick(d->EdtCPFCNPJ, Qt::Key_F5);
+  };
+  script.onModal(escolheMaria);
+  form.Ganchos.IdentificaCliente();
+  ASSERT_EQ(form.Venda.Cliente().documento, "52998224725");
+
+  banco().ExecuteImmediate("update CLIENTES set CPF = '5299822472' where CODIGO = 6");
+  banco().CommitRetaining();
+  script.onModal(escolheMaria);
+  form.Ganchos.IdentificaCliente();
+  EXPECT_TRUE(script.scriptUsed());
+  EXPECT_TRUE(
+      script.messages().contains(QString::fromUtf8("Atenção Cliente Selecionado possui CPF ou CNPJ Inválido "
+                                                   "Cadastrado")))
+      << script.messages().join("|").toStdString();
+  EXPECT_TRUE(form.EdtCPF->text().isEmpty());
+  EXPECT_EQ(form.Venda.Cliente().documento, "");
+}
+
 TEST_F(F3PinPad, WithoutTheSwitchesThePinPadIsNotAsked) {
   banco().ExecuteImmediate("update TBCONFIGURACOES set CPF_PINPAD = 'N'");
   banco().CommitRetaining();
