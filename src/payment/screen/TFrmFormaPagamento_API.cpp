@@ -225,6 +225,7 @@ void TFrmFormaPagamento_API::criaControles() {
   raiz->addLayout(meio, 1);
 
   auto* direita = new QWidget(this);
+  totais_ = direita;
   auto* grade = new QGridLayout(direita);
   Edt_Total_Produtos = valorDoPainel(direita, grade, 0, "Total Produtos:", "Edt_Total_Produtos");
   Edt_tx_servico = valorDoPainel(direita, grade, 1, "(+) Tx Serviço", "Edt_tx_servico");
@@ -389,13 +390,20 @@ void TFrmFormaPagamento_API::ajustaGradeAosNomes() {
   // line (not adjustSize, which stops at two thirds of the display) about the same centre, narrowed to the display
   // down to its least width, and kept on the display.
   const QPoint centro = frameGeometry().center();
+  totais_->setMaximumWidth(QWIDGETSIZE_MAX);
   layout()->activate();
   QSize tamanho = sizeHint().expandedTo(minimumSizeHint());
   tamanho.setWidth(std::max(tamanho.width(), minimumSizeHint().width() + nomes - nomesEmDuas));
   if (const QScreen* tela = screen()) {
     const QRect area = tela->availableGeometry();
     const int bordas = frameGeometry().width() - width();
-    tamanho.setWidth(std::max(minimumSizeHint().width(), std::min(tamanho.width(), area.width() - bordas)));
+    const int inteira = tamanho.width();
+    tamanho.setWidth(std::max(minimumSizeHint().width(), std::min(inteira, area.width() - bordas)));
+    // Narrowed to the display: the totals keep their least width and the names take what is left.
+    if (tamanho.width() < inteira) {
+      totais_->setMaximumWidth(totais_->minimumSizeHint().width());
+      layout()->activate();
+    }
   }
   resize(tamanho);
   QRect moldura = frameGeometry();

@@ -211,6 +211,7 @@ class TFrmFormaPagamento_API : public ui::Form {
   std::map<Botao, QPushButton*> botoes_;
   QBoxLayout* colunaMeio_ = nullptr;  // the kinds grid's column, where the TEF panel goes
   bool mostrado_ = false;
+  QWidget* totais_ = nullptr;  // the totals beside the grid: at their least width when the display is narrow
   bool exibindo_ = false;
 };
 
