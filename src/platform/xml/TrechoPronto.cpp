@@ -1,5 +1,7 @@
 #include "platform/xml/TrechoPronto.h"
 
+#include <libxml/parserInternals.h>
+
 #include <climits>
 #include <new>
 #include <stdexcept>
