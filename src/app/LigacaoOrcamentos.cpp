@@ -2,8 +2,6 @@
 
 #include "app/LigacaoCliente.h"
 
-#include <QLabel>
-#include <QLineEdit>
 #include <algorithm>
 
 #include "customers/orcamentos/CargaOrcamento.h"
@@ -161,8 +159,8 @@ void CarregaPedido(sale::TfrmPDV& f, db::Database& banco) {
   }
   f.GuardaEstadoDaVenda();  // the quotes' customer and salesperson
   f.Renderiza();
-  f.EdtCodigo->clear();
-  if (!f.Configuracoes.configIni.CheckBoxUsaPainelTouch) f.EdtCodigo->setFocus();
+  f.LimpaCodigo();
+  f.FocaCodigoSemPainel();
 }
 
 void SpdAlteraVendClick(sale::TfrmPDV& f, db::Database& banco) {

@@ -362,7 +362,7 @@ void TfrmPDV::ligaBotoes() {
                  " Hora: " + QTime::currentTime().toString("hh:mm:ss");
       GeraLog();
       ChamaGancho(Ganchos.MenuFiscal, "Menu Fiscal");
-      if (!Configuracoes.configIni.CheckBoxUsaPainelTouch) EdtCodigo->setFocus();
+      FocaCodigoSemPainel();
     });
   });
 }
@@ -417,6 +417,18 @@ void TfrmPDV::RenderizaVendedor() {
   EdtNomeVen->setText(QString::fromStdString(Venda.Vendedor().nome));
   Edt_CodPromotor->setText(QString::fromStdString(Venda.Promotor().codigo));
   Edt_Promotor->setText(QString::fromStdString(Venda.Promotor().nome));
+}
+
+void TfrmPDV::MostraStatus(const QString& texto) { edt_produto->setText(texto); }
+
+void TfrmPDV::LimpaStatus() { edt_produto->clear(); }
+
+void TfrmPDV::LimpaCodigo() { EdtCodigo->clear(); }
+
+void TfrmPDV::FocaCodigo() { EdtCodigo->setFocus(); }
+
+void TfrmPDV::FocaCodigoSemPainel() {
+  if (!Configuracoes.configIni.CheckBoxUsaPainelTouch) FocaCodigo();
 }
 
 void TfrmPDV::LimpaCampos() {

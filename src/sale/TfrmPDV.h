@@ -331,6 +331,15 @@ class TfrmPDV : public ui::Form, public shell::FormularioPrincipal {
   // [END]: the cash drawer (Ganchos.Gaveta).
   void SbgavetaClick();
 
+  // For the wiring: the status caption (edt_produto) shows `texto`, or nothing.
+  void MostraStatus(const QString& texto);
+  void LimpaStatus();
+  // The code field (EdtCodigo): emptied; given the focus; given the focus unless the touch panel is
+  // in use (Config.ini CheckBoxUsaPainelTouch), where the panel keeps it.
+  void LimpaCodigo();
+  void FocaCodigo();
+  void FocaCodigoSemPainel();
+
   // An entry point of a command not built yet: runs the hook or says so on screen.
   void ChamaGancho(const std::function<void()>& gancho, const QString& comando);
 

@@ -67,7 +67,7 @@ void TfrmPDV::ExecutaComando(ComandoVenda comando) {
     case K::MenuFiscal:
       // The key opens the menu whatever the button's state, without the button's log line.
       ChamaGancho(Ganchos.MenuFiscal, "Menu Fiscal");
-      if (!Configuracoes.configIni.CheckBoxUsaPainelTouch) EdtCodigo->setFocus();
+      FocaCodigoSemPainel();
       break;
     case K::ConectaRetaguarda: RecarregaRetaguarda(); break;
     case K::Vendedor: ChamaGancho(Ganchos.Vendedor, "Vendedor"); break;
@@ -127,7 +127,7 @@ void TfrmPDV::IniciaVenda() {
     Venda.Abre(agora());
     iniciaEntradaItens();
     edt_produto->setText("CAIXA LIVRE");
-    if (!Configuracoes.configIni.CheckBoxUsaPainelTouch) EdtCodigo->setFocus();
+    FocaCodigoSemPainel();
   } catch (const std::exception& e) {
     falha("Erro PDV 41 - Falha na função Insert Tabela Pedidos: Favor Observar as configurações do Caixa", e,
           "Erro PDV 41 - Falha na função Insert Tabela Pedidos: - Procedure IniciaVenda - Favor Observar as "

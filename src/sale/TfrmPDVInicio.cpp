@@ -514,7 +514,7 @@ bool TfrmPDV::RecuperaVendaInterrompida() {
                          .arg(v.linhas.size())
                          .arg(ui::toQString(total.FormatBR(2)));
           GeraLog();
-          if (!Configuracoes.configIni.CheckBoxUsaPainelTouch) EdtCodigo->setFocus();
+          FocaCodigoSemPainel();
           aberta = true;
           continue;
         }
