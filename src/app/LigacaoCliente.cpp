@@ -1,7 +1,5 @@
 #include "app/LigacaoCliente.h"
 
-#include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QTime>
 
@@ -113,30 +111,29 @@ void AplicaCliente(sale::TfrmPDV& f, db::Database& banco, const customers::Clien
 
 // The typed identification: the dialog, then its customer onto the open sale.
 void Chama_Rotina_Entra_CPF(sale::TfrmPDV& f, db::Database& banco) {
-  f.edt_produto->setText("Entre com o CPF/CNPJ");
+  f.MostraStatus("Entre com o CPF/CNPJ");
   const Identificacao id = AbreIdentificacaoCliente(banco, &f);
   const customers::DocumentoAvaliado a = customers::AvaliaDocumento(id.documento);
   using A = customers::AvaliacaoDocumento;
   switch (a.avaliacao) {
-    case A::Vazio: f.edt_produto->setText("Caixa Livre"); return;
+    case A::Vazio: f.MostraStatus("Caixa Livre"); return;
     case A::TamanhoInvalido:
-      f.edt_produto->clear();
+      f.LimpaStatus();
       ui::dialogs().message(QString::fromUtf8("Atenção Cliente Selecionado possui CPF ou CNPJ Inválido Cadastrado"));
       {
         // The sale keeps no document, as its screen shows: never an earlier one the operator no longer sees.
         sale::ClienteVenda semDocumento = f.Venda.Cliente();
         semDocumento.documento.clear();
-        f.Venda.DefineCliente(std::move(semDocumento));
+        f.Venda.DefineCliente(std::move(semDocumento));  // the screen's document field empties with it
       }
-      f.EdtCPF->clear();
       return;
     case A::CPFInvalido:
-    case A::CNPJInvalido: f.edt_produto->setText(QString::fromUtf8(customers::TextoDaAvaliacao(a.avaliacao))); return;
+    case A::CNPJInvalido: f.MostraStatus(QString::fromUtf8(customers::TextoDaAvaliacao(a.avaliacao))); return;
     case A::CPF:
     case A::CNPJ: break;
   }
   AplicaCliente(f, banco, id.cliente, a.documento);
-  f.edt_produto->setText(QString::fromUtf8(customers::TextoDaAvaliacao(a.avaliacao)));
+  f.MostraStatus(QString::fromUtf8(customers::TextoDaAvaliacao(a.avaliacao)));
 }
 
 // The register customer of the open sale's code, read again; nullopt when it has none there or the
@@ -185,7 +182,7 @@ bool CPFNoPinPad(sale::TfrmPDV& f, const FabricaPinPadCPF& fabrica) {
     cliente.documento = l.cpf;
     f.Venda.DefineCliente(std::move(cliente));
   } else {
-    f.edt_produto->setText(QString::fromUtf8(l.status));
+    f.MostraStatus(QString::fromUtf8(l.status));
   }
   return l.identificacaoDigitada;
 }
@@ -242,7 +239,7 @@ void LigaIdentificacaoCliente(sale::TfrmPDV& form, db::Database& banco,
     AplicaCliente(*f, banco, c, f->Venda.Cliente().documento);
   };
   form.Ganchos.IdentificaCliente = [f, &banco, pinpad = std::move(pinpad)] {
-    f->edt_produto->clear();
+    f->LimpaStatus();
     f->Venda.Marcas.Obter_CPF = false;
     f->SpIdentificaCliente->setEnabled(false);
     struct Reabilita {

@@ -2,8 +2,6 @@
 
 #include "app/LigacaoCliente.h"
 
-#include <QLabel>
-#include <QLineEdit>
 #include <algorithm>
 
 #include "customers/orcamentos/CargaOrcamento.h"
@@ -40,9 +38,7 @@ void CopiaCliente(sale::TfrmPDV& f, const customers::ClienteEscolhido& c) {
 // The quote's salesperson and customer onto the sale (a quote without them leaves the sale's).
 void CopiaVendedorECliente(sale::TfrmPDV& f, const orc::OrcamentoCarga& o) {
   if (o.COD_VENDEDOR != 0) {
-    f.EdtNomeVen->setText(ui::toQString(o.VENDEDOR));
-    f.EdtCodVen->setText(QString::number(o.COD_VENDEDOR));
-    f.Venda.Vendedor = std::to_string(o.COD_VENDEDOR);
+    f.Venda.DefineVendedor({std::to_string(o.COD_VENDEDOR), o.VENDEDOR});
   }
   if (o.cliente) CopiaCliente(f, *o.cliente);
 }
@@ -163,8 +159,8 @@ void CarregaPedido(sale::TfrmPDV& f, db::Database& banco) {
   }
   f.GuardaEstadoDaVenda();  // the quotes' customer and salesperson
   f.Renderiza();
-  f.EdtCodigo->clear();
-  if (!f.Configuracoes.configIni.CheckBoxUsaPainelTouch) f.EdtCodigo->setFocus();
+  f.LimpaCodigo();
+  f.FocaCodigoSemPainel();
 }
 
 void SpdAlteraVendClick(sale::TfrmPDV& f, db::Database& banco) {
@@ -177,22 +173,19 @@ void SpdAlteraVendClick(sale::TfrmPDV& f, db::Database& banco) {
     return;
   }
   if (!modelo.NomeVendedor.empty()) {
-    f.EdtNomeVen->setText(ui::toQString(modelo.NomeVendedor));
-    f.EdtCodVen->setText(ui::toQString(modelo.CodigoVendedor));
-    f.Venda.Vendedor = modelo.CodigoVendedor;
+    f.Venda.DefineVendedor({modelo.CodigoVendedor, modelo.NomeVendedor});
   }
   if (!modelo.NomePromotor.empty()) {
-    f.Edt_Promotor->setText(ui::toQString(modelo.NomePromotor));
-    f.Edt_CodPromotor->setText(ui::toQString(modelo.CodigoPromotor));
-    f.Venda.Promotor = modelo.CodigoPromotor;
+    f.Venda.DefinePromotor({modelo.CodigoPromotor, modelo.NomePromotor});
   }
   if (!modelo.NomeVendedor.empty() || !modelo.NomePromotor.empty()) f.GuardaEstadoDaVenda();
 }
 
-// The name of the VENDEDOR row with that code, into `nome` (left as it is when there is none).
-void NomeDoVendedor(db::Database& banco, const std::string& codigo, QLineEdit* nome) {
+// `pessoa` with the name of the VENDEDOR row of its code (unchanged when there is none).
+sale::VendedorVenda ComNomeLido(db::Database& banco, sale::VendedorVenda pessoa) {
   sale::vendedor::LocalizarVendedor modelo(banco);
-  if (const auto linha = modelo.Pesquisa(codigo)) nome->setText(ui::toQString(modelo.Lista()[*linha].VENDEDOR));
+  if (const auto linha = modelo.Pesquisa(pessoa.codigo)) pessoa.nome = modelo.Lista()[*linha].VENDEDOR;
+  return pessoa;
 }
 
 }  // namespace
@@ -204,16 +197,16 @@ void LigaOrcamentos(sale::TfrmPDV& form, db::Database& banco) {
   // A restored sale's salesperson and promoter: the names, read again by the codes.
   form.Ganchos.ClienteRecuperado = [&form, &banco, anterior = form.Ganchos.ClienteRecuperado] {
     if (anterior) anterior();
-    if (!form.Venda.Vendedor.empty()) {
+    if (!form.Venda.Vendedor().codigo.empty()) {
       try {
-        NomeDoVendedor(banco, form.Venda.Vendedor, form.EdtNomeVen);
+        form.Venda.DefineVendedor(ComNomeLido(banco, form.Venda.Vendedor()));
       } catch (const std::exception& e) {
         Falha("Erro PDV 23102 - Localizar Vendedor - Falha ao ler o vendedor da venda recuperada! ", e);
       }
     }
-    if (!form.Venda.Promotor.empty()) {
+    if (!form.Venda.Promotor().codigo.empty()) {
       try {
-        NomeDoVendedor(banco, form.Venda.Promotor, form.Edt_Promotor);
+        form.Venda.DefinePromotor(ComNomeLido(banco, form.Venda.Promotor()));
       } catch (const std::exception& e) {
         Falha("Erro PDV 23103 - Localizar Vendedor - Falha ao ler o promotor da venda recuperada! ", e);
       }

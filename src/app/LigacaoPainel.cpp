@@ -56,7 +56,7 @@ void LigaPainel(sale::TfrmPDV& form, db::Database& banco) {
       form.resize(1024, form.height());
     };
     sv.AoFechar = [&form] { form.AplicaConfiguracoesLidas(); };
-    sv.FocaCodigo = [&form] { form.EdtCodigo->setFocus(); };
+    sv.FocaCodigo = [&form] { form.FocaCodigo(); };
     sv.AlteraSequencia = [&form, &banco](const std::string& nota) {
       nfce::Relator relator;
       const auto& pdv = form.Configuracoes.pdvIni;
@@ -76,9 +76,7 @@ void LigaPainel(sale::TfrmPDV& form, db::Database& banco) {
       for (const auto& r : respostas) form.FRespostalist << ui::toQString(r);
     }
   };
-  config::painel::FiltraTeclas(form.Edit3, [&form] {
-    if (!form.Configuracoes.configIni.CheckBoxUsaPainelTouch) form.EdtCodigo->setFocus();
-  });
+  config::painel::FiltraTeclas(form.Edit3, [&form] { form.FocaCodigoSemPainel(); });
 }
 
 }  // namespace morvela::app

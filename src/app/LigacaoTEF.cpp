@@ -1,7 +1,6 @@
 #include "app/LigacaoTEF.h"
 
 #include <QCoreApplication>
-#include <QLineEdit>
 #include <QThread>
 
 #include "cash/LigacaoMenuFiscal.h"
@@ -63,7 +62,7 @@ void LigaTEF(sale::TfrmPDV& form, db::Database& banco, sale::completion::Conclus
           payment::TFrmFormaPagamento_API* t = estado->tela;
           if (!t || !t->TransacaoTEF() || t->Dados.TipoTEF != 2) return;
           Log(QString::fromUtf8("10981 - Impressão Comprovante TEFAPI"));
-          f->edt_produto->setText(QString::fromUtf8("Imp. Comprovante TEF"));
+          f->MostraStatus(QString::fromUtf8("Imp. Comprovante TEF"));
           QCoreApplication::processEvents();
           QThread::msleep(500);
           t->ImprimirTodosComprovantes();

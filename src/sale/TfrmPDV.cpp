@@ -181,6 +181,7 @@ TfrmPDV::TfrmPDV(db::Database& banco, QWidget* parent)
   connect(EdtCodigo, &QLineEdit::returnPressed, this, [this] { executa([this] { EntraItem(); }); });
   Venda.OnChange = [this] { Renderiza(); };
   Venda.OnClienteChange = [this] { RenderizaCliente(); };
+  Venda.OnVendedorChange = [this] { RenderizaVendedor(); };
 
   try {
     switches_ = LeSwitchesVenda(banco_);
@@ -204,6 +205,7 @@ std::string TfrmPDV::CampoConfiguracao(const char* coluna) const {
 TfrmPDV::~TfrmPDV() {
   Venda.OnChange = nullptr;
   Venda.OnClienteChange = nullptr;
+  Venda.OnVendedorChange = nullptr;
   Cds_Itens.OnChange = nullptr;
   if (frmPDV == this) frmPDV = nullptr;
 }
@@ -360,7 +362,7 @@ void TfrmPDV::ligaBotoes() {
                  " Hora: " + QTime::currentTime().toString("hh:mm:ss");
       GeraLog();
       ChamaGancho(Ganchos.MenuFiscal, "Menu Fiscal");
-      if (!Configuracoes.configIni.CheckBoxUsaPainelTouch) EdtCodigo->setFocus();
+      FocaCodigoSemPainel();
     });
   });
 }
@@ -408,6 +410,25 @@ void TfrmPDV::RenderizaCliente() {
   EdtCPF->setText(QString::fromStdString(c.documento));
   LbCod->setText(QString::fromStdString(c.codigo));
   LbNome->setText(QString::fromStdString(c.nomeNaTela));
+}
+
+void TfrmPDV::RenderizaVendedor() {
+  EdtCodVen->setText(QString::fromStdString(Venda.Vendedor().codigo));
+  EdtNomeVen->setText(QString::fromStdString(Venda.Vendedor().nome));
+  Edt_CodPromotor->setText(QString::fromStdString(Venda.Promotor().codigo));
+  Edt_Promotor->setText(QString::fromStdString(Venda.Promotor().nome));
+}
+
+void TfrmPDV::MostraStatus(const QString& texto) { edt_produto->setText(texto); }
+
+void TfrmPDV::LimpaStatus() { edt_produto->clear(); }
+
+void TfrmPDV::LimpaCodigo() { EdtCodigo->clear(); }
+
+void TfrmPDV::FocaCodigo() { EdtCodigo->setFocus(); }
+
+void TfrmPDV::FocaCodigoSemPainel() {
+  if (!Configuracoes.configIni.CheckBoxUsaPainelTouch) FocaCodigo();
 }
 
 void TfrmPDV::LimpaCampos() {

@@ -66,8 +66,8 @@ struct GanchosVenda {
   std::function<void()> Orcamentos;         // [F12]
   // Start-up: a restored sale carries quotes (Cds_Numero_orcamentos): their customer and salesperson.
   std::function<void()> OrcamentosRecuperados;
-  // Start-up: a restored sale's customer code (Venda.Cliente()), salesperson (Venda.Vendedor) and promoter
-  // (Venda.Promotor) are back on the form: the rest of the customer and the names, read again.
+  // Start-up: a restored sale's customer code (Venda.Cliente()), salesperson (Venda.Vendedor()) and promoter
+  // (Venda.Promotor()) codes are back in the model: the rest of the customer and the names, read again.
   std::function<void()> ClienteRecuperado;
   std::function<void()> Gaveta;                 // [END]: the cash drawer (printing)
   std::function<void()> ReciboPedido;           // the order receipt of a sale finished with [F10] (printing)
@@ -192,9 +192,9 @@ class TfrmPDV : public ui::Form, public shell::FormularioPrincipal {
   QLabel* LbCod;      // and code
   QLineEdit* Edit3;
   QLineEdit* Edt_Total_venda;
-  QLineEdit* EdtCodVen;
-  QLineEdit* EdtNomeVen;
-  QLineEdit* Edt_CodPromotor;  // the promoter's code (hidden)
+  QLineEdit* EdtCodVen;        // the salesperson's code (hidden; Venda.Vendedor() rendered)
+  QLineEdit* EdtNomeVen;       // and name
+  QLineEdit* Edt_CodPromotor;  // the promoter's code (hidden; Venda.Promotor() rendered)
   QLineEdit* Edt_Promotor;     // and name
   QLabel* LbQuant;
   QTableView* DbItens;  // the open sale's item list
@@ -263,8 +263,8 @@ class TfrmPDV : public ui::Form, public shell::FormularioPrincipal {
   // The sale a crash interrupted: restored on screen or, when the operator declines, cancelled.
   // True when a sale is open afterwards.
   bool RecuperaVendaInterrompida();
-  // Keeps the open sale's customer (its document and code), salesperson (Venda.Vendedor), promoter
-  // (Venda.Promotor) and recorded delivery (Venda.Entrega) with it, all in one write, so a sale
+  // Keeps the open sale's customer (its document and code), salesperson (Venda.Vendedor()), promoter
+  // (Venda.Promotor()) and recorded delivery (Venda.Entrega) with it, all in one write, so a sale
   // restored after a crash keeps them; called whenever one of them changes.
   void GuardaEstadoDaVenda();
   // Keeps the table rung into the open sale (Fechar_Mesa, Comanda, Codigo_Mesa, Fechar_Mesa_Total,
@@ -331,6 +331,15 @@ class TfrmPDV : public ui::Form, public shell::FormularioPrincipal {
   // [END]: the cash drawer (Ganchos.Gaveta).
   void SbgavetaClick();
 
+  // For the wiring: the status caption (edt_produto) shows `texto`, or nothing.
+  void MostraStatus(const QString& texto);
+  void LimpaStatus();
+  // The code field (EdtCodigo): emptied; given the focus; given the focus unless the touch panel is
+  // in use (Config.ini CheckBoxUsaPainelTouch), where the panel keeps it.
+  void LimpaCodigo();
+  void FocaCodigo();
+  void FocaCodigoSemPainel();
+
   // An entry point of a command not built yet: runs the hook or says so on screen.
   void ChamaGancho(const std::function<void()>& gancho, const QString& comando);
 
@@ -348,6 +357,9 @@ class TfrmPDV : public ui::Form, public shell::FormularioPrincipal {
   // Redraws the customer's document (EdtCPF), code (LbCod) and name (LbNome) from the model; the
   // model calls it whenever its customer changes.
   void RenderizaCliente();
+  // Redraws the salesperson's and the promoter's codes and names from the model; the model calls it
+  // whenever one of them changes.
+  void RenderizaVendedor();
 
   // shell::FormularioPrincipal
   ui::Form& formulario() override { return *this; }
@@ -372,7 +384,7 @@ class TfrmPDV : public ui::Form, public shell::FormularioPrincipal {
   void EncerraEReabre();
   // A restored sale's quotes back on the form, so its completion invoices them.
   void restauraOrcamentos(const std::vector<OrcamentoDaVenda>& orcamentos);
-  // A restored sale's customer, salesperson and promoter back on the form.
+  // A restored sale's customer, salesperson and promoter back in the model.
   void restauraCliente(const ClienteDaVenda& cliente);
   // A restored sale's delivery (Venda.Entrega) back on the form, after its customer.
   void restauraEntrega();

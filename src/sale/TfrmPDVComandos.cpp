@@ -67,7 +67,7 @@ void TfrmPDV::ExecutaComando(ComandoVenda comando) {
     case K::MenuFiscal:
       // The key opens the menu whatever the button's state, without the button's log line.
       ChamaGancho(Ganchos.MenuFiscal, "Menu Fiscal");
-      if (!Configuracoes.configIni.CheckBoxUsaPainelTouch) EdtCodigo->setFocus();
+      FocaCodigoSemPainel();
       break;
     case K::ConectaRetaguarda: RecarregaRetaguarda(); break;
     case K::Vendedor: ChamaGancho(Ganchos.Vendedor, "Vendedor"); break;
@@ -85,12 +85,8 @@ void TfrmPDV::SB_IniciaVendaClick() {
     GeraLog();
     NumeroSerieCertificado = QString::fromUtf8("Não Instalado");
   }
-  EdtCodVen->clear();
-  EdtNomeVen->clear();
-  Venda.Vendedor.clear();
-  Edt_CodPromotor->clear();
-  Edt_Promotor->clear();
-  Venda.Promotor.clear();
+  Venda.DefineVendedor({});
+  Venda.DefinePromotor({});
   if (!Venda.Operador.codOperador.empty()) IniciaVenda();
 
   Venda.Marcas.Pagamento_boleto = SemCupomNFCE = Venda.Marcas.Origem_Orcamento = Venda.Marcas.Origem_Pet =
@@ -131,7 +127,7 @@ void TfrmPDV::IniciaVenda() {
     Venda.Abre(agora());
     iniciaEntradaItens();
     edt_produto->setText("CAIXA LIVRE");
-    if (!Configuracoes.configIni.CheckBoxUsaPainelTouch) EdtCodigo->setFocus();
+    FocaCodigoSemPainel();
   } catch (const std::exception& e) {
     falha("Erro PDV 41 - Falha na função Insert Tabela Pedidos: Favor Observar as configurações do Caixa", e,
           "Erro PDV 41 - Falha na função Insert Tabela Pedidos: - Procedure IniciaVenda - Favor Observar as "
@@ -250,8 +246,7 @@ void TfrmPDV::SbAlteraOperClick() {
   recebeOperador(*novo);
   try {
     const auto v = VendedorPadrao(banco_);
-    EdtCodVen->setText(v ? QString::fromStdString(v->codigo) : QString());
-    EdtNomeVen->setText(v ? QString::fromStdString(v->nome) : QString());
+    Venda.DefineVendedor(v ? VendedorVenda{v->codigo, v->nome} : VendedorVenda{});
   } catch (const std::exception& e) {
     falha("Erro PDV 39 - Falha na função Altera Operador Select Tabela Vendedor:", e,
           "Erro PDV 39 - Falha na função Altera Operador Select Tabela Vendedor: - Procedure SbAlteraOperClick  ");

@@ -514,7 +514,7 @@ bool TfrmPDV::RecuperaVendaInterrompida() {
                          .arg(v.linhas.size())
                          .arg(ui::toQString(total.FormatBR(2)));
           GeraLog();
-          if (!Configuracoes.configIni.CheckBoxUsaPainelTouch) EdtCodigo->setFocus();
+          FocaCodigoSemPainel();
           aberta = true;
           continue;
         }
@@ -564,10 +564,10 @@ void TfrmPDV::restauraCliente(const ClienteDaVenda& c) {
   cliente.documento = c.documento;
   cliente.codigo = c.codCliente != 0 ? std::to_string(c.codCliente) : std::string();
   Venda.DefineCliente(std::move(cliente));
-  Venda.Vendedor = c.codVendedor != 0 ? std::to_string(c.codVendedor) : std::string();
-  EdtCodVen->setText(ui::toQString(Venda.Vendedor));
-  Venda.Promotor = c.codPromotor != 0 ? std::to_string(c.codPromotor) : std::string();
-  Edt_CodPromotor->setText(ui::toQString(Venda.Promotor));
+  // The codes come back; the names shown stay until ClienteRecuperado reads them again by the codes.
+  const auto codigoOuNada = [](std::int32_t n) { return n != 0 ? std::to_string(n) : std::string(); };
+  Venda.DefineVendedor({codigoOuNada(c.codVendedor), Venda.Vendedor().nome});
+  Venda.DefinePromotor({codigoOuNada(c.codPromotor), Venda.Promotor().nome});
   if (Ganchos.ClienteRecuperado) executa([this] { Ganchos.ClienteRecuperado(); });
 }
 
@@ -624,8 +624,8 @@ void TfrmPDV::GuardaEstadoDaVenda() {
   ClienteDaVenda c;
   c.documento = QString::fromStdString(Venda.Cliente().documento).trimmed().toStdString();
   c.codCliente = Venda.Cliente().CodigoNumerico();
-  c.codVendedor = codigo(Venda.Vendedor);
-  c.codPromotor = codigo(Venda.Promotor);
+  c.codVendedor = codigo(Venda.Vendedor().codigo);
+  c.codPromotor = codigo(Venda.Promotor().codigo);
   try {
     GravaEstadoDaVenda(banco_, Venda.NumeroPedido(), c, Venda.Entrega);
   } catch (const db::DatabaseError& e) {

@@ -22,7 +22,7 @@ int VendaAberta::Abre(db::DateTime agora) {
   p.serie = Terminal.serie;
   p.usuario = Operador.login;
   p.operador = Operador.codOperador;
-  p.vendedor = Vendedor;
+  p.vendedor = vendedor_.codigo;
   p.padroes = LePadroesPedido(banco_);
   const int numero = AbrePedido(banco_, p);
   // Stored: now the sale is open.
@@ -113,6 +113,16 @@ void VendaAberta::ItensMudaram() {
 void VendaAberta::DefineCliente(ClienteVenda cliente) {
   cliente_ = std::move(cliente);
   if (OnClienteChange) OnClienteChange();
+}
+
+void VendaAberta::DefineVendedor(VendedorVenda vendedor) {
+  vendedor_ = std::move(vendedor);
+  if (OnVendedorChange) OnVendedorChange();
+}
+
+void VendaAberta::DefinePromotor(VendedorVenda promotor) {
+  promotor_ = std::move(promotor);
+  if (OnVendedorChange) OnVendedorChange();
 }
 
 ClienteVenda VendaAberta::ComDestinoDaEntrega(ClienteVenda c) const {

@@ -19,6 +19,7 @@
 #include "sale/lifecycle/MarcasVenda.h"
 #include "sale/lifecycle/PedidosVenda.h"
 #include "sale/lifecycle/ValoresVenda.h"
+#include "sale/lifecycle/VendedorVenda.h"
 
 #include <functional>
 #include <optional>
@@ -46,8 +47,6 @@ class VendaAberta {
 
   OperadorVenda Operador;
   TerminalVenda Terminal;
-  std::string Vendedor;  // the salesperson code of the next order (EdtCodVen)
-  std::string Promotor;  // the promoter code of the open sale (Edt_CodPromotor; PEDIDOS.COD_PROMOTOR)
   // The delivery recorded for the open sale (its TELE_ENTREGA row goes in with the completion);
   // it leaves with the sale.
   std::optional<EntregaDaVenda> Entrega;
@@ -63,6 +62,8 @@ class VendaAberta {
   std::function<void()> OnChange;
   // Called after the customer changed (the form redraws the customer's document, code and name).
   std::function<void()> OnClienteChange;
+  // Called after the salesperson or the promoter changed (the form redraws their codes and names).
+  std::function<void()> OnVendedorChange;
 
   // The open sale's customer; it stays until the form replaces it (the next sale starts without one).
   const ClienteVenda& Cliente() const noexcept { return cliente_; }
@@ -70,6 +71,14 @@ class VendaAberta {
   // `cliente` with the recorded delivery's receiver and address in it (unchanged without a delivery):
   // the document, the code and the name on screen stay the customer's.
   ClienteVenda ComDestinoDaEntrega(ClienteVenda cliente) const;
+
+  // The salesperson of the next order and of the open sale (its code goes into the PEDIDOS row and the
+  // commission); it stays until the form replaces it (each sale start clears it).
+  const VendedorVenda& Vendedor() const noexcept { return vendedor_; }
+  void DefineVendedor(VendedorVenda vendedor);
+  // The promoter of the open sale (PEDIDOS.COD_PROMOTOR); as the salesperson.
+  const VendedorVenda& Promotor() const noexcept { return promotor_; }
+  void DefinePromotor(VendedorVenda promotor);
 
   EstadoCaixa Estado() const noexcept { return estado_; }
   bool Aberta() const noexcept { return estado_ == EstadoCaixa::VendaAberta; }
@@ -117,6 +126,8 @@ class VendaAberta {
   db::Database& banco_;
   DiarioVendaDb diario_;
   ClienteVenda cliente_;
+  VendedorVenda vendedor_;
+  VendedorVenda promotor_;
   EstadoCaixa estado_ = EstadoCaixa::Fechado;
   int numero_ = 0;
   std::optional<Currency> troco_;

@@ -308,8 +308,7 @@ TEST(ProgramaEntregaFilho, RecordsTheDeliveryAndThePromoterAndWaitsToBeKilled) {
     pdv.SpdAlteraVend->click();
     testsupport::AvisaPronto(pronto, std::to_string(pdv.Venda.NumeroPedido()) + "\n" +
                                          pdv.Edt_Total_venda->text().toStdString() + "\n" + numero.toStdString() +
-                                         "\n" + taxa.toStdString() + "\n" + pdv.Edt_Promotor->text().toStdString() +
-                                         "\n");
+                                         "\n" + taxa.toStdString() + "\n" + pdv.Venda.Promotor().nome + "\n");
     for (;;) QThread::msleep(50);  // killed here, with the sale on screen
   });
   RegistraEntrega(script, numero, taxa, troco, kRuaDaEntrega);
@@ -372,8 +371,8 @@ TEST_F(ProgramaEntrega, ARestoredSaleCompletesWithItsDeliveryAndPromoter) {
     nome = QString::fromStdString(pdv.Venda.Cliente().nome);
     rua = QString::fromStdString(pdv.Venda.Cliente().endereco);
     totalRestaurado = pdv.Edt_Total_venda->text();
-    nomePromotor = pdv.Edt_Promotor->text();
-    codPromotor = pdv.Edt_CodPromotor->text();
+    nomePromotor = QString::fromStdString(pdv.Venda.Promotor().nome);
+    codPromotor = QString::fromStdString(pdv.Venda.Promotor().codigo);
     QTest::keyClick(pdv.EdtCodigo, Qt::Key_F4);
     QTest::keyClick(pdv.EdtCodigo, Qt::Key_F9);
   });

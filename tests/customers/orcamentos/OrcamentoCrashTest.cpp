@@ -116,7 +116,7 @@ TEST(OrcamentoCrash, TheRestoredSaleInvoicesItsQuoteOnce) {
     restaurado = pdv.Venda.NumeroPedido();
     itens = pdv.QuantidadeItens();
     cliente = pdv.LbNome->text();
-    vendedor = pdv.EdtNomeVen->text();
+    vendedor = QString::fromStdString(pdv.Venda.Vendedor().nome);
     QTest::keyClick(pdv.EdtCodigo, Qt::Key_F4);
     QTest::keyClick(pdv.EdtCodigo, Qt::Key_F9);
   });

@@ -103,8 +103,8 @@ TEST(ProgramaOrcamentos, AQuoteRungIntoTheSaleIsInvoicedByItsPayment) {
     total = pdv.Edt_Total_venda->text();
     cliente = pdv.LbNome->text();
     pdv.SpdAlteraVend->click();
-    vendedor = pdv.EdtNomeVen->text();
-    promotor = pdv.Edt_Promotor->text();
+    vendedor = QString::fromStdString(pdv.Venda.Vendedor().nome);
+    promotor = QString::fromStdString(pdv.Venda.Promotor().nome);
     QTest::keyClick(pdv.EdtCodigo, Qt::Key_F4);
     QTest::keyClick(pdv.EdtCodigo, Qt::Key_F9);
   });

@@ -373,6 +373,25 @@ TEST_F(SaleFormTest, ProgramEndedElsewhereLeavesNoOpenOrder) {
   EXPECT_EQ(coluna(n, "MOTIVO"), "Cancelado Saída do Sistema");
 }
 
+TEST_F(SaleFormTest, SalespersonAndPromoterShowWhatTheModelHoldsAndLeaveWithTheSale) {
+  entra(2, "CAIXA", 2);
+  tecla(Qt::Key_F1);
+  form->Venda.DefineVendedor({"3", "JOAO"});
+  form->Venda.DefinePromotor({"4", "ANA"});
+  EXPECT_EQ(form->EdtCodVen->text(), "3");
+  EXPECT_EQ(form->EdtNomeVen->text(), "JOAO");
+  EXPECT_EQ(form->Edt_CodPromotor->text(), "4");
+  EXPECT_EQ(form->Edt_Promotor->text(), "ANA");
+
+  form->ReiniciaVenda();  // the next sale starts without them, in the model and on screen
+  ASSERT_TRUE(form->Venda.Aberta());
+  EXPECT_EQ(form->Venda.Vendedor(), sale::VendedorVenda{});
+  EXPECT_EQ(form->Venda.Promotor(), sale::VendedorVenda{});
+  for (const QLineEdit* e : {form->EdtCodVen, form->EdtNomeVen, form->Edt_CodPromotor, form->Edt_Promotor})
+    EXPECT_TRUE(e->text().isEmpty()) << e->objectName().toStdString();
+  EXPECT_EQ(coluna(form->Venda.NumeroPedido(), "CODVENDEDOR"), "");
+}
+
 TEST_F(SaleFormTest, TheSaleShowsOpenOnlyOnceItsOrderRowIsStored) {
   entra(2, "CAIXA", 2);
   // An operator code the order row cannot take: the insert fails.

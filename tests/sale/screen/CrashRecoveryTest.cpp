@@ -79,7 +79,7 @@ TEST(CrashRecoveryChild, RingsItemsAndWaitsToBeKilled) {
     std::getline(campos, codigo, ';');
     std::getline(campos, vendedor, ';');
     form.Venda.DefineCliente(sale::ClienteVenda{.documento = documento, .codigo = codigo});
-    form.Venda.Vendedor = vendedor;
+    form.Venda.DefineVendedor({vendedor, ""});
     form.GuardaEstadoDaVenda();
   }
   std::ofstream out(std::string(std::getenv(kRecuperacaoPronto)) + ".tmp");
@@ -181,7 +181,7 @@ TEST_F(CrashRecovery, TheRestoredSaleKeepsItsCustomerAndSalesperson) {
   EXPECT_EQ(form.Venda.Cliente().documento, "12345678909");
   EXPECT_EQ(form.EdtCPF->text(), "12345678909");
   EXPECT_EQ(form.Venda.Cliente().codigo, "2");
-  EXPECT_EQ(form.Venda.Vendedor, "3");
+  EXPECT_EQ(form.Venda.Vendedor().codigo, "3");
   EXPECT_EQ(lidos, 1);
 }
 

@@ -89,8 +89,8 @@ VendaParaConcluir Ligacao::venda(const ConfiguracaoConclusao& c) {
   VendaParaConcluir v;
   v.numeroPedido = form_.Venda.NumeroPedido();
   v.linhas = form_.Cds_Itens.Linhas();
-  v.codVendedor = ui::toStdString(form_.EdtCodVen->text());
-  v.codPromotor = form_.Venda.Promotor;
+  v.codVendedor = form_.Venda.Vendedor().codigo;
+  v.codPromotor = form_.Venda.Promotor().codigo;
   v.codOperador = form_.Venda.Operador.codOperador;
   v.pdv = form_.Venda.Terminal.pdv;
   v.observacao = ui::toStdString(form_.Edit3->text());
@@ -181,7 +181,7 @@ nfce::DadosVenda Ligacao::dadosNota(const ResultadoGravacao& r) const {
   d.Taxa_Servico = r.taxaServico;
   d.EdPDV = form_.Venda.Terminal.pdv;
   d.EdtNomeOper = form_.Venda.Operador.login;
-  d.EdtNomeVen = ui::toStdString(form_.EdtNomeVen->text());
+  d.EdtNomeVen = form_.Venda.Vendedor().nome;
   return d;
 }
 
