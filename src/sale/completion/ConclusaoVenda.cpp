@@ -531,13 +531,22 @@ ResultadoPosGravacao ConcluiAposGravar(db::Database& banco, const ConfiguracaoCo
   etapa(EtapaConclusao::NotaCartoes);
   if (r.emissao.numeroNota > 0) {
     try {
-      db::RunInUnitOfWork(banco, [&] {
-        db::Query q(banco);
-        q.SQL.Add("update TEF set NRO_NOTA = :PNOTA where NUM_PED = :PPED and NRO_NOTA is null");
-        q.ParamByName("PNOTA").AsInteger(r.emissao.numeroNota);
-        q.ParamByName("PPED").AsInteger(numero);
-        q.ExecSQL();
-      });
+      // Every commit writes the header page synchronously, so the unit of work runs only when the order has a
+      // card row still without its note (the completion's or the SmartTEF screen's); the look-up writes nothing.
+      db::Query pendentes(banco);
+      pendentes.SQL.Add("select first 1 1 from TEF where NUM_PED = :PPED and NRO_NOTA is null");
+      pendentes.ParamByName("PPED").AsInteger(numero);
+      pendentes.Open();
+      const bool semNota = !pendentes.Eof();
+      pendentes.Close();
+      if (semNota)
+        db::RunInUnitOfWork(banco, [&] {
+          db::Query q(banco);
+          q.SQL.Add("update TEF set NRO_NOTA = :PNOTA where NUM_PED = :PPED and NRO_NOTA is null");
+          q.ParamByName("PNOTA").AsInteger(r.emissao.numeroNota);
+          q.ParamByName("PPED").AsInteger(numero);
+          q.ExecSQL();
+        });
     } catch (const std::exception& e) {
       mostra(std::string("Falha 16408 ao gravar na tabela TEF, falha: ") + e.what());
     }

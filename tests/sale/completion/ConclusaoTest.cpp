@@ -317,6 +317,28 @@ TEST_F(Conclusao, TheNoteIsAskedOnceAfterTheCommitAndItsNumberReachesTheTefRows)
   EXPECT_EQ(q.FieldByName("PDV").AsInteger(), 1);
 }
 
+// A card row the SmartTEF screen stored before the completion (no card in the completion's payment) still gets
+// the note's number; a row that already has one, and another order's row, are left as they are.
+TEST_F(Conclusao, TheNoteNumberReachesACardRowStoredBeforeTheCompletionOnly) {
+  const int numero = venda_.Abre({Linha(1, "1", "30,00")});
+  const std::string n = std::to_string(numero), outro = std::to_string(numero + 1000);
+  Executa(db(), "insert into TEF (NSU, ITEM, NUM_PED, PDV) values ('S1', 1, " + n + ", 1)");
+  Executa(db(), "insert into TEF (NSU, ITEM, NUM_PED, NRO_NOTA, PDV) values ('S2', 2, " + n + ", 77, 1)");
+  Executa(db(), "insert into TEF (NSU, ITEM, NUM_PED, PDV) values ('S3', 1, " + outro + ", 1)");
+  db().CommitRetaining();
+  PagamentoConcluido p;
+  p.formas = {Forma(1, "Dinheiro", 1, "30,00")};
+  const VendaParaConcluir v = venda_.Dados();
+  Paga(v, p);
+  auto emissor = std::make_shared<EmissaoGravada>();
+  ganchos_.Emissao = emissor;
+  AvisosConclusao a;
+  ConcluiAposGravar(db(), config_, v, Nota(numero), ganchos_, a, Quando());
+  EXPECT_EQ(Valor(db(), "select NRO_NOTA from TEF where NSU = 'S1'"), "4321");
+  EXPECT_EQ(Valor(db(), "select NRO_NOTA from TEF where NSU = 'S2'"), "77");
+  EXPECT_EQ(Valor(db(), "select coalesce(NRO_NOTA, 0) from TEF where NSU = 'S3'"), "0");
+}
+
 // The "TEF" kind's CAIXA row takes the card's NF-e payment code (never the record's type code
 // read as a number: PIX "05" is no kind 5), and the TEF row charges what the card was charged,
 // the provider's surcharge included.
