@@ -39,7 +39,9 @@ TfrmLocalizarVendedor::TfrmLocalizarVendedor(LocalizarVendedor& modelo, QWidget*
   DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
   DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
   DBGrid1->verticalHeader()->setVisible(false);
-  DBGrid1->horizontalHeader()->setStretchLastSection(true);
+  // The name takes the room the other columns leave, so a long name shows whole; the others fit their contents.
+  DBGrid1->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+  DBGrid1->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
   raiz->addWidget(DBGrid1, 1);
 
   auto* botoes = new QHBoxLayout;

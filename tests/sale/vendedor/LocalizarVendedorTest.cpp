@@ -1,10 +1,17 @@
 // The salesperson search on a real terminal database: the two orders, the row a typed text names,
 // and "&OK", which takes only salespersons and promoters.
 #include "sale/vendedor/LocalizarVendedor.h"
+#include "sale/vendedor/TfrmLocalizarVendedor.h"
 
 #include <gtest/gtest.h>
 
 #include "tests/db/support/TestDatabase.h"
+#include "tests/platform/ui/QtTestApplication.h"
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QStyle>
+#include <QTableWidget>
 
 using namespace morvela;
 using namespace morvela::sale::vendedor;
@@ -68,6 +75,30 @@ TEST_F(Vendedores, OkTakesOnlySalespersonsAndPromoters) {
   }
   EXPECT_EQ(modelo.Escolhe(std::nullopt), Escolha::Fecha);
   EXPECT_EQ(std::string(LocalizarVendedor::kRecusa), "No PDV só pode ser informado Promotor e Vendedor");
+}
+
+// Every name in the search's list shows whole, the demo's "VENDEDOR DEMONSTRACAO" among them: the name column
+// takes the room the code, city, state and type leave.
+TEST_F(Vendedores, EveryNameShowsWholeInTheList) {
+  t_->Db().ExecuteImmediate(
+      "INSERT INTO VENDEDOR (CODIGO, VENDEDOR, CIDADE, UF, TIPOVENDEDOR) "
+      "VALUES (6, 'VENDEDOR DEMONSTRACAO', 'SAO JOSE DOS CAMPOS', 'SP', 'V')");
+  t_->Db().CommitRetaining();
+  sale::vendedor::TfrmLocalizarVendedor tela(modelo);
+  tela.show();
+  QApplication::processEvents();
+  QTableWidget& g = *tela.DBGrid1;
+  const QFontMetrics m(g.font());
+  const int margem = g.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &g) + 1;
+  QStringList cortados;
+  for (int r = 0; r < g.rowCount(); ++r) {
+    for (int c = 0; c < g.columnCount(); ++c) {
+      const QString texto = g.item(r, c)->text();
+      if (m.horizontalAdvance(texto) > g.visualItemRect(g.item(r, c)).width() - 2 * margem) cortados << texto;
+    }
+  }
+  EXPECT_EQ(cortados.join(" | ").toStdString(), "");
+  EXPECT_LE(g.horizontalHeader()->length(), g.viewport()->width());
 }
 
 }  // namespace
