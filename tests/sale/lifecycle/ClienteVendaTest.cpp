@@ -1,4 +1,4 @@
-#include "sale/lifecycle/ClienteVenda.h"
+#include "customers/identificacao/ClienteVenda.h"
 
 #include "sale/lifecycle/VendaAberta.h"
 #include "tests/db/support/TestDatabase.h"
@@ -7,6 +7,7 @@
 
 using namespace morvela;
 using namespace morvela::sale;
+using morvela::customers::ClienteVenda;
 
 namespace {
 
