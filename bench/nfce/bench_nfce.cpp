@@ -47,7 +47,7 @@ void BM_NotaDeVendaDe50Linhas(benchmark::State& state, Parte parte) {
   nfce::DadosVenda dados;
   dados.numeroPedido = nfce::test::GravaVenda(banco->Db(), v);
   nfce::MontadorNFCe montador(banco->Db());
-  dados.CPF_Cliente = "123.456.789-09";
+  dados.cliente.documento = "123.456.789-09";
   nfce::ConfiguracaoEmissao config;
   config.rgTipoAmb = 0;
   const fiscal::TDateTime agora = fiscal::xmlregras::CodificarDataHora(2026, 3, 10, 10);

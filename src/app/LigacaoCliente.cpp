@@ -67,23 +67,6 @@ Identificacao AbreIdentificacaoCliente(db::Database& banco, QWidget* dono) {
   return r;
 }
 
-sale::ClienteVenda ClienteVendaEscolhido(const customers::ClienteEscolhido& c, std::string documento) {
-  return sale::ClienteVenda{.documento = std::move(documento),
-                            .codigo = c.Codigo,
-                            .nome = c.Nome,
-                            .endereco = c.Endereco,
-                            .numero = c.Nro,
-                            .complemento = c.Compl,
-                            .bairro = c.Bairro,
-                            .cidade = c.Cidade,
-                            .uf = c.UF,
-                            .cep = c.Cep,
-                            .fone = c.Fone,
-                            .celular = c.Celular,
-                            .bloqueio = c.Bloqueio,
-                            .nomeNaTela = c.Nome};
-}
-
 namespace {
 
 // A register customer onto the open sale, with the document the sale carries.
@@ -91,7 +74,7 @@ void AplicaCliente(sale::TfrmPDV& f, db::Database& banco, const customers::Clien
                    const std::string& documento) {
   // A delivery sale keeps the receiver and address of its delivery: the customer brings the
   // document, the code and the credit, and the sale screen names that customer.
-  sale::ClienteVenda cliente = f.Venda.ComDestinoDaEntrega(ClienteVendaEscolhido(c, documento));
+  customers::ClienteVenda cliente = f.Venda.ComDestinoDaEntrega(customers::ClienteVendaEscolhido(c, documento));
   if (c.Nome.empty()) cliente.nomeNaTela = cliente.nome;
   f.Venda.DefineCliente(std::move(cliente));
   f.Venda.Valores.Limite_Cliente = c.Limite;
@@ -122,7 +105,7 @@ void Chama_Rotina_Entra_CPF(sale::TfrmPDV& f, db::Database& banco) {
       ui::dialogs().message(QString::fromUtf8("Atenção Cliente Selecionado possui CPF ou CNPJ Inválido Cadastrado"));
       {
         // The sale keeps no document, as its screen shows: never an earlier one the operator no longer sees.
-        sale::ClienteVenda semDocumento = f.Venda.Cliente();
+        customers::ClienteVenda semDocumento = f.Venda.Cliente();
         semDocumento.documento.clear();
         f.Venda.DefineCliente(std::move(semDocumento));  // the screen's document field empties with it
       }
@@ -178,7 +161,7 @@ bool CPFNoPinPad(sale::TfrmPDV& f, const FabricaPinPadCPF& fabrica) {
       customers::LeCPFNoPinPad(*pinpad, f.Configuracoes.tef.PortaPinPad);  // other failures leave
   f.Venda.Marcas.Obter_CPF = l.obterCPF;
   if (l.desfecho == customers::DesfechoCPFPinPad::CPF) {
-    sale::ClienteVenda cliente = f.Venda.Cliente();
+    customers::ClienteVenda cliente = f.Venda.Cliente();
     cliente.documento = l.cpf;
     f.Venda.DefineCliente(std::move(cliente));
   } else {
@@ -191,19 +174,8 @@ bool CPFNoPinPad(sale::TfrmPDV& f, const FabricaPinPadCPF& fabrica) {
 payment::ClienteIdentificado ClienteParaOPagamento(const customers::ClienteEscolhido& c, const std::string& documento) {
   payment::ClienteIdentificado r;
   r.Documento = customers::AvaliaDocumento(documento).documento;
-  r.Cliente = payment::ClientePagamento{.Codigo_Cliente = c.Codigo,
-                                        .End_cliente = c.Endereco,
-                                        .Nro_Cliente = c.Nro,
-                                        .Compl_Cliente = c.Compl,
-                                        .Bairro_Cliente = c.Bairro,
-                                        .Munic_Cliente = c.Cidade,
-                                        .Nome_Cliente = c.Nome,
-                                        .UF_Cliente = c.UF,
-                                        .Fone_Cliente = c.Fone,
-                                        .CEP_Cliente = c.Cep,
-                                        .CPF_Cliente = r.Documento};
+  r.Cliente = customers::ClienteVendaEscolhido(c, r.Documento);
   r.Limite = c.Limite;
-  r.Bloqueio = c.Bloqueio;
   r.Usa_CashBack = c.Usa_CashBack;
   return r;
 }

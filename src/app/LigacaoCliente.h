@@ -14,7 +14,6 @@
 #include "platform/db/Database.h"
 #include "platform/tef/PinPadCPF.h"
 #include "sale/completion/ligacao/LigacaoConclusao.h"
-#include "sale/lifecycle/ClienteVenda.h"
 
 namespace morvela::sale {
 class TfrmPDV;
@@ -30,9 +29,6 @@ struct Identificacao {
   customers::ClienteEscolhido cliente;
 };
 Identificacao AbreIdentificacaoCliente(db::Database& banco, QWidget* dono);
-
-// A register customer as the open sale's customer, carrying `documento`; the screen names it.
-sale::ClienteVenda ClienteVendaEscolhido(const customers::ClienteEscolhido& c, std::string documento);
 
 // The PIN pad [F3] reads the CPF on. Empty: the PIN pad through the TEF library, with the
 // terminal's TEF settings (Config.ini) and the TEF exchange folder beside the program.

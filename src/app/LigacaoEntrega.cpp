@@ -133,7 +133,7 @@ EntregaRegistrada DaVenda(const sale::EntregaDaVenda& e, std::int32_t numeroPedi
 // its receiver's name and customer code.
 void CopiaClienteParaVenda(sale::TfrmPDV& f, const ModeloTeleEntrega& m) {
   if (!toQString(f.Venda.Cliente().documento).trimmed().isEmpty()) return;
-  sale::ClienteVenda cliente = f.Venda.Cliente();
+  customers::ClienteVenda cliente = f.Venda.Cliente();
   const customers::DocumentoAvaliado d = customers::AvaliaDocumento(m.CPF_CNPJ_cliente());
   using A = customers::AvaliacaoDocumento;
   if (d.avaliacao == A::CPF || d.avaliacao == A::CNPJ) {

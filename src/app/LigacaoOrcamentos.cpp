@@ -32,7 +32,7 @@ void Falha(const std::string& texto, const std::exception& e) {
 
 void CopiaCliente(sale::TfrmPDV& f, const customers::ClienteEscolhido& c) {
   // The CPF wins when both documents are filled.
-  f.Venda.DefineCliente(ClienteVendaEscolhido(c, !c.CPF.empty() ? c.CPF : c.CGC));
+  f.Venda.DefineCliente(customers::ClienteVendaEscolhido(c, !c.CPF.empty() ? c.CPF : c.CGC));
 }
 
 // The quote's salesperson and customer onto the sale (a quote without them leaves the sale's).

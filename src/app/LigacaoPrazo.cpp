@@ -26,8 +26,8 @@ struct EstadoPrazo {
 customers::prazo::EntradaVendaPrazo Entrada(const payment::ModeloPagamento& m) {
   customers::prazo::EntradaVendaPrazo e;
   e.numeroPedido = m.NumeroPedido;
-  e.codigoCliente = m.Cliente.Codigo_Cliente;
-  e.cpfCliente = m.Cliente.CPF_Cliente;
+  e.codigoCliente = m.Cliente.codigo;
+  e.cpfCliente = m.Cliente.documento;
   const payment::ModeloPagamento::DadosVendaPrazo d = m.ParaVendaPrazo();
   e.Edt_Total_Venda = d.Edt_Total_Venda;
   e.Edt_valor_pago = d.Edt_valor_pago;
@@ -63,17 +63,7 @@ void AbreVendaPrazo(payment::TFrmFormaPagamento_API& tela, db::Database& banco, 
   const auto& d = form.Devolvida();
   if (!d) return;
   m.controle_parcelado = d->controle_parcelado;
-  m.Cliente = payment::ClientePagamento{.Codigo_Cliente = d->Codigo_Cliente,
-                                        .End_cliente = d->End_Cliente,
-                                        .Nro_Cliente = d->Nro_Cliente,
-                                        .Compl_Cliente = d->Compl_Cliente,
-                                        .Bairro_Cliente = d->Bairro_Cliente,
-                                        .Munic_Cliente = d->Munic_Cliente,
-                                        .Nome_Cliente = d->Nome_Cliente,
-                                        .UF_Cliente = d->UF_Cliente,
-                                        .Fone_Cliente = d->Fone_Cliente,
-                                        .CEP_Cliente = d->CEP_Cliente,
-                                        .CPF_Cliente = d->CPF_Cliente};
+  m.Cliente = d->cliente;
   estado.titulo = d->titulo;
   tela.Exibe();
 }

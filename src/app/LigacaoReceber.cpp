@@ -141,19 +141,19 @@ void LancaNaVenda(sale::TfrmPDV& form, const Recebimento& r, bool contaCorrente)
   }
   form.Venda.Marcas.Pagamento_boleto = true;
   const customers::receber::ClienteRecebimento& c = r.cliente;
-  form.Venda.DefineCliente(sale::ClienteVenda{.documento = c.Documento(),
-                                              .codigo = std::to_string(c.CODIGO),
-                                              .nome = c.NOME,
-                                              .endereco = c.ENDERECO,
-                                              .numero = c.NUMERO,
-                                              .complemento = c.COMPL,
-                                              .bairro = c.BAIRRO,
-                                              .cidade = c.CIDADE,
-                                              .uf = c.UF,
-                                              .cep = c.CEP,
-                                              .fone = c.TELEFONE,
-                                              .bloqueio = c.BLOQUEADO,
-                                              .nomeNaTela = c.NOME});
+  form.Venda.DefineCliente(customers::ClienteVenda{.documento = c.Documento(),
+                                                   .codigo = std::to_string(c.CODIGO),
+                                                   .nome = c.NOME,
+                                                   .endereco = c.ENDERECO,
+                                                   .numero = c.NUMERO,
+                                                   .complemento = c.COMPL,
+                                                   .bairro = c.BAIRRO,
+                                                   .cidade = c.CIDADE,
+                                                   .uf = c.UF,
+                                                   .cep = c.CEP,
+                                                   .fone = c.TELEFONE,
+                                                   .bloqueio = c.BLOQUEADO,
+                                                   .nomeNaTela = c.NOME});
   if (contaCorrente)
     form.Venda.Valores.Vl_Contas_Receber += r.valor;
   else

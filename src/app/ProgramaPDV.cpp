@@ -106,7 +106,7 @@ void LigaPrograma(shell::OpcoesPrograma& opcoes, std::shared_ptr<LigacaoEmissao>
                                     .confirmaDivida = p.controleParcelado,
                                     .extratoCashback = v.extratoCashback,
                                     .teleEntrega = v.temTeleEntrega,
-                                    .codCliente = p.cliente.Codigo_Cliente,
+                                    .codCliente = p.cliente.codigo,
                                     .vlCashbackGerado = f->Venda.Valores.Vl_CashBack_Gerado,
                                     .reciboPagamento = p.reciboBaixa,
                                     .vlContasReceber = v.vlContasReceber,

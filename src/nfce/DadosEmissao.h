@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 
+#include "customers/identificacao/ClienteVenda.h"
 #include "fiscal/document/ModelTypes.h"
 #include "platform/types/Currency.h"
 
@@ -16,10 +17,9 @@ namespace morvela::nfce {
 // The sale form's fields of the sale being issued.
 struct DadosVenda {
   std::int32_t numeroPedido = 0;  // TbPedidosNUMERO
-  // Customer typed for the sale (CPF or CNPJ, with or without separators) and
-  // the customer fields used when the document is not registered.
-  std::string CPF_Cliente, Nome_Cliente, End_Cliente, Nro_cliente, Compl_Cliente, Bairro_Cliente, Munic_Cliente,
-      UF_Cliente, Fone_Cliente;
+  // The sale's customer: its document (CPF or CNPJ, with or without separators), and the name,
+  // address and phone the recipient takes when the document is not registered.
+  customers::ClienteVenda cliente;
   bool Tem_Tele_Entrega = false;
   bool Controle_Desconto_Item = false;  // discounts were given per line
   bool Origem_Orcamento = false;        // the sale came from a quote

@@ -60,8 +60,8 @@ std::optional<ClienteLido> ClienteDaLinha(const std::optional<db::tabelas::Linha
 }
 
 void LeCliente(db::tabelas::LeitorClientes& clientes, VendaLida& v, const DadosVenda& venda, Relator& relator) {
-  const std::string digitos = text::DigitsOnly(venda.CPF_Cliente);
-  const std::string noLog = MascaraCPF(venda.CPF_Cliente);
+  const std::string digitos = text::DigitsOnly(venda.cliente.documento);
+  const std::string noLog = MascaraCPF(venda.cliente.documento);
   // Without a document no row is looked up: a customer row with an empty
   // document must not lend its name and address to an anonymous sale.
   if (digitos.empty()) return;

@@ -113,7 +113,7 @@ void PreencheCabecalho(const VendaLida& v, const DadosVenda& d, const Configurac
     emit.CRT = TdfCRT::crtRegimeNormal;
 
   // Recipient: only when a document was typed for the sale.
-  const std::string documento = text::DigitsOnly(d.CPF_Cliente);
+  const std::string documento = text::DigitsOnly(d.cliente.documento);
   if (!documento.empty()) {
     TDest& dest = nfe.Dest;
     dest.CNPJCPF = documento;
@@ -133,15 +133,15 @@ void PreencheCabecalho(const VendaLida& v, const DadosVenda& d, const Configurac
       dest.EnderDest.UF = cl.UF;
       dest.EnderDest.fone = cl.Telefone;
     } else {
-      dest.xNome = d.Nome_Cliente;
-      dest.EnderDest.xLgr = d.End_Cliente;
-      dest.EnderDest.nro = d.Nro_cliente;
-      dest.EnderDest.xCpl = d.Compl_Cliente;
-      dest.EnderDest.xBairro = d.Bairro_Cliente;
+      dest.xNome = d.cliente.nome;
+      dest.EnderDest.xLgr = d.cliente.endereco;
+      dest.EnderDest.nro = d.cliente.numero;
+      dest.EnderDest.xCpl = d.cliente.complemento;
+      dest.EnderDest.xBairro = d.cliente.bairro;
       dest.EnderDest.cMun = codcid;
-      dest.EnderDest.xMun = d.Munic_Cliente;
-      dest.EnderDest.UF = d.UF_Cliente;
-      dest.EnderDest.fone = d.Fone_Cliente;
+      dest.EnderDest.xMun = d.cliente.cidade;
+      dest.EnderDest.UF = d.cliente.uf;
+      dest.EnderDest.fone = d.cliente.fone;
     }
   }
 

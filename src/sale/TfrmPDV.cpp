@@ -406,7 +406,7 @@ void TfrmPDV::Renderiza() {
 }
 
 void TfrmPDV::RenderizaCliente() {
-  const ClienteVenda& c = Venda.Cliente();
+  const customers::ClienteVenda& c = Venda.Cliente();
   EdtCPF->setText(QString::fromStdString(c.documento));
   LbCod->setText(QString::fromStdString(c.codigo));
   LbNome->setText(QString::fromStdString(c.nomeNaTela));
@@ -435,7 +435,7 @@ void TfrmPDV::LimpaCampos() {
   for (QLineEdit* e : {EdtCodigo, Edt_Qtd, EdtVl_unit, ED_VL_Prod, edt_produto, EdtCPF, Edit3}) e->clear();
   Edit3->setVisible(false);
   Edit3->setEnabled(false);
-  ClienteVenda c = Venda.Cliente();
+  customers::ClienteVenda c = Venda.Cliente();
   c.documento.clear();
   Venda.DefineCliente(std::move(c));
 }

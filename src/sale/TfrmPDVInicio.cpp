@@ -560,7 +560,7 @@ void TfrmPDV::restauraOrcamentos(const std::vector<OrcamentoDaVenda>& orcamentos
 void TfrmPDV::restauraCliente(const ClienteDaVenda& c) {
   // Nothing kept: the quotes' customer and salesperson, if any, stand.
   if (c.documento.empty() && c.codCliente == 0 && c.codVendedor == 0 && c.codPromotor == 0) return;
-  ClienteVenda cliente = Venda.Cliente();
+  customers::ClienteVenda cliente = Venda.Cliente();
   cliente.documento = c.documento;
   cliente.codigo = c.codCliente != 0 ? std::to_string(c.codCliente) : std::string();
   Venda.DefineCliente(std::move(cliente));
@@ -576,7 +576,7 @@ void TfrmPDV::restauraEntrega() {
   // The receiver and address of the delivery win over the register's customer read again.
   AplicaEntrega();
   if (QString::fromStdString(Venda.Cliente().nomeNaTela).trimmed().isEmpty()) {
-    ClienteVenda c = Venda.Cliente();
+    customers::ClienteVenda c = Venda.Cliente();
     c.nomeNaTela = c.nome;
     Venda.DefineCliente(std::move(c));
   }

@@ -224,7 +224,7 @@ TEST_F(EmissaoContraODuplo, DenegadaGuardaONumeroOProtocoloEONfeProc) {
   servicos.DefinirChaves(chaves);
   const int pedido = GravaVendaPaga(Db(), 2);
   DadosVenda d = Venda(pedido);
-  d.CPF_Cliente = "390.533.447-05";
+  d.cliente.documento = "390.533.447-05";
   const ResultadoEmissao r = Emissor().EnviarNFCe(d);
   EXPECT_EQ(r.desfecho, Desfecho::NaoEnviada);
   ASSERT_NE(r.numeroNota, 0) << r.mensagem;
@@ -273,7 +273,7 @@ TEST_F(EmissaoContraODuplo, DenegadaSemRespostaResolvidaPelaConsulta) {
   pdk->SSL().SetTimeOut(sefaz::kTempoQueExpiraMs);
   const int pedido = GravaVendaPaga(Db(), 1);
   DadosVenda d = Venda(pedido);
-  d.CPF_Cliente = "39053344705";
+  d.cliente.documento = "39053344705";
   duplo.DefinirFalha(sefaz::Falha::Atraso, sefaz::SefazDuplo::kAteLiberar);
   ASSERT_EQ(Emissor().EnviarNFCe(d).desfecho, Desfecho::Contingencia);
   duplo.DefinirFalha(sefaz::Falha::Nenhuma);
@@ -465,16 +465,16 @@ TEST(EtapasEmissao, SoOsMovimentosDaTabela) {
 TEST(DadosVendaDoJornal, VoltamComoForam) {
   DadosVenda d;
   d.numeroPedido = 42;
-  d.CPF_Cliente = "390.533.447-05";
-  d.Nome_Cliente = "JOÃO\\DA=SILVA\nSEGUNDA LINHA";
+  d.cliente.documento = "390.533.447-05";
+  d.cliente.nome = "JOÃO\\DA=SILVA\nSEGUNDA LINHA";
   d.Tem_Tele_Entrega = true;
   d.Taxa_Servico = Currency::ParsePlain("1.2345");
   d.EdtNomeVen = "VENDEDOR";
   d.Reimpressao = true;  // a resend interrupted is finished as a resend
   const DadosVenda l = LeDadosVenda(SerializaDadosVenda(d));
   EXPECT_EQ(l.numeroPedido, 42);
-  EXPECT_EQ(l.CPF_Cliente, d.CPF_Cliente);
-  EXPECT_EQ(l.Nome_Cliente, d.Nome_Cliente);
+  EXPECT_EQ(l.cliente.documento, d.cliente.documento);
+  EXPECT_EQ(l.cliente.nome, d.cliente.nome);
   EXPECT_TRUE(l.Tem_Tele_Entrega);
   EXPECT_EQ(l.Taxa_Servico, d.Taxa_Servico);
   EXPECT_EQ(l.EdtNomeVen, "VENDEDOR");

@@ -83,8 +83,8 @@ std::vector<Caso> Casos() {
            {{Linha(1, "1", "10.00")}, {Dinheiro("10.00")}},
            [](DadosVenda& d, ConfiguracaoEmissao& c) {
              SemReforma(d, c);
-             d.CPF_Cliente = "123.456.789-09";
-             d.Nome_Cliente = "JOSE DA SILVA";
+             d.cliente.documento = "123.456.789-09";
+             d.cliente.nome = "JOSE DA SILVA";
            },
            {{"//n:dest/n:CPF", "12345678909"}, {"//n:dest/n:xNome", "JOSE DA SILVA"}, {"//n:dest/n:indIEDest", "9"}}};
     casos.push_back(c);
@@ -93,7 +93,7 @@ std::vector<Caso> Casos() {
                    {{Linha(1, "1", "10.00")}, {Dinheiro("10.00")}},
                    [](DadosVenda& d, ConfiguracaoEmissao& c) {
                      SemReforma(d, c);
-                     d.CPF_Cliente = "11.444.777/0001-61";
+                     d.cliente.documento = "11.444.777/0001-61";
                    },
                    {{"//n:dest/n:CNPJ", "11444777000161"},
                     {"//n:dest/n:xNome", "COMERCIO DE BEBIDAS SUL LTDA"},

@@ -118,7 +118,7 @@ TEST(DestinatarioDaNota, CpfMascaradoNoLog) {
   const int pedido = GravaVenda(banco->Db(), {{L(1, "1", "10.00", 1)}, {Pago("10.00")}});
   DadosVenda d;
   d.numeroPedido = pedido;
-  d.CPF_Cliente = "123.456.789-09";
+  d.cliente.documento = "123.456.789-09";
   RelatorTeste relator;
   fiscal::TNFe nfe;
   MontaNFCe(banco->Db(), d, Producao(), 9, AgoraTeste(), nfe, relator);
@@ -140,8 +140,8 @@ TEST(DestinatarioDaNota, ClienteCadastradoPorCpf) {
   const int pedido = GravaVenda(banco->Db(), {{L(1, "1", "10.00", 1)}, {Pago("10.00")}});
   DadosVenda d;
   d.numeroPedido = pedido;
-  d.CPF_Cliente = "390.533.447-05";
-  d.Nome_Cliente = "NOME DIGITADO";
+  d.cliente.documento = "390.533.447-05";
+  d.cliente.nome = "NOME DIGITADO";
   RelatorTeste relator;
   fiscal::TNFe nfe;
   MontaNFCe(banco->Db(), d, Producao(), 10, AgoraTeste(), nfe, relator);

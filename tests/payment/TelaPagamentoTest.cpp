@@ -588,7 +588,7 @@ TEST_F(TelaPagamento, CrediarioEntregueAoGanchoEFinalizado) {
   tela->Ganchos.VendaPrazo = [&](TFrmFormaPagamento_API& t) {
     recebido = t.Pagamento().ParaVendaPrazo();
     t.Pagamento().controle_parcelado = true;
-    t.Pagamento().Cliente.Codigo_Cliente = "1";
+    t.Pagamento().Cliente.codigo = "1";
   };
   bool f4 = true;
   script.onModal([&](QDialog&) {
@@ -602,7 +602,7 @@ TEST_F(TelaPagamento, CrediarioEntregueAoGanchoEFinalizado) {
   EXPECT_EQ(recebido.Edt_valor_pago, "0,00");
   EXPECT_TRUE(tela->controle_parcelado());
   EXPECT_TRUE(tela->Finaliza_venda());
-  EXPECT_EQ(tela->Pagamento().Cliente.Codigo_Cliente, "1");
+  EXPECT_EQ(tela->Pagamento().Cliente.codigo, "1");
 }
 
 // [Esc] "ESC - Canc. TEF" on a SmartTEF terminal (TIPO_TEF 3) opens the SmartTEF dialog, whose ESC cancels the
@@ -632,7 +632,7 @@ TEST_F(TelaPagamento, CashbackDoClienteEntraNaLinhaDeCashback) {
   exec("update TBCONFIGURACOES set USA_CASHBACK = 'S', TIPO_TEF = 3");
   base.db().CommitRetaining();
   abre(vendaComItens({{2, "12,50"}, {1, "4,75"}}));
-  tela->Dados.Cliente.Codigo_Cliente = std::to_string(demo::kClienteMaria);  // the one with 12,50 of cashback
+  tela->Dados.Cliente.codigo = std::to_string(demo::kClienteMaria);  // the one with 12,50 of cashback
   QString saldo;
   script.onModal([&](QDialog&) {
     ASSERT_TRUE(tela->BotaoDe(Botao::F12)->isEnabled());
@@ -706,8 +706,8 @@ TEST_F(TelaPagamento, ClienteIdentificadoNoF12) {
     tela->Ganchos.IdentificaCliente = [&]() -> std::optional<ClienteIdentificado> {
       ClienteIdentificado r;
       r.Documento = c.documento;
-      r.Cliente.Codigo_Cliente = maria;
-      r.Cliente.Nome_Cliente = "MARIA DA SILVA DEMONSTRACAO";
+      r.Cliente.codigo = maria;
+      r.Cliente.nome = "MARIA DA SILVA DEMONSTRACAO";
       r.Limite = Currency::FromUnits(500);
       return r;
     };
@@ -721,7 +721,7 @@ TEST_F(TelaPagamento, ClienteIdentificadoNoF12) {
     EXPECT_EQ(linhaNaVenda, QStringList{QString::fromUtf8(c.linha)}) << c.documento;  // shown at once, once
     EXPECT_EQ(script.messages().join("|"), QString::fromUtf8(c.mensagem)) << c.documento;
     EXPECT_EQ(script.modalForms().contains("morvela::payment::TFrm_CashBack"), c.cashback) << c.documento;
-    EXPECT_EQ(tela->Pagamento().Cliente.CPF_Cliente.empty(), !c.cashback) << c.documento;
+    EXPECT_EQ(tela->Pagamento().Cliente.documento.empty(), !c.cashback) << c.documento;
     if (c.cashback) {
       EXPECT_EQ(tela->Total_Receber, Currency::FromUnits(50)) << c.documento;
     }

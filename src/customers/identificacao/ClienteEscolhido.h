@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "customers/identificacao/ClienteVenda.h"
 #include "platform/types/Currency.h"
 
 namespace morvela::customers {
@@ -23,5 +24,9 @@ struct ClienteEscolhido {
   bool Usa_CashBack = false;
   Currency Vl_CashBack_Usado;  // VALOR_CASHBACK of a customer in the cashback scheme, else 0
 };
+
+// The chosen customer as the customer of a sale identified by `documento`: its register data, its
+// credit block, and its name on the sale screen.
+ClienteVenda ClienteVendaEscolhido(const ClienteEscolhido& c, std::string documento);
 
 }  // namespace morvela::customers

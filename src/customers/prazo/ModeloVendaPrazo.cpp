@@ -220,17 +220,7 @@ VendaPrazoDevolvida ModeloVendaPrazo::Finaliza(db::Date hoje) {
     controle_parcelado_ = true;
   }
   d.controle_parcelado = controle_parcelado_;
-  d.CPF_Cliente = cpf_;
-  d.Codigo_Cliente = cliente_.Codigo;
-  d.Nome_Cliente = cliente_.Nome;
-  d.End_Cliente = cliente_.Endereco;
-  d.Nro_Cliente = cliente_.Nro;
-  d.Compl_Cliente = cliente_.Compl;
-  d.Bairro_Cliente = cliente_.Bairro;
-  d.Munic_Cliente = cliente_.Cidade;
-  d.UF_Cliente = cliente_.UF;
-  d.Fone_Cliente = cliente_.Fone;
-  d.CEP_Cliente = cliente_.Cep;
+  d.cliente = ClienteVendaEscolhido(cliente_, cpf_);
   parcela_.reset();
   f11_ = false;
   return d;

@@ -51,8 +51,7 @@ struct AvisosVendaPrazo {
 struct VendaPrazoDevolvida {
   bool controle_parcelado = false;
   std::optional<TituloVenda> titulo;
-  std::string CPF_Cliente, Codigo_Cliente, Nome_Cliente, End_Cliente, Nro_Cliente, Compl_Cliente, Bairro_Cliente,
-      Munic_Cliente, UF_Cliente, Fone_Cliente, CEP_Cliente;
+  ClienteVenda cliente;  // the customer identified on the form, with the document it was identified by
 };
 
 // One row of the instalment list (CDS_Parcelas).

@@ -428,7 +428,7 @@ void EmissorNFCe::AtualizaPedido(const RegistroEmissao& reg, const fiscal::TNFe*
   static const fiscal::TNFe kSemNota;
   const fiscal::TNFe& nfe = nota ? *nota : kSemNota;
   const DadosVenda& d = reg.dados;
-  const std::string cpf = text::DigitsOnly(d.CPF_Cliente);
+  const std::string cpf = text::DigitsOnly(d.cliente.documento);
   const std::string estado = status;
   const std::string codEmpresa = ambiente_.configuracao ? ambiente_.configuracao().Codigo_Empresa : std::string("1");
   const auto codigoEmpresa = config::ParseInteiro(codEmpresa).value_or(1);

@@ -196,15 +196,15 @@ std::string Desescapa(const std::string& v) {
 
 template <typename Fn>
 void CadaCampo(DadosVenda& d, Fn&& fn) {
-  fn("CPF_Cliente", d.CPF_Cliente);
-  fn("Nome_Cliente", d.Nome_Cliente);
-  fn("End_Cliente", d.End_Cliente);
-  fn("Nro_cliente", d.Nro_cliente);
-  fn("Compl_Cliente", d.Compl_Cliente);
-  fn("Bairro_Cliente", d.Bairro_Cliente);
-  fn("Munic_Cliente", d.Munic_Cliente);
-  fn("UF_Cliente", d.UF_Cliente);
-  fn("Fone_Cliente", d.Fone_Cliente);
+  fn("CPF_Cliente", d.cliente.documento);
+  fn("Nome_Cliente", d.cliente.nome);
+  fn("End_Cliente", d.cliente.endereco);
+  fn("Nro_cliente", d.cliente.numero);
+  fn("Compl_Cliente", d.cliente.complemento);
+  fn("Bairro_Cliente", d.cliente.bairro);
+  fn("Munic_Cliente", d.cliente.cidade);
+  fn("UF_Cliente", d.cliente.uf);
+  fn("Fone_Cliente", d.cliente.fone);
   fn("EdPDV", d.EdPDV);
   fn("EdtNomeOper", d.EdtNomeOper);
   fn("EdtNomeVen", d.EdtNomeVen);
@@ -271,7 +271,7 @@ std::vector<DadosVenda> JornalEmissao::PagasSemEmissao(int pdv) {
   for (; !q.Eof(); q.Next()) {
     DadosVenda d;
     d.numeroPedido = q.FieldByName("NUMERO").AsInteger();
-    d.CPF_Cliente = Texto(q, "CPF_CNPJ");
+    d.cliente.documento = Texto(q, "CPF_CNPJ");
     d.EdtNomeOper = Texto(q, "USUARIO");
     // The order's service fee, spread on its lines as the sale screen would have.
     if (!q.FieldByName("TX_SERVICO").IsNull()) d.Taxa_Servico = q.FieldByName("TX_SERVICO").AsCurrency();

@@ -71,9 +71,9 @@ DadosVenda RetransmissaoNFCe::DadosDoPedido(std::int32_t pedido) {
   q.Open();
   if (q.IsEmpty()) return d;
   auto texto = [&](const char* c) { return text::DigitsOnly(db::Texto(q, c)); };
-  d.CPF_Cliente = texto("CPF_CNPJ");
+  d.cliente.documento = texto("CPF_CNPJ");
   // A registered customer without a document typed on the order lends its own.
-  if (d.CPF_Cliente.empty()) d.CPF_Cliente = !texto("CPF").empty() ? texto("CPF") : texto("CGC");
+  if (d.cliente.documento.empty()) d.cliente.documento = !texto("CPF").empty() ? texto("CPF") : texto("CGC");
   if (!q.FieldByName("TX_SERVICO").IsNull()) d.Taxa_Servico = q.FieldByName("TX_SERVICO").AsCurrency();
   return d;
 }

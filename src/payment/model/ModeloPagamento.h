@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "customers/identificacao/ClienteVenda.h"
 #include "platform/types/Currency.h"
 
 namespace morvela::payment {
@@ -46,12 +47,6 @@ struct FormaPagamento {
   int PLANO_CONTAS = 1;
 };
 
-// The customer of the sale, set by the caller and by the sale on account, read back after.
-struct ClientePagamento {
-  std::string Codigo_Cliente, End_cliente, Nro_Cliente, Compl_Cliente, Bairro_Cliente, Munic_Cliente, Nome_Cliente,
-      UF_Cliente, Fone_Cliente, CEP_Cliente, CPF_Cliente;
-};
-
 // What the caller sets before the screen is shown.
 struct DadosVenda {
   int NumeroPedido = 0;
@@ -72,7 +67,8 @@ struct DadosVenda {
   bool UsaCashBack = false;   // USA_CASHBACK 'S'
   int TipoTEF = 0;            // TIPO_TEF
   std::string CodigoUsuario;  // the operator (permissions)
-  ClientePagamento Cliente;
+  // The customer of the sale, set by the caller and by the sale on account, read back after.
+  customers::ClienteVenda Cliente;
 };
 
 // The screen's way out to the operator and the log.
@@ -207,7 +203,7 @@ class ModeloPagamento {
   bool Valor_utilizado_Cashback = false;
   int NumeroPedido = 0;
   std::string Numero_Vale_Troca, Numero_Vale_Presente, Numero_NSU;
-  ClientePagamento Cliente;
+  customers::ClienteVenda Cliente;
   Currency Vl_desc_Percentual, Vl_Desc_real, Desconto_Total, Vl_Troca, Vl_Tef, Vl_Presente, Vl_Cashback, Vl_Pagar,
       Vl_Prazo, Vl_Pago, Vl_troco, Vl_SubTotal, Vl_Transacao_TEF, Vl_total_Venda, Vl_Total_Produtos, Vl_saldo,
       Vl_Tx_Servico, Vl_Tele_Entrega, DescontoPedido;

@@ -35,10 +35,9 @@ class TFrmFormaPagamento_API;
 
 // A customer identified from [F12] when the sale had none.
 struct ClienteIdentificado {
-  std::string Documento;  // as typed: 11 characters a CPF, 14 a CNPJ
-  ClientePagamento Cliente;
+  std::string Documento;            // as typed: 11 characters a CPF, 14 a CNPJ
+  customers::ClienteVenda Cliente;  // with its credit block
   Currency Limite;
-  std::string Bloqueio;
   bool Usa_CashBack = false;
 };
 

@@ -303,10 +303,10 @@ void TFrmFormaPagamento_API::aplicaClienteIdentificado(const ClienteIdentificado
   else
     LinhaProdutoVenda.clear();
   modelo_.Cliente = r->Cliente;
-  modelo_.Cliente.CPF_Cliente = doc.documento;
+  modelo_.Cliente.documento = doc.documento;
   modelo_.Usa_CashBack = r->Usa_CashBack;
   ClienteDaVenda = *r;
-  if (r->Limite > Currency()) Total_Receber = SaldoAReceberCliente(banco_, r->Cliente.Codigo_Cliente);
+  if (r->Limite > Currency()) Total_Receber = SaldoAReceberCliente(banco_, r->Cliente.codigo);
 }
 
 void TFrmFormaPagamento_API::linhaProduto(const QString& texto) {
@@ -316,12 +316,12 @@ void TFrmFormaPagamento_API::linhaProduto(const QString& texto) {
 
 void TFrmFormaPagamento_API::btn_CashBackClick() {
   logVenda(" 2923 - Pressionado CashBack - F12");
-  if (!modelo_.Cliente.Codigo_Cliente.empty()) {
-    cashbackDoCliente(modelo_.Cliente.Codigo_Cliente);
+  if (!modelo_.Cliente.codigo.empty()) {
+    cashbackDoCliente(modelo_.Cliente.codigo);
     return;
   }
   identificaCliente();
-  if (!modelo_.Cliente.Codigo_Cliente.empty()) cashbackDoCliente(modelo_.Cliente.Codigo_Cliente);
+  if (!modelo_.Cliente.codigo.empty()) cashbackDoCliente(modelo_.Cliente.codigo);
 }
 
 void TFrmFormaPagamento_API::btn_GavetaClick() {

@@ -423,9 +423,9 @@ void AbrePagamentoSmartTEF(TFrmFormaPagamento_API& tela, db::Database& banco, co
   p.Saldo = m.Vl_saldo;
   p.Pago = m.Vl_Pago;
   d.EdtCodOperacao->setText(QString::number(tela.Dados.NumeroPedido));
-  d.EdtCPF->setText(ui::toQString(tela.Dados.Cliente.CPF_Cliente));
-  d.EdtNome->setText(ui::toQString(tela.Dados.Cliente.Nome_Cliente));
-  d.EdtCodCliente->setText(ui::toQString(tela.Dados.Cliente.Codigo_Cliente));
+  d.EdtCPF->setText(ui::toQString(tela.Dados.Cliente.documento));
+  d.EdtNome->setText(ui::toQString(tela.Dados.Cliente.nome));
+  d.EdtCodCliente->setText(ui::toQString(tela.Dados.Cliente.codigo));
   d.EdtUsuario->setText(ui::toQString(contexto.usuario));
   d.EdtPDV->setText(QString::number(contexto.pdv));
   d.MostraValores();

@@ -165,7 +165,7 @@ void GravaPedidoSemNFCe(db::Database& banco, const VendaParaConcluir& v, const P
   q.SQL.Add("HORASAIDA=:PHORA, FINALIDADE_NOTA = :PFINAL, FINALIDADE_NOTA_INDEX = :PINDEX WHERE NUMERO =:PCOD");
   q.ParamByName("PSTATUS").AsString("PEDIDO");
   q.ParamByName("PTIPODOC").AsString("");
-  q.ParamByName("PCPF").AsString(text::DigitsOnly(p.cliente.CPF_Cliente).substr(0, 14));
+  q.ParamByName("PCPF").AsString(text::DigitsOnly(p.cliente.documento).substr(0, 14));
   q.ParamByName("PCODEMP").AsInteger(Codigo(v.codigoEmpresa, 1));
   q.ParamByName("PHORA").AsTime(db::TimePart(agora));
   q.ParamByName("PFINAL").AsString("VENDA");
@@ -223,7 +223,7 @@ ResultadoGravacao GravaConclusao(db::Database& banco, const ConfiguracaoConclusa
   ResultadoGravacao r;
   const std::int32_t numero = v.numeroPedido;
   const db::Date hoje = db::DatePart(agora);
-  const std::string& codCliente = p.cliente.Codigo_Cliente;
+  const std::string& codCliente = p.cliente.codigo;
   const bool temCliente = !codCliente.empty();
 
   // The unit of work that holds every step (it joins the caller's when there is one).

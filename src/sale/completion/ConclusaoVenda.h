@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "customers/identificacao/ClienteVenda.h"
 #include "payment/model/ModeloPagamento.h"
 #include "payment/record/VendaClass.h"
 #include "payment/tef/TransacoesTEF.h"
@@ -95,7 +96,7 @@ struct PagamentoConcluido {
   bool controleParcelado = false;
   std::vector<payment::TPagamento> cartoes;             // the card payments of the screen's sale record
   std::vector<payment::TransacaoCartao> transacoesTEF;  // the approved card transactions that stand
-  payment::ClientePagamento cliente;  // the customer after the screen (may have been identified there)
+  customers::ClienteVenda cliente;  // the customer after the screen (may have been identified there)
   // After the commit: the receivable the payment receipt of receivables paid names (0: none).
   std::int32_t reciboBaixa = 0;
 };

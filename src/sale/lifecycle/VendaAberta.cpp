@@ -110,7 +110,7 @@ void VendaAberta::ItensMudaram() {
   if (troco_ && numero_ != pedidoDoTroco_ && Itens.LbQuant() > 0) DescartaTroco();
 }
 
-void VendaAberta::DefineCliente(ClienteVenda cliente) {
+void VendaAberta::DefineCliente(customers::ClienteVenda cliente) {
   cliente_ = std::move(cliente);
   if (OnClienteChange) OnClienteChange();
 }
@@ -125,7 +125,7 @@ void VendaAberta::DefinePromotor(VendedorVenda promotor) {
   if (OnVendedorChange) OnVendedorChange();
 }
 
-ClienteVenda VendaAberta::ComDestinoDaEntrega(ClienteVenda c) const {
+customers::ClienteVenda VendaAberta::ComDestinoDaEntrega(customers::ClienteVenda c) const {
   if (!Entrega) return c;
   const EntregaDaVenda& e = *Entrega;
   c.nome = e.nome;

@@ -9,11 +9,11 @@
 //   ... venda.Itens lines (each durable when it shows) ...
 //   venda.Cancela(OrigemCancelamento::OperadorF5, agora);
 
+#include "customers/identificacao/ClienteVenda.h"
 #include "platform/db/Database.h"
 #include "platform/db/DateTypes.h"
 #include "platform/types/Currency.h"
 #include "sale/items/ListaItens.h"
-#include "sale/lifecycle/ClienteVenda.h"
 #include "sale/lifecycle/DiarioVenda.h"
 #include "sale/lifecycle/EstadoCaixa.h"
 #include "sale/lifecycle/MarcasVenda.h"
@@ -66,11 +66,11 @@ class VendaAberta {
   std::function<void()> OnVendedorChange;
 
   // The open sale's customer; it stays until the form replaces it (the next sale starts without one).
-  const ClienteVenda& Cliente() const noexcept { return cliente_; }
-  void DefineCliente(ClienteVenda cliente);
+  const customers::ClienteVenda& Cliente() const noexcept { return cliente_; }
+  void DefineCliente(customers::ClienteVenda cliente);
   // `cliente` with the recorded delivery's receiver and address in it (unchanged without a delivery):
   // the document, the code and the name on screen stay the customer's.
-  ClienteVenda ComDestinoDaEntrega(ClienteVenda cliente) const;
+  customers::ClienteVenda ComDestinoDaEntrega(customers::ClienteVenda cliente) const;
 
   // The salesperson of the next order and of the open sale (its code goes into the PEDIDOS row and the
   // commission); it stays until the form replaces it (each sale start clears it).
@@ -125,7 +125,7 @@ class VendaAberta {
 
   db::Database& banco_;
   DiarioVendaDb diario_;
-  ClienteVenda cliente_;
+  customers::ClienteVenda cliente_;
   VendedorVenda vendedor_;
   VendedorVenda promotor_;
   EstadoCaixa estado_ = EstadoCaixa::Fechado;

@@ -165,11 +165,11 @@ TEST_F(EntregaComCliente, TheCustomerOfF12KeepsTheDeliveryReceiverAndAddress) {
               "S:" + (c.codigo.empty() ? std::string("1") : c.codigo) + " ");
     ASSERT_EQ(v.emissao->vendas.size(), 1u);
     const nfce::DadosVenda& nota = v.emissao->vendas[0];
-    EXPECT_EQ(nota.CPF_Cliente, c.documento);
-    EXPECT_EQ(nota.Nome_Cliente, kRecebedor);
-    EXPECT_EQ(nota.End_Cliente, kRua);
-    EXPECT_EQ(nota.Nro_cliente, "55");
-    EXPECT_EQ(nota.Bairro_Cliente, "PARTENON");
+    EXPECT_EQ(nota.cliente.documento, c.documento);
+    EXPECT_EQ(nota.cliente.nome, kRecebedor);
+    EXPECT_EQ(nota.cliente.endereco, kRua);
+    EXPECT_EQ(nota.cliente.numero, "55");
+    EXPECT_EQ(nota.cliente.bairro, "PARTENON");
     EXPECT_TRUE(nota.Tem_Tele_Entrega);
     EXPECT_EQ(Linhas("select NOME_CLIENTE, END_TELE, NUMERO, BAIRRO_TELE from TELE_ENTREGA where PED_CODIGO = " + n),
               std::string(kRecebedor) + ":" + kRua + ":55:PARTENON ");

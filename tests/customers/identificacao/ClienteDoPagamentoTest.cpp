@@ -236,7 +236,7 @@ TEST_F(ClienteDoPagamento, ARestoredSaleIsPaidWithTheCustomerOfF12) {
   EXPECT_EQ(form.EdtCPF->text().toStdString(), kCpfMaria);
   script.onModal([](QDialog& f) {
     auto& tela = dynamic_cast<payment::TFrmFormaPagamento_API&>(f);
-    EXPECT_EQ(tela.Pagamento().Cliente.Codigo_Cliente, kCodigoMaria);
+    EXPECT_EQ(tela.Pagamento().Cliente.codigo, kCodigoMaria);
     testsupport::DigitaDinheiro(tela, "100");
     QTest::keyClick(tela.DBG_Forma, Qt::Key_F4);
   });
@@ -247,8 +247,8 @@ TEST_F(ClienteDoPagamento, ARestoredSaleIsPaidWithTheCustomerOfF12) {
   EXPECT_EQ(Linhas(banco(), "select FATURADO, CODCLIENTE from PEDIDOS where NUMERO = " + n), "S:" + kCodigoMaria + " ");
   ASSERT_EQ(v.emissao->vendas.size(), 1u);
   EXPECT_EQ(v.emissao->vendas[0].numeroPedido, pedido);
-  EXPECT_EQ(v.emissao->vendas[0].CPF_Cliente, kCpfMaria);
-  EXPECT_EQ(v.emissao->vendas[0].Nome_Cliente, "MARIA DA SILVA DEMONSTRACAO");
+  EXPECT_EQ(v.emissao->vendas[0].cliente.documento, kCpfMaria);
+  EXPECT_EQ(v.emissao->vendas[0].cliente.nome, "MARIA DA SILVA DEMONSTRACAO");
   EXPECT_EQ(Linhas(banco(), "select count(*) from VENDA_ABERTA where NUMERO = " + n), "0 ");
 }
 

@@ -242,10 +242,10 @@ TEST_F(VendaPrazoTest, TheTitleIsStoredExactlyOnceWithTheSaleColumns) {
   const VendaPrazoDevolvida d = m.Finaliza(kHoje);
   ASSERT_TRUE(d.titulo);
   EXPECT_TRUE(d.controle_parcelado);
-  EXPECT_EQ(d.Codigo_Cliente, "7");
-  EXPECT_EQ(d.Nome_Cliente, "MARIA");
-  EXPECT_EQ(d.CPF_Cliente, "52998224725");
-  EXPECT_EQ(d.CEP_Cliente, "90010000");
+  EXPECT_EQ(d.cliente.codigo, "7");
+  EXPECT_EQ(d.cliente.nome, "MARIA");
+  EXPECT_EQ(d.cliente.documento, "52998224725");
+  EXPECT_EQ(d.cliente.cep, "90010000");
   // An earlier attempt of the same order is replaced.
   Executa(
       db(),

@@ -63,7 +63,7 @@ PagamentoConcluido Pagamento() {
   PagamentoConcluido p;
   p.formas = {Forma(5, "Crediario", 5, "26,00"), Forma(1, "Dinheiro", 1, "0,00")};
   p.controleParcelado = true;
-  p.cliente.Codigo_Cliente = "7";
+  p.cliente.codigo = "7";
   return p;
 }
 

@@ -54,7 +54,7 @@ VendaParaConcluir Venda(db::Database& banco) {
 PagamentoConcluido Pagamento() {
   PagamentoConcluido p;
   p.formas = {Forma(1, "Dinheiro", 1, "151,23")};
-  p.cliente.Codigo_Cliente = "7";
+  p.cliente.codigo = "7";
   return p;
 }
 

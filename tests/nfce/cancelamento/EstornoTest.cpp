@@ -87,7 +87,7 @@ class Estorno : public ::testing::Test {
     p.formas = {Forma(5, "Crédito Loja", 5, "15,00"), Forma(3, "Cartão Crédito", 3, "20,00", "778899"),
                 Forma(1, "Dinheiro", 1, "15,00")};
     p.cashbackUsado = C("0,50");
-    p.cliente.Codigo_Cliente = "7";
+    p.cliente.codigo = "7";
     GanchosConclusao g;
     g.AtualizaSaldo_Deposito = [this](std::int32_t n) {
       stock::ContextoEstoque c;

@@ -372,7 +372,7 @@ TEST_F(Reimpressao, LoteOfflineDenegadaGuardaADenegacaoESaiDaFila) {
   config.emissaoOffline = true;
   const int pedido = GravaVendaPaga(Db(), 2);
   DadosVenda d = Venda(pedido);
-  d.CPF_Cliente = "390.533.447-05";
+  d.cliente.documento = "390.533.447-05";
   ASSERT_EQ(Emissor().EnviarNFCe(d).desfecho, Desfecho::Contingencia);
   config.emissaoOffline = false;
   const PedidoFiscal antes = LePedido(Db(), pedido);

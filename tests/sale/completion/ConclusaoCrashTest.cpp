@@ -84,7 +84,7 @@ PagamentoConcluido Pagamento() {
   cartao.ValorPago = C("20,00");
   cartao.NSU = "555";
   p.cartoes = {cartao};
-  p.cliente.Codigo_Cliente = "7";
+  p.cliente.codigo = "7";
   return p;
 }
 

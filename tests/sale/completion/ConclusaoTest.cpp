@@ -70,7 +70,7 @@ TEST_F(Conclusao, CashCardVoucherAndOnAccountRowsAndTheCompletedOrder) {
               Forma(3, "Cartão Crédito", 3, "20,00", "778899"), Forma(1, "Dinheiro", 1, "20,00")};
   p.troco = C("5,00");
   p.cashbackUsado = C("1,00");
-  p.cliente.Codigo_Cliente = "7";
+  p.cliente.codigo = "7";
   const ResultadoGravacao r = Paga(v, p, "900");
 
   EXPECT_EQ(r.linhasCaixa, 4);
@@ -402,7 +402,7 @@ TEST_F(Conclusao, ReceivablesPaidByTheSaleAreSettledWithIt) {
   v.titulos = {{501, C("100,00"), C("2,50")}, {502, C("50,00"), C("0")}};
   PagamentoConcluido p;
   p.formas = {Forma(1, "Dinheiro", 1, "152,50")};
-  p.cliente.Codigo_Cliente = "7";
+  p.cliente.codigo = "7";
   Paga(v, p);
   EXPECT_EQ(Conta(db(), "TITULOS where SALDO = 0 and STATUS_PAG = '2' and TP_LANCAMENTO = 'P' and NROPED = " +
                             std::to_string(numero)),
@@ -440,7 +440,7 @@ TEST_F(Conclusao, AReceivableNoLongerOpenIsRefusedAndNothingIsCharged) {
     v.titulos = {{601, C("100,00"), C("0")}, {600, C("30,00"), C("0")}};
     PagamentoConcluido p;
     p.formas = {Forma(1, "Dinheiro", 1, "130,00")};
-    p.cliente.Codigo_Cliente = "7";
+    p.cliente.codigo = "7";
     Executa(db(), c.mudanca);
     try {
       Paga(v, p);

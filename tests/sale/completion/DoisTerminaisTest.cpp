@@ -123,7 +123,7 @@ class Terminal {
                                   v.pagamentoBoleto = true;
                                   v.vlContasReceber = total;
                                   v.titulos = titulos;
-                                  p.cliente.Codigo_Cliente = std::to_string(kCliente);
+                                  p.cliente.codigo = std::to_string(kCliente);
                                 });
     if (numero)
       for (const TituloPago& t : titulos)

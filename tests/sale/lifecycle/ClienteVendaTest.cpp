@@ -1,5 +1,6 @@
-#include "sale/lifecycle/ClienteVenda.h"
+#include "customers/identificacao/ClienteVenda.h"
 
+#include "customers/identificacao/ClienteEscolhido.h"
 #include "sale/lifecycle/VendaAberta.h"
 #include "tests/db/support/TestDatabase.h"
 
@@ -7,6 +8,7 @@
 
 using namespace morvela;
 using namespace morvela::sale;
+using morvela::customers::ClienteVenda;
 
 namespace {
 
@@ -37,6 +39,30 @@ TEST(ClienteVendaTest, TheRegisterCodeIsANumberOnlyWhenItIsAWholeOne) {
     cliente.codigo = c.codigo;
     EXPECT_EQ(cliente.CodigoNumerico(), c.numero) << "'" << c.codigo << "'";
   }
+}
+
+// A register row chosen in the identification, the customer search or the sale on account becomes
+// the sale's customer with the document it was identified by; what the sale does not hold is left.
+TEST(ClienteVendaTest, AChosenRegisterCustomerBecomesTheSalesCustomerWithTheDocumentGiven) {
+  customers::ClienteEscolhido c;
+  c.Codigo = "7";
+  c.Nome = "MARIA DA SILVA";
+  c.CPF = "11144477735";  // the register's own CPF: the document given wins
+  c.CGC = "11222333000181";
+  c.Endereco = "RUA A";
+  c.Nro = "10";
+  c.Compl = "AP 1";
+  c.Bairro = "CENTRO";
+  c.Cidade = "CANOAS";
+  c.UF = "RS";
+  c.Cep = "92000000";
+  c.Fone = "5133330000";
+  c.Celular = "51999990000";
+  c.TipoPessoa = "F";
+  c.Cod_Cid = 4304606;
+  c.Bloqueio = "S";
+  c.Limite = Currency::FromUnits(500);
+  EXPECT_TRUE(customers::ClienteVendaEscolhido(c, "52998224725") == Maria());
 }
 
 TEST(ClienteVendaTest, TheDeliveryGivesTheAddressAndReceiverTheCustomerKeepsTheRest) {

@@ -78,7 +78,7 @@ TEST(CrashRecoveryChild, RingsItemsAndWaitsToBeKilled) {
     std::getline(campos, documento, ';');
     std::getline(campos, codigo, ';');
     std::getline(campos, vendedor, ';');
-    form.Venda.DefineCliente(sale::ClienteVenda{.documento = documento, .codigo = codigo});
+    form.Venda.DefineCliente(customers::ClienteVenda{.documento = documento, .codigo = codigo});
     form.Venda.DefineVendedor({vendedor, ""});
     form.GuardaEstadoDaVenda();
   }

@@ -138,24 +138,16 @@ PagamentoConcluido Ligacao::pagamento(payment::TFrmFormaPagamento_API& tela) {
 }
 
 bool Ligacao::devolveCliente(const payment::ModeloPagamento& m) {
-  const payment::ClientePagamento& c = m.Cliente;
-  const ClienteVenda& atual = form_.Venda.Cliente();
-  const bool outro = ui::toQString(c.Codigo_Cliente).trimmed() != ui::toQString(atual.codigo).trimmed() ||
-                     text::DigitsOnly(c.CPF_Cliente) != text::DigitsOnly(atual.documento);
-  form_.Venda.DefineCliente(ClienteVenda{.documento = c.CPF_Cliente,
-                                         .codigo = c.Codigo_Cliente,
-                                         .nome = c.Nome_Cliente,
-                                         .endereco = c.End_cliente,
-                                         .numero = c.Nro_Cliente,
-                                         .complemento = c.Compl_Cliente,
-                                         .bairro = c.Bairro_Cliente,
-                                         .cidade = c.Munic_Cliente,
-                                         .uf = c.UF_Cliente,
-                                         .cep = c.CEP_Cliente,
-                                         .fone = c.Fone_Cliente,
-                                         .celular = atual.celular,
-                                         .bloqueio = atual.bloqueio,
-                                         .nomeNaTela = atual.nomeNaTela});
+  const customers::ClienteVenda& atual = form_.Venda.Cliente();
+  const bool outro = ui::toQString(m.Cliente.codigo).trimmed() != ui::toQString(atual.codigo).trimmed() ||
+                     text::DigitsOnly(m.Cliente.documento) != text::DigitsOnly(atual.documento);
+  // The payment screen decides who the customer is; the mobile, the credit block and the name on the
+  // sale screen stay the sale's until the register is read again for the customer handed back.
+  customers::ClienteVenda devolvido = m.Cliente;
+  devolvido.celular = atual.celular;
+  devolvido.bloqueio = atual.bloqueio;
+  devolvido.nomeNaTela = atual.nomeNaTela;
+  form_.Venda.DefineCliente(std::move(devolvido));
   form_.Venda.Valores.Vl_CashBack_Usado = m.Vl_Cashback;
   // A delivery sale keeps its receiver and address whoever was identified there.
   form_.AplicaDestinoDaEntrega();
@@ -164,16 +156,7 @@ bool Ligacao::devolveCliente(const payment::ModeloPagamento& m) {
 
 nfce::DadosVenda Ligacao::dadosNota(const ResultadoGravacao& r) const {
   nfce::DadosVenda d;
-  const ClienteVenda& c = form_.Venda.Cliente();
-  d.CPF_Cliente = c.documento;
-  d.Nome_Cliente = c.nome;
-  d.End_Cliente = c.endereco;
-  d.Nro_cliente = c.numero;
-  d.Compl_Cliente = c.complemento;
-  d.Bairro_Cliente = c.bairro;
-  d.Munic_Cliente = c.cidade;
-  d.UF_Cliente = c.uf;
-  d.Fone_Cliente = c.fone;
+  d.cliente = form_.Venda.Cliente();
   d.Tem_Tele_Entrega = form_.Venda.Marcas.Tem_Tele_Entrega;
   d.Controle_Desconto_Item = form_.Venda.Marcas.Controle_Desconto_Item || !r.itens.TotalDescontos.IsZero();
   d.Origem_Orcamento = form_.Venda.Marcas.Origem_Orcamento;
@@ -271,18 +254,8 @@ void Ligacao::Chama_FormaPagamento_API() {
   d.SemCupomNFCE = form_.SemCupomNFCE;
   d.CodigoUsuario = form_.Venda.Operador.codigoUsuario;
   // The whole customer goes in, as it comes back into the form when the screen closes.
-  const ClienteVenda& c = form_.Venda.Cliente();
-  d.Cliente = payment::ClientePagamento{.Codigo_Cliente = c.codigo,
-                                        .End_cliente = c.endereco,
-                                        .Nro_Cliente = c.numero,
-                                        .Compl_Cliente = c.complemento,
-                                        .Bairro_Cliente = c.bairro,
-                                        .Munic_Cliente = c.cidade,
-                                        .Nome_Cliente = c.nome,
-                                        .UF_Cliente = c.uf,
-                                        .Fone_Cliente = c.fone,
-                                        .CEP_Cliente = c.cep,
-                                        .CPF_Cliente = text::DigitsOnly(c.documento)};
+  d.Cliente = form_.Venda.Cliente();
+  d.Cliente.documento = text::DigitsOnly(d.Cliente.documento);
 
   ResultadoGravacao gravado;
   bool gravou = false;

@@ -1,16 +1,19 @@
 #pragma once
-// The open sale's customer as one value: what the NFC-e's recipient, the payment screen and the
-// receipts take, and what the sale screen shows. A recorded delivery's receiver and address stand
-// in it in place of the register customer's (the document and the code stay the customer's).
+// The customer of a sale as one value: what the sale holds and its screen shows, what the payment
+// screen takes and hands back, and the NFC-e's recipient. A recorded delivery's receiver and
+// address stand in it in place of the register customer's (the document and the code stay the
+// customer's). Plain data, so the sale, the payment screen and the note all share it.
+//
+// Include as: #include "customers/identificacao/ClienteVenda.h"
 
 #include <charconv>
 #include <cstdint>
 #include <string>
 
-namespace morvela::sale {
+namespace morvela::customers {
 
 struct ClienteVenda {
-  std::string documento;  // the CPF or CNPJ the sale carries (EdtCPF; "" when none)
+  std::string documento;  // the CPF or CNPJ the sale carries (EdtCPF; "" when none; with or without separators)
   std::string codigo;     // CLIENTES.CODIGO (LbCod; "" without a register customer)
   std::string nome;       // the recipient's name (the delivery's receiver on a delivery sale)
   std::string endereco, numero, complemento, bairro, cidade, uf, cep;
@@ -34,4 +37,4 @@ struct ClienteVenda {
   bool operator==(const ClienteVenda&) const = default;
 };
 
-}  // namespace morvela::sale
+}  // namespace morvela::customers
