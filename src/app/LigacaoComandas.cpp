@@ -19,6 +19,8 @@
 #include "shell/util/funx/Funx.h"
 #include "shell/util/log/DailyLog.h"
 
+#include <algorithm>
+
 namespace morvela::app {
 
 namespace {
@@ -181,13 +183,12 @@ void Spd_CardapioClick(sale::TfrmPDV& form, db::Database& banco) {
     FechaMesaQuitada(banco, *entrega);
     return;
   }
-  form.Venda.Mesa.codigo = entrega->Codigo_Mesa;
-  form.Venda.Marcas.Fechar_Mesa_Parcial = entrega->Fechar_Mesa_Parcial;
-  form.Venda.Marcas.Fechar_Mesa_Total = entrega->Fechar_Mesa_Total;
+  form.Venda.AplicaMesa({.codigoMesa = entrega->Codigo_Mesa,
+                         .fecharTotal = entrega->Fechar_Mesa_Total,
+                         .fecharParcial = entrega->Fechar_Mesa_Parcial,
+                         .qtdImpressoes = std::max(entrega->Qtd_Impressoes, 0),
+                         .comanda = entrega->comanda});
   form.Venda.Valores.Valor_Adicional_Comandas = entrega->Valor_Adicional_Comandas;
-  if (entrega->Qtd_Impressoes > 0) form.Venda.Mesa.qtdImpressoes = entrega->Qtd_Impressoes;
-  form.Venda.Mesa.comanda = entrega->comanda;
-  form.Venda.Marcas.Fechar_Mesa = true;
   // All of the table's lines or none: a line that cannot be rung leaves the table out of the sale.
   if (sale::LancaItensDaComanda(form))
     shell::GeraLog("Mesa/Comanda " + entrega->Codigo_Mesa + " carregada na venda " +

@@ -64,7 +64,7 @@ struct GanchosVenda {
   std::function<void()> AlteraQuantidade;   // [F8]
   std::function<void()> MenuFiscal;         // [F11]
   std::function<void()> Orcamentos;         // [F12]
-  // Start-up: a restored sale carries quotes (Cds_Numero_orcamentos): their customer and salesperson.
+  // Start-up: a restored sale carries quotes (Venda.Orcamentos): their customer and salesperson.
   std::function<void()> OrcamentosRecuperados;
   // Start-up: a restored sale's customer code (Venda.Cliente()), salesperson (Venda.Vendedor()) and promoter
   // (Venda.Promotor()) codes are back in the model: the rest of the customer and the names, read again.
