@@ -56,8 +56,8 @@ class VendaAberta {
   // it leaves with the sale.
   std::optional<EntregaDaVenda> Entrega;
   items::ListaItens Itens;
-  // The amounts beside the lines (fees, discounts, receivables, cashback); the form clears them as it
-  // opens the next sale.
+  // The amounts beside the lines (fees, discounts, receivables, cashback); cleared as the next sale
+  // opens (LimpaPagamento, LimpaParaNovaVenda).
   ValoresVenda Valores;
   // Where the lines came from and how the sale must be finished; cleared as the next sale opens.
   MarcasVenda Marcas;
