@@ -19,6 +19,8 @@
 #include "shell/util/funx/Funx.h"
 #include "shell/util/log/DailyLog.h"
 
+#include <algorithm>
+
 namespace morvela::app {
 
 namespace {
@@ -141,7 +143,7 @@ void Spd_CardapioClick(sale::TfrmPDV& form, db::Database& banco) {
   // A part still owed of a tab paid in parts goes first (its ring failed before).
   if (sale::LancaParteDaMesa(form, banco)) return;
   form.Venda.Marcas.Fechar_Mesa = false;
-  form.Qtd_Impressoes = 0;
+  form.Venda.Mesa.qtdImpressoes = 0;
   customers::tabs::ConfigComandas config;
   try {
     config = customers::tabs::LeConfigComandas(banco);
@@ -181,18 +183,17 @@ void Spd_CardapioClick(sale::TfrmPDV& form, db::Database& banco) {
     FechaMesaQuitada(banco, *entrega);
     return;
   }
-  form.Codigo_Mesa = QString::fromStdString(entrega->Codigo_Mesa);
-  form.Venda.Marcas.Fechar_Mesa_Parcial = entrega->Fechar_Mesa_Parcial;
-  form.Venda.Marcas.Fechar_Mesa_Total = entrega->Fechar_Mesa_Total;
+  form.Venda.AplicaMesa({.codigoMesa = entrega->Codigo_Mesa,
+                         .fecharTotal = entrega->Fechar_Mesa_Total,
+                         .fecharParcial = entrega->Fechar_Mesa_Parcial,
+                         .qtdImpressoes = std::max(entrega->Qtd_Impressoes, 0),
+                         .comanda = entrega->comanda});
   form.Venda.Valores.Valor_Adicional_Comandas = entrega->Valor_Adicional_Comandas;
-  if (entrega->Qtd_Impressoes > 0) form.Qtd_Impressoes = entrega->Qtd_Impressoes;
-  form.Comanda = entrega->comanda;
-  form.Venda.Marcas.Fechar_Mesa = true;
   // All of the table's lines or none: a line that cannot be rung leaves the table out of the sale.
   if (sale::LancaItensDaComanda(form))
     shell::GeraLog("Mesa/Comanda " + entrega->Codigo_Mesa + " carregada na venda " +
                    std::to_string(form.Venda.NumeroPedido()));
-  form.Codigo_Mesa.clear();
+  form.Venda.Mesa.codigo.clear();
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 #pragma once
 // The sale screen's "Mesas/Comandas": the tables-and-tabs screen opens over the open sale; what it
-// hands over is rung into the sale and kept on the form (Codigo_Mesa, Comanda, Qtd_Impressoes,
-// Fechar_Mesa_Parcial ...) for the completion's tab clean-up.
+// hands over is rung into the sale and kept in the sale's model (Venda.Mesa, Fechar_Mesa_Parcial ...)
+// for the completion's tab clean-up.
 //
 // Include as: #include "app/LigacaoComandas.h"
 

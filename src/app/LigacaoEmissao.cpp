@@ -28,15 +28,15 @@ class RelatorDaVenda : public nfce::Relator {
   }
 };
 
-// The next pick-up ticket into the sale form's Seq_Senha; the one it held when the draw fails.
+// The next pick-up ticket into the sale's model (Venda.Senha); the one it held when the draw fails.
 std::string SorteiaSenha(sale::TfrmPDV& form, db::Database& banco) {
   try {
-    form.Seq_Senha = QString::number(sale::printouts::GeraSenha(banco));
+    form.Venda.Senha.numero = std::to_string(sale::printouts::GeraSenha(banco));
   } catch (const std::exception& e) {
     form.Mensagem = QString::fromUtf8("Erro PDV 18 - Procedure gera_senha - Seleção Gen_Senha ") + e.what();
     form.GeraLog();
   }
-  return form.Seq_Senha.toStdString();
+  return form.Venda.Senha.numero;
 }
 
 // The emission of each paid sale as the completion calls it: the warnings the note's build gave the operator
@@ -85,7 +85,7 @@ nfce::ConfiguracaoEmissao ConfiguracaoDaEmissao(sale::TfrmPDV& form, db::Databas
   c.Codigo_Empresa = form.Codigo_Empresa.isEmpty() ? "1" : form.Codigo_Empresa.toStdString();
   // The card group of the payments: the TEF provider's environment and the acquirer of the sale's card.
   c.TipoAmbienteTEF = form.Configuracoes.tef.TipoAmbienteTEF;
-  c.CNPJCredenciadora = form.CNPJCredenciadora.toStdString();
+  c.CNPJCredenciadora = form.Venda.CNPJCredenciadora;
   // The pick-up ticket of the consumer text: drawn into the form, so the ticket printout carries the same.
   c.gera_senha = [&form, &banco] { return SorteiaSenha(form, banco); };
   return c;

@@ -40,7 +40,7 @@ std::shared_ptr<LigacaoEmissao> LigaEmissao(sale::TfrmPDV& form, db::Database& b
 
 // What each sale's note reads of the sale form and its settings, as the emitter asks it just before the
 // sale: series, environment, reform date, emission mode, the TEF environment and acquirer of the card
-// group, and the pick-up ticket, drawn into the form's Seq_Senha when the note's text asks for it.
+// group, and the pick-up ticket, drawn into the sale's Venda.Senha when the note's text asks for it.
 nfce::ConfiguracaoEmissao ConfiguracaoDaEmissao(sale::TfrmPDV& form, db::Database& banco);
 
 }  // namespace morvela::app

@@ -46,7 +46,7 @@ void CopiaVendedorECliente(sale::TfrmPDV& f, const orc::OrcamentoCarga& o) {
 // A sale restored after a crash: the salesperson and customer of its quotes, read again.
 void RecuperaOrcamentos(sale::TfrmPDV& f, db::Database& banco) {
   f.Venda.DefineCliente({});
-  for (std::int32_t id : f.Cds_Numero_orcamentos) {
+  for (std::int32_t id : f.Venda.Orcamentos.numeros) {
     try {
       if (const auto o = orc::LeOrcamentoCarga(banco, id)) CopiaVendedorECliente(f, *o);
     } catch (const std::exception& e) {
@@ -61,7 +61,7 @@ void RecuperaOrcamentos(sale::TfrmPDV& f, db::Database& banco) {
 bool CarregaOrcamento(sale::TfrmPDV& f, db::Database& banco, const orc::Orcamento& marcado) {
   const std::int32_t id = marcado.ID_ORCAMENTO;
   const std::string numero = std::to_string(id);
-  if (std::find(f.Cds_Numero_orcamentos.begin(), f.Cds_Numero_orcamentos.end(), id) != f.Cds_Numero_orcamentos.end()) {
+  if (f.Venda.Orcamentos.Contem(id)) {
     MostraELoga("Erro PDV 22401 - Orçamentos - O orçamento " + numero + " já está nesta venda.");
     return true;
   }
@@ -99,7 +99,7 @@ bool CarregaOrcamento(sale::TfrmPDV& f, db::Database& banco, const orc::Orcament
   // still invoices it.
   sale::OrcamentoDaVenda diario;
   diario.id = id;
-  diario.ordem = static_cast<int>(f.Cds_Numero_orcamentos.size()) + 1;
+  diario.ordem = static_cast<int>(f.Venda.Orcamentos.numeros.size()) + 1;
   diario.desconto = plano.descontoOrcamento;
   diario.acrescimo = plano.acrescimoOrcamento;
   if (marcado.USA_PET == "S") diario.codigoPet = marcado.CODIGOPET;
@@ -109,15 +109,7 @@ bool CarregaOrcamento(sale::TfrmPDV& f, db::Database& banco, const orc::Orcament
     Falha("Erro PDV 22900 - Orçamentos - Falha ao gravar o orçamento " + numero + " na venda aberta: ", e);
     return false;
   }
-  f.Cds_Numero_orcamentos.push_back(id);
-  f.Codigo_orcamento = ui::toQString(numero);
-  f.Venda.Marcas.Origem_Orcamento = true;
-  if (marcado.USA_PET == "S") {
-    f.Venda.Marcas.Origem_Pet = true;
-    f.Codigo_Pet = ui::toQString(marcado.CODIGOPET);
-  }
-  f.Venda.Valores.DescontoPedido += plano.descontoOrcamento;
-  f.Venda.Valores.Taxa_Servico += plano.acrescimoOrcamento;
+  f.Venda.AcrescentaOrcamento(diario, marcado.USA_PET == "S");
   CopiaVendedorECliente(f, *o);
   for (const orc::LinhaCarga& l : plano.linhas) {
     sale::items::EntradaItem::LinhaOrcada linha;
@@ -131,8 +123,7 @@ bool CarregaOrcamento(sale::TfrmPDV& f, db::Database& banco, const orc::Orcament
     linha.precoCusto = l.PRECO_CUSTO;
     f.Entrada().AcrescentaLinhaOrcada(linha, "Ocorreu um erro ao Carregar tabela Itens do PDV!");
   }
-  f.Venda.Marcas.Controle_Desconto_Item =
-      f.Venda.Marcas.Controle_Desconto_Item || f.Venda.Valores.DescontoPedido > Currency() || f.Cds_Itens.TemDesconto();
+  f.Venda.AtualizaControleDesconto();
   shell::GeraLog("22400 - Orçamento " + numero + " carregado na venda " + std::to_string(f.Venda.NumeroPedido()));
   return true;
 }
@@ -143,7 +134,7 @@ void CarregaPedido(sale::TfrmPDV& f, db::Database& banco) {
     return;
   }
   // The quotes loaded before stay the sale's: the completion still marks them invoiced.
-  f.Venda.Marcas.Origem_Orcamento = !f.Cds_Numero_orcamentos.empty();
+  f.Venda.Marcas.Origem_Orcamento = !f.Venda.Orcamentos.Vazio();
   std::vector<orc::Orcamento> marcados;
   {
     orc::PesquisaOrcamentos modelo(banco, MostraELoga);

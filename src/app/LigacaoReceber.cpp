@@ -158,7 +158,7 @@ void LancaNaVenda(sale::TfrmPDV& form, const Recebimento& r, bool contaCorrente)
     form.Venda.Valores.Vl_Contas_Receber += r.valor;
   else
     form.Venda.Valores.Vl_Contas_Receber = r.valor;
-  form.Cds_Titulos = r.titulos;
+  form.Venda.Titulos = r.titulos;
   form.Renderiza();
   form.Edt_Qtd->clear();
   shell::GeraLog("Contas Receber - Pedido: " + std::to_string(form.Venda.NumeroPedido()) +

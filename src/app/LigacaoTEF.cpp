@@ -45,7 +45,7 @@ void LigaTEF(sale::TfrmPDV& form, db::Database& banco, sale::completion::Conclus
       c.endereco = payment::LerEnderecoSmartTEF(config::CaminhoConfigIni());
       c.usuario = f->Venda.Operador.login;
       c.pdv = QString::fromStdString(f->Venda.Terminal.pdv).trimmed().toInt();
-      c.cnpjCredenciadora = [f](const std::string& cnpj) { f->CNPJCredenciadora = QString::fromStdString(cnpj); };
+      c.cnpjCredenciadora = [f](const std::string& cnpj) { f->Venda.CNPJCredenciadora = cnpj; };
       payment::AbrePagamentoSmartTEF(t, banco, c);
     };
     // [F1] of an unfinished sale: its SmartTEF payments are refunded.

@@ -31,21 +31,18 @@ std::optional<Currency> ItemEntryUiQt::EntraQuantidade(const std::string& textoI
   return dialogo.Valor();
 }
 
-void ItemEntryUiQt::FocoCodigo() {
-  if (!form_.Configuracoes.configIni.CheckBoxUsaPainelTouch) form_.EdtCodigo->setFocus();
-}
+void ItemEntryUiQt::FocoCodigo() { form_.FocaCodigoSemPainel(); }
 
 void ItemEntryUiQt::EntradaTerminada() { form_.Venda.DescartaTroco(); }
 
 void ItemEntryUiQt::TelaAtualizada(const items::TelaItem& tela) {
-  form_.EdtCodigo->setText(ui::toQString(tela.EdtCodigo));
+  form_.MostraCodigo(ui::toQString(tela.EdtCodigo));
   form_.Edt_Qtd->setText(ui::toQString(tela.Edt_Qtd));
   // The emptied field still tells which quantity the next item takes.
   form_.Edt_Qtd->setPlaceholderText(ui::toQString(tela.QuantidadeSeguinte));
   form_.EdtVl_unit->setText(ui::toQString(tela.EdtVl_unit));
   form_.ED_VL_Prod->setText(ui::toQString(tela.ED_VL_Prod));
-  form_.edt_produto->setText(ui::toQString(tela.edt_produto));
-  form_.edt_produto->setStyleSheet(tela.edt_produto_vermelho ? "color: red;" : "");
+  form_.MostraStatusDoItem(ui::toQString(tela.edt_produto), tela.edt_produto_vermelho);
   form_.Edt_Total_venda->setText(ui::toQString(tela.Edt_Total_venda));
   form_.LbQuant->setText(QString::number(tela.LbQuant));
 }

@@ -423,6 +423,13 @@ void TfrmPDV::MostraStatus(const QString& texto) { edt_produto->setText(texto); 
 
 void TfrmPDV::LimpaStatus() { edt_produto->clear(); }
 
+void TfrmPDV::MostraStatusDoItem(const QString& texto, bool emVermelho) {
+  edt_produto->setText(texto);
+  edt_produto->setStyleSheet(emVermelho ? "color: red;" : "");
+}
+
+void TfrmPDV::MostraCodigo(const QString& texto) { EdtCodigo->setText(texto); }
+
 void TfrmPDV::LimpaCodigo() { EdtCodigo->clear(); }
 
 void TfrmPDV::FocaCodigo() { EdtCodigo->setFocus(); }

@@ -64,7 +64,7 @@ struct GanchosVenda {
   std::function<void()> AlteraQuantidade;   // [F8]
   std::function<void()> MenuFiscal;         // [F11]
   std::function<void()> Orcamentos;         // [F12]
-  // Start-up: a restored sale carries quotes (Cds_Numero_orcamentos): their customer and salesperson.
+  // Start-up: a restored sale carries quotes (Venda.Orcamentos): their customer and salesperson.
   std::function<void()> OrcamentosRecuperados;
   // Start-up: a restored sale's customer code (Venda.Cliente()), salesperson (Venda.Vendedor()) and promoter
   // (Venda.Promotor()) codes are back in the model: the rest of the customer and the names, read again.
@@ -127,7 +127,6 @@ class TfrmPDV : public ui::Form, public shell::FormularioPrincipal {
   QString VersaoSistema;
   QString Mensagem;  // text of the next daily-log entry
   QString CNPJ;
-  QDate Data_Senha;
   std::optional<std::chrono::sys_seconds> Dt_Vecto_Certificado;
   QString DataVencimentoCertificado;
   int Dias_Certificado = 0;
@@ -137,19 +136,9 @@ class TfrmPDV : public ui::Form, public shell::FormularioPrincipal {
   int RegistrandoVenda = 0;
   QStringList FRespostalist;  // the scale test's answers, saved beside the program on close
 
-  QString Quant_Prod = "1";
-  // The quotes loaded into the open sale (Cds_Numero_orcamentos), each once; the completion marks
-  // them invoiced.
-  std::vector<std::int32_t> Cds_Numero_orcamentos;
-  QString Codigo_Mesa, Codigo_orcamento, Codigo_Pet, Tipo_Desconto, CNPJCredenciadora, Seq_Senha, Info_Cozinha;
-  // The sale's flags are the model's (Venda.Marcas).
-  int TipoPag = 0, Qtd_Impressoes = 0;
-  // The tab lines and the lines to ring up the tables-and-tabs screen handed over (Cds_Mesa and
-  // the screen's Cds_Produtos_Selecionados), kept for the completion's tab clean-up.
-  ComandaVenda Comanda;
-  // The receivables this sale pays (Pagamento_boleto), for the completion's settlement.
-  std::vector<TituloPago> Cds_Titulos;
-  // The sale's amounts beside its lines are the model's (Venda.Valores).
+  // The sale's flags (Venda.Marcas), amounts beside its lines (Venda.Valores), quotes
+  // (Venda.Orcamentos), table (Venda.Mesa), receivables (Venda.Titulos), ticket and kitchen note
+  // (Venda.Senha) and card acquirer (Venda.CNPJCredenciadora) are the model's.
 
   // The NFC-e certificate serial in use ("Não Instalado" once the missing certificate was reported).
   QString NumeroSerieCertificado;
@@ -267,12 +256,10 @@ class TfrmPDV : public ui::Form, public shell::FormularioPrincipal {
   // (Venda.Promotor()) and recorded delivery (Venda.Entrega) with it, all in one write, so a sale
   // restored after a crash keeps them; called whenever one of them changes.
   void GuardaEstadoDaVenda();
-  // Keeps the table rung into the open sale (Fechar_Mesa, Comanda, Codigo_Mesa, Fechar_Mesa_Total,
-  // Fechar_Mesa_Parcial, Qtd_Impressoes) with it, none when Fechar_Mesa is off; joins the caller's
-  // unit of work, so it goes in the commit that rings the table's lines. Raises db::DatabaseError.
+  // Keeps the table rung into the open sale (Venda.MesaDoDiario(): its flags, lines, code and parts)
+  // with it, none when Fechar_Mesa is off; joins the caller's unit of work, so it goes in the commit
+  // that rings the table's lines. Raises db::DatabaseError.
   void GuardaMesaDaVenda();
-  // The table or tab a sale carries, put on the form (its code, which serves only the ring, is the caller's).
-  void AplicaMesa(const MesaDaVenda& mesa);
   // The recorded delivery (Venda.Entrega) onto the sale: the receiver and address as the sale's
   // customer data, the fee (Valor_Tele_Entrega), the cash to collect and Tem_Tele_Entrega.
   void AplicaEntrega();
@@ -334,6 +321,10 @@ class TfrmPDV : public ui::Form, public shell::FormularioPrincipal {
   // For the wiring: the status caption (edt_produto) shows `texto`, or nothing.
   void MostraStatus(const QString& texto);
   void LimpaStatus();
+  // The item entry's status caption: `texto`, in red when `emVermelho`, else in the usual colour.
+  void MostraStatusDoItem(const QString& texto, bool emVermelho);
+  // The code field (EdtCodigo) shows `texto`.
+  void MostraCodigo(const QString& texto);
   // The code field (EdtCodigo): emptied; given the focus; given the focus unless the touch panel is
   // in use (Config.ini CheckBoxUsaPainelTouch), where the panel keeps it.
   void LimpaCodigo();
@@ -382,13 +373,13 @@ class TfrmPDV : public ui::Form, public shell::FormularioPrincipal {
   bool AutorizaCancelamento(const QString& origem);
   // Ends the open sale's screen state and opens the next sale.
   void EncerraEReabre();
-  // A restored sale's quotes back on the form, so its completion invoices them.
+  // A restored sale's quotes back in the model, so its completion invoices them.
   void restauraOrcamentos(const std::vector<OrcamentoDaVenda>& orcamentos);
   // A restored sale's customer, salesperson and promoter back in the model.
   void restauraCliente(const ClienteDaVenda& cliente);
   // A restored sale's delivery (Venda.Entrega) back on the form, after its customer.
   void restauraEntrega();
-  // A restored sale's table back on the form, so paying the sale closes it (and it is not loaded
+  // A restored sale's table back in the model, so paying the sale closes it (and it is not loaded
   // into the sale again).
   void restauraMesa(const std::optional<MesaDaVenda>& mesa);
   // Leaves no open order behind when the program ends; false when the operator may not cancel it.

@@ -89,39 +89,17 @@ void TfrmPDV::SB_IniciaVendaClick() {
   Venda.DefinePromotor({});
   if (!Venda.Operador.codOperador.empty()) IniciaVenda();
 
-  Venda.Marcas.Pagamento_boleto = SemCupomNFCE = Venda.Marcas.Origem_Orcamento = Venda.Marcas.Origem_Pet =
-      Venda.Marcas.Controle_Desconto_Item = false;
-  Cds_Numero_orcamentos.clear();
-  // A tab or promotion of the sale that ended does not reach the next one.
-  Venda.Marcas.Fechar_Mesa = Venda.Marcas.Fechar_Mesa_Total = Venda.Marcas.Fechar_Mesa_Parcial =
-      Venda.Marcas.Origem_Promocao = false;
-  Qtd_Impressoes = 0;
-  Comanda = ComandaVenda{};
-  Cds_Titulos.clear();
-  Codigo_Mesa.clear();
-  Venda.DefineCliente({});
-  for (QString* s : {&Tipo_Desconto, &CNPJCredenciadora, &Codigo_Pet, &Codigo_orcamento}) s->clear();
+  SemCupomNFCE = false;
+  // Nothing of the sale that ended reaches the next one.
+  Venda.LimpaParaNovaVenda();
   ED_VL_Prod->clear();
-  for (Currency* c : {&Venda.Valores.Valor_Adicional_Comandas, &Venda.Valores.Valor_Pago_Antecipado,
-                      &Venda.Valores.Valor_Tele_Entrega, &Venda.Valores.Taxa_Servico, &Venda.Valores.DescontoPedido,
-                      &Venda.Valores.Total_Desc, &Venda.Valores.Total_Servico, &Venda.Valores.Desconto,
-                      &Venda.Valores.Vl_Contas_Receber})
-    *c = Currency();
   // A tab paid in parts whose next part no open sale carries: this sale carries it.
   if (Venda.Aberta() && Ganchos.ParteDaMesa) Ganchos.ParteDaMesa();
 }
 
 void TfrmPDV::IniciaVenda() {
   if (Venda.Aberta()) return;  // one open order at a time: the open sale is ended first
-  Venda.Marcas.Pagamento_boleto = Venda.Marcas.Tem_Tele_Entrega = Venda.Marcas.Controle_Desconto_Item =
-      Venda.Marcas.Usa_CashBack = false;
-  Cds_Titulos.clear();
-  Venda.Valores.Vl_Contas_Receber = Currency();
-  Venda.Valores.DescontoPedido = Venda.Valores.Valor_Tele_Entrega = Venda.Valores.Valor_Controle_Cliente =
-      Venda.Valores.Limite_Cliente = Venda.Valores.Total_Receber = Venda.Valores.Taxa_Servico =
-          Venda.Valores.Valor_Troco_Pedido = Venda.Valores.Vl_CashBack_Usado = Venda.Valores.Vl_CashBack_Gerado =
-              Currency();
-  Quant_Prod = "1";
+  Venda.LimpaPagamento();
   try {
     // The sale shows open only once its order row is stored.
     Venda.Abre(agora());
@@ -204,10 +182,8 @@ void TfrmPDV::SpCancelaCupomClick() {
   } catch (const std::exception& e) {
     falha("Erro 6489 - Falha Cancela Cupom - Cancelar transações TEF", e);
   }
-  Tipo_Desconto.clear();
-  Venda.Marcas.Tem_Tele_Entrega = Venda.Marcas.Controle_Desconto_Item = Venda.Marcas.Pagamento_boleto = false;
-  Cds_Titulos.clear();
-  Venda.Valores.Vl_Contas_Receber = Currency();
+  Venda.Marcas.Tem_Tele_Entrega = Venda.Marcas.Controle_Desconto_Item = false;
+  Venda.DescartaRecebimentos();
   // Any sale of a TEF-library terminal: a card its payment screen left approved is undone
   // with it, whether or not the PIN pad read the CPF.
   const bool cancelaTef = switches_.tipoTef == 2;

@@ -305,7 +305,6 @@ void TfrmPDV::FormShow() {
   if (switches_.usaVoxa) ConectaRetaguarda();
 
   // The company of the terminal.
-  Data_Senha = QDate::currentDate();
   QString cidade;
   try {
     QryEmp.Close();
@@ -330,7 +329,6 @@ void TfrmPDV::FormShow() {
 
   Venda.Valores.Valor_Troco_Pedido = Currency();
   LimpaCampos();
-  Quant_Prod = "1";
   setWindowTitle(QString::fromUtf8("Frente de Caixa - Morvela - Zelmor Softwares - Versão: "));
 
   // Certificate and service status, only with a network connection.
@@ -540,19 +538,8 @@ bool TfrmPDV::RecuperaVendaInterrompida() {
 
 void TfrmPDV::restauraOrcamentos(const std::vector<OrcamentoDaVenda>& orcamentos) {
   if (orcamentos.empty()) return;
-  for (const OrcamentoDaVenda& o : orcamentos) {
-    Cds_Numero_orcamentos.push_back(o.id);
-    Codigo_orcamento = QString::number(o.id);
-    Venda.Valores.DescontoPedido += o.desconto;
-    Venda.Valores.Taxa_Servico += o.acrescimo;
-    if (!o.codigoPet.empty()) {
-      Venda.Marcas.Origem_Pet = true;
-      Codigo_Pet = ui::toQString(o.codigoPet);
-    }
-  }
-  Venda.Marcas.Origem_Orcamento = true;
-  Venda.Marcas.Controle_Desconto_Item =
-      Venda.Marcas.Controle_Desconto_Item || Venda.Valores.DescontoPedido > Currency() || Cds_Itens.TemDesconto();
+  for (const OrcamentoDaVenda& o : orcamentos) Venda.AcrescentaOrcamento(o, !o.codigoPet.empty());
+  Venda.AtualizaControleDesconto();
   // The quotes' customer and salesperson are read again from the quotes.
   if (Ganchos.OrcamentosRecuperados) executa([this] { Ganchos.OrcamentosRecuperados(); });
 }
@@ -584,21 +571,13 @@ void TfrmPDV::restauraEntrega() {
 
 void TfrmPDV::restauraMesa(const std::optional<MesaDaVenda>& mesa) {
   if (!mesa) return;
-  AplicaMesa(*mesa);
-  // As the form holds it once a table is rung: the table's code served the ring only.
-  Codigo_Mesa.clear();
+  Venda.AplicaMesa(*mesa);
+  // As the model holds it once a table is rung: the table's code served the ring only.
+  Venda.Mesa.codigo.clear();
   Mensagem = QString::fromUtf8("Mesa/Comanda %1 recuperada com a venda %2")
                  .arg(ui::toQString(mesa->codigoMesa))
                  .arg(Venda.NumeroPedido());
   GeraLog();
-}
-
-void TfrmPDV::AplicaMesa(const MesaDaVenda& mesa) {
-  Comanda = mesa.comanda;
-  Venda.Marcas.Fechar_Mesa = true;
-  Venda.Marcas.Fechar_Mesa_Total = mesa.fecharTotal;
-  Venda.Marcas.Fechar_Mesa_Parcial = mesa.fecharParcial;
-  Qtd_Impressoes = mesa.qtdImpressoes;
 }
 
 void TfrmPDV::AplicaEntrega() {
@@ -636,19 +615,7 @@ void TfrmPDV::GuardaEstadoDaVenda() {
   }
 }
 
-void TfrmPDV::GuardaMesaDaVenda() {
-  if (!Venda.Aberta()) return;
-  std::optional<MesaDaVenda> mesa;
-  if (Venda.Marcas.Fechar_Mesa) {
-    mesa.emplace();
-    mesa->codigoMesa = Codigo_Mesa.trimmed().toStdString();
-    mesa->fecharTotal = Venda.Marcas.Fechar_Mesa_Total;
-    mesa->fecharParcial = Venda.Marcas.Fechar_Mesa_Parcial;
-    mesa->qtdImpressoes = Qtd_Impressoes;
-    mesa->comanda = Comanda;
-  }
-  GravaMesaDaVenda(banco_, Venda.NumeroPedido(), mesa);
-}
+void TfrmPDV::GuardaMesaDaVenda() { Venda.GuardaMesa(); }
 
 void TfrmPDV::SbImportaPedClick() {
   const std::filesystem::path programa = ProcessoRetaguarda::Programa(config::CaminhoConfigIni(), files::BaseFolder());

@@ -36,7 +36,7 @@ TEST_P(NotaComOFormulario, AmbienteTEFCredenciadoraESenhaChegamANota) {
   ui::ScopedDialogs scope{script};
   sale::TfrmPDV form(banco->Db());
   form.Configuracoes.tef.TipoAmbienteTEF = c.ambienteTEF;
-  form.CNPJCredenciadora = "11.222.333/0001-81";
+  form.Venda.CNPJCredenciadora = "11.222.333/0001-81";
   form.Configuracoes.configIni.CB_Emite_Senha = true;
 
   PagamentoTeste credito;
@@ -68,7 +68,7 @@ TEST_P(NotaComOFormulario, AmbienteTEFCredenciadoraESenhaChegamANota) {
     fiscal::test::XmlLido x(xml);
     EXPECT_EQ(x.Texto("//n:detPag[1]/n:card/n:CNPJ"), c.cnpjCartao) << xml;
     EXPECT_EQ(x.Texto("//n:detPag[2]/n:card/n:CNPJ"), c.cnpjPix) << xml;
-    senhas.push_back(form.Seq_Senha.toStdString());
+    senhas.push_back(form.Venda.Senha.numero);
     ASSERT_FALSE(senhas.back().empty());
     EXPECT_NE(x.Texto("//n:infAdic/n:infCpl").find("Fonte: IBPT SENHA: " + senhas.back() + " / "), std::string::npos)
         << x.Texto("//n:infAdic/n:infCpl");

@@ -308,7 +308,7 @@ class PercursoVenda : public ::testing::Test {
       }
       QTest::keyClick(pdv.EdtCodigo, Qt::Key_F4);
       depois = pdv.edt_produto->text();
-      senhaNaTela = pdv.Seq_Senha;
+      senhaNaTela = QString::fromStdString(pdv.Venda.Senha.numero);
       QTest::keyClick(pdv.EdtCodigo, Qt::Key_F9);
     });
     if (!orcamentos.empty()) {

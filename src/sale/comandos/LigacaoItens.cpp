@@ -61,7 +61,6 @@ void DescontoItem(TfrmPDV& form, db::Database& banco) {
   dialogo.showModal();
   auto& entrada = form.Entrada();
   entrada.RecebeDesconto(dialogo.Tipo(), dialogo.Valor(), LinhaSelecionada(form));
-  form.Tipo_Desconto = QString::fromStdString(entrada.Tipo_Desconto);
   form.Venda.Marcas.Controle_Desconto_Item = form.Venda.Marcas.Controle_Desconto_Item || entrada.Controle_Desconto_Item;
 }
 
@@ -79,15 +78,13 @@ void SpCancelaItemClick(TfrmPDV& form, db::Database& banco) {
   const items::LinhaItem* linha = form.Cds_Itens.PorSeq(*seq);
   const bool recebimento = linha && linha->CODPRODUTO == 0;  // the line of a receivables payment
   if (form.Entrada().CancelaItem(*seq) && recebimento) {
-    form.Venda.Marcas.Pagamento_boleto = false;
-    form.Venda.Valores.Vl_Contas_Receber = Currency::Zero();
-    form.Cds_Titulos.clear();
+    form.Venda.DescartaRecebimentos();
   }
 }
 
 void SpPesquisaProdClick(TfrmPDV& form, db::Database& banco) {
   log("10486 - Pesquisa Produto F2 - Pedido: " + QString::number(form.Venda.NumeroPedido()) + " Hora: " + hora());
-  form.EdtCodigo->clear();
+  form.LimpaCodigo();
   search::TfrmLocalizarproduto::Opcoes opcoes;
   const search::ConfiguracaoPesquisa c = search::LeConfiguracaoPesquisa(banco);
   opcoes.controlaEstoque = c.controlaEstoque;
@@ -176,25 +173,11 @@ items::ResultadoPromocao AplicaTesteDePromocao(TfrmPDV& form, db::Database& banc
 
 namespace {
 
-// The table leaves the sale: the completion neither closes it nor charges its service, and it
-// can be loaded again (its rows were never changed).
-void SoltaComanda(TfrmPDV& form) {
-  form.Comanda = ComandaVenda{};
-  form.Venda.Marcas.Fechar_Mesa = form.Venda.Marcas.Fechar_Mesa_Total = form.Venda.Marcas.Fechar_Mesa_Parcial = false;
-  form.Qtd_Impressoes = 0;
-  form.Venda.Valores.Valor_Adicional_Comandas = form.Venda.Valores.Valor_Pago_Antecipado = Currency();
-  form.Codigo_Mesa.clear();
-}
-
-}  // namespace
-
-namespace {
-
 // The handed-over lines and the table in one commit, `tambem` with them; false (the table left out
 // of the sale) when they could not be rung. Raises a lost connection.
 bool lancaLinhasDaComanda(TfrmPDV& form, const std::function<void()>& tambem) {
   std::vector<items::EntradaItem::LinhaEntregue> linhas;
-  for (const ProdutoSelecionado& s : form.Comanda.Cds_Produtos_Selecionados)
+  for (const ProdutoSelecionado& s : form.Venda.Mesa.comanda.Cds_Produtos_Selecionados)
     linhas.push_back({s.COD_PRODUTO, s.PRODUTO, s.QTD, s.VALOR_UNIT});
   bool lancadas = false;
   try {
@@ -204,17 +187,18 @@ bool lancaLinhasDaComanda(TfrmPDV& form, const std::function<void()>& tambem) {
       if (tambem) tambem();
     });
   } catch (...) {
-    SoltaComanda(form);
+    // The table leaves the sale, and it can be loaded again (its rows were never changed).
+    form.Venda.SoltaMesa();
     throw;
   }
-  if (!lancadas) SoltaComanda(form);
+  if (!lancadas) form.Venda.SoltaMesa();
   return lancadas;
 }
 
 }  // namespace
 
 bool LancaItensDaComanda(TfrmPDV& form) {
-  const QString mesa = form.Codigo_Mesa;
+  const QString mesa = QString::fromStdString(form.Venda.Mesa.codigo);
   if (lancaLinhasDaComanda(form, {})) return true;
   const QString texto = QString::fromUtf8(
                             "Erro PDV 23132 - A mesa/comanda %1 não foi lançada na venda; ela continua aberta com "
@@ -242,11 +226,10 @@ bool LancaParteDaMesa(TfrmPDV& form, db::Database& banco) {
   if (!parte) return false;
   const int numMesa = MesaDasPartes(*parte);
   const int numero = form.Venda.NumeroPedido();
-  form.AplicaMesa(*parte);
-  form.Codigo_Mesa = QString::fromStdString(parte->codigoMesa);
+  form.Venda.AplicaMesa(*parte);
   log(QString::fromUtf8("Mesa/Comanda %1 - próxima parte do pagamento - restam %2")
-          .arg(form.Codigo_Mesa)
-          .arg(form.Qtd_Impressoes));
+          .arg(QString::fromStdString(form.Venda.Mesa.codigo))
+          .arg(form.Venda.Mesa.qtdImpressoes));
   bool lancada = false;
   try {
     // The part goes with the sale that carries it in the commit that rings its lines.
@@ -254,7 +237,7 @@ bool LancaParteDaMesa(TfrmPDV& form, db::Database& banco) {
   } catch (const std::exception& e) {
     log(QString::fromUtf8("Erro PDV 23142 - ") + QString::fromUtf8(e.what()));
   }
-  form.Codigo_Mesa.clear();
+  form.Venda.Mesa.codigo.clear();
   if (lancada) return true;
   const QString texto = QString::fromUtf8(
                             "Erro PDV 23143 - A próxima parte do pagamento da mesa/comanda %1 não foi lançada; "

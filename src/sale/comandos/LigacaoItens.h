@@ -26,10 +26,10 @@ namespace morvela::sale {
 // CriaBotoesGrupo, and puts the touch panel (owned by the form) in PanelVendaBotoes.
 touch::PainelTouch& LigaComandosItens(TfrmPDV& form, db::Database& banco);
 
-// The lines the tables-and-tabs screen handed over (form.Comanda) rung into the open sale, each
+// The lines the tables-and-tabs screen handed over (form.Venda.Mesa) rung into the open sale, each
 // with its product, description, quantity and unit price: all of them or none. False when one
 // could not be rung (the failure was shown and logged): the lines rung leave the sale again and
-// the table leaves it too (form.Comanda, Fechar_Mesa and the rest cleared), open as it was.
+// the table leaves it too (form.Venda.SoltaMesa()), open as it was.
 bool LancaItensDaComanda(TfrmPDV& form);
 // The next part of a tab paid in parts that no open sale carries (the program stopped before it
 // was rung, its ring failed, or its sale was cancelled) rung into the open sale when that sale is

@@ -17,7 +17,7 @@
 
 namespace morvela::sale::completion {
 
-// A receivable chosen for payment (Cds_Titulos).
+// A receivable chosen for payment (the sale model's Titulos).
 using TituloPago = sale::TituloPago;
 
 struct DadosBaixa {

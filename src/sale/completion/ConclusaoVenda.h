@@ -63,8 +63,8 @@ struct VendaParaConcluir {
   bool semCupomNFCE = false;           // [F10]
   bool usaCashback = false;            // the customer uses cashback in this sale (Usa_CashBack)
   bool origemOrcamento = false;
-  std::string codigoOrcamento;           // Codigo_orcamento (the order's NUM_ORC)
-  std::vector<std::int32_t> orcamentos;  // Cds_Numero_orcamentos
+  std::string codigoOrcamento;           // the last quote's number (the order's NUM_ORC)
+  std::vector<std::int32_t> orcamentos;  // the sale's quotes (Venda.Orcamentos)
   bool origemPet = false;
   std::string codigoPet;
   bool temTeleEntrega = false;
@@ -78,7 +78,7 @@ struct VendaParaConcluir {
   bool fecharMesa = false;
   bool fecharMesaTotal = false;  // Fechar_Mesa_Total
   DadosComanda comanda;
-  // Sales still to come for a tab paid in parts (Qtd_Impressoes): above 1 the tab stays as it is
+  // Sales still to come for a tab paid in parts (Venda.Mesa.qtdImpressoes): above 1 the tab stays as it is
   // and the parts still owed are recorded with the sale (MESA_PARTES); the last of the sales
   // cleans the tab up.
   int qtdImpressoes = 0;

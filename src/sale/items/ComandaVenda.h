@@ -1,7 +1,7 @@
 #pragma once
 // What the tables-and-tabs screen hands to the sale: the lines to ring up (Cds_Produtos_Selecionados)
-// and the tab lines the clean-up after the payment works from (Cds_Mesa). Plain data the sale
-// form keeps for the open sale, so the completion reads it without a window.
+// and the tab lines the clean-up after the payment works from (Cds_Mesa). Plain data the sale's
+// model keeps for the open sale, so the completion reads it without a window.
 //
 // Include as: #include "sale/items/ComandaVenda.h"
 

@@ -1,6 +1,6 @@
 #pragma once
-// The receivables a sale pays (the sale form's Cds_Titulos): handed over by the receipt screens,
-// settled by the completion after the payment. Plain data the sale form keeps for the open sale.
+// The receivables a sale pays (the sale model's Titulos): handed over by the receipt screens,
+// settled by the completion after the payment. Plain data the sale's model keeps for the open sale.
 //
 // Include as: #include "sale/items/TitulosRecebidos.h"
 

@@ -96,9 +96,9 @@ void GravaEstadoDaVenda(db::Database& banco, int numero, const ClienteDaVenda& c
                         const std::optional<EntregaDaVenda>& entrega);
 
 // The table or tab rung into the open sale: what its completion closes (Fechar_Mesa and the rest
-// of the form's fields for it) and the lines handed over.
+// of the sale's model for it, VendaAberta::MesaDoDiario) and the lines handed over.
 struct MesaDaVenda {
-  std::string codigoMesa;  // Codigo_Mesa as it was when the table was rung
+  std::string codigoMesa;  // the table's code as it was when the table was rung
   bool fecharTotal = false, fecharParcial = false;
   int qtdImpressoes = 0;  // the payments the tab is still split into (0 or 1: this one only)
   ComandaVenda comanda;

@@ -1,5 +1,5 @@
 #pragma once
-// A table or tab paid in several sales (split by persons, Qtd_Impressoes above 1): what is still
+// A table or tab paid in several sales (split by persons, qtdImpressoes above 1): what is still
 // owed once a part is paid, kept in the database (MESA_PARTES) from the commit that completes the
 // first part to the commit of the last. A part that no open sale carries (the program stopped
 // before it was rung, its ring failed, or its sale was cancelled) is rung into the terminal's next
@@ -17,7 +17,7 @@ namespace morvela::sale {
 inline constexpr TabelasComanda kLinhasDasPartes{"MESA_PARTES_MESA", "MESA_PARTES_ITENS", "NUM_MESA_PARTES"};
 
 // The table a tab's parts are kept under: its first line's NUM_MESA, else the digits of
-// Codigo_Mesa; 0 when there is none.
+// codigoMesa; 0 when there is none.
 int MesaDasPartes(const MesaDaVenda& mesa);
 
 // A part was paid and `mesa.qtdImpressoes` parts (above 0) are still owed, on terminal `pdv`; no

@@ -1,5 +1,7 @@
 #include "sale/lifecycle/VendaAberta.h"
 
+#include <QString>
+
 #include <utility>
 
 namespace morvela::sale {
@@ -123,6 +125,83 @@ void VendaAberta::DefineVendedor(VendedorVenda vendedor) {
 void VendaAberta::DefinePromotor(VendedorVenda promotor) {
   promotor_ = std::move(promotor);
   if (OnVendedorChange) OnVendedorChange();
+}
+
+void VendaAberta::LimpaPagamento() {
+  DescartaRecebimentos();
+  Marcas.Tem_Tele_Entrega = Marcas.Controle_Desconto_Item = Marcas.Usa_CashBack = false;
+  for (Currency* c : {&Valores.DescontoPedido, &Valores.Valor_Tele_Entrega, &Valores.Valor_Controle_Cliente,
+                      &Valores.Limite_Cliente, &Valores.Total_Receber, &Valores.Taxa_Servico,
+                      &Valores.Valor_Troco_Pedido, &Valores.Vl_CashBack_Usado, &Valores.Vl_CashBack_Gerado})
+    *c = Currency();
+}
+
+void VendaAberta::LimpaParaNovaVenda() {
+  DescartaRecebimentos();
+  Marcas.Origem_Orcamento = Marcas.Origem_Pet = Marcas.Controle_Desconto_Item = Marcas.Origem_Promocao = false;
+  Orcamentos = {};
+  // A tab of the sale that ended does not reach the next one.
+  Marcas.Fechar_Mesa = Marcas.Fechar_Mesa_Total = Marcas.Fechar_Mesa_Parcial = false;
+  Mesa = {};
+  CNPJCredenciadora.clear();
+  for (Currency* c :
+       {&Valores.Valor_Adicional_Comandas, &Valores.Valor_Pago_Antecipado, &Valores.Valor_Tele_Entrega,
+        &Valores.Taxa_Servico, &Valores.DescontoPedido, &Valores.Total_Desc, &Valores.Total_Servico, &Valores.Desconto})
+    *c = Currency();
+  DefineCliente({});
+}
+
+void VendaAberta::DescartaRecebimentos() {
+  Marcas.Pagamento_boleto = false;
+  Titulos.clear();
+  Valores.Vl_Contas_Receber = Currency();
+}
+
+void VendaAberta::AcrescentaOrcamento(const OrcamentoDaVenda& o, bool pet) {
+  Orcamentos.numeros.push_back(o.id);
+  Orcamentos.codigo = std::to_string(o.id);
+  Marcas.Origem_Orcamento = true;
+  if (pet) {
+    Marcas.Origem_Pet = true;
+    Orcamentos.codigoPet = o.codigoPet;
+  }
+  Valores.DescontoPedido += o.desconto;
+  Valores.Taxa_Servico += o.acrescimo;
+}
+
+void VendaAberta::AtualizaControleDesconto() {
+  Marcas.Controle_Desconto_Item =
+      Marcas.Controle_Desconto_Item || Valores.DescontoPedido > Currency() || Itens.TemDesconto();
+}
+
+void VendaAberta::AplicaMesa(const MesaDaVenda& mesa) {
+  Mesa.codigo = mesa.codigoMesa;
+  Mesa.comanda = mesa.comanda;
+  Mesa.qtdImpressoes = mesa.qtdImpressoes;
+  Marcas.Fechar_Mesa = true;
+  Marcas.Fechar_Mesa_Total = mesa.fecharTotal;
+  Marcas.Fechar_Mesa_Parcial = mesa.fecharParcial;
+}
+
+void VendaAberta::SoltaMesa() {
+  Mesa = {};
+  Marcas.Fechar_Mesa = Marcas.Fechar_Mesa_Total = Marcas.Fechar_Mesa_Parcial = false;
+  Valores.Valor_Adicional_Comandas = Valores.Valor_Pago_Antecipado = Currency();
+}
+
+std::optional<MesaDaVenda> VendaAberta::MesaDoDiario() const {
+  if (!Marcas.Fechar_Mesa) return std::nullopt;
+  MesaDaVenda mesa;
+  mesa.codigoMesa = QString::fromStdString(Mesa.codigo).trimmed().toStdString();
+  mesa.fecharTotal = Marcas.Fechar_Mesa_Total;
+  mesa.fecharParcial = Marcas.Fechar_Mesa_Parcial;
+  mesa.qtdImpressoes = Mesa.qtdImpressoes;
+  mesa.comanda = Mesa.comanda;
+  return mesa;
+}
+
+void VendaAberta::GuardaMesa() {
+  if (Aberta()) GravaMesaDaVenda(banco_, numero_, MesaDoDiario());
 }
 
 customers::ClienteVenda VendaAberta::ComDestinoDaEntrega(customers::ClienteVenda c) const {

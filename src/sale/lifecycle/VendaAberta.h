@@ -14,16 +14,21 @@
 #include "platform/db/DateTypes.h"
 #include "platform/types/Currency.h"
 #include "sale/items/ListaItens.h"
+#include "sale/items/TitulosRecebidos.h"
 #include "sale/lifecycle/DiarioVenda.h"
 #include "sale/lifecycle/EstadoCaixa.h"
 #include "sale/lifecycle/MarcasVenda.h"
+#include "sale/lifecycle/MesaVenda.h"
+#include "sale/lifecycle/OrcamentosVenda.h"
 #include "sale/lifecycle/PedidosVenda.h"
+#include "sale/lifecycle/SenhaVenda.h"
 #include "sale/lifecycle/ValoresVenda.h"
 #include "sale/lifecycle/VendedorVenda.h"
 
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace morvela::sale {
 
@@ -51,12 +56,22 @@ class VendaAberta {
   // it leaves with the sale.
   std::optional<EntregaDaVenda> Entrega;
   items::ListaItens Itens;
-  // The amounts beside the lines (fees, discounts, receivables, cashback); the form clears them as it
-  // opens the next sale.
+  // The amounts beside the lines (fees, discounts, receivables, cashback); cleared as the next sale
+  // opens (LimpaPagamento, LimpaParaNovaVenda).
   ValoresVenda Valores;
-  // Where the lines came from and how the sale must be finished; the form clears them as it opens
-  // the next sale.
+  // Where the lines came from and how the sale must be finished; cleared as the next sale opens.
   MarcasVenda Marcas;
+  // The quotes rung into the open sale (AcrescentaOrcamento); the next sale starts without them.
+  OrcamentosVenda Orcamentos;
+  // The table or tab the open sale closes when paid (AplicaMesa); the next sale starts without one.
+  MesaVenda Mesa;
+  // The receivables the open sale pays (Marcas.Pagamento_boleto), for the completion's settlement.
+  std::vector<TituloPago> Titulos;
+  // The pick-up ticket and the kitchen note; they are not cleared when a sale opens.
+  SenhaVenda Senha;
+  // The CNPJ of the acquirer of the sale's card (the TEF approval gives it; the note's card group
+  // carries it); the next sale starts without it.
+  std::string CNPJCredenciadora;
 
   // Called after every change of the state, the order or the lines (the form redraws).
   std::function<void()> OnChange;
@@ -109,6 +124,36 @@ class VendaAberta {
   void FechaCaixa();
   // Start-up: an interrupted sale is back with its lines, total and delivery.
   void Recupera(const VendaInterrompida& venda);
+
+  // Before the next order row is stored: no receivables, delivery, cashback or item-discount
+  // control of the last sale, and the payment's amounts (discount, fees, limits, change, cashback) at zero.
+  void LimpaPagamento();
+  // Once the next sale has opened (or failed to): none of the last sale's quotes, table,
+  // receivables, acquirer, customer, the flags of where its lines came from, nor the amounts they
+  // brought (tab service and advance, delivery fee, service fee, discounts, receivables).
+  void LimpaParaNovaVenda();
+  // The receivables leave the sale (settled, or their line was cancelled): the flag, the titles and
+  // their amount.
+  void DescartaRecebimentos();
+
+  // A quote rung into the sale (or back with a restored sale): kept once among its quotes as the
+  // last one, its discount and service fee added to the sale's; `pet` marks a pet-shop sale with the
+  // quote's pet code.
+  void AcrescentaOrcamento(const OrcamentoDaVenda& orcamento, bool pet);
+  // The item discount is under control (the payment screen offers no discount) once the sale has an
+  // order discount or a line with a discount.
+  void AtualizaControleDesconto();
+
+  // A table or tab onto the sale (handed over, or back with a restored sale): its lines, its code, the
+  // payments it is split into, and the sale closes it when paid.
+  void AplicaMesa(const MesaDaVenda& mesa);
+  // The table leaves the sale: the completion neither closes it nor charges its service.
+  void SoltaMesa();
+  // The table as the open-sale journal keeps it; none when the sale closes no table.
+  std::optional<MesaDaVenda> MesaDoDiario() const;
+  // Keeps MesaDoDiario() with the open sale's journal (nothing while no sale is open); joins the
+  // caller's unit of work. Raises db::DatabaseError.
+  void GuardaMesa();
 
   // The change of the sale paid last ("Troco: 7,00" on screen; empty when there is none). It stays while that
   // sale is handed on and while the next sale is still empty, so the cashier reads it once the payment screen

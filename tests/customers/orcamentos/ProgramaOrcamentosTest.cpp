@@ -183,7 +183,7 @@ TEST(ProgramaOrcamentos, AQuoteRungIntoACancelledSaleStaysOpen) {
     pdv.SpCancelaCupomClick();
     itensDepois = pdv.QuantidadeItens();
     // The next sale has no quote of its own.
-    EXPECT_TRUE(pdv.Cds_Numero_orcamentos.empty());
+    EXPECT_TRUE(pdv.Venda.Orcamentos.Vazio());
     EXPECT_FALSE(pdv.Venda.Marcas.Origem_Orcamento);
     QTest::keyClick(pdv.EdtCodigo, Qt::Key_F9);
   });

@@ -174,7 +174,7 @@ TEST(ComandaCrash, ARestoredSaleClosesItsTableOnceAndChargesItsItemsOnce) {
         restaurado = pdv.Venda.NumeroPedido();
         itens = pdv.QuantidadeItens();
         fecharMesa = pdv.Venda.Marcas.Fechar_Mesa;
-        selecionados = static_cast<int>(pdv.Comanda.Cds_Produtos_Selecionados.size());
+        selecionados = static_cast<int>(pdv.Venda.Mesa.comanda.Cds_Produtos_Selecionados.size());
         pdv.Spd_Cardapio->click();  // the sale has its table already: refused, the screen not opened
         QTest::keyClick(pdv.EdtCodigo, Qt::Key_F4);
         QTest::keyClick(pdv.EdtCodigo, Qt::Key_F9);

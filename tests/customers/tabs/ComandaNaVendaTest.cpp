@@ -86,7 +86,7 @@ TEST(ComandaNaVenda, ATableThatCannotBeRungWholeStaysOutOfTheSaleAndOpen) {
     pdv.Spd_Cardapio->click();  // the beer and the portion: the portion is refused
     itensAposFalha = pdv.QuantidadeItens();
     totalAposFalha = pdv.Edt_Total_venda->text();
-    mesaNaVendaAposFalha = pdv.Venda.Marcas.Fechar_Mesa || !pdv.Comanda.Vazia();
+    mesaNaVendaAposFalha = pdv.Venda.Marcas.Fechar_Mesa || !pdv.Venda.Mesa.comanda.Vazia();
     pdv.Spd_Cardapio->click();  // the beer and the soft drinks
     itens = pdv.QuantidadeItens();
     total = pdv.Edt_Total_venda->text();

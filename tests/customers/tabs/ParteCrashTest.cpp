@@ -68,7 +68,7 @@ TEST(ParteCrashFilho, PaysThePartAndDies) {
     pdv.Spd_Cardapio->click();
     testsupport::AvisaPronto(pronto, std::to_string(pdv.Venda.NumeroPedido()) + "\n" +
                                          std::to_string(pdv.QuantidadeItens()) + "\n" +
-                                         std::to_string(pdv.Qtd_Impressoes) + "\n");
+                                         std::to_string(pdv.Venda.Mesa.qtdImpressoes) + "\n");
     QTest::keyClick(pdv.EdtCodigo, Qt::Key_F4);
   });
   DivideEntreDuas(script);
@@ -150,7 +150,7 @@ TEST(ParteCrash, EveryPartOfASplitTableIsRungOnceAndPaidOnce) {
       auto& pdv = dynamic_cast<sale::TfrmPDV&>(f);
       for (int i = 0; i < queda.partesAPagar; ++i) {
         itens.push_back(pdv.QuantidadeItens());
-        restantes.push_back(pdv.Qtd_Impressoes);
+        restantes.push_back(pdv.Venda.Mesa.qtdImpressoes);
         QTest::keyClick(pdv.EdtCodigo, Qt::Key_F4);
       }
       itens.push_back(pdv.QuantidadeItens());

@@ -70,7 +70,7 @@ TEST(ParteDaMesa, APartThatFailsToRingStaysOwedAndTheTableIsNotLoadedWholeAgain)
     Executa(*banco, "update MESA_PARTES_ITENS set COD_PRODUTO = " + produto);
     pdv.Spd_Cardapio->click();  // rung now
     itensAposRetomar = pdv.QuantidadeItens();
-    restantesAposRetomar = pdv.Qtd_Impressoes;
+    restantesAposRetomar = pdv.Venda.Mesa.qtdImpressoes;
     QTest::keyClick(pdv.EdtCodigo, Qt::Key_F4);
     QTest::keyClick(pdv.EdtCodigo, Qt::Key_F9);
   });

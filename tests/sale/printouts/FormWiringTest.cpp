@@ -72,7 +72,7 @@ TEST_F(FormWiring, F10TakesTheTicketAndPrintsTheStoredOrdersReceipt) {
   l.PRECO = l.TOTAL = l.VALOR_TOTAL = Currency::FromUnits(5);
   form->Cds_Itens.Acrescenta(l);
   form->FormKeyDown(Qt::Key_F10, Qt::NoModifier);
-  EXPECT_EQ(form->Seq_Senha, "1");
+  EXPECT_EQ(form->Venda.Senha.numero, "1");
   const std::string cupom = Ler(home.path() / "cupom.txt");
   EXPECT_NE(cupom.find("PEDIDO: " + std::string(8 - std::to_string(pedido).size(), '0') + std::to_string(pedido)),
             std::string::npos)
@@ -104,8 +104,8 @@ TEST_F(FormWiring, TheTailOfACompletedSalePrintsTicketDebtAndDeliveryInOrder) {
   print::report::SetSaidaDoPrograma(relatorios);
   form->Configuracoes.tabela.Chk_Imprime_Via_Cliente = true;  // IMP_DIV 'S'
   form->Configuracoes.configIni.CB_Emite_Senha = true;
-  form->Seq_Senha = "7";
-  form->Info_Cozinha = "SEM CEBOLA";
+  form->Venda.Senha.numero = "7";
+  form->Venda.Senha.infoCozinha = "SEM CEBOLA";
   form->Venda.Marcas.Tem_Tele_Entrega = true;
   form->FormKeyDown(Qt::Key_F1, Qt::NoModifier);
   const int pedido = form->Venda.NumeroPedido();
@@ -117,7 +117,7 @@ TEST_F(FormWiring, TheTailOfACompletedSalePrintsTicketDebtAndDeliveryInOrder) {
                                               "PDV - Módulo Tele Entrega - Comprovante ",
                                               "PDV - Módulo Tele Entrega - Comprovante "};
   EXPECT_EQ(relatorios->titulos, esperados);
-  EXPECT_TRUE(form->Info_Cozinha.isEmpty()) << "the kitchen note went with the ticket";
+  EXPECT_TRUE(form->Venda.Senha.infoCozinha.empty()) << "the kitchen note went with the ticket";
   EXPECT_FALSE(form->Venda.Marcas.Tem_Tele_Entrega);
 
   // Nothing asked: nothing printed.

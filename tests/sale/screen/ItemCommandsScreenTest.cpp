@@ -181,3 +181,38 @@ TEST_F(ItemCommandsScreenTest, F4AsksForTheSalespersonFirstWhenEverySaleAsksForO
 }
 
 }  // namespace
+
+// [F6] on the line of a receivables payment takes the receivables out of the sale (nothing of them is
+// settled by it any more); on a product line they stay.
+TEST_F(ItemCommandsScreenTest, CancellingTheReceivablesLineTakesTheReceivablesOut) {
+  struct Caso {
+    const char* nome;
+    int seq;  // the line cancelled: 1 the product, 2 the receivables
+    bool ficam;
+  };
+  for (const Caso& c : {Caso{"product line", 1, true}, Caso{"receivables line", 2, false}}) {
+    SCOPED_TRACE(c.nome);
+    abre(1, "ADMIN");
+    registra(codbarras(1));
+    sale::items::LinhaItem recebimento;
+    recebimento.NROPED = form->Venda.NumeroPedido();
+    recebimento.CODPRODUTO = 0;
+    recebimento.DESCRICAO = "RECEBIMENTO";
+    recebimento.QUANTIDADE = Currency::FromUnits(1);
+    recebimento.PRECO = recebimento.TOTAL = recebimento.VALOR_TOTAL = Currency::ParseBR("31,20");
+    form->Cds_Itens.Acrescenta(recebimento);
+    ASSERT_EQ(form->QuantidadeItens(), 2);
+    form->Venda.Titulos = {
+        {.Cod_controle = 55, .Valor = Currency::ParseBR("30,00"), .juros = Currency::ParseBR("1,20")}};
+    form->Venda.Marcas.Pagamento_boleto = true;
+    form->Venda.Valores.Vl_Contas_Receber = Currency::ParseBR("31,20");
+
+    script.answerInput(QString::number(c.seq));
+    form->FormKeyDown(Qt::Key_F6, Qt::NoModifier);
+    ASSERT_EQ(form->QuantidadeItens(), 1);
+    EXPECT_EQ(form->Venda.Marcas.Pagamento_boleto, c.ficam);
+    EXPECT_EQ(form->Venda.Titulos.size(), c.ficam ? 1u : 0u);
+    EXPECT_EQ(form->Venda.Valores.Vl_Contas_Receber, c.ficam ? Currency::ParseBR("31,20") : Currency());
+    script.clear();
+  }
+}

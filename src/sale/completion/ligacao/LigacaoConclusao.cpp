@@ -101,21 +101,21 @@ VendaParaConcluir Ligacao::venda(const ConfiguracaoConclusao& c) {
   v.semCupomNFCE = form_.SemCupomNFCE;
   v.usaCashback = form_.Venda.Marcas.Usa_CashBack;
   v.origemOrcamento = form_.Venda.Marcas.Origem_Orcamento;
-  v.codigoOrcamento = ui::toStdString(form_.Codigo_orcamento);
-  if (v.origemOrcamento) v.orcamentos = form_.Cds_Numero_orcamentos;
+  v.codigoOrcamento = form_.Venda.Orcamentos.codigo;
+  if (v.origemOrcamento) v.orcamentos = form_.Venda.Orcamentos.numeros;
   v.origemPet = form_.Venda.Marcas.Origem_Pet;
-  v.codigoPet = ui::toStdString(form_.Codigo_Pet);
+  v.codigoPet = form_.Venda.Orcamentos.codigoPet;
   v.temTeleEntrega = form_.Venda.Marcas.Tem_Tele_Entrega;
   v.extratoCashback = c.impExtratoCashback && c.usaCashback && form_.Venda.Marcas.Usa_CashBack;
   v.pagamentoBoleto = form_.Venda.Marcas.Pagamento_boleto;
   v.vlContasReceber = form_.Venda.Valores.Vl_Contas_Receber;
-  if (v.pagamentoBoleto) v.titulos = form_.Cds_Titulos;
+  if (v.pagamentoBoleto) v.titulos = form_.Venda.Titulos;
   v.fecharMesa = form_.Venda.Marcas.Fechar_Mesa;
   v.fecharMesaTotal = form_.Venda.Marcas.Fechar_Mesa_Total;
   v.comanda.parcial = form_.Venda.Marcas.Fechar_Mesa_Parcial;
-  v.comanda.selecionados = form_.Comanda.Cds_Produtos_Selecionados;
-  v.comanda.linhas = form_.Comanda.Cds_Mesa;
-  v.qtdImpressoes = form_.Qtd_Impressoes;
+  v.comanda.selecionados = form_.Venda.Mesa.comanda.Cds_Produtos_Selecionados;
+  v.comanda.linhas = form_.Venda.Mesa.comanda.Cds_Mesa;
+  v.qtdImpressoes = form_.Venda.Mesa.qtdImpressoes;
   return v;
 }
 
@@ -187,15 +187,16 @@ void Ligacao::Chama_FormaPagamento_API() {
   }
   const Currency total = form_.Totvenda();
   if (config.ctrlVenda && total > config.maxVenda) {
-    form_.edt_produto->setText("Valor da venda acima do permitido");
+    form_.MostraStatus("Valor da venda acima do permitido");
     ui::dialogs().message(QString::fromUtf8("ATENÇÃO - Verifique a venda (Valor da venda acima do permitido)"));
-    for (QLineEdit* e : {form_.EdtCodigo, form_.EdtVl_unit, form_.ED_VL_Prod, form_.Edt_Qtd}) e->clear();
-    form_.edt_produto->setText("CAIXA LIVRE");
-    if (!form_.Configuracoes.configIni.CheckBoxUsaPainelTouch) form_.EdtCodigo->setFocus();
+    form_.LimpaCodigo();
+    for (QLineEdit* e : {form_.EdtVl_unit, form_.ED_VL_Prod, form_.Edt_Qtd}) e->clear();
+    form_.MostraStatus("CAIXA LIVRE");
+    form_.FocaCodigoSemPainel();
     return;
   }
 
-  form_.edt_produto->setText("FINALIZANDO VENDA");
+  form_.MostraStatus("FINALIZANDO VENDA");
   // What an earlier attempt of this order may have left (receivables of a sale on account).
   try {
     payment::ApagaLancamentosDoPedido(banco_, numero);
@@ -203,7 +204,7 @@ void Ligacao::Chama_FormaPagamento_API() {
     mostra(QString::fromUtf8("Erro PDV 20122 - Ocorreu um erro ao deletar os lançamentos anteriores do pedido "
                              "(caixa, títulos e baixas)! ") +
            QString::fromUtf8(e.what()));
-    form_.edt_produto->setText("CAIXA LIVRE");
+    form_.MostraStatus("CAIXA LIVRE");
     return;
   }
 
@@ -211,7 +212,7 @@ void Ligacao::Chama_FormaPagamento_API() {
   // on its way here); the screen shows the promoted amounts.
   if (!form_.SemCupomNFCE || preparado_ != numero) PreparaItens();
   if (preparado_ != numero) {
-    form_.edt_produto->setText("CAIXA LIVRE");
+    form_.MostraStatus("CAIXA LIVRE");
     return;
   }
   preparado_ = 0;
@@ -231,7 +232,7 @@ void Ligacao::Chama_FormaPagamento_API() {
   } else {
     // The service and the advance of the tab lines being paid.
     form_.Venda.Valores.Valor_Adicional_Comandas = form_.Venda.Valores.Valor_Pago_Antecipado = Currency();
-    for (const LinhaMesa& l : form_.Comanda.Cds_Mesa) {
+    for (const LinhaMesa& l : form_.Venda.Mesa.comanda.Cds_Mesa) {
       form_.Venda.Valores.Valor_Adicional_Comandas += l.SERVICO;
       form_.Venda.Valores.Valor_Pago_Antecipado += l.VALOR_PAGO;
     }
@@ -260,7 +261,7 @@ void Ligacao::Chama_FormaPagamento_API() {
   ResultadoGravacao gravado;
   bool gravou = false;
   tela.Ganchos.AbreGaveta = form_.Ganchos.Gaveta;
-  tela.Ganchos.MostraLinhaProduto = [this](const QString& texto) { form_.edt_produto->setText(texto); };
+  tela.Ganchos.MostraLinhaProduto = [this](const QString& texto) { form_.MostraStatus(texto); };
   std::vector<std::string> retidos;
   auto tomaRetidos = [this] { return Ganchos.AvisosRetidos ? Ganchos.AvisosRetidos() : std::vector<std::string>{}; };
   tela.Ganchos.GravaPagamento = [&](payment::TFrmFormaPagamento_API& t) {
@@ -285,7 +286,7 @@ void Ligacao::Chama_FormaPagamento_API() {
     // Not paid: nothing of the completion was written; the sale stays open for another [F4]. A
     // customer identified there is the open sale's from now on, kept with it like any other.
     form_.Venda.DescartaTroco();
-    form_.edt_produto->setText("CAIXA LIVRE");
+    form_.MostraStatus("CAIXA LIVRE");
     if (outroCliente) {
       form_.GuardaEstadoDaVenda();
       if (ClienteDevolvido) ClienteDevolvido();
@@ -315,17 +316,14 @@ void Ligacao::Chama_FormaPagamento_API() {
         mostra("Erro 1378 - PDV em Modo OFFLINE - " + QString::fromUtf8(e.what()));
       }
     }
-    form_.edt_produto->setText(QString::fromUtf8("Gerando Nota Eletrônica"));
+    form_.MostraStatus(QString::fromUtf8("Gerando Nota Eletrônica"));
   }
   nfce::DadosVenda nota = dadosNota(gravado);
   nota.numeroPedido = numero;
   ConcluiAposGravar(banco_, config, dados, nota, Ganchos, avisos, Agora());
   if (AposConcluir) AposConcluir(dados, pago);
   // The receivables are settled: nothing of them stays for the next sale.
-  if (dados.pagamentoBoleto) {
-    form_.Cds_Titulos.clear();
-    form_.Venda.Valores.Vl_Contas_Receber = Currency();
-  }
+  if (dados.pagamentoBoleto) form_.Venda.DescartaRecebimentos();
   log("15977 - ********* VENDA FINALIZADA API********** - Pedido: " + QString::number(numero) + " Hora: " + Hora());
   form_.Venda.Valores.Valor_Troco_Pedido = m.Vl_troco;
   // A tab paid in parts: the completion recorded what is still owed; the next sale that opens

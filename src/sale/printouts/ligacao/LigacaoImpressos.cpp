@@ -52,9 +52,7 @@ class Ligacao final : public ImpressosDoFormulario {
   void ProximaSenha() {
     pedidoSemNFCe_ = form_.Venda.NumeroPedido();
     impressos_.IniciaVenda();
-    std::string senha = form_.Seq_Senha.toStdString();
-    Atualizados().gera_senha(senha);
-    form_.Seq_Senha = QString::fromStdString(senha);
+    Atualizados().gera_senha(form_.Venda.Senha.numero);
   }
 
   // Called once the order finished without NFC-e was stored (the model has closed it by then).
@@ -64,7 +62,7 @@ class Ligacao final : public ImpressosDoFormulario {
     venda.NumeroPedido = pedidoSemNFCe_;
     const int cliente = form_.Venda.Cliente().CodigoNumerico();
     if (cliente > 0) venda.cod_cliente = cliente;
-    venda.Seq_Senha = form_.Seq_Senha.toStdString();
+    venda.Seq_Senha = form_.Venda.Senha.numero;
     if (impressos_.Troco().IsZero() && form_.Venda.Valores.Valor_Troco_Pedido > Currency{})
       impressos_.DefineRecebimento(impressos_.Recebido(), form_.Venda.Valores.Valor_Troco_Pedido);
     Atualizados().ImprimeCupom(venda);
@@ -80,7 +78,7 @@ class Ligacao final : public ImpressosDoFormulario {
     Atualizados().imprime_Tele_Entrega(venda);
   }
 
-  void InfoCozinha() { form_.Info_Cozinha = InformacoesCozinha(&form_); }
+  void InfoCozinha() { form_.Venda.Senha.infoCozinha = InformacoesCozinha(&form_).toStdString(); }
 
   void ImprimeFimDeVenda(const FimDeVenda& fim) override {
     ImpressosVenda& impressos = Atualizados();
@@ -92,15 +90,15 @@ class Ligacao final : public ImpressosDoFormulario {
     bool ok = false;
     const int cliente = QString::fromStdString(fim.codCliente).toInt(&ok);
     if (ok && cliente > 0) venda.cod_cliente = cliente;
-    venda.Seq_Senha = form_.Seq_Senha.toStdString();
-    venda.Info_Cozinha = form_.Info_Cozinha.toStdString();
+    venda.Seq_Senha = form_.Venda.Senha.numero;
+    venda.Info_Cozinha = form_.Venda.Senha.infoCozinha;
     venda.Vl_CashBack_Gerado = fim.vlCashbackGerado;
     venda.NumeroPedido_Tele_Entrega = fim.numeroPedido;
     venda.Valor_a_ser_Recebido = form_.Venda.Valores.Valor_a_ser_Recebido;
     if (fim.reciboPagamento > 0) impressos.imprime_recibo_pagamento(venda, fim.reciboPagamento, fim.vlContasReceber);
     if (impressos.Config().CB_Emite_Senha) {
       impressos.imprime_cupom_senha(venda);
-      form_.Info_Cozinha = QString::fromStdString(venda.Info_Cozinha);
+      form_.Venda.Senha.infoCozinha = venda.Info_Cozinha;
     }
     if (fim.confirmaDivida) impressos.imprime_confirma_divida(venda);
     if (fim.extratoCashback && venda.cod_cliente) impressos.Imprime_Extrato_CashBack(venda);
