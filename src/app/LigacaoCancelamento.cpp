@@ -27,8 +27,7 @@ int Numero(const QString& texto, int padrao) {
 }  // namespace
 
 void LigaCancelamentoEArquivo(sale::TfrmPDV& form, db::Database& banco, std::shared_ptr<LigacaoEmissao> emissao,
-                              std::shared_ptr<backoffice::ConexaoRetaguarda> retaguarda,
-                              backoffice::GanchosEstoque estoque) {
+                              std::shared_ptr<backoffice::ConexaoRetaguarda> retaguarda, GanchosEstoque estoque) {
   auto& ganchos = cash::GanchosDoMenuFiscal();
   ganchos.CancelarVendas = [&form, &banco, emissao, retaguarda, estoque] {
     nfce::cancelamento::AmbienteLocaliza a;

@@ -210,8 +210,8 @@ payment::ClienteIdentificado ClienteParaOPagamento(const customers::ClienteEscol
 
 }  // namespace
 
-void LigaIdentificacaoCliente(sale::TfrmPDV& form, db::Database& banco,
-                              sale::completion::ConclusaoDoFormulario& conclusao, FabricaPinPadCPF pinpad) {
+void LigaIdentificacaoCliente(sale::TfrmPDV& form, db::Database& banco, ConclusaoDoFormulario& conclusao,
+                              FabricaPinPadCPF pinpad) {
   sale::TfrmPDV* f = &form;
   // A restored sale's customer, read again by its code; the document stays the one the sale had.
   form.Ganchos.ClienteRecuperado = [f, &banco, anterior = form.Ganchos.ClienteRecuperado] {

@@ -10,10 +10,10 @@
 #include <memory>
 #include <string>
 
+#include "app/LigacaoConclusao.h"
 #include "customers/identificacao/ClienteEscolhido.h"
 #include "platform/db/Database.h"
 #include "platform/tef/PinPadCPF.h"
-#include "sale/completion/ligacao/LigacaoConclusao.h"
 #include "sale/lifecycle/ClienteVenda.h"
 
 namespace morvela::sale {
@@ -38,7 +38,7 @@ sale::ClienteVenda ClienteVendaEscolhido(const customers::ClienteEscolhido& c, s
 // terminal's TEF settings (Config.ini) and the TEF exchange folder beside the program.
 using FabricaPinPadCPF = std::function<std::unique_ptr<tef::PinPadCPF>()>;
 
-void LigaIdentificacaoCliente(sale::TfrmPDV& form, db::Database& banco,
-                              sale::completion::ConclusaoDoFormulario& conclusao, FabricaPinPadCPF pinpad = {});
+void LigaIdentificacaoCliente(sale::TfrmPDV& form, db::Database& banco, ConclusaoDoFormulario& conclusao,
+                              FabricaPinPadCPF pinpad = {});
 
 }  // namespace morvela::app

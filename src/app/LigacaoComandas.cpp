@@ -1,5 +1,6 @@
 #include "app/LigacaoComandas.h"
 
+#include "app/LigacaoItens.h"
 #include "cash/LancamentoCaixa.h"
 #include "customers/tabs/AdiantamentoComanda.h"
 #include "customers/tabs/TFRM_entravalor_Comandas.h"
@@ -10,7 +11,6 @@
 #include "platform/ui/Dialogs.h"
 #include "sale/DialogosValor.h"
 #include "sale/TfrmPDV.h"
-#include "sale/comandos/LigacaoItens.h"
 #include "sale/completion/BaixaFinanceiro.h"
 #include "sale/lifecycle/DiarioVenda.h"
 #include "sale/lifecycle/PartesDaMesa.h"
@@ -139,7 +139,7 @@ void Spd_CardapioClick(sale::TfrmPDV& form, db::Database& banco) {
     return;
   }
   // A part still owed of a tab paid in parts goes first (its ring failed before).
-  if (sale::LancaParteDaMesa(form, banco)) return;
+  if (LancaParteDaMesa(form, banco)) return;
   form.Venda.Marcas.Fechar_Mesa = false;
   form.Qtd_Impressoes = 0;
   customers::tabs::ConfigComandas config;
@@ -189,7 +189,7 @@ void Spd_CardapioClick(sale::TfrmPDV& form, db::Database& banco) {
   form.Comanda = entrega->comanda;
   form.Venda.Marcas.Fechar_Mesa = true;
   // All of the table's lines or none: a line that cannot be rung leaves the table out of the sale.
-  if (sale::LancaItensDaComanda(form))
+  if (LancaItensDaComanda(form))
     shell::GeraLog("Mesa/Comanda " + entrega->Codigo_Mesa + " carregada na venda " +
                    std::to_string(form.Venda.NumeroPedido()));
   form.Codigo_Mesa.clear();
@@ -199,7 +199,7 @@ void Spd_CardapioClick(sale::TfrmPDV& form, db::Database& banco) {
 
 void LigaComandas(sale::TfrmPDV& form, db::Database& banco) {
   form.Ganchos.Cardapio = [&form, &banco] { Spd_CardapioClick(form, banco); };
-  form.Ganchos.ParteDaMesa = [&form, &banco] { sale::LancaParteDaMesa(form, banco); };
+  form.Ganchos.ParteDaMesa = [&form, &banco] { LancaParteDaMesa(form, banco); };
 }
 
 }  // namespace morvela::app

@@ -3,6 +3,8 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include "app/LigacaoConclusao.h"
+#include "app/LigacaoImpressos.h"
 #include "customers/entrega/TFRM_Consulta_Tele_Entrega.h"
 #include "customers/entrega/TFRM_TELE_ENTREGA.h"
 #include "customers/identificacao/DocumentoDaVenda.h"
@@ -12,8 +14,6 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/QtText.h"
 #include "sale/TfrmPDV.h"
-#include "sale/completion/ligacao/LigacaoConclusao.h"
-#include "sale/printouts/ligacao/LigacaoImpressos.h"
 #include "shell/util/log/DailyLog.h"
 
 namespace morvela::app {
@@ -38,8 +38,7 @@ std::int32_t CodigoEntrega(const std::string& t) {
   }
 }
 
-void AbreConsulta(db::Database& banco, const std::shared_ptr<sale::printouts::ImpressosDoFormulario>& impressos,
-                  QWidget* dono) {
+void AbreConsulta(db::Database& banco, const std::shared_ptr<ImpressosDoFormulario>& impressos, QWidget* dono) {
   customers::entrega::ConsultaTeleEntrega consulta(banco);
   customers::entrega::TFRM_Consulta_Tele_Entrega tela(consulta, dono);
   tela.DetalhesPedido = [&banco](std::int32_t pedido) {
@@ -148,7 +147,7 @@ void CopiaClienteParaVenda(sale::TfrmPDV& f, const ModeloTeleEntrega& m) {
 }
 
 void Spd_tele_entregaClick(sale::TfrmPDV& form, db::Database& banco,
-                           const std::shared_ptr<sale::printouts::ImpressosDoFormulario>& impressos) {
+                           const std::shared_ptr<ImpressosDoFormulario>& impressos) {
   if (!form.Venda.Aberta() || form.QuantidadeItens() <= 0) {
     MostraEntrega("É necessário haver produtos lançados");
     return;
@@ -196,8 +195,8 @@ void Spd_tele_entregaClick(sale::TfrmPDV& form, db::Database& banco,
 
 }  // namespace
 
-void LigaTeleEntrega(sale::TfrmPDV& form, db::Database& banco, sale::completion::ConclusaoDoFormulario& conclusao,
-                     std::shared_ptr<sale::printouts::ImpressosDoFormulario> impressos) {
+void LigaTeleEntrega(sale::TfrmPDV& form, db::Database& banco, ConclusaoDoFormulario& conclusao,
+                     std::shared_ptr<ImpressosDoFormulario> impressos) {
   form.Ganchos.TeleEntrega = [&form, &banco, impressos] { Spd_tele_entregaClick(form, banco, impressos); };
   // Inside the completion's unit of work: the order's delivery row, once (the open sale's record
   // of it ends in the same commit).

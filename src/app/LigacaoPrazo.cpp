@@ -80,7 +80,7 @@ void AbreVendaPrazo(payment::TFrmFormaPagamento_API& tela, db::Database& banco, 
 
 }  // namespace
 
-void LigaVendaPrazo(sale::TfrmPDV&, db::Database& banco, sale::completion::ConclusaoDoFormulario& conclusao) {
+void LigaVendaPrazo(sale::TfrmPDV&, db::Database& banco, ConclusaoDoFormulario& conclusao) {
   auto estado = std::make_shared<EstadoPrazo>();
   conclusao.PreparaPagamento = [&banco, estado,
                                 anterior = conclusao.PreparaPagamento](payment::TFrmFormaPagamento_API& tela) {

@@ -30,7 +30,7 @@ void Log(const QString& t) { shell::registrarLog(t); }
 
 }  // namespace
 
-void LigaTEF(sale::TfrmPDV& form, db::Database& banco, sale::completion::ConclusaoDoFormulario& conclusao) {
+void LigaTEF(sale::TfrmPDV& form, db::Database& banco, ConclusaoDoFormulario& conclusao) {
   auto estado = std::make_shared<EstadoTEF>();
   sale::TfrmPDV* f = &form;
 

@@ -1,20 +1,23 @@
-#include "sale/completion/ligacao/LigacaoConclusao.h"
+#include "app/LigacaoConclusao.h"
 
 #include <QDateTime>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "app/LigacaoItens.h"
 #include "payment/model/PagamentoDb.h"
 #include "platform/types/Digits.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/QtText.h"
 #include "sale/TfrmPDV.h"
-#include "sale/comandos/LigacaoItens.h"
 #include "shell/util/funx/Funx.h"
 #include "shell/util/log/DailyLog.h"
 
-namespace morvela::sale::completion {
+namespace morvela::app {
+
+using namespace sale;
+using namespace sale::completion;
 
 namespace {
 
@@ -372,4 +375,4 @@ std::shared_ptr<ConclusaoDoFormulario> LigaConclusao(TfrmPDV& form, db::Database
   return ligacao;
 }
 
-}  // namespace morvela::sale::completion
+}  // namespace morvela::app

@@ -1,4 +1,4 @@
-#include "sale/comandos/LigacaoItens.h"
+#include "app/LigacaoItens.h"
 
 #include <functional>
 
@@ -22,7 +22,9 @@
 #include "shell/login/SupervisorAuthorisation.h"
 #include "shell/startup/ShellLog.h"
 
-namespace morvela::sale {
+namespace morvela::app {
+
+using namespace sale;
 
 namespace {
 
@@ -266,4 +268,4 @@ bool LancaParteDaMesa(TfrmPDV& form, db::Database& banco) {
   return false;
 }
 
-}  // namespace morvela::sale
+}  // namespace morvela::app

@@ -1,4 +1,4 @@
-#include "sale/printouts/ligacao/LigacaoImpressos.h"
+#include "app/LigacaoImpressos.h"
 
 #include "platform/files/BaseFolder.h"
 #include "platform/ui/Dialogs.h"
@@ -9,7 +9,10 @@
 #include "shell/startup/ShellLog.h"
 #include "shell/util/funx/Funx.h"
 
-namespace morvela::sale::printouts {
+namespace morvela::app {
+
+using namespace sale;
+using namespace sale::printouts;
 
 namespace {
 
@@ -131,4 +134,4 @@ std::shared_ptr<ImpressosDoFormulario> LigaImpressos(TfrmPDV& form, db::Database
   return ligacao;
 }
 
-}  // namespace morvela::sale::printouts
+}  // namespace morvela::app
