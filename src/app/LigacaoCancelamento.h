@@ -12,12 +12,12 @@
 #include "platform/db/Database.h"
 
 namespace morvela::sale {
-class TfrmPDV;
+class VendaNaTela;
 }
 
 namespace morvela::app {
 
-void LigaCancelamentoEArquivo(sale::TfrmPDV& form, db::Database& banco, std::shared_ptr<LigacaoEmissao> emissao,
+void LigaCancelamentoEArquivo(sale::VendaNaTela& form, db::Database& banco, std::shared_ptr<LigacaoEmissao> emissao,
                               std::shared_ptr<backoffice::ConexaoRetaguarda> retaguarda, GanchosEstoque estoque);
 
 }  // namespace morvela::app

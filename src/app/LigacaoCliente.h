@@ -17,7 +17,7 @@
 #include "sale/lifecycle/ClienteVenda.h"
 
 namespace morvela::sale {
-class TfrmPDV;
+class VendaNaTela;
 }
 
 namespace morvela::app {
@@ -38,7 +38,7 @@ sale::ClienteVenda ClienteVendaEscolhido(const customers::ClienteEscolhido& c, s
 // terminal's TEF settings (Config.ini) and the TEF exchange folder beside the program.
 using FabricaPinPadCPF = std::function<std::unique_ptr<tef::PinPadCPF>()>;
 
-void LigaIdentificacaoCliente(sale::TfrmPDV& form, db::Database& banco, ConclusaoDoFormulario& conclusao,
+void LigaIdentificacaoCliente(sale::VendaNaTela& form, db::Database& banco, ConclusaoDoFormulario& conclusao,
                               FabricaPinPadCPF pinpad = {});
 
 }  // namespace morvela::app

@@ -10,7 +10,7 @@
 #include "platform/types/Digits.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/QtText.h"
-#include "sale/TfrmPDV.h"
+#include "sale/VendaNaTela.h"
 #include "shell/util/funx/Funx.h"
 #include "shell/util/log/DailyLog.h"
 
@@ -33,7 +33,7 @@ QString Hora() { return QTime::currentTime().toString("hh:mm:ss"); }
 
 class Ligacao final : public ConclusaoDoFormulario {
  public:
-  Ligacao(TfrmPDV& form, db::Database& banco) : form_(form), banco_(banco) {}
+  Ligacao(VendaNaTela& form, db::Database& banco) : form_(form), banco_(banco) {}
 
   void Chama_FormaPagamento_API() override;
   // [F10] before its hand-over, and [F4]: the rewrite, the promotion test and the total.
@@ -52,7 +52,7 @@ class Ligacao final : public ConclusaoDoFormulario {
   bool devolveCliente(const payment::ModeloPagamento& m);
   nfce::DadosVenda dadosNota(const ResultadoGravacao& r) const;
 
-  TfrmPDV& form_;
+  VendaNaTela& form_;
   db::Database& banco_;
   // What PreparaItens left for the payment screen of this order (0: nothing prepared).
   std::int32_t preparado_ = 0;
@@ -96,7 +96,7 @@ VendaParaConcluir Ligacao::venda(const ConfiguracaoConclusao& c) {
   v.codPromotor = form_.Venda.Promotor().codigo;
   v.codOperador = form_.Venda.Operador.codOperador;
   v.pdv = form_.Venda.Terminal.pdv;
-  v.observacao = ui::toStdString(form_.Edit3->text());
+  v.observacao = ui::toStdString(form_.Observacao());
   v.codigoEmpresa = ui::toStdString(form_.Codigo_Empresa);
   v.nomeComputador = funx::NomeComputador();
   v.contaVista = form_.Configuracoes.pdvIni.Conta_Voxa_Vista;
@@ -192,11 +192,11 @@ void Ligacao::Chama_FormaPagamento_API() {
   if (!form_.Venda.Aberta() || form_.QuantidadeItens() <= 0) return;
   const int numero = form_.Venda.NumeroPedido();
   if (!form_.SemCupomNFCE) log("Opção F4 pedido: " + QString::number(numero));
-  form_.SpFinalizaVenda->setEnabled(false);
+  form_.HabilitaBotao(BotaoVenda::FinalizaVenda, false);
   struct Reabilita {
-    QPushButton* b;
-    ~Reabilita() { b->setEnabled(true); }
-  } reabilita{form_.SpFinalizaVenda};
+    VendaNaTela& f;
+    ~Reabilita() { f.HabilitaBotao(BotaoVenda::FinalizaVenda, true); }
+  } reabilita{form_};
 
   ConfiguracaoConclusao config;
   try {
@@ -207,15 +207,15 @@ void Ligacao::Chama_FormaPagamento_API() {
   }
   const Currency total = form_.Totvenda();
   if (config.ctrlVenda && total > config.maxVenda) {
-    form_.edt_produto->setText("Valor da venda acima do permitido");
+    form_.MostraStatus("Valor da venda acima do permitido");
     ui::dialogs().message(QString::fromUtf8("ATENÇÃO - Verifique a venda (Valor da venda acima do permitido)"));
-    for (QLineEdit* e : {form_.EdtCodigo, form_.EdtVl_unit, form_.ED_VL_Prod, form_.Edt_Qtd}) e->clear();
-    form_.edt_produto->setText("CAIXA LIVRE");
-    if (!form_.Configuracoes.configIni.CheckBoxUsaPainelTouch) form_.EdtCodigo->setFocus();
+    form_.LimpaLinhaDoProduto();
+    form_.MostraStatus("CAIXA LIVRE");
+    form_.FocaCodigoSemPainel();
     return;
   }
 
-  form_.edt_produto->setText("FINALIZANDO VENDA");
+  form_.MostraStatus("FINALIZANDO VENDA");
   // What an earlier attempt of this order may have left (receivables of a sale on account).
   try {
     payment::ApagaLancamentosDoPedido(banco_, numero);
@@ -223,7 +223,7 @@ void Ligacao::Chama_FormaPagamento_API() {
     mostra(QString::fromUtf8("Erro PDV 20122 - Ocorreu um erro ao deletar os lançamentos anteriores do pedido "
                              "(caixa, títulos e baixas)! ") +
            QString::fromUtf8(e.what()));
-    form_.edt_produto->setText("CAIXA LIVRE");
+    form_.MostraStatus("CAIXA LIVRE");
     return;
   }
 
@@ -231,7 +231,7 @@ void Ligacao::Chama_FormaPagamento_API() {
   // on its way here); the screen shows the promoted amounts.
   if (!form_.SemCupomNFCE || preparado_ != numero) PreparaItens();
   if (preparado_ != numero) {
-    form_.edt_produto->setText("CAIXA LIVRE");
+    form_.MostraStatus("CAIXA LIVRE");
     return;
   }
   preparado_ = 0;
@@ -260,7 +260,7 @@ void Ligacao::Chama_FormaPagamento_API() {
   }
   const Currency tele = config.cobraTele ? form_.Venda.Valores.Valor_Tele_Entrega : Currency();
 
-  payment::TFrmFormaPagamento_API tela(banco_, &form_);
+  payment::TFrmFormaPagamento_API tela(banco_, form_.Janela());
   payment::DadosVenda& d = tela.Dados;
   d.NumeroPedido = numero;
   d.Vl_Total_Produtos = produtos;
@@ -290,7 +290,7 @@ void Ligacao::Chama_FormaPagamento_API() {
   ResultadoGravacao gravado;
   bool gravou = false;
   tela.Ganchos.AbreGaveta = form_.Ganchos.Gaveta;
-  tela.Ganchos.MostraLinhaProduto = [this](const QString& texto) { form_.edt_produto->setText(texto); };
+  tela.Ganchos.MostraLinhaProduto = [this](const QString& texto) { form_.MostraStatus(texto); };
   std::vector<std::string> retidos;
   auto tomaRetidos = [this] { return Ganchos.AvisosRetidos ? Ganchos.AvisosRetidos() : std::vector<std::string>{}; };
   tela.Ganchos.GravaPagamento = [&](payment::TFrmFormaPagamento_API& t) {
@@ -315,7 +315,7 @@ void Ligacao::Chama_FormaPagamento_API() {
     // Not paid: nothing of the completion was written; the sale stays open for another [F4]. A
     // customer identified there is the open sale's from now on, kept with it like any other.
     form_.Venda.DescartaTroco();
-    form_.edt_produto->setText("CAIXA LIVRE");
+    form_.MostraStatus("CAIXA LIVRE");
     if (outroCliente) {
       form_.GuardaEstadoDaVenda();
       if (ClienteDevolvido) ClienteDevolvido();
@@ -327,7 +327,7 @@ void Ligacao::Chama_FormaPagamento_API() {
     mostra(QString::fromUtf8("Erro PDV 22902 - Orçamentos - O orçamento %1 já foi faturado por outra venda; "
                              "esta venda não o faturou.")
                .arg(orcamento));
-  form_.LbQuant->setText("0");
+  form_.MostraQuantidadeDeItens("0");
   form_.Venda.Valores.Vl_CashBack_Gerado = gravado.itens.Vl_CashBack_Gerado;
   PagamentoConcluido pago = pagamento(tela);
   pago.reciboBaixa = gravado.reciboBaixa;
@@ -345,7 +345,7 @@ void Ligacao::Chama_FormaPagamento_API() {
         mostra("Erro 1378 - PDV em Modo OFFLINE - " + QString::fromUtf8(e.what()));
       }
     }
-    form_.edt_produto->setText(QString::fromUtf8("Gerando Nota Eletrônica"));
+    form_.MostraStatus(QString::fromUtf8("Gerando Nota Eletrônica"));
   }
   nfce::DadosVenda nota = dadosNota(gravado);
   nota.numeroPedido = numero;
@@ -368,7 +368,7 @@ void Ligacao::Chama_FormaPagamento_API() {
 
 }  // namespace
 
-std::shared_ptr<ConclusaoDoFormulario> LigaConclusao(TfrmPDV& form, db::Database& banco) {
+std::shared_ptr<ConclusaoDoFormulario> LigaConclusao(VendaNaTela& form, db::Database& banco) {
   auto ligacao = std::make_shared<Ligacao>(form, banco);
   form.Ganchos.Pagamento = [ligacao] { ligacao->Chama_FormaPagamento_API(); };
   form.Ganchos.ReescreveItens = [ligacao] { ligacao->PreparaItens(); };

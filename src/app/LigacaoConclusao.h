@@ -19,7 +19,7 @@
 #include "sale/completion/GanchosConclusao.h"
 
 namespace morvela::sale {
-class TfrmPDV;
+class VendaNaTela;
 }
 
 namespace morvela::app {
@@ -45,6 +45,6 @@ class ConclusaoDoFormulario {
 };
 
 // Fills form.Ganchos.Pagamento; the object lives as long as the hook (they share it).
-std::shared_ptr<ConclusaoDoFormulario> LigaConclusao(sale::TfrmPDV& form, db::Database& banco);
+std::shared_ptr<ConclusaoDoFormulario> LigaConclusao(sale::VendaNaTela& form, db::Database& banco);
 
 }  // namespace morvela::app

@@ -13,7 +13,7 @@
 #include "nfce/reprint/form/TFRM_Consulta_Venda_Pedidos.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/QtText.h"
-#include "sale/TfrmPDV.h"
+#include "sale/VendaNaTela.h"
 #include "shell/util/log/DailyLog.h"
 
 namespace morvela::app {
@@ -130,7 +130,7 @@ EntregaRegistrada DaVenda(const sale::EntregaDaVenda& e, std::int32_t numeroPedi
 
 // A sale without a CPF takes the delivery's document (a valid one only: it reaches the NFC-e),
 // its receiver's name and customer code.
-void CopiaClienteParaVenda(sale::TfrmPDV& f, const ModeloTeleEntrega& m) {
+void CopiaClienteParaVenda(sale::VendaNaTela& f, const ModeloTeleEntrega& m) {
   if (!toQString(f.Venda.Cliente().documento).trimmed().isEmpty()) return;
   sale::ClienteVenda cliente = f.Venda.Cliente();
   const customers::DocumentoAvaliado d = customers::AvaliaDocumento(m.CPF_CNPJ_cliente());
@@ -146,7 +146,7 @@ void CopiaClienteParaVenda(sale::TfrmPDV& f, const ModeloTeleEntrega& m) {
   f.Venda.DefineCliente(std::move(cliente));
 }
 
-void Spd_tele_entregaClick(sale::TfrmPDV& form, db::Database& banco,
+void Spd_tele_entregaClick(sale::VendaNaTela& form, db::Database& banco,
                            const std::shared_ptr<ImpressosDoFormulario>& impressos) {
   if (!form.Venda.Aberta() || form.QuantidadeItens() <= 0) {
     MostraEntrega("É necessário haver produtos lançados");
@@ -164,7 +164,7 @@ void Spd_tele_entregaClick(sale::TfrmPDV& form, db::Database& banco,
   interacao.Mensagem = [](const std::string& t) { ui::dialogs().message(toQString(t)); };
   interacao.Log = [](const std::string& t) { shell::GeraLog(t); };
   // "Cliente F3": the customer search TFRM_PESQUISA_CLIENTE over the delivery form.
-  QWidget* dono = &form;
+  QWidget* dono = form.Janela();
   interacao.EscolheCliente = [&banco, &dono]() -> std::optional<std::int32_t> {
     const std::optional<customers::ClienteEscolhido> c = customers::AbrePesquisaCliente(banco, dono);
     const std::int32_t codigo = c ? CodigoEntrega(c->Codigo) : 0;
@@ -175,7 +175,7 @@ void Spd_tele_entregaClick(sale::TfrmPDV& form, db::Database& banco,
   try {
     modelo.emplace(banco, std::move(venda), std::move(interacao));
     modelo->Abre();
-    customers::entrega::TFRM_TELE_ENTREGA tela(*modelo, &form);
+    customers::entrega::TFRM_TELE_ENTREGA tela(*modelo, form.Janela());
     dono = &tela;
     tela.ConsultaTeleEntrega = [&banco, impressos, t = &tela] { AbreConsulta(banco, impressos, t); };
     tela.showModal();
@@ -195,7 +195,7 @@ void Spd_tele_entregaClick(sale::TfrmPDV& form, db::Database& banco,
 
 }  // namespace
 
-void LigaTeleEntrega(sale::TfrmPDV& form, db::Database& banco, ConclusaoDoFormulario& conclusao,
+void LigaTeleEntrega(sale::VendaNaTela& form, db::Database& banco, ConclusaoDoFormulario& conclusao,
                      std::shared_ptr<ImpressosDoFormulario> impressos) {
   form.Ganchos.TeleEntrega = [&form, &banco, impressos] { Spd_tele_entregaClick(form, banco, impressos); };
   // Inside the completion's unit of work: the order's delivery row, once (the open sale's record

@@ -11,7 +11,7 @@
 #include "platform/db/Database.h"
 
 namespace morvela::sale {
-class TfrmPDV;
+class VendaNaTela;
 }
 
 namespace morvela::app {
@@ -20,7 +20,7 @@ class ConclusaoDoFormulario;
 class ImpressosDoFormulario;
 
 // Fills form.Ganchos.TeleEntrega and conclusao.Ganchos.GravaTeleEntrega.
-void LigaTeleEntrega(sale::TfrmPDV& form, db::Database& banco, ConclusaoDoFormulario& conclusao,
+void LigaTeleEntrega(sale::VendaNaTela& form, db::Database& banco, ConclusaoDoFormulario& conclusao,
                      std::shared_ptr<ImpressosDoFormulario> impressos);
 
 }  // namespace morvela::app

@@ -2,7 +2,7 @@
 
 #include "platform/files/BaseFolder.h"
 #include "platform/ui/Dialogs.h"
-#include "sale/TfrmPDV.h"
+#include "sale/VendaNaTela.h"
 #include "sale/printouts/ConfigDoPrograma.h"
 #include "sale/printouts/ImpressosVenda.h"
 #include "sale/printouts/TFRM_Info_Cozinha.h"
@@ -25,7 +25,7 @@ class Retorno : public config::ConfigFeedback {
 
 class Ligacao final : public ImpressosDoFormulario {
  public:
-  Ligacao(TfrmPDV& form, db::Database& banco) : form_(form), impressos_(banco, retorno_, {}), banco_(banco) {}
+  Ligacao(VendaNaTela& form, db::Database& banco) : form_(form), impressos_(banco, retorno_, {}), banco_(banco) {}
 
   void DefineRecebimento(Currency recebido, Currency troco) override { impressos_.DefineRecebimento(recebido, troco); }
   void SetEspera(std::function<void(std::chrono::milliseconds)> espera) override {
@@ -83,7 +83,7 @@ class Ligacao final : public ImpressosDoFormulario {
     Atualizados().imprime_Tele_Entrega(venda);
   }
 
-  void InfoCozinha() { form_.Info_Cozinha = InformacoesCozinha(&form_); }
+  void InfoCozinha() { form_.Info_Cozinha = InformacoesCozinha(form_.Janela()); }
 
   void ImprimeFimDeVenda(const FimDeVenda& fim) override {
     ImpressosVenda& impressos = Atualizados();
@@ -115,7 +115,7 @@ class Ligacao final : public ImpressosDoFormulario {
   }
 
  private:
-  TfrmPDV& form_;
+  VendaNaTela& form_;
   Retorno retorno_;
   ImpressosVenda impressos_;
   db::Database& banco_;
@@ -124,7 +124,7 @@ class Ligacao final : public ImpressosDoFormulario {
 
 }  // namespace
 
-std::shared_ptr<ImpressosDoFormulario> LigaImpressos(TfrmPDV& form, db::Database& banco) {
+std::shared_ptr<ImpressosDoFormulario> LigaImpressos(VendaNaTela& form, db::Database& banco) {
   auto ligacao = std::make_shared<Ligacao>(form, banco);
   form.Ganchos.Gaveta = [ligacao] { ligacao->Gaveta(); };
   form.Ganchos.ReciboPedido = [ligacao] { ligacao->ReciboPedido(); };

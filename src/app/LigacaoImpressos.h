@@ -14,7 +14,7 @@
 #include "platform/types/Currency.h"
 
 namespace morvela::sale {
-class TfrmPDV;
+class VendaNaTela;
 }
 
 namespace morvela::app {
@@ -24,7 +24,7 @@ class ImpressosDoFormulario;
 // Fills form.Ganchos.Gaveta, ReciboPedido, ReiniciaSenha, ProximaSenha and InfoCozinha.
 // The returned object lives as long as the hooks (they share it); the payment screen
 // gives it the sale's received and change amounts with DefineRecebimento.
-std::shared_ptr<ImpressosDoFormulario> LigaImpressos(sale::TfrmPDV& form, db::Database& banco);
+std::shared_ptr<ImpressosDoFormulario> LigaImpressos(sale::VendaNaTela& form, db::Database& banco);
 
 // What the tail of a completed sale prints, as the completion decided it.
 struct FimDeVenda {

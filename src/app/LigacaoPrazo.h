@@ -9,12 +9,12 @@
 #include "platform/db/Database.h"
 
 namespace morvela::sale {
-class TfrmPDV;
+class VendaNaTela;
 }
 
 namespace morvela::app {
 
 // Call after the completion's wiring (LigaConclusao).
-void LigaVendaPrazo(sale::TfrmPDV& form, db::Database& banco, ConclusaoDoFormulario& conclusao);
+void LigaVendaPrazo(sale::VendaNaTela& form, db::Database& banco, ConclusaoDoFormulario& conclusao);
 
 }  // namespace morvela::app

@@ -14,7 +14,7 @@ namespace morvela::app {
 namespace {
 
 struct Reimpressao {
-  sale::TfrmPDV& form;
+  sale::VendaNaTela& form;
   db::Database& banco;
   std::shared_ptr<LigacaoEmissao> emissao;
   std::shared_ptr<DANFCesDoFormulario> danfces;
@@ -132,7 +132,7 @@ struct Reimpressao {
 
 }  // namespace
 
-void LigaReimpressao(sale::TfrmPDV& form, db::Database& banco, std::shared_ptr<LigacaoEmissao> emissao,
+void LigaReimpressao(sale::VendaNaTela& form, db::Database& banco, std::shared_ptr<LigacaoEmissao> emissao,
                      std::shared_ptr<DANFCesDoFormulario> danfces, std::shared_ptr<ImpressosDoFormulario> impressos) {
   auto r = std::make_shared<Reimpressao>(
       Reimpressao{form, banco, std::move(emissao), std::move(danfces), std::move(impressos), true});

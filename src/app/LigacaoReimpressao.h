@@ -15,7 +15,7 @@
 
 namespace morvela::app {
 
-void LigaReimpressao(sale::TfrmPDV& form, db::Database& banco, std::shared_ptr<LigacaoEmissao> emissao,
+void LigaReimpressao(sale::VendaNaTela& form, db::Database& banco, std::shared_ptr<LigacaoEmissao> emissao,
                      std::shared_ptr<DANFCesDoFormulario> danfces, std::shared_ptr<ImpressosDoFormulario> impressos);
 
 }  // namespace morvela::app

@@ -10,12 +10,12 @@
 #include "app/LigacaoConclusao.h"
 
 namespace morvela::sale {
-class TfrmPDV;
+class VendaNaTela;
 }
 
 namespace morvela::app {
 
 // Call after conclusao.Ganchos.Emissao is set (the emitter is wrapped).
-void LigaTEF(sale::TfrmPDV& form, db::Database& banco, ConclusaoDoFormulario& conclusao);
+void LigaTEF(sale::VendaNaTela& form, db::Database& banco, ConclusaoDoFormulario& conclusao);
 
 }  // namespace morvela::app

@@ -31,7 +31,7 @@
 #include "fiscal/services/StatusServicoComPrazo.h"
 #include "fiscal/services/webservices/TWebServices.h"
 #include "platform/ui/Dialogs.h"
-#include "sale/TfrmPDV.h"
+#include "sale/VendaNaTela.h"
 #include "shell/startup/Programa.h"
 #include "shell/startup/ShellLog.h"
 
@@ -47,7 +47,7 @@ void LigaPrograma(shell::OpcoesPrograma& opcoes, std::shared_ptr<LigacaoEmissao>
     auto& banco = morvela::shell::DataModule2->IBDatabase1;
     // A settings save cut short by a crash is settled before anything reads the settings.
     morvela::app::ConcluiGravacaoInterrompida(banco);
-    auto form = std::make_unique<morvela::sale::TfrmPDV>(banco);
+    auto form = morvela::sale::CriaTelaDeVenda(banco);
     // The drawer, the order receipt, the ticket number and the kitchen note behind the form's hooks.
     auto impressos = morvela::app::LigaImpressos(*form, banco);
     // The DANFCe: the report layout on the form's PdkNFe, the ESC/POS layout on the receipt printer.
@@ -127,10 +127,10 @@ void LigaPrograma(shell::OpcoesPrograma& opcoes, std::shared_ptr<LigacaoEmissao>
     // The settings panel's "Cadastro da Empresa" and "Autorizados XML".
     morvela::app::LigaEmpresa(banco);
     // The back-office connection and the master-data load (start-up with USA_VOXA = 'S', Ctrl+Home).
-    morvela::sale::TfrmPDV* pdv = form.get();
+    morvela::sale::VendaNaTela* pdv = form.get();
     const morvela::app::PdvDaRetaguarda daRetaguarda{
         pdv->Configuracoes, pdv->Venda.Operador, [pdv](const char* coluna) { return pdv->CampoConfiguracao(coluna); },
-        [pdv](bool offline) { pdv->lb_svr_offline->setVisible(offline); }, pdv};
+        [pdv](bool offline) { pdv->MostraRetaguardaOffline(offline); }, pdv->Janela()};
     auto ganchosRetaguarda =
         morvela::app::LigaRetaguarda(daRetaguarda, banco, morvela::shell::DataModule2->IBDatabase_VOXA);
     form->Ganchos.ConectaBancoRetaguarda = ganchosRetaguarda.ConectaBancoRetaguarda;

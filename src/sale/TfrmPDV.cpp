@@ -57,11 +57,19 @@ void fonte(QWidget* w, int pontos, bool negrito = true) {
 
 TfrmPDV::TfrmPDV(db::Database& banco, QWidget* parent)
     : ui::Form(parent, ui::FormStyle{.borderless = false, .centred = true}),
-      Venda(banco),
-      IBCONFIGURACOES(banco),
+      VendaNaTela(banco, CamposDaVendaNoFormulario{.Cds_Numero_orcamentos = Cds_Numero_orcamentos,
+                                                   .Codigo_Mesa = Codigo_Mesa,
+                                                   .Codigo_orcamento = Codigo_orcamento,
+                                                   .Codigo_Pet = Codigo_Pet,
+                                                   .Tipo_Desconto = Tipo_Desconto,
+                                                   .CNPJCredenciadora = CNPJCredenciadora,
+                                                   .Seq_Senha = Seq_Senha,
+                                                   .Info_Cozinha = Info_Cozinha,
+                                                   .Qtd_Impressoes = Qtd_Impressoes,
+                                                   .Comanda = Comanda,
+                                                   .Cds_Titulos = Cds_Titulos}),
       QryEmp(banco),
       IBQ_Permissoes(banco),
-      Cds_Itens(Venda.Itens),
       banco_(banco) {
   setObjectName("frmPDV");
   setWindowTitle("Morvela");
@@ -190,16 +198,6 @@ TfrmPDV::TfrmPDV(db::Database& banco, QWidget* parent)
   }
   setKeyPreview(true);
   Renderiza();
-}
-
-std::string TfrmPDV::CampoConfiguracao(const char* coluna) const {
-  try {
-    if (!IBCONFIGURACOES.Active() || IBCONFIGURACOES.IsEmpty()) return {};
-    const auto f = IBCONFIGURACOES.FindField(coluna);
-    return (!f || f->IsNull()) ? std::string() : f->AsString();
-  } catch (const std::exception&) {
-    return {};
-  }
 }
 
 TfrmPDV::~TfrmPDV() {
@@ -429,6 +427,42 @@ void TfrmPDV::FocaCodigo() { EdtCodigo->setFocus(); }
 
 void TfrmPDV::FocaCodigoSemPainel() {
   if (!Configuracoes.configIni.CheckBoxUsaPainelTouch) FocaCodigo();
+}
+
+void TfrmPDV::LimpaLinhaDoProduto() {
+  for (QLineEdit* e : {EdtCodigo, EdtVl_unit, ED_VL_Prod, Edt_Qtd}) e->clear();
+}
+
+void TfrmPDV::LimpaQuantidade() { Edt_Qtd->clear(); }
+
+void TfrmPDV::MostraTotal(Currency total) {
+  if (total.IsZero())
+    Edt_Total_venda->clear();
+  else
+    Edt_Total_venda->setText(QString::fromStdString(total.FormatBR(2)));
+}
+
+void TfrmPDV::MostraQuantidadeDeItens(const QString& texto) { LbQuant->setText(texto); }
+
+void TfrmPDV::MostraRetaguardaOffline(bool offline) { lb_svr_offline->setVisible(offline); }
+
+void TfrmPDV::HabilitaBotao(BotaoVenda botao, bool habilitado) {
+  if (const auto b = botoes_.find(botao); b != botoes_.end()) b->second->setEnabled(habilitado);
+}
+
+void TfrmPDV::DicaDoBotao(BotaoVenda botao, const QString& dica) {
+  if (const auto b = botoes_.find(botao); b != botoes_.end()) b->second->setToolTip(dica);
+}
+
+QString TfrmPDV::Observacao() const { return Edit3->text(); }
+
+int TfrmPDV::LinhaAtualDosItens() const {
+  const QModelIndex i = DbItens->currentIndex();
+  return i.isValid() ? i.row() : -1;
+}
+
+std::unique_ptr<VendaNaTela> CriaTelaDeVenda(db::Database& banco, QWidget* parent) {
+  return std::make_unique<TfrmPDV>(banco, parent);
 }
 
 void TfrmPDV::LimpaCampos() {

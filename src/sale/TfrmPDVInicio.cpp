@@ -162,7 +162,7 @@ class TelaConfiguracao : public config::ConfigIniView {
 
 std::unique_ptr<config::ConfigIniView> TfrmPDV::VistaConfigIni() { return std::make_unique<TelaConfiguracao>(*this); }
 
-std::unique_ptr<config::ConfigFeedback> TfrmPDV::RetornoConfiguracoes() {
+std::unique_ptr<config::ConfigFeedback> VendaNaTela::RetornoConfiguracoes() {
   return std::make_unique<RetornoConfiguracao>();
 }
 
