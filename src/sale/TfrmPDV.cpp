@@ -1,6 +1,6 @@
 #include "sale/TfrmPDV.h"
 
-#include "sale/ComandoIndisponivel.h"
+#include "sale/lifecycle/ComandoIndisponivel.h"
 
 #include "platform/db/DatabaseError.h"
 #include "platform/ui/Dialogs.h"
@@ -9,8 +9,8 @@
 #include "platform/ui/WidgetHelpers.h"
 #include "sale/ItemEntryUiQt.h"
 #include "sale/ModeloItensVenda.h"
-#include "sale/ProcessoRetaguarda.h"
 #include "sale/TFormAvisoPerdaConexao.h"
+#include "sale/retaguarda/ProcessoRetaguarda.h"
 #include "shell/connection/TDataModule2.h"
 #include "shell/login/Permissoes.h"
 #include "shell/startup/ShellLog.h"

@@ -7,7 +7,9 @@
 
 #include <QString>
 #include <QStringList>
+#include <chrono>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
