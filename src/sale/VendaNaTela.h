@@ -187,15 +187,22 @@ class VendaNaTela : public shell::FormularioPrincipal {
   virtual void GeraLog() = 0;
   // The service status into the status panel (Modo_on_offline).
   virtual void Modo_on_offline() = 0;
-  // See TfrmPDV.
+  // Keeps the open sale's customer, salesperson, promoter and recorded delivery with it (one write).
   virtual void GuardaEstadoDaVenda() = 0;
+  // Keeps the table rung into the open sale with it, inside the caller's unit of work.
   virtual void GuardaMesaDaVenda() = 0;
+  // The table or tab a sale carries, put on the form.
   virtual void AplicaMesa(const MesaDaVenda& mesa) = 0;
+  // The recorded delivery (Venda.Entrega) onto the sale; its receiver and address back as the sale's
+  // customer data after a customer was identified on a delivery sale.
   virtual void AplicaEntrega() = 0;
   virtual void AplicaDestinoDaEntrega() = 0;
+  // A failure no command caught: a lost connection opens the one notice; others are logged.
   virtual void ApplicationEvents1Exception(const std::exception& e) = 0;
+  // The paid sale ends (without NFC-e: as a 'PEDIDO' with its order receipt) and the next one opens.
   virtual void ConcluiVendaSemNFCe() = 0;
   virtual void ConcluiVenda() = 0;
+  // Redraws the screen, or the customer's fields, from the model.
   virtual void Renderiza() = 0;
   virtual void RenderizaCliente() = 0;
 
