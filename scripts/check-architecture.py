@@ -15,7 +15,10 @@ From the graph this script writes two sections of the doc, between their markers
                                              are the targets' links), or when the key
                                              tables of "Keys and buttons" miss a key of the
                                              screens' key tables or name a hook the screen
-                                             does not have;
+                                             does not have, or when a file of src/ outside
+                                             src/sale includes the sale form's own header
+                                             (sale/TfrmPDV.h: its widgets) instead of
+                                             sale/VendaNaTela.h;
   check-architecture.py ROOT TABLE --write   rewrites the generated sections.
 """
 import os
@@ -61,7 +64,7 @@ def read_layers(text):
 # a row names is a member of its screen's hooks.
 KEY_SOURCES = (
     # (the doc's sub-heading, the key table's file, the hooks' header, the hooks' struct)
-    ('### Sale screen', 'src/sale/lifecycle/TeclasVenda.cpp', 'src/sale/TfrmPDV.h', 'GanchosVenda'),
+    ('### Sale screen', 'src/sale/lifecycle/TeclasVenda.cpp', 'src/sale/VendaNaTela.h', 'GanchosVenda'),
     ('### Payment screen', 'src/payment/screen/TFrmFormaPagamento_API.cpp',
      'src/payment/screen/TFrmFormaPagamento_API.h', 'GanchosPagamento'),
 )
@@ -103,6 +106,32 @@ def key_faults(root, text):
             h, st = (KEY_SOURCES[0][2], KEY_SOURCES[0][3]) if prefix else (header, struct)
             if hook not in hook_members(root, h, st):
                 faults.append(f'{DOC}: "{heading}" names {prefix}Ganchos.{hook}, which {st} ({h}) does not have')
+    return faults
+
+
+# The sale form's own header, with its widgets: only src/sale includes it; the rest of the program sees the
+# form through its base class (VendaNaTela).
+FORM_HEADER = 'sale/TfrmPDV.h'
+FORM_INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]*)"', re.M)
+
+
+def form_header_faults(root):
+    faults = []
+    src = os.path.join(root, 'src')
+    sale = os.path.join(src, 'sale')
+    for d, subdirs, files in os.walk(src):
+        subdirs.sort()
+        if d == sale or d.startswith(sale + os.sep):
+            continue
+        for name in sorted(files):
+            path = os.path.join(d, name)
+            text = open(path, encoding='utf-8', errors='replace').read()
+            for inc in FORM_INCLUDE.findall(text):
+                target = os.path.normpath(os.path.join(d, inc))
+                if inc == FORM_HEADER or target == os.path.join(src, FORM_HEADER):
+                    rel = os.path.relpath(path, root).replace(os.sep, '/')
+                    faults.append(f'{rel}: includes "{inc}", the sale form with its widgets; outside src/sale '
+                                  'the form is sale/VendaNaTela.h')
     return faults
 
 
@@ -243,6 +272,7 @@ def main():
 
     if any(h in text for h, *_ in KEY_SOURCES):
         faults.extend(key_faults(root, text))
+    faults.extend(form_header_faults(root))
 
     sections = {'uses': lines, 'folders': ftable}
     for name, body in sections.items():

@@ -10,7 +10,7 @@
 #include "nfce/cancelamento/TfrmLocalizaNFCe.h"
 #include "nfce/danfce/DANFCeDoPDV.h"
 #include "platform/ui/Dialogs.h"
-#include "sale/TfrmPDV.h"
+#include "sale/VendaNaTela.h"
 #include "shell/login/SupervisorAuthorisation.h"
 #include "shell/util/funx/Funx.h"
 
@@ -26,9 +26,8 @@ int Numero(const QString& texto, int padrao) {
 
 }  // namespace
 
-void LigaCancelamentoEArquivo(sale::TfrmPDV& form, db::Database& banco, std::shared_ptr<LigacaoEmissao> emissao,
-                              std::shared_ptr<backoffice::ConexaoRetaguarda> retaguarda,
-                              backoffice::GanchosEstoque estoque) {
+void LigaCancelamentoEArquivo(sale::VendaNaTela& form, db::Database& banco, std::shared_ptr<LigacaoEmissao> emissao,
+                              std::shared_ptr<backoffice::ConexaoRetaguarda> retaguarda, GanchosEstoque estoque) {
   auto& ganchos = cash::GanchosDoMenuFiscal();
   ganchos.CancelarVendas = [&form, &banco, emissao, retaguarda, estoque] {
     nfce::cancelamento::AmbienteLocaliza a;
@@ -48,7 +47,7 @@ void LigaCancelamentoEArquivo(sale::TfrmPDV& form, db::Database& banco, std::sha
     a.tipoImpressao = form.CampoConfiguracao("TIPO_IMPRESSAO") == "S";
     a.usaVoxa = a.estorno.usaVoxa;
     a.loginSupervisor = [&form, &banco] {
-      const shell::LoginSupervisor l = shell::PedeLoginSupervisor(banco, &form);
+      const shell::LoginSupervisor l = shell::PedeLoginSupervisor(banco, form.Janela());
       return nfce::cancelamento::LoginAdministrador{l.LOGSUCESSO, l.ADMINISTRADOR};
     };
     // The event printout goes through the report receipt, with the cancelled sale's note.
@@ -67,7 +66,7 @@ void LigaCancelamentoEArquivo(sale::TfrmPDV& form, db::Database& banco, std::sha
     const int terminal = a.filtro.pdv;
     a.varreRetaguarda = [&form, &banco, retaguarda, estoque, terminal](std::int32_t pedido) {
       const bool conectado = retaguarda && retaguarda->Conectado();
-      form.lb_svr_offline->setVisible(!conectado);
+      form.MostraRetaguardaOffline(!conectado);
       if (!conectado) return false;
       nfce::cancelamento::Apagarcaixa_VOXA(banco, retaguarda->Banco(), terminal, pedido, [](const std::string& t) {
         ui::dialogs().message(QString::fromStdString(t), {}, ui::MessageKind::Error);
@@ -75,13 +74,13 @@ void LigaCancelamentoEArquivo(sale::TfrmPDV& form, db::Database& banco, std::sha
       if (estoque.AtualizaSaldo_VOXA) estoque.AtualizaSaldo_VOXA(0);
       return true;
     };
-    nfce::cancelamento::TfrmLocalizaNFCe tela(std::move(a), &form);
+    nfce::cancelamento::TfrmLocalizaNFCe tela(std::move(a), form.Janela());
     tela.showModal();
   };
   ganchos.GerarXml = [&form] {
     nfce::arquivo::AmbienteCompacta a;
     a.pathNFe = form.PdkNFe.Configuracoes().Arquivos().PathNFe();
-    nfce::arquivo::TFRM_Compacta_NFCe tela(std::move(a), &form);
+    nfce::arquivo::TFRM_Compacta_NFCe tela(std::move(a), form.Janela());
     tela.showModal();
   };
 }

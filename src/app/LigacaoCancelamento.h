@@ -7,18 +7,17 @@
 #include <memory>
 
 #include "app/LigacaoEmissao.h"
+#include "app/LigacaoRetaguarda.h"
 #include "backoffice/ConexaoRetaguarda.h"
-#include "backoffice/ligacao/LigacaoRetaguarda.h"
 #include "platform/db/Database.h"
 
 namespace morvela::sale {
-class TfrmPDV;
+class VendaNaTela;
 }
 
 namespace morvela::app {
 
-void LigaCancelamentoEArquivo(sale::TfrmPDV& form, db::Database& banco, std::shared_ptr<LigacaoEmissao> emissao,
-                              std::shared_ptr<backoffice::ConexaoRetaguarda> retaguarda,
-                              backoffice::GanchosEstoque estoque);
+void LigaCancelamentoEArquivo(sale::VendaNaTela& form, db::Database& banco, std::shared_ptr<LigacaoEmissao> emissao,
+                              std::shared_ptr<backoffice::ConexaoRetaguarda> retaguarda, GanchosEstoque estoque);
 
 }  // namespace morvela::app

@@ -18,7 +18,7 @@
 #include "platform/files/BaseFolder.h"
 #include "platform/tef/TPdkTEFAPI.h"
 #include "platform/ui/Dialogs.h"
-#include "sale/TfrmPDV.h"
+#include "sale/VendaNaTela.h"
 #include "shell/startup/ShellLog.h"
 
 namespace morvela::app {
@@ -70,7 +70,7 @@ Identificacao AbreIdentificacaoCliente(db::Database& banco, QWidget* dono) {
 namespace {
 
 // A register customer onto the open sale, with the document the sale carries.
-void AplicaCliente(sale::TfrmPDV& f, db::Database& banco, const customers::ClienteEscolhido& c,
+void AplicaCliente(sale::VendaNaTela& f, db::Database& banco, const customers::ClienteEscolhido& c,
                    const std::string& documento) {
   // A delivery sale keeps the receiver and address of its delivery: the customer brings the
   // document, the code and the credit, and the sale screen names that customer.
@@ -93,9 +93,9 @@ void AplicaCliente(sale::TfrmPDV& f, db::Database& banco, const customers::Clien
 }
 
 // The typed identification: the dialog, then its customer onto the open sale.
-void Chama_Rotina_Entra_CPF(sale::TfrmPDV& f, db::Database& banco) {
+void Chama_Rotina_Entra_CPF(sale::VendaNaTela& f, db::Database& banco) {
   f.MostraStatus("Entre com o CPF/CNPJ");
-  const Identificacao id = AbreIdentificacaoCliente(banco, &f);
+  const Identificacao id = AbreIdentificacaoCliente(banco, f.Janela());
   const customers::DocumentoAvaliado a = customers::AvaliaDocumento(id.documento);
   using A = customers::AvaliacaoDocumento;
   switch (a.avaliacao) {
@@ -143,7 +143,7 @@ class PinPadDaBibliotecaTEF : public tef::PinPadCPFdoTEF {
   std::unique_ptr<tef::TPdkTEFAPI> tef_;
 };
 
-std::unique_ptr<tef::PinPadCPF> PinPadDoTerminal(const sale::TfrmPDV& f) {
+std::unique_ptr<tef::PinPadCPF> PinPadDoTerminal(const sale::VendaNaTela& f) {
   auto biblioteca = std::make_unique<tef::TPdkTEFAPI>();
   payment::ConfiguraBibliotecaTEF(*biblioteca, f.Configuracoes.tef, {},
                                   (files::BaseFolder() / "TEF" / "Troca").string());
@@ -155,7 +155,7 @@ std::unique_ptr<tef::PinPadCPF> PinPadDoTerminal(const sale::TfrmPDV& f) {
 }
 
 // [F3] on the PIN pad: true when the typed identification must follow.
-bool CPFNoPinPad(sale::TfrmPDV& f, const FabricaPinPadCPF& fabrica) {
+bool CPFNoPinPad(sale::VendaNaTela& f, const FabricaPinPadCPF& fabrica) {
   std::unique_ptr<tef::PinPadCPF> pinpad = fabrica ? fabrica() : PinPadDoTerminal(f);
   const customers::LeituraCPFPinPad l =
       customers::LeCPFNoPinPad(*pinpad, f.Configuracoes.tef.PortaPinPad);  // other failures leave
@@ -182,9 +182,9 @@ payment::ClienteIdentificado ClienteParaOPagamento(const customers::ClienteEscol
 
 }  // namespace
 
-void LigaIdentificacaoCliente(sale::TfrmPDV& form, db::Database& banco,
-                              sale::completion::ConclusaoDoFormulario& conclusao, FabricaPinPadCPF pinpad) {
-  sale::TfrmPDV* f = &form;
+void LigaIdentificacaoCliente(sale::VendaNaTela& form, db::Database& banco, ConclusaoDoFormulario& conclusao,
+                              FabricaPinPadCPF pinpad) {
+  sale::VendaNaTela* f = &form;
   // A restored sale's customer, read again by its code; the document stays the one the sale had.
   form.Ganchos.ClienteRecuperado = [f, &banco, anterior = form.Ganchos.ClienteRecuperado] {
     if (anterior) anterior();
@@ -213,11 +213,11 @@ void LigaIdentificacaoCliente(sale::TfrmPDV& form, db::Database& banco,
   form.Ganchos.IdentificaCliente = [f, &banco, pinpad = std::move(pinpad)] {
     f->LimpaStatus();
     f->Venda.Marcas.Obter_CPF = false;
-    f->SpIdentificaCliente->setEnabled(false);
+    f->HabilitaBotao(sale::BotaoVenda::IdentificaCliente, false);
     struct Reabilita {
-      QPushButton* b;
-      ~Reabilita() { b->setEnabled(true); }
-    } reabilita{f->SpIdentificaCliente};
+      sale::VendaNaTela* f;
+      ~Reabilita() { f->HabilitaBotao(sale::BotaoVenda::IdentificaCliente, true); }
+    } reabilita{f};
     const QString pedido = QString::number(f->Venda.NumeroPedido());
     LogCliente("7659 - Entrada CPF F3 - Pedido: " + pedido + " Hora: " + HoraCliente());
     const cash::ChavesMenu chaves = cash::LerChavesMenu(banco);
@@ -244,7 +244,7 @@ void LigaIdentificacaoCliente(sale::TfrmPDV& form, db::Database& banco,
                                 anterior = conclusao.PreparaPagamento](payment::TFrmFormaPagamento_API& tela) {
     if (anterior) anterior(tela);
     tela.Ganchos.IdentificaCliente = [f, &banco]() -> std::optional<payment::ClienteIdentificado> {
-      const Identificacao id = AbreIdentificacaoCliente(banco, f);
+      const Identificacao id = AbreIdentificacaoCliente(banco, f->Janela());
       if (id.documento.empty()) return std::nullopt;
       return ClienteParaOPagamento(id.cliente, id.documento);
     };

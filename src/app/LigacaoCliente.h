@@ -10,13 +10,13 @@
 #include <memory>
 #include <string>
 
+#include "app/LigacaoConclusao.h"
 #include "customers/identificacao/ClienteEscolhido.h"
 #include "platform/db/Database.h"
 #include "platform/tef/PinPadCPF.h"
-#include "sale/completion/ligacao/LigacaoConclusao.h"
 
 namespace morvela::sale {
-class TfrmPDV;
+class VendaNaTela;
 }
 
 namespace morvela::app {
@@ -34,7 +34,7 @@ Identificacao AbreIdentificacaoCliente(db::Database& banco, QWidget* dono);
 // terminal's TEF settings (Config.ini) and the TEF exchange folder beside the program.
 using FabricaPinPadCPF = std::function<std::unique_ptr<tef::PinPadCPF>()>;
 
-void LigaIdentificacaoCliente(sale::TfrmPDV& form, db::Database& banco,
-                              sale::completion::ConclusaoDoFormulario& conclusao, FabricaPinPadCPF pinpad = {});
+void LigaIdentificacaoCliente(sale::VendaNaTela& form, db::Database& banco, ConclusaoDoFormulario& conclusao,
+                              FabricaPinPadCPF pinpad = {});
 
 }  // namespace morvela::app

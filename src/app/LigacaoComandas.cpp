@@ -1,5 +1,6 @@
 #include "app/LigacaoComandas.h"
 
+#include "app/LigacaoItens.h"
 #include "cash/LancamentoCaixa.h"
 #include "customers/tabs/AdiantamentoComanda.h"
 #include "customers/tabs/TFRM_entravalor_Comandas.h"
@@ -9,8 +10,7 @@
 #include "platform/print/report/SaidaRelatorios.h"
 #include "platform/ui/Dialogs.h"
 #include "sale/DialogosValor.h"
-#include "sale/TfrmPDV.h"
-#include "sale/comandos/LigacaoItens.h"
+#include "sale/VendaNaTela.h"
 #include "sale/completion/BaixaFinanceiro.h"
 #include "sale/lifecycle/DiarioVenda.h"
 #include "sale/lifecycle/PartesDaMesa.h"
@@ -32,20 +32,20 @@ void Mostra(const std::string& texto) {
   shell::GeraLog(texto);
 }
 
-customers::tabs::InteracaoComandas Interacao(sale::TfrmPDV& form, db::Database& banco) {
+customers::tabs::InteracaoComandas Interacao(sale::VendaNaTela& form, db::Database& banco) {
   customers::tabs::InteracaoComandas i;
   i.Mensagem = Mostra;
   i.Confirma = [](const std::string& pergunta) {
     return ui::dialogs().confirm(QString::fromStdString(pergunta), QString::fromUtf8("C O N F I R M A Ç Ã O"));
   };
   i.EntraQtd = [&form](Currency quantidade) -> std::optional<Currency> {
-    sale::TFRM_entraqtd caixa(&form, sale::TextoQuantidadeProposta(quantidade));
+    sale::TFRM_entraqtd caixa(form.Janela(), sale::TextoQuantidadeProposta(quantidade));
     caixa.setWindowTitle(QString::fromUtf8("Lança Quantidade"));
     caixa.showModal();
     return caixa.Valor();
   };
   i.LoginAdministrador = [&form, &banco]() -> std::optional<bool> {
-    const shell::LoginSupervisor login = shell::PedeLoginSupervisor(banco, &form);
+    const shell::LoginSupervisor login = shell::PedeLoginSupervisor(banco, form.Janela());
     if (!login.LOGSUCESSO) return std::nullopt;
     return login.ADMINISTRADOR;
   };
@@ -88,7 +88,8 @@ bool MesaEmPartes(db::Database& banco, const EntregaComanda& e) {
 
 // "Valor ": the advance box records the money and the table's advance together; the table list
 // is read again with the same table current.
-void ValorAntecipado(sale::TfrmPDV& form, db::Database& banco, customers::tabs::ModeloComandas& modelo, QWidget* dono) {
+void ValorAntecipado(sale::VendaNaTela& form, db::Database& banco, customers::tabs::ModeloComandas& modelo,
+                     QWidget* dono) {
   const customers::tabs::Mesa* mesa = modelo.MesaAtual();
   if (!mesa) {
     Mostra("Erro PDV 22412 - Valor antecipado - Nenhuma mesa/comanda selecionada.");
@@ -128,7 +129,7 @@ void ValorAntecipado(sale::TfrmPDV& form, db::Database& banco, customers::tabs::
   }
 }
 
-void Spd_CardapioClick(sale::TfrmPDV& form, db::Database& banco) {
+void Spd_CardapioClick(sale::VendaNaTela& form, db::Database& banco) {
   if (!form.Venda.Aberta()) {
     Mostra("Caixa está fechado! Clique em F1 para abrir o caixa.");
     return;
@@ -141,7 +142,7 @@ void Spd_CardapioClick(sale::TfrmPDV& form, db::Database& banco) {
     return;
   }
   // A part still owed of a tab paid in parts goes first (its ring failed before).
-  if (sale::LancaParteDaMesa(form, banco)) return;
+  if (LancaParteDaMesa(form, banco)) return;
   form.Venda.Marcas.Fechar_Mesa = false;
   form.Venda.Mesa.qtdImpressoes = 0;
   customers::tabs::ConfigComandas config;
@@ -154,7 +155,7 @@ void Spd_CardapioClick(sale::TfrmPDV& form, db::Database& banco) {
   std::optional<EntregaComanda> entrega;
   try {
     customers::tabs::ModeloComandas modelo(banco, config, Interacao(form, banco));
-    customers::tabs::TFrm_Pesquisa_Comandas tela(modelo, &form);
+    customers::tabs::TFrm_Pesquisa_Comandas tela(modelo, form.Janela());
     tela.ImprimeRelatorio = [&modelo, &form] {
       const auto relatorio =
           modelo.RelatorioConsumo(form.Codigo_Empresa.toInt() > 0 ? form.Codigo_Empresa.toInt() : 1, db::AgoraLocal());
@@ -190,7 +191,7 @@ void Spd_CardapioClick(sale::TfrmPDV& form, db::Database& banco) {
                          .comanda = entrega->comanda});
   form.Venda.Valores.Valor_Adicional_Comandas = entrega->Valor_Adicional_Comandas;
   // All of the table's lines or none: a line that cannot be rung leaves the table out of the sale.
-  if (sale::LancaItensDaComanda(form))
+  if (LancaItensDaComanda(form))
     shell::GeraLog("Mesa/Comanda " + entrega->Codigo_Mesa + " carregada na venda " +
                    std::to_string(form.Venda.NumeroPedido()));
   form.Venda.Mesa.codigo.clear();
@@ -198,9 +199,9 @@ void Spd_CardapioClick(sale::TfrmPDV& form, db::Database& banco) {
 
 }  // namespace
 
-void LigaComandas(sale::TfrmPDV& form, db::Database& banco) {
+void LigaComandas(sale::VendaNaTela& form, db::Database& banco) {
   form.Ganchos.Cardapio = [&form, &banco] { Spd_CardapioClick(form, banco); };
-  form.Ganchos.ParteDaMesa = [&form, &banco] { sale::LancaParteDaMesa(form, banco); };
+  form.Ganchos.ParteDaMesa = [&form, &banco] { LancaParteDaMesa(form, banco); };
 }
 
 }  // namespace morvela::app

@@ -8,12 +8,12 @@
 #include "platform/db/Database.h"
 
 namespace morvela::sale {
-class TfrmPDV;
+class VendaNaTela;
 }
 
 namespace morvela::app {
 
 // Fills form.Ganchos.Cardapio.
-void LigaComandas(sale::TfrmPDV& form, db::Database& banco);
+void LigaComandas(sale::VendaNaTela& form, db::Database& banco);
 
 }  // namespace morvela::app

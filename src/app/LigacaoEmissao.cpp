@@ -7,7 +7,7 @@
 #include "platform/ini/IniFile.h"
 #include "platform/ini/SharedIniFile.h"
 #include "platform/ui/Dialogs.h"
-#include "sale/TfrmPDV.h"
+#include "sale/VendaNaTela.h"
 #include "sale/items/ControlesDaConfiguracao.h"
 #include "sale/lifecycle/DiarioVenda.h"
 #include "sale/printouts/Senha.h"
@@ -29,7 +29,7 @@ class RelatorDaVenda : public nfce::Relator {
 };
 
 // The next pick-up ticket into the sale's model (Venda.Senha); the one it held when the draw fails.
-std::string SorteiaSenha(sale::TfrmPDV& form, db::Database& banco) {
+std::string SorteiaSenha(sale::VendaNaTela& form, db::Database& banco) {
   try {
     form.Venda.Senha.numero = std::to_string(sale::printouts::GeraSenha(banco));
   } catch (const std::exception& e) {
@@ -74,7 +74,7 @@ fiscal::TDateTime DataReformaDoFormulario(const std::string& texto) {
 
 }  // namespace
 
-nfce::ConfiguracaoEmissao ConfiguracaoDaEmissao(sale::TfrmPDV& form, db::Database& banco) {
+nfce::ConfiguracaoEmissao ConfiguracaoDaEmissao(sale::VendaNaTela& form, db::Database& banco) {
   nfce::ConfiguracaoEmissao c;
   const auto& pdv = form.Configuracoes.pdvIni;
   c.EdtSerie_Cupom = pdv.EdtSerie_Cupom.empty() ? "1" : pdv.EdtSerie_Cupom;
@@ -91,7 +91,7 @@ nfce::ConfiguracaoEmissao ConfiguracaoDaEmissao(sale::TfrmPDV& form, db::Databas
   return c;
 }
 
-std::shared_ptr<LigacaoEmissao> LigaEmissao(sale::TfrmPDV& form, db::Database& banco) {
+std::shared_ptr<LigacaoEmissao> LigaEmissao(sale::VendaNaTela& form, db::Database& banco) {
   auto l = std::make_shared<LigacaoEmissao>();
   l->relator = std::make_unique<RelatorDaVenda>();
   l->numeracao = std::make_unique<nfce::NumeracaoNFCe>(banco, funx::NomeComputador(), *l->relator);

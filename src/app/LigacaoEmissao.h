@@ -11,7 +11,7 @@
 #include "nfce/emissao/EmissorNFCe.h"
 
 namespace morvela::sale {
-class TfrmPDV;
+class VendaNaTela;
 }
 
 namespace morvela::app {
@@ -36,11 +36,11 @@ struct LigacaoEmissao {
   std::function<void(nfce::danfce::DANFCesDoPDV&)> preparaDANFCe;
 };
 
-std::shared_ptr<LigacaoEmissao> LigaEmissao(sale::TfrmPDV& form, db::Database& banco);
+std::shared_ptr<LigacaoEmissao> LigaEmissao(sale::VendaNaTela& form, db::Database& banco);
 
 // What each sale's note reads of the sale form and its settings, as the emitter asks it just before the
 // sale: series, environment, reform date, emission mode, the TEF environment and acquirer of the card
 // group, and the pick-up ticket, drawn into the sale's Venda.Senha when the note's text asks for it.
-nfce::ConfiguracaoEmissao ConfiguracaoDaEmissao(sale::TfrmPDV& form, db::Database& banco);
+nfce::ConfiguracaoEmissao ConfiguracaoDaEmissao(sale::VendaNaTela& form, db::Database& banco);
 
 }  // namespace morvela::app

@@ -3,6 +3,8 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include "app/LigacaoConclusao.h"
+#include "app/LigacaoImpressos.h"
 #include "customers/entrega/TFRM_Consulta_Tele_Entrega.h"
 #include "customers/entrega/TFRM_TELE_ENTREGA.h"
 #include "customers/identificacao/DocumentoDaVenda.h"
@@ -11,9 +13,7 @@
 #include "nfce/reprint/form/TFRM_Consulta_Venda_Pedidos.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/QtText.h"
-#include "sale/TfrmPDV.h"
-#include "sale/completion/ligacao/LigacaoConclusao.h"
-#include "sale/printouts/ligacao/LigacaoImpressos.h"
+#include "sale/VendaNaTela.h"
 #include "shell/util/log/DailyLog.h"
 
 namespace morvela::app {
@@ -38,8 +38,7 @@ std::int32_t CodigoEntrega(const std::string& t) {
   }
 }
 
-void AbreConsulta(db::Database& banco, const std::shared_ptr<sale::printouts::ImpressosDoFormulario>& impressos,
-                  QWidget* dono) {
+void AbreConsulta(db::Database& banco, const std::shared_ptr<ImpressosDoFormulario>& impressos, QWidget* dono) {
   customers::entrega::ConsultaTeleEntrega consulta(banco);
   customers::entrega::TFRM_Consulta_Tele_Entrega tela(consulta, dono);
   tela.DetalhesPedido = [&banco](std::int32_t pedido) {
@@ -131,7 +130,7 @@ EntregaRegistrada DaVenda(const sale::EntregaDaVenda& e, std::int32_t numeroPedi
 
 // A sale without a CPF takes the delivery's document (a valid one only: it reaches the NFC-e),
 // its receiver's name and customer code.
-void CopiaClienteParaVenda(sale::TfrmPDV& f, const ModeloTeleEntrega& m) {
+void CopiaClienteParaVenda(sale::VendaNaTela& f, const ModeloTeleEntrega& m) {
   if (!toQString(f.Venda.Cliente().documento).trimmed().isEmpty()) return;
   customers::ClienteVenda cliente = f.Venda.Cliente();
   const customers::DocumentoAvaliado d = customers::AvaliaDocumento(m.CPF_CNPJ_cliente());
@@ -147,8 +146,8 @@ void CopiaClienteParaVenda(sale::TfrmPDV& f, const ModeloTeleEntrega& m) {
   f.Venda.DefineCliente(std::move(cliente));
 }
 
-void Spd_tele_entregaClick(sale::TfrmPDV& form, db::Database& banco,
-                           const std::shared_ptr<sale::printouts::ImpressosDoFormulario>& impressos) {
+void Spd_tele_entregaClick(sale::VendaNaTela& form, db::Database& banco,
+                           const std::shared_ptr<ImpressosDoFormulario>& impressos) {
   if (!form.Venda.Aberta() || form.QuantidadeItens() <= 0) {
     MostraEntrega("É necessário haver produtos lançados");
     return;
@@ -165,7 +164,7 @@ void Spd_tele_entregaClick(sale::TfrmPDV& form, db::Database& banco,
   interacao.Mensagem = [](const std::string& t) { ui::dialogs().message(toQString(t)); };
   interacao.Log = [](const std::string& t) { shell::GeraLog(t); };
   // "Cliente F3": the customer search TFRM_PESQUISA_CLIENTE over the delivery form.
-  QWidget* dono = &form;
+  QWidget* dono = form.Janela();
   interacao.EscolheCliente = [&banco, &dono]() -> std::optional<std::int32_t> {
     const std::optional<customers::ClienteEscolhido> c = customers::AbrePesquisaCliente(banco, dono);
     const std::int32_t codigo = c ? CodigoEntrega(c->Codigo) : 0;
@@ -176,7 +175,7 @@ void Spd_tele_entregaClick(sale::TfrmPDV& form, db::Database& banco,
   try {
     modelo.emplace(banco, std::move(venda), std::move(interacao));
     modelo->Abre();
-    customers::entrega::TFRM_TELE_ENTREGA tela(*modelo, &form);
+    customers::entrega::TFRM_TELE_ENTREGA tela(*modelo, form.Janela());
     dono = &tela;
     tela.ConsultaTeleEntrega = [&banco, impressos, t = &tela] { AbreConsulta(banco, impressos, t); };
     tela.showModal();
@@ -196,8 +195,8 @@ void Spd_tele_entregaClick(sale::TfrmPDV& form, db::Database& banco,
 
 }  // namespace
 
-void LigaTeleEntrega(sale::TfrmPDV& form, db::Database& banco, sale::completion::ConclusaoDoFormulario& conclusao,
-                     std::shared_ptr<sale::printouts::ImpressosDoFormulario> impressos) {
+void LigaTeleEntrega(sale::VendaNaTela& form, db::Database& banco, ConclusaoDoFormulario& conclusao,
+                     std::shared_ptr<ImpressosDoFormulario> impressos) {
   form.Ganchos.TeleEntrega = [&form, &banco, impressos] { Spd_tele_entregaClick(form, banco, impressos); };
   // Inside the completion's unit of work: the order's delivery row, once (the open sale's record
   // of it ends in the same commit).

@@ -11,19 +11,16 @@
 #include "platform/db/Database.h"
 
 namespace morvela::sale {
-class TfrmPDV;
-}
-namespace morvela::sale::completion {
-class ConclusaoDoFormulario;
-}
-namespace morvela::sale::printouts {
-class ImpressosDoFormulario;
+class VendaNaTela;
 }
 
 namespace morvela::app {
 
+class ConclusaoDoFormulario;
+class ImpressosDoFormulario;
+
 // Fills form.Ganchos.TeleEntrega and conclusao.Ganchos.GravaTeleEntrega.
-void LigaTeleEntrega(sale::TfrmPDV& form, db::Database& banco, sale::completion::ConclusaoDoFormulario& conclusao,
-                     std::shared_ptr<sale::printouts::ImpressosDoFormulario> impressos);
+void LigaTeleEntrega(sale::VendaNaTela& form, db::Database& banco, ConclusaoDoFormulario& conclusao,
+                     std::shared_ptr<ImpressosDoFormulario> impressos);
 
 }  // namespace morvela::app

@@ -5,11 +5,11 @@
 #include "platform/db/Database.h"
 
 namespace morvela::sale {
-class TfrmPDV;
+class VendaNaTela;
 }
 
 namespace morvela::app {
 
-void LigaMenuFiscal(sale::TfrmPDV& form, db::Database& banco);
+void LigaMenuFiscal(sale::VendaNaTela& form, db::Database& banco);
 
 }  // namespace morvela::app

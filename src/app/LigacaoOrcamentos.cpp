@@ -9,7 +9,7 @@
 #include "platform/db/DateTypes.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/QtText.h"
-#include "sale/TfrmPDV.h"
+#include "sale/VendaNaTela.h"
 #include "sale/vendedor/TfrmLocalizarVendedor.h"
 #include "shell/util/log/DailyLog.h"
 
@@ -30,13 +30,13 @@ void Falha(const std::string& texto, const std::exception& e) {
   MostraELoga(texto + e.what());
 }
 
-void CopiaCliente(sale::TfrmPDV& f, const customers::ClienteEscolhido& c) {
+void CopiaCliente(sale::VendaNaTela& f, const customers::ClienteEscolhido& c) {
   // The CPF wins when both documents are filled.
   f.Venda.DefineCliente(customers::ClienteVendaEscolhido(c, !c.CPF.empty() ? c.CPF : c.CGC));
 }
 
 // The quote's salesperson and customer onto the sale (a quote without them leaves the sale's).
-void CopiaVendedorECliente(sale::TfrmPDV& f, const orc::OrcamentoCarga& o) {
+void CopiaVendedorECliente(sale::VendaNaTela& f, const orc::OrcamentoCarga& o) {
   if (o.COD_VENDEDOR != 0) {
     f.Venda.DefineVendedor({std::to_string(o.COD_VENDEDOR), o.VENDEDOR});
   }
@@ -44,7 +44,7 @@ void CopiaVendedorECliente(sale::TfrmPDV& f, const orc::OrcamentoCarga& o) {
 }
 
 // A sale restored after a crash: the salesperson and customer of its quotes, read again.
-void RecuperaOrcamentos(sale::TfrmPDV& f, db::Database& banco) {
+void RecuperaOrcamentos(sale::VendaNaTela& f, db::Database& banco) {
   f.Venda.DefineCliente({});
   for (std::int32_t id : f.Venda.Orcamentos.numeros) {
     try {
@@ -58,7 +58,7 @@ void RecuperaOrcamentos(sale::TfrmPDV& f, db::Database& banco) {
 }
 
 // One marked quote into the open sale; false when the loading must end (the quote could not be read).
-bool CarregaOrcamento(sale::TfrmPDV& f, db::Database& banco, const orc::Orcamento& marcado) {
+bool CarregaOrcamento(sale::VendaNaTela& f, db::Database& banco, const orc::Orcamento& marcado) {
   const std::int32_t id = marcado.ID_ORCAMENTO;
   const std::string numero = std::to_string(id);
   if (f.Venda.Orcamentos.Contem(id)) {
@@ -128,7 +128,7 @@ bool CarregaOrcamento(sale::TfrmPDV& f, db::Database& banco, const orc::Orcament
   return true;
 }
 
-void CarregaPedido(sale::TfrmPDV& f, db::Database& banco) {
+void CarregaPedido(sale::VendaNaTela& f, db::Database& banco) {
   if (!f.Venda.Aberta()) {
     MostraELoga("Caixa está fechado! Clique em F1 para abrir o caixa.");
     return;
@@ -138,7 +138,7 @@ void CarregaPedido(sale::TfrmPDV& f, db::Database& banco) {
   std::vector<orc::Orcamento> marcados;
   {
     orc::PesquisaOrcamentos modelo(banco, MostraELoga);
-    orc::TFRM_Pesquisa_Pedidos tela(modelo, db::DatePart(db::AgoraLocal()), &f);
+    orc::TFRM_Pesquisa_Pedidos tela(modelo, db::DatePart(db::AgoraLocal()), f.Janela());
     tela.showModal();
     if (tela.Contador() > 0) marcados = modelo.Marcados();
   }
@@ -154,10 +154,10 @@ void CarregaPedido(sale::TfrmPDV& f, db::Database& banco) {
   f.FocaCodigoSemPainel();
 }
 
-void SpdAlteraVendClick(sale::TfrmPDV& f, db::Database& banco) {
+void SpdAlteraVendClick(sale::VendaNaTela& f, db::Database& banco) {
   sale::vendedor::LocalizarVendedor modelo(banco);
   try {
-    sale::vendedor::TfrmLocalizarVendedor tela(modelo, &f);
+    sale::vendedor::TfrmLocalizarVendedor tela(modelo, f.Janela());
     tela.showModal();
   } catch (const std::exception& e) {
     Falha("Erro PDV 22420 - Localizar Vendedor - Ocorreu um erro ao carregar a tabela Vendedor! ", e);
@@ -181,7 +181,7 @@ sale::VendedorVenda ComNomeLido(db::Database& banco, sale::VendedorVenda pessoa)
 
 }  // namespace
 
-void LigaOrcamentos(sale::TfrmPDV& form, db::Database& banco) {
+void LigaOrcamentos(sale::VendaNaTela& form, db::Database& banco) {
   form.Ganchos.Orcamentos = [&form, &banco] { CarregaPedido(form, banco); };
   form.Ganchos.OrcamentosRecuperados = [&form, &banco] { RecuperaOrcamentos(form, banco); };
   form.Ganchos.Vendedor = [&form, &banco] { SpdAlteraVendClick(form, banco); };

@@ -8,11 +8,11 @@
 #include "platform/db/Database.h"
 
 namespace morvela::sale {
-class TfrmPDV;
+class VendaNaTela;
 }
 
 namespace morvela::app {
 
-void LigaOrcamentos(sale::TfrmPDV& form, db::Database& banco);
+void LigaOrcamentos(sale::VendaNaTela& form, db::Database& banco);
 
 }  // namespace morvela::app

@@ -11,12 +11,12 @@
 #include "nfce/NumeracaoNFCe.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/QtText.h"
-#include "sale/TfrmPDV.h"
+#include "sale/VendaNaTela.h"
 
 namespace morvela::app {
 
 void ConcluiGravacaoInterrompida(db::Database& banco) {
-  const auto retorno = sale::TfrmPDV::RetornoConfiguracoes();
+  const auto retorno = sale::VendaNaTela::RetornoConfiguracoes();
   try {
     switch (config::ConcluiGravacaoPendente(banco, config::CaminhoConfigIni().parent_path())) {
       case config::DesfechoPendente::Concluida:
@@ -38,10 +38,10 @@ void ConcluiGravacaoInterrompida(db::Database& banco) {
   }
 }
 
-void LigaPainel(sale::TfrmPDV& form, db::Database& banco) {
+void LigaPainel(sale::VendaNaTela& form, db::Database& banco) {
   cash::GanchosDoMenuFiscal().Configuracoes = [&form, &banco](const cash::PreparacaoConfiguracoes& p) {
     const auto tela = form.VistaConfigIni();
-    const auto retorno = sale::TfrmPDV::RetornoConfiguracoes();
+    const auto retorno = sale::VendaNaTela::RetornoConfiguracoes();
     config::PdvIniView telaPdv;
     config::painel::ContextoPainel ctx{
         banco, form.IBCONFIGURACOES, form.Configuracoes, form.ConfiguracoesNFe, *tela, telaPdv, *retorno, {}};
@@ -53,7 +53,7 @@ void LigaPainel(sale::TfrmPDV& form, db::Database& banco) {
       form.OldWidth = largura;
       form.OldHeight = altura;
       form.VoltaResolucao();
-      form.resize(1024, form.height());
+      form.Janela()->resize(1024, form.Janela()->height());
     };
     sv.AoFechar = [&form] { form.AplicaConfiguracoesLidas(); };
     sv.FocaCodigo = [&form] { form.FocaCodigo(); };
@@ -66,7 +66,7 @@ void LigaPainel(sale::TfrmPDV& form, db::Database& banco) {
       return r.ok;
     };
     sv.Area = QRect(p.left, p.top, p.width, p.height);
-    config::painel::TfrmPainelConfiguracoes painel(ctx, sv, &form);
+    config::painel::TfrmPainelConfiguracoes painel(ctx, sv, form.Janela());
     painel.Abre(p.cpfPinpadMarcado, p.cpfPinpadHabilitado, p.numeroNota);
     ui::dialogs().showModal(painel);
     // The scale test's answers stay with the sale form, which writes them beside the program on close.
@@ -76,7 +76,7 @@ void LigaPainel(sale::TfrmPDV& form, db::Database& banco) {
       for (const auto& r : respostas) form.FRespostalist << ui::toQString(r);
     }
   };
-  config::painel::FiltraTeclas(form.Edit3, [&form] { form.FocaCodigoSemPainel(); });
+  config::painel::FiltraTeclas(form.CampoObservacao(), [&form] { form.FocaCodigoSemPainel(); });
 }
 
 }  // namespace morvela::app

@@ -5,12 +5,12 @@
 #include "platform/db/Database.h"
 
 namespace morvela::sale {
-class TfrmPDV;
+class VendaNaTela;
 }
 
 namespace morvela::app {
 
-void LigaPainel(sale::TfrmPDV& form, db::Database& banco);
+void LigaPainel(sale::VendaNaTela& form, db::Database& banco);
 
 // Start-up, before the sale form reads any setting: a save of the settings panel or of the company form
 // that a crash cut short is finished, or dropped when its database part never committed.

@@ -9,7 +9,7 @@
 #include "payment/screen/TFrmFormaPagamento_API.h"
 #include "platform/db/DatabaseError.h"
 #include "platform/ui/Dialogs.h"
-#include "sale/TfrmPDV.h"
+#include "sale/VendaNaTela.h"
 #include "shell/util/log/DailyLog.h"
 
 namespace morvela::app {
@@ -70,7 +70,7 @@ void AbreVendaPrazo(payment::TFrmFormaPagamento_API& tela, db::Database& banco, 
 
 }  // namespace
 
-void LigaVendaPrazo(sale::TfrmPDV&, db::Database& banco, sale::completion::ConclusaoDoFormulario& conclusao) {
+void LigaVendaPrazo(sale::VendaNaTela&, db::Database& banco, ConclusaoDoFormulario& conclusao) {
   auto estado = std::make_shared<EstadoPrazo>();
   conclusao.PreparaPagamento = [&banco, estado,
                                 anterior = conclusao.PreparaPagamento](payment::TFrmFormaPagamento_API& tela) {

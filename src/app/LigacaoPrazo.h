@@ -5,16 +5,16 @@
 // and the completed sale stand or fall together (nothing is left behind by a sale abandoned or
 // cut short). The daily log records the title once the sale is committed.
 
+#include "app/LigacaoConclusao.h"
 #include "platform/db/Database.h"
-#include "sale/completion/ligacao/LigacaoConclusao.h"
 
 namespace morvela::sale {
-class TfrmPDV;
+class VendaNaTela;
 }
 
 namespace morvela::app {
 
 // Call after the completion's wiring (LigaConclusao).
-void LigaVendaPrazo(sale::TfrmPDV& form, db::Database& banco, sale::completion::ConclusaoDoFormulario& conclusao);
+void LigaVendaPrazo(sale::VendaNaTela& form, db::Database& banco, ConclusaoDoFormulario& conclusao);
 
 }  // namespace morvela::app

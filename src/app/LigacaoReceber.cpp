@@ -18,7 +18,7 @@
 #include "platform/print/report/Renderizador.h"
 #include "platform/print/report/SaidaRelatorios.h"
 #include "platform/ui/Dialogs.h"
-#include "sale/TfrmPDV.h"
+#include "sale/VendaNaTela.h"
 #include "shell/login/Permissoes.h"
 #include "shell/util/log/DailyLog.h"
 
@@ -42,12 +42,12 @@ void FalhaRecebimento(const std::string& texto, const std::exception& e) {
 }
 
 // 'C': the current account's amount and its customer.
-std::optional<Recebimento> PelaContaCorrente(sale::TfrmPDV& form, db::Database& banco) {
+std::optional<Recebimento> PelaContaCorrente(sale::VendaNaTela& form, db::Database& banco) {
   customers::receber::InteracaoConta i;
   i.Mensagem = AvisoRecebimento;
   i.Log = [](const std::string& t) { shell::GeraLog(t); };
   customers::receber::ContaCorrenteCliente modelo(banco, std::move(i));
-  customers::receber::TFRM_Contas_Receber tela(modelo, &form);
+  customers::receber::TFRM_Contas_Receber tela(modelo, form.Janela());
   tela.showModal();
   if (tela.Vl_Receber() <= Currency() || !tela.Cliente()) return std::nullopt;
   return Recebimento{tela.Vl_Receber(), *tela.Cliente(), {}};
@@ -82,7 +82,7 @@ QString ImpressoraDosRelatorios() {
 }
 
 // 'T': the selected titles with their interest, for their customer.
-std::optional<Recebimento> PelaListagem(sale::TfrmPDV& form, db::Database& banco, const QString& usuario,
+std::optional<Recebimento> PelaListagem(sale::VendaNaTela& form, db::Database& banco, const QString& usuario,
                                         const PesquisaDeCliente& pesquisa) {
   // The list's buttons follow the permissions of the user the menu authorised.
   customers::receber::PermissoesListagem p;
@@ -93,7 +93,7 @@ std::optional<Recebimento> PelaListagem(sale::TfrmPDV& form, db::Database& banco
     p.retornoRemessa = shell::RetornaPermissaoUsuario(aux, usuario, 566);
     p.receber = shell::RetornaPermissaoUsuario(aux, usuario, 567);
   }
-  QWidget* dono = &form;
+  QWidget* dono = form.Janela();
   customers::receber::InteracaoListagem i;
   i.Mensagem = AvisoRecebimento;
   i.JuroDiario = [&banco] { return customers::receber::LeJuroDiario(banco); };
@@ -108,7 +108,7 @@ std::optional<Recebimento> PelaListagem(sale::TfrmPDV& form, db::Database& banco
   customers::receber::ListagemContasReceber modelo(banco, p, std::move(i));
   std::optional<customers::receber::EntregaListagem> entrega;
   {
-    customers::receber::TFrm_Listagem_Contas_Receber tela(modelo, &form);
+    customers::receber::TFrm_Listagem_Contas_Receber tela(modelo, form.Janela());
     dono = &tela;
     for (const std::string& n : print::report::NomesImpressoras()) tela.Impressoras << QRec(n);
     tela.ImpressoraPadrao = ImpressoraDosRelatorios();
@@ -132,7 +132,7 @@ std::optional<Recebimento> PelaListagem(sale::TfrmPDV& form, db::Database& banco
 
 // The receipt into the open sale: first its item (durable before anything else changes), then
 // the customer, the flag and the titles the settlement reads.
-void LancaNaVenda(sale::TfrmPDV& form, const Recebimento& r, bool contaCorrente) {
+void LancaNaVenda(sale::VendaNaTela& form, const Recebimento& r, bool contaCorrente) {
   try {
     form.Cds_Itens.Acrescenta(customers::receber::LinhaPagamentoBoleto(form.Venda.NumeroPedido(), r.valor));
   } catch (const std::exception& e) {
@@ -160,13 +160,13 @@ void LancaNaVenda(sale::TfrmPDV& form, const Recebimento& r, bool contaCorrente)
     form.Venda.Valores.Vl_Contas_Receber = r.valor;
   form.Venda.Titulos = r.titulos;
   form.Renderiza();
-  form.Edt_Qtd->clear();
+  form.LimpaQuantidade();
   shell::GeraLog("Contas Receber - Pedido: " + std::to_string(form.Venda.NumeroPedido()) +
                  " Cliente: " + std::to_string(c.CODIGO) + " Valor: " + r.valor.FormatBRNoGrouping(4) +
                  " Títulos: " + std::to_string(r.titulos.size()));
 }
 
-void Rxbtn_Receber_ClienteClick(sale::TfrmPDV& form, db::Database& banco, const QString& usuario,
+void Rxbtn_Receber_ClienteClick(sale::VendaNaTela& form, db::Database& banco, const QString& usuario,
                                 const PesquisaDeCliente& pesquisa) {
   if (!form.Venda.Aberta()) {
     AvisoRecebimento("Caixa está fechado! Clique em F1 para abrir o caixa.");
@@ -201,7 +201,7 @@ void Rxbtn_Receber_ClienteClick(sale::TfrmPDV& form, db::Database& banco, const 
 
 }  // namespace
 
-void LigaReceber(sale::TfrmPDV& form, db::Database& banco, PesquisaDeCliente pesquisa) {
+void LigaReceber(sale::VendaNaTela& form, db::Database& banco, PesquisaDeCliente pesquisa) {
   cash::GanchosDoMenuFiscal().ReceberClientes = [&form, &banco, pesquisa](const QString& usuario) {
     Rxbtn_Receber_ClienteClick(form, banco, usuario, pesquisa);
   };

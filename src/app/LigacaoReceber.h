@@ -15,7 +15,7 @@
 class QWidget;
 
 namespace morvela::sale {
-class TfrmPDV;
+class VendaNaTela;
 }
 
 namespace morvela::app {
@@ -24,6 +24,6 @@ namespace morvela::app {
 using PesquisaDeCliente = std::function<std::optional<customers::ClienteEscolhido>(QWidget* dono)>;
 
 // Fills the fiscal menu's ReceberClientes. Without a search, TFRM_PESQUISA_CLIENTE.
-void LigaReceber(sale::TfrmPDV& form, db::Database& banco, PesquisaDeCliente pesquisa = {});
+void LigaReceber(sale::VendaNaTela& form, db::Database& banco, PesquisaDeCliente pesquisa = {});
 
 }  // namespace morvela::app

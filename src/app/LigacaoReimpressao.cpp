@@ -14,11 +14,11 @@ namespace morvela::app {
 namespace {
 
 struct Reimpressao {
-  sale::TfrmPDV& form;
+  sale::VendaNaTela& form;
   db::Database& banco;
   std::shared_ptr<LigacaoEmissao> emissao;
-  std::shared_ptr<nfce::danfce::DANFCesDoFormulario> danfces;
-  std::shared_ptr<sale::printouts::ImpressosDoFormulario> impressos;
+  std::shared_ptr<DANFCesDoFormulario> danfces;
+  std::shared_ptr<ImpressosDoFormulario> impressos;
   bool imprimir = true;
 
   nfce::danfce::DANFCesDoPDV& Objetos() { return danfces ? danfces->Objetos() : emissao->danfces; }
@@ -132,9 +132,8 @@ struct Reimpressao {
 
 }  // namespace
 
-void LigaReimpressao(sale::TfrmPDV& form, db::Database& banco, std::shared_ptr<LigacaoEmissao> emissao,
-                     std::shared_ptr<nfce::danfce::DANFCesDoFormulario> danfces,
-                     std::shared_ptr<sale::printouts::ImpressosDoFormulario> impressos) {
+void LigaReimpressao(sale::VendaNaTela& form, db::Database& banco, std::shared_ptr<LigacaoEmissao> emissao,
+                     std::shared_ptr<DANFCesDoFormulario> danfces, std::shared_ptr<ImpressosDoFormulario> impressos) {
   auto r = std::make_shared<Reimpressao>(
       Reimpressao{form, banco, std::move(emissao), std::move(danfces), std::move(impressos), true});
   cash::GanchosDoMenuFiscal().Reimpressao = [r] { r->Abre(false); };

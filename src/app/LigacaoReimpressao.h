@@ -9,14 +9,13 @@
 
 #include <memory>
 
+#include "app/LigacaoDANFCe.h"
 #include "app/LigacaoEmissao.h"
-#include "nfce/danfce/ligacao/LigacaoDANFCe.h"
-#include "sale/printouts/ligacao/LigacaoImpressos.h"
+#include "app/LigacaoImpressos.h"
 
 namespace morvela::app {
 
-void LigaReimpressao(sale::TfrmPDV& form, db::Database& banco, std::shared_ptr<LigacaoEmissao> emissao,
-                     std::shared_ptr<nfce::danfce::DANFCesDoFormulario> danfces,
-                     std::shared_ptr<sale::printouts::ImpressosDoFormulario> impressos);
+void LigaReimpressao(sale::VendaNaTela& form, db::Database& banco, std::shared_ptr<LigacaoEmissao> emissao,
+                     std::shared_ptr<DANFCesDoFormulario> danfces, std::shared_ptr<ImpressosDoFormulario> impressos);
 
 }  // namespace morvela::app

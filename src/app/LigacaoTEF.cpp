@@ -13,7 +13,7 @@
 #include "payment/smarttef/DadosSmartTEF.h"
 #include "payment/tef/ComprovantesTEFDaVenda.h"
 #include "platform/files/BaseFolder.h"
-#include "sale/TfrmPDV.h"
+#include "sale/VendaNaTela.h"
 #include "shell/startup/ShellLog.h"
 
 namespace morvela::app {
@@ -30,9 +30,9 @@ void Log(const QString& t) { shell::registrarLog(t); }
 
 }  // namespace
 
-void LigaTEF(sale::TfrmPDV& form, db::Database& banco, sale::completion::ConclusaoDoFormulario& conclusao) {
+void LigaTEF(sale::VendaNaTela& form, db::Database& banco, ConclusaoDoFormulario& conclusao) {
   auto estado = std::make_shared<EstadoTEF>();
-  sale::TfrmPDV* f = &form;
+  sale::VendaNaTela* f = &form;
 
   conclusao.PreparaPagamento = [f, estado, &banco,
                                 anterior = conclusao.PreparaPagamento](payment::TFrmFormaPagamento_API& tela) {
@@ -104,7 +104,7 @@ void LigaTEF(sale::TfrmPDV& form, db::Database& banco, sale::completion::Conclus
 
   // "Configurações TEF" with TIPO_TEF 2 (the menu has checked permission 105).
   cash::GanchosDoMenuFiscal().ConfiguracaoTEF = [f, &banco] {
-    payment::TFormPrincipal_API setup(config::CaminhoConfigIni(), f, files::BaseFolder(),
+    payment::TFormPrincipal_API setup(config::CaminhoConfigIni(), f->Janela(), files::BaseFolder(),
                                       (files::BaseFolder() / "TEF" / "Troca").string());
     setup.ConsultaTEF = [&banco, &setup] {
       payment::TFrm_Consulta_TEF consulta(banco, &setup);
@@ -115,7 +115,8 @@ void LigaTEF(sale::TfrmPDV& form, db::Database& banco, sale::completion::Conclus
 
   // "Configurações TEF" with TIPO_TEF 3 (the menu has checked permission 105).
   cash::GanchosDoMenuFiscal().SmartTEF = [f, &banco] {
-    payment::TFrm_Config_SMARTEF administracao(banco, payment::LerEnderecoSmartTEF(config::CaminhoConfigIni()), f);
+    payment::TFrm_Config_SMARTEF administracao(banco, payment::LerEnderecoSmartTEF(config::CaminhoConfigIni()),
+                                               f->Janela());
     administracao.showModal();
   };
 }

@@ -7,15 +7,15 @@
 
 #include <memory>
 
-#include "sale/completion/ligacao/LigacaoConclusao.h"
+#include "app/LigacaoConclusao.h"
 
 namespace morvela::sale {
-class TfrmPDV;
+class VendaNaTela;
 }
 
 namespace morvela::app {
 
 // Call after conclusao.Ganchos.Emissao is set (the emitter is wrapped).
-void LigaTEF(sale::TfrmPDV& form, db::Database& banco, sale::completion::ConclusaoDoFormulario& conclusao);
+void LigaTEF(sale::VendaNaTela& form, db::Database& banco, ConclusaoDoFormulario& conclusao);
 
 }  // namespace morvela::app

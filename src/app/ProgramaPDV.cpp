@@ -7,9 +7,13 @@
 #include "app/LigacaoCancelamento.h"
 #include "app/LigacaoCliente.h"
 #include "app/LigacaoComandas.h"
+#include "app/LigacaoConclusao.h"
+#include "app/LigacaoDANFCe.h"
 #include "app/LigacaoEmissao.h"
 #include "app/LigacaoEmpresa.h"
 #include "app/LigacaoEntrega.h"
+#include "app/LigacaoImpressos.h"
+#include "app/LigacaoItens.h"
 #include "app/LigacaoMenuFiscalPDV.h"
 #include "app/LigacaoOrcamentos.h"
 #include "app/LigacaoPainel.h"
@@ -17,21 +21,17 @@
 #include "app/LigacaoReceber.h"
 #include "app/LigacaoRegistros.h"
 #include "app/LigacaoReimpressao.h"
+#include "app/LigacaoRetaguarda.h"
 #include "app/LigacaoTEF.h"
 #include "app/LigacaoTabelas.h"
-#include "backoffice/ligacao/LigacaoRetaguarda.h"
 #include "config/ConfigIniFile.h"
 #include "config/TefIniSettings.h"
 #include "db/TerminalSchema.h"
 #include "fiscal/services/PastaSchemas.h"
 #include "fiscal/services/StatusServicoComPrazo.h"
 #include "fiscal/services/webservices/TWebServices.h"
-#include "nfce/danfce/ligacao/LigacaoDANFCe.h"
 #include "platform/ui/Dialogs.h"
-#include "sale/TfrmPDV.h"
-#include "sale/comandos/LigacaoItens.h"
-#include "sale/completion/ligacao/LigacaoConclusao.h"
-#include "sale/printouts/ligacao/LigacaoImpressos.h"
+#include "sale/VendaNaTela.h"
 #include "shell/startup/Programa.h"
 #include "shell/startup/ShellLog.h"
 
@@ -47,17 +47,17 @@ void LigaPrograma(shell::OpcoesPrograma& opcoes, std::shared_ptr<LigacaoEmissao>
     auto& banco = morvela::shell::DataModule2->IBDatabase1;
     // A settings save cut short by a crash is settled before anything reads the settings.
     morvela::app::ConcluiGravacaoInterrompida(banco);
-    auto form = std::make_unique<morvela::sale::TfrmPDV>(banco);
+    auto form = morvela::sale::CriaTelaDeVenda(banco);
     // The drawer, the order receipt, the ticket number and the kitchen note behind the form's hooks.
-    auto impressos = morvela::sale::printouts::LigaImpressos(*form, banco);
+    auto impressos = morvela::app::LigaImpressos(*form, banco);
     // The DANFCe: the report layout on the form's PdkNFe, the ESC/POS layout on the receipt printer.
     auto danfces =
-        morvela::nfce::danfce::LigaDANFCe(form->PdkNFe, form->Configuracoes.configIni, form->Ganchos.PreparaImpressora);
+        morvela::app::LigaDANFCe(form->PdkNFe, form->Configuracoes.configIni, form->Ganchos.PreparaImpressora);
     // [F8] quantity, Ctrl+D discount, [F6] line cancel, [F2] product search and the touch panel.
-    morvela::sale::LigaComandosItens(*form, banco);
+    morvela::app::LigaComandosItens(*form, banco);
     // [F4] and [F10]: the payment screen and the completion of the paid sale. The NFC-e emitter,
     // the stock routines and the back-office connection go into its Ganchos.
-    auto conclusao = morvela::sale::completion::LigaConclusao(*form, banco);
+    auto conclusao = morvela::app::LigaConclusao(*form, banco);
     // "Mesas/Comandas": the tables-and-tabs screen rings a table's items into the open sale.
     morvela::app::LigaComandas(*form, banco);
     // [F12] "Orçamentos" rings marked quotes into the sale; "Vendedor" sets its salesperson or promoter.
@@ -127,17 +127,17 @@ void LigaPrograma(shell::OpcoesPrograma& opcoes, std::shared_ptr<LigacaoEmissao>
     // The settings panel's "Cadastro da Empresa" and "Autorizados XML".
     morvela::app::LigaEmpresa(banco);
     // The back-office connection and the master-data load (start-up with USA_VOXA = 'S', Ctrl+Home).
-    morvela::sale::TfrmPDV* pdv = form.get();
-    const morvela::backoffice::PdvDaRetaguarda daRetaguarda{
+    morvela::sale::VendaNaTela* pdv = form.get();
+    const morvela::app::PdvDaRetaguarda daRetaguarda{
         pdv->Configuracoes, pdv->Venda.Operador, [pdv](const char* coluna) { return pdv->CampoConfiguracao(coluna); },
-        [pdv](bool offline) { pdv->lb_svr_offline->setVisible(offline); }, pdv};
+        [pdv](bool offline) { pdv->MostraRetaguardaOffline(offline); }, pdv->Janela()};
     auto ganchosRetaguarda =
-        morvela::backoffice::LigaRetaguarda(daRetaguarda, banco, morvela::shell::DataModule2->IBDatabase_VOXA);
+        morvela::app::LigaRetaguarda(daRetaguarda, banco, morvela::shell::DataModule2->IBDatabase_VOXA);
     form->Ganchos.ConectaBancoRetaguarda = ganchosRetaguarda.ConectaBancoRetaguarda;
     form->Ganchos.CarregaTabelasPDV = ganchosRetaguarda.CarregaTabelasPDV;
     auto retaguarda = ganchosRetaguarda.conexao;
     // Stock after a sale and the back-office database (when connected) for the completion.
-    const auto estoque = morvela::backoffice::GanchosEstoqueDoPDV(daRetaguarda, banco, retaguarda);
+    const auto estoque = morvela::app::GanchosEstoqueDoPDV(daRetaguarda, banco, retaguarda);
     conclusao->Ganchos.AtualizaSaldo_Deposito = estoque.AtualizaSaldo_Deposito;
     conclusao->Ganchos.AvisosRetidos = estoque.AvisosRetidos;
     conclusao->Ganchos.AtualizaSaldo_VOXA = estoque.AtualizaSaldo_VOXA;

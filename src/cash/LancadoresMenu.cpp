@@ -6,7 +6,7 @@
 #include "platform/ini/IniFile.h"
 #include "platform/ini/SharedIniFile.h"
 #include "platform/ui/Dialogs.h"
-#include "sale/ProcessoRetaguarda.h"
+#include "sale/retaguarda/ProcessoRetaguarda.h"
 #include "shell/util/log/DailyLog.h"
 
 namespace morvela::cash {

@@ -12,7 +12,7 @@
 #include "cash/MostraELoga.h"
 #include "cash/RelatoriosCaixa.h"
 #include "platform/ui/Dialogs.h"
-#include "sale/ComandoIndisponivel.h"
+#include "sale/lifecycle/ComandoIndisponivel.h"
 #include "sale/printouts/DadosImpressos.h"
 #include "shell/login/Permissoes.h"
 #include "shell/util/log/DailyLog.h"

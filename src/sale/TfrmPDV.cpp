@@ -1,6 +1,6 @@
 #include "sale/TfrmPDV.h"
 
-#include "sale/ComandoIndisponivel.h"
+#include "sale/lifecycle/ComandoIndisponivel.h"
 
 #include "platform/db/DatabaseError.h"
 #include "platform/ui/Dialogs.h"
@@ -9,8 +9,8 @@
 #include "platform/ui/WidgetHelpers.h"
 #include "sale/ItemEntryUiQt.h"
 #include "sale/ModeloItensVenda.h"
-#include "sale/ProcessoRetaguarda.h"
 #include "sale/TFormAvisoPerdaConexao.h"
+#include "sale/retaguarda/ProcessoRetaguarda.h"
 #include "shell/connection/TDataModule2.h"
 #include "shell/login/Permissoes.h"
 #include "shell/startup/ShellLog.h"
@@ -57,11 +57,9 @@ void fonte(QWidget* w, int pontos, bool negrito = true) {
 
 TfrmPDV::TfrmPDV(db::Database& banco, QWidget* parent)
     : ui::Form(parent, ui::FormStyle{.borderless = false, .centred = true}),
-      Venda(banco),
-      IBCONFIGURACOES(banco),
+      VendaNaTela(banco),
       QryEmp(banco),
       IBQ_Permissoes(banco),
-      Cds_Itens(Venda.Itens),
       banco_(banco) {
   setObjectName("frmPDV");
   setWindowTitle("Morvela");
@@ -190,16 +188,6 @@ TfrmPDV::TfrmPDV(db::Database& banco, QWidget* parent)
   }
   setKeyPreview(true);
   Renderiza();
-}
-
-std::string TfrmPDV::CampoConfiguracao(const char* coluna) const {
-  try {
-    if (!IBCONFIGURACOES.Active() || IBCONFIGURACOES.IsEmpty()) return {};
-    const auto f = IBCONFIGURACOES.FindField(coluna);
-    return (!f || f->IsNull()) ? std::string() : f->AsString();
-  } catch (const std::exception&) {
-    return {};
-  }
 }
 
 TfrmPDV::~TfrmPDV() {
@@ -436,6 +424,42 @@ void TfrmPDV::FocaCodigo() { EdtCodigo->setFocus(); }
 
 void TfrmPDV::FocaCodigoSemPainel() {
   if (!Configuracoes.configIni.CheckBoxUsaPainelTouch) FocaCodigo();
+}
+
+void TfrmPDV::LimpaLinhaDoProduto() {
+  for (QLineEdit* e : {EdtCodigo, EdtVl_unit, ED_VL_Prod, Edt_Qtd}) e->clear();
+}
+
+void TfrmPDV::LimpaQuantidade() { Edt_Qtd->clear(); }
+
+void TfrmPDV::MostraTotal(Currency total) {
+  if (total.IsZero())
+    Edt_Total_venda->clear();
+  else
+    Edt_Total_venda->setText(QString::fromStdString(total.FormatBR(2)));
+}
+
+void TfrmPDV::MostraQuantidadeDeItens(const QString& texto) { LbQuant->setText(texto); }
+
+void TfrmPDV::MostraRetaguardaOffline(bool offline) { lb_svr_offline->setVisible(offline); }
+
+void TfrmPDV::HabilitaBotao(BotaoVenda botao, bool habilitado) {
+  if (const auto b = botoes_.find(botao); b != botoes_.end()) b->second->setEnabled(habilitado);
+}
+
+void TfrmPDV::DicaDoBotao(BotaoVenda botao, const QString& dica) {
+  if (const auto b = botoes_.find(botao); b != botoes_.end()) b->second->setToolTip(dica);
+}
+
+QString TfrmPDV::Observacao() const { return Edit3->text(); }
+
+int TfrmPDV::LinhaAtualDosItens() const {
+  const QModelIndex i = DbItens->currentIndex();
+  return i.isValid() ? i.row() : -1;
+}
+
+std::unique_ptr<VendaNaTela> CriaTelaDeVenda(db::Database& banco, QWidget* parent) {
+  return std::make_unique<TfrmPDV>(banco, parent);
 }
 
 void TfrmPDV::LimpaCampos() {

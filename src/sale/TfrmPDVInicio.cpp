@@ -14,8 +14,8 @@
 #include "platform/ui/Termination.h"
 #include "sale/MensagemConfirmacao.h"
 #include "sale/ModeloItensVenda.h"
-#include "sale/ProcessoRetaguarda.h"
 #include "sale/TFrm_Certificado_Digital.h"
+#include "sale/retaguarda/ProcessoRetaguarda.h"
 #include "shell/connection/DatabaseLocation.h"
 #include "shell/connection/TDataModule2.h"
 #include "shell/startup/AtualizacaoPrograma.h"
@@ -162,7 +162,7 @@ class TelaConfiguracao : public config::ConfigIniView {
 
 std::unique_ptr<config::ConfigIniView> TfrmPDV::VistaConfigIni() { return std::make_unique<TelaConfiguracao>(*this); }
 
-std::unique_ptr<config::ConfigFeedback> TfrmPDV::RetornoConfiguracoes() {
+std::unique_ptr<config::ConfigFeedback> VendaNaTela::RetornoConfiguracoes() {
   return std::make_unique<RetornoConfiguracao>();
 }
 

@@ -4,7 +4,7 @@
 #include "ShellTestDatabase.h"
 #include "tests/platform/ui/QtTestApplication.h"
 
-#include "backoffice/ligacao/LigacaoRetaguarda.h"
+#include "app/LigacaoRetaguarda.h"
 #include "platform/db/Query.h"
 #include "platform/db/UnitOfWork.h"
 #include "platform/ui/ScriptedDialogs.h"
@@ -36,12 +36,12 @@ TEST(LigacaoEstoque, AFailedItemIsHeldBackWhileTheUnitOfWorkHoldsItsRows) {
   }
   auto form = std::make_unique<sale::TfrmPDV>(banco);
   db::Database retaguarda;
-  const backoffice::GanchosEstoque g = backoffice::GanchosEstoqueDoPDV(
-      backoffice::PdvDaRetaguarda{form->Configuracoes,
-                                  form->Venda.Operador,
-                                  [&form](const char* coluna) { return form->CampoConfiguracao(coluna); },
-                                  {},
-                                  form.get()},
+  const app::GanchosEstoque g = app::GanchosEstoqueDoPDV(
+      app::PdvDaRetaguarda{form->Configuracoes,
+                           form->Venda.Operador,
+                           [&form](const char* coluna) { return form->CampoConfiguracao(coluna); },
+                           {},
+                           form.get()},
       banco, std::make_shared<backoffice::ConexaoRetaguarda>(retaguarda));
   ASSERT_TRUE(g.AtualizaSaldo_Deposito);
   ASSERT_TRUE(g.AvisosRetidos);

@@ -183,7 +183,7 @@ class ArchitectureDoc(unittest.TestCase):
         root, table = self.tree('')
         write(root, 'src/sale/lifecycle/TeclasVenda.cpp',
               '{G::Cadeia, Qt::Key_F4, M::Qualquer, x, K::Pagamento},\n{G::Cadeia, Qt::Key_D, M::Ctrl, n, K::D},')
-        write(root, 'src/sale/TfrmPDV.h', 'struct GanchosVenda {\n  std::function<void()> Pagamento;\n};')
+        write(root, 'src/sale/VendaNaTela.h', 'struct GanchosVenda {\n  std::function<void()> Pagamento;\n};')
         write(root, 'src/payment/screen/TFrmFormaPagamento_API.cpp',
               'const DefinicaoBotao kBotoes[] = {\n    {Botao::F1, "F1", "b", Qt::Key_F1},\n};\nQt::Key_L')
         write(root, 'src/payment/screen/TFrmFormaPagamento_API.h',
@@ -206,6 +206,36 @@ class ArchitectureDoc(unittest.TestCase):
         self.assertIn('has no row for the key `Ctrl+D`', out)
         self.assertIn('names Ganchos.Desconto, which GanchosVenda', out)
 
+    def test_only_the_sale_folder_includes_the_sale_forms_own_header(self):
+        root, table = self.tree('')
+        # The sale folder and the tests may include it; the narrow header is for everyone.
+        write(root, 'src/sale/TfrmPDV.h', '#include "sale/VendaNaTela.h"\n')
+        write(root, 'src/sale/items/Linha.cpp', '#include "sale/TfrmPDV.h"\n')
+        write(root, 'src/a/Usa.cpp', '#include "sale/VendaNaTela.h"\n')
+        write(root, 'src/a/sub/Usa.cpp', '#include "../../sale/VendaNaTela.h"\n')
+        write(root, 'src/saleextra/Usa.cpp', '#include "sale/VendaNaTela.h"\n')
+        write(root, 'tests/sale/FormTest.cpp', '#include "sale/TfrmPDV.h"\n')
+        folders = ['src/a', 'src/b', 'src/sale', 'src/sale/items', 'src/a/sub', 'src/saleextra']
+        where = '\n'.join(f'- `{f}` — x' for f in folders)
+        layers = '| 1. bottom | `src/b` | b | — |\n| 1. screens | `src/sale` `src/saleextra` | s | — |'
+        write(root, 'docs/ARCHITECTURE.md',
+              DOC.format(where=where).replace('| 1. bottom | `src/b` | b | — |', layers))
+        run('check-architecture.py', root, table, '--write')
+        code, out = run('check-architecture.py', root, table)
+        self.assertEqual(code, 0, out)
+        cases = [
+            ('src/a/Liga.cpp', '#include "sale/TfrmPDV.h"'),
+            ('src/b/Liga.h', '#include  "sale/TfrmPDV.h"  // the form'),
+            ('src/a/sub/Liga.cpp', '# include "../../sale/TfrmPDV.h"'),
+            ('src/saleextra/Liga.cpp', '#include "sale/TfrmPDV.h"'),
+        ]
+        for rel, line in cases:
+            with self.subTest(rel=rel):
+                write(root, rel, 'int x;\n' + line + '\n')
+                code, out = run('check-architecture.py', root, table)
+                self.assertEqual(code, 1, out)
+                self.assertIn(f'{rel}: includes', out)
+                os.remove(os.path.join(root, rel))
 
 if __name__ == '__main__':
     unittest.main(verbosity=2)

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "app/LigacaoCliente.h"
+#include "app/LigacaoConclusao.h"
 #include "nfce/EmissaoNFCe.h"
 #include "platform/db/Database.h"
 #include "sale/TfrmPDV.h"
-#include "sale/completion/ligacao/LigacaoConclusao.h"
 #include "shell/login/UsuarioLogado.h"
 
 namespace morvela::testsupport {
@@ -29,12 +29,12 @@ struct FormularioComCliente {
   explicit FormularioComCliente(db::Database& banco) : form(banco) {
     form.recebeOperador(shell::UsuarioLogado{1, "ADMIN", "S", 1});
     form.NumeroSerieCertificado = "ABC";
-    conclusao = sale::completion::LigaConclusao(form, banco);
+    conclusao = app::LigaConclusao(form, banco);
     conclusao->Ganchos.Emissao = emissao;
     app::LigaIdentificacaoCliente(form, banco, *conclusao);
   }
   sale::TfrmPDV form;
-  std::shared_ptr<sale::completion::ConclusaoDoFormulario> conclusao;
+  std::shared_ptr<app::ConclusaoDoFormulario> conclusao;
   std::shared_ptr<EmissaoGravada> emissao = std::make_shared<EmissaoGravada>();
 };
 

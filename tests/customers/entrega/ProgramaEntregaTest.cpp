@@ -11,7 +11,9 @@
 #include "tests/support/ProgramaDeTeste.h"
 
 #include "app/LigacaoCliente.h"
+#include "app/LigacaoConclusao.h"
 #include "app/LigacaoEntrega.h"
+#include "app/LigacaoImpressos.h"
 #include "app/LigacaoOrcamentos.h"
 #include "customers/entrega/TFRM_TELE_ENTREGA.h"
 #include "customers/pesquisa/TFRM_PESQUISA_CLIENTE.h"
@@ -23,8 +25,6 @@
 #include "platform/ui/ScriptedDialogs.h"
 #include "platform/ui/Termination.h"
 #include "sale/TfrmPDV.h"
-#include "sale/completion/ligacao/LigacaoConclusao.h"
-#include "sale/printouts/ligacao/LigacaoImpressos.h"
 #include "sale/vendedor/TfrmLocalizarVendedor.h"
 #include "shell/startup/Programa.h"
 #include "tests/support/ProcessoFilho.h"
@@ -70,8 +70,8 @@ QString CodigoDeBarras(db::Database& banco, int codigo) {
 // The program with the completion, the printouts of the sale's tail, the delivery, the customer
 // identification and the salesperson wired as the running program wires them.
 void LigaEntrega(sale::TfrmPDV& form, db::Database& banco) {
-  auto impressos = sale::printouts::LigaImpressos(form, banco);
-  auto conclusao = sale::completion::LigaConclusao(form, banco);
+  auto impressos = app::LigaImpressos(form, banco);
+  auto conclusao = app::LigaConclusao(form, banco);
   app::LigaOrcamentos(form, banco);
   app::LigaIdentificacaoCliente(form, banco, *conclusao);
   app::LigaTeleEntrega(form, banco, *conclusao, impressos);
@@ -79,7 +79,7 @@ void LigaEntrega(sale::TfrmPDV& form, db::Database& banco) {
                                 const sale::completion::VendaParaConcluir& v,
                                 const sale::completion::PagamentoConcluido& p) {
     if (anterior) anterior(v, p);
-    sale::printouts::FimDeVenda fim;
+    app::FimDeVenda fim;
     fim.numeroPedido = v.numeroPedido;
     fim.teleEntrega = v.temTeleEntrega;
     impressos->ImprimeFimDeVenda(fim);

@@ -10,6 +10,7 @@
 #include "tests/support/RoteiroVenda.h"
 
 #include "app/LigacaoCliente.h"
+#include "app/LigacaoConclusao.h"
 #include "customers/identificacao/TFRM_entracpfcnpj.h"
 #include "customers/pesquisa/TfrmLocalizarclientes.h"
 #include "db/demo/DemoData.h"
@@ -20,7 +21,6 @@
 #include "platform/ui/ScriptedDialogs.h"
 #include "platform/ui/Termination.h"
 #include "sale/TfrmPDV.h"
-#include "sale/completion/ligacao/LigacaoConclusao.h"
 
 #include <gtest/gtest.h>
 #include <QLabel>

@@ -5,11 +5,11 @@
 #include "tests/platform/ui/QtTestApplication.h"
 
 #include "app/LigacaoCliente.h"
+#include "app/LigacaoConclusao.h"
 #include "customers/identificacao/TFRM_entracpfcnpj.h"
 #include "platform/ui/ScriptedDialogs.h"
 #include "platform/ui/Termination.h"
 #include "sale/TfrmPDV.h"
-#include "sale/completion/ligacao/LigacaoConclusao.h"
 
 #include <gtest/gtest.h>
 #include <QLabel>
@@ -53,7 +53,7 @@ class F3PinPad : public ::testing::Test {
     form.recebeOperador(shell::UsuarioLogado{1, "ADMIN", "S", 1});
     form.NumeroSerieCertificado = "ABC";
     form.SB_IniciaVendaClick();
-    conclusao = sale::completion::LigaConclusao(form, banco());
+    conclusao = app::LigaConclusao(form, banco());
     app::LigaIdentificacaoCliente(form, banco(), *conclusao, [this] {
       ++roteiro.criados;
       return std::make_unique<PinPadDoRoteiro>(roteiro);
@@ -66,7 +66,7 @@ class F3PinPad : public ::testing::Test {
   ui::ScriptedDialogs script;
   ui::ScopedDialogs scope{script};
   sale::TfrmPDV form{banco()};
-  std::shared_ptr<sale::completion::ConclusaoDoFormulario> conclusao;
+  std::shared_ptr<app::ConclusaoDoFormulario> conclusao;
   RoteiroF3 roteiro;
 };
 

@@ -8,6 +8,7 @@
 #include "tests/support/ProgramaDeTeste.h"
 #include "tests/support/RoteiroVenda.h"
 
+#include "app/LigacaoConclusao.h"
 #include "app/LigacaoOrcamentos.h"
 #include "customers/orcamentos/TFRM_Pesquisa_Pedidos.h"
 #include "payment/screen/TFrmFormaPagamento_API.h"
@@ -15,7 +16,6 @@
 #include "platform/ui/ScriptedDialogs.h"
 #include "platform/ui/Termination.h"
 #include "sale/TfrmPDV.h"
-#include "sale/completion/ligacao/LigacaoConclusao.h"
 
 #include <gtest/gtest.h>
 #include <QLabel>
@@ -129,7 +129,7 @@ TEST(OrcamentoCrash, TheRestoredSaleInvoicesItsQuoteOnce) {
   });
   script.answerConfirm(true);  // close the register
   const int saida = testsupport::RodaProgramaDeTeste(home, locks, [](sale::TfrmPDV& form, db::Database& banco) {
-    sale::completion::LigaConclusao(form, banco);
+    app::LigaConclusao(form, banco);
     app::LigaOrcamentos(form, banco);
   });
   EXPECT_EQ(saida, 0);

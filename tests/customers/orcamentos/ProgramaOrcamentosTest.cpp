@@ -8,6 +8,7 @@
 #include "tests/support/ProgramaDeTeste.h"
 #include "tests/support/RoteiroVenda.h"
 
+#include "app/LigacaoConclusao.h"
 #include "app/LigacaoOrcamentos.h"
 #include "customers/orcamentos/TFRM_Pesquisa_Pedidos.h"
 #include "db/TerminalSchema.h"
@@ -16,7 +17,6 @@
 #include "platform/ui/ScriptedDialogs.h"
 #include "platform/ui/Termination.h"
 #include "sale/TfrmPDV.h"
-#include "sale/completion/ligacao/LigacaoConclusao.h"
 #include "sale/vendedor/TfrmLocalizarVendedor.h"
 #include "shell/startup/Programa.h"
 
@@ -38,7 +38,7 @@ namespace {
 
 int RodaPrograma(shelltest::TempHome& home, QTemporaryDir& locks) {
   return testsupport::RodaProgramaDeTeste(home, locks, [](sale::TfrmPDV& form, db::Database& banco) {
-    sale::completion::LigaConclusao(form, banco);
+    app::LigaConclusao(form, banco);
     app::LigaOrcamentos(form, banco);
   });
 }

@@ -13,13 +13,13 @@
 #include "tests/support/RoteiroVenda.h"
 
 #include "app/LigacaoComandas.h"
+#include "app/LigacaoConclusao.h"
 #include "customers/tabs/TFrm_Pesquisa_Comandas.h"
 #include "payment/screen/TFrmFormaPagamento_API.h"
 #include "platform/ui/ScriptedDialogs.h"
 #include "platform/ui/Termination.h"
 #include "sale/TfrmPDV.h"
 #include "sale/completion/ConclusaoVenda.h"
-#include "sale/completion/ligacao/LigacaoConclusao.h"
 
 #include <gtest/gtest.h>
 #include <QLineEdit>
@@ -94,7 +94,7 @@ TEST(ComandaCrashFilho, RingsTheTableAndDies) {
   testsupport::PagaEmDinheiro(script, "100");
   testsupport::RodaProgramaDeTeste(std::getenv("MORVELA_HOME"), QString::fromUtf8(std::getenv(kFilhoInstancia)),
                                    [&](sale::TfrmPDV& form, db::Database& banco) {
-                                     auto conclusao = sale::completion::LigaConclusao(form, banco);
+                                     auto conclusao = app::LigaConclusao(form, banco);
                                      conclusao->Ganchos.AoIniciarEtapa = [etapa](sale::completion::EtapaConclusao e) {
                                        if (etapa == sale::completion::NomeEtapa(e)) raise(SIGKILL);
                                      };
@@ -182,7 +182,7 @@ TEST(ComandaCrash, ARestoredSaleClosesItsTableOnceAndChargesItsItemsOnce) {
       testsupport::PagaEmDinheiro(script, "100");
       script.answerConfirm(true);  // close the register
       const int saida = testsupport::RodaProgramaDeTeste(home, locks, [](sale::TfrmPDV& form, db::Database& banco) {
-        sale::completion::LigaConclusao(form, banco);
+        app::LigaConclusao(form, banco);
         app::LigaComandas(form, banco);
       });
       EXPECT_EQ(saida, 0);

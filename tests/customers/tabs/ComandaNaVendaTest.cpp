@@ -9,12 +9,12 @@
 #include "tests/support/RoteiroVenda.h"
 
 #include "app/LigacaoComandas.h"
+#include "app/LigacaoConclusao.h"
 #include "customers/tabs/TFrm_Pesquisa_Comandas.h"
 #include "payment/screen/TFrmFormaPagamento_API.h"
 #include "platform/ui/ScriptedDialogs.h"
 #include "platform/ui/Termination.h"
 #include "sale/TfrmPDV.h"
-#include "sale/completion/ligacao/LigacaoConclusao.h"
 
 #include <gtest/gtest.h>
 #include <QLineEdit>
@@ -107,7 +107,7 @@ TEST(ComandaNaVenda, ATableThatCannotBeRungWholeStaysOutOfTheSaleAndOpen) {
   script.answerConfirm(true);  // close the register
 
   const int saida = testsupport::RodaProgramaDeTeste(home, locks, [](sale::TfrmPDV& form, db::Database& banco) {
-    sale::completion::LigaConclusao(form, banco);
+    app::LigaConclusao(form, banco);
     app::LigaComandas(form, banco);
   });
   EXPECT_EQ(saida, 0);

@@ -10,13 +10,13 @@
 #include "tests/support/RoteiroVenda.h"
 
 #include "app/LigacaoComandas.h"
+#include "app/LigacaoConclusao.h"
 #include "customers/tabs/TFrm_Pesquisa_Comandas.h"
 #include "payment/screen/TFrmFormaPagamento_API.h"
 #include "platform/db/UnitOfWork.h"
 #include "platform/ui/ScriptedDialogs.h"
 #include "platform/ui/Termination.h"
 #include "sale/TfrmPDV.h"
-#include "sale/completion/ligacao/LigacaoConclusao.h"
 
 #include <gtest/gtest.h>
 #include <QLineEdit>
@@ -91,7 +91,7 @@ TEST(ParteDaMesa, APartThatFailsToRingStaysOwedAndTheTableIsNotLoadedWholeAgain)
   script.answerConfirm(true);  // close the register
   const int saida = testsupport::RodaProgramaDeTeste(home, locks, [&](sale::TfrmPDV& form, db::Database& b) {
     banco = &b;
-    sale::completion::LigaConclusao(form, b);
+    app::LigaConclusao(form, b);
     app::LigaComandas(form, b);
     auto parte = form.Ganchos.ParteDaMesa;
     form.Ganchos.ParteDaMesa = [parte, &b, &produto] {

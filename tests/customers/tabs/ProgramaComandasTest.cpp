@@ -8,6 +8,7 @@
 #include "tests/support/RoteiroVenda.h"
 
 #include "app/LigacaoComandas.h"
+#include "app/LigacaoConclusao.h"
 #include "customers/tabs/TFrm_Pesquisa_Comandas.h"
 #include "db/TerminalSchema.h"
 #include "payment/screen/TFrmFormaPagamento_API.h"
@@ -15,7 +16,6 @@
 #include "platform/ui/ScriptedDialogs.h"
 #include "platform/ui/Termination.h"
 #include "sale/TfrmPDV.h"
-#include "sale/completion/ligacao/LigacaoConclusao.h"
 #include "shell/startup/Programa.h"
 
 #include <gtest/gtest.h>
@@ -37,7 +37,7 @@ namespace {
 
 int RodaPrograma(shelltest::TempHome& home, QTemporaryDir& locks) {
   return testsupport::RodaProgramaDeTeste(home, locks, [](sale::TfrmPDV& form, db::Database& banco) {
-    sale::completion::LigaConclusao(form, banco);
+    app::LigaConclusao(form, banco);
     app::LigaComandas(form, banco);
   });
 }

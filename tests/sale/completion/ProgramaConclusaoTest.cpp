@@ -4,13 +4,13 @@
 #include "tests/platform/ui/QtTestApplication.h"
 #include "tests/support/ProgramaDeTeste.h"
 
+#include "app/LigacaoConclusao.h"
 #include "db/TerminalSchema.h"
 #include "payment/screen/TFrmFormaPagamento_API.h"
 #include "platform/db/Query.h"
 #include "platform/ui/ScriptedDialogs.h"
 #include "platform/ui/Termination.h"
 #include "sale/TfrmPDV.h"
-#include "sale/completion/ligacao/LigacaoConclusao.h"
 #include "sale/lifecycle/DiarioVenda.h"
 #include "shell/startup/Programa.h"
 #include "tests/support/RoteiroVenda.h"
@@ -37,7 +37,7 @@ QString Barras(db::Database& banco, int codigo) {
 // The program with the completion behind the sale form's payment hook.
 int RodaPrograma(shelltest::TempHome& home, QTemporaryDir& locks) {
   return testsupport::RodaProgramaDeTeste(
-      home, locks, [](sale::TfrmPDV& form, db::Database& banco) { sale::completion::LigaConclusao(form, banco); });
+      home, locks, [](sale::TfrmPDV& form, db::Database& banco) { app::LigaConclusao(form, banco); });
 }
 
 }  // namespace

@@ -5,8 +5,8 @@
 #include "platform/db/Query.h"
 #include "platform/ui/ScriptedDialogs.h"
 #include "platform/ui/Termination.h"
-#include "sale/ComandoIndisponivel.h"
 #include "sale/TfrmPDV.h"
+#include "sale/lifecycle/ComandoIndisponivel.h"
 #include "shell/login/SupervisorAuthorisation.h"
 
 #include <gtest/gtest.h>

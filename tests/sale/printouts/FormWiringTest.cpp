@@ -8,12 +8,12 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/LigacaoImpressos.h"
 #include "platform/print/report/SaidaRelatorios.h"
 #include "platform/ui/ScriptedDialogs.h"
 #include "platform/ui/Termination.h"
 #include "sale/TfrmPDV.h"
 #include "sale/items/LinhaItem.h"
-#include "sale/printouts/ligacao/LigacaoImpressos.h"
 
 using namespace morvela;
 
@@ -34,7 +34,7 @@ class FormWiring : public ::testing::Test {
     form = std::make_unique<sale::TfrmPDV>(base.db());
     form->recebeOperador(shell::UsuarioLogado{1, "ADMIN", "S", 1});
     form->NumeroSerieCertificado = "123";
-    ligacao = sale::printouts::LigaImpressos(*form, base.db());
+    ligacao = app::LigaImpressos(*form, base.db());
     ligacao->SetEspera([this](std::chrono::milliseconds ms) { esperas.push_back(ms); });
   }
   shelltest::TempHome home;
@@ -42,7 +42,7 @@ class FormWiring : public ::testing::Test {
   ui::ScriptedDialogs script;
   ui::ScopedDialogs scope{script};
   std::unique_ptr<sale::TfrmPDV> form;
-  std::shared_ptr<sale::printouts::ImpressosDoFormulario> ligacao;
+  std::shared_ptr<app::ImpressosDoFormulario> ligacao;
   std::vector<std::chrono::milliseconds> esperas;
 };
 

@@ -3,11 +3,11 @@
 #include "ShellTestDatabase.h"
 #include "tests/platform/ui/QtTestApplication.h"
 
+#include "app/LigacaoItens.h"
 #include "platform/db/Query.h"
 #include "platform/ui/ScriptedDialogs.h"
 #include "platform/ui/Termination.h"
 #include "sale/TfrmPDV.h"
-#include "sale/comandos/LigacaoItens.h"
 #include "sale/search/TfrmLocalizarproduto.h"
 #include "sale/touch/PainelTouch.h"
 
@@ -36,7 +36,7 @@ class ItemCommandsScreenTest : public ::testing::Test {
 
   void abre(int usuario, const char* login) {
     form = std::make_unique<TfrmPDV>(base.db());
-    painel = &sale::LigaComandosItens(*form, base.db());
+    painel = &app::LigaComandosItens(*form, base.db());
     form->recebeOperador(shell::UsuarioLogado{usuario, login, usuario == 1 ? "S" : "N", usuario});
     form->NumeroSerieCertificado = "123";
     form->show();

@@ -1,6 +1,6 @@
 // The "Retaguarda" launcher: the configured program is started without a shell, with the
 // operator's identity as separate arguments and no administrator flag, and only once while it runs.
-#include "sale/ProcessoRetaguarda.h"
+#include "sale/retaguarda/ProcessoRetaguarda.h"
 
 #include <gtest/gtest.h>
 #include <QTemporaryDir>

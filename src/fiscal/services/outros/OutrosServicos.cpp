@@ -107,12 +107,8 @@ void TNFeConsultaCadastro::Clear() {
   fLayout = TLayOut::LayNfeCadastro;
   fArqEnv = "ped-cad";
   fArqResp = "cad";
-  versao.clear();
-  verAplic.clear();
-  cStat = 0;
-  xMotivo.clear();
+  TCabecalhoResposta::Clear({}, fConfiguracoes.WebServices().UFCodigo());
   DhCons = 0;
-  cUF = fConfiguracoes.WebServices().UFCodigo();
   RetConsCad = {};
 }
 
@@ -168,12 +164,8 @@ bool TNFeConsultaCadastro::TratarResposta() {
   ExtrairRetorno({"consultaCadastroResult", "consultaCadastro2Result", "nfeResultMsg", "consultaCadastro4Result"});
   RetConsCad.XmlRetorno = fRetWS;
   RetConsCad.LerXml();
-  versao = RetConsCad.versao;
-  verAplic = RetConsCad.verAplic;
-  cStat = RetConsCad.cStat;
-  xMotivo = RetConsCad.xMotivo;
+  Cabecalho() = RetConsCad.Cabecalho();
   DhCons = RetConsCad.dhCons;
-  cUF = RetConsCad.cUF;
   fMsg = xMotivo;
   return cStat == 111 || cStat == 112;
 }

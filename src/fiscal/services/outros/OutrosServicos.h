@@ -10,6 +10,7 @@
 
 #include "fiscal/document/Enumerations.h"
 #include "fiscal/document/ModelTypes.h"
+#include "fiscal/services/webservices/CabecalhoResposta.h"
 #include "fiscal/services/webservices/TDFeWebService.h"
 
 namespace morvela::fiscal {
@@ -33,18 +34,17 @@ struct TConsCad {
   std::string GerarXML() const;
 };
 
-struct TRetConsCad {
-  std::string versao, verAplic;
-  int cStat = 0;
-  std::string xMotivo, UF, IE, CNPJ, CPF;
+// The reply head (versao, verAplic, cStat, xMotivo, cUF; the reply carries no environment and gives the query's
+// time as dhCons) and the taxpayers found.
+struct TRetConsCad : TCabecalhoResposta {
+  std::string UF, IE, CNPJ, CPF;
   TDateTime dhCons = 0;
-  int cUF = 0;
   std::vector<TInfCadCollectionItem> InfCad;
   std::string XmlRetorno;
   bool LerXml();
 };
 
-class TNFeConsultaCadastro : public TNFeWebService {
+class TNFeConsultaCadastro : public TNFeWebService, public TCabecalhoResposta {
  public:
   explicit TNFeConsultaCadastro(IDonoServicos& dono);
   void Clear() override;
@@ -58,11 +58,8 @@ class TNFeConsultaCadastro : public TNFeWebService {
   const std::string& CNPJ() const { return fCNPJ; }
   const std::string& CPF() const { return fCPF; }
 
-  std::string versao, verAplic;
-  int cStat = 0;
-  std::string xMotivo;
+  // The reply head is the service's (TCabecalhoResposta), with the query's time.
   TDateTime DhCons = 0;
-  int cUF = 0;
   TRetConsCad RetConsCad;
 
  protected:
@@ -96,12 +93,9 @@ struct TDadosCsc {
   std::string codigoCsc;
 };
 
-struct TRetAdmCSCNFCe {
-  std::string versao;
-  TPdkTipoAmbiente tpAmb{};
+// The reply head (versao, tpAmb, cStat, xMotivo), the operation and the codes.
+struct TRetAdmCSCNFCe : TCabecalhoResposta {
   TdfIndOperacao indOP{};
-  int cStat = 0;
-  std::string xMotivo;
   std::vector<TDadosCsc> dadosCsc;
   std::string XmlRetorno;
   bool LerXml();

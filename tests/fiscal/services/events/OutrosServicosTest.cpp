@@ -57,9 +57,27 @@ TEST_F(Outros, ConsultaCadastroEnviaSoOUltimoIdentificador) {
   ASSERT_EQ(s.RetConsCad.InfCad.size(), 1u);
   EXPECT_EQ(s.RetConsCad.InfCad[0].xNome, "LOJA EXEMPLO");
   EXPECT_EQ(s.RetConsCad.InfCad[0].CNPJ, "11222333000181");
+  // The reply's head, read from the root (versao) and from infCons, and the service's copy of it.
+  for (const TCabecalhoResposta* c : {&s.RetConsCad.Cabecalho(), &s.Cabecalho()}) {
+    EXPECT_EQ(c->versao, "2.00");
+    EXPECT_EQ(c->verAplic, "MORVELA-SEFAZ-DUPLO");
+    EXPECT_EQ(c->cStat, 111);
+    EXPECT_EQ(c->xMotivo, "Consulta cadastro com uma ocorrencia");
+    EXPECT_EQ(c->cUF, 43);
+  }
+  EXPECT_GT(s.DhCons, 0);
+  EXPECT_EQ(s.DhCons, s.RetConsCad.dhCons);
   s.SetCPF("12345678909");
   EXPECT_FALSE(s.Executar());
   EXPECT_EQ(s.cStat, 259);
+  EXPECT_EQ(s.xMotivo, "Rejeicao: CNPJ da consulta nao cadastrado como contribuinte na UF");
+  // Clearing the service empties the head and puts back the settings' state.
+  s.Clear();
+  EXPECT_EQ(s.cStat, 0);
+  EXPECT_TRUE(s.versao.empty() && s.verAplic.empty() && s.xMotivo.empty());
+  EXPECT_EQ(s.cUF, 43);
+  EXPECT_EQ(s.DhCons, 0);
+  EXPECT_EQ(s.RetConsCad.cStat, 0);
 }
 
 TEST_F(Outros, AdministracaoDoCscNuncaGravaOsCodigosEmClaro) {
@@ -69,6 +87,9 @@ TEST_F(Outros, AdministracaoDoCscNuncaGravaOsCodigosEmClaro) {
   ASSERT_TRUE(pdk->AdministrarCSC("11222333", TdfIndOperacao::ioConsultaCSC, 0, ""));
   auto& s = Ws().AdministrarCSCNFCe();
   EXPECT_EQ(s.retAdmCSCNFCe.cStat, 150);
+  EXPECT_EQ(s.retAdmCSCNFCe.versao, "1.00");
+  EXPECT_EQ(s.retAdmCSCNFCe.tpAmb, TPdkTipoAmbiente::taHomologacao);
+  EXPECT_EQ(s.retAdmCSCNFCe.indOP, TdfIndOperacao::ioConsultaCSC);
   ASSERT_EQ(s.retAdmCSCNFCe.dadosCsc.size(), 1u);
   EXPECT_EQ(s.retAdmCSCNFCe.dadosCsc[0].codigoCsc, codigo);  // the caller gets it
   EXPECT_EQ(s.DadosMsg().find("dadosCsc"), std::string::npos);

@@ -1,4 +1,4 @@
-#include "sale/ProcessoRetaguarda.h"
+#include "sale/retaguarda/ProcessoRetaguarda.h"
 
 #include "platform/ini/IniFile.h"
 #include "platform/ini/SharedIniFile.h"

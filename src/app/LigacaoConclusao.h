@@ -4,11 +4,11 @@
 // in its own unit of work (GravaConclusao); once that committed, the back office, the NFC-e and
 // the next sale follow.
 //
-//   auto conclusao = sale::completion::LigaConclusao(*form, banco);
+//   auto conclusao = LigaConclusao(*form, banco);
 //   conclusao->Ganchos.Emissao = emissor;                      // the NFC-e emitter
 //   conclusao->Ganchos.AtualizaSaldo_Deposito = ...;           // stock
 //
-// Include as: #include "sale/completion/ligacao/LigacaoConclusao.h"
+// Include as: #include "app/LigacaoConclusao.h"
 
 #include <functional>
 #include <memory>
@@ -19,21 +19,22 @@
 #include "sale/completion/GanchosConclusao.h"
 
 namespace morvela::sale {
-class TfrmPDV;
+class VendaNaTela;
 }
 
-namespace morvela::sale::completion {
+namespace morvela::app {
 
 class ConclusaoDoFormulario {
  public:
   virtual ~ConclusaoDoFormulario() = default;
   // Set by the program's wiring (see GanchosConclusao.h).
-  GanchosConclusao Ganchos;
+  sale::completion::GanchosConclusao Ganchos;
   // Other parts add their payment-screen hooks here (card payment, sale on account ...), just
   // before the screen is shown.
   std::function<void(payment::TFrmFormaPagamento_API&)> PreparaPagamento;
   // After a completed sale, before the next one opens (side printouts).
-  std::function<void(const VendaParaConcluir&, const PagamentoConcluido&)> AposConcluir;
+  std::function<void(const sale::completion::VendaParaConcluir&, const sale::completion::PagamentoConcluido&)>
+      AposConcluir;
   // The payment screen closed unpaid with a customer other than the sale's (its [F12], its sale on
   // account): the form's customer fields hold it and the open sale keeps it; this shows it on the
   // sale screen.
@@ -44,6 +45,6 @@ class ConclusaoDoFormulario {
 };
 
 // Fills form.Ganchos.Pagamento; the object lives as long as the hook (they share it).
-std::shared_ptr<ConclusaoDoFormulario> LigaConclusao(TfrmPDV& form, db::Database& banco);
+std::shared_ptr<ConclusaoDoFormulario> LigaConclusao(sale::VendaNaTela& form, db::Database& banco);
 
-}  // namespace morvela::sale::completion
+}  // namespace morvela::app

@@ -1,4 +1,4 @@
-#include "sale/comandos/LigacaoItens.h"
+#include "app/LigacaoItens.h"
 
 #include <functional>
 
@@ -11,7 +11,7 @@
 
 #include "config/ConfigIniFile.h"
 #include "platform/ui/Dialogs.h"
-#include "sale/TfrmPDV.h"
+#include "sale/VendaNaTela.h"
 #include "sale/comandos/TFrm_Entra_Desconto.h"
 #include "sale/comandos/TFrm_Mensagem_Promocao.h"
 #include "sale/items/CancelamentoItem.h"
@@ -22,7 +22,9 @@
 #include "shell/login/SupervisorAuthorisation.h"
 #include "shell/startup/ShellLog.h"
 
-namespace morvela::sale {
+namespace morvela::app {
+
+using namespace sale;
 
 namespace {
 
@@ -38,9 +40,9 @@ db::DateTime agora() {
 QString hora() { return QTime::currentTime().toString("hh:mm:ss"); }
 
 // The permission of the operator, else of a supervisor, with the command's log lines.
-bool Autoriza(TfrmPDV& form, db::Database& banco, int permissao, const QString& comando) {
-  const shell::Autorizacao a =
-      shell::AutorizaOperacao(banco, QString::fromStdString(form.Venda.Operador.codigoUsuario), permissao, &form);
+bool Autoriza(VendaNaTela& form, db::Database& banco, int permissao, const QString& comando) {
+  const shell::Autorizacao a = shell::AutorizaOperacao(banco, QString::fromStdString(form.Venda.Operador.codigoUsuario),
+                                                       permissao, form.Janela());
   if (!a.peloOperador) log(comando + QString::fromUtf8(" - Operador não administrador"));
   if (!a.autorizado) log(comando + QString::fromUtf8(" - Operador não Autorizado a executar esta função"));
   if (!a.peloOperador) log(comando + "  - FreeAndNil");
@@ -48,23 +50,23 @@ bool Autoriza(TfrmPDV& form, db::Database& banco, int permissao, const QString& 
 }
 
 // The line selected in the item list; the last line when none is.
-std::int32_t LinhaSelecionada(TfrmPDV& form) {
+std::int32_t LinhaSelecionada(VendaNaTela& form) {
   const auto& linhas = form.Cds_Itens.Linhas();
-  const QModelIndex i = form.DbItens->currentIndex();
-  if (i.isValid() && i.row() < static_cast<int>(linhas.size())) return linhas[static_cast<std::size_t>(i.row())].SEQ;
+  const int i = form.LinhaAtualDosItens();
+  if (i >= 0 && i < static_cast<int>(linhas.size())) return linhas[static_cast<std::size_t>(i)].SEQ;
   return linhas.empty() ? 0 : linhas.back().SEQ;
 }
 
-void DescontoItem(TfrmPDV& form, db::Database& banco) {
+void DescontoItem(VendaNaTela& form, db::Database& banco) {
   if (!Autoriza(form, banco, shell::PERMISSAO_DESCONTO, "Desconto de Item")) return;
-  TFrm_Entra_Desconto dialogo(&form);
+  TFrm_Entra_Desconto dialogo(form.Janela());
   dialogo.showModal();
   auto& entrada = form.Entrada();
   entrada.RecebeDesconto(dialogo.Tipo(), dialogo.Valor(), LinhaSelecionada(form));
   form.Venda.Marcas.Controle_Desconto_Item = form.Venda.Marcas.Controle_Desconto_Item || entrada.Controle_Desconto_Item;
 }
 
-void SpCancelaItemClick(TfrmPDV& form, db::Database& banco) {
+void SpCancelaItemClick(VendaNaTela& form, db::Database& banco) {
   if (!Autoriza(form, banco, shell::PERMISSAO_CANCELAR_ITEM, "Cancelamento de Item F6")) return;
   const auto resposta =
       ui::dialogs().input("Produto", QString::fromUtf8("Informe a sequencia do produto a ser cancelado"));
@@ -82,7 +84,7 @@ void SpCancelaItemClick(TfrmPDV& form, db::Database& banco) {
   }
 }
 
-void SpPesquisaProdClick(TfrmPDV& form, db::Database& banco) {
+void SpPesquisaProdClick(VendaNaTela& form, db::Database& banco) {
   log("10486 - Pesquisa Produto F2 - Pedido: " + QString::number(form.Venda.NumeroPedido()) + " Hora: " + hora());
   form.LimpaCodigo();
   search::TfrmLocalizarproduto::Opcoes opcoes;
@@ -93,7 +95,7 @@ void SpPesquisaProdClick(TfrmPDV& form, db::Database& banco) {
   opcoes.log = [](const std::string& t) { log(QString::fromStdString(t)); };
   std::int32_t codigo = 0;
   {
-    search::TfrmLocalizarproduto pesquisa(banco, std::move(opcoes), &form);
+    search::TfrmLocalizarproduto pesquisa(banco, std::move(opcoes), form.Janela());
     pesquisa.showModal();
     codigo = pesquisa.CodigoProduto;
   }
@@ -108,8 +110,8 @@ void AvisaCor(const char* secao, const char* chave, const std::string& texto, bo
 
 }  // namespace
 
-touch::PainelTouch& LigaComandosItens(TfrmPDV& form, db::Database& banco) {
-  form.SbAlteraQuant->setToolTip("TECLE F8 para entrar QTD de produtos a serem vendidos");
+touch::PainelTouch& LigaComandosItens(VendaNaTela& form, db::Database& banco) {
+  form.DicaDoBotao(BotaoVenda::AlteraQuant, "TECLE F8 para entrar QTD de produtos a serem vendidos");
   form.Ganchos.AlteraQuantidade = [&form] { form.Entrada().SbAlteraQuantClick(); };
   form.Ganchos.DescontoItem = [&form, &banco] { DescontoItem(form, banco); };
   form.Ganchos.CancelaItem = [&form, &banco] { SpCancelaItemClick(form, banco); };
@@ -122,7 +124,7 @@ touch::PainelTouch& LigaComandosItens(TfrmPDV& form, db::Database& banco) {
           form.Venda.Marcas.Controle_Desconto_Item || form.Entrada().Controle_Desconto_Item;
     };
 
-  auto* painel = new touch::PainelTouch(banco, form.PanelVendaBotoes);
+  auto* painel = new touch::PainelTouch(banco, form.PainelDeBotoes());
   painel->AoEscolherProduto = [&form](std::int32_t codigo) {
     try {
       form.Entrada().ProcessaProduto(codigo);
@@ -148,23 +150,19 @@ touch::PainelTouch& LigaComandosItens(TfrmPDV& form, db::Database& banco) {
   return *painel;
 }
 
-items::ResultadoTotal AplicaCalculaTotal(TfrmPDV& form, db::Database& banco) {
-  TelaPromocaoQt tela(&form);
+items::ResultadoTotal AplicaCalculaTotal(VendaNaTela& form, db::Database& banco) {
+  TelaPromocaoQt tela(form.Janela());
   const items::ResultadoTotal t = items::CalculaTotal(
       banco, form.Venda.NumeroPedido(), form.Venda.Valores.Total_Receber, form.Venda.Valores.Limite_Cliente, tela);
   if (!t.ok) return t;
-  if (t.Totvenda.IsZero()) {
-    form.Edt_Total_venda->clear();
-  } else {
-    form.Edt_Total_venda->setText(QString::fromStdString(t.Totvenda.FormatBR(2)));
-    form.Venda.Valores.Valor_Controle_Cliente = t.Valor_Controle_Cliente;
-  }
-  form.Edt_Qtd->clear();
+  form.MostraTotal(t.Totvenda);
+  if (!t.Totvenda.IsZero()) form.Venda.Valores.Valor_Controle_Cliente = t.Valor_Controle_Cliente;
+  form.LimpaQuantidade();
   return t;
 }
 
-items::ResultadoPromocao AplicaTesteDePromocao(TfrmPDV& form, db::Database& banco) {
-  TelaPromocaoQt tela(&form);
+items::ResultadoPromocao AplicaTesteDePromocao(VendaNaTela& form, db::Database& banco) {
+  TelaPromocaoQt tela(form.Janela());
   items::ResultadoPromocao r = items::TesteDePromocao(banco, form.Venda.NumeroPedido(), agora(), tela);
   form.Venda.Marcas.Promocao_OK = r.Promocao_OK;
   form.Venda.Marcas.Origem_Promocao = form.Venda.Marcas.Origem_Promocao || r.Origem_Promocao;
@@ -175,7 +173,7 @@ namespace {
 
 // The handed-over lines and the table in one commit, `tambem` with them; false (the table left out
 // of the sale) when they could not be rung. Raises a lost connection.
-bool lancaLinhasDaComanda(TfrmPDV& form, const std::function<void()>& tambem) {
+bool lancaLinhasDaComanda(VendaNaTela& form, const std::function<void()>& tambem) {
   std::vector<items::EntradaItem::LinhaEntregue> linhas;
   for (const ProdutoSelecionado& s : form.Venda.Mesa.comanda.Cds_Produtos_Selecionados)
     linhas.push_back({s.COD_PRODUTO, s.PRODUTO, s.QTD, s.VALOR_UNIT});
@@ -197,7 +195,7 @@ bool lancaLinhasDaComanda(TfrmPDV& form, const std::function<void()>& tambem) {
 
 }  // namespace
 
-bool LancaItensDaComanda(TfrmPDV& form) {
+bool LancaItensDaComanda(VendaNaTela& form) {
   const QString mesa = QString::fromStdString(form.Venda.Mesa.codigo);
   if (lancaLinhasDaComanda(form, {})) return true;
   const QString texto = QString::fromUtf8(
@@ -209,7 +207,7 @@ bool LancaItensDaComanda(TfrmPDV& form) {
   return false;
 }
 
-bool LancaParteDaMesa(TfrmPDV& form, db::Database& banco) {
+bool LancaParteDaMesa(VendaNaTela& form, db::Database& banco) {
   // Only into a sale just opened: nothing rung yet, no table of its own.
   if (!form.Venda.Aberta() || form.Venda.Marcas.Fechar_Mesa || form.QuantidadeItens() > 0) return false;
   std::optional<MesaDaVenda> parte;
@@ -249,4 +247,4 @@ bool LancaParteDaMesa(TfrmPDV& form, db::Database& banco) {
   return false;
 }
 
-}  // namespace morvela::sale
+}  // namespace morvela::app

@@ -1,4 +1,4 @@
-#include "backoffice/ligacao/LigacaoRetaguarda.h"
+#include "app/LigacaoRetaguarda.h"
 
 #include "backoffice/TFRM_Carga_tabelas.h"
 #include "config/ConfigIniFile.h"
@@ -10,7 +10,9 @@
 #include "shell/util/funx/Funx.h"
 #include "stock/Estoque.h"
 
-namespace morvela::backoffice {
+namespace morvela::app {
+
+using namespace backoffice;
 
 namespace {
 
@@ -76,4 +78,4 @@ GanchosEstoque GanchosEstoqueDoPDV(const PdvDaRetaguarda& pdv, db::Database& ter
   return g;
 }
 
-}  // namespace morvela::backoffice
+}  // namespace morvela::app

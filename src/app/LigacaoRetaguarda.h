@@ -4,7 +4,7 @@
 // bound to the open sale's operator and the terminal's settings. It sees the sale form only through
 // PdvDaRetaguarda.
 //
-// Include as: #include "backoffice/ligacao/LigacaoRetaguarda.h"
+// Include as: #include "app/LigacaoRetaguarda.h"
 
 #include <cstdint>
 #include <functional>
@@ -24,7 +24,7 @@ namespace morvela::config {
 struct SaleFormSettings;
 }
 
-namespace morvela::backoffice {
+namespace morvela::app {
 
 // What the back-office wiring reads of the sale form, each time a hook runs; the referenced objects
 // outlive the hooks.
@@ -43,7 +43,7 @@ struct GanchosRetaguarda {
   std::function<void()> ConectaBancoRetaguarda;  // Ganchos.ConectaBancoRetaguarda
   std::function<void()> CarregaTabelasPDV;       // Ganchos.CarregaTabelasPDV
   // Lives as long as the hooks; its Banco() is the back-office database for the cash push.
-  std::shared_ptr<ConexaoRetaguarda> conexao;
+  std::shared_ptr<backoffice::ConexaoRetaguarda> conexao;
 };
 
 // The hooks over `retaguarda` (the data module's IBDatabase_VOXA).
@@ -61,6 +61,6 @@ struct GanchosEstoque {
 };
 
 GanchosEstoque GanchosEstoqueDoPDV(const PdvDaRetaguarda& pdv, db::Database& terminal,
-                                   std::shared_ptr<ConexaoRetaguarda> conexao);
+                                   std::shared_ptr<backoffice::ConexaoRetaguarda> conexao);
 
-}  // namespace morvela::backoffice
+}  // namespace morvela::app

@@ -3,13 +3,13 @@
 // from the start (every DANFCe of a sale prints through it), the receipt printer of PDV.ini [CONFIG] given
 // to the ESC/POS layout when the form prepares its printer (TIPO_IMPRESSAO 'S').
 //
-//   auto danfces = nfce::danfce::LigaDANFCe(form->PdkNFe, form->Configuracoes.configIni,
+//   auto danfces = LigaDANFCe(form->PdkNFe, form->Configuracoes.configIni,
 //                                           form->Ganchos.PreparaImpressora);   // kept as long as the form
 //   // at each emission: AjustesDaEmissao(...) then
 //   nfce::danfce::AplicarAjustes(escpos, relatorio, danfces->Objetos());
 //   nfce::danfce::VincularDANFCe(danfces->Objetos(), qual, form->PdkNFe);
 //
-// Include as: #include "nfce/danfce/ligacao/LigacaoDANFCe.h"
+// Include as: #include "app/LigacaoDANFCe.h"
 
 #include <functional>
 #include <memory>
@@ -21,16 +21,16 @@ namespace morvela::config {
 struct ConfigIniSettings;
 }
 
-namespace morvela::nfce::danfce {
+namespace morvela::app {
 
 class DANFCesDoFormulario {
  public:
-  DANFCesDoPDV& Objetos() { return objetos_; }
+  nfce::danfce::DANFCesDoPDV& Objetos() { return objetos_; }
   print::PosPrinter& Impressora() { return impressora_; }
 
  private:
   print::PosPrinter impressora_;
-  DANFCesDoPDV objetos_;
+  nfce::danfce::DANFCesDoPDV objetos_;
 };
 
 // Prepares the two objects from the terminal's Config.ini settings, links the report layout to `pdkNFe`
@@ -39,4 +39,4 @@ class DANFCesDoFormulario {
 std::shared_ptr<DANFCesDoFormulario> LigaDANFCe(fiscal::TPdkNFe& pdkNFe, const config::ConfigIniSettings& configIni,
                                                 std::function<void()>& preparaImpressora);
 
-}  // namespace morvela::nfce::danfce
+}  // namespace morvela::app

@@ -8,38 +8,38 @@
 // AplicaTesteDePromocao run items::CalculaTotal / items::TesteDePromocao on the open order and put
 // their results into the form's fields.
 //
-// Include as: #include "sale/comandos/LigacaoItens.h"
+// Include as: #include "app/LigacaoItens.h"
 
 #include "platform/db/Database.h"
 #include "sale/items/Promocoes.h"
 
 namespace morvela::sale {
-class TfrmPDV;
+class VendaNaTela;
 }
 namespace morvela::sale::touch {
 class PainelTouch;
 }
 
-namespace morvela::sale {
+namespace morvela::app {
 
 // Fills form.Ganchos.AlteraQuantidade, DescontoItem, CancelaItem, PesquisaProduto and
 // CriaBotoesGrupo, and puts the touch panel (owned by the form) in PanelVendaBotoes.
-touch::PainelTouch& LigaComandosItens(TfrmPDV& form, db::Database& banco);
+sale::touch::PainelTouch& LigaComandosItens(sale::VendaNaTela& form, db::Database& banco);
 
 // The lines the tables-and-tabs screen handed over (form.Venda.Mesa) rung into the open sale, each
 // with its product, description, quantity and unit price: all of them or none. False when one
 // could not be rung (the failure was shown and logged): the lines rung leave the sale again and
 // the table leaves it too (form.Venda.SoltaMesa()), open as it was.
-bool LancaItensDaComanda(TfrmPDV& form);
+bool LancaItensDaComanda(sale::VendaNaTela& form);
 // The next part of a tab paid in parts that no open sale carries (the program stopped before it
 // was rung, its ring failed, or its sale was cancelled) rung into the open sale when that sale is
 // empty and has no table: its lines, the tab and the parts still owed, in one commit. False when
 // there is none or it could not be rung (shown and logged; it stays owed for the next sale).
-bool LancaParteDaMesa(TfrmPDV& form, db::Database& banco);
+bool LancaParteDaMesa(sale::VendaNaTela& form, db::Database& banco);
 
 // CalculaTotal of the open order: Valor_Controle_Cliente, Edt_Total_venda and Edt_Qtd.
-items::ResultadoTotal AplicaCalculaTotal(TfrmPDV& form, db::Database& banco);
+sale::items::ResultadoTotal AplicaCalculaTotal(sale::VendaNaTela& form, db::Database& banco);
 // Teste_de_Promocao of the open order: Promocao_OK and Origem_Promocao.
-items::ResultadoPromocao AplicaTesteDePromocao(TfrmPDV& form, db::Database& banco);
+sale::items::ResultadoPromocao AplicaTesteDePromocao(sale::VendaNaTela& form, db::Database& banco);
 
-}  // namespace morvela::sale
+}  // namespace morvela::app

@@ -1,15 +1,18 @@
-#include "sale/printouts/ligacao/LigacaoImpressos.h"
+#include "app/LigacaoImpressos.h"
 
 #include "platform/files/BaseFolder.h"
 #include "platform/ui/Dialogs.h"
-#include "sale/TfrmPDV.h"
+#include "sale/VendaNaTela.h"
 #include "sale/printouts/ConfigDoPrograma.h"
 #include "sale/printouts/ImpressosVenda.h"
 #include "sale/printouts/TFRM_Info_Cozinha.h"
 #include "shell/startup/ShellLog.h"
 #include "shell/util/funx/Funx.h"
 
-namespace morvela::sale::printouts {
+namespace morvela::app {
+
+using namespace sale;
+using namespace sale::printouts;
 
 namespace {
 
@@ -22,7 +25,7 @@ class Retorno : public config::ConfigFeedback {
 
 class Ligacao final : public ImpressosDoFormulario {
  public:
-  Ligacao(TfrmPDV& form, db::Database& banco) : form_(form), impressos_(banco, retorno_, {}), banco_(banco) {}
+  Ligacao(VendaNaTela& form, db::Database& banco) : form_(form), impressos_(banco, retorno_, {}), banco_(banco) {}
 
   void DefineRecebimento(Currency recebido, Currency troco) override { impressos_.DefineRecebimento(recebido, troco); }
   void SetEspera(std::function<void(std::chrono::milliseconds)> espera) override {
@@ -78,7 +81,7 @@ class Ligacao final : public ImpressosDoFormulario {
     Atualizados().imprime_Tele_Entrega(venda);
   }
 
-  void InfoCozinha() { form_.Venda.Senha.infoCozinha = InformacoesCozinha(&form_).toStdString(); }
+  void InfoCozinha() { form_.Venda.Senha.infoCozinha = InformacoesCozinha(form_.Janela()).toStdString(); }
 
   void ImprimeFimDeVenda(const FimDeVenda& fim) override {
     ImpressosVenda& impressos = Atualizados();
@@ -110,7 +113,7 @@ class Ligacao final : public ImpressosDoFormulario {
   }
 
  private:
-  TfrmPDV& form_;
+  VendaNaTela& form_;
   Retorno retorno_;
   ImpressosVenda impressos_;
   db::Database& banco_;
@@ -119,7 +122,7 @@ class Ligacao final : public ImpressosDoFormulario {
 
 }  // namespace
 
-std::shared_ptr<ImpressosDoFormulario> LigaImpressos(TfrmPDV& form, db::Database& banco) {
+std::shared_ptr<ImpressosDoFormulario> LigaImpressos(VendaNaTela& form, db::Database& banco) {
   auto ligacao = std::make_shared<Ligacao>(form, banco);
   form.Ganchos.Gaveta = [ligacao] { ligacao->Gaveta(); };
   form.Ganchos.ReciboPedido = [ligacao] { ligacao->ReciboPedido(); };
@@ -129,4 +132,4 @@ std::shared_ptr<ImpressosDoFormulario> LigaImpressos(TfrmPDV& form, db::Database
   return ligacao;
 }
 
-}  // namespace morvela::sale::printouts
+}  // namespace morvela::app

@@ -1,20 +1,23 @@
-#include "sale/completion/ligacao/LigacaoConclusao.h"
+#include "app/LigacaoConclusao.h"
 
 #include <QDateTime>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "app/LigacaoItens.h"
 #include "payment/model/PagamentoDb.h"
 #include "platform/types/Digits.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/QtText.h"
-#include "sale/TfrmPDV.h"
-#include "sale/comandos/LigacaoItens.h"
+#include "sale/VendaNaTela.h"
 #include "shell/util/funx/Funx.h"
 #include "shell/util/log/DailyLog.h"
 
-namespace morvela::sale::completion {
+namespace morvela::app {
+
+using namespace sale;
+using namespace sale::completion;
 
 namespace {
 
@@ -30,7 +33,7 @@ QString Hora() { return QTime::currentTime().toString("hh:mm:ss"); }
 
 class Ligacao final : public ConclusaoDoFormulario {
  public:
-  Ligacao(TfrmPDV& form, db::Database& banco) : form_(form), banco_(banco) {}
+  Ligacao(VendaNaTela& form, db::Database& banco) : form_(form), banco_(banco) {}
 
   void Chama_FormaPagamento_API() override;
   // [F10] before its hand-over, and [F4]: the rewrite, the promotion test and the total.
@@ -49,7 +52,7 @@ class Ligacao final : public ConclusaoDoFormulario {
   bool devolveCliente(const payment::ModeloPagamento& m);
   nfce::DadosVenda dadosNota(const ResultadoGravacao& r) const;
 
-  TfrmPDV& form_;
+  VendaNaTela& form_;
   db::Database& banco_;
   // What PreparaItens left for the payment screen of this order (0: nothing prepared).
   std::int32_t preparado_ = 0;
@@ -93,7 +96,7 @@ VendaParaConcluir Ligacao::venda(const ConfiguracaoConclusao& c) {
   v.codPromotor = form_.Venda.Promotor().codigo;
   v.codOperador = form_.Venda.Operador.codOperador;
   v.pdv = form_.Venda.Terminal.pdv;
-  v.observacao = ui::toStdString(form_.Edit3->text());
+  v.observacao = ui::toStdString(form_.Observacao());
   v.codigoEmpresa = ui::toStdString(form_.Codigo_Empresa);
   v.nomeComputador = funx::NomeComputador();
   v.contaVista = form_.Configuracoes.pdvIni.Conta_Voxa_Vista;
@@ -172,11 +175,11 @@ void Ligacao::Chama_FormaPagamento_API() {
   if (!form_.Venda.Aberta() || form_.QuantidadeItens() <= 0) return;
   const int numero = form_.Venda.NumeroPedido();
   if (!form_.SemCupomNFCE) log("Opção F4 pedido: " + QString::number(numero));
-  form_.SpFinalizaVenda->setEnabled(false);
+  form_.HabilitaBotao(BotaoVenda::FinalizaVenda, false);
   struct Reabilita {
-    QPushButton* b;
-    ~Reabilita() { b->setEnabled(true); }
-  } reabilita{form_.SpFinalizaVenda};
+    VendaNaTela& f;
+    ~Reabilita() { f.HabilitaBotao(BotaoVenda::FinalizaVenda, true); }
+  } reabilita{form_};
 
   ConfiguracaoConclusao config;
   try {
@@ -189,8 +192,7 @@ void Ligacao::Chama_FormaPagamento_API() {
   if (config.ctrlVenda && total > config.maxVenda) {
     form_.MostraStatus("Valor da venda acima do permitido");
     ui::dialogs().message(QString::fromUtf8("ATENÇÃO - Verifique a venda (Valor da venda acima do permitido)"));
-    form_.LimpaCodigo();
-    for (QLineEdit* e : {form_.EdtVl_unit, form_.ED_VL_Prod, form_.Edt_Qtd}) e->clear();
+    form_.LimpaLinhaDoProduto();
     form_.MostraStatus("CAIXA LIVRE");
     form_.FocaCodigoSemPainel();
     return;
@@ -241,7 +243,7 @@ void Ligacao::Chama_FormaPagamento_API() {
   }
   const Currency tele = config.cobraTele ? form_.Venda.Valores.Valor_Tele_Entrega : Currency();
 
-  payment::TFrmFormaPagamento_API tela(banco_, &form_);
+  payment::TFrmFormaPagamento_API tela(banco_, form_.Janela());
   payment::DadosVenda& d = tela.Dados;
   d.NumeroPedido = numero;
   d.Vl_Total_Produtos = produtos;
@@ -298,7 +300,7 @@ void Ligacao::Chama_FormaPagamento_API() {
     mostra(QString::fromUtf8("Erro PDV 22902 - Orçamentos - O orçamento %1 já foi faturado por outra venda; "
                              "esta venda não o faturou.")
                .arg(orcamento));
-  form_.LbQuant->setText("0");
+  form_.MostraQuantidadeDeItens("0");
   form_.Venda.Valores.Vl_CashBack_Gerado = gravado.itens.Vl_CashBack_Gerado;
   PagamentoConcluido pago = pagamento(tela);
   pago.reciboBaixa = gravado.reciboBaixa;
@@ -336,11 +338,11 @@ void Ligacao::Chama_FormaPagamento_API() {
 
 }  // namespace
 
-std::shared_ptr<ConclusaoDoFormulario> LigaConclusao(TfrmPDV& form, db::Database& banco) {
+std::shared_ptr<ConclusaoDoFormulario> LigaConclusao(VendaNaTela& form, db::Database& banco) {
   auto ligacao = std::make_shared<Ligacao>(form, banco);
   form.Ganchos.Pagamento = [ligacao] { ligacao->Chama_FormaPagamento_API(); };
   form.Ganchos.ReescreveItens = [ligacao] { ligacao->PreparaItens(); };
   return ligacao;
 }
 
-}  // namespace morvela::sale::completion
+}  // namespace morvela::app

@@ -3,7 +3,7 @@
 // drawer, the sale finished with [F10] prints its order receipt, [F4]/[F10]
 // keep the daily ticket number, Ctrl+S asks for the kitchen note.
 //
-// Include as: #include "sale/printouts/ligacao/LigacaoImpressos.h"
+// Include as: #include "app/LigacaoImpressos.h"
 
 #include <chrono>
 #include <functional>
@@ -14,17 +14,17 @@
 #include "platform/types/Currency.h"
 
 namespace morvela::sale {
-class TfrmPDV;
+class VendaNaTela;
 }
 
-namespace morvela::sale::printouts {
+namespace morvela::app {
 
 class ImpressosDoFormulario;
 
 // Fills form.Ganchos.Gaveta, ReciboPedido, ReiniciaSenha, ProximaSenha and InfoCozinha.
 // The returned object lives as long as the hooks (they share it); the payment screen
 // gives it the sale's received and change amounts with DefineRecebimento.
-std::shared_ptr<ImpressosDoFormulario> LigaImpressos(TfrmPDV& form, db::Database& banco);
+std::shared_ptr<ImpressosDoFormulario> LigaImpressos(sale::VendaNaTela& form, db::Database& banco);
 
 // What the tail of a completed sale prints, as the completion decided it.
 struct FimDeVenda {
@@ -60,4 +60,4 @@ class ImpressosDoFormulario {
   virtual void ReimprimeTeleEntrega(int numeroPedido) = 0;
 };
 
-}  // namespace morvela::sale::printouts
+}  // namespace morvela::app

@@ -1,9 +1,12 @@
-#include "nfce/danfce/ligacao/LigacaoDANFCe.h"
+#include "app/LigacaoDANFCe.h"
 
 #include "config/ConfigIniSettings.h"
 #include "shell/util/funx/Funx.h"
 
-namespace morvela::nfce::danfce {
+namespace morvela::app {
+
+using namespace nfce;
+using namespace nfce::danfce;
 
 std::shared_ptr<DANFCesDoFormulario> LigaDANFCe(fiscal::TPdkNFe& pdkNFe, const config::ConfigIniSettings& configIni,
                                                 std::function<void()>& preparaImpressora) {
@@ -24,4 +27,4 @@ std::shared_ptr<DANFCesDoFormulario> LigaDANFCe(fiscal::TPdkNFe& pdkNFe, const c
   return d;
 }
 
-}  // namespace morvela::nfce::danfce
+}  // namespace morvela::app

@@ -1,0 +1,221 @@
+#pragma once
+// The sale screen as the program's wiring sees it: the open sale, its settings, the run's fiscal
+// component and the hooks other parts fill, plus what the wiring does to the screen, each a method.
+// The widgets stay the form's own (TfrmPDV); CriaTelaDeVenda builds the form.
+//
+// Include as: #include "sale/VendaNaTela.h"
+
+#include <QString>
+#include <QStringList>
+#include <chrono>
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "config/SaleFormSettings.h"
+#include "fiscal/services/TPdkNFe.h"
+#include "platform/db/Database.h"
+#include "platform/db/Query.h"
+#include "platform/types/Currency.h"
+#include "sale/items/EntradaItem.h"
+#include "sale/items/ListaItens.h"
+#include "sale/lifecycle/EstadoCaixa.h"
+#include "sale/lifecycle/InicioVenda.h"
+#include "sale/lifecycle/VendaAberta.h"
+#include "shell/login/UsuarioLogado.h"
+#include "shell/startup/FormularioPrincipal.h"
+
+class QLineEdit;
+class QWidget;
+
+namespace morvela::config {
+class ConfigFeedback;
+class ConfigIniView;
+}  // namespace morvela::config
+
+namespace morvela::sale {
+
+// Entry points that other parts of the program fill. Each runs on the sale form's thread; an
+// empty one keeps the documented default.
+struct GanchosVenda {
+  std::function<void()> EntradaItem;        // EdtCodigo confirmed: look up and append the item
+  std::function<void()> PesquisaProduto;    // [F2]
+  std::function<void()> IdentificaCliente;  // [F3]
+  std::function<void()> Pagamento;          // [F4] and the hand-over of [F10] (payment screen)
+  std::function<void()> CancelaItem;        // [F6]
+  std::function<void()> AlteraQuantidade;   // [F8]
+  std::function<void()> MenuFiscal;         // [F11]
+  std::function<void()> Orcamentos;         // [F12]
+  // Start-up: a restored sale carries quotes (Venda.Orcamentos): their customer and salesperson.
+  std::function<void()> OrcamentosRecuperados;
+  // Start-up: a restored sale's customer code (Venda.Cliente()), salesperson (Venda.Vendedor()) and promoter
+  // (Venda.Promotor()) codes are back in the model: the rest of the customer and the names, read again.
+  std::function<void()> ClienteRecuperado;
+  std::function<void()> Gaveta;                 // [END]: the cash drawer (printing)
+  std::function<void()> ReciboPedido;           // the order receipt of a sale finished with [F10] (printing)
+  std::function<void()> Vendedor;               // "Vendedor"
+  std::function<void()> Cardapio;               // "Mesas/Comandas"
+  std::function<void()> ParteDaMesa;            // a sale just opened: the owed part of a tab paid in parts
+  std::function<void()> TeleEntrega;            // "Tele-Entrega"
+  std::function<void()> DescontoItem;           // Ctrl+D
+  std::function<void()> CriaBotoesGrupo;        // the touch panel's group buttons (Config.ini turns it on)
+  std::function<void()> InfoCozinha;            // Ctrl+S
+  std::function<void()> ReiniciaSenha;          // the daily ticket-number reset before [F4] and [F10]
+  std::function<void()> ProximaSenha;           // the next ticket number before [F10]
+  std::function<void()> ReescreveItens;         // the item rewrite and promotions before [F10]'s hand-over
+  std::function<void()> TransmiteContingencia;  // the reprint and retransmission form
+  // [F9]: this terminal's offline notes still to transmit, of any day. Empty: none are offered.
+  std::function<PendenciaOffline()> PendenciasOffline;
+  std::function<void()> RecuperaEmissoes;  // start-up: NFC-e emissions a stop interrupted are finished
+  std::function<void()> CancelaTEF;        // the payment screen's TEF sale, on cancellation
+  std::function<void()> Reconecta;         // both connections (default: the data module's)
+  std::function<std::optional<shell::UsuarioLogado>()> LoginOperador;  // [F7]: the new operator
+
+  // Start-up and service hooks.
+  // The tax authority's status service: its cStat (107 = in operation); throws on failure.
+  // Empty: the terminal works offline ("Emissão Offline").
+  std::function<int()> StatusServico;
+  // What is wrong with the fiscal component's schema folder; empty when it can serve the service calls.
+  std::function<std::optional<std::string>()> FalhaSchemas;
+  // The signing certificate's expiry date; nullopt when no certificate can be read.
+  std::function<std::optional<std::chrono::sys_seconds>()> VencimentoCertificado;
+  // ConectaRetaguarda: connects the back-office database (throws on failure). Empty: the data
+  // module's IBDatabase_VOXA at the Config.ini location.
+  std::function<void()> ConectaBancoRetaguarda;
+  // CarregaTabelasPDV: the master-data load from the back office (shown modally).
+  std::function<void()> CarregaTabelasPDV;
+  // The TEF settings of Config.ini for the payment screen, read once at start-up.
+  std::function<void()> LeConfiguracoesTEF;
+  // The receipt printer and the NFC-e receipt options, prepared at start-up (TIPO_IMPRESSAO 'S').
+  std::function<void()> PreparaImpressora;
+  // The fiscal component's CSC and the receipts' item options from the settings controls: when the form
+  // is shown and when the settings are applied again (the settings panel was left).
+  std::function<void()> ConfiguraComponente;
+};
+
+class VendaNaTela : public shell::FormularioPrincipal {
+ public:
+  explicit VendaNaTela(db::Database& banco);
+  VendaNaTela(const VendaNaTela&) = delete;
+  VendaNaTela& operator=(const VendaNaTela&) = delete;
+  ~VendaNaTela() override = default;
+
+  // The open sale this form renders.
+  VendaAberta Venda;
+
+  // The company and the program (the operator and the terminal are the model's: Venda.Operador,
+  // Venda.Terminal).
+  QString Codigo_Empresa;
+  QString Mensagem;  // text of the next daily-log entry
+  bool Cadastro_Empresa = false;
+  int OldWidth = 0, OldHeight = 0;
+  QStringList FRespostalist;  // the scale test's answers, saved beside the program on close
+
+  // The NFC-e certificate serial in use ("Não Instalado" once the missing certificate was reported).
+  QString NumeroSerieCertificado;
+  // The last service status: true for "Emissão Online".
+  bool EmissaoOnline = false;
+
+  // Settings: Config.ini, PDV.ini and TBCONFIGURACOES.
+  config::SaleFormSettings Configuracoes;
+  // The fiscal-document component of the run (signing, notes, services) and its settings tree, which PDV.ini
+  // and the settings table fill; its failures are logged to the daily log.
+  fiscal::TPdkNFe PdkNFe;
+  fiscal::TConfiguracoesNFe& ConfiguracoesNFe = PdkNFe.Configuracoes();
+  // The TBCONFIGURACOES row kept open for the readers of the run.
+  db::Query IBCONFIGURACOES;
+  // A column of that row as text; empty when the row is not read, the column is unset or unreadable.
+  std::string CampoConfiguracao(const char* coluna) const;
+
+  // True while a sale is finished without NFC-e ([F10]).
+  bool SemCupomNFCE = false;
+
+  GanchosVenda Ganchos;
+
+  // Item entry: the open sale's lines (Cds_Itens) and the entry that fills them from EdtCodigo.
+  items::ListaItens& Cds_Itens;
+  virtual items::EntradaItem& Entrada() = 0;
+
+  int QuantidadeItens() const { return Venda.QuantidadeItens(); }
+  Currency Totvenda() const { return Venda.Total(); }
+
+  // The form as a window: the parent of the dialogs the wiring opens.
+  virtual QWidget* Janela() = 0;
+
+  // For the settings panel: what Config.ini's reading applies to this screen, and where the settings
+  // readers report (the daily log and the message box).
+  virtual std::unique_ptr<config::ConfigIniView> VistaConfigIni() = 0;
+  static std::unique_ptr<config::ConfigFeedback> RetornoConfiguracoes();
+  // The module switches of TBCONFIGURACOES read again into the command buttons.
+  virtual void RecarregaModulos() = 0;
+  // After the panel's "&Sair": the terminal number, series and emitter just read reach the sale's model
+  // and the screen, and the module switches the buttons.
+  virtual void AplicaConfiguracoesLidas() = 0;
+  // The screen back to the resolution it had (OldWidth x OldHeight).
+  virtual bool VoltaResolucao() = 0;
+
+  // Appends Mensagem to the day's log.
+  virtual void GeraLog() = 0;
+  // The service status into the status panel (Modo_on_offline).
+  virtual void Modo_on_offline() = 0;
+  // Keeps the open sale's customer, salesperson, promoter and recorded delivery with it (one write).
+  virtual void GuardaEstadoDaVenda() = 0;
+  // Keeps the table rung into the open sale with it, inside the caller's unit of work.
+  virtual void GuardaMesaDaVenda() = 0;
+  // The recorded delivery (Venda.Entrega) onto the sale; its receiver and address back as the sale's
+  // customer data after a customer was identified on a delivery sale.
+  virtual void AplicaEntrega() = 0;
+  virtual void AplicaDestinoDaEntrega() = 0;
+  // A failure no command caught: a lost connection opens the one notice; others are logged.
+  virtual void ApplicationEvents1Exception(const std::exception& e) = 0;
+  // The paid sale ends (without NFC-e: as a 'PEDIDO' with its order receipt) and the next one opens.
+  virtual void ConcluiVendaSemNFCe() = 0;
+  virtual void ConcluiVenda() = 0;
+  // Redraws the screen, or the customer's fields, from the model.
+  virtual void Renderiza() = 0;
+  virtual void RenderizaCliente() = 0;
+
+  // What the wiring shows on the screen.
+  // The status caption shows `texto`, or nothing.
+  virtual void MostraStatus(const QString& texto) = 0;
+  virtual void LimpaStatus() = 0;
+  // The item entry's status caption: `texto`, in red when `emVermelho`, else in the usual colour.
+  virtual void MostraStatusDoItem(const QString& texto, bool emVermelho) = 0;
+  // The code field shows `texto`.
+  virtual void MostraCodigo(const QString& texto) = 0;
+  // The code field: emptied; given the focus; given the focus unless the touch panel is in use
+  // (Config.ini CheckBoxUsaPainelTouch), where the panel keeps it.
+  virtual void LimpaCodigo() = 0;
+  virtual void FocaCodigo() = 0;
+  virtual void FocaCodigoSemPainel() = 0;
+  // The product line emptied: code, unit price, amount and quantity.
+  virtual void LimpaLinhaDoProduto() = 0;
+  // The quantity field emptied.
+  virtual void LimpaQuantidade() = 0;
+  // The sale's total field: the amount, or empty for a zero total.
+  virtual void MostraTotal(Currency total) = 0;
+  // The item count caption.
+  virtual void MostraQuantidadeDeItens(const QString& texto) = 0;
+  // The back-office "server offline" notice shown or hidden.
+  virtual void MostraRetaguardaOffline(bool offline) = 0;
+  // A command button enabled or disabled.
+  virtual void HabilitaBotao(BotaoVenda botao, bool habilitado) = 0;
+  // A command button's tip.
+  virtual void DicaDoBotao(BotaoVenda botao, const QString& dica) = 0;
+  // The sale's note field (Edit3): its text; the field itself, for the settings panel's key rules.
+  virtual QString Observacao() const = 0;
+  virtual QLineEdit* CampoObservacao() = 0;
+  // The index of the item list's current line; -1 when none is.
+  virtual int LinhaAtualDosItens() const = 0;
+  // The panel the touch panel's buttons go in.
+  virtual QWidget* PainelDeBotoes() = 0;
+};
+
+// The sale form over `banco`.
+std::unique_ptr<VendaNaTela> CriaTelaDeVenda(db::Database& banco, QWidget* parent = nullptr);
+
+}  // namespace morvela::sale
