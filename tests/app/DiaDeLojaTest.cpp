@@ -187,12 +187,13 @@ class DiaDeLoja : public ::testing::Test {
     return r;
   }
 
-  // The window laid out at the display's size (the full-screen sale form) or at its own size within it, then
-  // photographed and checked: nothing it shows is cut.
+  // The window laid out at the display's size (the full-screen sale form) or at the size it opened with (the
+  // test's display is no larger than 1024 x 768), then photographed and checked: nothing it shows is cut, and it
+  // lies within the display.
   void Fotografa(QWidget& janela, const std::string& nome, bool telaCheia) {
     const QSize antes = janela.size();
     for (const QSize tela : {QSize(1024, 768), QSize(1366, 768)}) {
-      janela.resize(telaCheia ? tela : antes.boundedTo(tela));
+      janela.resize(telaCheia ? tela : antes);
       if (QLayout* l = janela.layout()) l->activate();
       QApplication::processEvents();
       const std::string arquivo =

@@ -203,7 +203,7 @@ TFRMempresa::TFRMempresa(ModeloCadastroEmpresa& modelo, QWidget* owner) : ui::Fo
   l->addLayout(meio);
   l->addLayout(baixo);
   l->addLayout(botoes);
-  resize(1100, 700);
+  resizeWithinScreen(QSize(1100, 700));
 }
 
 void TFRMempresa::showEvent(QShowEvent* e) {

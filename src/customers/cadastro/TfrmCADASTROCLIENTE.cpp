@@ -263,7 +263,7 @@ TfrmCADASTROCLIENTE::TfrmCADASTROCLIENTE(db::Database& banco, Opcoes opcoes, QWi
   auto* raiz = new QVBoxLayout(this);
   raiz->setContentsMargins(0, 0, 0, 0);
   raiz->addWidget(ScrollBox1);
-  resize(1080, 720);
+  resizeWithinScreen(QSize(1080, 720));
 
   for (QWidget* w : std::initializer_list<QWidget*>{Edt_Nome, Edt_Apelido, Edt_Endereco, Edt_Bairro, Edt_Numero,
                                                     Edt_Compl, Cb_Cidade, Edt_CEP, Edt_TipoCliente, Edt_CNPJ, Edt_CPF,

@@ -112,7 +112,7 @@ TFRM_Consulta_Tele_Entrega::TFRM_Consulta_Tele_Entrega(ConsultaTeleEntrega& cons
     if (menu.exec(DBGrid_Tele->viewport()->mapToGlobal(p)) == detalhes) DetalhesClick();
   });
   functionKeys().bind(Qt::Key_Escape, [this] { accept(); });
-  resize(1100, 560);
+  resizeWithinScreen(QSize(1100, 560));
   Mostra();
 }
 

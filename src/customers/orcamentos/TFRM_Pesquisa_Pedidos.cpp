@@ -88,7 +88,7 @@ TFRM_Pesquisa_Pedidos::TFRM_Pesquisa_Pedidos(PesquisaOrcamentos& modelo, db::Dat
   setWindowTitle(QString::fromUtf8("Sistema PDV - Pesquisa Orçamentos"));
   setWindowFlag(Qt::Tool, true);
   setKeyPreview(true);
-  resize(1100, 620);
+  resizeWithinScreen(QSize(1100, 620));
 
   auto* raiz = new QVBoxLayout(this);
   auto* filtros = new QGridLayout;

@@ -149,7 +149,7 @@ TFRM_Contas_Receber::TFRM_Contas_Receber(ContaCorrenteCliente& modelo, QWidget* 
   layout->addLayout(totais);
   layout->addWidget(new QLabel("    Vendas/Despesas Cliente", this));
   layout->addWidget(DBGrid3, 3);
-  resize(1200, 700);
+  resizeWithinScreen(QSize(1200, 700));
 
   modelo_.Abre();
   renderiza();

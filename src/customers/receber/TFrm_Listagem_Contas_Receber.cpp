@@ -308,7 +308,7 @@ TFrm_Listagem_Contas_Receber::TFrm_Listagem_Contas_Receber(ListagemContasReceber
   layout->addLayout(totais);
   layout->addLayout(selecao);
   layout->addWidget(DbGrid_Titulos, 1);
-  resize(1300, 720);
+  resizeWithinScreen(QSize(1300, 720));
   setWindowState(windowState() | Qt::WindowMaximized);
 }
 

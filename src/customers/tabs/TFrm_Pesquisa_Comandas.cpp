@@ -278,7 +278,7 @@ TFrm_Pesquisa_Comandas::TFrm_Pesquisa_Comandas(ModeloComandas& modelo, QWidget* 
   modelo_.Pesquisa();
   mostraMesas();
   mostra();
-  resize(1280, 720);
+  resizeWithinScreen(QSize(1280, 720));
   Edt_pesquisa->setFocus();
 }
 

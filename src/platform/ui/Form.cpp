@@ -47,6 +47,12 @@ void Form::keyPressEvent(QKeyEvent* e) {
   QDialog::keyPressEvent(e);
 }
 
+void Form::resizeWithinScreen(QSize designSize) {
+  if (const QScreen* screen = QGuiApplication::primaryScreen())
+    designSize = designSize.boundedTo(screen->availableGeometry().size());
+  resize(designSize);
+}
+
 void Form::showEvent(QShowEvent* e) {
   // No implicit default button: Enter in an edit must reach the edit's own handler.
   for (QPushButton* b : findChildren<QPushButton*>()) {

@@ -31,6 +31,10 @@ class Form : public QDialog {
 
   FKeyMap& functionKeys() { return keys_; }
 
+  // Gives the form its design size, within the display's free area (a 1024 x 768 one too), so nothing it
+  // shows lies beyond the display's edge; its layout shares out the room there is.
+  void resizeWithinScreen(QSize designSize);
+
  protected:
   // Default: dispatches the function-key table. Return true to consume the key.
   virtual bool previewKey(QKeyEvent& e);

@@ -32,7 +32,7 @@ QTableWidget* Grade(const char* nome, const std::vector<std::string>& colunas,
 TFRM_Consulta_Venda_Pedidos::TFRM_Consulta_Venda_Pedidos(const TextosDetalhes& t, QWidget* parent) : ui::Form(parent) {
   setObjectName("FRM_Consulta_Venda_Pedidos");
   setWindowTitle(QString::fromUtf8("Sistema PDV - Relação de Produtos de Vendas"));
-  resize(1100, 640);
+  resizeWithinScreen(QSize(1100, 640));
   setKeyPreview(true);
   functionKeys().bind(Qt::Key_Escape, [this] { reject(); });
   auto* raiz = new QVBoxLayout(this);

@@ -7,7 +7,6 @@
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -17,7 +16,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -42,11 +40,7 @@ TFrmReimpressaoCupom::TFrmReimpressaoCupom(ApresentadorReimpressao& apresentador
     : ui::Form(parent), a_(apresentador) {
   setObjectName("FrmReimpressaoCupom");
   setWindowTitle(QString::fromUtf8("Sistema PDV - Reimpressão do Cupom"));
-  // Its design size, within the display (a 1024 x 768 one too).
-  QSize tamanho(1364, 733);
-  if (const QScreen* tela = QGuiApplication::primaryScreen())
-    tamanho = tamanho.boundedTo(tela->availableGeometry().size());
-  resize(tamanho);
+  resizeWithinScreen(QSize(1364, 733));
   setKeyPreview(true);
   auto* raiz = new QVBoxLayout(this);
 
