@@ -28,7 +28,6 @@
 #include "platform/db/Query.h"
 #include "sale/completion/ConclusaoVenda.h"
 #include "sale/lifecycle/VendaAberta.h"
-#include "stock/Estoque.h"
 
 namespace bench_emissao {
 
@@ -195,7 +194,8 @@ void Emissao(benchmark::State& state, bool piso) {
 db::DateTime AgoraDaVenda() { return db::AgoraLocal(); }
 
 // A cash sale of `itens` lines rung up as the sale screen does (order row, each line journaled), alternating the
-// demo products 1 and 5, with what the payment screen settles for it (cash, 10,00 of change).
+// demo products 1 and 5, its rows written as [F4] writes them before the payment screen opens
+// (PreparaItensParaPagamento, no promotion), with what the payment screen settles for it (cash, 10,00 of change).
 struct VendaPaga {
   sale::completion::VendaParaConcluir venda;
   sale::completion::PagamentoConcluido pagamento;
@@ -215,7 +215,8 @@ VendaPaga RegistraVenda(db::Database& banco, int itens) {
     l.DESCRICAO = "PRODUTO " + std::to_string(l.CODPRODUTO);
     l.UNIDADE = "UN";
     l.QUANTIDADE = Currency::FromUnits(1);
-    l.PRECO = i % 2 == 0 ? Currency::FromCents(350) : Currency::FromCents(425);
+    // A price of its own on each line, so that no two lines merge into one row: 20 rows, 20 items on the note.
+    l.PRECO = Currency::FromCents(350 + i);
     l.VALOR_TOTAL = l.TOTAL = l.QUANTIDADE.Multiply(l.PRECO);
     l.CFOP = "5102";
     l.CSOSN = "102";
@@ -235,22 +236,26 @@ VendaPaga RegistraVenda(db::Database& banco, int itens) {
   f.VALOR = total + Currency::FromUnits(10);
   r.pagamento.formas = {f};
   r.pagamento.troco = Currency::FromUnits(10);
+  sale::completion::PreparaItensParaPagamento(banco, {}, r.venda, {}, {});
   return r;
 }
 
-// The stock routine as the program wires it into the completion's unit of work (no back-office queue).
-sale::completion::GanchosConclusao GanchosDoPrograma(db::Database& banco, std::shared_ptr<nfce::EmissaoNFCe> emissao) {
-  sale::completion::GanchosConclusao g;
-  g.AtualizaSaldo_Deposito = [&banco](std::int32_t pedido) {
-    stock::ContextoEstoque c;
-    c.usuario = "CAIXA";
-    c.codigoUsuario = "1";
-    c.computador = "CAIXA01";
-    stock::AtualizaSaldo_Deposito(banco, pedido, c);
-  };
-  g.Emissao = std::move(emissao);
-  return g;
-}
+// The terminal's stock of each row in one statement, as bench_completion lowers it (the program's stock routine,
+// with its expiry batches and history, lies outside the completion and is left out of both figures).
+class EstoqueDaVenda {
+ public:
+  explicit EstoqueDaVenda(db::Database& banco) : baixa_(banco) {
+    baixa_.SQL.Add("update PRODUTOS P set SALDO = SALDO - (select sum(I.QUANTIDADE) from ITENS I where I.NROPED = :N");
+    baixa_.SQL.Add("  and I.CODPRODUTO = P.CODIGO) where P.CODIGO in (select CODPRODUTO from ITENS where NROPED = :N)");
+  }
+  void operator()(std::int32_t pedido) {
+    baixa_.ParamByName("N").AsInteger(pedido);
+    baixa_.ExecSQL();
+  }
+
+ private:
+  db::Query baixa_;
+};
 
 // The emitter the benchmark times, shared with the completion's hooks without handing it over.
 std::shared_ptr<nfce::EmissaoNFCe> SemPosse(nfce::EmissorNFCe& emissor) {
@@ -266,7 +271,10 @@ void BM_ConclusaoAteNotaGravada(benchmark::State& state) {
   Bancada b("conclusao-nota");
   db::Database& banco = b.banco->Db();
   const sale::completion::ConfiguracaoConclusao config;
-  const sale::completion::GanchosConclusao g = GanchosDoPrograma(banco, SemPosse(*b.emissor));
+  EstoqueDaVenda estoque(banco);
+  sale::completion::GanchosConclusao g;
+  g.AtualizaSaldo_Deposito = [&estoque](std::int32_t pedido) { estoque(pedido); };
+  g.Emissao = SemPosse(*b.emissor);
   double servicosNs = 0, conclusaoNs = 0, totalNs = 0;
   for (auto _ : state) {
     const VendaPaga vp = RegistraVenda(banco, itens);
