@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "db/IndicesRetirados.h"
+
 namespace morvela::schema {
 
 const std::vector<db::SchemaScript>& TerminalScripts() { return detail::EmbeddedScripts(); }
@@ -13,7 +15,9 @@ int LatestTerminalVersion() {
 }
 
 int UpgradeTerminalDatabase(db::Database& database, const db::MigrationProgress& progress) {
-  return db::SchemaMigrator(database).Apply(TerminalScripts(), progress);
+  const int aplicados = db::SchemaMigrator(database).Apply(TerminalScripts(), progress);
+  RetiraIndicesSemUso(database, progress);
+  return aplicados;
 }
 
 }  // namespace morvela::schema

@@ -12,7 +12,8 @@ namespace morvela::schema {
 const std::vector<db::SchemaScript>& TerminalScripts();
 // The version a database has once every script is applied.
 int LatestTerminalVersion();
-// Applies what is missing; gives the number of scripts applied.
+// Applies what is missing, then drops the indexes the schema no longer has (RetiraIndicesSemUso: one another
+// terminal keeps in use stays for a later connection); gives the number of scripts applied.
 int UpgradeTerminalDatabase(db::Database& database, const db::MigrationProgress& progress = {});
 
 namespace detail {

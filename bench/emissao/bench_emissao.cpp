@@ -12,6 +12,8 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <string>
 #include <string_view>
 
 #include "BareCrypto.h"
@@ -23,6 +25,9 @@
 #include "dfe-test-support/SampleNfce.h"
 #include "dfe-test-support/TestPki.h"
 #include "fiscal/document/NFeXmlWriterTimeZone.h"
+#include "platform/db/Query.h"
+#include "sale/completion/ConclusaoVenda.h"
+#include "sale/lifecycle/VendaAberta.h"
 
 namespace bench_emissao {
 
@@ -32,108 +37,316 @@ struct SemLog : nfce::Relator {
   void Log(const std::string&) override {}
 };
 
-// `piso`: the floor instead: a note of the same items digested and signed with bare OpenSSL, the envelope of one
-// authorisation the component sent before (untimed) posted again through bare libcurl on a kept TLS connection to
-// the double's authorisation service (the double forgets its notes before each post, so it does the same schema,
-// signature and state work as for a new note), and the order row marked by one bare prepared update and commit.
-void Emissao(benchmark::State& state, bool piso) {
-  const int itens = static_cast<int>(state.range(0));
-  std::string modelo = (std::filesystem::temp_directory_path() / "morvela-bench-emissao-XXXXXX").string();
-  const std::filesystem::path pasta = mkdtemp(modelo.data());
-  const auto pki = testpki::GerarPki((pasta / "pki").string());
-  sefaz::SefazDuplo duplo({pki.servidorPem, pki.servidorChave, pki.caPem});
-  sefaz::ServicosNFe servicos(nfce::test::kSchemasReforma, pki.caPem);
-  servicos.RegistrarEm(duplo);
-  duplo.Iniciar();
-  std::string rotas = "NfeStatusServico_4.00=" + duplo.Url(sefaz::ServicosNFe::kStatusServico) +
-                      "\nNfeAutorizacao_4.00=" + duplo.Url(sefaz::ServicosNFe::kAutorizacao) +
-                      "\nNfeConsultaProtocolo_4.00=" + duplo.Url(sefaz::ServicosNFe::kConsultaProtocolo) + "\n";
-  std::ofstream(pasta / "servicos.ini") << "[NFCe_RS_H]\n"
-                                        << rotas
-                                        << "URL-QRCode=https://www.sefaz.rs.gov.br/NFCE/NFCE-COM.aspx\n"
-                                           "URL-ConsultaNFCe=www.sefaz.rs.gov.br/nfce/consulta\n";
-  fiscal::ConfiguracaoFusoHorario() = {fiscal::TTimeZoneModoDeteccao::tzDF, ""};
-  auto banco = nfce::test::BancoDaVenda();
-  fiscal::TPdkNFe pdk;
-  nfce::test::ConfiguraComponenteTeste(pdk, pasta, pasta / "servicos.ini", pki.clientePfx, pki.senha, pki.caPem);
-  pdk.SSL().CarregarCertificado();
-  SemLog relator;
-  nfce::NumeracaoNFCe numeracao(banco->Db(), "BENCH", relator);
-  numeracao.Cria_Sequencia_NFCe("1");
-  nfce::ConfiguracaoEmissao config;
-  nfce::test::Impressoes impressoes;
-  // "Stored" is the step the order and the journal carry the authorisation; what follows (the DANFCe and its
-  // printed mark) is left out.
-  std::chrono::steady_clock::time_point gravada;
-  std::chrono::steady_clock::time_point anterior;
-  constexpr std::array<const char*, 4> kPassos{"numerada", "assinada", "enviada", "gravada"};
-  std::array<double, kPassos.size()> passosNs{};
-  auto emissor = nfce::test::NovoEmissor(banco->Db(), pdk, numeracao, relator, config, impressoes, [&](const char* p) {
-    const auto agora = std::chrono::steady_clock::now();
-    for (std::size_t i = 0; i < kPassos.size(); ++i)
-      if (std::string_view(p) == kPassos[i]) {
-        passosNs[i] += static_cast<double>((agora - anterior).count());
-        anterior = agora;
-      }
-    if (std::string_view(p) == "gravada") gravada = agora;
-  });
-  pdk.Servicos().StatusServico().Executar();  // the start-up status call opens the TLS connection
+// The double on loopback with the emission services, the component set up against it (TLS opened by a status
+// call), a terminal database with the demo products and a paid order left by the fixture, and the emitter with its
+// step hook: what both figures of the group set up before their timing.
+class Bancada {
+ public:
+  explicit Bancada(std::string_view nome)
+      : pasta_(CriaPasta(nome)),
+        pki(testpki::GerarPki((pasta_ / "pki").string())),
+        duplo({pki.servidorPem, pki.servidorChave, pki.caPem}),
+        servicos(nfce::test::kSchemasReforma, pki.caPem) {
+    servicos.RegistrarEm(duplo);
+    duplo.Iniciar();
+    std::string rotas = "NfeStatusServico_4.00=" + duplo.Url(sefaz::ServicosNFe::kStatusServico) +
+                        "\nNfeAutorizacao_4.00=" + duplo.Url(sefaz::ServicosNFe::kAutorizacao) +
+                        "\nNfeConsultaProtocolo_4.00=" + duplo.Url(sefaz::ServicosNFe::kConsultaProtocolo) + "\n";
+    std::ofstream(pasta_ / "servicos.ini") << "[NFCe_RS_H]\n"
+                                           << rotas
+                                           << "URL-QRCode=https://www.sefaz.rs.gov.br/NFCE/NFCE-COM.aspx\n"
+                                              "URL-ConsultaNFCe=www.sefaz.rs.gov.br/nfce/consulta\n";
+    fiscal::ConfiguracaoFusoHorario() = {fiscal::TTimeZoneModoDeteccao::tzDF, ""};
+    banco = nfce::test::BancoDaVenda();
+    nfce::test::ConfiguraComponenteTeste(pdk, pasta_, pasta_ / "servicos.ini", pki.clientePfx, pki.senha, pki.caPem);
+    pdk.SSL().CarregarCertificado();
+    numeracao = std::make_unique<nfce::NumeracaoNFCe>(banco->Db(), "BENCH", relator_);
+    numeracao->Cria_Sequencia_NFCe("1");
+    emissor = nfce::test::NovoEmissor(banco->Db(), pdk, *numeracao, relator_, config_, impressoes_,
+                                      [this](const char* p) { Passou(p); });
+    pdk.Servicos().StatusServico().Executar();  // the start-up status call opens the TLS connection
+  }
+  ~Bancada() {
+    duplo.Parar();
+    emissor.reset();
+    numeracao.reset();
+    banco.reset();
+    std::error_code ec;
+    std::filesystem::remove_all(pasta_, ec);
+  }
+  Bancada(const Bancada&) = delete;
+  Bancada& operator=(const Bancada&) = delete;
 
-  double servicosNs = 0;
-  if (piso) {
+  // The steps are timed from `inicio` on; "stored" is the step the order and the journal carry the
+  // authorisation; what follows (the DANFCe and its printed mark) is left out.
+  void Inicia(std::chrono::steady_clock::time_point inicio) { anterior_ = inicio; }
+  std::chrono::steady_clock::time_point Gravada() const { return gravada_; }
+  // The time of each step, summed over the iterations, as counters "<step>_ms" per iteration.
+  void Contadores(benchmark::State& state) const {
+    for (std::size_t i = 0; i < kPassos.size(); ++i)
+      state.counters[std::string(kPassos[i]) + "_ms"] =
+          benchmark::Counter(passosNs_[i] / 1e6, benchmark::Counter::kAvgIterations);
+  }
+  // The bare work of the floors: a note of `itens` items signed by bare OpenSSL and the envelope of one
+  // authorisation the component sent (untimed) posted again by bare libcurl on a kept TLS connection (the double
+  // forgets its notes before each post, so it does the same schema, signature and state work as for a new note).
+  struct EnvioBare {
+    std::string envelope, nota;
+    std::unique_ptr<bench::BareHttpsPost> post;
+  };
+  EnvioBare PreparaEnvioBare(benchmark::State& state, int itens) {
     nfce::DadosVenda primeira;
     primeira.numeroPedido = nfce::test::GravaVendaPaga(banco->Db(), itens);
     if (emissor->EnviarNFCe(primeira).desfecho != nfce::ResultadoEmissao::Desfecho::Autorizada)
       state.SkipWithError("a primeira nota não foi autorizada");
     const auto& envio = pdk.WebServices()->Enviar();
-    const std::string envelope = envio.EnvelopeSoap();
-    const std::string nota = testpki::NfceExemplo({.itens = itens, .qrCode = false});
-    bench::BareHttpsPost post(duplo.Url(sefaz::ServicosNFe::kAutorizacao), pki.caPem, pki.clientePfx, pki.senha,
-                              envio.SoapAction());
+    EnvioBare e;
+    e.envelope = envio.EnvelopeSoap();
+    e.nota = testpki::NfceExemplo({.itens = itens, .qrCode = false});
+    e.post = std::make_unique<bench::BareHttpsPost>(duplo.Url(sefaz::ServicosNFe::kAutorizacao), pki.caPem,
+                                                    pki.clientePfx, pki.senha, envio.SoapAction());
     servicos.Limpar();
-    post.Post(envelope);
-    if (post.Reply().find("<cStat>100</cStat>") == std::string::npos)
+    e.post->Post(e.envelope);
+    if (e.post->Reply().find("<cStat>100</cStat>") == std::string::npos)
       state.SkipWithError("o duplo não autorizou o envelope repetido");
     bench::Rsa2048Key();  // the key is made before the timing
-    bench::BareStatement marca(banco->Db().Attachment(), "update PEDIDOS set STATUS = 'ENVIADA' where NUMERO = ?");
+    return e;
+  }
+
+ private:
+  static std::filesystem::path CriaPasta(std::string_view nome) {
+    std::string modelo =
+        (std::filesystem::temp_directory_path() / ("morvela-bench-" + std::string(nome) + "-XXXXXX")).string();
+    return mkdtemp(modelo.data());
+  }
+  void Passou(const char* p) {
+    const auto agora = std::chrono::steady_clock::now();
+    for (std::size_t i = 0; i < kPassos.size(); ++i)
+      if (std::string_view(p) == kPassos[i]) {
+        passosNs_[i] += static_cast<double>((agora - anterior_).count());
+        anterior_ = agora;
+      }
+    if (std::string_view(p) == "gravada") gravada_ = agora;
+  }
+
+  static constexpr std::array<const char*, 4> kPassos{"numerada", "assinada", "enviada", "gravada"};
+  std::filesystem::path pasta_;
+  SemLog relator_;
+  nfce::ConfiguracaoEmissao config_;
+  nfce::test::Impressoes impressoes_;
+  std::chrono::steady_clock::time_point gravada_, anterior_;
+  std::array<double, kPassos.size()> passosNs_{};
+
+ public:
+  testpki::PkiTeste pki;
+  sefaz::SefazDuplo duplo;
+  sefaz::ServicosNFe servicos;
+  std::unique_ptr<dbtest::TestDatabase> banco;
+  fiscal::TPdkNFe pdk;
+  std::unique_ptr<nfce::NumeracaoNFCe> numeracao;
+  std::unique_ptr<nfce::EmissorNFCe> emissor;
+};
+
+// `piso`: the floor instead: the bare sending of the note (Bancada::PreparaEnvioBare) and the order row marked by
+// one bare prepared update and commit.
+void Emissao(benchmark::State& state, bool piso) {
+  const int itens = static_cast<int>(state.range(0));
+  Bancada b("emissao");
+  db::Database& banco = b.banco->Db();
+  double servicosNs = 0;
+  if (piso) {
+    const Bancada::EnvioBare envio = b.PreparaEnvioBare(state, itens);
+    bench::BareStatement marca(banco.Attachment(), "update PEDIDOS set STATUS = 'ENVIADA' where NUMERO = ?");
     for (auto _ : state) {
-      const int numero = nfce::test::GravaVendaPaga(banco->Db(), itens);
-      servicos.Limpar();
-      const auto antes = duplo.TempoNosServicos();
+      const int numero = nfce::test::GravaVendaPaga(banco, itens);
+      b.servicos.Limpar();
+      const auto antes = b.duplo.TempoNosServicos();
       const auto inicio = std::chrono::steady_clock::now();
-      benchmark::DoNotOptimize(bench::BareSignature(nota));
-      benchmark::DoNotOptimize(post.Post(envelope));
+      benchmark::DoNotOptimize(bench::BareSignature(envio.nota));
+      benchmark::DoNotOptimize(envio.post->Post(envio.envelope));
       marca.SetNumber(0, numero);
       marca.ExecuteCommitRetaining();
       state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio).count());
-      servicosNs += static_cast<double>((duplo.TempoNosServicos() - antes).count());
+      servicosNs += static_cast<double>((b.duplo.TempoNosServicos() - antes).count());
     }
   }
   if (!piso)
     for (auto _ : state) {
       nfce::DadosVenda d;
-      d.numeroPedido = nfce::test::GravaVendaPaga(banco->Db(), itens);
-      const auto antes = duplo.TempoNosServicos();
+      d.numeroPedido = nfce::test::GravaVendaPaga(banco, itens);
+      const auto antes = b.duplo.TempoNosServicos();
       const auto inicio = std::chrono::steady_clock::now();
-      anterior = inicio;
-      const nfce::ResultadoEmissao r = emissor->EnviarNFCe(d);
-      state.SetIterationTime(std::chrono::duration<double>(gravada - inicio).count());
-      servicosNs += static_cast<double>((duplo.TempoNosServicos() - antes).count());
+      b.Inicia(inicio);
+      const nfce::ResultadoEmissao r = b.emissor->EnviarNFCe(d);
+      state.SetIterationTime(std::chrono::duration<double>(b.Gravada() - inicio).count());
+      servicosNs += static_cast<double>((b.duplo.TempoNosServicos() - antes).count());
       if (r.desfecho != nfce::ResultadoEmissao::Desfecho::Autorizada) {
         state.SkipWithError(("não autorizada: " + r.mensagem).c_str());
         break;
       }
     }
   state.counters["duplo_ms"] = benchmark::Counter(servicosNs / 1e6, benchmark::Counter::kAvgIterations);
-  if (!piso)
-    for (std::size_t i = 0; i < kPassos.size(); ++i)
-      state.counters[std::string(kPassos[i]) + "_ms"] =
-          benchmark::Counter(passosNs[i] / 1e6, benchmark::Counter::kAvgIterations);
-  duplo.Parar();
-  emissor.reset();
-  banco.reset();
-  std::error_code ec;
-  std::filesystem::remove_all(pasta, ec);
+  if (!piso) b.Contadores(state);
+}
+
+// ---- from the completion's unit of work to the stored authorised note --------------------------------------
+
+db::DateTime AgoraDaVenda() { return db::AgoraLocal(); }
+
+// A cash sale of `itens` lines rung up as the sale screen does (order row, each line journaled), alternating the
+// demo products 1 and 5, its rows written as [F4] writes them before the payment screen opens
+// (PreparaItensParaPagamento, no promotion), with what the payment screen settles for it (cash, 10,00 of change).
+struct VendaPaga {
+  sale::completion::VendaParaConcluir venda;
+  sale::completion::PagamentoConcluido pagamento;
+};
+VendaPaga RegistraVenda(db::Database& banco, int itens) {
+  sale::VendaAberta v(banco);
+  v.Operador.codOperador = "1";
+  v.Operador.login = "CAIXA";
+  v.Terminal.pdv = "001";
+  v.Terminal.serie = "1";
+  const int numero = v.Abre(AgoraDaVenda());
+  Currency total;
+  for (int i = 0; i < itens; ++i) {
+    sale::items::LinhaItem l;
+    l.NROPED = numero;
+    l.CODPRODUTO = i % 2 == 0 ? 1 : 5;
+    l.DESCRICAO = "PRODUTO " + std::to_string(l.CODPRODUTO);
+    l.UNIDADE = "UN";
+    l.QUANTIDADE = Currency::FromUnits(1);
+    // A price of its own on each line, so that no two lines merge into one row: 20 rows, 20 items on the note.
+    l.PRECO = Currency::FromCents(350 + i);
+    l.VALOR_TOTAL = l.TOTAL = l.QUANTIDADE.Multiply(l.PRECO);
+    l.CFOP = "5102";
+    l.CSOSN = "102";
+    total += l.VALOR_TOTAL;
+    v.Itens.Acrescenta(l);
+  }
+  VendaPaga r;
+  r.venda.numeroPedido = numero;
+  r.venda.linhas = v.Itens.Linhas();
+  r.venda.codOperador = "1";
+  r.venda.pdv = "001";
+  r.venda.nomeComputador = "CAIXA01";
+  payment::FormaPagamento f;
+  f.CODIGO = 1;
+  f.ESPECIE = "Dinheiro";
+  f.CODIGO_TPAG_XML = 1;
+  f.VALOR = total + Currency::FromUnits(10);
+  r.pagamento.formas = {f};
+  r.pagamento.troco = Currency::FromUnits(10);
+  sale::completion::PreparaItensParaPagamento(banco, {}, r.venda, {}, {});
+  return r;
+}
+
+// The terminal's stock of each row in one statement, as bench_completion lowers it (the program's stock routine,
+// with its expiry batches and history, lies outside the completion and is left out of both figures).
+class EstoqueDaVenda {
+ public:
+  explicit EstoqueDaVenda(db::Database& banco) : baixa_(banco) {
+    baixa_.SQL.Add("update PRODUTOS P set SALDO = SALDO - (select sum(I.QUANTIDADE) from ITENS I where I.NROPED = :N");
+    baixa_.SQL.Add("  and I.CODPRODUTO = P.CODIGO) where P.CODIGO in (select CODPRODUTO from ITENS where NROPED = :N)");
+  }
+  void operator()(std::int32_t pedido) {
+    baixa_.ParamByName("N").AsInteger(pedido);
+    baixa_.ExecSQL();
+  }
+
+ private:
+  db::Query baixa_;
+};
+
+// The emitter the benchmark times, shared with the completion's hooks without handing it over.
+std::shared_ptr<nfce::EmissaoNFCe> SemPosse(nfce::EmissorNFCe& emissor) {
+  return std::shared_ptr<nfce::EmissaoNFCe>(std::shared_ptr<nfce::EmissaoNFCe>(), &emissor);
+}
+
+// A paid 20-item cash sale completed (GravaConclusao: items, cash row, order, stock, journal's end, its commit)
+// and then emitted by ConcluiAposGravar to the stored authorised note. Counter "conclusao_ms" is the completion's
+// share, the step counters split the emission, "duplo_ms" is the double's own work and "sem_duplo_ms" the time
+// excluding it.
+void BM_ConclusaoAteNotaGravada(benchmark::State& state) {
+  const int itens = static_cast<int>(state.range(0));
+  Bancada b("conclusao-nota");
+  db::Database& banco = b.banco->Db();
+  const sale::completion::ConfiguracaoConclusao config;
+  EstoqueDaVenda estoque(banco);
+  sale::completion::GanchosConclusao g;
+  g.AtualizaSaldo_Deposito = [&estoque](std::int32_t pedido) { estoque(pedido); };
+  g.Emissao = SemPosse(*b.emissor);
+  double servicosNs = 0, conclusaoNs = 0, totalNs = 0;
+  for (auto _ : state) {
+    const VendaPaga vp = RegistraVenda(banco, itens);
+    nfce::DadosVenda d;
+    d.numeroPedido = vp.venda.numeroPedido;
+    d.EdtNomeOper = "CAIXA";
+    const auto antes = b.duplo.TempoNosServicos();
+    const auto inicio = std::chrono::steady_clock::now();
+    const auto agora = AgoraDaVenda();
+    sale::completion::GravaConclusao(banco, config, vp.venda, vp.pagamento, g, agora);
+    const auto concluida = std::chrono::steady_clock::now();
+    b.Inicia(concluida);
+    const sale::completion::ResultadoPosGravacao r =
+        sale::completion::ConcluiAposGravar(banco, config, vp.venda, d, g, {}, agora);
+    const double ns = static_cast<double>((b.Gravada() - inicio).count());
+    state.SetIterationTime(ns / 1e9);
+    totalNs += ns;
+    conclusaoNs += static_cast<double>((concluida - inicio).count());
+    servicosNs += static_cast<double>((b.duplo.TempoNosServicos() - antes).count());
+    if (!r.emitida || r.emissao.desfecho != nfce::ResultadoEmissao::Desfecho::Autorizada) {
+      state.SkipWithError(("não autorizada: " + r.emissao.mensagem).c_str());
+      break;
+    }
+  }
+  using benchmark::Counter;
+  state.counters["conclusao_ms"] = Counter(conclusaoNs / 1e6, Counter::kAvgIterations);
+  state.counters["duplo_ms"] = Counter(servicosNs / 1e6, Counter::kAvgIterations);
+  state.counters["sem_duplo_ms"] = Counter((totalNs - servicosNs) / 1e6, Counter::kAvgIterations);
+  b.Contadores(state);
+}
+
+// The floor: the completion's bare rows (one ITENS insert per line, one CAIXA insert, the commit, as the floor of
+// bench_completion), then the bare sending of the note and the order marked by one bare update and commit.
+void BM_ConclusaoAteNotaGravada_Floor(benchmark::State& state) {
+  const int itens = static_cast<int>(state.range(0));
+  Bancada b("conclusao-nota-piso");
+  db::Database& banco = b.banco->Db();
+  const Bancada::EnvioBare envio = b.PreparaEnvioBare(state, itens);
+  db::Query linhas(banco);
+  linhas.SQL.Add(
+      "insert into ITENS (NROPED, SEQ, CODPRODUTO, QUANTIDADE, PRECO, VALOR_TOTAL) values (:P, :S, :C, 1, 1, 1)");
+  db::Query caixa(banco);
+  caixa.SQL.Add(
+      "insert into CAIXA (DATA_MOV, COD_OPERADOR, VALOR, TIPO, COD_PEDIDO) values (current_date, 1, 1, 'C', :P)");
+  bench::BareStatement marca(banco.Attachment(), "update PEDIDOS set STATUS = 'ENVIADA' where NUMERO = ?");
+  double servicosNs = 0, totalNs = 0;
+  for (auto _ : state) {
+    const int numero = RegistraVenda(banco, itens).venda.numeroPedido;
+    b.servicos.Limpar();
+    const auto antes = b.duplo.TempoNosServicos();
+    const auto inicio = std::chrono::steady_clock::now();
+    for (int s = 1; s <= itens; ++s) {
+      linhas.ParamByName("P").AsInteger(1000000 + numero);
+      linhas.ParamByName("S").AsInteger(s);
+      linhas.ParamByName("C").AsInteger(s % 2 == 1 ? 1 : 5);
+      linhas.ExecSQL();
+    }
+    caixa.ParamByName("P").AsInteger(numero);
+    caixa.ExecSQL();
+    banco.CommitRetaining();
+    benchmark::DoNotOptimize(bench::BareSignature(envio.nota));
+    benchmark::DoNotOptimize(envio.post->Post(envio.envelope));
+    marca.SetNumber(0, numero);
+    marca.ExecuteCommitRetaining();
+    const double ns = static_cast<double>((std::chrono::steady_clock::now() - inicio).count());
+    state.SetIterationTime(ns / 1e9);
+    totalNs += ns;
+    servicosNs += static_cast<double>((b.duplo.TempoNosServicos() - antes).count());
+  }
+  using benchmark::Counter;
+  state.counters["duplo_ms"] = Counter(servicosNs / 1e6, Counter::kAvgIterations);
+  state.counters["sem_duplo_ms"] = Counter((totalNs - servicosNs) / 1e6, Counter::kAvgIterations);
 }
 
 void BM_VendaPagaAteAutorizadaEGravada(benchmark::State& state) { Emissao(state, false); }
@@ -152,6 +365,8 @@ void Registra() {
   };
   BENCHMARK(BM_VendaPagaAteAutorizadaEGravada_Floor)->Apply(ajustes);
   BENCHMARK(BM_VendaPagaAteAutorizadaEGravada)->Apply(ajustes);
+  BENCHMARK(BM_ConclusaoAteNotaGravada_Floor)->Apply(ajustes);
+  BENCHMARK(BM_ConclusaoAteNotaGravada)->Apply(ajustes);
 }
 
 }  // namespace bench_emissao

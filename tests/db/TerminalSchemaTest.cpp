@@ -2,6 +2,7 @@
 // switches row, key-filling triggers, lookup indexes, migration failures.
 #include <gtest/gtest.h>
 
+#include "db/IndicesRetirados.h"
 #include "db/TerminalSchema.h"
 #include "platform/db/Generators.h"
 #include "platform/db/Query.h"
@@ -161,4 +162,54 @@ TEST(TerminalSchema, ProductLookupsHaveIndexes) {
   for (; !q.Eof(); q.Next()) first.push_back(q.FieldByName("CAMPO").AsString());
   for (const char* column : {"CODIGO", "CODBARRAS", "CODIGOALTERNATIVO"})
     EXPECT_NE(std::find(first.begin(), first.end(), column), first.end()) << column;
+}
+
+namespace {
+
+bool IndexExists(Database& d, const std::string& name) {
+  Query q(d);
+  q.SQL.Add("SELECT 1 FROM RDB$INDICES WHERE RDB$INDEX_NAME = :N");
+  q.ParamByName("N").AsString(name);
+  q.Open();
+  return !q.IsEmpty();
+}
+
+}  // namespace
+
+// An index no query reads goes at the upgrade. A database of an older program still has it; while another
+// terminal has the table in use (an open cursor on it) the drop is refused, the start goes on and says so, and a
+// later connection drops it.
+TEST(TerminalSchema, IndexWithoutQueriesIsDroppedOnceTheTableIsFree) {
+  auto t = TestDatabase::Terminal();
+  for (const std::string& name : schema::IndicesRetirados()) EXPECT_FALSE(IndexExists(t->Db(), name)) << name;
+
+  // As an older program left it, with a note in the journal.
+  t->Db().ExecuteImmediate("CREATE INDEX IDX_EMISSAO_NFCE_NOTA ON EMISSAO_NFCE (NRONOTA)");
+  t->Db().ExecuteImmediate(
+      "INSERT INTO EMISSAO_NFCE (ID, NUM_PED, NRONOTA, TPEMIS, ETAPA) VALUES (1, 1, 7, 1, 'AUTORIZADA')");
+  t->Db().Commit();
+  ASSERT_TRUE(IndexExists(t->Db(), "IDX_EMISSAO_NFCE_NOTA"));
+  {
+    Database outro;
+    outro.Connect(t->Params());
+    Query le(outro);
+    le.SQL.Add("SELECT ID FROM EMISSAO_NFCE WHERE NRONOTA = 7");
+    le.Open();
+    ASSERT_FALSE(le.Eof());
+
+    std::vector<std::string> progress;
+    EXPECT_NO_THROW(schema::UpgradeTerminalDatabase(t->Db(), [&](const std::string& l) { progress.push_back(l); }));
+    EXPECT_TRUE(IndexExists(t->Db(), "IDX_EMISSAO_NFCE_NOTA"));
+    ASSERT_EQ(progress.size(), 1u);
+    EXPECT_EQ(progress[0].rfind("Índice IDX_EMISSAO_NFCE_NOTA mantido até a próxima conexão: ", 0), 0u) << progress[0];
+    // The connection the upgrade ran on goes on working.
+    EXPECT_EQ(Count(t->Db(), "SELECT COUNT(*) FROM TBCONFIGURACOES"), 1);
+    le.Close();
+    outro.Commit();
+  }
+  EXPECT_EQ(schema::RetiraIndicesSemUso(t->Db()), 1);
+  EXPECT_FALSE(IndexExists(t->Db(), "IDX_EMISSAO_NFCE_NOTA"));
+  EXPECT_EQ(schema::UpgradeTerminalDatabase(t->Db()), 0);
+  // The journal's row stands and is still found by its number.
+  EXPECT_EQ(Count(t->Db(), "SELECT COUNT(*) FROM EMISSAO_NFCE WHERE NRONOTA = 7"), 1);
 }

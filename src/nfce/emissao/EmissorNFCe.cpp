@@ -436,22 +436,39 @@ void EmissorNFCe::AtualizaPedido(const RegistroEmissao& reg, const fiscal::TNFe*
   // One update of the order's row: the note's tax figures (when there is a note) and its fiscal status.
   const bool comNota = nfe.Ide.nNF > 0;
   const bool enviada = estado == "ENVIADA" || estado == "DENEGADA";
-  db::Query q(db_);
-  q.SQL.Add("UPDATE PEDIDOS SET");
+  const bool offline = !enviada && estado == "OFFLINE";
+  std::string sql = "UPDATE PEDIDOS SET\n";
   if (comNota) {
-    q.SQL.Add(
-        "  VL_TOTAL_PIS =:PVL_TOTAL_PIS, VL_TOTAL_COFINS =:PVL_TOTAL_COFINS, VL_TOTAL_PIS_ST =:PVL_TOTAL_PIS_ST,");
-    q.SQL.Add("  VL_TOTAL_COFINS_ST =:PVL_TOTAL_COFINS_ST, BS_ICMS_ST =:PBS_ICMS_ST, VL_ICMS_ST =:PVL_ICMS_ST,");
-    q.SQL.Add("  BS_ICMS =:PBS_ICMS, VL_ICMS =:PVL_ICMS, SERIE =:PSERIE,");
-    if (!enviada) q.SQL.Add("  IND_PGTO =:PIND_PGTO,");  // a note sent sets it with its status
+    sql +=
+        "  VL_TOTAL_PIS =:PVL_TOTAL_PIS, VL_TOTAL_COFINS =:PVL_TOTAL_COFINS, VL_TOTAL_PIS_ST =:PVL_TOTAL_PIS_ST,\n"
+        "  VL_TOTAL_COFINS_ST =:PVL_TOTAL_COFINS_ST, BS_ICMS_ST =:PBS_ICMS_ST, VL_ICMS_ST =:PVL_ICMS_ST,\n"
+        "  BS_ICMS =:PBS_ICMS, VL_ICMS =:PVL_ICMS, SERIE =:PSERIE,\n";
+    if (!enviada) sql += "  IND_PGTO =:PIND_PGTO,\n";  // a note sent sets it with its status
   }
+  if (enviada)
+    sql +=
+        "  HORASAIDA=:PHORA, IND_PGTO =:PIND_PGTO, CHAVEACESSO =:PCHAVE, MOTIVO =:PMOTIVO,\n"
+        "  PROTOCOLO =:PPROT, RECIBO =:PREC, STATUS =:PSTATUS, NRONOTA =:PNOTA, CPF_CNPJ =:PCPF, TIPODOC=:PTIPODOC,\n"
+        "  CODIGO_EMPRESA =:PCODEMP, FINALIDADE_NOTA = :PFINAL, FINALIDADE_NOTA_INDEX = :PINDEX,\n"
+        "  CONTINGENCIA = :PCONTINGENCIA WHERE NUMERO =:PCOD";
+  else if (offline)
+    sql +=
+        "  CHAVEACESSO =:PCHAVE, STATUS =:PSTATUS, NRONOTA =:PNOTA, CPF_CNPJ =:PCPF, TIPODOC=:PTIPODOC,\n"
+        "  CONTINGENCIA=:PCONTINGENCIA, HORASAIDA=:PHORA, CODIGO_EMPRESA =:PCODEMP, FINALIDADE_NOTA = :PFINAL,\n"
+        "  FINALIDADE_NOTA_INDEX = :PINDEX WHERE NUMERO =:PCOD";
+  else
+    sql +=
+        "  STATUS =:PSTATUS, TIPODOC=:PTIPODOC, CODCLIENTE=COALESCE(CODCLIENTE, 1), CPF_CNPJ =:PCPF,\n"
+        "  MOTIVO=:PMOTIVO, CODIGO_EMPRESA =:PCODEMP, FINALIDADE_NOTA = :PFINAL, FINALIDADE_NOTA_INDEX = :PINDEX,\n"
+        "  NRONOTA = :PNOTA WHERE NUMERO =:PCOD";
+  // Each form of the update is prepared once for the emitter's life.
+  std::unique_ptr<db::Query>& preparada = atualizacoesPedido_[sql];
+  if (!preparada) {
+    preparada = std::make_unique<db::Query>(db_);
+    preparada->SQL.Add(sql);
+  }
+  db::Query& q = *preparada;
   if (enviada) {
-    q.SQL.Add("  HORASAIDA=:PHORA, IND_PGTO =:PIND_PGTO, CHAVEACESSO =:PCHAVE, MOTIVO =:PMOTIVO,");
-    q.SQL.Add(
-        "  PROTOCOLO =:PPROT, RECIBO =:PREC, STATUS =:PSTATUS, NRONOTA =:PNOTA, CPF_CNPJ =:PCPF, "
-        "TIPODOC=:PTIPODOC,");
-    q.SQL.Add("  CODIGO_EMPRESA =:PCODEMP, FINALIDADE_NOTA = :PFINAL, FINALIDADE_NOTA_INDEX = :PINDEX,");
-    q.SQL.Add("  CONTINGENCIA = :PCONTINGENCIA WHERE NUMERO =:PCOD");
     q.ParamByName("PHORA").AsTime(db::TimePart(db::AgoraLocal()));
     q.ParamByName("PCHAVE").AsString(reg.chave);
     q.ParamByName("PMOTIVO").AsString(Corta(motivo, 255));
@@ -464,10 +481,7 @@ void EmissorNFCe::AtualizaPedido(const RegistroEmissao& reg, const fiscal::TNFe*
       q.ParamByName("PCONTINGENCIA").AsString("S");
     else
       q.ParamByName("PCONTINGENCIA").Clear();
-  } else if (estado == "OFFLINE") {
-    q.SQL.Add("  CHAVEACESSO =:PCHAVE, STATUS =:PSTATUS, NRONOTA =:PNOTA, CPF_CNPJ =:PCPF, TIPODOC=:PTIPODOC,");
-    q.SQL.Add("  CONTINGENCIA=:PCONTINGENCIA, HORASAIDA=:PHORA, CODIGO_EMPRESA =:PCODEMP, FINALIDADE_NOTA = :PFINAL,");
-    q.SQL.Add("  FINALIDADE_NOTA_INDEX = :PINDEX WHERE NUMERO =:PCOD");
+  } else if (offline) {
     q.ParamByName("PCHAVE").AsString("NFe" + reg.chave);
     q.ParamByName("PNOTA").AsInt64(reg.numero);
     q.ParamByName("PTIPODOC").AsString("Nfce");
@@ -476,11 +490,6 @@ void EmissorNFCe::AtualizaPedido(const RegistroEmissao& reg, const fiscal::TNFe*
   } else {
     // 'NÃO ENVIADA': a number kept for the order (a contingency note that could not be made, a number
     // another note holds) is written too, so it is not issued twice.
-    q.SQL.Add("  STATUS =:PSTATUS, TIPODOC=:PTIPODOC, CODCLIENTE=COALESCE(CODCLIENTE, 1), CPF_CNPJ =:PCPF,");
-    q.SQL.Add(
-        "  MOTIVO=:PMOTIVO, CODIGO_EMPRESA =:PCODEMP, FINALIDADE_NOTA = :PFINAL, FINALIDADE_NOTA_INDEX = "
-        ":PINDEX,");
-    q.SQL.Add("  NRONOTA = :PNOTA WHERE NUMERO =:PCOD");
     q.ParamByName("PTIPODOC").Clear();
     q.ParamByName("PMOTIVO").AsString(Corta(motivo, 60));
     if (reg.numero > 0)

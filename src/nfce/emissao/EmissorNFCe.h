@@ -31,6 +31,7 @@
 // Include as: #include "nfce/emissao/EmissorNFCe.h"
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -45,6 +46,7 @@
 #include "nfce/Relator.h"
 #include "nfce/emissao/JornalEmissao.h"
 #include "platform/db/Database.h"
+#include "platform/db/Query.h"
 
 namespace morvela::nfce {
 
@@ -160,6 +162,8 @@ class EmissorNFCe : public EmissaoNFCe {
   JornalEmissao jornal_;
   MontadorNFCe montador_;
   AjustesDANFCeRelatorio relatorio_;
+  // The order's update of each outcome (by its text), prepared once.
+  std::map<std::string, std::unique_ptr<db::Query>> atualizacoesPedido_;
 };
 
 }  // namespace morvela::nfce

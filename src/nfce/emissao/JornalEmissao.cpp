@@ -23,7 +23,7 @@ void ParamTexto(db::Query& q, const char* nome, const std::string& valor) {
 }  // namespace
 
 JornalEmissao::JornalEmissao(db::Database& db, std::string terminal)
-    : db_(db), terminal_(std::move(terminal)), insere_(db), grava_(db), marcaImpressa_(db) {
+    : db_(db), terminal_(std::move(terminal)), insere_(db), grava_(db), marcaImpressa_(db), doPedido_(db) {
   if (terminal_.size() > 30) terminal_.resize(30);
   insere_.SQL.Add(
       "INSERT INTO EMISSAO_NFCE (ID, NUM_PED, NRONOTA, SERIE, TPEMIS, ETAPA, CHAVE, PROTOCOLO, XML, ARQUIVO,");
@@ -104,12 +104,25 @@ void JornalEmissao::MarcaImpressa(std::int32_t id) {
   q.ExecSQL();
 }
 
+namespace {
+
+std::string SelecionaOnde(const std::string& condicao) {
+  return "SELECT ID, NUM_PED, NRONOTA, SERIE, TPEMIS, ETAPA, CHAVE, PROTOCOLO, XML, ARQUIVO, IMPRESSA, ID_ORIGEM,\n"
+         "  DADOS_VENDA FROM EMISSAO_NFCE WHERE " +
+         condicao + " ORDER BY ID";
+}
+
+}  // namespace
+
 std::vector<RegistroEmissao> JornalEmissao::Seleciona(const std::string& condicao,
                                                       const std::function<void(db::Query&)>& parametros) {
   db::Query q(db_);
-  q.SQL.Add("SELECT ID, NUM_PED, NRONOTA, SERIE, TPEMIS, ETAPA, CHAVE, PROTOCOLO, XML, ARQUIVO, IMPRESSA, ID_ORIGEM,");
-  q.SQL.Add("  DADOS_VENDA FROM EMISSAO_NFCE WHERE " + condicao + " ORDER BY ID");
+  q.SQL.Add(SelecionaOnde(condicao));
   parametros(q);
+  return LeRegistros(q);
+}
+
+std::vector<RegistroEmissao> JornalEmissao::LeRegistros(db::Query& q) {
   q.Open();
   std::vector<RegistroEmissao> r;
   for (; !q.Eof(); q.Next()) {
@@ -136,6 +149,7 @@ std::vector<RegistroEmissao> JornalEmissao::Seleciona(const std::string& condica
     if (!q.FieldByName("DADOS_VENDA").IsNull()) e.dados = LeDadosVenda(q.FieldByName("DADOS_VENDA").AsBlobText());
     r.push_back(std::move(e));
   }
+  q.Close();
   return r;
 }
 
@@ -159,7 +173,10 @@ std::vector<RegistroEmissao> JornalEmissao::Pendentes() {
 }
 
 std::vector<RegistroEmissao> JornalEmissao::DoPedido(std::int32_t pedido) {
-  return Seleciona("NUM_PED = :PED", [&](db::Query& q) { q.ParamByName("PED").AsInteger(pedido); });
+  // Every emission reads its order's attempts first: prepared once.
+  if (doPedido_.SQL.Count() == 0) doPedido_.SQL.Add(SelecionaOnde("NUM_PED = :PED"));
+  doPedido_.ParamByName("PED").AsInteger(pedido);
+  return LeRegistros(doPedido_);
 }
 
 // ---- the sale-screen fields ---------------------------------------------------------------------------------

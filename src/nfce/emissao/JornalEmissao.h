@@ -64,10 +64,11 @@ class JornalEmissao {
  private:
   std::vector<RegistroEmissao> Seleciona(const std::string& condicao,
                                          const std::function<void(db::Query&)>& parametros);
+  std::vector<RegistroEmissao> LeRegistros(db::Query& q);
   db::Database& db_;
   std::string terminal_;
   // The writes of every emission, prepared once.
-  db::Query insere_, grava_, marcaImpressa_;
+  db::Query insere_, grava_, marcaImpressa_, doPedido_;
 };
 
 // The sale-screen fields as text lines ("campo=valor") and back.

@@ -1,6 +1,8 @@
 #include "sale/completion/ReescritaItens.h"
 
 #include <set>
+#include <string>
+#include <string_view>
 
 #include "platform/db/Query.h"
 #include "sale/items/Numeros.h"
@@ -173,7 +175,205 @@ RegrasReescrita LeRegrasReescrita(db::Database& banco, const std::string& codVen
   return r;
 }
 
+namespace {
+
+// Each column an ITENS row is written with and its value: a parameter bound from the row (ParametrosDaLinha) or a
+// constant. The insert and the check of rows already written are both made from it.
+struct ColunaItens {
+  const char* coluna;
+  const char* valor;
+};
+constexpr ColunaItens kColunasItens[] = {
+    {"NROPED", ":NROPED"},
+    {"SEQ", ":SEQ"},
+    {"CODPRODUTO", ":CODPRODUTO"},
+    {"PRECO_CUSTO", ":PRECO_CUSTO"},
+    {"QUANTIDADE", ":QUANTIDADE"},
+    {"DESCONTO", ":DESCONTO"},
+    {"ACRESCIMO", ":ACRESCIMO"},
+    {"PRECO", ":PRECO"},
+    {"ALIQ_ICMS", ":ALIQ_ICMS"},
+    {"CFOP", ":CFOP"},
+    {"PESADO", ":PESADO"},
+    {"VALOR_TOTAL", ":VALOR_TOTAL"},
+    {"CSOSN_DEV", ":CSOSN"},
+    {"ALIQ_IPI", "0"},
+    {"PER_REDUCAO", "0"},
+    {"PERC_ICMS_DIF", "0"},
+    {"VALOR_COMISSAO", ":VALOR_COMISSAO"},
+    {"VALOR_CASHBACK", ":VALOR_CASHBACK"},
+    {"PERC_CASHBACK", ":PERC_CASHBACK"},
+    {"CST_IS", "''"},
+    {"CCLASSTRIB_IS", "''"},
+    {"VBCIS", "0"},
+    {"PIS", "0"},
+    {"PISESPEC", "0"},
+    {"VIS", "0"},
+    {"CST_IBS", ":CST"},
+    {"CSTREG", ":CST"},
+    {"CCLASSTRIB_IBS", ":CCLASS"},
+    {"CCLASS_TRIB_REG", ":CCLASS"},
+    {"VBC_IBS", ":VBC"},
+    {"TOT_VBCIBSCBS", ":VBC"},
+    {"PIBSUF", ":PIBSUF"},
+    {"VIBSUF", ":VIBSUF"},
+    {"VTRIBREGIBSUF", ":VIBSUF"},
+    {"TOT_VIBSUF", ":VIBSUF"},
+    {"PIBSDIFUF", "0"},
+    {"VIBSDIFUF", "0"},
+    {"VIBSDEVTRIBUF", "0"},
+    {"PIBSREDALIQUF", ":PIBSREDALIQUF"},
+    {"PIBSALIQEFETUF", "0"},
+    {"PIBSMUN", ":PIBSMUN"},
+    {"VIBSMUN", ":VIBSMUN"},
+    {"VTRIBREGIBSMUN", ":VIBSMUN"},
+    {"TOT_VIBSMUN", ":VIBSMUN"},
+    {"PIBSDIFMUN", "0"},
+    {"VIBSDIFMUN", "0"},
+    {"VIBSDEVTRIBMUN", "0"},
+    {"PIBSREDALIQMUN", "0"},
+    {"PIBSALIQEFETMUN", "0"},
+    {"PCBS", ":PCBS"},
+    {"VCBS", ":VCBS"},
+    {"VTRIBREGCBS", ":VCBS"},
+    {"TOT_VCBS", ":VCBS"},
+    {"PCBSDIF", "0"},
+    {"VCBSDIF", "0"},
+    {"VCBSDEVTRIB", "0"},
+    {"PCBSREDALIQ", "0"},
+    {"PCBSALIQEFET", ":PCBSALIQEFET"},
+    {"PALIQEFETREGIBSUF", "0.1"},
+    {"PALIQEFETREGIBSMUN", "0"},
+    {"PALIQEFETREGCBS", "0.9"},
+    {"CCREDPRESIBS", "'0'"},
+    {"PCREDPRESIBS", "0"},
+    {"VCREDPRESIBS", "0"},
+    {"VCREDPRESCONDSUSIBS", "0"},
+    {"CCREDPRESCBS", "''"},
+    {"PCREDPRESCBS", "0"},
+    {"VCREDPRESCBS", "0"},
+    {"VCREDPRESCONDSUSCBS", "0"},
+    {"QBCMONO", "0"},
+    {"ADREMIBS", "0"},
+    {"VIBSMONO", "0"},
+    {"ADREMCBS", "0"},
+    {"VCBSMONO", "0"},
+    {"QBCMONORETEN", "0"},
+    {"ADREMIBSRETEN", "0"},
+    {"VIBSMONORETEN", "0"},
+    {"ADREMCBSRETEN", "0"},
+    {"VCBSMONORETEN", "0"},
+    {"QBCMONORET", "0"},
+    {"ADREMIBSRET", "0"},
+    {"VIBSMONORET", "0"},
+    {"ADREMCBSRET", "0"},
+    {"VCBSMONORET", "0"},
+    {"PDIFIBS", "0"},
+    {"VIBSMONODIF", "0"},
+    {"PDIFCBS", "0"},
+    {"VCBSMONODIF", "0"},
+    {"VTOTIBSMONOITEM", "0"},
+    {"VTOTCBSMONOITEM", "0"},
+    {"TOT_VIS", "0"},
+    {"TOT_VIBS", ":TOT_VIBS"},
+    {"TOT_VCREDPRES", "0"},
+    {"TOT_VCREDPRESCONDSUS", "0"},
+    {"TOT_VDIFUF", "0"},
+    {"TOT_VDEVTRIBUF", "0"},
+    {"TOT_VDIFMUN", "0"},
+    {"TOT_VDEVTRIBMUN", "0"},
+    {"TOT_VDIF", "0"},
+    {"TOT_VDEVTRIB", "0"},
+    {"TOT_VIBSMONO", "0"},
+    {"TOT_VCBSMONO", "0"},
+    {"TOT_VIBSMONORETEN", "0"},
+    {"TOT_VCBSMONORETEN", "0"},
+    {"TOT_VIBSMONORET", "0"},
+    {"TOT_VCBSMONORET", "0"},
+};
+
+std::string InsereItens() {
+  std::string colunas, valores;
+  for (const ColunaItens& c : kColunasItens) {
+    colunas += std::string(colunas.empty() ? "" : ", ") + c.coluna;
+    valores += std::string(valores.empty() ? "" : ", ") + c.valor;
+  }
+  return "insert into ITENS (" + colunas + ") values (" + valores + ")";
+}
+
+// The stored rows that hold exactly what the insert writes for one row (COD_PROMO, which only a promotion writes,
+// empty as a new row has it).
+std::string ContaItensIguais() {
+  std::string sql = "select count(*) as N from ITENS where NROPED = :NROPED and SEQ = :SEQ and COD_PROMO is null";
+  for (const ColunaItens& c : kColunasItens)
+    if (std::string_view(c.coluna) != "NROPED" && std::string_view(c.coluna) != "SEQ")
+      sql += std::string(" and ") + c.coluna + " is not distinct from " + c.valor;
+  return sql;
+}
+
+void ParametrosDaLinha(db::Query& q, std::int32_t numeroPedido, const LinhaItens& row) {
+  q.ParamByName("NROPED").AsInteger(numeroPedido);
+  q.ParamByName("SEQ").AsInteger(row.SEQ);
+  q.ParamByName("CODPRODUTO").AsInteger(row.CODPRODUTO);
+  q.ParamByName("PRECO_CUSTO").AsCurrency(row.PRECO_CUSTO);
+  q.ParamByName("QUANTIDADE").AsCurrency(row.QUANTIDADE);
+  q.ParamByName("DESCONTO").AsCurrency(row.DESCONTO);
+  q.ParamByName("ACRESCIMO").AsCurrency(row.ACRESCIMO);
+  q.ParamByName("PRECO").AsCurrency(row.PRECO);
+  q.ParamByName("ALIQ_ICMS").AsCurrency(row.ALIQ_ICMS);
+  q.ParamByName("CFOP").AsString(row.CFOP);
+  q.ParamByName("PESADO").AsString(row.PESADO);
+  q.ParamByName("VALOR_TOTAL").AsCurrency(row.VALOR_TOTAL);
+  q.ParamByName("CSOSN").AsString(row.CSOSN);
+  if (row.VALOR_COMISSAO)
+    q.ParamByName("VALOR_COMISSAO").AsCurrency(*row.VALOR_COMISSAO);
+  else
+    q.ParamByName("VALOR_COMISSAO").Clear();
+  q.ParamByName("VALOR_CASHBACK").AsCurrency(row.VALOR_CASHBACK);
+  q.ParamByName("PERC_CASHBACK").AsCurrency(row.PERC_CASHBACK);
+  q.ParamByName("CST").AsString(row.CST_IBSCBS);
+  q.ParamByName("CCLASS").AsString(row.CCLASS_TRIB);
+  q.ParamByName("VBC").AsCurrency(row.vBC_IBS);
+  q.ParamByName("PIBSUF").AsCurrency(row.pIBS_UF);
+  q.ParamByName("VIBSUF").AsCurrency(row.vIBS_UF);
+  q.ParamByName("PIBSREDALIQUF").AsCurrency(row.pIBSRedAliqUF);
+  q.ParamByName("PIBSMUN").AsCurrency(row.pIBS_MUN);
+  q.ParamByName("VIBSMUN").AsCurrency(row.vIBS_MUN);
+  q.ParamByName("PCBS").AsCurrency(row.pCBS);
+  q.ParamByName("VCBS").AsCurrency(row.vCBS);
+  q.ParamByName("PCBSALIQEFET").AsCurrency(row.pCBSAliqEfet);
+  q.ParamByName("TOT_VIBS").AsCurrency(row.Tot_vIBS);
+}
+
+// The order's stored rows are the plan's already (as [F4] wrote them before the payment screen opened): as many
+// rows as the plan's, each plan row matched by exactly one.
+bool ItensJaGravados(db::Database& banco, std::int32_t numeroPedido, const PlanoItens& plano) {
+  db::Query conta(banco);
+  conta.SQL.Add("select count(*) as N from ITENS where NROPED = :pnum");
+  conta.ParamByName("pnum").AsInteger(numeroPedido);
+  conta.Open();
+  const auto linhas = conta.FieldByName("N").AsInt64();
+  conta.Close();
+  if (linhas != static_cast<std::int64_t>(plano.linhas.size())) return false;
+  if (plano.linhas.empty()) return true;
+  db::Query igual(banco);
+  igual.SQL.Add(ContaItensIguais());
+  for (const LinhaItens& row : plano.linhas) {
+    ParametrosDaLinha(igual, numeroPedido, row);
+    igual.Open();
+    const bool uma = igual.FieldByName("N").AsInt64() == 1;
+    igual.Close();
+    if (!uma) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 void GravaItens(db::Database& banco, std::int32_t numeroPedido, const PlanoItens& plano) {
+  // Rows written again unchanged would only cost their delete, their inserts and their index entries at the
+  // commit: the rows stand as they are (their ID_ITENS too).
+  if (ItensJaGravados(banco, numeroPedido, plano)) return;
   db::Query apaga(banco);
   apaga.SQL.Add("Delete from itens");
   apaga.SQL.Add("Where Nroped = :pnum");
@@ -181,71 +381,9 @@ void GravaItens(db::Database& banco, std::int32_t numeroPedido, const PlanoItens
   apaga.ExecSQL();
 
   db::Query q(banco);
-  q.SQL.Add("insert into ITENS (NROPED, SEQ, CODPRODUTO, PRECO_CUSTO, QUANTIDADE, DESCONTO, ACRESCIMO, PRECO,");
-  q.SQL.Add("  ALIQ_ICMS, CFOP, PESADO, VALOR_TOTAL, CSOSN_DEV, ALIQ_IPI, PER_REDUCAO, PERC_ICMS_DIF,");
-  q.SQL.Add("  VALOR_COMISSAO, VALOR_CASHBACK, PERC_CASHBACK,");
-  q.SQL.Add("  CST_IS, CCLASSTRIB_IS, VBCIS, PIS, PISESPEC, VIS, CST_IBS, CSTREG, CCLASSTRIB_IBS, CCLASS_TRIB_REG,");
-  q.SQL.Add(
-      "  VBC_IBS, TOT_VBCIBSCBS, PIBSUF, VIBSUF, VTRIBREGIBSUF, TOT_VIBSUF, PIBSDIFUF, VIBSDIFUF, VIBSDEVTRIBUF,");
-  q.SQL.Add("  PIBSREDALIQUF, PIBSALIQEFETUF, PIBSMUN, VIBSMUN, VTRIBREGIBSMUN, TOT_VIBSMUN, PIBSDIFMUN, VIBSDIFMUN,");
-  q.SQL.Add("  VIBSDEVTRIBMUN, PIBSREDALIQMUN, PIBSALIQEFETMUN, PCBS, VCBS, VTRIBREGCBS, TOT_VCBS, PCBSDIF, VCBSDIF,");
-  q.SQL.Add("  VCBSDEVTRIB, PCBSREDALIQ, PCBSALIQEFET, PALIQEFETREGIBSUF, PALIQEFETREGIBSMUN, PALIQEFETREGCBS,");
-  q.SQL.Add(
-      "  CCREDPRESIBS, PCREDPRESIBS, VCREDPRESIBS, VCREDPRESCONDSUSIBS, CCREDPRESCBS, PCREDPRESCBS, VCREDPRESCBS,");
-  q.SQL.Add("  VCREDPRESCONDSUSCBS, QBCMONO, ADREMIBS, VIBSMONO, ADREMCBS, VCBSMONO, QBCMONORETEN, ADREMIBSRETEN,");
-  q.SQL.Add("  VIBSMONORETEN, ADREMCBSRETEN, VCBSMONORETEN, QBCMONORET, ADREMIBSRET, VIBSMONORET, ADREMCBSRET,");
-  q.SQL.Add("  VCBSMONORET, PDIFIBS, VIBSMONODIF, PDIFCBS, VCBSMONODIF, VTOTIBSMONOITEM, VTOTCBSMONOITEM, TOT_VIS,");
-  q.SQL.Add(
-      "  TOT_VIBS, TOT_VCREDPRES, TOT_VCREDPRESCONDSUS, TOT_VDIFUF, TOT_VDEVTRIBUF, TOT_VDIFMUN, TOT_VDEVTRIBMUN,");
-  q.SQL.Add("  TOT_VDIF, TOT_VDEVTRIB, TOT_VIBSMONO, TOT_VCBSMONO, TOT_VIBSMONORETEN, TOT_VCBSMONORETEN,");
-  q.SQL.Add("  TOT_VIBSMONORET, TOT_VCBSMONORET)");
-  q.SQL.Add("values (:NROPED, :SEQ, :CODPRODUTO, :PRECO_CUSTO, :QUANTIDADE, :DESCONTO, :ACRESCIMO, :PRECO,");
-  q.SQL.Add("  :ALIQ_ICMS, :CFOP, :PESADO, :VALOR_TOTAL, :CSOSN, 0, 0, 0,");
-  q.SQL.Add("  :VALOR_COMISSAO, :VALOR_CASHBACK, :PERC_CASHBACK,");
-  q.SQL.Add("  '', '', 0, 0, 0, 0, :CST, :CST, :CCLASS, :CCLASS,");
-  q.SQL.Add("  :VBC, :VBC, :PIBSUF, :VIBSUF, :VIBSUF, :VIBSUF, 0, 0, 0,");
-  q.SQL.Add("  :PIBSREDALIQUF, 0, :PIBSMUN, :VIBSMUN, :VIBSMUN, :VIBSMUN, 0, 0,");
-  q.SQL.Add("  0, 0, 0, :PCBS, :VCBS, :VCBS, :VCBS, 0, 0,");
-  q.SQL.Add("  0, 0, :PCBSALIQEFET, 0.1, 0, 0.9,");
-  q.SQL.Add("  '0', 0, 0, 0, '', 0, 0,");
-  q.SQL.Add("  0, 0, 0, 0, 0, 0, 0, 0,");
-  q.SQL.Add("  0, 0, 0, 0, 0, 0, 0,");
-  q.SQL.Add("  0, 0, 0, 0, 0, 0, 0, 0,");
-  q.SQL.Add("  :TOT_VIBS, 0, 0, 0, 0, 0, 0,");
-  q.SQL.Add("  0, 0, 0, 0, 0, 0,");
-  q.SQL.Add("  0, 0)");
+  q.SQL.Add(InsereItens());
   for (const LinhaItens& row : plano.linhas) {
-    q.ParamByName("NROPED").AsInteger(numeroPedido);
-    q.ParamByName("SEQ").AsInteger(row.SEQ);
-    q.ParamByName("CODPRODUTO").AsInteger(row.CODPRODUTO);
-    q.ParamByName("PRECO_CUSTO").AsCurrency(row.PRECO_CUSTO);
-    q.ParamByName("QUANTIDADE").AsCurrency(row.QUANTIDADE);
-    q.ParamByName("DESCONTO").AsCurrency(row.DESCONTO);
-    q.ParamByName("ACRESCIMO").AsCurrency(row.ACRESCIMO);
-    q.ParamByName("PRECO").AsCurrency(row.PRECO);
-    q.ParamByName("ALIQ_ICMS").AsCurrency(row.ALIQ_ICMS);
-    q.ParamByName("CFOP").AsString(row.CFOP);
-    q.ParamByName("PESADO").AsString(row.PESADO);
-    q.ParamByName("VALOR_TOTAL").AsCurrency(row.VALOR_TOTAL);
-    q.ParamByName("CSOSN").AsString(row.CSOSN);
-    if (row.VALOR_COMISSAO)
-      q.ParamByName("VALOR_COMISSAO").AsCurrency(*row.VALOR_COMISSAO);
-    else
-      q.ParamByName("VALOR_COMISSAO").Clear();
-    q.ParamByName("VALOR_CASHBACK").AsCurrency(row.VALOR_CASHBACK);
-    q.ParamByName("PERC_CASHBACK").AsCurrency(row.PERC_CASHBACK);
-    q.ParamByName("CST").AsString(row.CST_IBSCBS);
-    q.ParamByName("CCLASS").AsString(row.CCLASS_TRIB);
-    q.ParamByName("VBC").AsCurrency(row.vBC_IBS);
-    q.ParamByName("PIBSUF").AsCurrency(row.pIBS_UF);
-    q.ParamByName("VIBSUF").AsCurrency(row.vIBS_UF);
-    q.ParamByName("PIBSREDALIQUF").AsCurrency(row.pIBSRedAliqUF);
-    q.ParamByName("PIBSMUN").AsCurrency(row.pIBS_MUN);
-    q.ParamByName("VIBSMUN").AsCurrency(row.vIBS_MUN);
-    q.ParamByName("PCBS").AsCurrency(row.pCBS);
-    q.ParamByName("VCBS").AsCurrency(row.vCBS);
-    q.ParamByName("PCBSALIQEFET").AsCurrency(row.pCBSAliqEfet);
-    q.ParamByName("TOT_VIBS").AsCurrency(row.Tot_vIBS);
+    ParametrosDaLinha(q, numeroPedido, row);
     q.ExecSQL();
   }
 }

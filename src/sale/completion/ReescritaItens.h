@@ -5,7 +5,7 @@
 // and the tax-reform columns copied from the line.
 //
 // The plan is pure (PlanejaItens); GravaItens replaces the order's rows with it in the caller's
-// unit of work.
+// unit of work, unless they hold it already.
 //
 // Include as: #include "sale/completion/ReescritaItens.h"
 
@@ -73,7 +73,9 @@ void AplicaPromocoesAoPlano(PlanoItens& plano, const std::vector<items::Alteraca
 RegrasReescrita LeRegrasReescrita(db::Database& banco, const std::string& codVendedor,
                                   const std::vector<items::LinhaItem>& linhas, bool usaCashback);
 
-// Deletes the order's ITENS rows and inserts the plan's. No commit: the caller's unit of work.
+// Deletes the order's ITENS rows and inserts the plan's. Rows that already are the plan's (as many, each
+// holding every column the insert writes, no promotion code) are left as they stand, with their ID_ITENS. No
+// commit: the caller's unit of work.
 void GravaItens(db::Database& banco, std::int32_t numeroPedido, const PlanoItens& plano);
 
 }  // namespace morvela::sale::completion

@@ -494,3 +494,109 @@ TEST_F(Conclusao, TabCleanUpPartialAndFull) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every column of the order's ITENS rows but its key and order number, one text per row in SEQ order.
+std::vector<std::string> LinhasGravadas(db::Database& banco, int numero) {
+  db::Query q(banco);
+  q.SQL.Add("select * from ITENS where NROPED = :P order by SEQ, ID_ITENS");
+  q.ParamByName("P").AsInteger(numero);
+  q.Open();
+  std::vector<std::string> r;
+  for (; !q.Eof(); q.Next()) {
+    std::string linha;
+    for (std::size_t i = 0; i < q.FieldCount(); ++i) {
+      const auto f = q.Fields(i);
+      if (f.Name() == "ID_ITENS" || f.Name() == "NROPED") continue;
+      linha += f.Name() + "=" + (f.IsNull() ? std::string("<null>") : f.AsString()) + ";";
+    }
+    r.push_back(linha);
+  }
+  return r;
+}
+
+std::vector<std::int64_t> Chaves(db::Database& banco, int numero) {
+  db::Query q(banco);
+  q.SQL.Add("select ID_ITENS from ITENS where NROPED = :P order by SEQ, ID_ITENS");
+  q.ParamByName("P").AsInteger(numero);
+  q.Open();
+  std::vector<std::int64_t> r;
+  for (; !q.Eof(); q.Next()) r.push_back(q.Fields(0).AsInt64());
+  return r;
+}
+
+}  // namespace
+
+// The completion writes the order's rows from the item list; rows [F4] already wrote that way stand as they are,
+// and rows that differ in anything (a value, a row too many, a promotion's code, the cashback of a sale without
+// customer) are written again. Either way the rows end exactly as a completion that found none leaves them.
+TEST_F(Conclusao, RowsAlreadyWrittenStandAndAnyDifferenceIsWrittenAgain) {
+  struct Caso {
+    const char* nome;
+    std::string mexe;  // SQL run on the prepared rows before the completion ("" none; :N is the order)
+    bool mantidas;     // the prepared rows stand (their keys unchanged)
+  };
+  const Caso casos[] = {
+      {"as prepared", "", true},
+      {"a row's discount changed", "update ITENS set DESCONTO = 1 where NROPED = :N and SEQ = 2", false},
+      {"a column the insert writes as zero left empty", "update ITENS set VBCIS = null where NROPED = :N and SEQ = 1",
+       false},
+      {"a promotion's code", "update ITENS set COD_PROMO = 3 where NROPED = :N and SEQ = 1", false},
+      {"a row too many",
+       "insert into ITENS (NROPED, SEQ, CODPRODUTO, QUANTIDADE, PRECO, VALOR_TOTAL) values (:N, 9, 2, 1, 1, 1)", false},
+      {"a row missing", "delete from ITENS where NROPED = :N and SEQ = 3", false},
+      {"two rows swapped", "update ITENS set SEQ = 4 - SEQ where NROPED = :N and SEQ in (1, 3)", false},
+  };
+  config_.usaCashback = true;
+  // With `cashback`, product 1 earns it.
+  auto linhas = [](bool cashback = false) {
+    sale::items::LinhaItem a = Linha(1, "2", "10,00");
+    if (cashback) {
+      a.GERA_CASHBACK = "S";
+      a.PERC_CASHBACK = C("5");
+    }
+    // Three rows: product 1 twice at one price merges, product 2, product 3 weighed.
+    sale::items::LinhaItem kg = Linha(3, "0,755", "19,90");
+    kg.UNIDADE = "KG";
+    return std::vector<sale::items::LinhaItem>{a, Linha(2, "1", "35,00", "5,00"), Linha(1, "1", "10,00"), kg};
+  };
+  PagamentoConcluido p;
+  p.formas = {Forma(1, "Dinheiro", 1, "100,00")};
+  p.troco = C("20,00");
+
+  // The rows of a completion that found none (no [F4] before it).
+  VendaTeste referencia(db());
+  const int semPreparo = referencia.Abre(linhas());
+  Paga(referencia.Dados(), p);
+  const std::vector<std::string> esperadas = LinhasGravadas(db(), semPreparo);
+  ASSERT_EQ(esperadas.size(), 3u);
+
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    VendaTeste venda(db());
+    const int numero = venda.Abre(linhas());
+    PreparaItensParaPagamento(db(), config_, venda.Dados(), {}, ganchos_);
+    if (!c.mexe.empty()) {
+      db::Query q(db());
+      q.SQL.Add(c.mexe);
+      q.ParamByName("N").AsInteger(numero);
+      q.ExecSQL();
+      db().CommitRetaining();
+    }
+    const std::vector<std::int64_t> antes = Chaves(db(), numero);
+    Paga(venda.Dados(), p);
+    EXPECT_EQ(LinhasGravadas(db(), numero), esperadas);
+    EXPECT_EQ(Chaves(db(), numero) == antes, c.mantidas);
+  }
+  // The sale without customer: the prepared rows carry the cashback, the completed ones none.
+  {
+    VendaTeste venda(db());
+    const int numero = venda.Abre(linhas(true));
+    PreparaItensParaPagamento(db(), config_, venda.Dados(), {}, ganchos_);
+    EXPECT_NE(Moeda("select sum(VALOR_CASHBACK) from ITENS where NROPED = " + std::to_string(numero)), Currency());
+    Paga(venda.Dados(), p);
+    EXPECT_EQ(LinhasGravadas(db(), numero), esperadas);
+    EXPECT_EQ(Moeda("select sum(VALOR_CASHBACK) from ITENS where NROPED = " + std::to_string(numero)), Currency());
+  }
+}

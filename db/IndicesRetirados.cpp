@@ -1,0 +1,50 @@
+#include "db/IndicesRetirados.h"
+
+#include "platform/db/DatabaseError.h"
+#include "platform/db/Query.h"
+
+namespace morvela::schema {
+
+namespace {
+
+bool IndiceExiste(db::Database& database, const std::string& nome) {
+  db::Query q(database);
+  q.SQL.Add("SELECT 1 FROM RDB$INDICES WHERE RDB$INDEX_NAME = :NOME");
+  q.ParamByName("NOME").AsString(nome);
+  q.Open();
+  const bool existe = !q.IsEmpty();
+  q.Close();
+  return existe;
+}
+
+}  // namespace
+
+const std::vector<std::string>& IndicesRetirados() {
+  // EMISSAO_NFCE is read by its key, order, key of the note and stage, never by the note's number.
+  static const std::vector<std::string> nomes{"IDX_EMISSAO_NFCE_NOTA"};
+  return nomes;
+}
+
+int RetiraIndicesSemUso(db::Database& database, const db::MigrationProgress& progress) {
+  int retirados = 0;
+  for (const std::string& nome : IndicesRetirados()) {
+    database.Commit();
+    if (!IndiceExiste(database, nome)) continue;
+    try {
+      // A fixed name of the list above: DDL takes no parameters.
+      database.ExecuteImmediate("DROP INDEX " + nome);
+      database.Commit();
+      ++retirados;
+    } catch (const db::DatabaseError& e) {
+      try {
+        database.Rollback();
+      } catch (const db::DatabaseError&) {}
+      if (e.IsConnectionLost()) throw;
+      if (progress) progress("Índice " + nome + " mantido até a próxima conexão: " + e.Message());
+    }
+  }
+  database.Commit();
+  return retirados;
+}
+
+}  // namespace morvela::schema
