@@ -169,8 +169,10 @@ TEST_F(Menu, LostConnectionInTheMenuReachesTheSaleFormsNotice) {
   ui::ScopedDialogs instalados{dialogos};
   sale::TfrmPDV form(outra.db());
   form.recebeOperador(shell::UsuarioLogado{2, "CAIXA", "N", 7});
-  form.Ganchos.MenuFiscal = MenuFiscalDaVenda(
-      VendaDoMenuFiscal{form.Venda, form.Codigo_Empresa, form.Configuracoes.configIni, form.PdkNFe, &form}, outra.db());
+  QObject::connect(&form.Comandos(), &sale::ComandosDaVenda::MenuFiscal,
+                   MenuFiscalDaVenda(VendaDoMenuFiscal{form.Venda, form.Codigo_Empresa, form.Configuracoes.configIni,
+                                                       form.PdkNFe, &form},
+                                     outra.db()));
   int reconexoes = 0;
   form.Ganchos.Reconecta = [&] { ++reconexoes; };
   CorteDeConexao corte(outra.params(), outra.db());

@@ -309,6 +309,53 @@ TEST_F(SaleFormTest, CommandsNotBuiltYetSaySo) {
   EXPECT_EQ(chamadas, 1);
 }
 
+// Each command button emits its own command; with nothing connected it says which command is missing,
+// and once the handler is gone again the message is back.
+TEST_F(SaleFormTest, CommandButtonsEmitTheirCommandOrSayItIsNotAvailable) {
+  entra(2, "CAIXA", 2);
+  tecla(Qt::Key_F1);
+  struct Caso {
+    QPushButton* TfrmPDV::*botao;
+    ComandosDaVenda::Comando comando;
+    const char* nome;
+  };
+  const Caso casos[] = {
+      {&TfrmPDV::SpPesquisaProd, &ComandosDaVenda::PesquisaProduto, "Pesquisa de produto"},
+      {&TfrmPDV::SpIdentificaCliente, &ComandosDaVenda::IdentificaCliente, "Identificação do cliente"},
+      {&TfrmPDV::SpFinalizaVenda, &ComandosDaVenda::Pagamento, "Pagamento"},
+      {&TfrmPDV::SpCancelaItem, &ComandosDaVenda::CancelaItem, "Cancelamento de item"},
+      {&TfrmPDV::SbAlteraQuant, &ComandosDaVenda::AlteraQuantidade, "Alteração de quantidade"},
+      {&TfrmPDV::SpdOrcamentos, &ComandosDaVenda::Orcamentos, "Orçamentos"},
+      {&TfrmPDV::SpdAlteraVend, &ComandosDaVenda::Vendedor, "Vendedor"},
+      {&TfrmPDV::Spd_Cardapio, &ComandosDaVenda::Cardapio, "Mesas/Comandas"},
+      {&TfrmPDV::Spd_tele_entrega, &ComandosDaVenda::TeleEntrega, "Tele-Entrega"},
+      {&TfrmPDV::Sbgaveta, &ComandosDaVenda::Gaveta, "Gaveta"},
+      {&TfrmPDV::SpReimpressao, &ComandosDaVenda::MenuFiscal, "Menu Fiscal"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    QPushButton* botao = (*form).*c.botao;
+    script.clear();
+    Q_EMIT botao->clicked();
+    EXPECT_EQ(script.messages(), QStringList{TextoIndisponivel(QString::fromUtf8(c.nome))});
+
+    std::vector<std::string> emitidos;
+    std::vector<QMetaObject::Connection> ligacoes;
+    for (const Caso& outro : casos)
+      ligacoes.push_back(QObject::connect(&form->Comandos(), outro.comando,
+                                          [&emitidos, nome = outro.nome] { emitidos.emplace_back(nome); }));
+    script.clear();
+    Q_EMIT botao->clicked();
+    EXPECT_EQ(emitidos, std::vector<std::string>{c.nome});
+    EXPECT_TRUE(script.messages().isEmpty()) << script.messages().join("|").toStdString();
+
+    for (const auto& l : ligacoes) QObject::disconnect(l);
+    script.clear();
+    Q_EMIT botao->clicked();
+    EXPECT_EQ(script.messages(), QStringList{TextoIndisponivel(QString::fromUtf8(c.nome))});
+  }
+}
+
 TEST_F(SaleFormTest, LostConnectionTextOpensTheNoticeThatReconnects) {
   entra(2, "CAIXA", 2);
   tecla(Qt::Key_F1);
@@ -336,7 +383,7 @@ TEST_F(SaleFormTest, LostConnectionTextOpensTheNoticeThatReconnects) {
 
   // A command that fails with the lost connection brings the notice up too.
   script.onModal([](QDialog& f) { f.findChild<QPushButton*>("BtnReconectar")->click(); });
-  form->Ganchos.Pagamento = [] { throw conexaoPerdida(); };
+  QObject::connect(&form->Comandos(), &sale::ComandosDaVenda::Pagamento, [] { throw conexaoPerdida(); });
   tecla(Qt::Key_F4);
   EXPECT_EQ(reconexoes, 3);
   EXPECT_EQ(script.modalForms().size(), 3);
