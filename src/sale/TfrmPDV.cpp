@@ -55,12 +55,15 @@ void fonte(QWidget* w, int pontos, bool negrito = true) {
 }
 }  // namespace
 
-TfrmPDV::TfrmPDV(db::Database& banco, QWidget* parent)
+TfrmPDV::TfrmPDV(db::Database& banco, QWidget* parent) : TfrmPDV(banco, ServicosDaVenda{}, parent) {}
+
+TfrmPDV::TfrmPDV(db::Database& banco, ServicosDaVenda servicos, QWidget* parent)
     : ui::Form(parent, ui::FormStyle{.borderless = false, .centred = true}),
       VendaNaTela(banco),
       QryEmp(banco),
       IBQ_Permissoes(banco),
-      banco_(banco) {
+      banco_(banco),
+      servicos_(std::move(servicos)) {
   setObjectName("frmPDV");
   setWindowTitle("Morvela");
   frmPDV = this;
@@ -458,8 +461,8 @@ int TfrmPDV::LinhaAtualDosItens() const {
   return i.isValid() ? i.row() : -1;
 }
 
-std::unique_ptr<VendaNaTela> CriaTelaDeVenda(db::Database& banco, QWidget* parent) {
-  return std::make_unique<TfrmPDV>(banco, parent);
+std::unique_ptr<VendaNaTela> CriaTelaDeVenda(db::Database& banco, ServicosDaVenda servicos, QWidget* parent) {
+  return std::make_unique<TfrmPDV>(banco, std::move(servicos), parent);
 }
 
 void TfrmPDV::LimpaCampos() {
@@ -587,8 +590,8 @@ void TfrmPDV::AvisoPerdaConexao() {
   if (avisoAberto_) return;
   avisoAberto_ = true;
   auto reconecta = [this] {
-    if (Ganchos.Reconecta)
-      Ganchos.Reconecta();
+    if (servicos_.Reconecta)
+      servicos_.Reconecta();
     else if (shell::DataModule2)
       shell::DataModule2->reconectar();
   };

@@ -59,6 +59,7 @@ class TfrmPDV : public ui::Form, public VendaNaTela {
 
  public:
   explicit TfrmPDV(db::Database& banco, QWidget* parent = nullptr);
+  TfrmPDV(db::Database& banco, ServicosDaVenda servicos, QWidget* parent = nullptr);
   ~TfrmPDV() override;
 
   // The open sale (Venda), the settings, the fiscal component and the hooks are VendaNaTela's.
@@ -316,6 +317,7 @@ class TfrmPDV : public ui::Form, public VendaNaTela {
   void desligaBalanca() noexcept;
 
   db::Database& banco_;
+  const ServicosDaVenda servicos_;  // the operator's login and the reconnection, given when the form is made
   SwitchesVenda switches_;
   bool perdaConexao_ = false;
   bool avisoAberto_ = false;

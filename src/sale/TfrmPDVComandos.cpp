@@ -209,8 +209,8 @@ void TfrmPDV::ReiniciaVenda() {
 void TfrmPDV::SbAlteraOperClick() {
   if (QuantidadeItens() > 0 && !AutorizaCancelamento("Altera operador F7")) return;
   std::optional<shell::UsuarioLogado> novo;
-  if (Ganchos.LoginOperador) {
-    novo = Ganchos.LoginOperador();
+  if (servicos_.LoginOperador) {
+    novo = servicos_.LoginOperador();
   } else {
     auto login = std::make_unique<shell::TFRM_acesso>(banco_);
     shell::FRM_acesso = login.get();

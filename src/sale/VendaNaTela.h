@@ -22,6 +22,7 @@
 #include "platform/db/Query.h"
 #include "platform/types/Currency.h"
 #include "sale/ComandosDaVenda.h"
+#include "sale/ServicosDaVenda.h"
 #include "sale/items/EntradaItem.h"
 #include "sale/items/ListaItens.h"
 #include "sale/lifecycle/EstadoCaixa.h"
@@ -59,8 +60,6 @@ struct GanchosVenda {
   std::function<PendenciaOffline()> PendenciasOffline;
   std::function<void()> RecuperaEmissoes;  // start-up: NFC-e emissions a stop interrupted are finished
   std::function<void()> CancelaTEF;        // the payment screen's TEF sale, on cancellation
-  std::function<void()> Reconecta;         // both connections (default: the data module's)
-  std::function<std::optional<shell::UsuarioLogado>()> LoginOperador;  // [F7]: the new operator
 
   // Start-up and service hooks.
   // The tax authority's status service: its cStat (107 = in operation); throws on failure.
@@ -207,7 +206,8 @@ class VendaNaTela : public shell::FormularioPrincipal {
   ComandosDaVenda comandos_;
 };
 
-// The sale form over `banco`.
-std::unique_ptr<VendaNaTela> CriaTelaDeVenda(db::Database& banco, QWidget* parent = nullptr);
+// The sale form over `banco`, asking `servicos` what it needs of the rest of the program.
+std::unique_ptr<VendaNaTela> CriaTelaDeVenda(db::Database& banco, ServicosDaVenda servicos = {},
+                                             QWidget* parent = nullptr);
 
 }  // namespace morvela::sale

@@ -26,8 +26,8 @@ class SaleFormTest : public ::testing::Test {
   SaleFormTest() { ui::resetTermination(); }
   ~SaleFormTest() override { ui::resetTermination(); }
 
-  void entra(int usuario, const char* login, int operador) {
-    form = std::make_unique<TfrmPDV>(base.db());
+  void entra(int usuario, const char* login, int operador, ServicosDaVenda servicos = {}) {
+    form = std::make_unique<TfrmPDV>(base.db(), std::move(servicos));
     form->recebeOperador(shell::UsuarioLogado{usuario, login, usuario == 1 ? "S" : "N", operador});
     form->NumeroSerieCertificado = "123";  // a certificate is installed
   }
@@ -147,8 +147,7 @@ TEST_F(SaleFormTest, EveryCancellingPathNeedsPermission101) {
   for (const auto& c : caminhos) {
     script.clear();
     ui::resetTermination();
-    entra(2, "CAIXA", 2);
-    form->Ganchos.LoginOperador = [] { return shell::UsuarioLogado{1, "ADMIN", "S", 1}; };
+    entra(2, "CAIXA", 2, {.LoginOperador = [] { return shell::UsuarioLogado{1, "ADMIN", "S", 1}; }});
     tecla(Qt::Key_F1);
     const int n = form->Venda.NumeroPedido();
     comItens();
@@ -215,15 +214,15 @@ TEST_F(SaleFormTest, CtrlRResetsAnEmptySaleWithoutAsking) {
 }
 
 TEST_F(SaleFormTest, F7ChangesTheOperatorAndRestartsTheSale) {
-  entra(2, "CAIXA", 2);
+  std::optional<shell::UsuarioLogado> login;  // what the login gives at [F7]
+  entra(2, "CAIXA", 2, {.LoginOperador = [&] { return login; }});
   tecla(Qt::Key_F1);
   const int n = form->Venda.NumeroPedido();
-  form->Ganchos.LoginOperador = [] { return std::optional<shell::UsuarioLogado>{}; };
   tecla(Qt::Key_F7);  // login cancelled: nothing changes
   EXPECT_EQ(form->Venda.NumeroPedido(), n);
   EXPECT_EQ(form->Venda.Operador.login, "CAIXA");
 
-  form->Ganchos.LoginOperador = [] { return shell::UsuarioLogado{1, "ADMIN", "S", 1}; };
+  login = shell::UsuarioLogado{1, "ADMIN", "S", 1};
   tecla(Qt::Key_F7);
   EXPECT_EQ(form->Venda.Operador.login, "ADMIN");
   EXPECT_EQ(form->Venda.Operador.codigoUsuario, "1");
@@ -357,11 +356,10 @@ TEST_F(SaleFormTest, CommandButtonsEmitTheirCommandOrSayItIsNotAvailable) {
 }
 
 TEST_F(SaleFormTest, LostConnectionTextOpensTheNoticeThatReconnects) {
-  entra(2, "CAIXA", 2);
+  int reconexoes = 0;
+  entra(2, "CAIXA", 2, {.Reconecta = [&] { ++reconexoes; }});
   tecla(Qt::Key_F1);
   const int n = form->Venda.NumeroPedido();
-  int reconexoes = 0;
-  form->Ganchos.Reconecta = [&] { ++reconexoes; };
 
   // Recognised by the database layer's classifier, not by the text: a plain failure that
   // happens to quote the network text is only logged.
@@ -396,8 +394,7 @@ TEST_F(SaleFormTest, LostConnectionTextOpensTheNoticeThatReconnects) {
 }
 
 TEST_F(SaleFormTest, FailedReconnectionKeepsTheNoticeOpen) {
-  entra(2, "CAIXA", 2);
-  form->Ganchos.Reconecta = [] { throw std::runtime_error("ainda fora"); };
+  entra(2, "CAIXA", 2, {.Reconecta = [] { throw std::runtime_error("ainda fora"); }});
   bool aberto = false;
   script.onModal([&](QDialog& f) {
     f.findChild<QPushButton*>("BtnReconectar")->click();
