@@ -61,7 +61,8 @@ def read_layers(text):
 
 
 # The key tables of the doc's "Keys and buttons": each key of the code's tables has its row, each hook
-# a row names is a member of its screen's hooks and each sale command it names a signal of the sale's commands.
+# a row names is a member of its screen's hooks, each sale command a signal of the sale's commands and
+# each service a member of the services the sale form is given when it is made.
 COMMANDS_HEADER, COMMANDS_CLASS = 'src/sale/ComandosDaVenda.h', 'ComandosDaVenda'
 SERVICES_HEADER = 'src/sale/ServicosDaVenda.h'
 KEY_SOURCES = (
