@@ -60,8 +60,11 @@ def read_layers(text):
     return rows
 
 
-# The key tables of the doc's "Keys and buttons": each key of the code's tables has its row, and each hook
-# a row names is a member of its screen's hooks.
+# The key tables of the doc's "Keys and buttons": each key of the code's tables has its row, each hook
+# a row names is a member of its screen's hooks, each sale command a signal of the sale's commands and
+# each service a member of the services the sale form is given when it is made.
+COMMANDS_HEADER, COMMANDS_CLASS = 'src/sale/ComandosDaVenda.h', 'ComandosDaVenda'
+SERVICES_HEADER = 'src/sale/ServicosDaVenda.h'
 KEY_SOURCES = (
     # (the doc's sub-heading, the key table's file, the hooks' header, the hooks' struct)
     ('### Sale screen', 'src/sale/lifecycle/TeclasVenda.cpp', 'src/sale/VendaNaTela.h', 'GanchosVenda'),
@@ -106,6 +109,16 @@ def key_faults(root, text):
             h, st = (KEY_SOURCES[0][2], KEY_SOURCES[0][3]) if prefix else (header, struct)
             if hook not in hook_members(root, h, st):
                 faults.append(f'{DOC}: "{heading}" names {prefix}Ganchos.{hook}, which {st} ({h}) does not have')
+        # "Servicos.X" is a service given to the sale screen when it is made.
+        for service in sorted(set(re.findall(r'\bServicos\.(\w+)', section))):
+            if service not in hook_members(root, SERVICES_HEADER, 'ServicosDaVenda'):
+                faults.append(f'{DOC}: "{heading}" names Servicos.{service}, which ServicosDaVenda '
+                              f'({SERVICES_HEADER}) does not have')
+        # "Comandos.X" (or "TfrmPDV::Comandos.X") is a command of the sale screen.
+        for prefix, command in sorted(set(re.findall(r'(TfrmPDV::)?\bComandos\.(\w+)', section))):
+            if command not in command_signals(root):
+                faults.append(f'{DOC}: "{heading}" names {prefix}Comandos.{command}, which {COMMANDS_CLASS} '
+                              f'({COMMANDS_HEADER}) does not signal')
     return faults
 
 
@@ -136,9 +149,21 @@ def form_header_faults(root):
 
 
 def hook_members(root, header, struct):
+    if not os.path.exists(os.path.join(root, header)):
+        return set()
     text = open(os.path.join(root, header), encoding='utf-8').read()
     k = text.find(f'struct {struct}')
-    return set(re.findall(r'std::function<.*>\s+(\w+);', text[k:text.find('\n};', k)]))
+    return set(re.findall(r'std::function<.*>\s+(\w+)\s*(?:=[^;]*)?;', text[k:text.find('\n};', k)]))
+
+
+def command_signals(root):
+    """The signals of the sale's commands (the declarations after "Q_SIGNALS:")."""
+    path = os.path.join(root, COMMANDS_HEADER)
+    if not os.path.exists(path):
+        return set()
+    text = open(path, encoding='utf-8').read()
+    k = text.find('Q_SIGNALS:')
+    return set(re.findall(r'void\s+(\w+)\(\);', text[k:text.find('\n};', k)])) if k >= 0 else set()
 
 
 def main():

@@ -210,35 +210,36 @@ void LigaIdentificacaoCliente(sale::VendaNaTela& form, db::Database& banco, Conc
     }
     AplicaCliente(*f, banco, c, f->Venda.Cliente().documento);
   };
-  form.Ganchos.IdentificaCliente = [f, &banco, pinpad = std::move(pinpad)] {
-    f->LimpaStatus();
-    f->Venda.Marcas.Obter_CPF = false;
-    f->HabilitaBotao(sale::BotaoVenda::IdentificaCliente, false);
-    struct Reabilita {
-      sale::VendaNaTela* f;
-      ~Reabilita() { f->HabilitaBotao(sale::BotaoVenda::IdentificaCliente, true); }
-    } reabilita{f};
-    const QString pedido = QString::number(f->Venda.NumeroPedido());
-    LogCliente("7659 - Entrada CPF F3 - Pedido: " + pedido + " Hora: " + HoraCliente());
-    const cash::ChavesMenu chaves = cash::LerChavesMenu(banco);
-    if (!customers::UsaCPFNoPinPad(chaves.USA_TEF, chaves.CPF_PINPAD)) {
-      Chama_Rotina_Entra_CPF(*f, banco);
-    } else {
-      bool digitada = false;
-      try {
-        digitada = CPFNoPinPad(*f, pinpad);
-      } catch (...) {
-        // Any other PIN-pad failure: the typed identification, then the failure goes on.
-        f->Venda.Marcas.Obter_CPF = false;
-        Chama_Rotina_Entra_CPF(*f, banco);
-        throw;
-      }
-      if (digitada) Chama_Rotina_Entra_CPF(*f, banco);
-    }
-    f->GuardaEstadoDaVenda();
-    LogCliente("6496 - Saida CPF F3 - CPF: " + QC(nfce::MascaraCPF(f->Venda.Cliente().documento)) +
-               "  - Pedido: " + pedido + " Hora: " + HoraCliente());
-  };
+  QObject::connect(&form.Comandos(), &sale::ComandosDaVenda::IdentificaCliente,
+                   [f, &banco, pinpad = std::move(pinpad)] {
+                     f->LimpaStatus();
+                     f->Venda.Marcas.Obter_CPF = false;
+                     f->HabilitaBotao(sale::BotaoVenda::IdentificaCliente, false);
+                     struct Reabilita {
+                       sale::VendaNaTela* f;
+                       ~Reabilita() { f->HabilitaBotao(sale::BotaoVenda::IdentificaCliente, true); }
+                     } reabilita{f};
+                     const QString pedido = QString::number(f->Venda.NumeroPedido());
+                     LogCliente("7659 - Entrada CPF F3 - Pedido: " + pedido + " Hora: " + HoraCliente());
+                     const cash::ChavesMenu chaves = cash::LerChavesMenu(banco);
+                     if (!customers::UsaCPFNoPinPad(chaves.USA_TEF, chaves.CPF_PINPAD)) {
+                       Chama_Rotina_Entra_CPF(*f, banco);
+                     } else {
+                       bool digitada = false;
+                       try {
+                         digitada = CPFNoPinPad(*f, pinpad);
+                       } catch (...) {
+                         // Any other PIN-pad failure: the typed identification, then the failure goes on.
+                         f->Venda.Marcas.Obter_CPF = false;
+                         Chama_Rotina_Entra_CPF(*f, banco);
+                         throw;
+                       }
+                       if (digitada) Chama_Rotina_Entra_CPF(*f, banco);
+                     }
+                     f->GuardaEstadoDaVenda();
+                     LogCliente("6496 - Saida CPF F3 - CPF: " + QC(nfce::MascaraCPF(f->Venda.Cliente().documento)) +
+                                "  - Pedido: " + pedido + " Hora: " + HoraCliente());
+                   });
 
   conclusao.PreparaPagamento = [f, &banco,
                                 anterior = conclusao.PreparaPagamento](payment::TFrmFormaPagamento_API& tela) {

@@ -1,6 +1,6 @@
 #pragma once
 // The customer identification dialog of the running program: the sale form's [F3]
-// (form.Ganchos.IdentificaCliente) opens it and copies the chosen customer onto the open sale
+// (form.Comandos().IdentificaCliente) opens it and copies the chosen customer onto the open sale
 // (document, name, address, limit, block and cashback flags, open receivables), where the
 // payment screen, the order row and the NFC-e recipient read it; the payment screen's [F12]
 // (tela.Ganchos.IdentificaCliente) opens it for a sale that has no customer yet. With

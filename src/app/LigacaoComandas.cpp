@@ -200,7 +200,8 @@ void Spd_CardapioClick(sale::VendaNaTela& form, db::Database& banco) {
 }  // namespace
 
 void LigaComandas(sale::VendaNaTela& form, db::Database& banco) {
-  form.Ganchos.Cardapio = [&form, &banco] { Spd_CardapioClick(form, banco); };
+  QObject::connect(&form.Comandos(), &sale::ComandosDaVenda::Cardapio,
+                   [&form, &banco] { Spd_CardapioClick(form, banco); });
   form.Ganchos.ParteDaMesa = [&form, &banco] { LancaParteDaMesa(form, banco); };
 }
 

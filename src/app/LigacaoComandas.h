@@ -13,7 +13,7 @@ class VendaNaTela;
 
 namespace morvela::app {
 
-// Fills form.Ganchos.Cardapio.
+// Connects form.Comandos().Cardapio and fills form.Ganchos.ParteDaMesa.
 void LigaComandas(sale::VendaNaTela& form, db::Database& banco);
 
 }  // namespace morvela::app

@@ -262,7 +262,9 @@ void Ligacao::Chama_FormaPagamento_API() {
 
   ResultadoGravacao gravado;
   bool gravou = false;
-  tela.Ganchos.AbreGaveta = form_.Ganchos.Gaveta;
+  // The screen's drawer button gives the sale screen's [END]; not available when nothing handles it there.
+  if (form_.Comandos().Atendido(&sale::ComandosDaVenda::Gaveta))
+    tela.Ganchos.AbreGaveta = [this] { Q_EMIT form_.Comandos().Gaveta(); };
   tela.Ganchos.MostraLinhaProduto = [this](const QString& texto) { form_.MostraStatus(texto); };
   std::vector<std::string> retidos;
   auto tomaRetidos = [this] { return Ganchos.AvisosRetidos ? Ganchos.AvisosRetidos() : std::vector<std::string>{}; };
@@ -340,7 +342,8 @@ void Ligacao::Chama_FormaPagamento_API() {
 
 std::shared_ptr<ConclusaoDoFormulario> LigaConclusao(VendaNaTela& form, db::Database& banco) {
   auto ligacao = std::make_shared<Ligacao>(form, banco);
-  form.Ganchos.Pagamento = [ligacao] { ligacao->Chama_FormaPagamento_API(); };
+  QObject::connect(&form.Comandos(), &sale::ComandosDaVenda::Pagamento,
+                   [ligacao] { ligacao->Chama_FormaPagamento_API(); });
   form.Ganchos.ReescreveItens = [ligacao] { ligacao->PreparaItens(); };
   return ligacao;
 }

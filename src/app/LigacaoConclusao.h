@@ -44,7 +44,8 @@ class ConclusaoDoFormulario {
   virtual void Chama_FormaPagamento_API() = 0;
 };
 
-// Fills form.Ganchos.Pagamento; the object lives as long as the hook (they share it).
+// Connects form.Comandos().Pagamento and fills form.Ganchos.ReescreveItens; the object lives as long as
+// the connection and the hook (they share it).
 std::shared_ptr<ConclusaoDoFormulario> LigaConclusao(sale::VendaNaTela& form, db::Database& banco);
 
 }  // namespace morvela::app

@@ -197,7 +197,8 @@ void Spd_tele_entregaClick(sale::VendaNaTela& form, db::Database& banco,
 
 void LigaTeleEntrega(sale::VendaNaTela& form, db::Database& banco, ConclusaoDoFormulario& conclusao,
                      std::shared_ptr<ImpressosDoFormulario> impressos) {
-  form.Ganchos.TeleEntrega = [&form, &banco, impressos] { Spd_tele_entregaClick(form, banco, impressos); };
+  QObject::connect(&form.Comandos(), &sale::ComandosDaVenda::TeleEntrega,
+                   [&form, &banco, impressos] { Spd_tele_entregaClick(form, banco, impressos); });
   // Inside the completion's unit of work: the order's delivery row, once (the open sale's record
   // of it ends in the same commit).
   conclusao.Ganchos.GravaTeleEntrega = [&form, &banco](std::int32_t numeroPedido) {

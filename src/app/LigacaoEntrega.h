@@ -19,7 +19,7 @@ namespace morvela::app {
 class ConclusaoDoFormulario;
 class ImpressosDoFormulario;
 
-// Fills form.Ganchos.TeleEntrega and conclusao.Ganchos.GravaTeleEntrega.
+// Connects form.Comandos().TeleEntrega and fills conclusao.Ganchos.GravaTeleEntrega.
 void LigaTeleEntrega(sale::VendaNaTela& form, db::Database& banco, ConclusaoDoFormulario& conclusao,
                      std::shared_ptr<ImpressosDoFormulario> impressos);
 

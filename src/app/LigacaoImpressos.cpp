@@ -124,11 +124,11 @@ class Ligacao final : public ImpressosDoFormulario {
 
 std::shared_ptr<ImpressosDoFormulario> LigaImpressos(VendaNaTela& form, db::Database& banco) {
   auto ligacao = std::make_shared<Ligacao>(form, banco);
-  form.Ganchos.Gaveta = [ligacao] { ligacao->Gaveta(); };
+  QObject::connect(&form.Comandos(), &sale::ComandosDaVenda::Gaveta, [ligacao] { ligacao->Gaveta(); });
   form.Ganchos.ReciboPedido = [ligacao] { ligacao->ReciboPedido(); };
   form.Ganchos.ReiniciaSenha = [ligacao] { ligacao->ReiniciaSenha(); };
   form.Ganchos.ProximaSenha = [ligacao] { ligacao->ProximaSenha(); };
-  form.Ganchos.InfoCozinha = [ligacao] { ligacao->InfoCozinha(); };
+  QObject::connect(&form.Comandos(), &sale::ComandosDaVenda::InfoCozinha, [ligacao] { ligacao->InfoCozinha(); });
   return ligacao;
 }
 

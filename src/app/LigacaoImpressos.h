@@ -21,7 +21,8 @@ namespace morvela::app {
 
 class ImpressosDoFormulario;
 
-// Fills form.Ganchos.Gaveta, ReciboPedido, ReiniciaSenha, ProximaSenha and InfoCozinha.
+// Connects form.Comandos()'s Gaveta and InfoCozinha and fills form.Ganchos.ReciboPedido, ReiniciaSenha
+// and ProximaSenha.
 // The returned object lives as long as the hooks (they share it); the payment screen
 // gives it the sale's received and change amounts with DefineRecebimento.
 std::shared_ptr<ImpressosDoFormulario> LigaImpressos(sale::VendaNaTela& form, db::Database& banco);

@@ -112,10 +112,14 @@ void AvisaCor(const char* secao, const char* chave, const std::string& texto, bo
 
 touch::PainelTouch& LigaComandosItens(VendaNaTela& form, db::Database& banco) {
   form.DicaDoBotao(BotaoVenda::AlteraQuant, "TECLE F8 para entrar QTD de produtos a serem vendidos");
-  form.Ganchos.AlteraQuantidade = [&form] { form.Entrada().SbAlteraQuantClick(); };
-  form.Ganchos.DescontoItem = [&form, &banco] { DescontoItem(form, banco); };
-  form.Ganchos.CancelaItem = [&form, &banco] { SpCancelaItemClick(form, banco); };
-  form.Ganchos.PesquisaProduto = [&form, &banco] { SpPesquisaProdClick(form, banco); };
+  QObject::connect(&form.Comandos(), &sale::ComandosDaVenda::AlteraQuantidade,
+                   [&form] { form.Entrada().SbAlteraQuantClick(); });
+  QObject::connect(&form.Comandos(), &sale::ComandosDaVenda::DescontoItem,
+                   [&form, &banco] { DescontoItem(form, banco); });
+  QObject::connect(&form.Comandos(), &sale::ComandosDaVenda::CancelaItem,
+                   [&form, &banco] { SpCancelaItemClick(form, banco); });
+  QObject::connect(&form.Comandos(), &sale::ComandosDaVenda::PesquisaProduto,
+                   [&form, &banco] { SpPesquisaProdClick(form, banco); });
   // A discount given in advance reaches the form's flag when the item takes it.
   if (auto entrada = form.Ganchos.EntradaItem)
     form.Ganchos.EntradaItem = [&form, entrada] {

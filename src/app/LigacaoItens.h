@@ -22,8 +22,9 @@ class PainelTouch;
 
 namespace morvela::app {
 
-// Fills form.Ganchos.AlteraQuantidade, DescontoItem, CancelaItem, PesquisaProduto and
-// CriaBotoesGrupo, and puts the touch panel (owned by the form) in PanelVendaBotoes.
+// Connects form.Comandos()'s AlteraQuantidade, DescontoItem, CancelaItem and PesquisaProduto,
+// fills form.Ganchos.EntradaItem (wrapping the form's) and CriaBotoesGrupo, and puts the touch
+// panel (owned by the form) in PanelVendaBotoes.
 sale::touch::PainelTouch& LigaComandosItens(sale::VendaNaTela& form, db::Database& banco);
 
 // The lines the tables-and-tabs screen handed over (form.Venda.Mesa) rung into the open sale, each

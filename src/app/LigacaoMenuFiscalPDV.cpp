@@ -6,10 +6,11 @@
 namespace morvela::app {
 
 void LigaMenuFiscal(sale::VendaNaTela& form, db::Database& banco) {
-  form.Ganchos.MenuFiscal =
+  QObject::connect(
+      &form.Comandos(), &sale::ComandosDaVenda::MenuFiscal,
       cash::MenuFiscalDaVenda(cash::VendaDoMenuFiscal{form.Venda, form.Codigo_Empresa, form.Configuracoes.configIni,
                                                       form.PdkNFe, form.Janela()},
-                              banco);
+                              banco));
 }
 
 }  // namespace morvela::app

@@ -182,9 +182,11 @@ sale::VendedorVenda ComNomeLido(db::Database& banco, sale::VendedorVenda pessoa)
 }  // namespace
 
 void LigaOrcamentos(sale::VendaNaTela& form, db::Database& banco) {
-  form.Ganchos.Orcamentos = [&form, &banco] { CarregaPedido(form, banco); };
+  QObject::connect(&form.Comandos(), &sale::ComandosDaVenda::Orcamentos,
+                   [&form, &banco] { CarregaPedido(form, banco); });
   form.Ganchos.OrcamentosRecuperados = [&form, &banco] { RecuperaOrcamentos(form, banco); };
-  form.Ganchos.Vendedor = [&form, &banco] { SpdAlteraVendClick(form, banco); };
+  QObject::connect(&form.Comandos(), &sale::ComandosDaVenda::Vendedor,
+                   [&form, &banco] { SpdAlteraVendClick(form, banco); });
   // A restored sale's salesperson and promoter: the names, read again by the codes.
   form.Ganchos.ClienteRecuperado = [&form, &banco, anterior = form.Ganchos.ClienteRecuperado] {
     if (anterior) anterior();

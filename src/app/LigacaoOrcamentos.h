@@ -1,8 +1,8 @@
 #pragma once
 // The quotes and the salesperson of the running program: the sale form's [F12] "Orçamentos"
-// (form.Ganchos.Orcamentos) opens the quote search and rings every marked quote into the open
+// (form.Comandos().Orcamentos) opens the quote search and rings every marked quote into the open
 // sale (lines, discount and down payment, service fee, customer, salesperson, the quote list the
-// completion marks invoiced); "Vendedor" (form.Ganchos.Vendedor) opens the salesperson search and
+// completion marks invoiced); "Vendedor" (form.Comandos().Vendedor) opens the salesperson search and
 // sets the sale's salesperson or promoter.
 
 #include "platform/db/Database.h"

@@ -137,7 +137,7 @@ void LigaReimpressao(sale::VendaNaTela& form, db::Database& banco, std::shared_p
   auto r = std::make_shared<Reimpressao>(
       Reimpressao{form, banco, std::move(emissao), std::move(danfces), std::move(impressos), true});
   cash::GanchosDoMenuFiscal().Reimpressao = [r] { r->Abre(false); };
-  form.Ganchos.TransmiteContingencia = [r] { r->Abre(true); };
+  QObject::connect(&form.Comandos(), &sale::ComandosDaVenda::TransmiteContingencia, [r] { r->Abre(true); });
   form.Ganchos.PendenciasOffline = [&form, &banco] {
     const std::int32_t pdv =
         nfce::reprint::NumeroTerminal(QString::fromStdString(form.Venda.Terminal.pdv).trimmed().toStdString());

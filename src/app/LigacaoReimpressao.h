@@ -2,7 +2,7 @@
 // The reprint and retransmission screen of the running program: the fiscal
 // menu's "[F7] - Reimpressão Cupom" (cash::GanchosDoMenuFiscal().Reimpressao)
 // and the register closing's offer to transmit the day's contingency notes
-// (form.Ganchos.TransmiteContingencia) open it over the sale form's fiscal
+// (form.Comandos().TransmiteContingencia) open it over the sale form's fiscal
 // component, with an emitter of its own whose DANFCe printing the batches
 // switch on and off. An order without a note reprints the sale's order
 // receipt through `impressos`.

@@ -1,5 +1,5 @@
 #pragma once
-// The fiscal menu behind the sale screen's [F11] (Ganchos.MenuFiscal): each opening creates the
+// The fiscal menu behind the sale screen's [F11] (the MenuFiscal command): each opening creates the
 // menu from the open sale's current operator and terminal and the terminal's settings, shows it
 // modally and frees it. It sees the sale screen only through VendaDoMenuFiscal.
 //

@@ -55,12 +55,15 @@ void fonte(QWidget* w, int pontos, bool negrito = true) {
 }
 }  // namespace
 
-TfrmPDV::TfrmPDV(db::Database& banco, QWidget* parent)
+TfrmPDV::TfrmPDV(db::Database& banco, QWidget* parent) : TfrmPDV(banco, ServicosDaVenda{}, parent) {}
+
+TfrmPDV::TfrmPDV(db::Database& banco, ServicosDaVenda servicos, QWidget* parent)
     : ui::Form(parent, ui::FormStyle{.borderless = false, .centred = true}),
       VendaNaTela(banco),
       QryEmp(banco),
       IBQ_Permissoes(banco),
-      banco_(banco) {
+      banco_(banco),
+      servicos_(std::move(servicos)) {
   setObjectName("frmPDV");
   setWindowTitle("Morvela");
   frmPDV = this;
@@ -330,26 +333,26 @@ void TfrmPDV::ligaBotoes() {
   liga(SPsemNFE, &TfrmPDV::SemNFCeComSenha);  // as [F10]: the ticket and the order receipt too
   liga(SbImportaPed, &TfrmPDV::SbImportaPedClick);
   liga(Sbgaveta, &TfrmPDV::SbgavetaClick);
-  auto gancho = [this](QPushButton* b, std::function<void()> GanchosVenda::*membro, const char* nome) {
-    connect(b, &QPushButton::clicked, this, [this, membro, nome] {
-      executa([this, membro, nome] { ChamaGancho(Ganchos.*membro, QString::fromUtf8(nome)); });
+  auto gancho = [this](QPushButton* b, ComandosDaVenda::Comando comando, const char* nome) {
+    connect(b, &QPushButton::clicked, this, [this, comando, nome] {
+      executa([this, comando, nome] { ChamaComando(comando, QString::fromUtf8(nome)); });
     });
   };
-  gancho(SpPesquisaProd, &GanchosVenda::PesquisaProduto, "Pesquisa de produto");
-  gancho(SpIdentificaCliente, &GanchosVenda::IdentificaCliente, "Identificação do cliente");
-  gancho(SpFinalizaVenda, &GanchosVenda::Pagamento, "Pagamento");
-  gancho(SpCancelaItem, &GanchosVenda::CancelaItem, "Cancelamento de item");
-  gancho(SbAlteraQuant, &GanchosVenda::AlteraQuantidade, "Alteração de quantidade");
-  gancho(SpdOrcamentos, &GanchosVenda::Orcamentos, "Orçamentos");
-  gancho(SpdAlteraVend, &GanchosVenda::Vendedor, "Vendedor");
-  gancho(Spd_Cardapio, &GanchosVenda::Cardapio, "Mesas/Comandas");
-  gancho(Spd_tele_entrega, &GanchosVenda::TeleEntrega, "Tele-Entrega");
+  gancho(SpPesquisaProd, &ComandosDaVenda::PesquisaProduto, "Pesquisa de produto");
+  gancho(SpIdentificaCliente, &ComandosDaVenda::IdentificaCliente, "Identificação do cliente");
+  gancho(SpFinalizaVenda, &ComandosDaVenda::Pagamento, "Pagamento");
+  gancho(SpCancelaItem, &ComandosDaVenda::CancelaItem, "Cancelamento de item");
+  gancho(SbAlteraQuant, &ComandosDaVenda::AlteraQuantidade, "Alteração de quantidade");
+  gancho(SpdOrcamentos, &ComandosDaVenda::Orcamentos, "Orçamentos");
+  gancho(SpdAlteraVend, &ComandosDaVenda::Vendedor, "Vendedor");
+  gancho(Spd_Cardapio, &ComandosDaVenda::Cardapio, "Mesas/Comandas");
+  gancho(Spd_tele_entrega, &ComandosDaVenda::TeleEntrega, "Tele-Entrega");
   connect(SpReimpressao, &QPushButton::clicked, this, [this] {
     executa([this] {
       Mensagem = "10476 - Chama Menu Fiscal F11 - Pedido: " + QString::number(Venda.NumeroPedido()) +
                  " Hora: " + QTime::currentTime().toString("hh:mm:ss");
       GeraLog();
-      ChamaGancho(Ganchos.MenuFiscal, "Menu Fiscal");
+      ChamaComando(&ComandosDaVenda::MenuFiscal, "Menu Fiscal");
       FocaCodigoSemPainel();
     });
   });
@@ -458,8 +461,8 @@ int TfrmPDV::LinhaAtualDosItens() const {
   return i.isValid() ? i.row() : -1;
 }
 
-std::unique_ptr<VendaNaTela> CriaTelaDeVenda(db::Database& banco, QWidget* parent) {
-  return std::make_unique<TfrmPDV>(banco, parent);
+std::unique_ptr<VendaNaTela> CriaTelaDeVenda(db::Database& banco, ServicosDaVenda servicos, QWidget* parent) {
+  return std::make_unique<TfrmPDV>(banco, std::move(servicos), parent);
 }
 
 void TfrmPDV::LimpaCampos() {
@@ -587,8 +590,8 @@ void TfrmPDV::AvisoPerdaConexao() {
   if (avisoAberto_) return;
   avisoAberto_ = true;
   auto reconecta = [this] {
-    if (Ganchos.Reconecta)
-      Ganchos.Reconecta();
+    if (servicos_.Reconecta)
+      servicos_.Reconecta();
     else if (shell::DataModule2)
       shell::DataModule2->reconectar();
   };
@@ -634,6 +637,13 @@ bool TfrmPDV::FormKeyDown(int tecla, Qt::KeyboardModifiers modificadores) {
 void TfrmPDV::ChamaGancho(const std::function<void()>& gancho, const QString& comando) {
   if (gancho)
     gancho();
+  else
+    ui::dialogs().message(TextoIndisponivel(comando));
+}
+
+void TfrmPDV::ChamaComando(ComandosDaVenda::Comando sinal, const QString& comando) {
+  if (Comandos().Atendido(sinal))
+    (Comandos().*sinal)();
   else
     ui::dialogs().message(TextoIndisponivel(comando));
 }

@@ -2,8 +2,8 @@
 // The sale form: the program's one lasting window and its main modal loop. It renders the open
 // sale (VendaAberta: state, order, item list, totals) and forwards the operator's commands to it;
 // the settings it holds reach item entry and the order rows from the model, never from a widget.
-// Commands of subsystems still to come go through one entry point each (GanchosVenda); an empty
-// entry says on screen that the command is not available yet.
+// The operator's commands are signals (ComandosDaVenda) and the other parts' entry points hooks
+// (GanchosVenda); a command nobody handles, or an empty entry, says on screen that it is not available.
 
 #include "config/SaleFormSettings.h"
 #include "fiscal/services/TPdkNFe.h"
@@ -59,6 +59,7 @@ class TfrmPDV : public ui::Form, public VendaNaTela {
 
  public:
   explicit TfrmPDV(db::Database& banco, QWidget* parent = nullptr);
+  TfrmPDV(db::Database& banco, ServicosDaVenda servicos, QWidget* parent = nullptr);
   ~TfrmPDV() override;
 
   // The open sale (Venda), the settings, the fiscal component and the hooks are VendaNaTela's.
@@ -227,7 +228,7 @@ class TfrmPDV : public ui::Form, public VendaNaTela {
   // A sale paid and handed to emission: its open-sale journal ends and the next sale opens.
   // The payment completion calls this after completing the order row.
   void ConcluiVenda() override;
-  // [END]: the cash drawer (Ganchos.Gaveta).
+  // [END]: the cash drawer (Comandos().Gaveta).
   void SbgavetaClick();
 
   // VendaNaTela: what the wiring shows on the screen. The status caption is edt_produto, the code
@@ -254,6 +255,9 @@ class TfrmPDV : public ui::Form, public VendaNaTela {
 
   // An entry point of a command not built yet: runs the hook or says so on screen.
   void ChamaGancho(const std::function<void()>& gancho, const QString& comando);
+  // An operator's command: emits its signal, or says on screen that it is not available when
+  // nothing is connected to it.
+  void ChamaComando(ComandosDaVenda::Comando sinal, const QString& comando);
 
   // Item entry: the entry that fills the open sale's lines (Cds_Itens) from EdtCodigo.
   items::EntradaItem& Entrada() override { return *entrada_; }
@@ -313,6 +317,7 @@ class TfrmPDV : public ui::Form, public VendaNaTela {
   void desligaBalanca() noexcept;
 
   db::Database& banco_;
+  const ServicosDaVenda servicos_;  // the operator's login and the reconnection, given when the form is made
   SwitchesVenda switches_;
   bool perdaConexao_ = false;
   bool avisoAberto_ = false;

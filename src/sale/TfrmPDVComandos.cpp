@@ -39,10 +39,10 @@ void TfrmPDV::ExecutaComando(ComandoVenda comando) {
     case K::OcultaBotoes: Painel_Botoes->setVisible(false); break;
     case K::MostraBotoes: Painel_Botoes->setVisible(true); break;
     case K::IniciaVenda: SB_IniciaVendaClick(); break;
-    case K::PesquisaProduto: ChamaGancho(Ganchos.PesquisaProduto, "Pesquisa de produto"); break;
-    case K::IdentificaCliente: ChamaGancho(Ganchos.IdentificaCliente, "Identificação do cliente"); break;
+    case K::PesquisaProduto: ChamaComando(&ComandosDaVenda::PesquisaProduto, "Pesquisa de produto"); break;
+    case K::IdentificaCliente: ChamaComando(&ComandosDaVenda::IdentificaCliente, "Identificação do cliente"); break;
     case K::CancelaItem:
-      ChamaGancho(Ganchos.CancelaItem, "Cancelamento de item");
+      ChamaComando(&ComandosDaVenda::CancelaItem, "Cancelamento de item");
       ED_VL_Prod->clear();
       EdtVl_unit->clear();
       break;
@@ -52,25 +52,25 @@ void TfrmPDV::ExecutaComando(ComandoVenda comando) {
       SemCupomNFCE = false;
       // "Solicita Vendedor a cada Venda": the salesperson is asked before the payment, as [F10] does.
       if (Configuracoes.tabela.Chk_Solicita_Vendedor && Venda.Aberta() && QuantidadeItens() > 0)
-        ChamaGancho(Ganchos.Vendedor, "Vendedor");
-      ChamaGancho(Ganchos.Pagamento, "Pagamento");
+        ChamaComando(&ComandosDaVenda::Vendedor, "Vendedor");
+      ChamaComando(&ComandosDaVenda::Pagamento, "Pagamento");
       break;
     case K::AlteraOperador: SbAlteraOperClick(); break;
-    case K::AlteraQuantidade: ChamaGancho(Ganchos.AlteraQuantidade, "Alteração de quantidade"); break;
+    case K::AlteraQuantidade: ChamaComando(&ComandosDaVenda::AlteraQuantidade, "Alteração de quantidade"); break;
     case K::SaiImediatamente: SaiImediatamente(); break;
-    case K::DescontoItem: ChamaGancho(Ganchos.DescontoItem, "Desconto no item"); break;
-    case K::InfoCozinha: ChamaGancho(Ganchos.InfoCozinha, "Observação para a cozinha"); break;
+    case K::DescontoItem: ChamaComando(&ComandosDaVenda::DescontoItem, "Desconto no item"); break;
+    case K::InfoCozinha: ChamaComando(&ComandosDaVenda::InfoCozinha, "Observação para a cozinha"); break;
     case K::ReiniciaVenda: ReiniciaVenda(); break;
-    case K::Orcamentos: ChamaGancho(Ganchos.Orcamentos, "Orçamentos"); break;
+    case K::Orcamentos: ChamaComando(&ComandosDaVenda::Orcamentos, "Orçamentos"); break;
     case K::EncerraCaixa: SbEncerraCaixaClick(); break;
     case K::SemNFCe: SemNFCeComSenha(); break;
     case K::MenuFiscal:
       // The key opens the menu whatever the button's state, without the button's log line.
-      ChamaGancho(Ganchos.MenuFiscal, "Menu Fiscal");
+      ChamaComando(&ComandosDaVenda::MenuFiscal, "Menu Fiscal");
       FocaCodigoSemPainel();
       break;
     case K::ConectaRetaguarda: RecarregaRetaguarda(); break;
-    case K::Vendedor: ChamaGancho(Ganchos.Vendedor, "Vendedor"); break;
+    case K::Vendedor: ChamaComando(&ComandosDaVenda::Vendedor, "Vendedor"); break;
   }
 }
 
@@ -209,8 +209,8 @@ void TfrmPDV::ReiniciaVenda() {
 void TfrmPDV::SbAlteraOperClick() {
   if (QuantidadeItens() > 0 && !AutorizaCancelamento("Altera operador F7")) return;
   std::optional<shell::UsuarioLogado> novo;
-  if (Ganchos.LoginOperador) {
-    novo = Ganchos.LoginOperador();
+  if (servicos_.LoginOperador) {
+    novo = servicos_.LoginOperador();
   } else {
     auto login = std::make_unique<shell::TFRM_acesso>(banco_);
     shell::FRM_acesso = login.get();
@@ -242,10 +242,10 @@ void TfrmPDV::SPsemNFEClick() {
   Mensagem = QString::fromUtf8("Opção F10 pedido: ") + QString::number(Venda.NumeroPedido());
   GeraLog();
   SemCupomNFCE = true;
-  if (Configuracoes.tabela.Chk_Solicita_Vendedor) ChamaGancho(Ganchos.Vendedor, "Vendedor");
+  if (Configuracoes.tabela.Chk_Solicita_Vendedor) ChamaComando(&ComandosDaVenda::Vendedor, "Vendedor");
   Venda.Marcas.Promocao_OK = true;
   if (Ganchos.ReescreveItens) Ganchos.ReescreveItens();
-  if (Venda.Marcas.Promocao_OK) ChamaGancho(Ganchos.Pagamento, "Pagamento");
+  if (Venda.Marcas.Promocao_OK) ChamaComando(&ComandosDaVenda::Pagamento, "Pagamento");
 }
 
 void TfrmPDV::ConcluiVendaSemNFCe() {
@@ -271,7 +271,7 @@ void TfrmPDV::ConcluiVenda() {
   EncerraEReabre();
 }
 
-void TfrmPDV::SbgavetaClick() { ChamaGancho(Ganchos.Gaveta, "Gaveta"); }
+void TfrmPDV::SbgavetaClick() { ChamaComando(&ComandosDaVenda::Gaveta, "Gaveta"); }
 
 bool TfrmPDV::EncerraPedidoNaSaida(bool exigePermissao) {
   if (Venda.NumeroPedido() <= 0) return true;
@@ -313,7 +313,7 @@ void TfrmPDV::SbEncerraCaixaClick() {
           MensagemConfirmacao(
               QString::fromUtf8("Há Cupons Emitidos em Modo OFFLINE, Deseja Fazer a Transmissão agora?") + "\n" +
               QString::fromStdString(offline.aviso)))
-        ChamaGancho(Ganchos.TransmiteContingencia, "Transmissão de cupons em contingência");
+        ChamaComando(&ComandosDaVenda::TransmiteContingencia, "Transmissão de cupons em contingência");
     }
     if (Venda.NumeroPedido() > 0) {
       if (itens) {

@@ -21,6 +21,8 @@
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/types/Currency.h"
+#include "sale/ComandosDaVenda.h"
+#include "sale/ServicosDaVenda.h"
 #include "sale/items/EntradaItem.h"
 #include "sale/items/ListaItens.h"
 #include "sale/lifecycle/EstadoCaixa.h"
@@ -39,41 +41,25 @@ class ConfigIniView;
 
 namespace morvela::sale {
 
-// Entry points that other parts of the program fill. Each runs on the sale form's thread; an
-// empty one keeps the documented default.
+// Entry points that other parts of the program fill (the operator's commands are signals:
+// ComandosDaVenda). Each runs on the sale form's thread; an empty one keeps the documented default.
 struct GanchosVenda {
-  std::function<void()> EntradaItem;        // EdtCodigo confirmed: look up and append the item
-  std::function<void()> PesquisaProduto;    // [F2]
-  std::function<void()> IdentificaCliente;  // [F3]
-  std::function<void()> Pagamento;          // [F4] and the hand-over of [F10] (payment screen)
-  std::function<void()> CancelaItem;        // [F6]
-  std::function<void()> AlteraQuantidade;   // [F8]
-  std::function<void()> MenuFiscal;         // [F11]
-  std::function<void()> Orcamentos;         // [F12]
+  std::function<void()> EntradaItem;  // EdtCodigo confirmed: look up and append the item
   // Start-up: a restored sale carries quotes (Venda.Orcamentos): their customer and salesperson.
   std::function<void()> OrcamentosRecuperados;
   // Start-up: a restored sale's customer code (Venda.Cliente()), salesperson (Venda.Vendedor()) and promoter
   // (Venda.Promotor()) codes are back in the model: the rest of the customer and the names, read again.
   std::function<void()> ClienteRecuperado;
-  std::function<void()> Gaveta;                 // [END]: the cash drawer (printing)
-  std::function<void()> ReciboPedido;           // the order receipt of a sale finished with [F10] (printing)
-  std::function<void()> Vendedor;               // "Vendedor"
-  std::function<void()> Cardapio;               // "Mesas/Comandas"
-  std::function<void()> ParteDaMesa;            // a sale just opened: the owed part of a tab paid in parts
-  std::function<void()> TeleEntrega;            // "Tele-Entrega"
-  std::function<void()> DescontoItem;           // Ctrl+D
-  std::function<void()> CriaBotoesGrupo;        // the touch panel's group buttons (Config.ini turns it on)
-  std::function<void()> InfoCozinha;            // Ctrl+S
-  std::function<void()> ReiniciaSenha;          // the daily ticket-number reset before [F4] and [F10]
-  std::function<void()> ProximaSenha;           // the next ticket number before [F10]
-  std::function<void()> ReescreveItens;         // the item rewrite and promotions before [F10]'s hand-over
-  std::function<void()> TransmiteContingencia;  // the reprint and retransmission form
+  std::function<void()> ReciboPedido;     // the order receipt of a sale finished with [F10] (printing)
+  std::function<void()> ParteDaMesa;      // a sale just opened: the owed part of a tab paid in parts
+  std::function<void()> CriaBotoesGrupo;  // the touch panel's group buttons (Config.ini turns it on)
+  std::function<void()> ReiniciaSenha;    // the daily ticket-number reset before [F4] and [F10]
+  std::function<void()> ProximaSenha;     // the next ticket number before [F10]
+  std::function<void()> ReescreveItens;   // the item rewrite and promotions before [F10]'s hand-over
   // [F9]: this terminal's offline notes still to transmit, of any day. Empty: none are offered.
   std::function<PendenciaOffline()> PendenciasOffline;
   std::function<void()> RecuperaEmissoes;  // start-up: NFC-e emissions a stop interrupted are finished
   std::function<void()> CancelaTEF;        // the payment screen's TEF sale, on cancellation
-  std::function<void()> Reconecta;         // both connections (default: the data module's)
-  std::function<std::optional<shell::UsuarioLogado>()> LoginOperador;  // [F7]: the new operator
 
   // Start-up and service hooks.
   // The tax authority's status service: its cStat (107 = in operation); throws on failure.
@@ -135,6 +121,8 @@ class VendaNaTela : public shell::FormularioPrincipal {
   bool SemCupomNFCE = false;
 
   GanchosVenda Ganchos;
+  // The operator's commands: the form emits them, the wiring connects to them.
+  ComandosDaVenda& Comandos() { return comandos_; }
 
   // Item entry: the open sale's lines (Cds_Itens) and the entry that fills them from EdtCodigo.
   items::ListaItens& Cds_Itens;
@@ -213,9 +201,13 @@ class VendaNaTela : public shell::FormularioPrincipal {
   virtual int LinhaAtualDosItens() const = 0;
   // The panel the touch panel's buttons go in.
   virtual QWidget* PainelDeBotoes() = 0;
+
+ private:
+  ComandosDaVenda comandos_;
 };
 
-// The sale form over `banco`.
-std::unique_ptr<VendaNaTela> CriaTelaDeVenda(db::Database& banco, QWidget* parent = nullptr);
+// The sale form over `banco`, asking `servicos` what it needs of the rest of the program.
+std::unique_ptr<VendaNaTela> CriaTelaDeVenda(db::Database& banco, ServicosDaVenda servicos = {},
+                                             QWidget* parent = nullptr);
 
 }  // namespace morvela::sale

@@ -167,12 +167,13 @@ TEST_F(Menu, LostConnectionInTheMenuReachesTheSaleFormsNotice) {
   shelltest::ShellTestDatabase outra;
   ui::ScriptedDialogs dialogos;
   ui::ScopedDialogs instalados{dialogos};
-  sale::TfrmPDV form(outra.db());
-  form.recebeOperador(shell::UsuarioLogado{2, "CAIXA", "N", 7});
-  form.Ganchos.MenuFiscal = MenuFiscalDaVenda(
-      VendaDoMenuFiscal{form.Venda, form.Codigo_Empresa, form.Configuracoes.configIni, form.PdkNFe, &form}, outra.db());
   int reconexoes = 0;
-  form.Ganchos.Reconecta = [&] { ++reconexoes; };
+  sale::TfrmPDV form(outra.db(), sale::ServicosDaVenda{.Reconecta = [&] { ++reconexoes; }});
+  form.recebeOperador(shell::UsuarioLogado{2, "CAIXA", "N", 7});
+  QObject::connect(&form.Comandos(), &sale::ComandosDaVenda::MenuFiscal,
+                   MenuFiscalDaVenda(VendaDoMenuFiscal{form.Venda, form.Codigo_Empresa, form.Configuracoes.configIni,
+                                                       form.PdkNFe, &form},
+                                     outra.db()));
   CorteDeConexao corte(outra.params(), outra.db());
   dialogos.onModal([&](QDialog& f) {
     corte.Corta();

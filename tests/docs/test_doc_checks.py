@@ -184,13 +184,20 @@ class ArchitectureDoc(unittest.TestCase):
         write(root, 'src/sale/lifecycle/TeclasVenda.cpp',
               '{G::Cadeia, Qt::Key_F4, M::Qualquer, x, K::Pagamento},\n{G::Cadeia, Qt::Key_D, M::Ctrl, n, K::D},')
         write(root, 'src/sale/VendaNaTela.h', 'struct GanchosVenda {\n  std::function<void()> Pagamento;\n};')
+        write(root, 'src/sale/ComandosDaVenda.h',
+              'class ComandosDaVenda : public QObject {\n public:\n  void Atendido();\n\n Q_SIGNALS:\n'
+              '  void Vendedor();  // "Vendedor"\n};')
+        write(root, 'src/sale/ServicosDaVenda.h',
+              'struct ServicosDaVenda {\n  std::function<std::optional<U>()> LoginOperador = {};\n};')
         write(root, 'src/payment/screen/TFrmFormaPagamento_API.cpp',
               'const DefinicaoBotao kBotoes[] = {\n    {Botao::F1, "F1", "b", Qt::Key_F1},\n};\nQt::Key_L')
         write(root, 'src/payment/screen/TFrmFormaPagamento_API.h',
               'struct GanchosPagamento {\n  std::function<void(T&)> VendaPrazo;\n};')
         keys = ('## Keys and buttons\n\n### Sale screen\n\n| key | handler |\n|---|---|\n'
-                '| `F4` | `Ganchos.Pagamento` |\n{ctrl_d}\n### Payment screen\n\n| key | handler |\n|---|---|\n'
-                '| `F1` | `Ganchos.VendaPrazo`, `TfrmPDV::Ganchos.Pagamento` |\n')
+                '| `F4` | `Ganchos.Pagamento`, `Comandos.Vendedor` (`TfrmPDVComandos.cpp`), `Servicos.LoginOperador` |\n'
+                '{ctrl_d}\n'
+                '### Payment screen\n\n| key | handler |\n|---|---|\n'
+                '| `F1` | `Ganchos.VendaPrazo`, `TfrmPDV::Ganchos.Pagamento`, `TfrmPDV::Comandos.Vendedor` |\n')
         where = '- `src/a` — a\n- `src/b` — b\n- `src/sale` `src/sale/lifecycle` `src/payment` `src/payment/screen`'
         layers = '| 1. bottom | `src/b` | b | — |\n| 1. screens | `src/sale` `src/payment` | s | — |'
         doc = DOC.format(where=where).replace('| 1. bottom | `src/b` | b | — |', layers)
@@ -205,6 +212,18 @@ class ArchitectureDoc(unittest.TestCase):
         self.assertEqual(code, 1)
         self.assertIn('has no row for the key `Ctrl+D`', out)
         self.assertIn('names Ganchos.Desconto, which GanchosVenda', out)
+        # A command that is no signal of the sale's commands (a method of the class is none) fails too.
+        for comando in ('Comandos.Pagamento', 'TfrmPDV::Comandos.Atendido'):
+            write(root, 'docs/ARCHITECTURE.md', doc + keys.format(ctrl_d=f'| `Ctrl+D` | `{comando}` |'))
+            run('check-architecture.py', root, table, '--write')
+            code, out = run('check-architecture.py', root, table)
+            self.assertEqual(code, 1, comando)
+            self.assertIn(f'names {comando}, which ComandosDaVenda', out)
+        write(root, 'docs/ARCHITECTURE.md', doc + keys.format(ctrl_d='| `Ctrl+D` | `Servicos.Reconecta` |'))
+        run('check-architecture.py', root, table, '--write')
+        code, out = run('check-architecture.py', root, table)
+        self.assertEqual(code, 1)
+        self.assertIn('names Servicos.Reconecta, which ServicosDaVenda', out)
 
     def test_only_the_sale_folder_includes_the_sale_forms_own_header(self):
         root, table = self.tree('')

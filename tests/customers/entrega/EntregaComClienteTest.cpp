@@ -193,7 +193,7 @@ TEST_F(EntregaComCliente, TheCustomerOfF3KeepsTheDeliveryReceiverAndAddress) {
     QTest::keyClick(d->EdtCPFCNPJ, Qt::Key_Return);
     QTest::keyClick(d->EdtCPFCNPJ, Qt::Key_F5);
   });
-  form.Ganchos.IdentificaCliente();
+  form.Comandos().IdentificaCliente();
   ASSERT_TRUE(script.scriptUsed()) << script.modalForms().join("|").toStdString();
   const std::string maria = std::to_string(demo::kClienteMaria);
   EXPECT_EQ(form.Venda.Cliente().documento, "52998224725");

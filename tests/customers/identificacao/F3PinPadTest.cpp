@@ -72,7 +72,7 @@ class F3PinPad : public ::testing::Test {
 
 TEST_F(F3PinPad, TheCpfTypedOnThePinPadGoesToTheSale) {
   roteiro.digitos = "52998224725";
-  form.Ganchos.IdentificaCliente();
+  form.Comandos().IdentificaCliente();
   EXPECT_EQ(roteiro.criados, 1);
   EXPECT_EQ(form.EdtCPF->text(), "52998224725");
   EXPECT_EQ(form.Venda.Cliente().documento, "52998224725");
@@ -84,7 +84,7 @@ TEST_F(F3PinPad, TheCpfTypedOnThePinPadGoesToTheSale) {
 
 TEST_F(F3PinPad, AnInvalidCpfIsShownAsSuch) {
   roteiro.digitos = "52998224726";
-  form.Ganchos.IdentificaCliente();
+  form.Comandos().IdentificaCliente();
   EXPECT_EQ(form.edt_produto->text(), QString::fromUtf8("CPF Inválido"));
   EXPECT_TRUE(form.EdtCPF->text().isEmpty());
   EXPECT_FALSE(form.Venda.Marcas.Obter_CPF);
@@ -98,7 +98,7 @@ TEST_F(F3PinPad, NothingTypedOpensTheTypedIdentification) {
     QTest::keyClick(d->EdtCPFCNPJ, Qt::Key_Return);
     QTest::keyClick(d->EdtCPFCNPJ, Qt::Key_F5);
   });
-  form.Ganchos.IdentificaCliente();
+  form.Comandos().IdentificaCliente();
   EXPECT_TRUE(script.scriptUsed());
   EXPECT_EQ(form.LbNome->text(), "MARIA DA SILVA DEMONSTRACAO");
   EXPECT_FALSE(form.Venda.Marcas.Obter_CPF);
@@ -107,7 +107,7 @@ TEST_F(F3PinPad, NothingTypedOpensTheTypedIdentification) {
 TEST_F(F3PinPad, APinPadFailureOpensTheTypedIdentificationAndGoesOn) {
   roteiro.falha = true;
   script.onModal([](QDialog& f) { f.reject(); });
-  EXPECT_THROW(form.Ganchos.IdentificaCliente(), tef::ErroTEF);
+  EXPECT_THROW(form.Comandos().IdentificaCliente(), tef::ErroTEF);
   EXPECT_TRUE(script.scriptUsed());
   EXPECT_FALSE(form.Venda.Marcas.Obter_CPF);
   EXPECT_TRUE(form.SpIdentificaCliente->isEnabled());
@@ -126,13 +126,13 @@ TEST_F(F3PinPad, ACustomerWithAStoredDocumentOfTheWrongLengthLeavesTheSaleWithou
     QTest::keyClick(d->EdtCPFCNPJ, Qt::Key_F5);
   };
   script.onModal(escolheMaria);
-  form.Ganchos.IdentificaCliente();
+  form.Comandos().IdentificaCliente();
   ASSERT_EQ(form.Venda.Cliente().documento, "52998224725");
 
   banco().ExecuteImmediate("update CLIENTES set CPF = '5299822472' where CODIGO = 6");
   banco().CommitRetaining();
   script.onModal(escolheMaria);
-  form.Ganchos.IdentificaCliente();
+  form.Comandos().IdentificaCliente();
   EXPECT_TRUE(script.scriptUsed());
   EXPECT_TRUE(
       script.messages().contains(QString::fromUtf8("Atenção Cliente Selecionado possui CPF ou CNPJ Inválido "
@@ -146,7 +146,7 @@ TEST_F(F3PinPad, WithoutTheSwitchesThePinPadIsNotAsked) {
   banco().ExecuteImmediate("update TBCONFIGURACOES set CPF_PINPAD = 'N'");
   banco().CommitRetaining();
   script.onModal([](QDialog& f) { f.reject(); });
-  form.Ganchos.IdentificaCliente();
+  form.Comandos().IdentificaCliente();
   EXPECT_EQ(roteiro.criados, 0);
   EXPECT_TRUE(script.scriptUsed());
 }

@@ -60,7 +60,7 @@ TEST(OrcamentoCrashChild, LoadsTheQuoteAndWaitsToBeKilled) {
   app::LigaOrcamentos(form, banco);
   form.recebeOperador(shell::UsuarioLogado{1, "ADMIN", "S", 1});
   form.SB_IniciaVendaClick();
-  form.Ganchos.Orcamentos();  // [F12]
+  form.Comandos().Orcamentos();  // [F12]
   ASSERT_TRUE(script.scriptUsed()) << script.messages().join("|").toStdString();
   ASSERT_EQ(form.QuantidadeItens(), 2) << script.messages().join("|").toStdString();
   const std::string pronto = std::getenv(kProntoOrc);

@@ -254,3 +254,57 @@ TEST(ProgramaConclusao, PromotionsTestedBeforeThePaymentScreenShowTheirTotalAndS
   EXPECT_EQ(c.FieldByName("PAGO").AsCurrency(), promovido) << "paid what the screen showed";
   ui::resetTermination();
 }
+
+// The payment screen's [End] is the sale screen's drawer command: it reaches whatever handles the drawer
+// there, and says the drawer is not available when nothing does.
+TEST(ProgramaConclusao, PaymentScreensDrawerKeyGivesTheSaleScreensDrawerCommand) {
+  for (const bool atendida : {true, false}) {
+    SCOPED_TRACE(atendida ? "the drawer handled" : "no drawer");
+    ui::resetTermination();
+    shelltest::TempHome home;
+    QTemporaryDir locks;
+    auto demo = std::make_unique<shelltest::ShellTestDatabase>(shelltest::ShellTestDatabase::Content::Demo);
+    const QString codigos[] = {Barras(demo->db(), 1)};
+    demo->db().Disconnect();
+    home.writeConfig("[BANCOS]\r\n" + demo->configLines() + "[VIDEO]\r\nRESVID=0\r\n");
+    home.writeDemoPdvIni();
+
+    ui::ScriptedDialogs script;
+    ui::ScopedDialogs scope{script};
+    testsupport::EntraComoCaixa(script);
+    int pago = 0;
+    script.onModal([&](QDialog& f) {
+      auto& pdv = dynamic_cast<sale::TfrmPDV&>(f);
+      QTest::keyClick(pdv.EdtCodigo, Qt::Key_F1);
+      testsupport::Escaneia(pdv, codigos);
+      QTest::keyClick(pdv.EdtCodigo, Qt::Key_F4);
+      pago = pdv.Venda.NumeroPedido();
+      QTest::keyClick(pdv.EdtCodigo, Qt::Key_F9);
+    });
+    int gavetas = 0, gavetasNaTela = -1;
+    script.onModal([&](QDialog& f) {
+      auto& tela = dynamic_cast<payment::TFrmFormaPagamento_API&>(f);
+      QTest::keyClick(tela.DBG_Forma, Qt::Key_End);
+      gavetasNaTela = gavetas;
+      testsupport::DigitaDinheiro(tela, "100");
+      QTest::keyClick(tela.DBG_Forma, Qt::Key_F4);
+    });
+    script.answerConfirm(true);  // close the register
+
+    EXPECT_EQ(testsupport::RodaProgramaDeTeste(home, locks,
+                                               [&](sale::TfrmPDV& form, db::Database& banco) {
+                                                 app::LigaConclusao(form, banco);
+                                                 if (atendida)
+                                                   QObject::connect(&form.Comandos(), &sale::ComandosDaVenda::Gaveta,
+                                                                    [&] { ++gavetas; });
+                                               }),
+              0);
+    EXPECT_TRUE(script.scriptUsed());
+    EXPECT_GT(pago, 0) << "the sale was paid and the next one opened";
+    EXPECT_EQ(gavetasNaTela, atendida ? 1 : 0);
+    EXPECT_EQ(gavetas, gavetasNaTela) << "the drawer opens once, on the key";
+    EXPECT_EQ(script.messages(),
+              atendida ? QStringList{}
+                       : QStringList{QString::fromUtf8("Abertura da gaveta ainda não disponível nesta versão.")});
+  }
+}

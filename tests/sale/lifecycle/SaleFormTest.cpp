@@ -26,8 +26,8 @@ class SaleFormTest : public ::testing::Test {
   SaleFormTest() { ui::resetTermination(); }
   ~SaleFormTest() override { ui::resetTermination(); }
 
-  void entra(int usuario, const char* login, int operador) {
-    form = std::make_unique<TfrmPDV>(base.db());
+  void entra(int usuario, const char* login, int operador, ServicosDaVenda servicos = {}) {
+    form = std::make_unique<TfrmPDV>(base.db(), std::move(servicos));
     form->recebeOperador(shell::UsuarioLogado{usuario, login, usuario == 1 ? "S" : "N", operador});
     form->NumeroSerieCertificado = "123";  // a certificate is installed
   }
@@ -147,8 +147,7 @@ TEST_F(SaleFormTest, EveryCancellingPathNeedsPermission101) {
   for (const auto& c : caminhos) {
     script.clear();
     ui::resetTermination();
-    entra(2, "CAIXA", 2);
-    form->Ganchos.LoginOperador = [] { return shell::UsuarioLogado{1, "ADMIN", "S", 1}; };
+    entra(2, "CAIXA", 2, {.LoginOperador = [] { return shell::UsuarioLogado{1, "ADMIN", "S", 1}; }});
     tecla(Qt::Key_F1);
     const int n = form->Venda.NumeroPedido();
     comItens();
@@ -215,15 +214,15 @@ TEST_F(SaleFormTest, CtrlRResetsAnEmptySaleWithoutAsking) {
 }
 
 TEST_F(SaleFormTest, F7ChangesTheOperatorAndRestartsTheSale) {
-  entra(2, "CAIXA", 2);
+  std::optional<shell::UsuarioLogado> login;  // what the login gives at [F7]
+  entra(2, "CAIXA", 2, {.LoginOperador = [&] { return login; }});
   tecla(Qt::Key_F1);
   const int n = form->Venda.NumeroPedido();
-  form->Ganchos.LoginOperador = [] { return std::optional<shell::UsuarioLogado>{}; };
   tecla(Qt::Key_F7);  // login cancelled: nothing changes
   EXPECT_EQ(form->Venda.NumeroPedido(), n);
   EXPECT_EQ(form->Venda.Operador.login, "CAIXA");
 
-  form->Ganchos.LoginOperador = [] { return shell::UsuarioLogado{1, "ADMIN", "S", 1}; };
+  login = shell::UsuarioLogado{1, "ADMIN", "S", 1};
   tecla(Qt::Key_F7);
   EXPECT_EQ(form->Venda.Operador.login, "ADMIN");
   EXPECT_EQ(form->Venda.Operador.codigoUsuario, "1");
@@ -309,12 +308,58 @@ TEST_F(SaleFormTest, CommandsNotBuiltYetSaySo) {
   EXPECT_EQ(chamadas, 1);
 }
 
-TEST_F(SaleFormTest, LostConnectionTextOpensTheNoticeThatReconnects) {
+// Each command button emits its own command; with nothing connected it says which command is missing,
+// and once the handler is gone again the message is back.
+TEST_F(SaleFormTest, CommandButtonsEmitTheirCommandOrSayItIsNotAvailable) {
   entra(2, "CAIXA", 2);
   tecla(Qt::Key_F1);
-  const int n = form->Venda.NumeroPedido();
+  struct Caso {
+    QPushButton* TfrmPDV::*botao;
+    ComandosDaVenda::Comando comando;
+    const char* nome;
+  };
+  const Caso casos[] = {
+      {&TfrmPDV::SpPesquisaProd, &ComandosDaVenda::PesquisaProduto, "Pesquisa de produto"},
+      {&TfrmPDV::SpIdentificaCliente, &ComandosDaVenda::IdentificaCliente, "Identificação do cliente"},
+      {&TfrmPDV::SpFinalizaVenda, &ComandosDaVenda::Pagamento, "Pagamento"},
+      {&TfrmPDV::SpCancelaItem, &ComandosDaVenda::CancelaItem, "Cancelamento de item"},
+      {&TfrmPDV::SbAlteraQuant, &ComandosDaVenda::AlteraQuantidade, "Alteração de quantidade"},
+      {&TfrmPDV::SpdOrcamentos, &ComandosDaVenda::Orcamentos, "Orçamentos"},
+      {&TfrmPDV::SpdAlteraVend, &ComandosDaVenda::Vendedor, "Vendedor"},
+      {&TfrmPDV::Spd_Cardapio, &ComandosDaVenda::Cardapio, "Mesas/Comandas"},
+      {&TfrmPDV::Spd_tele_entrega, &ComandosDaVenda::TeleEntrega, "Tele-Entrega"},
+      {&TfrmPDV::Sbgaveta, &ComandosDaVenda::Gaveta, "Gaveta"},
+      {&TfrmPDV::SpReimpressao, &ComandosDaVenda::MenuFiscal, "Menu Fiscal"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    QPushButton* botao = (*form).*c.botao;
+    script.clear();
+    Q_EMIT botao->clicked();
+    EXPECT_EQ(script.messages(), QStringList{TextoIndisponivel(QString::fromUtf8(c.nome))});
+
+    std::vector<std::string> emitidos;
+    std::vector<QMetaObject::Connection> ligacoes;
+    for (const Caso& outro : casos)
+      ligacoes.push_back(QObject::connect(&form->Comandos(), outro.comando,
+                                          [&emitidos, nome = outro.nome] { emitidos.emplace_back(nome); }));
+    script.clear();
+    Q_EMIT botao->clicked();
+    EXPECT_EQ(emitidos, std::vector<std::string>{c.nome});
+    EXPECT_TRUE(script.messages().isEmpty()) << script.messages().join("|").toStdString();
+
+    for (const auto& l : ligacoes) QObject::disconnect(l);
+    script.clear();
+    Q_EMIT botao->clicked();
+    EXPECT_EQ(script.messages(), QStringList{TextoIndisponivel(QString::fromUtf8(c.nome))});
+  }
+}
+
+TEST_F(SaleFormTest, LostConnectionTextOpensTheNoticeThatReconnects) {
   int reconexoes = 0;
-  form->Ganchos.Reconecta = [&] { ++reconexoes; };
+  entra(2, "CAIXA", 2, {.Reconecta = [&] { ++reconexoes; }});
+  tecla(Qt::Key_F1);
+  const int n = form->Venda.NumeroPedido();
 
   // Recognised by the database layer's classifier, not by the text: a plain failure that
   // happens to quote the network text is only logged.
@@ -336,7 +381,7 @@ TEST_F(SaleFormTest, LostConnectionTextOpensTheNoticeThatReconnects) {
 
   // A command that fails with the lost connection brings the notice up too.
   script.onModal([](QDialog& f) { f.findChild<QPushButton*>("BtnReconectar")->click(); });
-  form->Ganchos.Pagamento = [] { throw conexaoPerdida(); };
+  QObject::connect(&form->Comandos(), &sale::ComandosDaVenda::Pagamento, [] { throw conexaoPerdida(); });
   tecla(Qt::Key_F4);
   EXPECT_EQ(reconexoes, 3);
   EXPECT_EQ(script.modalForms().size(), 3);
@@ -349,8 +394,7 @@ TEST_F(SaleFormTest, LostConnectionTextOpensTheNoticeThatReconnects) {
 }
 
 TEST_F(SaleFormTest, FailedReconnectionKeepsTheNoticeOpen) {
-  entra(2, "CAIXA", 2);
-  form->Ganchos.Reconecta = [] { throw std::runtime_error("ainda fora"); };
+  entra(2, "CAIXA", 2, {.Reconecta = [] { throw std::runtime_error("ainda fora"); }});
   bool aberto = false;
   script.onModal([&](QDialog& f) {
     f.findChild<QPushButton*>("BtnReconectar")->click();

@@ -57,10 +57,10 @@ TEST_F(FormWiring, EndKeyOpensTheDrawer) {
 
 TEST_F(FormWiring, F10TakesTheTicketAndPrintsTheStoredOrdersReceipt) {
   // The payment screen stands in: it finishes the sale without NFC-e with the change it gave.
-  form->Ganchos.Pagamento = [this] {
+  QObject::connect(&form->Comandos(), &sale::ComandosDaVenda::Pagamento, [this] {
     form->Venda.Valores.Valor_Troco_Pedido = Currency::FromUnits(3);
     form->ConcluiVendaSemNFCe();
-  };
+  });
   form->FormKeyDown(Qt::Key_F1, Qt::NoModifier);
   const int pedido = form->Venda.NumeroPedido();
   ASSERT_GT(pedido, 0);

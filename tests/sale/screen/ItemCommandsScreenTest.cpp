@@ -165,8 +165,8 @@ TEST_F(ItemCommandsScreenTest, F4AsksForTheSalespersonFirstWhenEverySaleAsksForO
     abre(1, "ADMIN");
     form->Configuracoes.tabela.Chk_Solicita_Vendedor = pede;
     std::vector<std::string> chamadas;
-    form->Ganchos.Vendedor = [&] { chamadas.push_back("vendedor"); };
-    form->Ganchos.Pagamento = [&] { chamadas.push_back("pagamento"); };
+    QObject::connect(&form->Comandos(), &sale::ComandosDaVenda::Vendedor, [&] { chamadas.push_back("vendedor"); });
+    QObject::connect(&form->Comandos(), &sale::ComandosDaVenda::Pagamento, [&] { chamadas.push_back("pagamento"); });
     // Nothing rung: [F4] asks for no salesperson.
     form->FormKeyDown(Qt::Key_F4, Qt::NoModifier);
     EXPECT_EQ(chamadas, std::vector<std::string>{"pagamento"});

@@ -35,8 +35,8 @@ TEST(SaleAccelerators, AltMOpensTheTablesWhenTheyAreOnElseTheFiscalMenu) {
     form.recebeOperador(shell::UsuarioLogado{1, "ADMIN", "S", 1});
     form.NumeroSerieCertificado = "ABC";
     int mesas = 0, menuFiscal = 0;
-    form.Ganchos.Cardapio = [&] { ++mesas; };
-    form.Ganchos.MenuFiscal = [&] { ++menuFiscal; };
+    QObject::connect(&form.Comandos(), &sale::ComandosDaVenda::Cardapio, [&] { ++mesas; });
+    QObject::connect(&form.Comandos(), &sale::ComandosDaVenda::MenuFiscal, [&] { ++menuFiscal; });
     form.show();
     form.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
