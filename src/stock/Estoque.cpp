@@ -10,6 +10,7 @@
 #include "platform/types/TextEncoding.h"
 #include "shell/util/funx/Funx.h"
 #include "shell/util/log/DailyLog.h"
+#include "stock/ComandosEstoque.h"
 
 namespace morvela::stock {
 
@@ -46,19 +47,17 @@ void RepassaBloqueio(const DatabaseError& e, std::int32_t produto) {
 // terminal took part of it meanwhile, the shortfall is taken from the next batch.
 void ConsomeLotes(db::Database& banco, std::int32_t produto, double quantidade) {
   Query apaga(banco);
-  apaga.SQL.Add("DELETE FROM VALIDADE WHERE QTD_LOTE <= 0");
+  apaga.SQL.Add(comandos::kApagaLotesVazios);
   db::ExecSQLAguardandoBloqueio(apaga);
   if (quantidade <= kQuase) return;
 
   Query lotes(banco);
-  lotes.SQL.Add("SELECT ID_VALIDADE, QTD_LOTE FROM VALIDADE WHERE COD_PRODUTO = :PCOD");
-  lotes.SQL.Add("ORDER BY VALIDADE, ID_VALIDADE");
+  lotes.SQL.Add(comandos::kLotesDoProduto);
   lotes.ParamByName("PCOD").AsInteger(produto);
   lotes.Open();
 
   Query baixa(banco);
-  baixa.SQL.Add("UPDATE VALIDADE SET QTD_LOTE = COALESCE(QTD_LOTE, 1) - :PQTD");
-  baixa.SQL.Add("WHERE ID_VALIDADE = :PVAL RETURNING QTD_LOTE");
+  baixa.SQL.Add(comandos::kBaixaLote);
   double resta = quantidade;
   for (; !lotes.Eof() && resta > kQuase; lotes.Next()) {
     const auto campo = lotes.FieldByName("QTD_LOTE");
@@ -74,7 +73,7 @@ void ConsomeLotes(db::Database& banco, std::int32_t produto, double quantidade) 
   }
 
   Query vazios(banco);
-  vazios.SQL.Add("DELETE FROM VALIDADE WHERE COD_PRODUTO = :PCOD AND QTD_LOTE <= 0");
+  vazios.SQL.Add(comandos::kApagaLotesVaziosDoProduto);
   vazios.ParamByName("PCOD").AsInteger(produto);
   db::ExecSQLAguardandoBloqueio(vazios);
 }
@@ -89,17 +88,14 @@ struct SaldoApos {
 // keep their balances and the history gets what the balance would be.
 SaldoApos BaixaSaldo(db::Database& banco, std::int32_t produto, double quantidade) {
   Query baixa(banco);
-  baixa.SQL.Add("UPDATE PRODUTOS SET SALDO = COALESCE(SALDO, 0) - :PQTD,");
-  baixa.SQL.Add("  SALDO_LOJA = COALESCE(SALDO, 0) - :PQTD - COALESCE(QTD_PROD_PED, 0)");
-  baixa.SQL.Add("WHERE CODIGO = :PCOD AND TIPOPRODUTO = 'P'");
-  baixa.SQL.Add("RETURNING SALDO, QTD_PROD_PED");
+  baixa.SQL.Add(comandos::kBaixaSaldo);
   baixa.ParamByName("PQTD").AsDouble(quantidade);
   baixa.ParamByName("PCOD").AsInteger(produto);
   db::ExecSQLAguardandoBloqueio(baixa);
   if (baixa.RowsAffected() > 0) return {db::Numero(baixa, "SALDO"), db::Numero(baixa, "QTD_PROD_PED")};
 
   Query le(banco);
-  le.SQL.Add("SELECT SALDO, QTD_PROD_PED FROM PRODUTOS WHERE CODIGO = :PCOD");
+  le.SQL.Add(comandos::kLeSaldo);
   le.ParamByName("PCOD").AsInteger(produto);
   le.Open();
   if (le.Eof()) return {-quantidade, 0};
@@ -109,10 +105,7 @@ SaldoApos BaixaSaldo(db::Database& banco, std::int32_t produto, double quantidad
 void GravaLinhaHistorico(db::Database& banco, std::int32_t historico, std::int32_t produto, double quantidade,
                          const SaldoApos& s) {
   Query linha(banco);
-  linha.SQL.Add("INSERT INTO ITENS_HISTORICO_ESTOQUE (ID_HISTORICO, COD_PRODUTO, SALDO_ESTOQUE, SALDO_EST_DIGITADO,");
-  linha.SQL.Add(
-      "  EST_MINIMO, EST_MIN_DIGITADO, ENTRADA_ESTOQUE, QTD_PEDIDOS, SALDO_LOJA, SAIDA_ESTOQUE, SALDO_ANTERIOR)");
-  linha.SQL.Add("VALUES (:PHIST, :PCOD, :PSALDO, 0, 0, 0, 0, :PPEDIDOS, :PLOJA, :PSAIDA, :PANTERIOR)");
+  linha.SQL.Add(comandos::kLinhaHistorico);
   linha.ParamByName("PHIST").AsInteger(historico);
   linha.ParamByName("PCOD").AsInteger(produto);
   linha.ParamByName("PSALDO").AsDouble(s.saldo);
@@ -128,10 +121,7 @@ std::optional<std::int32_t> GravaCabecalhoHistorico(db::Database& banco, std::in
   db::Savepoint parte(banco, "ESTOQUE_HISTORICO");
   try {
     Query cab(banco);
-    cab.SQL.Add(
-        "INSERT INTO HISTORICO_ESTOQUE (DATAHORA, USUARIO, COD_USUARIO, COMPUTADOR, TIPO_REGISTRO, OBSERVACAO)");
-    cab.SQL.Add("VALUES (CURRENT_TIMESTAMP, :PUSUARIO, :PCODUSU, :PCOMPUTADOR, 'V', :POBS)");
-    cab.SQL.Add("RETURNING ID_HIST_ESTOQUE");
+    cab.SQL.Add(comandos::kCabecalhoHistorico);
     cab.ParamByName("PUSUARIO").AsString(text::Utf8Left(c.usuario, 40));
     const std::string codigo = funx::SomenteNumeros(c.codigoUsuario);
     if (codigo.empty() || codigo.size() > 9)
@@ -201,7 +191,7 @@ void EnfileiraParaRetaguarda(db::Database& banco, const ItemVendido& item, const
   db::Savepoint parte(banco, "ESTOQUE_FILA");
   try {
     Query fila(banco);
-    fila.SQL.Add("INSERT INTO QTD_VENDIDA (COD_PROD, QTD, QTD_ENVIADO) VALUES (:PCOD, :PQTD, 1)");
+    fila.SQL.Add(comandos::kFilaRetaguarda);
     fila.ParamByName("PCOD").AsInteger(item.produto);
     fila.ParamByName("PQTD").AsDouble(item.quantidade);
     fila.ExecSQL();
@@ -220,7 +210,7 @@ void BaixaInsumos(db::Database& banco, std::int32_t pedido, const ContextoEstoqu
   std::vector<ItemVendido> insumos;
   try {
     Query q(banco);
-    q.SQL.Add("SELECT COD_PRODUTO, QTD_PRODUTO FROM ITENS_INSUMOS WHERE COD_PEDIDO = :PCOD");
+    q.SQL.Add(comandos::kInsumosDoPedido);
     q.ParamByName("PCOD").AsInteger(pedido);
     for (q.Open(); !q.Eof(); q.Next())
       insumos.push_back({q.FieldByName("COD_PRODUTO").AsInteger(), db::Numero(q, "QTD_PRODUTO")});
@@ -232,9 +222,7 @@ void BaixaInsumos(db::Database& banco, std::int32_t pedido, const ContextoEstoqu
   }
   PorProduto(insumos);
   Query baixa(banco);
-  baixa.SQL.Add("UPDATE PRODUTOS SET SALDO = COALESCE(SALDO, 0) - :PQTD,");
-  baixa.SQL.Add("  SALDO_LOJA = COALESCE(SALDO, 0) - :PQTD - COALESCE(QTD_PROD_PED, 0)");
-  baixa.SQL.Add("WHERE CODIGO = :PCODIGO");
+  baixa.SQL.Add(comandos::kBaixaInsumo);
   for (const ItemVendido& i : insumos) {
     try {
       baixa.ParamByName("PQTD").AsDouble(i.quantidade);
@@ -257,8 +245,7 @@ void AtualizaSaldo_Deposito(db::Database& terminal, std::int32_t numeroPedido, c
   std::vector<ItemVendido> itens;
   try {
     Query q(terminal);
-    q.SQL.Add("Select CODPRODUTO, QUANTIDADE FROM itens ");
-    q.SQL.Add("Where NROPED =:PCOD ORDER BY SEQ, ID_ITENS");
+    q.SQL.Add(comandos::kItensDoPedido);
     q.ParamByName("PCOD").AsInteger(numeroPedido);
     for (q.Open(); !q.Eof(); q.Next()) {
       const std::int32_t produto = q.FieldByName("CODPRODUTO").IsNull() ? 0 : q.FieldByName("CODPRODUTO").AsInteger();
