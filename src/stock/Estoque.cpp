@@ -42,22 +42,42 @@ void RepassaBloqueio(const DatabaseError& e, std::int32_t produto) {
                       e.Sql(), e.GdsCodes());
 }
 
+// The statements every item runs, written once per call of the routine and prepared at their first run
+// (the query layer prepares them again after a reconnection): each item only binds its values.
+struct PreparadosDoItem {
+  explicit PreparadosDoItem(db::Database& banco)
+      : baixaSaldo(banco),
+        leSaldo(banco),
+        apagaLotesVazios(banco),
+        lotes(banco),
+        baixaLote(banco),
+        apagaLotesVaziosDoProduto(banco),
+        linhaHistorico(banco),
+        fila(banco) {
+    baixaSaldo.SQL.Add(comandos::kBaixaSaldo);
+    leSaldo.SQL.Add(comandos::kLeSaldo);
+    apagaLotesVazios.SQL.Add(comandos::kApagaLotesVazios);
+    lotes.SQL.Add(comandos::kLotesDoProduto);
+    baixaLote.SQL.Add(comandos::kBaixaLote);
+    apagaLotesVaziosDoProduto.SQL.Add(comandos::kApagaLotesVaziosDoProduto);
+    linhaHistorico.SQL.Add(comandos::kLinhaHistorico);
+    fila.SQL.Add(comandos::kFilaRetaguarda);
+  }
+  Query baixaSaldo, leSaldo, apagaLotesVazios, lotes, baixaLote, apagaLotesVaziosDoProduto, linhaHistorico, fila;
+};
+
 // The order's expiry batches of `produto` lose `quantidade`, earliest expiry first. A batch without
 // a quantity counts as 1. Each batch is lowered by what it gives (relative update); when another
 // terminal took part of it meanwhile, the shortfall is taken from the next batch.
-void ConsomeLotes(db::Database& banco, std::int32_t produto, double quantidade) {
-  Query apaga(banco);
-  apaga.SQL.Add(comandos::kApagaLotesVazios);
-  db::ExecSQLAguardandoBloqueio(apaga);
+void ConsomeLotes(PreparadosDoItem& p, std::int32_t produto, double quantidade) {
+  db::ExecSQLAguardandoBloqueio(p.apagaLotesVazios);
   if (quantidade <= kQuase) return;
 
-  Query lotes(banco);
-  lotes.SQL.Add(comandos::kLotesDoProduto);
+  Query& lotes = p.lotes;
   lotes.ParamByName("PCOD").AsInteger(produto);
   lotes.Open();
 
-  Query baixa(banco);
-  baixa.SQL.Add(comandos::kBaixaLote);
+  Query& baixa = p.baixaLote;
   double resta = quantidade;
   for (; !lotes.Eof() && resta > kQuase; lotes.Next()) {
     const auto campo = lotes.FieldByName("QTD_LOTE");
@@ -72,10 +92,8 @@ void ConsomeLotes(db::Database& banco, std::int32_t produto, double quantidade) 
     resta -= ficou < 0 ? tira + ficou : tira;
   }
 
-  Query vazios(banco);
-  vazios.SQL.Add(comandos::kApagaLotesVaziosDoProduto);
-  vazios.ParamByName("PCOD").AsInteger(produto);
-  db::ExecSQLAguardandoBloqueio(vazios);
+  p.apagaLotesVaziosDoProduto.ParamByName("PCOD").AsInteger(produto);
+  db::ExecSQLAguardandoBloqueio(p.apagaLotesVaziosDoProduto);
 }
 
 // The balance after the sale, as the history records it.
@@ -86,26 +104,23 @@ struct SaldoApos {
 
 // Lowers the balance of a stocked product (TIPOPRODUTO 'P') by a relative update; other products
 // keep their balances and the history gets what the balance would be.
-SaldoApos BaixaSaldo(db::Database& banco, std::int32_t produto, double quantidade) {
-  Query baixa(banco);
-  baixa.SQL.Add(comandos::kBaixaSaldo);
+SaldoApos BaixaSaldo(PreparadosDoItem& p, std::int32_t produto, double quantidade) {
+  Query& baixa = p.baixaSaldo;
   baixa.ParamByName("PQTD").AsDouble(quantidade);
   baixa.ParamByName("PCOD").AsInteger(produto);
   db::ExecSQLAguardandoBloqueio(baixa);
   if (baixa.RowsAffected() > 0) return {db::Numero(baixa, "SALDO"), db::Numero(baixa, "QTD_PROD_PED")};
 
-  Query le(banco);
-  le.SQL.Add(comandos::kLeSaldo);
+  Query& le = p.leSaldo;
   le.ParamByName("PCOD").AsInteger(produto);
   le.Open();
   if (le.Eof()) return {-quantidade, 0};
   return {db::Numero(le, "SALDO") - quantidade, db::Numero(le, "QTD_PROD_PED")};
 }
 
-void GravaLinhaHistorico(db::Database& banco, std::int32_t historico, std::int32_t produto, double quantidade,
+void GravaLinhaHistorico(PreparadosDoItem& p, std::int32_t historico, std::int32_t produto, double quantidade,
                          const SaldoApos& s) {
-  Query linha(banco);
-  linha.SQL.Add(comandos::kLinhaHistorico);
+  Query& linha = p.linhaHistorico;
   linha.ParamByName("PHIST").AsInteger(historico);
   linha.ParamByName("PCOD").AsInteger(produto);
   linha.ParamByName("PSALDO").AsDouble(s.saldo);
@@ -156,13 +171,13 @@ void PorProduto(std::vector<ItemVendido>& itens) {
 }
 
 // The balance, batches and history line of one item, together or not at all.
-void BaixaItem(db::Database& banco, std::int32_t pedido, std::optional<std::int32_t> historico, const ItemVendido& item,
-               const ContextoEstoque& c) {
+void BaixaItem(db::Database& banco, PreparadosDoItem& p, std::int32_t pedido, std::optional<std::int32_t> historico,
+               const ItemVendido& item, const ContextoEstoque& c) {
   db::Savepoint parte(banco, "ESTOQUE_ITEM");
   SaldoApos saldo;
   try {
-    saldo = BaixaSaldo(banco, item.produto, item.quantidade);
-    ConsomeLotes(banco, item.produto, item.quantidade);
+    saldo = BaixaSaldo(p, item.produto, item.quantidade);
+    ConsomeLotes(p, item.produto, item.quantidade);
   } catch (const DatabaseError& e) {
     RepassaPerdaConexao(e);
     RepassaBloqueio(e, item.produto);
@@ -173,7 +188,7 @@ void BaixaItem(db::Database& banco, std::int32_t pedido, std::optional<std::int3
   }
   if (historico) {
     try {
-      GravaLinhaHistorico(banco, *historico, item.produto, item.quantidade, saldo);
+      GravaLinhaHistorico(p, *historico, item.produto, item.quantidade, saldo);
     } catch (const DatabaseError& e) {
       RepassaPerdaConexao(e);
       parte.Undo();
@@ -187,11 +202,11 @@ void BaixaItem(db::Database& banco, std::int32_t pedido, std::optional<std::int3
   parte.Release();
 }
 
-void EnfileiraParaRetaguarda(db::Database& banco, const ItemVendido& item, const ContextoEstoque& c) {
+void EnfileiraParaRetaguarda(db::Database& banco, PreparadosDoItem& p, const ItemVendido& item,
+                             const ContextoEstoque& c) {
   db::Savepoint parte(banco, "ESTOQUE_FILA");
   try {
-    Query fila(banco);
-    fila.SQL.Add(comandos::kFilaRetaguarda);
+    Query& fila = p.fila;
     fila.ParamByName("PCOD").AsInteger(item.produto);
     fila.ParamByName("PQTD").AsDouble(item.quantidade);
     fila.ExecSQL();
@@ -258,9 +273,10 @@ void AtualizaSaldo_Deposito(db::Database& terminal, std::int32_t numeroPedido, c
   }
 
   PorProduto(itens);
+  PreparadosDoItem preparados(terminal);
   for (const ItemVendido& item : itens) {
-    BaixaItem(terminal, numeroPedido, historico, item, contexto);
-    if (contexto.usaVoxa) EnfileiraParaRetaguarda(terminal, item, contexto);
+    BaixaItem(terminal, preparados, numeroPedido, historico, item, contexto);
+    if (contexto.usaVoxa) EnfileiraParaRetaguarda(terminal, preparados, item, contexto);
   }
   if (!contexto.insumosNoCupom) BaixaInsumos(terminal, numeroPedido, contexto);
 }
