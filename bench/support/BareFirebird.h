@@ -59,6 +59,11 @@ class BareStatement {
         break;
       }
       case SQL_DOUBLE: std::memcpy(p, &value, sizeof value); break;
+      case SQL_FLOAT: {
+        const auto v = static_cast<float>(value);
+        std::memcpy(p, &v, sizeof v);
+        break;
+      }
       default: throw std::logic_error("parameter type not handled");
     }
   }
@@ -91,7 +96,47 @@ class BareStatement {
   }
   const unsigned char* Row() const { return outBuf_.data(); }
 
+  // The same runs in a transaction of the caller's (the connection's own, for a floor that does its work in
+  // the unit of work the program's code runs in): a write (its RETURNING row read into Row()), and a select
+  // whose rows are handed one by one to `porLinha`.
+  void ExecuteIn(Firebird::ITransaction* tra) {
+    const bool retorna = out_->getCount(&status_) > 0;
+    stmt_->execute(&status_, tra, in_, inBuf_.data(), retorna ? out_ : nullptr, retorna ? outBuf_.data() : nullptr);
+  }
+  template <class PorLinha>
+  int FetchAllIn(Firebird::ITransaction* tra, PorLinha porLinha) {
+    Firebird::IResultSet* rs = stmt_->openCursor(&status_, tra, in_, inBuf_.data(), out_, 0);
+    int n = 0;
+    for (; rs->fetchNext(&status_, outBuf_.data()) == Firebird::IStatus::RESULT_OK; ++n) porLinha();
+    rs->close(&status_);
+    return n;
+  }
+  // Rows the last write changed.
+  std::uint64_t AffectedRecords() { return stmt_->getAffectedRecords(&status_); }
+  // Column `i` of the current row as a number (0 when null).
+  double Number(unsigned i) {
+    std::int16_t isNull = 0;
+    std::memcpy(&isNull, outBuf_.data() + out_->getNullOffset(&status_, i), sizeof isNull);
+    if (isNull) return 0;
+    const unsigned char* p = outBuf_.data() + out_->getOffset(&status_, i);
+    const double escala = std::pow(10.0, out_->getScale(&status_, i));
+    switch (out_->getType(&status_, i)) {
+      case SQL_SHORT: return Read<std::int16_t>(p) * escala;
+      case SQL_LONG: return Read<std::int32_t>(p) * escala;
+      case SQL_INT64: return static_cast<double>(Read<std::int64_t>(p)) * escala;
+      case SQL_FLOAT: return Read<float>(p);
+      case SQL_DOUBLE: return Read<double>(p);
+      default: throw std::logic_error("column type not handled");
+    }
+  }
+
  private:
+  template <class T>
+  static T Read(const unsigned char* p) {
+    T v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+  }
   unsigned char* Field(unsigned i) {
     const unsigned nullOffset = in_->getNullOffset(&status_, i);
     const std::int16_t notNull = 0;

@@ -10,6 +10,7 @@
 #include "platform/types/TextEncoding.h"
 #include "shell/util/funx/Funx.h"
 #include "shell/util/log/DailyLog.h"
+#include "stock/ComandosEstoque.h"
 
 namespace morvela::stock {
 
@@ -41,24 +42,42 @@ void RepassaBloqueio(const DatabaseError& e, std::int32_t produto) {
                       e.Sql(), e.GdsCodes());
 }
 
+// The statements every item runs, written once per call of the routine and prepared at their first run
+// (the query layer prepares them again after a reconnection): each item only binds its values.
+struct PreparadosDoItem {
+  explicit PreparadosDoItem(db::Database& banco)
+      : baixaSaldo(banco),
+        leSaldo(banco),
+        apagaLotesVazios(banco),
+        lotes(banco),
+        baixaLote(banco),
+        apagaLotesVaziosDoProduto(banco),
+        linhaHistorico(banco),
+        fila(banco) {
+    baixaSaldo.SQL.Add(comandos::kBaixaSaldo);
+    leSaldo.SQL.Add(comandos::kLeSaldo);
+    apagaLotesVazios.SQL.Add(comandos::kApagaLotesVazios);
+    lotes.SQL.Add(comandos::kLotesDoProduto);
+    baixaLote.SQL.Add(comandos::kBaixaLote);
+    apagaLotesVaziosDoProduto.SQL.Add(comandos::kApagaLotesVaziosDoProduto);
+    linhaHistorico.SQL.Add(comandos::kLinhaHistorico);
+    fila.SQL.Add(comandos::kFilaRetaguarda);
+  }
+  Query baixaSaldo, leSaldo, apagaLotesVazios, lotes, baixaLote, apagaLotesVaziosDoProduto, linhaHistorico, fila;
+};
+
 // The order's expiry batches of `produto` lose `quantidade`, earliest expiry first. A batch without
 // a quantity counts as 1. Each batch is lowered by what it gives (relative update); when another
 // terminal took part of it meanwhile, the shortfall is taken from the next batch.
-void ConsomeLotes(db::Database& banco, std::int32_t produto, double quantidade) {
-  Query apaga(banco);
-  apaga.SQL.Add("DELETE FROM VALIDADE WHERE QTD_LOTE <= 0");
-  db::ExecSQLAguardandoBloqueio(apaga);
+void ConsomeLotes(PreparadosDoItem& p, std::int32_t produto, double quantidade) {
+  db::ExecSQLAguardandoBloqueio(p.apagaLotesVazios);
   if (quantidade <= kQuase) return;
 
-  Query lotes(banco);
-  lotes.SQL.Add("SELECT ID_VALIDADE, QTD_LOTE FROM VALIDADE WHERE COD_PRODUTO = :PCOD");
-  lotes.SQL.Add("ORDER BY VALIDADE, ID_VALIDADE");
+  Query& lotes = p.lotes;
   lotes.ParamByName("PCOD").AsInteger(produto);
   lotes.Open();
 
-  Query baixa(banco);
-  baixa.SQL.Add("UPDATE VALIDADE SET QTD_LOTE = COALESCE(QTD_LOTE, 1) - :PQTD");
-  baixa.SQL.Add("WHERE ID_VALIDADE = :PVAL RETURNING QTD_LOTE");
+  Query& baixa = p.baixaLote;
   double resta = quantidade;
   for (; !lotes.Eof() && resta > kQuase; lotes.Next()) {
     const auto campo = lotes.FieldByName("QTD_LOTE");
@@ -73,10 +92,8 @@ void ConsomeLotes(db::Database& banco, std::int32_t produto, double quantidade) 
     resta -= ficou < 0 ? tira + ficou : tira;
   }
 
-  Query vazios(banco);
-  vazios.SQL.Add("DELETE FROM VALIDADE WHERE COD_PRODUTO = :PCOD AND QTD_LOTE <= 0");
-  vazios.ParamByName("PCOD").AsInteger(produto);
-  db::ExecSQLAguardandoBloqueio(vazios);
+  p.apagaLotesVaziosDoProduto.ParamByName("PCOD").AsInteger(produto);
+  db::ExecSQLAguardandoBloqueio(p.apagaLotesVaziosDoProduto);
 }
 
 // The balance after the sale, as the history records it.
@@ -87,32 +104,23 @@ struct SaldoApos {
 
 // Lowers the balance of a stocked product (TIPOPRODUTO 'P') by a relative update; other products
 // keep their balances and the history gets what the balance would be.
-SaldoApos BaixaSaldo(db::Database& banco, std::int32_t produto, double quantidade) {
-  Query baixa(banco);
-  baixa.SQL.Add("UPDATE PRODUTOS SET SALDO = COALESCE(SALDO, 0) - :PQTD,");
-  baixa.SQL.Add("  SALDO_LOJA = COALESCE(SALDO, 0) - :PQTD - COALESCE(QTD_PROD_PED, 0)");
-  baixa.SQL.Add("WHERE CODIGO = :PCOD AND TIPOPRODUTO = 'P'");
-  baixa.SQL.Add("RETURNING SALDO, QTD_PROD_PED");
+SaldoApos BaixaSaldo(PreparadosDoItem& p, std::int32_t produto, double quantidade) {
+  Query& baixa = p.baixaSaldo;
   baixa.ParamByName("PQTD").AsDouble(quantidade);
   baixa.ParamByName("PCOD").AsInteger(produto);
   db::ExecSQLAguardandoBloqueio(baixa);
   if (baixa.RowsAffected() > 0) return {db::Numero(baixa, "SALDO"), db::Numero(baixa, "QTD_PROD_PED")};
 
-  Query le(banco);
-  le.SQL.Add("SELECT SALDO, QTD_PROD_PED FROM PRODUTOS WHERE CODIGO = :PCOD");
+  Query& le = p.leSaldo;
   le.ParamByName("PCOD").AsInteger(produto);
   le.Open();
   if (le.Eof()) return {-quantidade, 0};
   return {db::Numero(le, "SALDO") - quantidade, db::Numero(le, "QTD_PROD_PED")};
 }
 
-void GravaLinhaHistorico(db::Database& banco, std::int32_t historico, std::int32_t produto, double quantidade,
+void GravaLinhaHistorico(PreparadosDoItem& p, std::int32_t historico, std::int32_t produto, double quantidade,
                          const SaldoApos& s) {
-  Query linha(banco);
-  linha.SQL.Add("INSERT INTO ITENS_HISTORICO_ESTOQUE (ID_HISTORICO, COD_PRODUTO, SALDO_ESTOQUE, SALDO_EST_DIGITADO,");
-  linha.SQL.Add(
-      "  EST_MINIMO, EST_MIN_DIGITADO, ENTRADA_ESTOQUE, QTD_PEDIDOS, SALDO_LOJA, SAIDA_ESTOQUE, SALDO_ANTERIOR)");
-  linha.SQL.Add("VALUES (:PHIST, :PCOD, :PSALDO, 0, 0, 0, 0, :PPEDIDOS, :PLOJA, :PSAIDA, :PANTERIOR)");
+  Query& linha = p.linhaHistorico;
   linha.ParamByName("PHIST").AsInteger(historico);
   linha.ParamByName("PCOD").AsInteger(produto);
   linha.ParamByName("PSALDO").AsDouble(s.saldo);
@@ -128,10 +136,7 @@ std::optional<std::int32_t> GravaCabecalhoHistorico(db::Database& banco, std::in
   db::Savepoint parte(banco, "ESTOQUE_HISTORICO");
   try {
     Query cab(banco);
-    cab.SQL.Add(
-        "INSERT INTO HISTORICO_ESTOQUE (DATAHORA, USUARIO, COD_USUARIO, COMPUTADOR, TIPO_REGISTRO, OBSERVACAO)");
-    cab.SQL.Add("VALUES (CURRENT_TIMESTAMP, :PUSUARIO, :PCODUSU, :PCOMPUTADOR, 'V', :POBS)");
-    cab.SQL.Add("RETURNING ID_HIST_ESTOQUE");
+    cab.SQL.Add(comandos::kCabecalhoHistorico);
     cab.ParamByName("PUSUARIO").AsString(text::Utf8Left(c.usuario, 40));
     const std::string codigo = funx::SomenteNumeros(c.codigoUsuario);
     if (codigo.empty() || codigo.size() > 9)
@@ -166,13 +171,13 @@ void PorProduto(std::vector<ItemVendido>& itens) {
 }
 
 // The balance, batches and history line of one item, together or not at all.
-void BaixaItem(db::Database& banco, std::int32_t pedido, std::optional<std::int32_t> historico, const ItemVendido& item,
-               const ContextoEstoque& c) {
+void BaixaItem(db::Database& banco, PreparadosDoItem& p, std::int32_t pedido, std::optional<std::int32_t> historico,
+               const ItemVendido& item, const ContextoEstoque& c) {
   db::Savepoint parte(banco, "ESTOQUE_ITEM");
   SaldoApos saldo;
   try {
-    saldo = BaixaSaldo(banco, item.produto, item.quantidade);
-    ConsomeLotes(banco, item.produto, item.quantidade);
+    saldo = BaixaSaldo(p, item.produto, item.quantidade);
+    ConsomeLotes(p, item.produto, item.quantidade);
   } catch (const DatabaseError& e) {
     RepassaPerdaConexao(e);
     RepassaBloqueio(e, item.produto);
@@ -183,7 +188,7 @@ void BaixaItem(db::Database& banco, std::int32_t pedido, std::optional<std::int3
   }
   if (historico) {
     try {
-      GravaLinhaHistorico(banco, *historico, item.produto, item.quantidade, saldo);
+      GravaLinhaHistorico(p, *historico, item.produto, item.quantidade, saldo);
     } catch (const DatabaseError& e) {
       RepassaPerdaConexao(e);
       parte.Undo();
@@ -197,11 +202,11 @@ void BaixaItem(db::Database& banco, std::int32_t pedido, std::optional<std::int3
   parte.Release();
 }
 
-void EnfileiraParaRetaguarda(db::Database& banco, const ItemVendido& item, const ContextoEstoque& c) {
+void EnfileiraParaRetaguarda(db::Database& banco, PreparadosDoItem& p, const ItemVendido& item,
+                             const ContextoEstoque& c) {
   db::Savepoint parte(banco, "ESTOQUE_FILA");
   try {
-    Query fila(banco);
-    fila.SQL.Add("INSERT INTO QTD_VENDIDA (COD_PROD, QTD, QTD_ENVIADO) VALUES (:PCOD, :PQTD, 1)");
+    Query& fila = p.fila;
     fila.ParamByName("PCOD").AsInteger(item.produto);
     fila.ParamByName("PQTD").AsDouble(item.quantidade);
     fila.ExecSQL();
@@ -220,7 +225,7 @@ void BaixaInsumos(db::Database& banco, std::int32_t pedido, const ContextoEstoqu
   std::vector<ItemVendido> insumos;
   try {
     Query q(banco);
-    q.SQL.Add("SELECT COD_PRODUTO, QTD_PRODUTO FROM ITENS_INSUMOS WHERE COD_PEDIDO = :PCOD");
+    q.SQL.Add(comandos::kInsumosDoPedido);
     q.ParamByName("PCOD").AsInteger(pedido);
     for (q.Open(); !q.Eof(); q.Next())
       insumos.push_back({q.FieldByName("COD_PRODUTO").AsInteger(), db::Numero(q, "QTD_PRODUTO")});
@@ -232,9 +237,7 @@ void BaixaInsumos(db::Database& banco, std::int32_t pedido, const ContextoEstoqu
   }
   PorProduto(insumos);
   Query baixa(banco);
-  baixa.SQL.Add("UPDATE PRODUTOS SET SALDO = COALESCE(SALDO, 0) - :PQTD,");
-  baixa.SQL.Add("  SALDO_LOJA = COALESCE(SALDO, 0) - :PQTD - COALESCE(QTD_PROD_PED, 0)");
-  baixa.SQL.Add("WHERE CODIGO = :PCODIGO");
+  baixa.SQL.Add(comandos::kBaixaInsumo);
   for (const ItemVendido& i : insumos) {
     try {
       baixa.ParamByName("PQTD").AsDouble(i.quantidade);
@@ -257,8 +260,7 @@ void AtualizaSaldo_Deposito(db::Database& terminal, std::int32_t numeroPedido, c
   std::vector<ItemVendido> itens;
   try {
     Query q(terminal);
-    q.SQL.Add("Select CODPRODUTO, QUANTIDADE FROM itens ");
-    q.SQL.Add("Where NROPED =:PCOD ORDER BY SEQ, ID_ITENS");
+    q.SQL.Add(comandos::kItensDoPedido);
     q.ParamByName("PCOD").AsInteger(numeroPedido);
     for (q.Open(); !q.Eof(); q.Next()) {
       const std::int32_t produto = q.FieldByName("CODPRODUTO").IsNull() ? 0 : q.FieldByName("CODPRODUTO").AsInteger();
@@ -271,9 +273,10 @@ void AtualizaSaldo_Deposito(db::Database& terminal, std::int32_t numeroPedido, c
   }
 
   PorProduto(itens);
+  PreparadosDoItem preparados(terminal);
   for (const ItemVendido& item : itens) {
-    BaixaItem(terminal, numeroPedido, historico, item, contexto);
-    if (contexto.usaVoxa) EnfileiraParaRetaguarda(terminal, item, contexto);
+    BaixaItem(terminal, preparados, numeroPedido, historico, item, contexto);
+    if (contexto.usaVoxa) EnfileiraParaRetaguarda(terminal, preparados, item, contexto);
   }
   if (!contexto.insumosNoCupom) BaixaInsumos(terminal, numeroPedido, contexto);
 }

@@ -190,6 +190,99 @@ TEST(AtualizaSaldoDeposito, AFailedItemIsUndoneWholeAndReportedWhileTheOthersGoO
   EXPECT_EQ(Inteiro(db, "SELECT COUNT(*) FROM QTD_VENDIDA"), 2);
 }
 
+// An item refused by any of its statements, between two good ones, is undone alone: the items after
+// it run the same statements again with their own values (balance, batch and history line).
+struct CasoRecusaNoMeio {
+  const char* gatilho;  // refuses product 11 only
+  const char* mensagem;
+};
+
+class RecusaNoMeio : public ::testing::TestWithParam<CasoRecusaNoMeio> {};
+
+TEST_P(RecusaNoMeio, UndoesThatItemAloneAndTheNextOnesKeepTheirOwnValues) {
+  const CasoRecusaNoMeio& caso = GetParam();
+  auto t = Terminal();
+  auto& db = t->Db();
+  for (const int codigo : {10, 11, 12}) {
+    Produto(db, codigo, 10, 1);
+    Executa(db, "INSERT INTO VALIDADE (ID_VALIDADE, COD_PRODUTO, VALIDADE, QTD_LOTE) VALUES (" +
+                    std::to_string(codigo) + ", " + std::to_string(codigo) + ", '2030-01-01', 5)");
+  }
+  Executa(db, "CREATE EXCEPTION ERRO_TESTE 'linha recusada'");
+  Executa(db, caso.gatilho);
+  Item(db, 6, 1, 12, 3);  // taken last: products go in code order
+  Item(db, 6, 2, 11, 2);
+  Item(db, 6, 3, 10, 1);
+  std::vector<std::string> mensagens;
+  Vende(db, 6, Contexto(&mensagens, true));
+
+  ASSERT_EQ(mensagens.size(), 1u);
+  EXPECT_NE(mensagens[0].find(caso.mensagem), std::string::npos) << mensagens[0];
+  EXPECT_DOUBLE_EQ(Numero(db, "SELECT SALDO FROM PRODUTOS WHERE CODIGO = 10"), 9);
+  EXPECT_DOUBLE_EQ(Numero(db, "SELECT SALDO FROM PRODUTOS WHERE CODIGO = 11"), 10);
+  EXPECT_DOUBLE_EQ(Numero(db, "SELECT SALDO FROM PRODUTOS WHERE CODIGO = 12"), 7);
+  EXPECT_DOUBLE_EQ(Numero(db, "SELECT SALDO_LOJA FROM PRODUTOS WHERE CODIGO = 12"), 6);
+  EXPECT_DOUBLE_EQ(Numero(db, "SELECT QTD_LOTE FROM VALIDADE WHERE ID_VALIDADE = 10"), 4);
+  EXPECT_DOUBLE_EQ(Numero(db, "SELECT QTD_LOTE FROM VALIDADE WHERE ID_VALIDADE = 11"), 5);
+  EXPECT_DOUBLE_EQ(Numero(db, "SELECT QTD_LOTE FROM VALIDADE WHERE ID_VALIDADE = 12"), 2);
+  db::Query h(db);
+  h.SQL.Add(
+      "SELECT COD_PRODUTO, SALDO_ESTOQUE, SALDO_LOJA, SAIDA_ESTOQUE, SALDO_ANTERIOR FROM ITENS_HISTORICO_ESTOQUE");
+  h.SQL.Add("ORDER BY COD_PRODUTO");
+  std::vector<std::vector<double>> linhas;
+  for (h.Open(); !h.Eof(); h.Next())
+    linhas.push_back({h.Fields(0).AsDouble(), h.Fields(1).AsDouble(), h.Fields(2).AsDouble(), h.Fields(3).AsDouble(),
+                      h.Fields(4).AsDouble()});
+  h.Close();
+  EXPECT_EQ(linhas, (std::vector<std::vector<double>>{{10, 9, 8, 1, 10}, {12, 7, 6, 3, 10}}));
+  EXPECT_EQ(Inteiro(db, "SELECT COUNT(*) FROM QTD_VENDIDA"), 3);
+  EXPECT_DOUBLE_EQ(Numero(db, "SELECT SUM(QTD) FROM QTD_VENDIDA"), 6);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, RecusaNoMeio,
+    ::testing::Values(CasoRecusaNoMeio{"CREATE TRIGGER RECUSA FOR PRODUTOS BEFORE UPDATE AS BEGIN "
+                                       "IF (NEW.CODIGO = 11) THEN EXCEPTION ERRO_TESTE; END",
+                                       "Erro pdv 12005 - Ocorreu um erro ao Atualizar Saldo tabela Produtos!"},
+                      CasoRecusaNoMeio{"CREATE TRIGGER RECUSA FOR VALIDADE BEFORE UPDATE AS BEGIN "
+                                       "IF (NEW.COD_PRODUTO = 11) THEN EXCEPTION ERRO_TESTE; END",
+                                       "Erro pdv 12005 - Ocorreu um erro ao Atualizar Saldo tabela Produtos!"},
+                      CasoRecusaNoMeio{"CREATE TRIGGER RECUSA FOR ITENS_HISTORICO_ESTOQUE BEFORE INSERT AS BEGIN "
+                                       "IF (NEW.COD_PRODUTO = 11) THEN EXCEPTION ERRO_TESTE; END",
+                                       "Falha 12286 ao Gravar a Tabela Itens_Historico_Estoque - Falha: "}));
+
+// A second order on the same connection after one whose item was refused: nothing of the first
+// call's statements or values reaches it.
+TEST(AtualizaSaldoDeposito, ASecondOrderAfterARefusedItemLowersOnlyItsOwnItems) {
+  auto t = Terminal();
+  auto& db = t->Db();
+  Produto(db, 10, 10);
+  Produto(db, 11, 10);
+  Executa(db, "INSERT INTO VALIDADE (ID_VALIDADE, COD_PRODUTO, VALIDADE, QTD_LOTE) VALUES (1, 10, '2030-01-01', 5)");
+  Executa(db, "CREATE EXCEPTION ERRO_TESTE 'linha recusada'");
+  Executa(db,
+          "CREATE TRIGGER RECUSA FOR ITENS_HISTORICO_ESTOQUE BEFORE INSERT AS BEGIN "
+          "IF (NEW.COD_PRODUTO = 11) THEN EXCEPTION ERRO_TESTE; END");
+  Item(db, 1, 1, 10, 2);
+  Item(db, 1, 2, 11, 1);
+  Item(db, 2, 1, 11, 4);
+  std::vector<std::string> mensagens;
+  Vende(db, 1, Contexto(&mensagens));
+  Executa(db, "DROP TRIGGER RECUSA");
+  Vende(db, 2, Contexto(&mensagens));
+
+  EXPECT_EQ(mensagens.size(), 1u);
+  EXPECT_DOUBLE_EQ(Numero(db, "SELECT SALDO FROM PRODUTOS WHERE CODIGO = 10"), 8);
+  EXPECT_DOUBLE_EQ(Numero(db, "SELECT SALDO FROM PRODUTOS WHERE CODIGO = 11"), 6);
+  EXPECT_DOUBLE_EQ(Numero(db, "SELECT QTD_LOTE FROM VALIDADE WHERE ID_VALIDADE = 1"), 3);
+  EXPECT_EQ(Inteiro(db, "SELECT COUNT(*) FROM HISTORICO_ESTOQUE"), 2);
+  EXPECT_EQ(Inteiro(db,
+                    "SELECT COUNT(*) FROM ITENS_HISTORICO_ESTOQUE I JOIN HISTORICO_ESTOQUE H "
+                    "ON H.ID_HIST_ESTOQUE = I.ID_HISTORICO WHERE H.OBSERVACAO = 'Venda PDV Pedido nº: 2' "
+                    "AND I.COD_PRODUTO = 11 AND I.SAIDA_ESTOQUE = 4 AND I.SALDO_ESTOQUE = 6"),
+            1);
+}
+
 // A product another terminal holds past the wait fails the whole sale, which then takes nothing;
 // the products go in code order whatever the order of the items.
 TEST(AtualizaSaldoDeposito, AProductHeldByAnotherTerminalFailsTheSaleWholeAndProductsGoInCodeOrder) {
