@@ -102,14 +102,15 @@ bool CarregaOrcamento(sale::VendaNaTela& f, db::Database& banco, const orc::Orca
   diario.ordem = static_cast<int>(f.Venda.Orcamentos.numeros.size()) + 1;
   diario.desconto = plano.descontoOrcamento;
   diario.acrescimo = plano.acrescimoOrcamento;
-  if (marcado.USA_PET == "S") diario.codigoPet = marcado.CODIGOPET;
+  diario.pet = marcado.USA_PET == "S";
+  if (diario.pet) diario.codigoPet = marcado.CODIGOPET;
   try {
     sale::GravaOrcamentoDaVenda(banco, f.Venda.NumeroPedido(), diario);
   } catch (const std::exception& e) {
     Falha("Erro PDV 22900 - Orçamentos - Falha ao gravar o orçamento " + numero + " na venda aberta: ", e);
     return false;
   }
-  f.Venda.AcrescentaOrcamento(diario, marcado.USA_PET == "S");
+  f.Venda.AcrescentaOrcamento(diario, diario.pet);
   CopiaVendedorECliente(f, *o);
   for (const orc::LinhaCarga& l : plano.linhas) {
     sale::items::EntradaItem::LinhaOrcada linha;

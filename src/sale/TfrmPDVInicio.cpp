@@ -538,7 +538,7 @@ bool TfrmPDV::RecuperaVendaInterrompida() {
 
 void TfrmPDV::restauraOrcamentos(const std::vector<OrcamentoDaVenda>& orcamentos) {
   if (orcamentos.empty()) return;
-  for (const OrcamentoDaVenda& o : orcamentos) Venda.AcrescentaOrcamento(o, !o.codigoPet.empty());
+  for (const OrcamentoDaVenda& o : orcamentos) Venda.AcrescentaOrcamento(o, o.DaPet());
   Venda.AtualizaControleDesconto();
   // The quotes' customer and salesperson are read again from the quotes.
   if (Ganchos.OrcamentosRecuperados) executa([this] { Ganchos.OrcamentosRecuperados(); });

@@ -225,7 +225,7 @@ void GravaOrcamentoDaVenda(db::Database& banco, int numero, const OrcamentoDaVen
     q.ParamByName("R").AsInteger(o.ordem);
     q.ParamByName("D").AsCurrency(o.desconto);
     q.ParamByName("A").AsCurrency(o.acrescimo);
-    if (o.codigoPet.empty())
+    if (!o.DaPet())
       q.ParamByName("P").Clear();
     else
       q.ParamByName("P").AsString(o.codigoPet);
@@ -559,6 +559,7 @@ std::vector<VendaInterrompida> VendasInterrompidas(db::Database& banco, int pdv)
       o.desconto = db::Dinheiro(orcamentos, "DESCONTO");
       o.acrescimo = db::Dinheiro(orcamentos, "ACRESCIMO");
       o.codigoPet = db::Texto(orcamentos, "CODIGOPET");
+      o.pet = !orcamentos.FieldByName("CODIGOPET").IsNull();
       v.orcamentos.push_back(std::move(o));
     }
     orcamentos.Close();

@@ -52,6 +52,10 @@ struct OrcamentoDaVenda {
   Currency desconto;      // added to the sale's discount
   Currency acrescimo;     // added to the sale's service fee
   std::string codigoPet;  // CODIGOPET of a pet-shop quote ("" for another quote)
+  // A pet-shop quote, whether or not it names a pet (its CODIGOPET is kept as "" then, another quote's as null,
+  // so a restored sale is still a pet-shop sale).
+  bool pet = false;
+  bool DaPet() const noexcept { return pet || !codigoPet.empty(); }
 };
 
 // Records that the open sale `numero` carries the quote, committed on its own, before the quote's

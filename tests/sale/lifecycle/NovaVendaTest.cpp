@@ -74,6 +74,26 @@ class NovaVenda : public ::testing::Test {
     f.Cds_Itens.Acrescenta(l);
   }
 
+  // A sale rung from one quote, stopped, then restored at the next start: whether it is a pet-shop sale.
+  bool petAposRestaurar(const sale::OrcamentoDaVenda& o) {
+    auto primeira = entra();
+    primeira->FormKeyDown(Qt::Key_F1, Qt::NoModifier);
+    const int pedido = primeira->Venda.NumeroPedido();
+    EXPECT_GT(pedido, 0);
+    comItem(*primeira);
+    sale::GravaOrcamentoDaVenda(base.db(), pedido, o);
+    primeira->Venda.AcrescentaOrcamento(o, o.pet);
+    EXPECT_EQ(primeira->Venda.Marcas.Origem_Pet, o.pet);
+    auto segunda = entra();
+    script.answerConfirm(true);
+    EXPECT_TRUE(segunda->RecuperaVendaInterrompida());
+    EXPECT_EQ(segunda->Venda.NumeroPedido(), pedido);
+    const bool pet = segunda->Venda.Marcas.Origem_Pet;
+    // The restored sale ends, so the next case starts from a free register.
+    segunda->Venda.Cancela(sale::OrigemCancelamento::OperadorF5, db::AgoraLocal());
+    return pet;
+  }
+
   // Everything a sale can carry beside its lines, as the wiring puts it there.
   static void encheVenda(TfrmPDV& f) {
     sale::VendaAberta& v = f.Venda;
@@ -173,6 +193,22 @@ TEST_F(NovaVenda, ATableLeftOutOfTheSaleLeavesNothingOfItBehind) {
   EXPECT_EQ(f->Venda.Mesa.qtdImpressoes, 0);
   EXPECT_TRUE(f->Venda.Valores.Valor_Adicional_Comandas.IsZero());
   EXPECT_TRUE(f->Venda.Valores.Valor_Pago_Antecipado.IsZero());
+}
+
+TEST_F(NovaVenda, ARestoredSaleFromAPetShopQuoteIsStillAPetShopSale) {
+  const struct {
+    const char* caso;
+    sale::OrcamentoDaVenda orcamento;
+    bool pet;
+  } casos[] = {
+      {"pet-shop quote naming a pet", {.id = 9, .ordem = 1, .codigoPet = "PET3", .pet = true}, true},
+      {"pet-shop quote naming no pet", {.id = 9, .ordem = 1, .pet = true}, true},
+      {"another quote", {.id = 9, .ordem = 1}, false},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.caso);
+    EXPECT_EQ(petAposRestaurar(c.orcamento), c.pet);
+  }
 }
 
 TEST_F(NovaVenda, ARestoredSaleComesBackWithItsQuotesAndTable) {
