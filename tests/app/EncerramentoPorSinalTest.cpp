@@ -94,8 +94,7 @@ class EncerramentoPorSinal : public ::testing::Test {
     base = std::make_unique<shelltest::ShellTestDatabase>(shelltest::ShellTestDatabase::Content::Demo);
     params = base->params();
     base->db().Disconnect();
-    home.writeConfig("[BANCOS]\r\n" + base->configLines() + "[VIDEO]\r\nRESVID=0\r\n");
-    home.writeDemoPdvIni();
+    home.writeProgramHome(*base);
   }
   ~EncerramentoPorSinal() override { ui::resetTermination(); }
 

@@ -31,8 +31,7 @@ class ProgramTest : public ::testing::Test {
   void useDemoDatabase() {
     demoDb = std::make_unique<shelltest::ShellTestDatabase>(shelltest::ShellTestDatabase::Content::Demo);
     demoDb->db().Disconnect();
-    home.writeConfig("[BANCOS]\r\n" + demoDb->configLines() + "[VIDEO]\r\nRESVID=0\r\n");
-    home.writeDemoPdvIni();
+    home.writeProgramHome(*demoDb);
   }
 
   int run() {

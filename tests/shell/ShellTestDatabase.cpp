@@ -78,6 +78,11 @@ void TempHome::writePdvIni(const std::string& text) const {
   std::ofstream(path() / "PDV.ini", std::ios::binary) << text;
 }
 
+void TempHome::writeProgramHome(const ShellTestDatabase& banco) const {
+  writeConfig("[BANCOS]\r\n" + banco.configLines() + "[VIDEO]\r\nRESVID=0\r\n");
+  writeDemoPdvIni();
+}
+
 void TempHome::writeDemoPdvIni() const {
   writePdvIni(
       "[Certificado]\r\nNumSerie=0123456789ABCDEF\r\n[Geral]\r\nNumPDV=001\r\nSerieCupom=1\r\n"

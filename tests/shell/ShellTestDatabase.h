@@ -14,6 +14,8 @@
 
 namespace morvela::shelltest {
 
+class ShellTestDatabase;
+
 class TempHome {
  public:
   TempHome();
@@ -25,6 +27,9 @@ class TempHome {
   // A terminal's PDV.ini as the demo home has it, with a certificate serial so that the
   // first sale opens without the missing-certificate notice.
   void writeDemoPdvIni() const;
+  // The home the whole program starts from on `banco`: a Config.ini naming it (screen resolution left alone) and
+  // the demo's PDV.ini.
+  void writeProgramHome(const ShellTestDatabase& banco) const;
   std::string readConfig() const;
 
  private:

@@ -59,8 +59,7 @@ TEST(ProgramaPainel, F8OpensThePanelAndTheSaleFormFollowsWhatWasSaved) {
   auto banco = std::make_unique<shelltest::ShellTestDatabase>(shelltest::ShellTestDatabase::Content::Demo);
   banco->db().Disconnect();
   shelltest::TempHome home;
-  home.writeConfig("[BANCOS]\r\n" + banco->configLines() + "[VIDEO]\r\nRESVID=0\r\n");
-  home.writeDemoPdvIni();
+  home.writeProgramHome(*banco);
   QTemporaryDir locks;
 
   ui::ScriptedDialogs script;
@@ -145,8 +144,7 @@ TEST(ProgramaPainel, TheStartFinishesASaveThatDiedAfterItsCommit) {
   ui::resetTermination();
   auto banco = std::make_unique<shelltest::ShellTestDatabase>(shelltest::ShellTestDatabase::Content::Demo);
   shelltest::TempHome home;
-  home.writeConfig("[BANCOS]\r\n" + banco->configLines() + "[VIDEO]\r\nRESVID=0\r\n");
-  home.writeDemoPdvIni();
+  home.writeProgramHome(*banco);
   {
     db::Database& b = banco->db();
     config::GravacaoConjunta g(home.path(), [](const std::string& passo) {
@@ -210,8 +208,7 @@ TEST(ProgramaPainel, TheScaleTestsAnswersAreWrittenBesideTheProgramOnClose) {
   auto banco = std::make_unique<shelltest::ShellTestDatabase>(shelltest::ShellTestDatabase::Content::Demo);
   banco->db().Disconnect();
   shelltest::TempHome home;
-  home.writeConfig("[BANCOS]\r\n" + banco->configLines() + "[VIDEO]\r\nRESVID=0\r\n");
-  home.writeDemoPdvIni();
+  home.writeProgramHome(*banco);
   QTemporaryDir locks;
 
   ui::ScriptedDialogs script;

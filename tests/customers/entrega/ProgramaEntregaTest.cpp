@@ -159,8 +159,7 @@ class ProgramaEntrega : public ::testing::Test {
     demo = std::make_unique<shelltest::ShellTestDatabase>(shelltest::ShellTestDatabase::Content::Demo);
     codigos = {CodigoDeBarras(demo->db(), 1), CodigoDeBarras(demo->db(), 2)};
     demo->db().Disconnect();
-    home.writeConfig("[BANCOS]\r\n" + demo->configLines() + "[VIDEO]\r\nRESVID=0\r\n");
-    home.writeDemoPdvIni();
+    home.writeProgramHome(*demo);
     print::report::SetSaidaDoPrograma(saida);
   }
   void TearDown() override {

@@ -79,8 +79,7 @@ TEST(OrcamentoCrash, TheRestoredSaleInvoicesItsQuoteOnce) {
   base->db().Disconnect();  // the embedded file is the child's while it runs
   QTemporaryDir dir, locks;
   shelltest::TempHome home;
-  home.writeConfig("[BANCOS]\r\n" + base->configLines() + "[VIDEO]\r\nRESVID=0\r\n");
-  home.writeDemoPdvIni();
+  home.writeProgramHome(*base);
 
   const std::string pronto = (dir.path() + "/pronto").toStdString();
   const pid_t pid = testsupport::IniciaFilho("OrcamentoCrashChild.*",

@@ -74,8 +74,7 @@ struct Demo {
     ui::resetTermination();
     banco = std::make_unique<shelltest::ShellTestDatabase>(shelltest::ShellTestDatabase::Content::Demo);
     banco->db().Disconnect();
-    home.writeConfig("[BANCOS]\r\n" + banco->configLines() + "[VIDEO]\r\nRESVID=0\r\n");
-    home.writeDemoPdvIni();
+    home.writeProgramHome(*banco);
   }
   ~Demo() { ui::resetTermination(); }
   shelltest::TempHome home;

@@ -124,8 +124,7 @@ TEST(ComandaCrash, ARestoredSaleClosesItsTableOnceAndChargesItsItemsOnce) {
     auto demo = std::make_unique<shelltest::ShellTestDatabase>(shelltest::ShellTestDatabase::Content::Demo);
     const std::string mesaAntes = Linhas(demo->db(), kSqlMesa);
     demo->db().Disconnect();
-    home.writeConfig("[BANCOS]\r\n" + demo->configLines() + "[VIDEO]\r\nRESVID=0\r\n");
-    home.writeDemoPdvIni();
+    home.writeProgramHome(*demo);
 
     const std::string pronto = (instanciaFilho.path() + "/pronto").toStdString();
     const pid_t filho = testsupport::IniciaFilho(

@@ -70,8 +70,7 @@ TEST(ComandaNaVenda, ATableThatCannotBeRungWholeStaysOutOfTheSaleAndOpen) {
       "EXCEPTION E_TESTE_PORCAO; END");
   demo->db().CommitRetaining();
   demo->db().Disconnect();
-  home.writeConfig("[BANCOS]\r\n" + demo->configLines() + "[VIDEO]\r\nRESVID=0\r\n");
-  home.writeDemoPdvIni();
+  home.writeProgramHome(*demo);
 
   ui::ScriptedDialogs script;
   ui::ScopedDialogs scope{script};

@@ -117,8 +117,7 @@ TEST(ParteCrash, EveryPartOfASplitTableIsRungOnceAndPaidOnce) {
     auto demo = std::make_unique<shelltest::ShellTestDatabase>(shelltest::ShellTestDatabase::Content::Demo);
     const std::string faturadosAntes = Linhas(demo->db(), "select count(*) from PEDIDOS where FATURADO = 'S'");
     demo->db().Disconnect();
-    home.writeConfig("[BANCOS]\r\n" + demo->configLines() + "[VIDEO]\r\nRESVID=0\r\n");
-    home.writeDemoPdvIni();
+    home.writeProgramHome(*demo);
 
     const std::string pronto = (instanciaFilho.path() + "/pronto").toStdString();
     const pid_t filho = testsupport::IniciaFilho(

@@ -47,8 +47,7 @@ TEST(ParteDaMesa, APartThatFailsToRingStaysOwedAndTheTableIsNotLoadedWholeAgain)
   auto demo = std::make_unique<shelltest::ShellTestDatabase>(shelltest::ShellTestDatabase::Content::Demo);
   const std::string faturadosAntes = Linhas(demo->db(), "select count(*) from PEDIDOS where FATURADO = 'S'");
   demo->db().Disconnect();
-  home.writeConfig("[BANCOS]\r\n" + demo->configLines() + "[VIDEO]\r\nRESVID=0\r\n");
-  home.writeDemoPdvIni();
+  home.writeProgramHome(*demo);
 
   ui::ScriptedDialogs script;
   ui::ScopedDialogs scope{script};

@@ -49,8 +49,7 @@ TEST(ProgramaConclusao, ScansPaysCashWithChangeAndOpensTheNextSale) {
   auto demo = std::make_unique<shelltest::ShellTestDatabase>(shelltest::ShellTestDatabase::Content::Demo);
   const QString codigos[] = {Barras(demo->db(), 1), Barras(demo->db(), 2), Barras(demo->db(), 3)};
   demo->db().Disconnect();
-  home.writeConfig("[BANCOS]\r\n" + demo->configLines() + "[VIDEO]\r\nRESVID=0\r\n");
-  home.writeDemoPdvIni();
+  home.writeProgramHome(*demo);
 
   ui::ScriptedDialogs script;
   ui::ScopedDialogs scope{script};
@@ -161,8 +160,7 @@ TEST(ProgramaConclusao, PromotionsTestedBeforeThePaymentScreenShowTheirTotalAndS
   const QString p10 = Barras(demo->db(), 10), p13 = Barras(demo->db(), 13);
   const Currency preco10 = Preco(demo->db(), 10);
   demo->db().Disconnect();
-  home.writeConfig("[BANCOS]\r\n" + demo->configLines() + "[VIDEO]\r\nRESVID=0\r\n");
-  home.writeDemoPdvIni();
+  home.writeProgramHome(*demo);
   // 3 x product 10 less 3 x 0,20; 3 x 3,50 of product 13 less one free unit.
   const Currency promovido =
       preco10.Multiply(Currency::ParseBR("3")) - Currency::ParseBR("0,60") + Currency::ParseBR("7,00");
@@ -266,8 +264,7 @@ TEST(ProgramaConclusao, PaymentScreensDrawerKeyGivesTheSaleScreensDrawerCommand)
     auto demo = std::make_unique<shelltest::ShellTestDatabase>(shelltest::ShellTestDatabase::Content::Demo);
     const QString codigos[] = {Barras(demo->db(), 1)};
     demo->db().Disconnect();
-    home.writeConfig("[BANCOS]\r\n" + demo->configLines() + "[VIDEO]\r\nRESVID=0\r\n");
-    home.writeDemoPdvIni();
+    home.writeProgramHome(*demo);
 
     ui::ScriptedDialogs script;
     ui::ScopedDialogs scope{script};

@@ -23,8 +23,7 @@ TEST(SaleProgram, OpensCancelsAndClosesTheRegister) {
   QTemporaryDir locks;
   auto demo = std::make_unique<shelltest::ShellTestDatabase>(shelltest::ShellTestDatabase::Content::Demo);
   demo->db().Disconnect();
-  home.writeConfig("[BANCOS]\r\n" + demo->configLines() + "[VIDEO]\r\nRESVID=0\r\n");
-  home.writeDemoPdvIni();
+  home.writeProgramHome(*demo);
 
   ui::ScriptedDialogs script;
   ui::ScopedDialogs scope{script};
