@@ -9,10 +9,9 @@
 #include "tests/support/ProgramaDeTeste.h"
 
 #include "app/LigacaoEmissao.h"
-#include "app/LigacaoMenuFiscalPDV.h"
+#include "app/LigacaoMenuFiscal.h"
 #include "app/LigacaoPainel.h"
 #include "app/ProgramaPDV.h"
-#include "cash/LigacaoMenuFiscal.h"
 #include "cash/TfrmMenuFiscal.h"
 #include "config/GravacaoConjunta.h"
 #include "config/painel/TfrmPainelConfiguracoes.h"
@@ -120,8 +119,9 @@ TEST(ProgramaPainel, F8OpensThePanelAndTheSaleFormFollowsWhatWasSaved) {
   script.answerConfirm(true);  // close the register
 
   const int r = testsupport::RodaProgramaDeTeste(home, locks, [](sale::TfrmPDV& form, db::Database& b) {
-    app::LigaMenuFiscal(form, b);
-    app::LigaPainel(form, b);
+    cash::GanchosMenuFiscal menu;
+    app::LigaPainel(form, b, menu, {});
+    app::LigaMenuFiscal(form, b, std::move(menu));
   });
   EXPECT_EQ(r, 0);
   EXPECT_TRUE(script.scriptUsed()) << script.messages().join("|").toStdString();
@@ -238,8 +238,9 @@ TEST(ProgramaPainel, TheScaleTestsAnswersAreWrittenBesideTheProgramOnClose) {
   script.answerConfirm(true);  // close the register
 
   const int r = testsupport::RodaProgramaDeTeste(home, locks, [](sale::TfrmPDV& form, db::Database& b) {
-    app::LigaMenuFiscal(form, b);
-    app::LigaPainel(form, b);
+    cash::GanchosMenuFiscal menu;
+    app::LigaPainel(form, b, menu, {});
+    app::LigaMenuFiscal(form, b, std::move(menu));
   });
   EXPECT_EQ(r, 0);
   EXPECT_TRUE(script.scriptUsed()) << script.messages().join("|").toStdString();
