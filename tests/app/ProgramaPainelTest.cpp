@@ -7,6 +7,7 @@
 #include "ShellTestDatabase.h"
 #include "tests/platform/ui/QtTestApplication.h"
 #include "tests/support/ProgramaDeTeste.h"
+#include "tests/support/RoteiroVenda.h"
 
 #include "app/LigacaoEmissao.h"
 #include "app/LigacaoMenuFiscal.h"
@@ -40,18 +41,7 @@
 
 using namespace morvela;
 
-namespace {
-
-void EntraComo(ui::ScriptedDialogs& script, const char* usuario, const char* senha) {
-  script.onModal([=](QDialog& f) {
-    QTest::keyClicks(f.findChild<QLineEdit*>("Edt_Usuario"), usuario);
-    QTest::keyClick(f.findChild<QLineEdit*>("Edt_Usuario"), Qt::Key_Return);
-    QTest::keyClicks(f.findChild<QLineEdit*>("Edt_Senha"), senha);
-    QTest::keyClick(f.findChild<QLineEdit*>("Edt_Senha"), Qt::Key_Return);
-  });
-}
-
-}  // namespace
+using testsupport::EntraComo;
 
 TEST(ProgramaPainel, F8OpensThePanelAndTheSaleFormFollowsWhatWasSaved) {
   ui::resetTermination();

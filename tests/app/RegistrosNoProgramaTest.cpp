@@ -22,7 +22,6 @@
 
 #include <gtest/gtest.h>
 #include <QCheckBox>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -157,12 +156,7 @@ TEST_F(RegistrosNoPrograma, EspecieDesligadaNoRegistroSaiDaTelaDePagamentoELigad
     ASSERT_TRUE(menu) << f.metaObject()->className();
     QTest::keyClick(menu, Qt::Key_F8);
   });
-  script.onModal([](QDialog& f) {  // the supervisor: the operator lacks permission 103
-    QTest::keyClicks(f.findChild<QLineEdit*>("Edt_Usuario"), "ADMIN");
-    QTest::keyClick(f.findChild<QLineEdit*>("Edt_Usuario"), Qt::Key_Return);
-    QTest::keyClicks(f.findChild<QLineEdit*>("Edt_Senha"), "ADMIN");
-    QTest::keyClick(f.findChild<QLineEdit*>("Edt_Senha"), Qt::Key_Return);
-  });
+  testsupport::EntraComo(script, "ADMIN", "ADMIN");  // the supervisor: the operator lacks permission 103
   script.onModal([](QDialog& f) {
     auto* painel = dynamic_cast<config::painel::TfrmPainelConfiguracoes*>(&f);
     ASSERT_TRUE(painel) << f.metaObject()->className();
