@@ -104,11 +104,19 @@ bool CarregaOrcamento(sale::VendaNaTela& f, db::Database& banco, const orc::Orca
   diario.acrescimo = plano.acrescimoOrcamento;
   diario.pet = marcado.USA_PET == "S";
   if (diario.pet) diario.codigoPet = marcado.CODIGOPET;
+  std::optional<sale::VendaComOrcamento> outra;
   try {
-    sale::GravaOrcamentoDaVenda(banco, f.Venda.NumeroPedido(), diario);
+    outra = sale::GravaOrcamentoDaVenda(banco, f.Venda.NumeroPedido(), diario);
   } catch (const std::exception& e) {
     Falha("Erro PDV 22900 - Orçamentos - Falha ao gravar o orçamento " + numero + " na venda aberta: ", e);
     return false;
+  }
+  // Rung in another open sale (another terminal's, or one a crash left): taken here it would be sold twice.
+  if (outra) {
+    MostraELoga("Erro PDV 22404 - Orçamentos - O orçamento " + numero + " está na venda " +
+                std::to_string(outra->numero) + " do PDV " + std::to_string(outra->pdv) +
+                ", ainda aberta, e não foi carregado.");
+    return true;
   }
   f.Venda.AcrescentaOrcamento(diario, diario.pet);
   CopiaVendedorECliente(f, *o);

@@ -1,5 +1,7 @@
 #include "cash/PreparacaoConfiguracoes.h"
 
+#include <algorithm>
+
 #include "config/NfceSequenceName.h"
 #include "platform/db/LeituraCampos.h"
 #include "platform/db/Query.h"
@@ -23,7 +25,8 @@ PreparacaoConfiguracoes PreparaConfiguracoes(db::Database& banco, const ChavesMe
   PreparacaoConfiguracoes p;
   p.peloOperador = peloOperador;
   if (!peloOperador) {
-    p.left = (larguraTela - p.width) / 2 - 100;
+    // Left of the centre, kept within the display: at 1024 pixels the panel would start 38 before its left edge.
+    p.left = std::clamp((larguraTela - p.width) / 2 - 100, 0, std::max(0, larguraTela - p.width));
     p.top = 45;
   }
   p.cpfPinpadMarcado = chaves.CPF_PINPAD == "S";

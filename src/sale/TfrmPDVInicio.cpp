@@ -479,7 +479,7 @@ bool TfrmPDV::RecuperaVendaInterrompida() {
     const VendaInterrompida& v = vendas[static_cast<std::size_t>(i)];
     if (v.pedidoExiste && v.status.empty() && !v.temNota && !v.linhas.empty()) oferecida = i;
   }
-  bool aberta = false;
+  bool aberta = false, cancelada = false;
   for (int i = 0; i < static_cast<int>(vendas.size()); ++i) {
     const VendaInterrompida& v = vendas[static_cast<std::size_t>(i)];
     try {
@@ -521,12 +521,21 @@ bool TfrmPDV::RecuperaVendaInterrompida() {
       CancelaPedido(banco_, v.numero,
                     TextosDoCancelamento(OrigemCancelamento::SaidaSistema, agoraLocal(), total.FormatBR(2)), v.usuario);
       db::RunInUnitOfWork(banco_, [&] { entrada_->Produtos().ExcluiInsumosDoPedido(v.numero); });
+      cancelada = true;
       Mensagem = QString::fromUtf8("Venda interrompida cancelada - Pedido: %1 Total R$: %2")
                      .arg(v.numero)
                      .arg(ui::toQString(total.FormatBR(2)));
       GeraLog();
     } catch (const std::exception& e) {
       falha(QString::fromUtf8("Erro PDV 9116 - Falha ao tratar a venda interrompida %1: ").arg(v.numero), e);
+    }
+  }
+  // Cancelled as [F5] cancels a sale: the cards its payment screen left confirmed with the provider are undone.
+  if (cancelada && switches_.tipoTef == 2 && Ganchos.CancelaTEF) {
+    try {
+      Ganchos.CancelaTEF();
+    } catch (const std::exception& e) {
+      falha("Erro PDV 20100 - Falha ao desfazer os cartões da venda interrompida cancelada: ", e);
     }
   }
   if (perdaConexao_) {

@@ -36,6 +36,7 @@
 #include "sefaz-double/SefazDouble.h"
 #include "tef-double/TefDouble.h"
 #include "tests/support/AutoridadeDaCasa.h"
+#include "tests/support/ProcessoFilho.h"
 #include "tests/support/RoteiroVenda.h"
 #include "tests/support/caminhos/Caminhos.h"
 
@@ -54,6 +55,7 @@
 #include <QTest>
 
 #include <array>
+#include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -146,6 +148,18 @@ struct Pedido {
   std::int64_t NRONOTA = 0;
 };
 
+// The whole program on the home `casa`, wired as main() wires it, with its single-instance lock in a folder of its own;
+// its exit code.
+int ExecutaOProgramaEm(const fs::path& casa) {
+  QTemporaryDir locks;
+  shell::OpcoesPrograma o;
+  o.pastaBase = casa;
+  o.pastaInstancia = locks.path();
+  std::shared_ptr<app::LigacaoEmissao> emissao;
+  app::LigaPrograma(o, emissao);
+  return shell::ExecutaPrograma(o);
+}
+
 class PercursoVenda : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -185,17 +199,7 @@ class PercursoVenda : public ::testing::Test {
     ui::resetTermination();
   }
 
-  // The whole program on the demo home, wired as main() wires it, with its single-instance lock in a folder of
-  // its own; its exit code.
-  int ExecutaOPrograma() {
-    QTemporaryDir locks;
-    shell::OpcoesPrograma o;
-    o.pastaBase = home;
-    o.pastaInstancia = locks.path();
-    std::shared_ptr<app::LigacaoEmissao> emissao;
-    app::LigaPrograma(o, emissao);
-    return shell::ExecutaPrograma(o);
-  }
+  int ExecutaOPrograma() { return ExecutaOProgramaEm(home); }
 
   // A port nobody listens on: bound by a double and released.
   int PortaSemNinguem() {
@@ -207,6 +211,18 @@ class PercursoVenda : public ::testing::Test {
     const int porta = duplo.Porta();
     duplo.Parar();
     return porta;
+  }
+
+  // Card payments through the TEF library on the file provider of the folder `troca`, each card confirmed with the
+  // provider as it is approved.
+  void LigaTEFDaBiblioteca(const fs::path& troca) {
+    ExecutaNoBanco("update TBCONFIGURACOES set USA_TEF = 'S', TIPO_TEF = 2");
+    ini::TIniFile config(home / "Config.ini");
+    config.WriteInteger("TEF_API", "GP", 11);
+    config.WriteString("TEF_API", "EnderecoServidor", troca.string());
+    config.WriteInteger("TEF_API", "ConfirmarAutomaticamente", 1);
+    config.WriteInteger("TEF_API", "ImpressaoViaCliente", 2);
+    config.UpdateFile();
   }
 
   // A setting of the demo home's Config.ini.
@@ -719,23 +735,8 @@ TEST_F(PercursoVenda, ComODuploForaDoArAVendaSaiEmContingenciaOffline) {
 // provider's NSU, the cash row of the card's kind, and no card left open.
 TEST_F(PercursoVenda, VendaPagaNoCartaoPeloTEFGravaCaixaETEFComONSUDoProvedor) {
   ApontaParaPorta(PortaSemNinguem());  // the note goes offline: this test is about the card
-  {
-    db::Database banco;
-    banco.Connect(Params());
-    db::Query q(banco);
-    q.SQL.Add("update TBCONFIGURACOES set USA_TEF = 'S', TIPO_TEF = 2");
-    q.ExecSQL();
-    banco.Commit();
-  }
   const fs::path troca = home / "troca-tef";
-  {
-    ini::TIniFile config(home / "Config.ini");
-    config.WriteInteger("TEF_API", "GP", 11);
-    config.WriteString("TEF_API", "EnderecoServidor", troca.string());
-    config.WriteInteger("TEF_API", "ConfirmarAutomaticamente", 1);
-    config.WriteInteger("TEF_API", "ImpressaoViaCliente", 2);
-    config.UpdateFile();
-  }
+  LigaTEFDaBiblioteca(troca);
   tefdouble::TefDouble provedor(troca);
   provedor.Iniciar();
 
@@ -764,6 +765,85 @@ TEST_F(PercursoVenda, VendaPagaNoCartaoPeloTEFGravaCaixaETEFComONSUDoProvedor) {
   EXPECT_EQ(v.FieldByName("VALOR").AsCurrency().Scaled(), t[0].centavos * 100);
   std::error_code ec;
   EXPECT_TRUE(!fs::exists(home / "TEF" / "Abertos") || fs::is_empty(home / "TEF" / "Abertos", ec));
+}
+
+constexpr const char* kCasaDoCartaoInterrompido = "MORVELA_CARTAO_INTERROMPIDO_CASA";
+
+// The child of PercursoVenda.OCartaoDeUmaVendaInterrompidaRecusadaNaPartidaEDesfeito: the program on its parent's
+// home, one product, [F4], "F2 - TEF" with 2,00 of the balance on the credit card (approved and confirmed with the
+// provider), and the program killed with SIGKILL on the payment screen with the rest unpaid.
+TEST(CartaoDaVendaInterrompidaFilho, PagaParteNoCartaoEMorre) {
+  const char* casa = std::getenv(kCasaDoCartaoInterrompido);
+  if (!casa) GTEST_SKIP() << "the child of PercursoVenda.OCartaoDeUmaVendaInterrompidaRecusadaNaPartidaEDesfeito";
+  ui::ScriptedDialogs script;
+  ui::ScopedDialogs scope{script};
+  EntraECarrega(script);
+  script.onModal([](QDialog& f) {
+    auto* pdv = dynamic_cast<sale::TfrmPDV*>(&f);
+    ASSERT_TRUE(pdv) << f.metaObject()->className();
+    QTest::keyClick(pdv->EdtCodigo, Qt::Key_F1);
+    testsupport::Escaneia(*pdv, std::vector<QString>{"1"});
+    QTest::keyClick(pdv->EdtCodigo, Qt::Key_F4);
+  });
+  script.onModal([](QDialog& f) {
+    auto* tela = dynamic_cast<payment::TFrmFormaPagamento_API*>(&f);
+    ASSERT_TRUE(tela) << f.metaObject()->className();
+    QTest::keyClick(tela->DBG_Forma, Qt::Key_F2);
+    ASSERT_EQ(tela->TEF().TransacoesAprovadas().size(), 1u);
+    std::raise(SIGKILL);
+  });
+  script.onModal([](QDialog& f) {
+    auto* d = dynamic_cast<payment::TFormIncluirPagamento_API*>(&f);
+    ASSERT_TRUE(d) << f.metaObject()->className();
+    d->cbFormaPagamento->setCurrentIndex(0);
+    d->setValor("2,00");
+    d->btConfirmar->click();
+  });
+  ExecutaOProgramaEm(casa);
+  FAIL() << "never killed";
+}
+
+// A card approved for a sale whose program was killed in the middle of paying it, and the sale declined at the next
+// start: the sale is cancelled and its card undone with the provider, as [F5] undoes the cards of a cancelled sale;
+// the customer keeps no charge for a sale that does not exist, and nothing of it stays among the open cards.
+TEST_F(PercursoVenda, OCartaoDeUmaVendaInterrompidaRecusadaNaPartidaEDesfeito) {
+  ApontaParaPorta(PortaSemNinguem());  // this test is about the card
+  const fs::path troca = home / "troca-tef";
+  LigaTEFDaBiblioteca(troca);
+  tefdouble::TefDouble provedor(troca);
+  provedor.Iniciar();
+  ASSERT_TRUE(testsupport::FilhoMorreComSigkill("CartaoDaVendaInterrompidaFilho.*",
+                                                {{kCasaDoCartaoInterrompido, home.string()}}));
+  auto t = provedor.Transacoes();
+  ASSERT_EQ(t.size(), 1u);
+  ASSERT_EQ(t[0].estado, tefdouble::TefDouble::Estado::Confirmada);
+  ASSERT_EQ(t[0].centavos, 200);
+  const std::string pedido = ValorNoBanco("select max(NUMERO) from PEDIDOS");
+  ASSERT_EQ(ValorNoBanco("select coalesce(STATUS, '') from PEDIDOS where NUMERO = " + pedido), "");
+
+  ui::ScriptedDialogs script;
+  ui::ScopedDialogs scope{script};
+  EntraECarrega(script);
+  script.answerConfirm(true);   // the display's size, as every start of these cases is answered
+  script.answerConfirm(false);  // "Deseja recuperar esta venda?"
+  script.onModal([](QDialog& f) {
+    auto* pdv = dynamic_cast<sale::TfrmPDV*>(&f);
+    ASSERT_TRUE(pdv) << f.metaObject()->className();
+    QTest::keyClick(pdv->EdtCodigo, Qt::Key_F9);
+  });
+  script.answerConfirm(true);   // close the register
+  script.answerConfirm(false);  // no reprint screen
+  EXPECT_EQ(ExecutaOPrograma(), 0);
+  provedor.Parar();
+
+  EXPECT_EQ(ValorNoBanco("select STATUS from PEDIDOS where NUMERO = " + pedido), "CANCELADA");
+  t = provedor.Transacoes();
+  ASSERT_EQ(t.size(), 1u);
+  EXPECT_EQ(t[0].estado, tefdouble::TefDouble::Estado::Cancelada) << script.messages().join("|").toStdString();
+  EXPECT_TRUE(provedor.Violacoes().empty()) << provedor.Violacoes().front();
+  std::error_code ec;
+  EXPECT_TRUE(!fs::exists(home / "TEF" / "Abertos") || fs::is_empty(home / "TEF" / "Abertos", ec));
+  EXPECT_EQ(ValorNoBanco("select count(*) from CAIXA where COD_PEDIDO = " + pedido + " and TIPO = 'C'"), "0");
 }
 
 // A schema folder without schemas is the terminal's own fault: the till says so once at start-up and in the log,

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <algorithm>
 #include <fstream>
 #include <thread>
 
@@ -15,6 +16,7 @@
 #include "app/LigacaoMenuFiscal.h"
 #include "cash/GuardaPermissao.h"
 #include "cash/LancadoresMenu.h"
+#include "cash/PreparacaoConfiguracoes.h"
 #include "cash/TeclasMenuFiscal.h"
 #include "cash/TfrmLanc_Caixa.h"
 #include "cash/TfrmMenuFiscal.h"
@@ -411,6 +413,19 @@ TEST_F(Menu, SettingsPreparedForTheSaleScreenThenTheMenuCloses) {
   EXPECT_FALSE(recebida->cpfPinpadMarcado);  // the operator's own opening unticks it without TEF
   EXPECT_EQ(recebida->numeroNota, 41);
   EXPECT_EQ(menu.result(), QDialog::Accepted);
+}
+
+// The panel a supervisor opened lies left of the centre and always within the display, at every width the till
+// runs at: at 1024 pixels its 900 do not start past the left edge.
+TEST_F(Menu, SettingsOpenedByASupervisorLieWithinTheDisplay) {
+  for (const int largura : {800, 1024, 1280, 1366, 1920}) {
+    SCOPED_TRACE(largura);
+    const PreparacaoConfiguracoes p = PreparaConfiguracoes(Db(), {}, false, largura, "1");
+    EXPECT_GE(p.left, 0);
+    EXPECT_LE(p.left + p.width, std::max(largura, p.width));
+    EXPECT_EQ(p.top, 45);
+  }
+  EXPECT_EQ(PreparaConfiguracoes(Db(), {}, false, 1366, "1").left, 133);  // (1366 - 900) / 2 - 100
 }
 
 TEST_F(Menu, SettingsShowTheGeneratorFailureAndGoOn) {

@@ -48,6 +48,8 @@ Tecla TeclaDe(const QKeyEvent& e) {
 // Ctrl or Alt (select all, copy), are left to the edit.
 bool TeclaDeNavegacao(const QKeyEvent& e) {
   if (e.modifiers() & (Qt::ControlModifier | Qt::AltModifier)) return true;
+  // Tab carries a text ("\t") but types nothing: it moves the focus.
+  if (e.key() == Qt::Key_Tab || e.key() == Qt::Key_Backtab) return true;
   return TeclaDe(e) == Tecla::Outra && e.text().isEmpty() && e.key() != Qt::Key_Space;
 }
 

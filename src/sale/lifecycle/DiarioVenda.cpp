@@ -1,6 +1,7 @@
 #include "sale/lifecycle/DiarioVenda.h"
 
 #include "platform/db/LeituraCampos.h"
+#include "platform/db/LockWait.h"
 #include "platform/db/UnitOfWork.h"
 #include "platform/types/Digits.h"
 
@@ -214,8 +215,24 @@ void MarcaVendaAberta(db::Database& banco, int numero, int pdv, const std::strin
 
 void ApagaDiario(db::Database& banco, int numero) { apagaLinhasEMarca(banco, numero); }
 
-void GravaOrcamentoDaVenda(db::Database& banco, int numero, const OrcamentoDaVenda& o) {
-  db::RunInUnitOfWork(banco, [&] {
+std::optional<VendaComOrcamento> GravaOrcamentoDaVenda(db::Database& banco, int numero, const OrcamentoDaVenda& o) {
+  return db::RunInUnitOfWork(banco, [&]() -> std::optional<VendaComOrcamento> {
+    // The quote's row held until this commit: another terminal taking it now waits, then sees this sale's record.
+    db::Query trava(banco);
+    trava.SQL.Add("update ORCAMENTO set FATURADO = FATURADO where ID_ORCAMENTO = :O");
+    trava.ParamByName("O").AsInteger(o.id);
+    db::ExecSQLAguardandoBloqueio(trava);
+    db::Query outra(banco);
+    outra.SQL.Add("select first 1 v.NROPED, p.PDV from VENDA_ABERTA_ORCAMENTOS v");
+    outra.SQL.Add("  left join PEDIDOS p on p.NUMERO = v.NROPED");
+    outra.SQL.Add("where v.ID_ORCAMENTO = :O and v.NROPED <> :N");
+    outra.ParamByName("O").AsInteger(o.id);
+    outra.ParamByName("N").AsInteger(numero);
+    outra.Open();
+    if (!outra.Eof())
+      return VendaComOrcamento{outra.FieldByName("NROPED").AsInteger(),
+                               outra.FieldByName("PDV").IsNull() ? 0 : outra.FieldByName("PDV").AsInteger()};
+    outra.Close();
     db::Query q(banco);
     q.SQL.Add("update or insert into VENDA_ABERTA_ORCAMENTOS (NROPED, ID_ORCAMENTO, ORDEM, DESCONTO, ACRESCIMO,");
     q.SQL.Add("  CODIGOPET)");
@@ -230,6 +247,7 @@ void GravaOrcamentoDaVenda(db::Database& banco, int numero, const OrcamentoDaVen
     else
       q.ParamByName("P").AsString(o.codigoPet);
     q.ExecSQL();
+    return std::nullopt;
   });
 }
 

@@ -58,9 +58,19 @@ struct OrcamentoDaVenda {
   bool DaPet() const noexcept { return pet || !codigoPet.empty(); }
 };
 
+// Another open sale that already carries a quote: its order and its terminal (0 when the order names none).
+struct VendaComOrcamento {
+  int numero = 0;
+  int pdv = 0;
+};
+
 // Records that the open sale `numero` carries the quote, committed on its own, before the quote's
-// lines are rung; a restored sale then still invoices it. Raises db::DatabaseError.
-void GravaOrcamentoDaVenda(db::Database& banco, int numero, const OrcamentoDaVenda& orcamento);
+// lines are rung; a restored sale then still invoices it. A quote another open sale carries (rung on another
+// terminal, or left by a sale a crash interrupted) is not recorded: that sale is returned. The quote's row is
+// held while this runs, so two terminals taking the same quote at once are served one after the other. Raises
+// db::DatabaseError.
+std::optional<VendaComOrcamento> GravaOrcamentoDaVenda(db::Database& banco, int numero,
+                                                       const OrcamentoDaVenda& orcamento);
 
 // Who the open sale is for: the customer's document and register code, the salesperson and the
 // promoter.

@@ -7,17 +7,20 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 
 #include "ShellTestDatabase.h"
 #include "tests/platform/ui/QtTestApplication.h"
 
+#include "config/painel/FiltrosTeclas.h"
 #include "config/painel/TfrmPainelConfiguracoes.h"
 #include "platform/db/Query.h"
 #include "platform/ui/ScriptedDialogs.h"
 
 #include <gtest/gtest.h>
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -141,6 +144,35 @@ TEST_F(PainelTela, KeyFiltersThroughTheEdits) {
   QTest::keyClicks(grade, "600");
   QTest::keyClick(grade, Qt::Key_Return);
   EXPECT_EQ(Controle<QLineEdit>("Edt_Larg_Descricao")->text(), "245");
+}
+
+// Tab and Shift+Tab leave every edit whose keys are filtered, as they leave any other control, and type nothing into
+// it: the keyboard alone goes on past the last NFC-e number, the series, the terminal number and the amounts.
+TEST_F(PainelTela, TabLeavesEveryFilteredEditAndTypesNothing) {
+  Painel().show();
+  Painel().activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&Painel()));
+  std::vector<std::string> vistos;
+  for (const FiltroTeclas& f : TabelaFiltros())
+    for (const std::string_view nome : f.edits) {
+      auto* edit = Painel().findChild<QLineEdit*>(QString::fromUtf8(nome.data(), static_cast<qsizetype>(nome.size())));
+      if (!edit) continue;  // an edit of the sale form, not of the panel
+      SCOPED_TRACE(std::string(nome));
+      for (int i = 0; i < Painel().PageControl->count(); ++i)
+        if (Painel().PageControl->widget(i)->isAncestorOf(edit)) Painel().PageControl->setCurrentIndex(i);
+      if (!edit->isVisible()) continue;  // hidden by the settings this panel opened with
+      for (const Qt::Key tecla : {Qt::Key_Tab, Qt::Key_Backtab}) {
+        edit->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), edit);
+        const QString antes = edit->text();
+        QTest::keyClick(edit, tecla, tecla == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+        EXPECT_NE(QApplication::focusWidget(), edit) << (tecla == Qt::Key_Tab ? "Tab" : "Shift+Tab");
+        EXPECT_EQ(edit->text(), antes);
+      }
+      vistos.emplace_back(nome);
+    }
+  for (const char* nome : {"EDT_NOTA", "EdPDV", "EDT_MAXVENDA", "Edt_Qtd_Max"})
+    EXPECT_NE(std::find(vistos.begin(), vistos.end(), nome), vistos.end()) << nome;
 }
 
 TEST_F(PainelTela, CheckBoxesRunTheirInterlocks) {
