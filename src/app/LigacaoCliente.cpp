@@ -241,16 +241,17 @@ void LigaIdentificacaoCliente(sale::VendaNaTela& form, db::Database& banco, Conc
                                 "  - Pedido: " + pedido + " Hora: " + HoraCliente());
                    });
 
-  conclusao.PreparaPagamento = [f, &banco,
-                                anterior = conclusao.PreparaPagamento](payment::TFrmFormaPagamento_API& tela) {
-    if (anterior) anterior(tela);
-    tela.Ganchos.IdentificaCliente = [f, &banco]() -> std::optional<payment::ClienteIdentificado> {
+  conclusao.ServicosDoPagamento = [f, &banco,
+                                   anterior = conclusao.ServicosDoPagamento](payment::ServicosPagamento& servicos) {
+    if (anterior) anterior(servicos);
+    servicos.IdentificaCliente = [f, &banco]() -> std::optional<payment::ClienteIdentificado> {
       const Identificacao id = AbreIdentificacaoCliente(banco, f->Janela());
       if (id.documento.empty()) return std::nullopt;
       return ClienteParaOPagamento(id.cliente, id.documento);
     };
     // The lookup grid over every customer; the one selected is taken with its own document.
-    tela.Ganchos.LocalizaCliente = [f, &banco, &tela]() -> std::optional<payment::ClienteIdentificado> {
+    servicos.LocalizaCliente =
+        [f, &banco](payment::TFrmFormaPagamento_API& tela) -> std::optional<payment::ClienteIdentificado> {
       customers::TfrmLocalizarclientes::Opcoes o;
       o.nomeNaVenda = f->Venda.Cliente().nomeNaTela;
       o.log = [](const std::string& t) { LogCliente(QString::fromStdString(t)); };

@@ -3,7 +3,7 @@
 // (form.Comandos().IdentificaCliente) opens it and copies the chosen customer onto the open sale
 // (document, name, address, limit, block and cashback flags, open receivables), where the
 // payment screen, the order row and the NFC-e recipient read it; the payment screen's [F12]
-// (tela.Ganchos.IdentificaCliente) opens it for a sale that has no customer yet. With
+// (its IdentificaCliente service) opens it for a sale that has no customer yet. With
 // TBCONFIGURACOES USA_TEF and CPF_PINPAD 'S', [F3] first asks for the CPF on the PIN pad.
 
 #include <functional>

@@ -34,13 +34,11 @@ void LigaTEF(sale::VendaNaTela& form, db::Database& banco, ConclusaoDoFormulario
   auto estado = std::make_shared<EstadoTEF>();
   sale::VendaNaTela* f = &form;
 
-  conclusao.PreparaPagamento = [f, estado, &banco,
-                                anterior = conclusao.PreparaPagamento](payment::TFrmFormaPagamento_API& tela) {
-    if (anterior) anterior(tela);
-    tela.ConfiguracoesTEF = f->Configuracoes.tef;
-    estado->tela = &tela;
+  conclusao.ServicosDoPagamento = [f, &banco,
+                                   anterior = conclusao.ServicosDoPagamento](payment::ServicosPagamento& servicos) {
+    if (anterior) anterior(servicos);
     // [F2] with TIPO_TEF 3: the SmartTEF payment dialog.
-    tela.Ganchos.CartaoTEF = [f, &banco](payment::TFrmFormaPagamento_API& t) {
+    servicos.CartaoTEF = [f, &banco](payment::TFrmFormaPagamento_API& t) {
       payment::ContextoSmartTEF c;
       c.endereco = payment::LerEnderecoSmartTEF(config::CaminhoConfigIni());
       c.usuario = f->Venda.Operador.login;
@@ -49,13 +47,19 @@ void LigaTEF(sale::VendaNaTela& form, db::Database& banco, ConclusaoDoFormulario
       payment::AbrePagamentoSmartTEF(t, banco, c);
     };
     // [F1] of an unfinished sale: its SmartTEF payments are refunded.
-    tela.Ganchos.EstornaCartoesTEF = [&banco](payment::TFrmFormaPagamento_API& t) {
+    servicos.EstornaCartoesTEF = [&banco](payment::TFrmFormaPagamento_API& t) {
       payment::ContextoSmartTEF c;
       c.endereco = payment::LerEnderecoSmartTEF(config::CaminhoConfigIni());
       return payment::EstornaPagamentosSmartTEF(t, banco, c);
     };
     // [Esc] with TIPO_TEF 3: the SmartTEF dialog, whose ESC cancels the pending order and F7 refunds one.
-    tela.Ganchos.OperacaoTEF = tela.Ganchos.CartaoTEF;
+    servicos.OperacaoTEF = servicos.CartaoTEF;
+  };
+  conclusao.PreparaPagamento = [f, estado,
+                                anterior = conclusao.PreparaPagamento](payment::TFrmFormaPagamento_API& tela) {
+    if (anterior) anterior(tela);
+    tela.ConfiguracoesTEF = f->Configuracoes.tef;
+    estado->tela = &tela;
     // Only a sale paid through the TEF library in which a card payment was started prints here.
     estado->comprovantes =
         std::make_unique<payment::ComprovantesTEFDaVenda>(f->Configuracoes.tabela.Chk_ImpTEF_Antes, [f, estado] {
