@@ -14,6 +14,7 @@
 #include "customers/identificacao/ClienteEscolhido.h"
 #include "platform/db/Database.h"
 #include "platform/tef/PinPadCPF.h"
+#include "sale/ServicosDaVenda.h"
 
 namespace morvela::sale {
 class VendaNaTela;
@@ -36,5 +37,9 @@ using FabricaPinPadCPF = std::function<std::unique_ptr<tef::PinPadCPF>()>;
 
 void LigaIdentificacaoCliente(sale::VendaNaTela& form, db::Database& banco, ConclusaoDoFormulario& conclusao,
                               FabricaPinPadCPF pinpad = {});
+
+// `servicos` with ClienteRecuperado reading a restored sale's customer again by its code, after what
+// ClienteRecuperado already did.
+sale::ServicosDaVenda ServicosDaIdentificacao(db::Database& banco, sale::ServicosDaVenda servicos = {});
 
 }  // namespace morvela::app

@@ -79,7 +79,7 @@ void Ligacao::PreparaItens() {
 ConfiguracaoConclusao Ligacao::configuracao() {
   ConfiguracaoConclusao c = LeConfiguracaoConclusao(banco_);
   // The settings panel's boxes as the sale form holds them.
-  const config::ConfiguracoesSettings& t = form_.Configuracoes.tabela;
+  const config::ConfiguracoesSettings& t = form_.Ajustes().Configuracoes.tabela;
   c.cobraServico = t.chk_servico;
   c.cobraTele = t.Chk_Tele_Entrega;
   c.ctrlVenda = t.Chk_MaxVenda;
@@ -99,8 +99,8 @@ VendaParaConcluir Ligacao::venda(const ConfiguracaoConclusao& c) {
   v.observacao = ui::toStdString(form_.Observacao());
   v.codigoEmpresa = ui::toStdString(form_.Codigo_Empresa);
   v.nomeComputador = funx::NomeComputador();
-  v.contaVista = form_.Configuracoes.pdvIni.Conta_Voxa_Vista;
-  v.contaPrazo = form_.Configuracoes.pdvIni.Conta_VOXA_Prazo;
+  v.contaVista = form_.Ajustes().Configuracoes.pdvIni.Conta_Voxa_Vista;
+  v.contaPrazo = form_.Ajustes().Configuracoes.pdvIni.Conta_VOXA_Prazo;
   v.semCupomNFCE = form_.SemCupomNFCE;
   v.usaCashback = form_.Venda.Marcas.Usa_CashBack;
   v.origemOrcamento = form_.Venda.Marcas.Origem_Orcamento;

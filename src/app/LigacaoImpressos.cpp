@@ -35,7 +35,7 @@ class Ligacao final : public ImpressosDoFormulario {
   // The settings as the form holds them now (the settings panel may have changed them).
   ImpressosVenda& Atualizados() {
     funx::LeConfigImpressora();
-    ConfigImpressos c = ConfigDoPrograma(form_.Configuracoes, funx::ImpressoraPDV(), files::BaseFolder());
+    ConfigImpressos c = ConfigDoPrograma(form_.Ajustes().Configuracoes, funx::ImpressoraPDV(), files::BaseFolder());
     c.NomeOperador = form_.Venda.Operador.login;
     try {
       LerChavesDaTabela(banco_, c);

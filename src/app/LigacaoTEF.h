@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "app/LigacaoConclusao.h"
+#include "config/AjustesDoPDV.h"
 
 namespace morvela::sale {
 class VendaNaTela;
@@ -17,5 +18,9 @@ namespace morvela::app {
 
 // Call after conclusao.Ganchos.Emissao is set (the emitter is wrapped).
 void LigaTEF(sale::VendaNaTela& form, db::Database& banco, ConclusaoDoFormulario& conclusao);
+
+// The sale form's [F5] service (CancelaTEF): what a payment screen that stopped left approved in the TEF
+// working folder is undone, with the TEF settings of `ajustes`.
+std::function<void()> CancelaTEFDaPasta(const config::AjustesDoPDV& ajustes, db::Database& banco);
 
 }  // namespace morvela::app

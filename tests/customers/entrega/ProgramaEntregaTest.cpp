@@ -67,6 +67,11 @@ QString CodigoDeBarras(db::Database& banco, int codigo) {
   return QString::fromStdString(q.FieldByName("CODBARRAS").AsString());
 }
 
+// What the form is given for a restored sale: its quotes, salesperson and customer read again.
+sale::ServicosDaVenda ServicosDaEntrega(db::Database& banco) {
+  return app::ServicosDaIdentificacao(banco, app::ServicosDosOrcamentos(banco));
+}
+
 // The program with the completion, the printouts of the sale's tail, the delivery, the customer
 // identification and the salesperson wired as the running program wires them.
 void LigaEntrega(sale::TfrmPDV& form, db::Database& banco) {
@@ -87,7 +92,7 @@ void LigaEntrega(sale::TfrmPDV& form, db::Database& banco) {
 }
 
 int RodaPrograma(shelltest::TempHome& home, QTemporaryDir& locks) {
-  return testsupport::RodaProgramaDeTeste(home, locks, LigaEntrega);
+  return testsupport::RodaProgramaDeTeste(home, locks, ServicosDaEntrega, LigaEntrega);
 }
 
 std::string Linhas(db::Database& banco, const std::string& sql) { return testsupport::LinhasDaConsulta(banco, sql); }
@@ -313,7 +318,7 @@ TEST(ProgramaEntregaFilho, RecordsTheDeliveryAndThePromoterAndWaitsToBeKilled) {
   RegistraEntrega(script, numero, taxa, troco, kRuaDaEntrega);
   EscolhePromotor(script);
   testsupport::RodaProgramaDeTeste(std::getenv("MORVELA_HOME"), QString::fromUtf8(std::getenv(kFilhoInstancia)),
-                                   LigaEntrega);
+                                   ServicosDaEntrega, LigaEntrega);
   ADD_FAILURE() << "the program ended before its sale was on screen";
 }
 

@@ -14,6 +14,7 @@
 #include "platform/ui/Termination.h"
 #include "sale/TfrmPDV.h"
 #include "sale/items/LinhaItem.h"
+#include "tests/support/FormularioDeVenda.h"
 
 using namespace morvela;
 
@@ -31,7 +32,7 @@ class FormWiring : public ::testing::Test {
   ~FormWiring() override { ui::resetTermination(); }
   void SetUp() override {
     home.writePdvIni("[CONFIG]\nModelo=0\nPorta=" + (home.path() / "cupom.txt").string() + "\nLinhas=0\n");
-    form = std::make_unique<sale::TfrmPDV>(base.db());
+    form = std::make_unique<morvela::testsupport::FormularioDeVenda>(base.db());
     form->recebeOperador(shell::UsuarioLogado{1, "ADMIN", "S", 1});
     form->NumeroSerieCertificado = "123";
     ligacao = app::LigaImpressos(*form, base.db());
@@ -47,9 +48,9 @@ class FormWiring : public ::testing::Test {
 };
 
 TEST_F(FormWiring, EndKeyOpensTheDrawer) {
-  form->Configuracoes.configIni.chkAbrirGaveta = true;
-  form->Configuracoes.configIni.EndGaveta = (home.path() / "gaveta").string();
-  form->Configuracoes.pdvIni.cbxModelo = 5;
+  form->Ajustes().Configuracoes.configIni.chkAbrirGaveta = true;
+  form->Ajustes().Configuracoes.configIni.EndGaveta = (home.path() / "gaveta").string();
+  form->Ajustes().Configuracoes.pdvIni.cbxModelo = 5;
   form->FormKeyDown(Qt::Key_End, Qt::NoModifier);
   EXPECT_EQ(Ler(home.path() / "gaveta"), std::string("\x1B\x26\x30\x0C\x30\r\n", 7));
   EXPECT_TRUE(script.messages().isEmpty()) << script.messages().join("|").toStdString();
@@ -102,8 +103,8 @@ class Textos : public print::report::SaidaRelatorios {
 TEST_F(FormWiring, TheTailOfACompletedSalePrintsTicketDebtAndDeliveryInOrder) {
   auto relatorios = std::make_shared<Relatorios>();
   print::report::SetSaidaDoPrograma(relatorios);
-  form->Configuracoes.tabela.Chk_Imprime_Via_Cliente = true;  // IMP_DIV 'S'
-  form->Configuracoes.configIni.CB_Emite_Senha = true;
+  form->Ajustes().Configuracoes.tabela.Chk_Imprime_Via_Cliente = true;  // IMP_DIV 'S'
+  form->Ajustes().Configuracoes.configIni.CB_Emite_Senha = true;
   form->Venda.Senha.numero = "7";
   form->Venda.Senha.infoCozinha = "SEM CEBOLA";
   form->Venda.Marcas.Tem_Tele_Entrega = true;
@@ -123,7 +124,7 @@ TEST_F(FormWiring, TheTailOfACompletedSalePrintsTicketDebtAndDeliveryInOrder) {
   // Nothing asked: nothing printed.
   relatorios->titulos.clear();
   print::report::SetSaidaDoPrograma(relatorios);
-  form->Configuracoes.configIni.CB_Emite_Senha = false;
+  form->Ajustes().Configuracoes.configIni.CB_Emite_Senha = false;
   ligacao->ImprimeFimDeVenda({.numeroPedido = pedido});
   print::report::SetSaidaDoPrograma(nullptr);
   EXPECT_TRUE(relatorios->titulos.empty());
