@@ -106,7 +106,7 @@ struct Reimpressao {
       nota.ImprimirPDF();
     };
     s.imprimeCupomPedido = [this](std::int32_t pedido) {
-      if (impressos) impressos->ReimprimeCupom(pedido);
+      if (impressos) impressos->ReimprimeCupom(form, pedido);
     };
     s.mostraDetalhes = [](const nfce::reprint::TextosDetalhes& textos) {
       nfce::reprint::TFRM_Consulta_Venda_Pedidos detalhes(textos);

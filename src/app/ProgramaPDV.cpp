@@ -79,6 +79,9 @@ void LigaPrograma(shell::OpcoesPrograma& opcoes, ProgramaLigado& programa) {
     };
     // [F5]: the TEF transactions left in the TEF folder undone.
     servicos.CancelaTEF = morvela::app::CancelaTEFDaPasta(ajustes, banco);
+    // The drawer, the order receipt, the ticket number and the kitchen note.
+    auto impressos = morvela::app::CriaImpressos(banco);
+    servicos = morvela::app::ServicosDosImpressos(impressos, std::move(servicos));
     // [F9]: the offline notes still to send, offered before the register closes.
     servicos.PendenciasOffline = morvela::app::PendenciasOfflineDoTerminal(banco);
     // A sale just opened rings the owed part of a tab paid in parts.
@@ -90,8 +93,8 @@ void LigaPrograma(shell::OpcoesPrograma& opcoes, ProgramaLigado& programa) {
     // Then the form, and what connects to it.
     auto form = morvela::sale::CriaTelaDeVenda(banco, ajustes, std::move(servicos));
     auto& emissao = programa.emissao;
-    // The drawer, the order receipt, the ticket number and the kitchen note behind the form's hooks.
-    auto impressos = morvela::app::LigaImpressos(*form, banco);
+    // [END] and Ctrl+S: the drawer and the kitchen note.
+    morvela::app::LigaImpressos(*form, impressos);
     // [F8] quantity, Ctrl+D discount, [F6] line cancel, [F2] product search and the touch panel.
     morvela::app::LigaComandosItens(*form, banco);
     // [F4] and [F10]: the payment screen and the completion of the paid sale. The NFC-e emitter,
@@ -119,16 +122,16 @@ void LigaPrograma(shell::OpcoesPrograma& opcoes, ProgramaLigado& programa) {
       if (anterior) anterior(v, p);
       morvela::Currency recebido;
       for (const auto& forma : p.formas) recebido += forma.VALOR;
-      impressos->ImprimeFimDeVenda({.numeroPedido = v.numeroPedido,
-                                    .confirmaDivida = p.controleParcelado,
-                                    .extratoCashback = v.extratoCashback,
-                                    .teleEntrega = v.temTeleEntrega,
-                                    .codCliente = p.cliente.codigo,
-                                    .vlCashbackGerado = f->Venda.Valores.Vl_CashBack_Gerado,
-                                    .reciboPagamento = p.reciboBaixa,
-                                    .vlContasReceber = v.vlContasReceber,
-                                    .recebido = recebido,
-                                    .troco = p.troco});
+      impressos->ImprimeFimDeVenda(*f, {.numeroPedido = v.numeroPedido,
+                                        .confirmaDivida = p.controleParcelado,
+                                        .extratoCashback = v.extratoCashback,
+                                        .teleEntrega = v.temTeleEntrega,
+                                        .codCliente = p.cliente.codigo,
+                                        .vlCashbackGerado = f->Venda.Valores.Vl_CashBack_Gerado,
+                                        .reciboPagamento = p.reciboBaixa,
+                                        .vlContasReceber = v.vlContasReceber,
+                                        .recebido = recebido,
+                                        .troco = p.troco});
     };
     // The fiscal menu's [F7] and the register closing: the reprint and retransmission screen.
     morvela::app::LigaReimpressao(*form, banco, emissao, danfces, impressos);

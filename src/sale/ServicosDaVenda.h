@@ -44,6 +44,11 @@ struct ServicosDaVenda {
   std::function<void(VendaNaTela&)> ClienteRecuperado = {};
   // A sale just opened: the owed part of a tab paid in parts.
   std::function<void(VendaNaTela&)> ParteDaMesa = {};
+  // The daily ticket-number reset before [F4] and [F10]; the next ticket number before [F10]; the order
+  // receipt of a sale finished with [F10] (printing).
+  std::function<void(VendaNaTela&)> ReiniciaSenha = {};
+  std::function<void(VendaNaTela&)> ProximaSenha = {};
+  std::function<void(VendaNaTela&)> ReciboPedido = {};
   // [F9]: the form's terminal's offline notes still to transmit, of any day. Empty: none are offered.
   std::function<PendenciaOffline(VendaNaTela&)> PendenciasOffline = {};
 };

@@ -224,7 +224,7 @@ class TfrmPDV : public ui::Form, public VendaNaTela {
   void SaiImediatamente();  // Ctrl+F9
   void EntraItem();         // EdtCodigo confirmed
   // A sale finished without NFC-e after its payment: the order becomes a 'PEDIDO', the order
-  // receipt is printed (Ganchos.ReciboPedido) and the next sale opens.
+  // receipt is printed (the ReciboPedido service) and the next sale opens.
   void ConcluiVendaSemNFCe() override;
   // A sale paid and handed to emission: its open-sale journal ends and the next sale opens.
   // The payment completion calls this after completing the order row.

@@ -48,7 +48,7 @@ void TfrmPDV::ExecutaComando(ComandoVenda comando) {
       break;
     case K::CancelaCupom: SpCancelaCupomClick(); break;
     case K::Pagamento:
-      if (Ganchos.ReiniciaSenha) Ganchos.ReiniciaSenha();
+      if (servicos_.ReiniciaSenha) servicos_.ReiniciaSenha(*this);
       SemCupomNFCE = false;
       // "Solicita Vendedor a cada Venda": the salesperson is asked before the payment, as [F10] does.
       if (ajustes_.Configuracoes.tabela.Chk_Solicita_Vendedor && Venda.Aberta() && QuantidadeItens() > 0)
@@ -232,8 +232,8 @@ void TfrmPDV::SbAlteraOperClick() {
 }
 
 void TfrmPDV::SemNFCeComSenha() {
-  if (Ganchos.ReiniciaSenha) Ganchos.ReiniciaSenha();
-  if (Ganchos.ProximaSenha) Ganchos.ProximaSenha();
+  if (servicos_.ReiniciaSenha) servicos_.ReiniciaSenha(*this);
+  if (servicos_.ProximaSenha) servicos_.ProximaSenha(*this);
   SPsemNFEClick();
 }
 
@@ -257,7 +257,7 @@ void TfrmPDV::ConcluiVendaSemNFCe() {
   }
   SemCupomNFCE = false;
   entrada_->EncerraVenda();  // sold: the ingredient rows stay for the stock
-  if (Ganchos.ReciboPedido) Ganchos.ReciboPedido();
+  if (servicos_.ReciboPedido) servicos_.ReciboPedido(*this);
   EncerraEReabre();
 }
 

@@ -46,10 +46,7 @@ namespace morvela::sale {
 // ServicosDaVenda). Each runs on the sale form's thread; an empty one keeps the documented default.
 struct GanchosVenda {
   std::function<void()> EntradaItem;       // EdtCodigo confirmed: look up and append the item
-  std::function<void()> ReciboPedido;      // the order receipt of a sale finished with [F10] (printing)
   std::function<void()> CriaBotoesGrupo;   // the touch panel's group buttons (Config.ini turns it on)
-  std::function<void()> ReiniciaSenha;     // the daily ticket-number reset before [F4] and [F10]
-  std::function<void()> ProximaSenha;      // the next ticket number before [F10]
   std::function<void()> ReescreveItens;    // the item rewrite and promotions before [F10]'s hand-over
   std::function<void()> RecuperaEmissoes;  // start-up: NFC-e emissions a stop interrupted are finished
 
