@@ -107,7 +107,7 @@ void LigaPrograma(shell::OpcoesPrograma& opcoes, ProgramaLigado& programa) {
     // The NFC-e emitter of each paid sale and the start-up recovery of interrupted emissions.
     emissao = morvela::app::LigaEmissao(*form, banco);
     conclusao->Ganchos.Emissao = emissao->emissaoDaVenda;
-    // The card path: TEF settings, receipts before or after the NFC-e, [F5] undoing cards.
+    // The card path: TEF settings, receipts before or after the NFC-e, the fiscal menu's TEF set-up.
     morvela::app::LigaTEF(*form, banco, *conclusao);
     // [F3] and the payment screen's [F12]: the customer identification dialog.
     morvela::app::LigaIdentificacaoCliente(*form, banco, *conclusao);

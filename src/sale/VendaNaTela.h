@@ -84,7 +84,7 @@ class VendaNaTela : public shell::FormularioPrincipal {
   bool EmissaoOnline = false;
 
   // The terminal's settings and the run's fiscal component, made before the form and given to it: the form
-  // reads PDV.ini into them when it is created and Config.ini and TBCONFIGURACOES when it is shown.
+  // reads PDV.ini into them as it starts (FormCreate) and Config.ini and TBCONFIGURACOES when it is shown.
   config::AjustesDoPDV& Ajustes() { return ajustes_; }
   const config::AjustesDoPDV& Ajustes() const { return ajustes_; }
 
