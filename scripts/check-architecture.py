@@ -62,14 +62,15 @@ def read_layers(text):
 
 # The key tables of the doc's "Keys and buttons": each key of the code's tables has its row, each hook
 # a row names is a member of its screen's hooks, each sale command a signal of the sale's commands and
-# each service a member of the services the sale form is given when it is made.
+# each service a member of the services its screen is given when it is made.
 COMMANDS_HEADER, COMMANDS_CLASS = 'src/sale/ComandosDaVenda.h', 'ComandosDaVenda'
-SERVICES_HEADER = 'src/sale/ServicosDaVenda.h'
 KEY_SOURCES = (
-    # (the doc's sub-heading, the key table's file, the hooks' header, the hooks' struct)
-    ('### Sale screen', 'src/sale/lifecycle/TeclasVenda.cpp', 'src/sale/VendaNaTela.h', 'GanchosVenda'),
-    ('### Payment screen', 'src/payment/screen/TFrmFormaPagamento_API.cpp',
-     'src/payment/screen/TFrmFormaPagamento_API.h', 'GanchosPagamento'),
+    # (the doc's sub-heading, the key table's file, the hooks' header and struct (None: the screen has none),
+    #  the services' header and struct)
+    ('### Sale screen', 'src/sale/lifecycle/TeclasVenda.cpp', ('src/sale/VendaNaTela.h', 'GanchosVenda'),
+     ('src/sale/ServicosDaVenda.h', 'ServicosDaVenda')),
+    ('### Payment screen', 'src/payment/screen/TFrmFormaPagamento_API.cpp', None,
+     ('src/payment/screen/TFrmFormaPagamento_API.h', 'ServicosPagamento')),
 )
 KEY_NAMES = {'PageDown': 'PgDn', 'PageUp': 'PgUp', 'Escape': 'Esc'}
 
@@ -85,7 +86,7 @@ def code_keys(text):
 
 def key_faults(root, text):
     faults = []
-    for heading, table, header, struct in KEY_SOURCES:
+    for heading, table, hooks, services in KEY_SOURCES:
         i = text.find(heading)
         if i < 0:
             faults.append(f'{DOC}: the section "{heading}" of "Keys and buttons" is missing')
@@ -106,14 +107,19 @@ def key_faults(root, text):
             faults.append(f'{DOC}: "{heading}" has no row for the key `{key}` of {table}')
         # "Ganchos.X" is a hook of this screen; "TfrmPDV::Ganchos.X" one of the sale screen's.
         for prefix, hook in sorted(set(re.findall(r'(TfrmPDV::)?Ganchos\.(\w+)', section))):
-            h, st = (KEY_SOURCES[0][2], KEY_SOURCES[0][3]) if prefix else (header, struct)
-            if hook not in hook_members(root, h, st):
-                faults.append(f'{DOC}: "{heading}" names {prefix}Ganchos.{hook}, which {st} ({h}) does not have')
-        # "Servicos.X" is a service given to the sale screen when it is made.
-        for service in sorted(set(re.findall(r'\bServicos\.(\w+)', section))):
-            if service not in hook_members(root, SERVICES_HEADER, 'ServicosDaVenda'):
-                faults.append(f'{DOC}: "{heading}" names Servicos.{service}, which ServicosDaVenda '
-                              f'({SERVICES_HEADER}) does not have')
+            where = KEY_SOURCES[0][2] if prefix else hooks
+            if where is None:
+                faults.append(f'{DOC}: "{heading}" names {prefix}Ganchos.{hook}, but the screen has no hooks')
+            elif hook not in hook_members(root, *where):
+                faults.append(f'{DOC}: "{heading}" names {prefix}Ganchos.{hook}, which {where[1]} ({where[0]}) '
+                              'does not have')
+        # "Servicos.X" is a service given to this screen when it is made; "TfrmPDV::Servicos.X" one of the
+        # sale screen's.
+        for prefix, service in sorted(set(re.findall(r'(TfrmPDV::)?\bServicos\.(\w+)', section))):
+            where = KEY_SOURCES[0][3] if prefix else services
+            if service not in hook_members(root, *where):
+                faults.append(f'{DOC}: "{heading}" names {prefix}Servicos.{service}, which {where[1]} ({where[0]}) '
+                              'does not have')
         # "Comandos.X" (or "TfrmPDV::Comandos.X") is a command of the sale screen.
         for prefix, command in sorted(set(re.findall(r'(TfrmPDV::)?\bComandos\.(\w+)', section))):
             if command not in command_signals(root):

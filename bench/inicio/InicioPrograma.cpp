@@ -79,8 +79,8 @@ int Programa(int argc, char** argv) {
   script.answerConfirm(false);  // not now: the day's offline notes
   shell::OpcoesPrograma opcoes;
   opcoes.pastaBase = files::BaseFolder();
-  std::shared_ptr<app::LigacaoEmissao> emissao;
-  app::LigaPrograma(opcoes, emissao);
+  app::ProgramaLigado programa;
+  app::LigaPrograma(opcoes, programa);
   return shell::ExecutaPrograma(opcoes);
 }
 

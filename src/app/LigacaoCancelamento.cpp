@@ -32,19 +32,19 @@ void LigaCancelamentoEArquivo(sale::VendaNaTela& form, db::Database& banco, std:
   ganchos.CancelarVendas = [&form, &banco, emissao, retaguarda, estoque] {
     nfce::cancelamento::AmbienteLocaliza a;
     a.banco = &banco;
-    a.pdk = &form.PdkNFe;
-    a.pathNFe = form.PdkNFe.Configuracoes().Arquivos().PathNFe();
+    a.pdk = &form.Ajustes().PdkNFe;
+    a.pathNFe = form.Ajustes().PdkNFe.Configuracoes().Arquivos().PathNFe();
     a.filtro.codigoEmpresa = Numero(form.Codigo_Empresa, 1);
     a.filtro.pdv = Numero(QString::fromStdString(form.Venda.Terminal.pdv), 1);
     a.estorno.usuario = form.Venda.Operador.login;
     a.estorno.codigoUsuario = form.Venda.Operador.codigoUsuario;
     a.estorno.computador = funx::NomeComputador();
-    a.estorno.usaVoxa = form.CampoConfiguracao("USA_VOXA") == "S";
-    a.estorno.usaCashback = form.CampoConfiguracao("USA_CASHBACK") == "S";
-    a.estorno.insumosNoCupom = form.Configuracoes.tabela.Chk_lanca_insumos_cupom;
+    a.estorno.usaVoxa = form.Ajustes().CampoConfiguracao("USA_VOXA") == "S";
+    a.estorno.usaCashback = form.Ajustes().CampoConfiguracao("USA_CASHBACK") == "S";
+    a.estorno.insumosNoCupom = form.Ajustes().Configuracoes.tabela.Chk_lanca_insumos_cupom;
     a.EdtNomeOper = form.Venda.Operador.login;
     a.administrador = form.Venda.Operador.administrador == "S";
-    a.tipoImpressao = form.CampoConfiguracao("TIPO_IMPRESSAO") == "S";
+    a.tipoImpressao = form.Ajustes().CampoConfiguracao("TIPO_IMPRESSAO") == "S";
     a.usaVoxa = a.estorno.usaVoxa;
     a.loginSupervisor = [&form, &banco] {
       const shell::LoginSupervisor l = shell::PedeLoginSupervisor(banco, form.Janela());
@@ -52,7 +52,7 @@ void LigaCancelamentoEArquivo(sale::VendaNaTela& form, db::Database& banco, std:
     };
     // The event printout goes through the report receipt, with the cancelled sale's note.
     a.imprimeEvento = [&form, emissao](const std::string& evento, const std::string& nota) {
-      fiscal::TPdkNFe& pdk = form.PdkNFe;
+      fiscal::TPdkNFe& pdk = form.Ajustes().PdkNFe;
       // Readied from the settings as a sale's DANFCe is (printer, preview, layout).
       emissao->preparaDANFCe(emissao->danfces);
       nfce::danfce::VincularDANFCe(emissao->danfces, nfce::DanfeDaEmissao::Relatorio, pdk);
@@ -79,7 +79,7 @@ void LigaCancelamentoEArquivo(sale::VendaNaTela& form, db::Database& banco, std:
   };
   ganchos.GerarXml = [&form] {
     nfce::arquivo::AmbienteCompacta a;
-    a.pathNFe = form.PdkNFe.Configuracoes().Arquivos().PathNFe();
+    a.pathNFe = form.Ajustes().PdkNFe.Configuracoes().Arquivos().PathNFe();
     nfce::arquivo::TFRM_Compacta_NFCe tela(std::move(a), form.Janela());
     tela.showModal();
   };

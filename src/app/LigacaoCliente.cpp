@@ -145,7 +145,7 @@ class PinPadDaBibliotecaTEF : public tef::PinPadCPFdoTEF {
 
 std::unique_ptr<tef::PinPadCPF> PinPadDoTerminal(const sale::VendaNaTela& f) {
   auto biblioteca = std::make_unique<tef::TPdkTEFAPI>();
-  payment::ConfiguraBibliotecaTEF(*biblioteca, f.Configuracoes.tef, {},
+  payment::ConfiguraBibliotecaTEF(*biblioteca, f.Ajustes().Configuracoes.tef, {},
                                   (files::BaseFolder() / "TEF" / "Troca").string());
   biblioteca->QuandoGravarLog = [](const std::string& linha, bool& tratado) {
     tratado = true;
@@ -158,7 +158,7 @@ std::unique_ptr<tef::PinPadCPF> PinPadDoTerminal(const sale::VendaNaTela& f) {
 bool CPFNoPinPad(sale::VendaNaTela& f, const FabricaPinPadCPF& fabrica) {
   std::unique_ptr<tef::PinPadCPF> pinpad = fabrica ? fabrica() : PinPadDoTerminal(f);
   const customers::LeituraCPFPinPad l =
-      customers::LeCPFNoPinPad(*pinpad, f.Configuracoes.tef.PortaPinPad);  // other failures leave
+      customers::LeCPFNoPinPad(*pinpad, f.Ajustes().Configuracoes.tef.PortaPinPad);  // other failures leave
   f.Venda.Marcas.Obter_CPF = l.obterCPF;
   if (l.desfecho == customers::DesfechoCPFPinPad::CPF) {
     customers::ClienteVenda cliente = f.Venda.Cliente();
@@ -185,16 +185,6 @@ payment::ClienteIdentificado ClienteParaOPagamento(const customers::ClienteEscol
 void LigaIdentificacaoCliente(sale::VendaNaTela& form, db::Database& banco, ConclusaoDoFormulario& conclusao,
                               FabricaPinPadCPF pinpad) {
   sale::VendaNaTela* f = &form;
-  // A restored sale's customer, read again by its code; the document stays the one the sale had.
-  form.Ganchos.ClienteRecuperado = [f, &banco, anterior = form.Ganchos.ClienteRecuperado] {
-    if (anterior) anterior();
-    const int codigo = f->Venda.Cliente().CodigoNumerico();
-    if (codigo == 0) return;
-    const auto c = ClienteDoCodigo(banco, codigo,
-                                   "Erro PDV 23101 - Identificação do cliente - Falha ao ler o cliente da venda "
-                                   "recuperada! ");
-    if (c) AplicaCliente(*f, banco, *c, f->Venda.Cliente().documento);
-  };
   // The customer the payment screen handed back ([F12], the sale on account) on the sale screen as
   // [F3] puts it: the register's data by its code, the document the payment screen took. Without a
   // code only the document stands.
@@ -241,16 +231,17 @@ void LigaIdentificacaoCliente(sale::VendaNaTela& form, db::Database& banco, Conc
                                 "  - Pedido: " + pedido + " Hora: " + HoraCliente());
                    });
 
-  conclusao.PreparaPagamento = [f, &banco,
-                                anterior = conclusao.PreparaPagamento](payment::TFrmFormaPagamento_API& tela) {
-    if (anterior) anterior(tela);
-    tela.Ganchos.IdentificaCliente = [f, &banco]() -> std::optional<payment::ClienteIdentificado> {
+  conclusao.ServicosDoPagamento = [f, &banco,
+                                   anterior = conclusao.ServicosDoPagamento](payment::ServicosPagamento& servicos) {
+    if (anterior) anterior(servicos);
+    servicos.IdentificaCliente = [f, &banco]() -> std::optional<payment::ClienteIdentificado> {
       const Identificacao id = AbreIdentificacaoCliente(banco, f->Janela());
       if (id.documento.empty()) return std::nullopt;
       return ClienteParaOPagamento(id.cliente, id.documento);
     };
     // The lookup grid over every customer; the one selected is taken with its own document.
-    tela.Ganchos.LocalizaCliente = [f, &banco, &tela]() -> std::optional<payment::ClienteIdentificado> {
+    servicos.LocalizaCliente =
+        [f, &banco](payment::TFrmFormaPagamento_API& tela) -> std::optional<payment::ClienteIdentificado> {
       customers::TfrmLocalizarclientes::Opcoes o;
       o.nomeNaVenda = f->Venda.Cliente().nomeNaTela;
       o.log = [](const std::string& t) { LogCliente(QString::fromStdString(t)); };
@@ -262,6 +253,20 @@ void LigaIdentificacaoCliente(sale::VendaNaTela& form, db::Database& banco, Conc
       return ClienteParaOPagamento(c, c.TipoPessoa == "J" || c.CPF.empty() ? c.CGC : c.CPF);
     };
   };
+}
+
+sale::ServicosDaVenda ServicosDaIdentificacao(db::Database& banco, sale::ServicosDaVenda servicos) {
+  // A restored sale's customer, read again by its code; the document stays the one the sale had.
+  servicos.ClienteRecuperado = [&banco, anterior = servicos.ClienteRecuperado](sale::VendaNaTela& form) {
+    if (anterior) anterior(form);
+    const int codigo = form.Venda.Cliente().CodigoNumerico();
+    if (codigo == 0) return;
+    const auto c = ClienteDoCodigo(banco, codigo,
+                                   "Erro PDV 23101 - Identificação do cliente - Falha ao ler o cliente da venda "
+                                   "recuperada! ");
+    if (c) AplicaCliente(form, banco, *c, form.Venda.Cliente().documento);
+  };
+  return servicos;
 }
 
 }  // namespace morvela::app

@@ -3,7 +3,7 @@
 // (form.Comandos().IdentificaCliente) opens it and copies the chosen customer onto the open sale
 // (document, name, address, limit, block and cashback flags, open receivables), where the
 // payment screen, the order row and the NFC-e recipient read it; the payment screen's [F12]
-// (tela.Ganchos.IdentificaCliente) opens it for a sale that has no customer yet. With
+// (its IdentificaCliente service) opens it for a sale that has no customer yet. With
 // TBCONFIGURACOES USA_TEF and CPF_PINPAD 'S', [F3] first asks for the CPF on the PIN pad.
 
 #include <functional>
@@ -14,6 +14,7 @@
 #include "customers/identificacao/ClienteEscolhido.h"
 #include "platform/db/Database.h"
 #include "platform/tef/PinPadCPF.h"
+#include "sale/ServicosDaVenda.h"
 
 namespace morvela::sale {
 class VendaNaTela;
@@ -36,5 +37,9 @@ using FabricaPinPadCPF = std::function<std::unique_ptr<tef::PinPadCPF>()>;
 
 void LigaIdentificacaoCliente(sale::VendaNaTela& form, db::Database& banco, ConclusaoDoFormulario& conclusao,
                               FabricaPinPadCPF pinpad = {});
+
+// `servicos` with ClienteRecuperado reading a restored sale's customer again by its code, after what
+// ClienteRecuperado already did.
+sale::ServicosDaVenda ServicosDaIdentificacao(db::Database& banco, sale::ServicosDaVenda servicos = {});
 
 }  // namespace morvela::app

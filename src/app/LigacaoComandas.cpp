@@ -202,7 +202,11 @@ void Spd_CardapioClick(sale::VendaNaTela& form, db::Database& banco) {
 void LigaComandas(sale::VendaNaTela& form, db::Database& banco) {
   QObject::connect(&form.Comandos(), &sale::ComandosDaVenda::Cardapio,
                    [&form, &banco] { Spd_CardapioClick(form, banco); });
-  form.Ganchos.ParteDaMesa = [&form, &banco] { LancaParteDaMesa(form, banco); };
+}
+
+sale::ServicosDaVenda ServicosDasComandas(db::Database& banco, sale::ServicosDaVenda servicos) {
+  servicos.ParteDaMesa = [&banco](sale::VendaNaTela& form) { LancaParteDaMesa(form, banco); };
+  return servicos;
 }
 
 }  // namespace morvela::app

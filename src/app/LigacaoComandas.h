@@ -6,6 +6,7 @@
 // Include as: #include "app/LigacaoComandas.h"
 
 #include "platform/db/Database.h"
+#include "sale/ServicosDaVenda.h"
 
 namespace morvela::sale {
 class VendaNaTela;
@@ -13,7 +14,10 @@ class VendaNaTela;
 
 namespace morvela::app {
 
-// Connects form.Comandos().Cardapio and fills form.Ganchos.ParteDaMesa.
+// Connects form.Comandos().Cardapio.
 void LigaComandas(sale::VendaNaTela& form, db::Database& banco);
+
+// `servicos` with ParteDaMesa: a sale just opened rings the owed part of a tab paid in parts.
+sale::ServicosDaVenda ServicosDasComandas(db::Database& banco, sale::ServicosDaVenda servicos = {});
 
 }  // namespace morvela::app

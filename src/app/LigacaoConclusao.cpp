@@ -79,7 +79,7 @@ void Ligacao::PreparaItens() {
 ConfiguracaoConclusao Ligacao::configuracao() {
   ConfiguracaoConclusao c = LeConfiguracaoConclusao(banco_);
   // The settings panel's boxes as the sale form holds them.
-  const config::ConfiguracoesSettings& t = form_.Configuracoes.tabela;
+  const config::ConfiguracoesSettings& t = form_.Ajustes().Configuracoes.tabela;
   c.cobraServico = t.chk_servico;
   c.cobraTele = t.Chk_Tele_Entrega;
   c.ctrlVenda = t.Chk_MaxVenda;
@@ -99,8 +99,8 @@ VendaParaConcluir Ligacao::venda(const ConfiguracaoConclusao& c) {
   v.observacao = ui::toStdString(form_.Observacao());
   v.codigoEmpresa = ui::toStdString(form_.Codigo_Empresa);
   v.nomeComputador = funx::NomeComputador();
-  v.contaVista = form_.Configuracoes.pdvIni.Conta_Voxa_Vista;
-  v.contaPrazo = form_.Configuracoes.pdvIni.Conta_VOXA_Prazo;
+  v.contaVista = form_.Ajustes().Configuracoes.pdvIni.Conta_Voxa_Vista;
+  v.contaPrazo = form_.Ajustes().Configuracoes.pdvIni.Conta_VOXA_Prazo;
   v.semCupomNFCE = form_.SemCupomNFCE;
   v.usaCashback = form_.Venda.Marcas.Usa_CashBack;
   v.origemOrcamento = form_.Venda.Marcas.Origem_Orcamento;
@@ -243,7 +243,24 @@ void Ligacao::Chama_FormaPagamento_API() {
   }
   const Currency tele = config.cobraTele ? form_.Venda.Valores.Valor_Tele_Entrega : Currency();
 
-  payment::TFrmFormaPagamento_API tela(banco_, form_.Janela());
+  ResultadoGravacao gravado;
+  bool gravou = false;
+  payment::ServicosPagamento servicos;
+  // The screen's drawer button gives the sale screen's [END]; not available when nothing handles it there.
+  if (form_.Comandos().Atendido(&sale::ComandosDaVenda::Gaveta))
+    servicos.AbreGaveta = [this] { Q_EMIT form_.Comandos().Gaveta(); };
+  servicos.MostraLinhaProduto = [this](const QString& texto) { form_.MostraStatus(texto); };
+  std::vector<std::string> retidos;
+  auto tomaRetidos = [this] { return Ganchos.AvisosRetidos ? Ganchos.AvisosRetidos() : std::vector<std::string>{}; };
+  servicos.GravaPagamento = [&](payment::TFrmFormaPagamento_API& t) {
+    tomaRetidos();  // what an attempt that was rolled back held back is moot
+    gravado = GravaConclusao(banco_, config, dados, pagamento(t), Ganchos, Agora());
+    retidos = tomaRetidos();
+    gravou = true;  // the screen's unit of work commits it when this returns
+  };
+  if (ServicosDoPagamento) ServicosDoPagamento(servicos);
+
+  payment::TFrmFormaPagamento_API tela(banco_, std::move(servicos), form_.Janela());
   payment::DadosVenda& d = tela.Dados;
   d.NumeroPedido = numero;
   d.Vl_Total_Produtos = produtos;
@@ -260,20 +277,6 @@ void Ligacao::Chama_FormaPagamento_API() {
   d.Cliente = form_.Venda.Cliente();
   d.Cliente.documento = text::DigitsOnly(d.Cliente.documento);
 
-  ResultadoGravacao gravado;
-  bool gravou = false;
-  // The screen's drawer button gives the sale screen's [END]; not available when nothing handles it there.
-  if (form_.Comandos().Atendido(&sale::ComandosDaVenda::Gaveta))
-    tela.Ganchos.AbreGaveta = [this] { Q_EMIT form_.Comandos().Gaveta(); };
-  tela.Ganchos.MostraLinhaProduto = [this](const QString& texto) { form_.MostraStatus(texto); };
-  std::vector<std::string> retidos;
-  auto tomaRetidos = [this] { return Ganchos.AvisosRetidos ? Ganchos.AvisosRetidos() : std::vector<std::string>{}; };
-  tela.Ganchos.GravaPagamento = [&](payment::TFrmFormaPagamento_API& t) {
-    tomaRetidos();  // what an attempt that was rolled back held back is moot
-    gravado = GravaConclusao(banco_, config, dados, pagamento(t), Ganchos, Agora());
-    retidos = tomaRetidos();
-    gravou = true;  // the screen's unit of work commits it when this returns
-  };
   if (PreparaPagamento) PreparaPagamento(tela);
 
   tela.showModal();

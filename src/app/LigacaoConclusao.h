@@ -29,8 +29,10 @@ class ConclusaoDoFormulario {
   virtual ~ConclusaoDoFormulario() = default;
   // Set by the program's wiring (see GanchosConclusao.h).
   sale::completion::GanchosConclusao Ganchos;
-  // Other parts add their payment-screen hooks here (card payment, sale on account ...), just
-  // before the screen is shown.
+  // Other parts add what the payment screen is given when it is made (card payment, sale on account,
+  // the customer ...): each one gets the services built so far and adds or wraps its own.
+  std::function<void(payment::ServicosPagamento&)> ServicosDoPagamento;
+  // Other parts prepare the screen just made, before it is shown (the TEF settings and receipts).
   std::function<void(payment::TFrmFormaPagamento_API&)> PreparaPagamento;
   // After a completed sale, before the next one opens (side printouts).
   std::function<void(const sale::completion::VendaParaConcluir&, const sale::completion::PagamentoConcluido&)>

@@ -15,16 +15,18 @@ std::shared_ptr<DANFCesDoFormulario> LigaDANFCe(fiscal::TPdkNFe& pdkNFe, const c
   // Preview when asked for, or when no printer is chosen.
   d->Objetos().PdkNFeDANFCeFortes1.MostraPreview = configIni.Preview_Cupom == "1" || configIni.EndImpressora.empty();
   VincularDANFCe(d->Objetos(), DanfeDaEmissao::Relatorio, pdkNFe);
-  preparaImpressora = [d] {
-    funx::LeConfigImpressora();
-    const auto& pdv = funx::ImpressoraPDV();
-    auto& c = d->Impressora().Config();
-    c.Modelo = print::ModeloPorNome(pdv.Modelo_Impressora).value_or(print::ModeloPosPrinter::ppTexto);
-    c.Porta = pdv.Porta_Impressora;
-    c.LinhasEntreCupons = pdv.Linhas_Impressora;
-    d->Objetos().PdkNFeDANFeESCPOS.SetNumCopias(1);
-  };
+  preparaImpressora = [d] { d->PreparaImpressora(); };
   return d;
+}
+
+void DANFCesDoFormulario::PreparaImpressora() {
+  funx::LeConfigImpressora();
+  const auto& pdv = funx::ImpressoraPDV();
+  auto& c = impressora_.Config();
+  c.Modelo = print::ModeloPorNome(pdv.Modelo_Impressora).value_or(print::ModeloPosPrinter::ppTexto);
+  c.Porta = pdv.Porta_Impressora;
+  c.LinhasEntreCupons = pdv.Linhas_Impressora;
+  objetos_.PdkNFeDANFeESCPOS.SetNumCopias(1);
 }
 
 }  // namespace morvela::app

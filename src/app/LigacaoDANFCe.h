@@ -3,11 +3,11 @@
 // from the start (every DANFCe of a sale prints through it), the receipt printer of PDV.ini [CONFIG] given
 // to the ESC/POS layout when the form prepares its printer (TIPO_IMPRESSAO 'S').
 //
-//   auto danfces = LigaDANFCe(form->PdkNFe, form->Configuracoes.configIni,
-//                                           form->Ganchos.PreparaImpressora);   // kept as long as the form
+//   auto danfces = LigaDANFCe(ajustes.PdkNFe, ajustes.Configuracoes.configIni,
+//                             servicos.PreparaImpressora);   // before the form; kept as long as the form
 //   // at each emission: AjustesDaEmissao(...) then
 //   nfce::danfce::AplicarAjustes(escpos, relatorio, danfces->Objetos());
-//   nfce::danfce::VincularDANFCe(danfces->Objetos(), qual, form->PdkNFe);
+//   nfce::danfce::VincularDANFCe(danfces->Objetos(), qual, form->Ajustes().PdkNFe);
 //
 // Include as: #include "app/LigacaoDANFCe.h"
 
@@ -27,6 +27,8 @@ class DANFCesDoFormulario {
  public:
   nfce::danfce::DANFCesDoPDV& Objetos() { return objetos_; }
   print::PosPrinter& Impressora() { return impressora_; }
+  // The receipt printer of PDV.ini [CONFIG] as it is now given to the ESC/POS layout, one copy.
+  void PreparaImpressora();
 
  private:
   print::PosPrinter impressora_;
@@ -34,8 +36,8 @@ class DANFCesDoFormulario {
 };
 
 // Prepares the two objects from the terminal's Config.ini settings, links the report layout to `pdkNFe`
-// and fills `preparaImpressora` (the sale form's PreparaImpressora hook). The form holds the result
-// through the hook; the caller may keep it too.
+// and fills `preparaImpressora` (the sale form's PreparaImpressora service). The form holds the result
+// through the service; the caller may keep it too.
 std::shared_ptr<DANFCesDoFormulario> LigaDANFCe(fiscal::TPdkNFe& pdkNFe, const config::ConfigIniSettings& configIni,
                                                 std::function<void()>& preparaImpressora);
 

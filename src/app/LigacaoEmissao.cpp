@@ -76,15 +76,15 @@ fiscal::TDateTime DataReformaDoFormulario(const std::string& texto) {
 
 nfce::ConfiguracaoEmissao ConfiguracaoDaEmissao(sale::VendaNaTela& form, db::Database& banco) {
   nfce::ConfiguracaoEmissao c;
-  const auto& pdv = form.Configuracoes.pdvIni;
+  const auto& pdv = form.Ajustes().Configuracoes.pdvIni;
   c.EdtSerie_Cupom = pdv.EdtSerie_Cupom.empty() ? "1" : pdv.EdtSerie_Cupom;
   c.rgTipoAmb = pdv.rgTipoAmb == 0 ? 0 : 1;
-  c.DataReforma = DataReformaDoFormulario(form.Configuracoes.configIni.Dt_Reforma_Trib);
-  c.CB_Emite_Senha = form.Configuracoes.configIni.CB_Emite_Senha;
+  c.DataReforma = DataReformaDoFormulario(form.Ajustes().Configuracoes.configIni.Dt_Reforma_Trib);
+  c.CB_Emite_Senha = form.Ajustes().Configuracoes.configIni.CB_Emite_Senha;
   c.emissaoOffline = !form.EmissaoOnline;
   c.Codigo_Empresa = form.Codigo_Empresa.isEmpty() ? "1" : form.Codigo_Empresa.toStdString();
   // The card group of the payments: the TEF provider's environment and the acquirer of the sale's card.
-  c.TipoAmbienteTEF = form.Configuracoes.tef.TipoAmbienteTEF;
+  c.TipoAmbienteTEF = form.Ajustes().Configuracoes.tef.TipoAmbienteTEF;
   c.CNPJCredenciadora = form.Venda.CNPJCredenciadora;
   // The pick-up ticket of the consumer text: drawn into the form, so the ticket printout carries the same.
   c.gera_senha = [&form, &banco] { return SorteiaSenha(form, banco); };
@@ -98,13 +98,13 @@ std::shared_ptr<LigacaoEmissao> LigaEmissao(sale::VendaNaTela& form, db::Databas
 
   // The endpoint replacement file (PdkNFeServicos.ini) and the trusted authorities of the tax authority's
   // servers (PDV.ini [WebService] ArquivoCA, empty: the system's) are taken from the base folder.
-  auto& conf = form.PdkNFe.Configuracoes();
+  auto& conf = form.Ajustes().PdkNFe.Configuracoes();
   conf.SetPastaPrograma(files::BaseFolder().string());
   conf.WebServices().LerParams();
-  form.PdkNFe.CarregarTabelaServicos(false);
+  form.Ajustes().PdkNFe.CarregarTabelaServicos(false);
   try {
     const std::string ca = ini::SharedIniFile(config::CaminhoPdvIni())->ReadString("WebService", "ArquivoCA", "");
-    if (!ca.empty()) form.PdkNFe.SSL().SetArquivoCA(ca);
+    if (!ca.empty()) form.Ajustes().PdkNFe.SSL().SetArquivoCA(ca);
   } catch (const std::exception&) {
     // PDV.ini unreadable: its reader reports it when the form is created.
   }
@@ -113,7 +113,7 @@ std::shared_ptr<LigacaoEmissao> LigaEmissao(sale::VendaNaTela& form, db::Databas
   a.configuracao = [&form, &banco] { return ConfiguracaoDaEmissao(form, banco); };
   l->controles = [&form] {
     nfce::ControlesNFCe c;
-    const auto& pdv = form.Configuracoes.pdvIni;
+    const auto& pdv = form.Ajustes().Configuracoes.pdvIni;
     c.edtCSCId = pdv.edtCSCId;
     c.edtCSCNumero = pdv.edtCSCNumero;
     c.chkImprimirItem1Linha = pdv.chkImprimirItem1Linha;
@@ -123,7 +123,7 @@ std::shared_ptr<LigacaoEmissao> LigaEmissao(sale::VendaNaTela& form, db::Databas
     c.chkIgnorarTagsFormatacao = pdv.chkIgnorarTagsFormatacao;
     c.cbModeloDF = pdv.cbModeloDF;
     c.cbVersaoDF = pdv.cbVersaoDF;
-    c.CB_modo_impressao = form.Configuracoes.tabela.CB_modo_impressao;
+    c.CB_modo_impressao = form.Ajustes().Configuracoes.tabela.CB_modo_impressao;
     c.Edt_Largura_Bobina = pdv.Edt_Largura_Bobina;
     c.Edt_Margem_Inferior = pdv.Edt_Margem_Inferior;
     c.Edt_Margem_Superior = pdv.Edt_Margem_Superior;
@@ -131,17 +131,17 @@ std::shared_ptr<LigacaoEmissao> LigaEmissao(sale::VendaNaTela& form, db::Databas
     c.Edt_Margem_Direita = pdv.Edt_Margem_Direita;
     c.Chk_Usa_Logo = pdv.Chk_Usa_Logo;
     c.Edt_Logo_NFCe = pdv.Edt_Logo_NFCe;
-    c.ComboBoximpressora = form.Configuracoes.configIni.ComboBoximpressora.ItemIndex;
-    c.Preview_Cupom = form.Configuracoes.configIni.Preview_Cupom;
-    c.TIPO_IMPRESSAO = form.CampoConfiguracao("TIPO_IMPRESSAO");
+    c.ComboBoximpressora = form.Ajustes().Configuracoes.configIni.ComboBoximpressora.ItemIndex;
+    c.Preview_Cupom = form.Ajustes().Configuracoes.configIni.Preview_Cupom;
+    c.TIPO_IMPRESSAO = form.Ajustes().CampoConfiguracao("TIPO_IMPRESSAO");
     return c;
   };
   a.controles = l->controles;
   a.pdv = [&form] { return sale::NumeroTerminal(form.Venda.Terminal.pdv); };
-  a.viaEstabelecimento = [&form] { return form.CampoConfiguracao("VIA_ESTABELECIMENTO") == "S"; };
+  a.viaEstabelecimento = [&form] { return form.Ajustes().CampoConfiguracao("VIA_ESTABELECIMENTO") == "S"; };
   l->preparaDANFCe = [l = l.get(), &form](nfce::danfce::DANFCesDoPDV& objetos) {
     nfce::danfce::PrepararDANFCes(objetos, objetos.PdkNFeDANFeESCPOS.PosPrinter,
-                                  form.Configuracoes.configIni.EndImpressora);
+                                  form.Ajustes().Configuracoes.configIni.EndImpressora);
     nfce::AjustesDoRelatorio(l->controles(), l->emissor->AjustesRelatorio());
     nfce::danfce::AplicarAjustes(l->ajustesEscPos, l->emissor->AjustesRelatorio(), objetos);
   };
@@ -149,17 +149,18 @@ std::shared_ptr<LigacaoEmissao> LigaEmissao(sale::VendaNaTela& form, db::Databas
   a.imprimeDANFCe = [l = l.get(), &form](fiscal::NotaFiscal& nota, bool viaConsumidor) {
     if (l->imprimeDANFCeDaReimpressao) return l->imprimeDANFCeDaReimpressao(nota, viaConsumidor);
     l->preparaDANFCe(l->danfces);
-    nfce::danfce::VincularDANFCe(l->danfces, nfce::DanfeDaEmissao::Relatorio, form.PdkNFe);
+    nfce::danfce::VincularDANFCe(l->danfces, nfce::DanfeDaEmissao::Relatorio, form.Ajustes().PdkNFe);
     l->danfces.PdkNFeDANFCeFortes1.ViaConsumidor = viaConsumidor;
     nota.Imprimir();
   };
-  l->emissor = std::make_shared<nfce::EmissorNFCe>(banco, form.PdkNFe, *l->numeracao, *l->relator, std::move(a));
+  l->emissor =
+      std::make_shared<nfce::EmissorNFCe>(banco, form.Ajustes().PdkNFe, *l->numeracao, *l->relator, std::move(a));
   l->emissaoDaVenda = std::make_shared<EmissaoComAvisos>(l->emissor, *l->relator);
 
   // The CSC of PDV.ini [CONFIG] and the receipts' item options on the component: when the form is shown and
   // when the settings panel is left (its reading of PDV.ini puts the [Geral] CSC back).
   form.Ganchos.ConfiguraComponente = [l = l.get(), &form] {
-    nfce::ConfigurarComponente(l->controles(), form.PdkNFe, l->ajustesEscPos, l->emissor->AjustesRelatorio());
+    nfce::ConfigurarComponente(l->controles(), form.Ajustes().PdkNFe, l->ajustesEscPos, l->emissor->AjustesRelatorio());
   };
   form.Ganchos.RecuperaEmissoes = [l = l.get(), &form] {
     l->numeracao->Cria_Sequencia_NFCe(form.Codigo_Empresa.isEmpty() ? "1" : form.Codigo_Empresa.toStdString());

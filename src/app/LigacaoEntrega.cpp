@@ -38,7 +38,8 @@ std::int32_t CodigoEntrega(const std::string& t) {
   }
 }
 
-void AbreConsulta(db::Database& banco, const std::shared_ptr<ImpressosDoFormulario>& impressos, QWidget* dono) {
+void AbreConsulta(sale::VendaNaTela& form, db::Database& banco, const std::shared_ptr<ImpressosDoFormulario>& impressos,
+                  QWidget* dono) {
   customers::entrega::ConsultaTeleEntrega consulta(banco);
   customers::entrega::TFRM_Consulta_Tele_Entrega tela(consulta, dono);
   tela.DetalhesPedido = [&banco](std::int32_t pedido) {
@@ -53,8 +54,8 @@ void AbreConsulta(db::Database& banco, const std::shared_ptr<ImpressosDoFormular
     nfce::reprint::TFRM_Consulta_Venda_Pedidos detalhes(textos);
     detalhes.showModal();
   };
-  tela.ImprimeTeleEntrega = [impressos](std::int32_t pedido) {
-    if (impressos) impressos->ReimprimeTeleEntrega(pedido);
+  tela.ImprimeTeleEntrega = [&form, impressos](std::int32_t pedido) {
+    if (impressos) impressos->ReimprimeTeleEntrega(form, pedido);
   };
   tela.showModal();
 }
@@ -177,7 +178,7 @@ void Spd_tele_entregaClick(sale::VendaNaTela& form, db::Database& banco,
     modelo->Abre();
     customers::entrega::TFRM_TELE_ENTREGA tela(*modelo, form.Janela());
     dono = &tela;
-    tela.ConsultaTeleEntrega = [&banco, impressos, t = &tela] { AbreConsulta(banco, impressos, t); };
+    tela.ConsultaTeleEntrega = [&form, &banco, impressos, t = &tela] { AbreConsulta(form, banco, impressos, t); };
     tela.showModal();
   } catch (const db::DatabaseError& e) {
     if (e.IsConnectionLost()) throw;

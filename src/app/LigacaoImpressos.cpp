@@ -25,7 +25,7 @@ class Retorno : public config::ConfigFeedback {
 
 class Ligacao final : public ImpressosDoFormulario {
  public:
-  Ligacao(VendaNaTela& form, db::Database& banco) : form_(form), impressos_(banco, retorno_, {}), banco_(banco) {}
+  explicit Ligacao(db::Database& banco) : impressos_(banco, retorno_, {}), banco_(banco) {}
 
   void DefineRecebimento(Currency recebido, Currency troco) override { impressos_.DefineRecebimento(recebido, troco); }
   void SetEspera(std::function<void(std::chrono::milliseconds)> espera) override {
@@ -33,10 +33,10 @@ class Ligacao final : public ImpressosDoFormulario {
   }
 
   // The settings as the form holds them now (the settings panel may have changed them).
-  ImpressosVenda& Atualizados() {
+  ImpressosVenda& Atualizados(const VendaNaTela& form) {
     funx::LeConfigImpressora();
-    ConfigImpressos c = ConfigDoPrograma(form_.Configuracoes, funx::ImpressoraPDV(), files::BaseFolder());
-    c.NomeOperador = form_.Venda.Operador.login;
+    ConfigImpressos c = ConfigDoPrograma(form.Ajustes().Configuracoes, funx::ImpressoraPDV(), files::BaseFolder());
+    c.NomeOperador = form.Venda.Operador.login;
     try {
       LerChavesDaTabela(banco_, c);
     } catch (const std::exception& e) {
@@ -47,44 +47,48 @@ class Ligacao final : public ImpressosDoFormulario {
     return impressos_;
   }
 
-  void Gaveta() { Atualizados().abre_gaveta(); }
+  void Gaveta(VendaNaTela& form) override { Atualizados(form).abre_gaveta(); }
 
-  void ReiniciaSenha() { Atualizados().verifica_data_senha(); }
+  void ReiniciaSenha(VendaNaTela& form) override { Atualizados(form).verifica_data_senha(); }
 
   // [F10] starts: the ticket of this order, and no amount of an earlier sale on its receipt.
-  void ProximaSenha() {
-    pedidoSemNFCe_ = form_.Venda.NumeroPedido();
+  void ProximaSenha(VendaNaTela& form) override {
+    pedidoSemNFCe_ = form.Venda.NumeroPedido();
     impressos_.IniciaVenda();
-    Atualizados().gera_senha(form_.Venda.Senha.numero);
+    Atualizados(form).gera_senha(form.Venda.Senha.numero);
   }
 
   // Called once the order finished without NFC-e was stored (the model has closed it by then).
-  void ReciboPedido() {
+  void ReciboPedido(VendaNaTela& form) override {
     if (pedidoSemNFCe_ <= 0) return;
     VendaAtual venda;
     venda.NumeroPedido = pedidoSemNFCe_;
-    const int cliente = form_.Venda.Cliente().CodigoNumerico();
+    const int cliente = form.Venda.Cliente().CodigoNumerico();
     if (cliente > 0) venda.cod_cliente = cliente;
-    venda.Seq_Senha = form_.Venda.Senha.numero;
-    if (impressos_.Troco().IsZero() && form_.Venda.Valores.Valor_Troco_Pedido > Currency{})
-      impressos_.DefineRecebimento(impressos_.Recebido(), form_.Venda.Valores.Valor_Troco_Pedido);
-    Atualizados().ImprimeCupom(venda);
+    venda.Seq_Senha = form.Venda.Senha.numero;
+    if (impressos_.Troco().IsZero() && form.Venda.Valores.Valor_Troco_Pedido > Currency{})
+      impressos_.DefineRecebimento(impressos_.Recebido(), form.Venda.Valores.Valor_Troco_Pedido);
+    Atualizados(form).ImprimeCupom(venda);
     pedidoSemNFCe_ = 0;
   }
 
-  bool ReimprimeCupom(int numeroPedido) override { return Atualizados().ReimprimeCupom(numeroPedido); }
+  bool ReimprimeCupom(VendaNaTela& form, int numeroPedido) override {
+    return Atualizados(form).ReimprimeCupom(numeroPedido);
+  }
 
-  void ReimprimeTeleEntrega(int numeroPedido) override {
+  void ReimprimeTeleEntrega(VendaNaTela& form, int numeroPedido) override {
     VendaAtual venda;
     venda.NumeroPedido = numeroPedido;
     venda.NumeroPedido_Tele_Entrega = numeroPedido;
-    Atualizados().imprime_Tele_Entrega(venda);
+    Atualizados(form).imprime_Tele_Entrega(venda);
   }
 
-  void InfoCozinha() { form_.Venda.Senha.infoCozinha = InformacoesCozinha(form_.Janela()).toStdString(); }
+  void InfoCozinha(VendaNaTela& form) override {
+    form.Venda.Senha.infoCozinha = InformacoesCozinha(form.Janela()).toStdString();
+  }
 
-  void ImprimeFimDeVenda(const FimDeVenda& fim) override {
-    ImpressosVenda& impressos = Atualizados();
+  void ImprimeFimDeVenda(VendaNaTela& form, const FimDeVenda& fim) override {
+    ImpressosVenda& impressos = Atualizados(form);
     // The amounts the order receipt of a sale without NFC-e prints once the order is stored.
     impressos.DefineRecebimento(fim.recebido, fim.troco);
     VendaAtual venda;
@@ -93,27 +97,26 @@ class Ligacao final : public ImpressosDoFormulario {
     bool ok = false;
     const int cliente = QString::fromStdString(fim.codCliente).toInt(&ok);
     if (ok && cliente > 0) venda.cod_cliente = cliente;
-    venda.Seq_Senha = form_.Venda.Senha.numero;
-    venda.Info_Cozinha = form_.Venda.Senha.infoCozinha;
+    venda.Seq_Senha = form.Venda.Senha.numero;
+    venda.Info_Cozinha = form.Venda.Senha.infoCozinha;
     venda.Vl_CashBack_Gerado = fim.vlCashbackGerado;
     venda.NumeroPedido_Tele_Entrega = fim.numeroPedido;
-    venda.Valor_a_ser_Recebido = form_.Venda.Valores.Valor_a_ser_Recebido;
+    venda.Valor_a_ser_Recebido = form.Venda.Valores.Valor_a_ser_Recebido;
     if (fim.reciboPagamento > 0) impressos.imprime_recibo_pagamento(venda, fim.reciboPagamento, fim.vlContasReceber);
     if (impressos.Config().CB_Emite_Senha) {
       impressos.imprime_cupom_senha(venda);
-      form_.Venda.Senha.infoCozinha = venda.Info_Cozinha;
+      form.Venda.Senha.infoCozinha = venda.Info_Cozinha;
     }
     if (fim.confirmaDivida) impressos.imprime_confirma_divida(venda);
     if (fim.extratoCashback && venda.cod_cliente) impressos.Imprime_Extrato_CashBack(venda);
     if (fim.teleEntrega) {
       impressos.imprime_Tele_Entrega(venda);
-      form_.Venda.Valores.Valor_a_ser_Recebido = venda.Valor_a_ser_Recebido;
-      form_.Venda.Marcas.Tem_Tele_Entrega = false;
+      form.Venda.Valores.Valor_a_ser_Recebido = venda.Valor_a_ser_Recebido;
+      form.Venda.Marcas.Tem_Tele_Entrega = false;
     }
   }
 
  private:
-  VendaNaTela& form_;
   Retorno retorno_;
   ImpressosVenda impressos_;
   db::Database& banco_;
@@ -122,14 +125,22 @@ class Ligacao final : public ImpressosDoFormulario {
 
 }  // namespace
 
-std::shared_ptr<ImpressosDoFormulario> LigaImpressos(VendaNaTela& form, db::Database& banco) {
-  auto ligacao = std::make_shared<Ligacao>(form, banco);
-  QObject::connect(&form.Comandos(), &sale::ComandosDaVenda::Gaveta, [ligacao] { ligacao->Gaveta(); });
-  form.Ganchos.ReciboPedido = [ligacao] { ligacao->ReciboPedido(); };
-  form.Ganchos.ReiniciaSenha = [ligacao] { ligacao->ReiniciaSenha(); };
-  form.Ganchos.ProximaSenha = [ligacao] { ligacao->ProximaSenha(); };
-  QObject::connect(&form.Comandos(), &sale::ComandosDaVenda::InfoCozinha, [ligacao] { ligacao->InfoCozinha(); });
-  return ligacao;
+std::shared_ptr<ImpressosDoFormulario> CriaImpressos(db::Database& banco) { return std::make_shared<Ligacao>(banco); }
+
+sale::ServicosDaVenda ServicosDosImpressos(std::shared_ptr<ImpressosDoFormulario> impressos,
+                                           sale::ServicosDaVenda servicos) {
+  auto ligacao = std::move(impressos);
+  servicos.ReciboPedido = [ligacao](VendaNaTela& form) { ligacao->ReciboPedido(form); };
+  servicos.ReiniciaSenha = [ligacao](VendaNaTela& form) { ligacao->ReiniciaSenha(form); };
+  servicos.ProximaSenha = [ligacao](VendaNaTela& form) { ligacao->ProximaSenha(form); };
+  return servicos;
+}
+
+void LigaImpressos(VendaNaTela& form, std::shared_ptr<ImpressosDoFormulario> impressos) {
+  auto ligacao = std::move(impressos);
+  QObject::connect(&form.Comandos(), &sale::ComandosDaVenda::Gaveta, [ligacao, &form] { ligacao->Gaveta(form); });
+  QObject::connect(&form.Comandos(), &sale::ComandosDaVenda::InfoCozinha,
+                   [ligacao, &form] { ligacao->InfoCozinha(form); });
 }
 
 }  // namespace morvela::app

@@ -48,10 +48,11 @@ std::function<void()> MenuFiscalDaVenda(VendaDoMenuFiscal venda, db::Database& b
 }
 
 void LigaMenuFiscal(sale::VendaNaTela& form, db::Database& banco, cash::GanchosMenuFiscal ganchos) {
-  QObject::connect(&form.Comandos(), &sale::ComandosDaVenda::MenuFiscal,
-                   MenuFiscalDaVenda(VendaDoMenuFiscal{form.Venda, form.Codigo_Empresa, form.Configuracoes.configIni,
-                                                       form.PdkNFe, form.Janela()},
-                                     banco, std::move(ganchos)));
+  QObject::connect(
+      &form.Comandos(), &sale::ComandosDaVenda::MenuFiscal,
+      MenuFiscalDaVenda(VendaDoMenuFiscal{form.Venda, form.Codigo_Empresa, form.Ajustes().Configuracoes.configIni,
+                                          form.Ajustes().PdkNFe, form.Janela()},
+                        banco, std::move(ganchos)));
 }
 
 }  // namespace morvela::app

@@ -193,12 +193,15 @@ sale::VendedorVenda ComNomeLido(db::Database& banco, sale::VendedorVenda pessoa)
 void LigaOrcamentos(sale::VendaNaTela& form, db::Database& banco) {
   QObject::connect(&form.Comandos(), &sale::ComandosDaVenda::Orcamentos,
                    [&form, &banco] { CarregaPedido(form, banco); });
-  form.Ganchos.OrcamentosRecuperados = [&form, &banco] { RecuperaOrcamentos(form, banco); };
   QObject::connect(&form.Comandos(), &sale::ComandosDaVenda::Vendedor,
                    [&form, &banco] { SpdAlteraVendClick(form, banco); });
+}
+
+sale::ServicosDaVenda ServicosDosOrcamentos(db::Database& banco, sale::ServicosDaVenda servicos) {
+  servicos.OrcamentosRecuperados = [&banco](sale::VendaNaTela& form) { RecuperaOrcamentos(form, banco); };
   // A restored sale's salesperson and promoter: the names, read again by the codes.
-  form.Ganchos.ClienteRecuperado = [&form, &banco, anterior = form.Ganchos.ClienteRecuperado] {
-    if (anterior) anterior();
+  servicos.ClienteRecuperado = [&banco, anterior = servicos.ClienteRecuperado](sale::VendaNaTela& form) {
+    if (anterior) anterior(form);
     if (!form.Venda.Vendedor().codigo.empty()) {
       try {
         form.Venda.DefineVendedor(ComNomeLido(banco, form.Venda.Vendedor()));
@@ -214,6 +217,7 @@ void LigaOrcamentos(sale::VendaNaTela& form, db::Database& banco) {
       }
     }
   };
+  return servicos;
 }
 
 }  // namespace morvela::app

@@ -6,6 +6,7 @@
 // sets the sale's salesperson or promoter.
 
 #include "platform/db/Database.h"
+#include "sale/ServicosDaVenda.h"
 
 namespace morvela::sale {
 class VendaNaTela;
@@ -14,5 +15,10 @@ class VendaNaTela;
 namespace morvela::app {
 
 void LigaOrcamentos(sale::VendaNaTela& form, db::Database& banco);
+
+// `servicos` with the form's start-up services of the quotes: a restored sale's quotes back in the sale
+// (OrcamentosRecuperados), and its salesperson's and promoter's names read again after what
+// ClienteRecuperado already did.
+sale::ServicosDaVenda ServicosDosOrcamentos(db::Database& banco, sale::ServicosDaVenda servicos = {});
 
 }  // namespace morvela::app

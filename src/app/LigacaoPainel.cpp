@@ -44,8 +44,14 @@ void LigaPainel(sale::VendaNaTela& form, db::Database& banco, cash::GanchosMenuF
     const auto tela = form.VistaConfigIni();
     const auto retorno = sale::VendaNaTela::RetornoConfiguracoes();
     config::PdvIniView telaPdv;
-    config::painel::ContextoPainel ctx{
-        banco, form.IBCONFIGURACOES, form.Configuracoes, form.ConfiguracoesNFe, *tela, telaPdv, *retorno, {}};
+    config::painel::ContextoPainel ctx{banco,
+                                       form.Ajustes().IBCONFIGURACOES,
+                                       form.Ajustes().Configuracoes,
+                                       form.Ajustes().ConfiguracoesNFe,
+                                       *tela,
+                                       telaPdv,
+                                       *retorno,
+                                       {}};
     config::painel::ServicosPainel sv;
     sv.Administrador = QString::fromStdString(form.Venda.Operador.administrador);
     sv.MarcaCadastroEmpresa = [&form](bool marcado) { form.Cadastro_Empresa = marcado; };
@@ -60,7 +66,7 @@ void LigaPainel(sale::VendaNaTela& form, db::Database& banco, cash::GanchosMenuF
     sv.FocaCodigo = [&form] { form.FocaCodigo(); };
     sv.AlteraSequencia = [&form, &banco](const std::string& nota) {
       nfce::Relator relator;
-      const auto& pdv = form.Configuracoes.pdvIni;
+      const auto& pdv = form.Ajustes().Configuracoes.pdvIni;
       const auto r = nfce::SPB_notaClick(banco, pdv.EdtSerie_Cupom, nota, pdv.Codigo_Empresa, relator);
       if (!r.ok && !r.mensagem.empty()) ui::dialogs().message(ui::toQString(r.mensagem), {}, ui::MessageKind::Error);
       for (const auto& m : relator.mensagens) ui::dialogs().message(ui::toQString(m));

@@ -72,15 +72,12 @@ void AbreVendaPrazo(payment::TFrmFormaPagamento_API& tela, db::Database& banco, 
 
 void LigaVendaPrazo(sale::VendaNaTela&, db::Database& banco, ConclusaoDoFormulario& conclusao) {
   auto estado = std::make_shared<EstadoPrazo>();
-  conclusao.PreparaPagamento = [&banco, estado,
-                                anterior = conclusao.PreparaPagamento](payment::TFrmFormaPagamento_API& tela) {
-    if (anterior) anterior(tela);
+  conclusao.ServicosDoPagamento = [&banco, estado,
+                                   anterior = conclusao.ServicosDoPagamento](payment::ServicosPagamento& servicos) {
+    if (anterior) anterior(servicos);
     estado->titulo.reset();
-    tela.Ganchos.VendaPrazo = [&banco, estado](payment::TFrmFormaPagamento_API& t) {
-      AbreVendaPrazo(t, banco, *estado);
-    };
-    tela.Ganchos.GravaPagamento = [&banco, estado,
-                                   grava = tela.Ganchos.GravaPagamento](payment::TFrmFormaPagamento_API& t) {
+    servicos.VendaPrazo = [&banco, estado](payment::TFrmFormaPagamento_API& t) { AbreVendaPrazo(t, banco, *estado); };
+    servicos.GravaPagamento = [&banco, estado, grava = servicos.GravaPagamento](payment::TFrmFormaPagamento_API& t) {
       customers::prazo::GravaPagamentoComTitulo(banco, estado->titulo, t.Pagamento().Vl_Prazo, [&] {
         if (grava) grava(t);
       });

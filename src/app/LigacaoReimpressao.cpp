@@ -27,11 +27,11 @@ struct Reimpressao {
   // TIPO_IMPRESSAO chooses, or the report one; the receipt printer is prepared from PDV.ini as it is now.
   fiscal::TPdkDFeDANFeReport& Layout(bool relatorio) {
     auto& objetos = Objetos();
-    const bool escpos = !relatorio && form.CampoConfiguracao("TIPO_IMPRESSAO") == "S";
-    if (escpos && form.Ganchos.PreparaImpressora) form.Ganchos.PreparaImpressora();
+    const bool escpos = !relatorio && form.Ajustes().CampoConfiguracao("TIPO_IMPRESSAO") == "S";
+    if (escpos && danfces) danfces->PreparaImpressora();
     emissao->preparaDANFCe(objetos);
     return nfce::danfce::VincularDANFCe(
-        objetos, escpos ? nfce::DanfeDaEmissao::EscPos : nfce::DanfeDaEmissao::Relatorio, form.PdkNFe);
+        objetos, escpos ? nfce::DanfeDaEmissao::EscPos : nfce::DanfeDaEmissao::Relatorio, form.Ajustes().PdkNFe);
   }
 
   // A note whose DANFCe did not print at its emission, printed here: the next start does not print it again.
@@ -77,7 +77,7 @@ struct Reimpressao {
     ctx.codigoEmpresa = form.Codigo_Empresa.toInt() > 0 ? form.Codigo_Empresa.toInt() : 1;
     ctx.EdtNomeOper = form.Venda.Operador.login;
     ctx.defineImpressao = [this](bool sim) { imprimir = sim; };
-    nfce::reprint::RetransmissaoNFCe retransmissao(banco, form.PdkNFe, emissor, *emissao->relator, ctx);
+    nfce::reprint::RetransmissaoNFCe retransmissao(banco, form.Ajustes().PdkNFe, emissor, *emissao->relator, ctx);
 
     nfce::reprint::ParametrosLista parametros;
     parametros.pdv = ctx.pdv;
@@ -94,8 +94,8 @@ struct Reimpressao {
       auto& r = Objetos().PdkNFeDANFCeFortes1;
       r.ViaConsumidor = true;
       r.ImprimeItens = true;
-      r.MostraPreview = form.Configuracoes.configIni.Preview_ReImpre == "1" ||
-                        form.Configuracoes.configIni.ComboBoximpressora.ItemIndex < 0;
+      r.MostraPreview = form.Ajustes().Configuracoes.configIni.Preview_ReImpre == "1" ||
+                        form.Ajustes().Configuracoes.configIni.ComboBoximpressora.ItemIndex < 0;
       nota.Imprimir();
       MarcaImpressa(nota.NumID());
     };
@@ -106,13 +106,13 @@ struct Reimpressao {
       nota.ImprimirPDF();
     };
     s.imprimeCupomPedido = [this](std::int32_t pedido) {
-      if (impressos) impressos->ReimprimeCupom(pedido);
+      if (impressos) impressos->ReimprimeCupom(form, pedido);
     };
     s.mostraDetalhes = [](const nfce::reprint::TextosDetalhes& textos) {
       nfce::reprint::TFRM_Consulta_Venda_Pedidos detalhes(textos);
       detalhes.showModal();
     };
-    nfce::reprint::ApresentadorReimpressao apresentador(banco, form.PdkNFe, retransmissao, *emissao->relator,
+    nfce::reprint::ApresentadorReimpressao apresentador(banco, form.Ajustes().PdkNFe, retransmissao, *emissao->relator,
                                                         parametros, std::move(s));
     if (transmitirContingencia)
       apresentador.AbreParaTransmissao();
@@ -139,7 +139,10 @@ void LigaReimpressao(sale::VendaNaTela& form, db::Database& banco, std::shared_p
       Reimpressao{form, banco, std::move(emissao), std::move(danfces), std::move(impressos), true});
   menuFiscal.Reimpressao = [r] { r->Abre(false); };
   QObject::connect(&form.Comandos(), &sale::ComandosDaVenda::TransmiteContingencia, [r] { r->Abre(true); });
-  form.Ganchos.PendenciasOffline = [&form, &banco] {
+}
+
+std::function<sale::PendenciaOffline(sale::VendaNaTela&)> PendenciasOfflineDoTerminal(db::Database& banco) {
+  return [&banco](sale::VendaNaTela& form) {
     const std::int32_t pdv =
         nfce::reprint::NumeroTerminal(QString::fromStdString(form.Venda.Terminal.pdv).trimmed().toStdString());
     const std::int32_t empresa = form.Codigo_Empresa.toInt() > 0 ? form.Codigo_Empresa.toInt() : 1;

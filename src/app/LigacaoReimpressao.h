@@ -7,11 +7,13 @@
 // switch on and off. An order without a note reprints the sale's order
 // receipt through `impressos`.
 
+#include <functional>
 #include <memory>
 
 #include "app/LigacaoDANFCe.h"
 #include "app/LigacaoEmissao.h"
 #include "app/LigacaoImpressos.h"
+#include "sale/lifecycle/PedidosVenda.h"
 
 namespace morvela::cash {
 struct GanchosMenuFiscal;
@@ -22,5 +24,9 @@ namespace morvela::app {
 void LigaReimpressao(sale::VendaNaTela& form, db::Database& banco, std::shared_ptr<LigacaoEmissao> emissao,
                      std::shared_ptr<DANFCesDoFormulario> danfces, std::shared_ptr<ImpressosDoFormulario> impressos,
                      cash::GanchosMenuFiscal& menuFiscal);
+
+// The register closing's service (PendenciasOffline): the offline notes of the form's terminal and company
+// still to transmit, of any day, and what the operator is told of them.
+std::function<sale::PendenciaOffline(sale::VendaNaTela&)> PendenciasOfflineDoTerminal(db::Database& banco);
 
 }  // namespace morvela::app

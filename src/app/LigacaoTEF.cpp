@@ -35,13 +35,11 @@ void LigaTEF(sale::VendaNaTela& form, db::Database& banco, ConclusaoDoFormulario
   auto estado = std::make_shared<EstadoTEF>();
   sale::VendaNaTela* f = &form;
 
-  conclusao.PreparaPagamento = [f, estado, &banco,
-                                anterior = conclusao.PreparaPagamento](payment::TFrmFormaPagamento_API& tela) {
-    if (anterior) anterior(tela);
-    tela.ConfiguracoesTEF = f->Configuracoes.tef;
-    estado->tela = &tela;
+  conclusao.ServicosDoPagamento = [f, &banco,
+                                   anterior = conclusao.ServicosDoPagamento](payment::ServicosPagamento& servicos) {
+    if (anterior) anterior(servicos);
     // [F2] with TIPO_TEF 3: the SmartTEF payment dialog.
-    tela.Ganchos.CartaoTEF = [f, &banco](payment::TFrmFormaPagamento_API& t) {
+    servicos.CartaoTEF = [f, &banco](payment::TFrmFormaPagamento_API& t) {
       payment::ContextoSmartTEF c;
       c.endereco = payment::LerEnderecoSmartTEF(config::CaminhoConfigIni());
       c.usuario = f->Venda.Operador.login;
@@ -50,16 +48,22 @@ void LigaTEF(sale::VendaNaTela& form, db::Database& banco, ConclusaoDoFormulario
       payment::AbrePagamentoSmartTEF(t, banco, c);
     };
     // [F1] of an unfinished sale: its SmartTEF payments are refunded.
-    tela.Ganchos.EstornaCartoesTEF = [&banco](payment::TFrmFormaPagamento_API& t) {
+    servicos.EstornaCartoesTEF = [&banco](payment::TFrmFormaPagamento_API& t) {
       payment::ContextoSmartTEF c;
       c.endereco = payment::LerEnderecoSmartTEF(config::CaminhoConfigIni());
       return payment::EstornaPagamentosSmartTEF(t, banco, c);
     };
     // [Esc] with TIPO_TEF 3: the SmartTEF dialog, whose ESC cancels the pending order and F7 refunds one.
-    tela.Ganchos.OperacaoTEF = tela.Ganchos.CartaoTEF;
+    servicos.OperacaoTEF = servicos.CartaoTEF;
+  };
+  conclusao.PreparaPagamento = [f, estado,
+                                anterior = conclusao.PreparaPagamento](payment::TFrmFormaPagamento_API& tela) {
+    if (anterior) anterior(tela);
+    tela.ConfiguracoesTEF = f->Ajustes().Configuracoes.tef;
+    estado->tela = &tela;
     // Only a sale paid through the TEF library in which a card payment was started prints here.
-    estado->comprovantes =
-        std::make_unique<payment::ComprovantesTEFDaVenda>(f->Configuracoes.tabela.Chk_ImpTEF_Antes, [f, estado] {
+    estado->comprovantes = std::make_unique<payment::ComprovantesTEFDaVenda>(
+        f->Ajustes().Configuracoes.tabela.Chk_ImpTEF_Antes, [f, estado] {
           payment::TFrmFormaPagamento_API* t = estado->tela;
           if (!t || !t->TransacaoTEF() || t->Dados.TipoTEF != 2) return;
           Log(QString::fromUtf8("10981 - Impressão Comprovante TEFAPI"));
@@ -89,20 +93,6 @@ void LigaTEF(sale::VendaNaTela& form, db::Database& banco, ConclusaoDoFormulario
     tela->Desativar();
   };
 
-  // [F5]: what a payment screen that stopped left approved in the TEF working folder is undone
-  // (a failure reaches the sale form, which shows and logs it as "Erro 6485").
-  form.Ganchos.CancelaTEF = [f, &banco] {
-    // A card confirmed for a sale that was stored after all (a stop between the two) stays.
-    auto vendaGravada = [&banco](int pedido, const std::string& nsu) {
-      return payment::PedidoTemCaixaComNSU(banco, pedido, nsu);
-    };
-    const int desfeitas = payment::CancelaTransacoesTEFDaPasta(
-        f->Configuracoes.tef, (files::BaseFolder() / "TEF" / "Troca").string(),
-        [](const std::string& linha) { Log(QString::fromStdString(linha)); }, nullptr,
-        (files::BaseFolder() / "TEF" / "Abertos").string(), vendaGravada);
-    Log(QString::fromUtf8("Cancelamento de cupom F5 - Transações TEF desfeitas: ") + QString::number(desfeitas));
-  };
-
   // "Configurações TEF" with TIPO_TEF 2 (the menu has checked permission 105).
   menuFiscal.ConfiguracaoTEF = [f, &banco] {
     payment::TFormPrincipal_API setup(config::CaminhoConfigIni(), f->Janela(), files::BaseFolder(),
@@ -119,6 +109,21 @@ void LigaTEF(sale::VendaNaTela& form, db::Database& banco, ConclusaoDoFormulario
     payment::TFrm_Config_SMARTEF administracao(banco, payment::LerEnderecoSmartTEF(config::CaminhoConfigIni()),
                                                f->Janela());
     administracao.showModal();
+  };
+}
+
+std::function<void()> CancelaTEFDaPasta(const config::AjustesDoPDV& ajustes, db::Database& banco) {
+  // A failure reaches the sale form, which shows and logs it as "Erro 6485".
+  return [&ajustes, &banco] {
+    // A card confirmed for a sale that was stored after all (a stop between the two) stays.
+    auto vendaGravada = [&banco](int pedido, const std::string& nsu) {
+      return payment::PedidoTemCaixaComNSU(banco, pedido, nsu);
+    };
+    const int desfeitas = payment::CancelaTransacoesTEFDaPasta(
+        ajustes.Configuracoes.tef, (files::BaseFolder() / "TEF" / "Troca").string(),
+        [](const std::string& linha) { Log(QString::fromStdString(linha)); }, nullptr,
+        (files::BaseFolder() / "TEF" / "Abertos").string(), vendaGravada);
+    Log(QString::fromUtf8("Cancelamento de cupom F5 - Transações TEF desfeitas: ") + QString::number(desfeitas));
   };
 }
 

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "app/LigacaoConclusao.h"
+#include "config/AjustesDoPDV.h"
 
 namespace morvela::sale {
 class VendaNaTela;
@@ -22,5 +23,9 @@ namespace morvela::app {
 // ConfiguracaoTEF and SmartTEF.
 void LigaTEF(sale::VendaNaTela& form, db::Database& banco, ConclusaoDoFormulario& conclusao,
              cash::GanchosMenuFiscal& menuFiscal);
+
+// The sale form's [F5] service (CancelaTEF): what a payment screen that stopped left approved in the TEF
+// working folder is undone, with the TEF settings of `ajustes`.
+std::function<void()> CancelaTEFDaPasta(const config::AjustesDoPDV& ajustes, db::Database& banco);
 
 }  // namespace morvela::app

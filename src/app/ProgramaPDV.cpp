@@ -37,22 +37,64 @@
 
 namespace morvela::app {
 
-void LigaPrograma(shell::OpcoesPrograma& opcoes, std::shared_ptr<LigacaoEmissao>& emissao) {
+void LigaPrograma(shell::OpcoesPrograma& opcoes, ProgramaLigado& programa) {
   // An older terminal database is brought up to the program's schema on connecting.
   opcoes.migracao = [](morvela::db::Database& banco) {
     morvela::schema::UpgradeTerminalDatabase(
         banco, [](const std::string& linha) { morvela::shell::registrarLog(QString::fromStdString(linha)); });
   };
-  opcoes.criaFormularioVenda = [&emissao] {
+  opcoes.criaFormularioVenda = [&programa] {
     auto& banco = morvela::shell::DataModule2->IBDatabase1;
     // A settings save cut short by a crash is settled before anything reads the settings.
     morvela::app::ConcluiGravacaoInterrompida(banco);
-    auto form = morvela::sale::CriaTelaDeVenda(banco);
-    // The drawer, the order receipt, the ticket number and the kitchen note behind the form's hooks.
-    auto impressos = morvela::app::LigaImpressos(*form, banco);
-    // The DANFCe: the report layout on the form's PdkNFe, the ESC/POS layout on the receipt printer.
+    // First what the form is given: the terminal's settings and the fiscal component, and the services
+    // built from them, the database and the wiring objects made before the form.
+    programa.ajustes = std::make_unique<morvela::config::AjustesDoPDV>(banco);
+    morvela::config::AjustesDoPDV& ajustes = *programa.ajustes;
+    morvela::sale::ServicosDaVenda servicos;
+    // The DANFCe: the report layout on the run's PdkNFe, the ESC/POS layout on the receipt printer.
     auto danfces =
-        morvela::app::LigaDANFCe(form->PdkNFe, form->Configuracoes.configIni, form->Ganchos.PreparaImpressora);
+        morvela::app::LigaDANFCe(ajustes.PdkNFe, ajustes.Configuracoes.configIni, servicos.PreparaImpressora);
+    // "Emissão Online" when the tax authority answers 107 through the run's fiscal component, asked with the
+    // short time-out of PDV.ini [WebService] TimeOutStatus: an authority that does not answer sends the sale
+    // offline within seconds.
+    servicos.StatusServico = [&ajustes] {
+      return morvela::fiscal::CStatStatusServicoComPrazo(ajustes.PdkNFe, ajustes.Configuracoes.pdvIni.TimeOutStatus);
+    };
+    // A schema folder that cannot serve the service calls is said once and never sends the notes offline.
+    servicos.FalhaSchemas = [&ajustes] { return morvela::fiscal::FalhaPastaSchemas(ajustes.PdkNFe); };
+    // The top bar's certificate expiry, from the certificate the run's fiscal component opens (PDV.ini).
+    servicos.VencimentoCertificado = [&ajustes]() -> std::optional<std::chrono::sys_seconds> {
+      return std::chrono::floor<std::chrono::seconds>(ajustes.PdkNFe.SSL().CertDataVenc());
+    };
+    // The TEF sections of Config.ini into the run's settings, once at start-up.
+    servicos.LeConfiguracoesTEF = [&ajustes, &banco] {
+      morvela::config::leitura_Arquivo_Config_TEF(
+          banco, ajustes.Configuracoes.tef,
+          [](const std::string& t) {
+            morvela::shell::registrarLog(QString::fromStdString(t));
+            morvela::ui::dialogs().message(QString::fromStdString(t));
+          },
+          morvela::config::CaminhoConfigIni());
+    };
+    // [F5]: the TEF transactions left in the TEF folder undone.
+    servicos.CancelaTEF = morvela::app::CancelaTEFDaPasta(ajustes, banco);
+    // The drawer, the order receipt, the ticket number and the kitchen note.
+    auto impressos = morvela::app::CriaImpressos(banco);
+    servicos = morvela::app::ServicosDosImpressos(impressos, std::move(servicos));
+    // [F9]: the offline notes still to send, offered before the register closes.
+    servicos.PendenciasOffline = morvela::app::PendenciasOfflineDoTerminal(banco);
+    // A sale just opened rings the owed part of a tab paid in parts.
+    servicos = morvela::app::ServicosDasComandas(banco, std::move(servicos));
+    // A restored sale: its quotes, then its salesperson's and promoter's names, then its customer, read again.
+    servicos = morvela::app::ServicosDosOrcamentos(banco, std::move(servicos));
+    servicos = morvela::app::ServicosDaIdentificacao(banco, std::move(servicos));
+
+    // Then the form, and what connects to it.
+    auto form = morvela::sale::CriaTelaDeVenda(banco, ajustes, std::move(servicos));
+    auto& emissao = programa.emissao;
+    // [END] and Ctrl+S: the drawer and the kitchen note.
+    morvela::app::LigaImpressos(*form, impressos);
     // [F8] quantity, Ctrl+D discount, [F6] line cancel, [F2] product search and the touch panel.
     morvela::app::LigaComandosItens(*form, banco);
     // [F4] and [F10]: the payment screen and the completion of the paid sale. The NFC-e emitter,
@@ -62,34 +104,12 @@ void LigaPrograma(shell::OpcoesPrograma& opcoes, std::shared_ptr<LigacaoEmissao>
     morvela::app::LigaComandas(*form, banco);
     // [F12] "Orçamentos" rings marked quotes into the sale; "Vendedor" sets its salesperson or promoter.
     morvela::app::LigaOrcamentos(*form, banco);
-    // "Emissão Online" when the tax authority answers 107 through the form's fiscal component, asked with the
-    // short time-out of PDV.ini [WebService] TimeOutStatus: an authority that does not answer sends the sale
-    // offline within seconds.
-    form->Ganchos.StatusServico = [f = form.get()] {
-      return morvela::fiscal::CStatStatusServicoComPrazo(f->PdkNFe, f->Configuracoes.pdvIni.TimeOutStatus);
-    };
-    // A schema folder that cannot serve the service calls is said once and never sends the notes offline.
-    form->Ganchos.FalhaSchemas = [nfe = &form->PdkNFe] { return morvela::fiscal::FalhaPastaSchemas(*nfe); };
-    // The top bar's certificate expiry, from the certificate the form's fiscal component opens (PDV.ini).
-    form->Ganchos.VencimentoCertificado = [nfe = &form->PdkNFe]() -> std::optional<std::chrono::sys_seconds> {
-      return std::chrono::floor<std::chrono::seconds>(nfe->SSL().CertDataVenc());
-    };
-    // The TEF sections of Config.ini into the form's settings, once at start-up.
-    form->Ganchos.LeConfiguracoesTEF = [f = form.get(), &banco] {
-      morvela::config::leitura_Arquivo_Config_TEF(
-          banco, f->Configuracoes.tef,
-          [](const std::string& t) {
-            morvela::shell::registrarLog(QString::fromStdString(t));
-            morvela::ui::dialogs().message(QString::fromStdString(t));
-          },
-          morvela::config::CaminhoConfigIni());
-    };
     // The NFC-e emitter of each paid sale and the start-up recovery of interrupted emissions.
     emissao = morvela::app::LigaEmissao(*form, banco);
     conclusao->Ganchos.Emissao = emissao->emissaoDaVenda;
     // The screens the fiscal menu's entries open, filled by the routines below and given to the menu last.
     morvela::cash::GanchosMenuFiscal menuFiscal;
-    // The card path: TEF settings, receipts before or after the NFC-e, [F5] undoing cards.
+    // The card path: TEF settings, receipts before or after the NFC-e, the fiscal menu's TEF set-up.
     morvela::app::LigaTEF(*form, banco, *conclusao, menuFiscal);
     // [F3] and the payment screen's [F12]: the customer identification dialog.
     morvela::app::LigaIdentificacaoCliente(*form, banco, *conclusao);
@@ -104,16 +124,16 @@ void LigaPrograma(shell::OpcoesPrograma& opcoes, std::shared_ptr<LigacaoEmissao>
       if (anterior) anterior(v, p);
       morvela::Currency recebido;
       for (const auto& forma : p.formas) recebido += forma.VALOR;
-      impressos->ImprimeFimDeVenda({.numeroPedido = v.numeroPedido,
-                                    .confirmaDivida = p.controleParcelado,
-                                    .extratoCashback = v.extratoCashback,
-                                    .teleEntrega = v.temTeleEntrega,
-                                    .codCliente = p.cliente.codigo,
-                                    .vlCashbackGerado = f->Venda.Valores.Vl_CashBack_Gerado,
-                                    .reciboPagamento = p.reciboBaixa,
-                                    .vlContasReceber = v.vlContasReceber,
-                                    .recebido = recebido,
-                                    .troco = p.troco});
+      impressos->ImprimeFimDeVenda(*f, {.numeroPedido = v.numeroPedido,
+                                        .confirmaDivida = p.controleParcelado,
+                                        .extratoCashback = v.extratoCashback,
+                                        .teleEntrega = v.temTeleEntrega,
+                                        .codCliente = p.cliente.codigo,
+                                        .vlCashbackGerado = f->Venda.Valores.Vl_CashBack_Gerado,
+                                        .reciboPagamento = p.reciboBaixa,
+                                        .vlContasReceber = v.vlContasReceber,
+                                        .recebido = recebido,
+                                        .troco = p.troco});
     };
     // The fiscal menu's [F7] and the register closing: the reprint and retransmission screen.
     morvela::app::LigaReimpressao(*form, banco, emissao, danfces, impressos, menuFiscal);
@@ -131,7 +151,8 @@ void LigaPrograma(shell::OpcoesPrograma& opcoes, std::shared_ptr<LigacaoEmissao>
     // The back-office connection and the master-data load (start-up with USA_VOXA = 'S', Ctrl+Home).
     morvela::sale::VendaNaTela* pdv = form.get();
     const morvela::app::PdvDaRetaguarda daRetaguarda{
-        pdv->Configuracoes, pdv->Venda.Operador, [pdv](const char* coluna) { return pdv->CampoConfiguracao(coluna); },
+        pdv->Ajustes().Configuracoes, pdv->Venda.Operador,
+        [pdv](const char* coluna) { return pdv->Ajustes().CampoConfiguracao(coluna); },
         [pdv](bool offline) { pdv->MostraRetaguardaOffline(offline); }, pdv->Janela()};
     auto ganchosRetaguarda =
         morvela::app::LigaRetaguarda(daRetaguarda, banco, morvela::shell::DataModule2->IBDatabase_VOXA);

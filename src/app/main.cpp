@@ -20,7 +20,7 @@ int main(int argc, char** argv) {
   morvela::shell::OpcoesPrograma opcoes;
   opcoes.pastaBase = morvela::files::BaseFolder();
   // Lives as long as the sale form it is bound to (the form is freed when the program ends).
-  std::shared_ptr<morvela::app::LigacaoEmissao> emissao;
-  morvela::app::LigaPrograma(opcoes, emissao);
+  morvela::app::ProgramaLigado programa;
+  morvela::app::LigaPrograma(opcoes, programa);
   return morvela::shell::ExecutaPrograma(opcoes);
 }

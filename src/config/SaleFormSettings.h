@@ -1,7 +1,7 @@
 #pragma once
-// The settings the sale form holds for the rest of the program: what Config.ini, PDV.ini and the
-// TBCONFIGURACOES row put into its fields and controls. The sale form owns one of these next to its
-// fiscal-document settings tree.
+// The settings of the run for the sale form and the rest of the program: what Config.ini, PDV.ini and the
+// TBCONFIGURACOES row put into the form's fields and controls. AjustesDoPDV holds them next to the
+// fiscal-document component.
 #include "config/ConfigIniSettings.h"
 #include "config/ConfiguracoesSettings.h"
 #include "config/PdvIniSettings.h"

@@ -1,21 +1,56 @@
 #pragma once
-// What the sale form asks of the rest of the program that does not need the form itself, given when
-// the form is made (CriaTelaDeVenda). An empty service keeps the form's own default.
+// What the sale form asks of the rest of the program, given when the form is made (CriaTelaDeVenda): the
+// program builds these from the database, the terminal's settings and fiscal component (config::AjustesDoPDV)
+// and the wiring objects made before the form. A service that acts on the form gets it when called. An empty
+// service keeps the form's own default.
 //
 // Include as: #include "sale/ServicosDaVenda.h"
 
+#include <chrono>
 #include <functional>
 #include <optional>
+#include <string>
 
+#include "sale/lifecycle/PedidosVenda.h"
 #include "shell/login/UsuarioLogado.h"
 
 namespace morvela::sale {
+
+class VendaNaTela;
 
 struct ServicosDaVenda {
   // [F7]: the new operator; nullopt when the login was cancelled. Empty: the login form (TFRM_acesso).
   std::function<std::optional<shell::UsuarioLogado>()> LoginOperador = {};
   // Both connections again, after a lost connection (throws on failure). Empty: the data module's.
   std::function<void()> Reconecta = {};
+
+  // Start-up: the tax authority's status service, its cStat (107 = in operation); throws on failure.
+  // Empty: the terminal works offline ("Emissão Offline").
+  std::function<int()> StatusServico = {};
+  // What is wrong with the fiscal component's schema folder; empty when it can serve the service calls.
+  std::function<std::optional<std::string>()> FalhaSchemas = {};
+  // The signing certificate's expiry date; nullopt when no certificate can be read.
+  std::function<std::optional<std::chrono::sys_seconds>()> VencimentoCertificado = {};
+  // The TEF settings of Config.ini for the payment screen, read once at start-up.
+  std::function<void()> LeConfiguracoesTEF = {};
+  // The receipt printer and the NFC-e receipt options, prepared at start-up (TIPO_IMPRESSAO 'S').
+  std::function<void()> PreparaImpressora = {};
+  // [F5]: the payment screen's TEF sale, on cancellation.
+  std::function<void()> CancelaTEF = {};
+  // Start-up: a restored sale carries quotes (Venda.Orcamentos): their customer and salesperson.
+  std::function<void(VendaNaTela&)> OrcamentosRecuperados = {};
+  // Start-up: a restored sale's customer code (Venda.Cliente()), salesperson (Venda.Vendedor()) and promoter
+  // (Venda.Promotor()) codes are back in the model: the rest of the customer and the names, read again.
+  std::function<void(VendaNaTela&)> ClienteRecuperado = {};
+  // A sale just opened: the owed part of a tab paid in parts.
+  std::function<void(VendaNaTela&)> ParteDaMesa = {};
+  // The daily ticket-number reset before [F4] and [F10]; the next ticket number before [F10]; the order
+  // receipt of a sale finished with [F10] (printing).
+  std::function<void(VendaNaTela&)> ReiniciaSenha = {};
+  std::function<void(VendaNaTela&)> ProximaSenha = {};
+  std::function<void(VendaNaTela&)> ReciboPedido = {};
+  // [F9]: the form's terminal's offline notes still to transmit, of any day. Empty: none are offered.
+  std::function<PendenciaOffline(VendaNaTela&)> PendenciasOffline = {};
 };
 
 }  // namespace morvela::sale

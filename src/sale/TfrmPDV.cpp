@@ -55,11 +55,9 @@ void fonte(QWidget* w, int pontos, bool negrito = true) {
 }
 }  // namespace
 
-TfrmPDV::TfrmPDV(db::Database& banco, QWidget* parent) : TfrmPDV(banco, ServicosDaVenda{}, parent) {}
-
-TfrmPDV::TfrmPDV(db::Database& banco, ServicosDaVenda servicos, QWidget* parent)
+TfrmPDV::TfrmPDV(db::Database& banco, config::AjustesDoPDV& ajustes, ServicosDaVenda servicos, QWidget* parent)
     : ui::Form(parent, ui::FormStyle{.borderless = false, .centred = true}),
-      VendaNaTela(banco),
+      VendaNaTela(banco, ajustes),
       QryEmp(banco),
       IBQ_Permissoes(banco),
       banco_(banco),
@@ -69,7 +67,7 @@ TfrmPDV::TfrmPDV(db::Database& banco, ServicosDaVenda servicos, QWidget* parent)
   frmPDV = this;
   VersaoSistema = shell::versaoSistema();
   // The component's failures go to the daily log too; they are still raised (the hook never marks them handled).
-  PdkNFe.OnGerarLog = [](const std::string& linha, bool&) { shell::GeraLog(linha); };
+  ajustes_.PdkNFe.OnGerarLog = [](const std::string& linha, bool&) { shell::GeraLog(linha); };
 
   EdtCod_Oper = ui::newLineEdit(this, "EdtCod_Oper");
   EdtCod_Oper->setVisible(false);
@@ -426,7 +424,7 @@ void TfrmPDV::LimpaCodigo() { EdtCodigo->clear(); }
 void TfrmPDV::FocaCodigo() { EdtCodigo->setFocus(); }
 
 void TfrmPDV::FocaCodigoSemPainel() {
-  if (!Configuracoes.configIni.CheckBoxUsaPainelTouch) FocaCodigo();
+  if (!ajustes_.Configuracoes.configIni.CheckBoxUsaPainelTouch) FocaCodigo();
 }
 
 void TfrmPDV::LimpaLinhaDoProduto() {
@@ -461,8 +459,9 @@ int TfrmPDV::LinhaAtualDosItens() const {
   return i.isValid() ? i.row() : -1;
 }
 
-std::unique_ptr<VendaNaTela> CriaTelaDeVenda(db::Database& banco, ServicosDaVenda servicos, QWidget* parent) {
-  return std::make_unique<TfrmPDV>(banco, std::move(servicos), parent);
+std::unique_ptr<VendaNaTela> CriaTelaDeVenda(db::Database& banco, config::AjustesDoPDV& ajustes,
+                                             ServicosDaVenda servicos, QWidget* parent) {
+  return std::make_unique<TfrmPDV>(banco, ajustes, std::move(servicos), parent);
 }
 
 void TfrmPDV::LimpaCampos() {
@@ -480,8 +479,8 @@ void TfrmPDV::Timer1Timer() {
 
 bool TfrmPDV::TrocaResolucao() {
   // The display mode is the window system's; the sale form takes the configured size instead.
-  const int w = QString::fromStdString(Configuracoes.configIni.Horiz_atual).toInt();
-  const int h = QString::fromStdString(Configuracoes.configIni.Vert_atual).toInt();
+  const int w = QString::fromStdString(ajustes_.Configuracoes.configIni.Horiz_atual).toInt();
+  const int h = QString::fromStdString(ajustes_.Configuracoes.configIni.Vert_atual).toInt();
   if (w <= 0 || h <= 0) return false;
   OldWidth = width();
   OldHeight = height();

@@ -1,12 +1,12 @@
 #pragma once
 // The sale form: the program's one lasting window and its main modal loop. It renders the open
 // sale (VendaAberta: state, order, item list, totals) and forwards the operator's commands to it;
-// the settings it holds reach item entry and the order rows from the model, never from a widget.
-// The operator's commands are signals (ComandosDaVenda) and the other parts' entry points hooks
-// (GanchosVenda); a command nobody handles, or an empty entry, says on screen that it is not available.
+// the settings it is given reach item entry and the order rows from the model, never from a widget.
+// The operator's commands are signals (ComandosDaVenda); what it asks of the other parts is given when it
+// is made (ServicosDaVenda) or, for the entry points the wiring fills after, hooks (GanchosVenda); a
+// command nobody handles, or an empty entry, says on screen that it is not available.
 
-#include "config/SaleFormSettings.h"
-#include "fiscal/services/TPdkNFe.h"
+#include "config/AjustesDoPDV.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/types/Currency.h"
@@ -58,11 +58,12 @@ class TfrmPDV : public ui::Form, public VendaNaTela {
   Q_OBJECT
 
  public:
-  explicit TfrmPDV(db::Database& banco, QWidget* parent = nullptr);
-  TfrmPDV(db::Database& banco, ServicosDaVenda servicos, QWidget* parent = nullptr);
+  // The form over `banco` and the terminal's `ajustes`, which must outlive it.
+  TfrmPDV(db::Database& banco, config::AjustesDoPDV& ajustes, ServicosDaVenda servicos = {}, QWidget* parent = nullptr);
   ~TfrmPDV() override;
 
-  // The open sale (Venda), the settings, the fiscal component and the hooks are VendaNaTela's.
+  // The open sale (Venda), the terminal's settings and fiscal component (Ajustes()) and the hooks are
+  // VendaNaTela's.
 
   QString VersaoSistema;
   QString CNPJ;
@@ -223,7 +224,7 @@ class TfrmPDV : public ui::Form, public VendaNaTela {
   void SaiImediatamente();  // Ctrl+F9
   void EntraItem();         // EdtCodigo confirmed
   // A sale finished without NFC-e after its payment: the order becomes a 'PEDIDO', the order
-  // receipt is printed (Ganchos.ReciboPedido) and the next sale opens.
+  // receipt is printed (the ReciboPedido service) and the next sale opens.
   void ConcluiVendaSemNFCe() override;
   // A sale paid and handed to emission: its open-sale journal ends and the next sale opens.
   // The payment completion calls this after completing the order row.

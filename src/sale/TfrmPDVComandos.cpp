@@ -48,10 +48,10 @@ void TfrmPDV::ExecutaComando(ComandoVenda comando) {
       break;
     case K::CancelaCupom: SpCancelaCupomClick(); break;
     case K::Pagamento:
-      if (Ganchos.ReiniciaSenha) Ganchos.ReiniciaSenha();
+      if (servicos_.ReiniciaSenha) servicos_.ReiniciaSenha(*this);
       SemCupomNFCE = false;
       // "Solicita Vendedor a cada Venda": the salesperson is asked before the payment, as [F10] does.
-      if (Configuracoes.tabela.Chk_Solicita_Vendedor && Venda.Aberta() && QuantidadeItens() > 0)
+      if (ajustes_.Configuracoes.tabela.Chk_Solicita_Vendedor && Venda.Aberta() && QuantidadeItens() > 0)
         ChamaComando(&ComandosDaVenda::Vendedor, "Vendedor");
       ChamaComando(&ComandosDaVenda::Pagamento, "Pagamento");
       break;
@@ -94,7 +94,7 @@ void TfrmPDV::SB_IniciaVendaClick() {
   Venda.LimpaParaNovaVenda();
   ED_VL_Prod->clear();
   // A tab paid in parts whose next part no open sale carries: this sale carries it.
-  if (Venda.Aberta() && Ganchos.ParteDaMesa) Ganchos.ParteDaMesa();
+  if (Venda.Aberta() && servicos_.ParteDaMesa) servicos_.ParteDaMesa(*this);
 }
 
 void TfrmPDV::IniciaVenda() {
@@ -193,7 +193,7 @@ void TfrmPDV::SpCancelaCupomClick() {
     GeraLog();
     try {
       Venda.Marcas.Obter_CPF = false;
-      if (Ganchos.CancelaTEF) Ganchos.CancelaTEF();
+      if (servicos_.CancelaTEF) servicos_.CancelaTEF();
     } catch (const std::exception& e) {
       falha("Erro 6485 - Falha Cancela Cupom - Cancelar transações TEF", e);
     }
@@ -232,8 +232,8 @@ void TfrmPDV::SbAlteraOperClick() {
 }
 
 void TfrmPDV::SemNFCeComSenha() {
-  if (Ganchos.ReiniciaSenha) Ganchos.ReiniciaSenha();
-  if (Ganchos.ProximaSenha) Ganchos.ProximaSenha();
+  if (servicos_.ReiniciaSenha) servicos_.ReiniciaSenha(*this);
+  if (servicos_.ProximaSenha) servicos_.ProximaSenha(*this);
   SPsemNFEClick();
 }
 
@@ -242,7 +242,7 @@ void TfrmPDV::SPsemNFEClick() {
   Mensagem = QString::fromUtf8("Opção F10 pedido: ") + QString::number(Venda.NumeroPedido());
   GeraLog();
   SemCupomNFCE = true;
-  if (Configuracoes.tabela.Chk_Solicita_Vendedor) ChamaComando(&ComandosDaVenda::Vendedor, "Vendedor");
+  if (ajustes_.Configuracoes.tabela.Chk_Solicita_Vendedor) ChamaComando(&ComandosDaVenda::Vendedor, "Vendedor");
   Venda.Marcas.Promocao_OK = true;
   if (Ganchos.ReescreveItens) Ganchos.ReescreveItens();
   if (Venda.Marcas.Promocao_OK) ChamaComando(&ComandosDaVenda::Pagamento, "Pagamento");
@@ -257,7 +257,7 @@ void TfrmPDV::ConcluiVendaSemNFCe() {
   }
   SemCupomNFCE = false;
   entrada_->EncerraVenda();  // sold: the ingredient rows stay for the stock
-  if (Ganchos.ReciboPedido) Ganchos.ReciboPedido();
+  if (servicos_.ReciboPedido) servicos_.ReciboPedido(*this);
   EncerraEReabre();
 }
 
@@ -304,7 +304,7 @@ void TfrmPDV::SbEncerraCaixaClick() {
     if (EmissaoOnline) {
       PendenciaOffline offline;
       try {
-        if (Ganchos.PendenciasOffline) offline = Ganchos.PendenciasOffline();
+        if (servicos_.PendenciasOffline) offline = servicos_.PendenciasOffline(*this);
       } catch (const std::exception& e) {
         falha("Erro 10109 - PDV - Ocorreu um erro ao Cancelar Pedido na tabela PEDIDOS - Falha:", e);
       }
@@ -334,11 +334,11 @@ void TfrmPDV::SbEncerraCaixaClick() {
     LimpaCampos();
     Venda.FechaCaixa();
     edt_produto->setText("CAIXA FECHADO");
-    if (Configuracoes.configIni.Chk_video) VoltaResolucao();
+    if (ajustes_.Configuracoes.configIni.Chk_video) VoltaResolucao();
     ui::requestTermination();
     return;
   }
-  if (Configuracoes.configIni.Chk_video) VoltaResolucao();
+  if (ajustes_.Configuracoes.configIni.Chk_video) VoltaResolucao();
 }
 
 }  // namespace morvela::sale

@@ -201,7 +201,7 @@ void TfrmPDV::FormCreate() {
   RetornoConfiguracao retorno;
   config::PdvIniView vista;
   try {
-    config::Leitura_Arquivo_PDV(Configuracoes.pdvIni, ConfiguracoesNFe, vista, retorno);
+    config::Leitura_Arquivo_PDV(ajustes_.Configuracoes.pdvIni, ajustes_.ConfiguracoesNFe, vista, retorno);
   } catch (const std::exception& e) {
     falha("Erro PDV 9112 - Falha ao ler o arquivo PDV.ini: ", e);
   }
@@ -211,7 +211,7 @@ void TfrmPDV::FormCreate() {
 void TfrmPDV::aplicaConfiguracoes() {
   // The terminal number and the series reach the order rows through the model. PEDIDOS.PDV is a
   // number: a terminal number that is not one keeps the design value, so sales still open.
-  const QString pdv = ui::toQString(Configuracoes.pdvIni.EdPDV).trimmed();
+  const QString pdv = ui::toQString(ajustes_.Configuracoes.pdvIni.EdPDV).trimmed();
   bool numero = false;
   pdv.toInt(&numero);
   if (numero && pdv.toInt() >= 0)
@@ -225,9 +225,9 @@ void TfrmPDV::aplicaConfiguracoes() {
     Mensagem = texto;
     GeraLog();
   }
-  Venda.Terminal.serie = Configuracoes.pdvIni.EdtSerie_Cupom;
-  Codigo_Empresa = ui::toQString(Configuracoes.pdvIni.Codigo_Empresa);
-  NumeroSerieCertificado = ui::toQString(Configuracoes.pdvIni.edtNumSerie).trimmed();
+  Venda.Terminal.serie = ajustes_.Configuracoes.pdvIni.EdtSerie_Cupom;
+  Codigo_Empresa = ui::toQString(ajustes_.Configuracoes.pdvIni.Codigo_Empresa);
+  NumeroSerieCertificado = ui::toQString(ajustes_.Configuracoes.pdvIni.edtNumSerie).trimmed();
   Renderiza();
 }
 
@@ -281,20 +281,22 @@ void TfrmPDV::FormShow() {
   RetornoConfiguracao retorno;
   TelaConfiguracao tela(*this);
   try {
-    config::leitura_Arquivo_Config(Configuracoes.configIni, Configuracoes.pdvIni.edtLogoMarca, tela, retorno);
+    config::leitura_Arquivo_Config(ajustes_.Configuracoes.configIni, ajustes_.Configuracoes.pdvIni.edtLogoMarca, tela,
+                                   retorno);
   } catch (const std::exception& e) {
     falha("Erro PDV 9113 - Falha ao ler o arquivo Config.ini: ", e);
   }
-  if (Configuracoes.configIni.Data_Reforma.empty())
-    Configuracoes.configIni.Data_Reforma = "01/10/2025";  // the date's default when Config.ini has none
-  Configuracoes.configIni.Dt_Reforma_Trib = Configuracoes.configIni.Data_Reforma;
+  if (ajustes_.Configuracoes.configIni.Data_Reforma.empty())
+    ajustes_.Configuracoes.configIni.Data_Reforma = "01/10/2025";  // the date's default when Config.ini has none
+  ajustes_.Configuracoes.configIni.Dt_Reforma_Trib = ajustes_.Configuracoes.configIni.Data_Reforma;
 
   ConectaBancoPDV();
 
-  if (Ganchos.LeConfiguracoesTEF) Ganchos.LeConfiguracoesTEF();
+  if (servicos_.LeConfiguracoesTEF) servicos_.LeConfiguracoesTEF();
   try {
-    config::Leitura_Tabela_Configuracoes(IBCONFIGURACOES, Configuracoes.tabela, ConfiguracoesNFe,
-                                         Configuracoes.pdvIni.Codigo_Empresa, retorno);
+    config::Leitura_Tabela_Configuracoes(ajustes_.IBCONFIGURACOES, ajustes_.Configuracoes.tabela,
+                                         ajustes_.ConfiguracoesNFe, ajustes_.Configuracoes.pdvIni.Codigo_Empresa,
+                                         retorno);
     switches_ = LeSwitchesVenda(banco_);
   } catch (const std::exception& e) {
     falha("Erro PDV 33 - Ocorreu um erro ao Selecionar a tabela Configurações!", e,
@@ -325,7 +327,7 @@ void TfrmPDV::FormShow() {
   VersaoSistema = shell::versaoSistema();
 
   if (Ganchos.ConfiguraComponente) Ganchos.ConfiguraComponente();
-  if (CampoConfiguracao("TIPO_IMPRESSAO") == "S" && Ganchos.PreparaImpressora) Ganchos.PreparaImpressora();
+  if (ajustes_.CampoConfiguracao("TIPO_IMPRESSAO") == "S" && servicos_.PreparaImpressora) servicos_.PreparaImpressora();
 
   Venda.Valores.Valor_Troco_Pedido = Currency();
   LimpaCampos();
@@ -337,7 +339,7 @@ void TfrmPDV::FormShow() {
     if (!NumeroSerieCertificado.isEmpty() && NumeroSerieCertificado != QString::fromUtf8("Não Instalado")) {
       std::optional<std::chrono::sys_seconds> vencimento;
       try {
-        if (Ganchos.VencimentoCertificado) vencimento = Ganchos.VencimentoCertificado();
+        if (servicos_.VencimentoCertificado) vencimento = servicos_.VencimentoCertificado();
       } catch (const std::exception& e) {
         Mensagem = QString::fromUtf8("Erro PDV 9114 - Falha ao ler a validade do certificado digital: ") +
                    QString::fromUtf8(e.what());
@@ -373,7 +375,7 @@ void TfrmPDV::FormShow() {
 
 void TfrmPDV::ConectaBancoPDV() {
   if (!shell::DataModule2) return;
-  const auto& c = Configuracoes.configIni;
+  const auto& c = ajustes_.Configuracoes.configIni;
   const QString local =
       shell::localizacaoBanco(ui::toQString(c.Servidor_PDV), ui::toQString(c.Porta_PDV), ui::toQString(c.Destino));
   if (local.isEmpty() || (banco_.Connected() && local == shell::DataModule2->localizacao()))
@@ -402,7 +404,7 @@ void TfrmPDV::ConectaRetaguarda() {
       Ganchos.ConectaBancoRetaguarda();
     } else {
       if (!shell::DataModule2) throw std::runtime_error("módulo de dados indisponível");
-      const auto& c = Configuracoes.configIni;
+      const auto& c = ajustes_.Configuracoes.configIni;
       const QString local = shell::localizacaoBanco(ui::toQString(c.SERVIDOR_VOXA), ui::toQString(c.Porta_PDV),
                                                     ui::toQString(c.BANCO_DADOS_VOXA));
       shell::DataModule2->IBDatabase_VOXA.Disconnect();
@@ -456,7 +458,7 @@ void TfrmPDV::aplicaStatus(const EstadoStatusServico& status) {
 }
 
 void TfrmPDV::Modo_on_offline() {
-  aplicaStatus(sale::Modo_on_offline(funx::ConectadoInternet(), Ganchos.StatusServico, Ganchos.FalhaSchemas));
+  aplicaStatus(sale::Modo_on_offline(funx::ConectadoInternet(), servicos_.StatusServico, servicos_.FalhaSchemas));
 }
 
 void TfrmPDV::MostraAvisoCertificado(const QString& texto) {
@@ -531,9 +533,9 @@ bool TfrmPDV::RecuperaVendaInterrompida() {
     }
   }
   // Cancelled as [F5] cancels a sale: the cards its payment screen left confirmed with the provider are undone.
-  if (cancelada && switches_.tipoTef == 2 && Ganchos.CancelaTEF) {
+  if (cancelada && switches_.tipoTef == 2 && servicos_.CancelaTEF) {
     try {
-      Ganchos.CancelaTEF();
+      servicos_.CancelaTEF();
     } catch (const std::exception& e) {
       falha("Erro PDV 20100 - Falha ao desfazer os cartões da venda interrompida cancelada: ", e);
     }
@@ -550,7 +552,7 @@ void TfrmPDV::restauraOrcamentos(const std::vector<OrcamentoDaVenda>& orcamentos
   for (const OrcamentoDaVenda& o : orcamentos) Venda.AcrescentaOrcamento(o, o.DaPet());
   Venda.AtualizaControleDesconto();
   // The quotes' customer and salesperson are read again from the quotes.
-  if (Ganchos.OrcamentosRecuperados) executa([this] { Ganchos.OrcamentosRecuperados(); });
+  if (servicos_.OrcamentosRecuperados) executa([this] { servicos_.OrcamentosRecuperados(*this); });
 }
 
 void TfrmPDV::restauraCliente(const ClienteDaVenda& c) {
@@ -564,7 +566,7 @@ void TfrmPDV::restauraCliente(const ClienteDaVenda& c) {
   const auto codigoOuNada = [](std::int32_t n) { return n != 0 ? std::to_string(n) : std::string(); };
   Venda.DefineVendedor({codigoOuNada(c.codVendedor), Venda.Vendedor().nome});
   Venda.DefinePromotor({codigoOuNada(c.codPromotor), Venda.Promotor().nome});
-  if (Ganchos.ClienteRecuperado) executa([this] { Ganchos.ClienteRecuperado(); });
+  if (servicos_.ClienteRecuperado) executa([this] { servicos_.ClienteRecuperado(*this); });
 }
 
 void TfrmPDV::restauraEntrega() {

@@ -57,13 +57,14 @@ void TfrmPDV::criaEntradaItens() {
 }
 
 void TfrmPDV::iniciaEntradaItens(bool retoma) {
-  entrada_->controles = items::ControlesDaConfiguracao(Configuracoes.configIni, Configuracoes.tabela);
+  entrada_->controles = items::ControlesDaConfiguracao(ajustes_.Configuracoes.configIni, ajustes_.Configuracoes.tabela);
   entrada_->Balanca = nullptr;
   balanca_.reset();
   if (FabricaBalanca)
     balanca_ = FabricaBalanca(*entrada_);
   else if (entrada_->controles.Usa_Bal_Checkout == "1")
-    balanca_ = std::make_unique<items::BalancaSerial>(*entrada_, items::BalancaDaConfiguracao(Configuracoes.configIni));
+    balanca_ = std::make_unique<items::BalancaSerial>(*entrada_,
+                                                      items::BalancaDaConfiguracao(ajustes_.Configuracoes.configIni));
   entrada_->Balanca = balanca_.get();
   if (retoma)
     entrada_->RetomaVenda(Venda.NumeroPedido());
@@ -88,8 +89,9 @@ bool TfrmPDV::EdtCodigoKeyPress(int tecla, const QString& texto) {
     edt_produto->setStyleSheet("");
     throw items::CaixaFechado();
   }
-  if (!Configuracoes.configIni.CheckBoxUsaPainelTouch && !EdtCodigo->hasFocus()) EdtCodigo->setFocus();
-  if (items::PrioridadeDoIndice(Configuracoes.tabela.RG_Prior_Pesquisa) == items::PrioridadePesquisa::Alternativo)
+  if (!ajustes_.Configuracoes.configIni.CheckBoxUsaPainelTouch && !EdtCodigo->hasFocus()) EdtCodigo->setFocus();
+  if (items::PrioridadeDoIndice(ajustes_.Configuracoes.tabela.RG_Prior_Pesquisa) ==
+      items::PrioridadePesquisa::Alternativo)
     return false;  // every key is accepted
   // Only digits, Backspace, Enter and Esc are typed; other characters are dropped.
   if (texto.isEmpty()) return false;  // not a character (arrows, Delete, function keys)

@@ -1,6 +1,7 @@
 #pragma once
-// The sale screen as the program's wiring sees it: the open sale, its settings, the run's fiscal
-// component and the hooks other parts fill, plus what the wiring does to the screen, each a method.
+// The sale screen as the program's wiring sees it: the open sale, the terminal's settings and fiscal
+// component it is given (Ajustes()) and the hooks other parts fill, plus what the wiring does to the screen,
+// each a method.
 // The widgets stay the form's own (TfrmPDV); CriaTelaDeVenda builds the form.
 //
 // Include as: #include "sale/VendaNaTela.h"
@@ -16,8 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "config/SaleFormSettings.h"
-#include "fiscal/services/TPdkNFe.h"
+#include "config/AjustesDoPDV.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/types/Currency.h"
@@ -41,43 +41,20 @@ class ConfigIniView;
 
 namespace morvela::sale {
 
-// Entry points that other parts of the program fill (the operator's commands are signals:
-// ComandosDaVenda). Each runs on the sale form's thread; an empty one keeps the documented default.
+// Entry points that other parts of the program fill after the form is made, over wiring objects made with
+// the form (the operator's commands are signals: ComandosDaVenda; what the form is given when it is made:
+// ServicosDaVenda). Each runs on the sale form's thread; an empty one keeps the documented default.
 struct GanchosVenda {
-  std::function<void()> EntradaItem;  // EdtCodigo confirmed: look up and append the item
-  // Start-up: a restored sale carries quotes (Venda.Orcamentos): their customer and salesperson.
-  std::function<void()> OrcamentosRecuperados;
-  // Start-up: a restored sale's customer code (Venda.Cliente()), salesperson (Venda.Vendedor()) and promoter
-  // (Venda.Promotor()) codes are back in the model: the rest of the customer and the names, read again.
-  std::function<void()> ClienteRecuperado;
-  std::function<void()> ReciboPedido;     // the order receipt of a sale finished with [F10] (printing)
-  std::function<void()> ParteDaMesa;      // a sale just opened: the owed part of a tab paid in parts
-  std::function<void()> CriaBotoesGrupo;  // the touch panel's group buttons (Config.ini turns it on)
-  std::function<void()> ReiniciaSenha;    // the daily ticket-number reset before [F4] and [F10]
-  std::function<void()> ProximaSenha;     // the next ticket number before [F10]
-  std::function<void()> ReescreveItens;   // the item rewrite and promotions before [F10]'s hand-over
-  // [F9]: this terminal's offline notes still to transmit, of any day. Empty: none are offered.
-  std::function<PendenciaOffline()> PendenciasOffline;
+  std::function<void()> EntradaItem;       // EdtCodigo confirmed: look up and append the item
+  std::function<void()> CriaBotoesGrupo;   // the touch panel's group buttons (Config.ini turns it on)
+  std::function<void()> ReescreveItens;    // the item rewrite and promotions before [F10]'s hand-over
   std::function<void()> RecuperaEmissoes;  // start-up: NFC-e emissions a stop interrupted are finished
-  std::function<void()> CancelaTEF;        // the payment screen's TEF sale, on cancellation
 
-  // Start-up and service hooks.
-  // The tax authority's status service: its cStat (107 = in operation); throws on failure.
-  // Empty: the terminal works offline ("Emissão Offline").
-  std::function<int()> StatusServico;
-  // What is wrong with the fiscal component's schema folder; empty when it can serve the service calls.
-  std::function<std::optional<std::string>()> FalhaSchemas;
-  // The signing certificate's expiry date; nullopt when no certificate can be read.
-  std::function<std::optional<std::chrono::sys_seconds>()> VencimentoCertificado;
   // ConectaRetaguarda: connects the back-office database (throws on failure). Empty: the data
   // module's IBDatabase_VOXA at the Config.ini location.
   std::function<void()> ConectaBancoRetaguarda;
   // CarregaTabelasPDV: the master-data load from the back office (shown modally).
   std::function<void()> CarregaTabelasPDV;
-  // The TEF settings of Config.ini for the payment screen, read once at start-up.
-  std::function<void()> LeConfiguracoesTEF;
-  // The receipt printer and the NFC-e receipt options, prepared at start-up (TIPO_IMPRESSAO 'S').
-  std::function<void()> PreparaImpressora;
   // The fiscal component's CSC and the receipts' item options from the settings controls: when the form
   // is shown and when the settings are applied again (the settings panel was left).
   std::function<void()> ConfiguraComponente;
@@ -85,7 +62,7 @@ struct GanchosVenda {
 
 class VendaNaTela : public shell::FormularioPrincipal {
  public:
-  explicit VendaNaTela(db::Database& banco);
+  VendaNaTela(db::Database& banco, config::AjustesDoPDV& ajustes);
   VendaNaTela(const VendaNaTela&) = delete;
   VendaNaTela& operator=(const VendaNaTela&) = delete;
   ~VendaNaTela() override = default;
@@ -106,16 +83,10 @@ class VendaNaTela : public shell::FormularioPrincipal {
   // The last service status: true for "Emissão Online".
   bool EmissaoOnline = false;
 
-  // Settings: Config.ini, PDV.ini and TBCONFIGURACOES.
-  config::SaleFormSettings Configuracoes;
-  // The fiscal-document component of the run (signing, notes, services) and its settings tree, which PDV.ini
-  // and the settings table fill; its failures are logged to the daily log.
-  fiscal::TPdkNFe PdkNFe;
-  fiscal::TConfiguracoesNFe& ConfiguracoesNFe = PdkNFe.Configuracoes();
-  // The TBCONFIGURACOES row kept open for the readers of the run.
-  db::Query IBCONFIGURACOES;
-  // A column of that row as text; empty when the row is not read, the column is unset or unreadable.
-  std::string CampoConfiguracao(const char* coluna) const;
+  // The terminal's settings and the run's fiscal component, made before the form and given to it: the form
+  // reads PDV.ini into them as it starts (FormCreate) and Config.ini and TBCONFIGURACOES when it is shown.
+  config::AjustesDoPDV& Ajustes() { return ajustes_; }
+  const config::AjustesDoPDV& Ajustes() const { return ajustes_; }
 
   // True while a sale is finished without NFC-e ([F10]).
   bool SemCupomNFCE = false;
@@ -202,12 +173,16 @@ class VendaNaTela : public shell::FormularioPrincipal {
   // The panel the touch panel's buttons go in.
   virtual QWidget* PainelDeBotoes() = 0;
 
+ protected:
+  config::AjustesDoPDV& ajustes_;
+
  private:
   ComandosDaVenda comandos_;
 };
 
-// The sale form over `banco`, asking `servicos` what it needs of the rest of the program.
-std::unique_ptr<VendaNaTela> CriaTelaDeVenda(db::Database& banco, ServicosDaVenda servicos = {},
-                                             QWidget* parent = nullptr);
+// The sale form over `banco` and the terminal's `ajustes` (which must outlive it), asking `servicos` what it
+// needs of the rest of the program.
+std::unique_ptr<VendaNaTela> CriaTelaDeVenda(db::Database& banco, config::AjustesDoPDV& ajustes,
+                                             ServicosDaVenda servicos = {}, QWidget* parent = nullptr);
 
 }  // namespace morvela::sale

@@ -92,14 +92,16 @@ TEST(ComandaCrashFilho, RingsTheTableAndDies) {
   });
   EscolheDuasCervejasEAPorcao(script);
   testsupport::PagaEmDinheiro(script, "100");
-  testsupport::RodaProgramaDeTeste(std::getenv("MORVELA_HOME"), QString::fromUtf8(std::getenv(kFilhoInstancia)),
-                                   [&](sale::TfrmPDV& form, db::Database& banco) {
-                                     auto conclusao = app::LigaConclusao(form, banco);
-                                     conclusao->Ganchos.AoIniciarEtapa = [etapa](sale::completion::EtapaConclusao e) {
-                                       if (etapa == sale::completion::NomeEtapa(e)) raise(SIGKILL);
-                                     };
-                                     app::LigaComandas(form, banco);
-                                   });
+  testsupport::RodaProgramaDeTeste(
+      std::getenv("MORVELA_HOME"), QString::fromUtf8(std::getenv(kFilhoInstancia)),
+      [](db::Database& b) { return app::ServicosDasComandas(b); },
+      [&](sale::TfrmPDV& form, db::Database& banco) {
+        auto conclusao = app::LigaConclusao(form, banco);
+        conclusao->Ganchos.AoIniciarEtapa = [etapa](sale::completion::EtapaConclusao e) {
+          if (etapa == sale::completion::NomeEtapa(e)) raise(SIGKILL);
+        };
+        app::LigaComandas(form, banco);
+      });
   ADD_FAILURE() << "the program ended before it was killed";
 }
 
@@ -180,10 +182,12 @@ TEST(ComandaCrash, ARestoredSaleClosesItsTableOnceAndChargesItsItemsOnce) {
       });
       testsupport::PagaEmDinheiro(script, "100");
       script.answerConfirm(true);  // close the register
-      const int saida = testsupport::RodaProgramaDeTeste(home, locks, [](sale::TfrmPDV& form, db::Database& banco) {
-        app::LigaConclusao(form, banco);
-        app::LigaComandas(form, banco);
-      });
+      const int saida = testsupport::RodaProgramaDeTeste(
+          home, locks, [](db::Database& b) { return app::ServicosDasComandas(b); },
+          [](sale::TfrmPDV& form, db::Database& banco) {
+            app::LigaConclusao(form, banco);
+            app::LigaComandas(form, banco);
+          });
       EXPECT_EQ(saida, 0);
       EXPECT_TRUE(script.scriptUsed()) << script.modalForms().join("|").toStdString();
       EXPECT_EQ(script.messages().join("|").toStdString(),

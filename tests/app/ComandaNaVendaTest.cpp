@@ -105,10 +105,12 @@ TEST(ComandaNaVenda, ATableThatCannotBeRungWholeStaysOutOfTheSaleAndOpen) {
   });
   script.answerConfirm(true);  // close the register
 
-  const int saida = testsupport::RodaProgramaDeTeste(home, locks, [](sale::TfrmPDV& form, db::Database& banco) {
-    app::LigaConclusao(form, banco);
-    app::LigaComandas(form, banco);
-  });
+  const int saida = testsupport::RodaProgramaDeTeste(
+      home, locks, [](db::Database& b) { return app::ServicosDasComandas(b); },
+      [](sale::TfrmPDV& form, db::Database& banco) {
+        app::LigaConclusao(form, banco);
+        app::LigaComandas(form, banco);
+      });
   EXPECT_EQ(saida, 0);
   EXPECT_TRUE(script.scriptUsed());
   const QStringList mensagens = script.messages();

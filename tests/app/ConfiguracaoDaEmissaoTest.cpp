@@ -13,6 +13,7 @@
 #include "nfce/MontaNFCe.h"
 #include "platform/ui/ScriptedDialogs.h"
 #include "sale/TfrmPDV.h"
+#include "tests/support/FormularioDeVenda.h"
 
 using namespace morvela;
 using namespace morvela::nfce::test;
@@ -34,10 +35,10 @@ TEST_P(NotaComOFormulario, AmbienteTEFCredenciadoraESenhaChegamANota) {
   auto banco = BancoDaVenda();
   ui::ScriptedDialogs script;
   ui::ScopedDialogs scope{script};
-  sale::TfrmPDV form(banco->Db());
-  form.Configuracoes.tef.TipoAmbienteTEF = c.ambienteTEF;
+  morvela::testsupport::FormularioDeVenda form(banco->Db());
+  form.Ajustes().Configuracoes.tef.TipoAmbienteTEF = c.ambienteTEF;
   form.Venda.CNPJCredenciadora = "11.222.333/0001-81";
-  form.Configuracoes.configIni.CB_Emite_Senha = true;
+  form.Ajustes().Configuracoes.configIni.CB_Emite_Senha = true;
 
   PagamentoTeste credito;
   credito.especie = 3;

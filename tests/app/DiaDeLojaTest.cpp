@@ -575,8 +575,8 @@ TEST_F(DiaDeLoja, UmDiaInteiroPeloTecladoComAsTelasInteiras) {
   QTemporaryDir locks;
   shell::OpcoesPrograma o;
   o.pastaBase = home;
-  std::shared_ptr<app::LigacaoEmissao> emissao;
-  app::LigaPrograma(o, emissao);
+  app::ProgramaLigado programa;
+  app::LigaPrograma(o, programa);
   EXPECT_EQ(shell::ExecutaPrograma(o), 0);
   duplo.Parar();
   const QStringList mensagens = script.messages();

@@ -179,8 +179,8 @@ TEST(EncerramentoPorSinalChild, RingsASaleAndRunsUntilTheSignal) {
   shell::OpcoesPrograma o;
   o.pastaBase = pasta;
   o.pastaInstancia = std::getenv(kTravasSinal);
-  std::shared_ptr<app::LigacaoEmissao> emissao;
-  app::LigaPrograma(o, emissao);
+  app::ProgramaLigado programa;
+  app::LigaPrograma(o, programa);
   EXPECT_EQ(shell::ExecutaPrograma(o), 0);
   EXPECT_TRUE(ui::terminationBySignal());
 }

@@ -10,6 +10,7 @@
 #include "platform/ui/ScriptedDialogs.h"
 #include "platform/ui/Termination.h"
 #include "sale/TfrmPDV.h"
+#include "tests/support/FormularioDeVenda.h"
 
 #include <gtest/gtest.h>
 #include <QLabel>
@@ -65,7 +66,7 @@ class F3PinPad : public ::testing::Test {
   shelltest::ShellTestDatabase demo{shelltest::ShellTestDatabase::Content::Demo};
   ui::ScriptedDialogs script;
   ui::ScopedDialogs scope{script};
-  sale::TfrmPDV form{banco()};
+  testsupport::FormularioDeVenda form{banco(), app::ServicosDaIdentificacao(banco())};
   std::shared_ptr<app::ConclusaoDoFormulario> conclusao;
   RoteiroF3 roteiro;
 };

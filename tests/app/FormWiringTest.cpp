@@ -14,6 +14,7 @@
 #include "platform/ui/Termination.h"
 #include "sale/TfrmPDV.h"
 #include "sale/items/LinhaItem.h"
+#include "tests/support/FormularioDeVenda.h"
 
 using namespace morvela;
 
@@ -31,10 +32,11 @@ class FormWiring : public ::testing::Test {
   ~FormWiring() override { ui::resetTermination(); }
   void SetUp() override {
     home.writePdvIni("[CONFIG]\nModelo=0\nPorta=" + (home.path() / "cupom.txt").string() + "\nLinhas=0\n");
-    form = std::make_unique<sale::TfrmPDV>(base.db());
+    ligacao = app::CriaImpressos(base.db());
+    form = std::make_unique<morvela::testsupport::FormularioDeVenda>(base.db(), app::ServicosDosImpressos(ligacao));
     form->recebeOperador(shell::UsuarioLogado{1, "ADMIN", "S", 1});
     form->NumeroSerieCertificado = "123";
-    ligacao = app::LigaImpressos(*form, base.db());
+    app::LigaImpressos(*form, ligacao);
     ligacao->SetEspera([this](std::chrono::milliseconds ms) { esperas.push_back(ms); });
   }
   shelltest::TempHome home;
@@ -47,9 +49,9 @@ class FormWiring : public ::testing::Test {
 };
 
 TEST_F(FormWiring, EndKeyOpensTheDrawer) {
-  form->Configuracoes.configIni.chkAbrirGaveta = true;
-  form->Configuracoes.configIni.EndGaveta = (home.path() / "gaveta").string();
-  form->Configuracoes.pdvIni.cbxModelo = 5;
+  form->Ajustes().Configuracoes.configIni.chkAbrirGaveta = true;
+  form->Ajustes().Configuracoes.configIni.EndGaveta = (home.path() / "gaveta").string();
+  form->Ajustes().Configuracoes.pdvIni.cbxModelo = 5;
   form->FormKeyDown(Qt::Key_End, Qt::NoModifier);
   EXPECT_EQ(Ler(home.path() / "gaveta"), std::string("\x1B\x26\x30\x0C\x30\r\n", 7));
   EXPECT_TRUE(script.messages().isEmpty()) << script.messages().join("|").toStdString();
@@ -102,8 +104,8 @@ class Textos : public print::report::SaidaRelatorios {
 TEST_F(FormWiring, TheTailOfACompletedSalePrintsTicketDebtAndDeliveryInOrder) {
   auto relatorios = std::make_shared<Relatorios>();
   print::report::SetSaidaDoPrograma(relatorios);
-  form->Configuracoes.tabela.Chk_Imprime_Via_Cliente = true;  // IMP_DIV 'S'
-  form->Configuracoes.configIni.CB_Emite_Senha = true;
+  form->Ajustes().Configuracoes.tabela.Chk_Imprime_Via_Cliente = true;  // IMP_DIV 'S'
+  form->Ajustes().Configuracoes.configIni.CB_Emite_Senha = true;
   form->Venda.Senha.numero = "7";
   form->Venda.Senha.infoCozinha = "SEM CEBOLA";
   form->Venda.Marcas.Tem_Tele_Entrega = true;
@@ -111,6 +113,7 @@ TEST_F(FormWiring, TheTailOfACompletedSalePrintsTicketDebtAndDeliveryInOrder) {
   const int pedido = form->Venda.NumeroPedido();
   // No customer: the cashback statement has nobody to print for.
   ligacao->ImprimeFimDeVenda(
+      *form,
       {.numeroPedido = pedido, .confirmaDivida = true, .extratoCashback = true, .teleEntrega = true, .codCliente = ""});
   print::report::SetSaidaDoPrograma(nullptr);
   const std::vector<std::string> esperados = {"Senha 7", "Relatório de Confissão Dívida Cliente",
@@ -123,8 +126,8 @@ TEST_F(FormWiring, TheTailOfACompletedSalePrintsTicketDebtAndDeliveryInOrder) {
   // Nothing asked: nothing printed.
   relatorios->titulos.clear();
   print::report::SetSaidaDoPrograma(relatorios);
-  form->Configuracoes.configIni.CB_Emite_Senha = false;
-  ligacao->ImprimeFimDeVenda({.numeroPedido = pedido});
+  form->Ajustes().Configuracoes.configIni.CB_Emite_Senha = false;
+  ligacao->ImprimeFimDeVenda(*form, {.numeroPedido = pedido});
   print::report::SetSaidaDoPrograma(nullptr);
   EXPECT_TRUE(relatorios->titulos.empty());
 }
@@ -135,10 +138,10 @@ TEST_F(FormWiring, TheDeliveryNoteShowsThePaymentScreensChange) {
   print::report::SetSaidaDoPrograma(textos);
   form->Venda.Marcas.Tem_Tele_Entrega = true;
   form->FormKeyDown(Qt::Key_F1, Qt::NoModifier);
-  ligacao->ImprimeFimDeVenda({.numeroPedido = form->Venda.NumeroPedido(),
-                              .teleEntrega = true,
-                              .recebido = Currency::ParseBR("50,00"),
-                              .troco = Currency::ParseBR("7,35")});
+  ligacao->ImprimeFimDeVenda(*form, {.numeroPedido = form->Venda.NumeroPedido(),
+                                     .teleEntrega = true,
+                                     .recebido = Currency::ParseBR("50,00"),
+                                     .troco = Currency::ParseBR("7,35")});
   print::report::SetSaidaDoPrograma(nullptr);
   ASSERT_EQ(textos->textos.size(), 2u) << "the customer's and the shop's copy";
   for (const std::string& t : textos->textos) {
@@ -156,10 +159,10 @@ TEST_F(FormWiring, ReceivablesPaidThroughTheSalePrintTheReceiptTwice) {
   auto textos = std::make_shared<Textos>();
   print::report::SetSaidaDoPrograma(textos);
   form->FormKeyDown(Qt::Key_F1, Qt::NoModifier);
-  ligacao->ImprimeFimDeVenda({.numeroPedido = form->Venda.NumeroPedido(),
-                              .codCliente = "7",
-                              .reciboPagamento = 501,
-                              .vlContasReceber = Currency::ParseBR("102,50")});
+  ligacao->ImprimeFimDeVenda(*form, {.numeroPedido = form->Venda.NumeroPedido(),
+                                     .codCliente = "7",
+                                     .reciboPagamento = 501,
+                                     .vlContasReceber = Currency::ParseBR("102,50")});
   print::report::SetSaidaDoPrograma(nullptr);
   ASSERT_EQ(textos->textos.size(), 2u);
   for (const std::string& t : textos->textos) {

@@ -12,6 +12,7 @@
 #include "sale/touch/PainelTouch.h"
 
 #include "shell/login/SupervisorAuthorisation.h"
+#include "tests/support/FormularioDeVenda.h"
 
 #include <gtest/gtest.h>
 #include <QButtonGroup>
@@ -35,7 +36,7 @@ class ItemCommandsScreenTest : public ::testing::Test {
   }
 
   void abre(int usuario, const char* login) {
-    form = std::make_unique<TfrmPDV>(base.db());
+    form = std::make_unique<morvela::testsupport::FormularioDeVenda>(base.db());
     painel = &app::LigaComandosItens(*form, base.db());
     form->recebeOperador(shell::UsuarioLogado{usuario, login, usuario == 1 ? "S" : "N", usuario});
     form->NumeroSerieCertificado = "123";
@@ -163,7 +164,7 @@ TEST_F(ItemCommandsScreenTest, F4AsksForTheSalespersonFirstWhenEverySaleAsksForO
   for (bool pede : {true, false}) {
     SCOPED_TRACE(pede ? "asked at every sale" : "not asked");
     abre(1, "ADMIN");
-    form->Configuracoes.tabela.Chk_Solicita_Vendedor = pede;
+    form->Ajustes().Configuracoes.tabela.Chk_Solicita_Vendedor = pede;
     std::vector<std::string> chamadas;
     QObject::connect(&form->Comandos(), &sale::ComandosDaVenda::Vendedor, [&] { chamadas.push_back("vendedor"); });
     QObject::connect(&form->Comandos(), &sale::ComandosDaVenda::Pagamento, [&] { chamadas.push_back("pagamento"); });

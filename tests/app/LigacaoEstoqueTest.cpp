@@ -10,6 +10,7 @@
 #include "platform/ui/ScriptedDialogs.h"
 #include "platform/ui/Termination.h"
 #include "sale/TfrmPDV.h"
+#include "tests/support/FormularioDeVenda.h"
 
 #include <gtest/gtest.h>
 
@@ -34,12 +35,12 @@ TEST(LigacaoEstoque, AFailedItemIsHeldBackWhileTheUnitOfWorkHoldsItsRows) {
     banco.ExecuteImmediate(sql);
     banco.CommitRetaining();
   }
-  auto form = std::make_unique<sale::TfrmPDV>(banco);
+  auto form = std::make_unique<morvela::testsupport::FormularioDeVenda>(banco);
   db::Database retaguarda;
   const app::GanchosEstoque g = app::GanchosEstoqueDoPDV(
-      app::PdvDaRetaguarda{form->Configuracoes,
+      app::PdvDaRetaguarda{form->Ajustes().Configuracoes,
                            form->Venda.Operador,
-                           [&form](const char* coluna) { return form->CampoConfiguracao(coluna); },
+                           [&form](const char* coluna) { return form->Ajustes().CampoConfiguracao(coluna); },
                            {},
                            form.get()},
       banco, std::make_shared<backoffice::ConexaoRetaguarda>(retaguarda));

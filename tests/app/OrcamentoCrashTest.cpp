@@ -16,6 +16,7 @@
 #include "platform/ui/ScriptedDialogs.h"
 #include "platform/ui/Termination.h"
 #include "sale/TfrmPDV.h"
+#include "tests/support/FormularioDeVenda.h"
 
 #include <gtest/gtest.h>
 #include <QLabel>
@@ -56,7 +57,7 @@ TEST(OrcamentoCrashChild, LoadsTheQuoteAndWaitsToBeKilled) {
   ui::ScriptedDialogs script;
   ui::ScopedDialogs scope{script};
   MarcaOrcamento1001(script);
-  sale::TfrmPDV form(banco);
+  morvela::testsupport::FormularioDeVenda form(banco, app::ServicosDosOrcamentos(banco));
   app::LigaOrcamentos(form, banco);
   form.recebeOperador(shell::UsuarioLogado{1, "ADMIN", "S", 1});
   form.SB_IniciaVendaClick();
@@ -127,10 +128,12 @@ TEST(OrcamentoCrash, TheRestoredSaleInvoicesItsQuoteOnce) {
     QTest::keyClick(tela.DBG_Forma, Qt::Key_F4);
   });
   script.answerConfirm(true);  // close the register
-  const int saida = testsupport::RodaProgramaDeTeste(home, locks, [](sale::TfrmPDV& form, db::Database& banco) {
-    app::LigaConclusao(form, banco);
-    app::LigaOrcamentos(form, banco);
-  });
+  const int saida = testsupport::RodaProgramaDeTeste(
+      home, locks, [](db::Database& b) { return app::ServicosDosOrcamentos(b); },
+      [](sale::TfrmPDV& form, db::Database& banco) {
+        app::LigaConclusao(form, banco);
+        app::LigaOrcamentos(form, banco);
+      });
   EXPECT_EQ(saida, 0);
   EXPECT_TRUE(script.scriptUsed());
   EXPECT_TRUE(script.messages().isEmpty()) << script.messages().join("|").toStdString();

@@ -73,23 +73,27 @@ TEST(ParteCrashFilho, PaysThePartAndDies) {
   });
   DivideEntreDuas(script);
   testsupport::PagaEmDinheiro(script, "100");
-  testsupport::RodaProgramaDeTeste(std::getenv("MORVELA_HOME"), QString::fromUtf8(std::getenv(kFilhoInstancia)),
-                                   [&](sale::TfrmPDV& form, db::Database& banco) {
-                                     auto conclusao = app::LigaConclusao(form, banco);
-                                     conclusao->Ganchos.AoIniciarEtapa = [etapa](sale::completion::EtapaConclusao e) {
-                                       if (etapa == sale::completion::NomeEtapa(e)) raise(SIGKILL);
-                                     };
-                                     app::LigaComandas(form, banco);
-                                     // The next sale's start: killed before its part is rung ("ParteDaMesa")
-                                     // or once it is ("lancada").
-                                     auto parte = form.Ganchos.ParteDaMesa;
-                                     form.Ganchos.ParteDaMesa = [parte, etapa, &form, &banco] {
-                                       const bool devida = Linhas(banco, "select count(*) from MESA_PARTES") == "1 ";
-                                       if (devida && etapa == "ParteDaMesa") raise(SIGKILL);
-                                       parte();
-                                       if (form.Venda.Marcas.Fechar_Mesa && etapa == "lancada") raise(SIGKILL);
-                                     };
-                                   });
+  testsupport::RodaProgramaDeTeste(
+      std::getenv("MORVELA_HOME"), QString::fromUtf8(std::getenv(kFilhoInstancia)),
+      [etapa](db::Database& banco) {
+        sale::ServicosDaVenda servicos = app::ServicosDasComandas(banco);
+        // The next sale's start: killed before its part is rung ("ParteDaMesa")
+        // or once it is ("lancada").
+        servicos.ParteDaMesa = [parte = servicos.ParteDaMesa, etapa, &banco](sale::VendaNaTela& form) {
+          const bool devida = Linhas(banco, "select count(*) from MESA_PARTES") == "1 ";
+          if (devida && etapa == "ParteDaMesa") raise(SIGKILL);
+          parte(form);
+          if (form.Venda.Marcas.Fechar_Mesa && etapa == "lancada") raise(SIGKILL);
+        };
+        return servicos;
+      },
+      [&](sale::TfrmPDV& form, db::Database& banco) {
+        auto conclusao = app::LigaConclusao(form, banco);
+        conclusao->Ganchos.AoIniciarEtapa = [etapa](sale::completion::EtapaConclusao e) {
+          if (etapa == sale::completion::NomeEtapa(e)) raise(SIGKILL);
+        };
+        app::LigaComandas(form, banco);
+      });
   ADD_FAILURE() << "the program ended before it was killed";
 }
 
@@ -157,10 +161,12 @@ TEST(ParteCrash, EveryPartOfASplitTableIsRungOnceAndPaidOnce) {
     });
     for (int i = 0; i < queda.partesAPagar; ++i) testsupport::PagaEmDinheiro(script, "100");
     script.answerConfirm(true);  // close the register
-    const int saida = testsupport::RodaProgramaDeTeste(home, locks, [](sale::TfrmPDV& form, db::Database& banco) {
-      app::LigaConclusao(form, banco);
-      app::LigaComandas(form, banco);
-    });
+    const int saida = testsupport::RodaProgramaDeTeste(
+        home, locks, [](db::Database& b) { return app::ServicosDasComandas(b); },
+        [](sale::TfrmPDV& form, db::Database& banco) {
+          app::LigaConclusao(form, banco);
+          app::LigaComandas(form, banco);
+        });
     EXPECT_EQ(saida, 0);
     EXPECT_TRUE(script.scriptUsed()) << script.modalForms().join("|").toStdString();
     EXPECT_EQ(script.messages().join("|").toStdString(), "");

@@ -88,21 +88,26 @@ TEST(ParteDaMesa, APartThatFailsToRingStaysOwedAndTheTableIsNotLoadedWholeAgain)
   });
   testsupport::PagaEmDinheiro(script, "100");
   script.answerConfirm(true);  // close the register
-  const int saida = testsupport::RodaProgramaDeTeste(home, locks, [&](sale::TfrmPDV& form, db::Database& b) {
-    banco = &b;
-    app::LigaConclusao(form, b);
-    app::LigaComandas(form, b);
-    auto parte = form.Ganchos.ParteDaMesa;
-    form.Ganchos.ParteDaMesa = [parte, &b, &produto] {
-      // The recorded part loses its product before its first ring.
-      if (produto.empty() && Linhas(b, "select count(*) from MESA_PARTES") == "1 ") {
-        produto = Linhas(b, "select COD_PRODUTO from MESA_PARTES_ITENS");
-        produto.pop_back();
-        Executa(b, "update MESA_PARTES_ITENS set COD_PRODUTO = 999999");
-      }
-      parte();
-    };
-  });
+  const int saida = testsupport::RodaProgramaDeTeste(
+      home, locks,
+      [&](db::Database& b) {
+        sale::ServicosDaVenda servicos = app::ServicosDasComandas(b);
+        servicos.ParteDaMesa = [parte = servicos.ParteDaMesa, &b, &produto](sale::VendaNaTela& form) {
+          // The recorded part loses its product before its first ring.
+          if (produto.empty() && Linhas(b, "select count(*) from MESA_PARTES") == "1 ") {
+            produto = Linhas(b, "select COD_PRODUTO from MESA_PARTES_ITENS");
+            produto.pop_back();
+            Executa(b, "update MESA_PARTES_ITENS set COD_PRODUTO = 999999");
+          }
+          parte(form);
+        };
+        return servicos;
+      },
+      [&](sale::TfrmPDV& form, db::Database& b) {
+        banco = &b;
+        app::LigaConclusao(form, b);
+        app::LigaComandas(form, b);
+      });
   EXPECT_EQ(saida, 0);
   EXPECT_TRUE(script.scriptUsed()) << script.modalForms().join("|").toStdString();
   const std::string mensagens = script.messages().join("|").toStdString();

@@ -155,8 +155,8 @@ int ExecutaOProgramaEm(const fs::path& casa) {
   shell::OpcoesPrograma o;
   o.pastaBase = casa;
   o.pastaInstancia = locks.path();
-  std::shared_ptr<app::LigacaoEmissao> emissao;
-  app::LigaPrograma(o, emissao);
+  app::ProgramaLigado programa;
+  app::LigaPrograma(o, programa);
   return shell::ExecutaPrograma(o);
 }
 
@@ -1418,8 +1418,8 @@ class ConfiguracoesDeImpressao : public PercursoVenda {
       QTest::keyClick(pdv.EdtCodigo, Qt::Key_F1);
       pedido = pdv.Venda.NumeroPedido();
       QTest::keyClick(pdv.EdtCodigo, Qt::Key_F12);
-      r.idCSC = pdv.PdkNFe.Configuracoes().Geral().IdCSC();
-      r.csc = pdv.PdkNFe.Configuracoes().Geral().CSC();
+      r.idCSC = pdv.Ajustes().PdkNFe.Configuracoes().Geral().IdCSC();
+      r.csc = pdv.Ajustes().PdkNFe.Configuracoes().Geral().CSC();
       QTest::keyClick(pdv.EdtCodigo, Qt::Key_F4);
       impressosAntes = saida->pdfs.size();
       previasAntes = saida->previas.size();

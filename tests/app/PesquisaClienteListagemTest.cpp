@@ -12,6 +12,7 @@
 #include "platform/ui/ScriptedDialogs.h"
 #include "platform/ui/Termination.h"
 #include "sale/TfrmPDV.h"
+#include "tests/support/FormularioDeVenda.h"
 
 #include <gtest/gtest.h>
 #include <QLineEdit>
@@ -28,7 +29,7 @@ TEST(PesquisaClienteListagem, TheListsCustomerButtonOpensTheCustomerSearch) {
   banco.CommitRetaining();
   ui::ScriptedDialogs script;
   ui::ScopedDialogs scope{script};
-  sale::TfrmPDV form(banco);
+  morvela::testsupport::FormularioDeVenda form(banco);
   form.recebeOperador(shell::UsuarioLogado{1, "ADMIN", "S", 1});
   form.NumeroSerieCertificado = "ABC";  // no certificate notice
   form.SB_IniciaVendaClick();

@@ -36,10 +36,12 @@ using namespace morvela;
 namespace {
 
 int RodaPrograma(shelltest::TempHome& home, QTemporaryDir& locks) {
-  return testsupport::RodaProgramaDeTeste(home, locks, [](sale::TfrmPDV& form, db::Database& banco) {
-    app::LigaConclusao(form, banco);
-    app::LigaComandas(form, banco);
-  });
+  return testsupport::RodaProgramaDeTeste(
+      home, locks, [](db::Database& b) { return app::ServicosDasComandas(b); },
+      [](sale::TfrmPDV& form, db::Database& banco) {
+        app::LigaConclusao(form, banco);
+        app::LigaComandas(form, banco);
+      });
 }
 
 std::string Linhas(db::Database& banco, const std::string& sql) { return testsupport::LinhasDaConsulta(banco, sql); }

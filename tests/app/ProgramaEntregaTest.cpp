@@ -68,27 +68,43 @@ QString CodigoDeBarras(db::Database& banco, int codigo) {
 }
 
 // The program with the completion, the printouts of the sale's tail, the delivery, the customer
-// identification and the salesperson wired as the running program wires them.
-void LigaEntrega(sale::TfrmPDV& form, db::Database& banco) {
-  auto impressos = app::LigaImpressos(form, banco);
-  auto conclusao = app::LigaConclusao(form, banco);
-  app::LigaOrcamentos(form, banco);
-  app::LigaIdentificacaoCliente(form, banco, *conclusao);
-  app::LigaTeleEntrega(form, banco, *conclusao, impressos);
-  conclusao->AposConcluir = [impressos, anterior = conclusao->AposConcluir](
-                                const sale::completion::VendaParaConcluir& v,
-                                const sale::completion::PagamentoConcluido& p) {
-    if (anterior) anterior(v, p);
-    app::FimDeVenda fim;
-    fim.numeroPedido = v.numeroPedido;
-    fim.teleEntrega = v.temTeleEntrega;
-    impressos->ImprimeFimDeVenda(fim);
-  };
+// identification and the salesperson wired as the running program wires them: the printouts and the
+// services first, the form made with them, then the rest connected to it.
+struct ProgramaDaEntrega {
+  std::shared_ptr<app::ImpressosDoFormulario> impressos;
+
+  // The printouts' services and, for a restored sale, its quotes, salesperson and customer read again.
+  sale::ServicosDaVenda Servicos(db::Database& banco) {
+    impressos = app::CriaImpressos(banco);
+    return app::ServicosDaIdentificacao(banco, app::ServicosDosOrcamentos(banco, app::ServicosDosImpressos(impressos)));
+  }
+
+  void Liga(sale::TfrmPDV& form, db::Database& banco) {
+    app::LigaImpressos(form, impressos);
+    auto conclusao = app::LigaConclusao(form, banco);
+    app::LigaOrcamentos(form, banco);
+    app::LigaIdentificacaoCliente(form, banco, *conclusao);
+    app::LigaTeleEntrega(form, banco, *conclusao, impressos);
+    conclusao->AposConcluir = [impressos = impressos, f = &form, anterior = conclusao->AposConcluir](
+                                  const sale::completion::VendaParaConcluir& v,
+                                  const sale::completion::PagamentoConcluido& p) {
+      if (anterior) anterior(v, p);
+      app::FimDeVenda fim;
+      fim.numeroPedido = v.numeroPedido;
+      fim.teleEntrega = v.temTeleEntrega;
+      impressos->ImprimeFimDeVenda(*f, fim);
+    };
+  }
+};
+
+int RodaPrograma(const std::filesystem::path& home, const QString& locks) {
+  ProgramaDaEntrega programa;
+  return testsupport::RodaProgramaDeTeste(
+      home, locks, [&programa](db::Database& banco) { return programa.Servicos(banco); },
+      [&programa](sale::TfrmPDV& form, db::Database& banco) { programa.Liga(form, banco); });
 }
 
-int RodaPrograma(shelltest::TempHome& home, QTemporaryDir& locks) {
-  return testsupport::RodaProgramaDeTeste(home, locks, LigaEntrega);
-}
+int RodaPrograma(shelltest::TempHome& home, QTemporaryDir& locks) { return RodaPrograma(home.path(), locks.path()); }
 
 std::string Linhas(db::Database& banco, const std::string& sql) { return testsupport::LinhasDaConsulta(banco, sql); }
 
@@ -312,8 +328,7 @@ TEST(ProgramaEntregaFilho, RecordsTheDeliveryAndThePromoterAndWaitsToBeKilled) {
   });
   RegistraEntrega(script, numero, taxa, troco, kRuaDaEntrega);
   EscolhePromotor(script);
-  testsupport::RodaProgramaDeTeste(std::getenv("MORVELA_HOME"), QString::fromUtf8(std::getenv(kFilhoInstancia)),
-                                   LigaEntrega);
+  RodaPrograma(std::getenv("MORVELA_HOME"), QString::fromUtf8(std::getenv(kFilhoInstancia)));
   ADD_FAILURE() << "the program ended before its sale was on screen";
 }
 

@@ -170,8 +170,8 @@ TEST(ProgramaPainel, TheStartFinishesASaveThatDiedAfterItsCommit) {
   shell::OpcoesPrograma o;
   o.pastaBase = home.path();
   o.pastaInstancia = locks.path();
-  std::shared_ptr<app::LigacaoEmissao> emissao;
-  app::LigaPrograma(o, emissao);
+  app::ProgramaLigado programa;
+  app::LigaPrograma(o, programa);
   EXPECT_EQ(shell::ExecutaPrograma(o), 0);
   EXPECT_TRUE(script.scriptUsed()) << script.messages().join("|").toStdString();
   EXPECT_EQ(pdvNaVenda, "042");

@@ -186,8 +186,8 @@ TEST_F(RegistrosNoPrograma, EspecieDesligadaNoRegistroSaiDaTelaDePagamentoELigad
   shell::OpcoesPrograma o;
   o.pastaBase = home;
   o.pastaInstancia = locks.path();
-  std::shared_ptr<app::LigacaoEmissao> emissao;
-  app::LigaPrograma(o, emissao);
+  app::ProgramaLigado programa;
+  app::LigaPrograma(o, programa);
   EXPECT_EQ(shell::ExecutaPrograma(o), 0);
 
   ASSERT_TRUE(ganchoLigado) << "the program left the panel's hook empty";

@@ -25,6 +25,7 @@
 #include "sale/TfrmPDV.h"
 #include "shell/login/Permissoes.h"
 #include "shell/login/TFRM_acesso.h"
+#include "tests/support/FormularioDeVenda.h"
 
 namespace morvela::cash::teste {
 namespace {
@@ -171,12 +172,13 @@ TEST_F(Menu, LostConnectionInTheMenuReachesTheSaleFormsNotice) {
   ui::ScriptedDialogs dialogos;
   ui::ScopedDialogs instalados{dialogos};
   int reconexoes = 0;
-  sale::TfrmPDV form(outra.db(), sale::ServicosDaVenda{.Reconecta = [&] { ++reconexoes; }});
+  morvela::testsupport::FormularioDeVenda form(outra.db(), sale::ServicosDaVenda{.Reconecta = [&] { ++reconexoes; }});
   form.recebeOperador(shell::UsuarioLogado{2, "CAIXA", "N", 7});
   QObject::connect(&form.Comandos(), &sale::ComandosDaVenda::MenuFiscal,
-                   app::MenuFiscalDaVenda(app::VendaDoMenuFiscal{form.Venda, form.Codigo_Empresa,
-                                                                 form.Configuracoes.configIni, form.PdkNFe, &form},
-                                          outra.db(), {}));
+                   app::MenuFiscalDaVenda(
+                       app::VendaDoMenuFiscal{form.Venda, form.Codigo_Empresa, form.Ajustes().Configuracoes.configIni,
+                                              form.Ajustes().PdkNFe, &form},
+                       outra.db(), {}));
   CorteDeConexao corte(outra.params(), outra.db());
   dialogos.onModal([&](QDialog& f) {
     corte.Corta();

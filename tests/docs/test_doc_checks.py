@@ -192,21 +192,22 @@ class ArchitectureDoc(unittest.TestCase):
         write(root, 'src/payment/screen/TFrmFormaPagamento_API.cpp',
               'const DefinicaoBotao kBotoes[] = {\n    {Botao::F1, "F1", "b", Qt::Key_F1},\n};\nQt::Key_L')
         write(root, 'src/payment/screen/TFrmFormaPagamento_API.h',
-              'struct GanchosPagamento {\n  std::function<void(T&)> VendaPrazo;\n};')
+              'struct ServicosPagamento {\n  std::function<void(T&)> VendaPrazo;\n};')
         keys = ('## Keys and buttons\n\n### Sale screen\n\n| key | handler |\n|---|---|\n'
                 '| `F4` | `Ganchos.Pagamento`, `Comandos.Vendedor` (`TfrmPDVComandos.cpp`), `Servicos.LoginOperador` |\n'
                 '{ctrl_d}\n'
                 '### Payment screen\n\n| key | handler |\n|---|---|\n'
-                '| `F1` | `Ganchos.VendaPrazo`, `TfrmPDV::Ganchos.Pagamento`, `TfrmPDV::Comandos.Vendedor` |\n')
+                '| `F1` | `Servicos.VendaPrazo`, `TfrmPDV::Servicos.LoginOperador`, `TfrmPDV::Comandos.Vendedor` |\n'
+                '{payment}')
         where = '- `src/a` — a\n- `src/b` — b\n- `src/sale` `src/sale/lifecycle` `src/payment` `src/payment/screen`'
         layers = '| 1. bottom | `src/b` | b | — |\n| 1. screens | `src/sale` `src/payment` | s | — |'
         doc = DOC.format(where=where).replace('| 1. bottom | `src/b` | b | — |', layers)
-        write(root, 'docs/ARCHITECTURE.md', doc + keys.format(ctrl_d='| `Ctrl+D` | `Ganchos.Pagamento` |'))
+        write(root, 'docs/ARCHITECTURE.md', doc + keys.format(payment='', ctrl_d='| `Ctrl+D` | `Ganchos.Pagamento` |'))
         run('check-architecture.py', root, table, '--write')
         code, out = run('check-architecture.py', root, table)
         self.assertEqual(code, 0, out)
         # A key of the code without its row, and a hook the screen does not have, fail.
-        write(root, 'docs/ARCHITECTURE.md', doc + keys.format(ctrl_d='| `F5` | `Ganchos.Desconto` |'))
+        write(root, 'docs/ARCHITECTURE.md', doc + keys.format(payment='', ctrl_d='| `F5` | `Ganchos.Desconto` |'))
         run('check-architecture.py', root, table, '--write')
         code, out = run('check-architecture.py', root, table)
         self.assertEqual(code, 1)
@@ -214,16 +215,25 @@ class ArchitectureDoc(unittest.TestCase):
         self.assertIn('names Ganchos.Desconto, which GanchosVenda', out)
         # A command that is no signal of the sale's commands (a method of the class is none) fails too.
         for comando in ('Comandos.Pagamento', 'TfrmPDV::Comandos.Atendido'):
-            write(root, 'docs/ARCHITECTURE.md', doc + keys.format(ctrl_d=f'| `Ctrl+D` | `{comando}` |'))
+            write(root, 'docs/ARCHITECTURE.md', doc + keys.format(payment='', ctrl_d=f'| `Ctrl+D` | `{comando}` |'))
             run('check-architecture.py', root, table, '--write')
             code, out = run('check-architecture.py', root, table)
             self.assertEqual(code, 1, comando)
             self.assertIn(f'names {comando}, which ComandosDaVenda', out)
-        write(root, 'docs/ARCHITECTURE.md', doc + keys.format(ctrl_d='| `Ctrl+D` | `Servicos.Reconecta` |'))
+        write(root, 'docs/ARCHITECTURE.md', doc + keys.format(payment='', ctrl_d='| `Ctrl+D` | `Servicos.Reconecta` |'))
         run('check-architecture.py', root, table, '--write')
         code, out = run('check-architecture.py', root, table)
         self.assertEqual(code, 1)
         self.assertIn('names Servicos.Reconecta, which ServicosDaVenda', out)
+        # On the payment screen a service is one of its own services, and it has no hooks.
+        for linha, falta in (('| `F2` | `Servicos.LoginOperador` |', 'names Servicos.LoginOperador, which ServicosPagamento'),
+                             ('| `F2` | `Ganchos.VendaPrazo` |', 'names Ganchos.VendaPrazo, but the screen has no hooks')):
+            write(root, 'docs/ARCHITECTURE.md',
+                  doc + keys.format(payment=linha + '\n', ctrl_d='| `Ctrl+D` | `Ganchos.Pagamento` |'))
+            run('check-architecture.py', root, table, '--write')
+            code, out = run('check-architecture.py', root, table)
+            self.assertEqual(code, 1, linha)
+            self.assertIn(falta, out)
 
     def test_only_the_sale_folder_includes_the_sale_forms_own_header(self):
         root, table = self.tree('')

@@ -116,26 +116,13 @@ class SaidasDaTela : public ::testing::TestWithParam<Caso> {
   // rows written by the completion's routines (failing `falhas` times first).
   void abre(const char* total) {
     pedido = novoPedido();
-    tela = std::make_unique<TFrmFormaPagamento_API>(base.db());
-    tela->Dados.NumeroPedido = pedido;
-    tela->Dados.Vl_Total_Produtos = Currency::ParseBR(total);
-    tela->Dados.SaldoPagar = tela->Dados.Vl_Total_Produtos;
-    tela->Dados.CodigoUsuario = "2";
-    tela->ConfiguracoesTEF.GP_API = 11;
-    tela->ConfiguracoesTEF.EnderecoServidor = (home.path() / "troca").string();
-    tela->ConfiguracoesTEF.ConfirmarAutomaticamente_API = true;
-    tela->ConfiguracoesTEF.ImpressaoViaCliente_API = 2;
-    tela->TEF().TEF().Tempos.TempoEsperaStatusMs = 1500;
-    tela->TEF().TEF().Tempos.IntervaloLeituraMs = 20;
-    tela->TEF().TEF().Tempos.TempoEsperaInterrupcaoMs = 400;
     ContextoSmartTEF contexto{smart.Endereco(), "CAIXA", 1, {}, 10};
-    tela->Ganchos.CartaoTEF = [this, contexto](TFrmFormaPagamento_API& t) {
-      AbrePagamentoSmartTEF(t, base.db(), contexto);
-    };
-    tela->Ganchos.EstornaCartoesTEF = [this, contexto](TFrmFormaPagamento_API& t) {
+    ServicosPagamento servicos;
+    servicos.CartaoTEF = [this, contexto](TFrmFormaPagamento_API& t) { AbrePagamentoSmartTEF(t, base.db(), contexto); };
+    servicos.EstornaCartoesTEF = [this, contexto](TFrmFormaPagamento_API& t) {
       return EstornaPagamentosSmartTEF(t, base.db(), contexto);
     };
-    tela->Ganchos.GravaPagamento = [this](TFrmFormaPagamento_API& t) {
+    servicos.GravaPagamento = [this](TFrmFormaPagamento_API& t) {
       if (falhas > 0) {
         --falhas;
         throw std::runtime_error("falha simulada da gravação");
@@ -153,6 +140,18 @@ class SaidasDaTela : public ::testing::TestWithParam<Caso> {
       sale::completion::GravaLinhasCaixa(base.db(), c, sale::completion::MontaLinhasCaixa(t.Pagamento().Formas(), c));
       if (t.Dados.TipoTEF == 2) GravaTabelaTEF(base.db(), LinhasTabelaTEF(t.TEF().TransacoesAprovadas(), pedido, 0, 1));
     };
+    tela = std::make_unique<TFrmFormaPagamento_API>(base.db(), std::move(servicos));
+    tela->Dados.NumeroPedido = pedido;
+    tela->Dados.Vl_Total_Produtos = Currency::ParseBR(total);
+    tela->Dados.SaldoPagar = tela->Dados.Vl_Total_Produtos;
+    tela->Dados.CodigoUsuario = "2";
+    tela->ConfiguracoesTEF.GP_API = 11;
+    tela->ConfiguracoesTEF.EnderecoServidor = (home.path() / "troca").string();
+    tela->ConfiguracoesTEF.ConfirmarAutomaticamente_API = true;
+    tela->ConfiguracoesTEF.ImpressaoViaCliente_API = 2;
+    tela->TEF().TEF().Tempos.TempoEsperaStatusMs = 1500;
+    tela->TEF().TEF().Tempos.IntervaloLeituraMs = 20;
+    tela->TEF().TEF().Tempos.TempoEsperaInterrupcaoMs = 400;
   }
 
   void tecla(int k) { QTest::keyClick(tela->DBG_Forma, static_cast<Qt::Key>(k)); }
@@ -322,17 +321,21 @@ namespace {
 constexpr testsupport::VariaveisBanco kBancoSmartTEF{"MORVELA_SAIDAS_DB", "MORVELA_SAIDAS_SENHA_DB"};
 
 // The screen of order `pedido` paying 40,00 through the SmartTEF dialog on the double at `url`.
-void PreparaTelaSmartTEF(TFrmFormaPagamento_API& tela, db::Database& banco, int pedido, const std::string& url,
-                         const std::string& ca) {
+ServicosPagamento ServicosSmartTEF(db::Database& banco, const std::string& url, const std::string& ca) {
+  const ContextoSmartTEF contexto{{url, ca, 5000}, "CAIXA", 1, {}, 10};
+  ServicosPagamento servicos;
+  servicos.CartaoTEF = [&banco, contexto](TFrmFormaPagamento_API& t) { AbrePagamentoSmartTEF(t, banco, contexto); };
+  servicos.EstornaCartoesTEF = [&banco, contexto](TFrmFormaPagamento_API& t) {
+    return EstornaPagamentosSmartTEF(t, banco, contexto);
+  };
+  return servicos;
+}
+
+void PreparaTelaSmartTEF(TFrmFormaPagamento_API& tela, int pedido) {
   tela.Dados.NumeroPedido = pedido;
   tela.Dados.Vl_Total_Produtos = Currency::ParseBR("40,00");
   tela.Dados.SaldoPagar = tela.Dados.Vl_Total_Produtos;
   tela.Dados.CodigoUsuario = "2";
-  const ContextoSmartTEF contexto{{url, ca, 5000}, "CAIXA", 1, {}, 10};
-  tela.Ganchos.CartaoTEF = [&banco, contexto](TFrmFormaPagamento_API& t) { AbrePagamentoSmartTEF(t, banco, contexto); };
-  tela.Ganchos.EstornaCartoesTEF = [&banco, contexto](TFrmFormaPagamento_API& t) {
-    return EstornaPagamentosSmartTEF(t, banco, contexto);
-  };
 }
 
 }  // namespace
@@ -343,10 +346,9 @@ TEST(SaidaSmartTEFFilho, AprovaEMorre) {
   const std::string passo = testsupport::Env("MORVELA_SAIDAS_PASSO");
   ui::ScriptedDialogs script;
   ui::ScopedDialogs scope{script};
-  TFrmFormaPagamento_API tela(banco);
-  PreparaTelaSmartTEF(tela, banco, std::atoi(testsupport::Env("MORVELA_SAIDAS_PEDIDO")),
-                      testsupport::Env("MORVELA_SAIDAS_URL"), testsupport::Env("MORVELA_SAIDAS_CA"));
-  tela.Ganchos.GravaPagamento = [&](TFrmFormaPagamento_API& t) {
+  ServicosPagamento servicos =
+      ServicosSmartTEF(banco, testsupport::Env("MORVELA_SAIDAS_URL"), testsupport::Env("MORVELA_SAIDAS_CA"));
+  servicos.GravaPagamento = [&](TFrmFormaPagamento_API& t) {
     if (passo == "antes-das-linhas") std::raise(SIGKILL);
     sale::completion::ContextoCaixa c;
     c.numeroPedido = t.Dados.NumeroPedido;
@@ -356,6 +358,8 @@ TEST(SaidaSmartTEFFilho, AprovaEMorre) {
     sale::completion::GravaLinhasCaixa(banco, c, sale::completion::MontaLinhasCaixa(t.Pagamento().Formas(), c));
     std::raise(SIGKILL);  // the rows written, not committed
   };
+  TFrmFormaPagamento_API tela(banco, std::move(servicos));
+  PreparaTelaSmartTEF(tela, std::atoi(testsupport::Env("MORVELA_SAIDAS_PEDIDO")));
   script.onModal([&](QDialog&) { QTest::keyClick(tela.DBG_Forma, Qt::Key_F2); });
   script.onModal([](QDialog& f) {
     auto& dlg = static_cast<TFrm_Forma_pagamento_SmarTEF&>(f);
@@ -408,8 +412,8 @@ TEST_P(SaidaSmartTEFMorta, PagamentoAprovadoEstornadoNoReinicio) {
   // Started again, the sale rung again: its next SmartTEF payment first refunds the earlier one.
   ui::ScriptedDialogs script;
   ui::ScopedDialogs scope{script};
-  TFrmFormaPagamento_API tela(base.db());
-  PreparaTelaSmartTEF(tela, base.db(), 9001, e.url, e.arquivoCA);
+  TFrmFormaPagamento_API tela(base.db(), ServicosSmartTEF(base.db(), e.url, e.arquivoCA));
+  PreparaTelaSmartTEF(tela, 9001);
   bool dialogo = false;
   script.onModal([&](QDialog&) {
     QTest::keyClick(tela.DBG_Forma, Qt::Key_F2);

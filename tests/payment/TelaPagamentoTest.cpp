@@ -94,12 +94,12 @@ class TelaPagamento : public ::testing::Test {
   }
 
   // What the sale completion does before showing the screen.
-  void abre(int pedido, const char* operador = "2") {
+  void abre(int pedido, const char* operador = "2", ServicosPagamento servicos = {}) {
     db::Query q(base.db());
     q.SQL.Add("select sum(cast(QUANTIDADE * PRECO as numeric(18,2))) as TOTAL from ITENS where NROPED = :P");
     q.ParamByName("P").AsInteger(pedido);
     q.Open();
-    tela = std::make_unique<TFrmFormaPagamento_API>(base.db());
+    tela = std::make_unique<TFrmFormaPagamento_API>(base.db(), std::move(servicos));
     tela->Dados.NumeroPedido = pedido;
     tela->Dados.Vl_Total_Produtos = q.FieldByName("TOTAL").AsCurrency();
     tela->Dados.SaldoPagar = tela->Dados.Vl_Total_Produtos;
@@ -583,13 +583,14 @@ TEST_F(TelaPagamento, LinhaTEFDigitadaNaoEhPagamento) {
 }
 
 TEST_F(TelaPagamento, CrediarioEntregueAoGanchoEFinalizado) {
-  abre(vendaComItens({{1, "100"}}));
   ModeloPagamento::DadosVendaPrazo recebido;
-  tela->Ganchos.VendaPrazo = [&](TFrmFormaPagamento_API& t) {
+  ServicosPagamento servicos;
+  servicos.VendaPrazo = [&](TFrmFormaPagamento_API& t) {
     recebido = t.Pagamento().ParaVendaPrazo();
     t.Pagamento().controle_parcelado = true;
     t.Pagamento().Cliente.codigo = "1";
   };
+  abre(vendaComItens({{1, "100"}}), "2", std::move(servicos));
   bool f4 = true;
   script.onModal([&](QDialog&) {
     digita(CreditoLoja, "");
@@ -612,9 +613,8 @@ TEST_F(TelaPagamento, EscDaOperacaoTEFComSmartTEFAbreODialogoEComOutroTipoAvisa)
     SCOPED_TRACE(tipo);
     exec("update TBCONFIGURACOES set USA_TEF = 'S', TIPO_TEF = " + std::to_string(tipo));
     base.db().CommitRetaining();
-    abre(vendaComItens({{1, "40"}}));
     int dialogos = 0;
-    tela->Ganchos.OperacaoTEF = [&](TFrmFormaPagamento_API&) { ++dialogos; };
+    abre(vendaComItens({{1, "40"}}), "2", {.OperacaoTEF = [&](TFrmFormaPagamento_API&) { ++dialogos; }});
     const int mensagensAntes = script.messages().size();
     script.onModal([&](QDialog&) {
       tecla(Qt::Key_Escape);
@@ -700,10 +700,10 @@ TEST_F(TelaPagamento, ClienteIdentificadoNoF12) {
   };
   for (const auto& c : casos) {
     script.clear();
-    abre(vendaComItens({{1, "30"}}));
     QStringList linhaNaVenda;
-    tela->Ganchos.MostraLinhaProduto = [&](const QString& t) { linhaNaVenda << t; };
-    tela->Ganchos.IdentificaCliente = [&]() -> std::optional<ClienteIdentificado> {
+    ServicosPagamento servicos;
+    servicos.MostraLinhaProduto = [&](const QString& t) { linhaNaVenda << t; };
+    servicos.IdentificaCliente = [&]() -> std::optional<ClienteIdentificado> {
       ClienteIdentificado r;
       r.Documento = c.documento;
       r.Cliente.codigo = maria;
@@ -711,6 +711,7 @@ TEST_F(TelaPagamento, ClienteIdentificadoNoF12) {
       r.Limite = Currency::FromUnits(500);
       return r;
     };
+    abre(vendaComItens({{1, "30"}}), "2", std::move(servicos));
     script.onModal([&](QDialog&) {
       tecla(Qt::Key_F12);
       tecla(Qt::Key_F1);

@@ -8,6 +8,7 @@
 #include "sale/TfrmPDV.h"
 #include "shell/startup/Programa.h"
 #include "shell/startup/SingleInstance.h"
+#include "tests/support/FormularioDeVenda.h"
 
 #include <gtest/gtest.h>
 #include <QLineEdit>
@@ -39,7 +40,9 @@ class ProgramTest : public ::testing::Test {
     o.pastaBase = home.path();
     o.pastaInstancia = locks.path();
     o.migracao = [](db::Database& d) { schema::UpgradeTerminalDatabase(d); };
-    o.criaFormularioVenda = [] { return std::make_unique<sale::TfrmPDV>(shell::DataModule2->IBDatabase1); };
+    o.criaFormularioVenda = [] {
+      return std::make_unique<morvela::testsupport::FormularioDeVenda>(shell::DataModule2->IBDatabase1);
+    };
     return shell::ExecutaPrograma(o);
   }
 

@@ -13,6 +13,7 @@
 #include "platform/db/Database.h"
 #include "sale/TfrmPDV.h"
 #include "shell/login/UsuarioLogado.h"
+#include "tests/support/FormularioDeVenda.h"
 
 namespace morvela::testsupport {
 
@@ -26,14 +27,14 @@ class EmissaoGravada : public nfce::EmissaoNFCe {
 };
 
 struct FormularioComCliente {
-  explicit FormularioComCliente(db::Database& banco) : form(banco) {
+  explicit FormularioComCliente(db::Database& banco) : form(banco, app::ServicosDaIdentificacao(banco)) {
     form.recebeOperador(shell::UsuarioLogado{1, "ADMIN", "S", 1});
     form.NumeroSerieCertificado = "ABC";
     conclusao = app::LigaConclusao(form, banco);
     conclusao->Ganchos.Emissao = emissao;
     app::LigaIdentificacaoCliente(form, banco, *conclusao);
   }
-  sale::TfrmPDV form;
+  FormularioDeVenda form;
   std::shared_ptr<app::ConclusaoDoFormulario> conclusao;
   std::shared_ptr<EmissaoGravada> emissao = std::make_shared<EmissaoGravada>();
 };

@@ -76,9 +76,10 @@ void defineTexto(QLineEdit* e, const QString& t) {
 
 }  // namespace
 
-TFrmFormaPagamento_API::TFrmFormaPagamento_API(db::Database& banco, QWidget* parent)
+TFrmFormaPagamento_API::TFrmFormaPagamento_API(db::Database& banco, ServicosPagamento servicos, QWidget* parent)
     : ui::Form(parent),
       banco_(banco),
+      servicos_(std::move(servicos)),
       modelo_(AvisosPagamento{
           // The box is read over the amounts it speaks of: the screen shows the model first.
           .Mensagem =

@@ -2,8 +2,8 @@
 // The payment screen: settles one sale in cash, on account, by voucher or by card. It renders a
 // ModeloPagamento and hands it the operator's keys.
 //
-// The caller (the sale completion) creates it for the sale, fills `Dados` (totals, customer,
-// switches, operator) and the hooks it has, shows it modally, and afterwards reads
+// The caller (the sale completion) creates it for the sale with the services it has, fills `Dados`
+// (totals, customer, switches, operator), shows it modally, and afterwards reads
 // Finaliza_venda(), the amounts and the customer of Pagamento(), TransacaoTEF,
 // controle_parcelado and the card payments of Venda(). While the screen exists it handles the
 // failures no command caught; it hands that handler back when it closes, whichever way.
@@ -41,8 +41,9 @@ struct ClienteIdentificado {
   bool Usa_CashBack = false;
 };
 
-// Entry points of other parts of the program; an empty one says on screen it is not available.
-struct GanchosPagamento {
+// What the screen asks of other parts of the program, given when it is made; an empty one says on screen
+// it is not available.
+struct ServicosPagamento {
   std::function<void()> AbreGaveta;  // [End]: the printing layer's abre_gaveta
   // [F2] with TIPO_TEF 3: the SmartTEF payment dialog (TIPO_TEF 2 is the screen's own TEF path).
   std::function<void(TFrmFormaPagamento_API&)> CartaoTEF;
@@ -54,8 +55,8 @@ struct GanchosPagamento {
   // [F3]: the customers' sale-on-account form; it sets controle_parcelado and the customer.
   std::function<void(TFrmFormaPagamento_API&)> VendaPrazo;
   std::function<std::optional<ClienteIdentificado>()> IdentificaCliente;  // [F12] without a customer
-  // Ctrl+L: the customer lookup grid (every customer, moved through as the operator types).
-  std::function<std::optional<ClienteIdentificado>()> LocalizaCliente;
+  // Ctrl+L: the customer lookup grid (every customer, moved through as the operator types) over the screen.
+  std::function<std::optional<ClienteIdentificado>(TFrmFormaPagamento_API&)> LocalizaCliente;
   // [F4]: the sale's cash rows and what goes with them, inside the unit of work that marks the
   // vouchers received (a failure writes nothing and keeps the screen open).
   std::function<void(TFrmFormaPagamento_API&)> GravaPagamento;
@@ -69,12 +70,11 @@ class TFrmFormaPagamento_API : public ui::Form {
   Q_OBJECT
 
  public:
-  explicit TFrmFormaPagamento_API(db::Database& banco, QWidget* parent = nullptr);
+  explicit TFrmFormaPagamento_API(db::Database& banco, ServicosPagamento servicos = {}, QWidget* parent = nullptr);
   ~TFrmFormaPagamento_API() override;
 
   // --- set by the caller before showing -------------------------------------------------------
   DadosVenda Dados;
-  GanchosPagamento Ganchos;
   // The sale form's TEF settings (Config.ini, read at start-up), for TIPO_TEF 2.
   config::TefIniSettings ConfiguracoesTEF;
 
@@ -107,7 +107,7 @@ class TFrmFormaPagamento_API : public ui::Form {
   bool TemTratadorErros() const { return !tratador_.Devolvido(); }
 
   // What [F12] left for the sale screen when it identified the customer: the text of the product
-  // line ("CPF OK", "CPF Inválido", "CNPJ Inválido", or empty; handed to Ganchos.MostraLinhaProduto
+  // line ("CPF OK", "CPF Inválido", "CNPJ Inválido", or empty; handed to the MostraLinhaProduto service
   // as it is set), the customer found and, with a credit limit, what the customer still owes on account.
   QString LinhaProdutoVenda;
   std::optional<ClienteIdentificado> ClienteDaVenda;
@@ -201,6 +201,7 @@ class TFrmFormaPagamento_API : public ui::Form {
   void falha(const QString& texto, const std::exception& e);
 
   db::Database& banco_;
+  const ServicosPagamento servicos_;  // given when the screen is made
   ConfiguracaoPagamento config_;
   ModeloPagamento modelo_;
   TVenda venda_;

@@ -63,7 +63,7 @@ void TFrmFormaPagamento_API::btn_SairClick() {
   if (modelo_.Painel() == PainelDesconto::Nenhum && !TransacoesSmartTEF.empty()) {
     logVenda("20709 - Saída do FormaPagamento_API com pagamentos SmartTEF aprovados - estornando - Pedido: " + pedido +
              " Hora: " + horaAgora());
-    const bool estornados = Ganchos.EstornaCartoesTEF && Ganchos.EstornaCartoesTEF(*this);
+    const bool estornados = servicos_.EstornaCartoesTEF && servicos_.EstornaCartoesTEF(*this);
     if (!estornados) {
       const QString texto =
           QString::fromUtf8(
@@ -111,11 +111,11 @@ void TFrmFormaPagamento_API::CancelaInclusaoPagamento() {
 
 void TFrmFormaPagamento_API::btn_CrediarioClick() {
   logVenda(" 2683 - Pressionado Parcelamento  F3");
-  if (!Ganchos.VendaPrazo) {
+  if (!servicos_.VendaPrazo) {
     ui::dialogs().message(indisponivel("Venda a prazo"));
     return;
   }
-  Ganchos.VendaPrazo(*this);
+  servicos_.VendaPrazo(*this);
   if (modelo_.controle_parcelado) btn_FinalizaClick();
 }
 
@@ -129,8 +129,8 @@ void TFrmFormaPagamento_API::btn_FinalizaClick() {
   for (std::size_t linha : modelo_.LinhasQuePedemNSU(config_.NSU)) {
     const FormaPagamento& f = modelo_.Formas()[linha];
     QString nsu;
-    if (Ganchos.PedeNSU) {
-      nsu = Ganchos.PedeNSU(f);
+    if (servicos_.PedeNSU) {
+      nsu = servicos_.PedeNSU(f);
     } else {
       TFrm_Entra_NSU dialogo(config_.TIPO_TEF, QString::fromStdString(f.ESPECIE), this);
       dialogo.showModal();
@@ -155,7 +155,7 @@ bool TFrmFormaPagamento_API::gravaFinalizacao() {
     db::RunInUnitOfWork(banco_, [this] {
       if (modelo_.controle_vale_troca) MarcaValeTrocaRecebido(banco_, modelo_.Numero_Vale_Troca);
       if (modelo_.controle_vale_Presente) MarcaValePresenteRecebido(banco_, modelo_.Numero_Vale_Presente, hoje());
-      if (Ganchos.GravaPagamento) Ganchos.GravaPagamento(*this);
+      if (servicos_.GravaPagamento) servicos_.GravaPagamento(*this);
     });
   } catch (const ValeJaUtilizado& e) {
     // Taken on another terminal since it was checked: no longer deducted here.
@@ -264,21 +264,21 @@ void TFrmFormaPagamento_API::cashbackDoCliente(const std::string& codigo) {
 }
 
 void TFrmFormaPagamento_API::identificaCliente() {
-  if (!Ganchos.IdentificaCliente) {
+  if (!servicos_.IdentificaCliente) {
     ui::dialogs().message(indisponivel(QString::fromUtf8("Identificação do cliente")));
     return;
   }
-  const std::optional<ClienteIdentificado> r = Ganchos.IdentificaCliente();
+  const std::optional<ClienteIdentificado> r = servicos_.IdentificaCliente();
   if (r) aplicaClienteIdentificado(*r);
 }
 
 void TFrmFormaPagamento_API::localizaCliente() {
   logVenda(" 2924 - Pressionado Localizar Cliente - Ctrl+L");
-  if (!Ganchos.LocalizaCliente) {
+  if (!servicos_.LocalizaCliente) {
     ui::dialogs().message(indisponivel(QString::fromUtf8("Localização do cliente")));
     return;
   }
-  const std::optional<ClienteIdentificado> r = Ganchos.LocalizaCliente();
+  const std::optional<ClienteIdentificado> r = servicos_.LocalizaCliente(*this);
   if (r) aplicaClienteIdentificado(*r);
 }
 
@@ -311,7 +311,7 @@ void TFrmFormaPagamento_API::aplicaClienteIdentificado(const ClienteIdentificado
 
 void TFrmFormaPagamento_API::linhaProduto(const QString& texto) {
   LinhaProdutoVenda = texto;
-  if (Ganchos.MostraLinhaProduto) Ganchos.MostraLinhaProduto(texto);
+  if (servicos_.MostraLinhaProduto) servicos_.MostraLinhaProduto(texto);
 }
 
 void TFrmFormaPagamento_API::btn_CashBackClick() {
@@ -326,8 +326,8 @@ void TFrmFormaPagamento_API::btn_CashBackClick() {
 
 void TFrmFormaPagamento_API::btn_GavetaClick() {
   logVenda(" 2786 - Pressionado Abre Gaveta");
-  if (Ganchos.AbreGaveta)
-    Ganchos.AbreGaveta();
+  if (servicos_.AbreGaveta)
+    servicos_.AbreGaveta();
   else
     ui::dialogs().message(indisponivel("Abertura da gaveta"));
 }

@@ -135,7 +135,7 @@ void TFrmFormaPagamento_API::btn_TEFClick() {
       return;
     }
     case 3: {
-      if (!Ganchos.CartaoTEF) {
+      if (!servicos_.CartaoTEF) {
         ui::dialogs().message(QString::fromUtf8("Pagamento SmartTEF ainda não disponível nesta versão."));
         return;
       }
@@ -148,7 +148,7 @@ void TFrmFormaPagamento_API::btn_TEFClick() {
       SaldoTef = Currency();
       Vl_PagoTef = Currency();
       try {
-        Ganchos.CartaoTEF(*this);
+        servicos_.CartaoTEF(*this);
       } catch (...) {
         for (Botao b : botoes) modelo_.Habilita(b, true);
         Exibe();
@@ -179,7 +179,7 @@ void TFrmFormaPagamento_API::btn_OperacaoTEFClick() {
     return;
   }
   // SmartTEF (TIPO_TEF 3): its dialog cancels a pending order and refunds a past one.
-  if (Dados.TipoTEF == 3 && Ganchos.OperacaoTEF) return Ganchos.OperacaoTEF(*this);
+  if (Dados.TipoTEF == 3 && servicos_.OperacaoTEF) return servicos_.OperacaoTEF(*this);
   ui::dialogs().message(
       QString::fromUtf8("Operação TEF não disponível neste terminal (TIPO_TEF %1).").arg(Dados.TipoTEF));
 }

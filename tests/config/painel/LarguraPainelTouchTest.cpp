@@ -9,6 +9,7 @@
 #include "platform/ui/ScriptedDialogs.h"
 #include "platform/ui/Termination.h"
 #include "sale/TfrmPDV.h"
+#include "tests/support/FormularioDeVenda.h"
 
 #include <gtest/gtest.h>
 #include <QTableView>
@@ -37,7 +38,7 @@ class LarguraPainelTouch : public ::testing::TestWithParam<int> {
   // The sale form shown at the parameter's width, with the touch panel on or off in Config.ini.
   std::unique_ptr<sale::TfrmPDV> AbreVenda(bool usaPainel) {
     home_.writeConfig(std::string("[VIDEO]\r\nRESVID=0\r\n[PainelTouch]\r\nUsa=") + (usaPainel ? "1" : "0") + "\r\n");
-    auto form = std::make_unique<sale::TfrmPDV>(base_.db());
+    auto form = std::make_unique<morvela::testsupport::FormularioDeVenda>(base_.db());
     form->resize(GetParam(), 768);
     form->show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(form.get()));

@@ -110,13 +110,9 @@ TEST_F(TelaSmartTEF, CredenciaisProtegidasNoBancoELidasTambemEmTextoSimples) {
 
 TEST_F(TelaSmartTEF, F2PagaPeloSmartTEFGravaTEFECaixaEFinaliza) {
   const int numero = pedido();
-  TFrmFormaPagamento_API tela(base.db());
-  tela.Dados.NumeroPedido = numero;
-  tela.Dados.Vl_Total_Produtos = Currency::ParseBR("40,00");
-  tela.Dados.SaldoPagar = tela.Dados.Vl_Total_Produtos;
-  tela.Dados.CodigoUsuario = "2";
   std::string cnpj;
-  tela.Ganchos.CartaoTEF = [&](TFrmFormaPagamento_API& t) {
+  ServicosPagamento servicos;
+  servicos.CartaoTEF = [&](TFrmFormaPagamento_API& t) {
     ContextoSmartTEF c;
     c.endereco = d.Endereco();
     c.usuario = "CAIXA";
@@ -124,6 +120,11 @@ TEST_F(TelaSmartTEF, F2PagaPeloSmartTEFGravaTEFECaixaEFinaliza) {
     c.cnpjCredenciadora = [&](const std::string& v) { cnpj = v; };
     AbrePagamentoSmartTEF(t, base.db(), c);
   };
+  TFrmFormaPagamento_API tela(base.db(), std::move(servicos));
+  tela.Dados.NumeroPedido = numero;
+  tela.Dados.Vl_Total_Produtos = Currency::ParseBR("40,00");
+  tela.Dados.SaldoPagar = tela.Dados.Vl_Total_Produtos;
+  tela.Dados.CodigoUsuario = "2";
   bool fechouSozinho = false;
   script.onModal([&](QDialog&) { QTest::keyClick(tela.DBG_Forma, Qt::Key_F2); });
   script.onModal([&](QDialog& f) {
@@ -196,13 +197,14 @@ TEST_F(TelaSmartTEF, F2PagaPeloSmartTEFGravaTEFECaixaEFinaliza) {
 TEST_F(TelaSmartTEF, NegadoNaoGravaNada) {
   d.duplo->Roteiro({CasoSmartTEF::Nega});
   const int numero = pedido();
-  TFrmFormaPagamento_API tela(base.db());
+  ServicosPagamento servicos;
+  servicos.CartaoTEF = [&](TFrmFormaPagamento_API& t) {
+    AbrePagamentoSmartTEF(t, base.db(), ContextoSmartTEF{d.Endereco(), "CAIXA", 3, {}});
+  };
+  TFrmFormaPagamento_API tela(base.db(), std::move(servicos));
   tela.Dados.NumeroPedido = numero;
   tela.Dados.Vl_Total_Produtos = Currency::ParseBR("25,00");
   tela.Dados.SaldoPagar = tela.Dados.Vl_Total_Produtos;
-  tela.Ganchos.CartaoTEF = [&](TFrmFormaPagamento_API& t) {
-    AbrePagamentoSmartTEF(t, base.db(), ContextoSmartTEF{d.Endereco(), "CAIXA", 3, {}});
-  };
   script.onModal([&](QDialog&) { QTest::keyClick(tela.DBG_Forma, Qt::Key_F2); });
   script.onModal([&](QDialog& f) {
     auto& dlg = static_cast<TFrm_Forma_pagamento_SmarTEF&>(f);

@@ -8,6 +8,7 @@
 #include "platform/ui/ScriptedDialogs.h"
 #include "platform/ui/Termination.h"
 #include "sale/TfrmPDV.h"
+#include "tests/support/FormularioDeVenda.h"
 
 #include <gtest/gtest.h>
 
@@ -57,8 +58,8 @@ class NovaVenda : public ::testing::Test {
   NovaVenda() { ui::resetTermination(); }
   ~NovaVenda() override { ui::resetTermination(); }
 
-  std::unique_ptr<TfrmPDV> entra() {
-    auto f = std::make_unique<TfrmPDV>(base.db());
+  std::unique_ptr<TfrmPDV> entra(sale::ServicosDaVenda servicos = {}) {
+    auto f = std::make_unique<morvela::testsupport::FormularioDeVenda>(base.db(), std::move(servicos));
     f->recebeOperador(shell::UsuarioLogado{1, "ADMIN", "S", 1});  // 101 active: may cancel
     f->NumeroSerieCertificado = "123";
     return f;
@@ -235,9 +236,8 @@ TEST_F(NovaVenda, ARestoredSaleComesBackWithItsQuotesAndTable) {
   antes = &primeira->Venda;
 
   // The program stops with the sale open; the next start restores it.
-  auto segunda = entra();
   int recuperados = 0;
-  segunda->Ganchos.OrcamentosRecuperados = [&] { ++recuperados; };
+  auto segunda = entra({.OrcamentosRecuperados = [&](sale::VendaNaTela&) { ++recuperados; }});
   script.answerConfirm(true);
   ASSERT_TRUE(segunda->RecuperaVendaInterrompida());
   const sale::VendaAberta& depois = segunda->Venda;

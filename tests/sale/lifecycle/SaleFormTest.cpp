@@ -8,6 +8,7 @@
 #include "sale/TfrmPDV.h"
 #include "sale/lifecycle/ComandoIndisponivel.h"
 #include "shell/login/SupervisorAuthorisation.h"
+#include "tests/support/FormularioDeVenda.h"
 
 #include <gtest/gtest.h>
 #include <QLabel>
@@ -27,7 +28,7 @@ class SaleFormTest : public ::testing::Test {
   ~SaleFormTest() override { ui::resetTermination(); }
 
   void entra(int usuario, const char* login, int operador, ServicosDaVenda servicos = {}) {
-    form = std::make_unique<TfrmPDV>(base.db(), std::move(servicos));
+    form = std::make_unique<morvela::testsupport::FormularioDeVenda>(base.db(), std::move(servicos));
     form->recebeOperador(shell::UsuarioLogado{usuario, login, usuario == 1 ? "S" : "N", operador});
     form->NumeroSerieCertificado = "123";  // a certificate is installed
   }

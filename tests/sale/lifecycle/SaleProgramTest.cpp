@@ -7,6 +7,7 @@
 #include "platform/ui/Termination.h"
 #include "sale/TfrmPDV.h"
 #include "shell/startup/Programa.h"
+#include "tests/support/FormularioDeVenda.h"
 
 #include <gtest/gtest.h>
 #include <QLabel>
@@ -58,7 +59,9 @@ TEST(SaleProgram, OpensCancelsAndClosesTheRegister) {
   o.pastaBase = home.path();
   o.pastaInstancia = locks.path();
   o.migracao = [](db::Database& d) { schema::UpgradeTerminalDatabase(d); };
-  o.criaFormularioVenda = [] { return std::make_unique<sale::TfrmPDV>(shell::DataModule2->IBDatabase1); };
+  o.criaFormularioVenda = [] {
+    return std::make_unique<morvela::testsupport::FormularioDeVenda>(shell::DataModule2->IBDatabase1);
+  };
   EXPECT_EQ(shell::ExecutaPrograma(o), 0);
 
   EXPECT_EQ(depoisF1, "CAIXA LIVRE");

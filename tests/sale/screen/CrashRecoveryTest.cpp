@@ -9,6 +9,7 @@
 #include "platform/ui/Termination.h"
 #include "sale/TfrmPDV.h"
 #include "tests/support/BancoDoFilho.h"
+#include "tests/support/FormularioDeVenda.h"
 
 #include <gtest/gtest.h>
 #include <QLineEdit>
@@ -65,7 +66,7 @@ TEST(CrashRecoveryChild, RingsItemsAndWaitsToBeKilled) {
   if (!testsupport::ConectaAoBancoDoPai(banco, kRecuperacaoBanco)) GTEST_SKIP() << "the child of CrashRecovery";
   ui::ScriptedDialogs script;
   ui::ScopedDialogs scope{script};
-  sale::TfrmPDV form(banco);
+  morvela::testsupport::FormularioDeVenda form(banco);
   form.recebeOperador(shell::UsuarioLogado{1, "ADMIN", "S", 1});
   form.NumeroSerieCertificado = "ABC";
   form.SB_IniciaVendaClick();
@@ -139,7 +140,7 @@ TEST_F(CrashRecovery, TheNextStartRestoresTheSameLinesAndTotal) {
   ASSERT_EQ(antes.linhas.size(), 4u);
   EXPECT_EQ(status(antes.pedido), "");  // the crash left it open
 
-  sale::TfrmPDV form(base.db());
+  morvela::testsupport::FormularioDeVenda form(base.db());
   form.recebeOperador(shell::UsuarioLogado{1, "ADMIN", "S", 1});
   form.NumeroSerieCertificado = "ABC";
   QString pergunta;
@@ -171,10 +172,9 @@ TEST_F(CrashRecovery, TheNextStartRestoresTheSameLinesAndTotal) {
 TEST_F(CrashRecovery, TheRestoredSaleKeepsItsCustomerAndSalesperson) {
   const Tela antes = caiComItens(2, "12345678909;2;3");
   ASSERT_GT(antes.pedido, 0);
-  sale::TfrmPDV form(base.db());
-  form.recebeOperador(shell::UsuarioLogado{1, "ADMIN", "S", 1});
   int lidos = 0;
-  form.Ganchos.ClienteRecuperado = [&] { ++lidos; };
+  morvela::testsupport::FormularioDeVenda form(base.db(), {.ClienteRecuperado = [&](sale::VendaNaTela&) { ++lidos; }});
+  form.recebeOperador(shell::UsuarioLogado{1, "ADMIN", "S", 1});
   script.answerConfirm(true);
   ASSERT_TRUE(form.RecuperaVendaInterrompida());
   EXPECT_EQ(form.Venda.NumeroPedido(), antes.pedido);
@@ -188,7 +188,7 @@ TEST_F(CrashRecovery, TheRestoredSaleKeepsItsCustomerAndSalesperson) {
 TEST_F(CrashRecovery, DeclinedItIsCancelledAsTheExitRuleDoes) {
   const Tela antes = caiComItens(3);
   ASSERT_GT(antes.pedido, 0);
-  sale::TfrmPDV form(base.db());
+  morvela::testsupport::FormularioDeVenda form(base.db());
   form.recebeOperador(shell::UsuarioLogado{1, "ADMIN", "S", 1});
   script.answerConfirm(false);
   EXPECT_FALSE(form.RecuperaVendaInterrompida());
@@ -208,7 +208,7 @@ TEST_F(CrashRecovery, DeclinedItIsCancelledAsTheExitRuleDoes) {
 TEST_F(CrashRecovery, AnEmptyOrderLeftByACrashIsDeletedWithoutAsking) {
   const Tela antes = caiComItens(0);
   ASSERT_GT(antes.pedido, 0);
-  sale::TfrmPDV form(base.db());
+  morvela::testsupport::FormularioDeVenda form(base.db());
   form.recebeOperador(shell::UsuarioLogado{1, "ADMIN", "S", 1});
   EXPECT_FALSE(form.RecuperaVendaInterrompida());
   EXPECT_EQ(status(antes.pedido), std::nullopt);

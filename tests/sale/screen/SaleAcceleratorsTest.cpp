@@ -7,6 +7,7 @@
 #include "platform/ui/ScriptedDialogs.h"
 #include "platform/ui/Termination.h"
 #include "sale/TfrmPDV.h"
+#include "tests/support/FormularioDeVenda.h"
 
 #include <gtest/gtest.h>
 #include <QLineEdit>
@@ -31,7 +32,7 @@ TEST(SaleAccelerators, AltMOpensTheTablesWhenTheyAreOnElseTheFiscalMenu) {
     base.db().CommitRetaining();
     ui::ScriptedDialogs script;
     ui::ScopedDialogs scope{script};
-    sale::TfrmPDV form(base.db());
+    morvela::testsupport::FormularioDeVenda form(base.db());
     form.recebeOperador(shell::UsuarioLogado{1, "ADMIN", "S", 1});
     form.NumeroSerieCertificado = "ABC";
     int mesas = 0, menuFiscal = 0;

@@ -6,6 +6,7 @@
 #include "platform/ui/ScriptedDialogs.h"
 #include "platform/ui/Termination.h"
 #include "sale/TfrmPDV.h"
+#include "tests/support/FormularioDeVenda.h"
 
 #include <gtest/gtest.h>
 #include <QFontMetrics>
@@ -44,7 +45,7 @@ TEST(SaleLayout, At1024x768TheGridShowsTenRowsAndTheTotalIsVisible) {
   shelltest::ShellTestDatabase base{shelltest::ShellTestDatabase::Content::Demo};
   ui::ScriptedDialogs script;
   ui::ScopedDialogs scope{script};
-  sale::TfrmPDV form(base.db());
+  morvela::testsupport::FormularioDeVenda form(base.db());
   form.recebeOperador(shell::UsuarioLogado{1, "ADMIN", "S", 1});
   form.NumeroSerieCertificado = "ABC";
   form.resize(1024, 768);

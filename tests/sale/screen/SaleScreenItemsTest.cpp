@@ -7,6 +7,7 @@
 #include "platform/ui/ScriptedDialogs.h"
 #include "platform/ui/Termination.h"
 #include "sale/TfrmPDV.h"
+#include "tests/support/FormularioDeVenda.h"
 
 #include <gtest/gtest.h>
 #include <QLabel>
@@ -52,7 +53,7 @@ class SaleScreenItemsTest : public ::testing::Test {
   }
 
   void abre() {
-    form = std::make_unique<TfrmPDV>(base.db());
+    form = std::make_unique<morvela::testsupport::FormularioDeVenda>(base.db());
     form->recebeOperador(shell::UsuarioLogado{1, "ADMIN", "S", 1});
     form->NumeroSerieCertificado = "123";
     form->show();
@@ -124,7 +125,7 @@ TEST_F(SaleScreenItemsTest, AnAlternativeCodeTypedInSmallLettersIsFound) {
 TEST_F(SaleScreenItemsTest, TheCheckoutScaleWeighsAndAnUnknownCodeAddsNothing) {
   int leituras = 0;
   abre();
-  form->Configuracoes.configIni.Usa_Bal_Checkout = "1";
+  form->Ajustes().Configuracoes.configIni.Usa_Bal_Checkout = "1";
   form->FabricaBalanca = [&leituras](sale::items::EntradaItem& e) {
     return std::make_unique<BalancaFixa>(e, 1.5, leituras);
   };

@@ -9,6 +9,7 @@
 #include "platform/ui/Termination.h"
 #include "sale/TfrmPDV.h"
 #include "shell/util/funx/Funx.h"
+#include "tests/support/FormularioDeVenda.h"
 
 #include <gtest/gtest.h>
 #include <QLabel>
@@ -18,6 +19,7 @@
 #include <fstream>
 
 using namespace morvela;
+using morvela::sale::ServicosDaVenda;
 using morvela::sale::TfrmPDV;
 
 namespace {
@@ -56,8 +58,8 @@ class SaleStartupTest : public ::testing::Test {
   }
 
   // Creation and first showing, as the program does them.
-  void inicia(const std::function<void(TfrmPDV&)>& antes = {}) {
-    form = std::make_unique<TfrmPDV>(base.db());
+  void inicia(const std::function<void(TfrmPDV&)>& antes = {}, ServicosDaVenda servicos = {}) {
+    form = std::make_unique<morvela::testsupport::FormularioDeVenda>(base.db(), std::move(servicos));
     form->recebeOperador(shell::UsuarioLogado{1, "ADMIN", "S", 1});
     if (antes) antes(*form);
     form->FormCreate();
@@ -114,7 +116,7 @@ TEST_F(SaleStartupTest, SettingsFilesMissingDamagedOrValidReachTheSale) {
     EXPECT_EQ(coluna("PDV"), c.pdv);
     EXPECT_EQ(coluna("SERIE"), c.serie);
     EXPECT_EQ(form->Entrada().controles.RG_Prior_Pesquisa, c.tipoPesquisa);
-    EXPECT_EQ(form->Configuracoes.configIni.Dt_Reforma_Trib, c.reforma);
+    EXPECT_EQ(form->Ajustes().Configuracoes.configIni.Dt_Reforma_Trib, c.reforma);
     EXPECT_TRUE(form->LbData->text().startsWith(c.pdv[0] == '7' ? "  PDV: 007 - " : "  PDV: 001 - "))
         << form->LbData->text().toStdString();
     form.reset();
@@ -148,16 +150,15 @@ TEST_F(SaleStartupTest, CertificateNoticeAndLabel) {
         QTest::keyClick(&d, Qt::Key_Escape);
       });
     int consultas = 0;
-    inicia([&](TfrmPDV& f) {
-      const auto hoje = std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now());
-      f.Ganchos.VencimentoCertificado = [=]() -> std::optional<std::chrono::sys_seconds> {
-        return std::chrono::sys_seconds(hoje) + c.daqui;
-      };
-      f.Ganchos.StatusServico = [&] {
-        ++consultas;
-        return 107;
-      };
-    });
+    const auto hoje = std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now());
+    inicia({}, {.StatusServico =
+                    [&] {
+                      ++consultas;
+                      return 107;
+                    },
+                .VencimentoCertificado = [=]() -> std::optional<std::chrono::sys_seconds> {
+                  return std::chrono::sys_seconds(hoje) + c.daqui;
+                }});
     if (c.aviso) {
       EXPECT_TRUE(mostrado.startsWith(*c.aviso)) << mostrado.toStdString();
       EXPECT_EQ(script.modalForms(), QStringList{"morvela::sale::TFrm_Certificado_Digital"});
@@ -175,13 +176,11 @@ TEST_F(SaleStartupTest, CertificateNoticeAndLabel) {
 TEST_F(SaleStartupTest, WithoutInternetTheCertificateIsNotExamined) {
   escreve("PDV.ini", "[Certificado]\r\nNumSerie=ABC123\r\n[WebService]\r\nAmbiente=1\r\n");
   bool examinado = false;
-  inicia([&](TfrmPDV& f) {
-    f.Ganchos.VencimentoCertificado = [&]() -> std::optional<std::chrono::sys_seconds> {
-      examinado = true;
-      return std::nullopt;
-    };
-    f.Ganchos.StatusServico = [] { return 107; };
-  });
+  inicia({}, {.StatusServico = [] { return 107; },
+              .VencimentoCertificado = [&]() -> std::optional<std::chrono::sys_seconds> {
+                examinado = true;
+                return std::nullopt;
+              }});
   EXPECT_FALSE(examinado);
   EXPECT_FALSE(form->EmissaoOnline);
   EXPECT_EQ(form->LbStatus->text(), QString::fromUtf8("Emissão Offline"));

@@ -4,6 +4,7 @@
 #include "ShellTestDatabase.h"
 #include "tests/platform/ui/QtTestApplication.h"
 
+#include "config/AjustesDoPDV.h"
 #include "platform/ui/ScriptedDialogs.h"
 #include "platform/ui/Termination.h"
 #include "sale/TfrmPDV.h"
@@ -22,7 +23,7 @@ class VendaNaTelaTest : public ::testing::Test {
  protected:
   VendaNaTelaTest() {
     ui::resetTermination();
-    tela = sale::CriaTelaDeVenda(base.db());
+    tela = sale::CriaTelaDeVenda(base.db(), ajustes);
     form = dynamic_cast<sale::TfrmPDV*>(tela.get());
   }
   ~VendaNaTelaTest() override {
@@ -34,6 +35,7 @@ class VendaNaTelaTest : public ::testing::Test {
   shelltest::ShellTestDatabase base{shelltest::ShellTestDatabase::Content::Demo};
   ui::ScriptedDialogs script;
   ui::ScopedDialogs scope{script};
+  config::AjustesDoPDV ajustes{base.db()};
   std::unique_ptr<sale::VendaNaTela> tela;
   sale::TfrmPDV* form = nullptr;
 };
