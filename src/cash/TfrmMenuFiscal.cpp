@@ -11,6 +11,7 @@
 #include "cash/InutilizacaoNumeracao.h"
 #include "cash/MostraELoga.h"
 #include "cash/RelatoriosCaixa.h"
+#include "config/ChavesMenu.h"
 #include "platform/ui/Dialogs.h"
 #include "sale/lifecycle/ComandoIndisponivel.h"
 #include "sale/printouts/DadosImpressos.h"
@@ -152,7 +153,7 @@ TfrmMenuFiscal::TfrmMenuFiscal(db::Database& banco, ContextoMenuFiscal contexto,
 void TfrmMenuFiscal::showEvent(QShowEvent* e) {
   ui::Form::showEvent(e);
   try {
-    btn_configuracao_TEF->setEnabled(LerChavesMenu(banco_).USA_TEF != "N");
+    btn_configuracao_TEF->setEnabled(config::LerChavesMenu(banco_).USA_TEF != "N");
   } catch (const std::exception& ex) {
     MostraELoga("Erro PDV 20840 - Menu Fiscal - Falha ao ler a Tabela de Configurações: " +
                 QString::fromUtf8(ex.what()));
@@ -336,7 +337,7 @@ void TfrmMenuFiscal::btn_configuracao_TEFClick() {
   Log(QString::fromUtf8("Chama Configuração TEF"));
   std::string tipoTef;
   try {
-    tipoTef = LerChavesMenu(banco_).TIPO_TEF;
+    tipoTef = config::LerChavesMenu(banco_).TIPO_TEF;
   } catch (const std::exception& e) {
     MostraELoga("Erro PDV 20841 - Menu Fiscal - Falha ao ler o tipo de TEF: " + QString::fromUtf8(e.what()));
     return;
@@ -352,9 +353,9 @@ void TfrmMenuFiscal::btn_configuracao_TEFClick() {
 void TfrmMenuFiscal::BtConfigClick() {
   Log(QString::fromUtf8("Chama Configurações - F8"));
   const bool concedido = Guarda(shell::PERMISSAO_CONFIGURACOES, [this](const shell::Autorizacao& a) {
-    ChavesMenu chaves;
+    config::ChavesMenu chaves;
     try {
-      chaves = LerChavesMenu(banco_);
+      chaves = config::LerChavesMenu(banco_);
     } catch (const std::exception& e) {
       MostraELoga("Erro PDV 20842 - Menu Fiscal - Falha ao ler a Tabela de Configurações: " +
                   QString::fromUtf8(e.what()));

@@ -8,6 +8,7 @@
 #include "nfce/LeituraVenda.h"
 #include "nfce/MontaNFCeInterno.h"
 #include "platform/types/Digits.h"
+#include "platform/types/DocumentNumbers.h"
 #include "sale/items/Numeros.h"
 
 namespace morvela::nfce {
@@ -152,7 +153,7 @@ void PreencheCabecalho(const VendaLida& v, const DadosVenda& d, const Configurac
     if (valido) {
       nfe.autXML.Add().CNPJCPF = doc;
     } else {
-      relator.Log("Erro PDV 9602 - Autorizado XML ignorado, documento inválido: " + MascaraCPF(a));
+      relator.Log("Erro PDV 9602 - Autorizado XML ignorado, documento inválido: " + docs::MascaraCPF(a));
     }
   }
 
