@@ -147,8 +147,7 @@ void TfrmLanc_Caixa::BtFinalizaClick() {
     return;
   }
   const db::DateTime agora = Agora();
-  const HistoricoFinal h =
-      HistoricoComHora(DBMemo1->toPlainText().toStdString(), sale::printouts::HoraBR(db::TimePart(agora)));
+  const HistoricoFinal h = HistoricoComHora(DBMemo1->toPlainText().toStdString(), db::HoraBR(db::TimePart(agora)));
   NovoLancamento l;
   l.tipo = tipo_;
   l.dia = db::DatePart(agora);
@@ -171,7 +170,7 @@ void TfrmLanc_Caixa::BtFinalizaClick() {
   especie = LcFormaPag->currentText();
   tipo = DBEdit1->text();
   valor = *v;
-  DBDateEdit1->setText(QString::fromStdString(sale::printouts::DataBR(l.dia)));
+  DBDateEdit1->setText(QString::fromStdString(db::DataBR(l.dia)));
   Edt_valor->clear();
   for (int i = 0; i < contexto_.copias; ++i) ImprimeComprovante();
   accept();

@@ -77,8 +77,8 @@ print::report::Relatorio ModeloComandas::RelatorioConsumo(int codigoEmpresa, db:
     quantidades += l.qtd;
   }
   b.Traco();
-  b.Campos({Campo{"Data: " + sale::printouts::DataBR(db::DatePart(agora)), 1},
-            Campo{"Hora Emissão: " + sale::printouts::HoraBR(db::TimePart(agora)), 1}});
+  b.Campos({Campo{"Data: " + db::DataBR(db::DatePart(agora)), 1},
+            Campo{"Hora Emissão: " + db::HoraBR(db::TimePart(agora)), 1}});
   b.Valor("QTD ITENS: ", Quantidade(quantidades));
   b.Valor("VALOR CONSUMO R$: ", valores_.Total_Mesa.FormatBRNoGrouping(2));
   b.Valor("VALOR SERVIÇO R$: ", valores_.Adicional.FormatBRNoGrouping(2));
