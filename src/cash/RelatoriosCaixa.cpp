@@ -1,6 +1,6 @@
 #include "cash/RelatoriosCaixa.h"
 
-#include "sale/printouts/CupomPedido.h"
+#include "platform/db/DateTypes.h"
 
 namespace morvela::cash {
 

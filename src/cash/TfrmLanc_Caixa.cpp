@@ -12,9 +12,9 @@
 
 #include "cash/MostraELoga.h"
 #include "cash/RelatoriosCaixa.h"
+#include "platform/db/DateTypes.h"
+#include "platform/db/tabelas/Empresas.h"
 #include "platform/ui/Dialogs.h"
-#include "sale/printouts/CupomPedido.h"
-#include "sale/printouts/DadosImpressos.h"
 #include "shell/startup/ShellLog.h"
 
 namespace morvela::cash {
@@ -186,7 +186,7 @@ void TfrmLanc_Caixa::ImprimeComprovante() {
   }
   try {
     DadosComprovante d;
-    if (const auto e = sale::printouts::LerEmpresa(banco_, contexto_.codigoEmpresa)) d.fantasia = e->FANTASIA;
+    if (const auto e = db::tabelas::LeEmpresa(banco_, contexto_.codigoEmpresa)) d.fantasia = e->FANTASIA;
     d.tipo = tipo_.tipo;
     d.movimento = tipo.toStdString();
     d.especie = especie.toStdString();

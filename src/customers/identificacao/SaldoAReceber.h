@@ -16,4 +16,10 @@ namespace morvela::customers {
 // Throws db::DatabaseError.
 Currency SaldoAReceberCliente(db::Database& banco, const std::string& codigo);
 
+// The customer's open balance as the sale on account and the order receipt show it: with TIPO_CR "C"
+// (current account) the sale and interest rows not cancelled less the payments and discounts; otherwise
+// the open titles not cancelled. A row whose cancel flag is empty is not cancelled. Throws
+// db::DatabaseError.
+Currency SaldoEmAberto(db::Database& banco, int codCliente, const std::string& TIPO_CR);
+
 }  // namespace morvela::customers

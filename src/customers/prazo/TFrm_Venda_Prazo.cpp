@@ -15,8 +15,8 @@
 #include <QVBoxLayout>
 
 #include "customers/identificacao/TFRM_entracpfcnpj.h"
+#include "platform/db/DateTypes.h"
 #include "platform/ui/Dialogs.h"
-#include "sale/printouts/CupomPedido.h"
 #include "shell/login/SupervisorAuthorisation.h"
 
 namespace morvela::customers::prazo {

@@ -3,9 +3,9 @@
 // paid items included, and the table's amounts.
 #include "customers/tabs/ModeloComandas.h"
 
+#include "platform/db/DateTypes.h"
 #include "platform/db/Query.h"
-#include "sale/printouts/CupomPedido.h"
-#include "sale/printouts/DadosImpressos.h"
+#include "platform/db/tabelas/Empresas.h"
 
 namespace morvela::customers::tabs {
 
@@ -26,8 +26,8 @@ std::string Quantidade(Currency q) { return q.FormatBR(3); }
 print::report::Relatorio ModeloComandas::RelatorioConsumo(int codigoEmpresa, db::DateTime agora) const {
   print::report::Relatorio r("Relatório de Consumo Mesa/Comandas", print::report::Papel::Bobina80mm);
   auto& b = r.NovaBanda("consumo");
-  const sale::printouts::Empresa e =
-      sale::printouts::LerEmpresa(banco_, codigoEmpresa).value_or(sale::printouts::Empresa{});
+  const db::tabelas::LinhaEmpresa e =
+      db::tabelas::LeEmpresa(banco_, codigoEmpresa).value_or(db::tabelas::LinhaEmpresa{});
   b.Texto(e.FANTASIA, kTitulo);
   b.Texto(e.EMPRESA, kCentro);
   b.Texto(e.RUA + " " + e.NUMERO + " " + e.COMPL, kCentro);
