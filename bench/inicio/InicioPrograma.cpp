@@ -23,7 +23,7 @@
 #include "backoffice/TFRM_Carga_tabelas.h"
 #include "platform/files/BaseFolder.h"
 #include "platform/ui/ScriptedDialogs.h"
-#include "sale/TfrmPDV.h"
+#include "sale/VendaNaTela.h"
 #include "shell/startup/Programa.h"
 
 using namespace morvela;
@@ -35,6 +35,20 @@ const auto kInicio = std::chrono::steady_clock::now();
 void Etapa(const char* nome) {
   std::fprintf(stderr, "%7.1f ms  %s\n",
                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - kInicio).count(), nome);
+}
+
+// The sale screen, as the program sees it (VendaNaTela): its status label and product edit, found by name, on
+// stdout, then [F9] in its code edit. False for another window.
+bool TelaDeVenda(QDialog& f) {
+  if (!dynamic_cast<sale::VendaNaTela*>(&f)) return false;
+  Etapa("sale screen");
+  const auto* status = f.findChild<QLabel*>("LbStatus");
+  const auto* produto = f.findChild<QLineEdit*>("edt_produto");
+  std::printf("%s|%s\n", status ? status->text().toStdString().c_str() : "",
+              produto ? produto->text().toStdString().c_str() : "");
+  std::fflush(stdout);
+  QTest::keyClick(f.findChild<QLineEdit*>("EdtCodigo"), Qt::Key_F9);
+  return true;
 }
 
 int Programa(int argc, char** argv) {
@@ -58,22 +72,9 @@ int Programa(int argc, char** argv) {
       Etapa("master-data load done");
       return;
     }
-    auto* pdv = dynamic_cast<sale::TfrmPDV*>(&f);
-    if (!pdv) return;
-    Etapa("sale screen");
-    std::printf("%s|%s\n", pdv->LbStatus->text().toStdString().c_str(), pdv->edt_produto->text().toStdString().c_str());
-    std::fflush(stdout);
-    QTest::keyClick(pdv->EdtCodigo, Qt::Key_F9);
+    TelaDeVenda(f);
   });
-  script.onModal([](QDialog& f) {
-    if (auto* pdv = dynamic_cast<sale::TfrmPDV*>(&f)) {
-      Etapa("sale screen");
-      std::printf("%s|%s\n", pdv->LbStatus->text().toStdString().c_str(),
-                  pdv->edt_produto->text().toStdString().c_str());
-      std::fflush(stdout);
-      QTest::keyClick(pdv->EdtCodigo, Qt::Key_F9);
-    }
-  });
+  script.onModal([](QDialog& f) { TelaDeVenda(f); });
   script.answerConfirm(true);   // close the register
   script.answerConfirm(false);  // not now: the day's offline notes
   shell::OpcoesPrograma opcoes;

@@ -3,7 +3,7 @@
 #include <QLabel>
 #include <QLineEdit>
 
-#include "cash/LigacaoMenuFiscal.h"
+#include "cash/TfrmMenuFiscal.h"
 #include "fiscal/services/events/EventoNFe.h"
 #include "nfce/arquivo/TFRM_Compacta_NFCe.h"
 #include "nfce/cancelamento/RetaguardaCancelamento.h"
@@ -27,8 +27,8 @@ int Numero(const QString& texto, int padrao) {
 }  // namespace
 
 void LigaCancelamentoEArquivo(sale::VendaNaTela& form, db::Database& banco, std::shared_ptr<LigacaoEmissao> emissao,
-                              std::shared_ptr<backoffice::ConexaoRetaguarda> retaguarda, GanchosEstoque estoque) {
-  auto& ganchos = cash::GanchosDoMenuFiscal();
+                              std::shared_ptr<backoffice::ConexaoRetaguarda> retaguarda, GanchosEstoque estoque,
+                              cash::GanchosMenuFiscal& ganchos) {
   ganchos.CancelarVendas = [&form, &banco, emissao, retaguarda, estoque] {
     nfce::cancelamento::AmbienteLocaliza a;
     a.banco = &banco;

@@ -14,10 +14,14 @@
 namespace morvela::sale {
 class VendaNaTela;
 }
+namespace morvela::cash {
+struct GanchosMenuFiscal;
+}
 
 namespace morvela::app {
 
 void LigaCancelamentoEArquivo(sale::VendaNaTela& form, db::Database& banco, std::shared_ptr<LigacaoEmissao> emissao,
-                              std::shared_ptr<backoffice::ConexaoRetaguarda> retaguarda, GanchosEstoque estoque);
+                              std::shared_ptr<backoffice::ConexaoRetaguarda> retaguarda, GanchosEstoque estoque,
+                              cash::GanchosMenuFiscal& menuFiscal);
 
 }  // namespace morvela::app

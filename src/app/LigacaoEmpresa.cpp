@@ -1,12 +1,10 @@
 #include "app/LigacaoEmpresa.h"
 
 #include "config/empresa/AbreCadastros.h"
-#include "config/painel/GanchosPainel.h"
 
 namespace morvela::app {
 
-void LigaEmpresa(db::Database& banco) {
-  config::GanchosPainel& g = config::GanchosDoPainel();
+void LigaEmpresa(db::Database& banco, config::GanchosPainel& g) {
   g.CadastroEmpresa = [&banco](QWidget* dono) { config::AbreCadastroEmpresa(banco, dono); };
   g.AutorizadosXml = [&banco](QWidget* dono) { config::AbreAutorizadosXml(banco, dono); };
 }

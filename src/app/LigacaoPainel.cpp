@@ -2,7 +2,7 @@
 
 #include <QLineEdit>
 
-#include "cash/LigacaoMenuFiscal.h"
+#include "cash/TfrmMenuFiscal.h"
 #include "config/ConfigFeedback.h"
 #include "config/ConfigIniFile.h"
 #include "config/GravacaoConjunta.h"
@@ -38,8 +38,9 @@ void ConcluiGravacaoInterrompida(db::Database& banco) {
   }
 }
 
-void LigaPainel(sale::VendaNaTela& form, db::Database& banco) {
-  cash::GanchosDoMenuFiscal().Configuracoes = [&form, &banco](const cash::PreparacaoConfiguracoes& p) {
+void LigaPainel(sale::VendaNaTela& form, db::Database& banco, cash::GanchosMenuFiscal& menuFiscal,
+                config::GanchosPainel painel) {
+  menuFiscal.Configuracoes = [&form, &banco, ganchos = std::move(painel)](const cash::PreparacaoConfiguracoes& p) {
     const auto tela = form.VistaConfigIni();
     const auto retorno = sale::VendaNaTela::RetornoConfiguracoes();
     config::PdvIniView telaPdv;
@@ -66,6 +67,7 @@ void LigaPainel(sale::VendaNaTela& form, db::Database& banco) {
       return r.ok;
     };
     sv.Area = QRect(p.left, p.top, p.width, p.height);
+    sv.Ganchos = ganchos;
     config::painel::TfrmPainelConfiguracoes painel(ctx, sv, form.Janela());
     painel.Abre(p.cpfPinpadMarcado, p.cpfPinpadHabilitado, p.numeroNota);
     ui::dialogs().showModal(painel);

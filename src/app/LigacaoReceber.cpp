@@ -3,7 +3,7 @@
 #include <QLabel>
 #include <QLineEdit>
 
-#include "cash/LigacaoMenuFiscal.h"
+#include "cash/TfrmMenuFiscal.h"
 #include "config/ConfigIniFile.h"
 #include "customers/pesquisa/TFRM_PESQUISA_CLIENTE.h"
 #include "customers/receber/ContaCorrenteCliente.h"
@@ -201,8 +201,9 @@ void Rxbtn_Receber_ClienteClick(sale::VendaNaTela& form, db::Database& banco, co
 
 }  // namespace
 
-void LigaReceber(sale::VendaNaTela& form, db::Database& banco, PesquisaDeCliente pesquisa) {
-  cash::GanchosDoMenuFiscal().ReceberClientes = [&form, &banco, pesquisa](const QString& usuario) {
+void LigaReceber(sale::VendaNaTela& form, db::Database& banco, cash::GanchosMenuFiscal& menuFiscal,
+                 PesquisaDeCliente pesquisa) {
+  menuFiscal.ReceberClientes = [&form, &banco, pesquisa](const QString& usuario) {
     Rxbtn_Receber_ClienteClick(form, banco, usuario, pesquisa);
   };
 }

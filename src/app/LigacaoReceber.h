@@ -17,6 +17,9 @@ class QWidget;
 namespace morvela::sale {
 class VendaNaTela;
 }
+namespace morvela::cash {
+struct GanchosMenuFiscal;
+}
 
 namespace morvela::app {
 
@@ -24,6 +27,7 @@ namespace morvela::app {
 using PesquisaDeCliente = std::function<std::optional<customers::ClienteEscolhido>(QWidget* dono)>;
 
 // Fills the fiscal menu's ReceberClientes. Without a search, TFRM_PESQUISA_CLIENTE.
-void LigaReceber(sale::VendaNaTela& form, db::Database& banco, PesquisaDeCliente pesquisa = {});
+void LigaReceber(sale::VendaNaTela& form, db::Database& banco, cash::GanchosMenuFiscal& menuFiscal,
+                 PesquisaDeCliente pesquisa = {});
 
 }  // namespace morvela::app

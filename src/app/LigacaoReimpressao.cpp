@@ -1,6 +1,6 @@
 #include "app/LigacaoReimpressao.h"
 
-#include "cash/LigacaoMenuFiscal.h"
+#include "cash/TfrmMenuFiscal.h"
 #include "nfce/ComponenteNFCe.h"
 #include "nfce/reprint/OfflinePendentes.h"
 #include "nfce/reprint/form/TFRM_Consulta_Venda_Pedidos.h"
@@ -133,10 +133,11 @@ struct Reimpressao {
 }  // namespace
 
 void LigaReimpressao(sale::VendaNaTela& form, db::Database& banco, std::shared_ptr<LigacaoEmissao> emissao,
-                     std::shared_ptr<DANFCesDoFormulario> danfces, std::shared_ptr<ImpressosDoFormulario> impressos) {
+                     std::shared_ptr<DANFCesDoFormulario> danfces, std::shared_ptr<ImpressosDoFormulario> impressos,
+                     cash::GanchosMenuFiscal& menuFiscal) {
   auto r = std::make_shared<Reimpressao>(
       Reimpressao{form, banco, std::move(emissao), std::move(danfces), std::move(impressos), true});
-  cash::GanchosDoMenuFiscal().Reimpressao = [r] { r->Abre(false); };
+  menuFiscal.Reimpressao = [r] { r->Abre(false); };
   QObject::connect(&form.Comandos(), &sale::ComandosDaVenda::TransmiteContingencia, [r] { r->Abre(true); });
   form.Ganchos.PendenciasOffline = [&form, &banco] {
     const std::int32_t pdv =

@@ -3,7 +3,7 @@
 #include <QCoreApplication>
 #include <QThread>
 
-#include "cash/LigacaoMenuFiscal.h"
+#include "cash/TfrmMenuFiscal.h"
 #include "config/ConfigIniFile.h"
 #include "payment/model/PagamentoDb.h"
 #include "payment/screen/TFormPrincipal_API.h"
@@ -30,7 +30,8 @@ void Log(const QString& t) { shell::registrarLog(t); }
 
 }  // namespace
 
-void LigaTEF(sale::VendaNaTela& form, db::Database& banco, ConclusaoDoFormulario& conclusao) {
+void LigaTEF(sale::VendaNaTela& form, db::Database& banco, ConclusaoDoFormulario& conclusao,
+             cash::GanchosMenuFiscal& menuFiscal) {
   auto estado = std::make_shared<EstadoTEF>();
   sale::VendaNaTela* f = &form;
 
@@ -103,7 +104,7 @@ void LigaTEF(sale::VendaNaTela& form, db::Database& banco, ConclusaoDoFormulario
   };
 
   // "Configurações TEF" with TIPO_TEF 2 (the menu has checked permission 105).
-  cash::GanchosDoMenuFiscal().ConfiguracaoTEF = [f, &banco] {
+  menuFiscal.ConfiguracaoTEF = [f, &banco] {
     payment::TFormPrincipal_API setup(config::CaminhoConfigIni(), f->Janela(), files::BaseFolder(),
                                       (files::BaseFolder() / "TEF" / "Troca").string());
     setup.ConsultaTEF = [&banco, &setup] {
@@ -114,7 +115,7 @@ void LigaTEF(sale::VendaNaTela& form, db::Database& banco, ConclusaoDoFormulario
   };
 
   // "Configurações TEF" with TIPO_TEF 3 (the menu has checked permission 105).
-  cash::GanchosDoMenuFiscal().SmartTEF = [f, &banco] {
+  menuFiscal.SmartTEF = [f, &banco] {
     payment::TFrm_Config_SMARTEF administracao(banco, payment::LerEnderecoSmartTEF(config::CaminhoConfigIni()),
                                                f->Janela());
     administracao.showModal();

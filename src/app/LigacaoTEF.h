@@ -12,10 +12,15 @@
 namespace morvela::sale {
 class VendaNaTela;
 }
+namespace morvela::cash {
+struct GanchosMenuFiscal;
+}
 
 namespace morvela::app {
 
-// Call after conclusao.Ganchos.Emissao is set (the emitter is wrapped).
-void LigaTEF(sale::VendaNaTela& form, db::Database& banco, ConclusaoDoFormulario& conclusao);
+// Call after conclusao.Ganchos.Emissao is set (the emitter is wrapped). Fills the fiscal menu's
+// ConfiguracaoTEF and SmartTEF.
+void LigaTEF(sale::VendaNaTela& form, db::Database& banco, ConclusaoDoFormulario& conclusao,
+             cash::GanchosMenuFiscal& menuFiscal);
 
 }  // namespace morvela::app

@@ -14,7 +14,7 @@
 #include "app/LigacaoEntrega.h"
 #include "app/LigacaoImpressos.h"
 #include "app/LigacaoItens.h"
-#include "app/LigacaoMenuFiscalPDV.h"
+#include "app/LigacaoMenuFiscal.h"
 #include "app/LigacaoOrcamentos.h"
 #include "app/LigacaoPainel.h"
 #include "app/LigacaoPrazo.h"
@@ -87,8 +87,10 @@ void LigaPrograma(shell::OpcoesPrograma& opcoes, std::shared_ptr<LigacaoEmissao>
     // The NFC-e emitter of each paid sale and the start-up recovery of interrupted emissions.
     emissao = morvela::app::LigaEmissao(*form, banco);
     conclusao->Ganchos.Emissao = emissao->emissaoDaVenda;
+    // The screens the fiscal menu's entries open, filled by the routines below and given to the menu last.
+    morvela::cash::GanchosMenuFiscal menuFiscal;
     // The card path: TEF settings, receipts before or after the NFC-e, [F5] undoing cards.
-    morvela::app::LigaTEF(*form, banco, *conclusao);
+    morvela::app::LigaTEF(*form, banco, *conclusao, menuFiscal);
     // [F3] and the payment screen's [F12]: the customer identification dialog.
     morvela::app::LigaIdentificacaoCliente(*form, banco, *conclusao);
     // The payment screen's [F3] "Crediário": the sale on account and its title, stored with the sale.
@@ -114,18 +116,18 @@ void LigaPrograma(shell::OpcoesPrograma& opcoes, std::shared_ptr<LigacaoEmissao>
                                     .troco = p.troco});
     };
     // The fiscal menu's [F7] and the register closing: the reprint and retransmission screen.
-    morvela::app::LigaReimpressao(*form, banco, emissao, danfces, impressos);
-    // [F11]: the fiscal menu (cash entries, closing reports, number voiding).
-    morvela::app::LigaMenuFiscal(*form, banco);
-    // The settings panel's tab "Tabelas" (reference-table loads, fixed rebuilds, mass tax updates), before
-    // the panel that places it.
-    morvela::app::LigaTabelas(banco);
-    // The menu's "[F8] - Configurações": the settings panel over the sale form.
-    morvela::app::LigaPainel(*form, banco);
+    morvela::app::LigaReimpressao(*form, banco, emissao, danfces, impressos, menuFiscal);
+    // The settings panel's own hooks: "Cadastro da Empresa" and "Autorizados XML"; "Tabela Espécie" and
+    // RXSB_Natope (the payment kinds and operation natures registers); then the tab "Tabelas"
+    // (reference-table loads, fixed rebuilds, mass tax updates), whose RXSB_Natope opens that register.
+    morvela::config::GanchosPainel painel;
+    morvela::app::LigaEmpresa(banco, painel);
+    morvela::app::LigaRegistros(banco, painel);
+    morvela::app::LigaTabelas(banco, painel);
+    // The menu's "[F8] - Configurações": the settings panel over the sale form, with those hooks.
+    morvela::app::LigaPainel(*form, banco, menuFiscal, std::move(painel));
     // The menu's "Receber Clientes": a customer's receipt rung into the open sale.
-    morvela::app::LigaReceber(*form, banco);
-    // The settings panel's "Cadastro da Empresa" and "Autorizados XML".
-    morvela::app::LigaEmpresa(banco);
+    morvela::app::LigaReceber(*form, banco, menuFiscal);
     // The back-office connection and the master-data load (start-up with USA_VOXA = 'S', Ctrl+Home).
     morvela::sale::VendaNaTela* pdv = form.get();
     const morvela::app::PdvDaRetaguarda daRetaguarda{
@@ -145,9 +147,9 @@ void LigaPrograma(shell::OpcoesPrograma& opcoes, std::shared_ptr<LigacaoEmissao>
       return retaguarda->Conectado() ? &retaguarda->Banco() : nullptr;
     };
     // The fiscal menu's NFC-e search and cancellation ([F9]) and the accountant's XML archive.
-    morvela::app::LigaCancelamentoEArquivo(*form, banco, emissao, retaguarda, estoque);
-    // The settings panel's "Tabela Espécie" and RXSB_Natope: the payment kinds and operation natures registers.
-    morvela::app::LigaRegistros(banco);
+    morvela::app::LigaCancelamentoEArquivo(*form, banco, emissao, retaguarda, estoque, menuFiscal);
+    // [F11]: the fiscal menu (cash entries, closing reports, number voiding) with the screens filled above.
+    morvela::app::LigaMenuFiscal(*form, banco, std::move(menuFiscal));
     return form;
   };
 }

@@ -11,9 +11,10 @@
 
 #include "CaixaFixture.h"
 #include "ShellTestDatabase.h"
+
+#include "app/LigacaoMenuFiscal.h"
 #include "cash/GuardaPermissao.h"
 #include "cash/LancadoresMenu.h"
-#include "cash/LigacaoMenuFiscal.h"
 #include "cash/TeclasMenuFiscal.h"
 #include "cash/TfrmLanc_Caixa.h"
 #include "cash/TfrmMenuFiscal.h"
@@ -171,9 +172,9 @@ TEST_F(Menu, LostConnectionInTheMenuReachesTheSaleFormsNotice) {
   sale::TfrmPDV form(outra.db(), sale::ServicosDaVenda{.Reconecta = [&] { ++reconexoes; }});
   form.recebeOperador(shell::UsuarioLogado{2, "CAIXA", "N", 7});
   QObject::connect(&form.Comandos(), &sale::ComandosDaVenda::MenuFiscal,
-                   MenuFiscalDaVenda(VendaDoMenuFiscal{form.Venda, form.Codigo_Empresa, form.Configuracoes.configIni,
-                                                       form.PdkNFe, &form},
-                                     outra.db()));
+                   app::MenuFiscalDaVenda(app::VendaDoMenuFiscal{form.Venda, form.Codigo_Empresa,
+                                                                 form.Configuracoes.configIni, form.PdkNFe, &form},
+                                          outra.db(), {}));
   CorteDeConexao corte(outra.params(), outra.db());
   dialogos.onModal([&](QDialog& f) {
     corte.Corta();

@@ -26,13 +26,10 @@ struct Opened {
 
 class ServiceBoxTest : public ::testing::Test {
  protected:
-  ServiceBoxTest() {
-    TFRMAUTORIZA2::AbreCadastroEmpresa = [this](QWidget* o) { ++opened.empresa, opened.owner = o; };
-    TFRMAUTORIZA2::AbreConfiguracaoTEF = [this](QWidget* o) { ++opened.tef, opened.owner = o; };
-  }
-  ~ServiceBoxTest() override {
-    TFRMAUTORIZA2::AbreCadastroEmpresa = nullptr;
-    TFRMAUTORIZA2::AbreConfiguracaoTEF = nullptr;
+  // The forms the box is given: each opening counted, with its owner.
+  TFRMAUTORIZA2::Formularios formularios() {
+    return {.CadastroEmpresa = [this](QWidget* o) { ++opened.empresa, opened.owner = o; },
+            .ConfiguracaoTEF = [this](QWidget* o) { ++opened.tef, opened.owner = o; }};
   }
 
   // Types each entry followed by Enter; gives whether the box was still open after each one.
@@ -58,7 +55,7 @@ class ServiceBoxTest : public ::testing::Test {
 };
 
 TEST_F(ServiceBoxTest, EmptySettingAuthorisesNobody) {
-  TFRMAUTORIZA2 box(ServicePassword(), true, false);
+  TFRMAUTORIZA2 box(ServicePassword(), true, false, nullptr, formularios());
   EXPECT_EQ(typeEntries(box, {"", "ADM", "qualquer"}), (std::vector<bool>{true, true, true}));
   EXPECT_EQ(opened.empresa, 0);
   EXPECT_FALSE(box.autorizado());
@@ -67,7 +64,7 @@ TEST_F(ServiceBoxTest, EmptySettingAuthorisesNobody) {
 }
 
 TEST_F(ServiceBoxTest, WrongPasswordStaysOpenRightOneOpensTheForms) {
-  TFRMAUTORIZA2 box(ServicePassword("s3rv1co"), true, true);
+  TFRMAUTORIZA2 box(ServicePassword("s3rv1co"), true, true, nullptr, formularios());
   EXPECT_EQ(typeEntries(box, {"S3RV1CO", "s3rv1co"}), (std::vector<bool>{true, false}));
   EXPECT_TRUE(box.autorizado());
   EXPECT_EQ(opened.empresa, 1);
@@ -77,7 +74,7 @@ TEST_F(ServiceBoxTest, WrongPasswordStaysOpenRightOneOpensTheForms) {
 }
 
 TEST_F(ServiceBoxTest, OnlyTheFlaggedFormIsOpened) {
-  TFRMAUTORIZA2 box(ServicePassword("s3rv1co"), false, true);
+  TFRMAUTORIZA2 box(ServicePassword("s3rv1co"), false, true, nullptr, formularios());
   typeEntries(box, {"s3rv1co"});
   EXPECT_EQ(opened.empresa, 0);
   EXPECT_EQ(opened.tef, 1);
@@ -96,7 +93,7 @@ TEST_F(ServiceBoxTest, EscOrClosingCancelsTheBox) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.how);
     opened = {};
-    TFRMAUTORIZA2 box(ServicePassword("s3rv1co"), true, true);
+    TFRMAUTORIZA2 box(ServicePassword("s3rv1co"), true, true, nullptr, formularios());
     bool openAfter = true;
     script.onModal([&](QDialog& f) {
       auto* ed = f.findChild<QLineEdit*>("edSenha");

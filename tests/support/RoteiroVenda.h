@@ -18,15 +18,18 @@
 
 namespace morvela::testsupport {
 
-// The next modal form, the login, answered as CAIXA / 1234.
-inline void EntraComoCaixa(ui::ScriptedDialogs& script) {
-  script.onModal([](QDialog& f) {
-    QTest::keyClicks(f.findChild<QLineEdit*>("Edt_Usuario"), "CAIXA");
+// The next modal form, a login (the operator's or a supervisor's), answered as `usuario` / `senha`.
+inline void EntraComo(ui::ScriptedDialogs& script, const char* usuario, const char* senha) {
+  script.onModal([=](QDialog& f) {
+    QTest::keyClicks(f.findChild<QLineEdit*>("Edt_Usuario"), usuario);
     QTest::keyClick(f.findChild<QLineEdit*>("Edt_Usuario"), Qt::Key_Return);
-    QTest::keyClicks(f.findChild<QLineEdit*>("Edt_Senha"), "1234");
+    QTest::keyClicks(f.findChild<QLineEdit*>("Edt_Senha"), senha);
     QTest::keyClick(f.findChild<QLineEdit*>("Edt_Senha"), Qt::Key_Return);
   });
 }
+
+// The next modal form, the login, answered as CAIXA / 1234.
+inline void EntraComoCaixa(ui::ScriptedDialogs& script) { EntraComo(script, "CAIXA", "1234"); }
 
 // Each code scanned into the sale form's code edit (typed, then Enter).
 template <typename Codigos>

@@ -379,7 +379,7 @@ void TfrmPainelConfiguracoes::montaAbas() {
 
   // Tabelas
   QWidget* tabelas = a.Aba(t[8]);
-  if (const auto& cria = GanchosDoPainel().CriaAbaTabelas; cria) {
+  if (const auto& cria = servicos_.Ganchos.CriaAbaTabelas; cria) {
     if (QWidget* w = cria(tabelas)) a.Linha(w);
   } else {
     auto* aviso =

@@ -1,6 +1,7 @@
 #pragma once
 // What the settings panel's buttons open in other parts of the program. The program's wiring (src/app)
-// fills these hooks at start-up; a button whose hook is empty says it is not available yet.
+// fills these hooks and hands them to the panel when it is made (ServicosPainel::Ganchos); a button whose
+// hook is empty says it is not available yet.
 #include <functional>
 
 class QWidget;
@@ -16,10 +17,5 @@ struct GanchosPainel {
   // the reference-tables code and placed by the panel; null when not wired.
   std::function<QWidget*(QWidget* pai)> CriaAbaTabelas;
 };
-
-inline GanchosPainel& GanchosDoPainel() {
-  static GanchosPainel ganchos;
-  return ganchos;
-}
 
 }  // namespace morvela::config

@@ -189,7 +189,7 @@ void TfrmPainelConfiguracoes::btn_Cadastro_EmpresaClick() {
   try {
     shell::TFRMAUTORIZA2 senha(shell::ServicePassword::ler(ctx_.arquivos.configIni), true, false, this);
     ui::dialogs().showModal(senha);
-    if (senha.autorizado()) chamaGancho(GanchosDoPainel().CadastroEmpresa, "Cadastro da Empresa");
+    if (senha.autorizado()) chamaGancho(servicos_.Ganchos.CadastroEmpresa, "Cadastro da Empresa");
   } catch (const std::exception& e) {
     falha("Erro PDV 22521 - Configurações - Cadastro da Empresa - Falha: ", e);
   }
@@ -197,14 +197,14 @@ void TfrmPainelConfiguracoes::btn_Cadastro_EmpresaClick() {
 
 void TfrmPainelConfiguracoes::btn_Autorizados_XMLClick() {
   if (servicos_.Administrador == "S") {
-    chamaGancho(GanchosDoPainel().AutorizadosXml, "Autorizados XML");
+    chamaGancho(servicos_.Ganchos.AutorizadosXml, "Autorizados XML");
     return;
   }
   try {
     const shell::LoginSupervisor login = shell::PedeLoginSupervisor(ctx_.banco, this);
     if (!login.LOGSUCESSO) return;
     if (login.ADMINISTRADOR)
-      chamaGancho(GanchosDoPainel().AutorizadosXml, "Autorizados XML");
+      chamaGancho(servicos_.Ganchos.AutorizadosXml, "Autorizados XML");
     else
       ui::dialogs().message(
           QString::fromUtf8("Desculpe, mas para esta função precisa estar logado como Administrador"));
@@ -214,7 +214,7 @@ void TfrmPainelConfiguracoes::btn_Autorizados_XMLClick() {
 }
 
 void TfrmPainelConfiguracoes::Btn_especieClick() {
-  chamaGancho(GanchosDoPainel().TabelaEspecie, QString::fromUtf8("Tabela Espécie"));
+  chamaGancho(servicos_.Ganchos.TabelaEspecie, QString::fromUtf8("Tabela Espécie"));
   CarregaEspecies();
 }
 

@@ -3,7 +3,7 @@
 // sale form, which stays live around it. Its eleven tabs render the sale form's settings
 // (PainelConfiguracoes) and write back what the operator changes; "&Gravar Configuração", "&Sair" and the
 // hidden "&Ler Configuração" run the model's save, exit and read. Buttons that open other parts of the
-// program call the hooks of GanchosDoPainel().
+// program call the hooks it is given (ServicosPainel::Ganchos).
 #include <QRect>
 #include <QString>
 #include <functional>
@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "config/painel/GanchosPainel.h"
 #include "config/painel/PainelConfiguracoes.h"
 #include "config/painel/TesteBalanca.h"
 #include "platform/ui/Form.h"
@@ -52,6 +53,7 @@ struct ServicosPainel {
   // The signing layer's certificate choice: the chosen serial number, nullopt when cancelled.
   std::function<std::optional<std::string>()> SelecionaCertificado;
   QRect Area{13, 0, 900, 600};  // the panel's place over the sale form
+  GanchosPainel Ganchos;        // the screens of other parts of the program its buttons open
 };
 
 class TfrmPainelConfiguracoes : public ui::Form, public VistaPainel {

@@ -10,14 +10,13 @@
 
 namespace morvela::shell {
 
-TFRMAUTORIZA2::AbreFormulario TFRMAUTORIZA2::AbreCadastroEmpresa;
-TFRMAUTORIZA2::AbreFormulario TFRMAUTORIZA2::AbreConfiguracaoTEF;
-
-TFRMAUTORIZA2::TFRMAUTORIZA2(ServicePassword senha, bool cadastroEmpresa, bool configuracaoTef, QWidget* parent)
+TFRMAUTORIZA2::TFRMAUTORIZA2(ServicePassword senha, bool cadastroEmpresa, bool configuracaoTef, QWidget* parent,
+                             Formularios formularios)
     : ui::Form(parent, ui::FormStyle{.borderless = false, .centred = true, .escapeCloses = true}),
       senha_(std::move(senha)),
       cadastroEmpresa_(cadastroEmpresa),
-      configuracaoTef_(configuracaoTef) {
+      configuracaoTef_(configuracaoTef),
+      formularios_(std::move(formularios)) {
   setObjectName("FRMAUTORIZA2");
   setWindowTitle("Autorização");
   edSenha = new QLineEdit(this);
@@ -40,11 +39,11 @@ bool TFRMAUTORIZA2::edSenhaKeyPress(QKeyEvent& e) {
   autorizado_ = true;
   edSenha->clear();
   if (cadastroEmpresa_) {
-    if (AbreCadastroEmpresa) AbreCadastroEmpresa(this);
+    if (formularios_.CadastroEmpresa) formularios_.CadastroEmpresa(this);
     accept();
   }
   if (configuracaoTef_) {
-    if (AbreConfiguracaoTEF) AbreConfiguracaoTEF(this);
+    if (formularios_.ConfiguracaoTEF) formularios_.ConfiguracaoTEF(this);
     accept();
   }
   return true;

@@ -17,16 +17,18 @@ class TFRMAUTORIZA2 : public ui::Form {
  public:
   // Opens a form owned by the box (shows it modally; the form is freed when it returns).
   using AbreFormulario = std::function<void(QWidget* owner)>;
+  // The two forms the box opens once the password matched; an empty one is not opened.
+  struct Formularios {
+    AbreFormulario CadastroEmpresa;
+    AbreFormulario ConfiguracaoTEF;
+  };
 
   // `cadastroEmpresa` and `configuracaoTef` are the sale form's Cadastro_Empresa and
   // Configuracao_TEF at the moment the box is opened.
-  TFRMAUTORIZA2(ServicePassword senha, bool cadastroEmpresa, bool configuracaoTef, QWidget* parent = nullptr);
+  TFRMAUTORIZA2(ServicePassword senha, bool cadastroEmpresa, bool configuracaoTef, QWidget* parent = nullptr,
+                Formularios formularios = {});
 
   QLineEdit* edSenha;
-
-  // The two forms the box opens, set by the subsystems that own them.
-  static AbreFormulario AbreCadastroEmpresa;
-  static AbreFormulario AbreConfiguracaoTEF;
 
   // True once the password matched.
   bool autorizado() const { return autorizado_; }
@@ -40,6 +42,7 @@ class TFRMAUTORIZA2 : public ui::Form {
   ServicePassword senha_;
   bool cadastroEmpresa_;
   bool configuracaoTef_;
+  Formularios formularios_;
   bool autorizado_ = false;
 };
 

@@ -13,7 +13,6 @@
 #include "ShellTestDatabase.h"
 #include "tests/platform/ui/QtTestApplication.h"
 
-#include "config/painel/GanchosPainel.h"
 #include "config/painel/TfrmPainelConfiguracoes.h"
 #include "platform/db/Query.h"
 #include "platform/ui/ScriptedDialogs.h"
@@ -36,12 +35,10 @@ namespace {
 class PainelTela : public ::testing::Test {
  protected:
   void SetUp() override {
-    GanchosDoPainel() = {};
     home_.writeConfig("[SERVICO]\r\nSENHA_SERVICO=segredo\r\n[VIDEO]\r\nRESVID=0\r\n");
     home_.writePdvIni("[Geral]\r\nNumPDV=003\r\n[Emitente]\r\nCODIGO=1\r\n");
     servicos_.MarcaCadastroEmpresa = [this](bool b) { cadastroEmpresa_ = b; };
   }
-  void TearDown() override { GanchosDoPainel() = {}; }
 
   TfrmPainelConfiguracoes& Painel() {
     if (!painel_) {
@@ -178,7 +175,7 @@ TEST_F(PainelTela, FolderAndFileDialogsFillTheirEdits) {
 
 TEST_F(PainelTela, CompanyFormOnlyAfterTheServicePasswordEscCancelsAndTheFlagIsClearedAfterwards) {
   std::vector<bool> bandeiraNoGancho;
-  GanchosDoPainel().CadastroEmpresa = [&](QWidget*) { bandeiraNoGancho.push_back(cadastroEmpresa_); };
+  servicos_.Ganchos.CadastroEmpresa = [&](QWidget*) { bandeiraNoGancho.push_back(cadastroEmpresa_); };
   Senha("errado");
   Painel().btn_Cadastro_Empresa->click();
   EXPECT_TRUE(bandeiraNoGancho.empty());
@@ -202,13 +199,15 @@ TEST_F(PainelTela, CompanyFormOnlyAfterTheServicePasswordEscCancelsAndTheFlagIsC
   EXPECT_EQ(bandeiraNoGancho, std::vector<bool>{true});
   EXPECT_FALSE(cadastroEmpresa_);
 
-  GanchosDoPainel().CadastroEmpresa = [](QWidget*) { throw std::runtime_error("sem empresa"); };
+  painel_.reset();  // the panel takes its hooks when it is made
+  servicos_.Ganchos.CadastroEmpresa = [](QWidget*) { throw std::runtime_error("sem empresa"); };
   Senha("segredo");
   Painel().btn_Cadastro_Empresa->click();
   EXPECT_FALSE(cadastroEmpresa_) << "cleared also on error";
   EXPECT_FALSE(script_.messages().filter("Erro PDV 22520").isEmpty()) << script_.messages().join("|").toStdString();
 
-  GanchosDoPainel().CadastroEmpresa = nullptr;
+  painel_.reset();
+  servicos_.Ganchos.CadastroEmpresa = nullptr;
   Senha("segredo");
   Painel().btn_Cadastro_Empresa->click();
   EXPECT_TRUE(script_.sawMessage("Cadastro da Empresa ainda não disponível nesta versão."));
@@ -217,7 +216,7 @@ TEST_F(PainelTela, CompanyFormOnlyAfterTheServicePasswordEscCancelsAndTheFlagIsC
 
 TEST_F(PainelTela, AuthorisedXmlRecipientsNeedAnAdministrator) {
   int aberturas = 0;
-  GanchosDoPainel().AutorizadosXml = [&](QWidget*) { ++aberturas; };
+  servicos_.Ganchos.AutorizadosXml = [&](QWidget*) { ++aberturas; };
   Login("CAIXA", "1234");
   Painel().btn_Autorizados_XML->click();
   EXPECT_EQ(aberturas, 0);
@@ -238,14 +237,14 @@ TEST_F(PainelTela, AuthorisedXmlRecipientsNeedAnAdministrator) {
 TEST_F(PainelTela, AnAdministratorOperatorOpensTheRecipientsWithoutLogin) {
   servicos_.Administrador = "S";
   int aberturas = 0;
-  GanchosDoPainel().AutorizadosXml = [&](QWidget*) { ++aberturas; };
+  servicos_.Ganchos.AutorizadosXml = [&](QWidget*) { ++aberturas; };
   Painel().btn_Autorizados_XML->click();
   EXPECT_EQ(aberturas, 1);
   EXPECT_TRUE(script_.modalForms().isEmpty());
 }
 
 TEST_F(PainelTela, PaymentKindsGridIsReloadedAfterTheRegister) {
-  GanchosDoPainel().TabelaEspecie = [this](QWidget*) {
+  servicos_.Ganchos.TabelaEspecie = [this](QWidget*) {
     db::Query q(banco_.db());
     q.SQL.Add("insert into ESPECIE (CODIGO, ESPECIE, FORMA_XML, CODIGO_TPAG_XML, ATIVA)");
     q.SQL.Add("values (901, 'PIX LOJA', 'PIX', '00', 'S')");
@@ -265,7 +264,7 @@ TEST_F(PainelTela, PaymentKindsGridIsReloadedAfterTheRegister) {
 TEST_F(PainelTela, TheTablesTabShowsTheHooksWidgetOrSaysItIsNotAvailable) {
   EXPECT_NE(Painel().findChild<QLabel*>("LbTabelasIndisponiveis"), nullptr);
   painel_.reset();
-  GanchosDoPainel().CriaAbaTabelas = [](QWidget* pai) {
+  servicos_.Ganchos.CriaAbaTabelas = [](QWidget* pai) {
     auto* w = new QLabel("tabelas", pai);
     w->setObjectName("AbaTabelasDoGancho");
     return w;

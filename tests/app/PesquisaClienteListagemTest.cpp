@@ -5,7 +5,7 @@
 #include "tests/platform/ui/QtTestApplication.h"
 
 #include "app/LigacaoReceber.h"
-#include "cash/LigacaoMenuFiscal.h"
+#include "cash/TfrmMenuFiscal.h"
 #include "customers/pesquisa/TFRM_PESQUISA_CLIENTE.h"
 #include "customers/receber/TFrm_Listagem_Contas_Receber.h"
 #include "db/demo/DemoData.h"
@@ -33,7 +33,8 @@ TEST(PesquisaClienteListagem, TheListsCustomerButtonOpensTheCustomerSearch) {
   form.NumeroSerieCertificado = "ABC";  // no certificate notice
   form.SB_IniciaVendaClick();
   ASSERT_TRUE(form.Venda.Aberta());
-  app::LigaReceber(form, banco);
+  cash::GanchosMenuFiscal menu;
+  app::LigaReceber(form, banco, menu);
 
   QString codigo, nome, titulo;
   bool pesquisarAtivo = false;
@@ -54,7 +55,7 @@ TEST(PesquisaClienteListagem, TheListsCustomerButtonOpensTheCustomerSearch) {
     QTest::keyClick(pesquisa->Edt_cliente, Qt::Key_Return);
     QTest::keyClick(pesquisa->Edt_cliente, Qt::Key_F5);
   });
-  cash::GanchosDoMenuFiscal().ReceberClientes("1");  // the user the menu authorised
+  menu.ReceberClientes("1");  // the user the menu authorised
 
   EXPECT_TRUE(script.scriptUsed());
   EXPECT_TRUE(script.messages().isEmpty()) << script.messages().join("|").toStdString();
@@ -62,6 +63,5 @@ TEST(PesquisaClienteListagem, TheListsCustomerButtonOpensTheCustomerSearch) {
   EXPECT_EQ(codigo.toStdString(), std::to_string(demo::kClienteMaria));
   EXPECT_EQ(nome, "MARIA DA SILVA DEMONSTRACAO");
   EXPECT_TRUE(pesquisarAtivo);
-  cash::GanchosDoMenuFiscal().ReceberClientes = nullptr;
   ui::resetTermination();
 }

@@ -6,7 +6,8 @@
 
 #include "app/ProgramaPDV.h"
 #include "backoffice/TFRM_Carga_tabelas.h"
-#include "config/painel/GanchosPainel.h"
+#include "cash/TfrmMenuFiscal.h"
+#include "config/painel/TfrmPainelConfiguracoes.h"
 #include "config/registros/TFrm_Especie.h"
 #include "payment/screen/TFrmFormaPagamento_API.h"
 #include "platform/db/Database.h"
@@ -143,17 +144,29 @@ TEST_F(RegistrosNoPrograma, EspecieDesligadaNoRegistroSaiDaTelaDePagamentoELigad
   script.onModal([&](QDialog& f) {
     auto* pdv = dynamic_cast<sale::TfrmPDV*>(&f);
     ASSERT_TRUE(pdv) << f.metaObject()->className();
-    // What the settings panel's "Tabela Espécie" button calls.
-    ganchoLigado = static_cast<bool>(config::GanchosDoPainel().TabelaEspecie);
-    if (ganchoLigado) config::GanchosDoPainel().TabelaEspecie(pdv);
     QTest::keyClick(pdv->EdtCodigo, Qt::Key_F1);
+    // [F11], the menu's [F8] and the settings panel's "Tabela Espécie" button.
+    QTest::keyClick(pdv->EdtCodigo, Qt::Key_F11);
     testsupport::Escaneia(*pdv, codigos);
     QTest::keyClick(pdv->EdtCodigo, Qt::Key_F4);
     QTest::keyClick(pdv->EdtCodigo, Qt::Key_F9);
   });
+  script.onModal([](QDialog& f) {
+    auto* menu = dynamic_cast<cash::TfrmMenuFiscal*>(&f);
+    ASSERT_TRUE(menu) << f.metaObject()->className();
+    QTest::keyClick(menu, Qt::Key_F8);
+  });
+  testsupport::EntraComo(script, "ADMIN", "ADMIN");  // the supervisor: the operator lacks permission 103
+  script.onModal([](QDialog& f) {
+    auto* painel = dynamic_cast<config::painel::TfrmPainelConfiguracoes*>(&f);
+    ASSERT_TRUE(painel) << f.metaObject()->className();
+    painel->Btn_especie->click();
+    painel->BtFinaliza->click();
+  });
   script.onModal([&](QDialog& f) {
     auto* e = dynamic_cast<config::TFrm_Especie*>(&f);
     ASSERT_TRUE(e) << f.metaObject()->className();
+    ganchoLigado = true;  // the panel's hook opened the register
     MarcaEspecie(*e, 4, false);
     MarcaEspecie(*e, 11, true);
     QTest::keyClick(e->DBGrid1, Qt::Key_Escape);

@@ -7,12 +7,12 @@
 #include "ShellTestDatabase.h"
 #include "tests/platform/ui/QtTestApplication.h"
 #include "tests/support/ProgramaDeTeste.h"
+#include "tests/support/RoteiroVenda.h"
 
 #include "app/LigacaoEmissao.h"
-#include "app/LigacaoMenuFiscalPDV.h"
+#include "app/LigacaoMenuFiscal.h"
 #include "app/LigacaoPainel.h"
 #include "app/ProgramaPDV.h"
-#include "cash/LigacaoMenuFiscal.h"
 #include "cash/TfrmMenuFiscal.h"
 #include "config/GravacaoConjunta.h"
 #include "config/painel/TfrmPainelConfiguracoes.h"
@@ -41,18 +41,7 @@
 
 using namespace morvela;
 
-namespace {
-
-void EntraComo(ui::ScriptedDialogs& script, const char* usuario, const char* senha) {
-  script.onModal([=](QDialog& f) {
-    QTest::keyClicks(f.findChild<QLineEdit*>("Edt_Usuario"), usuario);
-    QTest::keyClick(f.findChild<QLineEdit*>("Edt_Usuario"), Qt::Key_Return);
-    QTest::keyClicks(f.findChild<QLineEdit*>("Edt_Senha"), senha);
-    QTest::keyClick(f.findChild<QLineEdit*>("Edt_Senha"), Qt::Key_Return);
-  });
-}
-
-}  // namespace
+using testsupport::EntraComo;
 
 TEST(ProgramaPainel, F8OpensThePanelAndTheSaleFormFollowsWhatWasSaved) {
   ui::resetTermination();
@@ -120,8 +109,9 @@ TEST(ProgramaPainel, F8OpensThePanelAndTheSaleFormFollowsWhatWasSaved) {
   script.answerConfirm(true);  // close the register
 
   const int r = testsupport::RodaProgramaDeTeste(home, locks, [](sale::TfrmPDV& form, db::Database& b) {
-    app::LigaMenuFiscal(form, b);
-    app::LigaPainel(form, b);
+    cash::GanchosMenuFiscal menu;
+    app::LigaPainel(form, b, menu, {});
+    app::LigaMenuFiscal(form, b, std::move(menu));
   });
   EXPECT_EQ(r, 0);
   EXPECT_TRUE(script.scriptUsed()) << script.messages().join("|").toStdString();
@@ -238,8 +228,9 @@ TEST(ProgramaPainel, TheScaleTestsAnswersAreWrittenBesideTheProgramOnClose) {
   script.answerConfirm(true);  // close the register
 
   const int r = testsupport::RodaProgramaDeTeste(home, locks, [](sale::TfrmPDV& form, db::Database& b) {
-    app::LigaMenuFiscal(form, b);
-    app::LigaPainel(form, b);
+    cash::GanchosMenuFiscal menu;
+    app::LigaPainel(form, b, menu, {});
+    app::LigaMenuFiscal(form, b, std::move(menu));
   });
   EXPECT_EQ(r, 0);
   EXPECT_TRUE(script.scriptUsed()) << script.messages().join("|").toStdString();

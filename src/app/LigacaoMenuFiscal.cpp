@@ -1,23 +1,19 @@
-#include "cash/LigacaoMenuFiscal.h"
+#include "app/LigacaoMenuFiscal.h"
 
 #include <QGuiApplication>
 #include <QScreen>
 
 #include "config/ConfigIniSettings.h"
 #include "platform/files/BaseFolder.h"
+#include "sale/VendaNaTela.h"
 #include "sale/lifecycle/VendaAberta.h"
 #include "shell/util/funx/Funx.h"
 
-namespace morvela::cash {
+namespace morvela::app {
 
-GanchosMenuFiscal& GanchosDoMenuFiscal() {
-  static GanchosMenuFiscal ganchos;
-  return ganchos;
-}
-
-ContextoMenuFiscal ContextoDaVenda(const VendaDoMenuFiscal& v) {
+cash::ContextoMenuFiscal ContextoDaVenda(const VendaDoMenuFiscal& v) {
   const sale::VendaAberta& venda = v.venda;
-  ContextoMenuFiscal c;
+  cash::ContextoMenuFiscal c;
   c.CodigoUsuario = QString::fromStdString(venda.Operador.codigoUsuario);
   c.EdtCod_Oper = QString::fromStdString(venda.Operador.codOperador);
   c.EdtNomeOper = QString::fromStdString(venda.Operador.login);
@@ -36,19 +32,26 @@ ContextoMenuFiscal ContextoDaVenda(const VendaDoMenuFiscal& v) {
   funx::LeConfigImpressora();
   c.Copias = funx::ImpressoraPDV().Copias_Impressora;
   const auto base = files::BaseFolder();
-  c.Lancadores = LeConfigLancadores(base / "Config.ini", base);
+  c.Lancadores = cash::LeConfigLancadores(base / "Config.ini", base);
   c.PdkNFe = &v.pdkNFe;
   if (const QScreen* tela = QGuiApplication::primaryScreen()) c.LarguraTela = tela->geometry().width();
   return c;
 }
 
-std::function<void()> MenuFiscalDaVenda(VendaDoMenuFiscal venda, db::Database& banco) {
-  return [venda, &banco] {
-    TfrmMenuFiscal menu(banco, ContextoDaVenda(venda), GanchosDoMenuFiscal(), venda.janela);
+std::function<void()> MenuFiscalDaVenda(VendaDoMenuFiscal venda, db::Database& banco, cash::GanchosMenuFiscal ganchos) {
+  return [venda, &banco, ganchos = std::move(ganchos)] {
+    cash::TfrmMenuFiscal menu(banco, ContextoDaVenda(venda), ganchos, venda.janela);
     menu.showModal();
     // Out of the menu's loop, into the sale form's command handler: the connection-lost notice.
     menu.LevantaConexaoPerdida();
   };
 }
 
-}  // namespace morvela::cash
+void LigaMenuFiscal(sale::VendaNaTela& form, db::Database& banco, cash::GanchosMenuFiscal ganchos) {
+  QObject::connect(&form.Comandos(), &sale::ComandosDaVenda::MenuFiscal,
+                   MenuFiscalDaVenda(VendaDoMenuFiscal{form.Venda, form.Codigo_Empresa, form.Configuracoes.configIni,
+                                                       form.PdkNFe, form.Janela()},
+                                     banco, std::move(ganchos)));
+}
+
+}  // namespace morvela::app
