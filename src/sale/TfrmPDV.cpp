@@ -1,6 +1,6 @@
 #include "sale/TfrmPDV.h"
 
-#include "sale/lifecycle/ComandoIndisponivel.h"
+#include "platform/ui/ComandoIndisponivel.h"
 
 #include "platform/db/DatabaseError.h"
 #include "platform/ui/Dialogs.h"
@@ -637,14 +637,14 @@ void TfrmPDV::ChamaGancho(const std::function<void()>& gancho, const QString& co
   if (gancho)
     gancho();
   else
-    ui::dialogs().message(TextoIndisponivel(comando));
+    ui::dialogs().message(ui::TextoIndisponivel(comando));
 }
 
 void TfrmPDV::ChamaComando(ComandosDaVenda::Comando sinal, const QString& comando) {
   if (Comandos().Atendido(sinal))
     (Comandos().*sinal)();
   else
-    ui::dialogs().message(TextoIndisponivel(comando));
+    ui::dialogs().message(ui::TextoIndisponivel(comando));
 }
 
 }  // namespace morvela::sale

@@ -5,14 +5,11 @@
 #include <string_view>
 
 #include "platform/db/Query.h"
-#include "sale/items/Numeros.h"
+#include "platform/types/Numeros.h"
 
 namespace morvela::sale::completion {
 
 namespace {
-
-using items::MultiplicaArredonda;
-using items::PercentualArredonda;
 
 Currency Cents(Currency v) { return v.RoundTo(2, Rounding::HalfEven); }
 
