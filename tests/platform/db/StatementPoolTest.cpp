@@ -89,10 +89,7 @@ TEST_F(DbTest, ComandoGuardadoNaoSobreviveAReconexao) {
   Insere(db(), 1, "1.00");
   EXPECT_EQ(Le(db(), 1), Currency::ParsePlain("1.00"));
   db().CommitRetaining();
-  const std::string local = db().Location();
-  ConnectionParams p;
-  p.location = local;
-  db().Connect(p);
+  db().Connect(t_->Params());
   EXPECT_EQ(Le(db(), 1), Currency::ParsePlain("1.00"));
   Insere(db(), 2, "2.00");
   EXPECT_EQ(Le(db(), 2), Currency::ParsePlain("2.00"));
