@@ -96,11 +96,14 @@ void LigaTEF(sale::VendaNaTela& form, db::Database& banco, ConclusaoDoFormulario
     auto vendaGravada = [&banco](int pedido, const std::string& nsu) {
       return payment::PedidoTemCaixaComNSU(banco, pedido, nsu);
     };
+    std::map<int, Currency> desfeito;
     const int desfeitas = payment::CancelaTransacoesTEFDaPasta(
         f->Configuracoes.tef, (files::BaseFolder() / "TEF" / "Troca").string(),
         [](const std::string& linha) { Log(QString::fromStdString(linha)); }, nullptr,
-        (files::BaseFolder() / "TEF" / "Abertos").string(), vendaGravada);
+        (files::BaseFolder() / "TEF" / "Abertos").string(), vendaGravada,
+        [&desfeito](int pedido, Currency valor) { desfeito[pedido] += valor; });
     Log(QString::fromUtf8("Cancelamento de cupom F5 - Transações TEF desfeitas: ") + QString::number(desfeitas));
+    return desfeito;
   };
 
   // "Configurações TEF" with TIPO_TEF 2 (the menu has checked permission 105).

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -59,7 +60,9 @@ struct GanchosVenda {
   // [F9]: this terminal's offline notes still to transmit, of any day. Empty: none are offered.
   std::function<PendenciaOffline()> PendenciasOffline;
   std::function<void()> RecuperaEmissoes;  // start-up: NFC-e emissions a stop interrupted are finished
-  std::function<void()> CancelaTEF;        // the payment screen's TEF sale, on cancellation
+  // The payment screen's TEF sale, on cancellation and at start-up: the cards left charged for sales not stored are
+  // undone; what was undone of each order's cards, by order number.
+  std::function<std::map<int, Currency>()> CancelaTEF;
 
   // Start-up and service hooks.
   // The tax authority's status service: its cStat (107 = in operation); throws on failure.
