@@ -15,7 +15,8 @@ lines from 20000 on ("20706 - ...", which take a number of their block too), and
         number in one subsystem" that no subsystem uses for two messages now;
       - a register table that differs from what --write would write (message starts, blocks).
   check-errors.py ROOT --write   rewrites the generated sections of docs/ERROS.md from the code.
-  check-errors.py ROOT --next BLOCK   prints the next free number of a block of 100 (e.g. 226).
+  check-errors.py ROOT --next BLOCK   prints the next free number of a block of 100 (e.g. 226); a block
+      below 200 (the older numbers, where no new number is taken) is refused (exit 2).
 """
 import os
 import re
@@ -286,6 +287,11 @@ def main():
     uses = scan(root)
     if '--next' in sys.argv:
         b = int(sys.argv[sys.argv.index('--next') + 1])
+        if b < 200:
+            # The older numbers fill the gaps of their blocks by chance: no new number is taken there.
+            print(f'block {b}: numbers below 20000 are the older ones, no new number there; take the next free '
+                  f'number of your subsystem\'s block (20000 and up) in {REGISTER}', file=sys.stderr)
+            return 2
         used = {int(k.split()[-1]) for k, *_ in uses if re.fullmatch(r'(Erro )?\d+', k)}
         used |= {n for n, _ in log_lines(root)}
         print(next(x for x in range(b * 100, b * 100 + 100) if x not in used))

@@ -112,18 +112,21 @@ void LigaTEF(sale::VendaNaTela& form, db::Database& banco, ConclusaoDoFormulario
   };
 }
 
-std::function<void()> CancelaTEFDaPasta(const config::AjustesDoPDV& ajustes, db::Database& banco) {
+std::function<std::map<int, Currency>()> CancelaTEFDaPasta(const config::AjustesDoPDV& ajustes, db::Database& banco) {
   // A failure reaches the sale form, which shows and logs it as "Erro 6485".
   return [&ajustes, &banco] {
     // A card confirmed for a sale that was stored after all (a stop between the two) stays.
     auto vendaGravada = [&banco](int pedido, const std::string& nsu) {
       return payment::PedidoTemCaixaComNSU(banco, pedido, nsu);
     };
+    std::map<int, Currency> desfeito;
     const int desfeitas = payment::CancelaTransacoesTEFDaPasta(
         ajustes.Configuracoes.tef, (files::BaseFolder() / "TEF" / "Troca").string(),
         [](const std::string& linha) { Log(QString::fromStdString(linha)); }, nullptr,
-        (files::BaseFolder() / "TEF" / "Abertos").string(), vendaGravada);
+        (files::BaseFolder() / "TEF" / "Abertos").string(), vendaGravada,
+        [&desfeito](int pedido, Currency valor) { desfeito[pedido] += valor; });
     Log(QString::fromUtf8("Cancelamento de cupom F5 - Transações TEF desfeitas: ") + QString::number(desfeitas));
+    return desfeito;
   };
 }
 

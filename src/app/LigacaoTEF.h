@@ -5,6 +5,7 @@
 // cancellation ([F5]) undoes the card transactions the TEF working folder still holds; the fiscal
 // menu's "Configurações TEF" opens the set-up form, whose "Consulta TEF" opens the transaction query.
 
+#include <map>
 #include <memory>
 
 #include "app/LigacaoConclusao.h"
@@ -25,7 +26,8 @@ void LigaTEF(sale::VendaNaTela& form, db::Database& banco, ConclusaoDoFormulario
              cash::GanchosMenuFiscal& menuFiscal);
 
 // The sale form's [F5] service (CancelaTEF): what a payment screen that stopped left approved in the TEF
-// working folder is undone, with the TEF settings of `ajustes`.
-std::function<void()> CancelaTEFDaPasta(const config::AjustesDoPDV& ajustes, db::Database& banco);
+// working folder is undone, with the TEF settings of `ajustes`; what was undone of each order's cards, by order
+// number.
+std::function<std::map<int, Currency>()> CancelaTEFDaPasta(const config::AjustesDoPDV& ajustes, db::Database& banco);
 
 }  // namespace morvela::app

@@ -8,9 +8,11 @@
 
 #include <chrono>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 
+#include "platform/types/Currency.h"
 #include "sale/lifecycle/PedidosVenda.h"
 #include "shell/login/UsuarioLogado.h"
 
@@ -35,8 +37,9 @@ struct ServicosDaVenda {
   std::function<void()> LeConfiguracoesTEF = {};
   // The receipt printer and the NFC-e receipt options, prepared at start-up (TIPO_IMPRESSAO 'S').
   std::function<void()> PreparaImpressora = {};
-  // [F5]: the payment screen's TEF sale, on cancellation.
-  std::function<void()> CancelaTEF = {};
+  // The payment screen's TEF sale, on cancellation ([F5]) and at start-up: the cards left charged for sales not
+  // stored are undone; what was undone of each order's cards, by order number.
+  std::function<std::map<int, Currency>()> CancelaTEF = {};
   // Start-up: a restored sale carries quotes (Venda.Orcamentos): their customer and salesperson.
   std::function<void(VendaNaTela&)> OrcamentosRecuperados = {};
   // Start-up: a restored sale's customer code (Venda.Cliente()), salesperson (Venda.Vendedor()) and promoter

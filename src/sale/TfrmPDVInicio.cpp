@@ -482,6 +482,7 @@ bool TfrmPDV::RecuperaVendaInterrompida() {
     if (v.pedidoExiste && v.status.empty() && !v.temNota && !v.linhas.empty()) oferecida = i;
   }
   bool aberta = false, cancelada = false;
+  int recuperada = 0;
   for (int i = 0; i < static_cast<int>(vendas.size()); ++i) {
     const VendaInterrompida& v = vendas[static_cast<std::size_t>(i)];
     try {
@@ -516,6 +517,7 @@ bool TfrmPDV::RecuperaVendaInterrompida() {
           GeraLog();
           FocaCodigoSemPainel();
           aberta = true;
+          recuperada = v.numero;
           continue;
         }
       }
@@ -533,11 +535,25 @@ bool TfrmPDV::RecuperaVendaInterrompida() {
     }
   }
   // Cancelled as [F5] cancels a sale: the cards its payment screen left confirmed with the provider are undone.
-  if (cancelada && switches_.tipoTef == 2 && servicos_.CancelaTEF) {
+  // A recovered sale's cards are undone too (its payment screen starts again from the whole balance): the operator
+  // is told what to charge again.
+  if ((cancelada || aberta) && switches_.tipoTef == 2 && servicos_.CancelaTEF) {
     try {
-      servicos_.CancelaTEF();
+      const std::map<int, Currency> desfeito = servicos_.CancelaTEF();
+      if (const auto c = desfeito.find(recuperada); aberta && c != desfeito.end()) {
+        const QString aviso =
+            QString::fromUtf8("O pagamento no cartão de R$ %1 da venda %2 foi desfeito e deve ser cobrado novamente.")
+                .arg(ui::toQString(c->second.FormatBR(2)))
+                .arg(recuperada);
+        ui::dialogs().message(aviso, {}, ui::MessageKind::Warning);
+        Mensagem = aviso;
+        GeraLog();
+      }
     } catch (const std::exception& e) {
-      falha("Erro PDV 20100 - Falha ao desfazer os cartões da venda interrompida cancelada: ", e);
+      falha(aberta ? "Erro PDV 20123 - Falha ao desfazer os cartões da venda interrompida recuperada; confira na "
+                     "Consulta TEF antes de cobrar: "
+                   : "Erro PDV 20100 - Falha ao desfazer os cartões da venda interrompida cancelada: ",
+            e);
     }
   }
   if (perdaConexao_) {

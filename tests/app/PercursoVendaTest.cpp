@@ -846,6 +846,156 @@ TEST_F(PercursoVenda, OCartaoDeUmaVendaInterrompidaRecusadaNaPartidaEDesfeito) {
   EXPECT_EQ(ValorNoBanco("select count(*) from CAIXA where COD_PEDIDO = " + pedido + " and TIPO = 'C'"), "0");
 }
 
+// Money of the card sales on the provider and in the terminal: what the provider holds charged (confirmed, not
+// cancelled) is what the stored sales' rows say was paid by card, and each stored sale's cash rows, less the change,
+// sum to its total.
+void ConfereDinheiroDosCartoes(const std::vector<tefdouble::TefDouble::Transacao>& transacoes, db::Database& banco,
+                               const std::vector<std::string>& pedidosGravados) {
+  long long cobrado = 0;
+  for (const auto& t : transacoes)
+    if (t.estado == tefdouble::TefDouble::Estado::Confirmada) cobrado += t.centavos;
+  auto centavos = [&](const std::string& sql) {
+    db::Query q(banco);
+    q.SQL.Add("select coalesce(" + sql + ", 0) as V from RDB$DATABASE");
+    q.Open();
+    return q.FieldByName("V").AsCurrency().Scaled() / 100;
+  };
+  EXPECT_EQ(centavos("(select sum(VALOR) from CAIXA where TIPO = 'C' and coalesce(NUM_NSU, '') <> '')"), cobrado);
+  EXPECT_EQ(centavos("(select sum(VALOR) from TEF)"), cobrado);
+  for (const std::string& p : pedidosGravados) {
+    const long long total = centavos("(select VL_TOTAL from PEDIDOS where NUMERO = " + p + ")");
+    EXPECT_GT(total, 0) << "pedido " << p;
+    EXPECT_EQ(centavos("(select sum(VALOR) - sum(coalesce(TROCO, 0)) from CAIXA where TIPO = 'C' and COD_PEDIDO = " +
+                       p + ")"),
+              total)
+        << "pedido " << p;
+  }
+}
+
+// The open cards the program keeps beside the TEF exchange.
+bool SemCartoesEmAberto(const fs::path& home) {
+  std::error_code ec;
+  return !fs::exists(home / "TEF" / "Abertos") || fs::is_empty(home / "TEF" / "Abertos", ec);
+}
+
+// The start after the kill of a sale with a card: "Sim" to the recovery of the newest interrupted sale, then [F4],
+// "F2 - TEF" for the whole balance on the credit card, and the register closed, the printouts written as PDF files
+// in `pastaPdf`; the messages shown.
+QStringList RecuperaEPagaNoCartao(const std::function<int()>& executa, const fs::path& pastaPdf) {
+  print::report::SetSaidaDoPrograma(std::make_shared<SaidaEmPdf>(pastaPdf));
+  ui::ScriptedDialogs script;
+  ui::ScopedDialogs scope{script};
+  EntraECarrega(script);
+  script.answerConfirm(true);  // the display's size, as every start of these cases is answered
+  script.answerConfirm(true);  // "Deseja recuperar esta venda?"
+  script.onModal([](QDialog& f) {
+    auto* pdv = dynamic_cast<sale::TfrmPDV*>(&f);
+    ASSERT_TRUE(pdv) << f.metaObject()->className();
+    QTest::keyClick(pdv->EdtCodigo, Qt::Key_F4);
+    EXPECT_EQ(pdv->edt_produto->text(), "CAIXA LIVRE");
+    QTest::keyClick(pdv->EdtCodigo, Qt::Key_F9);
+  });
+  script.onModal([](QDialog& f) {
+    auto* tela = dynamic_cast<payment::TFrmFormaPagamento_API*>(&f);
+    ASSERT_TRUE(tela) << f.metaObject()->className();
+    QTest::keyClick(tela->DBG_Forma, Qt::Key_F2);  // covered by the card: [F4] follows by itself
+  });
+  script.onModal([](QDialog& f) {
+    auto* d = dynamic_cast<payment::TFormIncluirPagamento_API*>(&f);
+    ASSERT_TRUE(d) << f.metaObject()->className();
+    d->cbFormaPagamento->setCurrentIndex(0);
+    d->btConfirmar->click();
+  });
+  script.answerConfirm(true);   // close the register
+  script.answerConfirm(false);  // no reprint screen
+  EXPECT_EQ(executa(), 0);
+  return script.messages();
+}
+
+// A card approved for a sale whose program was killed in the middle of paying it, and the sale recovered at the next
+// start: the card is undone with the provider as the sale comes back and the operator is told its amount is to be
+// charged again; the sale is then paid in full by a new card. The customer is charged once: what the provider holds
+// is what the sale's rows say was paid by card, and the sale's payments sum to its total.
+TEST_F(PercursoVenda, OCartaoDeUmaVendaInterrompidaRecuperadaEDesfeitoECobradoDeNovo) {
+  ApontaParaPorta(PortaSemNinguem());  // this test is about the card
+  const fs::path troca = home / "troca-tef";
+  LigaTEFDaBiblioteca(troca);
+  tefdouble::TefDouble provedor(troca);
+  provedor.Iniciar();
+  ASSERT_TRUE(testsupport::FilhoMorreComSigkill("CartaoDaVendaInterrompidaFilho.*",
+                                                {{kCasaDoCartaoInterrompido, home.string()}}));
+  ASSERT_EQ(provedor.Transacoes().size(), 1u);
+  ASSERT_EQ(provedor.Transacoes()[0].estado, tefdouble::TefDouble::Estado::Confirmada);
+  const std::string pedido = ValorNoBanco("select max(NUMERO) from PEDIDOS");
+
+  const QStringList mensagens = RecuperaEPagaNoCartao([this] { return ExecutaOPrograma(); }, dir.path().toStdString());
+  provedor.Parar();
+
+  const std::string status = ValorNoBanco("select coalesce(STATUS, '') from PEDIDOS where NUMERO = " + pedido);
+  EXPECT_TRUE(status != "" && status != "CANCELADA") << status;  // stored, its note offline
+  const auto t = provedor.Transacoes();
+  ASSERT_EQ(t.size(), 2u) << mensagens.join("|").toStdString();
+  EXPECT_EQ(t[0].estado, tefdouble::TefDouble::Estado::Cancelada);
+  EXPECT_EQ(t[1].estado, tefdouble::TefDouble::Estado::Confirmada);
+  EXPECT_TRUE(mensagens.contains(
+      QString::fromUtf8("O pagamento no cartão de R$ 2,00 da venda %1 foi desfeito e deve ser cobrado novamente.")
+          .arg(QString::fromStdString(pedido))))
+      << mensagens.join("|").toStdString();
+  EXPECT_TRUE(provedor.Violacoes().empty()) << provedor.Violacoes().front();
+  EXPECT_TRUE(SemCartoesEmAberto(home));
+  db::Database banco;
+  banco.Connect(Params());
+  ConfereDinheiroDosCartoes(t, banco, {pedido});
+}
+
+// Two sales killed while paying by card, the older one hidden from the start-up in between (its journal on another
+// terminal, its open card aside) so that both are interrupted at once; at the next start the newer one is recovered
+// and the older one cancelled: both cards are undone, the operator is told of the recovered sale's only, and the
+// recovered sale is paid in full by a new card. The money holds as above; the cancelled sale keeps no charge.
+TEST_F(PercursoVenda, NaPartidaQueRecusaUmaVendaERecuperaOutraOsCartoesDeAmbasSaoDesfeitos) {
+  ApontaParaPorta(PortaSemNinguem());  // this test is about the card
+  const fs::path troca = home / "troca-tef";
+  LigaTEFDaBiblioteca(troca);
+  tefdouble::TefDouble provedor(troca);
+  provedor.Iniciar();
+  ASSERT_TRUE(testsupport::FilhoMorreComSigkill("CartaoDaVendaInterrompidaFilho.*",
+                                                {{kCasaDoCartaoInterrompido, home.string()}}));
+  const std::string antiga = ValorNoBanco("select max(NUMERO) from PEDIDOS");
+  const fs::path abertos = home / "TEF" / "Abertos", aParte = home / "abertos-a-parte";
+  fs::rename(abertos, aParte);
+  ExecutaNoBanco("update VENDA_ABERTA set PDV = PDV + 900 where NUMERO = " + antiga);
+  ASSERT_TRUE(testsupport::FilhoMorreComSigkill("CartaoDaVendaInterrompidaFilho.*",
+                                                {{kCasaDoCartaoInterrompido, home.string()}}));
+  const std::string nova = ValorNoBanco("select max(NUMERO) from PEDIDOS");
+  ASSERT_NE(nova, antiga);
+  ExecutaNoBanco("update VENDA_ABERTA set PDV = PDV - 900 where NUMERO = " + antiga);
+  for (const auto& e : fs::directory_iterator(aParte)) fs::rename(e.path(), abertos / e.path().filename());
+  ASSERT_EQ(provedor.Transacoes().size(), 2u);
+
+  const QStringList mensagens = RecuperaEPagaNoCartao([this] { return ExecutaOPrograma(); }, dir.path().toStdString());
+  provedor.Parar();
+
+  EXPECT_EQ(ValorNoBanco("select STATUS from PEDIDOS where NUMERO = " + antiga), "CANCELADA");
+  const std::string status = ValorNoBanco("select coalesce(STATUS, '') from PEDIDOS where NUMERO = " + nova);
+  EXPECT_TRUE(status != "" && status != "CANCELADA") << status;  // stored, its note offline
+  const auto t = provedor.Transacoes();
+  ASSERT_EQ(t.size(), 3u) << mensagens.join("|").toStdString();
+  EXPECT_EQ(t[0].estado, tefdouble::TefDouble::Estado::Cancelada);
+  EXPECT_EQ(t[1].estado, tefdouble::TefDouble::Estado::Cancelada);
+  EXPECT_EQ(t[2].estado, tefdouble::TefDouble::Estado::Confirmada);
+  const QString aviso = QString::fromUtf8(
+      "O pagamento no cartão de R$ 2,00 da venda %1 foi desfeito e deve ser "
+      "cobrado novamente.");
+  EXPECT_TRUE(mensagens.contains(aviso.arg(QString::fromStdString(nova)))) << mensagens.join("|").toStdString();
+  EXPECT_FALSE(mensagens.contains(aviso.arg(QString::fromStdString(antiga)))) << mensagens.join("|").toStdString();
+  EXPECT_TRUE(provedor.Violacoes().empty()) << provedor.Violacoes().front();
+  EXPECT_TRUE(SemCartoesEmAberto(home));
+  db::Database banco;
+  banco.Connect(Params());
+  ConfereDinheiroDosCartoes(t, banco, {nova});
+  EXPECT_EQ(ValorNoBanco("select count(*) from CAIXA where COD_PEDIDO = " + antiga + " and TIPO = 'C'"), "0");
+}
+
 // A schema folder without schemas is the terminal's own fault: the till says so once at start-up and in the log,
 // never goes offline for it, and the sale's note waits as 'NÃO ENVIADA' (no contingency key, no contingency file)
 // for the reprint screen once the schemas are in place.

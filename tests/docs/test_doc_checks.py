@@ -74,6 +74,16 @@ class ErrorRegister(unittest.TestCase):
         self.assertIn('| 20100–20199 | sale: 20100 | 20101 | 20102 |', text)
         self.assertEqual(run('check-errors.py', root, '--next', '201')[1].strip(), '20102')
 
+    def test_no_next_number_is_given_below_20000(self):
+        root = self.tree({'src/sale/A.cpp': 'f("Erro PDV 9101 - a"); g("Erro PDV 9120 - b"); h("Erro PDV 20100 - c");'})
+        for block in ('91', '0', '199'):
+            with self.subTest(block=block):
+                code, out = run('check-errors.py', root, '--next', block)
+                self.assertNotEqual(code, 0, out)
+                self.assertNotRegex(out, r'^\d+\s*$')
+                self.assertIn('below 20000', out)
+        self.assertEqual(run('check-errors.py', root, '--next', '201')[1].strip(), '20101')
+
     def test_a_register_written_before_the_code_changed_fails_naming_the_change(self):
         cases = [  # (file, code when the register was written, code now, what the check says)
             ('src/sale/A.cpp', 'f("Erro PDV 20101 - a");', 'f("Erro PDV 20101 - a"); g("Erro PDV 20102 - b");',

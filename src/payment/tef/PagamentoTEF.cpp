@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <ctime>
 
 #include "config/BibliotecaTEF.h"
@@ -94,7 +95,8 @@ std::string PagamentoTEF::NomeArquivoLog() {
 int CancelaTransacoesTEFDaPasta(const config::TefIniSettings& c, const std::string& pastaTrocaPadrao,
                                 const std::function<void(const std::string&)>& log, const ConfiguracaoProvedor* tempos,
                                 const std::string& pastaCartoesEmAberto,
-                                const std::function<bool(int pedido, const std::string& nsu)>& vendaGravada) {
+                                const std::function<bool(int pedido, const std::string& nsu)>& vendaGravada,
+                                const std::function<void(int pedido, Currency valor)>& desfeito) {
   TPdkTEFAPI tef;
   config::ConfiguraBibliotecaTEF(tef, c, {}, pastaTrocaPadrao);
   if (tempos) tef.Tempos = *tempos;
@@ -106,7 +108,9 @@ int CancelaTransacoesTEFDaPasta(const config::TefIniSettings& c, const std::stri
     if (log) log(linha);
   };
   tef.QuandoFinalizarTransacao = [&](TPdkTEFResp& r, TPdkTEFStatusTransacao) {
-    if (r.Desfeita) ++desfeitas;
+    if (!r.Desfeita) return;
+    ++desfeitas;
+    if (desfeito) desfeito(std::atoi(r.DocumentoVinculado.c_str()), r.ValorTotal);
   };
   tef.Inicializar();
   try {
@@ -117,7 +121,12 @@ int CancelaTransacoesTEFDaPasta(const config::TefIniSettings& c, const std::stri
       desfeitas += ResolveCartoesEmAberto(
           abertos, [&](const CartaoEmAberto& a) { return vendaGravada && vendaGravada(a.Pedido, a.NSU); },
           [](const CartaoEmAberto&) { return DestinoCartaoEmAberto::Cancelar; },
-          [&](const CartaoEmAberto& a) { return tef.CancelarTransacao(a.Rede, a.NSU, a.DataHora, a.Valor); }, log);
+          [&](const CartaoEmAberto& a) {
+            const bool cancelado = tef.CancelarTransacao(a.Rede, a.NSU, a.DataHora, a.Valor);
+            if (cancelado && desfeito) desfeito(a.Pedido, a.Valor);
+            return cancelado;
+          },
+          log);
     }
   } catch (...) {
     tef.DesInicializar();

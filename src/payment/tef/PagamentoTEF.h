@@ -56,12 +56,14 @@ std::string NomeArquivoLogTEF(const std::string& logApi, int dia, int mes, int a
 // with the provider. Returns how many were undone; ErroTEF when the provider cannot be reached.
 // `tempos` shortens the waits (tests).
 // With `pastaCartoesEmAberto`, the cards a stopped screen left confirmed for a sale not stored
-// (`vendaGravada` false) are cancelled too, and counted.
+// (`vendaGravada` false) are cancelled too, and counted. `desfeito` hears of each card undone: the order it
+// was charged for and its amount.
 int CancelaTransacoesTEFDaPasta(const config::TefIniSettings& c, const std::string& pastaTrocaPadrao,
                                 const std::function<void(const std::string&)>& log,
                                 const tef::ConfiguracaoProvedor* tempos = nullptr,
                                 const std::string& pastaCartoesEmAberto = {},
-                                const std::function<bool(int pedido, const std::string& nsu)>& vendaGravada = {});
+                                const std::function<bool(int pedido, const std::string& nsu)>& vendaGravada = {},
+                                const std::function<void(int pedido, Currency valor)>& desfeito = {});
 
 class PagamentoTEF {
  public:
