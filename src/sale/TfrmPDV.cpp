@@ -11,6 +11,7 @@
 #include "sale/ModeloItensVenda.h"
 #include "sale/TFormAvisoPerdaConexao.h"
 #include "sale/retaguarda/ProcessoRetaguarda.h"
+#include "sale/touch/PainelTouch.h"
 #include "shell/connection/TDataModule2.h"
 #include "shell/login/Permissoes.h"
 #include "shell/startup/ShellLog.h"
@@ -459,6 +460,17 @@ int TfrmPDV::LinhaAtualDosItens() const {
   return i.isValid() ? i.row() : -1;
 }
 
+QString TfrmPDV::CodigoDigitado() const { return EdtCodigo->text().trimmed(); }
+
+touch::PainelTouch& TfrmPDV::PainelTouchDaTela() {
+  if (!painelTouch_) painelTouch_ = new touch::PainelTouch(banco_, PanelVendaBotoes);
+  return *painelTouch_;
+}
+
+void TfrmPDV::CriaBotoesGrupo() {
+  if (servicos_.CriaBotoesGrupo) servicos_.CriaBotoesGrupo(*this);
+}
+
 std::unique_ptr<VendaNaTela> CriaTelaDeVenda(db::Database& banco, config::AjustesDoPDV& ajustes,
                                              ServicosDaVenda servicos, QWidget* parent) {
   return std::make_unique<TfrmPDV>(banco, ajustes, std::move(servicos), parent);
@@ -633,9 +645,9 @@ bool TfrmPDV::FormKeyDown(int tecla, Qt::KeyboardModifiers modificadores) {
   return !comandos.empty();
 }
 
-void TfrmPDV::ChamaGancho(const std::function<void()>& gancho, const QString& comando) {
-  if (gancho)
-    gancho();
+void TfrmPDV::ChamaServico(const std::function<void(VendaNaTela&)>& servico, const QString& comando) {
+  if (servico)
+    servico(*this);
   else
     ui::dialogs().message(TextoIndisponivel(comando));
 }
