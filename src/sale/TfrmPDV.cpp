@@ -2,6 +2,7 @@
 
 #include "sale/lifecycle/ComandoIndisponivel.h"
 
+#include "config/painel/TfrmPainelConfiguracoes.h"
 #include "platform/db/DatabaseError.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/EditHelpers.h"
@@ -454,6 +455,10 @@ void TfrmPDV::DicaDoBotao(BotaoVenda botao, const QString& dica) {
 }
 
 QString TfrmPDV::Observacao() const { return Edit3->text(); }
+
+void TfrmPDV::FiltraTeclasDaObservacao() {
+  config::painel::FiltraTeclas(Edit3, [this] { FocaCodigoSemPainel(); });
+}
 
 int TfrmPDV::LinhaAtualDosItens() const {
   const QModelIndex i = DbItens->currentIndex();

@@ -250,7 +250,7 @@ class TfrmPDV : public ui::Form, public VendaNaTela {
   void HabilitaBotao(BotaoVenda botao, bool habilitado) override;
   void DicaDoBotao(BotaoVenda botao, const QString& dica) override;
   QString Observacao() const override;
-  QLineEdit* CampoObservacao() override { return Edit3; }
+  void FiltraTeclasDaObservacao() override;
   int LinhaAtualDosItens() const override;
   QString CodigoDigitado() const override;
   touch::PainelTouch& PainelTouchDaTela() override;

@@ -149,9 +149,11 @@ class VendaNaTela : public shell::FormularioPrincipal {
   virtual void HabilitaBotao(BotaoVenda botao, bool habilitado) = 0;
   // A command button's tip.
   virtual void DicaDoBotao(BotaoVenda botao, const QString& dica) = 0;
-  // The sale's note field (Edit3): its text; the field itself, for the settings panel's key rules.
+  // The sale's note field (Edit3): its text.
   virtual QString Observacao() const = 0;
-  virtual QLineEdit* CampoObservacao() = 0;
+  // The settings panel's key rules on the note field: only the keys they accept type there, and Enter gives
+  // the code field the focus unless the touch panel keeps it (FocaCodigoSemPainel).
+  virtual void FiltraTeclasDaObservacao() = 0;
   // The index of the item list's current line; -1 when none is.
   virtual int LinhaAtualDosItens() const = 0;
   // The code typed in the code field (EdtCodigo), without surrounding blanks.
