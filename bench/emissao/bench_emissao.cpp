@@ -5,8 +5,10 @@
 // double's own work (schema, signature check, state), which a real authority does on its side. Counters
 // "numerada_ms", "assinada_ms", "enviada_ms", "gravada_ms": the time from the previous step to each named step
 // (number taken and journalled; note built, signed, validated and journalled; answer received; file and order
-// stored), so a run shows where the time goes.
+// stored), so a run shows where the time goes; "<step>_cpu_ms" is the CPU time the sale's own thread spent in
+// that step (kernel time of its synchronous writes included), so the rest of a step's time is waiting.
 #include <benchmark/benchmark.h>
+#include <time.h>
 
 #include <array>
 #include <chrono>
@@ -32,6 +34,13 @@
 namespace bench_emissao {
 
 using namespace morvela;
+
+// The CPU time of the calling thread (user and kernel), in nanoseconds.
+double CpuDaThreadNs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e9 + static_cast<double>(t.tv_nsec);
+}
 
 struct SemLog : nfce::Relator {
   void Log(const std::string&) override {}
@@ -79,13 +88,19 @@ class Bancada {
 
   // The steps are timed from `inicio` on; "stored" is the step the order and the journal carry the
   // authorisation; what follows (the DANFCe and its printed mark) is left out.
-  void Inicia(std::chrono::steady_clock::time_point inicio) { anterior_ = inicio; }
+  void Inicia(std::chrono::steady_clock::time_point inicio) {
+    anterior_ = inicio;
+    cpuAnterior_ = CpuDaThreadNs();
+  }
   std::chrono::steady_clock::time_point Gravada() const { return gravada_; }
   // The time of each step, summed over the iterations, as counters "<step>_ms" per iteration.
   void Contadores(benchmark::State& state) const {
-    for (std::size_t i = 0; i < kPassos.size(); ++i)
+    for (std::size_t i = 0; i < kPassos.size(); ++i) {
       state.counters[std::string(kPassos[i]) + "_ms"] =
           benchmark::Counter(passosNs_[i] / 1e6, benchmark::Counter::kAvgIterations);
+      state.counters[std::string(kPassos[i]) + "_cpu_ms"] =
+          benchmark::Counter(cpuNs_[i] / 1e6, benchmark::Counter::kAvgIterations);
+    }
   }
   // The bare work of the floors: a note of `itens` items signed by bare OpenSSL and the envelope of one
   // authorisation the component sent (untimed) posted again by bare libcurl on a kept TLS connection (the double
@@ -125,6 +140,9 @@ class Bancada {
       if (std::string_view(p) == kPassos[i]) {
         passosNs_[i] += static_cast<double>((agora - anterior_).count());
         anterior_ = agora;
+        const double cpu = CpuDaThreadNs();
+        cpuNs_[i] += cpu - cpuAnterior_;
+        cpuAnterior_ = cpu;
       }
     if (std::string_view(p) == "gravada") gravada_ = agora;
   }
@@ -136,6 +154,8 @@ class Bancada {
   nfce::test::Impressoes impressoes_;
   std::chrono::steady_clock::time_point gravada_, anterior_;
   std::array<double, kPassos.size()> passosNs_{};
+  double cpuAnterior_ = 0;
+  std::array<double, kPassos.size()> cpuNs_{};
 
  public:
   testpki::PkiTeste pki;
@@ -275,17 +295,19 @@ void BM_ConclusaoAteNotaGravada(benchmark::State& state) {
   sale::completion::GanchosConclusao g;
   g.AtualizaSaldo_Deposito = [&estoque](std::int32_t pedido) { estoque(pedido); };
   g.Emissao = SemPosse(*b.emissor);
-  double servicosNs = 0, conclusaoNs = 0, totalNs = 0;
+  double servicosNs = 0, conclusaoNs = 0, totalNs = 0, conclusaoCpuNs = 0;
   for (auto _ : state) {
     const VendaPaga vp = RegistraVenda(banco, itens);
     nfce::DadosVenda d;
     d.numeroPedido = vp.venda.numeroPedido;
     d.EdtNomeOper = "CAIXA";
     const auto antes = b.duplo.TempoNosServicos();
+    const double cpuInicio = CpuDaThreadNs();
     const auto inicio = std::chrono::steady_clock::now();
     const auto agora = AgoraDaVenda();
     sale::completion::GravaConclusao(banco, config, vp.venda, vp.pagamento, g, agora);
     const auto concluida = std::chrono::steady_clock::now();
+    conclusaoCpuNs += CpuDaThreadNs() - cpuInicio;
     b.Inicia(concluida);
     const sale::completion::ResultadoPosGravacao r =
         sale::completion::ConcluiAposGravar(banco, config, vp.venda, d, g, {}, agora);
@@ -301,6 +323,7 @@ void BM_ConclusaoAteNotaGravada(benchmark::State& state) {
   }
   using benchmark::Counter;
   state.counters["conclusao_ms"] = Counter(conclusaoNs / 1e6, Counter::kAvgIterations);
+  state.counters["conclusao_cpu_ms"] = Counter(conclusaoCpuNs / 1e6, Counter::kAvgIterations);
   state.counters["duplo_ms"] = Counter(servicosNs / 1e6, Counter::kAvgIterations);
   state.counters["sem_duplo_ms"] = Counter((totalNs - servicosNs) / 1e6, Counter::kAvgIterations);
   b.Contadores(state);

@@ -7,7 +7,7 @@
 #include <string>
 #include <tuple>
 
-#include "payment/model/FormasPadrao.h"
+#include "config/FormasPadrao.h"
 #include "platform/db/DateTypes.h"
 #include "platform/db/Generators.h"
 #include "platform/db/Query.h"
@@ -237,7 +237,7 @@ void SeedPromocoes(db::Database& database) {
 }
 
 void SeedPayment(db::Database& database) {
-  payment::InsereFormasPadraoSeVazia(database);
+  config::InsereFormasPadraoSeVazia(database);
   Query especie(database);
   // Of the fixed kinds the demo shop offers cash, cards, PIX, on account, gift
   // voucher and cashback.

@@ -3,20 +3,20 @@
 #include <QPushButton>
 #include <QTime>
 
-#include "cash/PreparacaoConfiguracoes.h"
+#include "config/BibliotecaTEF.h"
+#include "config/ChavesMenu.h"
 #include "customers/cadastro/TfrmCADASTROCLIENTE.h"
 #include "customers/identificacao/CPFNoPinPad.h"
 #include "customers/identificacao/ClientesDb.h"
 #include "customers/identificacao/DocumentoDaVenda.h"
+#include "customers/identificacao/SaldoAReceber.h"
 #include "customers/identificacao/TFRM_entracpfcnpj.h"
 #include "customers/pesquisa/TfrmLocalizarclientes.h"
-#include "nfce/LeituraVenda.h"
-#include "payment/model/PagamentoDb.h"
 #include "payment/screen/TFrmFormaPagamento_API.h"
-#include "payment/tef/PagamentoTEF.h"
 #include "platform/db/Query.h"
 #include "platform/files/BaseFolder.h"
 #include "platform/tef/TPdkTEFAPI.h"
+#include "platform/types/DocumentNumbers.h"
 #include "platform/ui/Dialogs.h"
 #include "sale/VendaNaTela.h"
 #include "shell/startup/ShellLog.h"
@@ -82,7 +82,7 @@ void AplicaCliente(sale::VendaNaTela& f, db::Database& banco, const customers::C
   f.Venda.Valores.Total_Receber = Currency();
   if (c.Limite > Currency()) {
     try {
-      f.Venda.Valores.Total_Receber = payment::SaldoAReceberCliente(banco, c.Codigo);
+      f.Venda.Valores.Total_Receber = customers::SaldoAReceberCliente(banco, c.Codigo);
     } catch (const db::DatabaseError& e) {
       if (e.IsConnectionLost()) throw;
       FalhaCliente(QString::fromUtf8("Erro PDV 21811 - Identificação do cliente - Falha ao ler os títulos em aberto do "
@@ -145,8 +145,8 @@ class PinPadDaBibliotecaTEF : public tef::PinPadCPFdoTEF {
 
 std::unique_ptr<tef::PinPadCPF> PinPadDoTerminal(const sale::VendaNaTela& f) {
   auto biblioteca = std::make_unique<tef::TPdkTEFAPI>();
-  payment::ConfiguraBibliotecaTEF(*biblioteca, f.Ajustes().Configuracoes.tef, {},
-                                  (files::BaseFolder() / "TEF" / "Troca").string());
+  config::ConfiguraBibliotecaTEF(*biblioteca, f.Ajustes().Configuracoes.tef, {},
+                                 (files::BaseFolder() / "TEF" / "Troca").string());
   biblioteca->QuandoGravarLog = [](const std::string& linha, bool& tratado) {
     tratado = true;
     LogCliente(QC(linha));
@@ -211,7 +211,7 @@ void LigaIdentificacaoCliente(sale::VendaNaTela& form, db::Database& banco, Conc
                      } reabilita{f};
                      const QString pedido = QString::number(f->Venda.NumeroPedido());
                      LogCliente("7659 - Entrada CPF F3 - Pedido: " + pedido + " Hora: " + HoraCliente());
-                     const cash::ChavesMenu chaves = cash::LerChavesMenu(banco);
+                     const config::ChavesMenu chaves = config::LerChavesMenu(banco);
                      if (!customers::UsaCPFNoPinPad(chaves.USA_TEF, chaves.CPF_PINPAD)) {
                        Chama_Rotina_Entra_CPF(*f, banco);
                      } else {
@@ -227,7 +227,7 @@ void LigaIdentificacaoCliente(sale::VendaNaTela& form, db::Database& banco, Conc
                        if (digitada) Chama_Rotina_Entra_CPF(*f, banco);
                      }
                      f->GuardaEstadoDaVenda();
-                     LogCliente("6496 - Saida CPF F3 - CPF: " + QC(nfce::MascaraCPF(f->Venda.Cliente().documento)) +
+                     LogCliente("6496 - Saida CPF F3 - CPF: " + QC(docs::MascaraCPF(f->Venda.Cliente().documento)) +
                                 "  - Pedido: " + pedido + " Hora: " + HoraCliente());
                    });
 

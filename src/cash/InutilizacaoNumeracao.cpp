@@ -4,8 +4,8 @@
 #include <stdexcept>
 
 #include "fiscal/services/webservices/TWebServices.h"
+#include "platform/db/tabelas/Empresas.h"
 #include "platform/ui/Dialogs.h"
-#include "sale/printouts/DadosImpressos.h"
 #include "shell/util/log/DailyLog.h"
 
 namespace morvela::cash {
@@ -31,7 +31,7 @@ void Mostra(const QString& texto, ui::MessageKind tipo = ui::MessageKind::Error)
 ResultadoInutilizacao ExecutaInutilizacao(db::Database& banco, fiscal::TPdkNFe& nfe, const ContextoInutilizacao& c) {
   std::string cnpj;
   try {
-    const auto empresa = sale::printouts::LerEmpresa(banco, c.codigoEmpresa);
+    const auto empresa = db::tabelas::LeEmpresa(banco, c.codigoEmpresa);
     if (!empresa) {
       Mostra(QString::fromUtf8("Erro PDV 20820 - Inutilização de numeração - Empresa %1 não cadastrada")
                  .arg(c.codigoEmpresa));

@@ -9,15 +9,10 @@
 #include <optional>
 #include <string>
 
+#include "config/ChavesMenu.h"
 #include "platform/db/Database.h"
 
 namespace morvela::cash {
-
-struct ChavesMenu {
-  std::string USA_TEF, TIPO_TEF, CPF_PINPAD;
-};
-// USA_TEF, TIPO_TEF and CPF_PINPAD of the TBCONFIGURACOES row (trimmed; empty when null).
-ChavesMenu LerChavesMenu(db::Database& banco);
 
 struct PreparacaoConfiguracoes {
   bool peloOperador = true;  // the operator holds permission 103 (else a supervisor authorised it)
@@ -29,8 +24,9 @@ struct PreparacaoConfiguracoes {
   std::string erroNumeroNota;              // the failure's text then
 };
 
-// The preparation for `chaves`; the generator SEQ_NFCE_<codigoEmissor> (digits only) is read here.
-PreparacaoConfiguracoes PreparaConfiguracoes(db::Database& banco, const ChavesMenu& chaves, bool peloOperador,
+// The preparation for `chaves` (config::LerChavesMenu); the generator SEQ_NFCE_<codigoEmissor> (digits only) is read
+// here.
+PreparacaoConfiguracoes PreparaConfiguracoes(db::Database& banco, const config::ChavesMenu& chaves, bool peloOperador,
                                              int larguraTela, const std::string& codigoEmissor);
 
 }  // namespace morvela::cash

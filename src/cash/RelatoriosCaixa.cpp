@@ -1,6 +1,6 @@
 #include "cash/RelatoriosCaixa.h"
 
-#include "sale/printouts/CupomPedido.h"
+#include "platform/db/DateTypes.h"
 
 namespace morvela::cash {
 
@@ -21,8 +21,8 @@ const Estilo kTitulo{.negrito = true, .tamanho = 10, .alinhamento = Alinhamento:
 std::string V(Currency v) { return v.FormatBRNoGrouping(2); }  // "#0.00"
 std::string VAgrupado(Currency v) { return v.FormatBR(2); }    // "#,0.00"
 
-std::string Data(db::DateTime t) { return sale::printouts::DataBR(db::DatePart(t)); }
-std::string Hora(db::DateTime t) { return sale::printouts::HoraBR(db::TimePart(t)); }
+std::string Data(db::DateTime t) { return db::DataBR(db::DatePart(t)); }
+std::string Hora(db::DateTime t) { return db::HoraBR(db::TimePart(t)); }
 
 void Cabecalho(Relatorio& r, const CabecalhoFechamento& c, const char* titulo, const char* movimentacao) {
   auto& b = r.NovaBanda("cabecalho");

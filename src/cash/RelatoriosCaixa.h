@@ -10,14 +10,14 @@
 
 #include "cash/FigurasCaixa.h"
 #include "platform/db/DateTypes.h"
+#include "platform/db/tabelas/Empresas.h"
 #include "platform/print/report/Relatorio.h"
 #include "platform/print/report/SaidaRelatorios.h"
-#include "sale/printouts/DadosImpressos.h"
 
 namespace morvela::cash {
 
 struct CabecalhoFechamento {
-  sale::printouts::Empresa empresa;
+  db::tabelas::LinhaEmpresa empresa;
   std::string operador;    // the operator's name
   db::DateTime emissao{};  // printing date and time; also "Data Início:" and "Data Fim:"
 };

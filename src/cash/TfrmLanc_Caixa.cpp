@@ -12,9 +12,9 @@
 
 #include "cash/MostraELoga.h"
 #include "cash/RelatoriosCaixa.h"
+#include "platform/db/DateTypes.h"
+#include "platform/db/tabelas/Empresas.h"
 #include "platform/ui/Dialogs.h"
-#include "sale/printouts/CupomPedido.h"
-#include "sale/printouts/DadosImpressos.h"
 #include "shell/startup/ShellLog.h"
 
 namespace morvela::cash {
@@ -147,8 +147,7 @@ void TfrmLanc_Caixa::BtFinalizaClick() {
     return;
   }
   const db::DateTime agora = Agora();
-  const HistoricoFinal h =
-      HistoricoComHora(DBMemo1->toPlainText().toStdString(), sale::printouts::HoraBR(db::TimePart(agora)));
+  const HistoricoFinal h = HistoricoComHora(DBMemo1->toPlainText().toStdString(), db::HoraBR(db::TimePart(agora)));
   NovoLancamento l;
   l.tipo = tipo_;
   l.dia = db::DatePart(agora);
@@ -171,7 +170,7 @@ void TfrmLanc_Caixa::BtFinalizaClick() {
   especie = LcFormaPag->currentText();
   tipo = DBEdit1->text();
   valor = *v;
-  DBDateEdit1->setText(QString::fromStdString(sale::printouts::DataBR(l.dia)));
+  DBDateEdit1->setText(QString::fromStdString(db::DataBR(l.dia)));
   Edt_valor->clear();
   for (int i = 0; i < contexto_.copias; ++i) ImprimeComprovante();
   accept();
@@ -187,7 +186,7 @@ void TfrmLanc_Caixa::ImprimeComprovante() {
   }
   try {
     DadosComprovante d;
-    if (const auto e = sale::printouts::LerEmpresa(banco_, contexto_.codigoEmpresa)) d.fantasia = e->FANTASIA;
+    if (const auto e = db::tabelas::LeEmpresa(banco_, contexto_.codigoEmpresa)) d.fantasia = e->FANTASIA;
     d.tipo = tipo_.tipo;
     d.movimento = tipo.toStdString();
     d.especie = especie.toStdString();

@@ -11,9 +11,10 @@
 #include "cash/InutilizacaoNumeracao.h"
 #include "cash/MostraELoga.h"
 #include "cash/RelatoriosCaixa.h"
+#include "config/ChavesMenu.h"
+#include "platform/db/tabelas/Empresas.h"
+#include "platform/ui/ComandoIndisponivel.h"
 #include "platform/ui/Dialogs.h"
-#include "sale/lifecycle/ComandoIndisponivel.h"
-#include "sale/printouts/DadosImpressos.h"
 #include "shell/login/Permissoes.h"
 #include "shell/util/log/DailyLog.h"
 
@@ -152,7 +153,7 @@ TfrmMenuFiscal::TfrmMenuFiscal(db::Database& banco, ContextoMenuFiscal contexto,
 void TfrmMenuFiscal::showEvent(QShowEvent* e) {
   ui::Form::showEvent(e);
   try {
-    btn_configuracao_TEF->setEnabled(LerChavesMenu(banco_).USA_TEF != "N");
+    btn_configuracao_TEF->setEnabled(config::LerChavesMenu(banco_).USA_TEF != "N");
   } catch (const std::exception& ex) {
     MostraELoga("Erro PDV 20840 - Menu Fiscal - Falha ao ler a Tabela de Configurações: " +
                 QString::fromUtf8(ex.what()));
@@ -188,7 +189,7 @@ void TfrmMenuFiscal::ChamaTela(const std::function<void()>& gancho, const QStrin
   if (gancho)
     gancho();
   else
-    ui::dialogs().message(sale::TextoIndisponivel(opcao));
+    ui::dialogs().message(ui::TextoIndisponivel(opcao));
 }
 
 ContextoLancamento TfrmMenuFiscal::Lancamento() const {
@@ -249,7 +250,7 @@ void TfrmMenuFiscal::ImprimeFechamento(int permissao, bool doDia, const QString&
       const FiltroCaixa filtro = Filtro(contexto_, db::DatePart(agora));
       const FigurasCaixa f = doDia ? CalculaFechamentoDia(banco_, filtro) : CalculaFechamentoTurno(banco_, filtro);
       CabecalhoFechamento c;
-      if (const auto e = sale::printouts::LerEmpresa(banco_, contexto_.Codigo_Empresa)) c.empresa = *e;
+      if (const auto e = db::tabelas::LeEmpresa(banco_, contexto_.Codigo_Empresa)) c.empresa = *e;
       c.operador = contexto_.EdtNomeOper.toStdString();
       c.emissao = agora;
       auto& saida = contexto_.Saida ? *contexto_.Saida : print::report::SaidaDoPrograma();
@@ -306,7 +307,7 @@ void TfrmMenuFiscal::Rxbtn_Receber_ClienteClick() {
   bool recebeu = false;
   Guarda(shell::PERMISSAO_RECEBER_CLIENTES, [this, &recebeu](const shell::Autorizacao& a) {
     if (!ganchos_.ReceberClientes) {
-      ui::dialogs().message(sale::TextoIndisponivel("Receber Clientes"));
+      ui::dialogs().message(ui::TextoIndisponivel("Receber Clientes"));
       return;
     }
     ganchos_.ReceberClientes(a.peloOperador ? contexto_.CodigoUsuario : QString::number(a.supervisor.USU_CODIGO));
@@ -321,7 +322,7 @@ void TfrmMenuFiscal::btn_inutilizacaoClick() {
   Log(QString::fromUtf8("Chama Inutilização de numeração - F10"));
   Guarda(shell::PERMISSAO_INUTILIZAR_NUMERACAO, [this](const shell::Autorizacao&) {
     if (!contexto_.PdkNFe) {
-      ui::dialogs().message(sale::TextoIndisponivel(QString::fromUtf8("Inutilizar Numeração")));
+      ui::dialogs().message(ui::TextoIndisponivel(QString::fromUtf8("Inutilizar Numeração")));
       return;
     }
     ContextoInutilizacao c;
@@ -336,7 +337,7 @@ void TfrmMenuFiscal::btn_configuracao_TEFClick() {
   Log(QString::fromUtf8("Chama Configuração TEF"));
   std::string tipoTef;
   try {
-    tipoTef = LerChavesMenu(banco_).TIPO_TEF;
+    tipoTef = config::LerChavesMenu(banco_).TIPO_TEF;
   } catch (const std::exception& e) {
     MostraELoga("Erro PDV 20841 - Menu Fiscal - Falha ao ler o tipo de TEF: " + QString::fromUtf8(e.what()));
     return;
@@ -352,9 +353,9 @@ void TfrmMenuFiscal::btn_configuracao_TEFClick() {
 void TfrmMenuFiscal::BtConfigClick() {
   Log(QString::fromUtf8("Chama Configurações - F8"));
   const bool concedido = Guarda(shell::PERMISSAO_CONFIGURACOES, [this](const shell::Autorizacao& a) {
-    ChavesMenu chaves;
+    config::ChavesMenu chaves;
     try {
-      chaves = LerChavesMenu(banco_);
+      chaves = config::LerChavesMenu(banco_);
     } catch (const std::exception& e) {
       MostraELoga("Erro PDV 20842 - Menu Fiscal - Falha ao ler a Tabela de Configurações: " +
                   QString::fromUtf8(e.what()));
@@ -373,7 +374,7 @@ void TfrmMenuFiscal::BtConfigClick() {
     if (ganchos_.Configuracoes)
       ganchos_.Configuracoes(p);
     else
-      ui::dialogs().message(sale::TextoIndisponivel(QString::fromUtf8("Configurações")));
+      ui::dialogs().message(ui::TextoIndisponivel(QString::fromUtf8("Configurações")));
   });
   if (concedido) accept();
 }

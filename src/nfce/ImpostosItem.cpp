@@ -104,7 +104,7 @@ void Icms(const LinhaLida& l, Currency vDesc, TICMS& icms, Somas& s) {
     icms.pST = l.PERC_ST;
     icms.vICMSSTRet = Percentual(VT, l.PERC_ST);
     icms.pRedBCEfet = Currency::Zero();
-    icms.vBCEfet = sale::items::MultiplicaArredonda(l.QUANTIDADE, l.PRECOVENDA, 2);
+    icms.vBCEfet = MultiplicaArredonda(l.QUANTIDADE, l.PRECOVENDA, 2);
     icms.pICMSEfet = l.PERC_ICMS_EFETIVA;
     icms.vICMSEfet = Percentual(icms.vBCEfet, l.PERC_ICMS_EFETIVA);
   } else if (cst == "70") {
@@ -120,10 +120,10 @@ void Icms(const LinhaLida& l, Currency vDesc, TICMS& icms, Somas& s) {
 void Csosn(const LinhaLida& l, TICMS& icms, Somas& s, Relator& relator) {
   const std::string& csosn = l.CSOSN;
   const Currency aliq = AliquotaIcms(l);
-  const Currency valor = sale::items::MultiplicaArredonda(l.PRECO, l.QUANTIDADE, 2);
+  const Currency valor = MultiplicaArredonda(l.PRECO, l.QUANTIDADE, 2);
   auto efetivo = [&] {
     icms.pRedBCEfet = Currency::Zero();
-    icms.vBCEfet = sale::items::MultiplicaArredonda(l.QUANTIDADE, l.PRECOVENDA, 2);
+    icms.vBCEfet = MultiplicaArredonda(l.QUANTIDADE, l.PRECOVENDA, 2);
     icms.pICMSEfet = l.PERC_ICMS_EFETIVA;
     icms.vICMSEfet = Percentual(icms.vBCEfet, l.PERC_ICMS_EFETIVA);
   };
@@ -159,8 +159,8 @@ void Csosn(const LinhaLida& l, TICMS& icms, Somas& s, Relator& relator) {
     icms.CSOSN = csosn == "300" ? TCSOSNIcms::csosn300 : TCSOSNIcms::csosn400;
   } else if (csosn == "500") {
     icms.CSOSN = TCSOSNIcms::csosn500;
-    icms.vBCSTRet = sale::items::MultiplicaArredonda(l.QUANTIDADE, l.VL_BC_ST_RET, 2);
-    icms.vICMSSTRet = sale::items::MultiplicaArredonda(l.QUANTIDADE, l.VL_ICMS_RET, 2);
+    icms.vBCSTRet = MultiplicaArredonda(l.QUANTIDADE, l.VL_BC_ST_RET, 2);
+    icms.vICMSSTRet = MultiplicaArredonda(l.QUANTIDADE, l.VL_ICMS_RET, 2);
     icms.pST = l.PERC_ST;
     efetivo();
   } else if (csosn == "900") {
@@ -207,7 +207,7 @@ void Pis(const LinhaLida& l, TPIS& pis, Somas& s) {
     pis.CST = cst;
     pis.qBCProd = l.QUANTIDADE;
     pis.vAliqProd = l.ALIQ_PIS_VALOR;
-    pis.vPIS = sale::items::MultiplicaArredonda(l.ALIQ_PIS_VALOR, l.QUANTIDADE, 2);
+    pis.vPIS = MultiplicaArredonda(l.ALIQ_PIS_VALOR, l.QUANTIDADE, 2);
   } else if (Em(c, {"04", "05", "06", "07", "08", "09"})) {
     pis.CST = cst;
   } else {
@@ -234,7 +234,7 @@ void Cofins(const LinhaLida& l, TCOFINS& cofins, Somas& s) {
     cofins.CST = cst;
     cofins.qBCProd = l.QUANTIDADE;
     cofins.vAliqProd = l.ALIQ_COFINS_VALOR;
-    cofins.vCOFINS = sale::items::MultiplicaArredonda(l.ALIQ_COFINS_VALOR, l.QUANTIDADE, 2);
+    cofins.vCOFINS = MultiplicaArredonda(l.ALIQ_COFINS_VALOR, l.QUANTIDADE, 2);
   } else if (Em(c, {"04", "05", "06", "07", "08", "09"})) {
     cofins.CST = cst;
   } else {

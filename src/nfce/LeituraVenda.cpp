@@ -61,7 +61,7 @@ std::optional<ClienteLido> ClienteDaLinha(const std::optional<db::tabelas::Linha
 
 void LeCliente(db::tabelas::LeitorClientes& clientes, VendaLida& v, const DadosVenda& venda, Relator& relator) {
   const std::string digitos = text::DigitsOnly(venda.cliente.documento);
-  const std::string noLog = MascaraCPF(venda.cliente.documento);
+  const std::string noLog = docs::MascaraCPF(venda.cliente.documento);
   // Without a document no row is looked up: a customer row with an empty
   // document must not lend its name and address to an anonymous sale.
   if (digitos.empty()) return;
@@ -219,8 +219,6 @@ void LeMovimentos(Query& q, Query& t, VendaLida& v) {
 }
 
 }  // namespace
-
-std::string MascaraCPF(const std::string& documento) { return docs::MascaraCPF(documento); }
 
 LeitorVenda::LeitorVenda(db::Database& db)
     : pedidos_(db),

@@ -39,8 +39,4 @@ class LeitorVenda {
 // logged and left empty, and the note goes on.
 VendaLida LeVenda(db::Database& db, const DadosVenda& venda, const ConfiguracaoEmissao& config, Relator& relator);
 
-// A CPF (11 digits) with its middle digits hidden, for the log: "123.***.***-09";
-// other documents as given.
-std::string MascaraCPF(const std::string& documento);
-
 }  // namespace morvela::nfce

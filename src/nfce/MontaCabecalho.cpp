@@ -8,7 +8,8 @@
 #include "nfce/LeituraVenda.h"
 #include "nfce/MontaNFCeInterno.h"
 #include "platform/types/Digits.h"
-#include "sale/items/Numeros.h"
+#include "platform/types/DocumentNumbers.h"
+#include "platform/types/Numeros.h"
 
 namespace morvela::nfce {
 
@@ -152,7 +153,7 @@ void PreencheCabecalho(const VendaLida& v, const DadosVenda& d, const Configurac
     if (valido) {
       nfe.autXML.Add().CNPJCPF = doc;
     } else {
-      relator.Log("Erro PDV 9602 - Autorizado XML ignorado, documento inválido: " + MascaraCPF(a));
+      relator.Log("Erro PDV 9602 - Autorizado XML ignorado, documento inválido: " + docs::MascaraCPF(a));
     }
   }
 
@@ -173,13 +174,13 @@ void PreencheInfCpl(const DadosVenda& d, const ConfiguracaoEmissao& c, const Res
   if (d.Reimpressao) {
     // A stored order sent again: the operator logged in now, no seller, ticket or payment name.
     nfe.InfAdic.infCpl = "PDV: " + d.EdPDV + " \\ Operador: " + d.EdtNomeOper + " - Valor aproximado tributos R$ " +
-                         sale::items::TextoNumero(r.totalTributos) + "(" +
-                         sale::items::TextoNumero(r.percentualTributos) + "%) Fonte: IBPT" + "/ Reimpressão";
+                         TextoNumero(r.totalTributos) + "(" + TextoNumero(r.percentualTributos) + "%) Fonte: IBPT" +
+                         "/ Reimpressão";
     return;
   }
   std::string texto = "PDV: " + d.EdPDV + " \\ Operador: " + d.EdtNomeOper + " / Vendedor: " + d.EdtNomeVen +
-                      " - Valor aproximado tributos R$ " + sale::items::TextoNumero(r.totalTributos) + "(" +
-                      sale::items::TextoNumero(r.percentualTributos) + "%) Fonte: IBPT";
+                      " - Valor aproximado tributos R$ " + TextoNumero(r.totalTributos) + "(" +
+                      TextoNumero(r.percentualTributos) + "%) Fonte: IBPT";
   if (c.CB_Emite_Senha && c.gera_senha) texto += " SENHA: " + c.gera_senha();
   texto += " / " + r.especie;
   nfe.InfAdic.infCpl = texto;

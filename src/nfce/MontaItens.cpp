@@ -21,7 +21,7 @@ using namespace fiscal;
 namespace {
 
 // The line's value before its discount and fee: price x quantity in cents.
-Currency ValorBruto(const LinhaLida& l) { return sale::items::MultiplicaArredonda(l.PRECO, l.QUANTIDADE, 2); }
+Currency ValorBruto(const LinhaLida& l) { return MultiplicaArredonda(l.PRECO, l.QUANTIDADE, 2); }
 
 // Spreads `valor` over the lines in proportion to their value, in cents, the
 // remainder on the last line, so the shares add up to `valor` exactly.
@@ -36,7 +36,7 @@ std::map<std::int32_t, Currency> Rateio(const std::vector<const LinhaLida*>& lin
     if (i + 1 == linhas.size())
       parte = valor - distribuido;
     else if (!base.IsZero())
-      parte = sale::items::DivideArredonda(valor.Multiply(ValorBruto(*linhas[i])), base, 2);
+      parte = DivideArredonda(valor.Multiply(ValorBruto(*linhas[i])), base, 2);
     partes[linhas[i]->ID_ITENS] = parte;
     distribuido += parte;
   }
@@ -167,9 +167,8 @@ void PreencheItens(const VendaLida& v, const DadosVenda& d, bool reforma, bool s
     r.reescritas.push_back(re);
   }
   r.totalTributos = somas.tributos;
-  r.percentualTributos = v.pedido.VL_TOTAL.IsZero()
-                             ? Currency::Zero()
-                             : sale::items::DivideArredonda(somas.tributos * 100, v.pedido.VL_TOTAL, 2);
+  r.percentualTributos =
+      v.pedido.VL_TOTAL.IsZero() ? Currency::Zero() : DivideArredonda(somas.tributos * 100, v.pedido.VL_TOTAL, 2);
 }
 
 }  // namespace morvela::nfce::detail

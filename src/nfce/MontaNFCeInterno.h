@@ -2,14 +2,14 @@
 // Steps of the note's build shared by its source files (not for callers).
 
 #include "nfce/MontaNFCe.h"
-#include "sale/items/Numeros.h"
+#include "platform/types/Numeros.h"
 
 namespace morvela::nfce::detail {
 
 // Amounts of the note: cents, an exact half to the even neighbour.
 inline Currency Centavos(Currency v) { return v.RoundTo(2, Rounding::HalfEven); }
 // base × percentage / 100, in cents, rounded once.
-inline Currency Percentual(Currency base, Currency perc) { return sale::items::PercentualArredonda(base, perc, 2); }
+inline Currency Percentual(Currency base, Currency perc) { return PercentualArredonda(base, perc, 2); }
 
 // Running sums kept while the items are filled.
 struct Somas {

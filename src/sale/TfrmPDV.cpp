@@ -1,6 +1,6 @@
 #include "sale/TfrmPDV.h"
 
-#include "sale/lifecycle/ComandoIndisponivel.h"
+#include "platform/ui/ComandoIndisponivel.h"
 
 #include "config/painel/TfrmPainelConfiguracoes.h"
 #include "platform/db/DatabaseError.h"
@@ -654,14 +654,14 @@ void TfrmPDV::ChamaServico(const std::function<void(VendaNaTela&)>& servico, con
   if (servico)
     servico(*this);
   else
-    ui::dialogs().message(TextoIndisponivel(comando));
+    ui::dialogs().message(ui::TextoIndisponivel(comando));
 }
 
 void TfrmPDV::ChamaComando(ComandosDaVenda::Comando sinal, const QString& comando) {
   if (Comandos().Atendido(sinal))
     (Comandos().*sinal)();
   else
-    ui::dialogs().message(TextoIndisponivel(comando));
+    ui::dialogs().message(ui::TextoIndisponivel(comando));
 }
 
 }  // namespace morvela::sale

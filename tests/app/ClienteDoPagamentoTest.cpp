@@ -11,6 +11,7 @@
 
 #include "app/LigacaoCliente.h"
 #include "app/LigacaoConclusao.h"
+#include "customers/identificacao/SaldoAReceber.h"
 #include "customers/identificacao/TFRM_entracpfcnpj.h"
 #include "customers/pesquisa/TfrmLocalizarclientes.h"
 #include "db/demo/DemoData.h"
@@ -125,7 +126,7 @@ TEST_F(ClienteDoPagamento, TheCustomerOfF12StaysWithTheOpenSaleAndOnTheSaleScree
     EXPECT_EQ(form.LbCod->text().toStdString(), c.codigo);
     EXPECT_EQ(form.EdtCPF->text().toStdString(), c.documento);
     EXPECT_EQ(form.Venda.Valores.Limite_Cliente, c.limite) << c.documento;
-    const Currency aReceber = c.limite > Currency() ? payment::SaldoAReceberCliente(banco(), c.codigo) : Currency();
+    const Currency aReceber = c.limite > Currency() ? customers::SaldoAReceberCliente(banco(), c.codigo) : Currency();
     EXPECT_EQ(form.Venda.Valores.Total_Receber, aReceber) << c.documento;
     EXPECT_EQ(form.Venda.Marcas.Usa_CashBack, c.cashback) << c.documento;
     EXPECT_EQ(form.edt_produto->text().toStdString(), "CAIXA LIVRE");

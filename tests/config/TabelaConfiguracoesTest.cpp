@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "config/ChavesMenu.h"
 #include "config/NfceSequence.h"
 #include "config/NfceSequenceName.h"
 #include "config/TabelaConfiguracoes.h"
@@ -259,6 +260,29 @@ TEST_F(TabelaConfig, NewEmitterContinuesTheSharedSequence) {
   Executar("SET GENERATOR SEQ_NFCE TO 500");
   EXPECT_EQ(CriaSequenciaNFCe(Db(), "7"), "SEQ_NFCE_7");
   EXPECT_EQ(Gerador("SEQ_NFCE_7"), 500);
+}
+
+// The TEF switches as the fiscal menu and [F3] read them: the row's values without trailing blanks, a
+// null column empty, and no row at all every switch empty.
+TEST_F(TabelaConfig, TefSwitchesReadTrimmedAndEmptyWhenAbsent) {
+  struct Caso {
+    const char* atualizacao;  // empty: the row deleted
+    ChavesMenu esperado;
+  };
+  const Caso casos[] = {
+      {"update TBCONFIGURACOES set USA_TEF = 'S', TIPO_TEF = 2, CPF_PINPAD = 'S'", {"S", "2", "S"}},
+      {"update TBCONFIGURACOES set USA_TEF = 'N', TIPO_TEF = 3, CPF_PINPAD = ' '", {"N", "3", ""}},
+      {"update TBCONFIGURACOES set USA_TEF = null, TIPO_TEF = null, CPF_PINPAD = null", {"", "", ""}},
+      {"", {"", "", ""}},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.atualizacao);
+    Executar(*c.atualizacao ? c.atualizacao : "delete from TBCONFIGURACOES");
+    const ChavesMenu lidas = LerChavesMenu(Db());
+    EXPECT_EQ(lidas.USA_TEF, c.esperado.USA_TEF);
+    EXPECT_EQ(lidas.TIPO_TEF, c.esperado.TIPO_TEF);
+    EXPECT_EQ(lidas.CPF_PINPAD, c.esperado.CPF_PINPAD);
+  }
 }
 
 }  // namespace

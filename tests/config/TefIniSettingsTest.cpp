@@ -1,3 +1,4 @@
+#include "config/BibliotecaTEF.h"
 #include "config/TefIniSettings.h"
 
 #include <gtest/gtest.h>
@@ -128,3 +129,54 @@ TEST_F(TefIniTest, SetupSemAsChavesMostraOQueAVendaUsaria) {
 }
 
 }  // namespace
+
+// The library takes each setting as the terminal has it; a value outside its range takes the library's
+// default, and the exchange folder is the server address when one is set, else the default folder.
+TEST(BibliotecaTEF, SettingsCopiedAndOutOfRangeValuesTakeTheDefaults) {
+  struct Caso {
+    int pendente, inicializacao, ambiente, qrcode;
+    const char* servidor;
+    tef::TPdkTEFTratamentoPendente esperadoPendente;
+    tef::TPdkTEFTratamentoInicializacao esperadoInicializacao;
+    tef::TPdkTEFAmbiente esperadoAmbiente;
+    tef::TPdkTEFExibicaoQRCode esperadoQRCode;
+    const char* esperadaPasta;
+  };
+  using P = tef::TPdkTEFTratamentoPendente;
+  using I = tef::TPdkTEFTratamentoInicializacao;
+  using A = tef::TPdkTEFAmbiente;
+  using Q = tef::TPdkTEFExibicaoQRCode;
+  const Caso casos[] = {
+      {1, 2, 2, 2, "", P::tefpenEstornar, I::tefopiCancelarOuEstornar, A::ambProducao, Q::qrapiExibirPinPad, "/troca"},
+      {2, 0, 1, 0, "/srv/tef", P::tefpenPerguntar, I::tefopiNenhum, A::ambHomologacao, Q::qrapiNaoSuportado,
+       "/srv/tef"},
+      {3, 3, 3, 4, "", P::tefpenConfirmar, I::tefopiProcessarPendentes, A::ambNaoDefinido, Q::qrapiExibirAplicacao,
+       "/troca"},
+      {-1, -1, -1, 9, "", P::tefpenConfirmar, I::tefopiProcessarPendentes, A::ambNaoDefinido, Q::qrapiAuto, "/troca"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(std::to_string(c.pendente) + " " + c.servidor);
+    TefIniSettings s;
+    s.TransacaoPendente_API = c.pendente;
+    s.TransacaoPendenteInicializacao_API = c.inicializacao;
+    s.TipoAmbienteTEF = c.ambiente;
+    s.QRCode_API = c.qrcode;
+    s.EnderecoServidor = c.servidor;
+    s.CodTerminal = "T01";
+    s.PortaPinPad = "COM3";
+    s.CNPJ_Est_API = "11222333000181";
+    s.SuportaSaque_API = true;
+    tef::TPdkTEFAPI biblioteca;
+    ConfiguraBibliotecaTEF(biblioteca, s, "tef.log", "/troca");
+    EXPECT_EQ(biblioteca.TratamentoTransacaoPendente, c.esperadoPendente);
+    EXPECT_EQ(biblioteca.TratamentoTransacaoInicializacao, c.esperadoInicializacao);
+    EXPECT_EQ(biblioteca.DadosTerminal.Ambiente, c.esperadoAmbiente);
+    EXPECT_EQ(biblioteca.ExibicaoQRCode, c.esperadoQRCode);
+    EXPECT_EQ(biblioteca.DadosTerminal.DiretorioTrabalho, c.esperadaPasta);
+    EXPECT_EQ(biblioteca.ArqLOG, "tef.log");
+    EXPECT_EQ(biblioteca.DadosTerminal.CodTerminal, "T01");
+    EXPECT_EQ(biblioteca.DadosTerminal.PortaPinPad, "COM3");
+    EXPECT_EQ(biblioteca.DadosEstabelecimento.CNPJ, "11222333000181");
+    EXPECT_TRUE(biblioteca.DadosAutomacao.SuportaSaque);
+  }
+}

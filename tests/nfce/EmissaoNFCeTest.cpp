@@ -4,10 +4,15 @@
 // at the next start.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <thread>
+#include <vector>
+
 #include "ConferenciaNota.h"
 #include "EmissaoTeste.h"
 #include "dfe-test-support/SampleNfce.h"
 #include "nfce/emissao/PastasNFCe.h"
+#include "nfce/emissao/XmlDoJornal.h"
 #include "platform/db/Generators.h"
 #include "platform/dfe/XmlSupport.h"
 
@@ -460,6 +465,28 @@ TEST(EtapasEmissao, SoOsMovimentosDaTabela) {
   EXPECT_FALSE(MovimentoPermitido(EtapaEmissao::Rejeitada, EtapaEmissao::Assinada));
   for (const char* nome : {"NUMERADA", "SUBSTITUIDA", "DESCARTADA"}) EXPECT_STREQ(NomeEtapa(*EtapaPorNome(nome)), nome);
   EXPECT_FALSE(EtapaPorNome("OUTRA"));
+}
+
+// The journal's deflate state is kept between notes: notes of other sizes deflated one after another, on this
+// thread and on another, each come back as it was, and a text no larger than a note's header too.
+TEST(XmlDoJornal, NotasSeguidasVoltamCadaUmaComoEram) {
+  const std::vector<std::string> notas = {testpki::NfceExemplo({.itens = 20, .qrCode = false}),
+                                          testpki::NfceExemplo({.itens = 1, .qrCode = true}),
+                                          testpki::NfceExemplo({.itens = 100, .qrCode = false}), "<a/>"};
+  for (int volta = 0; volta < 2; ++volta)
+    for (const std::string& nota : notas) {
+      const std::string guardado = CompactaXmlDoJornal(nota);
+      EXPECT_EQ(ExpandeXmlDoJornal(guardado), nota);
+    }
+  std::vector<std::string> deOutraThread;
+  std::thread([&] {
+    for (const std::string& nota : notas) deOutraThread.push_back(CompactaXmlDoJornal(nota));
+  }).join();
+  ASSERT_EQ(deOutraThread.size(), notas.size());
+  for (std::size_t i = 0; i < notas.size(); ++i) {
+    EXPECT_EQ(deOutraThread[i], CompactaXmlDoJornal(notas[i]));
+    EXPECT_EQ(ExpandeXmlDoJornal(deOutraThread[i]), notas[i]);
+  }
 }
 
 TEST(DadosVendaDoJornal, VoltamComoForam) {

@@ -130,8 +130,6 @@ TEST(DestinatarioDaNota, CpfMascaradoNoLog) {
     if (l == "PDV - 03 -Identificar CPF/CNPJ: 123.***.***-09") identificou = true;
   }
   EXPECT_TRUE(identificou);
-  EXPECT_EQ(MascaraCPF("12345678909"), "123******09");
-  EXPECT_EQ(MascaraCPF("11.444.777/0001-61"), "11.444.777/0001-61");
 }
 
 // A registered customer found by CPF supplies the recipient's name and address.

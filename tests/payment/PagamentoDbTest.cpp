@@ -1,5 +1,5 @@
 #include "PagamentoTeste.h"
-#include "payment/model/FormasPadrao.h"
+#include "config/FormasPadrao.h"
 #include "payment/model/PagamentoDb.h"
 
 #include "platform/db/Query.h"
@@ -42,8 +42,8 @@ class PagamentoDb : public ::testing::Test {
 };
 
 TEST_F(PagamentoDb, FormasFixasGravadasUmaVez) {
-  EXPECT_TRUE(GaranteFormasPagamento(db()));
-  EXPECT_FALSE(GaranteFormasPagamento(db()));
+  EXPECT_TRUE(config::GaranteFormasPagamento(db()));
+  EXPECT_FALSE(config::GaranteFormasPagamento(db()));
   EXPECT_EQ(conta("especie"), 17);
   EXPECT_EQ(conta("especie where codigo = 19 and codigo_tpag_xml = '19' and forma_xml starting 'Programa'"), 1);
   exec("insert into especie (especie, ativa) values ('TEF', 'S')");
@@ -51,7 +51,7 @@ TEST_F(PagamentoDb, FormasFixasGravadasUmaVez) {
 }
 
 TEST_F(PagamentoDb, FormasAtivasEmOrdemDecrescente) {
-  GaranteFormasPagamento(db());
+  config::GaranteFormasPagamento(db());
   exec("UPDATE ESPECIE SET ATIVA = 'N' WHERE CODIGO NOT IN (1, 4, 12)");
   exec("UPDATE ESPECIE SET CONTA_CODIGO = 7 WHERE CODIGO = 4");
   const auto formas = CarregaFormasPagamento(db());

@@ -14,7 +14,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-#include "customers/cadastro/CamposDoCadastro.h"
+#include "platform/registro/CamposDoCadastro.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/QtText.h"
 #include "platform/ui/WidgetHelpers.h"
@@ -23,8 +23,8 @@ namespace morvela::config::empresa {
 
 namespace {
 
-using customers::NovaEdicao;
-using customers::NovoBotao;
+using registro::NovaEdicao;
+using registro::NovoBotao;
 
 QString Q(const std::string& t) { return ui::toQString(t); }
 QString Q(const std::optional<int>& v) { return v ? QString::number(*v) : QString(); }
@@ -220,7 +220,7 @@ void TFRMempresa::exibeGrade() {
   for (std::size_t i = 0; i < empresas.size(); ++i) {
     const FichaEmpresa& f = empresas[i];
     const int linha = static_cast<int>(i);
-    customers::PreencheLinha(
+    registro::PreencheLinha(
         DBGrid1, linha, {f.CODIGO ? std::to_string(*f.CODIGO) : std::string(), f.EMPRESA, f.CGC, f.INSCRICAO, f.CRT});
     // The terminal's emitter is drawn on yellow.
     const bool emitente = modelo_.EhEmitente(linha);

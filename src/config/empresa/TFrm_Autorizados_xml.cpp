@@ -9,19 +9,19 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-#include "customers/cadastro/CamposDoCadastro.h"
 #include "platform/registro/BotoesRegistro.h"
+#include "platform/registro/CamposDoCadastro.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/QtText.h"
 #include "platform/ui/WidgetHelpers.h"
 
 namespace morvela::config::empresa {
 
-using customers::NovaEdicao;
-using customers::NovoBotao;
+using registro::NovaEdicao;
+using registro::NovoBotao;
 
 TFrm_Autorizados_xml::TFrm_Autorizados_xml(ModeloAutorizadosXml& modelo, std::function<db::Date()> hoje, QWidget* owner)
-    : ui::Form(owner), modelo_(modelo), hoje_(hoje ? std::move(hoje) : customers::HojeDoSistema) {
+    : ui::Form(owner), modelo_(modelo), hoje_(hoje ? std::move(hoje) : registro::HojeDoSistema) {
   setObjectName("Frm_Autorizados_xml");
   setWindowTitle(QString::fromUtf8("Sistema PDV -  Autorizados para XML"));
   setKeyPreview(true);
@@ -107,10 +107,10 @@ void TFrm_Autorizados_xml::exibe() {
   DBGrid1->setRowCount(static_cast<int>(lista.size()));
   for (std::size_t i = 0; i < lista.size(); ++i) {
     const Autorizado& a = lista[i];
-    customers::PreencheLinha(DBGrid1, static_cast<int>(i),
-                             {a.ID_AUTORIZADOS ? std::to_string(*a.ID_AUTORIZADOS) : std::string(),
-                              a.DATA_INCLUSAO ? customers::TextoData(*a.DATA_INCLUSAO) : std::string(),
-                              a.NOME_AUTORIZADOS, a.CNPJCPF_AUTORIZADOS, a.FONE_AUTORIZADOS});
+    registro::PreencheLinha(DBGrid1, static_cast<int>(i),
+                            {a.ID_AUTORIZADOS ? std::to_string(*a.ID_AUTORIZADOS) : std::string(),
+                             a.DATA_INCLUSAO ? registro::TextoData(*a.DATA_INCLUSAO) : std::string(),
+                             a.NOME_AUTORIZADOS, a.CNPJCPF_AUTORIZADOS, a.FONE_AUTORIZADOS});
   }
   DBGrid1->resizeColumnsToContents();
   if (modelo_.Atual() >= 0) DBGrid1->setCurrentCell(modelo_.Atual(), 0);

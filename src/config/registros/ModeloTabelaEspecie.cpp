@@ -3,32 +3,32 @@
 #include <QString>
 #include <algorithm>
 
-#include "payment/model/FormasPadrao.h"
+#include "config/FormasPadrao.h"
 #include "platform/types/TextEncoding.h"
 
 namespace morvela::config {
 
 std::vector<MeioPagamentoXml> MeiosPagamentoXml() {
   std::vector<MeioPagamentoXml> r;
-  for (const payment::FormaFixa& f : payment::FormasFixas()) r.push_back({f.TPag(), f.FormaXml()});
+  for (const config::FormaFixa& f : config::FormasFixas()) r.push_back({f.TPag(), f.FormaXml()});
   return r;
 }
 
 bool CodigoDeMeioPagamento(int codigo) {
-  const auto fixas = payment::FormasFixas();
-  return std::any_of(fixas.begin(), fixas.end(), [codigo](const payment::FormaFixa& f) { return f.codigo == codigo; });
+  const auto fixas = config::FormasFixas();
+  return std::any_of(fixas.begin(), fixas.end(), [codigo](const config::FormaFixa& f) { return f.codigo == codigo; });
 }
 
 namespace {
 
 std::string TPagDoCodigo(int codigo) {
-  for (const payment::FormaFixa& f : payment::FormasFixas())
+  for (const config::FormaFixa& f : config::FormasFixas())
     if (f.codigo == codigo) return f.TPag();
   return {};
 }
 
 bool MeioDaLista(const std::string& tpag) {
-  for (const payment::FormaFixa& f : payment::FormasFixas())
+  for (const config::FormaFixa& f : config::FormasFixas())
     if (f.TPag() == tpag) return true;
   return false;
 }

@@ -4,8 +4,8 @@
 #include <functional>
 #include <vector>
 
+#include "config/FormasPadrao.h"
 #include "config/tabelas/ExecucaoTabelas.h"
-#include "payment/model/FormasPadrao.h"
 #include "platform/db/Generators.h"
 #include "platform/db/LockWait.h"
 #include "platform/db/Query.h"
@@ -177,7 +177,7 @@ namespace {
 std::string ApagaFormasFixas() {
   std::string sql = "delete from especie where CODIGO in (";
   const char* separador = "";
-  for (const payment::FormaFixa& f : payment::FormasFixas()) {
+  for (const config::FormaFixa& f : config::FormasFixas()) {
     sql += separador + std::to_string(f.codigo);
     separador = ", ";
   }
@@ -210,7 +210,7 @@ bool ReconstroiEspecies(db::Database& banco, Progresso& progresso, ConfigFeedbac
                     {{"Ocorreu um erro ao fazer delete tabela ESPECIE!", "Procedure btn_Especie 3 ",
                       [&] { Executa(banco, apaga.c_str()); }},
                      {"Ocorreu um erro ao fazer Insert tabela ESPECIE!", "Procedure btn_Especie 4 ",
-                      [&] { payment::InsereFormasPadrao(banco); }}},
+                      [&] { config::InsereFormasPadrao(banco); }}},
                     progresso, retorno);
   }
   if (ok) {

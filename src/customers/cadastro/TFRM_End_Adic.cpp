@@ -10,8 +10,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-#include "customers/cadastro/CamposDoCadastro.h"
 #include "platform/registro/BotoesRegistro.h"
+#include "platform/registro/CamposDoCadastro.h"
 #include "platform/registro/PassoProtegido.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/EditHelpers.h"
@@ -26,24 +26,24 @@ TFRM_End_Adic::TFRM_End_Adic(db::Database& banco, int codCliente, const std::str
   setObjectName("FRM_End_Adic");
   setWindowTitle(QString::fromUtf8("Sistema PDV - Endereços Adicionais Clientes"));
 
-  Edt_codigo = NovaEdicao(this, "Edt_codigo", 10);
+  Edt_codigo = registro::NovaEdicao(this, "Edt_codigo", 10);
   Edt_codigo->setText(QString::number(codCliente));
   Edt_codigo->setReadOnly(true);
-  Edt_Nome = NovaEdicao(this, "Edt_Nome", 100);
+  Edt_Nome = registro::NovaEdicao(this, "Edt_Nome", 100);
   Edt_Nome->setText(ui::toQString(nomeCliente));
   Edt_Nome->setReadOnly(true);
-  Edt_Endereco = NovaEdicao(this, "Edt_Endereco", 50);
-  Edt_Bairro = NovaEdicao(this, "Edt_Bairro", 30);
-  Edt_Numero = NovaEdicao(this, "Edt_Numero", 11);
-  Edt_Complemento = NovaEdicao(this, "Edt_Complemento", 50);
+  Edt_Endereco = registro::NovaEdicao(this, "Edt_Endereco", 50);
+  Edt_Bairro = registro::NovaEdicao(this, "Edt_Bairro", 30);
+  Edt_Numero = registro::NovaEdicao(this, "Edt_Numero", 11);
+  Edt_Complemento = registro::NovaEdicao(this, "Edt_Complemento", 50);
   Cb_Cidade = new QComboBox(this);
   Cb_Cidade->setObjectName("Cb_Cidade");
-  Edt_UF = NovaEdicao(this, "Edt_UF", 2);
+  Edt_UF = registro::NovaEdicao(this, "Edt_UF", 2);
   Edt_UF->setReadOnly(true);
-  Edt_CodCidade = NovaEdicao(this, "Edt_CodCidade", 10);
+  Edt_CodCidade = registro::NovaEdicao(this, "Edt_CodCidade", 10);
   Edt_CodCidade->setReadOnly(true);
-  Edt_CEP = NovaEdicao(this, "Edt_CEP", 9);
-  Edt_PontoRef = NovaEdicao(this, "Edt_PontoRef", 200);
+  Edt_CEP = registro::NovaEdicao(this, "Edt_CEP", 9);
+  Edt_PontoRef = registro::NovaEdicao(this, "Edt_PontoRef", 200);
   connect(Cb_Cidade, &QComboBox::currentIndexChanged, this, [this](int i) {
     if (exibindo_) return;
     modelo_.EscolheCidade(i - 1);
@@ -76,16 +76,16 @@ TFRM_End_Adic::TFRM_End_Adic(db::Database& banco, int codCliente, const std::str
     exibe();
   });
 
-  Btn_Novo = NovoBotao(this, "Btn_Novo", "&Novo");
-  Btn_Editar = NovoBotao(this, "Btn_Editar", "&Editar");
-  Btn_Gravar = NovoBotao(this, "Btn_Gravar", "&Gravar");
-  Btn_Cancelar = NovoBotao(this, "Btn_Cancelar", "&Cancelar");
-  Btn_Excluir = NovoBotao(this, "Btn_Excluir", "&Excluir");
-  Btn_Sair = NovoBotao(this, "Btn_Sair", "Sair - Esc");
-  Btn_Primeiro = NovoBotao(this, "Btn_Primeiro", "&Prim. Reg");
-  Btn_Voltar = NovoBotao(this, "Btn_Voltar", "&Voltar");
-  Btn_Avancar = NovoBotao(this, "Btn_Avancar", "&Avançar");
-  Btn_Ultimo = NovoBotao(this, "Btn_Ultimo", "&Últ. Reg");
+  Btn_Novo = registro::NovoBotao(this, "Btn_Novo", "&Novo");
+  Btn_Editar = registro::NovoBotao(this, "Btn_Editar", "&Editar");
+  Btn_Gravar = registro::NovoBotao(this, "Btn_Gravar", "&Gravar");
+  Btn_Cancelar = registro::NovoBotao(this, "Btn_Cancelar", "&Cancelar");
+  Btn_Excluir = registro::NovoBotao(this, "Btn_Excluir", "&Excluir");
+  Btn_Sair = registro::NovoBotao(this, "Btn_Sair", "Sair - Esc");
+  Btn_Primeiro = registro::NovoBotao(this, "Btn_Primeiro", "&Prim. Reg");
+  Btn_Voltar = registro::NovoBotao(this, "Btn_Voltar", "&Voltar");
+  Btn_Avancar = registro::NovoBotao(this, "Btn_Avancar", "&Avançar");
+  Btn_Ultimo = registro::NovoBotao(this, "Btn_Ultimo", "&Últ. Reg");
   connect(Btn_Novo, &QPushButton::clicked, this, [this] { Btn_NovoClick(); });
   connect(Btn_Editar, &QPushButton::clicked, this, [this] { Btn_EditarClick(); });
   connect(Btn_Gravar, &QPushButton::clicked, this, [this] { Btn_GravarClick(); });

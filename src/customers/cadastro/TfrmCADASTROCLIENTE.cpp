@@ -18,9 +18,9 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-#include "customers/cadastro/CamposDoCadastro.h"
 #include "customers/cadastro/TFRM_End_Adic.h"
 #include "platform/registro/BotoesRegistro.h"
+#include "platform/registro/CamposDoCadastro.h"
 #include "platform/registro/PassoProtegido.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/EditHelpers.h"
@@ -53,19 +53,19 @@ TfrmCADASTROCLIENTE::TfrmCADASTROCLIENTE(db::Database& banco, Opcoes opcoes, QWi
   ScrollBox1->setWidget(corpo);
 
   // The button panel.
-  Btn_Primeiro = NovoBotao(corpo, "Btn_Primeiro", "Prim. Reg");
-  Btn_Voltar = NovoBotao(corpo, "Btn_Voltar", "Voltar");
-  Btn_Avancar = NovoBotao(corpo, "Btn_Avancar", "Avançar");
-  Btn_Ultimo = NovoBotao(corpo, "Btn_Ultimo", "Ùlt. Reg");
-  Btn_Novo = NovoBotao(corpo, "Btn_Novo", "Novo");
-  Btn_Editar = NovoBotao(corpo, "Btn_Editar", "Editar");
-  Btn_Gravar = NovoBotao(corpo, "Btn_Gravar", "Gravar");
-  Btn_Cancelar = NovoBotao(corpo, "Btn_Cancelar", "Cancelar");
-  Btn_Excluir = NovoBotao(corpo, "Btn_Excluir", "Excluir");
-  Btn_EndAdic = NovoBotao(corpo, "Btn_EndAdic", "End. Adic.");
-  Btn_Replicar = NovoBotao(corpo, "Btn_Replicar", "Replicar");
+  Btn_Primeiro = registro::NovoBotao(corpo, "Btn_Primeiro", "Prim. Reg");
+  Btn_Voltar = registro::NovoBotao(corpo, "Btn_Voltar", "Voltar");
+  Btn_Avancar = registro::NovoBotao(corpo, "Btn_Avancar", "Avançar");
+  Btn_Ultimo = registro::NovoBotao(corpo, "Btn_Ultimo", "Ùlt. Reg");
+  Btn_Novo = registro::NovoBotao(corpo, "Btn_Novo", "Novo");
+  Btn_Editar = registro::NovoBotao(corpo, "Btn_Editar", "Editar");
+  Btn_Gravar = registro::NovoBotao(corpo, "Btn_Gravar", "Gravar");
+  Btn_Cancelar = registro::NovoBotao(corpo, "Btn_Cancelar", "Cancelar");
+  Btn_Excluir = registro::NovoBotao(corpo, "Btn_Excluir", "Excluir");
+  Btn_EndAdic = registro::NovoBotao(corpo, "Btn_EndAdic", "End. Adic.");
+  Btn_Replicar = registro::NovoBotao(corpo, "Btn_Replicar", "Replicar");
   Btn_Replicar->setEnabled(false);
-  Btn_Sair = NovoBotao(corpo, "Btn_Sair", "Sair - Esc");
+  Btn_Sair = registro::NovoBotao(corpo, "Btn_Sair", "Sair - Esc");
   auto* botoes = new QHBoxLayout;
   botoes->addStretch();
   for (QPushButton* b : {Btn_Primeiro, Btn_Voltar, Btn_Avancar, Btn_Ultimo, Btn_Novo, Btn_Editar, Btn_Gravar,
@@ -85,31 +85,31 @@ TfrmCADASTROCLIENTE::TfrmCADASTROCLIENTE(db::Database& banco, Opcoes opcoes, QWi
   connect(Btn_Sair, &QPushButton::clicked, this, [this] { reject(); });
 
   // The fields.
-  Edt_Codigo = NovaEdicao(corpo, "Edt_Codigo", 10);
+  Edt_Codigo = registro::NovaEdicao(corpo, "Edt_Codigo", 10);
   Edt_Codigo->setReadOnly(true);
-  Edt_Nome = NovaEdicao(corpo, "Edt_Nome", 100);
-  Edt_Apelido = NovaEdicao(corpo, "Edt_Apelido", 100);
-  Edt_Endereco = NovaEdicao(corpo, "Edt_Endereco", 50);
-  Edt_Bairro = NovaEdicao(corpo, "Edt_Bairro", 30);
-  Edt_Numero = NovaEdicao(corpo, "Edt_Numero", 11);
-  Edt_Compl = NovaEdicao(corpo, "Edt_Compl", 50);
+  Edt_Nome = registro::NovaEdicao(corpo, "Edt_Nome", 100);
+  Edt_Apelido = registro::NovaEdicao(corpo, "Edt_Apelido", 100);
+  Edt_Endereco = registro::NovaEdicao(corpo, "Edt_Endereco", 50);
+  Edt_Bairro = registro::NovaEdicao(corpo, "Edt_Bairro", 30);
+  Edt_Numero = registro::NovaEdicao(corpo, "Edt_Numero", 11);
+  Edt_Compl = registro::NovaEdicao(corpo, "Edt_Compl", 50);
   Cb_Cidade = new QComboBox(corpo);
   Cb_Cidade->setObjectName("Cb_Cidade");
-  Edt_UF = NovaEdicao(corpo, "Edt_UF", 2);
+  Edt_UF = registro::NovaEdicao(corpo, "Edt_UF", 2);
   Edt_UF->setReadOnly(true);
-  Edt_CodCidade = NovaEdicao(corpo, "Edt_CodCidade", 10);
+  Edt_CodCidade = registro::NovaEdicao(corpo, "Edt_CodCidade", 10);
   Edt_CodCidade->setReadOnly(true);
-  Edt_CEP = NovaEdicao(corpo, "Edt_CEP", 9, "[0-9-]*");
-  Edt_TipoCliente = NovaEdicao(corpo, "Edt_TipoCliente", 1, "[012]?");
+  Edt_CEP = registro::NovaEdicao(corpo, "Edt_CEP", 9, "[0-9-]*");
+  Edt_TipoCliente = registro::NovaEdicao(corpo, "Edt_TipoCliente", 1, "[012]?");
   // Digits, and the capitals of an alphanumeric CNPJ.
-  Edt_CNPJ = NovaEdicao(corpo, "Edt_CNPJ", 14, "[0-9A-Za-z]*");
-  Edt_CPF = NovaEdicao(corpo, "Edt_CPF", 11, "[0-9]*");
-  Edt_IE = NovaEdicao(corpo, "Edt_IE", 20, "[0-9]*");
-  Edt_Email = NovaEdicao(corpo, "Edt_Email", 50, nullptr, false);
-  Edt_Telefone = NovaEdicao(corpo, "Edt_Telefone", 13, "[0-9]*");
-  Edt_Celular = NovaEdicao(corpo, "Edt_Celular", 15, "[0-9]*");
-  Dt_Nascimento = NovaData(corpo, "Dt_Nascimento");
-  Edt_DataCad = NovaEdicao(corpo, "Edt_DataCad", 10);
+  Edt_CNPJ = registro::NovaEdicao(corpo, "Edt_CNPJ", 14, "[0-9A-Za-z]*");
+  Edt_CPF = registro::NovaEdicao(corpo, "Edt_CPF", 11, "[0-9]*");
+  Edt_IE = registro::NovaEdicao(corpo, "Edt_IE", 20, "[0-9]*");
+  Edt_Email = registro::NovaEdicao(corpo, "Edt_Email", 50, nullptr, false);
+  Edt_Telefone = registro::NovaEdicao(corpo, "Edt_Telefone", 13, "[0-9]*");
+  Edt_Celular = registro::NovaEdicao(corpo, "Edt_Celular", 15, "[0-9]*");
+  Dt_Nascimento = registro::NovaData(corpo, "Dt_Nascimento");
+  Edt_DataCad = registro::NovaEdicao(corpo, "Edt_DataCad", 10);
   Edt_DataCad->setReadOnly(true);
   Memo_Obs = new QPlainTextEdit(corpo);
   Memo_Obs->setObjectName("Memo_Obs");
@@ -179,16 +179,16 @@ TfrmCADASTROCLIENTE::TfrmCADASTROCLIENTE(db::Database& banco, Opcoes opcoes, QWi
   campos->setColumnStretch(3, 1);
 
   // The side panel.
-  Edt_TipoPessoa = NovaEdicao(corpo, "Edt_TipoPessoa", 1, "[FJfj]?");
-  Edt_Status = NovaEdicao(corpo, "Edt_Status", 1, "[AIai]?");
-  Lb_Ativo = NovoBotao(corpo, "Lb_Ativo", "A - Ativo ");
-  Lb_Inativo = NovoBotao(corpo, "Lb_Inativo", "I - Inativo ");
-  Lb_Fisica = NovoBotao(corpo, "Lb_Fisica", "F - Física");
-  Lb_Juridica = NovoBotao(corpo, "Lb_Juridica", "J - Jurídica");
+  Edt_TipoPessoa = registro::NovaEdicao(corpo, "Edt_TipoPessoa", 1, "[FJfj]?");
+  Edt_Status = registro::NovaEdicao(corpo, "Edt_Status", 1, "[AIai]?");
+  Lb_Ativo = registro::NovoBotao(corpo, "Lb_Ativo", "A - Ativo ");
+  Lb_Inativo = registro::NovoBotao(corpo, "Lb_Inativo", "I - Inativo ");
+  Lb_Fisica = registro::NovoBotao(corpo, "Lb_Fisica", "F - Física");
+  Lb_Juridica = registro::NovoBotao(corpo, "Lb_Juridica", "J - Jurídica");
   for (QPushButton* b : {Lb_Ativo, Lb_Inativo, Lb_Fisica, Lb_Juridica}) b->setFlat(true);
   Chk_Bloqueado = new QCheckBox("Bloqueado", corpo);
   Chk_Bloqueado->setObjectName("Chk_Bloqueado");
-  Edt_Limite = NovaEdicao(corpo, "Edt_Limite", 15, "[0-9.]*,?[0-9]{0,2}");
+  Edt_Limite = registro::NovaEdicao(corpo, "Edt_Limite", 15, "[0-9.]*,?[0-9]{0,2}");
   auto* lado = new QGridLayout;
   lado->addWidget(new QLabel("Tipo Pessoa", corpo), 0, 0);
   lado->addWidget(Edt_TipoPessoa, 0, 1);
@@ -223,14 +223,14 @@ TfrmCADASTROCLIENTE::TfrmCADASTROCLIENTE(db::Database& banco, Opcoes opcoes, QWi
   DBGrid_Enderecos =
       ui::newRowGrid(corpo, "DBGrid_Enderecos", {"Endereço", "Bairro", "CEP", "Número", "Compl.", "Região"});
   DBGrid_Enderecos->setMaximumHeight(120);
-  Btn_Historico = NovoBotao(corpo, "Btn_Historico", "Histórico Compras");
+  Btn_Historico = registro::NovoBotao(corpo, "Btn_Historico", "Histórico Compras");
   connect(Btn_Historico, &QPushButton::clicked, this, [this] { Btn_HistoricoClick(); });
   Gb_Historico = new QGroupBox(QString::fromUtf8("Histórico Compras"), corpo);
   Gb_Historico->setObjectName("Gb_Historico");
-  Dt_Inicial = NovaData(Gb_Historico, "Dt_Inicial");
-  Dt_Final = NovaData(Gb_Historico, "Dt_Final");
-  Img_Filtra = NovoBotao(Gb_Historico, "Img_Filtra", "Filtra por Data");
-  Img_CancelaFiltro = NovoBotao(Gb_Historico, "Img_CancelaFiltro", "Cancela Filtro por Data");
+  Dt_Inicial = registro::NovaData(Gb_Historico, "Dt_Inicial");
+  Dt_Final = registro::NovaData(Gb_Historico, "Dt_Final");
+  Img_Filtra = registro::NovoBotao(Gb_Historico, "Img_Filtra", "Filtra por Data");
+  Img_CancelaFiltro = registro::NovoBotao(Gb_Historico, "Img_CancelaFiltro", "Cancela Filtro por Data");
   connect(Dt_Final, &QDateEdit::dateChanged, this, [this] {
     if (exibindo_) return;
     Img_Filtra->setVisible(true);
@@ -275,7 +275,7 @@ TfrmCADASTROCLIENTE::TfrmCADASTROCLIENTE(db::Database& banco, Opcoes opcoes, QWi
 
 TfrmCADASTROCLIENTE::~TfrmCADASTROCLIENTE() = default;
 
-db::Date TfrmCADASTROCLIENTE::hoje() const { return opcoes_.hoje ? opcoes_.hoje() : HojeDoSistema(); }
+db::Date TfrmCADASTROCLIENTE::hoje() const { return opcoes_.hoje ? opcoes_.hoje() : registro::HojeDoSistema(); }
 
 bool TfrmCADASTROCLIENTE::protegido(const char* erro, const std::function<void()>& passo) {
   return registro::PassoProtegido(opcoes_.log, erro, passo);
@@ -322,8 +322,8 @@ void TfrmCADASTROCLIENTE::exibe() {
   Edt_Email->setText(ui::toQString(f.Email));
   Edt_Telefone->setText(ui::toQString(f.Telefone));
   Edt_Celular->setText(ui::toQString(f.Celular));
-  MostraData(Dt_Nascimento, f.DtNascimento);
-  Edt_DataCad->setText(f.DtCadastro ? ui::toQString(TextoData(*f.DtCadastro)) : QString());
+  registro::MostraData(Dt_Nascimento, f.DtNascimento);
+  Edt_DataCad->setText(f.DtCadastro ? ui::toQString(registro::TextoData(*f.DtCadastro)) : QString());
   {
     const QSignalBlocker b(Memo_Obs);
     Memo_Obs->setPlainText(ui::toQString(f.Obs));
@@ -375,7 +375,7 @@ void TfrmCADASTROCLIENTE::coleta() {
   f.Email = ui::trimmedText(Edt_Email);
   f.Telefone = ui::trimmedText(Edt_Telefone);
   f.Celular = ui::trimmedText(Edt_Celular);
-  f.DtNascimento = DataMostrada(Dt_Nascimento);
+  f.DtNascimento = registro::DataMostrada(Dt_Nascimento);
   f.Obs = Memo_Obs->toPlainText().toStdString();
   modelo_.EscolheRegiao(Cb_Regiao->currentIndex() - 1);
   const std::string tipo = ui::trimmedText(Edt_TipoPessoa);
@@ -402,8 +402,8 @@ void TfrmCADASTROCLIENTE::exibeEnderecos() {
 }
 
 void TfrmCADASTROCLIENTE::limpaHistorico() {
-  MostraData(Dt_Inicial, std::nullopt);
-  MostraData(Dt_Final, std::nullopt);
+  registro::MostraData(Dt_Inicial, std::nullopt);
+  registro::MostraData(Dt_Final, std::nullopt);
   Img_Filtra->setVisible(false);
   Img_CancelaFiltro->setVisible(false);
   DBGrid_Historico->setRowCount(0);
@@ -418,7 +418,7 @@ void TfrmCADASTROCLIENTE::mostraHistorico(std::optional<db::Date> de, std::optio
   for (int i = 0; i < static_cast<int>(itens.size()); ++i) {
     const ItemComprado& it = itens[static_cast<std::size_t>(i)];
     const std::string colunas[] = {
-        std::to_string(it.NroPed),          it.DataPed ? TextoData(*it.DataPed) : std::string(),
+        std::to_string(it.NroPed),          it.DataPed ? registro::TextoData(*it.DataPed) : std::string(),
         std::to_string(it.CodProduto),      it.Descricao,
         QuantidadeHistorico(it.Quantidade), it.Preco.FormatBRNoGrouping(),
         it.Desconto.FormatBRNoGrouping(),   it.ValorTotal.FormatBRNoGrouping()};
@@ -498,15 +498,15 @@ void TfrmCADASTROCLIENTE::Btn_EndAdicClick() {
 void TfrmCADASTROCLIENTE::Btn_HistoricoClick() { mostraHistorico(std::nullopt, std::nullopt); }
 
 void TfrmCADASTROCLIENTE::Img_FiltraClick() {
-  const std::optional<db::Date> de = DataMostrada(Dt_Inicial), ate = DataMostrada(Dt_Final);
+  const std::optional<db::Date> de = registro::DataMostrada(Dt_Inicial), ate = registro::DataMostrada(Dt_Final);
   if (de && ate) mostraHistorico(de, ate);
 }
 
 void TfrmCADASTROCLIENTE::Img_CancelaFiltroClick() {
   mostraHistorico(std::nullopt, std::nullopt);
   exibindo_ = true;
-  MostraData(Dt_Inicial, std::nullopt);
-  MostraData(Dt_Final, std::nullopt);
+  registro::MostraData(Dt_Inicial, std::nullopt);
+  registro::MostraData(Dt_Final, std::nullopt);
   exibindo_ = false;
   Dt_Inicial->setFocus();
 }

@@ -3,8 +3,8 @@
 #include "customers/identificacao/ClientesDb.h"
 #include "platform/db/LeituraCampos.h"
 #include "platform/db/Query.h"
+#include "platform/types/Numeros.h"
 #include "sale/completion/Rateio.h"
-#include "sale/items/Numeros.h"
 
 namespace morvela::customers::orcamentos {
 
@@ -13,7 +13,7 @@ namespace {
 using db::Inteiro;
 using db::Texto;
 
-Currency Produto2(Currency a, Currency b) { return sale::items::MultiplicaArredonda(a, b, 2); }
+Currency Produto2(Currency a, Currency b) { return MultiplicaArredonda(a, b, 2); }
 
 }  // namespace
 

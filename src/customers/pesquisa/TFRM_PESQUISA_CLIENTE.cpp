@@ -8,7 +8,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-#include "customers/cadastro/CamposDoCadastro.h"
+#include "platform/registro/CamposDoCadastro.h"
 #include "platform/registro/PassoProtegido.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/EditHelpers.h"
@@ -24,7 +24,7 @@ TFRM_PESQUISA_CLIENTE::TFRM_PESQUISA_CLIENTE(db::Database& banco, Opcoes opcoes,
 
   Label1 = new QLabel(QString::fromUtf8("Pesquisar Cliente por Nome/CPF/CNPJ/Telefone"), this);
   Label1->setObjectName("Label1");
-  Edt_cliente = NovaEdicao(this, "Edt_cliente", 100);
+  Edt_cliente = registro::NovaEdicao(this, "Edt_cliente", 100);
   Edt_cliente->installEventFilter(this);
 
   DBGrid1 = ui::newRowGrid(this, "DBGrid1", {"Código", "Nome", "CNPJ", "CPF"});
@@ -36,11 +36,11 @@ TFRM_PESQUISA_CLIENTE::TFRM_PESQUISA_CLIENTE(db::Database& banco, Opcoes opcoes,
           [this](int linha, int, int, int) { modelo_.Seleciona(linha); });
   connect(DBGrid1, &QTableWidget::cellDoubleClicked, this, [this](int, int) { Btn_SelecionarClick(); });
 
-  Btn_Cadastrar = NovoBotao(this, "Btn_Cadastrar", "Cadastrar ");
+  Btn_Cadastrar = registro::NovoBotao(this, "Btn_Cadastrar", "Cadastrar ");
   Btn_Cadastrar->setEnabled(static_cast<bool>(opcoes_.CadastroClientes));
-  Btn_Selecionar = NovoBotao(this, "Btn_Selecionar", "Selecionar");
-  Btn_Cancelar = NovoBotao(this, "Btn_Cancelar", "Cancelar");
-  Btn_Sair = NovoBotao(this, "Btn_Sair", "Sair - Esc");
+  Btn_Selecionar = registro::NovoBotao(this, "Btn_Selecionar", "Selecionar");
+  Btn_Cancelar = registro::NovoBotao(this, "Btn_Cancelar", "Cancelar");
+  Btn_Sair = registro::NovoBotao(this, "Btn_Sair", "Sair - Esc");
   connect(Btn_Cadastrar, &QPushButton::clicked, this, [this] { Btn_CadastrarClick(); });
   connect(Btn_Selecionar, &QPushButton::clicked, this, [this] { Btn_SelecionarClick(); });
   connect(Btn_Cancelar, &QPushButton::clicked, this, [this] { Btn_CancelarClick(); });

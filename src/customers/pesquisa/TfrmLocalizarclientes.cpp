@@ -10,7 +10,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-#include "customers/cadastro/CamposDoCadastro.h"
+#include "platform/registro/CamposDoCadastro.h"
 #include "platform/registro/PassoProtegido.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/QtText.h"
@@ -25,7 +25,7 @@ TfrmLocalizarclientes::TfrmLocalizarclientes(db::Database& banco, Opcoes opcoes,
   setWindowTitle(QString::fromUtf8("Sistema PDV - Localizar Clientes"));
 
   auto* grupo = new QGroupBox(QString::fromUtf8("Digite os dados da Pesquisa:"), this);
-  edtProduto = NovaEdicao(grupo, "edtProduto", 100);
+  edtProduto = registro::NovaEdicao(grupo, "edtProduto", 100);
   ComboBox2 = new QComboBox(grupo);
   ComboBox2->setObjectName("ComboBox2");
   for (const char* o : {"POR NOME", "POR CÓDIGO", "POR CNPJ", "POR FANTASIA", "POR CONTRATO", "POR ORGÃO"})
@@ -37,8 +37,8 @@ TfrmLocalizarclientes::TfrmLocalizarclientes(db::Database& banco, Opcoes opcoes,
 
   DBGrid1 = ui::newRowGrid(this, "DBGrid1", {"Código", "Nome", "Cidade", "UF", "CNPJ", "CPF"});
   DBGrid1->setColumnWidth(1, 300);
-  BtnSelecionar = NovoBotao(this, "BtnSelecionar", "S&elecionar");
-  BtnSair = NovoBotao(this, "BtnSair", "&Sair");
+  BtnSelecionar = registro::NovoBotao(this, "BtnSelecionar", "S&elecionar");
+  BtnSair = registro::NovoBotao(this, "BtnSair", "&Sair");
   auto* botoes = new QHBoxLayout;
   botoes->addStretch();
   botoes->addWidget(BtnSelecionar);
@@ -91,7 +91,7 @@ void TfrmLocalizarclientes::mostraLinhas() {
   DBGrid1->setRowCount(static_cast<int>(linhas.size()));
   for (int i = 0; i < static_cast<int>(linhas.size()); ++i) {
     const ClienteEscolhido& c = linhas[static_cast<std::size_t>(i)].Cliente;
-    PreencheLinha(DBGrid1, i, {c.Codigo, c.Nome, c.Cidade, c.UF, c.CGC, c.CPF});
+    registro::PreencheLinha(DBGrid1, i, {c.Codigo, c.Nome, c.Cidade, c.UF, c.CGC, c.CPF});
   }
   exibindo_ = false;
   mostraAtual();

@@ -5,6 +5,7 @@
 
 #include "customers/identificacao/ClientesDb.h"
 #include "customers/identificacao/DocumentoDaVenda.h"
+#include "customers/identificacao/SaldoAReceber.h"
 #include "platform/db/DatabaseError.h"
 #include "platform/types/Digits.h"
 #include "shell/util/funx/Funx.h"
@@ -110,7 +111,7 @@ void ModeloVendaPrazo::carregaSaldo(bool preset) {
   const std::optional<int> codigo = Inteiro(cliente_.Codigo);
   if (!codigo) return;
   try {
-    valorAberto_ = SaldoAbertoCliente(banco_, *codigo, config_.TIPO_CR);
+    valorAberto_ = SaldoEmAberto(banco_, *codigo, config_.TIPO_CR);
   } catch (const db::DatabaseError& e) {
     if (e.IsConnectionLost()) throw;
     const std::string numero = preset ? "22103" : config_.TIPO_CR == "C" ? "593" : "611";

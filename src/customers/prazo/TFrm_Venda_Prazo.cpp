@@ -15,8 +15,8 @@
 #include <QVBoxLayout>
 
 #include "customers/identificacao/TFRM_entracpfcnpj.h"
+#include "platform/db/DateTypes.h"
 #include "platform/ui/Dialogs.h"
-#include "sale/printouts/CupomPedido.h"
 #include "shell/login/SupervisorAuthorisation.h"
 
 namespace morvela::customers::prazo {
@@ -209,7 +209,7 @@ void TFrm_Venda_Prazo::exibe() {
   Edt_Valor_Aberto->setText(Q(modelo_.Valor_Aberto().FormatBR()));
   Edt_Qtd_Parcelas->setText(Q(modelo_.Edt_Qtd_Parcelas()));
   Edt_Intervalo->setText(Q(modelo_.Edt_Intervalo));
-  Dt_Vencimento->setText(modelo_.Dt_Vencimento() ? Q(sale::printouts::DataBR(*modelo_.Dt_Vencimento())) : QString());
+  Dt_Vencimento->setText(modelo_.Dt_Vencimento() ? Q(db::DataBR(*modelo_.Dt_Vencimento())) : QString());
   Edt_Valor_Parcela->setText(Q(modelo_.Edt_Valor_Parcela()));
   SB_Gerar_Parcela->setEnabled(modelo_.F8Habilitado());
   BtFinalizaParc->setEnabled(modelo_.F11Habilitado());
@@ -217,7 +217,7 @@ void TFrm_Venda_Prazo::exibe() {
   DBGrid_Parcelas->setRowCount(p ? 1 : 0);
   if (p) {
     const QString celulas[] = {QString::number(p->COD_CONTROLE), QString::number(p->PARCELA),
-                               Q(sale::printouts::DataBR(p->VENCIMENTO)), Q(p->VL_TOTAL.FormatBR())};
+                               Q(db::DataBR(p->VENCIMENTO)), Q(p->VL_TOTAL.FormatBR())};
     for (int i = 0; i < 4; ++i) DBGrid_Parcelas->setItem(0, i, new QTableWidgetItem(celulas[i]));
   }
 }

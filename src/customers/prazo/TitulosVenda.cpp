@@ -7,7 +7,6 @@
 #include "platform/db/LeituraCampos.h"
 #include "platform/db/Query.h"
 #include "platform/db/UnitOfWork.h"
-#include "sale/printouts/DadosImpressos.h"
 #include "shell/util/funx/Funx.h"
 
 namespace morvela::customers::prazo {
@@ -22,10 +21,6 @@ ConfiguracaoVendaPrazo LeConfiguracaoVendaPrazo(db::Database& banco) {
   c.BLOQUEIO_CLIENTE = db::Texto(q, "BLOQUEIO_CLIENTE") == "S";
   c.DIAS_CARENCIA = db::Inteiro(q, "DIAS_CARENCIA");
   return c;
-}
-
-Currency SaldoAbertoCliente(db::Database& banco, int codigoCliente, const std::string& TIPO_CR) {
-  return sale::printouts::SaldoEmAberto(banco, codigoCliente, TIPO_CR);
 }
 
 int ProximoNumeroTitulo(db::Database& banco) { return static_cast<int>(db::GenId(banco, "TITULO_GEN", 1)); }

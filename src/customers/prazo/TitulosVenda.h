@@ -23,9 +23,6 @@ struct ConfiguracaoVendaPrazo {
 };
 ConfiguracaoVendaPrazo LeConfiguracaoVendaPrazo(db::Database& banco);
 
-// The customer's open balance by the receivables mode, the same rule the debt confirmation prints.
-Currency SaldoAbertoCliente(db::Database& banco, int codigoCliente, const std::string& TIPO_CR);
-
 // The next title number (generator TITULO_GEN); a number drawn and never stored is not reused.
 int ProximoNumeroTitulo(db::Database& banco);
 

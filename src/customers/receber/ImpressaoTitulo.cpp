@@ -16,7 +16,7 @@ const Estilo kNegritoCentro{.negrito = true, .alinhamento = Alinhamento::Centro}
 const Estilo kCentro{.alinhamento = Alinhamento::Centro};
 const Estilo kNegrito{.negrito = true};
 
-std::string DataBR(const std::optional<db::Date>& d) { return d ? sale::printouts::DataBR(*d) : std::string(); }
+std::string DataBR(const std::optional<db::Date>& d) { return d ? db::DataBR(*d) : std::string(); }
 
 }  // namespace
 
@@ -66,8 +66,7 @@ print::report::Relatorio RelatorioReciboTitulo(const sale::printouts::Empresa& e
   b.Valor("R$ Juros:", Valor(t.VL_JUROS), kNegrito);
   b.Valor("R$ Desconto:", Valor(t.VL_DESCONTO), kNegrito);
   b.Traco();
-  b.Campos({{"DATA PAGTO: " + sale::printouts::DataBR(db::DatePart(agora)), 1},
-            {"HORA: " + sale::printouts::HoraBR(db::TimePart(agora)), 1}});
+  b.Campos({{"DATA PAGTO: " + db::DataBR(db::DatePart(agora)), 1}, {"HORA: " + db::HoraBR(db::TimePart(agora)), 1}});
   b.Espaco(8);
   b.Texto("Ass.: ________________________________");
   b.Texto(e.EMPRESA, kNegritoCentro);

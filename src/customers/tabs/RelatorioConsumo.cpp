@@ -3,9 +3,9 @@
 // paid items included, and the table's amounts.
 #include "customers/tabs/ModeloComandas.h"
 
+#include "platform/db/DateTypes.h"
 #include "platform/db/Query.h"
-#include "sale/printouts/CupomPedido.h"
-#include "sale/printouts/DadosImpressos.h"
+#include "platform/db/tabelas/Empresas.h"
 
 namespace morvela::customers::tabs {
 
@@ -26,8 +26,8 @@ std::string Quantidade(Currency q) { return q.FormatBR(3); }
 print::report::Relatorio ModeloComandas::RelatorioConsumo(int codigoEmpresa, db::DateTime agora) const {
   print::report::Relatorio r("Relatório de Consumo Mesa/Comandas", print::report::Papel::Bobina80mm);
   auto& b = r.NovaBanda("consumo");
-  const sale::printouts::Empresa e =
-      sale::printouts::LerEmpresa(banco_, codigoEmpresa).value_or(sale::printouts::Empresa{});
+  const db::tabelas::LinhaEmpresa e =
+      db::tabelas::LeEmpresa(banco_, codigoEmpresa).value_or(db::tabelas::LinhaEmpresa{});
   b.Texto(e.FANTASIA, kTitulo);
   b.Texto(e.EMPRESA, kCentro);
   b.Texto(e.RUA + " " + e.NUMERO + " " + e.COMPL, kCentro);
@@ -77,8 +77,8 @@ print::report::Relatorio ModeloComandas::RelatorioConsumo(int codigoEmpresa, db:
     quantidades += l.qtd;
   }
   b.Traco();
-  b.Campos({Campo{"Data: " + sale::printouts::DataBR(db::DatePart(agora)), 1},
-            Campo{"Hora Emissão: " + sale::printouts::HoraBR(db::TimePart(agora)), 1}});
+  b.Campos({Campo{"Data: " + db::DataBR(db::DatePart(agora)), 1},
+            Campo{"Hora Emissão: " + db::HoraBR(db::TimePart(agora)), 1}});
   b.Valor("QTD ITENS: ", Quantidade(quantidades));
   b.Valor("VALOR CONSUMO R$: ", valores_.Total_Mesa.FormatBRNoGrouping(2));
   b.Valor("VALOR SERVIÇO R$: ", valores_.Adicional.FormatBRNoGrouping(2));

@@ -2,6 +2,8 @@
 
 #include <zlib.h>
 
+#include <limits>
+
 #include "nfce/Relator.h"
 #include "platform/dfe/OpenSslSupport.h"
 
@@ -19,13 +21,44 @@ constexpr std::string_view kMarca = "zxml:";
 
 }  // namespace
 
+namespace {
+
+// The deflate state of this thread, made once and reset for each note: deflateInit allocates about 256 KB, and
+// freeing it after every note gave the heap's top back to the system (a trim every thread of the process pays for),
+// twice a sale.
+class Compactador {
+ public:
+  Compactador() { pronto_ = deflateInit(&z_, Z_DEFAULT_COMPRESSION) == Z_OK; }
+  ~Compactador() {
+    if (pronto_) deflateEnd(&z_);
+  }
+  Compactador(const Compactador&) = delete;
+  Compactador& operator=(const Compactador&) = delete;
+
+  // The deflated text; false when it could not be deflated.
+  bool Compacta(std::string_view xml, std::string& compactado) {
+    if (!pronto_ || xml.size() > std::numeric_limits<uInt>::max() / 2 || deflateReset(&z_) != Z_OK) return false;
+    compactado.assign(deflateBound(&z_, static_cast<uLong>(xml.size())), '\0');
+    z_.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(xml.data()));
+    z_.avail_in = static_cast<uInt>(xml.size());
+    z_.next_out = reinterpret_cast<Bytef*>(compactado.data());
+    z_.avail_out = static_cast<uInt>(compactado.size());
+    if (deflate(&z_, Z_FINISH) != Z_STREAM_END) return false;
+    compactado.resize(z_.total_out);
+    return true;
+  }
+
+ private:
+  z_stream z_{};
+  bool pronto_ = false;
+};
+
+}  // namespace
+
 std::string CompactaXmlDoJornal(std::string_view xml) {
-  uLongf tamanho = compressBound(static_cast<uLong>(xml.size()));
-  std::string compactado(tamanho, '\0');
-  if (compress2(reinterpret_cast<Bytef*>(compactado.data()), &tamanho, reinterpret_cast<const Bytef*>(xml.data()),
-                static_cast<uLong>(xml.size()), Z_DEFAULT_COMPRESSION) != Z_OK)
-    return std::string(xml);  // kept plain, as rows always could be
-  compactado.resize(tamanho);
+  thread_local Compactador compactador;
+  std::string compactado;
+  if (!compactador.Compacta(xml, compactado)) return std::string(xml);  // kept plain, as rows always could be
   return std::string(kMarca) + std::to_string(xml.size()) + ":" + dfe::Base64Codificar(compactado);
 }
 

@@ -1,8 +1,8 @@
 #include "nfce/reprint/DetalhesPedido.h"
 
+#include "platform/db/DateTypes.h"
 #include "platform/db/LeituraCampos.h"
 #include "platform/db/Query.h"
-#include "sale/printouts/CupomPedido.h"
 
 namespace morvela::nfce::reprint {
 
@@ -127,8 +127,8 @@ TextosDetalhes TextosDoDetalhe(const DetalhesPedido& d, bool comStatus) {
   t.titulo = "Relação de Produtos do Pedido nº: " + std::to_string(d.numero);
   if (comStatus) t.status = "Status Pedido: " + d.STATUS;
   t.rotulos = {
-      "Data:      " + (d.DATA_MOV ? sale::printouts::DataBR(*d.DATA_MOV) : std::string()),
-      "Hora:      " + (d.HORASAIDA ? sale::printouts::HoraBR(*d.HORASAIDA) : std::string()),
+      "Data:      " + (d.DATA_MOV ? db::DataBR(*d.DATA_MOV) : std::string()),
+      "Hora:      " + (d.HORASAIDA ? db::HoraBR(*d.HORASAIDA) : std::string()),
       "Desconto:  " + Dinheiro(d.VL_DESCONTO),
       "Vendedor:  " + d.VENDEDOR,
       "Nº Tele_Entrega: " + (d.ID_TELE ? std::to_string(*d.ID_TELE) : std::string()),

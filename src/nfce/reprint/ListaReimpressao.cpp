@@ -4,8 +4,8 @@
 #include <stdexcept>
 
 #include "config/IniValues.h"
+#include "platform/db/DateTypes.h"
 #include "platform/db/Query.h"
-#include "sale/printouts/CupomPedido.h"
 
 namespace morvela::nfce::reprint {
 
@@ -122,7 +122,7 @@ std::vector<LinhaReimpressao> ConsultaLista(db::Database& db, const ParametrosLi
       l.NUMERO = Inteiro(q, cNUMERO);
       if (const auto f = q.Fields(cNRONOTA); !f.IsNull()) l.NRONOTA = f.AsInt64();
       if (const auto f = q.Fields(cDATAPED); !f.IsNull()) l.DATAPED = f.AsDate();
-      if (const auto f = q.Fields(cHORASAIDA); !f.IsNull()) l.HORASAIDA = sale::printouts::HoraBR(f.AsTime());
+      if (const auto f = q.Fields(cHORASAIDA); !f.IsNull()) l.HORASAIDA = db::HoraBR(f.AsTime());
       l.VL_TOTAL = Valor(q, cVL_TOTAL);
       l.VL_DESCONTO = Valor(q, cVL_DESCONTO);
       l.VL_PROD = Valor(q, cVL_PROD);

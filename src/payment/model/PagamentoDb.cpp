@@ -151,16 +151,6 @@ std::optional<ClienteCashback> LeClienteCashback(db::Database& banco, const std:
   return c;
 }
 
-Currency SaldoAReceberCliente(db::Database& banco, const std::string& codigo) {
-  db::Query q(banco);
-  q.SQL.Add("select sum(t.valor) as Valor_Pago, sum(t.vl_total) as Valor_Aberto from titulos t ");
-  q.SQL.Add("left join clientes c on t.codcliente = c.codigo");
-  q.SQL.Add("where t.codcliente =:PCodCli and t.Flg_Cancela = 'N'");
-  q.ParamByName("PCodCli").AsInteger(Inteiro(codigo));
-  q.Open();
-  return q.FieldByName("Valor_Aberto").AsCurrency() - q.FieldByName("Valor_Pago").AsCurrency();
-}
-
 void ApagaLancamentosDoPedido(db::Database& banco, int numeroPedido) {
   db::RunInUnitOfWork(banco, [&] {
     db::Query q(banco);

@@ -70,9 +70,6 @@ struct ClienteCashback {
   Currency VALOR_CASHBACK;
 };
 std::optional<ClienteCashback> LeClienteCashback(db::Database& banco, const std::string& codigo);
-// What the customer still owes on account: the open amounts minus what was received, over the
-// receivables not cancelled.
-Currency SaldoAReceberCliente(db::Database& banco, const std::string& codigo);
 
 // --- leaving without paying ----------------------------------------------------------------
 // Deletes the order's CAIXA rows, its TITULOS rows and the BAIXAS of those receivables, all in

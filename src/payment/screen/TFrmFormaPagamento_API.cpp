@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "payment/model/FormasPadrao.h"
+#include "config/FormasPadrao.h"
 #include "payment/screen/TelaTEFQt.h"
 #include "platform/db/Query.h"
 #include "platform/files/BaseFolder.h"
@@ -337,7 +337,7 @@ void TFrmFormaPagamento_API::FormShow() {
 
   std::vector<FormaPagamento> formas;
   try {
-    GaranteFormasPagamento(banco_);
+    config::GaranteFormasPagamento(banco_);
     formas = CarregaFormasPagamento(banco_);
   } catch (const std::exception& e) {
     ui::dialogs().message("Falha ao criar cds_forma_Pagamento - Falha: " + QString::fromUtf8(e.what()));

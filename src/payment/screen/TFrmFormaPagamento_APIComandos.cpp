@@ -1,6 +1,7 @@
 // The payment screen's commands: each logs its line, asks what it needs and hands the rule to
 // the model.
 
+#include "customers/identificacao/SaldoAReceber.h"
 #include "payment/screen/DialogosPagamento.h"
 #include "payment/screen/TFRM_Entra_Vale_Troca.h"
 #include "payment/screen/TFrmFormaPagamento_API.h"
@@ -306,7 +307,7 @@ void TFrmFormaPagamento_API::aplicaClienteIdentificado(const ClienteIdentificado
   modelo_.Cliente.documento = doc.documento;
   modelo_.Usa_CashBack = r->Usa_CashBack;
   ClienteDaVenda = *r;
-  if (r->Limite > Currency()) Total_Receber = SaldoAReceberCliente(banco_, r->Cliente.codigo);
+  if (r->Limite > Currency()) Total_Receber = customers::SaldoAReceberCliente(banco_, r->Cliente.codigo);
 }
 
 void TFrmFormaPagamento_API::linhaProduto(const QString& texto) {

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "config/BibliotecaTEF.h"
 #include "payment/tef/EventosTEF.h"
 #include "payment/tef/RegrasTEF.h"
 #include "platform/devices/SerialPortList.h"
@@ -174,7 +175,7 @@ std::string OperacaoTesteTEF::NomeArquivoImpressora() {
 
 void OperacaoTesteTEF::ConfigurarTEF() {
   AdicionarLog("- ConfigurarTEF");
-  ConfiguraBibliotecaTEF(tef_, ComoConfiguracaoDaVenda(Configuracao), NomeArquivoLog(), PastaTrocaPadrao);
+  config::ConfiguraBibliotecaTEF(tef_, ComoConfiguracaoDaVenda(Configuracao), NomeArquivoLog(), PastaTrocaPadrao);
 }
 
 void OperacaoTesteTEF::AtivarTEF() {

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <ctime>
 
+#include "config/BibliotecaTEF.h"
 #include "payment/tef/CartoesEmAberto.h"
 #include "payment/tef/EventosTEF.h"
 #include "payment/tef/RegrasTEF.h"
@@ -90,57 +91,12 @@ std::string PagamentoTEF::NomeArquivoLog() {
 
 // --- settings and life cycle -------------------------------------------------------------
 
-void ConfiguraBibliotecaTEF(TPdkTEFAPI& tef, const config::TefIniSettings& c, const std::string& arqLog,
-                            const std::string& pastaTrocaPadrao) {
-  tef.Modelo = ModeloDeOrdinal(c.GP_API);
-  tef.ArqLOG = arqLog;
-  tef.TratamentoTransacaoPendente = c.TransacaoPendente_API >= 0 && c.TransacaoPendente_API <= 2
-                                        ? static_cast<TPdkTEFTratamentoPendente>(c.TransacaoPendente_API)
-                                        : TPdkTEFTratamentoPendente::tefpenConfirmar;
-  tef.TratamentoTransacaoInicializacao =
-      c.TransacaoPendenteInicializacao_API >= 0 && c.TransacaoPendenteInicializacao_API <= 2
-          ? static_cast<TPdkTEFTratamentoInicializacao>(c.TransacaoPendenteInicializacao_API)
-          : TPdkTEFTratamentoInicializacao::tefopiProcessarPendentes;
-  tef.DadosAutomacao.AutoAtendimento = c.AutoAtendimento_API;
-  tef.DadosAutomacao.ImprimeViaClienteReduzida = c.ImprimirViaReduzida_API;
-  tef.ConfirmarTransacaoAutomaticamente = c.ConfirmarAutomaticamente_API;
-  tef.DadosAutomacao.SuportaDesconto = c.SuportaDesconto_API;
-  tef.DadosAutomacao.SuportaSaque = c.SuportaSaque_API;
-  tef.DadosAutomacao.NomeSoftwareHouse = c.RazaoSocial_SW;
-  tef.DadosAutomacao.CNPJSoftwareHouse = c.CNPJ_SW_API;
-  tef.DadosAutomacao.NomeAplicacao = c.Nome_API;
-  tef.DadosAutomacao.VersaoAplicacao = c.Versao_API;
-  tef.DadosAutomacao.MensagemPinPad = c.MsgPinPad;
-  tef.DadosEstabelecimento.RazaoSocial = c.RazaoSocial_Est_API;
-  tef.DadosEstabelecimento.CNPJ = c.CNPJ_Est_API;
-  tef.DadosTerminal.CodTerminal = c.CodTerminal;
-  tef.DadosTerminal.CodEmpresa = c.CodEmpresa;
-  tef.DadosTerminal.CodFilial = c.CodigoFilial;
-  tef.DadosTerminal.PortaPinPad = c.PortaPinPad;
-  tef.DadosTerminal.EnderecoServidor = c.EnderecoServidor;
-  tef.DadosTerminal.Ambiente = c.TipoAmbienteTEF >= 0 && c.TipoAmbienteTEF <= 2
-                                   ? static_cast<TPdkTEFAmbiente>(c.TipoAmbienteTEF)
-                                   : TPdkTEFAmbiente::ambNaoDefinido;
-  tef.DadosTerminal.ParamComunicacao = c.ParametrosComunic;
-  tef.DadosTerminal.GravarLogTEF = c.GravarLogTEF;
-  // The file provider's exchange folder: the server address setting, else the default.
-  tef.DadosTerminal.DiretorioTrabalho =
-      !c.EnderecoServidor.empty() ? files::MapWindowsPath(c.EnderecoServidor).string() : pastaTrocaPadrao;
-  switch (c.QRCode_API) {
-    case 0: tef.ExibicaoQRCode = TPdkTEFExibicaoQRCode::qrapiNaoSuportado; break;
-    case 2: tef.ExibicaoQRCode = TPdkTEFExibicaoQRCode::qrapiExibirPinPad; break;
-    case 3:
-    case 4: tef.ExibicaoQRCode = TPdkTEFExibicaoQRCode::qrapiExibirAplicacao; break;
-    default: tef.ExibicaoQRCode = TPdkTEFExibicaoQRCode::qrapiAuto; break;
-  }
-}
-
 int CancelaTransacoesTEFDaPasta(const config::TefIniSettings& c, const std::string& pastaTrocaPadrao,
                                 const std::function<void(const std::string&)>& log, const ConfiguracaoProvedor* tempos,
                                 const std::string& pastaCartoesEmAberto,
                                 const std::function<bool(int pedido, const std::string& nsu)>& vendaGravada) {
   TPdkTEFAPI tef;
-  ConfiguraBibliotecaTEF(tef, c, {}, pastaTrocaPadrao);
+  config::ConfiguraBibliotecaTEF(tef, c, {}, pastaTrocaPadrao);
   if (tempos) tef.Tempos = *tempos;
   // Nothing is resolved on start: everything the folder holds is undone below.
   tef.TratamentoTransacaoInicializacao = TPdkTEFTratamentoInicializacao::tefopiNenhum;
@@ -173,7 +129,7 @@ int CancelaTransacoesTEFDaPasta(const config::TefIniSettings& c, const std::stri
 
 void PagamentoTEF::ConfigurarTEF() {
   Log("- ConfigurarTEF");
-  ConfiguraBibliotecaTEF(tef_, Configuracao, NomeArquivoLog(), PastaTrocaPadrao);
+  config::ConfiguraBibliotecaTEF(tef_, Configuracao, NomeArquivoLog(), PastaTrocaPadrao);
 }
 
 void PagamentoTEF::Ativar() {

@@ -51,11 +51,6 @@ enum class TTipoBotaoOperacao { bopNaoExibir, bopCancelarVenda, bopLiberarCaixa,
 // there is no extension, the program's folder when there is no folder; empty without a name.
 std::string NomeArquivoLogTEF(const std::string& logApi, int dia, int mes, int ano, const std::string& pastaPrograma);
 
-// Copies the TEF settings of Config.ini into the library: the provider, the automation, the
-// terminal, the exchange folder (EnderecoServidor, else `pastaTrocaPadrao`) and the QR display.
-void ConfiguraBibliotecaTEF(tef::TPdkTEFAPI& tef, const config::TefIniSettings& c, const std::string& arqLog,
-                            const std::string& pastaTrocaPadrao);
-
 // The sale's cancellation on the sale form: every card transaction the TEF working folder still
 // holds (approved, neither confirmed nor undone, left by a payment screen that stopped) is undone
 // with the provider. Returns how many were undone; ErroTEF when the provider cannot be reached.

@@ -2,6 +2,7 @@
 
 #include "platform/db/FirebirdApi.h"
 #include "platform/db/Location.h"
+#include "platform/db/StatementPool.h"
 
 namespace morvela::db {
 
@@ -61,6 +62,7 @@ void Database::Connect(const ConnectionParams& params) {
   }
   location_ = params.location;
   ++generation_;
+  pool_ = std::make_shared<detail::StatementPool>();
 }
 
 void Database::CreateDatabase(const ConnectionParams& params, int pageSize) {
@@ -92,6 +94,8 @@ void Database::CreateAndConnect(const ConnectionParams& params, int pageSize) {
 
 void Database::Disconnect() noexcept {
   if (!attachment_) return;
+  if (pool_) pool_->Clear(false);
+  pool_.reset();
   Status st;
   if (transaction_) {
     try {
@@ -112,6 +116,8 @@ void Database::Disconnect() noexcept {
 }
 
 void Database::ForgetLostConnection() noexcept {
+  if (pool_) pool_->Clear(true);
+  pool_.reset();
   if (transaction_) {
     transaction_->release();
     transaction_ = nullptr;
@@ -197,6 +203,8 @@ void Database::ExecuteImmediate(std::string_view sql) {
   Firebird::ITransaction* tra = Transaction();
   Status st;
   const std::string text(sql);
+  // What runs here is mostly DDL, which the idle statements would find holding their tables in use.
+  if (pool_) pool_->Clear(false);
   try {
     att->execute(&st, tra, 0, text.c_str(), 3, nullptr, nullptr, nullptr, nullptr);
   } catch (const Firebird::FbException& e) {

@@ -21,6 +21,10 @@ class ITransaction;
 
 namespace morvela::db {
 
+namespace detail {
+class StatementPool;
+}
+
 struct ConnectionParams {
   std::string location;  // local path, or "server/port:path"
   std::string user = "SYSDBA";
@@ -72,6 +76,9 @@ class Database {
   void ForgetLostConnection() noexcept;
   // Grows with every Connect(); prepared statements of an older connection are renewed.
   std::uint64_t Generation() const noexcept { return generation_; }
+  // The statements this connection keeps prepared between the Query objects of the same text (StatementPool.h);
+  // empty while not connected.
+  const std::shared_ptr<detail::StatementPool>& Pool() const noexcept { return pool_; }
 
  private:
   friend class UnitOfWork;
@@ -79,6 +86,7 @@ class Database {
   std::uint64_t generation_ = 0;
   Firebird::IAttachment* attachment_ = nullptr;
   Firebird::ITransaction* transaction_ = nullptr;
+  std::shared_ptr<detail::StatementPool> pool_;
   // Units of work open on this connection (UnitOfWork.h); an inner one that failed dooms the
   // outermost, which then refuses to commit.
   int unitsOpen_ = 0;

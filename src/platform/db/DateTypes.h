@@ -5,6 +5,7 @@
 //   DateTime  a local date and time (TIMESTAMP without time zone)
 
 #include <chrono>
+#include <string>
 
 namespace morvela::db {
 
@@ -17,6 +18,10 @@ inline DateTime MakeDateTime(Date date, Time time) {
 }
 inline Date DatePart(DateTime dt) { return Date(std::chrono::floor<std::chrono::days>(dt)); }
 inline Time TimePart(DateTime dt) { return dt - std::chrono::floor<std::chrono::days>(dt); }
+
+// "dd/MM/yyyy" and "hh:nn:ss" (the hour of the day), as the shop's printouts and screens show them.
+std::string DataBR(Date data);
+std::string HoraBR(Time hora);
 
 // The program clock's now (platform/types/Clock) as this machine's local date and time.
 DateTime AgoraLocal();

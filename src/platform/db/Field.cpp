@@ -82,12 +82,7 @@ std::string DoubleText(double d) {
   return std::string(buf, r.ptr);
 }
 
-std::string DateText(Date d) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%02u/%02u/%04d", static_cast<unsigned>(d.day()), static_cast<unsigned>(d.month()),
-                static_cast<int>(d.year()));
-  return buf;
-}
+std::string DateText(Date d) { return DataBR(d); }
 
 std::string TimeText(Time t) {
   const auto secs = std::chrono::duration_cast<std::chrono::seconds>(t).count();

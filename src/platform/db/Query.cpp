@@ -3,11 +3,15 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <iterator>
+#include <memory>
+#include <utility>
 
 #include "platform/db/FirebirdApi.h"
 #include "platform/db/FirebirdOwned.h"
 #include "platform/db/FirebirdValues.h"
 #include "platform/db/QueryImpl.h"
+#include "platform/db/StatementPool.h"
 
 namespace morvela::db {
 
@@ -87,6 +91,16 @@ void Query::Impl::ReleaseCursor() noexcept {
 
 void Query::Impl::ReleaseStatement() noexcept {
   ReleaseCursor();
+  if (stmt) {
+    if (const auto kept = pool.lock()) {
+      try {
+        kept->Give(*this);
+      } catch (...) {
+        // Not kept (no memory for it): freed below.
+      }
+    }
+    pool.reset();
+  }
   ReleaseMeta(in);
   ReleaseMeta(out);
   ReleaseMeta(stmtIn);
@@ -105,6 +119,74 @@ void Query::Impl::ReleaseStatement() noexcept {
   names.clear();
   preparedVersion = ~std::uint64_t{0};
 }
+
+namespace detail {
+
+void StatementPool::Free(Idle& s, bool lost) noexcept {
+  ReleaseMeta(s.in);
+  ReleaseMeta(s.out);
+  ReleaseMeta(s.stmtIn);
+  if (!s.stmt) return;
+  if (!lost) {
+    Status st;
+    try {
+      s.stmt->free(&st);
+      s.stmt = nullptr;
+      return;
+    } catch (const Firebird::FbException&) {}
+  }
+  s.stmt->release();
+  s.stmt = nullptr;
+}
+
+bool StatementPool::Take(const std::string& text, Query::Impl& m) {
+  for (auto it = idle_.rbegin(); it != idle_.rend(); ++it) {
+    if (it->text != text) continue;
+    Idle& s = *it;
+    m.stmt = s.stmt;
+    m.stmtIn = s.stmtIn;
+    m.out = s.out;
+    m.columns = std::move(s.columns);
+    m.names = std::move(s.names);
+    m.outLength = s.outLength;
+    m.blobColumns = s.blobColumns;
+    m.in = s.in;
+    m.inSignature = std::move(s.inSignature);
+    m.inBuffer = std::move(s.inBuffer);
+    idle_.erase(std::next(it).base());
+    return true;
+  }
+  return false;
+}
+
+void StatementPool::Give(Query::Impl& m) {
+  Idle s;
+  s.text = m.preparedText;
+  if (idle_.size() >= kMaximo) {
+    Free(idle_.front(), false);
+    idle_.pop_front();
+  }
+  idle_.emplace_back();
+  Idle& kept = idle_.back();
+  kept.text = std::move(s.text);
+  kept.stmt = std::exchange(m.stmt, nullptr);
+  kept.stmtIn = std::exchange(m.stmtIn, nullptr);
+  kept.out = std::exchange(m.out, nullptr);
+  kept.columns = std::move(m.columns);
+  kept.names = std::move(m.names);
+  kept.outLength = m.outLength;
+  kept.blobColumns = m.blobColumns;
+  kept.in = std::exchange(m.in, nullptr);
+  kept.inSignature = std::move(m.inSignature);
+  kept.inBuffer = std::move(m.inBuffer);
+}
+
+void StatementPool::Clear(bool lost) noexcept {
+  for (Idle& s : idle_) Free(s, lost);
+  idle_.clear();
+}
+
+}  // namespace detail
 
 Query::Query(Database& db) : db_(db), impl_(std::make_unique<Impl>()) {}
 
@@ -158,6 +240,15 @@ void Query::Prepare() {
   if (m.parsed.text.find_first_not_of(" \t\r\n") == std::string::npos) throw DatabaseError("Comando SQL vazio");
   Firebird::IAttachment* att = db_.Attachment();
   Firebird::ITransaction* tra = db_.Transaction();
+  const std::shared_ptr<detail::StatementPool>& pool = db_.Pool();
+  if (pool && pool->Take(m.parsed.text, m)) {
+    m.pool = pool;
+    m.preparedText = m.parsed.text;
+    m.preparedVersion = SQL.Version();
+    m.preparedParamCheck = ParamCheck;
+    m.preparedGeneration = db_.Generation();
+    return;
+  }
   Status st;
   try {
     m.stmt = att->prepare(&st, tra, 0, m.parsed.text.c_str(), 3, Firebird::IStatement::PREPARE_PREFETCH_METADATA);
@@ -201,6 +292,17 @@ void Query::Prepare() {
     m.ReleaseStatement();
     throw;
   }
+  // A change of metadata would find the idle statements holding their tables in use: they are freed before it
+  // runs, and it is not kept itself.
+  try {
+    Status type;
+    if (m.stmt->getType(&type) == isc_info_sql_stmt_ddl) {
+      if (pool) pool->Clear(false);
+    } else {
+      m.pool = pool;
+      m.preparedText = m.parsed.text;
+    }
+  } catch (const Firebird::FbException&) {}
   m.preparedVersion = SQL.Version();
   m.preparedParamCheck = ParamCheck;
   m.preparedGeneration = db_.Generation();

@@ -2,6 +2,7 @@
 // Internal: the prepared statement and fetched rows behind a Query.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,10 @@
 #include "platform/db/SqlParams.h"
 
 namespace morvela::db {
+
+namespace detail {
+class StatementPool;
+}
 
 struct Query::Column {
   std::string name;  // alias as Firebird gives it (upper case for unquoted names)
@@ -43,6 +48,11 @@ struct Query::Impl {
   std::vector<std::pair<std::string, std::size_t>> names;  // upper-cased lookup names
   unsigned outLength = 0;
   unsigned blobColumns = 0;
+
+  // The connection's pool the statement goes back to when this Query lets it go; empty for a statement that
+  // must not be kept (DDL, or one whose preparation failed).
+  std::weak_ptr<detail::StatementPool> pool;
+  std::string preparedText;  // the text the statement was prepared from (its key in the pool)
 
   // input message built from the parameter values
   Firebird::IMessageMetadata* in = nullptr;

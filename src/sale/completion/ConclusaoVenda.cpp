@@ -10,10 +10,10 @@
 #include "platform/db/Query.h"
 #include "platform/db/UnitOfWork.h"
 #include "platform/types/Digits.h"
+#include "platform/types/Numeros.h"
 #include "sale/completion/CaixaRetaguarda.h"
 #include "sale/completion/LancamentosCaixa.h"
 #include "sale/completion/Rateio.h"
-#include "sale/items/Numeros.h"
 #include "sale/lifecycle/DiarioVenda.h"
 #include "sale/lifecycle/PartesDaMesa.h"
 
@@ -151,10 +151,10 @@ void GravaPedidoSemNFCe(db::Database& banco, const VendaParaConcluir& v, const P
   t.SQL.Add("where NroPed= :Pnum and SEQ= :Pseq");
   auto valor = [&](const char* campo) { return db::Dinheiro(l, campo); };
   for (; !l.Eof(); l.Next()) {
-    const Currency bruto = items::MultiplicaArredonda(valor("PRECO"), valor("QUANTIDADE"), 4);
+    const Currency bruto = MultiplicaArredonda(valor("PRECO"), valor("QUANTIDADE"), 4);
     const Currency liquido = (bruto - valor("DESCONTO") + valor("ACRESCIMO")).RoundTo(2, Rounding::HalfEven);
     t.ParamByName("Pvalor").AsCurrency(liquido);
-    t.ParamByName("pcash").AsCurrency(items::PercentualArredonda(liquido, valor("PERC_CASHBACK"), 2));
+    t.ParamByName("pcash").AsCurrency(PercentualArredonda(liquido, valor("PERC_CASHBACK"), 2));
     t.ParamByName("Pnum").AsInteger(numero);
     t.ParamByName("Pseq").AsInteger(l.FieldByName("SEQ").AsInteger());
     t.ExecSQL();

@@ -1,6 +1,6 @@
 #include "sale/completion/Rateio.h"
 
-#include "sale/items/Numeros.h"
+#include "platform/types/Numeros.h"
 
 namespace morvela::sale::completion {
 
@@ -19,8 +19,8 @@ std::vector<Parcela> Rateia(const std::vector<const ItemRateio*>& itens, Currenc
     p.CODPROD = i->CODPROD;
     p.QUANTIDADE = i->QUANTIDADE;
     p.VALORTOTAL = i->VALORTOTAL;
-    p.PESO = items::DivideArredonda(i->VALORTOTAL.Multiply(cem), base, 4);
-    p.VALOR = items::PercentualArredonda(valor, p.PESO, 2);
+    p.PESO = DivideArredonda(i->VALORTOTAL.Multiply(cem), base, 4);
+    p.VALOR = PercentualArredonda(valor, p.PESO, 2);
     soma += p.VALOR;
     parcelas.push_back(p);
   }

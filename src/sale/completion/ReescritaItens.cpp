@@ -5,14 +5,11 @@
 #include <string_view>
 
 #include "platform/db/Query.h"
-#include "sale/items/Numeros.h"
+#include "platform/types/Numeros.h"
 
 namespace morvela::sale::completion {
 
 namespace {
-
-using items::MultiplicaArredonda;
-using items::PercentualArredonda;
 
 Currency Cents(Currency v) { return v.RoundTo(2, Rounding::HalfEven); }
 
@@ -153,11 +150,13 @@ RegrasReescrita LeRegrasReescrita(db::Database& banco, const std::string& codVen
           q.FieldByName("COMISSAO").IsNull() ? std::nullopt
                                              : std::optional<Currency>(q.FieldByName("COMISSAO").AsCurrency());
   };
-  // The products of the open sale's journal in one query; any line the journal lacks on its own.
+  // The products of the open sale's journal in one query; any line the journal lacks on its own. A join from the
+  // journal's rows (its key leads with NROPED) reads only the sale's rows and their products; an IN over a subquery
+  // would scan every product and look the journal up once for each.
   if (!linhas.empty() && linhas.front().NROPED > 0) {
     db::Query todos(banco);
-    todos.SQL.Add("Select P.CODIGO, P.COMISSAO from produtos P");
-    todos.SQL.Add("where P.CODIGO in (select CODPRODUTO from VENDA_ABERTA_ITENS where NROPED = :pnum)");
+    todos.SQL.Add("Select P.CODIGO, P.COMISSAO from VENDA_ABERTA_ITENS V");
+    todos.SQL.Add("join produtos P on P.CODIGO = V.CODPRODUTO where V.NROPED = :pnum");
     todos.ParamByName("pnum").AsInteger(linhas.front().NROPED);
     todos.Open();
     le(todos);

@@ -1,6 +1,6 @@
 #include "sale/items/DescontoItem.h"
 
-#include "sale/items/Numeros.h"
+#include "platform/types/Numeros.h"
 
 namespace morvela::sale::items {
 

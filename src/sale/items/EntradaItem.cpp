@@ -5,9 +5,9 @@
 #include "platform/db/DatabaseError.h"
 #include "platform/db/UnitOfWork.h"
 #include "platform/types/Clock.h"
+#include "platform/types/Numeros.h"
 #include "sale/items/CodigoTexto.h"
 #include "sale/items/LinhaItem.h"
-#include "sale/items/Numeros.h"
 #include "shell/util/funx/Funx.h"
 #include "shell/util/log/DailyLog.h"
 

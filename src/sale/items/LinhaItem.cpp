@@ -1,6 +1,6 @@
 #include "sale/items/LinhaItem.h"
 
-#include "sale/items/Numeros.h"
+#include "platform/types/Numeros.h"
 
 namespace morvela::sale::items {
 

@@ -7,7 +7,7 @@
 #include "platform/db/LeituraCampos.h"
 #include "platform/db/Query.h"
 #include "platform/db/UnitOfWork.h"
-#include "sale/items/Numeros.h"
+#include "platform/types/Numeros.h"
 
 namespace morvela::sale::items {
 

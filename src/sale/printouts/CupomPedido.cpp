@@ -31,21 +31,6 @@ std::string Traco() { return std::string(W, '-'); }
 
 }  // namespace
 
-std::string DataBR(db::Date d) {
-  char s[16];
-  std::snprintf(s, sizeof s, "%02u/%02u/%04d", static_cast<unsigned>(d.day()), static_cast<unsigned>(d.month()),
-                static_cast<int>(d.year()));
-  return s;
-}
-
-std::string HoraBR(db::Time t) {
-  const auto seg = std::chrono::duration_cast<std::chrono::seconds>(t).count();
-  char s[16];
-  std::snprintf(s, sizeof s, "%02lld:%02lld:%02lld", static_cast<long long>(seg / 3600 % 24),
-                static_cast<long long>(seg / 60 % 60), static_cast<long long>(seg % 60));
-  return s;
-}
-
 std::vector<std::string> LinhasCupomPedido(const DadosCupomPedido& d) {
   const Empresa& e = d.empresa;
   std::vector<std::string> l;
@@ -79,9 +64,9 @@ std::vector<std::string> LinhasCupomPedido(const DadosCupomPedido& d) {
   const Currency desconto = d.desconto > Currency{} ? d.desconto : Currency{};
   const Currency total = subtotal - desconto;
   const db::Date hoje = db::DatePart(d.agora);
-  l.push_back("DATA...: " + CompletaDireita(DataBR(hoje), 10) + "|VALOR SUBTOTAL   R$ " +
+  l.push_back("DATA...: " + CompletaDireita(db::DataBR(hoje), 10) + "|VALOR SUBTOTAL   R$ " +
               CompletaEsquerda(subtotal.FormatBR(2), 8));
-  l.push_back("HORA...: " + CompletaDireita(HoraBR(db::TimePart(d.agora)), 10) + "|VALOR DESCONTO   R$ " +
+  l.push_back("HORA...: " + CompletaDireita(db::HoraBR(db::TimePart(d.agora)), 10) + "|VALOR DESCONTO   R$ " +
               CompletaEsquerda(desconto.FormatBR(2), 8));
   l.push_back(CompletaDireita("QTD DE ITENS: " + ZerosEsquerda(std::to_string(n), 3), 19) + "|VALOR TOTAL      R$" +
               CompletaEsquerda(total.FormatBR(2), 9));
@@ -94,8 +79,8 @@ std::vector<std::string> LinhasCupomPedido(const DadosCupomPedido& d) {
     l.push_back(Centraliza("VALOR TROCO    R$ " + CompletaEsquerda(d.troco.FormatBR(2), 8), W));
   l.push_back(Traco());
   for (const auto& b : d.baixas)
-    l.push_back("DATA.:" + CompletaDireita(b.VENCIMENTO ? DataBR(*b.VENCIMENTO) : "", 10) + " " + "VALOR " + b.ESPECIE +
-                " R$ " + CompletaEsquerda(b.VL_LANCADO.FormatBR(2), 8));
+    l.push_back("DATA.:" + CompletaDireita(b.VENCIMENTO ? db::DataBR(*b.VENCIMENTO) : "", 10) + " " + "VALOR " +
+                b.ESPECIE + " R$ " + CompletaEsquerda(b.VL_LANCADO.FormatBR(2), 8));
   l.push_back(Traco());
   l.push_back("***** ESTE DOCUMENTO NAO TEM VALOR FISCAL ******");
   for (int i = 0; i < d.linhasAposCupom + (d.reimpressao ? 0 : 2); ++i) l.push_back("");

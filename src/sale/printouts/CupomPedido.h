@@ -36,8 +36,4 @@ std::vector<std::string> LinhasCupomPedido(const DadosCupomPedido& dados);
 // The bytes written to the printer's port.
 std::string BytesCupomPedido(const DadosCupomPedido& dados);
 
-// "dd/MM/yyyy" and "hh:nn:ss".
-std::string DataBR(db::Date data);
-std::string HoraBR(db::Time hora);
-
 }  // namespace morvela::sale::printouts

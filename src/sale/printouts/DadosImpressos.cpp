@@ -89,31 +89,6 @@ std::vector<CashbackValido> LerCashbackValido(db::Database& banco, int codClient
   return linhas;
 }
 
-Currency SaldoEmAberto(db::Database& banco, int codCliente, const std::string& TIPO_CR) {
-  if (TIPO_CR == "C") {
-    db::Query debito(banco);
-    debito.SQL.Add("select sum(vl_total) as Valor, sum(vl_juros) as juros from titulos t");
-    // A row whose cancel flag is empty is not cancelled; a cancelled payment credits nothing.
-    debito.SQL.Add(
-        "where t.codcliente =:PCodCli and tp_lancamento in ('V', 'J') and coalesce(t.Flg_Cancela, 'N') <> 'S' ");
-    debito.ParamByName("PCodCli").AsInteger(codCliente);
-    debito.Open();
-    db::Query pago(banco);
-    pago.SQL.Add(" Select SUM(Valor) as pago, sum(vl_desconto) as desconto from titulos");
-    pago.SQL.Add("where codcliente= :Pcodcli and tp_lancamento in ('P', 'D') and coalesce(Flg_Cancela, 'N') <> 'S' ");
-    pago.ParamByName("Pcodcli").AsInteger(codCliente);
-    pago.Open();
-    return db::Dinheiro(debito, "VALOR") + db::Dinheiro(debito, "JUROS") -
-           (db::Dinheiro(pago, "PAGO") + db::Dinheiro(pago, "DESCONTO"));
-  }
-  db::Query q(banco);
-  q.SQL.Add("select sum(t.Vl_Total) as Valor from titulos t");
-  q.SQL.Add("where t.codcliente =:PCodCli and t.Status_Pag = '0' and coalesce(t.Flg_Cancela, 'N') <> 'S' ");
-  q.ParamByName("PCodCli").AsInteger(codCliente);
-  q.Open();
-  return db::Dinheiro(q, "VALOR");
-}
-
 Currency ValorAPrazoDoPedido(db::Database& banco, int numero) {
   db::Query q(banco);
   q.SQL.Add("select sum(t.vl_total) as valor from titulos t");

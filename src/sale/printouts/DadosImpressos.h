@@ -64,9 +64,6 @@ std::optional<Cliente> LerCliente(db::Database& banco, int codigo);
 std::vector<BaixaPedido> LerBaixasDoPedido(db::Database& banco, int numero);
 std::vector<CashbackValido> LerCashbackValido(db::Database& banco, int codCliente, db::Date hoje);
 
-// The customer's open balance: with TIPO_CR "C" the sale and interest rows not
-// cancelled less the payments and discounts; otherwise the open titles not cancelled.
-Currency SaldoEmAberto(db::Database& banco, int codCliente, const std::string& TIPO_CR);
 // The order's amount on account: its receivable rows (0 when none).
 Currency ValorAPrazoDoPedido(db::Database& banco, int numero);
 

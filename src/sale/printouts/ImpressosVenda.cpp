@@ -3,6 +3,7 @@
 #include <ctime>
 #include <thread>
 
+#include "customers/identificacao/SaldoAReceber.h"
 #include "platform/db/DatabaseError.h"
 #include "platform/db/Query.h"
 #include "platform/ini/IniFile.h"
@@ -379,7 +380,7 @@ void ImpressosVenda::imprime_confirma_divida(const VendaAtual& venda) {
             d.cgc = c->CGC;
             d.limite = c->LIMITE;
           }
-          d.saldo = SaldoEmAberto(banco_, *pedido->CODCLIENTE, config_.TIPO_CR);
+          d.saldo = customers::SaldoEmAberto(banco_, *pedido->CODCLIENTE, config_.TIPO_CR);
         }
       }
     } catch (const db::DatabaseError& e) {

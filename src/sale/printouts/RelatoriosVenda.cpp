@@ -31,7 +31,8 @@ void CabecalhoEmpresa(Banda& b, const Empresa& e) {
 }
 
 void DataHora(Banda& b, db::DateTime agora) {
-  b.Campos({Campo{"DATA: " + DataBR(db::DatePart(agora)), 1}, Campo{"HORA: " + HoraBR(db::TimePart(agora)), 1}});
+  b.Campos(
+      {Campo{"DATA: " + db::DataBR(db::DatePart(agora)), 1}, Campo{"HORA: " + db::HoraBR(db::TimePart(agora)), 1}});
 }
 
 }  // namespace
@@ -80,8 +81,8 @@ Relatorio RelatorioPedido(const DadosPedidoRelatorio& d) {
 
   auto& resumo = r.NovaBanda("resumo");
   const Pedido p = d.pedido.value_or(Pedido{});
-  resumo.Campos({Campo{"DATA: " + (p.DATASAIDA ? DataBR(*p.DATASAIDA) : std::string()), 1},
-                 Campo{"HORA: " + (p.HORASAIDA ? HoraBR(*p.HORASAIDA) : std::string()), 1}});
+  resumo.Campos({Campo{"DATA: " + (p.DATASAIDA ? db::DataBR(*p.DATASAIDA) : std::string()), 1},
+                 Campo{"HORA: " + (p.HORASAIDA ? db::HoraBR(*p.HORASAIDA) : std::string()), 1}});
   resumo.Valor("QTD ITENS: ", funx::ZerosEsquerda(std::to_string(static_cast<long long>(quantidade + 0.5)), 3));
   resumo.Valor("VALOR PRODUTOS R$: ", Valor(p.VL_PROD));
   resumo.Valor("TAXA DE SERVIÇO R$: ", Valor(p.TX_SERVICO));
@@ -196,8 +197,8 @@ Relatorio RelatorioTeleEntrega(const DadosTeleEntregaRelatorio& d) {
   cab.Texto("TELEFONE: " + funx::FormataFone(d.empresa.TELEFONE), kCentro);
   cab.Campos(
       {Campo{"PEDIDO: " + std::to_string(t.PED_CODIGO), 1}, Campo{"Tele Entrega: " + std::to_string(t.ID_TELE), 1}});
-  cab.Campos({Campo{"DATA: " + (d.dataHoraPedido ? DataBR(db::DatePart(*d.dataHoraPedido)) : std::string()), 1},
-              Campo{"HORA: " + (d.dataHoraPedido ? HoraBR(db::TimePart(*d.dataHoraPedido)) : std::string()), 1}});
+  cab.Campos({Campo{"DATA: " + (d.dataHoraPedido ? db::DataBR(db::DatePart(*d.dataHoraPedido)) : std::string()), 1},
+              Campo{"HORA: " + (d.dataHoraPedido ? db::HoraBR(db::TimePart(*d.dataHoraPedido)) : std::string()), 1}});
   cab.Texto("Nome: " + t.NOME_CLIENTE);
   cab.Campos({Campo{"Telefone: " + t.TELEFONE, 1}, Campo{"Celular: " + t.CELULAR, 1}});
   cab.Texto("End: " + t.END_TELE);

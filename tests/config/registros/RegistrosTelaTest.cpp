@@ -16,7 +16,7 @@
 #include <QTableWidget>
 #include <QTest>
 
-#include "payment/model/FormasPadrao.h"
+#include "config/FormasPadrao.h"
 #include "platform/db/Query.h"
 #include "platform/ui/ScriptedDialogs.h"
 #include "tests/db/support/TestDatabase.h"
@@ -30,7 +30,7 @@ class TelaRegistros : public ::testing::Test {
  protected:
   void SetUp() override {
     t = dbtest::TestDatabase::Terminal();
-    payment::GaranteFormasPagamento(t->Db());
+    config::GaranteFormasPagamento(t->Db());
   }
   LogRegistro Log() {
     return [this](const std::string& l) { log.push_back(l); };

@@ -8,7 +8,7 @@
 
 #include <algorithm>
 
-#include "payment/model/FormasPadrao.h"
+#include "config/FormasPadrao.h"
 #include "payment/model/PagamentoDb.h"
 #include "platform/db/Generators.h"
 #include "platform/db/Query.h"
@@ -23,7 +23,7 @@ class TabelaEspecieTest : public ::testing::Test {
  protected:
   void SetUp() override {
     t = dbtest::TestDatabase::Terminal();
-    payment::GaranteFormasPagamento(t->Db());
+    config::GaranteFormasPagamento(t->Db());
   }
   // The names the payment screen offers.
   std::vector<std::string> NaTelaDePagamento() {
@@ -107,7 +107,7 @@ TEST_F(TabelaEspecieTest, ListaOrdenadaPeloCodigoDoMeioDePagamento) {
   std::vector<int> codigos;
   for (const Especie& e : m.Linhas()) codigos.push_back(e.Codigo);
   EXPECT_EQ(codigos, (std::vector<int>{1, 2, 3, 4, 5, 10, 11, 150, 12, 13, 15, 16, 17, 18, 19, 90, 98, 99}));
-  EXPECT_EQ(m.Meios().size(), payment::FormasFixas().size()) << "one entry per payment means, not per kind";
+  EXPECT_EQ(m.Meios().size(), config::FormasFixas().size()) << "one entry per payment means, not per kind";
 }
 
 TEST_F(TabelaEspecieTest, CancelarDepoisDeEditarDeixaAEspecieComoEstava) {

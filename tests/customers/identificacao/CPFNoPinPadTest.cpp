@@ -1,8 +1,8 @@
 // [F3]'s CPF on the PIN pad: the outcome of each answer (a valid CPF, an invalid one, nothing
 // typed, the time run out, a failure), the PIN pad always disabled at the end, its media list only
 // on a graphic display; then the PIN pad through the TEF library against the provider double.
+#include "config/BibliotecaTEF.h"
 #include "customers/identificacao/CPFNoPinPad.h"
-#include "payment/tef/PagamentoTEF.h"
 #include "platform/tef/TPdkTEFAPI.h"
 #include "tef-double/TefDouble.h"
 
@@ -106,7 +106,7 @@ class PinPadDoTEF : public ::testing::Test {
     duble_->Iniciar();
     config::TefIniSettings c;
     c.GP_API = static_cast<int>(tef::TPdkTEFModelo::tefTXT);
-    payment::ConfiguraBibliotecaTEF(biblioteca_, c, {}, (raiz_ / "troca").string());
+    config::ConfiguraBibliotecaTEF(biblioteca_, c, {}, (raiz_ / "troca").string());
     biblioteca_.Tempos.TempoEsperaStatusMs = 1500;
     biblioteca_.Tempos.IntervaloLeituraMs = 10;
   }

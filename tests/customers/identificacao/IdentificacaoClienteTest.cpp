@@ -1,6 +1,7 @@
 // The identification dialog's model on a real terminal database with a small CLIENTES fixture:
 // each kind of search, the refusals, the confirmation's hand-back and the quick registration.
 #include "customers/identificacao/IdentificacaoCliente.h"
+#include "customers/identificacao/SaldoAReceber.h"
 
 #include <gtest/gtest.h>
 
@@ -290,6 +291,49 @@ TEST_F(IdentificacaoClienteTest, CadastroRapidoConfereODocumentoEGravaUmaVez) {
     EXPECT_EQ(q.FieldByName("DTCADASTRO").AsDate(), kHoje);
     EXPECT_EQ(q.FieldByName("DT_NASCIMENTO").AsDate(), (db::Date{year(1990), month(3), day(4)}));
   }
+}
+
+// What a customer owes on account: each receivable not cancelled adds its total less what was received on
+// it; cancelled rows, rows without the flag 'N' and other customers' rows add nothing.
+TEST_F(IdentificacaoClienteTest, SaldoAReceberSomaOsTitulosNaoCancelados) {
+  struct Titulo {
+    int controle, cliente;
+    const char* total;
+    const char* recebido;
+    const char* cancela;  // nullptr: null
+  };
+  const Titulo titulos[] = {
+      {1, 7, "100.00", "0.00", "N"},    {2, 7, "50.00", "20.00", "N"}, {3, 7, "30.00", "0.00", "S"},
+      {4, 7, "12.34", "0.00", nullptr}, {5, 8, "80.00", "10.00", "N"}, {6, 7, "0.00", "45.50", "N"},
+  };
+  db::Query q(t->Db());
+  q.SQL.Add("insert into TITULOS (COD_CONTROLE, CODCLIENTE, VL_TOTAL, VALOR, FLG_CANCELA, TP_LANCAMENTO, STATUS_PAG)");
+  q.SQL.Add("values (:K, :C, :T, :V, :F, 'V', '0')");
+  for (const Titulo& l : titulos) {
+    q.ParamByName("K").AsInteger(l.controle);
+    q.ParamByName("C").AsInteger(l.cliente);
+    q.ParamByName("T").AsCurrency(Currency::ParsePlain(l.total));
+    q.ParamByName("V").AsCurrency(Currency::ParsePlain(l.recebido));
+    if (l.cancela)
+      q.ParamByName("F").AsString(l.cancela);
+    else
+      q.ParamByName("F").Clear();
+    q.ExecSQL();
+  }
+  t->Db().CommitRetaining();
+
+  const auto devido = [&](int cliente) {
+    Currency r;
+    for (const Titulo& l : titulos)
+      if (l.cliente == cliente && l.cancela && std::string(l.cancela) == "N")
+        r += Currency::ParsePlain(l.total) - Currency::ParsePlain(l.recebido);
+    return r;
+  };
+  EXPECT_EQ(devido(7), Currency::ParsePlain("84.50"));
+  EXPECT_EQ(SaldoAReceberCliente(t->Db(), "7"), devido(7));
+  EXPECT_EQ(SaldoAReceberCliente(t->Db(), "8"), devido(8));
+  EXPECT_EQ(SaldoAReceberCliente(t->Db(), "9"), Currency());    // no receivables
+  EXPECT_EQ(SaldoAReceberCliente(t->Db(), "abc"), Currency());  // not a code: nobody's
 }
 
 }  // namespace

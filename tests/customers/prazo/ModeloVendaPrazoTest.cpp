@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "customers/identificacao/ClientesDb.h"
+#include "customers/identificacao/SaldoAReceber.h"
 #include "platform/db/Generators.h"
 #include "platform/db/Query.h"
 #include "tests/db/support/TestDatabase.h"
@@ -164,8 +165,8 @@ TEST_F(VendaPrazoTest, CurrentAccountBalanceTakesInterestAndLeavesCancelledPayme
   Executa(db(),
           "insert into TITULOS (COD_CONTROLE, CODCLIENTE, VALOR, VL_TOTAL, FLG_CANCELA, TP_LANCAMENTO) "
           "values (null, 7, 700, 0, 'S', 'P')");
-  EXPECT_EQ(SaldoAbertoCliente(db(), 7, "C"), C("715,00"));  // 500 + 400 + 15 interest - 200
-  EXPECT_EQ(SaldoAbertoCliente(db(), 7, "T"), C("900,00"));
+  EXPECT_EQ(SaldoEmAberto(db(), 7, "C"), C("715,00"));  // 500 + 400 + 15 interest - 200
+  EXPECT_EQ(SaldoEmAberto(db(), 7, "T"), C("900,00"));
 }
 
 TEST_F(VendaPrazoTest, AnIdentificationCancelledLeavesNoCustomerAndNothingToStore) {

@@ -1,6 +1,7 @@
 // The sale cancellation's undo of the approvals left in the TEF working folder, killed with
 // SIGKILL at each step of undoing two of them and started again: each approval is undone
 // exactly once and none is left. The provider double (in this process) keeps the proof.
+#include "config/BibliotecaTEF.h"
 #include "payment/tef/PagamentoTEF.h"
 #include "tef-double/TefDouble.h"
 
@@ -40,7 +41,7 @@ tef::ConfiguracaoProvedor TemposCurtos() {
 // One approval left waiting for its confirmation, as a payment screen that stopped leaves it.
 void AprovacaoPendente(const fs::path& pasta, const char* valor) {
   tef::TPdkTEFAPI tef;
-  ConfiguraBibliotecaTEF(tef, ConfiguracaoPasta(pasta), {}, {});
+  config::ConfiguraBibliotecaTEF(tef, ConfiguracaoPasta(pasta), {}, {});
   tef.Tempos = TemposCurtos();
   tef.TratamentoTransacaoInicializacao = tef::TPdkTEFTratamentoInicializacao::tefopiNenhum;
   ASSERT_TRUE(tef.EfetuarPagamento("1", Currency::ParseBR(valor), tef::TPdkTEFModalidadePagamento::tefmpCartao,

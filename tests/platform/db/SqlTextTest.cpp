@@ -1,8 +1,9 @@
 // Statement text handling that needs no database: locations, named parameters,
-// script splitting and generator names.
+// script splitting and generator names; the dates and times as the shop writes them.
 #include <gtest/gtest.h>
 
 #include "platform/db/DatabaseError.h"
+#include "platform/db/DateTypes.h"
 #include "platform/db/Generators.h"
 #include "platform/db/Location.h"
 #include "platform/db/ScriptSplitter.h"
@@ -82,4 +83,30 @@ TEST(GeneratorNames, OnlyPlainIdentifiers) {
     EXPECT_THROW(CheckedIdentifier(bad), DatabaseError) << bad;
   }
   EXPECT_THROW(CheckedIdentifier(std::string(64, 'A')), DatabaseError);
+}
+
+// Day and month in two digits, the year in four; the time of day in hours, minutes and seconds, the
+// fraction of a second dropped, whatever the source of the time (a read column or a time stamp's part).
+TEST(DataHoraBR, ShopFormatOfDatesAndTimes) {
+  using namespace std::chrono;
+  struct Caso {
+    Date data;
+    const char* texto;
+  } const datas[] = {
+      {Date{year(2026), month(1), day(5)}, "05/01/2026"},
+      {Date{year(1999), month(12), day(31)}, "31/12/1999"},
+      {Date{year(2024), month(2), day(29)}, "29/02/2024"},
+  };
+  for (const Caso& c : datas) EXPECT_EQ(DataBR(c.data), c.texto) << c.texto;
+  struct CasoHora {
+    Time hora;
+    const char* texto;
+  } const horas[] = {
+      {Time{0}, "00:00:00"},
+      {hours(9) + minutes(5) + seconds(7) + microseconds(999999), "09:05:07"},
+      {hours(23) + minutes(59) + seconds(59), "23:59:59"},
+  };
+  for (const CasoHora& c : horas) EXPECT_EQ(HoraBR(c.hora), c.texto) << c.texto;
+  const DateTime t = MakeDateTime(Date{year(2026), month(12), day(17)}, hours(2) + minutes(30));
+  EXPECT_EQ(DataBR(DatePart(t)) + " " + HoraBR(TimePart(t)), "17/12/2026 02:30:00");
 }

@@ -59,6 +59,24 @@ TEST(AvaliaDocumento, ElevenOrFourteenCharactersChecked) {
   }
 }
 
+// The log's mask: a CPF (eleven digits, with or without its separators) keeps its first three and
+// last two digits and every separator; a CNPJ, a short number or any other text stays as it is.
+TEST(MascaraCPF, OnlyTheMiddleOfACpfIsHidden) {
+  struct Caso {
+    const char* texto;
+    const char* noLog;
+  } const casos[] = {
+      {"12345678909", "123******09"},
+      {"123.456.789-09", "123.***.***-09"},
+      {"11.444.777/0001-61", "11.444.777/0001-61"},
+      {"11444777000161", "11444777000161"},
+      {"1234567890", "1234567890"},
+      {"", ""},
+      {"CPF 123 456 789 09", "CPF 123 *** *** 09"},
+  };
+  for (const Caso& c : casos) EXPECT_EQ(MascaraCPF(c.texto), c.noLog) << c.texto;
+}
+
 // A document typed with its punctuation is the document alone; a mark out of its place, or none,
 // leaves the text to its caller.
 TEST(DocumentoPontuado, UsualPunctuationOnlyInItsPlaces) {

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "AmountText.h"
+#include "platform/types/Numeros.h"
 #include "sale/items/LinhaItem.h"
 #include "sale/items/ListaItens.h"
-#include "sale/items/Numeros.h"
 
 using namespace morvela;
 using namespace morvela::sale::items;

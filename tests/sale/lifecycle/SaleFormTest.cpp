@@ -3,10 +3,10 @@
 
 #include "platform/db/DatabaseError.h"
 #include "platform/db/Query.h"
+#include "platform/ui/ComandoIndisponivel.h"
 #include "platform/ui/ScriptedDialogs.h"
 #include "platform/ui/Termination.h"
 #include "sale/TfrmPDV.h"
-#include "sale/lifecycle/ComandoIndisponivel.h"
 #include "shell/login/SupervisorAuthorisation.h"
 #include "tests/support/FormularioDeVenda.h"
 
@@ -303,8 +303,8 @@ TEST_F(SaleFormTest, CommandsNotBuiltYetSaySo) {
   tecla(Qt::Key_F4);
   tecla(Qt::Key_F11);
   form->EntraItem();
-  EXPECT_EQ(script.messages(), (QStringList{TextoIndisponivel("Pagamento"), TextoIndisponivel("Menu Fiscal"),
-                                            TextoIndisponivel("Entrada de itens")}));
+  EXPECT_EQ(script.messages(), (QStringList{ui::TextoIndisponivel("Pagamento"), ui::TextoIndisponivel("Menu Fiscal"),
+                                            ui::TextoIndisponivel("Entrada de itens")}));
   int chamadas = 0;
   ServicosDaVenda contada;
   contada.EntradaItem = [&](sale::VendaNaTela& f) {
@@ -345,7 +345,7 @@ TEST_F(SaleFormTest, CommandButtonsEmitTheirCommandOrSayItIsNotAvailable) {
     QPushButton* botao = (*form).*c.botao;
     script.clear();
     Q_EMIT botao->clicked();
-    EXPECT_EQ(script.messages(), QStringList{TextoIndisponivel(QString::fromUtf8(c.nome))});
+    EXPECT_EQ(script.messages(), QStringList{ui::TextoIndisponivel(QString::fromUtf8(c.nome))});
 
     std::vector<std::string> emitidos;
     std::vector<QMetaObject::Connection> ligacoes;
@@ -360,7 +360,7 @@ TEST_F(SaleFormTest, CommandButtonsEmitTheirCommandOrSayItIsNotAvailable) {
     for (const auto& l : ligacoes) QObject::disconnect(l);
     script.clear();
     Q_EMIT botao->clicked();
-    EXPECT_EQ(script.messages(), QStringList{TextoIndisponivel(QString::fromUtf8(c.nome))});
+    EXPECT_EQ(script.messages(), QStringList{ui::TextoIndisponivel(QString::fromUtf8(c.nome))});
   }
 }
 

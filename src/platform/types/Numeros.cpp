@@ -1,8 +1,8 @@
-#include "sale/items/Numeros.h"
+#include "platform/types/Numeros.h"
 
 #include <stdexcept>
 
-namespace morvela::sale::items {
+namespace morvela {
 
 namespace {
 
@@ -81,4 +81,4 @@ std::string TextoNumero(Currency value) {
 
 bool LeNumero(std::string_view text, Currency& out) noexcept { return Currency::TryParseBR(text, out); }
 
-}  // namespace morvela::sale::items
+}  // namespace morvela

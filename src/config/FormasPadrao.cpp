@@ -1,9 +1,9 @@
-#include "payment/model/FormasPadrao.h"
+#include "config/FormasPadrao.h"
 
 #include "platform/db/Query.h"
 #include "platform/db/UnitOfWork.h"
 
-namespace morvela::payment {
+namespace morvela::config {
 
 namespace {
 
@@ -63,4 +63,4 @@ void InsereFormasPadrao(db::Database& banco) {
   }
 }
 
-}  // namespace morvela::payment
+}  // namespace morvela::config

@@ -1,4 +1,4 @@
-#include "customers/cadastro/CamposDoCadastro.h"
+#include "platform/registro/CamposDoCadastro.h"
 
 #include <QDate>
 #include <QDateEdit>
@@ -13,7 +13,7 @@
 
 #include "platform/types/Clock.h"
 
-namespace morvela::customers {
+namespace morvela::registro {
 
 namespace {
 
@@ -76,4 +76,4 @@ db::Date HojeDoSistema() {
                   std::chrono::day(static_cast<unsigned>(agora.day))};
 }
 
-}  // namespace morvela::customers
+}  // namespace morvela::registro

@@ -2,14 +2,14 @@
 // The fixed payment kinds (codes and names of the NF-e payment means), written when the
 // terminal has none yet: the payment screen needs them before the first sale.
 //
-// Include as: #include "payment/model/FormasPadrao.h"
+// Include as: #include "config/FormasPadrao.h"
 
 #include <span>
 #include <string>
 
 #include "platform/db/Database.h"
 
-namespace morvela::payment {
+namespace morvela::config {
 
 // One fixed kind: its code is also its NF-e payment-means code (tPag), which the cash rows of a
 // card payment carry as the kind's code and the NF-e reads back from the kind.
@@ -34,4 +34,4 @@ bool InsereFormasPadraoSeVazia(db::Database& banco);
 // inside the caller's unit of work.
 void InsereFormasPadrao(db::Database& banco);
 
-}  // namespace morvela::payment
+}  // namespace morvela::config

@@ -17,7 +17,7 @@ class QPushButton;
 class QTableWidget;
 class QWidget;
 
-namespace morvela::customers {
+namespace morvela::registro {
 
 // `aceita`: a regular expression of the whole text (nullptr: anything).
 QLineEdit* NovaEdicao(QWidget* dono, const char* nome, int tamanho, const char* aceita = nullptr,
@@ -32,4 +32,4 @@ std::optional<db::Date> DataMostrada(const QDateEdit* campo);
 std::string TextoData(db::Date data);
 db::Date HojeDoSistema();
 
-}  // namespace morvela::customers
+}  // namespace morvela::registro

@@ -1,14 +1,17 @@
 #pragma once
-// Exact arithmetic of the item line: products of fixed-point values rounded
-// once, half to even (the line's "rounded to 2 decimals"), and the number
-// texts of the sale screen (decimal comma whatever the machine's locale).
+// Exact arithmetic of money and quantities: products of fixed-point values rounded
+// once, half to even (an item line's "rounded to 2 decimals", a note's taxes, a
+// quote's apportioning), and the number texts of the sale screen and the NFC-e
+// (decimal comma whatever the machine's locale).
+//
+// Include as: #include "platform/types/Numeros.h"
 
 #include <string>
 #include <string_view>
 
 #include "platform/types/Currency.h"
 
-namespace morvela::sale::items {
+namespace morvela {
 
 // a x b rounded to `decimals` (0..4), exact half to even, without an intermediate rounding.
 Currency MultiplicaArredonda(Currency a, Currency b, int decimals);
@@ -24,4 +27,4 @@ std::string TextoNumero(Currency value);
 // The quantity text read as a number (decimal comma; dots dropped); nullopt-like: false when bad.
 bool LeNumero(std::string_view text, Currency& out) noexcept;
 
-}  // namespace morvela::sale::items
+}  // namespace morvela
