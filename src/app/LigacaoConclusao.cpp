@@ -333,7 +333,7 @@ void Ligacao::Chama_FormaPagamento_API(VendaNaTela& form) {
   log("15977 - ********* VENDA FINALIZADA API********** - Pedido: " + QString::number(numero) + " Hora: " + Hora());
   form.Venda.Valores.Valor_Troco_Pedido = m.Vl_troco;
   // A tab paid in parts: the completion recorded what is still owed; the next sale that opens
-  // rings the next part (the sale start's hook).
+  // rings the next part (the sale start's service, ParteDaMesa).
   if (dados.semCupomNFCE)
     form.ConcluiVendaSemNFCe();
   else

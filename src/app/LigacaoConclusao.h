@@ -1,5 +1,5 @@
 #pragma once
-// Puts the completion of a sale behind the sale form's payment hook ([F4] and the hand-over of
+// Puts the completion of a sale behind the sale form's payment command ([F4] and the hand-over of
 // [F10]): the payment screen is opened for the open sale; its [F4] writes every row of the sale
 // in its own unit of work (GravaConclusao); once that committed, the back office, the NFC-e and
 // the next sale follow.

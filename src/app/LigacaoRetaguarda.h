@@ -16,8 +16,6 @@
 #include "platform/db/Database.h"
 #include "sale/ServicosDaVenda.h"
 
-class QWidget;
-
 namespace morvela::sale {
 struct OperadorVenda;
 }
@@ -27,8 +25,7 @@ struct SaleFormSettings;
 
 namespace morvela::app {
 
-// What the back-office wiring reads of the sale form, each time a hook runs; the referenced objects
-// outlive the hooks.
+// What the stock routines read of the sale form, each time one runs; the referenced objects outlive them.
 struct PdvDaRetaguarda {
   const config::SaleFormSettings& configuracoes;  // Config.ini (the back office's location) and the table
   const sale::OperadorVenda& operador;            // the open sale's operator
@@ -36,7 +33,6 @@ struct PdvDaRetaguarda {
   std::function<std::string(const char* coluna)> campoConfiguracao;
   // Shows or hides the sale screen's "server offline" notice.
   std::function<void(bool offline)> servidorOffline;
-  QWidget* janela = nullptr;  // the master-data load window's parent
 };
 
 // `servicos` with the sale form's two services over the back office, which share `conexao` (over the data

@@ -166,7 +166,7 @@ void LigaPrograma(shell::OpcoesPrograma& opcoes, ProgramaLigado& programa) {
     const morvela::app::PdvDaRetaguarda daRetaguarda{
         pdv->Ajustes().Configuracoes, pdv->Venda.Operador,
         [pdv](const char* coluna) { return pdv->Ajustes().CampoConfiguracao(coluna); },
-        [pdv](bool offline) { pdv->MostraRetaguardaOffline(offline); }, pdv->Janela()};
+        [pdv](bool offline) { pdv->MostraRetaguardaOffline(offline); }};
     // Stock after a sale and the back-office database (when connected) for the completion.
     const auto estoque = morvela::app::GanchosEstoqueDoPDV(daRetaguarda, banco, retaguarda);
     conclusao->Ganchos.AtualizaSaldo_Deposito = estoque.AtualizaSaldo_Deposito;

@@ -62,8 +62,7 @@ class TfrmPDV : public ui::Form, public VendaNaTela {
   TfrmPDV(db::Database& banco, config::AjustesDoPDV& ajustes, ServicosDaVenda servicos = {}, QWidget* parent = nullptr);
   ~TfrmPDV() override;
 
-  // The open sale (Venda), the terminal's settings and fiscal component (Ajustes()) and the hooks are
-  // VendaNaTela's.
+  // The open sale (Venda) and the terminal's settings and fiscal component (Ajustes()) are VendaNaTela's.
 
   QString VersaoSistema;
   QString CNPJ;
@@ -312,7 +311,7 @@ class TfrmPDV : public ui::Form, public VendaNaTela {
   void ligaBotoes();
   void montaTela();
   ModulosVenda modulos() const;
-  // Item entry (TfrmPDVItens.cpp): the grid, the entry and its hooks; its state follows the order.
+  // Item entry (TfrmPDVItens.cpp): the grid and the entry; its state follows the order.
   void criaEntradaItens();
   void iniciaEntradaItens(bool retoma = false);
   void abandonaEntradaItens();
