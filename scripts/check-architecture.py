@@ -14,8 +14,9 @@ From the graph this script writes two sections of the doc, between their markers
                                              section differs from what the graph gives (so the doc's "links"
                                              are the targets' links), or when the key
                                              tables of "Keys and buttons" miss a key of the
-                                             screens' key tables or name a hook the screen
-                                             does not have, or when a file of src/ outside
+                                             screens' key tables, name a service or command the
+                                             screen does not have or any hook (the screens have
+                                             none), or when a file of src/ outside
                                              src/sale includes the sale form's own header
                                              (sale/TfrmPDV.h: its widgets) instead of
                                              sale/VendaNaTela.h;
@@ -60,16 +61,14 @@ def read_layers(text):
     return rows
 
 
-# The key tables of the doc's "Keys and buttons": each key of the code's tables has its row, each hook
-# a row names is a member of its screen's hooks, each sale command a signal of the sale's commands and
-# each service a member of the services its screen is given when it is made.
+# The key tables of the doc's "Keys and buttons": each key of the code's tables has its row, each sale
+# command a row names is a signal of the sale's commands and each service a member of the services its
+# screen is given when it is made. The screens have no hooks: a row that names one ("Ganchos.X") fails.
 COMMANDS_HEADER, COMMANDS_CLASS = 'src/sale/ComandosDaVenda.h', 'ComandosDaVenda'
 KEY_SOURCES = (
-    # (the doc's sub-heading, the key table's file, the hooks' header and struct (None: the screen has none),
-    #  the services' header and struct)
-    ('### Sale screen', 'src/sale/lifecycle/TeclasVenda.cpp', ('src/sale/VendaNaTela.h', 'GanchosVenda'),
-     ('src/sale/ServicosDaVenda.h', 'ServicosDaVenda')),
-    ('### Payment screen', 'src/payment/screen/TFrmFormaPagamento_API.cpp', None,
+    # (the doc's sub-heading, the key table's file, the services' header and struct)
+    ('### Sale screen', 'src/sale/lifecycle/TeclasVenda.cpp', ('src/sale/ServicosDaVenda.h', 'ServicosDaVenda')),
+    ('### Payment screen', 'src/payment/screen/TFrmFormaPagamento_API.cpp',
      ('src/payment/screen/TFrmFormaPagamento_API.h', 'ServicosPagamento')),
 )
 KEY_NAMES = {'PageDown': 'PgDn', 'PageUp': 'PgUp', 'Escape': 'Esc'}
@@ -86,7 +85,7 @@ def code_keys(text):
 
 def key_faults(root, text):
     faults = []
-    for heading, table, hooks, services in KEY_SOURCES:
+    for heading, table, services in KEY_SOURCES:
         i = text.find(heading)
         if i < 0:
             faults.append(f'{DOC}: the section "{heading}" of "Keys and buttons" is missing')
@@ -105,19 +104,15 @@ def key_faults(root, text):
                 documented |= set(pair)
         for key in sorted(code_keys(source) - documented):
             faults.append(f'{DOC}: "{heading}" has no row for the key `{key}` of {table}')
-        # "Ganchos.X" is a hook of this screen; "TfrmPDV::Ganchos.X" one of the sale screen's.
-        for prefix, hook in sorted(set(re.findall(r'(TfrmPDV::)?Ganchos\.(\w+)', section))):
-            where = KEY_SOURCES[0][2] if prefix else hooks
-            if where is None:
-                faults.append(f'{DOC}: "{heading}" names {prefix}Ganchos.{hook}, but the screen has no hooks')
-            elif hook not in hook_members(root, *where):
-                faults.append(f'{DOC}: "{heading}" names {prefix}Ganchos.{hook}, which {where[1]} ({where[0]}) '
-                              'does not have')
+        # "Ganchos.X" (or "TfrmPDV::Ganchos.X") would be a hook filled after the screen is made: there are none.
+        for prefix, hook in sorted(set(re.findall(r'(TfrmPDV::)?\bGanchos\.(\w+)', section))):
+            faults.append(f'{DOC}: "{heading}" names {prefix}Ganchos.{hook}, but the screen has no hooks (what it '
+                          'asks of the program is a service given when it is made, Servicos.X)')
         # "Servicos.X" is a service given to this screen when it is made; "TfrmPDV::Servicos.X" one of the
         # sale screen's.
         for prefix, service in sorted(set(re.findall(r'(TfrmPDV::)?\bServicos\.(\w+)', section))):
-            where = KEY_SOURCES[0][3] if prefix else services
-            if service not in hook_members(root, *where):
+            where = KEY_SOURCES[0][2] if prefix else services
+            if service not in struct_members(root, *where):
                 faults.append(f'{DOC}: "{heading}" names {prefix}Servicos.{service}, which {where[1]} ({where[0]}) '
                               'does not have')
         # "Comandos.X" (or "TfrmPDV::Comandos.X") is a command of the sale screen.
@@ -154,7 +149,7 @@ def form_header_faults(root):
     return faults
 
 
-def hook_members(root, header, struct):
+def struct_members(root, header, struct):
     if not os.path.exists(os.path.join(root, header)):
         return set()
     text = open(os.path.join(root, header), encoding='utf-8').read()

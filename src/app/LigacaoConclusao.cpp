@@ -33,11 +33,10 @@ QString Hora() { return QTime::currentTime().toString("hh:mm:ss"); }
 
 class Ligacao final : public ConclusaoDoFormulario {
  public:
-  Ligacao(VendaNaTela& form, db::Database& banco) : form_(form), banco_(banco) {}
+  explicit Ligacao(db::Database& banco) : banco_(banco) {}
 
-  void Chama_FormaPagamento_API() override;
-  // [F10] before its hand-over, and [F4]: the rewrite, the promotion test and the total.
-  void PreparaItens();
+  void Chama_FormaPagamento_API(VendaNaTela& form) override;
+  void PreparaItens(VendaNaTela& form) override;
 
  private:
   void log(const QString& texto) { shell::GeraLog(ui::toStdString(texto)); }
@@ -45,41 +44,41 @@ class Ligacao final : public ConclusaoDoFormulario {
     ui::dialogs().message(texto);
     log(texto);
   }
-  ConfiguracaoConclusao configuracao();
-  VendaParaConcluir venda(const ConfiguracaoConclusao& c);
+  ConfiguracaoConclusao configuracao(VendaNaTela& form);
+  VendaParaConcluir venda(VendaNaTela& form, const ConfiguracaoConclusao& c);
   static PagamentoConcluido pagamento(payment::TFrmFormaPagamento_API& tela);
   // The payment screen's customer back into the form; true when it is not the one the sale had.
-  bool devolveCliente(const payment::ModeloPagamento& m);
-  nfce::DadosVenda dadosNota(const ResultadoGravacao& r) const;
+  bool devolveCliente(VendaNaTela& form, const payment::ModeloPagamento& m);
+  static nfce::DadosVenda dadosNota(VendaNaTela& form, const ResultadoGravacao& r);
 
-  VendaNaTela& form_;
   db::Database& banco_;
   // What PreparaItens left for the payment screen of this order (0: nothing prepared).
   std::int32_t preparado_ = 0;
   ItensParaPagamento itens_;
 };
 
-void Ligacao::PreparaItens() {
+void Ligacao::PreparaItens(VendaNaTela& form) {
   preparado_ = 0;
-  if (!form_.Venda.Aberta() || form_.QuantidadeItens() <= 0) return;
+  if (!form.Venda.Aberta() || form.QuantidadeItens() <= 0) return;
   try {
-    const ConfiguracaoConclusao config = configuracao();
-    const VendaParaConcluir v = venda(config);
-    itens_ = PreparaItensParaPagamento(banco_, config, v, [this] { return AplicaTesteDePromocao(form_, banco_); }, {});
+    const ConfiguracaoConclusao config = configuracao(form);
+    const VendaParaConcluir v = venda(form, config);
+    itens_ =
+        PreparaItensParaPagamento(banco_, config, v, [this, &form] { return AplicaTesteDePromocao(form, banco_); }, {});
     preparado_ = v.numeroPedido;
   } catch (const std::exception& e) {
-    form_.Venda.Marcas.Promocao_OK = false;
+    form.Venda.Marcas.Promocao_OK = false;
     mostra(QString::fromUtf8(e.what()));
     return;
   }
   // The total of the stored rows on the sale screen (and the customer's credit limit).
-  AplicaCalculaTotal(form_, banco_);
+  AplicaCalculaTotal(form, banco_);
 }
 
-ConfiguracaoConclusao Ligacao::configuracao() {
+ConfiguracaoConclusao Ligacao::configuracao(VendaNaTela& form) {
   ConfiguracaoConclusao c = LeConfiguracaoConclusao(banco_);
   // The settings panel's boxes as the sale form holds them.
-  const config::ConfiguracoesSettings& t = form_.Ajustes().Configuracoes.tabela;
+  const config::ConfiguracoesSettings& t = form.Ajustes().Configuracoes.tabela;
   c.cobraServico = t.chk_servico;
   c.cobraTele = t.Chk_Tele_Entrega;
   c.ctrlVenda = t.Chk_MaxVenda;
@@ -88,37 +87,37 @@ ConfiguracaoConclusao Ligacao::configuracao() {
   return c;
 }
 
-VendaParaConcluir Ligacao::venda(const ConfiguracaoConclusao& c) {
+VendaParaConcluir Ligacao::venda(VendaNaTela& form, const ConfiguracaoConclusao& c) {
   VendaParaConcluir v;
-  v.numeroPedido = form_.Venda.NumeroPedido();
-  v.linhas = form_.Cds_Itens.Linhas();
-  v.codVendedor = form_.Venda.Vendedor().codigo;
-  v.codPromotor = form_.Venda.Promotor().codigo;
-  v.codOperador = form_.Venda.Operador.codOperador;
-  v.pdv = form_.Venda.Terminal.pdv;
-  v.observacao = ui::toStdString(form_.Observacao());
-  v.codigoEmpresa = ui::toStdString(form_.Codigo_Empresa);
+  v.numeroPedido = form.Venda.NumeroPedido();
+  v.linhas = form.Cds_Itens.Linhas();
+  v.codVendedor = form.Venda.Vendedor().codigo;
+  v.codPromotor = form.Venda.Promotor().codigo;
+  v.codOperador = form.Venda.Operador.codOperador;
+  v.pdv = form.Venda.Terminal.pdv;
+  v.observacao = ui::toStdString(form.Observacao());
+  v.codigoEmpresa = ui::toStdString(form.Codigo_Empresa);
   v.nomeComputador = funx::NomeComputador();
-  v.contaVista = form_.Ajustes().Configuracoes.pdvIni.Conta_Voxa_Vista;
-  v.contaPrazo = form_.Ajustes().Configuracoes.pdvIni.Conta_VOXA_Prazo;
-  v.semCupomNFCE = form_.SemCupomNFCE;
-  v.usaCashback = form_.Venda.Marcas.Usa_CashBack;
-  v.origemOrcamento = form_.Venda.Marcas.Origem_Orcamento;
-  v.codigoOrcamento = form_.Venda.Orcamentos.codigo;
-  if (v.origemOrcamento) v.orcamentos = form_.Venda.Orcamentos.numeros;
-  v.origemPet = form_.Venda.Marcas.Origem_Pet;
-  v.codigoPet = form_.Venda.Orcamentos.codigoPet;
-  v.temTeleEntrega = form_.Venda.Marcas.Tem_Tele_Entrega;
-  v.extratoCashback = c.impExtratoCashback && c.usaCashback && form_.Venda.Marcas.Usa_CashBack;
-  v.pagamentoBoleto = form_.Venda.Marcas.Pagamento_boleto;
-  v.vlContasReceber = form_.Venda.Valores.Vl_Contas_Receber;
-  if (v.pagamentoBoleto) v.titulos = form_.Venda.Titulos;
-  v.fecharMesa = form_.Venda.Marcas.Fechar_Mesa;
-  v.fecharMesaTotal = form_.Venda.Marcas.Fechar_Mesa_Total;
-  v.comanda.parcial = form_.Venda.Marcas.Fechar_Mesa_Parcial;
-  v.comanda.selecionados = form_.Venda.Mesa.comanda.Cds_Produtos_Selecionados;
-  v.comanda.linhas = form_.Venda.Mesa.comanda.Cds_Mesa;
-  v.qtdImpressoes = form_.Venda.Mesa.qtdImpressoes;
+  v.contaVista = form.Ajustes().Configuracoes.pdvIni.Conta_Voxa_Vista;
+  v.contaPrazo = form.Ajustes().Configuracoes.pdvIni.Conta_VOXA_Prazo;
+  v.semCupomNFCE = form.SemCupomNFCE;
+  v.usaCashback = form.Venda.Marcas.Usa_CashBack;
+  v.origemOrcamento = form.Venda.Marcas.Origem_Orcamento;
+  v.codigoOrcamento = form.Venda.Orcamentos.codigo;
+  if (v.origemOrcamento) v.orcamentos = form.Venda.Orcamentos.numeros;
+  v.origemPet = form.Venda.Marcas.Origem_Pet;
+  v.codigoPet = form.Venda.Orcamentos.codigoPet;
+  v.temTeleEntrega = form.Venda.Marcas.Tem_Tele_Entrega;
+  v.extratoCashback = c.impExtratoCashback && c.usaCashback && form.Venda.Marcas.Usa_CashBack;
+  v.pagamentoBoleto = form.Venda.Marcas.Pagamento_boleto;
+  v.vlContasReceber = form.Venda.Valores.Vl_Contas_Receber;
+  if (v.pagamentoBoleto) v.titulos = form.Venda.Titulos;
+  v.fecharMesa = form.Venda.Marcas.Fechar_Mesa;
+  v.fecharMesaTotal = form.Venda.Marcas.Fechar_Mesa_Total;
+  v.comanda.parcial = form.Venda.Marcas.Fechar_Mesa_Parcial;
+  v.comanda.selecionados = form.Venda.Mesa.comanda.Cds_Produtos_Selecionados;
+  v.comanda.linhas = form.Venda.Mesa.comanda.Cds_Mesa;
+  v.qtdImpressoes = form.Venda.Mesa.qtdImpressoes;
   return v;
 }
 
@@ -140,8 +139,8 @@ PagamentoConcluido Ligacao::pagamento(payment::TFrmFormaPagamento_API& tela) {
   return p;
 }
 
-bool Ligacao::devolveCliente(const payment::ModeloPagamento& m) {
-  const customers::ClienteVenda& atual = form_.Venda.Cliente();
+bool Ligacao::devolveCliente(VendaNaTela& form, const payment::ModeloPagamento& m) {
+  const customers::ClienteVenda& atual = form.Venda.Cliente();
   const bool outro = ui::toQString(m.Cliente.codigo).trimmed() != ui::toQString(atual.codigo).trimmed() ||
                      text::DigitsOnly(m.Cliente.documento) != text::DigitsOnly(atual.documento);
   // The payment screen decides who the customer is; the mobile, the credit block and the name on the
@@ -150,55 +149,55 @@ bool Ligacao::devolveCliente(const payment::ModeloPagamento& m) {
   devolvido.celular = atual.celular;
   devolvido.bloqueio = atual.bloqueio;
   devolvido.nomeNaTela = atual.nomeNaTela;
-  form_.Venda.DefineCliente(std::move(devolvido));
-  form_.Venda.Valores.Vl_CashBack_Usado = m.Vl_Cashback;
+  form.Venda.DefineCliente(std::move(devolvido));
+  form.Venda.Valores.Vl_CashBack_Usado = m.Vl_Cashback;
   // A delivery sale keeps its receiver and address whoever was identified there.
-  form_.AplicaDestinoDaEntrega();
+  form.AplicaDestinoDaEntrega();
   return outro;
 }
 
-nfce::DadosVenda Ligacao::dadosNota(const ResultadoGravacao& r) const {
+nfce::DadosVenda Ligacao::dadosNota(VendaNaTela& form, const ResultadoGravacao& r) {
   nfce::DadosVenda d;
-  d.cliente = form_.Venda.Cliente();
-  d.Tem_Tele_Entrega = form_.Venda.Marcas.Tem_Tele_Entrega;
-  d.Controle_Desconto_Item = form_.Venda.Marcas.Controle_Desconto_Item || !r.itens.TotalDescontos.IsZero();
-  d.Origem_Orcamento = form_.Venda.Marcas.Origem_Orcamento;
-  d.Origem_Promocao = form_.Venda.Marcas.Origem_Promocao;
+  d.cliente = form.Venda.Cliente();
+  d.Tem_Tele_Entrega = form.Venda.Marcas.Tem_Tele_Entrega;
+  d.Controle_Desconto_Item = form.Venda.Marcas.Controle_Desconto_Item || !r.itens.TotalDescontos.IsZero();
+  d.Origem_Orcamento = form.Venda.Marcas.Origem_Orcamento;
+  d.Origem_Promocao = form.Venda.Marcas.Origem_Promocao;
   d.Taxa_Servico = r.taxaServico;
-  d.EdPDV = form_.Venda.Terminal.pdv;
-  d.EdtNomeOper = form_.Venda.Operador.login;
-  d.EdtNomeVen = form_.Venda.Vendedor().nome;
+  d.EdPDV = form.Venda.Terminal.pdv;
+  d.EdtNomeOper = form.Venda.Operador.login;
+  d.EdtNomeVen = form.Venda.Vendedor().nome;
   return d;
 }
 
-void Ligacao::Chama_FormaPagamento_API() {
-  if (!form_.Venda.Aberta() || form_.QuantidadeItens() <= 0) return;
-  const int numero = form_.Venda.NumeroPedido();
-  if (!form_.SemCupomNFCE) log("Opção F4 pedido: " + QString::number(numero));
-  form_.HabilitaBotao(BotaoVenda::FinalizaVenda, false);
+void Ligacao::Chama_FormaPagamento_API(VendaNaTela& form) {
+  if (!form.Venda.Aberta() || form.QuantidadeItens() <= 0) return;
+  const int numero = form.Venda.NumeroPedido();
+  if (!form.SemCupomNFCE) log("Opção F4 pedido: " + QString::number(numero));
+  form.HabilitaBotao(BotaoVenda::FinalizaVenda, false);
   struct Reabilita {
     VendaNaTela& f;
     ~Reabilita() { f.HabilitaBotao(BotaoVenda::FinalizaVenda, true); }
-  } reabilita{form_};
+  } reabilita{form};
 
   ConfiguracaoConclusao config;
   try {
-    config = configuracao();
+    config = configuracao(form);
   } catch (const std::exception& e) {
     mostra("Erro PDV 20121 - Falha ao ler as configurações da finalização da venda: " + QString::fromUtf8(e.what()));
     return;
   }
-  const Currency total = form_.Totvenda();
+  const Currency total = form.Totvenda();
   if (config.ctrlVenda && total > config.maxVenda) {
-    form_.MostraStatus("Valor da venda acima do permitido");
+    form.MostraStatus("Valor da venda acima do permitido");
     ui::dialogs().message(QString::fromUtf8("ATENÇÃO - Verifique a venda (Valor da venda acima do permitido)"));
-    form_.LimpaLinhaDoProduto();
-    form_.MostraStatus("CAIXA LIVRE");
-    form_.FocaCodigoSemPainel();
+    form.LimpaLinhaDoProduto();
+    form.MostraStatus("CAIXA LIVRE");
+    form.FocaCodigoSemPainel();
     return;
   }
 
-  form_.MostraStatus("FINALIZANDO VENDA");
+  form.MostraStatus("FINALIZANDO VENDA");
   // What an earlier attempt of this order may have left (receivables of a sale on account).
   try {
     payment::ApagaLancamentosDoPedido(banco_, numero);
@@ -206,25 +205,25 @@ void Ligacao::Chama_FormaPagamento_API() {
     mostra(QString::fromUtf8("Erro PDV 20122 - Ocorreu um erro ao deletar os lançamentos anteriores do pedido "
                              "(caixa, títulos e baixas)! ") +
            QString::fromUtf8(e.what()));
-    form_.MostraStatus("CAIXA LIVRE");
+    form.MostraStatus("CAIXA LIVRE");
     return;
   }
 
   // The rows rewritten and the promotions tested before the screen opens ([F10] has just done it
   // on its way here); the screen shows the promoted amounts.
-  if (!form_.SemCupomNFCE || preparado_ != numero) PreparaItens();
+  if (!form.SemCupomNFCE || preparado_ != numero) PreparaItens(form);
   if (preparado_ != numero) {
-    form_.MostraStatus("CAIXA LIVRE");
+    form.MostraStatus("CAIXA LIVRE");
     return;
   }
   preparado_ = 0;
-  VendaParaConcluir dados = venda(config);
+  VendaParaConcluir dados = venda(form, config);
   dados.promocoes = itens_.promocao.alteracoes;
   const Currency descontoItens = itens_.itens.TotalDescontos;
   const Currency produtos = itens_.itens.TotalProdutos;
   // The fee is worked out afresh at each [F4]: the form's Taxa_Servico keeps only what a quote
   // brought, so a second [F4] never adds the percentage again.
-  Currency taxa = form_.Venda.Valores.Taxa_Servico;
+  Currency taxa = form.Venda.Valores.Taxa_Servico;
   bool botoesTaxa = false;
   if (!config.usaCardapio) {
     if (config.cobraServico) {
@@ -233,23 +232,23 @@ void Ligacao::Chama_FormaPagamento_API() {
     }
   } else {
     // The service and the advance of the tab lines being paid.
-    form_.Venda.Valores.Valor_Adicional_Comandas = form_.Venda.Valores.Valor_Pago_Antecipado = Currency();
-    for (const LinhaMesa& l : form_.Venda.Mesa.comanda.Cds_Mesa) {
-      form_.Venda.Valores.Valor_Adicional_Comandas += l.SERVICO;
-      form_.Venda.Valores.Valor_Pago_Antecipado += l.VALOR_PAGO;
+    form.Venda.Valores.Valor_Adicional_Comandas = form.Venda.Valores.Valor_Pago_Antecipado = Currency();
+    for (const LinhaMesa& l : form.Venda.Mesa.comanda.Cds_Mesa) {
+      form.Venda.Valores.Valor_Adicional_Comandas += l.SERVICO;
+      form.Venda.Valores.Valor_Pago_Antecipado += l.VALOR_PAGO;
     }
-    taxa = form_.Venda.Valores.Valor_Adicional_Comandas;
+    taxa = form.Venda.Valores.Valor_Adicional_Comandas;
     botoesTaxa = true;
   }
-  const Currency tele = config.cobraTele ? form_.Venda.Valores.Valor_Tele_Entrega : Currency();
+  const Currency tele = config.cobraTele ? form.Venda.Valores.Valor_Tele_Entrega : Currency();
 
   ResultadoGravacao gravado;
   bool gravou = false;
   payment::ServicosPagamento servicos;
   // The screen's drawer button gives the sale screen's [END]; not available when nothing handles it there.
-  if (form_.Comandos().Atendido(&sale::ComandosDaVenda::Gaveta))
-    servicos.AbreGaveta = [this] { Q_EMIT form_.Comandos().Gaveta(); };
-  servicos.MostraLinhaProduto = [this](const QString& texto) { form_.MostraStatus(texto); };
+  if (form.Comandos().Atendido(&sale::ComandosDaVenda::Gaveta))
+    servicos.AbreGaveta = [&form] { Q_EMIT form.Comandos().Gaveta(); };
+  servicos.MostraLinhaProduto = [&form](const QString& texto) { form.MostraStatus(texto); };
   std::vector<std::string> retidos;
   auto tomaRetidos = [this] { return Ganchos.AvisosRetidos ? Ganchos.AvisosRetidos() : std::vector<std::string>{}; };
   servicos.GravaPagamento = [&](payment::TFrmFormaPagamento_API& t) {
@@ -260,7 +259,7 @@ void Ligacao::Chama_FormaPagamento_API() {
   };
   if (ServicosDoPagamento) ServicosDoPagamento(servicos);
 
-  payment::TFrmFormaPagamento_API tela(banco_, std::move(servicos), form_.Janela());
+  payment::TFrmFormaPagamento_API tela(banco_, std::move(servicos), form.Janela());
   payment::DadosVenda& d = tela.Dados;
   d.NumeroPedido = numero;
   d.Vl_Total_Produtos = produtos;
@@ -269,12 +268,12 @@ void Ligacao::Chama_FormaPagamento_API() {
   d.DescontoPedido = descontoItens;
   d.SaldoPagar = produtos + d.Vl_Tx_Servico + tele - descontoItens;
   d.Desconto_Real = !descontoItens.IsZero();
-  d.HabilitaDescontos = !(form_.Venda.Marcas.Controle_Desconto_Item || !descontoItens.IsZero());
+  d.HabilitaDescontos = !(form.Venda.Marcas.Controle_Desconto_Item || !descontoItens.IsZero());
   d.HabilitaCancelaServico = d.HabilitaAlteraServico = botoesTaxa;
-  d.SemCupomNFCE = form_.SemCupomNFCE;
-  d.CodigoUsuario = form_.Venda.Operador.codigoUsuario;
+  d.SemCupomNFCE = form.SemCupomNFCE;
+  d.CodigoUsuario = form.Venda.Operador.codigoUsuario;
   // The whole customer goes in, as it comes back into the form when the screen closes.
-  d.Cliente = form_.Venda.Cliente();
+  d.Cliente = form.Venda.Cliente();
   d.Cliente.documento = text::DigitsOnly(d.Cliente.documento);
 
   if (PreparaPagamento) PreparaPagamento(tela);
@@ -282,8 +281,8 @@ void Ligacao::Chama_FormaPagamento_API() {
   tela.showModal();
 
   const payment::ModeloPagamento& m = tela.Pagamento();
-  form_.Venda.RegistraTroco(m.Vl_troco);
-  const bool outroCliente = devolveCliente(m);
+  form.Venda.RegistraTroco(m.Vl_troco);
+  const bool outroCliente = devolveCliente(form, m);
   log(" 15761 - No PDV - Retorno Forma Pagamento API - Pedido: " + QString::number(numero) + " Hora: " + Hora());
   tomaRetidos();
   // Shown now that the completion's unit of work has ended.
@@ -292,10 +291,10 @@ void Ligacao::Chama_FormaPagamento_API() {
   if (!tela.Finaliza_venda() || !gravou) {
     // Not paid: nothing of the completion was written; the sale stays open for another [F4]. A
     // customer identified there is the open sale's from now on, kept with it like any other.
-    form_.Venda.DescartaTroco();
-    form_.MostraStatus("CAIXA LIVRE");
+    form.Venda.DescartaTroco();
+    form.MostraStatus("CAIXA LIVRE");
     if (outroCliente) {
-      form_.GuardaEstadoDaVenda();
+      form.GuardaEstadoDaVenda();
       if (ClienteDevolvido) ClienteDevolvido();
     }
     return;
@@ -305,8 +304,8 @@ void Ligacao::Chama_FormaPagamento_API() {
     mostra(QString::fromUtf8("Erro PDV 22902 - Orçamentos - O orçamento %1 já foi faturado por outra venda; "
                              "esta venda não o faturou.")
                .arg(orcamento));
-  form_.MostraQuantidadeDeItens("0");
-  form_.Venda.Valores.Vl_CashBack_Gerado = gravado.itens.Vl_CashBack_Gerado;
+  form.MostraQuantidadeDeItens("0");
+  form.Venda.Valores.Vl_CashBack_Gerado = gravado.itens.Vl_CashBack_Gerado;
   PagamentoConcluido pago = pagamento(tela);
   pago.reciboBaixa = gravado.reciboBaixa;
   AvisosConclusao avisos;
@@ -315,40 +314,45 @@ void Ligacao::Chama_FormaPagamento_API() {
   if (!dados.semCupomNFCE) {
     // Online or offline emission, asked once the sale is stored (never inside its unit of work).
     // Without a certificate the service cannot be reached: the terminal stays offline.
-    const QString serie = form_.NumeroSerieCertificado.trimmed();
+    const QString serie = form.NumeroSerieCertificado.trimmed();
     if (!serie.isEmpty() && serie != QString::fromUtf8("Não Instalado")) {
       try {
-        form_.Modo_on_offline();
+        form.Modo_on_offline();
       } catch (const std::exception& e) {
         mostra("Erro 1378 - PDV em Modo OFFLINE - " + QString::fromUtf8(e.what()));
       }
     }
-    form_.MostraStatus(QString::fromUtf8("Gerando Nota Eletrônica"));
+    form.MostraStatus(QString::fromUtf8("Gerando Nota Eletrônica"));
   }
-  nfce::DadosVenda nota = dadosNota(gravado);
+  nfce::DadosVenda nota = dadosNota(form, gravado);
   nota.numeroPedido = numero;
   ConcluiAposGravar(banco_, config, dados, nota, Ganchos, avisos, Agora());
   if (AposConcluir) AposConcluir(dados, pago);
   // The receivables are settled: nothing of them stays for the next sale.
-  if (dados.pagamentoBoleto) form_.Venda.DescartaRecebimentos();
+  if (dados.pagamentoBoleto) form.Venda.DescartaRecebimentos();
   log("15977 - ********* VENDA FINALIZADA API********** - Pedido: " + QString::number(numero) + " Hora: " + Hora());
-  form_.Venda.Valores.Valor_Troco_Pedido = m.Vl_troco;
+  form.Venda.Valores.Valor_Troco_Pedido = m.Vl_troco;
   // A tab paid in parts: the completion recorded what is still owed; the next sale that opens
-  // rings the next part (the sale start's hook).
+  // rings the next part (the sale start's service, ParteDaMesa).
   if (dados.semCupomNFCE)
-    form_.ConcluiVendaSemNFCe();
+    form.ConcluiVendaSemNFCe();
   else
-    form_.ConcluiVenda();
+    form.ConcluiVenda();
 }
 
 }  // namespace
 
-std::shared_ptr<ConclusaoDoFormulario> LigaConclusao(VendaNaTela& form, db::Database& banco) {
-  auto ligacao = std::make_shared<Ligacao>(form, banco);
+std::shared_ptr<ConclusaoDoFormulario> CriaConclusao(db::Database& banco) { return std::make_shared<Ligacao>(banco); }
+
+sale::ServicosDaVenda ServicosDaConclusao(std::shared_ptr<ConclusaoDoFormulario> conclusao,
+                                          sale::ServicosDaVenda servicos) {
+  servicos.ReescreveItens = [conclusao](VendaNaTela& form) { conclusao->PreparaItens(form); };
+  return servicos;
+}
+
+void LigaConclusao(VendaNaTela& form, std::shared_ptr<ConclusaoDoFormulario> conclusao) {
   QObject::connect(&form.Comandos(), &sale::ComandosDaVenda::Pagamento,
-                   [ligacao] { ligacao->Chama_FormaPagamento_API(); });
-  form.Ganchos.ReescreveItens = [ligacao] { ligacao->PreparaItens(); };
-  return ligacao;
+                   [conclusao, &form] { conclusao->Chama_FormaPagamento_API(form); });
 }
 
 }  // namespace morvela::app

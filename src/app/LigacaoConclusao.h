@@ -1,10 +1,13 @@
 #pragma once
-// Puts the completion of a sale behind the sale form's payment hook ([F4] and the hand-over of
+// Puts the completion of a sale behind the sale form's payment command ([F4] and the hand-over of
 // [F10]): the payment screen is opened for the open sale; its [F4] writes every row of the sale
 // in its own unit of work (GravaConclusao); once that committed, the back office, the NFC-e and
 // the next sale follow.
 //
-//   auto conclusao = LigaConclusao(*form, banco);
+//   auto conclusao = CriaConclusao(banco);                     // before the form
+//   servicos = ServicosDaConclusao(conclusao, std::move(servicos));
+//   auto form = sale::CriaTelaDeVenda(banco, ajustes, std::move(servicos));
+//   LigaConclusao(*form, conclusao);
 //   conclusao->Ganchos.Emissao = emissor;                      // the NFC-e emitter
 //   conclusao->Ganchos.AtualizaSaldo_Deposito = ...;           // stock
 //
@@ -15,6 +18,7 @@
 
 #include "payment/screen/TFrmFormaPagamento_API.h"
 #include "platform/db/Database.h"
+#include "sale/ServicosDaVenda.h"
 #include "sale/completion/ConclusaoVenda.h"
 #include "sale/completion/GanchosConclusao.h"
 
@@ -42,12 +46,19 @@ class ConclusaoDoFormulario {
   // sale screen.
   std::function<void()> ClienteDevolvido;
 
-  // [F4] / the [F10] hand-over (Chama_FormaPagamento_API).
-  virtual void Chama_FormaPagamento_API() = 0;
+  // [F4] / the [F10] hand-over (Chama_FormaPagamento_API) of the open sale of `form`.
+  virtual void Chama_FormaPagamento_API(sale::VendaNaTela& form) = 0;
+  // [F10] before its hand-over, and [F4]: the rewrite, the promotion test and the total of `form`'s sale.
+  virtual void PreparaItens(sale::VendaNaTela& form) = 0;
 };
 
-// Connects form.Comandos().Pagamento and fills form.Ganchos.ReescreveItens; the object lives as long as
-// the connection and the hook (they share it).
-std::shared_ptr<ConclusaoDoFormulario> LigaConclusao(sale::VendaNaTela& form, db::Database& banco);
+// The completion over the terminal database, made before the sale form.
+std::shared_ptr<ConclusaoDoFormulario> CriaConclusao(db::Database& banco);
+// `servicos` with ReescreveItens over `conclusao`.
+sale::ServicosDaVenda ServicosDaConclusao(std::shared_ptr<ConclusaoDoFormulario> conclusao,
+                                          sale::ServicosDaVenda servicos = {});
+// Connects form.Comandos().Pagamento to `conclusao`; the form's connection and its service share it, so it
+// lives as long as the form.
+void LigaConclusao(sale::VendaNaTela& form, std::shared_ptr<ConclusaoDoFormulario> conclusao);
 
 }  // namespace morvela::app

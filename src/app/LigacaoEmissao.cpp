@@ -91,8 +91,36 @@ nfce::ConfiguracaoEmissao ConfiguracaoDaEmissao(sale::VendaNaTela& form, db::Dat
   return c;
 }
 
-std::shared_ptr<LigacaoEmissao> LigaEmissao(sale::VendaNaTela& form, db::Database& banco) {
-  auto l = std::make_shared<LigacaoEmissao>();
+sale::ServicosDaVenda ServicosDaEmissao(std::shared_ptr<LigacaoEmissao> emissao, sale::ServicosDaVenda servicos) {
+  // The CSC of PDV.ini [CONFIG] and the receipts' item options on the component: when the form is shown and
+  // when the settings panel is left (its reading of PDV.ini puts the [Geral] CSC back).
+  servicos.ConfiguraComponente = [l = emissao](sale::VendaNaTela& form) {
+    if (!l->emissor) return;  // not bound to the form yet (LigaEmissao)
+    nfce::ConfigurarComponente(l->controles(), form.Ajustes().PdkNFe, l->ajustesEscPos, l->emissor->AjustesRelatorio());
+  };
+  servicos.RecuperaEmissoes = [l = emissao](sale::VendaNaTela& form) {
+    if (!l->emissor) return;
+    l->numeracao->Cria_Sequencia_NFCe(form.Codigo_Empresa.isEmpty() ? "1" : form.Codigo_Empresa.toStdString());
+    l->relator->mensagens.clear();
+    const auto resultados = l->emissor->RecuperaEmissoes();
+    for (const auto& m : l->relator->mensagens)
+      ui::dialogs().message(QString::fromStdString(m), QString::fromUtf8("Zelmor - PDV"), ui::MessageKind::Warning);
+    l->relator->mensagens.clear();
+    for (const auto& r : resultados) {
+      form.Mensagem =
+          QString::fromUtf8("NFC-e nº %1 retomada na inicialização: %2")
+              .arg(r.numeroNota)
+              .arg(r.desfecho == nfce::ResultadoEmissao::Desfecho::Autorizada     ? "autorizada"
+                   : r.desfecho == nfce::ResultadoEmissao::Desfecho::Contingencia ? "emitida em contingência offline"
+                                                                                  : "não enviada");
+      form.GeraLog();
+    }
+  };
+  return servicos;
+}
+
+void LigaEmissao(sale::VendaNaTela& form, db::Database& banco, LigacaoEmissao& emissao) {
+  LigacaoEmissao* l = &emissao;
   l->relator = std::make_unique<RelatorDaVenda>();
   l->numeracao = std::make_unique<nfce::NumeracaoNFCe>(banco, funx::NomeComputador(), *l->relator);
 
@@ -139,14 +167,14 @@ std::shared_ptr<LigacaoEmissao> LigaEmissao(sale::VendaNaTela& form, db::Databas
   a.controles = l->controles;
   a.pdv = [&form] { return sale::NumeroTerminal(form.Venda.Terminal.pdv); };
   a.viaEstabelecimento = [&form] { return form.Ajustes().CampoConfiguracao("VIA_ESTABELECIMENTO") == "S"; };
-  l->preparaDANFCe = [l = l.get(), &form](nfce::danfce::DANFCesDoPDV& objetos) {
+  l->preparaDANFCe = [l, &form](nfce::danfce::DANFCesDoPDV& objetos) {
     nfce::danfce::PrepararDANFCes(objetos, objetos.PdkNFeDANFeESCPOS.PosPrinter,
                                   form.Ajustes().Configuracoes.configIni.EndImpressora);
     nfce::AjustesDoRelatorio(l->controles(), l->emissor->AjustesRelatorio());
     nfce::danfce::AplicarAjustes(l->ajustesEscPos, l->emissor->AjustesRelatorio(), objetos);
   };
   // The report DANFCe readied from the settings, linked to the component.
-  a.imprimeDANFCe = [l = l.get(), &form](fiscal::NotaFiscal& nota, bool viaConsumidor) {
+  a.imprimeDANFCe = [l, &form](fiscal::NotaFiscal& nota, bool viaConsumidor) {
     if (l->imprimeDANFCeDaReimpressao) return l->imprimeDANFCeDaReimpressao(nota, viaConsumidor);
     l->preparaDANFCe(l->danfces);
     nfce::danfce::VincularDANFCe(l->danfces, nfce::DanfeDaEmissao::Relatorio, form.Ajustes().PdkNFe);
@@ -156,30 +184,6 @@ std::shared_ptr<LigacaoEmissao> LigaEmissao(sale::VendaNaTela& form, db::Databas
   l->emissor =
       std::make_shared<nfce::EmissorNFCe>(banco, form.Ajustes().PdkNFe, *l->numeracao, *l->relator, std::move(a));
   l->emissaoDaVenda = std::make_shared<EmissaoComAvisos>(l->emissor, *l->relator);
-
-  // The CSC of PDV.ini [CONFIG] and the receipts' item options on the component: when the form is shown and
-  // when the settings panel is left (its reading of PDV.ini puts the [Geral] CSC back).
-  form.Ganchos.ConfiguraComponente = [l = l.get(), &form] {
-    nfce::ConfigurarComponente(l->controles(), form.Ajustes().PdkNFe, l->ajustesEscPos, l->emissor->AjustesRelatorio());
-  };
-  form.Ganchos.RecuperaEmissoes = [l = l.get(), &form] {
-    l->numeracao->Cria_Sequencia_NFCe(form.Codigo_Empresa.isEmpty() ? "1" : form.Codigo_Empresa.toStdString());
-    l->relator->mensagens.clear();
-    const auto resultados = l->emissor->RecuperaEmissoes();
-    for (const auto& m : l->relator->mensagens)
-      ui::dialogs().message(QString::fromStdString(m), QString::fromUtf8("Zelmor - PDV"), ui::MessageKind::Warning);
-    l->relator->mensagens.clear();
-    for (const auto& r : resultados) {
-      form.Mensagem =
-          QString::fromUtf8("NFC-e nº %1 retomada na inicialização: %2")
-              .arg(r.numeroNota)
-              .arg(r.desfecho == nfce::ResultadoEmissao::Desfecho::Autorizada     ? "autorizada"
-                   : r.desfecho == nfce::ResultadoEmissao::Desfecho::Contingencia ? "emitida em contingência offline"
-                                                                                  : "não enviada");
-      form.GeraLog();
-    }
-  };
-  return l;
 }
 
 }  // namespace morvela::app

@@ -1,14 +1,20 @@
 #pragma once
 // The NFC-e emitter of the running program, bound to the sale form: its
 // settings, its DANFCe, and emission mode, its fiscal component, the terminal database,
-// the daily log and the dialogs. Also sets the start-up hook that creates the
-// NFC-e generator and finishes interrupted emissions.
+// the daily log and the dialogs. Its services to the sale form: the start-up service that creates the
+// NFC-e generator and finishes interrupted emissions, and the fiscal component's set-up from the settings.
+//
+//   auto emissao = std::make_shared<LigacaoEmissao>();             // before the form
+//   servicos = ServicosDaEmissao(emissao, std::move(servicos));
+//   auto form = sale::CriaTelaDeVenda(banco, ajustes, std::move(servicos));
+//   LigaEmissao(*form, banco, *emissao);                           // the emitter, bound to the form
 
 #include <functional>
 #include <memory>
 
 #include "nfce/danfce/DANFCeDoPDV.h"
 #include "nfce/emissao/EmissorNFCe.h"
+#include "sale/ServicosDaVenda.h"
 
 namespace morvela::sale {
 class VendaNaTela;
@@ -36,7 +42,11 @@ struct LigacaoEmissao {
   std::function<void(nfce::danfce::DANFCesDoPDV&)> preparaDANFCe;
 };
 
-std::shared_ptr<LigacaoEmissao> LigaEmissao(sale::VendaNaTela& form, db::Database& banco);
+// `servicos` with ConfiguraComponente and RecuperaEmissoes over `emissao`, made before the form; they act on
+// the form they are given once LigaEmissao has bound the emitter to it (before that they do nothing).
+sale::ServicosDaVenda ServicosDaEmissao(std::shared_ptr<LigacaoEmissao> emissao, sale::ServicosDaVenda servicos = {});
+// Fills `emissao` with the emitter bound to `form`, which must outlive it.
+void LigaEmissao(sale::VendaNaTela& form, db::Database& banco, LigacaoEmissao& emissao);
 
 // What each sale's note reads of the sale form and its settings, as the emitter asks it just before the
 // sale: series, environment, reform date, emission mode, the TEF environment and acquirer of the card

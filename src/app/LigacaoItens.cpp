@@ -120,38 +120,42 @@ touch::PainelTouch& LigaComandosItens(VendaNaTela& form, db::Database& banco) {
                    [&form, &banco] { SpCancelaItemClick(form, banco); });
   QObject::connect(&form.Comandos(), &sale::ComandosDaVenda::PesquisaProduto,
                    [&form, &banco] { SpPesquisaProdClick(form, banco); });
-  // A discount given in advance reaches the form's flag when the item takes it.
-  if (auto entrada = form.Ganchos.EntradaItem)
-    form.Ganchos.EntradaItem = [&form, entrada] {
-      entrada();
-      form.Venda.Marcas.Controle_Desconto_Item =
-          form.Venda.Marcas.Controle_Desconto_Item || form.Entrada().Controle_Desconto_Item;
-    };
-
-  auto* painel = new touch::PainelTouch(banco, form.PainelDeBotoes());
-  painel->AoEscolherProduto = [&form](std::int32_t codigo) {
+  touch::PainelTouch& painel = form.PainelTouchDaTela();
+  painel.AoEscolherProduto = [&form](std::int32_t codigo) {
     try {
       form.Entrada().ProcessaProduto(codigo);
     } catch (const std::exception& e) {
       form.ApplicationEvents1Exception(e);
     }
   };
-  painel->AoFalhar = [](const std::exception& e) {
+  painel.AoFalhar = [](const std::exception& e) {
     const QString texto = QString::fromUtf8(
         "Erro PDV 20520 - Ocorreu um erro ao selecionar as tabelas Grupo/Produtos do painel de botões!");
     log(texto + QString::fromUtf8(e.what()));
     ui::dialogs().message(texto + QString::fromUtf8(e.what()), {}, ui::MessageKind::Error);
   };
-  form.Ganchos.CriaBotoesGrupo = [painel] {
-    painel->Config = touch::LeConfigPainelTouch(config::CaminhoConfigIni());
-    const auto& c = painel->Config;
+  return painel;
+}
+
+sale::ServicosDaVenda ServicosDosItens(sale::ServicosDaVenda servicos) {
+  // A discount given in advance reaches the form's flag when the item takes it.
+  if (auto entrada = servicos.EntradaItem)
+    servicos.EntradaItem = [entrada](VendaNaTela& form) {
+      entrada(form);
+      form.Venda.Marcas.Controle_Desconto_Item =
+          form.Venda.Marcas.Controle_Desconto_Item || form.Entrada().Controle_Desconto_Item;
+    };
+  servicos.CriaBotoesGrupo = [](VendaNaTela& form) {
+    touch::PainelTouch& painel = form.PainelTouchDaTela();
+    painel.Config = touch::LeConfigPainelTouch(config::CaminhoConfigIni());
+    const auto& c = painel.Config;
     AvisaCor("PainelTouch_BotoesGrupo", "Cor", c.grupo.corTexto, c.grupo.cor.has_value());
     AvisaCor("PainelTouch_BotoesGrupo", "CorFonte", c.grupo.corFonteTexto, c.grupo.corFonte.has_value());
     AvisaCor("PainelTouch_BotoesProduto", "Cor", c.produto.corTexto, c.produto.cor.has_value());
     AvisaCor("PainelTouch_BotoesProduto", "CorFonte", c.produto.corFonteTexto, c.produto.corFonte.has_value());
-    painel->CriaBotoesGrupo();
+    painel.CriaBotoesGrupo();
   };
-  return *painel;
+  return servicos;
 }
 
 items::ResultadoTotal AplicaCalculaTotal(VendaNaTela& form, db::Database& banco) {

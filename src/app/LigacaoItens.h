@@ -1,5 +1,5 @@
 #pragma once
-// Puts the item commands behind the sale form's hooks: [F8] the quantity of the next item, Ctrl+D
+// Puts the item commands behind the sale form's commands and services: [F8] the quantity of the next item, Ctrl+D
 // the item discount (permission 108 or a supervisor), [F6] cancelling a line (permission 102 or a
 // supervisor), [F2] the product search, and the touch panel in PanelVendaBotoes (built when
 // Config.ini turns it on). The search and the panel ring the chosen product by its key.
@@ -11,6 +11,7 @@
 // Include as: #include "app/LigacaoItens.h"
 
 #include "platform/db/Database.h"
+#include "sale/ServicosDaVenda.h"
 #include "sale/items/Promocoes.h"
 
 namespace morvela::sale {
@@ -22,9 +23,11 @@ class PainelTouch;
 
 namespace morvela::app {
 
-// Connects form.Comandos()'s AlteraQuantidade, DescontoItem, CancelaItem and PesquisaProduto,
-// fills form.Ganchos.EntradaItem (wrapping the form's) and CriaBotoesGrupo, and puts the touch
-// panel (owned by the form) in PanelVendaBotoes.
+// `servicos` with EntradaItem (the one it has, then a discount given in advance onto the sale's flag) and
+// CriaBotoesGrupo (the touch panel's group buttons from Config.ini, in the form's touch panel).
+sale::ServicosDaVenda ServicosDosItens(sale::ServicosDaVenda servicos = {});
+// Connects form.Comandos()'s AlteraQuantidade, DescontoItem, CancelaItem and PesquisaProduto, and has the
+// form's touch panel (made in PanelVendaBotoes, owned by the form) ring the product chosen on it.
 sale::touch::PainelTouch& LigaComandosItens(sale::VendaNaTela& form, db::Database& banco);
 
 // The lines the tables-and-tabs screen handed over (form.Venda.Mesa) rung into the open sale, each

@@ -84,7 +84,7 @@ void LigaPainel(sale::VendaNaTela& form, db::Database& banco, cash::GanchosMenuF
       for (const auto& r : respostas) form.FRespostalist << ui::toQString(r);
     }
   };
-  config::painel::FiltraTeclas(form.CampoObservacao(), [&form] { form.FocaCodigoSemPainel(); });
+  form.FiltraTeclasDaObservacao();
 }
 
 }  // namespace morvela::app

@@ -5,6 +5,7 @@
 #include "config/SaleFormSettings.h"
 #include "platform/db/Location.h"
 #include "platform/ui/Dialogs.h"
+#include "sale/VendaNaTela.h"
 #include "sale/lifecycle/VendaAberta.h"
 #include "shell/connection/TDataModule2.h"
 #include "shell/util/funx/Funx.h"
@@ -22,12 +23,10 @@ stock::RelatoFalha MostraNaTela() {
 
 }  // namespace
 
-GanchosRetaguarda LigaRetaguarda(const PdvDaRetaguarda& pdv, db::Database& terminal, db::Database& retaguarda) {
-  auto conexao = std::make_shared<ConexaoRetaguarda>(retaguarda);
-  GanchosRetaguarda g;
-  g.conexao = conexao;
-  g.ConectaBancoRetaguarda = [pdv, conexao] {
-    const auto& c = pdv.configuracoes.configIni;
+sale::ServicosDaVenda ServicosDaRetaguarda(const config::SaleFormSettings& configuracoes, db::Database& terminal,
+                                           std::shared_ptr<ConexaoRetaguarda> conexao, sale::ServicosDaVenda servicos) {
+  servicos.ConectaBancoRetaguarda = [&configuracoes, conexao] {
+    const auto& c = configuracoes.configIni;
     const std::string local = db::BuildLocation(c.SERVIDOR_VOXA, c.Porta_PDV, c.BANCO_DADOS_VOXA);
     db::ConnectionParams params;
     if (shell::DataModule2)
@@ -36,17 +35,17 @@ GanchosRetaguarda LigaRetaguarda(const PdvDaRetaguarda& pdv, db::Database& termi
       params.location = local;
     conexao->Conecta(params);
   };
-  g.CarregaTabelasPDV = [pdv, &terminal, conexao] {
+  servicos.CarregaTabelasPDV = [&terminal, conexao](sale::VendaNaTela& form) {
     OpcoesCarga opcoes;
-    const std::string lista = funx::SomenteNumeros(pdv.campoConfiguracao("LISTA_PRECO"));
+    const std::string lista = funx::SomenteNumeros(form.Ajustes().CampoConfiguracao("LISTA_PRECO"));
     opcoes.listaPreco = lista.empty() || lista.size() > 9 ? 0 : std::stoi(lista);
-    opcoes.importaClientes = pdv.campoConfiguracao("IMPORTA_CLI_VOXA") == "1";
+    opcoes.importaClientes = form.Ajustes().CampoConfiguracao("IMPORTA_CLI_VOXA") == "1";
     opcoes.filial = FilialRetaguarda(config::CaminhoConfigIni());
     opcoes.hoje = Hoje();
-    TFRM_Carga_tabelas carga(terminal, conexao->Banco(), opcoes, pdv.janela);
+    TFRM_Carga_tabelas carga(terminal, conexao->Banco(), opcoes, form.Janela());
     carga.showModal();
   };
-  return g;
+  return servicos;
 }
 
 GanchosEstoque GanchosEstoqueDoPDV(const PdvDaRetaguarda& pdv, db::Database& terminal,

@@ -1,8 +1,8 @@
 #pragma once
 // Puts the back office behind the sale form: its connection (start-up with USA_VOXA = 'S' and
-// Ctrl+Home) and the master-data load window, and gives the sale completion the two stock routines
-// bound to the open sale's operator and the terminal's settings. It sees the sale form only through
-// PdvDaRetaguarda.
+// Ctrl+Home) and the master-data load window, services given to the form when it is made, and gives the
+// sale completion the two stock routines bound to the open sale's operator and the terminal's settings
+// (PdvDaRetaguarda).
 //
 // Include as: #include "app/LigacaoRetaguarda.h"
 
@@ -14,8 +14,7 @@
 
 #include "backoffice/ConexaoRetaguarda.h"
 #include "platform/db/Database.h"
-
-class QWidget;
+#include "sale/ServicosDaVenda.h"
 
 namespace morvela::sale {
 struct OperadorVenda;
@@ -26,8 +25,7 @@ struct SaleFormSettings;
 
 namespace morvela::app {
 
-// What the back-office wiring reads of the sale form, each time a hook runs; the referenced objects
-// outlive the hooks.
+// What the stock routines read of the sale form, each time one runs; the referenced objects outlive them.
 struct PdvDaRetaguarda {
   const config::SaleFormSettings& configuracoes;  // Config.ini (the back office's location) and the table
   const sale::OperadorVenda& operador;            // the open sale's operator
@@ -35,19 +33,14 @@ struct PdvDaRetaguarda {
   std::function<std::string(const char* coluna)> campoConfiguracao;
   // Shows or hides the sale screen's "server offline" notice.
   std::function<void(bool offline)> servidorOffline;
-  QWidget* janela = nullptr;  // the master-data load window's parent
 };
 
-// The two hooks of the sale form over the back office, and the connection they share.
-struct GanchosRetaguarda {
-  std::function<void()> ConectaBancoRetaguarda;  // Ganchos.ConectaBancoRetaguarda
-  std::function<void()> CarregaTabelasPDV;       // Ganchos.CarregaTabelasPDV
-  // Lives as long as the hooks; its Banco() is the back-office database for the cash push.
-  std::shared_ptr<backoffice::ConexaoRetaguarda> conexao;
-};
-
-// The hooks over `retaguarda` (the data module's IBDatabase_VOXA).
-GanchosRetaguarda LigaRetaguarda(const PdvDaRetaguarda& pdv, db::Database& terminal, db::Database& retaguarda);
+// `servicos` with the sale form's two services over the back office, which share `conexao` (over the data
+// module's IBDatabase_VOXA): ConectaBancoRetaguarda connects it where `configuracoes` (Config.ini) says;
+// CarregaTabelasPDV opens the master-data load from it into `terminal`, over the form it is given.
+sale::ServicosDaVenda ServicosDaRetaguarda(const config::SaleFormSettings& configuracoes, db::Database& terminal,
+                                           std::shared_ptr<backoffice::ConexaoRetaguarda> conexao,
+                                           sale::ServicosDaVenda servicos = {});
 
 struct GanchosEstoque {
   // The order's stock on the terminal database, inside the caller's unit of work (no commit).

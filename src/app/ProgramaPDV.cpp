@@ -89,23 +89,36 @@ void LigaPrograma(shell::OpcoesPrograma& opcoes, ProgramaLigado& programa) {
     // A restored sale: its quotes, then its salesperson's and promoter's names, then its customer, read again.
     servicos = morvela::app::ServicosDosOrcamentos(banco, std::move(servicos));
     servicos = morvela::app::ServicosDaIdentificacao(banco, std::move(servicos));
+    // The item entry (a discount given in advance onto the sale) and the touch panel's group buttons.
+    servicos = morvela::app::ServicosDosItens(std::move(servicos));
+    // [F4] and [F10]: the completion of the paid sale; [F10] rewrites the items before its hand-over.
+    auto conclusao = morvela::app::CriaConclusao(banco);
+    servicos = morvela::app::ServicosDaConclusao(conclusao, std::move(servicos));
+    // The NFC-e emission: the fiscal component's set-up when the form is shown, and the start-up recovery of
+    // interrupted emissions; the emitter itself is bound to the form once it is made.
+    auto& emissao = programa.emissao;
+    emissao = std::make_shared<morvela::app::LigacaoEmissao>();
+    servicos = morvela::app::ServicosDaEmissao(emissao, std::move(servicos));
+    // The back-office connection and the master-data load (start-up with USA_VOXA = 'S', Ctrl+Home).
+    auto retaguarda =
+        std::make_shared<morvela::backoffice::ConexaoRetaguarda>(morvela::shell::DataModule2->IBDatabase_VOXA);
+    servicos = morvela::app::ServicosDaRetaguarda(ajustes.Configuracoes, banco, retaguarda, std::move(servicos));
 
     // Then the form, and what connects to it.
     auto form = morvela::sale::CriaTelaDeVenda(banco, ajustes, std::move(servicos));
-    auto& emissao = programa.emissao;
     // [END] and Ctrl+S: the drawer and the kitchen note.
     morvela::app::LigaImpressos(*form, impressos);
     // [F8] quantity, Ctrl+D discount, [F6] line cancel, [F2] product search and the touch panel.
     morvela::app::LigaComandosItens(*form, banco);
     // [F4] and [F10]: the payment screen and the completion of the paid sale. The NFC-e emitter,
     // the stock routines and the back-office connection go into its Ganchos.
-    auto conclusao = morvela::app::LigaConclusao(*form, banco);
+    morvela::app::LigaConclusao(*form, conclusao);
     // "Mesas/Comandas": the tables-and-tabs screen rings a table's items into the open sale.
     morvela::app::LigaComandas(*form, banco);
     // [F12] "Orçamentos" rings marked quotes into the sale; "Vendedor" sets its salesperson or promoter.
     morvela::app::LigaOrcamentos(*form, banco);
-    // The NFC-e emitter of each paid sale and the start-up recovery of interrupted emissions.
-    emissao = morvela::app::LigaEmissao(*form, banco);
+    // The NFC-e emitter of each paid sale, bound to the form.
+    morvela::app::LigaEmissao(*form, banco, *emissao);
     conclusao->Ganchos.Emissao = emissao->emissaoDaVenda;
     // The screens the fiscal menu's entries open, filled by the routines below and given to the menu last.
     morvela::cash::GanchosMenuFiscal menuFiscal;
@@ -148,17 +161,12 @@ void LigaPrograma(shell::OpcoesPrograma& opcoes, ProgramaLigado& programa) {
     morvela::app::LigaPainel(*form, banco, menuFiscal, std::move(painel));
     // The menu's "Receber Clientes": a customer's receipt rung into the open sale.
     morvela::app::LigaReceber(*form, banco, menuFiscal);
-    // The back-office connection and the master-data load (start-up with USA_VOXA = 'S', Ctrl+Home).
+    // What the stock routines read of the form.
     morvela::sale::VendaNaTela* pdv = form.get();
     const morvela::app::PdvDaRetaguarda daRetaguarda{
         pdv->Ajustes().Configuracoes, pdv->Venda.Operador,
         [pdv](const char* coluna) { return pdv->Ajustes().CampoConfiguracao(coluna); },
-        [pdv](bool offline) { pdv->MostraRetaguardaOffline(offline); }, pdv->Janela()};
-    auto ganchosRetaguarda =
-        morvela::app::LigaRetaguarda(daRetaguarda, banco, morvela::shell::DataModule2->IBDatabase_VOXA);
-    form->Ganchos.ConectaBancoRetaguarda = ganchosRetaguarda.ConectaBancoRetaguarda;
-    form->Ganchos.CarregaTabelasPDV = ganchosRetaguarda.CarregaTabelasPDV;
-    auto retaguarda = ganchosRetaguarda.conexao;
+        [pdv](bool offline) { pdv->MostraRetaguardaOffline(offline); }};
     // Stock after a sale and the back-office database (when connected) for the completion.
     const auto estoque = morvela::app::GanchosEstoqueDoPDV(daRetaguarda, banco, retaguarda);
     conclusao->Ganchos.AtualizaSaldo_Deposito = estoque.AtualizaSaldo_Deposito;

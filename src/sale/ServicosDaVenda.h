@@ -20,6 +20,10 @@ namespace morvela::sale {
 
 class VendaNaTela;
 
+// The form's own item entry: the code typed in EdtCodigo looked up and rung into the open sale (while no sale
+// is open the entry empties the field and raises items::CaixaFechado).
+void EntradaDoFormulario(VendaNaTela& form);
+
 struct ServicosDaVenda {
   // [F7]: the new operator; nullopt when the login was cancelled. Empty: the login form (TFRM_acesso).
   std::function<std::optional<shell::UsuarioLogado>()> LoginOperador = {};
@@ -54,6 +58,24 @@ struct ServicosDaVenda {
   std::function<void(VendaNaTela&)> ReciboPedido = {};
   // [F9]: the form's terminal's offline notes still to transmit, of any day. Empty: none are offered.
   std::function<PendenciaOffline(VendaNaTela&)> PendenciasOffline = {};
+
+  // EdtCodigo confirmed: the item looked up and rung. The default is the form's own entry; an empty one says
+  // the item entry is not available.
+  std::function<void(VendaNaTela&)> EntradaItem = EntradaDoFormulario;
+  // The touch panel's group buttons, made when Config.ini turns the panel on.
+  std::function<void(VendaNaTela&)> CriaBotoesGrupo = {};
+  // [F10] before its hand-over to the payment: the item rewrite and the promotion test.
+  std::function<void(VendaNaTela&)> ReescreveItens = {};
+  // Start-up: NFC-e emissions a stop interrupted are finished (or resolved with the authority).
+  std::function<void(VendaNaTela&)> RecuperaEmissoes = {};
+  // The fiscal component's CSC and the receipts' item options from the settings: when the form is shown and
+  // when the settings are applied again (the settings panel was left).
+  std::function<void(VendaNaTela&)> ConfiguraComponente = {};
+  // ConectaRetaguarda: connects the back-office database (throws on failure). Empty: the data module's
+  // IBDatabase_VOXA at the Config.ini location.
+  std::function<void()> ConectaBancoRetaguarda = {};
+  // CarregaTabelasPDV: the master-data load from the back office (shown modally).
+  std::function<void(VendaNaTela&)> CarregaTabelasPDV = {};
 };
 
 }  // namespace morvela::sale

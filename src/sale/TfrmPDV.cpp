@@ -2,6 +2,7 @@
 
 #include "platform/ui/ComandoIndisponivel.h"
 
+#include "config/painel/TfrmPainelConfiguracoes.h"
 #include "platform/db/DatabaseError.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/EditHelpers.h"
@@ -11,6 +12,7 @@
 #include "sale/ModeloItensVenda.h"
 #include "sale/TFormAvisoPerdaConexao.h"
 #include "sale/retaguarda/ProcessoRetaguarda.h"
+#include "sale/touch/PainelTouch.h"
 #include "shell/connection/TDataModule2.h"
 #include "shell/login/Permissoes.h"
 #include "shell/startup/ShellLog.h"
@@ -454,9 +456,24 @@ void TfrmPDV::DicaDoBotao(BotaoVenda botao, const QString& dica) {
 
 QString TfrmPDV::Observacao() const { return Edit3->text(); }
 
+void TfrmPDV::FiltraTeclasDaObservacao() {
+  config::painel::FiltraTeclas(Edit3, [this] { FocaCodigoSemPainel(); });
+}
+
 int TfrmPDV::LinhaAtualDosItens() const {
   const QModelIndex i = DbItens->currentIndex();
   return i.isValid() ? i.row() : -1;
+}
+
+QString TfrmPDV::CodigoDigitado() const { return EdtCodigo->text().trimmed(); }
+
+touch::PainelTouch& TfrmPDV::PainelTouchDaTela() {
+  if (!painelTouch_) painelTouch_ = new touch::PainelTouch(banco_, PanelVendaBotoes);
+  return *painelTouch_;
+}
+
+void TfrmPDV::CriaBotoesGrupo() {
+  if (servicos_.CriaBotoesGrupo) servicos_.CriaBotoesGrupo(*this);
 }
 
 std::unique_ptr<VendaNaTela> CriaTelaDeVenda(db::Database& banco, config::AjustesDoPDV& ajustes,
@@ -633,9 +650,9 @@ bool TfrmPDV::FormKeyDown(int tecla, Qt::KeyboardModifiers modificadores) {
   return !comandos.empty();
 }
 
-void TfrmPDV::ChamaGancho(const std::function<void()>& gancho, const QString& comando) {
-  if (gancho)
-    gancho();
+void TfrmPDV::ChamaServico(const std::function<void(VendaNaTela&)>& servico, const QString& comando) {
+  if (servico)
+    servico(*this);
   else
     ui::dialogs().message(ui::TextoIndisponivel(comando));
 }

@@ -3,8 +3,8 @@
 // sale (VendaAberta: state, order, item list, totals) and forwards the operator's commands to it;
 // the settings it is given reach item entry and the order rows from the model, never from a widget.
 // The operator's commands are signals (ComandosDaVenda); what it asks of the other parts is given when it
-// is made (ServicosDaVenda) or, for the entry points the wiring fills after, hooks (GanchosVenda); a
-// command nobody handles, or an empty entry, says on screen that it is not available.
+// is made (ServicosDaVenda); a command nobody handles, or an empty service of a command, says on screen that
+// it is not available.
 
 #include "config/AjustesDoPDV.h"
 #include "platform/db/Database.h"
@@ -62,8 +62,7 @@ class TfrmPDV : public ui::Form, public VendaNaTela {
   TfrmPDV(db::Database& banco, config::AjustesDoPDV& ajustes, ServicosDaVenda servicos = {}, QWidget* parent = nullptr);
   ~TfrmPDV() override;
 
-  // The open sale (Venda), the terminal's settings and fiscal component (Ajustes()) and the hooks are
-  // VendaNaTela's.
+  // The open sale (Venda) and the terminal's settings and fiscal component (Ajustes()) are VendaNaTela's.
 
   QString VersaoSistema;
   QString CNPJ;
@@ -250,12 +249,15 @@ class TfrmPDV : public ui::Form, public VendaNaTela {
   void HabilitaBotao(BotaoVenda botao, bool habilitado) override;
   void DicaDoBotao(BotaoVenda botao, const QString& dica) override;
   QString Observacao() const override;
-  QLineEdit* CampoObservacao() override { return Edit3; }
+  void FiltraTeclasDaObservacao() override;
   int LinhaAtualDosItens() const override;
-  QWidget* PainelDeBotoes() override { return PanelVendaBotoes; }
+  QString CodigoDigitado() const override;
+  touch::PainelTouch& PainelTouchDaTela() override;
+  // The touch panel's group buttons, through the service the form was given (CriaBotoesGrupo).
+  void CriaBotoesGrupo();
 
-  // An entry point of a command not built yet: runs the hook or says so on screen.
-  void ChamaGancho(const std::function<void()>& gancho, const QString& comando);
+  // A command given as a service: runs it on this form, or says on screen that it is not available.
+  void ChamaServico(const std::function<void(VendaNaTela&)>& servico, const QString& comando);
   // An operator's command: emits its signal, or says on screen that it is not available when
   // nothing is connected to it.
   void ChamaComando(ComandosDaVenda::Comando sinal, const QString& comando);
@@ -309,7 +311,7 @@ class TfrmPDV : public ui::Form, public VendaNaTela {
   void ligaBotoes();
   void montaTela();
   ModulosVenda modulos() const;
-  // Item entry (TfrmPDVItens.cpp): the grid, the entry and its hooks; its state follows the order.
+  // Item entry (TfrmPDVItens.cpp): the grid and the entry; its state follows the order.
   void criaEntradaItens();
   void iniciaEntradaItens(bool retoma = false);
   void abandonaEntradaItens();
@@ -318,7 +320,8 @@ class TfrmPDV : public ui::Form, public VendaNaTela {
   void desligaBalanca() noexcept;
 
   db::Database& banco_;
-  const ServicosDaVenda servicos_;  // the operator's login and the reconnection, given when the form is made
+  const ServicosDaVenda servicos_;             // what the form asks of the rest of the program, given when it is made
+  touch::PainelTouch* painelTouch_ = nullptr;  // made in PanelVendaBotoes on first use
   SwitchesVenda switches_;
   bool perdaConexao_ = false;
   bool avisoAberto_ = false;

@@ -244,7 +244,7 @@ void TfrmPDV::SPsemNFEClick() {
   SemCupomNFCE = true;
   if (ajustes_.Configuracoes.tabela.Chk_Solicita_Vendedor) ChamaComando(&ComandosDaVenda::Vendedor, "Vendedor");
   Venda.Marcas.Promocao_OK = true;
-  if (Ganchos.ReescreveItens) Ganchos.ReescreveItens();
+  if (servicos_.ReescreveItens) servicos_.ReescreveItens(*this);
   if (Venda.Marcas.Promocao_OK) ChamaComando(&ComandosDaVenda::Pagamento, "Pagamento");
 }
 

@@ -122,9 +122,7 @@ class TelaConfiguracao : public config::ConfigIniView {
     // With the touch panel the code entry is off; the figures and the total stay readable.
     f_.EdtCodigo->setEnabled(t.P_lancamento_produtoEnabled);
   }
-  void CriaBotoesGrupo() override {
-    if (f_.Ganchos.CriaBotoesGrupo) f_.Ganchos.CriaBotoesGrupo();
-  }
+  void CriaBotoesGrupo() override { f_.CriaBotoesGrupo(); }
   bool LoadLogo(const std::string& caminho, LogoTarget, std::string& erro) override {
     QPixmap logo;
     if (!logo.load(ui::toQString(caminho))) {
@@ -177,7 +175,7 @@ void TfrmPDV::RecarregaModulos() {
 
 void TfrmPDV::AplicaConfiguracoesLidas() {
   aplicaConfiguracoes();
-  if (mostrado_ && Ganchos.ConfiguraComponente) Ganchos.ConfiguraComponente();
+  if (mostrado_ && servicos_.ConfiguraComponente) servicos_.ConfiguraComponente(*this);
   if (mostrado_) LbData->setText(ui::toQString(TextoLbData(Venda.Terminal.pdv, cidadeEmpresa_, hoje())));
   RecarregaModulos();
 }
@@ -326,7 +324,7 @@ void TfrmPDV::FormShow() {
   }
   VersaoSistema = shell::versaoSistema();
 
-  if (Ganchos.ConfiguraComponente) Ganchos.ConfiguraComponente();
+  if (servicos_.ConfiguraComponente) servicos_.ConfiguraComponente(*this);
   if (ajustes_.CampoConfiguracao("TIPO_IMPRESSAO") == "S" && servicos_.PreparaImpressora) servicos_.PreparaImpressora();
 
   Venda.Valores.Valor_Troco_Pedido = Currency();
@@ -367,7 +365,7 @@ void TfrmPDV::FormShow() {
   edt_produto->setText("CAIXA FECHADO");
 
   // NFC-e emissions a stop interrupted are finished (or resolved with the authority) before any sale.
-  if (Ganchos.RecuperaEmissoes) executa([this] { Ganchos.RecuperaEmissoes(); });
+  if (servicos_.RecuperaEmissoes) executa([this] { servicos_.RecuperaEmissoes(*this); });
 
   // A sale a crash interrupted comes back first; otherwise the first sale opens.
   if (!RecuperaVendaInterrompida()) executa([this] { SB_IniciaVendaClick(); });
@@ -400,8 +398,8 @@ void TfrmPDV::ConectaBancoPDV() {
 
 void TfrmPDV::ConectaRetaguarda() {
   try {
-    if (Ganchos.ConectaBancoRetaguarda) {
-      Ganchos.ConectaBancoRetaguarda();
+    if (servicos_.ConectaBancoRetaguarda) {
+      servicos_.ConectaBancoRetaguarda();
     } else {
       if (!shell::DataModule2) throw std::runtime_error("módulo de dados indisponível");
       const auto& c = ajustes_.Configuracoes.configIni;
@@ -426,7 +424,7 @@ void TfrmPDV::ConectaRetaguarda() {
 
 void TfrmPDV::CarregaTabelasPDV() {
   const bool conectado =
-      Ganchos.ConectaBancoRetaguarda || (shell::DataModule2 && shell::DataModule2->IBDatabase_VOXA.Connected());
+      servicos_.ConectaBancoRetaguarda || (shell::DataModule2 && shell::DataModule2->IBDatabase_VOXA.Connected());
   if (!conectado) {
     const QString texto = QString::fromUtf8(
         "Erro PDV 36 - Falha na Função: \"Carregar Tabelas do PDV\" Favor Verificar Conexão Servidor");
@@ -435,7 +433,7 @@ void TfrmPDV::CarregaTabelasPDV() {
     GeraLog();
     return;
   }
-  ChamaGancho(Ganchos.CarregaTabelasPDV, "Carga de tabelas da Retaguarda");
+  ChamaServico(servicos_.CarregaTabelasPDV, "Carga de tabelas da Retaguarda");
 }
 
 void TfrmPDV::aplicaStatus(const EstadoStatusServico& status) {

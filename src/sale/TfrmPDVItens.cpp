@@ -50,11 +50,11 @@ void TfrmPDV::criaEntradaItens() {
     if (!Cds_Itens.Linhas().empty()) DbItens->scrollToBottom();
     Renderiza();
   };
-
-  // While no sale is open the entry empties the field and raises CaixaFechado, which the
-  // form's handler drops without a message.
-  Ganchos.EntradaItem = [this] { entrada_->ProcessaCodigo(EdtCodigo->text().trimmed().toStdString()); };
 }
+
+// While no sale is open the entry empties the field and raises CaixaFechado, which the form's handler drops
+// without a message.
+void EntradaDoFormulario(VendaNaTela& form) { form.Entrada().ProcessaCodigo(form.CodigoDigitado().toStdString()); }
 
 void TfrmPDV::iniciaEntradaItens(bool retoma) {
   entrada_->controles = items::ControlesDaConfiguracao(ajustes_.Configuracoes.configIni, ajustes_.Configuracoes.tabela);
@@ -80,7 +80,7 @@ void TfrmPDV::abandonaEntradaItens() {
     Cds_Itens.Limpa();
 }
 
-void TfrmPDV::EntraItem() { ChamaGancho(Ganchos.EntradaItem, "Entrada de itens"); }
+void TfrmPDV::EntraItem() { ChamaServico(servicos_.EntradaItem, "Entrada de itens"); }
 
 bool TfrmPDV::EdtCodigoKeyPress(int tecla, const QString& texto) {
   if (!Venda.Aberta()) {

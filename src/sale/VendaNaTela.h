@@ -1,7 +1,7 @@
 #pragma once
 // The sale screen as the program's wiring sees it: the open sale, the terminal's settings and fiscal
-// component it is given (Ajustes()) and the hooks other parts fill, plus what the wiring does to the screen,
-// each a method.
+// component it is given (Ajustes()), plus what the wiring does to the screen, each a method. What the form asks
+// of the rest of the program is given when it is made (ServicosDaVenda).
 // The widgets stay the form's own (TfrmPDV); CriaTelaDeVenda builds the form.
 //
 // Include as: #include "sale/VendaNaTela.h"
@@ -40,26 +40,11 @@ class ConfigFeedback;
 class ConfigIniView;
 }  // namespace morvela::config
 
+namespace morvela::sale::touch {
+class PainelTouch;
+}
+
 namespace morvela::sale {
-
-// Entry points that other parts of the program fill after the form is made, over wiring objects made with
-// the form (the operator's commands are signals: ComandosDaVenda; what the form is given when it is made:
-// ServicosDaVenda). Each runs on the sale form's thread; an empty one keeps the documented default.
-struct GanchosVenda {
-  std::function<void()> EntradaItem;       // EdtCodigo confirmed: look up and append the item
-  std::function<void()> CriaBotoesGrupo;   // the touch panel's group buttons (Config.ini turns it on)
-  std::function<void()> ReescreveItens;    // the item rewrite and promotions before [F10]'s hand-over
-  std::function<void()> RecuperaEmissoes;  // start-up: NFC-e emissions a stop interrupted are finished
-
-  // ConectaRetaguarda: connects the back-office database (throws on failure). Empty: the data
-  // module's IBDatabase_VOXA at the Config.ini location.
-  std::function<void()> ConectaBancoRetaguarda;
-  // CarregaTabelasPDV: the master-data load from the back office (shown modally).
-  std::function<void()> CarregaTabelasPDV;
-  // The fiscal component's CSC and the receipts' item options from the settings controls: when the form
-  // is shown and when the settings are applied again (the settings panel was left).
-  std::function<void()> ConfiguraComponente;
-};
 
 class VendaNaTela : public shell::FormularioPrincipal {
  public:
@@ -92,7 +77,6 @@ class VendaNaTela : public shell::FormularioPrincipal {
   // True while a sale is finished without NFC-e ([F10]).
   bool SemCupomNFCE = false;
 
-  GanchosVenda Ganchos;
   // The operator's commands: the form emits them, the wiring connects to them.
   ComandosDaVenda& Comandos() { return comandos_; }
 
@@ -166,13 +150,17 @@ class VendaNaTela : public shell::FormularioPrincipal {
   virtual void HabilitaBotao(BotaoVenda botao, bool habilitado) = 0;
   // A command button's tip.
   virtual void DicaDoBotao(BotaoVenda botao, const QString& dica) = 0;
-  // The sale's note field (Edit3): its text; the field itself, for the settings panel's key rules.
+  // The sale's note field (Edit3): its text.
   virtual QString Observacao() const = 0;
-  virtual QLineEdit* CampoObservacao() = 0;
+  // The settings panel's key rules on the note field: only the keys they accept type there, and Enter gives
+  // the code field the focus unless the touch panel keeps it (FocaCodigoSemPainel).
+  virtual void FiltraTeclasDaObservacao() = 0;
   // The index of the item list's current line; -1 when none is.
   virtual int LinhaAtualDosItens() const = 0;
-  // The panel the touch panel's buttons go in.
-  virtual QWidget* PainelDeBotoes() = 0;
+  // The code typed in the code field (EdtCodigo), without surrounding blanks.
+  virtual QString CodigoDigitado() const = 0;
+  // The touch panel in the screen's button panel (PanelVendaBotoes), made there on first use; the form owns it.
+  virtual touch::PainelTouch& PainelTouchDaTela() = 0;
 
  protected:
   config::AjustesDoPDV& ajustes_;

@@ -7,6 +7,7 @@
 #include "ShellTestDatabase.h"
 #include "tests/platform/ui/QtTestApplication.h"
 #include "tests/support/BancoDoFilho.h"
+#include "tests/support/ConclusaoDeTeste.h"
 #include "tests/support/LinhasConsulta.h"
 #include "tests/support/ProcessoFilho.h"
 #include "tests/support/ProgramaDeTeste.h"
@@ -92,12 +93,12 @@ TEST(ComandaCrashFilho, RingsTheTableAndDies) {
   });
   EscolheDuasCervejasEAPorcao(script);
   testsupport::PagaEmDinheiro(script, "100");
+  testsupport::ConclusaoDeTeste conclusao;  // made before the form, connected to it
   testsupport::RodaProgramaDeTeste(
       std::getenv("MORVELA_HOME"), QString::fromUtf8(std::getenv(kFilhoInstancia)),
-      [](db::Database& b) { return app::ServicosDasComandas(b); },
+      [&](db::Database& b) { return conclusao.Servicos(b, app::ServicosDasComandas(b)); },
       [&](sale::TfrmPDV& form, db::Database& banco) {
-        auto conclusao = app::LigaConclusao(form, banco);
-        conclusao->Ganchos.AoIniciarEtapa = [etapa](sale::completion::EtapaConclusao e) {
+        conclusao.Liga(form).Ganchos.AoIniciarEtapa = [etapa](sale::completion::EtapaConclusao e) {
           if (etapa == sale::completion::NomeEtapa(e)) raise(SIGKILL);
         };
         app::LigaComandas(form, banco);
@@ -181,11 +182,12 @@ TEST(ComandaCrash, ARestoredSaleClosesItsTableOnceAndChargesItsItemsOnce) {
         QTest::keyClick(pdv.EdtCodigo, Qt::Key_F9);
       });
       testsupport::PagaEmDinheiro(script, "100");
-      script.answerConfirm(true);  // close the register
+      script.answerConfirm(true);               // close the register
+      testsupport::ConclusaoDeTeste conclusao;  // made before the form, connected to it
       const int saida = testsupport::RodaProgramaDeTeste(
-          home, locks, [](db::Database& b) { return app::ServicosDasComandas(b); },
-          [](sale::TfrmPDV& form, db::Database& banco) {
-            app::LigaConclusao(form, banco);
+          home, locks, [&conclusao](db::Database& b) { return conclusao.Servicos(b, app::ServicosDasComandas(b)); },
+          [&conclusao](sale::TfrmPDV& form, db::Database& banco) {
+            conclusao.Liga(form);
             app::LigaComandas(form, banco);
           });
       EXPECT_EQ(saida, 0);

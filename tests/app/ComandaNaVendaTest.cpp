@@ -4,6 +4,7 @@
 // leaves the portion unpaid on the table.
 #include "ShellTestDatabase.h"
 #include "tests/platform/ui/QtTestApplication.h"
+#include "tests/support/ConclusaoDeTeste.h"
 #include "tests/support/LinhasConsulta.h"
 #include "tests/support/ProgramaDeTeste.h"
 #include "tests/support/RoteiroVenda.h"
@@ -105,10 +106,11 @@ TEST(ComandaNaVenda, ATableThatCannotBeRungWholeStaysOutOfTheSaleAndOpen) {
   });
   script.answerConfirm(true);  // close the register
 
+  testsupport::ConclusaoDeTeste conclusao;  // made before the form, connected to it
   const int saida = testsupport::RodaProgramaDeTeste(
-      home, locks, [](db::Database& b) { return app::ServicosDasComandas(b); },
-      [](sale::TfrmPDV& form, db::Database& banco) {
-        app::LigaConclusao(form, banco);
+      home, locks, [&conclusao](db::Database& b) { return conclusao.Servicos(b, app::ServicosDasComandas(b)); },
+      [&conclusao](sale::TfrmPDV& form, db::Database& banco) {
+        conclusao.Liga(form);
         app::LigaComandas(form, banco);
       });
   EXPECT_EQ(saida, 0);

@@ -54,7 +54,7 @@ class F3PinPad : public ::testing::Test {
     form.recebeOperador(shell::UsuarioLogado{1, "ADMIN", "S", 1});
     form.NumeroSerieCertificado = "ABC";
     form.SB_IniciaVendaClick();
-    conclusao = app::LigaConclusao(form, banco());
+    app::LigaConclusao(form, conclusao);
     app::LigaIdentificacaoCliente(form, banco(), *conclusao, [this] {
       ++roteiro.criados;
       return std::make_unique<PinPadDoRoteiro>(roteiro);
@@ -66,8 +66,9 @@ class F3PinPad : public ::testing::Test {
   shelltest::ShellTestDatabase demo{shelltest::ShellTestDatabase::Content::Demo};
   ui::ScriptedDialogs script;
   ui::ScopedDialogs scope{script};
-  testsupport::FormularioDeVenda form{banco(), app::ServicosDaIdentificacao(banco())};
-  std::shared_ptr<app::ConclusaoDoFormulario> conclusao;
+  std::shared_ptr<app::ConclusaoDoFormulario> conclusao = app::CriaConclusao(banco());
+  testsupport::FormularioDeVenda form{banco(),
+                                      app::ServicosDaConclusao(conclusao, app::ServicosDaIdentificacao(banco()))};
   RoteiroF3 roteiro;
 };
 

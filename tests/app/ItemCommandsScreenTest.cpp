@@ -4,6 +4,7 @@
 #include "tests/platform/ui/QtTestApplication.h"
 
 #include "app/LigacaoItens.h"
+#include "config/ConfigIniFile.h"
 #include "platform/db/Query.h"
 #include "platform/ui/ScriptedDialogs.h"
 #include "platform/ui/Termination.h"
@@ -36,7 +37,8 @@ class ItemCommandsScreenTest : public ::testing::Test {
   }
 
   void abre(int usuario, const char* login) {
-    form = std::make_unique<morvela::testsupport::FormularioDeVenda>(base.db());
+    servicos = app::ServicosDosItens();
+    form = std::make_unique<morvela::testsupport::FormularioDeVenda>(base.db(), servicos);
     painel = &app::LigaComandosItens(*form, base.db());
     form->recebeOperador(shell::UsuarioLogado{usuario, login, usuario == 1 ? "S" : "N", usuario});
     form->NumeroSerieCertificado = "123";
@@ -68,6 +70,7 @@ class ItemCommandsScreenTest : public ::testing::Test {
   shelltest::ShellTestDatabase base{shelltest::ShellTestDatabase::Content::Demo};
   ui::ScriptedDialogs script;
   ui::ScopedDialogs scope{script};
+  sale::ServicosDaVenda servicos;  // what the form was made with
   std::unique_ptr<TfrmPDV> form;
   sale::touch::PainelTouch* painel = nullptr;
 };
@@ -77,8 +80,8 @@ TEST_F(ItemCommandsScreenTest, RingsOneProductFromTheTouchPanelAndOneFromTheSear
       "[PainelTouch]\nUsa=1\n[PainelTouch_BotoesGrupo]\nCor=clInexistente\n"
       "[PainelTouch_BotoesProduto]\nCor=clYellow\nBotoesPorLinha=4\n");
   abre(1, "ADMIN");
-  ASSERT_TRUE(form->Ganchos.CriaBotoesGrupo);
-  form->Ganchos.CriaBotoesGrupo();
+  ASSERT_TRUE(servicos.CriaBotoesGrupo);
+  form->VistaConfigIni()->CriaBotoesGrupo();
   QPushButton* grupo = painel->BotaoGrupo(2);  // MERCEARIA
   ASSERT_NE(grupo, nullptr);
   grupo->click();

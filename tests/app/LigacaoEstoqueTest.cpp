@@ -41,8 +41,7 @@ TEST(LigacaoEstoque, AFailedItemIsHeldBackWhileTheUnitOfWorkHoldsItsRows) {
       app::PdvDaRetaguarda{form->Ajustes().Configuracoes,
                            form->Venda.Operador,
                            [&form](const char* coluna) { return form->Ajustes().CampoConfiguracao(coluna); },
-                           {},
-                           form.get()},
+                           {}},
       banco, std::make_shared<backoffice::ConexaoRetaguarda>(retaguarda));
   ASSERT_TRUE(g.AtualizaSaldo_Deposito);
   ASSERT_TRUE(g.AvisosRetidos);

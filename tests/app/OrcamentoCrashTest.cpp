@@ -4,6 +4,7 @@
 #include "ShellTestDatabase.h"
 #include "tests/platform/ui/QtTestApplication.h"
 #include "tests/support/BancoDoFilho.h"
+#include "tests/support/ConclusaoDeTeste.h"
 #include "tests/support/LinhasConsulta.h"
 #include "tests/support/ProgramaDeTeste.h"
 #include "tests/support/RoteiroVenda.h"
@@ -127,11 +128,12 @@ TEST(OrcamentoCrash, TheRestoredSaleInvoicesItsQuoteOnce) {
     testsupport::DigitaDinheiro(tela, "50");
     QTest::keyClick(tela.DBG_Forma, Qt::Key_F4);
   });
-  script.answerConfirm(true);  // close the register
+  script.answerConfirm(true);               // close the register
+  testsupport::ConclusaoDeTeste conclusao;  // made before the form, connected to it
   const int saida = testsupport::RodaProgramaDeTeste(
-      home, locks, [](db::Database& b) { return app::ServicosDosOrcamentos(b); },
-      [](sale::TfrmPDV& form, db::Database& banco) {
-        app::LigaConclusao(form, banco);
+      home, locks, [&conclusao](db::Database& b) { return conclusao.Servicos(b, app::ServicosDosOrcamentos(b)); },
+      [&conclusao](sale::TfrmPDV& form, db::Database& banco) {
+        conclusao.Liga(form);
         app::LigaOrcamentos(form, banco);
       });
   EXPECT_EQ(saida, 0);

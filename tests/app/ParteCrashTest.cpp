@@ -7,6 +7,7 @@
 #include "ShellTestDatabase.h"
 #include "tests/platform/ui/QtTestApplication.h"
 #include "tests/support/BancoDoFilho.h"
+#include "tests/support/ConclusaoDeTeste.h"
 #include "tests/support/LinhasConsulta.h"
 #include "tests/support/ProcessoFilho.h"
 #include "tests/support/ProgramaDeTeste.h"
@@ -73,9 +74,10 @@ TEST(ParteCrashFilho, PaysThePartAndDies) {
   });
   DivideEntreDuas(script);
   testsupport::PagaEmDinheiro(script, "100");
+  testsupport::ConclusaoDeTeste conclusao;  // made before the form, connected to it
   testsupport::RodaProgramaDeTeste(
       std::getenv("MORVELA_HOME"), QString::fromUtf8(std::getenv(kFilhoInstancia)),
-      [etapa](db::Database& banco) {
+      [etapa, &conclusao](db::Database& banco) {
         sale::ServicosDaVenda servicos = app::ServicosDasComandas(banco);
         // The next sale's start: killed before its part is rung ("ParteDaMesa")
         // or once it is ("lancada").
@@ -85,11 +87,10 @@ TEST(ParteCrashFilho, PaysThePartAndDies) {
           parte(form);
           if (form.Venda.Marcas.Fechar_Mesa && etapa == "lancada") raise(SIGKILL);
         };
-        return servicos;
+        return conclusao.Servicos(banco, std::move(servicos));
       },
       [&](sale::TfrmPDV& form, db::Database& banco) {
-        auto conclusao = app::LigaConclusao(form, banco);
-        conclusao->Ganchos.AoIniciarEtapa = [etapa](sale::completion::EtapaConclusao e) {
+        conclusao.Liga(form).Ganchos.AoIniciarEtapa = [etapa](sale::completion::EtapaConclusao e) {
           if (etapa == sale::completion::NomeEtapa(e)) raise(SIGKILL);
         };
         app::LigaComandas(form, banco);
@@ -160,11 +161,12 @@ TEST(ParteCrash, EveryPartOfASplitTableIsRungOnceAndPaidOnce) {
       QTest::keyClick(pdv.EdtCodigo, Qt::Key_F9);
     });
     for (int i = 0; i < queda.partesAPagar; ++i) testsupport::PagaEmDinheiro(script, "100");
-    script.answerConfirm(true);  // close the register
+    script.answerConfirm(true);               // close the register
+    testsupport::ConclusaoDeTeste conclusao;  // made before the form, connected to it
     const int saida = testsupport::RodaProgramaDeTeste(
-        home, locks, [](db::Database& b) { return app::ServicosDasComandas(b); },
-        [](sale::TfrmPDV& form, db::Database& banco) {
-          app::LigaConclusao(form, banco);
+        home, locks, [&conclusao](db::Database& b) { return conclusao.Servicos(b, app::ServicosDasComandas(b)); },
+        [&conclusao](sale::TfrmPDV& form, db::Database& banco) {
+          conclusao.Liga(form);
           app::LigaComandas(form, banco);
         });
     EXPECT_EQ(saida, 0);

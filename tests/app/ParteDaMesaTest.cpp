@@ -5,6 +5,7 @@
 // part paid once.
 #include "ShellTestDatabase.h"
 #include "tests/platform/ui/QtTestApplication.h"
+#include "tests/support/ConclusaoDeTeste.h"
 #include "tests/support/LinhasConsulta.h"
 #include "tests/support/ProgramaDeTeste.h"
 #include "tests/support/RoteiroVenda.h"
@@ -87,7 +88,8 @@ TEST(ParteDaMesa, APartThatFailsToRingStaysOwedAndTheTableIsNotLoadedWholeAgain)
     QTest::keyClick(&tela, Qt::Key_F4);  // the whole table
   });
   testsupport::PagaEmDinheiro(script, "100");
-  script.answerConfirm(true);  // close the register
+  script.answerConfirm(true);               // close the register
+  testsupport::ConclusaoDeTeste conclusao;  // made before the form, connected to it
   const int saida = testsupport::RodaProgramaDeTeste(
       home, locks,
       [&](db::Database& b) {
@@ -101,11 +103,11 @@ TEST(ParteDaMesa, APartThatFailsToRingStaysOwedAndTheTableIsNotLoadedWholeAgain)
           }
           parte(form);
         };
-        return servicos;
+        return conclusao.Servicos(b, std::move(servicos));
       },
       [&](sale::TfrmPDV& form, db::Database& b) {
         banco = &b;
-        app::LigaConclusao(form, b);
+        conclusao.Liga(form);
         app::LigaComandas(form, b);
       });
   EXPECT_EQ(saida, 0);

@@ -2,6 +2,7 @@
 // with change on the payment screen, the next sale opened, and the rows of the sale as expected.
 #include "ShellTestDatabase.h"
 #include "tests/platform/ui/QtTestApplication.h"
+#include "tests/support/ConclusaoDeTeste.h"
 #include "tests/support/ProgramaDeTeste.h"
 
 #include "app/LigacaoConclusao.h"
@@ -36,8 +37,10 @@ QString Barras(db::Database& banco, int codigo) {
 
 // The program with the completion behind the sale form's payment hook.
 int RodaPrograma(shelltest::TempHome& home, QTemporaryDir& locks) {
+  testsupport::ConclusaoDeTeste conclusao;  // made before the form, connected to it
   return testsupport::RodaProgramaDeTeste(
-      home, locks, [](sale::TfrmPDV& form, db::Database& banco) { app::LigaConclusao(form, banco); });
+      home, locks, [&conclusao](db::Database& b) { return conclusao.Servicos(b); },
+      [&conclusao](sale::TfrmPDV& form, db::Database&) { conclusao.Liga(form); });
 }
 
 }  // namespace
@@ -288,13 +291,14 @@ TEST(ProgramaConclusao, PaymentScreensDrawerKeyGivesTheSaleScreensDrawerCommand)
     });
     script.answerConfirm(true);  // close the register
 
-    EXPECT_EQ(testsupport::RodaProgramaDeTeste(home, locks,
-                                               [&](sale::TfrmPDV& form, db::Database& banco) {
-                                                 app::LigaConclusao(form, banco);
-                                                 if (atendida)
-                                                   QObject::connect(&form.Comandos(), &sale::ComandosDaVenda::Gaveta,
-                                                                    [&] { ++gavetas; });
-                                               }),
+    testsupport::ConclusaoDeTeste conclusao;
+    EXPECT_EQ(testsupport::RodaProgramaDeTeste(
+                  home, locks, [&](db::Database& b) { return conclusao.Servicos(b); },
+                  [&](sale::TfrmPDV& form, db::Database&) {
+                    conclusao.Liga(form);
+                    if (atendida)
+                      QObject::connect(&form.Comandos(), &sale::ComandosDaVenda::Gaveta, [&] { ++gavetas; });
+                  }),
               0);
     EXPECT_TRUE(script.scriptUsed());
     EXPECT_GT(pago, 0) << "the sale was paid and the next one opened";

@@ -7,6 +7,7 @@
 // at the next start, and it completes with one delivery and the fee counted once.
 #include "ShellTestDatabase.h"
 #include "tests/platform/ui/QtTestApplication.h"
+#include "tests/support/ConclusaoDeTeste.h"
 #include "tests/support/LinhasConsulta.h"
 #include "tests/support/ProgramaDeTeste.h"
 
@@ -72,16 +73,21 @@ QString CodigoDeBarras(db::Database& banco, int codigo) {
 // services first, the form made with them, then the rest connected to it.
 struct ProgramaDaEntrega {
   std::shared_ptr<app::ImpressosDoFormulario> impressos;
+  testsupport::ConclusaoDeTeste completa;
 
-  // The printouts' services and, for a restored sale, its quotes, salesperson and customer read again.
+  // The printouts' services and, for a restored sale, its quotes, salesperson and customer read again; the
+  // completion's [F10] service.
   sale::ServicosDaVenda Servicos(db::Database& banco) {
     impressos = app::CriaImpressos(banco);
-    return app::ServicosDaIdentificacao(banco, app::ServicosDosOrcamentos(banco, app::ServicosDosImpressos(impressos)));
+    return completa.Servicos(
+        banco,
+        app::ServicosDaIdentificacao(banco, app::ServicosDosOrcamentos(banco, app::ServicosDosImpressos(impressos))));
   }
 
   void Liga(sale::TfrmPDV& form, db::Database& banco) {
     app::LigaImpressos(form, impressos);
-    auto conclusao = app::LigaConclusao(form, banco);
+    auto conclusao = completa.conclusao;
+    completa.Liga(form);
     app::LigaOrcamentos(form, banco);
     app::LigaIdentificacaoCliente(form, banco, *conclusao);
     app::LigaTeleEntrega(form, banco, *conclusao, impressos);

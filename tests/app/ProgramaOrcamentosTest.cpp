@@ -4,6 +4,7 @@
 // being edited is rung only when the operator says so.
 #include "ShellTestDatabase.h"
 #include "tests/platform/ui/QtTestApplication.h"
+#include "tests/support/ConclusaoDeTeste.h"
 #include "tests/support/LinhasConsulta.h"
 #include "tests/support/ProgramaDeTeste.h"
 #include "tests/support/RoteiroVenda.h"
@@ -37,10 +38,11 @@ using namespace morvela;
 namespace {
 
 int RodaPrograma(shelltest::TempHome& home, QTemporaryDir& locks) {
+  testsupport::ConclusaoDeTeste conclusao;  // made before the form, connected to it
   return testsupport::RodaProgramaDeTeste(
-      home, locks, [](db::Database& b) { return app::ServicosDosOrcamentos(b); },
-      [](sale::TfrmPDV& form, db::Database& banco) {
-        app::LigaConclusao(form, banco);
+      home, locks, [&conclusao](db::Database& b) { return conclusao.Servicos(b, app::ServicosDosOrcamentos(b)); },
+      [&conclusao](sale::TfrmPDV& form, db::Database& banco) {
+        conclusao.Liga(form);
         app::LigaOrcamentos(form, banco);
       });
 }

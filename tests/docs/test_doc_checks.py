@@ -189,22 +189,22 @@ class ArchitectureDoc(unittest.TestCase):
         self.assertIn('src/c: in no subsystem of the table "## Layers"', out)
         self.assertIn('src/c: not described', out)
 
-    def test_the_key_tables_name_every_key_of_the_screens_and_only_their_hooks(self):
+    def test_the_key_tables_name_every_key_of_the_screens_and_only_their_services_and_no_hooks(self):
         root, table = self.tree('')
         write(root, 'src/sale/lifecycle/TeclasVenda.cpp',
               '{G::Cadeia, Qt::Key_F4, M::Qualquer, x, K::Pagamento},\n{G::Cadeia, Qt::Key_D, M::Ctrl, n, K::D},')
-        write(root, 'src/sale/VendaNaTela.h', 'struct GanchosVenda {\n  std::function<void()> Pagamento;\n};')
         write(root, 'src/sale/ComandosDaVenda.h',
               'class ComandosDaVenda : public QObject {\n public:\n  void Atendido();\n\n Q_SIGNALS:\n'
               '  void Vendedor();  // "Vendedor"\n};')
         write(root, 'src/sale/ServicosDaVenda.h',
-              'struct ServicosDaVenda {\n  std::function<std::optional<U>()> LoginOperador = {};\n};')
+              'struct ServicosDaVenda {\n  std::function<std::optional<U>()> LoginOperador = {};\n'
+              '  std::function<void(V&)> EntradaItem = EntradaDoFormulario;\n};')
         write(root, 'src/payment/screen/TFrmFormaPagamento_API.cpp',
               'const DefinicaoBotao kBotoes[] = {\n    {Botao::F1, "F1", "b", Qt::Key_F1},\n};\nQt::Key_L')
         write(root, 'src/payment/screen/TFrmFormaPagamento_API.h',
               'struct ServicosPagamento {\n  std::function<void(T&)> VendaPrazo;\n};')
         keys = ('## Keys and buttons\n\n### Sale screen\n\n| key | handler |\n|---|---|\n'
-                '| `F4` | `Ganchos.Pagamento`, `Comandos.Vendedor` (`TfrmPDVComandos.cpp`), `Servicos.LoginOperador` |\n'
+                '| `F4` | `Servicos.EntradaItem`, `Comandos.Vendedor` (`TfrmPDVComandos.cpp`), `Servicos.LoginOperador` |\n'
                 '{ctrl_d}\n'
                 '### Payment screen\n\n| key | handler |\n|---|---|\n'
                 '| `F1` | `Servicos.VendaPrazo`, `TfrmPDV::Servicos.LoginOperador`, `TfrmPDV::Comandos.Vendedor` |\n'
@@ -212,17 +212,18 @@ class ArchitectureDoc(unittest.TestCase):
         where = '- `src/a` — a\n- `src/b` — b\n- `src/sale` `src/sale/lifecycle` `src/payment` `src/payment/screen`'
         layers = '| 1. bottom | `src/b` | b | — |\n| 1. screens | `src/sale` `src/payment` | s | — |'
         doc = DOC.format(where=where).replace('| 1. bottom | `src/b` | b | — |', layers)
-        write(root, 'docs/ARCHITECTURE.md', doc + keys.format(payment='', ctrl_d='| `Ctrl+D` | `Ganchos.Pagamento` |'))
+        write(root, 'docs/ARCHITECTURE.md', doc + keys.format(payment='', ctrl_d='| `Ctrl+D` | `Servicos.EntradaItem` |'))
         run('check-architecture.py', root, table, '--write')
         code, out = run('check-architecture.py', root, table)
         self.assertEqual(code, 0, out)
-        # A key of the code without its row, and a hook the screen does not have, fail.
-        write(root, 'docs/ARCHITECTURE.md', doc + keys.format(payment='', ctrl_d='| `F5` | `Ganchos.Desconto` |'))
-        run('check-architecture.py', root, table, '--write')
-        code, out = run('check-architecture.py', root, table)
-        self.assertEqual(code, 1)
-        self.assertIn('has no row for the key `Ctrl+D`', out)
-        self.assertIn('names Ganchos.Desconto, which GanchosVenda', out)
+        # A key of the code without its row fails, and so does a hook: the sale screen has none.
+        for gancho in ('Ganchos.Desconto', 'TfrmPDV::Ganchos.EntradaItem'):
+            write(root, 'docs/ARCHITECTURE.md', doc + keys.format(payment='', ctrl_d=f'| `F5` | `{gancho}` |'))
+            run('check-architecture.py', root, table, '--write')
+            code, out = run('check-architecture.py', root, table)
+            self.assertEqual(code, 1, gancho)
+            self.assertIn('has no row for the key `Ctrl+D`', out)
+            self.assertIn(f'names {gancho}, but the screen has no hooks', out)
         # A command that is no signal of the sale's commands (a method of the class is none) fails too.
         for comando in ('Comandos.Pagamento', 'TfrmPDV::Comandos.Atendido'):
             write(root, 'docs/ARCHITECTURE.md', doc + keys.format(payment='', ctrl_d=f'| `Ctrl+D` | `{comando}` |'))
@@ -239,7 +240,7 @@ class ArchitectureDoc(unittest.TestCase):
         for linha, falta in (('| `F2` | `Servicos.LoginOperador` |', 'names Servicos.LoginOperador, which ServicosPagamento'),
                              ('| `F2` | `Ganchos.VendaPrazo` |', 'names Ganchos.VendaPrazo, but the screen has no hooks')):
             write(root, 'docs/ARCHITECTURE.md',
-                  doc + keys.format(payment=linha + '\n', ctrl_d='| `Ctrl+D` | `Ganchos.Pagamento` |'))
+                  doc + keys.format(payment=linha + '\n', ctrl_d='| `Ctrl+D` | `Servicos.EntradaItem` |'))
             run('check-architecture.py', root, table, '--write')
             code, out = run('check-architecture.py', root, table)
             self.assertEqual(code, 1, linha)

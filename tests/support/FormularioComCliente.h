@@ -27,15 +27,17 @@ class EmissaoGravada : public nfce::EmissaoNFCe {
 };
 
 struct FormularioComCliente {
-  explicit FormularioComCliente(db::Database& banco) : form(banco, app::ServicosDaIdentificacao(banco)) {
+  explicit FormularioComCliente(db::Database& banco)
+      : conclusao(app::CriaConclusao(banco)),
+        form(banco, app::ServicosDaConclusao(conclusao, app::ServicosDaIdentificacao(banco))) {
     form.recebeOperador(shell::UsuarioLogado{1, "ADMIN", "S", 1});
     form.NumeroSerieCertificado = "ABC";
-    conclusao = app::LigaConclusao(form, banco);
+    app::LigaConclusao(form, conclusao);
     conclusao->Ganchos.Emissao = emissao;
     app::LigaIdentificacaoCliente(form, banco, *conclusao);
   }
+  std::shared_ptr<app::ConclusaoDoFormulario> conclusao;  // made before the form, which is given its service
   FormularioDeVenda form;
-  std::shared_ptr<app::ConclusaoDoFormulario> conclusao;
   std::shared_ptr<EmissaoGravada> emissao = std::make_shared<EmissaoGravada>();
 };
 

@@ -295,16 +295,24 @@ TEST_F(SaleFormTest, ClosingIsRefusedWhileASaleIsOpen) {
 }
 
 TEST_F(SaleFormTest, CommandsNotBuiltYetSaySo) {
-  entra(2, "CAIXA", 2);
+  // Item entry is built in (the services' default); services without one still say so.
+  ServicosDaVenda semEntrada;
+  semEntrada.EntradaItem = nullptr;
+  entra(2, "CAIXA", 2, std::move(semEntrada));
   tecla(Qt::Key_F1);
   tecla(Qt::Key_F4);
   tecla(Qt::Key_F11);
-  form->Ganchos.EntradaItem = nullptr;  // item entry is built in; an empty entry still says so
   form->EntraItem();
   EXPECT_EQ(script.messages(), (QStringList{ui::TextoIndisponivel("Pagamento"), ui::TextoIndisponivel("Menu Fiscal"),
                                             ui::TextoIndisponivel("Entrada de itens")}));
   int chamadas = 0;
-  form->Ganchos.EntradaItem = [&] { ++chamadas; };
+  ServicosDaVenda contada;
+  contada.EntradaItem = [&](sale::VendaNaTela& f) {
+    EXPECT_EQ(&f, form.get());
+    ++chamadas;
+  };
+  form.reset();
+  entra(2, "CAIXA", 2, std::move(contada));
   form->EntraItem();
   EXPECT_EQ(chamadas, 1);
 }

@@ -11,9 +11,11 @@
 #include "sale/VendaNaTela.h"
 
 #include <gtest/gtest.h>
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 using namespace morvela;
 
@@ -96,10 +98,33 @@ TEST_F(VendaNaTelaTest, TheScreenMethodsShowOnTheirWidgets) {
   for (QLineEdit* e : {form->EdtCodigo, form->EdtVl_unit, form->ED_VL_Prod, form->Edt_Qtd})
     EXPECT_TRUE(e->text().isEmpty()) << e->objectName().toStdString();
   EXPECT_EQ(tela->Observacao(), "entregar depois das 18h");
-  EXPECT_EQ(tela->CampoObservacao(), form->Edit3);
   tela->MostraQuantidadeDeItens("0");
   EXPECT_EQ(form->LbQuant->text(), "0");
   EXPECT_EQ(tela->LinhaAtualDosItens(), -1);  // an empty sale has no current line
+}
+
+// The note field takes the settings panel's key rules once the wiring asks for them: before that any key
+// types there; then only digits, comma, slash and Backspace do, and Enter gives the code field the focus.
+TEST_F(VendaNaTelaTest, TheNoteFieldTakesTheSettingsPanelsKeyRules) {
+  form->show();
+  form->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+  form->Edit3->setVisible(true);
+  form->Edit3->setEnabled(true);
+  form->Edit3->setFocus();
+  QTest::keyClicks(form->Edit3, "a1");
+  EXPECT_EQ(form->Edit3->text(), "a1");
+
+  form->Edit3->clear();
+  tela->FiltraTeclasDaObservacao();
+  QTest::keyClicks(form->Edit3, "a1,2/b");
+  EXPECT_EQ(form->Edit3->text(), "1,2/");
+  QTest::keyClick(form->Edit3, Qt::Key_Backspace);
+  EXPECT_EQ(tela->Observacao(), "1,2");
+  ASSERT_EQ(QApplication::focusWidget(), form->Edit3);
+  QTest::keyClick(form->Edit3, Qt::Key_Return);
+  EXPECT_EQ(QApplication::focusWidget(), form->EdtCodigo);
+  EXPECT_EQ(tela->Observacao(), "1,2");
 }
 
 }  // namespace
