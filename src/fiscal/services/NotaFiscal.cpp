@@ -130,6 +130,14 @@ std::string NotaFiscal::GerarXML() {
   // The date-times follow the one process-wide time-zone setting, which the settings tree holds.
 
   fWriter->GerarXml();
+  TomarTextoDoEscritor();
+
+  if (!fNomeArq.empty() && fNFe->infNFe.ID != idAnterior)
+    fNomeArq = CalcularNomeArquivoCompleto({}, std::filesystem::path(fNomeArq).parent_path().string());
+  return fXMLOriginal;
+}
+
+void NotaFiscal::TomarTextoDoEscritor() {
   // The writer's text is UTF-8 without a declaration and spells the signature element exactly.
   const std::string gerado = fWriter->Document.Xml();
   fXMLOriginal.clear();
@@ -139,11 +147,7 @@ std::string NotaFiscal::GerarXML() {
     fXMLAssinado = fXMLOriginal;
   else
     fXMLAssinado.clear();
-
-  if (!fNomeArq.empty() && fNFe->infNFe.ID != idAnterior)
-    fNomeArq = CalcularNomeArquivoCompleto({}, std::filesystem::path(fNomeArq).parent_path().string());
   fAlertas = fWriter->AlertasComoTexto();
-  return fXMLOriginal;
 }
 
 void NotaFiscal::Assinar() {
@@ -167,7 +171,12 @@ void NotaFiscal::Assinar() {
     fNFe->infNFeSupl.qrCode = pdk.GetURLQRCode(*fNFe);
     if (fNFe->infNFe.Versao >= 4.0 - 1e-9)
       fNFe->infNFeSupl.urlChave = pdk.GetURLConsultaNFCe(fNFe->Ide.cUF, fNFe->Ide.tpAmb, fNFe->infNFe.Versao);
-    GerarXML();
+    // The document signed is the writer's tree still: infNFeSupl and Signature are added to it, giving the text a
+    // new GerarXML would give without infNFe being built again; any other document is built again whole.
+    if (fWriter->CompletarSuplementoEAssinatura())
+      TomarTextoDoEscritor();
+    else
+      GerarXML();
     // The regenerated text is what will be stored and sent: its infNFe must be exactly the one signed. When the
     // text up to the end of infNFe is byte for byte the signed one, its canonical form (and digest) is the same;
     // otherwise the digest is computed again.

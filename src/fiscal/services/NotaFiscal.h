@@ -79,6 +79,8 @@ class NotaFiscal {
   TPdkNFe& Componente();
   TConfiguracoesNFe& Configuracoes();
   void Presets();
+  // XMLOriginal (and XMLAssinado when signed) and the alerts from the writer's present document.
+  void TomarTextoDoEscritor();
 
   TNotasFiscais& fColecao;
   std::unique_ptr<TNFe> fNFe;
