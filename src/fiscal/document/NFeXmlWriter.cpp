@@ -93,15 +93,22 @@ void TNFeXmlWriter::GerarXml() {
   if (!supl && !assinatura && NFe.procNFe.nProt.empty()) nfeCompletavel_ = nfeNode;
 }
 
-bool TNFeXmlWriter::CompletarSuplementoEAssinatura() {
+bool TNFeXmlWriter::CompletarSuplementoEAssinatura(std::string& textoAdicionado) {
   TPdkXmlNode* nfeNode = nfeCompletavel_;
   if (!nfeNode || !NFe.procNFe.nProt.empty()) return false;
   nfeCompletavel_ = nullptr;
-  // Steps 6-7 of GerarXml, on the same root.
-  TPdkXmlDocument::AppendChild(nfeNode, GerarInfNFeSupl());
+  textoAdicionado.clear();
+  // Steps 6-7 of GerarXml, on the same root; each element written out as the document writes it (its namespace
+  // is the root's, declared there).
+  if (TPdkXmlNode* supl = GerarInfNFeSupl()) {
+    TPdkXmlDocument::AppendChild(nfeNode, supl);
+    textoAdicionado += Document.Xml(supl);
+  }
   if (DeveGerarSignature()) {
     NFe.signature.URI = "#NFe" + ExtrairChaveAcesso(NFe.infNFe.ID);
-    TPdkXmlDocument::AppendChild(nfeNode, GerarSignature(NFe.signature));
+    TPdkXmlNode* assinatura = GerarSignature(NFe.signature);
+    TPdkXmlDocument::AppendChild(nfeNode, assinatura);
+    textoAdicionado += Document.Xml(assinatura);
   }
   return true;
 }

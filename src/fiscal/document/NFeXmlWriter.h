@@ -48,8 +48,10 @@ class TNFeXmlWriter : public TPdkXmlWriter {
   void GerarXml() override;
   // After a GerarXml whose document came out as a bare unsigned NFe (no infNFeSupl, no Signature, no protocol),
   // appends infNFeSupl and Signature from the model as a new GerarXml would place them, so the document is the one
-  // a new run gives without infNFe being built again. False, and nothing done, for any other document.
-  bool CompletarSuplementoEAssinatura();
+  // a new run gives without infNFe being built again; `textoAdicionado` gets the added elements' text as the
+  // whole document's text carries them, before the closing "</NFe>". False, and nothing done, for any other
+  // document.
+  bool CompletarSuplementoEAssinatura(std::string& textoAdicionado);
   // The key digits of infNFe.ID followed by "-nfe.xml".
   std::string ObterNomeArquivo() const override;
 

@@ -140,10 +140,15 @@ std::string NotaFiscal::GerarXML() {
 void NotaFiscal::TomarTextoDoEscritor() {
   // The writer's text is UTF-8 without a declaration and spells the signature element exactly.
   const std::string gerado = fWriter->Document.Xml();
-  fXMLOriginal.clear();
-  fXMLOriginal.reserve(kDeclaracaoUTF8.size() + gerado.size());
-  fXMLOriginal.append(kDeclaracaoUTF8).append(gerado);
-  if (gerado.find("<Signature") != std::string::npos)
+  std::string texto;
+  texto.reserve(kDeclaracaoUTF8.size() + gerado.size());
+  texto.append(kDeclaracaoUTF8).append(gerado);
+  TomarTexto(std::move(texto));
+}
+
+void NotaFiscal::TomarTexto(std::string texto) {
+  fXMLOriginal = std::move(texto);
+  if (fXMLOriginal.find("<Signature") != std::string::npos)
     fXMLAssinado = fXMLOriginal;
   else
     fXMLAssinado.clear();
@@ -158,6 +163,8 @@ void NotaFiscal::Assinar() {
   GerarXML();
   // XMLOriginal is always UTF-8 with its declaration.
   const std::string assinado = ssl.Assinar(fXMLOriginal, "NFe", "infNFe");
+  // The unsigned text, kept for the completed document's text.
+  std::string semAssinatura = std::move(fXMLOriginal);
   fXMLAssinado = assinado;
   fXMLOriginal = assinado;
 
@@ -171,12 +178,17 @@ void NotaFiscal::Assinar() {
     fNFe->infNFeSupl.qrCode = pdk.GetURLQRCode(*fNFe);
     if (fNFe->infNFe.Versao >= 4.0 - 1e-9)
       fNFe->infNFeSupl.urlChave = pdk.GetURLConsultaNFCe(fNFe->Ide.cUF, fNFe->Ide.tpAmb, fNFe->infNFe.Versao);
-    // The document signed is the writer's tree still: infNFeSupl and Signature are added to it, giving the text a
-    // new GerarXML would give without infNFe being built again; any other document is built again whole.
-    if (fWriter->CompletarSuplementoEAssinatura())
-      TomarTextoDoEscritor();
-    else
+    // The document signed is the writer's tree still: infNFeSupl and Signature are added to it, and their text
+    // to the unsigned text before its closing tag, giving the text a new GerarXML would give without infNFe being
+    // built or written out again; any other document is built again whole.
+    constexpr std::string_view kFimNFe = "</NFe>";
+    std::string adicionado;
+    if (semAssinatura.ends_with(kFimNFe) && fWriter->CompletarSuplementoEAssinatura(adicionado)) {
+      semAssinatura.insert(semAssinatura.size() - kFimNFe.size(), adicionado);
+      TomarTexto(std::move(semAssinatura));
+    } else {
       GerarXML();
+    }
     // The regenerated text is what will be stored and sent: its infNFe must be exactly the one signed. When the
     // text up to the end of infNFe is byte for byte the signed one, its canonical form (and digest) is the same;
     // otherwise the digest is computed again.
