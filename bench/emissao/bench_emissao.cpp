@@ -12,6 +12,7 @@
 
 #include <array>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -375,6 +376,15 @@ void BM_ConclusaoAteNotaGravada_Floor(benchmark::State& state) {
 void BM_VendaPagaAteAutorizadaEGravada(benchmark::State& state) { Emissao(state, false); }
 void BM_VendaPagaAteAutorizadaEGravada_Floor(benchmark::State& state) { Emissao(state, true); }
 
+// The sales each figure times: MORVELA_BENCH_VENDAS when set (a count for an instruction profile, where two runs
+// of different counts give the cost of one sale by their difference; then one repetition), else 60 (1 in the
+// smoke run).
+int Vendas() {
+  const char* v = std::getenv("MORVELA_BENCH_VENDAS");
+  const int n = v ? std::atoi(v) : 0;
+  return n > 0 ? n : morvela::bench::Scaled(60, 1);
+}
+
 // The group's benchmarks, registered only when the group is chosen.
 void Registra() {
   // The floor runs with the figure's settings.
@@ -382,8 +392,8 @@ void Registra() {
     b->Arg(morvela::bench::Scaled(20, 2))
         ->Unit(benchmark::kMillisecond)
         ->UseManualTime()
-        ->Iterations(morvela::bench::Scaled(60, 1))
-        ->Repetitions(morvela::bench::Scaled(3, 1))
+        ->Iterations(Vendas())
+        ->Repetitions(std::getenv("MORVELA_BENCH_VENDAS") ? 1 : morvela::bench::Scaled(3, 1))
         ->ReportAggregatesOnly(!morvela::bench::Smoke());
   };
   BENCHMARK(BM_VendaPagaAteAutorizadaEGravada_Floor)->Apply(ajustes);

@@ -79,14 +79,38 @@ void TNFeXmlWriter::GerarXml() {
   }
 
   // 5-7. infNFe, infNFeSupl, Signature
+  nfeCompletavel_ = nullptr;
   TPdkXmlDocument::AppendChild(nfeNode, GerarInfNFe());
-  TPdkXmlDocument::AppendChild(nfeNode, GerarInfNFeSupl());
-  if (DeveGerarSignature()) {
+  TPdkXmlNode* supl = GerarInfNFeSupl();
+  TPdkXmlDocument::AppendChild(nfeNode, supl);
+  const bool assinatura = DeveGerarSignature();
+  if (assinatura) {
     NFe.signature.URI = "#NFe" + ExtrairChaveAcesso(NFe.infNFe.ID);
     TPdkXmlDocument::AppendChild(nfeNode, GerarSignature(NFe.signature));
   }
   // 8. protocol of the processed note
   if (!NFe.procNFe.nProt.empty()) TPdkXmlDocument::AppendChild(Document.Root(), GerarProtNFe());
+  if (!supl && !assinatura && NFe.procNFe.nProt.empty()) nfeCompletavel_ = nfeNode;
+}
+
+bool TNFeXmlWriter::CompletarSuplementoEAssinatura(std::string& textoAdicionado) {
+  TPdkXmlNode* nfeNode = nfeCompletavel_;
+  if (!nfeNode || !NFe.procNFe.nProt.empty()) return false;
+  nfeCompletavel_ = nullptr;
+  textoAdicionado.clear();
+  // Steps 6-7 of GerarXml, on the same root; each element written out as the document writes it (its namespace
+  // is the root's, declared there).
+  if (TPdkXmlNode* supl = GerarInfNFeSupl()) {
+    TPdkXmlDocument::AppendChild(nfeNode, supl);
+    textoAdicionado += Document.Xml(supl);
+  }
+  if (DeveGerarSignature()) {
+    NFe.signature.URI = "#NFe" + ExtrairChaveAcesso(NFe.infNFe.ID);
+    TPdkXmlNode* assinatura = GerarSignature(NFe.signature);
+    TPdkXmlDocument::AppendChild(nfeNode, assinatura);
+    textoAdicionado += Document.Xml(assinatura);
+  }
+  return true;
 }
 
 TPdkXmlNode* TNFeXmlWriter::GerarInfNFe() {

@@ -46,6 +46,12 @@ class TNFeXmlWriter : public TPdkXmlWriter {
   ~TNFeXmlWriter() override;
 
   void GerarXml() override;
+  // After a GerarXml whose document came out as a bare unsigned NFe (no infNFeSupl, no Signature, no protocol),
+  // appends infNFeSupl and Signature from the model as a new GerarXml would place them, so the document is the one
+  // a new run gives without infNFe being built again; `textoAdicionado` gets the added elements' text as the
+  // whole document's text carries them, before the closing "</NFe>". False, and nothing done, for any other
+  // document.
+  bool CompletarSuplementoEAssinatura(std::string& textoAdicionado);
   // The key digits of infNFe.ID followed by "-nfe.xml".
   std::string ObterNomeArquivo() const override;
 
@@ -218,6 +224,8 @@ class TNFeXmlWriter : public TPdkXmlWriter {
   TPdkTipoCampo FormatoAliq4ou2 = TPdkTipoCampo::tcDe4;
   bool FpGerarGrupoIBSCBSTot = false;
   TPdkXmlNamespace* nsNFe_ = nullptr;
+  // The NFe element of the last GerarXml while it may still be completed (CompletarSuplementoEAssinatura).
+  TPdkXmlNode* nfeCompletavel_ = nullptr;
 };
 
 }  // namespace morvela::fiscal

@@ -130,20 +130,29 @@ std::string NotaFiscal::GerarXML() {
   // The date-times follow the one process-wide time-zone setting, which the settings tree holds.
 
   fWriter->GerarXml();
-  // The writer's text is UTF-8 without a declaration and spells the signature element exactly.
-  const std::string gerado = fWriter->Document.Xml();
-  fXMLOriginal.clear();
-  fXMLOriginal.reserve(kDeclaracaoUTF8.size() + gerado.size());
-  fXMLOriginal.append(kDeclaracaoUTF8).append(gerado);
-  if (gerado.find("<Signature") != std::string::npos)
-    fXMLAssinado = fXMLOriginal;
-  else
-    fXMLAssinado.clear();
+  TomarTextoDoEscritor();
 
   if (!fNomeArq.empty() && fNFe->infNFe.ID != idAnterior)
     fNomeArq = CalcularNomeArquivoCompleto({}, std::filesystem::path(fNomeArq).parent_path().string());
-  fAlertas = fWriter->AlertasComoTexto();
   return fXMLOriginal;
+}
+
+void NotaFiscal::TomarTextoDoEscritor() {
+  // The writer's text is UTF-8 without a declaration and spells the signature element exactly.
+  const std::string gerado = fWriter->Document.Xml();
+  std::string texto;
+  texto.reserve(kDeclaracaoUTF8.size() + gerado.size());
+  texto.append(kDeclaracaoUTF8).append(gerado);
+  TomarTexto(std::move(texto));
+}
+
+void NotaFiscal::TomarTexto(std::string texto) {
+  fXMLOriginal = std::move(texto);
+  if (fXMLOriginal.find("<Signature") != std::string::npos)
+    fXMLAssinado = fXMLOriginal;
+  else
+    fXMLAssinado.clear();
+  fAlertas = fWriter->AlertasComoTexto();
 }
 
 void NotaFiscal::Assinar() {
@@ -154,6 +163,8 @@ void NotaFiscal::Assinar() {
   GerarXML();
   // XMLOriginal is always UTF-8 with its declaration.
   const std::string assinado = ssl.Assinar(fXMLOriginal, "NFe", "infNFe");
+  // The unsigned text, kept for the completed document's text.
+  std::string semAssinatura = std::move(fXMLOriginal);
   fXMLAssinado = assinado;
   fXMLOriginal = assinado;
 
@@ -167,7 +178,17 @@ void NotaFiscal::Assinar() {
     fNFe->infNFeSupl.qrCode = pdk.GetURLQRCode(*fNFe);
     if (fNFe->infNFe.Versao >= 4.0 - 1e-9)
       fNFe->infNFeSupl.urlChave = pdk.GetURLConsultaNFCe(fNFe->Ide.cUF, fNFe->Ide.tpAmb, fNFe->infNFe.Versao);
-    GerarXML();
+    // The document signed is the writer's tree still: infNFeSupl and Signature are added to it, and their text
+    // to the unsigned text before its closing tag, giving the text a new GerarXML would give without infNFe being
+    // built or written out again; any other document is built again whole.
+    constexpr std::string_view kFimNFe = "</NFe>";
+    std::string adicionado;
+    if (semAssinatura.ends_with(kFimNFe) && fWriter->CompletarSuplementoEAssinatura(adicionado)) {
+      semAssinatura.insert(semAssinatura.size() - kFimNFe.size(), adicionado);
+      TomarTexto(std::move(semAssinatura));
+    } else {
+      GerarXML();
+    }
     // The regenerated text is what will be stored and sent: its infNFe must be exactly the one signed. When the
     // text up to the end of infNFe is byte for byte the signed one, its canonical form (and digest) is the same;
     // otherwise the digest is computed again.

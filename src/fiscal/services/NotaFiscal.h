@@ -79,6 +79,10 @@ class NotaFiscal {
   TPdkNFe& Componente();
   TConfiguracoesNFe& Configuracoes();
   void Presets();
+  // XMLOriginal (and XMLAssinado when signed) and the alerts from the writer's present document.
+  void TomarTextoDoEscritor();
+  // The same from `texto`, the writer's present document with its declaration.
+  void TomarTexto(std::string texto);
 
   TNotasFiscais& fColecao;
   std::unique_ptr<TNFe> fNFe;

@@ -66,6 +66,44 @@ TEST_F(Notas, TextWhoseInfNFeChangedAfterSigningIsCaught) {
   EXPECT_TRUE(n.DigestConfere());
 }
 
+// The signed NFC-e is the document its model gives: building it again from the signed model gives the same bytes,
+// whichever QR code (with or without the digest in it), emission type or earlier signature the note has.
+TEST_F(Notas, SignedTextIsTheTextTheSignedModelGivesAgain) {
+  struct Caso {
+    const char* nome;
+    TdfVersaoQrCode qrCode;
+    TPdkTipoEmissao tpEmis;
+    bool assinadaAntes;
+  };
+  const Caso casos[] = {
+      {"NFC-e, QR code 2", TdfVersaoQrCode::veqr200, TPdkTipoEmissao::teNormal, false},
+      {"NFC-e offline, QR code 2 com o digest", TdfVersaoQrCode::veqr200, TPdkTipoEmissao::teOffLine, false},
+      {"NFC-e, QR code 1 com o digest", TdfVersaoQrCode::veqr100, TPdkTipoEmissao::teNormal, false},
+      {"NFC-e offline, QR code 3 assinado", TdfVersaoQrCode::veqr300, TPdkTipoEmissao::teOffLine, false},
+      {"NFC-e assinada de novo em contingência", TdfVersaoQrCode::veqr200, TPdkTipoEmissao::teOffLine, true},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    pdk->NotasFiscais().Clear();
+    pdk->Configuracoes().Geral().SetVersaoQRCode(c.qrCode);
+    NotaFiscal& n = NovaNota(4);
+    if (c.assinadaAntes) {
+      // As an online note replaced offline: signed with its QR code, then marked and signed again.
+      n.Assinar();
+      n.NFe().procNFe = TProcNFe{};
+    }
+    n.NFe().Ide.tpEmis = c.tpEmis;
+    n.Assinar();
+    const std::string assinado = n.XMLAssinado();
+    ASSERT_NE(assinado.find("<Signature"), std::string::npos);
+    EXPECT_NE(assinado.find("<infNFeSupl>"), std::string::npos);
+    EXPECT_TRUE(n.DigestConfere());
+    EXPECT_TRUE(n.VerificarAssinatura()) << n.ErroValidacao();
+    EXPECT_EQ(n.GerarXML(), assinado);
+    EXPECT_EQ(n.XMLAssinado(), assinado);
+  }
+}
+
 TEST_F(Notas, CertificateOfAnotherCompanyIsRefusedBeforeAnythingChanges) {
   NotaFiscal& n = NovaNota();
   n.NFe().Emit.CNPJCPF = "11222333000181";
