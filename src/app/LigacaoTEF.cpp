@@ -130,4 +130,18 @@ std::function<std::map<int, Currency>()> CancelaTEFDaPasta(const config::Ajustes
   };
 }
 
+std::function<std::map<int, Currency>(int pdv)> EstornaSmartTEFNaPartida(db::Database& banco) {
+  // A failure reaches the sale form, which shows and logs it.
+  return [&banco](int pdv) {
+    payment::ContextoSmartTEF c;
+    c.endereco = payment::LerEnderecoSmartTEF(config::CaminhoConfigIni());
+    c.pdv = pdv;
+    std::map<int, Currency> estornado;
+    const int n = payment::EstornaSmartTEFDeVendasInterrompidas(
+        {}, banco, c, [&estornado](int pedido, Currency valor) { estornado[pedido] += valor; });
+    Log(QString::fromUtf8("Partida - Pagamentos SmartTEF de vendas interrompidas estornados: ") + QString::number(n));
+    return estornado;
+  };
+}
+
 }  // namespace morvela::app

@@ -29,5 +29,8 @@ void LigaTEF(sale::VendaNaTela& form, db::Database& banco, ConclusaoDoFormulario
 // working folder is undone, with the TEF settings of `ajustes`; what was undone of each order's cards, by order
 // number.
 std::function<std::map<int, Currency>()> CancelaTEFDaPasta(const config::AjustesDoPDV& ajustes, db::Database& banco);
+// Start-up with TIPO_TEF 3: the SmartTEF orders of terminal `pdv` approved for sales not stored are refunded with
+// the service of Config.ini's [SMARTTEF]; what was refunded, by order number.
+std::function<std::map<int, Currency>(int pdv)> EstornaSmartTEFNaPartida(db::Database& banco);
 
 }  // namespace morvela::app

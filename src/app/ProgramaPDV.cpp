@@ -79,6 +79,8 @@ void LigaPrograma(shell::OpcoesPrograma& opcoes, ProgramaLigado& programa) {
     };
     // [F5]: the TEF transactions left in the TEF folder undone.
     servicos.CancelaTEF = morvela::app::CancelaTEFDaPasta(ajustes, banco);
+    // Start-up with SmartTEF: the orders approved for sales a stop left unstored refunded.
+    servicos.EstornaSmartTEF = morvela::app::EstornaSmartTEFNaPartida(banco);
     // The drawer, the order receipt, the ticket number and the kitchen note.
     auto impressos = morvela::app::CriaImpressos(banco);
     servicos = morvela::app::ServicosDosImpressos(impressos, std::move(servicos));

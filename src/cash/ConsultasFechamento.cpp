@@ -90,16 +90,20 @@ ConsultasFechamento MontaDia() {
   c.usaDia = true;
   c.especies = Especies(kLinhasDia, kTiposLista);
   c.caixa = Caixa(kLinhasDia, kTiposTotalVendas);
-  // The day's TEF rows drive these lookups (each row once); their order is looked up by its key.
-  c.movimentoTEF = std::string(
-                       "select coalesce(sum(T.VALOR), 0) from TEF T where T.DATA_INCLUSAO = :DIA and exists (select 1 "
-                       "from PEDIDOS P where P.NUMERO = T.NUM_PED and P.FINALIDADE_NOTA = 'VENDA' and P.PDV = :PDV "
-                       "and P.STATUS <> 'CANCELADA' and ") +
-                   kComCaixaDoOperadorDia + ")";
+  // The day's TEF rows drive these lookups (each row once); their order is looked up by its key. A refunded card
+  // (its row marked "EST") was not paid and is left out.
+  c.movimentoTEF =
+      std::string(
+          "select coalesce(sum(T.VALOR), 0) from TEF T where T.DATA_INCLUSAO = :DIA and coalesce(T.CNF, '') <> "
+          "'EST' and exists (select 1 "
+          "from PEDIDOS P where P.NUMERO = T.NUM_PED and P.FINALIDADE_NOTA = 'VENDA' and P.PDV = :PDV "
+          "and P.STATUS <> 'CANCELADA' and ") +
+      kComCaixaDoOperadorDia + ")";
   c.pedidos = Pedidos(kPedidosDia, kComCaixaDoOperadorDia, kContadasDia);
   c.redesTEF =
       "select T.REDE, T.TIPO_PAGAMENTO, coalesce(sum(T.VALOR), 0) VALOR from TEF T where T.DATA_INCLUSAO = :DIA "
-      "and exists (select 1 from PEDIDOS P where P.NUMERO = T.NUM_PED and P.FINALIDADE_NOTA = 'VENDA' and "
+      "and coalesce(T.CNF, '') <> 'EST' and exists (select 1 from PEDIDOS P where P.NUMERO = T.NUM_PED and "
+      "P.FINALIDADE_NOTA = 'VENDA' and "
       "P.PDV = :PDV and P.STATUS <> 'CANCELADA' and P.COD_OPERADOR = :OPER) "
       "group by T.REDE, T.TIPO_PAGAMENTO order by 1, 2";
   return c;

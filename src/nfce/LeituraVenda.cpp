@@ -255,7 +255,10 @@ LeitorVenda::LeitorVenda(db::Database& db)
   caixa_.SQL.Add("left join especie on especie.codigo = caixa.cod_forma_pag");
   caixa_.SQL.Add("WHERE caixa.COD_PEDIDO = :Pnumero");
   caixa_.SQL.Add("order by caixa.CODIGO");
-  tef_.SQL.Add("select NSU, REDE, VALOR, CNPJ_CREDENCIADO from TEF where NUM_PED = :Pnumero order by ITEM");
+  // A refunded card (its row marked "EST") paid nothing: the note names none of it.
+  tef_.SQL.Add(
+      "select NSU, REDE, VALOR, CNPJ_CREDENCIADO from TEF where NUM_PED = :Pnumero and coalesce(CNF, '') <> 'EST'");
+  tef_.SQL.Add("order by ITEM");
 }
 
 LeitorVenda::~LeitorVenda() = default;

@@ -44,6 +44,10 @@ struct ServicosDaVenda {
   // The payment screen's TEF sale, on cancellation ([F5]) and at start-up: the cards left charged for sales not
   // stored are undone; what was undone of each order's cards, by order number.
   std::function<std::map<int, Currency>()> CancelaTEF = {};
+  // Start-up with TIPO_TEF 3: the SmartTEF orders approved on terminal `pdv` for sales not stored are refunded;
+  // what was refunded of each order, by order number. Throws, naming them, when a refund fails: their rows stay
+  // approved for a later try.
+  std::function<std::map<int, Currency>(int pdv)> EstornaSmartTEF = {};
   // Start-up: a restored sale carries quotes (Venda.Orcamentos): their customer and salesperson.
   std::function<void(VendaNaTela&)> OrcamentosRecuperados = {};
   // Start-up: a restored sale's customer code (Venda.Cliente()), salesperson (Venda.Vendedor()) and promoter

@@ -535,9 +535,13 @@ bool TfrmPDV::RecuperaVendaInterrompida() {
   // Cancelled as [F5] cancels a sale: the cards its payment screen left confirmed with the provider are undone.
   // A recovered sale's cards are undone too (its payment screen starts again from the whole balance): the operator
   // is told what to charge again.
-  if ((cancelada || aberta) && switches_.tipoTef == 2 && servicos_.CancelaTEF) {
+  // With SmartTEF the orders approved for those sales are refunded the same way.
+  const bool biblioteca = switches_.tipoTef == 2 && servicos_.CancelaTEF;
+  const bool smartTef = switches_.tipoTef == 3 && servicos_.EstornaSmartTEF;
+  if ((cancelada || aberta) && (biblioteca || smartTef)) {
     try {
-      const std::map<int, Currency> desfeito = servicos_.CancelaTEF();
+      const std::map<int, Currency> desfeito =
+          biblioteca ? servicos_.CancelaTEF() : servicos_.EstornaSmartTEF(NumeroTerminal(Venda.Terminal.pdv));
       if (const auto c = desfeito.find(recuperada); aberta && c != desfeito.end()) {
         const QString aviso =
             QString::fromUtf8("O pagamento no cartão de R$ %1 da venda %2 foi desfeito e deve ser cobrado novamente.")

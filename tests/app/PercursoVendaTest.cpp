@@ -19,6 +19,7 @@
 #include "payment/screen/DialogosTEF.h"
 #include "payment/screen/TFormPrincipal_API.h"
 #include "payment/screen/TFrmFormaPagamento_API.h"
+#include "payment/screen/TFrm_Forma_pagamento_SmarTEF.h"
 #include "payment/tef/OperacaoTesteTEF.h"
 #include "pinpad-double/PinPadDouble.h"
 #include "platform/db/Database.h"
@@ -34,6 +35,7 @@
 #include "sefaz-double/NfeServices.h"
 #include "sefaz-double/OtherServices.h"
 #include "sefaz-double/SefazDouble.h"
+#include "smarttef-double/SmartTEFDouble.h"
 #include "tef-double/TefDouble.h"
 #include "tests/support/AutoridadeDaCasa.h"
 #include "tests/support/ProcessoFilho.h"
@@ -994,6 +996,201 @@ TEST_F(PercursoVenda, NaPartidaQueRecusaUmaVendaERecuperaOutraOsCartoesDeAmbasSa
   banco.Connect(Params());
   ConfereDinheiroDosCartoes(t, banco, {nova});
   EXPECT_EQ(ValorNoBanco("select count(*) from CAIXA where COD_PEDIDO = " + antiga + " and TIPO = 'C'"), "0");
+}
+
+constexpr const char* kCasaDoSmartTEFInterrompido = "MORVELA_SMARTTEF_INTERROMPIDO_CASA";
+
+// The child of PercursoVenda.OSmartTEFDeUmaVendaInterrompida*: the program on its parent's home (TIPO_TEF 3), one
+// product, [F4], "F2 - TEF" with 2,00 of the balance sent to the SmartTEF service and approved, and the program
+// killed with SIGKILL on the payment screen with the rest unpaid.
+TEST(SmartTEFDaVendaInterrompidaFilho, PagaParteNoSmartTEFEMorre) {
+  const char* casa = std::getenv(kCasaDoSmartTEFInterrompido);
+  if (!casa) GTEST_SKIP() << "the child of PercursoVenda.OSmartTEFDeUmaVendaInterrompida*";
+  ui::ScriptedDialogs script;
+  ui::ScopedDialogs scope{script};
+  EntraECarrega(script);
+  script.onModal([](QDialog& f) {
+    auto* pdv = dynamic_cast<sale::TfrmPDV*>(&f);
+    ASSERT_TRUE(pdv) << f.metaObject()->className();
+    QTest::keyClick(pdv->EdtCodigo, Qt::Key_F1);
+    testsupport::Escaneia(*pdv, std::vector<QString>{"1"});
+    QTest::keyClick(pdv->EdtCodigo, Qt::Key_F4);
+  });
+  script.onModal([](QDialog& f) {
+    auto* tela = dynamic_cast<payment::TFrmFormaPagamento_API*>(&f);
+    ASSERT_TRUE(tela) << f.metaObject()->className();
+    QTest::keyClick(tela->DBG_Forma, Qt::Key_F2);
+    ASSERT_EQ(tela->TransacoesSmartTEF.size(), 1u);
+    std::raise(SIGKILL);
+  });
+  script.onModal([](QDialog& f) {
+    auto* d = dynamic_cast<payment::TFrm_Forma_pagamento_SmarTEF*>(&f);
+    ASSERT_TRUE(d) << f.metaObject()->className();
+    d->EdtValor->setText("2,00");
+    d->ConfirmaValor();
+    d->BtEnviarClick();
+    ASSERT_TRUE(QTest::qWaitFor([d] { return d->result() == QDialog::Accepted; }, 20000));
+  });
+  ExecutaOProgramaEm(casa);
+  FAIL() << "never killed";
+}
+
+// The SmartTEF service on loopback for the program of the demo home: its certificate of the home's PKI, the
+// terminal's credentials and one SmartPOS in the database, TIPO_TEF 3.
+struct SmartTEFDaCasa {
+  explicit SmartTEFDaCasa(const fs::path& home) {
+    smarttefdouble::ConfiguracaoDuplo c;
+    c.certificadoServidor = (home / "pki" / "servidor.pem").string();
+    c.chaveServidor = (home / "pki" / "servidor-key.pem").string();
+    c.credenciais = {"gw-integrador-teste", "jwt-integrador-teste", "11222333000181",
+                     "gw-loja-teste",       "11444777000161",       ""};
+    duplo = std::make_unique<smarttefdouble::SmartTEFDuplo>(c);
+    duplo->Iniciar();
+    db::Database banco;
+    db::ConnectionParams p;
+    p.location = (home / "PDV.FDB").string();
+    banco.Connect(p);
+    // The credentials as plain values, which the terminal reads as an earlier installation's: the child decrypts
+    // nothing with a key of another home.
+    const auto& k = c.credenciais;
+    for (const std::string sql :
+         {std::string("update TBCONFIGURACOES set USA_TEF = 'S', TIPO_TEF = 3"),
+          std::string("insert into SMART_POS (NOME_POS, SERIAL_POS) values ('CAIXA 1', 'SN-0001')"),
+          "update or insert into CONFIG_SMARTEF (ID_SMARTEF, CNPJ_LOJA, GW_TOKEN_INTEGRADOR, CNPJ_INTEGRADOR, "
+          "GT_TOKEN_LOJA, JWT_TOKEN) values (1, '" +
+              k.cnpjLoja + "', '" + k.gwIntegrador + "', '" + k.cnpjIntegrador + "', '" + k.gwLoja + "', '" +
+              k.jwtIntegrador + "') matching (ID_SMARTEF)"}) {
+      db::Query q(banco);
+      q.SQL.Add(sql);
+      q.ExecSQL();
+    }
+    banco.Commit();
+    ini::TIniFile config(home / "Config.ini");
+    config.WriteString("SMARTTEF", "URL", duplo->Url());
+    config.WriteString("SMARTTEF", "ARQUIVO_CA", (home / "pki" / "ca.pem").string());
+    config.UpdateFile();
+  }
+  ~SmartTEFDaCasa() { duplo->Parar(); }
+  // What the service holds charged: its concluded orders, in cents.
+  long long Cobrado() const {
+    long long centavos = 0;
+    for (const auto& o : duplo->Ordens())
+      if (o.status == "CNC") centavos += std::llround(o.valor * 100);
+    return centavos;
+  }
+  std::unique_ptr<smarttefdouble::SmartTEFDuplo> duplo;
+};
+
+// Money of the SmartTEF sales on the service and in the terminal: what the service holds charged is what the stored
+// sales' cash rows say was paid by card, and what the TEF rows the note and the closing read (all but the refunded
+// ones, "EST") hold; each stored sale's cash rows, less the change, sum to its total.
+void ConfereDinheiroDoSmartTEF(long long cobrado, db::Database& banco, const std::vector<std::string>& gravados) {
+  auto centavos = [&](const std::string& sql) {
+    db::Query q(banco);
+    q.SQL.Add("select coalesce(" + sql + ", 0) as V from RDB$DATABASE");
+    q.Open();
+    return q.FieldByName("V").AsCurrency().Scaled() / 100;
+  };
+  EXPECT_EQ(centavos("(select sum(VALOR) from CAIXA where TIPO = 'C' and coalesce(NUM_NSU, '') <> '')"), cobrado);
+  EXPECT_EQ(centavos("(select sum(VALOR) from TEF where coalesce(CNF, '') <> 'EST')"), cobrado);
+  for (const std::string& p : gravados) {
+    const long long total = centavos("(select VL_TOTAL from PEDIDOS where NUMERO = " + p + ")");
+    EXPECT_GT(total, 0) << "pedido " << p;
+    EXPECT_EQ(centavos("(select sum(VALOR) - sum(coalesce(TROCO, 0)) from CAIXA where TIPO = 'C' and COD_PEDIDO = " +
+                       p + ")"),
+              total)
+        << "pedido " << p;
+  }
+}
+
+// A SmartTEF order approved for a sale whose program was killed in the middle of paying it, and the next start that
+// declines the sale, or recovers it and has it paid in cash: the order is refunded at the start, its TEF row marked
+// refunded, and for a recovered sale the operator is told its amount is to be charged again. The customer keeps no
+// charge the sale's rows do not show. A refund the service refuses is said at the start and leaves the order's row
+// approved, so that a later start refunds it.
+TEST_F(PercursoVenda, OSmartTEFDeUmaVendaInterrompidaEEstornadoNaPartida) {
+  struct Caso {
+    const char* nome;
+    bool recupera, estornoRecusado;
+  };
+  const std::array<Caso, 3> casos{Caso{"recusada", false, false}, Caso{"recuperada", true, false},
+                                  Caso{"recusada, estorno recusado", false, true}};
+  for (std::size_t i = 0; i < casos.size(); ++i) {
+    const Caso& caso = casos[i];
+    SCOPED_TRACE(caso.nome);
+    if (i > 0) {  // each case on a fresh home
+      TearDown();
+      SetUp();
+    }
+    ApontaParaPorta(PortaSemNinguem());  // this test is about the card
+    SmartTEFDaCasa servico(home);
+    ASSERT_TRUE(testsupport::FilhoMorreComSigkill("SmartTEFDaVendaInterrompidaFilho.*",
+                                                  {{kCasaDoSmartTEFInterrompido, home.string()}}));
+    ASSERT_EQ(servico.duplo->Ordens().size(), 1u);
+    const smarttefdouble::Ordem ordem = servico.duplo->Ordens()[0];
+    ASSERT_EQ(ordem.status, "CNC");
+    ASSERT_EQ(servico.Cobrado(), 200);
+    const std::string pedido = ValorNoBanco("select max(NUMERO) from PEDIDOS");
+    ASSERT_EQ(ValorNoBanco("select CNF from TEF where PAYMENT_IDENTIFIER = '" + ordem.id + "'"), "SIM");
+    servico.duplo->RecusarEstornos(caso.estornoRecusado);
+
+    ui::ScriptedDialogs script;
+    ui::ScopedDialogs scope{script};
+    EntraECarrega(script);
+    script.answerConfirm(true);           // the display's size, as every start of these cases is answered
+    script.answerConfirm(caso.recupera);  // "Deseja recuperar esta venda?"
+    script.onModal([&](QDialog& f) {
+      auto* pdv = dynamic_cast<sale::TfrmPDV*>(&f);
+      ASSERT_TRUE(pdv) << f.metaObject()->className();
+      if (caso.recupera) QTest::keyClick(pdv->EdtCodigo, Qt::Key_F4);
+      QTest::keyClick(pdv->EdtCodigo, Qt::Key_F9);
+    });
+    if (caso.recupera) {
+      script.onModal([](QDialog& f) {
+        auto* tela = dynamic_cast<payment::TFrmFormaPagamento_API*>(&f);
+        ASSERT_TRUE(tela) << f.metaObject()->className();
+        testsupport::DigitaDinheiro(*tela, "100");
+        QTest::keyClick(tela->DBG_Forma, Qt::Key_F4);
+      });
+    }
+    script.answerConfirm(true);   // close the register
+    script.answerConfirm(false);  // no reprint screen
+    print::report::SetSaidaDoPrograma(std::make_shared<SaidaEmPdf>(fs::path(dir.path().toStdString())));
+    EXPECT_EQ(ExecutaOPrograma(), 0);
+    const QStringList mensagens = script.messages();
+    const std::string todas = mensagens.join("|").toStdString();
+
+    const std::string status = ValorNoBanco("select coalesce(STATUS, '') from PEDIDOS where NUMERO = " + pedido);
+    if (caso.recupera)
+      EXPECT_TRUE(status != "" && status != "CANCELADA") << status;  // stored, its note offline
+    else
+      EXPECT_EQ(status, "CANCELADA");
+    const auto depois = servico.duplo->OrdemDe(ordem.id);
+    ASSERT_TRUE(depois);
+    const std::string linha = ValorNoBanco("select CNF from TEF where PAYMENT_IDENTIFIER = '" + ordem.id + "'");
+    const QString aviso =
+        QString::fromUtf8("O pagamento no cartão de R$ 2,00 da venda %1 foi desfeito e deve ser cobrado novamente.")
+            .arg(QString::fromStdString(pedido));
+    if (caso.estornoRecusado) {
+      EXPECT_NE(depois->status, "EST");
+      EXPECT_EQ(linha, "SIM");  // left for a later try
+      EXPECT_FALSE(mensagens.filter("Erro PDV 20100").filter(QString::fromStdString(ordem.id)).isEmpty()) << todas;
+    } else {
+      EXPECT_EQ(depois->status, "EST") << todas;
+      EXPECT_EQ(servico.Cobrado(), 0);
+      EXPECT_EQ(linha, "EST");
+      EXPECT_EQ(mensagens.contains(aviso), caso.recupera) << todas;
+      db::Database banco;
+      banco.Connect(Params());
+      ConfereDinheiroDoSmartTEF(servico.Cobrado(), banco,
+                                caso.recupera ? std::vector<std::string>{pedido} : std::vector<std::string>{});
+    }
+    EXPECT_EQ(ValorNoBanco("select count(*) from CAIXA where COD_PEDIDO = " + pedido +
+                           " and TIPO = 'C' and "
+                           "coalesce(NUM_NSU, '') <> ''"),
+              "0");
+    EXPECT_TRUE(servico.duplo->Violacoes().empty()) << servico.duplo->Violacoes().front();
+  }
 }
 
 // A schema folder without schemas is the terminal's own fault: the till says so once at start-up and in the log,

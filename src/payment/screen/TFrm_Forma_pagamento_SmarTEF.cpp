@@ -1,6 +1,7 @@
 #include "payment/screen/TFrm_Forma_pagamento_SmarTEF.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 #include <QApplication>
 #include <QComboBox>
@@ -385,7 +386,9 @@ EscolhaEstorno EscolheTransacaoTEF(db::Database& banco, QWidget* pai) {
 
 void AbrePagamentoSmartTEF(TFrmFormaPagamento_API& tela, db::Database& banco, const ContextoSmartTEF& contexto) {
   try {
-    EstornaSmartTEFDeVendasInterrompidas(tela, banco, contexto);
+    std::vector<std::string> daTela;
+    for (const TransacaoCartao& t : tela.TransacoesSmartTEF) daTela.push_back(t.PaymentIdentifier);
+    EstornaSmartTEFDeVendasInterrompidas(daTela, banco, contexto);
   } catch (const std::exception& e) {
     const std::string t =
         std::string("Erro PDV 21510 - SmartTEF - Falha ao estornar pagamentos de vendas interrompidas: ") + e.what();
@@ -495,9 +498,14 @@ bool EstornaPagamentosSmartTEF(TFrmFormaPagamento_API& tela, db::Database& banco
   return aprovadas.empty();
 }
 
-int EstornaSmartTEFDeVendasInterrompidas(const TFrmFormaPagamento_API& tela, db::Database& banco,
-                                         const ContextoSmartTEF& contexto) {
-  std::vector<TransacaoCartao> orfas;
+int EstornaSmartTEFDeVendasInterrompidas(const std::vector<std::string>& daTela, db::Database& banco,
+                                         const ContextoSmartTEF& contexto,
+                                         const std::function<void(int pedido, Currency valor)>& estornado) {
+  struct Orfa {
+    TransacaoCartao t;
+    int pedido = 0;
+  };
+  std::vector<Orfa> orfas;
   {
     db::Query q(banco);
     q.SQL.Add("select t.NSU, t.NUM_PED, t.VALOR, t.TIPO_PAGAMENTO, t.PAYMENT_IDENTIFIER from TEF t");
@@ -506,23 +514,24 @@ int EstornaSmartTEFDeVendasInterrompidas(const TFrmFormaPagamento_API& tela, db:
     q.ParamByName("PDV").AsInteger(contexto.pdv);
     q.Open();
     for (; !q.Eof(); q.Next()) {
-      TransacaoCartao t;
-      t.NSU = q.FieldByName("NSU").AsString();
-      t.PaymentIdentifier = q.FieldByName("PAYMENT_IDENTIFIER").AsString();
-      t.TipoPagamento =
+      Orfa o;
+      o.t.NSU = q.FieldByName("NSU").AsString();
+      o.t.PaymentIdentifier = q.FieldByName("PAYMENT_IDENTIFIER").AsString();
+      o.t.TipoPagamento =
           q.FieldByName("TIPO_PAGAMENTO").IsNull() ? std::string() : q.FieldByName("TIPO_PAGAMENTO").AsString();
-      t.ValorVenda = q.FieldByName("VALOR").AsCurrency();
-      const bool daTela =
-          std::any_of(tela.TransacoesSmartTEF.begin(), tela.TransacoesSmartTEF.end(),
-                      [&](const TransacaoCartao& x) { return x.PaymentIdentifier == t.PaymentIdentifier; });
-      if (!daTela && !t.PaymentIdentifier.empty()) orfas.push_back(std::move(t));
+      o.t.ValorVenda = q.FieldByName("VALOR").AsCurrency();
+      o.pedido = q.FieldByName("NUM_PED").IsNull() ? 0 : q.FieldByName("NUM_PED").AsInteger();
+      const bool naTela = std::find(daTela.begin(), daTela.end(), o.t.PaymentIdentifier) != daTela.end();
+      if (!naTela && !o.t.PaymentIdentifier.empty()) orfas.push_back(std::move(o));
     }
   }
   if (orfas.empty()) return 0;
   TSmartTEFIntegracao integracao(contexto.endereco);
   integracao.Config = ConfiguracaoDe(LerConfigSmartTEF(banco, *ini::SecretBox::Default()));
   int estornadas = 0;
-  for (const TransacaoCartao& t : orfas) {
+  std::string naoEstornadas;
+  for (const Orfa& o : orfas) {
+    const TransacaoCartao& t = o.t;
     bool estornada = false;
     try {
       estornada = EstornaUm(integracao, t, contexto.intervaloConsultaMs);
@@ -530,12 +539,19 @@ int EstornaSmartTEFDeVendasInterrompidas(const TFrmFormaPagamento_API& tela, db:
       shell::GeraLog(std::string("Erro PDV 21509 - SmartTEF - Falha no estorno: ") + t.PaymentIdentifier + " " +
                      e.what());
     }
-    if (!estornada) continue;
+    if (!estornada) {
+      naoEstornadas += (naoEstornadas.empty() ? "" : ", ") + t.PaymentIdentifier + " (pedido " +
+                       std::to_string(o.pedido) + ", R$ " + t.ValorVenda.FormatBR(2) + ")";
+      continue;
+    }
     MarcarTEFEstornado(banco, t.NSU, 1, t.PaymentIdentifier);
     ++estornadas;
+    if (estornado) estornado(o.pedido, t.ValorVenda);
     shell::GeraLog("20715 - SmartTEF - Pagamento de venda interrompida estornado: " + t.PaymentIdentifier + " NSU " +
                    t.NSU);
   }
+  if (!naoEstornadas.empty())
+    throw std::runtime_error("pagamentos SmartTEF não estornados, ainda cobrados: " + naoEstornadas);
   return estornadas;
 }
 

@@ -9,6 +9,8 @@
 
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "payment/smarttef/AdministracaoSmartTEF.h"
 #include "payment/smarttef/PagamentoSmartTEF.h"
@@ -100,10 +102,14 @@ void AbrePagamentoSmartTEF(TFrmFormaPagamento_API& tela, db::Database& banco, co
 bool EstornaPagamentosSmartTEF(TFrmFormaPagamento_API& tela, db::Database& banco, const ContextoSmartTEF& contexto);
 
 // A program that stopped between a SmartTEF approval and the sale's storing left the approved
-// payment's TEF row ("SIM") with no cash row of its order: before the next SmartTEF payment of
-// this terminal each such payment (but those of the sale on `tela`) is refunded and its row
-// marked "EST", as any approved card of a sale that did not complete. Returns how many.
-int EstornaSmartTEFDeVendasInterrompidas(const TFrmFormaPagamento_API& tela, db::Database& banco,
-                                         const ContextoSmartTEF& contexto);
+// payment's TEF row ("SIM") with no cash row of its order: each such payment of this terminal but
+// those of `daTela` (the payment identifiers on the screen of the sale in progress) is refunded and
+// its row marked "EST", as any approved card of a sale that did not complete; `estornado` hears of
+// each: its order and amount. Runs before the next SmartTEF payment and at start-up. Returns how
+// many; when a refund fails, throws naming the payments not refunded once the others are done
+// (their rows stay "SIM" for a later try).
+int EstornaSmartTEFDeVendasInterrompidas(const std::vector<std::string>& daTela, db::Database& banco,
+                                         const ContextoSmartTEF& contexto,
+                                         const std::function<void(int pedido, Currency valor)>& estornado = {});
 
 }  // namespace morvela::payment
