@@ -5,6 +5,7 @@
 
 #include "platform/db/LockWait.h"
 #include "platform/db/Query.h"
+#include "sale/lifecycle/PartesDaMesa.h"
 
 namespace morvela::sale::completion {
 
@@ -165,6 +166,14 @@ void PagaItensEscolhidos(db::Database& banco, const DadosComanda& comanda) {
 // took them) and leave the table with the rows paid before; the table itself leaves once nothing
 // unpaid is left on it, otherwise it stays with what was added meanwhile, its advance used up.
 void FechaMesaCobrada(db::Database& banco, const DadosComanda& comanda, bool itensJaMarcados) {
+  // The tables' rows before their items, in the order a payment in parts takes them: two
+  // terminals paying one table never wait on each other in a circle.
+  std::vector<LinhaMesa> porMesa = comanda.linhas;
+  std::sort(porMesa.begin(), porMesa.end(),
+            [](const LinhaMesa& a, const LinhaMesa& b) { return a.Id_Mesa < b.Id_Mesa; });
+  for (std::size_t i = 0; i < porMesa.size(); ++i)
+    if (i == 0 || porMesa[i].Id_Mesa != porMesa[i - 1].Id_Mesa)
+      SeguraMesa(banco, porMesa[i].Num_Mesa, porMesa[i].Id_Mesa);
   const ComandaVenda c{comanda.linhas, comanda.selecionados};
   if (!itensJaMarcados) MarcaItensCobrados(banco, ItensCobrados(c));
   std::vector<std::int32_t> mesas;

@@ -442,13 +442,20 @@ ResultadoGravacao GravaConclusao(db::Database& banco, const ConfiguracaoConclusa
     const ComandaVenda comanda{v.comanda.linhas, v.comanda.selecionados};
     const int pessoas = PessoasDaComanda(comanda);
     if (v.qtdImpressoes > 1) {
-      // A tab paid in parts: the first part takes the table's items (refused when another
-      // terminal took one first); what is still owed, priced for the next part, is recorded with
-      // this part, in its commit.
-      if (pessoas > 0 && v.qtdImpressoes == pessoas) MarcaItensCobrados(banco, ItensCobrados(comanda));
+      // A tab paid in parts: what is still owed, priced for the next part, is recorded with this
+      // part, in its commit. The first part takes the table and its items: refused when another
+      // terminal pays the table in parts or took one of its items first, or when none is left
+      // unpaid (the persons would be charged for nothing of it).
+      const bool primeira = pessoas > 0 && v.qtdImpressoes == pessoas;
       mesa.qtdImpressoes = v.qtdImpressoes - 1;
       mesa.comanda = ParteDaPessoa(mesa.comanda, mesa.qtdImpressoes);
-      GuardaPartesDaMesa(banco, NumeroTerminal(v.pdv), mesa);
+      GuardaPartesDaMesa(banco, NumeroTerminal(v.pdv), mesa, primeira);
+      if (!primeira) return;
+      const std::vector<std::int32_t> itens = ItensCobrados(comanda);
+      if (itens.empty())
+        throw std::runtime_error("Erro PDV 23106 - Nenhum item da mesa/comanda " + std::to_string(MesaDasPartes(mesa)) +
+                                 " está por pagar: a venda não foi concluída e nada foi cobrado.");
+      MarcaItensCobrados(banco, itens);
       return;
     }
     LimpaComanda(banco, v.comanda, pessoas > 1);

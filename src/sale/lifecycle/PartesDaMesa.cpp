@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/db/LeituraCampos.h"
+#include "platform/db/LockWait.h"
 #include "platform/db/Query.h"
 #include "platform/db/UnitOfWork.h"
 #include "platform/types/Digits.h"
@@ -35,7 +36,45 @@ int idDaMesa(const MesaDaVenda& mesa) {
   return mesa.comanda.Cds_Mesa.empty() ? 0 : mesa.comanda.Cds_Mesa.front().Id_Mesa;
 }
 
+// The record of table `numMesa` whose table still stands: its parts are still owed.
+struct PartesEmCurso {
+  int pdv = 0;
+  int restantes = 0;
+};
+
+std::optional<PartesEmCurso> partesEmCurso(db::Database& banco, int numMesa) {
+  // A record of a table freed meanwhile does not hold back a table opened later under its number.
+  db::Query q(banco);
+  q.SQL.Add("select p.PDV, p.PARTES_RESTANTES from MESA_PARTES p where p.NUM_MESA = :M and exists (select 1 from");
+  q.SQL.Add(
+      "  MESA t where t.NUM_MESA = p.NUM_MESA and (p.ID_MESA is null or p.ID_MESA = 0 or t.ID_MESA = p.ID_MESA))");
+  q.ParamByName("M").AsInteger(numMesa);
+  q.Open();
+  if (q.Eof()) return std::nullopt;
+  return PartesEmCurso{q.FieldByName("PDV").AsInteger(), q.FieldByName("PARTES_RESTANTES").AsInteger()};
+}
+
+[[noreturn]] void RecusaPartesEmCurso(const MesaDaVenda& mesa, int numMesa, const PartesEmCurso& partes) {
+  throw std::runtime_error("Erro PDV 23105 - A mesa/comanda " +
+                           (mesa.codigoMesa.empty() ? std::to_string(numMesa) : mesa.codigoMesa) +
+                           " já está sendo paga em partes pelo PDV " + std::to_string(partes.pdv) + " (restam " +
+                           std::to_string(partes.restantes) +
+                           "); as partes restantes são lançadas nas próximas vendas do caixa que recebeu a primeira: "
+                           "a venda não foi concluída e nada foi cobrado.");
+}
+
 }  // namespace
+
+void SeguraMesa(db::Database& banco, int numMesa, int idMesa) {
+  db::Query q(banco);
+  q.SQL.Add("update MESA set NUM_MESA = NUM_MESA");
+  q.SQL.Add(idMesa > 0 ? "where ID_MESA = :I" : "where NUM_MESA = :M");
+  if (idMesa > 0)
+    q.ParamByName("I").AsInteger(idMesa);
+  else
+    q.ParamByName("M").AsInteger(numMesa);
+  db::ExecSQLAguardandoBloqueio(q);
+}
 
 int MesaDasPartes(const MesaDaVenda& mesa) {
   if (!mesa.comanda.Cds_Mesa.empty() && mesa.comanda.Cds_Mesa.front().Num_Mesa > 0)
@@ -45,10 +84,17 @@ int MesaDasPartes(const MesaDaVenda& mesa) {
   return std::stoi(d);
 }
 
-void GuardaPartesDaMesa(db::Database& banco, int pdv, const MesaDaVenda& mesa) {
+void GuardaPartesDaMesa(db::Database& banco, int pdv, const MesaDaVenda& mesa, bool primeira) {
   const int numMesa = MesaDasPartes(mesa);
   if (numMesa <= 0) throw std::runtime_error("Erro PDV 23140 - A mesa/comanda paga em partes não tem número.");
   db::RunInUnitOfWork(banco, [&] {
+    // Held first: a part of this table another terminal has not committed yet is waited for, and
+    // then its record is read (committed) or none is (undone), so no record is replaced by a
+    // second first part.
+    SeguraMesa(banco, numMesa, idDaMesa(mesa));
+    if (const std::optional<PartesEmCurso> partes = partesEmCurso(banco, numMesa);
+        partes && (primeira || partes->pdv != pdv))
+      RecusaPartesEmCurso(mesa, numMesa, *partes);
     apagaPartes(banco, numMesa);
     db::Query q(banco);
     q.SQL.Add("insert into MESA_PARTES (NUM_MESA, ID_MESA, PDV, PARTES_RESTANTES, NROPED, CODIGO_MESA,");
@@ -109,13 +155,8 @@ std::optional<MesaDaVenda> ParteDevida(db::Database& banco, int pdv) {
 }
 
 int PartesRestantes(db::Database& banco, int numMesa) {
-  // A record of a table freed meanwhile does not hold back a table opened later under its number.
-  db::Query q(banco);
-  q.SQL.Add("select p.PARTES_RESTANTES from MESA_PARTES p where p.NUM_MESA = :M and exists (select 1 from MESA t");
-  q.SQL.Add("  where t.NUM_MESA = p.NUM_MESA and (p.ID_MESA is null or p.ID_MESA = 0 or t.ID_MESA = p.ID_MESA))");
-  q.ParamByName("M").AsInteger(numMesa);
-  q.Open();
-  return q.Eof() ? 0 : q.FieldByName("PARTES_RESTANTES").AsInteger();
+  const std::optional<PartesEmCurso> partes = partesEmCurso(banco, numMesa);
+  return partes ? partes->restantes : 0;
 }
 
 }  // namespace morvela::sale

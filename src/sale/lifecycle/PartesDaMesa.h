@@ -20,9 +20,18 @@ inline constexpr TabelasComanda kLinhasDasPartes{"MESA_PARTES_MESA", "MESA_PARTE
 // codigoMesa; 0 when there is none.
 int MesaDasPartes(const MesaDaVenda& mesa);
 
+// Holds the MESA row of table `idMesa` (of every table numbered `numMesa` when `idMesa` is 0) until
+// the caller's commit, waiting while another terminal's sale holds it: the payments of one table
+// are served one after the other. Nothing is held when the table is gone. No commit.
+void SeguraMesa(db::Database& banco, int numMesa, int idMesa);
+
 // A part was paid and `mesa.qtdImpressoes` parts (above 0) are still owed, on terminal `pdv`; no
-// open sale carries the next one yet. Joins the caller's unit of work (the completion's).
-void GuardaPartesDaMesa(db::Database& banco, int pdv, const MesaDaVenda& mesa);
+// open sale carries the next one yet. `primeira`: it was the first part. The table is held (see
+// SeguraMesa) and the record of its parts is refused (throws Erro PDV 23105) when the table is
+// already being paid in parts under another record: any record, for a first part; another
+// terminal's, for a later one. A record of a table freed meanwhile owes nothing and is replaced.
+// Joins the caller's unit of work (the completion's).
+void GuardaPartesDaMesa(db::Database& banco, int pdv, const MesaDaVenda& mesa, bool primeira);
 
 // Nothing of table `numMesa` is owed any more (its last part was paid). No commit.
 void EncerraPartesDaMesa(db::Database& banco, int numMesa);

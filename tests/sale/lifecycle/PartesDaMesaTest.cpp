@@ -42,7 +42,7 @@ class PartesDaMesaTest : public ::testing::Test {
  protected:
   PartesDaMesaTest() : t(dbtest::TestDatabase::Terminal()) {
     executa("insert into MESA (ID_MESA, NUM_MESA) values (1, 12)");
-    db::RunInUnitOfWork(db(), [&] { GuardaPartesDaMesa(db(), kTerminal, DuasPessoas()); });
+    db::RunInUnitOfWork(db(), [&] { GuardaPartesDaMesa(db(), kTerminal, DuasPessoas(), true); });
   }
   db::Database& db() { return t->Db(); }
   void executa(const std::string& sql) {

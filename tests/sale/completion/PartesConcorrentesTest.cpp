@@ -1,0 +1,234 @@
+// One table paid by persons from two terminals (two connections to one database): the first part
+// completed takes the table, and a first part of the same table on the other terminal is refused
+// with nothing written, whether that terminal read the table before or after; the parts go on on
+// the first terminal and add up to the bill exactly. A first part not yet committed makes the
+// other wait: refused when it commits, free to proceed when it is undone. A first part of a table
+// with nothing left unpaid is refused too.
+#include "ConclusaoFixture.h"
+
+#include "customers/tabs/ModeloComandas.h"
+#include "platform/db/UnitOfWork.h"
+#include "sale/lifecycle/PartesDaMesa.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <optional>
+#include <thread>
+
+// This file's cases and helpers, apart from those of the other files compiled in its batch.
+namespace partes_concorrentes_test {
+namespace {
+
+using namespace morvela;
+using namespace morvela::sale::completion;
+using namespace morvela::sale::completion::teste;
+
+constexpr int kMesa = 41;
+constexpr int kPessoas = 3;
+
+// A part of the payment, as one terminal rings it: the sale and what the completion is handed.
+struct Parte {
+  VendaParaConcluir venda;
+  PagamentoConcluido pagamento;
+};
+
+class PartesConcorrentes : public ::testing::Test {
+ protected:
+  PartesConcorrentes() { Prepara(); }
+  // A fresh database with the table, and the second terminal connected to it.
+  void Prepara() {
+    if (segundo_.Connected()) segundo_.Disconnect();
+    t_ = dbtest::TestDatabase::Terminal();
+    segundo_.Connect(t_->Params());
+    // 100,00 of items and 10 % service: 110,00 over three persons.
+    Executa(db(), "INSERT INTO MESA (ID_MESA, NUM_MESA, STATUS, VALOR_ANTECIPADO) VALUES (2, 41, 'A', 0)");
+    for (const char* item :
+         {"600, 2, 11, 1, 33.33, 33.33", "601, 2, 12, 1, 33.33, 33.33", "602, 2, 13, 1, 33.34, 33.34"})
+      Executa(db(),
+              std::string("INSERT INTO MESA_ITENS (ID_MESAITENS, FK_MESA, FK_PRODUTO, QTD, VAL_UNITARIO, TOTAL_ITEM, "
+                          "PAGO) VALUES (") +
+                  item + ", 'N')");
+  }
+  db::Database& db() { return t_->Db(); }
+  static int Terminal(db::Database& banco, db::Database& primeiro) { return &banco == &primeiro ? 1 : 2; }
+
+  // The first part as the tabs screen of the terminal on `banco` hands it over now.
+  sale::ComandaVenda PrimeiraParte(db::Database& banco) {
+    banco.CommitRetaining();
+    customers::tabs::ConfigComandas config;
+    config.cobraServico = true;
+    config.percServico = C("10");
+    config.codProduto = 900;
+    customers::tabs::ModeloComandas modelo(banco, config, {});
+    modelo.Pesquisa(std::to_string(kMesa));
+    modelo.DefinePessoas(kPessoas);
+    const auto entrega = modelo.PagaPorPessoa();
+    EXPECT_TRUE(entrega);
+    EXPECT_EQ(entrega ? entrega->Qtd_Impressoes : 0, kPessoas);
+    return entrega ? entrega->comanda : sale::ComandaVenda{};
+  }
+
+  // The sale of a part rung on the terminal of `banco`, `restantes` parts still to pay with it.
+  Parte Lanca(db::Database& banco, const sale::ComandaVenda& comanda, int restantes) {
+    const int terminal = Terminal(banco, db());
+    VendaTeste venda(banco);
+    venda.Venda().Terminal.pdv = "00" + std::to_string(terminal);
+    std::vector<sale::items::LinhaItem> linhas;
+    Currency servico;
+    for (const sale::ProdutoSelecionado& s : comanda.Cds_Produtos_Selecionados) {
+      const std::string preco = s.VALOR_UNIT.FormatBRNoGrouping(2);
+      linhas.push_back(Linha(s.COD_PRODUTO, "1", preco.c_str()));
+    }
+    for (const sale::LinhaMesa& l : comanda.Cds_Mesa) servico += l.SERVICO;
+    Parte p;
+    venda.Abre(linhas);
+    p.venda = venda.Dados();
+    p.venda.pdv = "00" + std::to_string(terminal);
+    p.venda.fecharMesa = true;
+    p.venda.comanda.linhas = comanda.Cds_Mesa;
+    p.venda.comanda.selecionados = comanda.Cds_Produtos_Selecionados;
+    p.venda.qtdImpressoes = restantes;
+    Currency total = servico;
+    for (const auto& l : linhas) total += l.VALOR_TOTAL;
+    const std::string valor = total.FormatBRNoGrouping(2);
+    p.pagamento.formas = {Forma(1, "Dinheiro", 1, valor.c_str())};
+    p.pagamento.txServico = servico;
+    return p;
+  }
+
+  static void Conclui(db::Database& banco, const Parte& p) {
+    db::RunInUnitOfWork(banco, [&] { GravaConclusao(banco, {}, p.venda, p.pagamento, {}, Quando()); });
+  }
+
+  // The refusal of the completion of `p` (its message), or nullopt when it completed.
+  static std::optional<std::string> Recusa(db::Database& banco, const Parte& p) {
+    try {
+      Conclui(banco, p);
+    } catch (const FalhaConclusao& e) {
+      EXPECT_EQ(e.Etapa(), EtapaConclusao::LimpaComanda) << e.what();
+      return std::string(e.what());
+    }
+    return std::nullopt;
+  }
+
+  // The parts the first terminal still owes, each rung into its next sale and completed.
+  void PagaAsPartesDevidas(db::Database& banco) {
+    for (;;) {
+      const std::optional<sale::MesaDaVenda> devida = sale::ParteDevida(banco, Terminal(banco, db()));
+      banco.CommitRetaining();
+      if (!devida) return;
+      Conclui(banco, Lanca(banco, devida->comanda, devida->qtdImpressoes));
+    }
+  }
+
+  std::string Registro() {
+    db().CommitRetaining();
+    return Valor(db(), "select PDV || ':' || PARTES_RESTANTES from MESA_PARTES where NUM_MESA = 41");
+  }
+
+  // Nothing of the refused sale `p` was written: no cash row, the order not invoiced.
+  void NadaGravado(const Parte& p) {
+    db().CommitRetaining();
+    const std::string n = std::to_string(p.venda.numeroPedido);
+    EXPECT_EQ(Conta(db(), "CAIXA where COD_PEDIDO = " + n), 0);
+    EXPECT_EQ(Conta(db(), "PEDIDOS where FATURADO = 'S' and NUMERO = " + n), 0);
+  }
+
+  // The whole bill paid in three parts, once each, and the table gone with everything of its parts.
+  void ContaPagaEmTresPartes() {
+    db().CommitRetaining();
+    EXPECT_EQ(Conta(db(), "PEDIDOS where FATURADO = 'S'"), kPessoas);
+    EXPECT_EQ(Valor(db(), "select sum(VALOR) from CAIXA"), "110.00");
+    EXPECT_EQ(Conta(db(), "MESA where ID_MESA = 2"), 0);
+    EXPECT_EQ(Conta(db(), "MESA_ITENS"), 0);
+    EXPECT_EQ(Conta(db(), "MESA_PARTES"), 0);
+  }
+
+  std::unique_ptr<dbtest::TestDatabase> t_;
+  db::Database segundo_;
+};
+
+constexpr const char* kRecusaPartes = "Erro PDV 23105 - A mesa/comanda 41 já está sendo paga em partes pelo PDV 1";
+
+TEST_F(PartesConcorrentes, AFirstPartOfATableTheOtherTerminalPaysInPartsIsRefusedAndThePartsGoOnThere) {
+  for (const bool leuAntes : {false, true}) {
+    SCOPED_TRACE(leuAntes ? "the second read the table before the first part" : "it read the table after");
+    Prepara();
+    std::optional<sale::ComandaVenda> doSegundo;
+    if (leuAntes) doSegundo = PrimeiraParte(segundo_);
+    const Parte primeira = Lanca(db(), PrimeiraParte(db()), kPessoas);
+    Conclui(db(), primeira);
+    if (!leuAntes) doSegundo = PrimeiraParte(segundo_);
+    const Parte segunda = Lanca(segundo_, *doSegundo, kPessoas);
+    const std::optional<std::string> recusa = Recusa(segundo_, segunda);
+    ASSERT_TRUE(recusa) << "the table was charged again in parts";
+    EXPECT_NE(recusa->find(kRecusaPartes), std::string::npos) << *recusa;
+    NadaGravado(segunda);
+    // The first terminal's record stands, and its parts go on there.
+    EXPECT_EQ(Registro(), "1:2");
+    EXPECT_FALSE(sale::ParteDevida(segundo_, 2));
+    PagaAsPartesDevidas(db());
+    ContaPagaEmTresPartes();
+  }
+}
+
+// The first terminal's first part is not committed when the second one completes its own: the
+// second waits for it, and is refused when it commits or takes the table when it is undone.
+TEST_F(PartesConcorrentes, ASecondFirstPartWaitsForTheFirstAndProceedsOnlyIfItWasUndone) {
+  for (const bool primeiraConfirma : {true, false}) {
+    SCOPED_TRACE(primeiraConfirma ? "the first commits" : "the first rolls back");
+    Prepara();
+    const Parte primeira = Lanca(db(), PrimeiraParte(db()), kPessoas);
+    const Parte segunda = Lanca(segundo_, PrimeiraParte(segundo_), kPessoas);
+    std::optional<std::string> recusa;
+    std::atomic<bool> terminou{false};
+    {
+      std::optional<db::UnitOfWork> trabalho;
+      trabalho.emplace(db());
+      GravaConclusao(db(), {}, primeira.venda, primeira.pagamento, {}, Quando());
+      std::thread outra([&] {
+        recusa = Recusa(segundo_, segunda);
+        terminou = true;
+      });
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      EXPECT_FALSE(terminou) << "the second did not wait for the first";
+      if (primeiraConfirma)
+        trabalho->Commit();
+      else
+        trabalho.reset();
+      outra.join();
+    }
+    if (primeiraConfirma) {
+      ASSERT_TRUE(recusa) << "the table was charged again in parts";
+      EXPECT_NE(recusa->find(kRecusaPartes), std::string::npos) << *recusa;
+      NadaGravado(segunda);
+      EXPECT_EQ(Registro(), "1:2");
+      PagaAsPartesDevidas(db());
+    } else {
+      EXPECT_FALSE(recusa) << *recusa;
+      NadaGravado(primeira);
+      EXPECT_EQ(Registro(), "2:2");
+      PagaAsPartesDevidas(segundo_);
+    }
+    ContaPagaEmTresPartes();
+  }
+}
+
+// Every item was paid meanwhile (chosen on another terminal): a first part would charge the
+// persons for nothing of the table.
+TEST_F(PartesConcorrentes, AFirstPartOfATableWithNothingUnpaidIsRefused) {
+  Executa(db(), "UPDATE MESA_ITENS SET PAGO = 'S'");
+  const Parte parte = Lanca(segundo_, PrimeiraParte(segundo_), kPessoas);
+  const std::optional<std::string> recusa = Recusa(segundo_, parte);
+  ASSERT_TRUE(recusa) << "a part of nothing was charged";
+  EXPECT_NE(recusa->find("Erro PDV 23106 - Nenhum item da mesa/comanda 41 está por pagar"), std::string::npos)
+      << *recusa;
+  NadaGravado(parte);
+  EXPECT_EQ(Conta(db(), "MESA_PARTES"), 0);
+  EXPECT_EQ(Conta(db(), "MESA_ITENS where PAGO = 'S'"), 3);
+}
+
+}  // namespace
+}  // namespace partes_concorrentes_test
