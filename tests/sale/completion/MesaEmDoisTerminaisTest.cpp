@@ -1,9 +1,10 @@
-// One table paid by persons from two terminals (two connections to one database): the first part
+// One table paid from two terminals (two connections to one database). By persons: the first part
 // completed takes the table, and a first part of the same table on the other terminal is refused
 // with nothing written, whether that terminal read the table before or after; the parts go on on
 // the first terminal and add up to the bill exactly. A first part not yet committed makes the
 // other wait: refused when it commits, free to proceed when it is undone. A first part of a table
-// with nothing left unpaid is refused too.
+// with nothing left unpaid is refused too. Whole: an item the other terminal paid while the sale
+// was open is refused in it, and what was charged and what is left make the bill.
 #include "ConclusaoFixture.h"
 
 #include "customers/tabs/ModeloComandas.h"
@@ -14,16 +15,19 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <thread>
 
 // This file's cases and helpers, apart from those of the other files compiled in its batch.
-namespace partes_concorrentes_test {
+namespace mesa_em_dois_terminais_test {
 namespace {
 
 using namespace morvela;
 using namespace morvela::sale::completion;
 using namespace morvela::sale::completion::teste;
+using morvela::customers::tabs::EntregaComanda;
+using morvela::customers::tabs::ModeloComandas;
 
 constexpr int kMesa = 41;
 constexpr int kPessoas = 3;
@@ -34,9 +38,9 @@ struct Parte {
   PagamentoConcluido pagamento;
 };
 
-class PartesConcorrentes : public ::testing::Test {
+class MesaEmDoisTerminais : public ::testing::Test {
  protected:
-  PartesConcorrentes() { Prepara(); }
+  MesaEmDoisTerminais() { Prepara(); }
   // A fresh database with the table, and the second terminal connected to it.
   void Prepara() {
     if (segundo_.Connected()) segundo_.Disconnect();
@@ -54,32 +58,49 @@ class PartesConcorrentes : public ::testing::Test {
   db::Database& db() { return t_->Db(); }
   static int Terminal(db::Database& banco, db::Database& primeiro) { return &banco == &primeiro ? 1 : 2; }
 
-  // The first part as the tabs screen of the terminal on `banco` hands it over now.
-  sale::ComandaVenda PrimeiraParte(db::Database& banco) {
+  // What the tabs screen of the terminal on `banco` hands over now, the table worked by `escolhe`
+  // (service charged when `servico`).
+  sale::ComandaVenda DaTela(db::Database& banco, bool servico,
+                            const std::function<std::optional<EntregaComanda>(ModeloComandas&)>& escolhe) {
     banco.CommitRetaining();
     customers::tabs::ConfigComandas config;
-    config.cobraServico = true;
+    config.cobraServico = servico;
     config.percServico = C("10");
     config.codProduto = 900;
-    customers::tabs::ModeloComandas modelo(banco, config, {});
+    ModeloComandas modelo(banco, config, {});
     modelo.Pesquisa(std::to_string(kMesa));
-    modelo.DefinePessoas(kPessoas);
-    const auto entrega = modelo.PagaPorPessoa();
+    const std::optional<EntregaComanda> entrega = escolhe(modelo);
     EXPECT_TRUE(entrega);
-    EXPECT_EQ(entrega ? entrega->Qtd_Impressoes : 0, kPessoas);
     return entrega ? entrega->comanda : sale::ComandaVenda{};
   }
+  sale::ComandaVenda PrimeiraParte(db::Database& banco) {
+    return DaTela(banco, true, [](ModeloComandas& m) {
+      m.DefinePessoas(kPessoas);
+      return m.PagaPorPessoa();
+    });
+  }
+  sale::ComandaVenda MesaToda(db::Database& banco) {
+    return DaTela(banco, false, [](ModeloComandas& m) { return m.Seleciona(); });
+  }
+  // The item 601 chosen alone.
+  sale::ComandaVenda Item601(db::Database& banco) {
+    return DaTela(banco, false, [](ModeloComandas& m) {
+      m.Marca(1);
+      return m.Seleciona();
+    });
+  }
 
-  // The sale of a part rung on the terminal of `banco`, `restantes` parts still to pay with it.
-  Parte Lanca(db::Database& banco, const sale::ComandaVenda& comanda, int restantes) {
+  // The sale of the tab's lines rung on the terminal of `banco`: chosen items when `parcial`, else
+  // the whole table or, when `restantes` is above 1, a part with that many still to pay with it.
+  Parte Lanca(db::Database& banco, const sale::ComandaVenda& comanda, int restantes, bool parcial = false) {
     const int terminal = Terminal(banco, db());
     VendaTeste venda(banco);
     venda.Venda().Terminal.pdv = "00" + std::to_string(terminal);
     std::vector<sale::items::LinhaItem> linhas;
     Currency servico;
     for (const sale::ProdutoSelecionado& s : comanda.Cds_Produtos_Selecionados) {
-      const std::string preco = s.VALOR_UNIT.FormatBRNoGrouping(2);
-      linhas.push_back(Linha(s.COD_PRODUTO, "1", preco.c_str()));
+      const std::string qtd = s.QTD.FormatBRNoGrouping(3), preco = s.VALOR_UNIT.FormatBRNoGrouping(2);
+      linhas.push_back(Linha(s.COD_PRODUTO, qtd.c_str(), preco.c_str()));
     }
     for (const sale::LinhaMesa& l : comanda.Cds_Mesa) servico += l.SERVICO;
     Parte p;
@@ -87,6 +108,7 @@ class PartesConcorrentes : public ::testing::Test {
     p.venda = venda.Dados();
     p.venda.pdv = "00" + std::to_string(terminal);
     p.venda.fecharMesa = true;
+    p.venda.comanda.parcial = parcial;
     p.venda.comanda.linhas = comanda.Cds_Mesa;
     p.venda.comanda.selecionados = comanda.Cds_Produtos_Selecionados;
     p.venda.qtdImpressoes = restantes;
@@ -136,11 +158,16 @@ class PartesConcorrentes : public ::testing::Test {
     EXPECT_EQ(Conta(db(), "PEDIDOS where FATURADO = 'S' and NUMERO = " + n), 0);
   }
 
-  // The whole bill paid in three parts, once each, and the table gone with everything of its parts.
-  void ContaPagaEmTresPartes() {
+  // What the completed sales were paid, in all.
+  std::string Cobrado() {
     db().CommitRetaining();
-    EXPECT_EQ(Conta(db(), "PEDIDOS where FATURADO = 'S'"), kPessoas);
-    EXPECT_EQ(Valor(db(), "select sum(VALOR) from CAIXA"), "110.00");
+    return Valor(db(), "select coalesce(sum(VALOR), 0) from CAIXA");
+  }
+
+  // The whole bill paid in `vendas` sales, and the table gone with everything of its parts.
+  void ContaPaga(int vendas, const char* conta) {
+    EXPECT_EQ(Cobrado(), conta);
+    EXPECT_EQ(Conta(db(), "PEDIDOS where FATURADO = 'S'"), vendas);
     EXPECT_EQ(Conta(db(), "MESA where ID_MESA = 2"), 0);
     EXPECT_EQ(Conta(db(), "MESA_ITENS"), 0);
     EXPECT_EQ(Conta(db(), "MESA_PARTES"), 0);
@@ -152,7 +179,7 @@ class PartesConcorrentes : public ::testing::Test {
 
 constexpr const char* kRecusaPartes = "Erro PDV 23105 - A mesa/comanda 41 já está sendo paga em partes pelo PDV 1";
 
-TEST_F(PartesConcorrentes, AFirstPartOfATableTheOtherTerminalPaysInPartsIsRefusedAndThePartsGoOnThere) {
+TEST_F(MesaEmDoisTerminais, AFirstPartOfATableTheOtherTerminalPaysInPartsIsRefusedAndThePartsGoOnThere) {
   for (const bool leuAntes : {false, true}) {
     SCOPED_TRACE(leuAntes ? "the second read the table before the first part" : "it read the table after");
     Prepara();
@@ -170,13 +197,13 @@ TEST_F(PartesConcorrentes, AFirstPartOfATableTheOtherTerminalPaysInPartsIsRefuse
     EXPECT_EQ(Registro(), "1:2");
     EXPECT_FALSE(sale::ParteDevida(segundo_, 2));
     PagaAsPartesDevidas(db());
-    ContaPagaEmTresPartes();
+    ContaPaga(kPessoas, "110.00");
   }
 }
 
 // The first terminal's first part is not committed when the second one completes its own: the
 // second waits for it, and is refused when it commits or takes the table when it is undone.
-TEST_F(PartesConcorrentes, ASecondFirstPartWaitsForTheFirstAndProceedsOnlyIfItWasUndone) {
+TEST_F(MesaEmDoisTerminais, ASecondFirstPartWaitsForTheFirstAndProceedsOnlyIfItWasUndone) {
   for (const bool primeiraConfirma : {true, false}) {
     SCOPED_TRACE(primeiraConfirma ? "the first commits" : "the first rolls back");
     Prepara();
@@ -212,13 +239,13 @@ TEST_F(PartesConcorrentes, ASecondFirstPartWaitsForTheFirstAndProceedsOnlyIfItWa
       EXPECT_EQ(Registro(), "2:2");
       PagaAsPartesDevidas(segundo_);
     }
-    ContaPagaEmTresPartes();
+    ContaPaga(kPessoas, "110.00");
   }
 }
 
 // Every item was paid meanwhile (chosen on another terminal): a first part would charge the
 // persons for nothing of the table.
-TEST_F(PartesConcorrentes, AFirstPartOfATableWithNothingUnpaidIsRefused) {
+TEST_F(MesaEmDoisTerminais, AFirstPartOfATableWithNothingUnpaidIsRefused) {
   Executa(db(), "UPDATE MESA_ITENS SET PAGO = 'S'");
   const Parte parte = Lanca(segundo_, PrimeiraParte(segundo_), kPessoas);
   const std::optional<std::string> recusa = Recusa(segundo_, parte);
@@ -230,5 +257,60 @@ TEST_F(PartesConcorrentes, AFirstPartOfATableWithNothingUnpaidIsRefused) {
   EXPECT_EQ(Conta(db(), "MESA_ITENS where PAGO = 'S'"), 3);
 }
 
+// The whole table rung on the first terminal while the second pays one of its items: the whole
+// table is refused there once the item is paid (also when it waits for the second to commit), and
+// goes through when the second's payment was undone. Charged and left on the table make the bill.
+TEST_F(MesaEmDoisTerminais, AnItemTheOtherTerminalPaidWhileTheSaleWasOpenIsRefusedThere) {
+  enum class Segundo { ConfirmaAntes, ConfirmaDuranteAEspera, DesfazDuranteAEspera };
+  for (const Segundo segundo :
+       {Segundo::ConfirmaAntes, Segundo::ConfirmaDuranteAEspera, Segundo::DesfazDuranteAEspera}) {
+    SCOPED_TRACE(segundo == Segundo::ConfirmaAntes            ? "the item paid before"
+                 : segundo == Segundo::ConfirmaDuranteAEspera ? "the item paid while the whole table waits"
+                                                              : "its payment undone while the whole table waits");
+    Prepara();
+    const Parte mesa = Lanca(db(), MesaToda(db()), 0);
+    const Parte item = Lanca(segundo_, Item601(segundo_), 0, true);
+    std::optional<std::string> recusa;
+    if (segundo == Segundo::ConfirmaAntes) {
+      Conclui(segundo_, item);
+      recusa = Recusa(db(), mesa);
+    } else {
+      std::optional<db::UnitOfWork> trabalho;
+      trabalho.emplace(segundo_);
+      GravaConclusao(segundo_, {}, item.venda, item.pagamento, {}, Quando());
+      std::atomic<bool> terminou{false};
+      std::thread outra([&] {
+        recusa = Recusa(db(), mesa);
+        terminou = true;
+      });
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      EXPECT_FALSE(terminou) << "the whole table did not wait for the item's payment";
+      if (segundo == Segundo::ConfirmaDuranteAEspera)
+        trabalho->Commit();
+      else
+        trabalho.reset();
+      outra.join();
+    }
+    if (segundo == Segundo::DesfazDuranteAEspera) {
+      EXPECT_FALSE(recusa) << *recusa;
+      NadaGravado(item);
+      ContaPaga(1, "100.00");
+      continue;
+    }
+    ASSERT_TRUE(recusa) << "the item was charged twice";
+    EXPECT_NE(recusa->find("o item 601 da mesa/comanda já foi pago ou retirado em outro terminal"), std::string::npos)
+        << *recusa;
+    NadaGravado(mesa);
+    EXPECT_EQ(Cobrado(), "33.33");
+    EXPECT_EQ(Valor(db(),
+                    "select list(ID_MESAITENS || ':' || PAGO) from (select ID_MESAITENS, PAGO from MESA_ITENS "
+                    "order by ID_MESAITENS)"),
+              "600:N,601:S,602:N");
+    // The table loaded again: the rest closes it.
+    Conclui(db(), Lanca(db(), MesaToda(db()), 0));
+    ContaPaga(2, "100.00");
+  }
+}
+
 }  // namespace
-}  // namespace partes_concorrentes_test
+}  // namespace mesa_em_dois_terminais_test
