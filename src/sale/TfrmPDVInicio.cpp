@@ -473,12 +473,15 @@ bool TfrmPDV::RecuperaVendaInterrompida() {
     falha("Erro PDV 9111 - Falha ao procurar a venda interrompida: ", e);
     return false;
   }
-  // Only the newest sale with lines can come back on screen; an older one was ended in its run.
+  // Only the newest sale with lines can come back on screen; an older one was ended in its run. A sale receiving a
+  // customer's titles cannot come back (RecebimentoDaVendaInterrompida): it is cancelled.
   int oferecida = -1;
   for (int i = 0; i < static_cast<int>(vendas.size()); ++i) {
     const VendaInterrompida& v = vendas[static_cast<std::size_t>(i)];
     if (v.pedidoExiste && v.status.empty() && !v.temNota && !v.linhas.empty()) oferecida = i;
   }
+  if (oferecida >= 0 && !RecebimentoDaVendaInterrompida(vendas[static_cast<std::size_t>(oferecida)]).IsZero())
+    oferecida = -1;
   bool aberta = false, cancelada = false;
   int recuperada = 0;
   for (int i = 0; i < static_cast<int>(vendas.size()); ++i) {
@@ -528,6 +531,16 @@ bool TfrmPDV::RecuperaVendaInterrompida() {
                      .arg(v.numero)
                      .arg(ui::toQString(total.FormatBR(2)));
       GeraLog();
+      if (const Currency recebimento = RecebimentoDaVendaInterrompida(v); !recebimento.IsZero()) {
+        const QString aviso = QString::fromUtf8(
+                                  "A venda %1 não foi finalizada e recebia R$ %2 de contas de cliente: ela foi "
+                                  "cancelada, os títulos continuam em aberto e o recebimento deve ser feito novamente.")
+                                  .arg(v.numero)
+                                  .arg(ui::toQString(recebimento.FormatBR(2)));
+        ui::dialogs().message(aviso, {}, ui::MessageKind::Warning);
+        Mensagem = aviso;
+        GeraLog();
+      }
     } catch (const std::exception& e) {
       falha(QString::fromUtf8("Erro PDV 9116 - Falha ao tratar a venda interrompida %1: ").arg(v.numero), e);
     }

@@ -774,34 +774,45 @@ constexpr const char* kCasaDoCartaoInterrompido = "MORVELA_CARTAO_INTERROMPIDO_C
 // The child of PercursoVenda.OCartaoDeUmaVendaInterrompidaRecusadaNaPartidaEDesfeito: the program on its parent's
 // home, one product, [F4], "F2 - TEF" with 2,00 of the balance on the credit card (approved and confirmed with the
 // provider), and the program killed with SIGKILL on the payment screen with the rest unpaid.
-TEST(CartaoDaVendaInterrompidaFilho, PagaParteNoCartaoEMorre) {
-  const char* casa = std::getenv(kCasaDoCartaoInterrompido);
-  if (!casa) GTEST_SKIP() << "the child of PercursoVenda.OCartaoDeUmaVendaInterrompidaRecusadaNaPartidaEDesfeito";
+// A child's run of the program on its parent's home `casa`: logged in, a sale opened with product 1 rung, then
+// `naVenda` on the sale form and the forms `depois` scripts; the child is to be killed on the way.
+void VendeOProduto1NoFilho(const char* casa, const std::function<void(sale::TfrmPDV&)>& naVenda,
+                           const std::function<void(ui::ScriptedDialogs&)>& depois) {
   ui::ScriptedDialogs script;
   ui::ScopedDialogs scope{script};
   EntraECarrega(script);
-  script.onModal([](QDialog& f) {
+  script.onModal([naVenda](QDialog& f) {
     auto* pdv = dynamic_cast<sale::TfrmPDV*>(&f);
     ASSERT_TRUE(pdv) << f.metaObject()->className();
     QTest::keyClick(pdv->EdtCodigo, Qt::Key_F1);
     testsupport::Escaneia(*pdv, std::vector<QString>{"1"});
-    QTest::keyClick(pdv->EdtCodigo, Qt::Key_F4);
+    naVenda(*pdv);
   });
-  script.onModal([](QDialog& f) {
-    auto* tela = dynamic_cast<payment::TFrmFormaPagamento_API*>(&f);
-    ASSERT_TRUE(tela) << f.metaObject()->className();
-    QTest::keyClick(tela->DBG_Forma, Qt::Key_F2);
-    ASSERT_EQ(tela->TEF().TransacoesAprovadas().size(), 1u);
-    std::raise(SIGKILL);
-  });
-  script.onModal([](QDialog& f) {
-    auto* d = dynamic_cast<payment::TFormIncluirPagamento_API*>(&f);
-    ASSERT_TRUE(d) << f.metaObject()->className();
-    d->cbFormaPagamento->setCurrentIndex(0);
-    d->setValor("2,00");
-    d->btConfirmar->click();
-  });
+  depois(script);
   ExecutaOProgramaEm(casa);
+}
+
+TEST(CartaoDaVendaInterrompidaFilho, PagaParteNoCartaoEMorre) {
+  const char* casa = std::getenv(kCasaDoCartaoInterrompido);
+  if (!casa) GTEST_SKIP() << "the child of PercursoVenda.OCartaoDeUmaVendaInterrompidaRecusadaNaPartidaEDesfeito";
+  VendeOProduto1NoFilho(
+      casa, [](sale::TfrmPDV& pdv) { QTest::keyClick(pdv.EdtCodigo, Qt::Key_F4); },
+      [](ui::ScriptedDialogs& script) {
+        script.onModal([](QDialog& f) {
+          auto* tela = dynamic_cast<payment::TFrmFormaPagamento_API*>(&f);
+          ASSERT_TRUE(tela) << f.metaObject()->className();
+          QTest::keyClick(tela->DBG_Forma, Qt::Key_F2);
+          ASSERT_EQ(tela->TEF().TransacoesAprovadas().size(), 1u);
+          std::raise(SIGKILL);
+        });
+        script.onModal([](QDialog& f) {
+          auto* d = dynamic_cast<payment::TFormIncluirPagamento_API*>(&f);
+          ASSERT_TRUE(d) << f.metaObject()->className();
+          d->cbFormaPagamento->setCurrentIndex(0);
+          d->setValor("2,00");
+          d->btConfirmar->click();
+        });
+      });
   FAIL() << "never killed";
 }
 
@@ -1315,6 +1326,21 @@ TEST_F(PercursoVenda, ConfiguracaoTEFPeloMenuFiscalGuardaOConfigIniEEnviaAImagem
   EXPECT_TRUE(provedor.Violacoes().empty());
 }
 
+// The fiscal menu's "[F11] - Receber Clientes" pressed, and the supervisor's login it asks of the operator.
+void ReceberClientesComoSupervisor(ui::ScriptedDialogs& script) {
+  script.onModal([](QDialog& f) {
+    auto* menu = dynamic_cast<cash::TfrmMenuFiscal*>(&f);
+    ASSERT_TRUE(menu) << f.metaObject()->className();
+    menu->Rxbtn_Receber_Cliente->click();
+  });
+  script.onModal([](QDialog& f) {  // the supervisor's login
+    QTest::keyClicks(f.findChild<QLineEdit*>("Edt_Usuario"), "ADMIN");
+    QTest::keyClick(f.findChild<QLineEdit*>("Edt_Usuario"), Qt::Key_Return);
+    QTest::keyClicks(f.findChild<QLineEdit*>("Edt_Senha"), "ADMIN");
+    QTest::keyClick(f.findChild<QLineEdit*>("Edt_Senha"), Qt::Key_Return);
+  });
+}
+
 TEST_F(PercursoVenda, RecebimentoDeTitulosPeloMenuFiscalBaixaOsTitulosEImprimeORecibo) {
   const std::string schemas = std::string(testsupport::PastaSchemas()) + "/PL_010_V1.30";
   testsupport::AutoridadeDaCasa autoridade(home);
@@ -1359,17 +1385,7 @@ TEST_F(PercursoVenda, RecebimentoDeTitulosPeloMenuFiscalBaixaOsTitulosEImprimeOR
     QTest::keyClick(pdv.EdtCodigo, Qt::Key_F4);
     QTest::keyClick(pdv.EdtCodigo, Qt::Key_F9);
   });
-  script.onModal([](QDialog& f) {
-    auto* menu = dynamic_cast<cash::TfrmMenuFiscal*>(&f);
-    ASSERT_TRUE(menu) << f.metaObject()->className();
-    menu->Rxbtn_Receber_Cliente->click();
-  });
-  script.onModal([](QDialog& f) {  // the supervisor's login
-    QTest::keyClicks(f.findChild<QLineEdit*>("Edt_Usuario"), "ADMIN");
-    QTest::keyClick(f.findChild<QLineEdit*>("Edt_Usuario"), Qt::Key_Return);
-    QTest::keyClicks(f.findChild<QLineEdit*>("Edt_Senha"), "ADMIN");
-    QTest::keyClick(f.findChild<QLineEdit*>("Edt_Senha"), Qt::Key_Return);
-  });
+  ReceberClientesComoSupervisor(script);
   script.onModal([&](QDialog& f) {
     auto* lista = dynamic_cast<customers::receber::TFrm_Listagem_Contas_Receber*>(&f);
     ASSERT_TRUE(lista) << f.metaObject()->className();
@@ -1455,6 +1471,84 @@ TEST_F(PercursoVenda, RecebimentoDeTitulosPeloMenuFiscalBaixaOsTitulosEImprimeOR
   }
   EXPECT_EQ(recibos, 2);
   EXPECT_EQ(viaCaixa, 1);
+}
+
+constexpr const char* kCasaDoRecebimentoInterrompido = "MORVELA_RECEBIMENTO_INTERROMPIDO_CASA";
+
+// The child of PercursoVenda.UmaVendaInterrompidaComRecebimentoDeTitulosECanceladaEOsTitulosFicamEmAberto: the program
+// on its parent's home, one product rung, the fiscal menu's "[F11] - Receber Clientes" (the supervisor's login) with
+// every open title of MARIA selected and "Receber", and the program killed with SIGKILL before [F4].
+TEST(RecebimentoDaVendaInterrompidaFilho, RecebeTitulosEMorre) {
+  const char* casa = std::getenv(kCasaDoRecebimentoInterrompido);
+  if (!casa) GTEST_SKIP() << "the child of PercursoVenda.UmaVendaInterrompidaComRecebimentoDeTitulos*";
+  VendeOProduto1NoFilho(
+      casa,
+      [](sale::TfrmPDV& pdv) {
+        QTest::keyClick(pdv.EdtCodigo, Qt::Key_F11);
+        ASSERT_EQ(pdv.QuantidadeItens(), 2);
+        std::raise(SIGKILL);
+      },
+      [](ui::ScriptedDialogs& script) {
+        ReceberClientesComoSupervisor(script);
+        script.onModal([](QDialog& f) {
+          auto* lista = dynamic_cast<customers::receber::TFrm_Listagem_Contas_Receber*>(&f);
+          ASSERT_TRUE(lista) << f.metaObject()->className();
+          lista->RDG_Filtro->button(0)->click();  // "À Receber": every open title
+          for (int i = 0; i < lista->DbGrid_Titulos->rowCount(); ++i)
+            if (lista->DbGrid_Titulos->item(i, 1)->text().toInt() == demo::kClienteMaria)
+              lista->DbGrid_TitulosCellClick(i, lista->kColunaSel);
+          lista->Rxbtn_receber->click();
+        });
+      });
+  FAIL() << "never killed";
+}
+
+// A sale receiving a customer's titles, interrupted before it was paid: the titles it pays are not kept with the open
+// sale, so at the next start it is not offered back (paid again it would take the customer's money and settle no
+// title, the note telling the receipt's amount as change). It is cancelled and the operator told that the receipt is
+// to be made again; nothing was charged and every title stays open as it was.
+TEST_F(PercursoVenda, UmaVendaInterrompidaComRecebimentoDeTitulosECanceladaEOsTitulosFicamEmAberto) {
+  ApontaParaPorta(PortaSemNinguem());  // this test is about the receipt
+  const std::string sqlTitulos =
+      "select list(COD_CONTROLE || ':' || STATUS_PAG || ':' || SALDO, ' ') from (select * from TITULOS where "
+      "CODCLIENTE = " +
+      std::to_string(demo::kClienteMaria) + " order by COD_CONTROLE)";
+  const std::string titulosAntes = ValorNoBanco(sqlTitulos);
+  ASSERT_TRUE(testsupport::FilhoMorreComSigkill("RecebimentoDaVendaInterrompidaFilho.*",
+                                                {{kCasaDoRecebimentoInterrompido, home.string()}}));
+  const std::string pedido = ValorNoBanco("select max(NUMERO) from PEDIDOS");
+  ASSERT_EQ(ValorNoBanco("select count(*) from VENDA_ABERTA_ITENS where NROPED = " + pedido), "2");
+  const std::string recebido =
+      Currency::ParsePlain(
+          ValorNoBanco("select VALOR_TOTAL from VENDA_ABERTA_ITENS where CODPRODUTO = 0 and NROPED = " + pedido))
+          .FormatBR(2);
+
+  ui::ScriptedDialogs script;
+  ui::ScopedDialogs scope{script};
+  EntraECarrega(script);
+  script.answerConfirm(true);  // the display's size, as every start of these cases is answered
+  int itens = -1;
+  script.onModal([&itens](QDialog& f) {
+    auto* pdv = dynamic_cast<sale::TfrmPDV*>(&f);
+    ASSERT_TRUE(pdv) << f.metaObject()->className();
+    itens = pdv->QuantidadeItens();
+    QTest::keyClick(pdv->EdtCodigo, Qt::Key_F9);
+  });
+  script.answerConfirm(true);  // close the register (no note was issued: no reprint screen is offered)
+  EXPECT_EQ(ExecutaOPrograma(), 0);
+  EXPECT_TRUE(script.scriptUsed()) << script.modalForms().join("|").toStdString();
+
+  EXPECT_TRUE(script.sawMessage(QString::fromUtf8("A venda %1 não foi finalizada e recebia R$ %2 de contas de "
+                                                  "cliente: ela foi cancelada, os títulos continuam em aberto e o "
+                                                  "recebimento deve ser feito novamente.")
+                                    .arg(QString::fromStdString(pedido))
+                                    .arg(QString::fromStdString(recebido))))
+      << script.messages().join("|").toStdString();
+  EXPECT_EQ(itens, 0);
+  EXPECT_EQ(ValorNoBanco("select STATUS from PEDIDOS where NUMERO = " + pedido), "CANCELADA");
+  EXPECT_EQ(ValorNoBanco(sqlTitulos), titulosAntes);
+  EXPECT_EQ(ValorNoBanco("select count(*) from CAIXA where COD_PEDIDO = " + pedido), "0");
+  EXPECT_EQ(ValorNoBanco("select count(*) from TITULOS where NROPED = " + pedido), "0");
 }
 
 // Day 1, the authority down: the sale's note is an offline one, its consumer text with the pick-up ticket the

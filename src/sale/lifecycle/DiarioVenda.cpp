@@ -585,6 +585,13 @@ std::vector<VendaInterrompida> VendasInterrompidas(db::Database& banco, int pdv)
   return vendas;
 }
 
+Currency RecebimentoDaVendaInterrompida(const VendaInterrompida& venda) {
+  Currency total;
+  for (const items::LinhaItem& l : venda.linhas)
+    if (l.CODPRODUTO == 0) total += l.VALOR_TOTAL;
+  return total;
+}
+
 int NumeroTerminal(const std::string& edPDV) {
   const std::string d = text::DigitsOnly(edPDV);
   if (d.empty() || d.size() > 9) return 0;

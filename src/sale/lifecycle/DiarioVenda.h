@@ -151,6 +151,11 @@ struct VendaInterrompida {
       orcamentos;  // the quotes it carries, in the order they were rung (the last one is the order's NUM_ORC)
 };
 
+// The amount of the receivables payment lines (product 0) of an interrupted sale. The titles such a line pays are
+// not kept with the open sale, so the sale cannot come back: paid again it would take the customer's money without
+// settling a title. It is cancelled instead, and its titles stay open for the receipt to be made again.
+Currency RecebimentoDaVendaInterrompida(const VendaInterrompida& venda);
+
 // The sales marked open on terminal `pdv`, oldest first, with their lines.
 std::vector<VendaInterrompida> VendasInterrompidas(db::Database& banco, int pdv);
 

@@ -6,6 +6,7 @@
 #include "platform/print/report/Relatorio.h"
 #include "platform/print/report/Renderizador.h"
 #include "platform/ui/QtDialogs.h"
+#include "platform/ui/Termination.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>
@@ -61,6 +62,31 @@ TEST(ReportPreview, TheWindowBelowHasItsAltLettersAgainWhenThePreviewAfterAFormC
   // The shortcut clicks its button the way a click looks, after a moment; a generous ceiling for a loaded machine.
   EXPECT_TRUE(QTest::qWaitFor([&cliques] { return cliques.count() > 0; }, 30000));
   EXPECT_EQ(cliques.count(), 1);
+}
+
+// The program ending (closed, or stopped by SIGTERM/SIGINT) while a printout goes on: no preview opens, since no one
+// is left to close it, and the copies still to come do not hold the end back.
+TEST(ReportPreview, NoPreviewOpensOnceTheProgramIsEnding) {
+  print::report::Relatorio recibo("Recibo de Pagamento");
+  recibo.NovaBanda("corpo").Texto("MERCADO MORVELA");
+  for (const auto& pedido : {&ui::requestTermination, &ui::requestTerminationBySignal}) {
+    ui::resetTermination();
+    pedido();
+    int previews = 0;
+    const auto conta = [&previews] {
+      if (auto* w = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget())) {
+        ++previews;
+        w->reject();
+      }
+    };
+    for (int copia = 0; copia < 2; ++copia) {
+      QTimer::singleShot(200, conta);
+      print::report::VisualizarRelatorio(recibo, "");
+      QTest::qWait(300);
+    }
+    EXPECT_EQ(previews, 0);
+  }
+  ui::resetTermination();
 }
 
 }  // namespace

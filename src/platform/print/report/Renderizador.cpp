@@ -1,6 +1,7 @@
 #include "platform/print/report/Renderizador.h"
 
 #include "platform/ui/KeyboardBack.h"
+#include "platform/ui/Termination.h"
 
 #include <qrencode.h>
 
@@ -372,6 +373,9 @@ void ImprimirRelatorio(const Relatorio& relatorio, const std::string& nome, int 
 }
 
 void VisualizarRelatorio(const Relatorio& relatorio, const std::string& nome) {
+  // A program that is ending shows no further window: no one is left to close the preview, and the copies still
+  // to come would hold the end back one by one.
+  if (ui::terminationRequested()) return;
   QPrinter printer(QPrinter::HighResolution);
   const std::string destino = ResolverImpressora(nome);
   if (!destino.empty())
