@@ -120,6 +120,19 @@ void EntraECarrega(ui::ScriptedDialogs& script) {
   });
 }
 
+// The start of a child that pays by card: the login and the load, then on the sale screen a sale started ([F1]) with
+// product 1 and [F4], which opens the payment screen.
+void EntraEVaiAoPagamento(ui::ScriptedDialogs& script) {
+  EntraECarrega(script);
+  script.onModal([](QDialog& f) {
+    auto* pdv = dynamic_cast<sale::TfrmPDV*>(&f);
+    ASSERT_TRUE(pdv) << f.metaObject()->className();
+    QTest::keyClick(pdv->EdtCodigo, Qt::Key_F1);
+    testsupport::Escaneia(*pdv, std::vector<QString>{"1"});
+    QTest::keyClick(pdv->EdtCodigo, Qt::Key_F4);
+  });
+}
+
 // The one printer the test gives the program ("PDV-TERMICA"): every printout sent to it is written as a PDF
 // file; a preview window the program opens instead is written apart, so a preview never counts as a print.
 class SaidaEmPdf : public print::report::SaidaRelatorios {
@@ -779,14 +792,7 @@ TEST(CartaoDaVendaInterrompidaFilho, PagaParteNoCartaoEMorre) {
   if (!casa) GTEST_SKIP() << "the child of PercursoVenda.OCartaoDeUmaVendaInterrompidaRecusadaNaPartidaEDesfeito";
   ui::ScriptedDialogs script;
   ui::ScopedDialogs scope{script};
-  EntraECarrega(script);
-  script.onModal([](QDialog& f) {
-    auto* pdv = dynamic_cast<sale::TfrmPDV*>(&f);
-    ASSERT_TRUE(pdv) << f.metaObject()->className();
-    QTest::keyClick(pdv->EdtCodigo, Qt::Key_F1);
-    testsupport::Escaneia(*pdv, std::vector<QString>{"1"});
-    QTest::keyClick(pdv->EdtCodigo, Qt::Key_F4);
-  });
+  EntraEVaiAoPagamento(script);
   script.onModal([](QDialog& f) {
     auto* tela = dynamic_cast<payment::TFrmFormaPagamento_API*>(&f);
     ASSERT_TRUE(tela) << f.metaObject()->className();
@@ -1008,14 +1014,7 @@ TEST(SmartTEFDaVendaInterrompidaFilho, PagaParteNoSmartTEFEMorre) {
   if (!casa) GTEST_SKIP() << "the child of PercursoVenda.OSmartTEFDeUmaVendaInterrompida*";
   ui::ScriptedDialogs script;
   ui::ScopedDialogs scope{script};
-  EntraECarrega(script);
-  script.onModal([](QDialog& f) {
-    auto* pdv = dynamic_cast<sale::TfrmPDV*>(&f);
-    ASSERT_TRUE(pdv) << f.metaObject()->className();
-    QTest::keyClick(pdv->EdtCodigo, Qt::Key_F1);
-    testsupport::Escaneia(*pdv, std::vector<QString>{"1"});
-    QTest::keyClick(pdv->EdtCodigo, Qt::Key_F4);
-  });
+  EntraEVaiAoPagamento(script);
   script.onModal([](QDialog& f) {
     auto* tela = dynamic_cast<payment::TFrmFormaPagamento_API*>(&f);
     ASSERT_TRUE(tela) << f.metaObject()->className();
