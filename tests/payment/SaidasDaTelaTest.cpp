@@ -487,14 +487,98 @@ TEST(SaidaSmartTEFFilho, AprovaEMorre) {
   TFrmFormaPagamento_API tela(banco, std::move(servicos));
   PreparaTelaSmartTEF(tela, std::atoi(testsupport::Env("MORVELA_SAIDAS_PEDIDO")));
   script.onModal([&](QDialog&) { QTest::keyClick(tela.DBG_Forma, Qt::Key_F2); });
-  script.onModal([](QDialog& f) {
+  script.onModal([&](QDialog& f) {
     auto& dlg = static_cast<TFrm_Forma_pagamento_SmarTEF&>(f);
     QTest::keyClick(dlg.EdtValor, Qt::Key_F4);
+    if (passo == "ordem-enviada") std::raise(SIGKILL);  // the order waits on the terminal, nothing followed
     QTest::qWaitFor([&] { return dlg.result() == QDialog::Accepted; }, 10000);
   });
   tela.showModal();
   FAIL() << "never killed";
 }
+
+// The program killed with SIGKILL right after it sent a SmartTEF order (no TEF row, nothing
+// followed), and the order then approved on the terminal, still waiting, or approved as the
+// cancellation arrives. At the next start the order is settled: an approved one refunded (and
+// the operator told its amount), a waiting one cancelled; the service holds nothing charged, no
+// cash row is written and no open order is left.
+struct CasoOrdemAberta {
+  const char* nome;
+  smarttefdouble::Caso caso;
+  bool aprovadaDepois;  // approved on the terminal after the program died
+  const char* statusFinal;
+};
+
+class SaidaSmartTEFOrdemAberta : public ::testing::TestWithParam<CasoOrdemAberta> {};
+
+TEST_P(SaidaSmartTEFOrdemAberta, AOrdemEnviadaEResolvidaNoReinicio) {
+  const CasoOrdemAberta caso = GetParam();
+  shelltest::TempHome home;
+  shelltest::ShellTestDatabase base{shelltest::ShellTestDatabase::Content::Demo};
+  smarttefteste::Duplo smart;
+  smart.duplo->Roteiro({caso.caso});
+  smart.duplo->ConsultasPendentes(1000);
+  auto exec = [&](const std::string& sql) {
+    db::Query q(base.db());
+    q.SQL.Add(sql);
+    q.ExecSQL();
+  };
+  auto conta = [&](const std::string& sql) {
+    base.db().CommitRetaining();
+    db::Query q(base.db());
+    q.SQL.Add("select count(*) as N from " + sql);
+    q.Open();
+    return q.FieldByName("N").AsInt64();
+  };
+  exec("update TBCONFIGURACOES set USA_TEF = 'S', TIPO_TEF = 3");
+  exec("insert into SMART_POS (NOME_POS, SERIAL_POS) values ('CAIXA 1', 'SN-0001')");
+  GravarConfigSmartTEF(base.db(), *ini::SecretBox::Default(), smarttefteste::Duplo::Parametros());
+  exec("insert into PEDIDOS (NUMERO, DATAPED, STATUS) values (9001, current_date, '')");
+  base.db().CommitRetaining();
+
+  const smarttef::EnderecoSmartTEF e = smart.Endereco();
+  ASSERT_TRUE(testsupport::FilhoComOBancoMorreComSigkill(base.db(), base.params(), kBancoSmartTEF,
+                                                         "SaidaSmartTEFFilho.*",
+                                                         {{"MORVELA_SAIDAS_PASSO", "ordem-enviada"},
+                                                          {"MORVELA_SAIDAS_PEDIDO", "9001"},
+                                                          {"MORVELA_SAIDAS_URL", e.url},
+                                                          {"MORVELA_SAIDAS_CA", e.arquivoCA}}));
+  testsupport::EsperaOFilhoDesligar(base.db());
+  const auto ordens = smart.duplo->Ordens();
+  ASSERT_EQ(ordens.size(), 1u);
+  ASSERT_EQ(ordens[0].status, "PDT");
+  EXPECT_EQ(conta("TEF where NUM_PED = 9001"), 0);
+  if (caso.aprovadaDepois) smart.duplo->ConsultasPendentes(0);
+
+  // The next start, as the program runs it before the sale screen.
+  std::map<int, Currency> estornado;
+  ui::ScriptedDialogs script;
+  ui::ScopedDialogs scope{script};
+  const ContextoSmartTEF contexto{{e.url, e.arquivoCA, 5000}, "CAIXA", 1, {}, 10};
+  EXPECT_NO_THROW(EstornaSmartTEFDeVendasInterrompidas(
+      {}, base.db(), contexto, [&](int pedido, Currency valor) { estornado[pedido] += valor; }));
+  const auto depois = smart.duplo->OrdemDe(ordens[0].id);
+  ASSERT_TRUE(depois);
+  EXPECT_EQ(depois->status, caso.statusFinal);
+  const bool estornada = std::string(caso.statusFinal) == "EST";
+  EXPECT_EQ(estornado.size(), estornada ? 1u : 0u);
+  if (estornada) EXPECT_EQ(estornado[9001], Currency::ParseBR("40,00"));
+  const std::filesystem::path abertas = home.path() / "TEF" / "OrdensSmartTEF";
+  EXPECT_TRUE(!std::filesystem::exists(abertas) || std::filesystem::is_empty(abertas));
+  EXPECT_EQ(conta("CAIXA where COD_PEDIDO = 9001"), 0);
+  // Nothing charged that the sale's rows do not show: the sale has none.
+  for (const auto& o : smart.duplo->Ordens()) EXPECT_NE(o.status, "CNC") << o.id;
+  // A second start finds nothing left to settle.
+  EXPECT_EQ(EstornaSmartTEFDeVendasInterrompidas({}, base.db(), contexto), 0);
+  EXPECT_TRUE(smart.duplo->Violacoes().empty()) << smart.duplo->Violacoes().front();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, SaidaSmartTEFOrdemAberta,
+    ::testing::Values(CasoOrdemAberta{"AprovadaDepois", smarttefdouble::Caso::PendenteDepoisAprova, true, "EST"},
+                      CasoOrdemAberta{"AindaPendente", smarttefdouble::Caso::NuncaFinal, false, "CAN_ERP"},
+                      CasoOrdemAberta{"AprovadaAoCancelar", smarttefdouble::Caso::AprovaAoCancelar, false, "EST"}),
+    [](const ::testing::TestParamInfo<CasoOrdemAberta>& i) { return std::string(i.param.nome); });
 
 class SaidaSmartTEFMorta : public ::testing::TestWithParam<const char*> {};
 
