@@ -497,6 +497,85 @@ TEST(SaidaSmartTEFFilho, AprovaEMorre) {
   FAIL() << "never killed";
 }
 
+// The terminal with TIPO_TEF 3 on the SmartTEF double, order 9001 open, and the child that pays
+// it through the SmartTEF dialog killed at `passo`.
+class SmartTEFMortoNoFilho : public ::testing::Test {
+ protected:
+  SmartTEFMortoNoFilho() {
+    exec("update TBCONFIGURACOES set USA_TEF = 'S', TIPO_TEF = 3");
+    exec("insert into SMART_POS (NOME_POS, SERIAL_POS) values ('CAIXA 1', 'SN-0001')");
+    GravarConfigSmartTEF(base.db(), *ini::SecretBox::Default(), smarttefteste::Duplo::Parametros());
+    exec("insert into PEDIDOS (NUMERO, DATAPED, STATUS) values (9001, current_date, '')");
+    base.db().CommitRetaining();
+  }
+  void exec(const std::string& sql) {
+    db::Query q(base.db());
+    q.SQL.Add(sql);
+    q.ExecSQL();
+  }
+  long long conta(const std::string& sql) {
+    base.db().CommitRetaining();
+    db::Query q(base.db());
+    q.SQL.Add("select count(*) as N from " + sql);
+    q.Open();
+    return q.FieldByName("N").AsInt64();
+  }
+  // True when the child died by SIGKILL; its connection is gone when this returns.
+  bool morreNoFilho(const char* passo) {
+    const bool morto =
+        testsupport::FilhoComOBancoMorreComSigkill(base.db(), base.params(), kBancoSmartTEF, "SaidaSmartTEFFilho.*",
+                                                   {{"MORVELA_SAIDAS_PASSO", passo},
+                                                    {"MORVELA_SAIDAS_PEDIDO", "9001"},
+                                                    {"MORVELA_SAIDAS_URL", e.url},
+                                                    {"MORVELA_SAIDAS_CA", e.arquivoCA}});
+    testsupport::EsperaOFilhoDesligar(base.db());
+    return morto;
+  }
+
+  shelltest::TempHome home;
+  shelltest::ShellTestDatabase base{shelltest::ShellTestDatabase::Content::Demo};
+  smarttefteste::Duplo smart;
+  const smarttef::EnderecoSmartTEF e = smart.Endereco();
+};
+
+class SaidaSmartTEFMorta : public SmartTEFMortoNoFilho, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(SaidaSmartTEFMorta, PagamentoAprovadoEstornadoNoReinicio) {
+  ASSERT_TRUE(morreNoFilho(GetParam()));
+  // What the stop left: an approved order, its TEF row, no cash row.
+  const auto ordens = smart.duplo->Ordens();
+  ASSERT_EQ(ordens.size(), 1u);
+  EXPECT_EQ(ordens[0].status, "CNC");
+  EXPECT_EQ(conta("TEF where NUM_PED = 9001 and CNF = 'SIM'"), 1);
+  EXPECT_EQ(conta("CAIXA where COD_PEDIDO = 9001"), 0);
+
+  // Started again, the sale rung again: its next SmartTEF payment first refunds the earlier one.
+  ui::ScriptedDialogs script;
+  ui::ScopedDialogs scope{script};
+  TFrmFormaPagamento_API tela(base.db(), ServicosSmartTEF(base.db(), e.url, e.arquivoCA));
+  PreparaTelaSmartTEF(tela, 9001);
+  bool dialogo = false;
+  script.onModal([&](QDialog&) {
+    QTest::keyClick(tela.DBG_Forma, Qt::Key_F2);
+    QTest::keyClick(tela.DBG_Forma, Qt::Key_F1);
+  });
+  script.onModal([&](QDialog&) { dialogo = true; });  // the operator leaves the dialog
+  tela.showModal();
+  EXPECT_TRUE(dialogo);
+  EXPECT_EQ(smart.duplo->OrdemDe(ordens[0].id)->status, "EST");
+  EXPECT_EQ(conta("TEF where NUM_PED = 9001 and CNF = 'EST'"), 1);
+  EXPECT_EQ(conta("TEF where NUM_PED = 9001 and CNF <> 'EST'"), 0);
+  EXPECT_EQ(conta("CAIXA where COD_PEDIDO = 9001"), 0);
+  EXPECT_TRUE(smart.duplo->Violacoes().empty()) << smart.duplo->Violacoes().front();
+}
+
+INSTANTIATE_TEST_SUITE_P(Passos, SaidaSmartTEFMorta, ::testing::Values("antes-das-linhas", "linhas-sem-commit"),
+                         [](const ::testing::TestParamInfo<const char*>& i) {
+                           std::string n = i.param;
+                           std::replace(n.begin(), n.end(), '-', '_');
+                           return n;
+                         });
+
 // The program killed with SIGKILL right after it sent a SmartTEF order (no TEF row, nothing
 // followed), and the order then approved on the terminal, still waiting, or approved as the
 // cancellation arrives. At the next start the order is settled: an approved one refunded (and
@@ -509,41 +588,13 @@ struct CasoOrdemAberta {
   const char* statusFinal;
 };
 
-class SaidaSmartTEFOrdemAberta : public ::testing::TestWithParam<CasoOrdemAberta> {};
+class SaidaSmartTEFOrdemAberta : public SmartTEFMortoNoFilho, public ::testing::WithParamInterface<CasoOrdemAberta> {};
 
 TEST_P(SaidaSmartTEFOrdemAberta, AOrdemEnviadaEResolvidaNoReinicio) {
   const CasoOrdemAberta caso = GetParam();
-  shelltest::TempHome home;
-  shelltest::ShellTestDatabase base{shelltest::ShellTestDatabase::Content::Demo};
-  smarttefteste::Duplo smart;
   smart.duplo->Roteiro({caso.caso});
   smart.duplo->ConsultasPendentes(1000);
-  auto exec = [&](const std::string& sql) {
-    db::Query q(base.db());
-    q.SQL.Add(sql);
-    q.ExecSQL();
-  };
-  auto conta = [&](const std::string& sql) {
-    base.db().CommitRetaining();
-    db::Query q(base.db());
-    q.SQL.Add("select count(*) as N from " + sql);
-    q.Open();
-    return q.FieldByName("N").AsInt64();
-  };
-  exec("update TBCONFIGURACOES set USA_TEF = 'S', TIPO_TEF = 3");
-  exec("insert into SMART_POS (NOME_POS, SERIAL_POS) values ('CAIXA 1', 'SN-0001')");
-  GravarConfigSmartTEF(base.db(), *ini::SecretBox::Default(), smarttefteste::Duplo::Parametros());
-  exec("insert into PEDIDOS (NUMERO, DATAPED, STATUS) values (9001, current_date, '')");
-  base.db().CommitRetaining();
-
-  const smarttef::EnderecoSmartTEF e = smart.Endereco();
-  ASSERT_TRUE(testsupport::FilhoComOBancoMorreComSigkill(base.db(), base.params(), kBancoSmartTEF,
-                                                         "SaidaSmartTEFFilho.*",
-                                                         {{"MORVELA_SAIDAS_PASSO", "ordem-enviada"},
-                                                          {"MORVELA_SAIDAS_PEDIDO", "9001"},
-                                                          {"MORVELA_SAIDAS_URL", e.url},
-                                                          {"MORVELA_SAIDAS_CA", e.arquivoCA}}));
-  testsupport::EsperaOFilhoDesligar(base.db());
+  ASSERT_TRUE(morreNoFilho("ordem-enviada"));
   const auto ordens = smart.duplo->Ordens();
   ASSERT_EQ(ordens.size(), 1u);
   ASSERT_EQ(ordens[0].status, "PDT");
@@ -579,69 +630,3 @@ INSTANTIATE_TEST_SUITE_P(
                       CasoOrdemAberta{"AindaPendente", smarttefdouble::Caso::NuncaFinal, false, "CAN_ERP"},
                       CasoOrdemAberta{"AprovadaAoCancelar", smarttefdouble::Caso::AprovaAoCancelar, false, "EST"}),
     [](const ::testing::TestParamInfo<CasoOrdemAberta>& i) { return std::string(i.param.nome); });
-
-class SaidaSmartTEFMorta : public ::testing::TestWithParam<const char*> {};
-
-TEST_P(SaidaSmartTEFMorta, PagamentoAprovadoEstornadoNoReinicio) {
-  shelltest::TempHome home;
-  shelltest::ShellTestDatabase base{shelltest::ShellTestDatabase::Content::Demo};
-  smarttefteste::Duplo smart;
-  auto exec = [&](const std::string& sql) {
-    db::Query q(base.db());
-    q.SQL.Add(sql);
-    q.ExecSQL();
-  };
-  auto conta = [&](const std::string& sql) {
-    base.db().CommitRetaining();
-    db::Query q(base.db());
-    q.SQL.Add("select count(*) as N from " + sql);
-    q.Open();
-    return q.FieldByName("N").AsInt64();
-  };
-  exec("update TBCONFIGURACOES set USA_TEF = 'S', TIPO_TEF = 3");
-  exec("insert into SMART_POS (NOME_POS, SERIAL_POS) values ('CAIXA 1', 'SN-0001')");
-  GravarConfigSmartTEF(base.db(), *ini::SecretBox::Default(), smarttefteste::Duplo::Parametros());
-  exec("insert into PEDIDOS (NUMERO, DATAPED, STATUS) values (9001, current_date, '')");
-  base.db().CommitRetaining();
-
-  const smarttef::EnderecoSmartTEF e = smart.Endereco();
-  ASSERT_TRUE(testsupport::FilhoComOBancoMorreComSigkill(base.db(), base.params(), kBancoSmartTEF,
-                                                         "SaidaSmartTEFFilho.*",
-                                                         {{"MORVELA_SAIDAS_PASSO", GetParam()},
-                                                          {"MORVELA_SAIDAS_PEDIDO", "9001"},
-                                                          {"MORVELA_SAIDAS_URL", e.url},
-                                                          {"MORVELA_SAIDAS_CA", e.arquivoCA}}));
-  testsupport::EsperaOFilhoDesligar(base.db());
-  // What the stop left: an approved order, its TEF row, no cash row.
-  const auto ordens = smart.duplo->Ordens();
-  ASSERT_EQ(ordens.size(), 1u);
-  EXPECT_EQ(ordens[0].status, "CNC");
-  EXPECT_EQ(conta("TEF where NUM_PED = 9001 and CNF = 'SIM'"), 1);
-  EXPECT_EQ(conta("CAIXA where COD_PEDIDO = 9001"), 0);
-
-  // Started again, the sale rung again: its next SmartTEF payment first refunds the earlier one.
-  ui::ScriptedDialogs script;
-  ui::ScopedDialogs scope{script};
-  TFrmFormaPagamento_API tela(base.db(), ServicosSmartTEF(base.db(), e.url, e.arquivoCA));
-  PreparaTelaSmartTEF(tela, 9001);
-  bool dialogo = false;
-  script.onModal([&](QDialog&) {
-    QTest::keyClick(tela.DBG_Forma, Qt::Key_F2);
-    QTest::keyClick(tela.DBG_Forma, Qt::Key_F1);
-  });
-  script.onModal([&](QDialog&) { dialogo = true; });  // the operator leaves the dialog
-  tela.showModal();
-  EXPECT_TRUE(dialogo);
-  EXPECT_EQ(smart.duplo->OrdemDe(ordens[0].id)->status, "EST");
-  EXPECT_EQ(conta("TEF where NUM_PED = 9001 and CNF = 'EST'"), 1);
-  EXPECT_EQ(conta("TEF where NUM_PED = 9001 and CNF <> 'EST'"), 0);
-  EXPECT_EQ(conta("CAIXA where COD_PEDIDO = 9001"), 0);
-  EXPECT_TRUE(smart.duplo->Violacoes().empty()) << smart.duplo->Violacoes().front();
-}
-
-INSTANTIATE_TEST_SUITE_P(Passos, SaidaSmartTEFMorta, ::testing::Values("antes-das-linhas", "linhas-sem-commit"),
-                         [](const ::testing::TestParamInfo<const char*>& i) {
-                           std::string n = i.param;
-                           std::replace(n.begin(), n.end(), '-', '_');
-                           return n;
-                         });
