@@ -630,3 +630,108 @@ INSTANTIATE_TEST_SUITE_P(
                       CasoOrdemAberta{"AindaPendente", smarttefdouble::Caso::NuncaFinal, false, "CAN_ERP"},
                       CasoOrdemAberta{"AprovadaAoCancelar", smarttefdouble::Caso::AprovaAoCancelar, false, "EST"}),
     [](const ::testing::TestParamInfo<CasoOrdemAberta>& i) { return std::string(i.param.nome); });
+
+// The TEF library's card (TIPO_TEF 2) approved and its confirmation taken by the provider, the
+// program killed with SIGKILL before the provider's acknowledgement came back: the provider holds
+// the card charged and the sale has no row of it. At the next start the card is cancelled with
+// the provider (no undo is sent for a confirmation it took), and nothing of it is left open.
+namespace {
+
+constexpr testsupport::VariaveisBanco kBancoTEF{"MORVELA_SAIDAS_TEF_DB", "MORVELA_SAIDAS_TEF_SENHA_DB"};
+
+config::TefIniSettings ConfiguracaoTEFDe(const std::filesystem::path& troca) {
+  config::TefIniSettings c;
+  c.GP_API = 11;
+  c.EnderecoServidor = troca.string();
+  c.ConfirmarAutomaticamente_API = true;
+  c.ImpressaoViaCliente_API = 2;
+  return c;
+}
+
+}  // namespace
+
+TEST(SaidaTEFFilho, ConfirmaEMorre) {
+  db::Database banco;
+  if (!testsupport::ConectaAoBancoDoPai(banco, kBancoTEF)) GTEST_SKIP() << "the child of SaidaTEFConfirmacaoMorta";
+  ui::ScriptedDialogs script;
+  ui::ScopedDialogs scope{script};
+  TFrmFormaPagamento_API tela(banco);
+  tela.Dados.NumeroPedido = std::atoi(testsupport::Env("MORVELA_SAIDAS_PEDIDO"));
+  tela.Dados.Vl_Total_Produtos = Currency::ParseBR("40,00");
+  tela.Dados.SaldoPagar = tela.Dados.Vl_Total_Produtos;
+  tela.Dados.CodigoUsuario = "2";
+  tela.ConfiguracoesTEF = ConfiguracaoTEFDe(testsupport::Env("MORVELA_SAIDAS_TROCA"));
+  tela.TEF().TEF().Tempos.TempoEsperaStatusMs = 60000;  // the parent kills it while it waits
+  tela.TEF().TEF().Tempos.IntervaloLeituraMs = 20;
+  script.onModal([&](QDialog&) { QTest::keyClick(tela.DBG_Forma, Qt::Key_F2); });
+  script.onModal([](QDialog& f) {
+    auto* d = dynamic_cast<TFormIncluirPagamento_API*>(&f);
+    ASSERT_TRUE(d) << f.metaObject()->className();
+    d->cbFormaPagamento->setCurrentIndex(0);
+    d->seValorPagar->setText("4000");
+    d->btConfirmar->click();
+  });
+  tela.showModal();
+  FAIL() << "never killed";
+}
+
+TEST(SaidaTEFConfirmacaoMorta, CartaoConfirmadoECanceladoNoReinicio) {
+  shelltest::TempHome home;
+  shelltest::ShellTestDatabase base{shelltest::ShellTestDatabase::Content::Demo};
+  const std::filesystem::path troca = home.path() / "troca";
+  TefDouble tef(troca);
+  tef.PermiteVariasPendentes(false);
+  tef.SeguraConfirmacoes(true);
+  tef.Iniciar();
+  for (const char* sql : {"update TBCONFIGURACOES set USA_TEF = 'S', TIPO_TEF = 2",
+                          "insert into PEDIDOS (NUMERO, DATAPED, STATUS) values (9002, current_date, '')"}) {
+    db::Query q(base.db());
+    q.SQL.Add(sql);
+    q.ExecSQL();
+  }
+  base.db().CommitRetaining();
+
+  // The child is killed once the provider took its confirmation.
+  base.db().Disconnect();
+  const pid_t filho = testsupport::IniciaFilho(
+      "SaidaTEFFilho.*",
+      testsupport::AmbienteDoBanco(kBancoTEF, base.params(),
+                                   {{"MORVELA_SAIDAS_TROCA", troca.string()}, {"MORVELA_SAIDAS_PEDIDO", "9002"}}));
+  ASSERT_GT(filho, 0);
+  const bool confirmada = QTest::qWaitFor(
+      [&] {
+        const auto t = tef.Transacoes();
+        return !t.empty() && t.back().estado == TefDouble::Estado::Confirmada;
+      },
+      30000);
+  ::kill(filho, SIGKILL);
+  ASSERT_TRUE(testsupport::MorreuPorSigkill(filho));
+  ASSERT_TRUE(confirmada);
+  base.db().Connect(base.params());
+  testsupport::EsperaOFilhoDesligar(base.db());
+  tef.SeguraConfirmacoes(false);
+
+  // The next start undoes the cards of the interrupted sale.
+  std::map<int, Currency> desfeito;
+  tef::ConfiguracaoProvedor tempos;
+  tempos.IntervaloLeituraMs = 20;
+  const std::filesystem::path abertos = home.path() / "TEF" / "Abertos";
+  CancelaTransacoesTEFDaPasta(
+      ConfiguracaoTEFDe(troca), (home.path() / "TEF" / "Troca").string(), {}, &tempos, abertos.string(),
+      [&](int pedido, const std::string& nsu) { return PedidoTemCaixaComNSU(base.db(), pedido, nsu); },
+      [&](int pedido, Currency valor) { desfeito[pedido] += valor; });
+  tef.Parar();
+
+  const auto t = tef.Transacoes();
+  ASSERT_EQ(t.size(), 1u);
+  EXPECT_EQ(t[0].estado, TefDouble::Estado::Cancelada);
+  EXPECT_EQ(desfeito[9002], Currency::ParseBR("40,00"));
+  EXPECT_TRUE(!std::filesystem::exists(abertos) || std::filesystem::is_empty(abertos));
+  EXPECT_TRUE(!std::filesystem::exists(troca / "Pendentes") || std::filesystem::is_empty(troca / "Pendentes"));
+  base.db().CommitRetaining();
+  db::Query q(base.db());
+  q.SQL.Add("select count(*) as N from CAIXA where COD_PEDIDO = 9002");
+  q.Open();
+  EXPECT_EQ(q.FieldByName("N").AsInt64(), 0);
+  EXPECT_TRUE(tef.Violacoes().empty()) << tef.Violacoes().front();
+}
