@@ -120,6 +120,23 @@ void EntraECarrega(ui::ScriptedDialogs& script) {
   });
 }
 
+// The login and the load, then on the sale screen a sale started ([F1]) with product 1 rung and `naVenda` done on it.
+void EntraEVendeOProduto1(ui::ScriptedDialogs& script, const std::function<void(sale::TfrmPDV&)>& naVenda) {
+  EntraECarrega(script);
+  script.onModal([naVenda](QDialog& f) {
+    auto* pdv = dynamic_cast<sale::TfrmPDV*>(&f);
+    ASSERT_TRUE(pdv) << f.metaObject()->className();
+    QTest::keyClick(pdv->EdtCodigo, Qt::Key_F1);
+    testsupport::Escaneia(*pdv, std::vector<QString>{"1"});
+    naVenda(*pdv);
+  });
+}
+
+// The start of a child that pays by card: product 1 rung and [F4], which opens the payment screen.
+void EntraEVaiAoPagamento(ui::ScriptedDialogs& script) {
+  EntraEVendeOProduto1(script, [](sale::TfrmPDV& pdv) { QTest::keyClick(pdv.EdtCodigo, Qt::Key_F4); });
+}
+
 // The one printer the test gives the program ("PDV-TERMICA"): every printout sent to it is written as a PDF
 // file; a preview window the program opens instead is written apart, so a preview never counts as a print.
 class SaidaEmPdf : public print::report::SaidaRelatorios {
@@ -771,27 +788,20 @@ TEST_F(PercursoVenda, VendaPagaNoCartaoPeloTEFGravaCaixaETEFComONSUDoProvedor) {
 
 constexpr const char* kCasaDoCartaoInterrompido = "MORVELA_CARTAO_INTERROMPIDO_CASA";
 
-// The child of PercursoVenda.OCartaoDeUmaVendaInterrompidaRecusadaNaPartidaEDesfeito: the program on its parent's
-// home, one product, [F4], "F2 - TEF" with 2,00 of the balance on the credit card (approved and confirmed with the
-// provider), and the program killed with SIGKILL on the payment screen with the rest unpaid.
 // A child's run of the program on its parent's home `casa`: logged in, a sale opened with product 1 rung, then
 // `naVenda` on the sale form and the forms `depois` scripts; the child is to be killed on the way.
 void VendeOProduto1NoFilho(const char* casa, const std::function<void(sale::TfrmPDV&)>& naVenda,
                            const std::function<void(ui::ScriptedDialogs&)>& depois) {
   ui::ScriptedDialogs script;
   ui::ScopedDialogs scope{script};
-  EntraECarrega(script);
-  script.onModal([naVenda](QDialog& f) {
-    auto* pdv = dynamic_cast<sale::TfrmPDV*>(&f);
-    ASSERT_TRUE(pdv) << f.metaObject()->className();
-    QTest::keyClick(pdv->EdtCodigo, Qt::Key_F1);
-    testsupport::Escaneia(*pdv, std::vector<QString>{"1"});
-    naVenda(*pdv);
-  });
+  EntraEVendeOProduto1(script, naVenda);
   depois(script);
   ExecutaOProgramaEm(casa);
 }
 
+// The child of PercursoVenda.OCartaoDeUmaVendaInterrompidaRecusadaNaPartidaEDesfeito: the program on its parent's
+// home, one product, [F4], "F2 - TEF" with 2,00 of the balance on the credit card (approved and confirmed with the
+// provider), and the program killed with SIGKILL on the payment screen with the rest unpaid.
 TEST(CartaoDaVendaInterrompidaFilho, PagaParteNoCartaoEMorre) {
   const char* casa = std::getenv(kCasaDoCartaoInterrompido);
   if (!casa) GTEST_SKIP() << "the child of PercursoVenda.OCartaoDeUmaVendaInterrompidaRecusadaNaPartidaEDesfeito";
@@ -1019,14 +1029,7 @@ TEST(SmartTEFDaVendaInterrompidaFilho, PagaParteNoSmartTEFEMorre) {
   if (!casa) GTEST_SKIP() << "the child of PercursoVenda.OSmartTEFDeUmaVendaInterrompida*";
   ui::ScriptedDialogs script;
   ui::ScopedDialogs scope{script};
-  EntraECarrega(script);
-  script.onModal([](QDialog& f) {
-    auto* pdv = dynamic_cast<sale::TfrmPDV*>(&f);
-    ASSERT_TRUE(pdv) << f.metaObject()->className();
-    QTest::keyClick(pdv->EdtCodigo, Qt::Key_F1);
-    testsupport::Escaneia(*pdv, std::vector<QString>{"1"});
-    QTest::keyClick(pdv->EdtCodigo, Qt::Key_F4);
-  });
+  EntraEVaiAoPagamento(script);
   script.onModal([](QDialog& f) {
     auto* tela = dynamic_cast<payment::TFrmFormaPagamento_API*>(&f);
     ASSERT_TRUE(tela) << f.metaObject()->className();

@@ -25,6 +25,7 @@
 #include "payment/tef/TransacoesTEF.h"
 #include "platform/db/Query.h"
 #include "platform/ini/SecretBox.h"
+#include "platform/ui/QtText.h"
 #include "platform/ui/ScriptedDialogs.h"
 #include "sale/completion/LancamentosCaixa.h"
 #include "tef-double/TefDouble.h"
@@ -77,10 +78,10 @@ struct Caso {
 bool Conclui(Saida s) { return s == Saida::F4 || s == Saida::FalhaDaConclusao; }
 bool Cobre(Cenario c) { return c != Cenario::CartaoParcialEDinheiro; }
 
-class SaidasDaTela : public ::testing::TestWithParam<Caso> {
+// The payment screen on the embedded database with both card paths on their doubles.
+class TelaNosDuplos : public ::testing::Test {
  protected:
-  SaidasDaTela() : tef(home.path() / "troca") {
-    const bool smart = GetParam().cenario == Cenario::SmartTEF;
+  explicit TelaNosDuplos(bool smart) : tef(home.path() / "troca") {
     exec(std::string("update TBCONFIGURACOES set USA_TEF = 'S', TIPO_TEF = ") + (smart ? "3" : "2"));
     exec("insert into SMART_POS (NOME_POS, SERIAL_POS) values ('CAIXA 1', 'SN-0001')");
     GravarConfigSmartTEF(base.db(), *ini::SecretBox::Default(), smarttefteste::Duplo::Parametros());
@@ -88,7 +89,7 @@ class SaidasDaTela : public ::testing::TestWithParam<Caso> {
     tef.PermiteVariasPendentes(false);
     tef.Iniciar();
   }
-  ~SaidasDaTela() override { tef.Parar(); }
+  ~TelaNosDuplos() override { tef.Parar(); }
 
   void exec(const std::string& sql) {
     db::Query q(base.db());
@@ -163,10 +164,11 @@ class SaidasDaTela : public ::testing::TestWithParam<Caso> {
   // The next modal form: the card's kind (0 credit, 1 debit) and amount in the inclusion dialog.
   void cartao(int indice, const char* valor) {
     script.onModal([indice, valor = QString(valor)](QDialog& f) {
-      auto& d = static_cast<TFormIncluirPagamento_API&>(f);
-      d.cbFormaPagamento->setCurrentIndex(indice);
-      d.seValorPagar->setText(valor);
-      d.btConfirmar->click();
+      auto* d = dynamic_cast<TFormIncluirPagamento_API*>(&f);
+      ASSERT_TRUE(d) << f.metaObject()->className();
+      d->cbFormaPagamento->setCurrentIndex(indice);
+      d->seValorPagar->setText(valor);
+      d->btConfirmar->click();
     });
   }
   // The next modal form: the SmartTEF dialog, its order sent and approved.
@@ -177,12 +179,14 @@ class SaidasDaTela : public ::testing::TestWithParam<Caso> {
       EXPECT_TRUE(QTest::qWaitFor([&] { return dlg.result() == QDialog::Accepted; }, 10000));
     });
   }
-  void vale() {
-    script.onModal([](QDialog& f) {
-      auto& d = static_cast<TFRM_Entra_Vale_Troca&>(f);
-      d.Edit1->clear();
-      QTest::keyClicks(d.Edit1, "1001");
-      QTest::keyClick(d.Edit1, Qt::Key_Return);
+  // The next modal form: the voucher dialog, `numero` typed and confirmed.
+  void vale(const char* numero = "1001") {
+    script.onModal([numero](QDialog& f) {
+      auto* d = dynamic_cast<TFRM_Entra_Vale_Troca*>(&f);
+      ASSERT_TRUE(d) << f.metaObject()->className();
+      d->Edit1->clear();
+      QTest::keyClicks(d->Edit1, numero);
+      QTest::keyClick(d->Edit1, Qt::Key_Return);
     });
   }
 
@@ -203,6 +207,26 @@ class SaidasDaTela : public ::testing::TestWithParam<Caso> {
     return n;
   }
 
+  // The stored sale's money: each card the provider holds confirmed has its cash row and its TEF
+  // row with its NSU, and no other card row is stored; the cash rows less the change and the
+  // vouchers deducted add up to the sale's total.
+  void confereDinheiro(Currency total, Currency vales) {
+    using morvela::payment::teste::C;
+    const std::string n = std::to_string(pedido);
+    const std::set<std::string> nsus = confirmadas();
+    for (const std::string& nsu : nsus) {
+      EXPECT_EQ(conta("CAIXA where COD_PEDIDO = " + n + " and TEF = 'S' and NUM_NSU = '" + nsu + "'"), 1) << nsu;
+      EXPECT_EQ(conta("TEF where NUM_PED = " + n + " and NSU = '" + nsu + "' and CNF in ('Sim', 'SIM')"), 1) << nsu;
+    }
+    EXPECT_EQ(conta("TEF where NUM_PED = " + n), static_cast<long>(nsus.size()));
+    EXPECT_EQ(conta("CAIXA where COD_PEDIDO = " + n + " and coalesce(NUM_NSU, '') <> ''"),
+              static_cast<long>(nsus.size()));
+    db::Query q(base.db());
+    q.SQL.Add("select sum(VALOR) - sum(TROCO) as LIQUIDO from CAIXA where COD_PEDIDO = " + n);
+    q.Open();
+    EXPECT_EQ(q.FieldByName("LIQUIDO").AsCurrency() + vales, total);
+  }
+
   shelltest::TempHome home;
   shelltest::ShellTestDatabase base{shelltest::ShellTestDatabase::Content::Demo};
   ui::ScriptedDialogs script;
@@ -212,6 +236,11 @@ class SaidasDaTela : public ::testing::TestWithParam<Caso> {
   std::unique_ptr<TFrmFormaPagamento_API> tela;
   int pedido = 0;
   int falhas = 0;
+};
+
+class SaidasDaTela : public TelaNosDuplos, public ::testing::WithParamInterface<Caso> {
+ protected:
+  SaidasDaTela() : TelaNosDuplos(GetParam().cenario == Cenario::SmartTEF) {}
 };
 
 TEST_P(SaidasDaTela, CartaoAprovadoTerminaNaVendaOuDesfeito) {
@@ -269,20 +298,8 @@ TEST_P(SaidasDaTela, CartaoAprovadoTerminaNaVendaOuDesfeito) {
   const std::string n = std::to_string(pedido);
   if (Conclui(saida)) {
     ASSERT_TRUE(tela->Finaliza_venda()) << script.messages().join(" | ").toStdString();
-    // Each card the provider holds confirmed has its cash row and its TEF row with its NSU.
-    const std::set<std::string> nsus = confirmadas();
-    ASSERT_EQ(nsus.size(), 1u);
-    for (const std::string& nsu : nsus) {
-      EXPECT_EQ(conta("CAIXA where COD_PEDIDO = " + n + " and TEF = 'S' and NUM_NSU = '" + nsu + "'"), 1) << nsu;
-      EXPECT_EQ(conta("TEF where NUM_PED = " + n + " and NSU = '" + nsu + "' and CNF in ('Sim', 'SIM')"), 1) << nsu;
-    }
-    EXPECT_EQ(conta("TEF where NUM_PED = " + n), 1);
-    // The cash rows add up to what was paid.
-    db::Query q(base.db());
-    q.SQL.Add("select sum(VALOR) - sum(TROCO) as LIQUIDO from CAIXA where COD_PEDIDO = " + n);
-    q.Open();
-    const Currency vale = cenario == Cenario::CartaoEVale ? C("50,00") : Currency();
-    EXPECT_EQ(q.FieldByName("LIQUIDO").AsCurrency() + vale, C(total));
+    ASSERT_EQ(confirmadas().size(), 1u);
+    confereDinheiro(C(total), cenario == Cenario::CartaoEVale ? C("50,00") : Currency());
     if (cenario == Cenario::CartaoEVale)
       EXPECT_EQ(conta("vale_presente where id_vale_presente = '1001' and vale_recebido = 'S'"), 1);
   } else {
@@ -310,6 +327,115 @@ INSTANTIATE_TEST_SUITE_P(Tabela, SaidasDaTela, ::testing::ValuesIn(TodosOsCasos(
                          [](const ::testing::TestParamInfo<Caso>& i) {
                            return std::string(Nome(i.param.cenario)) + "_" + Nome(i.param.saida);
                          });
+
+// A card the provider refuses on the payment screen (TIPO_TEF 2): the operator reads the
+// provider's reason, the whole balance is still owed, nothing of the card is stored, and the
+// screen goes on: a second card or cash completes the sale with its parts adding up.
+enum class DepoisDaRecusa { SegundoCartao, Dinheiro };
+
+class CartaoRecusado : public TelaNosDuplos, public ::testing::WithParamInterface<DepoisDaRecusa> {
+ protected:
+  CartaoRecusado() : TelaNosDuplos(false) {}
+};
+
+TEST_P(CartaoRecusado, OSaldoFicaDevidoEAVendaSeConcluiDepois) {
+  using namespace morvela::payment::teste;
+  tef.Enfileira({.caso = morvela::tefdouble::Caso::Nega});
+  abre("40,00");
+  script.onModal([&](QDialog&) {
+    tecla(Qt::Key_F2);
+    ASSERT_TRUE(tela->isVisible());
+    EXPECT_TRUE(script.messages().contains("TRANSACAO NEGADA")) << script.messages().join(" | ").toStdString();
+    EXPECT_EQ(tela->Edt_Saldo_Pagar->text(), "40,00");
+    EXPECT_EQ(tela->Pagamento().Vl_Pago, Currency());
+    EXPECT_TRUE(tela->TransacoesAprovadas().empty());
+    EXPECT_FALSE(tela->Pagamento().CartaoEmOperacao);
+    EXPECT_FALSE(tela->TEF().PainelVisivel);
+    EXPECT_TRUE(tela->DBG_Forma->isVisible());
+    EXPECT_EQ(tela->focusWidget(), tela->DBG_Forma);
+    for (Botao b : {Botao::F1, Botao::F2, Botao::F4, Botao::F8})
+      EXPECT_TRUE(tela->BotaoDe(b)->isEnabled()) << static_cast<int>(b);
+    EXPECT_EQ(conta("CAIXA where COD_PEDIDO = " + std::to_string(pedido)), 0);
+    EXPECT_EQ(conta("TEF where NUM_PED = " + std::to_string(pedido)), 0);
+    if (GetParam() == DepoisDaRecusa::SegundoCartao)
+      tecla(Qt::Key_F2);  // approved for the whole balance: [F4] follows
+    else
+      tecla(Qt::Key_F8);
+  });
+  cartao(0, "4000");
+  if (GetParam() == DepoisDaRecusa::SegundoCartao) cartao(1, "4000");
+  tela->showModal();
+  ASSERT_FALSE(tela->isVisible());
+  ASSERT_TRUE(tela->Finaliza_venda()) << script.messages().join(" | ").toStdString();
+  const auto pedidos = tef.Pedidos();
+  EXPECT_EQ(std::count(pedidos.begin(), pedidos.end(), "CRT"), GetParam() == DepoisDaRecusa::SegundoCartao ? 2 : 1);
+  EXPECT_EQ(confirmadas().size(), GetParam() == DepoisDaRecusa::SegundoCartao ? 1u : 0u);
+  confereDinheiro(C("40,00"), Currency());
+  EXPECT_TRUE(tef.Violacoes().empty()) << tef.Violacoes().front();
+}
+
+INSTANTIATE_TEST_SUITE_P(Tabela, CartaoRecusado,
+                         ::testing::Values(DepoisDaRecusa::SegundoCartao, DepoisDaRecusa::Dinheiro),
+                         [](const ::testing::TestParamInfo<DepoisDaRecusa>& i) {
+                           return i.param == DepoisDaRecusa::SegundoCartao ? "SegundoCartao" : "Dinheiro";
+                         });
+
+// A voucher taken off the sale on the payment screen: the key that deducted it ([F11] gift,
+// [F7] exchange) asks, and on "Sim" the voucher's amount is owed again, the voucher is not marked
+// used when the sale is stored, and the stored sale's parts add up to its total.
+struct CasoVale {
+  const char* nome;
+  bool presente;
+  bool comCartao;  // then a card pays part of the sale, cash the rest
+};
+
+class ValeRetirado : public TelaNosDuplos, public ::testing::WithParamInterface<CasoVale> {
+ protected:
+  ValeRetirado() : TelaNosDuplos(false) {}
+};
+
+TEST_P(ValeRetirado, OValeVoltaAValerEAVendaFechaSemEle) {
+  using namespace morvela::payment::teste;
+  const CasoVale caso = GetParam();
+  const Qt::Key chave = caso.presente ? Qt::Key_F11 : Qt::Key_F7;
+  const Currency valorVale = caso.presente ? C("50,00") : C("15,00");
+  abre("80,00");
+  script.onModal([&](QDialog&) {
+    tecla(chave);
+    ASSERT_EQ(tela->Edt_Saldo_Pagar->text(), ui::toQString((C("80,00") - valorVale).FormatBR()));
+    script.answerConfirm(true);
+    tecla(chave);
+    EXPECT_TRUE(script.calls().back().kind == ui::DialogCall::Kind::Confirm)
+        << script.calls().back().text.toStdString();
+    EXPECT_EQ(tela->Edt_Saldo_Pagar->text(), "80,00");
+    EXPECT_FALSE(tela->P_Vale_Troca->isVisible());
+    EXPECT_EQ(tela->Pagamento().Desconto_Total, Currency());
+    EXPECT_EQ(tela->focusWidget(), tela->DBG_Forma);
+    if (caso.comCartao) {
+      tecla(Qt::Key_F2);
+      ASSERT_EQ(tela->TransacoesAprovadas().size(), 1u);
+      EXPECT_EQ(tela->Edt_Saldo_Pagar->text(), "50,00");
+    }
+    tecla(Qt::Key_F8);
+  });
+  vale(caso.presente ? "1001" : "501");
+  if (caso.comCartao) cartao(0, "3000");
+  tela->showModal();
+  ASSERT_FALSE(tela->isVisible());
+  ASSERT_TRUE(tela->Finaliza_venda()) << script.messages().join(" | ").toStdString();
+  EXPECT_TRUE(script.scriptUsed());
+  EXPECT_EQ(conta("vale_presente where vale_recebido = 'S' and id_vale_presente in ('1001', '1002')"), 0);
+  EXPECT_EQ(conta("troca where vale_recebido = 'S' and id_troca = '501'"), 0);
+  EXPECT_EQ(conta("CAIXA where COD_PEDIDO = " + std::to_string(pedido) + " and DESC_TIPO = 'TROCA VALE PRESENTE'"), 0);
+  EXPECT_EQ(confirmadas().size(), caso.comCartao ? 1u : 0u);
+  confereDinheiro(C("80,00"), Currency());
+  EXPECT_TRUE(tef.Violacoes().empty()) << tef.Violacoes().front();
+}
+
+INSTANTIATE_TEST_SUITE_P(Tabela, ValeRetirado,
+                         ::testing::Values(CasoVale{"PresenteECartao", true, true},
+                                           CasoVale{"TrocaEmDinheiro", false, false}),
+                         [](const ::testing::TestParamInfo<CasoVale>& i) { return std::string(i.param.nome); });
 
 }  // namespace
 
@@ -361,47 +487,61 @@ TEST(SaidaSmartTEFFilho, AprovaEMorre) {
   TFrmFormaPagamento_API tela(banco, std::move(servicos));
   PreparaTelaSmartTEF(tela, std::atoi(testsupport::Env("MORVELA_SAIDAS_PEDIDO")));
   script.onModal([&](QDialog&) { QTest::keyClick(tela.DBG_Forma, Qt::Key_F2); });
-  script.onModal([](QDialog& f) {
+  script.onModal([&](QDialog& f) {
     auto& dlg = static_cast<TFrm_Forma_pagamento_SmarTEF&>(f);
     QTest::keyClick(dlg.EdtValor, Qt::Key_F4);
+    if (passo == "ordem-enviada") std::raise(SIGKILL);  // the order waits on the terminal, nothing followed
     QTest::qWaitFor([&] { return dlg.result() == QDialog::Accepted; }, 10000);
   });
   tela.showModal();
   FAIL() << "never killed";
 }
 
-class SaidaSmartTEFMorta : public ::testing::TestWithParam<const char*> {};
-
-TEST_P(SaidaSmartTEFMorta, PagamentoAprovadoEstornadoNoReinicio) {
-  shelltest::TempHome home;
-  shelltest::ShellTestDatabase base{shelltest::ShellTestDatabase::Content::Demo};
-  smarttefteste::Duplo smart;
-  auto exec = [&](const std::string& sql) {
+// The terminal with TIPO_TEF 3 on the SmartTEF double, order 9001 open, and the child that pays
+// it through the SmartTEF dialog killed at `passo`.
+class SmartTEFMortoNoFilho : public ::testing::Test {
+ protected:
+  SmartTEFMortoNoFilho() {
+    exec("update TBCONFIGURACOES set USA_TEF = 'S', TIPO_TEF = 3");
+    exec("insert into SMART_POS (NOME_POS, SERIAL_POS) values ('CAIXA 1', 'SN-0001')");
+    GravarConfigSmartTEF(base.db(), *ini::SecretBox::Default(), smarttefteste::Duplo::Parametros());
+    exec("insert into PEDIDOS (NUMERO, DATAPED, STATUS) values (9001, current_date, '')");
+    base.db().CommitRetaining();
+  }
+  void exec(const std::string& sql) {
     db::Query q(base.db());
     q.SQL.Add(sql);
     q.ExecSQL();
-  };
-  auto conta = [&](const std::string& sql) {
+  }
+  long long conta(const std::string& sql) {
     base.db().CommitRetaining();
     db::Query q(base.db());
     q.SQL.Add("select count(*) as N from " + sql);
     q.Open();
     return q.FieldByName("N").AsInt64();
-  };
-  exec("update TBCONFIGURACOES set USA_TEF = 'S', TIPO_TEF = 3");
-  exec("insert into SMART_POS (NOME_POS, SERIAL_POS) values ('CAIXA 1', 'SN-0001')");
-  GravarConfigSmartTEF(base.db(), *ini::SecretBox::Default(), smarttefteste::Duplo::Parametros());
-  exec("insert into PEDIDOS (NUMERO, DATAPED, STATUS) values (9001, current_date, '')");
-  base.db().CommitRetaining();
+  }
+  // True when the child died by SIGKILL; its connection is gone when this returns.
+  bool morreNoFilho(const char* passo) {
+    const bool morto =
+        testsupport::FilhoComOBancoMorreComSigkill(base.db(), base.params(), kBancoSmartTEF, "SaidaSmartTEFFilho.*",
+                                                   {{"MORVELA_SAIDAS_PASSO", passo},
+                                                    {"MORVELA_SAIDAS_PEDIDO", "9001"},
+                                                    {"MORVELA_SAIDAS_URL", e.url},
+                                                    {"MORVELA_SAIDAS_CA", e.arquivoCA}});
+    testsupport::EsperaOFilhoDesligar(base.db());
+    return morto;
+  }
 
+  shelltest::TempHome home;
+  shelltest::ShellTestDatabase base{shelltest::ShellTestDatabase::Content::Demo};
+  smarttefteste::Duplo smart;
   const smarttef::EnderecoSmartTEF e = smart.Endereco();
-  ASSERT_TRUE(testsupport::FilhoComOBancoMorreComSigkill(base.db(), base.params(), kBancoSmartTEF,
-                                                         "SaidaSmartTEFFilho.*",
-                                                         {{"MORVELA_SAIDAS_PASSO", GetParam()},
-                                                          {"MORVELA_SAIDAS_PEDIDO", "9001"},
-                                                          {"MORVELA_SAIDAS_URL", e.url},
-                                                          {"MORVELA_SAIDAS_CA", e.arquivoCA}}));
-  testsupport::EsperaOFilhoDesligar(base.db());
+};
+
+class SaidaSmartTEFMorta : public SmartTEFMortoNoFilho, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(SaidaSmartTEFMorta, PagamentoAprovadoEstornadoNoReinicio) {
+  ASSERT_TRUE(morreNoFilho(GetParam()));
   // What the stop left: an approved order, its TEF row, no cash row.
   const auto ordens = smart.duplo->Ordens();
   ASSERT_EQ(ordens.size(), 1u);
@@ -435,3 +575,163 @@ INSTANTIATE_TEST_SUITE_P(Passos, SaidaSmartTEFMorta, ::testing::Values("antes-da
                            std::replace(n.begin(), n.end(), '-', '_');
                            return n;
                          });
+
+// The program killed with SIGKILL right after it sent a SmartTEF order (no TEF row, nothing
+// followed), and the order then approved on the terminal, still waiting, or approved as the
+// cancellation arrives. At the next start the order is settled: an approved one refunded (and
+// the operator told its amount), a waiting one cancelled; the service holds nothing charged, no
+// cash row is written and no open order is left.
+struct CasoOrdemAberta {
+  const char* nome;
+  smarttefdouble::Caso caso;
+  bool aprovadaDepois;  // approved on the terminal after the program died
+  const char* statusFinal;
+};
+
+class SaidaSmartTEFOrdemAberta : public SmartTEFMortoNoFilho, public ::testing::WithParamInterface<CasoOrdemAberta> {};
+
+TEST_P(SaidaSmartTEFOrdemAberta, AOrdemEnviadaEResolvidaNoReinicio) {
+  const CasoOrdemAberta caso = GetParam();
+  smart.duplo->Roteiro({caso.caso});
+  smart.duplo->ConsultasPendentes(1000);
+  ASSERT_TRUE(morreNoFilho("ordem-enviada"));
+  const auto ordens = smart.duplo->Ordens();
+  ASSERT_EQ(ordens.size(), 1u);
+  ASSERT_EQ(ordens[0].status, "PDT");
+  EXPECT_EQ(conta("TEF where NUM_PED = 9001"), 0);
+  if (caso.aprovadaDepois) smart.duplo->ConsultasPendentes(0);
+
+  // The next start, as the program runs it before the sale screen.
+  std::map<int, Currency> estornado;
+  ui::ScriptedDialogs script;
+  ui::ScopedDialogs scope{script};
+  const ContextoSmartTEF contexto{{e.url, e.arquivoCA, 5000}, "CAIXA", 1, {}, 10};
+  EXPECT_NO_THROW(EstornaSmartTEFDeVendasInterrompidas(
+      {}, base.db(), contexto, [&](int pedido, Currency valor) { estornado[pedido] += valor; }));
+  const auto depois = smart.duplo->OrdemDe(ordens[0].id);
+  ASSERT_TRUE(depois);
+  EXPECT_EQ(depois->status, caso.statusFinal);
+  const bool estornada = std::string(caso.statusFinal) == "EST";
+  EXPECT_EQ(estornado.size(), estornada ? 1u : 0u);
+  if (estornada) EXPECT_EQ(estornado[9001], Currency::ParseBR("40,00"));
+  const std::filesystem::path abertas = home.path() / "TEF" / "OrdensSmartTEF";
+  EXPECT_TRUE(!std::filesystem::exists(abertas) || std::filesystem::is_empty(abertas));
+  EXPECT_EQ(conta("CAIXA where COD_PEDIDO = 9001"), 0);
+  // Nothing charged that the sale's rows do not show: the sale has none.
+  for (const auto& o : smart.duplo->Ordens()) EXPECT_NE(o.status, "CNC") << o.id;
+  // A second start finds nothing left to settle.
+  EXPECT_EQ(EstornaSmartTEFDeVendasInterrompidas({}, base.db(), contexto), 0);
+  EXPECT_TRUE(smart.duplo->Violacoes().empty()) << smart.duplo->Violacoes().front();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, SaidaSmartTEFOrdemAberta,
+    ::testing::Values(CasoOrdemAberta{"AprovadaDepois", smarttefdouble::Caso::PendenteDepoisAprova, true, "EST"},
+                      CasoOrdemAberta{"AindaPendente", smarttefdouble::Caso::NuncaFinal, false, "CAN_ERP"},
+                      CasoOrdemAberta{"AprovadaAoCancelar", smarttefdouble::Caso::AprovaAoCancelar, false, "EST"}),
+    [](const ::testing::TestParamInfo<CasoOrdemAberta>& i) { return std::string(i.param.nome); });
+
+// The TEF library's card (TIPO_TEF 2) approved and its confirmation taken by the provider, the
+// program killed with SIGKILL before the provider's acknowledgement came back: the provider holds
+// the card charged and the sale has no row of it. At the next start the card is cancelled with
+// the provider (no undo is sent for a confirmation it took), and nothing of it is left open.
+namespace {
+
+constexpr testsupport::VariaveisBanco kBancoTEF{"MORVELA_SAIDAS_TEF_DB", "MORVELA_SAIDAS_TEF_SENHA_DB"};
+
+config::TefIniSettings ConfiguracaoTEFDe(const std::filesystem::path& troca) {
+  config::TefIniSettings c;
+  c.GP_API = 11;
+  c.EnderecoServidor = troca.string();
+  c.ConfirmarAutomaticamente_API = true;
+  c.ImpressaoViaCliente_API = 2;
+  return c;
+}
+
+}  // namespace
+
+TEST(SaidaTEFFilho, ConfirmaEMorre) {
+  db::Database banco;
+  if (!testsupport::ConectaAoBancoDoPai(banco, kBancoTEF)) GTEST_SKIP() << "the child of SaidaTEFConfirmacaoMorta";
+  ui::ScriptedDialogs script;
+  ui::ScopedDialogs scope{script};
+  TFrmFormaPagamento_API tela(banco);
+  tela.Dados.NumeroPedido = std::atoi(testsupport::Env("MORVELA_SAIDAS_PEDIDO"));
+  tela.Dados.Vl_Total_Produtos = Currency::ParseBR("40,00");
+  tela.Dados.SaldoPagar = tela.Dados.Vl_Total_Produtos;
+  tela.Dados.CodigoUsuario = "2";
+  tela.ConfiguracoesTEF = ConfiguracaoTEFDe(testsupport::Env("MORVELA_SAIDAS_TROCA"));
+  tela.TEF().TEF().Tempos.TempoEsperaStatusMs = 60000;  // the parent kills it while it waits
+  tela.TEF().TEF().Tempos.IntervaloLeituraMs = 20;
+  script.onModal([&](QDialog&) { QTest::keyClick(tela.DBG_Forma, Qt::Key_F2); });
+  script.onModal([](QDialog& f) {
+    auto* d = dynamic_cast<TFormIncluirPagamento_API*>(&f);
+    ASSERT_TRUE(d) << f.metaObject()->className();
+    d->cbFormaPagamento->setCurrentIndex(0);
+    d->seValorPagar->setText("4000");
+    d->btConfirmar->click();
+  });
+  tela.showModal();
+  FAIL() << "never killed";
+}
+
+TEST(SaidaTEFConfirmacaoMorta, CartaoConfirmadoECanceladoNoReinicio) {
+  shelltest::TempHome home;
+  shelltest::ShellTestDatabase base{shelltest::ShellTestDatabase::Content::Demo};
+  const std::filesystem::path troca = home.path() / "troca";
+  TefDouble tef(troca);
+  tef.PermiteVariasPendentes(false);
+  tef.SeguraConfirmacoes(true);
+  tef.Iniciar();
+  for (const char* sql : {"update TBCONFIGURACOES set USA_TEF = 'S', TIPO_TEF = 2",
+                          "insert into PEDIDOS (NUMERO, DATAPED, STATUS) values (9002, current_date, '')"}) {
+    db::Query q(base.db());
+    q.SQL.Add(sql);
+    q.ExecSQL();
+  }
+  base.db().CommitRetaining();
+
+  // The child is killed once the provider took its confirmation.
+  base.db().Disconnect();
+  const pid_t filho = testsupport::IniciaFilho(
+      "SaidaTEFFilho.*",
+      testsupport::AmbienteDoBanco(kBancoTEF, base.params(),
+                                   {{"MORVELA_SAIDAS_TROCA", troca.string()}, {"MORVELA_SAIDAS_PEDIDO", "9002"}}));
+  ASSERT_GT(filho, 0);
+  const bool confirmada = QTest::qWaitFor(
+      [&] {
+        const auto t = tef.Transacoes();
+        return !t.empty() && t.back().estado == TefDouble::Estado::Confirmada;
+      },
+      30000);
+  ::kill(filho, SIGKILL);
+  ASSERT_TRUE(testsupport::MorreuPorSigkill(filho));
+  ASSERT_TRUE(confirmada);
+  base.db().Connect(base.params());
+  testsupport::EsperaOFilhoDesligar(base.db());
+  tef.SeguraConfirmacoes(false);
+
+  // The next start undoes the cards of the interrupted sale.
+  std::map<int, Currency> desfeito;
+  tef::ConfiguracaoProvedor tempos;
+  tempos.IntervaloLeituraMs = 20;
+  const std::filesystem::path abertos = home.path() / "TEF" / "Abertos";
+  CancelaTransacoesTEFDaPasta(
+      ConfiguracaoTEFDe(troca), (home.path() / "TEF" / "Troca").string(), {}, &tempos, abertos.string(),
+      [&](int pedido, const std::string& nsu) { return PedidoTemCaixaComNSU(base.db(), pedido, nsu); },
+      [&](int pedido, Currency valor) { desfeito[pedido] += valor; });
+  tef.Parar();
+
+  const auto t = tef.Transacoes();
+  ASSERT_EQ(t.size(), 1u);
+  EXPECT_EQ(t[0].estado, TefDouble::Estado::Cancelada);
+  EXPECT_EQ(desfeito[9002], Currency::ParseBR("40,00"));
+  EXPECT_TRUE(!std::filesystem::exists(abertos) || std::filesystem::is_empty(abertos));
+  EXPECT_TRUE(!std::filesystem::exists(troca / "Pendentes") || std::filesystem::is_empty(troca / "Pendentes"));
+  base.db().CommitRetaining();
+  db::Query q(base.db());
+  q.SQL.Add("select count(*) as N from CAIXA where COD_PEDIDO = 9002");
+  q.Open();
+  EXPECT_EQ(q.FieldByName("N").AsInt64(), 0);
+  EXPECT_TRUE(tef.Violacoes().empty()) << tef.Violacoes().front();
+}

@@ -416,6 +416,10 @@ void TefDouble::Pagamento(const Campos& c, long long id) {
 void TefDouble::Confirmacao(const Campos& c, bool confirma) {
   // The state changes before the acknowledgement, so the checkout never sees it late.
   Registra(c, confirma);
+  {
+    std::lock_guard l(mutex_);
+    if (confirma && seguraConfirmacoes_) return;
+  }
   Status(c);
 }
 
@@ -502,6 +506,11 @@ void TefDouble::ConfiguraPinPad(bool conectado, std::string cpf, int opcaoMenu) 
 void TefDouble::PermiteVariasPendentes(bool sim) {
   std::lock_guard l(mutex_);
   variasPendentes_ = sim;
+}
+
+void TefDouble::SeguraConfirmacoes(bool sim) {
+  std::lock_guard l(mutex_);
+  seguraConfirmacoes_ = sim;
 }
 
 TefDouble::PinPad TefDouble::EstadoPinPad() const {

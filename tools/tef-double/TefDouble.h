@@ -92,6 +92,9 @@ class TefDouble {
   // 027-000): a new sale leaves the waiting ones alone. A second CNF/NCN of one transaction is
   // still a violation.
   void PermiteVariasPendentes(bool sim);
+  // A provider that takes each confirmation (the transaction is then confirmed) and never
+  // acknowledges it, as one whose checkout stops while the CNF is being taken.
+  void SeguraConfirmacoes(bool sim);
   PinPad EstadoPinPad() const;
 
  private:
@@ -125,6 +128,7 @@ class TefDouble {
   long long proximoNsu_ = 100200;
   PinPad pinpad_;
   bool variasPendentes_ = false;
+  bool seguraConfirmacoes_ = false;
 };
 
 }  // namespace morvela::tefdouble

@@ -522,7 +522,10 @@ void ModeloPagamento::RetiraVale(bool presente) {
   }
   PainelValeVisivel = controle_vale_troca || controle_vale_Presente;
   Edt_Vale_Troca = (controle_vale_troca ? Vl_Troca : Vl_Presente).FormatBRNoGrouping();
+  PainelValeCaption = controle_vale_troca ? "(-) Vale Troca" : "(-) Vale Presente";
   CalculaTotal();
+  VaiParaLinha(0);
+  EditaLinhaAtual();
 }
 
 bool ModeloPagamento::AplicaCashback(Currency valor) {

@@ -172,7 +172,8 @@ class ModeloPagamento {
   // --- vouchers ([F7], [F11]) and cashback ([F12]) ------------------------------------------
   void AplicaValeTroca(Currency valor, const std::string& numero);
   void AplicaValePresente(Currency valor, const std::string& numero);
-  // The voucher is no longer deducted (it was used elsewhere before the sale was finished).
+  // The voucher is no longer deducted (the operator took it off, or it was used elsewhere before
+  // the sale was finished): it is not marked used at [F4]; the first row goes into edit again.
   void RetiraVale(bool presente);
   // False (and the message) when no kind takes cashback.
   bool AplicaCashback(Currency valor);

@@ -197,6 +197,22 @@ void TFrmFormaPagamento_API::btn_DescontoRealClick() {
 }
 
 void TFrmFormaPagamento_API::abreVale(bool presente) {
+  // The key of a voucher already deducted offers to take it off the sale: it is then not marked
+  // used at [F4] and keeps its value for another sale.
+  const std::string numero = presente ? modelo_.Numero_Vale_Presente : modelo_.Numero_Vale_Troca;
+  if ((presente ? modelo_.controle_vale_Presente : modelo_.controle_vale_troca) && !numero.empty()) {
+    const QString nome = QString::fromUtf8(presente ? "Vale Presente" : "Vale Troca");
+    const Currency valor = presente ? modelo_.Vl_Presente : modelo_.Vl_Troca;
+    if (MensagemConfirmacao(QString::fromUtf8("Retirar o %1 nº %2 de R$ %3 desta venda?")
+                                .arg(nome, QString::fromStdString(numero), QString::fromStdString(valor.FormatBR())))) {
+      logVenda("20717 - " + nome +
+               " retirado da venda no FormaPagamento_API - Pedido: " + QString::number(modelo_.NumeroPedido) +
+               " Vale: " + QString::fromStdString(numero) + " Hora: " + horaAgora());
+      modelo_.RetiraVale(presente);
+      DBG_Forma->setFocus();
+      return;
+    }
+  }
   modelo_.PainelValeCaption = presente ? "(-) Vale Presente" : "(-) Vale Troca";
   const bool jaHavia = modelo_.PainelValeVisivel;
   modelo_.PainelValeVisivel = true;

@@ -24,7 +24,9 @@
 #include "payment/screen/TFrm_Consulta_TEF.h"
 #include "payment/smarttef/AprovacaoSmartTEF.h"
 #include "payment/smarttef/RegistroSmartTEF.h"
+#include "payment/tef/CartoesEmAberto.h"
 #include "platform/db/Query.h"
+#include "platform/files/BaseFolder.h"
 #include "platform/ini/SecretBox.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/QtText.h"
@@ -54,6 +56,12 @@ TFrm_Forma_pagamento_SmarTEF::TFrm_Forma_pagamento_SmarTEF(
   saidas.avisos.GravaLogSmarTEF = GravarLogSmarTEFOuRegistrar;
   saidas.Aprovacao = [this](const TResultadoPagamento& r, Currency valor) {
     if (aoAprovar_) aoAprovar_(r, valor);
+  };
+  saidas.OrdemCriada = [this](const TResultadoPagamento& r, Currency valor) {
+    if (AoCriarOrdem) AoCriarOrdem(r, valor);
+  };
+  saidas.OrdemEncerrada = [this](const TResultadoPagamento& r) {
+    if (AoEncerrarOrdem) AoEncerrarOrdem(r);
   };
   // A refund gives money back: the operator needs the TEF permission, or a supervisor who has it.
   saidas.AutorizaEstorno = [this] {
@@ -384,6 +392,16 @@ EscolhaEstorno EscolheTransacaoTEF(db::Database& banco, QWidget* pai) {
   return e;
 }
 
+std::filesystem::path PastaOrdensSmartTEF() { return files::BaseFolder() / "TEF" / "OrdensSmartTEF"; }
+
+namespace {
+
+// The open orders are kept as open cards of this network, the order's identifier as the NSU.
+constexpr const char* kRedeOrdemSmartTEF = "SmartTEF";
+CartoesEmAberto OrdensSmartTEF() { return CartoesEmAberto(PastaOrdensSmartTEF()); }
+
+}  // namespace
+
 void AbrePagamentoSmartTEF(TFrmFormaPagamento_API& tela, db::Database& banco, const ContextoSmartTEF& contexto) {
   try {
     std::vector<std::string> daTela;
@@ -410,6 +428,8 @@ void AbrePagamentoSmartTEF(TFrmFormaPagamento_API& tela, db::Database& banco, co
     venda.PaymentIdentifier = dialogo->Modelo().EdtOrderId;
     try {
       GravaTabelaTEF(banco, {LinhaTEFSmartTEF(r, valor, venda)});
+      // Its TEF row now stands for it.
+      OrdensSmartTEF().Retira(kRedeOrdemSmartTEF, venda.PaymentIdentifier);
     } catch (const std::exception& e) {
       const std::string t =
           std::string("Erro PDV PagtoSmartTef 565 - Ocorreu um erro no Insert da tabela TEF!") + e.what();
@@ -419,6 +439,21 @@ void AbrePagamentoSmartTEF(TFrmFormaPagamento_API& tela, db::Database& banco, co
   };
   TFrm_Forma_pagamento_SmarTEF d(banco, contexto.endereco, aoAprovar, &tela);
   dialogo = &d;
+  // Each order sent is kept among the open ones until its TEF row is written or it ends unpaid:
+  // a program stopped while the order was followed settles it at its next start.
+  d.AoCriarOrdem = [&tela](const TResultadoPagamento& r, Currency valor) {
+    try {
+      OrdensSmartTEF().Registra({tela.Dados.NumeroPedido, kRedeOrdemSmartTEF, r.PaymentIdentifier, {}, valor});
+    } catch (const std::exception& e) {
+      const std::string t = std::string("Erro PDV 21511 - SmartTEF - Falha ao guardar a ordem enviada: ") +
+                            r.PaymentIdentifier + " " + e.what();
+      ui::dialogs().message(ui::toQString(t));
+      shell::GeraLog(t);
+    }
+  };
+  d.AoEncerrarOrdem = [](const TResultadoPagamento& r) {
+    OrdensSmartTEF().Retira(kRedeOrdemSmartTEF, r.PaymentIdentifier);
+  };
   d.CodigoUsuario = tela.Dados.CodigoUsuario;
   const ModeloPagamento& m = tela.Pagamento();
   PagamentoSmartTEF& p = d.Modelo();
@@ -466,6 +501,48 @@ bool EstornaUm(TSmartTEFIntegracao& integracao, const TransacaoCartao& t, int in
   }
   shell::GeraLog("Erro PDV 21508 - SmartTEF - Estorno não concluído: " + t.PaymentIdentifier);
   return false;
+}
+
+// An open order's TEF row, or the stored sale it was sent for: either stands for it.
+bool OrdemTemLinhaOuVenda(db::Database& banco, const CartaoEmAberto& o) {
+  db::Query q(banco);
+  q.SQL.Add("select count(*) as N from RDB$DATABASE where exists (select 1 from TEF where PAYMENT_IDENTIFIER = :ID)");
+  q.SQL.Add("  or exists (select 1 from CAIXA where COD_PEDIDO = :PEDIDO)");
+  q.ParamByName("ID").AsString(o.NSU);
+  q.ParamByName("PEDIDO").AsInteger(o.Pedido);
+  q.Open();
+  return q.FieldByName("N").AsInt64() > 0;
+}
+
+enum class DestinoOrdemAberta { Estornada, Encerrada, Falhou };
+
+// An order a stopped program left open: refunded when it was approved, cancelled while it waits
+// (and refunded should it turn out approved meanwhile), forgotten when it ended unpaid. Followed
+// at most 25 queries.
+DestinoOrdemAberta ResolveOrdemAberta(TSmartTEFIntegracao& integracao, const std::string& id, int intervaloMs) {
+  bool cancelamentoPedido = false;
+  for (int consulta = 0; consulta < 25; ++consulta) {
+    const TResultadoPagamento r = integracao.ConsultarOrdem(id);
+    if (r.Sucesso) {
+      if (r.Status == "APPROVED") {
+        TransacaoCartao t;
+        t.PaymentIdentifier = id;
+        return EstornaUm(integracao, t, intervaloMs) ? DestinoOrdemAberta::Estornada : DestinoOrdemAberta::Falhou;
+      }
+      if (r.Status == "REFUNDED" || (ResultadoFinal(r) && r.Status != "REFUND_DENIED"))
+        return DestinoOrdemAberta::Encerrada;
+      if (!cancelamentoPedido && !r.Status.empty() && r.Status != "REFUND_REQUESTED" &&
+          r.Status != "PROCESSING_REFUND" && r.Status != "REFUND_DENIED") {
+        const TResultadoPagamento c = integracao.CancelarOrdem(id);
+        cancelamentoPedido = c.Sucesso;
+        if (!c.Sucesso)
+          shell::GeraLog("Erro PDV 21512 - SmartTEF - Cancelamento da ordem recusado: " + id + " " + c.MensagemErro);
+      }
+    }
+    EsperaConsulta(intervaloMs);
+  }
+  shell::GeraLog("Erro PDV 21513 - SmartTEF - Ordem de venda interrompida não encerrada: " + id);
+  return DestinoOrdemAberta::Falhou;
 }
 
 }  // namespace
@@ -525,11 +602,41 @@ int EstornaSmartTEFDeVendasInterrompidas(const std::vector<std::string>& daTela,
       if (!naTela && !o.t.PaymentIdentifier.empty()) orfas.push_back(std::move(o));
     }
   }
-  if (orfas.empty()) return 0;
+  // The orders sent and never seen to their end, but those of the sale on the screen and those
+  // whose TEF row or stored sale now stands for them.
+  CartoesEmAberto ordens = OrdensSmartTEF();
+  std::vector<CartaoEmAberto> abertas;
+  for (const CartaoEmAberto& o : ordens.Lista()) {
+    if (std::find(daTela.begin(), daTela.end(), o.NSU) != daTela.end()) continue;
+    if (OrdemTemLinhaOuVenda(banco, o)) {
+      ordens.Retira(o.Rede, o.NSU);
+      continue;
+    }
+    abertas.push_back(o);
+  }
+  if (orfas.empty() && abertas.empty()) return 0;
   TSmartTEFIntegracao integracao(contexto.endereco);
   integracao.Config = ConfiguracaoDe(LerConfigSmartTEF(banco, *ini::SecretBox::Default()));
   int estornadas = 0;
   std::string naoEstornadas;
+  for (const CartaoEmAberto& o : abertas) {
+    DestinoOrdemAberta destino = DestinoOrdemAberta::Falhou;
+    try {
+      destino = ResolveOrdemAberta(integracao, o.NSU, contexto.intervaloConsultaMs);
+    } catch (const std::exception& e) {
+      shell::GeraLog(std::string("Erro PDV 21509 - SmartTEF - Falha no estorno: ") + o.NSU + " " + e.what());
+    }
+    if (destino == DestinoOrdemAberta::Falhou) {
+      naoEstornadas += (naoEstornadas.empty() ? "" : ", ") + o.NSU + " (pedido " + std::to_string(o.Pedido) + ", R$ " +
+                       o.Valor.FormatBR(2) + ")";
+      continue;
+    }
+    ordens.Retira(o.Rede, o.NSU);
+    if (destino != DestinoOrdemAberta::Estornada) continue;
+    ++estornadas;
+    if (estornado) estornado(o.Pedido, o.Valor);
+    shell::GeraLog("20718 - SmartTEF - Ordem aprovada de venda interrompida estornada: " + o.NSU);
+  }
   for (const Orfa& o : orfas) {
     const TransacaoCartao& t = o.t;
     bool estornada = false;

@@ -7,6 +7,7 @@
 //
 // Include as: #include "payment/screen/TFrm_Forma_pagamento_SmarTEF.h"
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -40,6 +41,9 @@ class TFrm_Forma_pagamento_SmarTEF : public ui::Form {
   ~TFrm_Forma_pagamento_SmarTEF() override;
 
   PagamentoSmartTEF& Modelo() { return *modelo_; }
+  // The order sent (before it is followed) and its end without approval.
+  std::function<void(const TResultadoPagamento&, Currency)> AoCriarOrdem;
+  std::function<void(const TResultadoPagamento&)> AoEncerrarOrdem;
   std::string CodigoUsuario;        // the operator, whose permission F7's refund needs
   std::vector<SmartPOS> Terminais;  // SMART_POS
   // The terminal chosen in "Smart Pos" (key 0: none).
@@ -105,9 +109,15 @@ bool EstornaPagamentosSmartTEF(TFrmFormaPagamento_API& tela, db::Database& banco
 // payment's TEF row ("SIM") with no cash row of its order: each such payment of this terminal but
 // those of `daTela` (the payment identifiers on the screen of the sale in progress) is refunded and
 // its row marked "EST", as any approved card of a sale that did not complete; `estornado` hears of
-// each: its order and amount. Runs before the next SmartTEF payment and at start-up. Returns how
-// many; when a refund fails, throws naming the payments not refunded once the others are done
-// (their rows stay "SIM" for a later try).
+// each: its order and amount. A program that stopped while an order it sent was followed (no TEF
+// row yet) left the order among the open ones (PastaOrdensSmartTEF): unless its sale was stored,
+// the order is asked about and refunded when it was approved, cancelled when it still waits, and
+// forgotten once it ended otherwise. Runs before the next SmartTEF payment and at start-up.
+// Returns how many were refunded; when a refund or cancellation fails, throws naming the payments
+// left once the others are done (their rows stay "SIM", their orders open, for a later try).
+// The SmartTEF orders sent and not yet approved nor ended (TEF/OrdensSmartTEF in the base folder).
+std::filesystem::path PastaOrdensSmartTEF();
+
 int EstornaSmartTEFDeVendasInterrompidas(const std::vector<std::string>& daTela, db::Database& banco,
                                          const ContextoSmartTEF& contexto,
                                          const std::function<void(int pedido, Currency valor)>& estornado = {});

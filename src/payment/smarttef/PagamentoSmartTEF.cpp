@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "payment/smarttef/RegistroSmartTEF.h"
 #include "shell/util/funx/Funx.h"
 
 namespace morvela::payment {
@@ -84,6 +85,9 @@ void PagamentoSmartTEF::AoRegistrar(const TResultadoPagamento& r) {
     totalAprovado_ += valor;
     if (saidas_.Aprovacao) saidas_.Aprovacao(r, valor);
   }
+  if (estado_ != E::AguardandoEstorno && !ordemEnviada_.empty() && r.PaymentIdentifier == ordemEnviada_ &&
+      r.Status != "APPROVED" && ResultadoFinal(r) && saidas_.OrdemEncerrada)
+    saidas_.OrdemEncerrada(r);
   if (r.Status == "CANCELLED") painel_ = false;
 }
 
@@ -114,6 +118,8 @@ void PagamentoSmartTEF::Enviar(const PedidoSmartTEF& pedido) {
     throw;
   }
   if (r.Sucesso) ordemEnviada_ = r.PaymentIdentifier;
+  // Kept before anything else is asked of it: a program stopped from here on finds it again.
+  if (r.Sucesso && !r.PaymentIdentifier.empty() && saidas_.OrdemCriada) saidas_.OrdemCriada(r, valor);
   Registra("[ORDEM]", r);
   if (r.Sucesso && !r.PaymentIdentifier.empty()) {
     EdtOrderId = r.PaymentIdentifier;

@@ -36,6 +36,10 @@ struct SaidasSmartTEF {
   // An approved payment: `valor` is what it settles (the service's amount, or the amount sent
   // when the reply has none).
   std::function<void(const TResultadoPagamento&, Currency valor)> Aprovacao;
+  // The order sent to a terminal, before anything is asked about it: `valor` is the amount sent.
+  std::function<void(const TResultadoPagamento&, Currency valor)> OrdemCriada;
+  // The order sent here reached a final status other than approved (denied, cancelled, rejected).
+  std::function<void(const TResultadoPagamento&)> OrdemEncerrada;
   // F7: the refund is the supervisor's (false: refused, nothing is asked of the service).
   std::function<bool()> AutorizaEstorno;
   // F7: the transaction query; the chosen row (empty identifier: none chosen).

@@ -1,4 +1,6 @@
 #include "payment/tef/PagamentoTEF.h"
+
+#include <optional>
 #include "platform/types/Clock.h"
 
 #include <algorithm>
@@ -107,27 +109,33 @@ int CancelaTransacoesTEFDaPasta(const config::TefIniSettings& c, const std::stri
     tratado = true;
     if (log) log(linha);
   };
+  std::optional<CartoesEmAberto> abertos;
+  if (!pastaCartoesEmAberto.empty()) abertos.emplace(pastaCartoesEmAberto);
   tef.QuandoFinalizarTransacao = [&](TPdkTEFResp& r, TPdkTEFStatusTransacao) {
     if (!r.Desfeita) return;
     ++desfeitas;
     if (desfeito) desfeito(std::atoi(r.DocumentoVinculado.c_str()), r.ValorTotal);
+    // Undone before its confirmation was taken: no longer an open card.
+    if (abertos) abertos->Retira(r.Rede, r.NSU);
   };
   tef.Inicializar();
   try {
-    tef.CancelarOuEstornarTransacoesDiretorioTrabalho();
-    if (!pastaCartoesEmAberto.empty()) {
-      // The sale is cancelled: every card it still has confirmed goes back to the customer.
-      CartoesEmAberto abertos(pastaCartoesEmAberto);
+    if (abertos) {
+      // The sale is cancelled: every card it may have confirmed goes back to the customer. A card
+      // cancelled here is not undone again below; one whose confirmation never reached the
+      // provider cannot be cancelled and is undone with the pending responses.
       desfeitas += ResolveCartoesEmAberto(
-          abertos, [&](const CartaoEmAberto& a) { return vendaGravada && vendaGravada(a.Pedido, a.NSU); },
+          *abertos, [&](const CartaoEmAberto& a) { return vendaGravada && vendaGravada(a.Pedido, a.NSU); },
           [](const CartaoEmAberto&) { return DestinoCartaoEmAberto::Cancelar; },
           [&](const CartaoEmAberto& a) {
             const bool cancelado = tef.CancelarTransacao(a.Rede, a.NSU, a.DataHora, a.Valor);
+            if (cancelado) tef.EsquecePendente(a.Rede, a.NSU);
             if (cancelado && desfeito) desfeito(a.Pedido, a.Valor);
             return cancelado;
           },
           log);
     }
+    tef.CancelarOuEstornarTransacoesDiretorioTrabalho();
   } catch (...) {
     tef.DesInicializar();
     throw;
@@ -204,11 +212,12 @@ void PagamentoTEF::AtualizaCartoesEmAberto() {
     CartoesEmAberto abertos(PastaCartoesEmAberto);
     for (const TPdkTEFResp& r : tef_.RespostasTEF()) {
       if (r.Header != "CRT" || !r.Sucesso) continue;
-      if (r.Desfeita || !r.CNFEnviado) {
+      // A card whose confirmation went out stays open (registered as it went) until it is
+      // undone: its answer may not have come back.
+      if (r.Desfeita)
         abertos.Retira(r.Rede, r.NSU);
-        continue;
-      }
-      abertos.Registra({NumeroPedido, r.Rede, r.NSU, r.DataHoraTransacao, r.ValorTotal});
+      else if (r.CNFEnviado)
+        abertos.Registra({NumeroPedido, r.Rede, r.NSU, r.DataHoraTransacao, r.ValorTotal});
     }
   } catch (const std::exception& e) {
     Falha("Erro PDV 20714 - Pagamento TEF - Falha ao guardar os cartões em aberto: ", e, false);
@@ -585,6 +594,16 @@ void PagamentoTEF::LigaEventos() {
   d.PagamentosMudaram = [this] { tela_.Atualiza(); };
   d.cancelarEspera = &cancelarEspera_;
   LigaEventosTEF(tef_, std::move(d));
+  // The card is among the open ones before its confirmation goes out: a program stopped while
+  // the provider takes the CNF leaves it for the next start to cancel.
+  tef_.AntesDeConfirmarPagamento = [this](const TPdkTEFResp& r) {
+    if (PastaCartoesEmAberto.empty()) return;
+    try {
+      CartoesEmAberto(PastaCartoesEmAberto).Registra({NumeroPedido, r.Rede, r.NSU, r.DataHoraTransacao, r.ValorTotal});
+    } catch (const std::exception& e) {
+      Falha("Erro PDV 20714 - Pagamento TEF - Falha ao guardar os cartões em aberto: ", e, false);
+    }
+  };
 }
 
 // --- receipts ------------------------------------------------------------------------------

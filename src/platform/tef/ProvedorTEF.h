@@ -68,6 +68,8 @@ class ProvedorTEF {
   virtual void Finalizar(const TPdkTEFResp& resposta, bool confirmar) = 0;
   // Responses approved and neither confirmed nor undone, left by an earlier run.
   virtual std::vector<TPdkTEFResp> Pendentes() = 0;
+  // Forgets a pending response settled otherwise (its card cancelled): no undo is sent for it.
+  virtual void EsquecePendente(long long /*id*/) {}
   // Asks the provider whether it is running (the communication test); ErroTEF when it is not.
   virtual void TesteComunicacao() { throw ErroTEF("Teste de comunicação não disponível neste provedor TEF"); }
   // One PIN-pad tool through the provider's client.

@@ -144,6 +144,7 @@ void TPdkTEFAPI::Finaliza(TPdkTEFResp& r, TPdkTEFStatusTransacao status) {
   if (r.Desfeita) return;
   if (StatusDeSucesso(status)) {
     if (r.Confirmar && !r.CNFEnviado) {
+      if (r.Header == "CRT" && AntesDeConfirmarPagamento) AntesDeConfirmarPagamento(r);
       TEF().Finalizar(r, true);
       r.CNFEnviado = true;
       GravarLog("Transação confirmada: rede " + r.Rede + " NSU " + r.NSU);
@@ -241,6 +242,12 @@ void TPdkTEFAPI::FinalizarTransacoesPendentes(TPdkTEFStatusTransacao status) {
     if (StatusDeSucesso(status) && r.CNFEnviado) continue;
     Finaliza(r, status);
   }
+}
+
+void TPdkTEFAPI::EsquecePendente(const std::string& rede, const std::string& nsu) {
+  Inicializar();
+  for (const TPdkTEFResp& r : TEF().Pendentes())
+    if (r.Rede == rede && r.NSU == nsu) TEF().EsquecePendente(r.ID);
 }
 
 void TPdkTEFAPI::CancelarOuEstornarTransacoesDiretorioTrabalho() {

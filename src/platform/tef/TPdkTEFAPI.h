@@ -76,6 +76,9 @@ class TPdkTEFAPI {
   std::function<void(TPdkTEFResp& resposta, const std::string& erro)> QuandoDetectarTransacaoPendente;
   std::function<void(TPdkTEFResp& resposta)> QuandoFinalizarOperacao;
   std::function<void(TPdkTEFResp& resposta, TPdkTEFStatusTransacao status)> QuandoFinalizarTransacao;
+  // A payment about to be confirmed (before its CNF goes out): from here on the provider may
+  // hold it charged whether or not the confirmation's answer comes back.
+  std::function<void(const TPdkTEFResp& resposta)> AntesDeConfirmarPagamento;
 
   // --- operations --------------------------------------------------------------------------
   // Creates and starts the driver, then deals with the transactions an earlier run left
@@ -128,6 +131,8 @@ class TPdkTEFAPI {
   // Undoes or cancels every transaction of the sale and every one left pending in the
   // working folder.
   void CancelarOuEstornarTransacoesDiretorioTrabalho();
+  // Forgets the pending response of a card settled otherwise (cancelled after its confirmation).
+  void EsquecePendente(const std::string& rede, const std::string& nsu);
 
   void GravarLog(const std::string& linha);
 

@@ -45,6 +45,7 @@ class TefTXT : public ProvedorTEF {
   TPdkTEFResp Transacao(const PedidoTransacao& pedido) override;
   void Finalizar(const TPdkTEFResp& resposta, bool confirmar) override;
   std::vector<TPdkTEFResp> Pendentes() override;
+  void EsquecePendente(long long id) override { RemovePendente(id); }
   void TesteComunicacao() override;
   RespostaPinPad PinPad(const PedidoPinPad& p) override;
 
