@@ -20,8 +20,14 @@ bool IndiceExiste(db::Database& database, const std::string& nome) {
 }  // namespace
 
 const std::vector<std::string>& IndicesRetirados() {
-  // EMISSAO_NFCE is read by its key, order, key of the note and stage, never by the note's number.
-  static const std::vector<std::string> nomes{"IDX_EMISSAO_NFCE_NOTA"};
+  // EMISSAO_NFCE is read by its key, order and key of the note, never by the note's number; its attempts still
+  // to be finished are found through IDX_EMISSAO_NFCE_PENDENTE, whose key stays the same from the number taken to
+  // the outcome stored, where (TERMINAL, ETAPA) took a new key at each stage. The operator's closing finds the
+  // open cash rows through IDX_CAIXA_TURNO (CTRL_FECHA first), as the shift's report does. No order is looked up
+  // by its day and status: the offline notes are found by status (IDX_PEDIDOS_STATUS_DATAPED) and the day's
+  // orders by day and terminal (IDX_PEDIDOS_SAIDA_PDV_OPER).
+  static const std::vector<std::string> nomes{"IDX_EMISSAO_NFCE_NOTA", "IDX_EMISSAO_NFCE_ETAPA", "IDX_CAIXA_OPERADOR",
+                                              "IDX_PEDIDOS_SAIDA_STATUS"};
   return nomes;
 }
 

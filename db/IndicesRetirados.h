@@ -1,8 +1,8 @@
 #pragma once
-// Indexes the terminal schema no longer has: no query reads through them, and each one costs a page written at
-// every commit that inserts into its table. They are dropped outside the numbered scripts, at every connection
-// that still finds one: a drop refused because another terminal has the table in use (a shared server database)
-// leaves the index for a later connection instead of failing the start.
+// Indexes the terminal schema no longer has: no query reads through them (another index serves the lookup), and
+// each one costs a page written at every commit that inserts into its table or changes its key. They are dropped
+// outside the numbered scripts, at every connection that still finds one: a drop refused because another terminal has
+// the table in use (a shared server database) leaves the index for a later connection instead of failing the start.
 
 #include <string>
 #include <vector>

@@ -467,6 +467,54 @@ TEST(EtapasEmissao, SoOsMovimentosDaTabela) {
   EXPECT_FALSE(EtapaPorNome("OUTRA"));
 }
 
+// The start-up recovery finds this terminal's attempts not in a final stage and its notes whose DANFCe is still to
+// print, every stage with its print mark, and reads them through the index whose key stays the same along the
+// emission (the one it replaced took a new key, a page written, at each stage).
+TEST(JornalEmissao, PendentesSaoAsTentativasPorTerminarDesteTerminal) {
+  auto banco = dbtest::TestDatabase::Terminal();
+  JornalEmissao jornal(banco->Db(), "CAIXA01"), outro(banco->Db(), "CAIXA02");
+  struct Caso {
+    EtapaEmissao etapa;
+    bool impressa, pendente;
+  } casos[] = {
+      {EtapaEmissao::Numerada, false, true},
+      {EtapaEmissao::Assinada, false, true},
+      {EtapaEmissao::AutorizadaSemProc, true, true},
+      {EtapaEmissao::Substituida, false, true},
+      {EtapaEmissao::ContingenciaAssinada, false, true},
+      {EtapaEmissao::Autorizada, false, true},
+      {EtapaEmissao::Contingencia, false, true},
+      {EtapaEmissao::Autorizada, true, false},
+      {EtapaEmissao::Contingencia, true, false},
+      {EtapaEmissao::Rejeitada, false, false},
+      {EtapaEmissao::Duplicada, false, false},
+      {EtapaEmissao::Falhou, false, false},
+      {EtapaEmissao::NaoRecebida, false, false},
+      {EtapaEmissao::Descartada, false, false},
+      {EtapaEmissao::Denegada, false, false},
+  };
+  std::vector<std::int32_t> esperados;
+  for (const Caso& c : casos) {
+    RegistroEmissao r;
+    r.pedido = 1;
+    r.numero = 1;
+    r.etapa = c.etapa;
+    r.impressa = c.impressa;
+    jornal.Insere(r);
+    if (c.pendente) esperados.push_back(r.id);
+    RegistroEmissao deOutro = r;
+    outro.Insere(deOutro);  // another terminal's attempt is never this one's
+  }
+  banco->Db().CommitRetaining();
+  std::vector<std::int32_t> lidos;
+  for (const RegistroEmissao& r : jornal.Pendentes()) lidos.push_back(r.id);
+  EXPECT_EQ(lidos, esperados);
+
+  db::Query q(banco->Db());
+  q.SQL.Add(std::string("SELECT ID FROM EMISSAO_NFCE WHERE (") + kTentativaPendente + ") = :TERM ORDER BY ID");
+  EXPECT_NE(q.Plan().find("INDEX (IDX_EMISSAO_NFCE_PENDENTE)"), std::string::npos) << q.Plan();
+}
+
 // The journal's deflate state is kept between notes: notes of other sizes deflated one after another, on this
 // thread and on another, each come back as it was, and a text no larger than a note's header too.
 TEST(XmlDoJornal, NotasSeguidasVoltamCadaUmaComoEram) {

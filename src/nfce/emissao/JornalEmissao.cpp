@@ -165,11 +165,13 @@ std::optional<RegistroEmissao> JornalEmissao::PorChave(const std::string& chave)
   return std::move(r.back());
 }
 
+const char* const kTentativaPendente =
+    "CASE WHEN ETAPA IN ('NUMERADA', 'ASSINADA', 'AUTORIZADA_SEM_PROC', 'SUBSTITUIDA', 'CONTINGENCIA_ASSINADA')\n"
+    "  OR (IMPRESSA = 'N' AND ETAPA IN ('AUTORIZADA', 'CONTINGENCIA')) THEN TERMINAL END";
+
 std::vector<RegistroEmissao> JornalEmissao::Pendentes() {
-  return Seleciona(
-      "TERMINAL = :TERM AND (ETAPA IN ('NUMERADA', 'ASSINADA', 'AUTORIZADA_SEM_PROC', 'SUBSTITUIDA', "
-      "'CONTINGENCIA_ASSINADA') OR (IMPRESSA = 'N' AND ETAPA IN ('AUTORIZADA', 'CONTINGENCIA')))",
-      [&](db::Query& q) { q.ParamByName("TERM").AsString(terminal_); });
+  return Seleciona(std::string("(") + kTentativaPendente + ") = :TERM",
+                   [&](db::Query& q) { q.ParamByName("TERM").AsString(terminal_); });
 }
 
 std::vector<RegistroEmissao> JornalEmissao::DoPedido(std::int32_t pedido) {

@@ -36,6 +36,11 @@ struct RegistroEmissao {
   DadosVenda dados;
 };
 
+// The terminal of an attempt not in a final stage or whose DANFCe is still to print, null for one that is done:
+// the key of IDX_EMISSAO_NFCE_PENDENTE (db/schema), which a query reads only when it filters by this very
+// expression.
+extern const char* const kTentativaPendente;
+
 class JornalEmissao {
  public:
   JornalEmissao(db::Database& db, std::string terminal);

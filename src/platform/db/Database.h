@@ -50,11 +50,16 @@ class Database {
   bool Connected() const noexcept;
   const std::string& Location() const noexcept { return location_; }
 
+  // The page size of a new database. With forced writes each page a commit dirtied is one synchronous write; a
+  // sale's emission journal keeps two deflated notes of about 4 KB each, which on 8 KB pages took a new page
+  // (and the previous one marked full, and its pointer page) for nearly every note, where 16 KB pages hold
+  // several. A database made with another size keeps it (a backup restored with -page_size changes it).
+  static constexpr int kPageSize = 16384;
   // Creates a new database file (UTF8, dialect 3) and leaves it closed.
-  static void CreateDatabase(const ConnectionParams& params, int pageSize = 8192);
+  static void CreateDatabase(const ConnectionParams& params, int pageSize = kPageSize);
   // Creates the database, or leaves an existing one; then this object is connected to it.
   // Handy for tools; the program itself never creates its database.
-  void CreateAndConnect(const ConnectionParams& params, int pageSize = 8192);
+  void CreateAndConnect(const ConnectionParams& params, int pageSize = kPageSize);
 
   // --- the default transaction ------------------------------------------------
   bool InTransaction() const noexcept;

@@ -230,6 +230,17 @@ void Query::Close() noexcept {
   impl_->blobs.clear();
 }
 
+std::string Query::Plan() {
+  Prepare();
+  Status st;
+  try {
+    const char* plano = impl_->stmt->getPlan(&st, false);
+    return plano ? std::string(plano) : std::string();
+  } catch (const Firebird::FbException& e) {
+    throw detail::ToError(e, impl_->originalText);
+  }
+}
+
 void Query::Prepare() {
   EnsureParsed(*impl_, SQL, ParamCheck);
   Impl& m = *impl_;

@@ -54,6 +54,8 @@ class Query {
   void ExecSQL();
   void Close() noexcept;
   void Prepare();
+  // The engine's plan for the statement, prepared first: the indexes it reads ("PLAN (T INDEX (IDX))").
+  std::string Plan();
   bool Active() const noexcept { return active_; }
 
   // Navigation over the fetched rows.
