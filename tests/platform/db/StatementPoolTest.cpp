@@ -181,8 +181,7 @@ struct MudancaDeOutraConexao {
 
 // The terminal works on P, then another attachment makes each change and writes a row of the new shape, and the
 // terminal works on P again. `comandosGuardados`: the terminal's statements stay idle in its pool meanwhile
-// (false: they are freed first, as with no statement kept). A change refused because an idle statement holds
-// what it changes is tried again, the first one, until the pool's idle time has passed twice over.
+// (false: they are freed first, as with no statement kept).
 MudancaDeOutraConexao MudaComOTerminalOcioso(const dbtest::TestDatabase& t, bool comandosGuardados) {
   Database terminal, outra;
   terminal.Connect(t.Params());
@@ -191,7 +190,10 @@ MudancaDeOutraConexao MudaComOTerminalOcioso(const dbtest::TestDatabase& t, bool
   TrabalhaEmP(terminal, "a");
   if (!comandosGuardados) terminal.Pool()->Clear(false);
   MudancaDeOutraConexao r;
-  const auto limite = std::chrono::steady_clock::now() + 2 * detail::StatementPool::kOcioso;
+  // The other attachment comes a moment after the terminal's idle time; while the first change is refused it
+  // tries again each second, for as long again.
+  if (comandosGuardados) std::this_thread::sleep_for(detail::StatementPool::kOcioso + std::chrono::seconds(1));
+  const auto limite = std::chrono::steady_clock::now() + detail::StatementPool::kOcioso;
   for (const char* ddl : kMudancasDeOutraConexao) {
     for (;;) {
       try {
@@ -201,13 +203,12 @@ MudancaDeOutraConexao MudaComOTerminalOcioso(const dbtest::TestDatabase& t, bool
         break;
       } catch (const DatabaseError& e) {
         outra.Rollback();
-        // Only the first change waits for the terminal to have been idle long enough; the others come after.
         if (!r.mudancas.empty() || !e.HasCode(isc_obj_in_use) || std::chrono::steady_clock::now() > limite) {
           r.mudancas.push_back(e.Message());
           break;
         }
       }
-      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      std::this_thread::sleep_for(std::chrono::seconds(1));
     }
   }
   r.mudancas.push_back(RodaEmP(outra, "INSERT INTO P (ID, NOME, ORIGEM, W) VALUES (500, 'b', 'B', 5)", {}));
