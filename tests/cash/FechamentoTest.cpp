@@ -1,6 +1,10 @@
 // The two closing reports over one fixture day: the value of every line, the PDF of each report,
 // the operator closing and what the reports show after it.
 #include <gtest/gtest.h>
+#include <ibase.h>
+
+#include <chrono>
+#include <thread>
 
 #include "CaixaFixture.h"
 #include "cash/FechamentoOperador.h"
@@ -8,6 +12,8 @@
 #include "cash/LancamentoCaixa.h"
 #include "cash/RelatoriosCaixa.h"
 #include "config/tabelas/Reconstrucoes.h"
+#include "db/TerminalSchema.h"
+#include "platform/db/SchemaMigrator.h"
 #include "tests/config/tabelas/TabelasTeste.h"
 
 namespace morvela::cash::teste {
@@ -339,6 +345,45 @@ TEST_F(Fechamento, OperatorClosingClosesTheOperatorsOpenRowsAtEveryTerminalAndEm
   // A new opening balance is accepted the same day; a second run closes nothing.
   EXPECT_FALSE(ExisteSaldoInicialAberto(Db(), kDia, kOperador));
   EXPECT_EQ(FechaOperador(Db(), kOperador), 0u);
+}
+
+// Another terminal's schema upgrade drops the indexes the closing reports read through while this terminal's
+// report statements sit idle: once this terminal has been idle a while (the other starts again a moment later)
+// the upgrade goes through, and this terminal's next reports read what the tables hold now.
+TEST_F(Fechamento, AnotherTerminalsUpgradeDropsTheIndexesOfTheIdleReports) {
+  db::Database terminal;
+  terminal.Connect(banco->Params());
+  const FigurasCaixa dia = CalculaFechamentoDia(terminal, Filtro());
+  ASSERT_FALSE(CalculaFechamentoTurno(terminal, Filtro()).especies.empty());
+  terminal.CommitRetaining();
+
+  std::vector<db::SchemaScript> scripts = schema::TerminalScripts();
+  scripts.push_back({schema::LatestTerminalVersion() + 1, "sem_indices_do_caixa",
+                     "DROP INDEX IDX_CAIXA_DIA_TIPO;\nDROP INDEX IDX_CAIXA_TURNO;\n"});
+  // The other terminal starts a moment after this one's idle statements were freed (a connection keeps one
+  // idle for 10 s), and once more a second later while the drop is refused, for well beyond that time.
+  std::this_thread::sleep_for(std::chrono::seconds(11));
+  const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  for (;;) {
+    try {
+      db::SchemaMigrator(Db()).Apply(scripts);
+      break;
+    } catch (const db::DatabaseError& e) {
+      ASSERT_TRUE(e.HasCode(isc_obj_in_use)) << e.Message();
+      ASSERT_LT(std::chrono::steady_clock::now(), limite) << e.Message();
+    }
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+  }
+  db::Query indices(Db());
+  indices.SQL.Add("select count(*) from RDB$INDICES where RDB$INDEX_NAME in ('IDX_CAIXA_DIA_TIPO', 'IDX_CAIXA_TURNO')");
+  indices.Open();
+  EXPECT_EQ(indices.Fields(0).AsInteger(), 0);
+
+  // The other terminal closes the operator's shift; this one's reports see it.
+  EXPECT_EQ(FechaOperador(Db(), kOperador), 25u);
+  EXPECT_TRUE(CalculaFechamentoTurno(terminal, Filtro()).especies.empty());
+  EXPECT_EQ(LinhasEspecie(CalculaFechamentoDia(terminal, Filtro())), LinhasEspecie(dia));
+  EXPECT_EQ(V(CalculaFechamentoDia(terminal, Filtro()).totalDinheiro), "270,00");
 }
 
 TEST_F(Fechamento, TerminalNumberAsTyped) {

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
-#include <iterator>
 #include <memory>
 #include <utility>
 
@@ -119,74 +118,6 @@ void Query::Impl::ReleaseStatement() noexcept {
   names.clear();
   preparedVersion = ~std::uint64_t{0};
 }
-
-namespace detail {
-
-void StatementPool::Free(Idle& s, bool lost) noexcept {
-  ReleaseMeta(s.in);
-  ReleaseMeta(s.out);
-  ReleaseMeta(s.stmtIn);
-  if (!s.stmt) return;
-  if (!lost) {
-    Status st;
-    try {
-      s.stmt->free(&st);
-      s.stmt = nullptr;
-      return;
-    } catch (const Firebird::FbException&) {}
-  }
-  s.stmt->release();
-  s.stmt = nullptr;
-}
-
-bool StatementPool::Take(const std::string& text, Query::Impl& m) {
-  for (auto it = idle_.rbegin(); it != idle_.rend(); ++it) {
-    if (it->text != text) continue;
-    Idle& s = *it;
-    m.stmt = s.stmt;
-    m.stmtIn = s.stmtIn;
-    m.out = s.out;
-    m.columns = std::move(s.columns);
-    m.names = std::move(s.names);
-    m.outLength = s.outLength;
-    m.blobColumns = s.blobColumns;
-    m.in = s.in;
-    m.inSignature = std::move(s.inSignature);
-    m.inBuffer = std::move(s.inBuffer);
-    idle_.erase(std::next(it).base());
-    return true;
-  }
-  return false;
-}
-
-void StatementPool::Give(Query::Impl& m) {
-  Idle s;
-  s.text = m.preparedText;
-  if (idle_.size() >= kMaximo) {
-    Free(idle_.front(), false);
-    idle_.pop_front();
-  }
-  idle_.emplace_back();
-  Idle& kept = idle_.back();
-  kept.text = std::move(s.text);
-  kept.stmt = std::exchange(m.stmt, nullptr);
-  kept.stmtIn = std::exchange(m.stmtIn, nullptr);
-  kept.out = std::exchange(m.out, nullptr);
-  kept.columns = std::move(m.columns);
-  kept.names = std::move(m.names);
-  kept.outLength = m.outLength;
-  kept.blobColumns = m.blobColumns;
-  kept.in = std::exchange(m.in, nullptr);
-  kept.inSignature = std::move(m.inSignature);
-  kept.inBuffer = std::move(m.inBuffer);
-}
-
-void StatementPool::Clear(bool lost) noexcept {
-  for (Idle& s : idle_) Free(s, lost);
-  idle_.clear();
-}
-
-}  // namespace detail
 
 Query::Query(Database& db) : db_(db), impl_(std::make_unique<Impl>()) {}
 

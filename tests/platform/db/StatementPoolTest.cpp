@@ -1,10 +1,17 @@
 // The statements a connection keeps prepared between Query objects of the same text: each Query reads what the
-// table holds now with its own parameters, two of one text at once keep their own rows, and a change of
-// metadata on the connection runs while statements over the same table wait idle.
-#include "DbFixture.h"
+// table holds now with its own parameters, two of one text at once keep their own rows, a change of metadata
+// on the connection runs while statements over the same table wait idle, and another attachment's change of
+// metadata finds them freed once the connection has been idle a while.
+#include <ibase.h>
 
+#include <chrono>
+#include <iterator>
+#include <thread>
+
+#include "DbFixture.h"
 #include "platform/db/Database.h"
 #include "platform/db/DatabaseError.h"
+#include "platform/db/StatementPool.h"
 
 using namespace morvela;
 using namespace morvela::db;
@@ -93,4 +100,142 @@ TEST_F(DbTest, ComandoGuardadoNaoSobreviveAReconexao) {
   EXPECT_EQ(Le(db(), 1), Currency::ParsePlain("1.00"));
   Insere(db(), 2, "2.00");
   EXPECT_EQ(Le(db(), 2), Currency::ParsePlain("2.00"));
+}
+
+namespace {
+
+// What another attachment (another terminal on the server, the database tool) does to a table this connection's
+// statements used: the kinds of change the program makes at run time (a trigger dropped, a trigger made
+// inactive, a generator set, a column added, an index dropped or created, as the schema upgrade, the master-data
+// load and the tables' CSV load do) and the table's own drop and changes.
+const char* const kMudancasDeOutraConexao[] = {
+    "DROP INDEX IDX_P_NOME",
+    "DROP TRIGGER P_MARCA",
+    "CREATE OR ALTER TRIGGER P_NUMERA FOR P INACTIVE BEFORE INSERT POSITION 0 AS BEGIN\n"
+    "IF (NEW.ID IS NULL) THEN NEW.ID = GEN_ID(G_P, 1); END",
+    "SET GENERATOR G_P TO 100",
+    "ALTER TABLE P ADD W INTEGER",
+    "ALTER TABLE P DROP V",
+    "ALTER TABLE P ALTER ORIGEM TYPE VARCHAR(40)",
+    "ALTER PROCEDURE SP_P (X INTEGER) RETURNS (Y INTEGER) AS BEGIN Y = X + 2; SUSPEND; END",
+    "CREATE INDEX IDX_P_ID_NOME ON P (ID, NOME)",
+    "DROP TABLE P",
+};
+
+void CriaObjetosDeP(Database& d) {
+  for (const char* ddl : {
+           "CREATE SEQUENCE G_P",
+           "CREATE TABLE P (ID INTEGER NOT NULL PRIMARY KEY, NOME VARCHAR(20), V INTEGER, ORIGEM VARCHAR(10))",
+           "CREATE INDEX IDX_P_NOME ON P (NOME)",
+           "CREATE INDEX IDX_P_ORIGEM ON P (ORIGEM)",
+           "CREATE TRIGGER P_NUMERA FOR P ACTIVE BEFORE INSERT POSITION 0 AS BEGIN\n"
+           "IF (NEW.ID IS NULL) THEN NEW.ID = GEN_ID(G_P, 1); END",
+           "CREATE TRIGGER P_MARCA FOR P ACTIVE BEFORE INSERT POSITION 1 AS BEGIN\n"
+           "IF (NEW.ORIGEM IS NULL) THEN NEW.ORIGEM = 'GATILHO'; END",
+           "CREATE PROCEDURE SP_P (X INTEGER) RETURNS (Y INTEGER) AS BEGIN Y = X + 1; SUSPEND; END",
+       })
+    d.ExecuteImmediate(ddl);
+  d.Commit();
+}
+
+// One statement of the terminal's kinds on P, its outcome as text: the rows (each column's name and value) or
+// Firebird's message.
+std::string RodaEmP(Database& d, const char* sql, const std::vector<std::pair<const char*, std::string>>& params) {
+  try {
+    Query q(d);
+    q.SQL.Add(sql);
+    for (const auto& [nome, valor] : params) q.ParamByName(nome).AsString(valor);
+    q.ExecSQL();
+    std::string linhas = "ok";
+    for (; !q.Eof(); q.Next())
+      for (std::size_t i = 0; i < q.FieldCount(); ++i)
+        linhas += " " + q.Fields(i).Name() + "=" + (q.Fields(i).IsNull() ? "null" : q.Fields(i).AsString());
+    return linhas;
+  } catch (const DatabaseError& e) {
+    d.RollbackRetaining();
+    return e.Message();
+  }
+}
+
+// The terminal's work on P (reads through each index, inserts through the triggers, the procedure, the
+// generator), committed as the terminal commits: retaining its one transaction.
+std::vector<std::string> TrabalhaEmP(Database& d, const std::string& nome) {
+  std::vector<std::string> r = {
+      RodaEmP(d, "INSERT INTO P (NOME) VALUES (:NOME)", {{"NOME", nome}}),
+      RodaEmP(d, "INSERT INTO P (ID, NOME) VALUES (:ID, :NOME)",
+              {{"ID", nome == "a" ? "1000" : "2000"}, {"NOME", nome}}),
+      RodaEmP(d, "SELECT ID, NOME, V FROM P WHERE NOME = :NOME ORDER BY ID", {{"NOME", nome}}),
+      RodaEmP(d, "SELECT * FROM P WHERE ORIGEM = :ORIGEM ORDER BY ID", {{"ORIGEM", "B"}}),
+      RodaEmP(d, "SELECT COUNT(*) AS N FROM P WHERE ORIGEM = :ORIGEM", {{"ORIGEM", "GATILHO"}}),
+      RodaEmP(d, "SELECT Y FROM SP_P(:X)", {{"X", "1"}}),
+      RodaEmP(d, "SELECT GEN_ID(G_P, 1) AS G FROM RDB$DATABASE", {}),
+  };
+  d.CommitRetaining();
+  return r;
+}
+
+struct MudancaDeOutraConexao {
+  std::vector<std::string> mudancas;  // each change of kMudancasDeOutraConexao: "ok" or Firebird's refusal
+  std::vector<std::string> depois;    // the terminal's work after them
+};
+
+// The terminal works on P, then another attachment makes each change and writes a row of the new shape, and the
+// terminal works on P again. `comandosGuardados`: the terminal's statements stay idle in its pool meanwhile
+// (false: they are freed first, as with no statement kept).
+MudancaDeOutraConexao MudaComOTerminalOcioso(const dbtest::TestDatabase& t, bool comandosGuardados) {
+  Database terminal, outra;
+  terminal.Connect(t.Params());
+  outra.Connect(t.Params());
+  CriaObjetosDeP(outra);
+  TrabalhaEmP(terminal, "a");
+  if (!comandosGuardados) terminal.Pool()->Clear(false);
+  MudancaDeOutraConexao r;
+  // The other attachment comes a moment after the terminal's idle time; while the first change is refused it
+  // tries again each second, for as long again.
+  if (comandosGuardados) std::this_thread::sleep_for(detail::StatementPool::kOcioso + std::chrono::seconds(1));
+  const auto limite = std::chrono::steady_clock::now() + detail::StatementPool::kOcioso;
+  for (const char* ddl : kMudancasDeOutraConexao) {
+    for (;;) {
+      try {
+        outra.ExecuteImmediate(ddl);
+        outra.Commit();
+        r.mudancas.push_back("ok");
+        break;
+      } catch (const DatabaseError& e) {
+        outra.Rollback();
+        if (!r.mudancas.empty() || !e.HasCode(isc_obj_in_use) || std::chrono::steady_clock::now() > limite) {
+          r.mudancas.push_back(e.Message());
+          break;
+        }
+      }
+      std::this_thread::sleep_for(std::chrono::seconds(1));
+    }
+  }
+  r.mudancas.push_back(RodaEmP(outra, "INSERT INTO P (ID, NOME, ORIGEM, W) VALUES (500, 'b', 'B', 5)", {}));
+  outra.Commit();
+  r.depois = TrabalhaEmP(terminal, "b");
+  return r;
+}
+
+}  // namespace
+
+// Another attachment changes what this connection's idle statements used: once the connection has been idle for
+// the pool's idle time, every change goes through or is refused just as with no statement kept, and the
+// terminal's next statements see the new shape (no dropped trigger fired, no dropped column read, the added
+// column and the rows written since) and fail on nothing a new preparation would not fail on.
+TEST(StatementPoolOutraConexao, MudancaDeMetadadosComComandosOciososComoSemComandosGuardados) {
+  const auto semGuardar = dbtest::TestDatabase::Empty();
+  const auto guardando = dbtest::TestDatabase::Empty();
+  const MudancaDeOutraConexao esperado = MudaComOTerminalOcioso(*semGuardar, false);
+  // The reference itself: the changes Firebird lets through while the terminal's transaction holds P.
+  ASSERT_EQ(esperado.mudancas.size(), std::size(kMudancasDeOutraConexao) + 1);
+  for (std::size_t i = 0; i < 6; ++i) EXPECT_EQ(esperado.mudancas[i], "ok") << kMudancasDeOutraConexao[i];
+  EXPECT_EQ(esperado.mudancas.back(), "ok");
+  EXPECT_EQ(esperado.depois[3], "ok ID=500 NOME=b ORIGEM=B W=5");
+  EXPECT_EQ(esperado.depois[4], "ok N=2") << "the rows written since are not marked by the dropped trigger";
+  EXPECT_EQ(esperado.depois[6], "ok G=101");
+
+  const MudancaDeOutraConexao ocioso = MudaComOTerminalOcioso(*guardando, true);
+  EXPECT_EQ(ocioso.mudancas, esperado.mudancas);
+  EXPECT_EQ(ocioso.depois, esperado.depois);
 }
