@@ -4,6 +4,7 @@
 #include <array>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 
 #include "fiscal/document/DocumentValidator.h"
 #include "fiscal/document/XmlElementRules.h"
@@ -202,10 +203,18 @@ std::string AjustarNro(bool ajustar, std::string_view nro) {
 }
 
 bool XmlEstaAssinado(std::string_view xml) {
-  std::string lower(xml);
-  std::transform(lower.begin(), lower.end(), lower.begin(),
-                 [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; });
-  return lower.find("<signature") != std::string::npos;
+  // The signer's spelling first (memmem skips along the text); then "<signature" in any letter case, looked for
+  // at each '<' without a lowered copy of the text.
+  constexpr std::string_view kAssinatura = "<Signature";
+  if (memmem(xml.data(), xml.size(), kAssinatura.data(), kAssinatura.size()) != nullptr) return true;
+  constexpr std::string_view kMarca = "<signature";
+  const auto igual = [](char minuscula, char c) { return (c >= 'A' && c <= 'Z' ? c + 32 : c) == minuscula; };
+  for (auto p = xml.find('<'); p != std::string_view::npos && xml.size() - p >= kMarca.size();
+       p = xml.find('<', p + 1)) {
+    if (std::equal(kMarca.begin() + 1, kMarca.end(), xml.begin() + static_cast<std::ptrdiff_t>(p) + 1, igual))
+      return true;
+  }
+  return false;
 }
 
 }  // namespace morvela::fiscal
