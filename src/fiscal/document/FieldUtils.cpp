@@ -4,10 +4,10 @@
 #include <array>
 #include <chrono>
 #include <cstdlib>
-#include <cstring>
 
 #include "fiscal/document/DocumentValidator.h"
 #include "fiscal/document/XmlElementRules.h"
+#include "platform/types/BuscaTexto.h"
 #include "platform/types/Digits.h"
 
 namespace morvela::fiscal {
@@ -203,10 +203,9 @@ std::string AjustarNro(bool ajustar, std::string_view nro) {
 }
 
 bool XmlEstaAssinado(std::string_view xml) {
-  // The signer's spelling first (memmem skips along the text); then "<signature" in any letter case, looked for
-  // at each '<' without a lowered copy of the text.
-  constexpr std::string_view kAssinatura = "<Signature";
-  if (memmem(xml.data(), xml.size(), kAssinatura.data(), kAssinatura.size()) != nullptr) return true;
+  // The signer's spelling first, found quickly; then "<signature" in any letter case, looked for at each '<'
+  // without a lowered copy of the text.
+  if (text::Encontra(xml, "<Signature") != std::string_view::npos) return true;
   constexpr std::string_view kMarca = "<signature";
   const auto igual = [](char minuscula, char c) { return (c >= 'A' && c <= 'Z' ? c + 32 : c) == minuscula; };
   for (auto p = xml.find('<'); p != std::string_view::npos && xml.size() - p >= kMarca.size();
