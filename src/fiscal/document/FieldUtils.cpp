@@ -7,6 +7,7 @@
 
 #include "fiscal/document/DocumentValidator.h"
 #include "fiscal/document/XmlElementRules.h"
+#include "platform/types/BuscaTexto.h"
 #include "platform/types/Digits.h"
 
 namespace morvela::fiscal {
@@ -202,10 +203,17 @@ std::string AjustarNro(bool ajustar, std::string_view nro) {
 }
 
 bool XmlEstaAssinado(std::string_view xml) {
-  std::string lower(xml);
-  std::transform(lower.begin(), lower.end(), lower.begin(),
-                 [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; });
-  return lower.find("<signature") != std::string::npos;
+  // The signer's spelling first, found quickly; then "<signature" in any letter case, looked for at each '<'
+  // without a lowered copy of the text.
+  if (text::Encontra(xml, "<Signature") != std::string_view::npos) return true;
+  constexpr std::string_view kMarca = "<signature";
+  const auto igual = [](char minuscula, char c) { return (c >= 'A' && c <= 'Z' ? c + 32 : c) == minuscula; };
+  for (auto p = xml.find('<'); p != std::string_view::npos && xml.size() - p >= kMarca.size();
+       p = xml.find('<', p + 1)) {
+    if (std::equal(kMarca.begin() + 1, kMarca.end(), xml.begin() + static_cast<std::ptrdiff_t>(p) + 1, igual))
+      return true;
+  }
+  return false;
 }
 
 }  // namespace morvela::fiscal

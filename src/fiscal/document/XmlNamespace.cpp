@@ -1,5 +1,7 @@
 #include "fiscal/document/XmlNamespace.h"
 
+#include "platform/types/BuscaTexto.h"
+
 namespace morvela::fiscal {
 
 namespace {
@@ -65,10 +67,10 @@ std::string_view ConteudoDoElemento(std::string_view xml, std::string_view tag) 
 
 std::string InserirNameSpace(std::string_view xml, std::string_view tag, std::string_view ns) {
   const std::string abertura = "<" + std::string(tag) + " xmlns";
-  const auto ini = xml.find(abertura);
+  const auto ini = text::Encontra(xml, abertura);
   if (ini != std::string_view::npos) {
     const std::string fecho = "</" + std::string(tag) + ">";
-    const auto fim = xml.find(fecho, ini);
+    const auto fim = text::Encontra(xml, fecho, ini);
     if (fim != std::string_view::npos) return Declaracao(xml) + std::string(xml.substr(ini, fim + fecho.size() - ini));
   }
   const std::string_view conteudo = ConteudoDoElemento(xml, tag);

@@ -18,6 +18,7 @@
 #include "fiscal/services/TPdkDFeDANFeReport.h"
 #include "fiscal/services/TPdkNFe.h"
 #include "fiscal/services/XmlDeclaracao.h"
+#include "platform/types/BuscaTexto.h"
 
 namespace morvela::fiscal {
 
@@ -25,15 +26,15 @@ namespace {
 
 // Text of the first element `tag` (or of the attribute value after `atributo=`) in a signed text.
 std::string PrimeiroTexto(const std::string& xml, const std::string& tag) {
-  const auto a = xml.find("<" + tag + ">");
+  const auto a = text::Encontra(xml, "<" + tag + ">");
   if (a == std::string::npos) return {};
   const auto ini = a + tag.size() + 2;
-  const auto fim = xml.find("</" + tag + ">", ini);
+  const auto fim = text::Encontra(xml, "</" + tag + ">", ini);
   return fim == std::string::npos ? std::string{} : xml.substr(ini, fim - ini);
 }
 
 std::string UriDaReferencia(const std::string& xml) {
-  const auto a = xml.find("Reference URI=");
+  const auto a = text::Encontra(xml, "Reference URI=");
   if (a == std::string::npos) return {};
   const auto q1 = xml.find('"', a);
   const auto q2 = q1 == std::string::npos ? q1 : xml.find('"', q1 + 1);
@@ -148,7 +149,7 @@ void NotaFiscal::TomarTextoDoEscritor() {
 
 void NotaFiscal::TomarTexto(std::string texto) {
   fXMLOriginal = std::move(texto);
-  if (fXMLOriginal.find("<Signature") != std::string::npos)
+  if (text::Encontra(fXMLOriginal, "<Signature") != std::string::npos)
     fXMLAssinado = fXMLOriginal;
   else
     fXMLAssinado.clear();
@@ -192,7 +193,7 @@ void NotaFiscal::Assinar() {
     // The regenerated text is what will be stored and sent: its infNFe must be exactly the one signed. When the
     // text up to the end of infNFe is byte for byte the signed one, its canonical form (and digest) is the same;
     // otherwise the digest is computed again.
-    const auto fimInf = assinado.find("</infNFe>");
+    const auto fimInf = text::Encontra(assinado, "</infNFe>");
     const bool mesmoTexto =
         fimInf != std::string::npos && fXMLOriginal.compare(0, fimInf + 9, assinado, 0, fimInf + 9) == 0;
     std::string motivo;

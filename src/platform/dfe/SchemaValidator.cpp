@@ -63,6 +63,42 @@ SchemaPtr SchemaCompilado(const std::string& arquivo, std::string& mensagem) {
   return compilado;
 }
 
+// The schema's validator plugged into the parser: the text is validated as it is read, without a tree.
+class ValidacaoNaLeitura final : public xml::SeguidorSax {
+ public:
+  explicit ValidacaoNaLeitura(xmlSchemaValidCtxt* ctxt) : ctxt_(ctxt) {}
+  bool Plugar(xmlSAXHandler** sax, void** dados) override {
+    plugue_ = xmlSchemaSAXPlug(ctxt_, sax, dados);
+    return plugue_ != nullptr;
+  }
+  void Desplugar() override {
+    valido_ = xmlSchemaIsValid(ctxt_) == 1;  // read before unplugging, which clears the validator's state
+    xmlSchemaSAXUnplug(plugue_);
+    plugue_ = nullptr;
+  }
+  bool Valido() const { return valido_; }
+
+ private:
+  xmlSchemaValidCtxt* ctxt_;
+  xmlSchemaSAXPlugPtr plugue_ = nullptr;
+  bool valido_ = false;
+};
+
+std::string MensagemDaValidacao(const ColetorErrosXml& coletor) {
+  return coletor.Vazio() ? std::string("Erro desconhecido na validação do Schema") : coletor.Texto();
+}
+
+// The text read into a tree and the tree validated.
+bool ValidarArvore(xmlSchemaValidCtxt& ctxt, std::string_view xml, std::string& mensagem) {
+  XmlDocPtr doc = LerXml(xml, mensagem);
+  if (!doc) return false;
+  ColetorErrosXml coletor;
+  xmlSchemaSetValidStructuredErrors(&ctxt, &ReceberErro, &coletor);
+  if (xmlSchemaValidateDoc(&ctxt, doc.get()) == 0) return true;
+  mensagem = MensagemDaValidacao(coletor);
+  return false;
+}
+
 }  // namespace
 
 bool ValidarContraSchema(std::string_view xml, const std::string& arquivoSchema, std::string& mensagem) {
@@ -70,22 +106,25 @@ bool ValidarContraSchema(std::string_view xml, const std::string& arquivoSchema,
   GarantirLibXml();
   SchemaPtr schema = SchemaCompilado(arquivoSchema, mensagem);
   if (!schema) return false;
-  std::string erroLeitura;
-  XmlDocPtr doc = LerXml(xml, erroLeitura);
-  if (!doc) {
-    mensagem = erroLeitura;
-    return false;
-  }
-  ColetorErrosXml coletor;
   std::unique_ptr<xmlSchemaValidCtxt, ValidadorSchemaFree> ctxt(xmlSchemaNewValidCtxt(schema.get()));
   if (!ctxt) {
     mensagem = "Erro desconhecido na validação do Schema";
     return false;
   }
+  ColetorErrosXml coletor;
   xmlSchemaSetValidStructuredErrors(ctxt.get(), &ReceberErro, &coletor);
-  const int resultado = xmlSchemaValidateDoc(ctxt.get(), doc.get());
-  if (resultado == 0) return true;
-  mensagem = coletor.Vazio() ? std::string("Erro desconhecido na validação do Schema") : coletor.Texto();
+  ValidacaoNaLeitura validacao(ctxt.get());
+  xml::Percurso percurso;
+  std::string erroLeitura;
+  if (!xml::PercorrerXml(xml, erroLeitura, validacao, percurso)) {
+    mensagem = erroLeitura;
+    return false;
+  }
+  // A repeated Id is refused by the ID type only on a tree: the text is read into one and validated again, so the
+  // verdict and its messages are the tree's.
+  if (percurso.idRepetido) return ValidarArvore(*ctxt, xml, mensagem);
+  if (validacao.Valido()) return true;
+  mensagem = MensagemDaValidacao(coletor);
   return false;
 }
 

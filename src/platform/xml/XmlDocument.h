@@ -90,6 +90,29 @@ struct OpcoesLeitura {
 // for text that is not well-formed, or "XML inválido ou vazio".
 XmlDocPtr LerXml(std::string_view texto, std::string& erro, const OpcoesLeitura& opcoes = {});
 
+// What follows a parse through the parser's SAX handler instead of reading a tree (a schema validator plugs itself
+// there): it wraps the handler and its data before the parse, and undoes that after it, before the parser is freed.
+class SeguidorSax {
+ public:
+  // False when it could not wrap them (the parse does not run).
+  virtual bool Plugar(xmlSAXHandler** sax, void** dados) = 0;
+  virtual void Desplugar() = 0;
+
+ protected:
+  ~SeguidorSax() = default;
+};
+
+// What a parse without a tree saw that only a tree can settle.
+struct Percurso {
+  // Two attributes named Id (or xml:id) with the same value: a schema's ID type refuses that, which its
+  // validation checks only on a tree.
+  bool idRepetido = false;
+};
+
+// Parses XML text as LerXml does, with the same refusals and messages, but builds no tree: `seguidor` sees each
+// element and text as it is read. False with the reason in `erro` when the text is not well-formed.
+bool PercorrerXml(std::string_view texto, std::string& erro, SeguidorSax& seguidor, Percurso& percurso);
+
 // Results of an XPath query over `doc`, with the namespace prefixes
 // registered (pairs of prefix and URI); nullptr when the expression is bad.
 XPathObjectPtr Consultar(xmlDoc* doc, const char* expressao,

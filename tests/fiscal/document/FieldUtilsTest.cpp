@@ -129,6 +129,10 @@ TEST(FieldHelpers, AjustarNroAndSignatureCheck) {
   EXPECT_FALSE(XmlEstaAssinado("<ds:Signature>"));  // only the unprefixed element counts
   EXPECT_TRUE(XmlEstaAssinado("<SIGNATURE>"));
   EXPECT_FALSE(XmlEstaAssinado("<NFe/>"));
+  EXPECT_TRUE(XmlEstaAssinado("<a><<b/><sIgNaTuRe"));  // at the very end, after other tags
+  EXPECT_FALSE(XmlEstaAssinado("<a/><signatur"));      // cut short
+  EXPECT_FALSE(XmlEstaAssinado("signature<"));
+  EXPECT_FALSE(XmlEstaAssinado(""));
 }
 
 TEST(DocumentValidator, Modulo11WithWeightLimit) {

@@ -23,6 +23,7 @@
 #include "fiscal/services/webservices/ServiceRequests.h"
 #include "platform/dfe/OpenSslSupport.h"
 #include "platform/dfe/XmlSupport.h"
+#include "platform/types/BuscaTexto.h"
 
 namespace morvela::fiscal {
 namespace {
@@ -272,8 +273,8 @@ void TNFeRecepcao::DefinirDadosMsg() {
   // Each signed note goes in as it was signed, from its NFe start tag to its end tag.
   for (int i = 0; i < fDono.NotasCount(); ++i) {
     const std::string& assinado = fDono.Nota(i).XMLAssinado();
-    const auto inicio = assinado.find("<NFe");
-    const auto fim = inicio == std::string::npos ? inicio : assinado.find("</NFe>", inicio);
+    const auto inicio = text::Encontra(assinado, "<NFe");
+    const auto fim = inicio == std::string::npos ? inicio : text::Encontra(assinado, "</NFe>", inicio);
     if (fim == std::string::npos) continue;
     MensagemXml::Trecho(raiz, std::string_view(assinado).substr(inicio, fim + 6 - inicio));
   }

@@ -10,6 +10,7 @@
 #include "fiscal/document/XmlElementRules.h"
 #include "fiscal/services/webservices/ReplyXml.h"
 #include "platform/dfe/Canonicalization.h"
+#include "platform/types/BuscaTexto.h"
 
 namespace morvela::fiscal {
 namespace {
@@ -72,9 +73,9 @@ std::string ProtocoloDosCampos(const TProcNFe& p) {
 
 // The signed note inside nfeProc: from its first "<NFe xmlns" to the following "</NFe>", byte for byte.
 std::string CorpoDaNota(const std::string& xml) {
-  const auto inicio = xml.find("<NFe xmlns");
+  const auto inicio = text::Encontra(xml, "<NFe xmlns");
   if (inicio == std::string::npos) return {};
-  const auto fim = xml.find("</NFe>", inicio);
+  const auto fim = text::Encontra(xml, "</NFe>", inicio);
   if (fim == std::string::npos) return {};
   return xml.substr(inicio, fim + 6 - inicio);
 }

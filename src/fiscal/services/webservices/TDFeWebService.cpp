@@ -12,6 +12,7 @@
 
 #include "fiscal/document/ConversionsDFe.h"
 #include "fiscal/document/ConversionsNFe.h"
+#include "fiscal/document/FieldUtils.h"
 #include "fiscal/document/XmlElementRules.h"
 #include "fiscal/services/PdkNFeExceptions.h"
 #include "platform/dfe/Certificate.h"
@@ -183,7 +184,7 @@ void TDFeWebService::Transmitir() {
       throw EPdkDFeException("Data de Validade do Certificado já expirou: " + dfe::FormatarData(vencimento));
   }
   if ((fMimeType.empty() || EmMinusculas(fMimeType).find("xml") != std::string::npos) && !fEnvelopeSoap.empty() &&
-      EmMinusculas(fEnvelopeSoap).find("<signature") == std::string::npos)
+      !XmlEstaAssinado(fEnvelopeSoap))
     fEnvelopeSoap = ComDeclaracaoUtf8(fEnvelopeSoap);
 
   for (int tentativa = 1;; ++tentativa) {
