@@ -271,6 +271,9 @@ void Ligacao::Chama_FormaPagamento_API(VendaNaTela& form) {
   d.HabilitaDescontos = !(form.Venda.Marcas.Controle_Desconto_Item || !descontoItens.IsZero());
   d.HabilitaCancelaServico = d.HabilitaAlteraServico = botoesTaxa;
   d.SemCupomNFCE = form.SemCupomNFCE;
+  // Config.ini [TEF] USA_TEF "1" ("Desabilita TEF") keeps this terminal's payments off the card path; read
+  // at each payment, so the settings panel's save applies to the next one.
+  d.TEFDesligado = form.Ajustes().Configuracoes.configIni.chk_desabilta_TEF;
   d.CodigoUsuario = form.Venda.Operador.codigoUsuario;
   // The whole customer goes in, as it comes back into the form when the screen closes.
   d.Cliente = form.Venda.Cliente();

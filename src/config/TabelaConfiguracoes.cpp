@@ -92,6 +92,10 @@ void Leitura_Tabela_Configuracoes(db::Query& q, ConfiguracoesSettings& s, fiscal
   s.seTimeOut = AjustarTimeOut(db::Inteiro64(q, "TIMEOUT_NFE", kPodeFaltar));
   configuracoes.WebServices().SetTimeOut(s.seTimeOut);
 
+  // The receipt's print mode: 0 complete, 1 simplified; any other value leaves the selection as it was.
+  if (const std::string modo = Aparado(db::Texto(q, "MODO_IMPRESSAO", kPodeFaltar)); modo == "0" || modo == "1")
+    s.CB_modo_impressao = modo == "1" ? 1 : 0;
+
   // 3, 4. Selections that keep their state for a value out of range.
   if (auto v = db::InteiroAnulavel(q, "TIPO_PESQUISA", kPodeFaltar); v && *v >= 0 && *v <= 2) s.RG_Prior_Pesquisa = *v;
   if (auto v = db::InteiroAnulavel(q, "INDEX_PESQPDV", kPodeFaltar); v && *v >= 0 && *v <= 3) s.Rdg_padrao_filtro = *v;

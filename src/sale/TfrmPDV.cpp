@@ -6,6 +6,7 @@
 #include "platform/db/DatabaseError.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/EditHelpers.h"
+#include "platform/ui/QtText.h"
 #include "platform/ui/Termination.h"
 #include "platform/ui/WidgetHelpers.h"
 #include "sale/ItemEntryUiQt.h"
@@ -70,6 +71,8 @@ TfrmPDV::TfrmPDV(db::Database& banco, config::AjustesDoPDV& ajustes, ServicosDaV
   VersaoSistema = shell::versaoSistema();
   // The component's failures go to the daily log too; they are still raised (the hook never marks them handled).
   ajustes_.PdkNFe.OnGerarLog = [](const std::string& linha, bool&) { shell::GeraLog(linha); };
+  // "Visualizar Mensagem" ([WebService] Visualizar) shows each service's message in a box.
+  ajustes_.PdkNFe.OnExibirMensagem = [](const std::string& m) { ui::dialogs().message(ui::toQString(m)); };
 
   EdtCod_Oper = ui::newLineEdit(this, "EdtCod_Oper");
   EdtCod_Oper->setVisible(false);

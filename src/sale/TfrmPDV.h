@@ -314,6 +314,8 @@ class TfrmPDV : public ui::Form, public VendaNaTela {
   // Item entry (TfrmPDVItens.cpp): the grid and the entry; its state follows the order.
   void criaEntradaItens();
   void iniciaEntradaItens(bool retoma = false);
+  // The panel's switches read again into the item entry of the open sale (the scale as attached).
+  void releControlesDaEntrada();
   void abandonaEntradaItens();
   void aplicaStatus(const EstadoStatusServico& status);
   void aplicaConfiguracoes();

@@ -175,6 +175,7 @@ void TfrmPDV::RecarregaModulos() {
 
 void TfrmPDV::AplicaConfiguracoesLidas() {
   aplicaConfiguracoes();
+  releControlesDaEntrada();
   if (mostrado_ && servicos_.ConfiguraComponente) servicos_.ConfiguraComponente(*this);
   if (mostrado_) LbData->setText(ui::toQString(TextoLbData(Venda.Terminal.pdv, cidadeEmpresa_, hoje())));
   RecarregaModulos();

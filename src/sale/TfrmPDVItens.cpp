@@ -72,6 +72,15 @@ void TfrmPDV::iniciaEntradaItens(bool retoma) {
     entrada_->IniciaVenda(Venda.NumeroPedido());
 }
 
+// The item entry follows the panel's switches from the next code on, in the sale already open too; the
+// checkout scale stays as it was attached when that sale began.
+void TfrmPDV::releControlesDaEntrada() {
+  if (!entrada_) return;
+  const std::string balanca = entrada_->controles.Usa_Bal_Checkout;
+  entrada_->controles = items::ControlesDaConfiguracao(ajustes_.Configuracoes.configIni, ajustes_.Configuracoes.tabela);
+  entrada_->controles.Usa_Bal_Checkout = balanca;
+}
+
 void TfrmPDV::abandonaEntradaItens() {
   // A finished sale was already closed (EncerraVenda): its ingredient rows stay for the stock.
   if (entrada_->VendaAberta)

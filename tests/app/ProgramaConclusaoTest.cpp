@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -308,4 +309,54 @@ TEST(ProgramaConclusao, PaymentScreensDrawerKeyGivesTheSaleScreensDrawerCommand)
               atendida ? QStringList{}
                        : QStringList{QString::fromUtf8("Abertura da gaveta ainda não disponível nesta versão.")});
   }
+}
+
+// On a shop with card payments (TBCONFIGURACOES USA_TEF 'S'), the terminal's Config.ini [TEF] USA_TEF "1"
+// ("Desabilita TEF") takes this terminal's payment screen off the card path: [F2] and [Esc] disabled; "0"
+// leaves them on.
+TEST(ProgramaConclusao, DesabilitaTEFDoTerminalTiraOCartaoDaTelaDePagamento) {
+  for (const bool desligado : {false, true}) {
+    SCOPED_TRACE(desligado ? "Desabilita TEF" : "TEF no terminal");
+    ui::resetTermination();
+    shelltest::TempHome home;
+    QTemporaryDir locks;
+    auto demo = std::make_unique<shelltest::ShellTestDatabase>(shelltest::ShellTestDatabase::Content::Demo);
+    const QString codigos[] = {Barras(demo->db(), 1)};
+    {
+      db::Query q(demo->db());
+      q.SQL.Add("update TBCONFIGURACOES set USA_TEF = 'S', TIPO_TEF = 2");
+      q.ExecSQL();
+      demo->db().Commit();
+    }
+    demo->db().Disconnect();
+    home.writeConfig("[BANCOS]\r\n" + demo->configLines() +
+                     "[VIDEO]\r\nRESVID=0\r\n[TEF]\r\nUSA_TEF=" + (desligado ? "1" : "0") + "\r\n");
+    home.writeDemoPdvIni();
+
+    ui::ScriptedDialogs script;
+    ui::ScopedDialogs scope{script};
+    testsupport::EntraComoCaixa(script);
+    script.onModal([&](QDialog& f) {
+      auto& pdv = dynamic_cast<sale::TfrmPDV&>(f);
+      QTest::keyClick(pdv.EdtCodigo, Qt::Key_F1);
+      testsupport::Escaneia(pdv, codigos);
+      QTest::keyClick(pdv.EdtCodigo, Qt::Key_F4);
+      QTest::keyClick(pdv.EdtCodigo, Qt::Key_F9);
+    });
+    bool f2 = !desligado, esc = !desligado;
+    script.onModal([&](QDialog& f) {
+      auto& tela = dynamic_cast<payment::TFrmFormaPagamento_API&>(f);
+      f2 = tela.BotaoDe(payment::Botao::F2)->isEnabled();
+      esc = tela.BotaoDe(payment::Botao::Esc)->isEnabled();
+      testsupport::DigitaDinheiro(tela, "100");
+      QTest::keyClick(tela.DBG_Forma, Qt::Key_F4);
+    });
+    script.answerConfirm(true);  // close the register
+
+    EXPECT_EQ(RodaPrograma(home, locks), 0);
+    EXPECT_TRUE(script.scriptUsed()) << script.messages().join("|").toStdString();
+    EXPECT_EQ(f2, !desligado);
+    EXPECT_EQ(esc, !desligado);
+  }
+  ui::resetTermination();
 }

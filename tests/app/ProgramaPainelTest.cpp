@@ -26,9 +26,11 @@
 #include <gtest/gtest.h>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -244,5 +246,75 @@ TEST(ProgramaPainel, TheScaleTestsAnswersAreWrittenBesideTheProgramOnClose) {
   EXPECT_NE(linhas[0].find("#2 0 1 , 2 5 0 #3"), std::string::npos) << linhas[0];
   EXPECT_EQ(linhas[1], std::string(80, '-'));
   EXPECT_NE(linhas[2].find("#2 0 0 , 0 0 0 #3"), std::string::npos) << linhas[2];
+  ui::resetTermination();
+}
+
+// "Prioridade de Pesquisa" changed on the panel while a sale is open is the lookup of that sale's next code:
+// product 2's alternative code is product 1's barcode, so the barcode scanned after the save rings product 2
+// once the alternative code comes first, and product 1 while the barcode does.
+TEST(ProgramaPainel, PrioridadeDePesquisaGravadaValeParaAVendaJaAberta) {
+  const struct {
+    const char* opcao;
+    int produto;
+  } casos[] = {{"Código Alternativo", 2}, {"Código de Barras", 1}};
+  for (const auto& caso : casos) {
+    SCOPED_TRACE(caso.opcao);
+    ui::resetTermination();
+    auto banco = std::make_unique<shelltest::ShellTestDatabase>(shelltest::ShellTestDatabase::Content::Demo);
+    QString barras;
+    {
+      db::Query q(banco->db());
+      q.SQL.Add("select CODBARRAS from PRODUTOS where CODIGO = 1");
+      q.Open();
+      barras = QString::fromStdString(q.FieldByName("CODBARRAS").AsString());
+      db::Query u(banco->db());
+      u.SQL.Add("update PRODUTOS set CODIGOALTERNATIVO = :B where CODIGO = 2");
+      u.ParamByName("B").AsString(barras.toStdString());
+      u.ExecSQL();
+      db::Query t(banco->db());
+      t.SQL.Add(caso.produto == 2 ? "update TBCONFIGURACOES set TIPO_PESQUISA = 1"
+                                  : "update TBCONFIGURACOES set TIPO_PESQUISA = 2");
+      t.ExecSQL();
+      banco->db().Commit();
+    }
+    banco->db().Disconnect();
+    shelltest::TempHome home;
+    home.writeProgramHome(*banco);
+    QTemporaryDir locks;
+
+    ui::ScriptedDialogs script;
+    ui::ScopedDialogs scope{script};
+    EntraComo(script, "ADMIN", "ADMIN");  // the supervisor: the panel and the open sale's cancelling
+    std::vector<int> produtos;
+    script.onModal([&](QDialog& f) {
+      auto& pdv = dynamic_cast<sale::TfrmPDV&>(f);
+      QTest::keyClick(pdv.EdtCodigo, Qt::Key_F1);
+      QTest::keyClick(pdv.EdtCodigo, Qt::Key_F11);  // the sale stays open behind the panel
+      const QString codigos[] = {barras};
+      testsupport::Escaneia(pdv, codigos);
+      for (const auto& l : pdv.Cds_Itens.Linhas()) produtos.push_back(l.CODPRODUTO);
+      QTest::keyClick(pdv.EdtCodigo, Qt::Key_F9);
+    });
+    script.onModal([](QDialog& f) { QTest::keyClick(&dynamic_cast<cash::TfrmMenuFiscal&>(f), Qt::Key_F8); });
+    script.onModal([&](QDialog& f) {
+      auto& painel = dynamic_cast<config::painel::TfrmPainelConfiguracoes&>(f);
+      auto* grupo = painel.findChild<QGroupBox*>("RG_Prior_Pesquisa");
+      ASSERT_NE(grupo, nullptr);
+      for (auto* r : grupo->findChildren<QRadioButton*>())
+        if (r->text() == QString::fromUtf8(caso.opcao)) r->click();
+      painel.btnSalvarConfig->click();
+      painel.BtFinaliza->click();
+    });
+    script.answerConfirm(true);  // close the register
+
+    const int r = testsupport::RodaProgramaDeTeste(home, locks, [](sale::TfrmPDV& form, db::Database& b) {
+      cash::GanchosMenuFiscal menu;
+      app::LigaPainel(form, b, menu, {});
+      app::LigaMenuFiscal(form, b, std::move(menu));
+    });
+    EXPECT_EQ(r, 0);
+    EXPECT_TRUE(script.scriptUsed()) << script.messages().join("|").toStdString();
+    EXPECT_EQ(produtos, std::vector<int>{caso.produto});
+  }
   ui::resetTermination();
 }

@@ -106,6 +106,10 @@ TEST_F(TabelaConfig, LoadEdgeCases) {
          EXPECT_TRUE(c.Chk_preco);  // boxes keep their state
        }},
       {"IMPORTA_CLI_VOXA = '1'", [](const ConfiguracoesSettings& c) { EXPECT_TRUE(c.ImportaClientesVOXA); }},
+      // The print mode chosen on the panel is the next start's; a value of neither item leaves the selection.
+      {"MODO_IMPRESSAO = '1'", [](const ConfiguracoesSettings& c) { EXPECT_EQ(c.CB_modo_impressao, 1); }},
+      {"MODO_IMPRESSAO = '7'", [](const ConfiguracoesSettings& c) { EXPECT_EQ(c.CB_modo_impressao, 3); }},
+      {"MODO_IMPRESSAO = NULL", [](const ConfiguracoesSettings& c) { EXPECT_EQ(c.CB_modo_impressao, 3); }},
   };
   Preparar();
   for (const Caso& k : casos) {
@@ -113,13 +117,14 @@ TEST_F(TabelaConfig, LoadEdgeCases) {
     ConfiguracoesSettings c;
     c.RG_Prior_Pesquisa = 2;
     c.Chk_preco = true;
+    c.CB_modo_impressao = 3;
     Leitura_Tabela_Configuracoes(*ibconf, c, nfe, "1", fb);
     SCOPED_TRACE(k.update);
     k.confere(c);
     Executar(
         "UPDATE TBCONFIGURACOES SET CONTROLA_EST = 'S', TIMEOUT_NFE = 5000, TIPO_PESQUISA = 1, "
         "TAMANHO_CODBAL = 6, COBRA_SERVICO = 'N', CTRL_VENDA = 0, CONFIG_BAL = 0, BAL_PESO = 0, "
-        "BAL_PRECO = 0, IMPORTA_CLI_VOXA = '0'");
+        "BAL_PRECO = 0, IMPORTA_CLI_VOXA = '0', MODO_IMPRESSAO = '0'");
   }
 }
 
@@ -175,6 +180,7 @@ TEST_F(TabelaConfig, SaveWritesTheWholeRowAndReloads) {
   EXPECT_EQ(l.EDT_MAXVENDA, "1.500,00");
   EXPECT_EQ(l.Rdg_Tamanho_DigitosBalanca, 1);
   EXPECT_FALSE(l.CHK_permite_estoque_negativo);
+  EXPECT_EQ(l.CB_modo_impressao, 1);
 }
 
 TEST_F(TabelaConfig, ScaleLabelsOffLeaveWeightAndPriceAlone) {

@@ -29,6 +29,8 @@ class TPdkDFe {
                          const std::string& SoapAction, bool& Retentar, bool& Tratado)>;
   using TTransmitted = std::function<void(const std::string& XML, int HTTPResultCode)>;
   using TNotify = std::function<void()>;
+  // A message box with a service's message, given by the program's window layer.
+  using TExibirMensagem = std::function<void(const std::string& Msg)>;
 
   virtual ~TPdkDFe();
   TPdkDFe(const TPdkDFe&) = delete;
@@ -42,6 +44,8 @@ class TPdkDFe {
   TTransmitError OnTransmitError;
   TTransmitted OnTransmitted;
   TNotify OnStatusChange;
+  // Shows each service's closing message that no log hook handled, while WebServices.Visualizar is on.
+  TExibirMensagem OnExibirMensagem;
 
   // Saves an XML text (UTF-8 with its declaration) as a file, atomically. NomeArquivo may carry its folder;
   // else aPath, else Arquivos.PathSalvar. False only when the log hook handled the failure. AguardaDisco

@@ -41,6 +41,9 @@ class DonoComponente final : public IDonoServicos {
   TConfiguracoesNFe& Configuracoes() override { return fNFe.Configuracoes(); }
   dfe::TDFeSSL& SSL() override { return fNFe.SSL(); }
   void FazerLog(const std::string& Msg, bool& Tratado) override { fNFe.FazerLog(Msg, Tratado); }
+  void ExibirMensagem(const std::string& Msg) override {
+    if (fNFe.OnExibirMensagem) fNFe.OnExibirMensagem(Msg);
+  }
   void GerarException(const std::string& Msg, const std::exception* E) override { fNFe.GerarException(Msg, E); }
   bool Gravar(const std::string& NomeArquivo, const std::string& ConteudoXML, const std::string& aPath,
               bool ConteudoEhUTF8) override {

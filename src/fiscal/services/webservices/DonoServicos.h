@@ -50,6 +50,8 @@ class IDonoServicos {
   virtual dfe::TDFeSSL& SSL() = 0;
   // Tratado := true when the log hook took the message.
   virtual void FazerLog(const std::string& Msg, bool& Tratado) = 0;
+  // A message box with Msg ("Visualizar Mensagem"), when the program gave one.
+  virtual void ExibirMensagem(const std::string& Msg) = 0;
   // Raises EPdkDFeException with Msg (+ CRLF + E's message); returns only when the log hook handled it.
   virtual void GerarException(const std::string& Msg, const std::exception* E) = 0;
   virtual bool Gravar(const std::string& NomeArquivo, const std::string& ConteudoXML, const std::string& aPath,

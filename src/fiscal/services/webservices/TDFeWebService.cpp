@@ -98,11 +98,12 @@ void TDFeWebService::LevantarErro(const std::string& Msg, const std::exception* 
   throw EErroTratado();
 }
 
-void TDFeWebService::RegistrarLog(const std::string& Msg, bool /*Exibir*/) {
-  // No message box here: WebServices.Visualizar is off in this system and this layer has no window.
+void TDFeWebService::RegistrarLog(const std::string& Msg, bool Exibir) {
   if (Msg.empty()) return;
   bool tratado = false;
   fDono.FazerLog(Msg, tratado);
+  // "Visualizar Mensagem": the message goes to a box too; this layer has no window, the program gives the box.
+  if (!tratado && Exibir && fConfiguracoes.WebServices().Visualizar()) fDono.ExibirMensagem(Msg);
 }
 
 void TDFeWebService::PrepararServico() {

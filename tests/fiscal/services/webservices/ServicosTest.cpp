@@ -87,6 +87,31 @@ TEST_F(Servicos, StatusDaAutorizacaoSincronaNoLogTrazAChaveDoProtocolo) {
   EXPECT_NE(status->find("\r\nchNFe: " + chave + " \r\n"), std::string::npos) << *status;
 }
 
+// "Visualizar Mensagem" on: the service's closing message, which no log hook handled, goes to the message box
+// the program gives; off, or handled by the log hook, no box.
+TEST_F(Servicos, VisualizarMostraAMensagemDoServicoNaCaixa) {
+  const struct {
+    bool visualizar, logTrata;
+    bool caixa;
+  } casos[] = {{true, false, true}, {false, false, false}, {true, true, false}};
+  for (const auto& c : casos) {
+    SCOPED_TRACE(std::to_string(c.visualizar) + std::to_string(c.logTrata));
+    std::vector<std::string> caixas;
+    pdk->OnExibirMensagem = [&](const std::string& m) { caixas.push_back(m); };
+    pdk->OnGerarLog = [&](const std::string&, bool& tratado) { tratado = c.logTrata; };
+    pdk->Configuracoes().WebServices().SetVisualizar(c.visualizar);
+    ASSERT_TRUE(pdk->StatusServico());
+    pdk->OnGerarLog = nullptr;
+    pdk->OnExibirMensagem = nullptr;
+    if (!c.caixa) {
+      EXPECT_TRUE(caixas.empty());
+      continue;
+    }
+    ASSERT_EQ(caixas.size(), 1u) << "the closing message only, not the opening one";
+    EXPECT_NE(caixas[0].find("107"), std::string::npos) << caixas[0];
+  }
+}
+
 // The position rule the retransmission of stored sales cuts the key and protocol with (1-based).
 struct Posicoes {
   size_t chave, recibo, protocolo;
