@@ -33,6 +33,7 @@
 #include "sefaz-double/OtherServices.h"
 #include "sefaz-double/SefazDouble.h"
 #include "tests/support/AutoridadeDaCasa.h"
+#include "tests/support/Teclado.h"
 #include "tests/support/TextosInteiros.h"
 #include "tests/support/caminhos/Caminhos.h"
 
@@ -98,21 +99,9 @@ class SaidaDoDia : public print::report::SaidaRelatorios {
   std::vector<Pedido> pedidos;
 };
 
-// The key goes where the keyboard is: the widget with the focus in `janela`, else the window itself.
-QWidget* Foco(QWidget& janela) {
-  QWidget* f = janela.focusWidget();
-  return f && f->window() == &janela ? f : &janela;
-}
-void Tecla(QWidget& janela, int tecla, Qt::KeyboardModifiers mods = Qt::NoModifier) {
-  // An Alt letter reaches the buttons of the active window only: the window on top is the active one, as a
-  // window manager makes it (the offscreen display has none).
-  if (mods & Qt::AltModifier) {
-    janela.activateWindow();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(&janela));
-  }
-  QTest::keyClick(Foco(janela), static_cast<Qt::Key>(tecla), mods);
-}
-void Digita(QWidget& janela, const QString& texto) { QTest::keyClicks(Foco(janela), texto); }
+using testsupport::Digita;
+using testsupport::NomeDoFoco;
+using testsupport::Tecla;
 
 // The supervisor's login, asked for an operation the operator may not do.
 void Supervisor(ui::ScriptedDialogs& script) {
@@ -135,11 +124,6 @@ void PagaEmDinheiro(QDialog& p, const char* valor) {
   ASSERT_EQ(tela.DBG_Forma->currentRow(), dinheiro);
   Digita(p, valor);
   Tecla(p, Qt::Key_Return);
-}
-
-std::string NomeDoFoco(QWidget& janela) {
-  QWidget* f = janela.focusWidget();
-  return f ? f->objectName().toStdString() : std::string("(nenhum)");
 }
 
 class DiaDeLoja : public ::testing::Test {

@@ -107,6 +107,8 @@ TFRM_TELE_ENTREGA::TFRM_TELE_ENTREGA(ModeloTeleEntrega& modelo, QWidget* owner) 
        {Btn_Novo, Btn_Editar, Btn_Gravar, Btn_Cancelar, Btn_Excluir, Btn_Imprimir, Btn_Sair, Btn_Cliente, Btn_Consulta})
     botoes->addWidget(b);
   raiz->addLayout(botoes);
+  ui::reachedByTab(
+      {Btn_Novo, Btn_Editar, Btn_Gravar, Btn_Cancelar, Btn_Excluir, Btn_Imprimir, Btn_Sair, Btn_Cliente, Btn_Consulta});
 
   // The receiver and the address.
   auto* dados = new QGroupBox(this);
@@ -150,6 +152,7 @@ TFRM_TELE_ENTREGA::TFRM_TELE_ENTREGA(ModeloTeleEntrega& modelo, QWidget* owner) 
   par("Observação", Edt_Observacao, 2);
   ++linha;
   Rxbtn_Cadastrar_Cliente = ui::newFKeyButton(dados, "Rxbtn_Cadastrar_Cliente", "Cadastrar Cliente");
+  ui::reachedByTab({Rxbtn_Cadastrar_Cliente});
   g->addWidget(Rxbtn_Cadastrar_Cliente, linha, 3);
   raiz->addWidget(dados);
 
@@ -197,6 +200,8 @@ TFRM_TELE_ENTREGA::TFRM_TELE_ENTREGA(ModeloTeleEntrega& modelo, QWidget* owner) 
   DBGrid_Historico =
       ui::newRowGrid(historico, "DBGrid_Historico", {"Data", QString::fromUtf8("Descrição"), "R$ valor Total"});
   hl->addWidget(DBGrid_Historico);
+  // Tab leaves a grid for the next control; Enter on an additional address uses it, as a double click does.
+  for (QTableWidget* grade : {DBGrid_Enderecos, DBGrid_Historico}) grade->setTabKeyNavigation(false);
   grades->addWidget(enderecos);
   grades->addWidget(historico);
   raiz->addLayout(grades, 1);
@@ -439,6 +444,10 @@ bool TFRM_TELE_ENTREGA::previewKey(QKeyEvent& e) {
                               Edt_endereco,    Edt_numero,    Edt_complemento, Edt_bairro,
                               Rxlookup_cidade, Edt_Ponto_Ref, Edt_Observacao,  RxDB_Motoboy,
                               Edt_valor_tele,  RxDB_Especie,  RxDB_Regiao,     Edt_valor_dinheiro};
+    if (atual == DBGrid_Enderecos) {
+      EnderecoDoubleClick(DBGrid_Enderecos->currentRow());
+      return true;
+    }
     if (atual == Edt_valor_tele) {
       const bool aceita =
           modelo_.DefineTaxa(Edt_valor_tele->text().toStdString(), ModeloTeleEntrega::OrigemTaxa::Enter);

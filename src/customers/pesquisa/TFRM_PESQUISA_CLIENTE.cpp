@@ -41,6 +41,9 @@ TFRM_PESQUISA_CLIENTE::TFRM_PESQUISA_CLIENTE(db::Database& banco, Opcoes opcoes,
   Btn_Selecionar = registro::NovoBotao(this, "Btn_Selecionar", "Selecionar");
   Btn_Cancelar = registro::NovoBotao(this, "Btn_Cancelar", "Cancelar");
   Btn_Sair = registro::NovoBotao(this, "Btn_Sair", "Sair - Esc");
+  // By keys: Tab goes from the edit to the list (the arrows move inside it) and on to every button.
+  DBGrid1->setTabKeyNavigation(false);
+  ui::reachedByTab({Btn_Cadastrar, Btn_Selecionar, Btn_Cancelar, Btn_Sair});
   connect(Btn_Cadastrar, &QPushButton::clicked, this, [this] { Btn_CadastrarClick(); });
   connect(Btn_Selecionar, &QPushButton::clicked, this, [this] { Btn_SelecionarClick(); });
   connect(Btn_Cancelar, &QPushButton::clicked, this, [this] { Btn_CancelarClick(); });

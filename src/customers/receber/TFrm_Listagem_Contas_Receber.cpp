@@ -79,9 +79,8 @@ QDateEdit* EdicaoData(QWidget* dono, const char* nome) {
 }
 
 QLineEdit* Total(QWidget* dono, const char* nome, const char* cor) {
-  auto* e = new QLineEdit("0,00", dono);
+  auto* e = ui::displayOnly(new QLineEdit("0,00", dono));
   e->setObjectName(nome);
-  e->setReadOnly(true);
   e->setAlignment(Qt::AlignRight);
   e->setStyleSheet(QString("color: %1; font-weight: bold;").arg(cor));
   return e;
@@ -173,10 +172,10 @@ TFrm_Listagem_Contas_Receber::TFrm_Listagem_Contas_Receber(ListagemContasReceber
   lc->addWidget(new QLabel(QString::fromUtf8("Identificação Cliente"), Painel_Cliente), 0, 0, 1, 2);
   Edt_CodCliente = new QLineEdit(Painel_Cliente);
   Edt_CodCliente->setObjectName("Edt_CodCliente");
-  Edt_CodCliente->setReadOnly(true);
+  ui::displayOnly(Edt_CodCliente);
   Edt_Nome_cliente = new QLineEdit(Painel_Cliente);
   Edt_Nome_cliente->setObjectName("Edt_Nome_cliente");
-  Edt_Nome_cliente->setReadOnly(true);
+  ui::displayOnly(Edt_Nome_cliente);
   lc->addWidget(Edt_CodCliente, 1, 0);
   lc->addWidget(Edt_Nome_cliente, 1, 1);
 
@@ -239,6 +238,13 @@ TFrm_Listagem_Contas_Receber::TFrm_Listagem_Contas_Receber(ListagemContasReceber
   DbGrid_Titulos->horizontalHeader()->setStretchLastSection(false);
   DbGrid_Titulos->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   DbGrid_Titulos->setColumnWidth(2, 220);
+  // Tab leaves the list for the next control; the arrows move inside it and Space ticks the title.
+  DbGrid_Titulos->setTabKeyNavigation(false);
+  connect(DbGrid_Titulos, &QTableWidget::currentCellChanged, this, [this](int linha, int, int, int) {
+    if (renderizando_ || linha < 0) return;
+    modelo_.Posiciona(linha);
+    mostraNavegacao();
+  });
   connect(DbGrid_Titulos, &QTableWidget::cellClicked, this,
           [this](int linha, int coluna) { DbGrid_TitulosCellClick(linha, coluna); });
   connect(DbGrid_Titulos, &QTableWidget::cellDoubleClicked, this, [](int, int) {
@@ -296,6 +302,12 @@ TFrm_Listagem_Contas_Receber::TFrm_Listagem_Contas_Receber(ListagemContasReceber
                          Rxbtn_Cliente, Rxbtn_Pesquisar, Rxbtn_Cancelar, Rxbtn_Imprimir, Rxbtn_sair})
     barra->addWidget(b);
   barra->addStretch();
+  // By keys: Tab reaches every button, the filter items and "Selecionar Todos Títulos Listados"; after the list
+  // comes "Receber", the step that follows choosing the titles.
+  ui::reachedByTab({Rxbtn_primeiro, Rxbtn_voltar, Rxbtn_avancar, Rxbtn_ultimo, Rxbtn_receber, Rxbtn_Selecionar,
+                    Rxbtn_Cliente, Rxbtn_Pesquisar, Rxbtn_Cancelar, Rxbtn_Imprimir, Rxbtn_sair, CHK_todas});
+  for (QAbstractButton* r : RDG_Filtro->buttons()) ui::reachedByTab({r});
+  setTabOrder(DbGrid_Titulos, Rxbtn_receber);
   auto* meio = new QHBoxLayout;
   meio->addWidget(filtro);
   meio->addWidget(Painel_Cliente);
@@ -318,6 +330,7 @@ void TFrm_Listagem_Contas_Receber::FormShow() {
   const int i = Impressoras.indexOf(ImpressoraPadrao);
   ComboBoximpressora->setCurrentIndex(i);
   executa([this] { modelo_.Atualiza_Titulos_Tela(); });
+  DbGrid_Titulos->setFocus();
 }
 
 void TFrm_Listagem_Contas_Receber::executa(const std::function<void()>& acao) {
@@ -398,11 +411,7 @@ void TFrm_Listagem_Contas_Receber::renderiza() {
     }
   }
   if (modelo_.Atual() >= 0) DbGrid_Titulos->selectRow(modelo_.Atual());
-  const int n = static_cast<int>(linhas.size());
-  Rxbtn_primeiro->setEnabled(n > 0 && modelo_.Atual() > 0);
-  Rxbtn_voltar->setEnabled(n > 0 && modelo_.Atual() > 0);
-  Rxbtn_avancar->setEnabled(n > 0 && modelo_.Atual() < n - 1);
-  Rxbtn_ultimo->setEnabled(n > 0 && modelo_.Atual() < n - 1);
+  mostraNavegacao();
   // The title of the sorted column in bold.
   for (int c = 0; c < DbGrid_Titulos->columnCount(); ++c) {
     QTableWidgetItem* h = DbGrid_Titulos->horizontalHeaderItem(c);
@@ -411,6 +420,14 @@ void TFrm_Listagem_Contas_Receber::renderiza() {
     h->setFont(f);
   }
   renderizando_ = false;
+}
+
+void TFrm_Listagem_Contas_Receber::mostraNavegacao() {
+  const int n = static_cast<int>(modelo_.Linhas().size());
+  Rxbtn_primeiro->setEnabled(n > 0 && modelo_.Atual() > 0);
+  Rxbtn_voltar->setEnabled(n > 0 && modelo_.Atual() > 0);
+  Rxbtn_avancar->setEnabled(n > 0 && modelo_.Atual() < n - 1);
+  Rxbtn_ultimo->setEnabled(n > 0 && modelo_.Atual() < n - 1);
 }
 
 void TFrm_Listagem_Contas_Receber::DbGrid_TitulosCellClick(int linha, int coluna) {
@@ -452,12 +469,23 @@ bool TFrm_Listagem_Contas_Receber::previewKey(QKeyEvent& e) {
     Rxbtn_sairClick();
     return true;
   }
+  // Space on the list ticks or clears the highlighted title, as a click on its "Sel." cell does.
+  if (e.key() == Qt::Key_Space && e.modifiers() == Qt::NoModifier && focusWidget() == DbGrid_Titulos) {
+    DbGrid_TitulosCellClick(DbGrid_Titulos->currentRow(), kColunaSel);
+    return true;
+  }
   return ui::Form::previewKey(e);
 }
 
 bool TFrm_Listagem_Contas_Receber::eventFilter(QObject* watched, QEvent* event) {
   if ((watched == datainicial || watched == datafinal) && event->type() == QEvent::KeyPress) {
     auto* k = static_cast<QKeyEvent*>(event);
+    // Tab and Shift+Tab leave the date for the next control: the edit would keep them to walk its day, month and
+    // year, and an empty date never lets go of them.
+    if (k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) {
+      focusNextPrevChild(k->key() == Qt::Key_Tab);
+      return true;
+    }
     if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
       leDatas();
       if (watched == datainicial) {

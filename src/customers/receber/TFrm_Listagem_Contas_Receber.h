@@ -2,7 +2,8 @@
 // The receivables list "Sistema PDV - Módulo Retaguarda - Contas à Receber" (maximised, modal):
 // the tool bar, the filter group, the customer and date panels, the four totals, the selection
 // bar, the title grid with its check column, and the print panel of the current title. It
-// renders ListagemContasReceber; the opener reads the model's Entrega() after it closes.
+// renders ListagemContasReceber; the opener reads the model's Entrega() after it closes. By keys, Tab
+// reaches every button and the list, and Space on the list ticks or clears the highlighted title.
 
 #include <functional>
 #include <string>
@@ -95,6 +96,7 @@ class TFrm_Listagem_Contas_Receber : public ui::Form {
 
  private:
   void renderiza();
+  void mostraNavegacao();
   void leDatas();
   void executa(const std::function<void()>& acao);
 

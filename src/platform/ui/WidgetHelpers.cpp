@@ -53,6 +53,10 @@ QPushButton* newFKeyButton(QWidget* pai, const char* nome, const QString& texto)
   return b;
 }
 
+void reachedByTab(std::initializer_list<QWidget*> controles) {
+  for (QWidget* c : controles) c->setFocusPolicy(Qt::TabFocus);
+}
+
 QLabel* newLabel(QWidget* pai, const char* nome, const QString& texto) {
   auto* l = new QLabel(texto, pai);
   l->setObjectName(nome);

@@ -26,6 +26,11 @@ QPushButton* newButton(QWidget* pai, const char* nome, const QString& texto);
 // focus away from the field being typed into.
 QPushButton* newFKeyButton(QWidget* pai, const char* nome, const QString& texto);
 
+// Lets each control (a function-key button, a check box, a filter item) take the focus by Tab and Shift+Tab,
+// never by a click: a cashier working by keys reaches it and presses it with Space or Enter, while a click
+// leaves the focus in the field being typed into.
+void reachedByTab(std::initializer_list<QWidget*> controles);
+
 // A grid named `nome` with the column titles `titulos`, read only, that selects one whole row.
 QTableWidget* newRowGrid(QWidget* pai, const char* nome, const QStringList& titulos);
 // The same, with the titles in UTF-8.
