@@ -86,8 +86,9 @@ TEST_F(Conclusao, CashCardVoucherAndOnAccountRowsAndTheCompletedOrder) {
     const char* troco;
     const char* nsu;
   };
-  const Row esperado[] = {{12, "TROCA VALE PRESENTE", "10,00", "5,00", ""},
-                          {5, "CUPOM", "15,00", "0", ""},
+  // The change goes on the first row of money, never on the gift voucher's (the closing reports read it not).
+  const Row esperado[] = {{12, "TROCA VALE PRESENTE", "10,00", "0", ""},
+                          {5, "CUPOM", "15,00", "5,00", ""},
                           {3, "CUPOM", "20,00", "0", "778899"},
                           {1, "CUPOM", "20,00", "0", ""}};
   for (const Row& e : esperado) {
