@@ -173,6 +173,32 @@ TEST_F(Conclusao, ASaleWithoutCustomerIsRecordedAsTheConsumerAndCreditsNoOne) {
   EXPECT_EQ(Conta(db(), "TITULOS"), 0);
 }
 
+// The customer's cashback was spent at another terminal after [F12] read it: the sale is refused whole, and the
+// balance never goes below zero (a balance used twice would be money the shop gives away).
+TEST_F(Conclusao, CashbackSpentElsewhereMeanwhileRefusesTheSaleAndKeepsTheBalance) {
+  Executa(db(), "INSERT INTO CLIENTES (CODIGO, NOME, USA_CASHBACK, VALOR_CASHBACK) VALUES (7, 'ANA', 'S', 2)");
+  const int numero = venda_.Abre({Linha(1, "1", "20,00")});
+  PagamentoConcluido p;
+  p.formas = {Forma(19, "Cashback", 19, "12,50"), Forma(1, "Dinheiro", 1, "7,50")};
+  p.cashbackUsado = C("12,50");
+  p.cliente.codigo = "7";
+  try {
+    Paga(venda_.Dados(), p);
+    FAIL() << "the completion should have failed";
+  } catch (const FalhaConclusao& e) {
+    EXPECT_EQ(e.Etapa(), EtapaConclusao::CashbackCliente);
+    EXPECT_NE(std::string(e.what()).find("Erro 1482 - Falha no Update Tabela Clientes"), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(Moeda("select VALOR_CASHBACK from CLIENTES where CODIGO = 7"), C("2"));
+  EXPECT_EQ(Conta(db(), "CAIXA where COD_PEDIDO = " + std::to_string(numero)), 0);
+
+  // With the balance there, the same payment completes and takes it once.
+  Executa(db(), "UPDATE CLIENTES SET VALOR_CASHBACK = 12.5 WHERE CODIGO = 7");
+  Paga(venda_.Dados(), p);
+  EXPECT_EQ(Moeda("select VALOR_CASHBACK from CLIENTES where CODIGO = 7"), Currency());
+  EXPECT_EQ(Conta(db(), "CAIXA where COD_PEDIDO = " + std::to_string(numero)), 2);
+}
+
 TEST_F(Conclusao, AFailedCashRowWritesNothingAndTheSaleStaysOpen) {
   Executa(db(), "INSERT INTO VALE_PRESENTE (ID_VALE_PRESENTE, VL_VALE_PRESENTE, VALE_RECEBIDO) VALUES ('901', 5, 'N')");
   Executa(db(), "CREATE EXCEPTION CAIXA_RECUSADA 'caixa recusado'");
