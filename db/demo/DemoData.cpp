@@ -243,6 +243,11 @@ void SeedPayment(db::Database& database) {
   // voucher and cashback.
   especie.SQL.Add("UPDATE ESPECIE SET ATIVA = CASE WHEN CODIGO IN (1, 3, 4, 5, 12, 17, 19) THEN 'S' ELSE 'N' END");
   especie.ExecSQL();
+  // The shop runs cashback (USA_CASHBACK), earned cashback valid for 90 days: without the switch the
+  // payment screen keeps "F12 - CashBack" disabled whatever the customer's balance.
+  Query cashback(database);
+  cashback.SQL.Add("UPDATE TBCONFIGURACOES SET USA_CASHBACK = 'S', DIAS_VALIDADE_CASHBACK = 90");
+  cashback.ExecSQL();
 
   // Customer 1 is the consumer: a sale nobody was identified for is recorded with that code. No
   // document, no cashback, no credit (blocked for sales on account).

@@ -16,7 +16,9 @@
 #include "customers/receber/TFrm_Listagem_Contas_Receber.h"
 #include "db/demo/DemoData.h"
 #include "nfce/reprint/form/TFrmReimpressaoCupom.h"
+#include "payment/screen/DialogosPagamento.h"
 #include "payment/screen/DialogosTEF.h"
+#include "payment/screen/TFRM_Entra_Vale_Troca.h"
 #include "payment/screen/TFormPrincipal_API.h"
 #include "payment/screen/TFrmFormaPagamento_API.h"
 #include "payment/screen/TFrm_Forma_pagamento_SmarTEF.h"
@@ -660,6 +662,129 @@ TEST_F(PercursoVenda, VendaNoCrediarioGravaOTituloENotaAutorizadaPagaComCreditoL
       ++vias;
   }
   EXPECT_EQ(vias, 2);
+}
+
+// MARIA identified by her CPF ([F3]) pays with gift voucher 1001 ([F11]), her 12,50 of cashback ([F12]) and cash
+// with change: the voucher and the cashback are payments of the note (tPag 12 and 19), not discounts; each leaves
+// its cash row, the voucher is marked used and the balance falls by what was used, once.
+TEST_F(PercursoVenda, ValePresenteECashbackDaClientePagamANotaComoPagamentos) {
+  const std::string schemas = std::string(testsupport::PastaSchemas()) + "/PL_010_V1.30";
+  testsupport::AutoridadeDaCasa autoridade(home);
+  ApontaParaPorta(autoridade.duplo.Porta());
+  // Enough of product 1 for the voucher and the cashback to leave something to pay in cash.
+  const Currency preco = Currency::ParsePlain(ValorNoBanco("select PRECOVENDA from PRODUTOS where CODIGO = 1"));
+  ASSERT_GT(preco, Currency());
+  const int unidades = static_cast<int>(Currency::FromUnits(80).Scaled() / preco.Scaled()) + 1;
+  const QString codigo = QString::fromStdString(ValorNoBanco("select CODBARRAS from PRODUTOS where CODIGO = 1"));
+
+  saida = std::make_shared<SaidaEmPdf>(fs::path(dir.path().toStdString()));
+  print::report::SetSaidaDoPrograma(saida);
+  ui::ScriptedDialogs script;
+  ui::ScopedDialogs scope{script};
+  EntraECarrega(script);
+  int pedido = 0;
+  bool f12 = false;
+  QString saldoDepoisDoVale, saldoDepoisDoCashback;
+  script.onModal([&](QDialog& f) {
+    auto* pdv = dynamic_cast<sale::TfrmPDV*>(&f);
+    ASSERT_TRUE(pdv) << f.metaObject()->className();
+    QTest::keyClick(pdv->EdtCodigo, Qt::Key_F1);
+    pedido = pdv->Venda.NumeroPedido();
+    testsupport::Escaneia(*pdv, std::vector<QString>(static_cast<std::size_t>(unidades), codigo));
+    QTest::keyClick(pdv->EdtCodigo, Qt::Key_F3);
+    QTest::keyClick(pdv->EdtCodigo, Qt::Key_F4);
+    QTest::keyClick(pdv->EdtCodigo, Qt::Key_F9);
+  });
+  script.onModal([&](QDialog& f) {
+    auto* d = dynamic_cast<customers::TFRM_entracpfcnpj*>(&f);
+    ASSERT_TRUE(d) << f.metaObject()->className();
+    QTest::keyClicks(d->EdtCPFCNPJ, "52998224725");
+    QTest::keyClick(d->EdtCPFCNPJ, Qt::Key_Return);
+    QTest::keyClick(d->EdtCPFCNPJ, Qt::Key_F5);
+  });
+  script.onModal([&](QDialog& f) {
+    auto* tela = dynamic_cast<payment::TFrmFormaPagamento_API*>(&f);
+    ASSERT_TRUE(tela) << f.metaObject()->className();
+    f12 = tela->findChild<QPushButton*>("btn_CashBack")->isEnabled();
+    QTest::keyClick(tela->DBG_Forma, Qt::Key_F11);
+    saldoDepoisDoVale = tela->Edt_Saldo_Pagar->text();
+    QTest::keyClick(tela->DBG_Forma, Qt::Key_F12);
+    saldoDepoisDoCashback = tela->Edt_Saldo_Pagar->text();
+    testsupport::DigitaDinheiro(*tela, "100");
+    QTest::keyClick(tela->DBG_Forma, Qt::Key_F4);
+  });
+  script.onModal([](QDialog& f) {
+    auto* d = dynamic_cast<payment::TFRM_Entra_Vale_Troca*>(&f);
+    ASSERT_TRUE(d) << f.metaObject()->className();
+    d->Edit1->clear();
+    QTest::keyClicks(d->Edit1, "1001");
+    QTest::keyClick(d->Edit1, Qt::Key_Return);
+  });
+  script.onModal([](QDialog& f) {
+    auto* d = dynamic_cast<payment::TFrm_CashBack*>(&f);
+    ASSERT_TRUE(d) << f.metaObject()->className();
+    EXPECT_EQ(d->Edt_Valor_Utilizado->text(), "12,50");
+    d->Btn_Confirmar->click();
+  });
+  script.answerConfirm(true);   // close the register
+  script.answerConfirm(false);  // no reprint screen
+  ASSERT_EQ(ExecutaOPrograma(), 0);
+  autoridade.duplo.Parar();
+  EXPECT_TRUE(script.scriptUsed());
+  EXPECT_TRUE(script.messages().filter("Erro").isEmpty()) << script.messages().join("|").toStdString();
+  EXPECT_TRUE(f12) << "\"F12 - CashBack\" disabled for a customer with cashback";
+
+  const std::string n = std::to_string(pedido);
+  const Currency total = Currency::ParsePlain(ValorNoBanco("select VL_PROD from PEDIDOS where NUMERO = " + n));
+  ASSERT_GT(total, Currency::FromCents(6250));
+  EXPECT_EQ(saldoDepoisDoVale.toStdString(), (total - Currency::FromCents(5000)).FormatBR());
+  EXPECT_EQ(saldoDepoisDoCashback.toStdString(), (total - Currency::FromCents(6250)).FormatBR());
+  // The order carries the whole total and no discount; its cash rows less the change are that total.
+  EXPECT_EQ(ValorNoBanco("select VL_TOTAL from PEDIDOS where NUMERO = " + n), total.FormatPlain());
+  EXPECT_EQ(Currency::ParsePlain(ValorNoBanco("select coalesce(VL_DESCONTO, 0) from PEDIDOS where NUMERO = " + n)),
+            Currency());
+  EXPECT_EQ(ValorNoBanco("select sum(VALOR) - sum(TROCO) from CAIXA where COD_PEDIDO = " + n), total.FormatPlain());
+  const Currency troco = Currency::FromCents(10000) - (total - Currency::FromCents(6250));
+  EXPECT_EQ(ValorNoBanco("select count(*) from CAIXA where COD_PEDIDO = " + n), "3");
+  EXPECT_EQ(ValorNoBanco("select VALOR || ' ' || TROCO from CAIXA where COD_PEDIDO = " + n +
+                         " and COD_FORMA_PAG = 12 and DESC_TIPO = 'TROCA VALE PRESENTE'"),
+            "50.00 0.00");
+  EXPECT_EQ(ValorNoBanco("select VALOR from CAIXA where COD_PEDIDO = " + n +
+                         " and COD_FORMA_PAG = 19 and DESC_TIPO = 'CUPOM'"),
+            "12.50");
+  EXPECT_EQ(ValorNoBanco("select VALOR from CAIXA where COD_PEDIDO = " + n +
+                         " and COD_FORMA_PAG = 1 and DESC_TIPO = 'CUPOM'"),
+            "100.00");
+  EXPECT_EQ(ValorNoBanco("select sum(TROCO) from CAIXA where COD_PEDIDO = " + n), troco.FormatPlain());
+  // The voucher used once, the cashback balance down by what was used (the products earn none).
+  EXPECT_EQ(ValorNoBanco("select VALE_RECEBIDO from VALE_PRESENTE where ID_VALE_PRESENTE = '1001'"), "S");
+  EXPECT_EQ(ValorNoBanco("select VALE_RECEBIDO from VALE_PRESENTE where ID_VALE_PRESENTE = '1002'"), "N");
+  EXPECT_EQ(Currency::ParsePlain(ValorNoBanco("select VALOR_CASHBACK from CLIENTES where CODIGO = 6")), Currency());
+  EXPECT_EQ(ValorNoBanco("select VALOR_CASHBACK_USADO from CASHBACK where NROPED = " + n), "12.50");
+
+  // The authorised note: the voucher and the cashback in its payment group, no discount, the payments less the
+  // change equal to its total.
+  const Pedido p = LePedido(pedido);
+  ConfereNota(pedido);
+  EXPECT_EQ(p.STATUS, "ENVIADA");
+  const auto arquivos = Arquivos(home / "NFe" / "NFCe", p.CHAVEACESSO + "-nfe.xml");
+  ASSERT_EQ(arquivos.size(), 1u);
+  const std::string xml = Le(arquivos[0]);
+  EXPECT_EQ(Executa("xmllint --noout --schema '" + schemas + "/procNFe_v4.00.xsd' '" + arquivos[0].string() + "'"), 0)
+      << "the nfeProc does not validate against procNFe_v4.00";
+  const std::string tot = Elemento(xml, "ICMSTot");
+  EXPECT_EQ(Elemento(tot, "vDesc"), "0.00") << tot;
+  EXPECT_EQ(Elemento(tot, "vNF"), total.FormatPlain()) << tot;
+  std::map<std::string, std::string> pagos;
+  Currency somaPagos;
+  for (auto a = xml.find("<detPag>"); a != std::string::npos; a = xml.find("<detPag>", a + 1)) {
+    const std::string det = xml.substr(a, xml.find("</detPag>", a) - a);
+    pagos[Elemento(det, "tPag")] = Elemento(det, "vPag");
+    somaPagos += Currency::ParsePlain(Elemento(det, "vPag"));
+  }
+  EXPECT_EQ(pagos, (std::map<std::string, std::string>{{"01", "100.00"}, {"12", "50.00"}, {"19", "12.50"}}));
+  EXPECT_EQ(Elemento(xml, "vTroco"), troco.FormatPlain());
+  EXPECT_EQ(somaPagos - Currency::ParsePlain(Elemento(xml, "vTroco")), total);
 }
 
 TEST_F(PercursoVenda, OrcamentoCarregadoPeloF12EFaturadoComANotaAutorizada) {

@@ -209,7 +209,7 @@ class TelaNosDuplos : public ::testing::Test {
 
   // The stored sale's money: each card the provider holds confirmed has its cash row and its TEF
   // row with its NSU, and no other card row is stored; the cash rows less the change and the
-  // vouchers deducted add up to the sale's total.
+  // exchange vouchers deducted add up to the sale's total.
   void confereDinheiro(Currency total, Currency vales) {
     using morvela::payment::teste::C;
     const std::string n = std::to_string(pedido);
@@ -299,9 +299,14 @@ TEST_P(SaidasDaTela, CartaoAprovadoTerminaNaVendaOuDesfeito) {
   if (Conclui(saida)) {
     ASSERT_TRUE(tela->Finaliza_venda()) << script.messages().join(" | ").toStdString();
     ASSERT_EQ(confirmadas().size(), 1u);
-    confereDinheiro(C(total), cenario == Cenario::CartaoEVale ? C("50,00") : Currency());
-    if (cenario == Cenario::CartaoEVale)
+    // The gift voucher is a payment with its own cash row: the rows less the change are the whole total.
+    confereDinheiro(C(total), Currency());
+    if (cenario == Cenario::CartaoEVale) {
       EXPECT_EQ(conta("vale_presente where id_vale_presente = '1001' and vale_recebido = 'S'"), 1);
+      EXPECT_EQ(conta("CAIXA where COD_PEDIDO = " + n +
+                      " and DESC_TIPO = 'TROCA VALE PRESENTE' and COD_FORMA_PAG = 12 and VALOR = 50 and TROCO = 0"),
+                1);
+    }
   } else {
     EXPECT_FALSE(tela->Finaliza_venda());
     // Every approved card undone at the provider, and nothing booked.

@@ -134,13 +134,15 @@ void ModeloPagamento::LargaDigitado() {
   textoEdicao_.clear();
 }
 
-bool ModeloPagamento::SoPeloCashback(const FormaPagamento& f) { return f.CODIGO_TPAG_XML == kTPagCashback; }
+bool ModeloPagamento::SoPelaTecla(const FormaPagamento& f) {
+  return f.CODIGO_TPAG_XML == kTPagCashback || f.CODIGO_TPAG_XML == kTPagValePresente;
+}
 
 bool ModeloPagamento::TomaDigitado(bool avisa) {
   if (!digitou_ || formas_.empty()) return true;
   FormaPagamento& f = formas_[atual_];
   Currency valor;
-  if (f.ESPECIE == kFormaTEF || SoPeloCashback(f)) {
+  if (f.ESPECIE == kFormaTEF || SoPelaTecla(f)) {
     LargaDigitado();
     return true;
   }
@@ -174,7 +176,7 @@ void ModeloPagamento::VaiParaLinha(std::size_t linha) {
 }
 
 bool ModeloPagamento::Digita(char c) {
-  if (formas_.empty() || SoPeloCashback(formas_[atual_])) return false;
+  if (formas_.empty() || SoPelaTecla(formas_[atual_])) return false;
   if (c == '\b') {
     if (textoEdicao_.empty() && !emEdicao_) textoEdicao_ = TextoEdicaoDe(formas_[atual_].VALOR);
     if (!textoEdicao_.empty()) textoEdicao_.pop_back();
@@ -211,18 +213,19 @@ void ModeloPagamento::Enter() {
   if (formas_.empty()) return;
   FormaPagamento& f = formas_[atual_];
   Currency valor = f.VALOR;
-  if (!SoPeloCashback(f) && digitou_ && !LeValorDigitado(textoEdicao_, valor)) {
+  if (!SoPelaTecla(f) && digitou_ && !LeValorDigitado(textoEdicao_, valor)) {
     Mensagem("Valor Incorreto - Favor Relançar");
     return;
   }
-  if (!SoPeloCashback(f) && digitou_ && AcimaDoLimiteDoCaixa(valor)) {
+  if (!SoPelaTecla(f) && digitou_ && AcimaDoLimiteDoCaixa(valor)) {
     Mensagem(kMensagemValorMaximo);
     return;
   }
 
-  if (SoPeloCashback(f)) {
-    // Only [F12] fills the cashback row (it checks the customer's balance, which [F4] debits): Enter
-    // neither types into it nor puts the balance in it.
+  if (SoPelaTecla(f)) {
+    // Only [F12] fills the cashback row (it checks the customer's balance, which [F4] debits) and only
+    // [F11] the gift voucher's (it checks the voucher, which [F4] marks used): Enter neither types into
+    // them nor puts the balance in them.
     LargaDigitado();
   } else if (f.ESPECIE == kFormaTEF) {
     // Only an approved card transaction fills this row: what was typed is dropped, and the
@@ -321,8 +324,9 @@ bool ModeloPagamento::CalculaTotal() {
   }
   if (!aceito) Edt_Total_Desconto = (Vl_Desc_real + Vl_desc_Percentual).FormatBR();
 
-  Vl_Pagar = Vl_Total_Produtos - Vl_Desc_real - Vl_desc_Percentual - Vl_Troca - Vl_Presente + Vl_Tx_Servico +
-             Vl_Tele_Entrega - DescontoPedido - Vl_Desconto_TEF;
+  // The gift voucher is a payment (its row, tPag 12), not a discount: it counts in what was paid.
+  Vl_Pagar = Vl_Total_Produtos - Vl_Desc_real - Vl_desc_Percentual - Vl_Troca + Vl_Tx_Servico + Vl_Tele_Entrega -
+             DescontoPedido - Vl_Desconto_TEF;
   Vl_Pago = Currency();
   for (const auto& f : formas_) {
     Vl_Pago += f.VALOR;
@@ -335,7 +339,7 @@ bool ModeloPagamento::CalculaTotal() {
     Vl_troco = Vl_Pago - Vl_Pagar;
     Vl_saldo = Currency();
   }
-  Desconto_Total = Vl_Desc_real + Vl_desc_Percentual + Vl_Troca + Vl_Presente + Vl_Desconto_TEF;
+  Desconto_Total = Vl_Desc_real + Vl_desc_Percentual + Vl_Troca + Vl_Desconto_TEF;
   Vl_SubTotal = Vl_Total_Produtos - Vl_Desc_real - Vl_desc_Percentual - Vl_Troca + Vl_Tx_Servico + Vl_Tele_Entrega;
   if (Vl_saldo.IsZero() && !Habilitado(Botao::F3)) Habilita(Botao::F4, true);
   return aceito;
@@ -499,6 +503,9 @@ void ModeloPagamento::AplicaValeTroca(Currency valor, const std::string& numero)
 void ModeloPagamento::AplicaValePresente(Currency valor, const std::string& numero) { AplicaVale(true, valor, numero); }
 
 void ModeloPagamento::AplicaVale(bool presente, Currency valor, const std::string& numero) {
+  const int linhaPresente = LinhaDoTPag(kTPagValePresente);
+  if (presente && linhaPresente < 0) return;
+  if (presente) formas_[static_cast<std::size_t>(linhaPresente)].VALOR = valor;
   Edt_Vale_Troca = valor.FormatBRNoGrouping();
   (presente ? Vl_Presente : Vl_Troca) = valor;
   (presente ? Numero_Vale_Presente : Numero_Vale_Troca) = numero;
@@ -512,6 +519,8 @@ void ModeloPagamento::AplicaVale(bool presente, Currency valor, const std::strin
 
 void ModeloPagamento::RetiraVale(bool presente) {
   if (presente) {
+    if (const int linha = LinhaDoTPag(kTPagValePresente); linha >= 0)
+      formas_[static_cast<std::size_t>(linha)].VALOR = Currency();
     Vl_Presente = Currency();
     Numero_Vale_Presente.clear();
     controle_vale_Presente = false;

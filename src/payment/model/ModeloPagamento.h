@@ -107,7 +107,7 @@ class ModeloPagamento {
   const std::string& TextoEdicao() const noexcept { return textoEdicao_; }
   bool EmEdicao() const noexcept { return emEdicao_; }
   // A character typed in the amount column: digits, comma and backspace only (false: beep). The
-  // cashback row takes no typing: only [F12] fills it.
+  // cashback and gift voucher rows take no typing: only [F12] and [F11] fill them.
   bool Digita(char c);
   // Enter in the amount column.
   void Enter();
@@ -170,6 +170,8 @@ class ModeloPagamento {
   bool AlteraTaxaServico(Currency valor, TipoServico tipo, bool porSupervisor);
 
   // --- vouchers ([F7], [F11]) and cashback ([F12]) ------------------------------------------
+  // The exchange voucher is deducted from the amount due (a discount); the gift voucher goes into its
+  // kind's row (a payment, tPag 12), so its cash row and the note's payment group carry it.
   void AplicaValeTroca(Currency valor, const std::string& numero);
   void AplicaValePresente(Currency valor, const std::string& numero);
   // The voucher is no longer deducted (the operator took it off, or it was used elsewhere before
@@ -232,8 +234,9 @@ class ModeloPagamento {
   void VaiParaLinha(std::size_t linha);
   // An amount on the on-account row puts the sale on account for that amount.
   void CrediarioPeloValor(const FormaPagamento& f, Currency valor);
-  // The cashback row: its amount comes only from [F12], checked against the customer's balance.
-  static bool SoPeloCashback(const FormaPagamento& f);
+  // The rows only their key fills: the cashback's ([F12], checked against the customer's balance) and
+  // the gift voucher's ([F11], the voucher checked and marked used once).
+  static bool SoPelaTecla(const FormaPagamento& f);
   void AplicaVale(bool presente, Currency valor, const std::string& numero);
   FormaPagamento& LinhaCartaoTEF(int tpag);
 

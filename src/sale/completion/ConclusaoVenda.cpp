@@ -263,16 +263,23 @@ ResultadoGravacao GravaConclusao(db::Database& banco, const ConfiguracaoConclusa
   Etapa(g, EtapaConclusao::CashbackCliente, "Erro 1482 - Falha no Update Tabela Clientes - Forma de Pagamento API ",
         [&] {
           if (!temCliente) return;
-          // One statement: the balance less what the sale used plus what it earned.
+          // One statement: the balance less what the sale used plus what it earned. What is used must still
+          // be there: a sale at another terminal may have used the same balance since [F12] read it.
           db::Query q(banco);
           q.SQL.Add("update Clientes");
           q.SQL.Add("set valor_Cashback = Valor_Cashback - :pusado + :pgerado");
           q.SQL.Add("where codigo = :pcod");
+          const bool usou = p.cashbackUsado > Currency();
+          if (usou) q.SQL.Add("and Valor_Cashback >= :pdisponivel");
           q.ParamByName("pusado").AsCurrency(p.cashbackUsado);
+          if (usou) q.ParamByName("pdisponivel").AsCurrency(p.cashbackUsado);
           q.ParamByName("pgerado").AsCurrency(v.usaCashback ? cashbackGerado : Currency());
           q.ParamByName("pcod").AsInteger(Codigo(codCliente, 0));
           // The same customer may be in a sale at another terminal: its write is waited for.
           db::ExecSQLAguardandoBloqueio(q);
+          if (usou && q.RowsAffected() == 0)
+            throw std::runtime_error("O saldo de CashBack do cliente " + codCliente + " é menor que os R$ " +
+                                     p.cashbackUsado.FormatBR() + " utilizados - Favor Verificar");
         });
 
   Etapa(g, EtapaConclusao::AtualizaPedido, "Erro PDV 60 - Ocorreu um erro ao atualizar o cupom!", [&] {

@@ -39,8 +39,10 @@ std::optional<std::int32_t> ContaDaForma(int codigo, const ContextoCaixa& c) {
 std::vector<LinhaCaixa> MontaLinhasCaixa(const std::vector<payment::FormaPagamento>& formas, const ContextoCaixa& c) {
   std::vector<LinhaCaixa> linhas;
   bool trocoLancado = false;
-  // A row of kind `f` worth `valor`; the change goes on the first money-in row written.
-  auto acrescenta = [&](const payment::FormaPagamento& f, int codigo, char tipo, Currency valor) -> LinhaCaixa& {
+  // A row of kind `f` worth `valor`; the change goes on the first money-in row written that is no gift
+  // voucher's (the closing reports read no voucher row, so change put there would stay in the drawer).
+  auto acrescenta = [&](const payment::FormaPagamento& f, int codigo, char tipo, Currency valor,
+                        bool valePresente = false) -> LinhaCaixa& {
     LinhaCaixa& l = linhas.emplace_back();
     l.COD_FORMA_PAG = codigo;
     l.TIPO = tipo;
@@ -48,7 +50,7 @@ std::vector<LinhaCaixa> MontaLinhasCaixa(const std::vector<payment::FormaPagamen
     l.HISTORICO = "Referente a pedido de venda nº " + std::to_string(c.numeroPedido) + " / " + c.hora;
     l.HOST_NAME = c.nomeComputador.substr(0, 20);
     l.CTA_CODIGO = ContaDaForma(codigo, c);
-    if (!trocoLancado && c.troco > Currency() && tipo == 'C') {
+    if (!trocoLancado && c.troco > Currency() && tipo == 'C' && !valePresente) {
       l.TROCO = c.troco;
       trocoLancado = true;
     }
@@ -71,9 +73,10 @@ std::vector<LinhaCaixa> MontaLinhasCaixa(const std::vector<payment::FormaPagamen
       l.TEF = "S";
     }
     if (!cartoes.empty() && resto <= Currency()) continue;
-    LinhaCaixa& l = acrescenta(f, formaTEF ? c.tipoPagamentoTEF : f.CODIGO, 'C', resto);
+    const bool valePresente = !formaTEF && f.CODIGO == payment::kTPagValePresente;
+    LinhaCaixa& l = acrescenta(f, formaTEF ? c.tipoPagamentoTEF : f.CODIGO, 'C', resto, valePresente);
     l.CTA_CODIGO = ContaDaForma(f.CODIGO, c);
-    l.DESC_TIPO = (!formaTEF && f.CODIGO == payment::kTPagValePresente) ? "TROCA VALE PRESENTE" : "CUPOM";
+    l.DESC_TIPO = valePresente ? "TROCA VALE PRESENTE" : "CUPOM";
     l.NUM_NSU = f.NSU;
     if (!formaTEF) l.TEF = c.transacaoTEF ? "S" : "N";
   }

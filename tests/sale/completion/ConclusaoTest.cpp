@@ -86,8 +86,9 @@ TEST_F(Conclusao, CashCardVoucherAndOnAccountRowsAndTheCompletedOrder) {
     const char* troco;
     const char* nsu;
   };
-  const Row esperado[] = {{12, "TROCA VALE PRESENTE", "10,00", "5,00", ""},
-                          {5, "CUPOM", "15,00", "0", ""},
+  // The change goes on the first row of money, never on the gift voucher's (the closing reports read it not).
+  const Row esperado[] = {{12, "TROCA VALE PRESENTE", "10,00", "0", ""},
+                          {5, "CUPOM", "15,00", "5,00", ""},
                           {3, "CUPOM", "20,00", "0", "778899"},
                           {1, "CUPOM", "20,00", "0", ""}};
   for (const Row& e : esperado) {
@@ -170,6 +171,32 @@ TEST_F(Conclusao, ASaleWithoutCustomerIsRecordedAsTheConsumerAndCreditsNoOne) {
   EXPECT_EQ(Moeda("select VALOR_CASHBACK from CLIENTES where CODIGO = 1"), C("3"));
   EXPECT_EQ(Conta(db(), "CASHBACK"), 0);
   EXPECT_EQ(Conta(db(), "TITULOS"), 0);
+}
+
+// The customer's cashback was spent at another terminal after [F12] read it: the sale is refused whole, and the
+// balance never goes below zero (a balance used twice would be money the shop gives away).
+TEST_F(Conclusao, CashbackSpentElsewhereMeanwhileRefusesTheSaleAndKeepsTheBalance) {
+  Executa(db(), "INSERT INTO CLIENTES (CODIGO, NOME, USA_CASHBACK, VALOR_CASHBACK) VALUES (7, 'ANA', 'S', 2)");
+  const int numero = venda_.Abre({Linha(1, "1", "20,00")});
+  PagamentoConcluido p;
+  p.formas = {Forma(19, "Cashback", 19, "12,50"), Forma(1, "Dinheiro", 1, "7,50")};
+  p.cashbackUsado = C("12,50");
+  p.cliente.codigo = "7";
+  try {
+    Paga(venda_.Dados(), p);
+    FAIL() << "the completion should have failed";
+  } catch (const FalhaConclusao& e) {
+    EXPECT_EQ(e.Etapa(), EtapaConclusao::CashbackCliente);
+    EXPECT_NE(std::string(e.what()).find("Erro 1482 - Falha no Update Tabela Clientes"), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(Moeda("select VALOR_CASHBACK from CLIENTES where CODIGO = 7"), C("2"));
+  EXPECT_EQ(Conta(db(), "CAIXA where COD_PEDIDO = " + std::to_string(numero)), 0);
+
+  // With the balance there, the same payment completes and takes it once.
+  Executa(db(), "UPDATE CLIENTES SET VALOR_CASHBACK = 12.5 WHERE CODIGO = 7");
+  Paga(venda_.Dados(), p);
+  EXPECT_EQ(Moeda("select VALOR_CASHBACK from CLIENTES where CODIGO = 7"), Currency());
+  EXPECT_EQ(Conta(db(), "CAIXA where COD_PEDIDO = " + std::to_string(numero)), 2);
 }
 
 TEST_F(Conclusao, AFailedCashRowWritesNothingAndTheSaleStaysOpen) {
