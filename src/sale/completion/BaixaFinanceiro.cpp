@@ -162,6 +162,21 @@ void PagaItensEscolhidos(db::Database& banco, const DadosComanda& comanda) {
   }
 }
 
+// The MESA row of line `l`: by its ID_MESA when known, so a table opened later under the same
+// number (after this one was freed) stays; else every table of its number.
+void ApagaMesa(db::Database& banco, const LinhaMesa& l) {
+  db::Query mesa(banco);
+  mesa.SQL.Add("Delete From MESA");
+  if (l.Id_Mesa > 0) {
+    mesa.SQL.Add("WHERE ID_MESA = :PID");
+    mesa.ParamByName("PID").AsInteger(l.Id_Mesa);
+  } else {
+    mesa.SQL.Add("WHERE Num_Mesa = :PCODMESA");
+    mesa.ParamByName("PCODMESA").AsInteger(l.Num_Mesa);
+  }
+  db::ExecSQLAguardandoBloqueio(mesa);
+}
+
 // A whole-table payment that names the rows it covers: they are taken (unless an earlier part
 // took them) and leave the table with the rows paid before; the table itself leaves once nothing
 // unpaid is left on it, otherwise it stays with what was added meanwhile, its advance used up.
@@ -191,15 +206,13 @@ void FechaMesaCobrada(db::Database& banco, const DadosComanda& comanda, bool ite
     resta.Open();
     const bool vazia = resta.FieldByName("N").AsInteger() == 0;
     resta.Close();
-    db::Query mesa(banco);
     if (vazia) {
-      mesa.SQL.Add("Delete From MESA");
-      mesa.SQL.Add("WHERE Num_Mesa = :PCODMESA");
-      mesa.ParamByName("PCODMESA").AsInteger(l.Num_Mesa);
-    } else {
-      mesa.SQL.Add("update MESA set VALOR_ANTECIPADO = 0 where ID_MESA = :PID");
-      mesa.ParamByName("PID").AsInteger(l.Id_Mesa);
+      ApagaMesa(banco, l);
+      continue;
     }
+    db::Query mesa(banco);
+    mesa.SQL.Add("update MESA set VALOR_ANTECIPADO = 0 where ID_MESA = :PID");
+    mesa.ParamByName("PID").AsInteger(l.Id_Mesa);
     db::ExecSQLAguardandoBloqueio(mesa);
   }
 }
@@ -228,9 +241,6 @@ void LimpaComanda(db::Database& banco, const DadosComanda& comanda, bool itensJa
   insere.SQL.Add(
       "insert into MESA_ITENS (FK_MESA, QTD, VAL_UNITARIO, TOTAL_ITEM, FK_PRODUTO, JA_IMPRIMIU_COZINHA, PAGO)");
   insere.SQL.Add("values (:FK_MESA, :QTD, :VAL_UNITARIO, :TOTAL_ITEM, :FK_PRODUTO, :JA_IMPRIMIU_COZINHA, :PAGO)");
-  db::Query apagaMesa(banco);
-  apagaMesa.SQL.Add("Delete From MESA");
-  apagaMesa.SQL.Add("WHERE Num_Mesa = :PCODMESA");
   for (const LinhaMesa& l : comanda.linhas) {
     if (l.FECHAMENTO != "T") {
       insere.ParamByName("FK_MESA").AsInteger(l.Id_Mesa);
@@ -244,8 +254,7 @@ void LimpaComanda(db::Database& banco, const DadosComanda& comanda, bool itensJa
     } else {
       apagaItens.ParamByName("PId_MESA").AsInteger(l.Id_Mesa);
       apagaItens.ExecSQL();
-      apagaMesa.ParamByName("PCODMESA").AsInteger(l.Num_Mesa);
-      apagaMesa.ExecSQL();
+      ApagaMesa(banco, l);
     }
   }
 }

@@ -466,7 +466,7 @@ ResultadoGravacao GravaConclusao(db::Database& banco, const ConfiguracaoConclusa
       return;
     }
     LimpaComanda(banco, v.comanda, pessoas > 1);
-    EncerraPartesDaMesa(banco, MesaDasPartes(mesa));
+    EncerraPartesDaMesa(banco, mesa);
   });
 
   Etapa(g, EtapaConclusao::TeleEntrega, "Erro PDV 22300 - Ocorreu um erro ao gravar a Tele Entrega do pedido! ", [&] {

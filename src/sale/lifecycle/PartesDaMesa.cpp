@@ -13,12 +13,17 @@ namespace morvela::sale {
 
 namespace {
 
-void apagaPartes(db::Database& banco, int numMesa) {
-  ApagaLinhasComanda(banco, kLinhasDasPartes, numMesa);
+// The record of table `numMesa` with its lines. With `idMesa` above 0 only while it is the record of
+// that MESA row (or of no known row): the record of a table opened later under the same number stays.
+void apagaPartes(db::Database& banco, int numMesa, int idMesa = 0) {
   db::Query q(banco);
   q.SQL.Add("delete from MESA_PARTES where NUM_MESA = :M");
+  if (idMesa > 0) q.SQL.Add("  and (ID_MESA is null or ID_MESA = 0 or ID_MESA = :I)");
   q.ParamByName("M").AsInteger(numMesa);
+  if (idMesa > 0) q.ParamByName("I").AsInteger(idMesa);
   q.ExecSQL();
+  if (idMesa > 0 && q.RowsAffected() == 0) return;
+  ApagaLinhasComanda(banco, kLinhasDasPartes, numMesa);
 }
 
 // The table of the record still open: the same MESA row (ID_MESA) when it is known.
@@ -112,8 +117,8 @@ void GuardaPartesDaMesa(db::Database& banco, int pdv, const MesaDaVenda& mesa, b
   });
 }
 
-void EncerraPartesDaMesa(db::Database& banco, int numMesa) {
-  if (numMesa > 0) apagaPartes(banco, numMesa);
+void EncerraPartesDaMesa(db::Database& banco, const MesaDaVenda& mesa) {
+  if (const int numMesa = MesaDasPartes(mesa); numMesa > 0) apagaPartes(banco, numMesa, idDaMesa(mesa));
 }
 
 void ParteNaVenda(db::Database& banco, int numMesa, int numero) {
@@ -146,7 +151,7 @@ std::optional<MesaDaVenda> ParteDevida(db::Database& banco, int pdv) {
     q.Close();
     if (!mesaExiste(banco, numMesa, idMesa)) {
       // Freed on the tabs screen: nothing of it is owed any more.
-      db::RunInUnitOfWork(banco, [&] { apagaPartes(banco, numMesa); });
+      db::RunInUnitOfWork(banco, [&] { apagaPartes(banco, numMesa, idMesa); });
       continue;
     }
     m.comanda = LeLinhasComanda(banco, kLinhasDasPartes, numMesa);

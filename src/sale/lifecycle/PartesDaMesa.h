@@ -33,8 +33,10 @@ void SeguraMesa(db::Database& banco, int numMesa, int idMesa);
 // Joins the caller's unit of work (the completion's).
 void GuardaPartesDaMesa(db::Database& banco, int pdv, const MesaDaVenda& mesa, bool primeira);
 
-// Nothing of table `numMesa` is owed any more (its last part was paid). No commit.
-void EncerraPartesDaMesa(db::Database& banco, int numMesa);
+// Nothing of the table of `mesa` is owed any more (its last part was paid): its record leaves, by
+// its first line's ID_MESA when known (a record of a table opened later under its number stays),
+// else by its number (see MesaDasPartes). No commit.
+void EncerraPartesDaMesa(db::Database& banco, const MesaDaVenda& mesa);
 
 // The open sale `numero` carries the next part of table `numMesa`. No commit.
 void ParteNaVenda(db::Database& banco, int numMesa, int numero);

@@ -173,6 +173,27 @@ class MesaEmDoisTerminais : public ::testing::Test {
     EXPECT_EQ(Conta(db(), "MESA_PARTES"), 0);
   }
 
+  // The tabs screen of the second terminal frees table 41 and opens it again: 60,00 of new items
+  // on a new MESA row (ID_MESA 9).
+  void ReabreMesa() {
+    Executa(segundo_, "DELETE FROM MESA WHERE ID_MESA = 2");
+    Executa(segundo_, "DELETE FROM MESA_ITENS WHERE FK_MESA = 2");
+    Executa(segundo_, "INSERT INTO MESA (ID_MESA, NUM_MESA, STATUS, VALOR_ANTECIPADO) VALUES (9, 41, 'A', 0)");
+    for (const char* item : {"700, 9, 11, 1, 20, 20", "701, 9, 12, 1, 20, 20", "702, 9, 13, 1, 20, 20"})
+      Executa(segundo_,
+              std::string("INSERT INTO MESA_ITENS (ID_MESAITENS, FK_MESA, FK_PRODUTO, QTD, VAL_UNITARIO, TOTAL_ITEM, "
+                          "PAGO) VALUES (") +
+                  item + ", 'N')");
+  }
+
+  // The table opened again stands whole: its row and its three items (`pagos` of them paid).
+  void MesaReabertaInteira(int pagos) {
+    db().CommitRetaining();
+    EXPECT_EQ(Conta(db(), "MESA where ID_MESA = 9 and NUM_MESA = 41"), 1);
+    EXPECT_EQ(Conta(db(), "MESA_ITENS where FK_MESA = 9"), 3);
+    EXPECT_EQ(Conta(db(), "MESA_ITENS where FK_MESA = 9 and PAGO = 'S'"), pagos);
+  }
+
   std::unique_ptr<dbtest::TestDatabase> t_;
   db::Database segundo_;
 };
@@ -310,6 +331,63 @@ TEST_F(MesaEmDoisTerminais, AnItemTheOtherTerminalPaidWhileTheSaleWasOpenIsRefus
     Conclui(db(), Lanca(db(), MesaToda(db()), 0));
     ContaPaga(2, "100.00");
   }
+}
+
+// Table 41 paid by persons on the first terminal; its last part rung into an open sale there while
+// the second frees the table, opens it again under its number and pays the first part of the new
+// one by persons. The old table's last part closes only the old table and its record of parts.
+TEST_F(MesaEmDoisTerminais, TheLastPartOfAFreedTableLeavesTheTableOpenedAgainUnderItsNumber) {
+  std::vector<std::int32_t> partes;
+  const Parte primeira = Lanca(db(), PrimeiraParte(db()), kPessoas);
+  Conclui(db(), primeira);
+  partes.push_back(primeira.venda.numeroPedido);
+  std::optional<Parte> ultima;
+  while (!ultima) {
+    const std::optional<sale::MesaDaVenda> devida = sale::ParteDevida(db(), 1);
+    db().CommitRetaining();
+    ASSERT_TRUE(devida);
+    Parte p = Lanca(db(), devida->comanda, devida->qtdImpressoes);
+    partes.push_back(p.venda.numeroPedido);
+    if (devida->qtdImpressoes == 1)
+      ultima = p;
+    else
+      Conclui(db(), p);
+  }
+  ASSERT_EQ(partes.size(), static_cast<std::size_t>(kPessoas));
+  ReabreMesa();
+  Conclui(segundo_, Lanca(segundo_, PrimeiraParte(segundo_), kPessoas));
+  Conclui(db(), *ultima);
+
+  MesaReabertaInteira(3);
+  EXPECT_EQ(Registro(), "2:2") << "the new table's record of parts was dropped";
+  EXPECT_GT(Conta(db(), "MESA_PARTES_MESA where NUM_MESA_PARTES = 41 and ID_MESA = 9"), 0);
+  std::string pedidos;
+  for (const std::int32_t n : partes) pedidos += (pedidos.empty() ? "" : ",") + std::to_string(n);
+  EXPECT_EQ(Valor(db(), "select coalesce(sum(VALOR), 0) from CAIXA where COD_PEDIDO in (" + pedidos + ")"), "110.00");
+  // The new table's parts go on on the second terminal and add up to its bill: 66,00.
+  EXPECT_FALSE(sale::ParteDevida(db(), 1));
+  PagaAsPartesDevidas(segundo_);
+  ContaPaga(2 * kPessoas, "176.00");
+  EXPECT_EQ(Conta(db(), "MESA"), 0);
+}
+
+// The whole table rung on the first terminal while the second frees it and opens it again under
+// its number: the old table's items are gone, so its sale is refused with nothing written, and
+// the new table stands whole.
+TEST_F(MesaEmDoisTerminais, AWholeTableFreedWhileItsSaleWasOpenLeavesTheTableOpenedAgain) {
+  const Parte mesa = Lanca(db(), MesaToda(db()), 0);
+  ReabreMesa();
+  const std::optional<std::string> recusa = Recusa(db(), mesa);
+  ASSERT_TRUE(recusa) << "a freed table was charged";
+  EXPECT_NE(recusa->find("o item 600 da mesa/comanda já foi pago ou retirado em outro terminal"), std::string::npos)
+      << *recusa;
+  NadaGravado(mesa);
+  MesaReabertaInteira(0);
+  // The new table rung whole closes it, its bill charged.
+  Conclui(db(), Lanca(db(), MesaToda(db()), 0));
+  EXPECT_EQ(Cobrado(), "60.00");
+  EXPECT_EQ(Conta(db(), "MESA"), 0);
+  EXPECT_EQ(Conta(db(), "MESA_ITENS"), 0);
 }
 
 }  // namespace

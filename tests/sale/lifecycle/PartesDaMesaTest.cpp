@@ -97,7 +97,7 @@ TEST_F(PartesDaMesaTest, ATableFreedMeanwhileOwesNothing) {
 }
 
 TEST_F(PartesDaMesaTest, TheLastPartLeavesNothingBehind) {
-  db::RunInUnitOfWork(db(), [&] { EncerraPartesDaMesa(db(), 12); });
+  db::RunInUnitOfWork(db(), [&] { EncerraPartesDaMesa(db(), DuasPessoas()); });
   EXPECT_EQ(PartesRestantes(db(), 12), 0);
   EXPECT_EQ(testsupport::LinhasDaConsulta(db(),
                                           "select (select count(*) from MESA_PARTES) + (select count(*) from "
