@@ -8,6 +8,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QGuiApplication>
+#include <QLayout>
 #include <QPushButton>
 #include <QScreen>
 
@@ -52,6 +53,8 @@ void Form::keyPressEvent(QKeyEvent* e) {
 void Form::resizeWithinScreen(QSize designSize) { resize(designSize.boundedTo(screenArea().size())); }
 
 void Form::placeWithin(QSize designSize, const QRect& area) {
+  // The least size the layout now needs becomes the window's, before the window takes its size.
+  if (layout()) layout()->activate();
   // The window's frame (known once it was shown) lies within the area too.
   const QSize frame = frameGeometry().size() - size();
   resize(designSize.boundedTo(area.size() - frame).expandedTo(minimumSizeHint()));
