@@ -130,11 +130,11 @@ std::optional<Recebimento> PelaListagem(sale::VendaNaTela& form, db::Database& b
   return Recebimento{entrega->Valor_Total + entrega->Valor_Juros, *cliente, entrega->titulos};
 }
 
-// The receipt into the open sale: first its item (durable before anything else changes), then
-// the customer, the flag and the titles the settlement reads.
+// The receipt into the open sale: first its item (durable before anything else changes), shown in the banner as
+// an entered product is, then the customer, the flag and the titles the settlement reads.
 void LancaNaVenda(sale::VendaNaTela& form, const Recebimento& r, bool contaCorrente) {
   try {
-    form.Cds_Itens.Acrescenta(customers::receber::LinhaPagamentoBoleto(form.Venda.NumeroPedido(), r.valor));
+    form.Entrada().AcrescentaLinhaPronta(customers::receber::LinhaPagamentoBoleto(form.Venda.NumeroPedido(), r.valor));
   } catch (const std::exception& e) {
     FalhaRecebimento("Erro PDV 22222 - Contas Receber - Falha ao lançar o pagamento na venda! ", e);
     return;
@@ -160,7 +160,6 @@ void LancaNaVenda(sale::VendaNaTela& form, const Recebimento& r, bool contaCorre
     form.Venda.Valores.Vl_Contas_Receber = r.valor;
   form.Venda.Titulos = r.titulos;
   form.Renderiza();
-  form.LimpaQuantidade();
   shell::GeraLog("Contas Receber - Pedido: " + std::to_string(form.Venda.NumeroPedido()) +
                  " Cliente: " + std::to_string(c.CODIGO) + " Valor: " + r.valor.FormatBRNoGrouping(4) +
                  " Títulos: " + std::to_string(r.titulos.size()));

@@ -19,6 +19,7 @@
 
 #include "customers/receber/TextoTela.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/RowsWithin.h"
 #include "platform/ui/WidgetHelpers.h"
 
 namespace morvela::customers::receber {
@@ -220,24 +221,28 @@ TFrm_Listagem_Contas_Receber::TFrm_Listagem_Contas_Receber(ListagemContasReceber
   Label12->setObjectName("Label12");
   Label14 = new QLabel("0,00", this);
   Label14->setObjectName("Label14");
-  auto* selecao = new QHBoxLayout;
-  selecao->addWidget(CHK_todas);
-  selecao->addWidget(new QLabel(QString::fromUtf8("Qtd de  Títulos Selecionados: "), this));
-  selecao->addWidget(Label7);
-  selecao->addWidget(new QLabel(QString::fromUtf8("Valor Principal Títulos Selecionados:"), this));
-  selecao->addWidget(Label9);
-  selecao->addWidget(new QLabel(QString::fromUtf8("Juros Títulos Selecionados:"), this));
-  selecao->addWidget(Label12);
-  selecao->addWidget(new QLabel(QString::fromUtf8("Valor Total Titulos Selecionados: "), this));
-  selecao->addWidget(Label14);
-  selecao->addStretch();
+  // Each caption with its amount, so the two stay together when the bar takes two rows.
+  auto par = [this](const char* legenda, QLabel* valor) {
+    auto* w = new QWidget(this);
+    auto* l = new QHBoxLayout(w);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->addWidget(new QLabel(QString::fromUtf8(legenda), w));
+    l->addWidget(valor);
+    return w;
+  };
+  barraSelecao_ = {CHK_todas, par("Qtd de  Títulos Selecionados: ", Label7),
+                   par("Valor Principal Títulos Selecionados:", Label9), par("Juros Títulos Selecionados:", Label12),
+                   par("Valor Total Titulos Selecionados: ", Label14)};
 
   QStringList titulos;
   for (const Coluna& col : kColunas) titulos << QString::fromUtf8(col.titulo);
   DbGrid_Titulos = ui::newRowGrid(this, "DbGrid_Titulos", titulos);
-  DbGrid_Titulos->horizontalHeader()->setStretchLastSection(false);
   DbGrid_Titulos->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  DbGrid_Titulos->setColumnWidth(2, 220);
+  // Every column as wide as its title and its texts, the customer's name taking the room left: at 1024 pixels
+  // the whole row, "Sel." included, is in sight without the scroll bar the filters show.
+  DbGrid_Titulos->horizontalHeader()->setStretchLastSection(false);
+  DbGrid_Titulos->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+  DbGrid_Titulos->horizontalHeader()->setSectionResizeMode(kColunaNome, QHeaderView::Stretch);
   // Tab leaves the list for the next control; the arrows move inside it and Space ticks the title.
   DbGrid_Titulos->setTabKeyNavigation(false);
   connect(DbGrid_Titulos, &QTableWidget::currentCellChanged, this, [this](int linha, int, int, int) {
@@ -297,11 +302,8 @@ TFrm_Listagem_Contas_Receber::TFrm_Listagem_Contas_Receber(ListagemContasReceber
   });
   Painel_Impressora->hide();
 
-  auto* barra = new QHBoxLayout;
-  for (QPushButton* b : {Rxbtn_primeiro, Rxbtn_voltar, Rxbtn_avancar, Rxbtn_ultimo, Rxbtn_receber, Rxbtn_Selecionar,
-                         Rxbtn_Cliente, Rxbtn_Pesquisar, Rxbtn_Cancelar, Rxbtn_Imprimir, Rxbtn_sair})
-    barra->addWidget(b);
-  barra->addStretch();
+  barraBotoes_ = {Rxbtn_primeiro, Rxbtn_voltar,    Rxbtn_avancar,  Rxbtn_ultimo,   Rxbtn_receber, Rxbtn_Selecionar,
+                  Rxbtn_Cliente,  Rxbtn_Pesquisar, Rxbtn_Cancelar, Rxbtn_Imprimir, Rxbtn_sair};
   // By keys: Tab reaches every button, the filter items and "Selecionar Todos Títulos Listados"; after the list
   // comes "Receber", the step that follows choosing the titles.
   ui::reachedByTab({Rxbtn_primeiro, Rxbtn_voltar, Rxbtn_avancar, Rxbtn_ultimo, Rxbtn_receber, Rxbtn_Selecionar,
@@ -315,13 +317,24 @@ TFrm_Listagem_Contas_Receber::TFrm_Listagem_Contas_Receber(ListagemContasReceber
   meio->addWidget(Painel_Impressora);
   meio->addStretch();
   auto* layout = new QVBoxLayout(this);
-  layout->addLayout(barra);
+  linhasBotoes_ = new QVBoxLayout;
+  linhasSelecao_ = new QVBoxLayout;
+  layout->addLayout(linhasBotoes_);
   layout->addLayout(meio);
   layout->addLayout(totais);
-  layout->addLayout(selecao);
+  layout->addLayout(linhasSelecao_);
   layout->addWidget(DbGrid_Titulos, 1);
-  resizeWithinScreen(QSize(1300, 720));
+  DispoeNaArea(screenArea());
   setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+void TFrm_Listagem_Contas_Receber::DispoeNaArea(const QRect& area) {
+  // The room inside the window's frame and margins.
+  const QMargins m = layout()->contentsMargins();
+  const int largura = area.width() - (frameGeometry().width() - width()) - m.left() - m.right();
+  ui::fillRowsWithin(*linhasBotoes_, barraBotoes_, largura);
+  ui::fillRowsWithin(*linhasSelecao_, barraSelecao_, largura);
+  placeWithin(QSize(1300, 720), area);
 }
 
 void TFrm_Listagem_Contas_Receber::FormShow() {

@@ -21,6 +21,7 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QTableWidget;
+class QVBoxLayout;
 
 namespace morvela::customers::receber {
 
@@ -83,7 +84,12 @@ class TFrm_Listagem_Contas_Receber : public ui::Form {
   QPushButton* BTN_confirma;
   QPushButton* BTN_cancela;
 
+  static constexpr int kColunaNome = 2;
   static constexpr int kColunaSel = 14;
+
+  // Sets the tool bar and the selection bar out in the rows `area` (a display's free area) has room for, and
+  // sizes and places the window within it. Made for the primary display; called again for another.
+  void DispoeNaArea(const QRect& area);
 
   void DbGrid_TitulosCellClick(int linha, int coluna);
   void Rxbtn_receberClick();
@@ -102,6 +108,9 @@ class TFrm_Listagem_Contas_Receber : public ui::Form {
 
   ListagemContasReceber& modelo_;
   bool renderizando_ = false;
+  QList<QWidget*> barraBotoes_, barraSelecao_;
+  QVBoxLayout* linhasBotoes_;
+  QVBoxLayout* linhasSelecao_;
 };
 
 }  // namespace morvela::customers::receber

@@ -3,9 +3,12 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Termination.h"
 
+#include <algorithm>
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QGuiApplication>
+#include <QLayout>
 #include <QPushButton>
 #include <QScreen>
 
@@ -47,10 +50,23 @@ void Form::keyPressEvent(QKeyEvent* e) {
   QDialog::keyPressEvent(e);
 }
 
-void Form::resizeWithinScreen(QSize designSize) {
-  if (const QScreen* screen = QGuiApplication::primaryScreen())
-    designSize = designSize.boundedTo(screen->availableGeometry().size());
-  resize(designSize);
+void Form::resizeWithinScreen(QSize designSize) { resize(designSize.boundedTo(screenArea().size())); }
+
+void Form::placeWithin(QSize designSize, const QRect& area) {
+  // The least size the layout now needs becomes the window's, before the window takes its size.
+  if (layout()) layout()->activate();
+  // The window's frame (known once it was shown) lies within the area too.
+  const QSize frame = frameGeometry().size() - size();
+  resize(designSize.boundedTo(area.size() - frame).expandedTo(minimumSizeHint()));
+  // Centred; a form larger than the area starts at its left (top) edge rather than before it.
+  const QSize whole = size() + frame;
+  move(area.left() + std::max(0, (area.width() - whole.width()) / 2),
+       area.top() + std::max(0, (area.height() - whole.height()) / 2));
+}
+
+QRect Form::screenArea() {
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) return screen->availableGeometry();
+  return QRect(0, 0, 1024, 768);
 }
 
 void Form::showEvent(QShowEvent* e) {

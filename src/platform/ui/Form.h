@@ -34,6 +34,11 @@ class Form : public QDialog {
   // Gives the form its design size, within the display's free area (a 1024 x 768 one too), so nothing it
   // shows lies beyond the display's edge; its layout shares out the room there is.
   void resizeWithinScreen(QSize designSize);
+  // The same within `area` (a display's free area), and places the form inside it: centred, or at its top-left
+  // corner when the form's layout needs more room than the area has.
+  void placeWithin(QSize designSize, const QRect& area);
+  // The primary display's free area (1024 x 768 when there is no display).
+  static QRect screenArea();
 
  protected:
   // Default: dispatches the function-key table. Return true to consume the key.

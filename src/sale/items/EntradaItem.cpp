@@ -528,6 +528,17 @@ bool EntradaItem::PreencheCupom(const std::string& cfop, Currency icms) {
   }
 }
 
+const LinhaItem& EntradaItem::AcrescentaLinhaPronta(LinhaItem linha) {
+  const LinhaItem& posta = lista_.Acrescenta(std::move(linha));
+  tela.edt_produto = posta.DESCRICAO;
+  tela.edt_produto_vermelho = false;
+  tela.EdtVl_unit = Formata(posta.PRECO);
+  tela.ED_VL_Prod = Formata(posta.TOTAL);
+  tela.Edt_Qtd.clear();
+  Atualiza();
+  return posta;
+}
+
 bool EntradaItem::AcrescentaLinhaEntregue(std::int32_t codigo, const std::string& descricao, Currency quantidade,
                                           Currency valorUnitario) {
   try {

@@ -132,6 +132,11 @@ class EntradaItem {
   };
   bool AcrescentaLinhasEntregues(const std::vector<LinhaEntregue>& linhas, const std::function<void()>& tambem = {});
 
+  // A line another screen built whole (a customer's receipt, "PAGAMENTO DE BOLETO"): appended as it stands and
+  // shown as an entered product is, its description in the banner, its price and value beside it. Throws when
+  // the list cannot take it; the screen then shows what it showed.
+  const LinhaItem& AcrescentaLinhaPronta(LinhaItem linha);
+
   // A quote's line: appended (idExistente 0) or added to the sale line of that Id, whose quantity,
   // discount and surcharge grow by the given amounts and whose totals and taxes are worked out
   // again from the product. False when the product is missing, the line is gone or could not be
