@@ -994,6 +994,28 @@ TEST_F(PercursoVenda, OCartaoDeUmaVendaInterrompidaRecusadaNaPartidaEDesfeito) {
   EXPECT_EQ(ValorNoBanco("select count(*) from CAIXA where COD_PEDIDO = " + pedido + " and TIPO = 'C'"), "0");
 }
 
+// What a card service holds charged (`cobrado`, in cents) against the terminal: the cash rows paid by card and the
+// TEF rows `somaTEF` sums hold it; each stored sale's cash rows, less the change, sum to its total.
+void ConfereDinheiroCobrado(long long cobrado, const std::string& somaTEF, db::Database& banco,
+                            const std::vector<std::string>& gravados) {
+  auto centavos = [&](const std::string& sql) {
+    db::Query q(banco);
+    q.SQL.Add("select coalesce(" + sql + ", 0) as V from RDB$DATABASE");
+    q.Open();
+    return q.FieldByName("V").AsCurrency().Scaled() / 100;
+  };
+  EXPECT_EQ(centavos("(select sum(VALOR) from CAIXA where TIPO = 'C' and coalesce(NUM_NSU, '') <> '')"), cobrado);
+  EXPECT_EQ(centavos(somaTEF), cobrado);
+  for (const std::string& p : gravados) {
+    const long long total = centavos("(select VL_TOTAL from PEDIDOS where NUMERO = " + p + ")");
+    EXPECT_GT(total, 0) << "pedido " << p;
+    EXPECT_EQ(centavos("(select sum(VALOR) - sum(coalesce(TROCO, 0)) from CAIXA where TIPO = 'C' and COD_PEDIDO = " +
+                       p + ")"),
+              total)
+        << "pedido " << p;
+  }
+}
+
 // Money of the card sales on the provider and in the terminal: what the provider holds charged (confirmed, not
 // cancelled) is what the stored sales' rows say was paid by card, and each stored sale's cash rows, less the change,
 // sum to its total.
@@ -1002,22 +1024,7 @@ void ConfereDinheiroDosCartoes(const std::vector<tefdouble::TefDouble::Transacao
   long long cobrado = 0;
   for (const auto& t : transacoes)
     if (t.estado == tefdouble::TefDouble::Estado::Confirmada) cobrado += t.centavos;
-  auto centavos = [&](const std::string& sql) {
-    db::Query q(banco);
-    q.SQL.Add("select coalesce(" + sql + ", 0) as V from RDB$DATABASE");
-    q.Open();
-    return q.FieldByName("V").AsCurrency().Scaled() / 100;
-  };
-  EXPECT_EQ(centavos("(select sum(VALOR) from CAIXA where TIPO = 'C' and coalesce(NUM_NSU, '') <> '')"), cobrado);
-  EXPECT_EQ(centavos("(select sum(VALOR) from TEF)"), cobrado);
-  for (const std::string& p : pedidosGravados) {
-    const long long total = centavos("(select VL_TOTAL from PEDIDOS where NUMERO = " + p + ")");
-    EXPECT_GT(total, 0) << "pedido " << p;
-    EXPECT_EQ(centavos("(select sum(VALOR) - sum(coalesce(TROCO, 0)) from CAIXA where TIPO = 'C' and COD_PEDIDO = " +
-                       p + ")"),
-              total)
-        << "pedido " << p;
-  }
+  ConfereDinheiroCobrado(cobrado, "(select sum(VALOR) from TEF)", banco, pedidosGravados);
 }
 
 // The open cards the program keeps beside the TEF exchange.
@@ -1224,22 +1231,7 @@ struct SmartTEFDaCasa {
 // sales' cash rows say was paid by card, and what the TEF rows the note and the closing read (all but the refunded
 // ones, "EST") hold; each stored sale's cash rows, less the change, sum to its total.
 void ConfereDinheiroDoSmartTEF(long long cobrado, db::Database& banco, const std::vector<std::string>& gravados) {
-  auto centavos = [&](const std::string& sql) {
-    db::Query q(banco);
-    q.SQL.Add("select coalesce(" + sql + ", 0) as V from RDB$DATABASE");
-    q.Open();
-    return q.FieldByName("V").AsCurrency().Scaled() / 100;
-  };
-  EXPECT_EQ(centavos("(select sum(VALOR) from CAIXA where TIPO = 'C' and coalesce(NUM_NSU, '') <> '')"), cobrado);
-  EXPECT_EQ(centavos("(select sum(VALOR) from TEF where coalesce(CNF, '') <> 'EST')"), cobrado);
-  for (const std::string& p : gravados) {
-    const long long total = centavos("(select VL_TOTAL from PEDIDOS where NUMERO = " + p + ")");
-    EXPECT_GT(total, 0) << "pedido " << p;
-    EXPECT_EQ(centavos("(select sum(VALOR) - sum(coalesce(TROCO, 0)) from CAIXA where TIPO = 'C' and COD_PEDIDO = " +
-                       p + ")"),
-              total)
-        << "pedido " << p;
-  }
+  ConfereDinheiroCobrado(cobrado, "(select sum(VALOR) from TEF where coalesce(CNF, '') <> 'EST')", banco, gravados);
 }
 
 // A SmartTEF order approved for a sale whose program was killed in the middle of paying it, and the next start that
