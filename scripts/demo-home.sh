@@ -32,7 +32,7 @@ TIPOIMP=1
 ENDERECO_IMPRESSORA_PDV=
 [IMPRESSAO]
 ; 1 = shown on screen instead of printed: the demo needs no printer. 0 sends them to the printer above.
-PREVIEW=1
+PREVIEW_CUPOM=1
 PREVIEW_FECHAMENTO=1
 PREVIEW_LANCAIXA=1
 PREVIEW_REIMPRE=1
