@@ -2,7 +2,8 @@
 # headers and those of the targets it links (directly, or through what they
 # link publicly). A build step checks every source and header of the project's
 # targets against the dependencies declared in CMake, so a layer that reaches
-# past its dependencies fails to build (scripts/check-layers.py says where).
+# past its dependencies fails to build (scripts/check-layers.py says where),
+# whichever target is built.
 function(_morvela_layer_targets dir out)
   get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
   get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
@@ -40,7 +41,8 @@ function(morvela_check_layers)
     foreach(s ${sources})
       if(NOT s MATCHES "\\$<")
         get_filename_component(a ${s} ABSOLUTE BASE_DIR ${dir})
-        if(a MATCHES "^${PROJECT_SOURCE_DIR}/" AND EXISTS ${a})
+        # Files the build writes are left out: a target makes them, and every target waits for this check.
+        if(a MATCHES "^${PROJECT_SOURCE_DIR}/" AND NOT a MATCHES "^${CMAKE_BINARY_DIR}/" AND EXISTS ${a})
           list(APPEND abs_sources ${a})
         endif()
       endif()
@@ -69,4 +71,12 @@ function(morvela_check_layers)
     COMMENT "Checking that every layer includes only what it links"
     VERBATIM)
   add_custom_target(morvela_layering ALL DEPENDS ${stamp})
+  # Every target waits for the check, so building any one of them (`--target tests_stock`, `make run`) checks
+  # the layers too; the stamp keeps it from running again while no source, table or the script changed.
+  foreach(t ${targets})
+    get_target_property(type ${t} TYPE)
+    if(NOT type STREQUAL "INTERFACE_LIBRARY")
+      add_dependencies(${t} morvela_layering)
+    endif()
+  endforeach()
 endfunction()

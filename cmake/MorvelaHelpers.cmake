@@ -54,7 +54,8 @@ function(morvela_add_test)
 
   add_library(${T_NAME} OBJECT ${own_sources})
   # Folders and programs a test opens: tests/support/caminhos/Caminhos.h.
-  target_link_libraries(${T_NAME} PUBLIC ${T_LIBS} GTest::gtest GTest::gmock morvela_test_paths)
+  # Money and dates print as money and dates in a failed assertion: tests/support/impressao.
+  target_link_libraries(${T_NAME} PUBLIC ${T_LIBS} GTest::gtest GTest::gmock morvela_test_paths morvela_test_printers)
   target_compile_options(${T_NAME} PRIVATE ${MORVELA_TEST_CXX_FLAGS})
   target_link_libraries(${program} PRIVATE ${T_NAME})
   set_property(GLOBAL APPEND PROPERTY MORVELA_TEST_UNITS_OF_${program} ${T_NAME})

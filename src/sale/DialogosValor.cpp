@@ -1,6 +1,7 @@
 #include "sale/DialogosValor.h"
 
 #include "platform/types/Currency.h"
+#include "platform/types/ValorDigitado.h"
 
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/EditHelpers.h"
@@ -26,10 +27,11 @@ bool ehZero(const QString& t) {
 
 DialogoValor::DialogoValor(QWidget* owner, const QString& titulo, const QString& dica, const QString& inicial,
                            const QString& textoZero, const QString& avisoZero, const QString& confirma,
-                           const QString& cancela)
+                           const QString& cancela, bool dinheiro)
     : ui::Form(owner, ui::FormStyle{.borderless = true, .centred = true}),
       textoZero_(textoZero),
-      avisoZero_(avisoZero) {
+      avisoZero_(avisoZero),
+      dinheiro_(dinheiro) {
   setStyleSheet("DialogoValor, TFRM_entraqtd, TFRM_entravalor { border: 3px solid #1f4e79; }");
   auto* lbTitulo = new QLabel(titulo, this);
   lbTitulo->setObjectName("Label1");
@@ -70,12 +72,23 @@ DialogoValor::DialogoValor(QWidget* owner, const QString& titulo, const QString&
 
 std::optional<Currency> DialogoValor::Valor() const {
   if (cancelado_ || result() != QDialog::Accepted) return std::nullopt;
+  if (dinheiro_) {
+    const ValorDigitado lido = LeValorDigitado(Edit1->text().trimmed().toStdString());
+    if (!lido.Lido() || lido.valor.IsZero()) return std::nullopt;
+    return lido.valor;
+  }
   Currency v;
   if (!Currency::TryParseBR(Edit1->text().trimmed().toStdString(), v) || v.IsZero()) return std::nullopt;
   return v;
 }
 
 void DialogoValor::Confirma() {
+  if (dinheiro_ && LeValorDigitado(Edit1->text().trimmed().toStdString()).leitura == LeituraValor::CasasDemais) {
+    ui::dialogs().message(QString::fromUtf8(kValorCasasDemais));
+    Edit1->selectAll();
+    Edit1->setFocus();
+    return;
+  }
   if (ehZero(Edit1->text())) {
     ui::dialogs().message(avisoZero_);
     Edit1->clear();
@@ -108,13 +121,14 @@ bool DialogoValor::eventFilter(QObject* watched, QEvent* event) {
 
 TFRM_entraqtd::TFRM_entraqtd(QWidget* owner, const QString& inicial)
     : DialogoValor(owner, "Entre com a Quantidade", QString::fromUtf8("Use Vírgula para Produtos Pesados"), inicial,
-                   "0", QString::fromUtf8("Atenção - Quantidade está zero"), "&Enter - Confirma", "&Cancela - Esc") {
+                   "0", QString::fromUtf8("Atenção - Quantidade está zero"), "&Enter - Confirma", "&Cancela - Esc",
+                   false) {
   setObjectName("FRM_entraqtd");
 }
 
 TFRM_entravalor::TFRM_entravalor(QWidget* owner)
     : DialogoValor(owner, "Entre com o Valor Produto", QString::fromUtf8("Use Vírgula para  Centavos"), "0,00", "0,00",
-                   QString::fromUtf8("Atenção - Valor está zero"), "Confirma", "Cancela") {
+                   QString::fromUtf8("Atenção - Valor está zero"), "Confirma", "Cancela", true) {
   setObjectName("FRM_entravalor");
 }
 

@@ -2,7 +2,9 @@
 // The quantity dialog TFRM_entraqtd and the price dialog TFRM_entravalor: a borderless box with one
 // edit that takes digits and one comma. Enter confirms a value other than zero (a zero is refused
 // with "Atenção - Quantidade está zero" / "Atenção - Valor está zero" and the edit emptied); Esc in
-// the edit or the cancel button gives the zero text and closes.
+// the edit or the cancel button gives the zero text and closes. The price dialog takes money, so a value
+// with more than two decimals is refused (platform/types/ValorDigitado.h) and the box stays open; the
+// quantity dialog keeps the three decimals of a weight.
 
 #include "platform/ui/Form.h"
 
@@ -35,11 +37,13 @@ class DialogoValor : public ui::Form {
 
  protected:
   DialogoValor(QWidget* owner, const QString& titulo, const QString& dica, const QString& inicial,
-               const QString& textoZero, const QString& avisoZero, const QString& confirma, const QString& cancela);
+               const QString& textoZero, const QString& avisoZero, const QString& confirma, const QString& cancela,
+               bool dinheiro);
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   QString textoZero_, avisoZero_;
+  bool dinheiro_;  // money: at most two decimals
   bool cancelado_ = false;
 };
 

@@ -8,7 +8,7 @@ namespace morvela::customers::receber {
 
 TFrm_Juros::TFrm_Juros(QWidget* owner, const QString& codigo, const QString& nome)
     : sale::DialogoValor(owner, "Entre com o Valor", QString::fromUtf8("Use Vírgula para  Centavos"), "0,00", "0,00",
-                         QString::fromUtf8("Atenção - Valor está zero"), "Confirma", "Cancela") {
+                         QString::fromUtf8("Atenção - Valor está zero"), "Confirma", "Cancela", true) {
   setObjectName("Frm_Juros");
   Edt_Juros = Edit1;
   Edt_Juros->setObjectName("Edt_Juros");

@@ -1,5 +1,7 @@
 #include "sale/comandos/TFrm_Entra_Desconto.h"
 
+#include "platform/types/ValorDigitado.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/EditHelpers.h"
 
 #include <QButtonGroup>
@@ -87,12 +89,30 @@ items::TipoDesconto TFrm_Entra_Desconto::Tipo() const {
 }
 
 Currency TFrm_Entra_Desconto::Valor() const {
+  if (cancelado_) return Currency::Zero();
+  const std::string texto = Edt_Desconto->text().trimmed().toStdString();
+  if (Tipo() == items::TipoDesconto::Valor) {
+    // Money: a value with more than two decimals is no discount, whatever road closed the box.
+    const ValorDigitado lido = LeValorDigitado(texto);
+    return lido.Lido() ? lido.valor : Currency::Zero();
+  }
   Currency v;
-  if (cancelado_ || !Currency::TryParseBR(Edt_Desconto->text().trimmed().toStdString(), v)) return Currency::Zero();
+  if (!Currency::TryParseBR(texto, v)) return Currency::Zero();
   return v;
 }
 
-void TFrm_Entra_Desconto::Confirma() { accept(); }
+// A discount in value is money: more than two decimals is refused and the box stays open (a percentage keeps its
+// fraction).
+void TFrm_Entra_Desconto::Confirma() {
+  if (Rdg_Tipo_Desconto->checkedId() == 1 &&
+      LeValorDigitado(Edt_Desconto->text().trimmed().toStdString()).leitura == LeituraValor::CasasDemais) {
+    ui::dialogs().message(QString::fromUtf8(kValorCasasDemais));
+    Edt_Desconto->selectAll();
+    Edt_Desconto->setFocus();
+    return;
+  }
+  accept();
+}
 
 void TFrm_Entra_Desconto::Cancela() {
   Edt_Desconto->setText("0,00");

@@ -1,6 +1,7 @@
 #pragma once
 // The discount dialog of Ctrl+D ("Formulário Entrada Desconto"): an amount and its kind,
-// "Percentual" or "Valor". Enter confirms; Esc or the cancel button give "0,00" and no kind.
+// "Percentual" or "Valor". Enter confirms; Esc or the cancel button give "0,00" and no kind. A discount in
+// value is money: more than two decimals is refused with a message and reads as no discount.
 
 #include "platform/types/Currency.h"
 #include "platform/ui/Form.h"

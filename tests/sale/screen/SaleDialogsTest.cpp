@@ -2,14 +2,18 @@
 #include "tests/platform/ui/QtTestApplication.h"
 
 #include "platform/types/Currency.h"
+#include "platform/types/ValorDigitado.h"
 #include "platform/ui/ScriptedDialogs.h"
 #include "sale/DialogosValor.h"
 #include "sale/TFormMensagem.h"
+#include "sale/comandos/TFrm_Entra_Desconto.h"
 
 #include <gtest/gtest.h>
+#include <QButtonGroup>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 #include <QTimer>
 
@@ -59,6 +63,94 @@ TEST(ValueDialogs, PriceAndQuantityTakeDigitsAndOneCommaAndRefuseZero) {
   for (const CasoValor& c : casos) {
     confere<TFRM_entravalor>(c, QString::fromUtf8("Atenção - Valor está zero"));
     confere<TFRM_entraqtd>(c, QString::fromUtf8("Atenção - Quantidade está zero"));
+  }
+}
+
+// Money typed with a third decimal is refused with a message and the box stays open, by Enter and by the button
+// alike: nothing of it is taken, so no side can round it its own way. A quantity keeps its three decimals.
+TEST(ValueDialogs, APriceWithMoreThanTwoDecimalsIsRefusedAndAQuantityKeepsThree) {
+  const QString casasDemais = QString::fromUtf8(kValorCasasDemais);
+  const struct {
+    const char* digitado;
+    const char* noCampo;
+    std::optional<Currency> valor;  // nullopt: refused
+  } casos[] = {
+      {"10,005", "10,005", std::nullopt},          {"0,005", "0,005", std::nullopt},
+      {"10,0000", "10,0000", std::nullopt},        {"10,00", "10,00", Currency::FromCents(1000)},
+      {"10,5", "10,5", Currency::FromCents(1050)}, {"1.000,00", "1000,00", Currency::FromUnits(1000)},
+      {"7", "7", Currency::FromUnits(7)},
+  };
+  for (const auto& c : casos) {
+    for (const bool peloBotao : {false, true}) {
+      SCOPED_TRACE(std::string(c.digitado) + (peloBotao ? " / button" : " / Enter"));
+      ui::ScriptedDialogs script;
+      ui::ScopedDialogs scope{script};
+      TFRM_entravalor d(nullptr);
+      d.show();
+      d.Edit1->clear();
+      QTest::keyClicks(d.Edit1, QString::fromUtf8(c.digitado));
+      EXPECT_EQ(d.Edit1->text().toStdString(), c.noCampo);
+      if (peloBotao)
+        d.BtnConfirma->click();
+      else
+        QTest::keyClick(d.Edit1, Qt::Key_Return);
+      EXPECT_EQ(d.result() == QDialog::Accepted, c.valor.has_value());
+      EXPECT_EQ(d.Valor(), c.valor);
+      if (!c.valor) {
+        EXPECT_EQ(script.messages(), QStringList{casasDemais});
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_EQ(d.Edit1->text().toStdString(), c.noCampo);  // kept to be corrected
+        // Closed by another road after the refusal: still nothing taken.
+        d.reject();
+        EXPECT_EQ(d.Valor(), std::nullopt);
+      } else {
+        EXPECT_TRUE(script.messages().isEmpty()) << script.messages().join("|").toStdString();
+      }
+    }
+  }
+  // A weight is not money.
+  ui::ScriptedDialogs script;
+  ui::ScopedDialogs scope{script};
+  TFRM_entraqtd q(nullptr);
+  q.show();
+  q.Edit1->clear();
+  QTest::keyClicks(q.Edit1, "1,005");
+  QTest::keyClick(q.Edit1, Qt::Key_Return);
+  EXPECT_EQ(q.result(), QDialog::Accepted);
+  EXPECT_EQ(q.Valor(), Currency::FromScaled(10050));
+  EXPECT_TRUE(script.messages().isEmpty());
+}
+
+// The discount in value is money too; a percentage keeps its fraction.
+TEST(ValueDialogs, ADiscountInValueWithMoreThanTwoDecimalsIsRefusedAPercentageIsNot) {
+  const struct {
+    int tipo;  // 0 Percentual, 1 Valor
+    const char* digitado;
+    bool aceito;
+    Currency valor;
+  } casos[] = {
+      {1, "10,005", false, Currency()},
+      {1, "0,005", false, Currency()},
+      {1, "0,50", true, Currency::FromCents(50)},
+      {0, "2,125", true, Currency::FromScaled(21250)},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(std::string(c.tipo ? "Valor " : "Percentual ") + c.digitado);
+    ui::ScriptedDialogs script;
+    ui::ScopedDialogs scope{script};
+    TFrm_Entra_Desconto d(nullptr);
+    d.show();
+    d.Rdg_Tipo_Desconto->button(c.tipo)->setChecked(true);
+    d.Edt_Desconto->clear();
+    QTest::keyClicks(d.Edt_Desconto, c.digitado);
+    QTest::keyClick(d.Edt_Desconto, Qt::Key_Return);
+    EXPECT_EQ(d.result() == QDialog::Accepted, c.aceito);
+    EXPECT_EQ(script.messages().isEmpty(), c.aceito) << script.messages().join("|").toStdString();
+    if (!c.aceito) {
+      EXPECT_EQ(script.messages(), QStringList{QString::fromUtf8(kValorCasasDemais)});
+      d.reject();  // closed by another road after the refusal
+    }
+    EXPECT_EQ(d.Valor(), c.valor);
   }
 }
 
