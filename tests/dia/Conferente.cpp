@@ -1,0 +1,221 @@
+#include "tests/dia/Conferente.h"
+
+#include "tests/nfce/ConferenciaNota.h"
+#include "tests/support/caminhos/Caminhos.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace morvela::dia {
+
+namespace {
+
+// The cash row (CAIXA.COD_FORMA_PAG) each kind must land on.
+int FormaDoTipo(Tipo t) {
+  switch (t) {
+    case Tipo::Dinheiro: return 1;
+    case Tipo::CartaoCredito: return 3;
+    case Tipo::CartaoDebito: return 4;
+    case Tipo::Prazo: return 5;
+    case Tipo::ValePresente: return 12;
+    case Tipo::ValeTroca: return 13;
+    case Tipo::Cashback: return 19;
+  }
+  return 0;
+}
+
+// The note's tPag of each kind.
+std::string TPagDoTipo(Tipo t) {
+  switch (t) {
+    case Tipo::Dinheiro: return "01";
+    case Tipo::CartaoCredito: return "03";
+    case Tipo::CartaoDebito: return "04";
+    case Tipo::Prazo: return "05";
+    case Tipo::ValePresente: return "12";
+    case Tipo::ValeTroca: return "13";
+    case Tipo::Cashback: return "19";
+  }
+  return "?";
+}
+
+std::string Elemento(const std::string& xml, const std::string& nome, std::size_t desde = 0) {
+  const auto a = xml.find("<" + nome + ">", desde);
+  if (a == std::string::npos) return {};
+  const auto i = a + nome.size() + 2;
+  return xml.substr(i, xml.find("</" + nome + ">", i) - i);
+}
+
+std::string Le(const std::filesystem::path& p) {
+  std::ifstream f(p, std::ios::binary);
+  std::stringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+std::string Figura(long long centavos) { return Reais(centavos); }
+
+}  // namespace
+
+std::string Violacao::Texto() const {
+  return (venda ? "sale " + std::to_string(venda) : std::string("the day")) + ": " + regra + ": expected " + esperado +
+         ", found " + achado;
+}
+
+Conferente::Conferente(const testsupport::CasaDemo& casa) : casa_(casa) {
+  std::istringstream linhas(casa_.Consulta("select CODIGO, SALDO from PRODUTOS"));
+  for (std::string l; std::getline(linhas, l);) {
+    const auto bar = l.find('|');
+    saldoInicial_[std::stoi(l.substr(0, bar))] = std::stod(l.substr(bar + 1));
+  }
+}
+
+void Conferente::ConfereVenda(const VendaJogada& v) {
+  const int n = v.indice;
+  for (const auto& d : v.desvios) Viola(n, "the cashier's road", "as planned", d);
+  const std::string p = std::to_string(v.pedido);
+  if (v.pedido == 0) return;
+  const std::string status = casa_.Consulta("select coalesce(STATUS, '') from PEDIDOS where NUMERO = " + p);
+  const long long caixa = CentavosDoBanco(casa_.Consulta(
+      "select coalesce(sum(VALOR), 0) - coalesce(sum(TROCO), 0) from CAIXA where TIPO = 'C' and COD_PEDIDO = " + p));
+  if (!v.concluida) {
+    if (caixa != 0) Viola(n, "a sale not finished leaves no money in the cash rows", "0,00", Figura(caixa));
+    if (status == "ENVIADA" || status == "OFFLINE") Viola(n, "a sale not finished has no note", "none", status);
+    return;
+  }
+  pedidosConcluidos_.push_back(v.pedido);
+  const VendaEsperada& e = v.esperada;
+  const long long total = e.Total();
+  cobradoDoDia_ += total;
+  for (const auto& [tipo, c] : e.PorTipo())
+    if (tipo == Tipo::Dinheiro) dinheiroDoDia_ += c;
+
+  if (status != "ENVIADA" && status != "OFFLINE")
+    Viola(n, "the finished sale's order is stored with its note", "ENVIADA or OFFLINE",
+          status.empty() ? "no status" : status);
+  const long long vlTotal = CentavosDoBanco(casa_.Consulta("select VL_TOTAL from PEDIDOS where NUMERO = " + p));
+  if (vlTotal != total) Viola(n, "PEDIDOS.VL_TOTAL is the sale's total", Figura(total), Figura(vlTotal));
+  const long long itens = CentavosDoBanco(
+      casa_.Consulta("select coalesce(sum(VALOR_TOTAL + coalesce(ACRESCIMO, 0)), 0) from ITENS where NROPED = " + p));
+  if (itens != vlTotal)
+    Viola(n, "the lines net add up to VL_TOTAL", Figura(vlTotal),
+          Figura(itens) + " (SEQ|CODPRODUTO|QUANTIDADE|PRECO|VALOR_TOTAL|DESCONTO|ACRESCIMO: " +
+              casa_.Consulta("select SEQ, CODPRODUTO, QUANTIDADE, PRECO, VALOR_TOTAL, DESCONTO, ACRESCIMO from ITENS "
+                             "where NROPED = " +
+                             p + " order by SEQ") +
+              ")");
+  if (caixa != vlTotal) Viola(n, "the cash rows less the change add up to VL_TOTAL", Figura(vlTotal), Figura(caixa));
+  if (e.Pago() - e.Troco() != total)
+    Viola(n, "what the driver paid less the change is the total", Figura(total), Figura(e.Pago() - e.Troco()));
+  // Each payment on the row of its kind; the change on the cash row only.
+  std::map<int, long long> porForma;
+  {
+    std::istringstream linhas(casa_.Consulta(
+        "select COD_FORMA_PAG, sum(VALOR) - coalesce(sum(TROCO), 0) from CAIXA where TIPO = 'C' and COD_PEDIDO = " + p +
+        " group by COD_FORMA_PAG"));
+    for (std::string l; std::getline(linhas, l);) {
+      const auto bar = l.find('|');
+      porForma[l.substr(0, bar) == "-" ? -1 : std::stoi(l.substr(0, bar))] = CentavosDoBanco(l.substr(bar + 1));
+    }
+  }
+  std::map<int, long long> esperadoPorForma;
+  for (const auto& [tipo, c] : e.PorTipo())
+    if (c != 0) esperadoPorForma[FormaDoTipo(tipo)] += c;
+  for (const auto& [forma, c] : esperadoPorForma)
+    if (porForma[forma] != c)
+      Viola(n, "the payments of cash row COD_FORMA_PAG " + std::to_string(forma), Figura(c), Figura(porForma[forma]));
+  for (const auto& [forma, c] : porForma)
+    if (!esperadoPorForma.count(forma) && c != 0)
+      Viola(n, "no payment of cash row COD_FORMA_PAG " + std::to_string(forma), "0,00", Figura(c));
+  const long long trocoFora = CentavosDoBanco(casa_.Consulta(
+      "select coalesce(sum(TROCO), 0) from CAIXA where TIPO = 'C' and COD_FORMA_PAG <> 1 and COD_PEDIDO = " + p));
+  if (trocoFora != 0) Viola(n, "the change lands on the cash row only", "0,00 off the cash row", Figura(trocoFora));
+  const long long troco = CentavosDoBanco(
+      casa_.Consulta("select coalesce(sum(TROCO), 0) from CAIXA where TIPO = 'C' and COD_PEDIDO = " + p));
+  if (troco != e.Troco()) Viola(n, "the change given", Figura(e.Troco()), Figura(troco));
+  if (!v.trocoNaTela.empty() && v.trocoNaTela != Figura(e.Troco()))
+    Viola(n, "the change on the payment screen", Figura(e.Troco()), v.trocoNaTela);
+
+  // Stock: each product down by what the driver sold of it.
+  std::map<int, double> daVenda;
+  for (const auto& l : e.Linhas())
+    if (!l.cancelada) daVenda[l.codigo] += static_cast<double>(l.milesimos) / 1000.0;
+  for (const auto& [codigo, q] : daVenda) {
+    vendido_[codigo] += q;
+    const double saldo =
+        std::stod(casa_.Consulta("select SALDO from PRODUTOS where CODIGO = " + std::to_string(codigo)));
+    const double esperado = saldoInicial_[codigo] - vendido_[codigo];
+    if (std::abs(saldo - esperado) > 0.0005)
+      Viola(n, "the stock of product " + std::to_string(codigo), std::to_string(esperado), std::to_string(saldo));
+  }
+  // Vouchers and cashback: used once.
+  for (const auto& numero : v.valesUsados) {
+    if (++vezesDoVale_[numero] > 1)
+      Viola(n, "voucher " + numero + " used once", "1 use", std::to_string(vezesDoVale_[numero]) + " uses");
+    const std::string recebido =
+        casa_.Consulta("select VALE_RECEBIDO from VALE_PRESENTE where ID_VALE_PRESENTE = '" + numero + "' union all " +
+                       "select VALE_RECEBIDO from TROCA where ID_TROCA = '" + numero + "'");
+    if (recebido != "S") Viola(n, "voucher " + numero + " marked used", "S", recebido);
+  }
+  if (v.cashbackUsado) {
+    const long long usado = CentavosDoBanco(
+        casa_.Consulta("select coalesce(sum(VALOR_CASHBACK_USADO), 0) from CASHBACK where NROPED = " + p));
+    const auto pt = e.PorTipo();
+    const long long esperado = pt.count(Tipo::Cashback) ? pt.at(Tipo::Cashback) : 0;
+    if (usado != esperado) Viola(n, "the cashback used", Figura(esperado), Figura(usado));
+  }
+  ConfereNota(v, total);
+}
+
+void Conferente::ConfereNota(const VendaJogada& v, long long total) {
+  const int n = v.indice;
+  db::Database banco;
+  banco.Connect(casa_.Params());
+  const std::string schemas = std::string(testsupport::PastaSchemas()) + "/PL_010_V1.30";
+  const std::string regras = nfce::test::ConfereNotaDoPedido(banco, casa_.home / "NFe", schemas,
+                                                             (casa_.home / "pki" / "ca.pem").string(), v.pedido);
+  std::istringstream linhas(regras);
+  for (std::string l; std::getline(linhas, l);)
+    if (!l.empty()) Viola(n, "the stored note", "holds", l);
+  const auto arquivo = nfce::test::ArquivoGuardadoDoPedido(banco, casa_.home / "NFe", v.pedido);
+  if (arquivo.empty()) return;
+  const std::string xml = Le(arquivo);
+  const long long vNF = CentavosDoBanco(Elemento(Elemento(xml, "ICMSTot"), "vNF"));
+  if (vNF != total) Viola(n, "the note's vNF is the sale's total", Figura(total), Figura(vNF));
+  // The note's payments are the sale's: by tPag, the amounts the driver paid; the change is the driver's.
+  std::map<std::string, long long> pagos, esperados;
+  for (auto a = xml.find("<detPag>"); a != std::string::npos; a = xml.find("<detPag>", a + 1)) {
+    const std::string det = xml.substr(a, xml.find("</detPag>", a) - a);
+    pagos[Elemento(det, "tPag")] += CentavosDoBanco(Elemento(det, "vPag"));
+  }
+  for (const auto& pg : v.esperada.Pagamentos()) esperados[TPagDoTipo(pg.tipo)] += pg.centavos;
+  auto texto = [](const std::map<std::string, long long>& m) {
+    std::string t;
+    for (const auto& [k, c] : m) t += (t.empty() ? "" : " ") + k + "=" + Figura(c);
+    return t.empty() ? std::string("none") : t;
+  };
+  if (pagos != esperados) Viola(n, "the note's detPag are the sale's payments", texto(esperados), texto(pagos));
+  const long long vTroco = CentavosDoBanco(Elemento(xml, "vTroco"));
+  if (vTroco != v.esperada.Troco()) Viola(n, "the note's vTroco", Figura(v.esperada.Troco()), Figura(vTroco));
+  const std::string nNF = Elemento(xml, "nNF") + "/" + Elemento(xml, "serie");
+  if (notas_.count(nNF) && notas_[nNF] != n)
+    Viola(n, "the note's number used once", "new", nNF + " of sale " + std::to_string(notas_[nNF]));
+  notas_[nNF] = n;
+}
+
+void Conferente::ConfereDia() {
+  std::string lista;
+  for (int p : pedidosConcluidos_) lista += (lista.empty() ? "" : ",") + std::to_string(p);
+  if (lista.empty()) return;
+  const long long dinheiro = CentavosDoBanco(casa_.Consulta(
+      "select coalesce(sum(VALOR), 0) - coalesce(sum(TROCO), 0) from CAIXA where TIPO = 'C' and COD_FORMA_PAG = 1 "
+      "and COD_PEDIDO in (" +
+      lista + ")"));
+  if (dinheiro != dinheiroDoDia_)
+    Viola(0, "the day's cash of the sales in CAIXA", Figura(dinheiroDoDia_), Figura(dinheiro));
+  const long long todos = CentavosDoBanco(casa_.Consulta(
+      "select coalesce(sum(VALOR), 0) - coalesce(sum(TROCO), 0) from CAIXA where TIPO = 'C' and COD_PEDIDO is not null "
+      "and COD_PEDIDO <> 0"));
+  if (todos != cobradoDoDia_) Viola(0, "the day's sale rows in CAIXA", Figura(cobradoDoDia_), Figura(todos));
+}
+
+}  // namespace morvela::dia

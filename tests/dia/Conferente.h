@@ -1,0 +1,49 @@
+#pragma once
+// The checker: after each sale, and at the end of the day, the rules of money held against the figures the player
+// worked out itself: the order, its cash rows and lines; the stored note (signed, schema-valid, its totals and
+// payments); the stock; vouchers and cashback used once; the day's cash. Each broken rule is one violation naming
+// the sale, the rule, the figure expected and the one found.
+//
+// Include as: #include "tests/dia/Conferente.h"
+
+#include "tests/dia/Jogador.h"
+#include "tests/support/CasaDemo.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace morvela::dia {
+
+struct Violacao {
+  int venda = 0;  // 1-based; 0 for the day
+  std::string regra, esperado, achado;
+  std::string Texto() const;
+};
+
+class Conferente {
+ public:
+  explicit Conferente(const testsupport::CasaDemo& casa);
+
+  // The sale just played; its violations are added to Violacoes().
+  void ConfereVenda(const VendaJogada& v);
+  // The day after the program closed: the cash rows of the finished sales against the driver's own sum.
+  void ConfereDia();
+  const std::vector<Violacao>& Violacoes() const { return violacoes_; }
+
+ private:
+  void Viola(int venda, const std::string& regra, const std::string& esperado, const std::string& achado) {
+    violacoes_.push_back({venda, regra, esperado, achado});
+  }
+  void ConfereNota(const VendaJogada& v, long long total);
+
+  const testsupport::CasaDemo& casa_;
+  std::vector<Violacao> violacoes_;
+  std::map<int, double> saldoInicial_, vendido_;  // stock by product: at the start, and sold by the driver
+  std::map<std::string, int> vezesDoVale_;
+  std::map<std::string, int> notas_;  // note number -> sale
+  long long dinheiroDoDia_ = 0, cobradoDoDia_ = 0;
+  std::vector<int> pedidosConcluidos_;
+};
+
+}  // namespace morvela::dia

@@ -1,0 +1,175 @@
+#include "tests/dia/Dia.h"
+
+#include "backoffice/TFRM_Carga_tabelas.h"
+#include "platform/print/report/SaidaRelatorios.h"
+#include "platform/ui/ScriptedDialogs.h"
+#include "platform/ui/Termination.h"
+#include "sale/TfrmPDV.h"
+#include "tef-double/TefDouble.h"
+#include "tests/support/AutoridadeDaCasa.h"
+#include "tests/support/CasaDemo.h"
+#include "tests/support/Teclado.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+#include <cstdlib>
+#include <sstream>
+
+namespace morvela::dia {
+
+namespace {
+
+// Every printout is taken and dropped: the day is about money, not paper.
+class SemPapel : public print::report::SaidaRelatorios {
+ public:
+  void Imprimir(const print::report::Relatorio&, const std::string&, int) override {}
+  void Visualizar(const print::report::Relatorio&, const std::string&) override {}
+};
+
+testsupport::CasaDemo& Casa() {
+  static testsupport::CasaDemo casa;
+  return casa;
+}
+
+Loja LojaDaCasa(const testsupport::CasaDemo& casa, const std::vector<Produto>& produtos) {
+  Loja l;
+  for (const auto& p : produtos) l.produtos[p.codigo] = p;
+  const auto centavos = CentavosDoBanco;
+  std::istringstream presentes(
+      casa.Consulta("select ID_VALE_PRESENTE, VL_VALE_PRESENTE from VALE_PRESENTE where VALE_RECEBIDO = 'N'"));
+  for (std::string linha; std::getline(presentes, linha);)
+    l.valesPresente[linha.substr(0, linha.find('|'))] = centavos(linha.substr(linha.find('|') + 1));
+  std::istringstream trocas(casa.Consulta("select ID_TROCA, VL_VALE from TROCA where VALE_RECEBIDO = 'N'"));
+  for (std::string linha; std::getline(trocas, linha);)
+    l.valesTroca[linha.substr(0, linha.find('|'))] = centavos(linha.substr(linha.find('|') + 1));
+  l.cashbackMaria = centavos(casa.Consulta("select VALOR_CASHBACK from CLIENTES where CPF = '52998224725'"));
+  return l;
+}
+
+void Login(QDialog& f, const char* usuario, const char* senha) {
+  testsupport::Digita(f, usuario);
+  testsupport::Tecla(f, Qt::Key_Return);
+  testsupport::Digita(f, senha);
+  testsupport::Tecla(f, Qt::Key_Return);
+}
+
+// The products of the home's database as they are now.
+std::vector<Produto> ProdutosDaCasa(const testsupport::CasaDemo& casa) {
+  // Products sold as they are: active, not weighed, no promotion and no wholesale price; and three weighed ones.
+  std::istringstream linhas(casa.Consulta(
+      "select CODIGO, PRECOVENDA, BALANCA from PRODUTOS p where STATUS = 'S' and coalesce(KIT, 'N') = 'N' "
+      "and coalesce(USA_PRECOATACADO, 'N') <> 'S' and PRECOVENDA > 0 "
+      "and not exists (select 1 from ITENS_PROMOCAO i where i.CODPRODUTO = p.CODIGO) "
+      "and (CODIGO <= 24 or CODIGO between 1001 and 1003) order by CODIGO"));
+  std::vector<Produto> r;
+  for (std::string l; std::getline(linhas, l);) {
+    std::istringstream c(l);
+    std::string codigo, preco, balanca;
+    std::getline(c, codigo, '|');
+    std::getline(c, preco, '|');
+    std::getline(c, balanca, '|');
+    r.push_back({std::stoi(codigo), CentavosDoBanco(preco), balanca == "S"});
+  }
+  return r;
+}
+
+}  // namespace
+
+std::vector<Produto> ProdutosDaDemo() {
+  auto& casa = Casa();
+  if (!casa.Renova()) return {};
+  return ProdutosDaCasa(casa);
+}
+
+ResultadoDoDia JogaODia(const Plano& plano) {
+  ResultadoDoDia r;
+  auto& casa = Casa();
+  const auto produtos = ProdutosDaDemo();  // a fresh home too
+  if (produtos.empty()) {
+    r.violacoes.push_back({0, "the demo home", "made", "scripts/demo-home.sh failed"});
+    return r;
+  }
+  testsupport::AutoridadeDaCasa autoridade(casa.home);
+  casa.ApontaParaPorta(autoridade.Porta());
+  const auto troca = casa.home / "troca-tef";
+  casa.LigaTEFDaBiblioteca(troca);
+  tefdouble::TefDouble provedor(troca);
+  provedor.Iniciar();
+  setenv("MORVELA_HOME", casa.home.c_str(), 1);
+  ui::resetTermination();
+  print::report::SetSaidaDoPrograma(std::make_shared<SemPapel>());
+
+  Loja loja = LojaDaCasa(casa, produtos);
+  Conferente conferente(casa);
+  ui::ScriptedDialogs script;
+  ui::ScopedDialogs scope{script};
+  Roteador roteador(script);
+  Jogador jogador(roteador, loja, &provedor);
+  int logins = 0;
+  roteador.Sempre("TFRM_acesso", [&](QDialog& f) {
+    if (logins++ == 0)
+      Login(f, "CAIXA", "1234");
+    else
+      Login(f, "ADMIN", "ADMIN");  // the supervisor, for what the operator may not do
+  });
+  roteador.Sempre("TFRM_Carga_tabelas", [](QDialog& f) {
+    auto& carga = dynamic_cast<backoffice::TFRM_Carga_tabelas&>(f);
+    if (carga.FormShow()) carga.Gravar_Produtos();
+  });
+  bool vendeu = false;
+  roteador.Uma("TfrmPDV", [&](QDialog& f) {
+    vendeu = true;
+    auto& pdv = dynamic_cast<sale::TfrmPDV&>(f);
+    // The prices as the start-up's master-data load left them (the back office's promotions included).
+    for (const auto& p : ProdutosDaCasa(casa)) loja.produtos[p.codigo] = p;
+    r.registro.push_back("start: " + [&] {
+      std::string t;
+      for (const auto& m : roteador.Mensagens()) t += m + " | ";
+      return t;
+    }());
+    jogador.Joga(pdv, plano, [&](VendaJogada& v) {
+      ++r.vendas;
+      std::string t = "sale " + std::to_string(v.indice) + " (order " + std::to_string(v.pedido) + "):";
+      for (const auto& a : v.acoes) t += " " + a.Texto() + ";";
+      for (const auto& m : v.mensagens) t += "\n    said: " + m;
+      for (const auto& d : v.desvios) t += "\n    off the plan: " + d;
+      r.registro.push_back(t);
+      conferente.ConfereVenda(v);
+      for (const auto& n : v.valesUsados) {
+        loja.valesPresente.erase(n);
+        loja.valesTroca.erase(n);
+      }
+      if (v.cashbackUsado) loja.cashbackMaria = 0;
+    });
+    script.answerConfirm(true);   // close the register
+    script.answerConfirm(false);  // not the reprint screen of the day's offline notes
+    QTest::keyClick(pdv.EdtCodigo, Qt::Key_F9);
+  });
+  const int saida = casa.ExecutaOPrograma();
+  provedor.Parar();
+  autoridade.duplo.Parar();
+  print::report::SetSaidaDoPrograma(nullptr);
+  unsetenv("MORVELA_HOME");
+  ui::resetTermination();
+  if (!vendeu) r.violacoes.push_back({0, "the sale form", "shown after the login", "never shown"});
+  if (saida != 0) r.violacoes.push_back({0, "the program's exit code", "0", std::to_string(saida)});
+  conferente.ConfereDia();
+  for (const auto& v : conferente.Violacoes()) r.violacoes.push_back(v);
+  for (const auto& v : provedor.Violacoes()) r.violacoes.push_back({0, "the card provider's protocol", "kept", v});
+  // Every approved card is in a finished sale or reversed at the provider: what it holds charged is what the cash
+  // rows say was paid by card.
+  long long cobrado = 0;
+  for (const auto& t : provedor.Transacoes())
+    if (t.estado == tefdouble::TefDouble::Estado::Confirmada) cobrado += t.centavos;
+  const std::string cartoes =
+      casa.Consulta("select coalesce(sum(VALOR), 0) from CAIXA where TIPO = 'C' and COD_FORMA_PAG in (3, 4)");
+  const long long nasLinhas = CentavosDoBanco(cartoes);
+  if (nasLinhas != cobrado)
+    r.violacoes.push_back(
+        {0, "the cards the provider holds charged are the card rows of the sales", Reais(cobrado), Reais(nasLinhas)});
+  r.acoes = jogador.Acoes();
+  return r;
+}
+
+}  // namespace morvela::dia

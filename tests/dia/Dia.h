@@ -1,0 +1,31 @@
+#pragma once
+// One random shop day on the whole program: a fresh demo home, the tax authority and the card provider's doubles on
+// loopback, the program run offscreen from the operator's login to the closing of the register with the plan played
+// on it, and every sale checked as it ends and the day at the end. What it gives back: the sales played, the actions
+// done and every violation found.
+//
+// Include as: #include "tests/dia/Dia.h"
+
+#include "tests/dia/Conferente.h"
+#include "tests/dia/Jogador.h"
+#include "tests/dia/Plano.h"
+
+#include <string>
+#include <vector>
+
+namespace morvela::dia {
+
+struct ResultadoDoDia {
+  int vendas = 0, acoes = 0, kills = 0;
+  std::vector<Violacao> violacoes;
+  std::vector<std::string> registro;  // what the player saw, sale by sale, for the failure's reader
+};
+
+// The products a day sells (every sold-as-is demo product outside promotions and wholesale prices, and a few
+// weighed ones) with their demo prices, read from a fresh demo home's database.
+std::vector<Produto> ProdutosDaDemo();
+
+// The day of `plano`, played on a fresh copy of the demo home.
+ResultadoDoDia JogaODia(const Plano& plano);
+
+}  // namespace morvela::dia

@@ -1,0 +1,142 @@
+// A random shop day on the whole program: from each seed a plan of sales a cashier could ring (products by code and
+// by weight, line and order discounts, cancelled lines and sales, the customer's CPF, every kind of payment through
+// the payment screen's keys and dialogs, the card provider's double approving or declining), played offscreen on a
+// fresh demo home with the tax authority's double, and every sale checked by the driver's own figures. A broken rule
+// is shrunk to the shortest plan that still breaks it, written beside the test's output and printed.
+//
+// MORVELA_DIA_SEMENTES="1,2,3" (or "1-20") and MORVELA_DIA_VENDAS=N size the day;
+// MORVELA_DIA_EXCLUIR="CARD_DECLINED,..." leaves action kinds out; MORVELA_DIA_PLANO=file replays a written plan;
+// MORVELA_DIA_ENCOLHER=N bounds the tries of the shrinker (0: no shrinking).
+#include "tests/platform/ui/QtTestApplication.h"
+
+#include "tests/dia/Dia.h"
+#include "tests/dia/Encolhedor.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <set>
+#include <sstream>
+
+using namespace morvela;
+using namespace morvela::dia;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Env(const char* nome, const std::string& padrao) {
+  const char* v = std::getenv(nome);
+  return v && *v ? std::string(v) : padrao;
+}
+
+std::vector<std::string> Lista(const std::string& texto) {
+  std::vector<std::string> r;
+  std::istringstream s(texto);
+  for (std::string w; std::getline(s, w, ',');)
+    if (!w.empty()) r.push_back(w);
+  return r;
+}
+
+std::vector<std::uint32_t> Sementes(const std::string& texto) {
+  std::vector<std::uint32_t> r;
+  for (const auto& w : Lista(texto)) {
+    const auto traco = w.find('-');
+    if (traco == std::string::npos) {
+      r.push_back(static_cast<std::uint32_t>(std::stoul(w)));
+    } else {
+      for (auto i = std::stoul(w.substr(0, traco)); i <= std::stoul(w.substr(traco + 1)); ++i)
+        r.push_back(static_cast<std::uint32_t>(i));
+    }
+  }
+  return r;
+}
+
+// Where the day's plans are written: a folder of this run, kept after it.
+fs::path PastaDosPlanos() {
+  static const fs::path pasta = [] {
+    fs::path p = fs::temp_directory_path() / ("morvela-dia-" + std::to_string(::getpid()));
+    fs::create_directories(p);
+    return p;
+  }();
+  return pasta;
+}
+
+std::string Violacoes(const ResultadoDoDia& r) {
+  std::string t;
+  for (const auto& v : r.violacoes) t += "  " + v.Texto() + "\n";
+  return t;
+}
+
+std::string Registro(const ResultadoDoDia& r) {
+  std::string t;
+  for (const auto& l : r.registro) t += "  " + l + "\n";
+  return t;
+}
+
+// The plan shrunk to the shortest that still breaks the rule of `violacao`, written beside the first plan.
+void EncolheEMostra(const Plano& plano, const Violacao& violacao, const fs::path& arquivo) {
+  const int maximo = std::stoi(Env("MORVELA_DIA_ENCOLHER", "40"));
+  if (maximo <= 0) return;
+  int tentativas = 0;
+  const Plano curto = Encolhe(
+      plano,
+      [&](const Plano& p) {
+        for (const auto& v : JogaODia(p).violacoes)
+          if (v.regra == violacao.regra) return true;
+        return false;
+      },
+      maximo, &tentativas);
+  const fs::path saida = arquivo.parent_path() / (arquivo.stem().string() + "-curto.txt");
+  GravaPlano(curto, saida);
+  std::cout << "dia aleatório: \"" << violacao.regra << "\" shrunk in " << tentativas << " tries to " << curto.size()
+            << " actions, " << saida.string() << ":\n"
+            << PlanoEmTexto(curto);
+}
+
+// The action kinds the short day of `make test` leaves out while a known fault of theirs is not mended (the long
+// run and MORVELA_DIA_EXCLUIR="" play them).
+constexpr const char* kExcluidasDoDiaCurto = "CARD+CHANGE,CASHBACK+CHANGE,DISC_ITEM+XVOUCHER,CARD_DECLINED+ODISC";
+
+}  // namespace
+
+TEST(DiaAleatorio, VendasSemeadasSeguemAsRegrasDoDinheiro) {
+  const auto produtos = ProdutosDaDemo();
+  ASSERT_FALSE(produtos.empty()) << "no products read from the demo home";
+  const bool ci = Env("CI", "") == "true";
+  const int vendas = std::stoi(Env("MORVELA_DIA_VENDAS", "8"));
+  std::set<std::string> excluidas;
+  const char* excluir = std::getenv("MORVELA_DIA_EXCLUIR");  // set and empty: every kind is played
+  for (const auto& k : Lista(excluir ? excluir : kExcluidasDoDiaCurto)) excluidas.insert(k);
+
+  std::vector<std::pair<std::string, Plano>> dias;
+  if (const std::string arquivo = Env("MORVELA_DIA_PLANO", ""); !arquivo.empty()) {
+    dias.emplace_back(arquivo, LePlano(arquivo));
+  } else {
+    for (std::uint32_t s : Sementes(Env("MORVELA_DIA_SEMENTES", ci ? "1-5" : "1-3"))) {
+      OpcoesPlano o{s, vendas, produtos, excluidas};
+      dias.emplace_back("semente " + std::to_string(s), GeraPlano(o));
+    }
+  }
+  int somaVendas = 0, somaAcoes = 0, somaKills = 0, somaViolacoes = 0;
+  for (std::size_t i = 0; i < dias.size(); ++i) {
+    const auto& [nome, plano] = dias[i];
+    const fs::path arquivo = PastaDosPlanos() / ("plano-" + std::to_string(i + 1) + ".txt");
+    GravaPlano(plano, arquivo);
+    const ResultadoDoDia r = JogaODia(plano);
+    somaVendas += r.vendas;
+    somaAcoes += r.acoes;
+    somaKills += r.kills;
+    somaViolacoes += static_cast<int>(r.violacoes.size());
+    std::cout << "dia aleatório, " << nome << ": " << r.vendas << " vendas, " << r.acoes << " ações, " << r.kills
+              << " kills, " << r.violacoes.size() << " violações (plan " << arquivo.string() << ")\n";
+    EXPECT_TRUE(r.violacoes.empty()) << nome << ", plan " << arquivo.string() << ":\n"
+                                     << Violacoes(r) << "what the player saw:\n"
+                                     << Registro(r);
+    if (!r.violacoes.empty()) EncolheEMostra(plano, r.violacoes.front(), arquivo);
+  }
+  std::cout << "dia aleatório: " << somaVendas << " vendas, " << somaAcoes << " ações, " << somaKills << " kills, "
+            << somaViolacoes << " violações\n";
+}

@@ -1,0 +1,76 @@
+#include "tests/dia/Figuras.h"
+
+namespace morvela::dia {
+
+const char* NomeDoTipo(Tipo t) {
+  switch (t) {
+    case Tipo::Dinheiro: return "dinheiro";
+    case Tipo::CartaoCredito: return "cartão crédito";
+    case Tipo::CartaoDebito: return "cartão débito";
+    case Tipo::ValePresente: return "vale presente";
+    case Tipo::ValeTroca: return "vale troca";
+    case Tipo::Cashback: return "cashback";
+    case Tipo::Prazo: return "a prazo";
+  }
+  return "?";
+}
+
+void VendaEsperada::Item(int codigo, long long milesimos) {
+  LinhaEsperada l;
+  l.codigo = codigo;
+  l.milesimos = milesimos;
+  if (produtos_) {
+    auto p = produtos_->find(codigo);
+    if (p != produtos_->end()) l.precoCentavos = p->second.precoCentavos;
+  }
+  l.brutoCentavos = ArredondaDivisao(milesimos, l.precoCentavos, 1000);
+  // The cashier's discount is per unit on a counted line (the unit's share rounded first), on the whole line of a
+  // weighed one.
+  if (temDescontoPendente_) {
+    const bool pesado = produtos_ && produtos_->count(codigo) && produtos_->at(codigo).pesado;
+    if (pesado)
+      l.descontoCentavos =
+          descontoPercentual_ ? ArredondaDivisao(l.brutoCentavos, descontoPendente_, 100) : descontoPendente_;
+    else
+      l.descontoCentavos = ArredondaDivisao(
+          milesimos,
+          descontoPercentual_ ? ArredondaDivisao(l.precoCentavos, descontoPendente_, 100) : descontoPendente_, 1000);
+    temDescontoPendente_ = false;
+  }
+  linhas_.push_back(l);
+}
+
+bool VendaEsperada::CancelaLinha(int numero) {
+  if (numero < 1 || numero > static_cast<int>(linhas_.size()) || linhas_[numero - 1].cancelada) return false;
+  linhas_[numero - 1].cancelada = true;
+  return true;
+}
+
+long long VendaEsperada::Bruto() const {
+  long long s = 0;
+  for (const auto& l : linhas_)
+    if (!l.cancelada) s += l.brutoCentavos;
+  return s;
+}
+
+long long VendaEsperada::DescontoDasLinhas() const {
+  long long s = 0;
+  for (const auto& l : linhas_)
+    if (!l.cancelada) s += l.descontoCentavos;
+  return s;
+}
+
+long long VendaEsperada::Pago() const {
+  long long s = 0;
+  for (const auto& p : pagos_) s += p.centavos;
+  return s;
+}
+
+std::map<Tipo, long long> VendaEsperada::PorTipo() const {
+  std::map<Tipo, long long> r;
+  for (const auto& p : pagos_) r[p.tipo] += p.centavos;
+  if (Troco() > 0) r[Tipo::Dinheiro] -= Troco();
+  return r;
+}
+
+}  // namespace morvela::dia

@@ -1,0 +1,87 @@
+#pragma once
+// The cashier's own arithmetic of one sale, worked out from the plan's actions and the demo's prices alone (never
+// from the program): each line's value and discount, the order discount, the total, what each kind of payment took,
+// the balance still to pay and the change. The plan's maker, the player (to pay "REST" or "HALF") and the checker
+// all use it, so one figure is worked out in one place.
+//
+// Include as: #include "tests/dia/Figuras.h"
+
+#include "tests/dia/Plano.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace morvela::dia {
+
+struct LinhaEsperada {
+  int codigo = 0;
+  long long milesimos = 1000;  // quantity in thousandths
+  long long precoCentavos = 0;
+  long long brutoCentavos = 0, descontoCentavos = 0;
+  bool cancelada = false;
+  long long Liquido() const { return cancelada ? 0 : brutoCentavos - descontoCentavos; }
+};
+
+// The payment kinds the driver tells apart, by the cash row (ESPECIE code) each must land on.
+enum class Tipo { Dinheiro, CartaoCredito, CartaoDebito, ValePresente, ValeTroca, Cashback, Prazo };
+const char* NomeDoTipo(Tipo t);
+
+struct PagamentoEsperado {
+  Tipo tipo = Tipo::Dinheiro;
+  long long centavos = 0;
+};
+
+class VendaEsperada {
+ public:
+  explicit VendaEsperada(const std::map<int, Produto>* produtos = nullptr) : produtos_(produtos) {}
+
+  // Lines and discounts.
+  void Item(int codigo, long long milesimos);
+  void DescontoNaProximaLinha(bool percentual, long long valor) {
+    descontoPendente_ = valor;
+    descontoPercentual_ = percentual;
+    temDescontoPendente_ = true;
+  }
+  // False when there is no such line to cancel.
+  bool CancelaLinha(int numero);
+  void DescontoNoPedido(long long centavos) { descontoPedido_ = centavos; }
+
+  // Payments: an amount of `t`; cash beyond the balance is change. An exchange voucher is goods brought back: it
+  // comes off the sale's total as a discount does, and is no payment of the note.
+  void Paga(Tipo t, long long centavos) {
+    if (t == Tipo::ValeTroca)
+      valeTroca_ += centavos;
+    else
+      pagos_.push_back({t, centavos});
+  }
+  // The last payment taken off again (a card declined, a voucher removed).
+  void Desfaz() {
+    if (!pagos_.empty()) pagos_.pop_back();
+  }
+
+  long long Bruto() const;
+  long long DescontoDasLinhas() const;
+  long long DescontoDoPedido() const { return descontoPedido_; }
+  long long Total() const { return Bruto() - DescontoDasLinhas() - descontoPedido_ - valeTroca_; }
+  long long Pago() const;
+  long long Saldo() const { return Total() - Pago() > 0 ? Total() - Pago() : 0; }
+  long long Troco() const { return Pago() - Total() > 0 ? Pago() - Total() : 0; }
+  // What each kind took, change taken off the cash.
+  std::map<Tipo, long long> PorTipo() const;
+  const std::vector<LinhaEsperada>& Linhas() const { return linhas_; }
+  const std::vector<PagamentoEsperado>& Pagamentos() const { return pagos_; }
+  bool TemDescontoNasLinhas() const { return DescontoDasLinhas() > 0; }
+
+ private:
+  const std::map<int, Produto>* produtos_;
+  std::vector<LinhaEsperada> linhas_;
+  std::vector<PagamentoEsperado> pagos_;
+  long long descontoPendente_ = 0, descontoPedido_ = 0, valeTroca_ = 0;
+  bool descontoPercentual_ = false, temDescontoPendente_ = false;
+};
+
+// a × b / d rounded half away from zero, for non-negative figures.
+inline long long ArredondaDivisao(long long a, long long b, long long d) { return (a * b * 2 + d) / (2 * d); }
+
+}  // namespace morvela::dia

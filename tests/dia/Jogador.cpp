@@ -1,0 +1,276 @@
+#include "tests/dia/Jogador.h"
+
+#include "customers/identificacao/TFRM_entracpfcnpj.h"
+#include "customers/prazo/TFrm_Venda_Prazo.h"
+#include "payment/screen/DialogosPagamento.h"
+#include "payment/screen/DialogosTEF.h"
+#include "payment/screen/TFRM_Entra_Vale_Troca.h"
+#include "payment/screen/TFormPrincipal_API.h"
+#include "payment/screen/TFrmFormaPagamento_API.h"
+#include "sale/DialogosValor.h"
+#include "sale/TfrmPDV.h"
+#include "sale/comandos/TFrm_Entra_Desconto.h"
+#include "tef-double/TefDouble.h"
+#include "tests/support/Teclado.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+
+namespace morvela::dia {
+
+using testsupport::Digita;
+using testsupport::Tecla;
+
+namespace {
+
+// The CPF typed into the identification dialog, Enter, [F5].
+Roteador::Regra Identifica(const std::string& cpf) {
+  return [cpf](QDialog& d) {
+    auto& f = dynamic_cast<customers::TFRM_entracpfcnpj&>(d);
+    QTest::keyClicks(f.EdtCPFCNPJ, QString::fromStdString(cpf));
+    QTest::keyClick(f.EdtCPFCNPJ, Qt::Key_Return);
+    QTest::keyClick(f.EdtCPFCNPJ, Qt::Key_F5);
+  };
+}
+
+// The arrows moved on the payment screen's kinds grid until the row of `tPag` is current.
+bool VaiALinha(payment::TFrmFormaPagamento_API& tela, int tPag) {
+  const int linha = tela.Pagamento().LinhaDoTPag(tPag);
+  if (linha < 0) return false;
+  tela.DBG_Forma->setFocus();
+  for (int i = 0; i < 30 && tela.DBG_Forma->currentRow() != linha; ++i)
+    QTest::keyClick(tela.DBG_Forma, tela.DBG_Forma->currentRow() < linha ? Qt::Key_Down : Qt::Key_Up);
+  return tela.DBG_Forma->currentRow() == linha;
+}
+
+}  // namespace
+
+long long Jogador::Valor(const std::string& texto, const VendaJogada& v) const {
+  if (texto == "REST") return v.esperada.Saldo();
+  if (texto == "HALF") return v.esperada.Saldo() / 2;
+  if (texto.rfind("REST+", 0) == 0) return v.esperada.Saldo() + CentavosDe(texto.substr(5));
+  return CentavosDe(texto);
+}
+
+void Jogador::Recolhe(VendaJogada& v) {
+  for (auto& m : r_.Mensagens()) v.mensagens.push_back(m);
+  for (auto& p : r_.Perguntas()) v.mensagens.push_back("? " + p);
+  for (auto& s : r_.Sobras()) v.desvios.push_back(s);
+}
+
+void Jogador::Joga(sale::TfrmPDV& pdv, const Plano& plano, const std::function<void(VendaJogada&)>& depois) {
+  int indice = 0;
+  for (const Plano& acoes : VendasDoPlano(plano)) {
+    VendaJogada v;
+    v.indice = ++indice;
+    v.acoes = acoes;
+    v.esperada = VendaEsperada(&loja_.produtos);
+    venda_ = &acoes;
+    for (i_ = 0; i_ < acoes.size();) {
+      const Acao& a = acoes[i_++];
+      ++acoes_;
+      AcaoNaVenda(pdv, a, v);
+      QApplication::processEvents();
+    }
+    Recolhe(v);
+    if (!v.cancelada && !v.concluida) {
+      // The program kept the sale open: it is cancelled so the day goes on.
+      v.desvios.push_back("the sale was still open after its last action");
+      r_.Script().answerConfirm(true);
+      QTest::keyClick(pdv.EdtCodigo, Qt::Key_F5);
+      Recolhe(v);
+    }
+    ultimoPedido_ = v.pedido;
+    depois(v);
+  }
+  venda_ = nullptr;
+}
+
+void Jogador::AcaoNaVenda(sale::TfrmPDV& pdv, const Acao& a, VendaJogada& v) {
+  auto tecla = [&](int k, Qt::KeyboardModifiers m = Qt::NoModifier) {
+    QTest::keyClick(pdv.EdtCodigo, static_cast<Qt::Key>(k), m);
+  };
+  if (a.verbo == "SALE") {
+    if (pdv.Venda.NumeroPedido() == 0 || pdv.Venda.NumeroPedido() == ultimoPedido_) tecla(Qt::Key_F1);
+    v.pedido = pdv.Venda.NumeroPedido();
+    if (v.pedido == 0 || v.pedido == ultimoPedido_) v.desvios.push_back("[F1] started no sale");
+  } else if (a.verbo == "CPF") {
+    r_.Uma("TFRM_entracpfcnpj", Identifica(a.Arg(0)));
+    tecla(Qt::Key_F3);
+    v.comCliente = true;
+  } else if (a.verbo == "ITEM") {
+    const std::string q = a.Arg(2).empty() ? "1" : a.Arg(2);
+    if (q != "1") {
+      r_.Uma("TFRM_entraqtd", [q](QDialog& d) {
+        auto& f = dynamic_cast<sale::TFRM_entraqtd&>(d);
+        f.Edit1->selectAll();
+        QTest::keyClicks(f.Edit1, QString::fromStdString(q));
+        QTest::keyClick(f.Edit1, Qt::Key_Return);
+      });
+      tecla(Qt::Key_F8);
+    }
+    const int antes = pdv.QuantidadeItens();
+    QTest::keyClicks(pdv.EdtCodigo, QString::fromStdString(a.Arg(0)));
+    QTest::keyClick(pdv.EdtCodigo, Qt::Key_Return);
+    v.esperada.Item(std::stoi(a.Arg(0)), MilesimosDe(q));
+    if (pdv.QuantidadeItens() != antes + 1) v.desvios.push_back(a.Texto() + ": no line rung");
+  } else if (a.verbo == "DISC_ITEM") {
+    const bool percentual = a.Arg(0) == "P";
+    const std::string valor = a.Arg(1);
+    r_.Uma("TFrm_Entra_Desconto", [percentual, valor](QDialog& d) {
+      auto& f = dynamic_cast<sale::TFrm_Entra_Desconto&>(d);
+      for (int i = 0; i < 3 && f.Rdg_Tipo_Desconto->checkedId() != (percentual ? 0 : 1); ++i) Tecla(d, Qt::Key_Down);
+      Digita(d, QString::fromStdString(valor));
+      Tecla(d, Qt::Key_Return);
+    });
+    tecla(Qt::Key_D, Qt::ControlModifier);
+    v.esperada.DescontoNaProximaLinha(percentual, percentual ? std::stoll(valor) : CentavosDe(valor));
+  } else if (a.verbo == "CANCEL_ITEM") {
+    // The line's number, asked once the supervisor has let the operator in.
+    r_.Script().answerInput(QString::fromStdString(a.Arg(0)));
+    tecla(Qt::Key_F6);
+    v.esperada.CancelaLinha(std::stoi(a.Arg(0)));
+  } else if (a.verbo == "CANCEL_SALE") {
+    r_.Script().answerConfirm(true);
+    tecla(Qt::Key_F5);
+    v.cancelada = true;
+  } else if (a.verbo == "PAY") {
+    bool vista = false;
+    r_.Uma("TFrmFormaPagamento_API", [&](QDialog& d) {
+      vista = true;
+      NoPagamento(dynamic_cast<payment::TFrmFormaPagamento_API&>(d), v);
+    });
+    if (a.Arg(0) == "BUTTON")
+      pdv.SpFinalizaVenda->click();
+    else
+      tecla(Qt::Key_F4);
+    if (!vista) v.desvios.push_back(a.Texto() + ": no payment screen");
+  } else {
+    v.desvios.push_back(a.Texto() + ": not an action of the sale form");
+  }
+}
+
+void Jogador::NoPagamento(payment::TFrmFormaPagamento_API& tela, VendaJogada& v) {
+  QApplication::processEvents();
+  while (i_ < venda_->size() && tela.isVisible()) {
+    const Acao& a = (*venda_)[i_++];
+    ++acoes_;
+    AcaoNoPagamento(tela, a, v);
+    QApplication::processEvents();
+    if (a.verbo == "EXIT") return;
+  }
+  // The screen closed by itself (a card or the account covered the sale): what follows up to FINISH was done.
+  if (!tela.isVisible() && tela.Finaliza_venda()) {
+    v.concluida = true;
+    if (v.esperada.Saldo() > 0) v.desvios.push_back("the payment screen finished with a balance left");
+  }
+  while (i_ < venda_->size() && (*venda_)[i_].verbo == "FINISH") ++i_;
+}
+
+void Jogador::AcaoNoPagamento(payment::TFrmFormaPagamento_API& tela, const Acao& a, VendaJogada& v) {
+  auto tecla = [&](int k) { QTest::keyClick(tela.DBG_Forma, static_cast<Qt::Key>(k)); };
+  // An action whose key the screen holds disabled cannot be done: the cashier goes on without it, and so do the
+  // driver's figures.
+  static const std::map<std::string, payment::Botao> kTeclas = {
+      {"CARD", payment::Botao::F2},     {"ODISC", payment::Botao::F6},     {"GIFT", payment::Botao::F11},
+      {"XVOUCHER", payment::Botao::F7}, {"CASHBACK", payment::Botao::F12}, {"ONACCOUNT", payment::Botao::F3}};
+  if (const auto k = kTeclas.find(a.verbo); k != kTeclas.end() && !tela.BotaoDe(k->second)->isEnabled()) {
+    v.mensagens.push_back("skipped, its key disabled: " + a.Texto());
+    return;
+  }
+  if (a.verbo == "CASH") {
+    const long long c = Valor(a.Arg(0), v);
+    if (!VaiALinha(tela, payment::kTPagDinheiro)) {
+      v.desvios.push_back("no cash row");
+      return;
+    }
+    QTest::keyClicks(tela.DBG_Forma, QString::fromStdString(Reais(c)));
+    QTest::keyClick(tela.DBG_Forma, Qt::Key_Return);
+    v.esperada.Paga(Tipo::Dinheiro, c);
+  } else if (a.verbo == "CARD") {
+    const bool credito = a.Arg(0) == "CREDIT", aprova = a.Arg(1) == "APPROVED";
+    const long long c = Valor(a.Arg(2), v);
+    if (!tef_) {
+      v.desvios.push_back("a card without the card provider");
+      return;
+    }
+    tef_->Enfileira({.caso = aprova ? tefdouble::Caso::Aprova : tefdouble::Caso::Nega});
+    r_.Uma("TFormIncluirPagamento_API", [credito, c](QDialog& d) {
+      auto& f = dynamic_cast<payment::TFormIncluirPagamento_API&>(d);
+      f.cbFormaPagamento->setCurrentIndex(credito ? 0 : 1);
+      f.setValor(QString::fromStdString(Reais(c)));
+      f.btConfirmar->click();
+    });
+    tecla(Qt::Key_F2);
+    if (aprova) v.esperada.Paga(credito ? Tipo::CartaoCredito : Tipo::CartaoDebito, c);
+  } else if (a.verbo == "GIFT" || a.verbo == "XVOUCHER") {
+    const bool presente = a.verbo == "GIFT";
+    const std::string numero = a.Arg(0);
+    auto& vales = presente ? loja_.valesPresente : loja_.valesTroca;
+    r_.Uma("TFRM_Entra_Vale_Troca", [numero](QDialog& d) {
+      auto& f = dynamic_cast<payment::TFRM_Entra_Vale_Troca&>(d);
+      f.Edit1->clear();
+      QTest::keyClicks(f.Edit1, QString::fromStdString(numero));
+      QTest::keyClick(f.Edit1, Qt::Key_Return);
+    });
+    tecla(presente ? Qt::Key_F11 : Qt::Key_F7);
+    if (vales.count(numero)) {
+      v.esperada.Paga(presente ? Tipo::ValePresente : Tipo::ValeTroca, vales[numero]);
+      v.valesUsados.push_back(numero);
+    }
+  } else if (a.verbo == "CASHBACK") {
+    r_.Uma("TFrm_CashBack", [](QDialog& d) { dynamic_cast<payment::TFrm_CashBack&>(d).Btn_Confirmar->click(); });
+    tecla(Qt::Key_F12);
+    const long long usado = std::min(loja_.cashbackMaria, v.esperada.Saldo());
+    if (usado > 0) {
+      v.esperada.Paga(Tipo::Cashback, usado);
+      v.cashbackUsado = true;
+    }
+  } else if (a.verbo == "ONACCOUNT") {
+    if (!VaiALinha(tela, payment::kTPagCrediario)) {
+      v.desvios.push_back("no on-account row");
+      return;
+    }
+    const long long c = v.esperada.Saldo();
+    tecla(Qt::Key_Return);
+    r_.Uma("TFrm_Venda_Prazo", [](QDialog& f) {
+      QCoreApplication::processEvents();
+      Tecla(f, Qt::Key_F8);
+      Tecla(f, Qt::Key_F11);
+    });
+    if (!v.comCliente) r_.Uma("TFRM_entracpfcnpj", Identifica("52998224725"));
+    tecla(Qt::Key_F3);
+    v.esperada.Paga(Tipo::Prazo, c);
+  } else if (a.verbo == "ODISC") {
+    tecla(Qt::Key_F6);
+    QTest::keyClicks(tela.Edt_desconto_real, QString::fromStdString(a.Arg(0)));
+    QTest::keyClick(tela.Edt_desconto_real, Qt::Key_Return);
+    v.esperada.DescontoNoPedido(CentavosDe(a.Arg(0)));
+  } else if (a.verbo == "EXIT") {
+    tecla(a.Arg(0) == "ESC" ? Qt::Key_Escape : Qt::Key_F1);
+    if (tela.isVisible()) v.desvios.push_back(a.Texto() + ": the payment screen stayed open");
+  } else if (a.verbo == "FINISH") {
+    v.trocoNaTela = tela.Edt_troco->text().toStdString();
+    tecla(Qt::Key_F4);
+    QApplication::processEvents();
+    if (tela.isVisible() || !tela.Finaliza_venda())
+      v.desvios.push_back("FINISH: the payment screen did not finish the sale (screen: products " +
+                          tela.Edt_Total_Produtos->text().toStdString() + ", discount " +
+                          tela.Edt_Total_Desconto->text().toStdString() + ", balance " +
+                          tela.Edt_Saldo_Pagar->text().toStdString() + "; driver: products " +
+                          Reais(v.esperada.Bruto()) + ", discounts " +
+                          Reais(v.esperada.DescontoDasLinhas() + v.esperada.DescontoDoPedido()) + ", total " +
+                          Reais(v.esperada.Total()) + ", paid " + Reais(v.esperada.Pago()) + ")");
+    else
+      v.concluida = true;
+  } else {
+    v.desvios.push_back(a.Texto() + ": not an action of the payment screen");
+  }
+}
+
+}  // namespace morvela::dia

@@ -1,0 +1,75 @@
+#pragma once
+// The player: a plan played on the running program's screens as a cashier plays it, by keys, by the sale form's
+// buttons and by the payment screen's dialogs, with the card provider's double answering each card as the plan says.
+// It keeps, for every sale, what it did and the figures it worked out itself (Figuras.h); the checker reads those
+// against the database and the notes after each sale.
+//
+// Include as: #include "tests/dia/Jogador.h"
+
+#include "tests/dia/Figuras.h"
+#include "tests/dia/Plano.h"
+#include "tests/dia/Roteador.h"
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace morvela::tefdouble {
+class TefDouble;
+}
+namespace morvela::sale {
+class TfrmPDV;
+}
+namespace morvela::payment {
+class TFrmFormaPagamento_API;
+}
+
+namespace morvela::dia {
+
+// What the day's shop holds that a plan spends: the products' prices, the vouchers' values, MARIA's cashback.
+struct Loja {
+  std::map<int, Produto> produtos;
+  std::map<std::string, long long> valesPresente, valesTroca;  // number -> cents, the ones not yet used
+  long long cashbackMaria = 0;
+};
+
+struct VendaJogada {
+  int indice = 0;  // 1-based, in the plan
+  int pedido = 0;  // the order number the sale form showed
+  Plano acoes;
+  VendaEsperada esperada;
+  bool cancelada = false, concluida = false, comCliente = false;
+  std::vector<std::string> valesUsados;  // numbers
+  bool cashbackUsado = false;
+  std::string trocoNaTela;
+  // What went otherwise than the plan said (a form that never opened, a sale the program kept open), and the
+  // messages and questions the program showed.
+  std::vector<std::string> desvios, mensagens;
+};
+
+class Jogador {
+ public:
+  Jogador(Roteador& roteador, Loja& loja, tefdouble::TefDouble* tef) : r_(roteador), loja_(loja), tef_(tef) {}
+
+  // Plays `plano` on the sale form, one sale after the other; `depois` runs after each sale.
+  void Joga(sale::TfrmPDV& pdv, const Plano& plano, const std::function<void(VendaJogada&)>& depois);
+  int Acoes() const { return acoes_; }
+
+ private:
+  void AcaoNaVenda(sale::TfrmPDV& pdv, const Acao& a, VendaJogada& v);
+  // On the payment screen: the sale's actions from `i_` until one leaves the screen or the screen closes.
+  void NoPagamento(payment::TFrmFormaPagamento_API& tela, VendaJogada& v);
+  void AcaoNoPagamento(payment::TFrmFormaPagamento_API& tela, const Acao& a, VendaJogada& v);
+  long long Valor(const std::string& texto, const VendaJogada& v) const;
+  void Recolhe(VendaJogada& v);
+
+  Roteador& r_;
+  Loja& loja_;
+  tefdouble::TefDouble* tef_;
+  std::size_t i_ = 0;  // the next action of the sale being played
+  const Plano* venda_ = nullptr;
+  int ultimoPedido_ = 0, acoes_ = 0;
+};
+
+}  // namespace morvela::dia

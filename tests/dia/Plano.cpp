@@ -1,0 +1,254 @@
+#include "tests/dia/Plano.h"
+
+#include "tests/dia/Figuras.h"
+
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <stdexcept>
+
+namespace morvela::dia {
+
+std::string Acao::Texto() const {
+  std::string t = verbo;
+  for (const auto& a : args) t += " " + a;
+  return t;
+}
+
+const std::string& Acao::Arg(std::size_t i) const {
+  static const std::string vazio;
+  return i < args.size() ? args[i] : vazio;
+}
+
+std::string Reais(long long centavos) {
+  const bool negativo = centavos < 0;
+  if (negativo) centavos = -centavos;
+  std::string c = std::to_string(centavos % 100);
+  if (c.size() < 2) c = "0" + c;
+  return (negativo ? "-" : "") + std::to_string(centavos / 100) + "," + c;
+}
+
+namespace {
+// "12,3456" as an integer of `casas` decimals.
+long long Fixo(const std::string& texto, int casas) {
+  const auto v = texto.find(',');
+  const std::string inteira = texto.substr(0, v);
+  std::string fracao = v == std::string::npos ? "" : texto.substr(v + 1);
+  fracao.resize(static_cast<std::size_t>(casas), '0');
+  long long r = inteira.empty() ? 0 : std::stoll(inteira);
+  for (char c : fracao) r = r * 10 + (c - '0');
+  return r;
+}
+}  // namespace
+
+long long CentavosDe(const std::string& texto) { return Fixo(texto, 2); }
+long long MilesimosDe(const std::string& texto) { return Fixo(texto, 3); }
+
+long long CentavosDoBanco(const std::string& texto) {
+  if (texto.empty() || texto == "-") return 0;
+  const bool negativo = texto[0] == '-';
+  std::string t = negativo ? texto.substr(1) : texto;
+  const auto p = t.find('.');
+  std::string fr = p == std::string::npos ? "" : t.substr(p + 1);
+  fr.resize(2, '0');
+  const long long c = std::stoll(p == std::string::npos ? t : t.substr(0, p)) * 100 + std::stoll(fr);
+  return negativo ? -c : c;
+}
+
+std::string PlanoEmTexto(const Plano& p) {
+  std::string t;
+  for (const auto& a : p) t += a.Texto() + "\n";
+  return t;
+}
+
+Plano PlanoDoTexto(const std::string& texto) {
+  Plano p;
+  std::istringstream linhas(texto);
+  for (std::string linha; std::getline(linhas, linha);) {
+    std::istringstream palavras(linha);
+    Acao a;
+    if (!(palavras >> a.verbo) || a.verbo[0] == '#') continue;
+    for (std::string w; palavras >> w;) a.args.push_back(w);
+    p.push_back(a);
+  }
+  return p;
+}
+
+void GravaPlano(const Plano& p, const std::filesystem::path& arquivo) {
+  std::ofstream(arquivo, std::ios::binary | std::ios::trunc) << PlanoEmTexto(p);
+}
+
+Plano LePlano(const std::filesystem::path& arquivo) {
+  std::ifstream f(arquivo, std::ios::binary);
+  if (!f) throw std::runtime_error("no plan file " + arquivo.string());
+  std::stringstream s;
+  s << f.rdbuf();
+  return PlanoDoTexto(s.str());
+}
+
+std::vector<Plano> VendasDoPlano(const Plano& p) {
+  std::vector<Plano> r;
+  for (const auto& a : p) {
+    if (a.verbo == "SALE" || r.empty()) r.emplace_back();
+    r.back().push_back(a);
+  }
+  return r;
+}
+
+Plano JuntaVendas(const std::vector<Plano>& vendas) {
+  Plano p;
+  for (const auto& v : vendas) p.insert(p.end(), v.begin(), v.end());
+  return p;
+}
+
+namespace {
+
+// The seed's draws: a fixed engine and fixed arithmetic on its output (the standard distributions differ between
+// libraries), so one seed makes one plan everywhere.
+class Sorteio {
+ public:
+  explicit Sorteio(std::uint32_t semente) : motor_(semente) {}
+  // 0 <= n < limite.
+  int Ate(int limite) { return static_cast<int>(motor_() % static_cast<std::uint32_t>(limite)); }
+  int Entre(int a, int b) { return a + Ate(b - a + 1); }
+  bool Chance(int porCento) { return Ate(100) < porCento; }
+
+ private:
+  std::mt19937 motor_;
+};
+
+struct Dia {
+  const OpcoesPlano& o;
+  Sorteio s;
+  std::map<int, Produto> produtos;
+  std::set<std::string> valesUsados;
+  bool cashbackUsado = false;
+  Plano plano;
+
+  bool Pode(const std::string& tipo) const { return !o.excluidas.count(tipo); }
+  void Poe(std::string verbo, std::vector<std::string> args = {}) {
+    plano.push_back({std::move(verbo), std::move(args)});
+  }
+
+  void Venda() {
+    VendaEsperada v(&produtos);
+    Poe("SALE");
+    const bool maria = Pode("CPF") && s.Chance(25);
+    if (maria) Poe("CPF", {"52998224725"});
+    const int itens = s.Entre(1, 4);
+    for (int i = 0; i < itens; ++i) {
+      const Produto& p = o.produtos[static_cast<std::size_t>(s.Ate(static_cast<int>(o.produtos.size())))];
+      const long long mil = p.pesado ? s.Entre(100, 2500) : 1000LL * s.Entre(1, 3);
+      const long long bruto = ArredondaDivisao(mil, p.precoCentavos, 1000);
+      if (Pode("DISC_ITEM") && bruto > 20 && p.precoCentavos > 20 && s.Chance(15)) {
+        if (s.Chance(50)) {
+          const int pc = s.Entre(1, 30);
+          Poe("DISC_ITEM", {"P", std::to_string(pc)});
+          v.DescontoNaProximaLinha(true, pc);
+        } else {
+          const long long c = s.Entre(1, static_cast<int>((p.pesado ? bruto : p.precoCentavos) / 3));
+          Poe("DISC_ITEM", {"V", Reais(c)});
+          v.DescontoNaProximaLinha(false, c);
+        }
+      }
+      std::string q = std::to_string(mil / 1000);
+      if (p.pesado) q += "," + std::string(3 - std::to_string(mil % 1000).size(), '0') + std::to_string(mil % 1000);
+      Poe("ITEM", {std::to_string(p.codigo), "QTY", q});
+      v.Item(p.codigo, mil);
+    }
+    if (Pode("CANCEL_ITEM") && v.Linhas().size() >= 2 && s.Chance(12)) {
+      const int n = s.Entre(1, static_cast<int>(v.Linhas().size()));
+      Poe("CANCEL_ITEM", {std::to_string(n)});
+      v.CancelaLinha(n);
+    }
+    if (Pode("CANCEL_SALE") && s.Chance(6)) {
+      Poe("CANCEL_SALE");
+      return;
+    }
+    auto abre = [&] { Poe("PAY", {Pode("PAY_BUTTON") && s.Chance(35) ? "BUTTON" : "KEY"}); };
+    abre();
+    if (Pode("EXIT") && s.Chance(10)) {
+      Poe("EXIT", {"F1"});  // with the card provider on, [Esc] is its operations key
+      abre();
+    }
+    if (Pode("ODISC") && (Pode("DISC_ITEM+ODISC") || !v.TemDescontoNasLinhas()) && v.Total() > 50 && s.Chance(12)) {
+      const long long d = s.Entre(1, static_cast<int>(v.Total() / 5));
+      Poe("ODISC", {Reais(d)});
+      v.DescontoNoPedido(d);
+    }
+    // The vouchers and the cashback first (a card shuts their keys), then a card or two for part of it, then the
+    // last payment.
+    if (Pode("GIFT") && s.Chance(12)) {
+      for (const auto& [numero, valor] : {std::pair{"1001", 5000LL}, std::pair{"1002", 2000LL}})
+        if (!valesUsados.count(numero) && v.Saldo() > valor + 100) {
+          Poe("GIFT", {numero});
+          v.Paga(Tipo::ValePresente, valor);
+          valesUsados.insert(numero);
+          break;
+        }
+    }
+    if (Pode("XVOUCHER") && !valesUsados.count("501") && v.Saldo() > 1600 &&
+        (Pode("DISC_ITEM+XVOUCHER") || !v.TemDescontoNasLinhas()) && s.Chance(12)) {
+      Poe("XVOUCHER", {"501"});
+      v.Paga(Tipo::ValeTroca, 1500);
+      valesUsados.insert("501");
+    }
+    if (Pode("CASHBACK") && maria && !cashbackUsado && v.Saldo() > 1350 && s.Chance(40)) {
+      Poe("CASHBACK");
+      v.Paga(Tipo::Cashback, 1250);
+      cashbackUsado = true;
+    }
+    for (int parte = 0; parte < 2 && Pode("CARD") && v.Saldo() >= 200 && s.Chance(25); ++parte) {
+      const bool credito = s.Chance(60);
+      const bool nega = Pode("CARD_DECLINED") && s.Chance(30);
+      Poe("CARD", {credito ? "CREDIT" : "DEBIT", nega ? "DECLINED" : "APPROVED", "HALF"});
+      if (!nega) v.Paga(credito ? Tipo::CartaoCredito : Tipo::CartaoDebito, v.Saldo() / 2);
+      // A declined card gives the screen's keys back: the cashier may give a discount then.
+      if (nega && v.DescontoDoPedido() == 0 && v.Total() > 50 && Pode("ODISC") && Pode("CARD_DECLINED+ODISC") &&
+          s.Chance(40)) {
+        const long long d = s.Entre(1, static_cast<int>(v.Total() / 5));
+        Poe("ODISC", {Reais(d)});
+        v.DescontoNoPedido(d);
+      }
+    }
+    // The last payment: cash (exact, with change, or a round note), the card for the rest, or on account.
+    const bool comCartao = v.PorTipo().count(Tipo::CartaoCredito) || v.PorTipo().count(Tipo::CartaoDebito);
+    const bool semTroco = !Pode("CHANGE") || (comCartao && !Pode("CARD+CHANGE")) ||
+                          (v.PorTipo().count(Tipo::Cashback) && !Pode("CASHBACK+CHANGE"));
+    if (const long long saldo = v.Saldo(); saldo > 0) {
+      const int fim = s.Ate(10);
+      if (fim < 2 && Pode("CARD")) {
+        const bool credito = s.Chance(60);
+        Poe("CARD", {credito ? "CREDIT" : "DEBIT", "APPROVED", "REST"});
+        v.Paga(credito ? Tipo::CartaoCredito : Tipo::CartaoDebito, saldo);
+      } else if (fim == 2 && maria && Pode("ONACCOUNT")) {
+        Poe("ONACCOUNT");
+        v.Paga(Tipo::Prazo, saldo);
+      } else if (fim < 5 || semTroco) {
+        Poe("CASH", {"REST"});
+        v.Paga(Tipo::Dinheiro, saldo);
+      } else if (fim < 8) {
+        const long long mais = 5 * s.Entre(1, 40);
+        Poe("CASH", {"REST+" + Reais(mais)});
+        v.Paga(Tipo::Dinheiro, saldo + mais);
+      } else {
+        const long long nota = s.Chance(50) ? (saldo + 999) / 1000 * 1000 : (saldo + 4999) / 5000 * 5000;
+        Poe("CASH", {Reais(nota)});
+        v.Paga(Tipo::Dinheiro, nota);
+      }
+    }
+    Poe("FINISH");
+  }
+};
+
+}  // namespace
+
+Plano GeraPlano(const OpcoesPlano& o) {
+  if (o.produtos.empty()) throw std::invalid_argument("a plan needs products");
+  Dia d{o, Sorteio(o.semente), {}, {}, false, {}};
+  for (const auto& p : o.produtos) d.produtos[p.codigo] = p;
+  for (int i = 0; i < o.vendas; ++i) d.Venda();
+  return d.plano;
+}
+
+}  // namespace morvela::dia

@@ -1,0 +1,64 @@
+#pragma once
+// The plan of a random shop day: the cashier's actions, one per line, as a person reads them ("SALE",
+// "ITEM 7 QTY 2", "DISC_ITEM P 16", "PAY KEY", "CASH REST+5,00", "FINISH"). A plan is made from a seed with a fixed
+// generator, so a seed plays the same day on every machine, and written to and read back from a text file, so a
+// failing day replays.
+//
+// Include as: #include "tests/dia/Plano.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace morvela::dia {
+
+// One action: its verb and its words, e.g. {"CARD", {"CREDIT", "APPROVED", "HALF"}}.
+struct Acao {
+  std::string verbo;
+  std::vector<std::string> args;
+  std::string Texto() const;
+  const std::string& Arg(std::size_t i) const;
+  friend bool operator==(const Acao&, const Acao&) = default;
+};
+
+using Plano = std::vector<Acao>;
+
+// A product the plan may sell: its code and its price in cents, weighed (sold by the kilogram) or not.
+struct Produto {
+  int codigo = 0;
+  long long precoCentavos = 0;
+  bool pesado = false;
+};
+
+struct OpcoesPlano {
+  std::uint32_t semente = 1;
+  int vendas = 10;
+  std::vector<Produto> produtos;
+  // Action kinds left out of the day (their verbs, and "CARD_DECLINED", "DISC_ITEM+ODISC" for mixes).
+  std::set<std::string> excluidas;
+};
+
+// The day the seed makes: `vendas` sales, each from SALE to FINISH or CANCEL_SALE.
+Plano GeraPlano(const OpcoesPlano& o);
+
+// The plan as text (one action per line) and back; lines that are empty or start with '#' are skipped.
+std::string PlanoEmTexto(const Plano& p);
+Plano PlanoDoTexto(const std::string& texto);
+void GravaPlano(const Plano& p, const std::filesystem::path& arquivo);
+Plano LePlano(const std::filesystem::path& arquivo);
+
+// The sales of a plan: each sale's actions (the first is SALE), in order.
+std::vector<Plano> VendasDoPlano(const Plano& p);
+Plano JuntaVendas(const std::vector<Plano>& vendas);
+
+// Money and quantities as the plan writes them: "12,34" cents, "0,350" thousandths.
+std::string Reais(long long centavos);
+long long CentavosDe(const std::string& texto);
+long long MilesimosDe(const std::string& texto);
+// A figure as the database gives it ("12.34", "-0.5", "-" for null) in cents.
+long long CentavosDoBanco(const std::string& texto);
+
+}  // namespace morvela::dia
