@@ -385,3 +385,95 @@ TEST(Cashback, LinhaSoRecebeOValorDoF12) {
 }
 
 }  // namespace
+
+namespace {
+
+// A sale takes one kind of discount: the items' own, the order discount ([F5]/[F6]), the exchange voucher
+// ([F7]) or the card provider's. Each row: the sale, what was done on the screen, then every road that turns the
+// keys on again (a declined or cancelled card, [F1] after a cancelled TEF sale, the inclusion dialog cancelled).
+struct CasoDesconto {
+  const char* nome;
+  bool itensComDesconto;
+  const char* passos;    // Tela::roda's script
+  Currency descontoTEF;  // a provider discount on a card of 10,00
+  bool f5f6, f7;         // the keys after every road
+};
+
+void PrintTo(const CasoDesconto& c, std::ostream* os) { *os << c.nome; }
+
+class UmTipoDeDesconto : public ::testing::TestWithParam<CasoDesconto> {};
+
+TEST_P(UmTipoDeDesconto, CadaCaminhoPerguntaAoModelo) {
+  const CasoDesconto& c = GetParam();
+  Tela t("50");
+  if (c.itensComDesconto) {
+    DadosVenda d;
+    d.NumeroPedido = 77;
+    d.Vl_Total_Produtos = C("50");
+    d.DescontoPedido = C("8,00");
+    d.SaldoPagar = C("42");
+    d.Desconto_Real = true;
+    d.HabilitaDescontos = false;
+    d.UsaTEF = true;
+    t.m.Mostra(d);
+  }
+  t.roda(c.passos);
+  if (!c.descontoTEF.IsZero()) t.m.LancaCartaoTEF(3, C("10,00") - c.descontoTEF, c.descontoTEF, "NSU9");
+  auto confere = [&](const char* caminho) {
+    EXPECT_EQ(t.m.Habilitado(Botao::F5), c.f5f6) << caminho;
+    EXPECT_EQ(t.m.Habilitado(Botao::F6), c.f5f6) << caminho;
+    EXPECT_EQ(t.m.Habilitado(Botao::F7), c.f7) << caminho;
+    EXPECT_EQ(t.m.DescontosPermitidos().pedido, c.f5f6) << caminho;
+    EXPECT_EQ(t.m.DescontosPermitidos().valeTroca, c.f7) << caminho;
+  };
+  confere("after the steps");
+  // What the card path's exits do to the buttons.
+  for (Botao b : {Botao::F2, Botao::F4, Botao::F5, Botao::F6, Botao::F7, Botao::F8, Botao::F1}) t.m.Habilita(b, true);
+  confere("a declined or cancelled card");
+  t.m.RetomaAposCancelamentoTEF();
+  confere("[F1] after the TEF sale was cancelled");
+  // A key that is off opens nothing, and a voucher the dialog would hand in is not deducted.
+  const Currency pagar = t.m.Vl_Pagar;
+  if (!c.f5f6) {
+    EXPECT_FALSE(t.m.AbreDescontoValor());
+    EXPECT_FALSE(t.m.AbreDescontoPercentual());
+    EXPECT_EQ(t.m.Painel(), PainelDesconto::Nenhum);
+  }
+  if (!c.f7) {
+    const bool tinhaVale = t.m.controle_vale_troca;
+    EXPECT_FALSE(t.m.AplicaValeTroca(C("15,00"), "502"));
+    EXPECT_EQ(t.m.controle_vale_troca, tinhaVale);
+  }
+  EXPECT_EQ(t.m.Vl_Pagar, pagar);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Descontos, UmTipoDeDesconto,
+    ::testing::Values(CasoDesconto{"nothing taken", false, "", {}, true, true},
+                      CasoDesconto{"the items carry discounts", true, "", {}, false, false},
+                      CasoDesconto{"an order discount", false, "valor=5,00", {}, true, false},
+                      CasoDesconto{"an order discount of zero takes nothing", false, "valor=0,00", {}, true, true},
+                      CasoDesconto{"an exchange voucher", false, "troca=15", {}, false, true},
+                      CasoDesconto{"a provider discount", false, "", C("1,00"), false, false},
+                      CasoDesconto{"items and a provider discount", true, "", C("1,00"), false, false}));
+
+// The voucher taken off opens the order discount again; the order discount taken back to zero opens the voucher.
+TEST(UmTipoDeDescontoVolta, RetiradoOTipoOsOutrosAbrem) {
+  Tela t("50");
+  t.roda("troca=15");
+  EXPECT_FALSE(t.m.Habilitado(Botao::F5));
+  t.m.RetiraVale(false);
+  EXPECT_TRUE(t.m.Habilitado(Botao::F5));
+  EXPECT_TRUE(t.m.Habilitado(Botao::F7));
+  t.roda("perc=10");
+  EXPECT_FALSE(t.m.Habilitado(Botao::F7));
+  t.roda("perc=0");
+  EXPECT_TRUE(t.m.Habilitado(Botao::F7));
+  // An open discount panel is the order discount in use: no voucher beside it.
+  EXPECT_TRUE(t.m.AbreDescontoValor());
+  EXPECT_FALSE(t.m.Habilitado(Botao::F7));
+  t.m.CancelaDesconto();
+  EXPECT_TRUE(t.m.Habilitado(Botao::F7));
+}
+
+}  // namespace

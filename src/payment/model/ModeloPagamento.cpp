@@ -93,8 +93,10 @@ void ModeloPagamento::Mostra(const DadosVenda& d) {
   Edt_tx_servico = Vl_Tx_Servico.FormatBR();
   Habilita(Botao::F2, UsaTEF);
   Habilita(Botao::Esc, UsaTEF);
-  Habilita(Botao::F5, d.HabilitaDescontos && !d.Desconto_Real);
-  Habilita(Botao::F6, d.HabilitaDescontos && !d.Desconto_Real);
+  itensComDesconto_ = d.Desconto_Real || !d.DescontoPedido.IsZero();
+  descontoPedidoPermitido_ = d.HabilitaDescontos && !d.Desconto_Real;
+  Habilita(Botao::F5, descontoPedidoPermitido_);
+  Habilita(Botao::F6, descontoPedidoPermitido_);
   Habilita(Botao::F9, d.HabilitaCancelaServico);
   Habilita(Botao::F10, d.HabilitaAlteraServico);
   TransacaoTEF = false;
@@ -110,6 +112,27 @@ void ModeloPagamento::Mostra(const DadosVenda& d) {
   Vl_SubTotal = Vl_Prazo = Vl_Tef = Vl_Transacao_TEF = Vl_Cashback = Vl_Desconto_TEF = Currency();
   CalculaTotal();
   Desconto_Percentual = Desconto_Real = Valor_utilizado_Cashback = false;
+}
+
+ModeloPagamento::DescontosAbertos ModeloPagamento::DescontosPermitidos() const {
+  const bool pedido = painel_ != PainelDesconto::Nenhum || !Vl_Desc_real.IsZero() || !Vl_desc_Percentual.IsZero();
+  const bool vale = controle_vale_troca || !Vl_Troca.IsZero();
+  const bool cartao = !Vl_Desconto_TEF.IsZero();
+  DescontosAbertos d;
+  d.pedido = descontoPedidoPermitido_ && !itensComDesconto_ && !vale && !cartao;
+  d.valeTroca = !itensComDesconto_ && !pedido && !cartao;
+  d.cartao = !itensComDesconto_ && !pedido && !vale;
+  return d;
+}
+
+bool ModeloPagamento::Habilitado(Botao b) const {
+  if (!botoes_[static_cast<std::size_t>(b)]) return false;
+  switch (b) {
+    case Botao::F5:
+    case Botao::F6: return DescontosPermitidos().pedido;
+    case Botao::F7: return DescontosPermitidos().valeTroca;
+    default: return true;
+  }
 }
 
 int ModeloPagamento::LinhaDoTPag(int tpag) const {
@@ -432,20 +455,24 @@ AcaoSair ModeloPagamento::Sair() {
 
 void ModeloPagamento::FechaPainel() { painel_ = PainelDesconto::Nenhum; }
 
-void ModeloPagamento::AbreDescontoPercentual() {
+bool ModeloPagamento::AbreDescontoPercentual() {
+  if (!DescontosPermitidos().pedido) return false;
   Desconto_Percentual = true;
   Desconto_Real = false;
   painel_ = PainelDesconto::Percentual;
   edtDescontoReal_ = "0,00";
   if (edtDesconto_.empty()) edtDesconto_ = "0";
+  return true;
 }
 
-void ModeloPagamento::AbreDescontoValor() {
+bool ModeloPagamento::AbreDescontoValor() {
+  if (!DescontosPermitidos().pedido) return false;
   Desconto_Real = true;
   Desconto_Percentual = false;
   painel_ = PainelDesconto::Valor;
   edtDesconto_ = "0";
   if (edtDescontoReal_.empty()) edtDescontoReal_ = "0,00";
+  return true;
 }
 
 void ModeloPagamento::DefineTextoDesconto(const std::string& texto) {
@@ -498,7 +525,11 @@ bool ModeloPagamento::AlteraTaxaServico(Currency valor, TipoServico tipo, bool p
   return true;
 }
 
-void ModeloPagamento::AplicaValeTroca(Currency valor, const std::string& numero) { AplicaVale(false, valor, numero); }
+bool ModeloPagamento::AplicaValeTroca(Currency valor, const std::string& numero) {
+  if (!DescontosPermitidos().valeTroca) return false;
+  AplicaVale(false, valor, numero);
+  return true;
+}
 
 void ModeloPagamento::AplicaValePresente(Currency valor, const std::string& numero) { AplicaVale(true, valor, numero); }
 

@@ -124,7 +124,9 @@ class ModeloPagamento {
   void zera_valores();
 
   // --- keys -----------------------------------------------------------------------------------
-  bool Habilitado(Botao b) const { return botoes_[static_cast<std::size_t>(b)]; }
+  // A button is enabled when its own state says so and, for a discount key ([F5], [F6], [F7]), the sale may
+  // take that kind of discount (DescontosPermitidos): whatever road turns a key on, the rule has the last word.
+  bool Habilitado(Botao b) const;
   void Habilita(Botao b, bool sim) { botoes_[static_cast<std::size_t>(b)] = sim; }
   // A key runs its command only while its button is enabled and no card operation runs.
   bool TeclaPermitida(Botao b) const { return !CartaoEmOperacao && Habilitado(b); }
@@ -146,9 +148,20 @@ class ModeloPagamento {
   void FechaPainel();
 
   // --- discounts ([F5], [F6]) ---------------------------------------------------------------
+  // The kinds of discount the sale may still take. A sale takes one kind: the items' own discounts, the order
+  // discount ([F5]/[F6], percent or value, each replacing the other), the exchange voucher ([F7]) and the card
+  // provider's discount exclude each other. The kind in use stays open (to change it, or to take the voucher
+  // off); the caller may keep the order discount closed besides (DadosVenda::HabilitaDescontos).
+  struct DescontosAbertos {
+    bool pedido = true;     // [F5], [F6]
+    bool valeTroca = true;  // [F7]
+    bool cartao = true;     // a discount of the card provider
+  };
+  DescontosAbertos DescontosPermitidos() const;
   PainelDesconto Painel() const noexcept { return painel_; }
-  void AbreDescontoPercentual();
-  void AbreDescontoValor();
+  // False (nothing opened) when the sale may not take an order discount.
+  bool AbreDescontoPercentual();
+  bool AbreDescontoValor();
   // The operator's text in the open panel's edit.
   void DefineTextoDesconto(const std::string& texto);
   const std::string& Edt_desconto() const noexcept { return edtDesconto_; }
@@ -172,7 +185,8 @@ class ModeloPagamento {
   // --- vouchers ([F7], [F11]) and cashback ([F12]) ------------------------------------------
   // The exchange voucher is deducted from the amount due (a discount); the gift voucher goes into its
   // kind's row (a payment, tPag 12), so its cash row and the note's payment group carry it.
-  void AplicaValeTroca(Currency valor, const std::string& numero);
+  // False (nothing deducted) when the sale may not take an exchange voucher.
+  bool AplicaValeTroca(Currency valor, const std::string& numero);
   void AplicaValePresente(Currency valor, const std::string& numero);
   // The voucher is no longer deducted (the operator took it off, or it was used elsewhere before
   // the sale was finished): it is not marked used at [F4]; the first row goes into edit again.
@@ -250,6 +264,8 @@ class ModeloPagamento {
   std::array<bool, kQuantosBotoes> botoes_{};
   PainelDesconto painel_ = PainelDesconto::Nenhum;
   std::string edtDesconto_ = "0", edtDescontoReal_ = "0,00";
+  bool itensComDesconto_ = false;        // the items carry discounts (a quote's included)
+  bool descontoPedidoPermitido_ = true;  // the caller leaves [F5]/[F6] to the rule
 };
 
 // Amount of a percentage of a base, rounded to cents with halves to even (5 % of 2,50 is 0,12).
