@@ -120,7 +120,7 @@ void Icms(const LinhaLida& l, Currency vDesc, TICMS& icms, Somas& s) {
 void Csosn(const LinhaLida& l, TICMS& icms, Somas& s, Relator& relator) {
   const std::string& csosn = l.CSOSN;
   const Currency aliq = AliquotaIcms(l);
-  const Currency valor = MultiplicaArredonda(l.PRECO, l.QUANTIDADE, 2);
+  const Currency valor = TotalDaLinha(l.PRECO, l.QUANTIDADE);
   auto efetivo = [&] {
     icms.pRedBCEfet = Currency::Zero();
     icms.vBCEfet = MultiplicaArredonda(l.QUANTIDADE, l.PRECOVENDA, 2);

@@ -21,7 +21,7 @@ using namespace fiscal;
 namespace {
 
 // The line's value before its discount and fee: price x quantity in cents.
-Currency ValorBruto(const LinhaLida& l) { return MultiplicaArredonda(l.PRECO, l.QUANTIDADE, 2); }
+Currency ValorBruto(const LinhaLida& l) { return TotalDaLinha(l.PRECO, l.QUANTIDADE); }
 
 // Spreads `valor` over the lines in proportion to their value, in cents, the
 // remainder on the last line, so the shares add up to `valor` exactly.

@@ -21,6 +21,10 @@ Currency PercentualArredonda(Currency valor, Currency percentual, int decimals);
 // `metadeParaCima` (how a number is formatted for display), else half to even.
 Currency DivideArredonda(Currency a, Currency b, int decimals, bool metadeParaCima = false);
 
+// A sale line's total, the one rule every part of the checkout uses: price x quantity rounded
+// once to the cent, half to even (a weighed line is never rounded first to four decimals).
+inline Currency TotalDaLinha(Currency preco, Currency quantidade) { return MultiplicaArredonda(preco, quantidade, 2); }
+
 // A quantity as the sale screen keeps it when it is plain number text
 // ("1", "1,5", "0,25"): decimal comma, no trailing zeros, no grouping.
 std::string TextoNumero(Currency value);

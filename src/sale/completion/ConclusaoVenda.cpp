@@ -151,7 +151,7 @@ void GravaPedidoSemNFCe(db::Database& banco, const VendaParaConcluir& v, const P
   t.SQL.Add("where NroPed= :Pnum and SEQ= :Pseq");
   auto valor = [&](const char* campo) { return db::Dinheiro(l, campo); };
   for (; !l.Eof(); l.Next()) {
-    const Currency bruto = MultiplicaArredonda(valor("PRECO"), valor("QUANTIDADE"), 4);
+    const Currency bruto = TotalDaLinha(valor("PRECO"), valor("QUANTIDADE"));
     const Currency liquido = (bruto - valor("DESCONTO") + valor("ACRESCIMO")).RoundTo(2, Rounding::HalfEven);
     t.ParamByName("Pvalor").AsCurrency(liquido);
     t.ParamByName("pcash").AsCurrency(PercentualArredonda(liquido, valor("PERC_CASHBACK"), 2));

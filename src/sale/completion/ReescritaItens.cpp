@@ -69,7 +69,7 @@ bool Junta(LinhaItens& row, const items::LinhaItem& l, const RegrasReescrita& r)
   // Only ordinary rows merge; their cashback is the row's percentage of the merged total.
   const Currency quantidade = row.QUANTIDADE + l.QUANTIDADE;
   const Currency total = row.VALOR_TOTAL + l.VALOR_TOTAL;
-  if (MultiplicaArredonda(row.PRECO, quantidade, 2) != total) return false;
+  if (TotalDaLinha(row.PRECO, quantidade) != total) return false;
   row.QUANTIDADE = quantidade;
   row.VALOR_TOTAL = total;
   row.DESCONTO += l.DESCONTO;

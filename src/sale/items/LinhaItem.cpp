@@ -66,7 +66,7 @@ LinhaItem MontaLinha(const Produto& p, const DadosLinha& d) {
   l.ALIQ_ICMS = d.aliqIcms;
   l.CFOP = d.cfop;
   l.CSOSN = p.CSOSN;
-  l.TOTAL = MultiplicaArredonda(l.QUANTIDADE, l.PRECO, 2);
+  l.TOTAL = TotalDaLinha(l.PRECO, l.QUANTIDADE);
   l.VALOR_TOTAL = l.TOTAL;
   if (d.usaCashback && p.GERA_CASHBACK == "S") {
     l.VUNIT_CASHBACK = p.VALOR_CASHBACK;

@@ -1,5 +1,6 @@
 #include "sale/printouts/RelatoriosVenda.h"
 
+#include "platform/types/Numeros.h"
 #include "sale/printouts/CupomPedido.h"
 #include "shell/util/funx/Funx.h"
 
@@ -210,7 +211,7 @@ Relatorio RelatorioTeleEntrega(const DadosTeleEntregaRelatorio& d) {
   itens.Texto("# |QTD|                 |VL UNIT. R$|                |VL TOTAL R$|", kNegrito);
   for (const auto& i : t.itens) {
     itens.Campos({Campo{std::to_string(i.SEQ), 0.12}, Campo{i.DESCRICAO, 0.88}});
-    const Currency total = Currency::FromDouble(i.PRECOVENDA.ToDouble() * i.QUANTIDADE);
+    const Currency total = TotalDaLinha(i.PRECOVENDA, Currency::FromDouble(i.QUANTIDADE));
     itens.Campos({Campo{Quantidade(i.QUANTIDADE), 0.25}, Campo{"X", 0.1},
                   Campo{ValorAgrupado(i.PRECOVENDA), 0.3, {.alinhamento = Alinhamento::Direita}},
                   Campo{ValorAgrupado(total), 0.35, {.alinhamento = Alinhamento::Direita}}});

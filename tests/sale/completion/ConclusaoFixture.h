@@ -10,6 +10,7 @@
 
 #include "payment/model/ModeloPagamento.h"
 #include "platform/db/Query.h"
+#include "platform/types/Numeros.h"
 #include "sale/completion/ConclusaoVenda.h"
 #include "sale/lifecycle/VendaAberta.h"
 #include "tests/db/support/TestDatabase.h"
@@ -49,7 +50,7 @@ inline items::LinhaItem Linha(int produto, const char* qtd, const char* preco, c
   l.UNIDADE = "UN";
   l.QUANTIDADE = C(qtd);
   l.PRECO = C(preco);
-  l.VALOR_TOTAL = l.TOTAL = l.QUANTIDADE.Multiply(l.PRECO).RoundTo(2, Rounding::HalfEven);
+  l.VALOR_TOTAL = l.TOTAL = TotalDaLinha(l.PRECO, l.QUANTIDADE);
   l.DESCONTO = C(desconto);
   l.CFOP = "5102";
   l.CSOSN = "102";

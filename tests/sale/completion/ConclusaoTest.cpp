@@ -295,6 +295,24 @@ TEST_F(Conclusao, WithoutNFCeAVoucherGoesOnTopOfEveryRowsOwnDiscount) {
   EXPECT_EQ(Moeda("select sum(VALOR_TOTAL) from ITENS where NROPED = " + n), C("16,00"));
 }
 
+TEST_F(Conclusao, WithoutNFCeAWeighedLineIsRoundedOnceAsItWasCharged) {
+  config_.cobraTele = false;
+  // 0,265 kg x 3,83 = 1,01495: 1,01 to the cent (rounded to 1,0150 first it would be 1,02).
+  sale::items::LinhaItem pesada = Linha(1, "0,265", "3,83");
+  pesada.UNIDADE = "KG";
+  pesada.PESADO = "S";
+  const int numero = venda_.Abre({pesada});
+  VendaParaConcluir v = venda_.Dados();
+  v.semCupomNFCE = true;
+  PagamentoConcluido p;
+  p.formas = {Forma(1, "Dinheiro", 1, "1,01")};
+  const ResultadoGravacao r = Paga(v, p);
+  const std::string n = std::to_string(numero);
+  EXPECT_EQ(r.valorTotal, C("1,01"));
+  EXPECT_EQ(Moeda("select VALOR_TOTAL from ITENS where NROPED = " + n), C("1,01"));
+  EXPECT_EQ(Moeda("select VL_TOTAL from PEDIDOS where NUMERO = " + n), C("1,01"));
+}
+
 TEST_F(Conclusao, TheNoteIsAskedOnceAfterTheCommitAndItsNumberReachesTheTefRows) {
   Executa(db(), "UPDATE TBCONFIGURACOES SET TIPO_TEF = 2");
   config_ = LeConfiguracaoConclusao(db());
