@@ -64,10 +64,32 @@ ResultadoPromocao AvaliaPromocoes(const std::vector<LinhaPromocao>& linhas,
   std::vector<Kind3> auxiliar;  // Cds_Auxiliar_Promo
   bool confirmaKind3 = false;
 
+  // Each row as the writes so far leave it: its price, total and discount.
+  struct Estado {
+    Currency preco, total, desconto;
+    Currency Liquido() const { return total - desconto; }
+  };
+  std::map<std::int32_t, Estado> estado;  // by SEQ
+  for (const auto& l : linhas) estado[l.SEQ] = {l.PRECO, l.total, l.DESCONTO};
+  // A write of a discount and (kind 2) a price; the money part is dropped when it would make the
+  // row cost more than it does now.
   auto escreve = [&](const LinhaPromocao& l, std::optional<Currency> desconto, std::optional<Currency> preco,
                      std::optional<int> kind) {
+    Estado& e = estado[l.SEQ];
+    Estado novo = e;
+    if (preco) {
+      novo.preco = *preco;
+      novo.total = MultiplicaArredonda(*preco, l.qtd, 2);
+    }
+    if (desconto) novo.desconto = *desconto;
+    if ((desconto || preco) && novo.Liquido() > e.Liquido()) {
+      desconto = preco = std::nullopt;
+      novo = e;
+    }
+    if (!desconto && !preco && !kind) return;
     std::optional<Currency> total;
-    if (preco) total = MultiplicaArredonda(*preco, l.qtd, 2);
+    if (preco) total = novo.total;
+    e = novo;
     r.alteracoes.push_back({l.CODPRODUTO, l.SEQ, desconto, preco, kind, total});
   };
   auto recusa = [&](const LinhaPromocao& l, Currency limite) {
@@ -77,9 +99,11 @@ ResultadoPromocao AvaliaPromocoes(const std::vector<LinhaPromocao>& linhas,
   };
 
   for (const auto& l : linhas) {
-    // Wholesale price, tested on the line's own quantity.
+    // Wholesale price, tested on the line's own quantity: a discount down to it from the line's own
+    // price, never a price of its own.
     if (l.USA_PRECOATACADO == "S" && l.qtd >= l.QTD_ATACADO) {
-      escreve(l, MultiplicaArredonda(l.qtd, l.PRECOVENDA - l.PRECOATACADO, 2), l.PRECOVENDA, std::nullopt);
+      if (l.PRECOATACADO < l.PRECO)
+        escreve(l, MultiplicaArredonda(l.qtd, l.PRECO - l.PRECOATACADO, 2), std::nullopt, std::nullopt);
       r.Promocao_OK = true;
     }
     auto it = promocoes.find(l.CODPRODUTO);
@@ -157,7 +181,8 @@ ResultadoPromocao AvaliaPromocoes(const std::vector<LinhaPromocao>& linhas,
   }
   if (confirmaKind3)
     for (const Kind3& k : auxiliar)
-      r.alteracoes.push_back({k.codproduto, k.seq, k.desconto, std::nullopt, std::nullopt});
+      for (const auto& l : linhas)
+        if (l.SEQ == k.seq && l.CODPRODUTO == k.codproduto) escreve(l, k.desconto, std::nullopt, std::nullopt);
   return r;
 }
 
@@ -166,6 +191,7 @@ namespace {
 std::vector<LinhaPromocao> LeLinhas(db::Database& banco, std::int32_t nroped) {
   db::Query q(banco);
   q.SQL.Add("select i.CODPRODUTO, i.SEQ, p.DESCRICAO, i.PESADO, i.COD_PROMO, i.VALOR_TOTAL, i.QUANTIDADE,");
+  q.SQL.Add("  i.PRECO, i.DESCONTO,");
   q.SQL.Add("  p.USA_PRECOATACADO, p.PRECOATACADO, p.QTD_ATACADO, p.PRECOVENDA");
   q.SQL.Add("from ITENS i left join PRODUTOS p on p.CODIGO = i.CODPRODUTO");
   q.SQL.Add("where i.NROPED = :PNUM order by i.CODPRODUTO, i.SEQ");
@@ -181,6 +207,8 @@ std::vector<LinhaPromocao> LeLinhas(db::Database& banco, std::int32_t nroped) {
     if (!q.FieldByName("COD_PROMO").IsNull()) l.COD_PROMO = q.FieldByName("COD_PROMO").AsInteger();
     l.total = q.FieldByName("VALOR_TOTAL").AsCurrency();
     l.qtd = q.FieldByName("QUANTIDADE").AsCurrency();
+    l.PRECO = db::Dinheiro(q, "PRECO");
+    l.DESCONTO = db::Dinheiro(q, "DESCONTO");
     l.USA_PRECOATACADO = db::Texto(q, "USA_PRECOATACADO");
     l.PRECOATACADO = q.FieldByName("PRECOATACADO").AsCurrency();
     l.QTD_ATACADO = q.FieldByName("QTD_ATACADO").AsCurrency();

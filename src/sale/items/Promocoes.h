@@ -28,8 +28,10 @@ struct LinhaPromocao {
   std::int32_t SEQ = 0;
   std::string DESCRICAO;
   std::string PESADO;
-  Currency total;  // VALOR_TOTAL
-  Currency qtd;    // QUANTIDADE
+  Currency total;     // VALOR_TOTAL: PRECO x QUANTIDADE
+  Currency qtd;       // QUANTIDADE
+  Currency PRECO;     // the line's own price (a quote's or a typed price included)
+  Currency DESCONTO;  // the discount the line carries before the promotions
   std::optional<int> COD_PROMO;
   std::string USA_PRECOATACADO;
   Currency PRECOATACADO;
@@ -86,6 +88,11 @@ struct ResultadoPromocao {
 // and SEQ order), the promotions in force by product and today's weekday (1 Sunday ... 7 Saturday).
 // Kinds 1 and 2 give their group discount once per product, shared by its rows in proportion to
 // their quantities; a kind 1 or 2 promotion with QTD_MIN 0 is refused with a warning.
+// A row always stays PRECO x QUANTIDADE = VALOR_TOTAL, its net being that less its discount: the
+// wholesale price is a discount of QUANTIDADE x (PRECO - PRECOATACADO), only where it is below the
+// row's own price (a quote's price holds); kind 2 makes its price R the row's price, its total
+// following. No write makes a row cost more than it did before it: such a write is left out (the
+// row keeps its promotion tag).
 ResultadoPromocao AvaliaPromocoes(const std::vector<LinhaPromocao>& linhas,
                                   const std::map<std::int32_t, std::vector<PromocaoEmVigor>>& promocoes, int diaSemana);
 

@@ -49,25 +49,31 @@ std::vector<std::string> LinhasCupomPedido(const DadosCupomPedido& d) {
   l.push_back("SEQ CODIGO DESCRICAO PRODUTO                    ");
   l.push_back("QTD        UNI           VL UNI R$   VL TOTAL R$");
   l.push_back(Traco());
-  Currency subtotal;
+  // Each line at its price x quantity: the discounts and the fee are the order's, printed once below.
+  Currency somaLinhas;
   int n = 0;
   for (const auto& i : d.itens) {
     ++n;
+    const Currency bruto = BrutoDoItem(i);
     l.push_back(ZerosEsquerda(std::to_string(n), 3) + " " + CompletaDireita(std::to_string(i.CODPRODUTO), 6) + " " +
                 Primeiros(i.DESCRICAO, 37));
     l.push_back(CompletaDireita(Currency::FromDouble(i.QUANTIDADE).FormatBRNoGrouping(3), 7) + "    " +
                 CompletaDireita(i.UNIDADE, 3) + " X " + CompletaEsquerda(i.PRECO.FormatBRNoGrouping(2), 17) + "    " +
-                CompletaEsquerda(i.VALOR_TOTAL.FormatBRNoGrouping(2), 10));
-    subtotal += i.VALOR_TOTAL;
+                CompletaEsquerda(bruto.FormatBRNoGrouping(2), 10));
+    somaLinhas += bruto;
   }
   l.push_back(Traco());
+  const Currency subtotal = d.produtos.value_or(somaLinhas);
   const Currency desconto = d.desconto > Currency{} ? d.desconto : Currency{};
-  const Currency total = subtotal - desconto;
+  const Currency servico = d.servico > Currency{} ? d.servico : Currency{};
+  const Currency total = subtotal - desconto + servico;
   const db::Date hoje = db::DatePart(d.agora);
   l.push_back("DATA...: " + CompletaDireita(db::DataBR(hoje), 10) + "|VALOR SUBTOTAL   R$ " +
               CompletaEsquerda(subtotal.FormatBR(2), 8));
   l.push_back("HORA...: " + CompletaDireita(db::HoraBR(db::TimePart(d.agora)), 10) + "|VALOR DESCONTO   R$ " +
               CompletaEsquerda(desconto.FormatBR(2), 8));
+  if (servico > Currency{})
+    l.push_back(std::string(19, ' ') + "|TAXA DE SERVICO  R$ " + CompletaEsquerda(servico.FormatBR(2), 8));
   l.push_back(CompletaDireita("QTD DE ITENS: " + ZerosEsquerda(std::to_string(n), 3), 19) + "|VALOR TOTAL      R$" +
               CompletaEsquerda(total.FormatBR(2), 9));
   l.push_back(Traco());

@@ -5,6 +5,7 @@
 //
 // Include as: #include "sale/printouts/CupomPedido.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,7 +19,13 @@ struct DadosCupomPedido {
   Empresa empresa;
   int numeroPedido = 0;
   std::vector<ItemPedido> itens;
-  Currency desconto;        // the order's VL_DESCONTO_REAL when above 0
+  // The order's figures (PEDIDOS): its products at price x quantity (VL_PROD; the sum of the
+  // lines' price x quantity when the order could not be read), its discounts (VL_DESCONTO_REAL)
+  // and its service fee (TX_SERVICO). The total printed is products - discount + fee, what the
+  // sale charged, however the lines store their totals.
+  std::optional<Currency> produtos;
+  Currency desconto;
+  Currency servico;
   std::string nomeCliente;  // empty: no customer
   Currency recebido, troco;
   std::vector<BaixaPedido> baixas;

@@ -2,6 +2,7 @@
 
 #include "platform/db/LeituraCampos.h"
 #include "platform/db/Query.h"
+#include "platform/types/Numeros.h"
 #include "shell/util/funx/Funx.h"
 
 namespace morvela::sale::printouts {
@@ -151,6 +152,12 @@ void GravarTotaisTeleEntrega(db::Database& banco, int numeroPedido, Currency tot
   q.ParamByName("Pcodped").AsInteger(numeroPedido);
   q.ExecSQL();
   banco.CommitRetaining();
+}
+
+Currency TotalCobrado(const Pedido& p) { return p.VL_PROD + p.TX_SERVICO - p.VL_DESCONTO_REAL; }
+
+Currency BrutoDoItem(const ItemPedido& i) {
+  return MultiplicaArredonda(Currency::FromDouble(i.QUANTIDADE), i.PRECO, 2);
 }
 
 std::string CepFormatadoOuVazio(const std::string& cep) {

@@ -71,6 +71,13 @@ std::optional<TeleEntrega> LerTeleEntrega(db::Database& banco, int numeroPedido)
 // The order's total and note number written back on its delivery row.
 void GravarTotaisTeleEntrega(db::Database& banco, int numeroPedido, Currency total, std::optional<int> nronota);
 
+// What the order charged, as the completion stored it: its products at price x quantity, its
+// service fee, less the discounts of its lines and of the order. Every order receipt prints it.
+Currency TotalCobrado(const Pedido& pedido);
+// An item at its price x quantity, to the cent: what the line is worth before any discount, whether
+// its stored total is that (NFC-e sales) or already the net amount ([F10]).
+Currency BrutoDoItem(const ItemPedido& item);
+
 // "Rua Tal, 12" style pieces: the CEP laid out, or empty when it does not have 8 digits.
 std::string CepFormatadoOuVazio(const std::string& cep);
 

@@ -119,7 +119,9 @@ bool ImpressosVenda::ImprimeCupomEscPos(const VendaAtual& venda) {
   std::optional<int> codCliente = venda.cod_cliente;
   try {
     if (auto p = LerPedido(banco_, venda.NumeroPedido)) {
+      d.produtos = p->VL_PROD;
       d.desconto = venda.reimpressao ? p->VL_DESCONTO : p->VL_DESCONTO_REAL;
+      d.servico = p->TX_SERVICO;
       if (p->CODCLIENTE) codCliente = p->CODCLIENTE;
     }
   } catch (const db::DatabaseError& e) {

@@ -88,7 +88,7 @@ Relatorio RelatorioPedido(const DadosPedidoRelatorio& d) {
   resumo.Valor("VALOR PRODUTOS R$: ", Valor(p.VL_PROD));
   resumo.Valor("TAXA DE SERVIÇO R$: ", Valor(p.TX_SERVICO));
   resumo.Valor("VALOR DESCONTO R$: ", Valor(p.VL_DESCONTO_REAL));
-  resumo.Valor("VALOR TOTAL R$: ", Valor(p.VL_PROD + p.TX_SERVICO - p.VL_DESCONTO_REAL), kNegrito);
+  resumo.Valor("VALOR TOTAL R$: ", Valor(TotalCobrado(p)), kNegrito);
   resumo.Texto("CÓD. VENDA CARTÃO: " + p.OBSERVACAO);
   if (!d.senha.empty()) resumo.Texto(d.senha, kTitulo);
   if (!d.mensagem.empty()) resumo.Texto(d.mensagem, kCentro);

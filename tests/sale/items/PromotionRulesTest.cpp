@@ -17,7 +17,7 @@ LinhaPromocao Linha(int seq, const char* qtd, int produto = 7) {
   l.DESCRICAO = "PRODUTO";
   l.PESADO = "N";
   l.qtd = BR(qtd);
-  l.PRECOVENDA = BR("5,00");
+  l.PRECOVENDA = l.PRECO = BR("5,00");
   l.total = l.qtd.Multiply(l.PRECOVENDA);
   return l;
 }
@@ -138,7 +138,7 @@ TEST(PromotionRules, WeekdayWeighedLineAndWholesale) {
   ASSERT_EQ(r.alteracoes.size(), 1u);
   EXPECT_EQ(r.alteracoes[0].SEQ, 1);
   EXPECT_EQ(r.alteracoes[0].DESCONTO, BR("5,00"));
-  EXPECT_EQ(r.alteracoes[0].PRECO, BR("5,00"));
+  EXPECT_FALSE(r.alteracoes[0].PRECO) << "the line keeps its own price";
 }
 
 }  // namespace

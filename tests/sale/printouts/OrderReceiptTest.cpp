@@ -67,7 +67,6 @@ TEST_F(OrderReceipt, WithoutCustomerReceivablesOrDiscount) {
 // The reprint of a stored order: its own discount (VL_DESCONTO) and customer, the total as the received
 // amount whatever the last sale paid, no change line and only the configured feed after the footer.
 TEST_F(OrderReceipt, ReprintOfAStoredOrderReceivesItsTotal) {
-  Exec("update PEDIDOS set VL_DESCONTO = 4.85 where NUMERO = 1234");
   Impressos().Config().Impressora.Linhas_Impressora = 3;
   Impressos().DefineRecebimento(Currency::FromUnits(100), Currency::FromUnits(30));
   ASSERT_TRUE(Impressos().ReimprimeCupom(kPedido));

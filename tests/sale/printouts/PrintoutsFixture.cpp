@@ -11,6 +11,7 @@
 #include "db/TerminalSchema.h"
 #include "platform/db/Query.h"
 #include "platform/print/report/Renderizador.h"
+#include "tests/support/VendaGravadaPelaConclusao.h"
 
 namespace morvela::sale::printouts::test {
 
@@ -64,17 +65,6 @@ const char* kLinhas[] = {
     "'PCT', 24.9)",
     "insert into PRODUTOS (CODIGO, DESCRICAO, UNIDADE, PRECOVENDA) values (2002, "
     "'QUEIJO MUSSARELA FATIADO KG ESPECIAL DA SERRA', 'KG', 49.9)",
-    "insert into PEDIDOS (NUMERO, CODCLIENTE, DATASAIDA, HORASAIDA, STATUS, VL_PROD, TX_SERVICO, VL_DESCONTO_REAL, "
-    "VL_TOTAL, OBSERVACAO, NRONOTA) values (1234, 7, '2026-03-10', '12:30:00', 'PEDIDO', 74.85, 0, 4.85, 70.00, '', "
-    "881)",
-    "insert into ITENS (NROPED, SEQ, CODPRODUTO, QUANTIDADE, DESCONTO, PRECO, VALOR_TOTAL) values (1234, 1, 101, 2, 0, "
-    "24.9, 49.80)",
-    "insert into ITENS (NROPED, SEQ, CODPRODUTO, QUANTIDADE, DESCONTO, PRECO, VALOR_TOTAL) values (1234, 2, 2002, "
-    "0.502, 0, 49.9, 25.05)",
-    "insert into PEDIDOS (NUMERO, DATASAIDA, HORASAIDA, STATUS, VL_PROD, TX_SERVICO, VL_DESCONTO_REAL, VL_TOTAL) "
-    "values (1235, '2026-03-10', '12:40:00', 'PEDIDO', 24.90, 0, 0, 24.90)",
-    "insert into ITENS (NROPED, SEQ, CODPRODUTO, QUANTIDADE, DESCONTO, PRECO, VALOR_TOTAL) values (1235, 1, 101, 1, 0, "
-    "24.9, 24.90)",
     "insert into CLIENTES (CODIGO, NOME, CPF, ENDERECO, NUMERO, COMPL, BAIRRO, CIDADE, TELEFONE, LIMITE, "
     "VALOR_CASHBACK) "
     "values (7, 'MARIA DA CONCEIÇÃO SANTOS DE ALBUQUERQUE FILHA', '12345678909', 'AV. BRASIL', '500', 'AP 3', "
@@ -122,6 +112,31 @@ const char* kLinhas[] = {
     "'5133334444', 'PORTO ALEGRE')",
 };
 
+// The two sales, made by the checkout's own completion: order 1234 through [F4] (customer 7,
+// 2 x 24,90 and 0,502 kg x 49,90 = 74,85, 4,85 off the order, 70,00 on account) and order 1235
+// through [F10] (one 24,90 line paid in cash, no customer).
+void GravaVendas(db::Database& d) {
+  Executar(d, "SET GENERATOR CODIGO_GEN TO 1233");
+  d.CommitRetaining();
+  testsupport::VendaGravada completa;
+  completa.itens = {{101, "2"}, {2002, "0,502"}};
+  completa.descontoPedido = "4,85";
+  completa.pagamentos = {{5, "CREDIARIO", 5, "70,00"}};
+  completa.cliente = std::to_string(kCliente);
+  completa.quando = Em(10, 12, 30);
+  if (testsupport::GravaVendaPelaConclusao(d, completa).numero != kPedido) throw std::runtime_error("pedido 1234");
+  // The number its note was authorised with (the emitter writes it on the order after the completion).
+  Executar(d, "update PEDIDOS set NRONOTA = 881 where NUMERO = 1234");
+  d.CommitRetaining();
+  testsupport::VendaGravada simples;
+  simples.itens = {{101, "1"}};
+  simples.pagamentos = {{1, "DINHEIRO", 1, "24,90"}};
+  simples.semNFCe = true;
+  simples.quando = Em(10, 12, 40);
+  if (testsupport::GravaVendaPelaConclusao(d, simples).numero != kPedidoSimples)
+    throw std::runtime_error("pedido 1235");
+}
+
 }  // namespace
 
 db::DateTime Em(int dia, int hora, int minuto, int segundo) {
@@ -137,7 +152,7 @@ void PrintoutsTest::SetUp() {
     static char* argv[] = {nome, nullptr};
     new QApplication(argc, argv);
   }
-  banco = dbtest::TestDatabase::FromTemplate("printouts-fixture-v1", [](db::Database& d) {
+  banco = dbtest::TestDatabase::FromTemplate("printouts-fixture-v2", [](db::Database& d) {
     schema::UpgradeTerminalDatabase(d);
     for (const auto& [nome, ddl] : kTabelas)
       if (!TabelaExiste(d, nome)) {
@@ -146,6 +161,7 @@ void PrintoutsTest::SetUp() {
       }
     for (const char* linha : kLinhas) Executar(d, linha);
     d.CommitRetaining();
+    GravaVendas(d);
   });
   pasta = banco->Folder();
   ConfigImpressos c;

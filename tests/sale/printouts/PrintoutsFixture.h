@@ -1,8 +1,8 @@
 #pragma once
-// A terminal database with the rows the printouts read: company, products, an
-// order with items, customers, receivables and their receipts, cashback and a
-// delivery. Tables of later subsystems are created here when the schema does not
-// have them yet.
+// A terminal database with the rows the printouts read: company, products,
+// customers, receivables and their receipts, cashback and a delivery, and two
+// sales made by the checkout's own completion ([F4] and [F10]). Tables of later
+// subsystems are created here when the schema does not have them yet.
 #include <gtest/gtest.h>
 
 #include <filesystem>
