@@ -12,8 +12,8 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <atomic>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -139,8 +139,9 @@ TEST(TerminalEmUso, AKilledTerminalsNumberIsFreeAndItsSaleIsFoundAtTheRestart) {
   } else {
     // Through the server the killed terminal runs beside this one: while it lives its number is refused.
     const std::string pronto = (t->Folder() / "pronto").string();
-    const pid_t filho = testsupport::IniciaFilho("TerminalEmUsoFilho.ClaimsRingsUpAndDies",
-                                                 testsupport::AmbienteDoBanco(kBanco, t->Params(), {{kPronto, pronto}}));
+    const pid_t filho =
+        testsupport::IniciaFilho("TerminalEmUsoFilho.ClaimsRingsUpAndDies",
+                                 testsupport::AmbienteDoBanco(kBanco, t->Params(), {{kPronto, pronto}}));
     ASSERT_TRUE(testsupport::EsperaOFilhoPronto(filho, pronto));
     std::ifstream(pronto) >> pedido;
     const auto ocupante = OcupaNumeroTerminal(t->Db(), 1, "CAIXA-A");
