@@ -613,8 +613,11 @@ void TfrmPDV::AvisoPerdaConexao() {
       servicos_.Reconecta();
     else if (shell::DataModule2)
       shell::DataModule2->reconectar();
+    // The terminal number's claim went with the lost connection: claimed again, or the program ends.
+    if (!OcupaNumeroDoTerminal()) ui::requestTermination();
   };
   auto reinicia = [this] {
+    if (ui::terminationRequested()) return;  // the number is another terminal's now: nothing of it is touched
     try {
       ReiniciaVenda();
     } catch (const std::exception& e) {

@@ -155,6 +155,9 @@ class TfrmPDV : public ui::Form, public VendaNaTela {
   // The program update from the network folder; true when the program must end now.
   bool VerificaAtual();
   void ConectaBancoPDV();
+  // Claims the terminal's number for the connection (TerminalEmUso.h): at start-up and after a reconnection,
+  // whose new connection holds no claim. False, said and logged, when another running terminal holds it.
+  bool OcupaNumeroDoTerminal();
   void ConectaRetaguarda();
   // Ctrl+Home: the reload replaces the catalogue, so it waits for the open sale to end and needs
   // the settings permission (the operator's or a supervisor's).

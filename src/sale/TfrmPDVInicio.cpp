@@ -15,6 +15,7 @@
 #include "sale/MensagemConfirmacao.h"
 #include "sale/ModeloItensVenda.h"
 #include "sale/TFrm_Certificado_Digital.h"
+#include "sale/lifecycle/TerminalEmUso.h"
 #include "sale/retaguarda/ProcessoRetaguarda.h"
 #include "shell/connection/DatabaseLocation.h"
 #include "shell/connection/TDataModule2.h"
@@ -290,6 +291,12 @@ void TfrmPDV::FormShow() {
   ajustes_.Configuracoes.configIni.Dt_Reforma_Trib = ajustes_.Configuracoes.configIni.Data_Reforma;
 
   ConectaBancoPDV();
+  // One running terminal per number: before anything of this terminal's interrupted sales or emissions is
+  // touched, its number is claimed; a number another running terminal holds ends the start-up.
+  if (!OcupaNumeroDoTerminal()) {
+    ui::requestTermination();
+    return;
+  }
 
   if (servicos_.LeConfiguracoesTEF) servicos_.LeConfiguracoesTEF();
   try {
@@ -395,6 +402,23 @@ void TfrmPDV::ConectaBancoPDV() {
       falha("Erro PDV 9115 - Falha ao reconectar o banco do PDV: ", e2);
     }
   }
+}
+
+bool TfrmPDV::OcupaNumeroDoTerminal() {
+  if (!banco_.Connected()) return true;  // the connection's own failure was said
+  std::optional<OcupanteTerminal> ocupante;
+  try {
+    ocupante = OcupaNumeroTerminal(banco_, NumeroTerminal(Venda.Terminal.pdv), funx::NomeComputador());
+  } catch (const std::exception& e) {
+    falha("Erro PDV 20102 - Inicialização - Falha ao registrar o número do PDV em uso: ", e);
+    return true;
+  }
+  if (!ocupante) return true;
+  const QString texto = ui::toQString(TextoTerminalEmUso(Venda.Terminal.pdv, *ocupante));
+  Mensagem = texto;
+  GeraLog();
+  ui::dialogs().message(texto, {}, ui::MessageKind::Error);
+  return false;
 }
 
 void TfrmPDV::ConectaRetaguarda() {

@@ -7,6 +7,7 @@
 #include "platform/ui/ScriptedDialogs.h"
 #include "platform/ui/Termination.h"
 #include "sale/TfrmPDV.h"
+#include "sale/lifecycle/TerminalEmUso.h"
 #include "shell/login/SupervisorAuthorisation.h"
 #include "tests/support/FormularioDeVenda.h"
 
@@ -400,6 +401,40 @@ TEST_F(SaleFormTest, LostConnectionTextOpensTheNoticeThatReconnects) {
   form->TratadorDeErrosExterno = true;
   form->ApplicationEvents1Exception(conexaoPerdida());
   EXPECT_EQ(script.modalForms().size(), 3);
+}
+
+// The terminal number's claim belongs to a connection: the reconnection claims it again for the new one, and when
+// another terminal took the number meanwhile the program ends without touching the sale (Ctrl+R included).
+TEST_F(SaleFormTest, AReconnectionClaimsTheTerminalNumberAgainOrEndsTheProgram) {
+  db::Database outro;
+  entra(2, "CAIXA", 2, {.Reconecta = [&] {
+          base.db().Disconnect();
+          base.db().Connect(base.params());
+        }});
+  ASSERT_TRUE(form->OcupaNumeroDoTerminal());
+  tecla(Qt::Key_F1);
+  const int n = form->Venda.NumeroPedido();
+
+  script.onModal([](QDialog& f) { f.findChild<QPushButton*>("BtnReconectar")->click(); });
+  form->ApplicationEvents1Exception(conexaoPerdida());
+  EXPECT_TRUE(sale::DetemNumeroTerminal(base.db(), 1)) << "the new connection holds the number";
+  EXPECT_FALSE(ui::terminationRequested());
+
+  // Lost again; while this terminal was away another one with its number started.
+  outro.Connect(base.params());
+  entra(2, "CAIXA", 2, {.Reconecta = [&] {
+          base.db().Disconnect();
+          ASSERT_FALSE(sale::OcupaNumeroTerminal(outro, 1, "OUTRO-CAIXA"));
+          base.db().Connect(base.params());
+        }});
+  script.clear();
+  script.onModal([](QDialog& f) { QTest::keyClick(&f, Qt::Key_R, Qt::ControlModifier); });
+  form->ApplicationEvents1Exception(conexaoPerdida());
+  EXPECT_TRUE(ui::terminationRequested());
+  ASSERT_EQ(script.messages().size(), 1) << script.messages().join("|").toStdString();
+  EXPECT_TRUE(script.messages().front().startsWith(
+      QString::fromUtf8("Erro PDV 20101 - Inicialização - O PDV 001 já está em uso no computador OUTRO-CAIXA")));
+  EXPECT_EQ(status(n), "") << "the sale is left to the terminal that holds the number";
 }
 
 TEST_F(SaleFormTest, FailedReconnectionKeepsTheNoticeOpen) {

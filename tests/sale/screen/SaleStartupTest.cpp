@@ -8,6 +8,8 @@
 #include "platform/ui/ScriptedDialogs.h"
 #include "platform/ui/Termination.h"
 #include "sale/TfrmPDV.h"
+#include "sale/lifecycle/TerminalEmUso.h"
+#include "sale/lifecycle/VendaAberta.h"
 #include "shell/util/funx/Funx.h"
 #include "tests/support/FormularioDeVenda.h"
 
@@ -233,6 +235,52 @@ TEST_F(SaleStartupTest, ADoubleScanIsNotFound) {
   EXPECT_EQ(aviso, QString::fromUtf8("Produto não localizado"));
   EXPECT_TRUE(script.messages().isEmpty()) << script.messages().join("|").toStdString();
   EXPECT_EQ(form->QuantidadeItens(), 0);
+}
+
+// A second terminal started with the number of a running one is refused before it touches anything: the number
+// and the computer that holds it are named, the program ends, and the running terminal's sale is left open with
+// its line. Once that terminal is gone the same start-up goes on and offers its sale back.
+TEST_F(SaleStartupTest, ANumberInUseByARunningTerminalEndsTheStartUpAndLeavesItsSale) {
+  escreve("PDV.ini", "[Certificado]\r\nNumSerie=ABC123\r\n[Geral]\r\nNumPDV=007\r\n[WebService]\r\nAmbiente=1\r\n");
+  escreve("Config.ini", "[VIDEO]\r\nRESVID=0\r\n");
+  auto outro = std::make_unique<db::Database>();
+  outro->Connect(base.params());
+  ASSERT_FALSE(sale::OcupaNumeroTerminal(*outro, 7, "CAIXA-DA-FRENTE"));
+  sale::VendaAberta venda(*outro);
+  venda.Terminal.pdv = "007";
+  venda.Operador.login = "CAIXA";
+  const int pedido = venda.Abre(db::AgoraLocal());
+  sale::items::LinhaItem l;
+  l.NROPED = pedido;
+  l.CODPRODUTO = 1;
+  l.DESCRICAO = "PRODUTO";
+  l.QUANTIDADE = Currency::FromUnits(1);
+  l.PRECO = l.TOTAL = l.VALOR_TOTAL = Currency::FromUnits(5);
+  venda.Itens.Acrescenta(l);
+
+  inicia();
+  EXPECT_TRUE(ui::terminationRequested());
+  EXPECT_FALSE(form->Venda.Aberta());
+  ASSERT_EQ(script.messages().size(), 1) << script.messages().join("|").toStdString();
+  EXPECT_TRUE(script.messages().front().startsWith(
+      QString::fromUtf8("Erro PDV 20101 - Inicialização - O PDV 007 já está em uso no computador CAIXA-DA-FRENTE")))
+      << script.messages().front().toStdString();
+  EXPECT_EQ(sale::StatusDoPedido(base.db(), pedido), "");
+  const auto abertas = sale::VendasInterrompidas(base.db(), 7);
+  ASSERT_EQ(abertas.size(), 1u);
+  EXPECT_EQ(abertas[0].linhas.size(), 1u);
+
+  // The running terminal closes: the next start-up takes the number and offers the sale back.
+  form.reset();
+  outro.reset();
+  ui::resetTermination();
+  script.clear();
+  script.answerConfirm(true);
+  inicia();
+  EXPECT_FALSE(ui::terminationRequested());
+  ASSERT_TRUE(form->Venda.Aberta()) << script.messages().join("|").toStdString();
+  EXPECT_EQ(form->Venda.NumeroPedido(), pedido);
+  EXPECT_EQ(form->QuantidadeItens(), 1);
 }
 
 }  // namespace
