@@ -68,6 +68,7 @@ void ContaCorrenteCliente::falha(const std::string& texto, const std::exception&
 
 void ContaCorrenteCliente::Abre() {
   estado_ = Estado{};
+  carregado_.reset();
   try {
     clientes_ = TodosClientes(banco_);
     atual_ = clientes_.empty() ? -1 : 0;
@@ -150,11 +151,10 @@ void ContaCorrenteCliente::EscolheCliente(int linha) {
   estado_.listaDebitos = true;
   Vl_Receber = Juros_Receber = Currency();
   codigocliente = std::to_string(clientes_[linha].CODIGO);
-  buscanoreceber();
+  buscanoreceber(clientes_[linha].CODIGO);
 }
 
-void ContaCorrenteCliente::buscanoreceber() {
-  const std::int32_t codigo = clientes_[atual_].CODIGO;
+void ContaCorrenteCliente::buscanoreceber(std::int32_t codigo) {
   try {
     debitos_ = LeDebitosCliente(banco_, codigo);
     creditos_ = LeCreditosCliente(banco_, codigo);
@@ -171,7 +171,7 @@ void ContaCorrenteCliente::buscanoreceber() {
 
 void ContaCorrenteCliente::Juros(Currency juros) {
   Juros_Receber = juros;
-  if (!carregado_) return;
+  if (!carregado_ || !estado_.juros) return;
   if (!juros.IsZero()) {
     try {
       // A document number drawn afresh for each entry.
@@ -184,7 +184,8 @@ void ContaCorrenteCliente::Juros(Currency juros) {
       return;
     }
   }
-  buscanoreceber();
+  // The account the interest went to is loaded again, whatever row the list shows.
+  buscanoreceber(carregado_->CODIGO);
   estado_.juros = false;
 }
 
@@ -208,6 +209,12 @@ void ContaCorrenteCliente::navega(int linha) {
   const int n = static_cast<int>(clientes_.size());
   if (n == 0) return;
   atual_ = std::clamp(linha, 0, n - 1);
+  // Moving off the loaded account's row puts the account down: interest and receipt wait for a
+  // click on the row moved to, so what is charged or handed over is always the row's customer.
+  if (carregado_ && carregado_->CODIGO != clientes_[atual_].CODIGO) {
+    carregado_.reset();
+    estado_.juros = estado_.parcial = estado_.total = false;
+  }
   estado_.primeiro = estado_.voltar = atual_ > 0;
   estado_.ultimo = estado_.avancar = atual_ < n - 1;
 }

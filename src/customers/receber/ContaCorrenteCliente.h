@@ -88,11 +88,14 @@ class ContaCorrenteCliente {
   const std::vector<LancamentoConta>& Debitos() const noexcept { return debitos_; }
   const FigurasConta& Figuras() const noexcept { return figuras_; }
   const Estado& Tela() const noexcept { return estado_; }
+  // The one current customer: the account loaded by the last click, while the list still stands
+  // on its row. The interest box, the interest row, "Rec. Parcial" and "Rec.Total" all read it.
+  const std::optional<ClienteRecebimento>& ClienteCarregado() const noexcept { return carregado_; }
   // The customer handed back (set by the ways out that receive).
   const std::optional<ClienteRecebimento>& ClienteEntregue() const noexcept { return entregue_; }
 
  private:
-  void buscanoreceber();
+  void buscanoreceber(std::int32_t codigo);
   void falha(const std::string& texto, const std::exception& e) const;
   void navega(int linha);
   db::DateTime agora() const;

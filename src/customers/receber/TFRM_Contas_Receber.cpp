@@ -203,9 +203,8 @@ void TFRM_Contas_Receber::renderiza() {
 }
 
 void TFRM_Contas_Receber::Rxbtn_JurosClick() {
-  const int atual = modelo_.ClienteAtual();
-  if (atual < 0) return;
-  const ClienteRecebimento& c = modelo_.Clientes()[atual];
+  if (!modelo_.Tela().juros || !modelo_.ClienteCarregado()) return;
+  const ClienteRecebimento c = *modelo_.ClienteCarregado();
   Currency juros;
   {
     TFrm_Juros caixa(this, QString::number(c.CODIGO), TextoQ(c.NOME));

@@ -1,6 +1,7 @@
 #include "nfce/cancelamento/EstornoPedido.h"
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -77,6 +78,55 @@ bool JaCancelado(db::Database& banco, std::int32_t pedido) {
 // cancellation must not read as done in the log.
 using LinhasDoDiario = std::vector<std::string>;
 
+// The titles a receipt sale settled in titles mode (turned into kind 'P', STATUS_PAG '2', NROPED the
+// receipt's order) open again as the sale on account wrote them: the money goes back to the
+// customer, so the debt comes back. The title's own order is its document number, which the
+// settlement left alone; an interest row (no principal) keeps the interest it was settled with.
+// A payment row of the current account (STATUS_PAG '0') is not touched here: flagged cancelled, it
+// credits nothing. Returns the titles reopened.
+int ReabreTitulosRecebidos(db::Database& banco, std::int32_t pedido) {
+  struct Recebido {
+    std::int32_t codigo;
+    std::string documento;
+    bool juros;
+  };
+  std::vector<Recebido> recebidos;
+  {
+    Query q(banco);
+    q.SQL.Add("SELECT COD_CONTROLE, NRODOCUMENTO, COALESCE(VL_TOTAL, 0) AS VL_TOTAL FROM TITULOS");
+    q.SQL.Add("WHERE NROPED = :P AND TP_LANCAMENTO = 'P' AND STATUS_PAG = '2' AND COALESCE(FLG_CANCELA, 'N') <> 'S'");
+    q.SQL.Add("ORDER BY COD_CONTROLE");
+    q.ParamByName("P").AsInteger(pedido);
+    for (q.Open(); !q.Eof(); q.Next())
+      recebidos.push_back(
+          {q.FieldByName("COD_CONTROLE").AsInteger(),
+           q.FieldByName("NRODOCUMENTO").IsNull() ? std::string() : q.FieldByName("NRODOCUMENTO").AsString(),
+           q.FieldByName("VL_TOTAL").AsCurrency().IsZero()});
+  }
+  // A title's principal is owed again in full; an interest row owes its interest.
+  const auto reabre = [&banco](const char* tipo, const char* observacao, const char* saldo) {
+    auto u = std::make_unique<Query>(banco);
+    u->SQL.Add(std::string("UPDATE TITULOS SET TP_LANCAMENTO = '") + tipo + "', OBSERVACAO = '" + observacao +
+               "', NROPED = :PED,");
+    u->SQL.Add("  STATUS_PAG = '0', VALOR = NULL, VL_DESCONTO = 0, DATAPAGAMENTO = NULL,");
+    u->SQL.Add(std::string("  ") + saldo + " WHERE COD_CONTROLE = :C");
+    return u;
+  };
+  const auto titulo = reabre("V", "Venda", "VL_JUROS = 0, SALDO = VL_TOTAL");
+  const auto juros = reabre("J", "Juros", "SALDO = VL_JUROS");
+  for (const Recebido& r : recebidos) {
+    Query& u = r.juros ? *juros : *titulo;
+    const std::string doc = funx::SomenteNumeros(r.documento);
+    if (r.juros || doc.empty() || doc != r.documento || doc.size() > 9)
+      u.ParamByName("PED").Clear();
+    else
+      u.ParamByName("PED").AsInteger(std::stoi(doc));
+    u.ParamByName("C").AsInteger(r.codigo);
+    db::ExecSQLAguardandoBloqueio(u);
+  }
+  return static_cast<int>(recebidos.size());
+}
+
 void Apagarcaixa(db::Database& banco, std::int32_t pedido, db::Date hoje, LinhasDoDiario& diario) {
   const std::string n = std::to_string(pedido);
   Passo("Erro 420 FRMLocalizarNFC - Falha no Update Tabela Caixa - Pedido: " + n + " / ", [&] {
@@ -88,6 +138,11 @@ void Apagarcaixa(db::Database& banco, std::int32_t pedido, db::Date hoje, Linhas
     db::ExecSQLAguardandoBloqueio(q);
   });
   diario.push_back("415 - Update Tabela Caixa Cupom Cancelado - Pedido: " + n);
+  int reabertos = 0;
+  Passo("Erro 418 FRMLocalizarNFC - Falha no Update Tabela Titulos - Pedido: " + n + " / ",
+        [&] { reabertos = ReabreTitulosRecebidos(banco, pedido); });
+  if (reabertos > 0)
+    diario.push_back("Títulos recebidos pela venda reabertos: " + std::to_string(reabertos) + " - Pedido: " + n);
   Passo("Erro 418 FRMLocalizarNFC - Falha no Update Tabela Titulos - Pedido: " + n + " / ", [&] {
     Query q(banco);
     q.SQL.Add("UPDATE TITULOS SET FLG_CANCELA = 'S' WHERE NROPED = :P");

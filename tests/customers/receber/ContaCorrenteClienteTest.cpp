@@ -52,6 +52,11 @@ class Conta : public ReceberFixture {
     for (const auto& c : conta->Clientes()) s += (s.empty() ? "" : ",") + std::to_string(c.CODIGO);
     return s;
   }
+  // Rows of TITULOS of `cliente` matching `filtro`.
+  int Quantos(int cliente, const char* filtro) {
+    return std::stoi(
+        Linhas(db(), "select count(*) from TITULOS where CODCLIENTE = " + std::to_string(cliente) + " and " + filtro));
+  }
   std::unique_ptr<ContaCorrenteCliente> conta;
   std::vector<std::string> mensagens, log;
 };
@@ -151,6 +156,41 @@ TEST_F(Conta, ReceivingNeedsTheLoadedAccountAndHandsBackItsCustomer) {
   conta->Sair();
   EXPECT_EQ(conta->Vl_Receber, Currency());
   EXPECT_FALSE(conta->ClienteEntregue());
+}
+
+TEST_F(Conta, InterestAndReceiptGoToTheOneCurrentCustomerWhateverRowTheListWasMovedTo) {
+  const auto interesse = [this](int cliente) { return Quantos(cliente, "TP_LANCAMENTO = 'J'"); };
+  conta->Abre();
+  ASSERT_TRUE(conta->Pesquisa("123"));
+  conta->EscolheCliente(Linha(123));
+  ASSERT_TRUE(conta->ClienteCarregado());
+  EXPECT_EQ(conta->ClienteCarregado()->CODIGO, 123);
+  // Moved to 1123 without a click: the account of 123 is put down, nothing can be charged.
+  conta->Avancar();
+  ASSERT_EQ(conta->Clientes()[static_cast<std::size_t>(conta->ClienteAtual())].CODIGO, 1123);
+  EXPECT_FALSE(conta->ClienteCarregado());
+  EXPECT_FALSE(conta->Tela().juros);
+  EXPECT_FALSE(conta->Tela().total);
+  EXPECT_FALSE(conta->Tela().parcial);
+  conta->Juros(C("12,50"));
+  EXPECT_EQ(interesse(123) + interesse(1123), 0);
+  EXPECT_FALSE(conta->RecebeTotal());
+  EXPECT_FALSE(conta->RecebeParcial(C("10,00")));
+  EXPECT_FALSE(conta->ClienteEntregue());
+
+  // The click makes 1123 the current customer: its row, its figures, handed over with its balance.
+  conta->EscolheCliente(Linha(1123));
+  ASSERT_TRUE(conta->ClienteCarregado());
+  EXPECT_EQ(conta->ClienteCarregado()->CODIGO, 1123);
+  conta->Juros(C("12,50"));
+  EXPECT_EQ(interesse(123), 0);
+  EXPECT_EQ(interesse(1123), 1);
+  EXPECT_EQ(conta->ClienteCarregado()->CODIGO, 1123);
+  EXPECT_EQ(conta->Figuras().juros, C("12,50"));
+  ASSERT_TRUE(conta->RecebeTotal());
+  ASSERT_TRUE(conta->ClienteEntregue());
+  EXPECT_EQ(conta->ClienteEntregue()->CODIGO, 1123);
+  EXPECT_EQ(conta->Vl_Receber, C("12,50"));
 }
 
 TEST_F(Conta, ACustomerInCreditHasNothingToReceiveAndASearchedCpfIsMaskedInTheLog) {

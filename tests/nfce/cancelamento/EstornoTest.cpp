@@ -10,6 +10,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "customers/identificacao/SaldoAReceber.h"
+#include "customers/prazo/TitulosVenda.h"
 #include "nfce/cancelamento/ApresentadorLocalizaNFCe.h"
 #include "nfce/cancelamento/EstornoPedido.h"
 #include "nfce/cancelamento/RetaguardaCancelamento.h"
@@ -162,6 +164,93 @@ TEST_F(Estorno, ACashCardAndOnAccountSaleIsReversedToWhatItWasOnceWhateverTheRep
     EXPECT_EQ(Conta(db(), "CASHBACK where NROPED = " + N + " and DT_VALIDADE = '2026-03-04'"), 1);
   }
 }
+
+// A receipt sale cancelled: the cash goes back and so does the debt. The customer's title of 100,00
+// (a sale on account stored by the payment screen's writer) is received through the completion in
+// the mode given, with 1,50 of interest in titles mode; cancelling the receipt leaves the title and
+// the balance as they were before it.
+class EstornoDeRecebimento : public Estorno, public ::testing::WithParamInterface<const char*> {
+ protected:
+  // Every column of the customer's rows that a receipt or its reversal may touch.
+  std::string Titulos() {
+    return testsupport::LinhasDaConsulta(
+        db(),
+        "select COD_CONTROLE, TP_LANCAMENTO, NROPED, NRODOCUMENTO, OBSERVACAO, STATUS_PAG, VALOR, VL_TOTAL, VL_JUROS, "
+        "VL_DESCONTO, SALDO, DATAPAGAMENTO, FLG_CANCELA from TITULOS where CODCLIENTE = 7 order by COD_CONTROLE");
+  }
+};
+
+TEST_P(EstornoDeRecebimento, TheTitlesComeBackOpenAsBeforeTheReceipt) {
+  const std::string modo = GetParam();
+  const bool titulos = modo == "T";
+  Executa(db(), "UPDATE TBCONFIGURACOES SET TIPO_CR = '" + modo + "'");
+  Executa(db(), "INSERT INTO CLIENTES (CODIGO, NOME) VALUES (7, 'ANA')");
+  config_.tipoCR = modo;
+
+  // The sale on account: 100,00 on the customer's title.
+  const int aPrazo = venda_.Abre({Linha(0, "1", "100,00")});
+  customers::prazo::TituloVenda t;
+  t.COD_CONTROLE = customers::prazo::ProximoNumeroTitulo(db());
+  t.NROPED = aPrazo;
+  t.CODCLIENTE = 7;
+  t.VENCIMENTO = std::chrono::year(2026) / 3 / 1;
+  t.DT_LANCAMENTO = std::chrono::year(2026) / 2 / 1;
+  t.VL_TOTAL = C("100,00");
+  {
+    PagamentoConcluido p;
+    p.formas = {Forma(5, "Crediário", 5, "100,00")};
+    p.cliente.codigo = "7";
+    customers::prazo::GravaPagamentoComTitulo(db(), t, t.VL_TOTAL,
+                                              [&] { GravaConclusao(db(), config_, venda_.Dados(), p, {}, Quando()); });
+  }
+  const std::string antes = Titulos();
+  const Currency saldoAntes = customers::SaldoEmAberto(db(), 7, modo);
+  ASSERT_EQ(saldoAntes, C("100,00"));
+
+  // The receipt: "PAGAMENTO DE BOLETO" paid in cash.
+  const Currency juros = titulos ? C("1,50") : Currency();
+  const Currency recebido = t.VL_TOTAL + juros;
+  VendaTeste recibo(db());
+  sale::items::LinhaItem item = Linha(0, "1", "0");
+  item.DESCRICAO = "PAGAMENTO DE BOLETO";
+  item.PRECO = item.TOTAL = item.VALOR_TOTAL = recebido;
+  const int n = recibo.Abre({item});
+  VendaParaConcluir v = recibo.Dados();
+  v.pagamentoBoleto = true;
+  v.vlContasReceber = recebido;
+  if (titulos) v.titulos = {{t.COD_CONTROLE, t.VL_TOTAL, juros}};
+  PagamentoConcluido p;
+  p.formas = {Forma(1, "Dinheiro", 1, titulos ? "101,50" : "100,00")};
+  p.cliente.codigo = "7";
+  db::RunInUnitOfWork(db(), [&] { GravaConclusao(db(), config_, v, p, {}, Quando()); });
+  ASSERT_EQ(customers::SaldoEmAberto(db(), 7, modo), Currency()) << Titulos();
+  Executa(db(),
+          "UPDATE PEDIDOS SET STATUS = 'ENVIADA', NRONOTA = 78, "
+          "CHAVEACESSO = '43260312345678000199650010000000781000000781' WHERE NUMERO = " +
+              std::to_string(n));
+
+  ASSERT_EQ(Cancela(n), nc::DesfechoEstorno::Estornado);
+  const std::string N = std::to_string(n);
+  // The money is back with the customer ...
+  EXPECT_EQ(Conta(db(), "CAIXA where COD_PEDIDO = " + N), 1);
+  EXPECT_EQ(Conta(db(), "CAIXA where COD_PEDIDO = " + N + " and DESC_TIPO = 'Cupom Cancelado'"), 1);
+  // ... so the debt is back, to the cent, on the title as the sale on account wrote it.
+  EXPECT_EQ(customers::SaldoEmAberto(db(), 7, modo), saldoAntes);
+  EXPECT_EQ(customers::SaldoAReceberCliente(db(), "7"), saldoAntes);
+  if (titulos) {
+    EXPECT_EQ(Titulos(), antes);
+  } else {
+    // The current account's payment row stays, cancelled: it credits nothing.
+    EXPECT_EQ(Conta(db(), "TITULOS where NROPED = " + N + " and TP_LANCAMENTO = 'P' and FLG_CANCELA = 'S'"), 1);
+    EXPECT_EQ(Titulos().rfind(antes, 0), 0u) << Titulos();
+  }
+  // A second cancellation reverses nothing more.
+  EXPECT_EQ(Cancela(n), nc::DesfechoEstorno::JaCancelado);
+  EXPECT_EQ(customers::SaldoEmAberto(db(), 7, modo), saldoAntes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modos, EstornoDeRecebimento, ::testing::Values("C", "T"),
+                         [](const auto& i) { return std::string(i.param) == "C" ? "ContaCorrente" : "Titulos"; });
 
 TEST_F(Estorno, AFailedStepUndoesTheStatusAndEveryReversal) {
   const int n = VendaCompleta(true);
