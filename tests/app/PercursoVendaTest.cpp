@@ -205,8 +205,8 @@ class PercursoVenda : public ::testing::Test {
     DefineImpressora("PDV-TERMICA", "0");
     {
       ini::TIniFile config(home / "Config.ini");
-      for (const char* chave : {"PREVIEW_FECHAMENTO", "PREVIEW_LANCAIXA", "PREVIEW_REIMPRE",
-                                "PREVIEW_PEDIDOS", "PREVIEW_ORCAMENTO"})
+      for (const char* chave :
+           {"PREVIEW_FECHAMENTO", "PREVIEW_LANCAIXA", "PREVIEW_REIMPRE", "PREVIEW_PEDIDOS", "PREVIEW_ORCAMENTO"})
         config.WriteString("IMPRESSAO", chave, "0");
       config.UpdateFile();
     }
