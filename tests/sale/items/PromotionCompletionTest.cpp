@@ -32,8 +32,8 @@ void Cadastra(db::Database& banco) {
                        std::to_string(codigo) + ", 'PROMO " + std::to_string(codigo) + "', 'UN', 'A', 5)");
   // Kind 0: 1,00 a unit from 3; kind 1: 1,00 a unit per group of 3; kind 2: one unit free for every
   // two at 3,00; kind 3: 0,50 a unit once 3 units are in the sale.
-  const char* promocoes[][2] = {{"2", "0, 3, 1, 0, 0"}, {"3", "1, 3, 1, 0, 0"}, {"4", "2, 2, 0, 1, 3"},
-                                {"5", "3, 3, 0.5, 0, 0"}};
+  const char* promocoes[][2] = {
+      {"2", "0, 3, 1, 0, 0"}, {"3", "1, 3, 1, 0, 0"}, {"4", "2, 2, 0, 1, 3"}, {"5", "3, 3, 0.5, 0, 0"}};
   int id = 1;
   for (const auto& p : promocoes) {
     const std::string valores = p[1];
