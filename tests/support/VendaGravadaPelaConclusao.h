@@ -53,7 +53,7 @@ struct VendaGravada {
   std::string taxaServico = "0";     // the payment screen's service fee
   std::vector<PagamentoDaVendaGravada> pagamentos;
   std::string troco = "0";
-  std::string cliente;  // CLIENTES.CODIGO; empty: no customer
+  std::string cliente;   // CLIENTES.CODIGO; empty: no customer
   bool semNFCe = false;  // [F10]: the order without a note
   db::DateTime quando = db::MakeDateTime(std::chrono::year{2026} / 3 / 10, std::chrono::hours{12});
 };
