@@ -170,9 +170,14 @@ void ModeloComandas::calculaSelecao() {
   v.Total_pagar = v.Total_Produtos_Pagar + v.Servico_pagar;
 }
 
+std::vector<sale::PartePessoa> ModeloComandas::partesDasPessoas() const {
+  return sale::PartesPorPessoa(valores_.Total_Produtos_Pagar, valores_.Servico_pagar, valores_.Qtd_Pessoas);
+}
+
 void ModeloComandas::calculaPessoa() {
-  ValoresComanda& v = valores_;
-  v.Valor_Pessoa = v.Qtd_Pessoas > 0 ? (v.Total_Produtos_Pagar + v.Servico_pagar).DivideBy(v.Qtd_Pessoas) : Currency();
+  // The amount each person pays (the last one pays what is left): the sales of the parts charge it.
+  const std::vector<sale::PartePessoa> partes = partesDasPessoas();
+  valores_.Valor_Pessoa = partes.empty() ? Currency() : partes.front().Total();
 }
 
 void ModeloComandas::recalcula() {
@@ -443,17 +448,15 @@ std::optional<EntregaComanda> ModeloComandas::PagaPorPessoa() {
   for (ItemMesa& i : itens_) i.PAGAR = false;
   selecao_.clear();
   recalcula();
-  // Each sale carries its share of the products as the line and its share of the service as
-  // the sale's fee, so the line and the fee add up to the amount per person.
-  // The line's and the fee's shares are in cents; the last sale takes what is left of each, so
-  // the sales add up to the bill (the completion prices each part).
+  // Each sale carries its part's products as the line and its part's service as the sale's fee:
+  // the line and the fee add up to the amount per person shown, the last sale's to what is left
+  // (the completion prices each part from the products and the service handed over here).
   const Currency produtos = valores_.Total_Produtos_Pagar.RoundTo(2, Rounding::HalfEven);
-  const Currency servico = servico_ ? valores_.Servico_pagar.RoundTo(2, Rounding::HalfEven) : Currency();
+  const Currency servico = valores_.Servico_pagar.RoundTo(2, Rounding::HalfEven);
+  const sale::PartePessoa primeira = partesDasPessoas().front();
   EntregaComanda e;
-  e.comanda.Cds_Produtos_Selecionados.push_back(
-      linhaUnica(descricaoProdutoRestaurante(), PartesIguais(produtos, pessoas)[0]));
-  sale::LinhaMesa pessoasLinha =
-      linhaMesa("T", itens_.empty() ? 0 : itens_.front().ID_MESA_ITENS, PartesIguais(servico, pessoas)[0]);
+  e.comanda.Cds_Produtos_Selecionados.push_back(linhaUnica(descricaoProdutoRestaurante(), primeira.produtos));
+  sale::LinhaMesa pessoasLinha = linhaMesa("T", itens_.empty() ? 0 : itens_.front().ID_MESA_ITENS, primeira.servico);
   pessoasLinha.QTD = Currency::FromUnits(pessoas);
   pessoasLinha.VL_TOTAL = produtos;
   pessoasLinha.VL_UNIT = servico;

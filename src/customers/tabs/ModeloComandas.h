@@ -62,7 +62,7 @@ struct ValoresComanda {
   Currency Total_Prod_Selecao, Servico_Selecao, Total_Selecao;
   Currency Total_Produtos_Pagar, Servico_pagar, Total_pagar;
   int Qtd_Pessoas = 0;
-  Currency Valor_Pessoa;
+  Currency Valor_Pessoa;  // in cents: what each person but the last pays (sale::PartesPorPessoa)
 };
 
 // What the sale receives when a payment is handed over.
@@ -141,6 +141,8 @@ class ModeloComandas {
   void calculaTotal();
   void calculaSelecao();
   void calculaPessoa();
+  // The persons' parts of what is to pay (sale::PartesPorPessoa).
+  std::vector<sale::PartePessoa> partesDasPessoas() const;
   void recalcula();
   void adicionaSelecao(const ItemMesa& item, Currency qtd);
   bool autorizaAdministrador();

@@ -60,9 +60,25 @@ std::vector<std::int32_t> ItensCobrados(const ComandaVenda& comanda);
 // The persons a payment by persons is shared among (0: it is not one).
 int PessoasDaComanda(const ComandaVenda& comanda);
 
-// A payment by persons priced for the part that leaves `restantes` parts to pay, this one included:
-// every part is the same share in cents, the last one takes what is left, so the parts add up to
-// the products and the service exactly. Unchanged when it is not a payment by persons.
+// One person's part of a bill paid by persons: the products and the service the sale of that part
+// charges.
+struct PartePessoa {
+  Currency produtos, servico;
+  Currency Total() const { return produtos + servico; }
+  bool operator==(const PartePessoa&) const = default;
+};
+
+// The parts of a bill of `produtos` and `servico` (each taken in cents) over `pessoas` persons: each
+// of the first n-1 persons pays the same amount, the bill over the persons in cents (the amount
+// shown per person, service included), the last one what is left, so the parts add up to the bill.
+// Each part's service is the service's equal share in cents (the last taking what is left of it;
+// never more than the part itself, what a part cannot carry going to the ones before it), its
+// products the rest of the part. Empty when pessoas < 1.
+std::vector<PartePessoa> PartesPorPessoa(Currency produtos, Currency servico, int pessoas);
+
+// A payment by persons priced for the part that leaves `restantes` parts to pay, this one included
+// (PartesPorPessoa of the products and the service it carries). Unchanged when it is not a payment
+// by persons.
 ComandaVenda ParteDaPessoa(ComandaVenda comanda, int restantes);
 
 }  // namespace morvela::sale

@@ -64,23 +64,20 @@ ResultadoPromocao AvaliaPromocoes(const std::vector<LinhaPromocao>& linhas,
   std::vector<Kind3> auxiliar;  // Cds_Auxiliar_Promo
   bool confirmaKind3 = false;
 
-  // Each row as the writes so far leave it: its price, total and discount.
+  // Each row as the writes so far leave it: its total and discount.
   struct Estado {
-    Currency preco, total, desconto;
+    Currency total, desconto;
     Currency Liquido() const { return total - desconto; }
   };
   std::map<std::int32_t, Estado> estado;  // by SEQ
-  for (const auto& l : linhas) estado[l.SEQ] = {l.PRECO, l.total, l.DESCONTO};
+  for (const auto& l : linhas) estado[l.SEQ] = {l.total, l.DESCONTO};
   // A write of a discount and (kind 2) a price; the money part is dropped when it would make the
   // row cost more than it does now.
   auto escreve = [&](const LinhaPromocao& l, std::optional<Currency> desconto, std::optional<Currency> preco,
                      std::optional<int> kind) {
     Estado& e = estado[l.SEQ];
     Estado novo = e;
-    if (preco) {
-      novo.preco = *preco;
-      novo.total = MultiplicaArredonda(*preco, l.qtd, 2);
-    }
+    if (preco) novo.total = MultiplicaArredonda(*preco, l.qtd, 2);
     if (desconto) novo.desconto = *desconto;
     if ((desconto || preco) && novo.Liquido() > e.Liquido()) {
       desconto = preco = std::nullopt;

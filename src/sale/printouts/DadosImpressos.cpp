@@ -154,7 +154,9 @@ void GravarTotaisTeleEntrega(db::Database& banco, int numeroPedido, Currency tot
   banco.CommitRetaining();
 }
 
-Currency TotalCobrado(const Pedido& p) { return p.VL_PROD + p.TX_SERVICO - p.VL_DESCONTO_REAL; }
+Currency TotalCobrado(Currency produtos, Currency desconto, Currency servico) { return produtos - desconto + servico; }
+
+Currency TotalCobrado(const Pedido& p) { return TotalCobrado(p.VL_PROD, p.VL_DESCONTO_REAL, p.TX_SERVICO); }
 
 Currency BrutoDoItem(const ItemPedido& i) {
   return MultiplicaArredonda(Currency::FromDouble(i.QUANTIDADE), i.PRECO, 2);

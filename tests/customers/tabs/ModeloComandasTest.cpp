@@ -169,7 +169,7 @@ TEST_F(Comandas, ServiceAndPersons) {
   EXPECT_EQ(m.Valores().Adicional, C("10,00"));
   EXPECT_EQ(m.Valores().Totalizacao, C("110,00"));
   m.DefinePessoas(3);
-  EXPECT_EQ(m.Valores().Valor_Pessoa, C("36,6667"));
+  EXPECT_EQ(m.Valores().Valor_Pessoa, C("36,67"));
   const auto entrega = m.PagaPorPessoa();
   ASSERT_TRUE(entrega);
   EXPECT_EQ(entrega->Qtd_Impressoes, 3);
@@ -178,9 +178,9 @@ TEST_F(Comandas, ServiceAndPersons) {
   const auto& linha = entrega->comanda.Cds_Produtos_Selecionados[0];
   EXPECT_EQ(linha.COD_PRODUTO, 900);
   EXPECT_EQ(linha.PRODUTO, "CONSUMO RESTAURANTE");
-  // The parts add up to the bill: 110,00 over three persons is 36,67 + 36,67 + 36,66, the line
-  // and the fee of each sale in cents, the last one taking what is left of each.
-  EXPECT_EQ(linha.VALOR_UNIT, C("33,33"));
+  // The parts add up to the bill: 110,00 over three persons is 36,67 + 36,67 + 36,66, each the
+  // line (33,34) and the fee (3,33) of its sale, the last one taking what is left of each.
+  EXPECT_EQ(linha.VALOR_UNIT, C("33,34"));
   ASSERT_GE(entrega->comanda.Cds_Mesa.size(), 1u);
   EXPECT_EQ(entrega->comanda.Cds_Mesa[0].FECHAMENTO, "T");
   EXPECT_EQ(entrega->comanda.Cds_Mesa[0].SERVICO, C("3,33"));
@@ -192,11 +192,60 @@ TEST_F(Comandas, ServiceAndPersons) {
     for (const sale::LinhaMesa& l : parte.Cds_Mesa) cobrado += l.SERVICO;
   }
   EXPECT_EQ(cobrado, C("110,00"));
-  EXPECT_EQ(sale::ParteDaPessoa(entrega->comanda, 1).Cds_Produtos_Selecionados[0].VALOR_UNIT, C("33,34"));
+  EXPECT_EQ(sale::ParteDaPessoa(entrega->comanda, 1).Cds_Produtos_Selecionados[0].VALOR_UNIT, C("33,32"));
   // The clean-up after the last part takes the rows loaded, and only those.
   EXPECT_EQ(sale::ItensCobrados(entrega->comanda), (std::vector<std::int32_t>{10, 11, 12}));
   m.DefinePessoas(0);
   EXPECT_FALSE(m.PagaPorPessoa());
+}
+
+// Each person but the last pays the amount "R$ p/ Pessoa" shows, fee included; the last pays what
+// is left; the parts, as the sales of the persons charge them, add up to "Valor Total à Pagar".
+TEST_F(Comandas, EachPersonPaysTheAmountShownAndThePartsAddUpToTheBill) {
+  struct Caso {
+    const char* consumo;
+    const char* percentual;  // "0": no service
+    int pessoas;
+    const char* porPessoa;  // as shown
+  };
+  const Caso casos[] = {
+      {"100,00", "10", 3, "36,67"}, {"10,00", "0", 3, "3,33"}, {"0,05", "0", 2, "0,02"},  {"33,33", "12,5", 4, "9,38"},
+      {"7,77", "13", 7, "1,25"},    {"0,10", "10", 6, "0,02"}, {"1,00", "10", 8, "0,14"}, {"250,00", "10", 1, "275,00"},
+  };
+  int mesa = 40;
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(std::string(c.consumo) + " + " + c.percentual + " % over " + std::to_string(c.pessoas));
+    ++mesa;
+    Executa(db(), "INSERT INTO MESA (ID_MESA, NUM_MESA, STATUS, VALOR_ANTECIPADO) VALUES (" + std::to_string(mesa) +
+                      ", " + std::to_string(mesa) + ", 'A', 0)");
+    Item(1000 + mesa, mesa, 1, "1", c.consumo, "N");
+    config.cobraServico = std::string(c.percentual) != "0";
+    config.percServico = C(c.percentual);
+    ModeloComandas& m = Abre(mesa);
+    m.DefineServico(config.cobraServico);
+    m.DefinePessoas(c.pessoas);
+    const Currency mostrado = m.Valores().Valor_Pessoa;
+    const Currency conta = m.Valores().Total_pagar.RoundTo(2, Rounding::HalfEven);
+    EXPECT_EQ(mostrado, C(c.porPessoa));
+    const auto entrega = m.PagaPorPessoa();
+    ASSERT_TRUE(entrega);
+    ASSERT_EQ(entrega->Qtd_Impressoes, c.pessoas);
+    // The first sale is the part handed over; each next one the part the completion prices.
+    std::vector<sale::ComandaVenda> vendas{entrega->comanda};
+    for (int restantes = c.pessoas - 1; restantes >= 1; --restantes)
+      vendas.push_back(sale::ParteDaPessoa(entrega->comanda, restantes));
+    Currency soma;
+    for (std::size_t i = 0; i < vendas.size(); ++i) {
+      const Currency linha = vendas[i].Cds_Produtos_Selecionados.at(0).VALOR_TOTAL;
+      Currency taxa;
+      for (const sale::LinhaMesa& l : vendas[i].Cds_Mesa) taxa += l.SERVICO;
+      EXPECT_GE(linha, Currency()) << "part " << i + 1;
+      EXPECT_GE(taxa, Currency()) << "part " << i + 1;
+      if (i + 1 < vendas.size()) EXPECT_EQ(linha + taxa, mostrado) << "part " << i + 1;
+      soma += linha + taxa;
+    }
+    EXPECT_EQ(soma, conta);
+  }
 }
 
 TEST_F(Comandas, HandOver) {

@@ -92,6 +92,7 @@ TEST(OrderReceiptLines, ComposedLinesAreFortyEightColumnsAndLongDescriptionsAreC
       {1, 123456, std::string(60, 'D'), "UN", 1.5, 0, Currency::ParseBR("1.234,5"), Currency::ParseBR("1.851,75"), {}});
   d.agora = Em(10, 9, 5, 1);
   d.troco = Currency::FromUnits(2);
+  d.servico = Currency::ParseBR("185,18");
   d.baixas.push_back({"CREDIARIO", std::chrono::year{2026} / 4 / 10, Currency::FromUnits(10)});
   const auto linhas = LinhasCupomPedido(d);
   for (const auto& l : linhas) {
@@ -103,6 +104,10 @@ TEST(OrderReceiptLines, ComposedLinesAreFortyEightColumnsAndLongDescriptionsAreC
   EXPECT_NE(std::find(linhas.begin(), linhas.end(), "001 123456 " + std::string(37, 'D')), linhas.end());
   EXPECT_NE(std::find(linhas.begin(), linhas.end(), "1,500      UN  X           1234,50       1851,75"), linhas.end());
   EXPECT_NE(std::find(linhas.begin(), linhas.end(), "CLIENTE: " + std::string(35, ' ')), linhas.end());
+  // The service fee's line under the discount's, and the total with it.
+  EXPECT_NE(std::find(linhas.begin(), linhas.end(), std::string(19, ' ') + "|TAXA DE SERVICO  R$   185,18"),
+            linhas.end());
+  EXPECT_NE(std::find(linhas.begin(), linhas.end(), "QTD DE ITENS: 001  |VALOR TOTAL      R$ 2.036,93"), linhas.end());
 }
 
 TEST_F(OrderReceipt, ReceivedAmountIsThisSalesOnly) {
