@@ -399,5 +399,161 @@ TEST_F(DinheiroDaVenda, TheChangeIsOnTheCashRowAndEachKindsLineIsWhatItPaid) {
   }
 }
 
+// A debit card with a withdrawal, and a card the provider approved with a surcharge: neither is a payment of the
+// note. The card's row keeps the whole charge (with the withdrawal's cash-out row) or the surcharge as a row of
+// its own, so the reports' card line is what the card was charged; the note's card payment is what paid it, with
+// no change where none was given.
+TEST_F(DinheiroDaVenda, AWithdrawalOrASurchargeIsNoPaymentOfTheNote) {
+  struct Carta {
+    const char* nome;
+    int indice;        // in the inclusion dialog: 0 credit, 1 debit
+    const char* tPag;  // the card's on the note
+    int codigo;        // its kind
+    bool saque;        // else a surcharge
+  };
+  for (const Carta& k : {Carta{"debit with a 20,00 withdrawal", 1, "04", 4, true},
+                         Carta{"credit with a 0,50 surcharge", 0, "03", 3, false}}) {
+    SCOPED_TRACE(k.nome);
+    script.clear();
+    const Relatorio dia0 = Dia(), turno0 = Turno();
+    Vende(48);
+    const Currency total = v.form.Totvenda();
+    const Currency extra = k.saque ? BR("20,00") : BR("0,50");
+    if (k.saque)
+      tef.Enfileira({.caso = Caso::Saque, .centavos = 2000});
+    else
+      tef.Enfileira({.caso = Caso::AprovaParcial, .centavos = (total + extra).Scaled() / 100});
+    const int pedido = Paga([&](TFrmFormaPagamento_API& t) { Tecla(t, Qt::Key_F2); }, [&] { Cartao(k.indice); });
+    ASSERT_TRUE(tef.Violacoes().empty());
+    const std::vector<LinhaCaixa> linhas = Linhas(pedido);
+    Currency cartao;
+    for (const LinhaCaixa& l : linhas)
+      if (l.tipo == "C") {
+        EXPECT_EQ(l.forma, k.codigo);
+        cartao += l.valor;
+      }
+    EXPECT_EQ(cartao, total + extra) << "the card's charge";
+    EXPECT_EQ(Saques(pedido), k.saque ? extra : Currency());
+
+    const std::string xml = Nota();
+    ConfereVenda(pedido, xml);
+    fiscal::test::XmlLido x(xml);
+    ASSERT_EQ(x.Quantos("//n:pag/n:detPag"), 1) << xml;
+    EXPECT_EQ(x.Texto("//n:detPag/n:tPag"), k.tPag);
+    EXPECT_EQ(Ponto(x.Texto("//n:detPag/n:vPag")), total) << xml;
+    EXPECT_NE(x.Texto("//n:detPag/n:card/n:cAut"), "<ausente>") << xml;
+
+    const Relatorio dia = Dia(), turno = Turno();
+    for (const Relatorio* r : {&dia, &turno}) {
+      const Relatorio& antes = r == &dia ? dia0 : turno0;
+      EXPECT_EQ(Linha(*r, k.codigo) - Linha(antes, k.codigo), total + extra) << "the card's line";
+      EXPECT_EQ(r->f.saqueTEF - antes.f.saqueTEF, k.saque ? extra : Currency());
+      EXPECT_EQ(r->f.totalDinheiro - antes.f.totalDinheiro, k.saque ? -extra : Currency()) << "the drawer";
+      EXPECT_EQ(r->f.movimentoTEF - antes.f.movimentoTEF, total + extra);
+    }
+  }
+}
+
+// A PIX through the card provider (a wallet) pays part of the sale and the rest is typed on the PIX row: each
+// cash row has its own transaction's number (the typed one none), and each payment of the note its own.
+TEST_F(DinheiroDaVenda, APixTypedBesideAWalletPaymentHasNoneOfTheWalletsNumber) {
+  Vende(48);
+  const Currency total = v.form.Totvenda();
+  tef.Enfileira({.caso = Caso::Aprova});
+  const int pedido = Paga(
+      [&](TFrmFormaPagamento_API& t) {
+        Tecla(t, Qt::Key_F2);
+        Digita(t, 17, total.FormatBRNoGrouping());
+        Tecla(t, Qt::Key_F4);
+      },
+      [&] { Cartao(2, BR("5,00")); });
+  ASSERT_EQ(tef.Transacoes().size(), 1u);
+  const std::string nsu = tef.Transacoes().at(0).nsu;
+  const std::vector<LinhaCaixa> linhas = Linhas(pedido);
+  ASSERT_EQ(linhas.size(), 2u);
+  std::map<std::string, LinhaCaixa> porNsu;
+  for (const LinhaCaixa& l : linhas) porNsu[l.nsu] = l;
+  ASSERT_EQ(porNsu.size(), 2u) << "two rows with the same transaction number";
+  ASSERT_TRUE(porNsu.count(nsu));
+  EXPECT_EQ(porNsu[nsu].valor, BR("5,00"));
+  EXPECT_EQ(porNsu[nsu].tef, "S");
+  ASSERT_TRUE(porNsu.count(""));
+  EXPECT_EQ(porNsu[""].valor, total - BR("5,00"));
+  EXPECT_EQ(porNsu[""].tef, "N");
+
+  const std::string xml = Nota();
+  ConfereVenda(pedido, xml);
+  fiscal::test::XmlLido x(xml);
+  EXPECT_EQ(x.Quantos("//n:detPag[n:tPag='17']"), 2) << xml;
+  EXPECT_EQ(x.Todos("//n:detPag[n:tPag='17']/n:card/n:cAut"), std::vector<std::string>{nsu}) << xml;
+}
+
+// A gift voucher pays part of a sale on the payment screen ([F11]): its money is on a line of both reports, and
+// the lines add up to the sale.
+TEST_F(DinheiroDaVenda, GiftVoucherMoneyIsOnALineOfBothReports) {
+  const Relatorio dia0 = Dia(), turno0 = Turno();
+  Vende(48);
+  v.form.Entrada().ProcessaProduto(47);
+  const Currency total = v.form.Totvenda();
+  ASSERT_GT(total, BR("20,00"));
+  const int pedido = Paga(
+      [&](TFrmFormaPagamento_API& t) {
+        Tecla(t, Qt::Key_F11);
+        Digita(t, payment::kTPagDinheiro, "50");
+        Tecla(t, Qt::Key_F4);
+      },
+      [&] { Vale("1002"); });  // 20,00
+  ConfereVenda(pedido, Nota());
+  const Relatorio dia = Dia(), turno = Turno();
+  for (const Relatorio* r : {&dia, &turno}) {
+    const Relatorio& antes = r == &dia ? dia0 : turno0;
+    EXPECT_EQ(Linha(*r, payment::kTPagValePresente) - Linha(antes, payment::kTPagValePresente), BR("20,00"));
+    EXPECT_EQ(Linha(*r, 1) - Linha(antes, 1), total - BR("20,00"));
+    EXPECT_EQ(r->f.totalMovimento - antes.f.totalMovimento, total);
+  }
+  EXPECT_EQ(dia.f.totalVendas - dia0.f.totalVendas, total);
+}
+
+// A receipt of titles through the receivables road, paid in cash with 10,00 back: the reports count what stayed
+// in the drawer, not what was handed over.
+TEST_F(DinheiroDaVenda, AReceiptOfTitlesWithChangeCountsWhatStayed) {
+  exec("update TBCONFIGURACOES set TIPO_CR = 'T'");
+  Db().CommitRetaining();
+  const Relatorio dia0 = Dia(), turno0 = Turno();
+  v.form.SB_IniciaVendaClick();
+  cash::GanchosMenuFiscal menu;
+  app::LigaReceber(v.form, Db(), menu);
+  script.onModal([](QDialog& f) {
+    auto* lista = dynamic_cast<customers::receber::TFrm_Listagem_Contas_Receber*>(&f);
+    ASSERT_TRUE(lista) << f.metaObject()->className();
+    ASSERT_GT(lista->DbGrid_Titulos->rowCount(), 0) << "the demo's title due today";
+    lista->DbGrid_TitulosCellClick(0, lista->kColunaSel);
+    lista->Rxbtn_receber->click();
+  });
+  menu.ReceberClientes("1");
+  ASSERT_TRUE(script.scriptUsed());
+  ASSERT_EQ(v.form.QuantidadeItens(), 1);
+  const Currency recebido = v.form.Totvenda();
+  const int pedido = Paga([&](TFrmFormaPagamento_API& t) {
+    Digita(t, payment::kTPagDinheiro, (recebido + BR("10,00")).FormatBRNoGrouping());
+    Tecla(t, Qt::Key_F4);
+  });
+  EXPECT_EQ(trocoNaTela, BR("10,00"));
+  Currency ficou;
+  for (const LinhaCaixa& l : Linhas(pedido)) {
+    EXPECT_EQ(l.desc, "CT RECEBER");
+    ficou += l.valor - l.troco;
+  }
+  EXPECT_EQ(ficou, recebido);
+  const Relatorio dia = Dia(), turno = Turno();
+  for (const Relatorio* r : {&dia, &turno}) {
+    const Relatorio& antes = r == &dia ? dia0 : turno0;
+    EXPECT_EQ(r->f.contasReceberDinheiro - antes.f.contasReceberDinheiro, recebido) << "(+) Contas Receber R$";
+    EXPECT_EQ(r->f.contasReceber - antes.f.contasReceber, recebido) << "Contas à Receber";
+    EXPECT_EQ(r->f.totalDinheiro - antes.f.totalDinheiro, recebido) << "Total Dinheiro no Caixa";
+  }
+  EXPECT_EQ(Linha(dia, 1) - Linha(dia0, 1), recebido) << "the day's cash line";
+}
+
 }  // namespace
 }  // namespace dinheiro_da_venda_test
