@@ -74,7 +74,7 @@ std::vector<std::string> LinhasEspecie(const FigurasCaixa& f) {
 std::vector<Linha> LinhasDoDia(const FigurasCaixa& f) {
   return {
       {"Total Movimento (the gift voucher's 15,00 included)", "512,00", V(f.totalMovimento)},
-      {"Total em Vendas", "412,00", V(f.totalVendas)},
+      {"Total em Vendas (less the withdrawal's 20,00 handed out)", "392,00", V(f.totalVendas)},
       {"troco do dia", "25,00", V(f.troco)},
       {"Movimento Via TEF (the withdrawal's card charge included)", "190,00", V(f.movimentoTEF)},
       {"Total Contas a Receber", "100,00", V(f.contasReceber)},
@@ -206,7 +206,7 @@ TEST_F(Fechamento, PdfOfTheDay) {
               "Total Movimento R$:",
               "512,00",
               "Total em Vendas:",
-              "412,00",
+              "392,00",
               "Movimento Via TEF:",
               "190,00",
               "Total Contas à Receber:",

@@ -451,6 +451,7 @@ TEST_F(DinheiroDaVenda, AWithdrawalOrASurchargeIsNoPaymentOfTheNote) {
       EXPECT_EQ(r->f.totalDinheiro - antes.f.totalDinheiro, k.saque ? -extra : Currency()) << "the drawer";
       EXPECT_EQ(r->f.movimentoTEF - antes.f.movimentoTEF, total + extra);
     }
+    EXPECT_EQ(dia.f.totalVendas - dia0.f.totalVendas, total) << "Total em Vendas";
   }
 }
 
