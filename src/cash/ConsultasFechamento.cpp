@@ -4,10 +4,16 @@ namespace morvela::cash {
 
 namespace {
 
-// DESC_TIPO lists, compared exactly.
-constexpr const char* kTiposVenda = "('CUPOM', 'PDO', 'TROCA', 'VALE PRESENTE')";
-constexpr const char* kTiposLista = "('CUPOM', 'PDO', 'TROCA', 'VALE PRESENTE', 'CT RECEBER')";
-constexpr const char* kTiposTotalVendas = "('CUPOM', 'PDO', 'TROCA', 'VALE PRESENTE', 'PAGAMENTO')";
+// DESC_TIPO lists, compared exactly. Every kind of money a sale takes is on a line: the gift voucher's row
+// ('TROCA VALE PRESENTE') is a sale kind, and a card provider's surcharge ('ACRESCIMO TEF', money taken on the
+// card that pays nothing of the sale) is on its card's line of the lists, but no sale.
+constexpr const char* kTiposVenda = "('CUPOM', 'PDO', 'TROCA', 'VALE PRESENTE', 'TROCA VALE PRESENTE')";
+constexpr const char* kTiposListaDia =
+    "('CUPOM', 'PDO', 'TROCA', 'VALE PRESENTE', 'TROCA VALE PRESENTE', 'ACRESCIMO TEF', 'CT RECEBER')";
+constexpr const char* kTiposListaTurno =
+    "('CUPOM', 'PDO', 'TROCA', 'VALE PRESENTE', 'TROCA VALE PRESENTE', 'ACRESCIMO TEF')";
+constexpr const char* kTiposTotalVendas =
+    "('CUPOM', 'PDO', 'TROCA', 'VALE PRESENTE', 'TROCA VALE PRESENTE', 'PAGAMENTO')";
 
 // The rows each report reads.
 constexpr const char* kLinhasDia = "C.DATA_MOV = :DIA and C.CODCAIXA_PDV = :PDV and C.COD_OPERADOR = :OPER";
@@ -50,6 +56,9 @@ std::string Especies(const char* linhas, const char* tiposLista) {
          " group by C.COD_FORMA_PAG) X left join ESPECIE E on E.CODIGO = X.COD_FORMA_PAG order by 1, 2, 3";
 }
 
+// What a row left in the till: the amount handed over less the change given back.
+constexpr const char* kFicou = "(C.VALOR - coalesce(C.TROCO, 0))";
+
 // Every other cash figure of the report in one pass over its rows (one row, no sort): the amount and change of
 // the sale rows whose change the report gives, the cash of the sales and each cash entry kind.
 std::string Caixa(const char* linhas, const char* tiposTroco) {
@@ -62,8 +71,8 @@ std::string Caixa(const char* linhas, const char* tiposTroco) {
          SomaSe(DoTipo("Suprimento"), "C.VALOR", "SUPRIMENTOS") + ", " +
          SomaSe(DoTipo("Sangria"), "C.VALOR", "SANGRIA") + ", " + SomaSe(DoTipo("Pagamento"), "C.VALOR", "PAGAMENTOS") +
          ", " + SomaSe(DoTipo("SAQUE TEF"), "C.VALOR", "SAQUE_TEF") + ", " +
-         SomaSe(DoTipo("CT RECEBER"), "C.VALOR", "CT_RECEBER") + ", " +
-         SomaSe(DoTipo("CT RECEBER") + " and C.COD_FORMA_PAG = 1", "C.VALOR", "CT_RECEBER_DINHEIRO") +
+         SomaSe(DoTipo("CT RECEBER"), kFicou, "CT_RECEBER") + ", " +
+         SomaSe(DoTipo("CT RECEBER") + " and C.COD_FORMA_PAG = 1", kFicou, "CT_RECEBER_DINHEIRO") +
          " from CAIXA C where " + linhas;
 }
 
@@ -88,7 +97,7 @@ std::string Pedidos(const char* pedidos, const char* comCaixaDoOperador, const c
 ConsultasFechamento MontaDia() {
   ConsultasFechamento c;
   c.usaDia = true;
-  c.especies = Especies(kLinhasDia, kTiposLista);
+  c.especies = Especies(kLinhasDia, kTiposListaDia);
   c.caixa = Caixa(kLinhasDia, kTiposTotalVendas);
   // The day's TEF rows drive these lookups (each row once); their order is looked up by its key. A refunded card
   // (its row marked "EST") was not paid and is left out.
@@ -111,13 +120,14 @@ ConsultasFechamento MontaDia() {
 
 ConsultasFechamento MontaTurno() {
   ConsultasFechamento c;
-  c.especies = Especies(kLinhasTurno, kTiposVenda);
+  c.especies = Especies(kLinhasTurno, kTiposListaTurno);
   c.caixa = Caixa(kLinhasTurno, kTiposVenda);
-  // Each TEF row once: the orders come from the distinct open rows of the operator.
+  // Each TEF row once: the orders come from the distinct open rows of the operator. A refunded card (its row
+  // marked "EST") was not paid and is left out, as in the report of the day.
   c.movimentoTEF =
       "select coalesce(sum(T.VALOR), 0) from (select distinct C.COD_PEDIDO from CAIXA C where C.CTRL_FECHA = 'A' and "
       "C.CODCAIXA_PDV = :PDV and C.COD_OPERADOR = :OPER) X join PEDIDOS P on P.NUMERO = X.COD_PEDIDO join TEF T on "
-      "T.NUM_PED = P.NUMERO where P.PDV = :PDV and P.STATUS <> 'CANCELADA'";
+      "T.NUM_PED = P.NUMERO where P.PDV = :PDV and P.STATUS <> 'CANCELADA' and coalesce(T.CNF, '') <> 'EST'";
   c.pedidos = Pedidos(kPedidosTurno, kComCaixaDoOperadorTurno, kContadasTurno);
   return c;
 }

@@ -121,7 +121,8 @@ FigurasCaixa CalculaFechamentoDia(db::Database& banco, const FiltroCaixa& f) {
   LeituraFechamento leitura(banco, f, ConsultasFechamentoDia());
   Currency vendasValor;
   FigurasCaixa r = FigurasComuns(leitura, vendasValor);
-  r.totalVendas = vendasValor - r.troco;
+  // A card withdrawal's cash is on its card's row (the card was charged it) but was handed out: it sold nothing.
+  r.totalVendas = vendasValor - r.troco - r.saqueTEF;
   r.tef = leitura.RedesTEF();
   return r;
 }

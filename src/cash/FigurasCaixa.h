@@ -6,7 +6,8 @@
 // Choices that keep the reports consistent:
 // - "Qtd Vendas" and the average ticket count the same set of orders (an order with an empty
 //   STATUS is counted by both);
-// - "Total em Vendas" is the same whoever authorised the report (no order condition);
+// - "Total em Vendas" is the same whoever authorised the report (no order condition), and leaves out the cash
+//   handed out as card withdrawals (on the card's row, no sale);
 // - the shift's change is the TROCO of every open sale row, not the first payment kind's;
 // - the cash handed out as card withdrawals ("SAQUE TEF" rows) leaves the drawer: it has its own
 //   line and lowers "Total Dinheiro no Caixa" in both reports.

@@ -173,10 +173,26 @@ void LeReferencias(Query& ibpt, Query& cest, VendaLida& v) {
   }
 }
 
+// The cash rows a card leaves that pay nothing of the note (as the completion writes them): the withdrawal
+// handed out, and the provider's surcharge.
+constexpr const char* kTipoSaque = "S";
+constexpr const char* kDescSaque = "SAQUE TEF";
+constexpr const char* kDescAcrescimo = "ACRESCIMO TEF";
+
 void LeMovimentos(Query& q, Query& t, VendaLida& v) {
   q.ParamByName("Pnumero").AsInteger(v.pedido.NUMERO);
   q.Open();
+  // The cash a card withdrawal handed out (by the card's NSU): part of the card's charge, no payment of the note.
+  std::vector<std::pair<std::string, Currency>> saques;
   for (; !q.Eof(); q.Next()) {
+    const std::string tipo = db::Texto(q, "TIPO");
+    const std::string desc = db::Texto(q, "DESC_TIPO");
+    if (tipo == kTipoSaque || desc == kDescSaque) {
+      saques.emplace_back(db::Texto(q, "NUM_NSU"), db::Dinheiro(q, "VALOR"));
+      continue;
+    }
+    // A provider's surcharge was taken on the card but pays nothing of the sale.
+    if (desc == kDescAcrescimo) continue;
     MovimentoLido m;
     m.CODIGO = db::Inteiro(q, "CODIGO");
     m.codigo_tpag_xml = InteiroDeTexto(db::Texto(q, "CODIGO_TPAG_XML"));
@@ -186,6 +202,13 @@ void LeMovimentos(Query& q, Query& t, VendaLida& v) {
     m.TEF = db::Texto(q, "TEF");
     m.NUM_NSU = db::Texto(q, "NUM_NSU");
     v.movimentos.push_back(std::move(m));
+  }
+  for (const auto& [nsu, valor] : saques) {
+    for (MovimentoLido& m : v.movimentos) {
+      if (m.TEF != "S" || m.NUM_NSU != nsu || m.VALOR < valor) continue;
+      m.VALOR -= valor;
+      break;
+    }
   }
 
   // Each card movement takes its own transaction: the one with its NSU, else
@@ -251,7 +274,7 @@ LeitorVenda::LeitorVenda(db::Database& db)
       "UF=:PUF ");
   cest_.SQL.Add("Select FIRST 1 CEST from TAB_CEST Where NCM=:PCOD order by ID");
   caixa_.SQL.Add("select especie.codigo_tpag_xml, especie.especie, caixa.CODIGO, caixa.VALOR, caixa.TROCO, caixa.TEF,");
-  caixa_.SQL.Add("  caixa.NUM_NSU from caixa");
+  caixa_.SQL.Add("  caixa.NUM_NSU, caixa.TIPO, caixa.DESC_TIPO from caixa");
   caixa_.SQL.Add("left join especie on especie.codigo = caixa.cod_forma_pag");
   caixa_.SQL.Add("WHERE caixa.COD_PEDIDO = :Pnumero");
   caixa_.SQL.Add("order by caixa.CODIGO");

@@ -85,6 +85,11 @@ const char* kTef[] = {
     "('1007', 1, '2026-03-10', 111, 'DEBITO', 70, 'REDE')",
 };
 
+// A card refunded after its approval (CNF 'EST'): the sale was paid in cash (order 101) and the card paid nothing.
+const char* kTefEstornado =
+    "insert into TEF (NSU, ITEM, DATA_INCLUSAO, NUM_PED, TIPO_PAGAMENTO, VALOR, REDE, CNF) values "
+    "('1008', 1, '2026-03-10', 101, 'CREDITO', 40, 'CIELO', 'EST')";
+
 }  // namespace
 
 void CadastrosBasicos(db::Database& d) {
@@ -104,6 +109,7 @@ void DiaDeCaixa(db::Database& d) {
   for (const char* t : kTef)
     Executa(
         d, std::string("insert into TEF (NSU, ITEM, DATA_INCLUSAO, NUM_PED, TIPO_PAGAMENTO, VALOR, REDE) values ") + t);
+  Executa(d, kTefEstornado);
   d.CommitRetaining();
 }
 

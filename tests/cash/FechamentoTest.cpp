@@ -73,8 +73,8 @@ std::vector<std::string> LinhasEspecie(const FigurasCaixa& f) {
 // The figures of the day's report that do not depend on the payment kinds' names.
 std::vector<Linha> LinhasDoDia(const FigurasCaixa& f) {
   return {
-      {"Total Movimento", "497,00", V(f.totalMovimento)},
-      {"Total em Vendas", "397,00", V(f.totalVendas)},
+      {"Total Movimento (the gift voucher's 15,00 included)", "512,00", V(f.totalMovimento)},
+      {"Total em Vendas (less the withdrawal's 20,00 handed out)", "392,00", V(f.totalVendas)},
       {"troco do dia", "25,00", V(f.troco)},
       {"Movimento Via TEF (the withdrawal's card charge included)", "190,00", V(f.movimentoTEF)},
       {"Total Contas a Receber", "100,00", V(f.contasReceber)},
@@ -102,10 +102,10 @@ std::vector<Linha> LinhasDoDia(const FigurasCaixa& f) {
 // The figures of the shift's report that do not depend on the payment kinds' names.
 std::vector<Linha> LinhasDoTurno(const FigurasCaixa& f) {
   return {
-      {"Total Vendas Especie", "397,00", V(f.totalMovimento)},
+      {"Total Vendas Especie (the gift voucher's 15,00 included)", "412,00", V(f.totalMovimento)},
       // The shift's change is all of it, the 5,00 given on the card row too.
       {"troco do turno", "25,00", V(f.troco)},
-      {"Total Vendas Via TEF", "190,00", V(f.movimentoTEF)},
+      {"Total Vendas Via TEF (not the refunded card)", "190,00", V(f.movimentoTEF)},
       {"Contas a Receber", "100,00", V(f.contasReceber)},
       {"Saldo Inicial (not the other terminal's)", "100,00", V(f.saldoInicial)},
       {"Dinheiro Vendas", "122,00", V(f.dinheiroVendas)},
@@ -142,7 +142,7 @@ TEST_F(Fechamento, ReportOfTheDayLineByLine) {
   const FigurasCaixa f = CalculaFechamentoDia(Db(), Filtro());
   EXPECT_EQ(LinhasEspecie(f),
             (std::vector<std::string>{"1 DINHEIRO 227,00", "3 CARTAO CREDITO 65,00", "4 CARTAO DEBITO 120,00",
-                                      "5 CREDIARIO 60,00", "120 PIX DA LOJA 25,00"}));
+                                      "5 CREDIARIO 60,00", "12 VALE PRESENTE 15,00", "120 PIX DA LOJA 25,00"}));
   ConfereLinhas(LinhasDoDia(f));
   DinheiroFecha(f);
   ASSERT_EQ(f.tef.size(), 2u);
@@ -154,7 +154,7 @@ TEST_F(Fechamento, ReportOfTheOpenShiftLineByLine) {
   const FigurasCaixa f = CalculaFechamentoTurno(Db(), Filtro());
   EXPECT_EQ(LinhasEspecie(f),
             (std::vector<std::string>{"1 DINHEIRO 127,00", "3 CARTAO CREDITO 65,00", "4 CARTAO DEBITO 120,00",
-                                      "5 CREDIARIO 60,00", "120 PIX DA LOJA 25,00"}));
+                                      "5 CREDIARIO 60,00", "12 VALE PRESENTE 15,00", "120 PIX DA LOJA 25,00"}));
   ConfereLinhas(LinhasDoTurno(f));
   DinheiroFecha(f);
   EXPECT_TRUE(f.tef.empty());
@@ -169,15 +169,15 @@ TEST_F(Fechamento, BothReportsAfterRebuildingThePaymentKinds) {
   const FigurasCaixa dia = CalculaFechamentoDia(Db(), Filtro());
   EXPECT_EQ(LinhasEspecie(dia),
             (std::vector<std::string>{"1 Dinheiro 227,00", "3 Cartão Crédito 65,00", "4 Cartão Débito 120,00",
-                                      "5 Crédito Loja 60,00", "120 PIX DA LOJA 25,00"}));
+                                      "5 Crédito Loja 60,00", "12 Vale Presente 15,00", "120 PIX DA LOJA 25,00"}));
   ConfereLinhas(LinhasDoDia(dia));
   const FigurasCaixa turno = CalculaFechamentoTurno(Db(), Filtro());
   EXPECT_EQ(LinhasEspecie(turno),
             (std::vector<std::string>{"1 Dinheiro 127,00", "3 Cartão Crédito 65,00", "4 Cartão Débito 120,00",
-                                      "5 Crédito Loja 60,00", "120 PIX DA LOJA 25,00"}));
+                                      "5 Crédito Loja 60,00", "12 Vale Presente 15,00", "120 PIX DA LOJA 25,00"}));
   ConfereLinhas(LinhasDoTurno(turno));
   EmOrdem(TextoDoPdf(RelatorioFechamentoDia(dia, Cabecalho())),
-          {"Movimentação por Espécie", "Dinheiro", "227,00", "PIX DA LOJA", "25,00", "Total Movimento R$:", "497,00"});
+          {"Movimentação por Espécie", "Dinheiro", "227,00", "PIX DA LOJA", "25,00", "Total Movimento R$:", "512,00"});
 }
 
 TEST_F(Fechamento, PdfOfTheDay) {
@@ -199,12 +199,14 @@ TEST_F(Fechamento, PdfOfTheDay) {
               "120,00",
               "CREDIARIO",
               "60,00",
+              "VALE PRESENTE",
+              "15,00",
               "PIX DA LOJA",
               "25,00",
               "Total Movimento R$:",
-              "497,00",
+              "512,00",
               "Total em Vendas:",
-              "397,00",
+              "392,00",
               "Movimento Via TEF:",
               "190,00",
               "Total Contas à Receber:",
@@ -271,10 +273,12 @@ TEST_F(Fechamento, PdfOfTheOpenShift) {
               "127,00",
               "CREDIARIO",
               "60,00",
+              "VALE PRESENTE",
+              "15,00",
               "PIX DA LOJA",
               "25,00",
               "Total Vendas Espécie:",
-              "397,00",
+              "412,00",
               "Total Vendas Via TEF:",
               "190,00",
               "Contas à Receber:",

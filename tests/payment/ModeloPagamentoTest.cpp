@@ -477,3 +477,39 @@ TEST(UmTipoDeDescontoVolta, RetiradoOTipoOsOutrosAbrem) {
 }
 
 }  // namespace
+
+namespace {
+
+// A row that holds an approved card keeps the card's money: an amount typed below it is refused with its message
+// (Enter, or the row left, or [F4]), an amount at or above it is the card plus what was typed beyond it, and 0
+// typed on the row adds what is left to pay on top of the card.
+TEST(CartaoNaLinha, ODigitadoNaoDesceAbaixoDoCartao) {
+  struct Caso {
+    const char* nome;
+    const char* passos;   // after a card of 30,00 on the credit row of a sale of 50,00
+    const char* credito;  // the credit row afterwards
+    bool recusado;
+  };
+  for (const Caso& c : {Caso{"typed below the card", "Cartão_Crédito=10", "30", true},
+                        Caso{"typed above the card", "Cartão_Crédito=40", "40", false},
+                        Caso{"Enter keeps the card", "Cartão_Crédito", "30", false},
+                        Caso{"0 typed takes the rest on top of the card", "Cartão_Crédito=0", "50", false},
+                        Caso{"cash first, then 0 on the card's row", "Dinheiro=15 Cartão_Crédito=0", "35", false}}) {
+    SCOPED_TRACE(c.nome);
+    Tela t("50");
+    t.m.LancaCartaoTEF(3, C("30,00"), Currency(), "NSU1");
+    t.roda(c.passos);
+    EXPECT_EQ(t.m.Formas()[t.linha("Cartão Crédito")].VALOR, C(c.credito));
+    EXPECT_EQ(!t.mensagens.empty() && t.mensagens.back().rfind("Erro PDV 20719", 0) == 0, c.recusado);
+    EXPECT_GE(t.m.Formas()[t.linha("Cartão Crédito")].VALOR, C("30,00"));
+  }
+  // Typed below the card and [F4] pressed at once: refused, the card stays.
+  Tela t("50");
+  t.m.LancaCartaoTEF(3, C("30,00"), Currency(), "NSU1");
+  t.m.SelecionaLinha(t.linha("Cartão Crédito"));
+  for (char ch : std::string("5")) t.m.Digita(ch);
+  EXPECT_FALSE(t.m.PodeFinalizar());
+  EXPECT_EQ(t.m.Formas()[t.linha("Cartão Crédito")].VALOR, C("30,00"));
+}
+
+}  // namespace

@@ -73,6 +73,7 @@ void ModeloPagamento::CarregaFormas(std::vector<FormaPagamento> formas, bool usa
     f.NSU.clear();
     formas_.push_back(std::move(f));
   }
+  cartoes_.assign(formas_.size(), Currency());
   atual_ = 0;
   foraDoFim_ = false;
   if (LinhaDoTPag(kTPagValePresente) >= 0) Habilita(Botao::F11, true);
@@ -178,6 +179,15 @@ bool ModeloPagamento::TomaDigitado(bool avisa) {
     Mensagem(lido ? kMensagemValorMaximo : "Valor Incorreto - Favor Relançar");
     return false;
   }
+  if (!valor.IsZero() && valor < cartoes_[atual_]) {
+    if (!avisa) {
+      LargaDigitado();
+      return true;
+    }
+    return CobreCartoes(atual_, valor);
+  }
+  // Zero typed on a row that holds cards leaves the cards.
+  if (valor.IsZero()) valor = cartoes_[atual_];
   CrediarioPeloValor(f, valor);
   f.VALOR = valor;
   Posta();
@@ -244,6 +254,7 @@ void ModeloPagamento::Enter() {
     Mensagem(kMensagemValorMaximo);
     return;
   }
+  if (!SoPelaTecla(f) && f.ESPECIE != kFormaTEF && digitou_ && !valor.IsZero() && !CobreCartoes(atual_, valor)) return;
 
   if (SoPelaTecla(f)) {
     // Only [F12] fills the cashback row (it checks the customer's balance, which [F4] debits) and only
@@ -271,16 +282,17 @@ void ModeloPagamento::Enter() {
       emEdicao_ = false;
     }
   } else {
-    // The row takes what the other rows leave to pay.
-    f.VALOR = Currency();
+    // The row takes what the other rows leave to pay, on top of the cards it already holds.
+    const Currency cartoes = cartoes_[atual_];
+    f.VALOR = cartoes;
     CalculaTotal();
     const Currency pago = Vl_Pago, subTotal = Vl_SubTotal;
     if (subTotal <= pago) {
-      f.VALOR = Vl_saldo;
+      f.VALOR = cartoes + Vl_saldo;
       Posta();
       LogDigitacao("1997", f);
     } else if (f.CODIGO_TPAG_XML != kTPagCrediario) {
-      f.VALOR = Vl_saldo;
+      f.VALOR = cartoes + Vl_saldo;
       Posta();
       LogDigitacao("1985", f);
     } else {
@@ -594,18 +606,28 @@ bool ModeloPagamento::RegistraPagamentoCartao(Currency valor, const std::string&
   return true;
 }
 
-FormaPagamento& ModeloPagamento::LinhaCartaoTEF(int tpag) {
+std::size_t ModeloPagamento::LinhaCartaoTEF(int tpag) const {
   int linha = LinhaDoTPag(tpag);
   if (linha < 0) linha = LinhaTEF();
   if (linha < 0) linha = static_cast<int>(atual_);
-  return formas_[static_cast<std::size_t>(linha)];
+  return static_cast<std::size_t>(linha);
+}
+
+bool ModeloPagamento::CobreCartoes(std::size_t linha, Currency valor) {
+  if (linha >= cartoes_.size() || valor >= cartoes_[linha]) return true;
+  Mensagem("Erro PDV 20719 - Forma de Pagamento API - O valor digitado (R$ " + valor.FormatBR() +
+           ") é menor que o dos cartões aprovados nesta forma (R$ " + cartoes_[linha].FormatBR() +
+           "): digite o total da forma ou pague o restante em outra forma");
+  return false;
 }
 
 void ModeloPagamento::LancaCartaoTEF(int tpag, Currency valor, Currency desconto, const std::string& nsu) {
   if (formas_.empty()) return;
-  FormaPagamento& f = LinhaCartaoTEF(tpag);
+  const std::size_t linha = LinhaCartaoTEF(tpag);
+  FormaPagamento& f = formas_[linha];
   f.VALOR += valor;
   f.NSU = nsu;
+  cartoes_[linha] += valor;
   Vl_Desconto_TEF += desconto;
   TransacaoTEF = true;
   Posta();
@@ -613,9 +635,12 @@ void ModeloPagamento::LancaCartaoTEF(int tpag, Currency valor, Currency desconto
 
 void ModeloPagamento::EstornaCartaoTEF(int tpag, Currency valor, Currency desconto, const std::string& nsu) {
   if (formas_.empty()) return;
-  FormaPagamento& f = LinhaCartaoTEF(tpag);
+  const std::size_t linha = LinhaCartaoTEF(tpag);
+  FormaPagamento& f = formas_[linha];
   f.VALOR -= valor;
   if (f.VALOR < Currency()) f.VALOR = Currency();
+  cartoes_[linha] -= valor;
+  if (cartoes_[linha] < Currency()) cartoes_[linha] = Currency();
   if (f.NSU == nsu) f.NSU.clear();
   Vl_Desconto_TEF -= desconto;
   if (Vl_Desconto_TEF < Currency()) Vl_Desconto_TEF = Currency();

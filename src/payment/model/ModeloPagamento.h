@@ -252,10 +252,13 @@ class ModeloPagamento {
   // the gift voucher's ([F11], the voucher checked and marked used once).
   static bool SoPelaTecla(const FormaPagamento& f);
   void AplicaVale(bool presente, Currency valor, const std::string& numero);
-  FormaPagamento& LinhaCartaoTEF(int tpag);
+  std::size_t LinhaCartaoTEF(int tpag) const;
+  // A row that holds approved cards takes no amount below them (their money is taken): false, with the message.
+  bool CobreCartoes(std::size_t linha, Currency valor);
 
   AvisosPagamento avisos_;
   std::vector<FormaPagamento> formas_;
+  std::vector<Currency> cartoes_;  // per row, what the approved TEF-library cards put in it
   std::size_t atual_ = 0;
   bool foraDoFim_ = false;
   bool emEdicao_ = false;

@@ -382,6 +382,8 @@ void PagamentoTEF::IrParaOperacaoTEF() {
                        "  Saldo à Pagar R$: " + (modelo_.Vl_SubTotal - modelo_.Vl_Pago).FormatBR();
     modelo_.CartaoEmOperacao = true;
     tela_.Atualiza();
+    // The provider is offered a discount of its own only when the sale may take that kind of discount.
+    tef_.DadosAutomacao.SuportaDesconto = Configuracao.SuportaDesconto_API && modelo_.DescontosPermitidos().cartao;
     aprovado = EfetuarPagamentoTEF(inclusao->codigo, valor);
     modelo_.CartaoEmOperacao = false;
   }

@@ -30,8 +30,12 @@ std::vector<LinhaTEF> LinhasTabelaTEF(const std::vector<TransacaoCartao>& t, int
 std::vector<MovimentoCaixaTEF> MovimentosCaixaTEF(const std::vector<TransacaoCartao>& t) {
   std::vector<MovimentoCaixaTEF> r;
   for (const TransacaoCartao& c : t) {
-    r.push_back({c.TPag, 'C', c.ValorCartao, c.NSU, "CUPOM"});
-    if (c.Saque > Currency()) r.push_back({1, 'S', c.Saque, c.NSU, "SAQUE TEF"});
+    // The card's charge is what it paid of the sale and the withdrawal; a surcharge of the provider stands
+    // apart, money taken on the card that pays nothing of the sale.
+    const Currency acrescimo = c.ValorCartao - c.ValorVenda - c.Saque;
+    r.push_back({c.TPag, 'C', c.ValorCartao - (acrescimo > Currency() ? acrescimo : Currency()), c.NSU, "CUPOM"});
+    if (acrescimo > Currency()) r.push_back({c.TPag, 'C', acrescimo, c.NSU, kDescAcrescimoTEF});
+    if (c.Saque > Currency()) r.push_back({1, 'S', c.Saque, c.NSU, kDescSaqueTEF});
   }
   return r;
 }

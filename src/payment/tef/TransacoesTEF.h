@@ -45,14 +45,20 @@ struct LinhaTEF {
 // One row per transaction, ITEM numbering them from 1; VALOR is what the card was charged.
 std::vector<LinhaTEF> LinhasTabelaTEF(const std::vector<TransacaoCartao>& t, int pedido, int nota, int pdv);
 
+// DESC_TIPO of the cash rows a card leaves that are no payment of the sale: the cash a withdrawal handed to
+// the customer, and the surcharge the provider added to the card's charge.
+inline constexpr const char* kDescSaqueTEF = "SAQUE TEF";
+inline constexpr const char* kDescAcrescimoTEF = "ACRESCIMO TEF";
+
 // A cash movement the card transactions leave: the card's charge per transaction (its NSU on
-// the row) and, for a withdrawal, the cash handed to the customer.
+// the row: what it paid of the sale plus any withdrawal), a provider's surcharge as a row of its
+// own (the card's kind and NSU) and, for a withdrawal, the cash handed to the customer.
 struct MovimentoCaixaTEF {
   int COD_FORMA_PAG = 0;  // the tPag of the card; 1 (cash) for a withdrawal
   char TIPO = 'C';        // 'C' money in, 'S' the withdrawal handed out
   Currency VALOR;
   std::string NUM_NSU;
-  std::string DESC_TIPO;  // "CUPOM", "SAQUE TEF"
+  std::string DESC_TIPO;  // "CUPOM", "ACRESCIMO TEF", "SAQUE TEF"
 };
 std::vector<MovimentoCaixaTEF> MovimentosCaixaTEF(const std::vector<TransacaoCartao>& t);
 

@@ -1,5 +1,8 @@
 #include "sale/completion/LancamentosCaixa.h"
 
+#include <algorithm>
+#include <stdexcept>
+
 #include "platform/db/Query.h"
 
 namespace morvela::sale::completion {
@@ -38,11 +41,10 @@ std::optional<std::int32_t> ContaDaForma(int codigo, const ContextoCaixa& c) {
 
 std::vector<LinhaCaixa> MontaLinhasCaixa(const std::vector<payment::FormaPagamento>& formas, const ContextoCaixa& c) {
   std::vector<LinhaCaixa> linhas;
-  bool trocoLancado = false;
-  // A row of kind `f` worth `valor`; the change goes on the first money-in row written that is no gift
-  // voucher's (the closing reports read no voucher row, so change put there would stay in the drawer).
-  auto acrescenta = [&](const payment::FormaPagamento& f, int codigo, char tipo, Currency valor,
-                        bool valePresente = false) -> LinhaCaixa& {
+  // The change is handed over in cash: it goes on the cash row (the payment screen gives change only from
+  // cash), never on a card's, a PIX's or a voucher's, so each kind's row less its change is what that kind paid.
+  bool trocoLancado = c.troco <= Currency();
+  auto acrescenta = [&](const payment::FormaPagamento& f, int codigo, char tipo, Currency valor) -> LinhaCaixa& {
     LinhaCaixa& l = linhas.emplace_back();
     l.COD_FORMA_PAG = codigo;
     l.TIPO = tipo;
@@ -50,10 +52,6 @@ std::vector<LinhaCaixa> MontaLinhasCaixa(const std::vector<payment::FormaPagamen
     l.HISTORICO = "Referente a pedido de venda nº " + std::to_string(c.numeroPedido) + " / " + c.hora;
     l.HOST_NAME = c.nomeComputador.substr(0, 20);
     l.CTA_CODIGO = ContaDaForma(codigo, c);
-    if (!trocoLancado && c.troco > Currency() && tipo == 'C' && !valePresente) {
-      l.TROCO = c.troco;
-      trocoLancado = true;
-    }
     l.PLANO_CONTAS = f.PLANO_CONTAS;
     return l;
   };
@@ -74,12 +72,27 @@ std::vector<LinhaCaixa> MontaLinhasCaixa(const std::vector<payment::FormaPagamen
     }
     if (!cartoes.empty() && resto <= Currency()) continue;
     const bool valePresente = !formaTEF && f.CODIGO == payment::kTPagValePresente;
-    LinhaCaixa& l = acrescenta(f, formaTEF ? c.tipoPagamentoTEF : f.CODIGO, 'C', resto, valePresente);
+    LinhaCaixa& l = acrescenta(f, formaTEF ? c.tipoPagamentoTEF : f.CODIGO, 'C', resto);
     l.CTA_CODIGO = ContaDaForma(f.CODIGO, c);
     l.DESC_TIPO = valePresente ? "TROCA VALE PRESENTE" : "CUPOM";
-    l.NUM_NSU = f.NSU;
     if (!formaTEF) l.TEF = c.transacaoTEF ? "S" : "N";
+    // What the row holds beyond its cards was typed, not paid through the provider: it carries none of the
+    // cards' transaction numbers (the grid row keeps the last card's NSU) and is no TEF payment.
+    const bool nsuDeCartao =
+        std::any_of(cartoes.begin(), cartoes.end(), [&](const payment::TransacaoCartao& t) { return t.NSU == f.NSU; });
+    l.NUM_NSU = nsuDeCartao ? std::string() : f.NSU;
+    if (!cartoes.empty()) l.TEF = "N";
+    if (!trocoLancado && !formaTEF && f.CODIGO_TPAG_XML == payment::kTPagDinheiro) {
+      l.TROCO = c.troco;
+      trocoLancado = true;
+    }
   }
+  // The screen refuses change without cash enough to give it from; a payment that reaches here otherwise is
+  // refused whole (the caller's unit of work writes none of its rows).
+  if (!trocoLancado)
+    throw std::runtime_error("troco de R$ " + c.troco.FormatBR() +
+                             " sem pagamento em dinheiro: refaça os lançamentos, algumas formas de pagamento não "
+                             "suportam troco");
   return linhas;
 }
 

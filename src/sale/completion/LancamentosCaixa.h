@@ -1,7 +1,7 @@
 #pragma once
 // The sale's cash movements: one CAIXA row per payment kind that carries an amount, in the
-// payment grid's order, the change on the first row written, each row pending for the back
-// office (CX_ENVIADO 1).
+// payment grid's order, the change on the cash row (change is given in cash), each row pending
+// for the back office (CX_ENVIADO 1).
 //
 // Include as: #include "sale/completion/LancamentosCaixa.h"
 
@@ -52,7 +52,7 @@ struct LinhaCaixa {
   std::int32_t PLANO_CONTAS = 0;
 };
 
-// The rows for the grid. Pure.
+// The rows for the grid. Pure. Throws std::runtime_error for change without a cash row to give it from.
 std::vector<LinhaCaixa> MontaLinhasCaixa(const std::vector<payment::FormaPagamento>& formas, const ContextoCaixa& c);
 
 // Inserts the rows (CX_ENVIADO 1, CTRL_FECHA 'A'). No commit: the caller's unit of work.

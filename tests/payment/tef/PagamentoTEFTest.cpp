@@ -352,6 +352,39 @@ TEST_F(PagamentoTEFTest, SegundoCartaoNegadoMantemOPrimeiro) {
   EXPECT_TRUE(modelo_.TransacaoTEF);
 }
 
+// A sale whose lines carry discounts takes no other kind: a declined card, a cancelled inclusion, a card approved
+// in part and the TEF sale cancelled each leave [F5], [F6] and [F7] off, and the provider is offered no discount
+// of its own (a sale without them keeps all: InclusaoCanceladaVoltaAGradeSemNada).
+TEST_F(PagamentoTEFTest, DescontosDosItensFechamOsOutrosEmCadaSaida) {
+  Prepara("50,00");
+  modelo_.Mostra({.NumeroPedido = 42,
+                  .Vl_Total_Produtos = R("50,00"),
+                  .DescontoPedido = R("8,00"),
+                  .SaldoPagar = R("42,00"),
+                  .Desconto_Real = true,
+                  .HabilitaDescontos = false,
+                  .UsaTEF = true});
+  tef_->Configuracao.SuportaDesconto_API = true;
+  auto confere = [&](const char* saida) {
+    for (Botao b : {Botao::F5, Botao::F6, Botao::F7}) EXPECT_FALSE(modelo_.Habilitado(b)) << saida;
+  };
+  duble_->Enfileira({.caso = Caso::Nega});
+  Paga("03", "10,00");
+  tef_->CliqueTEF();
+  confere("declined");
+  EXPECT_FALSE(tef_->TEF().DadosAutomacao.SuportaDesconto);
+  tela_.inclusoes.push_back(std::nullopt);
+  tef_->CliqueTEF();
+  confere("inclusion cancelled");
+  duble_->Enfileira({.caso = Caso::Aprova});
+  Paga("04", "10,00");
+  tef_->CliqueTEF();
+  confere("approved in part");
+  tef_->CancelarVenda();
+  modelo_.RetomaAposCancelamentoTEF();
+  confere("sale cancelled");
+}
+
 TEST_F(PagamentoTEFTest, InclusaoCanceladaVoltaAGradeSemNada) {
   Prepara("50,00");
   tela_.inclusoes.push_back(std::nullopt);

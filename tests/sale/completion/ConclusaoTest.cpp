@@ -86,11 +86,11 @@ TEST_F(Conclusao, CashCardVoucherAndOnAccountRowsAndTheCompletedOrder) {
     const char* troco;
     const char* nsu;
   };
-  // The change goes on the first row of money, never on the gift voucher's (the closing reports read it not).
+  // The change is given in cash: it goes on the cash row, never on the voucher's, the account's or the card's.
   const Row esperado[] = {{12, "TROCA VALE PRESENTE", "10,00", "0", ""},
-                          {5, "CUPOM", "15,00", "5,00", ""},
+                          {5, "CUPOM", "15,00", "0", ""},
                           {3, "CUPOM", "20,00", "0", "778899"},
-                          {1, "CUPOM", "20,00", "0", ""}};
+                          {1, "CUPOM", "20,00", "5,00", ""}};
   for (const Row& e : esperado) {
     ASSERT_FALSE(q.Eof());
     EXPECT_EQ(q.FieldByName("COD_FORMA_PAG").AsInteger(), e.forma);

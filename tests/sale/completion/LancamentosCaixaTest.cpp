@@ -47,15 +47,56 @@ TEST(LancamentosCaixa, CashWithChange) {
   EXPECT_EQ(v[0].CTA_CODIGO, std::optional<std::int32_t>(0));
 }
 
-TEST(LancamentosCaixa, TheChangeGoesOnTheFirstRowWritten) {
+// Change is given in cash: whatever kinds pay beside it, the change is on the cash row alone, so each
+// kind's row less its change is what that kind paid, and the rows less the change are the sale.
+TEST(LancamentosCaixa, TheChangeGoesOnTheCashRow) {
+  struct Caso {
+    const char* nome;
+    std::vector<FormaPagamento> formas;
+    const char* troco;
+    const char* total;
+  };
+  const Caso casos[] = {
+      {"debit first, then cash",
+       {FormaNoPlano(4, "Cartão Débito", 4, "20,00"), FormaNoPlano(1, "Dinheiro", 1, "40,00")},
+       "10,00",
+       "50,00"},
+      {"half by credit card, the rest in cash with 5,00 change",
+       {FormaNoPlano(3, "Cartão Crédito", 3, "4,47"), FormaNoPlano(1, "Dinheiro", 1, "9,48")},
+       "5,00",
+       "8,95"},
+      {"PIX and cash",
+       {FormaNoPlano(17, "Pagamento Instantâneo (PIX)", 17, "5,00"), FormaNoPlano(1, "Dinheiro", 1, "20,00")},
+       "8,70",
+       "16,30"},
+      {"gift voucher, account and cash",
+       {FormaNoPlano(12, "Vale Presente", 12, "10,00"), FormaNoPlano(5, "Crédito Loja", 5, "15,00"),
+        FormaNoPlano(1, "Dinheiro", 1, "20,00")},
+       "5,00",
+       "40,00"},
+  };
+  for (const Caso& k : casos) {
+    SCOPED_TRACE(k.nome);
+    ContextoCaixa c = Contexto();
+    c.troco = ValorBR(k.troco);
+    const auto v = MontaLinhasCaixa(k.formas, c);
+    ASSERT_EQ(v.size(), k.formas.size());
+    Currency soma;
+    for (std::size_t i = 0; i < v.size(); ++i) {
+      EXPECT_EQ(v[i].COD_FORMA_PAG, k.formas[i].CODIGO);
+      EXPECT_EQ(v[i].VALOR, k.formas[i].VALOR);
+      EXPECT_EQ(v[i].TROCO, v[i].COD_FORMA_PAG == 1 ? ValorBR(k.troco) : Currency());
+      soma += v[i].VALOR - v[i].TROCO;
+    }
+    EXPECT_EQ(soma, ValorBR(k.total));
+  }
+}
+
+// Change without a cash row to give it from is refused whole (the payment screen never lets it through).
+TEST(LancamentosCaixa, ChangeWithoutCashIsRefused) {
   ContextoCaixa c = Contexto();
   c.troco = ValorBR("10,00");
-  const auto v =
-      MontaLinhasCaixa({FormaNoPlano(4, "Cartão Débito", 4, "20,00"), FormaNoPlano(1, "Dinheiro", 1, "40,00")}, c);
-  ASSERT_EQ(v.size(), 2u);
-  EXPECT_EQ(v[0].COD_FORMA_PAG, 4);
-  EXPECT_EQ(v[0].TROCO, ValorBR("10,00"));
-  EXPECT_EQ(v[1].TROCO, ValorBR("0"));
+  EXPECT_THROW(MontaLinhasCaixa({FormaNoPlano(3, "Cartão Crédito", 3, "60,00")}, c), std::runtime_error);
 }
 
 TEST(LancamentosCaixa, KindsAccountsAndTheTefRow) {
