@@ -16,16 +16,17 @@ build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
 # What the program needs on the demo home: the program, the database tool that makes the demo database, the test
-# certificate maker and the tax-authority double (not the test programs, which `make test` builds).
-RUN_TARGETS = morvela-pdv morvela-dbtool make-test-pki sefaz-double
+# certificate maker, the tax-authority double and the card doubles (not the test programs, which `make test` builds).
+RUN_TARGETS = morvela-pdv morvela-dbtool make-test-pki sefaz-double tef-double smarttef-double
 # Ninja's progress line: steps done of the steps to do, and the share done.
 export NINJA_STATUS ?= [%f/%t %p] 
 
 run: configure
-	@echo "make run: building the program, its database tool and the tax-authority double"
+	@echo "make run: building the program, its database tool, the tax-authority double and the card doubles"
 	@cmake --build $(BUILD) -j $(JOBS) --target $(RUN_TARGETS)
 	@echo "make run: demo home $(DEMO_HOME)"
 	@scripts/demo-home.sh "$(BUILD)" "$(DEMO_HOME)"
+	@scripts/demo-cartoes.sh "$(BUILD)" "$(DEMO_HOME)"
 	@scripts/run-demo.sh "$(BUILD)" "$(DEMO_HOME)"
 
 test: build

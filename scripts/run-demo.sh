@@ -10,6 +10,15 @@ HOME_DIR=$(realpath -m "${2:?demo home folder}")
 shift 2
 double="$BUILD/tools/sefaz-double/sefaz-double"
 pid=
+tef_pid=
+smart_pid=
+smart_stdin=
+stop_doubles() {
+  local p
+  for p in $pid $tef_pid $smart_pid $smart_stdin; do kill "$p" 2>/dev/null || true; done
+  for p in $pid $tef_pid $smart_pid $smart_stdin; do wait "$p" 2>/dev/null || true; done
+}
+trap stop_doubles EXIT
 if [ -x "$double" ] && [ -f "$HOME_DIR/sefaz-double.port" ]; then
   port=$(cat "$HOME_DIR/sefaz-double.port")
   log="$HOME_DIR/sefaz-double.log"
@@ -18,7 +27,6 @@ if [ -x "$double" ] && [ -f "$HOME_DIR/sefaz-double.port" ]; then
     --schemas "$(cat "$HOME_DIR/sefaz-double.schemas")" --port "$port" --ambiente 2 \
     --estado "$HOME_DIR/sefaz-double.estado" >"$log" 2>&1 &
   pid=$!
-  trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null' EXIT
   # The double prints its URLs once it listens and ends at once when it cannot; five seconds at most.
   for ((i = 0; i < 100; i++)); do
     grep -q '^https://' "$log" 2>/dev/null && break
@@ -34,6 +42,39 @@ if [ -x "$double" ] && [ -f "$HOME_DIR/sefaz-double.port" ]; then
     else
       echo "run-demo: the tax-authority double did not start (see $log); the till works offline" >&2
     fi
+  fi
+fi
+# The card road (scripts/demo-cartoes.sh made it): the file provider's double on the exchange folder, and the
+# SmartTEF double on a free loopback port, its address written to Config.ini [SMARTTEF] URL before the start.
+# Without them a card payment is refused by the till as it would be by a provider that does not answer.
+tef_double="$BUILD/tools/tef-double/tef-double"
+if [ -d "$HOME_DIR/TEF" ] && [ -x "$tef_double" ]; then
+  "$tef_double" "$HOME_DIR/TEF" "$HOME_DIR/tef-double.log" >/dev/null 2>&1 &
+  tef_pid=$!
+fi
+smart_double="$BUILD/tools/smarttef-double/smarttef-double"
+if [ -d "$HOME_DIR/TEF" ] && [ -x "$smart_double" ]; then
+  # The double runs until its standard input closes: a sleeper holds it open and is stopped with it.
+  exec 7< <(exec sleep 2147483647)
+  smart_stdin=$!
+  smart_out="$HOME_DIR/smarttef-double.out"
+  : >"$smart_out"
+  "$smart_double" "$HOME_DIR/smarttef" "$HOME_DIR/smarttef-double.log" <&7 >"$smart_out" 2>&1 &
+  smart_pid=$!
+  exec 7<&-
+  for ((i = 0; i < 100; i++)); do
+    grep -q '^https://' "$smart_out" 2>/dev/null && break
+    kill -0 "$smart_pid" 2>/dev/null || break
+    sleep 0.05
+  done
+  url=$(sed -n 's/^\(https:[^ ]*\).*/\1/p' "$smart_out" | head -n 1)
+  if [ -n "$url" ]; then
+    ini="$HOME_DIR/Config.ini"
+    novo="$ini.tmp.$$"
+    awk -f "$(dirname "$0")/ini-merge.awk" - "$ini" "$ini" <<<"SMARTTEF"$'\t'"URL"$'\t'"$url" >"$novo" &&
+      chmod --reference="$ini" "$novo" && mv -f "$novo" "$ini"
+  else
+    echo "run-demo: the SmartTEF double did not start (see $smart_out); SmartTEF payments will not be answered" >&2
   fi
 fi
 MORVELA_HOME="$HOME_DIR" "$BUILD/src/app/morvela-pdv" "$@"

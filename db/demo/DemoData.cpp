@@ -337,6 +337,33 @@ int SeedMesas(db::Database& database) {
   produto.ParamByName("CODBARRAS").AsString(Ean13("789123403001"));
   produto.ExecSQL();
 
+  // The dishes and drinks the tables hold are products of their own (3002-3005), so paying a table rings the
+  // product its line names, with that product's barcode on the note and its stock.
+  struct Prato {
+    int codigo;
+    const char* descricao;
+    int precoCents;
+  };
+  const std::array<Prato, 4> pratos = {{{3002, "CHOPP 300ML", 950},
+                                        {3003, "PORCAO DE FRITAS", 3890},
+                                        {3004, "REFRIGERANTE LATA", 600},
+                                        {3005, "CALDO VERDE", 2500}}};
+  Query prato(database);
+  prato.SQL.Add(
+      "INSERT INTO PRODUTOS (CODIGO, CODBARRAS, DESCRICAO, UNIDADE, TIPOPRODUTO, STATUS, CODGRUPO, SALDO, PRECOVENDA,");
+  prato.SQL.Add("  PRECOCUSTO, KIT, NCM, CSOSN, ORIGEM, ICMS, CST_IBS_CBS, COD_CLASS_TRIB, CFOP_SAIDA_DENTRO,");
+  prato.SQL.Add("  CFOP_SAIDA_FORA, BALANCA, GERA_CASHBACK)");
+  prato.SQL.Add("VALUES (:CODIGO, :CODBARRAS, :DESCRICAO, 'UN', 'P', 'S', 1, 100, :PRECO, :CUSTO, 'N', '21069090',");
+  prato.SQL.Add("  '102', 0, 17, '000', '000001', '5102', '6102', 'N', 'N')");
+  for (const Prato& p : pratos) {
+    prato.ParamByName("CODIGO").AsInteger(p.codigo);
+    prato.ParamByName("CODBARRAS").AsString(Ean13("78912340" + std::to_string(p.codigo)));
+    prato.ParamByName("DESCRICAO").AsString(p.descricao);
+    prato.ParamByName("PRECO").AsCurrency(Currency::FromCents(p.precoCents));
+    prato.ParamByName("CUSTO").AsCurrency(Currency::FromCents(p.precoCents * 4 / 10));
+    prato.ExecSQL();
+  }
+
   Query mesa(database);
   mesa.SQL.Add("INSERT INTO MESA (ID_MESA, NUM_MESA, DATA_HORA, STATUS, VALOR_ANTECIPADO)");
   mesa.SQL.Add("VALUES (:ID, :NUM, CURRENT_TIMESTAMP, 'A', :ANTECIPADO)");
@@ -356,9 +383,9 @@ int SeedMesas(db::Database& database) {
     const char* nome;
   };
   for (const DemoItem& i :
-       {DemoItem{1, 1, 3, 950, "N", "CHOPP 300ML"}, DemoItem{1, 2, 1, 3890, "N", "PORCAO DE FRITAS"},
-        DemoItem{1, 3, 2, 600, "N", "REFRIGERANTE LATA"}, DemoItem{1, 4, 1, 2500, "S", "CALDO VERDE"},
-        DemoItem{2, 2, 2, 3890, "N", "PORCAO DE FRITAS"}, DemoItem{2, 1, 2, 950, "N", "CHOPP 300ML"}}) {
+       {DemoItem{1, 3002, 3, 950, "N", "CHOPP 300ML"}, DemoItem{1, 3003, 1, 3890, "N", "PORCAO DE FRITAS"},
+        DemoItem{1, 3004, 2, 600, "N", "REFRIGERANTE LATA"}, DemoItem{1, 3005, 1, 2500, "S", "CALDO VERDE"},
+        DemoItem{2, 3003, 2, 3890, "N", "PORCAO DE FRITAS"}, DemoItem{2, 3002, 2, 950, "N", "CHOPP 300ML"}}) {
     item.ParamByName("MESA").AsInteger(i.mesa);
     item.ParamByName("PRODUTO").AsInteger(i.produto);
     item.ParamByName("QTD").AsCurrency(Currency::FromUnits(i.qtd));
@@ -371,7 +398,7 @@ int SeedMesas(db::Database& database) {
   Query cfg(database);
   cfg.SQL.Add("UPDATE TBCONFIGURACOES SET USA_CARDAPIO = 'S', MESAS_COMANDAS = 'M', COD_PRO_RESTAURANTE = 3001");
   cfg.ExecSQL();
-  return 1;  // the restaurant product
+  return 1 + static_cast<int>(pratos.size());  // the restaurant product and the tables' dishes
 }
 
 // Deliveries on ("Tele-Entrega"), the fee charged on the receipt, a courier, and
@@ -451,11 +478,11 @@ void SeedOrcamentos(db::Database& database) {
     int id, orcamento, seq, produto, qtd, unitCents;
     const char* descricao;
   };
-  for (const DemoItemOrcamento& i : {DemoItemOrcamento{1, 1001, 1, 1, 2, 1490, "ITEM DO ORCAMENTO 1"},
-                                     DemoItemOrcamento{2, 1001, 2, 2, 1, 1900, "ITEM DO ORCAMENTO 2"},
-                                     DemoItemOrcamento{3, 1002, 1, 3, 3, 580, "ITEM DO ORCAMENTO 3"},
-                                     DemoItemOrcamento{4, 1003, 1, 4, 1, 2500, "ITEM DO ORCAMENTO 4"},
-                                     DemoItemOrcamento{5, 1004, 1, 5, 1, 900, "ITEM DO ORCAMENTO 5"}}) {
+  for (const DemoItemOrcamento& i : {DemoItemOrcamento{1, 1001, 1, 1, 2, 1490, "REFRIGERANTE COLA 350ML"},
+                                     DemoItemOrcamento{2, 1001, 2, 2, 1, 1900, "REFRIGERANTE COLA 600ML"},
+                                     DemoItemOrcamento{3, 1002, 1, 3, 3, 580, "REFRIGERANTE COLA 1L"},
+                                     DemoItemOrcamento{4, 1003, 1, 4, 1, 2500, "REFRIGERANTE GUARANA 350ML"},
+                                     DemoItemOrcamento{5, 1004, 1, 5, 1, 900, "REFRIGERANTE GUARANA 600ML"}}) {
     item.ParamByName("ID").AsInteger(i.id);
     item.ParamByName("ORC").AsInteger(i.orcamento);
     item.ParamByName("SEQ").AsInteger(i.seq);

@@ -314,7 +314,7 @@ void Ligacao::Chama_FormaPagamento_API(VendaNaTela& form) {
   AvisosConclusao avisos;
   avisos.Mensagem = [this](const std::string& t) { mostra(ui::toQString(t)); };
   avisos.Log = [this](const std::string& t) { log(ui::toQString(t)); };
-  if (!dados.semCupomNFCE) {
+  if (!dados.semCupomNFCE && !sale::completion::SoRecebimentoDeContas(dados)) {
     // Online or offline emission, asked once the sale is stored (never inside its unit of work).
     // Without a certificate the service cannot be reached: the terminal stays offline.
     const QString serie = form.NumeroSerieCertificado.trimmed();

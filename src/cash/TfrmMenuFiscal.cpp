@@ -284,6 +284,11 @@ void TfrmMenuFiscal::BitBtn4Click() {
               .arg(f.operador)
               .arg(f.terminal)
               .arg(fechadas));
+      // The closing says what it did; an operator with nothing open is closed without a word.
+      if (fechadas > 0)
+        ui::dialogs().message(QString::fromUtf8("Operador %1 fechado: %2 lançamento(s) de caixa fechado(s).")
+                                  .arg(contexto_.EdtNomeOper.trimmed())
+                                  .arg(fechadas));
     } catch (const std::exception& e) {
       MostraELoga("Erro PDV 321 - Ocorreu um erro ao Fechar Operador - Menu Fiscal!" + QString::fromUtf8(e.what()));
     }

@@ -49,7 +49,7 @@ constexpr const char* kFilhoEtapa = "MORVELA_MESA_CRASH_STEP";
 // and the soft drinks still owed.
 constexpr const char* kMesaPaga =
     "CALDO VERDE:1.000:S CHOPP 300ML:1.000:N CHOPP 300ML:2.000:S PORCAO DE FRITAS:1.000:S REFRIGERANTE LATA:2.000:N ";
-constexpr const char* kItensPagos = "1:2:9.500000:19.00 2:1:38.900000:38.90 ";
+constexpr const char* kItensPagos = "3002:2:9.500000:19.00 3003:1:38.900000:38.90 ";
 constexpr const char* kSqlMesa =
     "select NOME_PRODUTO, QTD, PAGO from MESA_ITENS where FK_MESA = 1 order by NOME_PRODUTO, PAGO, QTD";
 

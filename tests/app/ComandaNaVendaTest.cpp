@@ -67,7 +67,7 @@ TEST(ComandaNaVenda, ATableThatCannotBeRungWholeStaysOutOfTheSaleAndOpen) {
   demo->db().ExecuteImmediate("CREATE EXCEPTION E_TESTE_PORCAO 'porcao recusada pelo teste'");
   demo->db().CommitRetaining();
   demo->db().ExecuteImmediate(
-      "CREATE TRIGGER T_TESTE_PORCAO FOR VENDA_ABERTA_ITENS BEFORE INSERT AS BEGIN IF (NEW.CODPRODUTO = 2) THEN "
+      "CREATE TRIGGER T_TESTE_PORCAO FOR VENDA_ABERTA_ITENS BEFORE INSERT AS BEGIN IF (NEW.CODPRODUTO = 3003) THEN "
       "EXCEPTION E_TESTE_PORCAO; END");
   demo->db().CommitRetaining();
   demo->db().Disconnect();
@@ -133,7 +133,7 @@ TEST(ComandaNaVenda, ATableThatCannotBeRungWholeStaysOutOfTheSaleAndOpen) {
   const std::string n = std::to_string(pedido);
   EXPECT_EQ(testsupport::LinhasDaConsulta(
                 banco, "select CODPRODUTO, QUANTIDADE, VALOR_TOTAL from ITENS where NROPED = " + n + " order by SEQ"),
-            "1:3:28.50 3:2:12.00 ");
+            "3002:3:28.50 3004:2:12.00 ");
   // The portion is still owed on the table; what was paid is paid.
   EXPECT_EQ(testsupport::LinhasDaConsulta(banco,
                                           "select NOME_PRODUTO, sum(QTD), PAGO from MESA_ITENS where FK_MESA = 1 "

@@ -911,6 +911,39 @@ TEST_F(PercursoVenda, VendaPagaNoCartaoPeloTEFGravaCaixaETEFComONSUDoProvedor) {
   EXPECT_TRUE(!fs::exists(home / "TEF" / "Abertos") || fs::is_empty(home / "TEF" / "Abertos", ec));
 }
 
+// The demo home as `make run` makes it takes a card: scripts/demo-cartoes.sh turns the card road on (TIPO_TEF 2, the
+// exchange folder HOME/TEF, the SmartTEF double's set-up) and the provider's double on that folder confirms the
+// card the sale is paid with; run twice, the script changes nothing more.
+TEST_F(PercursoVenda, ACasaComoOMakeRunAFazRecebeCartaoPeloDuploDoProvedor) {
+  ApontaParaPorta(PortaSemNinguem());  // the note goes offline: this test is about the card
+  const std::string script = std::string("'") + testsupport::PastaFontes() + "/scripts/demo-cartoes.sh' '" +
+                             testsupport::PastaBuild() + "' '" + home.string() + "'";
+  ASSERT_EQ(Executa(script), 0);
+  ASSERT_EQ(Executa(script), 0);
+  EXPECT_EQ(ValorNoBanco("select USA_TEF || TIPO_TEF from TBCONFIGURACOES"), "S2");
+  EXPECT_EQ(ValorNoBanco("select count(*) from SMART_POS"), "1");
+  EXPECT_EQ(ValorNoBanco("select CNPJ_LOJA from CONFIG_SMARTEF where ID_SMARTEF = 1"), "11444777000161");
+  {
+    ini::TIniFile config(home / "Config.ini");
+    EXPECT_EQ(config.ReadString("TEF_API", "EnderecoServidor", ""), (home / "TEF").string());
+    EXPECT_EQ(config.ReadString("SMARTTEF", "ARQUIVO_CA", ""), (home / "smarttef" / "ca.pem").string());
+  }
+  tefdouble::TefDouble provedor(home / "TEF");
+  provedor.Iniciar();
+  const int pedido = VendeUmaVenda({}, false, {}, true);
+  provedor.Parar();
+  const auto t = provedor.Transacoes();
+  ASSERT_EQ(t.size(), 1u) << mensagens.join("|").toStdString();
+  EXPECT_EQ(t[0].estado, tefdouble::TefDouble::Estado::Confirmada);
+  const std::string n = std::to_string(pedido);
+  EXPECT_EQ(ValorNoBanco("select count(*) from CAIXA where COD_PEDIDO = " + n + " and NUM_NSU = '" + t[0].nsu +
+                         "' and COD_FORMA_PAG = 3"),
+            "1");
+  // What the provider charged is what the sale took.
+  EXPECT_EQ(ValorNoBanco("select cast(VL_TOTAL * 100 as integer) from PEDIDOS where NUMERO = " + n),
+            std::to_string(t[0].centavos));
+}
+
 constexpr const char* kCasaDoCartaoInterrompido = "MORVELA_CARTAO_INTERROMPIDO_CASA";
 
 // A child's run of the program on its parent's home `casa`: logged in, a sale opened with product 1 rung, then

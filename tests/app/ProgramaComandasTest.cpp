@@ -120,7 +120,7 @@ TEST(ProgramaComandas, TwoItemsOfADemoTablePaidInCash) {
   EXPECT_EQ(Linhas(banco, "select FATURADO, VL_TOTAL from PEDIDOS where NUMERO = " + n), "S:57.90 ");
   EXPECT_EQ(Linhas(banco, "select CODPRODUTO, QUANTIDADE, PRECO, VALOR_TOTAL from ITENS where NROPED = " + n +
                               " order by SEQ"),
-            "1:2:9.500000:19.00 2:1:38.900000:38.90 ");
+            "3002:2:9.500000:19.00 3003:1:38.900000:38.90 ");
   EXPECT_EQ(Linhas(banco, "select VALOR, TROCO from CAIXA where COD_PEDIDO = " + n), "100.00:42.10 ");
   // The table keeps the beer not paid and the soft drinks; the paid part is a row of its own.
   EXPECT_EQ(Linhas(banco,

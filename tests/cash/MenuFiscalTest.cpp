@@ -465,11 +465,20 @@ TEST_F(Menu, OperatorClosingAsksClosesEveryTerminalsRowsAndThenF1Works) {
   EXPECT_TRUE(menu.Painel_Fechamento->isVisible());
   EXPECT_EQ(script.calls().back().text,
             QString::fromUtf8("Este processo fará o fechamento do Operador CAIXA SETE. Confirma o processo?"));
+  db::Query q(Db());
+  q.SQL.Add("select count(*) from CAIXA where COD_OPERADOR = 7 and CTRL_FECHA = 'A'");
+  q.Open();
+  const int abertas = q.Fields(0).AsInteger();
+  q.Close();
+  ASSERT_GT(abertas, 0);
+  script.clear();
   script.answerConfirm(true);
   menu.BitBtn4->click();
   EXPECT_FALSE(menu.Painel_Fechamento->isVisible());
-  db::Query q(Db());
-  q.SQL.Add("select count(*) from CAIXA where COD_OPERADOR = 7 and CTRL_FECHA = 'A'");
+  // The closing says what it did.
+  EXPECT_EQ(script.messages(),
+            QStringList{
+                QString::fromUtf8("Operador CAIXA SETE fechado: %1 lançamento(s) de caixa fechado(s).").arg(abertas)});
   q.Open();
   EXPECT_EQ(q.Fields(0).AsInteger(), 0);  // terminal 2's rows too
   q.Close();

@@ -42,6 +42,19 @@ TEST(DemoData, CompanyUsersAndProducts) {
                    "WHERE P.STATUS = 'S'"),
             1);
 
+  // A table's and a quote's lines are the products they name: paying them rings that product, its barcode and
+  // its stock.
+  EXPECT_GE(Scalar(d, "SELECT COUNT(*) FROM MESA_ITENS"), 4);
+  EXPECT_EQ(Scalar(d,
+                   "SELECT COUNT(*) FROM MESA_ITENS M LEFT JOIN PRODUTOS P ON P.CODIGO = M.FK_PRODUTO "
+                   "WHERE P.DESCRICAO IS DISTINCT FROM M.NOME_PRODUTO"),
+            0);
+  EXPECT_GE(Scalar(d, "SELECT COUNT(*) FROM ITENS_ORCAMENTO"), 4);
+  EXPECT_EQ(Scalar(d,
+                   "SELECT COUNT(*) FROM ITENS_ORCAMENTO I LEFT JOIN PRODUTOS P ON P.CODIGO = I.COD_PRODUTO "
+                   "WHERE P.DESCRICAO IS DISTINCT FROM I.DESCRICAO"),
+            0);
+
   // The administrator holds every permission id the terminal checks; the operator may log in.
   Query perm(d);
   perm.SQL.Add("SELECT * from permissoes");

@@ -6,6 +6,8 @@
 //   morvela-dbtool create-backoffice-demo LOCATION TERMINAL
 //                                        new back-office test database filled from the demo
 //                                        terminal database TERMINAL, which is switched to use it
+//   morvela-dbtool demo-cards LOCATION   the demo database's card road on (TEF through the file provider's
+//                                        double, SmartTEF's double credentials)
 //
 // The user is SYSDBA unless MORVELA_DB_USER says otherwise; the password, needed
 // only for a server, comes from MORVELA_DB_PASSWORD (never from the command line,
@@ -18,6 +20,7 @@
 
 #include "db/BackOfficeSchema.h"
 #include "db/TerminalSchema.h"
+#include "db/demo/DemoCartoes.h"
 #include "db/demo/DemoData.h"
 #include "db/demo/DemoRetaguarda.h"
 #include "platform/db/Database.h"
@@ -25,7 +28,7 @@
 namespace {
 
 int Usage() {
-  std::cerr << "uso: morvela-dbtool create|migrate|create-demo LOCAL_DO_BANCO\n"
+  std::cerr << "uso: morvela-dbtool create|migrate|create-demo|demo-cards LOCAL_DO_BANCO\n"
                "     morvela-dbtool create-backoffice-demo LOCAL_DA_RETAGUARDA LOCAL_DO_BANCO_PDV\n";
   return 2;
 }
@@ -65,7 +68,8 @@ int main(int argc, char** argv) {
   }
   if (argc != 3) return Usage();
   const std::string command = argv[1];
-  if (command != "create" && command != "migrate" && command != "create-demo") return Usage();
+  if (command != "create" && command != "migrate" && command != "create-demo" && command != "demo-cards")
+    return Usage();
 
   morvela::db::ConnectionParams params;
   params.location = argv[2];
@@ -74,6 +78,14 @@ int main(int argc, char** argv) {
 
   try {
     morvela::db::Database db;
+    if (command == "demo-cards") {
+      db.Connect(params);
+      morvela::demo::SeedDemoCartoes(db);
+      std::cout << "Cartões de demonstração: TEF pelo duplo do provedor (TIPO_TEF 2), SmartTEF pelo seu duplo"
+                << std::endl;
+      db.Disconnect();
+      return 0;
+    }
     if (command == "migrate") {
       db.Connect(params);
     } else {

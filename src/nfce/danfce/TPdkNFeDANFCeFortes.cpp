@@ -101,6 +101,7 @@ void TPdkNFeDANFCeFortes::PorLogo(Banda& b) const {
 Relatorio TPdkNFeDANFCeFortes::RelatorioVenda(TNFe& n, bool resumido) {
   resumido = resumido || !ImprimeItens;
   Relatorio r(NomeDocumento().empty() ? ChaveDigitos(n) + "-nfe.xml" : NomeDocumento());
+  r.SetLegenda("DANFCe - NFC-e nº " + NumeroDocumento(n) + " Série " + Zeros(n.Ide.serie, 3));
   Configurar(r);
   const double largura = LarguraUtilMm();
   const auto& e = n.Emit;
@@ -304,6 +305,7 @@ Relatorio TPdkNFeDANFCeFortes::RelatorioVenda(TNFe& n, bool resumido) {
 
 Relatorio TPdkNFeDANFCeFortes::RelatorioCancelamento(TNFe& n) {
   Relatorio r(NomeDocumento().empty() ? ChaveDigitos(n) + "-cancelado-nfe.xml" : NomeDocumento());
+  r.SetLegenda("DANFCe - NFC-e nº " + NumeroDocumento(n) + " Série " + Zeros(n.Ide.serie, 3) + " - Cancelamento");
   Configurar(r);
   const auto& e = n.Emit;
   Banda& cab = r.NovaBanda("RLBand11");

@@ -20,6 +20,14 @@ QWidget* activeParent() {
 
 QString titleOr(const QString& title) { return title.isEmpty() ? defaultTitle() : title; }
 
+// A typing box with the program's own captions: its buttons read "OK" and "Cancelar", never the toolkit's English.
+void EmPortugues(QInputDialog& box, const QString& title, const QString& prompt) {
+  box.setWindowTitle(titleOr(title));
+  box.setLabelText(prompt);
+  box.setOkButtonText(QStringLiteral("OK"));
+  box.setCancelButtonText(QStringLiteral("Cancelar"));
+}
+
 }  // namespace
 
 // Ending on the system's request, nobody is there to answer: no box is shown, and every question
@@ -49,21 +57,25 @@ bool QtDialogs::confirm(const QString& text, const QString& title, bool defaultY
 std::optional<QString> QtDialogs::input(const QString& title, const QString& prompt, const QString& initial,
                                         bool secret) {
   if (terminationBySignal()) return std::nullopt;
-  bool ok = false;
   const KeyboardBack back;
-  const QString text = QInputDialog::getText(back.opener(), titleOr(title), prompt,
-                                             secret ? QLineEdit::Password : QLineEdit::Normal, initial, &ok);
-  if (!ok) return std::nullopt;
-  return text;
+  QInputDialog box(back.opener());
+  EmPortugues(box, title, prompt);
+  box.setTextEchoMode(secret ? QLineEdit::Password : QLineEdit::Normal);
+  box.setTextValue(initial);
+  if (box.exec() != QDialog::Accepted) return std::nullopt;
+  return box.textValue();
 }
 
 int QtDialogs::choose(const QString& title, const QString& prompt, const QStringList& options, int initial) {
   if (terminationBySignal()) return -1;
-  bool ok = false;
   const KeyboardBack back;
-  const QString picked = QInputDialog::getItem(back.opener(), titleOr(title), prompt, options, initial, false, &ok);
-  if (!ok) return -1;
-  return static_cast<int>(options.indexOf(picked));
+  QInputDialog box(back.opener());
+  EmPortugues(box, title, prompt);
+  box.setComboBoxItems(options);
+  box.setComboBoxEditable(false);
+  if (initial >= 0 && initial < options.size()) box.setTextValue(options.at(initial));
+  if (box.exec() != QDialog::Accepted) return -1;
+  return static_cast<int>(options.indexOf(box.textValue()));
 }
 
 std::optional<QString> QtDialogs::chooseFolder(const QString& title, const QString& start) {

@@ -481,6 +481,11 @@ ResultadoGravacao GravaConclusao(db::Database& banco, const ConfiguracaoConclusa
   return r;
 }
 
+bool SoRecebimentoDeContas(const VendaParaConcluir& v) {
+  return v.pagamentoBoleto &&
+         std::all_of(v.linhas.begin(), v.linhas.end(), [](const items::LinhaItem& l) { return l.CODPRODUTO == 0; });
+}
+
 ResultadoPosGravacao ConcluiAposGravar(db::Database& banco, const ConfiguracaoConclusao& config,
                                        const VendaParaConcluir& v, const nfce::DadosVenda& dadosNota,
                                        const GanchosConclusao& g, const AvisosConclusao& avisos, db::DateTime agora) {
@@ -523,8 +528,7 @@ ResultadoPosGravacao ConcluiAposGravar(db::Database& banco, const ConfiguracaoCo
   etapa(EtapaConclusao::Emissao);
   // Receiving a customer's receivables sells nothing: without goods there is no note to issue (the
   // settlement has marked the order a payment).
-  if (v.pagamentoBoleto &&
-      std::all_of(v.linhas.begin(), v.linhas.end(), [](const items::LinhaItem& l) { return l.CODPRODUTO == 0; })) {
+  if (SoRecebimentoDeContas(v)) {
     log("22228 - Recebimento de contas - Pedido: " + std::to_string(numero) + " sem mercadorias, sem NFC-e");
     return r;
   }

@@ -155,6 +155,9 @@ struct ResultadoPosGravacao {
   int caixaEnviados = 0, caixaPendentes = 0;
 };
 
+// A sale that only receives a customer's receivables sells nothing: no NFC-e is issued for it.
+bool SoRecebimentoDeContas(const VendaParaConcluir& v);
+
 // After the commit: the back office's stock and cash rows (USA_VOXA 'S'), the NFC-e (not for
 // [F10]) and its number on the sale's TEF rows. Failures are shown and logged; the sale stays
 // completed.

@@ -151,6 +151,16 @@ TEST_F(DanfcePdf, CancelledReceiptAndNotSentKey) {
   EXPECT_NE(Compacto(Texto(danfe->ArquivoPDF())).find("NFC-ENÃOENVIADAPARASEFAZ"), std::string::npos);
 }
 
+// The print job keeps the note's file name; the preview window names the note as the operator reads it.
+TEST_F(DanfcePdf, PreviewWindowNamesTheNoteNotItsFile) {
+  TNFe n = test::VendaAutorizada();
+  const auto venda = danfe->RelatorioVenda(n, false);
+  EXPECT_EQ(venda.Titulo(), TPdkNFeDANFCEClass::ChaveDigitos(n) + "-nfe.xml");
+  EXPECT_EQ(venda.Legenda(), "DANFCe - NFC-e nº 000000101 Série 001");
+  const auto cancelamento = danfe->RelatorioCancelamento(n);
+  EXPECT_EQ(cancelamento.Legenda(), "DANFCe - NFC-e nº 000000101 Série 001 - Cancelamento");
+}
+
 TEST_F(DanfcePdf, LateralQrCodeAndStream) {
   TNFe n = test::VendaComCPF();
   danfe->ImprimeQRCodeLateral = true;

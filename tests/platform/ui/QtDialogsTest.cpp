@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
@@ -101,6 +102,31 @@ TEST(QtDialogs, TheWindowBelowHasTheKeyboardAgainWhenTheNextBoxOpensBeforeItGotI
     QCoreApplication::processEvents();
     EXPECT_EQ(QApplication::activeWindow(), &dono) << c.nome;
   }
+}
+
+// The typing and choosing boxes speak the program's language: their buttons read "OK" and "Cancelar", and what
+// was typed or chosen comes back as typed.
+TEST(QtDialogs, TypingAndChoosingBoxesReadOkAndCancelar) {
+  ui::QtDialogs dialogos;
+  QStringList botoes;
+  const auto lerBotoesE = [&botoes](bool aceita) {
+    return [&botoes, aceita](QWidget& w) {
+      botoes.clear();
+      for (auto* b : w.findChildren<QPushButton*>()) botoes << b->text();
+      auto& d = dynamic_cast<QDialog&>(w);
+      aceita ? d.accept() : d.reject();
+    };
+  };
+  FechaAoAbrir(lerBotoesE(true));
+  EXPECT_EQ(dialogos.input("Cancelar Item", "Sequência:", "3", false), std::optional<QString>("3"));
+  botoes.sort();
+  EXPECT_EQ(botoes, (QStringList{"Cancelar", "OK"}));
+  FechaAoAbrir(lerBotoesE(false));
+  EXPECT_EQ(dialogos.input("Cancelar Item", "Sequência:", "3", false), std::nullopt);
+  FechaAoAbrir(lerBotoesE(true));
+  EXPECT_EQ(dialogos.choose("Impressora", "Escolha:", {"A", "B", "C"}, 1), 1);
+  botoes.sort();
+  EXPECT_EQ(botoes, (QStringList{"Cancelar", "OK"}));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #pragma once
 // Included before anything else in every test source (the library morvela_test_printers adds it to the compile
-// line of each unit): GoogleTest prints money and dates the way the shop reads them in a failed assertion and in
+// line of each unit): GoogleTest prints money, dates and Qt's text the way the shop reads them in a failed assertion
+// and in
 // ::testing::PrintToString, inside containers and optionals too.
 
 #include <gtest/gtest-printers.h>
@@ -17,6 +18,13 @@ namespace clock {
 inline void PrintTo(const LocalTime& local, std::ostream* os) { *os << testsupport::Legivel(local); }
 }  // namespace clock
 }  // namespace morvela
+
+// Qt's text prints as the text it holds (the units that see Qt's headers link Qt), inside QStringList and other
+// containers too, instead of one 2-byte object per character.
+#if __has_include(<QString>)
+#include <QString>
+inline void PrintTo(const QString& texto, std::ostream* os) { *os << '"' << texto.toStdString() << '"'; }
+#endif
 
 // The database's date types are the standard library's (platform/db/DateTypes.h), where nothing of ours may be
 // declared for lookup to find: GoogleTest's printer of each of them is given here instead.

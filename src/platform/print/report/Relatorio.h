@@ -84,6 +84,10 @@ class Relatorio {
   explicit Relatorio(std::string titulo = {}, Papel papel = Papel::Bobina80mm);
 
   const std::string& Titulo() const noexcept { return titulo_; }
+  // The preview window's caption: the title unless the layout names one for people (the title of a document
+  // printout is its file's name, which the print job carries).
+  const std::string& Legenda() const noexcept { return legenda_.empty() ? titulo_ : legenda_; }
+  void SetLegenda(std::string legenda) { legenda_ = std::move(legenda); }
   Papel PapelDoRelatorio() const noexcept { return papel_; }
   void SetPapel(Papel papel) noexcept { papel_ = papel; }
   double MargemMm() const noexcept { return margemMm_; }
@@ -114,6 +118,7 @@ class Relatorio {
 
  private:
   std::string titulo_;
+  std::string legenda_;
   Papel papel_;
   double margemMm_ = 3.0;
   double esquerdaMm_ = 3.0, direitaMm_ = 3.0, superiorMm_ = 3.0, inferiorMm_ = 3.0;

@@ -384,7 +384,7 @@ void VisualizarRelatorio(const Relatorio& relatorio, const std::string& nome) {
     printer.setOutputFormat(QPrinter::PdfFormat);
   PreparaPagina(printer, relatorio);
   QPrintPreviewDialog dialogo(&printer);
-  dialogo.setWindowTitle(QString::fromStdString(relatorio.Titulo()));
+  dialogo.setWindowTitle(QString::fromStdString(relatorio.Legenda()));
   QObject::connect(&dialogo, &QPrintPreviewDialog::paintRequested, &dialogo, [&relatorio](QPrinter* p) {
     QPainter painter(p);
     Pintar(relatorio, painter, *p);
