@@ -23,7 +23,10 @@ long long LeituraIni::Inteiro(std::string_view secao, std::string_view chave, lo
 
 std::string LeituraIni::Protegido(std::string_view secao, std::string_view chave) {
   try {
-    return ini_.ReadProtectedString(secao, chave, "");
+    bool simples = false;
+    std::string valor = ini_.ReadProtectedString(secao, chave, "", &simples);
+    if (simples && !valor.empty()) simples_.emplace_back(secao, chave);
+    return valor;
   } catch (const ini::ProtectedValueError&) {
     Invalido(secao, chave, "valor protegido não pôde ser aberto");
     return {};

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/ini/IniFile.h"
@@ -27,7 +28,9 @@ class LeituraIni {
   // A whole number; a value present but not a number is recorded and gives `padrao`.
   long long Inteiro(std::string_view secao, std::string_view chave, long long padrao);
   // A protected value (or a plain one written before); one that cannot be opened is recorded and gives "".
+  // A plain one is listed in ValoresSimples(), for the caller to store back protected.
   std::string Protegido(std::string_view secao, std::string_view chave);
+  const std::vector<std::pair<std::string, std::string>>& ValoresSimples() const { return simples_; }
   // Records a value that could not be used: "[SECAO] Chave: motivo". The value itself is never part of it for
   // protected keys.
   void Invalido(std::string_view secao, std::string_view chave, const std::string& motivo);
@@ -38,6 +41,7 @@ class LeituraIni {
  private:
   const ini::TIniFile& ini_;
   std::vector<std::string> invalidos_;
+  std::vector<std::pair<std::string, std::string>> simples_;
 };
 
 }  // namespace morvela::config

@@ -1,5 +1,6 @@
 #include "config/PdvIniFile.h"
 #include "config/IndiceNaLista.h"
+#include "config/SerieDocumento.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -167,6 +168,13 @@ void Leitura_Arquivo_PDV(PdvIniSettings& s, TConfiguracoesNFe& c, PdvIniView& vi
   s.edtToken = r.Protegido("Geral", "Token");
   s.EdtSerie_Cupom = r.Texto("Geral", "SerieCupom", "");
   s.EdtSerie_NFe = r.Texto("Geral", "SerieNFe", "");
+  // A series no note can carry is refused here, named in the start's notice, and left unset (the panel then
+  // asks for one), instead of failing every note.
+  for (auto [chave, serie] : {std::pair{"SerieCupom", &s.EdtSerie_Cupom}, std::pair{"SerieNFe", &s.EdtSerie_NFe}}) {
+    if (serie->empty() || SerieValida(*serie)) continue;
+    r.Invalido("Geral", chave, "\"" + *serie + "\" não é uma série de 1 a 3 dígitos");
+    serie->clear();
+  }
   s.EdPDV = r.Texto("Geral", "NumPDV", "");
   s.ckSalvar = r.Booleano("Geral", "Salvar", true);
   s.cbxRetirarAcentos = r.Booleano("Geral", "RetirarAcentos", true);
@@ -365,6 +373,15 @@ void Leitura_Arquivo_PDV(PdvIniSettings& s, TConfiguracoesNFe& c, PdvIniView& vi
   view.SetDANFETipo(s.rgTipoDanfe);
   fb.Log("saida leitura Arquivo pdv");
 
+  // A secret still kept in the clear (a hand edit, an older installation) is stored back protected now, as
+  // Config.ini's passwords are, rather than at the next save of the panel.
+  for (const auto& [secao, chave] : r.ValoresSimples()) {
+    try {
+      arq->ProtectValue(secao, chave);
+    } catch (const std::exception& e) {
+      fb.Log("PDV.ini [" + secao + "] " + chave + " não protegida: " + e.what());
+    }
+  }
   for (const auto& i : r.Invalidos()) falhas.push_back(i);
   if (!ambienteEscolhido)
     falhas.push_back(

@@ -1,4 +1,5 @@
 #include "config/TabelaConfiguracoes.h"
+#include "config/SerieDocumento.h"
 
 #include <algorithm>
 #include <optional>
@@ -181,7 +182,8 @@ bool GravarTabelaConfiguracoes(db::Database& db, ConfiguracoesSettings& s, PdvIn
   const Currency qtdMax = valor(s.Chk_Qtd_Max, s.Edt_Qtd_Max, true, "Controla Quantidade Máxima");
   const Currency vlMaxProd = valor(s.CHK_MAXPROD, s.EDT_MAXPROD, true, "Controla Valor Máximo por Produto");
   const Currency vlMaxVenda = valor(s.Chk_MaxVenda, s.EDT_MAXVENDA, true, "Controla Valor Máximo por Venda");
-  if (pdv.EdtSerie_NFe.size() > 3) invalidos.push_back("Série NFe: (\"" + pdv.EdtSerie_NFe + "\")");
+  if (!SerieValida(pdv.EdtSerie_Cupom)) invalidos.push_back("Série NFCe: (\"" + pdv.EdtSerie_Cupom + "\")");
+  if (!SerieValida(pdv.EdtSerie_NFe)) invalidos.push_back("Série NFe: (\"" + pdv.EdtSerie_NFe + "\")");
 
   if (!invalidos.empty()) {
     std::string lista;

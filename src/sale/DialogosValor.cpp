@@ -21,7 +21,14 @@ bool ehZero(const QString& t) {
   const QString s = t.trimmed();
   if (s.isEmpty()) return true;
   Currency v;
-  return !Currency::TryParseBR(s.toStdString(), v) || v.IsZero();
+  return Currency::TryParseBR(s.toStdString(), v) && v.IsZero();
+}
+// A text that is no number the program can hold (too many digits, or not a number at all): said as such, never
+// as zero.
+bool ehInvalido(const QString& t) {
+  const QString s = t.trimmed();
+  Currency v;
+  return !s.isEmpty() && !Currency::TryParseBR(s.toStdString(), v);
 }
 }  // namespace
 
@@ -85,6 +92,13 @@ std::optional<Currency> DialogoValor::Valor() const {
 void DialogoValor::Confirma() {
   if (dinheiro_ && LeValorDigitado(Edit1->text().trimmed().toStdString()).leitura == LeituraValor::CasasDemais) {
     ui::dialogs().message(QString::fromUtf8(kValorCasasDemais));
+    Edit1->selectAll();
+    Edit1->setFocus();
+    return;
+  }
+  if (ehInvalido(Edit1->text())) {
+    ui::dialogs().message(dinheiro_ ? QString::fromUtf8("Atenção - Valor inválido")
+                                    : QString::fromUtf8("Atenção - Quantidade inválida"));
     Edit1->selectAll();
     Edit1->setFocus();
     return;

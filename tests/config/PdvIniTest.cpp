@@ -140,6 +140,32 @@ TEST_F(PdvIni, EnvironmentNeverChosenIsNotProduction) {
   EXPECT_FALSE(ini.ValueExists("WebService", "Ambiente"));
 }
 
+// A series no note can carry (more than three characters, or not digits) is named in the reading's notice and
+// left unset, never handed to the emission; one to three digits are kept as written.
+TEST_F(PdvIni, ASeriesNoNoteCanCarryIsRefusedWhenRead) {
+  struct Caso {
+    const char* serie;
+    const char* lida;
+    bool avisa;
+  };
+  for (const Caso& k :
+       {Caso{"001", "001", false}, Caso{"7", "7", false}, Caso{"999", "999", false}, Caso{"99999999999", "", true},
+        Caso{"1A", "", true}, Caso{"-1", "", true}, Caso{"", "", false}}) {
+    TConfiguracoesNFe arvore;
+    PdvIniSettings novo;
+    ConfigFeedbackRecorder rec;
+    tmp.Write("PDV.ini", std::string("[Geral]\nSerieCupom=") + k.serie + "\nSerieNFe=" + k.serie +
+                             "\n[WebService]\nUF=RS\nAmbiente=1\n");
+    Leitura_Arquivo_PDV(novo, arvore, view, rec, CaminhoPdvIni(), opcoes);
+    EXPECT_EQ(novo.EdtSerie_Cupom, k.lida) << k.serie;
+    EXPECT_EQ(novo.EdtSerie_NFe, k.lida) << k.serie;
+    const bool avisou = std::any_of(rec.mensagens.begin(), rec.mensagens.end(), [](const std::string& m) {
+      return m.find("[Geral] SerieCupom") != m.npos && m.find("[Geral] SerieNFe") != m.npos;
+    });
+    EXPECT_EQ(avisou, k.avisa) << k.serie;
+  }
+}
+
 TEST_F(PdvIni, DefaultsOfMissingKeys) {
   Ler("[WebService]\nAmbiente=1\n");
   EXPECT_TRUE(s.cbxAtualizarXML);
@@ -290,6 +316,13 @@ TEST_F(PdvIni, SecretsReadInClearOrProtectedAndAreWrittenProtected) {
   EXPECT_EQ(s.edtSmtpPass, "smtp#pw");
   EXPECT_EQ(nfe.Geral().CSC(), "TOKEN-CSC-1");
   EXPECT_EQ(nfe.WebServices().ProxyPass(), "proxy#pw");
+  // The reading itself stores them back protected, before any save of the panel; the other keys stay as written.
+  {
+    const std::string lido = tmp.Read("PDV.ini");
+    for (const char* segredo : {"cert#Senha1", "TOKEN-CSC-1", "CSC-NUM-2", "proxy#pw", "smtp#pw"})
+      EXPECT_EQ(lido.find(segredo), std::string::npos) << segredo;
+    EXPECT_NE(lido.find("Ambiente=1"), std::string::npos) << lido;
+  }
 
   ASSERT_TRUE(GravarArquivoPDV(s, fb, CaminhoPdvIni()));
   const std::string texto = tmp.Read("PDV.ini");

@@ -210,6 +210,24 @@ TEST_F(TabelaConfig, BadValueSavesNothingAndNamesIt) {
   EXPECT_NE(fb.mensagens[0].find("Nada foi alterado"), std::string::npos);
 }
 
+// A series no note can carry is refused with the rest of the save, as typed.
+TEST_F(TabelaConfig, ASeriesNoNoteCanCarrySavesNothing) {
+  for (const char* serie : {"99999999999", "1A", "1234"}) {
+    SCOPED_TRACE(serie);
+    ConfigFeedbackRecorder rec;
+    s.seTimeOut = 9000;
+    pdv.EdtSerie_Cupom = serie;
+    pdv.EdtSerie_NFe = "001";
+    EXPECT_FALSE(GravarTabelaConfiguracoes(Db(), s, pdv, rec));
+    EXPECT_EQ(Coluna("TIMEOUT_NFE"), "5000");
+    ASSERT_EQ(rec.mensagens.size(), 1u);
+    EXPECT_NE(rec.mensagens[0].find(std::string("Série NFCe: (\"") + serie + "\")"), std::string::npos)
+        << rec.mensagens[0];
+  }
+  pdv.EdtSerie_Cupom = "2";
+  EXPECT_TRUE(GravarTabelaConfiguracoes(Db(), s, pdv, fb));
+}
+
 TEST_F(TabelaConfig, DatabaseFailureSavesNothingAndSaysSo) {
   Executar("ALTER TABLE TBCONFIGURACOES ADD CONSTRAINT CK_TESTE_TIMEOUT CHECK (TIMEOUT_NFE < 6000)");
   s.seTimeOut = 7000;

@@ -74,6 +74,11 @@ TEST_F(LoginTest, RefusedLoginsKeepTheFormOpen) {
       {"NINGUEM", "1234", "Usuário ou senha inválida!", 0},
       // Stored in lower case: the upper-cased entry never matches.
       {"MINUSC", "abc", "Usuário ou senha inválida!", 0},
+      // A password is compared as typed: a trailing blank is another password, and one longer than the column is
+      // refused as wrong, not as an engine error.
+      {"ADMIN", "SENHA1 ", "Usuário ou senha inválida!", 0},
+      {"ADMIN", "SENHA1SENHA1SENHA1SENHA1SENHA1SENHA1SENHA1SENHA1SENHA1SENHA1SENHA1SENHA1SENHA1SENHA1",
+       "Usuário ou senha inválida!", 0},
       // Right password, no permission 100: refused, the row stays loaded.
       {"SEMACESSO", "X1", "Usuário não Autorizado - Contate o Administrador do Sistema!", 3},
   };

@@ -1,9 +1,10 @@
 // The program update from the network folder: installed only when the copy's SHA-256 matches the
-// checksum file beside it, through a temporary name, keeping the old program; every failed step
-// leaves the running program as it was and says so.
+// sum set in the terminal's own INI file (never a checksum file beside the copy), through a temporary name, keeping the
+// old program; every failed step leaves the running program as it was and says so.
 #include "shell/startup/AtualizacaoPrograma.h"
 
 #include <gtest/gtest.h>
+#include <QString>
 #include <QTemporaryDir>
 
 #include <fstream>
@@ -31,10 +32,10 @@ class UpdateTest : public ::testing::Test {
     fs::last_write_time(programa, fs::file_time_type::clock::now() - std::chrono::hours(24));
     escreve(ini, "[CONFIG]\r\nRede=" + rede.string() + "/\r\n");
   }
-  // A newer copy in the network folder, with or without a checksum file.
+  // A newer copy in the network folder, with or without its sum set in the local INI file.
   void novaVersao(const std::string& conteudo, const std::optional<std::string>& soma) {
     escreve(rede / "morvela-pdv", conteudo);
-    if (soma) escreve(rede / "morvela-pdv.sha256", *soma + "  morvela-pdv\n");
+    escreve(ini, "[CONFIG]\r\nRede=" + rede.string() + "/\r\n" + (soma ? "SomaSHA256=" + *soma + "\r\n" : ""));
   }
 
   QTemporaryDir dir;
@@ -46,8 +47,8 @@ class UpdateTest : public ::testing::Test {
 
 TEST_F(UpdateTest, NothingToDo) {
   EXPECT_EQ(VerificaAtual(programa, ini).estado, EstadoAtualizacao::NadaAFazer);  // no copy in the folder
-  escreve(ini, "[CONFIG]\r\nRede=\r\n");
   novaVersao("nova", std::nullopt);
+  escreve(ini, "[CONFIG]\r\nRede=\r\n");
   EXPECT_EQ(VerificaAtual(programa, ini).estado, EstadoAtualizacao::NadaAFazer);  // no folder named
   escreve(ini, "[CONFIG]\r\nRede=" + rede.string() + "/\r\n");
   fs::last_write_time(programa, fs::file_time_type::clock::now() + std::chrono::hours(1));
@@ -61,14 +62,16 @@ TEST_F(UpdateTest, RefusedWithoutAMatchingChecksum) {
     std::optional<std::string> soma;
   };
   const Caso casos[] = {
-      {"no checksum file", std::nullopt},
-      {"wrong checksum", std::string(64, 'a')},
-      {"malformed checksum", std::string("1234")},
+      {"no sum set", std::nullopt},
+      {"wrong sum", std::string(64, 'a')},
+      {"malformed sum", std::string("1234")},
+      {"not hexadecimal", std::string(64, 'z')},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nome);
-    fs::remove(rede / "morvela-pdv.sha256");
     novaVersao("versao nova", c.soma);
+    // A matching checksum file beside the copy counts for nothing: the folder that holds the copy holds it.
+    escreve(rede / "morvela-pdv.sha256", Sha256DoArquivo(rede / "morvela-pdv") + "  morvela-pdv\n");
     const ResultadoAtualizacao r = VerificaAtual(programa, ini);
     EXPECT_EQ(r.estado, EstadoAtualizacao::Falhou);
     EXPECT_NE(r.mensagem.find("Erro PDV 9120"), std::string::npos) << r.mensagem;
@@ -79,8 +82,10 @@ TEST_F(UpdateTest, RefusedWithoutAMatchingChecksum) {
 }
 
 TEST_F(UpdateTest, InstalledWhenTheChecksumMatchesKeepingTheOldOne) {
-  novaVersao("versao nova", std::nullopt);
-  escreve(rede / "morvela-pdv.sha256", Sha256DoArquivo(rede / "morvela-pdv") + "  morvela-pdv\n");
+  escreve(rede / "morvela-pdv", "versao nova");
+  // Set as sha256sum prints it, upper or lower case.
+  novaVersao("versao nova",
+             " " + QString::fromStdString(Sha256DoArquivo(rede / "morvela-pdv")).toUpper().toStdString());
   std::vector<std::string> avisos;
   const ResultadoAtualizacao r = VerificaAtual(programa, ini, [&](const std::string& t) { avisos.push_back(t); });
   EXPECT_EQ(r.estado, EstadoAtualizacao::Atualizado);
@@ -93,8 +98,8 @@ TEST_F(UpdateTest, InstalledWhenTheChecksumMatchesKeepingTheOldOne) {
 }
 
 TEST_F(UpdateTest, AFailedInstallKeepsTheRunningProgram) {
-  novaVersao("versao nova", std::nullopt);
-  escreve(rede / "morvela-pdv.sha256", Sha256DoArquivo(rede / "morvela-pdv") + "  morvela-pdv\n");
+  escreve(rede / "morvela-pdv", "versao nova");
+  novaVersao("versao nova", Sha256DoArquivo(rede / "morvela-pdv"));
   // The temporary name is taken by a folder: the copy cannot be made.
   fs::create_directories(programa.string() + ".novo/ocupado");
   const ResultadoAtualizacao r = VerificaAtual(programa, ini);

@@ -12,6 +12,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "config/SerieDocumento.h"
 #include "config/painel/ConstrutorAbas.h"
 #include "config/painel/EspeciesPainel.h"
 #include "config/painel/GanchosPainel.h"
@@ -143,8 +144,8 @@ void TfrmPainelConfiguracoes::montaAbas() {
     l->addWidget(b);
   }
   a.Linha(nota, QString::fromUtf8("Última NFC-e:"));
-  a.Texto("EdtSerie_Cupom", QString::fromUtf8("Série NFCe:"), pdv.EdtSerie_Cupom);
-  a.Texto("EdtSerie_NFe", QString::fromUtf8("Série NFe:"), pdv.EdtSerie_NFe);
+  a.Texto("EdtSerie_Cupom", QString::fromUtf8("Série NFCe:"), pdv.EdtSerie_Cupom)->setMaxLength(kDigitosSerie);
+  a.Texto("EdtSerie_NFe", QString::fromUtf8("Série NFe:"), pdv.EdtSerie_NFe)->setMaxLength(kDigitosSerie);
   a.Texto("EdPDV", QString::fromUtf8("Nº PDV:"), pdv.EdPDV);
   a.Marca("Chk_MaxVenda", "Controla Valor Máximo por Venda", tab.Chk_MaxVenda, [&m](bool b) { m.MarcaMaxVenda(b); });
   a.Texto("EDT_MAXVENDA", "Valor R$", tab.EDT_MAXVENDA);

@@ -41,7 +41,9 @@ std::string ComoUtf8(std::string_view bytes) {
   if (bytes.substr(0, 3) == "\xEF\xBB\xBF") return std::string(bytes.substr(3));
   if (bytes.substr(0, 2) == "\xFF\xFE") return Utf16ParaUtf8(bytes.substr(2), false);
   if (bytes.substr(0, 2) == "\xFE\xFF") return Utf16ParaUtf8(bytes.substr(2), true);
-  return text::Cp1252ToUtf8(bytes);
+  // Without a mark: a text that is valid UTF-8 is UTF-8 (a CP1252 text with accents almost never is), any other
+  // is CP1252.
+  return text::ToUtf8FromUnknown(bytes);
 }
 
 }  // namespace

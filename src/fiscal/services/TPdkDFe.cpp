@@ -87,7 +87,8 @@ bool TPdkDFe::Gravar(const std::string& NomeArquivo, const std::string& Conteudo
       for (std::size_t p; (p = conteudo.find("<-><->")) != std::string::npos;) conteudo.erase(p, 6);
     }
     conteudo = ComDeclaracaoUTF8(conteudo, ConteudoEhUTF8);
-    files::WriteFileAtomically(destino, conteudo, 0644, AguardaDisco ? files::Flush::ToDisk : files::Flush::RenameOnly);
+    // Notes and the copies of what was sent and received hold the buyer's CPF and name: the owner alone reads them.
+    files::WriteFileAtomically(destino, conteudo, 0600, AguardaDisco ? files::Flush::ToDisk : files::Flush::RenameOnly);
     return true;
   } catch (const EPdkDFeException& e) {
     bool tratado = false;

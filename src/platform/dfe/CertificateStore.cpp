@@ -43,15 +43,26 @@ std::vector<TDFeCertificadoInfo> PastaCertificados::Listar(const std::string& se
 
 Certificado PastaCertificados::Abrir(const std::string& numeroSerie, const std::string& senha) const {
   const std::string procurado = NormalizarNumeroSerie(numeroSerie);
+  std::size_t arquivos = 0, fechados = 0;
   if (!procurado.empty()) {
     for (const auto& arquivo : Arquivos()) {
+      ++arquivos;
       try {
         Certificado c = Certificado::DeArquivoPkcs12(arquivo, senha);
         if (c.NumeroSerie() == procurado) return c;
-      } catch (const EPdkDFeException&) {}
+      } catch (const EPdkDFeException&) {
+        ++fechados;  // another password, or not a certificate
+      }
     }
   }
-  throw EPdkDFeException("Certificado não encontrado: número de série " + numeroSerie + " na pasta " + pasta_);
+  std::string texto = "Certificado não encontrado: número de série " + numeroSerie + " na pasta " + pasta_;
+  // Files that do not open with the password set are the likeliest cause: a wrong password is said as such.
+  if (fechados > 0 && fechados == arquivos)
+    texto += " - nenhum dos " + std::to_string(arquivos) +
+             " arquivo(s) de certificado abriu com a senha configurada (senha do certificado incorreta?)";
+  else if (fechados > 0)
+    texto += " - " + std::to_string(fechados) + " arquivo(s) de certificado não abriram com a senha configurada";
+  throw EPdkDFeException(texto);
 }
 
 }  // namespace morvela::dfe

@@ -33,6 +33,12 @@ bool Digitos(std::string_view t) {
   return !t.empty() && std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
+// Characters of a UTF-8 text (its bytes that start one).
+std::size_t Caracteres(std::string_view t) {
+  return static_cast<std::size_t>(
+      std::count_if(t.begin(), t.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
 }  // namespace
 
 std::vector<std::string> PalavrasDaPesquisa(std::string_view texto) {
@@ -62,15 +68,22 @@ ConsultaProdutos MontaConsulta(FiltroPesquisa filtro, std::string_view texto, db
   c.filtro = filtro;
   c.parametros.push_back({"DATA1", hoje});
   const std::string t(texto);
+  const auto limita = [&t](std::size_t maximo) {
+    if (Caracteres(t) > maximo) throw TextoLongo(maximo);
+  };
   switch (filtro) {
     case FiltroPesquisa::Descricao: {
+      limita(kTamanhoDescricao);
       const auto palavras = PalavrasDaPesquisa(t);
-      c.sql = std::string(kSelect) + "where p.STATUS <> 'I' and p.DESCRICAO like :W1 escape '\\'" +
-              " and p.DESCRICAO like :W2 escape '\\'";
+      // A word as long as the column, its wildcards and escapes make a pattern longer than the column: the
+      // patterns are typed wide enough for the longest.
+      c.sql = std::string(kSelect) +
+              "where p.STATUS <> 'I' and p.DESCRICAO like cast(:W1 as varchar(130)) escape '\\'" +
+              " and p.DESCRICAO like cast(:W2 as varchar(130)) escape '\\'";
       c.parametros.push_back({"W1", palavras.empty() ? std::string("%%") : PadraoLike(palavras[0])});
       c.parametros.push_back({"W2", palavras.size() < 2 ? std::string("%%") : PadraoLike(palavras[1])});
       if (palavras.size() == 3) {
-        c.sql += " and p.DESCRICAO like :W3 escape '\\'";
+        c.sql += " and p.DESCRICAO like cast(:W3 as varchar(130)) escape '\\'";
         c.parametros.push_back({"W3", PadraoLike(palavras[2])});
       }
       c.sql += " order by p.DESCRICAO";
@@ -83,10 +96,12 @@ ConsultaProdutos MontaConsulta(FiltroPesquisa filtro, std::string_view texto, db
       break;
     }
     case FiltroPesquisa::Barras:
+      limita(kTamanhoBarras);
       c.sql = std::string(kSelect) + "where p.CODBARRAS = :PCOD and p.TIPOPRODUTO <> 'I' and p.STATUS <> 'I'";
       c.parametros.push_back({"PCOD", t});
       break;
     case FiltroPesquisa::Alternativo:
+      limita(kTamanhoAlternativo);
       c.sql = std::string(kSelect) +
               "where p.CODIGOALTERNATIVO containing :PPRODUTO and p.TIPOPRODUTO <> 'I' and p.STATUS <> 'I'"
               " order by p.CODIGO asc";

@@ -43,6 +43,22 @@ class CodigoInvalido : public std::invalid_argument {
       : std::invalid_argument("Código interno inválido: \"" + texto + "\" não é um número") {}
 };
 
+// The longest text each text filter can match: its column's size, in characters. A longer text is refused
+// before any query, with kTextoLongo.
+inline constexpr std::size_t kTamanhoDescricao = 60;
+inline constexpr std::size_t kTamanhoBarras = 20;
+inline constexpr std::size_t kTamanhoAlternativo = 25;
+// "%1": the filter's size.
+inline constexpr const char* kTextoLongo = "A pesquisa deste filtro aceita até %1 caracteres.";
+
+class TextoLongo : public std::invalid_argument {
+ public:
+  explicit TextoLongo(std::size_t maximo)
+      : std::invalid_argument("texto de pesquisa com mais de " + std::to_string(maximo) + " caracteres"),
+        maximo(maximo) {}
+  std::size_t maximo;
+};
+
 // The words of a description search: split at blanks, at most three, each searched literally
 // anywhere in the description (LIKE wildcards in a word are escaped).
 std::vector<std::string> PalavrasDaPesquisa(std::string_view texto);
@@ -50,7 +66,8 @@ std::vector<std::string> PalavrasDaPesquisa(std::string_view texto);
 std::string PadraoLike(std::string_view palavra);
 
 // The query of a filter for `texto` (as typed, already upper-cased by the edit); `hoje` selects the
-// promotional price of each row. Throws CodigoInvalido for a non-number with the internal-code filter.
+// promotional price of each row. Throws CodigoInvalido for a non-number with the internal-code filter, TextoLongo
+// for a text longer than its filter's column.
 ConsultaProdutos MontaConsulta(FiltroPesquisa filtro, std::string_view texto, db::Date hoje);
 // Every product the search form lists when it opens (neither an input nor inactive).
 ConsultaProdutos ConsultaInicial(db::Date hoje);

@@ -43,7 +43,13 @@ std::size_t PesquisaProdutos::Busca() {
     else
       param.AsDate(std::get<db::Date>(p.valor));
   }
-  q_.Open();
+  try {
+    q_.Open();
+  } catch (...) {
+    // A page that cannot be read ends the list: the grid does not ask for it again and again.
+    fim_ = true;
+    throw;
+  }
   std::size_t lidas = 0;
   for (; !q_.Eof(); q_.Next(), ++lidas) {
     ProdutoPesquisado p;

@@ -231,7 +231,10 @@ void TfrmLocalizarproduto::abre(const ConsultaProdutos& consulta) {
   try {
     pesquisa_->Abre(consulta);
   } catch (const std::exception& e) {
+    // The grid lets go of the rows before the box: while it is open the grid repaints, and must read none of the
+    // rows just cleared.
     pesquisa_->Fecha();
+    modelo_->Reinicia();
     falhou(consulta.filtro, e);
   }
   modelo_->Reinicia();
@@ -255,6 +258,11 @@ void TfrmLocalizarproduto::Pesquisa() {
     modelo_->Reinicia();
     if (opcoes_.log) opcoes_.log(kLogCodigoNaoNumerico);
     ui::dialogs().message(QString::fromUtf8(kCodigoDeveSerNumero), {}, ui::MessageKind::Warning);
+  } catch (const TextoLongo& t) {
+    // No column holds so long a text: nothing is asked of the database.
+    pesquisa_->Fecha();
+    modelo_->Reinicia();
+    ui::dialogs().message(QString::fromUtf8(kTextoLongo).arg(t.maximo), {}, ui::MessageKind::Warning);
   }
   Edt_Pesquisa->selectAll();
   Edt_Pesquisa->setFocus();

@@ -5,11 +5,16 @@ namespace morvela::shell {
 bool BuscaUsuario(db::Query& IBusuario, const QString& login, const QString& senha) {
   IBusuario.Close();
   IBusuario.SQL.Clear();
-  IBusuario.SQL.Add("SELECT * FROM USUARIOS  WHERE Usu_login = :Pusuario AND USU_SENHA = :Psenha");
+  IBusuario.SQL.Add("SELECT * FROM USUARIOS  WHERE Usu_login = :Pusuario");
   IBusuario.ParamByName("Pusuario").AsString(login.toStdString());
-  IBusuario.ParamByName("Psenha").AsString(senha.toStdString());
   IBusuario.Open();
-  return !IBusuario.Eof();
+  // The password is compared here, character for character: the engine's comparison ignores trailing blanks
+  // ("ADMIN " would open "ADMIN"), and a typed text longer than the column never reaches it. The query stays on
+  // the row that matched.
+  const std::string digitada = senha.toStdString();
+  for (; !IBusuario.Eof(); IBusuario.Next())
+    if (IBusuario.FieldByName("USU_SENHA").AsString() == digitada) return true;
+  return false;
 }
 
 UsuarioLogado UsuarioDaLinha(const db::Query& IBusuario) {

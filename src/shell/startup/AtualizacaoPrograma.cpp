@@ -19,13 +19,16 @@ ResultadoAtualizacao falhou(const std::string& passo) {
   return {EstadoAtualizacao::Falhou, "Erro PDV 9120 - Atualização do sistema não realizada - " + passo};
 }
 
-// The first word of the checksum file (the sha256sum format: "<hex>  <name>").
-std::string somaEsperada(const fs::path& arquivo) {
-  std::ifstream in(arquivo);
-  std::string hex;
-  in >> hex;
-  for (char& c : hex)
+// The SHA-256 the shop set for the new version, in lower case; empty unless 64 hexadecimal digits. The sum
+// comes from the terminal's own file, never from the network folder: whoever could replace the program there
+// could replace a sum beside it too.
+std::string somaEsperada(std::string hex) {
+  const auto inicio = hex.find_first_not_of(" \t");
+  hex = inicio == std::string::npos ? std::string{} : hex.substr(inicio, hex.find_last_not_of(" \t") - inicio + 1);
+  for (char& c : hex) {
     if (c >= 'A' && c <= 'F') c = static_cast<char>(c - 'A' + 'a');
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return {};
+  }
   return hex.size() == 64 ? hex : std::string{};
 }
 
@@ -41,9 +44,11 @@ std::string Sha256DoArquivo(const fs::path& arquivo) {
 
 ResultadoAtualizacao VerificaAtual(const fs::path& programa, const fs::path& ini,
                                    const std::function<void(const std::string&)>& status) {
-  std::string rede;
+  std::string rede, soma;
   try {
-    rede = ini::TIniFile(ini).ReadString("CONFIG", "Rede", "");
+    const ini::TIniFile arquivo(ini);
+    rede = arquivo.ReadString("CONFIG", "Rede", "");
+    soma = arquivo.ReadString("CONFIG", kChaveSoma, "");
   } catch (const std::exception& e) {
     return falhou(std::string("arquivo ") + ini.string() + " ilegível: " + e.what());
   }
@@ -56,12 +61,13 @@ ResultadoAtualizacao VerificaAtual(const fs::path& programa, const fs::path& ini
   const auto tempoAtual = fs::last_write_time(programa, ec);
   if (!ec && tempoAtual >= tempoNovo) return {};
 
-  // A newer copy: it must carry a checksum that matches before anything is touched.
-  const fs::path soma = novo.string() + ".sha256";
+  // A newer copy: its checksum must match the one the shop set here before anything is touched.
   const std::string esperada = somaEsperada(soma);
-  if (esperada.empty()) return falhou("arquivo de verificação " + soma.string() + " ausente ou inválido");
+  if (esperada.empty())
+    return falhou("soma SHA-256 da nova versão ausente ou inválida em " + ini.string() + " [CONFIG] " + kChaveSoma);
   if (Sha256DoArquivo(novo) != esperada)
-    return falhou("a soma SHA-256 de " + novo.string() + " não confere com " + soma.string());
+    return falhou("a soma SHA-256 de " + novo.string() + " não confere com a de " + ini.string() + " [CONFIG] " +
+                  kChaveSoma);
 
   if (status) status(kMensagemAtualizando);
   auto fim = [&](ResultadoAtualizacao r) {

@@ -1,10 +1,10 @@
 #pragma once
 // The program update from a network folder (VerificaAtual). The INI file named like the program
 // ([CONFIG] Rede) names the folder; a copy there that is newer than the running program replaces
-// it only when its SHA-256 matches the checksum file beside it ("<program>.sha256", the
-// sha256sum format). The new file is copied under a temporary name, checked again and then renamed
-// into place; the running program is kept as "<program>_bkp". Any failed step leaves the running
-// program in place and is reported as what it is.
+// it only when its SHA-256 matches the one set in that same local file ([CONFIG] SomaSHA256, 64
+// hexadecimal digits), never a checksum kept in the network folder beside the copy. The new file is copied under a
+// temporary name, checked again and then renamed into place; the running program is kept as "<program>_bkp". Any failed
+// step leaves the running program in place and is reported as what it is.
 
 #include <filesystem>
 #include <functional>
@@ -22,6 +22,9 @@ struct ResultadoAtualizacao {
   EstadoAtualizacao estado = EstadoAtualizacao::NadaAFazer;
   std::string mensagem;  // what to show (success text or the failed step)
 };
+
+// The key of the local INI file's [CONFIG] that holds the new version's SHA-256.
+inline constexpr const char* kChaveSoma = "SomaSHA256";
 
 inline constexpr const char* kMensagemAtualizado =
     "Sistema Atualizado com Sucesso! Por favor, abra novamente o sistema.";

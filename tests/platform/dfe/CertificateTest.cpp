@@ -117,6 +117,23 @@ TEST(PastaCertificados, EscolhePeloNumeroDeSerie) {
 
   ssl.SetNumeroSerie("NÃO INSTALADO");
   EXPECT_THROW(ssl.CertCNPJ(), EPdkDFeException);
+
+  // A wrong password: no file opens, and the message says the password is the likely cause.
+  const auto abrir = [&](const std::string& serie, const std::string& senha) {
+    try {
+      PastaCertificados(pasta.string()).Abrir(serie, senha);
+    } catch (const EPdkDFeException& e) {
+      return std::string(e.what());
+    }
+    return std::string();
+  };
+  EXPECT_NE(abrir(Pki().serieCliente, "errada")
+                .find("nenhum dos 3 arquivo(s) de certificado abriu com a senha "
+                      "configurada (senha do certificado incorreta?)"),
+            std::string::npos);
+  EXPECT_EQ(abrir(Pki().serieCliente, Pki().senha), "");
+  // The right password and a serial that is not there: only the file that does not open is named.
+  EXPECT_NE(abrir("0102", Pki().senha).find("- 1 arquivo(s) de certificado não abriram"), std::string::npos);
 }
 
 TEST(TDFeSSL, SemCertificadoConfigurado) {

@@ -66,6 +66,27 @@ TEST(ValueDialogs, PriceAndQuantityTakeDigitsAndOneCommaAndRefuseZero) {
   }
 }
 
+// A number too big to hold is said as invalid, never as zero, and the box stays open with what was typed.
+TEST(ValueDialogs, ANumberTooBigIsInvalidNotZero) {
+  const QString trinta = QString(30, QChar('9'));
+  const auto confereGrande = [&](auto& d, const char* aviso) {
+    ui::ScriptedDialogs script;
+    ui::ScopedDialogs scope{script};
+    d.show();
+    d.Edit1->clear();
+    QTest::keyClicks(d.Edit1, trinta);
+    QTest::keyClick(d.Edit1, Qt::Key_Return);
+    EXPECT_NE(d.result(), QDialog::Accepted);
+    EXPECT_TRUE(d.isVisible());
+    EXPECT_EQ(script.messages(), QStringList{QString::fromUtf8(aviso)});
+    EXPECT_EQ(d.Valor(), std::nullopt);
+  };
+  TFRM_entraqtd quantidade(nullptr);
+  confereGrande(quantidade, "Atenção - Quantidade inválida");
+  TFRM_entravalor valor(nullptr);
+  confereGrande(valor, "Atenção - Valor inválido");
+}
+
 // Money typed with a third decimal is refused with a message and the box stays open, by Enter and by the button
 // alike: nothing of it is taken, so no side can round it its own way. A quantity keeps its three decimals.
 TEST(ValueDialogs, APriceWithMoreThanTwoDecimalsIsRefusedAndAQuantityKeepsThree) {

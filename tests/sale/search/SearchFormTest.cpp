@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QTableView>
 #include <QTest>
+#include <functional>
 
 namespace morvela::sale::search {
 namespace {
@@ -59,6 +60,92 @@ TEST(SearchForm, InternalCodeMustBeANumberAndTheTypedTextIsNotLogged) {
     } else {
       EXPECT_TRUE(script.messages().isEmpty()) << script.messages().join("|").toStdString();
       EXPECT_TRUE(log.empty());
+    }
+    EXPECT_EQ(f.DBGrid1->model()->rowCount(), c.linhas);
+  }
+}
+
+// The scripted dialogs, with a look at the search grid whenever a box is shown (a box's event loop repaints it).
+class DialogosQueOlhamAGrade final : public ui::Dialogs {
+ public:
+  ui::ScriptedDialogs script;
+  std::function<void()> aoMostrar;
+  void message(const QString& t, const QString& ti, ui::MessageKind k) override {
+    if (aoMostrar) aoMostrar();
+    script.message(t, ti, k);
+  }
+  bool confirm(const QString& t, const QString& ti, bool d) override { return script.confirm(t, ti, d); }
+  std::optional<QString> input(const QString& ti, const QString& p, const QString& i, bool s) override {
+    return script.input(ti, p, i, s);
+  }
+  int choose(const QString& ti, const QString& p, const QStringList& o, int i) override {
+    return script.choose(ti, p, o, i);
+  }
+  std::optional<QString> chooseFolder(const QString& ti, const QString& st) override {
+    return script.chooseFolder(ti, st);
+  }
+  std::optional<QString> chooseFile(const QString& ti, const QString& st, const QString& f) override {
+    return script.chooseFile(ti, st, f);
+  }
+  int showModal(QDialog& form) override { return script.showModal(form); }
+};
+
+// A text longer than its filter's column is refused before any query, with the filter's size; one as long as the
+// column is searched (a description word of 60 characters makes a pattern longer than the column). While the
+// refusal's box is open the grid holds no row it no longer has.
+TEST(SearchForm, ATextLongerThanItsColumnIsRefusedBeforeTheQuery) {
+  auto banco = dbtest::TestDatabase::Terminal();
+  const std::string sessenta(60, 'A');
+  {
+    db::Query q(banco->Db());
+    q.SQL.Add("insert into PRODUTOS (CODIGO, CODBARRAS, CODIGOALTERNATIVO, DESCRICAO, TIPOPRODUTO, STATUS,");
+    q.SQL.Add("  PRECOVENDA, SALDO) values (7, :B, :A, :D, 'P', 'A', 10, 1)");
+    q.ParamByName("B").AsString(std::string(20, '7'));
+    q.ParamByName("A").AsString(std::string(25, 'X'));
+    q.ParamByName("D").AsString(sessenta);
+    q.ExecSQL();
+    banco->Db().CommitRetaining();
+  }
+  struct Caso {
+    int filtro;
+    std::string digitado;
+    const char* aviso;  // null: searched
+    int linhas;
+  };
+  const Caso casos[] = {
+      {0, sessenta, nullptr, 1},
+      {0, sessenta + "A", "A pesquisa deste filtro aceita até 60 caracteres.", 0},
+      {0, std::string(59, 'A') + "Ç", nullptr, 0},  // 60 characters, 61 bytes
+      {2, std::string(20, '7'), nullptr, 1},
+      {2, std::string(21, '7'), "A pesquisa deste filtro aceita até 20 caracteres.", 0},
+      {3, std::string(25, 'X'), nullptr, 1},
+      {3, std::string(26, 'X'), "A pesquisa deste filtro aceita até 25 caracteres.", 0},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.digitado);
+    TfrmLocalizarproduto::Opcoes o;
+    o.hoje = std::chrono::year{2026} / 3 / 10;
+    DialogosQueOlhamAGrade dialogos;
+    ui::ScriptedDialogs& script = dialogos.script;
+    ui::ScopedDialogs scope{dialogos};
+    TfrmLocalizarproduto f(banco->Db(), o);
+    f.FormShow();
+    ASSERT_EQ(f.DBGrid1->model()->rowCount(), 1);
+    int linhasNoAviso = -1;
+    dialogos.aoMostrar = [&] {
+      // What a repaint reads: every row the grid counts.
+      QAbstractItemModel& m = *f.DBGrid1->model();
+      linhasNoAviso = m.rowCount();
+      for (int r = 0; r < m.rowCount(); ++r) (void)m.data(m.index(r, 2));
+    };
+    f.RG_Filtro_Pesquisa->button(c.filtro)->setChecked(true);
+    f.Edt_Pesquisa->setText(QString::fromStdString(c.digitado));
+    QTest::keyClick(f.Edt_Pesquisa, Qt::Key_Return);
+    if (c.aviso) {
+      EXPECT_EQ(script.messages(), QStringList{QString::fromUtf8(c.aviso)});
+      EXPECT_EQ(linhasNoAviso, 0);
+    } else {
+      EXPECT_TRUE(script.messages().isEmpty()) << script.messages().join("|").toStdString();
     }
     EXPECT_EQ(f.DBGrid1->model()->rowCount(), c.linhas);
   }

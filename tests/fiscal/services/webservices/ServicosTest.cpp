@@ -69,6 +69,11 @@ TEST_F(Servicos, AutorizacaoSincronaGuardaONfeProcValido) {
   EXPECT_EQ(ArquivosTerminadosEm(raiz / "Docs", "42-env-lot.xml").size(), 1u);
   // The synchronous reply carries no receipt: named by the batch.
   EXPECT_EQ(ArquivosTerminadosEm(raiz / "Docs", "42-pro-lot.xml").size(), 1u);
+  // The note and the copies of the exchange hold the buyer's data: readable and writable by their owner only.
+  for (const auto& arquivo : {salvos.front(), ArquivosTerminadosEm(raiz / "Docs", "42-env-lot.xml").front()})
+    EXPECT_EQ(std::filesystem::status(arquivo).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write)
+        << arquivo;
 }
 
 TEST_F(Servicos, StatusDaAutorizacaoSincronaNoLogTrazAChaveDoProtocolo) {
