@@ -20,11 +20,16 @@ namespace morvela::dia {
 
 namespace {
 
-// Every printout is taken and dropped: the day is about money, not paper.
+// Every printout is taken, none printed: its title and plain text kept, for the closing reports' lines.
 class SemPapel : public print::report::SaidaRelatorios {
  public:
-  void Imprimir(const print::report::Relatorio&, const std::string&, int) override {}
-  void Visualizar(const print::report::Relatorio&, const std::string&) override {}
+  void Imprimir(const print::report::Relatorio& r, const std::string&, int) override {
+    relatorios.emplace_back(r.Titulo(), r.TextoPlano());
+  }
+  void Visualizar(const print::report::Relatorio& r, const std::string&) override {
+    relatorios.emplace_back(r.Titulo(), r.TextoPlano());
+  }
+  std::vector<std::pair<std::string, std::string>> relatorios;
 };
 
 testsupport::CasaDemo& Casa() {
@@ -98,7 +103,8 @@ ResultadoDoDia JogaODia(const Plano& plano) {
   provedor.Iniciar();
   setenv("MORVELA_HOME", casa.home.c_str(), 1);
   ui::resetTermination();
-  print::report::SetSaidaDoPrograma(std::make_shared<SemPapel>());
+  auto papel = std::make_shared<SemPapel>();
+  print::report::SetSaidaDoPrograma(papel);
 
   Loja loja = LojaDaCasa(casa, produtos);
   Conferente conferente(casa);
@@ -106,6 +112,7 @@ ResultadoDoDia JogaODia(const Plano& plano) {
   ui::ScopedDialogs scope{script};
   Roteador roteador(script);
   Jogador jogador(roteador, loja, &provedor);
+  jogador.Autoridade(&autoridade.duplo);
   int logins = 0;
   roteador.Sempre("TFRM_acesso", [&](QDialog& f) {
     if (logins++ == 0)
@@ -129,13 +136,14 @@ ResultadoDoDia JogaODia(const Plano& plano) {
       return t;
     }());
     jogador.Joga(pdv, plano, [&](VendaJogada& v) {
-      ++r.vendas;
+      if (!v.entreVendas) ++r.vendas;
       std::string t = "sale " + std::to_string(v.indice) + " (order " + std::to_string(v.pedido) + "):";
       for (const auto& a : v.acoes) t += " " + a.Texto() + ";";
       for (const auto& m : v.mensagens) t += "\n    said: " + m;
       for (const auto& d : v.desvios) t += "\n    off the plan: " + d;
       r.registro.push_back(t);
       conferente.ConfereVenda(v);
+      if (v.fechamento) conferente.ConfereFechamento(papel->relatorios, v.indice);
       for (const auto& n : v.valesUsados) {
         loja.valesPresente.erase(n);
         loja.valesTroca.erase(n);

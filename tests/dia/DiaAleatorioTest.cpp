@@ -85,7 +85,7 @@ void EncolheEMostra(const Plano& plano, const Violacao& violacao, const fs::path
       plano,
       [&](const Plano& p) {
         for (const auto& v : JogaODia(p).violacoes)
-          if (v.regra == violacao.regra) return true;
+          if (v.Assinatura() == violacao.Assinatura()) return true;
         return false;
       },
       maximo, &tentativas);
@@ -135,6 +135,7 @@ TEST(DiaAleatorio, VendasSemeadasSeguemAsRegrasDoDinheiro) {
     EXPECT_TRUE(r.violacoes.empty()) << nome << ", plan " << arquivo.string() << ":\n"
                                      << Violacoes(r) << "what the player saw:\n"
                                      << Registro(r);
+    if (Env("MORVELA_DIA_REGISTRO", "") == "1") std::cout << Registro(r);
     if (!r.violacoes.empty()) EncolheEMostra(plano, r.violacoes.front(), arquivo);
   }
   std::cout << "dia aleatório: " << somaVendas << " vendas, " << somaAcoes << " ações, " << somaKills << " kills, "

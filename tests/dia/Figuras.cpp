@@ -11,6 +11,7 @@ const char* NomeDoTipo(Tipo t) {
     case Tipo::ValeTroca: return "vale troca";
     case Tipo::Cashback: return "cashback";
     case Tipo::Prazo: return "a prazo";
+    case Tipo::Pix: return "pix";
   }
   return "?";
 }

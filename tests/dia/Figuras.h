@@ -24,7 +24,7 @@ struct LinhaEsperada {
 };
 
 // The payment kinds the driver tells apart, by the cash row (ESPECIE code) each must land on.
-enum class Tipo { Dinheiro, CartaoCredito, CartaoDebito, ValePresente, ValeTroca, Cashback, Prazo };
+enum class Tipo { Dinheiro, CartaoCredito, CartaoDebito, ValePresente, ValeTroca, Cashback, Prazo, Pix };
 const char* NomeDoTipo(Tipo t);
 
 struct PagamentoEsperado {

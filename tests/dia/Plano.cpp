@@ -86,10 +86,15 @@ Plano LePlano(const std::filesystem::path& arquivo) {
   return PlanoDoTexto(s.str());
 }
 
+bool EntreVendas(const std::string& verbo) {
+  static const std::set<std::string> kEntre = {"SEFAZ", "WITHDRAW", "REINFORCE", "RESEND", "REPRINT", "CLOSE"};
+  return kEntre.count(verbo) > 0;
+}
+
 std::vector<Plano> VendasDoPlano(const Plano& p) {
   std::vector<Plano> r;
   for (const auto& a : p) {
-    if (a.verbo == "SALE" || r.empty()) r.emplace_back();
+    if (a.verbo == "SALE" || EntreVendas(a.verbo) || r.empty()) r.emplace_back();
     r.back().push_back(a);
   }
   return r;
@@ -124,6 +129,9 @@ struct Dia {
   std::set<std::string> valesUsados;
   bool cashbackUsado = false;
   Plano plano;
+  long long gaveta = 0;  // the cash the plan's sales and entries left in the drawer
+  std::string sefaz = "UP";
+  bool offline = false;  // a note may be waiting to be sent
 
   bool Pode(const std::string& tipo) const { return !o.excluidas.count(tipo); }
   void Poe(std::string verbo, std::vector<std::string> args = {}) {
@@ -200,9 +208,13 @@ struct Dia {
     }
     for (int parte = 0; parte < 2 && Pode("CARD") && v.Saldo() >= 200 && s.Chance(25); ++parte) {
       const bool credito = s.Chance(60);
-      const bool nega = Pode("CARD_DECLINED") && s.Chance(30);
-      Poe("CARD", {credito ? "CREDIT" : "DEBIT", nega ? "DECLINED" : "APPROVED", "HALF"});
-      if (!nega) v.Paga(credito ? Tipo::CartaoCredito : Tipo::CartaoDebito, v.Saldo() / 2);
+      const int sorte = s.Ate(100);
+      const bool nega = Pode("CARD_DECLINED") && sorte < 30;
+      const bool esgota = !nega && Pode("CARD_TIMEOUT") && sorte < 40;  // the cashier gives up waiting
+      const bool lenta = !nega && !esgota && Pode("CARD_SLOW") && sorte < 50;
+      Poe("CARD", {credito ? "CREDIT" : "DEBIT", nega ? "DECLINED" : esgota ? "TIMEOUT" : lenta ? "SLOW" : "APPROVED",
+                   "HALF"});
+      if (!nega && !esgota) v.Paga(credito ? Tipo::CartaoCredito : Tipo::CartaoDebito, v.Saldo() / 2);
       // A declined card gives the screen's keys back: the cashier may give a discount then.
       if (nega && v.DescontoDoPedido() == 0 && v.Total() > 50 && Pode("ODISC") && Pode("CARD_DECLINED+ODISC") &&
           s.Chance(40)) {
@@ -211,7 +223,13 @@ struct Dia {
         v.DescontoNoPedido(d);
       }
     }
-    // The last payment: cash (exact, with change, or a round note), the card for the rest, or on account.
+    if (Pode("PIX") && v.Saldo() >= 200 && s.Chance(15)) {
+      const long long c = s.Chance(50) ? v.Saldo() / 2 : s.Entre(100, static_cast<int>(v.Saldo() - 1));
+      Poe("PIX", {Reais(c)});
+      v.Paga(Tipo::Pix, c);
+    }
+    // The last payment: cash (exact, with change, or a round note), the card for the rest, the PIX for the rest, or
+    // on account.
     const bool comCartao = v.PorTipo().count(Tipo::CartaoCredito) || v.PorTipo().count(Tipo::CartaoDebito);
     const bool semTroco = !Pode("CHANGE") || (comCartao && !Pode("CARD+CHANGE")) ||
                           (v.PorTipo().count(Tipo::Cashback) && !Pode("CASHBACK+CHANGE"));
@@ -221,6 +239,9 @@ struct Dia {
         const bool credito = s.Chance(60);
         Poe("CARD", {credito ? "CREDIT" : "DEBIT", "APPROVED", "REST"});
         v.Paga(credito ? Tipo::CartaoCredito : Tipo::CartaoDebito, saldo);
+      } else if (fim == 9 && Pode("PIX")) {
+        Poe("PIX", {"REST"});
+        v.Paga(Tipo::Pix, saldo);
       } else if (fim == 2 && maria && Pode("ONACCOUNT")) {
         Poe("ONACCOUNT");
         v.Paga(Tipo::Prazo, saldo);
@@ -237,7 +258,38 @@ struct Dia {
         v.Paga(Tipo::Dinheiro, nota);
       }
     }
-    Poe("FINISH");
+    // [F4] on the payment screen by key or by its touch button.
+    Poe("FINISH", {Pode("FINISH_BUTTON") && s.Chance(30) ? "BUTTON" : "KEY"});
+    const auto pt = v.PorTipo();
+    if (pt.count(Tipo::Dinheiro)) gaveta += pt.at(Tipo::Dinheiro);
+    if (sefaz != "UP") offline = true;
+  }
+
+  // Between sales: the tax authority's state, a withdrawal, a reinforcement, the offline notes sent, a reprint.
+  void Entre() {
+    if (Pode("SEFAZ") && s.Chance(8)) {
+      static const char* kEstados[] = {"DOWN", "SLOW", "ERROR", "UP", "UP"};
+      const std::string e = kEstados[s.Ate(5)];
+      if (e != sefaz) {
+        Poe("SEFAZ", {e});
+        sefaz = e;
+      }
+    }
+    if (Pode("RESEND") && offline && sefaz == "UP" && s.Chance(40)) {
+      Poe("RESEND");
+      offline = false;
+    }
+    if (Pode("WITHDRAW") && gaveta > 1000 && s.Chance(6)) {
+      const long long c = 100 * s.Entre(1, static_cast<int>(gaveta / 200));
+      Poe("WITHDRAW", {Reais(c)});
+      gaveta -= c;
+    }
+    if (Pode("REINFORCE") && s.Chance(5)) {
+      const long long c = 100 * s.Entre(1, 50);
+      Poe("REINFORCE", {Reais(c)});
+      gaveta += c;
+    }
+    if (Pode("REPRINT") && s.Chance(4)) Poe("REPRINT");
   }
 };
 
@@ -247,7 +299,12 @@ Plano GeraPlano(const OpcoesPlano& o) {
   if (o.produtos.empty()) throw std::invalid_argument("a plan needs products");
   Dia d{o, Sorteio(o.semente), {}, {}, false, {}};
   for (const auto& p : o.produtos) d.produtos[p.codigo] = p;
-  for (int i = 0; i < o.vendas; ++i) d.Venda();
+  for (int i = 0; i < o.vendas; ++i) {
+    d.Venda();
+    if (i + 1 < o.vendas) d.Entre();
+  }
+  if (d.sefaz != "UP") d.Poe("SEFAZ", {"UP"});
+  if (d.Pode("CLOSE")) d.Poe("CLOSE");
   return d.plano;
 }
 

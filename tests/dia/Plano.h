@@ -50,7 +50,13 @@ Plano PlanoDoTexto(const std::string& texto);
 void GravaPlano(const Plano& p, const std::filesystem::path& arquivo);
 Plano LePlano(const std::filesystem::path& arquivo);
 
-// The sales of a plan: each sale's actions (the first is SALE), in order.
+// The actions done between sales, each a block of its own: the tax authority's state ("SEFAZ DOWN", "SEFAZ SLOW",
+// "SEFAZ ERROR", "SEFAZ UP"), a withdrawal and a reinforcement ("WITHDRAW 12,00", "REINFORCE 5,00"), the offline
+// notes sent again ("RESEND"), a reprint of the last note ("REPRINT") and the day's end ("CLOSE": both closing
+// reports and the operator closing).
+bool EntreVendas(const std::string& verbo);
+
+// The blocks of a plan: each sale's actions (the first is SALE) and each action between sales, in order.
 std::vector<Plano> VendasDoPlano(const Plano& p);
 Plano JuntaVendas(const std::vector<Plano>& vendas);
 
