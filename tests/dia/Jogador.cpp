@@ -1,7 +1,10 @@
 #include "tests/dia/Jogador.h"
 
+#include "cash/TfrmLanc_Caixa.h"
+#include "cash/TfrmMenuFiscal.h"
 #include "customers/identificacao/TFRM_entracpfcnpj.h"
 #include "customers/prazo/TFrm_Venda_Prazo.h"
+#include "nfce/reprint/form/TFrmReimpressaoCupom.h"
 #include "payment/screen/DialogosPagamento.h"
 #include "payment/screen/DialogosTEF.h"
 #include "payment/screen/TFRM_Entra_Vale_Troca.h"
@@ -10,9 +13,6 @@
 #include "sale/DialogosValor.h"
 #include "sale/TfrmPDV.h"
 #include "sale/comandos/TFrm_Entra_Desconto.h"
-#include "cash/TfrmLanc_Caixa.h"
-#include "cash/TfrmMenuFiscal.h"
-#include "nfce/reprint/form/TFrmReimpressaoCupom.h"
 #include "sefaz-double/SefazDouble.h"
 #include "tef-double/TefDouble.h"
 #include "tests/support/Teclado.h"
@@ -278,9 +278,11 @@ void Jogador::AcaoNoPagamento(payment::TFrmFormaPagamento_API& tela, const Acao&
   auto tecla = [&](int k) { QTest::keyClick(tela.DBG_Forma, static_cast<Qt::Key>(k)); };
   // An action whose key the screen holds disabled cannot be done: the cashier goes on without it, and so do the
   // driver's figures.
-  static const std::map<std::string, payment::Botao> kTeclas = {
-      {"CARD", payment::Botao::F2},     {"ODISC", payment::Botao::F6},     {"GIFT", payment::Botao::F11},
-      {"XVOUCHER", payment::Botao::F7}, {"CASHBACK", payment::Botao::F12}};
+  static const std::map<std::string, payment::Botao> kTeclas = {{"CARD", payment::Botao::F2},
+                                                                {"ODISC", payment::Botao::F6},
+                                                                {"GIFT", payment::Botao::F11},
+                                                                {"XVOUCHER", payment::Botao::F7},
+                                                                {"CASHBACK", payment::Botao::F12}};
   if (const auto k = kTeclas.find(a.verbo); k != kTeclas.end() && !tela.BotaoDe(k->second)->isEnabled()) {
     v.mensagens.push_back("skipped, its key disabled: " + a.Texto());
     return;

@@ -212,7 +212,11 @@ struct Dia {
       const bool nega = Pode("CARD_DECLINED") && sorte < 30;
       const bool esgota = !nega && Pode("CARD_TIMEOUT") && sorte < 40;  // the cashier gives up waiting
       const bool lenta = !nega && !esgota && Pode("CARD_SLOW") && sorte < 50;
-      Poe("CARD", {credito ? "CREDIT" : "DEBIT", nega ? "DECLINED" : esgota ? "TIMEOUT" : lenta ? "SLOW" : "APPROVED",
+      Poe("CARD", {credito ? "CREDIT" : "DEBIT",
+                   nega     ? "DECLINED"
+                   : esgota ? "TIMEOUT"
+                   : lenta  ? "SLOW"
+                            : "APPROVED",
                    "HALF"});
       if (!nega && !esgota) v.Paga(credito ? Tipo::CartaoCredito : Tipo::CartaoDebito, v.Saldo() / 2);
       // A declined card gives the screen's keys back: the cashier may give a discount then.
