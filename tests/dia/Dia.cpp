@@ -143,7 +143,11 @@ ResultadoDoDia JogaODia(const Plano& plano) {
       for (const auto& d : v.desvios) t += "\n    off the plan: " + d;
       r.registro.push_back(t);
       conferente.ConfereVenda(v);
-      if (v.fechamento) conferente.ConfereFechamento(papel->relatorios, v.indice);
+      if (v.fechamento) {
+        conferente.ConfereFechamento(papel->relatorios, v.indice);
+        for (const auto& [titulo, texto] : papel->relatorios)
+          if (titulo.rfind("Relatório de Caixa", 0) == 0) r.registro.push_back(titulo + ":\n" + texto);
+      }
       for (const auto& n : v.valesUsados) {
         loja.valesPresente.erase(n);
         loja.valesTroca.erase(n);
@@ -178,6 +182,18 @@ ResultadoDoDia JogaODia(const Plano& plano) {
         {0, "the cards the provider holds charged are the card rows of the sales", Reais(cobrado), Reais(nasLinhas)});
   r.acoes = jogador.Acoes();
   return r;
+}
+
+std::string TextoDasViolacoes(const ResultadoDoDia& r) {
+  std::string t;
+  for (const auto& v : r.violacoes) t += "  " + v.Texto() + "\n";
+  return t;
+}
+
+std::string TextoDoRegistro(const ResultadoDoDia& r) {
+  std::string t;
+  for (const auto& l : r.registro) t += "  " + l + "\n";
+  return t;
 }
 
 }  // namespace morvela::dia

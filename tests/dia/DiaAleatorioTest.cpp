@@ -64,17 +64,8 @@ fs::path PastaDosPlanos() {
   return pasta;
 }
 
-std::string Violacoes(const ResultadoDoDia& r) {
-  std::string t;
-  for (const auto& v : r.violacoes) t += "  " + v.Texto() + "\n";
-  return t;
-}
-
-std::string Registro(const ResultadoDoDia& r) {
-  std::string t;
-  for (const auto& l : r.registro) t += "  " + l + "\n";
-  return t;
-}
+std::string Violacoes(const ResultadoDoDia& r) { return TextoDasViolacoes(r); }
+std::string Registro(const ResultadoDoDia& r) { return TextoDoRegistro(r); }
 
 // The plan shrunk to the shortest that still breaks the rule of `violacao`, written beside the first plan.
 void EncolheEMostra(const Plano& plano, const Violacao& violacao, const fs::path& arquivo) {
@@ -96,9 +87,9 @@ void EncolheEMostra(const Plano& plano, const Violacao& violacao, const fs::path
             << PlanoEmTexto(curto);
 }
 
-// The action kinds the short day of `make test` leaves out while a known fault of theirs is not mended (the long
-// run and MORVELA_DIA_EXCLUIR="" play them).
-constexpr const char* kExcluidasDoDiaCurto = "CARD+CHANGE,CASHBACK+CHANGE,DISC_ITEM+XVOUCHER,CARD_DECLINED+ODISC";
+// The action kinds the day leaves out while a known fault of theirs is not mended (MORVELA_DIA_EXCLUIR="" plays
+// them; tests/dia/planos/conhecidas/ holds a plan of each).
+constexpr const char* kExcluidasDoDiaCurto = "CARD_STOP_AT_ONCE";
 
 }  // namespace
 

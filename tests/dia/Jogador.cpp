@@ -308,24 +308,29 @@ void Jogador::AcaoNoPagamento(payment::TFrmFormaPagamento_API& tela, const Acao&
   } else if (a.verbo == "CARD") {
     const std::string desfecho = a.Arg(1);
     const bool credito = a.Arg(0) == "CREDIT", aprova = desfecho == "APPROVED" || desfecho == "SLOW";
+    // SLOW: approved after a wait; TIMEOUT: the provider would answer only after 8 s and the cashier gives up with
+    // [Esc] while the screen waits for the card.
     const long long c = Valor(a.Arg(2), v);
     if (!tef_) {
       v.desvios.push_back("a card without the card provider");
       return;
     }
-    // SLOW: approved after a wait; TIMEOUT: the provider would answer only after 8 s and the cashier gives up
-    // with [Esc] while the screen waits for the card.
+    // STOP_AT_ONCE: [Esc] as soon as the screen waits for the provider.
+    const bool desiste = desfecho == "TIMEOUT" || desfecho == "STOP_AT_ONCE";
     if (desfecho == "SLOW")
       tef_->Enfileira({.caso = tefdouble::Caso::Lenta, .atrasoMs = 1200});
-    else if (desfecho == "TIMEOUT")
+    else if (desiste)
       tef_->Enfileira({.caso = tefdouble::Caso::Lenta, .atrasoMs = 8000});
     else
       tef_->Enfileira({.caso = aprova ? tefdouble::Caso::Aprova : tefdouble::Caso::Nega});
     QTimer vigia;
     bool desistiu = false;
-    if (desfecho == "TIMEOUT") {
-      QObject::connect(&vigia, &QTimer::timeout, &tela, [&] {
-        if (desistiu || !tela.TEF().EmEspera()) return;
+    int esperas = 0;
+    if (desiste) {
+      // TIMEOUT: the cashier gives up once the provider has shown its message a while (about half a second).
+      const int paciencia = desfecho == "TIMEOUT" ? 25 : 0;
+      QObject::connect(&vigia, &QTimer::timeout, &tela, [&, paciencia] {
+        if (desistiu || !tela.TEF().EmEspera() || esperas++ < paciencia) return;
         desistiu = true;
         vigia.stop();
         QTest::keyClick(&tela, Qt::Key_Escape);
@@ -340,7 +345,7 @@ void Jogador::AcaoNoPagamento(payment::TFrmFormaPagamento_API& tela, const Acao&
     });
     tecla(Qt::Key_F2);
     vigia.stop();
-    if (desfecho == "TIMEOUT" && !desistiu) v.desvios.push_back(a.Texto() + ": the screen never waited for the card");
+    if (desiste && !desistiu) v.desvios.push_back(a.Texto() + ": the screen never waited for the card");
     if (aprova) v.esperada.Paga(credito ? Tipo::CartaoCredito : Tipo::CartaoDebito, c);
   } else if (a.verbo == "GIFT" || a.verbo == "XVOUCHER") {
     const bool presente = a.verbo == "GIFT";

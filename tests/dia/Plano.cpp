@@ -212,13 +212,15 @@ struct Dia {
       const bool nega = Pode("CARD_DECLINED") && sorte < 30;
       const bool esgota = !nega && Pode("CARD_TIMEOUT") && sorte < 40;  // the cashier gives up waiting
       const bool lenta = !nega && !esgota && Pode("CARD_SLOW") && sorte < 50;
+      const bool paraLogo = !nega && !esgota && !lenta && Pode("CARD_STOP_AT_ONCE") && sorte < 54;
       Poe("CARD", {credito ? "CREDIT" : "DEBIT",
-                   nega     ? "DECLINED"
-                   : esgota ? "TIMEOUT"
-                   : lenta  ? "SLOW"
-                            : "APPROVED",
+                   nega       ? "DECLINED"
+                   : esgota   ? "TIMEOUT"
+                   : lenta    ? "SLOW"
+                   : paraLogo ? "STOP_AT_ONCE"
+                              : "APPROVED",
                    "HALF"});
-      if (!nega && !esgota) v.Paga(credito ? Tipo::CartaoCredito : Tipo::CartaoDebito, v.Saldo() / 2);
+      if (!nega && !esgota && !paraLogo) v.Paga(credito ? Tipo::CartaoCredito : Tipo::CartaoDebito, v.Saldo() / 2);
       // A declined card gives the screen's keys back: the cashier may give a discount then.
       if (nega && v.DescontoDoPedido() == 0 && v.Total() > 50 && Pode("ODISC") && Pode("CARD_DECLINED+ODISC") &&
           s.Chance(40)) {
@@ -243,7 +245,7 @@ struct Dia {
         const bool credito = s.Chance(60);
         Poe("CARD", {credito ? "CREDIT" : "DEBIT", "APPROVED", "REST"});
         v.Paga(credito ? Tipo::CartaoCredito : Tipo::CartaoDebito, saldo);
-      } else if (fim == 9 && Pode("PIX")) {
+      } else if (fim == 9 && Pode("PIX") && !v.PorTipo().count(Tipo::Pix)) {  // a row's typed amount replaces it
         Poe("PIX", {"REST"});
         v.Paga(Tipo::Pix, saldo);
       } else if (fim == 2 && maria && Pode("ONACCOUNT")) {
