@@ -1,12 +1,20 @@
-// A random shop day on the whole program: from each seed a plan of sales a cashier could ring (products by code and
-// by weight, line and order discounts, cancelled lines and sales, the customer's CPF, every kind of payment through
-// the payment screen's keys and dialogs, the card provider's double approving or declining), played offscreen on a
-// fresh demo home with the tax authority's double, and every sale checked by the driver's own figures. A broken rule
-// is shrunk to the shortest plan that still breaks it, written beside the test's output and printed.
+// A random shop day on the whole program: from each seed a plan a cashier could play (products by code, quantity
+// and weight; line and order discounts; cancelled lines and sales; the customer's CPF; the payment screen opened by
+// key and by button, left with [F1] and opened again; cash with change, cards through the card provider's double
+// approved, declined, slow or given up with [Esc], PIX, gift and exchange vouchers, cashback, on account; [F4] by
+// key and by the screen's button; between sales the tax authority down, slow or failing, withdrawals,
+// reinforcements, the offline notes sent again, a reprint; at the end both closing reports and the operator
+// closing), played offscreen on a fresh demo home with the tax authority's double, every sale and the day checked
+// by the driver's own figures (Conferente.h). A broken rule is shrunk to the shortest plan that still breaks it,
+// written beside the test's output and printed.
 //
+// `make test` plays a short day (seeds 1-3 of 8 sales; CI=true seeds 1-5). A long day with any seed and size, one
+// line per seed with its sales, actions, kills and violations:
+//   scripts/dia-aleatorio.sh 1-10 200
 // MORVELA_DIA_SEMENTES="1,2,3" (or "1-20") and MORVELA_DIA_VENDAS=N size the day;
-// MORVELA_DIA_EXCLUIR="CARD_DECLINED,..." leaves action kinds out; MORVELA_DIA_PLANO=file replays a written plan;
-// MORVELA_DIA_ENCOLHER=N bounds the tries of the shrinker (0: no shrinking).
+// MORVELA_DIA_EXCLUIR="CARD_DECLINED,..." leaves action kinds out (set and empty: every kind, known faults
+// included); MORVELA_DIA_PLANO=file replays a written plan; MORVELA_DIA_ENCOLHER=N bounds the tries of the shrinker
+// (0: no shrinking); MORVELA_DIA_REGISTRO=1 prints what the player saw, sale by sale.
 #include "tests/platform/ui/QtTestApplication.h"
 
 #include "tests/dia/Dia.h"
@@ -15,6 +23,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -111,6 +120,7 @@ TEST(DiaAleatorio, VendasSemeadasSeguemAsRegrasDoDinheiro) {
       dias.emplace_back("semente " + std::to_string(s), GeraPlano(o));
     }
   }
+  const auto inicio = std::chrono::steady_clock::now();
   int somaVendas = 0, somaAcoes = 0, somaKills = 0, somaViolacoes = 0;
   for (std::size_t i = 0; i < dias.size(); ++i) {
     const auto& [nome, plano] = dias[i];
@@ -130,5 +140,7 @@ TEST(DiaAleatorio, VendasSemeadasSeguemAsRegrasDoDinheiro) {
     if (!r.violacoes.empty()) EncolheEMostra(plano, r.violacoes.front(), arquivo);
   }
   std::cout << "dia aleatório: " << somaVendas << " vendas, " << somaAcoes << " ações, " << somaKills << " kills, "
-            << somaViolacoes << " violações\n";
+            << somaViolacoes << " violações em "
+            << std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - inicio).count()
+            << " s\n";
 }
