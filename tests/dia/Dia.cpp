@@ -1,6 +1,7 @@
 #include "tests/dia/Dia.h"
 
 #include "backoffice/TFRM_Carga_tabelas.h"
+#include "platform/ini/IniFile.h"
 #include "platform/print/report/SaidaRelatorios.h"
 #include "platform/ui/ScriptedDialogs.h"
 #include "platform/ui/Termination.h"
@@ -62,19 +63,21 @@ void Login(QDialog& f, const char* usuario, const char* senha) {
 // The products of the home's database as they are now.
 std::vector<Produto> ProdutosDaCasa(const testsupport::CasaDemo& casa) {
   // Products sold as they are: active, not weighed, no promotion and no wholesale price; and three weighed ones.
-  std::istringstream linhas(casa.Consulta(
-      "select CODIGO, PRECOVENDA, BALANCA from PRODUTOS p where STATUS = 'S' and coalesce(KIT, 'N') = 'N' "
-      "and coalesce(USA_PRECOATACADO, 'N') <> 'S' and PRECOVENDA > 0 "
-      "and not exists (select 1 from ITENS_PROMOCAO i where i.CODPRODUTO = p.CODIGO) "
-      "and (CODIGO <= 24 or CODIGO between 1001 and 1003) order by CODIGO"));
+  std::istringstream linhas(
+      casa.Consulta("select CODIGO, PRECOVENDA, BALANCA, coalesce(CODGRUPO, 0) from PRODUTOS p where STATUS = 'S' and "
+                    "coalesce(KIT, 'N') = 'N' "
+                    "and coalesce(USA_PRECOATACADO, 'N') <> 'S' and PRECOVENDA > 0 "
+                    "and not exists (select 1 from ITENS_PROMOCAO i where i.CODPRODUTO = p.CODIGO) "
+                    "and (CODIGO <= 24 or CODIGO between 1001 and 1003) order by CODIGO"));
   std::vector<Produto> r;
   for (std::string l; std::getline(linhas, l);) {
     std::istringstream c(l);
-    std::string codigo, preco, balanca;
+    std::string codigo, preco, balanca, grupo;
     std::getline(c, codigo, '|');
     std::getline(c, preco, '|');
     std::getline(c, balanca, '|');
-    r.push_back({std::stoi(codigo), CentavosDoBanco(preco), balanca == "S"});
+    std::getline(c, grupo, '|');
+    r.push_back({std::stoi(codigo), CentavosDoBanco(preco), balanca == "S", std::atoi(grupo.c_str())});
   }
   return r;
 }
@@ -99,6 +102,12 @@ ResultadoDoDia JogaODia(const Plano& plano) {
   casa.ApontaParaPorta(autoridade.Porta());
   const auto troca = casa.home / "troca-tef";
   casa.LigaTEFDaBiblioteca(troca);
+  {
+    // The touch panel on the sale form, for the products a plan rings by touch.
+    ini::TIniFile config(casa.home / "Config.ini");
+    config.WriteInteger("PainelTouch", "Usa", 1);
+    config.UpdateFile();
+  }
   tefdouble::TefDouble provedor(troca);
   provedor.Iniciar();
   setenv("MORVELA_HOME", casa.home.c_str(), 1);

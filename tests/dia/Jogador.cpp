@@ -13,6 +13,7 @@
 #include "sale/DialogosValor.h"
 #include "sale/TfrmPDV.h"
 #include "sale/comandos/TFrm_Entra_Desconto.h"
+#include "sale/touch/PainelTouch.h"
 #include "sefaz-double/SefazDouble.h"
 #include "tef-double/TefDouble.h"
 #include "tests/support/Teclado.h"
@@ -132,8 +133,21 @@ void Jogador::AcaoNaVenda(sale::TfrmPDV& pdv, const Acao& a, VendaJogada& v) {
       tecla(Qt::Key_F8);
     }
     const int antes = pdv.QuantidadeItens();
-    QTest::keyClicks(pdv.EdtCodigo, QString::fromStdString(a.Arg(0)));
-    QTest::keyClick(pdv.EdtCodigo, Qt::Key_Return);
+    if (a.Arg(3) == "TOUCH") {
+      // The product's group on the touch panel, then the product's button.
+      auto& painel = pdv.PainelTouchDaTela();
+      const auto p = loja_.produtos.find(std::stoi(a.Arg(0)));
+      QPushButton* grupo = p == loja_.produtos.end() ? nullptr : painel.BotaoGrupo(p->second.grupo);
+      if (grupo) grupo->click();
+      QPushButton* botao = grupo ? painel.BotaoProduto(p->second.codigo) : nullptr;
+      if (botao)
+        botao->click();
+      else
+        v.desvios.push_back(a.Texto() + ": no button on the touch panel");
+    } else {
+      QTest::keyClicks(pdv.EdtCodigo, QString::fromStdString(a.Arg(0)));
+      QTest::keyClick(pdv.EdtCodigo, Qt::Key_Return);
+    }
     v.esperada.Item(std::stoi(a.Arg(0)), MilesimosDe(q));
     if (pdv.QuantidadeItens() != antes + 1) v.desvios.push_back(a.Texto() + ": no line rung");
   } else if (a.verbo == "DISC_ITEM") {

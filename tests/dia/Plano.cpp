@@ -161,7 +161,10 @@ struct Dia {
       }
       std::string q = std::to_string(mil / 1000);
       if (p.pesado) q += "," + std::string(3 - std::to_string(mil % 1000).size(), '0') + std::to_string(mil % 1000);
-      Poe("ITEM", {std::to_string(p.codigo), "QTY", q});
+      if (!p.pesado && p.grupo > 0 && Pode("TOUCH") && s.Chance(20))
+        Poe("ITEM", {std::to_string(p.codigo), "QTY", q, "TOUCH"});
+      else
+        Poe("ITEM", {std::to_string(p.codigo), "QTY", q});
       v.Item(p.codigo, mil);
     }
     if (Pode("CANCEL_ITEM") && v.Linhas().size() >= 2 && s.Chance(12)) {

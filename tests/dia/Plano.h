@@ -1,8 +1,8 @@
 #pragma once
 // The plan of a random shop day: the cashier's actions, one per line, as a person reads them ("SALE",
-// "ITEM 7 QTY 2", "DISC_ITEM P 16", "PAY KEY", "CASH REST+5,00", "FINISH"). A plan is made from a seed with a fixed
-// generator, so a seed plays the same day on every machine, and written to and read back from a text file, so a
-// failing day replays.
+// "ITEM 7 QTY 2", "ITEM 7 QTY 1 TOUCH" (rung on the touch panel), "DISC_ITEM P 16", "PAY KEY", "CASH REST+5,00",
+// "FINISH"). A plan is made from a seed with a fixed generator, so a seed plays the same day on every machine, and
+// written to and read back from a text file, so a failing day replays.
 //
 // Include as: #include "tests/dia/Plano.h"
 
@@ -31,6 +31,7 @@ struct Produto {
   int codigo = 0;
   long long precoCentavos = 0;
   bool pesado = false;
+  int grupo = 0;  // its group on the touch panel
 };
 
 struct OpcoesPlano {
