@@ -3,6 +3,7 @@
 #include "tests/nfce/ConferenciaNota.h"
 #include "tests/support/caminhos/Caminhos.h"
 
+#include <algorithm>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -100,9 +101,35 @@ void Conferente::ConfereEntreVendas(const VendaJogada& v) {
         Viola(n, std::string("the day's ") + desc + " rows in CAIXA", Figura(esperado), Figura(achado));
     }
   }
+  if (v.pedidoCancelado) {
+    // The note cancelled at the authority and the order marked so; its goods back in stock; its money out of the
+    // day's sales (handed back).
+    const std::string p = std::to_string(v.pedidoCancelado);
+    const VendaJogada* venda = nullptr;
+    for (auto& c : concluidas_)
+      if (c.pedido == v.pedidoCancelado) venda = &c;
+    if (!venda) {
+      Viola(n, "the note cancelled is of a finished sale", "order " + p + " finished", "not finished");
+      return;
+    }
+    const std::string status = casa_.Consulta("select coalesce(STATUS, '') from PEDIDOS where NUMERO = " + p);
+    if (status != "CANCELADA") Viola(n, "the cancelled note's order", "CANCELADA", status);
+    const std::string chave = casa_.Consulta("select coalesce(CHAVEACESSO, '') from PEDIDOS where NUMERO = " + p);
+    if (EventosDaChave) {
+      const auto eventos = EventosDaChave(chave);
+      if (std::find(eventos.begin(), eventos.end(), "110111|1") == eventos.end())
+        Viola(n, "the cancellation registered at the tax authority", "110111|1",
+              std::to_string(eventos.size()) + " events");
+    }
+    if (status == "CANCELADA") {
+      pedidosCancelados_.insert(v.pedidoCancelado);
+      cancelado_ += venda->esperada.Total();
+    }
+  }
   if (v.reenvio) {
     // Sent again with the authority up: every finished sale's note authorised, each still the sale's.
     for (const auto& c : concluidas_) {
+      if (pedidosCancelados_.count(c.pedido)) continue;
       const std::string status =
           casa_.Consulta("select coalesce(STATUS, '') from PEDIDOS where NUMERO = " + std::to_string(c.pedido));
       if (status != "ENVIADA")
@@ -323,14 +350,15 @@ void Conferente::ConfereFechamento(const std::vector<std::pair<std::string, std:
               achado ? Figura(*achado) : std::string("no such line"));
     };
     for (const auto& [rotulo, figura] : esperado) confere(rotulo, figura);
+    confere("Cancelamentos R$:", cancelado_);
     confere(std::string(titulo) == "Relatório de Caixa" ? "Total Movimento R$:" : "Total Vendas Espécie:", movimento);
     std::istringstream linhas(*texto);
     for (std::string l; std::getline(linhas, l);) {
       if (l.rfind("Qtd Vendas:", 0) != 0) continue;
       const std::string qtd = l.substr(l.find(':') + 1);
-      if (std::atoi(qtd.c_str()) != static_cast<int>(pedidosConcluidos_.size()))
-        Viola(n, std::string("\"") + titulo + "\" line \"Qtd Vendas:\"", std::to_string(pedidosConcluidos_.size()),
-              qtd);
+      const int vendas = static_cast<int>(pedidosConcluidos_.size() - pedidosCancelados_.size());
+      if (std::atoi(qtd.c_str()) != vendas)
+        Viola(n, std::string("\"") + titulo + "\" line \"Qtd Vendas:\"", std::to_string(vendas), qtd);
     }
     // Every kind the day took on its own line; no other kind with money.
     for (const auto& [nome, figura] : porEspecie) confere(nome, figura);

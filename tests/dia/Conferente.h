@@ -9,7 +9,9 @@
 #include "tests/dia/Jogador.h"
 #include "tests/support/CasaDemo.h"
 
+#include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -27,6 +29,8 @@ struct Violacao {
 class Conferente {
  public:
   explicit Conferente(const testsupport::CasaDemo& casa);
+  // The events the tax authority registered for a note's key ("110111|1" for its cancellation).
+  std::function<std::vector<std::string>(const std::string& chave)> EventosDaChave;
 
   // The sale just played; its violations are added to Violacoes().
   void ConfereVenda(const VendaJogada& v);
@@ -53,6 +57,8 @@ class Conferente {
   std::vector<VendaJogada> concluidas_;
   std::map<Tipo, long long> porTipoDoDia_;
   long long sangria_ = 0, suprimento_ = 0;
+  long long cancelado_ = 0;  // the totals of the sales whose notes were cancelled
+  std::set<int> pedidosCancelados_;
   std::map<int, std::string> especies_;  // ESPECIE.CODIGO -> its name, as the reports print it
 };
 

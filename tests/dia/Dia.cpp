@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QTest>
+#include <algorithm>
 #include <cstdlib>
 #include <sstream>
 
@@ -102,8 +103,8 @@ ResultadoDoDia JogaODia(const Plano& plano) {
   casa.ApontaParaPorta(autoridade.Porta());
   const auto troca = casa.home / "troca-tef";
   casa.LigaTEFDaBiblioteca(troca);
-  {
-    // The touch panel on the sale form, for the products a plan rings by touch.
+  if (std::any_of(plano.begin(), plano.end(), [](const Acao& a) { return a.verbo == "ITEM" && a.Arg(3) == "TOUCH"; })) {
+    // The touch panel on the sale form, for a plan that rings products by touch.
     ini::TIniFile config(casa.home / "Config.ini");
     config.WriteInteger("PainelTouch", "Usa", 1);
     config.UpdateFile();
@@ -117,6 +118,9 @@ ResultadoDoDia JogaODia(const Plano& plano) {
 
   Loja loja = LojaDaCasa(casa, produtos);
   Conferente conferente(casa);
+  conferente.EventosDaChave = [&](const std::string& chave) {
+    return autoridade.servicos.Eventos().Registrados(chave);
+  };
   ui::ScriptedDialogs script;
   ui::ScopedDialogs scope{script};
   Roteador roteador(script);

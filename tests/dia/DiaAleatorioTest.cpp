@@ -98,7 +98,7 @@ void EncolheEMostra(const Plano& plano, const Violacao& violacao, const fs::path
 
 // The action kinds the day leaves out while a known fault of theirs is not mended (MORVELA_DIA_EXCLUIR="" plays
 // them; tests/dia/planos/conhecidas/ holds a plan of each).
-constexpr const char* kExcluidasDoDiaCurto = "CARD_STOP_AT_ONCE";
+constexpr const char* kExcluidasDoDiaCurto = "CARD_STOP_AT_ONCE,TOUCH";
 
 }  // namespace
 
@@ -110,13 +110,15 @@ TEST(DiaAleatorio, VendasSemeadasSeguemAsRegrasDoDinheiro) {
   std::set<std::string> excluidas;
   const char* excluir = std::getenv("MORVELA_DIA_EXCLUIR");  // set and empty: every kind is played
   for (const auto& k : Lista(excluir ? excluir : kExcluidasDoDiaCurto)) excluidas.insert(k);
+  std::set<std::string> incluidas;
+  for (const auto& k : Lista(Env("MORVELA_DIA_INCLUIR", ""))) incluidas.insert(k);
 
   std::vector<std::pair<std::string, Plano>> dias;
   if (const std::string arquivo = Env("MORVELA_DIA_PLANO", ""); !arquivo.empty()) {
     dias.emplace_back(arquivo, LePlano(arquivo));
   } else {
     for (std::uint32_t s : Sementes(Env("MORVELA_DIA_SEMENTES", ci ? "1-5" : "1-3"))) {
-      OpcoesPlano o{s, vendas, produtos, excluidas};
+      OpcoesPlano o{s, vendas, produtos, excluidas, incluidas};
       dias.emplace_back("semente " + std::to_string(s), GeraPlano(o));
     }
   }

@@ -4,6 +4,7 @@
 #include "cash/TfrmMenuFiscal.h"
 #include "customers/identificacao/TFRM_entracpfcnpj.h"
 #include "customers/prazo/TFrm_Venda_Prazo.h"
+#include "nfce/cancelamento/TfrmLocalizaNFCe.h"
 #include "nfce/reprint/form/TFrmReimpressaoCupom.h"
 #include "payment/screen/DialogosPagamento.h"
 #include "payment/screen/DialogosTEF.h"
@@ -250,6 +251,27 @@ void Jogador::EntreVendas(sale::TfrmPDV& pdv, const Acao& a, VendaJogada& v) {
     });
     if (!vista) v.desvios.push_back(a.Texto() + ": no reprint screen");
     v.reenvio = reenvia;
+  } else if (a.verbo == "CANCEL_NOTE") {
+    // [F9] "Cancelar Vendas" (the supervisor's): the last sale by its order number, Enter, [F11], the reason, [F2].
+    bool vista = false;
+    const int pedido = ultimoPedido_;
+    menu([&](QDialog& m) {
+      r_.Uma("TfrmLocalizaNFCe", [&](QDialog& l) {
+        vista = true;
+        Digita(l, QString::number(pedido));
+        Tecla(l, Qt::Key_Return);
+        Tecla(l, Qt::Key_F11);
+        Digita(l, "Cliente desistiu da compra");
+        r_.Script().answerConfirm(true);
+        r_.Script().answerConfirm(true);
+        Tecla(l, Qt::Key_F2);
+        Tecla(l, Qt::Key_Escape);
+        if (l.isVisible()) Tecla(l, Qt::Key_Escape);
+      });
+      Tecla(m, Qt::Key_F9);
+    });
+    if (!vista) v.desvios.push_back(a.Texto() + ": no cancellation screen");
+    v.pedidoCancelado = pedido;
   } else if (a.verbo == "CLOSE") {
     // Both closing reports (the supervisor's) and the operator closing, from the closing panel: [F6], Enter on its
     // first report; [F6], Up to the other, Enter; [F6], Down to the operator closing, Enter, confirmed.

@@ -48,6 +48,7 @@ struct VendaJogada {
   std::string trocoNaTela;
   // A block between sales: its cash entries (cents), and whether it was the day's end or sent the offline notes.
   bool entreVendas = false, fechamento = false, reenvio = false;
+  int pedidoCancelado = 0;  // the order whose note CANCEL_NOTE cancelled
   long long sangria = 0, suprimento = 0;
   // What went otherwise than the plan said (a form that never opened, a sale the program kept open), and the
   // messages and questions the program showed.

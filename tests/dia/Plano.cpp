@@ -87,7 +87,8 @@ Plano LePlano(const std::filesystem::path& arquivo) {
 }
 
 bool EntreVendas(const std::string& verbo) {
-  static const std::set<std::string> kEntre = {"SEFAZ", "WITHDRAW", "REINFORCE", "RESEND", "REPRINT", "CLOSE"};
+  static const std::set<std::string> kEntre = {"SEFAZ",   "WITHDRAW", "REINFORCE",  "RESEND",
+                                               "REPRINT", "CLOSE",    "CANCEL_NOTE"};
   return kEntre.count(verbo) > 0;
 }
 
@@ -131,7 +132,8 @@ struct Dia {
   Plano plano;
   long long gaveta = 0;  // the cash the plan's sales and entries left in the drawer
   std::string sefaz = "UP";
-  bool offline = false;  // a note may be waiting to be sent
+  bool offline = false;          // a note may be waiting to be sent
+  bool ultimaConcluida = false;  // the last sale was finished (and its note not cancelled yet)
 
   bool Pode(const std::string& tipo) const { return !o.excluidas.count(tipo); }
   void Poe(std::string verbo, std::vector<std::string> args = {}) {
@@ -173,6 +175,7 @@ struct Dia {
       v.CancelaLinha(n);
     }
     if (Pode("CANCEL_SALE") && s.Chance(6)) {
+      ultimaConcluida = false;
       Poe("CANCEL_SALE");
       return;
     }
@@ -269,6 +272,7 @@ struct Dia {
     }
     // [F4] on the payment screen by key or by its touch button.
     Poe("FINISH", {Pode("FINISH_BUTTON") && s.Chance(30) ? "BUTTON" : "KEY"});
+    ultimaConcluida = true;
     const auto pt = v.PorTipo();
     if (pt.count(Tipo::Dinheiro)) gaveta += pt.at(Tipo::Dinheiro);
     if (sefaz != "UP") offline = true;
@@ -299,6 +303,13 @@ struct Dia {
       gaveta += c;
     }
     if (Pode("REPRINT") && s.Chance(4)) Poe("REPRINT");
+    // The last sale's note cancelled, with the authority up (its cash handed back: out of the drawer's figure).
+    // Only when asked for (MORVELA_DIA_INCLUIR=CANCEL_NOTE): its road does not yet get the cancellation's question
+    // answered.
+    if (o.incluidas.count("CANCEL_NOTE") && sefaz == "UP" && !offline && ultimaConcluida && s.Chance(5)) {
+      Poe("CANCEL_NOTE");
+      ultimaConcluida = false;
+    }
   }
 };
 

@@ -40,6 +40,8 @@ struct OpcoesPlano {
   std::vector<Produto> produtos;
   // Action kinds left out of the day (their verbs, and "CARD_DECLINED", "DISC_ITEM+ODISC" for mixes).
   std::set<std::string> excluidas;
+  // Action kinds a day plays only when asked for.
+  std::set<std::string> incluidas;
 };
 
 // The day the seed makes: `vendas` sales, each from SALE to FINISH or CANCEL_SALE.
@@ -53,8 +55,8 @@ Plano LePlano(const std::filesystem::path& arquivo);
 
 // The actions done between sales, each a block of its own: the tax authority's state ("SEFAZ DOWN", "SEFAZ SLOW",
 // "SEFAZ ERROR", "SEFAZ UP"), a withdrawal and a reinforcement ("WITHDRAW 12,00", "REINFORCE 5,00"), the offline
-// notes sent again ("RESEND"), a reprint of the last note ("REPRINT") and the day's end ("CLOSE": both closing
-// reports and the operator closing).
+// notes sent again ("RESEND"), a reprint of the last note ("REPRINT"), the last sale's note cancelled
+// ("CANCEL_NOTE") and the day's end ("CLOSE": both closing reports and the operator closing).
 bool EntreVendas(const std::string& verbo);
 
 // The blocks of a plan: each sale's actions (the first is SALE) and each action between sales, in order.
