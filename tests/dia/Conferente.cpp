@@ -124,6 +124,25 @@ void Conferente::ConfereEntreVendas(const VendaJogada& v) {
     if (status == "CANCELADA") {
       pedidosCancelados_.insert(v.pedidoCancelado);
       cancelado_ += venda->esperada.Total();
+      // The money handed back leaves the day's figures; the goods come back to the shelf.
+      cobradoDoDia_ -= venda->esperada.Total();
+      for (const auto& [tipo, c] : venda->esperada.PorTipo()) {
+        if (tipo == Tipo::Dinheiro) dinheiroDoDia_ -= c;
+        porTipoDoDia_[tipo] -= c;
+      }
+      std::erase(pedidosConcluidos_, v.pedidoCancelado);
+      std::map<int, double> devolvido;
+      for (const auto& l : venda->esperada.Linhas())
+        if (!l.cancelada) devolvido[l.codigo] += static_cast<double>(l.milesimos) / 1000.0;
+      for (const auto& [codigo, q] : devolvido) {
+        vendido_[codigo] -= q;
+        const double saldo =
+            std::stod(casa_.Consulta("select SALDO from PRODUTOS where CODIGO = " + std::to_string(codigo)));
+        const double esperado = saldoInicial_[codigo] - vendido_[codigo];
+        if (std::abs(saldo - esperado) > 0.0005)
+          Viola(n, "the stock of product " + std::to_string(codigo) + " after the cancellation",
+                std::to_string(esperado), std::to_string(saldo));
+      }
     }
   }
   if (v.reenvio) {
@@ -356,7 +375,7 @@ void Conferente::ConfereFechamento(const std::vector<std::pair<std::string, std:
     for (std::string l; std::getline(linhas, l);) {
       if (l.rfind("Qtd Vendas:", 0) != 0) continue;
       const std::string qtd = l.substr(l.find(':') + 1);
-      const int vendas = static_cast<int>(pedidosConcluidos_.size() - pedidosCancelados_.size());
+      const int vendas = static_cast<int>(pedidosConcluidos_.size());
       if (std::atoi(qtd.c_str()) != vendas)
         Viola(n, std::string("\"") + titulo + "\" line \"Qtd Vendas:\"", std::to_string(vendas), qtd);
     }

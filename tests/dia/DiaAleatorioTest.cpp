@@ -3,10 +3,10 @@
 // key and by button, left with [F1] and opened again; cash with change, cards through the card provider's double
 // approved, declined, slow or given up with [Esc], PIX, gift and exchange vouchers, cashback, on account; [F4] by
 // key and by the screen's button; between sales the tax authority down, slow or failing, withdrawals,
-// reinforcements, the offline notes sent again, a reprint; at the end both closing reports and the operator
-// closing), played offscreen on a fresh demo home with the tax authority's double, every sale and the day checked
-// by the driver's own figures (Conferente.h). A broken rule is shrunk to the shortest plan that still breaks it,
-// written beside the test's output and printed.
+// reinforcements, the offline notes sent again, a reprint, the last sale's note cancelled; at the end both closing
+// reports and the operator closing), played offscreen on a fresh demo home with the tax authority's double, every sale
+// and the day checked by the driver's own figures (Conferente.h). A broken rule is shrunk to the shortest plan that
+// still breaks it, written beside the test's output and printed.
 //
 // `make test` plays a short day (seeds 1-3 of 8 sales; CI=true seeds 1-5). A long day with any seed and size, one
 // line per seed with its sales, actions, kills and violations:
@@ -98,7 +98,7 @@ void EncolheEMostra(const Plano& plano, const Violacao& violacao, const fs::path
 
 // The action kinds the day leaves out while a known fault of theirs is not mended (MORVELA_DIA_EXCLUIR="" plays
 // them; tests/dia/planos/conhecidas/ holds a plan of each).
-constexpr const char* kExcluidasDoDiaCurto = "CARD_STOP_AT_ONCE,TOUCH";
+constexpr const char* kExcluidasDoDiaCurto = "CARD_STOP_AT_ONCE,CANCEL_NOTE+CARD,TOUCH";
 
 }  // namespace
 
@@ -110,15 +110,13 @@ TEST(DiaAleatorio, VendasSemeadasSeguemAsRegrasDoDinheiro) {
   std::set<std::string> excluidas;
   const char* excluir = std::getenv("MORVELA_DIA_EXCLUIR");  // set and empty: every kind is played
   for (const auto& k : Lista(excluir ? excluir : kExcluidasDoDiaCurto)) excluidas.insert(k);
-  std::set<std::string> incluidas;
-  for (const auto& k : Lista(Env("MORVELA_DIA_INCLUIR", ""))) incluidas.insert(k);
 
   std::vector<std::pair<std::string, Plano>> dias;
   if (const std::string arquivo = Env("MORVELA_DIA_PLANO", ""); !arquivo.empty()) {
     dias.emplace_back(arquivo, LePlano(arquivo));
   } else {
     for (std::uint32_t s : Sementes(Env("MORVELA_DIA_SEMENTES", ci ? "1-5" : "1-3"))) {
-      OpcoesPlano o{s, vendas, produtos, excluidas, incluidas};
+      OpcoesPlano o{s, vendas, produtos, excluidas};
       dias.emplace_back("semente " + std::to_string(s), GeraPlano(o));
     }
   }

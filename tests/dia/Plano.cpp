@@ -134,6 +134,7 @@ struct Dia {
   std::string sefaz = "UP";
   bool offline = false;          // a note may be waiting to be sent
   bool ultimaConcluida = false;  // the last sale was finished (and its note not cancelled yet)
+  bool ultimaComCartao = false;  // and it took a card
 
   bool Pode(const std::string& tipo) const { return !o.excluidas.count(tipo); }
   void Poe(std::string verbo, std::vector<std::string> args = {}) {
@@ -274,6 +275,7 @@ struct Dia {
     Poe("FINISH", {Pode("FINISH_BUTTON") && s.Chance(30) ? "BUTTON" : "KEY"});
     ultimaConcluida = true;
     const auto pt = v.PorTipo();
+    ultimaComCartao = pt.count(Tipo::CartaoCredito) || pt.count(Tipo::CartaoDebito);
     if (pt.count(Tipo::Dinheiro)) gaveta += pt.at(Tipo::Dinheiro);
     if (sefaz != "UP") offline = true;
   }
@@ -304,9 +306,8 @@ struct Dia {
     }
     if (Pode("REPRINT") && s.Chance(4)) Poe("REPRINT");
     // The last sale's note cancelled, with the authority up (its cash handed back: out of the drawer's figure).
-    // Only when asked for (MORVELA_DIA_INCLUIR=CANCEL_NOTE): its road does not yet get the cancellation's question
-    // answered.
-    if (o.incluidas.count("CANCEL_NOTE") && sefaz == "UP" && !offline && ultimaConcluida && s.Chance(5)) {
+    if (Pode("CANCEL_NOTE") && (Pode("CANCEL_NOTE+CARD") || !ultimaComCartao) && sefaz == "UP" && !offline &&
+        ultimaConcluida && s.Chance(5)) {
       Poe("CANCEL_NOTE");
       ultimaConcluida = false;
     }

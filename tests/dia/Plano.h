@@ -40,8 +40,6 @@ struct OpcoesPlano {
   std::vector<Produto> produtos;
   // Action kinds left out of the day (their verbs, and "CARD_DECLINED", "DISC_ITEM+ODISC" for mixes).
   std::set<std::string> excluidas;
-  // Action kinds a day plays only when asked for.
-  std::set<std::string> incluidas;
 };
 
 // The day the seed makes: `vendas` sales, each from SALE to FINISH or CANCEL_SALE.
