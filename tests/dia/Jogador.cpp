@@ -58,6 +58,11 @@ bool VaiALinha(payment::TFrmFormaPagamento_API& tela, int tPag) {
 
 }  // namespace
 
+QWidget* Jogador::Teclado(sale::TfrmPDV& pdv) {
+  // On a touch till the code field is off: the form itself takes the keys.
+  return pdv.EdtCodigo->isEnabled() ? static_cast<QWidget*>(pdv.EdtCodigo) : static_cast<QWidget*>(&pdv);
+}
+
 long long Jogador::Valor(const std::string& texto, const VendaJogada& v) const {
   if (texto == "REST") return v.esperada.Saldo();
   if (texto == "HALF") return v.esperada.Saldo() / 2;
@@ -101,7 +106,7 @@ void Jogador::Joga(sale::TfrmPDV& pdv, const Plano& plano, const std::function<v
       // The program kept the sale open: it is cancelled so the day goes on.
       v.desvios.push_back("the sale was still open after its last action");
       r_.Script().answerConfirm(true);
-      QTest::keyClick(pdv.EdtCodigo, Qt::Key_F5);
+      QTest::keyClick(Teclado(pdv), Qt::Key_F5);
       Recolhe(v);
     }
     ultimoPedido_ = v.pedido;
@@ -112,7 +117,7 @@ void Jogador::Joga(sale::TfrmPDV& pdv, const Plano& plano, const std::function<v
 
 void Jogador::AcaoNaVenda(sale::TfrmPDV& pdv, const Acao& a, VendaJogada& v) {
   auto tecla = [&](int k, Qt::KeyboardModifiers m = Qt::NoModifier) {
-    QTest::keyClick(pdv.EdtCodigo, static_cast<Qt::Key>(k), m);
+    QTest::keyClick(Teclado(pdv), static_cast<Qt::Key>(k), m);
   };
   if (a.verbo == "SALE") {
     if (pdv.Venda.NumeroPedido() == 0 || pdv.Venda.NumeroPedido() == ultimoPedido_) tecla(Qt::Key_F1);
@@ -195,7 +200,7 @@ void Jogador::EntreVendas(sale::TfrmPDV& pdv, const Acao& a, VendaJogada& v) {
       noMenu(m);
       Tecla(m, Qt::Key_Escape);
     });
-    QTest::keyClick(pdv.EdtCodigo, Qt::Key_F11);
+    QTest::keyClick(Teclado(pdv), Qt::Key_F11);
     if (!visto) v.desvios.push_back(a.Texto() + ": no fiscal menu");
   };
   if (a.verbo == "SEFAZ") {

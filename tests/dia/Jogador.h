@@ -10,6 +10,7 @@
 #include "tests/dia/Plano.h"
 #include "tests/dia/Roteador.h"
 
+#include <QWidget>
 #include <functional>
 #include <map>
 #include <string>
@@ -73,6 +74,8 @@ class Jogador {
   void NoPagamento(payment::TFrmFormaPagamento_API& tela, VendaJogada& v);
   void AcaoNoPagamento(payment::TFrmFormaPagamento_API& tela, const Acao& a, VendaJogada& v);
   long long Valor(const std::string& texto, const VendaJogada& v) const;
+  // Where the cashier's keys on the sale form go.
+  static QWidget* Teclado(sale::TfrmPDV& pdv);
   void Recolhe(VendaJogada& v);
 
   Roteador& r_;

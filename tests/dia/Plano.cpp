@@ -135,6 +135,9 @@ struct Dia {
   bool offline = false;          // a note may be waiting to be sent
   bool ultimaConcluida = false;  // the last sale was finished (and its note not cancelled yet)
   bool ultimaComCartao = false;  // and it took a card
+  // A touch till: every product rung on the touch panel (the code field is off), from the products it shows.
+  bool toque = false;
+  std::vector<Produto> doToque;
 
   bool Pode(const std::string& tipo) const { return !o.excluidas.count(tipo); }
   void Poe(std::string verbo, std::vector<std::string> args = {}) {
@@ -148,7 +151,8 @@ struct Dia {
     if (maria) Poe("CPF", {"52998224725"});
     const int itens = s.Entre(1, 4);
     for (int i = 0; i < itens; ++i) {
-      const Produto& p = o.produtos[static_cast<std::size_t>(s.Ate(static_cast<int>(o.produtos.size())))];
+      const auto& lista = toque ? doToque : o.produtos;
+      const Produto& p = lista[static_cast<std::size_t>(s.Ate(static_cast<int>(lista.size())))];
       const long long mil = p.pesado ? s.Entre(100, 2500) : 1000LL * s.Entre(1, 3);
       const long long bruto = ArredondaDivisao(mil, p.precoCentavos, 1000);
       if (Pode("DISC_ITEM") && bruto > 20 && p.precoCentavos > 20 && s.Chance(15)) {
@@ -164,7 +168,7 @@ struct Dia {
       }
       std::string q = std::to_string(mil / 1000);
       if (p.pesado) q += "," + std::string(3 - std::to_string(mil % 1000).size(), '0') + std::to_string(mil % 1000);
-      if (!p.pesado && p.grupo > 0 && Pode("TOUCH") && s.Chance(20))
+      if (toque)
         Poe("ITEM", {std::to_string(p.codigo), "QTY", q, "TOUCH"});
       else
         Poe("ITEM", {std::to_string(p.codigo), "QTY", q});
@@ -320,6 +324,9 @@ Plano GeraPlano(const OpcoesPlano& o) {
   if (o.produtos.empty()) throw std::invalid_argument("a plan needs products");
   Dia d{o, Sorteio(o.semente), {}, {}, false, {}};
   for (const auto& p : o.produtos) d.produtos[p.codigo] = p;
+  for (const auto& p : o.produtos)
+    if (!p.pesado && p.grupo > 0) d.doToque.push_back(p);
+  d.toque = !d.doToque.empty() && d.Pode("TOUCH") && d.s.Chance(25);
   for (int i = 0; i < o.vendas; ++i) {
     d.Venda();
     if (i + 1 < o.vendas) d.Entre();
