@@ -358,12 +358,13 @@ void Jogador::AcaoNoPagamento(payment::TFrmFormaPagamento_API& tela, const Acao&
     }
     // STOP_AT_ONCE: [Esc] as soon as the screen waits for the provider.
     const bool desiste = desfecho == "TIMEOUT" || desfecho == "STOP_AT_ONCE";
-    if (desfecho == "SLOW")
-      tef_->Enfileira({.caso = tefdouble::Caso::Lenta, .atrasoMs = 1200});
-    else if (desiste)
-      tef_->Enfileira({.caso = tefdouble::Caso::Lenta, .atrasoMs = 8000});
-    else
-      tef_->Enfileira({.caso = aprova ? tefdouble::Caso::Aprova : tefdouble::Caso::Nega});
+    tefdouble::Roteiro roteiro;
+    roteiro.caso = aprova ? tefdouble::Caso::Aprova : tefdouble::Caso::Nega;
+    if (desfecho == "SLOW" || desiste) {
+      roteiro.caso = tefdouble::Caso::Lenta;
+      roteiro.atrasoMs = desiste ? 8000 : 1200;
+    }
+    tef_->Enfileira(roteiro);
     QTimer vigia;
     bool desistiu = false;
     int esperas = 0;

@@ -124,6 +124,7 @@ class Sorteio {
 };
 
 struct Dia {
+  explicit Dia(const OpcoesPlano& opcoes) : o(opcoes), s(opcoes.semente) {}
   const OpcoesPlano& o;
   Sorteio s;
   std::map<int, Produto> produtos;
@@ -322,7 +323,7 @@ struct Dia {
 
 Plano GeraPlano(const OpcoesPlano& o) {
   if (o.produtos.empty()) throw std::invalid_argument("a plan needs products");
-  Dia d{o, Sorteio(o.semente), {}, {}, false, {}};
+  Dia d(o);
   for (const auto& p : o.produtos) d.produtos[p.codigo] = p;
   for (const auto& p : o.produtos)
     if (!p.pesado && p.grupo > 0) d.doToque.push_back(p);
