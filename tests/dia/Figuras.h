@@ -81,6 +81,12 @@ class VendaEsperada {
   bool descontoPercentual_ = false, temDescontoPendente_ = false;
 };
 
+// The smallest multiple of `reais` (a note) that pays `centavos`.
+inline long long NotaAcima(long long centavos, int reais) {
+  const long long nota = 100LL * reais;
+  return (centavos + nota - 1) / nota * nota;
+}
+
 // a × b / d rounded half away from zero, for non-negative figures.
 inline long long ArredondaDivisao(long long a, long long b, long long d) { return (a * b * 2 + d) / (2 * d); }
 

@@ -66,6 +66,7 @@ QWidget* Jogador::Teclado(sale::TfrmPDV& pdv) {
 long long Jogador::Valor(const std::string& texto, const VendaJogada& v) const {
   if (texto == "REST") return v.esperada.Saldo();
   if (texto == "HALF") return v.esperada.Saldo() / 2;
+  if (texto.rfind("NOTE", 0) == 0) return NotaAcima(v.esperada.Saldo(), std::stoi(texto.substr(4)));
   if (texto.rfind("REST+", 0) == 0) return v.esperada.Saldo() + CentavosDe(texto.substr(5));
   return CentavosDe(texto);
 }

@@ -271,9 +271,11 @@ struct Dia {
         Poe("CASH", {"REST+" + Reais(mais)});
         v.Paga(Tipo::Dinheiro, saldo + mais);
       } else {
-        const long long nota = s.Chance(50) ? (saldo + 999) / 1000 * 1000 : (saldo + 4999) / 5000 * 5000;
-        Poe("CASH", {Reais(nota)});
-        v.Paga(Tipo::Dinheiro, nota);
+        // A round note over what is left, as the screen shows it when the cash is handed over ("NOTE10": the next
+        // 10,00).
+        const int nota = s.Chance(50) ? 10 : 50;
+        Poe("CASH", {"NOTE" + std::to_string(nota)});
+        v.Paga(Tipo::Dinheiro, NotaAcima(saldo, nota));
       }
     }
     // [F4] on the payment screen by key or by its touch button.

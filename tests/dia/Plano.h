@@ -1,9 +1,9 @@
 #pragma once
 // The plan of a random shop day: the cashier's actions, one per line, as a person reads them ("SALE",
-// "ITEM 7 QTY 2", "ITEM 7 QTY 1 TOUCH", "DISC_ITEM P 16", "PAY KEY", "CASH REST+5,00", "FINISH KEY"). An item rung
-// by TOUCH is rung on the touch panel: a plan with one makes the till a touch till (its code field off), and a seed
-// may make such a day, every product rung so. A plan is made from a seed with a fixed generator, so a seed plays the
-// same day on every machine, and written to and read back from a text file, so a failing day replays.
+// "ITEM 7 QTY 2", "ITEM 7 QTY 1 TOUCH", "DISC_ITEM P 16", "PAY KEY", "CASH REST+5,00", "CASH NOTE50", "FINISH KEY"). An
+// item rung by TOUCH is rung on the touch panel: a plan with one makes the till a touch till (its code field off), and
+// a seed may make such a day, every product rung so. A plan is made from a seed with a fixed generator, so a seed plays
+// the same day on every machine, and written to and read back from a text file, so a failing day replays.
 //
 // Include as: #include "tests/dia/Plano.h"
 
