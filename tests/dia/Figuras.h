@@ -89,5 +89,11 @@ inline long long NotaAcima(long long centavos, int reais) {
 
 // a × b / d rounded half away from zero, for non-negative figures.
 inline long long ArredondaDivisao(long long a, long long b, long long d) { return (a * b * 2 + d) / (2 * d); }
+// a × b / d rounded to the nearest, an exact half to the even figure (the shop's rounding of a percentage: 5 % of 2,50
+// is 0,12), for non-negative figures.
+inline long long ArredondaAoPar(long long a, long long b, long long d) {
+  const long long q = a * b / d, r = a * b % d;
+  return 2 * r > d || (2 * r == d && q % 2 == 1) ? q + 1 : q;
+}
 
 }  // namespace morvela::dia
