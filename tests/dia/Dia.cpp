@@ -126,6 +126,9 @@ ResultadoDoDia JogaODia(const Plano& plano) {
   Roteador roteador(script);
   Jogador jogador(roteador, loja, &provedor);
   jogador.Autoridade(&autoridade.duplo);
+  jogador.NumeroDaNota = [&](int pedido) {
+    return casa.Consulta("select coalesce(NRONOTA, '') from PEDIDOS where NUMERO = " + std::to_string(pedido));
+  };
   int logins = 0;
   roteador.Sempre("TFRM_acesso", [&](QDialog& f) {
     if (logins++ == 0)

@@ -24,7 +24,8 @@ void VendaEsperada::Item(int codigo, long long milesimos) {
     auto p = produtos_->find(codigo);
     if (p != produtos_->end()) l.precoCentavos = p->second.precoCentavos;
   }
-  l.brutoCentavos = ArredondaDivisao(milesimos, l.precoCentavos, 1000);
+  // The line's value: quantity × price, a half cent to the even cent.
+  l.brutoCentavos = ArredondaAoPar(milesimos, l.precoCentavos, 1000);
   // The cashier's discount is per unit on a counted line (the unit's share rounded first, a half cent to the even
   // cent), on the whole line of a weighed one.
   if (temDescontoPendente_) {

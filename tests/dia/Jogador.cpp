@@ -258,14 +258,14 @@ void Jogador::EntreVendas(sale::TfrmPDV& pdv, const Acao& a, VendaJogada& v) {
     if (!vista) v.desvios.push_back(a.Texto() + ": no reprint screen");
     v.reenvio = reenvia;
   } else if (a.verbo == "CANCEL_NOTE") {
-    // [F9] "Cancelar Vendas" (the supervisor's): the last sale by its order number, Enter, the reason, [F2].
+    // [F9] "Cancelar Vendas" (the supervisor's): the last sale by its note's number, Enter, the reason, [F2].
     bool vista = false;
     const int pedido = ultimoPedido_;
     menu([&](QDialog& m) {
       r_.Uma("TfrmLocalizaNFCe", [&](QDialog& l) {
         vista = true;
-        // Enter on the number picks the note and asks whether to cancel it: yes.
-        Digita(l, QString::number(pedido));
+        // The note's number (the receipt's), Enter picks the note and asks whether to cancel it: yes.
+        Digita(l, QString::fromStdString(NumeroDaNota ? NumeroDaNota(pedido) : std::to_string(pedido)));
         r_.Script().answerConfirm(true);
         Tecla(l, Qt::Key_Return);
         Digita(l, "Cliente desistiu da compra");

@@ -65,6 +65,8 @@ class Jogador {
   int Acoes() const { return acoes_; }
   // The tax authority's double the SEFAZ actions set.
   void Autoridade(sefaz::SefazDuplo* duplo) { sefaz_ = duplo; }
+  // The number of an order's note, as its receipt prints it (what the cancellation screen asks for).
+  std::function<std::string(int pedido)> NumeroDaNota;
 
  private:
   void AcaoNaVenda(sale::TfrmPDV& pdv, const Acao& a, VendaJogada& v);

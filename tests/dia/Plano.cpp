@@ -155,7 +155,7 @@ struct Dia {
       const auto& lista = toque ? doToque : o.produtos;
       const Produto& p = lista[static_cast<std::size_t>(s.Ate(static_cast<int>(lista.size())))];
       const long long mil = p.pesado ? s.Entre(100, 2500) : 1000LL * s.Entre(1, 3);
-      const long long bruto = ArredondaDivisao(mil, p.precoCentavos, 1000);
+      const long long bruto = ArredondaAoPar(mil, p.precoCentavos, 1000);
       if (Pode("DISC_ITEM") && bruto > 20 && p.precoCentavos > 20 && s.Chance(15)) {
         if (s.Chance(50)) {
           const int pc = s.Entre(1, 30);
