@@ -213,6 +213,8 @@ void Jogador::EntreVendas(sale::TfrmPDV& pdv, const Acao& a, VendaJogada& v) {
       sefaz_->DefinirFalha(sefaz::Falha::Atraso, std::chrono::milliseconds(800));
     else if (e == "ERROR")
       sefaz_->DefinirFalha(sefaz::Falha::Http500);
+    else if (e == "REFUSE")
+      sefaz_->DefinirFalha(sefaz::Falha::Http403);  // a front proxy turns the requests away
     else
       sefaz_->DefinirFalha(sefaz::Falha::Nenhuma);
   } else if (a.verbo == "WITHDRAW" || a.verbo == "REINFORCE") {

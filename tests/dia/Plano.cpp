@@ -290,8 +290,8 @@ struct Dia {
   // Between sales: the tax authority's state, a withdrawal, a reinforcement, the offline notes sent, a reprint.
   void Entre() {
     if (Pode("SEFAZ") && s.Chance(8)) {
-      static const char* kEstados[] = {"DOWN", "SLOW", "ERROR", "UP", "UP"};
-      const std::string e = kEstados[s.Ate(5)];
+      static const char* kEstados[] = {"DOWN", "SLOW", "ERROR", "REFUSE", "UP", "UP"};
+      const std::string e = kEstados[s.Ate(6)];
       if (e != sefaz) {
         Poe("SEFAZ", {e});
         sefaz = e;

@@ -53,8 +53,8 @@ void GravaPlano(const Plano& p, const std::filesystem::path& arquivo);
 Plano LePlano(const std::filesystem::path& arquivo);
 
 // The actions done between sales, each a block of its own: the tax authority's state ("SEFAZ DOWN", "SEFAZ SLOW",
-// "SEFAZ ERROR", "SEFAZ UP"), a withdrawal and a reinforcement ("WITHDRAW 12,00", "REINFORCE 5,00"), the offline
-// notes sent again ("RESEND"), a reprint of the last note ("REPRINT"), the last sale's note cancelled
+// "SEFAZ ERROR", "SEFAZ REFUSE", "SEFAZ UP"), a withdrawal and a reinforcement ("WITHDRAW 12,00", "REINFORCE 5,00"),
+// the offline notes sent again ("RESEND"), a reprint of the last note ("REPRINT"), the last sale's note cancelled
 // ("CANCEL_NOTE") and the day's end ("CLOSE": both closing reports and the operator closing).
 bool EntreVendas(const std::string& verbo);
 
