@@ -14,7 +14,8 @@
 // MORVELA_DIA_SEMENTES="1,2,3" (or "1-20") and MORVELA_DIA_VENDAS=N size the day;
 // MORVELA_DIA_EXCLUIR="CARD_DECLINED,..." leaves action kinds out (set and empty: every kind, known faults
 // included); MORVELA_DIA_PLANO=file replays a written plan; MORVELA_DIA_ENCOLHER=N bounds the tries of the shrinker
-// (0: no shrinking); MORVELA_DIA_REGISTRO=1 prints what the player saw, sale by sale.
+// (0: no shrinking) and MORVELA_DIA_ENCOLHER_S its seconds (default 240); MORVELA_DIA_REGISTRO=1 prints what the player
+// saw, sale by sale.
 #include "tests/platform/ui/QtTestApplication.h"
 
 #include "tests/dia/Dia.h"
@@ -80,10 +81,14 @@ std::string Registro(const ResultadoDoDia& r) { return TextoDoRegistro(r); }
 void EncolheEMostra(const Plano& plano, const Violacao& violacao, const fs::path& arquivo) {
   const int maximo = std::stoi(Env("MORVELA_DIA_ENCOLHER", "40"));
   if (maximo <= 0) return;
+  // Bounded in time too (MORVELA_DIA_ENCOLHER_S seconds), so a failing short day ends within the test's time-out.
+  const auto limite =
+      std::chrono::steady_clock::now() + std::chrono::seconds(std::stoi(Env("MORVELA_DIA_ENCOLHER_S", "240")));
   int tentativas = 0;
   const Plano curto = Encolhe(
       plano,
       [&](const Plano& p) {
+        if (std::chrono::steady_clock::now() > limite) return false;
         for (const auto& v : JogaODia(p).violacoes)
           if (v.Assinatura() == violacao.Assinatura()) return true;
         return false;
