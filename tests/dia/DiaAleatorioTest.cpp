@@ -14,8 +14,8 @@
 // MORVELA_DIA_SEMENTES="1,2,3" (or "1-20") and MORVELA_DIA_VENDAS=N size the day;
 // MORVELA_DIA_EXCLUIR="CARD_DECLINED,..." leaves action kinds out (set and empty: every kind, known faults
 // included); MORVELA_DIA_PLANO=file replays a written plan; MORVELA_DIA_ENCOLHER=N bounds the tries of the shrinker
-// (0: no shrinking) and MORVELA_DIA_ENCOLHER_S its seconds (default 240); MORVELA_DIA_REGISTRO=1 prints what the player
-// saw, sale by sale.
+// (0: no shrinking) and MORVELA_DIA_ENCOLHER_S its seconds (default 240); MORVELA_DIA_REGISTRO=1 prints what the
+// player saw, sale by sale.
 #include "tests/platform/ui/QtTestApplication.h"
 
 #include "tests/dia/Dia.h"
