@@ -315,7 +315,7 @@ void Jogador::NoPagamento(payment::TFrmFormaPagamento_API& tela, VendaJogada& v)
     v.concluida = true;
     if (v.esperada.Saldo() > 0) v.desvios.push_back("the payment screen finished with a balance left");
   }
-  while (i_ < venda_->size() && (*venda_)[i_].verbo == "FINISH") ++i_;
+  while (i_ < venda_->size() && ((*venda_)[i_].verbo == "FINISH" || (*venda_)[i_].Texto() == "CASH REST")) ++i_;
 }
 
 void Jogador::AcaoNoPagamento(payment::TFrmFormaPagamento_API& tela, const Acao& a, VendaJogada& v) {
@@ -333,6 +333,10 @@ void Jogador::AcaoNoPagamento(payment::TFrmFormaPagamento_API& tela, const Acao&
   }
   if (a.verbo == "CASH") {
     const long long c = Valor(a.Arg(0), v);
+    if (c == 0) {
+      v.mensagens.push_back("nothing left to pay: " + a.Texto());
+      return;
+    }
     if (!VaiALinha(tela, payment::kTPagDinheiro)) {
       v.desvios.push_back("no cash row");
       return;

@@ -278,6 +278,10 @@ struct Dia {
         v.Paga(Tipo::Dinheiro, NotaAcima(saldo, nota));
       }
     }
+    // Nothing left by the plan's figures: cash for whatever the screen still leaves (a voucher or discount it refused).
+    const std::string ultima = plano.back().verbo;
+    if (v.Saldo() == 0 && ultima != "CASH" && ultima != "PIX" && ultima != "ONACCOUNT" && ultima != "CARD")
+      Poe("CASH", {"REST"});
     // [F4] on the payment screen by key or by its touch button.
     Poe("FINISH", {Pode("FINISH_BUTTON") && s.Chance(30) ? "BUTTON" : "KEY"});
     ultimaConcluida = true;
