@@ -3,7 +3,9 @@
 #include "tests/nfce/ConferenciaNota.h"
 #include "tests/support/caminhos/Caminhos.h"
 
+#include <algorithm>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 namespace morvela::dia {
@@ -20,6 +22,7 @@ int FormaDoTipo(Tipo t) {
     case Tipo::ValePresente: return 12;
     case Tipo::ValeTroca: return 13;
     case Tipo::Cashback: return 19;
+    case Tipo::Pix: return 17;
   }
   return 0;
 }
@@ -34,6 +37,7 @@ std::string TPagDoTipo(Tipo t) {
     case Tipo::ValePresente: return "12";
     case Tipo::ValeTroca: return "13";
     case Tipo::Cashback: return "19";
+    case Tipo::Pix: return "17";
   }
   return "?";
 }
@@ -61,17 +65,102 @@ std::string Violacao::Texto() const {
          ", found " + achado;
 }
 
+std::string Violacao::Assinatura() const {
+  if (esperado != "as planned" && esperado != "holds") return regra;
+  std::string t;
+  for (char c : achado.substr(0, achado.find('('))) {
+    if (c >= '0' && c <= '9') continue;
+    t += c;
+  }
+  return regra + ": " + t;
+}
+
 Conferente::Conferente(const testsupport::CasaDemo& casa) : casa_(casa) {
   std::istringstream linhas(casa_.Consulta("select CODIGO, SALDO from PRODUTOS"));
   for (std::string l; std::getline(linhas, l);) {
     const auto bar = l.find('|');
     saldoInicial_[std::stoi(l.substr(0, bar))] = std::stod(l.substr(bar + 1));
   }
+  std::istringstream especies(casa_.Consulta("select CODIGO, ESPECIE from ESPECIE"));
+  for (std::string l; std::getline(especies, l);) {
+    const auto bar = l.find('|');
+    especies_[std::stoi(l.substr(0, bar))] = l.substr(bar + 1);
+  }
+}
+
+void Conferente::ConfereEntreVendas(const VendaJogada& v) {
+  const int n = v.indice;
+  sangria_ += v.sangria;
+  suprimento_ += v.suprimento;
+  if (v.sangria || v.suprimento) {
+    // Each entry one CAIXA row of its kind: the day's withdrawals and reinforcements as the driver made them.
+    for (const auto& [desc, esperado] : {std::pair{"Sangria", sangria_}, std::pair{"Suprimento", suprimento_}}) {
+      const long long achado = CentavosDoBanco(
+          casa_.Consulta(std::string("select coalesce(sum(VALOR), 0) from CAIXA where DESC_TIPO = '") + desc + "'"));
+      if (achado != esperado)
+        Viola(n, std::string("the day's ") + desc + " rows in CAIXA", Figura(esperado), Figura(achado));
+    }
+  }
+  if (v.pedidoCancelado) {
+    // The note cancelled at the authority and the order marked so; its goods back in stock; its money out of the
+    // day's sales (handed back).
+    const std::string p = std::to_string(v.pedidoCancelado);
+    const VendaJogada* venda = nullptr;
+    for (auto& c : concluidas_)
+      if (c.pedido == v.pedidoCancelado) venda = &c;
+    if (!venda) {
+      Viola(n, "the note cancelled is of a finished sale", "order " + p + " finished", "not finished");
+      return;
+    }
+    const std::string status = casa_.Consulta("select coalesce(STATUS, '') from PEDIDOS where NUMERO = " + p);
+    if (status != "CANCELADA") Viola(n, "the cancelled note's order", "CANCELADA", status);
+    const std::string chave = casa_.Consulta("select coalesce(CHAVEACESSO, '') from PEDIDOS where NUMERO = " + p);
+    if (EventosDaChave) {
+      const auto eventos = EventosDaChave(chave);
+      if (std::find(eventos.begin(), eventos.end(), "110111|1") == eventos.end())
+        Viola(n, "the cancellation registered at the tax authority", "110111|1",
+              std::to_string(eventos.size()) + " events");
+    }
+    if (status == "CANCELADA") {
+      pedidosCancelados_.insert(v.pedidoCancelado);
+      cancelado_ += venda->esperada.Total();
+      // The money handed back leaves the day's figures; the goods come back to the shelf.
+      cobradoDoDia_ -= venda->esperada.Total();
+      for (const auto& [tipo, c] : venda->esperada.PorTipo()) {
+        if (tipo == Tipo::Dinheiro) dinheiroDoDia_ -= c;
+        porTipoDoDia_[tipo] -= c;
+      }
+      std::erase(pedidosConcluidos_, v.pedidoCancelado);
+      std::map<int, double> devolvido;
+      for (const auto& l : venda->esperada.Linhas())
+        if (!l.cancelada) devolvido[l.codigo] += static_cast<double>(l.milesimos) / 1000.0;
+      for (const auto& [codigo, q] : devolvido) {
+        vendido_[codigo] -= q;
+        const double saldo =
+            std::stod(casa_.Consulta("select SALDO from PRODUTOS where CODIGO = " + std::to_string(codigo)));
+        const double esperado = saldoInicial_[codigo] - vendido_[codigo];
+        if (std::abs(saldo - esperado) > 0.0005)
+          Viola(n, "the stock of product " + std::to_string(codigo) + " after the cancellation",
+                std::to_string(esperado), std::to_string(saldo));
+      }
+    }
+  }
+  if (v.reenvio) {
+    // Sent again with the authority up: every finished sale's note authorised, each still the sale's.
+    for (const auto& c : concluidas_) {
+      if (pedidosCancelados_.count(c.pedido)) continue;
+      const std::string status =
+          casa_.Consulta("select coalesce(STATUS, '') from PEDIDOS where NUMERO = " + std::to_string(c.pedido));
+      if (status != "ENVIADA")
+        Viola(n, "the offline note of sale " + std::to_string(c.indice) + " sent again", "ENVIADA", status);
+    }
+  }
 }
 
 void Conferente::ConfereVenda(const VendaJogada& v) {
   const int n = v.indice;
   for (const auto& d : v.desvios) Viola(n, "the cashier's road", "as planned", d);
+  if (v.entreVendas) return ConfereEntreVendas(v);
   const std::string p = std::to_string(v.pedido);
   if (v.pedido == 0) return;
   const std::string status = casa_.Consulta("select coalesce(STATUS, '') from PEDIDOS where NUMERO = " + p);
@@ -83,11 +172,14 @@ void Conferente::ConfereVenda(const VendaJogada& v) {
     return;
   }
   pedidosConcluidos_.push_back(v.pedido);
+  concluidas_.push_back(v);
   const VendaEsperada& e = v.esperada;
   const long long total = e.Total();
   cobradoDoDia_ += total;
-  for (const auto& [tipo, c] : e.PorTipo())
+  for (const auto& [tipo, c] : e.PorTipo()) {
     if (tipo == Tipo::Dinheiro) dinheiroDoDia_ += c;
+    porTipoDoDia_[tipo] += c;
+  }
 
   if (status != "ENVIADA" && status != "OFFLINE")
     Viola(n, "the finished sale's order is stored with its note", "ENVIADA or OFFLINE",
@@ -179,8 +271,25 @@ void Conferente::ConfereNota(const VendaJogada& v, long long total) {
   const auto arquivo = nfce::test::ArquivoGuardadoDoPedido(banco, casa_.home / "NFe", v.pedido);
   if (arquivo.empty()) return;
   const std::string xml = Le(arquivo);
-  const long long vNF = CentavosDoBanco(Elemento(Elemento(xml, "ICMSTot"), "vNF"));
+  const std::string tot = Elemento(xml, "ICMSTot");
+  const long long vNF = CentavosDoBanco(Elemento(tot, "vNF"));
   if (vNF != total) Viola(n, "the note's vNF is the sale's total", Figura(total), Figura(vNF));
+  // The note's own arithmetic: its items add up to its totals, and the totals to vNF.
+  long long somaProd = 0, somaDesc = 0, somaOutro = 0;
+  for (auto a = xml.find("<prod>"); a != std::string::npos; a = xml.find("<prod>", a + 1)) {
+    const std::string prod = xml.substr(a, xml.find("</prod>", a) - a);
+    somaProd += CentavosDoBanco(Elemento(prod, "vProd"));
+    somaDesc += CentavosDoBanco(Elemento(prod, "vDesc"));
+    somaOutro += CentavosDoBanco(Elemento(prod, "vOutro"));
+  }
+  if (somaProd != CentavosDoBanco(Elemento(tot, "vProd")) || somaDesc != CentavosDoBanco(Elemento(tot, "vDesc")) ||
+      somaOutro != CentavosDoBanco(Elemento(tot, "vOutro")))
+    Viola(n, "the note's items add up to its vProd, vDesc and vOutro",
+          Figura(somaProd) + " " + Figura(somaDesc) + " " + Figura(somaOutro),
+          Elemento(tot, "vProd") + " " + Elemento(tot, "vDesc") + " " + Elemento(tot, "vOutro"));
+  const long long pelasPartes = somaProd - somaDesc + somaOutro + CentavosDoBanco(Elemento(tot, "vFrete")) +
+                                CentavosDoBanco(Elemento(tot, "vSeg"));
+  if (pelasPartes != vNF) Viola(n, "the note's vProd - vDesc + vOutro is its vNF", Figura(vNF), Figura(pelasPartes));
   // The note's payments are the sale's: by tPag, the amounts the driver paid; the change is the driver's.
   std::map<std::string, long long> pagos, esperados;
   for (auto a = xml.find("<detPag>"); a != std::string::npos; a = xml.find("<detPag>", a + 1)) {
@@ -196,10 +305,89 @@ void Conferente::ConfereNota(const VendaJogada& v, long long total) {
   if (pagos != esperados) Viola(n, "the note's detPag are the sale's payments", texto(esperados), texto(pagos));
   const long long vTroco = CentavosDoBanco(Elemento(xml, "vTroco"));
   if (vTroco != v.esperada.Troco()) Viola(n, "the note's vTroco", Figura(v.esperada.Troco()), Figura(vTroco));
+  long long somaPag = 0;
+  for (const auto& [t, c] : pagos) somaPag += c;
+  if (somaPag - vTroco != vNF)
+    Viola(n, "the note's vPag less vTroco is its vNF", Figura(vNF), Figura(somaPag - vTroco));
   const std::string nNF = Elemento(xml, "nNF") + "/" + Elemento(xml, "serie");
   if (notas_.count(nNF) && notas_[nNF] != n)
     Viola(n, "the note's number used once", "new", nNF + " of sale " + std::to_string(notas_[nNF]));
   notas_[nNF] = n;
+}
+
+namespace {
+
+// The figure printed after `rotulo` on a line of `texto` that starts with it ("1.234,56" -> 123456); nullopt when no
+// line starts with it followed by one figure.
+std::optional<long long> FiguraDoRelatorio(const std::string& texto, const std::string& rotulo) {
+  std::istringstream linhas(texto);
+  for (std::string l; std::getline(linhas, l);) {
+    const auto i = l.find_first_not_of(' ');
+    if (i == std::string::npos || l.compare(i, rotulo.size(), rotulo) != 0) continue;
+    std::istringstream resto(l.substr(i + rotulo.size()));
+    std::string figura, mais;
+    if (!(resto >> figura) || (resto >> mais)) continue;
+    std::string limpa;
+    for (char c : figura)
+      if (c != '.') limpa += c;
+    if (limpa.find_first_not_of("-0123456789,") != std::string::npos || limpa.find(',') == std::string::npos) continue;
+    const bool negativo = limpa[0] == '-';
+    const long long c = CentavosDe(negativo ? limpa.substr(1) : limpa);
+    return negativo ? -c : c;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+void Conferente::ConfereFechamento(const std::vector<std::pair<std::string, std::string>>& relatorios, int n) {
+  std::map<std::string, long long> esperado = {
+      {"(+) Dinheiro Vendas:", dinheiroDoDia_},
+      {"(+) Suprimentos:", suprimento_},
+      {"(-) Sangria:", sangria_},
+      {"Total Dinheiro no Caixa R$:", dinheiroDoDia_ + suprimento_ - sangria_},
+  };
+  long long movimento = 0;
+  std::map<std::string, long long> porEspecie;
+  for (const auto& [tipo, c] : porTipoDoDia_) {
+    movimento += c;
+    const auto nome = especies_.find(FormaDoTipo(tipo));
+    if (nome != especies_.end() && c != 0) porEspecie[nome->second] += c;
+  }
+  for (const char* titulo : {"Relatório de Caixa", "Relatório de Caixa Especial"}) {
+    const std::string* texto = nullptr;
+    for (const auto& [t, corpo] : relatorios)
+      if (t == titulo) texto = &corpo;
+    if (!texto) {
+      Viola(n, std::string("the closing report \"") + titulo + "\"", "printed", "not printed");
+      continue;
+    }
+    auto confere = [&](const std::string& rotulo, long long figura) {
+      const auto achado = FiguraDoRelatorio(*texto, rotulo);
+      if (!achado || *achado != figura)
+        Viola(n, std::string("\"") + titulo + "\" line \"" + rotulo + "\"", Figura(figura),
+              achado ? Figura(*achado) : std::string("no such line"));
+    };
+    for (const auto& [rotulo, figura] : esperado) confere(rotulo, figura);
+    confere("Cancelamentos R$:", cancelado_);
+    confere(std::string(titulo) == "Relatório de Caixa" ? "Total Movimento R$:" : "Total Vendas Espécie:", movimento);
+    std::istringstream linhas(*texto);
+    for (std::string l; std::getline(linhas, l);) {
+      if (l.rfind("Qtd Vendas:", 0) != 0) continue;
+      const std::string qtd = l.substr(l.find(':') + 1);
+      const int vendas = static_cast<int>(pedidosConcluidos_.size());
+      if (std::atoi(qtd.c_str()) != vendas)
+        Viola(n, std::string("\"") + titulo + "\" line \"Qtd Vendas:\"", std::to_string(vendas), qtd);
+    }
+    // Every kind the day took on its own line; no other kind with money.
+    for (const auto& [nome, figura] : porEspecie) confere(nome, figura);
+    for (const auto& [codigo, nome] : especies_) {
+      if (porEspecie.count(nome) || nome.empty()) continue;
+      const auto achado = FiguraDoRelatorio(*texto, nome);
+      if (achado && *achado != 0)
+        Viola(n, std::string("\"") + titulo + "\" line \"" + nome + "\"", "0,00", Figura(*achado));
+    }
+  }
 }
 
 void Conferente::ConfereDia() {

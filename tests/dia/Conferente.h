@@ -9,7 +9,9 @@
 #include "tests/dia/Jogador.h"
 #include "tests/support/CasaDemo.h"
 
+#include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -19,16 +21,23 @@ struct Violacao {
   int venda = 0;  // 1-based; 0 for the day
   std::string regra, esperado, achado;
   std::string Texto() const;
+  // What a shrunk plan must still show: the rule, and for a rule of the road or of the note (whose finding is a
+  // text, not a figure) that text without its figures.
+  std::string Assinatura() const;
 };
 
 class Conferente {
  public:
   explicit Conferente(const testsupport::CasaDemo& casa);
+  // The events the tax authority registered for a note's key ("110111|1" for its cancellation).
+  std::function<std::vector<std::string>(const std::string& chave)> EventosDaChave;
 
   // The sale just played; its violations are added to Violacoes().
   void ConfereVenda(const VendaJogada& v);
   // The day after the program closed: the cash rows of the finished sales against the driver's own sum.
   void ConfereDia();
+  // Both closing reports, as printed (title, plain text), line by line against the driver's own figures.
+  void ConfereFechamento(const std::vector<std::pair<std::string, std::string>>& relatorios, int venda);
   const std::vector<Violacao>& Violacoes() const { return violacoes_; }
 
  private:
@@ -36,6 +45,7 @@ class Conferente {
     violacoes_.push_back({venda, regra, esperado, achado});
   }
   void ConfereNota(const VendaJogada& v, long long total);
+  void ConfereEntreVendas(const VendaJogada& v);
 
   const testsupport::CasaDemo& casa_;
   std::vector<Violacao> violacoes_;
@@ -44,6 +54,12 @@ class Conferente {
   std::map<std::string, int> notas_;  // note number -> sale
   long long dinheiroDoDia_ = 0, cobradoDoDia_ = 0;
   std::vector<int> pedidosConcluidos_;
+  std::vector<VendaJogada> concluidas_;
+  std::map<Tipo, long long> porTipoDoDia_;
+  long long sangria_ = 0, suprimento_ = 0;
+  long long cancelado_ = 0;  // the totals of the sales whose notes were cancelled
+  std::set<int> pedidosCancelados_;
+  std::map<int, std::string> especies_;  // ESPECIE.CODIGO -> its name, as the reports print it
 };
 
 }  // namespace morvela::dia

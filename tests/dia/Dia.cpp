@@ -1,6 +1,7 @@
 #include "tests/dia/Dia.h"
 
 #include "backoffice/TFRM_Carga_tabelas.h"
+#include "platform/ini/IniFile.h"
 #include "platform/print/report/SaidaRelatorios.h"
 #include "platform/ui/ScriptedDialogs.h"
 #include "platform/ui/Termination.h"
@@ -13,6 +14,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QTest>
+#include <algorithm>
 #include <cstdlib>
 #include <sstream>
 
@@ -20,11 +22,16 @@ namespace morvela::dia {
 
 namespace {
 
-// Every printout is taken and dropped: the day is about money, not paper.
+// Every printout is taken, none printed: its title and plain text kept, for the closing reports' lines.
 class SemPapel : public print::report::SaidaRelatorios {
  public:
-  void Imprimir(const print::report::Relatorio&, const std::string&, int) override {}
-  void Visualizar(const print::report::Relatorio&, const std::string&) override {}
+  void Imprimir(const print::report::Relatorio& r, const std::string&, int) override {
+    relatorios.emplace_back(r.Titulo(), r.TextoPlano());
+  }
+  void Visualizar(const print::report::Relatorio& r, const std::string&) override {
+    relatorios.emplace_back(r.Titulo(), r.TextoPlano());
+  }
+  std::vector<std::pair<std::string, std::string>> relatorios;
 };
 
 testsupport::CasaDemo& Casa() {
@@ -57,19 +64,21 @@ void Login(QDialog& f, const char* usuario, const char* senha) {
 // The products of the home's database as they are now.
 std::vector<Produto> ProdutosDaCasa(const testsupport::CasaDemo& casa) {
   // Products sold as they are: active, not weighed, no promotion and no wholesale price; and three weighed ones.
-  std::istringstream linhas(casa.Consulta(
-      "select CODIGO, PRECOVENDA, BALANCA from PRODUTOS p where STATUS = 'S' and coalesce(KIT, 'N') = 'N' "
-      "and coalesce(USA_PRECOATACADO, 'N') <> 'S' and PRECOVENDA > 0 "
-      "and not exists (select 1 from ITENS_PROMOCAO i where i.CODPRODUTO = p.CODIGO) "
-      "and (CODIGO <= 24 or CODIGO between 1001 and 1003) order by CODIGO"));
+  std::istringstream linhas(
+      casa.Consulta("select CODIGO, PRECOVENDA, BALANCA, coalesce(CODGRUPO, 0) from PRODUTOS p where STATUS = 'S' and "
+                    "coalesce(KIT, 'N') = 'N' "
+                    "and coalesce(USA_PRECOATACADO, 'N') <> 'S' and PRECOVENDA > 0 "
+                    "and not exists (select 1 from ITENS_PROMOCAO i where i.CODPRODUTO = p.CODIGO) "
+                    "and (CODIGO <= 24 or CODIGO between 1001 and 1003) order by CODIGO"));
   std::vector<Produto> r;
   for (std::string l; std::getline(linhas, l);) {
     std::istringstream c(l);
-    std::string codigo, preco, balanca;
+    std::string codigo, preco, balanca, grupo;
     std::getline(c, codigo, '|');
     std::getline(c, preco, '|');
     std::getline(c, balanca, '|');
-    r.push_back({std::stoi(codigo), CentavosDoBanco(preco), balanca == "S"});
+    std::getline(c, grupo, '|');
+    r.push_back({std::stoi(codigo), CentavosDoBanco(preco), balanca == "S", std::atoi(grupo.c_str())});
   }
   return r;
 }
@@ -94,18 +103,32 @@ ResultadoDoDia JogaODia(const Plano& plano) {
   casa.ApontaParaPorta(autoridade.Porta());
   const auto troca = casa.home / "troca-tef";
   casa.LigaTEFDaBiblioteca(troca);
+  if (std::any_of(plano.begin(), plano.end(), [](const Acao& a) { return a.verbo == "ITEM" && a.Arg(3) == "TOUCH"; })) {
+    // The touch panel on the sale form, for a plan that rings products by touch.
+    ini::TIniFile config(casa.home / "Config.ini");
+    config.WriteInteger("PainelTouch", "Usa", 1);
+    config.UpdateFile();
+  }
   tefdouble::TefDouble provedor(troca);
   provedor.Iniciar();
   setenv("MORVELA_HOME", casa.home.c_str(), 1);
   ui::resetTermination();
-  print::report::SetSaidaDoPrograma(std::make_shared<SemPapel>());
+  auto papel = std::make_shared<SemPapel>();
+  print::report::SetSaidaDoPrograma(papel);
 
   Loja loja = LojaDaCasa(casa, produtos);
   Conferente conferente(casa);
+  conferente.EventosDaChave = [&](const std::string& chave) {
+    return autoridade.servicos.Eventos().Registrados(chave);
+  };
   ui::ScriptedDialogs script;
   ui::ScopedDialogs scope{script};
   Roteador roteador(script);
   Jogador jogador(roteador, loja, &provedor);
+  jogador.Autoridade(&autoridade.duplo);
+  jogador.NumeroDaNota = [&](int pedido) {
+    return casa.Consulta("select coalesce(NRONOTA, '') from PEDIDOS where NUMERO = " + std::to_string(pedido));
+  };
   int logins = 0;
   roteador.Sempre("TFRM_acesso", [&](QDialog& f) {
     if (logins++ == 0)
@@ -129,13 +152,18 @@ ResultadoDoDia JogaODia(const Plano& plano) {
       return t;
     }());
     jogador.Joga(pdv, plano, [&](VendaJogada& v) {
-      ++r.vendas;
+      if (!v.entreVendas) ++r.vendas;
       std::string t = "sale " + std::to_string(v.indice) + " (order " + std::to_string(v.pedido) + "):";
       for (const auto& a : v.acoes) t += " " + a.Texto() + ";";
       for (const auto& m : v.mensagens) t += "\n    said: " + m;
       for (const auto& d : v.desvios) t += "\n    off the plan: " + d;
       r.registro.push_back(t);
       conferente.ConfereVenda(v);
+      if (v.fechamento) {
+        conferente.ConfereFechamento(papel->relatorios, v.indice);
+        for (const auto& [titulo, texto] : papel->relatorios)
+          if (titulo.rfind("Relatório de Caixa", 0) == 0) r.registro.push_back(titulo + ":\n" + texto);
+      }
       for (const auto& n : v.valesUsados) {
         loja.valesPresente.erase(n);
         loja.valesTroca.erase(n);
@@ -170,6 +198,18 @@ ResultadoDoDia JogaODia(const Plano& plano) {
         {0, "the cards the provider holds charged are the card rows of the sales", Reais(cobrado), Reais(nasLinhas)});
   r.acoes = jogador.Acoes();
   return r;
+}
+
+std::string TextoDasViolacoes(const ResultadoDoDia& r) {
+  std::string t;
+  for (const auto& v : r.violacoes) t += "  " + v.Texto() + "\n";
+  return t;
+}
+
+std::string TextoDoRegistro(const ResultadoDoDia& r) {
+  std::string t;
+  for (const auto& l : r.registro) t += "  " + l + "\n";
+  return t;
 }
 
 }  // namespace morvela::dia

@@ -28,4 +28,8 @@ std::vector<Produto> ProdutosDaDemo();
 // The day of `plano`, played on a fresh copy of the demo home.
 ResultadoDoDia JogaODia(const Plano& plano);
 
+// For a failure's reader: the violations, and what the player saw, one indented line each.
+std::string TextoDasViolacoes(const ResultadoDoDia& r);
+std::string TextoDoRegistro(const ResultadoDoDia& r);
+
 }  // namespace morvela::dia

@@ -1,12 +1,21 @@
-// A random shop day on the whole program: from each seed a plan of sales a cashier could ring (products by code and
-// by weight, line and order discounts, cancelled lines and sales, the customer's CPF, every kind of payment through
-// the payment screen's keys and dialogs, the card provider's double approving or declining), played offscreen on a
-// fresh demo home with the tax authority's double, and every sale checked by the driver's own figures. A broken rule
-// is shrunk to the shortest plan that still breaks it, written beside the test's output and printed.
+// A random shop day on the whole program: from each seed a plan a cashier could play (products by code, quantity
+// and weight; line and order discounts; cancelled lines and sales; the customer's CPF; the payment screen opened by
+// key and by button, left with [F1] and opened again; cash with change, cards through the card provider's double
+// approved, declined, slow or given up with [Esc], PIX, gift and exchange vouchers, cashback, on account; [F4] by
+// key and by the screen's button; between sales the tax authority down, slow or failing, withdrawals,
+// reinforcements, the offline notes sent again, a reprint, the last sale's note cancelled; at the end both closing
+// reports and the operator closing), played offscreen on a fresh demo home with the tax authority's double, every sale
+// and the day checked by the driver's own figures (Conferente.h). A broken rule is shrunk to the shortest plan that
+// still breaks it, written beside the test's output and printed.
 //
+// `make test` plays a short day (seeds 1-3 of 8 sales; CI=true seeds 1-5). A long day with any seed and size, one
+// line per seed with its sales, actions, kills and violations:
+//   scripts/dia-aleatorio.sh 1-10 200
 // MORVELA_DIA_SEMENTES="1,2,3" (or "1-20") and MORVELA_DIA_VENDAS=N size the day;
-// MORVELA_DIA_EXCLUIR="CARD_DECLINED,..." leaves action kinds out; MORVELA_DIA_PLANO=file replays a written plan;
-// MORVELA_DIA_ENCOLHER=N bounds the tries of the shrinker (0: no shrinking).
+// MORVELA_DIA_EXCLUIR="CARD_DECLINED,..." leaves action kinds out (set and empty: every kind, known faults
+// included); MORVELA_DIA_PLANO=file replays a written plan; MORVELA_DIA_ENCOLHER=N bounds the tries of the shrinker
+// (0: no shrinking) and MORVELA_DIA_ENCOLHER_S its seconds (default 240); MORVELA_DIA_REGISTRO=1 prints what the
+// player saw, sale by sale.
 #include "tests/platform/ui/QtTestApplication.h"
 
 #include "tests/dia/Dia.h"
@@ -15,6 +24,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -64,28 +74,23 @@ fs::path PastaDosPlanos() {
   return pasta;
 }
 
-std::string Violacoes(const ResultadoDoDia& r) {
-  std::string t;
-  for (const auto& v : r.violacoes) t += "  " + v.Texto() + "\n";
-  return t;
-}
-
-std::string Registro(const ResultadoDoDia& r) {
-  std::string t;
-  for (const auto& l : r.registro) t += "  " + l + "\n";
-  return t;
-}
+std::string Violacoes(const ResultadoDoDia& r) { return TextoDasViolacoes(r); }
+std::string Registro(const ResultadoDoDia& r) { return TextoDoRegistro(r); }
 
 // The plan shrunk to the shortest that still breaks the rule of `violacao`, written beside the first plan.
 void EncolheEMostra(const Plano& plano, const Violacao& violacao, const fs::path& arquivo) {
   const int maximo = std::stoi(Env("MORVELA_DIA_ENCOLHER", "40"));
   if (maximo <= 0) return;
+  // Bounded in time too (MORVELA_DIA_ENCOLHER_S seconds), so a failing short day ends within the test's time-out.
+  const auto limite =
+      std::chrono::steady_clock::now() + std::chrono::seconds(std::stoi(Env("MORVELA_DIA_ENCOLHER_S", "240")));
   int tentativas = 0;
   const Plano curto = Encolhe(
       plano,
       [&](const Plano& p) {
+        if (std::chrono::steady_clock::now() > limite) return false;
         for (const auto& v : JogaODia(p).violacoes)
-          if (v.regra == violacao.regra) return true;
+          if (v.Assinatura() == violacao.Assinatura()) return true;
         return false;
       },
       maximo, &tentativas);
@@ -96,9 +101,9 @@ void EncolheEMostra(const Plano& plano, const Violacao& violacao, const fs::path
             << PlanoEmTexto(curto);
 }
 
-// The action kinds the short day of `make test` leaves out while a known fault of theirs is not mended (the long
-// run and MORVELA_DIA_EXCLUIR="" play them).
-constexpr const char* kExcluidasDoDiaCurto = "CARD+CHANGE,CASHBACK+CHANGE,DISC_ITEM+XVOUCHER,CARD_DECLINED+ODISC";
+// The action kinds the day leaves out while a known fault of theirs is not mended (MORVELA_DIA_EXCLUIR="" plays
+// them; tests/dia/planos/conhecidas/ holds a plan of each).
+constexpr const char* kExcluidasDoDiaCurto = "CARD_STOP_AT_ONCE,CANCEL_NOTE+CARD";
 
 }  // namespace
 
@@ -120,6 +125,7 @@ TEST(DiaAleatorio, VendasSemeadasSeguemAsRegrasDoDinheiro) {
       dias.emplace_back("semente " + std::to_string(s), GeraPlano(o));
     }
   }
+  const auto inicio = std::chrono::steady_clock::now();
   int somaVendas = 0, somaAcoes = 0, somaKills = 0, somaViolacoes = 0;
   for (std::size_t i = 0; i < dias.size(); ++i) {
     const auto& [nome, plano] = dias[i];
@@ -135,8 +141,11 @@ TEST(DiaAleatorio, VendasSemeadasSeguemAsRegrasDoDinheiro) {
     EXPECT_TRUE(r.violacoes.empty()) << nome << ", plan " << arquivo.string() << ":\n"
                                      << Violacoes(r) << "what the player saw:\n"
                                      << Registro(r);
+    if (Env("MORVELA_DIA_REGISTRO", "") == "1") std::cout << Registro(r);
     if (!r.violacoes.empty()) EncolheEMostra(plano, r.violacoes.front(), arquivo);
   }
   std::cout << "dia aleatório: " << somaVendas << " vendas, " << somaAcoes << " ações, " << somaKills << " kills, "
-            << somaViolacoes << " violações\n";
+            << somaViolacoes << " violações em "
+            << std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - inicio).count()
+            << " s\n";
 }

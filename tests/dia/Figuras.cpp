@@ -11,6 +11,7 @@ const char* NomeDoTipo(Tipo t) {
     case Tipo::ValeTroca: return "vale troca";
     case Tipo::Cashback: return "cashback";
     case Tipo::Prazo: return "a prazo";
+    case Tipo::Pix: return "pix";
   }
   return "?";
 }
@@ -23,18 +24,19 @@ void VendaEsperada::Item(int codigo, long long milesimos) {
     auto p = produtos_->find(codigo);
     if (p != produtos_->end()) l.precoCentavos = p->second.precoCentavos;
   }
-  l.brutoCentavos = ArredondaDivisao(milesimos, l.precoCentavos, 1000);
-  // The cashier's discount is per unit on a counted line (the unit's share rounded first), on the whole line of a
-  // weighed one.
+  // The line's value: quantity × price, a half cent to the even cent.
+  l.brutoCentavos = ArredondaAoPar(milesimos, l.precoCentavos, 1000);
+  // The cashier's discount is per unit on a counted line (the unit's share rounded first, a half cent to the even
+  // cent), on the whole line of a weighed one.
   if (temDescontoPendente_) {
     const bool pesado = produtos_ && produtos_->count(codigo) && produtos_->at(codigo).pesado;
     if (pesado)
       l.descontoCentavos =
-          descontoPercentual_ ? ArredondaDivisao(l.brutoCentavos, descontoPendente_, 100) : descontoPendente_;
+          descontoPercentual_ ? ArredondaAoPar(l.brutoCentavos, descontoPendente_, 100) : descontoPendente_;
     else
       l.descontoCentavos = ArredondaDivisao(
-          milesimos,
-          descontoPercentual_ ? ArredondaDivisao(l.precoCentavos, descontoPendente_, 100) : descontoPendente_, 1000);
+          milesimos, descontoPercentual_ ? ArredondaAoPar(l.precoCentavos, descontoPendente_, 100) : descontoPendente_,
+          1000);
     temDescontoPendente_ = false;
   }
   linhas_.push_back(l);

@@ -24,7 +24,7 @@ struct LinhaEsperada {
 };
 
 // The payment kinds the driver tells apart, by the cash row (ESPECIE code) each must land on.
-enum class Tipo { Dinheiro, CartaoCredito, CartaoDebito, ValePresente, ValeTroca, Cashback, Prazo };
+enum class Tipo { Dinheiro, CartaoCredito, CartaoDebito, ValePresente, ValeTroca, Cashback, Prazo, Pix };
 const char* NomeDoTipo(Tipo t);
 
 struct PagamentoEsperado {
@@ -81,7 +81,19 @@ class VendaEsperada {
   bool descontoPercentual_ = false, temDescontoPendente_ = false;
 };
 
+// The smallest multiple of `reais` (a note) that pays `centavos`.
+inline long long NotaAcima(long long centavos, int reais) {
+  const long long nota = 100LL * reais;
+  return (centavos + nota - 1) / nota * nota;
+}
+
 // a × b / d rounded half away from zero, for non-negative figures.
 inline long long ArredondaDivisao(long long a, long long b, long long d) { return (a * b * 2 + d) / (2 * d); }
+// a × b / d rounded to the nearest, an exact half to the even figure (the shop's rounding of a percentage: 5 % of 2,50
+// is 0,12), for non-negative figures.
+inline long long ArredondaAoPar(long long a, long long b, long long d) {
+  const long long q = a * b / d, r = a * b % d;
+  return 2 * r > d || (2 * r == d && q % 2 == 1) ? q + 1 : q;
+}
 
 }  // namespace morvela::dia

@@ -1,7 +1,11 @@
 #include "tests/dia/Jogador.h"
 
+#include "cash/TfrmLanc_Caixa.h"
+#include "cash/TfrmMenuFiscal.h"
 #include "customers/identificacao/TFRM_entracpfcnpj.h"
 #include "customers/prazo/TFrm_Venda_Prazo.h"
+#include "nfce/cancelamento/TfrmLocalizaNFCe.h"
+#include "nfce/reprint/form/TFrmReimpressaoCupom.h"
 #include "payment/screen/DialogosPagamento.h"
 #include "payment/screen/DialogosTEF.h"
 #include "payment/screen/TFRM_Entra_Vale_Troca.h"
@@ -10,6 +14,8 @@
 #include "sale/DialogosValor.h"
 #include "sale/TfrmPDV.h"
 #include "sale/comandos/TFrm_Entra_Desconto.h"
+#include "sale/touch/PainelTouch.h"
+#include "sefaz-double/SefazDouble.h"
 #include "tef-double/TefDouble.h"
 #include "tests/support/Teclado.h"
 
@@ -20,6 +26,8 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
+#include <chrono>
 
 namespace morvela::dia {
 
@@ -50,9 +58,15 @@ bool VaiALinha(payment::TFrmFormaPagamento_API& tela, int tPag) {
 
 }  // namespace
 
+QWidget* Jogador::Teclado(sale::TfrmPDV& pdv) {
+  // On a touch till the code field is off: the form itself takes the keys.
+  return pdv.EdtCodigo->isEnabled() ? static_cast<QWidget*>(pdv.EdtCodigo) : static_cast<QWidget*>(&pdv);
+}
+
 long long Jogador::Valor(const std::string& texto, const VendaJogada& v) const {
   if (texto == "REST") return v.esperada.Saldo();
   if (texto == "HALF") return v.esperada.Saldo() / 2;
+  if (texto.rfind("NOTE", 0) == 0) return NotaAcima(v.esperada.Saldo(), std::stoi(texto.substr(4)));
   if (texto.rfind("REST+", 0) == 0) return v.esperada.Saldo() + CentavosDe(texto.substr(5));
   return CentavosDe(texto);
 }
@@ -71,6 +85,17 @@ void Jogador::Joga(sale::TfrmPDV& pdv, const Plano& plano, const std::function<v
     v.acoes = acoes;
     v.esperada = VendaEsperada(&loja_.produtos);
     venda_ = &acoes;
+    if (!acoes.empty() && acoes.front().verbo != "SALE") {
+      v.entreVendas = true;
+      for (const auto& a : acoes) {
+        ++acoes_;
+        EntreVendas(pdv, a, v);
+        QApplication::processEvents();
+      }
+      Recolhe(v);
+      depois(v);
+      continue;
+    }
     for (i_ = 0; i_ < acoes.size();) {
       const Acao& a = acoes[i_++];
       ++acoes_;
@@ -82,7 +107,7 @@ void Jogador::Joga(sale::TfrmPDV& pdv, const Plano& plano, const std::function<v
       // The program kept the sale open: it is cancelled so the day goes on.
       v.desvios.push_back("the sale was still open after its last action");
       r_.Script().answerConfirm(true);
-      QTest::keyClick(pdv.EdtCodigo, Qt::Key_F5);
+      QTest::keyClick(Teclado(pdv), Qt::Key_F5);
       Recolhe(v);
     }
     ultimoPedido_ = v.pedido;
@@ -93,7 +118,7 @@ void Jogador::Joga(sale::TfrmPDV& pdv, const Plano& plano, const std::function<v
 
 void Jogador::AcaoNaVenda(sale::TfrmPDV& pdv, const Acao& a, VendaJogada& v) {
   auto tecla = [&](int k, Qt::KeyboardModifiers m = Qt::NoModifier) {
-    QTest::keyClick(pdv.EdtCodigo, static_cast<Qt::Key>(k), m);
+    QTest::keyClick(Teclado(pdv), static_cast<Qt::Key>(k), m);
   };
   if (a.verbo == "SALE") {
     if (pdv.Venda.NumeroPedido() == 0 || pdv.Venda.NumeroPedido() == ultimoPedido_) tecla(Qt::Key_F1);
@@ -115,8 +140,21 @@ void Jogador::AcaoNaVenda(sale::TfrmPDV& pdv, const Acao& a, VendaJogada& v) {
       tecla(Qt::Key_F8);
     }
     const int antes = pdv.QuantidadeItens();
-    QTest::keyClicks(pdv.EdtCodigo, QString::fromStdString(a.Arg(0)));
-    QTest::keyClick(pdv.EdtCodigo, Qt::Key_Return);
+    if (a.Arg(3) == "TOUCH") {
+      // The product's group on the touch panel, then the product's button.
+      auto& painel = pdv.PainelTouchDaTela();
+      const auto p = loja_.produtos.find(std::stoi(a.Arg(0)));
+      QPushButton* grupo = p == loja_.produtos.end() ? nullptr : painel.BotaoGrupo(p->second.grupo);
+      if (grupo) grupo->click();
+      QPushButton* botao = grupo ? painel.BotaoProduto(p->second.codigo) : nullptr;
+      if (botao)
+        botao->click();
+      else
+        v.desvios.push_back(a.Texto() + ": no button on the touch panel");
+    } else {
+      QTest::keyClicks(pdv.EdtCodigo, QString::fromStdString(a.Arg(0)));
+      QTest::keyClick(pdv.EdtCodigo, Qt::Key_Return);
+    }
     v.esperada.Item(std::stoi(a.Arg(0)), MilesimosDe(q));
     if (pdv.QuantidadeItens() != antes + 1) v.desvios.push_back(a.Texto() + ": no line rung");
   } else if (a.verbo == "DISC_ITEM") {
@@ -155,6 +193,114 @@ void Jogador::AcaoNaVenda(sale::TfrmPDV& pdv, const Acao& a, VendaJogada& v) {
   }
 }
 
+void Jogador::EntreVendas(sale::TfrmPDV& pdv, const Acao& a, VendaJogada& v) {
+  auto menu = [&](std::function<void(QDialog&)> noMenu) {
+    bool visto = false;
+    r_.Uma("TfrmMenuFiscal", [&](QDialog& m) {
+      visto = true;
+      noMenu(m);
+      Tecla(m, Qt::Key_Escape);
+    });
+    QTest::keyClick(Teclado(pdv), Qt::Key_F11);
+    if (!visto) v.desvios.push_back(a.Texto() + ": no fiscal menu");
+  };
+  if (a.verbo == "SEFAZ") {
+    if (!sefaz_) return v.desvios.push_back("no tax authority's double");
+    const std::string e = a.Arg(0);
+    if (e == "DOWN")
+      sefaz_->DefinirFalha(sefaz::Falha::RecusarConexao);
+    else if (e == "SLOW")
+      sefaz_->DefinirFalha(sefaz::Falha::Atraso, std::chrono::milliseconds(800));
+    else if (e == "ERROR")
+      sefaz_->DefinirFalha(sefaz::Falha::Http500);
+    else if (e == "REFUSE")
+      sefaz_->DefinirFalha(sefaz::Falha::Http403);  // a front proxy turns the requests away
+    else
+      sefaz_->DefinirFalha(sefaz::Falha::Nenhuma);
+  } else if (a.verbo == "WITHDRAW" || a.verbo == "REINFORCE") {
+    const bool sangria = a.verbo == "WITHDRAW";
+    const std::string valor = a.Arg(0);
+    bool lancou = false;
+    menu([&](QDialog& m) {
+      r_.Uma("TfrmLanc_Caixa", [&](QDialog& l) {
+        lancou = true;
+        Digita(l, QString::fromStdString(valor));
+        Tecla(l, Qt::Key_Return);
+        Digita(l, sangria ? "SANGRIA DO DIA" : "REFORCO DO DIA");
+        Tecla(l, Qt::Key_F3);
+      });
+      r_.Script().answerConfirm(true);
+      Tecla(m, sangria ? Qt::Key_F2 : Qt::Key_F5);
+    });
+    if (!lancou) return v.desvios.push_back(a.Texto() + ": no cash entry form");
+    (sangria ? v.sangria : v.suprimento) += CentavosDe(valor);
+  } else if (a.verbo == "RESEND" || a.verbo == "REPRINT") {
+    const bool reenvia = a.verbo == "RESEND";
+    bool vista = false;
+    menu([&](QDialog& m) {
+      r_.Uma("TFrmReimpressaoCupom", [&](QDialog& r) {
+        vista = true;
+        if (reenvia) {
+          r_.Script().answerConfirm(true);
+          Tecla(r, Qt::Key_F5);
+        } else {
+          auto& tela = dynamic_cast<nfce::reprint::TFrmReimpressaoCupom&>(r);
+          QTableWidget* grade = tela.DBGrid1;
+          int alvo = -1;
+          for (int i = 0; i < grade->rowCount(); ++i)
+            if (grade->item(i, 0) && grade->item(i, 0)->text().toInt() == ultimoPedido_) alvo = i;
+          for (int i = 0; alvo >= 0 && i < 60 && grade->currentRow() != alvo; ++i)
+            Tecla(r, grade->currentRow() < alvo ? Qt::Key_Down : Qt::Key_Up);
+          if (alvo >= 0) Tecla(r, Qt::Key_F11);
+        }
+        Tecla(r, Qt::Key_Escape);
+      });
+      Tecla(m, Qt::Key_F7);
+    });
+    if (!vista) v.desvios.push_back(a.Texto() + ": no reprint screen");
+    v.reenvio = reenvia;
+  } else if (a.verbo == "CANCEL_NOTE") {
+    // [F9] "Cancelar Vendas" (the supervisor's): the last sale by its note's number, Enter, the reason, [F2].
+    bool vista = false;
+    const int pedido = ultimoPedido_;
+    menu([&](QDialog& m) {
+      r_.Uma("TfrmLocalizaNFCe", [&](QDialog& l) {
+        vista = true;
+        // The note's number (the receipt's), Enter picks the note and asks whether to cancel it: yes.
+        Digita(l, QString::fromStdString(NumeroDaNota ? NumeroDaNota(pedido) : std::to_string(pedido)));
+        r_.Script().answerConfirm(true);
+        Tecla(l, Qt::Key_Return);
+        Digita(l, "Cliente desistiu da compra");
+        r_.Script().answerConfirm(true);
+        Tecla(l, Qt::Key_F2);
+        Tecla(l, Qt::Key_Escape);
+        if (l.isVisible()) Tecla(l, Qt::Key_Escape);
+      });
+      Tecla(m, Qt::Key_F9);
+    });
+    if (!vista) v.desvios.push_back(a.Texto() + ": no cancellation screen");
+    v.pedidoCancelado = pedido;
+  } else if (a.verbo == "CLOSE") {
+    // Both closing reports (the supervisor's) and the operator closing, from the closing panel: [F6], Enter on its
+    // first report; [F6], Up to the other, Enter; [F6], Down to the operator closing, Enter, confirmed.
+    menu([&](QDialog& m) {
+      Tecla(m, Qt::Key_F6);
+      Tecla(m, Qt::Key_Return);
+      Tecla(m, Qt::Key_F6);
+      Tecla(m, Qt::Key_Up);
+      Tecla(m, Qt::Key_Return);
+      Tecla(m, Qt::Key_F6);
+      Tecla(m, Qt::Key_Down);
+      r_.Script().answerConfirm(true);
+      Tecla(m, Qt::Key_Return);
+      Tecla(m, Qt::Key_Escape);
+    });
+    v.fechamento = true;
+  } else {
+    v.desvios.push_back(a.Texto() + ": not an action between sales");
+  }
+}
+
 void Jogador::NoPagamento(payment::TFrmFormaPagamento_API& tela, VendaJogada& v) {
   QApplication::processEvents();
   while (i_ < venda_->size() && tela.isVisible()) {
@@ -169,22 +315,28 @@ void Jogador::NoPagamento(payment::TFrmFormaPagamento_API& tela, VendaJogada& v)
     v.concluida = true;
     if (v.esperada.Saldo() > 0) v.desvios.push_back("the payment screen finished with a balance left");
   }
-  while (i_ < venda_->size() && (*venda_)[i_].verbo == "FINISH") ++i_;
+  while (i_ < venda_->size() && ((*venda_)[i_].verbo == "FINISH" || (*venda_)[i_].Texto() == "CASH REST")) ++i_;
 }
 
 void Jogador::AcaoNoPagamento(payment::TFrmFormaPagamento_API& tela, const Acao& a, VendaJogada& v) {
   auto tecla = [&](int k) { QTest::keyClick(tela.DBG_Forma, static_cast<Qt::Key>(k)); };
   // An action whose key the screen holds disabled cannot be done: the cashier goes on without it, and so do the
   // driver's figures.
-  static const std::map<std::string, payment::Botao> kTeclas = {
-      {"CARD", payment::Botao::F2},     {"ODISC", payment::Botao::F6},     {"GIFT", payment::Botao::F11},
-      {"XVOUCHER", payment::Botao::F7}, {"CASHBACK", payment::Botao::F12}, {"ONACCOUNT", payment::Botao::F3}};
+  static const std::map<std::string, payment::Botao> kTeclas = {{"CARD", payment::Botao::F2},
+                                                                {"ODISC", payment::Botao::F6},
+                                                                {"GIFT", payment::Botao::F11},
+                                                                {"XVOUCHER", payment::Botao::F7},
+                                                                {"CASHBACK", payment::Botao::F12}};
   if (const auto k = kTeclas.find(a.verbo); k != kTeclas.end() && !tela.BotaoDe(k->second)->isEnabled()) {
     v.mensagens.push_back("skipped, its key disabled: " + a.Texto());
     return;
   }
   if (a.verbo == "CASH") {
     const long long c = Valor(a.Arg(0), v);
+    if (c == 0) {
+      v.mensagens.push_back("nothing left to pay: " + a.Texto());
+      return;
+    }
     if (!VaiALinha(tela, payment::kTPagDinheiro)) {
       v.desvios.push_back("no cash row");
       return;
@@ -192,14 +344,48 @@ void Jogador::AcaoNoPagamento(payment::TFrmFormaPagamento_API& tela, const Acao&
     QTest::keyClicks(tela.DBG_Forma, QString::fromStdString(Reais(c)));
     QTest::keyClick(tela.DBG_Forma, Qt::Key_Return);
     v.esperada.Paga(Tipo::Dinheiro, c);
+  } else if (a.verbo == "PIX") {
+    const long long c = Valor(a.Arg(0), v);
+    if (!VaiALinha(tela, 17)) {
+      v.desvios.push_back("no PIX row");
+      return;
+    }
+    QTest::keyClicks(tela.DBG_Forma, QString::fromStdString(Reais(c)));
+    QTest::keyClick(tela.DBG_Forma, Qt::Key_Return);
+    v.esperada.Paga(Tipo::Pix, c);
   } else if (a.verbo == "CARD") {
-    const bool credito = a.Arg(0) == "CREDIT", aprova = a.Arg(1) == "APPROVED";
+    const std::string desfecho = a.Arg(1);
+    const bool credito = a.Arg(0) == "CREDIT", aprova = desfecho == "APPROVED" || desfecho == "SLOW";
+    // SLOW: approved after a wait; TIMEOUT: the provider would answer only after 8 s and the cashier gives up with
+    // [Esc] while the screen waits for the card.
     const long long c = Valor(a.Arg(2), v);
     if (!tef_) {
       v.desvios.push_back("a card without the card provider");
       return;
     }
-    tef_->Enfileira({.caso = aprova ? tefdouble::Caso::Aprova : tefdouble::Caso::Nega});
+    // STOP_AT_ONCE: [Esc] as soon as the screen waits for the provider.
+    const bool desiste = desfecho == "TIMEOUT" || desfecho == "STOP_AT_ONCE";
+    tefdouble::Roteiro roteiro;
+    roteiro.caso = aprova ? tefdouble::Caso::Aprova : tefdouble::Caso::Nega;
+    if (desfecho == "SLOW" || desiste) {
+      roteiro.caso = tefdouble::Caso::Lenta;
+      roteiro.atrasoMs = desiste ? 8000 : 1200;
+    }
+    tef_->Enfileira(roteiro);
+    QTimer vigia;
+    bool desistiu = false;
+    int esperas = 0;
+    if (desiste) {
+      // TIMEOUT: the cashier gives up once the provider has shown its message a while (about half a second).
+      const int paciencia = desfecho == "TIMEOUT" ? 25 : 0;
+      QObject::connect(&vigia, &QTimer::timeout, &tela, [&, paciencia] {
+        if (desistiu || !tela.TEF().EmEspera() || esperas++ < paciencia) return;
+        desistiu = true;
+        vigia.stop();
+        QTest::keyClick(&tela, Qt::Key_Escape);
+      });
+      vigia.start(20);
+    }
     r_.Uma("TFormIncluirPagamento_API", [credito, c](QDialog& d) {
       auto& f = dynamic_cast<payment::TFormIncluirPagamento_API&>(d);
       f.cbFormaPagamento->setCurrentIndex(credito ? 0 : 1);
@@ -207,6 +393,8 @@ void Jogador::AcaoNoPagamento(payment::TFrmFormaPagamento_API& tela, const Acao&
       f.btConfirmar->click();
     });
     tecla(Qt::Key_F2);
+    vigia.stop();
+    if (desiste && !desistiu) v.desvios.push_back(a.Texto() + ": the screen never waited for the card");
     if (aprova) v.esperada.Paga(credito ? Tipo::CartaoCredito : Tipo::CartaoDebito, c);
   } else if (a.verbo == "GIFT" || a.verbo == "XVOUCHER") {
     const bool presente = a.verbo == "GIFT";
@@ -237,7 +425,12 @@ void Jogador::AcaoNoPagamento(payment::TFrmFormaPagamento_API& tela, const Acao&
       return;
     }
     const long long c = v.esperada.Saldo();
+    // Enter on the on-account row with nothing typed puts what is left on account and gives [F3].
     tecla(Qt::Key_Return);
+    if (!tela.BotaoDe(payment::Botao::F3)->isEnabled()) {
+      v.mensagens.push_back("skipped, its key disabled: " + a.Texto());
+      return;
+    }
     r_.Uma("TFrm_Venda_Prazo", [](QDialog& f) {
       QCoreApplication::processEvents();
       Tecla(f, Qt::Key_F8);
@@ -256,7 +449,10 @@ void Jogador::AcaoNoPagamento(payment::TFrmFormaPagamento_API& tela, const Acao&
     if (tela.isVisible()) v.desvios.push_back(a.Texto() + ": the payment screen stayed open");
   } else if (a.verbo == "FINISH") {
     v.trocoNaTela = tela.Edt_troco->text().toStdString();
-    tecla(Qt::Key_F4);
+    if (a.Arg(0) == "BUTTON")
+      tela.BotaoDe(payment::Botao::F4)->click();
+    else
+      tecla(Qt::Key_F4);
     QApplication::processEvents();
     if (tela.isVisible() || !tela.Finaliza_venda())
       v.desvios.push_back("FINISH: the payment screen did not finish the sale (screen: products " +

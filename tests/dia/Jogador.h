@@ -10,6 +10,7 @@
 #include "tests/dia/Plano.h"
 #include "tests/dia/Roteador.h"
 
+#include <QWidget>
 #include <functional>
 #include <map>
 #include <string>
@@ -23,6 +24,9 @@ class TfrmPDV;
 }
 namespace morvela::payment {
 class TFrmFormaPagamento_API;
+}
+namespace morvela::sefaz {
+class SefazDuplo;
 }
 
 namespace morvela::dia {
@@ -43,6 +47,10 @@ struct VendaJogada {
   std::vector<std::string> valesUsados;  // numbers
   bool cashbackUsado = false;
   std::string trocoNaTela;
+  // A block between sales: its cash entries (cents), and whether it was the day's end or sent the offline notes.
+  bool entreVendas = false, fechamento = false, reenvio = false;
+  int pedidoCancelado = 0;  // the order whose note CANCEL_NOTE cancelled
+  long long sangria = 0, suprimento = 0;
   // What went otherwise than the plan said (a form that never opened, a sale the program kept open), and the
   // messages and questions the program showed.
   std::vector<std::string> desvios, mensagens;
@@ -55,18 +63,27 @@ class Jogador {
   // Plays `plano` on the sale form, one sale after the other; `depois` runs after each sale.
   void Joga(sale::TfrmPDV& pdv, const Plano& plano, const std::function<void(VendaJogada&)>& depois);
   int Acoes() const { return acoes_; }
+  // The tax authority's double the SEFAZ actions set.
+  void Autoridade(sefaz::SefazDuplo* duplo) { sefaz_ = duplo; }
+  // The number of an order's note, as its receipt prints it (what the cancellation screen asks for).
+  std::function<std::string(int pedido)> NumeroDaNota;
 
  private:
   void AcaoNaVenda(sale::TfrmPDV& pdv, const Acao& a, VendaJogada& v);
+  // A block between sales, on the fiscal menu ([F11]) or on the doubles.
+  void EntreVendas(sale::TfrmPDV& pdv, const Acao& a, VendaJogada& v);
   // On the payment screen: the sale's actions from `i_` until one leaves the screen or the screen closes.
   void NoPagamento(payment::TFrmFormaPagamento_API& tela, VendaJogada& v);
   void AcaoNoPagamento(payment::TFrmFormaPagamento_API& tela, const Acao& a, VendaJogada& v);
   long long Valor(const std::string& texto, const VendaJogada& v) const;
+  // Where the cashier's keys on the sale form go.
+  static QWidget* Teclado(sale::TfrmPDV& pdv);
   void Recolhe(VendaJogada& v);
 
   Roteador& r_;
   Loja& loja_;
   tefdouble::TefDouble* tef_;
+  sefaz::SefazDuplo* sefaz_ = nullptr;
   std::size_t i_ = 0;  // the next action of the sale being played
   const Plano* venda_ = nullptr;
   int ultimoPedido_ = 0, acoes_ = 0;

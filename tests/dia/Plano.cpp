@@ -86,10 +86,16 @@ Plano LePlano(const std::filesystem::path& arquivo) {
   return PlanoDoTexto(s.str());
 }
 
+bool EntreVendas(const std::string& verbo) {
+  static const std::set<std::string> kEntre = {"SEFAZ",   "WITHDRAW", "REINFORCE",  "RESEND",
+                                               "REPRINT", "CLOSE",    "CANCEL_NOTE"};
+  return kEntre.count(verbo) > 0;
+}
+
 std::vector<Plano> VendasDoPlano(const Plano& p) {
   std::vector<Plano> r;
   for (const auto& a : p) {
-    if (a.verbo == "SALE" || r.empty()) r.emplace_back();
+    if (a.verbo == "SALE" || EntreVendas(a.verbo) || r.empty()) r.emplace_back();
     r.back().push_back(a);
   }
   return r;
@@ -118,12 +124,21 @@ class Sorteio {
 };
 
 struct Dia {
+  explicit Dia(const OpcoesPlano& opcoes) : o(opcoes), s(opcoes.semente) {}
   const OpcoesPlano& o;
   Sorteio s;
   std::map<int, Produto> produtos;
   std::set<std::string> valesUsados;
   bool cashbackUsado = false;
   Plano plano;
+  long long gaveta = 0;  // the cash the plan's sales and entries left in the drawer
+  std::string sefaz = "UP";
+  bool offline = false;          // a note may be waiting to be sent
+  bool ultimaConcluida = false;  // the last sale was finished (and its note not cancelled yet)
+  bool ultimaComCartao = false;  // and it took a card
+  // A touch till: every product rung on the touch panel (the code field is off), from the products it shows.
+  bool toque = false;
+  std::vector<Produto> doToque;
 
   bool Pode(const std::string& tipo) const { return !o.excluidas.count(tipo); }
   void Poe(std::string verbo, std::vector<std::string> args = {}) {
@@ -137,9 +152,10 @@ struct Dia {
     if (maria) Poe("CPF", {"52998224725"});
     const int itens = s.Entre(1, 4);
     for (int i = 0; i < itens; ++i) {
-      const Produto& p = o.produtos[static_cast<std::size_t>(s.Ate(static_cast<int>(o.produtos.size())))];
+      const auto& lista = toque ? doToque : o.produtos;
+      const Produto& p = lista[static_cast<std::size_t>(s.Ate(static_cast<int>(lista.size())))];
       const long long mil = p.pesado ? s.Entre(100, 2500) : 1000LL * s.Entre(1, 3);
-      const long long bruto = ArredondaDivisao(mil, p.precoCentavos, 1000);
+      const long long bruto = ArredondaAoPar(mil, p.precoCentavos, 1000);
       if (Pode("DISC_ITEM") && bruto > 20 && p.precoCentavos > 20 && s.Chance(15)) {
         if (s.Chance(50)) {
           const int pc = s.Entre(1, 30);
@@ -153,7 +169,10 @@ struct Dia {
       }
       std::string q = std::to_string(mil / 1000);
       if (p.pesado) q += "," + std::string(3 - std::to_string(mil % 1000).size(), '0') + std::to_string(mil % 1000);
-      Poe("ITEM", {std::to_string(p.codigo), "QTY", q});
+      if (toque)
+        Poe("ITEM", {std::to_string(p.codigo), "QTY", q, "TOUCH"});
+      else
+        Poe("ITEM", {std::to_string(p.codigo), "QTY", q});
       v.Item(p.codigo, mil);
     }
     if (Pode("CANCEL_ITEM") && v.Linhas().size() >= 2 && s.Chance(12)) {
@@ -162,6 +181,7 @@ struct Dia {
       v.CancelaLinha(n);
     }
     if (Pode("CANCEL_SALE") && s.Chance(6)) {
+      ultimaConcluida = false;
       Poe("CANCEL_SALE");
       return;
     }
@@ -200,9 +220,19 @@ struct Dia {
     }
     for (int parte = 0; parte < 2 && Pode("CARD") && v.Saldo() >= 200 && s.Chance(25); ++parte) {
       const bool credito = s.Chance(60);
-      const bool nega = Pode("CARD_DECLINED") && s.Chance(30);
-      Poe("CARD", {credito ? "CREDIT" : "DEBIT", nega ? "DECLINED" : "APPROVED", "HALF"});
-      if (!nega) v.Paga(credito ? Tipo::CartaoCredito : Tipo::CartaoDebito, v.Saldo() / 2);
+      const int sorte = s.Ate(100);
+      const bool nega = Pode("CARD_DECLINED") && sorte < 30;
+      const bool esgota = !nega && Pode("CARD_TIMEOUT") && sorte < 40;  // the cashier gives up waiting
+      const bool lenta = !nega && !esgota && Pode("CARD_SLOW") && sorte < 50;
+      const bool paraLogo = !nega && !esgota && !lenta && Pode("CARD_STOP_AT_ONCE") && sorte < 54;
+      Poe("CARD", {credito ? "CREDIT" : "DEBIT",
+                   nega       ? "DECLINED"
+                   : esgota   ? "TIMEOUT"
+                   : lenta    ? "SLOW"
+                   : paraLogo ? "STOP_AT_ONCE"
+                              : "APPROVED",
+                   "HALF"});
+      if (!nega && !esgota && !paraLogo) v.Paga(credito ? Tipo::CartaoCredito : Tipo::CartaoDebito, v.Saldo() / 2);
       // A declined card gives the screen's keys back: the cashier may give a discount then.
       if (nega && v.DescontoDoPedido() == 0 && v.Total() > 50 && Pode("ODISC") && Pode("CARD_DECLINED+ODISC") &&
           s.Chance(40)) {
@@ -211,7 +241,13 @@ struct Dia {
         v.DescontoNoPedido(d);
       }
     }
-    // The last payment: cash (exact, with change, or a round note), the card for the rest, or on account.
+    if (Pode("PIX") && v.Saldo() >= 200 && s.Chance(15)) {
+      const long long c = s.Chance(50) ? v.Saldo() / 2 : s.Entre(100, static_cast<int>(v.Saldo() - 1));
+      Poe("PIX", {Reais(c)});
+      v.Paga(Tipo::Pix, c);
+    }
+    // The last payment: cash (exact, with change, or a round note), the card for the rest, the PIX for the rest, or
+    // on account.
     const bool comCartao = v.PorTipo().count(Tipo::CartaoCredito) || v.PorTipo().count(Tipo::CartaoDebito);
     const bool semTroco = !Pode("CHANGE") || (comCartao && !Pode("CARD+CHANGE")) ||
                           (v.PorTipo().count(Tipo::Cashback) && !Pode("CASHBACK+CHANGE"));
@@ -221,6 +257,9 @@ struct Dia {
         const bool credito = s.Chance(60);
         Poe("CARD", {credito ? "CREDIT" : "DEBIT", "APPROVED", "REST"});
         v.Paga(credito ? Tipo::CartaoCredito : Tipo::CartaoDebito, saldo);
+      } else if (fim == 9 && Pode("PIX") && !v.PorTipo().count(Tipo::Pix)) {  // a row's typed amount replaces it
+        Poe("PIX", {"REST"});
+        v.Paga(Tipo::Pix, saldo);
       } else if (fim == 2 && maria && Pode("ONACCOUNT")) {
         Poe("ONACCOUNT");
         v.Paga(Tipo::Prazo, saldo);
@@ -232,12 +271,57 @@ struct Dia {
         Poe("CASH", {"REST+" + Reais(mais)});
         v.Paga(Tipo::Dinheiro, saldo + mais);
       } else {
-        const long long nota = s.Chance(50) ? (saldo + 999) / 1000 * 1000 : (saldo + 4999) / 5000 * 5000;
-        Poe("CASH", {Reais(nota)});
-        v.Paga(Tipo::Dinheiro, nota);
+        // A round note over what is left, as the screen shows it when the cash is handed over ("NOTE10": the next
+        // 10,00).
+        const int nota = s.Chance(50) ? 10 : 50;
+        Poe("CASH", {"NOTE" + std::to_string(nota)});
+        v.Paga(Tipo::Dinheiro, NotaAcima(saldo, nota));
       }
     }
-    Poe("FINISH");
+    // Nothing left by the plan's figures: cash for whatever the screen still leaves (a voucher or discount it refused).
+    const std::string ultima = plano.back().verbo;
+    if (v.Saldo() == 0 && ultima != "CASH" && ultima != "PIX" && ultima != "ONACCOUNT" && ultima != "CARD")
+      Poe("CASH", {"REST"});
+    // [F4] on the payment screen by key or by its touch button.
+    Poe("FINISH", {Pode("FINISH_BUTTON") && s.Chance(30) ? "BUTTON" : "KEY"});
+    ultimaConcluida = true;
+    const auto pt = v.PorTipo();
+    ultimaComCartao = pt.count(Tipo::CartaoCredito) || pt.count(Tipo::CartaoDebito);
+    if (pt.count(Tipo::Dinheiro)) gaveta += pt.at(Tipo::Dinheiro);
+    if (sefaz != "UP") offline = true;
+  }
+
+  // Between sales: the tax authority's state, a withdrawal, a reinforcement, the offline notes sent, a reprint.
+  void Entre() {
+    if (Pode("SEFAZ") && s.Chance(8)) {
+      static const char* kEstados[] = {"DOWN", "SLOW", "ERROR", "REFUSE", "UP", "UP"};
+      const std::string e = kEstados[s.Ate(6)];
+      if (e != sefaz) {
+        Poe("SEFAZ", {e});
+        sefaz = e;
+      }
+    }
+    if (Pode("RESEND") && offline && sefaz == "UP" && s.Chance(40)) {
+      Poe("RESEND");
+      offline = false;
+    }
+    if (Pode("WITHDRAW") && gaveta > 1000 && s.Chance(6)) {
+      const long long c = 100 * s.Entre(1, static_cast<int>(gaveta / 200));
+      Poe("WITHDRAW", {Reais(c)});
+      gaveta -= c;
+    }
+    if (Pode("REINFORCE") && s.Chance(5)) {
+      const long long c = 100 * s.Entre(1, 50);
+      Poe("REINFORCE", {Reais(c)});
+      gaveta += c;
+    }
+    if (Pode("REPRINT") && s.Chance(4)) Poe("REPRINT");
+    // The last sale's note cancelled, with the authority up (its cash handed back: out of the drawer's figure).
+    if (Pode("CANCEL_NOTE") && (Pode("CANCEL_NOTE+CARD") || !ultimaComCartao) && sefaz == "UP" && !offline &&
+        ultimaConcluida && s.Chance(5)) {
+      Poe("CANCEL_NOTE");
+      ultimaConcluida = false;
+    }
   }
 };
 
@@ -245,9 +329,17 @@ struct Dia {
 
 Plano GeraPlano(const OpcoesPlano& o) {
   if (o.produtos.empty()) throw std::invalid_argument("a plan needs products");
-  Dia d{o, Sorteio(o.semente), {}, {}, false, {}};
+  Dia d(o);
   for (const auto& p : o.produtos) d.produtos[p.codigo] = p;
-  for (int i = 0; i < o.vendas; ++i) d.Venda();
+  for (const auto& p : o.produtos)
+    if (!p.pesado && p.grupo > 0) d.doToque.push_back(p);
+  d.toque = !d.doToque.empty() && d.Pode("TOUCH") && d.s.Chance(25);
+  for (int i = 0; i < o.vendas; ++i) {
+    d.Venda();
+    if (i + 1 < o.vendas) d.Entre();
+  }
+  if (d.sefaz != "UP") d.Poe("SEFAZ", {"UP"});
+  if (d.Pode("CLOSE")) d.Poe("CLOSE");
   return d.plano;
 }
 

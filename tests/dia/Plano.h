@@ -1,8 +1,9 @@
 #pragma once
 // The plan of a random shop day: the cashier's actions, one per line, as a person reads them ("SALE",
-// "ITEM 7 QTY 2", "DISC_ITEM P 16", "PAY KEY", "CASH REST+5,00", "FINISH"). A plan is made from a seed with a fixed
-// generator, so a seed plays the same day on every machine, and written to and read back from a text file, so a
-// failing day replays.
+// "ITEM 7 QTY 2", "ITEM 7 QTY 1 TOUCH", "DISC_ITEM P 16", "PAY KEY", "CASH REST+5,00", "CASH NOTE50", "FINISH KEY"). An
+// item rung by TOUCH is rung on the touch panel: a plan with one makes the till a touch till (its code field off), and
+// a seed may make such a day, every product rung so. A plan is made from a seed with a fixed generator, so a seed plays
+// the same day on every machine, and written to and read back from a text file, so a failing day replays.
 //
 // Include as: #include "tests/dia/Plano.h"
 
@@ -31,6 +32,7 @@ struct Produto {
   int codigo = 0;
   long long precoCentavos = 0;
   bool pesado = false;
+  int grupo = 0;  // its group on the touch panel
 };
 
 struct OpcoesPlano {
@@ -50,7 +52,13 @@ Plano PlanoDoTexto(const std::string& texto);
 void GravaPlano(const Plano& p, const std::filesystem::path& arquivo);
 Plano LePlano(const std::filesystem::path& arquivo);
 
-// The sales of a plan: each sale's actions (the first is SALE), in order.
+// The actions done between sales, each a block of its own: the tax authority's state ("SEFAZ DOWN", "SEFAZ SLOW",
+// "SEFAZ ERROR", "SEFAZ REFUSE", "SEFAZ UP"), a withdrawal and a reinforcement ("WITHDRAW 12,00", "REINFORCE 5,00"),
+// the offline notes sent again ("RESEND"), a reprint of the last note ("REPRINT"), the last sale's note cancelled
+// ("CANCEL_NOTE") and the day's end ("CLOSE": both closing reports and the operator closing).
+bool EntreVendas(const std::string& verbo);
+
+// The blocks of a plan: each sale's actions (the first is SALE) and each action between sales, in order.
 std::vector<Plano> VendasDoPlano(const Plano& p);
 Plano JuntaVendas(const std::vector<Plano>& vendas);
 

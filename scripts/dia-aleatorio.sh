@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# dia-aleatorio.sh [SEEDS] [SALES] [BUILD]: a long random shop day on the whole program (tests/dia), offscreen, with
+# the doubles of the tax authority and the card provider, every action kind played (known faults included), and
+# one line per seed: "dia aleatório, semente N: S vendas, A ações, K kills, V violações (plan FILE)", then the sums.
+# SEEDS is "1-10" or "3,7,12" (default 1-10), SALES the sales per seed (default 200). A violation is shrunk to the
+# shortest plan that still shows it (MORVELA_DIA_ENCOLHER tries, default 40 here) and printed with its file; a plan
+# file replays with MORVELA_DIA_PLANO=FILE build/tests/tests_dia --gtest_filter='DiaAleatorio.VendasSemeadas*'.
+set -euo pipefail
+SEEDS=${1:-1-10}
+SALES=${2:-200}
+BUILD=${3:-build}
+cd "$(dirname "$0")/.."
+cmake --build "$BUILD" -j "${JOBS:-4}" --target tests_dia morvela-dbtool make-test-pki >/dev/null
+export QT_QPA_PLATFORM=offscreen
+MORVELA_DIA_SEMENTES="$SEEDS" MORVELA_DIA_VENDAS="$SALES" MORVELA_DIA_EXCLUIR="${MORVELA_DIA_EXCLUIR-}" \
+  MORVELA_DIA_ENCOLHER="${MORVELA_DIA_ENCOLHER:-40}" \
+  "$BUILD/tests/tests_dia" --gtest_filter='DiaAleatorio.VendasSemeadas*' 2>&1 | grep -v '^This plugin does not support'
