@@ -103,7 +103,9 @@ struct ContasDaVendaGravada {
   Currency vlProd;         // PEDIDOS.VL_PROD
   Currency itensLiquidos;  // Σ ITENS price × quantity (rounded as the line is) − DESCONTO + ACRESCIMO
   Currency itensBrutos;    // Σ ITENS price × quantity
-  Currency caixa;          // Σ CAIXA money in ('C') less the change
+  // What the shop kept of the sale: Σ CAIXA money in ('C') less the cash a card withdrawal handed out ('S') less
+  // the change.
+  Currency caixa;
 };
 
 namespace detalhe {
@@ -261,11 +263,13 @@ inline ContasDaVendaGravada ContasDaVenda(db::Database& banco, int numero) {
         bruto - db::Dinheiro(i, "DESCONTO", db::Coluna::Opcional) + db::Dinheiro(i, "ACRESCIMO", db::Coluna::Opcional);
   }
   db::Query x(banco);
-  x.SQL.Add("select VALOR, TROCO from CAIXA where COD_PEDIDO = :N and TIPO = 'C'");
+  x.SQL.Add("select TIPO, VALOR, TROCO from CAIXA where COD_PEDIDO = :N and TIPO in ('C', 'S')");
   x.ParamByName("N").AsInteger(numero);
   x.Open();
-  for (; !x.Eof(); x.Next())
-    c.caixa += db::Dinheiro(x, "VALOR", db::Coluna::Opcional) - db::Dinheiro(x, "TROCO", db::Coluna::Opcional);
+  for (; !x.Eof(); x.Next()) {
+    const Currency valor = db::Dinheiro(x, "VALOR", db::Coluna::Opcional);
+    c.caixa += (db::Texto(x, "TIPO") == "S" ? -valor : valor) - db::Dinheiro(x, "TROCO", db::Coluna::Opcional);
+  }
   return c;
 }
 
