@@ -144,7 +144,19 @@ void DiaDeCaixa(db::Database& d) {
         As(kDia, 9, 10));  // two cards, two networks
   // 43,00 less 5,00 off the order plus a 2,00 fee: cash and a gift voucher.
   Vende(d, {"43,00", {Pago(1, "25,00"), Pago(12, "15,00")}}, As(kDia, 9, 20), "5,00", "2,00");
-  Vende(d, {"60,00", {Pago(5, "60,00")}}, As(kDia, 9, 30));  // on account
+  // On account for a registered customer: its title stored with the payment.
+  Executa(d, "update or insert into CLIENTES (CODIGO, NOME) values (70, 'CLIENTE DO CREDIARIO') matching (CODIGO)");
+  {
+    testsupport::VendaGravada prazo;
+    prazo.itens = {{9901, "1", "60,00"}};
+    prazo.pagamentos = {Pago(5, "60,00")};
+    prazo.cliente = "70";
+    prazo.aPrazo = true;
+    prazo.valorPrazo = "60,00";
+    prazo.codOperador = std::to_string(kOperador);
+    prazo.quando = As(kDia, 9, 30);
+    Emitida(d, testsupport::GravaVendaPelaConclusao(d, prazo).numero, "ENVIADA");
+  }
   // A card sale, its note then cancelled.
   const int cancelada = Vende(d, {"20,00", {Cartao(3, "20,00", "CIELO", "1003")}}, As(kDia, 9, 40));
   nfce::cancelamento::PedidoACancelar c;

@@ -406,6 +406,13 @@ TEST_F(Fechamento, EverySaleOfTheDayTookItsTotal) {
     EXPECT_EQ(V(c.itensLiquidos), V(c.vlTotal));
   }
   EXPECT_EQ(vendas, 14);
+  // What went on account is the customer's title.
+  db::Query prazo(Db());
+  prazo.SQL.Add("select (select sum(VALOR) from CAIXA where COD_FORMA_PAG = 5 and TIPO = 'C') as CAIXA,");
+  prazo.SQL.Add("  (select sum(VL_TOTAL) from TITULOS where TP_LANCAMENTO = 'V') as TITULOS from RDB$DATABASE");
+  prazo.Open();
+  EXPECT_EQ(V(prazo.FieldByName("TITULOS").AsCurrency()), "60,00");
+  EXPECT_EQ(V(prazo.FieldByName("TITULOS").AsCurrency()), V(prazo.FieldByName("CAIXA").AsCurrency()));
 }
 
 TEST_F(Fechamento, TerminalNumberAsTyped) {

@@ -14,16 +14,18 @@
 // What the sale must obey afterwards: testsupport::ContasDaVenda(banco, numero) reads the order's total, the
 // sum of its rows net of their discounts and fees and the sum of its cash rows less the change.
 //
-// Links: morvela_sale_completion, morvela_sale_lifecycle, morvela_sale_items.
+// Links: morvela_sale_completion, morvela_sale_lifecycle, morvela_sale_items, morvela_customers_prazo.
 //
 // Include as: #include "tests/support/VendaGravadaPelaConclusao.h"
 
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "customers/prazo/TitulosVenda.h"
 #include "payment/record/VendaClass.h"
 #include "payment/tef/TransacoesTEF.h"
 #include "platform/db/Database.h"
@@ -77,6 +79,9 @@ struct VendaGravada {
   std::string cliente;   // CLIENTES.CODIGO; empty: no customer
   bool semNFCe = false;  // [F10]: the order without a note
   bool aPrazo = false;   // the payment screen put part of it on account (controle_parcelado)
+  // What the sale on account (F3 - Crediário) left for the customer: its title, stored with the payment's writes.
+  std::string valorPrazo = "0";  // 0: no title
+  db::Date vencimento = std::chrono::year{2026} / 4 / 10;
   // The sale was loaded from these quotes (the last one names the order).
   std::vector<std::int32_t> orcamentos;
   // The sale pays receivables of the customer: these titles (their total is what the sale charges), or, with
@@ -238,8 +243,21 @@ inline VendaGravadaResultado GravaVendaPelaConclusao(db::Database& banco, const 
   p.teleEntrega = Currency::ParseBR(venda.teleEntrega);
   p.controleParcelado = venda.aPrazo;
   p.cliente.codigo = venda.cliente;
-  r.gravacao = db::RunInUnitOfWork(
-      banco, [&] { return sale::completion::GravaConclusao(banco, config, v, p, ganchos, venda.quando); });
+  std::optional<customers::prazo::TituloVenda> titulo;
+  const Currency vlPrazo = Currency::ParseBR(venda.valorPrazo);
+  if (!vlPrazo.IsZero()) {
+    customers::prazo::TituloVenda t;
+    t.COD_CONTROLE = customers::prazo::ProximoNumeroTitulo(banco);
+    t.NROPED = r.numero;
+    t.CODCLIENTE = std::stoi(venda.cliente);
+    t.VENCIMENTO = venda.vencimento;
+    t.DT_LANCAMENTO = db::DatePart(venda.quando);
+    t.VL_TOTAL = vlPrazo;
+    titulo = t;
+  }
+  customers::prazo::GravaPagamentoComTitulo(banco, titulo, vlPrazo, [&] {
+    r.gravacao = sale::completion::GravaConclusao(banco, config, v, p, ganchos, venda.quando);
+  });
   return r;
 }
 
