@@ -7,7 +7,11 @@
 #include <fstream>
 #include <sstream>
 
+#include "cash/FechamentoOperador.h"
+#include "cash/LancamentoCaixa.h"
+#include "nfce/cancelamento/EstornoPedido.h"
 #include "platform/print/report/Renderizador.h"
+#include "tests/support/VendaGravadaPelaConclusao.h"
 
 namespace morvela::cash::teste {
 
@@ -27,68 +31,76 @@ const char* kCadastros[] = {
     "'CENTRO', 'PORTO ALEGRE', 'RS', '90010-150', '5132215566', '11222333000181', '0961234567')",
 };
 
-// NUMERO, DATASAIDA, FINALIDADE_NOTA, PDV, COD_OPERADOR, STATUS, VL_TOTAL, VL_DESCONTO, TX_SERVICO
-const char* kPedidos[] = {
-    "(101, '2026-03-10', 'VENDA', 1, 7, 'ENVIADA', 30, 0, 0)",       // cash 50, change 20
-    "(102, '2026-03-10', 'VENDA', 1, 7, 'ENVIADA', 80, 0, 0)",       // two cards, two networks
-    "(103, '2026-03-10', 'VENDA', 1, 7, 'ENVIADA', 40, 5, 2)",       // cash and gift voucher
-    "(104, '2026-03-10', 'VENDA', 1, 7, 'ENVIADA', 60, 0, 0)",       // on account
-    "(105, '2026-03-10', 'VENDA', 1, 7, 'CANCELADA', 20, 0, 0)",     // cancelled card sale
-    "(106, '2026-03-10', 'VENDA', 1, 7, 'OFFLINE', 45, 0, 0)",       // contingency, cash and debit
-    "(107, '2026-03-10', 'VENDA', 1, 7, 'PEDIDO', 15, 0, 0)",        // finished without NFC-e
-    "(108, '2026-03-10', 'PAGAMENTO', 1, 7, 'ENVIADA', 100, 0, 0)",  // receivables received in cash
-    "(109, '2026-03-10', 'VENDA', 1, 7, NULL, 12, 0, 0)",            // paid, not completed yet
-    "(110, '2026-03-10', 'VENDA', 1, 7, 'ENVIADA', 35, 0, 0)",       // cash and credit, change on the card row
-    "(111, '2026-03-10', 'VENDA', 1, 7, 'ENVIADA', 50, 0, 0)",       // debit 70 with a 20 card withdrawal
-    "(112, '2026-03-10', 'VENDA', 1, 7, 'ENVIADA', 25, 0, 0)",       // the shop's own payment kind
-    "(201, '2026-03-10', 'VENDA', 2, 7, 'ENVIADA', 999, 0, 0)",      // another terminal
-    "(202, '2026-03-10', 'VENDA', 1, 8, 'ENVIADA', 888, 0, 0)",      // another operator
-};
+// The product every sale of the day rings up, at the price each sale types.
+const char* kProduto =
+    "update or insert into PRODUTOS (CODIGO, DESCRICAO, UNIDADE, STATUS, PRECOVENDA, CSOSN, CFOP_SAIDA_DENTRO) "
+    "values (9901, 'MERCADORIA DO DIA', 'UN', 'A', 1, '102', '5102') matching (CODIGO)";
 
-// DATA_MOV, CODCAIXA_PDV, COD_OPERADOR, COD_FORMA_PAG, DESC_TIPO, TIPO, VALOR, TROCO, COD_PEDIDO, CTRL_FECHA
-const char* kCaixa[] = {
-    "('2026-03-10', 1, 7, 1, 'CUPOM', 'C', 50, 20, 101, 'A')",
-    "('2026-03-10', 1, 7, 3, 'CUPOM', 'C', 50, 0, 102, 'A')",
-    "('2026-03-10', 1, 7, 4, 'CUPOM', 'C', 30, 0, 102, 'A')",
-    "('2026-03-10', 1, 7, 1, 'CUPOM', 'C', 25, 0, 103, 'A')",
-    "('2026-03-10', 1, 7, 12, 'TROCA VALE PRESENTE', 'C', 15, 0, 103, 'A')",
-    "('2026-03-10', 1, 7, 5, 'CUPOM', 'C', 60, 0, 104, 'A')",
-    "('2026-03-10', 1, 7, 3, 'Cupom Cancelado', 'E', 20, 0, 105, 'A')",
-    "('2026-03-10', 1, 7, 1, 'CUPOM', 'C', 25, 0, 106, 'A')",
-    "('2026-03-10', 1, 7, 4, 'CUPOM', 'C', 20, 0, 106, 'A')",
-    "('2026-03-10', 1, 7, 1, 'CUPOM', 'C', 15, NULL, 107, 'A')",
-    "('2026-03-10', 1, 7, 1, 'CT RECEBER', 'C', 100, 0, 108, 'A')",
-    "('2026-03-10', 1, 7, 1, 'CUPOM', 'C', 12, 0, 109, 'A')",
-    "('2026-03-10', 1, 7, 1, 'CUPOM', 'C', 20, 0, 110, 'A')",
-    "('2026-03-10', 1, 7, 3, 'CUPOM', 'C', 20, 5, 110, 'A')",
-    "('2026-03-10', 1, 7, 4, 'CUPOM', 'C', 70, 0, 111, 'A')",
-    "('2026-03-10', 1, 7, 1, 'SAQUE TEF', 'S', 20, 0, 111, 'A')",  // cash handed to the customer
-    "('2026-03-10', 1, 7, 120, 'CUPOM', 'C', 25, 0, 112, 'A')",
-    "('2026-03-10', 1, 7, 1, 'Saldo Inicial', 'C', 100, NULL, NULL, 'A')",
-    "('2026-03-10', 1, 7, 1, 'Sangria', 'D', 50, NULL, NULL, 'A')",
-    "('2026-03-10', 1, 7, 1, 'Suprimento', 'C', 30, NULL, NULL, 'A')",
-    "('2026-03-10', 1, 7, 1, 'Pagamento', 'D', 10, NULL, NULL, 'A')",
-    "('2026-03-10', 1, 7, 1, 'Recebimento', 'C', 5, NULL, NULL, 'A')",
-    "('2026-03-10', 1, 7, 1, 'Sangria', 'D', 7, NULL, NULL, 'F')",         // today, already closed
-    "('2026-03-09', 1, 7, 1, 'Suprimento', 'C', 11, NULL, NULL, 'A')",     // yesterday, still open
-    "('2026-03-09', 1, 7, 1, 'CUPOM', 'C', 777, 0, NULL, 'F')",            // yesterday, closed
-    "('2026-03-10', 2, 7, 1, 'CUPOM', 'C', 999, 0, 201, 'A')",             // another terminal
-    "('2026-03-10', 2, 7, 1, 'Saldo Inicial', 'C', 80, NULL, NULL, 'A')",  // another terminal, still open
-    "('2026-03-10', 1, 8, 1, 'CUPOM', 'C', 888, 0, 202, 'A')",             // another operator
-};
-
-// NSU, ITEM, DATA_INCLUSAO, NUM_PED, TIPO_PAGAMENTO, VALOR, REDE
-const char* kTef[] = {
-    "('1001', 1, '2026-03-10', 102, 'CREDITO', 50, 'CIELO')", "('1002', 1, '2026-03-10', 102, 'DEBITO', 30, 'REDE')",
-    "('1003', 1, '2026-03-10', 105, 'CREDITO', 20, 'CIELO')", "('1004', 1, '2026-03-10', 106, 'DEBITO', 20, 'REDE')",
-    "('1005', 1, '2026-03-10', 110, 'CREDITO', 20, 'CIELO')", "('1006', 1, '2026-03-10', 201, 'CREDITO', 99, 'CIELO')",
-    "('1007', 1, '2026-03-10', 111, 'DEBITO', 70, 'REDE')",
-};
-
-// A card refunded after its approval (CNF 'EST'): the sale was paid in cash (order 101) and the card paid nothing.
+// A SmartTEF card approved for order 101 and refunded (CNF 'EST') before the sale was paid in cash: it paid
+// nothing. Its row is the SmartTEF screen's, which no writer here reaches without the service.
 const char* kTefEstornado =
     "insert into TEF (NSU, ITEM, DATA_INCLUSAO, NUM_PED, TIPO_PAGAMENTO, VALOR, REDE, CNF) values "
-    "('1008', 1, '2026-03-10', 101, 'CREDITO', 40, 'CIELO', 'EST')";
+    "('1008', 1, '2026-03-10', :PED, 'Cartão de Crédito', 40, 'CIELO', 'EST')";
+
+testsupport::PagamentoDaVendaGravada Pago(int especie, const char* valor) {
+  testsupport::PagamentoDaVendaGravada p;
+  p.codigo = especie;
+  p.valor = valor;
+  return p;
+}
+
+testsupport::PagamentoDaVendaGravada Cartao(int especie, const char* valor, const char* rede, const char* nsu,
+                                            const char* saque = "0") {
+  testsupport::PagamentoDaVendaGravada p = Pago(especie, valor);
+  p.tef = true;
+  p.cartao.tipo = especie == 4 ? "04" : "03";
+  p.cartao.rede = rede;
+  p.cartao.nsu = nsu;
+  p.cartao.saque = saque;
+  return p;
+}
+
+struct Venda {
+  const char* produtos;  // what the line charges
+  std::vector<testsupport::PagamentoDaVendaGravada> pagamentos;
+  const char* troco = "0";
+  const char* status = "ENVIADA";  // what the note's emission leaves on the order; null: none yet
+  int terminal = kTerminal;
+  int operador = kOperador;
+};
+
+// A sale of the day completed by the checkout ([F4]) at `quando`, with the status its note's emission left.
+int Vende(db::Database& d, const Venda& v, db::DateTime quando, const char* desconto = "0", const char* taxa = "0") {
+  testsupport::VendaGravada venda;
+  venda.itens = {{9901, "1", v.produtos}};
+  venda.pagamentos = v.pagamentos;
+  venda.troco = v.troco;
+  venda.descontoPedido = desconto;
+  venda.taxaServico = taxa;
+  venda.pdv = std::to_string(v.terminal);
+  venda.codOperador = std::to_string(v.operador);
+  venda.quando = quando;
+  const int numero = testsupport::GravaVendaPelaConclusao(d, venda).numero;
+  if (v.status) Emitida(d, numero, v.status);
+  return numero;
+}
+
+// A cash entry of the fiscal menu, as its dialog stores it.
+void Lanca(db::Database& d, const char* descTipo, const char* valor, db::Date dia, int terminal = kTerminal) {
+  NovoLancamento l;
+  l.tipo = *TipoPorDescricao(descTipo);
+  l.dia = dia;
+  l.operador = kOperador;
+  l.terminal = terminal;
+  l.valor = Currency::ParseBR(valor);
+  l.historico = HistoricoComHora(descTipo, "12:00:00").texto;
+  l.hostName = "CAIXA01";
+  GravaLancamento(d, l);
+}
+
+db::DateTime As(db::Date dia, int hora, int minuto = 0) {
+  return db::MakeDateTime(dia, std::chrono::hours{hora} + std::chrono::minutes{minuto});
+}
 
 }  // namespace
 
@@ -97,20 +109,103 @@ void CadastrosBasicos(db::Database& d) {
   d.CommitRetaining();
 }
 
-void DiaDeCaixa(db::Database& d) {
-  for (const char* p : kPedidos)
-    Executa(d, std::string("insert into PEDIDOS (NUMERO, DATASAIDA, FINALIDADE_NOTA, PDV, COD_OPERADOR, STATUS, "
-                           "VL_TOTAL, VL_DESCONTO, TX_SERVICO) values ") +
-                   p);
-  for (const char* c : kCaixa)
-    Executa(d, std::string("insert into CAIXA (DATA_MOV, CODCAIXA_PDV, COD_OPERADOR, COD_FORMA_PAG, DESC_TIPO, TIPO, "
-                           "VALOR, TROCO, COD_PEDIDO, CTRL_FECHA) values ") +
-                   c);
-  for (const char* t : kTef)
-    Executa(
-        d, std::string("insert into TEF (NSU, ITEM, DATA_INCLUSAO, NUM_PED, TIPO_PAGAMENTO, VALOR, REDE) values ") + t);
-  Executa(d, kTefEstornado);
+void Emitida(db::Database& d, int pedido, const char* status) {
+  // An authorised or contingency note leaves its number and access key on the order.
+  char chave[45];
+  std::snprintf(chave, sizeof chave, "4326031122233300018165001%09d1%08d0", pedido, pedido);
+  db::Query q(d);
+  q.SQL.Add("update PEDIDOS set STATUS = :S, NRONOTA = :N, CHAVEACESSO = :C where NUMERO = :N");
+  q.ParamByName("S").AsString(status);
+  q.ParamByName("N").AsInteger(pedido);
+  q.ParamByName("C").AsString(chave);
+  q.ExecSQL();
   d.CommitRetaining();
+}
+
+void DiaDeCaixa(db::Database& d) {
+  Executa(d, kProduto);
+  d.CommitRetaining();
+  // Yesterday's sale and a bleed of today, closed by the operator's closing; then an entry of yesterday left open.
+  Vende(d, {"777,00", {Pago(1, "777,00")}}, As(kOntem, 17));
+  Lanca(d, "Sangria", "7,00", kDia);
+  FechaOperador(d, kOperador);
+  Lanca(d, "Suprimento", "11,00", kOntem);
+
+  Lanca(d, "Saldo Inicial", "100,00", kDia);
+  const int emDinheiro = Vende(d, {"30,00", {Pago(1, "50,00")}, "20,00"}, As(kDia, 9));  // cash 50, change 20
+  {
+    db::Query q(d);
+    q.SQL.Add(kTefEstornado);
+    q.ParamByName("PED").AsInteger(emDinheiro);
+    q.ExecSQL();
+    d.CommitRetaining();
+  }
+  Vende(d, {"80,00", {Cartao(3, "50,00", "CIELO", "1001"), Cartao(4, "30,00", "REDE", "1002")}},
+        As(kDia, 9, 10));  // two cards, two networks
+  // 43,00 less 5,00 off the order plus a 2,00 fee: cash and a gift voucher.
+  Vende(d, {"43,00", {Pago(1, "25,00"), Pago(12, "15,00")}}, As(kDia, 9, 20), "5,00", "2,00");
+  // On account for a registered customer: its title stored with the payment.
+  Executa(d, "update or insert into CLIENTES (CODIGO, NOME) values (70, 'CLIENTE DO CREDIARIO') matching (CODIGO)");
+  {
+    testsupport::VendaGravada prazo;
+    prazo.itens = {{9901, "1", "60,00"}};
+    prazo.pagamentos = {Pago(5, "60,00")};
+    prazo.cliente = "70";
+    prazo.aPrazo = true;
+    prazo.valorPrazo = "60,00";
+    prazo.codOperador = std::to_string(kOperador);
+    prazo.quando = As(kDia, 9, 30);
+    Emitida(d, testsupport::GravaVendaPelaConclusao(d, prazo).numero, "ENVIADA");
+  }
+  // A card sale, its note then cancelled.
+  const int cancelada = Vende(d, {"20,00", {Cartao(3, "20,00", "CIELO", "1003")}}, As(kDia, 9, 40));
+  nfce::cancelamento::PedidoACancelar c;
+  c.pedido = cancelada;
+  c.observacao = "Cancelada a pedido do cliente";
+  c.protocolo = "143260000000001";
+  nfce::cancelamento::ContextoEstorno contexto;
+  contexto.usuario = "CAIXA";
+  contexto.computador = "CAIXA01";
+  if (nfce::cancelamento::CancelaEEstorna(d, c, contexto, As(kDia, 9, 45)) !=
+      nfce::cancelamento::DesfechoEstorno::Estornado)
+    throw std::runtime_error("a venda de cartão não foi cancelada");
+  // Contingency, cash and debit.
+  Vende(d, {"45,00", {Pago(1, "25,00"), Cartao(4, "20,00", "REDE", "1004")}, "0", "OFFLINE"}, As(kDia, 10));
+  // Finished without NFC-e ([F10]).
+  {
+    testsupport::VendaGravada f10;
+    f10.itens = {{9901, "1", "15,00"}};
+    f10.pagamentos = {Pago(1, "15,00")};
+    f10.semNFCe = true;
+    f10.codOperador = std::to_string(kOperador);
+    f10.quando = As(kDia, 10, 10);
+    testsupport::GravaVendaPelaConclusao(d, f10);
+  }
+  // Receivables received in cash.
+  {
+    testsupport::VendaGravada recebimento;
+    recebimento.itens = {{9901, "1", "100,00"}};
+    recebimento.pagamentos = {Pago(1, "100,00")};
+    recebimento.contasReceber = "100,00";
+    recebimento.cliente = "1";
+    recebimento.codOperador = std::to_string(kOperador);
+    recebimento.quando = As(kDia, 10, 20);
+    testsupport::GravaVendaPelaConclusao(d, recebimento);
+  }
+  Vende(d, {"12,00", {Pago(1, "12,00")}, "0", nullptr}, As(kDia, 10, 30));  // completed, its note not issued yet
+  Vende(d, {"35,00", {Pago(1, "20,00"), Cartao(3, "20,00", "CIELO", "1005")}, "5,00"},
+        As(kDia, 10, 40));                                                               // cash and credit, change 5
+  Vende(d, {"50,00", {Cartao(4, "50,00", "REDE", "1007", "20,00")}}, As(kDia, 10, 50));  // debit with a withdrawal
+  Vende(d, {"25,00", {Pago(120, "25,00")}}, As(kDia, 11));                               // the shop's own kind
+  Lanca(d, "Sangria", "50,00", kDia);
+  Lanca(d, "Suprimento", "30,00", kDia);
+  Lanca(d, "Pagamento", "10,00", kDia);
+  Lanca(d, "Recebimento", "5,00", kDia);
+  // Another terminal: a sale of the same operator and an opening balance still open.
+  Vende(d, {"999,00", {Pago(1, "900,00"), Cartao(3, "99,00", "CIELO", "1006")}, "0", "ENVIADA", 2}, As(kDia, 11, 10));
+  Lanca(d, "Saldo Inicial", "80,00", kDia, 2);
+  // Another operator at this terminal.
+  Vende(d, {"888,00", {Pago(1, "888,00")}, "0", "ENVIADA", kTerminal, 8}, As(kDia, 11, 20));
 }
 
 std::string TextoDoPdf(const print::report::Relatorio& r) {

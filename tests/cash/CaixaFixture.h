@@ -1,10 +1,12 @@
 #pragma once
-// One day of a terminal's cash register written directly into CAIXA, PEDIDOS and TEF: cash, card
-// (TEF with two networks), voucher, on-account, a cancelled sale, a contingency sale, change (one on
-// a card row), a card payment with a cash withdrawal, a sale paid with a payment kind the shop
-// registered itself, an order, an unfinished order, receivables received, the five cash entries, a
-// closed row today and an open row of yesterday, and rows of another terminal (a sale and an open
-// opening balance of the same operator) and another operator.
+// One day of a terminal's cash register, every sale made by the checkout's own completion and every entry by
+// the fiscal menu's: cash, card (TEF with two networks), voucher, on-account, a cancelled sale, a contingency
+// sale, change (one beside a card), a card payment with a cash withdrawal, a sale paid with a payment kind the
+// shop registered itself, an order, a sale whose note is not issued yet, receivables received, the five cash
+// entries, a closed row today and an open row of yesterday, and rows of another terminal (a sale and an open
+// opening balance of the same operator) and another operator. Two writes stand in for parts not run here: the
+// status, number and key the note's emission leaves on an order (Emitida), and the TEF row of a SmartTEF card
+// refunded before the sale was paid in cash.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -43,6 +45,8 @@ inline void GaranteAplicacao() {
 void CadastrosBasicos(db::Database& d);
 // The fixture day (2026-03-10) of operator 7 at terminal 1.
 void DiaDeCaixa(db::Database& d);
+// The status the note's emission leaves on a completed order ("ENVIADA", "OFFLINE").
+void Emitida(db::Database& d, int pedido, const char* status);
 
 // Keeps the reports instead of printing them.
 class SaidaGuardada : public print::report::SaidaRelatorios {

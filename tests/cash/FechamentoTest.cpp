@@ -15,6 +15,7 @@
 #include "db/TerminalSchema.h"
 #include "platform/db/SchemaMigrator.h"
 #include "tests/config/tabelas/TabelasTeste.h"
+#include "tests/support/VendaGravadaPelaConclusao.h"
 
 namespace morvela::cash::teste {
 namespace {
@@ -103,7 +104,7 @@ std::vector<Linha> LinhasDoDia(const FigurasCaixa& f) {
 std::vector<Linha> LinhasDoTurno(const FigurasCaixa& f) {
   return {
       {"Total Vendas Especie (the gift voucher's 15,00 included)", "412,00", V(f.totalMovimento)},
-      // The shift's change is all of it, the 5,00 given on the card row too.
+      // The shift's change is all of it, the 5,00 given beside a card too.
       {"troco do turno", "25,00", V(f.troco)},
       {"Total Vendas Via TEF (not the refunded card)", "190,00", V(f.movimentoTEF)},
       {"Contas a Receber", "100,00", V(f.contasReceber)},
@@ -141,19 +142,19 @@ void DinheiroFecha(const FigurasCaixa& f) {
 TEST_F(Fechamento, ReportOfTheDayLineByLine) {
   const FigurasCaixa f = CalculaFechamentoDia(Db(), Filtro());
   EXPECT_EQ(LinhasEspecie(f),
-            (std::vector<std::string>{"1 DINHEIRO 227,00", "3 CARTAO CREDITO 65,00", "4 CARTAO DEBITO 120,00",
+            (std::vector<std::string>{"1 DINHEIRO 222,00", "3 CARTAO CREDITO 70,00", "4 CARTAO DEBITO 120,00",
                                       "5 CREDIARIO 60,00", "12 VALE PRESENTE 15,00", "120 PIX DA LOJA 25,00"}));
   ConfereLinhas(LinhasDoDia(f));
   DinheiroFecha(f);
   ASSERT_EQ(f.tef.size(), 2u);
-  EXPECT_EQ(f.tef[0].rede + " " + f.tef[0].forma + " " + V(f.tef[0].valor), "CIELO CREDITO 70,00");
-  EXPECT_EQ(f.tef[1].rede + " " + f.tef[1].forma + " " + V(f.tef[1].valor), "REDE DEBITO 120,00");
+  EXPECT_EQ(f.tef[0].rede + " " + f.tef[0].forma + " " + V(f.tef[0].valor), "CIELO Cartão de Crédito 70,00");
+  EXPECT_EQ(f.tef[1].rede + " " + f.tef[1].forma + " " + V(f.tef[1].valor), "REDE Cartão de Débito 120,00");
 }
 
 TEST_F(Fechamento, ReportOfTheOpenShiftLineByLine) {
   const FigurasCaixa f = CalculaFechamentoTurno(Db(), Filtro());
   EXPECT_EQ(LinhasEspecie(f),
-            (std::vector<std::string>{"1 DINHEIRO 127,00", "3 CARTAO CREDITO 65,00", "4 CARTAO DEBITO 120,00",
+            (std::vector<std::string>{"1 DINHEIRO 122,00", "3 CARTAO CREDITO 70,00", "4 CARTAO DEBITO 120,00",
                                       "5 CREDIARIO 60,00", "12 VALE PRESENTE 15,00", "120 PIX DA LOJA 25,00"}));
   ConfereLinhas(LinhasDoTurno(f));
   DinheiroFecha(f);
@@ -168,16 +169,16 @@ TEST_F(Fechamento, BothReportsAfterRebuildingThePaymentKinds) {
   ASSERT_TRUE(config::tabelas::ReconstroiEspecies(Db(), progresso, retorno));
   const FigurasCaixa dia = CalculaFechamentoDia(Db(), Filtro());
   EXPECT_EQ(LinhasEspecie(dia),
-            (std::vector<std::string>{"1 Dinheiro 227,00", "3 Cartão Crédito 65,00", "4 Cartão Débito 120,00",
+            (std::vector<std::string>{"1 Dinheiro 222,00", "3 Cartão Crédito 70,00", "4 Cartão Débito 120,00",
                                       "5 Crédito Loja 60,00", "12 Vale Presente 15,00", "120 PIX DA LOJA 25,00"}));
   ConfereLinhas(LinhasDoDia(dia));
   const FigurasCaixa turno = CalculaFechamentoTurno(Db(), Filtro());
   EXPECT_EQ(LinhasEspecie(turno),
-            (std::vector<std::string>{"1 Dinheiro 127,00", "3 Cartão Crédito 65,00", "4 Cartão Débito 120,00",
+            (std::vector<std::string>{"1 Dinheiro 122,00", "3 Cartão Crédito 70,00", "4 Cartão Débito 120,00",
                                       "5 Crédito Loja 60,00", "12 Vale Presente 15,00", "120 PIX DA LOJA 25,00"}));
   ConfereLinhas(LinhasDoTurno(turno));
   EmOrdem(TextoDoPdf(RelatorioFechamentoDia(dia, Cabecalho())),
-          {"Movimentação por Espécie", "Dinheiro", "227,00", "PIX DA LOJA", "25,00", "Total Movimento R$:", "512,00"});
+          {"Movimentação por Espécie", "Dinheiro", "222,00", "PIX DA LOJA", "25,00", "Total Movimento R$:", "512,00"});
 }
 
 TEST_F(Fechamento, PdfOfTheDay) {
@@ -192,9 +193,9 @@ TEST_F(Fechamento, PdfOfTheDay) {
               "CAIXA SETE",
               "Movimentação por Espécie",
               "DINHEIRO",
-              "227,00",
+              "222,00",
               "CARTAO CREDITO",
-              "65,00",
+              "70,00",
               "CARTAO DEBITO",
               "120,00",
               "CREDIARIO",
@@ -253,10 +254,10 @@ TEST_F(Fechamento, PdfOfTheDay) {
               "Forma Pagto",
               "Valor R$",
               "CIELO",
-              "CREDITO",
+              "Cartão de Crédito",
               "70,00",
               "REDE",
-              "DEBITO",
+              "Cartão de Débito",
               "120,00",
               "Data: 10/03/2026",
               "Hora Emissão: 18:05:00",
@@ -270,7 +271,7 @@ TEST_F(Fechamento, PdfOfTheOpenShift) {
               "CAIXA SETE",
               "Movimentação Venda p/ Espécie",
               "DINHEIRO",
-              "127,00",
+              "122,00",
               "CREDIARIO",
               "60,00",
               "VALE PRESENTE",
@@ -328,8 +329,8 @@ TEST_F(Fechamento, EmptyDayPrintsZeros) {
 
 TEST_F(Fechamento, OperatorClosingClosesTheOperatorsOpenRowsAtEveryTerminalAndEmptiesTheShift) {
   ASSERT_TRUE(ExisteSaldoInicialAberto(Db(), kDia, kOperador));  // the other terminal's opening balance
-  // 22 open rows of today here, 1 of yesterday, and the sale and the opening balance at terminal 2.
-  EXPECT_EQ(FechaOperador(Db(), kOperador), 25u);
+  // 22 open rows of today here, 1 of yesterday, and the sale (cash and card) and the opening balance at terminal 2.
+  EXPECT_EQ(FechaOperador(Db(), kOperador), 26u);
   const FigurasCaixa turno = CalculaFechamentoTurno(Db(), Filtro());
   EXPECT_TRUE(turno.especies.empty());
   EXPECT_EQ(turno.qtdVendas, 0);
@@ -384,10 +385,34 @@ TEST_F(Fechamento, AnotherTerminalsUpgradeDropsTheIndexesOfTheIdleReports) {
   EXPECT_EQ(indices.Fields(0).AsInteger(), 0);
 
   // The other terminal closes the operator's shift; this one's reports see it.
-  EXPECT_EQ(FechaOperador(Db(), kOperador), 25u);
+  EXPECT_EQ(FechaOperador(Db(), kOperador), 26u);
   EXPECT_TRUE(CalculaFechamentoTurno(terminal, Filtro()).especies.empty());
   EXPECT_EQ(LinhasEspecie(CalculaFechamentoDia(terminal, Filtro())), LinhasEspecie(dia));
   EXPECT_EQ(V(CalculaFechamentoDia(terminal, Filtro()).totalDinheiro), "270,00");
+}
+
+// Every sale of the day that stands took its total: its cash rows less the change are the order's VL_TOTAL, and its
+// rows add up to it.
+TEST_F(Fechamento, EverySaleOfTheDayTookItsTotal) {
+  db::Query q(Db());
+  q.SQL.Add("select NUMERO from PEDIDOS where STATUS is distinct from 'CANCELADA' order by NUMERO");
+  q.Open();
+  int vendas = 0;
+  for (; !q.Eof(); q.Next(), ++vendas) {
+    const int numero = q.FieldByName("NUMERO").AsInteger();
+    SCOPED_TRACE(numero);
+    const testsupport::ContasDaVendaGravada c = testsupport::ContasDaVenda(Db(), numero);
+    EXPECT_EQ(V(c.caixa), V(c.vlTotal));
+    EXPECT_EQ(V(c.itensLiquidos), V(c.vlTotal));
+  }
+  EXPECT_EQ(vendas, 14);
+  // What went on account is the customer's title.
+  db::Query prazo(Db());
+  prazo.SQL.Add("select (select sum(VALOR) from CAIXA where COD_FORMA_PAG = 5 and TIPO = 'C') as CAIXA,");
+  prazo.SQL.Add("  (select sum(VL_TOTAL) from TITULOS where TP_LANCAMENTO = 'V') as TITULOS from RDB$DATABASE");
+  prazo.Open();
+  EXPECT_EQ(V(prazo.FieldByName("TITULOS").AsCurrency()), "60,00");
+  EXPECT_EQ(V(prazo.FieldByName("TITULOS").AsCurrency()), V(prazo.FieldByName("CAIXA").AsCurrency()));
 }
 
 TEST_F(Fechamento, TerminalNumberAsTyped) {

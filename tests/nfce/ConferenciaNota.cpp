@@ -12,6 +12,7 @@
 #include "platform/types/Digits.h"
 #include "sefaz-double/MessageParts.h"
 #include "sefaz-double/SignatureCheck.h"
+#include "tests/support/VendaGravadaPelaConclusao.h"
 
 namespace morvela::nfce::test {
 namespace {
@@ -89,6 +90,11 @@ std::string ConfereNotaDoPedido(db::Database& db, const std::filesystem::path& p
   // The note against the order.
   const Currency vNF = Um(x, "//n:total/n:ICMSTot/n:vNF");
   if (vNF != p.VL_TOTAL) falha("vNF " + vNF.FormatPlain(2) + " != total do pedido " + p.VL_TOTAL.FormatPlain(2));
+  // What the sale charged and what its rows hold against the order.
+  const testsupport::ContasDaVendaGravada contas = testsupport::ContasDaVenda(db, pedido);
+  if (contas.caixa != vNF) falha("caixa menos troco " + contas.caixa.FormatPlain(2) + " != vNF " + vNF.FormatPlain(2));
+  if (contas.itensLiquidos != p.VL_TOTAL)
+    falha("itens líquidos " + contas.itensLiquidos.FormatPlain(2) + " != total do pedido " + p.VL_TOTAL.FormatPlain(2));
   const int itens = x.Quantos("//n:infNFe/n:det");
   for (int i = 1; i <= itens; ++i) {
     const std::string det = "//n:infNFe/n:det[" + std::to_string(i) + "]";

@@ -57,15 +57,8 @@ int GravaVendaPaga(db::Database& db, int itens) {
   PagamentoTeste p;
   p.valor = total.FormatPlain(2);
   v.pagamentos.push_back(p);
-  const int numero = GravaVenda(db, v);
   // Completed as the sale completion leaves it: invoiced, no fiscal status yet.
-  db::RunInUnitOfWork(db, [&] {
-    db::Query q(db);
-    q.SQL.Add("update PEDIDOS set FATURADO = 'S', STATUS = '' where NUMERO = :N");
-    q.ParamByName("N").AsInteger(numero);
-    q.ExecSQL();
-  });
-  return numero;
+  return GravaVenda(db, v);
 }
 
 std::unique_ptr<EmissorNFCe> NovoEmissor(db::Database& db, fiscal::TPdkNFe& pdk, NumeracaoNFCe& numeracao,

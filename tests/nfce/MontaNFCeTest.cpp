@@ -11,6 +11,7 @@
 #include "fiscal/document/XmlElementRules.h"
 #include "nfce/LeituraVenda.h"
 #include "platform/db/Query.h"
+#include "tests/support/VendaGravadaPelaConclusao.h"
 
 namespace morvela::nfce::test {
 namespace {
@@ -42,8 +43,10 @@ PagamentoTeste Cartao(int especie, const char* valor, const char* rede, const ch
   p.cnpjCredenciadora = "01.425.787/0001-04";
   return p;
 }
-LinhaTeste Linha(int produto, const char* qtd, const char* preco, const char* desconto = "0") {
+LinhaTeste Linha(int produto, const char* qtd, const char* preco, const char* desconto = "0",
+                 bool precoInformado = false) {
   LinhaTeste l;
+  l.precoInformado = precoInformado;
   l.produto = produto;
   l.quantidade = qtd;
   l.preco = preco;
@@ -178,7 +181,7 @@ std::vector<Caso> Casos() {
   }
   casos.push_back(
       {"DescontoNasLinhasMesmoProdutoDuasVezes",
-       {{Linha(1, "1", "30.00", "2.00"), Linha(1, "2", "30.00", "5.00")}, {Dinheiro("83.00")}},
+       {{Linha(1, "1", "30.00", "2.00"), Linha(1, "2", "30.00", "5.00", true)}, {Dinheiro("83.00")}},
        [](DadosVenda& d, ConfiguracaoEmissao& c) {
          SemReforma(d, c);
          d.Controle_Desconto_Item = true;
@@ -207,10 +210,9 @@ std::vector<Caso> Casos() {
                     {P + "1]/n:prod/n:cEAN", "SEM GTIN"},
                     {"//n:pag/n:vTroco", "3.10"}}});
   {
+    // The rates item entry takes from the products: 17 % (CST 00) and 18 % (CST 20).
     LinhaTeste cst00 = Linha(5001, "1", "100.00", "10.00");
-    cst00.aliqIcms = "17";
     LinhaTeste cst20 = Linha(5002, "1", "100.00");
-    cst20.aliqIcms = "18";
     casos.push_back({"RegimeNormalCST00_20_40_60",
                      {{cst00, cst20, Linha(5003, "1", "10.00"), Linha(5004, "1", "10.00")}, {Dinheiro("210.00")}},
                      [](DadosVenda& d, ConfiguracaoEmissao& c) {
@@ -259,22 +261,10 @@ std::vector<Caso> Casos() {
                     {P + "5]/n:imposto/n:COFINS/n:COFINSOutr/n:CST", "49"},
                     {"//n:total/n:ICMSTot/n:vPIS", "2.07"}}});
   {
-    LinhaTeste cheia = Linha(5011, "1", "100.00");
-    cheia.cstIbs = "000";
-    cheia.cclassTrib = "000001";
-    cheia.pIBSUF = "0.10";
-    cheia.vIBSUF = "0.10";
-    cheia.pIBSMun = "0";
-    cheia.vIBSMun = "0";
-    cheia.pCBS = "0.90";
-    cheia.vCBS = "0.90";
+    // The rates item entry puts on the lines: 0,1 % IBS and 0,9 % CBS, in full (5013, CST 000) and
+    // reduced by 40 % and 60 % (5011, CST 200).
+    LinhaTeste cheia = Linha(5013, "1", "100.00");
     LinhaTeste reduzida = Linha(5011, "1", "50.00");
-    reduzida.cstIbs = "200";
-    reduzida.cclassTrib = "200003";
-    reduzida.pIBSUF = "0.10";
-    reduzida.vIBSUF = "0.03";
-    reduzida.pCBS = "0.90";
-    reduzida.vCBS = "0.18";
     casos.push_back({"IbsCbsDepoisDaDataDaReforma",
                      {{cheia, reduzida}, {Dinheiro("150.00")}},
                      [](DadosVenda&, ConfiguracaoEmissao& c) {
@@ -327,6 +317,11 @@ TEST_P(NotaDaVenda, GruposEsperadosSchemaESomas) {
   }
   EXPECT_EQ(x.Texto("//n:ide/n:nNF"), "321");
   EXPECT_FALSE(r.reescritas.empty());
+  // What the sale charged is the note's total, and the order's rows add up to the order's.
+  const testsupport::ContasDaVendaGravada contas = testsupport::ContasDaVenda(banco->Db(), numero);
+  EXPECT_EQ(nfe.Total.ICMSTot.vNF, contas.caixa) << "vNF against what was paid less the change";
+  EXPECT_EQ(contas.itensLiquidos, contas.vlTotal) << "the rows net of discounts and fees against VL_TOTAL";
+  EXPECT_EQ(nfe.Total.ICMSTot.vNF, contas.vlTotal + nfe.Total.ICMSTot.vST) << "vNF against VL_TOTAL";
 }
 
 INSTANTIATE_TEST_SUITE_P(Vendas, NotaDaVenda, ::testing::ValuesIn(Casos()),

@@ -10,6 +10,7 @@
 #include "nfce/LeituraVenda.h"
 #include "nfce/NumeracaoNFCe.h"
 #include "platform/db/Query.h"
+#include "tests/support/VendaGravadaPelaConclusao.h"
 
 namespace morvela::nfce::test {
 namespace {
@@ -31,12 +32,11 @@ std::vector<LinhaGravada> LinhasGravadas(db::Database& db, int pedido) {
   return r;
 }
 
-LinhaTeste L(int produto, const char* qtd, const char* preco, int seq) {
+LinhaTeste L(int produto, const char* qtd, const char* preco) {
   LinhaTeste l;
   l.produto = produto;
   l.quantidade = qtd;
   l.preco = preco;
-  l.seq = seq;
   return l;
 }
 
@@ -55,12 +55,11 @@ ConfiguracaoEmissao Producao() {
 
 Currency C(const char* t) { return Currency::ParsePlain(t); }
 
-// Lines SEQ 4, 7 and 9 (the one in the middle of quantity 0), the same product
-// on two lines, an order discount and a service fee: each row is rewritten once
-// with its own values, the zero line is left alone.
+// The same product on two rows of their own (two prices), an order discount and a service fee: each row
+// carries its own share, and the rows, the order and the note agree on the total.
 TEST(ItensDaNota, CadaLinhaGravadaComSeusProprosValores) {
   auto banco = BancoDaVenda();
-  VendaTeste v{{L(1, "1", "30.00", 4), L(1, "0", "30.00", 7), L(1, "1", "70.00", 9)}, {Pago("100.00")}};
+  VendaTeste v{{L(1, "1", "30.00"), L(1, "1", "70.00")}, {Pago("100.00")}};
   v.descontoPedido = "10.00";
   v.taxaServico = "10.00";
   const int pedido = GravaVenda(banco->Db(), v);
@@ -77,26 +76,29 @@ TEST(ItensDaNota, CadaLinhaGravadaComSeusProprosValores) {
   EXPECT_EQ(nfe.Det[0].Prod.vOutro, C("3.00"));
   EXPECT_EQ(nfe.Det[1].Prod.vOutro, C("7.00"));
   const auto linhas = LinhasGravadas(banco->Db(), pedido);
-  ASSERT_EQ(linhas.size(), 3u);
+  ASSERT_EQ(linhas.size(), 2u);
   EXPECT_EQ(linhas[0].seq, 1);
   EXPECT_EQ(linhas[0].desconto, C("3.00"));
   EXPECT_EQ(linhas[0].acrescimo, C("3.00"));
-  EXPECT_EQ(linhas[0].total, C("30.00"));
-  EXPECT_EQ(linhas[1].seq, 7) << "a line of quantity 0 is no item and is not renumbered";
-  EXPECT_EQ(linhas[1].desconto, C("0"));
-  EXPECT_EQ(linhas[2].seq, 2);
-  EXPECT_EQ(linhas[2].desconto, C("7.00"));
-  EXPECT_EQ(linhas[2].acrescimo, C("7.00"));
-  EXPECT_EQ(linhas[2].total, C("70.00"));
+  EXPECT_EQ(linhas[1].seq, 2);
+  EXPECT_EQ(linhas[1].desconto, C("7.00"));
+  EXPECT_EQ(linhas[1].acrescimo, C("7.00"));
+  const testsupport::ContasDaVendaGravada contas = testsupport::ContasDaVenda(banco->Db(), pedido);
+  EXPECT_EQ(contas.itensLiquidos, C("100.00"));
+  EXPECT_EQ(contas.vlTotal, contas.itensLiquidos);
+  EXPECT_EQ(nfe.Total.ICMSTot.vNF, contas.vlTotal);
+  EXPECT_EQ(contas.caixa, contas.vlTotal);
 }
 
 // Discounts given per line keep their own value on every line, also when the
-// same product is on both: no line takes the share of another.
+// same product is on both (the second price typed, a row of its own): no line
+// takes the share of another.
 TEST(ItensDaNota, DescontoDaPropriaLinhaComMesmoProduto) {
   auto banco = BancoDaVenda();
-  VendaTeste v{{L(1, "1", "30.00", 1), L(1, "2", "30.00", 2)}, {Pago("83.00")}};
+  VendaTeste v{{L(1, "1", "30.00"), L(1, "2", "30.00")}, {Pago("83.00")}};
   v.linhas[0].desconto = "2.00";
   v.linhas[1].desconto = "5.00";
+  v.linhas[1].precoInformado = true;
   const int pedido = GravaVenda(banco->Db(), v);
   DadosVenda d;
   d.numeroPedido = pedido;
@@ -110,12 +112,16 @@ TEST(ItensDaNota, DescontoDaPropriaLinhaComMesmoProduto) {
   EXPECT_EQ(linhas[0].total, C("28.00"));
   EXPECT_EQ(linhas[1].desconto, C("5.00"));
   EXPECT_EQ(linhas[1].total, C("55.00"));
+  const testsupport::ContasDaVendaGravada contas = testsupport::ContasDaVenda(banco->Db(), pedido);
+  EXPECT_EQ(contas.itensLiquidos, C("83.00"));
+  EXPECT_EQ(contas.vlTotal, contas.itensLiquidos) << "the line discounts taken once";
+  EXPECT_EQ(contas.caixa, contas.vlTotal);
 }
 
 // The document typed for the sale is masked in every log line; the note keeps it whole.
 TEST(DestinatarioDaNota, CpfMascaradoNoLog) {
   auto banco = BancoDaVenda();
-  const int pedido = GravaVenda(banco->Db(), {{L(1, "1", "10.00", 1)}, {Pago("10.00")}});
+  const int pedido = GravaVenda(banco->Db(), {{L(1, "1", "10.00")}, {Pago("10.00")}});
   DadosVenda d;
   d.numeroPedido = pedido;
   d.cliente.documento = "123.456.789-09";
@@ -135,7 +141,7 @@ TEST(DestinatarioDaNota, CpfMascaradoNoLog) {
 // A registered customer found by CPF supplies the recipient's name and address.
 TEST(DestinatarioDaNota, ClienteCadastradoPorCpf) {
   auto banco = BancoDaVenda();
-  const int pedido = GravaVenda(banco->Db(), {{L(1, "1", "10.00", 1)}, {Pago("10.00")}});
+  const int pedido = GravaVenda(banco->Db(), {{L(1, "1", "10.00")}, {Pago("10.00")}});
   DadosVenda d;
   d.numeroPedido = pedido;
   d.cliente.documento = "390.533.447-05";
@@ -159,7 +165,7 @@ TEST(AutorizadosXml, CadastradosChegamANota) {
     q.ExecSQL();
   }
   banco->Db().CommitRetaining();
-  const int pedido = GravaVenda(banco->Db(), {{L(1, "1", "10.00", 1)}, {Pago("10.00")}});
+  const int pedido = GravaVenda(banco->Db(), {{L(1, "1", "10.00")}, {Pago("10.00")}});
   DadosVenda d;
   d.numeroPedido = pedido;
   RelatorTeste relator;
@@ -186,9 +192,8 @@ void PrintTo(const Adulteracao& a, std::ostream* os) { *os << a.nome; }
 
 TEST_P(ConferenciaDaNota, RecusaComOTotalNomeado) {
   auto banco = BancoDaVenda();
-  LinhaTeste l = L(5001, "1", "100.00", 1);
-  l.aliqIcms = "17";
-  const int pedido = GravaVenda(banco->Db(), {{l, L(5006, "1", "100.00", 2)}, {Pago("210.00")}});
+  // 100,00 at 17 % and 100,00 with 8,20 of ICMS-ST: the note's 208,20 paid.
+  const int pedido = GravaVenda(banco->Db(), {{L(5001, "1", "100.00"), L(5006, "1", "100.00")}, {Pago("208.20")}});
   DadosVenda d;
   d.numeroPedido = pedido;
   ConfiguracaoEmissao c = Producao();
@@ -241,9 +246,10 @@ TEST(EmissaoQueFalha, NadaGravadoENumeroDevolvido) {
   q.SQL.Add("update PRODUTOS set ICMS_BC_MOD = 'X' where CODIGO = 5001");
   q.ExecSQL();
   banco->Db().CommitRetaining();
-  VendaTeste v{{L(1, "1", "30.00", 3), L(5001, "1", "70.00", 5)}, {Pago("90.00")}};
+  VendaTeste v{{L(1, "1", "30.00"), L(5001, "1", "70.00")}, {Pago("90.00")}};
   v.descontoPedido = "10.00";
   const int pedido = GravaVenda(banco->Db(), v);
+  const auto antes = LinhasGravadas(banco->Db(), pedido);
   RelatorTeste relator;
   NumeracaoNFCe numeracao(banco->Db(), "PDV-A", relator);
   numeracao.Cria_Sequencia_NFCe("1");
@@ -262,10 +268,14 @@ TEST(EmissaoQueFalha, NadaGravadoENumeroDevolvido) {
     numeracao.Devolve(numero);
   }
   const auto linhas = LinhasGravadas(banco->Db(), pedido);
-  EXPECT_EQ(linhas[0].seq, 3);
-  EXPECT_EQ(linhas[0].desconto, C("0"));
-  EXPECT_EQ(linhas[1].seq, 5);
-  EXPECT_EQ(linhas[1].total, C("70.00"));
+  ASSERT_EQ(linhas.size(), antes.size());
+  for (std::size_t i = 0; i < linhas.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(linhas[i].seq, antes[i].seq);
+    EXPECT_EQ(linhas[i].desconto, antes[i].desconto);
+    EXPECT_EQ(linhas[i].acrescimo, antes[i].acrescimo);
+    EXPECT_EQ(linhas[i].total, antes[i].total);
+  }
   NumeracaoNFCe outro(banco->Db(), "PDV-B", relator);
   outro.Cria_Sequencia_NFCe("1");
   EXPECT_EQ(outro.TomaNumero().numero, numero.numero) << "the number of the failed emission is handed out again";

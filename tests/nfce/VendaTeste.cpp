@@ -4,6 +4,7 @@
 #include "db/demo/DemoData.h"
 #include "platform/db/Query.h"
 #include "platform/db/UnitOfWork.h"
+#include "tests/support/VendaGravadaPelaConclusao.h"
 
 namespace morvela::nfce::test {
 namespace {
@@ -31,7 +32,8 @@ void Linhas(db::Database& db) {
           "TELEFONE, CGC, INSCRICAO, CRT) select 2, 'MORVELA REGIME NORMAL LTDA', FANTASIA, RUA, NUMERO, BAIRRO, "
           "CIDADE, CODCID, ESTADO, CEP, TELEFONE, '11222333000181', INSCRICAO, '3' from TEMPRESA where CODIGO = 1");
   // Products of the tax cases: 5001 CST 00, 5002 CST 20, 5003 CST 40, 5004 CST 60, 5005 CSOSN 500,
-  // 5006 CST 10, 5007..5010 PIS/COFINS 01, 03, 04, 99; 5011 IBS/CBS reduced rate; 5012 NCM with CEST table.
+  // 5006 CST 10, 5007..5010 PIS/COFINS 01, 03, 04, 99; 5011 IBS/CBS reduced rate; 5012 NCM with CEST table;
+  // 5013 IBS/CBS full rate.
   struct P {
     int codigo;
     const char *cst, *csosn, *pis, *cofins, *ncm;
@@ -50,6 +52,7 @@ void Linhas(db::Database& db) {
       {5010, "00", "102", "99", "99", "21069090", "17", "0", "0", "0", "0", "0.65", "0", "3.00", "0"},
       {5011, "00", "102", "49", "49", "21069090", "17", "0", "0", "0", "0", "0", "0", "0", "0"},
       {5012, "00", "102", "49", "49", "22021000", "17", "0", "0", "0", "0", "0", "0", "0", "0"},
+      {5013, "00", "102", "49", "49", "21069090", "17", "0", "0", "0", "0", "0", "0", "0", "0"},
   };
   db::Query p(db);
   p.SQL.Add("insert into PRODUTOS (CODIGO, CODBARRAS, DESCRICAO, UNIDADE, STATUS, PRECOVENDA, NCM, CEST, CST, CSOSN,");
@@ -78,13 +81,21 @@ void Linhas(db::Database& db) {
     p.ParamByName("ACOFV").AsCurrency(Currency::ParsePlain(x.aliqCofValor));
     p.ExecSQL();
   }
+  // The tax-reform codes item entry copies onto the line: 5011 reduced (40 % IBS, 60 % CBS), 5013 full.
+  Executa(db, "update PRODUTOS set CST_IBS_CBS = '200', COD_CLASS_TRIB = '200003' where CODIGO = 5011");
+  Executa(db,
+          "update PRODUTOS set CST_IBS_CBS = '000', COD_CLASS_TRIB = '000001', PERC_RED_IBS = 0, PERC_RED_CBS = 0 "
+          "where CODIGO = 5013");
   db.CommitRetaining();
 }
+
+// Plain decimal text ("10.50") as the payment screen's text ("10,50").
+std::string TextoBR(const std::string& plano) { return Currency::ParsePlain(plano).FormatBRNoGrouping(); }
 
 }  // namespace
 
 std::unique_ptr<dbtest::TestDatabase> BancoDaVenda() {
-  return dbtest::TestDatabase::FromTemplate("nfce-venda-" + std::to_string(schema::LatestTerminalVersion()) + "-v4",
+  return dbtest::TestDatabase::FromTemplate("nfce-venda-" + std::to_string(schema::LatestTerminalVersion()) + "-v5",
                                             [](db::Database& d) {
                                               schema::UpgradeTerminalDatabase(d);
                                               demo::SeedDemoData(d);
@@ -93,89 +104,35 @@ std::unique_ptr<dbtest::TestDatabase> BancoDaVenda() {
 }
 
 int GravaVenda(db::Database& db, const VendaTeste& v) {
-  int numero = 0;
-  db::RunInUnitOfWork(db, [&] {
-    db::Query n(db);
-    n.SQL.Add("select gen_id(CODIGO_GEN, 1) as N from rdb$database");
-    n.Open();
-    numero = n.FieldByName("N").AsInteger();
-    Currency prod;
-    db::Query it(db);
-    it.SQL.Add(
-        "insert into ITENS (NROPED, SEQ, CODPRODUTO, QUANTIDADE, PRECO, DESCONTO, ACRESCIMO, VALOR_TOTAL, ALIQ_ICMS,");
-    it.SQL.Add("  CST_IBS, CCLASSTRIB_IBS, PIBSUF, VIBSUF, PIBSMUN, VIBSMUN, PCBS, VCBS)");
-    it.SQL.Add(
-        "values (:N, :SEQ, :P, :Q, :PRECO, :D, :A, :VT, :AI, :CST, :CCL, :PUF, :VUF, :PMUN, :VMUN, :PCBS, :VCBS)");
-    int seq = 0;
-    for (const LinhaTeste& l : v.linhas) {
-      seq = l.seq ? l.seq : seq + 1;
-      const Currency q = Currency::ParsePlain(l.quantidade);
-      const Currency preco = Currency::ParsePlain(l.preco);
-      const Currency vt = preco.Multiply(q).RoundTo(2, Rounding::HalfEven);
-      prod += vt;
-      it.ParamByName("N").AsInteger(numero);
-      it.ParamByName("SEQ").AsInteger(seq);
-      it.ParamByName("P").AsInteger(l.produto);
-      it.ParamByName("Q").AsDouble(q.ToDouble());
-      it.ParamByName("PRECO").AsCurrency(preco);
-      it.ParamByName("D").AsDouble(Currency::ParsePlain(l.desconto).ToDouble());
-      it.ParamByName("A").AsCurrency(Currency::ParsePlain(l.acrescimo));
-      it.ParamByName("VT").AsCurrency(vt);
-      if (l.aliqIcms.empty())
-        it.ParamByName("AI").Clear();
-      else
-        it.ParamByName("AI").AsCurrency(Currency::ParsePlain(l.aliqIcms));
-      it.ParamByName("CST").AsString(l.cstIbs);
-      it.ParamByName("CCL").AsString(l.cclassTrib);
-      it.ParamByName("PUF").AsCurrency(Currency::ParsePlain(l.pIBSUF));
-      it.ParamByName("VUF").AsCurrency(Currency::ParsePlain(l.vIBSUF));
-      it.ParamByName("PMUN").AsCurrency(Currency::ParsePlain(l.pIBSMun));
-      it.ParamByName("VMUN").AsCurrency(Currency::ParsePlain(l.vIBSMun));
-      it.ParamByName("PCBS").AsCurrency(Currency::ParsePlain(l.pCBS));
-      it.ParamByName("VCBS").AsCurrency(Currency::ParsePlain(l.vCBS));
-      it.ExecSQL();
-    }
-    const Currency desc = Currency::ParsePlain(v.descontoPedido);
-    const Currency taxa = Currency::ParsePlain(v.taxaServico);
-    db::Query p(db);
-    p.SQL.Add(
-        "insert into PEDIDOS (NUMERO, DATAPED, CFOP, VL_PROD, VL_TOTAL, VL_DESCONTO_REAL, TX_SERVICO, PDV, STATUS)");
-    p.SQL.Add("values (:N, CURRENT_DATE, :CFOP, :VP, :VT, :D, :T, 1, 'ABERTO')");
-    p.ParamByName("N").AsInteger(numero);
-    p.ParamByName("CFOP").AsInteger(v.cfop);
-    p.ParamByName("VP").AsCurrency(prod);
-    p.ParamByName("VT").AsCurrency(prod - desc + taxa);
-    p.ParamByName("D").AsCurrency(desc);
-    p.ParamByName("T").AsCurrency(taxa);
-    p.ExecSQL();
-    db::Query c(db);
-    c.SQL.Add("insert into CAIXA (CODIGO, DATA_MOV, COD_OPERADOR, COD_FORMA_PAG, DESC_TIPO, VALOR, TIPO, COD_PEDIDO,");
-    c.SQL.Add("  CX_ENVIADO, TROCO, CODCAIXA_PDV, NUM_NSU, TEF, CTRL_FECHA)");
-    c.SQL.Add("values (gen_id(COD_CAIXA, 1), CURRENT_DATE, 1, :F, 'CUPOM', :V, 'C', :N, 1, :T, 1, :NSU, :TEF, 'A')");
-    db::Query t(db);
-    t.SQL.Add("insert into TEF (NSU, ITEM, DATA_INCLUSAO, NUM_PED, VALOR, REDE, CNF, CNPJ_CREDENCIADO)");
-    t.SQL.Add("values (:NSU, :ITEM, CURRENT_DATE, :N, :V, :REDE, 'Sim', :CNPJ)");
-    int item = 0;
-    for (const PagamentoTeste& pg : v.pagamentos) {
-      c.ParamByName("F").AsInteger(pg.especie);
-      c.ParamByName("V").AsCurrency(Currency::ParsePlain(pg.valor));
-      c.ParamByName("N").AsInteger(numero);
-      c.ParamByName("T").AsCurrency(Currency::ParsePlain(pg.troco));
-      c.ParamByName("NSU").AsString(pg.nsu);
-      c.ParamByName("TEF").AsString(pg.tef ? "S" : "N");
-      c.ExecSQL();
-      if (pg.tef) {
-        t.ParamByName("NSU").AsString(pg.nsu);
-        t.ParamByName("ITEM").AsInteger(++item);
-        t.ParamByName("N").AsInteger(numero);
-        t.ParamByName("V").AsCurrency(Currency::ParsePlain(pg.valor));
-        t.ParamByName("REDE").AsString(pg.rede);
-        t.ParamByName("CNPJ").AsString(pg.cnpjCredenciadora);
-        t.ExecSQL();
-      }
-    }
-  });
-  return numero;
+  testsupport::VendaGravada venda;
+  for (const LinhaTeste& l : v.linhas) {
+    testsupport::ItemDaVendaGravada item;
+    item.produto = l.produto;
+    item.quantidade = Currency::ParsePlain(l.quantidade).FormatBRNoGrouping(4);
+    item.preco = TextoBR(l.preco);
+    item.desconto = TextoBR(l.desconto);
+    item.precoInformado = l.precoInformado;
+    venda.itens.push_back(item);
+  }
+  Currency troco;
+  for (const PagamentoTeste& p : v.pagamentos) {
+    testsupport::PagamentoDaVendaGravada pg;
+    pg.codigo = p.especie;
+    pg.valor = TextoBR(p.valor);
+    pg.tef = p.tef;
+    pg.cartao.tipo = p.especie == 4 ? "04" : p.especie == 17 ? "05" : p.especie == 10 ? "06" : "03";
+    pg.cartao.nsu = p.nsu;
+    pg.cartao.rede = p.rede;
+    pg.cartao.cnpjCredenciadora = p.cnpjCredenciadora;
+    venda.pagamentos.push_back(pg);
+    troco += Currency::ParsePlain(p.troco);
+  }
+  venda.troco = troco.FormatBRNoGrouping();
+  venda.descontoPedido = TextoBR(v.descontoPedido);
+  venda.taxaServico = TextoBR(v.taxaServico);
+  // Today, as the sale screen completes it.
+  venda.quando = db::AgoraLocal();
+  return testsupport::GravaVendaPelaConclusao(db, venda).numero;
 }
 
 }  // namespace morvela::nfce::test

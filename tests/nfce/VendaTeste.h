@@ -15,38 +15,33 @@ namespace morvela::nfce::test {
 // cases (codes from 5001).
 std::unique_ptr<dbtest::TestDatabase> BancoDaVenda();
 
+// A line rung up at item entry: the product's own taxes, its CFOP and ICMS rate.
 struct LinhaTeste {
   int produto = 1;
   std::string quantidade = "1";  // decimal text with '.'
   std::string preco = "10.00";
-  std::string desconto = "0";
-  std::string acrescimo = "0";
-  int seq = 0;           // 0: the next one
-  std::string aliqIcms;  // empty: NULL
-  std::string cstIbs, cclassTrib;
-  std::string pIBSUF = "0", vIBSUF = "0", pIBSMun = "0", vIBSMun = "0", pCBS = "0", vCBS = "0";
+  std::string desconto = "0";   // the line's own discount
+  bool precoInformado = false;  // the price was typed: a row of its own, never merged with the product's
 };
 
 struct PagamentoTeste {
   int especie = 1;  // ESPECIE.CODIGO (1 cash, 3 credit, 4 debit, 17 PIX ...)
   std::string valor;
-  std::string troco = "0";
-  bool tef = false;
+  std::string troco = "0";  // change given out of this payment (the completion puts it on the cash row)
+  bool tef = false;         // paid by a card approved through the TEF integration
   std::string nsu;
-  std::string rede;  // TEF row's network, when tef
+  std::string rede;  // the card's network, when tef
   std::string cnpjCredenciadora;
 };
 
 struct VendaTeste {
   std::vector<LinhaTeste> linhas;
   std::vector<PagamentoTeste> pagamentos;
-  std::string descontoPedido = "0";  // VL_DESCONTO_REAL
-  std::string taxaServico = "0";     // TX_SERVICO
-  int cfop = 5102;
+  std::string descontoPedido = "0";  // the payment screen's discount on the order
+  std::string taxaServico = "0";     // the payment screen's service fee
 };
 
-// Stores the order, its lines, movements and card rows; returns NUMERO.
-// VL_PROD is the sum of the lines, VL_TOTAL that less the discount plus the fee.
+// The sale rung up and paid through the checkout's own completion ([F4]); returns NUMERO.
 int GravaVenda(db::Database& db, const VendaTeste& venda);
 
 }  // namespace morvela::nfce::test

@@ -32,7 +32,8 @@ int GravaVendaDoCaminho(db::Database& db, FormaDesconto forma) {
   // 30.00 (CST 00), 40.00 (CST 20, reduced base), 30.00 (CST 00): 100.00 of products.
   v.linhas = {Linha(5001, "2", "15.00", doPedido ? "0" : "3.00"), Linha(5002, "1", "40.00", doPedido ? "0" : "2.50"),
               Linha(5007, "3", "10.00", "0")};
-  v.descontoPedido = doPedido ? "10.00" : "5.50";  // the sale stores the line discounts in the order's too
+  // The payment screen takes no discount of its own beside the lines' (the completion stores theirs on the order).
+  v.descontoPedido = doPedido ? "10.00" : "0";
   v.taxaServico = doPedido ? "5.00" : "4.00";
   PagamentoTeste cartao = Pagamento(3, "50.00");
   cartao.tef = true;
@@ -47,10 +48,6 @@ int GravaVendaDoCaminho(db::Database& db, FormaDesconto forma) {
     db::Query e(db);
     e.SQL.Add("update TEMPRESA set CRT = '3' where CODIGO = 1");
     e.ExecSQL();
-    db::Query q(db);
-    q.SQL.Add("update PEDIDOS set FATURADO = 'S', STATUS = '', EMITE_NFE = 'S', CODIGO_EMPRESA = 1 where NUMERO = :N");
-    q.ParamByName("N").AsInteger(numero);
-    q.ExecSQL();
   });
   return numero;
 }

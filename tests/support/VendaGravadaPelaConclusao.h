@@ -11,19 +11,30 @@
 //   v.semNFCe = true;                                   // [F10]
 //   const int numero = testsupport::GravaVendaPelaConclusao(banco, v).numero;
 //
-// Links: morvela_sale_completion, morvela_sale_lifecycle, morvela_sale_items.
+// What the sale must obey afterwards: testsupport::ContasDaVenda(banco, numero) reads the order's total, the
+// sum of its rows net of their discounts and fees and the sum of its cash rows less the change.
+//
+// Links: morvela_sale_completion, morvela_sale_lifecycle, morvela_sale_items, morvela_customers_prazo.
 //
 // Include as: #include "tests/support/VendaGravadaPelaConclusao.h"
 
 #include <chrono>
+#include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "customers/prazo/TitulosVenda.h"
+#include "payment/record/VendaClass.h"
+#include "payment/tef/TransacoesTEF.h"
 #include "platform/db/Database.h"
 #include "platform/db/DateTypes.h"
+#include "platform/db/LeituraCampos.h"
+#include "platform/db/Query.h"
 #include "platform/db/UnitOfWork.h"
 #include "platform/types/Currency.h"
+#include "platform/types/Numeros.h"
 #include "sale/completion/ConclusaoVenda.h"
 #include "sale/items/LinhaItem.h"
 #include "sale/items/ProdutosDb.h"
@@ -35,27 +46,53 @@ namespace morvela::testsupport {
 struct ItemDaVendaGravada {
   int produto = 0;
   std::string quantidade = "1";
-  std::string preco;  // empty: the product's PRECOVENDA; another price as a quote or a typed price brings it
-  std::string desconto = "0";
+  std::string preco;            // empty: the product's PRECOVENDA; another price as a quote or a typed price brings it
+  std::string desconto = "0";   // the line's own discount, typed at item entry
   bool precoInformado = false;  // the price was typed (a row of its own)
 };
 
+// A card paid through the TEF integration and approved: its transaction stands with the sale.
+struct CartaoDaVendaGravada {
+  std::string tipo = "03";  // the provider's payment type: "03" credit, "04" debit, "05" PIX, "06" voucher
+  std::string nsu;
+  std::string rede;
+  std::string cnpjCredenciadora;
+  std::string saque = "0";  // cash handed to the customer on the card (the card is charged for it too)
+};
+
 struct PagamentoDaVendaGravada {
-  int codigo = 1;  // ESPECIE.CODIGO
-  std::string especie = "DINHEIRO";
-  int tpag = 1;  // NF-e payment code
-  std::string valor;
+  int codigo = 1;       // ESPECIE.CODIGO
+  std::string especie;  // empty: the kind's ESPECIE
+  int tpag = 0;         // NF-e payment code; 0: the kind's CODIGO_TPAG_XML
+  std::string valor;    // what the payment grid holds for the kind
+  bool tef = false;     // the kind's amount was paid by the card below
+  CartaoDaVendaGravada cartao;
 };
 
 struct VendaGravada {
   std::vector<ItemDaVendaGravada> itens;
-  std::string descontoPedido = "0";  // the payment screen's discount on the order
+  std::string descontoPedido = "0";  // the payment screen's discount on the order ([F5]/[F6], vouchers)
   std::string taxaServico = "0";     // the payment screen's service fee
+  std::string teleEntrega = "0";     // the delivery fee the payment screen charges (COBRA_TELE)
   std::vector<PagamentoDaVendaGravada> pagamentos;
   std::string troco = "0";
   std::string cliente;   // CLIENTES.CODIGO; empty: no customer
   bool semNFCe = false;  // [F10]: the order without a note
+  bool aPrazo = false;   // the payment screen put part of it on account (controle_parcelado)
+  // What the sale on account (F3 - Crediário) left for the customer: its title, stored with the payment's writes.
+  std::string valorPrazo = "0";  // 0: no title
+  db::Date vencimento = std::chrono::year{2026} / 4 / 10;
+  // The sale was loaded from these quotes (the last one names the order).
+  std::vector<std::int32_t> orcamentos;
+  // The sale pays receivables of the customer: these titles (their total is what the sale charges), or, with
+  // no title named, this amount on the customer's account.
+  std::vector<sale::TituloPago> titulos;
+  std::string contasReceber = "0";
+  std::string pdv = "001";
+  std::string codOperador = "1";
   db::DateTime quando = db::MakeDateTime(std::chrono::year{2026} / 3 / 10, std::chrono::hours{12});
+  // The terminal's settings as the completion reads them, changed for this sale (e.g. TIPO_TEF).
+  std::function<void(sale::completion::ConfiguracaoConclusao&)> configuracao;
 };
 
 struct VendaGravadaResultado {
@@ -63,6 +100,17 @@ struct VendaGravadaResultado {
   sale::items::ResultadoPromocao promocao;  // what the promotion test wrote before the payment
   sale::completion::ResultadoGravacao gravacao;
   Currency cobrado;  // the payments less the change: what the customer paid
+};
+
+// What the stored sale's figures add up to.
+struct ContasDaVendaGravada {
+  Currency vlTotal;        // PEDIDOS.VL_TOTAL
+  Currency vlProd;         // PEDIDOS.VL_PROD
+  Currency itensLiquidos;  // Σ ITENS price × quantity (rounded as the line is) − DESCONTO + ACRESCIMO
+  Currency itensBrutos;    // Σ ITENS price × quantity
+  // What the shop kept of the sale: Σ CAIXA money in ('C') less the cash a card withdrawal handed out ('S') less
+  // the change.
+  Currency caixa;
 };
 
 namespace detalhe {
@@ -76,14 +124,37 @@ struct TelaPromocaoMuda : sale::items::TelaPromocao {
   void Log(const std::string&) override {}
 };
 
+// A payment kind as the payment screen loads it from ESPECIE.
+inline payment::FormaPagamento FormaDaEspecie(db::Database& banco, const PagamentoDaVendaGravada& pg) {
+  payment::FormaPagamento f;
+  f.CODIGO = pg.codigo;
+  f.ESPECIE = pg.especie;
+  f.CODIGO_TPAG_XML = pg.tpag;
+  if (f.ESPECIE.empty() || f.CODIGO_TPAG_XML == 0) {
+    db::Query q(banco);
+    q.SQL.Add("select * from ESPECIE where CODIGO = :C");
+    q.ParamByName("C").AsInteger(pg.codigo);
+    q.Open();
+    if (q.Eof()) throw std::runtime_error("espécie " + std::to_string(pg.codigo) + " não cadastrada");
+    if (f.ESPECIE.empty()) f.ESPECIE = db::Texto(q, "ESPECIE");
+    if (f.CODIGO_TPAG_XML == 0 && q.FindField("CODIGO_TPAG_XML")) {
+      const std::string t = db::Texto(q, "CODIGO_TPAG_XML");
+      f.CODIGO_TPAG_XML = t.empty() ? pg.codigo : std::stoi(t);
+    }
+    if (f.CODIGO_TPAG_XML == 0) f.CODIGO_TPAG_XML = pg.codigo;
+  }
+  f.VALOR = Currency::ParseBR(pg.valor);
+  return f;
+}
+
 }  // namespace detalhe
 
 inline VendaGravadaResultado GravaVendaPelaConclusao(db::Database& banco, const VendaGravada& venda) {
   VendaGravadaResultado r;
   sale::VendaAberta aberta(banco);
-  aberta.Operador.codOperador = "1";
+  aberta.Operador.codOperador = venda.codOperador;
   aberta.Operador.login = "CAIXA";
-  aberta.Terminal.pdv = "001";
+  aberta.Terminal.pdv = venda.pdv;
   aberta.Terminal.serie = "1";
   r.numero = aberta.Abre(venda.quando);
 
@@ -91,12 +162,14 @@ inline VendaGravadaResultado GravaVendaPelaConclusao(db::Database& banco, const 
   for (const ItemDaVendaGravada& item : venda.itens) {
     const auto produto = produtos.BuscaPorCodigo(item.produto);
     if (!produto) throw std::runtime_error("produto " + std::to_string(item.produto) + " não cadastrado");
+    // As item entry builds it: the product's CFOP and ICMS rate.
     sale::items::DadosLinha d;
     d.nroped = r.numero;
     d.quantidade = Currency::ParseBR(item.quantidade);
     d.valorUnitario = item.preco.empty() ? produto->PRECOVENDA : Currency::ParseBR(item.preco);
     d.desconto = Currency::ParseBR(item.desconto);
-    d.cfop = "5102";
+    d.cfop = produto->CFOP_SAIDA_DENTRO.empty() ? "5102" : produto->CFOP_SAIDA_DENTRO;
+    d.aliqIcms = produto->ICMS;
     d.pesado = produto->UNIDADE == "KG";
     d.precoInformado = item.precoInformado;
     sale::items::LinhaItem linha = sale::items::MontaLinha(*produto, d);
@@ -107,11 +180,24 @@ inline VendaGravadaResultado GravaVendaPelaConclusao(db::Database& banco, const 
   sale::completion::VendaParaConcluir v;
   v.numeroPedido = r.numero;
   v.linhas = aberta.Itens.Linhas();
-  v.codOperador = "1";
-  v.pdv = "001";
+  v.codOperador = venda.codOperador;
+  v.pdv = venda.pdv;
   v.nomeComputador = "CAIXA01";
   v.semCupomNFCE = venda.semNFCe;
-  const sale::completion::ConfiguracaoConclusao config = sale::completion::LeConfiguracaoConclusao(banco);
+  if (!venda.orcamentos.empty()) {
+    v.origemOrcamento = true;
+    v.orcamentos = venda.orcamentos;
+    v.codigoOrcamento = std::to_string(venda.orcamentos.back());
+  }
+  v.vlContasReceber = Currency::ParseBR(venda.contasReceber);
+  v.titulos = venda.titulos;
+  for (const sale::TituloPago& t : venda.titulos) v.vlContasReceber += t.Valor;
+  v.pagamentoBoleto = !v.vlContasReceber.IsZero();
+  sale::completion::ConfiguracaoConclusao config = sale::completion::LeConfiguracaoConclusao(banco);
+  // Cards through the TEF library (TIPO_TEF 2): the completion records their TEF rows.
+  for (const PagamentoDaVendaGravada& pg : venda.pagamentos)
+    if (pg.tef) config.tipoTef = 2;
+  if (venda.configuracao) venda.configuracao(config);
   const sale::completion::GanchosConclusao ganchos;
   detalhe::TelaPromocaoMuda tela;
   const sale::completion::ItensParaPagamento itens = sale::completion::PreparaItensParaPagamento(
@@ -121,22 +207,88 @@ inline VendaGravadaResultado GravaVendaPelaConclusao(db::Database& banco, const 
 
   sale::completion::PagamentoConcluido p;
   for (const PagamentoDaVendaGravada& pg : venda.pagamentos) {
-    payment::FormaPagamento f;
-    f.CODIGO = pg.codigo;
-    f.ESPECIE = pg.especie;
-    f.CODIGO_TPAG_XML = pg.tpag;
-    f.VALOR = Currency::ParseBR(pg.valor);
+    const payment::FormaPagamento f = detalhe::FormaDaEspecie(banco, pg);
     p.formas.push_back(f);
     r.cobrado += f.VALOR;
+    if (!pg.tef) continue;
+    // The card as the TEF integration leaves it: the transaction that stands and the record's payment.
+    const Currency saque = Currency::ParseBR(pg.cartao.saque);
+    payment::TransacaoCartao t;
+    t.TipoPagamento = pg.cartao.tipo;
+    t.TPag = f.CODIGO_TPAG_XML;
+    t.Descricao = payment::DescricaoTipoPagamento(pg.cartao.tipo);
+    t.ValorVenda = f.VALOR;
+    t.ValorCartao = f.VALOR + saque;
+    t.Saque = saque;
+    t.NSU = pg.cartao.nsu;
+    t.Rede = pg.cartao.rede;
+    t.CNPJCredenciadora = pg.cartao.cnpjCredenciadora;
+    t.Confirmada = true;
+    p.transacoesTEF.push_back(t);
+    payment::TPagamento c;
+    c.TipoPagamento = pg.cartao.tipo;
+    c.ValorPago = f.VALOR + saque;
+    c.Saque = saque;
+    c.NSU = pg.cartao.nsu;
+    c.Rede = pg.cartao.rede;
+    c.RedeCNPJ = pg.cartao.cnpjCredenciadora;
+    c.Confirmada = true;
+    p.cartoes.push_back(c);
+    p.transacaoTEF = true;
   }
   p.troco = Currency::ParseBR(venda.troco);
   r.cobrado -= p.troco;
   p.descontoTotal = Currency::ParseBR(venda.descontoPedido);
   p.txServico = Currency::ParseBR(venda.taxaServico);
+  p.teleEntrega = Currency::ParseBR(venda.teleEntrega);
+  p.controleParcelado = venda.aPrazo;
   p.cliente.codigo = venda.cliente;
-  r.gravacao = db::RunInUnitOfWork(
-      banco, [&] { return sale::completion::GravaConclusao(banco, config, v, p, ganchos, venda.quando); });
+  std::optional<customers::prazo::TituloVenda> titulo;
+  const Currency vlPrazo = Currency::ParseBR(venda.valorPrazo);
+  if (!vlPrazo.IsZero()) {
+    customers::prazo::TituloVenda t;
+    t.COD_CONTROLE = customers::prazo::ProximoNumeroTitulo(banco);
+    t.NROPED = r.numero;
+    t.CODCLIENTE = std::stoi(venda.cliente);
+    t.VENCIMENTO = venda.vencimento;
+    t.DT_LANCAMENTO = db::DatePart(venda.quando);
+    t.VL_TOTAL = vlPrazo;
+    titulo = t;
+  }
+  customers::prazo::GravaPagamentoComTitulo(banco, titulo, vlPrazo, [&] {
+    r.gravacao = sale::completion::GravaConclusao(banco, config, v, p, ganchos, venda.quando);
+  });
   return r;
+}
+
+inline ContasDaVendaGravada ContasDaVenda(db::Database& banco, int numero) {
+  ContasDaVendaGravada c;
+  db::Query p(banco);
+  p.SQL.Add("select VL_TOTAL, VL_PROD from PEDIDOS where NUMERO = :N");
+  p.ParamByName("N").AsInteger(numero);
+  p.Open();
+  if (p.Eof()) throw std::runtime_error("pedido " + std::to_string(numero) + " não gravado");
+  c.vlTotal = db::Dinheiro(p, "VL_TOTAL", db::Coluna::Opcional);
+  c.vlProd = db::Dinheiro(p, "VL_PROD", db::Coluna::Opcional);
+  db::Query i(banco);
+  i.SQL.Add("select PRECO, QUANTIDADE, DESCONTO, ACRESCIMO from ITENS where NROPED = :N");
+  i.ParamByName("N").AsInteger(numero);
+  i.Open();
+  for (; !i.Eof(); i.Next()) {
+    const Currency bruto = TotalDaLinha(db::Dinheiro(i, "PRECO"), db::Dinheiro(i, "QUANTIDADE"));
+    c.itensBrutos += bruto;
+    c.itensLiquidos +=
+        bruto - db::Dinheiro(i, "DESCONTO", db::Coluna::Opcional) + db::Dinheiro(i, "ACRESCIMO", db::Coluna::Opcional);
+  }
+  db::Query x(banco);
+  x.SQL.Add("select TIPO, VALOR, TROCO from CAIXA where COD_PEDIDO = :N and TIPO in ('C', 'S')");
+  x.ParamByName("N").AsInteger(numero);
+  x.Open();
+  for (; !x.Eof(); x.Next()) {
+    const Currency valor = db::Dinheiro(x, "VALOR", db::Coluna::Opcional);
+    c.caixa += (db::Texto(x, "TIPO") == "S" ? -valor : valor) - db::Dinheiro(x, "TROCO", db::Coluna::Opcional);
+  }
+  return c;
 }
 
 }  // namespace morvela::testsupport

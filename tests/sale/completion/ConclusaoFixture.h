@@ -12,6 +12,7 @@
 #include "platform/db/Query.h"
 #include "platform/types/Numeros.h"
 #include "sale/completion/ConclusaoVenda.h"
+#include "sale/items/LinhaItem.h"
 #include "sale/lifecycle/VendaAberta.h"
 #include "tests/db/support/TestDatabase.h"
 
@@ -43,17 +44,20 @@ inline VendaParaConcluir AUnicaVendaAberta(db::Database& banco) {
   return v;
 }
 
+// A line as item entry builds it (MontaLinha) for a product sold by the unit, CSOSN 102, CFOP 5102.
 inline items::LinhaItem Linha(int produto, const char* qtd, const char* preco, const char* desconto = "0") {
-  items::LinhaItem l;
-  l.CODPRODUTO = produto;
-  l.DESCRICAO = "PRODUTO " + std::to_string(produto);
-  l.UNIDADE = "UN";
-  l.QUANTIDADE = C(qtd);
-  l.PRECO = C(preco);
-  l.VALOR_TOTAL = l.TOTAL = TotalDaLinha(l.PRECO, l.QUANTIDADE);
-  l.DESCONTO = C(desconto);
-  l.CFOP = "5102";
-  l.CSOSN = "102";
+  items::Produto p;
+  p.CODIGO = produto;
+  p.DESCRICAO = "PRODUTO " + std::to_string(produto);
+  p.UNIDADE = "UN";
+  p.CSOSN = "102";
+  items::DadosLinha d;
+  d.quantidade = C(qtd);
+  d.valorUnitario = C(preco);
+  d.desconto = C(desconto);
+  d.cfop = "5102";
+  items::LinhaItem l = items::MontaLinha(p, d);
+  l.DESCRICAO = p.DESCRICAO;
   return l;
 }
 
