@@ -22,7 +22,9 @@
 #include "payment/screen/TFrmFormaPagamento_API.h"
 #include "payment/screen/TFrm_Consulta_TEF.h"
 #include "payment/screen/TFrm_Forma_pagamento_SmarTEF.h"
+#include "payment/smarttef/AprovacaoSmartTEF.h"
 #include "payment/smarttef/DadosSmartTEF.h"
+#include "payment/tef/RegrasTEF.h"
 #include "payment/tef/TransacoesTEF.h"
 #include "platform/db/Query.h"
 #include "platform/ini/SecretBox.h"
@@ -506,11 +508,13 @@ TEST_F(EstornoNoDialogo, PagamentoEstornadoSaiDaVendaENuncaEGravado) {
       auto* consulta = dynamic_cast<TFrm_Consulta_TEF*>(&q);
       ASSERT_TRUE(consulta) << q.metaObject()->className();
       consulta->btn_Pesquisar->click();
+      ASSERT_EQ(consulta->DBG_TEF->rowCount(), 1);
+      consulta->DBG_TEF->setCurrentCell(0, 0);
       consulta->btn_Selecionar->click();
     });
     QTest::keyClick(dlg.EdtValor, Qt::Key_F7);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !dlg.Modelo().ConsultaAtiva(); }, 10000));
-    EXPECT_EQ(dlg.Modelo().EdtOrderId, id);
+    EXPECT_EQ(dlg.Modelo().EdtOrderId, id) << script.messages().join(" | ").toStdString();
     QTest::keyClick(dlg.EdtValor, Qt::Key_F1);
   });
   tela->showModal();
@@ -522,6 +526,15 @@ TEST_F(EstornoNoDialogo, PagamentoEstornadoSaiDaVendaENuncaEGravado) {
   EXPECT_EQ(conta("CAIXA where COD_PEDIDO = " + std::to_string(pedido)), 0);
   EXPECT_EQ(conta("TEF where NUM_PED = " + std::to_string(pedido) + " and CNF <> 'EST'"), 0);
   EXPECT_TRUE(smart.duplo->Violacoes().empty()) << smart.duplo->Violacoes().front();
+}
+
+// A meal-voucher card lands on one NF-e payment code whichever road it took: the TEF library's type "06"
+// and SmartTEF's VOUCHER.
+TEST(ValeRefeicao, MesmoCodigoNosDoisCaminhos) {
+  const TipoCartaoTEF* biblioteca = TipoCartaoDe("06");
+  ASSERT_TRUE(biblioteca);
+  EXPECT_EQ(biblioteca->tpag, 11);
+  EXPECT_EQ(TPagSmartTEF("VOUCHER"), biblioteca->tpag);
 }
 
 // A card the provider refuses on the payment screen (TIPO_TEF 2): the operator reads the

@@ -12,6 +12,25 @@ namespace {
 // A transport failure reads "Erro Interno: <code>\r\nErro HTTP: <code>\r\nURL: <url>\r\n<detail>...".
 bool FalhaDeTransporte(const std::string& mensagem) { return mensagem.find("Erro Interno: ") != std::string::npos; }
 
+// What failed, for the operator's box: one line (line breaks as " - "), at most a few hundred characters; a
+// reply's whole body never reaches the box.
+std::string NumaLinha(const std::string& t) {
+  constexpr std::size_t kLimite = 300;
+  std::string r;
+  for (std::size_t i = 0; i < t.size() && r.size() < kLimite; ++i) {
+    if (t[i] == '\r') continue;
+    r += t[i] == '\n' ? std::string(" - ") : std::string(1, t[i]);
+  }
+  if (r.size() >= kLimite) r += "...";
+  return r;
+}
+
+// The log takes more of it, bounded still.
+std::string Limitado(const std::string& t) {
+  constexpr std::size_t kLimite = 16 * 1024;
+  return t.size() <= kLimite ? t : t.substr(0, kLimite) + "... (" + std::to_string(t.size()) + " bytes)";
+}
+
 }  // namespace
 
 EstadoStatusServico Modo_on_offline(bool internet, const std::function<int()>& statusServico,
@@ -53,8 +72,8 @@ EstadoStatusServico Modo_on_offline(bool internet, const std::function<int()>& s
                            "(Emissão Offline) e serão transmitidas quando ela responder.")
                      : "A SEFAZ não informou o status do serviço: as notas vão para contingência offline "
                        "(Emissão Offline) - " +
-                           primeiraFalha;
-    r.log = "Procedure modo_on_offline  / " + primeiraFalha;
+                           NumaLinha(primeiraFalha);
+    r.log = "Procedure modo_on_offline  / " + Limitado(primeiraFalha);
   }
   return r;
 }

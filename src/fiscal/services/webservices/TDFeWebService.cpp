@@ -227,17 +227,40 @@ void TDFeWebService::ExtrairRetorno(std::initializer_list<const char*> nomes) {
   ExigirResposta();
 }
 
+namespace {
+
+// A reply that cannot be read, in one line: its start (controls shown as spaces) and its size. A whole
+// page or random bytes would fill the operator's box and hold the screen.
+std::string ResumoDaResposta(const std::string& corpo) {
+  constexpr std::size_t kInicio = 160;
+  std::string r;
+  for (std::size_t i = 0; i < corpo.size() && r.size() < kInicio; ++i) {
+    const auto c = static_cast<unsigned char>(corpo[i]);
+    r += c < 0x20 || c == 0x7F ? ' ' : static_cast<char>(c);
+  }
+  if (corpo.size() > kInicio) r += "... (" + std::to_string(corpo.size()) + " bytes)";
+  return r;
+}
+
+// The reply as the log keeps it: at most this much of it.
+constexpr std::size_t kRespostaNoLog = 16 * 1024;
+
+}  // namespace
+
 void TDFeWebService::RespostaIlegivel() {
   std::string texto = "Erro ao obter resposta do webservice.";
-  if (!fRetornoWS.empty()) texto += "\r\n" + fRetornoWS;
+  if (!fRetornoWS.empty()) {
+    RegistrarLog("Resposta ilegível do webservice (" + std::to_string(fRetornoWS.size()) +
+                     " bytes): " + fRetornoWS.substr(0, kRespostaNoLog),
+                 false);
+    texto += "\r\n" + ResumoDaResposta(fRetornoWS);
+  }
   throw EPdkDFeException(texto);
 }
 
 void TDFeWebService::ExigirResposta() {
   if (!fRetWS.empty()) return;
-  std::string texto = "Erro ao obter resposta do webservice.";
-  if (!fRetornoWS.empty()) texto += "\r\n" + fRetornoWS;
-  throw EPdkDFeException(texto);
+  RespostaIlegivel();
 }
 
 void TDFeWebService::AssinarDadosMsg(const std::string& ConteudoXML, const std::string& docElement,
