@@ -12,16 +12,12 @@ namespace {
 // A transport failure reads "Erro Interno: <code>\r\nErro HTTP: <code>\r\nURL: <url>\r\n<detail>...".
 bool FalhaDeTransporte(const std::string& mensagem) { return mensagem.find("Erro Interno: ") != std::string::npos; }
 
-// What failed, for the operator's box: one line (line breaks as " - "), at most a few hundred characters; a
-// reply's whole body never reaches the box.
+// What failed, for the operator's box: its first line, at most a few hundred characters; the rest (a reply's
+// body) is the log's.
 std::string NumaLinha(const std::string& t) {
   constexpr std::size_t kLimite = 300;
-  std::string r;
-  for (std::size_t i = 0; i < t.size() && r.size() < kLimite; ++i) {
-    if (t[i] == '\r') continue;
-    r += t[i] == '\n' ? std::string(" - ") : std::string(1, t[i]);
-  }
-  if (r.size() >= kLimite) r += "...";
+  std::string r = t.substr(0, t.find_first_of("\r\n"));
+  if (r.size() > kLimite) r = r.substr(0, kLimite) + "...";
   return r;
 }
 

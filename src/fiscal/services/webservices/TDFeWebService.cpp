@@ -229,31 +229,18 @@ void TDFeWebService::ExtrairRetorno(std::initializer_list<const char*> nomes) {
 
 namespace {
 
-// A reply that cannot be read, in one line: its start (controls shown as spaces) and its size. A whole
-// page or random bytes would fill the operator's box and hold the screen.
-std::string ResumoDaResposta(const std::string& corpo) {
-  constexpr std::size_t kInicio = 160;
-  std::string r;
-  for (std::size_t i = 0; i < corpo.size() && r.size() < kInicio; ++i) {
-    const auto c = static_cast<unsigned char>(corpo[i]);
-    r += c < 0x20 || c == 0x7F ? ' ' : static_cast<char>(c);
-  }
-  if (corpo.size() > kInicio) r += "... (" + std::to_string(corpo.size()) + " bytes)";
-  return r;
-}
-
-// The reply as the log keeps it: at most this much of it.
-constexpr std::size_t kRespostaNoLog = 16 * 1024;
+// The reply as an error carries it to the log: at most this much (a whole page or random bytes would fill
+// memory, the log and any box that shows more than the error's first line).
+constexpr std::size_t kRespostaNoErro = 16 * 1024;
 
 }  // namespace
 
 void TDFeWebService::RespostaIlegivel() {
   std::string texto = "Erro ao obter resposta do webservice.";
   if (!fRetornoWS.empty()) {
-    RegistrarLog("Resposta ilegível do webservice (" + std::to_string(fRetornoWS.size()) +
-                     " bytes): " + fRetornoWS.substr(0, kRespostaNoLog),
-                 false);
-    texto += "\r\n" + ResumoDaResposta(fRetornoWS);
+    texto += "\r\n" + fRetornoWS.substr(0, kRespostaNoErro);
+    if (fRetornoWS.size() > kRespostaNoErro)
+      texto += "\r\n... (resposta de " + std::to_string(fRetornoWS.size()) + " bytes)";
   }
   throw EPdkDFeException(texto);
 }
