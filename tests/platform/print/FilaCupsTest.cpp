@@ -3,10 +3,12 @@
 // error (so nothing is marked printed); what it completed is printed; anything else was only sent.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <deque>
 #include <stdexcept>
 #include <string>
 
+#include "cups-double/CupsDouble.h"
 #include "platform/print/report/FilaCups.h"
 
 using namespace morvela::print::report;
@@ -120,14 +122,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The questions asked over IPP of a scheduler (the CUPS double on CUPS_SERVER) and its answers read
 // back: a queue accepting, rejecting or stopped, a job completed or aborted, a printer it does not know.
-#include <cstdlib>
-
-#include "cups-double/CupsDouble.h"
-
 namespace {
 
 using morvela::cupsdouble::CupsDouble;
-using morvela::cupsdouble::Modo;
+namespace cd = morvela::cupsdouble;
 
 class FilaCupsNoDuplo : public ::testing::Test {
  protected:
@@ -153,11 +151,11 @@ TEST_F(FilaCupsNoDuplo, EstadoDaFilaEmCadaModo) {
   EXPECT_TRUE(e.Conhecido);
   EXPECT_TRUE(e.AceitaTrabalhos);
   EXPECT_FALSE(e.Parada);
-  cups_.SetModo(Modo::Recusa);
+  cups_.SetModo(cd::Modo::Recusa);
   e = fila_.Estado("termica");
   EXPECT_TRUE(e.Conhecido);
   EXPECT_FALSE(e.AceitaTrabalhos);
-  cups_.SetModo(Modo::Parada);
+  cups_.SetModo(cd::Modo::Parada);
   e = fila_.Estado("termica");
   EXPECT_TRUE(e.Parada);
   EXPECT_NE(e.Motivo.find("Paused"), std::string::npos) << e.Motivo;
@@ -184,16 +182,16 @@ TEST_F(FilaCupsNoDuplo, TrabalhoMaisNovoDoTitulo) {
 // is an error, a completed one printed.
 TEST_F(FilaCupsNoDuplo, AcompanhaOTrabalhoNoAgendador) {
   struct CasoDuplo {
-    Modo modo;
+    cd::Modo modo;
     std::optional<CupsDouble::Job> job;  // the state the job reaches once sent
     const char* erro;
     bool confirmado;
   };
-  const CasoDuplo casos[] = {{Modo::Aceita, CupsDouble::Job::Concluido, nullptr, true},
-                             {Modo::Aceita, CupsDouble::Job::Imprimindo, nullptr, false},
-                             {Modo::Aceita, CupsDouble::Job::Abortado, "falhou", false},
-                             {Modo::Recusa, std::nullopt, "recusa trabalhos", false},
-                             {Modo::Parada, std::nullopt, "está parada", false}};
+  const CasoDuplo casos[] = {{cd::Modo::Aceita, CupsDouble::Job::Concluido, nullptr, true},
+                             {cd::Modo::Aceita, CupsDouble::Job::Imprimindo, nullptr, false},
+                             {cd::Modo::Aceita, CupsDouble::Job::Abortado, "falhou", false},
+                             {cd::Modo::Recusa, std::nullopt, "recusa trabalhos", false},
+                             {cd::Modo::Parada, std::nullopt, "está parada", false}};
   int n = 0;
   for (const CasoDuplo& c : casos) {
     SCOPED_TRACE(n);
