@@ -188,10 +188,12 @@ void PagamentoTEF::ResolveCartoesDeVendasInterrompidas() {
   CartoesEmAberto abertos(PastaCartoesEmAberto);
   if (abertos.Lista().empty()) return;
   auto destino = [this](const CartaoEmAberto& c) {
-    // As a pending transaction found when the library starts: cancelled when the setting says
-    // so, else as the operation's setting says (asking the operator when it is "ask").
+    // Its sale was not stored: the card goes back to the customer, unless the setting asks the
+    // operator and the operator confirms it by hand (a card kept by a setting alone would stand
+    // charged beside a sale that is owed again).
     if (Configuracao.TransacaoPendenteInicializacao_API == 2) return DestinoCartaoEmAberto::Cancelar;
     switch (Configuracao.TransacaoPendente_API) {
+      case 0:
       case 1: return DestinoCartaoEmAberto::Cancelar;
       case 2: {
         const std::vector<std::string> opcoes(kOpcoesTransacaoPendente.begin(), kOpcoesTransacaoPendente.end());
@@ -199,7 +201,7 @@ void PagamentoTEF::ResolveCartoesDeVendasInterrompidas() {
                                        opcoes, 0, true, false);
         return escolha == 0 ? DestinoCartaoEmAberto::Confirmar : DestinoCartaoEmAberto::Cancelar;
       }
-      default: return DestinoCartaoEmAberto::Confirmar;
+      default: return DestinoCartaoEmAberto::Cancelar;
     }
   };
   auto log = [this](const std::string& t) {

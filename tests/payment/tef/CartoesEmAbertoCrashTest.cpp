@@ -181,7 +181,8 @@ INSTANTIATE_TEST_SUITE_P(Passos, CartoesEmAbertoInterrompido,
                          // confirmation now would charge a card no sale has).
                          ::testing::Values(PassoDoCrash{"aprovada", 0, TefDouble::Estado::Desfeita},
                                            PassoDoCrash{"aprovada", 1, TefDouble::Estado::Desfeita},
-                                           PassoDoCrash{"confirmada", 0, TefDouble::Estado::Confirmada},
+                                           // Confirmed, its sale not stored: cancelled whatever the setting.
+                                           PassoDoCrash{"confirmada", 0, TefDouble::Estado::Cancelada},
                                            PassoDoCrash{"confirmada", 1, TefDouble::Estado::Cancelada},
                                            PassoDoCrash{"gravada", 1, TefDouble::Estado::Confirmada},
                                            PassoDoCrash{"concluida", 1, TefDouble::Estado::Confirmada}),
