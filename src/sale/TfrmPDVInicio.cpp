@@ -574,9 +574,11 @@ bool TfrmPDV::RecuperaVendaInterrompida() {
   // A recovered sale's cards are undone too (its payment screen starts again from the whole balance): the operator
   // is told what to charge again.
   // With SmartTEF the orders approved for those sales are refunded the same way.
+  // It runs at every start, not only after an interrupted sale: a card approved or confirmed for a sale
+  // that was never stored (the program stopped at any point of the payment) is settled by its sale.
   const bool biblioteca = switches_.tipoTef == 2 && servicos_.CancelaTEF;
   const bool smartTef = switches_.tipoTef == 3 && servicos_.EstornaSmartTEF;
-  if ((cancelada || aberta) && (biblioteca || smartTef)) {
+  if (biblioteca || smartTef) {
     try {
       const std::map<int, Currency> desfeito =
           biblioteca ? servicos_.CancelaTEF() : servicos_.EstornaSmartTEF(NumeroTerminal(Venda.Terminal.pdv));
@@ -592,7 +594,9 @@ bool TfrmPDV::RecuperaVendaInterrompida() {
     } catch (const std::exception& e) {
       falha(aberta ? "Erro PDV 20123 - Falha ao desfazer os cartões da venda interrompida recuperada; confira na "
                      "Consulta TEF antes de cobrar: "
-                   : "Erro PDV 20100 - Falha ao desfazer os cartões da venda interrompida cancelada: ",
+            : cancelada
+                ? "Erro PDV 20100 - Falha ao desfazer os cartões da venda interrompida cancelada: "
+                : "Erro PDV 20124 - Falha ao desfazer os cartões de vendas não gravadas; confira na Consulta TEF: ",
             e);
     }
   }

@@ -2,6 +2,9 @@
 // fiscal component, with the service up and down.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "AmbienteServicos.h"
 #include "fiscal/services/PastaSchemas.h"
 #include "fiscal/services/webservices/TWebServices.h"
@@ -45,6 +48,38 @@ TEST_F(ModoContraODuplo, ServicoRespondeOutroStatusEmissaoOffline) {
   const sale::EstadoStatusServico m = Modo(*pdk);
   EXPECT_FALSE(m.online);
   EXPECT_FALSE(m.mensagem.has_value()) << *m.mensagem;
+}
+
+// A reply that cannot be read (a whole HTML page answered 200, random bytes, a bare envelope): the box says
+// what failed in one short line, and the body goes to the log bounded.
+TEST_F(ModoContraODuplo, RespostaIlegivelNaoVaiInteiraParaACaixa) {
+  const std::string pagina = "<html><body>" + std::string(7 * 1024 * 1024, 'x') + "</body></html>";
+  const std::string corpos[] = {pagina, std::string("\x01\xFF\x00binario\n\r", 13) + std::string(4000, '\x7F'),
+                                "<soap:Envelope xmlns:soap=\"http://www.w3.org/2003/05/soap-envelope\"/>"};
+  std::vector<std::string> log;
+  pdk->OnGerarLog = [&](const std::string& l, bool&) { log.push_back(l); };
+  for (const std::string& corpo : corpos) {
+    SCOPED_TRACE(corpo.size());
+    log.clear();
+    pdk->OnTransmit = [&](const std::string&, const std::string&, const std::string&, const std::string&,
+                          std::string& resposta, int& http, int& interno) {
+      resposta = corpo;
+      http = 200;
+      interno = 0;
+    };
+    const sale::EstadoStatusServico m = Modo(*pdk);
+    EXPECT_FALSE(m.online);
+    ASSERT_TRUE(m.mensagem.has_value());
+    EXPECT_EQ(m.mensagem->find('\n'), std::string::npos) << *m.mensagem;
+    EXPECT_LT(m.mensagem->size(), 700u) << *m.mensagem;
+    EXPECT_NE(m.mensagem->find("Erro ao obter resposta do webservice."), std::string::npos) << *m.mensagem;
+    ASSERT_TRUE(m.log.has_value());
+    EXPECT_LT(m.log->size(), 20u * 1024u);
+    std::size_t noLog = 0;
+    for (const std::string& l : log) noLog += l.size();
+    EXPECT_GT(noLog, 0u);
+    EXPECT_LT(noLog, 64u * 1024u);
+  }
 }
 
 }  // namespace

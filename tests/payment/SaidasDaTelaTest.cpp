@@ -20,8 +20,11 @@
 #include "payment/screen/DialogosTEF.h"
 #include "payment/screen/TFRM_Entra_Vale_Troca.h"
 #include "payment/screen/TFrmFormaPagamento_API.h"
+#include "payment/screen/TFrm_Consulta_TEF.h"
 #include "payment/screen/TFrm_Forma_pagamento_SmarTEF.h"
+#include "payment/smarttef/AprovacaoSmartTEF.h"
 #include "payment/smarttef/DadosSmartTEF.h"
+#include "payment/tef/RegrasTEF.h"
 #include "payment/tef/TransacoesTEF.h"
 #include "platform/db/Query.h"
 #include "platform/ini/SecretBox.h"
@@ -332,6 +335,207 @@ INSTANTIATE_TEST_SUITE_P(Tabela, SaidasDaTela, ::testing::ValuesIn(TodosOsCasos(
                          [](const ::testing::TestParamInfo<Caso>& i) {
                            return std::string(Nome(i.param.cenario)) + "_" + Nome(i.param.saida);
                          });
+
+// Both card roads against each way the provider may behave and each way out of the payment screen,
+// asking the doubles what they hold at the end: every card the provider holds charged has its sale's
+// cash row and TEF row, and when the sale is not stored nothing is left charged.
+enum class Provedor {
+  Aprova,
+  Nega,
+  SemResposta,             // the library's client never acknowledges; SmartTEF never reaches a final state
+  ConfirmacaoSemResposta,  // the library's CNF taken and never acknowledged; SmartTEF's first query refused
+  CancelamentoRecusado     // the library refuses the CNC; SmartTEF refuses [Esc]'s cancel: just paid
+};
+
+const char* Nome(Provedor p) {
+  switch (p) {
+    case Provedor::Aprova: return "Aprova";
+    case Provedor::Nega: return "Nega";
+    case Provedor::SemResposta: return "SemResposta";
+    case Provedor::ConfirmacaoSemResposta: return "ConfirmacaoSemResposta";
+    case Provedor::CancelamentoRecusado: return "CancelamentoRecusado";
+  }
+  return "?";
+}
+
+struct CasoProvedor {
+  bool smart;
+  Provedor provedor;
+  Saida saida;
+};
+
+class ProvedorEmCadaSaida : public TelaNosDuplos, public ::testing::WithParamInterface<CasoProvedor> {
+ protected:
+  ProvedorEmCadaSaida() : TelaNosDuplos(GetParam().smart) {}
+};
+
+TEST_P(ProvedorEmCadaSaida, CadaCartaoCobradoTemSuaVendaOuEDesfeito) {
+  using namespace morvela::payment::teste;
+  namespace td = morvela::tefdouble;
+  namespace sd = morvela::smarttefdouble;
+  const auto [porSmart, provedor, saida] = GetParam();
+  const bool aprova = provedor != Provedor::Nega && provedor != Provedor::SemResposta;
+  abre("40,00");
+  if (saida != Saida::F4) falhas = 1;  // the card's own [F4] fails: the sale stays open with it
+  if (porSmart) {
+    switch (provedor) {
+      case Provedor::Aprova: break;
+      case Provedor::Nega: smart.duplo->Roteiro({sd::Caso::Nega}); break;
+      case Provedor::SemResposta: smart.duplo->Roteiro({sd::Caso::NuncaFinal}); break;
+      case Provedor::ConfirmacaoSemResposta: smart.duplo->Roteiro({sd::Caso::ErroDepoisAprova}); break;
+      case Provedor::CancelamentoRecusado: smart.duplo->Roteiro({sd::Caso::AprovaAoCancelar}); break;
+    }
+  } else {
+    switch (provedor) {
+      case Provedor::Aprova: break;
+      case Provedor::Nega: tef.Enfileira({.caso = td::Caso::Nega}); break;
+      case Provedor::SemResposta: tef.Enfileira({.caso = td::Caso::SemStatus}); break;
+      case Provedor::ConfirmacaoSemResposta: tef.SeguraConfirmacoes(true); break;
+      case Provedor::CancelamentoRecusado:
+        tef.Enfileira({});
+        tef.Enfileira({.caso = td::Caso::RecusaCancelamento});
+        break;
+    }
+  }
+
+  script.onModal([&, saida = saida](QDialog&) {
+    tecla(Qt::Key_F2);
+    if (!tela->isVisible()) return;
+    const bool comCartao = !tela->TransacoesAprovadas().empty();
+    switch (saida) {
+      case Saida::F4:
+        if (!comCartao) digita(Dinheiro, "40");
+        tecla(Qt::Key_F4);
+        break;
+      case Saida::F1: tecla(Qt::Key_F1); break;
+      case Saida::Fechar: tela->close(); break;
+      case Saida::Esc:
+        QTest::keyClick(tela.get(), Qt::Key_Escape);
+        if (tela->isVisible()) tecla(Qt::Key_F1);
+        break;
+      default: break;
+    }
+    // An exit refused (the provider would not take the card back): the sale is completed with it.
+    if (tela->isVisible()) tecla(Qt::Key_F4);
+    if (tela->isVisible()) tecla(Qt::Key_F1);
+  });
+  if (porSmart) {
+    script.onModal([&, provedor = provedor](QDialog& f) {
+      auto& dlg = static_cast<TFrm_Forma_pagamento_SmarTEF&>(f);
+      dlg.TimerConsulta->setInterval(20);
+      QTest::keyClick(dlg.EdtValor, Qt::Key_F4);
+      if (provedor == Provedor::CancelamentoRecusado) QTest::keyClick(dlg.EdtValor, Qt::Key_Escape);
+      QTest::qWaitFor([&] { return !dlg.isVisible() || !dlg.Modelo().ConsultaAtiva(); }, 10000);
+      if (dlg.isVisible()) QTest::keyClick(dlg.EdtValor, Qt::Key_F1);
+    });
+  } else {
+    cartao(0, "4000");
+  }
+  tela->showModal();
+  ASSERT_FALSE(tela->isVisible());
+  const std::string mensagens = script.messages().join(" | ").toStdString();
+
+  const std::string n = std::to_string(pedido);
+  const bool concluida = tela->Finaliza_venda();
+  // Kept on a completed sale: a plain [F4], or a card the provider would not take back (once: [Esc]'s
+  // [F1] asks again and is taken).
+  const bool recusaDevolver = aprova && !porSmart && provedor == Provedor::CancelamentoRecusado && saida != Saida::Esc;
+  EXPECT_EQ(concluida, saida == Saida::F4 || recusaDevolver) << mensagens;
+  if (concluida) {
+    EXPECT_EQ(confirmadas().size(), aprova ? 1u : 0u) << mensagens;
+    confereDinheiro(C("40,00"), Currency());
+  } else {
+    EXPECT_TRUE(confirmadas().empty()) << mensagens;
+    EXPECT_EQ(conta("CAIXA where COD_PEDIDO = " + n), 0);
+    EXPECT_EQ(conta("TEF where NUM_PED = " + n + " and CNF <> 'EST'"), 0);
+  }
+  // No confirmation is sent twice (the double counts a second one as a violation).
+  EXPECT_TRUE(tef.Violacoes().empty()) << tef.Violacoes().front();
+  EXPECT_TRUE(smart.duplo->Violacoes().empty()) << smart.duplo->Violacoes().front();
+}
+
+std::vector<CasoProvedor> CasosDeProvedor() {
+  std::vector<CasoProvedor> r;
+  for (bool smart : {false, true})
+    for (Provedor p : {Provedor::Aprova, Provedor::Nega, Provedor::SemResposta, Provedor::ConfirmacaoSemResposta,
+                       Provedor::CancelamentoRecusado})
+      for (Saida s : {Saida::F4, Saida::F1, Saida::Esc, Saida::Fechar}) r.push_back({smart, p, s});
+  return r;
+}
+
+INSTANTIATE_TEST_SUITE_P(Tabela, ProvedorEmCadaSaida, ::testing::ValuesIn(CasosDeProvedor()),
+                         [](const ::testing::TestParamInfo<CasoProvedor>& i) {
+                           return std::string(i.param.smart ? "SmartTEF_" : "Biblioteca_") + Nome(i.param.provedor) +
+                                  "_" + Nome(i.param.saida);
+                         });
+
+// [F7] in the SmartTEF dialog refunds the open sale's own approved payment: the payment leaves the
+// grid and the list of approved payments, its amount is owed again, [F4] stores nothing as paid and
+// the service holds nothing charged.
+class EstornoNoDialogo : public TelaNosDuplos {
+ protected:
+  EstornoNoDialogo() : TelaNosDuplos(true) {}
+};
+
+TEST_F(EstornoNoDialogo, PagamentoEstornadoSaiDaVendaENuncaEGravado) {
+  abre("80,00");
+  tela->Dados.CodigoUsuario = "1";  // holds the TEF permission the refund needs
+  std::string id;
+  script.onModal([&](QDialog&) {
+    tecla(Qt::Key_F2);  // 40,00 approved: the dialog closes by itself
+    ASSERT_EQ(tela->TransacoesSmartTEF.size(), 1u);
+    id = tela->TransacoesSmartTEF[0].PaymentIdentifier;
+    EXPECT_EQ(tela->Edt_Saldo_Pagar->text(), "40,00");
+    tecla(Qt::Key_F2);  // the dialog again: [F7] refunds that payment
+    EXPECT_TRUE(tela->TransacoesSmartTEF.empty());
+    EXPECT_EQ(tela->Edt_Saldo_Pagar->text(), "80,00");
+    EXPECT_EQ(tela->Pagamento().Vl_Pago, Currency());
+    tecla(Qt::Key_F4);  // nothing paid: refused
+    EXPECT_TRUE(tela->isVisible());
+    tecla(Qt::Key_F1);  // leaves: nothing left to refund
+  });
+  script.onModal([](QDialog& f) {
+    auto& dlg = static_cast<TFrm_Forma_pagamento_SmarTEF&>(f);
+    dlg.TimerConsulta->setInterval(20);
+    dlg.EdtValor->setText("40,00");
+    QTest::keyClick(dlg.EdtValor, Qt::Key_F4);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dlg.result() == QDialog::Accepted; }, 10000));
+  });
+  script.onModal([&](QDialog& f) {
+    auto& dlg = static_cast<TFrm_Forma_pagamento_SmarTEF&>(f);
+    dlg.TimerConsulta->setInterval(20);
+    script.onModal([](QDialog& q) {
+      auto* consulta = dynamic_cast<TFrm_Consulta_TEF*>(&q);
+      ASSERT_TRUE(consulta) << q.metaObject()->className();
+      consulta->btn_Pesquisar->click();
+      ASSERT_EQ(consulta->DBG_TEF->rowCount(), 1);
+      consulta->DBG_TEF->setCurrentCell(0, 0);
+      consulta->btn_Selecionar->click();
+    });
+    QTest::keyClick(dlg.EdtValor, Qt::Key_F7);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !dlg.Modelo().ConsultaAtiva(); }, 10000));
+    EXPECT_EQ(dlg.Modelo().EdtOrderId, id) << script.messages().join(" | ").toStdString();
+    QTest::keyClick(dlg.EdtValor, Qt::Key_F1);
+  });
+  tela->showModal();
+  ASSERT_FALSE(tela->isVisible());
+  EXPECT_FALSE(tela->Finaliza_venda());
+  ASSERT_TRUE(smart.duplo->OrdemDe(id));
+  EXPECT_EQ(smart.duplo->OrdemDe(id)->status, "EST");
+  EXPECT_TRUE(confirmadas().empty());
+  EXPECT_EQ(conta("CAIXA where COD_PEDIDO = " + std::to_string(pedido)), 0);
+  EXPECT_EQ(conta("TEF where NUM_PED = " + std::to_string(pedido) + " and CNF <> 'EST'"), 0);
+  EXPECT_TRUE(smart.duplo->Violacoes().empty()) << smart.duplo->Violacoes().front();
+}
+
+// A meal-voucher card lands on one NF-e payment code whichever road it took: the TEF library's type "06"
+// and SmartTEF's VOUCHER.
+TEST(ValeRefeicao, MesmoCodigoNosDoisCaminhos) {
+  const TipoCartaoTEF* biblioteca = TipoCartaoDe("06");
+  ASSERT_TRUE(biblioteca);
+  EXPECT_EQ(biblioteca->tpag, 11);
+  EXPECT_EQ(TPagSmartTEF("VOUCHER"), biblioteca->tpag);
+}
 
 // A card the provider refuses on the payment screen (TIPO_TEF 2): the operator reads the
 // provider's reason, the whole balance is still owed, nothing of the card is stored, and the
@@ -738,5 +942,72 @@ TEST(SaidaTEFConfirmacaoMorta, CartaoConfirmadoECanceladoNoReinicio) {
   q.SQL.Add("select count(*) as N from CAIXA where COD_PEDIDO = 9002");
   q.Open();
   EXPECT_EQ(q.FieldByName("N").AsInt64(), 0);
+  EXPECT_TRUE(tef.Violacoes().empty()) << tef.Violacoes().front();
+}
+
+// The TEF library's card approved by the provider while the program waited, the program killed with
+// SIGKILL before it read the approval: the response stays in the exchange folder and no sale has the
+// card. The next start reads it and undoes the approval with the provider; nothing is left charged,
+// pending or unread.
+TEST(SaidaTEFRespostaNaoLida, AprovacaoDesfeitaNoReinicio) {
+  shelltest::TempHome home;
+  shelltest::ShellTestDatabase base{shelltest::ShellTestDatabase::Content::Demo};
+  const std::filesystem::path troca = home.path() / "troca";
+  TefDouble tef(troca);
+  tef.PermiteVariasPendentes(false);
+  tef.Enfileira({.caso = morvela::tefdouble::Caso::Lenta, .atrasoMs = 1000});
+  tef.Iniciar();
+  for (const char* sql : {"update TBCONFIGURACOES set USA_TEF = 'S', TIPO_TEF = 2",
+                          "insert into PEDIDOS (NUMERO, DATAPED, STATUS) values (9002, current_date, '')"}) {
+    db::Query q(base.db());
+    q.SQL.Add(sql);
+    q.ExecSQL();
+  }
+  base.db().CommitRetaining();
+
+  // The child is killed while it waits for the answer (the provider's message read, the approval not yet written).
+  base.db().Disconnect();
+  const pid_t filho = testsupport::IniciaFilho(
+      "SaidaTEFFilho.*",
+      testsupport::AmbienteDoBanco(kBancoTEF, base.params(),
+                                   {{"MORVELA_SAIDAS_TROCA", troca.string()}, {"MORVELA_SAIDAS_PEDIDO", "9002"}}));
+  ASSERT_GT(filho, 0);
+  const std::filesystem::path resposta = troca / "Resp" / "IntPos.001";
+  const bool esperando = QTest::qWaitFor(
+      [&] {
+        const auto p = tef.Pedidos();
+        return std::find(p.begin(), p.end(), "CRT") != p.end() && !std::filesystem::exists(resposta);
+      },
+      30000);
+  ::kill(filho, SIGKILL);
+  ASSERT_TRUE(testsupport::MorreuPorSigkill(filho));
+  ASSERT_TRUE(esperando);
+  base.db().Connect(base.params());
+  testsupport::EsperaOFilhoDesligar(base.db());
+  // The provider approves after the program died: the approval waits, unread, for its confirmation.
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        const auto t = tef.Transacoes();
+        return !t.empty() && t.back().estado == TefDouble::Estado::AguardaConfirmacao;
+      },
+      10000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return std::filesystem::exists(resposta); }, 10000));
+
+  tef::ConfiguracaoProvedor tempos;
+  tempos.IntervaloLeituraMs = 20;
+  const std::filesystem::path abertos = home.path() / "TEF" / "Abertos";
+  CancelaTransacoesTEFDaPasta(
+      ConfiguracaoTEFDe(troca), (home.path() / "TEF" / "Troca").string(), {}, &tempos, abertos.string(),
+      [&](int pedido, const std::string& nsu) { return PedidoTemCaixaComNSU(base.db(), pedido, nsu); });
+  tef.Parar();
+
+  const auto t = tef.Transacoes();
+  ASSERT_EQ(t.size(), 1u);
+  EXPECT_EQ(t[0].estado, TefDouble::Estado::Desfeita);
+  EXPECT_FALSE(std::filesystem::exists(resposta));
+  EXPECT_TRUE(!std::filesystem::exists(troca / "Pendentes") || std::filesystem::is_empty(troca / "Pendentes"));
+  const auto pedidos = tef.Pedidos();
+  EXPECT_EQ(std::count(pedidos.begin(), pedidos.end(), "NCN"), 1);
+  EXPECT_EQ(std::count(pedidos.begin(), pedidos.end(), "CNF"), 0);
   EXPECT_TRUE(tef.Violacoes().empty()) << tef.Violacoes().front();
 }

@@ -98,6 +98,7 @@ TefDouble::TefDouble(fs::path pasta, fs::path arquivoLog) : pasta_(std::move(pas
 TefDouble::~TefDouble() { Parar(); }
 
 void TefDouble::Iniciar() {
+  if (thread_.joinable()) return;  // already running
   parar_ = false;
   thread_ = std::thread([this] { Laco(); });
 }

@@ -415,6 +415,11 @@ void TPdkNFeDANFCeFortes::ExecutarUm(TNFe& n, bool cancelado, bool resumido, Sai
         destino.Visualizar(r, Impressora);
       else
         destino.Imprimir(r, Impressora, NumCopias() > 0 ? NumCopias() : 1);
+      // Taken by the queue without its saying it printed: said as it is, never as printed.
+      if (!MostraPreview && !destino.AvisoUltimaImpressao.empty() && PdkNFe()) {
+        bool tratado = false;
+        PdkNFe()->FazerLog("DANFCe " + destino.AvisoUltimaImpressao, tratado);
+      }
       break;
     }
     case Saida::Arquivo: {

@@ -125,6 +125,13 @@ void TFrmFormaPagamento_API::btn_FinalizaClick() {
     DBG_Forma->setFocus();
     return;
   }
+  // A card that settles part of the sale is confirmed before the sale is stored; declined, it is
+  // undone and its amount is owed again.
+  if (!tef_->ConfirmaCartoesDaVenda()) {
+    Exibe();
+    DBG_Forma->setFocus();
+    return;
+  }
   logVenda(" 1118 - Finalização do Pagamento no FormaPagamento_API - Pedido: " + QString::number(modelo_.NumeroPedido) +
            " Valor Pago R$:" + QString::fromStdString(modelo_.Vl_Pago.FormatBR()) + " Hora: " + horaAgora());
   for (std::size_t linha : modelo_.LinhasQuePedemNSU(config_.NSU)) {

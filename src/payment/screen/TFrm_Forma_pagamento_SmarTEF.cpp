@@ -78,6 +78,7 @@ TFrm_Forma_pagamento_SmarTEF::TFrm_Forma_pagamento_SmarTEF(
       ui::dialogs().message(ui::toQString(t));
       shell::GeraLog(t);
     }
+    if (AoEstornar) AoEstornar(e);
   };
   modelo_ = std::make_unique<PagamentoSmartTEF>(*integracao_, std::move(saidas));
 
@@ -454,6 +455,20 @@ void AbrePagamentoSmartTEF(TFrmFormaPagamento_API& tela, db::Database& banco, co
   d.AoEncerrarOrdem = [](const TResultadoPagamento& r) {
     OrdensSmartTEF().Retira(kRedeOrdemSmartTEF, r.PaymentIdentifier);
   };
+  // A payment of this sale refunded in the dialog is no longer the sale's: off the grid and the
+  // approved list, so [F4] never stores it as paid.
+  d.AoEstornar = [&tela](const EscolhaEstorno& e) {
+    std::vector<TransacaoCartao>& aprovadas = tela.TransacoesSmartTEF;
+    for (std::size_t i = aprovadas.size(); i-- > 0;) {
+      const TransacaoCartao t = aprovadas[i];
+      if (t.PaymentIdentifier != e.Identificador) continue;
+      tela.Pagamento().EstornaCartaoTEF(t.TPag, t.ValorVenda, Currency(), t.NSU);
+      aprovadas.erase(aprovadas.begin() + static_cast<std::ptrdiff_t>(i));
+      shell::GeraLog("20721 - SmartTEF - Pagamento da venda estornado no diálogo: " + t.PaymentIdentifier + " NSU " +
+                     t.NSU);
+    }
+    if (aprovadas.empty() && tela.TEF().TransacoesAprovadas().empty()) tela.Pagamento().TransacaoTEF = false;
+  };
   d.CodigoUsuario = tela.Dados.CodigoUsuario;
   const ModeloPagamento& m = tela.Pagamento();
   PagamentoSmartTEF& p = d.Modelo();
@@ -503,13 +518,22 @@ bool EstornaUm(TSmartTEFIntegracao& integracao, const TransacaoCartao& t, int in
   return false;
 }
 
-// An open order's TEF row, or the stored sale it was sent for: either stands for it.
-bool OrdemTemLinhaOuVenda(db::Database& banco, const CartaoEmAberto& o) {
+// An open order's TEF row stands for it (the refund of a row whose sale was not stored follows).
+bool OrdemTemLinha(db::Database& banco, const CartaoEmAberto& o) {
   db::Query q(banco);
-  q.SQL.Add("select count(*) as N from RDB$DATABASE where exists (select 1 from TEF where PAYMENT_IDENTIFIER = :ID)");
-  q.SQL.Add("  or exists (select 1 from CAIXA where COD_PEDIDO = :PEDIDO)");
+  q.SQL.Add("select count(*) as N from TEF where PAYMENT_IDENTIFIER = :ID");
   q.ParamByName("ID").AsString(o.NSU);
-  q.ParamByName("PEDIDO").AsInteger(o.Pedido);
+  q.Open();
+  return q.FieldByName("N").AsInt64() > 0;
+}
+
+// The sale of order `pedido` was stored with the card of NSU `nsu`.
+bool VendaGravadaComONSU(db::Database& banco, int pedido, const std::string& nsu) {
+  if (nsu.empty()) return false;
+  db::Query q(banco);
+  q.SQL.Add("select count(*) as N from CAIXA where COD_PEDIDO = :PEDIDO and TEF = 'S' and NUM_NSU = :NSU");
+  q.ParamByName("PEDIDO").AsInteger(pedido);
+  q.ParamByName("NSU").AsString(nsu);
   q.Open();
   return q.FieldByName("N").AsInt64() > 0;
 }
@@ -519,11 +543,14 @@ enum class DestinoOrdemAberta { Estornada, Encerrada, Falhou };
 // An order a stopped program left open: refunded when it was approved, cancelled while it waits
 // (and refunded should it turn out approved meanwhile), forgotten when it ended unpaid. Followed
 // at most 25 queries.
-DestinoOrdemAberta ResolveOrdemAberta(TSmartTEFIntegracao& integracao, const std::string& id, int intervaloMs) {
+DestinoOrdemAberta ResolveOrdemAberta(TSmartTEFIntegracao& integracao, const std::string& id, int intervaloMs,
+                                      const std::function<bool(const std::string& nsu)>& vendaGravada) {
   bool cancelamentoPedido = false;
   for (int consulta = 0; consulta < 25; ++consulta) {
     const TResultadoPagamento r = integracao.ConsultarOrdem(id);
     if (r.Sucesso) {
+      // Approved and stored with its sale (its TEF row was what failed): it stays.
+      if (r.Status == "APPROVED" && vendaGravada && vendaGravada(r.NSU)) return DestinoOrdemAberta::Encerrada;
       if (r.Status == "APPROVED") {
         TransacaoCartao t;
         t.PaymentIdentifier = id;
@@ -587,7 +614,10 @@ int EstornaSmartTEFDeVendasInterrompidas(const std::vector<std::string>& daTela,
     db::Query q(banco);
     q.SQL.Add("select t.NSU, t.NUM_PED, t.VALOR, t.TIPO_PAGAMENTO, t.PAYMENT_IDENTIFIER from TEF t");
     q.SQL.Add("where t.CNF = 'SIM' and t.PDV = :PDV and t.PAYMENT_IDENTIFIER is not null");
-    q.SQL.Add("  and not exists (select 1 from CAIXA c where c.COD_PEDIDO = t.NUM_PED)");
+    // Stored with its sale only when a cash row of the order carries its NSU: another row of the
+    // order (cash typed beside it) does not settle the card.
+    q.SQL.Add("  and not exists (select 1 from CAIXA c where c.COD_PEDIDO = t.NUM_PED and c.TEF = 'S'");
+    q.SQL.Add("                  and c.NUM_NSU = t.NSU)");
     q.ParamByName("PDV").AsInteger(contexto.pdv);
     q.Open();
     for (; !q.Eof(); q.Next()) {
@@ -608,7 +638,7 @@ int EstornaSmartTEFDeVendasInterrompidas(const std::vector<std::string>& daTela,
   std::vector<CartaoEmAberto> abertas;
   for (const CartaoEmAberto& o : ordens.Lista()) {
     if (std::find(daTela.begin(), daTela.end(), o.NSU) != daTela.end()) continue;
-    if (OrdemTemLinhaOuVenda(banco, o)) {
+    if (OrdemTemLinha(banco, o)) {
       ordens.Retira(o.Rede, o.NSU);
       continue;
     }
@@ -622,7 +652,8 @@ int EstornaSmartTEFDeVendasInterrompidas(const std::vector<std::string>& daTela,
   for (const CartaoEmAberto& o : abertas) {
     DestinoOrdemAberta destino = DestinoOrdemAberta::Falhou;
     try {
-      destino = ResolveOrdemAberta(integracao, o.NSU, contexto.intervaloConsultaMs);
+      destino = ResolveOrdemAberta(integracao, o.NSU, contexto.intervaloConsultaMs,
+                                   [&](const std::string& nsu) { return VendaGravadaComONSU(banco, o.Pedido, nsu); });
     } catch (const std::exception& e) {
       shell::GeraLog(std::string("Erro PDV 21509 - SmartTEF - Falha no estorno: ") + o.NSU + " " + e.what());
     }

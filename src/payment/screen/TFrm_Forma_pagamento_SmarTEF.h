@@ -44,6 +44,8 @@ class TFrm_Forma_pagamento_SmarTEF : public ui::Form {
   // The order sent (before it is followed) and its end without approval.
   std::function<void(const TResultadoPagamento&, Currency)> AoCriarOrdem;
   std::function<void(const TResultadoPagamento&)> AoEncerrarOrdem;
+  // A refund ([F7]) followed to its end, its TEF row marked refunded.
+  std::function<void(const EscolhaEstorno&)> AoEstornar;
   std::string CodigoUsuario;        // the operator, whose permission F7's refund needs
   std::vector<SmartPOS> Terminais;  // SMART_POS
   // The terminal chosen in "Smart Pos" (key 0: none).

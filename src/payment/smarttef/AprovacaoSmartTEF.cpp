@@ -8,7 +8,7 @@ int TPagSmartTEF(const std::string& t) {
   if (t == "CREDIT") return 3;
   if (t == "DEBIT") return 4;
   if (t == "PIX") return 17;
-  if (t == "VOUCHER") return 10;
+  if (t == "VOUCHER") return kTPagValeRefeicao;
   if (t == "OTHERS") return 99;
   return 0;
 }

@@ -74,6 +74,14 @@ void PagamentoSmartTEF::AoRegistrar(const TResultadoPagamento& r) {
     }
     saidas_.Estornado(e);
   }
+  // A payment of this dialog refunded: what it settled is owed again.
+  if (r.Status == "REFUNDED" && estado_ == E::AguardandoEstorno) {
+    const auto it = valoresAprovados_.find(r.PaymentIdentifier.empty() ? EdtOrderId : r.PaymentIdentifier);
+    if (it != valoresAprovados_.end()) {
+      totalAprovado_ -= it->second;
+      valoresAprovados_.erase(it);
+    }
+  }
   // Only the order sent here is a payment of this sale: an order followed for its refund is
   // reported approved until the refund goes through, and is never booked.
   if (r.Status == "APPROVED" && estado_ != E::AguardandoEstorno && !ordemEnviada_.empty() &&
@@ -83,6 +91,7 @@ void PagamentoSmartTEF::AoRegistrar(const TResultadoPagamento& r) {
     aprovados_.push_back(r.PaymentIdentifier);
     const Currency valor = r.Valor > Currency() ? r.Valor : valorEnviado_;
     totalAprovado_ += valor;
+    valoresAprovados_[r.PaymentIdentifier] = valor;
     if (saidas_.Aprovacao) saidas_.Aprovacao(r, valor);
   }
   if (estado_ != E::AguardandoEstorno && !ordemEnviada_.empty() && r.PaymentIdentifier == ordemEnviada_ &&
@@ -137,6 +146,17 @@ void PagamentoSmartTEF::Cancelar() {
   if (CancelaAtual()) {
     painel_ = true;
     TextoContagem = "50";
+    return;
+  }
+  // Refused: the order this dialog sent may have just been paid on the terminal. It is followed to
+  // its end (the dialog then stays open), so a payment made is booked, never lost from sight.
+  const bool aprovada = std::find(aprovados_.begin(), aprovados_.end(), ordemEnviada_) != aprovados_.end();
+  if (!ordemEnviada_.empty() && EdtOrderId == ordemEnviada_ && !aprovada && estado_ == E::Ocioso) {
+    ReiniciaContagem();
+    painel_ = true;
+    lb_mensagem = "Cancelamento recusado - acompanhando o pagamento, Aguarde...";
+    Log("SmartTEF - cancelamento recusado, a ordem é acompanhada até o fim: " + ordemEnviada_);
+    Transita(EventoSmartTEF::OrdemCriada);
   }
 }
 

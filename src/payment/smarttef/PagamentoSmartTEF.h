@@ -10,6 +10,7 @@
 // Include as: #include "payment/smarttef/PagamentoSmartTEF.h"
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -82,10 +83,11 @@ class PagamentoSmartTEF : public AcompanhamentoSmartTEF {
   SaidasSmartTEF saidas_;
   bool painel_ = false;
   Currency valorEnviado_;
-  std::string ordemEnviada_;            // the payment order this dialog sent (F4)
-  EscolhaEstorno estorno_;              // the transaction F7 refunds
-  Currency totalAprovado_;              // approved in this dialog
-  std::vector<std::string> aprovados_;  // payment identifiers already recorded as approved
+  std::string ordemEnviada_;                          // the payment order this dialog sent (F4)
+  EscolhaEstorno estorno_;                            // the transaction F7 refunds
+  Currency totalAprovado_;                            // approved in this dialog
+  std::vector<std::string> aprovados_;                // payment identifiers already recorded as approved
+  std::map<std::string, Currency> valoresAprovados_;  // what each approval settled, until refunded
 };
 
 }  // namespace morvela::payment

@@ -111,6 +111,11 @@ int CancelaTransacoesTEFDaPasta(const config::TefIniSettings& c, const std::stri
   };
   std::optional<CartoesEmAberto> abertos;
   if (!pastaCartoesEmAberto.empty()) abertos.emplace(pastaCartoesEmAberto);
+  tef.VendaDaTransacaoPendente = [&](const TPdkTEFResp& r) -> std::optional<bool> {
+    const int pedido = std::atoi(r.DocumentoVinculado.c_str());
+    if (!vendaGravada || r.Header != "CRT" || pedido <= 0) return std::nullopt;
+    return vendaGravada(pedido, r.NSU);
+  };
   tef.QuandoFinalizarTransacao = [&](TPdkTEFResp& r, TPdkTEFStatusTransacao) {
     if (!r.Desfeita) return;
     ++desfeitas;
@@ -183,10 +188,12 @@ void PagamentoTEF::ResolveCartoesDeVendasInterrompidas() {
   CartoesEmAberto abertos(PastaCartoesEmAberto);
   if (abertos.Lista().empty()) return;
   auto destino = [this](const CartaoEmAberto& c) {
-    // As a pending transaction found when the library starts: cancelled when the setting says
-    // so, else as the operation's setting says (asking the operator when it is "ask").
+    // Its sale was not stored: the card goes back to the customer, unless the setting asks the
+    // operator and the operator confirms it by hand (a card kept by a setting alone would stand
+    // charged beside a sale that is owed again).
     if (Configuracao.TransacaoPendenteInicializacao_API == 2) return DestinoCartaoEmAberto::Cancelar;
     switch (Configuracao.TransacaoPendente_API) {
+      case 0:
       case 1: return DestinoCartaoEmAberto::Cancelar;
       case 2: {
         const std::vector<std::string> opcoes(kOpcoesTransacaoPendente.begin(), kOpcoesTransacaoPendente.end());
@@ -194,7 +201,7 @@ void PagamentoTEF::ResolveCartoesDeVendasInterrompidas() {
                                        opcoes, 0, true, false);
         return escolha == 0 ? DestinoCartaoEmAberto::Confirmar : DestinoCartaoEmAberto::Cancelar;
       }
-      default: return DestinoCartaoEmAberto::Confirmar;
+      default: return DestinoCartaoEmAberto::Cancelar;
     }
   };
   auto log = [this](const std::string& t) {
@@ -227,6 +234,26 @@ void PagamentoTEF::AtualizaCartoesEmAberto() {
 void PagamentoTEF::VendaConcluida() {
   if (PastaCartoesEmAberto.empty()) return;
   CartoesEmAberto(PastaCartoesEmAberto).RetiraDoPedido(NumeroPedido);
+}
+
+bool PagamentoTEF::ConfirmaCartoesDaVenda() {
+  bool pendente = false;
+  for (const TPdkTEFResp& r : tef_.RespostasTEF())
+    if (r.Header == "CRT" && r.Sucesso && r.Confirmar && !r.CNFEnviado && !r.Desfeita) pendente = true;
+  if (!pendente) return true;
+  const bool sim = tef_.ConfirmarTransacaoAutomaticamente || tela_.Confirma("Confirma a Transação ?");
+  try {
+    tef_.FinalizarTransacoesPendentes(sim ? TPdkTEFStatusTransacao::tefstsSucessoManual
+                                          : TPdkTEFStatusTransacao::tefstsErroDiverso);
+  } catch (const std::exception& e) {
+    Falha("Erro PDV 20704 - Pagamento TEF - Falha ao finalizar as transações TEF: ", e, true);
+  }
+  AtualizaCartoesEmAberto();
+  MarcaDesfeitos();
+  RetiraPagamentosDesfeitos();
+  if (TransacoesAprovadas().empty()) modelo_.TransacaoTEF = false;
+  tela_.Atualiza();
+  return sim;
 }
 
 void PagamentoTEF::Desativar() {
@@ -300,6 +327,7 @@ void PagamentoTEF::IniciarOperacaoTEF() {
   venda_.DHInicio = Agora();
   tef_.LimparRespostasTEF();
   cancelarEspera_ = false;
+  avisouSemImpressora_ = false;
 }
 
 // --- [F2] --------------------------------------------------------------------------------
@@ -388,7 +416,8 @@ void PagamentoTEF::IrParaOperacaoTEF() {
     modelo_.CartaoEmOperacao = false;
   }
   const TPdkTEFResp& ultima = tef_.UltimaRespostaTEF();
-  if (!aprovado || !ultima.Sucesso || !ultima.TransacaoAprovada()) VendaCanceladaPinPad = true;
+  const bool peloProvedor = !inclusao || TipoCartaoDe(inclusao->codigo);
+  if (!aprovado || (peloProvedor && (!ultima.Sucesso || !ultima.TransacaoAprovada()))) VendaCanceladaPinPad = true;
 
   RetiraPagamentosDesfeitos();
   if (venda_.Status == TStatusVenda::stsCancelada || VendaCanceladaPinPad) {
@@ -407,6 +436,9 @@ void PagamentoTEF::IrParaOperacaoTEF() {
     // [F4] follows; should it refuse, [F1] leaves taking the cards back.
     modelo_.Habilita(Botao::F1, true);
     tela_.Atualiza();
+  } else if (!peloProvedor) {
+    // "Outros" settled nothing of the balance: the grid is as it was.
+    VoltaParaGrade(TransacoesAprovadas().empty());
   } else {
     MensagemOperador = "Pagamento em Andamento - Saldo a Pagar";
     tela_.Atualiza();
@@ -418,9 +450,17 @@ void PagamentoTEF::IrParaOperacaoTEF() {
 bool PagamentoTEF::EfetuarPagamentoTEF(const std::string& codigo, Currency valor) {
   const TipoCartaoTEF* tipo = TipoCartaoDe(codigo);
   if (!tipo) {
-    // "Outros": nothing is asked of the provider and nothing is added to the sale.
-    Log("  - OK: Não (" + codigo + " não passa pelo TEF)");
-    return false;
+    // "Outros": nothing is asked of the provider; the payment is the record's, confirmed, and no
+    // grid row changes (it settles nothing of the sale's kinds).
+    Log("  - OK: Sim (" + codigo + " não passa pelo TEF)");
+    TPagamento& p = venda_.Pagamentos().New();
+    p.TipoPagamento = codigo;
+    p.ValorPago = valor;
+    p.Confirmada = true;
+    Log("- Venda.TotalPago: " + venda_.TotalPago().FormatPlain(2));
+    Log("- Venda.TotalVenda: " + venda_.TotalVenda().FormatPlain(2));
+    if (Centavos(modelo_.Vl_Pago) >= Centavos(modelo_.Vl_Pagar)) FinalizarVenda();
+    return true;
   }
   venda_.NumOperacao = NumeroPedido;
   bool chamou = false, aprovado = false;
@@ -598,13 +638,38 @@ void PagamentoTEF::LigaEventos() {
   LigaEventosTEF(tef_, std::move(d));
   // The card is among the open ones before its confirmation goes out: a program stopped while
   // the provider takes the CNF leaves it for the next start to cancel.
+  // A card whose record cannot be written is not confirmed (it is undone), so no charge stands
+  // that a stop could leave unknown.
   tef_.AntesDeConfirmarPagamento = [this](const TPdkTEFResp& r) {
-    if (PastaCartoesEmAberto.empty()) return;
+    if (PastaCartoesEmAberto.empty()) return true;
     try {
       CartoesEmAberto(PastaCartoesEmAberto).Registra({NumeroPedido, r.Rede, r.NSU, r.DataHoraTransacao, r.ValorTotal});
+      return true;
     } catch (const std::exception& e) {
-      Falha("Erro PDV 20714 - Pagamento TEF - Falha ao guardar os cartões em aberto: ", e, false);
+      Falha("Erro PDV 20714 - Pagamento TEF - Falha ao guardar os cartões em aberto, o cartão não foi confirmado: ", e,
+            true);
+      return false;
     }
+  };
+  // A pending card of an earlier run is settled by its sale: kept when the sale was stored with
+  // it, undone when not.
+  tef_.VendaDaTransacaoPendente = [this](const TPdkTEFResp& r) -> std::optional<bool> {
+    if (!VendaGravada || r.Header != "CRT") return std::nullopt;
+    const int pedido = std::atoi(r.DocumentoVinculado.c_str());
+    if (pedido <= 0) return std::nullopt;
+    try {
+      return VendaGravada(pedido, r.NSU);
+    } catch (const std::exception& e) {
+      Falha("Erro PDV 20720 - Pagamento TEF - Falha ao verificar a venda do cartão pendente: ", e, false);
+      return std::nullopt;
+    }
+  };
+  tef_.QuandoConfirmacaoSemResposta = [this](const TPdkTEFResp& r) {
+    const std::string t = "TEF não responde: a confirmação do cartão (rede " + r.Rede + " NSU " + r.NSU +
+                          ") foi enviada sem resposta; o cartão fica na venda como confirmado.";
+    Log(t);
+    if (LogVenda) LogVenda(t);
+    tela_.Erro(t);
   };
 }
 
@@ -637,11 +702,21 @@ bool PagamentoTEF::PerguntarViaCliente() {
 void PagamentoTEF::ImprimirRelatorio(const std::string& texto) {
   const std::string relatorio = "</zera>" + texto + "</lf></corte_total>";
   Impressao.push_back(relatorio);
-  if (!impressora_.Ativo()) return;
+  if (!impressora_.Ativo()) {
+    // Kept in the printout area only: the operator is told, so the slip can be given another way.
+    const std::string t =
+        "Comprovante TEF não impresso: impressora de cupom sem porta definida ou inativa "
+        "(o comprovante fica na área de impressão do TEF).";
+    Log(t);
+    if (LogVenda) LogVenda(t);
+    if (!avisouSemImpressora_) tela_.Erro(t);  // once a sale: every slip of it is in the area
+    avisouSemImpressora_ = true;
+    return;
+  }
   try {
     impressora_.ImprimirTexto(relatorio);
   } catch (const std::exception& e) {
-    Falha("Erro PDV 20705 - Pagamento TEF - Falha na impressão do comprovante TEF: ", e, false);
+    Falha("Erro PDV 20705 - Pagamento TEF - Falha na impressão do comprovante TEF: ", e, true);
   }
 }
 

@@ -82,6 +82,10 @@ class PagamentoTEF {
   std::function<bool(int pedido, const std::string& nsu)> VendaGravada;
   // The sale was stored with its cards: nothing of them is left open.
   void VendaConcluida();
+  // Before the sale is stored: the approved cards not yet confirmed (a card that paid part of the
+  // sale, the rest in cash) are confirmed, asking "Confirma a Transação ?" when the library does not
+  // confirm by itself. False when the operator declined: the cards are undone and off the grid.
+  bool ConfirmaCartoesDaVenda();
 
   // --- operations of the screen -----------------------------------------------------------
   enum class Resultado { Nada, FinalizaVenda };
@@ -141,6 +145,7 @@ class PagamentoTEF {
   tef::TPdkTEFAPI tef_;
   print::PosPrinter impressora_;
   bool cancelarEspera_ = false;
+  bool avisouSemImpressora_ = false;
   std::optional<std::string> arquivoLog_;
 };
 

@@ -8,13 +8,12 @@ using namespace morvela::tef;
 
 namespace {
 
-// Meal voucher ("06") is NF-e code 11 (vale refeição); 10 is the food voucher.
 constexpr TipoCartaoTEF kTipos[] = {
     {"02", TPdkTEFModalidadePagamento::tefmpCheque, {}, 0},
     {"03", TPdkTEFModalidadePagamento::tefmpCartao, {.Credito = true}, 3},
     {"04", TPdkTEFModalidadePagamento::tefmpCartao, {.Debito = true}, 4},
     {"05", TPdkTEFModalidadePagamento::tefmpCarteiraVirtual, {}, 17},
-    {"06", TPdkTEFModalidadePagamento::tefmpCartao, {.Voucher = true}, 11},
+    {"06", TPdkTEFModalidadePagamento::tefmpCartao, {.Voucher = true}, kTPagValeRefeicao},
 };
 
 Currency ArredondaCentavos(Currency v) { return v.RoundTo(2, Rounding::HalfEven); }

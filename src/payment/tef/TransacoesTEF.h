@@ -15,6 +15,10 @@ class Database;
 
 namespace morvela::payment {
 
+// The NF-e payment code of a meal-voucher card on both card roads (the TEF library's type "06",
+// SmartTEF's VOUCHER): 11 is the meal voucher (10 is the food voucher).
+inline constexpr int kTPagValeRefeicao = 11;
+
 // One approved card transaction that stands (undone ones never appear).
 struct TransacaoCartao {
   std::string TipoPagamento;  // "03", "04", "05", "06"

@@ -278,15 +278,20 @@ class PortaTcp final : public PortaImpressora {
 
   bool PodeLer() const noexcept override { return true; }
 
-  // Half-closes and waits (a short while) for the printer to close its side:
-  // a printer that dropped the job shows up here as a reset.
+  // Half-closes and waits, within the job's time limit, for the printer to close its side once it
+  // has read the whole job: a printer that dropped the job shows up here as a reset, and one that
+  // took the connection and never read (the job left in the buffers) as the time running out.
   void Concluir(Prazo prazo) override {
     ::shutdown(fd_, SHUT_WR);
-    const auto limite = std::min(prazo, Clock::now() + std::chrono::milliseconds(1000));
     char buffer[256];
     while (true) {
       pollfd p{fd_, POLLIN, 0};
-      if (::poll(&p, 1, RestanteMs(limite)) <= 0) return;
+      const int pr = ::poll(&p, 1, RestanteMs(prazo));
+      if (pr < 0 && errno == EINTR) continue;
+      if (pr == 0)
+        throw PrinterError(CausaFalha::TempoEsgotado,
+                           "Tempo esgotado: a impressora " + descricao_ + " não recebeu o cupom (não leu os dados)");
+      if (pr < 0) return;
       ssize_t n = ::recv(fd_, buffer, sizeof buffer, 0);
       if (n == 0) return;
       if (n < 0) {

@@ -114,6 +114,9 @@ class TPdkTEFResp {
   // The confirmation was sent; `Desfeita` the undo or the cancellation.
   bool CNFEnviado = false;
   bool Desfeita = false;
+  // The confirmation went out and its acknowledgement never came back: the provider may hold the
+  // card charged, so it is treated as confirmed (kept in the sale, or cancelled when undone).
+  bool ConfirmacaoSemResposta = false;
   struct {
     std::string CNPJCredenciadora;
   } NFCeSAT;
@@ -131,6 +134,17 @@ class TPdkTEFResp {
 class ErroTEF : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
+};
+
+// A confirmation or undo (CNF/NCN) whose acknowledgement never came back. `entregue`: the
+// provider took the request file (it may have acted on it); false: it never read it.
+class ErroFinalizacaoSemResposta : public ErroTEF {
+ public:
+  ErroFinalizacaoSemResposta(const std::string& texto, bool entregue) : ErroTEF(texto), entregue_(entregue) {}
+  bool Entregue() const noexcept { return entregue_; }
+
+ private:
+  bool entregue_;
 };
 
 // The text every provider that needs a vendor's closed client library gives.

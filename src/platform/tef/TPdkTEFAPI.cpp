@@ -116,6 +116,7 @@ void TPdkTEFAPI::TrataPendentes(bool naInicializacao) {
       if (v.ID == r.ID) daVenda = true;
     if (daVenda) continue;
     GravarLog("Transação pendente: rede " + r.Rede + " NSU " + r.NSU);
+    if (DecidePelaVenda(r)) continue;
     if (naInicializacao &&
         TratamentoTransacaoInicializacao == TPdkTEFTratamentoInicializacao::tefopiCancelarOuEstornar) {
       Finaliza(r, TPdkTEFStatusTransacao::tefstsErroDiverso);
@@ -135,6 +136,23 @@ void TPdkTEFAPI::TrataPendentes(bool naInicializacao) {
   }
 }
 
+bool TPdkTEFAPI::DecidePelaVenda(TPdkTEFResp& r) {
+  if (!VendaDaTransacaoPendente) return false;
+  const std::optional<bool> gravada = VendaDaTransacaoPendente(r);
+  if (!gravada) return false;
+  GravarLog(std::string("Transação pendente da venda ") + r.DocumentoVinculado +
+            (*gravada ? " gravada: confirmada" : " não gravada: desfeita"));
+  decidindoPendente_ = true;
+  try {
+    Finaliza(r, *gravada ? TPdkTEFStatusTransacao::tefstsSucessoAutomatico : TPdkTEFStatusTransacao::tefstsErroDiverso);
+  } catch (...) {
+    decidindoPendente_ = false;
+    throw;
+  }
+  decidindoPendente_ = false;
+  return true;
+}
+
 void TPdkTEFAPI::ResolverTransacaoPendente(TPdkTEFStatusTransacao status) {
   if (!pendente_) return;
   Finaliza(*pendente_, status);
@@ -144,21 +162,51 @@ void TPdkTEFAPI::Finaliza(TPdkTEFResp& r, TPdkTEFStatusTransacao status) {
   if (r.Desfeita) return;
   if (StatusDeSucesso(status)) {
     if (r.Confirmar && !r.CNFEnviado) {
-      if (r.Header == "CRT" && AntesDeConfirmarPagamento) AntesDeConfirmarPagamento(r);
-      TEF().Finalizar(r, true);
+      // A card whose record cannot be kept is not confirmed: it is undone instead. A pending card
+      // of an earlier run confirmed because its sale was stored needs no record.
+      if (r.Header == "CRT" && !decidindoPendente_ && AntesDeConfirmarPagamento && !AntesDeConfirmarPagamento(r)) {
+        GravarLog("Transação não confirmada (registro não gravado): rede " + r.Rede + " NSU " + r.NSU);
+        Desfaz(r);
+        if (QuandoFinalizarTransacao) QuandoFinalizarTransacao(r, TPdkTEFStatusTransacao::tefstsErroDiverso);
+        return;
+      }
+      try {
+        TEF().Finalizar(r, true);
+      } catch (const ErroFinalizacaoSemResposta& e) {
+        // The confirmation may have reached the provider: from here on the card counts as
+        // confirmed (it stays in the sale, or is cancelled if the sale is undone) and no second
+        // confirmation goes out.
+        r.CNFEnviado = true;
+        r.ConfirmacaoSemResposta = true;
+        GravarLog(std::string("Confirmação sem resposta do TEF (") + e.what() + "): rede " + r.Rede + " NSU " + r.NSU);
+        if (QuandoConfirmacaoSemResposta) QuandoConfirmacaoSemResposta(r);
+        if (QuandoFinalizarTransacao) QuandoFinalizarTransacao(r, status);
+        return;
+      }
       r.CNFEnviado = true;
       GravarLog("Transação confirmada: rede " + r.Rede + " NSU " + r.NSU);
     }
   } else if (r.Confirmar && !r.CNFEnviado) {
-    TEF().Finalizar(r, false);
-    r.Desfeita = true;
-    GravarLog("Transação desfeita: rede " + r.Rede + " NSU " + r.NSU);
+    Desfaz(r);
   } else if (r.Sucesso && r.Header == "CRT") {
     // Already confirmed: only a cancellation takes the money back.
     if (CancelarTransacao(r.Rede, r.NSU, r.DataHoraTransacao, r.ValorTotal)) r.Desfeita = true;
     if (!r.Desfeita) GravarLog("Cancelamento não aprovado: rede " + r.Rede + " NSU " + r.NSU);
   }
   if (QuandoFinalizarTransacao) QuandoFinalizarTransacao(r, status);
+}
+
+void TPdkTEFAPI::Desfaz(TPdkTEFResp& r) {
+  try {
+    TEF().Finalizar(r, false);
+  } catch (const ErroFinalizacaoSemResposta& e) {
+    // An undo the provider took is done (it acts on the last transaction); one it never read
+    // leaves the card pending with the provider.
+    if (!e.Entregue()) throw;
+    GravarLog(std::string("Desfazimento sem resposta do TEF (") + e.what() + "): rede " + r.Rede + " NSU " + r.NSU);
+  }
+  r.Desfeita = true;
+  GravarLog("Transação desfeita: rede " + r.Rede + " NSU " + r.NSU);
 }
 
 void TPdkTEFAPI::ConfirmaAnteriores() {
@@ -195,12 +243,19 @@ bool TPdkTEFAPI::EfetuarPagamento(const std::string& identificacao, Currency val
     if (QuandoFinalizarOperacao) QuandoFinalizarOperacao(ultima_);
     return false;
   }
+  if (ultima_.Sucesso && ultima_.DocumentoVinculado.empty()) ultima_.DocumentoVinculado = identificacao;
   if (ultima_.Sucesso) respostas_.push_back(ultima_);
   if (QuandoFinalizarOperacao) QuandoFinalizarOperacao(ultima_);
   if (ultima_.Sucesso && ConfirmarTransacaoAutomaticamente) {
     TPdkTEFResp* r = AcharResposta(ultima_.Rede, ultima_.NSU, ultima_.Finalizacao);
     if (r) {
-      Finaliza(*r, TPdkTEFStatusTransacao::tefstsSucessoAutomatico);
+      try {
+        Finaliza(*r, TPdkTEFStatusTransacao::tefstsSucessoAutomatico);
+      } catch (const ErroTEF& e) {
+        // The approval stands unconfirmed (the provider holds it pending): the card is the sale's
+        // and is settled with it.
+        GravarLog(std::string("Falha na confirmação automática: ") + e.what());
+      }
       ultima_ = *r;
     }
   }
@@ -218,7 +273,13 @@ bool TPdkTEFAPI::CancelarTransacao(const std::string& rede, const std::string& n
   GravarLog("CancelarTransacao: rede " + rede + " NSU " + nsu);
   TPdkTEFResp r = TEF().Transacao(p);
   if (r.Sucesso && r.Confirmar) {
-    TEF().Finalizar(r, true);
+    try {
+      TEF().Finalizar(r, true);
+    } catch (const ErroFinalizacaoSemResposta& e) {
+      // A cancellation whose confirmation the provider took stands; one it never read does not.
+      if (!e.Entregue()) throw;
+      GravarLog(std::string("Confirmação do cancelamento sem resposta do TEF: rede ") + rede + " NSU " + nsu);
+    }
     r.CNFEnviado = true;
   }
   return r.Sucesso;
@@ -257,7 +318,8 @@ void TPdkTEFAPI::CancelarOuEstornarTransacoesDiretorioTrabalho() {
     bool daVenda = false;
     for (const auto& v : respostas_)
       if (v.ID == r.ID) daVenda = true;
-    if (!daVenda) Finaliza(r, TPdkTEFStatusTransacao::tefstsErroDiverso);
+    if (daVenda || DecidePelaVenda(r)) continue;
+    Finaliza(r, TPdkTEFStatusTransacao::tefstsErroDiverso);
   }
 }
 

@@ -78,7 +78,13 @@ class TPdkTEFAPI {
   std::function<void(TPdkTEFResp& resposta, TPdkTEFStatusTransacao status)> QuandoFinalizarTransacao;
   // A payment about to be confirmed (before its CNF goes out): from here on the provider may
   // hold it charged whether or not the confirmation's answer comes back.
-  std::function<void(const TPdkTEFResp& resposta)> AntesDeConfirmarPagamento;
+  // False refuses the confirmation: the card is undone (its record could not be kept).
+  std::function<bool(const TPdkTEFResp& resposta)> AntesDeConfirmarPagamento;
+  // Whether the sale of a pending transaction left by an earlier run was stored: true confirms it,
+  // false undoes it, nullopt (or no handler) leaves it to the pending-transaction settings.
+  std::function<std::optional<bool>(const TPdkTEFResp& resposta)> VendaDaTransacaoPendente;
+  // A confirmation went out and was never acknowledged: the card is held as confirmed.
+  std::function<void(const TPdkTEFResp& resposta)> QuandoConfirmacaoSemResposta;
 
   // --- operations --------------------------------------------------------------------------
   // Creates and starts the driver, then deals with the transactions an earlier run left
@@ -141,12 +147,16 @@ class TPdkTEFAPI {
   void TrataPendentes(bool naInicializacao);
   void Finaliza(TPdkTEFResp& r, TPdkTEFStatusTransacao status);
   void ConfirmaAnteriores();
+  void Desfaz(TPdkTEFResp& r);
+  // Settles a pending transaction by its sale (VendaDaTransacaoPendente); false when it cannot tell.
+  bool DecidePelaVenda(TPdkTEFResp& r);
   RespostaPinPad PinPad(const PedidoPinPad& p);
 
   std::unique_ptr<ProvedorTEF> provedor_;
   TPdkTEFResp ultima_;
   std::vector<TPdkTEFResp> respostas_;
   std::optional<TPdkTEFResp> pendente_;  // the one being resolved
+  bool decidindoPendente_ = false;
 };
 
 }  // namespace morvela::tef

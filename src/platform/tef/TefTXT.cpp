@@ -89,6 +89,35 @@ void TefTXT::Inicializar(const ConfiguracaoProvedor& config, EventosProvedor eve
   }
   if (config_.IntervaloLeituraMs <= 0 || config_.IntervaloLeituraMs > 250) config_.IntervaloLeituraMs = 100;
   Log("tefTXT: pasta de troca " + pasta_.string());
+  ResolveRespostaNaoLida();
+}
+
+void TefTXT::ResolveRespostaNaoLida() {
+  // A response still in Resp/ was never read: the program stopped while the provider answered.
+  // An approval no sale took is undone; a cancellation approved stands (its card goes back).
+  const fs::path arq = resp_ / kArquivo;
+  const auto t = LeArquivo(arq);
+  if (!t) return;
+  ArquivoTroca a;
+  std::string erro;
+  const bool completa = ArquivoTroca::Le(*t, a, erro) == ArquivoTroca::Leitura::Completo;
+  Remove(arq);
+  if (!completa) {
+    Log("TEF: resposta não lida e incompleta descartada");
+    return;
+  }
+  const TPdkTEFResp r = Converte(a);
+  if (!r.Sucesso || !r.Confirmar || r.Header == "MSG" || r.Header == "QRC" || r.Header == "PRG") return;
+  const bool confirma = r.Header == "CNC";
+  Log("TEF: resposta não lida (" + r.Header + " " + std::to_string(r.ID) + ") " +
+      (confirma ? "confirmada" : "desfeita"));
+  try {
+    Finalizar(r, confirma);
+  } catch (const ErroTEF& e) {
+    // Kept as pending: the provider still waits for its answer.
+    Log(std::string("TEF: resposta não lida guardada como pendente: ") + e.what());
+    Salva(r, a);
+  }
 }
 
 void TefTXT::Log(const std::string& t) const {
@@ -392,6 +421,8 @@ TPdkTEFResp TefTXT::Transacao(const PedidoTransacao& p) {
   for (;;) {
     ArquivoTroca resposta;
     if (LeResposta(id, p.Header, resposta) == Lido::Resposta) {
+      // The sale the transaction is for stays with its pending copy, for the next start to find.
+      if (!resposta.Tem("002-000") && !p.DocumentoVinculado.empty()) resposta.Define("002-000", p.DocumentoVinculado);
       TPdkTEFResp r = Valida(p.Header, resposta);
       if (p.Header == "CNC" && r.NSUTransacaoCancelada.empty()) r.NSUTransacaoCancelada = p.NSU;
       if (r.Sucesso && r.Confirmar) Salva(r, resposta);
@@ -459,8 +490,14 @@ void TefTXT::Finalizar(const TPdkTEFResp& r, bool confirmar) {
   EscrevePedido(a);
   bool cancelado = false;
   if (!EsperaStatus(id, false, cancelado)) {
-    Remove(req_ / kArquivo);
-    throw ErroTEF("TEF não responde");
+    // A request the provider took (it deletes what it reads) may have been acted on; one still in
+    // Req/ never reached it and is withdrawn.
+    std::error_code ec;
+    const bool entregue = !fs::exists(req_ / kArquivo, ec);
+    if (!entregue) Remove(req_ / kArquivo);
+    // What the provider took leaves nothing pending: it is not sent again.
+    if (entregue) RemovePendente(r.ID);
+    throw ErroFinalizacaoSemResposta("TEF não responde", entregue);
   }
   RemovePendente(r.ID);
 }

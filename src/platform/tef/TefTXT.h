@@ -64,6 +64,7 @@ class TefTXT : public ProvedorTEF {
   void TrataIntermediario(long long id, const ArquivoTroca& a);
   void DesfazAntiga(const ArquivoTroca& a);
   void Salva(const TPdkTEFResp& r, const ArquivoTroca& a);
+  void ResolveRespostaNaoLida();
   void RemovePendente(long long id);
   TPdkTEFResp Interrompe(long long id, const std::string& header, const std::string& motivo);
   TPdkTEFResp Valida(const std::string& header, const ArquivoTroca& a);

@@ -17,7 +17,7 @@ struct Pendente {
   Currency valor;
   db::Date data;
   std::string operador;
-  std::string tipo = "C";             // the row's own TIPO: 'C' credit, 'S' withdrawal ...
+  bool saida = false;                 // TIPO 'S': the cash a card withdrawal handed out
   std::optional<std::int64_t> chave;  // CODCAIXA_VOXA: the back-office key once drawn
 };
 
@@ -34,11 +34,7 @@ std::vector<Pendente> Pendentes(db::Database& terminal) {
     p.valor = q.FieldByName("VALOR").AsCurrency();
     p.data = q.FieldByName("DATA_MOV").AsDate();
     p.operador = q.FieldByName("COD_OPERADOR").AsString();
-    if (!q.FieldByName("TIPO").IsNull()) {
-      std::string tipo = q.FieldByName("TIPO").AsString();
-      while (!tipo.empty() && tipo.back() == ' ') tipo.pop_back();
-      if (!tipo.empty()) p.tipo = tipo;
-    }
+    p.saida = !q.FieldByName("TIPO").IsNull() && q.FieldByName("TIPO").AsString().rfind('S', 0) == 0;
     if (!q.FieldByName("CODCAIXA_VOXA").IsNull()) p.chave = q.FieldByName("CODCAIXA_VOXA").AsInteger();
     v.push_back(std::move(p));
   }
@@ -73,10 +69,12 @@ void InsereNaRetaguarda(db::Database& retaguarda, const Pendente& p, std::int64_
     q.SQL.Add("VALUES (:PCHAVE, :PDESC, :PVALOR, :PDATA, :PHORA, :PTIPO, :PPEDIDO, :PPDV, :POPERADOR)");
     q.ParamByName("PCHAVE").AsInt64(chave);
     q.ParamByName("PDESC").AsString(("Ref.Nfce/Pedido Num: " + std::to_string(p.pedido)).substr(0, 35));
-    q.ParamByName("PVALOR").AsCurrency(p.valor);
+    // Every movement is a credit row of the back office; the cash a withdrawal handed out is one of
+    // minus its amount, so the order's rows there add up to what the sale took.
+    q.ParamByName("PVALOR").AsCurrency(p.saida ? Currency() - p.valor : p.valor);
     q.ParamByName("PDATA").AsDate(p.data);
     q.ParamByName("PHORA").AsTime(e.hora);
-    q.ParamByName("PTIPO").AsString(p.tipo);
+    q.ParamByName("PTIPO").AsString("C");  // every movement reaches the back office as a credit row
     q.ParamByName("PPEDIDO").AsInteger(p.pedido);
     q.ParamByName("PPDV").AsString(e.numPdv);
     q.ParamByName("POPERADOR").AsString(p.operador);

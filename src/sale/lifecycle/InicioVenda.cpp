@@ -12,6 +12,21 @@ namespace {
 // A transport failure reads "Erro Interno: <code>\r\nErro HTTP: <code>\r\nURL: <url>\r\n<detail>...".
 bool FalhaDeTransporte(const std::string& mensagem) { return mensagem.find("Erro Interno: ") != std::string::npos; }
 
+// What failed, for the operator's box: its first line, at most a few hundred characters; the rest (a reply's
+// body) is the log's.
+std::string NumaLinha(const std::string& t) {
+  constexpr std::size_t kLimite = 300;
+  std::string r = t.substr(0, t.find_first_of("\r\n"));
+  if (r.size() > kLimite) r = r.substr(0, kLimite) + "...";
+  return r;
+}
+
+// The log takes more of it, bounded still.
+std::string Limitado(const std::string& t) {
+  constexpr std::size_t kLimite = 16 * 1024;
+  return t.size() <= kLimite ? t : t.substr(0, kLimite) + "... (" + std::to_string(t.size()) + " bytes)";
+}
+
 }  // namespace
 
 EstadoStatusServico Modo_on_offline(bool internet, const std::function<int()>& statusServico,
@@ -53,8 +68,8 @@ EstadoStatusServico Modo_on_offline(bool internet, const std::function<int()>& s
                            "(Emissão Offline) e serão transmitidas quando ela responder.")
                      : "A SEFAZ não informou o status do serviço: as notas vão para contingência offline "
                        "(Emissão Offline) - " +
-                           primeiraFalha;
-    r.log = "Procedure modo_on_offline  / " + primeiraFalha;
+                           NumaLinha(primeiraFalha);
+    r.log = "Procedure modo_on_offline  / " + Limitado(primeiraFalha);
   }
   return r;
 }

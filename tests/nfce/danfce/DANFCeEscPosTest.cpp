@@ -2,6 +2,8 @@
 // decoded from its bytes, and the edge cases of long descriptions, many items and the lateral layout.
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "NotasDANFCe.h"
 #include "fiscal/document/NFe.h"
 #include "fiscal/services/PdkNFeExceptions.h"
@@ -155,6 +157,47 @@ TEST_F(EscPos, PrinterDoubleDecodesTheReceipts) {
   EXPECT_NE(hom.find("{qrcode:" + homologacao.infNFeSupl.qrCode + "}"), std::string::npos);
   EXPECT_NE(hom.find("{qr_nivel:1}"), std::string::npos) << hom;
   dupla.Parar();
+}
+
+// The receipt (a reprint on the ESC/POS road) on each receipt printer the checkout may meet: printed where
+// the printer took it; otherwise an error with what happened, so the caller never marks it printed.
+TEST_F(EscPos, CadaImpressoraDizOQueAconteceuComOCupom) {
+  using printerdouble::Modo;
+  struct CasoImpressora {
+    Modo modo;
+    const char* erro;  // null: printed
+  };
+  const CasoImpressora casos[] = {{Modo::Normal, nullptr},
+                                  {Modo::Mudo, nullptr},
+                                  {Modo::Recusa, "recusou a conexão"},
+                                  {Modo::Trava, "não recebeu o cupom"},
+                                  {Modo::SemPapel, "sem papel"},
+                                  {Modo::FechaNoMeio, ""}};  // any error: the printer dropped the job
+  TPdkNFe pdk;
+  danfe.SetPdkNFe(&pdk);
+  for (const CasoImpressora& c : casos) {
+    SCOPED_TRACE(static_cast<int>(c.modo));
+    printerdouble::PrinterDouble dupla;
+    dupla.Iniciar();
+    dupla.SetModo(c.modo, 64);
+    impressora.Desativar();
+    impressora.Config().Porta = dupla.Endereco();
+    impressora.Config().TimeOut = std::chrono::milliseconds(800);
+    impressora.Config().TimeOutStatus = std::chrono::milliseconds(100);
+    impressora.Config().ConsultarStatus = true;
+    TNFe venda = test::VendaComAjustesETroco();
+    if (!c.erro) {
+      EXPECT_NO_THROW(danfe.ImprimirDANFE(&venda));
+      ASSERT_TRUE(dupla.EsperarTrabalhos(1));
+      continue;
+    }
+    try {
+      danfe.ImprimirDANFE(&venda);
+      ADD_FAILURE() << "printed without error";
+    } catch (const std::exception& e) {
+      EXPECT_NE(std::string(e.what()).find(c.erro), std::string::npos) << e.what();
+    }
+  }
 }
 
 TEST_F(EscPos, LongDescriptionWrapsOrIsCutToTheLine) {

@@ -11,6 +11,7 @@
 #include "fiscal/services/TPdkNFe.h"
 #include "nfce/danfce/DANFCeDoPDV.h"
 #include "nfce/danfce/TPdkNFeDANFCeFortes.h"
+#include "platform/print/report/FilaCups.h"
 #include "platform/print/report/SaidaRelatorios.h"
 
 namespace morvela::nfce::danfce {
@@ -268,6 +269,84 @@ TEST_F(DanfcePdf, ComponentPrintsTheSaleThroughTheReportOnTheNamedPrinterOrPrevi
   VincularDANFCe(d, DanfeDaEmissao::EscPos, pdk);
   EXPECT_EQ(pdk.DANFE(), &d.PdkNFeDANFeESCPOS);
   EXPECT_EQ(d.PdkNFeDANFCeFortes1.PdkNFe(), nullptr);
+}
+
+// The sale's DANFCe on a CUPS queue (the queue's answers played by a script): a queue that refuses jobs or is
+// stopped, or a job that fails, is an error out of the print (the emission then leaves the note unmarked); a
+// job the queue took without saying it printed goes on, logged as sent, never as printed.
+class FilaDoCaixa final : public print::report::FilaCups {
+ public:
+  print::report::EstadoFila estado{true, true, false, {}};
+  std::optional<print::report::SituacaoTrabalho> trabalho;  // none: the queue knows no such job
+  bool enviado = false;
+  print::report::EstadoFila Estado(const std::string&) override { return estado; }
+  std::optional<print::report::EstadoTrabalho> Trabalho(const std::string&, const std::string&, int) override {
+    if (!enviado || !trabalho) return std::nullopt;
+    return print::report::EstadoTrabalho{9, *trabalho, {}};
+  }
+};
+
+class SaidaNaFila final : public print::report::SaidaRelatorios {
+ public:
+  explicit SaidaNaFila(FilaDoCaixa& f) : fila(f) {}
+  void Imprimir(const print::report::Relatorio& r, const std::string& impressora, int) override {
+    AvisoUltimaImpressao.clear();
+    AvisoUltimaImpressao = print::report::AcompanharTrabalho(
+                               fila, impressora, r.Titulo(), [this] { fila.enviado = true; }, 50, 5)
+                               .Aviso;
+  }
+  void Visualizar(const print::report::Relatorio&, const std::string&) override {}
+  FilaDoCaixa& fila;
+};
+
+TEST_F(DanfcePdf, DanfceNaFilaCupsDizOQueAFilaFez) {
+  using print::report::SituacaoTrabalho;
+  struct Caso {
+    const char* nome;
+    print::report::EstadoFila estado;
+    std::optional<SituacaoTrabalho> trabalho;
+    const char* erro;  // null: printed or sent
+    bool enviado;      // logged as only sent
+  };
+  const Caso casos[] = {
+      {"concluido", {true, true, false, {}}, SituacaoTrabalho::Concluido, nullptr, false},
+      {"sem confirmacao", {true, true, false, {}}, SituacaoTrabalho::NaFila, nullptr, true},
+      {"recusa", {true, false, false, "Rejecting Jobs"}, std::nullopt, "recusa trabalhos", false},
+      {"parada", {true, true, true, "Paused"}, std::nullopt, "está parada", false},
+      {"falha", {true, true, false, {}}, SituacaoTrabalho::Abortado, "falhou", false},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    FilaDoCaixa fila;
+    fila.estado = c.estado;
+    fila.trabalho = c.trabalho;
+    print::report::SetSaidaDoPrograma(std::make_shared<SaidaNaFila>(fila));
+    TPdkNFe pdk;
+    std::vector<std::string> log;
+    pdk.OnGerarLog = [&](const std::string& l, bool&) { log.push_back(l); };
+    DANFCesDoPDV d;
+    PrepararDANFCes(d, nullptr, "CAIXA_01");
+    AjustesDANFCeRelatorio ajustes;
+    ajustes.MostraPreview = false;
+    AplicarAjustes({}, ajustes, d);
+    VincularDANFCe(d, DanfeDaEmissao::Relatorio, pdk);
+    NotaFiscal& nota = pdk.NotasFiscais().Add();
+    nota.NFe() = test::VendaContingencia();
+    bool falhou = false;
+    std::string texto;
+    try {
+      nota.Imprimir();
+    } catch (const std::exception& e) {
+      falhou = true;
+      texto = e.what();
+    }
+    print::report::SetSaidaDoPrograma(nullptr);
+    EXPECT_EQ(falhou, c.erro != nullptr) << texto;
+    if (c.erro) EXPECT_NE(texto.find(c.erro), std::string::npos) << texto;
+    bool logouEnviado = false;
+    for (const std::string& l : log) logouEnviado = logouEnviado || l.find("DANFCe enviado à impressora CAIXA_01") == 0;
+    EXPECT_EQ(logouEnviado, c.enviado);
+  }
 }
 
 }  // namespace

@@ -177,9 +177,12 @@ TEST_P(CartoesEmAbertoInterrompido, ConfirmadoOuDesfeitoNuncaDeixado) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Passos, CartoesEmAbertoInterrompido,
-                         ::testing::Values(PassoDoCrash{"aprovada", 0, TefDouble::Estado::Confirmada},
+                         // Approved, never confirmed, its sale not stored: undone whatever the setting says (a
+                         // confirmation now would charge a card no sale has).
+                         ::testing::Values(PassoDoCrash{"aprovada", 0, TefDouble::Estado::Desfeita},
                                            PassoDoCrash{"aprovada", 1, TefDouble::Estado::Desfeita},
-                                           PassoDoCrash{"confirmada", 0, TefDouble::Estado::Confirmada},
+                                           // Confirmed, its sale not stored: cancelled whatever the setting.
+                                           PassoDoCrash{"confirmada", 0, TefDouble::Estado::Cancelada},
                                            PassoDoCrash{"confirmada", 1, TefDouble::Estado::Cancelada},
                                            PassoDoCrash{"gravada", 1, TefDouble::Estado::Confirmada},
                                            PassoDoCrash{"concluida", 1, TefDouble::Estado::Confirmada}),

@@ -13,6 +13,8 @@
 #include <chrono>
 #include <deque>
 #include <filesystem>
+#include <fstream>
+#include <optional>
 #include <random>
 
 // The provider script is filled with designated initialisers that name only what a case sets.
@@ -317,11 +319,17 @@ TEST_F(PagamentoTEFTest, AprovadoAbaixoDoPedidoRegistraOValorAprovado) {
   EXPECT_EQ(modelo_.Vl_saldo, R("0,50"));
 }
 
-TEST_F(PagamentoTEFTest, OutrosNaoPedeNadaENaoAcrescentaNada) {
+// "Outros" asks nothing of the provider: the record holds it as a confirmed payment, and no grid
+// row (so none of the sale's money) changes.
+TEST_F(PagamentoTEFTest, OutrosNaoPedeNadaEFicaConfirmadoSoNoRegistro) {
   Prepara("50,00");
   Paga("99", "50,00");
   EXPECT_EQ(tef_->CliqueTEF(), PagamentoTEF::Resultado::Nada);
-  EXPECT_EQ(venda_->Pagamentos().Count(), 0u);
+  ASSERT_EQ(venda_->Pagamentos().Count(), 1u);
+  EXPECT_EQ(venda_->Pagamentos()[0].TipoPagamento, "99");
+  EXPECT_EQ(venda_->Pagamentos()[0].ValorPago, R("50,00"));
+  EXPECT_TRUE(venda_->Pagamentos()[0].Confirmada);
+  for (const auto& f : modelo_.Formas()) EXPECT_EQ(f.VALOR, Currency()) << f.ESPECIE;
   EXPECT_TRUE(tef_->TransacoesAprovadas().empty());
   EXPECT_EQ(modelo_.Vl_Pago, Currency());
   EXPECT_TRUE(duble_->Pedidos().empty());
@@ -421,6 +429,54 @@ TEST_F(PagamentoTEFTest, EscDuranteAEsperaInterrompeOProvedor) {
   EXPECT_EQ(modelo_.Vl_Pago, Currency());
 }
 
+// The card slip on each receipt printer the checkout may meet: what reached the printer is said only
+// when it was taken; anything else (no port, refused, stalled, paper end, dropped) is said on screen.
+TEST_F(PagamentoTEFTest, ComprovanteEmCadaImpressoraDizOQueAconteceu) {
+  using printerdouble::Modo;
+  struct CasoImpressora {
+    const char* nome;
+    std::optional<Modo> modo;  // none: no port set
+    const char* aviso;         // in the message on screen; null: none shown, the slip printed
+  };
+  const CasoImpressora casos[] = {
+      {"normal", Modo::Normal, nullptr},
+      {"muda", Modo::Mudo, nullptr},
+      {"sem porta", std::nullopt, "sem porta definida"},
+      {"recusa", Modo::Recusa, "recusou a conexão"},
+      {"trava", Modo::Trava, "não recebeu o cupom"},
+      {"sem papel", Modo::SemPapel, "sem papel"},
+      {"fecha no meio", Modo::FechaNoMeio, "Erro PDV 20705"},
+  };
+  for (const CasoImpressora& c : casos) {
+    SCOPED_TRACE(c.nome);
+    TearDown();
+    SetUp();
+    printerdouble::PrinterDouble impressora;
+    impressora.Iniciar();
+    Prepara("50,00", true);
+    tef_->Configuracao.ImpressaoViaCliente_API = 2;
+    tef_->Configuracao.ModeloPosPrinter = 1;
+    if (c.modo) tef_->Configuracao.PortaImpressora = impressora.Endereco();
+    Paga("03", "50,00");
+    ASSERT_EQ(tef_->CliqueTEF(), PagamentoTEF::Resultado::FinalizaVenda);
+    if (c.modo) impressora.SetModo(*c.modo, 4);
+    tef_->Impressora().Config().TimeOut = std::chrono::milliseconds(800);
+    tef_->Impressora().Config().TimeOutStatus = std::chrono::milliseconds(100);
+    tela_.erros.clear();
+    tef_->ImprimirTodosComprovantes();
+    ASSERT_FALSE(tef_->Impressao.empty());  // kept in the printout area whatever happened
+    if (!c.aviso) {
+      EXPECT_TRUE(tela_.erros.empty()) << tela_.erros.front();
+      ASSERT_TRUE(impressora.EsperarTrabalhos(1));
+      EXPECT_NE(printerdouble::DecodificarEscPos(impressora.Trabalhos()[0]).find("VIA ESTABELECIMENTO"),
+                std::string::npos);
+      continue;
+    }
+    ASSERT_EQ(tela_.erros.size(), 1u);
+    EXPECT_NE(tela_.erros[0].find(c.aviso), std::string::npos) << tela_.erros[0];
+  }
+}
+
 TEST_F(PagamentoTEFTest, ComprovantesNaOrdemComAsViasDoCliente) {
   printerdouble::PrinterDouble impressora;
   impressora.Iniciar();
@@ -493,6 +549,113 @@ TEST(NomeArquivoLogTEF, MascarasDeData) {
   EXPECT_EQ(NomeArquivoLogTEF("tef_yy", 5, 3, 2025, "/opt/pdv"), "/opt/pdv/tef_25.txt");
   EXPECT_EQ(NomeArquivoLogTEF("  ", 5, 3, 2025, "/opt/pdv"), "");
   EXPECT_EQ(NomeArquivoLogTEF("/var/log/tef-mm.log", 5, 3, 2025, "/opt/pdv"), "/var/log/tef-03.log");
+}
+
+// The provider takes the confirmation and never acknowledges it: the card may be charged, so it stays
+// in the sale as confirmed (the operator is told), and the next card of the sale sends no second CNF
+// for it.
+TEST_F(PagamentoTEFTest, ConfirmacaoSemRespostaMantemOCartaoNaVendaSemSegundoCNF) {
+  Prepara("50,00", true);
+  tef_->PastaCartoesEmAberto = (raiz_ / "Abertos").string();
+  duble_->SeguraConfirmacoes(true);
+  Paga("03", "30,00");
+  EXPECT_EQ(tef_->CliqueTEF(), PagamentoTEF::Resultado::Nada);
+  ASSERT_EQ(tela_.erros.size(), 1u);
+  EXPECT_NE(tela_.erros[0].find("TEF não responde"), std::string::npos) << tela_.erros[0];
+  EXPECT_EQ(tela_.erros[0].find("erro 2360"), std::string::npos) << tela_.erros[0];
+  ASSERT_EQ(tef_->TransacoesAprovadas().size(), 1u);
+  EXPECT_TRUE(tef_->TransacoesAprovadas()[0].Confirmada);
+  EXPECT_EQ(Linha(3), R("30,00"));
+  // Kept open until its sale is stored: a stop now cancels it at the next start.
+  EXPECT_EQ(CartoesEmAberto(raiz_ / "Abertos").Lista().size(), 1u);
+  EXPECT_TRUE(fs::is_empty(raiz_ / "troca" / "Pendentes"));
+
+  duble_->SeguraConfirmacoes(false);
+  Paga("04", "20,00");
+  EXPECT_EQ(tef_->CliqueTEF(), PagamentoTEF::Resultado::FinalizaVenda);
+  EXPECT_EQ(duble_->Pedidos(), (std::vector<std::string>{"CRT", "CNF", "CRT", "CNF"}));
+  for (const auto& d : duble_->Transacoes()) EXPECT_EQ(d.estado, TefDouble::Estado::Confirmada);
+  EXPECT_EQ(tef_->TransacoesAprovadas().size(), 2u);
+  EXPECT_TRUE(duble_->Violacoes().empty()) << duble_->Violacoes().front();
+}
+
+// The open-card record cannot be written (the folder is not writable): the card is not confirmed but
+// undone, the operator is told, and nothing of it is in the sale.
+TEST_F(PagamentoTEFTest, RegistroDoCartaoNaoGravadoNaoConfirmaOCartao) {
+  Prepara("50,00", true);
+  std::ofstream(raiz_ / "Abertos") << "um arquivo onde a pasta devia estar";
+  tef_->PastaCartoesEmAberto = (raiz_ / "Abertos" / "cartoes").string();
+  Paga("03", "50,00");
+  EXPECT_EQ(tef_->CliqueTEF(), PagamentoTEF::Resultado::Nada);
+  EXPECT_EQ(duble_->Pedidos(), (std::vector<std::string>{"CRT", "NCN"}));
+  ASSERT_EQ(duble_->Transacoes().size(), 1u);
+  EXPECT_EQ(duble_->Transacoes()[0].estado, TefDouble::Estado::Desfeita);
+  EXPECT_TRUE(tef_->TransacoesAprovadas().empty());
+  EXPECT_EQ(Linha(3), Currency());
+  EXPECT_EQ(modelo_.Vl_saldo, R("50,00"));
+  ASSERT_FALSE(tela_.erros.empty());
+  EXPECT_NE(tela_.erros[0].find("o cartão não foi confirmado"), std::string::npos) << tela_.erros[0];
+  EXPECT_TRUE(duble_->Violacoes().empty()) << duble_->Violacoes().front();
+}
+
+// A card that paid part of the sale, the rest in cash, with the library not confirming by itself: the
+// card is confirmed before the sale is stored ("Sim"), or undone and owed again ("Não").
+TEST_F(PagamentoTEFTest, CartaoParcialComDinheiroConfirmadoAntesDeGravar) {
+  for (const bool sim : {true, false}) {
+    SCOPED_TRACE(sim ? "Sim" : "Não");
+    TearDown();
+    SetUp();
+    Prepara("50,00", false);
+    Paga("03", "30,00");
+    tef_->CliqueTEF();
+    ASSERT_EQ(duble_->Transacoes().at(0).estado, TefDouble::Estado::AguardaConfirmacao);
+    tela_.perguntas.clear();
+    tela_.confirmacoes.push_back(sim);
+    EXPECT_EQ(tef_->ConfirmaCartoesDaVenda(), sim);
+    EXPECT_EQ(tela_.perguntas, (std::vector<std::string>{"Confirma a Transação ?"}));
+    EXPECT_EQ(duble_->Transacoes().at(0).estado, sim ? TefDouble::Estado::Confirmada : TefDouble::Estado::Desfeita);
+    EXPECT_EQ(tef_->TransacoesAprovadas().size(), sim ? 1u : 0u);
+    EXPECT_EQ(Linha(3), sim ? R("30,00") : Currency());
+    // Nothing left to confirm: asked again, it asks nothing.
+    EXPECT_TRUE(tef_->ConfirmaCartoesDaVenda());
+    EXPECT_EQ(tela_.perguntas.size(), 1u);
+    EXPECT_TRUE(duble_->Violacoes().empty()) << duble_->Violacoes().front();
+  }
+}
+
+// A pending card left by an earlier run is settled by its sale when the library starts: kept
+// (confirmed) when the sale was stored with it, undone when it was not, whatever the setting says.
+TEST_F(PagamentoTEFTest, PendenteDeOutraExecucaoResolvidoPelaVenda) {
+  for (const bool gravada : {true, false}) {
+    SCOPED_TRACE(gravada ? "venda gravada" : "venda não gravada");
+    TearDown();
+    SetUp();
+    Prepara("50,00", false);
+    Paga("03", "30,00");
+    tef_->CliqueTEF();
+    const std::string nsu = duble_->Transacoes().at(0).nsu;
+    tef_.reset();  // stopped: the approval waits in Pendentes/
+    // The next start: a new screen and record, as the program makes them.
+    venda_ = std::make_unique<TVenda>(raiz_ / "Venda2.ini");
+    venda_->Status = TStatusVenda::stsFinalizada;
+    Prepara("50,00", false);
+    tef_->NumeroPedido = 43;
+    tef_->Configuracao.TransacaoPendenteInicializacao_API = 1;
+    tef_->Configuracao.TransacaoPendente_API = 0;  // confirm, were it left to the setting
+    std::vector<std::pair<int, std::string>> perguntado;
+    tef_->VendaGravada = [&](int pedido, const std::string& n) {
+      perguntado.emplace_back(pedido, n);
+      return gravada;
+    };
+    Paga("04", "50,00");
+    tef_->CliqueTEF();
+    std::string log;
+    for (const auto& l : tef_->LogTEF) log += l + "\n";
+    ASSERT_FALSE(perguntado.empty()) << log;
+    EXPECT_EQ(perguntado[0], (std::pair<int, std::string>{42, nsu}));
+    EXPECT_EQ(duble_->Transacoes().at(0).estado, gravada ? TefDouble::Estado::Confirmada : TefDouble::Estado::Desfeita);
+    EXPECT_TRUE(duble_->Violacoes().empty()) << duble_->Violacoes().front();
+  }
 }
 
 // The sale form's cancellation: what a payment screen that stopped left approved in the folder.

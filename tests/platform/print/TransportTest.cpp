@@ -150,6 +150,16 @@ TEST_F(ImpressoraTcp, StallingPrinterEndsAtTheTimeOut) {
   EXPECT_LT(std::chrono::steady_clock::now() - inicio, 30s);
 }
 
+// A small job fits in the buffers of a printer that took the connection and never reads: the time
+// limit still ends it, with the message, instead of reporting it printed.
+TEST_F(ImpressoraTcp, StallingPrinterWithASmallJobEndsAtTheTimeOut) {
+  dupla_.SetModo(Modo::Trava);
+  impressora_.Config().TimeOut = 500ms;
+  impressora_.Config().TimeOutStatus = 50ms;
+  EXPECT_EQ(FalhaAoImprimir("SEGUNDA VIA"), CausaFalha::TempoEsgotado);
+  EXPECT_NE(mensagem_.find("não recebeu o cupom"), std::string::npos) << mensagem_;
+}
+
 TEST_F(ImpressoraTcp, PrinterClosingMidJobIsReported) {
   dupla_.SetModo(Modo::FechaNoMeio, 100);
   EXPECT_EQ(FalhaAoImprimir(std::string(256 * 1024, 'x')), CausaFalha::ConexaoFechada);

@@ -106,7 +106,9 @@ TEST_F(CaixaRetaguarda, AFailedSentMarkIsNotPushedTwice) {
   EXPECT_EQ(Conta(bo(), "DEBITOSCAIXA"), 1) << "the retry found the row already there";
 }
 
-TEST_F(CaixaRetaguarda, EachRowIsPushedWithItsOwnType) {
+// Every row reaches the back office as a credit row; the withdrawal's cash-out is one of minus its
+// amount, so the order's rows there add up to the sale's 50,00.
+TEST_F(CaixaRetaguarda, EveryRowIsACreditRowAndTheWithdrawalCountsAgainst) {
   const int numero = VendaPaga({"70,00"});
   // The cash-out row of a TEF withdrawal beside the sale's credit row.
   Executa(db(),
@@ -114,7 +116,9 @@ TEST_F(CaixaRetaguarda, EachRowIsPushedWithItsOwnType) {
           "CX_ENVIADO, HISTORICO) values ('2026-03-04', 1, 'CUPOM', 'S', 1, 20, " +
               std::to_string(numero) + ", 1, 'SAQUE TEF')");
   EXPECT_EQ(Envia().enviados, 2);
-  EXPECT_EQ(Valor(bo(), "select DCX_TIPO from DEBITOSCAIXA where DCX_VALOR = 20"), "S");
+  EXPECT_EQ(Valor(bo(), "select DCX_TIPO from DEBITOSCAIXA where DCX_VALOR = -20"), "C");
   EXPECT_EQ(Valor(bo(), "select DCX_TIPO from DEBITOSCAIXA where DCX_VALOR = 70"), "C");
+  EXPECT_EQ(Valor(bo(), "select sum(DCX_VALOR) from DEBITOSCAIXA where ID_VENDAPDV = " + std::to_string(numero)),
+            "50.00");
 }
 }  // namespace

@@ -12,10 +12,12 @@
 #include "tests/support/FormularioDeVenda.h"
 
 #include <gtest/gtest.h>
+
 #include <QLineEdit>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QThread>
+#include <map>
 
 #include <csignal>
 #include <fstream>
@@ -133,6 +135,31 @@ class CrashRecovery : public ::testing::Test {
   ui::ScriptedDialogs script;
   ui::ScopedDialogs scope{script};
 };
+
+// Every start settles the cards left charged for sales never stored, not only one after an interrupted sale:
+// the card road of the terminal (TIPO_TEF 2 the library, 3 SmartTEF) is asked once with no sale left open.
+TEST_F(CrashRecovery, EveryStartSettlesTheCardsOfSalesNotStored) {
+  for (const int tipo : {2, 3}) {
+    SCOPED_TRACE(tipo);
+    base.db().ExecuteImmediate("update TBCONFIGURACOES set USA_TEF = 'S', TIPO_TEF = " + std::to_string(tipo));
+    base.db().CommitRetaining();
+    int biblioteca = 0, smart = 0;
+    sale::ServicosDaVenda servicos;
+    servicos.CancelaTEF = [&] {
+      ++biblioteca;
+      return std::map<int, Currency>{};
+    };
+    servicos.EstornaSmartTEF = [&](int) {
+      ++smart;
+      return std::map<int, Currency>{};
+    };
+    morvela::testsupport::FormularioDeVenda form(base.db(), std::move(servicos));
+    form.recebeOperador(shell::UsuarioLogado{1, "ADMIN", "S", 1});
+    EXPECT_FALSE(form.RecuperaVendaInterrompida());  // nothing to restore
+    EXPECT_EQ(biblioteca, tipo == 2 ? 1 : 0);
+    EXPECT_EQ(smart, tipo == 3 ? 1 : 0);
+  }
+}
 
 TEST_F(CrashRecovery, TheNextStartRestoresTheSameLinesAndTotal) {
   const Tela antes = caiComItens(4);

@@ -227,17 +227,27 @@ void TDFeWebService::ExtrairRetorno(std::initializer_list<const char*> nomes) {
   ExigirResposta();
 }
 
+namespace {
+
+// The reply as an error carries it to the log: at most this much (a whole page or random bytes would fill
+// memory, the log and any box that shows more than the error's first line).
+constexpr std::size_t kRespostaNoErro = 16 * 1024;
+
+}  // namespace
+
 void TDFeWebService::RespostaIlegivel() {
   std::string texto = "Erro ao obter resposta do webservice.";
-  if (!fRetornoWS.empty()) texto += "\r\n" + fRetornoWS;
+  if (!fRetornoWS.empty()) {
+    texto += "\r\n" + fRetornoWS.substr(0, kRespostaNoErro);
+    if (fRetornoWS.size() > kRespostaNoErro)
+      texto += "\r\n... (resposta de " + std::to_string(fRetornoWS.size()) + " bytes)";
+  }
   throw EPdkDFeException(texto);
 }
 
 void TDFeWebService::ExigirResposta() {
   if (!fRetWS.empty()) return;
-  std::string texto = "Erro ao obter resposta do webservice.";
-  if (!fRetornoWS.empty()) texto += "\r\n" + fRetornoWS;
-  throw EPdkDFeException(texto);
+  RespostaIlegivel();
 }
 
 void TDFeWebService::AssinarDadosMsg(const std::string& ConteudoXML, const std::string& docElement,

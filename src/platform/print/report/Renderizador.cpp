@@ -357,7 +357,7 @@ std::vector<std::string> NomesImpressoras() {
   return r;
 }
 
-void ImprimirRelatorio(const Relatorio& relatorio, const std::string& nome, int copias) {
+ResultadoImpressao ImprimirRelatorio(const Relatorio& relatorio, const std::string& nome, int copias) {
   const std::string destino = ResolverImpressora(nome);
   if (destino.empty()) throw std::runtime_error("Nenhuma impressora instalada");
   QPrinter printer(QPrinter::HighResolution);
@@ -366,10 +366,14 @@ void ImprimirRelatorio(const Relatorio& relatorio, const std::string& nome, int 
   printer.setDocName(QString::fromStdString(relatorio.Titulo()));
   printer.setCopyCount(copias < 1 ? 1 : copias);
   PreparaPagina(printer, relatorio);
-  QPainter painter;
-  if (!painter.begin(&printer)) throw std::runtime_error("Não foi possível imprimir em " + destino);
-  Pintar(relatorio, painter, printer);
-  if (!painter.end()) throw std::runtime_error("Falha ao imprimir em " + destino);
+  // Qt's end of the page says only that the job was handed over: the queue is asked what it did.
+  FilaCupsIpp fila;
+  return AcompanharTrabalho(fila, destino, relatorio.Titulo(), [&] {
+    QPainter painter;
+    if (!painter.begin(&printer)) throw std::runtime_error("Não foi possível imprimir em " + destino);
+    Pintar(relatorio, painter, printer);
+    if (!painter.end()) throw std::runtime_error("Falha ao imprimir em " + destino);
+  });
 }
 
 void VisualizarRelatorio(const Relatorio& relatorio, const std::string& nome) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/print/report/FilaCups.h"
 #include "platform/print/report/Relatorio.h"
 
 class QImage;
@@ -39,9 +40,11 @@ std::string PdfBytes(const Relatorio& relatorio);
 std::string ResolverImpressora(const std::string& nome);
 // The names of the printers installed.
 std::vector<std::string> NomesImpressoras();
-// Prints `copias` copies on the printer of `nome` (see ResolverImpressora).
-// Throws std::runtime_error when there is no printer at all or printing fails.
-void ImprimirRelatorio(const Relatorio& relatorio, const std::string& nome, int copias = 1);
+// Prints `copias` copies on the printer of `nome` (see ResolverImpressora) and follows the job in the
+// CUPS queue (AcompanharTrabalho): confirmed printed, or only sent.
+// Throws std::runtime_error when there is no printer at all, the queue refuses the job or is stopped,
+// or the job fails.
+ResultadoImpressao ImprimirRelatorio(const Relatorio& relatorio, const std::string& nome, int copias = 1);
 // Shows the preview window modally (a print button in it prints on `nome`).
 void VisualizarRelatorio(const Relatorio& relatorio, const std::string& nome);
 

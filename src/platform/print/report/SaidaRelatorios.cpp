@@ -9,7 +9,8 @@ namespace morvela::print::report {
 std::vector<std::string> SaidaRelatorios::Impressoras() { return NomesImpressoras(); }
 
 void SaidaRelatoriosQt::Imprimir(const Relatorio& relatorio, const std::string& impressora, int copias) {
-  ImprimirRelatorio(relatorio, impressora, copias);
+  AvisoUltimaImpressao.clear();
+  AvisoUltimaImpressao = ImprimirRelatorio(relatorio, impressora, copias).Aviso;
 }
 
 void SaidaRelatoriosQt::Visualizar(const Relatorio& relatorio, const std::string& impressora) {

@@ -20,6 +20,9 @@ class SaidaRelatorios {
   virtual void Visualizar(const Relatorio& relatorio, const std::string& impressora) = 0;
   // The printers a printout can be sent to by name (the settings panel lists them).
   virtual std::vector<std::string> Impressoras();
+  // Of the last Imprimir that returned: empty when the printer confirmed it printed, else what is
+  // known ("enviado à impressora ..."), for the caller to say it as it is.
+  std::string AvisoUltimaImpressao;
 };
 
 // Prints with Qt (CUPS) and previews in a window.
