@@ -149,6 +149,51 @@ def form_header_faults(root):
     return faults
 
 
+# Each screen's buttons take their action's road: on the sale screen and on the payment screen a button's signal
+# is connected only to the screen's action table (the sale screen's ExecutaComando, the payment screen's clica),
+# so a button cannot do other than the key of its action. A connection elsewhere in those files fails.
+BUTTON_ROADS = (
+    # (the folder, the screen's files, the call the connection must make, the screen)
+    ('src/sale', re.compile(r'TfrmPDV\w*\.cpp$'), 'ExecutaComando(', 'the sale screen'),
+    ('src/payment/screen', re.compile(r'TFrmFormaPagamento_API\w*\.cpp$'), 'clica(', 'the payment screen'),
+)
+BUTTON_SIGNAL = re.compile(r'\bconnect\(\s*([^,;]+?),\s*&\s*Q(?:Push|Abstract|Tool|Radio)?Button::'
+                           r'(clicked|pressed|released|toggled)\b')
+
+
+def call_text(text, start):
+    """The text of the call whose opening parenthesis is the first one at or after `start`."""
+    i = text.find('(', start)
+    depth = 0
+    for j in range(i, len(text)):
+        if text[j] == '(':
+            depth += 1
+        elif text[j] == ')':
+            depth -= 1
+            if depth == 0:
+                return text[i:j + 1]
+    return text[i:]
+
+
+def button_faults(root):
+    faults = []
+    for folder, files, road, screen in BUTTON_ROADS:
+        path = os.path.join(root, folder)
+        if not os.path.isdir(path):
+            continue
+        for name in sorted(os.listdir(path)):
+            if not files.search(name):
+                continue
+            text = open(os.path.join(path, name), encoding='utf-8', errors='replace').read()
+            for m in BUTTON_SIGNAL.finditer(text):
+                if road not in call_text(text, m.start()):
+                    line = text.count('\n', 0, m.start()) + 1
+                    faults.append(f'{folder}/{name}:{line}: the button {m.group(1).strip()} is connected to something '
+                                  f'other than the action table of {screen} ({road.rstrip("(")}): a button runs its '
+                                  "action's command, the one its key runs")
+    return faults
+
+
 def struct_members(root, header, struct):
     if not os.path.exists(os.path.join(root, header)):
         return set()
@@ -299,6 +344,7 @@ def main():
     if any(h in text for h, *_ in KEY_SOURCES):
         faults.extend(key_faults(root, text))
     faults.extend(form_header_faults(root))
+    faults.extend(button_faults(root))
 
     sections = {'uses': lines, 'folders': ftable}
     for name, body in sections.items():

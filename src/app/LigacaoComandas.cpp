@@ -36,7 +36,7 @@ customers::tabs::InteracaoComandas Interacao(sale::VendaNaTela& form, db::Databa
   customers::tabs::InteracaoComandas i;
   i.Mensagem = Mostra;
   i.Confirma = [](const std::string& pergunta) {
-    return ui::dialogs().confirm(QString::fromStdString(pergunta), QString::fromUtf8("C O N F I R M A Ç Ã O"));
+    return ui::Confirma(QString::fromStdString(pergunta), ui::RespostaPadrao::Sim);
   };
   i.EntraQtd = [&form](Currency quantidade) -> std::optional<Currency> {
     sale::TFRM_entraqtd caixa(form.Janela(), sale::TextoQuantidadeProposta(quantidade));

@@ -100,7 +100,7 @@ VendaParaConcluir Ligacao::venda(VendaNaTela& form, const ConfiguracaoConclusao&
   v.nomeComputador = funx::NomeComputador();
   v.contaVista = form.Ajustes().Configuracoes.pdvIni.Conta_Voxa_Vista;
   v.contaPrazo = form.Ajustes().Configuracoes.pdvIni.Conta_VOXA_Prazo;
-  v.semCupomNFCE = form.SemCupomNFCE;
+  v.semCupomNFCE = form.Venda.Marcas.SemCupomNFCE;
   v.usaCashback = form.Venda.Marcas.Usa_CashBack;
   v.origemOrcamento = form.Venda.Marcas.Origem_Orcamento;
   v.codigoOrcamento = form.Venda.Orcamentos.codigo;
@@ -173,7 +173,14 @@ nfce::DadosVenda Ligacao::dadosNota(VendaNaTela& form, const ResultadoGravacao& 
 void Ligacao::Chama_FormaPagamento_API(VendaNaTela& form) {
   if (!form.Venda.Aberta() || form.QuantidadeItens() <= 0) return;
   const int numero = form.Venda.NumeroPedido();
-  if (!form.SemCupomNFCE) log("Opção F4 pedido: " + QString::number(numero));
+  // [F10]'s flag serves this hand-over only: however it ends (paid, left unpaid, refused), the next
+  // payment of the sale starts without it, whichever key or button opens it.
+  const bool semCupomNFCE = form.Venda.Marcas.SemCupomNFCE;
+  struct ApagaSemCupom {
+    VendaNaTela& f;
+    ~ApagaSemCupom() { f.Venda.Marcas.SemCupomNFCE = false; }
+  } apagaSemCupom{form};
+  if (!semCupomNFCE) log("Opção F4 pedido: " + QString::number(numero));
   form.HabilitaBotao(BotaoVenda::FinalizaVenda, false);
   struct Reabilita {
     VendaNaTela& f;
@@ -211,7 +218,7 @@ void Ligacao::Chama_FormaPagamento_API(VendaNaTela& form) {
 
   // The rows rewritten and the promotions tested before the screen opens ([F10] has just done it
   // on its way here); the screen shows the promoted amounts.
-  if (!form.SemCupomNFCE || preparado_ != numero) PreparaItens(form);
+  if (!semCupomNFCE || preparado_ != numero) PreparaItens(form);
   if (preparado_ != numero) {
     form.MostraStatus("CAIXA LIVRE");
     return;
@@ -270,7 +277,7 @@ void Ligacao::Chama_FormaPagamento_API(VendaNaTela& form) {
   d.Desconto_Real = !descontoItens.IsZero();
   d.HabilitaDescontos = !(form.Venda.Marcas.Controle_Desconto_Item || !descontoItens.IsZero());
   d.HabilitaCancelaServico = d.HabilitaAlteraServico = botoesTaxa;
-  d.SemCupomNFCE = form.SemCupomNFCE;
+  d.SemCupomNFCE = semCupomNFCE;
   // Config.ini [TEF] USA_TEF "1" ("Desabilita TEF") keeps this terminal's payments off the card path; read
   // at each payment, so the settings panel's save applies to the next one.
   d.TEFDesligado = form.Ajustes().Configuracoes.configIni.chk_desabilta_TEF;

@@ -84,10 +84,10 @@ bool CarregaOrcamento(sale::VendaNaTela& f, db::Database& banco, const orc::Orca
   // A quote still being edited at the back office may change after it is rung: the operator
   // decides, and the answer is logged.
   if (o->emEdicao) {
-    const bool carrega = ui::dialogs().confirm(
-        ui::toQString("O orçamento " + numero +
-                      " ainda está em edição na retaguarda e pode mudar. Deseja carregá-lo assim mesmo?"),
-        ui::toQString("Orçamento em Edição"), false);
+    const bool carrega =
+        ui::Confirma(ui::toQString("O orçamento " + numero +
+                                   " ainda está em edição na retaguarda e pode mudar. Deseja carregá-lo assim mesmo?"),
+                     ui::RespostaPadrao::Nao, ui::toQString("Orçamento em Edição"));
     if (!carrega) {
       shell::GeraLog("23133 - Orçamentos - O orçamento " + numero + " está em edição e não foi carregado.");
       return true;

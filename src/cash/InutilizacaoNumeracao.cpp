@@ -69,8 +69,7 @@ ResultadoInutilizacao ExecutaInutilizacao(db::Database& banco, fiscal::TPdkNFe& 
                                    "Confirma a inutilização na série %1?")
                                    .arg(serie)
                                    .arg(serieTerminal.isEmpty() ? QString::fromUtf8("não configurada") : serieTerminal);
-      if (!ui::dialogs().confirm(pergunta, QString::fromUtf8("C O N F I R M A Ç Ã O"), false))
-        return ResultadoInutilizacao::Cancelada;
+      if (!ui::Confirma(pergunta, ui::RespostaPadrao::Nao)) return ResultadoInutilizacao::Cancelada;
     }
     nfe.WebServices()->Inutiliza(cnpj, valores[5].toStdString(), ano, modelo, serie, inicial, final);
   } catch (const std::exception& e) {

@@ -113,7 +113,7 @@ db::DateTime TfrmLanc_Caixa::Agora() const {
 }
 
 bool TfrmLanc_Caixa::MensagemConfirmacao(const QString& pergunta) {
-  return ui::dialogs().confirm(pergunta, QString::fromUtf8("C O N F I R M A Ç Ã O"), false);
+  return ui::Confirma(pergunta, ui::RespostaPadrao::Nao);
 }
 
 void TfrmLanc_Caixa::BtCancelarClick() { reject(); }

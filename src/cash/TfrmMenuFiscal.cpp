@@ -15,6 +15,7 @@
 #include "platform/db/tabelas/Empresas.h"
 #include "platform/ui/ComandoIndisponivel.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/WidgetHelpers.h"
 #include "shell/login/Permissoes.h"
 #include "shell/util/log/DailyLog.h"
 
@@ -117,6 +118,8 @@ TfrmMenuFiscal::TfrmMenuFiscal(db::Database& banco, ContextoMenuFiscal contexto,
   BitBtn4 = Botao(Painel_Fechamento, "BitBtn4", "Fecha Operador Conveniência", 14, 86, 229, 44);
   btn_fecha_operador = Botao(Painel_Fechamento, "btn_fecha_operador", "Relat. Fecham. Mercados", 14, 136, 229, 44);
   Painel_Fechamento->hide();
+  // The closing panel's buttons are chosen with the arrows: the one Enter presses must show.
+  ui::focusVisible(*this);
 
   const auto liga = [this](QPushButton* b, auto metodo) {
     connect(b, &QPushButton::clicked, this, [this, metodo] { (this->*metodo)(); });
@@ -276,7 +279,7 @@ void TfrmMenuFiscal::BitBtn5Click() {
 void TfrmMenuFiscal::BitBtn4Click() {
   Guarda(shell::PERMISSAO_FECHA_OPERADOR, [this](const shell::Autorizacao&) {
     const QString pergunta = QString::fromStdString(PerguntaFechamento(contexto_.EdtNomeOper.toStdString()));
-    if (!ui::dialogs().confirm(pergunta, QString::fromUtf8("C O N F I R M A Ç Ã O"), true)) return;
+    if (!ui::Confirma(pergunta, ui::RespostaPadrao::Sim)) return;
     try {
       const FiltroCaixa f = Filtro(contexto_, {});
       const auto fechadas = FechaOperador(banco_, f.operador);

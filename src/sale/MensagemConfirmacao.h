@@ -1,6 +1,6 @@
 #pragma once
-// The program's confirmation box: Yes/No with a question, titled "C O N F I R M A Ç Ã O", "No" the
-// default button; true only for Yes. Goes through ui::dialogs(), so tests answer it.
+// The sale screen's confirmation box: the program's one question (ui::Confirma), "Não" the default button as the
+// sale screen's rule says; true only for Yes. Goes through ui::dialogs(), so tests answer it.
 
 #include "platform/ui/Dialogs.h"
 
@@ -8,13 +8,8 @@
 
 namespace morvela::sale {
 
-inline const QString& TituloConfirmacao() {
-  static const QString titulo = QString::fromUtf8("C O N F I R M A Ç Ã O");
-  return titulo;
-}
+inline const QString& TituloConfirmacao() { return ui::TituloConfirmacao(); }
 
-inline bool MensagemConfirmacao(const QString& texto) {
-  return ui::dialogs().confirm(texto, TituloConfirmacao(), false);
-}
+inline bool MensagemConfirmacao(const QString& texto) { return ui::Confirma(texto, ui::RespostaPadrao::Nao); }
 
 }  // namespace morvela::sale

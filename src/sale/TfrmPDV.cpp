@@ -326,39 +326,12 @@ void TfrmPDV::montaTela() {
 }
 
 void TfrmPDV::ligaBotoes() {
-  auto liga = [this](QPushButton* b, auto fn) {
-    connect(b, &QPushButton::clicked, this, [this, fn] { executa([this, fn] { (this->*fn)(); }); });
-  };
-  liga(SB_IniciaVenda, &TfrmPDV::SB_IniciaVendaClick);
-  liga(SpCancelaCupom, &TfrmPDV::SpCancelaCupomClick);
-  liga(SbAlteraOper, &TfrmPDV::SbAlteraOperClick);
-  liga(SbEncerraCaixa, &TfrmPDV::SbEncerraCaixaClick);
-  liga(SPsemNFE, &TfrmPDV::SemNFCeComSenha);  // as [F10]: the ticket and the order receipt too
-  liga(SbImportaPed, &TfrmPDV::SbImportaPedClick);
-  liga(Sbgaveta, &TfrmPDV::SbgavetaClick);
-  auto gancho = [this](QPushButton* b, ComandosDaVenda::Comando comando, const char* nome) {
-    connect(b, &QPushButton::clicked, this, [this, comando, nome] {
-      executa([this, comando, nome] { ChamaComando(comando, QString::fromUtf8(nome)); });
-    });
-  };
-  gancho(SpPesquisaProd, &ComandosDaVenda::PesquisaProduto, "Pesquisa de produto");
-  gancho(SpIdentificaCliente, &ComandosDaVenda::IdentificaCliente, "Identificação do cliente");
-  gancho(SpFinalizaVenda, &ComandosDaVenda::Pagamento, "Pagamento");
-  gancho(SpCancelaItem, &ComandosDaVenda::CancelaItem, "Cancelamento de item");
-  gancho(SbAlteraQuant, &ComandosDaVenda::AlteraQuantidade, "Alteração de quantidade");
-  gancho(SpdOrcamentos, &ComandosDaVenda::Orcamentos, "Orçamentos");
-  gancho(SpdAlteraVend, &ComandosDaVenda::Vendedor, "Vendedor");
-  gancho(Spd_Cardapio, &ComandosDaVenda::Cardapio, "Mesas/Comandas");
-  gancho(Spd_tele_entrega, &ComandosDaVenda::TeleEntrega, "Tele-Entrega");
-  connect(SpReimpressao, &QPushButton::clicked, this, [this] {
-    executa([this] {
-      Mensagem = "10476 - Chama Menu Fiscal F11 - Pedido: " + QString::number(Venda.NumeroPedido()) +
-                 " Hora: " + QTime::currentTime().toString("hh:mm:ss");
-      GeraLog();
-      ChamaComando(&ComandosDaVenda::MenuFiscal, "Menu Fiscal");
-      FocaCodigoSemPainel();
-    });
-  });
+  // A button runs its action's command, the one its key runs: the same steps before and after.
+  for (const LinhaBotao& l : TabelaBotoes()) {
+    const ComandoVenda comando = l.comando;
+    connect(botoes_.at(l.botao), &QPushButton::clicked, this,
+            [this, comando] { executa([this, comando] { ExecutaComando(comando, EntradaComando::Botao); }); });
+  }
 }
 
 void TfrmPDV::GeraLog() { shell::registrarLog(Mensagem); }
@@ -562,7 +535,8 @@ void TfrmPDV::closeEvent(QCloseEvent* e) {
     e->ignore();
     return;
   }
-  ui::Form::closeEvent(e);
+  // The sale screen's close box asks what [F9]'s closing asks (FormCloseQuery), not what Esc does there.
+  QDialog::closeEvent(e);
 }
 
 void TfrmPDV::falha(const QString& texto, const std::exception& e, const QString& log) {

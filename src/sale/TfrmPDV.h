@@ -206,7 +206,8 @@ class TfrmPDV : public ui::Form, public VendaNaTela {
   // Keys.
   // Runs the commands of the key table; false when the key runs none.
   bool FormKeyDown(int tecla, Qt::KeyboardModifiers modificadores);
-  void ExecutaComando(ComandoVenda comando);
+  // The command of an action, from its key or its button (TabelaTeclas, TabelaBotoes).
+  void ExecutaComando(ComandoVenda comando, EntradaComando entrada = EntradaComando::Tecla);
   // EdtCodigo's own key rules (closed register, digits only unless the alternative-code priority);
   // true when the key is consumed.
   bool EdtCodigoKeyPress(int tecla, const QString& texto);

@@ -32,7 +32,7 @@ db::DateTime agora() {
 QString hora() { return QTime::currentTime().toString("hh:mm:ss"); }
 }  // namespace
 
-void TfrmPDV::ExecutaComando(ComandoVenda comando) {
+void TfrmPDV::ExecutaComando(ComandoVenda comando, EntradaComando entrada) {
   using K = ComandoVenda;
   switch (comando) {
     case K::AbreGaveta: SbgavetaClick(); break;
@@ -49,7 +49,7 @@ void TfrmPDV::ExecutaComando(ComandoVenda comando) {
     case K::CancelaCupom: SpCancelaCupomClick(); break;
     case K::Pagamento:
       if (servicos_.ReiniciaSenha) servicos_.ReiniciaSenha(*this);
-      SemCupomNFCE = false;
+      Venda.Marcas.SemCupomNFCE = false;
       // "Solicita Vendedor a cada Venda": the salesperson is asked before the payment, as [F10] does.
       if (ajustes_.Configuracoes.tabela.Chk_Solicita_Vendedor && Venda.Aberta() && QuantidadeItens() > 0)
         ChamaComando(&ComandosDaVenda::Vendedor, "Vendedor");
@@ -66,11 +66,19 @@ void TfrmPDV::ExecutaComando(ComandoVenda comando) {
     case K::SemNFCe: SemNFCeComSenha(); break;
     case K::MenuFiscal:
       // The key opens the menu whatever the button's state, without the button's log line.
+      if (entrada == EntradaComando::Botao) {
+        Mensagem =
+            "10476 - Chama Menu Fiscal F11 - Pedido: " + QString::number(Venda.NumeroPedido()) + " Hora: " + hora();
+        GeraLog();
+      }
       ChamaComando(&ComandosDaVenda::MenuFiscal, "Menu Fiscal");
       FocaCodigoSemPainel();
       break;
     case K::ConectaRetaguarda: RecarregaRetaguarda(); break;
     case K::Vendedor: ChamaComando(&ComandosDaVenda::Vendedor, "Vendedor"); break;
+    case K::Cardapio: ChamaComando(&ComandosDaVenda::Cardapio, "Mesas/Comandas"); break;
+    case K::TeleEntrega: ChamaComando(&ComandosDaVenda::TeleEntrega, "Tele-Entrega"); break;
+    case K::Retaguarda: SbImportaPedClick(); break;
   }
 }
 
@@ -89,7 +97,7 @@ void TfrmPDV::SB_IniciaVendaClick() {
   Venda.DefinePromotor({});
   if (!Venda.Operador.codOperador.empty()) IniciaVenda();
 
-  SemCupomNFCE = false;
+  Venda.Marcas.SemCupomNFCE = false;
   // Nothing of the sale that ended reaches the next one.
   Venda.LimpaParaNovaVenda();
   ED_VL_Prod->clear();
@@ -241,11 +249,13 @@ void TfrmPDV::SPsemNFEClick() {
   if (!Venda.Aberta() || QuantidadeItens() <= 0) return;
   Mensagem = QString::fromUtf8("Opção F10 pedido: ") + QString::number(Venda.NumeroPedido());
   GeraLog();
-  SemCupomNFCE = true;
+  Venda.Marcas.SemCupomNFCE = true;
   if (ajustes_.Configuracoes.tabela.Chk_Solicita_Vendedor) ChamaComando(&ComandosDaVenda::Vendedor, "Vendedor");
   Venda.Marcas.Promocao_OK = true;
   if (servicos_.ReescreveItens) servicos_.ReescreveItens(*this);
   if (Venda.Marcas.Promocao_OK) ChamaComando(&ComandosDaVenda::Pagamento, "Pagamento");
+  // The flag served this one hand-over (or none, when the promotions stopped it).
+  Venda.Marcas.SemCupomNFCE = false;
 }
 
 void TfrmPDV::ConcluiVendaSemNFCe() {
@@ -255,7 +265,7 @@ void TfrmPDV::ConcluiVendaSemNFCe() {
     falha("Erro PDV 9103 - Falha ao gravar o pedido sem NFC-e na tabela PEDIDOS - Falha:", e);
     return;
   }
-  SemCupomNFCE = false;
+  Venda.Marcas.SemCupomNFCE = false;
   entrada_->EncerraVenda();  // sold: the ingredient rows stay for the stock
   if (servicos_.ReciboPedido) servicos_.ReciboPedido(*this);
   EncerraEReabre();

@@ -6,8 +6,10 @@
 #include "sale/ItemEntryUiQt.h"
 #include "sale/ModeloItensVenda.h"
 #include "sale/items/BalancaSerial.h"
+#include "sale/items/CodigoTexto.h"
 #include "sale/items/ControlesDaConfiguracao.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QTableView>
@@ -102,12 +104,20 @@ bool TfrmPDV::EdtCodigoKeyPress(int tecla, const QString& texto) {
   if (items::PrioridadeDoIndice(ajustes_.Configuracoes.tabela.RG_Prior_Pesquisa) ==
       items::PrioridadePesquisa::Alternativo)
     return false;  // every key is accepted
-  // Only digits, Backspace, Enter and Esc are typed; other characters are dropped.
+  // Only digits, Backspace, Enter and Esc are typed; another character is refused, and the banner says so
+  // with a beep, so nothing typed is lost without a word.
   if (texto.isEmpty()) return false;  // not a character (arrows, Delete, function keys)
   if (tecla == Qt::Key_Backspace || tecla == Qt::Key_Return || tecla == Qt::Key_Enter || tecla == Qt::Key_Escape)
     return false;
   const QChar c = texto.front();
-  return !(texto.size() == 1 && c >= QLatin1Char('0') && c <= QLatin1Char('9'));
+  if (texto.size() == 1 && c.unicode() < 128 &&
+      items::TeclaAceitaCodigo(ajustes_.Configuracoes.tabela.RG_Prior_Pesquisa, static_cast<char>(c.unicode())))
+    return false;
+  if (c.isPrint()) {
+    MostraStatusDoItem(QString::fromStdString(items::TextoRecusaCodigo(texto.toStdString())), true);
+    QApplication::beep();
+  }
+  return true;
 }
 
 }  // namespace morvela::sale

@@ -74,9 +74,6 @@ class VendaNaTela : public shell::FormularioPrincipal {
   config::AjustesDoPDV& Ajustes() { return ajustes_; }
   const config::AjustesDoPDV& Ajustes() const { return ajustes_; }
 
-  // True while a sale is finished without NFC-e ([F10]).
-  bool SemCupomNFCE = false;
-
   // The operator's commands: the form emits them, the wiring connects to them.
   ComandosDaVenda& Comandos() { return comandos_; }
 

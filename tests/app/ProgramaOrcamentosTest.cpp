@@ -29,6 +29,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
+
 // This file's cases and helpers, apart from those of the other files compiled in its batch.
 namespace programa_orcamentos_test {
 namespace {
@@ -202,6 +204,52 @@ TEST(ProgramaOrcamentos, AQuoteRungIntoACancelledSaleStaysOpen) {
   EXPECT_EQ(Linhas(banco, "select FATURADO, NROPED from ORCAMENTO where ID_ORCAMENTO = 1002"), "N:- ");
   EXPECT_EQ(Linhas(banco, "select count(*) from PEDIDOS where NUM_ORC = 1002"), "0 ");
   EXPECT_NE(pedido, 0);
+}
+
+// Every way out of the quote search with a quote marked: "Selecionar" and its [F5] ring it; [Esc], "Sair - Esc" and
+// the window's close box (which does what [Esc] does) leave the sale as it was.
+TEST(ProgramaOrcamentos, EveryWayOutOfTheQuoteSearchDoesWhatItsKeyDoes) {
+  using Tela = customers::orcamentos::TFRM_Pesquisa_Pedidos;
+  const struct {
+    const char* saida;
+    std::function<void(Tela&)> sai;
+    int itens;  // the sale's lines afterwards
+  } casos[] = {
+      {"[F5]", [](Tela& t) { QTest::keyClick(t.DBGrid_Orcamentos, Qt::Key_F5); }, 1},
+      {"Selecionar", [](Tela& t) { QTest::mouseClick(t.Btn_Selecionar, Qt::LeftButton); }, 1},
+      {"[Esc]", [](Tela& t) { QTest::keyClick(t.DBGrid_Orcamentos, Qt::Key_Escape); }, 0},
+      {"Sair - Esc", [](Tela& t) { QTest::mouseClick(t.Btn_Sair, Qt::LeftButton); }, 0},
+      {"the close box", [](Tela& t) { t.close(); }, 0},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.saida);
+    Demo demo;
+    ui::ScriptedDialogs script;
+    ui::ScopedDialogs scope{script};
+    Entra(script, "CAIXA", "1234");
+    int itens = -1;
+    bool fechou = false;
+    script.onModal([&](QDialog& f) {
+      auto& pdv = dynamic_cast<sale::TfrmPDV&>(f);
+      QTest::keyClick(pdv.EdtCodigo, Qt::Key_F1);
+      QTest::keyClick(pdv.EdtCodigo, Qt::Key_F12);
+      itens = pdv.QuantidadeItens();
+      QTest::keyClick(pdv.EdtCodigo, Qt::Key_F9);
+    });
+    script.onModal([&](QDialog& f) {
+      auto& tela = dynamic_cast<Tela&>(f);
+      const auto& lista = tela.Modelo().Lista();
+      for (std::size_t i = 0; i < lista.size(); ++i)
+        if (lista[i].ID_ORCAMENTO == 1002) tela.GradeClick(static_cast<int>(i));
+      ASSERT_EQ(tela.Contador(), 1);
+      c.sai(tela);
+      fechou = !tela.isVisible();
+    });
+    script.answerConfirm(true);  // close the register
+    EXPECT_EQ(RodaPrograma(demo.home, demo.locks), 0);
+    EXPECT_TRUE(fechou);
+    EXPECT_EQ(itens, c.itens);
+  }
 }
 
 TEST(ProgramaOrcamentos, AQuoteStillBeingEditedIsRungOnlyWhenTheOperatorSaysSo) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QFontMetrics>
+#include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -343,6 +344,34 @@ TEST_F(Menu, KeysDriveTheButtons) {
   EXPECT_TRUE(menu.isVisible());
   QTest::keyClick(&menu, Qt::Key_Escape);
   EXPECT_FALSE(menu.isVisible());
+}
+
+// The closing panel's button with the focus shows: framed and lit, it differs from itself without the focus over
+// most of its face (a style's thin focus ring alone would not), so Down + Enter presses the button the cashier sees.
+TEST_F(Menu, TheClosingPanelShowsWhichButtonHasTheFocus) {
+  TfrmMenuFiscal menu(Db(), Contexto(), {});
+  menu.show();
+  menu.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&menu));
+  QTest::keyClick(&menu, Qt::Key_F6);
+  ASSERT_TRUE(menu.Painel_Fechamento->isVisible());
+  QPushButton* const botoes[] = {menu.BitBtn5, menu.BitBtn4, menu.btn_fecha_operador};
+  for (int i = 0; i < 3; ++i) {
+    QPushButton* b = botoes[i];
+    botoes[(i + 1) % 3]->setFocus();
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(b->hasFocus());
+    const QImage sem = b->grab().toImage();
+    b->setFocus();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(b->hasFocus());
+    const QImage com = b->grab().toImage();
+    ASSERT_EQ(com.size(), sem.size());
+    int diferentes = 0;
+    for (int y = 0; y < com.height(); ++y)
+      for (int x = 0; x < com.width(); ++x) diferentes += com.pixel(x, y) != sem.pixel(x, y);
+    EXPECT_GT(diferentes, com.width() * com.height() / 2) << b->objectName().toStdString();
+  }
 }
 
 // Every caption of the menu's two columns is read whole on its button: "[F6] - Rel. Fechamento

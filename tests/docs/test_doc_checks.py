@@ -341,5 +341,39 @@ class ReadmeKeys(unittest.TestCase):
             self.assertIn(falta, out)
 
 
+    def test_a_screens_button_connected_beside_its_action_table_fails(self):
+        root, table = self.tree('')
+        folders = ['src/a', 'src/b', 'src/sale', 'src/payment', 'src/payment/screen']
+        where = '\n'.join(f'- `{f}` — x' for f in folders)
+        layers = '| 1. bottom | `src/b` | b | — |\n| 1. screens | `src/sale` `src/payment` | s | — |'
+        write(root, 'docs/ARCHITECTURE.md',
+              DOC.format(where=where).replace('| 1. bottom | `src/b` | b | — |', layers))
+        # The buttons through the tables pass, and so does a signal that is not a button's.
+        write(root, 'src/sale/TfrmPDV.cpp',
+              'connect(botoes_.at(l.botao), &QPushButton::clicked, this,\n'
+              '        [this, c] { executa([this, c] { ExecutaComando(c, EntradaComando::Botao); }); });\n'
+              'connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });\n')
+        write(root, 'src/payment/screen/TFrmFormaPagamento_API.cpp',
+              'connect(b, &QPushButton::clicked, this, [this, acao] { clica(acao); });\n')
+        run('check-architecture.py', root, table, '--write')
+        code, out = run('check-architecture.py', root, table)
+        self.assertEqual(code, 0, out)
+        cases = [
+            ('src/sale/TfrmPDVComandos.cpp',
+             'connect(SpFinalizaVenda, &QPushButton::clicked, this, [this] { ChamaComando(p, "Pagamento"); });',
+             'the button SpFinalizaVenda', 'the sale screen'),
+            ('src/payment/screen/TFrmFormaPagamento_APIComandos.cpp',
+             'QObject::connect(SpeedButton3, &QAbstractButton::clicked, [this] { modelo_.ConfirmaDesconto(); });',
+             'the button SpeedButton3', 'the payment screen'),
+        ]
+        for rel, line, button, screen in cases:
+            with self.subTest(rel=rel):
+                write(root, rel, 'int x;\n' + line + '\n')
+                code, out = run('check-architecture.py', root, table)
+                self.assertEqual(code, 1, out)
+                self.assertIn(f'{rel}:2: {button} is connected to something other than the action table of {screen}',
+                              out)
+                os.remove(os.path.join(root, rel))
+
 if __name__ == '__main__':
     unittest.main(verbosity=2)

@@ -381,7 +381,9 @@ void TFRMempresa::Btn_GravarClick() {
 void TFRMempresa::Btn_ExcluirClick() {
   if (!modelo_.Pode(AcaoRegistro::Excluir) || modelo_.Atual() < 0) return;
   const FichaEmpresa& f = modelo_.Ficha();
-  if (!ui::dialogs().confirm(QString::fromUtf8("Excluir a empresa %1 - %2?").arg(Q(f.CODIGO), Q(f.EMPRESA)))) return;
+  if (!ui::Confirma(QString::fromUtf8("Excluir a empresa %1 - %2?").arg(Q(f.CODIGO), Q(f.EMPRESA)),
+                    ui::RespostaPadrao::Nao))
+    return;
   const RespostaEmpresa r = modelo_.Exclui();
   exibe();
   if (!r.aceito && !r.mensagem.empty()) ui::dialogs().message(Q(r.mensagem), {}, ui::MessageKind::Warning);

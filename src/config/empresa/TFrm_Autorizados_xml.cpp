@@ -175,8 +175,9 @@ void TFrm_Autorizados_xml::Btn_GravarClick() {
 void TFrm_Autorizados_xml::Btn_ExcluirClick() {
   if (!modelo_.Pode(AcaoRegistro::Excluir) || modelo_.Atual() < 0) return;
   const Autorizado& f = modelo_.Ficha();
-  if (!ui::dialogs().confirm(QString::fromUtf8("Excluir o autorizado %1 - %2?")
-                                 .arg(ui::toQString(f.CNPJCPF_AUTORIZADOS), ui::toQString(f.NOME_AUTORIZADOS))))
+  if (!ui::Confirma(QString::fromUtf8("Excluir o autorizado %1 - %2?")
+                        .arg(ui::toQString(f.CNPJCPF_AUTORIZADOS), ui::toQString(f.NOME_AUTORIZADOS)),
+                    ui::RespostaPadrao::Nao))
     return;
   const RespostaAutorizado r = modelo_.Exclui();
   exibe();

@@ -119,7 +119,9 @@ void TFRM_Nat_Oper::Btn_CancelarClick() {
 
 void TFRM_Nat_Oper::Btn_ExcluirClick() {
   if (!modelo_.Pode(AcaoRegistro::Excluir)) return;
-  if (!ui::dialogs().confirm(QString::fromUtf8("Tem certeza que deseja excluir esta Natureza de Operação?"))) return;
+  if (!ui::Confirma(QString::fromUtf8("Tem certeza que deseja excluir esta Natureza de Operação?"),
+                    ui::RespostaPadrao::Nao))
+    return;
   RespostaRegistro r;
   const bool passou =
       registro::PassoProtegido(log_, "Erro PDV 22802 - Natureza Operação - Falha ao excluir a natureza de operação! ",

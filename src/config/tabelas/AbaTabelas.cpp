@@ -249,8 +249,7 @@ void AbaTabelas::btn_NatOpeClick() {
 }
 
 void AbaTabelas::Rxbtn_especieClick() {
-  if (!ui::dialogs().confirm(QString::fromUtf8(kConfirmaEspecie), QString::fromUtf8("C O N F I R M A Ç Ã O"), false))
-    return;
+  if (!ui::Confirma(QString::fromUtf8(kConfirmaEspecie), ui::RespostaPadrao::Nao)) return;
   NoTrabalho([&] { ReconstroiEspecies(banco_, *progresso_, *opcoes_.retorno); });
 }
 

@@ -210,9 +210,7 @@ void TFRM_End_Adic::Btn_CancelarClick() {
 
 void TFRM_End_Adic::Btn_ExcluirClick() {
   if (!modelo_.Pode(AcaoCadastro::Excluir)) return;
-  if (!ui::dialogs().confirm(QString::fromUtf8("Tem certeza que deseja excluir este cliente?"),
-                             QString::fromUtf8("C O N F I R M A Ç Ã O"), true))
-    return;
+  if (!ui::Confirma(QString::fromUtf8("Tem certeza que deseja excluir este cliente?"), ui::RespostaPadrao::Sim)) return;
   if (protegido("Erro PDV 22022 - Endereços adicionais - Falha ao excluir o endereço! ", [this] { modelo_.Exclui(); }))
     exibe();
 }

@@ -466,9 +466,7 @@ void TfrmCADASTROCLIENTE::Btn_CancelarClick() {
 
 void TfrmCADASTROCLIENTE::Btn_ExcluirClick() {
   if (!modelo_.Pode(AcaoCadastro::Excluir) || modelo_.Ficha().Codigo == 0) return;
-  if (!ui::dialogs().confirm(QString::fromUtf8("Tem certeza que deseja excluir este cliente?"),
-                             QString::fromUtf8("C O N F I R M A Ç Ã O"), true))
-    return;
+  if (!ui::Confirma(QString::fromUtf8("Tem certeza que deseja excluir este cliente?"), ui::RespostaPadrao::Sim)) return;
   const int codigo = modelo_.Ficha().Codigo;
   if (!protegido("Erro PDV 22013 - Cadastro de clientes - Falha ao excluir o cliente! ", [this] { modelo_.Exclui(); }))
     return;

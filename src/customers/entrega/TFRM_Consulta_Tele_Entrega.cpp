@@ -154,9 +154,7 @@ void TFRM_Consulta_Tele_Entrega::CancelarClick() { Mostra(); }
 
 void TFRM_Consulta_Tele_Entrega::ExcluirClick() {
   if (!consulta_.LinhaAtual()) return;
-  if (!ui::dialogs().confirm(QString::fromUtf8(kPerguntaCancelamento), QString::fromUtf8("C O N F I R M A Ç Ã O"),
-                             true))
-    return;
+  if (!ui::Confirma(QString::fromUtf8(kPerguntaCancelamento), ui::RespostaPadrao::Sim)) return;
   const std::int32_t id = consulta_.LinhaAtual()->ID_TELE;
   try {
     consulta_.inicio = CtData(Edt_Data_Inicial->text());

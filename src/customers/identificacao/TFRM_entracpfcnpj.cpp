@@ -214,8 +214,7 @@ void TFRM_entracpfcnpj::Pesquisa() {
 }
 
 void TFRM_entracpfcnpj::perguntaCadastro() {
-  if (!ui::dialogs().confirm(QString::fromUtf8(kPerguntaCadastro), QString::fromUtf8("C O N F I R M A Ç Ã O"), true))
-    return;
+  if (!ui::Confirma(QString::fromUtf8(kPerguntaCadastro), ui::RespostaPadrao::Sim)) return;
   if (!opcoes_.CadastroClientes) {
     abreCadastroRapido(EdtCPFCNPJ->text());
     return;

@@ -148,6 +148,7 @@ TFRM_Pesquisa_Pedidos::TFRM_Pesquisa_Pedidos(PesquisaOrcamentos& modelo, db::Dat
   raiz->addLayout(botoes);
   botoes->addStretch(1);
   Btn_Selecionar = Botao(this, "Btn_Selecionar", "Selecionar");
+  Btn_Selecionar->setToolTip("Selecionar (F5)");
   Btn_Cancelar = Botao(this, "Btn_Cancelar", "Cancelar");
   Btn_Sair = Botao(this, "Btn_Sair", "Sair - Esc");
   for (QPushButton* b : {Btn_Selecionar, Btn_Cancelar, Btn_Sair}) botoes->addWidget(b);

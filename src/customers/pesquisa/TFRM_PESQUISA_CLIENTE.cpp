@@ -104,8 +104,7 @@ void TFRM_PESQUISA_CLIENTE::Edt_clienteEnter() {
   if (r.limpaTexto) Edt_cliente->clear();
   if (r.foco == FocoPesquisaCliente::Edicao) Edt_cliente->setFocus();
   if (r.foco == FocoPesquisaCliente::Grade) DBGrid1->setFocus();
-  if (r.perguntaNome && ui::dialogs().confirm(QString::fromUtf8(kPerguntaPesquisarPeloNome),
-                                              QString::fromUtf8("C O N F I R M A Ç Ã O"), true)) {
+  if (r.perguntaNome && ui::Confirma(QString::fromUtf8(kPerguntaPesquisarPeloNome), ui::RespostaPadrao::Sim)) {
     Edt_cliente->clear();
     Edt_cliente->setFocus();
   }

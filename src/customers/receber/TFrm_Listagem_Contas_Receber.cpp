@@ -101,6 +101,7 @@ TFrm_Listagem_Contas_Receber::TFrm_Listagem_Contas_Receber(ListagemContasReceber
   Rxbtn_avancar = botao("Rxbtn_avancar", QString::fromUtf8("Avançar"));
   Rxbtn_ultimo = botao("Rxbtn_ultimo", QString::fromUtf8("Ùlt. Reg"));
   Rxbtn_receber = botao("Rxbtn_receber", "Receber");
+  Rxbtn_receber->setToolTip("Receber (F4)");
   Rxbtn_Selecionar = botao("Rxbtn_Selecionar", "Selecionar");
   Rxbtn_Cliente = botao("Rxbtn_Cliente", "Cliente");
   Rxbtn_Pesquisar = botao("Rxbtn_Pesquisar", "Pesquisar");
@@ -254,7 +255,7 @@ TFrm_Listagem_Contas_Receber::TFrm_Listagem_Contas_Receber(ListagemContasReceber
           [this](int linha, int coluna) { DbGrid_TitulosCellClick(linha, coluna); });
   connect(DbGrid_Titulos, &QTableWidget::cellDoubleClicked, this, [](int, int) {
     // "Selecionar" has no action of its own: the question is all the double click does.
-    ui::dialogs().confirm("Deseja Abrir esta Conta", QString::fromUtf8("C O N F I R M A Ç Ã O"));
+    ui::Confirma("Deseja Abrir esta Conta", ui::RespostaPadrao::Sim);
   });
   connect(DbGrid_Titulos->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int coluna) {
     modelo_.Ordena(kColunas[coluna].campo);
@@ -480,6 +481,11 @@ bool TFrm_Listagem_Contas_Receber::previewKey(QKeyEvent& e) {
       return true;
     }
     Rxbtn_sairClick();
+    return true;
+  }
+  // "Receber" has no key of its own: [F4], as its tip says; like a click, only while it is enabled.
+  if (e.key() == Qt::Key_F4 && e.modifiers() == Qt::NoModifier) {
+    if (Rxbtn_receber->isEnabled() && Rxbtn_receber->isVisible()) Rxbtn_receber->click();
     return true;
   }
   // Space on the list ticks or clears the highlighted title, as a click on its "Sel." cell does.

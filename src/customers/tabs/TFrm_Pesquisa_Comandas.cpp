@@ -183,6 +183,7 @@ TFrm_Pesquisa_Comandas::TFrm_Pesquisa_Comandas(ModeloComandas& modelo, QWidget* 
   BtnLiberar = ui::newFKeyButton(this, "BtnLiberar", "F10 - Liberar");
   BtnImprimir = ui::newFKeyButton(this, "BtnImprimir", "F12 - Imprimir");
   BtnValor = ui::newFKeyButton(this, "BtnValor", "Valor ");
+  BtnValor->setToolTip(QString::fromUtf8("Valor antecipado (F7)"));
   BtnSair = ui::newFKeyButton(this, "BtnSair", "Sair - Esc");
   for (QPushButton* b :
        {BtnSelecionar, BtnCancelar, BtnExcluir, BtnPesquisar, BtnLiberar, BtnImprimir, BtnValor, BtnSair})
@@ -306,6 +307,10 @@ bool TFrm_Pesquisa_Comandas::previewKey(QKeyEvent& e) {
     case Qt::Key_Escape: SairClick(); return true;
     case Qt::Key_F10: LiberarClick(); return true;
     case Qt::Key_F12: ImprimirClick(); return true;
+    case Qt::Key_F7:
+      // "Valor " (the advance payment) has no key of its own: [F7], as its tip says; like a click, only while enabled.
+      if (BtnValor->isEnabled()) BtnValor->click();
+      return true;
     case Qt::Key_Return:
     case Qt::Key_Enter:
       if (Edt_Qtd_Pessoas->hasFocus()) {

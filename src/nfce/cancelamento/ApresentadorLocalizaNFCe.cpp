@@ -168,8 +168,8 @@ void ApresentadorLocalizaNFCe::F11() {
              ui::MessageKind::Error);
       return;
     }
-    if (!ui::dialogs().confirm(ui::toQString("Deseja Realmente Cancelar o Cupom NFCe de Nº " + p.NRONOTA + " ?"),
-                               QString::fromUtf8("Confirme Cancelamento"), true))
+    if (!ui::Confirma(ui::toQString("Deseja Realmente Cancelar o Cupom NFCe de Nº " + p.NRONOTA + " ?"),
+                      ui::RespostaPadrao::Sim, QString::fromUtf8("Confirme Cancelamento")))
       return;
     arquivoNota_ = nota.string();
     justificativa_.clear();
@@ -304,9 +304,9 @@ void ApresentadorLocalizaNFCe::F12() {
     const LoginAdministrador login = ambiente_.loginSupervisor();
     autorizado = login.sucesso && login.administrador;
   }
-  if (autorizado && ui::dialogs().confirm(ui::toQString("Confirma o cancelamento do Pedido Nº " + codigo_pedido_ +
-                                                        " no valor de R$ " + p.VL_TOTAL.FormatBR(2) + " ?"),
-                                          QString::fromUtf8("C O N F I R M A Ç Ã O"), true)) {
+  if (autorizado && ui::Confirma(ui::toQString("Confirma o cancelamento do Pedido Nº " + codigo_pedido_ +
+                                               " no valor de R$ " + p.VL_TOTAL.FormatBR(2) + " ?"),
+                                 ui::RespostaPadrao::Sim)) {
     PedidoACancelar c;
     c.pedido = numero;
     c.comNota = false;

@@ -17,9 +17,15 @@ const QString kTitulo = QString::fromUtf8("Zelmor - PDV");
 
 const std::vector<TeclaReimpressao>& TeclasReimpressao() {
   static const std::vector<TeclaReimpressao> teclas = {
-      {Qt::Key_F11, AcaoReimpressao::Reimpressao}, {Qt::Key_F12, AcaoReimpressao::EnviarNFCe},
-      {Qt::Key_F5, AcaoReimpressao::Offline},      {Qt::Key_F3, AcaoReimpressao::NaoEnviadas},
-      {Qt::Key_F6, AcaoReimpressao::Detalhes},     {Qt::Key_F10, AcaoReimpressao::AtualizarData},
+      {Qt::Key_F11, AcaoReimpressao::Reimpressao},
+      {Qt::Key_F12, AcaoReimpressao::EnviarNFCe},
+      {Qt::Key_F5, AcaoReimpressao::Offline},
+      {Qt::Key_F3, AcaoReimpressao::NaoEnviadas},
+      {Qt::Key_F6, AcaoReimpressao::Detalhes},
+      {Qt::Key_F10, AcaoReimpressao::AtualizarData},
+      // "[F4] -  PDF" says its key; "Adicionar CPF" names none and takes [F7] (its tip says so).
+      {Qt::Key_F4, AcaoReimpressao::PDF},
+      {Qt::Key_F7, AcaoReimpressao::AdicionarCPF},
       {Qt::Key_Escape, AcaoReimpressao::Sair},
   };
   return teclas;
@@ -180,11 +186,11 @@ void ApresentadorReimpressao::TransmiteNaoEnviadas(bool perguntar) {
   bool imprimir = true;
   if (perguntar) {
     relator_.Log("Re-Impressao - Transmitir Não Enviadas");
-    if (!ui::dialogs().confirm(QString::fromUtf8("Tem Certeza de que deseja Enviar Todas \"NÃO ENVIADAS\" ?"),
-                               QString::fromUtf8("C O N F I R M A Ç Ã O"), true))
+    if (!ui::Confirma(QString::fromUtf8("Tem Certeza de que deseja Enviar Todas \"NÃO ENVIADAS\" ?"),
+                      ui::RespostaPadrao::Sim))
       return;
-    imprimir = ui::dialogs().confirm(QString::fromUtf8("Deseja que sejam impressas as Notas Fiscais ?"),
-                                     QString::fromUtf8("C O N F I R M A Ç Ã O"), true);
+    imprimir =
+        ui::Confirma(QString::fromUtf8("Deseja que sejam impressas as Notas Fiscais ?"), ui::RespostaPadrao::Sim);
   }
   if (servicos_.emissaoOnline && !servicos_.emissaoOnline())
     return Mensagem("Impossível a Transmissão - PDV sem comunicação com SEFAZ");

@@ -1,6 +1,7 @@
 #include "payment/screen/TFrmFormaPagamento_API.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "config/FormasPadrao.h"
 #include "payment/screen/TelaTEFQt.h"
@@ -185,8 +186,7 @@ void TFrmFormaPagamento_API::criaControles() {
             [this](const QString& t) { modelo_.DefineTextoDesconto(t.toStdString()); });
     ui::onKeyPress(e, [this, percentual](QKeyEvent& k) {
       if (ui::isEnter(k)) {
-        executa([this] { modelo_.ConfirmaDesconto(false); });
-        DBG_Forma->setFocus();
+        clica(AcaoDesconto::Enter);
         return true;
       }
       const QString t = k.text();
@@ -197,19 +197,10 @@ void TFrmFormaPagamento_API::criaControles() {
       return !aceita;
     });
   }
-  connect(SpeedButton3, &QPushButton::clicked, this, [this] {
-    executa([this] { modelo_.ConfirmaDesconto(); });
-    DBG_Forma->setFocus();
-  });
-  connect(SpeedButton1, &QPushButton::clicked, this, [this] {
-    executa([this] { modelo_.ConfirmaDesconto(); });
-    DBG_Forma->setFocus();
-  });
-  for (QPushButton* b : {SpeedButton4, SpeedButton2})
-    connect(b, &QPushButton::clicked, this, [this] {
-      executa([this] { modelo_.CancelaDesconto(); });
-      DBG_Forma->setFocus();
-    });
+  for (auto [b, acao] :
+       {std::pair{SpeedButton3, AcaoDesconto::Confirma}, std::pair{SpeedButton1, AcaoDesconto::Confirma},
+        std::pair{SpeedButton4, AcaoDesconto::Cancela}, std::pair{SpeedButton2, AcaoDesconto::Cancela}})
+    connect(b, &QPushButton::clicked, this, [this, acao] { clica(acao); });
   connect(Edt_desconto, &QLineEdit::editingFinished, this, [this] {
     if (modelo_.Painel() == PainelDesconto::Percentual) {
       modelo_.SaiEdicaoPercentual();
@@ -465,7 +456,7 @@ bool TFrmFormaPagamento_API::previewKey(QKeyEvent& e) {
   for (const DefinicaoBotao& d : kBotoes) {
     if (d.tecla != e.key() || (e.modifiers() & (Qt::ControlModifier | Qt::AltModifier))) continue;
     if (d.botao == Botao::Esc && !modelo_.TeclaPermitida(Botao::Esc)) return false;
-    clica(d.botao);
+    clica(d.botao, true);
     return true;
   }
   switch (e.key()) {
@@ -479,8 +470,9 @@ bool TFrmFormaPagamento_API::previewKey(QKeyEvent& e) {
   }
 }
 
-void TFrmFormaPagamento_API::clica(Botao b) {
-  if (!modelo_.TeclaPermitida(b)) return;
+void TFrmFormaPagamento_API::clica(Botao b, bool pelaTecla) {
+  // A disabled button does nothing, clicked or by its key; but [F1]'s key leaves even while its button is disabled.
+  if (!(pelaTecla && b == Botao::F1) && !modelo_.TeclaPermitida(b)) return;
   executa([this, b] {
     switch (b) {
       case Botao::F1: btn_SairClick(); break;
@@ -500,6 +492,19 @@ void TFrmFormaPagamento_API::clica(Botao b) {
       case Botao::Quantos: break;
     }
   });
+}
+
+void TFrmFormaPagamento_API::clica(AcaoDesconto acao) {
+  // Enter takes the edit as typed; the confirm button first reads an empty edit as zero (both close the panel
+  // and apply the discount); the cancel button puts the edit back to zero and applies nothing.
+  executa([this, acao] {
+    switch (acao) {
+      case AcaoDesconto::Enter: modelo_.ConfirmaDesconto(false); break;
+      case AcaoDesconto::Confirma: modelo_.ConfirmaDesconto(); break;
+      case AcaoDesconto::Cancela: modelo_.CancelaDesconto(); break;
+    }
+  });
+  DBG_Forma->setFocus();
 }
 
 void TFrmFormaPagamento_API::executa(const std::function<void()>& comando) {
@@ -530,7 +535,7 @@ void TFrmFormaPagamento_API::logVenda(const QString& texto) { shell::GeraLog(tex
 QString TFrmFormaPagamento_API::horaAgora() const { return QTime::currentTime().toString("hh:mm:ss"); }
 
 bool TFrmFormaPagamento_API::MensagemConfirmacao(const QString& texto) {
-  return ui::dialogs().confirm(texto, QString::fromUtf8("C O N F I R M A Ç Ã O"));
+  return ui::Confirma(texto, ui::RespostaPadrao::Nao);
 }
 
 bool TFrmFormaPagamento_API::RetornaPermissaoUsuario(const QString& usuario, int permissao) {

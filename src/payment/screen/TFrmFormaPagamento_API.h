@@ -185,7 +185,11 @@ class TFrmFormaPagamento_API : public ui::Form {
   // The TEF panel, under the kinds grid in the middle column, in the focus order where it stands.
   void criaPainelTEF();
   void executa(const std::function<void()>& comando);
-  void clica(Botao b);
+  // The screen's actions: each function-key button and its key (kBotoes), and the discount panels' confirm and
+  // cancel buttons with the Enter of their edit; every button is connected here and nowhere else.
+  void clica(Botao b, bool pelaTecla = false);
+  enum class AcaoDesconto { Enter, Confirma, Cancela };
+  void clica(AcaoDesconto acao);
   void logVenda(const QString& texto);
   QString horaAgora() const;
   bool autoriza(int permissao, bool* porSupervisor = nullptr);

@@ -23,7 +23,9 @@ std::optional<TelaTEF::Inclusao> TelaTEFQt::IncluirPagamento(Currency valor) {
   return Inclusao{dialogo.CodigoEscolhido().toStdString(), v};
 }
 
-bool TelaTEFQt::Confirma(const std::string& texto) { return ui::dialogs().confirm(ui::toQString(texto)); }
+bool TelaTEFQt::Confirma(const std::string& texto) {
+  return ui::Confirma(ui::toQString(texto), ui::RespostaPadrao::Nao);
+}
 
 void TelaTEFQt::Erro(const std::string& texto) {
   ui::dialogs().message(ui::toQString(texto), {}, ui::MessageKind::Error);

@@ -28,4 +28,13 @@ QString defaultTitle() {
   return name.isEmpty() ? QStringLiteral("Morvela") : name;
 }
 
+const QString& TituloConfirmacao() {
+  static const QString titulo = QString::fromUtf8("C O N F I R M A Ç Ã O");
+  return titulo;
+}
+
+bool Confirma(const QString& pergunta, RespostaPadrao padrao, const QString& titulo) {
+  return dialogs().confirm(pergunta, titulo.isEmpty() ? TituloConfirmacao() : titulo, padrao == RespostaPadrao::Sim);
+}
+
 }  // namespace morvela::ui

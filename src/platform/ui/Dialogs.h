@@ -55,4 +55,11 @@ class ScopedDialogs {
 // Title used when a box is shown without one.
 QString defaultTitle();
 
+// The program's one confirmation question: a Yes/No box ("Sim" and "Não", answered by their letters S and N too)
+// titled "C O N F I R M A Ç Ã O" unless another title is given; Enter answers `padrao`, the answer the screen's
+// rule gives or, where it gives none, the one that changes nothing (Nao). True only for Yes.
+enum class RespostaPadrao { Nao, Sim };
+bool Confirma(const QString& pergunta, RespostaPadrao padrao, const QString& titulo = {});
+const QString& TituloConfirmacao();
+
 }  // namespace morvela::ui

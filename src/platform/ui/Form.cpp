@@ -7,7 +7,9 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLayout>
 #include <QPushButton>
 #include <QScreen>
@@ -38,6 +40,7 @@ bool Form::previewKey(QKeyEvent& e) { return keys_.dispatch(e); }
 
 void Form::keyPressEvent(QKeyEvent* e) {
   if (isEscape(*e) && !style_.escapeCloses) {
+    if (closeBoxEscape_) escapeUnhandled_ = true;
     e->accept();
     return;
   }
@@ -48,6 +51,28 @@ void Form::keyPressEvent(QKeyEvent* e) {
     return;
   }
   QDialog::keyPressEvent(e);
+}
+
+void Form::closeEvent(QCloseEvent* e) {
+  if (closeBoxEscape_ || !isVisible()) {
+    QDialog::closeEvent(e);
+    return;
+  }
+  closeBoxEscape_ = true;
+  escapeUnhandled_ = false;
+  QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+  QWidget* target = focusWidget() ? focusWidget() : this;
+  QCoreApplication::sendEvent(target, &escape);
+  closeBoxEscape_ = false;
+  if (escapeUnhandled_) {
+    QDialog::closeEvent(e);
+    return;
+  }
+  // Esc left the form open (it asked and was answered No, or it only closed a panel): so does the close box.
+  if (isVisible())
+    e->ignore();
+  else
+    e->accept();
 }
 
 void Form::resizeWithinScreen(QSize designSize) { resize(designSize.boundedTo(screenArea().size())); }

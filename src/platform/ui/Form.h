@@ -45,6 +45,10 @@ class Form : public QDialog {
   virtual bool previewKey(QKeyEvent& e);
 
   void keyPressEvent(QKeyEvent* e) override;
+  // The window's close box does what Esc does on the form: an Esc is delivered to the control with the focus (the
+  // key preview sees it first), and the window closes only when that Esc closed it. A form whose Esc does nothing
+  // at all closes as cancelled.
+  void closeEvent(QCloseEvent* e) override;
   void showEvent(QShowEvent* e) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -55,6 +59,9 @@ class Form : public QDialog {
   // The key press being delivered, so that its propagation to parent widgets is previewed once.
   const QEvent* lastKey_ = nullptr;
   QObject* lastTarget_ = nullptr;
+  // While the close box's Esc is delivered; set when no control and no handler took it.
+  bool closeBoxEscape_ = false;
+  bool escapeUnhandled_ = false;
 };
 
 }  // namespace morvela::ui

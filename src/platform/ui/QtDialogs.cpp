@@ -48,8 +48,9 @@ bool QtDialogs::confirm(const QString& text, const QString& title, bool defaultY
   if (terminationBySignal()) return false;
   const KeyboardBack back;
   QMessageBox box(QMessageBox::Question, titleOr(title), text, QMessageBox::Yes | QMessageBox::No, back.opener());
-  box.button(QMessageBox::Yes)->setText(QStringLiteral("Sim"));
-  box.button(QMessageBox::No)->setText(QStringLiteral("Não"));
+  // The letters answer the box too: S for "Sim", N for "Não" (the box presses the button whose letter is typed).
+  box.button(QMessageBox::Yes)->setText(QStringLiteral("&Sim"));
+  box.button(QMessageBox::No)->setText(QStringLiteral("&Não"));
   box.setDefaultButton(defaultYes ? QMessageBox::Yes : QMessageBox::No);
   return box.exec() == QMessageBox::Yes;
 }

@@ -43,4 +43,9 @@ bool TeclaAceitaCodigo(int prioridade, char c) noexcept {
   return c == '\b' || c == '\r' || c == '\x1b' || (c >= '0' && c <= '9');
 }
 
+std::string TextoRecusaCodigo(std::string_view c) {
+  return "Caractere \"" + std::string(c) + "\" recusado - o código do produto aceita somente números " +
+         "(quantidade: tecla [F8])";
+}
+
 }  // namespace morvela::sale::items

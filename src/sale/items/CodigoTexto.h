@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace morvela::sale::items {
@@ -17,5 +18,8 @@ int ComprimentoTexto(std::string_view text) noexcept;
 // Whether the code field takes the key `c` under the lookup priority
 // (internal code, barcode or none: Backspace, Enter, Esc and digits only).
 bool TeclaAceitaCodigo(int prioridade, char c) noexcept;
+// What the sale screen's banner says when the code field refuses the printable character `c` (UTF-8): the
+// field takes digits only, and a quantity is given with [F8] (so "2*7" rings nothing and says why).
+std::string TextoRecusaCodigo(std::string_view c);
 
 }  // namespace morvela::sale::items

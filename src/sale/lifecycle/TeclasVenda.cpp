@@ -1,5 +1,8 @@
 #include "sale/lifecycle/TeclasVenda.h"
 
+#include <cstddef>
+#include <iterator>
+
 namespace morvela::sale {
 
 namespace {
@@ -37,6 +40,29 @@ constexpr LinhaTecla kTabela[] = {
     {G::Depois, Qt::Key_Insert, M::Qualquer, botao(B::AlteraVend), K::Vendedor},
 };
 
+// Every button of the screen, each with the command of its key: the button takes the key's road.
+constexpr LinhaBotao kBotoes[] = {
+    {B::IniciaVenda, K::IniciaVenda},
+    {B::PesquisaProd, K::PesquisaProduto},
+    {B::IdentificaCliente, K::IdentificaCliente},
+    {B::FinalizaVenda, K::Pagamento},
+    {B::CancelaCupom, K::CancelaCupom},
+    {B::CancelaItem, K::CancelaItem},
+    {B::AlteraOper, K::AlteraOperador},
+    {B::AlteraQuant, K::AlteraQuantidade},
+    {B::EncerraCaixa, K::EncerraCaixa},
+    {B::SemNFE, K::SemNFCe},
+    {B::Reimpressao, K::MenuFiscal},
+    {B::Orcamentos, K::Orcamentos},
+    {B::Gaveta, K::AbreGaveta},
+    {B::ImportaPed, K::Retaguarda},
+    {B::AlteraVend, K::Vendedor},
+    {B::Cardapio, K::Cardapio},
+    {B::TeleEntrega, K::TeleEntrega},
+};
+static_assert(std::size(kBotoes) == static_cast<std::size_t>(kQuantidadeBotoes),
+              "every button of the screen has its command");
+
 bool modificadorConfere(M m, Qt::KeyboardModifiers mods) {
   // Keypad keys carry KeypadModifier; it is not a modifier the operator holds.
   mods &= ~Qt::KeyboardModifiers(Qt::KeypadModifier);
@@ -58,6 +84,8 @@ bool confere(const LinhaTecla& l, int tecla, Qt::KeyboardModifiers mods, const C
 }  // namespace
 
 std::span<const LinhaTecla> TabelaTeclas() { return kTabela; }
+
+std::span<const LinhaBotao> TabelaBotoes() { return kBotoes; }
 
 std::vector<ComandoVenda> ComandosDaTecla(int tecla, Qt::KeyboardModifiers mods, const ContextoTeclas& ctx) {
   std::vector<ComandoVenda> comandos;

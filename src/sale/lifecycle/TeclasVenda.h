@@ -1,6 +1,8 @@
 #pragma once
-// The sale screen's key table: which key, under which modifiers and condition, runs which
-// command. The form looks the key up here and dispatches the commands it gets back.
+// The sale screen's actions: the key table (which key, under which modifiers and condition, runs which
+// command) and the button table (which button runs which command). A key and the button of the same action
+// run the same command, so both take the same steps; the form looks the key or the button up here and
+// dispatches the command it gets back.
 
 #include "sale/lifecycle/EstadoCaixa.h"
 
@@ -32,7 +34,14 @@ enum class ComandoVenda {
   MenuFiscal,         // F11 (the button's state is not tested)
   ConectaRetaguarda,  // Ctrl+Home with USA_VOXA = 'S'
   Vendedor,           // Insert
+  Cardapio,           // "Mesas/Comandas" (its Alt letter)
+  TeleEntrega,        // "Tele-Entrega" (its Alt letter)
+  Retaguarda,         // "Retaguarda" (its Alt letter)
 };
+
+// Where a command came from. Only the fiscal menu tells them apart: its button logs the call, its key
+// does not.
+enum class EntradaComando { Tecla, Botao };
 
 enum class ModificadorTecla {
   Qualquer,  // modifiers are not tested
@@ -65,6 +74,13 @@ struct ContextoTeclas {
   EstadoBotoes botoes{};
   bool usaRetaguarda = false;  // TBCONFIGURACOES USA_VOXA = 'S'
 };
+
+// The button table: each command button and the command it runs (the command of its key, where it has one).
+struct LinhaBotao {
+  BotaoVenda botao;
+  ComandoVenda comando;
+};
+std::span<const LinhaBotao> TabelaBotoes();
 
 // The commands the key runs, in order (usually none or one).
 std::vector<ComandoVenda> ComandosDaTecla(int tecla, Qt::KeyboardModifiers modificadores,

@@ -550,7 +550,11 @@ TEST_F(Reimpressao, TeclaDeBotaoDesabilitadoNaoAge) {
   a.Habilita(AcaoReimpressao::EnviarNFCe, true);
   EXPECT_TRUE(a.Tecla(Qt::Key_F12));
   EXPECT_EQ(LePedido(Db(), pedido).STATUS, "ENVIADA");
-  EXPECT_FALSE(a.Tecla(Qt::Key_F4));  // the PDF has no key
+  // "[F4] -  PDF" has the key its caption names; like a click, it does nothing while its button is disabled.
+  a.Habilita(AcaoReimpressao::PDF, false);
+  const auto chamadas = dialogos.calls().size();
+  EXPECT_TRUE(a.Tecla(Qt::Key_F4));
+  EXPECT_EQ(dialogos.calls().size(), chamadas);
 }
 
 // [F6]: the lines with their product's codes, the cash rows with operator and kind, the labels of the first

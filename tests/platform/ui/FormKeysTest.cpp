@@ -91,6 +91,39 @@ TEST(FormKeys, EscapeClosesWhenTheFormSaysSo) {
   EXPECT_TRUE(form.windowFlags() & Qt::FramelessWindowHint);
 }
 
+// The window's close box does what Esc does: where Esc asks first and the answer keeps the form open, so does the
+// close box; where Esc closes, the close box closes the same way (its handler runs, not a bare cancel); a form whose
+// Esc does nothing closes as cancelled.
+TEST(FormKeys, TheCloseBoxDoesWhatEscapeDoes) {
+  struct Caso {
+    const char* nome;
+    bool comTecla;  // Esc has a handler
+    bool fecha;     // and that handler closes the form
+  } casos[] = {{"Esc closes after its own step", true, true},
+               {"Esc keeps the form open", true, false},
+               {"no Esc handler", false, false}};
+  for (const auto& c : casos) {
+    PreviewForm form;
+    int passos = 0;
+    if (c.comTecla)
+      form.functionKeys().bind(Qt::Key_Escape, [&] {
+        ++passos;
+        if (c.fecha) form.done(7);
+      });
+    form.show();
+    form.edit->setFocus();
+    form.close();
+    if (c.comTecla) {
+      EXPECT_EQ(passos, 1) << c.nome;
+      EXPECT_EQ(form.isVisible(), !c.fecha) << c.nome;
+      if (c.fecha) EXPECT_EQ(form.result(), 7) << c.nome;
+    } else {
+      EXPECT_FALSE(form.isVisible()) << c.nome;
+      EXPECT_EQ(form.result(), QDialog::Rejected) << c.nome;
+    }
+  }
+}
+
 TEST(KeyHandlers, ControlHandlerConsumesOnlyWhatItHandles) {
   QLineEdit edit;
   int enters = 0;

@@ -2,6 +2,7 @@
 // the keyboard again (a display without a window manager gives it to nobody by itself).
 #include "QtTestApplication.h"
 
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/QtDialogs.h"
 
 #include <gtest/gtest.h>
@@ -127,6 +128,45 @@ TEST(QtDialogs, TypingAndChoosingBoxesReadOkAndCancelar) {
   EXPECT_EQ(dialogos.choose("Impressora", "Escolha:", {"A", "B", "C"}, 1), 1);
   botoes.sort();
   EXPECT_EQ(botoes, (QStringList{"Cancelar", "OK"}));
+}
+
+}  // namespace
+
+namespace {
+
+using namespace morvela;
+
+// The program's one question, on Qt's box: the letters S and N answer it (upper or lower case), Enter gives the
+// answer the caller made the default, and the box is titled as the program's confirmations are.
+TEST(QtDialogs, TheQuestionAnswersItsLettersAndEnterGivesItsDefault) {
+  struct Caso {
+    const char* nome;
+    Qt::Key tecla;
+    Qt::KeyboardModifiers mods;
+    ui::RespostaPadrao padrao;
+    bool sim;
+  } casos[] = {
+      {"S", Qt::Key_S, Qt::ShiftModifier, ui::RespostaPadrao::Nao, true},
+      {"s", Qt::Key_S, Qt::NoModifier, ui::RespostaPadrao::Nao, true},
+      {"n", Qt::Key_N, Qt::NoModifier, ui::RespostaPadrao::Sim, false},
+      {"Enter, No the default", Qt::Key_Return, Qt::NoModifier, ui::RespostaPadrao::Nao, false},
+      {"Enter, Yes the default", Qt::Key_Return, Qt::NoModifier, ui::RespostaPadrao::Sim, true},
+  };
+  for (const auto& c : casos) {
+    QDialog dono;
+    dono.show();
+    dono.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dono)) << c.nome;
+    QString titulo;
+    QTimer::singleShot(0, [&titulo, &c] {
+      if (QWidget* w = QApplication::activeModalWidget()) {
+        titulo = w->windowTitle();
+        QTest::keyClick(w, c.tecla, c.mods);
+      }
+    });
+    EXPECT_EQ(ui::Confirma("Confirma?", c.padrao), c.sim) << c.nome;
+    EXPECT_EQ(titulo, QString::fromUtf8("C O N F I R M A Ç Ã O")) << c.nome;
+  }
 }
 
 }  // namespace

@@ -365,6 +365,38 @@ TEST_F(SaleFormTest, CommandButtonsEmitTheirCommandOrSayItIsNotAvailable) {
   }
 }
 
+// A button and the key of its action take the same steps before and after the command: [F4]'s button resets the
+// ticket and clears [F10]'s flag before the payment, [F6]'s empties the line's value fields, as their keys do.
+TEST_F(SaleFormTest, AButtonTakesTheStepsOfItsKey) {
+  int senhas = 0;
+  entra(2, "CAIXA", 2, {.ReiniciaSenha = [&](sale::VendaNaTela&) { ++senhas; }});
+  tecla(Qt::Key_F1);
+  std::optional<bool> semCupomNoPagamento;
+  QObject::connect(&form->Comandos(), &ComandosDaVenda::Pagamento,
+                   [&] { semCupomNoPagamento = form->Venda.Marcas.SemCupomNFCE; });
+  QObject::connect(&form->Comandos(), &ComandosDaVenda::CancelaItem, [] {});
+  for (bool peloBotao : {false, true}) {
+    SCOPED_TRACE(peloBotao ? "button" : "key");
+    senhas = 0;
+    semCupomNoPagamento.reset();
+    form->Venda.Marcas.SemCupomNFCE = true;  // as a sale without NFC-e left unpaid once left it
+    if (peloBotao)
+      QTest::mouseClick(form->SpFinalizaVenda, Qt::LeftButton);
+    else
+      tecla(Qt::Key_F4);
+    EXPECT_EQ(senhas, 1);
+    EXPECT_EQ(semCupomNoPagamento, std::optional<bool>(false));
+    form->ED_VL_Prod->setText("9,99");
+    form->EdtVl_unit->setText("9,99");
+    if (peloBotao)
+      QTest::mouseClick(form->SpCancelaItem, Qt::LeftButton);
+    else
+      tecla(Qt::Key_F6);
+    EXPECT_TRUE(form->ED_VL_Prod->text().isEmpty());
+    EXPECT_TRUE(form->EdtVl_unit->text().isEmpty());
+  }
+}
+
 TEST_F(SaleFormTest, LostConnectionTextOpensTheNoticeThatReconnects) {
   int reconexoes = 0;
   entra(2, "CAIXA", 2, {.Reconecta = [&] { ++reconexoes; }});

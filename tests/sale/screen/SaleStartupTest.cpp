@@ -196,12 +196,17 @@ TEST_F(SaleStartupTest, CodeFieldKeyRules) {
     bool aberta;
     const char* digitado;
     const char* fica;
+    const char* faixa;  // the banner afterwards: a refused character is named there, never dropped without a word
   };
   const Caso casos[] = {
-      {"barcode priority: digits only", 1, true, "78A9-1,", "7891"},
-      {"internal priority: digits only", 0, true, "12x3", "123"},
-      {"alternative priority: every key", 2, true, "AB-12", "AB-12"},
-      {"register closed: nothing is typed", 1, false, "123", ""},
+      {"barcode priority: digits only", 1, true, "78A9-1,", "7891",
+       "Caractere \",\" recusado - o código do produto aceita somente números (quantidade: tecla [F8])"},
+      {"internal priority: digits only", 0, true, "12x3", "123",
+       "Caractere \"x\" recusado - o código do produto aceita somente números (quantidade: tecla [F8])"},
+      {"a quantity typed before the code is refused, and said so", 0, true, "2*7", "27",
+       "Caractere \"*\" recusado - o código do produto aceita somente números (quantidade: tecla [F8])"},
+      {"alternative priority: every key", 2, true, "AB-12", "AB-12", nullptr},
+      {"register closed: nothing is typed", 1, false, "123", "", nullptr},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nome);
@@ -214,8 +219,13 @@ TEST_F(SaleStartupTest, CodeFieldKeyRules) {
     }
     form->EdtCodigo->setText("");
     form->EdtCodigo->setFocus();
+    const QString antes = form->edt_produto->text();
     QTest::keyClicks(form->EdtCodigo, QString::fromUtf8(c.digitado));
     EXPECT_EQ(form->EdtCodigo->text().toStdString(), c.fica);
+    if (c.faixa)
+      EXPECT_EQ(form->edt_produto->text().toStdString(), c.faixa);
+    else if (c.aberta)
+      EXPECT_EQ(form->edt_produto->text(), antes);
     form.reset();
   }
 }

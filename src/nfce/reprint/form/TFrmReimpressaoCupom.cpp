@@ -104,7 +104,8 @@ TFrmReimpressaoCupom::TFrmReimpressaoCupom(ApresentadorReimpressao& apresentador
   auto botao = [&](QPushButton*& b, const char* nome, const char* texto, AcaoReimpressao acao) {
     b = new QPushButton(QString::fromUtf8(texto));
     b->setObjectName(nome);
-    b->setFocusPolicy(Qt::NoFocus);
+    // Tab reaches every button (Enter presses the one with the focus, which shows), so none needs the mouse.
+    b->setFocusPolicy(Qt::TabFocus);
     botoes->addWidget(b, posicao / 5, posicao % 5);
     ++posicao;
     connect(b, &QPushButton::clicked, this, [this, acao] {
@@ -121,7 +122,9 @@ TFrmReimpressaoCupom::TFrmReimpressaoCupom(ApresentadorReimpressao& apresentador
   botao(btn_adicionar_CPF, "btn_adicionar_CPF", "Adicionar CPF", AcaoReimpressao::AdicionarCPF);
   botao(spDatas, "spDatas", "[F10] - Atualizar Data", AcaoReimpressao::AtualizarData);
   botao(Rxbtn_Sair, "Rxbtn_Sair", "&Sair", AcaoReimpressao::Sair);
+  btn_adicionar_CPF->setToolTip(QString::fromUtf8("Tecla [F7]"));
   raiz->addLayout(botoes);
+  ui::focusVisible(*this);
 
   connect(EdtCupom, &QLineEdit::textEdited, this, [this](const QString& t) { a_.DefineTextoCupom(t.toStdString()); });
   connect(EdtCupom, &QLineEdit::returnPressed, this, [this] { a_.ConfirmaCupom(); });

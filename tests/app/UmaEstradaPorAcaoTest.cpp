@@ -1,0 +1,477 @@
+// One road per action, on the whole program: every action of the sale screen and of the payment screen, reached by
+// its key, by a mouse click on its button and by a tap on that button, gives the same outcome, in each of four
+// situations: plain; right after a sale without NFC-e ([F10]) whose payment was left unpaid; with "Solicita Vendedor
+// a cada Venda"; and while the action's button is disabled. The outcome is what the cashier and the books see: the
+// forms opened, the messages and questions shown, the commands the sale screen gave, the payment screen's
+// SemCupomNFCE, and the orders with their status, note and rows. The program runs three times on a fresh demo home,
+// once per way in, doing the same steps; the three tables of outcomes must be equal, and a few cells must say what
+// the rules say ([F4] after an abandoned [F10] issues the note; "Solicita Vendedor" asks the salesperson first; a
+// disabled action does nothing, but for the keys that the rules keep live: [F11], [End] and the payment's [F1]).
+#include "tests/platform/ui/QtTestApplication.h"
+
+#include "backoffice/TFRM_Carga_tabelas.h"
+#include "payment/screen/TFrmFormaPagamento_API.h"
+#include "platform/print/report/SaidaRelatorios.h"
+#include "platform/ui/ScriptedDialogs.h"
+#include "platform/ui/Termination.h"
+#include "sale/TfrmPDV.h"
+#include "tests/support/AutoridadeDaCasa.h"
+#include "tests/support/CasaDemo.h"
+#include "tests/support/RoteiroVenda.h"
+#include "tests/support/Teclado.h"
+
+#include <cxxabi.h>
+
+#include <gtest/gtest.h>
+#include <QApplication>
+#include <QPointingDevice>
+#include <QPushButton>
+#include <QTest>
+
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <typeinfo>
+#include <vector>
+
+using namespace morvela;
+
+namespace uma_estrada_por_acao_test {
+namespace {
+
+enum class Entrada { Tecla, Botao, Toque };
+const char* NomeDa(Entrada e) { return e == Entrada::Tecla ? "key" : e == Entrada::Botao ? "button" : "touch"; }
+
+enum class Situacao { Simples, AposF10Abandonado, SolicitaVendedor, Desabilitada };
+constexpr Situacao kSituacoes[] = {Situacao::Simples, Situacao::AposF10Abandonado, Situacao::SolicitaVendedor,
+                                   Situacao::Desabilitada};
+const char* NomeDa(Situacao s) {
+  switch (s) {
+    case Situacao::Simples: return "plain";
+    case Situacao::AposF10Abandonado: return "after an abandoned [F10]";
+    case Situacao::SolicitaVendedor: return "with Solicita Vendedor";
+    case Situacao::Desabilitada: return "disabled";
+  }
+  return "";
+}
+
+// An action: its button and its key (the Alt letter of its caption where it has no function key).
+struct AcaoVenda {
+  const char* nome;
+  sale::BotaoVenda botao;
+  const char* objeto;
+  int tecla;
+  Qt::KeyboardModifiers mods = Qt::NoModifier;
+  bool teclaViva = false;  // the rules keep the key working while the button is disabled
+};
+
+using B = sale::BotaoVenda;
+const AcaoVenda kAcoesVenda[] = {
+    {"[F1] Inicia Venda", B::IniciaVenda, "SB_IniciaVenda", Qt::Key_F1},
+    {"[F2] Pesq. Produto", B::PesquisaProd, "SpPesquisaProd", Qt::Key_F2},
+    {"[F3] CPF Cliente", B::IdentificaCliente, "SpIdentificaCliente", Qt::Key_F3},
+    {"[F4] Pagamentos", B::FinalizaVenda, "SpFinalizaVenda", Qt::Key_F4},
+    {"[F5] Canc. Cupom", B::CancelaCupom, "SpCancelaCupom", Qt::Key_F5},
+    {"[F6] Canc. Item", B::CancelaItem, "SpCancelaItem", Qt::Key_F6},
+    {"[F7] Operador", B::AlteraOper, "SbAlteraOper", Qt::Key_F7},
+    {"[F8] Quantidade", B::AlteraQuant, "SbAlteraQuant", Qt::Key_F8},
+    {"[F9] Sair Caixa", B::EncerraCaixa, "SbEncerraCaixa", Qt::Key_F9},
+    {"[F10] - Offline", B::SemNFE, "SPsemNFE", Qt::Key_F10},
+    {"[F11] Menu Fiscal", B::Reimpressao, "SpReimpressao", Qt::Key_F11, Qt::NoModifier, true},
+    {"[F12] Orcamentos", B::Orcamentos, "SpdOrcamentos", Qt::Key_F12},
+    {"[END] - Gaveta", B::Gaveta, "Sbgaveta", Qt::Key_End, Qt::NoModifier, true},
+    {"Vendedor", B::AlteraVend, "SpdAlteraVend", Qt::Key_Insert},
+    {"Mesas/Comandas", B::Cardapio, "Spd_Cardapio", Qt::Key_M, Qt::AltModifier},
+    {"Tele-Entrega", B::TeleEntrega, "Spd_tele_entrega", Qt::Key_T, Qt::AltModifier},
+    // Captioned "V.O.X.A" once the back office is connected (the demo's), the button has no Alt letter and so no key:
+    // its cells compare the tap with the click.
+    {"Retaguarda", B::ImportaPed, "SbImportaPed", 0},
+};
+
+struct AcaoPagamento {
+  const char* nome;
+  payment::Botao botao;
+  const char* objeto;
+  int tecla;
+  bool teclaViva = false;
+};
+
+using P = payment::Botao;
+const AcaoPagamento kAcoesPagamento[] = {
+    {"F1- Sair", P::F1, "btn_Sair", Qt::Key_F1, true},
+    {"F2 - TEF", P::F2, "btn_TEF", Qt::Key_F2},
+    {"F3 - Crediario", P::F3, "btn_Crediario", Qt::Key_F3},
+    {"F4 - Finaliza Venda", P::F4, "btn_Finaliza", Qt::Key_F4},
+    {"F5 - Desconto %", P::F5, "btn_Desconto_Percentual", Qt::Key_F5},
+    {"F6 - Desconto $", P::F6, "btn_Desconto_Real", Qt::Key_F6},
+    {"F7 - Vale Troca", P::F7, "btn_Vale_Troca", Qt::Key_F7},
+    {"F8 - Fin. Dinheiro", P::F8, "btn_Dinheiro", Qt::Key_F8},
+    {"F9 - Cancel. Serv.", P::F9, "btn_Cancela_Servico", Qt::Key_F9},
+    {"F10 - Alt. Servico", P::F10, "btn_Altera_Servico", Qt::Key_F10},
+    {"F11 - Vale Presente", P::F11, "btn_Vale_Presente", Qt::Key_F11},
+    {"F12 - CashBack", P::F12, "btn_CashBack", Qt::Key_F12},
+    {"ESC - Canc. TEF", P::Esc, "btn_Operacao_TEF", Qt::Key_Escape},
+    {"[End] - Gaveta", P::End, "btn_Gaveta", Qt::Key_End},
+};
+
+// Every printout is taken and dropped.
+class SemPapel : public print::report::SaidaRelatorios {
+ public:
+  void Imprimir(const print::report::Relatorio&, const std::string&, int) override {}
+  void Visualizar(const print::report::Relatorio&, const std::string&) override {}
+};
+
+std::string ClasseDe(QDialog& f) {
+  int estado = 0;
+  std::unique_ptr<char, void (*)(void*)> nome(abi::__cxa_demangle(typeid(f).name(), nullptr, nullptr, &estado),
+                                              std::free);
+  std::string classe = estado == 0 && nome ? nome.get() : f.metaObject()->className();
+  if (const auto p = classe.rfind("::"); p != std::string::npos) classe = classe.substr(p + 2);
+  return classe;
+}
+
+// What one action left: the same for every way in, or the road differs.
+struct Desfecho {
+  std::vector<std::string> dialogos;  // forms opened, messages and questions shown, in order
+  std::vector<std::string> comandos;  // the sale screen's commands given
+  std::vector<bool> semCupom;         // SemCupomNFCE of each payment screen opened
+  std::string pedidos;                // the orders since the run began: number, status, note, rows
+  std::string tela;                   // the payment screen's state after its action
+
+  bool operator==(const Desfecho&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& o, const Desfecho& d) {
+  o << "\n  dialogs:";
+  for (const auto& x : d.dialogos) o << "\n    " << x;
+  o << "\n  commands:";
+  for (const auto& x : d.comandos) o << " " << x;
+  o << "\n  SemCupomNFCE of the payment screens:";
+  for (bool x : d.semCupom) o << (x ? " S" : " N");
+  return o << "\n  screen: " << d.tela << "\n  orders:\n" << d.pedidos;
+}
+
+using Tabela = std::map<std::string, Desfecho>;
+
+class Percurso {
+ public:
+  explicit Percurso(Entrada entrada) : entrada_(entrada) {}
+
+  // The whole program on a fresh demo home: the login, the master-data load, then every action in every situation.
+  Tabela Joga(testsupport::CasaDemo& casa) {
+    if (!casa.Renova()) {
+      ADD_FAILURE() << "scripts/demo-home.sh failed";
+      return {};
+    }
+    casa_ = &casa;
+    testsupport::AutoridadeDaCasa autoridade(casa.home);
+    casa.ApontaParaPorta(autoridade.Porta());
+    setenv("MORVELA_HOME", casa.home.c_str(), 1);
+    ui::resetTermination();
+    print::report::SetSaidaDoPrograma(std::make_shared<SemPapel>());
+    ui::ScopedDialogs escopo{script_};
+    Arma();
+    casa.ExecutaOPrograma();
+    autoridade.duplo.Parar();
+    print::report::SetSaidaDoPrograma(nullptr);
+    unsetenv("MORVELA_HOME");
+    ui::resetTermination();
+    EXPECT_TRUE(vendeu_) << NomeDa(entrada_) << ": the sale screen never opened";
+    return tabela_;
+  }
+
+ private:
+  // One handler always waits; it hands each form to the rule for its class.
+  void Arma() {
+    script_.onModal([this](QDialog& f) {
+      Arma();
+      Despacha(f);
+    });
+  }
+
+  void Despacha(QDialog& f) {
+    const std::string classe = ClasseDe(f);
+    if (classe == "TFRM_acesso" && logins_++ == 0) {
+      testsupport::Digita(f, "CAIXA");
+      testsupport::Tecla(f, Qt::Key_Return);
+      testsupport::Digita(f, "1234");
+      testsupport::Tecla(f, Qt::Key_Return);
+      return;
+    }
+    if (classe == "TFRM_Carga_tabelas") {
+      auto& carga = dynamic_cast<backoffice::TFRM_Carga_tabelas&>(f);
+      if (carga.FormShow()) carga.Gravar_Produtos();
+      return;
+    }
+    if (classe == "TfrmPDV") {
+      vendeu_ = true;
+      NaVenda(dynamic_cast<sale::TfrmPDV&>(f));
+      return;
+    }
+    if (classe == "TFrmFormaPagamento_API") {
+      auto& tela = dynamic_cast<payment::TFrmFormaPagamento_API&>(f);
+      semCupom_.push_back(tela.Pagamento().SemCupomNFCE);
+      if (naPagamento_) {
+        auto regra = std::move(naPagamento_);
+        naPagamento_ = nullptr;
+        regra(tela);
+      } else {
+        QTest::keyClick(tela.DBG_Forma, Qt::Key_F8);  // the whole balance in cash, then [F4]
+      }
+      return;
+    }
+    f.reject();  // any other form is closed as the operator would leave it
+  }
+
+  void NaVenda(sale::TfrmPDV& pdv) {
+    pdv_ = &pdv;
+    primeiro_ = pdv.Venda.NumeroPedido();
+    EspiaComandos(pdv);
+    // What the start-up said is not an action's.
+    inicio_ = script_.calls().size();
+    for (Situacao s : kSituacoes)
+      for (const AcaoVenda& a : kAcoesVenda) {
+        const std::string celula = std::string("sale screen, ") + a.nome + ", " + NomeDa(s);
+        Prepara(s);
+        if (s == Situacao::Desabilitada) pdv.HabilitaBotao(a.botao, false);
+        Marca();
+        Aciona(pdv, pdv.findChild<QPushButton*>(a.objeto), a.tecla, a.mods);
+        tabela_[celula] = Colhe();
+        Desfaz(s);
+      }
+    for (Situacao s : kSituacoes)
+      for (const AcaoPagamento& a : kAcoesPagamento) {
+        const std::string celula = std::string("payment screen, ") + a.nome + ", " + NomeDa(s);
+        Prepara(s);
+        std::string estado;
+        naPagamento_ = [&](payment::TFrmFormaPagamento_API& tela) {
+          if (s == Situacao::Desabilitada) {
+            tela.Pagamento().Habilita(a.botao, false);
+            tela.Exibe();
+          }
+          Aciona(tela, tela.findChild<QPushButton*>(a.objeto), a.tecla, Qt::NoModifier);
+          const payment::ModeloPagamento& m = tela.Pagamento();
+          estado = std::string(tela.isVisible() ? "open" : "closed") + (tela.Finaliza_venda() ? ", paid" : "") +
+                   ", paid in " + m.Vl_Pago.FormatBR() + ", balance " + m.Vl_saldo.FormatBR() + ", change " +
+                   m.Vl_troco.FormatBR() + ", discount " + m.Desconto_Total.FormatBR() + ", panel " +
+                   std::to_string(static_cast<int>(m.Painel()));
+          // Left unpaid by its [F1] (a discount panel first closes), whatever the action did.
+          for (int i = 0; i < 3 && tela.isVisible(); ++i) QTest::keyClick(tela.DBG_Forma, Qt::Key_F1);
+        };
+        // The outcome counts from the [F4] that opens the screen, the same whatever way the action is reached.
+        Marca();
+        QTest::keyClick(pdv.EdtCodigo, Qt::Key_F4);
+        naPagamento_ = nullptr;
+        tabela_[celula] = Colhe();
+        tabela_[celula].tela = estado;
+        Desfaz(s);
+      }
+  }
+
+  // The sale screen's commands as they are given (only those the program handles: a spy on another would make it
+  // look handled).
+  void EspiaComandos(sale::TfrmPDV& pdv) {
+    using C = sale::ComandosDaVenda;
+    const std::pair<const char*, C::Comando> sinais[] = {
+        {"PesquisaProduto", &C::PesquisaProduto},
+        {"IdentificaCliente", &C::IdentificaCliente},
+        {"Pagamento", &C::Pagamento},
+        {"CancelaItem", &C::CancelaItem},
+        {"AlteraQuantidade", &C::AlteraQuantidade},
+        {"MenuFiscal", &C::MenuFiscal},
+        {"Orcamentos", &C::Orcamentos},
+        {"Gaveta", &C::Gaveta},
+        {"Vendedor", &C::Vendedor},
+        {"Cardapio", &C::Cardapio},
+        {"TeleEntrega", &C::TeleEntrega},
+        {"DescontoItem", &C::DescontoItem},
+        {"InfoCozinha", &C::InfoCozinha},
+        {"TransmiteContingencia", &C::TransmiteContingencia},
+    };
+    for (const auto& [nome, sinal] : sinais) {
+      if (!pdv.Comandos().Atendido(sinal)) continue;
+      const std::string n = nome;
+      // Connected first: the spy notes the command before the program carries it out.
+      QObject::connect(&pdv.Comandos(), sinal, &pdv.Comandos(), [this, n] { comandos_.push_back(n); });
+    }
+  }
+
+  // Every situation starts on an open sale with one line, as a cashier's sale would be.
+  void Prepara(Situacao s) {
+    sale::TfrmPDV& pdv = *pdv_;
+    pdv.Restaura();
+    if (pdv.QuantidadeItens() == 0) testsupport::Escaneia(pdv, std::vector<QString>{"1"});
+    if (s == Situacao::SolicitaVendedor) pdv.Ajustes().Configuracoes.tabela.Chk_Solicita_Vendedor = true;
+    if (s == Situacao::AposF10Abandonado) {
+      // [F10], and its payment screen left unpaid with [F1].
+      naPagamento_ = [](payment::TFrmFormaPagamento_API& tela) { QTest::keyClick(tela.DBG_Forma, Qt::Key_F1); };
+      QTest::keyClick(pdv.EdtCodigo, Qt::Key_F10);
+      naPagamento_ = nullptr;
+      if (pdv.QuantidadeItens() == 0) testsupport::Escaneia(pdv, std::vector<QString>{"1"});
+    }
+  }
+
+  void Desfaz(Situacao s) {
+    if (s == Situacao::SolicitaVendedor) pdv_->Ajustes().Configuracoes.tabela.Chk_Solicita_Vendedor = false;
+    pdv_->Restaura();
+    // The focus back where the cashier types (a form that closed may have left it elsewhere).
+    pdv_->activateWindow();
+    pdv_->EdtCodigo->setFocus();
+  }
+
+  void Marca() {
+    inicio_ = script_.calls().size();
+    comandos_.clear();
+    semCupom_.clear();
+  }
+
+  // The action by its key, by a click on its button, or by a tap on the button.
+  void Aciona(QWidget& janela, QPushButton* botao, int tecla, Qt::KeyboardModifiers mods) {
+    ASSERT_TRUE(botao) << "no button";
+    const Entrada entrada = entrada_ == Entrada::Tecla && tecla == 0 ? Entrada::Botao : entrada_;
+    switch (entrada) {
+      case Entrada::Tecla:
+        testsupport::Tecla(janela, tecla, mods);
+        // An Alt letter clicks its button the way a click looks, pressed for a moment first: its click comes from
+        // a timer (late on a loaded machine), or never when the button is disabled.
+        if (mods & Qt::AltModifier) {
+          const std::size_t antes = script_.calls().size();
+          QTest::qWaitFor([&] { return script_.calls().size() != antes || !comandos_.empty(); }, 5000);
+        }
+        break;
+      case Entrada::Botao: QTest::mouseClick(botao, Qt::LeftButton); break;
+      case Entrada::Toque: {
+        static QPointingDevice* const dedo = QTest::createTouchDevice();
+        QWidget* w = botao->window();
+        const QPoint ponto = botao->mapTo(w, botao->rect().center());
+        QTest::touchEvent(w, dedo).press(0, ponto, w);
+        QTest::touchEvent(w, dedo).release(0, ponto, w);
+        QCoreApplication::processEvents();
+        break;
+      }
+    }
+  }
+
+  Desfecho Colhe() {
+    Desfecho d;
+    const auto& calls = script_.calls();
+    for (std::size_t i = inicio_; i < calls.size(); ++i) {
+      const ui::DialogCall& c = calls[i];
+      switch (c.kind) {
+        case ui::DialogCall::Kind::Modal: d.dialogos.push_back("form " + c.text.toStdString()); break;
+        case ui::DialogCall::Kind::Message: d.dialogos.push_back("message " + c.text.toStdString()); break;
+        case ui::DialogCall::Kind::Confirm: d.dialogos.push_back("question " + c.text.toStdString()); break;
+        case ui::DialogCall::Kind::Input: d.dialogos.push_back("prompt " + c.text.toStdString()); break;
+        default: d.dialogos.push_back("other " + c.text.toStdString()); break;
+      }
+    }
+    d.comandos = comandos_;
+    d.semCupom = semCupom_;
+    d.pedidos = casa_->Consulta(
+        "select NUMERO, coalesce(STATUS, ''), coalesce(NRONOTA, 0), (select count(*) from ITENS i where i.NROPED = "
+        "p.NUMERO) from PEDIDOS p where NUMERO >= " +
+        std::to_string(primeiro_) + " order by NUMERO");
+    return d;
+  }
+
+  Entrada entrada_;
+  testsupport::CasaDemo* casa_ = nullptr;
+  ui::ScriptedDialogs script_;
+  int logins_ = 0;
+  bool vendeu_ = false;
+  sale::TfrmPDV* pdv_ = nullptr;
+  int primeiro_ = 0;
+  std::size_t inicio_ = 0;
+  std::vector<std::string> comandos_;
+  std::vector<bool> semCupom_;
+  std::function<void(payment::TFrmFormaPagamento_API&)> naPagamento_;
+  Tabela tabela_;
+};
+
+// The last order's status in an outcome's order list ("number|status|note|rows" lines).
+std::string StatusDoUltimo(const Desfecho& d) {
+  const std::string linha =
+      d.pedidos.substr(d.pedidos.rfind('\n') == std::string::npos ? 0 : d.pedidos.rfind('\n') + 1);
+  std::istringstream c(linha);
+  std::string numero, status;
+  std::getline(c, numero, '|');
+  std::getline(c, status, '|');
+  return status;
+}
+
+// The cells of the keys the rules keep working while their button is disabled: 1 on the sale screen, 2 on the
+// payment screen, 0 for the others.
+int TeclaViva(const std::string& celula) {
+  for (const AcaoVenda& a : kAcoesVenda)
+    if (a.teclaViva && celula == std::string("sale screen, ") + a.nome + ", " + NomeDa(Situacao::Desabilitada))
+      return 1;
+  for (const AcaoPagamento& a : kAcoesPagamento)
+    if (a.teclaViva && celula == std::string("payment screen, ") + a.nome + ", " + NomeDa(Situacao::Desabilitada))
+      return 2;
+  return 0;
+}
+
+TEST(UmaEstradaPorAcao, CadaAcaoDaVendaEDoPagamentoFazOMesmoPelaTeclaPeloBotaoEPeloToque) {
+  testsupport::CasaDemo casa;
+  std::map<Entrada, Tabela> tabelas;
+  for (Entrada e : {Entrada::Tecla, Entrada::Botao, Entrada::Toque}) tabelas[e] = Percurso(e).Joga(casa);
+  const Tabela& tecla = tabelas[Entrada::Tecla];
+  ASSERT_EQ(tecla.size(), std::size(kSituacoes) * (std::size(kAcoesVenda) + std::size(kAcoesPagamento)));
+
+  for (Entrada e : {Entrada::Botao, Entrada::Toque}) {
+    const Tabela& outra = tabelas[e];
+    ASSERT_EQ(outra.size(), tecla.size()) << NomeDa(e);
+    for (const auto& [celula, pelaTecla] : tecla) {
+      const Desfecho& d = outra.at(celula);
+      // The rules keep this key working while its button is disabled; the disabled button does nothing.
+      if (TeclaViva(celula) == 1) {
+        EXPECT_TRUE(d.dialogos.empty() && d.comandos.empty()) << celula << " by " << NomeDa(e) << d;
+        EXPECT_FALSE(pelaTecla.dialogos.empty() && pelaTecla.comandos.empty()) << celula << " by key" << pelaTecla;
+        continue;
+      }
+      if (TeclaViva(celula) == 2) {
+        EXPECT_EQ(d.tela.rfind("open", 0), 0u) << celula << " by " << NomeDa(e) << d;
+        EXPECT_EQ(pelaTecla.tela.rfind("closed", 0), 0u) << celula << " by key" << pelaTecla;
+        continue;
+      }
+      EXPECT_EQ(d, pelaTecla) << celula << ": by " << NomeDa(e) << d << "\nby key" << pelaTecla;
+    }
+  }
+
+  // What the cells say, by the key (and so by every way in).
+  const auto celula = [&](const char* acao, Situacao s, const char* tela = "sale screen, ") {
+    return tecla.at(std::string(tela) + acao + ", " + NomeDa(s));
+  };
+  // [F4] after a sale without NFC-e left unpaid: the payment screen does not take the sale as one without a note,
+  // and the sale paid there is the note's.
+  const Desfecho f4 = celula("[F4] Pagamentos", Situacao::AposF10Abandonado);
+  ASSERT_EQ(f4.semCupom, std::vector<bool>{false}) << f4;
+  EXPECT_NE(StatusDoUltimo(f4), "PEDIDO") << f4;
+  // Every payment screen opened after the abandoned one was a plain one.
+  for (const AcaoPagamento& a : kAcoesPagamento) {
+    const Desfecho d = celula(a.nome, Situacao::AposF10Abandonado, "payment screen, ");
+    EXPECT_EQ(d.semCupom, std::vector<bool>{false}) << a.nome << d;
+  }
+  // [F10] itself: its payment screen is the one without a note, and the paid order is a 'PEDIDO'.
+  const Desfecho f10 = celula("[F10] - Offline", Situacao::Simples);
+  ASSERT_EQ(f10.semCupom, std::vector<bool>{true}) << f10;
+  // "Solicita Vendedor a cada Venda": [F4] asks the salesperson before the payment, as [F10] does.
+  for (const char* acao : {"[F4] Pagamentos", "[F10] - Offline"}) {
+    const Desfecho d = celula(acao, Situacao::SolicitaVendedor);
+    ASSERT_GE(d.comandos.size(), 2u) << acao << d;
+    EXPECT_EQ(d.comandos[0], "Vendedor") << acao << d;
+    EXPECT_EQ(d.comandos[1], "Pagamento") << acao << d;
+  }
+  // A disabled action does nothing by its key either (but for the keys the rules keep live).
+  for (const AcaoVenda& a : kAcoesVenda) {
+    const Desfecho d = celula(a.nome, Situacao::Desabilitada);
+    if (a.teclaViva) continue;
+    EXPECT_TRUE(d.dialogos.empty() && d.comandos.empty() && d.semCupom.empty()) << a.nome << d;
+  }
+}
+
+}  // namespace
+}  // namespace uma_estrada_por_acao_test
