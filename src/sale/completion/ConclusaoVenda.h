@@ -23,6 +23,7 @@
 #include "platform/types/Currency.h"
 #include "sale/completion/BaixaFinanceiro.h"
 #include "sale/completion/GanchosConclusao.h"
+#include "sale/completion/Rateio.h"
 #include "sale/completion/ReescritaItens.h"
 #include "sale/items/LinhaItem.h"
 
@@ -114,9 +115,11 @@ class FalhaConclusao : public std::runtime_error {
 // What the writes worked out, for what follows them.
 struct ResultadoGravacao {
   PlanoItens itens;
-  Currency descontoPedido;  // VL_DESCONTO: item discounts + the screen's
-  Currency taxaServico;     // TX_SERVICO (the delivery fee included when it is charged)
-  Currency valorTotal;      // VL_TOTAL
+  Currency descontoPedido;           // VL_DESCONTO: item discounts + the screen's
+  Currency taxaServico;              // TX_SERVICO (the delivery fee included when it is charged)
+  Currency valorTotal;               // VL_TOTAL: the sum of the rows' net and the tax the note adds
+  Currency impostoSomado;            // the tax the note adds on top of the rows (ICMS-ST)
+  std::vector<LinhaRateada> linhas;  // the rows as stored, the order's amounts spread on them
   int linhasCaixa = 0;
   int linhasTEF = 0;
   std::int32_t reciboBaixa = 0;  // receivables paid: the receivable the payment receipt names
