@@ -257,15 +257,10 @@ TEST_F(PedidoSemNota, CadaFormaGuardaOQueCobrou) {
     const testsupport::VendaDaContaResultado r = testsupport::GravaVendaPelaConta(Db(), f.venda);
     EXPECT_EQ(r.cobrado, r.aPagar);
     ConfereFiguras(Db(), r.numero, r.aPagar);
-    const std::string n = std::to_string(r.numero);
-    const Currency impressa =
-        sale::printouts::TotalCobrado(Moeda(Db(), "select VL_PROD from PEDIDOS where NUMERO = " + n),
-                                      Moeda(Db(), "select VL_DESCONTO_REAL from PEDIDOS where NUMERO = " + n),
-                                      Moeda(Db(), "select TX_SERVICO from PEDIDOS where NUMERO = " + n));
-    // A quote line's own addition is on its row, not among the order's fee: the receipts print the fee only.
-    Currency acrescimosDasLinhas;
-    for (const auto& i : f.venda.itens) acrescimosDasLinhas += Currency::ParseBR(i.acrescimo);
-    EXPECT_EQ(impressa + acrescimosDasLinhas, r.aPagar) << "the receipts' total";
+    // The total both layouts and the reprint print.
+    const auto pedido = sale::printouts::LerPedido(Db(), r.numero);
+    ASSERT_TRUE(pedido);
+    EXPECT_EQ(sale::printouts::TotalCobrado(*pedido), r.aPagar) << "the receipts' total";
   }
 }
 
