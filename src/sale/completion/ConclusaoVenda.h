@@ -1,8 +1,8 @@
 #pragma once
 // The completion of a paid sale, without a window. GravaConclusao writes every row of the sale
-// (its ITENS rows, the cash rows, the customer's and the order's cashback, the PEDIDOS row, the
-// quotes, the [F10] apportioning, the TEF rows, the stock, the receivables, the tab, the delivery)
-// inside the caller's unit of work, so all of it stands or falls together; a failure raises
+// (its ITENS rows with the order's amounts spread on them, the cash rows, the customer's and the
+// order's cashback, the PEDIDOS row, the quotes, the TEF rows, the stock, the receivables, the tab,
+// the delivery) inside the caller's unit of work, so all of it stands or falls together; a failure raises
 // FalhaConclusao naming the step. ConcluiAposGravar then does what only a committed sale may:
 // the back office's stock and cash, the NFC-e and the note number on the TEF rows.
 //
