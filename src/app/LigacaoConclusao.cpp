@@ -6,11 +6,13 @@
 #include <QPushButton>
 
 #include "app/LigacaoItens.h"
+#include "nfce/ImpostoSomado.h"
 #include "payment/model/PagamentoDb.h"
 #include "platform/types/Digits.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/QtText.h"
 #include "sale/VendaNaTela.h"
+#include "sale/completion/ContaDaVenda.h"
 #include "shell/util/funx/Funx.h"
 #include "shell/util/log/DailyLog.h"
 
@@ -194,16 +196,6 @@ void Ligacao::Chama_FormaPagamento_API(VendaNaTela& form) {
     mostra("Erro PDV 20121 - Falha ao ler as configurações da finalização da venda: " + QString::fromUtf8(e.what()));
     return;
   }
-  const Currency total = form.Totvenda();
-  if (config.ctrlVenda && total > config.maxVenda) {
-    form.MostraStatus("Valor da venda acima do permitido");
-    ui::dialogs().message(QString::fromUtf8("ATENÇÃO - Verifique a venda (Valor da venda acima do permitido)"));
-    form.LimpaLinhaDoProduto();
-    form.MostraStatus("CAIXA LIVRE");
-    form.FocaCodigoSemPainel();
-    return;
-  }
-
   form.MostraStatus("FINALIZANDO VENDA");
   // What an earlier attempt of this order may have left (receivables of a sale on account).
   try {
@@ -226,28 +218,43 @@ void Ligacao::Chama_FormaPagamento_API(VendaNaTela& form) {
   preparado_ = 0;
   VendaParaConcluir dados = venda(form, config);
   dados.promocoes = itens_.promocao.alteracoes;
-  const Currency descontoItens = itens_.itens.TotalDescontos;
-  const Currency produtos = itens_.itens.TotalProdutos;
-  // The fee is worked out afresh at each [F4]: the form's Taxa_Servico keeps only what a quote
-  // brought, so a second [F4] never adds the percentage again.
-  Currency taxa = form.Venda.Valores.Taxa_Servico;
-  bool botoesTaxa = false;
-  if (!config.usaCardapio) {
-    if (config.cobraServico) {
-      taxa += produtos.Multiply(config.percServico).DivideBy(100);
-      botoesTaxa = true;
-    }
-  } else {
+  if (config.usaCardapio) {
     // The service and the advance of the tab lines being paid.
     form.Venda.Valores.Valor_Adicional_Comandas = form.Venda.Valores.Valor_Pago_Antecipado = Currency();
     for (const LinhaMesa& l : form.Venda.Mesa.comanda.Cds_Mesa) {
       form.Venda.Valores.Valor_Adicional_Comandas += l.SERVICO;
       form.Venda.Valores.Valor_Pago_Antecipado += l.VALOR_PAGO;
     }
-    taxa = form.Venda.Valores.Valor_Adicional_Comandas;
-    botoesTaxa = true;
   }
-  const Currency tele = config.cobraTele ? form.Venda.Valores.Valor_Tele_Entrega : Currency();
+  // The sale's account: the fee is worked out afresh at each [F4] (the form's Taxa_Servico keeps only
+  // what a quote brought, so a second [F4] never adds the percentage again).
+  ValoresDaConta valores;
+  valores.acrescimoOrcamento = form.Venda.Valores.Taxa_Servico;
+  valores.servicoComandas = form.Venda.Valores.Valor_Adicional_Comandas;
+  valores.teleEntrega = form.Venda.Valores.Valor_Tele_Entrega;
+  valores.recebimentoTitulos = form.Venda.Marcas.Pagamento_boleto;
+  valores.descontoNosItens = form.Venda.Marcas.Controle_Desconto_Item;
+  valores.semNFCe = semCupomNFCE;
+  nfce::ImpostoSomado imposto;
+  if (!semCupomNFCE) {
+    try {
+      imposto = nfce::ImpostoSomado::DoPedido(banco_, numero, dados.codigoEmpresa);
+    } catch (const std::exception& e) {
+      mostra(QString::fromUtf8("Erro PDV 20126 - Falha ao ler os impostos dos itens da venda: ") +
+             QString::fromUtf8(e.what()));
+      form.MostraStatus("CAIXA LIVRE");
+      return;
+    }
+  }
+  const ContaDaVenda conta(config, itens_.itens, valores, std::move(imposto));
+  if (conta.AcimaDoMaximo()) {
+    form.MostraStatus("Valor da venda acima do permitido");
+    ui::dialogs().message(QString::fromUtf8("ATENÇÃO - Verifique a venda (Valor da venda acima do permitido)"));
+    form.LimpaLinhaDoProduto();
+    form.MostraStatus("CAIXA LIVRE");
+    form.FocaCodigoSemPainel();
+    return;
+  }
 
   ResultadoGravacao gravado;
   bool gravou = false;
@@ -269,14 +276,17 @@ void Ligacao::Chama_FormaPagamento_API(VendaNaTela& form) {
   payment::TFrmFormaPagamento_API tela(banco_, std::move(servicos), form.Janela());
   payment::DadosVenda& d = tela.Dados;
   d.NumeroPedido = numero;
-  d.Vl_Total_Produtos = produtos;
-  d.Vl_Tx_Servico = taxa.RoundTo(2, Rounding::HalfEven);
-  d.Vl_Tele_Entrega = tele;
-  d.DescontoPedido = descontoItens;
-  d.SaldoPagar = produtos + d.Vl_Tx_Servico + tele - descontoItens;
-  d.Desconto_Real = !descontoItens.IsZero();
-  d.HabilitaDescontos = !(form.Venda.Marcas.Controle_Desconto_Item || !descontoItens.IsZero());
-  d.HabilitaCancelaServico = d.HabilitaAlteraServico = botoesTaxa;
+  d.Vl_Total_Produtos = conta.Produtos();
+  d.Vl_Tx_Servico = conta.TaxaServico();
+  d.Vl_Tele_Entrega = conta.TeleEntrega();
+  d.DescontoPedido = conta.DescontoItens();
+  d.AcrescimoItens = conta.AcrescimoItens();
+  d.SaldoPagar = conta.APagar();
+  d.ImpostoSomado = [&conta](Currency desconto) { return conta.Imposto(desconto); };
+  d.RecebimentoTitulos = conta.RecebimentoTitulos();
+  d.Desconto_Real = !conta.DescontoItens().IsZero();
+  d.HabilitaDescontos = conta.DescontoDoPedido();
+  d.HabilitaCancelaServico = d.HabilitaAlteraServico = conta.ServicoAlteravel();
   d.SemCupomNFCE = semCupomNFCE;
   // Config.ini [TEF] USA_TEF "1" ("Desabilita TEF") keeps this terminal's payments off the card path; read
   // at each payment, so the settings panel's save applies to the next one.

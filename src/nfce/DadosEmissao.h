@@ -24,7 +24,7 @@ struct DadosVenda {
   bool Controle_Desconto_Item = false;  // discounts were given per line
   bool Origem_Orcamento = false;        // the sale came from a quote
   bool Origem_Promocao = false;         // ... with promotion prices
-  Currency Taxa_Servico;                // the order's service fee
+  Currency Taxa_Servico;                // the order's service fee (the items carry it as stored)
   std::string EdPDV = "001", EdtNomeOper, EdtNomeVen;
   bool Reimpressao = false;  // a stored order sent again from the reprint screen
 };

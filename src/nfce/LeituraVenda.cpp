@@ -87,6 +87,20 @@ void LeAutorizados(Query& q, VendaLida& v, Relator& relator) {
   }
 }
 
+void ConsultaDasLinhas(Query& q) {
+  q.SQL.Add("Select I.ID_ITENS, I.SEQ, I.CODPRODUTO, I.QUANTIDADE, I.PRECO, I.VALOR_TOTAL, I.DESCONTO, I.ACRESCIMO,");
+  q.SQL.Add("  I.FRETE, I.SEGURO, I.ALIQ_ICMS, I.CST_IBS, I.CCLASSTRIB_IBS, I.PIBSUF, I.VIBSUF, I.PIBSMUN,");
+  q.SQL.Add("  I.VIBSMUN, I.PCBS, I.VCBS,");
+  q.SQL.Add("  P.DESCRICAO, P.NCM, P.CEST, P.CODBARRAS AS CODBARRAS1, P.UNIDADE, P.ORIGEM, P.CFOP_SAIDA_DENTRO,");
+  q.SQL.Add("  P.PRECOVENDA, P.CST, P.CSOSN, P.ICMS, P.ICMS_BC_MOD, P.ICMS_BC_ST_MOD, P.ICMS_REDUCAO,");
+  q.SQL.Add("  P.ICMS_REDUCAO_ST, P.ICMS_PMVAST, P.ICMS_ALIQ_ST, P.PERC_ST, P.PERC_ICMS_EFETIVA, P.VL_BC_ST_RET,");
+  q.SQL.Add("  P.VL_ICMS_RET, P.COD_PIS, P.ALIQ_PIS, P.ALIQ_PIS_VALOR, P.COD_COFINS, P.ALIQ_COFINS,");
+  q.SQL.Add("  P.ALIQ_COFINS_VALOR, P.PERC_RED_IBS, P.PERC_RED_CBS");
+  q.SQL.Add("from ITENS I join PRODUTOS P on I.CODPRODUTO = P.CODIGO");
+  q.SQL.Add("Where I.NROPED = :Pnum");
+  q.SQL.Add("order by I.SEQ, I.ID_ITENS");
+}
+
 void LeLinhas(Query& q, VendaLida& v) {
   try {
     q.ParamByName("Pnum").AsInteger(v.pedido.NUMERO);
@@ -257,18 +271,7 @@ LeitorVenda::LeitorVenda(db::Database& db)
   natureza_.SQL.Add("SELECT COD_OPER, NATUREZA from CFOP Where COD_OPER =:PCOD ");
   autorizados_.SQL.Add("SELECT CNPJCPF_AUTORIZADOS FROM AUTORIZADOS_XML");
   autorizados_.SQL.Add("ORDER BY ID_AUTORIZADOS");
-  Query& q = linhas_;
-  q.SQL.Add("Select I.ID_ITENS, I.SEQ, I.CODPRODUTO, I.QUANTIDADE, I.PRECO, I.VALOR_TOTAL, I.DESCONTO, I.ACRESCIMO,");
-  q.SQL.Add("  I.FRETE, I.SEGURO, I.ALIQ_ICMS, I.CST_IBS, I.CCLASSTRIB_IBS, I.PIBSUF, I.VIBSUF, I.PIBSMUN,");
-  q.SQL.Add("  I.VIBSMUN, I.PCBS, I.VCBS,");
-  q.SQL.Add("  P.DESCRICAO, P.NCM, P.CEST, P.CODBARRAS AS CODBARRAS1, P.UNIDADE, P.ORIGEM, P.CFOP_SAIDA_DENTRO,");
-  q.SQL.Add("  P.PRECOVENDA, P.CST, P.CSOSN, P.ICMS, P.ICMS_BC_MOD, P.ICMS_BC_ST_MOD, P.ICMS_REDUCAO,");
-  q.SQL.Add("  P.ICMS_REDUCAO_ST, P.ICMS_PMVAST, P.ICMS_ALIQ_ST, P.PERC_ST, P.PERC_ICMS_EFETIVA, P.VL_BC_ST_RET,");
-  q.SQL.Add("  P.VL_ICMS_RET, P.COD_PIS, P.ALIQ_PIS, P.ALIQ_PIS_VALOR, P.COD_COFINS, P.ALIQ_COFINS,");
-  q.SQL.Add("  P.ALIQ_COFINS_VALOR, P.PERC_RED_IBS, P.PERC_RED_CBS");
-  q.SQL.Add("from ITENS I join PRODUTOS P on I.CODPRODUTO = P.CODIGO");
-  q.SQL.Add("Where I.NROPED = :Pnum");
-  q.SQL.Add("order by I.SEQ, I.ID_ITENS");
+  ConsultaDasLinhas(linhas_);
   ibpt_.SQL.Add(
       "Select PERC_NAC_FEDERAL, PERC_IMP_FEDERAL,PERC_ESTADUAL, PERC_MUNICIPAL, UF FROM IBPT Where NCM =:PNCM and "
       "UF=:PUF ");
@@ -301,6 +304,21 @@ VendaLida LeitorVenda::Le(const DadosVenda& venda, const ConfiguracaoEmissao& co
     throw ErroNFCe(std::string("Erro PDV 7279 - Erro ao ler tabela caixa !") + e.what(),
                    std::string("Erro PDV 7279 - Erro ao ler tabela caixa  ") + e.what());
   }
+  return v;
+}
+
+VendaLida LeLinhasDoPedido(db::Database& db, std::int32_t numero, const std::string& codigoEmpresa) {
+  struct Calado : Relator {
+    void Mensagem(const std::string&) override {}
+    void Log(const std::string&) override {}
+  } calado;
+  VendaLida v;
+  v.pedido.NUMERO = numero;
+  db::tabelas::LeitorEmpresas empresas(db);
+  LeEmpresa(empresas, v, codigoEmpresa, calado);
+  Query q(db);
+  ConsultaDasLinhas(q);
+  LeLinhas(q, v);
   return v;
 }
 

@@ -6,6 +6,7 @@
 //
 // Include as: #include "nfce/LeituraVenda.h"
 
+#include <cstdint>
 #include <string>
 
 #include "nfce/DadosEmissao.h"
@@ -38,5 +39,9 @@ class LeitorVenda {
 // read; the look-ups of the nature, the regime and the recipients are shown,
 // logged and left empty, and the note goes on.
 VendaLida LeVenda(db::Database& db, const DadosVenda& venda, const ConfiguracaoEmissao& config, Relator& relator);
+
+// The order's rows with their products and the emitter (its regime) only, as the note reads them: what
+// the tax an item adds to the note's total is worked out from before the sale is paid.
+VendaLida LeLinhasDoPedido(db::Database& db, std::int32_t numero, const std::string& codigoEmpresa);
 
 }  // namespace morvela::nfce

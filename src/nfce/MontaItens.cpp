@@ -1,16 +1,13 @@
-// One item per sale line: product data, barcode rules, CEST, the order's
-// discount and service fee settled on the lines, the approximate tax and the
-// line's taxes; and what the ITENS row is rewritten with.
+// One item per sale line: product data, barcode rules, CEST, the line's discount
+// and addition, the approximate tax and the line's taxes; and what the ITENS
+// row is rewritten with.
 //
-// The build reads only what its own rewrite leaves as it found it, so a
-// rebuild of the order gives the note of the first build: the item's value is
-// price x quantity (the sale writes VALOR_TOTAL so; the rewrite makes it the
-// net value), and an order discount or service fee already settled on the
-// lines (their DESCONTO or ACRESCIMO adding up to the order's) is taken from
-// the lines instead of being spread once more.
-#include <map>
-#include <optional>
-
+// The completion stores every row with its share of the order's discounts and
+// additions (DESCONTO, ACRESCIMO) and what it charged; the build reads them as
+// stored and spreads nothing of its own, so every build of an order (the first,
+// a rebuild, a re-issue, a recovery) gives the same items and the same total.
+// Only an order stored without them (RestoDoPedido) has what its rows lack
+// spread once, and stored by the rewrite.
 #include "fiscal/document/DocumentValidator.h"
 #include "nfce/MontaNFCeInterno.h"
 
@@ -20,61 +17,43 @@ using namespace fiscal;
 
 namespace {
 
-// The line's value before its discount and fee: price x quantity in cents.
+// The line's value before its discount and addition: price x quantity in cents.
 Currency ValorBruto(const LinhaLida& l) { return TotalDaLinha(l.PRECO, l.QUANTIDADE); }
 
-// Spreads `valor` over the lines in proportion to their value, in cents, the
-// remainder on the last line, so the shares add up to `valor` exactly.
-std::map<std::int32_t, Currency> Rateio(const std::vector<const LinhaLida*>& linhas, Currency valor) {
-  std::map<std::int32_t, Currency> partes;
-  if (linhas.empty() || valor.IsZero()) return partes;
-  Currency base;
-  for (const LinhaLida* l : linhas) base += ValorBruto(*l);
-  Currency distribuido;
-  for (std::size_t i = 0; i < linhas.size(); ++i) {
-    Currency parte;
-    if (i + 1 == linhas.size())
-      parte = valor - distribuido;
-    else if (!base.IsZero())
-      parte = DivideArredonda(valor.Multiply(ValorBruto(*linhas[i])), base, 2);
-    partes[linhas[i]->ID_ITENS] = parte;
-    distribuido += parte;
+// An order stored before its completion spread the order's discount and fee on its rows (the rows carry
+// less than the order's VL_DESCONTO_REAL and TX_SERVICO): what they lack, spread over the items by their value
+// after their own discount, as the completion spreads it; the rewrite then stores it, so a rebuild reads it
+// as stored. For an order the completion wrote nothing is missing. Discount and addition of each item, in turn.
+std::vector<Currency> RestoDoPedido(const VendaLida& v, const std::vector<const LinhaLida*>& vendidas) {
+  std::vector<Currency> pesos;
+  Currency descontos, acrescimos;
+  for (const LinhaLida* l : vendidas) {
+    const Currency vale = Centavos(ValorBruto(*l) - l->DESCONTO);
+    pesos.push_back(vale > Currency() ? vale : Currency());
+    descontos += l->DESCONTO;
+    acrescimos += l->ACRESCIMO;
   }
-  return partes;
-}
-
-std::optional<Currency> Parte(const std::map<std::int32_t, Currency>& partes, std::int32_t id) {
-  auto it = partes.find(id);
-  if (it == partes.end()) return std::nullopt;
-  return it->second;
+  const Currency faltaDesconto = Centavos(v.pedido.VL_DESCONTO_REAL - descontos);
+  const Currency faltaAcrescimo = Centavos(v.pedido.TX_SERVICO - acrescimos);
+  const std::vector<Currency> d = ReparteCentavos(pesos, faltaDesconto > Currency() ? faltaDesconto : Currency());
+  const std::vector<Currency> a = ReparteCentavos(pesos, faltaAcrescimo > Currency() ? faltaAcrescimo : Currency());
+  std::vector<Currency> r;
+  for (std::size_t i = 0; i < vendidas.size(); ++i) {
+    r.push_back(d[i]);
+    r.push_back(a[i]);
+  }
+  return r;
 }
 
 }  // namespace
 
-void PreencheItens(const VendaLida& v, const DadosVenda& d, bool reforma, bool simples, TNFe& nfe, Somas& somas,
+void PreencheItens(const VendaLida& v, const DadosVenda& /*dados*/, bool reforma, bool simples, TNFe& nfe, Somas& somas,
                    ResultadoNFCe& r, Relator& relator) {
-  // Lines that become items: a line of quantity 0 is no item and takes no share.
+  // Lines that become items: a line of quantity 0 is no item.
   std::vector<const LinhaLida*> vendidas;
-  std::vector<const LinhaLida*> semDesconto;
-  for (const LinhaLida& l : v.linhas) {
-    if (l.QUANTIDADE.IsZero()) continue;
-    vendidas.push_back(&l);
-    if (l.DESCONTO.IsZero()) semDesconto.push_back(&l);
-  }
-  const Currency totalDesc = v.pedido.VL_DESCONTO_REAL;
-  // Settled by an earlier build (or given per line): the lines already carry the order's amount.
-  Currency somaDescontos, somaAcrescimos;
-  for (const LinhaLida* l : vendidas) {
-    somaDescontos += l->DESCONTO;
-    somaAcrescimos += l->ACRESCIMO;
-  }
-  const bool descontoNasLinhas = totalDesc > Currency::Zero() && somaDescontos == totalDesc;
-  const bool taxaNasLinhas = d.Taxa_Servico > Currency::Zero() && somaAcrescimos == d.Taxa_Servico;
-  std::map<std::int32_t, Currency> descontos;
-  if (!d.Controle_Desconto_Item && !descontoNasLinhas && totalDesc > Currency::Zero())
-    descontos = Rateio(semDesconto, totalDesc);
-  std::map<std::int32_t, Currency> taxas;
-  if (!taxaNasLinhas && d.Taxa_Servico > Currency::Zero()) taxas = Rateio(vendidas, d.Taxa_Servico);
+  for (const LinhaLida& l : v.linhas)
+    if (!l.QUANTIDADE.IsZero()) vendidas.push_back(&l);
+  const std::vector<Currency> resto = RestoDoPedido(v, vendidas);
 
   int numItem = 0;
   for (const LinhaLida* lp : vendidas) {
@@ -112,26 +91,9 @@ void PreencheItens(const VendaLida& v, const DadosVenda& d, bool reforma, bool s
       if (it != v.cestPorNcm.end()) p.CEST = it->second;
     }
 
-    // Discount of this line.
-    const auto parteDesc = Parte(descontos, l.ID_ITENS);
-    Currency vDesc;
-    if (descontoNasLinhas) {
-      vDesc = l.DESCONTO;
-    } else if (totalDesc >= Currency::Zero()) {
-      const bool descontoDaLinha = d.Controle_Desconto_Item || (d.Origem_Orcamento && !d.Origem_Promocao);
-      if (descontoDaLinha)
-        vDesc = !l.DESCONTO.IsZero() ? l.DESCONTO : parteDesc.value_or(Currency::Zero());
-      else
-        vDesc = parteDesc.value_or(l.DESCONTO);
-    }
-    p.vDesc = Centavos(vDesc);
-    // Service fee of this line.
-    Currency vOutro;
-    if (taxaNasLinhas)
-      vOutro = l.ACRESCIMO;
-    else if (d.Taxa_Servico >= Currency::Zero())
-      vOutro = d.Origem_Orcamento ? l.ACRESCIMO : Parte(taxas, l.ID_ITENS).value_or(Currency::Zero());
-    p.vOutro = Centavos(vOutro);
+    // The line's discount and addition, as the completion stored them.
+    p.vDesc = Centavos(l.DESCONTO + resto[2 * (numItem - 1)]);
+    p.vOutro = Centavos(l.ACRESCIMO + resto[2 * (numItem - 1) + 1]);
 
     p.qCom = p.qTrib = l.QUANTIDADE;
     p.vUnCom = p.vUnTrib = l.PRECO.ToDouble();

@@ -238,7 +238,8 @@ TEST(ProgramaConclusao, PromotionsTestedBeforeThePaymentScreenShowTheirTotalAndS
     EXPECT_EQ(i.FieldByName("QUANTIDADE").AsCurrency(), Currency::ParseBR("3"));
     EXPECT_EQ(i.FieldByName("PRECO").AsCurrency(), e.preco);
     EXPECT_EQ(i.FieldByName("DESCONTO").AsCurrency(), e.desconto);
-    EXPECT_EQ(i.FieldByName("VALOR_TOTAL").AsCurrency(), e.total);
+    // The row holds what it charged: its price x quantity less its discount.
+    EXPECT_EQ(i.FieldByName("VALOR_TOTAL").AsCurrency(), e.total - e.desconto);
     EXPECT_EQ(i.FieldByName("COD_PROMO").AsInteger(), e.promo);
     i.Next();
   }

@@ -229,6 +229,9 @@ std::vector<Caso> Casos() {
                       {P + "4]/n:imposto/n:ICMS/n:ICMS60/n:CST", "60"},
                       {"//n:total/n:ICMSTot/n:vICMS", "26.10"}}});
   }
+  // The note's groups of a CST 10 item. Its ST on top of the item (vNF 108,20 where the item is 100,00) is what
+  // the sale charges: the completion's account asks it and stores it with the row (DinheiroDaVendaTest sells it
+  // through the completion, paid at that amount, on every road of its note).
   casos.push_back({"RegimeNormalCST10ComBaseST",
                    {{Linha(5006, "1", "100.00")}, {Dinheiro("108.20")}},
                    RegimeNormal,

@@ -513,3 +513,43 @@ TEST(CartaoNaLinha, ODigitadoNaoDesceAbaixoDoCartao) {
 }
 
 }  // namespace
+
+namespace {
+
+// The account's figures reach the amount due: the rows' own additions and the tax the note adds for the
+// discount the screen gives (here the tax is a tenth of what the order is worth after the discount).
+TEST(ContaNaTela, OAcrescimoDosItensEOImpostoDaNotaEntramNoValorAPagar) {
+  Tela t("0");
+  DadosVenda d;
+  d.NumeroPedido = 78;
+  d.Vl_Total_Produtos = C("100,00");
+  d.AcrescimoItens = C("1,50");
+  d.ImpostoSomado = [](Currency desconto) { return (C("100,00") - desconto).DivideBy(10); };
+  d.SaldoPagar = C("111,50");
+  t.m.CarregaFormas(Formas(), true);
+  t.m.Mostra(d);
+  EXPECT_EQ(t.m.Vl_Pagar, C("111,50"));
+  ASSERT_TRUE(t.m.AplicaValeTroca(C("20,00"), "501"));
+  EXPECT_EQ(t.m.Vl_Pagar, C("89,50"));  // 100 - 20 + 1,50 + 8,00
+}
+
+// A receipt of titles takes no discount of any kind: [F5], [F6], [F7] and the card provider's stay off.
+TEST(ContaNaTela, RecebimentoDeTitulosSemDesconto) {
+  Tela t("0");
+  DadosVenda d;
+  d.NumeroPedido = 79;
+  d.Vl_Total_Produtos = C("50,00");
+  d.SaldoPagar = C("50,00");
+  d.RecebimentoTitulos = true;
+  t.m.CarregaFormas(Formas(), true);
+  t.m.Mostra(d);
+  EXPECT_FALSE(t.m.Habilitado(Botao::F5));
+  EXPECT_FALSE(t.m.Habilitado(Botao::F6));
+  EXPECT_FALSE(t.m.DescontosPermitidos().pedido);
+  EXPECT_FALSE(t.m.DescontosPermitidos().valeTroca);
+  EXPECT_FALSE(t.m.DescontosPermitidos().cartao);
+  EXPECT_FALSE(t.m.AplicaValeTroca(C("10,00"), "501"));
+  EXPECT_EQ(t.m.Vl_Pagar, C("50,00"));
+}
+
+}  // namespace

@@ -95,7 +95,10 @@ void ModeloPagamento::Mostra(const DadosVenda& d) {
   Habilita(Botao::F2, UsaTEF);
   Habilita(Botao::Esc, UsaTEF);
   itensComDesconto_ = d.Desconto_Real || !d.DescontoPedido.IsZero();
-  descontoPedidoPermitido_ = d.HabilitaDescontos && !d.Desconto_Real;
+  recebimentoTitulos_ = d.RecebimentoTitulos;
+  descontoPedidoPermitido_ = d.HabilitaDescontos && !d.Desconto_Real && !recebimentoTitulos_;
+  acrescimoItens_ = d.AcrescimoItens;
+  impostoSomado_ = d.ImpostoSomado;
   Habilita(Botao::F5, descontoPedidoPermitido_);
   Habilita(Botao::F6, descontoPedidoPermitido_);
   Habilita(Botao::F9, d.HabilitaCancelaServico);
@@ -121,8 +124,8 @@ ModeloPagamento::DescontosAbertos ModeloPagamento::DescontosPermitidos() const {
   const bool cartao = !Vl_Desconto_TEF.IsZero();
   DescontosAbertos d;
   d.pedido = descontoPedidoPermitido_ && !itensComDesconto_ && !vale && !cartao;
-  d.valeTroca = !itensComDesconto_ && !pedido && !cartao;
-  d.cartao = !itensComDesconto_ && !pedido && !vale;
+  d.valeTroca = !recebimentoTitulos_ && !itensComDesconto_ && !pedido && !cartao;
+  d.cartao = !recebimentoTitulos_ && !itensComDesconto_ && !pedido && !vale;
   return d;
 }
 
@@ -360,8 +363,11 @@ bool ModeloPagamento::CalculaTotal() {
   if (!aceito) Edt_Total_Desconto = (Vl_Desc_real + Vl_desc_Percentual).FormatBR();
 
   // The gift voucher is a payment (its row, tPag 12), not a discount: it counts in what was paid.
+  // The tax the note adds on top of the items follows the order's discount, spread as the completion spreads it.
+  const Currency imposto =
+      impostoSomado_ ? impostoSomado_(Vl_Desc_real + Vl_desc_Percentual + Vl_Troca + Vl_Desconto_TEF) : Currency();
   Vl_Pagar = Vl_Total_Produtos - Vl_Desc_real - Vl_desc_Percentual - Vl_Troca + Vl_Tx_Servico + Vl_Tele_Entrega -
-             DescontoPedido - Vl_Desconto_TEF;
+             DescontoPedido - Vl_Desconto_TEF + acrescimoItens_ + imposto;
   Vl_Pago = Currency();
   for (const auto& f : formas_) {
     Vl_Pago += f.VALOR;
@@ -375,7 +381,8 @@ bool ModeloPagamento::CalculaTotal() {
     Vl_saldo = Currency();
   }
   Desconto_Total = Vl_Desc_real + Vl_desc_Percentual + Vl_Troca + Vl_Desconto_TEF;
-  Vl_SubTotal = Vl_Total_Produtos - Vl_Desc_real - Vl_desc_Percentual - Vl_Troca + Vl_Tx_Servico + Vl_Tele_Entrega;
+  Vl_SubTotal = Vl_Total_Produtos - Vl_Desc_real - Vl_desc_Percentual - Vl_Troca + Vl_Tx_Servico + Vl_Tele_Entrega +
+                acrescimoItens_ + imposto;
   if (Vl_saldo.IsZero() && !Habilitado(Botao::F3)) Habilita(Botao::F4, true);
   return aceito;
 }

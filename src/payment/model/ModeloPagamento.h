@@ -61,7 +61,14 @@ struct DadosVenda {
   bool HabilitaCancelaServico = false;  // [F9]
   bool HabilitaAlteraServico = false;   // [F10]
   bool SemCupomNFCE = false;            // the sale is finished without NFC-e ([F10] of the sale screen)
-  bool TEFDesligado = false;            // the sale screen's "Desabilita TEF" box is ticked
+  // What the sale charges besides its products, fees and discounts: the rows' own additions (a quote's lines).
+  Currency AcrescimoItens;
+  // The tax the note adds on top of the items (ICMS-ST) when the order carries the given discount (its own,
+  // an exchange voucher's, the card provider's); empty: none.
+  std::function<Currency(Currency)> ImpostoSomado;
+  // A receipt of titles: no discount of any kind on this screen (the titles are settled for what is taken).
+  bool RecebimentoTitulos = false;
+  bool TEFDesligado = false;  // the sale screen's "Desabilita TEF" box is ticked
   // Filled by the screen from TBCONFIGURACOES when it is shown.
   bool UsaTEF = false;        // USA_TEF 'S' and TEF not switched off on the terminal
   bool UsaCashBack = false;   // USA_CASHBACK 'S'
@@ -269,6 +276,9 @@ class ModeloPagamento {
   std::string edtDesconto_ = "0", edtDescontoReal_ = "0,00";
   bool itensComDesconto_ = false;        // the items carry discounts (a quote's included)
   bool descontoPedidoPermitido_ = true;  // the caller leaves [F5]/[F6] to the rule
+  bool recebimentoTitulos_ = false;      // a receipt of titles: no discount, no voucher, no card discount
+  Currency acrescimoItens_;              // the rows' own additions
+  std::function<Currency(Currency)> impostoSomado_;
 };
 
 // Amount of a percentage of a base, rounded to cents with halves to even (5 % of 2,50 is 0,12).

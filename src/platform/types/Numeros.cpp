@@ -1,6 +1,8 @@
 #include "platform/types/Numeros.h"
 
+#include <algorithm>
 #include <stdexcept>
+#include <utility>
 
 namespace morvela {
 
@@ -80,5 +82,30 @@ std::string TextoNumero(Currency value) {
 }
 
 bool LeNumero(std::string_view text, Currency& out) noexcept { return Currency::TryParseBR(text, out); }
+
+std::vector<Currency> ReparteCentavos(const std::vector<Currency>& pesos, Currency valor) {
+  const std::int64_t porCentavo = Currency::kScale / 100;
+  std::vector<Currency> partes(pesos.size());
+  i128 base = 0;
+  for (Currency p : pesos)
+    if (p > Currency()) base += p.Scaled();
+  const std::int64_t centavos = valor.RoundTo(2, Rounding::HalfEven).Scaled() / porCentavo;
+  if (centavos == 0 || base <= 0) return partes;
+  const std::int64_t total = centavos < 0 ? -centavos : centavos;
+  std::vector<std::pair<i128, std::size_t>> restos;
+  std::int64_t dado = 0;
+  std::vector<std::int64_t> c(pesos.size(), 0);
+  for (std::size_t i = 0; i < pesos.size(); ++i) {
+    if (pesos[i] <= Currency()) continue;
+    const i128 exato = static_cast<i128>(total) * pesos[i].Scaled();
+    c[i] = static_cast<std::int64_t>(exato / base);
+    dado += c[i];
+    restos.emplace_back(exato % base, i);
+  }
+  std::stable_sort(restos.begin(), restos.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  for (std::size_t k = 0; dado < total && k < restos.size(); ++k, ++dado) ++c[restos[k].second];
+  for (std::size_t i = 0; i < c.size(); ++i) partes[i] = Currency::FromCents(centavos < 0 ? -c[i] : c[i]);
+  return partes;
+}
 
 }  // namespace morvela

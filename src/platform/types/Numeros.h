@@ -8,6 +8,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/types/Currency.h"
 
@@ -24,6 +25,11 @@ Currency DivideArredonda(Currency a, Currency b, int decimals, bool metadeParaCi
 // A sale line's total, the one rule every part of the checkout uses: price x quantity rounded
 // once to the cent, half to even (a weighed line is never rounded first to four decimals).
 inline Currency TotalDaLinha(Currency preco, Currency quantidade) { return MultiplicaArredonda(preco, quantidade, 2); }
+
+// `valor` split in whole cents by `pesos` (each >= 0, in any unit): each part the floor of its exact share,
+// then one cent more to the parts with the largest rests until the whole is given out, so the parts add up
+// to `valor` and none is more than a cent off its exact share. All zero when the weights are.
+std::vector<Currency> ReparteCentavos(const std::vector<Currency>& pesos, Currency valor);
 
 // A quantity as the sale screen keeps it when it is plain number text
 // ("1", "1,5", "0,25"): decimal comma, no trailing zeros, no grouping.

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 
+#include "nfce/ImpostoSomado.h"
 #include "payment/tef/RegrasTEF.h"
 #include "platform/db/LeituraCampos.h"
 #include "platform/db/LockWait.h"
@@ -12,6 +13,7 @@
 #include "platform/types/Digits.h"
 #include "platform/types/Numeros.h"
 #include "sale/completion/CaixaRetaguarda.h"
+#include "sale/completion/ContaDaVenda.h"
 #include "sale/completion/LancamentosCaixa.h"
 #include "sale/completion/Rateio.h"
 #include "sale/lifecycle/DiarioVenda.h"
@@ -95,70 +97,47 @@ int TipoPagamentoTEF(const PagamentoConcluido& p) {
   return 0;
 }
 
-std::vector<ItemRateio> ItensDoPedido(db::Database& banco, std::int32_t numero) {
-  db::Query q(banco);
-  q.SQL.Add("select SEQ, CODPRODUTO, QUANTIDADE, VALOR_TOTAL, DESCONTO from ITENS where NROPED = :PNUM order by SEQ");
-  q.ParamByName("PNUM").AsInteger(numero);
-  q.Open();
-  std::vector<ItemRateio> v;
-  for (; !q.Eof(); q.Next()) {
-    ItemRateio i;
-    i.SEQ = q.FieldByName("SEQ").AsInteger();
-    i.CODPROD = q.FieldByName("CODPRODUTO").AsInteger();
-    i.QUANTIDADE = q.FieldByName("QUANTIDADE").AsCurrency();
-    i.VALORTOTAL = q.FieldByName("VALOR_TOTAL").AsCurrency();
-    i.DESCONTO = q.FieldByName("DESCONTO").IsNull() ? Currency() : q.FieldByName("DESCONTO").AsCurrency();
-    v.push_back(i);
+// The order-level amounts spread over the rows (RateiaPedido) and each row stored with its share:
+// DESCONTO and ACRESCIMO hold the row's own and its share, VALOR_TOTAL what the row charged. Both
+// completions write them; the note and every receipt read them as stored.
+std::vector<LinhaRateada> GravaRateioDoPedido(db::Database& banco, const VendaParaConcluir& v, const PlanoItens& plano,
+                                              Currency desconto, Currency acrescimo, Currency& imposto) {
+  std::vector<LinhaRateada> rateadas;
+  try {
+    rateadas = RateiaPedido(LinhasDoPlano(plano), desconto, acrescimo);
+  } catch (const std::invalid_argument& e) {
+    throw std::runtime_error(std::string("Erro PDV 20127 - ") + e.what() + ": a venda não foi concluída.");
   }
-  return v;
+  // The tax the note adds on top of a row (ICMS-ST) is charged with it; an order without a note has none.
+  const nfce::ImpostoSomado st =
+      v.semCupomNFCE ? nfce::ImpostoSomado() : nfce::ImpostoSomado::DoPedido(banco, v.numeroPedido, v.codigoEmpresa);
+  imposto = Currency();
+  db::Query q(banco);
+  q.SQL.Add("update ITENS set DESCONTO = :PDESCONTO, ACRESCIMO = :PACRESCIMO, VALOR_TOTAL = :PVALOR,");
+  q.SQL.Add("  VL_ICMS_ST = :PST where NROPED = :PNUM and SEQ = :PSEQ");
+  for (const LinhaRateada& l : rateadas) {
+    const Currency doItem = st.Soma() ? st.DaLinha(l.SEQ, l.desconto) : Currency();
+    imposto += doItem;
+    q.ParamByName("PDESCONTO").AsCurrency(l.desconto);
+    q.ParamByName("PACRESCIMO").AsCurrency(l.acrescimo);
+    q.ParamByName("PVALOR").AsCurrency(l.Liquido());
+    q.ParamByName("PST").AsCurrency(doItem);
+    q.ParamByName("PNUM").AsInteger(v.numeroPedido);
+    q.ParamByName("PSEQ").AsInteger(l.SEQ);
+    q.ExecSQL();
+  }
+  return rateadas;
 }
 
-// [F10]: the order's discount and fee spread over its rows, each row's total worked out again
-// from its price, quantity, discount and surcharge, and the order marked 'PEDIDO'.
+// [F10]: each row's cashback from what it charged, and the order marked 'PEDIDO'.
 void GravaPedidoSemNFCe(db::Database& banco, const VendaParaConcluir& v, const PagamentoConcluido& p,
-                        const ResultadoGravacao& r, db::DateTime agora) {
+                        db::DateTime agora) {
   const std::int32_t numero = v.numeroPedido;
-  if (!v.origemOrcamento) {
-    const std::vector<ItemRateio> itens = ItensDoPedido(banco, numero);
-    db::Query d(banco);
-    // The order's share goes on top of the row's own discount, never over it: the rows then add
-    // up to the order's total.
-    d.SQL.Add("update itens set desconto= coalesce(desconto, 0) + :Pdesconto");
-    d.SQL.Add("where NroPed= :Pnum and SEQ= :Pseq");
-    for (const Parcela& parcela : RateiaDesconto(itens, p.descontoTotal)) {
-      d.ParamByName("Pdesconto").AsCurrency(parcela.VALOR > Currency() ? parcela.VALOR : Currency());
-      d.ParamByName("Pnum").AsInteger(numero);
-      d.ParamByName("Pseq").AsInteger(parcela.SEQ);
-      d.ExecSQL();
-    }
-    db::Query a(banco);
-    a.SQL.Add("update itens set Acrescimo= :Pacrescimo");
-    a.SQL.Add("where NroPed= :Pnum and SEQ= :Pseq");
-    for (const Parcela& parcela : RateiaTaxaServico(itens, r.taxaServico)) {
-      a.ParamByName("Pacrescimo").AsCurrency(parcela.VALOR > Currency() ? parcela.VALOR : Currency());
-      a.ParamByName("Pnum").AsInteger(numero);
-      a.ParamByName("Pseq").AsInteger(parcela.SEQ);
-      a.ExecSQL();
-    }
-  }
-  // Each row's total from its price, quantity, discount and surcharge, and its cashback from it.
-  db::Query l(banco);
-  l.SQL.Add("select SEQ, PRECO, QUANTIDADE, DESCONTO, ACRESCIMO, PERC_CASHBACK from ITENS where NROPED = :Pnum");
-  l.ParamByName("Pnum").AsInteger(numero);
-  l.Open();
-  db::Query t(banco);
-  t.SQL.Add("update itens set valor_total= :Pvalor, Valor_CashBack = :pcash");
-  t.SQL.Add("where NroPed= :Pnum and SEQ= :Pseq");
-  auto valor = [&](const char* campo) { return db::Dinheiro(l, campo); };
-  for (; !l.Eof(); l.Next()) {
-    const Currency bruto = TotalDaLinha(valor("PRECO"), valor("QUANTIDADE"));
-    const Currency liquido = (bruto - valor("DESCONTO") + valor("ACRESCIMO")).RoundTo(2, Rounding::HalfEven);
-    t.ParamByName("Pvalor").AsCurrency(liquido);
-    t.ParamByName("pcash").AsCurrency(PercentualArredonda(liquido, valor("PERC_CASHBACK"), 2));
-    t.ParamByName("Pnum").AsInteger(numero);
-    t.ParamByName("Pseq").AsInteger(l.FieldByName("SEQ").AsInteger());
-    t.ExecSQL();
-  }
+  db::Query c(banco);
+  c.SQL.Add("update itens set Valor_CashBack = round(coalesce(VALOR_TOTAL, 0) * coalesce(PERC_CASHBACK, 0) / 100, 2)");
+  c.SQL.Add("where NroPed= :Pnum");
+  c.ParamByName("Pnum").AsInteger(numero);
+  c.ExecSQL();
 
   db::Query q(banco);
   q.SQL.Add("UPDATE PEDIDOS SET STATUS =:PSTATUS, TIPODOC=:PTIPODOC, CPF_CNPJ =:PCPF,CODIGO_EMPRESA =:PCODEMP, ");
@@ -285,7 +264,14 @@ ResultadoGravacao GravaConclusao(db::Database& banco, const ConfiguracaoConclusa
   Etapa(g, EtapaConclusao::AtualizaPedido, "Erro PDV 60 - Ocorreu um erro ao atualizar o cupom!", [&] {
     r.descontoPedido = p.descontoTotal + r.itens.TotalDescontos;
     r.taxaServico = p.txServico + (config.cobraTele ? p.teleEntrega : Currency());
-    r.valorTotal = r.itens.TotalProdutos - r.descontoPedido + r.taxaServico;
+    ConfereContaDoPagamento(v.pagamentoBoleto, p.descontoTotal, r.taxaServico);
+    r.linhas = GravaRateioDoPedido(banco, v, r.itens, p.descontoTotal, r.taxaServico, r.impostoSomado);
+    Currency produtos;
+    r.valorTotal = r.impostoSomado;
+    for (const LinhaRateada& l : r.linhas) {
+      produtos += l.bruto;
+      r.valorTotal += l.Liquido();
+    }
     db::Query q(banco);
     q.SQL.Add("UPDATE PEDIDOS SET DATAPED =:PDATAPED, DATASAIDA=:PDATASAIDA, HORASAIDA=:PHORA, VL_DESCONTO =:PDESC,");
     q.SQL.Add("VL_TOTAL =:PVALOR_TOTAL, VL_PROD =:PVL_PROD, CODCLIENTE =:PCOD_CLI, COD_PROMOTOR =:PROMOTOR,");
@@ -300,7 +286,7 @@ ResultadoGravacao GravaConclusao(db::Database& banco, const ConfiguracaoConclusa
     q.ParamByName("PDESC").AsCurrency(r.descontoPedido);
     q.ParamByName("PDESC_REAL").AsCurrency(r.descontoPedido);
     q.ParamByName("PVALOR_TOTAL").AsCurrency(r.valorTotal);
-    q.ParamByName("PVL_PROD").AsCurrency(r.itens.TotalProdutos);
+    q.ParamByName("PVL_PROD").AsCurrency(produtos);
     q.ParamByName("PCOD_CLI").AsInteger(Codigo(codCliente, 1));
     q.ParamByName("PROMOTOR").AsInteger(Codigo(v.codPromotor, 0));
     q.ParamByName("PSERVICO").AsCurrency(r.taxaServico);
@@ -394,7 +380,7 @@ ResultadoGravacao GravaConclusao(db::Database& banco, const ConfiguracaoConclusa
   });
 
   Etapa(g, EtapaConclusao::PedidoSemNFCe, "Erro PDV 20109 - Ocorreu um erro ao gravar o pedido sem NFC-e! ", [&] {
-    if (v.semCupomNFCE) GravaPedidoSemNFCe(banco, v, p, r, agora);
+    if (v.semCupomNFCE) GravaPedidoSemNFCe(banco, v, p, agora);
   });
 
   Etapa(g, EtapaConclusao::CartoesTEF, "Falha 16408 ao gravar na tabela TEF, falha: ", [&] {

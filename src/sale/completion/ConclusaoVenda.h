@@ -1,8 +1,8 @@
 #pragma once
 // The completion of a paid sale, without a window. GravaConclusao writes every row of the sale
-// (its ITENS rows, the cash rows, the customer's and the order's cashback, the PEDIDOS row, the
-// quotes, the [F10] apportioning, the TEF rows, the stock, the receivables, the tab, the delivery)
-// inside the caller's unit of work, so all of it stands or falls together; a failure raises
+// (its ITENS rows with the order's amounts spread on them, the cash rows, the customer's and the
+// order's cashback, the PEDIDOS row, the quotes, the TEF rows, the stock, the receivables, the tab,
+// the delivery) inside the caller's unit of work, so all of it stands or falls together; a failure raises
 // FalhaConclusao naming the step. ConcluiAposGravar then does what only a committed sale may:
 // the back office's stock and cash, the NFC-e and the note number on the TEF rows.
 //
@@ -23,6 +23,7 @@
 #include "platform/types/Currency.h"
 #include "sale/completion/BaixaFinanceiro.h"
 #include "sale/completion/GanchosConclusao.h"
+#include "sale/completion/Rateio.h"
 #include "sale/completion/ReescritaItens.h"
 #include "sale/items/LinhaItem.h"
 
@@ -114,9 +115,11 @@ class FalhaConclusao : public std::runtime_error {
 // What the writes worked out, for what follows them.
 struct ResultadoGravacao {
   PlanoItens itens;
-  Currency descontoPedido;  // VL_DESCONTO: item discounts + the screen's
-  Currency taxaServico;     // TX_SERVICO (the delivery fee included when it is charged)
-  Currency valorTotal;      // VL_TOTAL
+  Currency descontoPedido;           // VL_DESCONTO: item discounts + the screen's
+  Currency taxaServico;              // TX_SERVICO (the delivery fee included when it is charged)
+  Currency valorTotal;               // VL_TOTAL: the sum of the rows' net and the tax the note adds
+  Currency impostoSomado;            // the tax the note adds on top of the rows (ICMS-ST)
+  std::vector<LinhaRateada> linhas;  // the rows as stored, the order's amounts spread on them
   int linhasCaixa = 0;
   int linhasTEF = 0;
   std::int32_t reciboBaixa = 0;  // receivables paid: the receivable the payment receipt names

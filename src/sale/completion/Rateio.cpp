@@ -1,5 +1,7 @@
 #include "sale/completion/Rateio.h"
 
+#include <stdexcept>
+
 #include "platform/types/Numeros.h"
 
 namespace morvela::sale::completion {
@@ -46,6 +48,40 @@ std::vector<Parcela> RateiaTaxaServico(const std::vector<ItemRateio>& itens, Cur
   for (const ItemRateio& i : itens)
     if (i.VALORTOTAL > Currency()) todos.push_back(&i);
   return Rateia(todos, valor);
+}
+
+}  // namespace morvela::sale::completion
+
+namespace morvela::sale::completion {
+
+std::vector<LinhaRateada> RateiaPedido(const std::vector<LinhaDoPedido>& linhas, Currency desconto,
+                                       Currency acrescimo) {
+  std::vector<LinhaRateada> r;
+  std::vector<Currency> valor, semDesconto, bruto;
+  Currency valorDasLinhas, valorSemDesconto;
+  for (const LinhaDoPedido& l : linhas) {
+    r.push_back({l.SEQ, l.bruto, l.desconto, l.acrescimo});
+    const Currency vale = (l.bruto - l.desconto).RoundTo(2, Rounding::HalfEven);
+    valor.push_back(vale > Currency() ? vale : Currency());
+    semDesconto.push_back(l.desconto.IsZero() ? valor.back() : Currency());
+    bruto.push_back(l.bruto > Currency() ? l.bruto : Currency());
+    valorDasLinhas += valor.back();
+    valorSemDesconto += semDesconto.back();
+  }
+  const Currency d = desconto.RoundTo(2, Rounding::HalfEven);
+  if (d > valorDasLinhas)
+    throw std::invalid_argument("o desconto de R$ " + desconto.FormatBR() + " é maior que o valor dos itens, R$ " +
+                                valorDasLinhas.FormatBR());
+  // The rows without a discount of their own take the order's; when they cannot hold it, every row by
+  // what it is worth after its own.
+  const std::vector<Currency> descontos =
+      ReparteCentavos(d <= valorSemDesconto && valorSemDesconto > Currency() ? semDesconto : valor, d);
+  const std::vector<Currency> acrescimos = ReparteCentavos(bruto, acrescimo);
+  for (std::size_t i = 0; i < r.size(); ++i) {
+    r[i].desconto += descontos[i];
+    r[i].acrescimo += acrescimos[i];
+  }
+  return r;
 }
 
 }  // namespace morvela::sale::completion

@@ -1,7 +1,6 @@
 #pragma once
-// An order discount or a service fee spread over the order's rows, to the cent: each row takes
-// its share by weight of its total, and the rounding remainder goes to the last row that took a
-// share, so the shares always add up to the amount.
+// The order's amounts spread over its rows, to the cent (RateiaPedido, what every completion stores), and
+// a quote's discount spread over the quote's lines when it is loaded (RateiaDesconto).
 //
 // Include as: #include "sale/completion/Rateio.h"
 
@@ -36,5 +35,28 @@ struct Parcela {
 std::vector<Parcela> RateiaDesconto(const std::vector<ItemRateio>& itens, Currency valor);
 // The service fee `valor` over every row.
 std::vector<Parcela> RateiaTaxaServico(const std::vector<ItemRateio>& itens, Currency valor);
+
+// The order-level amounts spread over the sale's rows, whatever discounts the rows carry of their own:
+// `desconto` (the order's discount, an exchange voucher, the card provider's discount) over the rows that
+// carry no discount of their own, by their value (when they cannot hold it, over every row by what it is
+// worth after its own discount, so no row is discounted below zero), on top of the row's own; `acrescimo`
+// (the service fee, the delivery fee, a quote's own addition) over every row by its value, on top of the
+// row's own addition. Shares are whole cents that add up to each amount exactly (ReparteCentavos). Both
+// completions store these rows; the note and the receipts read them as stored.
+struct LinhaDoPedido {
+  std::int32_t SEQ = 0;
+  Currency bruto;      // price x quantity to the cent
+  Currency desconto;   // the row's own discount
+  Currency acrescimo;  // the row's own addition
+};
+struct LinhaRateada {
+  std::int32_t SEQ = 0;
+  Currency bruto;
+  Currency desconto;   // own discount + its share of the order's
+  Currency acrescimo;  // own addition + its share of the order's
+  Currency Liquido() const { return bruto - desconto + acrescimo; }
+};
+// Throws std::invalid_argument when `desconto` is more than the rows are worth after their own.
+std::vector<LinhaRateada> RateiaPedido(const std::vector<LinhaDoPedido>& linhas, Currency desconto, Currency acrescimo);
 
 }  // namespace morvela::sale::completion

@@ -66,7 +66,7 @@ std::vector<std::string> LinhasCupomPedido(const DadosCupomPedido& d) {
   const Currency subtotal = d.produtos.value_or(somaLinhas);
   const Currency desconto = d.desconto > Currency{} ? d.desconto : Currency{};
   const Currency servico = d.servico > Currency{} ? d.servico : Currency{};
-  const Currency total = TotalCobrado(subtotal, desconto, servico);
+  const Currency total = d.total.value_or(TotalCobrado(subtotal, desconto, servico));
   const db::Date hoje = db::DatePart(d.agora);
   l.push_back("DATA...: " + CompletaDireita(db::DataBR(hoje), 10) + "|VALOR SUBTOTAL   R$ " +
               CompletaEsquerda(subtotal.FormatBR(2), 8));

@@ -26,6 +26,9 @@ struct DadosCupomPedido {
   std::optional<Currency> produtos;
   Currency desconto;
   Currency servico;
+  // What the order charged (VL_TOTAL): the total printed when the order was read. It holds what the lines
+  // add besides the fee (a quote line's own addition), which products - discount + fee leaves out.
+  std::optional<Currency> total;
   std::string nomeCliente;  // empty: no customer
   Currency recebido, troco;
   std::vector<BaixaPedido> baixas;

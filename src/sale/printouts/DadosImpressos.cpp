@@ -156,7 +156,7 @@ void GravarTotaisTeleEntrega(db::Database& banco, int numeroPedido, Currency tot
 
 Currency TotalCobrado(Currency produtos, Currency desconto, Currency servico) { return produtos - desconto + servico; }
 
-Currency TotalCobrado(const Pedido& p) { return TotalCobrado(p.VL_PROD, p.VL_DESCONTO_REAL, p.TX_SERVICO); }
+Currency TotalCobrado(const Pedido& p) { return p.VL_TOTAL; }
 
 Currency BrutoDoItem(const ItemPedido& i) {
   return MultiplicaArredonda(Currency::FromDouble(i.QUANTIDADE), i.PRECO, 2);

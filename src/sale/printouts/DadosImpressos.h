@@ -74,7 +74,7 @@ void GravarTotaisTeleEntrega(db::Database& banco, int numeroPedido, Currency tot
 // What the order charged, as the completion stored it: its products at price x quantity, its
 // service fee, less the discounts of its lines and of the order. Every order receipt prints it.
 Currency TotalCobrado(Currency produtos, Currency desconto, Currency servico);
-Currency TotalCobrado(const Pedido& pedido);  // VL_PROD, VL_DESCONTO_REAL, TX_SERVICO
+Currency TotalCobrado(const Pedido& pedido);  // VL_TOTAL: the sum of its rows as the completion stored them
 // An item at its price x quantity, to the cent: what the line is worth before any discount, whether
 // its stored total is that (NFC-e sales) or already the net amount ([F10]).
 Currency BrutoDoItem(const ItemPedido& item);

@@ -122,6 +122,7 @@ bool ImpressosVenda::ImprimeCupomEscPos(const VendaAtual& venda) {
       d.produtos = p->VL_PROD;
       d.desconto = venda.reimpressao ? p->VL_DESCONTO : p->VL_DESCONTO_REAL;
       d.servico = p->TX_SERVICO;
+      d.total = TotalCobrado(*p);
       if (p->CODCLIENTE) codCliente = p->CODCLIENTE;
     }
   } catch (const db::DatabaseError& e) {

@@ -1,0 +1,70 @@
+#include "sale/completion/ContaDaVenda.h"
+
+#include <stdexcept>
+
+#include "platform/types/Numeros.h"
+
+namespace morvela::sale::completion {
+
+std::vector<LinhaDoPedido> LinhasDoPlano(const PlanoItens& plano) {
+  std::vector<LinhaDoPedido> linhas;
+  for (const LinhaItens& l : plano.linhas)
+    linhas.push_back({l.SEQ, TotalDaLinha(l.PRECO, l.QUANTIDADE), l.DESCONTO, l.ACRESCIMO});
+  return linhas;
+}
+
+ContaDaVenda::ContaDaVenda(const ConfiguracaoConclusao& config, const PlanoItens& itens, const ValoresDaConta& valores,
+                           nfce::ImpostoSomado imposto)
+    : config_(config), linhas_(LinhasDoPlano(itens)), valores_(valores), imposto_(std::move(imposto)) {
+  for (const LinhaDoPedido& l : linhas_) {
+    produtos_ += l.bruto;
+    descontoItens_ += l.desconto;
+    acrescimoItens_ += l.acrescimo;
+  }
+  if (valores_.recebimentoTitulos) {
+    // Receiving titles takes what is owed: no fee, no discount of any kind.
+    descontoPedido_ = false;
+    return;
+  }
+  if (!config_.usaCardapio) {
+    taxa_ = valores_.acrescimoOrcamento;
+    if (config_.cobraServico) {
+      taxa_ += PercentualArredonda(produtos_, config_.percServico, 2);
+      servicoAlteravel_ = true;
+    }
+  } else {
+    taxa_ = valores_.servicoComandas;
+    servicoAlteravel_ = true;
+  }
+  taxa_ = taxa_.RoundTo(2, Rounding::HalfEven);
+  tele_ = config_.cobraTele ? valores_.teleEntrega : Currency();
+  descontoPedido_ = !(valores_.descontoNosItens || !descontoItens_.IsZero());
+}
+
+Currency ContaDaVenda::Imposto(Currency desconto) const {
+  if (valores_.semNFCe || !imposto_.Soma()) return Currency();
+  Currency soma;
+  for (const LinhaRateada& l : RateiaPedido(linhas_, desconto, Currency())) soma += imposto_.DaLinha(l.SEQ, l.desconto);
+  return soma;
+}
+
+Currency ContaDaVenda::APagar(Currency desconto, Currency acrescimo) const {
+  Currency soma;
+  for (const LinhaRateada& l : RateiaPedido(linhas_, desconto, acrescimo)) soma += l.Liquido();
+  return soma + Imposto(desconto);
+}
+
+bool ContaDaVenda::AcimaDoMaximo() const {
+  // The sale as rung up: its rows after their own discounts, before the fees the screen may add.
+  return config_.ctrlVenda && APagar(Currency(), Currency()) > config_.maxVenda;
+}
+
+void ConfereContaDoPagamento(bool recebimentoTitulos, Currency desconto, Currency taxaServico) {
+  if (!recebimentoTitulos) return;
+  if (!desconto.IsZero() || !taxaServico.IsZero())
+    throw std::runtime_error(
+        "Erro PDV 20125 - Recebimento de contas não aceita desconto, vale troca nem taxa de serviço: "
+        "os títulos são baixados pelo valor recebido.");
+}
+
+}  // namespace morvela::sale::completion

@@ -1,0 +1,73 @@
+#pragma once
+// The sale's account before and while it is paid: the service fee it is offered, the delivery fee, the
+// discounts and fee changes the payment screen may make, the amount due for a given order discount and
+// the sale maximum. The amount due is the sum of the rows as the completion will store them (the order's
+// amounts spread by RateiaPedido) plus the tax the note adds on top of them, so what the screen asks is
+// what the order, the note and every receipt say.
+//
+// Include as: #include "sale/completion/ContaDaVenda.h"
+
+#include <vector>
+
+#include "nfce/ImpostoSomado.h"
+#include "platform/types/Currency.h"
+#include "sale/completion/ConclusaoVenda.h"
+#include "sale/completion/Rateio.h"
+#include "sale/completion/ReescritaItens.h"
+
+namespace morvela::sale::completion {
+
+// What the sale brings besides its rows.
+struct ValoresDaConta {
+  Currency acrescimoOrcamento;      // a quote's own addition (VL_ACRESCIMO)
+  Currency servicoComandas;         // the service of the tab lines being paid (USA_CARDAPIO)
+  Currency teleEntrega;             // the delivery fee of the sale
+  bool recebimentoTitulos = false;  // the sale receives titles (receivables)
+  bool descontoNosItens = false;    // discounts were given per line (or a quote's)
+  bool semNFCe = false;             // [F10]: no note, so no tax added to it
+};
+
+// The rows of the plan as the order's amounts are spread on them.
+std::vector<LinhaDoPedido> LinhasDoPlano(const PlanoItens& plano);
+
+class ContaDaVenda {
+ public:
+  ContaDaVenda(const ConfiguracaoConclusao& config, const PlanoItens& itens, const ValoresDaConta& valores,
+               nfce::ImpostoSomado imposto = {});
+
+  Currency Produtos() const { return produtos_; }              // price x quantity of the rows
+  Currency DescontoItens() const { return descontoItens_; }    // the rows' own discounts
+  Currency AcrescimoItens() const { return acrescimoItens_; }  // the rows' own additions
+  // The fee offered: the quote's addition plus PERC_SERVICO of the products (COBRA_SERVICO), or the tabs'
+  // service (USA_CARDAPIO); none for a receipt of titles.
+  Currency TaxaServico() const { return taxa_; }
+  Currency TeleEntrega() const { return tele_; }               // COBRA_TELE
+  bool ServicoAlteravel() const { return servicoAlteravel_; }  // [F9], [F10] of the payment screen
+  bool DescontoDoPedido() const { return descontoPedido_; }    // [F5], [F6]
+  bool RecebimentoTitulos() const { return valores_.recebimentoTitulos; }
+
+  // The tax the note adds on top of the rows when the order carries `desconto` (its own discount, an
+  // exchange voucher or the card provider's): spread as the completion spreads it.
+  Currency Imposto(Currency desconto) const;
+  // What the sale charges with the order-level `desconto` and `acrescimo` (fees): the rows' net plus the tax.
+  Currency APagar(Currency desconto, Currency acrescimo) const;
+  // What the sale charges with the fees it is offered and no order discount.
+  Currency APagar() const { return APagar(Currency(), taxa_ + tele_); }
+  // CTRL_VENDA: the sale as rung up (its rows after their own discounts) is above VL_MAX_VENDA.
+  bool AcimaDoMaximo() const;
+
+ private:
+  ConfiguracaoConclusao config_;
+  std::vector<LinhaDoPedido> linhas_;
+  ValoresDaConta valores_;
+  nfce::ImpostoSomado imposto_;
+  Currency produtos_, descontoItens_, acrescimoItens_, taxa_, tele_;
+  bool servicoAlteravel_ = false, descontoPedido_ = true;
+};
+
+// What the completion refuses of a payment before writing anything: a receipt of titles that takes a
+// discount, an exchange voucher or a fee (the titles would be settled for more than was taken). Throws
+// std::runtime_error with the operator's message.
+void ConfereContaDoPagamento(bool recebimentoTitulos, Currency desconto, Currency taxaServico);
+
+}  // namespace morvela::sale::completion

@@ -1,0 +1,268 @@
+// One set of figures for every sale on every road of its note: the sale is made by the checkout's own
+// completion, paid at the amount its account asks (line discounts, an order discount, both, an exchange
+// voucher on lines that carry discounts, a card provider's discount, the service fee, a quote with its own
+// addition and the fee, an ICMS-ST item with and without a discount, a weighed line), and then
+// the amount due = the payments less the change = PEDIDOS.VL_TOTAL = the sum of its rows as stored = the
+// note's vNF, on the first emission, the [F12] and [F3] rebuilds after a refused send, the re-issue after a
+// number the authority holds (539) and the offline note sent by [F5]; each road's note passes the whole check
+// (schema, signature, its sums) and carries the figures of the first build. An [F10] order of each shape
+// stores the same figures and its receipts' total.
+#include <gtest/gtest.h>
+
+#include "ConferenciaNota.h"
+#include "EmissaoTeste.h"
+#include "nfce/reprint/RetransmissaoNFCe.h"
+#include "platform/db/Generators.h"
+#include "platform/db/Query.h"
+#include "platform/db/UnitOfWork.h"
+#include "platform/types/Numeros.h"
+#include "sale/printouts/DadosImpressos.h"
+#include "tests/support/VendaPelaConta.h"
+
+namespace morvela::nfce::test::dinheiro {
+namespace {
+
+using namespace reprint;
+using Desfecho = ResultadoEmissao::Desfecho;
+namespace ft = fiscal::teste;
+
+struct Forma {
+  const char* nome;
+  testsupport::VendaDaConta venda;
+  const char* aPagar;    // what the account asks, worked out by hand
+  bool simples = false;  // the emitter in the simplified regime (products without a CST)
+};
+
+testsupport::VendaDaConta Venda(std::vector<testsupport::ItemDaConta> itens, const char* desconto = "0") {
+  testsupport::VendaDaConta v;
+  v.itens = std::move(itens);
+  v.descontoPedido = desconto;
+  return v;
+}
+
+std::vector<Forma> Formas() {
+  std::vector<Forma> f;
+  // 30,00 (CST 00), 40,00 (CST 20), 30,00 (CST 00): 100,00 of products.
+  const std::vector<testsupport::ItemDaConta> cheios = {
+      {5001, "2", "15,00"}, {5002, "1", "40,00"}, {5007, "3", "10,00"}};
+  const std::vector<testsupport::ItemDaConta> comDesconto = {
+      {5001, "2", "15,00", "3,00"}, {5002, "1", "40,00", "2,50"}, {5007, "3", "10,00"}};
+  f.push_back({"DescontoNasLinhas", Venda(comDesconto), "94,50"});
+  f.push_back({"DescontoDoPedido", Venda(cheios, "10,00"), "90,00"});
+  // The screen allows one kind or the other; the completion spreads the mix all the same.
+  f.push_back({"DescontoNasLinhasEDoPedido", Venda(comDesconto, "5,00"), "89,50"});
+  // A quote's lines with their own discounts and a voucher of 15,00 on top, paid with 100,00 in cash.
+  {
+    testsupport::VendaDaConta v = Venda(comDesconto, "15,00");
+    v.orcamento = true;
+    v.entregue = "100,00";
+    f.push_back({"ValeTrocaSobreDescontoNasLinhas", v, "79,50"});
+  }
+  // The card provider's discount on odd amounts, the card paying part.
+  {
+    testsupport::VendaDaConta v = Venda({{5001, "3", "3,33"}, {5007, "7", "1,99"}}, "0,37");
+    v.outras = {{3, "CARTAO CREDITO", 3, "10,00"}};
+    f.push_back({"DescontoTEF", v, "23,55"});
+  }
+  {
+    testsupport::VendaDaConta v = Venda(cheios);
+    v.cobraServico = true;
+    f.push_back({"TaxaDeServico", v, "110,00"});
+  }
+  // A quote: 30,00 with a line addition of 1,50, 40,00 with 4,00 off, its own addition of 5,00 and the 10 %
+  // fee on 70,00: 70,00 - 4,00 + 1,50 + 5,00 + 7,00.
+  {
+    testsupport::VendaDaConta v = Venda({{5001, "2", "15,00", "0", "1,50"}, {5002, "1", "40,00", "4,00"}});
+    v.orcamento = true;
+    v.acrescimoOrcamento = "5,00";
+    v.cobraServico = true;
+    f.push_back({"OrcamentoComAcrescimoETaxa", v, "79,50"});
+  }
+  // CST 10: ST base 100,00 + 40 % = 140,00 at 18 % less the item's 17,00: 8,20 on top of the item.
+  f.push_back({"ItemComICMSST", Venda({{5006, "1", "100,00"}}), "108,20"});
+  // With 10,00 off the order: base 126,00, 22,68 less 15,30 = 7,38.
+  f.push_back({"ItemComICMSSTEDesconto", Venda({{5006, "1", "100,00"}}, "10,00"), "97,38"});
+  // Weighed: 0,265 kg x 3,83 = 1,01495, 1,01 once.
+  f.push_back({"LinhasPesadas", Venda({{1001, "0,265", "3,83"}, {1001, "1,234", "29,90"}}), "37,91", true});
+  return f;
+}
+
+enum class Caminho { Primeira, ReenvioF12, ReenvioF3, Reemissao539, OfflineF5 };
+const char* NomeCaminho(Caminho c) {
+  switch (c) {
+    case Caminho::Primeira: return "Primeira";
+    case Caminho::ReenvioF12: return "ReenvioF12";
+    case Caminho::ReenvioF3: return "ReenvioF3";
+    case Caminho::Reemissao539: return "Reemissao539";
+    case Caminho::OfflineF5: return "OfflineF5";
+  }
+  return "?";
+}
+
+struct Caso {
+  Forma forma;
+  Caminho caminho;
+};
+void PrintTo(const Caso& c, std::ostream* os) { *os << c.forma.nome << "_" << NomeCaminho(c.caminho); }
+
+Currency Moeda(db::Database& banco, const std::string& sql) {
+  db::Query q(banco);
+  q.SQL.Add(sql);
+  q.Open();
+  return q.Eof() || q.Fields(0).IsNull() ? Currency() : q.Fields(0).AsCurrency();
+}
+
+// The order's figures that must agree: every one of them is the amount charged.
+void ConfereFiguras(db::Database& banco, int pedido, Currency cobrado) {
+  const std::string n = std::to_string(pedido);
+  EXPECT_EQ(Moeda(banco, "select VL_TOTAL from PEDIDOS where NUMERO = " + n), cobrado) << "PEDIDOS.VL_TOTAL";
+  db::Query q(banco);
+  q.SQL.Add("select PRECO, QUANTIDADE, DESCONTO, ACRESCIMO, VALOR_TOTAL, VL_ICMS_ST from ITENS where NROPED = :N");
+  q.ParamByName("N").AsInteger(pedido);
+  q.Open();
+  Currency liquido, guardado;
+  for (; !q.Eof(); q.Next()) {
+    auto v = [&](const char* c) { return q.FieldByName(c).IsNull() ? Currency() : q.FieldByName(c).AsCurrency(); };
+    const Currency net = TotalDaLinha(v("PRECO"), v("QUANTIDADE")) - v("DESCONTO") + v("ACRESCIMO");
+    EXPECT_EQ(v("VALOR_TOTAL"), net) << "a row holds what it charged";
+    EXPECT_GE(net, Currency()) << "no row below zero";
+    liquido += net + v("VL_ICMS_ST");
+    guardado += v("VALOR_TOTAL") + v("VL_ICMS_ST");
+  }
+  EXPECT_EQ(liquido, cobrado) << "the rows' net";
+  EXPECT_EQ(guardado, cobrado) << "the rows' stored totals";
+}
+
+class DinheiroDaVenda : public EmissaoContraODuplo, public ::testing::WithParamInterface<Caso> {
+ protected:
+  void SetUp() override {
+    EmissaoContraODuplo::SetUp();
+    ctx.EdtNomeOper = "CAIXA";
+    retransmissao = std::make_unique<RetransmissaoNFCe>(Db(), *pdk, Emissor(), relator, ctx);
+  }
+  int Vende(const Forma& f) {
+    // The emitter in the regular regime: the items carry their ICMS (and the CST 10 item its ST).
+    db::RunInUnitOfWork(Db(), [&] {
+      db::Query e(Db());
+      e.SQL.Add(std::string("update TEMPRESA set CRT = '") + (f.simples ? "1" : "3") + "' where CODIGO = 1");
+      e.ExecSQL();
+    });
+    testsupport::VendaDaConta venda = f.venda;
+    venda.quando = db::AgoraLocal();  // a sale of today: [F3] sends the day's notes
+    const testsupport::VendaDaContaResultado r = testsupport::GravaVendaPelaConta(Db(), venda);
+    EXPECT_EQ(r.aPagar, Currency::ParseBR(f.aPagar)) << "the amount due";
+    EXPECT_EQ(r.cobrado, r.aPagar) << "the payments less the change";
+    ConfereFiguras(Db(), r.numero, r.aPagar);
+    return r.numero;
+  }
+  DadosVenda Dados(int pedido) {
+    DadosVenda d;
+    d.numeroPedido = pedido;
+    d.EdtNomeOper = "CAIXA";
+    return d;
+  }
+  std::string Figuras(int pedido) {
+    const auto arquivo = ArquivoGuardadoDoPedido(Db(), pdk->Configuracoes().Arquivos().PathNFe(), pedido);
+    return arquivo.empty() ? std::string("<sem arquivo>") : FigurasDaNota(ft::LerArquivo(arquivo));
+  }
+  void Producao(bool sim) {
+    config.rgTipoAmb = sim ? 0 : 1;
+    pdk->Configuracoes().WebServices().SetAmbiente(sim ? fiscal::TPdkTipoAmbiente::taProducao
+                                                       : fiscal::TPdkTipoAmbiente::taHomologacao);
+    pdk->Configuracoes().WebServices().LerParams();
+  }
+  ContextoRetransmissao ctx;
+  std::unique_ptr<RetransmissaoNFCe> retransmissao;
+};
+
+db::Date Hoje() { return db::DatePart(db::AgoraLocal()); }
+
+TEST_P(DinheiroDaVenda, UmaSoFiguraEmTodoCaminho) {
+  const Caso c = GetParam();
+  const int referencia = Vende(c.forma);
+  const Currency cobrado = Currency::ParseBR(c.forma.aPagar);
+  const ResultadoEmissao primeira = Emissor().EnviarNFCe(Dados(referencia));
+  ASSERT_EQ(primeira.desfecho, Desfecho::Autorizada) << primeira.mensagem;
+  EXPECT_EQ(ConfereNota(referencia), "");
+  ConfereFiguras(Db(), referencia, cobrado);
+  if (c.caminho == Caminho::Primeira) return;
+
+  const int pedido = Vende(c.forma);
+  switch (c.caminho) {
+    case Caminho::ReenvioF12:
+    case Caminho::ReenvioF3: {
+      Producao(true);
+      ASSERT_EQ(Emissor().EnviarNFCe(Dados(pedido)).desfecho, Desfecho::NaoEnviada);
+      Producao(false);
+      if (c.caminho == Caminho::ReenvioF12) {
+        const ResultadoEmissao r = retransmissao->ReenviaPedido(pedido);
+        ASSERT_EQ(r.desfecho, Desfecho::Autorizada) << r.mensagem;
+      } else {
+        const ResultadoLote l = retransmissao->TransmiteNaoEnviadas(Hoje(), Hoje());
+        ASSERT_EQ(l.erros, 0) << (l.mensagens.empty() ? "" : l.mensagens.front());
+        ASSERT_EQ(l.enviadas, 1);
+      }
+      break;
+    }
+    case Caminho::Reemissao539: {
+      {
+        db::Query q(Db());
+        q.SQL.Add("DELETE FROM CONTROLE_NFCE");
+        q.ExecSQL();
+        db::SetGenerator(Db(), numeracao->GeneratorNFCE(), primeira.numeroNota - 1);
+        Db().CommitRetaining();
+      }
+      const ResultadoEmissao r = Emissor().EnviarNFCe(Dados(pedido));
+      ASSERT_EQ(r.desfecho, Desfecho::Autorizada) << r.mensagem;
+      break;
+    }
+    case Caminho::OfflineF5: {
+      config.emissaoOffline = true;
+      ASSERT_EQ(Emissor().EnviarNFCe(Dados(pedido)).desfecho, Desfecho::Contingencia);
+      EXPECT_EQ(ConfereNota(pedido), "");
+      config.emissaoOffline = false;
+      const ResultadoLote l = retransmissao->TransmiteOffline();
+      ASSERT_EQ(l.erros, 0) << (l.mensagens.empty() ? "" : l.mensagens.front());
+      break;
+    }
+    case Caminho::Primeira: break;
+  }
+  EXPECT_EQ(LePedido(Db(), pedido).STATUS, "ENVIADA");
+  EXPECT_EQ(ConfereNota(pedido), "");
+  ConfereFiguras(Db(), pedido, cobrado);
+  EXPECT_EQ(Figuras(pedido), Figuras(referencia));
+}
+
+std::vector<Caso> Casos() {
+  std::vector<Caso> r;
+  for (const Forma& f : Formas())
+    for (Caminho c :
+         {Caminho::Primeira, Caminho::ReenvioF12, Caminho::ReenvioF3, Caminho::Reemissao539, Caminho::OfflineF5})
+      r.push_back({f, c});
+  return r;
+}
+
+INSTANTIATE_TEST_SUITE_P(Formas, DinheiroDaVenda, ::testing::ValuesIn(Casos()), [](const auto& info) {
+  return std::string(info.param.forma.nome) + "_" + NomeCaminho(info.param.caminho);
+});
+
+// [F10]: the order without a note stores the same figures (no tax is added without a note), and the total
+// both receipt layouts print is the amount charged.
+class PedidoSemNota : public DinheiroDaVenda {};
+
+TEST_F(PedidoSemNota, CadaFormaGuardaOQueCobrou) {
+  for (Forma f : Formas()) {
+    SCOPED_TRACE(f.nome);
+    f.venda.semNFCe = true;
+    const testsupport::VendaDaContaResultado r = testsupport::GravaVendaPelaConta(Db(), f.venda);
+    EXPECT_EQ(r.cobrado, r.aPagar);
+    ConfereFiguras(Db(), r.numero, r.aPagar);
+    // The total both layouts and the reprint print.
+    const auto pedido = sale::printouts::LerPedido(Db(), r.numero);
+    ASSERT_TRUE(pedido);
+    EXPECT_EQ(sale::printouts::TotalCobrado(*pedido), r.aPagar) << "the receipts' total";
+  }
+}
+
+}  // namespace
+}  // namespace morvela::nfce::test::dinheiro

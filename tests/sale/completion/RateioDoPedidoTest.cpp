@@ -1,0 +1,115 @@
+// The order's amounts spread over its rows as every completion stores them: whole cents that add up to each
+// amount, on top of each row's own discount and addition, no row below zero; and the sale's account of a
+// receipt of titles, which offers no fee and no discount.
+#include <gtest/gtest.h>
+
+#include "sale/completion/ContaDaVenda.h"
+#include "sale/completion/Rateio.h"
+
+using namespace morvela;
+using namespace morvela::sale::completion;
+
+namespace {
+
+Currency R(const char* t) { return Currency::ParseBR(t); }
+
+struct CasoPedido {
+  const char* nome;
+  std::vector<LinhaDoPedido> linhas;
+  const char *desconto, *acrescimo;
+  std::vector<std::pair<const char*, const char*>> esperado;  // each row's discount and addition
+};
+
+LinhaDoPedido L(int seq, const char* bruto, const char* desconto = "0", const char* acrescimo = "0") {
+  return {seq, R(bruto), R(desconto), R(acrescimo)};
+}
+
+}  // namespace
+
+TEST(RateioDoPedido, SharesAreWholeCentsThatAddUpOnTopOfTheRowsOwn) {
+  const std::vector<CasoPedido> casos = {
+      {"order discount and fee over rows without discounts",
+       {L(1, "30,00"), L(2, "70,00")},
+       "10,00",
+       "10,00",
+       {{"3,00", "3,00"}, {"7,00", "7,00"}}},
+      {"the order discount goes to the rows without a discount of their own; the fee to all",
+       {L(1, "50,00", "5,00"), L(2, "30,00"), L(3, "20,00")},
+       "10,00",
+       "5,00",
+       {{"5,00", "2,50"}, {"6,00", "1,50"}, {"4,00", "1,00"}}},
+      {"every row discounted: a voucher over all, by what each is worth after its own",
+       {L(1, "30,00", "3,00"), L(2, "40,00", "2,50"), L(3, "30,00", "3,00")},
+       "15,00",
+       "0",
+       {{"7,43", "0"}, {"8,65", "0"}, {"7,42", "0"}}},
+      {"the rows without discount cannot hold it: every row takes a share, none below zero",
+       {L(1, "10,00", "9,00"), L(2, "1,00")},
+       "1,50",
+       "0",
+       {{"9,75", "0"}, {"0,75", "0"}}},
+      {"cents left by rounding go to the largest rests",
+       {L(1, "0,07"), L(2, "0,07"), L(3, "0,07")},
+       "0,10",
+       "0,11",
+       {{"0,04", "0,04"}, {"0,03", "0,04"}, {"0,03", "0,03"}}},
+      {"a quote line's own addition stays and the fee goes on top",
+       {L(1, "30,00", "0", "1,50"), L(2, "40,00", "4,00")},
+       "0",
+       "12,00",
+       {{"0", "6,64"}, {"4,00", "6,86"}}},
+      {"a row of no value takes nothing", {L(1, "9,00"), L(2, "0,00")}, "0,90", "0,90", {{"0,90", "0,90"}, {"0", "0"}}},
+  };
+  for (const CasoPedido& c : casos) {
+    SCOPED_TRACE(c.nome);
+    const std::vector<LinhaRateada> r = RateiaPedido(c.linhas, R(c.desconto), R(c.acrescimo));
+    ASSERT_EQ(r.size(), c.esperado.size());
+    Currency descontos, acrescimos, proprios, propriosAcrescimos;
+    for (std::size_t i = 0; i < r.size(); ++i) {
+      EXPECT_EQ(r[i].SEQ, c.linhas[i].SEQ);
+      EXPECT_EQ(r[i].desconto, R(c.esperado[i].first)) << "row " << i + 1;
+      EXPECT_EQ(r[i].acrescimo, R(c.esperado[i].second)) << "row " << i + 1;
+      EXPECT_GE(r[i].Liquido(), Currency()) << "row " << i + 1;
+      descontos += r[i].desconto;
+      acrescimos += r[i].acrescimo;
+      proprios += c.linhas[i].desconto;
+      propriosAcrescimos += c.linhas[i].acrescimo;
+    }
+    EXPECT_EQ(descontos - proprios, R(c.desconto));
+    EXPECT_EQ(acrescimos - propriosAcrescimos, R(c.acrescimo));
+  }
+}
+
+TEST(RateioDoPedido, ADiscountAboveTheRowsIsRefused) {
+  EXPECT_THROW(RateiaPedido({L(1, "10,00", "2,00")}, R("8,01"), Currency()), std::invalid_argument);
+}
+
+// A receipt of titles: no fee and no discount offered, and the completion refuses one handed to it.
+TEST(ContaDaVenda, AReceiptOfTitlesIsOfferedNoFeeNorDiscount) {
+  ConfiguracaoConclusao config;
+  config.cobraServico = true;
+  config.percServico = R("10");
+  PlanoItens plano;
+  LinhaItens l;
+  l.SEQ = 1;
+  l.PRECO = R("100,00");
+  l.QUANTIDADE = R("1");
+  plano.linhas = {l};
+  ValoresDaConta v;
+  v.recebimentoTitulos = true;
+  const ContaDaVenda titulos(config, plano, v);
+  EXPECT_EQ(titulos.TaxaServico(), Currency());
+  EXPECT_FALSE(titulos.DescontoDoPedido());
+  EXPECT_FALSE(titulos.ServicoAlteravel());
+  EXPECT_EQ(titulos.APagar(), R("100,00"));
+  EXPECT_THROW(ConfereContaDoPagamento(true, R("5,00"), Currency()), std::runtime_error);
+  EXPECT_THROW(ConfereContaDoPagamento(true, Currency(), R("10,00")), std::runtime_error);
+  EXPECT_NO_THROW(ConfereContaDoPagamento(true, Currency(), Currency()));
+
+  v.recebimentoTitulos = false;
+  const ContaDaVenda venda(config, plano, v);
+  EXPECT_EQ(venda.TaxaServico(), R("10,00"));
+  EXPECT_TRUE(venda.DescontoDoPedido());
+  EXPECT_EQ(venda.APagar(), R("110,00"));
+  EXPECT_EQ(venda.APagar(R("10,00"), venda.TaxaServico()), R("100,00"));
+}

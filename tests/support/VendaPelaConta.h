@@ -1,0 +1,138 @@
+#pragma once
+// A stored sale paid at the amount its account asks: the order opened, each product rung up as item entry
+// builds its line, the rows written again and the promotions tested as [F4]/[F10] does, then the sale's
+// account (sale::completion::ContaDaVenda) gives the fee and the amount due for the screen's discount, the
+// payments are that amount (the given rows first, the rest in cash, with change when more cash is handed),
+// and the completion writes it all. Nothing is inserted by hand.
+//
+//   testsupport::VendaDaConta v;
+//   v.itens = {{5006, "1", "100,00"}};
+//   const auto r = testsupport::GravaVendaPelaConta(banco, v);   // r.aPagar, r.cobrado
+//
+// Links: morvela_sale_completion, morvela_sale_lifecycle, morvela_sale_items.
+//
+// Include as: #include "tests/support/VendaPelaConta.h"
+
+#include <string>
+#include <vector>
+
+#include "nfce/ImpostoSomado.h"
+#include "sale/completion/ContaDaVenda.h"
+#include "tests/support/VendaGravadaPelaConclusao.h"
+
+namespace morvela::testsupport {
+
+struct ItemDaConta {
+  int produto = 0;
+  std::string quantidade = "1";
+  std::string preco;  // empty: the product's PRECOVENDA
+  std::string desconto = "0";
+  std::string acrescimo = "0";  // a quote line's own addition
+};
+
+struct VendaDaConta {
+  std::vector<ItemDaConta> itens;
+  // What the payment screen takes off the order: its discount, an exchange voucher or the card provider's.
+  std::string descontoPedido = "0";
+  bool cobraServico = false;  // COBRA_SERVICO with PERC_SERVICO
+  std::string percServico = "10";
+  bool orcamento = false;                       // the sale came from a quote
+  std::string acrescimoOrcamento = "0";         // the quote's own addition
+  bool semNFCe = false;                         // [F10]
+  std::vector<PagamentoDaVendaGravada> outras;  // rows paid before the cash row
+  std::string entregue;                         // cash handed; empty: the exact rest
+  db::DateTime quando = db::MakeDateTime(std::chrono::year{2026} / 3 / 10, std::chrono::hours{12});
+};
+
+struct VendaDaContaResultado {
+  int numero = 0;
+  Currency aPagar;   // the amount due the screen shows
+  Currency cobrado;  // the payments less the change
+  Currency troco;
+  sale::completion::ResultadoGravacao gravacao;
+};
+
+inline VendaDaContaResultado GravaVendaPelaConta(db::Database& banco, const VendaDaConta& venda) {
+  VendaDaContaResultado r;
+  sale::VendaAberta aberta(banco);
+  aberta.Operador.codOperador = "1";
+  aberta.Operador.login = "CAIXA";
+  aberta.Terminal.pdv = "001";
+  aberta.Terminal.serie = "1";
+  r.numero = aberta.Abre(venda.quando);
+  sale::items::ProdutosDb produtos(banco);
+  for (const ItemDaConta& item : venda.itens) {
+    const auto produto = produtos.BuscaPorCodigo(item.produto);
+    if (!produto) throw std::runtime_error("produto " + std::to_string(item.produto) + " não cadastrado");
+    sale::items::DadosLinha d;
+    d.nroped = r.numero;
+    d.quantidade = Currency::ParseBR(item.quantidade);
+    d.valorUnitario = item.preco.empty() ? produto->PRECOVENDA : Currency::ParseBR(item.preco);
+    d.desconto = Currency::ParseBR(item.desconto);
+    d.cfop = "5102";
+    d.pesado = produto->UNIDADE == "KG";
+    d.aliqIcms = produto->ICMS;  // as item entry gives a new line the product's rate
+    sale::items::LinhaItem linha = sale::items::MontaLinha(*produto, d);
+    linha.DESCRICAO = produto->DESCRICAO;
+    linha.ACRESCIMO = Currency::ParseBR(item.acrescimo);
+    aberta.Itens.Acrescenta(linha);
+  }
+
+  sale::completion::VendaParaConcluir v;
+  v.numeroPedido = r.numero;
+  v.linhas = aberta.Itens.Linhas();
+  v.codOperador = "1";
+  v.pdv = "001";
+  v.nomeComputador = "CAIXA01";
+  v.semCupomNFCE = venda.semNFCe;
+  v.origemOrcamento = venda.orcamento;
+  sale::completion::ConfiguracaoConclusao config = sale::completion::LeConfiguracaoConclusao(banco);
+  config.cobraServico = venda.cobraServico;
+  config.percServico = Currency::ParseBR(venda.percServico);
+  config.usaCardapio = false;
+  config.cobraTele = false;
+  const sale::completion::GanchosConclusao ganchos;
+  detalhe::TelaPromocaoMuda tela;
+  const sale::completion::ItensParaPagamento itens = sale::completion::PreparaItensParaPagamento(
+      banco, config, v, [&] { return sale::items::TesteDePromocao(banco, r.numero, venda.quando, tela); }, ganchos);
+  v.promocoes = itens.promocao.alteracoes;
+
+  sale::completion::ValoresDaConta valores;
+  valores.acrescimoOrcamento = Currency::ParseBR(venda.acrescimoOrcamento);
+  valores.descontoNosItens = venda.orcamento;
+  valores.semNFCe = venda.semNFCe;
+  const sale::completion::ContaDaVenda conta(
+      config, itens.itens, valores,
+      venda.semNFCe ? nfce::ImpostoSomado() : nfce::ImpostoSomado::DoPedido(banco, r.numero, v.codigoEmpresa));
+  const Currency desconto = Currency::ParseBR(venda.descontoPedido);
+  r.aPagar = conta.APagar(desconto, conta.TaxaServico() + conta.TeleEntrega());
+
+  sale::completion::PagamentoConcluido p;
+  Currency pago;
+  for (const PagamentoDaVendaGravada& pg : venda.outras) {
+    payment::FormaPagamento f;
+    f.CODIGO = pg.codigo;
+    f.ESPECIE = pg.especie;
+    f.CODIGO_TPAG_XML = pg.tpag;
+    f.VALOR = Currency::ParseBR(pg.valor);
+    pago += f.VALOR;
+    p.formas.push_back(f);
+  }
+  payment::FormaPagamento dinheiro;
+  dinheiro.CODIGO = 1;
+  dinheiro.ESPECIE = "DINHEIRO";
+  dinheiro.CODIGO_TPAG_XML = 1;
+  dinheiro.VALOR = venda.entregue.empty() ? r.aPagar - pago : Currency::ParseBR(venda.entregue);
+  if (!dinheiro.VALOR.IsZero()) p.formas.push_back(dinheiro);
+  pago += dinheiro.VALOR;
+  r.troco = pago - r.aPagar;
+  r.cobrado = pago - r.troco;
+  p.troco = r.troco;
+  p.descontoTotal = desconto;
+  p.txServico = conta.TaxaServico();
+  r.gravacao = db::RunInUnitOfWork(
+      banco, [&] { return sale::completion::GravaConclusao(banco, config, v, p, ganchos, venda.quando); });
+  return r;
+}
+
+}  // namespace morvela::testsupport
