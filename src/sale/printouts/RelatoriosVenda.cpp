@@ -145,7 +145,8 @@ Relatorio RelatorioReciboPagamento(const DadosReciboPagamento& d, ViaRecibo via)
     b.Texto(e.FANTASIA, kCentroNegrito);
     b.Traco();
     b.Texto("*** RECIBO DE PAGAMENTO ***", kCentroNegrito);
-    b.Campos({Campo{"Recebemos de ", 0.35}, Campo{d.nomeCliente, 0.65, kNegrito}});
+    b.Texto("Recebemos de ");
+    b.Texto(d.nomeCliente, kNegrito);
     b.Texto("Valor R$: " + Valor(d.valor), kNegrito);
     b.Texto(data);
     b.Texto(hora);
@@ -164,7 +165,8 @@ Relatorio RelatorioReciboPagamento(const DadosReciboPagamento& d, ViaRecibo via)
   b.Texto("CEP: " + e.CEP + "  TEL: " + funx::FormataFone(e.TELEFONE), kCentro);
   b.Texto("CNPJ: " + funx::FormataCNPJ(e.CGC) + "  INSC: " + funx::FormataIE(e.INSCRICAO, e.ESTADO), kCentro);
   b.Traco();
-  b.Campos({Campo{"Recebemos de ", 0.35}, Campo{d.nomeCliente, 0.65, kNegrito}});
+  b.Texto("Recebemos de ");
+  b.Texto(d.nomeCliente, kNegrito);
   b.Valor("o valor de R$:", Valor(d.valor), kNegrito);
   b.Texto("nesta data.");
   auto& fim = r.NovaBanda("resumo");
