@@ -18,12 +18,20 @@ namespace morvela::app {
 void ConcluiGravacaoInterrompida(db::Database& banco) {
   const auto retorno = sale::VendaNaTela::RetornoConfiguracoes();
   try {
-    switch (config::ConcluiGravacaoPendente(banco, config::CaminhoConfigIni().parent_path())) {
-      case config::DesfechoPendente::Concluida:
-        retorno->Log("Gravação de configurações interrompida: concluída ao iniciar (tabelas, Config.ini e PDV.ini)");
+    std::vector<std::string> movidos;
+    switch (config::ConcluiGravacaoPendente(banco, config::CaminhoConfigIni().parent_path(), &movidos)) {
+      case config::DesfechoPendente::Concluida: {
+        std::string arquivos;
+        for (const std::string& a : movidos) arquivos += (arquivos.empty() ? "" : ", ") + a;
+        retorno->Log(
+            "Gravação de configurações interrompida depois de gravar o banco de dados: concluída ao iniciar (" +
+            (arquivos.empty() ? std::string("os arquivos já estavam no lugar") : arquivos + " no lugar") + ")");
         break;
+      }
       case config::DesfechoPendente::Descartada:
-        retorno->Log("Gravação de configurações interrompida antes de gravar o banco de dados: descartada ao iniciar");
+        retorno->Log(
+            "Gravação de configurações interrompida antes de gravar o banco de dados: descartada ao iniciar (o banco, "
+            "o Config.ini e o PDV.ini ficaram como estavam)");
         break;
       case config::DesfechoPendente::Nenhuma: break;
     }

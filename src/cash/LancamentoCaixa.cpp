@@ -100,6 +100,12 @@ std::string AvisoHistoricoCortado() {
          " caracteres e foi cortado para caber a hora do lançamento.";
 }
 
+bool ExigeHistorico(const TipoLancamento& tipo) { return tipo.descTipo == "Sangria" || tipo.descTipo == "Suprimento"; }
+
+bool HistoricoVazio(std::string_view historico) {
+  return historico.find_first_not_of(" \t\r\n") == std::string_view::npos;
+}
+
 bool ExisteSaldoInicialAberto(db::Database& banco, db::Date dia, int operador) {
   db::Query q(banco);
   q.SQL.Add("select first 1 CODIGO from CAIXA");

@@ -53,6 +53,13 @@ HistoricoFinal HistoricoComHora(std::string_view historico, std::string_view hor
 // The notice shown when the history was cut (the entry is still stored).
 std::string AvisoHistoricoCortado();
 
+// A withdrawal ("Sangria") or a reinforcement ("Suprimento") says why the money moved: it is not stored with an
+// empty history (blanks only count as empty).
+bool ExigeHistorico(const TipoLancamento& tipo);
+bool HistoricoVazio(std::string_view historico);
+inline constexpr const char* kMensagemSemHistorico =
+    "Erro PDV 20846 - Lançamento Caixa - Informe o histórico: uma sangria ou um suprimento não é gravado sem ele";
+
 // True when the operator has an open opening balance dated `dia` (on any terminal).
 bool ExisteSaldoInicialAberto(db::Database& banco, db::Date dia, int operador);
 

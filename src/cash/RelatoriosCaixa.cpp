@@ -134,28 +134,43 @@ Relatorio RelatorioFechamentoTurno(const FigurasCaixa& f, const CabecalhoFechame
   return r;
 }
 
-Relatorio RelatorioComprovanteLancamento(const DadosComprovante& d) {
+Relatorio RelatorioComprovanteLancamento(const DadosComprovante& d, int copias) {
   Relatorio r("Lançamento Caixa", Papel::Bobina80mm);
   r.SetMargemMm(0);
-  auto& cab = r.NovaBanda("cabecalho");
-  cab.Texto(d.fantasia, kTitulo);
-  cab.Valor("Tipo Lançamento: ", d.tipo == 'C' ? "Crédito" : "Débito");
-  cab.Valor("Data / Hora Movimento:", Data(d.agora) + " " + Hora(d.agora));
-  cab.Traco();
-  cab.Traco();
-  auto& det = r.NovaBanda("detalhe");
-  det.Texto("Movimento de: " + d.movimento, kNegrito);
-  det.Texto("Espécie: " + d.especie);
-  det.Texto("Valor R$: " + d.valor.FormatBR(2), kNegrito);
-  det.Traco();
-  auto& res = r.NovaBanda("resumo");
-  res.Texto("Histórico do Lançamento:", kNegrito);
-  res.Texto(d.historico);
-  res.Espaco(15);
-  res.Campos({Campo{"______________________", 1, kCentro}, Campo{"______________________", 1, kCentro}});
-  res.Campos({Campo{"GERENTE", 1, kCentro}, Campo{"Operador: " + d.operador, 1, kCentro}});
-  res.Espaco(10);
+  const int n = copias < 1 ? 1 : copias;
+  for (int i = 1; i <= n; ++i) {
+    const std::string via = n > 1 ? std::to_string(i) : std::string();
+    auto& cab = r.NovaBanda("cabecalho" + via);
+    cab.Texto(d.fantasia, kTitulo);
+    if (n > 1) cab.Texto("Cópia " + std::to_string(i) + " de " + std::to_string(n), kCentro);
+    cab.Valor("Tipo Lançamento: ", d.tipo == 'C' ? "Crédito" : "Débito");
+    cab.Valor("Data / Hora Movimento:", Data(d.agora) + " " + Hora(d.agora));
+    cab.Traco();
+    cab.Traco();
+    auto& det = r.NovaBanda("detalhe" + via);
+    det.Texto("Movimento de: " + d.movimento, kNegrito);
+    det.Texto("Espécie: " + d.especie);
+    det.Texto("Valor R$: " + d.valor.FormatBR(2), kNegrito);
+    det.Traco();
+    auto& res = r.NovaBanda("resumo" + via);
+    res.Texto("Histórico do Lançamento:", kNegrito);
+    res.Texto(d.historico);
+    res.Espaco(15);
+    res.Campos({Campo{"______________________", 1, kCentro}, Campo{"______________________", 1, kCentro}});
+    res.Campos({Campo{"GERENTE", 1, kCentro}, Campo{"Operador: " + d.operador, 1, kCentro}});
+    res.Espaco(10);
+    if (i < n) res.QuebraPagina();
+  }
   return r;
+}
+
+void EnviaComprovantes(print::report::SaidaRelatorios& saida, const DadosComprovante& d, int copias,
+                       const std::string& impressora, const std::string& preview) {
+  if (copias < 1) return;
+  if (preview == "1")
+    saida.Visualizar(RelatorioComprovanteLancamento(d, copias), impressora);
+  else
+    saida.Imprimir(RelatorioComprovanteLancamento(d), impressora, copias);
 }
 
 void EnviaRelatorio(print::report::SaidaRelatorios& saida, const Relatorio& r, const std::string& impressora,

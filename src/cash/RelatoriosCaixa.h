@@ -35,7 +35,14 @@ struct DadosComprovante {
   std::string operador;
   db::DateTime agora{};
 };
-print::report::Relatorio RelatorioComprovanteLancamento(const DadosComprovante& d);
+// The receipt; with `copias` above 1, that many copies one after another on their own pages, each headed
+// "Cópia i de n" (the one preview of all of them).
+print::report::Relatorio RelatorioComprovanteLancamento(const DadosComprovante& d, int copias = 1);
+
+// The receipts of one entry, `copias` of them (PDV.ini Copias; none below 1): previewed all in one window when
+// the switch is "1", else printed as one job of that many copies.
+void EnviaComprovantes(print::report::SaidaRelatorios& saida, const DadosComprovante& d, int copias,
+                       const std::string& impressora, const std::string& preview);
 
 // Where a cash printout goes: previewed when the switch is "1", else printed on `impressora`
 // (the default printer when no printer has that name). Throws what the output throws.

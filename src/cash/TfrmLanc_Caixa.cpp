@@ -130,6 +130,11 @@ void TfrmLanc_Caixa::BtFinalizaClick() {
     Edt_valor->setFocus();
     return;
   }
+  if (ExigeHistorico(tipo_) && HistoricoVazio(DBMemo1->toPlainText().toStdString())) {
+    ui::dialogs().message(QString::fromUtf8(kMensagemSemHistorico), "Caixa", ui::MessageKind::Error);
+    DBMemo1->setFocus();
+    return;
+  }
   if (!MensagemConfirmacao("Confirma o valor de R$: " + digitado + " no Lançamento de Caixa ?")) return;
   gravando_ = true;
   BtFinaliza->setEnabled(false);
@@ -172,13 +177,14 @@ void TfrmLanc_Caixa::BtFinalizaClick() {
   valor = *v;
   DBDateEdit1->setText(QString::fromStdString(db::DataBR(l.dia)));
   Edt_valor->clear();
-  for (int i = 0; i < contexto_.copias; ++i) ImprimeComprovante();
+  ImprimeComprovantes(contexto_.copias);
   accept();
 }
 
-void TfrmLanc_Caixa::ImprimeComprovante() {
+void TfrmLanc_Caixa::ImprimeComprovantes(int copias) {
+  if (copias < 1) return;
   if (contexto_.TipoImpressora != "1") {
-    // Receipts are report layouts only: the entry is stored, and the operator knows there is no receipt.
+    // Receipts are report layouts only: the entry is stored, and the operator knows (once) there is no receipt.
     MostraELoga(
         QString::fromUtf8("Erro PDV 20803 - Lançamento Caixa - Comprovante não impresso: o Config.ini "
                           "[IMPRESSORAS] TIPOIMP não é 1 (relatórios na impressora do sistema)"));
@@ -195,7 +201,7 @@ void TfrmLanc_Caixa::ImprimeComprovante() {
     d.operador = contexto_.nomeOperador.toStdString();
     d.agora = Agora();
     auto& saida = contexto_.saida ? *contexto_.saida : print::report::SaidaDoPrograma();
-    EnviaRelatorio(saida, RelatorioComprovanteLancamento(d), contexto_.EndImpressora, contexto_.Preview_LanCaixa);
+    EnviaComprovantes(saida, d, copias, contexto_.EndImpressora, contexto_.Preview_LanCaixa);
   } catch (const std::exception& e) {
     // The entry is stored; only its receipt failed.
     MostraELoga("Erro PDV 20802 - Lançamento Caixa - Falha ao imprimir o comprovante: " + QString::fromUtf8(e.what()));
@@ -235,7 +241,11 @@ bool TfrmLanc_Caixa::eventFilter(QObject* watched, QEvent* event) {
   }
   if (watched == Edt_valor && event->type() == QEvent::FocusOut) {
     const auto motivo = static_cast<QFocusEvent*>(event)->reason();
-    if (motivo == Qt::TabFocusReason || motivo == Qt::BacktabFocusReason) BtFinaliza->setFocus();
+    // Tab leads on to the history, which a withdrawal or a reinforcement cannot be stored without.
+    if (motivo == Qt::TabFocusReason) {
+      DBMemo1->setFocus();
+      DBMemo1->selectAll();
+    }
   }
   return ui::Form::eventFilter(watched, event);
 }

@@ -62,7 +62,7 @@ class TfrmLanc_Caixa : public ui::Form {
 
   void BtFinalizaClick();
   void BtCancelarClick();
-  void ImprimeComprovante();
+  void ImprimeComprovantes(int copias);
   static bool MensagemConfirmacao(const QString& pergunta);
 
  protected:

@@ -11,6 +11,8 @@ class ConfigFeedback {
   virtual ~ConfigFeedback() = default;
   virtual void Log(const std::string& texto) = 0;
   virtual void Mensagem(const std::string& texto) = 0;
+  // A Yes/No question to the operator (No the default); true only for Yes. Without anyone to ask: No.
+  virtual bool Pergunta(const std::string& texto) { return false; }
 };
 
 // Keeps what was reported (tests, and callers that show it later).
@@ -18,8 +20,14 @@ class ConfigFeedbackRecorder : public ConfigFeedback {
  public:
   void Log(const std::string& texto) override { logs.push_back(texto); }
   void Mensagem(const std::string& texto) override { mensagens.push_back(texto); }
+  bool Pergunta(const std::string& texto) override {
+    perguntas.push_back(texto);
+    return resposta;
+  }
   std::vector<std::string> logs;
   std::vector<std::string> mensagens;
+  std::vector<std::string> perguntas;
+  bool resposta = false;  // the answer to every question
 };
 
 }  // namespace morvela::config

@@ -5,11 +5,11 @@
 namespace morvela::config {
 
 struct ConfiguracoesSettings {
-  int seTimeOut = 5000;                      // "TimeOut", 1000..999999
-  int CB_modo_impressao = 0;                 // 0 "COMPLETO", 1 "SIMPLIFICADO"
-  int RG_Prior_Pesquisa = 1;                 // 0 internal code, 1 barcode, 2 alternative code; -1 no selection
-  int Rdg_padrao_filtro = 0;                 // 0 description, 1 internal code, 2 barcode, 3 alternative code
-  bool CHK_permite_estoque_negativo = true;  // "Controla Estoque"
+  int seTimeOut = 5000;                       // "TimeOut", 1000..999999
+  int CB_modo_impressao = 0;                  // 0 "COMPLETO", 1 "SIMPLIFICADO"
+  int RG_Prior_Pesquisa = 1;                  // 0 internal code, 1 barcode, 2 alternative code; -1 no selection
+  int Rdg_padrao_filtro = 0;                  // 0 description, 1 internal code, 2 barcode, 3 alternative code
+  bool CHK_permite_estoque_negativo = false;  // "Controla Estoque": CONTROLA_EST exactly "S"
   bool Chk_Bloqueio = false;
   bool Chk_Imprime_Via_Cliente = false;
   bool Chk_Imprime_Via_Estabelecimento = false;

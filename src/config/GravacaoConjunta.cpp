@@ -1,13 +1,16 @@
 #include "config/GravacaoConjunta.h"
 
 #include <openssl/evp.h>
+#include <openssl/rand.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <cctype>
 #include <system_error>
 
+#include "platform/db/DatabaseError.h"
 #include "platform/db/Query.h"
+#include "platform/db/UnitOfWork.h"
 #include "platform/files/AtomicFile.h"
 #include "platform/ini/IniFile.h"
 
@@ -123,6 +126,55 @@ std::vector<fs::path> ArquivosDaNota(const ini::TIniFile& nota, const fs::path& 
   return r;
 }
 
+// A fresh mark for one save: 128 random bits as hex.
+std::string NovaMarca() {
+  unsigned char b[16];
+  if (RAND_bytes(b, sizeof b) != 1) throw files::FileError("Falha ao gerar a marca da gravação");
+  return Hex(b, sizeof b);
+}
+
+bool MarcaGravada(db::Database& banco, const std::string& marca) {
+  db::Query q(banco);
+  q.SQL.Add("select 1 from GRAVACAO_CONJUNTA where MARCA = :MARCA");
+  q.ParamByName("MARCA").AsString(marca);
+  q.Open();
+  return !q.Eof();
+}
+
+// The save's mark once its files are in place, in a unit of work of its own. Only this save's: the database is
+// shared by the terminals, each with its own note and marks. Best effort: a mark left behind (a crash between the
+// note's removal and this) names no note and harms nothing.
+void RemoveMarca(db::Database& banco, const std::string& marca) {
+  if (marca.empty()) return;
+  try {
+    db::RunInUnitOfWork(banco, [&] {
+      db::Query q(banco);
+      q.SQL.Add("delete from GRAVACAO_CONJUNTA where MARCA = :MARCA");
+      q.ParamByName("MARCA").AsString(marca);
+      q.ExecSQL();
+    });
+  } catch (const db::DatabaseError& e) {
+    if (e.IsConnectionLost()) throw;
+  }
+}
+
+// A note written before saves were marked: its rows are compared with the digests it holds.
+bool RegistroConfere(db::Database& banco, const ini::TIniFile& nota) {
+  for (const std::string& secao : nota.ReadSections()) {
+    if (!secao.starts_with("Linha")) continue;
+    const std::string tabela = nota.ReadString(secao, "Tabela", "");
+    LinhaGravada l;
+    if (tabela == "TEMPRESA")
+      l.tabela = LinhaGravada::Tabela::Empresa;
+    else if (tabela != "TBCONFIGURACOES")
+      return false;
+    l.codigo = nota.ReadInteger(secao, "Codigo", 0);
+    std::vector<std::string> colunas = Separa(nota.ReadString(secao, "Colunas", ""));
+    if (colunas.empty() || Resumo(banco, l, colunas) != nota.ReadString(secao, "Resumo", "")) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 GravacaoConjunta::GravacaoConjunta(std::filesystem::path pasta, PassoGravacao passo)
@@ -150,26 +202,35 @@ void GravacaoConjunta::Prepara(const std::filesystem::path& arquivo, const std::
 }
 
 void GravacaoConjunta::Registra(db::Database& banco, const std::vector<LinhaGravada>& linhas) {
+  // The save itself is marked in its unit of work: the mark is committed exactly when its rows are, whatever
+  // else writes those rows later.
+  const std::string marca = NovaMarca();
+  {
+    db::Query q(banco);
+    q.SQL.Add("insert into GRAVACAO_CONJUNTA (MARCA, MOMENTO) values (:MARCA, current_timestamp)");
+    q.ParamByName("MARCA").AsString(marca);
+    q.ExecSQL();
+  }
   ini::TIniFile nota(pasta_ / kNotaGravacao, ini::IniOptions{false, nullptr});
   for (const std::string& secao : nota.ReadSections()) nota.EraseSection(secao);  // a note of an earlier save
+  nota.WriteString("Gravacao", "Marca", marca);
   for (std::size_t i = 0; i < arquivos_.size(); ++i) {
     const fs::path& a = arquivos_[i];
     nota.WriteString("Arquivos", std::to_string(i + 1), a.parent_path() == pasta_ ? a.filename().string() : a.string());
   }
-  for (std::size_t i = 0; i < linhas.size(); ++i) {
-    const std::string secao = "Linha" + std::to_string(i + 1);
-    std::vector<std::string> colunas;
-    const std::string resumo = Resumo(banco, linhas[i], colunas);
-    nota.WriteString(secao, "Tabela", NomeTabela(linhas[i].tabela));
-    nota.WriteInteger(secao, "Codigo", linhas[i].codigo);
-    nota.WriteString(secao, "Colunas", Junta(colunas));
-    nota.WriteString(secao, "Resumo", resumo);
-  }
+  // The rows written, for whoever reads the note.
+  for (std::size_t i = 0; i < linhas.size(); ++i)
+    nota.WriteString("Tabelas", std::to_string(i + 1),
+                     std::string(NomeTabela(linhas[i].tabela)) + (linhas[i].tabela == LinhaGravada::Tabela::Empresa
+                                                                      ? " " + std::to_string(linhas[i].codigo)
+                                                                      : std::string()));
   try {
     nota.UpdateFile();
   } catch (const std::exception& e) {
     throw files::FileError(e.what());
   }
+  banco_ = &banco;
+  marca_ = marca;
   if (passo_) passo_("registrado");
 }
 
@@ -182,6 +243,9 @@ void GravacaoConjunta::Conclui() {
   }
   Remove(pasta_ / kNotaGravacao);
   arquivos_.clear();
+  if (banco_) RemoveMarca(*banco_, marca_);
+  banco_ = nullptr;
+  marca_.clear();
   if (passo_) passo_("concluido");
 }
 
@@ -192,42 +256,31 @@ void GravacaoConjunta::Descarta() {
   arquivos_.clear();
 }
 
-DesfechoPendente ConcluiGravacaoPendente(db::Database& banco, const std::filesystem::path& pasta) {
+DesfechoPendente ConcluiGravacaoPendente(db::Database& banco, const std::filesystem::path& pasta,
+                                         std::vector<std::string>* movidos) {
   const fs::path caminho = pasta / kNotaGravacao;
   if (!fs::exists(caminho)) {
     RemoveSobras(pasta);
     return DesfechoPendente::Nenhuma;
   }
   const ini::TIniFile nota(caminho, ini::IniOptions{false, nullptr});
-  bool gravada = true;
-  for (const std::string& secao : nota.ReadSections()) {
-    if (!secao.starts_with("Linha")) continue;
-    const std::string tabela = nota.ReadString(secao, "Tabela", "");
-    LinhaGravada l;
-    if (tabela == "TEMPRESA")
-      l.tabela = LinhaGravada::Tabela::Empresa;
-    else if (tabela != "TBCONFIGURACOES") {
-      gravada = false;
-      break;
-    }
-    l.codigo = nota.ReadInteger(secao, "Codigo", 0);
-    std::vector<std::string> colunas = Separa(nota.ReadString(secao, "Colunas", ""));
-    if (colunas.empty() || Resumo(banco, l, colunas) != nota.ReadString(secao, "Resumo", "")) {
-      gravada = false;
-      break;
-    }
-  }
+  const std::string marca = nota.ReadString("Gravacao", "Marca", "");
+  const bool gravada = marca.empty() ? RegistroConfere(banco, nota) : MarcaGravada(banco, marca);
   const std::vector<fs::path> arquivos = ArquivosDaNota(nota, pasta);
   if (gravada) {
     // A file already moved has no prepared file left.
     for (const fs::path& a : arquivos)
-      if (fs::exists(Preparado(a))) files::MoveFileAtomically(Preparado(a), a);
+      if (fs::exists(Preparado(a))) {
+        files::MoveFileAtomically(Preparado(a), a);
+        if (movidos) movidos->push_back(a.filename().string());
+      }
     Remove(caminho);
   } else {
     Remove(caminho);
     for (const fs::path& a : arquivos) Remove(Preparado(a));
   }
   RemoveSobras(pasta);
+  RemoveMarca(banco, marca);
   return gravada ? DesfechoPendente::Concluida : DesfechoPendente::Descartada;
 }
 

@@ -102,7 +102,9 @@ void Leitura_Tabela_Configuracoes(db::Query& q, ConfiguracoesSettings& s, fiscal
   if (auto v = db::InteiroAnulavel(q, "INDEX_PESQPDV", kPodeFaltar); v && *v >= 0 && *v <= 3) s.Rdg_padrao_filtro = *v;
 
   // 5. Only "N" turns stock control off.
-  s.CHK_permite_estoque_negativo = db::Texto(q, "CONTROLA_EST", kPodeFaltar) != "N";
+  // Stock is controlled only when CONTROLA_EST is exactly "S", as item entry, the scale label and the product
+  // search test it: a null or any other value shows "Controla Estoque" unticked, so the box says what the sale does.
+  s.CHK_permite_estoque_negativo = db::Texto(q, "CONTROLA_EST", kPodeFaltar) == "S";
 
   // 6.
   s.Chk_Bloqueio = db::Texto(q, "BLOQUEIO_CLIENTE", kPodeFaltar) == "S";

@@ -55,13 +55,14 @@ class SaidaGuardada : public print::report::SaidaRelatorios {
     print::report::Relatorio relatorio;
     std::string impressora;
     bool visualizado;
+    int copias = 1;
   };
-  void Imprimir(const print::report::Relatorio& r, const std::string& impressora, int) override {
+  void Imprimir(const print::report::Relatorio& r, const std::string& impressora, int copias) override {
     if (aoImprimir) aoImprimir();
-    pedidos.push_back({r, impressora, false});
+    pedidos.push_back({r, impressora, false, copias});
   }
   void Visualizar(const print::report::Relatorio& r, const std::string& impressora) override {
-    pedidos.push_back({r, impressora, true});
+    pedidos.push_back({r, impressora, true, 1});
   }
   std::vector<Pedido> pedidos;
   std::function<void()> aoImprimir;

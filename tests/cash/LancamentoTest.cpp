@@ -2,11 +2,14 @@
 // row, and the dialog: one post per entry, the receipt, a storing failure shown and logged.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+
+#include <functional>
 
 #include "CaixaFixture.h"
 #include "cash/LancamentoCaixa.h"
@@ -141,7 +144,8 @@ TEST_F(Lancamento, DialogStoresTheRowOnceAndPrintsTheReceipt) {
   EXPECT_EQ(q.FieldByName("DATA_MOV").AsDate(), kDia);
   EXPECT_TRUE(q.FieldByName("COD_PEDIDO").IsNull());
 
-  ASSERT_EQ(saida.pedidos.size(), 2u);  // PDV.ini Copias
+  ASSERT_EQ(saida.pedidos.size(), 1u);    // one job ...
+  EXPECT_EQ(saida.pedidos[0].copias, 2);  // ... of PDV.ini Copias
   EXPECT_FALSE(saida.pedidos[0].visualizado);
   EXPECT_EQ(saida.pedidos[0].impressora, "Balcao");
   const std::string t = TextoDoPdf(saida.pedidos[0].relatorio);
@@ -154,6 +158,7 @@ TEST_F(Lancamento, DialogStoresTheRowOnceAndPrintsTheReceipt) {
 TEST_F(Lancamento, ZeroValueAndNonNumericKeysAreRefused) {
   auto d = Dialogo("Sangria", Contexto());
   d->show();
+  d->DBMemo1->setPlainText("Depósito no banco");
   EXPECT_FALSE(d->Lcombo_conta->isEnabled());
   QTest::keyClicks(d->Edt_valor, "1.5a");
   EXPECT_EQ(d->Edt_valor->text(), "15");
@@ -191,6 +196,7 @@ TEST_F(Lancamento, UnreadableValueIsExplainedNotTakenForZero) {
   };
   auto d = Dialogo("Suprimento", Contexto());
   d->show();
+  d->DBMemo1->setPlainText("Moedas para troco");
   for (const auto& c : casos) {
     SCOPED_TRACE(c.texto);
     script.clear();
@@ -263,6 +269,91 @@ TEST_F(Lancamento, ReceiptPreviewedWhenTheSwitchSaysSo) {
   d->BtFinalizaClick();
   ASSERT_EQ(saida.pedidos.size(), 1u);
   EXPECT_TRUE(saida.pedidos[0].visualizado);
+}
+
+// A withdrawal or a reinforcement says why: Tab from "Valor" leads on to the history, and with the history empty
+// (or blank) none of the ways to store it ([F3], the button, Enter on it) asks or stores anything; with a history
+// it is stored. The other kinds store without one.
+TEST_F(Lancamento, AWithdrawalOrAReinforcementIsNotStoredWithoutAHistory) {
+  const std::function<void(TfrmLanc_Caixa&)> caminhos[] = {
+      [](TfrmLanc_Caixa& d) { QTest::keyClick(&d, Qt::Key_F3); },
+      [](TfrmLanc_Caixa& d) { d.BtFinaliza->click(); },
+      [](TfrmLanc_Caixa& d) {
+        d.BtFinaliza->setFocus();
+        QTest::keyClick(d.BtFinaliza, Qt::Key_Return);
+      },
+  };
+  for (const char* tipo : {"Sangria", "Suprimento"}) {
+    for (std::size_t i = 0; i < std::size(caminhos); ++i) {
+      SCOPED_TRACE(std::string(tipo) + " way " + std::to_string(i));
+      script.clear();
+      const int antes = Linhas();
+      auto d = Dialogo(tipo, Contexto());
+      d->show();
+      d->activateWindow();
+      ASSERT_TRUE(QTest::qWaitForWindowActive(d.get()));
+      d->Edt_valor->setFocus();
+      QTest::keyClicks(d->Edt_valor, "50");
+      QTest::keyClick(d->Edt_valor, Qt::Key_Tab);
+      EXPECT_EQ(d->focusWidget(), d->DBMemo1) << "Tab leads to the history";
+      EXPECT_TRUE(script.calls().empty()) << "nothing asked on leaving the value";
+      d->DBMemo1->setPlainText("   ");
+      script.answerConfirm(true);
+      caminhos[i](*d);
+      EXPECT_EQ(Linhas(), antes);
+      EXPECT_TRUE(script.sawMessage(QString::fromUtf8(kMensagemSemHistorico)));
+      for (const ui::DialogCall& c : script.calls()) EXPECT_NE(c.kind, ui::DialogCall::Kind::Confirm);
+      EXPECT_NE(d->result(), QDialog::Accepted);
+      d->DBMemo1->setPlainText("Troco para o caixa 2");
+      caminhos[i](*d);
+      EXPECT_EQ(Linhas(), antes + 1);
+      EXPECT_EQ(d->result(), QDialog::Accepted);
+    }
+  }
+  script.clear();
+  auto d = Dialogo("Recebimento", Contexto());
+  d->show();
+  d->Edt_valor->setText("5");
+  script.answerConfirm(true);
+  d->BtFinalizaClick();
+  EXPECT_EQ(d->result(), QDialog::Accepted);
+}
+
+// The copies of PDV.ini Copias: without a report printer one notice, not one per copy; with the preview switch
+// one preview window holding every copy, each saying which it is.
+TEST_F(Lancamento, TheCopiesAreOneNoticeOrOnePreview) {
+  for (const bool preview : {false, true}) {
+    SCOPED_TRACE(preview ? "preview" : "no report printer");
+    script.clear();
+    saida.pedidos.clear();
+    auto c = Contexto();
+    c.copias = 5;
+    if (preview)
+      c.Preview_LanCaixa = "1";
+    else
+      c.TipoImpressora = "0";
+    auto d = Dialogo("Saldo Inicial", c);
+    d->show();
+    d->Edt_valor->setText("150");
+    script.answerConfirm(true);
+    d->BtFinalizaClick();
+    EXPECT_EQ(d->result(), QDialog::Accepted);
+    if (!preview) {
+      EXPECT_TRUE(saida.pedidos.empty());
+      EXPECT_EQ(script.messages().size(), 1) << script.messages().join("\n").toStdString();
+      continue;
+    }
+    EXPECT_TRUE(script.messages().isEmpty()) << script.messages().join("\n").toStdString();
+    ASSERT_EQ(saida.pedidos.size(), 1u);
+    EXPECT_TRUE(saida.pedidos[0].visualizado);
+    const std::string t = saida.pedidos[0].relatorio.TextoPlano();
+    for (int i = 1; i <= 5; ++i)
+      EXPECT_NE(t.find("Cópia " + std::to_string(i) + " de 5"), std::string::npos) << i << "\n" << t;
+    std::size_t valores = 0;
+    for (std::size_t p = t.find("Valor R$: 150,00"); p != std::string::npos; p = t.find("Valor R$: 150,00", p + 1))
+      ++valores;
+    EXPECT_EQ(valores, 5u);
+  }
 }
 
 }  // namespace

@@ -83,8 +83,11 @@ TEST_F(TabelaConfig, LoadEdgeCases) {
     void (*confere)(const ConfiguracoesSettings&);
   };
   const Caso casos[] = {
-      {"CONTROLA_EST = NULL", [](const ConfiguracoesSettings& c) { EXPECT_TRUE(c.CHK_permite_estoque_negativo); }},
+      // "Controla Estoque" is ticked exactly when item entry tests the stock: CONTROLA_EST "S".
+      {"CONTROLA_EST = NULL", [](const ConfiguracoesSettings& c) { EXPECT_FALSE(c.CHK_permite_estoque_negativo); }},
       {"CONTROLA_EST = 'N'", [](const ConfiguracoesSettings& c) { EXPECT_FALSE(c.CHK_permite_estoque_negativo); }},
+      {"CONTROLA_EST = 'X'", [](const ConfiguracoesSettings& c) { EXPECT_FALSE(c.CHK_permite_estoque_negativo); }},
+      {"CONTROLA_EST = 'S'", [](const ConfiguracoesSettings& c) { EXPECT_TRUE(c.CHK_permite_estoque_negativo); }},
       {"TIMEOUT_NFE = NULL", [](const ConfiguracoesSettings& c) { EXPECT_EQ(c.seTimeOut, 1000); }},
       {"TIMEOUT_NFE = 500", [](const ConfiguracoesSettings& c) { EXPECT_EQ(c.seTimeOut, 1000); }},
       {"TIMEOUT_NFE = 2000000", [](const ConfiguracoesSettings& c) { EXPECT_EQ(c.seTimeOut, 999999); }},
@@ -249,7 +252,7 @@ TEST_F(TabelaConfig, NoRowIsReported) {
   ConfiguracoesSettings c;
   Leitura_Tabela_Configuracoes(*ibconf, c, nfe, "1", fb);
   EXPECT_EQ(c.seTimeOut, 1000);
-  EXPECT_TRUE(c.CHK_permite_estoque_negativo);
+  EXPECT_FALSE(c.CHK_permite_estoque_negativo);
 }
 
 TEST_F(TabelaConfig, EmitterCodeOutsideDigitsNeverReachesSql) {

@@ -682,10 +682,15 @@ TEST_F(TelaPagamento, ClienteIdentificadoNoF12) {
   exec("update TBCONFIGURACOES set USA_CASHBACK = 'S'");
   const std::string maria = std::to_string(demo::kClienteMaria);
   exec("delete from TITULOS where CODCLIENTE = " + maria);  // the demo's own titles of this customer
-  exec("insert into TITULOS (COD_CONTROLE, NROPED, CODCLIENTE, VALOR, VL_TOTAL, FLG_CANCELA) values (900, null, " +
-       maria + ", 10, 60, 'N')");
-  exec("insert into TITULOS (COD_CONTROLE, NROPED, CODCLIENTE, VALOR, VL_TOTAL, FLG_CANCELA) values (901, null, " +
-       maria + ", 0, 99, 'S')");
+  // An open title of 50,00 and a cancelled one: the limit warning reads 50,00 (the terminal's receivables rule).
+  exec(
+      "insert into TITULOS (COD_CONTROLE, NROPED, CODCLIENTE, VL_TOTAL, SALDO, STATUS_PAG, TP_LANCAMENTO, FLG_CANCELA) "
+      "values (900, null, " +
+      maria + ", 50, 50, '0', 'V', 'N')");
+  exec(
+      "insert into TITULOS (COD_CONTROLE, NROPED, CODCLIENTE, VL_TOTAL, SALDO, STATUS_PAG, TP_LANCAMENTO, FLG_CANCELA) "
+      "values (901, null, " +
+      maria + ", 99, 99, '0', 'V', 'S')");
   base.db().CommitRetaining();
   struct Caso {
     const char* documento;

@@ -105,6 +105,9 @@ class AbaTabelas::RetornoPadrao : public ConfigFeedback {
  public:
   void Log(const std::string& texto) override { shell::GeraLog(texto); }
   void Mensagem(const std::string& texto) override { ui::dialogs().message(ui::toQString(texto)); }
+  bool Pergunta(const std::string& texto) override {
+    return ui::dialogs().confirm(ui::toQString(texto), QString::fromUtf8("C O N F I R M A Ç Ã O"), false);
+  }
 };
 
 AbaTabelas::AbaTabelas(db::Database& banco, Opcoes opcoes, QWidget* parent)

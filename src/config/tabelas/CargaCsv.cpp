@@ -64,6 +64,15 @@ std::string TextoRecusa(const MembroCarga& m, const ResultadoCarga& r) {
          " não foi alterada e continua com " + std::to_string(r.anteriores) + " registros.";
 }
 
+// The question when a file whose every line is valid is much smaller than the table: a table that really
+// shrank (codes withdrawn) may replace it, on the operator's word.
+std::string TextoPerguntaMenor(const MembroCarga& m, const ResultadoCarga& r) {
+  return std::string("O arquivo ") + m.arquivo + " tem " + Quantas(r.gravadas, "linha", "linhas") +
+         ", todas válidas, e a tabela " + m.nomeTabela + " tem " + std::to_string(r.anteriores) +
+         " registros. Se o arquivo estiver completo, a tabela ficará com " +
+         Quantas(r.gravadas, "registro", "registros") + ". Substituir mesmo assim?";
+}
+
 }  // namespace
 
 bool SubstituiTabela(int gravadas, int anteriores) {
@@ -157,7 +166,14 @@ ResultadoCarga CarregaTabela(db::Database& banco, const MembroCarga& m, const st
       }
     }
 
-    if (!SubstituiTabela(res.gravadas, res.anteriores)) {
+    // A much smaller file is refused unless every line of it is valid and the operator confirms it.
+    const bool confirmada = !SubstituiTabela(res.gravadas, res.anteriores) && res.gravadas > 0 && res.comErro == 0 &&
+                            retorno.Pergunta(TextoPerguntaMenor(m, res));
+    if (confirmada)
+      retorno.Log(std::string("CarregaTabela ") + m.nomeTabela + " - " + m.arquivo + " com " +
+                  std::to_string(res.gravadas) + " linhas substituiu " + std::to_string(res.anteriores) +
+                  " registros, confirmado pelo operador");
+    if (!confirmada && !SubstituiTabela(res.gravadas, res.anteriores)) {
       // Leaving the unit of work without its commit undoes the delete and the rows of this file.
       const std::string texto = TextoRecusa(m, res);
       retorno.Log(texto);

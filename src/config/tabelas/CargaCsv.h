@@ -31,8 +31,9 @@ struct ResultadoCarga {
   int anteriores = 0;        // rows the table held before the load
 };
 
-// A file with `gravadas` valid lines replaces a table of `anteriores` rows only when it has some, and at
-// least three quarters as many as the table holds.
+// A file with `gravadas` valid lines replaces a table of `anteriores` rows on its own when it has some, and
+// at least three quarters as many as the table holds. A smaller file whose every line is valid replaces it
+// when the operator answers Yes to "Substituir mesmo assim?" (ConfigFeedback::Pergunta).
 bool SubstituiTabela(int gravadas, int anteriores);
 
 // Loads `m`'s file from `pasta` (the program's folder). A lost connection is thrown on (the load is

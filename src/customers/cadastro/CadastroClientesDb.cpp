@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "customers/identificacao/ClientesDb.h"
+#include "customers/identificacao/SaldoAReceber.h"
 #include "platform/db/DatabaseError.h"
 #include "platform/db/Generators.h"
 #include "platform/db/LeituraCampos.h"
@@ -147,21 +148,15 @@ int GravaFicha(db::Database& banco, const FichaCliente& f) {
 
 void ExcluiCliente(db::Database& banco, int codigo) {
   db::UnitOfWork trabalho(banco);
-  // Open receivables stay with their customer: deleting it would leave them impossible to receive.
-  db::Query abertos(banco);
-  abertos.SQL.Add("select count(*) as N, sum(coalesce(SALDO, VL_TOTAL)) as VALOR from TITULOS");
-  abertos.SQL.Add("where CODCLIENTE = :PCODIGO and TP_LANCAMENTO in ('V', 'J') and coalesce(STATUS_PAG, '0') <> '2'");
-  abertos.SQL.Add("  and coalesce(FLG_CANCELA, 'N') <> 'S'");
-  abertos.ParamByName("PCODIGO").AsInteger(codigo);
-  abertos.Open();
-  if (abertos.FieldByName("N").AsInteger() > 0) {
-    const Currency valor =
-        abertos.FieldByName("VALOR").IsNull() ? Currency() : abertos.FieldByName("VALOR").AsCurrency();
-    throw std::runtime_error("o cliente " + std::to_string(codigo) + " tem " +
-                             std::to_string(abertos.FieldByName("N").AsInteger()) + " título(s) em aberto (R$ " +
-                             valor.FormatBR(2) + ") e não pode ser excluído: receba ou cancele os títulos antes.");
-  }
-  abertos.Close();
+  // A customer who still owes, or holds a credit, stays: deleting it would leave the balance impossible to
+  // receive or to give back. The balance is the one every screen shows (settled and cancelled rows owe nothing).
+  const Currency saldo = customers::SaldoEmAberto(banco, codigo, customers::ModoContasReceber(banco));
+  if (saldo > Currency())
+    throw std::runtime_error("o cliente " + std::to_string(codigo) + " tem R$ " + saldo.FormatBR(2) +
+                             " em aberto e não pode ser excluído: receba ou cancele os títulos antes.");
+  if (saldo < Currency())
+    throw std::runtime_error("o cliente " + std::to_string(codigo) + " tem um crédito de R$ " +
+                             (Currency() - saldo).FormatBR(2) + " e não pode ser excluído.");
   for (const char* sql :
        {"delete from ENDERECOS where COD_CLIENTE = :PCODIGO", "delete from CLIENTES where CODIGO = :PCODIGO"}) {
     db::Query q(banco);

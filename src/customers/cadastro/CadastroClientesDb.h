@@ -67,7 +67,8 @@ std::vector<int> CodigosClientes(db::Database& banco);
 std::optional<FichaCliente> LeFicha(db::Database& banco, int codigo);
 // Inserts (Codigo 0: a new code from GEN_CODCLI) or updates the maintained columns; returns the code.
 int GravaFicha(db::Database& banco, const FichaCliente& ficha);
-// Deletes the customer and its additional addresses together.
+// Deletes the customer and its additional addresses together; refused (std::runtime_error) while its open
+// balance is not 0,00.
 void ExcluiCliente(db::Database& banco, int codigo);
 
 std::vector<CidadeCadastro> CidadesPorNome(db::Database& banco);

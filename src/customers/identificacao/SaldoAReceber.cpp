@@ -18,13 +18,14 @@ int CodigoDoClienteDevedor(const std::string& t) {
 }  // namespace
 
 Currency SaldoAReceberCliente(db::Database& banco, const std::string& codigo) {
+  return SaldoEmAberto(banco, CodigoDoClienteDevedor(codigo), ModoContasReceber(banco));
+}
+
+std::string ModoContasReceber(db::Database& banco) {
   db::Query q(banco);
-  q.SQL.Add("select sum(t.valor) as Valor_Pago, sum(t.vl_total) as Valor_Aberto from titulos t ");
-  q.SQL.Add("left join clientes c on t.codcliente = c.codigo");
-  q.SQL.Add("where t.codcliente =:PCodCli and t.Flg_Cancela = 'N'");
-  q.ParamByName("PCodCli").AsInteger(CodigoDoClienteDevedor(codigo));
+  q.SQL.Add("select first 1 TIPO_CR from TBCONFIGURACOES");
   q.Open();
-  return q.FieldByName("Valor_Aberto").AsCurrency() - q.FieldByName("Valor_Pago").AsCurrency();
+  return q.Eof() ? std::string() : db::Texto(q, "TIPO_CR");
 }
 
 Currency SaldoEmAberto(db::Database& banco, int codCliente, const std::string& TIPO_CR) {

@@ -164,7 +164,8 @@ void PesquisaOrcamentos::Pesquisa(const std::string& texto, std::optional<db::Da
     }
     if (!inicial || !final) c.inicial = c.final = std::nullopt;
   }
-  ordenacao_ = "DESC";
+  // The list comes by number, newest first; the first column-title click after it sorts descending.
+  ordenacao_ = "ASC";
   executa(c);
 }
 

@@ -80,6 +80,9 @@ AoMostrar ModeloVendaPrazo::Mostra() {
       return AoMostrar::Pronto;
     }
     cliente_ = std::move(*c);
+    // The preset customer's settlement day is not read: its due date is today plus "Prazo:" days (after F3
+    // the identified customer's day applies).
+    cliente_.Dia_Acerto = 0;
   } catch (const db::DatabaseError& e) {
     if (e.IsConnectionLost()) throw;
     const std::string t = "Erro PDV 22102 - Venda Prazo - Falha ao ler o cliente: " + std::string(e.what());
@@ -127,7 +130,13 @@ void ModeloVendaPrazo::verificaCredito() {
     mensagem(kMensagemBloqueado);
     return;
   }
-  if (!config_.BLOQUEIO_CLIENTE || cliente_.Limite > valorAberto_ + entrada_.vlPrazo) {
+  if (!config_.BLOQUEIO_CLIENTE) {
+    f8_ = true;
+    return;
+  }
+  // With the limit on, only TIPO_TEF 2 sells on account, up to the limit or past it with an administrator.
+  if (config_.TIPO_TEF != 2) return;
+  if (cliente_.Limite > valorAberto_ + entrada_.vlPrazo) {
     f8_ = true;
     return;
   }

@@ -13,13 +13,14 @@ namespace morvela::customers::prazo {
 
 ConfiguracaoVendaPrazo LeConfiguracaoVendaPrazo(db::Database& banco) {
   db::Query q(banco);
-  q.SQL.Add("select first 1 TIPO_CR, BLOQUEIO_CLIENTE, DIAS_CARENCIA from TBCONFIGURACOES");
+  q.SQL.Add("select first 1 TIPO_CR, BLOQUEIO_CLIENTE, DIAS_CARENCIA, TIPO_TEF from TBCONFIGURACOES");
   q.Open();
   ConfiguracaoVendaPrazo c;
   if (q.Eof()) return c;
   c.TIPO_CR = db::Texto(q, "TIPO_CR");
   c.BLOQUEIO_CLIENTE = db::Texto(q, "BLOQUEIO_CLIENTE") == "S";
   c.DIAS_CARENCIA = db::Inteiro(q, "DIAS_CARENCIA");
+  c.TIPO_TEF = db::InteiroAnulavel(q, "TIPO_TEF");
   return c;
 }
 

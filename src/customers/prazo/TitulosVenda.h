@@ -19,6 +19,7 @@ namespace morvela::customers::prazo {
 struct ConfiguracaoVendaPrazo {
   std::string TIPO_CR;            // 'C' current account, anything else titles
   bool BLOQUEIO_CLIENTE = false;  // 'S': the credit limit applies
+  std::optional<int> TIPO_TEF;    // 2: the limit can be passed with an administrator; otherwise no sale on account
   int DIAS_CARENCIA = 0;          // days before the settlement day that move the due date a month on
 };
 ConfiguracaoVendaPrazo LeConfiguracaoVendaPrazo(db::Database& banco);

@@ -169,7 +169,9 @@ void ContaCorrenteCliente::buscanoreceber(std::int32_t codigo) {
   estado_.parcial = estado_.total = carregado_.has_value();
 }
 
-void ContaCorrenteCliente::Juros(Currency juros) {
+void ContaCorrenteCliente::Juros(Currency valor) {
+  // The interest row keeps cents; the amount typed is held to cents as the sale rounds (ties to even).
+  const Currency juros = valor.RoundTo(2, Rounding::HalfEven);
   Juros_Receber = juros;
   if (!carregado_ || !estado_.juros) return;
   if (!juros.IsZero()) {
@@ -274,7 +276,9 @@ bool ContaCorrenteCliente::RecebeParcial(Currency valor) {
     return false;
   }
   estado_.total = false;
-  Vl_Receber = valor;
+  // The sale charges cents (its line total, ties to even) and the payment row keeps cents: the amount goes over
+  // in cents, so what the account records is what the drawer took.
+  Vl_Receber = valor.RoundTo(2, Rounding::HalfEven);
   entregue_ = valor.IsZero() ? std::nullopt : carregado_;
   return true;
 }

@@ -287,6 +287,7 @@ void EntradaItem::LinhaEncontrada(const Produto& p) {
   }
   LbProduto = "S";
   Saldo_Estoque = p.SALDO;
+  // Only "S" controls stock (null does not), as the settings panel's "Controla Estoque" shows it.
   if (IBCONFIGURACOES.CONTROLA_EST == "S") Controla_Estoque();
 }
 

@@ -135,20 +135,46 @@ Relatorio RelatorioExtratoCashBack(const DadosExtratoCashBack& d) {
 }
 
 Relatorio RelatorioReciboPagamento(const DadosReciboPagamento& d, ViaRecibo via) {
-  Relatorio r("Recibo de Pagamento", Papel::Bobina80mm);
+  Relatorio r("Relatório Recibo Pagamento", Papel::Bobina80mm);
+  const Empresa& e = d.empresa;
+  const std::string data = "DATA PAGTO: " + db::DataBR(db::DatePart(d.agora));
+  const std::string hora = "HORA: " + db::HoraBR(db::TimePart(d.agora));
+  if (via == ViaRecibo::Empresa) {
+    // The cashier's copy: the trade name, the title, who paid and how much, when.
+    auto& b = r.NovaBanda("recibo");
+    b.Texto(e.FANTASIA, kCentroNegrito);
+    b.Traco();
+    b.Texto("*** RECIBO DE PAGAMENTO ***", kCentroNegrito);
+    b.Texto("Recebemos de ");
+    b.Texto(d.nomeCliente, kNegrito);
+    b.Texto("Valor R$: " + Valor(d.valor), kNegrito);
+    b.Texto(data);
+    b.Texto(hora);
+    auto& fim = r.NovaBanda("resumo");
+    fim.Traco();
+    fim.Texto("Via Caixa Empresa", kCentro);
+    fim.Traco();
+    return r;
+  }
+  // The short receipt, the customer's: the company's lines, who paid and how much, then the company again.
   auto& b = r.NovaBanda("recibo");
-  CabecalhoEmpresa(b, d.empresa);
+  b.Texto(e.FANTASIA, kCentroNegrito);
+  b.Texto(e.EMPRESA, kCentro);
+  b.Texto(e.RUA + " " + e.NUMERO, kCentro);
+  b.Texto(e.BAIRRO + " " + e.CIDADE + " " + e.ESTADO, kCentro);
+  b.Texto("CEP: " + e.CEP + "  TEL: " + funx::FormataFone(e.TELEFONE), kCentro);
+  b.Texto("CNPJ: " + funx::FormataCNPJ(e.CGC) + "  INSC: " + funx::FormataIE(e.INSCRICAO, e.ESTADO), kCentro);
   b.Traco();
-  b.Texto("RECIBO DE PAGAMENTO", kTitulo);
-  b.Texto("*** DOCUMENTO NÃO FISCAL***", kCentro);
   b.Texto("Recebemos de ");
   b.Texto(d.nomeCliente, kNegrito);
   b.Valor("o valor de R$:", Valor(d.valor), kNegrito);
   b.Texto("nesta data.");
-  if (d.numeroPedido > 0) b.Texto("Pedido: " + std::to_string(d.numeroPedido));
-  b.Traco();
-  DataHora(b, d.agora);
-  if (via == ViaRecibo::Empresa) b.Texto("Via Caixa Empresa", kCentroNegrito);
+  auto& fim = r.NovaBanda("resumo");
+  fim.Campos({Campo{data, 1}, Campo{hora, 1}});
+  fim.Texto(e.EMPRESA, kCentroNegrito);
+  fim.Traco();
+  fim.Texto("*** RECIBO DE PAGAMENTO ***", kCentroNegrito);
+  fim.Traco();
   return r;
 }
 

@@ -12,7 +12,8 @@
 //
 // The parent starts again as the program does (the interrupted save settled, then PDV.ini, Config.ini and
 // the row read) and finds every store old up to "registrado" and every store new from "confirmado" on, with
-// nothing of the save left over; a save made then stores the new values.
+// nothing of the save left over; a save made then stores the new values. The same holds when the day's first
+// ticket wrote the row (its DATA_SENHA) between the kill and the restart.
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -24,6 +25,7 @@
 #include "config/TabelaConfiguracoes.h"
 #include "config/painel/PainelConfiguracoes.h"
 #include "platform/db/Query.h"
+#include "sale/printouts/Senha.h"
 #include "tests/config/TempFolder.h"
 #include "tests/db/support/TestDatabase.h"
 #include "tests/support/Ambiente.h"
@@ -125,31 +127,42 @@ class GravacaoPainelInterrompida : public ::testing::TestWithParam<Queda> {};
 
 TEST_P(GravacaoPainelInterrompida, TodasAsLojasAntigasOuTodasNovas) {
   const Queda q = GetParam();
-  morvela::config::test::TempFolder pasta;
-  pasta.Write("Config.ini", kConfigAntes);
-  pasta.Write("PDV.ini", kPdvAntes);
-  auto banco = dbtest::TestDatabase::Terminal();
-  const Lido antigo = Terminal(banco->Db(), pasta.Path()).Valores();
-  const Lido novo{"007", "/dados/novo.fdb", !antigo.nsu};
+  for (const bool senha : {false, true}) {
+    SCOPED_TRACE(senha ? "a ticket printed before the restart" : "restarted at once");
+    morvela::config::test::TempFolder pasta;
+    pasta.Write("Config.ini", kConfigAntes);
+    pasta.Write("PDV.ini", kPdvAntes);
+    auto banco = dbtest::TestDatabase::Terminal();
+    const Lido antigo = Terminal(banco->Db(), pasta.Path()).Valores();
+    const Lido novo{"007", "/dados/novo.fdb", !antigo.nsu};
 
-  const bool morto = testsupport::FilhoComOBancoMorreComSigkill(banco->Db(), banco->Params(), kBanco,
-                                                                "GravacaoPainelInterrompidaFilho.*",
-                                                                {{kPasta, pasta.Path().string()}, {kPasso, q.passo}});
-  ASSERT_TRUE(morto);
+    const bool morto = testsupport::FilhoComOBancoMorreComSigkill(banco->Db(), banco->Params(), kBanco,
+                                                                  "GravacaoPainelInterrompidaFilho.*",
+                                                                  {{kPasta, pasta.Path().string()}, {kPasso, q.passo}});
+    ASSERT_TRUE(morto);
+    // The day's first ticket writes the switches row (another terminal's, or this one's before the settings are
+    // looked at again).
+    if (senha) ASSERT_TRUE(sale::printouts::VerificaDataSenha(banco->Db(), std::chrono::year(2026) / 3 / 10));
 
-  EXPECT_EQ(Inicia(banco->Db(), pasta.Path()), q.novo ? novo : antigo);
-  EXPECT_EQ(Sobras(pasta.Path()), std::vector<std::string>{});
-  if (!q.novo) {
-    EXPECT_EQ(pasta.Read("Config.ini"), kConfigAntes);
-    EXPECT_EQ(pasta.Read("PDV.ini"), kPdvAntes);
+    EXPECT_EQ(Inicia(banco->Db(), pasta.Path()), q.novo ? novo : antigo);
+    EXPECT_EQ(Sobras(pasta.Path()), std::vector<std::string>{});
+    if (!q.novo) {
+      EXPECT_EQ(pasta.Read("Config.ini"), kConfigAntes);
+      EXPECT_EQ(pasta.Read("PDV.ini"), kPdvAntes);
+    }
+    // A finished save leaves no mark behind.
+    db::Query marcas(banco->Db());
+    marcas.SQL.Add("select count(*) from GRAVACAO_CONJUNTA");
+    marcas.Open();
+    EXPECT_EQ(marcas.Fields(0).AsInteger(), 0);
+
+    // The operator saves again after the restart: the new values, once.
+    Terminal t(banco->Db(), pasta.Path());
+    t.Altera(novo.nsu);
+    ASSERT_TRUE(t.Grava());
+    EXPECT_EQ(Inicia(banco->Db(), pasta.Path()), novo);
+    EXPECT_EQ(Sobras(pasta.Path()), std::vector<std::string>{});
   }
-
-  // The operator saves again after the restart: the new values, once.
-  Terminal t(banco->Db(), pasta.Path());
-  t.Altera(novo.nsu);
-  ASSERT_TRUE(t.Grava());
-  EXPECT_EQ(Inicia(banco->Db(), pasta.Path()), novo);
-  EXPECT_EQ(Sobras(pasta.Path()), std::vector<std::string>{});
 }
 
 INSTANTIATE_TEST_SUITE_P(Passos, GravacaoPainelInterrompida,

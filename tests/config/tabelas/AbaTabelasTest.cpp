@@ -168,6 +168,57 @@ TEST(AbaTabelasTela, ArquivoRuimNuncaSubstituiATabela) {
   }
 }
 
+// A correct file that is much smaller than its table (codes withdrawn) is no broken copy: when every line of it
+// is valid the operator is asked "Substituir mesmo assim?" (No the default) and decides; a smaller file with a bad
+// line is refused without a question.
+TEST(AbaTabelasTela, UmArquivoMenorECorretoSubstituiATabelaComAConfirmacao) {
+  const auto cfops = [](int n) {
+    std::string t;
+    for (int i = 0; i < n; ++i) t += std::to_string(5101 + i) + ";Natureza " + std::to_string(i) + "\n";
+    return t;
+  };
+  struct Caso {
+    const char* nome;
+    std::string arquivo;
+    bool resposta;
+    bool pergunta;
+    std::size_t registros;  // CFOP rows afterwards
+  };
+  const Caso casos[] = {
+      {"all valid, Yes", cfops(5), true, true, 5},
+      {"all valid, No", cfops(5), false, true, 8},
+      {"one bad line (a code twice)", cfops(4) + "5101;Repetida\n", true, false, 8},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    AbaDeTeste t;
+    t.pasta.Write("TABELA_CFOP.csv", cfops(8));
+    t.aba->BotaoCarga("Btn_CFOP")->click();
+    ASSERT_EQ(Linhas(t.banco->Db(), "select count(*) from CFOP"), (std::vector<std::string>{"8"}));
+    t.dialogos.clear();
+
+    t.pasta.Write("TABELA_CFOP.csv", c.arquivo);
+    t.dialogos.answerConfirm(c.resposta);
+    t.aba->BotaoCarga("Btn_CFOP")->click();
+    EXPECT_EQ(Linhas(t.banco->Db(), "select count(*) from CFOP"),
+              (std::vector<std::string>{std::to_string(c.registros)}));
+    std::vector<ui::DialogCall> perguntas;
+    for (const ui::DialogCall& d : t.dialogos.calls())
+      if (d.kind == ui::DialogCall::Kind::Confirm) perguntas.push_back(d);
+    ASSERT_EQ(perguntas.size(), c.pergunta ? 1u : 0u);
+    if (c.pergunta) {
+      EXPECT_EQ(perguntas[0].title.toStdString(), "C O N F I R M A Ç Ã O");
+      EXPECT_EQ(perguntas[0].text.toStdString(),
+                "O arquivo TABELA_CFOP.csv tem 5 linhas, todas válidas, e a tabela CFOP tem 8 registros. Se o arquivo "
+                "estiver completo, a tabela ficará com 5 registros. Substituir mesmo assim?");
+    }
+    // One box after it: the load's end, or the refusal.
+    const QStringList caixas = t.dialogos.messages();
+    ASSERT_EQ(caixas.size(), 1) << caixas.join("\n---\n").toStdString();
+    EXPECT_EQ(caixas[0].startsWith("Atualização Encerrada"), c.registros == 5) << caixas[0].toStdString();
+  }
+}
+
 TEST(AbaTabelasTela, EspeciePerguntaAntes) {
   AbaDeTeste t;
   t.dialogos.answerConfirm(false);

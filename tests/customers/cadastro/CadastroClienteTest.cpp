@@ -259,8 +259,7 @@ TEST_F(CadastroClienteTest, UmClienteComTitulosEmAbertoNaoEExcluido) {
       m->Exclui();
       ADD_FAILURE() << "excluded";
     } catch (const std::exception& e) {
-      EXPECT_NE(std::string(e.what()).find("tem 1 título(s) em aberto (R$ 120,00) e não pode ser excluído"),
-                std::string::npos)
+      EXPECT_NE(std::string(e.what()).find("tem R$ 120,00 em aberto e não pode ser excluído"), std::string::npos)
           << e.what();
     }
     EXPECT_EQ(Conta("CLIENTES where CODIGO = 8"), 1);

@@ -293,8 +293,8 @@ TEST_F(IdentificacaoClienteTest, CadastroRapidoConfereODocumentoEGravaUmaVez) {
   }
 }
 
-// What a customer owes on account: each receivable not cancelled adds its total less what was received on
-// it; cancelled rows, rows without the flag 'N' and other customers' rows add nothing.
+// What a customer owes on account, read for the limit warning: the terminal's one open balance; cancelled rows
+// and other customers' rows add nothing, a row with an empty cancel flag counts.
 TEST_F(IdentificacaoClienteTest, SaldoAReceberSomaOsTitulosNaoCancelados) {
   struct Titulo {
     int controle, cliente;
@@ -322,14 +322,18 @@ TEST_F(IdentificacaoClienteTest, SaldoAReceberSomaOsTitulosNaoCancelados) {
   }
   t->Db().CommitRetaining();
 
+  // Titles mode: the open titles not cancelled (an empty cancel flag is not cancelled), the same figure as the
+  // sale on account's.
+  t->Db().ExecuteImmediate("update TBCONFIGURACOES set TIPO_CR = 'T'");
+  t->Db().CommitRetaining();
   const auto devido = [&](int cliente) {
     Currency r;
     for (const Titulo& l : titulos)
-      if (l.cliente == cliente && l.cancela && std::string(l.cancela) == "N")
-        r += Currency::ParsePlain(l.total) - Currency::ParsePlain(l.recebido);
+      if (l.cliente == cliente && !(l.cancela && std::string(l.cancela) == "S")) r += Currency::ParsePlain(l.total);
     return r;
   };
-  EXPECT_EQ(devido(7), Currency::ParsePlain("84.50"));
+  EXPECT_EQ(devido(7), Currency::ParsePlain("162.34"));
+  EXPECT_EQ(SaldoAReceberCliente(t->Db(), "7"), SaldoEmAberto(t->Db(), 7, "T"));
   EXPECT_EQ(SaldoAReceberCliente(t->Db(), "7"), devido(7));
   EXPECT_EQ(SaldoAReceberCliente(t->Db(), "8"), devido(8));
   EXPECT_EQ(SaldoAReceberCliente(t->Db(), "9"), Currency());    // no receivables

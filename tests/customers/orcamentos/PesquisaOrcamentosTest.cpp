@@ -171,6 +171,23 @@ TEST_F(Pesquisa, SortingFlipsTheDirectionAndKeepsTheFilter) {
   EXPECT_EQ(Ids(), "12 10 11");
 }
 
+// After a search (whatever the clicks before it), the first column-title click sorts descending, the next
+// ascending.
+TEST_F(Pesquisa, TheFirstClickAfterASearchSortsDescending) {
+  modelo.MostraDoDia(kHoje);
+  ASSERT_TRUE(modelo.Ordena(ColunaOrcamento::VL_TOT_ORCAMENTO));  // DESC
+  for (int vez = 0; vez < 2; ++vez) {
+    SCOPED_TRACE(vez);
+    modelo.Pesquisa("", kHoje, kHoje, FiltroFaturados::Todos);
+    ASSERT_TRUE(modelo.Ordena(ColunaOrcamento::VL_TOT_ORCAMENTO));
+    EXPECT_EQ(modelo.Ordenacao(), "DESC");
+    EXPECT_EQ(Ids(), "10 11 12");  // 100, 50, 30
+    ASSERT_TRUE(modelo.Ordena(ColunaOrcamento::VL_TOT_ORCAMENTO));
+    EXPECT_EQ(modelo.Ordenacao(), "ASC");
+    EXPECT_EQ(Ids(), "12 11 10");
+  }
+}
+
 TEST(NumeroDoOrcamento, ReadsDigitsOnly) {
   EXPECT_EQ(NumeroDoOrcamento("1001"), 1001);
   EXPECT_EQ(NumeroDoOrcamento(" 7 "), 7);

@@ -98,7 +98,8 @@ enum class Chegada { Preset, Identificado };
 struct CasoCredito {
   const char* nome;
   int cliente;
-  bool bloqueioCliente;  // TBCONFIGURACOES BLOQUEIO_CLIENTE 'S'
+  bool bloqueioCliente;        // TBCONFIGURACOES BLOQUEIO_CLIENTE 'S'
+  std::optional<int> tipoTef;  // TBCONFIGURACOES TIPO_TEF
   const char* prazo;
   std::optional<LoginLiberacao> login;
   bool f8;
@@ -107,21 +108,35 @@ struct CasoCredito {
 };
 
 const CasoCredito kCasosCredito[] = {
-    {"bloqueado", 8, false, "10,00", std::nullopt, false, 0, {kMensagemBloqueado}},
-    {"bloqueado_mesmo_com_limite_ligado", 8, true, "10,00", LoginLiberacao{true, true}, false, 0, {kMensagemBloqueado}},
-    {"sem_controle_de_limite", 9, false, "5000,00", std::nullopt, true, 0, {}},
-    {"abaixo_do_limite", 7, true, "99,99", std::nullopt, true, 0, {}},
-    {"limite_igual_pede_administrador", 7, true, "100,00", LoginLiberacao{true, true}, true, 1, {kMensagemLimite}},
+    {"bloqueado", 8, false, 2, "10,00", std::nullopt, false, 0, {kMensagemBloqueado}},
+    {"bloqueado_mesmo_com_limite_ligado",
+     8,
+     true,
+     2,
+     "10,00",
+     LoginLiberacao{true, true},
+     false,
+     0,
+     {kMensagemBloqueado}},
+    {"sem_controle_de_limite", 9, false, std::nullopt, "5000,00", std::nullopt, true, 0, {}},
+    {"abaixo_do_limite", 7, true, 2, "99,99", std::nullopt, true, 0, {}},
+    {"limite_igual_pede_administrador", 7, true, 2, "100,00", LoginLiberacao{true, true}, true, 1, {kMensagemLimite}},
     {"login_sem_ser_administrador",
      7,
      true,
+     2,
      "100,00",
      LoginLiberacao{true, false},
      false,
      1,
      {kMensagemLimite, kMensagemAdministrador}},
-    {"login_cancelado", 7, true, "100,00", LoginLiberacao{false, false}, false, 1, {kMensagemLimite}},
-    {"sem_limite_sempre_pede", 9, true, "0,01", LoginLiberacao{true, true}, true, 1, {kMensagemLimite}},
+    {"login_cancelado", 7, true, 2, "100,00", LoginLiberacao{false, false}, false, 1, {kMensagemLimite}},
+    {"sem_limite_sempre_pede", 9, true, 2, "0,01", LoginLiberacao{true, true}, true, 1, {kMensagemLimite}},
+    // With the limit on, TIPO_TEF other than 2 (null included) sells nothing on account: no message, no login.
+    {"limite_ligado_tef_1", 7, true, 1, "10,00", LoginLiberacao{true, true}, false, 0, {}},
+    {"limite_ligado_tef_3", 7, true, 3, "10,00", LoginLiberacao{true, true}, false, 0, {}},
+    {"limite_ligado_tef_nulo", 7, true, std::nullopt, "10,00", LoginLiberacao{true, true}, false, 0, {}},
+    {"limite_desligado_tef_3", 7, false, 3, "5000,00", std::nullopt, true, 0, {}},
 };
 
 TEST_F(VendaPrazoTest, CreditChecksOnBothWaysTheCustomerArrives) {
@@ -130,7 +145,8 @@ TEST_F(VendaPrazoTest, CreditChecksOnBothWaysTheCustomerArrives) {
       SCOPED_TRACE(std::string(caso.nome) + (chegada == Chegada::Preset ? " preset" : " identificado"));
       mensagens.clear();
       logins = 0;
-      ConfiguracaoVendaPrazo config{.TIPO_CR = "T", .BLOQUEIO_CLIENTE = caso.bloqueioCliente, .DIAS_CARENCIA = 0};
+      ConfiguracaoVendaPrazo config{
+          .TIPO_CR = "T", .BLOQUEIO_CLIENTE = caso.bloqueioCliente, .TIPO_TEF = caso.tipoTef, .DIAS_CARENCIA = 0};
       const std::string codigo = std::to_string(caso.cliente);
       ModeloVendaPrazo m(db(), config, Entrada(chegada == Chegada::Preset ? codigo.c_str() : "", caso.prazo),
                          Avisos(caso.login));
@@ -228,12 +244,25 @@ TEST_F(VendaPrazoTest, F8DrawsTheNumberAndBuildsTheOneInstalment) {
   EXPECT_TRUE(m.F11Habilitado());
 }
 
-TEST_F(VendaPrazoTest, SettlementDayOfThePresetCustomerIsUsedToo) {
-  ModeloVendaPrazo m(db(), {.TIPO_CR = "T", .BLOQUEIO_CLIENTE = false, .DIAS_CARENCIA = 3}, Entrada("9", "10,00"),
-                     Avisos());
-  m.Mostra();
-  ASSERT_TRUE(m.Calcula(year(2026) / 12 / 7));
-  EXPECT_EQ(m.Parcela()->VENCIMENTO, year(2027) / 1 / 10);
+// The preset customer is read without its settlement day: today plus "Prazo:"; identified through F3, the
+// same customer's day applies.
+TEST_F(VendaPrazoTest, TheSettlementDayAppliesAfterTheIdentificationNotToThePresetCustomer) {
+  const ConfiguracaoVendaPrazo config{.TIPO_CR = "T", .BLOQUEIO_CLIENTE = false, .TIPO_TEF = 2, .DIAS_CARENCIA = 3};
+  ModeloVendaPrazo preset(db(), config, Entrada("9", "10,00"), Avisos());
+  preset.Mostra();
+  EXPECT_EQ(preset.Dia_Acerto(), 0);
+  ASSERT_TRUE(preset.Calcula(year(2026) / 12 / 7));
+  EXPECT_EQ(preset.Parcela()->VENCIMENTO, year(2027) / 1 / 6);  // 30 days
+
+  ModeloVendaPrazo identificado(db(), config, Entrada("", "10,00"), Avisos());
+  ASSERT_EQ(identificado.Mostra(), AoMostrar::Identificar);
+  identificado.IniciaIdentificacao();
+  const auto c = ClientePorCodigo(db(), 9);
+  ASSERT_TRUE(c);
+  identificado.Identificado(c->CGC, *c);
+  EXPECT_EQ(identificado.Dia_Acerto(), 10);
+  ASSERT_TRUE(identificado.Calcula(year(2026) / 12 / 7));
+  EXPECT_EQ(identificado.Parcela()->VENCIMENTO, year(2027) / 1 / 10);
 }
 
 TEST_F(VendaPrazoTest, TheTitleIsStoredExactlyOnceWithTheSaleColumns) {

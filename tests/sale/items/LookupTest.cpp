@@ -94,6 +94,15 @@ TEST_F(ItemEntryTest, StockBoundaries) {
     EXPECT_EQ(AvisoVisto("Produto Sem Estoque"), !c.aceito) << c.controla << " " << c.quantidade;
     EXPECT_EQ(entrada->Quant_Prod, c.aceito ? "1" : c.quantidade);
   }
+  // A null switch does not control stock either (the settings panel shows "Controla Estoque" unticked).
+  Db().ExecuteImmediate("update TBCONFIGURACOES set CONTROLA_EST = null");
+  Db().CommitRetaining();
+  ui.Limpa();
+  const int antes = lista.LbQuant();
+  entrada->Quant_Prod = "3";
+  Entra("789010");
+  EXPECT_EQ(lista.LbQuant() - antes, 1);
+  EXPECT_FALSE(AvisoVisto("Produto Sem Estoque"));
 }
 
 TEST_F(ItemEntryTest, EmptyCodeAddsNothingAndShowsNothing) {

@@ -191,6 +191,26 @@ TEST_F(Reports, CashbackStatement) {
        "12,50", "R$ CashBack Compra", "1,75", "DATA: 10/03/2026", "HORA: 12:45:07", "***** VIA CLIENTE *****"});
 }
 
+// The settlement's two receipts of a receivables payment: the short receipt with the company's lines and the
+// cashier's copy, each its own layout, both of the amount received.
+TEST_F(Reports, PaymentReceiptAndCashierCopy) {
+  VendaAtual venda;
+  venda.cod_cliente = kCliente;
+  venda.NumeroPedido = 1234;
+  Impressos().imprime_recibo_pagamento(venda, 3, Currency::ParseBR("102,50"));
+  ASSERT_EQ(saida.pedidos.size(), 2u);
+  EmOrdem(TextoDoPdf(saida.pedidos[0].relatorio),
+          {"MERCADO BOM PRECO", "COMERCIO DE ALIMENTOS BOM PRECO LTDA", "RUA DAS FLORES 120", "CENTRO PORTO ALEGRE RS",
+           "CEP: 90010-150", "TEL: (51)3221-5566", "CNPJ: 11.222.333/0001-81", "INSC: 096/1234567", "Recebemos de",
+           "MARIA DA CONCEIÇÃO", "o valor de R$:", "102,50", "nesta data.", "DATA PAGTO: 10/03/2026", "HORA: 12:45:07",
+           "COMERCIO DE ALIMENTOS BOM PRECO LTDA", "*** RECIBO DE PAGAMENTO ***"});
+  EXPECT_EQ(TextoDoPdf(saida.pedidos[0].relatorio).find("Via Caixa Empresa"), std::string::npos);
+  EmOrdem(TextoDoPdf(saida.pedidos[1].relatorio),
+          {"MERCADO BOM PRECO", "*** RECIBO DE PAGAMENTO ***", "Recebemos de", "MARIA DA CONCEIÇÃO", "Valor R$: 102,50",
+           "DATA PAGTO: 10/03/2026", "HORA: 12:45:07", "Via Caixa Empresa"});
+  EXPECT_EQ(TextoDoPdf(saida.pedidos[1].relatorio).find("RUA DAS FLORES"), std::string::npos);
+}
+
 TEST_F(Reports, CashbackStatementWithoutValidRowsShowsNoCustomer) {
   VendaAtual venda;
   venda.cod_cliente = kClienteSemLimite;  // its only cashback expired in February
