@@ -215,8 +215,7 @@ void TfrmMenuFiscal::CarregaOpcao(const QString& Tipo, const QString& Operacao) 
   std::unique_ptr<TfrmLanc_Caixa> dialogo;
   try {
     if (tipo->descTipo == "Saldo Inicial" && ExisteSaldoInicialAberto(banco_, db::DatePart(Agora()), c.operador)) {
-      ui::dialogs().message(
-          QString::fromUtf8("ATENÇÂO - Já existe um lançamento de Saldo Inicial para este operador na data de hoje"));
+      ui::dialogs().message(QString::fromUtf8(kSaldoInicialJaLancado));
       return;
     }
     dialogo = std::make_unique<TfrmLanc_Caixa>(banco_, *tipo, Operacao == "D" ? 'D' : 'C', c, this);
