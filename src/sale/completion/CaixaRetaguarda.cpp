@@ -101,7 +101,8 @@ void MarcaEnviado(db::Database& terminal, const Pendente& p) {
     db::Query q(terminal);
     q.SQL.Add("UPDATE CAIXA SET CX_ENVIADO = 0 WHERE CODIGO = :PCOD");
     q.ParamByName("PCOD").AsInteger(p.codigo);
-    q.ExecSQL();
+    // The other terminal that pushed the same row at the same moment may be marking it too.
+    db::ExecSQLAguardandoBloqueio(q);
   });
 }
 
