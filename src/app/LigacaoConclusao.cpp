@@ -317,6 +317,8 @@ void Ligacao::Chama_FormaPagamento_API(VendaNaTela& form) {
       form.GuardaEstadoDaVenda();
       if (ClienteDevolvido) ClienteDevolvido();
     }
+    // The screen closed on a lost connection: the sale form's notice takes it from here.
+    tela.LevantaConexaoPerdida();
     return;
   }
 

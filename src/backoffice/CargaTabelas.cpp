@@ -76,7 +76,20 @@ struct Etapa {
   std::vector<std::string> colunas;              // the columns loaded (the key first)
   // Fills the staging insert from the current source row; false skips the row.
   std::function<bool(const Query& origem, Query& insere)> preenche;
+  // Columns whose stored value is not the staged one: per column, what goes into the table (an
+  // expression over the staged row S) and how the stored value reads back as a staged one (an
+  // expression over the table's row, named like the column).
+  struct Ajuste {
+    std::string coluna, gravado, lido;
+  };
+  std::vector<Ajuste> ajustes;
 };
+
+const Etapa::Ajuste* AjusteDe(const Etapa& e, const std::string& coluna) {
+  for (const auto& a : e.ajustes)
+    if (a.coluna == coluna) return &a;
+  return nullptr;
+}
 
 std::string Junta(const std::vector<std::string>& partes, const std::string& antes, const std::string& sep) {
   std::string s;
@@ -105,16 +118,20 @@ void Troca(db::Database& terminal, const Etapa& e, const std::vector<std::int64_
       db::ExecSQLAguardandoBloqueio(apaga);
     }
   }
-  std::vector<std::string> atribuicoes, diferencas;
-  for (const auto& c : e.colunas)
+  std::vector<std::string> atribuicoes, diferencas, valores;
+  for (const auto& c : e.colunas) {
+    const Etapa::Ajuste* a = AjusteDe(e, c);
+    const std::string valor = a ? "(" + a->gravado + ")" : "S." + c;
+    valores.push_back(valor);
     if (c != e.chave) {
-      atribuicoes.push_back(c + " = S." + c);
-      diferencas.push_back("T." + c + " IS DISTINCT FROM S." + c);
+      atribuicoes.push_back(c + " = " + valor);
+      diferencas.push_back("T." + c + " IS DISTINCT FROM " + valor);
     }
+  }
   Executa(terminal, "MERGE INTO " + e.tabela + " T USING " + e.carga + " S ON T." + e.chave + " = S." + e.chave +
                         " WHEN MATCHED AND (" + Junta(diferencas, "", " OR ") + ") THEN UPDATE SET " +
                         Junta(atribuicoes, "", ", ") + " WHEN NOT MATCHED THEN INSERT (" + Junta(e.colunas, "", ", ") +
-                        ") VALUES (" + Junta(e.colunas, "S.", ", ") + ")");
+                        ") VALUES (" + Junta(valores, "", ", ") + ")");
   Executa(terminal, "DELETE FROM " + e.carga);
 }
 
@@ -147,7 +164,12 @@ bool MesmoValor(const db::Param& p, const db::Field& f) {
 class LinhasAtuais {
  public:
   LinhasAtuais(db::Database& terminal, const Etapa& e, Query& insere) : atual_(terminal) {
-    atual_.SQL.Add("SELECT " + Junta(e.colunas, "", ", ") + " FROM " + e.tabela + " ORDER BY " + e.chave);
+    std::vector<std::string> lidas;
+    for (const auto& c : e.colunas) {
+      const Etapa::Ajuste* a = AjusteDe(e, c);
+      lidas.push_back(a ? "(" + a->lido + ") AS " + c : c);
+    }
+    atual_.SQL.Add("SELECT " + Junta(lidas, "", ", ") + " FROM " + e.tabela + " ORDER BY " + e.chave);
     atual_.OpenCursor();
     for (const auto& c : e.colunas) {
       pares_.emplace_back(&insere.ParamByName(c), atual_.FieldByName(c));
@@ -409,6 +431,12 @@ Etapa EtapaProdutos(const OpcoesCarga& o, std::shared_ptr<const TabelasProdutos>
                "BALANCA",
                "PERC_ICMS_EFETIVA"};
 
+  // The back office's balance has not yet taken what this database's terminals sold and still hold
+  // in their queue: the stored balance is the back office's less those movements, as the push
+  // leaves it (a restart in between no longer shows the queued quantities back in stock).
+  const std::string naFila = "COALESCE((SELECT SUM(Q.QTD) FROM QTD_VENDIDA Q WHERE Q.COD_PROD = ";
+  e.ajustes.push_back({"SALDO", "S.SALDO - " + naFila + "S.CODIGO AND Q.QTD_ENVIADO = 1), 0)",
+                       "PRODUTOS.SALDO + " + naFila + "PRODUTOS.CODIGO AND Q.QTD_ENVIADO = 1), 0)"});
   e.preenche = [tabelas](const Query& p, Query& ins) {
     if (db::Texto(p, "PRO_BLOQUEADO") == "T" || db::Texto(p, "PRO_INATIVO") == "T") return false;
     const std::int32_t codigo = p.FieldByName("PRO_CODIGO").AsInteger();

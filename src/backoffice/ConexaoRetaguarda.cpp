@@ -1,5 +1,6 @@
 #include "backoffice/ConexaoRetaguarda.h"
 
+#include "platform/db/DatabaseError.h"
 #include "platform/ini/IniFile.h"
 #include "platform/ini/SharedIniFile.h"
 #include "shell/util/funx/Funx.h"
@@ -23,6 +24,11 @@ void ConexaoRetaguarda::Conecta(const db::ConnectionParams& params) {
   banco_.Disconnect();
   banco_.Connect(params);
   stock::GaranteTabelaEnvios(banco_);
+  try {
+    stock::PodaEnviosAntigos(banco_);
+  } catch (const db::DatabaseError&) {
+    // Kept for the next connection (the unit of work undid the attempt): the keys only take room.
+  }
 }
 
 void ConexaoRetaguarda::Reconecta() { Conecta(params_); }

@@ -1,6 +1,11 @@
 #include "cash/LancamentoCaixa.h"
 
+#include <chrono>
+#include <thread>
+
+#include "platform/db/DatabaseError.h"
 #include "platform/db/Generators.h"
+#include "platform/db/LockWait.h"
 #include "platform/db/Query.h"
 #include "platform/db/UnitOfWork.h"
 #include "platform/types/TextEncoding.h"
@@ -138,8 +143,36 @@ std::vector<ContaLista> LerContas(db::Database& banco, char tipo) {
   return r;
 }
 
+namespace {
+
+// The operator's row held until the unit of work ends: a second terminal storing an opening balance
+// for the same operator waits here, then finds the first one's row.
+void SeguraOperador(db::Database& banco, int operador) {
+  db::Query q(banco);
+  q.SQL.Add("update or insert into SALDO_INICIAL_OPERADOR (COD_OPERADOR) values (:P) matching (COD_OPERADOR)");
+  q.ParamByName("P").AsInteger(operador);
+  using Clock = std::chrono::steady_clock;
+  const auto fim = Clock::now() + db::kEsperaBloqueioPadrao;
+  for (;;) {
+    try {
+      db::ExecSQLAguardandoBloqueio(q);
+      return;
+    } catch (const db::DatabaseError& e) {
+      // The other terminal is inserting the operator's first row: once it commits, the row is held here.
+      if (!e.IsUniqueViolation() || Clock::now() >= fim) throw;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+}
+
+}  // namespace
+
 int GravaLancamento(db::Database& banco, const NovoLancamento& l) {
   return db::RunInUnitOfWork(banco, [&] {
+    if (l.tipo.descTipo == "Saldo Inicial") {
+      SeguraOperador(banco, l.operador);
+      if (ExisteSaldoInicialAberto(banco, l.dia, l.operador)) throw SaldoInicialJaLancado();
+    }
     const int codigo = static_cast<int>(db::GenId(banco, "COD_CAIXA", 1));
     db::Query q(banco);
     q.SQL.Add("insert into CAIXA (CODIGO, DATA_MOV, COD_OPERADOR, COD_FORMA_PAG, DESC_TIPO, VALOR, HISTORICO,");

@@ -6,6 +6,7 @@
 // Include as: #include "cash/LancamentoCaixa.h"
 
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -90,7 +91,19 @@ struct NovoLancamento {
   std::optional<int> planoContas;  // only for kinds with an account
 };
 
+inline constexpr const char* kSaldoInicialJaLancado =
+    "ATENÇÂO - Já existe um lançamento de Saldo Inicial para este operador na data de hoje";
+
+// An opening balance refused at storing: the operator's open one of the day was stored meanwhile
+// (at another terminal, after this one's dialog opened). Its text is kSaldoInicialJaLancado.
+class SaldoInicialJaLancado : public std::runtime_error {
+ public:
+  SaldoInicialJaLancado() : std::runtime_error(kSaldoInicialJaLancado) {}
+};
+
 // Inserts the row (CODIGO from COD_CAIXA) and commits it in one unit of work; returns CODIGO.
+// An opening balance holds the operator's row of SALDO_INICIAL_OPERADOR in that unit of work and
+// checks there that no open one of the day exists, throwing SaldoInicialJaLancado when one does.
 // Throws db::DatabaseError; nothing is stored then.
 int GravaLancamento(db::Database& banco, const NovoLancamento& l);
 

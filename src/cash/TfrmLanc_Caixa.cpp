@@ -165,6 +165,11 @@ void TfrmLanc_Caixa::BtFinalizaClick() {
   if (tipo_.usaConta && Lcombo_conta->currentIndex() >= 0) l.planoContas = Lcombo_conta->currentData().toInt();
   try {
     codigoGravado = GravaLancamento(banco_, l);
+  } catch (const SaldoInicialJaLancado& e) {
+    // Stored at another terminal since the menu looked: this one is not, and the dialog goes.
+    MostraELoga(QString::fromUtf8(e.what()));
+    reject();
+    return;
   } catch (const std::exception& e) {
     MostraELoga("Erro PDV 20801 - Lançamento Caixa - Falha ao gravar o lançamento no Caixa: " +
                 QString::fromUtf8(e.what()));

@@ -170,16 +170,23 @@ db::DateTime TfrmMenuFiscal::Agora() const {
   return contexto_.Relogio ? contexto_.Relogio() : std::chrono::floor<std::chrono::seconds>(db::AgoraLocal());
 }
 
+bool TfrmMenuFiscal::EntregaConexaoPerdida(const std::exception& e) {
+  const auto* d = dynamic_cast<const db::DatabaseError*>(&e);
+  if (!d || !d->IsConnectionLost()) return false;
+  // Never out of the button's click and no box of its own: the menu closes and its opener throws it
+  // on to the sale form's connection-lost notice.
+  conexaoPerdida_ = *d;
+  Log(QString::fromUtf8("Erro PDV 20845 - Menu Fiscal - conexão com o banco de dados perdida: ") +
+      QString::fromUtf8(e.what()));
+  reject();
+  return true;
+}
+
 bool TfrmMenuFiscal::Guarda(int permissao, const std::function<void(const shell::Autorizacao&)>& acao) {
   try {
     return ComPermissao(banco_, contexto_.CodigoUsuario, permissao, this, acao);
   } catch (const db::DatabaseError& e) {
-    // Never out of the button's click: the menu closes and its opener throws it on.
-    if (!e.IsConnectionLost()) throw;
-    conexaoPerdida_ = e;
-    Log(QString::fromUtf8("Erro PDV 20845 - Menu Fiscal - conexão com o banco de dados perdida: ") +
-        QString::fromUtf8(e.what()));
-    reject();
+    if (!EntregaConexaoPerdida(e)) throw;
     return false;
   }
 }
@@ -218,12 +225,12 @@ void TfrmMenuFiscal::CarregaOpcao(const QString& Tipo, const QString& Operacao) 
   std::unique_ptr<TfrmLanc_Caixa> dialogo;
   try {
     if (tipo->descTipo == "Saldo Inicial" && ExisteSaldoInicialAberto(banco_, db::DatePart(Agora()), c.operador)) {
-      ui::dialogs().message(
-          QString::fromUtf8("ATENÇÂO - Já existe um lançamento de Saldo Inicial para este operador na data de hoje"));
+      ui::dialogs().message(QString::fromUtf8(kSaldoInicialJaLancado));
       return;
     }
     dialogo = std::make_unique<TfrmLanc_Caixa>(banco_, *tipo, Operacao == "D" ? 'D' : 'C', c, this);
   } catch (const std::exception& e) {
+    if (EntregaConexaoPerdida(e)) return;
     MostraELoga("Erro 198 - Ocorreu um erro Atualizar Tabela Caixa - Menu Fiscal!" + QString::fromUtf8(e.what()));
     return;
   }
@@ -260,6 +267,7 @@ void TfrmMenuFiscal::ImprimeFechamento(int permissao, bool doDia, const QString&
       EnviaRelatorio(saida, doDia ? RelatorioFechamentoDia(f, c) : RelatorioFechamentoTurno(f, c),
                      contexto_.EndImpressora, contexto_.Preview_Fechamento);
     } catch (const std::exception& e) {
+      if (EntregaConexaoPerdida(e)) return;
       MostraELoga(erro + QString::fromUtf8(e.what()));
     }
   });
@@ -293,6 +301,7 @@ void TfrmMenuFiscal::BitBtn4Click() {
                                   .arg(contexto_.EdtNomeOper.trimmed())
                                   .arg(fechadas));
     } catch (const std::exception& e) {
+      if (EntregaConexaoPerdida(e)) return;
       MostraELoga("Erro PDV 321 - Ocorreu um erro ao Fechar Operador - Menu Fiscal!" + QString::fromUtf8(e.what()));
     }
     Painel_Fechamento->hide();

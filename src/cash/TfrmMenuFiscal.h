@@ -134,6 +134,8 @@ class TfrmMenuFiscal : public ui::Form {
   db::Database& banco_;
   ContextoMenuFiscal contexto_;
   GanchosMenuFiscal ganchos_;
+  // True (the menu closing, the error kept for LevantaConexaoPerdida) when `e` is a lost connection.
+  bool EntregaConexaoPerdida(const std::exception& e);
   std::optional<db::DatabaseError> conexaoPerdida_;
 };
 

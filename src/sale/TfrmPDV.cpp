@@ -36,6 +36,7 @@
 #include <QTime>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <stdexcept>
 
 #include <ranges>
 
@@ -589,6 +590,12 @@ void TfrmPDV::AvisoPerdaConexao() {
       shell::DataModule2->reconectar();
     // The terminal number's claim went with the lost connection: claimed again, or the program ends.
     if (!OcupaNumeroDoTerminal()) ui::requestTermination();
+    // The claim met the connection still lost: the reconnection did not take, and the notice stays
+    // for another try instead of opening a second one behind it.
+    if (perdaConexao_) {
+      perdaConexao_ = false;
+      throw std::runtime_error("a conexão com o banco de dados continua perdida");
+    }
   };
   auto reinicia = [this] {
     if (ui::terminationRequested()) return;  // the number is another terminal's now: nothing of it is touched

@@ -152,6 +152,23 @@ void MarcaEnviado(db::Database& terminal, const Movimento& m, double saldoRetagu
   trabalho.Commit();
 }
 
+// The back office has taken the movement and the terminal has marked it sent: its key is no longer
+// needed to keep it from being applied twice, and goes. A failure leaves the key for the age sweep.
+void EsqueceEnvio(db::Database& retaguarda, const Movimento& m) {
+  try {
+    db::UnitOfWork trabalho(retaguarda);
+    Query apaga(retaguarda);
+    apaga.SQL.Add("DELETE FROM PDV_ENVIOS_SALDO WHERE CHAVE_ENVIO = :PCHAVE");
+    apaga.ParamByName("PCHAVE").AsString(m.chave);
+    db::ExecSQLAguardandoBloqueio(apaga);
+    trabalho.Commit();
+  } catch (const DatabaseError& e) {
+    if (e.IsConnectionLost()) throw;
+    shell::GeraLog("Erro PDV 20404 - Procedure AtualizaSaldo_VOXA - chave do envio não apagada na Retaguarda " +
+                   e.Message());
+  }
+}
+
 int ContaPendentes(db::Database& terminal) {
   Query q(terminal);
   q.SQL.Add("SELECT COUNT(*) AS QTD FROM QTD_VENDIDA WHERE QTD_ENVIADO = 1");
@@ -215,6 +232,16 @@ void GaranteTabelaEnvios(db::Database& retaguarda) {
   }
 }
 
+void PodaEnviosAntigos(db::Database& retaguarda) {
+  db::UnitOfWork trabalho(retaguarda);
+  Query apaga(retaguarda);
+  apaga.SQL.Add(
+      "DELETE FROM PDV_ENVIOS_SALDO WHERE DATAHORA < DATEADD(DAY, -CAST(:PDIAS AS INTEGER), CURRENT_TIMESTAMP)");
+  apaga.ParamByName("PDIAS").AsInteger(kDiasChavesEnvio);
+  db::ExecSQLAguardandoBloqueio(apaga);
+  trabalho.Commit();
+}
+
 ResultadoEnvio AtualizaSaldo_VOXA(db::Database& terminal, db::Database& retaguarda, const DestinoSaldo& destino,
                                   const RelatoFalha& relato) {
   ResultadoEnvio r;
@@ -234,6 +261,7 @@ ResultadoEnvio AtualizaSaldo_VOXA(db::Database& terminal, db::Database& retaguar
         const double saldo = AplicaNaRetaguarda(retaguarda, m, destino);
         MarcaEnviado(terminal, m, saldo);
         ++r.enviados;
+        EsqueceEnvio(retaguarda, m);
       } catch (const FalhaEnvio& f) {
         Relata(relato, f.mensagem, f.log);
         break;  // the rest stays pending for the next push

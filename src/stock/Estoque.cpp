@@ -161,10 +161,12 @@ std::optional<std::int32_t> GravaCabecalhoHistorico(db::Database& banco, std::in
 struct ItemVendido {
   std::int32_t produto;
   double quantidade;
+  bool insumo = false;  // an ingredient of a kit: its balance only
 };
 
-// Products are taken in code order (the order's own order kept within one product): two terminals
-// selling the same products never hold one each while waiting for the other's.
+// Products are taken in code order, items and ingredients together (the order's own order kept within
+// one product, its items before its ingredients): two terminals selling the same products, as items
+// or inside kits, never hold one each while waiting for the other's.
 void PorProduto(std::vector<ItemVendido>& itens) {
   std::stable_sort(itens.begin(), itens.end(),
                    [](const ItemVendido& a, const ItemVendido& b) { return a.produto < b.produto; });
@@ -220,35 +222,36 @@ void EnfileiraParaRetaguarda(db::Database& banco, PreparadosDoItem& p, const Ite
   }
 }
 
-// Ingredients of the order's kits, when they are not sold as items: their balances only.
-void BaixaInsumos(db::Database& banco, std::int32_t pedido, const ContextoEstoque& c) {
+// Ingredients of the order's kits, when they are not sold as items. A failed read is reported and
+// the sale goes on without them.
+std::vector<ItemVendido> InsumosDoPedido(db::Database& banco, std::int32_t pedido, const ContextoEstoque& c) {
   std::vector<ItemVendido> insumos;
   try {
     Query q(banco);
     q.SQL.Add(comandos::kInsumosDoPedido);
     q.ParamByName("PCOD").AsInteger(pedido);
     for (q.Open(); !q.Eof(); q.Next())
-      insumos.push_back({q.FieldByName("COD_PRODUTO").AsInteger(), db::Numero(q, "QTD_PRODUTO")});
+      insumos.push_back({q.FieldByName("COD_PRODUTO").AsInteger(), db::Numero(q, "QTD_PRODUTO"), true});
   } catch (const DatabaseError& e) {
     RepassaPerdaConexao(e);
     Relata(c.relato, "Erro PDV 12033 - Ocorreu um erro ao Selecionar tabela ITENS_INSUMOS!" + e.Message(),
            "Erro PDV 12033 - Procedure AtualizaSaldo_Deposito Selecionar tabela ITENS_INSUMOS" + e.Message());
-    return;
+    insumos.clear();
   }
-  PorProduto(insumos);
-  Query baixa(banco);
-  baixa.SQL.Add(comandos::kBaixaInsumo);
-  for (const ItemVendido& i : insumos) {
-    try {
-      baixa.ParamByName("PQTD").AsDouble(i.quantidade);
-      baixa.ParamByName("PCODIGO").AsInteger(i.produto);
-      db::ExecSQLAguardandoBloqueio(baixa);
-    } catch (const DatabaseError& e) {
-      RepassaPerdaConexao(e);
-      RepassaBloqueio(e, i.produto);
-      Relata(c.relato, "Erro PDV 12078 - Ocorreu um erro ao fazer update tabela produtos!" + e.Message(),
-             "Erro PDV 12078 - Procedure AtualizaSaldo_Deposito " + e.Message());
-    }
+  return insumos;
+}
+
+// An ingredient's balance only: no batches, history or queue.
+void BaixaInsumo(Query& baixa, const ItemVendido& i, const ContextoEstoque& c) {
+  try {
+    baixa.ParamByName("PQTD").AsDouble(i.quantidade);
+    baixa.ParamByName("PCODIGO").AsInteger(i.produto);
+    db::ExecSQLAguardandoBloqueio(baixa);
+  } catch (const DatabaseError& e) {
+    RepassaPerdaConexao(e);
+    RepassaBloqueio(e, i.produto);
+    Relata(c.relato, "Erro PDV 12078 - Ocorreu um erro ao fazer update tabela produtos!" + e.Message(),
+           "Erro PDV 12078 - Procedure AtualizaSaldo_Deposito " + e.Message());
   }
 }
 
@@ -264,7 +267,7 @@ void AtualizaSaldo_Deposito(db::Database& terminal, std::int32_t numeroPedido, c
     q.ParamByName("PCOD").AsInteger(numeroPedido);
     for (q.Open(); !q.Eof(); q.Next()) {
       const std::int32_t produto = q.FieldByName("CODPRODUTO").IsNull() ? 0 : q.FieldByName("CODPRODUTO").AsInteger();
-      if (produto != 0) itens.push_back({produto, db::Numero(q, "QUANTIDADE")});
+      if (produto != 0) itens.push_back({produto, db::Numero(q, "QUANTIDADE"), false});
     }
   } catch (const DatabaseError& e) {
     RepassaPerdaConexao(e);
@@ -272,13 +275,22 @@ void AtualizaSaldo_Deposito(db::Database& terminal, std::int32_t numeroPedido, c
            "Erro PDV 12241 - Procedure AtualizaSaldo_Deposito - Selecionar tabela ITENS " + e.Message());
   }
 
+  if (!contexto.insumosNoCupom) {
+    const std::vector<ItemVendido> insumos = InsumosDoPedido(terminal, numeroPedido, contexto);
+    itens.insert(itens.end(), insumos.begin(), insumos.end());
+  }
   PorProduto(itens);
   PreparadosDoItem preparados(terminal);
+  Query baixaInsumo(terminal);
+  baixaInsumo.SQL.Add(comandos::kBaixaInsumo);
   for (const ItemVendido& item : itens) {
+    if (item.insumo) {
+      BaixaInsumo(baixaInsumo, item, contexto);
+      continue;
+    }
     BaixaItem(terminal, preparados, numeroPedido, historico, item, contexto);
     if (contexto.usaVoxa) EnfileiraParaRetaguarda(terminal, preparados, item, contexto);
   }
-  if (!contexto.insumosNoCupom) BaixaInsumos(terminal, numeroPedido, contexto);
 }
 
 }  // namespace morvela::stock

@@ -59,8 +59,15 @@ struct ResultadoEnvio {
 ResultadoEnvio AtualizaSaldo_VOXA(db::Database& terminal, db::Database& retaguarda, const DestinoSaldo& destino,
                                   const RelatoFalha& relato = {});
 
-// The back office's record of the movements already applied (created when missing).
+// The back office's record of the movements already applied (created when missing). The terminals
+// own the table PDV_ENVIOS_SALDO: each key lives from the back-office commit that applied its movement
+// until the terminal has marked the movement sent, and is then removed by the push itself.
 void GaranteTabelaEnvios(db::Database& retaguarda);
+
+// Keys left by a push that stopped between the terminal's mark and the key's removal: removed once
+// older than this many days (no terminal keeps a movement pending and applied for that long).
+inline constexpr int kDiasChavesEnvio = 90;
+void PodaEnviosAntigos(db::Database& retaguarda);
 
 // Sent movements are removed once more than this many have gathered.
 inline constexpr int kMaximoEnviadosGuardados = 500;

@@ -7,6 +7,8 @@
 
 #include "backoffice/CargaTabelas.h"
 #include "platform/db/Query.h"
+#include "platform/db/UnitOfWork.h"
+#include "stock/Estoque.h"
 #include "tests/stock/BancosEstoque.h"
 
 namespace morvela::stocktest {
@@ -351,6 +353,39 @@ TEST(CargaTabelas, ADroppedBackOfficeConnectionMidLoadLeavesTheOldCatalogueIntac
   for (const auto& e : r.etapas) EXPECT_TRUE(e.falha) << e.nome;  // every stage says it failed
   b.R().Disconnect();
   EsperaOCorteTerminar(b.retaguarda->Params(), vitima);
+}
+
+// Sold quantities still in the queue for the back office are not back in stock after a restart's
+// load: the balance is the back office's less the queue, as the push leaves it, and it stays so
+// once the queue has reached the back office.
+TEST(CargaTabelas, QueuedSalesStayOffTheLoadedBalanceUntilTheBackOfficeTakesThem) {
+  Bancos b;
+  AcompanhamentoCarga nada;
+  ASSERT_FALSE(backoffice::CarregaTabelas(b.T(), b.R(), Opcoes(), nada).Falhou());
+  ASSERT_DOUBLE_EQ(Numero(b.T(), "SELECT SALDO FROM PRODUTOS WHERE CODIGO = 1"), 24);
+  // A sale of 2 + 1 of product 1 and 0,5 of product 2 whose push never happened (the terminal stopped).
+  Item(b.T(), 7, 1, 1, 2);
+  Item(b.T(), 7, 2, 2, 0.5);
+  Item(b.T(), 7, 3, 1, 1);
+  stock::ContextoEstoque c;
+  c.usaVoxa = true;
+  db::RunInUnitOfWork(b.T(), [&] { stock::AtualizaSaldo_Deposito(b.T(), 7, c); });
+  ASSERT_EQ(Inteiro(b.T(), "SELECT COUNT(*) FROM QTD_VENDIDA WHERE QTD_ENVIADO = 1"), 3);
+
+  for (int carga = 0; carga < 2; ++carga) {  // the restart's load, and one more
+    ASSERT_FALSE(backoffice::CarregaTabelas(b.T(), b.R(), Opcoes(), nada).Falhou());
+    EXPECT_DOUBLE_EQ(Numero(b.T(), "SELECT SALDO FROM PRODUTOS WHERE CODIGO = 1"), 21);
+    EXPECT_DOUBLE_EQ(Numero(b.T(), "SELECT SALDO FROM PRODUTOS WHERE CODIGO = 2"), 10);
+  }
+  const stock::ResultadoEnvio envio = stock::AtualizaSaldo_VOXA(b.T(), b.R(), {}, {});
+  EXPECT_EQ(envio.enviados, 3);
+  EXPECT_DOUBLE_EQ(Numero(b.R(),
+                          "SELECT SLD_SALDOFIS FROM SALDO_FILIAL WHERE PRO_CODIGO = 1 AND FIL_CODIGO = 1 "
+                          "AND TAM_CODIGO = 0"),
+                   21);
+  ASSERT_FALSE(backoffice::CarregaTabelas(b.T(), b.R(), Opcoes(), nada).Falhou());
+  EXPECT_DOUBLE_EQ(Numero(b.T(), "SELECT SALDO FROM PRODUTOS WHERE CODIGO = 1"), 21);
+  EXPECT_DOUBLE_EQ(Numero(b.T(), "SELECT SALDO FROM PRODUTOS WHERE CODIGO = 2"), 10);
 }
 
 }  // namespace

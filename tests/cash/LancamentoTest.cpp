@@ -8,12 +8,17 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <atomic>
+#include <chrono>
+#include <optional>
+#include <thread>
 
 #include <functional>
 
 #include "CaixaFixture.h"
 #include "cash/LancamentoCaixa.h"
 #include "cash/TfrmLanc_Caixa.h"
+#include "platform/db/UnitOfWork.h"
 #include "platform/ui/ScriptedDialogs.h"
 
 namespace morvela::cash::teste {
@@ -354,6 +359,67 @@ TEST_F(Lancamento, TheCopiesAreOneNoticeOrOnePreview) {
       ++valores;
     EXPECT_EQ(valores, 5u);
   }
+
+// Two terminals store an opening balance for one operator on one day, each past the menu's check:
+// the one stored first stands, the other is refused with the menu's own words, nothing stored. A
+// store not yet committed makes the other wait and is then refused; the dialog's [F3] is the road.
+TEST_F(Lancamento, TwoTerminalsStoringOneOperatorsOpeningBalanceStoreItOnce) {
+  db::Database outro;
+  outro.Connect(banco->Params());
+  auto saldo = [](int operador) {
+    NovoLancamento l;
+    l.tipo = *TipoPorDescricao("Saldo Inicial");
+    l.dia = kDia;
+    l.operador = operador;
+    l.terminal = 2;
+    l.valor = Currency::FromUnits(100);
+    l.historico = "abertura";
+    l.hostName = "CAIXA-02";
+    return l;
+  };
+  auto saldosDe = [&](int operador) {
+    Db().CommitRetaining();
+    db::Query q(Db());
+    q.SQL.Add("select count(*) from CAIXA where DESC_TIPO = 'Saldo Inicial' and COD_OPERADOR = " +
+              std::to_string(operador));
+    q.Open();
+    return q.Fields(0).AsInteger();
+  };
+
+  // The dialog of this terminal is open when the other stores the operator's opening balance.
+  auto d = Dialogo("Saldo Inicial", Contexto());
+  d->show();
+  GravaLancamento(outro, saldo(7));
+  QTest::keyClicks(d->Edt_valor, "50");
+  script.answerConfirm(true);
+  QTest::keyClick(d.get(), Qt::Key_F3);
+  EXPECT_EQ(d->result(), QDialog::Rejected);
+  EXPECT_TRUE(script.sawMessage(QString::fromUtf8(kSaldoInicialJaLancado)));
+  EXPECT_EQ(saldosDe(7), 1);
+  EXPECT_TRUE(saida.pedidos.empty()) << "no receipt for what was not stored";
+
+  // Operator 8: the first terminal's store is under way when the second stores.
+  std::optional<std::string> recusa;
+  std::atomic<bool> terminou{false};
+  {
+    db::UnitOfWork trabalho(Db());
+    GravaLancamento(Db(), saldo(8));
+    std::thread segundo([&] {
+      try {
+        GravaLancamento(outro, saldo(8));
+      } catch (const SaldoInicialJaLancado& e) {
+        recusa = e.what();
+      }
+      terminou = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_FALSE(terminou) << "the second did not wait for the first";
+    trabalho.Commit();
+    segundo.join();
+  }
+  EXPECT_EQ(recusa, std::string(kSaldoInicialJaLancado));
+  EXPECT_EQ(saldosDe(8), 1);
+  outro.Disconnect();
 }
 
 }  // namespace

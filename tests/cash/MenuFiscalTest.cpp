@@ -166,6 +166,29 @@ TEST_F(Menu, LostConnectionInThePermissionCheckClosesTheMenuAndIsHandedOn) {
   EXPECT_NO_THROW(menu.LevantaConexaoPerdida());
 }
 
+// A lost connection met by an action past the guard (the opening balance's check, the cash entry's "Erro 198") is
+// no box of its own either: the menu closes and hands it on, as from the permission check.
+TEST_F(Menu, LostConnectionInAnActionClosesTheMenuAndIsHandedOn) {
+  shelltest::ShellTestDatabase outra;
+  ui::ScriptedDialogs dialogos;
+  ui::ScopedDialogs instalados{dialogos};
+  CorteDeConexao corte(outra.params(), outra.db());
+  TfrmMenuFiscal menu(outra.db(), Contexto(), {});
+  menu.show();
+  corte.Corta();
+  menu.CarregaOpcao("Saldo Inicial", "C");
+  EXPECT_FALSE(menu.isVisible());
+  EXPECT_EQ(dialogos.messages(), QStringList{});
+  EXPECT_TRUE(dialogos.modalForms().isEmpty());
+  bool perdida = false;
+  try {
+    menu.LevantaConexaoPerdida();
+  } catch (const db::DatabaseError& e) {
+    perdida = e.IsConnectionLost();
+  }
+  EXPECT_TRUE(perdida);
+}
+
 // The whole road: [F11] on the sale form opens the menu, the permission check meets a lost connection,
 // and the sale form's connection-lost notice opens (its reconnection is the data module's).
 TEST_F(Menu, LostConnectionInTheMenuReachesTheSaleFormsNotice) {

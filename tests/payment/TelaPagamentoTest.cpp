@@ -28,6 +28,7 @@
 #include <chrono>
 #include <functional>
 #include <optional>
+#include <thread>
 
 using namespace morvela;
 using namespace morvela::payment;
@@ -394,6 +395,78 @@ TEST_F(TelaPagamento, SairSemPagarApagaCaixaTitulosEBaixas) {
   EXPECT_FALSE(tela->Finaliza_venda());
   EXPECT_EQ(lancamentos(pedido), 0);
   EXPECT_EQ(lancamentos(outro), 3);
+}
+
+// A lost connection on the screen: [F4] (stored in one unit of work) and [F1] (the order's rows deleted) meet it,
+// show no "Erro PDV 9503" or "9501" box, close the screen unpaid and hand the loss to the opener, which throws it
+// on to the sale form's connection-lost notice; nothing was stored.
+TEST_F(TelaPagamento, ConexaoPerdidaFechaATelaSemPagarEPassaAoAvisoDaVenda) {
+  for (const int tecla_ : {static_cast<int>(Qt::Key_F4), static_cast<int>(Qt::Key_F1)}) {
+    SCOPED_TRACE(tecla_ == Qt::Key_F4 ? "[F4]" : "[F1]");
+    shelltest::ShellTestDatabase outra{shelltest::ShellTestDatabase::Content::Demo};
+    const int pedido = [&] {
+      db::Query g(outra.db());
+      g.SQL.Add("select gen_id(codigo_gen, 1) as N from rdb$database");
+      g.Open();
+      return static_cast<int>(g.FieldByName("N").AsInt64());
+    }();
+    db::Query id(outra.db());
+    id.SQL.Add("select CURRENT_CONNECTION from RDB$DATABASE");
+    id.Open();
+    const std::int64_t conexao = id.Fields(0).AsInt64();
+    id.Close();
+    ServicosPagamento servicos;
+    bool gravou = false;
+    servicos.GravaPagamento = [&](TFrmFormaPagamento_API&) {
+      db::Query q(outra.db());
+      q.SQL.Add(
+          "insert into CAIXA (DATA_MOV, COD_OPERADOR, VALOR, TIPO, COD_PEDIDO) values (current_date, 2, 10, "
+          "'C', " +
+          std::to_string(pedido) + ")");
+      q.ExecSQL();
+      gravou = true;
+    };
+    TFrmFormaPagamento_API t(outra.db(), std::move(servicos));
+    t.Dados.NumeroPedido = pedido;
+    t.Dados.Vl_Total_Produtos = t.Dados.SaldoPagar = Currency::FromUnits(10);
+    t.Dados.CodigoUsuario = "2";
+    script.onModal([&](QDialog&) {
+      t.DBG_Forma->setCurrentCell(Dinheiro, 1);
+      QTest::keyClicks(t.DBG_Forma, "10");
+      QTest::keyClick(t.DBG_Forma, Qt::Key_Return);
+      db::Database admin;
+      admin.Connect(outra.params());
+      admin.ExecuteImmediate("delete from MON$ATTACHMENTS where MON$ATTACHMENT_ID = " + std::to_string(conexao));
+      admin.Commit();
+      admin.Disconnect();
+      QTest::keyClick(t.DBG_Forma, static_cast<Qt::Key>(tecla_));
+    });
+    EXPECT_EQ(t.showModal(), QDialog::Rejected);
+    EXPECT_FALSE(t.Finaliza_venda());
+    EXPECT_FALSE(gravou);
+    for (const QString& m : script.messages()) EXPECT_FALSE(m.startsWith("Erro PDV 95")) << m.toStdString();
+    bool perdida = false;
+    try {
+      t.LevantaConexaoPerdida();
+    } catch (const db::DatabaseError& e) {
+      perdida = e.IsConnectionLost();
+    }
+    EXPECT_TRUE(perdida);
+    script.clear();
+    // The engine ends the killed attachment on a thread of its own: gone before the database is.
+    outra.db().Disconnect();
+    db::Database admin;
+    admin.Connect(outra.params());
+    for (int i = 0; i < 3000; ++i) {
+      admin.Commit();
+      db::Query q(admin);
+      q.SQL.Add("select count(*) from MON$ATTACHMENTS where MON$ATTACHMENT_ID = " + std::to_string(conexao));
+      q.Open();
+      if (q.Fields(0).AsInteger() == 0) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    admin.Disconnect();
+  }
 }
 
 TEST_F(TelaPagamento, F1FechaOPainelDeDescontoAntesDeSair) {

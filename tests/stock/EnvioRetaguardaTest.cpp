@@ -101,7 +101,8 @@ TEST(AtualizaSaldoVoxa, APushThatFailedHalfWayIsAppliedOnceWhenRetried) {
   EXPECT_EQ(primeira.pendentes, 2);  // it stopped at the first movement
   ASSERT_EQ(mensagens.size(), 1u);
   EXPECT_NE(mensagens[0].find("Ocorreu um erro ao fazer Update tabela QTD_VENDIDA!"), std::string::npos);
-  EXPECT_DOUBLE_EQ(SaldoFilial(b.R(), 10, 1, 0), 18);  // the back office has the first one
+  EXPECT_DOUBLE_EQ(SaldoFilial(b.R(), 10, 1, 0), 18);                     // the back office has the first one
+  EXPECT_EQ(Inteiro(b.R(), "SELECT COUNT(*) FROM PDV_ENVIOS_SALDO"), 1);  // its key keeps it from a second time
 
   Executa(b.T(), "DROP TRIGGER RECUSA_MARCA");
   const auto segunda = stock::AtualizaSaldo_VOXA(b.T(), b.R(), {1, 0});
@@ -109,7 +110,28 @@ TEST(AtualizaSaldoVoxa, APushThatFailedHalfWayIsAppliedOnceWhenRetried) {
   EXPECT_EQ(segunda.pendentes, 0);
   EXPECT_DOUBLE_EQ(SaldoFilial(b.R(), 10, 1, 0), 15);
   EXPECT_DOUBLE_EQ(Numero(b.T(), "SELECT SALDO FROM PRODUTOS WHERE CODIGO = 10"), 15);
-  EXPECT_EQ(Inteiro(b.R(), "SELECT COUNT(*) FROM PDV_ENVIOS_SALDO"), 2);
+  // Both marked sent on the terminal: the back office's keys of them are gone.
+  EXPECT_EQ(Inteiro(b.R(), "SELECT COUNT(*) FROM PDV_ENVIOS_SALDO"), 0);
+}
+
+// A key left behind (the push stopped before the terminal marked its movement) is removed by the
+// connection's sweep only once it is older than the days kept; a newer one stays.
+TEST(AtualizaSaldoVoxa, AKeyLeftBehindIsSweptOnlyWhenOld) {
+  Bancos b;
+  Produto(b.T(), 10, 20);
+  Saldo(b.R(), 10, 1, 0, "20");
+  Vendido(b.T(), 10, 2);
+  Vendido(b.T(), 10, 3);
+  Executa(b.T(), "CREATE EXCEPTION ERRO_TESTE 'marca recusada'");
+  Executa(b.T(), "CREATE TRIGGER RECUSA_MARCA FOR QTD_VENDIDA BEFORE UPDATE AS BEGIN EXCEPTION ERRO_TESTE; END");
+  stock::AtualizaSaldo_VOXA(b.T(), b.R(), {1, 0}, [](const std::string&) {});
+  ASSERT_EQ(Inteiro(b.R(), "SELECT COUNT(*) FROM PDV_ENVIOS_SALDO"), 1);
+  stock::PodaEnviosAntigos(b.R());
+  EXPECT_EQ(Inteiro(b.R(), "SELECT COUNT(*) FROM PDV_ENVIOS_SALDO"), 1);
+  Executa(b.R(), "UPDATE PDV_ENVIOS_SALDO SET DATAHORA = DATEADD(-" + std::to_string(stock::kDiasChavesEnvio + 1) +
+                     " DAY TO CURRENT_TIMESTAMP)");
+  stock::PodaEnviosAntigos(b.R());
+  EXPECT_EQ(Inteiro(b.R(), "SELECT COUNT(*) FROM PDV_ENVIOS_SALDO"), 0);
 }
 
 TEST(AtualizaSaldoVoxa, TheTerminalKeepsWhatIsStillWaitingOffItsCopyOfTheBalance) {
@@ -173,7 +195,7 @@ TEST(AtualizaSaldoVoxa, TwoTerminalsPushingTheSameProductLoseNoMovement) {
   c.join();
   EXPECT_EQ(falhas, std::vector<std::string>{});
   EXPECT_DOUBLE_EQ(SaldoFilial(um.R(), 10, 1, 0), 1000 - 2 * kVendas);
-  EXPECT_EQ(Inteiro(um.R(), "SELECT COUNT(*) FROM PDV_ENVIOS_SALDO"), 2 * kVendas);
+  EXPECT_EQ(Inteiro(um.R(), "SELECT COUNT(*) FROM PDV_ENVIOS_SALDO"), 0);  // every movement taken and marked
   EXPECT_EQ(Inteiro(um.T(), "SELECT COUNT(*) FROM QTD_VENDIDA WHERE QTD_ENVIADO = 1"), 0);
   EXPECT_EQ(Inteiro(outro->Db(), "SELECT COUNT(*) FROM QTD_VENDIDA WHERE QTD_ENVIADO = 1"), 0);
 }

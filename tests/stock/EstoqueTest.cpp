@@ -350,5 +350,50 @@ TEST(AtualizaSaldoDeposito, TwoTerminalsSellingTheSameProductLoseNoDecrement) {
   EXPECT_EQ(Inteiro(t->Db(), "SELECT COUNT(*) FROM QTD_VENDIDA"), 2 * kVendas);
 }
 
+// A kit's ingredients are taken in code order with the items: a kit sale (item 20, ingredient 10) at
+// one terminal and a sale of 10 and 20 at the other never wait on each other in a circle, and both
+// balances end exactly at the start less what was sold.
+TEST(AtualizaSaldoDeposito, KitsAndItemsAtTwoTerminalsTakeTheirProductsInOneOrder) {
+  auto t = Terminal();
+  Produto(t->Db(), 10, 1000);
+  Produto(t->Db(), 20, 1000);
+  constexpr int kVendas = 30;
+  for (int p = 1; p <= kVendas; ++p) {
+    Item(t->Db(), p, 1, 20, 1);
+    Executa(t->Db(), "INSERT INTO ITENS_INSUMOS (COD_PEDIDO, COD_PRODUTO, QTD_PRODUTO) VALUES (" + std::to_string(p) +
+                         ", 10, 2)");
+  }
+  for (int p = kVendas + 1; p <= 2 * kVendas; ++p) {
+    Item(t->Db(), p, 1, 20, 1);
+    Item(t->Db(), p, 2, 10, 1);
+  }
+  t->Db().CommitRetaining();
+
+  std::atomic<int> falhas{0};
+  auto terminal = [&](int primeiro) {
+    db::Database conexao;
+    conexao.Connect(t->Params());
+    std::vector<std::string> mensagens;
+    const auto c = Contexto(&mensagens, true);
+    for (int p = primeiro; p < primeiro + kVendas; ++p) {
+      try {
+        Vende(conexao, p, c);
+      } catch (const db::DatabaseError& e) {
+        ADD_FAILURE() << "sale " << p << ": " << e.Message();
+      }
+    }
+    falhas += static_cast<int>(mensagens.size());
+    conexao.Disconnect();
+  };
+  std::thread a(terminal, 1), b(terminal, 1 + kVendas);
+  a.join();
+  b.join();
+
+  EXPECT_EQ(falhas.load(), 0);
+  t->Db().CommitRetaining();
+  EXPECT_DOUBLE_EQ(Numero(t->Db(), "SELECT SALDO FROM PRODUTOS WHERE CODIGO = 10"), 1000 - 2 * kVendas - kVendas);
+  EXPECT_DOUBLE_EQ(Numero(t->Db(), "SELECT SALDO FROM PRODUTOS WHERE CODIGO = 20"), 1000 - 2 * kVendas);
+}
+
 }  // namespace
 }  // namespace morvela::stocktest

@@ -146,6 +146,15 @@ void TfrmPainelConfiguracoes::montaAbas() {
   a.Linha(nota, QString::fromUtf8("Última NFC-e:"));
   a.Texto("EdtSerie_Cupom", QString::fromUtf8("Série NFCe:"), pdv.EdtSerie_Cupom)->setMaxLength(kDigitosSerie);
   a.Texto("EdtSerie_NFe", QString::fromUtf8("Série NFe:"), pdv.EdtSerie_NFe)->setMaxLength(kDigitosSerie);
+  // The NFC-e numbers come from one sequence per emitter in the database, whatever the series.
+  auto* umaSerie =
+      new QLabel(QString::fromUtf8("Uma série de NFC-e por banco de dados: todos os terminais deste banco numeram "
+                                   "as notas de uma só sequência, e duas séries nele deixariam números faltando nas "
+                                   "duas. Terminais de outra série usam outro banco de dados."),
+                 a.Atual());
+  umaSerie->setObjectName("LblUmaSeriePorBanco");
+  umaSerie->setWordWrap(true);
+  a.Linha(umaSerie);
   a.Texto("EdPDV", QString::fromUtf8("Nº PDV:"), pdv.EdPDV);
   a.Marca("Chk_MaxVenda", "Controla Valor Máximo por Venda", tab.Chk_MaxVenda, [&m](bool b) { m.MarcaMaxVenda(b); });
   a.Texto("EDT_MAXVENDA", "Valor R$", tab.EDT_MAXVENDA);

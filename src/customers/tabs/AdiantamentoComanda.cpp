@@ -20,6 +20,24 @@ Currency RegistraAdiantamento(db::Database& banco, const Adiantamento& a) {
     if (mesa.RowsAffected() == 0)
       throw std::runtime_error("a mesa/comanda " + std::to_string(a.numMesa) + " não está aberta");
 
+    // The table is held by the update: what it owes is read with no other terminal changing it.
+    db::Query conta(banco);
+    conta.SQL.Add("select coalesce(sum(m.VALOR_ANTECIPADO), 0) as ANTECIPADO,");
+    conta.SQL.Add("  coalesce((select sum(i.TOTAL_ITEM) from MESA_ITENS i join MESA t on t.ID_MESA = i.FK_MESA");
+    conta.SQL.Add("    where t.NUM_MESA = :PNUM and t.STATUS = 'A' and coalesce(i.PAGO, 'N') <> 'S'), 0) as DEVIDO");
+    conta.SQL.Add("from MESA m where m.NUM_MESA = :PNUM and m.STATUS = 'A'");
+    conta.ParamByName("PNUM").AsInteger(a.numMesa);
+    conta.Open();
+    const Currency antecipado = conta.FieldByName("ANTECIPADO").AsCurrency();
+    const Currency consumo = conta.FieldByName("DEVIDO").AsCurrency();
+    if (antecipado > consumo) {
+      const Currency resta = consumo - (antecipado - a.valor);
+      throw AdiantamentoRecusado("Erro PDV 22421 - Valor antecipado - O valor de R$ " + a.valor.FormatBR(2) +
+                                 " passa do que a mesa/comanda " + std::to_string(a.numMesa) + " ainda deve (R$ " +
+                                 (resta > Currency() ? resta : Currency()).FormatBR(2) +
+                                 "): nada foi lançado. Receba no máximo o que ela deve.");
+    }
+
     // The shift's own cash row (terminal and open closing mark), so the closing counts it.
     cash::NovoLancamento l;
     l.tipo = cash::TipoLancamento{"CUPOM", 'C', "Crédito", false, 'R'};

@@ -6,6 +6,7 @@
 // Include as: #include "customers/tabs/AdiantamentoComanda.h"
 
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 
 #include "platform/db/Database.h"
@@ -26,8 +27,17 @@ struct Adiantamento {
 
 inline constexpr const char* kHistoricoAdiantamento = "Recebimento Valor Comandas";
 
+// An advance above what the table still owes (its unpaid items less the advances taken): refused
+// with the operator's message, nothing written.
+class AdiantamentoRecusado : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
 // Writes both rows and commits; gives the table's advance afterwards. Throws (nothing written)
-// on a database failure, for an amount that is not above zero or for a table that is not open.
+// on a database failure, for an amount that is not above zero, for a table that is not open and,
+// as AdiantamentoRecusado, for an amount above what the table owes (a table paid in parts owes
+// nothing here: its first part took its items).
 Currency RegistraAdiantamento(db::Database& banco, const Adiantamento& a);
 
 }  // namespace morvela::customers::tabs

@@ -423,6 +423,9 @@ sale::LinhaMesa ModeloComandas::linhaMesa(const std::string& fechamento, std::in
   l.FECHAMENTO = fechamento;
   l.ID_MESA_ITENS = idItem;
   l.SERVICO = servico;
+  // The advance the bill handed over was worked out with: the closing refuses the sale when the
+  // table's advance is no longer this one (another terminal took one meanwhile).
+  if (fechamento == "T") l.VALOR_PAGO = atual_->VALOR_ANTECIPADO;
   return l;
 }
 
@@ -438,6 +441,16 @@ void ModeloComandas::acrescentaItensCobrados(std::vector<sale::LinhaMesa>& linha
     l.PAGAR = true;
     linhas.push_back(l);
   }
+  if (!ids.empty()) return;
+  // A table loaded with every row paid: its rows are named as paid ones, so the close removes those
+  // and leaves a row added meanwhile.
+  for (const ItemMesa& i : itens_)
+    if (i.Pago() && i.ID_MESA_ITENS > 0 && std::find(ids.begin(), ids.end(), i.ID_MESA_ITENS) == ids.end()) {
+      ids.push_back(i.ID_MESA_ITENS);
+      sale::LinhaMesa l = linhaMesa("T", i.ID_MESA_ITENS, Currency());
+      l.PAGO = "S";
+      linhas.push_back(l);
+    }
 }
 
 std::optional<EntregaComanda> ModeloComandas::PagaPorPessoa() {

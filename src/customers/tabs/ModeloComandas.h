@@ -149,7 +149,8 @@ class ModeloComandas {
   void mensagem(const std::string& t) const;
   sale::ProdutoSelecionado linhaUnica(const std::string& descricao, Currency valor) const;
   sale::LinhaMesa linhaMesa(const std::string& fechamento, std::int32_t idItem, Currency servico) const;
-  // One covered-row line ("T", PAGAR) per unpaid item of the table as loaded.
+  // One covered-row line ("T", PAGAR) per unpaid item of the table as loaded; with none unpaid, one
+  // line ("T", PAGO "S") per paid item, the rows the close may remove.
   void acrescentaItensCobrados(std::vector<sale::LinhaMesa>& linhas) const;
   std::string descricaoProdutoRestaurante() const;
 

@@ -10,6 +10,7 @@
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
+#include "customers/tabs/AdiantamentoComanda.h"
 #include "platform/ui/Dialogs.h"
 
 namespace morvela::customers::tabs {
@@ -72,6 +73,9 @@ void TFRM_entravalor_Comandas::ConfirmaClick() {
   }
   try {
     if (Grava) Grava(*valor, RxDBLookupCombo_Especie->itemData(indice).toInt());
+  } catch (const AdiantamentoRecusado& e) {
+    ui::dialogs().message(QString::fromUtf8(e.what()));
+    return;
   } catch (const std::exception& e) {
     ui::dialogs().message(
         QString::fromUtf8("Erro PDV 22410 - Valor antecipado - Falha ao gravar o recebimento da mesa/comanda! ") +

@@ -523,9 +523,19 @@ void TFrmFormaPagamento_API::TrataExcecao(const QString& texto) {
 
 void TFrmFormaPagamento_API::falha(const QString& texto, const std::exception& e) {
   const QString erro = QString::fromUtf8(e.what());
-  ui::dialogs().message(texto + erro, {}, ui::MessageKind::Error);
   Mensagem = texto + erro;
   Geralog();
+  // A lost connection stores nothing, and each key would meet it again: the screen closes unpaid and
+  // its opener hands it to the connection-lost notice. With a card approved it stays, so the card is
+  // not left behind: stored once the connection is back, or refunded on the way out.
+  if (const auto* d = dynamic_cast<const db::DatabaseError*>(&e);
+      d && d->IsConnectionLost() && TransacoesAprovadas().empty() && venda_.Pagamentos().Count() == 0) {
+    conexaoPerdida_ = *d;
+    modelo_.Finaliza_venda = false;
+    reject();
+    return;
+  }
+  ui::dialogs().message(texto + erro, {}, ui::MessageKind::Error);
 }
 
 void TFrmFormaPagamento_API::Geralog() { shell::GeraLog(Mensagem.toStdString()); }

@@ -14,6 +14,7 @@
 #include "payment/screen/TratadorErros.h"
 #include "payment/tef/PagamentoTEF.h"
 #include "platform/db/Database.h"
+#include "platform/db/DatabaseError.h"
 #include "platform/ui/Form.h"
 
 #include <QString>
@@ -97,6 +98,11 @@ class TFrmFormaPagamento_API : public ui::Form {
   // What the SmartTEF dialog approved, and its balance and amount when it closed.
   std::vector<TransacaoCartao> TransacoesSmartTEF;
   Currency SaldoTef, Vl_PagoTef;
+  // A lost connection met by the screen closed it unpaid (no card approved was left behind): the
+  // opener throws it on, so the sale form's connection-lost notice reconnects, with no box here.
+  void LevantaConexaoPerdida() const {
+    if (conexaoPerdida_) throw *conexaoPerdida_;
+  }
   // The TEF path: receipts, status, cancellation and the end of the screen's use.
   PagamentoTEF& TEF() { return *tef_; }
   void ImprimirTodosComprovantes() { tef_->ImprimirTodosComprovantes(); }
@@ -217,6 +223,7 @@ class TFrmFormaPagamento_API : public ui::Form {
   bool mostrado_ = false;
   QWidget* totais_ = nullptr;  // the totals beside the grid: at their least width when the display is narrow
   bool exibindo_ = false;
+  std::optional<db::DatabaseError> conexaoPerdida_;
 };
 
 // The screen in use while it exists (the sale-on-account form and the dialogs reach it).

@@ -177,9 +177,36 @@ void ApagaMesa(db::Database& banco, const LinhaMesa& l) {
   db::ExecSQLAguardandoBloqueio(mesa);
 }
 
-// A whole-table payment that names the rows it covers: they are taken (unless an earlier part
-// took them) and leave the table with the rows paid before; the table itself leaves once nothing
-// unpaid is left on it, otherwise it stays with what was added meanwhile, its advance used up.
+// The advance of each table the sale closes must be the one its bill was worked out with: an
+// advance another terminal recorded after the table was loaded is money the customer paid that this
+// sale would charge again, so the sale is refused whole (the table held, nothing written).
+void ConfereAdiantamento(db::Database& banco, const std::vector<LinhaMesa>& linhas) {
+  std::vector<std::int32_t> vistas;
+  for (const LinhaMesa& l : linhas) {
+    if (l.FECHAMENTO != "T" || std::find(vistas.begin(), vistas.end(), l.Id_Mesa) != vistas.end()) continue;
+    vistas.push_back(l.Id_Mesa);
+    Currency descontado;
+    for (const LinhaMesa& m : linhas)
+      if (m.Id_Mesa == l.Id_Mesa && m.VALOR_PAGO > descontado) descontado = m.VALOR_PAGO;
+    db::Query q(banco);
+    q.SQL.Add("select coalesce(sum(VALOR_ANTECIPADO), 0) as V from MESA");
+    q.SQL.Add(l.Id_Mesa > 0 ? "where ID_MESA = :P" : "where NUM_MESA = :P");
+    q.ParamByName("P").AsInteger(l.Id_Mesa > 0 ? l.Id_Mesa : l.Num_Mesa);
+    q.Open();
+    const Currency agora = q.FieldByName("V").AsCurrency();
+    if (agora == descontado) continue;
+    throw std::runtime_error("Erro PDV 23151 - A mesa/comanda " + std::to_string(l.Num_Mesa) + " tem R$ " +
+                             agora.FormatBR(2) + " de valor antecipado e esta venda descontou R$ " +
+                             descontado.FormatBR(2) +
+                             " (um valor foi lançado em outro terminal depois que ela foi carregada): a venda não "
+                             "foi concluída e nada foi cobrado. Cancele a venda e carregue a mesa/comanda de novo.");
+  }
+}
+
+// A whole-table payment: the rows it covers are taken (unless an earlier part took them) and
+// leave the table with the rows paid before; the table itself leaves once nothing unpaid is left
+// on it, otherwise it stays with what was added meanwhile, its advance used up. A row another
+// terminal added meanwhile is unpaid, so it is never deleted here.
 void FechaMesaCobrada(db::Database& banco, const DadosComanda& comanda, bool itensJaMarcados) {
   // The tables' rows before their items, in the order a payment in parts takes them: two
   // terminals paying one table never wait on each other in a circle.
@@ -189,6 +216,8 @@ void FechaMesaCobrada(db::Database& banco, const DadosComanda& comanda, bool ite
   for (std::size_t i = 0; i < porMesa.size(); ++i)
     if (i == 0 || porMesa[i].Id_Mesa != porMesa[i - 1].Id_Mesa)
       SeguraMesa(banco, porMesa[i].Num_Mesa, porMesa[i].Id_Mesa);
+  // A table paid in parts was taken by its first part, before any later advance could be refused.
+  if (!itensJaMarcados) ConfereAdiantamento(banco, comanda.linhas);
   const ComandaVenda c{comanda.linhas, comanda.selecionados};
   if (!itensJaMarcados) MarcaItensCobrados(banco, ItensCobrados(c));
   std::vector<std::int32_t> mesas;
@@ -227,7 +256,13 @@ void LimpaComanda(db::Database& banco, const DadosComanda& comanda, bool itensJa
   if (comanda.linhas.empty()) return;
   const bool soMesaToda =
       std::all_of(comanda.linhas.begin(), comanda.linhas.end(), [](const LinhaMesa& l) { return l.FECHAMENTO == "T"; });
-  if (soMesaToda && !ItensCobrados(ComandaVenda{comanda.linhas, comanda.selecionados}).empty()) {
+  // A whole-table closing whose lines name the loaded rows (those it charges, or those paid before
+  // when the table was loaded fully paid) takes only the rows it paid and those paid before: a row
+  // added meanwhile stays with its table.
+  const bool nomeiaItens = std::any_of(comanda.linhas.begin(), comanda.linhas.end(), [](const LinhaMesa& l) {
+    return l.FECHAMENTO == "T" && l.ID_MESA_ITENS > 0 && (l.PAGAR || l.PAGO == "S");
+  });
+  if (soMesaToda && nomeiaItens) {
     FechaMesaCobrada(banco, comanda, itensJaMarcados);
     return;
   }

@@ -1,9 +1,12 @@
 #include "sale/completion/CaixaRetaguarda.h"
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
+#include "platform/db/DatabaseError.h"
 #include "platform/db/Generators.h"
+#include "platform/db/LockWait.h"
 #include "platform/db/Query.h"
 #include "platform/db/UnitOfWork.h"
 
@@ -41,45 +44,54 @@ std::vector<Pendente> Pendentes(db::Database& terminal) {
   return v;
 }
 
-// The key the row will have in the back office, kept on the terminal before anything is sent.
-std::int64_t Chave(db::Database& terminal, db::Database& retaguarda, Pendente& p) {
-  if (p.chave) return *p.chave;
+// The key the row will have in the back office, kept on the terminal before anything is sent. None
+// when another terminal keyed the row first: that terminal pushes it, and a push of this one would
+// put it in the back office a second time under a key of its own.
+std::optional<std::int64_t> Chave(db::Database& terminal, db::Database& retaguarda, Pendente& p) {
+  if (p.chave) return p.chave;
   const std::int64_t chave = db::GenId(retaguarda, "GEN_DEBITOSDIVERSOS", 1);
-  db::RunInUnitOfWork(terminal, [&] {
+  const bool nossa = db::RunInUnitOfWork(terminal, [&] {
     db::Query q(terminal);
     q.SQL.Add("UPDATE CAIXA SET CODCAIXA_VOXA = :PCHAVE WHERE CODIGO = :PCOD AND CODCAIXA_VOXA IS NULL");
     q.ParamByName("PCHAVE").AsInt64(chave);
     q.ParamByName("PCOD").AsInteger(p.codigo);
-    q.ExecSQL();
+    db::ExecSQLAguardandoBloqueio(q);
+    return q.RowsAffected() == 1;
   });
+  if (!nossa) return std::nullopt;
   p.chave = chave;
   return chave;
 }
 
 void InsereNaRetaguarda(db::Database& retaguarda, const Pendente& p, std::int64_t chave, const EnvioCaixa& e) {
-  db::RunInUnitOfWork(retaguarda, [&] {
-    db::Query existe(retaguarda);
-    existe.SQL.Add("SELECT COUNT(*) AS N FROM DEBITOSCAIXA WHERE DCX_CODIGO = :PCHAVE");
-    existe.ParamByName("PCHAVE").AsInt64(chave);
-    existe.Open();
-    if (existe.FieldByName("N").AsInteger() > 0) return;  // sent before: the mark was what failed
-    db::Query q(retaguarda);
-    q.SQL.Add("INSERT INTO DEBITOSCAIXA (DCX_CODIGO, DCX_DESCRICAO, DCX_VALOR, DCX_DATA, DCX_HORA, DCX_TIPO,");
-    q.SQL.Add("  ID_VENDAPDV, NUM_PDV, DCX_OPERADOR)");
-    q.SQL.Add("VALUES (:PCHAVE, :PDESC, :PVALOR, :PDATA, :PHORA, :PTIPO, :PPEDIDO, :PPDV, :POPERADOR)");
-    q.ParamByName("PCHAVE").AsInt64(chave);
-    q.ParamByName("PDESC").AsString(("Ref.Nfce/Pedido Num: " + std::to_string(p.pedido)).substr(0, 35));
-    // Every movement is a credit row of the back office; the cash a withdrawal handed out is one of
-    // minus its amount, so the order's rows there add up to what the sale took.
-    q.ParamByName("PVALOR").AsCurrency(p.saida ? Currency() - p.valor : p.valor);
-    q.ParamByName("PDATA").AsDate(p.data);
-    q.ParamByName("PHORA").AsTime(e.hora);
-    q.ParamByName("PTIPO").AsString("C");  // every movement reaches the back office as a credit row
-    q.ParamByName("PPEDIDO").AsInteger(p.pedido);
-    q.ParamByName("PPDV").AsString(e.numPdv);
-    q.ParamByName("POPERADOR").AsString(p.operador);
-    q.ExecSQL();
-  });
+  try {
+    db::RunInUnitOfWork(retaguarda, [&] {
+      db::Query existe(retaguarda);
+      existe.SQL.Add("SELECT COUNT(*) AS N FROM DEBITOSCAIXA WHERE DCX_CODIGO = :PCHAVE");
+      existe.ParamByName("PCHAVE").AsInt64(chave);
+      existe.Open();
+      if (existe.FieldByName("N").AsInteger() > 0) return;  // sent before: the mark was what failed
+      db::Query q(retaguarda);
+      q.SQL.Add("INSERT INTO DEBITOSCAIXA (DCX_CODIGO, DCX_DESCRICAO, DCX_VALOR, DCX_DATA, DCX_HORA, DCX_TIPO,");
+      q.SQL.Add("  ID_VENDAPDV, NUM_PDV, DCX_OPERADOR)");
+      q.SQL.Add("VALUES (:PCHAVE, :PDESC, :PVALOR, :PDATA, :PHORA, :PTIPO, :PPEDIDO, :PPDV, :POPERADOR)");
+      q.ParamByName("PCHAVE").AsInt64(chave);
+      q.ParamByName("PDESC").AsString(("Ref.Nfce/Pedido Num: " + std::to_string(p.pedido)).substr(0, 35));
+      // Every movement is a credit row of the back office; the cash a withdrawal handed out is one of
+      // minus its amount, so the order's rows there add up to what the sale took.
+      q.ParamByName("PVALOR").AsCurrency(p.saida ? Currency() - p.valor : p.valor);
+      q.ParamByName("PDATA").AsDate(p.data);
+      q.ParamByName("PHORA").AsTime(e.hora);
+      q.ParamByName("PTIPO").AsString("C");  // every movement reaches the back office as a credit row
+      q.ParamByName("PPEDIDO").AsInteger(p.pedido);
+      q.ParamByName("PPDV").AsString(e.numPdv);
+      q.ParamByName("POPERADOR").AsString(p.operador);
+      db::ExecSQLAguardandoBloqueio(q);
+    });
+  } catch (const db::DatabaseError& ex) {
+    // Another terminal pushed the row under the same key at the same moment: it is there once.
+    if (!ex.IsUniqueViolation()) throw;
+  }
 }
 
 void MarcaEnviado(db::Database& terminal, const Pendente& p) {
@@ -87,7 +99,8 @@ void MarcaEnviado(db::Database& terminal, const Pendente& p) {
     db::Query q(terminal);
     q.SQL.Add("UPDATE CAIXA SET CX_ENVIADO = 0 WHERE CODIGO = :PCOD");
     q.ParamByName("PCOD").AsInteger(p.codigo);
-    q.ExecSQL();
+    // The other terminal that pushed the same row at the same moment may be marking it too.
+    db::ExecSQLAguardandoBloqueio(q);
   });
 }
 
@@ -109,10 +122,10 @@ ResultadoEnvioCaixa Atualiza_CaixaVOXA(db::Database& terminal, db::Database& ret
     return r;
   }
   for (Pendente& p : pendentes) {
-    std::int64_t chave = 0;
     try {
-      chave = Chave(terminal, retaguarda, p);
-      InsereNaRetaguarda(retaguarda, p, chave, envio);
+      const std::optional<std::int64_t> chave = Chave(terminal, retaguarda, p);
+      if (!chave) continue;  // another terminal is pushing it
+      InsereNaRetaguarda(retaguarda, p, *chave, envio);
     } catch (const std::exception& ex) {
       Relata(envio,
              std::string("Erro 1494 - Falha no Insert Tabela Debitos VOXA - Forma de Pagamento API - Falha 1494: ") +

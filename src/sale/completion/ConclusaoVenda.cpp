@@ -208,6 +208,20 @@ ResultadoGravacao GravaConclusao(db::Database& banco, const ConfiguracaoConclusa
   // The unit of work that holds every step (it joins the caller's when there is one).
   db::UnitOfWork trabalho(banco);
 
+  // An order already paid is never stored again: a commit whose reply a lost connection swallowed
+  // stored it, and the [F4] after the reconnection would charge it a second time.
+  {
+    db::Query pago(banco);
+    pago.SQL.Add("select coalesce(FATURADO, 'N') as FATURADO from PEDIDOS where NUMERO = :PCOD");
+    pago.ParamByName("PCOD").AsInteger(numero);
+    pago.Open();
+    if (!pago.Eof() && Texto(pago, "FATURADO") == "S")
+      throw std::runtime_error("Erro PDV 20128 - O pedido " + std::to_string(numero) +
+                               " já está gravado como pago (a gravação chegou ao banco antes de a conexão cair): "
+                               "ele não foi gravado nem cobrado de novo. Feche e abra o sistema para emitir a sua "
+                               "NFC-e.");
+  }
+
   Etapa(g, EtapaConclusao::ReescreveItens, "Erro PDV 14405 - Ocorreu um erro ao Inserir Produtos e Itens!", [&] {
     const RegrasReescrita regras = LeRegrasReescrita(banco, v.codVendedor, v.linhas, config.usaCashback);
     r.itens = PlanejaItens(v.linhas, regras);

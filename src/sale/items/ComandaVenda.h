@@ -28,7 +28,7 @@ struct LinhaMesa {
   std::string PAGO;
   std::string JA_IMPRIMIU_COZINHA;
   Currency SERVICO;     // the service charged with this line
-  Currency VALOR_PAGO;  // paid in advance with this line
+  Currency VALOR_PAGO;  // "T": the table's advance when it was loaded, which the bill deducted
 
   bool operator==(const LinhaMesa&) const = default;
 };

@@ -92,6 +92,9 @@ bool CancelaPedido(db::Database& banco, int numero, const TextosCancelamento& te
     db::Query q(banco);
     q.SQL.Add("update pedidos set STATUS=:pSTATUS, OBSERVACAO=:pOBSERVACAO, USUARIO=:pUSUARIO, MOTIVO=:pmotivo");
     q.SQL.Add(" where numero= :pcodigopedido and nronota is null and chaveacesso is null");
+    // A paid order (its payment stored, perhaps by a commit whose reply a lost connection swallowed)
+    // is no open sale: its note is still to be issued, never cancelled here.
+    q.SQL.Add(" and coalesce(FATURADO, 'N') <> 'S'");
     q.ParamByName("pSTATUS").AsString("CANCELADA");
     q.ParamByName("pOBSERVACAO").AsString(textos.observacao);
     q.ParamByName("pUSUARIO").AsString(usuario);

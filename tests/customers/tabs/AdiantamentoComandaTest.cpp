@@ -36,6 +36,10 @@ class AdiantamentoTest : public ::testing::Test {
   AdiantamentoTest() : t_(dbtest::TestDatabase::Terminal()) {
     Executa(db(), "INSERT INTO MESA (ID_MESA, NUM_MESA, STATUS, VALOR_ANTECIPADO) VALUES (1, 12, 'A', 10)");
     Executa(db(), "INSERT INTO MESA (ID_MESA, NUM_MESA, STATUS, VALOR_ANTECIPADO) VALUES (2, 7, 'F', 0)");
+    // Table 12 owes 50,00 of items (an advance above what it owes is refused).
+    Executa(db(),
+            "INSERT INTO MESA_ITENS (ID_MESAITENS, FK_MESA, FK_PRODUTO, QTD, VAL_UNITARIO, TOTAL_ITEM, PAGO) "
+            "VALUES (1, 1, 1, 1, 50, 50, 'N')");
     base.numMesa = 12;
     base.formaPagamento = 4;
     base.operador = 2;
@@ -88,6 +92,7 @@ TEST_F(AdiantamentoTest, RefusalsWriteNothing) {
       {"negative", "-5", 12, 4},
       {"a closed table", "10", 7, 4},
       {"a table that is not there", "10", 99, 4},
+      {"above what the table still owes (50,00 less 10,00)", "40,01", 12, 4},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nome);

@@ -1,12 +1,15 @@
 // The push of the terminal's cash rows into a second embedded database standing for the back
 // office: every pending row once, a failed push left pending and applied once on the retry,
-// whichever side failed.
+// whichever side failed, and once when two terminals push the same rows at the same moment.
 #include "ConclusaoFixture.h"
 
 #include "platform/db/UnitOfWork.h"
 #include "sale/completion/CaixaRetaguarda.h"
 
 #include <gtest/gtest.h>
+
+#include <set>
+#include <thread>
 
 using namespace morvela;
 using namespace morvela::sale::completion;
@@ -120,5 +123,47 @@ TEST_F(CaixaRetaguarda, EveryRowIsACreditRowAndTheWithdrawalCountsAgainst) {
   EXPECT_EQ(Valor(bo(), "select DCX_TIPO from DEBITOSCAIXA where DCX_VALOR = 70"), "C");
   EXPECT_EQ(Valor(bo(), "select sum(DCX_VALOR) from DEBITOSCAIXA where ID_VENDAPDV = " + std::to_string(numero)),
             "50.00");
+}
+// Two terminals on one database push after their sales at the same moment: each reads the other's
+// rows as pending too, and a row the other keyed first is left to it. Every cash row reaches the
+// back office once, under the key the terminal keeps, and the money there is the drawer's.
+TEST_F(CaixaRetaguarda, TwoTerminalsPushingAtOnceSendEachRowOnce) {
+  db::Database terminal2, retaguarda2;
+  terminal2.Connect(t_->Params());
+  retaguarda2.Connect(r_->Params());
+  for (int rodada = 0; rodada < 4; ++rodada) {
+    for (int i = 0; i < 6; ++i) VendaPaga({"10,00", "2,35"});
+    std::vector<std::string> falhas1, falhas2;
+    auto envia = [](db::Database& t, db::Database& r, std::vector<std::string>& f, const char* pdv) {
+      EnvioCaixa e;
+      e.numPdv = pdv;
+      e.hora = std::chrono::hours(15);
+      e.falha = [&f](const std::string& texto) { f.push_back(texto); };
+      return Atualiza_CaixaVOXA(t, r, e);
+    };
+    ResultadoEnvioCaixa r1, r2;
+    std::thread outro([&] { r2 = envia(terminal2, retaguarda2, falhas2, "002"); });
+    r1 = envia(db(), bo(), falhas1, "001");
+    outro.join();
+    EXPECT_TRUE(falhas1.empty()) << falhas1.front();
+    EXPECT_TRUE(falhas2.empty()) << falhas2.front();
+    EXPECT_EQ(r1.pendentes + r2.pendentes, 0);
+  }
+  db().CommitRetaining();
+  bo().CommitRetaining();
+  EXPECT_EQ(Pendentes(), 0);
+  EXPECT_EQ(Conta(db(), "CAIXA"), 48);
+  EXPECT_EQ(Conta(bo(), "DEBITOSCAIXA"), 48);
+  EXPECT_EQ(Valor(bo(), "select sum(DCX_VALOR) from DEBITOSCAIXA"), Valor(db(), "select sum(VALOR) from CAIXA"));
+  // The back office holds exactly the keys the terminal rows keep.
+  std::set<std::string> chaves, naRetaguarda;
+  db::Query q(db());
+  q.SQL.Add("select CODCAIXA_VOXA from CAIXA");
+  for (q.Open(); !q.Eof(); q.Next()) chaves.insert(q.Fields(0).AsString());
+  db::Query b(bo());
+  b.SQL.Add("select DCX_CODIGO from DEBITOSCAIXA");
+  for (b.Open(); !b.Eof(); b.Next()) naRetaguarda.insert(b.Fields(0).AsString());
+  EXPECT_EQ(chaves.size(), 48u);
+  EXPECT_EQ(chaves, naRetaguarda);
 }
 }  // namespace

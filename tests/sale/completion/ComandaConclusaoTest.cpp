@@ -152,9 +152,12 @@ std::vector<sale::LinhaMesa> Cobrados(std::vector<sale::LinhaMesa> linhas, std::
 }
 
 TEST_F(ComandaConclusao, AFullCloseTakesOnlyTheItemsItChargedAndLeavesThoseAddedMeanwhile) {
-  const VendaParaConcluir v = Venda({Selecionado(70, 1, "2", "8,00"), Selecionado(71, 2, "3", "5,00")}, false,
-                                    Cobrados({Fechamento("T", 71)}, {70, 71}));
+  // The table was loaded with an advance of 10,00, which its lines carry.
   Executa(db(), "UPDATE MESA SET VALOR_ANTECIPADO = 10 WHERE ID_MESA = 7");
+  std::vector<sale::LinhaMesa> linhas = Cobrados({Fechamento("T", 71)}, {70, 71});
+  for (sale::LinhaMesa& l : linhas) l.VALOR_PAGO = C("10");
+  const VendaParaConcluir v =
+      Venda({Selecionado(70, 1, "2", "8,00"), Selecionado(71, 2, "3", "5,00")}, false, std::move(linhas));
   // A waiter adds a dessert at another terminal after the table was loaded.
   Item(73, 4, "1", "9,00", "N");
   Paga(v, "31,00");

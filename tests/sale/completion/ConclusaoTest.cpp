@@ -199,6 +199,27 @@ TEST_F(Conclusao, CashbackSpentElsewhereMeanwhileRefusesTheSaleAndKeepsTheBalanc
   EXPECT_EQ(Conta(db(), "CAIXA where COD_PEDIDO = " + std::to_string(numero)), 2);
 }
 
+// The [F4] after a reconnection whose lost reply hid a commit that did reach the database: the
+// order is paid already, and storing it again is refused with nothing charged a second time.
+TEST_F(Conclusao, AnOrderAlreadyPaidIsNeverStoredAgain) {
+  const int numero = venda_.Abre({Linha(1, "2", "6,00")});
+  PagamentoConcluido p;
+  p.formas = {Forma(1, "Dinheiro", 1, "12,00")};
+  Paga(venda_.Dados(), p);
+  const std::string n = std::to_string(numero);
+  ASSERT_EQ(Conta(db(), "CAIXA where COD_PEDIDO = " + n), 1);
+  try {
+    Paga(venda_.Dados(), p);
+    ADD_FAILURE() << "stored twice";
+  } catch (const std::exception& e) {
+    EXPECT_NE(std::string(e.what()).find("Erro PDV 20128 - O pedido " + n + " já está gravado como pago"),
+              std::string::npos)
+        << e.what();
+  }
+  EXPECT_EQ(Conta(db(), "CAIXA where COD_PEDIDO = " + n), 1);
+  EXPECT_EQ(Moeda("select sum(VALOR) from CAIXA"), C("12"));
+}
+
 TEST_F(Conclusao, AFailedCashRowWritesNothingAndTheSaleStaysOpen) {
   Executa(db(), "INSERT INTO VALE_PRESENTE (ID_VALE_PRESENTE, VL_VALE_PRESENTE, VALE_RECEBIDO) VALUES ('901', 5, 'N')");
   Executa(db(), "CREATE EXCEPTION CAIXA_RECUSADA 'caixa recusado'");

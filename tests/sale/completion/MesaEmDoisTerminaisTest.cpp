@@ -4,9 +4,13 @@
 // the first terminal and add up to the bill exactly. A first part not yet committed makes the
 // other wait: refused when it commits, free to proceed when it is undone. A first part of a table
 // with nothing left unpaid is refused too. Whole: an item the other terminal paid while the sale
-// was open is refused in it, and what was charged and what is left make the bill.
+// was open is refused in it, and what was charged and what is left make the bill. An advance taken
+// at one terminal while the other closes the table is counted once: that closing is refused and the
+// table loaded again charges what the advance left. A fully paid table closed at one terminal keeps
+// the item a waiter added meanwhile. An advance above what the table owes is refused.
 #include "ConclusaoFixture.h"
 
+#include "customers/tabs/AdiantamentoComanda.h"
 #include "customers/tabs/ModeloComandas.h"
 #include "platform/db/UnitOfWork.h"
 #include "sale/lifecycle/PartesDaMesa.h"
@@ -387,6 +391,103 @@ TEST_F(MesaEmDoisTerminais, AWholeTableFreedWhileItsSaleWasOpenLeavesTheTableOpe
   Conclui(db(), Lanca(db(), MesaToda(db()), 0));
   EXPECT_EQ(Cobrado(), "60.00");
   EXPECT_EQ(Conta(db(), "MESA"), 0);
+  EXPECT_EQ(Conta(db(), "MESA_ITENS"), 0);
+}
+
+// An advance on table 41 taken at the terminal of `banco`; gives the table's advance after it.
+Currency Adianta(db::Database& banco, const char* valor) {
+  customers::tabs::Adiantamento a;
+  a.numMesa = kMesa;
+  a.valor = C(valor);
+  a.formaPagamento = 1;
+  a.operador = 1;
+  a.terminal = 1;
+  a.hostName = "CAIXA-01";
+  a.dia = db::DatePart(Quando());
+  return customers::tabs::RegistraAdiantamento(banco, a);
+}
+
+TEST_F(MesaEmDoisTerminais, AnAdvanceTakenWhileTheOtherTerminalClosesTheTableIsCountedOnce) {
+  const sale::ComandaVenda toda = MesaToda(segundo_);  // 100,00 loaded whole, no advance
+  EXPECT_EQ(Adianta(db(), "30,00"), C("30"));
+  const Parte semAdiantamento = Lanca(segundo_, toda, 1);
+  const std::optional<std::string> recusa = Recusa(segundo_, semAdiantamento);
+  ASSERT_TRUE(recusa) << "the customer paid the advance and the whole bill";
+  EXPECT_NE(recusa->find("Erro PDV 23151 - A mesa/comanda 41 tem R$ 30,00 de valor antecipado"), std::string::npos)
+      << *recusa;
+  NadaGravado(semAdiantamento);
+  // Loaded again, the table is rung for what the advance left.
+  const sale::ComandaVenda deNovo = MesaToda(segundo_);
+  ASSERT_EQ(deNovo.Cds_Produtos_Selecionados.size(), 1u);
+  EXPECT_EQ(deNovo.Cds_Produtos_Selecionados[0].VALOR_TOTAL, C("70"));
+  Conclui(segundo_, Lanca(segundo_, deNovo, 1));
+  ContaPaga(1, "100.00");
+}
+
+TEST_F(MesaEmDoisTerminais, AFullyPaidTableClosedAtOneTerminalKeepsTheItemAWaiterAddedMeanwhile) {
+  // Each terminal pays the items it chose at the same time: together they paid the whole table.
+  const sale::ComandaVenda item600 = DaTela(segundo_, false, [](ModeloComandas& m) {
+    m.Marca(0);
+    return m.Seleciona();
+  });
+  const sale::ComandaVenda itens601e602 = DaTela(db(), false, [](ModeloComandas& m) {
+    m.Marca(1);
+    m.Marca(2);
+    return m.Seleciona();
+  });
+  Conclui(segundo_, Lanca(segundo_, item600, 1, /*parcial=*/true));
+  Conclui(db(), Lanca(db(), itens601e602, 1, /*parcial=*/true));
+  db().CommitRetaining();
+  ASSERT_EQ(Conta(db(), "MESA_ITENS where PAGO = 'S'"), 3);
+  ASSERT_EQ(Conta(db(), "MESA where ID_MESA = 2"), 1);
+
+  // The paid table is loaded to be closed; a waiter adds a 40,00 item before the close.
+  const sale::ComandaVenda paga = MesaToda(segundo_);
+  EXPECT_TRUE(paga.Cds_Produtos_Selecionados.empty());
+  Executa(db(),
+          "INSERT INTO MESA_ITENS (ID_MESAITENS, FK_MESA, FK_PRODUTO, QTD, VAL_UNITARIO, TOTAL_ITEM, PAGO) VALUES "
+          "(603, 2, 11, 1, 40, 40, 'N')");
+  db().CommitRetaining();
+  DadosComanda fecha;
+  fecha.linhas = paga.Cds_Mesa;
+  db::RunInUnitOfWork(segundo_, [&] { LimpaComanda(segundo_, fecha); });
+  db().CommitRetaining();
+  EXPECT_EQ(Conta(db(), "MESA where ID_MESA = 2"), 1);
+  EXPECT_EQ(Conta(db(), "MESA_ITENS where FK_MESA = 2"), 1);
+  EXPECT_EQ(Conta(db(), "MESA_ITENS where ID_MESAITENS = 603 and coalesce(PAGO, 'N') = 'N'"), 1);
+  EXPECT_EQ(Cobrado(), "100.00");
+  // The added item is charged by the next whole-table sale, and the table then goes.
+  Conclui(segundo_, Lanca(segundo_, MesaToda(segundo_), 1));
+  ContaPaga(3, "140.00");
+}
+
+TEST_F(MesaEmDoisTerminais, AnAdvanceAboveWhatTheTableOwesIsRefusedWithNothingWritten) {
+  EXPECT_EQ(Adianta(db(), "60,00"), C("60"));
+  for (const char* acima : {"40,01", "80,00"}) {
+    try {
+      Adianta(segundo_, acima);
+      ADD_FAILURE() << acima << " was taken on a table that owes 40,00";
+    } catch (const customers::tabs::AdiantamentoRecusado& e) {
+      EXPECT_NE(std::string(e.what()).find("Erro PDV 22421 - Valor antecipado - O valor de R$ " + C(acima).FormatBR(2) +
+                                           " passa do que a mesa/comanda 41 ainda deve (R$ "
+                                           "40,00)"),
+                std::string::npos)
+          << e.what();
+    }
+  }
+  db().CommitRetaining();
+  EXPECT_EQ(Cobrado(), "60.00");
+  EXPECT_EQ(Valor(db(), "select VALOR_ANTECIPADO from MESA where ID_MESA = 2"), "60.00");
+  EXPECT_EQ(Adianta(segundo_, "40,00"), C("100"));  // exactly what it owes
+  // Paid whole by the advances: the table closes with nothing rung.
+  const sale::ComandaVenda quitada = MesaToda(db());
+  EXPECT_TRUE(quitada.Cds_Produtos_Selecionados.empty());
+  DadosComanda fecha;
+  fecha.linhas = quitada.Cds_Mesa;
+  db::RunInUnitOfWork(db(), [&] { LimpaComanda(db(), fecha); });
+  db().CommitRetaining();
+  EXPECT_EQ(Cobrado(), "100.00");
+  EXPECT_EQ(Conta(db(), "MESA where ID_MESA = 2"), 0);
   EXPECT_EQ(Conta(db(), "MESA_ITENS"), 0);
 }
 

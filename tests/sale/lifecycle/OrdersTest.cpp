@@ -102,6 +102,12 @@ TEST_F(OrdersTest, AnOrderWithAnNfceIsNeverCancelledNorDeleted) {
     EXPECT_TRUE(StatusDoPedido(db(), n).has_value());
   }
   EXPECT_EQ(StatusDoPedido(db(), comNota), "ENVIADA");
+
+  // Paid, its note not issued yet: the open sale's cancellation leaves it to the note's issue.
+  const int pago = AbrePedido(db(), pedido());
+  executa("update PEDIDOS set FATURADO = 'S' where NUMERO = " + std::to_string(pago));
+  EXPECT_FALSE(CancelaPedido(db(), pago, textos, "ADMIN"));
+  EXPECT_EQ(StatusDoPedido(db(), pago), "");
 }
 
 TEST_F(OrdersTest, EmptyOrderIsDeletedButNotOneWithItemRows) {
