@@ -122,6 +122,9 @@ void LigaPrograma(shell::OpcoesPrograma& opcoes, ProgramaLigado& programa) {
     // The NFC-e emitter of each paid sale, bound to the form.
     morvela::app::LigaEmissao(*form, banco, *emissao);
     conclusao->Ganchos.Emissao = emissao->emissaoDaVenda;
+    emissao->imprimeCupom = [impressos, f = form.get()](std::int32_t pedido) {
+      impressos->CupomAposNotaRecusada(*f, pedido);
+    };
     // The screens the fiscal menu's entries open, filled by the routines below and given to the menu last.
     morvela::cash::GanchosMenuFiscal menuFiscal;
     // The card path: TEF settings, receipts before or after the NFC-e, the fiscal menu's TEF set-up.

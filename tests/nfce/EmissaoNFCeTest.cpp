@@ -443,7 +443,8 @@ TEST_P(SemRespostaDaSefaz, VaiParaContingenciaComOMesmoNumeroEAConsultaResolve) 
     EXPECT_EQ(p.STATUS, "OFFLINE");
   }
   EXPECT_EQ(StatusNumero(Db(), tentativas[0].numero), "S");
-  EXPECT_EQ(impressoes.danfces.size(), 1u);
+  // Authorised late: its own DANFCe is printed (the offline one the customer holds is void).
+  EXPECT_EQ(impressoes.danfces.size(), f.duploAutorizou ? 2u : 1u);
   EXPECT_TRUE(Emissor().RecuperaEmissoes().empty());
   EXPECT_EQ(ConfereNota(pedido), "");
 }
@@ -476,6 +477,7 @@ TEST(JornalEmissao, PendentesSaoAsTentativasPorTerminarDesteTerminal) {
   struct Caso {
     EtapaEmissao etapa;
     bool impressa, pendente;
+    bool semArquivo = false;  // its note's file was never written
   } casos[] = {
       {EtapaEmissao::Numerada, false, true},
       {EtapaEmissao::Assinada, false, true},
@@ -485,6 +487,7 @@ TEST(JornalEmissao, PendentesSaoAsTentativasPorTerminarDesteTerminal) {
       {EtapaEmissao::Autorizada, false, true},
       {EtapaEmissao::Contingencia, false, true},
       {EtapaEmissao::Autorizada, true, false},
+      {EtapaEmissao::Autorizada, true, true, true},  // authorised and printed, its file still to write
       {EtapaEmissao::Contingencia, true, false},
       {EtapaEmissao::Rejeitada, false, false},
       {EtapaEmissao::Duplicada, false, false},
@@ -500,6 +503,7 @@ TEST(JornalEmissao, PendentesSaoAsTentativasPorTerminarDesteTerminal) {
     r.numero = 1;
     r.etapa = c.etapa;
     r.impressa = c.impressa;
+    if (!c.semArquivo) r.arquivo = "/NFe/NFCe/202612/nota-nfe.xml";
     jornal.Insere(r);
     if (c.pendente) esperados.push_back(r.id);
     RegistroEmissao deOutro = r;

@@ -82,6 +82,7 @@ void ServicosNFe::Limpar() {
   numeros_.clear();
   lotes_.clear();
   inutilizadas_.clear();
+  rejeitadas_.clear();
   consultasRecibo_ = 0;
   eventos_.Limpar();
 }
@@ -186,6 +187,14 @@ std::string ServicosNFe::ProtocoloDaNota(xmlNodePtr nfe, const std::string& nRec
     const auto d = denegadas_.find(n->second);
     const Autorizada& outra = d != denegadas_.end() ? d->second : autorizadas_[n->second];
     r = {539, MotivoDuplicidade(ambiente_, true, n->second, outra.nRec, outra.nProt, outra.dhRecbto)};
+  }
+
+  if (r && r.cStat != 204 && r.cStat != 205 && r.cStat != 539) {
+    const auto antes = rejeitadas_.find(chave);
+    if (antes != rejeitadas_.end() && antes->second == r.cStat)
+      r = {656, "Rejeicao: Consumo Indevido (Deve ser aguardado 1 hora para efetuar nova tentativa)"};
+    else
+      rejeitadas_[chave] = r.cStat;
   }
 
   std::string nProt;

@@ -8,7 +8,9 @@
 //                          code, 564/610 totals, 206 voided number, 204 key already authorised, 539 same number
 //                          under another key (xMotivo in the authority's form with [chNFe:][nProt:], [nRec:]
 //                          also in production); 302 denied (a recipient in irregularity), with a protocol,
-//                          and 205 for a denied key sent again. Zipped batches (nfeDadosMsgZip) are accepted.
+//                          and 205 for a denied key sent again; 656 for a note sent again after a rejection
+//                          with the same reason (the authority blocks a sender that repeats one rejection). Zipped
+//                          batches (nfeDadosMsgZip) are accepted.
 //   NFeRetAutorizacao4     consReciNFe -> retConsReciNFe 105 while "in processing", then 104 with the protocols;
 //                          106 for an unknown receipt
 //   NFeConsultaProtocolo4  consSitNFe -> retConsSitNFe 100 authorised, 101 cancelled (with procEventoNFe),
@@ -120,6 +122,8 @@ class ServicosNFe {
   std::map<std::string, std::string> numeros_;     // issuer|model|series|number -> key
   std::map<std::string, Lote> lotes_;              // by receipt
   std::vector<Faixa> inutilizadas_;
+  // The last rejection of each key: the same note refused again for the same reason is blocked (656).
+  std::map<std::string, int> rejeitadas_;
   long sequencia_ = 0;
   int consultasRecibo_ = 0;
   ServicosEvento eventos_{*this};

@@ -50,6 +50,20 @@
 
 namespace morvela::nfce {
 
+// While it lives the component saves processed notes only (signing writes no file); the setting is put back
+// as it was.
+class SoNotasProcessadas {
+ public:
+  explicit SoNotasProcessadas(fiscal::TPdkNFe& pdk);
+  ~SoNotasProcessadas();
+  SoNotasProcessadas(const SoNotasProcessadas&) = delete;
+  SoNotasProcessadas& operator=(const SoNotasProcessadas&) = delete;
+
+ private:
+  fiscal::TArquivosConfNFe& arquivos_;
+  bool antes_;
+};
+
 // What the emitter reads of the sale form and its settings at each emission,
 // and how it prints.
 struct AmbienteEmissao {
@@ -96,6 +110,9 @@ class EmissorNFCe : public EmissaoNFCe {
   std::optional<ResultadoEmissao> ResolveDuplicidadeOffline(std::int32_t pedido) override;
 
   JornalEmissao& Jornal() { return jornal_; }
+  // Names the terminal (its PDV number) in the numbering and the journal; called at start-up, before the
+  // recovery, once the number is known and held.
+  void DefineTerminal(const std::string& terminal);
   AjustesDANFCeRelatorio& AjustesRelatorio() { return relatorio_; }
 
  private:
@@ -145,6 +162,8 @@ class EmissorNFCe : public EmissaoNFCe {
     if (ambiente_.aoPassar) ambiente_.aoPassar(passo);
   }
 
+  // Writes the files of this terminal's authorised notes whose write failed (before each emission).
+  void GravaArquivosQueFaltam();
   // Finishes one attempt left unfinished (as at start-up); nothing for an attempt with nothing left to do.
   std::optional<ResultadoEmissao> RetomaTentativa(RegistroEmissao reg, const ConfiguracaoEmissao& config);
   // Before a sale takes a number: its earlier attempts are settled (a kept note consulted by its key, a

@@ -24,6 +24,7 @@ NotaFiscal& EmissorNFCe::CarregaNota(const std::string& xml) {
 }
 
 std::vector<ResultadoEmissao> EmissorNFCe::RecuperaEmissoes() {
+  const SoNotasProcessadas soProcessadas(pdk_);
   std::vector<ResultadoEmissao> resultados;
   std::vector<RegistroEmissao> pendentes;
   try {
@@ -57,7 +58,8 @@ std::vector<ResultadoEmissao> EmissorNFCe::RecuperaEmissoes() {
     try {
       atual = jornal_.Le(lido.id);
     } catch (const std::exception&) {}
-    if (!atual || atual->etapa != lido.etapa || (EtapaFinal(atual->etapa) && atual->impressa)) continue;
+    const bool semArquivo = atual && atual->etapa == EtapaEmissao::Autorizada && atual->arquivo.empty();
+    if (!atual || atual->etapa != lido.etapa || (EtapaFinal(atual->etapa) && atual->impressa && !semArquivo)) continue;
     RegistroEmissao reg = *atual;
     relator_.Log("Emissão NFC-e interrompida - pedido " + std::to_string(reg.pedido) + " nota " +
                  std::to_string(reg.numero) + " etapa " + NomeEtapa(reg.etapa) + ": retomada");
@@ -72,6 +74,29 @@ std::vector<ResultadoEmissao> EmissorNFCe::RecuperaEmissoes() {
   }
   pdk_.NotasFiscais().Clear();
   return resultados;
+}
+
+void EmissorNFCe::GravaArquivosQueFaltam() {
+  std::vector<RegistroEmissao> faltam;
+  try {
+    faltam = jornal_.AutorizadasSemArquivo();
+  } catch (const std::exception& e) {
+    relator_.Log(std::string("Erro PDV 20321 - Falha ao procurar NFC-e autorizadas sem arquivo XML: ") + e.what());
+    return;
+  }
+  for (RegistroEmissao& reg : faltam) {
+    try {
+      NotaFiscal& nota = CarregaNota(reg.xml);
+      reg.arquivo =
+          GravaArquivoNFCe(PastaNFe(), PastaNFCe::Autorizada, nota.NFe().Ide.dEmi, reg.chave, reg.xml).string();
+      db::RunInUnitOfWork(db_, [&] { jornal_.MarcaArquivo(reg.id, reg.arquivo); });
+      relator_.Log("NFC-e " + reg.chave + " autorizada: arquivo XML gravado em " + reg.arquivo);
+    } catch (const std::exception& e) {
+      relator_.Log("Erro PDV 20305 - NFC-e " + std::to_string(reg.numero) +
+                   " autorizada - falha ao gravar o arquivo XML: " + e.what());
+    }
+  }
+  pdk_.NotasFiscais().Clear();
 }
 
 std::optional<ResultadoEmissao> EmissorNFCe::RetomaTentativa(RegistroEmissao reg, const ConfiguracaoEmissao& config) {
@@ -104,6 +129,8 @@ std::optional<ResultadoEmissao> EmissorNFCe::RetomaTentativa(RegistroEmissao reg
       if (reg.arquivo.empty() || !std::filesystem::exists(reg.arquivo)) {
         const PastaNFCe pasta = reg.etapa == EtapaEmissao::Autorizada ? PastaNFCe::Autorizada : PastaNFCe::Contingencia;
         reg.arquivo = GravaArquivoNFCe(PastaNFe(), pasta, nota.NFe().Ide.dEmi, reg.chave, reg.xml).string();
+        db::RunInUnitOfWork(db_, [&] { jornal_.MarcaArquivo(reg.id, reg.arquivo); });
+        relator_.Log("NFC-e " + reg.chave + " autorizada: arquivo XML gravado em " + reg.arquivo);
       }
       if (!reg.impressa) Imprime(reg, nota, r);
       return r;
@@ -164,6 +191,7 @@ ResultadoEmissao EmissorNFCe::RecuperaAssinada(RegistroEmissao reg, const Config
 }
 
 std::optional<ResultadoEmissao> EmissorNFCe::ResolveDuplicidadeOffline(std::int32_t pedido) {
+  const SoNotasProcessadas soProcessadas(pdk_);
   std::optional<ResultadoEmissao> r;
   try {
     for (const RegistroEmissao& reg : jornal_.DoPedido(pedido))
@@ -189,7 +217,7 @@ ResultadoEmissao EmissorNFCe::RecuperaSubstituida(RegistroEmissao reg) {
   if (c.tipo == Consulta::Tipo::Autorizada) {
     relator_.Log("NFC-e " + reg.chave + " sem resposta na emissão foi autorizada: o pedido " +
                  std::to_string(reg.pedido) + " fica com ela e a NFC-e offline do mesmo número é descartada");
-    return GravaAutorizada(reg, nota, {}, EtapaEmissao::Substituida, false);
+    return GravaAutorizada(reg, nota, {}, EtapaEmissao::Substituida, true);
   }
   if (c.tipo == Consulta::Tipo::Denegada) return Denega(reg, nota, {}, EtapaEmissao::Substituida);
   ResultadoEmissao r;

@@ -293,6 +293,21 @@ TEST_F(Servicos, DigestDiferenteDepoisDeAutorizadaMantemAAutorizacao) {
   EXPECT_NE(LerArquivo(ArquivosTerminadosEm(raiz / "NFe", "-nfe.xml").front()).find("<nfeProc"), std::string::npos);
 }
 
+// The consultation keeps the authority's protocol as the authorisation does: a send whose answer was lost is
+// found authorised, not taken for a failure.
+TEST_F(Servicos, DigestDiferenteNaConsultaMantemAAutorizacao) {
+  servicos.DefinirChaves({.digValDiferente = true});
+  NotaFiscal& nota = CarregarNota();
+  ASSERT_TRUE(pdk->Enviar("1", false, true));
+  const std::string protocolo = nota.NFe().procNFe.nProt;
+  nota.NFe().procNFe = {};
+  EXPECT_TRUE(pdk->Consultar());
+  EXPECT_EQ(Ws().Consulta().AvisoDigest, "DigestValue do documento " + nota.NumID() + " não confere.");
+  EXPECT_EQ(nota.NFe().procNFe.cStat, 100);
+  EXPECT_EQ(nota.NFe().procNFe.nProt, protocolo);
+  EXPECT_NE(nota.XMLOriginal().find("<protNFe"), std::string::npos);
+}
+
 TEST_F(Servicos, LoteCompactadoUsaCorpoEAcaoZip) {
   CarregarNota();
   ASSERT_TRUE(pdk->Enviar("1", false, true, true));
