@@ -61,6 +61,8 @@ void LigaPrograma(shell::OpcoesPrograma& opcoes, ProgramaLigado& programa) {
     servicos.StatusServico = [&ajustes] {
       return morvela::fiscal::CStatStatusServicoComPrazo(ajustes.PdkNFe, ajustes.Configuracoes.pdvIni.TimeOutStatus);
     };
+    // The authority's reply time against this terminal's clock, at each status call.
+    servicos.DesvioRelogio = [&ajustes] { return morvela::fiscal::DesvioRelogioDaSefaz(ajustes.PdkNFe); };
     // A schema folder that cannot serve the service calls is said once and never sends the notes offline.
     servicos.FalhaSchemas = [&ajustes] { return morvela::fiscal::FalhaPastaSchemas(ajustes.PdkNFe); };
     // The top bar's certificate expiry, from the certificate the run's fiscal component opens (PDV.ini).

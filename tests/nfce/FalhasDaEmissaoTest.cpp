@@ -13,6 +13,7 @@
 
 #include "EmissaoTeste.h"
 #include "cash/InutilizacaoNumeracao.h"
+#include "fiscal/services/StatusServicoComPrazo.h"
 #include "nfce/emissao/PastasNFCe.h"
 #include "platform/db/Generators.h"
 #include "platform/ui/ScriptedDialogs.h"
@@ -275,6 +276,25 @@ void InutilizacaoSemRespostaLegivel(TabelaDeFalhas& t) {
   ASSERT_EQ(r.desfecho, Desfecho::Autorizada) << r.mensagem;
 }
 
+// The terminal's clock an hour behind the authority's: the status call tells the difference, and the note is
+// refused 704 with a message that names the clock; the number is free again and the order receipt printed.
+void RelogioAtrasado(TabelaDeFalhas& t) {
+  sefaz::ChavesServico chaves;
+  chaves.desvioRelogioSegundos = 3600;
+  t.Servicos().DefinirChaves(chaves);
+  ASSERT_TRUE(t.Pdk().StatusServico());
+  const auto desvio = fiscal::DesvioRelogioDaSefaz(t.Pdk());
+  ASSERT_TRUE(desvio);
+  EXPECT_NEAR(static_cast<double>(*desvio), 3600.0, 120.0);
+  const int pedido = GravaVendaPaga(t.Banco(), 1);
+  const ResultadoEmissao r = t.Emissor().EnviarNFCe(t.Venda(pedido));
+  EXPECT_EQ(r.desfecho, Desfecho::NaoEnviada);
+  EXPECT_NE(r.mensagem.find("Código Status: 704"), std::string::npos) << r.mensagem;
+  EXPECT_NE(r.mensagem.find(kRelogioForaDoHorario), std::string::npos) << r.mensagem;
+  EXPECT_EQ(t.Impresso().cupons, std::vector<int>{pedido});
+  EXPECT_TRUE(t.Impresso().danfces.empty());
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Casos, TabelaDeFalhas,
     ::testing::Values(CasoDeFalha{"NumerosInutilizadosPeloMenu", NumerosInutilizadosPeloMenu},
@@ -284,7 +304,8 @@ INSTANTIATE_TEST_SUITE_P(
                       CasoDeFalha{"ArquivoNaoGravadoEscritoNaInicializacao", ArquivoNaoGravadoEscritoNaInicializacao},
                       CasoDeFalha{"DigestDiferenteNaConsulta", DigestDiferenteNaConsulta},
                       CasoDeFalha{"AutorizacaoTardia", AutorizacaoTardia},
-                      CasoDeFalha{"InutilizacaoSemRespostaLegivel", InutilizacaoSemRespostaLegivel}),
+                      CasoDeFalha{"InutilizacaoSemRespostaLegivel", InutilizacaoSemRespostaLegivel},
+                      CasoDeFalha{"RelogioAtrasado", RelogioAtrasado}),
     [](const auto& info) { return std::string(info.param.nome); });
 
 }  // namespace

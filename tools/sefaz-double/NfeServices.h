@@ -9,8 +9,9 @@
 //                          under another key (xMotivo in the authority's form with [chNFe:][nProt:], [nRec:]
 //                          also in production); 302 denied (a recipient in irregularity), with a protocol,
 //                          and 205 for a denied key sent again; 656 for a note sent again after a rejection
-//                          with the same reason (the authority blocks a sender that repeats one rejection). Zipped
-//                          batches (nfeDadosMsgZip) are accepted.
+//                          with the same reason (the authority blocks a sender that repeats one rejection);
+//                          703/704 for an emission time ahead of or behind the authority's clock (desvioRelogio).
+//                          Zipped batches (nfeDadosMsgZip) are accepted.
 //   NFeRetAutorizacao4     consReciNFe -> retConsReciNFe 105 while "in processing", then 104 with the protocols;
 //                          106 for an unknown receipt
 //   NFeConsultaProtocolo4  consSitNFe -> retConsSitNFe 100 authorised, 101 cancelled (with procEventoNFe),
@@ -47,7 +48,12 @@ struct ChavesServico {
   // Recipients (CPF or CNPJ digits) in fiscal irregularity: a note to one of them is denied (302) with a
   // protocol, and its number is spent.
   std::set<std::string> destinatariosIrregulares;
+  // The authority's clock, this many seconds ahead of the machine's (negative: behind). A note emitted more than
+  // kToleranciaRelogioSegundos after the authority's now is refused 703; an online one emitted that long before,
+  // 704. Every reply's dhRecbto is stamped with this clock.
+  long desvioRelogioSegundos = 0;
 };
+inline constexpr long kToleranciaRelogioSegundos = 300;
 
 class ServicosNFe {
  public:
@@ -111,6 +117,7 @@ class ServicosNFe {
   std::string NovoRecibo(const std::string& cUF);
   std::string NovoProtocolo(const std::string& cUF);
   bool NumeroUsado(const std::string& emitente, int mod, int serie, int numero) const;
+  Rejeicao ConferirHorario(const std::string& dhEmi, const std::string& tpEmis) const;
 
   std::string pastaSchemas_;
   VerificadorAssinatura verificador_;

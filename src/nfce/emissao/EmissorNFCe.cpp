@@ -323,6 +323,24 @@ ResultadoEmissao EmissorNFCe::Duplicidade(RegistroEmissao reg, NotaFiscal& nota,
       return GravaAutorizada(reg, nota, r.recibo, reg.etapa, true);
     }
   }
+  // A note this database never issued holds the number: another terminal, with a database of its own, issues on
+  // this series. Said, since every such sale costs a number and a second send.
+  if (r.cStat == 539 || r.cStat == 204) {
+    bool nossa = r.chaveDuplicada.empty();
+    try {
+      nossa = nossa || jornal_.PorChave(r.chaveDuplicada).has_value();
+    } catch (const std::exception&) {
+      nossa = true;  // unknown: nothing is claimed
+    }
+    if (!nossa) {
+      const std::string aviso = "Erro PDV 20322 - NFC-e nº " + std::to_string(reg.numero) + " da série " + reg.serie +
+                                " já usada pela NFC-e " + r.chaveDuplicada +
+                                ", que este PDV não emitiu: outro terminal emite nesta série com outro banco de "
+                                "dados. Cada banco de dados precisa de uma série própria (PDV.ini, série da NFC-e).";
+      relator_.Mensagem(aviso);
+      relator_.Log(aviso);
+    }
+  }
   // The number belongs to another note, or the authority holds it voided (206): it stays used for good and the
   // sale is issued once more with a new number (a voided range may hold several numbers in a row).
   const EtapaEmissao de = reg.etapa;
@@ -697,7 +715,9 @@ ResultadoEmissao EmissorNFCe::Rejeita(RegistroEmissao reg, NotaFiscal* nota, int
       relator_.Log(std::string("Erro PDV 20311 - Nota não enviada não gravada em Não Enviadas: ") + e.what());
     }
   }
-  const std::string texto = "Nota não enviada! Motivo: " + erro + "/ Erro: Código Status: " + std::to_string(cStat);
+  std::string texto = "Nota não enviada! Motivo: " + erro + "/ Erro: Código Status: " + std::to_string(cStat);
+  // The emission time is outside the authority's tolerance: the cause is this terminal's clock.
+  if (cStat == 703 || cStat == 704) texto += std::string(" - ") + kRelogioForaDoHorario;
   relator_.Mensagem(texto);
   relator_.Log(texto + " Procedure Enviar NFCE ");
   if (cStat == 999) {

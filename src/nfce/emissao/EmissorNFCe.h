@@ -50,6 +50,10 @@
 
 namespace morvela::nfce {
 
+// Said with a refusal 703/704 and when the status call finds the clock off: the terminal's clock is the cause.
+inline constexpr const char* kRelogioForaDoHorario =
+    "O relógio deste PDV difere do horário da SEFAZ: acerte a data e a hora do computador";
+
 // While it lives the component saves processed notes only (signing writes no file); the setting is put back
 // as it was.
 class SoNotasProcessadas {
