@@ -295,6 +295,31 @@ void RelogioAtrasado(TabelaDeFalhas& t) {
   EXPECT_TRUE(t.Impresso().danfces.empty());
 }
 
+// The signing certificate has expired: no note is signed (online or offline), nothing is sent, the number stays
+// in the numbering, the order is 'NÃO ENVIADA' with the cause, the order receipt is printed and no DANFCe.
+void CertificadoVencido(TabelaDeFalhas& t) {
+  const std::int64_t proximo = t.ProximoDoGerador();
+  t.Pdk().SSL().SetArquivoPFX(ft::Pki().clienteVencidoPfx);
+  t.Pdk().SSL().SetSenha(ft::Pki().senha);
+  for (const bool offline : {false, true}) {
+    SCOPED_TRACE(offline ? "offline" : "online");
+    t.Config().emissaoOffline = offline;
+    const int requisicoes = t.Duplo().RequisicoesRecebidas();
+    const int pedido = GravaVendaPaga(t.Banco(), 1);
+    const ResultadoEmissao r = t.Emissor().EnviarNFCe(t.Venda(pedido));
+    EXPECT_EQ(r.desfecho, Desfecho::NaoEnviada);
+    EXPECT_EQ(r.numeroNota, 0);
+    EXPECT_NE(r.mensagem.find("Certificado digital vencido em"), std::string::npos) << r.mensagem;
+    EXPECT_EQ(LePedido(t.Banco(), pedido).STATUS, "NÃO ENVIADA");
+    EXPECT_TRUE(t.Emissor().Jornal().DoPedido(pedido).empty());
+    EXPECT_EQ(t.Duplo().RequisicoesRecebidas(), requisicoes);
+    EXPECT_EQ(t.Impresso().cupons.back(), pedido);
+  }
+  EXPECT_TRUE(t.Impresso().danfces.empty());
+  EXPECT_EQ(t.ProximoDoGerador(), proximo);
+  t.Config().emissaoOffline = false;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Casos, TabelaDeFalhas,
     ::testing::Values(CasoDeFalha{"NumerosInutilizadosPeloMenu", NumerosInutilizadosPeloMenu},
@@ -305,7 +330,8 @@ INSTANTIATE_TEST_SUITE_P(
                       CasoDeFalha{"DigestDiferenteNaConsulta", DigestDiferenteNaConsulta},
                       CasoDeFalha{"AutorizacaoTardia", AutorizacaoTardia},
                       CasoDeFalha{"InutilizacaoSemRespostaLegivel", InutilizacaoSemRespostaLegivel},
-                      CasoDeFalha{"RelogioAtrasado", RelogioAtrasado}),
+                      CasoDeFalha{"RelogioAtrasado", RelogioAtrasado},
+                      CasoDeFalha{"CertificadoVencido", CertificadoVencido}),
     [](const auto& info) { return std::string(info.param.nome); });
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "nfce/emissao/PastasNFCe.h"
 #include "platform/db/Query.h"
 #include "platform/db/UnitOfWork.h"
+#include "platform/dfe/Certificate.h"
 #include "platform/types/Digits.h"
 
 namespace morvela::nfce {
@@ -114,6 +115,19 @@ EmissorNFCe::EmissorNFCe(db::Database& db, TPdkNFe& pdk, NumeracaoNFCe& numeraca
 
 EmissorNFCe::~EmissorNFCe() = default;
 
+std::optional<std::string> EmissorNFCe::CertificadoVencido() {
+  std::chrono::system_clock::time_point vencimento;
+  try {
+    vencimento = pdk_.SSL().CertDataVenc();
+  } catch (const std::exception&) {
+    return std::nullopt;  // no certificate to read: the signing itself says why
+  }
+  if (std::chrono::system_clock::now() <= vencimento) return std::nullopt;
+  return "Certificado digital vencido em " + dfe::FormatarData(vencimento) +
+         ": nenhuma NFC-e é assinada com um certificado vencido - instale o certificado válido e envie as vendas "
+         "NÃO ENVIADAS pela tela de reimpressão ([F3])";
+}
+
 void EmissorNFCe::DefineTerminal(const std::string& terminal) {
   numeracao_.DefineTerminal(terminal);
   jornal_.DefineTerminal(numeracao_.Computador());
@@ -154,6 +168,19 @@ ResultadoEmissao EmissorNFCe::EnviarNFCe(const DadosVenda& venda) {
   reg.tpEmis = config.emissaoOffline ? 9 : 1;
   // A sale sent again never gets a second note: what its earlier attempts left is settled first.
   if (auto anterior = AcertaTentativas(venda.numeroPedido, config)) return *anterior;
+  // No note is signed with an expired certificate (online or offline, it could never be authorised): the sale is
+  // kept 'NÃO ENVIADA' with no number taken, and the order receipt is the customer's proof.
+  if (const auto vencido = CertificadoVencido()) {
+    ResultadoEmissao r = Falha(reg, *vencido, EtapaEmissao::Numerada, false);
+    if (ambiente_.imprimeCupom) {
+      try {
+        ambiente_.imprimeCupom(reg.pedido);
+      } catch (const std::exception& e) {
+        relator_.Log(std::string("Erro PDV 20313 - Cupom do pedido não impresso: ") + e.what());
+      }
+    }
+    return r;
+  }
   try {
     Numera(reg);
   } catch (const std::exception& e) {

@@ -166,6 +166,8 @@ class EmissorNFCe : public EmissaoNFCe {
     if (ambiente_.aoPassar) ambiente_.aoPassar(passo);
   }
 
+  // The message when the signing certificate has expired; nothing when it is valid or cannot be read.
+  std::optional<std::string> CertificadoVencido();
   // Writes the files of this terminal's authorised notes whose write failed (before each emission).
   void GravaArquivosQueFaltam();
   // Finishes one attempt left unfinished (as at start-up); nothing for an attempt with nothing left to do.
