@@ -128,6 +128,7 @@ class TabelaDeFalhas : public FalhasDaEmissao, public ::testing::WithParamInterf
   sefaz::SefazDuplo& Duplo() { return duplo; }
   Impressoes& Impresso() { return impressoes; }
   ConfiguracaoEmissao& Config() { return config; }
+  NumeracaoNFCe& Numeracao() { return *numeracao; }
   std::filesystem::path Raiz() { return raiz; }
 };
 
@@ -320,6 +321,32 @@ void CertificadoVencido(TabelaDeFalhas& t) {
   t.Config().emissaoOffline = false;
 }
 
+// The till stopped right after signing and starts again twenty minutes later: the authority never got the note,
+// which is now too old for it (704); it is made again under its own number with the current time and authorised.
+void RetomadaDepoisDeVinteMinutos(TabelaDeFalhas& t) {
+  sefaz::ChavesServico chaves;
+  chaves.desvioRelogioSegundos = 0;  // the authority checks the emission time against its (true) clock
+  t.Servicos().DefinirChaves(chaves);
+  RelatorTeste relator;
+  auto antes = NovoEmissor(
+      t.Banco(), t.Pdk(), t.Numeracao(), relator, t.Config(), t.Impresso(),
+      [](const char* passo) {
+        if (std::string(passo) == "assinada") throw std::runtime_error("parada depois de assinar");
+      },
+      [&t] { return t.Pdk().AgoraNoFusoHorario() - 20.0 / (24 * 60); });
+  const int pedido = GravaVendaPaga(t.Banco(), 1);
+  EXPECT_THROW(antes->EnviarNFCe(t.Venda(pedido)), std::runtime_error);
+  const auto tentativa = t.Emissor().Jornal().DoPedido(pedido);
+  ASSERT_EQ(tentativa.size(), 1u);
+  ASSERT_EQ(tentativa[0].etapa, EtapaEmissao::Assinada);
+  const auto retomadas = t.Emissor().RecuperaEmissoes();
+  ASSERT_EQ(retomadas.size(), 1u);
+  EXPECT_EQ(retomadas[0].desfecho, Desfecho::Autorizada) << retomadas[0].mensagem;
+  EXPECT_EQ(retomadas[0].numeroNota, tentativa[0].numero);
+  EXPECT_EQ(LePedido(t.Banco(), pedido).STATUS, "ENVIADA");
+  EXPECT_EQ(t.Impresso().danfces.size(), 1u);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Casos, TabelaDeFalhas,
     ::testing::Values(CasoDeFalha{"NumerosInutilizadosPeloMenu", NumerosInutilizadosPeloMenu},
@@ -331,7 +358,8 @@ INSTANTIATE_TEST_SUITE_P(
                       CasoDeFalha{"AutorizacaoTardia", AutorizacaoTardia},
                       CasoDeFalha{"InutilizacaoSemRespostaLegivel", InutilizacaoSemRespostaLegivel},
                       CasoDeFalha{"RelogioAtrasado", RelogioAtrasado},
-                      CasoDeFalha{"CertificadoVencido", CertificadoVencido}),
+                      CasoDeFalha{"CertificadoVencido", CertificadoVencido},
+                      CasoDeFalha{"RetomadaDepoisDeVinteMinutos", RetomadaDepoisDeVinteMinutos}),
     [](const auto& info) { return std::string(info.param.nome); });
 
 }  // namespace

@@ -139,7 +139,7 @@ std::string ServicosNFe::StatusServico(const PedidoServico& pedido) {
   }
   return std::string("<retConsStatServ xmlns=\"") + kNs + "\" versao=\"4.00\">" + Elemento("tpAmb", ambiente_) +
          Elemento("verAplic", kVerAplic) + Elemento("cStat", cStat) + Elemento("xMotivo", xMotivo) +
-         Elemento("cUF", cUF) + Elemento("dhRecbto", AgoraBrasilia(chaves_.desvioRelogioSegundos)) +
+         Elemento("cUF", cUF) + Elemento("dhRecbto", AgoraBrasilia(chaves_.desvioRelogioSegundos.value_or(0))) +
          (cStat == "107" ? Elemento("tMed", "1") : std::string()) + "</retConsStatServ>";
 }
 
@@ -154,8 +154,8 @@ std::string ServicosNFe::Autorizacao(const PedidoServico& pedido) {
   const auto lote = [&](const char* cStat, const std::string& xMotivo, const std::string& conteudo) {
     return std::string("<retEnviNFe xmlns=\"") + kNs + "\" versao=\"4.00\">" + Elemento("tpAmb", ambiente_) +
            Elemento("verAplic", kVerAplic) + Elemento("cStat", cStat) + Elemento("xMotivo", xMotivo) +
-           Elemento("cUF", cUF) + Elemento("dhRecbto", AgoraBrasilia(chaves_.desvioRelogioSegundos)) + conteudo +
-           "</retEnviNFe>";
+           Elemento("cUF", cUF) + Elemento("dhRecbto", AgoraBrasilia(chaves_.desvioRelogioSegundos.value_or(0))) +
+           conteudo + "</retEnviNFe>";
   };
   if (!valido) return lote("225", "Rejeicao: Falha no Schema XML do lote de NFe", "");
   const bool sincrono = Texto(raiz, "indSinc") == "1";
@@ -179,7 +179,7 @@ std::string ServicosNFe::ProtocoloDaNota(xmlNodePtr nfe, const std::string& nRec
   const std::string id = inf ? dfe::Atributo(inf, "Id") : std::string();
   const std::string chave = id.size() > 3 ? id.substr(3) : id;
   std::string digVal = Texto(nfe, "DigestValue");
-  const std::string recebimento = AgoraBrasilia(chaves_.desvioRelogioSegundos);
+  const std::string recebimento = AgoraBrasilia(chaves_.desvioRelogioSegundos.value_or(0));
   xmlNodePtr ide = Grupo(nfe, "ide");
   const std::string emitente = Texto(Grupo(nfe, "emit"), "CNPJ");
   const int mod = Inteiro(Texto(ide, "mod")), serie = Inteiro(Texto(ide, "serie")), nNF = Inteiro(Texto(ide, "nNF"));
@@ -248,8 +248,8 @@ std::string ServicosNFe::ProtocoloDaNota(xmlNodePtr nfe, const std::string& nRec
 // before (an offline note is sent later by its nature).
 Rejeicao ServicosNFe::ConferirHorario(const std::string& dhEmi, const std::string& tpEmis) const {
   const auto emitida = InstanteUtc(dhEmi);
-  if (!emitida) return {};
-  const std::time_t agora = std::time(nullptr) + chaves_.desvioRelogioSegundos;
+  if (!emitida || !chaves_.desvioRelogioSegundos) return {};
+  const std::time_t agora = std::time(nullptr) + *chaves_.desvioRelogioSegundos;
   if (*emitida > agora + kToleranciaRelogioSegundos)
     return {703, "Rejeicao: Data-Hora de Emissao posterior ao horario de recebimento"};
   if (tpEmis == "1" && *emitida < agora - kToleranciaRelogioSegundos)
@@ -270,7 +270,8 @@ std::string ServicosNFe::RetAutorizacao(const PedidoServico& pedido) {
     return std::string("<retConsReciNFe xmlns=\"") + kNs + "\" versao=\"4.00\">" + Elemento("tpAmb", ambiente_) +
            Elemento("verAplic", kVerAplic) + Elemento("nRec", valido ? nRec : std::string("000000000000000")) +
            Elemento("cStat", cStat) + Elemento("xMotivo", xMotivo) + Elemento("cUF", cUF) +
-           Elemento("dhRecbto", AgoraBrasilia(chaves_.desvioRelogioSegundos)) + protocolos + "</retConsReciNFe>";
+           Elemento("dhRecbto", AgoraBrasilia(chaves_.desvioRelogioSegundos.value_or(0))) + protocolos +
+           "</retConsReciNFe>";
   };
   if (!valido) return resposta("215", "Rejeicao: Falha no schema XML", "");
   if (Texto(raiz, "tpAmb") != ambiente_)
@@ -292,7 +293,7 @@ std::string ServicosNFe::ConsultaProtocolo(const PedidoServico& pedido) {
   const auto resposta = [&](const char* cStat, const std::string& xMotivo, const std::string& conteudo) {
     return std::string("<retConsSitNFe xmlns=\"") + kNs + "\" versao=\"4.00\">" + Elemento("tpAmb", ambiente_) +
            Elemento("verAplic", kVerAplic) + Elemento("cStat", cStat) + Elemento("xMotivo", xMotivo) +
-           Elemento("cUF", cUF) + Elemento("dhRecbto", AgoraBrasilia(chaves_.desvioRelogioSegundos)) +
+           Elemento("cUF", cUF) + Elemento("dhRecbto", AgoraBrasilia(chaves_.desvioRelogioSegundos.value_or(0))) +
            (valido ? Elemento("chNFe", chave) : std::string()) + conteudo + "</retConsSitNFe>";
   };
   if (!valido) return resposta("215", "Rejeicao: Falha no schema XML", "");
@@ -328,7 +329,8 @@ std::string ServicosNFe::Inutilizacao(const PedidoServico& pedido) {
     return std::string("<retInutNFe xmlns=\"") + kNs + "\" versao=\"4.00\"><infInut" +
            (nProt.empty() ? std::string() : " Id=\"ID" + nProt + "\"") + ">" + Elemento("tpAmb", ambiente_) +
            Elemento("verAplic", kVerAplic) + Elemento("cStat", cStat) + Elemento("xMotivo", xMotivo) +
-           Elemento("cUF", cUF) + campos + Elemento("dhRecbto", AgoraBrasilia(chaves_.desvioRelogioSegundos)) +
+           Elemento("cUF", cUF) + campos +
+           Elemento("dhRecbto", AgoraBrasilia(chaves_.desvioRelogioSegundos.value_or(0))) +
            (nProt.empty() ? std::string() : Elemento("nProt", nProt)) + "</infInut></retInutNFe>";
   };
   if (!valido) return resposta("215", "Rejeicao: Falha no schema XML", "");

@@ -29,6 +29,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -48,10 +49,11 @@ struct ChavesServico {
   // Recipients (CPF or CNPJ digits) in fiscal irregularity: a note to one of them is denied (302) with a
   // protocol, and its number is spent.
   std::set<std::string> destinatariosIrregulares;
-  // The authority's clock, this many seconds ahead of the machine's (negative: behind). A note emitted more than
-  // kToleranciaRelogioSegundos after the authority's now is refused 703; an online one emitted that long before,
-  // 704. Every reply's dhRecbto is stamped with this clock.
-  long desvioRelogioSegundos = 0;
+  // The authority's clock, this many seconds ahead of the machine's (negative: behind). Set (0 included), the
+  // clock rules apply: a note emitted more than kToleranciaRelogioSegundos after the authority's now is refused
+  // 703, an online one emitted that long before 704, and every reply's dhRecbto is stamped with this clock. Unset,
+  // the notes' times are not checked (fixed sample notes of other dates pass).
+  std::optional<long> desvioRelogioSegundos;
 };
 inline constexpr long kToleranciaRelogioSegundos = 300;
 

@@ -177,6 +177,11 @@ class EmissorNFCe : public EmissaoNFCe {
   // when a new number may be taken.
   std::optional<ResultadoEmissao> AcertaTentativas(std::int32_t pedido, const ConfiguracaoEmissao& config);
   ResultadoEmissao RecuperaAssinada(RegistroEmissao reg, const ConfiguracaoEmissao& config);
+  // A kept note the authority never received, signed too long ago for it: built again under its own number with
+  // the current time, signed, kept and sent.
+  ResultadoEmissao RefazComAHoraAtual(RegistroEmissao reg, const ConfiguracaoEmissao& config);
+  // A kept note signed longer ago than this is too old for the authority (its tolerance is 5 minutes).
+  static constexpr double kIdadeMaximaAssinadaSegundos = 240;
   ResultadoEmissao RecuperaSubstituida(RegistroEmissao reg);
 
   db::Database& db_;

@@ -2,6 +2,7 @@
 // asking the authority about a kept note before anything else is sent for its sale.
 #include <filesystem>
 
+#include "nfce/ComponenteNFCe.h"
 #include "nfce/emissao/EmissorNFCe.h"
 #include "nfce/emissao/PastasNFCe.h"
 #include "platform/db/UnitOfWork.h"
@@ -183,11 +184,39 @@ ResultadoEmissao EmissorNFCe::RecuperaAssinada(RegistroEmissao reg, const Config
     return GravaAutorizada(reg, nota, {}, EtapaEmissao::Assinada, !reg.impressa);
   if (c.tipo == Consulta::Tipo::Denegada) return Denega(reg, nota, {}, EtapaEmissao::Assinada);
   if (c.tipo == Consulta::Tipo::NaoEncontrada && !config.emissaoOffline) {
+    // Signed too long ago for the authority (704): never received, it is made again under its own number with
+    // the current time.
+    if ((ambiente_.agora() - nota.NFe().Ide.dEmi) * 86400.0 > kIdadeMaximaAssinadaSegundos)
+      return RefazComAHoraAtual(reg, config);
     // The authority never got it and nothing is on its way any more: the same note goes once more.
     relator_.Log("NFC-e " + reg.chave + " não recebida pela SEFAZ: reenviada");
     return EnviaAssinada(reg, nota, config, 0, true);
   }
   return SubstituiPorContingencia(reg, nota, config, c.motivo);
+}
+
+ResultadoEmissao EmissorNFCe::RefazComAHoraAtual(RegistroEmissao reg, const ConfiguracaoEmissao& config) {
+  const std::string antiga = reg.chave;
+  pdk_.NotasFiscais().Clear();
+  NotaFiscal* nota = nullptr;
+  try {
+    if (ambiente_.controles) AjustesDaEmissao(ambiente_.controles(), pdk_, relatorio_);
+    nota = &pdk_.NotasFiscais().Add();
+    montador_.Monta(reg.dados, config, reg.numero, ambiente_.agora(), nota->NFe(), relator_);
+    nota->Assinar();
+    nota->Validar();
+    reg.chave = nota->NumID();
+    reg.xml = nota->XMLAssinado();
+    db::RunInUnitOfWork(db_, [&] { jornal_.Grava(reg, EtapaEmissao::Assinada); });
+  } catch (const std::exception& e) {
+    // The kept note stays as it is: the next start asks for it again.
+    reg.chave = antiga;
+    return Falha(reg, e.what(), EtapaEmissao::Assinada, true);
+  }
+  relator_.Log("NFC-e " + antiga + " nunca recebida pela SEFAZ e assinada há mais tempo do que a SEFAZ aceita: " +
+               "refeita com a hora atual e o mesmo número " + std::to_string(reg.numero) + " (chave " + reg.chave +
+               ")");
+  return EnviaAssinada(reg, *nota, config, 0, true);
 }
 
 std::optional<ResultadoEmissao> EmissorNFCe::ResolveDuplicidadeOffline(std::int32_t pedido) {
