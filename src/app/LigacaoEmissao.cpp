@@ -100,6 +100,8 @@ sale::ServicosDaVenda ServicosDaEmissao(std::shared_ptr<LigacaoEmissao> emissao,
   };
   servicos.RecuperaEmissoes = [l = emissao](sale::VendaNaTela& form) {
     if (!l->emissor) return;
+    // The terminal is its PDV number (held by this run at start-up), never its host.
+    l->emissor->DefineTerminal(nfce::TerminalDoPDV(sale::NumeroTerminal(form.Venda.Terminal.pdv)));
     l->numeracao->Cria_Sequencia_NFCe(form.Codigo_Empresa.isEmpty() ? "1" : form.Codigo_Empresa.toStdString());
     l->relator->mensagens.clear();
     const auto resultados = l->emissor->RecuperaEmissoes();
@@ -122,7 +124,8 @@ sale::ServicosDaVenda ServicosDaEmissao(std::shared_ptr<LigacaoEmissao> emissao,
 void LigaEmissao(sale::VendaNaTela& form, db::Database& banco, LigacaoEmissao& emissao) {
   LigacaoEmissao* l = &emissao;
   l->relator = std::make_unique<RelatorDaVenda>();
-  l->numeracao = std::make_unique<nfce::NumeracaoNFCe>(banco, funx::NomeComputador(), *l->relator);
+  l->numeracao = std::make_unique<nfce::NumeracaoNFCe>(
+      banco, nfce::TerminalDoPDV(sale::NumeroTerminal(form.Venda.Terminal.pdv)), *l->relator);
 
   // The endpoint replacement file (PdkNFeServicos.ini) and the trusted authorities of the tax authority's
   // servers (PDV.ini [WebService] ArquivoCA, empty: the system's) are taken from the base folder.
@@ -166,6 +169,9 @@ void LigaEmissao(sale::VendaNaTela& form, db::Database& banco, LigacaoEmissao& e
   };
   a.controles = l->controles;
   a.pdv = [&form] { return sale::NumeroTerminal(form.Venda.Terminal.pdv); };
+  a.imprimeCupom = [l](std::int32_t pedido) {
+    if (l->imprimeCupom) l->imprimeCupom(pedido);
+  };
   a.viaEstabelecimento = [&form] { return form.Ajustes().CampoConfiguracao("VIA_ESTABELECIMENTO") == "S"; };
   l->preparaDANFCe = [l, &form](nfce::danfce::DANFCesDoPDV& objetos) {
     nfce::danfce::PrepararDANFCes(objetos, objetos.PdkNFeDANFeESCPOS.PosPrinter,

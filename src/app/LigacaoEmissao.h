@@ -40,6 +40,8 @@ struct LigacaoEmissao {
   // Config.ini, the settings' preview, layout and item options (throws ErroNFCe for an edit that is no
   // number). The sale, the start-up's recovery and the reprint screen print through it.
   std::function<void(nfce::danfce::DANFCesDoPDV&)> preparaDANFCe;
+  // The order receipt after a refused or denied note (the customer's proof of the sale).
+  std::function<void(std::int32_t pedido)> imprimeCupom;
 };
 
 // `servicos` with ConfiguraComponente and RecuperaEmissoes over `emissao`, made before the form; they act on

@@ -76,6 +76,14 @@ class Ligacao final : public ImpressosDoFormulario {
     return Atualizados(form).ReimprimeCupom(numeroPedido);
   }
 
+  void CupomAposNotaRecusada(VendaNaTela& form, int numeroPedido) override {
+    if (numeroPedido == form.Venda.NumeroPedido()) {
+      cupomAposNota_ = numeroPedido;  // printed with the sale's tail, once its amounts are known
+      return;
+    }
+    Atualizados(form).ReimprimeCupom(numeroPedido);
+  }
+
   void ReimprimeTeleEntrega(VendaNaTela& form, int numeroPedido) override {
     VendaAtual venda;
     venda.NumeroPedido = numeroPedido;
@@ -102,6 +110,11 @@ class Ligacao final : public ImpressosDoFormulario {
     venda.Vl_CashBack_Gerado = fim.vlCashbackGerado;
     venda.NumeroPedido_Tele_Entrega = fim.numeroPedido;
     venda.Valor_a_ser_Recebido = form.Venda.Valores.Valor_a_ser_Recebido;
+    // The note was refused or denied: the order receipt is the customer's proof of the sale.
+    if (cupomAposNota_ == fim.numeroPedido) {
+      cupomAposNota_ = 0;
+      impressos.ImprimeCupom(venda);
+    }
     if (fim.reciboPagamento > 0) impressos.imprime_recibo_pagamento(venda, fim.reciboPagamento, fim.vlContasReceber);
     if (impressos.Config().CB_Emite_Senha) {
       impressos.imprime_cupom_senha(venda);
@@ -121,6 +134,7 @@ class Ligacao final : public ImpressosDoFormulario {
   ImpressosVenda impressos_;
   db::Database& banco_;
   int pedidoSemNFCe_ = 0;
+  int cupomAposNota_ = 0;
 };
 
 }  // namespace

@@ -66,6 +66,10 @@ class ImpressosDoFormulario {
   // The order receipt of a stored order again (the reprint screen's [F11] for an order without a
   // note), on the receipt printer or as a report as the settings say; false when it did not print.
   virtual bool ReimprimeCupom(sale::VendaNaTela& form, int numeroPedido) = 0;
+  // The order receipt as the customer's proof of a sale whose note was refused or denied: for the sale being
+  // completed it prints first among the sale's printouts (with the amounts received and the change); for
+  // another order (the start-up's recovery) at once.
+  virtual void CupomAposNotaRecusada(sale::VendaNaTela& form, int numeroPedido) = 0;
   // The delivery note of a stored order again (the delivery query's "Imprimir"): its date and
   // time are that order's, and the open sale's amount to collect stays out of it.
   virtual void ReimprimeTeleEntrega(sale::VendaNaTela& form, int numeroPedido) = 0;

@@ -61,6 +61,8 @@ void LigaPrograma(shell::OpcoesPrograma& opcoes, ProgramaLigado& programa) {
     servicos.StatusServico = [&ajustes] {
       return morvela::fiscal::CStatStatusServicoComPrazo(ajustes.PdkNFe, ajustes.Configuracoes.pdvIni.TimeOutStatus);
     };
+    // The authority's reply time against this terminal's clock, at each status call.
+    servicos.DesvioRelogio = [&ajustes] { return morvela::fiscal::DesvioRelogioDaSefaz(ajustes.PdkNFe); };
     // A schema folder that cannot serve the service calls is said once and never sends the notes offline.
     servicos.FalhaSchemas = [&ajustes] { return morvela::fiscal::FalhaPastaSchemas(ajustes.PdkNFe); };
     // The top bar's certificate expiry, from the certificate the run's fiscal component opens (PDV.ini).
@@ -122,6 +124,9 @@ void LigaPrograma(shell::OpcoesPrograma& opcoes, ProgramaLigado& programa) {
     // The NFC-e emitter of each paid sale, bound to the form.
     morvela::app::LigaEmissao(*form, banco, *emissao);
     conclusao->Ganchos.Emissao = emissao->emissaoDaVenda;
+    emissao->imprimeCupom = [impressos, f = form.get()](std::int32_t pedido) {
+      impressos->CupomAposNotaRecusada(*f, pedido);
+    };
     // The screens the fiscal menu's entries open, filled by the routines below and given to the menu last.
     morvela::cash::GanchosMenuFiscal menuFiscal;
     // The card path: TEF settings, receipts before or after the NFC-e, the fiscal menu's TEF set-up.

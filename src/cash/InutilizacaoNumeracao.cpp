@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "fiscal/services/webservices/TWebServices.h"
+#include "nfce/NumeracaoNFCe.h"
 #include "platform/db/tabelas/Empresas.h"
 #include "platform/ui/Dialogs.h"
 #include "shell/util/log/DailyLog.h"
@@ -57,6 +58,8 @@ ResultadoInutilizacao ExecutaInutilizacao(db::Database& banco, fiscal::TPdkNFe& 
     valores[i] = *v;
   }
 
+  bool deste = false;
+  std::pair<int, int> faixa;
   try {
     const int ano = Inteiro(valores[0]), modelo = Inteiro(valores[1]), serie = Inteiro(valores[2]);
     const int inicial = Inteiro(valores[3]), final = Inteiro(valores[4]);
@@ -72,9 +75,24 @@ ResultadoInutilizacao ExecutaInutilizacao(db::Database& banco, fiscal::TPdkNFe& 
       if (!ui::Confirma(pergunta, ui::RespostaPadrao::Nao)) return ResultadoInutilizacao::Cancelada;
     }
     nfe.WebServices()->Inutiliza(cnpj, valores[5].toStdString(), ano, modelo, serie, inicial, final);
+    deste = modelo == 65 && ok && numeroSerieTerminal == serie;
+    faixa = {inicial, final};
   } catch (const std::exception& e) {
     Mostra(QString::fromUtf8(e.what()));
     return ResultadoInutilizacao::Recusada;
+  }
+  // Voided for good: this series' numbering never hands one of them out again.
+  if (deste) {
+    try {
+      nfce::MarcaInutilizados(banco, nfce::TerminalDoPDV(c.pdv), faixa.first, faixa.second);
+    } catch (const std::exception& e) {
+      Mostra(QString::fromUtf8("Erro PDV 20822 - Inutilização de numeração - Números %1 a %2 inutilizados na SEFAZ, "
+                               "mas não marcados como usados no PDV: ")
+                 .arg(faixa.first)
+                 .arg(faixa.second) +
+             QString::fromUtf8(e.what()));
+      return ResultadoInutilizacao::Efetuada;
+    }
   }
   ui::dialogs().message(QString::fromUtf8(kInutilizacaoEfetuada));
   shell::GeraLog(QString::fromUtf8("Inutilização de numeração efetuada").toStdString());

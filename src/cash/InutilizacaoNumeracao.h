@@ -2,7 +2,8 @@
 // Voiding of unused NFC-e numbers through the fiscal component's voiding service: six prompts (year,
 // model, series, first and last number, justification), the emitter's CNPJ from its own company
 // row (Codigo_Empresa), and a confirmation when the series typed is not this terminal's NFC-e
-// series. Nothing is written to the database.
+// series. The numbers of a range voided in this terminal's NFC-e series are marked used for good in
+// CONTROLE_NFCE, so no later sale takes one of them (the authority would refuse it with 206).
 //
 // Include as: #include "cash/InutilizacaoNumeracao.h"
 
@@ -17,6 +18,7 @@ struct ContextoInutilizacao {
   int codigoEmpresa = 1;      // PDV.ini [Emitente] CODIGO
   std::string serieTerminal;  // this terminal's NFC-e series (EdtSerie_Cupom)
   int anoAtual = 0;           // the prompt's default
+  int pdv = 1;                // this terminal's PDV number (it marks the voided numbers)
 };
 
 enum class ResultadoInutilizacao { Cancelada, Efetuada, Recusada };

@@ -345,6 +345,7 @@ void TfrmMenuFiscal::btn_inutilizacaoClick() {
     ContextoInutilizacao c;
     c.codigoEmpresa = contexto_.Codigo_Empresa;
     c.serieTerminal = contexto_.SerieNFCe;
+    c.pdv = contexto_.EdPDV.trimmed().toInt();
     c.anoAtual = static_cast<int>(db::DatePart(Agora()).year());
     ExecutaInutilizacao(banco_, *contexto_.PdkNFe, c);
   });

@@ -24,6 +24,38 @@ bool ReformaEmVigor(const ConfiguracaoEmissao& c, TDateTime agora) {
 namespace detail {
 namespace {
 
+// Characters (not bytes) of a UTF-8 text, blanks at either end left out.
+std::size_t CaracteresAparados(const std::string& t) {
+  const auto a = t.find_first_not_of(" \t");
+  if (a == std::string::npos) return 0;
+  const auto b = t.find_last_not_of(" \t");
+  std::size_t n = 0;
+  for (std::size_t i = a; i <= b; ++i)
+    if ((static_cast<unsigned char>(t[i]) & 0xC0) != 0x80) ++n;
+  return n;
+}
+
+// An NFC-e needs neither the consumer's name nor the address: a name the schema refuses (one letter) is left out,
+// and so is an address that misses a part the schema requires (street, number, district, city, state), or a phone
+// of the wrong size, rather than failing the note.
+void DeixaForaOQueOSchemaRecusa(fiscal::TDest& dest) {
+  if (CaracteresAparados(dest.xNome) < 2) dest.xNome.clear();
+  fiscal::TEnderDest& e = dest.EnderDest;
+  const bool completo = CaracteresAparados(e.xLgr) >= 2 && CaracteresAparados(e.nro) >= 1 &&
+                        CaracteresAparados(e.xBairro) >= 2 && CaracteresAparados(e.xMun) >= 2 &&
+                        CaracteresAparados(e.UF) == 2 && e.cMun > 0;
+  if (!completo) {
+    e.xLgr.clear();
+    e.nro.clear();
+    e.xCpl.clear();
+    e.xBairro.clear();
+    e.xMun.clear();
+    e.UF.clear();
+  }
+  const std::size_t digitos = text::DigitsOnly(e.fone).size();
+  if (digitos < 6 || digitos > 14) e.fone.clear();
+}
+
 // Text read as an integer, `padrao` when it is not one (StrToIntDef).
 int InteiroDef(const std::string& t, int padrao) {
   auto v = config::ParseInteiro(t);
@@ -144,6 +176,7 @@ void PreencheCabecalho(const VendaLida& v, const DadosVenda& d, const Configurac
       dest.EnderDest.UF = d.cliente.uf;
       dest.EnderDest.fone = d.cliente.fone;
     }
+    DeixaForaOQueOSchemaRecusa(dest);
   }
 
   // Authorised XML recipients: each valid CNPJ (14 digits) or CPF (11 digits).

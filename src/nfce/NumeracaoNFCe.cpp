@@ -27,6 +27,8 @@ std::string Corta30(std::string s) {
 
 // At most this many free rows are tried in one take before the generator is used.
 constexpr int kTentativasLivres = 20;
+// At most this many used numbers are stepped over by the generator in one take.
+constexpr int kPassosGerador = 100000;
 
 }  // namespace
 
@@ -95,7 +97,11 @@ NumeroNFCe NumeracaoNFCe::Toma(bool naUnidade) {
         throw;
       }
     }
-    return NumeroNFCe{db::GenId(db_, generator_, 1), false};
+    // A number already used for good (voided at the authority, or issued before the generator was set back)
+    // is never handed out again: the generator moves past it.
+    std::int64_t numero = db::GenId(db_, generator_, 1);
+    for (int i = 0; i < kPassosGerador && UsadoParaSempre(numero); ++i) numero = db::GenId(db_, generator_, 1);
+    return NumeroNFCe{numero, false};
   } catch (const ErroNFCe&) {
     throw;
   } catch (const std::exception& e) {
@@ -103,6 +109,20 @@ NumeroNFCe NumeracaoNFCe::Toma(bool naUnidade) {
                    std::string("Erro 02 - Procedure EnviarNFCe ") + e.what());
   }
 }
+
+bool NumeracaoNFCe::UsadoParaSempre(std::int64_t numero) {
+  if (!usado_) {
+    usado_ = std::make_unique<db::Query>(db_);
+    usado_->SQL.Add("SELECT 1 FROM CONTROLE_NFCE WHERE CODIGO = :PCOD AND STATUS = 'S'");
+  }
+  usado_->ParamByName("PCOD").AsString(std::to_string(numero));
+  usado_->Open();
+  const bool usado = !usado_->IsEmpty();
+  usado_->Close();
+  return usado;
+}
+
+void NumeracaoNFCe::DefineTerminal(std::string terminal) { computador_ = Corta30(std::move(terminal)); }
 
 bool NumeracaoNFCe::Existe_Registro(std::int64_t numero) {
   db::Query q(db_);
@@ -156,6 +176,39 @@ void NumeracaoNFCe::Devolve(const NumeroNFCe& numero) {
   q.Open();
   if (!q.IsEmpty() && q.FieldByName("STATUS").AsString() == "S") return;
   Atu_Tabela_controle(numero.numero, "N", q.IsEmpty());
+}
+
+std::string TerminalDoPDV(int pdv) {
+  std::string n = std::to_string(pdv < 0 ? 0 : pdv);
+  if (n.size() < 3) n.insert(0, 3 - n.size(), '0');
+  return "PDV " + n;
+}
+
+std::int64_t MarcaInutilizados(db::Database& db, const std::string& terminal, std::int64_t inicial,
+                               std::int64_t final) {
+  if (inicial <= 0 || final < inicial) return 0;
+  std::int64_t marcados = 0;
+  db::RunInUnitOfWork(db, [&] {
+    db::Query existe(db), altera(db), insere(db);
+    existe.SQL.Add("SELECT STATUS FROM CONTROLE_NFCE WHERE CODIGO = :PCOD");
+    altera.SQL.Add("UPDATE CONTROLE_NFCE SET TERMINAL = :PTERM, STATUS = 'S', RESERVA = NULL WHERE CODIGO = :PCOD");
+    insere.SQL.Add("INSERT INTO CONTROLE_NFCE (TERMINAL, STATUS, CODIGO) VALUES (:PTERM, 'S', :PCOD)");
+    for (std::int64_t n = inicial; n <= final; ++n) {
+      const std::string codigo = std::to_string(n);
+      existe.ParamByName("PCOD").AsString(codigo);
+      existe.Open();
+      const bool tem = !existe.IsEmpty();
+      const bool jaUsado = tem && existe.FieldByName("STATUS").AsString() == "S";
+      existe.Close();
+      if (jaUsado) continue;
+      db::Query& q = tem ? altera : insere;
+      q.ParamByName("PTERM").AsString(Corta30(terminal));
+      q.ParamByName("PCOD").AsString(codigo);
+      q.ExecSQL();
+      ++marcados;
+    }
+  });
+  return marcados;
 }
 
 namespace {

@@ -10,10 +10,12 @@
 // Include as: #include "nfce/NumeracaoNFCe.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "nfce/Relator.h"
 #include "platform/db/Database.h"
+#include "platform/db/Query.h"
 
 namespace morvela::nfce {
 
@@ -55,7 +57,12 @@ class NumeracaoNFCe {
   // to the free rows, so it is neither lost nor left reserved.
   void Devolve(const NumeroNFCe& numero);
 
+  // The terminal's name as the rows record it (its reservations, the last change of a row).
   const std::string& Computador() const noexcept { return computador_; }
+  // The terminal is named by its PDV number once it is known (start-up), not by its host.
+  void DefineTerminal(std::string terminal);
+  // True when the number has a row marked used ('S').
+  bool UsadoParaSempre(std::int64_t numero);
 
  private:
   NumeroNFCe Toma(bool naUnidade);
@@ -66,7 +73,16 @@ class NumeracaoNFCe {
   std::string computador_;
   Relator& relator_;
   std::string generator_;
+  std::unique_ptr<db::Query> usado_;
 };
+
+// How a terminal is named in CONTROLE_NFCE and the emission journal: by its PDV number ("PDV 001"), so two
+// terminals of one host never take each other's reservations or interrupted emissions.
+std::string TerminalDoPDV(int pdv);
+
+// A range the authority voided: its numbers are used for good (marked 'S', inserted when they have no row), so
+// neither a free row nor the generator hands one out again. One unit of work; gives the rows marked.
+std::int64_t MarcaInutilizados(db::Database& db, const std::string& terminal, std::int64_t inicial, std::int64_t final);
 
 // The manual set of the generator ("Alterar Nº Sequência"): the next number
 // handed out is `EDT_NOTA` + 1.

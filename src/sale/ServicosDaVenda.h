@@ -35,6 +35,8 @@ struct ServicosDaVenda {
   std::function<int()> StatusServico = {};
   // What is wrong with the fiscal component's schema folder; empty when it can serve the service calls.
   std::function<std::optional<std::string>()> FalhaSchemas = {};
+  // Seconds the authority's clock stood ahead of this terminal's at the last status reply (nullopt: unknown).
+  std::function<std::optional<long>()> DesvioRelogio = {};
   // The signing certificate's expiry date; nullopt when no certificate can be read.
   std::function<std::optional<std::chrono::sys_seconds>()> VencimentoCertificado = {};
   // The TEF settings of Config.ini for the payment screen, read once at start-up.

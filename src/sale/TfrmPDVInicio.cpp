@@ -481,7 +481,8 @@ void TfrmPDV::aplicaStatus(const EstadoStatusServico& status) {
 }
 
 void TfrmPDV::Modo_on_offline() {
-  aplicaStatus(sale::Modo_on_offline(funx::ConectadoInternet(), servicos_.StatusServico, servicos_.FalhaSchemas));
+  aplicaStatus(sale::Modo_on_offline(funx::ConectadoInternet(), servicos_.StatusServico, servicos_.FalhaSchemas,
+                                     servicos_.DesvioRelogio));
 }
 
 void TfrmPDV::MostraAvisoCertificado(const QString& texto) {

@@ -223,6 +223,34 @@ TEST_F(EmissaoContraODuplo, NumeroDeOutraNotaFicaUsadoEAVendaSaiComOProximo) {
   EXPECT_EQ(ConfereNota(pedido), "");
 }
 
+// A second till with a database of its own issues on the same series: the authority holds the number under a key
+// this database never issued (539). The sale goes on with the next number and the operator is told the cause.
+TEST_F(EmissaoContraODuplo, NumeroDeOutroBancoNaMesmaSerieDizACausa) {
+  const ResultadoEmissao a = Emissor().EnviarNFCe(Venda(GravaVendaPaga(Db(), 1)));
+  ASSERT_EQ(a.desfecho, Desfecho::Autorizada);
+  // This database forgets that note: as far as it knows, another terminal issued it.
+  {
+    db::Query q(Db());
+    q.SQL.Add("DELETE FROM EMISSAO_NFCE");
+    q.ExecSQL();
+    db::Query c(Db());
+    c.SQL.Add("DELETE FROM CONTROLE_NFCE");
+    c.ExecSQL();
+    db::SetGenerator(Db(), numeracao->GeneratorNFCE(), a.numeroNota - 1);
+    Db().CommitRetaining();
+  }
+  const int pedido = GravaVendaPaga(Db(), 1);
+  const ResultadoEmissao b = Emissor().EnviarNFCe(Venda(pedido));
+  ASSERT_EQ(b.desfecho, Desfecho::Autorizada) << b.mensagem;
+  EXPECT_EQ(b.numeroNota, a.numeroNota + 1);
+  bool dito = false;
+  for (const std::string& m : relator.mensagens)
+    dito = dito ||
+           (m.find("Erro PDV 20322") != std::string::npos &&
+            m.find("outro terminal emite nesta série") != std::string::npos && m.find(a.chave) != std::string::npos);
+  EXPECT_TRUE(dito);
+}
+
 TEST_F(EmissaoContraODuplo, DenegadaGuardaONumeroOProtocoloEONfeProc) {
   sefaz::ChavesServico chaves;
   chaves.destinatariosIrregulares = {"39053344705"};
@@ -346,6 +374,48 @@ TEST_F(EmissaoContraODuplo, NumeroDeUmaTentativaQueNaoSeGravouFicaLivre) {
   }
 }
 
+// Two terminals on one computer: each is named by its PDV number, so the start of one neither gives back the
+// other's number reservations nor resumes its interrupted emission.
+TEST_F(EmissaoContraODuplo, DoisPdvsDoMesmoComputadorSoRetomamOQueESeu) {
+  NumeracaoNFCe numeracao1(Db(), TerminalDoPDV(1), relator);
+  numeracao1.Cria_Sequencia_NFCe("1");
+  bool para = true;
+  auto emissor1 = NovoEmissor(Db(), *pdk, numeracao1, relator, config, impressoes, [&para](const char* passo) {
+    if (para && std::string(passo) == "montada") throw std::runtime_error("parada no meio da emissão");
+  });
+  emissor1->DefineTerminal(TerminalDoPDV(1));
+  const int pedido = GravaVendaPaga(Db(), 1);
+  EXPECT_THROW(emissor1->EnviarNFCe(Venda(pedido)), std::runtime_error);
+  const auto tentativas = emissor1->Jornal().DoPedido(pedido);
+  ASSERT_EQ(tentativas.size(), 1u);
+  ASSERT_EQ(tentativas[0].etapa, EtapaEmissao::Numerada);
+  // PDV 1 also holds a free number reserved.
+  ASSERT_TRUE(numeracao1.MarcaLivre(tentativas[0].numero + 50));
+  ASSERT_TRUE(numeracao1.TomaNumero().reservado);
+
+  NumeracaoNFCe numeracao2(Db(), TerminalDoPDV(2), relator);
+  numeracao2.Cria_Sequencia_NFCe("1");
+  auto emissor2 = NovoEmissor(Db(), *pdk, numeracao2, relator, config, impressoes);
+  emissor2->DefineTerminal(TerminalDoPDV(2));
+  EXPECT_TRUE(emissor2->RecuperaEmissoes().empty());
+  EXPECT_EQ(emissor2->Jornal().DoPedido(pedido)[0].etapa, EtapaEmissao::Numerada);
+  {
+    db::Query q(Db());
+    q.SQL.Add("SELECT RESERVA FROM CONTROLE_NFCE WHERE CODIGO = :C");
+    q.ParamByName("C").AsString(std::to_string(tentativas[0].numero + 50));
+    q.Open();
+    ASSERT_FALSE(q.IsEmpty());
+    EXPECT_EQ(q.FieldByName("RESERVA").AsString(), "PDV 001");
+  }
+  // PDV 1 starts again: its emission is finished with its number.
+  para = false;
+  const auto retomadas = emissor1->RecuperaEmissoes();
+  ASSERT_EQ(retomadas.size(), 1u);
+  EXPECT_EQ(retomadas[0].desfecho, Desfecho::Autorizada) << retomadas[0].mensagem;
+  EXPECT_EQ(retomadas[0].numeroNota, tentativas[0].numero);
+  EXPECT_EQ(LePedido(Db(), pedido).STATUS, "ENVIADA");
+}
+
 struct FormaDaResposta {
   const char* nome;
   sefaz::FormaResposta forma;
@@ -443,7 +513,8 @@ TEST_P(SemRespostaDaSefaz, VaiParaContingenciaComOMesmoNumeroEAConsultaResolve) 
     EXPECT_EQ(p.STATUS, "OFFLINE");
   }
   EXPECT_EQ(StatusNumero(Db(), tentativas[0].numero), "S");
-  EXPECT_EQ(impressoes.danfces.size(), 1u);
+  // Authorised late: its own DANFCe is printed (the offline one the customer holds is void).
+  EXPECT_EQ(impressoes.danfces.size(), f.duploAutorizou ? 2u : 1u);
   EXPECT_TRUE(Emissor().RecuperaEmissoes().empty());
   EXPECT_EQ(ConfereNota(pedido), "");
 }
@@ -476,6 +547,7 @@ TEST(JornalEmissao, PendentesSaoAsTentativasPorTerminarDesteTerminal) {
   struct Caso {
     EtapaEmissao etapa;
     bool impressa, pendente;
+    bool semArquivo = false;  // its note's file was never written
   } casos[] = {
       {EtapaEmissao::Numerada, false, true},
       {EtapaEmissao::Assinada, false, true},
@@ -485,6 +557,7 @@ TEST(JornalEmissao, PendentesSaoAsTentativasPorTerminarDesteTerminal) {
       {EtapaEmissao::Autorizada, false, true},
       {EtapaEmissao::Contingencia, false, true},
       {EtapaEmissao::Autorizada, true, false},
+      {EtapaEmissao::Autorizada, true, true, true},  // authorised and printed, its file still to write
       {EtapaEmissao::Contingencia, true, false},
       {EtapaEmissao::Rejeitada, false, false},
       {EtapaEmissao::Duplicada, false, false},
@@ -500,6 +573,7 @@ TEST(JornalEmissao, PendentesSaoAsTentativasPorTerminarDesteTerminal) {
     r.numero = 1;
     r.etapa = c.etapa;
     r.impressa = c.impressa;
+    if (!c.semArquivo) r.arquivo = "/NFe/NFCe/202612/nota-nfe.xml";
     jornal.Insere(r);
     if (c.pendente) esperados.push_back(r.id);
     RegistroEmissao deOutro = r;

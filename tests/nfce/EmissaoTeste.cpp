@@ -63,7 +63,8 @@ int GravaVendaPaga(db::Database& db, int itens) {
 
 std::unique_ptr<EmissorNFCe> NovoEmissor(db::Database& db, fiscal::TPdkNFe& pdk, NumeracaoNFCe& numeracao,
                                          Relator& relator, ConfiguracaoEmissao& config, Impressoes& impressoes,
-                                         std::function<void(const char*)> aoPassar) {
+                                         std::function<void(const char*)> aoPassar,
+                                         std::function<fiscal::TDateTime()> agora) {
   AmbienteEmissao a;
   a.configuracao = [&config] { return config; };
   a.controles = [] { return ControlesNFCe{}; };
@@ -77,6 +78,7 @@ std::unique_ptr<EmissorNFCe> NovoEmissor(db::Database& db, fiscal::TPdkNFe& pdk,
   };
   a.imprimeCupom = [&impressoes](std::int32_t pedido) { impressoes.cupons.push_back(pedido); };
   a.aoPassar = std::move(aoPassar);
+  a.agora = std::move(agora);
   a.pdv = [] { return 1; };
   return std::make_unique<EmissorNFCe>(db, pdk, numeracao, relator, std::move(a));
 }

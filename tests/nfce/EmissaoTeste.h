@@ -51,7 +51,8 @@ struct Impressoes {
 // The emitter of a test: recording printers, the settings of `config`.
 std::unique_ptr<EmissorNFCe> NovoEmissor(db::Database& db, fiscal::TPdkNFe& pdk, NumeracaoNFCe& numeracao,
                                          Relator& relator, ConfiguracaoEmissao& config, Impressoes& impressoes,
-                                         std::function<void(const char*)> aoPassar = {});
+                                         std::function<void(const char*)> aoPassar = {},
+                                         std::function<fiscal::TDateTime()> agora = {});
 
 // One row of the order's fiscal columns.
 struct PedidoFiscal {

@@ -92,6 +92,25 @@ std::vector<Caso> Casos() {
            {{"//n:dest/n:CPF", "12345678909"}, {"//n:dest/n:xNome", "JOSE DA SILVA"}, {"//n:dest/n:indIEDest", "9"}}};
     casos.push_back(c);
   }
+  {
+    // An NFC-e needs no consumer address: a street without district and a one-letter name are left out of the
+    // note (the schema would refuse them), and so is a phone of three digits; the document stays.
+    Caso c{
+        "ConsumidorComEnderecoIncompletoENomeCurto",
+        {{Linha(1, "1", "10.00")}, {Dinheiro("10.00")}},
+        [](DadosVenda& d, ConfiguracaoEmissao& c) {
+          SemReforma(d, c);
+          d.cliente.documento = "123.456.789-09";
+          d.cliente.nome = "J";
+          d.cliente.endereco = "RUA DAS FLORES";
+          d.cliente.numero = "10";
+          d.cliente.cidade = "PORTO ALEGRE";
+          d.cliente.uf = "RS";
+          d.cliente.fone = "123";
+        },
+        {{"//n:dest/n:CPF", "12345678909"}, {"//n:dest/n:xNome", "<ausente>"}, {"//n:dest/n:enderDest", "<ausente>"}}};
+    casos.push_back(c);
+  }
   casos.push_back({"EmpresaCadastradaComIE",
                    {{Linha(1, "1", "10.00")}, {Dinheiro("10.00")}},
                    [](DadosVenda& d, ConfiguracaoEmissao& c) {

@@ -1,6 +1,8 @@
 #include "sefaz-double/NfeServices.h"
 
+#include <cstdio>
 #include <ctime>
+#include <optional>
 
 #include "platform/dfe/SchemaValidator.h"
 #include "platform/dfe/XmlSupport.h"
@@ -9,14 +11,33 @@
 namespace morvela::sefaz {
 namespace {
 
-// Now in Brasília time, as the authorities stamp their replies.
-std::string AgoraBrasilia() {
-  const std::time_t t = std::time(nullptr) - 3 * 3600;
+// Now in Brasília time, as the authorities stamp their replies; `desvio` seconds ahead of this machine's clock.
+std::string AgoraBrasilia(long desvio = 0) {
+  const std::time_t t = std::time(nullptr) + desvio - 3 * 3600;
   std::tm tm{};
   gmtime_r(&t, &tm);
   char texto[32];
   std::strftime(texto, sizeof texto, "%Y-%m-%dT%H:%M:%S-03:00", &tm);
   return texto;
+}
+
+// Seconds since the epoch of "YYYY-MM-DDTHH:MM:SS±HH:MM"; nullopt when the text is not one.
+std::optional<std::time_t> InstanteUtc(const std::string& texto) {
+  int a, me, d, h, mi, se, oh, om;
+  char sinal;
+  if (std::sscanf(texto.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d%c%2d:%2d", &a, &me, &d, &h, &mi, &se, &sinal, &oh, &om) !=
+          9 ||
+      (sinal != '+' && sinal != '-'))
+    return std::nullopt;
+  std::tm tm{};
+  tm.tm_year = a - 1900;
+  tm.tm_mon = me - 1;
+  tm.tm_mday = d;
+  tm.tm_hour = h;
+  tm.tm_min = mi;
+  tm.tm_sec = se;
+  const long deslocamento = (oh * 3600L + om * 60L) * (sinal == '-' ? -1 : 1);
+  return timegm(&tm) - deslocamento;
 }
 
 std::string AnoCorrente2() { return AgoraBrasilia().substr(2, 2); }
@@ -82,6 +103,7 @@ void ServicosNFe::Limpar() {
   numeros_.clear();
   lotes_.clear();
   inutilizadas_.clear();
+  rejeitadas_.clear();
   consultasRecibo_ = 0;
   eventos_.Limpar();
 }
@@ -117,7 +139,7 @@ std::string ServicosNFe::StatusServico(const PedidoServico& pedido) {
   }
   return std::string("<retConsStatServ xmlns=\"") + kNs + "\" versao=\"4.00\">" + Elemento("tpAmb", ambiente_) +
          Elemento("verAplic", kVerAplic) + Elemento("cStat", cStat) + Elemento("xMotivo", xMotivo) +
-         Elemento("cUF", cUF) + Elemento("dhRecbto", AgoraBrasilia()) +
+         Elemento("cUF", cUF) + Elemento("dhRecbto", AgoraBrasilia(chaves_.desvioRelogioSegundos.value_or(0))) +
          (cStat == "107" ? Elemento("tMed", "1") : std::string()) + "</retConsStatServ>";
 }
 
@@ -132,7 +154,8 @@ std::string ServicosNFe::Autorizacao(const PedidoServico& pedido) {
   const auto lote = [&](const char* cStat, const std::string& xMotivo, const std::string& conteudo) {
     return std::string("<retEnviNFe xmlns=\"") + kNs + "\" versao=\"4.00\">" + Elemento("tpAmb", ambiente_) +
            Elemento("verAplic", kVerAplic) + Elemento("cStat", cStat) + Elemento("xMotivo", xMotivo) +
-           Elemento("cUF", cUF) + Elemento("dhRecbto", AgoraBrasilia()) + conteudo + "</retEnviNFe>";
+           Elemento("cUF", cUF) + Elemento("dhRecbto", AgoraBrasilia(chaves_.desvioRelogioSegundos.value_or(0))) +
+           conteudo + "</retEnviNFe>";
   };
   if (!valido) return lote("225", "Rejeicao: Falha no Schema XML do lote de NFe", "");
   const bool sincrono = Texto(raiz, "indSinc") == "1";
@@ -156,7 +179,7 @@ std::string ServicosNFe::ProtocoloDaNota(xmlNodePtr nfe, const std::string& nRec
   const std::string id = inf ? dfe::Atributo(inf, "Id") : std::string();
   const std::string chave = id.size() > 3 ? id.substr(3) : id;
   std::string digVal = Texto(nfe, "DigestValue");
-  const std::string recebimento = AgoraBrasilia();
+  const std::string recebimento = AgoraBrasilia(chaves_.desvioRelogioSegundos.value_or(0));
   xmlNodePtr ide = Grupo(nfe, "ide");
   const std::string emitente = Texto(Grupo(nfe, "emit"), "CNPJ");
   const int mod = Inteiro(Texto(ide, "mod")), serie = Inteiro(Texto(ide, "serie")), nNF = Inteiro(Texto(ide, "nNF"));
@@ -176,6 +199,7 @@ std::string ServicosNFe::ProtocoloDaNota(xmlNodePtr nfe, const std::string& nRec
   } else if ((r = ConferirEmitente(nfe, cnpjCertificado))) {
   } else if ((r = ConferirQrCode(nfe, cscs_))) {
   } else if ((r = ConferirTotais(nfe))) {
+  } else if ((r = ConferirHorario(Texto(ide, "dhEmi"), Texto(ide, "tpEmis")))) {
   } else if (NumeroUsado(emitente, mod, serie, nNF)) {
     r = {206, "Rejeicao: NF-e ja esta inutilizada na Base de dados da SEFAZ"};
   } else if (auto a = autorizadas_.find(chave); a != autorizadas_.end()) {
@@ -186,6 +210,14 @@ std::string ServicosNFe::ProtocoloDaNota(xmlNodePtr nfe, const std::string& nRec
     const auto d = denegadas_.find(n->second);
     const Autorizada& outra = d != denegadas_.end() ? d->second : autorizadas_[n->second];
     r = {539, MotivoDuplicidade(ambiente_, true, n->second, outra.nRec, outra.nProt, outra.dhRecbto)};
+  }
+
+  if (r && r.cStat != 204 && r.cStat != 205 && r.cStat != 539) {
+    const auto antes = rejeitadas_.find(chave);
+    if (antes != rejeitadas_.end() && antes->second == r.cStat)
+      r = {656, "Rejeicao: Consumo Indevido (Deve ser aguardado 1 hora para efetuar nova tentativa)"};
+    else
+      rejeitadas_[chave] = r.cStat;
   }
 
   std::string nProt;
@@ -212,6 +244,19 @@ std::string ServicosNFe::ProtocoloDaNota(xmlNodePtr nfe, const std::string& nRec
   return protocolo;
 }
 
+// The authority's clock against the note's emission time: 703 ahead of it, 704 an online note emitted too long
+// before (an offline note is sent later by its nature).
+Rejeicao ServicosNFe::ConferirHorario(const std::string& dhEmi, const std::string& tpEmis) const {
+  const auto emitida = InstanteUtc(dhEmi);
+  if (!emitida || !chaves_.desvioRelogioSegundos) return {};
+  const std::time_t agora = std::time(nullptr) + *chaves_.desvioRelogioSegundos;
+  if (*emitida > agora + kToleranciaRelogioSegundos)
+    return {703, "Rejeicao: Data-Hora de Emissao posterior ao horario de recebimento"};
+  if (tpEmis == "1" && *emitida < agora - kToleranciaRelogioSegundos)
+    return {704, "Rejeicao: NFC-e com Data-Hora de emissao atrasada"};
+  return {};
+}
+
 std::string ServicosNFe::RetAutorizacao(const PedidoServico& pedido) {
   ++consultasRecibo_;
   std::string msg, erro;
@@ -225,7 +270,8 @@ std::string ServicosNFe::RetAutorizacao(const PedidoServico& pedido) {
     return std::string("<retConsReciNFe xmlns=\"") + kNs + "\" versao=\"4.00\">" + Elemento("tpAmb", ambiente_) +
            Elemento("verAplic", kVerAplic) + Elemento("nRec", valido ? nRec : std::string("000000000000000")) +
            Elemento("cStat", cStat) + Elemento("xMotivo", xMotivo) + Elemento("cUF", cUF) +
-           Elemento("dhRecbto", AgoraBrasilia()) + protocolos + "</retConsReciNFe>";
+           Elemento("dhRecbto", AgoraBrasilia(chaves_.desvioRelogioSegundos.value_or(0))) + protocolos +
+           "</retConsReciNFe>";
   };
   if (!valido) return resposta("215", "Rejeicao: Falha no schema XML", "");
   if (Texto(raiz, "tpAmb") != ambiente_)
@@ -247,7 +293,7 @@ std::string ServicosNFe::ConsultaProtocolo(const PedidoServico& pedido) {
   const auto resposta = [&](const char* cStat, const std::string& xMotivo, const std::string& conteudo) {
     return std::string("<retConsSitNFe xmlns=\"") + kNs + "\" versao=\"4.00\">" + Elemento("tpAmb", ambiente_) +
            Elemento("verAplic", kVerAplic) + Elemento("cStat", cStat) + Elemento("xMotivo", xMotivo) +
-           Elemento("cUF", cUF) + Elemento("dhRecbto", AgoraBrasilia()) +
+           Elemento("cUF", cUF) + Elemento("dhRecbto", AgoraBrasilia(chaves_.desvioRelogioSegundos.value_or(0))) +
            (valido ? Elemento("chNFe", chave) : std::string()) + conteudo + "</retConsSitNFe>";
   };
   if (!valido) return resposta("215", "Rejeicao: Falha no schema XML", "");
@@ -283,7 +329,8 @@ std::string ServicosNFe::Inutilizacao(const PedidoServico& pedido) {
     return std::string("<retInutNFe xmlns=\"") + kNs + "\" versao=\"4.00\"><infInut" +
            (nProt.empty() ? std::string() : " Id=\"ID" + nProt + "\"") + ">" + Elemento("tpAmb", ambiente_) +
            Elemento("verAplic", kVerAplic) + Elemento("cStat", cStat) + Elemento("xMotivo", xMotivo) +
-           Elemento("cUF", cUF) + campos + Elemento("dhRecbto", AgoraBrasilia()) +
+           Elemento("cUF", cUF) + campos +
+           Elemento("dhRecbto", AgoraBrasilia(chaves_.desvioRelogioSegundos.value_or(0))) +
            (nProt.empty() ? std::string() : Elemento("nProt", nProt)) + "</infInut></retInutNFe>";
   };
   if (!valido) return resposta("215", "Rejeicao: Falha no schema XML", "");

@@ -8,7 +8,10 @@
 //                          code, 564/610 totals, 206 voided number, 204 key already authorised, 539 same number
 //                          under another key (xMotivo in the authority's form with [chNFe:][nProt:], [nRec:]
 //                          also in production); 302 denied (a recipient in irregularity), with a protocol,
-//                          and 205 for a denied key sent again. Zipped batches (nfeDadosMsgZip) are accepted.
+//                          and 205 for a denied key sent again; 656 for a note sent again after a rejection
+//                          with the same reason (the authority blocks a sender that repeats one rejection);
+//                          703/704 for an emission time ahead of or behind the authority's clock (desvioRelogio).
+//                          Zipped batches (nfeDadosMsgZip) are accepted.
 //   NFeRetAutorizacao4     consReciNFe -> retConsReciNFe 105 while "in processing", then 104 with the protocols;
 //                          106 for an unknown receipt
 //   NFeConsultaProtocolo4  consSitNFe -> retConsSitNFe 100 authorised, 101 cancelled (with procEventoNFe),
@@ -26,6 +29,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -45,7 +49,13 @@ struct ChavesServico {
   // Recipients (CPF or CNPJ digits) in fiscal irregularity: a note to one of them is denied (302) with a
   // protocol, and its number is spent.
   std::set<std::string> destinatariosIrregulares;
+  // The authority's clock, this many seconds ahead of the machine's (negative: behind). Set (0 included), the
+  // clock rules apply: a note emitted more than kToleranciaRelogioSegundos after the authority's now is refused
+  // 703, an online one emitted that long before 704, and every reply's dhRecbto is stamped with this clock. Unset,
+  // the notes' times are not checked (fixed sample notes of other dates pass).
+  std::optional<long> desvioRelogioSegundos;
 };
+inline constexpr long kToleranciaRelogioSegundos = 300;
 
 class ServicosNFe {
  public:
@@ -109,6 +119,7 @@ class ServicosNFe {
   std::string NovoRecibo(const std::string& cUF);
   std::string NovoProtocolo(const std::string& cUF);
   bool NumeroUsado(const std::string& emitente, int mod, int serie, int numero) const;
+  Rejeicao ConferirHorario(const std::string& dhEmi, const std::string& tpEmis) const;
 
   std::string pastaSchemas_;
   VerificadorAssinatura verificador_;
@@ -120,6 +131,8 @@ class ServicosNFe {
   std::map<std::string, std::string> numeros_;     // issuer|model|series|number -> key
   std::map<std::string, Lote> lotes_;              // by receipt
   std::vector<Faixa> inutilizadas_;
+  // The last rejection of each key: the same note refused again for the same reason is blocked (656).
+  std::map<std::string, int> rejeitadas_;
   long sequencia_ = 0;
   int consultasRecibo_ = 0;
   ServicosEvento eventos_{*this};

@@ -2,7 +2,8 @@
 //   sefaz-double --cert servidor.pem --key servidor-key.pem --ca ca.pem --schemas <folder> [--port N]
 //                [--ambiente 1|2] [--csc ID:CSC] [--requisicoes-por-conexao N]
 //                [--falha nome[:ms]] [--respostas-105 N] [--sincrono-como-103] [--digval-diferente]
-//                [--estado <arquivo>]
+//                [--desvio-relogio segundos] [--estado <arquivo>]
+// --desvio-relogio puts the authority's clock that many seconds ahead (negative: behind): 703/704 rules.
 // --estado keeps the notes, protocols, events and numbers in that file, so a restarted double remembers them.
 // Failure names: atraso:<ms>, recusar-conexao, recusar-tls, http500, http403, corpo-vazio, sem-resultado,
 // malformada. Prints the service URLs once it listens and serves until interrupted. Exits with 3 when the port
@@ -23,7 +24,7 @@ void AoSinal(int) { parar = 1; }
 int Uso() {
   std::cerr << "uso: sefaz-double --cert <pem> --key <pem> --ca <pem> --schemas <pasta> [--port N] [--ambiente 1|2]\n"
                "       [--csc ID:CSC] [--requisicoes-por-conexao N] [--falha nome[:ms]] [--respostas-105 N]\n"
-               "       [--sincrono-como-103] [--digval-diferente] [--estado <arquivo>]\n";
+               "       [--sincrono-como-103] [--digval-diferente] [--desvio-relogio segundos] [--estado <arquivo>]\n";
   return 2;
 }
 }  // namespace
@@ -60,6 +61,7 @@ int main(int argc, char** argv) {
     if (args.count("--respostas-105")) chaves.respostas105 = std::stoi(args["--respostas-105"]);
     chaves.sincronoComo103 = args.count("--sincrono-como-103") > 0;
     chaves.digValDiferente = args.count("--digval-diferente") > 0;
+    if (args.count("--desvio-relogio")) chaves.desvioRelogioSegundos = std::stol(args["--desvio-relogio"]);
     servicos.DefinirChaves(chaves);
     if (args.count("--estado")) servicos.DefinirArquivoEstado(args["--estado"]);
     servicos.RegistrarEm(duplo);

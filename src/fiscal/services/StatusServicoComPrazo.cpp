@@ -1,5 +1,9 @@
 #include "fiscal/services/StatusServicoComPrazo.h"
 
+#include <cmath>
+
+#include "fiscal/services/webservices/TWebServices.h"
+
 #include "fiscal/services/webservices/TWebServices.h"
 
 namespace morvela::fiscal {
@@ -17,6 +21,13 @@ int CStatStatusServicoComPrazo(TPdkNFe& nfe, int timeOutMs) {
   ws.SetTimeOut(timeOutMs);
   nfe.SSL().SetTimeOut(timeOutMs);
   return CStatStatusServico(nfe);
+}
+
+std::optional<long> DesvioRelogioDaSefaz(TPdkNFe& nfe) {
+  if (!nfe.WebServices()) return std::nullopt;
+  const TDateTime recebimento = nfe.WebServices()->StatusServico().dhRecbto;
+  if (recebimento == 0) return std::nullopt;
+  return std::lround((recebimento - nfe.AgoraNoFusoHorario()) * 86400.0);
 }
 
 }  // namespace morvela::fiscal

@@ -7,11 +7,17 @@
 //
 // Include as: #include "fiscal/services/StatusServicoComPrazo.h"
 
+#include <optional>
+
 #include "fiscal/services/TPdkNFe.h"
 
 namespace morvela::fiscal {
 
 // The status's cStat (107: in operation); throws as the request fails (a time-out included).
 int CStatStatusServicoComPrazo(TPdkNFe& nfe, int timeOutMs);
+
+// Seconds the authority's clock (the last status reply's dhRecbto) is ahead of this terminal's, both in the
+// note's time zone (negative: behind); nullopt when no status reply holds a time.
+std::optional<long> DesvioRelogioDaSefaz(TPdkNFe& nfe);
 
 }  // namespace morvela::fiscal

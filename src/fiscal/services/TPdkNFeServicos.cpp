@@ -49,8 +49,19 @@ class DonoComponente final : public IDonoServicos {
               bool ConteudoEhUTF8) override {
     return fNFe.Gravar(NomeArquivo, ConteudoXML, aPath, ConteudoEhUTF8);
   }
+  // A copy of the exchange kept for the record: a local write failure (a full disk) is logged as what it is and
+  // the request goes on, never taken for the authority's failure.
   bool GravarCopiaDaTroca(const std::string& NomeArquivo, const std::string& ConteudoXML) override {
-    return fNFe.Gravar(NomeArquivo, ConteudoXML, {}, true, false);
+    try {
+      return fNFe.Gravar(NomeArquivo, ConteudoXML, {}, true, false);
+    } catch (const std::exception& e) {
+      bool tratado = false;
+      fNFe.FazerLog(std::string("ERRO: Cópia da troca com a SEFAZ não gravada - falha ao gravar no disco deste "
+                                "computador (a comunicação segue): ") +
+                        e.what(),
+                    tratado);
+      return false;
+    }
   }
   void SetStatus(TStatusPdkNFe st) override { fNFe.SetStatus(st); }
   std::string GetNameSpaceURI() const override { return fNFe.GetNameSpaceURI(); }

@@ -5,6 +5,7 @@
 
 #include "fiscal/document/AccessKey.h"
 #include "fiscal/document/XmlElementRules.h"
+#include "nfce/emissao/JornalEmissao.h"
 #include "nfce/emissao/PastasNFCe.h"
 #include "platform/db/Query.h"
 #include "platform/db/tabelas/Empresas.h"
@@ -182,7 +183,72 @@ void ApresentadorLocalizaNFCe::F11() {
   } else if (p.STATUS == "CANCELADA") {
     Mostra("Esta operação não pôde ser execuatada, o NFCe já foi Cancelado!", "Mensagem de Erro",
            ui::MessageKind::Error);
+  } else if (SemNotaAutorizada(p.STATUS)) {
+    DesfazVendaSemNota(l->NUMERO, p.STATUS, p.NRONOTA, p.VL_TOTAL);
   }
+}
+
+bool ApresentadorLocalizaNFCe::SemNotaAutorizada(const std::string& status) {
+  return status == "DENEGADA" || status == "NÃO ENVIADA";
+}
+
+// A sale whose note was never authorised (denied, or not sent) is undone on the books alone: there is no note
+// to cancel at the authority. Its cash, stock and titles are reversed; the note's record stays with the order.
+void ApresentadorLocalizaNFCe::DesfazVendaSemNota(std::int32_t numero, const std::string& status,
+                                                  const std::string& nroNota, Currency total) {
+  codigo_pedido_ = std::to_string(numero);
+  // A note still waiting for the authority's answer may yet be authorised: the sale is not undone under it.
+  try {
+    JornalEmissao jornal(*ambiente_.banco, {});
+    for (const RegistroEmissao& t : jornal.DoPedido(numero))
+      if (!EtapaFinal(t.etapa)) {
+        const std::string texto = "Erro PDV 21108 - Cancelamento de Pedido - A NFC-e " + std::to_string(t.numero) +
+                                  " do pedido " + codigo_pedido_ +
+                                  " ainda aguarda a resposta da SEFAZ: reinicie o PDV (ou transmita a nota) e "
+                                  "tente de novo";
+        MostraELoga(texto, texto);
+        return;
+      }
+  } catch (const std::exception& e) {
+    const std::string texto =
+        std::string("Erro PDV 21109 - Cancelamento de Pedido - Falha ao ler a emissão da NFC-e: ") + e.what();
+    MostraELoga(texto, texto);
+    return;
+  }
+  bool autorizado = ambiente_.administrador;
+  if (!autorizado && ambiente_.loginSupervisor) {
+    const LoginAdministrador login = ambiente_.loginSupervisor();
+    autorizado = login.sucesso && login.administrador;
+  }
+  if (!autorizado) return;
+  const std::string nota = nroNota.empty() ? std::string() : " Nº " + nroNota;
+  const std::string pergunta = "A NFC-e" + nota + " deste pedido não foi autorizada (" + status +
+                               "). Confirma o cancelamento do Pedido Nº " + codigo_pedido_ + " no valor de R$ " +
+                               total.FormatBR(2) + " (caixa e estoque estornados)?";
+  if (!ui::dialogs().confirm(ui::toQString(pergunta), QString::fromUtf8("C O N F I R M A Ç Ã O"), true)) return;
+  PedidoACancelar c;
+  c.pedido = numero;
+  c.comNota = false;
+  c.notaNaoAutorizada = true;
+  const db::DateTime agora = Agora();
+  c.observacao = "Cancelado pelo Operador:" + ambiente_.EdtNomeOper + " (NFC-e " + status + ")-" + DataCurta(agora) +
+                 "-" + HoraLonga(agora);
+  try {
+    const DesfechoEstorno d = CancelaEEstorna(*ambiente_.banco, c, ambiente_.estorno, agora);
+    if (d == DesfechoEstorno::JaCancelado)
+      Mostra("Esta operação não pôde ser execuatada, o Pedido já foi Cancelado!", "Mensagem de Erro",
+             ui::MessageKind::Error);
+    else if (d == DesfechoEstorno::Estornado && status == "NÃO ENVIADA" && !nroNota.empty())
+      // The number it kept was never used by an authorised note: it is a gap to void.
+      Mostra("Pedido cancelado. O número " + nroNota +
+                 " da NFC-e fica sem nota autorizada: inutilize-o pelo Menu Fiscal ([F10] - Inutilizar Numeração).",
+             "Cancelamento de Pedido", ui::MessageKind::Warning);
+  } catch (const FalhaEstorno& e) {
+    Mostra(e.what(), "Mensagem de Erro", ui::MessageKind::Error);
+  }
+  Retaguarda();
+  Recarrega();
+  cupom_.clear();
 }
 
 void ApresentadorLocalizaNFCe::JustificativaMudou(const std::string& texto) {
@@ -282,6 +348,8 @@ void ApresentadorLocalizaNFCe::F12() {
   const std::int32_t numero = l->NUMERO;
   codigo_pedido_ = std::to_string(numero);
   const PedidoLido p = LePedido(*ambiente_.banco, numero);
+  // A sale whose note was never authorised is undone without any event, whatever number or key it kept.
+  if (SemNotaAutorizada(p.STATUS)) return DesfazVendaSemNota(numero, p.STATUS, p.NRONOTA, p.VL_TOTAL);
   // An order that carries either a note number or a key has (or had) a note: [F11] is its way.
   if (!p.NRONOTA.empty() || !p.CHAVEACESSO.empty()) {
     MostraELoga("Opção inválida para este tipo de documento - Utilize F11",

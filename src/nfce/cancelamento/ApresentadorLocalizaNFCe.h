@@ -2,7 +2,8 @@
 // The rules of the NFC-e search and cancellation screen, without a window: the list and its
 // locator, the two states (browsing, justifying) as a table of moves, the choice of a sale ([F11]),
 // the justification, the cancellation event ([F2]) with its recording, reversals, printout and
-// back-office sweeps, and the cancellation of an order without NFC-e ([F12]). Messages and
+// back-office sweeps, the cancellation of an order without NFC-e ([F12]) and of a sale whose NFC-e
+// was never authorised (denied or not sent, by [F11] or [F12]). Messages and
 // questions go through ui::dialogs(); the form renders what this holds.
 //
 // Include as: #include "nfce/cancelamento/ApresentadorLocalizaNFCe.h"
@@ -18,6 +19,7 @@
 #include "nfce/cancelamento/EstornoPedido.h"
 #include "nfce/cancelamento/ListaNFCe.h"
 #include "platform/db/Database.h"
+#include "platform/types/Currency.h"
 
 namespace morvela::nfce::cancelamento {
 
@@ -79,6 +81,8 @@ class ApresentadorLocalizaNFCe {
   void F2();                                          // "F2 - Cancelar NFCe"
   void F3();                                          // "F3 - Sair"
   void F12();                                         // "[F12]-Cancelar Pedido"
+  // A sale whose NFC-e was never authorised ('DENEGADA', 'NÃO ENVIADA'), by [F11] or [F12].
+  static bool SemNotaAutorizada(const std::string& status);
 
   EstadoLocaliza Estado() const { return estado_; }
   bool PainelVisivel() const { return estado_ == EstadoLocaliza::Justificando; }
@@ -92,6 +96,9 @@ class ApresentadorLocalizaNFCe {
   void Recarrega();
   void Muda(EventoLocaliza e);
   void Retaguarda();
+  // Undoes a sale whose note was never authorised: no event, cash, stock and titles reversed, the note's
+  // record kept; refused while an attempt of its note may still be authorised.
+  void DesfazVendaSemNota(std::int32_t numero, const std::string& status, const std::string& nroNota, Currency total);
   db::DateTime Agora() const;
   const LinhaNFCe* Corrente() const;
 

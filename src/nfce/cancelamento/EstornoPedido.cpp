@@ -57,6 +57,8 @@ bool MarcaCancelado(db::Database& banco, const PedidoACancelar& p) {
   q.SQL.Add("WHERE NUMERO = :N");
   if (p.comNota)
     q.SQL.Add("AND STATUS = 'ENVIADA' AND CHAVEACESSO IS NOT NULL");
+  else if (p.notaNaoAutorizada)
+    q.SQL.Add("AND STATUS IN ('DENEGADA', 'NÃO ENVIADA')");
   else
     q.SQL.Add("AND STATUS IS NOT NULL AND STATUS <> 'CANCELADA' AND NRONOTA IS NULL AND CHAVEACESSO IS NULL");
   q.ParamByName("OBS").AsString(text::Utf8Left(p.observacao, 2000));

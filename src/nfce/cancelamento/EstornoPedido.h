@@ -49,6 +49,9 @@ struct PedidoACancelar {
   // true: an NFC-e the authority registered as cancelled (the order must be 'ENVIADA');
   // false: an order without NFC-e ([F12]: neither NRONOTA nor CHAVEACESSO).
   bool comNota = true;
+  // With comNota false: a sale whose note was never authorised ('DENEGADA', or 'NÃO ENVIADA' with or without
+  // the number it kept). Its note's record (number, key, protocol, reason, journal) stays as it is.
+  bool notaNaoAutorizada = false;
   std::string observacao;  // PEDIDOS.OBSERVACAO
   std::string protocolo;   // the cancellation's protocol (NFC-e only)
 };

@@ -10,6 +10,7 @@
 #include "nfce/emissao/PastasNFCe.h"
 #include "platform/db/Query.h"
 #include "platform/db/UnitOfWork.h"
+#include "platform/dfe/Certificate.h"
 #include "platform/types/Digits.h"
 
 namespace morvela::nfce {
@@ -52,6 +53,9 @@ void Descarta(JornalEmissao& jornal, std::vector<RegistroEmissao>& substitutas) 
   }
 }
 
+// A sale is issued at most this many more times after numbers the authority holds voided.
+constexpr int kReemissoesInutilizada = 20;
+
 constexpr const char* kJustificativa = "Emitida offline por problemas técnicos com a internet";
 
 std::string Corta(std::string s, std::size_t n) {
@@ -70,6 +74,19 @@ std::string Marcador(const std::string& texto, const std::string& nome) {
 }
 
 bool Autorizado(int cStat) { return TPdkNFe::CstatProcessado(cStat); }
+
+}  // namespace
+
+// Around each emission the component saves processed notes only: signing writes no file of its own (a note is
+// kept where its outcome puts it), so no refused, denied or discarded note lies among the month's authorised.
+SoNotasProcessadas::SoNotasProcessadas(TPdkNFe& pdk)
+    : arquivos_(pdk.Configuracoes().Arquivos()), antes_(arquivos_.SalvarApenasNFeProcessadas()) {
+  arquivos_.SetSalvarApenasNFeProcessadas(true);
+}
+
+SoNotasProcessadas::~SoNotasProcessadas() { arquivos_.SetSalvarApenasNFeProcessadas(antes_); }
+
+namespace {
 // The note carries the protocol of a denial.
 bool Denegada(const fiscal::TProcNFe& proc) { return fiscal::CstatDenegada(proc.cStat) && !proc.nProt.empty(); }
 
@@ -98,6 +115,24 @@ EmissorNFCe::EmissorNFCe(db::Database& db, TPdkNFe& pdk, NumeracaoNFCe& numeraca
 
 EmissorNFCe::~EmissorNFCe() = default;
 
+std::optional<std::string> EmissorNFCe::CertificadoVencido() {
+  std::chrono::system_clock::time_point vencimento;
+  try {
+    vencimento = pdk_.SSL().CertDataVenc();
+  } catch (const std::exception&) {
+    return std::nullopt;  // no certificate to read: the signing itself says why
+  }
+  if (std::chrono::system_clock::now() <= vencimento) return std::nullopt;
+  return "Certificado digital vencido em " + dfe::FormatarData(vencimento) +
+         ": nenhuma NFC-e é assinada com um certificado vencido - instale o certificado válido e envie as vendas "
+         "NÃO ENVIADAS pela tela de reimpressão ([F3])";
+}
+
+void EmissorNFCe::DefineTerminal(const std::string& terminal) {
+  numeracao_.DefineTerminal(terminal);
+  jornal_.DefineTerminal(numeracao_.Computador());
+}
+
 std::string EmissorNFCe::PastaNFe() { return pdk_.Configuracoes().Arquivos().PathNFe(); }
 
 // ---- the emission of a sale -------------------------------------------------------------------------------
@@ -122,6 +157,9 @@ void EmissorNFCe::Numera(RegistroEmissao& reg) {
 }
 
 ResultadoEmissao EmissorNFCe::EnviarNFCe(const DadosVenda& venda) {
+  const SoNotasProcessadas soProcessadas(pdk_);
+  // An authorised note whose file a failed write left out is written first: no note is only in the journal.
+  GravaArquivosQueFaltam();
   const ConfiguracaoEmissao config = ambiente_.configuracao ? ambiente_.configuracao() : ConfiguracaoEmissao{};
   RegistroEmissao reg;
   reg.pedido = venda.numeroPedido;
@@ -130,6 +168,19 @@ ResultadoEmissao EmissorNFCe::EnviarNFCe(const DadosVenda& venda) {
   reg.tpEmis = config.emissaoOffline ? 9 : 1;
   // A sale sent again never gets a second note: what its earlier attempts left is settled first.
   if (auto anterior = AcertaTentativas(venda.numeroPedido, config)) return *anterior;
+  // No note is signed with an expired certificate (online or offline, it could never be authorised): the sale is
+  // kept 'NÃO ENVIADA' with no number taken, and the order receipt is the customer's proof.
+  if (const auto vencido = CertificadoVencido()) {
+    ResultadoEmissao r = Falha(reg, *vencido, EtapaEmissao::Numerada, false);
+    if (ambiente_.imprimeCupom) {
+      try {
+        ambiente_.imprimeCupom(reg.pedido);
+      } catch (const std::exception& e) {
+        relator_.Log(std::string("Erro PDV 20313 - Cupom do pedido não impresso: ") + e.what());
+      }
+    }
+    return r;
+  }
   try {
     Numera(reg);
   } catch (const std::exception& e) {
@@ -220,7 +271,7 @@ EmissorNFCe::Resposta EmissorNFCe::Transmite(NotaFiscal& nota) {
     r.cStat = proc.cStat;
     return r;
   }
-  if (cStat == 204 || cStat == 539) {
+  if (cStat == 204 || cStat == 539 || cStat == 206) {
     r.tipo = Resposta::Tipo::Duplicidade;
     r.chaveDuplicada = Marcador(xMotivo, "chNFe");
     r.protocoloDuplicado = Marcador(xMotivo, "nProt");
@@ -299,10 +350,32 @@ ResultadoEmissao EmissorNFCe::Duplicidade(RegistroEmissao reg, NotaFiscal& nota,
       return GravaAutorizada(reg, nota, r.recibo, reg.etapa, true);
     }
   }
-  // The number belongs to another note: it stays used and the sale is issued once more with a new number.
+  // A note this database never issued holds the number: another terminal, with a database of its own, issues on
+  // this series. Said, since every such sale costs a number and a second send.
+  if (r.cStat == 539 || r.cStat == 204) {
+    bool nossa = r.chaveDuplicada.empty();
+    try {
+      nossa = nossa || jornal_.PorChave(r.chaveDuplicada).has_value();
+    } catch (const std::exception&) {
+      nossa = true;  // unknown: nothing is claimed
+    }
+    if (!nossa) {
+      const std::string aviso = "Erro PDV 20322 - NFC-e nº " + std::to_string(reg.numero) + " da série " + reg.serie +
+                                " já usada pela NFC-e " + r.chaveDuplicada +
+                                ", que este PDV não emitiu: outro terminal emite nesta série com outro banco de "
+                                "dados. Cada banco de dados precisa de uma série própria (PDV.ini, série da NFC-e).";
+      relator_.Mensagem(aviso);
+      relator_.Log(aviso);
+    }
+  }
+  // The number belongs to another note, or the authority holds it voided (206): it stays used for good and the
+  // sale is issued once more with a new number (a voided range may hold several numbers in a row).
   const EtapaEmissao de = reg.etapa;
   reg.etapa = EtapaEmissao::Duplicada;
-  if (reemissoes >= 1) {
+  if (r.cStat == 206)
+    relator_.Log("NFC-e " + std::to_string(reg.numero) + " inutilizada na SEFAZ (206): o número fica usado - pedido " +
+                 std::to_string(reg.pedido));
+  if (reemissoes >= (r.cStat == 206 ? kReemissoesInutilizada : 1)) {
     const std::string erro = "Número " + std::to_string(reg.numero) + " já usado por outra NFC-e (" +
                              std::to_string(r.cStat) + "), segunda vez: " + r.motivo;
     reg.etapa = de;
@@ -539,9 +612,10 @@ ResultadoEmissao EmissorNFCe::GravaAutorizada(RegistroEmissao reg, NotaFiscal& n
       reg.arquivo =
           GravaArquivoNFCe(PastaNFe(), PastaNFCe::Autorizada, nota.NFe().Ide.dEmi, reg.chave, reg.xml).string();
     } catch (const std::exception& e) {
-      // Kept in the journal; the next start writes the file.
+      // Kept in the journal; the next emission or start writes the file.
       r.mensagem = "Erro PDV 20305 - NFC-e " + std::to_string(reg.numero) +
-                   " autorizada - falha ao gravar o arquivo XML: " + e.what();
+                   " autorizada - falha ao gravar o arquivo XML: " + e.what() +
+                   " - será gravado na próxima venda ou inicialização";
       relator_.Mensagem(r.mensagem);
       relator_.Log(r.mensagem);
     }
@@ -553,8 +627,6 @@ ResultadoEmissao EmissorNFCe::GravaAutorizada(RegistroEmissao reg, NotaFiscal& n
       AtualizaPedido(reg, &nota.NFe(), "ENVIADA", proc.xMotivo, recibo);
       jornal_.Grava(reg, de);
       Descarta(jornal_, substitutas);
-      // The customer holds the offline DANFCe of this sale: nothing more to print.
-      if (de == EtapaEmissao::Substituida) jornal_.MarcaImpressa(reg.id);
     });
   } catch (const std::exception& e) {
     // Authorised all the same: the journal keeps the signed note and the next start stores the outcome.
@@ -565,9 +637,20 @@ ResultadoEmissao EmissorNFCe::GravaAutorizada(RegistroEmissao reg, NotaFiscal& n
     r.mensagem = texto;
     return r;
   }
-  for (const auto& s : MoveParaDescartadas(PastaNFe(), substitutas, nota.NFe().Ide.dEmi))
+  for (const auto& s : MoveParaDescartadas(PastaNFe(), substitutas, nota.NFe().Ide.dEmi)) {
     relator_.Log("NFC-e offline " + s.chave + " descartada: a NFC-e " + reg.chave + " do pedido " +
                  std::to_string(reg.pedido) + " foi autorizada");
+    // The customer holds the offline DANFCe of a note that will never be authorised: the authorised one
+    // is printed now and the operator told that the earlier receipt is void.
+    const std::string aviso = "NFC-e nº " + std::to_string(reg.numero) + " do pedido " + std::to_string(reg.pedido) +
+                              " autorizada pela SEFAZ depois da emissão offline: o DANFCe offline entregue antes "
+                              "(chave " +
+                              s.chave + ") não vale. Entregue ao cliente o DANFCe da NFC-e autorizada (chave " +
+                              reg.chave + ").";
+    relator_.Mensagem(aviso);
+    relator_.Log(aviso);
+    if (r.mensagem.empty()) r.mensagem = aviso;
+  }
   Passo("gravada");
   if (imprimir) Imprime(reg, nota, r);
   return r;
@@ -659,7 +742,9 @@ ResultadoEmissao EmissorNFCe::Rejeita(RegistroEmissao reg, NotaFiscal* nota, int
       relator_.Log(std::string("Erro PDV 20311 - Nota não enviada não gravada em Não Enviadas: ") + e.what());
     }
   }
-  const std::string texto = "Nota não enviada! Motivo: " + erro + "/ Erro: Código Status: " + std::to_string(cStat);
+  std::string texto = "Nota não enviada! Motivo: " + erro + "/ Erro: Código Status: " + std::to_string(cStat);
+  // The emission time is outside the authority's tolerance: the cause is this terminal's clock.
+  if (cStat == 703 || cStat == 704) texto += std::string(" - ") + kRelogioForaDoHorario;
   relator_.Mensagem(texto);
   relator_.Log(texto + " Procedure Enviar NFCE ");
   if (cStat == 999) {

@@ -50,6 +50,24 @@
 
 namespace morvela::nfce {
 
+// Said with a refusal 703/704 and when the status call finds the clock off: the terminal's clock is the cause.
+inline constexpr const char* kRelogioForaDoHorario =
+    "O relógio deste PDV difere do horário da SEFAZ: acerte a data e a hora do computador";
+
+// While it lives the component saves processed notes only (signing writes no file); the setting is put back
+// as it was.
+class SoNotasProcessadas {
+ public:
+  explicit SoNotasProcessadas(fiscal::TPdkNFe& pdk);
+  ~SoNotasProcessadas();
+  SoNotasProcessadas(const SoNotasProcessadas&) = delete;
+  SoNotasProcessadas& operator=(const SoNotasProcessadas&) = delete;
+
+ private:
+  fiscal::TArquivosConfNFe& arquivos_;
+  bool antes_;
+};
+
 // What the emitter reads of the sale form and its settings at each emission,
 // and how it prints.
 struct AmbienteEmissao {
@@ -96,6 +114,9 @@ class EmissorNFCe : public EmissaoNFCe {
   std::optional<ResultadoEmissao> ResolveDuplicidadeOffline(std::int32_t pedido) override;
 
   JornalEmissao& Jornal() { return jornal_; }
+  // Names the terminal (its PDV number) in the numbering and the journal; called at start-up, before the
+  // recovery, once the number is known and held.
+  void DefineTerminal(const std::string& terminal);
   AjustesDANFCeRelatorio& AjustesRelatorio() { return relatorio_; }
 
  private:
@@ -145,6 +166,10 @@ class EmissorNFCe : public EmissaoNFCe {
     if (ambiente_.aoPassar) ambiente_.aoPassar(passo);
   }
 
+  // The message when the signing certificate has expired; nothing when it is valid or cannot be read.
+  std::optional<std::string> CertificadoVencido();
+  // Writes the files of this terminal's authorised notes whose write failed (before each emission).
+  void GravaArquivosQueFaltam();
   // Finishes one attempt left unfinished (as at start-up); nothing for an attempt with nothing left to do.
   std::optional<ResultadoEmissao> RetomaTentativa(RegistroEmissao reg, const ConfiguracaoEmissao& config);
   // Before a sale takes a number: its earlier attempts are settled (a kept note consulted by its key, a
@@ -152,6 +177,11 @@ class EmissorNFCe : public EmissaoNFCe {
   // when a new number may be taken.
   std::optional<ResultadoEmissao> AcertaTentativas(std::int32_t pedido, const ConfiguracaoEmissao& config);
   ResultadoEmissao RecuperaAssinada(RegistroEmissao reg, const ConfiguracaoEmissao& config);
+  // A kept note the authority never received, signed too long ago for it: built again under its own number with
+  // the current time, signed, kept and sent.
+  ResultadoEmissao RefazComAHoraAtual(RegistroEmissao reg, const ConfiguracaoEmissao& config);
+  // A kept note signed longer ago than this is too old for the authority (its tolerance is 5 minutes).
+  static constexpr double kIdadeMaximaAssinadaSegundos = 240;
   ResultadoEmissao RecuperaSubstituida(RegistroEmissao reg);
 
   db::Database& db_;

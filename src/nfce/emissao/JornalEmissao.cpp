@@ -37,6 +37,11 @@ JornalEmissao::JornalEmissao(db::Database& db, std::string terminal)
   marcaImpressa_.SQL.Add("UPDATE EMISSAO_NFCE SET IMPRESSA = 'S', ALTERADA_EM = :AGORA WHERE ID = :ID");
 }
 
+void JornalEmissao::DefineTerminal(std::string terminal) {
+  terminal_ = std::move(terminal);
+  if (terminal_.size() > 30) terminal_.resize(30);
+}
+
 void JornalEmissao::Insere(RegistroEmissao& r) {
   r.id = static_cast<std::int32_t>(db::GenId(db_, "GEN_EMISSAO_NFCE", 1));
   db::Query& q = insere_;
@@ -167,11 +172,26 @@ std::optional<RegistroEmissao> JornalEmissao::PorChave(const std::string& chave)
 
 const char* const kTentativaPendente =
     "CASE WHEN ETAPA IN ('NUMERADA', 'ASSINADA', 'AUTORIZADA_SEM_PROC', 'SUBSTITUIDA', 'CONTINGENCIA_ASSINADA')\n"
-    "  OR (IMPRESSA = 'N' AND ETAPA IN ('AUTORIZADA', 'CONTINGENCIA')) THEN TERMINAL END";
+    "  OR (IMPRESSA = 'N' AND ETAPA IN ('AUTORIZADA', 'CONTINGENCIA'))\n"
+    "  OR (ETAPA = 'AUTORIZADA' AND ARQUIVO IS NULL) THEN TERMINAL END";
 
 std::vector<RegistroEmissao> JornalEmissao::Pendentes() {
   return Seleciona(std::string("(") + kTentativaPendente + ") = :TERM",
                    [&](db::Query& q) { q.ParamByName("TERM").AsString(terminal_); });
+}
+
+std::vector<RegistroEmissao> JornalEmissao::AutorizadasSemArquivo() {
+  return Seleciona(std::string("(") + kTentativaPendente + ") = :TERM AND ETAPA = 'AUTORIZADA' AND ARQUIVO IS NULL",
+                   [&](db::Query& q) { q.ParamByName("TERM").AsString(terminal_); });
+}
+
+void JornalEmissao::MarcaArquivo(std::int32_t id, const std::string& arquivo) {
+  db::Query q(db_);
+  q.SQL.Add("UPDATE EMISSAO_NFCE SET ARQUIVO = :ARQ, ALTERADA_EM = :AGORA WHERE ID = :ID");
+  q.ParamByName("ARQ").AsString(arquivo);
+  q.ParamByName("AGORA").AsDateTime(db::AgoraLocal());
+  q.ParamByName("ID").AsInteger(id);
+  q.ExecSQL();
 }
 
 std::vector<RegistroEmissao> JornalEmissao::DoPedido(std::int32_t pedido) {

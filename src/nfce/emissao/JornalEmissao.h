@@ -51,11 +51,16 @@ class JornalEmissao {
   // when the move is not allowed or the row is no longer in `de`.
   void Grava(const RegistroEmissao& r, EtapaEmissao de);
   void MarcaImpressa(std::int32_t id);
+  // Where the note's file was written (an authorised note is not done until its file exists).
+  void MarcaArquivo(std::int32_t id, const std::string& arquivo);
+  // This terminal's authorised notes whose file was never written (a write that failed).
+  std::vector<RegistroEmissao> AutorizadasSemArquivo();
 
   std::optional<RegistroEmissao> Le(std::int32_t id);
   std::optional<RegistroEmissao> PorChave(const std::string& chave);
-  // This terminal's attempts still to be finished (not in a final stage), and
-  // its issued notes whose print did not end, oldest first.
+  // This terminal's attempts still to be finished (not in a final stage), its
+  // issued notes whose print did not end and its authorised notes whose file
+  // was not written, oldest first.
   std::vector<RegistroEmissao> Pendentes();
   // Every attempt of an order, oldest first.
   std::vector<RegistroEmissao> DoPedido(std::int32_t pedido);
@@ -65,6 +70,8 @@ class JornalEmissao {
   std::vector<DadosVenda> PagasSemEmissao(int pdv);
 
   const std::string& Terminal() const noexcept { return terminal_; }
+  // The terminal whose attempts this journal writes and resumes (its PDV number, TerminalDoPDV).
+  void DefineTerminal(std::string terminal);
 
  private:
   std::vector<RegistroEmissao> Seleciona(const std::string& condicao,

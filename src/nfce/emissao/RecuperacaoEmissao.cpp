@@ -2,6 +2,7 @@
 // asking the authority about a kept note before anything else is sent for its sale.
 #include <filesystem>
 
+#include "nfce/ComponenteNFCe.h"
 #include "nfce/emissao/EmissorNFCe.h"
 #include "nfce/emissao/PastasNFCe.h"
 #include "platform/db/UnitOfWork.h"
@@ -24,6 +25,7 @@ NotaFiscal& EmissorNFCe::CarregaNota(const std::string& xml) {
 }
 
 std::vector<ResultadoEmissao> EmissorNFCe::RecuperaEmissoes() {
+  const SoNotasProcessadas soProcessadas(pdk_);
   std::vector<ResultadoEmissao> resultados;
   std::vector<RegistroEmissao> pendentes;
   try {
@@ -57,7 +59,8 @@ std::vector<ResultadoEmissao> EmissorNFCe::RecuperaEmissoes() {
     try {
       atual = jornal_.Le(lido.id);
     } catch (const std::exception&) {}
-    if (!atual || atual->etapa != lido.etapa || (EtapaFinal(atual->etapa) && atual->impressa)) continue;
+    const bool semArquivo = atual && atual->etapa == EtapaEmissao::Autorizada && atual->arquivo.empty();
+    if (!atual || atual->etapa != lido.etapa || (EtapaFinal(atual->etapa) && atual->impressa && !semArquivo)) continue;
     RegistroEmissao reg = *atual;
     relator_.Log("Emissão NFC-e interrompida - pedido " + std::to_string(reg.pedido) + " nota " +
                  std::to_string(reg.numero) + " etapa " + NomeEtapa(reg.etapa) + ": retomada");
@@ -72,6 +75,29 @@ std::vector<ResultadoEmissao> EmissorNFCe::RecuperaEmissoes() {
   }
   pdk_.NotasFiscais().Clear();
   return resultados;
+}
+
+void EmissorNFCe::GravaArquivosQueFaltam() {
+  std::vector<RegistroEmissao> faltam;
+  try {
+    faltam = jornal_.AutorizadasSemArquivo();
+  } catch (const std::exception& e) {
+    relator_.Log(std::string("Erro PDV 20321 - Falha ao procurar NFC-e autorizadas sem arquivo XML: ") + e.what());
+    return;
+  }
+  for (RegistroEmissao& reg : faltam) {
+    try {
+      NotaFiscal& nota = CarregaNota(reg.xml);
+      reg.arquivo =
+          GravaArquivoNFCe(PastaNFe(), PastaNFCe::Autorizada, nota.NFe().Ide.dEmi, reg.chave, reg.xml).string();
+      db::RunInUnitOfWork(db_, [&] { jornal_.MarcaArquivo(reg.id, reg.arquivo); });
+      relator_.Log("NFC-e " + reg.chave + " autorizada: arquivo XML gravado em " + reg.arquivo);
+    } catch (const std::exception& e) {
+      relator_.Log("Erro PDV 20305 - NFC-e " + std::to_string(reg.numero) +
+                   " autorizada - falha ao gravar o arquivo XML: " + e.what());
+    }
+  }
+  pdk_.NotasFiscais().Clear();
 }
 
 std::optional<ResultadoEmissao> EmissorNFCe::RetomaTentativa(RegistroEmissao reg, const ConfiguracaoEmissao& config) {
@@ -104,6 +130,8 @@ std::optional<ResultadoEmissao> EmissorNFCe::RetomaTentativa(RegistroEmissao reg
       if (reg.arquivo.empty() || !std::filesystem::exists(reg.arquivo)) {
         const PastaNFCe pasta = reg.etapa == EtapaEmissao::Autorizada ? PastaNFCe::Autorizada : PastaNFCe::Contingencia;
         reg.arquivo = GravaArquivoNFCe(PastaNFe(), pasta, nota.NFe().Ide.dEmi, reg.chave, reg.xml).string();
+        db::RunInUnitOfWork(db_, [&] { jornal_.MarcaArquivo(reg.id, reg.arquivo); });
+        relator_.Log("NFC-e " + reg.chave + " autorizada: arquivo XML gravado em " + reg.arquivo);
       }
       if (!reg.impressa) Imprime(reg, nota, r);
       return r;
@@ -156,6 +184,10 @@ ResultadoEmissao EmissorNFCe::RecuperaAssinada(RegistroEmissao reg, const Config
     return GravaAutorizada(reg, nota, {}, EtapaEmissao::Assinada, !reg.impressa);
   if (c.tipo == Consulta::Tipo::Denegada) return Denega(reg, nota, {}, EtapaEmissao::Assinada);
   if (c.tipo == Consulta::Tipo::NaoEncontrada && !config.emissaoOffline) {
+    // Signed too long ago for the authority (704): never received, it is made again under its own number with
+    // the current time.
+    if ((ambiente_.agora() - nota.NFe().Ide.dEmi) * 86400.0 > kIdadeMaximaAssinadaSegundos)
+      return RefazComAHoraAtual(reg, config);
     // The authority never got it and nothing is on its way any more: the same note goes once more.
     relator_.Log("NFC-e " + reg.chave + " não recebida pela SEFAZ: reenviada");
     return EnviaAssinada(reg, nota, config, 0, true);
@@ -163,7 +195,32 @@ ResultadoEmissao EmissorNFCe::RecuperaAssinada(RegistroEmissao reg, const Config
   return SubstituiPorContingencia(reg, nota, config, c.motivo);
 }
 
+ResultadoEmissao EmissorNFCe::RefazComAHoraAtual(RegistroEmissao reg, const ConfiguracaoEmissao& config) {
+  const std::string antiga = reg.chave;
+  pdk_.NotasFiscais().Clear();
+  NotaFiscal* nota = nullptr;
+  try {
+    if (ambiente_.controles) AjustesDaEmissao(ambiente_.controles(), pdk_, relatorio_);
+    nota = &pdk_.NotasFiscais().Add();
+    montador_.Monta(reg.dados, config, reg.numero, ambiente_.agora(), nota->NFe(), relator_);
+    nota->Assinar();
+    nota->Validar();
+    reg.chave = nota->NumID();
+    reg.xml = nota->XMLAssinado();
+    db::RunInUnitOfWork(db_, [&] { jornal_.Grava(reg, EtapaEmissao::Assinada); });
+  } catch (const std::exception& e) {
+    // The kept note stays as it is: the next start asks for it again.
+    reg.chave = antiga;
+    return Falha(reg, e.what(), EtapaEmissao::Assinada, true);
+  }
+  relator_.Log("NFC-e " + antiga + " nunca recebida pela SEFAZ e assinada há mais tempo do que a SEFAZ aceita: " +
+               "refeita com a hora atual e o mesmo número " + std::to_string(reg.numero) + " (chave " + reg.chave +
+               ")");
+  return EnviaAssinada(reg, *nota, config, 0, true);
+}
+
 std::optional<ResultadoEmissao> EmissorNFCe::ResolveDuplicidadeOffline(std::int32_t pedido) {
+  const SoNotasProcessadas soProcessadas(pdk_);
   std::optional<ResultadoEmissao> r;
   try {
     for (const RegistroEmissao& reg : jornal_.DoPedido(pedido))
@@ -189,7 +246,7 @@ ResultadoEmissao EmissorNFCe::RecuperaSubstituida(RegistroEmissao reg) {
   if (c.tipo == Consulta::Tipo::Autorizada) {
     relator_.Log("NFC-e " + reg.chave + " sem resposta na emissão foi autorizada: o pedido " +
                  std::to_string(reg.pedido) + " fica com ela e a NFC-e offline do mesmo número é descartada");
-    return GravaAutorizada(reg, nota, {}, EtapaEmissao::Substituida, false);
+    return GravaAutorizada(reg, nota, {}, EtapaEmissao::Substituida, true);
   }
   if (c.tipo == Consulta::Tipo::Denegada) return Denega(reg, nota, {}, EtapaEmissao::Substituida);
   ResultadoEmissao r;

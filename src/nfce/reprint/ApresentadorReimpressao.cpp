@@ -217,18 +217,41 @@ void ApresentadorReimpressao::TransmiteOffline() {
   relator_.Log("Re-Impressao - Transmitir Offline - F5");
   if (servicos_.emissaoOnline && !servicos_.emissaoOnline())
     return Mensagem("Impossível a Transmissão - PDV sem comunicação com SEFAZ");
+  // Notes the authority refused are sent again only once the operator says the cause is mended.
+  std::vector<std::string> recusadas;
+  try {
+    for (const NotaOfflinePendente& n : TodasNotasOfflinePendentes(db_))
+      if (!n.MOTIVO.empty()) recusadas.push_back("Pedido " + std::to_string(n.NUMERO) + ": " + n.MOTIVO);
+  } catch (const std::exception& e) {
+    relator_.Log(std::string("Re-Impressao - cupons OFFLINE recusados: ") + e.what());
+  }
+  bool reenviar = false;
+  if (!recusadas.empty()) {
+    std::string lista;
+    for (const std::string& t : recusadas) lista += "\n" + t;
+    reenviar = ui::dialogs().confirm(
+        QString::fromStdString(std::to_string(recusadas.size()) +
+                               " NFC-e offline recusada(s) pela SEFAZ na última transmissão:" + lista +
+                               "\n\nA causa foi corrigida? Enviar de novo?"),
+        QString::fromUtf8("C O N F I R M A Ç Ã O"), false);
+  }
   Habilita(AcaoReimpressao::Offline, false);
-  const ResultadoLote r = retransmissao_.TransmiteOffline([this](int feitos, int total) {
-    progresso_ = feitos;
-    progressoTotal_ = total;
-    Muda();
-  });
+  const ResultadoLote r = retransmissao_.TransmiteOffline(
+      [this](int feitos, int total) {
+        progresso_ = feitos;
+        progressoTotal_ = total;
+        Muda();
+      },
+      reenviar);
   progresso_ = progressoTotal_ = 0;
   Habilita(AcaoReimpressao::Offline, true);
   AtualizaLista();
   if (r.erros > 0)
     Mensagem("Houve " + std::to_string(r.erros) + " erros de transmissão - Favor consultar arquivo de Log " +
              r.ultimoLog);
+  else if (!r.recusadas.empty())
+    Mensagem(std::to_string(r.recusadas.size()) +
+             " NFC-e offline recusada(s) pela SEFAZ aguardando correção: " + r.recusadas.front());
 }
 
 // ---- reprints --------------------------------------------------------------------------------------------

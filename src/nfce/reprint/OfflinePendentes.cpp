@@ -23,20 +23,44 @@ std::string Idade(std::chrono::minutes m) {
   return std::to_string(m.count() / 60) + " hora(s)";
 }
 
+std::vector<NotaOfflinePendente> Seleciona(db::Database& db, const std::int32_t* pdv,
+                                           const std::int32_t* codigoEmpresa);
+
 }  // namespace
 
+std::string MotivoRecusaOffline(int cStat, const std::string& motivo) {
+  std::string t = std::string(kPrefixoRecusaOffline) + std::to_string(cStat) + ": " + motivo;
+  if (t.size() > 255) t.resize(255);
+  return t;
+}
+
+bool RecusadaOffline(const std::string& motivoDoPedido) { return motivoDoPedido.rfind(kPrefixoRecusaOffline, 0) == 0; }
+
 std::vector<NotaOfflinePendente> NotasOfflinePendentes(db::Database& db, std::int32_t pdv, std::int32_t codigoEmpresa) {
+  return Seleciona(db, &pdv, &codigoEmpresa);
+}
+
+std::vector<NotaOfflinePendente> TodasNotasOfflinePendentes(db::Database& db) {
+  return Seleciona(db, nullptr, nullptr);
+}
+
+namespace {
+
+std::vector<NotaOfflinePendente> Seleciona(db::Database& db, const std::int32_t* pdv,
+                                           const std::int32_t* codigoEmpresa) {
   db::Query q(db);
-  q.SQL.Add("SELECT p.NUMERO, p.NRONOTA, p.DATAPED, p.DATASAIDA, p.HORASAIDA, p.CHAVEACESSO,");
+  q.SQL.Add("SELECT p.NUMERO, p.NRONOTA, p.DATAPED, p.DATASAIDA, p.HORASAIDA, p.CHAVEACESSO, p.MOTIVO,");
   q.SQL.Add("  (SELECT MIN(COALESCE(o.CRIADA_EM, e.CRIADA_EM)) FROM EMISSAO_NFCE e");
   q.SQL.Add("     LEFT JOIN EMISSAO_NFCE o ON o.ID = e.ID_ORIGEM");
   q.SQL.Add("   WHERE e.NUM_PED = p.NUMERO AND e.TPEMIS = 9 AND e.ETAPA = 'CONTINGENCIA') AS EMITIDA");
   q.SQL.Add("FROM PEDIDOS p WHERE p.STATUS = :PSTATUS AND p.VL_TOTAL IS NOT NULL");
-  q.SQL.Add("  AND p.PDV = :PCODPDV AND p.CODIGO_EMPRESA = :PCODEMP");
+  if (pdv) q.SQL.Add("  AND p.PDV = :PCODPDV AND p.CODIGO_EMPRESA = :PCODEMP");
   q.SQL.Add("ORDER BY p.NUMERO");
   q.ParamByName("PSTATUS").AsString("OFFLINE");
-  q.ParamByName("PCODPDV").AsInteger(pdv);
-  q.ParamByName("PCODEMP").AsInteger(codigoEmpresa);
+  if (pdv) {
+    q.ParamByName("PCODPDV").AsInteger(*pdv);
+    q.ParamByName("PCODEMP").AsInteger(*codigoEmpresa);
+  }
   q.Open();
   std::vector<NotaOfflinePendente> r;
   for (; !q.Eof(); q.Next()) {
@@ -45,6 +69,8 @@ std::vector<NotaOfflinePendente> NotasOfflinePendentes(db::Database& db, std::in
     n.NRONOTA = q.FieldByName("NRONOTA").IsNull() ? 0 : q.FieldByName("NRONOTA").AsInt64();
     if (!q.FieldByName("DATAPED").IsNull()) n.DATAPED = q.FieldByName("DATAPED").AsDate();
     n.CHAVEACESSO = q.FieldByName("CHAVEACESSO").IsNull() ? std::string() : q.FieldByName("CHAVEACESSO").AsString();
+    const std::string motivo = q.FieldByName("MOTIVO").IsNull() ? std::string() : q.FieldByName("MOTIVO").AsString();
+    if (RecusadaOffline(motivo)) n.MOTIVO = motivo;
     if (!q.FieldByName("EMITIDA").IsNull()) {
       n.emitida = q.FieldByName("EMITIDA").AsDateTime();
     } else if (!q.FieldByName("DATASAIDA").IsNull()) {
@@ -57,6 +83,8 @@ std::vector<NotaOfflinePendente> NotasOfflinePendentes(db::Database& db, std::in
   }
   return r;
 }
+
+}  // namespace
 
 std::string AvisoPrazoOffline(const std::vector<NotaOfflinePendente>& pendentes, db::DateTime agora) {
   if (pendentes.empty()) return {};

@@ -21,6 +21,7 @@ struct NotaOfflinePendente {
   std::int64_t NRONOTA = 0;
   db::Date DATAPED{};
   std::string CHAVEACESSO;
+  std::string MOTIVO;  // the refusal kept on the order (MotivoRecusaOffline), else empty
   // When the note was issued: the emission journal's attempt (the online attempt it stood in for, when it
   // replaced one), else the order's DATASAIDA and HORASAIDA, else the start of its DATAPED.
   db::DateTime emitida{};
@@ -28,6 +29,16 @@ struct NotaOfflinePendente {
 
 // Orders 'OFFLINE' of terminal `pdv` and emitter `codigoEmpresa`, oldest order first.
 std::vector<NotaOfflinePendente> NotasOfflinePendentes(db::Database& db, std::int32_t pdv, std::int32_t codigoEmpresa);
+// Orders 'OFFLINE' of every terminal and emitter of the database, oldest order first ([F5] sends them all: a
+// stopped terminal's notes are not left behind).
+std::vector<NotaOfflinePendente> TodasNotasOfflinePendentes(db::Database& db);
+
+// The reason an offline note the authority refused keeps on its order (PEDIDOS.MOTIVO) until the operator sends
+// it again: "Recusada na transmissão offline - cStat <n>: <reason>". Such a note is not sent by a plain [F5]
+// (the same note refused again only gets the authority's block, 656).
+inline constexpr const char* kPrefixoRecusaOffline = "Recusada na transmissão offline - cStat ";
+std::string MotivoRecusaOffline(int cStat, const std::string& motivo);
+bool RecusadaOffline(const std::string& motivoDoPedido);
 
 // The hours an offline NFC-e has to reach the authority after its emission.
 inline constexpr int kPrazoTransmissaoOfflineHoras = 24;

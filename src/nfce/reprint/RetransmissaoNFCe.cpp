@@ -64,7 +64,7 @@ DadosVenda RetransmissaoNFCe::DadosDoPedido(std::int32_t pedido) {
   d.EdtNomeOper = contexto_.EdtNomeOper;
   d.Reimpressao = true;
   db::Query q(db_);
-  q.SQL.Add("SELECT ped.CPF_CNPJ, ped.TX_SERVICO, cli.CPF, cli.CGC from pedidos ped");
+  q.SQL.Add("SELECT ped.CPF_CNPJ, ped.TX_SERVICO, ped.PDV, cli.CPF, cli.CGC from pedidos ped");
   q.SQL.Add("LEFT JOIN clientes cli ON cli.codigo = ped.codcliente");
   q.SQL.Add("WHERE ped.numero = :codigopedido");
   q.ParamByName("codigopedido").AsInteger(pedido);
@@ -75,6 +75,12 @@ DadosVenda RetransmissaoNFCe::DadosDoPedido(std::int32_t pedido) {
   // A registered customer without a document typed on the order lends its own.
   if (d.cliente.documento.empty()) d.cliente.documento = !texto("CPF").empty() ? texto("CPF") : texto("CGC");
   if (!q.FieldByName("TX_SERVICO").IsNull()) d.Taxa_Servico = q.FieldByName("TX_SERVICO").AsCurrency();
+  // Another terminal's order keeps its own terminal number.
+  if (!q.FieldByName("PDV").IsNull()) {
+    std::string t = std::to_string(q.FieldByName("PDV").AsInteger());
+    if (t.size() < 3) t.insert(0, 3 - t.size(), '0');
+    d.EdPDV = t;
+  }
   return d;
 }
 
@@ -91,13 +97,10 @@ std::vector<RetransmissaoNFCe::Pendente> RetransmissaoNFCe::Seleciona(const char
   db::Query q(db_);
   q.SQL.Add("Select NUMERO, NRONOTA, DATAPED, CHAVEACESSO from PEDIDOS");
   q.SQL.Add("WHERE STATUS = :PSTATUS and DATAPED between :VarDataI and :VarDataF and VL_TOTAL is not null");
-  q.SQL.Add("  and PDV = :PCODPDV and CODIGO_EMPRESA = :PCODEMP");
   q.SQL.Add("order by NUMERO");
   q.ParamByName("PSTATUS").AsString(status);
   q.ParamByName("VarDataI").AsDate(inicio);
   q.ParamByName("VarDataF").AsDate(fim);
-  q.ParamByName("PCODPDV").AsInteger(contexto_.pdv);
-  q.ParamByName("PCODEMP").AsInteger(contexto_.codigoEmpresa);
   q.Open();
   for (; !q.Eof(); q.Next()) {
     Pendente p;
@@ -173,15 +176,25 @@ std::optional<std::filesystem::path> RetransmissaoNFCe::ArquivoContingencia(cons
   return ArquivoDaNota(PastaNFe(), true, chave, dataPedido);
 }
 
-ResultadoLote RetransmissaoNFCe::TransmiteOffline(const Progresso& progresso) {
-  // Every offline note of this terminal, whatever the day: none may pass its transmission time unsent.
-  const auto seleciona = [this] {
+ResultadoLote RetransmissaoNFCe::TransmiteOffline(const Progresso& progresso, bool reenviarRecusadas) {
+  // Every offline note of the database, whatever the day or terminal: none may pass its transmission time unsent.
+  std::vector<std::string> recusadas;
+  const auto seleciona = [&] {
     std::vector<Pendente> r;
-    for (const NotaOfflinePendente& n : NotasOfflinePendentes(db_, contexto_.pdv, contexto_.codigoEmpresa))
-      r.push_back({n.NUMERO, n.NRONOTA, n.DATAPED, n.CHAVEACESSO});
+    for (const NotaOfflinePendente& n : TodasNotasOfflinePendentes(db_)) {
+      if (!n.MOTIVO.empty() && !reenviarRecusadas) {
+        // Refused before and not changed since: it waits for the operator.
+        recusadas.push_back("Pedido " + std::to_string(n.NUMERO) + " (NFC-e " + std::to_string(n.NRONOTA) +
+                            "): " + n.MOTIVO);
+        continue;
+      }
+      r.push_back({n.NUMERO, n.NRONOTA, n.DATAPED, n.CHAVEACESSO, n.MOTIVO});
+    }
     return r;
   };
   ResultadoLote r = Lote(seleciona, 3538, progresso, [this](const Pendente& p) { return TransmiteUma(p); });
+  r.recusadas = std::move(recusadas);
+  for (const std::string& t : r.recusadas) relator_.Log("Transmissão OffLine - não reenviada: " + t);
   pdk_.NotasFiscais().Clear();
   return r;
 }
@@ -248,6 +261,24 @@ std::optional<std::string> RetransmissaoNFCe::TransmiteUma(const Pendente& p) {
                  falha);
     return t;
   };
+  // The authority read the note and refused it: the order keeps the reason and the note waits for the operator.
+  const auto recusada = [&] {
+    std::string motivo = ws.Enviar().cStat == 103 ? ws.Retorno().xMotivo : ws.Enviar().xMotivo;
+    if (!nota.NFe().procNFe.xMotivo.empty()) motivo = nota.NFe().procNFe.xMotivo;
+    if (motivo.empty()) motivo = falha;
+    try {
+      db::RunInUnitOfWork(db_, [&] {
+        db::Query q(db_);
+        q.SQL.Add("UPDATE PEDIDOS SET MOTIVO = :PMOTIVO WHERE NUMERO = :PCOD AND STATUS = 'OFFLINE'");
+        q.ParamByName("PMOTIVO").AsString(MotivoRecusaOffline(cStat, motivo));
+        q.ParamByName("PCOD").AsInteger(p.NUMERO);
+        q.ExecSQL();
+      });
+    } catch (const std::exception& e) {
+      relator_.Log("Erro PDV 21003 - Transmissão OffLine - recusa do pedido " + pedido + " não gravada: " + e.what());
+    }
+    return naoEnviada();
+  };
   if (!autorizada() && (cStat == 539 || nota.NFe().procNFe.cStat == 539)) {
     cStat = 539;
     // The number is held by another note: the online one this note stood in for, if the authority has it.
@@ -261,7 +292,10 @@ std::optional<std::string> RetransmissaoNFCe::TransmiteUma(const Pendente& p) {
   const auto& proc = nota.NFe().procNFe;
   if (!autorizada() && fiscal::CstatDenegada(proc.cStat) && !proc.nProt.empty())
     return Denega(p, nota, *arquivo, recibo);
-  if (!autorizada()) return naoEnviada();
+  if (!autorizada()) {
+    const bool semResposta = cStat == 0 || cStat == 103 || cStat == 104 || cStat == 105 || cStat == 204;
+    return semResposta ? naoEnviada() : recusada();
+  }
 
   // Only the note with its protocol is the month's authorised file.
   const std::string& processada = nota.XMLOriginal();

@@ -12,8 +12,11 @@
 //   the protocol and that file) in one commit, and the contingency file is
 //   removed, in that order, so a stop at any point is finished by the next run
 //   without a second note.
-// Batches take only this terminal's and this emitter's orders; the unsent batch
-// those of the screen's range, the contingency batch all of them.
+// Batches take the orders of every terminal and emitter of the database (a
+// stopped terminal's sales are sent too); the unsent batch those of the
+// screen's range, the contingency batch all of them. A contingency note the
+// authority refused keeps the refusal on its order and is sent again only
+// when the operator asks (the same note refused again is blocked, 656).
 //
 // Include as: #include "nfce/reprint/RetransmissaoNFCe.h"
 
@@ -58,6 +61,7 @@ struct ResultadoLote {
   int erros = 0;
   std::vector<std::string> mensagens;  // one per failed order
   std::string ultimoLog;               // the last log line written by the batch
+  std::vector<std::string> recusadas;  // refused notes held back, each with its order and reason
 };
 
 // Called after each order of a batch: orders done, orders in the batch.
@@ -80,9 +84,10 @@ class RetransmissaoNFCe {
 
   // [F3]: every 'NÃO ENVIADA' order of the range, oldest first.
   ResultadoLote TransmiteNaoEnviadas(db::Date inicio, db::Date fim, const Progresso& progresso = {});
-  // [F5]: every 'OFFLINE' order of this terminal and emitter, of any day, oldest first (the screen's
-  // range does not limit it: an offline note left out would pass its transmission time).
-  ResultadoLote TransmiteOffline(const Progresso& progresso = {});
+  // [F5]: every 'OFFLINE' order of the database, of any day, oldest first (the screen's range does not limit
+  // it: an offline note left out would pass its transmission time). Notes the authority refused before are
+  // held back (listed in `recusadas`) unless `reenviarRecusadas`.
+  ResultadoLote TransmiteOffline(const Progresso& progresso = {}, bool reenviarRecusadas = false);
 
   // The contingency file of an offline order: the month of its DATAPED, then
   // the month its key bears (a sale at 23:55 whose note was dated after
@@ -99,6 +104,7 @@ class RetransmissaoNFCe {
     std::int64_t NRONOTA = 0;
     db::Date DATAPED{};
     std::string chave;
+    std::string motivoRecusa;  // the refusal kept on the order, else empty
   };
   std::vector<Pendente> Seleciona(const char* status, db::Date inicio, db::Date fim);
   // The orders `seleciona` reads, each through `umPedido` (its error text, or nothing when sent).

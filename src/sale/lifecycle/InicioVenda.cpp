@@ -29,8 +29,17 @@ std::string Limitado(const std::string& t) {
 
 }  // namespace
 
+std::string TextoRelogioForaDoHorario(long desvio) {
+  const long minutos = (desvio < 0 ? -desvio : desvio) / 60;
+  return "Erro PDV 20129 - O relógio deste PDV está " + std::to_string(minutos) + " minuto(s) " +
+         (desvio > 0 ? "atrasado" : "adiantado") +
+         " em relação ao horário da SEFAZ: acerte a data e a hora do computador, ou as NFC-e serão recusadas "
+         "(703/704).";
+}
+
 EstadoStatusServico Modo_on_offline(bool internet, const std::function<int()>& statusServico,
-                                    const std::function<std::optional<std::string>()>& falhaSchemas) {
+                                    const std::function<std::optional<std::string>()>& falhaSchemas,
+                                    const std::function<std::optional<long>()>& desvioRelogio) {
   EstadoStatusServico r;
   if (!internet || !statusServico) return r;
   // Without schemas no service call can run: that is the terminal's own fault, not an unreachable authority, so
@@ -47,9 +56,22 @@ EstadoStatusServico Modo_on_offline(bool internet, const std::function<int()>& s
       return r;
     }
   }
+  // The authority answered: its reply time tells whether this terminal's clock is within its tolerance.
+  const auto confereRelogio = [&] {
+    if (!r.online || !desvioRelogio) return;
+    std::optional<long> desvio;
+    try {
+      desvio = desvioRelogio();
+    } catch (...) {}
+    if (desvio && (*desvio > kToleranciaRelogioSegundos || *desvio < -kToleranciaRelogioSegundos)) {
+      r.mensagem = TextoRelogioForaDoHorario(*desvio);
+      r.log = "Procedure modo_on_offline  / relógio fora do horário da SEFAZ: " + std::to_string(*desvio) + " s";
+    }
+  };
   std::string primeiraFalha;
   try {
     r.online = statusServico() == kStatusEmOperacao;
+    confereRelogio();
     return r;
   } catch (const std::exception& e) {
     primeiraFalha = e.what();
@@ -58,6 +80,7 @@ EstadoStatusServico Modo_on_offline(bool internet, const std::function<int()>& s
   }
   try {
     r.online = statusServico() == kStatusEmOperacao;
+    confereRelogio();
   } catch (...) {
     r.online = false;  // a second failure leaves the terminal offline, the start-up goes on
   }

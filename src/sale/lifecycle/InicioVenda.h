@@ -27,8 +27,15 @@ struct EstadoStatusServico {
 // before. The sale form (TfrmPDV::Modo_on_offline) shows the result. `falhaSchemas` (optional) tells what is
 // wrong with the schema folder: then no status is asked and the state is online with that notice, since a
 // local fault must not send the notes into offline contingency.
+// `desvioRelogio` (optional): seconds the authority's clock stood ahead of the terminal's at the status reply;
+// beyond the authority's tolerance (kToleranciaRelogioSegundos) the state stays online and the message names the
+// clock, since every note would be refused 703/704.
 EstadoStatusServico Modo_on_offline(bool internet, const std::function<int()>& statusServico,
-                                    const std::function<std::optional<std::string>()>& falhaSchemas = {});
+                                    const std::function<std::optional<std::string>()>& falhaSchemas = {},
+                                    const std::function<std::optional<long>()>& desvioRelogio = {});
+inline constexpr long kToleranciaRelogioSegundos = 300;
+// The notice of a terminal clock off the authority's by `desvio` seconds.
+std::string TextoRelogioForaDoHorario(long desvio);
 
 // Whether a status outcome's message box is shown. The status is asked at start-up and again before every
 // sale's note and before [F9]: while the service stays down with the same failure the operator is told once

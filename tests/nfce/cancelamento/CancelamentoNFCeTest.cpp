@@ -228,6 +228,83 @@ TEST_F(CancelamentoNFCe, KilledAfterTheAuthorityRegisteredItTheNextAttemptRecord
   EXPECT_EQ(HistoricosDeCancelamento(n), ItensEstocados(n));
 }
 
+// A sale whose note was never authorised (denied, or refused and left 'NÃO ENVIADA') is undone by [F11] or
+// [F12] without any event: its cash rows and stock are reversed once, and the note's record stays on the order.
+struct CasoSemNota {
+  const char* nome;
+  bool denegada;  // else refused (252) and left 'NÃO ENVIADA'
+  bool pelaF12;   // else [F11]
+};
+void PrintTo(const CasoSemNota& c, std::ostream* os) { *os << c.nome; }
+
+class VendaSemNotaAutorizada : public CancelamentoContraODuplo, public ::testing::WithParamInterface<CasoSemNota> {};
+
+TEST_P(VendaSemNotaAutorizada, DesfeitaComCaixaEEstoqueEstornadosEORegistroDaNotaMantido) {
+  const CasoSemNota c = GetParam();
+  ui::ScopedDialogs scoped(dialogos);
+  const int n = GravaVendaPaga(Db(), 3);
+  DadosVenda d = Venda(n);
+  if (c.denegada) {
+    sefaz::ChavesServico chaves;
+    chaves.destinatariosIrregulares = {"39053344705"};
+    servicos.DefinirChaves(chaves);
+    d.cliente.documento = "39053344705";
+  } else {
+    config.rgTipoAmb = 0;
+    pdk->Configuracoes().WebServices().SetAmbiente(fiscal::TPdkTipoAmbiente::taProducao);
+    pdk->Configuracoes().WebServices().LerParams();
+  }
+  Emissor().EnviarNFCe(d);
+  Db().ExecuteImmediate("UPDATE PEDIDOS SET EMITE_NFE = 'S', CODIGO_EMPRESA = 1 WHERE NUMERO = " + std::to_string(n));
+  Db().CommitRetaining();
+  const PedidoFiscal antes = LePedido(Db(), n);
+  ASSERT_EQ(antes.STATUS, c.denegada ? "DENEGADA" : "NÃO ENVIADA");
+  const double saldo = Saldo(Db(), 1);
+  const int eventos = duplo.RequisicoesRecebidas();
+
+  cancelamento::AmbienteLocaliza a = AmbienteDeTeste(Db(), *pdk);
+  a.administrador = true;
+  ApresentadorLocalizaNFCe tela(a);
+  tela.Abre();
+  for (std::size_t i = 0; i < tela.Linhas().size(); ++i)
+    if (tela.Linhas()[i].NUMERO == n) tela.SetAtual(static_cast<int>(i));
+  ASSERT_GE(tela.Atual(), 0);
+  dialogos.answerConfirm(true);
+  c.pelaF12 ? tela.F12() : tela.F11();
+
+  const PedidoFiscal p = LePedido(Db(), n);
+  EXPECT_EQ(p.STATUS, "CANCELADA") << dialogos.messages().join(" | ").toStdString();
+  EXPECT_EQ(p.NRONOTA, antes.NRONOTA);
+  EXPECT_EQ(p.CHAVEACESSO, antes.CHAVEACESSO);
+  EXPECT_EQ(p.PROTOCOLO, antes.PROTOCOLO);
+  EXPECT_EQ(p.MOTIVO, antes.MOTIVO);
+  EXPECT_EQ(duplo.RequisicoesRecebidas(), eventos);  // nothing to cancel at the authority
+  EXPECT_EQ(
+      Conta("CAIXA WHERE COD_PEDIDO = " + std::to_string(n) + " AND (TIPO <> 'E' OR DESC_TIPO <> 'Cupom Cancelado')"),
+      0);
+  EXPECT_GT(Conta("CAIXA WHERE COD_PEDIDO = " + std::to_string(n)), 0);
+  EXPECT_EQ(HistoricosDeCancelamento(n), ItensEstocados(n));
+  if (ItensEstocados(n) > 0) EXPECT_GT(Saldo(Db(), 1), saldo);
+  // The question named the note's outcome.
+  bool perguntou = false;
+  for (const auto& chamada : dialogos.calls())
+    perguntou = perguntou || chamada.text.indexOf(QString::fromUtf8("não foi autorizada")) >= 0;
+  EXPECT_TRUE(perguntou);
+
+  // Once only: again, already cancelled, nothing reversed twice.
+  dialogos.clear();
+  dialogos.answerConfirm(true);
+  c.pelaF12 ? tela.F12() : tela.F11();
+  EXPECT_EQ(HistoricosDeCancelamento(n), ItensEstocados(n));
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, VendaSemNotaAutorizada,
+                         ::testing::Values(CasoSemNota{"DenegadaPelaF11", true, false},
+                                           CasoSemNota{"DenegadaPelaF12", true, true},
+                                           CasoSemNota{"NaoEnviadaPelaF11", false, false},
+                                           CasoSemNota{"NaoEnviadaPelaF12", false, true}),
+                         [](const auto& info) { return std::string(info.param.nome); });
+
 }  // namespace
 
 }  // namespace morvela::nfce::test

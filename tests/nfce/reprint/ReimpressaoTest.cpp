@@ -265,8 +265,9 @@ TEST_F(Reimpressao, LoteOfflineComUmaRecusadaEUmaJaAutorizada204) {
   { std::ofstream(arquivoA, std::ios::binary) << xa; }
   const int autorizadasAntes = servicos.Autorizadas();
   ResultadoLote r2 = retransmissao->TransmiteOffline();
-  EXPECT_EQ(r2.enviadas, 1);  // a, by the 204 and the consultation
-  EXPECT_EQ(r2.erros, 1);     // b again
+  EXPECT_EQ(r2.enviadas, 1);           // a, by the 204 and the consultation
+  EXPECT_EQ(r2.erros, 0);              // b, refused before, is not sent again unchanged:
+  EXPECT_EQ(r2.recusadas.size(), 1u);  // it waits for the operator
   EXPECT_EQ(servicos.Autorizadas(), autorizadasAntes);
   for (int pedido : {a, c}) {
     const PedidoFiscal p = LePedido(Db(), pedido);
@@ -413,18 +414,54 @@ TEST_F(Reimpressao, LoteOfflineDenegadaGuardaADenegacaoESaiDaFila) {
   EXPECT_EQ(duplo.RequisicoesRecebidas(), requisicoes);
 }
 
-TEST_F(Reimpressao, LoteOfflineSoDesteTerminal) {
+// The authority refuses an offline note (here its environment, the authority serving production now): the
+// order keeps the reason and the note is not sent again unchanged at the next [F5]; sent again when the operator
+// asks (at the screen's question), the same refusal comes back as the authority's block (656).
+TEST_F(Reimpressao, OfflineRecusadaGuardaOMotivoEEsperaOOperador) {
+  const int pedido = VendaOffline(1);
+  servicos.DefinirAmbiente("1");
+  const ResultadoLote r = retransmissao->TransmiteOffline();
+  ASSERT_EQ(r.erros, 1);
+  PedidoFiscal p = LePedido(Db(), pedido);
+  EXPECT_EQ(p.STATUS, "OFFLINE");
+  EXPECT_EQ(p.MOTIVO.rfind("Recusada na transmissão offline - cStat 252", 0), 0u) << p.MOTIVO;
+
+  const int requisicoes = duplo.RequisicoesRecebidas();
+  const ResultadoLote outra = retransmissao->TransmiteOffline();
+  EXPECT_EQ(outra.total, 0);
+  ASSERT_EQ(outra.recusadas.size(), 1u);
+  EXPECT_NE(outra.recusadas[0].find("cStat 252"), std::string::npos) << outra.recusadas[0];
+  EXPECT_EQ(duplo.RequisicoesRecebidas(), requisicoes);
+
+  // [F5] on the screen: the operator is asked; yes sends it again.
+  ParametrosLista parametros;
+  ApresentadorReimpressao tela(Db(), *pdk, *retransmissao, relator, parametros, {});
+  tela.Abre();
+  ui::ScriptedDialogs dialogos;
+  ui::ScopedDialogs escopo(dialogos);
+  dialogos.answerConfirm(true);
+  tela.TransmiteOffline();
+  ASSERT_FALSE(dialogos.calls().empty());
+  EXPECT_NE(dialogos.calls()[0].text.indexOf("recusada(s) pela SEFAZ"), -1) << dialogos.calls()[0].text.toStdString();
+  EXPECT_GT(duplo.RequisicoesRecebidas(), requisicoes);
+  p = LePedido(Db(), pedido);
+  EXPECT_EQ(p.STATUS, "OFFLINE");
+  EXPECT_EQ(p.MOTIVO.rfind("Recusada na transmissão offline - cStat 656", 0), 0u) << p.MOTIVO;
+}
+
+// [F5] sends the offline notes of every terminal of the database: a stopped terminal's are not left behind.
+TEST_F(Reimpressao, LoteOfflineDeTodosOsTerminais) {
   const int a = VendaOffline(1), outro = VendaOffline(1);
   Executa(Db(), "update PEDIDOS set PDV = 2 where NUMERO = " + std::to_string(outro));
   const ResultadoLote r = retransmissao->TransmiteOffline();
-  EXPECT_EQ(r.total, 1);
+  EXPECT_EQ(r.total, 2);
   EXPECT_EQ(LePedido(Db(), a).STATUS, "ENVIADA");
-  EXPECT_EQ(LePedido(Db(), outro).STATUS, "OFFLINE");
+  EXPECT_EQ(LePedido(Db(), outro).STATUS, "ENVIADA");
 }
 
 // An offline note of an earlier day is still this terminal's to transmit: it is counted and told with its
 // age, the screen opened by the closing starts on its day, and [F5] sends it whatever the screen's range;
-// another terminal's offline note and an authorised one are left alone.
+// another terminal's offline note is not this terminal's count, yet [F5] sends it too.
 TEST_F(Reimpressao, NotasOfflineDeQualquerDiaContadasComAIdadeETransmitidasPeloF5) {
   const int ontem = VendaOffline(1), deHoje = VendaOffline(1), outro = VendaOffline(1);
   const int enviada = GravaVendaPaga(Db(), 1);
@@ -466,7 +503,7 @@ TEST_F(Reimpressao, NotasOfflineDeQualquerDiaContadasComAIdadeETransmitidasPeloF
   EXPECT_TRUE(dialogos.messages().isEmpty()) << dialogos.messages().join("|").toStdString();
   EXPECT_EQ(LePedido(Db(), ontem).STATUS, "ENVIADA");
   EXPECT_EQ(LePedido(Db(), deHoje).STATUS, "ENVIADA");
-  EXPECT_EQ(LePedido(Db(), outro).STATUS, "OFFLINE");
+  EXPECT_EQ(LePedido(Db(), outro).STATUS, "ENVIADA");
   ConfereJornalAutorizado(ontem);
   EXPECT_TRUE(NotasOfflinePendentes(Db(), 1, 1).empty());
   EXPECT_TRUE(AvisoPrazoOffline({}, agora).empty());

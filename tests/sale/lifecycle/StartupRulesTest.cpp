@@ -126,6 +126,29 @@ TEST(ServiceStatus, OneRetryThenOfflineAndMissingSchemasNeverOffline) {
   EXPECT_FALSE(Modo_on_offline(true, {}).online);  // no status service: offline
 }
 
+// The authority answered 107 with a reply time off this terminal's clock: online all the same, and the message
+// names the clock beyond the authority's tolerance (every note would be refused 703/704); within it, nothing.
+TEST(ServiceStatus, ClockOffTheAuthoritysIsNamedAtTheStatusCall) {
+  const auto emOperacao = [] { return kStatusEmOperacao; };
+  struct Caso {
+    long desvio;
+    const char* trecho;  // nullptr: no message
+  } casos[] = {{3600, "60 minuto(s) atrasado"}, {-900, "15 minuto(s) adiantado"}, {120, nullptr}, {-300, nullptr}};
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.desvio);
+    const EstadoStatusServico s =
+        Modo_on_offline(true, emOperacao, {}, [&]() -> std::optional<long> { return c.desvio; });
+    EXPECT_TRUE(s.online);
+    if (!c.trecho) {
+      EXPECT_FALSE(s.mensagem);
+      continue;
+    }
+    ASSERT_TRUE(s.mensagem);
+    EXPECT_NE(s.mensagem->find(c.trecho), std::string::npos) << *s.mensagem;
+    EXPECT_NE(s.mensagem->find("acerte a data e a hora do computador"), std::string::npos) << *s.mensagem;
+  }
+}
+
 // The status is asked at start-up, before each sale's note and before [F9]: one outage with one failure is
 // shown once; a new failure, or one after the service came back, is shown again.
 TEST(StartupStatus, AFailureIsShownOnceWhileItLasts) {

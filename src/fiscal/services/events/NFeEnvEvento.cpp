@@ -345,7 +345,8 @@ bool TNFeEnvEvento::TratarResposta() {
   fEvento.idLote = idLote;
   ExtrairRetorno({"nfeRecepcaoEventoResult", "nfeRecepcaoEventoNFResult", "nfeResultMsg"});
   fEventoRetorno->XmlRetorno = fRetWS;
-  fEventoRetorno->LerXml();
+  // Nothing readable: not known whether the event was registered, and said so (never an empty message).
+  if (!fEventoRetorno->LerXml() || fEventoRetorno->cStat == 0) RespostaIlegivel();
   fcStat = fEventoRetorno->cStat;
   fxMotivo = fEventoRetorno->xMotivo;
   fMsg = fxMotivo;

@@ -63,6 +63,7 @@ void TNFeConsulta::Clear() {
   protNFe = {};
   retCancNFe = {};
   procEventoNFe.clear();
+  AvisoDigest.clear();
 }
 
 void TNFeConsulta::SetNFeChave(const std::string& v) {
@@ -165,8 +166,14 @@ bool TNFeConsulta::TratarResposta() {
                  [](unsigned char c) { return std::toupper(c); });
   std::transform(digestProt.begin(), digestProt.end(), digestProt.begin(),
                  [](unsigned char c) { return std::toupper(c); });
-  if (fConfiguracoes.Geral().ValidarDigest() && !digestNota.empty() && !digestProt.empty() && digestNota != digestProt)
-    throw EPdkNFeException("DigestValue do documento " + nota.NumID() + " não confere.");
+  // The same rule as the authorisation: the authority's protocol stands; a differing digest is logged and kept
+  // in AvisoDigest, never taken for a failure (the note would be issued again under its number).
+  if (fConfiguracoes.Geral().ValidarDigest() && !digestNota.empty() && !digestProt.empty() &&
+      digestNota != digestProt) {
+    AvisoDigest = "DigestValue do documento " + nota.NumID() + " não confere.";
+    bool tratado = false;
+    fDono.FazerLog("ERRO: " + AvisoDigest, tratado);
+  }
   nfe.procNFe.cStat = cStat;
   if (!atualizar) return true;
 
@@ -207,7 +214,8 @@ bool TNFeConsulta::TratarResposta() {
     const TDataPasta data = arquivos.EmissaoPathNFe() ? DataDaPasta(nfe.Ide.dEmi) : std::nullopt;
     const std::string pasta = arquivos.GetPathNFe(data, nfe.Emit.CNPJCPF, nfe.Emit.IE, nfe.Ide.modelo);
     if (!RetNFeDFe.empty()) fDono.Gravar(NomeSeguro(fNFeChave) + "-NFeDFe.xml", RetNFeDFe, pasta, true);
-    SalvarNotaProcessada(fConfiguracoes, fDono, nota);
+    // As the authorisation stores it: a denied note is no authorised note and is not written among them.
+    if (!CstatDenegada(protNFe.cStat) && !CstatDenegada(cStat)) SalvarNotaProcessada(fConfiguracoes, fDono, nota);
     if (ExtrairEventos && !blocoEventos.empty()) SalvarEventos(blocoEventos);
   }
   return true;
@@ -314,7 +322,8 @@ bool TNFeInutilizacao::TratarResposta() {
   ExtrairRetorno({"nfeInutilizacaoNF2Result", "nfeInutilizacaoNFResult", "nfeResultMsg"});
   TRetInutNFe r;
   r.XmlRetorno = fRetWS;
-  r.LerXml();
+  // Nothing readable: not known whether the range was voided, and said so (never an empty message).
+  if (!r.LerXml() || r.Cabecalho().cStat == 0) RespostaIlegivel();
   Cabecalho() = r.Cabecalho();
   Protocolo = r.nProt;
   fMsg = xMotivo;

@@ -29,6 +29,8 @@ class TNFeConsulta : public TNFeWebService, public TCabecalhoResposta {
   TRetCancNFe retCancNFe;
   std::vector<TProcEventoNFeLido> procEventoNFe;
   std::string TextoEventos;  // prepared, never shown
+  // Set when the protocol's digest differs from the note's (logged; the protocol is kept all the same).
+  std::string AvisoDigest;
 
  protected:
   const char* ClassName() const override { return "TNFeConsulta"; }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <fstream>
 #include <vector>
 
 #include "../../../support/Ambiente.h"
@@ -296,6 +297,42 @@ TEST_F(Servicos, DigestDiferenteDepoisDeAutorizadaMantemAAutorizacao) {
   EXPECT_FALSE(nota.NFe().procNFe.nProt.empty());
   ASSERT_EQ(ArquivosTerminadosEm(raiz / "NFe", "-nfe.xml").size(), 1u);
   EXPECT_NE(LerArquivo(ArquivosTerminadosEm(raiz / "NFe", "-nfe.xml").front()).find("<nfeProc"), std::string::npos);
+}
+
+// The copies of the exchange cannot be written (a full disk, a folder taken by a file): the status is asked all
+// the same and the failure is logged as the local disk's, not the authority's.
+TEST_F(Servicos, CopiaDaTrocaQueNaoSeGravaNaoDerrubaOStatus) {
+  const auto bloqueio = raiz / "copias";
+  { std::ofstream(bloqueio) << "bloqueio"; }
+  pdk->Configuracoes().Arquivos().SetPathSalvar((bloqueio / "sub").string());
+  pdk->Configuracoes().Geral().SetSalvar(true);
+  pdk->Configuracoes().WebServices().SetSalvar(true);
+  std::vector<std::string> log;
+  pdk->OnGerarLog = [&log](const std::string& m, bool& tratado) {
+    log.push_back(m);
+    tratado = false;
+  };
+  ASSERT_TRUE(pdk->StatusServico());
+  EXPECT_EQ(Ws().StatusServico().cStat, 107);
+  bool dito = false;
+  for (const std::string& m : log)
+    dito = dito || m.find("falha ao gravar no disco deste computador") != std::string::npos;
+  EXPECT_TRUE(dito);
+}
+
+// The consultation keeps the authority's protocol as the authorisation does: a send whose answer was lost is
+// found authorised, not taken for a failure.
+TEST_F(Servicos, DigestDiferenteNaConsultaMantemAAutorizacao) {
+  servicos.DefinirChaves({.digValDiferente = true});
+  NotaFiscal& nota = CarregarNota();
+  ASSERT_TRUE(pdk->Enviar("1", false, true));
+  const std::string protocolo = nota.NFe().procNFe.nProt;
+  nota.NFe().procNFe = {};
+  EXPECT_TRUE(pdk->Consultar());
+  EXPECT_EQ(Ws().Consulta().AvisoDigest, "DigestValue do documento " + nota.NumID() + " não confere.");
+  EXPECT_EQ(nota.NFe().procNFe.cStat, 100);
+  EXPECT_EQ(nota.NFe().procNFe.nProt, protocolo);
+  EXPECT_NE(nota.XMLOriginal().find("<protNFe"), std::string::npos);
 }
 
 TEST_F(Servicos, LoteCompactadoUsaCorpoEAcaoZip) {
