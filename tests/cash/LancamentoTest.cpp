@@ -359,6 +359,7 @@ TEST_F(Lancamento, TheCopiesAreOneNoticeOrOnePreview) {
       ++valores;
     EXPECT_EQ(valores, 5u);
   }
+}
 
 // Two terminals store an opening balance for one operator on one day, each past the menu's check:
 // the one stored first stands, the other is refused with the menu's own words, nothing stored. A

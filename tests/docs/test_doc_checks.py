@@ -313,34 +313,6 @@ class ArchitectureDoc(unittest.TestCase):
                 self.assertIn(f'{rel}: includes', out)
                 os.remove(os.path.join(root, rel))
 
-class ReadmeKeys(unittest.TestCase):
-    """scripts/check-readme-keys.py: a key the README names under its section, in the text or in an ini block,
-    and a MORVELA_ variable must each be read somewhere."""
-
-    def tree(self, readme):
-        root = tempfile.mkdtemp()
-        self.addCleanup(shutil.rmtree, root)
-        write(root, 'README.md', readme)
-        write(root, 'src/config/Leitor.cpp', 'auto a = ini.ReadString("IMPRESSAO", "PREVIEW_CUPOM", "");\n'
-              'auto b = getenv("MORVELA_HOME");\n')
-        return root
-
-    def test_keys_read_pass(self):
-        root = self.tree('Config.ini [IMPRESSAO] `PREVIEW_CUPOM=1` and\n`MORVELA_HOME`.\n\n'
-                         '```ini\n[IMPRESSAO]\npreview_cupom=0\n```\n')
-        code, out = run('check-readme-keys.py', root)
-        self.assertEqual(code, 0, out)
-
-    def test_a_key_nothing_reads_is_named(self):
-        # The key on the line after its section, and a key of an ini block.
-        for readme, falta in (('Config.ini [IMPRESSAO] sets\n`PREVIEW=1`.\n', '[IMPRESSAO] PREVIEW'),
-                              ('```ini\n[IMPRESSAO]\nPREVIEW_DANFE=0\n```\n', '[IMPRESSAO] PREVIEW_DANFE'),
-                              ('Set `MORVELA_NADA` first.\n', 'MORVELA_NADA')):
-            code, out = run('check-readme-keys.py', self.tree(readme))
-            self.assertEqual(code, 1, out)
-            self.assertIn(falta, out)
-
-
     def test_a_screens_button_connected_beside_its_action_table_fails(self):
         root, table = self.tree('')
         folders = ['src/a', 'src/b', 'src/sale', 'src/payment', 'src/payment/screen']
@@ -374,6 +346,35 @@ class ReadmeKeys(unittest.TestCase):
                 self.assertIn(f'{rel}:2: {button} is connected to something other than the action table of {screen}',
                               out)
                 os.remove(os.path.join(root, rel))
+
+
+class ReadmeKeys(unittest.TestCase):
+    """scripts/check-readme-keys.py: a key the README names under its section, in the text or in an ini block,
+    and a MORVELA_ variable must each be read somewhere."""
+
+    def tree(self, readme):
+        root = tempfile.mkdtemp()
+        self.addCleanup(shutil.rmtree, root)
+        write(root, 'README.md', readme)
+        write(root, 'src/config/Leitor.cpp', 'auto a = ini.ReadString("IMPRESSAO", "PREVIEW_CUPOM", "");\n'
+              'auto b = getenv("MORVELA_HOME");\n')
+        return root
+
+    def test_keys_read_pass(self):
+        root = self.tree('Config.ini [IMPRESSAO] `PREVIEW_CUPOM=1` and\n`MORVELA_HOME`.\n\n'
+                         '```ini\n[IMPRESSAO]\npreview_cupom=0\n```\n')
+        code, out = run('check-readme-keys.py', root)
+        self.assertEqual(code, 0, out)
+
+    def test_a_key_nothing_reads_is_named(self):
+        # The key on the line after its section, and a key of an ini block.
+        for readme, falta in (('Config.ini [IMPRESSAO] sets\n`PREVIEW=1`.\n', '[IMPRESSAO] PREVIEW'),
+                              ('```ini\n[IMPRESSAO]\nPREVIEW_DANFE=0\n```\n', '[IMPRESSAO] PREVIEW_DANFE'),
+                              ('Set `MORVELA_NADA` first.\n', 'MORVELA_NADA')):
+            code, out = run('check-readme-keys.py', self.tree(readme))
+            self.assertEqual(code, 1, out)
+            self.assertIn(falta, out)
+
 
 if __name__ == '__main__':
     unittest.main(verbosity=2)

@@ -147,35 +147,47 @@ inline payment::FormaPagamento FormaDaEspecie(db::Database& banco, const Pagamen
   return f;
 }
 
+// Opens a sale at terminal `pdv` for operator `codOperador`, as the sale screen's start does; its order number.
+inline std::int32_t AbreVenda(sale::VendaAberta& aberta, const std::string& codOperador, const std::string& pdv,
+                              db::DateTime quando) {
+  aberta.Operador.codOperador = codOperador;
+  aberta.Operador.login = "CAIXA";
+  aberta.Terminal.pdv = pdv;
+  aberta.Terminal.serie = "1";
+  return aberta.Abre(quando);
+}
+
+// A line of order `pedido` as item entry builds it: the product's price unless another is given, its CFOP and
+// ICMS rate, weighed when its unit is KG.
+inline sale::items::LinhaItem LinhaComoAEntrada(sale::items::ProdutosDb& produtos, std::int32_t pedido, int codigo,
+                                                const std::string& quantidade, const std::string& preco,
+                                                const std::string& desconto, bool precoInformado = false) {
+  const auto produto = produtos.BuscaPorCodigo(codigo);
+  if (!produto) throw std::runtime_error("produto " + std::to_string(codigo) + " não cadastrado");
+  sale::items::DadosLinha d;
+  d.nroped = pedido;
+  d.quantidade = Currency::ParseBR(quantidade);
+  d.valorUnitario = preco.empty() ? produto->PRECOVENDA : Currency::ParseBR(preco);
+  d.desconto = Currency::ParseBR(desconto);
+  d.cfop = produto->CFOP_SAIDA_DENTRO.empty() ? "5102" : produto->CFOP_SAIDA_DENTRO;
+  d.aliqIcms = produto->ICMS;
+  d.pesado = produto->UNIDADE == "KG";
+  d.precoInformado = precoInformado;
+  sale::items::LinhaItem linha = sale::items::MontaLinha(*produto, d);
+  linha.DESCRICAO = produto->DESCRICAO;
+  return linha;
+}
+
 }  // namespace detalhe
 
 inline VendaGravadaResultado GravaVendaPelaConclusao(db::Database& banco, const VendaGravada& venda) {
   VendaGravadaResultado r;
   sale::VendaAberta aberta(banco);
-  aberta.Operador.codOperador = venda.codOperador;
-  aberta.Operador.login = "CAIXA";
-  aberta.Terminal.pdv = venda.pdv;
-  aberta.Terminal.serie = "1";
-  r.numero = aberta.Abre(venda.quando);
-
+  r.numero = detalhe::AbreVenda(aberta, venda.codOperador, venda.pdv, venda.quando);
   sale::items::ProdutosDb produtos(banco);
-  for (const ItemDaVendaGravada& item : venda.itens) {
-    const auto produto = produtos.BuscaPorCodigo(item.produto);
-    if (!produto) throw std::runtime_error("produto " + std::to_string(item.produto) + " não cadastrado");
-    // As item entry builds it: the product's CFOP and ICMS rate.
-    sale::items::DadosLinha d;
-    d.nroped = r.numero;
-    d.quantidade = Currency::ParseBR(item.quantidade);
-    d.valorUnitario = item.preco.empty() ? produto->PRECOVENDA : Currency::ParseBR(item.preco);
-    d.desconto = Currency::ParseBR(item.desconto);
-    d.cfop = produto->CFOP_SAIDA_DENTRO.empty() ? "5102" : produto->CFOP_SAIDA_DENTRO;
-    d.aliqIcms = produto->ICMS;
-    d.pesado = produto->UNIDADE == "KG";
-    d.precoInformado = item.precoInformado;
-    sale::items::LinhaItem linha = sale::items::MontaLinha(*produto, d);
-    linha.DESCRICAO = produto->DESCRICAO;
-    aberta.Itens.Acrescenta(linha);
-  }
+  for (const ItemDaVendaGravada& item : venda.itens)
+    aberta.Itens.Acrescenta(detalhe::LinhaComoAEntrada(produtos, r.numero, item.produto, item.quantidade, item.preco,
+                                                       item.desconto, item.precoInformado));
 
   sale::completion::VendaParaConcluir v;
   v.numeroPedido = r.numero;

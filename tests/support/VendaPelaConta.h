@@ -55,25 +55,11 @@ struct VendaDaContaResultado {
 inline VendaDaContaResultado GravaVendaPelaConta(db::Database& banco, const VendaDaConta& venda) {
   VendaDaContaResultado r;
   sale::VendaAberta aberta(banco);
-  aberta.Operador.codOperador = "1";
-  aberta.Operador.login = "CAIXA";
-  aberta.Terminal.pdv = "001";
-  aberta.Terminal.serie = "1";
-  r.numero = aberta.Abre(venda.quando);
+  r.numero = detalhe::AbreVenda(aberta, "1", "001", venda.quando);
   sale::items::ProdutosDb produtos(banco);
   for (const ItemDaConta& item : venda.itens) {
-    const auto produto = produtos.BuscaPorCodigo(item.produto);
-    if (!produto) throw std::runtime_error("produto " + std::to_string(item.produto) + " não cadastrado");
-    sale::items::DadosLinha d;
-    d.nroped = r.numero;
-    d.quantidade = Currency::ParseBR(item.quantidade);
-    d.valorUnitario = item.preco.empty() ? produto->PRECOVENDA : Currency::ParseBR(item.preco);
-    d.desconto = Currency::ParseBR(item.desconto);
-    d.cfop = "5102";
-    d.pesado = produto->UNIDADE == "KG";
-    d.aliqIcms = produto->ICMS;  // as item entry gives a new line the product's rate
-    sale::items::LinhaItem linha = sale::items::MontaLinha(*produto, d);
-    linha.DESCRICAO = produto->DESCRICAO;
+    sale::items::LinhaItem linha =
+        detalhe::LinhaComoAEntrada(produtos, r.numero, item.produto, item.quantidade, item.preco, item.desconto);
     linha.ACRESCIMO = Currency::ParseBR(item.acrescimo);
     aberta.Itens.Acrescenta(linha);
   }
