@@ -1,5 +1,6 @@
 #include "platform/tef/TefTXT.h"
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <sstream>
@@ -148,9 +149,9 @@ bool TefTXT::Espera(int ms) {
   return eventos_.EsperarOperacao && eventos_.EsperarOperacao(TPdkTEFAPIOperacaoAPI::opapiAguardaUsuario);
 }
 
-bool TefTXT::EsperaStatus(long long id, bool cancelavel, bool& cancelado) {
+bool TefTXT::EsperaStatus(long long id, bool cancelavel, bool& cancelado, int limiteMs) {
   cancelado = false;
-  const auto limite = steady_clock::now() + milliseconds(config_.TempoEsperaStatusMs);
+  const auto limite = steady_clock::now() + milliseconds(limiteMs < 0 ? config_.TempoEsperaStatusMs : limiteMs);
   for (;;) {
     if (auto t = LeArquivo(resp_ / kStatus)) {
       ArquivoTroca sts;
@@ -406,12 +407,24 @@ TPdkTEFResp TefTXT::Transacao(const PedidoTransacao& p) {
 
   bool cancelado = false;
   if (!EsperaStatus(id, true, cancelado)) {
-    Remove(req_ / kArquivo);
+    constexpr const char* kCancelada = "Operação Cancelada pelo Operador";
+    const bool retirado = RetiraPedido(id);
+    if (!retirado) {
+      // The provider took the request: it runs the transaction whether or not its acknowledgement
+      // was read. It is interrupted there, and an approval that comes anyway is undone, so the
+      // provider is free for the next request and no card stays charged.
+      bool ignorado = false;
+      if (cancelado && !EsperaStatus(id, false, ignorado))
+        Log("TEF: pedido " + std::to_string(id) + " sem confirmação de recebimento");
+      TPdkTEFResp r = Interrompe(id, p.Header, cancelado ? kCancelada : "TEF não responde");
+      if (cancelado) return r;
+      throw ErroTEF("TEF não responde");
+    }
     if (cancelado) {
       TPdkTEFResp r;
       r.Header = p.Header;
       r.ID = id;
-      r.TextoEspecialOperador = "Operação Cancelada pelo Operador";
+      r.TextoEspecialOperador = kCancelada;
       return r;
     }
     throw ErroTEF("TEF não responde");
@@ -432,6 +445,18 @@ TPdkTEFResp TefTXT::Transacao(const PedidoTransacao& p) {
     if (config_.TempoEsperaRespostaMs > 0 && steady_clock::now() - inicio > milliseconds(config_.TempoEsperaRespostaMs))
       return Interrompe(id, p.Header, "Tempo de espera da resposta do TEF esgotado");
   }
+}
+
+bool TefTXT::RetiraPedido(long long id) {
+  // Renamed away first: once the rename succeeds the provider can no longer open the request. One it
+  // opened just before is still acknowledged, which a short look for the acknowledgement catches.
+  const fs::path arq = req_ / kArquivo, retirado = req_ / "IntPos.ret";
+  std::error_code ec;
+  fs::rename(arq, retirado, ec);
+  if (ec) return false;  // already taken by the provider
+  Remove(retirado);
+  bool ignorado = false;
+  return !EsperaStatus(id, false, ignorado, std::min(config_.TempoEsperaStatusMs, 3 * config_.IntervaloLeituraMs));
 }
 
 void TefTXT::TesteComunicacao() {
