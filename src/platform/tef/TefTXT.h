@@ -64,8 +64,10 @@ class TefTXT : public ProvedorTEF {
   Lido LeResposta(long long id, const std::string& header, ArquivoTroca& saida);
   void TrataIntermediario(long long id, const ArquivoTroca& a);
   void DesfazAntiga(const ArquivoTroca& a);
-  // Takes back a request the provider has not read; false when the provider took it.
-  bool RetiraPedido(long long id);
+  // Takes back a request the provider has not read (Retirado). Levado: the provider took it;
+  // Recebido: its acknowledgement came after all.
+  enum class Retirada { Retirado, Levado, Recebido };
+  Retirada RetiraPedido(long long id);
   void Salva(const TPdkTEFResp& r, const ArquivoTroca& a);
   void ResolveRespostaNaoLida();
   void RemovePendente(long long id);
