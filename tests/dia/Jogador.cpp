@@ -371,6 +371,9 @@ void Jogador::AcaoNoPagamento(payment::TFrmFormaPagamento_API& tela, const Acao&
       roteiro.caso = tefdouble::Caso::Lenta;
       roteiro.atrasoMs = desiste ? 8000 : 1200;
     }
+    // STOP_AT_ONCE: the provider takes the request at once and acknowledges it a moment later, so the [Esc] always
+    // comes between the two.
+    if (desfecho == "STOP_AT_ONCE") roteiro.atrasoStatusMs = 300;
     tef_->Enfileira(roteiro);
     QTimer vigia;
     bool desistiu = false;

@@ -280,6 +280,11 @@ SmartTEFDuplo::Resposta SmartTEFDuplo::Consulta(const std::string& id) {
       case Caso::PendenteDepoisAprova: o.status = o.consultas > pendentes_ ? "CNC" : "PDT"; break;
       case Caso::NuncaFinal:
       case Caso::AprovaAoCancelar: o.status = o.consultas % 2 ? "PDT" : "PROC_PAG"; break;
+      case Caso::ProcessaAoCancelar:
+        o.status = o.cancelamentoRecusadoEm >= 0 && o.consultas > o.cancelamentoRecusadoEm + pendentes_ ? "CNC"
+                   : o.cancelamentoRecusadoEm >= 0                                                      ? "PROC_PAG"
+                                                                                                        : "PDT";
+        break;
       case Caso::RespostaMalformada: return {200, "{\"cards\": [ {\"payment_status\": ", "application/json"};
       case Caso::ErroDepoisAprova:
         if (o.consultas == 1) return {503, Erro("INDISPONIVEL", "Serviço temporariamente indisponível")};
@@ -305,6 +310,11 @@ SmartTEFDuplo::Resposta SmartTEFDuplo::Cancela(const std::string& id) {
   if (it == ordens_.end()) return {404, Erro("ORDEM_NAO_ENCONTRADA", "Ordem " + id + " não encontrada")};
   Ordem& o = it->second;
   if (o.caso == Caso::AprovaAoCancelar && !Final(o.status)) o.status = "CNC";
+  if (o.caso == Caso::ProcessaAoCancelar && !Final(o.status)) {
+    o.status = "PROC_PAG";
+    if (o.cancelamentoRecusadoEm < 0) o.cancelamentoRecusadoEm = o.consultas;
+    return {409, Erro("ORDEM_EM_PROCESSAMENTO", "Ordem " + id + " em processamento no terminal")};
+  }
   if (Final(o.status) || o.status == "SOL_EST" || o.status == "PROC_EST")
     return {409, Erro("ORDEM_FINALIZADA", "Ordem " + id + " não pode ser cancelada: " + o.status)};
   o.status = "CAN_ERP";

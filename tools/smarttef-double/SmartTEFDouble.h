@@ -31,6 +31,8 @@ enum class Caso {
   RespostaMalformada,    // queries of this order get a body that is not JSON
   AprovaAoCancelar,      // never final until a cancel arrives, which is refused: it was approved meanwhile
   ErroDepoisAprova,      // the first query is refused (503 with an error object), the next reports CNC
+  ProcessaAoCancelar,    // never final until a cancel arrives, which is refused (the terminal is taking the
+                         // card): it is concluded (CNC) after ConsultasPendentes() further queries
 };
 
 struct Credenciais {
@@ -50,7 +52,8 @@ struct Ordem {
   std::string status;  // the service's code: PDT, CNC ...
   Caso caso = Caso::Aprova;
   int consultas = 0;
-  int concluidaAposEstorno = 0;  // queries still answered CNC after the refund request
+  int concluidaAposEstorno = 0;     // queries still answered CNC after the refund request
+  int cancelamentoRecusadoEm = -1;  // ProcessaAoCancelar: the query count when its cancel was refused
   double valor = 0;
   int parcelas = 0, userId = 0;
   std::string tipo, tipoOrdem, tipoJuros, serialPOS, cpf, nome, nsu, autorizacao;

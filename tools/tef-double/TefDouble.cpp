@@ -275,6 +275,11 @@ void TefDouble::Pagamento(const Campos& c, long long id) {
     Log("caso sem status: pedido ignorado");
     return;
   }
+  if (r.atrasoStatusMs > 0) {
+    Log("status atrasado " + std::to_string(r.atrasoStatusMs) + " ms");
+    const auto ate = steady_clock::now() + milliseconds(r.atrasoStatusMs);
+    while (!parar_ && steady_clock::now() < ate) std::this_thread::sleep_for(milliseconds(10));
+  }
   Status(c);
   long long centavos = Digitos(valor) ? std::stoll(valor) : 0;
   auto nega = [&](const std::string& motivo) {

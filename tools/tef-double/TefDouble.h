@@ -45,6 +45,8 @@ struct Roteiro {
   Caso caso = Caso::Aprova;
   long long centavos = 0;
   int atrasoMs = 0;
+  // The request is taken at once (gone from Req/) and acknowledged only after this long.
+  int atrasoStatusMs = 0;
   // Campo: the field asked.
   std::string titulo = "Informe os 4 ultimos digitos do cartao";
   int minimo = 4, maximo = 4;

@@ -137,6 +137,7 @@ void AcompanhamentoSmartTEF::Consulta() {
       } catch (const std::exception& e) {
         Log(std::string("Erro PDV 21502 - SmartTEF - Falha na consulta após o cancelamento: ") + e.what());
       }
+      if (!(respondeu && Final(r)) && SegueOrdemRecusada()) return;
     }
   }
   if (respondeu && Final(r)) Termina(r);

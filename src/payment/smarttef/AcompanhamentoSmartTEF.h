@@ -78,6 +78,9 @@ class AcompanhamentoSmartTEF {
 
   virtual void AplicaConfiguracao() = 0;                   // before every call
   virtual void AoRegistrar(const TResultadoPagamento&) {}  // after the memo lines of a success
+  // The cancel after the limit of queries was refused and the order had not ended: true when the
+  // order is followed on (it may be being paid on the terminal).
+  virtual bool SegueOrdemRecusada() { return false; }
   virtual void Termina(const TResultadoPagamento& r) = 0;  // a final state reached by polling
 
   TSmartTEFIntegracao& integracao_;

@@ -148,16 +148,21 @@ void PagamentoSmartTEF::Cancelar() {
     TextoContagem = "50";
     return;
   }
+  SegueOrdemRecusada();
+}
+
+bool PagamentoSmartTEF::SegueOrdemRecusada() {
   // Refused: the order this dialog sent may have just been paid on the terminal. It is followed to
-  // its end (the dialog then stays open), so a payment made is booked, never lost from sight.
+  // its end (the dialog then stays open), so a payment made is booked, never lost from sight. The
+  // same after [Esc] and after the limit of queries.
   const bool aprovada = std::find(aprovados_.begin(), aprovados_.end(), ordemEnviada_) != aprovados_.end();
-  if (!ordemEnviada_.empty() && EdtOrderId == ordemEnviada_ && !aprovada && estado_ == E::Ocioso) {
-    ReiniciaContagem();
-    painel_ = true;
-    lb_mensagem = "Cancelamento recusado - acompanhando o pagamento, Aguarde...";
-    Log("SmartTEF - cancelamento recusado, a ordem é acompanhada até o fim: " + ordemEnviada_);
-    Transita(EventoSmartTEF::OrdemCriada);
-  }
+  if (ordemEnviada_.empty() || EdtOrderId != ordemEnviada_ || aprovada || estado_ != E::Ocioso) return false;
+  ReiniciaContagem();
+  painel_ = true;
+  lb_mensagem = "Cancelamento recusado - acompanhando o pagamento, Aguarde...";
+  Log("SmartTEF - cancelamento recusado, a ordem é acompanhada até o fim: " + ordemEnviada_);
+  Transita(EventoSmartTEF::OrdemCriada);
+  return true;
 }
 
 void PagamentoSmartTEF::Estornar() {

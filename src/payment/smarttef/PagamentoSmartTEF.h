@@ -76,6 +76,7 @@ class PagamentoSmartTEF : public AcompanhamentoSmartTEF {
   void AplicaConfiguracao() override { integracao_.Config = Configuracao; }
   void AoRegistrar(const TResultadoPagamento& r) override;
   void Termina(const TResultadoPagamento& r) override;
+  bool SegueOrdemRecusada() override;
 
  private:
   void ReiniciaContagem();

@@ -1,5 +1,6 @@
 #include "platform/tef/TefTXT.h"
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <sstream>
@@ -148,9 +149,9 @@ bool TefTXT::Espera(int ms) {
   return eventos_.EsperarOperacao && eventos_.EsperarOperacao(TPdkTEFAPIOperacaoAPI::opapiAguardaUsuario);
 }
 
-bool TefTXT::EsperaStatus(long long id, bool cancelavel, bool& cancelado) {
+bool TefTXT::EsperaStatus(long long id, bool cancelavel, bool& cancelado, int limiteMs) {
   cancelado = false;
-  const auto limite = steady_clock::now() + milliseconds(config_.TempoEsperaStatusMs);
+  const auto limite = steady_clock::now() + milliseconds(limiteMs < 0 ? config_.TempoEsperaStatusMs : limiteMs);
   for (;;) {
     if (auto t = LeArquivo(resp_ / kStatus)) {
       ArquivoTroca sts;
@@ -406,15 +407,32 @@ TPdkTEFResp TefTXT::Transacao(const PedidoTransacao& p) {
 
   bool cancelado = false;
   if (!EsperaStatus(id, true, cancelado)) {
-    Remove(req_ / kArquivo);
-    if (cancelado) {
+    constexpr const char* kCancelada = "Operação Cancelada pelo Operador";
+    const Retirada retirada = RetiraPedido(id);
+    if (retirada == Retirada::Retirado) {
+      // The provider never read it: nothing runs there.
+      if (!cancelado) throw ErroTEF("TEF não responde");
       TPdkTEFResp r;
       r.Header = p.Header;
       r.ID = id;
-      r.TextoEspecialOperador = "Operação Cancelada pelo Operador";
+      r.TextoEspecialOperador = kCancelada;
       return r;
     }
-    throw ErroTEF("TEF não responde");
+    // The provider took the request: it runs the transaction whether or not its acknowledgement
+    // was read. On a cancel it is interrupted there (its acknowledgement awaited first), and an
+    // approval that comes anyway is undone, so the provider is free for the next request and no
+    // card stays charged.
+    if (cancelado) {
+      bool ignorado = false;
+      if (retirada == Retirada::Levado && !EsperaStatus(id, false, ignorado))
+        Log("TEF: pedido " + std::to_string(id) + " levado sem confirmação de recebimento");
+      return Interrompe(id, p.Header, kCancelada);
+    }
+    if (retirada == Retirada::Levado) {
+      Interrompe(id, p.Header, "TEF não responde");
+      throw ErroTEF("TEF não responde");
+    }
+    // Acknowledged a moment late: the transaction goes on.
   }
 
   const auto inicio = steady_clock::now();
@@ -434,6 +452,19 @@ TPdkTEFResp TefTXT::Transacao(const PedidoTransacao& p) {
   }
 }
 
+TefTXT::Retirada TefTXT::RetiraPedido(long long id) {
+  // Renamed away first: once the rename succeeds the provider can no longer open the request. One it
+  // opened just before is still acknowledged, which a short look for the acknowledgement catches.
+  const fs::path arq = req_ / kArquivo, retirado = req_ / "IntPos.ret";
+  std::error_code ec;
+  fs::rename(arq, retirado, ec);
+  if (ec) return Retirada::Levado;  // already taken by the provider
+  Remove(retirado);
+  bool ignorado = false;
+  const int tolerancia = std::min(config_.TempoEsperaStatusMs, 3 * config_.IntervaloLeituraMs);
+  return EsperaStatus(id, false, ignorado, tolerancia) ? Retirada::Recebido : Retirada::Retirado;
+}
+
 void TefTXT::TesteComunicacao() {
   // "ATV": the provider's client only acknowledges it; no acknowledgement in time means it is
   // not running.
@@ -443,10 +474,7 @@ void TefTXT::TesteComunicacao() {
   a.Define("001-000", id);
   EscrevePedido(a);
   bool cancelado = false;
-  if (!EsperaStatus(id, false, cancelado)) {
-    Remove(req_ / kArquivo);
-    throw ErroTEF("TEF não responde");
-  }
+  if (!EsperaStatus(id, false, cancelado) && RetiraPedido(id) != Retirada::Recebido) throw ErroTEF("TEF não responde");
 }
 
 RespostaPinPad TefTXT::PinPad(const PedidoPinPad& p) {
@@ -491,10 +519,13 @@ void TefTXT::Finalizar(const TPdkTEFResp& r, bool confirmar) {
   bool cancelado = false;
   if (!EsperaStatus(id, false, cancelado)) {
     // A request the provider took (it deletes what it reads) may have been acted on; one still in
-    // Req/ never reached it and is withdrawn.
-    std::error_code ec;
-    const bool entregue = !fs::exists(req_ / kArquivo, ec);
-    if (!entregue) Remove(req_ / kArquivo);
+    // Req/ never reached it and is withdrawn; one acknowledged just then is done.
+    const Retirada retirada = RetiraPedido(id);
+    if (retirada == Retirada::Recebido) {
+      RemovePendente(r.ID);
+      return;
+    }
+    const bool entregue = retirada == Retirada::Levado;
     // What the provider took leaves nothing pending: it is not sent again.
     if (entregue) RemovePendente(r.ID);
     throw ErroFinalizacaoSemResposta("TEF não responde", entregue);

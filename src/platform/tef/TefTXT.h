@@ -57,12 +57,17 @@ class TefTXT : public ProvedorTEF {
   long long NovoId();
   void Log(const std::string& t) const;
   void EscrevePedido(const ArquivoTroca& a);
-  // Waits for the acknowledgement of `id`; false on time-out or (with `cancelavel`) cancel.
-  bool EsperaStatus(long long id, bool cancelavel, bool& cancelado);
+  // Waits for the acknowledgement of `id` (`limiteMs`, or the configured time when negative);
+  // false on time-out or (with `cancelavel`) cancel.
+  bool EsperaStatus(long long id, bool cancelavel, bool& cancelado, int limiteMs = -1);
   enum class Lido { Nada, Resposta, Intermediario };
   Lido LeResposta(long long id, const std::string& header, ArquivoTroca& saida);
   void TrataIntermediario(long long id, const ArquivoTroca& a);
   void DesfazAntiga(const ArquivoTroca& a);
+  // Takes back a request the provider has not read (Retirado). Levado: the provider took it;
+  // Recebido: its acknowledgement came after all.
+  enum class Retirada { Retirado, Levado, Recebido };
+  Retirada RetiraPedido(long long id);
   void Salva(const TPdkTEFResp& r, const ArquivoTroca& a);
   void ResolveRespostaNaoLida();
   void RemovePendente(long long id);

@@ -122,6 +122,37 @@ TEST_F(PagamentoSmartTEFTeste, AprovadoDuranteOTempoEsgotadoAindaEhRegistrado) {
   EXPECT_TRUE(modelo->Habilitado('1'));
 }
 
+// The cancel after the limit of queries, or after [Esc], refused while the terminal is taking the card: the order is
+// followed on, and its approval is booked once, whichever road cancelled.
+TEST_F(PagamentoSmartTEFTeste, CancelamentoRecusadoEmProcessamentoSegueAOrdemAteOFim) {
+  for (const bool pelaTecla : {false, true}) {
+    SCOPED_TRACE(pelaTecla ? "[Esc]" : "limite de consultas");
+    aprovados.clear();
+    d.duplo->Roteiro({CasoSmartTEF::ProcessaAoCancelar});
+    d.duplo->ConsultasPendentes(2);
+    Envia("10,00");
+    if (pelaTecla) {
+      modelo->Consulta();
+      modelo->Cancelar();
+    } else {
+      for (int i = 0; i < 25; ++i) modelo->Consulta();
+    }
+    EXPECT_EQ(modelo->Estado(), EstadoSmartTEF::AguardandoPagamento);
+    EXPECT_EQ(modelo->lb_mensagem, "Cancelamento recusado - acompanhando o pagamento, Aguarde...");
+    EXPECT_TRUE(aprovados.empty());
+    for (int i = 0; i < 3 && aprovados.empty(); ++i) modelo->Consulta();
+    ASSERT_EQ(aprovados.size(), 1u);
+    EXPECT_EQ(aprovados[0].second, Currency::ParseBR("10,00"));
+    EXPECT_EQ(d.duplo->OrdemDe(modelo->EdtOrderId)->status, "CNC");
+    modelo = nullptr;
+    payment::SaidasSmartTEF s;
+    s.Aprovacao = [this](const payment::TResultadoPagamento& r, Currency v) { aprovados.push_back({r, v}); };
+    modelo = std::make_unique<payment::PagamentoSmartTEF>(integracao, s);
+    modelo->Configuracao = smarttefteste::Duplo::Configuracao();
+    modelo->Saldo_Pagar = Currency::ParseBR("50,00");
+  }
+}
+
 TEST_F(PagamentoSmartTEFTeste, EscDuranteAConsultaCancelaESegueOCancelamento) {
   d.duplo->Roteiro({CasoSmartTEF::NuncaFinal});
   Envia();

@@ -16,6 +16,7 @@
 #include <fstream>
 #include <random>
 #include <sstream>
+#include <thread>
 
 using namespace morvela;
 using namespace morvela::tef;
@@ -327,6 +328,57 @@ TEST_F(TefTXTTest, CancelamentoDoOperadorDuranteEsperaInterrompeOProvedor) {
   ASSERT_TRUE(pediu);
   EXPECT_FALSE(tef->UltimaRespostaTEF().TransacaoAprovada());
   EXPECT_EQ(mensagemCliente, "APROXIME, INSIRA OU PASSE O CARTAO");
+}
+
+// [Esc] at the first moment of the wait, before the provider's acknowledgement is read. A request the provider
+// took is interrupted there (an approval that came anyway undone); one it never read is taken back. Either way the
+// next card is approved and nothing is left charged or waiting at the provider.
+TEST_F(TefTXTTest, CancelamentoAntesDoStatusNaoDeixaTransacaoNoProvedor) {
+  struct Caso_ {
+    const char* nome;
+    bool provedorLigado;
+    Roteiro roteiro;
+  };
+  const Caso_ casos[] = {
+      {"recebido, status tardio, aguarda o cartão",
+       true,
+       {.caso = Caso::Lenta, .atrasoMs = 8000, .atrasoStatusMs = 300}},
+      {"recebido, status tardio, aprova logo", true, {.caso = Caso::Aprova, .atrasoStatusMs = 300}},
+      {"provedor parado: o pedido nunca foi lido", false, {.caso = Caso::Aprova}},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nome);
+    TearDown();
+    SetUp();
+    duble_->Enfileira(c.roteiro);
+    if (c.provedorLigado) duble_->Iniciar();
+    auto tef = NovaBiblioteca();
+    bool cancelou = false;
+    tef->QuandoEsperarOperacao = [&](TPdkTEFAPIOperacaoAPI, bool& cancelar) {
+      cancelar = !cancelou;
+      cancelou = true;
+    };
+    const auto inicio = std::chrono::steady_clock::now();
+    tef->EfetuarPagamento("9", R("10,00"));
+    ASSERT_TRUE(cancelou);
+    EXPECT_FALSE(tef->UltimaRespostaTEF().TransacaoAprovada());
+    EXPECT_LT(std::chrono::steady_clock::now() - inicio, std::chrono::seconds(5));
+    EXPECT_FALSE(fs::exists(pasta_ / "Req" / "IntPos.001"));
+    duble_->Iniciar();
+
+    tef->QuandoEsperarOperacao = nullptr;
+    ASSERT_TRUE(tef->EfetuarPagamento("9", R("10,00")));
+    ASSERT_TRUE(tef->UltimaRespostaTEF().TransacaoAprovada()) << tef->UltimaRespostaTEF().TextoEspecialOperador;
+    tef->FinalizarTransacoesPendentes(TPdkTEFStatusTransacao::tefstsSucessoManual);
+    // The double's state settles once its answer to a late interruption has been given.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const auto t = duble_->Transacoes();
+    ASSERT_FALSE(t.empty());
+    EXPECT_EQ(t.back().estado, TefDouble::Estado::Confirmada);
+    for (std::size_t i = 0; i + 1 < t.size(); ++i) EXPECT_EQ(t[i].estado, TefDouble::Estado::Desfeita) << t[i].nsu;
+    EXPECT_TRUE(duble_->Violacoes().empty()) << duble_->Violacoes().front();
+    EXPECT_TRUE(fs::is_empty(pasta_ / "Pendentes"));
+  }
 }
 
 TEST_F(TefTXTTest, DadosDoCartaoNuncaChegamAosLogs) {
