@@ -4,7 +4,7 @@
 A key is a backticked name (`Key` or `Key=value`) on a line that names its section as [Section]; an environment
 variable is a backticked MORVELA_* name. A key is read when a source file of src/ holds it as a string literal
 (ini keys are compared without regard to case, as the readers do); a variable when src/, tools/, scripts/, tests/
-support or the Makefile names it. Prints each key no reader has and fails when there is one."""
+or the Makefile names it. Prints each key no reader has and fails when there is one."""
 import pathlib
 import re
 import sys
@@ -13,6 +13,8 @@ SECAO = re.compile(r"\[((?!F[0-9]+\])[A-Za-z_][A-Za-z0-9_]*)\]")
 CRASE = re.compile(r"`([^`]+)`")
 CHAVE = re.compile(r"^([A-Za-z_][A-Za-z0-9_.]*)(=.*)?$")
 AMBIENTE = re.compile(r"\b(MORVELA_[A-Z0-9_]+)\b")
+# What may stand between a section and its keys, or between two of them: "[S] `A`, `B` and `C`", "[S] (`A=1`, …)".
+SEPARADOR = re.compile(r"[\s,;()]*((and|or|e|ou)[\s,;()]*)?")
 
 
 def blocos(texto):
@@ -50,6 +52,9 @@ def chaves_do_readme(texto):
                 k = CHAVE.match(parte[1:-1].strip())
                 if k and not k.group(1).startswith("MORVELA_") and "." not in k.group(1):
                     chaves.setdefault((secao, k.group(1)), numero)
+            elif secao and not SEPARADOR.fullmatch(parte):
+                # Other words end the section's list of keys: a later backticked name is something else.
+                secao = None
             posicao += len(parte)
     # The ini blocks of the README: "[Section]" lines and "Key=value" lines under them.
     secao = None
@@ -87,7 +92,7 @@ def main():
     chaves, variaveis = chaves_do_readme((raiz / "README.md").read_text())
     fontes = literais(raiz, ["src"], {".cpp", ".h"})
     nomes = {n.lower() for n in re.findall(r'"([A-Za-z_][A-Za-z0-9_.]*)"', fontes)}
-    outros = literais(raiz, ["src", "tools", "scripts", "tests/support", "Makefile", "CMakeLists.txt", "cmake"],
+    outros = literais(raiz, ["src", "tools", "scripts", "tests", "Makefile", "CMakeLists.txt", "cmake"],
                       {".cpp", ".h", ".sh", ".py", ".awk", ".cmake", ".txt", "Makefile"})
     faltam = []
     for (secao, chave), numero in sorted(chaves.items(), key=lambda x: x[1]):

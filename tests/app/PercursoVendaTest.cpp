@@ -478,12 +478,12 @@ class PercursoVenda : public ::testing::Test {
 
   // The top bar's certificate text for the demo home's certificate: its expiry (UTC day), as openssl reads it.
   std::string RotuloDoCertificado() const {
-    const std::string pdvIni = Le(home / "PDV.ini");
-    std::smatch senha;
-    if (!std::regex_search(pdvIni, senha, std::regex("\nSenha=([0-9a-f]+)"))) return "(no plain password in PDV.ini)";
+    // The password as the program reads it: the first start stores it protected.
+    const std::string senha = ini::TIniFile(home / "PDV.ini").ReadProtectedString("Certificado", "Senha", "");
+    if (senha.empty()) return "(no certificate password in PDV.ini)";
     const std::string fim =
-        Saida("openssl pkcs12 -in '" + (home / "Certificados" / "demo-a1.pfx").string() +
-              "' -passin pass:" + senha[1].str() + " -nokeys -clcerts 2>/dev/null | openssl x509 -noout -enddate");
+        Saida("openssl pkcs12 -in '" + (home / "Certificados" / "demo-a1.pfx").string() + "' -passin pass:" + senha +
+              " -nokeys -clcerts 2>/dev/null | openssl x509 -noout -enddate");
     const std::string data = fim.substr(fim.find('=') + 1);
     std::string dia = Saida("date -u -d '" + data.substr(0, data.find('\n')) + "' +%d/%m/%Y");
     return "  " + dia.substr(0, dia.find('\n')) + "  ";

@@ -201,9 +201,10 @@ void DiaDeCaixa(db::Database& d) {
   Lanca(d, "Suprimento", "30,00", kDia);
   Lanca(d, "Pagamento", "10,00", kDia);
   Lanca(d, "Recebimento", "5,00", kDia);
-  // Another terminal: a sale of the same operator and an opening balance still open.
+  // Another terminal: a sale of the same operator, and yesterday's opening balance there still open (an operator
+  // opens one balance a day, whatever the terminal: today's is the one above).
   Vende(d, {"999,00", {Pago(1, "900,00"), Cartao(3, "99,00", "CIELO", "1006")}, "0", "ENVIADA", 2}, As(kDia, 11, 10));
-  Lanca(d, "Saldo Inicial", "80,00", kDia, 2);
+  Lanca(d, "Saldo Inicial", "80,00", kOntem, 2);
   // Another operator at this terminal.
   Vende(d, {"888,00", {Pago(1, "888,00")}, "0", "ENVIADA", kTerminal, 8}, As(kDia, 11, 20));
 }

@@ -365,10 +365,14 @@ class ReadmeKeys(unittest.TestCase):
                          '```ini\n[IMPRESSAO]\npreview_cupom=0\n```\n')
         code, out = run('check-readme-keys.py', root)
         self.assertEqual(code, 0, out)
+        # A name in backticks after other words is no key of the section named before them.
+        code, out = run('check-readme-keys.py', self.tree('PDV.ini [IMPRESSAO] `PREVIEW_CUPOM`: the table '
+                                                          '`TERMINAL_EM_USO` holds it.\n'))
+        self.assertEqual(code, 0, out)
 
     def test_a_key_nothing_reads_is_named(self):
         # The key on the line after its section, and a key of an ini block.
-        for readme, falta in (('Config.ini [IMPRESSAO] sets\n`PREVIEW=1`.\n', '[IMPRESSAO] PREVIEW'),
+        for readme, falta in (('Config.ini [IMPRESSAO]\n`PREVIEW=1`.\n', '[IMPRESSAO] PREVIEW'),
                               ('```ini\n[IMPRESSAO]\nPREVIEW_DANFE=0\n```\n', '[IMPRESSAO] PREVIEW_DANFE'),
                               ('Set `MORVELA_NADA` first.\n', 'MORVELA_NADA')):
             code, out = run('check-readme-keys.py', self.tree(readme))

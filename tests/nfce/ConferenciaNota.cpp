@@ -93,8 +93,10 @@ std::string ConfereNotaDoPedido(db::Database& db, const std::filesystem::path& p
   // What the sale charged and what its rows hold against the order.
   const testsupport::ContasDaVendaGravada contas = testsupport::ContasDaVenda(db, pedido);
   if (contas.caixa != vNF) falha("caixa menos troco " + contas.caixa.FormatPlain(2) + " != vNF " + vNF.FormatPlain(2));
-  if (contas.itensLiquidos != p.VL_TOTAL)
-    falha("itens líquidos " + contas.itensLiquidos.FormatPlain(2) + " != total do pedido " + p.VL_TOTAL.FormatPlain(2));
+  // The order's total is its rows' net plus the tax the note adds (ICMS-ST), charged with the sale.
+  if (contas.itensLiquidos + contas.itensImposto != p.VL_TOTAL)
+    falha("itens líquidos " + contas.itensLiquidos.FormatPlain(2) + " + ICMS-ST " + contas.itensImposto.FormatPlain(2) +
+          " != total do pedido " + p.VL_TOTAL.FormatPlain(2));
   const int itens = x.Quantos("//n:infNFe/n:det");
   for (int i = 1; i <= itens; ++i) {
     const std::string det = "//n:infNFe/n:det[" + std::to_string(i) + "]";

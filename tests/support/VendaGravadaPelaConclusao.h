@@ -108,6 +108,7 @@ struct ContasDaVendaGravada {
   Currency vlProd;         // PEDIDOS.VL_PROD
   Currency itensLiquidos;  // Σ ITENS price × quantity (rounded as the line is) − DESCONTO + ACRESCIMO
   Currency itensBrutos;    // Σ ITENS price × quantity
+  Currency itensImposto;   // Σ ITENS VL_ICMS_ST: the tax the note adds to its total, charged with the sale
   // What the shop kept of the sale: Σ CAIXA money in ('C') less the cash a card withdrawal handed out ('S') less
   // the change.
   Currency caixa;
@@ -283,7 +284,7 @@ inline ContasDaVendaGravada ContasDaVenda(db::Database& banco, int numero) {
   c.vlTotal = db::Dinheiro(p, "VL_TOTAL", db::Coluna::Opcional);
   c.vlProd = db::Dinheiro(p, "VL_PROD", db::Coluna::Opcional);
   db::Query i(banco);
-  i.SQL.Add("select PRECO, QUANTIDADE, DESCONTO, ACRESCIMO from ITENS where NROPED = :N");
+  i.SQL.Add("select PRECO, QUANTIDADE, DESCONTO, ACRESCIMO, VL_ICMS_ST from ITENS where NROPED = :N");
   i.ParamByName("N").AsInteger(numero);
   i.Open();
   for (; !i.Eof(); i.Next()) {
@@ -291,6 +292,7 @@ inline ContasDaVendaGravada ContasDaVenda(db::Database& banco, int numero) {
     c.itensBrutos += bruto;
     c.itensLiquidos +=
         bruto - db::Dinheiro(i, "DESCONTO", db::Coluna::Opcional) + db::Dinheiro(i, "ACRESCIMO", db::Coluna::Opcional);
+    c.itensImposto += db::Dinheiro(i, "VL_ICMS_ST", db::Coluna::Opcional);
   }
   db::Query x(banco);
   x.SQL.Add("select TIPO, VALOR, TROCO from CAIXA where COD_PEDIDO = :N and TIPO in ('C', 'S')");

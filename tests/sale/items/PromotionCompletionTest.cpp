@@ -114,9 +114,9 @@ TEST(PromotionCompletion, RowsStayPriceTimesQuantityAndNoPromotionRaisesALine) {
       const Currency preco = c.item.preco[0] ? C(c.item.preco) : C(c.item.produto == 1 ? "8,00" : "5,00");
       const Currency antes = MultiplicaArredonda(preco, C(c.item.quantidade), 2) - C(c.item.desconto);
       const Currency bruto = MultiplicaArredonda(row.preco, row.quantidade, 2);
-      // [F4] keeps the row's gross as its total; [F10] stores the net.
-      const Currency liquido = semNFCe ? row.total : row.total - row.desconto;
-      EXPECT_EQ(semNFCe ? row.total + row.desconto : row.total, bruto) << "price x quantity";
+      // Both completions store the row's net as its total, its discount beside it.
+      const Currency liquido = row.total;
+      EXPECT_EQ(row.total + row.desconto, bruto) << "price x quantity";
       EXPECT_LE(liquido, antes) << "no promotion raises a line";
       EXPECT_EQ(liquido, C(c.liquido));
       EXPECT_EQ(TotalDoPedido(banco, r.numero), liquido) << "the order is the sum of its rows' net";
@@ -146,8 +146,8 @@ TEST(PromotionCompletion, OneSaleWithEveryKind) {
     const auto r = testsupport::GravaVendaPelaConclusao(banco, v);
     Currency soma;
     for (const Row& row : Rows(banco, r.numero)) {
-      EXPECT_EQ(semNFCe ? row.total + row.desconto : row.total, MultiplicaArredonda(row.preco, row.quantidade, 2));
-      soma += semNFCe ? row.total : row.total - row.desconto;
+      EXPECT_EQ(row.total + row.desconto, MultiplicaArredonda(row.preco, row.quantidade, 2));
+      soma += row.total;
     }
     EXPECT_EQ(TotalDoPedido(banco, r.numero), soma);
     EXPECT_EQ(soma, esperado);

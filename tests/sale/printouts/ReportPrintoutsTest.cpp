@@ -60,38 +60,15 @@ TEST_F(Reports, OrderReceiptReportWithCustomerMessageAndTicket) {
   const auto& p = Unico();
   EXPECT_FALSE(p.visualizado);
   EXPECT_EQ(p.impressora, "Balcao");
-  EmOrdem(TextoDoPdf(p.relatorio), {"MERCADO BOM PRECO",
-                                    "COMERCIO DE ALIMENTOS BOM PRECO LTDA",
-                                    "RUA DAS FLORES 120 SALA 2",
-                                    "CENTRO PORTO ALEGRE RS",
-                                    "90.010-150",
-                                    "(51)3221-5566",
-                                    "11.222.333/0001-81",
-                                    "PEDIDO: 1234",
-                                    "MARIA DA CONCEIÇÃO",
-                                    "AV. BRASIL/500/AP 3",
-                                    "MOINHOS/PORTO ALEGRE",
-                                    "12345678909",
-                                    "51999887766",
-                                    "ARROZ BRANCO TIPO 1 PACOTE 5KG",
-                                    "2,000",
-                                    "PCT",
-                                    "24,90",
-                                    "49,80",
-                                    "QUEIJO MUSSARELA",
-                                    "0,502",
-                                    "25,05",
-                                    "DATA: 10/03/2026",
-                                    "HORA: 12:30:00",
-                                    "003",
-                                    "74,85",
-                                    "0,00",
-                                    "4,85",
-                                    "70,00",
-                                    "SENHA: 17",
-                                    "Obrigado pela preferência!",
-                                    "*** PEDIDO CLIENTE ***",
-                                    "ESTE DOCUMENTO NÃO TEM VALOR FISCAL"});
+  EmOrdem(TextoDoPdf(p.relatorio),
+          {"MERCADO BOM PRECO", "COMERCIO DE ALIMENTOS BOM PRECO LTDA", "RUA DAS FLORES 120 SALA 2",
+           "CENTRO PORTO ALEGRE RS", "90.010-150", "(51)3221-5566", "11.222.333/0001-81", "PEDIDO: 1234",
+           "MARIA DA CONCEIÇÃO", "AV. BRASIL/500/AP 3", "MOINHOS/PORTO ALEGRE", "12345678909", "51999887766",
+           "ARROZ BRANCO TIPO 1 PACOTE 5KG", "2,000", "PCT", "24,90",
+           // Each row as stored: its share of the order discount and its net.
+           "3,23", "46,57", "QUEIJO MUSSARELA", "0,502", "1,62", "23,43", "DATA: 10/03/2026", "HORA: 12:30:00", "003",
+           "74,85", "0,00", "4,85", "70,00", "SENHA: 17", "Obrigado pela preferência!", "*** PEDIDO CLIENTE ***",
+           "ESTE DOCUMENTO NÃO TEM VALOR FISCAL"});
 }
 
 TEST_F(Reports, OrderReceiptReportPreviewedAndWithoutMessageFile) {
