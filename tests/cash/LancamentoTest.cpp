@@ -337,7 +337,8 @@ TEST_F(Lancamento, TheCopiesAreOneNoticeOrOnePreview) {
       c.Preview_LanCaixa = "1";
     else
       c.TipoImpressora = "0";
-    auto d = Dialogo("Saldo Inicial", c);
+    // A kind the day takes more than once (the operator opens one balance a day).
+    auto d = Dialogo("Recebimento", c);
     d->show();
     d->Edt_valor->setText("150");
     script.answerConfirm(true);
