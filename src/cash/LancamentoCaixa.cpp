@@ -8,6 +8,7 @@
 #include "platform/db/LockWait.h"
 #include "platform/db/Query.h"
 #include "platform/db/UnitOfWork.h"
+#include "platform/types/LimiteCaixa.h"
 #include "platform/types/TextEncoding.h"
 
 namespace morvela::cash {
@@ -59,7 +60,7 @@ std::optional<Currency> ValorDigitado(std::string_view texto) {
   }
   if (decimais > 2 || texto == ",") return std::nullopt;
   Currency v;
-  if (!Currency::TryParseBR(texto, v)) return std::nullopt;
+  if (!Currency::TryParseBR(texto, v) || AcimaDoLimiteDoCaixa(v)) return std::nullopt;
   return v;
 }
 
@@ -74,6 +75,10 @@ std::string MensagemValorInvalido(std::string_view texto) {
     else
       outros = true;
   }
+  // Well written but refused: the amount is above the till's ceiling (or beyond any number), told as the
+  // payment screen tells it.
+  const bool digitos = texto.find_first_of("0123456789") != std::string_view::npos;
+  if (!outros && virgulas <= 1 && decimais <= 2 && digitos) return kMensagemValorMaximo;
   std::string motivo;
   if (outros)
     motivo = "use somente números e a vírgula para os centavos";

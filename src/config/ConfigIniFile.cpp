@@ -1,4 +1,5 @@
 #include "config/ConfigIniFile.h"
+#include "config/DataConfiguracao.h"
 #include "config/IndiceNaLista.h"
 
 #include <algorithm>
@@ -74,7 +75,7 @@ void leitura_Arquivo_Config(ConfigIniSettings& s, std::string& edtLogoMarca, Con
   // 1. The tax-reform date is added when no line names it (in any section, in any case).
   if (existe && text::FoldCase(ini->ToText()).find("data_reforma") == std::string::npos) {
     try {
-      ini->WriteString("BANCOS", "DATA_REFORMA", "01/10/2025");
+      ini->WriteString("BANCOS", "DATA_REFORMA", kDataReformaPadrao);
     } catch (const std::exception& e) {
       falhas.push_back(std::string("DATA_REFORMA: ") + e.what());
     }
@@ -90,6 +91,13 @@ void leitura_Arquivo_Config(ConfigIniSettings& s, std::string& edtLogoMarca, Con
   s.FilenameEdit1 = r.Texto("BANCOS", "PDV", s.FilenameEdit1);
   s.Edit4 = r.Texto("BANCOS", "SERVIDOR_PDV", s.Edit4);
   s.Data_Reforma = r.Texto("BANCOS", "DATA_REFORMA", s.Data_Reforma);
+  // A date that names no day is told at the start and the default stands in for it (the file keeps its text
+  // until the panel saves a real date).
+  if (!LeDataConfiguracao(s.Data_Reforma)) {
+    r.Invalido("BANCOS", "DATA_REFORMA", MotivoDataInvalida(s.Data_Reforma) + "; vale " + kDataReformaPadrao);
+    s.Data_Reforma = kDataReformaPadrao;
+  }
+  s.Dt_Reforma_Trib = s.Data_Reforma;  // the panel's edit shows the date read
   s.EndImpressora = r.Texto("IMPRESSORAS", "ENDERECO_IMPRESSORA_PDV", s.EndImpressora);
   s.Endereco_Impressora_Cozinha = r.Texto("IMPRESSORAS", "ENDERECO_IMPRESSORA_COZINHA", s.Endereco_Impressora_Cozinha);
   s.EndGaveta = r.Texto("IMPRESSORAS", "ENDERECOGAV", s.EndGaveta);

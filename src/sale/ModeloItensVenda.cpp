@@ -32,9 +32,15 @@ QVariant ModeloItensVenda::data(const QModelIndex& index, int role) const {
         case ColCodigo: return QString::number(l.CODPRODUTO);
         case ColDescricao: return QString::fromStdString(l.DESCRICAO);
         case ColQtd: return TextoQuantidade(l);
-        case ColUnit: return QString::fromStdString(l.PRECO.FormatBR(2));
-        case ColTotal: return QString::fromStdString(l.TOTAL.FormatBR(2));
+        // A discounted line shows what it charges; the red and the tip tell it carries a discount.
+        case ColUnit: return QString::fromStdString(items::PrecoComDesconto(l).FormatBR(2));
+        case ColTotal: return QString::fromStdString(items::TotalComDesconto(l).FormatBR(2));
       }
+      return {};
+    case Qt::ToolTipRole:
+      if (l.DESCONTO > Currency::Zero() && (index.column() == ColUnit || index.column() == ColTotal))
+        return QString::fromUtf8("Sem desconto: R$ %1 - Desconto: R$ %2")
+            .arg(QString::fromStdString(l.TOTAL.FormatBR(2)), QString::fromStdString(l.DESCONTO.FormatBR(2)));
       return {};
     case Qt::TextAlignmentRole:
       return QVariant::fromValue(

@@ -16,6 +16,8 @@
 #include "tests/support/FormularioDeVenda.h"
 
 #include <gtest/gtest.h>
+
+#include <QBrush>
 #include <QButtonGroup>
 #include <QLabel>
 #include <QLineEdit>
@@ -161,6 +163,19 @@ TEST_F(ItemCommandsScreenTest, CancelWithASupervisorAndDiscountOnTheSelectedLine
   q.Open();
   ASSERT_FALSE(q.Eof());
   EXPECT_EQ(q.FieldByName("DESCONTO").AsCurrency(), l.DESCONTO);
+  // The grid shows what the discounted line charges, in red; the line as rung up is in the tip.
+  const QAbstractItemModel* grade = form->DbItens->model();
+  const QModelIndex totalLinha = grade->index(0, 5), unitLinha = grade->index(0, 4);
+  EXPECT_EQ(grade->data(totalLinha).toString().toStdString(), (l.TOTAL - l.DESCONTO).FormatBR(2));
+  ASSERT_EQ(l.QUANTIDADE, Currency::FromUnits(1));
+  EXPECT_EQ(grade->data(unitLinha).toString().toStdString(), (l.PRECO - l.DESCONTO).FormatBR(2));
+  EXPECT_EQ(grade->data(totalLinha, Qt::ForegroundRole).value<QBrush>().color(), QColor(Qt::red));
+  EXPECT_TRUE(
+      grade->data(totalLinha, Qt::ToolTipRole).toString().contains(QString::fromStdString(l.TOTAL.FormatBR(2))));
+  // The undiscounted line beside it keeps its values.
+  const auto& outra = form->Cds_Itens.Linhas()[1];
+  EXPECT_EQ(grade->data(grade->index(1, 5)).toString().toStdString(), outra.TOTAL.FormatBR(2));
+  EXPECT_FALSE(grade->data(grade->index(1, 5), Qt::ForegroundRole).isValid());
 }
 
 TEST_F(ItemCommandsScreenTest, F4AsksForTheSalespersonFirstWhenEverySaleAsksForOne) {

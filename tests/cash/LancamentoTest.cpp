@@ -198,6 +198,22 @@ TEST_F(Lancamento, UnreadableValueIsExplainedNotTakenForZero) {
       {"1.234,00",
        "Valor Operação inválido: 1.234,00 - use somente números e a vírgula para os centavos (ex.: 1234,56)."},
       {",", "Valor Operação inválido: , - informe os reais e, depois da vírgula, os centavos (ex.: 1234,56)."},
+      {"1.234,5",
+       "Valor Operação inválido: 1.234,5 - use somente números e a vírgula para os centavos (ex.: 1234,56)."},
+      {"12,345",
+       "Valor Operação inválido: 12,345 - a vírgula separa os centavos, não os milhares: use no máximo "
+       "duas casas depois dela (ex.: 1234,56)."},
+      {"   ", "Valor Operação inválido:     - use somente números e a vírgula para os centavos (ex.: 1234,56)."},
+      {"-50,00", "Valor Operação inválido: -50,00 - use somente números e a vírgula para os centavos (ex.: 1234,56)."},
+      {"12\t5", "Valor Operação inválido: 12\t5 - use somente números e a vírgula para os centavos (ex.: 1234,56)."},
+      {"'5'", "Valor Operação inválido: '5' - use somente números e a vírgula para os centavos (ex.: 1234,56)."},
+      {"5\xF0\x9F\x92\xB0",
+       "Valor Operação inválido: 5\xF0\x9F\x92\xB0 - use somente números e a vírgula para os centavos (ex.: "
+       "1234,56)."},
+      // Above the till's ceiling, as the payment screen refuses it; a number beyond any amount as well.
+      {"1000000,00", "Valor acima do limite do caixa (máximo R$ 999.999,99) - Favor Relançar"},
+      {"99999999999999,00", "Valor acima do limite do caixa (máximo R$ 999.999,99) - Favor Relançar"},
+      {"123456789012345678901234567890", "Valor acima do limite do caixa (máximo R$ 999.999,99) - Favor Relançar"},
   };
   auto d = Dialogo("Suprimento", Contexto());
   d->show();
@@ -221,6 +237,30 @@ TEST_F(Lancamento, UnreadableValueIsExplainedNotTakenForZero) {
   d->BtFinalizaClick();
   EXPECT_EQ(Linhas(), 1);
   EXPECT_EQ(d->result(), QDialog::Accepted);
+}
+
+// A withdrawal typed as the operator types it, dots and all: the dots are dropped, the amount is over the
+// ceiling and nothing is asked, stored or printed; the ceiling itself is stored.
+TEST_F(Lancamento, WithdrawalAboveTheTillCeilingIsRefused) {
+  auto d = Dialogo("Sangria", Contexto());
+  d->show();
+  QTest::keyClicks(d->Edt_valor, "99.999.999.999.999,00");
+  EXPECT_EQ(d->Edt_valor->text(), "99999999999999,00");
+  script.clear();
+  QTest::keyClick(d.get(), Qt::Key_F3);
+  EXPECT_EQ(script.messages(),
+            QStringList{QString::fromUtf8("Valor acima do limite do caixa (máximo R$ 999.999,99) - Favor Relançar")});
+  EXPECT_EQ(Linhas(), 0);
+  EXPECT_TRUE(saida.pedidos.empty());
+  EXPECT_TRUE(d->BtFinaliza->isEnabled());
+  d->Edt_valor->setText("999999,99");
+  script.answerConfirm(true);
+  QTest::mouseClick(d->BtFinaliza, Qt::LeftButton);
+  ASSERT_EQ(Linhas(), 1);
+  db::Query q(Db());
+  q.SQL.Add("select VALOR from CAIXA");
+  q.Open();
+  EXPECT_EQ(q.Fields(0).AsCurrency().FormatBRNoGrouping(2), "999999,99");
 }
 
 TEST_F(Lancamento, DisabledButtonRefusesF3) {

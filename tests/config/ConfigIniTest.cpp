@@ -79,6 +79,47 @@ TEST_F(ConfigIni, DataReformaIsAddedOnlyWhenNoLineNamesIt) {
   }
 }
 
+// A date that names no day is told at the start, the default stands in for it and the file is left as it was.
+TEST_F(ConfigIni, DataReformaThatNamesNoDayIsToldAndTheDefaultStands) {
+  const struct {
+    const char* valor;
+    const char* vale;  // empty: refused
+    const char* lido;  // the value as the file reader gives it (blanks and quotes around it dropped)
+  } casos[] = {{"01/10/2025", "01/10/2025", ""},
+               {"29/02/2028", "29/02/2028", ""},
+               {"'01/10/2025'", "01/10/2025", ""},
+               {"99/99/9999", "", "99/99/9999"},
+               {"31/02/2026", "", "31/02/2026"},
+               {"2026-10-01", "", "2026-10-01"},
+               {"1/10/2025", "", "1/10/2025"},
+               {"", "", ""},
+               {"  ", "", ""},
+               {"01/10/2025x", "", "01/10/2025x"},
+               {"ab/cd/efgh", "", "ab/cd/efgh"},
+               {"-1/10/2025", "", "-1/10/2025"}};
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.valor);
+    const std::string arquivo = std::string("[BANCOS]\nPDV=x\nDATA_REFORMA=") + c.valor + "\n";
+    ConfigIniSettings novo;
+    fb.mensagens.clear();
+    tmp.Write("Config.ini", arquivo);
+    leitura_Arquivo_Config(novo, logo, tela, fb, CaminhoConfigIni());
+    EXPECT_EQ(tmp.Read("Config.ini"), arquivo);
+    if (*c.vale) {
+      EXPECT_EQ(novo.Data_Reforma, c.vale);
+      EXPECT_TRUE(fb.mensagens.empty());
+    } else {
+      EXPECT_EQ(novo.Data_Reforma, "01/10/2025");
+      ASSERT_EQ(fb.mensagens.size(), 1u);
+      EXPECT_NE(fb.mensagens[0].find("[BANCOS] DATA_REFORMA: \"" + std::string(c.lido) +
+                                     "\" não é uma data que exista (use dd/mm/aaaa); vale 01/10/2025"),
+                std::string::npos)
+          << fb.mensagens[0];
+    }
+    EXPECT_EQ(novo.Dt_Reforma_Trib, novo.Data_Reforma);
+  }
+}
+
 TEST_F(ConfigIni, SectionsAndKeysMatchWhateverTheirCase) {
   Ler("[bancos]\npdv=/dados/PDV.FDB\nservidor_voxa=retaguarda\n[Impressoras]\nendereco_impressora_pdv=Cozinha\n"
       "TipoImp=0\n[tef]\nusa_tef=1\n");

@@ -2,6 +2,7 @@
 #include "ShellTestDatabase.h"
 
 #include "db/TerminalSchema.h"
+#include "platform/db/Query.h"
 #include "platform/ini/IniFile.h"
 #include "platform/ui/ScriptedDialogs.h"
 #include "platform/ui/Termination.h"
@@ -14,6 +15,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 using namespace morvela;
 using shell::TDataModule2;
@@ -108,6 +112,89 @@ TEST_F(DataModuleTest, LeavingTheFormEndsWithoutRetry) {
   EXPECT_FALSE(dm.conectado);
   EXPECT_TRUE(ui::terminationRequested());
   EXPECT_EQ(script.messages().size(), 1);  // only the first failure
+}
+
+// Everything the day's logs under the home hold.
+std::string LogsOf(const std::filesystem::path& home) {
+  std::string all;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(home))
+    if (e.is_regular_file() && e.path().extension() == ".Log") {
+      std::ifstream in(e.path(), std::ios::binary);
+      all += std::string(std::istreambuf_iterator<char>(in), {});
+    }
+  return all;
+}
+
+std::string Bytes(const std::filesystem::path& f) {
+  std::ifstream in(f, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A file that is no sound database (cut short, or not a database at all) is said to be damaged, in the
+// system's words; the engine's text is in the log only, the file is left as it was and the connection form
+// offers another one.
+TEST_F(DataModuleTest, DamagedDatabaseFileIsToldWithoutTheEngineText) {
+  const std::string original = Bytes(base.file());
+  ASSERT_GT(original.size(), 32768u);
+  const struct {
+    const char* nome;
+    std::string bytes;
+  } casos[] = {{"cortado.fdb", original.substr(0, 16384)}, {"texto.fdb", "isto nao e um banco de dados\n"}};
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nome);
+    const std::filesystem::path arquivo = home.path() / c.nome;
+    {
+      std::ofstream out(arquivo, std::ios::binary);
+      out << c.bytes;
+    }
+    const std::string local = base.locationOf(arquivo);
+    const std::string senha = base.params().password;
+    home.writeConfig("[BANCOS]\r\nPDV=" + local + "\r\n" + (senha.empty() ? "" : "SENHA_BANCO=" + senha + "\r\n"));
+    script.clear();
+    script.onModal([](QDialog& f) { f.findChild<QPushButton*>("btn_Sair")->click(); });
+    ui::resetTermination();
+    TDataModule2 dm(home.configIni(), [](db::Database& d) { schema::UpgradeTerminalDatabase(d); });
+    dm.DataModuleCreate();
+    EXPECT_FALSE(dm.conectado);
+    ASSERT_EQ(script.messages().size(), 1);
+    EXPECT_EQ(script.messages()[0],
+              QStringLiteral("Erro PDV 22912 - O arquivo do banco de dados ") + QString::fromStdString(local) +
+                  QString::fromUtf8(" está danificado ou incompleto e não pode ser aberto. O arquivo não foi "
+                                    "alterado: restaure a cópia de segurança ou escolha outro arquivo."));
+    EXPECT_EQ(script.modalForms(), QStringList{"morvela::shell::TFRM_CONECTA"});
+    EXPECT_EQ(Bytes(arquivo), c.bytes);
+    EXPECT_NE(LogsOf(home.path()).find("Erro PDV 22912"), std::string::npos);
+  }
+}
+
+// Another program's database: said so, the program ends, and nothing in it is created or changed.
+TEST_F(DataModuleTest, ForeignDatabaseEndsTheProgramAndIsLeftUntouched) {
+  auto alheio = dbtest::TestDatabase::Empty();
+  alheio->Db().ExecuteImmediate("CREATE TABLE CLIENTES_DE_OUTRO (ID INTEGER NOT NULL PRIMARY KEY, NOME VARCHAR(40))");
+  alheio->Db().Commit();
+  const auto tabelas = [&] {
+    alheio->Db().Commit();
+    db::Query q(alheio->Db());
+    q.SQL.Add("select count(*) from RDB$RELATIONS where coalesce(RDB$SYSTEM_FLAG, 0) = 0");
+    q.Open();
+    return q.Fields(0).AsInteger();
+  };
+  ASSERT_EQ(tabelas(), 1);
+  std::string linhas = "PDV=" + alheio->Params().location + "\r\n";
+  if (!alheio->Params().password.empty()) linhas += "SENHA_BANCO=" + alheio->Params().password + "\r\n";
+  home.writeConfig("[BANCOS]\r\n" + linhas);
+  TDataModule2 dm(home.configIni(), [](db::Database& d) { schema::UpgradeTerminalDatabase(d); });
+  dm.DataModuleCreate();
+  EXPECT_FALSE(dm.conectado);
+  EXPECT_FALSE(dm.IBDatabase1.Connected());
+  ASSERT_EQ(script.messages().size(), 1);
+  EXPECT_EQ(script.messages()[0],
+            QStringLiteral("Erro PDV 22913 - O arquivo ") + QString::fromStdString(alheio->Params().location) +
+                QString::fromUtf8(" não é um banco de dados do PDV. O arquivo não foi alterado e o programa será "
+                                  "encerrado: confira o caminho do banco no Config.ini."));
+  EXPECT_TRUE(script.modalForms().isEmpty());
+  EXPECT_EQ(tabelas(), 1);  // no SCHEMA_VERSAO, no table of the terminal
+  EXPECT_NE(LogsOf(home.path()).find("SCHEMA_VERSAO"), std::string::npos);
 }
 
 TEST_F(DataModuleTest, FailedTestConnectionKeepsTheFormOpenAndConfigUntouched) {

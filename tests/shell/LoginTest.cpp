@@ -1,5 +1,7 @@
 #include "../platform/ui/QtTestApplication.h"
 #include "ShellTestDatabase.h"
+#include "platform/db/Query.h"
+#include "tests/platform/ui/DigitaTexto.h"
 
 #include "platform/ui/ScriptedDialogs.h"
 #include "shell/login/TFRM_acesso.h"
@@ -23,9 +25,9 @@ class LoginTest : public ::testing::Test {
   static void typeLogin(QDialog& form, const QString& user, const QString& password) {
     auto* u = form.findChild<QLineEdit*>("Edt_Usuario");
     auto* p = form.findChild<QLineEdit*>("Edt_Senha");
-    QTest::keyClicks(u, user);
+    uitest::DigitaTexto(u, user);
     QTest::keyClick(u, Qt::Key_Return);
-    QTest::keyClicks(p, password);
+    uitest::DigitaTexto(p, password);
     QTest::keyClick(p, Qt::Key_Return);
   }
 
@@ -81,7 +83,31 @@ TEST_F(LoginTest, RefusedLoginsKeepTheFormOpen) {
        "Usuário ou senha inválida!", 0},
       // Right password, no permission 100: refused, the row stays loaded.
       {"SEMACESSO", "X1", "Usuário não Autorizado - Contate o Administrador do Sistema!", 3},
+      // What a hostile hand types is a login like any other: quotes and SQL, blanks, control characters, emoji,
+      // a name longer than the column (the edit keeps 15 characters), a negative or huge number.
+      {"' OR '1'='1", "' OR '1'='1", "Usuário ou senha inválida!", 0},
+      {"ADMIN'; DELETE FROM USUARIOS; --", "SENHA1", "Usuário ou senha inválida!", 0},
+      {" ADMIN", "SENHA1", "Usuário ou senha inválida!", 0},
+      {"   ", "   ", "Usuário ou senha inválida!", 0},
+      {"AD\x01MIN",
+       "SENHA1\x01"
+       "X",
+       "Usuário ou senha inválida!", 0},  // the control characters never reach the edits
+      {"ADMIN\xF0\x9F\x98\x80", "SENHA1", "Usuário ou senha inválida!", 0},
+      {"\xF0\x9F\x98\x80\xF0\x9F\x98\x80\xF0\x9F\x98\x80\xF0\x9F\x98\x80\xF0\x9F\x98\x80\xF0\x9F\x98\x80\xF0\x9F\x98"
+       "\x80\xF0\x9F\x98\x80",
+       "\xF0\x9F\x98\x80", "Usuário ou senha inválida!", 0},
+      {"ADMINADMINADMINADMINADMINADMIN", "SENHA1", "Usuário ou senha inválida!", 0},
+      {"-1", "-1", "Usuário ou senha inválida!", 0},
+      {"999999999999999999999999999999", "1,234", "Usuário ou senha inválida!", 0},
   };
+  const auto usuarios = [&] {
+    db::Query q(base.db());
+    q.SQL.Add("select count(*) || '/' || list(USU_LOGIN || ':' || USU_SENHA) from USUARIOS");
+    q.Open();
+    return q.Fields(0).AsString();
+  };
+  const std::string antes = usuarios();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.user);
     script.clear();
@@ -100,6 +126,7 @@ TEST_F(LoginTest, RefusedLoginsKeepTheFormOpen) {
     EXPECT_FALSE(form.LOGSUCESSO);
     EXPECT_EQ(script.messages(), QStringList{QString::fromUtf8(c.message)});
   }
+  EXPECT_EQ(usuarios(), antes);  // no row changed
 }
 
 TEST_F(LoginTest, CancelledLogin) {

@@ -46,6 +46,12 @@ class ShellTestDatabase {
   // Demo: the demo data of `make run`.
   explicit ShellTestDatabase(Content content = Content::Users);
   std::string location() const { return t_->Params().location; }
+  // The database file, and the location that reaches another file the same way.
+  const std::filesystem::path& file() const { return t_->File(); }
+  std::string locationOf(const std::filesystem::path& other) const {
+    const std::string l = location();
+    return l.substr(0, l.rfind(file().string())) + other.string();
+  }
   // Everything needed to connect again (location, user and password).
   db::ConnectionParams params() const { return t_->Params(); }
   // The [BANCOS] lines of a Config.ini that reaches this database.

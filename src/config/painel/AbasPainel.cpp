@@ -17,6 +17,7 @@
 #include "config/painel/EspeciesPainel.h"
 #include "config/painel/GanchosPainel.h"
 #include "config/painel/TfrmPainelConfiguracoes.h"
+#include "config/painel/ValidadorData.h"
 #include "fiscal/services/SettingsEnums.h"
 #include "platform/devices/ScaleModels.h"
 #include "platform/devices/SerialSettings.h"
@@ -169,7 +170,7 @@ void TfrmPainelConfiguracoes::montaAbas() {
            tab.RG_Prior_Pesquisa);
   a.Opcoes("Rdg_padrao_filtro", "Padrão Filtro Pesquisa F2",
            {"Descrição", "Código Interno", "Código de Barras", "Código Alternativo"}, tab.Rdg_padrao_filtro);
-  a.Texto("Dt_Reforma_Trib", "Data Reforma Tributária", ini.Dt_Reforma_Trib);
+  a.Texto("Dt_Reforma_Trib", "Data Reforma Tributária", ini.Dt_Reforma_Trib)->setValidator(new ValidadorData(this));
   a.Coluna(1);
   a.Marca("Chk_Bloqueio", "Bloqueia Venda Cliente Limite Crédito Excedido", tab.Chk_Bloqueio);
   a.Marca("Chk_Imprime_Via_Cliente", "Imprime Confirmação Divida Via Cliente", tab.Chk_Imprime_Via_Cliente);

@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "config/DataConfiguracao.h"
 #include "config/GravacaoConjunta.h"
 #include "config/GravarConfiguracao.h"
 #include "config/IniValues.h"
@@ -103,6 +104,10 @@ bool PainelConfiguracoes::Gravar() {
                  "Erro PDV 22511 - Gravar Configuração - Favor Preencher o Numero do PDV (aba Geral, \"Nº PDV:\"); "
                  "nada foi gravado.");
   }
+  // A date setting that names no day is refused before anything is saved.
+  if (!LeDataConfiguracao(c.Dt_Reforma_Trib))
+    return Falha(EtapaGravacao::Nenhuma, "Erro PDV 22526 - Gravar Configuração - Data Reforma Tributária: " +
+                                             MotivoDataInvalida(c.Dt_Reforma_Trib) + "; nada foi gravado.");
   // 2.
   if (pdv.EdtSerie_Cupom.empty()) pdv.EdtSerie_Cupom = "001";
   if (pdv.EdtSerie_NFe.empty()) pdv.EdtSerie_NFe = "001";

@@ -4,6 +4,7 @@
 
 #include "config/tabelas/ExecucaoTabelas.h"
 #include "config/tabelas/LinhasDoArquivo.h"
+#include "platform/db/DatabaseError.h"
 #include "platform/db/Generators.h"
 #include "platform/db/LockWait.h"
 #include "platform/db/Query.h"
@@ -71,6 +72,16 @@ std::string TextoPerguntaMenor(const MembroCarga& m, const ResultadoCarga& r) {
          ", todas válidas, e a tabela " + m.nomeTabela + " tem " + std::to_string(r.anteriores) +
          " registros. Se o arquivo estiver completo, a tabela ficará com " +
          Quantas(r.gravadas, "registro", "registros") + ". Substituir mesmo assim?";
+}
+
+// What the operator is told of a line the database refused: a key the file repeats, or a value its column
+// does not take; the engine's own text is only in the log.
+std::string RecusaDoBanco(const MembroCarga& m, const Registro& r, const std::exception& e) {
+  const auto* d = dynamic_cast<const db::DatabaseError*>(&e);
+  if (d && d->IsUniqueViolation())
+    return " Erro PDV 22707 - código " + r.chave + " repetido no arquivo: a linha foi ignorada (vale a primeira).";
+  return " Erro PDV 22708 - a tabela " + std::string(m.nomeTabela) +
+         " não aceita um valor da linha: a linha foi ignorada (detalhes no log do dia).";
 }
 
 }  // namespace
@@ -154,7 +165,8 @@ ResultadoCarga CarregaTabela(db::Database& banco, const MembroCarga& m, const st
           ++res.gravadas;
         } catch (const std::exception& e) {
           RepassaConexaoPerdida(e);
-          falhou(r.logTexto + e.what(), e.what());
+          // The engine's text goes to the log; the operator is told what is wrong with the line.
+          falhou(r.logTexto + e.what(), RecusaDoBanco(m, r, e));
         }
       } else if (r.grava) {
         falhou(r.logTexto + " " + r.erro, r.erro);

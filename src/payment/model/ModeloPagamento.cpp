@@ -35,8 +35,6 @@ Currency ValorOuZero(const std::string& texto) {
 
 }  // namespace
 
-bool AcimaDoLimiteDoCaixa(Currency valor) { return valor > Currency::FromCents(kValorMaximoCaixaCentavos); }
-
 __extension__ using Int128 = __int128;
 
 Currency PercentualDe(Currency base, Currency percentual) {

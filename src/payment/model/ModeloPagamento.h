@@ -14,6 +14,7 @@
 
 #include "customers/identificacao/ClienteVenda.h"
 #include "platform/types/Currency.h"
+#include "platform/types/LimiteCaixa.h"
 
 namespace morvela::payment {
 
@@ -28,12 +29,8 @@ inline constexpr int kTPagValePresente = 12;
 inline constexpr int kTPagCashback = 19;
 // The kind whose row only an approved card transaction fills.
 inline constexpr const char* kFormaTEF = "TEF";
-// The largest amount a till takes in one field (a slip of the finger beyond it would make the
-// change and the day's figures absurd), and the message that refuses more.
-inline constexpr std::int64_t kValorMaximoCaixaCentavos = 99999999;  // 999.999,99
-inline constexpr const char* kMensagemValorMaximo =
-    "Valor acima do limite do caixa (máximo R$ 999.999,99) - Favor Relançar";
-bool AcimaDoLimiteDoCaixa(Currency valor);
+// The till's ceiling for one field (kValorMaximoCaixaCentavos, AcimaDoLimiteDoCaixa) is in
+// platform/types/LimiteCaixa.h, shared with the cash entries.
 
 // One row of the kinds grid (CDS_Forma_Pagamento), from an active ESPECIE row.
 struct FormaPagamento {

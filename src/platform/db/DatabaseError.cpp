@@ -23,6 +23,15 @@ bool DatabaseError::IsLockConflict() const noexcept {
   return HasCode(isc_lock_conflict) || HasCode(isc_update_conflict) || HasCode(isc_deadlock);
 }
 
+bool DatabaseError::IsDamagedFile() const noexcept {
+  return HasCode(isc_bad_db_format) || HasCode(isc_db_corrupt) || HasCode(isc_wrong_ods) || HasCode(isc_badodsver) ||
+         HasCode(isc_bug_check) || HasCode(isc_io_read_err) || HasCode(isc_bad_checksum) || HasCode(isc_badpage) ||
+         HasCode(isc_page_type_err) ||
+         // A file that opened but could not be read (cut short): not a file that is missing or out of reach.
+         (HasCode(isc_io_error) && !HasCode(isc_io_open_err) && !HasCode(isc_io_access_err) &&
+          !HasCode(isc_io_create_err));
+}
+
 bool DatabaseError::IsUniqueViolation() const noexcept {
   return HasCode(isc_unique_key_violation) || HasCode(isc_no_dup);
 }

@@ -27,6 +27,9 @@ class DatabaseError : public std::runtime_error {
   bool IsConnectionLost() const noexcept;
   // Another transaction holds the row (an update or delete of it not yet committed).
   bool IsLockConflict() const noexcept;
+  // The file reached is no sound database: not a Firebird database, of an unknown on-disk structure,
+  // truncated or damaged.
+  bool IsDamagedFile() const noexcept;
   // A unique or primary key already holds the value.
   bool IsUniqueViolation() const noexcept;
   // Message and statement together, for the log.

@@ -23,6 +23,13 @@ bool SchemaMigrator::VersionTableExists() {
   return !q.IsEmpty();
 }
 
+bool SchemaMigrator::HasUserTables() {
+  Query q(db_);
+  q.SQL.Add("SELECT FIRST 1 RDB$RELATION_NAME FROM RDB$RELATIONS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0");
+  q.Open();
+  return !q.IsEmpty();
+}
+
 int SchemaMigrator::CurrentVersion() {
   if (!VersionTableExists()) return 0;
   Query q(db_);
@@ -34,6 +41,13 @@ int SchemaMigrator::CurrentVersion() {
 int SchemaMigrator::Apply(const std::vector<SchemaScript>& scripts, const MigrationProgress& progress) {
   db_.Commit();
   if (!VersionTableExists()) {
+    // Only an empty database is given the schema from the first script: tables without the version
+    // table are another program's, and are left as they are.
+    if (HasUserTables()) {
+      db_.Commit();
+      throw ForeignDatabaseError(
+          "o banco de dados tem tabelas e não tem SCHEMA_VERSAO (não é um banco deste programa)");
+    }
     try {
       db_.ExecuteImmediate(kCreateVersionTable);
       db_.Commit();

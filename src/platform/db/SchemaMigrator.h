@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/db/Database.h"
+#include "platform/db/DatabaseError.h"
 
 namespace morvela::db {
 
@@ -22,6 +23,12 @@ struct SchemaScript {
 
 using MigrationProgress = std::function<void(const std::string& line)>;
 
+// The database holds tables but was never brought up by these scripts.
+class ForeignDatabaseError : public DatabaseError {
+ public:
+  using DatabaseError::DatabaseError;
+};
+
 class SchemaMigrator {
  public:
   explicit SchemaMigrator(Database& db) : db_(db) {}
@@ -31,10 +38,13 @@ class SchemaMigrator {
   // Applies every script above the current version, in order; gives the number
   // applied. Commits what the connection held before it starts. A failing
   // script is rolled back and reported as DatabaseError naming the script.
+  // A database with tables of its own but no SCHEMA_VERSAO belongs to another
+  // program: ForeignDatabaseError, and nothing in it is changed.
   int Apply(const std::vector<SchemaScript>& scripts, const MigrationProgress& progress = {});
 
  private:
   bool VersionTableExists();
+  bool HasUserTables();
   Database& db_;
 };
 

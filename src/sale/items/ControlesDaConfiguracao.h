@@ -2,12 +2,12 @@
 // Item entry's settings taken from what the sale form holds (Config.ini and
 // the settings panel's controls). Header only: the settings are plain structs.
 
-#include <charconv>
 #include <string>
 #include <string_view>
 
 #include "config/ConfigIniSettings.h"
 #include "config/ConfiguracoesSettings.h"
+#include "config/DataConfiguracao.h"
 #include "sale/items/BalancaSerial.h"
 #include "sale/items/EntradaItem.h"
 
@@ -15,19 +15,8 @@ namespace morvela::sale::items {
 
 // "dd/mm/yyyy" as the date it names (midnight); `padrao` when it is not a valid date.
 inline db::DateTime DataReforma(std::string_view texto, db::DateTime padrao) {
-  auto numero = [&](std::size_t pos, std::size_t n, int& out) {
-    if (pos + n > texto.size()) return false;
-    auto [p, ec] = std::from_chars(texto.data() + pos, texto.data() + pos + n, out);
-    return ec == std::errc{} && p == texto.data() + pos + n;
-  };
-  int d = 0, m = 0, y = 0;
-  if (texto.size() != 10 || texto[2] != '/' || texto[5] != '/' || !numero(0, 2, d) || !numero(3, 2, m) ||
-      !numero(6, 4, y))
-    return padrao;
-  std::chrono::year_month_day dia{std::chrono::year{y}, std::chrono::month{static_cast<unsigned>(m)},
-                                  std::chrono::day{static_cast<unsigned>(d)}};
-  if (!dia.ok()) return padrao;
-  return db::MakeDateTime(dia, {});
+  const auto dia = config::LeDataConfiguracao(texto);
+  return dia ? db::MakeDateTime(*dia, {}) : padrao;
 }
 
 inline ControlesEntrada ControlesDaConfiguracao(const config::ConfigIniSettings& ini,

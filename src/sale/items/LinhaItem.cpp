@@ -102,4 +102,11 @@ LinhaItem MontaLinhaComponente(const Produto& c, Currency quantidade, std::int32
   return l;
 }
 
+Currency TotalComDesconto(const LinhaItem& l) { return l.TOTAL - l.DESCONTO; }
+
+Currency PrecoComDesconto(const LinhaItem& l) {
+  if (l.DESCONTO.IsZero() || l.QUANTIDADE.IsZero()) return l.PRECO;
+  return l.PRECO - DivideArredonda(l.DESCONTO, l.QUANTIDADE, 2);
+}
+
 }  // namespace morvela::sale::items

@@ -56,6 +56,11 @@ struct LinhaItem {
   std::vector<std::int32_t> Insumos;
 };
 
+// What the line charges once its DESCONTO (the whole line's discount) is taken off: the total and the unit
+// price the list shows. A line without a discount shows TOTAL and PRECO.
+Currency TotalComDesconto(const LinhaItem& l);
+Currency PrecoComDesconto(const LinhaItem& l);
+
 // What the line build takes besides the product.
 struct DadosLinha {
   std::int32_t nroped = 0;

@@ -1,6 +1,7 @@
 #include "shell/connection/TDataModule2.h"
 
 #include "platform/db/DatabaseError.h"
+#include "platform/db/SchemaMigrator.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Termination.h"
 #include "shell/connection/DatabaseLocation.h"
@@ -68,11 +69,14 @@ void TDataModule2::DataModuleCreate() {
 
 bool TDataModule2::tentarConectar(const QString& localizacao, bool mostrarFalhaConexao) {
   falhaConexao_ = false;
+  arquivoDanificado_ = false;
   try {
     IBDatabase1.Connect(parametrosConexao(cfg_, localizacao));
   } catch (const std::exception& e) {
     IBDatabase1.Disconnect();
     falhaConexao_ = true;
+    const auto* d = dynamic_cast<const db::DatabaseError*>(&e);
+    arquivoDanificado_ = d && d->IsDamagedFile();
     ultimoErro_ = QString::fromUtf8(e.what());
     if (mostrarFalhaConexao) mostrarFalha(localizacao, ultimoErro_);
     return false;
@@ -80,6 +84,18 @@ bool TDataModule2::tentarConectar(const QString& localizacao, bool mostrarFalhaC
   if (migracao_) {
     try {
       migracao_(IBDatabase1);
+    } catch (const db::ForeignDatabaseError& e) {
+      // Another program's database: nothing in it was changed, and the program does not go on with it.
+      IBDatabase1.Disconnect();
+      const QString texto = QStringLiteral("Erro PDV 22913 - O arquivo ") + localizacao +
+                            QStringLiteral(
+                                " não é um banco de dados do PDV. O arquivo não foi alterado e o "
+                                "programa será encerrado: confira o caminho do banco no Config.ini.");
+      ui::dialogs().message(texto, {}, ui::MessageKind::Error);
+      GeraLog((QStringLiteral("TDataModule2.DataModuleCreate / ") + texto + QStringLiteral(" / ") +
+               QString::fromUtf8(e.what()))
+                  .toStdString());
+      return false;
     } catch (const std::exception& e) {
       IBDatabase1.Disconnect();
       const QString texto = QStringLiteral("Erro PDV 1002 - Atualização da estrutura do Banco de Dados - ") +
@@ -94,6 +110,15 @@ bool TDataModule2::tentarConectar(const QString& localizacao, bool mostrarFalhaC
 }
 
 void TDataModule2::mostrarFalha(const QString& localizacao, const QString& erro) const {
+  if (arquivoDanificado_) {
+    const QString texto = QStringLiteral("Erro PDV 22912 - O arquivo do banco de dados ") + localizacao +
+                          QStringLiteral(
+                              " está danificado ou incompleto e não pode ser aberto. O arquivo não foi "
+                              "alterado: restaure a cópia de segurança ou escolha outro arquivo.");
+    ui::dialogs().message(texto, {}, ui::MessageKind::Error);
+    GeraLog((QStringLiteral("TDataModule2.DataModuleCreate / ") + texto + QStringLiteral(" / ") + erro).toStdString());
+    return;
+  }
   const QString texto = QStringLiteral("Servidor năo encontrado - Favor Verificar Caminho ou Rede - ") + localizacao +
                         QStringLiteral("\nFalha: ") + erro;
   ui::dialogs().message(texto, {}, ui::MessageKind::Error);

@@ -66,6 +66,8 @@ class TDataModule2 {
   // Connects IBDatabase1 and applies the migration; a connection failure is shown when asked
   // (a migration failure always is).
   bool tentarConectar(const QString& localizacao, bool mostrarFalhaConexao = true);
+  // The failure to connect: a server or file not reached, or a file that is no sound database (the
+  // engine's text then goes to the log only).
   void mostrarFalha(const QString& localizacao, const QString& erro) const;
 
   std::filesystem::path configIni_;
@@ -74,6 +76,7 @@ class TDataModule2 {
   QString localizacao_;
   QString ultimoErro_;
   bool falhaConexao_ = false;
+  bool arquivoDanificado_ = false;  // the last failure reached a file that is no sound database
 };
 
 // The one data module of the run (set by the start-up while it lives).

@@ -153,6 +153,33 @@ TEST_F(PainelModelo, AnEmptyTerminalNumberIsRefusedAndNothingIsWritten) {
   }
 }
 
+// A date that names no day is refused before anything is saved: no row, no file changes.
+TEST_F(PainelModelo, ADateThatNamesNoDayIsRefusedAndNothingIsWritten) {
+  const std::string configAntes = pasta_.Read("Config.ini");
+  const std::string pdvAntes = pasta_.Read("PDV.ini");
+  const std::string nsuAntes = Coluna("NSU");
+  EXPECT_EQ(s_.configIni.Dt_Reforma_Trib, "01/10/2025");  // the edit shows the date read
+  for (const char* data : {"99/99/9999", "31/02/2026", "", "01-10-2025", "1/1/2026", "01/10/20250"}) {
+    SCOPED_TRACE(data);
+    fb_.mensagens.clear();
+    s_.pdvIni.EdPDV = "007";
+    s_.tabela.Chk_Solicita_NSU = nsuAntes != "S";
+    s_.configIni.Dt_Reforma_Trib = data;
+    EXPECT_FALSE(painel_->Gravar());
+    EXPECT_EQ(fb_.mensagens, (std::vector<std::string>{"Erro PDV 22526 - Gravar Configuração - Data Reforma "
+                                                       "Tributária: \"" +
+                                                       std::string(data) +
+                                                       "\" não é uma data que exista (use dd/mm/aaaa); nada foi "
+                                                       "gravado."}));
+    EXPECT_EQ(pasta_.Read("PDV.ini"), pdvAntes);
+    EXPECT_EQ(pasta_.Read("Config.ini"), configAntes);
+    EXPECT_EQ(Coluna("NSU"), nsuAntes);
+  }
+  s_.configIni.Dt_Reforma_Trib = "29/02/2028";
+  ASSERT_TRUE(painel_->Gravar()) << Mensagens();
+  EXPECT_NE(pasta_.Read("Config.ini").find("DATA_REFORMA=29/02/2028"), std::string::npos);
+}
+
 TEST_F(PainelModelo, ARowThatCannotBeSavedStopsTheSaveAndLeavesBothFilesAsTheyWere) {
   const std::string configAntes = pasta_.Read("Config.ini");
   const std::string pdvAntes = pasta_.Read("PDV.ini");

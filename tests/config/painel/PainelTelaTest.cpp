@@ -146,6 +146,29 @@ TEST_F(PainelTela, KeyFiltersThroughTheEdits) {
   EXPECT_EQ(Controle<QLineEdit>("Edt_Larg_Descricao")->text(), "245");
 }
 
+// The date edit takes "dd/mm/aaaa" keys only, and no key that would complete a day that does not exist.
+TEST_F(PainelTela, TheDateEditTakesOnlyARealDay) {
+  auto* data = Controle<QLineEdit>("Dt_Reforma_Trib");
+  const struct {
+    const char* digitado;
+    const char* fica;
+  } casos[] = {{"99/99/9999", "99/99/999"},
+               {"31/02/2026", "31/02/202"},
+               {"01/10/2026", "01/10/2026"},
+               {"1a/1b/2026", "11/20"},
+               {"01-10-2026", "01"},
+               {"01/10/20261", "01/10/2026"},
+               {"   ", ""},
+               {"'01/10/2026'", "01/10/2026"}};
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.digitado);
+    data->clear();
+    QTest::keyClicks(data, QString::fromUtf8(c.digitado));
+    EXPECT_EQ(data->text().toStdString(), c.fica);
+    if (*c.fica) EXPECT_EQ(s_.configIni.Dt_Reforma_Trib, c.fica);
+  }
+}
+
 // Tab and Shift+Tab leave every edit whose keys are filtered, as they leave any other control, and type nothing into
 // it: the keyboard alone goes on past the last NFC-e number, the series, the terminal number and the amounts.
 TEST_F(PainelTela, TabLeavesEveryFilteredEditAndTypesNothing) {

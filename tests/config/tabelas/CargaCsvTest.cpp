@@ -197,6 +197,25 @@ TEST_P(CargaDeTabela, SubstituiATabelaPeloArquivo) {
 INSTANTIATE_TEST_SUITE_P(Arquivos, CargaDeTabela, ::testing::ValuesIn(CasosCarga()),
                          [](const auto& info) { return std::string(info.param.nome); });
 
+// A key the file repeats is told in the system's words, the line named; the engine's text is in the log only.
+TEST(CargaDeTabela, ChaveRepetidaDitaSemOTextoDoBanco) {
+  config::test::TempFolder pasta;
+  auto banco = dbtest::TestDatabase::Terminal();
+  const MembroCarga& m = Membro(TabelaCsv::ENQ_IPI);
+  pasta.Write(m.arquivo, "001;Imunidade livros\n999;Tributacao normal\n001;de novo\n");
+  ProgressoGravado progresso;
+  ConfigFeedbackRecorder retorno;
+  CarregaTabela(banco->Db(), m, pasta.Path(), progresso, retorno);
+  ASSERT_EQ(retorno.mensagens.size(), 1u);
+  EXPECT_EQ(retorno.mensagens[0],
+            "Atualização Encerrada\n1 linha com erro:\nLinha 3: Ocorreu um erro ao atualizar tabela ENQ_IPI! Erro PDV "
+            "22707 - código 001 repetido no arquivo: a linha foi ignorada (vale a primeira).");
+  ASSERT_EQ(retorno.logs.size(), 1u);
+  EXPECT_NE(retorno.logs[0].find("violation"), std::string::npos) << retorno.logs[0];
+  EXPECT_EQ(Linhas(banco->Db(), "select CODIGO, DESCRICAO from ENQ_IPI order by CODIGO"),
+            (std::vector<std::string>{"001|Imunidade livros", "999|Tributacao normal"}));
+}
+
 TEST(CargaDeTabelaIbpt, RecomecaOGeradorACadaCarga) {
   config::test::TempFolder pasta;
   auto banco = dbtest::TestDatabase::Terminal();

@@ -1,6 +1,7 @@
 // The identification dialog offscreen over a real terminal database, driven from the keyboard:
 // a CPF searched and confirmed (with its punctuation too), a refused CPF, a customer code nobody
 // has, the quick registration and Esc.
+#include "tests/platform/ui/DigitaTexto.h"
 #include "tests/platform/ui/QtTestApplication.h"
 
 #include "customers/identificacao/TFRM_entracpfcnpj.h"
@@ -89,6 +90,35 @@ TEST_F(TelaIdentificacao, DocumentoComPontuacaoEPesquisadoComoODocumento) {
   QTest::keyClicks(g->EdtCPFCNPJ, "maria aparecida da silva");
   EXPECT_EQ(g->EdtCPFCNPJ->text(), "MARIA APARECID");
   EXPECT_TRUE(script.messages().isEmpty()) << script.messages().join("|").toStdString();
+}
+
+// What a careless or hostile hand types into the CPF box is searched or refused in the system's words: never an
+// engine's text, never a customer taken, never a row changed.
+TEST_F(TelaIdentificacao, DigitacaoHostilNaoAlteraNadaENaoMostraOTextoDoBanco) {
+  const auto clientes = [&] {
+    db::Query q(t->Db());
+    q.SQL.Add("select count(*) || '/' || list(NOME || CPF) from CLIENTES");
+    q.Open();
+    return q.Fields(0).AsString();
+  };
+  const std::string antes = clientes();
+  for (const char* digitado : {"", "   ", "' OR '1'='1", "\"529\"", "-52998224725", "999999999999999999999999999999",
+                               "1,234", "1.234,5", "5299822472\xF0\x9F\x98\x80", "ANA'; DELETE FROM CLIENTES; --",
+                               "529\x01"
+                               "98224725"}) {
+    SCOPED_TRACE(digitado);
+    script.clear();
+    auto f = Tela(false);
+    f->show();
+    f->EdtCPFCNPJ->clear();
+    uitest::DigitaTexto(f->EdtCPFCNPJ, QString::fromUtf8(digitado));
+    QTest::keyClick(f->EdtCPFCNPJ, Qt::Key_Return);
+    for (const QString& m : script.messages()) {
+      EXPECT_FALSE(m.contains("SQL") || m.contains("Firebird") || m.contains("Erro")) << m.toStdString();
+    }
+    EXPECT_NE(f->result(), QDialog::Accepted);
+  }
+  EXPECT_EQ(clientes(), antes);
 }
 
 TEST_F(TelaIdentificacao, CPFInvalidoECodigoSemClienteSaoAvisados) {

@@ -1,4 +1,5 @@
 // The price and quantity dialogs and the refusal notice, driven by keys offscreen.
+#include "tests/platform/ui/DigitaTexto.h"
 #include "tests/platform/ui/QtTestApplication.h"
 
 #include "platform/types/Currency.h"
@@ -85,6 +86,61 @@ TEST(ValueDialogs, ANumberTooBigIsInvalidNotZero) {
   confereGrande(quantidade, "Atenção - Quantidade inválida");
   TFRM_entravalor valor(nullptr);
   confereGrande(valor, "Atenção - Valor inválido");
+}
+
+// What a careless or hostile cashier types into the price and the quantity boxes: keys other than the digits and one
+// comma never reach the box; what reaches it is taken as the number it is, or refused with its message and the box
+// stays open. Nothing typed is ever taken for another number.
+TEST(ValueDialogs, EveryKindOfTypingIsTakenAsItsNumberOrToldWhy) {
+  const QString zeroValor = QString::fromUtf8("Atenção - Valor está zero");
+  const QString zeroQtd = QString::fromUtf8("Atenção - Quantidade está zero");
+  const QString casasDemais = QString::fromUtf8(kValorCasasDemais);
+  const struct {
+    const char* nome;
+    QString digitado;
+    const char* noCampo;
+    std::optional<Currency> preco, quantidade;  // nullopt: refused with the message below
+    QString avisoPreco, avisoQtd;
+  } casos[] = {
+      {"empty", "", "", std::nullopt, std::nullopt, zeroValor, zeroQtd},
+      {"spaces", "   ", "", std::nullopt, std::nullopt, zeroValor, zeroQtd},
+      {"control characters",
+       QString::fromUtf8("1\x01\x07"
+                         "2"),
+       "12", Currency::FromUnits(12), Currency::FromUnits(12)},
+      {"emoji", QString::fromUtf8("5\xF0\x9F\x92\xB0"), "5", Currency::FromUnits(5), Currency::FromUnits(5)},
+      {"quotes", "'5\"", "5", Currency::FromUnits(5), Currency::FromUnits(5)},
+      {"negative", "-5", "5", Currency::FromUnits(5), Currency::FromUnits(5)},
+      {"thousands dot", "1.234,5", "1234,5", Currency::FromCents(123450), Currency::FromCents(123450)},
+      {"thousands comma", "1,234", "1,234", std::nullopt, Currency::FromScaled(12340), casasDemais},
+      {"two decimals too many", "1,2345", "1,2345", std::nullopt, Currency::FromScaled(12345), casasDemais},
+      {"too long", QString(30, QChar('9')), "999999999999999999999999999999", std::nullopt, std::nullopt,
+       QString::fromUtf8("Atenção - Valor inválido"), QString::fromUtf8("Atenção - Quantidade inválida")},
+  };
+  const auto confereUm = [](auto& d, const auto& c, const std::optional<Currency>& valor, const QString& aviso) {
+    ui::ScriptedDialogs script;
+    ui::ScopedDialogs scope{script};
+    d.show();
+    d.Edit1->clear();
+    uitest::DigitaTexto(d.Edit1, c.digitado);
+    EXPECT_EQ(d.Edit1->text().toStdString(), c.noCampo);
+    QTest::keyClick(d.Edit1, Qt::Key_Return);
+    EXPECT_EQ(d.result() == QDialog::Accepted, valor.has_value());
+    EXPECT_EQ(d.Valor(), valor);
+    if (valor) {
+      EXPECT_TRUE(script.messages().isEmpty()) << script.messages().join("|").toStdString();
+    } else {
+      EXPECT_EQ(script.messages(), QStringList{aviso});
+      EXPECT_TRUE(d.isVisible());
+    }
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nome);
+    TFRM_entravalor preco(nullptr);
+    confereUm(preco, c, c.preco, c.avisoPreco);
+    TFRM_entraqtd quantidade(nullptr);
+    confereUm(quantidade, c, c.quantidade, c.avisoQtd);
+  }
 }
 
 // Money typed with a third decimal is refused with a message and the box stays open, by Enter and by the button

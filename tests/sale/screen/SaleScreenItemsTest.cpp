@@ -1,6 +1,7 @@
 // The sale screen offscreen on a fresh demo database: items rung in EdtCodigo reach the item
 // list DbItens, the total and the number of lines.
 #include "ShellTestDatabase.h"
+#include "tests/platform/ui/DigitaTexto.h"
 #include "tests/platform/ui/QtTestApplication.h"
 
 #include "platform/db/Query.h"
@@ -86,6 +87,30 @@ class SaleScreenItemsTest : public ::testing::Test {
   ui::ScopedDialogs scope{script};
   std::unique_ptr<TfrmPDV> form;
 };
+
+// What a careless or hostile hand types into the code field shows no engine text and rings up no other text: the field
+// takes digits only, and a code no product has is told as such.
+TEST_F(SaleScreenItemsTest, HostileCodesRingUpOnlyWhatTheirDigitsName) {
+  abre();
+  for (const char* digitado : {"", "   ", "' OR '1'='1", "\"7\"", "-1", "1,234", "1.234,5", "7\xF0\x9F\x98\x80x",
+                               "999999999999999999999999999999", "0",
+                               "7\x01"
+                               "x"}) {
+    SCOPED_TRACE(digitado);
+    script.clear();
+    form->EdtCodigo->clear();
+    uitest::DigitaTexto(form->EdtCodigo, QString::fromUtf8(digitado));
+    for (const QChar ch : form->EdtCodigo->text()) EXPECT_TRUE(ch.isDigit()) << form->EdtCodigo->text().toStdString();
+    QTest::keyClick(form->EdtCodigo, Qt::Key_Return);
+    for (const QString& m : script.messages())
+      EXPECT_FALSE(m.contains("SQL") || m.contains("Firebird") || m.contains("overflow")) << m.toStdString();
+  }
+  // Whatever the digits rang up, the lines on screen add up to the sale's total.
+  Currency soma;
+  for (int i = 0; i < form->DbItens->model()->rowCount(); ++i)
+    soma = soma + Currency::ParseBR(celula(i, 5).toStdString());
+  EXPECT_EQ(form->Totvenda(), soma);
+}
 
 TEST_F(SaleScreenItemsTest, RingsThreeScannedItemsAndAWeighedLabel) {
   abre();

@@ -1,5 +1,6 @@
 // The product search form on a real terminal database, driven by keys: an internal code that is not a number is
 // told as such (not as a database failure) and the typed text never reaches the log.
+#include "tests/platform/ui/DigitaTexto.h"
 #include "tests/platform/ui/QtTestApplication.h"
 
 #include "platform/db/Query.h"
@@ -34,10 +35,9 @@ TEST(SearchForm, InternalCodeMustBeANumberAndTheTypedTextIsNotLogged) {
     int linhas;
   };
   const Caso casos[] = {
-      {"CAFE 'or 1=1", true, 0},
-      {"12a", true, 0},
-      {"1234567890", true, 0},  // more than nine digits
-      {"7", false, 1},
+      {"CAFE 'or 1=1", true, 0}, {"12a", true, 0},   {"1234567890", true, 0},  // more than nine digits
+      {"-7", true, 0},           {"1,234", true, 0}, {"1.234,5", true, 0},    {"7\xF0\x9F\x98\x80", true, 0},
+      {"\"7\"", true, 0},        {"7", false, 1},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.digitado);
@@ -49,7 +49,7 @@ TEST(SearchForm, InternalCodeMustBeANumberAndTheTypedTextIsNotLogged) {
     ui::ScopedDialogs scope{script};
     TfrmLocalizarproduto f(banco->Db(), o);
     f.RG_Filtro_Pesquisa->button(1)->setChecked(true);  // "Código Interno"
-    QTest::keyClicks(f.Edt_Pesquisa, QString::fromUtf8(c.digitado));
+    uitest::DigitaTexto(f.Edt_Pesquisa, QString::fromUtf8(c.digitado));
     QTest::keyClick(f.Edt_Pesquisa, Qt::Key_Return);
     if (c.aviso) {
       EXPECT_EQ(script.messages(),
@@ -63,6 +63,51 @@ TEST(SearchForm, InternalCodeMustBeANumberAndTheTypedTextIsNotLogged) {
     }
     EXPECT_EQ(f.DBGrid1->model()->rowCount(), c.linhas);
   }
+}
+
+// A description with quotes, emoji or SQL is searched as the text it is: no engine text, no box, nothing found and
+// nothing changed.
+TEST(SearchForm, ADescriptionIsSearchedAsTheTextItIs) {
+  auto banco = dbtest::TestDatabase::Terminal();
+  {
+    db::Query q(banco->Db());
+    q.SQL.Add("insert into PRODUTOS (CODIGO, CODBARRAS, DESCRICAO, TIPOPRODUTO, STATUS, PRECOVENDA, SALDO)");
+    q.SQL.Add("values (7, '7890007', 'CAFE TORRADO', 'P', 'A', 10, 1)");
+    q.ExecSQL();
+    banco->Db().CommitRetaining();
+  }
+  const auto produtos = [&] {
+    db::Query q(banco->Db());
+    q.SQL.Add("select count(*) || '/' || list(DESCRICAO || PRECOVENDA) from PRODUTOS");
+    q.Open();
+    return q.Fields(0).AsString();
+  };
+  const std::string antes = produtos();
+  const struct {
+    const char* digitado;
+    int linhas;
+  } casos[] = {{"CAFE'", 0},
+               {"\"CAFE\"", 0},
+               {"CAFE' OR '1'='1", 0},
+               {"CAFE\x01", 1},  // a control character never reaches the box
+               {"CAFE\xF0\x9F\x98\x80", 0},
+               {"'; DELETE FROM PRODUTOS; --", 0},
+               {"-1", 0},
+               {"1,234", 0}};
+  for (const auto& [digitado, linhas] : casos) {
+    SCOPED_TRACE(digitado);
+    TfrmLocalizarproduto::Opcoes o;
+    o.hoje = std::chrono::year{2026} / 3 / 10;
+    ui::ScriptedDialogs script;
+    ui::ScopedDialogs scope{script};
+    TfrmLocalizarproduto f(banco->Db(), o);
+    f.RG_Filtro_Pesquisa->button(0)->setChecked(true);  // "Descrição"
+    uitest::DigitaTexto(f.Edt_Pesquisa, QString::fromUtf8(digitado));
+    QTest::keyClick(f.Edt_Pesquisa, Qt::Key_Return);
+    EXPECT_TRUE(script.messages().isEmpty()) << script.messages().join("|").toStdString();
+    EXPECT_EQ(f.DBGrid1->model()->rowCount(), linhas);
+  }
+  EXPECT_EQ(produtos(), antes);
 }
 
 // The scripted dialogs, with a look at the search grid whenever a box is shown (a box's event loop repaints it).
