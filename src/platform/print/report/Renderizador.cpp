@@ -61,9 +61,15 @@ QString EspalharNaLargura(const QString& t, double largura, const QFontMetricsF&
   const double branco = std::max(0.1, fm.horizontalAdvance(QLatin1Char(' ')));
   const double livre = largura - fm.horizontalAdvance(Espalhar(t, base));
   if (livre <= 0) return Espalhar(t, base);
+  // Of the blanks a count adds, those of a leading or trailing "|" are trimmed: only the inner ones widen the text.
+  const QString aparado = t.trimmed();
+  const auto separadores = static_cast<int>(aparado.count(QLatin1Char('|')));
+  const int internos = separadores - (aparado.startsWith(QLatin1Char('|')) ? 1 : 0) -
+                       (aparado.endsWith(QLatin1Char('|')) && separadores > 1 ? 1 : 0);
+  const double porCaractere = internos > 0 ? static_cast<double>(internos) / separadores : 1.0;
   // cabe(lo) holds and hi is past the last count that fits (or maximo + 1).
   int lo = base, hi = maximo + 1;
-  const int estimado = std::min(maximo, base + static_cast<int>(livre / branco));
+  const int estimado = std::min(maximo, base + static_cast<int>(livre / branco / porCaractere));
   if (estimado > base) {
     if (cabe(estimado))
       lo = estimado;
