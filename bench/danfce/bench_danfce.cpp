@@ -1,9 +1,11 @@
 // The DANFCe of a 50-item authorised sale: to ESC/POS bytes (layout and tag translation) and to a PDF page
-// (report layout, QR code, PDF writer). The floors: the tag translation of the finished lines alone, and a
-// PDF page holding only the QR code.
+// (report layout, QR code, PDF writer), the PDF also for 500 items. The floors: the tag translation of the
+// finished lines alone, and a PDF page holding the same lines and QR code drawn by a bare painter.
 #include <benchmark/benchmark.h>
 
 #include <qrencode.h>
+
+#include <algorithm>
 
 #include <QApplication>
 #include <QBuffer>
@@ -39,8 +41,8 @@ fiscal::TNFe Venda(int itens) {
 struct Montagem {
   print::PosPrinter impressora;
   nfce::danfce::DANFCesDoPDV d;
-  fiscal::TNFe nota = Venda(50);
-  Montagem() {
+  fiscal::TNFe nota;
+  explicit Montagem(int itens = 50) : nota(Venda(itens)) {
     impressora.Config().Modelo = print::ModeloPosPrinter::ppEscPosEpson;
     nfce::danfce::PrepararDANFCes(d, &impressora, "");
   }
@@ -64,16 +66,17 @@ void BM_DANFCe50ItensEscPos_Floor(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(m.impressora.TraduzirTags(texto));
 }
 
-void BM_DANFCe50ItensPdf(benchmark::State& state) {
-  Montagem m;
+void Pdf(benchmark::State& state, int itens) {
+  Montagem m(itens);
   for (auto _ : state)
     benchmark::DoNotOptimize(print::report::PdfBytes(m.d.PdkNFeDANFCeFortes1.RelatorioVenda(m.nota, false)));
 }
 
 // The floor of the PDF: the same text lines (those of the roll's DANFCe, tags left in) and the same QR code,
-// encoded by bare libqrencode and drawn module by module, on an 80 mm page by a bare QPainter.
-void BM_DANFCe50ItensPdf_Floor(benchmark::State& state) {
-  Montagem m;
+// encoded by bare libqrencode and drawn module by module, on an 80 mm page by a bare QPainter (300 mm long, longer
+// when the lines need it).
+void PdfFloor(benchmark::State& state, int itens) {
+  Montagem m(itens);
   const std::vector<std::string> linhas = m.d.PdkNFeDANFeESCPOS.LinhasDANFE(m.nota);
   const std::string qr = m.nota.infNFeSupl.qrCode;
   for (auto _ : state) {
@@ -82,7 +85,8 @@ void BM_DANFCe50ItensPdf_Floor(benchmark::State& state) {
     buffer.open(QIODevice::WriteOnly);
     {
       QPdfWriter pdf(&buffer);
-      pdf.setPageSize(QPageSize(QSizeF(80, 300), QPageSize::Millimeter));
+      const double alturaMm = std::max(300.0, (20.0 + 24.0 * static_cast<double>(linhas.size()) + 400.0) / 203 * 25.4);
+      pdf.setPageSize(QPageSize(QSizeF(80, alturaMm), QPageSize::Millimeter));
       pdf.setResolution(203);
       QPainter p(&pdf);
       int y = 20;
@@ -100,12 +104,19 @@ void BM_DANFCe50ItensPdf_Floor(benchmark::State& state) {
   }
 }
 
+void BM_DANFCe50ItensPdf(benchmark::State& state) { Pdf(state, 50); }
+void BM_DANFCe50ItensPdf_Floor(benchmark::State& state) { PdfFloor(state, 50); }
+void BM_DANFCe500ItensPdf(benchmark::State& state) { Pdf(state, 500); }
+void BM_DANFCe500ItensPdf_Floor(benchmark::State& state) { PdfFloor(state, 500); }
+
 // The group's benchmarks, registered only when the group is chosen.
 void Registra() {
   BENCHMARK(BM_DANFCe50ItensEscPos)->Unit(benchmark::kMicrosecond);
   BENCHMARK(BM_DANFCe50ItensEscPos_Floor)->Unit(benchmark::kMicrosecond);
   BENCHMARK(BM_DANFCe50ItensPdf)->Unit(benchmark::kMillisecond);
   BENCHMARK(BM_DANFCe50ItensPdf_Floor)->Unit(benchmark::kMillisecond);
+  BENCHMARK(BM_DANFCe500ItensPdf)->Unit(benchmark::kMillisecond);
+  BENCHMARK(BM_DANFCe500ItensPdf_Floor)->Unit(benchmark::kMillisecond);
 }
 
 // The group's own run: what it sets up around its benchmarks.

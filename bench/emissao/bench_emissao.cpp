@@ -283,6 +283,22 @@ std::shared_ptr<nfce::EmissaoNFCe> SemPosse(nfce::EmissorNFCe& emissor) {
   return std::shared_ptr<nfce::EmissaoNFCe>(std::shared_ptr<nfce::EmissaoNFCe>(), &emissor);
 }
 
+// The completion and the emission of one sale, each in a function of its own that is never inlined, so an
+// instruction profile can count the sale from these two entry points (`--collect-atstart=no
+// --toggle-collect='bench_emissao::Conclui(*' --toggle-collect='bench_emissao::Emite(*'`): neither holds a lambda
+// whose name the patterns would also match, and entering a matched function while counting switches counting off.
+[[gnu::noinline]] void Conclui(db::Database& banco, const sale::completion::ConfiguracaoConclusao& config,
+                               const VendaPaga& vp, const sale::completion::GanchosConclusao& g, db::DateTime agora) {
+  sale::completion::GravaConclusao(banco, config, vp.venda, vp.pagamento, g, agora);
+}
+[[gnu::noinline]] sale::completion::ResultadoPosGravacao Emite(db::Database& banco,
+                                                               const sale::completion::ConfiguracaoConclusao& config,
+                                                               const VendaPaga& vp, nfce::DadosVenda& d,
+                                                               const sale::completion::GanchosConclusao& g,
+                                                               db::DateTime agora) {
+  return sale::completion::ConcluiAposGravar(banco, config, vp.venda, d, g, {}, agora);
+}
+
 // A paid 20-item cash sale completed (GravaConclusao: items, cash row, order, stock, journal's end, its commit)
 // and then emitted by ConcluiAposGravar to the stored authorised note. Counter "conclusao_ms" is the completion's
 // share, the step counters split the emission, "duplo_ms" is the double's own work and "sem_duplo_ms" the time
@@ -306,12 +322,11 @@ void BM_ConclusaoAteNotaGravada(benchmark::State& state) {
     const double cpuInicio = CpuDaThreadNs();
     const auto inicio = std::chrono::steady_clock::now();
     const auto agora = AgoraDaVenda();
-    sale::completion::GravaConclusao(banco, config, vp.venda, vp.pagamento, g, agora);
+    Conclui(banco, config, vp, g, agora);
     const auto concluida = std::chrono::steady_clock::now();
     conclusaoCpuNs += CpuDaThreadNs() - cpuInicio;
     b.Inicia(concluida);
-    const sale::completion::ResultadoPosGravacao r =
-        sale::completion::ConcluiAposGravar(banco, config, vp.venda, d, g, {}, agora);
+    const sale::completion::ResultadoPosGravacao r = Emite(banco, config, vp, d, g, agora);
     const double ns = static_cast<double>((b.Gravada() - inicio).count());
     state.SetIterationTime(ns / 1e9);
     totalNs += ns;
@@ -385,11 +400,19 @@ int Vendas() {
   return n > 0 ? n : morvela::bench::Scaled(60, 1);
 }
 
+// The lines of each sale: MORVELA_BENCH_ITENS when set (to see how a figure grows with the lines), else 20 (2 in
+// the smoke run).
+int Itens() {
+  const char* v = std::getenv("MORVELA_BENCH_ITENS");
+  const int n = v ? std::atoi(v) : 0;
+  return n > 0 ? n : morvela::bench::Scaled(20, 2);
+}
+
 // The group's benchmarks, registered only when the group is chosen.
 void Registra() {
   // The floor runs with the figure's settings.
   const auto ajustes = [](benchmark::internal::Benchmark* b) {
-    b->Arg(morvela::bench::Scaled(20, 2))
+    b->Arg(Itens())
         ->Unit(benchmark::kMillisecond)
         ->UseManualTime()
         ->Iterations(Vendas())

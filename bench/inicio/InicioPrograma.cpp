@@ -65,10 +65,14 @@ int Programa(int argc, char** argv) {
   });
   script.onModal([](QDialog& f) {
     // With the back-office link on (as in the demo home) the master-data load window comes at every start,
-    // before the sale screen: its whole load is part of the timed start.
-    if (auto* carga = dynamic_cast<backoffice::TFRM_Carga_tabelas*>(&f)) {
+    // before the sale screen: it runs the load by itself once shown and closes, and that one load is part of the
+    // timed start.
+    if (dynamic_cast<backoffice::TFRM_Carga_tabelas*>(&f)) {
       Etapa("master-data load window");
-      if (carga->FormShow()) carga->Gravar_Produtos();
+      if (!QTest::qWaitFor([&f] { return !f.isVisible(); }, 600000)) {
+        std::fprintf(stderr, "the master-data load window did not close\n");
+        std::exit(3);
+      }
       Etapa("master-data load done");
       return;
     }

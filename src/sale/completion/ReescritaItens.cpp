@@ -300,15 +300,20 @@ std::string InsereItens() {
   return "insert into ITENS (" + colunas + ") values (" + valores + ")";
 }
 
-// The stored rows that hold exactly what the insert writes for one row (COD_PROMO, which only a promotion writes,
-// empty as a new row has it).
+}  // namespace
+
 std::string ContaItensIguais() {
   std::string sql = "select count(*) as N from ITENS where NROPED = :NROPED and SEQ = :SEQ and COD_PROMO is null";
   for (const ColunaItens& c : kColunasItens)
     if (std::string_view(c.coluna) != "NROPED" && std::string_view(c.coluna) != "SEQ")
       sql += std::string(" and ") + c.coluna + " is not distinct from " + c.valor;
-  return sql;
+  // By the (order, line) index: the row of that line alone. Left to itself the engine takes the (order, product)
+  // index, which reads every row of the line's product, so the check of a sale of one product grew with the square
+  // of its lines.
+  return sql + " plan (ITENS index (IDX_ITENS_PEDIDO_SEQ))";
 }
+
+namespace {
 
 void ParametrosDaLinha(db::Query& q, std::int32_t numeroPedido, const LinhaItens& row) {
   q.ParamByName("NROPED").AsInteger(numeroPedido);

@@ -78,4 +78,9 @@ RegrasReescrita LeRegrasReescrita(db::Database& banco, const std::string& codVen
 // commit: the caller's unit of work.
 void GravaItens(db::Database& banco, std::int32_t numeroPedido, const PlanoItens& plano);
 
+// The statement that counts the order's stored rows holding exactly what the insert writes for one plan row
+// (COD_PROMO, which only a promotion writes, empty as a new row has it): :NROPED, :SEQ and the insert's
+// parameters. It reads that line's row alone.
+std::string ContaItensIguais();
+
 }  // namespace morvela::sale::completion

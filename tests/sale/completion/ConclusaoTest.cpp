@@ -6,6 +6,7 @@
 #include "payment/model/PagamentoDb.h"
 #include "platform/db/UnitOfWork.h"
 #include "sale/completion/BaixaFinanceiro.h"
+#include "sale/completion/ReescritaItens.h"
 #include "sale/lifecycle/DiarioVenda.h"
 
 #include <gtest/gtest.h>
@@ -665,4 +666,27 @@ TEST_F(Conclusao, RowsAlreadyWrittenStandAndAnyDifferenceIsWrittenAgain) {
     EXPECT_EQ(LinhasGravadas(db(), numero), esperadas);
     EXPECT_EQ(Moeda("select sum(VALOR_CASHBACK) from ITENS where NROPED = " + std::to_string(numero)), Currency());
   }
+}
+
+// The check of the rows [F4] wrote reads each line's row by the (order, line) index, never every row of its
+// product: a sale of one product at many prices stands as prepared, and the engine's plan names that index alone.
+TEST_F(Conclusao, RowsAlreadyWrittenAreCheckedLineByLine) {
+  std::vector<sale::items::LinhaItem> linhas;
+  for (int i = 0; i < 40; ++i) linhas.push_back(Linha(1, "1", (std::to_string(10 + i) + ",00").c_str()));
+  VendaTeste venda(db());
+  const int numero = venda.Abre(linhas);
+  PreparaItensParaPagamento(db(), config_, venda.Dados(), {}, ganchos_);
+  const std::vector<std::int64_t> antes = Chaves(db(), numero);
+  ASSERT_EQ(antes.size(), 40u);
+  PagamentoConcluido p;
+  p.formas = {Forma(1, "Dinheiro", 1, "1200,00")};  // 40 lines of 10,00 to 49,00: 1180,00
+  p.troco = C("20,00");
+  Paga(venda.Dados(), p);
+  EXPECT_EQ(Chaves(db(), numero), antes);
+
+  db::Query q(db());
+  q.SQL.Add(ContaItensIguais());
+  const std::string plano = q.Plan();
+  EXPECT_NE(plano.find("INDEX (IDX_ITENS_PEDIDO_SEQ)"), std::string::npos) << plano;
+  EXPECT_EQ(plano.find("IDX_ITENS_PEDIDO_PRODUTO"), std::string::npos) << plano;
 }

@@ -51,15 +51,46 @@ QString Espalhar(const QString& t, int n) {
   return QString::fromStdString(print::Espalhar(t.toStdString(), n)).trimmed();
 }
 
-// The widest spreading of t that still renders narrower than `largura` in the font: the count is first
-// estimated from the width of a blank, then moved a character at a time.
+// The widest spreading of t that still renders narrower than `largura` in the font (t itself when none does), of
+// at most 1000 characters more than t. The width never shrinks as the count grows (blanks at the ends are trimmed,
+// so it grows by steps), so the count is searched: first estimated from the width of a blank, then bracketed by
+// steps that double and halved down to the last count that fits.
 QString EspalharNaLargura(const QString& t, double largura, const QFontMetricsF& fm) {
-  const int base = static_cast<int>(t.size());
+  const int base = static_cast<int>(t.size()), maximo = base + 1000;
+  const auto cabe = [&](int n) { return fm.horizontalAdvance(Espalhar(t, n)) < largura; };
   const double branco = std::max(0.1, fm.horizontalAdvance(QLatin1Char(' ')));
-  int n = base + std::max(0, static_cast<int>((largura - fm.horizontalAdvance(Espalhar(t, base))) / branco));
-  while (n > base && fm.horizontalAdvance(Espalhar(t, n)) >= largura) --n;
-  while (n < base + 1000 && fm.horizontalAdvance(Espalhar(t, n + 1)) < largura) ++n;
-  return Espalhar(t, n);
+  const double livre = largura - fm.horizontalAdvance(Espalhar(t, base));
+  if (livre <= 0) return Espalhar(t, base);
+  // Of the blanks a count adds, those of a leading or trailing "|" are trimmed: only the inner ones widen the text.
+  const QString aparado = t.trimmed();
+  const auto separadores = static_cast<int>(aparado.count(QLatin1Char('|')));
+  const int internos = separadores - (aparado.startsWith(QLatin1Char('|')) ? 1 : 0) -
+                       (aparado.endsWith(QLatin1Char('|')) && separadores > 1 ? 1 : 0);
+  const double porCaractere = internos > 0 ? static_cast<double>(internos) / separadores : 1.0;
+  // cabe(lo) holds and hi is past the last count that fits (or maximo + 1).
+  int lo = base, hi = maximo + 1;
+  const int estimado = std::min(maximo, base + static_cast<int>(livre / branco / porCaractere));
+  if (estimado > base) {
+    if (cabe(estimado))
+      lo = estimado;
+    else
+      hi = estimado;
+  }
+  for (int passo = 1; hi == maximo + 1 && lo < maximo; passo *= 2) {
+    const int n = std::min(maximo, lo + passo);
+    if (cabe(n))
+      lo = n;
+    else
+      hi = n;
+  }
+  while (hi - lo > 1) {
+    const int n = lo + (hi - lo) / 2;
+    if (cabe(n))
+      lo = n;
+    else
+      hi = n;
+  }
+  return Espalhar(t, lo);
 }
 
 Qt::Alignment Alinhar(Alinhamento a) {
