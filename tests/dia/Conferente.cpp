@@ -176,12 +176,27 @@ void Conferente::ConfereVenda(const VendaJogada& v) {
   const VendaEsperada& e = v.esperada;
   const long long total = e.Total();
   cobradoDoDia_ += total;
+  const bool recebimento = !v.titulos.empty() && e.Linhas().size() == 1;
   for (const auto& [tipo, c] : e.PorTipo()) {
     if (tipo == Tipo::Dinheiro) dinheiroDoDia_ += c;
-    porTipoDoDia_[tipo] += c;
+    // A receipt of titles is no sale of goods: the reports keep its money on lines of its own.
+    if (recebimento && tipo == Tipo::Dinheiro)
+      recebidoDoDia_ += c;
+    else
+      porTipoDoDia_[tipo] += c;
   }
+  if (recebimento) ++recebimentos_;
+  if (v.semNota) semNotaDoDia_ += total;
 
-  if (status != "ENVIADA" && status != "OFFLINE")
+  if (v.semNota) {
+    // Finished by [F10]: an order without a note, its number and key never taken.
+    const std::string semNota = casa_.Consulta(
+        "select coalesce(STATUS, '') || '|' || coalesce(NRONOTA, 0) || '|' || coalesce(CHAVEACESSO, '') from PEDIDOS "
+        "where NUMERO = " +
+        p);
+    if (semNota != "PEDIDO|0|") Viola(n, "the sale without a note is stored as an order (STATUS|NRONOTA|CHAVEACESSO)",
+                                      "PEDIDO|0|", semNota);
+  } else if (status != "ENVIADA" && status != "OFFLINE")
     Viola(n, "the finished sale's order is stored with its note", "ENVIADA or OFFLINE",
           status.empty() ? "no status" : status);
   const long long vlTotal = CentavosDoBanco(casa_.Consulta("select VL_TOTAL from PEDIDOS where NUMERO = " + p));
@@ -231,6 +246,7 @@ void Conferente::ConfereVenda(const VendaJogada& v) {
   std::map<int, double> daVenda;
   for (const auto& l : e.Linhas())
     if (!l.cancelada) daVenda[l.codigo] += static_cast<double>(l.milesimos) / 1000.0;
+  daVenda.erase(0);  // a receipt of titles: no product
   for (const auto& [codigo, q] : daVenda) {
     vendido_[codigo] += q;
     const double saldo =
@@ -248,6 +264,24 @@ void Conferente::ConfereVenda(const VendaJogada& v) {
                        "select VALE_RECEBIDO from TROCA where ID_TROCA = '" + numero + "'");
     if (recebido != "S") Viola(n, "voucher " + numero + " marked used", "S", recebido);
   }
+  if (!v.titulos.empty()) {
+    // The titles received: each settled for this order at its value, together what the sale took for them.
+    std::string lista;
+    for (int t : v.titulos) lista += (lista.empty() ? "" : ",") + std::to_string(t);
+    const std::string abertos = casa_.Consulta(
+        "select count(*) from TITULOS where COD_CONTROLE in (" + lista + ") and (STATUS_PAG <> '2' or NROPED <> " + p +
+        " or coalesce(SALDO, 0) <> 0)");
+    if (abertos != "0")
+      Viola(n, "the titles received are settled for the order", "all " + std::to_string(v.titulos.size()),
+            abertos + " not (COD_CONTROLE|STATUS_PAG|SALDO|NROPED: " +
+                casa_.Consulta("select COD_CONTROLE, STATUS_PAG, SALDO, NROPED from TITULOS where COD_CONTROLE in (" +
+                               lista + ")") +
+                ")");
+    const long long baixado = CentavosDoBanco(
+        casa_.Consulta("select coalesce(sum(VALOR), 0) from TITULOS where NROPED = " + p + " and STATUS_PAG = '2'"));
+    if (baixado != v.recebidoCentavos)
+      Viola(n, "the titles are settled for what the sale took for them", Figura(v.recebidoCentavos), Figura(baixado));
+  }
   if (v.cashbackUsado) {
     const long long usado = CentavosDoBanco(
         casa_.Consulta("select coalesce(sum(VALOR_CASHBACK_USADO), 0) from CASHBACK where NROPED = " + p));
@@ -255,7 +289,8 @@ void Conferente::ConfereVenda(const VendaJogada& v) {
     const long long esperado = pt.count(Tipo::Cashback) ? pt.at(Tipo::Cashback) : 0;
     if (usado != esperado) Viola(n, "the cashback used", Figura(esperado), Figura(usado));
   }
-  ConfereNota(v, total);
+  // A receipt of titles alone is no sale of goods: it has no note.
+  if (!recebimento && !v.semNota) ConfereNota(v, total);
 }
 
 void Conferente::ConfereNota(const VendaJogada& v, long long total) {
@@ -342,7 +377,8 @@ std::optional<long long> FiguraDoRelatorio(const std::string& texto, const std::
 
 void Conferente::ConfereFechamento(const std::vector<std::pair<std::string, std::string>>& relatorios, int n) {
   std::map<std::string, long long> esperado = {
-      {"(+) Dinheiro Vendas:", dinheiroDoDia_},
+      {"(+) Dinheiro Vendas:", dinheiroDoDia_ - recebidoDoDia_},
+      {"(+) Contas Receber R$", recebidoDoDia_},
       {"(+) Suprimentos:", suprimento_},
       {"(-) Sangria:", sangria_},
       {"Total Dinheiro no Caixa R$:", dinheiroDoDia_ + suprimento_ - sangria_},
@@ -370,19 +406,26 @@ void Conferente::ConfereFechamento(const std::vector<std::pair<std::string, std:
     };
     for (const auto& [rotulo, figura] : esperado) confere(rotulo, figura);
     confere("Cancelamentos R$:", cancelado_);
-    confere(std::string(titulo) == "Relatório de Caixa" ? "Total Movimento R$:" : "Total Vendas Espécie:", movimento);
+    confere("Pedidos R$:", semNotaDoDia_);
+    const bool doCaixa = std::string(titulo) == "Relatório de Caixa";
+    // The register's report moves the receipts' money with the sales' (its "Dinheiro" line too); the special one
+    // keeps to the sales.
+    confere(doCaixa ? "Total Movimento R$:" : "Total Vendas Espécie:", movimento + (doCaixa ? recebidoDoDia_ : 0));
+    confere(doCaixa ? "Total Contas à Receber:" : "Contas à Receber:", recebidoDoDia_);
     std::istringstream linhas(*texto);
     for (std::string l; std::getline(linhas, l);) {
       if (l.rfind("Qtd Vendas:", 0) != 0) continue;
       const std::string qtd = l.substr(l.find(':') + 1);
-      const int vendas = static_cast<int>(pedidosConcluidos_.size());
+      const int vendas = static_cast<int>(pedidosConcluidos_.size()) - recebimentos_;
       if (std::atoi(qtd.c_str()) != vendas)
         Viola(n, std::string("\"") + titulo + "\" line \"Qtd Vendas:\"", std::to_string(vendas), qtd);
     }
     // Every kind the day took on its own line; no other kind with money.
-    for (const auto& [nome, figura] : porEspecie) confere(nome, figura);
+    auto especies = porEspecie;
+    if (doCaixa && recebidoDoDia_ != 0) especies[especies_[FormaDoTipo(Tipo::Dinheiro)]] += recebidoDoDia_;
+    for (const auto& [nome, figura] : especies) confere(nome, figura);
     for (const auto& [codigo, nome] : especies_) {
-      if (porEspecie.count(nome) || nome.empty()) continue;
+      if (especies.count(nome) || nome.empty()) continue;
       const auto achado = FiguraDoRelatorio(*texto, nome);
       if (achado && *achado != 0)
         Viola(n, std::string("\"") + titulo + "\" line \"" + nome + "\"", "0,00", Figura(*achado));

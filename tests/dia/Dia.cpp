@@ -51,6 +51,11 @@ Loja LojaDaCasa(const testsupport::CasaDemo& casa, const std::vector<Produto>& p
   for (std::string linha; std::getline(trocas, linha);)
     l.valesTroca[linha.substr(0, linha.find('|'))] = centavos(linha.substr(linha.find('|') + 1));
   l.cashbackMaria = centavos(casa.Consulta("select VALOR_CASHBACK from CLIENTES where CPF = '52998224725'"));
+  std::istringstream titulos(
+      casa.Consulta("select t.COD_CONTROLE, t.VL_TOTAL from TITULOS t join CLIENTES c on c.CODIGO = t.CODCLIENTE "
+                    "where c.CPF = '52998224725' and t.STATUS_PAG = '0' and t.VENCIMENTO >= current_date"));
+  for (std::string linha; std::getline(titulos, linha);)
+    l.titulosMaria[std::stoi(linha.substr(0, linha.find('|')))] = centavos(linha.substr(linha.find('|') + 1));
   return l;
 }
 
@@ -169,6 +174,8 @@ ResultadoDoDia JogaODia(const Plano& plano) {
         loja.valesTroca.erase(n);
       }
       if (v.cashbackUsado) loja.cashbackMaria = 0;
+      if (v.concluida)
+        for (int t : v.titulos) loja.titulosMaria.erase(t);
     });
     script.answerConfirm(true);   // close the register
     script.answerConfirm(false);  // not the reprint screen of the day's offline notes

@@ -103,7 +103,7 @@ void EncolheEMostra(const Plano& plano, const Violacao& violacao, const fs::path
 
 // The action kinds the day leaves out while a known fault of theirs is not mended (MORVELA_DIA_EXCLUIR="" plays
 // them; tests/dia/planos/conhecidas/ holds a plan of each).
-constexpr const char* kExcluidasDoDiaCurto = "CARD_STOP_AT_ONCE,CANCEL_NOTE+CARD";
+constexpr const char* kExcluidasDoDiaCurto = "CARD_STOP_AT_ONCE,CANCEL_NOTE+CARD,RECEIVE+CLOSE";
 
 }  // namespace
 

@@ -42,6 +42,13 @@ void VendaEsperada::Item(int codigo, long long milesimos) {
   linhas_.push_back(l);
 }
 
+void VendaEsperada::Recebimento(long long centavos) {
+  LinhaEsperada l;
+  l.codigo = 0;
+  l.precoCentavos = l.brutoCentavos = centavos;
+  linhas_.push_back(l);
+}
+
 bool VendaEsperada::CancelaLinha(int numero) {
   if (numero < 1 || numero > static_cast<int>(linhas_.size()) || linhas_[numero - 1].cancelada) return false;
   linhas_[numero - 1].cancelada = true;

@@ -43,6 +43,8 @@ class VendaEsperada {
     descontoPercentual_ = percentual;
     temDescontoPendente_ = true;
   }
+  // The receipt of a customer's titles rung as the sale's line (no product: code 0), for `centavos`.
+  void Recebimento(long long centavos);
   // False when there is no such line to cancel.
   bool CancelaLinha(int numero);
   void DescontoNoPedido(long long centavos) { descontoPedido_ = centavos; }

@@ -4,6 +4,7 @@
 #include "cash/TfrmMenuFiscal.h"
 #include "customers/identificacao/TFRM_entracpfcnpj.h"
 #include "customers/prazo/TFrm_Venda_Prazo.h"
+#include "customers/receber/TFrm_Listagem_Contas_Receber.h"
 #include "nfce/cancelamento/TfrmLocalizaNFCe.h"
 #include "nfce/reprint/form/TFrmReimpressaoCupom.h"
 #include "payment/screen/DialogosPagamento.h"
@@ -168,6 +169,41 @@ void Jogador::AcaoNaVenda(sale::TfrmPDV& pdv, const Acao& a, VendaJogada& v) {
     });
     tecla(Qt::Key_D, Qt::ControlModifier);
     v.esperada.DescontoNaProximaLinha(percentual, percentual ? std::stoll(valor) : CentavosDe(valor));
+  } else if (a.verbo == "RECEIVE") {
+    // The fiscal menu's [F11] "Receber Clientes" (the supervisor's login), the list of every open title ("À
+    // Receber"), MARIA's titles without interest ticked, "Receber": their sum becomes the sale's line.
+    std::vector<int> marcados;
+    long long soma = 0;
+    bool lista = false;
+    r_.Uma("TfrmMenuFiscal", [&](QDialog& m) {
+      r_.Uma("TFrm_Listagem_Contas_Receber", [&](QDialog& d) {
+        lista = true;
+        auto& l = dynamic_cast<customers::receber::TFrm_Listagem_Contas_Receber&>(d);
+        l.RDG_Filtro->button(0)->click();
+        for (int i = 0; i < l.DbGrid_Titulos->rowCount(); ++i) {
+          const auto* celula = l.DbGrid_Titulos->item(i, 0);
+          const auto t = celula ? loja_.titulosMaria.find(celula->text().toInt()) : loja_.titulosMaria.end();
+          if (t == loja_.titulosMaria.end()) continue;
+          l.DbGrid_TitulosCellClick(i, l.kColunaSel);
+          marcados.push_back(t->first);
+          soma += t->second;
+        }
+        if (marcados.empty())
+          Tecla(d, Qt::Key_Escape);
+        else
+          l.Rxbtn_receber->click();
+      });
+      Tecla(m, Qt::Key_F11);
+      if (m.isVisible()) Tecla(m, Qt::Key_Escape);
+    });
+    const int antes = pdv.QuantidadeItens();
+    tecla(Qt::Key_F11);
+    if (!lista) return v.desvios.push_back(a.Texto() + ": no list of titles");
+    if (marcados.empty()) return v.mensagens.push_back("no open title to receive: " + a.Texto());
+    if (pdv.QuantidadeItens() != antes + 1) return v.desvios.push_back(a.Texto() + ": no line rung");
+    v.esperada.Recebimento(soma);
+    v.titulos = marcados;
+    v.recebidoCentavos = soma;
   } else if (a.verbo == "CANCEL_ITEM") {
     // The line's number, asked once the supervisor has let the operator in.
     r_.Script().answerInput(QString::fromStdString(a.Arg(0)));
@@ -185,8 +221,11 @@ void Jogador::AcaoNaVenda(sale::TfrmPDV& pdv, const Acao& a, VendaJogada& v) {
     });
     if (a.Arg(0) == "BUTTON")
       pdv.SpFinalizaVenda->click();
+    else if (a.Arg(0) == "F10BUTTON")
+      pdv.SPsemNFE->click();
     else
-      tecla(Qt::Key_F4);
+      tecla(a.Arg(0) == "F10" ? Qt::Key_F10 : Qt::Key_F4);
+    if (a.Arg(0).rfind("F10", 0) == 0) v.semNota = true;
     if (!vista) v.desvios.push_back(a.Texto() + ": no payment screen");
   } else {
     v.desvios.push_back(a.Texto() + ": not an action of the sale form");

@@ -36,6 +36,8 @@ struct Loja {
   std::map<int, Produto> produtos;
   std::map<std::string, long long> valesPresente, valesTroca;  // number -> cents, the ones not yet used
   long long cashbackMaria = 0;
+  // MARIA's open titles due today or later (no interest): COD_CONTROLE -> VL_TOTAL in cents.
+  std::map<int, long long> titulosMaria;
 };
 
 struct VendaJogada {
@@ -44,8 +46,11 @@ struct VendaJogada {
   Plano acoes;
   VendaEsperada esperada;
   bool cancelada = false, concluida = false, comCliente = false;
+  bool semNota = false;  // paid by [F10]: finished without a note
   std::vector<std::string> valesUsados;  // numbers
   bool cashbackUsado = false;
+  std::vector<int> titulos;  // the titles the sale received (COD_CONTROLE)
+  long long recebidoCentavos = 0;
   std::string trocoNaTela;
   // A block between sales: its cash entries (cents), and whether it was the day's end or sent the offline notes.
   bool entreVendas = false, fechamento = false, reenvio = false;

@@ -130,6 +130,7 @@ struct Dia {
   std::map<int, Produto> produtos;
   std::set<std::string> valesUsados;
   bool cashbackUsado = false;
+  bool titulosRecebidos = false;  // MARIA's titles without interest were received
   Plano plano;
   long long gaveta = 0;  // the cash the plan's sales and entries left in the drawer
   std::string sefaz = "UP";
@@ -145,7 +146,28 @@ struct Dia {
     plano.push_back({std::move(verbo), std::move(args)});
   }
 
+  // A receipt of MARIA's titles (171,00 in the demo: 85,50 due today and 85,50 in 15 days), a sale of its own, in
+  // cash (exact, with change or a round note).
+  void Recebimento() {
+    Poe("SALE");
+    Poe("RECEIVE");
+    Poe("PAY", {Pode("PAY_BUTTON") && s.Chance(35) ? "BUTTON" : "KEY"});
+    const int fim = s.Ate(3);
+    if (fim == 0 || !Pode("CHANGE"))
+      Poe("CASH", {"REST"});
+    else if (fim == 1)
+      Poe("CASH", {"REST+" + Reais(5 * s.Entre(1, 40))});
+    else
+      Poe("CASH", {"NOTE50"});
+    Poe("FINISH", {"KEY"});
+    titulosRecebidos = true;
+    ultimaConcluida = false;  // a receipt has no note to cancel
+    ultimaComCartao = false;
+  }
+
   void Venda() {
+    if (Pode("RECEIVE") && (Pode("RECEIVE+CLOSE") || !Pode("CLOSE")) && !titulosRecebidos && s.Chance(5))
+      return Recebimento();
     VendaEsperada v(&produtos);
     Poe("SALE");
     const bool maria = Pode("CPF") && s.Chance(25);
@@ -186,8 +208,14 @@ struct Dia {
       return;
     }
     auto abre = [&] { Poe("PAY", {Pode("PAY_BUTTON") && s.Chance(35) ? "BUTTON" : "KEY"}); };
-    abre();
-    if (Pode("EXIT") && s.Chance(10)) {
+    // [F10] (by key or by its button "[F10] - Offline"): the sale finished without a note, the order's receipt
+    // instead.
+    const bool semNota = Pode("F10") && s.Chance(6);
+    if (semNota)
+      Poe("PAY", {Pode("PAY_BUTTON") && s.Chance(35) ? "F10BUTTON" : "F10"});
+    else
+      abre();
+    if (!semNota && Pode("EXIT") && s.Chance(10)) {
       Poe("EXIT", {"F1"});  // with the card provider on, [Esc] is its operations key
       abre();
     }
@@ -284,11 +312,11 @@ struct Dia {
       Poe("CASH", {"REST"});
     // [F4] on the payment screen by key or by its touch button.
     Poe("FINISH", {Pode("FINISH_BUTTON") && s.Chance(30) ? "BUTTON" : "KEY"});
-    ultimaConcluida = true;
+    ultimaConcluida = !semNota;  // a sale without a note has none to cancel
     const auto pt = v.PorTipo();
     ultimaComCartao = pt.count(Tipo::CartaoCredito) || pt.count(Tipo::CartaoDebito);
     if (pt.count(Tipo::Dinheiro)) gaveta += pt.at(Tipo::Dinheiro);
-    if (sefaz != "UP") offline = true;
+    if (sefaz != "UP" && !semNota) offline = true;
   }
 
   // Between sales: the tax authority's state, a withdrawal, a reinforcement, the offline notes sent, a reprint.
