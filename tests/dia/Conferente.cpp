@@ -194,8 +194,8 @@ void Conferente::ConfereVenda(const VendaJogada& v) {
         "select coalesce(STATUS, '') || '|' || coalesce(NRONOTA, 0) || '|' || coalesce(CHAVEACESSO, '') from PEDIDOS "
         "where NUMERO = " +
         p);
-    if (semNota != "PEDIDO|0|") Viola(n, "the sale without a note is stored as an order (STATUS|NRONOTA|CHAVEACESSO)",
-                                      "PEDIDO|0|", semNota);
+    if (semNota != "PEDIDO|0|")
+      Viola(n, "the sale without a note is stored as an order (STATUS|NRONOTA|CHAVEACESSO)", "PEDIDO|0|", semNota);
   } else if (status != "ENVIADA" && status != "OFFLINE")
     Viola(n, "the finished sale's order is stored with its note", "ENVIADA or OFFLINE",
           status.empty() ? "no status" : status);
@@ -268,9 +268,9 @@ void Conferente::ConfereVenda(const VendaJogada& v) {
     // The titles received: each settled for this order at its value, together what the sale took for them.
     std::string lista;
     for (int t : v.titulos) lista += (lista.empty() ? "" : ",") + std::to_string(t);
-    const std::string abertos = casa_.Consulta(
-        "select count(*) from TITULOS where COD_CONTROLE in (" + lista + ") and (STATUS_PAG <> '2' or NROPED <> " + p +
-        " or coalesce(SALDO, 0) <> 0)");
+    const std::string abertos =
+        casa_.Consulta("select count(*) from TITULOS where COD_CONTROLE in (" + lista +
+                       ") and (STATUS_PAG <> '2' or NROPED <> " + p + " or coalesce(SALDO, 0) <> 0)");
     if (abertos != "0")
       Viola(n, "the titles received are settled for the order", "all " + std::to_string(v.titulos.size()),
             abertos + " not (COD_CONTROLE|STATUS_PAG|SALDO|NROPED: " +

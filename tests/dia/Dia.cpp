@@ -88,7 +88,35 @@ std::vector<Produto> ProdutosDaCasa(const testsupport::CasaDemo& casa) {
   return r;
 }
 
+std::vector<Orcamento> OrcamentosDaCasa(const testsupport::CasaDemo& casa) {
+  std::vector<Orcamento> r;
+  std::istringstream cabecas(
+      casa.Consulta("select ID_ORCAMENTO, coalesce(VL_DESCONTO, 0) + coalesce(VL_ENTRADA, 0) from ORCAMENTO where "
+                    "coalesce(FATURADO, 'N') = 'N' and coalesce(ABERTO, 'N') = 'N' order by ID_ORCAMENTO"));
+  for (std::string l; std::getline(cabecas, l);) {
+    Orcamento o;
+    o.id = std::stoi(l.substr(0, l.find('|')));
+    o.abatimentoCentavos = CentavosDoBanco(l.substr(l.find('|') + 1));
+    std::istringstream linhas(
+        casa.Consulta("select COD_PRODUTO, QUANTIDADE, VL_UNIT from ITENS_ORCAMENTO where "
+                      "COD_ORCAMENTO = " +
+                      std::to_string(o.id) + " order by SEQ"));
+    for (std::string i; std::getline(linhas, i);) {
+      std::istringstream c(i);
+      std::string codigo, qtd, preco;
+      std::getline(c, codigo, '|');
+      std::getline(c, qtd, '|');
+      std::getline(c, preco, '|');
+      o.linhas.push_back({std::stoi(codigo), CentavosDoBanco(qtd) * 10, CentavosDoBanco(preco)});
+    }
+    r.push_back(o);
+  }
+  return r;
+}
+
 }  // namespace
+
+std::vector<Orcamento> OrcamentosDaDemo() { return OrcamentosDaCasa(Casa()); }
 
 std::vector<Produto> ProdutosDaDemo() {
   auto& casa = Casa();
@@ -122,6 +150,7 @@ ResultadoDoDia JogaODia(const Plano& plano) {
   print::report::SetSaidaDoPrograma(papel);
 
   Loja loja = LojaDaCasa(casa, produtos);
+  for (const auto& o : OrcamentosDaCasa(casa)) loja.orcamentos[o.id] = o;
   Conferente conferente(casa);
   conferente.EventosDaChave = [&](const std::string& chave) {
     return autoridade.servicos.Eventos().Registrados(chave);
@@ -174,8 +203,10 @@ ResultadoDoDia JogaODia(const Plano& plano) {
         loja.valesTroca.erase(n);
       }
       if (v.cashbackUsado) loja.cashbackMaria = 0;
-      if (v.concluida)
+      if (v.concluida) {
         for (int t : v.titulos) loja.titulosMaria.erase(t);
+        loja.orcamentos.erase(v.orcamento);
+      }
     });
     script.answerConfirm(true);   // close the register
     script.answerConfirm(false);  // not the reprint screen of the day's offline notes

@@ -3,6 +3,7 @@
 #include "cash/TfrmLanc_Caixa.h"
 #include "cash/TfrmMenuFiscal.h"
 #include "customers/identificacao/TFRM_entracpfcnpj.h"
+#include "customers/orcamentos/TFRM_Pesquisa_Pedidos.h"
 #include "customers/prazo/TFrm_Venda_Prazo.h"
 #include "customers/receber/TFrm_Listagem_Contas_Receber.h"
 #include "nfce/cancelamento/TfrmLocalizaNFCe.h"
@@ -169,6 +170,31 @@ void Jogador::AcaoNaVenda(sale::TfrmPDV& pdv, const Acao& a, VendaJogada& v) {
     });
     tecla(Qt::Key_D, Qt::ControlModifier);
     v.esperada.DescontoNaProximaLinha(percentual, percentual ? std::stoll(valor) : CentavosDe(valor));
+  } else if (a.verbo == "QUOTE") {
+    // [F12]: the quote's row clicked on the quote search, "Selecionar" ([F5]).
+    const int id = std::stoi(a.Arg(0));
+    const auto o = loja_.orcamentos.find(id);
+    if (o == loja_.orcamentos.end()) return v.desvios.push_back(a.Texto() + ": no such open quote");
+    bool marcado = false;
+    r_.Uma("TFRM_Pesquisa_Pedidos", [&](QDialog& d) {
+      auto& tela = dynamic_cast<customers::orcamentos::TFRM_Pesquisa_Pedidos&>(d);
+      const auto& lista = tela.Modelo().Lista();
+      for (std::size_t i = 0; i < lista.size(); ++i)
+        if (lista[i].ID_ORCAMENTO == id) {
+          tela.GradeClick(static_cast<int>(i));
+          marcado = true;
+        }
+      QTest::keyClick(tela.DBGrid_Orcamentos, Qt::Key_F5);
+    });
+    const int antes = pdv.QuantidadeItens();
+    tecla(Qt::Key_F12);
+    if (!marcado) return v.desvios.push_back(a.Texto() + ": not on the quote search");
+    const int linhas = static_cast<int>(o->second.linhas.size());
+    if (pdv.QuantidadeItens() != antes + linhas)
+      return v.desvios.push_back(a.Texto() + ": " + std::to_string(pdv.QuantidadeItens() - antes) + " lines rung of " +
+                                 std::to_string(linhas));
+    v.esperada.Orcamento(o->second);
+    v.orcamento = id;
   } else if (a.verbo == "RECEIVE") {
     // The fiscal menu's [F11] "Receber Clientes" (the supervisor's login), the list of every open title ("À
     // Receber"), MARIA's titles without interest ticked, "Receber": their sum becomes the sale's line.

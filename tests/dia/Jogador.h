@@ -38,6 +38,7 @@ struct Loja {
   long long cashbackMaria = 0;
   // MARIA's open titles due today or later (no interest): COD_CONTROLE -> VL_TOTAL in cents.
   std::map<int, long long> titulosMaria;
+  std::map<int, Orcamento> orcamentos;  // the open quotes, by number
 };
 
 struct VendaJogada {
@@ -46,9 +47,10 @@ struct VendaJogada {
   Plano acoes;
   VendaEsperada esperada;
   bool cancelada = false, concluida = false, comCliente = false;
-  bool semNota = false;  // paid by [F10]: finished without a note
+  bool semNota = false;                  // paid by [F10]: finished without a note
   std::vector<std::string> valesUsados;  // numbers
   bool cashbackUsado = false;
+  int orcamento = 0;         // the quote rung
   std::vector<int> titulos;  // the titles the sale received (COD_CONTROLE)
   long long recebidoCentavos = 0;
   std::string trocoNaTela;

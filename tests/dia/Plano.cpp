@@ -130,7 +130,9 @@ struct Dia {
   std::map<int, Produto> produtos;
   std::set<std::string> valesUsados;
   bool cashbackUsado = false;
-  bool titulosRecebidos = false;  // MARIA's titles without interest were received
+  bool titulosRecebidos = false;
+  std::set<int>
+      orcamentosUsados;  // the quotes a finished sale invoiced  // MARIA's titles without interest were received
   Plano plano;
   long long gaveta = 0;  // the cash the plan's sales and entries left in the drawer
   std::string sefaz = "UP";
@@ -170,9 +172,21 @@ struct Dia {
       return Recebimento();
     VendaEsperada v(&produtos);
     Poe("SALE");
-    const bool maria = Pode("CPF") && s.Chance(25);
+    // A quote rung first ([F12]), its customer the sale's; then a product or two more, or none.
+    const Orcamento* orcamento = nullptr;
+    if (Pode("QUOTE") && s.Chance(8))
+      for (const auto& q : o.orcamentos)
+        if (!orcamentosUsados.count(q.id)) {
+          orcamento = &q;
+          break;
+        }
+    if (orcamento) {
+      Poe("QUOTE", {std::to_string(orcamento->id)});
+      v.Orcamento(*orcamento);
+    }
+    const bool maria = !orcamento && Pode("CPF") && s.Chance(25);
     if (maria) Poe("CPF", {"52998224725"});
-    const int itens = s.Entre(1, 4);
+    const int itens = orcamento ? s.Entre(0, 2) : s.Entre(1, 4);
     for (int i = 0; i < itens; ++i) {
       const auto& lista = toque ? doToque : o.produtos;
       const Produto& p = lista[static_cast<std::size_t>(s.Ate(static_cast<int>(lista.size())))];
@@ -197,7 +211,7 @@ struct Dia {
         Poe("ITEM", {std::to_string(p.codigo), "QTY", q});
       v.Item(p.codigo, mil);
     }
-    if (Pode("CANCEL_ITEM") && v.Linhas().size() >= 2 && s.Chance(12)) {
+    if (Pode("CANCEL_ITEM") && !orcamento && v.Linhas().size() >= 2 && s.Chance(12)) {
       const int n = s.Entre(1, static_cast<int>(v.Linhas().size()));
       Poe("CANCEL_ITEM", {std::to_string(n)});
       v.CancelaLinha(n);
@@ -219,7 +233,8 @@ struct Dia {
       Poe("EXIT", {"F1"});  // with the card provider on, [Esc] is its operations key
       abre();
     }
-    if (Pode("ODISC") && (Pode("DISC_ITEM+ODISC") || !v.TemDescontoNasLinhas()) && v.Total() > 50 && s.Chance(12)) {
+    if (Pode("ODISC") && (Pode("DISC_ITEM+ODISC") || !v.TemDescontoNasLinhas()) &&
+        (!orcamento || Pode("QUOTE+ODISC")) && v.Total() > 50 && s.Chance(12)) {
       const long long d = s.Entre(1, static_cast<int>(v.Total() / 5));
       Poe("ODISC", {Reais(d)});
       v.DescontoNoPedido(d);
@@ -312,6 +327,7 @@ struct Dia {
       Poe("CASH", {"REST"});
     // [F4] on the payment screen by key or by its touch button.
     Poe("FINISH", {Pode("FINISH_BUTTON") && s.Chance(30) ? "BUTTON" : "KEY"});
+    if (orcamento) orcamentosUsados.insert(orcamento->id);
     ultimaConcluida = !semNota;  // a sale without a note has none to cancel
     const auto pt = v.PorTipo();
     ultimaComCartao = pt.count(Tipo::CartaoCredito) || pt.count(Tipo::CartaoDebito);
