@@ -264,6 +264,14 @@ void Conferente::ConfereVenda(const VendaJogada& v) {
                        "select VALE_RECEBIDO from TROCA where ID_TROCA = '" + numero + "'");
     if (recebido != "S") Viola(n, "voucher " + numero + " marked used", "S", recebido);
   }
+  if (v.linhasDaMesa > 0) {
+    // The table: what it still owes is the lines the driver has not paid; the lines paid are marked so.
+    const long long deve = CentavosDoBanco(casa_.Consulta(
+        "select coalesce(sum(i.TOTAL_ITEM), 0) from MESA_ITENS i join MESA m on m.ID_MESA = i.FK_MESA where "
+        "m.NUM_MESA = 12 and coalesce(i.PAGO, 'N') = 'N'"));
+    if (deve != v.mesaDeveCentavos)
+      Viola(n, "what the table still owes after the sale", Figura(v.mesaDeveCentavos), Figura(deve));
+  }
   if (!v.titulos.empty()) {
     // The titles received: each settled for this order at its value, together what the sale took for them.
     std::string lista;

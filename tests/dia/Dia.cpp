@@ -88,6 +88,26 @@ std::vector<Produto> ProdutosDaCasa(const testsupport::CasaDemo& casa) {
   return r;
 }
 
+// The open table 12's unpaid lines, in the order of their rows.
+Orcamento MesaDaCasa(const testsupport::CasaDemo& casa) {
+  Orcamento m;
+  m.id = 12;
+  std::istringstream linhas(casa.Consulta(
+      "select i.FK_PRODUTO, i.QTD, i.VAL_UNITARIO, i.NOME_PRODUTO from MESA_ITENS i join MESA m on m.ID_MESA = "
+      "i.FK_MESA where m.NUM_MESA = 12 and m.STATUS = 'A' and coalesce(i.PAGO, 'N') = 'N' and "
+      "coalesce(i.VAL_DESCONTO, 0) = 0 order by i.ID_MESAITENS"));
+  for (std::string i; std::getline(linhas, i);) {
+    std::istringstream c(i);
+    std::string codigo, qtd, preco, nome;
+    std::getline(c, codigo, '|');
+    std::getline(c, qtd, '|');
+    std::getline(c, preco, '|');
+    std::getline(c, nome, '|');
+    m.linhas.push_back({std::stoi(codigo), CentavosDoBanco(qtd) * 10, CentavosDoBanco(preco), nome});
+  }
+  return m;
+}
+
 std::vector<Orcamento> OrcamentosDaCasa(const testsupport::CasaDemo& casa) {
   std::vector<Orcamento> r;
   std::istringstream cabecas(
@@ -117,6 +137,7 @@ std::vector<Orcamento> OrcamentosDaCasa(const testsupport::CasaDemo& casa) {
 }  // namespace
 
 std::vector<Orcamento> OrcamentosDaDemo() { return OrcamentosDaCasa(Casa()); }
+Orcamento MesaDaDemo() { return MesaDaCasa(Casa()); }
 
 std::vector<Produto> ProdutosDaDemo() {
   auto& casa = Casa();
@@ -151,6 +172,7 @@ ResultadoDoDia JogaODia(const Plano& plano) {
 
   Loja loja = LojaDaCasa(casa, produtos);
   for (const auto& o : OrcamentosDaCasa(casa)) loja.orcamentos[o.id] = o;
+  loja.mesa = MesaDaCasa(casa);
   Conferente conferente(casa);
   conferente.EventosDaChave = [&](const std::string& chave) {
     return autoridade.servicos.Eventos().Registrados(chave);
@@ -206,6 +228,8 @@ ResultadoDoDia JogaODia(const Plano& plano) {
       if (v.concluida) {
         for (int t : v.titulos) loja.titulosMaria.erase(t);
         loja.orcamentos.erase(v.orcamento);
+        auto& devidas = loja.mesa.linhas;
+        devidas.erase(devidas.begin(), devidas.begin() + static_cast<std::ptrdiff_t>(v.linhasDaMesa));
       }
     });
     script.answerConfirm(true);   // close the register

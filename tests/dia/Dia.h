@@ -26,6 +26,8 @@ struct ResultadoDoDia {
 std::vector<Produto> ProdutosDaDemo();
 // The demo's open quotes (neither invoiced nor being edited), with their lines, read from the same database.
 std::vector<Orcamento> OrcamentosDaDemo();
+// The demo's open table 12, its unpaid lines.
+Orcamento MesaDaDemo();
 
 // The day of `plano`, played on a fresh copy of the demo home.
 ResultadoDoDia JogaODia(const Plano& plano);

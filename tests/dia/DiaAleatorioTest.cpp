@@ -111,6 +111,7 @@ TEST(DiaAleatorio, VendasSemeadasSeguemAsRegrasDoDinheiro) {
   const auto produtos = ProdutosDaDemo();
   ASSERT_FALSE(produtos.empty()) << "no products read from the demo home";
   const auto orcamentos = OrcamentosDaDemo();
+  const auto mesa = MesaDaDemo();
   const bool ci = Env("CI", "") == "true";
   const int vendas = std::stoi(Env("MORVELA_DIA_VENDAS", "8"));
   std::set<std::string> excluidas;
@@ -122,7 +123,7 @@ TEST(DiaAleatorio, VendasSemeadasSeguemAsRegrasDoDinheiro) {
     dias.emplace_back(arquivo, LePlano(arquivo));
   } else {
     for (std::uint32_t s : Sementes(Env("MORVELA_DIA_SEMENTES", ci ? "1-5" : "1-3"))) {
-      OpcoesPlano o{s, vendas, produtos, orcamentos, excluidas};
+      OpcoesPlano o{s, vendas, produtos, orcamentos, mesa, excluidas};
       dias.emplace_back("semente " + std::to_string(s), GeraPlano(o));
     }
   }

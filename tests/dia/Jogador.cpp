@@ -6,6 +6,7 @@
 #include "customers/orcamentos/TFRM_Pesquisa_Pedidos.h"
 #include "customers/prazo/TFrm_Venda_Prazo.h"
 #include "customers/receber/TFrm_Listagem_Contas_Receber.h"
+#include "customers/tabs/TFrm_Pesquisa_Comandas.h"
 #include "nfce/cancelamento/TfrmLocalizaNFCe.h"
 #include "nfce/reprint/form/TFrmReimpressaoCupom.h"
 #include "payment/screen/DialogosPagamento.h"
@@ -195,6 +196,51 @@ void Jogador::AcaoNaVenda(sale::TfrmPDV& pdv, const Acao& a, VendaJogada& v) {
                                  std::to_string(linhas));
     v.esperada.Orcamento(o->second);
     v.orcamento = id;
+  } else if (a.verbo == "TABLE") {
+    // The sale form's "Mesas/Comandas" button, the table's row, its lines ticked (a line of more than one: the
+    // quantity box answered with the whole), [F4] "Selecionar".
+    const std::string numero = a.Arg(0);
+    const bool tudo = a.Arg(1) == "ALL";
+    Orcamento pagar;
+    const auto& devidas = loja_.mesa.linhas;
+    pagar.linhas.assign(devidas.begin(), tudo || devidas.empty() ? devidas.end() : devidas.begin() + 1);
+    if (pagar.linhas.empty()) return v.mensagens.push_back("the table owes nothing: " + a.Texto());
+    bool vista = false;
+    int marcadas = 0;
+    r_.Uma("TFrm_Pesquisa_Comandas", [&](QDialog& d) {
+      vista = true;
+      auto& tela = dynamic_cast<customers::tabs::TFrm_Pesquisa_Comandas&>(d);
+      for (int i = 0; i < tela.DBGrid_Mesas->rowCount(); ++i)
+        if (tela.DBGrid_Mesas->item(i, 0) && tela.DBGrid_Mesas->item(i, 0)->text().toStdString() == numero)
+          tela.MesaClick(i);
+      for (const auto& l : pagar.linhas) {
+        auto* g = tela.DBGrid_Itens_Mesas;
+        for (int i = 0; i < g->rowCount(); ++i) {
+          if (!g->item(i, 1) || g->item(i, 1)->text().toStdString() != l.nome ||
+              g->item(i, 0)->checkState() == Qt::Checked)
+            continue;
+          if (l.milesimos > 1000)
+            r_.Uma("TFRM_entraqtd",
+                   [](QDialog& q) { QTest::keyClick(dynamic_cast<sale::TFRM_entraqtd&>(q).Edit1, Qt::Key_Return); });
+          tela.ItemClick(i, 0);
+          ++marcadas;
+          break;
+        }
+      }
+      QTest::keyClick(&tela, Qt::Key_F4);
+    });
+    const int antes = pdv.QuantidadeItens();
+    pdv.Spd_Cardapio->click();
+    if (!vista) return v.desvios.push_back(a.Texto() + ": no table screen");
+    if (marcadas != static_cast<int>(pagar.linhas.size()))
+      v.desvios.push_back(a.Texto() + ": " + std::to_string(marcadas) + " lines ticked of " +
+                          std::to_string(pagar.linhas.size()));
+    if (pdv.QuantidadeItens() != antes + marcadas)
+      return v.desvios.push_back(a.Texto() + ": " + std::to_string(pdv.QuantidadeItens() - antes) + " lines rung");
+    v.esperada.Orcamento(pagar);
+    v.linhasDaMesa = pagar.linhas.size();
+    for (auto l = devidas.begin() + static_cast<std::ptrdiff_t>(pagar.linhas.size()); l != devidas.end(); ++l)
+      v.mesaDeveCentavos += ArredondaAoPar(l->milesimos, l->precoCentavos, 1000);
   } else if (a.verbo == "RECEIVE") {
     // The fiscal menu's [F11] "Receber Clientes" (the supervisor's login), the list of every open title ("À
     // Receber"), MARIA's titles without interest ticked, "Receber": their sum becomes the sale's line.

@@ -130,9 +130,9 @@ struct Dia {
   std::map<int, Produto> produtos;
   std::set<std::string> valesUsados;
   bool cashbackUsado = false;
-  bool titulosRecebidos = false;
-  std::set<int>
-      orcamentosUsados;  // the quotes a finished sale invoiced  // MARIA's titles without interest were received
+  bool titulosRecebidos = false;   // MARIA's titles without interest were received
+  std::set<int> orcamentosUsados;  // the quotes a finished sale invoiced
+  Orcamento mesaAberta;            // what the table still owes
   Plano plano;
   long long gaveta = 0;  // the cash the plan's sales and entries left in the drawer
   std::string sefaz = "UP";
@@ -184,9 +184,18 @@ struct Dia {
       Poe("QUOTE", {std::to_string(orcamento->id)});
       v.Orcamento(*orcamento);
     }
-    const bool maria = !orcamento && Pode("CPF") && s.Chance(25);
+    // Or the restaurant table: its first unpaid line (paid by parts), or all it still owes.
+    Orcamento daMesa;
+    if (!orcamento && Pode("TABLE") && !mesaAberta.linhas.empty() && s.Chance(8)) {
+      const bool tudo = mesaAberta.linhas.size() == 1 || s.Chance(50);
+      Poe("TABLE", {std::to_string(mesaAberta.id), tudo ? "ALL" : "FIRST"});
+      daMesa.linhas.assign(mesaAberta.linhas.begin(), tudo ? mesaAberta.linhas.end() : mesaAberta.linhas.begin() + 1);
+      v.Orcamento(daMesa);
+    }
+    const bool comMesa = !daMesa.linhas.empty();
+    const bool maria = !orcamento && !comMesa && Pode("CPF") && s.Chance(25);
     if (maria) Poe("CPF", {"52998224725"});
-    const int itens = orcamento ? s.Entre(0, 2) : s.Entre(1, 4);
+    const int itens = orcamento || comMesa ? s.Entre(0, 1) : s.Entre(1, 4);
     for (int i = 0; i < itens; ++i) {
       const auto& lista = toque ? doToque : o.produtos;
       const Produto& p = lista[static_cast<std::size_t>(s.Ate(static_cast<int>(lista.size())))];
@@ -211,7 +220,7 @@ struct Dia {
         Poe("ITEM", {std::to_string(p.codigo), "QTY", q});
       v.Item(p.codigo, mil);
     }
-    if (Pode("CANCEL_ITEM") && !orcamento && v.Linhas().size() >= 2 && s.Chance(12)) {
+    if (Pode("CANCEL_ITEM") && !orcamento && !comMesa && v.Linhas().size() >= 2 && s.Chance(12)) {
       const int n = s.Entre(1, static_cast<int>(v.Linhas().size()));
       Poe("CANCEL_ITEM", {std::to_string(n)});
       v.CancelaLinha(n);
@@ -328,6 +337,7 @@ struct Dia {
     // [F4] on the payment screen by key or by its touch button.
     Poe("FINISH", {Pode("FINISH_BUTTON") && s.Chance(30) ? "BUTTON" : "KEY"});
     if (orcamento) orcamentosUsados.insert(orcamento->id);
+    if (comMesa) mesaAberta.linhas.erase(mesaAberta.linhas.begin(), mesaAberta.linhas.begin() + daMesa.linhas.size());
     ultimaConcluida = !semNota;  // a sale without a note has none to cancel
     const auto pt = v.PorTipo();
     ultimaComCartao = pt.count(Tipo::CartaoCredito) || pt.count(Tipo::CartaoDebito);
@@ -374,6 +384,7 @@ struct Dia {
 Plano GeraPlano(const OpcoesPlano& o) {
   if (o.produtos.empty()) throw std::invalid_argument("a plan needs products");
   Dia d(o);
+  d.mesaAberta = o.mesa;
   for (const auto& p : o.produtos) d.produtos[p.codigo] = p;
   for (const auto& p : o.produtos)
     if (!p.pesado && p.grupo > 0) d.doToque.push_back(p);

@@ -42,6 +42,7 @@ struct Orcamento {
   struct Linha {
     int codigo = 0;
     long long milesimos = 1000, precoCentavos = 0;
+    std::string nome;  // as the table's screen lists it
   };
   std::vector<Linha> linhas;
   long long abatimentoCentavos = 0;
@@ -52,6 +53,9 @@ struct OpcoesPlano {
   int vendas = 10;
   std::vector<Produto> produtos;
   std::vector<Orcamento> orcamentos;
+  // The open restaurant table the plan may pay ([F4] on its screen), its unpaid lines (an Orcamento whose id is the
+  // table's number and nothing comes off).
+  Orcamento mesa;
   // Action kinds left out of the day (their verbs, and "CARD_DECLINED", "DISC_ITEM+ODISC" for mixes).
   std::set<std::string> excluidas;
 };
