@@ -264,6 +264,17 @@ void Conferente::ConfereVenda(const VendaJogada& v) {
                        "select VALE_RECEBIDO from TROCA where ID_TROCA = '" + numero + "'");
     if (recebido != "S") Viola(n, "voucher " + numero + " marked used", "S", recebido);
   }
+  if (v.entrega) {
+    // One delivery of the order, not cancelled, its fee the region's and its total the order's.
+    const std::string tele = casa_.Consulta(
+        "select count(*) || '|' || coalesce(max(VALOR_TELE), 0) || '|' || coalesce(max(PED_TOTAL), 0) || '|' || "
+        "coalesce(max(CANCELADA), '') from TELE_ENTREGA where PED_CODIGO = " +
+        p);
+    const std::string esperado = "1|" + Reais(e.Taxa()) + "|" + Reais(total) + "|N";
+    std::string achado;
+    for (char c : tele) achado += c == '.' ? ',' : c;
+    if (achado != esperado) Viola(n, "the order's delivery (count|fee|total|cancelled)", esperado, achado);
+  }
   if (v.linhasDaMesa > 0) {
     // The table: what it still owes is the lines the driver has not paid; the lines paid are marked so.
     const long long deve = CentavosDoBanco(casa_.Consulta(

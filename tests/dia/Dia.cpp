@@ -51,6 +51,9 @@ Loja LojaDaCasa(const testsupport::CasaDemo& casa, const std::vector<Produto>& p
   for (std::string linha; std::getline(trocas, linha);)
     l.valesTroca[linha.substr(0, linha.find('|'))] = centavos(linha.substr(linha.find('|') + 1));
   l.cashbackMaria = centavos(casa.Consulta("select VALOR_CASHBACK from CLIENTES where CPF = '52998224725'"));
+  l.taxaEntregaMaria = centavos(
+      casa.Consulta("select coalesce(max(r.VALOR), 0) from REGIOES r join CLIENTES c on c.REGIAO = r.ID_REGIAO "
+                    "where c.CPF = '52998224725'"));
   std::istringstream titulos(
       casa.Consulta("select t.COD_CONTROLE, t.VL_TOTAL from TITULOS t join CLIENTES c on c.CODIGO = t.CODCLIENTE "
                     "where c.CPF = '52998224725' and t.STATUS_PAG = '0' and t.VENCIMENTO >= current_date"));
@@ -138,6 +141,7 @@ std::vector<Orcamento> OrcamentosDaCasa(const testsupport::CasaDemo& casa) {
 
 std::vector<Orcamento> OrcamentosDaDemo() { return OrcamentosDaCasa(Casa()); }
 Orcamento MesaDaDemo() { return MesaDaCasa(Casa()); }
+long long TaxaDeEntregaDaDemo() { return LojaDaCasa(Casa(), {}).taxaEntregaMaria; }
 
 std::vector<Produto> ProdutosDaDemo() {
   auto& casa = Casa();

@@ -28,6 +28,8 @@ std::vector<Produto> ProdutosDaDemo();
 std::vector<Orcamento> OrcamentosDaDemo();
 // The demo's open table 12, its unpaid lines.
 Orcamento MesaDaDemo();
+// The delivery fee of MARIA's region, in cents.
+long long TaxaDeEntregaDaDemo();
 
 // The day of `plano`, played on a fresh copy of the demo home.
 ResultadoDoDia JogaODia(const Plano& plano);

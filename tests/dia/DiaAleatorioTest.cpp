@@ -103,7 +103,7 @@ void EncolheEMostra(const Plano& plano, const Violacao& violacao, const fs::path
 
 // The action kinds the day leaves out while a known fault of theirs is not mended (MORVELA_DIA_EXCLUIR="" plays
 // them; tests/dia/planos/conhecidas/ holds a plan of each).
-constexpr const char* kExcluidasDoDiaCurto = "CARD_STOP_AT_ONCE,CANCEL_NOTE+CARD,RECEIVE+CLOSE";
+constexpr const char* kExcluidasDoDiaCurto = "CARD_STOP_AT_ONCE,CANCEL_NOTE+CARD,RECEIVE+CLOSE,DELIVERY";
 
 }  // namespace
 
@@ -112,6 +112,7 @@ TEST(DiaAleatorio, VendasSemeadasSeguemAsRegrasDoDinheiro) {
   ASSERT_FALSE(produtos.empty()) << "no products read from the demo home";
   const auto orcamentos = OrcamentosDaDemo();
   const auto mesa = MesaDaDemo();
+  const long long taxaEntrega = TaxaDeEntregaDaDemo();
   const bool ci = Env("CI", "") == "true";
   const int vendas = std::stoi(Env("MORVELA_DIA_VENDAS", "8"));
   std::set<std::string> excluidas;
@@ -123,7 +124,7 @@ TEST(DiaAleatorio, VendasSemeadasSeguemAsRegrasDoDinheiro) {
     dias.emplace_back(arquivo, LePlano(arquivo));
   } else {
     for (std::uint32_t s : Sementes(Env("MORVELA_DIA_SEMENTES", ci ? "1-5" : "1-3"))) {
-      OpcoesPlano o{s, vendas, produtos, orcamentos, mesa, excluidas};
+      OpcoesPlano o{s, vendas, produtos, orcamentos, mesa, excluidas, taxaEntrega};
       dias.emplace_back("semente " + std::to_string(s), GeraPlano(o));
     }
   }

@@ -45,6 +45,9 @@ class VendaEsperada {
   }
   // The receipt of a customer's titles rung as the sale's line (no product: code 0), for `centavos`.
   void Recebimento(long long centavos);
+  // The delivery's fee, charged with the sale.
+  void TaxaDeEntrega(long long centavos) { taxaEntrega_ = centavos; }
+  long long Taxa() const { return taxaEntrega_; }
   // A quote rung: its lines at the quote's prices, and what comes off it spread over them.
   void Orcamento(const morvela::dia::Orcamento& o);
   // False when there is no such line to cancel.
@@ -68,7 +71,7 @@ class VendaEsperada {
   long long DescontoDasLinhas() const;
   long long DescontoDoPedido() const { return descontoPedido_; }
   long long Total() const {
-    return Bruto() - DescontoDasLinhas() - abatimentoOrcamento_ - descontoPedido_ - valeTroca_;
+    return Bruto() - DescontoDasLinhas() - abatimentoOrcamento_ - descontoPedido_ - valeTroca_ + taxaEntrega_;
   }
   long long Pago() const;
   long long Saldo() const { return Total() - Pago() > 0 ? Total() - Pago() : 0; }
@@ -83,7 +86,7 @@ class VendaEsperada {
   const std::map<int, Produto>* produtos_;
   std::vector<LinhaEsperada> linhas_;
   std::vector<PagamentoEsperado> pagos_;
-  long long descontoPendente_ = 0, descontoPedido_ = 0, valeTroca_ = 0, abatimentoOrcamento_ = 0;
+  long long descontoPendente_ = 0, descontoPedido_ = 0, valeTroca_ = 0, abatimentoOrcamento_ = 0, taxaEntrega_ = 0;
   bool descontoPercentual_ = false, temDescontoPendente_ = false;
 };
 

@@ -2,8 +2,10 @@
 
 #include "cash/TfrmLanc_Caixa.h"
 #include "cash/TfrmMenuFiscal.h"
+#include "customers/entrega/TFRM_TELE_ENTREGA.h"
 #include "customers/identificacao/TFRM_entracpfcnpj.h"
 #include "customers/orcamentos/TFRM_Pesquisa_Pedidos.h"
+#include "customers/pesquisa/TFRM_PESQUISA_CLIENTE.h"
 #include "customers/prazo/TFrm_Venda_Prazo.h"
 #include "customers/receber/TFrm_Listagem_Contas_Receber.h"
 #include "customers/tabs/TFrm_Pesquisa_Comandas.h"
@@ -241,6 +243,35 @@ void Jogador::AcaoNaVenda(sale::TfrmPDV& pdv, const Acao& a, VendaJogada& v) {
     v.linhasDaMesa = pagar.linhas.size();
     for (auto l = devidas.begin() + static_cast<std::ptrdiff_t>(pagar.linhas.size()); l != devidas.end(); ++l)
       v.mesaDeveCentavos += ArredondaAoPar(l->milesimos, l->precoCentavos, 1000);
+  } else if (a.verbo == "DELIVERY") {
+    // The sale form's "Tele-Entrega" button; on the delivery form "Novo", the customer by "Cliente F3" (her CPF,
+    // Enter, [F5]), cash, the cash the courier collects (the next 50,00 over the total with the fee), "Gravar", Esc.
+    const long long cobrar = NotaAcima(v.esperada.Total() + loja_.taxaEntregaMaria, 50);
+    bool vista = false;
+    r_.Uma("TFRM_TELE_ENTREGA", [&](QDialog& d) {
+      vista = true;
+      auto& tela = dynamic_cast<customers::entrega::TFRM_TELE_ENTREGA&>(d);
+      r_.Uma("TFRM_PESQUISA_CLIENTE", [](QDialog& p) {
+        auto& pesquisa = dynamic_cast<customers::TFRM_PESQUISA_CLIENTE&>(p);
+        QTest::keyClicks(pesquisa.Edt_cliente, "52998224725");
+        QTest::keyClick(pesquisa.Edt_cliente, Qt::Key_Return);
+        QTest::keyClick(pesquisa.Edt_cliente, Qt::Key_F5);
+      });
+      tela.Btn_Novo->click();
+      QTest::keyClick(&tela, Qt::Key_F3);
+      tela.RxDB_Especie->setCurrentIndex(1);
+      emit tela.RxDB_Especie->activated(1);
+      tela.Edt_valor_dinheiro->setFocus();
+      tela.Edt_valor_dinheiro->selectAll();
+      QTest::keyClicks(tela.Edt_valor_dinheiro, QString::fromStdString(Reais(cobrar)));
+      QTest::keyClick(tela.Edt_valor_dinheiro, Qt::Key_Return);
+      tela.Btn_Gravar->click();
+      QTest::keyClick(&tela, Qt::Key_Escape);
+    });
+    pdv.Spd_tele_entrega->click();
+    if (!vista) return v.desvios.push_back(a.Texto() + ": no delivery form");
+    v.esperada.TaxaDeEntrega(loja_.taxaEntregaMaria);
+    v.entrega = true;
   } else if (a.verbo == "RECEIVE") {
     // The fiscal menu's [F11] "Receber Clientes" (the supervisor's login), the list of every open title ("À
     // Receber"), MARIA's titles without interest ticked, "Receber": their sum becomes the sale's line.

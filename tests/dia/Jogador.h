@@ -36,6 +36,7 @@ struct Loja {
   std::map<int, Produto> produtos;
   std::map<std::string, long long> valesPresente, valesTroca;  // number -> cents, the ones not yet used
   long long cashbackMaria = 0;
+  long long taxaEntregaMaria = 0;  // her region's delivery fee
   // MARIA's open titles due today or later (no interest): COD_CONTROLE -> VL_TOTAL in cents.
   std::map<int, long long> titulosMaria;
   std::map<int, Orcamento> orcamentos;  // the open quotes, by number
@@ -54,6 +55,7 @@ struct VendaJogada {
   int orcamento = 0;               // the quote rung
   std::size_t linhasDaMesa = 0;    // the table's lines it paid (the first ones still owed)
   long long mesaDeveCentavos = 0;  // and what the table owes after them
+  bool entrega = false;            // a delivery was registered for it
   std::vector<int> titulos;        // the titles the sale received (COD_CONTROLE)
   long long recebidoCentavos = 0;
   std::string trocoNaTela;

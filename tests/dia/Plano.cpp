@@ -193,7 +193,9 @@ struct Dia {
       v.Orcamento(daMesa);
     }
     const bool comMesa = !daMesa.linhas.empty();
-    const bool maria = !orcamento && !comMesa && Pode("CPF") && s.Chance(25);
+    // Or a delivery to MARIA ("Tele-Entrega"), once the products are rung, with her region's fee.
+    const bool entrega = !orcamento && !comMesa && Pode("DELIVERY") && o.taxaEntrega > 0 && s.Chance(7);
+    const bool maria = !orcamento && !comMesa && !entrega && Pode("CPF") && s.Chance(25);
     if (maria) Poe("CPF", {"52998224725"});
     const int itens = orcamento || comMesa ? s.Entre(0, 1) : s.Entre(1, 4);
     for (int i = 0; i < itens; ++i) {
@@ -224,6 +226,10 @@ struct Dia {
       const int n = s.Entre(1, static_cast<int>(v.Linhas().size()));
       Poe("CANCEL_ITEM", {std::to_string(n)});
       v.CancelaLinha(n);
+    }
+    if (entrega) {
+      Poe("DELIVERY");
+      v.TaxaDeEntrega(o.taxaEntrega);
     }
     if (Pode("CANCEL_SALE") && s.Chance(6)) {
       ultimaConcluida = false;

@@ -58,6 +58,8 @@ struct OpcoesPlano {
   Orcamento mesa;
   // Action kinds left out of the day (their verbs, and "CARD_DECLINED", "DISC_ITEM+ODISC" for mixes).
   std::set<std::string> excluidas;
+  // The delivery fee of MARIA's region (a delivery is hers), in cents.
+  long long taxaEntrega = 0;
 };
 
 // The day the seed makes: `vendas` sales, each from SALE to FINISH or CANCEL_SALE.
