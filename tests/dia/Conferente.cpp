@@ -166,6 +166,26 @@ void Conferente::ConfereVenda(const VendaJogada& v) {
   const std::string status = casa_.Consulta("select coalesce(STATUS, '') from PEDIDOS where NUMERO = " + p);
   const long long caixa = CentavosDoBanco(casa_.Consulta(
       "select coalesce(sum(VALOR), 0) - coalesce(sum(TROCO), 0) from CAIXA where TIPO = 'C' and COD_PEDIDO = " + p));
+  const auto confereMesaEOrcamento = [&] {
+    if (v.linhasDaMesa > 0) {
+      // The table: what it still owes is the lines the driver has not paid (all it owed, the sale not finished).
+      const long long deve = CentavosDoBanco(casa_.Consulta(
+          "select coalesce(sum(i.TOTAL_ITEM), 0) from MESA_ITENS i join MESA m on m.ID_MESA = i.FK_MESA where "
+          "m.NUM_MESA = 12 and coalesce(i.PAGO, 'N') = 'N'"));
+      const long long esperado = v.concluida ? v.mesaDeveCentavos : v.mesaDeviaCentavos;
+      if (deve != esperado) Viola(n, "what the table still owes after the sale", Figura(esperado), Figura(deve));
+    }
+    if (v.orcamento) {
+      // The quote invoiced by the finished sale; open still when the sale was not finished.
+      const std::string orc = casa_.Consulta(
+          "select coalesce(FATURADO, 'N') || '|' || coalesce(NROPED, 0) from "
+          "ORCAMENTO where ID_ORCAMENTO = " +
+          std::to_string(v.orcamento));
+      const std::string esperado = v.concluida ? "S|" + p : "N|0";
+      if (orc != esperado) Viola(n, "the quote's FATURADO|NROPED after the sale", esperado, orc);
+    }
+  };
+  confereMesaEOrcamento();
   if (!v.concluida) {
     if (caixa != 0) Viola(n, "a sale not finished leaves no money in the cash rows", "0,00", Figura(caixa));
     if (status == "ENVIADA" || status == "OFFLINE") Viola(n, "a sale not finished has no note", "none", status);
@@ -274,14 +294,6 @@ void Conferente::ConfereVenda(const VendaJogada& v) {
     std::string achado;
     for (char c : tele) achado += c == '.' ? ',' : c;
     if (achado != esperado) Viola(n, "the order's delivery (count|fee|total|cancelled)", esperado, achado);
-  }
-  if (v.linhasDaMesa > 0) {
-    // The table: what it still owes is the lines the driver has not paid; the lines paid are marked so.
-    const long long deve = CentavosDoBanco(casa_.Consulta(
-        "select coalesce(sum(i.TOTAL_ITEM), 0) from MESA_ITENS i join MESA m on m.ID_MESA = i.FK_MESA where "
-        "m.NUM_MESA = 12 and coalesce(i.PAGO, 'N') = 'N'"));
-    if (deve != v.mesaDeveCentavos)
-      Viola(n, "what the table still owes after the sale", Figura(v.mesaDeveCentavos), Figura(deve));
   }
   if (!v.titulos.empty()) {
     // The titles received: each settled for this order at its value, together what the sale took for them.

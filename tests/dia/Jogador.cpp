@@ -241,8 +241,11 @@ void Jogador::AcaoNaVenda(sale::TfrmPDV& pdv, const Acao& a, VendaJogada& v) {
       return v.desvios.push_back(a.Texto() + ": " + std::to_string(pdv.QuantidadeItens() - antes) + " lines rung");
     v.esperada.Orcamento(pagar);
     v.linhasDaMesa = pagar.linhas.size();
-    for (auto l = devidas.begin() + static_cast<std::ptrdiff_t>(pagar.linhas.size()); l != devidas.end(); ++l)
-      v.mesaDeveCentavos += ArredondaAoPar(l->milesimos, l->precoCentavos, 1000);
+    for (auto l = devidas.begin(); l != devidas.end(); ++l) {
+      const long long c = ArredondaAoPar(l->milesimos, l->precoCentavos, 1000);
+      v.mesaDeviaCentavos += c;
+      if (l - devidas.begin() >= static_cast<std::ptrdiff_t>(pagar.linhas.size())) v.mesaDeveCentavos += c;
+    }
   } else if (a.verbo == "DELIVERY") {
     // The sale form's "Tele-Entrega" button; on the delivery form "Novo", the customer by "Cliente F3" (her CPF,
     // Enter, [F5]), cash, the cash the courier collects (the next 50,00 over the total with the fee), "Gravar", Esc.

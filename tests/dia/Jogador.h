@@ -52,11 +52,12 @@ struct VendaJogada {
   bool semNota = false;                  // paid by [F10]: finished without a note
   std::vector<std::string> valesUsados;  // numbers
   bool cashbackUsado = false;
-  int orcamento = 0;               // the quote rung
-  std::size_t linhasDaMesa = 0;    // the table's lines it paid (the first ones still owed)
-  long long mesaDeveCentavos = 0;  // and what the table owes after them
-  bool entrega = false;            // a delivery was registered for it
-  std::vector<int> titulos;        // the titles the sale received (COD_CONTROLE)
+  int orcamento = 0;                // the quote rung
+  std::size_t linhasDaMesa = 0;     // the table's lines it paid (the first ones still owed)
+  long long mesaDeveCentavos = 0;   // and what the table owes after them
+  long long mesaDeviaCentavos = 0;  // and before
+  bool entrega = false;             // a delivery was registered for it
+  std::vector<int> titulos;         // the titles the sale received (COD_CONTROLE)
   long long recebidoCentavos = 0;
   std::string trocoNaTela;
   // A block between sales: its cash entries (cents), and whether it was the day's end or sent the offline notes.
