@@ -276,7 +276,9 @@ struct Dia {
       v.Paga(Tipo::Cashback, 1250);
       cashbackUsado = true;
     }
-    for (int parte = 0; parte < 2 && Pode("CARD") && v.Saldo() >= 200 && s.Chance(25); ++parte) {
+    // A sale by [F10] takes no card (the screen shuts its key).
+    const bool cartao = Pode("CARD") && !semNota;
+    for (int parte = 0; parte < 2 && cartao && v.Saldo() >= 200 && s.Chance(25); ++parte) {
       const bool credito = s.Chance(60);
       const int sorte = s.Ate(100);
       const bool nega = Pode("CARD_DECLINED") && sorte < 30;
@@ -311,7 +313,7 @@ struct Dia {
                           (v.PorTipo().count(Tipo::Cashback) && !Pode("CASHBACK+CHANGE"));
     if (const long long saldo = v.Saldo(); saldo > 0) {
       const int fim = s.Ate(10);
-      if (fim < 2 && Pode("CARD")) {
+      if (fim < 2 && cartao) {
         const bool credito = s.Chance(60);
         Poe("CARD", {credito ? "CREDIT" : "DEBIT", "APPROVED", "REST"});
         v.Paga(credito ? Tipo::CartaoCredito : Tipo::CartaoDebito, saldo);
