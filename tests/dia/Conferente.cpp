@@ -148,7 +148,9 @@ void Conferente::ConfereEntreVendas(const VendaJogada& v) {
   if (v.reenvio) {
     // Sent again with the authority up: every finished sale's note authorised, each still the sale's.
     for (const auto& c : concluidas_) {
-      if (pedidosCancelados_.count(c.pedido)) continue;
+      // A sale by [F10] or a receipt of titles alone has no note to send.
+      if (pedidosCancelados_.count(c.pedido) || c.semNota || (!c.titulos.empty() && c.esperada.Linhas().size() == 1))
+        continue;
       const std::string status =
           casa_.Consulta("select coalesce(STATUS, '') from PEDIDOS where NUMERO = " + std::to_string(c.pedido));
       if (status != "ENVIADA")
