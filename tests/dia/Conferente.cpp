@@ -148,7 +148,9 @@ void Conferente::ConfereEntreVendas(const VendaJogada& v) {
   if (v.reenvio) {
     // Sent again with the authority up: every finished sale's note authorised, each still the sale's.
     for (const auto& c : concluidas_) {
-      if (pedidosCancelados_.count(c.pedido)) continue;
+      // A sale by [F10] or a receipt of titles alone has no note to send.
+      if (pedidosCancelados_.count(c.pedido) || c.semNota || (!c.titulos.empty() && c.esperada.Linhas().size() == 1))
+        continue;
       const std::string status =
           casa_.Consulta("select coalesce(STATUS, '') from PEDIDOS where NUMERO = " + std::to_string(c.pedido));
       if (status != "ENVIADA")
@@ -166,6 +168,26 @@ void Conferente::ConfereVenda(const VendaJogada& v) {
   const std::string status = casa_.Consulta("select coalesce(STATUS, '') from PEDIDOS where NUMERO = " + p);
   const long long caixa = CentavosDoBanco(casa_.Consulta(
       "select coalesce(sum(VALOR), 0) - coalesce(sum(TROCO), 0) from CAIXA where TIPO = 'C' and COD_PEDIDO = " + p));
+  const auto confereMesaEOrcamento = [&] {
+    if (v.linhasDaMesa > 0) {
+      // The table: what it still owes is the lines the driver has not paid (all it owed, the sale not finished).
+      const long long deve = CentavosDoBanco(casa_.Consulta(
+          "select coalesce(sum(i.TOTAL_ITEM), 0) from MESA_ITENS i join MESA m on m.ID_MESA = i.FK_MESA where "
+          "m.NUM_MESA = 12 and coalesce(i.PAGO, 'N') = 'N'"));
+      const long long esperado = v.concluida ? v.mesaDeveCentavos : v.mesaDeviaCentavos;
+      if (deve != esperado) Viola(n, "what the table still owes after the sale", Figura(esperado), Figura(deve));
+    }
+    if (v.orcamento) {
+      // The quote invoiced by the finished sale; open still when the sale was not finished.
+      const std::string orc = casa_.Consulta(
+          "select coalesce(FATURADO, 'N') || '|' || coalesce(NROPED, 0) from "
+          "ORCAMENTO where ID_ORCAMENTO = " +
+          std::to_string(v.orcamento));
+      const std::string esperado = v.concluida ? "S|" + p : "N|0";
+      if (orc != esperado) Viola(n, "the quote's FATURADO|NROPED after the sale", esperado, orc);
+    }
+  };
+  confereMesaEOrcamento();
   if (!v.concluida) {
     if (caixa != 0) Viola(n, "a sale not finished leaves no money in the cash rows", "0,00", Figura(caixa));
     if (status == "ENVIADA" || status == "OFFLINE") Viola(n, "a sale not finished has no note", "none", status);
@@ -176,12 +198,27 @@ void Conferente::ConfereVenda(const VendaJogada& v) {
   const VendaEsperada& e = v.esperada;
   const long long total = e.Total();
   cobradoDoDia_ += total;
+  const bool recebimento = !v.titulos.empty() && e.Linhas().size() == 1;
   for (const auto& [tipo, c] : e.PorTipo()) {
     if (tipo == Tipo::Dinheiro) dinheiroDoDia_ += c;
-    porTipoDoDia_[tipo] += c;
+    // A receipt of titles is no sale of goods: the reports keep its money on lines of its own.
+    if (recebimento && tipo == Tipo::Dinheiro)
+      recebidoDoDia_ += c;
+    else
+      porTipoDoDia_[tipo] += c;
   }
+  if (recebimento) ++recebimentos_;
+  if (v.semNota) semNotaDoDia_ += total;
 
-  if (status != "ENVIADA" && status != "OFFLINE")
+  if (v.semNota) {
+    // Finished by [F10]: an order without a note, its number and key never taken.
+    const std::string semNota = casa_.Consulta(
+        "select coalesce(STATUS, '') || '|' || coalesce(NRONOTA, 0) || '|' || coalesce(CHAVEACESSO, '') from PEDIDOS "
+        "where NUMERO = " +
+        p);
+    if (semNota != "PEDIDO|0|")
+      Viola(n, "the sale without a note is stored as an order (STATUS|NRONOTA|CHAVEACESSO)", "PEDIDO|0|", semNota);
+  } else if (status != "ENVIADA" && status != "OFFLINE")
     Viola(n, "the finished sale's order is stored with its note", "ENVIADA or OFFLINE",
           status.empty() ? "no status" : status);
   const long long vlTotal = CentavosDoBanco(casa_.Consulta("select VL_TOTAL from PEDIDOS where NUMERO = " + p));
@@ -231,6 +268,7 @@ void Conferente::ConfereVenda(const VendaJogada& v) {
   std::map<int, double> daVenda;
   for (const auto& l : e.Linhas())
     if (!l.cancelada) daVenda[l.codigo] += static_cast<double>(l.milesimos) / 1000.0;
+  daVenda.erase(0);  // a receipt of titles: no product
   for (const auto& [codigo, q] : daVenda) {
     vendido_[codigo] += q;
     const double saldo =
@@ -248,6 +286,35 @@ void Conferente::ConfereVenda(const VendaJogada& v) {
                        "select VALE_RECEBIDO from TROCA where ID_TROCA = '" + numero + "'");
     if (recebido != "S") Viola(n, "voucher " + numero + " marked used", "S", recebido);
   }
+  if (v.entrega) {
+    // One delivery of the order, not cancelled, its fee the region's and its total the order's.
+    const std::string tele = casa_.Consulta(
+        "select count(*) || '|' || coalesce(max(VALOR_TELE), 0) || '|' || coalesce(max(PED_TOTAL), 0) || '|' || "
+        "coalesce(max(CANCELADA), '') from TELE_ENTREGA where PED_CODIGO = " +
+        p);
+    const std::string esperado = "1|" + Reais(e.Taxa()) + "|" + Reais(total) + "|N";
+    std::string achado;
+    for (char c : tele) achado += c == '.' ? ',' : c;
+    if (achado != esperado) Viola(n, "the order's delivery (count|fee|total|cancelled)", esperado, achado);
+  }
+  if (!v.titulos.empty()) {
+    // The titles received: each settled for this order at its value, together what the sale took for them.
+    std::string lista;
+    for (int t : v.titulos) lista += (lista.empty() ? "" : ",") + std::to_string(t);
+    const std::string abertos =
+        casa_.Consulta("select count(*) from TITULOS where COD_CONTROLE in (" + lista +
+                       ") and (STATUS_PAG <> '2' or NROPED <> " + p + " or coalesce(SALDO, 0) <> 0)");
+    if (abertos != "0")
+      Viola(n, "the titles received are settled for the order", "all " + std::to_string(v.titulos.size()),
+            abertos + " not (COD_CONTROLE|STATUS_PAG|SALDO|NROPED: " +
+                casa_.Consulta("select COD_CONTROLE, STATUS_PAG, SALDO, NROPED from TITULOS where COD_CONTROLE in (" +
+                               lista + ")") +
+                ")");
+    const long long baixado = CentavosDoBanco(
+        casa_.Consulta("select coalesce(sum(VALOR), 0) from TITULOS where NROPED = " + p + " and STATUS_PAG = '2'"));
+    if (baixado != v.recebidoCentavos)
+      Viola(n, "the titles are settled for what the sale took for them", Figura(v.recebidoCentavos), Figura(baixado));
+  }
   if (v.cashbackUsado) {
     const long long usado = CentavosDoBanco(
         casa_.Consulta("select coalesce(sum(VALOR_CASHBACK_USADO), 0) from CASHBACK where NROPED = " + p));
@@ -255,7 +322,8 @@ void Conferente::ConfereVenda(const VendaJogada& v) {
     const long long esperado = pt.count(Tipo::Cashback) ? pt.at(Tipo::Cashback) : 0;
     if (usado != esperado) Viola(n, "the cashback used", Figura(esperado), Figura(usado));
   }
-  ConfereNota(v, total);
+  // A receipt of titles alone is no sale of goods: it has no note.
+  if (!recebimento && !v.semNota) ConfereNota(v, total);
 }
 
 void Conferente::ConfereNota(const VendaJogada& v, long long total) {
@@ -342,7 +410,8 @@ std::optional<long long> FiguraDoRelatorio(const std::string& texto, const std::
 
 void Conferente::ConfereFechamento(const std::vector<std::pair<std::string, std::string>>& relatorios, int n) {
   std::map<std::string, long long> esperado = {
-      {"(+) Dinheiro Vendas:", dinheiroDoDia_},
+      {"(+) Dinheiro Vendas:", dinheiroDoDia_ - recebidoDoDia_},
+      {"(+) Contas Receber R$", recebidoDoDia_},
       {"(+) Suprimentos:", suprimento_},
       {"(-) Sangria:", sangria_},
       {"Total Dinheiro no Caixa R$:", dinheiroDoDia_ + suprimento_ - sangria_},
@@ -370,19 +439,26 @@ void Conferente::ConfereFechamento(const std::vector<std::pair<std::string, std:
     };
     for (const auto& [rotulo, figura] : esperado) confere(rotulo, figura);
     confere("Cancelamentos R$:", cancelado_);
-    confere(std::string(titulo) == "Relatório de Caixa" ? "Total Movimento R$:" : "Total Vendas Espécie:", movimento);
+    confere("Pedidos R$:", semNotaDoDia_);
+    const bool doCaixa = std::string(titulo) == "Relatório de Caixa";
+    // The register's report moves the receipts' money with the sales' (its "Dinheiro" line too); the special one
+    // keeps to the sales.
+    confere(doCaixa ? "Total Movimento R$:" : "Total Vendas Espécie:", movimento + (doCaixa ? recebidoDoDia_ : 0));
+    confere(doCaixa ? "Total Contas à Receber:" : "Contas à Receber:", recebidoDoDia_);
     std::istringstream linhas(*texto);
     for (std::string l; std::getline(linhas, l);) {
       if (l.rfind("Qtd Vendas:", 0) != 0) continue;
       const std::string qtd = l.substr(l.find(':') + 1);
-      const int vendas = static_cast<int>(pedidosConcluidos_.size());
+      const int vendas = static_cast<int>(pedidosConcluidos_.size()) - recebimentos_;
       if (std::atoi(qtd.c_str()) != vendas)
         Viola(n, std::string("\"") + titulo + "\" line \"Qtd Vendas:\"", std::to_string(vendas), qtd);
     }
     // Every kind the day took on its own line; no other kind with money.
-    for (const auto& [nome, figura] : porEspecie) confere(nome, figura);
+    auto especies = porEspecie;
+    if (doCaixa && recebidoDoDia_ != 0) especies[especies_[FormaDoTipo(Tipo::Dinheiro)]] += recebidoDoDia_;
+    for (const auto& [nome, figura] : especies) confere(nome, figura);
     for (const auto& [codigo, nome] : especies_) {
-      if (porEspecie.count(nome) || nome.empty()) continue;
+      if (especies.count(nome) || nome.empty()) continue;
       const auto achado = FiguraDoRelatorio(*texto, nome);
       if (achado && *achado != 0)
         Viola(n, std::string("\"") + titulo + "\" line \"" + nome + "\"", "0,00", Figura(*achado));

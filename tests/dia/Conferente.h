@@ -53,6 +53,9 @@ class Conferente {
   std::map<std::string, int> vezesDoVale_;
   std::map<std::string, int> notas_;  // note number -> sale
   long long dinheiroDoDia_ = 0, cobradoDoDia_ = 0;
+  long long recebidoDoDia_ = 0;  // the cash the receipts of titles took (in dinheiroDoDia_ too)
+  long long semNotaDoDia_ = 0;   // the totals of the sales finished by [F10], without a note
+  int recebimentos_ = 0;         // the finished receipts of titles (in pedidosConcluidos_ too: no sale of goods)
   std::vector<int> pedidosConcluidos_;
   std::vector<VendaJogada> concluidas_;
   std::map<Tipo, long long> porTipoDoDia_;

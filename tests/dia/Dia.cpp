@@ -51,6 +51,14 @@ Loja LojaDaCasa(const testsupport::CasaDemo& casa, const std::vector<Produto>& p
   for (std::string linha; std::getline(trocas, linha);)
     l.valesTroca[linha.substr(0, linha.find('|'))] = centavos(linha.substr(linha.find('|') + 1));
   l.cashbackMaria = centavos(casa.Consulta("select VALOR_CASHBACK from CLIENTES where CPF = '52998224725'"));
+  l.taxaEntregaMaria = centavos(
+      casa.Consulta("select coalesce(max(r.VALOR), 0) from REGIOES r join CLIENTES c on c.REGIAO = r.ID_REGIAO "
+                    "where c.CPF = '52998224725'"));
+  std::istringstream titulos(
+      casa.Consulta("select t.COD_CONTROLE, t.VL_TOTAL from TITULOS t join CLIENTES c on c.CODIGO = t.CODCLIENTE "
+                    "where c.CPF = '52998224725' and t.STATUS_PAG = '0' and t.VENCIMENTO >= current_date"));
+  for (std::string linha; std::getline(titulos, linha);)
+    l.titulosMaria[std::stoi(linha.substr(0, linha.find('|')))] = centavos(linha.substr(linha.find('|') + 1));
   return l;
 }
 
@@ -83,7 +91,57 @@ std::vector<Produto> ProdutosDaCasa(const testsupport::CasaDemo& casa) {
   return r;
 }
 
+// The open table 12's unpaid lines, in the order of their rows.
+Orcamento MesaDaCasa(const testsupport::CasaDemo& casa) {
+  Orcamento m;
+  m.id = 12;
+  std::istringstream linhas(casa.Consulta(
+      "select i.FK_PRODUTO, i.QTD, i.VAL_UNITARIO, i.NOME_PRODUTO from MESA_ITENS i join MESA m on m.ID_MESA = "
+      "i.FK_MESA where m.NUM_MESA = 12 and m.STATUS = 'A' and coalesce(i.PAGO, 'N') = 'N' and "
+      "coalesce(i.VAL_DESCONTO, 0) = 0 order by i.ID_MESAITENS"));
+  for (std::string i; std::getline(linhas, i);) {
+    std::istringstream c(i);
+    std::string codigo, qtd, preco, nome;
+    std::getline(c, codigo, '|');
+    std::getline(c, qtd, '|');
+    std::getline(c, preco, '|');
+    std::getline(c, nome, '|');
+    m.linhas.push_back({std::stoi(codigo), CentavosDoBanco(qtd) * 10, CentavosDoBanco(preco), nome});
+  }
+  return m;
+}
+
+std::vector<Orcamento> OrcamentosDaCasa(const testsupport::CasaDemo& casa) {
+  std::vector<Orcamento> r;
+  std::istringstream cabecas(
+      casa.Consulta("select ID_ORCAMENTO, coalesce(VL_DESCONTO, 0) + coalesce(VL_ENTRADA, 0) from ORCAMENTO where "
+                    "coalesce(FATURADO, 'N') = 'N' and coalesce(ABERTO, 'N') = 'N' order by ID_ORCAMENTO"));
+  for (std::string l; std::getline(cabecas, l);) {
+    Orcamento o;
+    o.id = std::stoi(l.substr(0, l.find('|')));
+    o.abatimentoCentavos = CentavosDoBanco(l.substr(l.find('|') + 1));
+    std::istringstream linhas(
+        casa.Consulta("select COD_PRODUTO, QUANTIDADE, VL_UNIT from ITENS_ORCAMENTO where "
+                      "COD_ORCAMENTO = " +
+                      std::to_string(o.id) + " order by SEQ"));
+    for (std::string i; std::getline(linhas, i);) {
+      std::istringstream c(i);
+      std::string codigo, qtd, preco;
+      std::getline(c, codigo, '|');
+      std::getline(c, qtd, '|');
+      std::getline(c, preco, '|');
+      o.linhas.push_back({std::stoi(codigo), CentavosDoBanco(qtd) * 10, CentavosDoBanco(preco)});
+    }
+    r.push_back(o);
+  }
+  return r;
+}
+
 }  // namespace
+
+std::vector<Orcamento> OrcamentosDaDemo() { return OrcamentosDaCasa(Casa()); }
+Orcamento MesaDaDemo() { return MesaDaCasa(Casa()); }
+long long TaxaDeEntregaDaDemo() { return LojaDaCasa(Casa(), {}).taxaEntregaMaria; }
 
 std::vector<Produto> ProdutosDaDemo() {
   auto& casa = Casa();
@@ -117,6 +175,8 @@ ResultadoDoDia JogaODia(const Plano& plano) {
   print::report::SetSaidaDoPrograma(papel);
 
   Loja loja = LojaDaCasa(casa, produtos);
+  for (const auto& o : OrcamentosDaCasa(casa)) loja.orcamentos[o.id] = o;
+  loja.mesa = MesaDaCasa(casa);
   Conferente conferente(casa);
   conferente.EventosDaChave = [&](const std::string& chave) {
     return autoridade.servicos.Eventos().Registrados(chave);
@@ -169,6 +229,12 @@ ResultadoDoDia JogaODia(const Plano& plano) {
         loja.valesTroca.erase(n);
       }
       if (v.cashbackUsado) loja.cashbackMaria = 0;
+      if (v.concluida) {
+        for (int t : v.titulos) loja.titulosMaria.erase(t);
+        loja.orcamentos.erase(v.orcamento);
+        auto& devidas = loja.mesa.linhas;
+        devidas.erase(devidas.begin(), devidas.begin() + static_cast<std::ptrdiff_t>(v.linhasDaMesa));
+      }
     });
     script.answerConfirm(true);   // close the register
     script.answerConfirm(false);  // not the reprint screen of the day's offline notes

@@ -24,6 +24,12 @@ struct ResultadoDoDia {
 // The products a day sells (every sold-as-is demo product outside promotions and wholesale prices, and a few
 // weighed ones) with their demo prices, read from a fresh demo home's database.
 std::vector<Produto> ProdutosDaDemo();
+// The demo's open quotes (neither invoiced nor being edited), with their lines, read from the same database.
+std::vector<Orcamento> OrcamentosDaDemo();
+// The demo's open table 12, its unpaid lines.
+Orcamento MesaDaDemo();
+// The delivery fee of MARIA's region, in cents.
+long long TaxaDeEntregaDaDemo();
 
 // The day of `plano`, played on a fresh copy of the demo home.
 ResultadoDoDia JogaODia(const Plano& plano);

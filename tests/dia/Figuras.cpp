@@ -42,6 +42,25 @@ void VendaEsperada::Item(int codigo, long long milesimos) {
   linhas_.push_back(l);
 }
 
+void VendaEsperada::Recebimento(long long centavos) {
+  LinhaEsperada l;
+  l.codigo = 0;
+  l.precoCentavos = l.brutoCentavos = centavos;
+  linhas_.push_back(l);
+}
+
+void VendaEsperada::Orcamento(const morvela::dia::Orcamento& o) {
+  for (const auto& q : o.linhas) {
+    LinhaEsperada l;
+    l.codigo = q.codigo;
+    l.milesimos = q.milesimos;
+    l.precoCentavos = q.precoCentavos;
+    l.brutoCentavos = ArredondaAoPar(q.milesimos, q.precoCentavos, 1000);
+    linhas_.push_back(l);
+  }
+  abatimentoOrcamento_ += o.abatimentoCentavos;
+}
+
 bool VendaEsperada::CancelaLinha(int numero) {
   if (numero < 1 || numero > static_cast<int>(linhas_.size()) || linhas_[numero - 1].cancelada) return false;
   linhas_[numero - 1].cancelada = true;

@@ -43,6 +43,13 @@ class VendaEsperada {
     descontoPercentual_ = percentual;
     temDescontoPendente_ = true;
   }
+  // The receipt of a customer's titles rung as the sale's line (no product: code 0), for `centavos`.
+  void Recebimento(long long centavos);
+  // The delivery's fee, charged with the sale.
+  void TaxaDeEntrega(long long centavos) { taxaEntrega_ = centavos; }
+  long long Taxa() const { return taxaEntrega_; }
+  // A quote rung: its lines at the quote's prices, and what comes off it spread over them.
+  void Orcamento(const morvela::dia::Orcamento& o);
   // False when there is no such line to cancel.
   bool CancelaLinha(int numero);
   void DescontoNoPedido(long long centavos) { descontoPedido_ = centavos; }
@@ -63,7 +70,9 @@ class VendaEsperada {
   long long Bruto() const;
   long long DescontoDasLinhas() const;
   long long DescontoDoPedido() const { return descontoPedido_; }
-  long long Total() const { return Bruto() - DescontoDasLinhas() - descontoPedido_ - valeTroca_; }
+  long long Total() const {
+    return Bruto() - DescontoDasLinhas() - abatimentoOrcamento_ - descontoPedido_ - valeTroca_ + taxaEntrega_;
+  }
   long long Pago() const;
   long long Saldo() const { return Total() - Pago() > 0 ? Total() - Pago() : 0; }
   long long Troco() const { return Pago() - Total() > 0 ? Pago() - Total() : 0; }
@@ -71,13 +80,13 @@ class VendaEsperada {
   std::map<Tipo, long long> PorTipo() const;
   const std::vector<LinhaEsperada>& Linhas() const { return linhas_; }
   const std::vector<PagamentoEsperado>& Pagamentos() const { return pagos_; }
-  bool TemDescontoNasLinhas() const { return DescontoDasLinhas() > 0; }
+  bool TemDescontoNasLinhas() const { return DescontoDasLinhas() + abatimentoOrcamento_ > 0; }
 
  private:
   const std::map<int, Produto>* produtos_;
   std::vector<LinhaEsperada> linhas_;
   std::vector<PagamentoEsperado> pagos_;
-  long long descontoPendente_ = 0, descontoPedido_ = 0, valeTroca_ = 0;
+  long long descontoPendente_ = 0, descontoPedido_ = 0, valeTroca_ = 0, abatimentoOrcamento_ = 0, taxaEntrega_ = 0;
   bool descontoPercentual_ = false, temDescontoPendente_ = false;
 };
 

@@ -2,8 +2,13 @@
 
 #include "cash/TfrmLanc_Caixa.h"
 #include "cash/TfrmMenuFiscal.h"
+#include "customers/entrega/TFRM_TELE_ENTREGA.h"
 #include "customers/identificacao/TFRM_entracpfcnpj.h"
+#include "customers/orcamentos/TFRM_Pesquisa_Pedidos.h"
+#include "customers/pesquisa/TFRM_PESQUISA_CLIENTE.h"
 #include "customers/prazo/TFrm_Venda_Prazo.h"
+#include "customers/receber/TFrm_Listagem_Contas_Receber.h"
+#include "customers/tabs/TFrm_Pesquisa_Comandas.h"
 #include "nfce/cancelamento/TfrmLocalizaNFCe.h"
 #include "nfce/reprint/form/TFrmReimpressaoCupom.h"
 #include "payment/screen/DialogosPagamento.h"
@@ -168,6 +173,143 @@ void Jogador::AcaoNaVenda(sale::TfrmPDV& pdv, const Acao& a, VendaJogada& v) {
     });
     tecla(Qt::Key_D, Qt::ControlModifier);
     v.esperada.DescontoNaProximaLinha(percentual, percentual ? std::stoll(valor) : CentavosDe(valor));
+  } else if (a.verbo == "QUOTE") {
+    // [F12]: the quote's row clicked on the quote search, "Selecionar" ([F5]).
+    const int id = std::stoi(a.Arg(0));
+    const auto o = loja_.orcamentos.find(id);
+    if (o == loja_.orcamentos.end()) return v.desvios.push_back(a.Texto() + ": no such open quote");
+    bool marcado = false;
+    r_.Uma("TFRM_Pesquisa_Pedidos", [&](QDialog& d) {
+      auto& tela = dynamic_cast<customers::orcamentos::TFRM_Pesquisa_Pedidos&>(d);
+      const auto& lista = tela.Modelo().Lista();
+      for (std::size_t i = 0; i < lista.size(); ++i)
+        if (lista[i].ID_ORCAMENTO == id) {
+          tela.GradeClick(static_cast<int>(i));
+          marcado = true;
+        }
+      QTest::keyClick(tela.DBGrid_Orcamentos, Qt::Key_F5);
+    });
+    const int antes = pdv.QuantidadeItens();
+    tecla(Qt::Key_F12);
+    if (!marcado) return v.desvios.push_back(a.Texto() + ": not on the quote search");
+    const int linhas = static_cast<int>(o->second.linhas.size());
+    if (pdv.QuantidadeItens() != antes + linhas)
+      return v.desvios.push_back(a.Texto() + ": " + std::to_string(pdv.QuantidadeItens() - antes) + " lines rung of " +
+                                 std::to_string(linhas));
+    v.esperada.Orcamento(o->second);
+    v.orcamento = id;
+  } else if (a.verbo == "TABLE") {
+    // The sale form's "Mesas/Comandas" button, the table's row, its lines ticked (a line of more than one: the
+    // quantity box answered with the whole), [F4] "Selecionar".
+    const std::string numero = a.Arg(0);
+    const bool tudo = a.Arg(1) == "ALL";
+    Orcamento pagar;
+    const auto& devidas = loja_.mesa.linhas;
+    pagar.linhas.assign(devidas.begin(), tudo || devidas.empty() ? devidas.end() : devidas.begin() + 1);
+    if (pagar.linhas.empty()) return v.mensagens.push_back("the table owes nothing: " + a.Texto());
+    bool vista = false;
+    int marcadas = 0;
+    r_.Uma("TFrm_Pesquisa_Comandas", [&](QDialog& d) {
+      vista = true;
+      auto& tela = dynamic_cast<customers::tabs::TFrm_Pesquisa_Comandas&>(d);
+      for (int i = 0; i < tela.DBGrid_Mesas->rowCount(); ++i)
+        if (tela.DBGrid_Mesas->item(i, 0) && tela.DBGrid_Mesas->item(i, 0)->text().toStdString() == numero)
+          tela.MesaClick(i);
+      for (const auto& l : pagar.linhas) {
+        auto* g = tela.DBGrid_Itens_Mesas;
+        for (int i = 0; i < g->rowCount(); ++i) {
+          if (!g->item(i, 1) || g->item(i, 1)->text().toStdString() != l.nome ||
+              g->item(i, 0)->checkState() == Qt::Checked)
+            continue;
+          if (l.milesimos > 1000)
+            r_.Uma("TFRM_entraqtd",
+                   [](QDialog& q) { QTest::keyClick(dynamic_cast<sale::TFRM_entraqtd&>(q).Edit1, Qt::Key_Return); });
+          tela.ItemClick(i, 0);
+          ++marcadas;
+          break;
+        }
+      }
+      QTest::keyClick(&tela, Qt::Key_F4);
+    });
+    const int antes = pdv.QuantidadeItens();
+    pdv.Spd_Cardapio->click();
+    if (!vista) return v.desvios.push_back(a.Texto() + ": no table screen");
+    if (marcadas != static_cast<int>(pagar.linhas.size()))
+      v.desvios.push_back(a.Texto() + ": " + std::to_string(marcadas) + " lines ticked of " +
+                          std::to_string(pagar.linhas.size()));
+    if (pdv.QuantidadeItens() != antes + marcadas)
+      return v.desvios.push_back(a.Texto() + ": " + std::to_string(pdv.QuantidadeItens() - antes) + " lines rung");
+    v.esperada.Orcamento(pagar);
+    v.linhasDaMesa = pagar.linhas.size();
+    for (auto l = devidas.begin(); l != devidas.end(); ++l) {
+      const long long c = ArredondaAoPar(l->milesimos, l->precoCentavos, 1000);
+      v.mesaDeviaCentavos += c;
+      if (l - devidas.begin() >= static_cast<std::ptrdiff_t>(pagar.linhas.size())) v.mesaDeveCentavos += c;
+    }
+  } else if (a.verbo == "DELIVERY") {
+    // The sale form's "Tele-Entrega" button; on the delivery form "Novo", the customer by "Cliente F3" (her CPF,
+    // Enter, [F5]), cash, the cash the courier collects (the next 50,00 over the total with the fee), "Gravar", Esc.
+    const long long cobrar = NotaAcima(v.esperada.Total() + loja_.taxaEntregaMaria, 50);
+    bool vista = false;
+    r_.Uma("TFRM_TELE_ENTREGA", [&](QDialog& d) {
+      vista = true;
+      auto& tela = dynamic_cast<customers::entrega::TFRM_TELE_ENTREGA&>(d);
+      r_.Uma("TFRM_PESQUISA_CLIENTE", [](QDialog& p) {
+        auto& pesquisa = dynamic_cast<customers::TFRM_PESQUISA_CLIENTE&>(p);
+        QTest::keyClicks(pesquisa.Edt_cliente, "52998224725");
+        QTest::keyClick(pesquisa.Edt_cliente, Qt::Key_Return);
+        QTest::keyClick(pesquisa.Edt_cliente, Qt::Key_F5);
+      });
+      tela.Btn_Novo->click();
+      QTest::keyClick(&tela, Qt::Key_F3);
+      tela.RxDB_Especie->setCurrentIndex(1);
+      emit tela.RxDB_Especie->activated(1);
+      tela.Edt_valor_dinheiro->setFocus();
+      tela.Edt_valor_dinheiro->selectAll();
+      QTest::keyClicks(tela.Edt_valor_dinheiro, QString::fromStdString(Reais(cobrar)));
+      QTest::keyClick(tela.Edt_valor_dinheiro, Qt::Key_Return);
+      tela.Btn_Gravar->click();
+      QTest::keyClick(&tela, Qt::Key_Escape);
+    });
+    pdv.Spd_tele_entrega->click();
+    if (!vista) return v.desvios.push_back(a.Texto() + ": no delivery form");
+    v.esperada.TaxaDeEntrega(loja_.taxaEntregaMaria);
+    v.entrega = true;
+  } else if (a.verbo == "RECEIVE") {
+    // The fiscal menu's [F11] "Receber Clientes" (the supervisor's login), the list of every open title ("À
+    // Receber"), MARIA's titles without interest ticked, "Receber": their sum becomes the sale's line.
+    std::vector<int> marcados;
+    long long soma = 0;
+    bool lista = false;
+    r_.Uma("TfrmMenuFiscal", [&](QDialog& m) {
+      r_.Uma("TFrm_Listagem_Contas_Receber", [&](QDialog& d) {
+        lista = true;
+        auto& l = dynamic_cast<customers::receber::TFrm_Listagem_Contas_Receber&>(d);
+        l.RDG_Filtro->button(0)->click();
+        for (int i = 0; i < l.DbGrid_Titulos->rowCount(); ++i) {
+          const auto* celula = l.DbGrid_Titulos->item(i, 0);
+          const auto t = celula ? loja_.titulosMaria.find(celula->text().toInt()) : loja_.titulosMaria.end();
+          if (t == loja_.titulosMaria.end()) continue;
+          l.DbGrid_TitulosCellClick(i, l.kColunaSel);
+          marcados.push_back(t->first);
+          soma += t->second;
+        }
+        if (marcados.empty())
+          Tecla(d, Qt::Key_Escape);
+        else
+          l.Rxbtn_receber->click();
+      });
+      Tecla(m, Qt::Key_F11);
+      if (m.isVisible()) Tecla(m, Qt::Key_Escape);
+    });
+    const int antes = pdv.QuantidadeItens();
+    tecla(Qt::Key_F11);
+    if (!lista) return v.desvios.push_back(a.Texto() + ": no list of titles");
+    if (marcados.empty()) return v.mensagens.push_back("no open title to receive: " + a.Texto());
+    if (pdv.QuantidadeItens() != antes + 1) return v.desvios.push_back(a.Texto() + ": no line rung");
+    v.esperada.Recebimento(soma);
+    v.titulos = marcados;
+    v.recebidoCentavos = soma;
   } else if (a.verbo == "CANCEL_ITEM") {
     // The line's number, asked once the supervisor has let the operator in.
     r_.Script().answerInput(QString::fromStdString(a.Arg(0)));
@@ -185,8 +327,11 @@ void Jogador::AcaoNaVenda(sale::TfrmPDV& pdv, const Acao& a, VendaJogada& v) {
     });
     if (a.Arg(0) == "BUTTON")
       pdv.SpFinalizaVenda->click();
+    else if (a.Arg(0) == "F10BUTTON")
+      pdv.SPsemNFE->click();
     else
-      tecla(Qt::Key_F4);
+      tecla(a.Arg(0) == "F10" ? Qt::Key_F10 : Qt::Key_F4);
+    if (a.Arg(0).rfind("F10", 0) == 0) v.semNota = true;
     if (!vista) v.desvios.push_back(a.Texto() + ": no payment screen");
   } else {
     v.desvios.push_back(a.Texto() + ": not an action of the sale form");

@@ -36,6 +36,11 @@ struct Loja {
   std::map<int, Produto> produtos;
   std::map<std::string, long long> valesPresente, valesTroca;  // number -> cents, the ones not yet used
   long long cashbackMaria = 0;
+  long long taxaEntregaMaria = 0;  // her region's delivery fee
+  // MARIA's open titles due today or later (no interest): COD_CONTROLE -> VL_TOTAL in cents.
+  std::map<int, long long> titulosMaria;
+  std::map<int, Orcamento> orcamentos;  // the open quotes, by number
+  Orcamento mesa;                       // the open table's unpaid lines
 };
 
 struct VendaJogada {
@@ -44,8 +49,16 @@ struct VendaJogada {
   Plano acoes;
   VendaEsperada esperada;
   bool cancelada = false, concluida = false, comCliente = false;
+  bool semNota = false;                  // paid by [F10]: finished without a note
   std::vector<std::string> valesUsados;  // numbers
   bool cashbackUsado = false;
+  int orcamento = 0;                // the quote rung
+  std::size_t linhasDaMesa = 0;     // the table's lines it paid (the first ones still owed)
+  long long mesaDeveCentavos = 0;   // and what the table owes after them
+  long long mesaDeviaCentavos = 0;  // and before
+  bool entrega = false;             // a delivery was registered for it
+  std::vector<int> titulos;         // the titles the sale received (COD_CONTROLE)
+  long long recebidoCentavos = 0;
   std::string trocoNaTela;
   // A block between sales: its cash entries (cents), and whether it was the day's end or sent the offline notes.
   bool entreVendas = false, fechamento = false, reenvio = false;

@@ -130,6 +130,9 @@ struct Dia {
   std::map<int, Produto> produtos;
   std::set<std::string> valesUsados;
   bool cashbackUsado = false;
+  bool titulosRecebidos = false;   // MARIA's titles without interest were received
+  std::set<int> orcamentosUsados;  // the quotes a finished sale invoiced
+  Orcamento mesaAberta;            // what the table still owes
   Plano plano;
   long long gaveta = 0;  // the cash the plan's sales and entries left in the drawer
   std::string sefaz = "UP";
@@ -145,12 +148,56 @@ struct Dia {
     plano.push_back({std::move(verbo), std::move(args)});
   }
 
+  // A receipt of MARIA's titles (171,00 in the demo: 85,50 due today and 85,50 in 15 days), a sale of its own, in
+  // cash (exact, with change or a round note).
+  void Recebimento() {
+    Poe("SALE");
+    Poe("RECEIVE");
+    Poe("PAY", {Pode("PAY_BUTTON") && s.Chance(35) ? "BUTTON" : "KEY"});
+    const int fim = s.Ate(3);
+    if (fim == 0 || !Pode("CHANGE"))
+      Poe("CASH", {"REST"});
+    else if (fim == 1)
+      Poe("CASH", {"REST+" + Reais(5 * s.Entre(1, 40))});
+    else
+      Poe("CASH", {"NOTE50"});
+    Poe("FINISH", {"KEY"});
+    titulosRecebidos = true;
+    ultimaConcluida = false;  // a receipt has no note to cancel
+    ultimaComCartao = false;
+  }
+
   void Venda() {
+    if (Pode("RECEIVE") && (Pode("RECEIVE+CLOSE") || !Pode("CLOSE")) && !titulosRecebidos && s.Chance(5))
+      return Recebimento();
     VendaEsperada v(&produtos);
     Poe("SALE");
-    const bool maria = Pode("CPF") && s.Chance(25);
+    // A quote rung first ([F12]), its customer the sale's; then a product or two more, or none.
+    const Orcamento* orcamento = nullptr;
+    if (Pode("QUOTE") && s.Chance(8))
+      for (const auto& q : o.orcamentos)
+        if (!orcamentosUsados.count(q.id)) {
+          orcamento = &q;
+          break;
+        }
+    if (orcamento) {
+      Poe("QUOTE", {std::to_string(orcamento->id)});
+      v.Orcamento(*orcamento);
+    }
+    // Or the restaurant table: its first unpaid line (paid by parts), or all it still owes.
+    Orcamento daMesa;
+    if (!orcamento && Pode("TABLE") && !mesaAberta.linhas.empty() && s.Chance(8)) {
+      const bool tudo = mesaAberta.linhas.size() == 1 || s.Chance(50);
+      Poe("TABLE", {std::to_string(mesaAberta.id), tudo ? "ALL" : "FIRST"});
+      daMesa.linhas.assign(mesaAberta.linhas.begin(), tudo ? mesaAberta.linhas.end() : mesaAberta.linhas.begin() + 1);
+      v.Orcamento(daMesa);
+    }
+    const bool comMesa = !daMesa.linhas.empty();
+    // Or a delivery to MARIA ("Tele-Entrega"), once the products are rung, with her region's fee.
+    const bool entrega = !orcamento && !comMesa && Pode("DELIVERY") && o.taxaEntrega > 0 && s.Chance(7);
+    const bool maria = !orcamento && !comMesa && !entrega && Pode("CPF") && s.Chance(25);
     if (maria) Poe("CPF", {"52998224725"});
-    const int itens = s.Entre(1, 4);
+    const int itens = orcamento || comMesa ? s.Entre(0, 1) : s.Entre(1, 4);
     for (int i = 0; i < itens; ++i) {
       const auto& lista = toque ? doToque : o.produtos;
       const Produto& p = lista[static_cast<std::size_t>(s.Ate(static_cast<int>(lista.size())))];
@@ -175,10 +222,14 @@ struct Dia {
         Poe("ITEM", {std::to_string(p.codigo), "QTY", q});
       v.Item(p.codigo, mil);
     }
-    if (Pode("CANCEL_ITEM") && v.Linhas().size() >= 2 && s.Chance(12)) {
+    if (Pode("CANCEL_ITEM") && !orcamento && !comMesa && v.Linhas().size() >= 2 && s.Chance(12)) {
       const int n = s.Entre(1, static_cast<int>(v.Linhas().size()));
       Poe("CANCEL_ITEM", {std::to_string(n)});
       v.CancelaLinha(n);
+    }
+    if (entrega) {
+      Poe("DELIVERY");
+      v.TaxaDeEntrega(o.taxaEntrega);
     }
     if (Pode("CANCEL_SALE") && s.Chance(6)) {
       ultimaConcluida = false;
@@ -186,12 +237,19 @@ struct Dia {
       return;
     }
     auto abre = [&] { Poe("PAY", {Pode("PAY_BUTTON") && s.Chance(35) ? "BUTTON" : "KEY"}); };
-    abre();
-    if (Pode("EXIT") && s.Chance(10)) {
+    // [F10] (by key or by its button "[F10] - Offline"): the sale finished without a note, the order's receipt
+    // instead.
+    const bool semNota = Pode("F10") && s.Chance(6);
+    if (semNota)
+      Poe("PAY", {Pode("PAY_BUTTON") && s.Chance(35) ? "F10BUTTON" : "F10"});
+    else
+      abre();
+    if (!semNota && Pode("EXIT") && s.Chance(10)) {
       Poe("EXIT", {"F1"});  // with the card provider on, [Esc] is its operations key
       abre();
     }
-    if (Pode("ODISC") && (Pode("DISC_ITEM+ODISC") || !v.TemDescontoNasLinhas()) && v.Total() > 50 && s.Chance(12)) {
+    if (Pode("ODISC") && (Pode("DISC_ITEM+ODISC") || !v.TemDescontoNasLinhas()) &&
+        (!orcamento || Pode("QUOTE+ODISC")) && v.Total() > 50 && s.Chance(12)) {
       const long long d = s.Entre(1, static_cast<int>(v.Total() / 5));
       Poe("ODISC", {Reais(d)});
       v.DescontoNoPedido(d);
@@ -218,7 +276,9 @@ struct Dia {
       v.Paga(Tipo::Cashback, 1250);
       cashbackUsado = true;
     }
-    for (int parte = 0; parte < 2 && Pode("CARD") && v.Saldo() >= 200 && s.Chance(25); ++parte) {
+    // A sale by [F10] takes no card (the screen shuts its key).
+    const bool cartao = Pode("CARD") && !semNota;
+    for (int parte = 0; parte < 2 && cartao && v.Saldo() >= 200 && s.Chance(25); ++parte) {
       const bool credito = s.Chance(60);
       const int sorte = s.Ate(100);
       const bool nega = Pode("CARD_DECLINED") && sorte < 30;
@@ -253,7 +313,7 @@ struct Dia {
                           (v.PorTipo().count(Tipo::Cashback) && !Pode("CASHBACK+CHANGE"));
     if (const long long saldo = v.Saldo(); saldo > 0) {
       const int fim = s.Ate(10);
-      if (fim < 2 && Pode("CARD")) {
+      if (fim < 2 && cartao) {
         const bool credito = s.Chance(60);
         Poe("CARD", {credito ? "CREDIT" : "DEBIT", "APPROVED", "REST"});
         v.Paga(credito ? Tipo::CartaoCredito : Tipo::CartaoDebito, saldo);
@@ -284,11 +344,13 @@ struct Dia {
       Poe("CASH", {"REST"});
     // [F4] on the payment screen by key or by its touch button.
     Poe("FINISH", {Pode("FINISH_BUTTON") && s.Chance(30) ? "BUTTON" : "KEY"});
-    ultimaConcluida = true;
+    if (orcamento) orcamentosUsados.insert(orcamento->id);
+    if (comMesa) mesaAberta.linhas.erase(mesaAberta.linhas.begin(), mesaAberta.linhas.begin() + daMesa.linhas.size());
+    ultimaConcluida = !semNota;  // a sale without a note has none to cancel
     const auto pt = v.PorTipo();
     ultimaComCartao = pt.count(Tipo::CartaoCredito) || pt.count(Tipo::CartaoDebito);
     if (pt.count(Tipo::Dinheiro)) gaveta += pt.at(Tipo::Dinheiro);
-    if (sefaz != "UP") offline = true;
+    if (sefaz != "UP" && !semNota) offline = true;
   }
 
   // Between sales: the tax authority's state, a withdrawal, a reinforcement, the offline notes sent, a reprint.
@@ -330,6 +392,7 @@ struct Dia {
 Plano GeraPlano(const OpcoesPlano& o) {
   if (o.produtos.empty()) throw std::invalid_argument("a plan needs products");
   Dia d(o);
+  d.mesaAberta = o.mesa;
   for (const auto& p : o.produtos) d.produtos[p.codigo] = p;
   for (const auto& p : o.produtos)
     if (!p.pesado && p.grupo > 0) d.doToque.push_back(p);

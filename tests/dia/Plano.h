@@ -35,12 +35,31 @@ struct Produto {
   int grupo = 0;  // its group on the touch panel
 };
 
+// An open quote the plan may ring ([F12]): its lines (code, quantity in thousandths, price in cents) and what comes
+// off it (its discount and its down payment), as the shop's quote rows hold them.
+struct Orcamento {
+  int id = 0;
+  struct Linha {
+    int codigo = 0;
+    long long milesimos = 1000, precoCentavos = 0;
+    std::string nome;  // as the table's screen lists it
+  };
+  std::vector<Linha> linhas;
+  long long abatimentoCentavos = 0;
+};
+
 struct OpcoesPlano {
   std::uint32_t semente = 1;
   int vendas = 10;
   std::vector<Produto> produtos;
+  std::vector<Orcamento> orcamentos;
+  // The open restaurant table the plan may pay ([F4] on its screen), its unpaid lines (an Orcamento whose id is the
+  // table's number and nothing comes off).
+  Orcamento mesa;
   // Action kinds left out of the day (their verbs, and "CARD_DECLINED", "DISC_ITEM+ODISC" for mixes).
   std::set<std::string> excluidas;
+  // The delivery fee of MARIA's region (a delivery is hers), in cents.
+  long long taxaEntrega = 0;
 };
 
 // The day the seed makes: `vendas` sales, each from SALE to FINISH or CANCEL_SALE.
