@@ -254,6 +254,7 @@ TEST_F(Lancamento, WithdrawalAboveTheTillCeilingIsRefused) {
   EXPECT_TRUE(saida.pedidos.empty());
   EXPECT_TRUE(d->BtFinaliza->isEnabled());
   d->Edt_valor->setText("999999,99");
+  d->DBMemo1->setPlainText("Recolhimento ao cofre");  // a withdrawal says why
   script.answerConfirm(true);
   QTest::mouseClick(d->BtFinaliza, Qt::LeftButton);
   ASSERT_EQ(Linhas(), 1);

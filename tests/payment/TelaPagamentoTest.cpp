@@ -2,6 +2,7 @@
 #include "PagamentoTeste.h"
 #include "ShellTestDatabase.h"
 #include "tests/platform/ui/QtTestApplication.h"
+#include "tests/support/OlhaNaMensagem.h"
 
 #include "db/demo/DemoData.h"
 #include "payment/screen/DialogosTEF.h"
@@ -212,35 +213,7 @@ TEST_F(TelaPagamento, CadaFormaAlcancadaPelasSetas) {
 }
 
 // Passes every call to the scripted dialogs, and lets the test look at the screen as each box comes.
-class OlhaNaMensagem final : public ui::Dialogs {
- public:
-  OlhaNaMensagem(ui::ScriptedDialogs& s, std::function<void()> olha) : s_(s), olha_(std::move(olha)) {}
-  void message(const QString& text, const QString& title, ui::MessageKind kind) override {
-    olha_();
-    s_.message(text, title, kind);
-  }
-  bool confirm(const QString& text, const QString& title, bool defaultYes) override {
-    return s_.confirm(text, title, defaultYes);
-  }
-  std::optional<QString> input(const QString& title, const QString& prompt, const QString& initial,
-                               bool secret) override {
-    return s_.input(title, prompt, initial, secret);
-  }
-  int choose(const QString& title, const QString& prompt, const QStringList& options, int initial) override {
-    return s_.choose(title, prompt, options, initial);
-  }
-  std::optional<QString> chooseFolder(const QString& title, const QString& start) override {
-    return s_.chooseFolder(title, start);
-  }
-  std::optional<QString> chooseFile(const QString& title, const QString& start, const QString& filter) override {
-    return s_.chooseFile(title, start, filter);
-  }
-  int showModal(QDialog& form) override { return s_.showModal(form); }
-
- private:
-  ui::ScriptedDialogs& s_;
-  std::function<void()> olha_;
-};
+using testsupport::OlhaNaMensagem;
 
 // The cashier reaches "Dinheiro" with the arrows, types the amount and presses [F4] without Enter: the amount
 // is the cash row's, so the sale is paid with its change.

@@ -7,6 +7,7 @@
 #include "platform/ui/ScriptedDialogs.h"
 #include "sale/search/TfrmLocalizarproduto.h"
 #include "tests/db/support/TestDatabase.h"
+#include "tests/support/OlhaNaMensagem.h"
 
 #include <gtest/gtest.h>
 #include <QAbstractButton>
@@ -110,31 +111,6 @@ TEST(SearchForm, ADescriptionIsSearchedAsTheTextItIs) {
   EXPECT_EQ(produtos(), antes);
 }
 
-// The scripted dialogs, with a look at the search grid whenever a box is shown (a box's event loop repaints it).
-class DialogosQueOlhamAGrade final : public ui::Dialogs {
- public:
-  ui::ScriptedDialogs script;
-  std::function<void()> aoMostrar;
-  void message(const QString& t, const QString& ti, ui::MessageKind k) override {
-    if (aoMostrar) aoMostrar();
-    script.message(t, ti, k);
-  }
-  bool confirm(const QString& t, const QString& ti, bool d) override { return script.confirm(t, ti, d); }
-  std::optional<QString> input(const QString& ti, const QString& p, const QString& i, bool s) override {
-    return script.input(ti, p, i, s);
-  }
-  int choose(const QString& ti, const QString& p, const QStringList& o, int i) override {
-    return script.choose(ti, p, o, i);
-  }
-  std::optional<QString> chooseFolder(const QString& ti, const QString& st) override {
-    return script.chooseFolder(ti, st);
-  }
-  std::optional<QString> chooseFile(const QString& ti, const QString& st, const QString& f) override {
-    return script.chooseFile(ti, st, f);
-  }
-  int showModal(QDialog& form) override { return script.showModal(form); }
-};
-
 // A text longer than its filter's column is refused before any query, with the filter's size; one as long as the
 // column is searched (a description word of 60 characters makes a pattern longer than the column). While the
 // refusal's box is open the grid holds no row it no longer has.
@@ -170,14 +146,15 @@ TEST(SearchForm, ATextLongerThanItsColumnIsRefusedBeforeTheQuery) {
     SCOPED_TRACE(c.digitado);
     TfrmLocalizarproduto::Opcoes o;
     o.hoje = std::chrono::year{2026} / 3 / 10;
-    DialogosQueOlhamAGrade dialogos;
-    ui::ScriptedDialogs& script = dialogos.script;
+    ui::ScriptedDialogs script;
+    std::function<void()> aoMostrar;
+    testsupport::OlhaNaMensagem dialogos(script, [&] { aoMostrar(); });
     ui::ScopedDialogs scope{dialogos};
     TfrmLocalizarproduto f(banco->Db(), o);
     f.FormShow();
     ASSERT_EQ(f.DBGrid1->model()->rowCount(), 1);
     int linhasNoAviso = -1;
-    dialogos.aoMostrar = [&] {
+    aoMostrar = [&] {
       // What a repaint reads: every row the grid counts.
       QAbstractItemModel& m = *f.DBGrid1->model();
       linhasNoAviso = m.rowCount();
