@@ -224,7 +224,9 @@ void Conferente::ConfereVenda(const VendaJogada& v) {
   const long long vlTotal = CentavosDoBanco(casa_.Consulta("select VL_TOTAL from PEDIDOS where NUMERO = " + p));
   if (vlTotal != total) Viola(n, "PEDIDOS.VL_TOTAL is the sale's total", Figura(total), Figura(vlTotal));
   const long long itens = CentavosDoBanco(
-      casa_.Consulta("select coalesce(sum(VALOR_TOTAL + coalesce(ACRESCIMO, 0)), 0) from ITENS where NROPED = " + p));
+      // A row's VALOR_TOTAL is its net: price x quantity less its DESCONTO plus its ACRESCIMO (its share of the
+      // order's fees), both kept beside it.
+      casa_.Consulta("select coalesce(sum(VALOR_TOTAL), 0) from ITENS where NROPED = " + p));
   if (itens != vlTotal)
     Viola(n, "the lines net add up to VL_TOTAL", Figura(vlTotal),
           Figura(itens) + " (SEQ|CODPRODUTO|QUANTIDADE|PRECO|VALOR_TOTAL|DESCONTO|ACRESCIMO: " +
