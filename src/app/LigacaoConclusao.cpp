@@ -247,6 +247,12 @@ void Ligacao::Chama_FormaPagamento_API(VendaNaTela& form) {
     }
   }
   const ContaDaVenda conta(config, itens_.itens, valores, std::move(imposto));
+  if (conta.RecebimentoComTaxas()) {
+    ui::dialogs().message(QString::fromUtf8(kRecebimentoComTaxas));
+    form.MostraStatus("CAIXA LIVRE");
+    form.FocaCodigoSemPainel();
+    return;
+  }
   if (conta.AcimaDoMaximo()) {
     form.MostraStatus("Valor da venda acima do permitido");
     ui::dialogs().message(QString::fromUtf8("ATENÇÃO - Verifique a venda (Valor da venda acima do permitido)"));

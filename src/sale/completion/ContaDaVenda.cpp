@@ -54,6 +54,14 @@ Currency ContaDaVenda::APagar(Currency desconto, Currency acrescimo) const {
   return soma + Imposto(desconto);
 }
 
+bool ContaDaVenda::RecebimentoComTaxas() const {
+  if (!valores_.recebimentoTitulos) return false;
+  // The fees the sale would charge without the receipt, as the account works them out above.
+  const Currency propria = config_.usaCardapio ? valores_.servicoComandas : valores_.acrescimoOrcamento;
+  const Currency tele = config_.cobraTele ? valores_.teleEntrega : Currency();
+  return !propria.IsZero() || !tele.IsZero();
+}
+
 bool ContaDaVenda::AcimaDoMaximo() const {
   // The sale as rung up: its rows after their own discounts, before the fees the screen may add.
   return config_.ctrlVenda && APagar(Currency(), Currency()) > config_.maxVenda;

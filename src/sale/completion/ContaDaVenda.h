@@ -55,6 +55,9 @@ class ContaDaVenda {
   Currency APagar() const { return APagar(Currency(), taxa_ + tele_); }
   // CTRL_VENDA: the sale as rung up (its rows after their own discounts) is above VL_MAX_VENDA.
   bool AcimaDoMaximo() const;
+  // A receipt of titles rung with something that carries a fee of its own (a tab's service, a quote's addition,
+  // a delivery): receiving takes no fee, so the fee would never be charged. Such a sale is refused whole.
+  bool RecebimentoComTaxas() const;
 
  private:
   ConfiguracaoConclusao config_;
@@ -69,5 +72,9 @@ class ContaDaVenda {
 // discount, an exchange voucher or a fee (the titles would be settled for more than was taken). Throws
 // std::runtime_error with the operator's message.
 void ConfereContaDoPagamento(bool recebimentoTitulos, Currency desconto, Currency taxaServico);
+
+inline constexpr const char* kRecebimentoComTaxas =
+    "Erro PDV 20130 - Recebimento de contas não é pago junto com mesa/comanda, orçamento com acréscimo ou "
+    "tele-entrega: finalize-os em vendas separadas.";
 
 }  // namespace morvela::sale::completion

@@ -113,3 +113,30 @@ TEST(ContaDaVenda, AReceiptOfTitlesIsOfferedNoFeeNorDiscount) {
   EXPECT_EQ(venda.APagar(), R("110,00"));
   EXPECT_EQ(venda.APagar(R("10,00"), venda.TaxaServico()), R("100,00"));
 }
+
+// A receipt of titles rung with a tab's service, a quote's own addition or a delivery fee is refused whole: the
+// receipt takes no fee, so that money would never be charged. Alone, or a sale with them, it goes on.
+TEST(ContaDaVenda, AReceiptWithAFeeOfItsOwnIsRefused) {
+  ConfiguracaoConclusao config;
+  config.cobraTele = true;
+  PlanoItens plano;
+  LinhaItens l;
+  l.SEQ = 1;
+  l.PRECO = R("100,00");
+  l.QUANTIDADE = R("1");
+  plano.linhas = {l};
+  const auto com = [&](bool recebimento, void (*poe)(ValoresDaConta&)) {
+    ValoresDaConta v;
+    v.recebimentoTitulos = recebimento;
+    if (poe) poe(v);
+    return ContaDaVenda(config, plano, v).RecebimentoComTaxas();
+  };
+  EXPECT_FALSE(com(true, nullptr));
+  EXPECT_TRUE(com(true, [](ValoresDaConta& v) { v.acrescimoOrcamento = Currency::FromCents(500); }));
+  EXPECT_TRUE(com(true, [](ValoresDaConta& v) { v.teleEntrega = Currency::FromCents(750); }));
+  EXPECT_FALSE(com(false, [](ValoresDaConta& v) { v.teleEntrega = Currency::FromCents(750); }));
+  config.usaCardapio = true;  // the tables' service
+  EXPECT_TRUE(com(true, [](ValoresDaConta& v) { v.servicoComandas = Currency::FromCents(500); }));
+  config.cobraTele = false;  // a delivery that charges no fee loses nothing
+  EXPECT_FALSE(com(true, [](ValoresDaConta& v) { v.teleEntrega = Currency::FromCents(750); }));
+}
