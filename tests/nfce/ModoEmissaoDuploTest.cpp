@@ -54,7 +54,12 @@ TEST_F(ModoContraODuplo, ServicoRespondeOutroStatusEmissaoOffline) {
 // what failed in one short line, and the body goes to the log bounded.
 TEST_F(ModoContraODuplo, RespostaIlegivelNaoVaiInteiraParaACaixa) {
   const std::string pagina = "<html><body>" + std::string(7 * 1024 * 1024, 'x') + "</body></html>";
-  const std::string corpos[] = {pagina, std::string("\x01\xFF\x00binario\n\r", 13) + std::string(4000, '\x7F'),
+  // Split literals: "\x00b" would read as one hex escape.
+  const char binario[] =
+      "\x01\xFF"
+      "\x00"
+      "binario\n\r";
+  const std::string corpos[] = {pagina, std::string(binario, sizeof binario - 1) + std::string(4000, '\x7F'),
                                 "<soap:Envelope xmlns:soap=\"http://www.w3.org/2003/05/soap-envelope\"/>"};
   std::vector<std::string> log;
   pdk->OnGerarLog = [&](const std::string& l, bool&) { log.push_back(l); };
