@@ -172,13 +172,7 @@ ResultadoEmissao EmissorNFCe::EnviarNFCe(const DadosVenda& venda) {
   // kept 'NÃO ENVIADA' with no number taken, and the order receipt is the customer's proof.
   if (const auto vencido = CertificadoVencido()) {
     ResultadoEmissao r = Falha(reg, *vencido, EtapaEmissao::Numerada, false);
-    if (ambiente_.imprimeCupom) {
-      try {
-        ambiente_.imprimeCupom(reg.pedido);
-      } catch (const std::exception& e) {
-        relator_.Log(std::string("Erro PDV 20313 - Cupom do pedido não impresso: ") + e.what());
-      }
-    }
+    ImprimeCupomDoPedido(reg.pedido);
     return r;
   }
   try {
@@ -722,13 +716,7 @@ ResultadoEmissao EmissorNFCe::Denega(RegistroEmissao reg, NotaFiscal& nota, cons
     return r;
   }
   MoveParaDescartadas(PastaNFe(), substitutas, nota.NFe().Ide.dEmi);
-  if (ambiente_.imprimeCupom) {
-    try {
-      ambiente_.imprimeCupom(reg.pedido);
-    } catch (const std::exception& e) {
-      relator_.Log(std::string("Erro PDV 20313 - Cupom do pedido não impresso: ") + e.what());
-    }
-  }
+  ImprimeCupomDoPedido(reg.pedido);
   return r;
 }
 
@@ -770,14 +758,18 @@ ResultadoEmissao EmissorNFCe::Rejeita(RegistroEmissao reg, NotaFiscal* nota, int
     relator_.Mensagem(t);
     relator_.Log(t);
   }
-  if (ambiente_.imprimeCupom) {
-    try {
-      ambiente_.imprimeCupom(reg.pedido);
-    } catch (const std::exception& e) {
-      relator_.Log(std::string("Erro PDV 20313 - Cupom do pedido não impresso: ") + e.what());
-    }
-  }
+  ImprimeCupomDoPedido(reg.pedido);
   return r;
+}
+
+// The order receipt, the customer's proof of a sale whose note cannot be authorised; its failure is logged.
+void EmissorNFCe::ImprimeCupomDoPedido(std::int32_t pedido) {
+  if (!ambiente_.imprimeCupom) return;
+  try {
+    ambiente_.imprimeCupom(pedido);
+  } catch (const std::exception& e) {
+    relator_.Log(std::string("Erro PDV 20313 - Cupom do pedido não impresso: ") + e.what());
+  }
 }
 
 ResultadoEmissao EmissorNFCe::Falha(RegistroEmissao reg, const std::string& erro, EtapaEmissao de, bool numeroFica) {

@@ -152,6 +152,7 @@ class EmissorNFCe : public EmissaoNFCe {
                            EtapaEmissao de, bool liberaNumero = true);
   ResultadoEmissao FinalizaContingencia(RegistroEmissao reg, fiscal::NotaFiscal& nota);
   ResultadoEmissao Falha(RegistroEmissao reg, const std::string& erro, EtapaEmissao de, bool numeroFica);
+  void ImprimeCupomDoPedido(std::int32_t pedido);
   ResultadoEmissao Duplicidade(RegistroEmissao reg, fiscal::NotaFiscal& nota, const Resposta& r,
                                const ConfiguracaoEmissao& config, int reemissoes);
 
