@@ -955,7 +955,8 @@ TEST(SaidaTEFRespostaNaoLida, AprovacaoDesfeitaNoReinicio) {
   const std::filesystem::path troca = home.path() / "troca";
   TefDouble tef(troca);
   tef.PermiteVariasPendentes(false);
-  tef.Enfileira({.caso = morvela::tefdouble::Caso::Lenta, .atrasoMs = 1000});
+  tef.Enfileira({.caso = morvela::tefdouble::Caso::Lenta, .atrasoMs = 100});
+  tef.SeguraRespostasLentas(true);  // the approval waits until the checkout is dead, however slow the machine
   tef.Iniciar();
   for (const char* sql : {"update TBCONFIGURACOES set USA_TEF = 'S', TIPO_TEF = 2",
                           "insert into PEDIDOS (NUMERO, DATAPED, STATUS) values (9002, current_date, '')"}) {
@@ -985,6 +986,7 @@ TEST(SaidaTEFRespostaNaoLida, AprovacaoDesfeitaNoReinicio) {
   base.db().Connect(base.params());
   testsupport::EsperaOFilhoDesligar(base.db());
   // The provider approves after the program died: the approval waits, unread, for its confirmation.
+  tef.SeguraRespostasLentas(false);
   ASSERT_TRUE(QTest::qWaitFor(
       [&] {
         const auto t = tef.Transacoes();

@@ -309,6 +309,7 @@ void TefDouble::Pagamento(const Campos& c, long long id) {
     case Caso::Lenta: {
       Responde({{"000-000", "MSG"}, {"001-000", idTexto}, {"031-000", "APROXIME, INSIRA OU PASSE O CARTAO"}});
       auto rr = EsperaRetorno(id, r.atrasoMs);
+      while (!rr && seguraLentas_ && !parar_) rr = EsperaRetorno(id, 50);
       if (rr) return nega("OPERACAO INTERROMPIDA");
       break;
     }
@@ -518,6 +519,8 @@ void TefDouble::SeguraConfirmacoes(bool sim) {
   std::lock_guard l(mutex_);
   seguraConfirmacoes_ = sim;
 }
+
+void TefDouble::SeguraRespostasLentas(bool sim) { seguraLentas_ = sim; }
 
 TefDouble::PinPad TefDouble::EstadoPinPad() const {
   std::lock_guard l(mutex_);

@@ -97,6 +97,9 @@ class TefDouble {
   // A provider that takes each confirmation (the transaction is then confirmed) and never
   // acknowledges it, as one whose checkout stops while the CNF is being taken.
   void SeguraConfirmacoes(bool sim);
+  // A slow card (Caso::Lenta) whose answer waits, past its delay, until this is turned off: a test can stop the
+  // checkout while the card is still being taken, then let the provider approve it.
+  void SeguraRespostasLentas(bool sim);
   PinPad EstadoPinPad() const;
 
  private:
@@ -131,6 +134,7 @@ class TefDouble {
   PinPad pinpad_;
   bool variasPendentes_ = false;
   bool seguraConfirmacoes_ = false;
+  std::atomic<bool> seguraLentas_{false};
 };
 
 }  // namespace morvela::tefdouble
