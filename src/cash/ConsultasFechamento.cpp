@@ -18,10 +18,14 @@ constexpr const char* kTiposTotalVendas =
 // The rows each report reads.
 constexpr const char* kLinhasDia = "C.DATA_MOV = :DIA and C.CODCAIXA_PDV = :PDV and C.COD_OPERADOR = :OPER";
 constexpr const char* kLinhasTurno = "C.CTRL_FECHA = 'A' and C.CODCAIXA_PDV = :PDV and C.COD_OPERADOR = :OPER";
-// The orders each report reads ("from" onwards): the day's sale orders of the terminal, or the orders of the
-// terminal with an open cash row (driven from the open rows, which the operator closing keeps few).
-constexpr const char* kPedidosDia =
-    "PEDIDOS P where P.DATASAIDA = :DIA and P.FINALIDADE_NOTA = 'VENDA' and P.PDV = :PDV";
+// The orders both reports count as sales (their orders' lines, "Qtd Vendas", the ticket, the notes, the card
+// movement): the sale orders. A receipt of titles (FINALIDADE_NOTA 'PAGAMENTO', its order marked 'ENVIADA' though
+// it issues no note) sells nothing: its money is on the receivables lines of both reports.
+constexpr const char* kPedidoDeVenda = "P.FINALIDADE_NOTA = 'VENDA'";
+// The orders each report reads ("from" onwards, the sale orders' condition added by Pedidos): the day's orders of
+// the terminal, or the orders of the terminal with an open cash row (driven from the open rows, which the operator
+// closing keeps few).
+constexpr const char* kPedidosDia = "PEDIDOS P where P.DATASAIDA = :DIA and P.PDV = :PDV";
 constexpr const char* kPedidosTurno =
     "PEDIDOS P join (select distinct C.COD_PEDIDO from CAIXA C where C.CTRL_FECHA = 'A' and C.CODCAIXA_PDV = :PDV) X "
     "on X.COD_PEDIDO = P.NUMERO where P.PDV = :PDV";
@@ -32,12 +36,10 @@ constexpr const char* kComCaixaDoOperadorDia =
 constexpr const char* kComCaixaDoOperadorTurno =
     "exists (select 1 from CAIXA C where C.COD_PEDIDO = P.NUMERO and C.CTRL_FECHA || '' = 'A' and "
     "C.COD_OPERADOR + 0 = :OPER)";
-// The orders "Qtd Vendas" and the average ticket count; STATUS empty counts.
-constexpr const char* kContadasDia =
+// The sale orders "Qtd Vendas" and the average ticket count, the same in both reports; STATUS empty counts.
+constexpr const char* kContadas =
     "P.VL_TOTAL is not null and (P.STATUS is null or P.STATUS = '' or "
     "P.STATUS not in ('PAGAMENTO', 'CANCELADA', 'PEDIDO-NFE'))";
-constexpr const char* kContadasTurno =
-    "P.VL_TOTAL is not null and (P.STATUS is null or P.STATUS = '' or P.STATUS not in ('CANCELADA', 'PEDIDO-NFE'))";
 
 // sum(<coluna>) of the rows that meet <condicao>, 0 when none, named <nome>.
 std::string SomaSe(const std::string& condicao, const std::string& coluna, const char* nome) {
@@ -79,7 +81,8 @@ std::string Caixa(const char* linhas, const char* tiposTroco) {
 // The figures of the report's orders, all in one pass over them: the counted orders and their total, the
 // discounts and surcharges, the orders and notes of the operator, and the offline and cancelled orders with a
 // cash row of the operator (each order once).
-std::string Pedidos(const char* pedidos, const char* comCaixaDoOperador, const char* contadas) {
+std::string Pedidos(const char* pedidos, const char* comCaixaDoOperador) {
+  const char* contadas = kContadas;
   const std::string doOperador = "P.COD_OPERADOR = :OPER and ";
   const std::string comStatus = "P.STATUS <> '' and P.STATUS <> 'PEDIDO-NFE'";
   return "select count(case when " + doOperador + contadas + " then 1 end) QTD, " +
@@ -91,7 +94,7 @@ std::string Pedidos(const char* pedidos, const char* comCaixaDoOperador, const c
          ", " + SomaSe(doOperador + "P.STATUS = 'ENVIADA'", "P.VL_TOTAL", "NOTAS") + ", " +
          SomaSe(std::string("P.STATUS = 'OFFLINE' and ") + comCaixaDoOperador, "P.VL_TOTAL", "OFFLINE") + ", " +
          SomaSe(std::string("P.STATUS = 'CANCELADA' and ") + comCaixaDoOperador, "P.VL_TOTAL", "CANCELADAS") +
-         " from " + pedidos;
+         " from " + pedidos + " and " + kPedidoDeVenda;
 }
 
 ConsultasFechamento MontaDia() {
@@ -103,17 +106,15 @@ ConsultasFechamento MontaDia() {
   // (its row marked "EST") was not paid and is left out.
   c.movimentoTEF =
       std::string(
-          "select coalesce(sum(T.VALOR), 0) from TEF T where T.DATA_INCLUSAO = :DIA and coalesce(T.CNF, '') <> "
-          "'EST' and exists (select 1 "
-          "from PEDIDOS P where P.NUMERO = T.NUM_PED and P.FINALIDADE_NOTA = 'VENDA' and P.PDV = :PDV "
-          "and P.STATUS <> 'CANCELADA' and ") +
-      kComCaixaDoOperadorDia + ")";
-  c.pedidos = Pedidos(kPedidosDia, kComCaixaDoOperadorDia, kContadasDia);
+          "select coalesce(sum(T.VALOR), 0) from TEF T where T.DATA_INCLUSAO = :DIA and coalesce(T.CNF, '') <> 'EST' "
+          "and exists (select 1 from PEDIDOS P where P.NUMERO = T.NUM_PED and ") +
+      kPedidoDeVenda + " and P.PDV = :PDV and P.STATUS <> 'CANCELADA' and " + kComCaixaDoOperadorDia + ")";
+  c.pedidos = Pedidos(kPedidosDia, kComCaixaDoOperadorDia);
   c.redesTEF =
       "select T.REDE, T.TIPO_PAGAMENTO, coalesce(sum(T.VALOR), 0) VALOR from TEF T where T.DATA_INCLUSAO = :DIA "
-      "and coalesce(T.CNF, '') <> 'EST' and exists (select 1 from PEDIDOS P where P.NUMERO = T.NUM_PED and "
-      "P.FINALIDADE_NOTA = 'VENDA' and "
-      "P.PDV = :PDV and P.STATUS <> 'CANCELADA' and P.COD_OPERADOR = :OPER) "
+      "and coalesce(T.CNF, '') <> 'EST' and exists (select 1 from PEDIDOS P where P.NUMERO = T.NUM_PED and " +
+      std::string(kPedidoDeVenda) +
+      " and P.PDV = :PDV and P.STATUS <> 'CANCELADA' and P.COD_OPERADOR = :OPER) "
       "group by T.REDE, T.TIPO_PAGAMENTO order by 1, 2";
   return c;
 }
@@ -127,8 +128,9 @@ ConsultasFechamento MontaTurno() {
   c.movimentoTEF =
       "select coalesce(sum(T.VALOR), 0) from (select distinct C.COD_PEDIDO from CAIXA C where C.CTRL_FECHA = 'A' and "
       "C.CODCAIXA_PDV = :PDV and C.COD_OPERADOR = :OPER) X join PEDIDOS P on P.NUMERO = X.COD_PEDIDO join TEF T on "
-      "T.NUM_PED = P.NUMERO where P.PDV = :PDV and P.STATUS <> 'CANCELADA' and coalesce(T.CNF, '') <> 'EST'";
-  c.pedidos = Pedidos(kPedidosTurno, kComCaixaDoOperadorTurno, kContadasTurno);
+      "T.NUM_PED = P.NUMERO where P.PDV = :PDV and P.STATUS <> 'CANCELADA' and coalesce(T.CNF, '') <> 'EST' and " +
+      std::string(kPedidoDeVenda);
+  c.pedidos = Pedidos(kPedidosTurno, kComCaixaDoOperadorTurno);
   return c;
 }
 

@@ -4,8 +4,10 @@
 // shift (the operator's rows at this terminal that the operator closing has not closed yet).
 //
 // Choices that keep the reports consistent:
+// - both reports count the sale orders only, by one rule (a receipt of titles is no sale and no
+//   note: its money is on the receivables lines);
 // - "Qtd Vendas" and the average ticket count the same set of orders (an order with an empty
-//   STATUS is counted by both);
+//   STATUS is counted by both), the same in both reports;
 // - "Total em Vendas" is the same whoever authorised the report (no order condition), and leaves out the cash
 //   handed out as card withdrawals (on the card's row, no sale);
 // - the shift's change is the TROCO of every open sale row, not the first payment kind's;

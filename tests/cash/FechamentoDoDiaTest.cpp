@@ -184,11 +184,13 @@ class FechamentoDoDia : public ::testing::Test {
       return false;
     };
     for (const auto& [numero, p] : pedidos) {
-      const bool doRelatorioP = p.pdv == 1 && (turno ? doOperador(p, true) : p.dia == hoje && p.finalidade == "VENDA");
+      // A receipt of titles is no sale in either report.
+      const bool doRelatorioP = p.pdv == 1 && p.finalidade == "VENDA" && (turno ? doOperador(p, true) : p.dia == hoje);
       if (!doRelatorioP) continue;
       const bool meu = p.operador == 1;
-      const bool contada = p.temTotal && (p.status.empty() || (p.status != "CANCELADA" && p.status != "PEDIDO-NFE" &&
-                                                               (turno || p.status != "PAGAMENTO")));
+      const bool contada =
+          p.temTotal &&
+          (p.status.empty() || (p.status != "CANCELADA" && p.status != "PEDIDO-NFE" && p.status != "PAGAMENTO"));
       // "Qtd Vendas" and the average ticket count the same orders (a sale not emitted yet, its STATUS empty,
       // is in both).
       if (meu && contada) {
@@ -212,8 +214,8 @@ class FechamentoDoDia : public ::testing::Test {
       if (x.cnf == "EST") continue;
       const auto i = pedidos.find(x.pedido);
       if (i == pedidos.end() || i->second.pdv != 1 || i->second.status == "CANCELADA") continue;
-      const bool entra = turno ? doOperador(i->second, true)
-                               : x.dia == hoje && i->second.finalidade == "VENDA" && doOperador(i->second, false);
+      const bool entra = i->second.finalidade == "VENDA" &&
+                         (turno ? doOperador(i->second, true) : x.dia == hoje && doOperador(i->second, false));
       if (!entra) continue;
       f.movimentoTEF += x.valor;
       if (!turno && i->second.operador == 1) e.tef[{x.rede, x.forma}] += x.valor;
@@ -394,6 +396,45 @@ TEST_F(FechamentoDoDia, EveryLineOfBothReportsIsWhatTheCashRowsSay) {
     EXPECT_EQ(r.totalMovimento, turno ? vendido : vendido + recebido);
     if (!turno) EXPECT_EQ(r.totalVendas, vendido);
     EXPECT_EQ(r.contasReceber, recebido);
+  }
+}
+
+// A receipt of MARIA's titles (an order of its own, no note) and one sale: the receipt is no sale on either report.
+// Both count the one sale, its ticket is its total, and what the notes and the orders hold is the sale alone; the
+// receipt's money is on the receivables line.
+TEST_F(FechamentoDoDia, AReceiptOfTitlesIsNoSaleOnEitherReport) {
+  Currency recebido;
+  {
+    customers::receber::ContaCorrenteCliente conta(db(), {});
+    conta.Abre();
+    conta.Pesquisa(std::to_string(demo::kClienteMaria));
+    for (int i = 0; i < static_cast<int>(conta.Clientes().size()); ++i)
+      if (conta.Clientes()[static_cast<std::size_t>(i)].CODIGO == demo::kClienteMaria) conta.EscolheCliente(i);
+    ASSERT_TRUE(conta.RecebeParcial(C("171,00")));
+    const customers::receber::Recebimento r{conta.Vl_Receber, *conta.ClienteEntregue(), {}};
+    recebido = testsupport::RecebeNaVenda(db(), r, {{1, "Dinheiro", 1, "171,00"}}, "0", agora).cobrado;
+  }
+  testsupport::VendaComCartoes v;
+  v.itens = {{1, "1", "7,70", "0", true}};
+  v.pagamentos = {{1, "Dinheiro", 1, "8,70"}};
+  v.troco = "1,00";
+  v.quando = agora;
+  const Currency vendido = testsupport::GravaVendaComCartoes(db(), v).cobrado;
+  ASSERT_EQ(vendido, C("7,70"));
+
+  cash::FiltroCaixa filtro;
+  filtro.dia = hoje;
+  filtro.terminal = 1;
+  filtro.operador = 1;
+  for (const bool turno : {false, true}) {
+    SCOPED_TRACE(turno ? "report of the open shift" : "report of the day");
+    const cash::FigurasCaixa r =
+        turno ? cash::CalculaFechamentoTurno(db(), filtro) : cash::CalculaFechamentoDia(db(), filtro);
+    EXPECT_EQ(r.qtdVendas, 1);
+    EXPECT_EQ(r.ticketMedio, vendido);
+    EXPECT_EQ(r.notas + r.pedidos, vendido);
+    EXPECT_EQ(r.contasReceber, recebido);
+    Confere(Recalcula(turno), r, turno);
   }
 }
 

@@ -118,13 +118,14 @@ std::vector<Linha> LinhasDoTurno(const FigurasCaixa& f) {
       {"Saque TEF", "20,00", V(f.saqueTEF)},
       // 100 + 122 + 5 + 41 + 100 - 50 - 10 - 20
       {"Total Dinheiro no Caixa", "288,00", V(f.totalDinheiro)},
-      {"Qtd Vendas", "11", std::to_string(f.qtdVendas)},
+      // The receipt of titles is no sale and no note, as in the report of the day.
+      {"Qtd Vendas", "10", std::to_string(f.qtdVendas)},
       {"Descontos", "5,00", V(f.descontos)},
       {"Acrescimos", "2,00", V(f.acrescimos)},
       {"Cancelamentos", "20,00", V(f.cancelamentos)},
-      {"Ticket Medio (492 / 11)", "44,7273", f.ticketMedio.FormatBRNoGrouping(4)},
+      {"Ticket Medio (392 / 10)", "39,2000", f.ticketMedio.FormatBRNoGrouping(4)},
       {"Pedidos", "27,00", V(f.pedidos)},
-      {"Notas", "420,00", V(f.notas)},
+      {"Notas", "320,00", V(f.notas)},
       {"OffLine", "45,00", V(f.offline)},
   };
 }
@@ -303,13 +304,13 @@ TEST_F(Fechamento, PdfOfTheOpenShift) {
               "Total Dinheiro no Caixa R$:",
               "288,00",
               "Qtd Vendas:",
-              "11",
+              "10",
               "Ticket Médio R$:",
-              "44,73",
+              "39,20",
               "Pedidos R$:",
               "27,00",
               "Notas R$:",
-              "420,00",
+              "320,00",
               "OffLine R$:",
               "45,00",
               "** RELATÓRIO DE CAIXA **"});
