@@ -4,14 +4,20 @@
 #include <QLineEdit>
 
 #include "cash/TfrmMenuFiscal.h"
+#include "config/ConfigIniFile.h"
 #include "fiscal/services/events/EventoNFe.h"
 #include "nfce/arquivo/TFRM_Compacta_NFCe.h"
 #include "nfce/cancelamento/RetaguardaCancelamento.h"
 #include "nfce/cancelamento/TfrmLocalizaNFCe.h"
 #include "nfce/danfce/DANFCeDoPDV.h"
+#include "payment/screen/TFrm_Forma_pagamento_SmarTEF.h"
+#include "payment/smarttef/DadosSmartTEF.h"
+#include "payment/tef/CartoesDaVendaCancelada.h"
+#include "platform/files/BaseFolder.h"
 #include "platform/ui/Dialogs.h"
 #include "sale/VendaNaTela.h"
 #include "shell/login/SupervisorAuthorisation.h"
+#include "shell/startup/ShellLog.h"
 #include "shell/util/funx/Funx.h"
 
 namespace morvela::app {
@@ -62,6 +68,23 @@ void LigaCancelamentoEArquivo(sale::VendaNaTela& form, db::Database& banco, std:
       pdk.ImprimirEvento();
       pdk.EventoNFe()->Evento.Clear();
       pdk.NotasFiscais().Clear();
+    };
+    // The cancelled sale's cards back to the customer: a library card through the TEF settings read at start-up,
+    // a SmartTEF card through the service of Config.ini's [SMARTTEF].
+    a.devolveCartoes = [&form, &banco, pdv = a.filtro.pdv](std::int32_t pedido) {
+      payment::ProvedoresDoEstorno provedores;
+      provedores.biblioteca = payment::CancelamentoNaBibliotecaTEF(
+          form.Ajustes().Configuracoes.tef, (files::BaseFolder() / "TEF" / "Troca").string(),
+          [](const std::string& linha) { shell::registrarLog(QString::fromStdString(linha)); });
+      payment::ContextoSmartTEF smart;
+      smart.endereco = payment::LerEnderecoSmartTEF(config::CaminhoConfigIni());
+      smart.usuario = form.Venda.Operador.login;
+      smart.pdv = pdv;
+      provedores.smartTEF = payment::EstornoSmartTEF(banco, smart);
+      std::vector<nfce::cancelamento::CartaoDevolvido> devolvidos;
+      for (const payment::EstornoDoCartao& e : payment::EstornaCartoesDoPedido(banco, pedido, provedores))
+        devolvidos.push_back({payment::DescricaoDoCartao(e.cartao), e.cartao.valor, e.estornado, e.motivo});
+      return devolvidos;
     };
     const int terminal = a.filtro.pdv;
     a.varreRetaguarda = [&form, &banco, retaguarda, estoque, terminal](std::int32_t pedido) {

@@ -3,8 +3,10 @@
 // locator, the two states (browsing, justifying) as a table of moves, the choice of a sale ([F11]),
 // the justification, the cancellation event ([F2]) with its recording, reversals, printout and
 // back-office sweeps, the cancellation of an order without NFC-e ([F12]) and of a sale whose NFC-e
-// was never authorised (denied or not sent, by [F11] or [F12]). Messages and
-// questions go through ui::dialogs(); the form renders what this holds.
+// was never authorised (denied or not sent, by [F11] or [F12]). Whichever the way, a sale cancelled
+// on the books gives its cards back to the customer through their providers; one a provider keeps
+// is said and logged, for the administrative cancellation. Messages and questions go through
+// ui::dialogs(); the form renders what this holds.
 //
 // Include as: #include "nfce/cancelamento/ApresentadorLocalizaNFCe.h"
 
@@ -33,6 +35,14 @@ struct LoginAdministrador {
   bool administrador = false;  // ADMINISTRADOR
 };
 
+// A card of a cancelled sale as its provider left it.
+struct CartaoDevolvido {
+  std::string descricao;  // its kind, NSU and network, as the operator reads them
+  Currency valor;
+  bool estornado = false;  // the provider took it back
+  std::string motivo;      // why the provider did not take it back (or what failed after it did)
+};
+
 struct AmbienteLocaliza {
   db::Database* banco = nullptr;
   fiscal::TPdkNFe* pdk = nullptr;
@@ -50,6 +60,9 @@ struct AmbienteLocaliza {
   // The back-office sweeps (cash rows, then stock) after the cancellation of `pedido`; false when the back
   // office is not connected.
   std::function<bool(std::int32_t pedido)> varreRetaguarda;
+  // The cards the sale charged, given back with their providers once its cancellation is recorded on the books;
+  // what became of each (none: a sale without cards). Throws when the cards cannot be read.
+  std::function<std::vector<CartaoDevolvido>(std::int32_t pedido)> devolveCartoes;
   // Named steps, for the crash test: "registrado" once the authority registered the cancellation.
   std::function<void(const char*)> aoPassar;
 };
@@ -99,6 +112,8 @@ class ApresentadorLocalizaNFCe {
   // Undoes a sale whose note was never authorised: no event, cash, stock and titles reversed, the note's
   // record kept; refused while an attempt of its note may still be authorised.
   void DesfazVendaSemNota(std::int32_t numero, const std::string& status, const std::string& nroNota, Currency total);
+  // After the sale is cancelled on the books: its cards back to the customer.
+  void DevolveCartoes(std::int32_t numero, const char* titulo);
   db::DateTime Agora() const;
   const LinhaNFCe* Corrente() const;
 

@@ -497,25 +497,27 @@ void EsperaConsulta(int ms) {
   laco.exec(QEventLoop::ExcludeUserInputEvents);
 }
 
-// One payment refunded and followed to its end: true when the service reports it refunded.
-bool EstornaUm(TSmartTEFIntegracao& integracao, const TransacaoCartao& t, int intervaloMs) {
-  const TResultadoPagamento pedido = integracao.EstornarOrdem(t.PaymentIdentifier);
-  if (!pedido.Sucesso) {
-    shell::GeraLog("Erro PDV 21506 - SmartTEF - Estorno recusado: " + t.PaymentIdentifier + " " + pedido.MensagemErro);
+// One payment refunded and followed to its end: true when the service reports it refunded; otherwise why not in
+// `motivo` (when given).
+bool EstornaUm(TSmartTEFIntegracao& integracao, const TransacaoCartao& t, int intervaloMs,
+               std::string* motivo = nullptr) {
+  const auto falha = [motivo](const std::string& texto) {
+    shell::GeraLog(texto);
+    if (motivo) *motivo = texto;
     return false;
-  }
+  };
+  const TResultadoPagamento pedido = integracao.EstornarOrdem(t.PaymentIdentifier);
+  if (!pedido.Sucesso)
+    return falha("Erro PDV 21506 - SmartTEF - Estorno recusado: " + t.PaymentIdentifier + " " + pedido.MensagemErro);
   for (int consulta = 0; consulta < 25; ++consulta) {
     EsperaConsulta(intervaloMs);
     const TResultadoPagamento r = integracao.ConsultarOrdem(t.PaymentIdentifier);
     if (!r.Sucesso) continue;
     if (r.Status == "REFUNDED") return true;
-    if (r.Status == "REFUND_DENIED" || r.Status == "DENIED" || r.Status == "REJECTED") {
-      shell::GeraLog("Erro PDV 21507 - SmartTEF - Estorno negado: " + t.PaymentIdentifier + " " + r.Status);
-      return false;
-    }
+    if (r.Status == "REFUND_DENIED" || r.Status == "DENIED" || r.Status == "REJECTED")
+      return falha("Erro PDV 21507 - SmartTEF - Estorno negado: " + t.PaymentIdentifier + " " + r.Status);
   }
-  shell::GeraLog("Erro PDV 21508 - SmartTEF - Estorno não concluído: " + t.PaymentIdentifier);
-  return false;
+  return falha("Erro PDV 21508 - SmartTEF - Estorno não concluído: " + t.PaymentIdentifier);
 }
 
 // An open order's TEF row stands for it (the refund of a row whose sale was not stored follows).
@@ -573,6 +575,18 @@ DestinoOrdemAberta ResolveOrdemAberta(TSmartTEFIntegracao& integracao, const std
 }
 
 }  // namespace
+
+CancelaCartao EstornoSmartTEF(db::Database& banco, ContextoSmartTEF contexto) {
+  return [&banco, contexto = std::move(contexto)](const CartaoCobrado& c, std::string& motivo) {
+    TSmartTEFIntegracao integracao(contexto.endereco);
+    integracao.Config = ConfiguracaoDe(LerConfigSmartTEF(banco, *ini::SecretBox::Default()));
+    TransacaoCartao t;
+    t.NSU = c.nsu;
+    t.PaymentIdentifier = c.paymentIdentifier;
+    t.ValorVenda = c.valor;
+    return EstornaUm(integracao, t, contexto.intervaloConsultaMs, &motivo);
+  };
+}
 
 bool EstornaPagamentosSmartTEF(TFrmFormaPagamento_API& tela, db::Database& banco, const ContextoSmartTEF& contexto) {
   std::vector<TransacaoCartao>& aprovadas = tela.TransacoesSmartTEF;

@@ -15,6 +15,7 @@
 
 #include "payment/smarttef/AdministracaoSmartTEF.h"
 #include "payment/smarttef/PagamentoSmartTEF.h"
+#include "payment/tef/CartoesDaVendaCancelada.h"
 #include "platform/db/Database.h"
 #include "platform/ui/Form.h"
 
@@ -106,6 +107,10 @@ void AbrePagamentoSmartTEF(TFrmFormaPagamento_API& tela, db::Database& banco, co
 // marked "EST" and its amount leaves the grid. True when no approved SmartTEF payment is left; a
 // refund refused, denied or not concluded keeps its payment on the screen.
 bool EstornaPagamentosSmartTEF(TFrmFormaPagamento_API& tela, db::Database& banco, const ContextoSmartTEF& contexto);
+
+// The refund of a cancelled sale's SmartTEF card (CartoesDaVendaCancelada), followed as a refund on leaving
+// the payment screen is (at most 25 queries): true when the service reports it refunded, else why not.
+CancelaCartao EstornoSmartTEF(db::Database& banco, ContextoSmartTEF contexto);
 
 // A program that stopped between a SmartTEF approval and the sale's storing left the approved
 // payment's TEF row ("SIM") with no cash row of its order: each such payment of this terminal but

@@ -271,7 +271,9 @@ bool TPdkTEFAPI::CancelarTransacao(const std::string& rede, const std::string& n
   p.DataHoraTransacao = dataHora;
   p.Valor = valor;
   GravarLog("CancelarTransacao: rede " + rede + " NSU " + nsu);
+  cancelamento_.Clear();
   TPdkTEFResp r = TEF().Transacao(p);
+  cancelamento_ = r;
   if (r.Sucesso && r.Confirmar) {
     try {
       TEF().Finalizar(r, true);
@@ -281,6 +283,7 @@ bool TPdkTEFAPI::CancelarTransacao(const std::string& rede, const std::string& n
       GravarLog(std::string("Confirmação do cancelamento sem resposta do TEF: rede ") + rede + " NSU " + nsu);
     }
     r.CNFEnviado = true;
+    cancelamento_.CNFEnviado = true;
   }
   return r.Sucesso;
 }

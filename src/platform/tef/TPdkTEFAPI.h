@@ -102,8 +102,10 @@ class TPdkTEFAPI {
                         TPdkTEFCartoesAceitos cartoes = {},
                         TPdkTEFModalidadeFinanciamento financiamento = TPdkTEFModalidadeFinanciamento::tefmfNaoDefinido,
                         int parcelas = 0);
-  // Cancels an earlier transaction of the provider (CNC).
+  // Cancels an earlier transaction of the provider (CNC). The provider's answer stays in UltimoCancelamento
+  // (a refusal's reason in its TextoEspecialOperador).
   bool CancelarTransacao(const std::string& rede, const std::string& nsu, const std::string& dataHora, Currency valor);
+  const TPdkTEFResp& UltimoCancelamento() const noexcept { return cancelamento_; }
 
   // An administrative operation: the communication test asks only whether the provider is
   // running; tefopAdministrativo opens the provider's own menu. Returns as EfetuarPagamento.
@@ -154,6 +156,7 @@ class TPdkTEFAPI {
 
   std::unique_ptr<ProvedorTEF> provedor_;
   TPdkTEFResp ultima_;
+  TPdkTEFResp cancelamento_;
   std::vector<TPdkTEFResp> respostas_;
   std::optional<TPdkTEFResp> pendente_;  // the one being resolved
   bool decidindoPendente_ = false;

@@ -1,0 +1,128 @@
+#include "payment/tef/CartoesDaVendaCancelada.h"
+
+#include <exception>
+
+#include "config/BibliotecaTEF.h"
+#include "platform/db/LeituraCampos.h"
+#include "platform/db/Query.h"
+#include "platform/db/UnitOfWork.h"
+#include "platform/tef/TPdkTEFAPI.h"
+#include "platform/types/Digits.h"
+
+namespace morvela::payment {
+
+namespace {
+
+// The row's day and time as the provider's cancellation takes the transaction's: ddmmyyyy + hhmmss.
+std::string DataHoraDaLinha(const std::optional<db::Date>& dia, const std::optional<db::Time>& hora) {
+  if (!dia) return {};
+  return text::DigitsOnly(db::DataBR(*dia)) + (hora ? text::DigitsOnly(db::HoraBR(*hora)) : std::string("000000"));
+}
+
+// The card's row marked refunded; false when it was marked already (another cancellation took it back first).
+bool MarcaEstornado(db::Database& banco, std::int32_t idTef) {
+  std::uint64_t linhas = 0;
+  db::RunInUnitOfWork(banco, [&] {
+    db::Query q(banco);
+    q.SQL.Add("update TEF set CNF = 'EST' where ID_TEF = :ID and coalesce(CNF, '') <> 'EST'");
+    q.ParamByName("ID").AsInteger(idTef);
+    q.ExecSQL();
+    linhas = q.RowsAffected();
+  });
+  return linhas > 0;
+}
+
+}  // namespace
+
+std::string DescricaoDoCartao(const CartaoCobrado& c) {
+  std::string t = c.tipo.empty() ? std::string("Cartão") : c.tipo;
+  if (!c.nsu.empty()) t += " NSU " + c.nsu;
+  if (!c.rede.empty()) t += " " + c.rede;
+  if (c.SmartTEF()) t += " (SmartTEF " + c.paymentIdentifier + ")";
+  return t;
+}
+
+std::vector<CartaoCobrado> CartoesCobradosDoPedido(db::Database& banco, std::int32_t pedido) {
+  db::Query q(banco);
+  q.SQL.Add("select T.ID_TEF, T.NUM_PED, T.NSU, T.REDE, T.TIPO_PAGAMENTO, T.VALOR, T.DATA_INCLUSAO, T.HORA_INCLUSAO,");
+  q.SQL.Add("  T.PAYMENT_IDENTIFIER from TEF T join PEDIDOS P on P.NUMERO = T.NUM_PED");
+  q.SQL.Add("where T.NUM_PED = :P and P.STATUS = 'CANCELADA' and coalesce(T.CNF, '') <> 'EST'");
+  q.SQL.Add("order by T.ITEM, T.ID_TEF");
+  q.ParamByName("P").AsInteger(pedido);
+  std::vector<CartaoCobrado> r;
+  for (q.Open(); !q.Eof(); q.Next()) {
+    CartaoCobrado c;
+    c.idTef = db::Inteiro(q, "ID_TEF");
+    c.pedido = db::Inteiro(q, "NUM_PED");
+    c.nsu = db::Texto(q, "NSU");
+    c.rede = db::Texto(q, "REDE");
+    c.tipo = db::Texto(q, "TIPO_PAGAMENTO");
+    c.valor = db::Dinheiro(q, "VALOR");
+    c.dataHora = DataHoraDaLinha(db::Data(q, "DATA_INCLUSAO"), db::Hora(q, "HORA_INCLUSAO"));
+    c.paymentIdentifier = db::Texto(q, "PAYMENT_IDENTIFIER");
+    r.push_back(std::move(c));
+  }
+  return r;
+}
+
+std::vector<EstornoDoCartao> EstornaCartoesDoPedido(db::Database& banco, std::int32_t pedido,
+                                                    const ProvedoresDoEstorno& provedores) {
+  std::vector<EstornoDoCartao> r;
+  for (const CartaoCobrado& c : CartoesCobradosDoPedido(banco, pedido)) {
+    EstornoDoCartao e;
+    e.cartao = c;
+    const CancelaCartao& cancela = c.SmartTEF() ? provedores.smartTEF : provedores.biblioteca;
+    try {
+      if (!cancela)
+        e.motivo = c.SmartTEF() ? "SmartTEF não configurado neste terminal" : "TEF não configurado neste terminal";
+      else
+        e.estornado = cancela(c, e.motivo);
+    } catch (const std::exception& falha) {
+      e.estornado = false;
+      e.motivo = falha.what();
+    }
+    if (!e.estornado && e.motivo.empty()) e.motivo = "cancelamento não aprovado pelo provedor";
+    if (e.estornado) {
+      e.motivo.clear();
+      try {
+        MarcaEstornado(banco, c.idTef);
+      } catch (const std::exception& falha) {
+        // The provider took it back: the customer has the money; only the row does not say so yet.
+        e.motivo = std::string("estornado, mas a tabela TEF não foi atualizada: ") + falha.what();
+      }
+    }
+    r.push_back(std::move(e));
+  }
+  return r;
+}
+
+CancelaCartao CancelamentoNaBibliotecaTEF(config::TefIniSettings configuracao, std::string pastaTrocaPadrao,
+                                          std::function<void(const std::string&)> log,
+                                          std::optional<tef::ConfiguracaoProvedor> tempos) {
+  return [configuracao = std::move(configuracao), pasta = std::move(pastaTrocaPadrao), log = std::move(log), tempos](
+             const CartaoCobrado& c, std::string& motivo) {
+    tef::TPdkTEFAPI biblioteca;
+    config::ConfiguraBibliotecaTEF(biblioteca, configuracao, {}, pasta);
+    if (tempos) biblioteca.Tempos = *tempos;
+    // Only this card is asked about: what else the working folder holds is settled where it belongs (the sale's
+    // cancellation, the next payment).
+    biblioteca.TratamentoTransacaoInicializacao = tef::TPdkTEFTratamentoInicializacao::tefopiNenhum;
+    biblioteca.QuandoGravarLog = [&log](const std::string& linha, bool& tratado) {
+      tratado = true;
+      if (log) log(linha);
+    };
+    bool cancelado = false;
+    try {
+      biblioteca.Inicializar();
+      cancelado = biblioteca.CancelarTransacao(c.rede, c.nsu, c.dataHora, c.valor);
+    } catch (...) {
+      biblioteca.DesInicializar();
+      throw;
+    }
+    if (!cancelado) motivo = biblioteca.UltimoCancelamento().TextoEspecialOperador;
+    biblioteca.DesInicializar();
+    return cancelado;
+  };
+}
+
+}  // namespace morvela::payment

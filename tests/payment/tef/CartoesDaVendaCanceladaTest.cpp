@@ -1,0 +1,160 @@
+// The cards of a cancelled sale given back through the real file-exchange driver, against the provider double: a
+// card the TEF library approved and confirmed pays half of a sale stored by the completion (the other half cash);
+// the sale is cancelled on the books by the cancellation's own writer; then its card is cancelled with the
+// provider, or refused by it. Whatever the provider does, what it holds charged is what the TEF rows say stands and
+// what came back reported as kept: an approved card ends in a sale or reversed, and never reversed twice.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <random>
+
+#include "config/BibliotecaTEF.h"
+#include "db/demo/DemoData.h"
+#include "nfce/cancelamento/EstornoPedido.h"
+#include "payment/tef/CartoesDaVendaCancelada.h"
+#include "platform/db/Query.h"
+#include "tef-double/TefDouble.h"
+#include "tests/db/support/TestDatabase.h"
+#include "tests/support/VendaGravadaPelaConclusao.h"
+
+namespace cartoes_da_venda_cancelada_test {
+namespace {
+
+using namespace morvela;
+using tefdouble::Caso;
+using tefdouble::TefDouble;
+namespace fs = std::filesystem;
+
+struct CasoEstorno {
+  const char* nome;
+  bool provedorRecusa;  // the provider refuses the card's cancellation
+};
+void PrintTo(const CasoEstorno& c, std::ostream* os) { *os << c.nome; }
+
+class CartoesDaVendaCancelada : public ::testing::TestWithParam<CasoEstorno> {
+ protected:
+  void SetUp() override {
+    std::random_device rd;
+    raiz_ = fs::temp_directory_path() / ("morvela-estorno-cartao-" + std::to_string(rd()) + std::to_string(rd()));
+    fs::create_directories(raiz_);
+    duble_ = std::make_unique<TefDouble>(raiz_ / "troca");
+    duble_->Iniciar();
+    configuracao_.GP_API = 11;  // the file exchange
+    configuracao_.EnderecoServidor = (raiz_ / "troca").string();
+    configuracao_.ConfirmarAutomaticamente_API = true;
+    tempos_.TempoEsperaStatusMs = 1500;
+    tempos_.IntervaloLeituraMs = 20;
+    t_ = dbtest::TestDatabase::Terminal();
+    demo::SeedDemoData(db());
+  }
+  void TearDown() override {
+    duble_->Parar();
+    std::error_code ec;
+    fs::remove_all(raiz_, ec);
+  }
+  db::Database& db() { return t_->Db(); }
+
+  // A credit card of `valor` approved and confirmed by the provider, as the payment screen's library takes it.
+  testsupport::CartaoDaVendaGravada CartaoAprovado(const char* valor) {
+    tef::TPdkTEFAPI biblioteca;
+    config::ConfiguraBibliotecaTEF(biblioteca, configuracao_, {}, configuracao_.EnderecoServidor);
+    biblioteca.Tempos = tempos_;
+    EXPECT_TRUE(biblioteca.EfetuarPagamento("1", Currency::ParseBR(valor), tef::TPdkTEFModalidadePagamento::tefmpCartao,
+                                            {.Credito = true}));
+    const tef::TPdkTEFResp r = biblioteca.UltimaRespostaTEF();
+    EXPECT_TRUE(r.TransacaoAprovada());
+    EXPECT_TRUE(r.CNFEnviado);
+    biblioteca.DesInicializar();
+    testsupport::CartaoDaVendaGravada c;
+    c.nsu = r.NSU;
+    c.rede = r.Rede;
+    return c;
+  }
+  // What the provider holds charged, in cents.
+  long long CobradoNoProvedor() const {
+    long long c = 0;
+    for (const auto& t : duble_->Transacoes())
+      if (t.estado == TefDouble::Estado::Confirmada) c += t.centavos;
+    return c;
+  }
+  std::string Valor(const std::string& sql) {
+    db::Query q(db());
+    q.SQL.Add(sql);
+    q.Open();
+    return q.Eof() || q.Fields(0).IsNull() ? std::string() : q.Fields(0).AsString();
+  }
+  std::vector<payment::EstornoDoCartao> Estorna(int pedido) {
+    payment::ProvedoresDoEstorno p;
+    p.biblioteca = payment::CancelamentoNaBibliotecaTEF(configuracao_, configuracao_.EnderecoServidor, {}, tempos_);
+    return payment::EstornaCartoesDoPedido(db(), pedido, p);
+  }
+  int Pedidos(const std::vector<std::string>& pedidos, const char* header) {
+    return static_cast<int>(std::count(pedidos.begin(), pedidos.end(), header));
+  }
+
+  fs::path raiz_;
+  std::unique_ptr<TefDouble> duble_;
+  config::TefIniSettings configuracao_;
+  tef::ConfiguracaoProvedor tempos_;
+  std::unique_ptr<dbtest::TestDatabase> t_;
+};
+
+TEST_P(CartoesDaVendaCancelada, TheCardOfACancelledSaleIsReversedOnceOrReportedStillCharged) {
+  const CasoEstorno caso = GetParam();
+  // 7,70: half on the card, half in cash, stored by the completion ([F10]: an order without a note).
+  testsupport::VendaGravada v;
+  v.itens = {{3, "1", "7,70", "0", true}};
+  testsupport::PagamentoDaVendaGravada cartao{3, "Cartão Crédito", 3, "3,85", true, CartaoAprovado("3,85")};
+  v.pagamentos = {cartao, {1, "Dinheiro", 1, "3,85"}};
+  v.semNFCe = true;
+  const int pedido = testsupport::GravaVendaPelaConclusao(db(), v).numero;
+  const std::string n = std::to_string(pedido);
+  ASSERT_EQ(CobradoNoProvedor(), 385);
+  ASSERT_EQ(Valor("select count(*) from TEF where NUM_PED = " + n), "1");
+
+  // A sale that stands keeps its card.
+  EXPECT_TRUE(Estorna(pedido).empty());
+  EXPECT_EQ(CobradoNoProvedor(), 385);
+
+  nfce::cancelamento::PedidoACancelar c;
+  c.pedido = pedido;
+  c.comNota = false;
+  c.observacao = "Cancelado pelo Operador:CAIXA";
+  ASSERT_EQ(nfce::cancelamento::CancelaEEstorna(db(), c, {}, db::AgoraLocal()),
+            nfce::cancelamento::DesfechoEstorno::Estornado);
+
+  if (caso.provedorRecusa) duble_->Enfileira({.caso = Caso::RecusaCancelamento});
+  const std::vector<payment::EstornoDoCartao> r = Estorna(pedido);
+  ASSERT_EQ(r.size(), 1u);
+  EXPECT_EQ(r[0].cartao.nsu, cartao.cartao.nsu);
+  EXPECT_EQ(r[0].cartao.valor, Currency::ParseBR("3,85"));
+  EXPECT_EQ(r[0].estornado, !caso.provedorRecusa);
+  // What the provider holds charged is what was reported kept, and what the card's row says stands.
+  long long mantido = 0;
+  for (const payment::EstornoDoCartao& e : r)
+    if (!e.estornado) mantido += 385;
+  EXPECT_EQ(CobradoNoProvedor(), mantido);
+  EXPECT_EQ(Valor("select CNF from TEF where NUM_PED = " + n), caso.provedorRecusa ? "Sim" : "EST");
+  if (caso.provedorRecusa) {
+    EXPECT_NE(r[0].motivo.find("CANCELAMENTO NAO PERMITIDO"), std::string::npos) << r[0].motivo;
+    // The card kept is still there to be given back: a later try, the provider willing, takes it back.
+    const std::vector<payment::EstornoDoCartao> depois = Estorna(pedido);
+    ASSERT_EQ(depois.size(), 1u);
+    EXPECT_TRUE(depois[0].estornado) << depois[0].motivo;
+    EXPECT_EQ(CobradoNoProvedor(), 0);
+  }
+  // Never given back twice: the row reversed is no card to give back.
+  EXPECT_TRUE(Estorna(pedido).empty());
+  EXPECT_EQ(Valor("select CNF from TEF where NUM_PED = " + n), "EST");
+  EXPECT_EQ(Pedidos(duble_->Pedidos(), "CNC"), caso.provedorRecusa ? 2 : 1);
+  EXPECT_TRUE(duble_->Violacoes().empty()) << duble_->Violacoes().front();
+}
+
+INSTANTIATE_TEST_SUITE_P(Provedor, CartoesDaVendaCancelada,
+                         ::testing::Values(CasoEstorno{"provedor_estorna", false},
+                                           CasoEstorno{"provedor_recusa", true}),
+                         [](const auto& i) { return std::string(i.param.nome); });
+
+}  // namespace
+}  // namespace cartoes_da_venda_cancelada_test
