@@ -1,13 +1,15 @@
 // A window's close box does what [Esc] does on it: a table over windows of several subsystems, each opened twice,
 // once left by [Esc] (pressed where the focus is) and once by the close box; both leave it the same way (closed with
 // the same result, or open). Where [Esc] does nothing the close box leaves the window open, but for the windows whose
-// rule says otherwise: the TEF message is closed by OK however it is closed.
+// rule says otherwise: the TEF message is closed by OK however it is closed, and the TEF set-up is left by its close
+// box.
 #include "tests/platform/ui/QtTestApplication.h"
 
 #include "customers/tabs/TFRM_entravalor_Comandas.h"
 #include "nfce/arquivo/TFRM_Compacta_NFCe.h"
 #include "payment/screen/DialogosPagamento.h"
 #include "payment/screen/DialogosTEF.h"
+#include "payment/screen/TFormPrincipal_API.h"
 #include "payment/screen/TfrConfiguraSerial.h"
 #include "platform/ui/Form.h"
 #include "sale/DialogosValor.h"
@@ -22,6 +24,7 @@
 #include <QTest>
 
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <ostream>
@@ -43,11 +46,13 @@ std::ostream& operator<<(std::ostream& o, const Saida& s) {
   return s.aberta ? o << "open" : o << "closed with result " << s.resultado;
 }
 
-enum class Fecho { ComoEsc, Ignorado, Ok };
+enum class Fecho { ComoEsc, Ignorado, Ok, Cancela };
 
 struct Caso {
   const char* janela;
-  Fecho fecho;  // what the close box does: as Esc (which closes it), nothing (Esc does nothing), or OK
+  // What the close box does: as Esc (which closes it), nothing (Esc does nothing), OK, or cancel though Esc does
+  // nothing.
+  Fecho fecho;
   std::function<std::unique_ptr<ui::Form>()> cria;
 };
 
@@ -99,6 +104,11 @@ TEST(FechoDaJanela, ACaixaDeFecharFazOQueOEscFaz) {
          auto m = std::make_unique<payment::TFormExibeMensagem>();
          m->setMensagem("Retire o cartao");
          return m;
+       }},
+      {"the TEF set-up (payment)", Fecho::Cancela,
+       [&home] {
+         return std::make_unique<payment::TFormPrincipal_API>(
+             std::filesystem::path(home.filePath("Config.ini").toStdString()));
        }},
       {"the serial port (payment)", Fecho::Ignorado, [] { return std::make_unique<payment::TfrConfiguraSerial>(); }},
       {"the tab's value (customers)", Fecho::ComoEsc,
