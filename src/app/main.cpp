@@ -2,6 +2,7 @@
 
 #include "app/ProgramaPDV.h"
 #include "platform/files/BaseFolder.h"
+#include "platform/ui/FocusVisible.h"
 #include "shell/startup/EncerramentoPorSinal.h"
 #include "shell/startup/ShellLog.h"
 
@@ -13,6 +14,8 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName("Morvela PDV");
   QApplication::setApplicationVersion(morvela::shell::versaoSistema());
+  // Every window of the run shows which control has the focus.
+  morvela::ui::focusVisibleEverywhere();
 
   // SIGTERM and SIGINT close the program as a closing does, the open sale kept for the next start.
   morvela::shell::EncerramentoPorSinal sinais;

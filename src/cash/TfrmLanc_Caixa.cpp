@@ -27,7 +27,8 @@ QString Maiusculas(const std::string& s) { return QString::fromStdString(s).toUp
 
 TfrmLanc_Caixa::TfrmLanc_Caixa(db::Database& banco, const TipoLancamento& tipoLancamento, char operacao,
                                ContextoLancamento contexto, QWidget* parent)
-    : ui::Form(parent, {.borderless = false, .centred = true}),
+    // Closed by its close box, the dialog drops the entry as "[F2] - Sair" does, though Esc does nothing here.
+    : ui::Form(parent, {.borderless = false, .centred = true, .closeBoxCancels = true}),
       banco_(banco),
       tipo_(tipoLancamento),
       contexto_(std::move(contexto)) {

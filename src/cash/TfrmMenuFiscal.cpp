@@ -15,7 +15,6 @@
 #include "platform/db/tabelas/Empresas.h"
 #include "platform/ui/ComandoIndisponivel.h"
 #include "platform/ui/Dialogs.h"
-#include "platform/ui/WidgetHelpers.h"
 #include "shell/login/Permissoes.h"
 #include "shell/util/log/DailyLog.h"
 
@@ -118,8 +117,6 @@ TfrmMenuFiscal::TfrmMenuFiscal(db::Database& banco, ContextoMenuFiscal contexto,
   BitBtn4 = Botao(Painel_Fechamento, "BitBtn4", "Fecha Operador Conveniência", 14, 86, 229, 44);
   btn_fecha_operador = Botao(Painel_Fechamento, "btn_fecha_operador", "Relat. Fecham. Mercados", 14, 136, 229, 44);
   Painel_Fechamento->hide();
-  // The closing panel's buttons are chosen with the arrows: the one Enter presses must show.
-  ui::focusVisible(*this);
 
   const auto liga = [this](QPushButton* b, auto metodo) {
     connect(b, &QPushButton::clicked, this, [this, metodo] { (this->*metodo)(); });

@@ -160,6 +160,32 @@ TEST_F(Lancamento, DialogStoresTheRowOnceAndPrintsTheReceipt) {
     EXPECT_NE(t.find(parte), std::string::npos) << parte << " in " << t;
 }
 
+// Esc does nothing on the cash entry, but its close box drops the entry typed so far as "[F2] - Sair" does: nothing
+// is stored, nothing printed, and the dialog closes cancelled.
+TEST_F(Lancamento, TheCloseBoxDropsTheEntryAsF2Does) {
+  for (const bool pelaCaixa : {false, true}) {
+    SCOPED_TRACE(pelaCaixa ? "the close box" : "[F2]");
+    const int antes = Linhas();
+    auto d = Dialogo("Sangria", Contexto());
+    d->show();
+    d->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(d.get()));
+    d->Edt_valor->setFocus();
+    QTest::keyClicks(d->Edt_valor, "50");
+    d->DBMemo1->setPlainText("Troco");
+    QTest::keyClick(d->Edt_valor, Qt::Key_Escape);
+    EXPECT_TRUE(d->isVisible()) << "Esc does nothing here";
+    if (pelaCaixa)
+      d->close();
+    else
+      QTest::keyClick(d.get(), Qt::Key_F2);
+    EXPECT_FALSE(d->isVisible());
+    EXPECT_EQ(d->result(), QDialog::Rejected);
+    EXPECT_EQ(Linhas(), antes);
+    EXPECT_TRUE(saida.pedidos.empty());
+  }
+}
+
 TEST_F(Lancamento, ZeroValueAndNonNumericKeysAreRefused) {
   auto d = Dialogo("Sangria", Contexto());
   d->show();

@@ -26,6 +26,7 @@
 #include "sale/TfrmPDV.h"
 #include "shell/login/Permissoes.h"
 #include "shell/login/TFRM_acesso.h"
+#include "tests/support/FocoVisivel.h"
 #include "tests/support/FormularioDeVenda.h"
 
 namespace morvela::cash::teste {
@@ -371,7 +372,9 @@ TEST_F(Menu, KeysDriveTheButtons) {
 
 // The closing panel's button with the focus shows: framed and lit, it differs from itself without the focus over
 // most of its face (a style's thin focus ring alone would not), so Down + Enter presses the button the cashier sees.
+// The look is the program's, installed as the program installs it when it starts.
 TEST_F(Menu, TheClosingPanelShowsWhichButtonHasTheFocus) {
+  const testsupport::ComFocoVisivel foco;
   TfrmMenuFiscal menu(Db(), Contexto(), {});
   menu.show();
   menu.activateWindow();

@@ -6,6 +6,7 @@
 #include "platform/ui/WidgetHelpers.h"
 #include "shell/util/log/DailyLog.h"
 
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QEvent>
 #include <QFontMetrics>
@@ -83,6 +84,11 @@ void TFormExibeMensagem::Conta(std::chrono::milliseconds restante) {
   }
   tEspera->stop();
   accept();
+}
+
+void TFormExibeMensagem::closeEvent(QCloseEvent* e) {
+  e->ignore();
+  if (isVisible()) btOK->click();
 }
 
 void TFormExibeMensagem::ParaContagem() {

@@ -42,6 +42,8 @@ class TFormExibeMensagem : public ui::Form {
 
  protected:
   void showEvent(QShowEvent* e) override;
+  // Any way of closing the window presses "OK": the close box too, so the result is always OK.
+  void closeEvent(QCloseEvent* e) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
   bool registraNoLog_ = true;  // "Dentro do TEF - " + the text in the daily log
 

@@ -132,7 +132,8 @@ class TelaTesteTEFQt : public TelaTesteTEF {
 
 TFormPrincipal_API::TFormPrincipal_API(std::filesystem::path configIni, QWidget* parent,
                                        std::filesystem::path pastaPrograma, std::string pastaTroca)
-    : ui::Form(parent), arquivo_(std::move(configIni)) {
+    // The set-up form is left by its close box (or "Sair") while no operation waits on its Esc button.
+    : ui::Form(parent, ui::FormStyle{.closeBoxCancels = true}), arquivo_(std::move(configIni)) {
   setObjectName("FormPrincipal_API");
   setWindowTitle(QString::fromUtf8("Sistema PDV - Configuração TEF API"));
   setMinimumSize(1110, 500);

@@ -65,7 +65,11 @@ void Form::closeEvent(QCloseEvent* e) {
   QCoreApplication::sendEvent(target, &escape);
   closeBoxEscape_ = false;
   if (escapeUnhandled_) {
-    QDialog::closeEvent(e);
+    // Esc does nothing here: neither does the close box, unless the form closes as cancelled by its rule.
+    if (style_.closeBoxCancels)
+      QDialog::closeEvent(e);
+    else
+      e->ignore();
     return;
   }
   // Esc left the form open (it asked and was answered No, or it only closed a panel): so does the close box.

@@ -12,6 +12,9 @@ struct FormStyle {
   bool borderless = false;
   bool centred = true;        // on the screen when the form has no parent, else over the parent
   bool escapeCloses = false;  // a form closes on Esc only where a handler says so
+  // The close box closes the form as cancelled even where Esc does nothing (a form whose rule leaves it so);
+  // otherwise a close box whose Esc does nothing leaves the window open.
+  bool closeBoxCancels = false;
 };
 
 class Form : public QDialog {
@@ -46,8 +49,8 @@ class Form : public QDialog {
 
   void keyPressEvent(QKeyEvent* e) override;
   // The window's close box does what Esc does on the form: an Esc is delivered to the control with the focus (the
-  // key preview sees it first), and the window closes only when that Esc closed it. A form whose Esc does nothing
-  // at all closes as cancelled.
+  // key preview sees it first), and the window closes only when that Esc closed it. Where Esc does nothing at all, the
+  // close box does nothing either (the window stays open), unless the form's style says it closes as cancelled.
   void closeEvent(QCloseEvent* e) override;
   void showEvent(QShowEvent* e) override;
   bool eventFilter(QObject* watched, QEvent* event) override;

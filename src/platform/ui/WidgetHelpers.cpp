@@ -71,9 +71,4 @@ QLineEdit* displayOnly(QLineEdit* edit) {
 
 std::string trimmedText(const QLineEdit* edit) { return edit->text().trimmed().toStdString(); }
 
-void focusVisible(QWidget& janela) {
-  janela.setStyleSheet(janela.styleSheet() +
-                       QStringLiteral("QPushButton:focus { border: 3px solid #0040c0; background-color: #fff2a0; }"));
-}
-
 }  // namespace morvela::ui

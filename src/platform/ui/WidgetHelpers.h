@@ -50,8 +50,4 @@ QLineEdit* displayOnly(QLineEdit* edit);
 // An edit's text without the blanks around it, as UTF-8.
 std::string trimmedText(const QLineEdit* edit);
 
-// The button that has the focus in `janela` is drawn framed and lit, whatever the style and the window's own
-// colours, so the operator sees which one Enter presses.
-void focusVisible(QWidget& janela);
-
 }  // namespace morvela::ui

@@ -17,7 +17,7 @@ namespace {
 
 class PreviewForm : public Form {
  public:
-  PreviewForm() {
+  explicit PreviewForm(FormStyle style = {}) : Form(nullptr, style) {
     auto* layout = new QVBoxLayout(this);
     auto* panel = new QWidget(this);
     auto* inner = new QVBoxLayout(panel);
@@ -92,18 +92,24 @@ TEST(FormKeys, EscapeClosesWhenTheFormSaysSo) {
 }
 
 // The window's close box does what Esc does: where Esc asks first and the answer keeps the form open, so does the
-// close box; where Esc closes, the close box closes the same way (its handler runs, not a bare cancel); a form whose
-// Esc does nothing closes as cancelled.
+// close box; where Esc closes, the close box closes the same way (its handler runs, not a bare cancel); where Esc does
+// nothing, the close box leaves the window open, unless the form's style has its close box cancel it.
 TEST(FormKeys, TheCloseBoxDoesWhatEscapeDoes) {
   struct Caso {
     const char* nome;
-    bool comTecla;  // Esc has a handler
-    bool fecha;     // and that handler closes the form
-  } casos[] = {{"Esc closes after its own step", true, true},
-               {"Esc keeps the form open", true, false},
-               {"no Esc handler", false, false}};
+    bool comTecla;      // Esc has a handler
+    bool fecha;         // and that handler closes the form
+    bool fechoCancela;  // the form's style: the close box cancels
+    bool aberta;        // the window afterwards
+    int resultado;      // its result when it closed
+  } casos[] = {{"Esc closes after its own step", true, true, false, false, 7},
+               {"Esc keeps the form open", true, false, false, true, 0},
+               {"no Esc handler", false, false, false, true, 0},
+               {"no Esc handler, the close box cancels", false, false, true, false, QDialog::Rejected},
+               {"Esc keeps the form open, the close box cancels", true, false, true, true, 0}};
   for (const auto& c : casos) {
-    PreviewForm form;
+    SCOPED_TRACE(c.nome);
+    PreviewForm form(FormStyle{.closeBoxCancels = c.fechoCancela});
     int passos = 0;
     if (c.comTecla)
       form.functionKeys().bind(Qt::Key_Escape, [&] {
@@ -112,15 +118,15 @@ TEST(FormKeys, TheCloseBoxDoesWhatEscapeDoes) {
       });
     form.show();
     form.edit->setFocus();
+    const int antes = form.result();
     form.close();
-    if (c.comTecla) {
-      EXPECT_EQ(passos, 1) << c.nome;
-      EXPECT_EQ(form.isVisible(), !c.fecha) << c.nome;
-      if (c.fecha) EXPECT_EQ(form.result(), 7) << c.nome;
-    } else {
-      EXPECT_FALSE(form.isVisible()) << c.nome;
-      EXPECT_EQ(form.result(), QDialog::Rejected) << c.nome;
-    }
+    EXPECT_EQ(passos, c.comTecla ? 1 : 0);
+    EXPECT_EQ(form.isVisible(), c.aberta);
+    EXPECT_EQ(form.result(), c.aberta ? antes : c.resultado);
+    // Esc itself does the same.
+    if (!c.aberta) continue;
+    QTest::keyClick(form.edit, Qt::Key_Escape);
+    EXPECT_TRUE(form.isVisible());
   }
 }
 

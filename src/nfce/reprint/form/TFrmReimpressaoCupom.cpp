@@ -124,7 +124,6 @@ TFrmReimpressaoCupom::TFrmReimpressaoCupom(ApresentadorReimpressao& apresentador
   botao(Rxbtn_Sair, "Rxbtn_Sair", "&Sair", AcaoReimpressao::Sair);
   btn_adicionar_CPF->setToolTip(QString::fromUtf8("Tecla [F7]"));
   raiz->addLayout(botoes);
-  ui::focusVisible(*this);
 
   connect(EdtCupom, &QLineEdit::textEdited, this, [this](const QString& t) { a_.DefineTextoCupom(t.toStdString()); });
   connect(EdtCupom, &QLineEdit::returnPressed, this, [this] { a_.ConfirmaCupom(); });
