@@ -58,6 +58,8 @@ struct CartaoDaVendaGravada {
   std::string rede;
   std::string cnpjCredenciadora;
   std::string saque = "0";  // cash handed to the customer on the card (the card is charged for it too)
+  // The provider's surcharge added to the card's charge (no withdrawal): taken on the card, no payment of the sale.
+  std::string acrescimo = "0";
 };
 
 struct PagamentoDaVendaGravada {
@@ -109,8 +111,8 @@ struct ContasDaVendaGravada {
   Currency itensLiquidos;  // Σ ITENS price × quantity (rounded as the line is) − DESCONTO + ACRESCIMO
   Currency itensBrutos;    // Σ ITENS price × quantity
   Currency itensImposto;   // Σ ITENS VL_ICMS_ST: the tax the note adds to its total, charged with the sale
-  // What the shop kept of the sale: Σ CAIXA money in ('C') less the cash a card withdrawal handed out ('S') less
-  // the change.
+  // What the shop kept of the sale: Σ CAIXA money in ('C', a card provider's surcharge left out) less the cash a
+  // card withdrawal handed out ('S') less the change.
   Currency caixa;
 };
 
@@ -179,6 +181,36 @@ inline sale::items::LinhaItem LinhaComoAEntrada(sale::items::ProdutosDb& produto
   return linha;
 }
 
+// The card of payment `f` as the TEF integration leaves it: the transaction that stands and the record's payment.
+inline void LancaCartao(sale::completion::PagamentoConcluido& p, const payment::FormaPagamento& f,
+                        const CartaoDaVendaGravada& cartao) {
+  const Currency saque = Currency::ParseBR(cartao.saque);
+  const Currency acrescimo = Currency::ParseBR(cartao.acrescimo);
+  payment::TransacaoCartao t;
+  t.TipoPagamento = cartao.tipo;
+  t.TPag = f.CODIGO_TPAG_XML;
+  t.Descricao = payment::DescricaoTipoPagamento(cartao.tipo);
+  t.ValorVenda = f.VALOR;
+  t.ValorCartao = f.VALOR + saque + acrescimo;
+  t.Saque = saque;
+  t.NSU = cartao.nsu;
+  t.Rede = cartao.rede;
+  t.CNPJCredenciadora = cartao.cnpjCredenciadora;
+  t.Confirmada = true;
+  p.transacoesTEF.push_back(t);
+  payment::TPagamento c;
+  c.TipoPagamento = cartao.tipo;
+  c.ValorPago = f.VALOR + saque;
+  c.Saque = saque;
+  c.Acrescimo = acrescimo;
+  c.NSU = cartao.nsu;
+  c.Rede = cartao.rede;
+  c.RedeCNPJ = cartao.cnpjCredenciadora;
+  c.Confirmada = true;
+  p.cartoes.push_back(c);
+  p.transacaoTEF = true;
+}
+
 }  // namespace detalhe
 
 inline VendaGravadaResultado GravaVendaPelaConclusao(db::Database& banco, const VendaGravada& venda) {
@@ -223,31 +255,7 @@ inline VendaGravadaResultado GravaVendaPelaConclusao(db::Database& banco, const 
     const payment::FormaPagamento f = detalhe::FormaDaEspecie(banco, pg);
     p.formas.push_back(f);
     r.cobrado += f.VALOR;
-    if (!pg.tef) continue;
-    // The card as the TEF integration leaves it: the transaction that stands and the record's payment.
-    const Currency saque = Currency::ParseBR(pg.cartao.saque);
-    payment::TransacaoCartao t;
-    t.TipoPagamento = pg.cartao.tipo;
-    t.TPag = f.CODIGO_TPAG_XML;
-    t.Descricao = payment::DescricaoTipoPagamento(pg.cartao.tipo);
-    t.ValorVenda = f.VALOR;
-    t.ValorCartao = f.VALOR + saque;
-    t.Saque = saque;
-    t.NSU = pg.cartao.nsu;
-    t.Rede = pg.cartao.rede;
-    t.CNPJCredenciadora = pg.cartao.cnpjCredenciadora;
-    t.Confirmada = true;
-    p.transacoesTEF.push_back(t);
-    payment::TPagamento c;
-    c.TipoPagamento = pg.cartao.tipo;
-    c.ValorPago = f.VALOR + saque;
-    c.Saque = saque;
-    c.NSU = pg.cartao.nsu;
-    c.Rede = pg.cartao.rede;
-    c.RedeCNPJ = pg.cartao.cnpjCredenciadora;
-    c.Confirmada = true;
-    p.cartoes.push_back(c);
-    p.transacaoTEF = true;
+    if (pg.tef) detalhe::LancaCartao(p, f, pg.cartao);
   }
   p.troco = Currency::ParseBR(venda.troco);
   r.cobrado -= p.troco;
@@ -295,7 +303,9 @@ inline ContasDaVendaGravada ContasDaVenda(db::Database& banco, int numero) {
     c.itensImposto += db::Dinheiro(i, "VL_ICMS_ST", db::Coluna::Opcional);
   }
   db::Query x(banco);
+  // A provider's surcharge on a card is taken with the card but is no money of the sale.
   x.SQL.Add("select TIPO, VALOR, TROCO from CAIXA where COD_PEDIDO = :N and TIPO in ('C', 'S')");
+  x.SQL.Add(std::string("  and coalesce(DESC_TIPO, '') <> '") + payment::kDescAcrescimoTEF + "'");
   x.ParamByName("N").AsInteger(numero);
   x.Open();
   for (; !x.Eof(); x.Next()) {

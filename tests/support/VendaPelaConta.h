@@ -39,7 +39,7 @@ struct VendaDaConta {
   bool orcamento = false;                       // the sale came from a quote
   std::string acrescimoOrcamento = "0";         // the quote's own addition
   bool semNFCe = false;                         // [F10]
-  std::vector<PagamentoDaVendaGravada> outras;  // rows paid before the cash row
+  std::vector<PagamentoDaVendaGravada> outras;  // rows paid before the cash row (a card's through TEF when `tef`)
   std::string entregue;                         // cash handed; empty: the exact rest
   db::DateTime quando = db::MakeDateTime(std::chrono::year{2026} / 3 / 10, std::chrono::hours{12});
 };
@@ -96,13 +96,13 @@ inline VendaDaContaResultado GravaVendaPelaConta(db::Database& banco, const Vend
   sale::completion::PagamentoConcluido p;
   Currency pago;
   for (const PagamentoDaVendaGravada& pg : venda.outras) {
-    payment::FormaPagamento f;
-    f.CODIGO = pg.codigo;
-    f.ESPECIE = pg.especie;
-    f.CODIGO_TPAG_XML = pg.tpag;
-    f.VALOR = Currency::ParseBR(pg.valor);
+    const payment::FormaPagamento f = detalhe::FormaDaEspecie(banco, pg);
     pago += f.VALOR;
     p.formas.push_back(f);
+    // A card through the TEF library (TIPO_TEF 2): its transaction stands with the sale.
+    if (!pg.tef) continue;
+    detalhe::LancaCartao(p, f, pg.cartao);
+    config.tipoTef = 2;
   }
   payment::FormaPagamento dinheiro;
   dinheiro.CODIGO = 1;

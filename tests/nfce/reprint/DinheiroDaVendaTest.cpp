@@ -9,8 +9,11 @@
 // stores the same figures and its receipts' total.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "ConferenciaNota.h"
 #include "EmissaoTeste.h"
+#include "WriterTestSupport.h"
 #include "nfce/reprint/RetransmissaoNFCe.h"
 #include "platform/db/Generators.h"
 #include "platform/db/Query.h"
@@ -84,6 +87,40 @@ std::vector<Forma> Formas() {
   f.push_back({"ItemComICMSSTEDesconto", Venda({{5006, "1", "100,00"}}, "10,00"), "97,38"});
   // Weighed: 0,265 kg x 3,83 = 1,01495, 1,01 once.
   f.push_back({"LinhasPesadas", Venda({{1001, "0,265", "3,83"}, {1001, "1,234", "29,90"}}), "37,91", true});
+  // The demo's promotions, written by the promotion test before the payment: kind 0, 0,20 a unit of 5,75 from
+  // 3 units; kind 1, 0,30 a unit per whole group of 3 of 7,85 (two groups); kind 2, one unit free for every two
+  // of 6,50, at 3,50; kind 3, 0,15 a unit once 4 units of 8,60 and 7,25 are in the sale; the wholesale 7,50 of
+  // 8,00 from 10 units.
+  f.push_back({"PromocaoPorQuantidade", Venda({{10, "4"}}), "22,20", true});
+  f.push_back({"PromocaoPorGrupo", Venda({{11, "7"}}), "53,15", true});
+  f.push_back({"PromocaoLeveMaisPagueMenos", Venda({{13, "3"}}), "7,00", true});
+  f.push_back({"PromocaoMisturada", Venda({{14, "2"}, {16, "2"}}), "31,10", true});
+  f.push_back({"PrecoDeAtacado", Venda({{26, "10"}}), "75,00", true});
+  // A quote's price holds where it is below the wholesale (10 x 7,00), the wholesale where it is lower
+  // (10 x 7,80 down to 7,50), and a quote's line below kind 2's price is not raised to it (3 x 1,00).
+  {
+    testsupport::VendaDaConta v = Venda({{26, "10", "7,00"}, {26, "10", "7,80"}, {13, "3", "1,00"}});
+    v.orcamento = true;
+    f.push_back({"OrcamentoComAtacadoEPromocao", v, "148,00", true});
+  }
+  // A debit card with a withdrawal of 20,00 pays 60,00 of the sale, 50,00 in cash for the 40,00 left: the card's
+  // payment is its 60,00, the change the 10,00 handed back.
+  {
+    testsupport::VendaDaConta v = Venda(cheios);
+    testsupport::PagamentoDaVendaGravada cartao{4, "CARTAO DEBITO", 4, "60,00", true};
+    cartao.cartao = {"04", "445566", "VISA", "01027058000191", "20,00"};
+    v.outras = {cartao};
+    v.entregue = "50,00";
+    f.push_back({"SaqueNoCartao", v, "100,00"});
+  }
+  // The provider adds 3,50 to the card's charge: the card paid the sale's 100,00, no more.
+  {
+    testsupport::VendaDaConta v = Venda(cheios);
+    testsupport::PagamentoDaVendaGravada cartao{3, "CARTAO CREDITO", 3, "100,00", true};
+    cartao.cartao = {"03", "778899", "MASTERCARD", "01027058000191", "0", "3,50"};
+    v.outras = {cartao};
+    f.push_back({"AcrescimoDoCartao", v, "100,00"});
+  }
   return f;
 }
 
@@ -131,6 +168,7 @@ void ConfereFiguras(db::Database& banco, int pedido, Currency cobrado) {
   }
   EXPECT_EQ(liquido, cobrado) << "the rows' net";
   EXPECT_EQ(guardado, cobrado) << "the rows' stored totals";
+  EXPECT_EQ(testsupport::ContasDaVenda(banco, pedido).caixa, cobrado) << "the cash rows less the change";
 }
 
 class DinheiroDaVenda : public EmissaoContraODuplo, public ::testing::WithParamInterface<Caso> {
@@ -153,6 +191,7 @@ class DinheiroDaVenda : public EmissaoContraODuplo, public ::testing::WithParamI
     EXPECT_EQ(r.aPagar, Currency::ParseBR(f.aPagar)) << "the amount due";
     EXPECT_EQ(r.cobrado, r.aPagar) << "the payments less the change";
     ConfereFiguras(Db(), r.numero, r.aPagar);
+    troco[r.numero] = r.troco;
     return r.numero;
   }
   DadosVenda Dados(int pedido) {
@@ -171,8 +210,18 @@ class DinheiroDaVenda : public EmissaoContraODuplo, public ::testing::WithParamI
                                                        : fiscal::TPdkTipoAmbiente::taHomologacao);
     pdk->Configuracoes().WebServices().LerParams();
   }
+  // The note's change: only what was handed back in cash.
+  void ConfereTroco(int pedido) {
+    const auto arquivo = ArquivoGuardadoDoPedido(Db(), pdk->Configuracoes().Arquivos().PathNFe(), pedido);
+    ASSERT_FALSE(arquivo.empty());
+    fiscal::test::XmlLido x(ft::LerArquivo(arquivo));
+    const std::vector<std::string> v = x.Todos("//n:pag/n:vTroco");
+    const Currency notaTroco = v.empty() ? Currency() : Currency::ParsePlain(v.front());
+    EXPECT_EQ(notaTroco, troco[pedido]) << "vTroco";
+  }
   ContextoRetransmissao ctx;
   std::unique_ptr<RetransmissaoNFCe> retransmissao;
+  std::map<int, Currency> troco;  // by order: the change handed back
 };
 
 db::Date Hoje() { return db::DatePart(db::AgoraLocal()); }
@@ -185,6 +234,7 @@ TEST_P(DinheiroDaVenda, UmaSoFiguraEmTodoCaminho) {
   ASSERT_EQ(primeira.desfecho, Desfecho::Autorizada) << primeira.mensagem;
   EXPECT_EQ(ConfereNota(referencia), "");
   ConfereFiguras(Db(), referencia, cobrado);
+  ConfereTroco(referencia);
   if (c.caminho == Caminho::Primeira) return;
 
   const int pedido = Vende(c.forma);
@@ -230,6 +280,7 @@ TEST_P(DinheiroDaVenda, UmaSoFiguraEmTodoCaminho) {
   EXPECT_EQ(LePedido(Db(), pedido).STATUS, "ENVIADA");
   EXPECT_EQ(ConfereNota(pedido), "");
   ConfereFiguras(Db(), pedido, cobrado);
+  ConfereTroco(pedido);
   EXPECT_EQ(Figuras(pedido), Figuras(referencia));
 }
 
