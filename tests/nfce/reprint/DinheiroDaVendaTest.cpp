@@ -9,17 +9,24 @@
 // stores the same figures and its receipts' total.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <map>
+#include <optional>
 
 #include "ConferenciaNota.h"
 #include "EmissaoTeste.h"
 #include "WriterTestSupport.h"
+#include "config/ConfigFeedback.h"
+#include "nfce/danfce/TPdkNFeDANFeESCPOS.h"
+#include "nfce/reprint/ApresentadorReimpressao.h"
 #include "nfce/reprint/RetransmissaoNFCe.h"
 #include "platform/db/Generators.h"
 #include "platform/db/Query.h"
 #include "platform/db/UnitOfWork.h"
+#include "platform/print/PosPrinter.h"
 #include "platform/types/Numeros.h"
 #include "sale/printouts/DadosImpressos.h"
+#include "sale/printouts/ImpressosVenda.h"
 #include "tests/support/VendaPelaConta.h"
 
 namespace morvela::nfce::test::dinheiro {
@@ -124,7 +131,7 @@ std::vector<Forma> Formas() {
   return f;
 }
 
-enum class Caminho { Primeira, ReenvioF12, ReenvioF3, Reemissao539, OfflineF5 };
+enum class Caminho { Primeira, ReenvioF12, ReenvioF3, Reemissao539, OfflineF5, Reimpressao };
 const char* NomeCaminho(Caminho c) {
   switch (c) {
     case Caminho::Primeira: return "Primeira";
@@ -132,6 +139,7 @@ const char* NomeCaminho(Caminho c) {
     case Caminho::ReenvioF3: return "ReenvioF3";
     case Caminho::Reemissao539: return "Reemissao539";
     case Caminho::OfflineF5: return "OfflineF5";
+    case Caminho::Reimpressao: return "Reimpressao";
   }
   return "?";
 }
@@ -219,6 +227,61 @@ class DinheiroDaVenda : public EmissaoContraODuplo, public ::testing::WithParamI
     const Currency notaTroco = v.empty() ? Currency() : Currency::ParsePlain(v.front());
     EXPECT_EQ(notaTroco, troco[pedido]) << "vTroco";
   }
+  // [F11] of the reprint screen on the order: the total the reprinted DANFCe of its stored note, or its reprinted
+  // order receipt (ESC/POS), prints.
+  Currency TotalReimpresso(int pedido) {
+    std::optional<Currency> total;
+    ServicosReimpressao s;
+    s.imprimeDANFCe = [&](fiscal::NotaFiscal& nota) {
+      print::PosPrinter impressora;
+      impressora.Config().Modelo = print::ModeloPosPrinter::ppEscPosEpson;
+      impressora.Config().ColunasFonteNormal = 48;
+      impressora.Config().ConsultarStatus = false;
+      danfce::TPdkNFeDANFeESCPOS danfe;
+      danfe.PosPrinter = &impressora;
+      // The amount due closes the totals; a note without adjustments prints only its items' total, which is it.
+      const std::vector<std::string> linhas = danfe.LinhasDANFE(nota.NFe());
+      total = ValorImpresso(linhas, "Valor a Pagar R$");
+      if (!total) total = ValorImpresso(linhas, "Valor total R$");
+    };
+    s.imprimeCupomPedido = [&](std::int32_t numero) {
+      config::ConfigFeedbackRecorder avisos;
+      sale::printouts::ConfigImpressos c;
+      c.PDV = "001";
+      c.NomeOperador = "CAIXA";
+      c.Impressora.Modelo_Impressora = "ppEscVox";  // no paper cut: the cut replaces the port's file
+      c.Impressora.Porta_Impressora = (raiz / "cupom.txt").string();
+      sale::printouts::ImpressosVenda impressos(Db(), avisos, c);
+      impressos.SetEspera([](std::chrono::milliseconds) {});
+      ASSERT_TRUE(impressos.ReimprimeCupom(numero));
+      std::ifstream arquivo(raiz / "cupom.txt", std::ios::binary);
+      std::vector<std::string> linhas;
+      for (std::string l; std::getline(arquivo, l);) linhas.push_back(l);
+      total = ValorImpresso(linhas, "|VALOR TOTAL      R$");
+    };
+    ApresentadorReimpressao tela(Db(), *pdk, *retransmissao, relator, {}, s);
+    tela.Abre();
+    tela.DefineTextoCupom(std::to_string(pedido));
+    tela.Executa(AcaoReimpressao::Reimpressao);
+    EXPECT_TRUE(total) << "nothing was reprinted";
+    return total.value_or(Currency());
+  }
+  // The amount a printed line carries after `rotulo` (the printer's tags and the spacing dropped).
+  static std::optional<Currency> ValorImpresso(const std::vector<std::string>& linhas, const std::string& rotulo) {
+    for (const std::string& l : linhas) {
+      const auto p = l.find(rotulo);
+      if (p == std::string::npos) continue;
+      std::string valor;
+      bool tag = false;
+      for (char ch : l.substr(p + rotulo.size())) {
+        if (ch == '<') tag = true;
+        if (!tag && ch != ' ' && ch != '|' && ch != '\r') valor += ch;
+        if (ch == '>') tag = false;
+      }
+      return Currency::ParseBR(valor);
+    }
+    return std::nullopt;
+  }
   ContextoRetransmissao ctx;
   std::unique_ptr<RetransmissaoNFCe> retransmissao;
   std::map<int, Currency> troco;  // by order: the change handed back
@@ -236,6 +299,10 @@ TEST_P(DinheiroDaVenda, UmaSoFiguraEmTodoCaminho) {
   ConfereFiguras(Db(), referencia, cobrado);
   ConfereTroco(referencia);
   if (c.caminho == Caminho::Primeira) return;
+  if (c.caminho == Caminho::Reimpressao) {
+    EXPECT_EQ(TotalReimpresso(referencia), cobrado) << "the reprinted DANFCe";
+    return;
+  }
 
   const int pedido = Vende(c.forma);
   switch (c.caminho) {
@@ -275,7 +342,8 @@ TEST_P(DinheiroDaVenda, UmaSoFiguraEmTodoCaminho) {
       ASSERT_EQ(l.erros, 0) << (l.mensagens.empty() ? "" : l.mensagens.front());
       break;
     }
-    case Caminho::Primeira: break;
+    case Caminho::Primeira:
+    case Caminho::Reimpressao: break;
   }
   EXPECT_EQ(LePedido(Db(), pedido).STATUS, "ENVIADA");
   EXPECT_EQ(ConfereNota(pedido), "");
@@ -287,8 +355,8 @@ TEST_P(DinheiroDaVenda, UmaSoFiguraEmTodoCaminho) {
 std::vector<Caso> Casos() {
   std::vector<Caso> r;
   for (const Forma& f : Formas())
-    for (Caminho c :
-         {Caminho::Primeira, Caminho::ReenvioF12, Caminho::ReenvioF3, Caminho::Reemissao539, Caminho::OfflineF5})
+    for (Caminho c : {Caminho::Primeira, Caminho::ReenvioF12, Caminho::ReenvioF3, Caminho::Reemissao539,
+                      Caminho::OfflineF5, Caminho::Reimpressao})
       r.push_back({f, c});
   return r;
 }
@@ -305,6 +373,7 @@ TEST_F(PedidoSemNota, CadaFormaGuardaOQueCobrou) {
   for (Forma f : Formas()) {
     SCOPED_TRACE(f.nome);
     f.venda.semNFCe = true;
+    f.venda.quando = db::AgoraLocal();  // a sale of today: the reprint screen lists the day's orders
     const testsupport::VendaDaContaResultado r = testsupport::GravaVendaPelaConta(Db(), f.venda);
     EXPECT_EQ(r.cobrado, r.aPagar);
     ConfereFiguras(Db(), r.numero, r.aPagar);
@@ -312,6 +381,7 @@ TEST_F(PedidoSemNota, CadaFormaGuardaOQueCobrou) {
     const auto pedido = sale::printouts::LerPedido(Db(), r.numero);
     ASSERT_TRUE(pedido);
     EXPECT_EQ(sale::printouts::TotalCobrado(*pedido), r.aPagar) << "the receipts' total";
+    EXPECT_EQ(TotalReimpresso(r.numero), r.aPagar) << "the reprinted order receipt";
   }
 }
 
