@@ -1,12 +1,15 @@
 // One set of figures for every sale on every road of its note: the sale is made by the checkout's own
-// completion, paid at the amount its account asks (line discounts, an order discount, both, an exchange
-// voucher on lines that carry discounts, a card provider's discount, the service fee, a quote with its own
-// addition and the fee, an ICMS-ST item with and without a discount, a weighed line), and then
-// the amount due = the payments less the change = PEDIDOS.VL_TOTAL = the sum of its rows as stored = the
-// note's vNF, on the first emission, the [F12] and [F3] rebuilds after a refused send, the re-issue after a
-// number the authority holds (539) and the offline note sent by [F5]; each road's note passes the whole check
-// (schema, signature, its sums) and carries the figures of the first build. An [F10] order of each shape
-// stores the same figures and its receipts' total.
+// completion (the promotion test of item entry before it), paid at the amount its account asks (line discounts,
+// an order discount, both, an exchange voucher on lines that carry discounts, a card provider's discount, the
+// service fee, a quote with its own addition and the fee, an ICMS-ST item with and without a discount, a weighed
+// line, each promotion kind, the wholesale price, a quote's lines under both, a card withdrawal and a provider's
+// surcharge), and then the amount due = the payments less the change = the cash rows less the change =
+// PEDIDOS.VL_TOTAL = the sum of its rows as stored = the note's vNF, whose change is only the cash handed back, on
+// the first emission, the [F12] and [F3] rebuilds after a refused send, the re-issue after a number the authority
+// holds (539), the offline note sent by [F5] and the emission killed (SIGKILL) and resumed at the next start; each
+// road's note passes the whole check (schema, signature, its sums) and carries the figures of the first build, and
+// the reprinted DANFCe prints the total. An [F10] order of each shape stores the same figures and its receipts'
+// total, the reprinted one included.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -131,7 +134,16 @@ std::vector<Forma> Formas() {
   return f;
 }
 
-enum class Caminho { Primeira, ReenvioF12, ReenvioF3, Reemissao539, OfflineF5, Reimpressao };
+enum class Caminho {
+  Primeira,
+  ReenvioF12,
+  ReenvioF3,
+  Reemissao539,
+  OfflineF5,
+  Reimpressao,
+  RetomadaAposMontar,
+  RetomadaAposResposta
+};
 const char* NomeCaminho(Caminho c) {
   switch (c) {
     case Caminho::Primeira: return "Primeira";
@@ -140,6 +152,8 @@ const char* NomeCaminho(Caminho c) {
     case Caminho::Reemissao539: return "Reemissao539";
     case Caminho::OfflineF5: return "OfflineF5";
     case Caminho::Reimpressao: return "Reimpressao";
+    case Caminho::RetomadaAposMontar: return "RetomadaAposMontar";
+    case Caminho::RetomadaAposResposta: return "RetomadaAposResposta";
   }
   return "?";
 }
@@ -342,6 +356,20 @@ TEST_P(DinheiroDaVenda, UmaSoFiguraEmTodoCaminho) {
       ASSERT_EQ(l.erros, 0) << (l.mensagens.empty() ? "" : l.mensagens.front());
       break;
     }
+    case Caminho::RetomadaAposMontar:
+    case Caminho::RetomadaAposResposta: {
+      // The checkout is killed (SIGKILL) with the note built and its lines rewritten, or once the authority
+      // has answered and nothing is stored yet; the next start resumes the emission.
+      const char* passo = c.caminho == Caminho::RetomadaAposMontar ? "montada" : "enviada";
+      ASSERT_TRUE(FilhoContraODuploMorreComSigkill(*banco, "MORVELA_EMISSAO", raiz, tabela,
+                                                   "EmissaoInterrompidaFilho.*",
+                                                   {{"MORVELA_EMISSAO_TIMEOUT", std::to_string(sefaz::kTempoFolgadoMs)},
+                                                    {"MORVELA_EMISSAO_PASSO", passo},
+                                                    {"MORVELA_EMISSAO_PEDIDO", std::to_string(pedido)},
+                                                    {"MORVELA_EMISSAO_FORMA", ""}}));
+      Emissor().RecuperaEmissoes();
+      break;
+    }
     case Caminho::Primeira:
     case Caminho::Reimpressao: break;
   }
@@ -355,8 +383,9 @@ TEST_P(DinheiroDaVenda, UmaSoFiguraEmTodoCaminho) {
 std::vector<Caso> Casos() {
   std::vector<Caso> r;
   for (const Forma& f : Formas())
-    for (Caminho c : {Caminho::Primeira, Caminho::ReenvioF12, Caminho::ReenvioF3, Caminho::Reemissao539,
-                      Caminho::OfflineF5, Caminho::Reimpressao})
+    for (Caminho c :
+         {Caminho::Primeira, Caminho::ReenvioF12, Caminho::ReenvioF3, Caminho::Reemissao539, Caminho::OfflineF5,
+          Caminho::Reimpressao, Caminho::RetomadaAposMontar, Caminho::RetomadaAposResposta})
       r.push_back({f, c});
   return r;
 }
