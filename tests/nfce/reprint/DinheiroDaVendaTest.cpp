@@ -20,6 +20,7 @@
 #include "EmissaoTeste.h"
 #include "WriterTestSupport.h"
 #include "config/ConfigFeedback.h"
+#include "customers/tabs/ModeloComandas.h"
 #include "nfce/danfce/TPdkNFeDANFeESCPOS.h"
 #include "nfce/reprint/ApresentadorReimpressao.h"
 #include "nfce/reprint/RetransmissaoNFCe.h"
@@ -28,8 +29,10 @@
 #include "platform/db/UnitOfWork.h"
 #include "platform/print/PosPrinter.h"
 #include "platform/types/Numeros.h"
+#include "sale/lifecycle/PartesDaMesa.h"
 #include "sale/printouts/DadosImpressos.h"
 #include "sale/printouts/ImpressosVenda.h"
+#include "tests/support/LivroDoCliente.h"
 #include "tests/support/VendaPelaConta.h"
 
 namespace morvela::nfce::test::dinheiro {
@@ -200,13 +203,16 @@ class DinheiroDaVenda : public EmissaoContraODuplo, public ::testing::WithParamI
     ctx.EdtNomeOper = "CAIXA";
     retransmissao = std::make_unique<RetransmissaoNFCe>(Db(), *pdk, Emissor(), relator, ctx);
   }
-  int Vende(const Forma& f) {
-    // The emitter in the regular regime: the items carry their ICMS (and the CST 10 item its ST).
+  // The emitter in the regular regime (the items carry their ICMS, the CST 10 item its ST) or the simplified one.
+  void Regime(bool simples) {
     db::RunInUnitOfWork(Db(), [&] {
       db::Query e(Db());
-      e.SQL.Add(std::string("update TEMPRESA set CRT = '") + (f.simples ? "1" : "3") + "' where CODIGO = 1");
+      e.SQL.Add(std::string("update TEMPRESA set CRT = '") + (simples ? "1" : "3") + "' where CODIGO = 1");
       e.ExecSQL();
     });
+  }
+  int Vende(const Forma& f) {
+    Regime(f.simples);
     testsupport::VendaDaConta venda = f.venda;
     venda.quando = db::AgoraLocal();  // a sale of today: [F3] sends the day's notes
     const testsupport::VendaDaContaResultado r = testsupport::GravaVendaPelaConta(Db(), venda);
@@ -412,6 +418,93 @@ TEST_F(PedidoSemNota, CadaFormaGuardaOQueCobrou) {
     EXPECT_EQ(sale::printouts::TotalCobrado(*pedido), r.aPagar) << "the receipts' total";
     EXPECT_EQ(TotalReimpresso(r.numero), r.aPagar) << "the reprinted order receipt";
   }
+}
+
+// The demo's table 12 (3 x 9,50, 38,90 and 2 x 6,00 unpaid: 79,40, and 7,94 of service) paid by three persons
+// as the tables-and-tabs screen splits it: each of the first two sales charges the amount shown per person, the
+// last what is left, the service included; each sale's note, order and cash rows say its part, the parts add up
+// to the bill and the last one closes the table.
+class MesaPorPessoas : public DinheiroDaVenda {};
+
+TEST_F(MesaPorPessoas, CadaPessoaPagaOQueATelaMostraEAUltimaOResto) {
+  Regime(true);
+  customers::tabs::ConfigComandas cc;
+  cc.cobraServico = true;
+  cc.percServico = Currency::ParseBR("10");
+  cc.codProduto = 3001;
+  customers::tabs::ModeloComandas modelo(Db(), cc, {});
+  modelo.Pesquisa("12");
+  ASSERT_TRUE(modelo.MesaAtual());
+  modelo.DefinePessoas(3);
+  const Currency porPessoa = modelo.Valores().Valor_Pessoa;
+  EXPECT_EQ(porPessoa, Currency::ParseBR("29,11"));
+  const auto entrega = modelo.PagaPorPessoa();
+  ASSERT_TRUE(entrega);
+  sale::ComandaVenda comanda = entrega->comanda;
+  int restantes = entrega->Qtd_Impressoes;
+  ASSERT_EQ(restantes, 3);
+  Currency soma;
+  for (int parte = 1; parte <= 3; ++parte) {
+    SCOPED_TRACE("parte " + std::to_string(parte));
+    testsupport::VendaDaConta v;
+    if (parte > 1) {
+      // The next part, owed on this terminal, is rung into its next sale.
+      const std::optional<sale::MesaDaVenda> devida = sale::ParteDevida(Db(), 1);
+      ASSERT_TRUE(devida);
+      comanda = devida->comanda;
+      restantes = devida->qtdImpressoes;
+      v.aoLancar = [&](int numero) { sale::ParteNaVenda(Db(), 12, numero); };
+    }
+    v.comanda = comanda;
+    v.qtdImpressoes = restantes;
+    v.quando = db::AgoraLocal();
+    const testsupport::VendaDaContaResultado r = testsupport::GravaVendaPelaConta(Db(), v);
+    EXPECT_EQ(r.aPagar, parte < 3 ? porPessoa : Currency::ParseBR("87,34") - porPessoa - porPessoa);
+    EXPECT_EQ(r.cobrado, r.aPagar);
+    ConfereFiguras(Db(), r.numero, r.aPagar);
+    const ResultadoEmissao nota = Emissor().EnviarNFCe(Dados(r.numero));
+    ASSERT_EQ(nota.desfecho, Desfecho::Autorizada) << nota.mensagem;
+    EXPECT_EQ(ConfereNota(r.numero), "");
+    EXPECT_EQ(TotalReimpresso(r.numero), r.aPagar) << "the reprinted DANFCe";
+    soma += r.aPagar;
+  }
+  EXPECT_EQ(soma, Currency::ParseBR("87,34")) << "the parts add up to the bill";
+  EXPECT_FALSE(sale::ParteDevida(Db(), 1)) << "nothing owed";
+  EXPECT_EQ(Moeda(Db(), "select count(*) from MESA_ITENS where FK_MESA = 1 and coalesce(PAGO, 'N') = 'N'"), Currency())
+      << "the table closed";
+}
+
+// A receipt of titles rung into a sale: a title of 100,00 of a sale on account received with 2,50 of interest,
+// paid with 110,00 in cash. It sells nothing, so no note: the amount due, the cash rows less the change, the
+// order's total, its row and the reprinted order receipt all say 102,50, and the title is settled for it.
+class RecebimentoDeTitulos : public DinheiroDaVenda {};
+
+TEST_F(RecebimentoDeTitulos, OQueSeRecebeEOQueOPedidoGuardaEImprime) {
+  const db::DateTime quando = db::AgoraLocal();
+  const int aPrazo = testsupport::VendeAPrazo(Db(), 11, "100,00", quando);
+  db::Query t(Db());
+  t.SQL.Add("select COD_CONTROLE, VL_TOTAL from TITULOS where NROPED = :N");
+  t.ParamByName("N").AsInteger(aPrazo);
+  t.Open();
+  ASSERT_FALSE(t.Eof());
+  const sale::TituloPago titulo{t.FieldByName("COD_CONTROLE").AsInteger(), t.FieldByName("VL_TOTAL").AsCurrency(),
+                                Currency::ParseBR("2,50")};
+  t.Close();
+  ASSERT_EQ(titulo.Valor, Currency::ParseBR("100,00"));
+  customers::receber::Recebimento recebimento;
+  recebimento.valor = titulo.Valor + titulo.juros;
+  recebimento.cliente.CODIGO = 11;
+  recebimento.cliente.NOME = "MARIA CADASTRADA";
+  recebimento.titulos = {titulo};
+  const testsupport::ReciboGravado r =
+      testsupport::RecebeNaVenda(Db(), recebimento, {{1, "DINHEIRO", 1, "110,00"}}, "7,50", quando);
+  const Currency recebido = Currency::ParseBR("102,50");
+  EXPECT_EQ(r.cobrado, recebido);
+  ConfereFiguras(Db(), r.numero, recebido);
+  EXPECT_EQ(TotalReimpresso(r.numero), recebido) << "the reprinted order receipt";
+  EXPECT_EQ(Moeda(Db(), "select VALOR from TITULOS where COD_CONTROLE = " + std::to_string(titulo.Cod_controle)),
+            recebido)
+      << "the title settled for what was received";
 }
 
 }  // namespace
