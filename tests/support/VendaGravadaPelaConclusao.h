@@ -78,9 +78,10 @@ struct VendaGravada {
   std::string teleEntrega = "0";     // the delivery fee the payment screen charges (COBRA_TELE)
   std::vector<PagamentoDaVendaGravada> pagamentos;
   std::string troco = "0";
-  std::string cliente;   // CLIENTES.CODIGO; empty: no customer
-  bool semNFCe = false;  // [F10]: the order without a note
-  bool aPrazo = false;   // the payment screen put part of it on account (controle_parcelado)
+  std::string cliente;       // CLIENTES.CODIGO; empty: no customer
+  bool usaCashback = false;  // the customer earns cashback in this sale (USA_CASHBACK, Usa_CashBack)
+  bool semNFCe = false;      // [F10]: the order without a note
+  bool aPrazo = false;       // the payment screen put part of it on account (controle_parcelado)
   // What the sale on account (F3 - Crediário) left for the customer: its title, stored with the payment's writes.
   std::string valorPrazo = "0";  // 0: no title
   db::Date vencimento = std::chrono::year{2026} / 4 / 10;
@@ -164,7 +165,8 @@ inline std::int32_t AbreVenda(sale::VendaAberta& aberta, const std::string& codO
 // ICMS rate, weighed when its unit is KG.
 inline sale::items::LinhaItem LinhaComoAEntrada(sale::items::ProdutosDb& produtos, std::int32_t pedido, int codigo,
                                                 const std::string& quantidade, const std::string& preco,
-                                                const std::string& desconto, bool precoInformado = false) {
+                                                const std::string& desconto, bool precoInformado = false,
+                                                bool usaCashback = false) {
   const auto produto = produtos.BuscaPorCodigo(codigo);
   if (!produto) throw std::runtime_error("produto " + std::to_string(codigo) + " não cadastrado");
   sale::items::DadosLinha d;
@@ -176,6 +178,7 @@ inline sale::items::LinhaItem LinhaComoAEntrada(sale::items::ProdutosDb& produto
   d.aliqIcms = produto->ICMS;
   d.pesado = produto->UNIDADE == "KG";
   d.precoInformado = precoInformado;
+  d.usaCashback = usaCashback;
   sale::items::LinhaItem linha = sale::items::MontaLinha(*produto, d);
   linha.DESCRICAO = produto->DESCRICAO;
   return linha;
@@ -220,7 +223,7 @@ inline VendaGravadaResultado GravaVendaPelaConclusao(db::Database& banco, const 
   sale::items::ProdutosDb produtos(banco);
   for (const ItemDaVendaGravada& item : venda.itens)
     aberta.Itens.Acrescenta(detalhe::LinhaComoAEntrada(produtos, r.numero, item.produto, item.quantidade, item.preco,
-                                                       item.desconto, item.precoInformado));
+                                                       item.desconto, item.precoInformado, venda.usaCashback));
 
   sale::completion::VendaParaConcluir v;
   v.numeroPedido = r.numero;
@@ -229,6 +232,7 @@ inline VendaGravadaResultado GravaVendaPelaConclusao(db::Database& banco, const 
   v.pdv = venda.pdv;
   v.nomeComputador = "CAIXA01";
   v.semCupomNFCE = venda.semNFCe;
+  v.usaCashback = venda.usaCashback;
   if (!venda.orcamentos.empty()) {
     v.origemOrcamento = true;
     v.orcamentos = venda.orcamentos;
