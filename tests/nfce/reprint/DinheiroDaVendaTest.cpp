@@ -196,7 +196,10 @@ void ConfereFiguras(db::Database& banco, int pedido, Currency cobrado) {
   EXPECT_EQ(testsupport::ContasDaVenda(banco, pedido).caixa, cobrado) << "the cash rows less the change";
 }
 
-class DinheiroDaVenda : public EmissaoContraODuplo, public ::testing::WithParamInterface<Caso> {
+db::Date Hoje() { return db::DatePart(db::AgoraLocal()); }
+
+// The sales, their checks and the roads of their notes.
+class ContaNaNota : public EmissaoContraODuplo {
  protected:
   void SetUp() override {
     EmissaoContraODuplo::SetUp();
@@ -246,6 +249,68 @@ class DinheiroDaVenda : public EmissaoContraODuplo, public ::testing::WithParamI
     const std::vector<std::string> v = x.Todos("//n:pag/n:vTroco");
     const Currency notaTroco = v.empty() ? Currency() : Currency::ParsePlain(v.front());
     EXPECT_EQ(notaTroco, troco[pedido]) << "vTroco";
+  }
+  // The note of `pedido` issued by `caminho` (for the 539 re-issue, `numeroAutorizado` is a number the authority
+  // already holds): authorised in the end.
+  void Emite(Caminho caminho, int pedido, std::int64_t numeroAutorizado) {
+    switch (caminho) {
+      case Caminho::ReenvioF12:
+      case Caminho::ReenvioF3: {
+        Producao(true);
+        ASSERT_EQ(Emissor().EnviarNFCe(Dados(pedido)).desfecho, Desfecho::NaoEnviada);
+        Producao(false);
+        if (caminho == Caminho::ReenvioF12) {
+          const ResultadoEmissao r = retransmissao->ReenviaPedido(pedido);
+          ASSERT_EQ(r.desfecho, Desfecho::Autorizada) << r.mensagem;
+        } else {
+          const ResultadoLote l = retransmissao->TransmiteNaoEnviadas(Hoje(), Hoje());
+          ASSERT_EQ(l.erros, 0) << (l.mensagens.empty() ? "" : l.mensagens.front());
+          ASSERT_EQ(l.enviadas, 1);
+        }
+        break;
+      }
+      case Caminho::Reemissao539: {
+        {
+          db::Query q(Db());
+          q.SQL.Add("DELETE FROM CONTROLE_NFCE");
+          q.ExecSQL();
+          db::SetGenerator(Db(), numeracao->GeneratorNFCE(), numeroAutorizado - 1);
+          Db().CommitRetaining();
+        }
+        const ResultadoEmissao r = Emissor().EnviarNFCe(Dados(pedido));
+        ASSERT_EQ(r.desfecho, Desfecho::Autorizada) << r.mensagem;
+        break;
+      }
+      case Caminho::OfflineF5: {
+        config.emissaoOffline = true;
+        ASSERT_EQ(Emissor().EnviarNFCe(Dados(pedido)).desfecho, Desfecho::Contingencia);
+        EXPECT_EQ(ConfereNota(pedido), "");
+        config.emissaoOffline = false;
+        const ResultadoLote l = retransmissao->TransmiteOffline();
+        ASSERT_EQ(l.erros, 0) << (l.mensagens.empty() ? "" : l.mensagens.front());
+        break;
+      }
+      case Caminho::RetomadaAposMontar:
+      case Caminho::RetomadaAposResposta: {
+        // The checkout is killed (SIGKILL) with the note built and its lines rewritten, or once the authority
+        // has answered and nothing is stored yet; the next start resumes the emission.
+        const char* passo = caminho == Caminho::RetomadaAposMontar ? "montada" : "enviada";
+        ASSERT_TRUE(
+            FilhoContraODuploMorreComSigkill(*banco, "MORVELA_EMISSAO", raiz, tabela, "EmissaoInterrompidaFilho.*",
+                                             {{"MORVELA_EMISSAO_TIMEOUT", std::to_string(sefaz::kTempoFolgadoMs)},
+                                              {"MORVELA_EMISSAO_PASSO", passo},
+                                              {"MORVELA_EMISSAO_PEDIDO", std::to_string(pedido)},
+                                              {"MORVELA_EMISSAO_FORMA", ""}}));
+        Emissor().RecuperaEmissoes();
+        break;
+      }
+      case Caminho::Primeira:
+      case Caminho::Reimpressao: {
+        const ResultadoEmissao r = Emissor().EnviarNFCe(Dados(pedido));
+        ASSERT_EQ(r.desfecho, Desfecho::Autorizada) << r.mensagem;
+        break;
+      }
+    }
   }
   // [F11] of the reprint screen on the order: the total the reprinted DANFCe of its stored note, or its reprinted
   // order receipt (ESC/POS), prints.
@@ -307,7 +372,7 @@ class DinheiroDaVenda : public EmissaoContraODuplo, public ::testing::WithParamI
   std::map<int, Currency> troco;  // by order: the change handed back
 };
 
-db::Date Hoje() { return db::DatePart(db::AgoraLocal()); }
+class DinheiroDaVenda : public ContaNaNota, public ::testing::WithParamInterface<Caso> {};
 
 TEST_P(DinheiroDaVenda, UmaSoFiguraEmTodoCaminho) {
   const Caso c = GetParam();
@@ -325,60 +390,8 @@ TEST_P(DinheiroDaVenda, UmaSoFiguraEmTodoCaminho) {
   }
 
   const int pedido = Vende(c.forma);
-  switch (c.caminho) {
-    case Caminho::ReenvioF12:
-    case Caminho::ReenvioF3: {
-      Producao(true);
-      ASSERT_EQ(Emissor().EnviarNFCe(Dados(pedido)).desfecho, Desfecho::NaoEnviada);
-      Producao(false);
-      if (c.caminho == Caminho::ReenvioF12) {
-        const ResultadoEmissao r = retransmissao->ReenviaPedido(pedido);
-        ASSERT_EQ(r.desfecho, Desfecho::Autorizada) << r.mensagem;
-      } else {
-        const ResultadoLote l = retransmissao->TransmiteNaoEnviadas(Hoje(), Hoje());
-        ASSERT_EQ(l.erros, 0) << (l.mensagens.empty() ? "" : l.mensagens.front());
-        ASSERT_EQ(l.enviadas, 1);
-      }
-      break;
-    }
-    case Caminho::Reemissao539: {
-      {
-        db::Query q(Db());
-        q.SQL.Add("DELETE FROM CONTROLE_NFCE");
-        q.ExecSQL();
-        db::SetGenerator(Db(), numeracao->GeneratorNFCE(), primeira.numeroNota - 1);
-        Db().CommitRetaining();
-      }
-      const ResultadoEmissao r = Emissor().EnviarNFCe(Dados(pedido));
-      ASSERT_EQ(r.desfecho, Desfecho::Autorizada) << r.mensagem;
-      break;
-    }
-    case Caminho::OfflineF5: {
-      config.emissaoOffline = true;
-      ASSERT_EQ(Emissor().EnviarNFCe(Dados(pedido)).desfecho, Desfecho::Contingencia);
-      EXPECT_EQ(ConfereNota(pedido), "");
-      config.emissaoOffline = false;
-      const ResultadoLote l = retransmissao->TransmiteOffline();
-      ASSERT_EQ(l.erros, 0) << (l.mensagens.empty() ? "" : l.mensagens.front());
-      break;
-    }
-    case Caminho::RetomadaAposMontar:
-    case Caminho::RetomadaAposResposta: {
-      // The checkout is killed (SIGKILL) with the note built and its lines rewritten, or once the authority
-      // has answered and nothing is stored yet; the next start resumes the emission.
-      const char* passo = c.caminho == Caminho::RetomadaAposMontar ? "montada" : "enviada";
-      ASSERT_TRUE(FilhoContraODuploMorreComSigkill(*banco, "MORVELA_EMISSAO", raiz, tabela,
-                                                   "EmissaoInterrompidaFilho.*",
-                                                   {{"MORVELA_EMISSAO_TIMEOUT", std::to_string(sefaz::kTempoFolgadoMs)},
-                                                    {"MORVELA_EMISSAO_PASSO", passo},
-                                                    {"MORVELA_EMISSAO_PEDIDO", std::to_string(pedido)},
-                                                    {"MORVELA_EMISSAO_FORMA", ""}}));
-      Emissor().RecuperaEmissoes();
-      break;
-    }
-    case Caminho::Primeira:
-    case Caminho::Reimpressao: break;
-  }
+  Emite(c.caminho, pedido, primeira.numeroNota);
+  if (HasFatalFailure()) return;
   EXPECT_EQ(LePedido(Db(), pedido).STATUS, "ENVIADA");
   EXPECT_EQ(ConfereNota(pedido), "");
   ConfereFiguras(Db(), pedido, cobrado);
@@ -402,7 +415,7 @@ INSTANTIATE_TEST_SUITE_P(Formas, DinheiroDaVenda, ::testing::ValuesIn(Casos()), 
 
 // [F10]: the order without a note stores the same figures (no tax is added without a note), and the total
 // both receipt layouts print is the amount charged.
-class PedidoSemNota : public DinheiroDaVenda {};
+class PedidoSemNota : public ContaNaNota {};
 
 TEST_F(PedidoSemNota, CadaFormaGuardaOQueCobrou) {
   for (Forma f : Formas()) {
@@ -422,11 +435,11 @@ TEST_F(PedidoSemNota, CadaFormaGuardaOQueCobrou) {
 
 // The demo's table 12 (3 x 9,50, 38,90 and 2 x 6,00 unpaid: 79,40, and 7,94 of service) paid by three persons
 // as the tables-and-tabs screen splits it: each of the first two sales charges the amount shown per person, the
-// last what is left, the service included; each sale's note, order and cash rows say its part, the parts add up
-// to the bill and the last one closes the table.
-class MesaPorPessoas : public DinheiroDaVenda {};
+// last what is left, the service included; each sale's note (the later parts' on each road), order, cash rows and
+// reprint say its part, the parts add up to the bill and the last one closes the table.
+class MesaPorPessoas : public ContaNaNota, public ::testing::WithParamInterface<Caminho> {};
 
-TEST_F(MesaPorPessoas, CadaPessoaPagaOQueATelaMostraEAUltimaOResto) {
+TEST_P(MesaPorPessoas, CadaPessoaPagaOQueATelaMostraEAUltimaOResto) {
   Regime(true);
   customers::tabs::ConfigComandas cc;
   cc.cobraServico = true;
@@ -444,6 +457,7 @@ TEST_F(MesaPorPessoas, CadaPessoaPagaOQueATelaMostraEAUltimaOResto) {
   int restantes = entrega->Qtd_Impressoes;
   ASSERT_EQ(restantes, 3);
   Currency soma;
+  std::int64_t numeroAutorizado = 0;
   for (int parte = 1; parte <= 3; ++parte) {
     SCOPED_TRACE("parte " + std::to_string(parte));
     testsupport::VendaDaConta v;
@@ -462,8 +476,16 @@ TEST_F(MesaPorPessoas, CadaPessoaPagaOQueATelaMostraEAUltimaOResto) {
     EXPECT_EQ(r.aPagar, parte < 3 ? porPessoa : Currency::ParseBR("87,34") - porPessoa - porPessoa);
     EXPECT_EQ(r.cobrado, r.aPagar);
     ConfereFiguras(Db(), r.numero, r.aPagar);
-    const ResultadoEmissao nota = Emissor().EnviarNFCe(Dados(r.numero));
-    ASSERT_EQ(nota.desfecho, Desfecho::Autorizada) << nota.mensagem;
+    if (parte == 1) {
+      const ResultadoEmissao nota = Emissor().EnviarNFCe(Dados(r.numero));
+      ASSERT_EQ(nota.desfecho, Desfecho::Autorizada) << nota.mensagem;
+    } else {
+      // The later parts' notes take the road.
+      Emite(GetParam(), r.numero, numeroAutorizado);
+      if (HasFatalFailure()) return;
+    }
+    numeroAutorizado = db::GenId(Db(), numeracao->GeneratorNFCE(), 0);  // the last number the authority holds
+    EXPECT_EQ(LePedido(Db(), r.numero).STATUS, "ENVIADA");
     EXPECT_EQ(ConfereNota(r.numero), "");
     EXPECT_EQ(TotalReimpresso(r.numero), r.aPagar) << "the reprinted DANFCe";
     soma += r.aPagar;
@@ -474,10 +496,16 @@ TEST_F(MesaPorPessoas, CadaPessoaPagaOQueATelaMostraEAUltimaOResto) {
       << "the table closed";
 }
 
+INSTANTIATE_TEST_SUITE_P(Caminhos, MesaPorPessoas,
+                         ::testing::Values(Caminho::Primeira, Caminho::ReenvioF12, Caminho::ReenvioF3,
+                                           Caminho::Reemissao539, Caminho::OfflineF5, Caminho::RetomadaAposMontar,
+                                           Caminho::RetomadaAposResposta),
+                         [](const auto& info) { return std::string(NomeCaminho(info.param)); });
+
 // A receipt of titles rung into a sale: a title of 100,00 of a sale on account received with 2,50 of interest,
 // paid with 110,00 in cash. It sells nothing, so no note: the amount due, the cash rows less the change, the
 // order's total, its row and the reprinted order receipt all say 102,50, and the title is settled for it.
-class RecebimentoDeTitulos : public DinheiroDaVenda {};
+class RecebimentoDeTitulos : public ContaNaNota {};
 
 TEST_F(RecebimentoDeTitulos, OQueSeRecebeEOQueOPedidoGuardaEImprime) {
   const db::DateTime quando = db::AgoraLocal();
