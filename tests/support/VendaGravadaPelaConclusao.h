@@ -58,6 +58,8 @@ struct CartaoDaVendaGravada {
   std::string rede;
   std::string cnpjCredenciadora;
   std::string saque = "0";  // cash handed to the customer on the card (the card is charged for it too)
+  // The provider's surcharge added to the card's charge (no withdrawal): taken on the card, no payment of the sale.
+  std::string acrescimo = "0";
 };
 
 struct PagamentoDaVendaGravada {
@@ -76,9 +78,10 @@ struct VendaGravada {
   std::string teleEntrega = "0";     // the delivery fee the payment screen charges (COBRA_TELE)
   std::vector<PagamentoDaVendaGravada> pagamentos;
   std::string troco = "0";
-  std::string cliente;   // CLIENTES.CODIGO; empty: no customer
-  bool semNFCe = false;  // [F10]: the order without a note
-  bool aPrazo = false;   // the payment screen put part of it on account (controle_parcelado)
+  std::string cliente;       // CLIENTES.CODIGO; empty: no customer
+  bool usaCashback = false;  // the customer earns cashback in this sale (USA_CASHBACK, Usa_CashBack)
+  bool semNFCe = false;      // [F10]: the order without a note
+  bool aPrazo = false;       // the payment screen put part of it on account (controle_parcelado)
   // What the sale on account (F3 - Crediário) left for the customer: its title, stored with the payment's writes.
   std::string valorPrazo = "0";  // 0: no title
   db::Date vencimento = std::chrono::year{2026} / 4 / 10;
@@ -109,8 +112,8 @@ struct ContasDaVendaGravada {
   Currency itensLiquidos;  // Σ ITENS price × quantity (rounded as the line is) − DESCONTO + ACRESCIMO
   Currency itensBrutos;    // Σ ITENS price × quantity
   Currency itensImposto;   // Σ ITENS VL_ICMS_ST: the tax the note adds to its total, charged with the sale
-  // What the shop kept of the sale: Σ CAIXA money in ('C') less the cash a card withdrawal handed out ('S') less
-  // the change.
+  // What the shop kept of the sale: Σ CAIXA money in ('C', a card provider's surcharge left out) less the cash a
+  // card withdrawal handed out ('S') less the change.
   Currency caixa;
 };
 
@@ -162,7 +165,8 @@ inline std::int32_t AbreVenda(sale::VendaAberta& aberta, const std::string& codO
 // ICMS rate, weighed when its unit is KG.
 inline sale::items::LinhaItem LinhaComoAEntrada(sale::items::ProdutosDb& produtos, std::int32_t pedido, int codigo,
                                                 const std::string& quantidade, const std::string& preco,
-                                                const std::string& desconto, bool precoInformado = false) {
+                                                const std::string& desconto, bool precoInformado = false,
+                                                bool usaCashback = false) {
   const auto produto = produtos.BuscaPorCodigo(codigo);
   if (!produto) throw std::runtime_error("produto " + std::to_string(codigo) + " não cadastrado");
   sale::items::DadosLinha d;
@@ -174,9 +178,40 @@ inline sale::items::LinhaItem LinhaComoAEntrada(sale::items::ProdutosDb& produto
   d.aliqIcms = produto->ICMS;
   d.pesado = produto->UNIDADE == "KG";
   d.precoInformado = precoInformado;
+  d.usaCashback = usaCashback;
   sale::items::LinhaItem linha = sale::items::MontaLinha(*produto, d);
   linha.DESCRICAO = produto->DESCRICAO;
   return linha;
+}
+
+// The card of payment `f` as the TEF integration leaves it: the transaction that stands and the record's payment.
+inline void LancaCartao(sale::completion::PagamentoConcluido& p, const payment::FormaPagamento& f,
+                        const CartaoDaVendaGravada& cartao) {
+  const Currency saque = Currency::ParseBR(cartao.saque);
+  const Currency acrescimo = Currency::ParseBR(cartao.acrescimo);
+  payment::TransacaoCartao t;
+  t.TipoPagamento = cartao.tipo;
+  t.TPag = f.CODIGO_TPAG_XML;
+  t.Descricao = payment::DescricaoTipoPagamento(cartao.tipo);
+  t.ValorVenda = f.VALOR;
+  t.ValorCartao = f.VALOR + saque + acrescimo;
+  t.Saque = saque;
+  t.NSU = cartao.nsu;
+  t.Rede = cartao.rede;
+  t.CNPJCredenciadora = cartao.cnpjCredenciadora;
+  t.Confirmada = true;
+  p.transacoesTEF.push_back(t);
+  payment::TPagamento c;
+  c.TipoPagamento = cartao.tipo;
+  c.ValorPago = f.VALOR + saque;
+  c.Saque = saque;
+  c.Acrescimo = acrescimo;
+  c.NSU = cartao.nsu;
+  c.Rede = cartao.rede;
+  c.RedeCNPJ = cartao.cnpjCredenciadora;
+  c.Confirmada = true;
+  p.cartoes.push_back(c);
+  p.transacaoTEF = true;
 }
 
 }  // namespace detalhe
@@ -188,7 +223,7 @@ inline VendaGravadaResultado GravaVendaPelaConclusao(db::Database& banco, const 
   sale::items::ProdutosDb produtos(banco);
   for (const ItemDaVendaGravada& item : venda.itens)
     aberta.Itens.Acrescenta(detalhe::LinhaComoAEntrada(produtos, r.numero, item.produto, item.quantidade, item.preco,
-                                                       item.desconto, item.precoInformado));
+                                                       item.desconto, item.precoInformado, venda.usaCashback));
 
   sale::completion::VendaParaConcluir v;
   v.numeroPedido = r.numero;
@@ -197,6 +232,7 @@ inline VendaGravadaResultado GravaVendaPelaConclusao(db::Database& banco, const 
   v.pdv = venda.pdv;
   v.nomeComputador = "CAIXA01";
   v.semCupomNFCE = venda.semNFCe;
+  v.usaCashback = venda.usaCashback;
   if (!venda.orcamentos.empty()) {
     v.origemOrcamento = true;
     v.orcamentos = venda.orcamentos;
@@ -223,31 +259,7 @@ inline VendaGravadaResultado GravaVendaPelaConclusao(db::Database& banco, const 
     const payment::FormaPagamento f = detalhe::FormaDaEspecie(banco, pg);
     p.formas.push_back(f);
     r.cobrado += f.VALOR;
-    if (!pg.tef) continue;
-    // The card as the TEF integration leaves it: the transaction that stands and the record's payment.
-    const Currency saque = Currency::ParseBR(pg.cartao.saque);
-    payment::TransacaoCartao t;
-    t.TipoPagamento = pg.cartao.tipo;
-    t.TPag = f.CODIGO_TPAG_XML;
-    t.Descricao = payment::DescricaoTipoPagamento(pg.cartao.tipo);
-    t.ValorVenda = f.VALOR;
-    t.ValorCartao = f.VALOR + saque;
-    t.Saque = saque;
-    t.NSU = pg.cartao.nsu;
-    t.Rede = pg.cartao.rede;
-    t.CNPJCredenciadora = pg.cartao.cnpjCredenciadora;
-    t.Confirmada = true;
-    p.transacoesTEF.push_back(t);
-    payment::TPagamento c;
-    c.TipoPagamento = pg.cartao.tipo;
-    c.ValorPago = f.VALOR + saque;
-    c.Saque = saque;
-    c.NSU = pg.cartao.nsu;
-    c.Rede = pg.cartao.rede;
-    c.RedeCNPJ = pg.cartao.cnpjCredenciadora;
-    c.Confirmada = true;
-    p.cartoes.push_back(c);
-    p.transacaoTEF = true;
+    if (pg.tef) detalhe::LancaCartao(p, f, pg.cartao);
   }
   p.troco = Currency::ParseBR(venda.troco);
   r.cobrado -= p.troco;
@@ -295,7 +307,9 @@ inline ContasDaVendaGravada ContasDaVenda(db::Database& banco, int numero) {
     c.itensImposto += db::Dinheiro(i, "VL_ICMS_ST", db::Coluna::Opcional);
   }
   db::Query x(banco);
+  // A provider's surcharge on a card is taken with the card but is no money of the sale.
   x.SQL.Add("select TIPO, VALOR, TROCO from CAIXA where COD_PEDIDO = :N and TIPO in ('C', 'S')");
+  x.SQL.Add(std::string("  and coalesce(DESC_TIPO, '') <> '") + payment::kDescAcrescimoTEF + "'");
   x.ParamByName("N").AsInteger(numero);
   x.Open();
   for (; !x.Eof(); x.Next()) {

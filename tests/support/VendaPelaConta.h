@@ -3,7 +3,8 @@
 // builds its line, the rows written again and the promotions tested as [F4]/[F10] does, then the sale's
 // account (sale::completion::ContaDaVenda) gives the fee and the amount due for the screen's discount, the
 // payments are that amount (the given rows first, the rest in cash, with change when more cash is handed),
-// and the completion writes it all. Nothing is inserted by hand.
+// and the completion writes it all. A table handed over by the tables-and-tabs screen is rung and closed the
+// same way. Nothing is inserted by hand.
 //
 //   testsupport::VendaDaConta v;
 //   v.itens = {{5006, "1", "100,00"}};
@@ -13,11 +14,14 @@
 //
 // Include as: #include "tests/support/VendaPelaConta.h"
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "nfce/ImpostoSomado.h"
 #include "sale/completion/ContaDaVenda.h"
+#include "sale/items/ComandaVenda.h"
 #include "tests/support/VendaGravadaPelaConclusao.h"
 
 namespace morvela::testsupport {
@@ -39,8 +43,13 @@ struct VendaDaConta {
   bool orcamento = false;                       // the sale came from a quote
   std::string acrescimoOrcamento = "0";         // the quote's own addition
   bool semNFCe = false;                         // [F10]
-  std::vector<PagamentoDaVendaGravada> outras;  // rows paid before the cash row
+  std::vector<PagamentoDaVendaGravada> outras;  // rows paid before the cash row (a card's through TEF when `tef`)
   std::string entregue;                         // cash handed; empty: the exact rest
+  // A table or tab the tables-and-tabs screen handed over (USA_CARDAPIO): its lines rung as item entry rings
+  // them, its service the sale's fee, the table cleaned up (or its parts still owed kept) with the sale.
+  std::optional<sale::ComandaVenda> comanda;
+  int qtdImpressoes = 0;                     // the persons' parts still to pay, this one included
+  std::function<void(int numero)> aoLancar;  // with the lines rung (a part owed carried by this sale)
   db::DateTime quando = db::MakeDateTime(std::chrono::year{2026} / 3 / 10, std::chrono::hours{12});
 };
 
@@ -57,7 +66,15 @@ inline VendaDaContaResultado GravaVendaPelaConta(db::Database& banco, const Vend
   sale::VendaAberta aberta(banco);
   r.numero = detalhe::AbreVenda(aberta, "1", "001", venda.quando);
   sale::items::ProdutosDb produtos(banco);
-  for (const ItemDaConta& item : venda.itens) {
+  std::vector<ItemDaConta> lancados = venda.itens;
+  Currency servicoComandas;
+  if (venda.comanda) {
+    for (const sale::ProdutoSelecionado& s : venda.comanda->Cds_Produtos_Selecionados)
+      lancados.push_back({s.COD_PRODUTO, s.QTD.FormatBRNoGrouping(3), s.VALOR_UNIT.FormatBRNoGrouping(2)});
+    for (const sale::LinhaMesa& l : venda.comanda->Cds_Mesa) servicoComandas += l.SERVICO;
+  }
+  if (venda.aoLancar) db::RunInUnitOfWork(banco, [&] { venda.aoLancar(r.numero); });
+  for (const ItemDaConta& item : lancados) {
     sale::items::LinhaItem linha =
         detalhe::LinhaComoAEntrada(produtos, r.numero, item.produto, item.quantidade, item.preco, item.desconto);
     linha.ACRESCIMO = Currency::ParseBR(item.acrescimo);
@@ -72,10 +89,16 @@ inline VendaDaContaResultado GravaVendaPelaConta(db::Database& banco, const Vend
   v.nomeComputador = "CAIXA01";
   v.semCupomNFCE = venda.semNFCe;
   v.origemOrcamento = venda.orcamento;
+  if (venda.comanda) {
+    v.fecharMesa = true;
+    v.comanda.linhas = venda.comanda->Cds_Mesa;
+    v.comanda.selecionados = venda.comanda->Cds_Produtos_Selecionados;
+    v.qtdImpressoes = venda.qtdImpressoes;
+  }
   sale::completion::ConfiguracaoConclusao config = sale::completion::LeConfiguracaoConclusao(banco);
   config.cobraServico = venda.cobraServico;
   config.percServico = Currency::ParseBR(venda.percServico);
-  config.usaCardapio = false;
+  config.usaCardapio = venda.comanda.has_value();
   config.cobraTele = false;
   const sale::completion::GanchosConclusao ganchos;
   detalhe::TelaPromocaoMuda tela;
@@ -86,6 +109,7 @@ inline VendaDaContaResultado GravaVendaPelaConta(db::Database& banco, const Vend
   sale::completion::ValoresDaConta valores;
   valores.acrescimoOrcamento = Currency::ParseBR(venda.acrescimoOrcamento);
   valores.descontoNosItens = venda.orcamento;
+  valores.servicoComandas = servicoComandas;
   valores.semNFCe = venda.semNFCe;
   const sale::completion::ContaDaVenda conta(
       config, itens.itens, valores,
@@ -96,13 +120,13 @@ inline VendaDaContaResultado GravaVendaPelaConta(db::Database& banco, const Vend
   sale::completion::PagamentoConcluido p;
   Currency pago;
   for (const PagamentoDaVendaGravada& pg : venda.outras) {
-    payment::FormaPagamento f;
-    f.CODIGO = pg.codigo;
-    f.ESPECIE = pg.especie;
-    f.CODIGO_TPAG_XML = pg.tpag;
-    f.VALOR = Currency::ParseBR(pg.valor);
+    const payment::FormaPagamento f = detalhe::FormaDaEspecie(banco, pg);
     pago += f.VALOR;
     p.formas.push_back(f);
+    // A card through the TEF library (TIPO_TEF 2): its transaction stands with the sale.
+    if (!pg.tef) continue;
+    detalhe::LancaCartao(p, f, pg.cartao);
+    config.tipoTef = 2;
   }
   payment::FormaPagamento dinheiro;
   dinheiro.CODIGO = 1;

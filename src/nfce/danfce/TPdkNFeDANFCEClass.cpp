@@ -104,10 +104,15 @@ std::string TPdkNFeDANFCEClass::TextoTributos(const TNFe& n) const {
   return {};
 }
 
+Currency TPdkNFeDANFCEClass::ImpostosNoTotal(const TNFe& n) {
+  const auto& t = n.Total.ICMSTot;
+  return t.vST + t.vFCPST + t.vIPI + t.vIPIDevol + t.vII;
+}
+
 bool TPdkNFeDANFCEClass::TotaisAjustados(const TNFe& n) const {
   const auto& t = n.Total.ICMSTot;
   return t.vDesc > Currency::Zero() || (ExibeICMSDesoneradoComoDesconto && t.vICMSDeson > Currency::Zero()) ||
-         t.vOutro + t.vFrete + t.vSeg > Currency::Zero();
+         t.vOutro + t.vFrete + t.vSeg > Currency::Zero() || ImpostosNoTotal(n) > Currency::Zero();
 }
 
 }  // namespace morvela::nfce::danfce

@@ -109,7 +109,10 @@ class TPdkNFeDANFCEClass : public fiscal::TPdkDFeDANFeReport {
   Currency Troco(const fiscal::TNFe& n) const;
   // Approximate-taxes text (empty when none is printed).
   std::string TextoTributos(const fiscal::TNFe& n) const;
-  // Whether the totals carry a discount, an addition, freight or insurance.
+  // The taxes the note charges on top of its items (ICMS-ST, FCP-ST, IPI, import tax): part of the amount due.
+  static Currency ImpostosNoTotal(const fiscal::TNFe& n);
+  // Whether the totals carry a discount, an addition, freight, insurance or a tax charged on top: the amount due
+  // then differs from the items' total and is printed on its own line.
   bool TotaisAjustados(const fiscal::TNFe& n) const;
 
  private:

@@ -195,8 +195,9 @@ Relatorio TPdkNFeDANFCeFortes::RelatorioVenda(TNFe& n, bool resumido) {
   if (desconto > zero) totais.Valor("Descontos R$", "-" + Dinheiro(desconto), E(9));
   if (tot.vFrete > zero) totais.Valor("Frete R$", "+" + Dinheiro(tot.vFrete), E(9));
   if (tot.vSeg + tot.vOutro > zero) totais.Valor("Acréscimos R$", "+" + Dinheiro(tot.vSeg + tot.vOutro), E(9));
-  if (tot.vFrete + tot.vSeg + tot.vOutro > zero || tot.vDesc > zero)
-    totais.Valor("VALOR A PAGAR R$", Dinheiro(tot.vNF), E(9, true));
+  const Currency impostos = ImpostosNoTotal(n);
+  if (impostos > zero) totais.Valor("Impostos (ST/IPI) R$", "+" + Dinheiro(impostos), E(9));
+  if (TotaisAjustados(n)) totais.Valor("VALOR A PAGAR R$", Dinheiro(tot.vNF), E(9, true));
   Banda& pag = r.NovaBanda("rlbPagamento");
   pag.Valor("FORMA DE PAGAMENTO", "Valor Pago", E(9, true));
   for (int i = 0; i < n.pag.Count(); ++i) pag.Valor(ManterDescricaoPagamentos(n.pag[i]), Dinheiro(n.pag[i].vPag), E(9));

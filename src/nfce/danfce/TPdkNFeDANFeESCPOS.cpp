@@ -233,6 +233,8 @@ void TPdkNFeDANFeESCPOS::Totais(const TNFe& n, std::vector<std::string>& out) co
   if (tot.vOutro + tot.vSeg > zero)
     out.push_back(C() + Espalhar("Acréscimo" + t + "|" + FormatarMascara("+,0.00", tot.vOutro + tot.vSeg), cols));
   if (tot.vFrete > zero) out.push_back(C() + Espalhar("Frete" + t + "|" + FormatarMascara("+,0.00", tot.vFrete), cols));
+  const Currency impostos = ImpostosNoTotal(n);
+  if (impostos > zero) out.push_back(C() + Espalhar("Impostos (ST/IPI)|" + FormatarMascara("+,0.00", impostos), cols));
   if (ajustado)
     out.push_back("</ae>" + C() + e + Espalhar("Valor a Pagar R$|" + Dinheiro(tot.vNF), cols / divisor) + fimE);
 }

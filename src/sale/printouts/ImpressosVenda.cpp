@@ -381,7 +381,8 @@ void ImpressosVenda::imprime_confirma_divida(const VendaAtual& venda) {
             d.nomeCliente = c->NOME;
             d.cpf = c->CPF;
             d.cgc = c->CGC;
-            d.limite = c->LIMITE;
+            // A limit of 0 is no limit (the register stores 0 for none): no available credit is worked out.
+            if (c->LIMITE && *c->LIMITE > Currency()) d.limite = c->LIMITE;
           }
           d.saldo = customers::SaldoEmAberto(banco_, *pedido->CODCLIENTE, config_.TIPO_CR);
         }

@@ -2,6 +2,7 @@
 // decoded from its bytes, and the edge cases of long descriptions, many items and the lateral layout.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 
 #include "NotasDANFCe.h"
@@ -224,6 +225,22 @@ TEST_F(EscPos, LongDescriptionWrapsOrIsCutToTheLine) {
                       "</ae><c>001 1001 REFRIGERANTE DE COLA EM GARRAFA PET RETORNAVEL DE DOIS LITROS SABOR ORIGINAL "
                       "SEM ACUCAR\r\nLOTE 4471"),
             linhas.end());
+}
+
+// A tax charged on top of the items (ICMS-ST) is part of the amount due: the receipt closes with it, not with the
+// items' total alone.
+TEST_F(EscPos, TaxOnTopOfTheItemsClosesTheTotalsWithTheAmountDue) {
+  TNFe n = test::VendaAutorizada();
+  n.Total.ICMSTot.vST = Currency::FromCents(500);
+  n.Total.ICMSTot.vNF = n.Total.ICMSTot.vProd + n.Total.ICMSTot.vST;
+  const auto linhas = danfe.LinhasDANFE(n);
+  auto tem = [&](const std::string& texto) {
+    return std::any_of(linhas.begin(), linhas.end(), [&](const std::string& l) { return l.find(texto) != l.npos; });
+  };
+  EXPECT_TRUE(tem("Impostos (ST/IPI)"));
+  EXPECT_TRUE(tem("+5,00"));
+  EXPECT_TRUE(tem("Valor a Pagar R$")) << "the amount due";
+  EXPECT_TRUE(tem(n.Total.ICMSTot.vNF.FormatBR(2)));
 }
 
 TEST_F(EscPos, NineHundredNinetyItems) {

@@ -83,6 +83,15 @@ class DanfcePdf : public ::testing::Test {
   TPdkNFeDANFCeFortes* danfe = nullptr;
 };
 
+// 30,48 of items and 5,00 of ICMS-ST charged on top: no discount, freight or addition, yet the amount due is not
+// the items' total.
+TNFe VendaComICMSST() {
+  TNFe n = test::VendaAutorizada();
+  n.Total.ICMSTot.vST = Currency::FromCents(500);
+  n.Total.ICMSTot.vNF = n.Total.ICMSTot.vProd + n.Total.ICMSTot.vST;
+  return n;
+}
+
 struct CasoPdf {
   const char* nome;
   TNFe (*nota)();
@@ -112,6 +121,7 @@ TEST_F(DanfcePdf, EachKindReadsBackWithItsTextsAndQrCode) {
        {"Descontos R$", "-1,94", "Frete R$", "+5,00", "Acréscimos R$", "+1,00", "VALORAPAGARR$", "Troco R$",
         "ValorLíquido"},
        {}},
+      {"icms_st", VendaComICMSST, false, {"VALORTOTALR$30,48", "Impostos(ST/IPI)R$+5,00", "VALORAPAGARR$35,48"}, {}},
       {"cpf", test::VendaComCPF, false, {"CONSUMIDORCPF:123.456.789-09", "MARIADASILVA", "AVENIDABRASIL1500"}, {}},
       {"contingencia",
        test::VendaContingencia,

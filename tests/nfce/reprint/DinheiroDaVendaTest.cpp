@@ -1,22 +1,38 @@
 // One set of figures for every sale on every road of its note: the sale is made by the checkout's own
-// completion, paid at the amount its account asks (line discounts, an order discount, both, an exchange
-// voucher on lines that carry discounts, a card provider's discount, the service fee, a quote with its own
-// addition and the fee, an ICMS-ST item with and without a discount, a weighed line), and then
-// the amount due = the payments less the change = PEDIDOS.VL_TOTAL = the sum of its rows as stored = the
-// note's vNF, on the first emission, the [F12] and [F3] rebuilds after a refused send, the re-issue after a
-// number the authority holds (539) and the offline note sent by [F5]; each road's note passes the whole check
-// (schema, signature, its sums) and carries the figures of the first build. An [F10] order of each shape
-// stores the same figures and its receipts' total.
+// completion (the promotion test of item entry before it), paid at the amount its account asks (line discounts,
+// an order discount, both, an exchange voucher on lines that carry discounts, a card provider's discount, the
+// service fee, a quote with its own addition and the fee, an ICMS-ST item with and without a discount, a weighed
+// line, each promotion kind, the wholesale price, a quote's lines under both, a card withdrawal and a provider's
+// surcharge), and then the amount due = the payments less the change = the cash rows less the change =
+// PEDIDOS.VL_TOTAL = the sum of its rows as stored = the note's vNF, whose change is only the cash handed back, on
+// the first emission, the [F12] and [F3] rebuilds after a refused send, the re-issue after a number the authority
+// holds (539), the offline note sent by [F5] and the emission killed (SIGKILL) and resumed at the next start; each
+// road's note passes the whole check (schema, signature, its sums) and carries the figures of the first build, and
+// the reprinted DANFCe prints the total. An [F10] order of each shape stores the same figures and its receipts'
+// total, the reprinted one included.
 #include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <optional>
 
 #include "ConferenciaNota.h"
 #include "EmissaoTeste.h"
+#include "WriterTestSupport.h"
+#include "config/ConfigFeedback.h"
+#include "customers/tabs/ModeloComandas.h"
+#include "nfce/danfce/TPdkNFeDANFeESCPOS.h"
+#include "nfce/reprint/ApresentadorReimpressao.h"
 #include "nfce/reprint/RetransmissaoNFCe.h"
 #include "platform/db/Generators.h"
 #include "platform/db/Query.h"
 #include "platform/db/UnitOfWork.h"
+#include "platform/print/PosPrinter.h"
 #include "platform/types/Numeros.h"
+#include "sale/lifecycle/PartesDaMesa.h"
 #include "sale/printouts/DadosImpressos.h"
+#include "sale/printouts/ImpressosVenda.h"
+#include "tests/support/LivroDoCliente.h"
 #include "tests/support/VendaPelaConta.h"
 
 namespace morvela::nfce::test::dinheiro {
@@ -84,10 +100,53 @@ std::vector<Forma> Formas() {
   f.push_back({"ItemComICMSSTEDesconto", Venda({{5006, "1", "100,00"}}, "10,00"), "97,38"});
   // Weighed: 0,265 kg x 3,83 = 1,01495, 1,01 once.
   f.push_back({"LinhasPesadas", Venda({{1001, "0,265", "3,83"}, {1001, "1,234", "29,90"}}), "37,91", true});
+  // The demo's promotions, written by the promotion test before the payment: kind 0, 0,20 a unit of 5,75 from
+  // 3 units; kind 1, 0,30 a unit per whole group of 3 of 7,85 (two groups); kind 2, one unit free for every two
+  // of 6,50, at 3,50; kind 3, 0,15 a unit once 4 units of 8,60 and 7,25 are in the sale; the wholesale 7,50 of
+  // 8,00 from 10 units.
+  f.push_back({"PromocaoPorQuantidade", Venda({{10, "4"}}), "22,20", true});
+  f.push_back({"PromocaoPorGrupo", Venda({{11, "7"}}), "53,15", true});
+  f.push_back({"PromocaoLeveMaisPagueMenos", Venda({{13, "3"}}), "7,00", true});
+  f.push_back({"PromocaoMisturada", Venda({{14, "2"}, {16, "2"}}), "31,10", true});
+  f.push_back({"PrecoDeAtacado", Venda({{26, "10"}}), "75,00", true});
+  // A quote's price holds where it is below the wholesale (10 x 7,00), the wholesale where it is lower
+  // (10 x 7,80 down to 7,50), and a quote's line below kind 2's price is not raised to it (3 x 1,00).
+  {
+    testsupport::VendaDaConta v = Venda({{26, "10", "7,00"}, {26, "10", "7,80"}, {13, "3", "1,00"}});
+    v.orcamento = true;
+    f.push_back({"OrcamentoComAtacadoEPromocao", v, "148,00", true});
+  }
+  // A debit card with a withdrawal of 20,00 pays 60,00 of the sale, 50,00 in cash for the 40,00 left: the card's
+  // payment is its 60,00, the change the 10,00 handed back.
+  {
+    testsupport::VendaDaConta v = Venda(cheios);
+    testsupport::PagamentoDaVendaGravada cartao{4, "CARTAO DEBITO", 4, "60,00", true};
+    cartao.cartao = {"04", "445566", "VISA", "01027058000191", "20,00"};
+    v.outras = {cartao};
+    v.entregue = "50,00";
+    f.push_back({"SaqueNoCartao", v, "100,00"});
+  }
+  // The provider adds 3,50 to the card's charge: the card paid the sale's 100,00, no more.
+  {
+    testsupport::VendaDaConta v = Venda(cheios);
+    testsupport::PagamentoDaVendaGravada cartao{3, "CARTAO CREDITO", 3, "100,00", true};
+    cartao.cartao = {"03", "778899", "MASTERCARD", "01027058000191", "0", "3,50"};
+    v.outras = {cartao};
+    f.push_back({"AcrescimoDoCartao", v, "100,00"});
+  }
   return f;
 }
 
-enum class Caminho { Primeira, ReenvioF12, ReenvioF3, Reemissao539, OfflineF5 };
+enum class Caminho {
+  Primeira,
+  ReenvioF12,
+  ReenvioF3,
+  Reemissao539,
+  OfflineF5,
+  Reimpressao,
+  RetomadaAposMontar,
+  RetomadaAposResposta
+};
 const char* NomeCaminho(Caminho c) {
   switch (c) {
     case Caminho::Primeira: return "Primeira";
@@ -95,6 +154,9 @@ const char* NomeCaminho(Caminho c) {
     case Caminho::ReenvioF3: return "ReenvioF3";
     case Caminho::Reemissao539: return "Reemissao539";
     case Caminho::OfflineF5: return "OfflineF5";
+    case Caminho::Reimpressao: return "Reimpressao";
+    case Caminho::RetomadaAposMontar: return "RetomadaAposMontar";
+    case Caminho::RetomadaAposResposta: return "RetomadaAposResposta";
   }
   return "?";
 }
@@ -131,28 +193,36 @@ void ConfereFiguras(db::Database& banco, int pedido, Currency cobrado) {
   }
   EXPECT_EQ(liquido, cobrado) << "the rows' net";
   EXPECT_EQ(guardado, cobrado) << "the rows' stored totals";
+  EXPECT_EQ(testsupport::ContasDaVenda(banco, pedido).caixa, cobrado) << "the cash rows less the change";
 }
 
-class DinheiroDaVenda : public EmissaoContraODuplo, public ::testing::WithParamInterface<Caso> {
+db::Date Hoje() { return db::DatePart(db::AgoraLocal()); }
+
+// The sales, their checks and the roads of their notes.
+class ContaNaNota : public EmissaoContraODuplo {
  protected:
   void SetUp() override {
     EmissaoContraODuplo::SetUp();
     ctx.EdtNomeOper = "CAIXA";
     retransmissao = std::make_unique<RetransmissaoNFCe>(Db(), *pdk, Emissor(), relator, ctx);
   }
-  int Vende(const Forma& f) {
-    // The emitter in the regular regime: the items carry their ICMS (and the CST 10 item its ST).
+  // The emitter in the regular regime (the items carry their ICMS, the CST 10 item its ST) or the simplified one.
+  void Regime(bool simples) {
     db::RunInUnitOfWork(Db(), [&] {
       db::Query e(Db());
-      e.SQL.Add(std::string("update TEMPRESA set CRT = '") + (f.simples ? "1" : "3") + "' where CODIGO = 1");
+      e.SQL.Add(std::string("update TEMPRESA set CRT = '") + (simples ? "1" : "3") + "' where CODIGO = 1");
       e.ExecSQL();
     });
+  }
+  int Vende(const Forma& f) {
+    Regime(f.simples);
     testsupport::VendaDaConta venda = f.venda;
     venda.quando = db::AgoraLocal();  // a sale of today: [F3] sends the day's notes
     const testsupport::VendaDaContaResultado r = testsupport::GravaVendaPelaConta(Db(), venda);
     EXPECT_EQ(r.aPagar, Currency::ParseBR(f.aPagar)) << "the amount due";
     EXPECT_EQ(r.cobrado, r.aPagar) << "the payments less the change";
     ConfereFiguras(Db(), r.numero, r.aPagar);
+    troco[r.numero] = r.troco;
     return r.numero;
   }
   DadosVenda Dados(int pedido) {
@@ -171,11 +241,138 @@ class DinheiroDaVenda : public EmissaoContraODuplo, public ::testing::WithParamI
                                                        : fiscal::TPdkTipoAmbiente::taHomologacao);
     pdk->Configuracoes().WebServices().LerParams();
   }
+  // The note's change: only what was handed back in cash.
+  void ConfereTroco(int pedido) {
+    const auto arquivo = ArquivoGuardadoDoPedido(Db(), pdk->Configuracoes().Arquivos().PathNFe(), pedido);
+    ASSERT_FALSE(arquivo.empty());
+    fiscal::test::XmlLido x(ft::LerArquivo(arquivo));
+    const std::vector<std::string> v = x.Todos("//n:pag/n:vTroco");
+    const Currency notaTroco = v.empty() ? Currency() : Currency::ParsePlain(v.front());
+    EXPECT_EQ(notaTroco, troco[pedido]) << "vTroco";
+  }
+  // The note of `pedido` issued by `caminho` (for the 539 re-issue, `numeroAutorizado` is a number the authority
+  // already holds): authorised in the end.
+  void Emite(Caminho caminho, int pedido, std::int64_t numeroAutorizado) {
+    switch (caminho) {
+      case Caminho::ReenvioF12:
+      case Caminho::ReenvioF3: {
+        Producao(true);
+        ASSERT_EQ(Emissor().EnviarNFCe(Dados(pedido)).desfecho, Desfecho::NaoEnviada);
+        Producao(false);
+        if (caminho == Caminho::ReenvioF12) {
+          const ResultadoEmissao r = retransmissao->ReenviaPedido(pedido);
+          ASSERT_EQ(r.desfecho, Desfecho::Autorizada) << r.mensagem;
+        } else {
+          const ResultadoLote l = retransmissao->TransmiteNaoEnviadas(Hoje(), Hoje());
+          ASSERT_EQ(l.erros, 0) << (l.mensagens.empty() ? "" : l.mensagens.front());
+          ASSERT_EQ(l.enviadas, 1);
+        }
+        break;
+      }
+      case Caminho::Reemissao539: {
+        {
+          db::Query q(Db());
+          q.SQL.Add("DELETE FROM CONTROLE_NFCE");
+          q.ExecSQL();
+          db::SetGenerator(Db(), numeracao->GeneratorNFCE(), numeroAutorizado - 1);
+          Db().CommitRetaining();
+        }
+        const ResultadoEmissao r = Emissor().EnviarNFCe(Dados(pedido));
+        ASSERT_EQ(r.desfecho, Desfecho::Autorizada) << r.mensagem;
+        break;
+      }
+      case Caminho::OfflineF5: {
+        config.emissaoOffline = true;
+        ASSERT_EQ(Emissor().EnviarNFCe(Dados(pedido)).desfecho, Desfecho::Contingencia);
+        EXPECT_EQ(ConfereNota(pedido), "");
+        config.emissaoOffline = false;
+        const ResultadoLote l = retransmissao->TransmiteOffline();
+        ASSERT_EQ(l.erros, 0) << (l.mensagens.empty() ? "" : l.mensagens.front());
+        break;
+      }
+      case Caminho::RetomadaAposMontar:
+      case Caminho::RetomadaAposResposta: {
+        // The checkout is killed (SIGKILL) with the note built and its lines rewritten, or once the authority
+        // has answered and nothing is stored yet; the next start resumes the emission.
+        const char* passo = caminho == Caminho::RetomadaAposMontar ? "montada" : "enviada";
+        ASSERT_TRUE(
+            FilhoContraODuploMorreComSigkill(*banco, "MORVELA_EMISSAO", raiz, tabela, "EmissaoInterrompidaFilho.*",
+                                             {{"MORVELA_EMISSAO_TIMEOUT", std::to_string(sefaz::kTempoFolgadoMs)},
+                                              {"MORVELA_EMISSAO_PASSO", passo},
+                                              {"MORVELA_EMISSAO_PEDIDO", std::to_string(pedido)},
+                                              {"MORVELA_EMISSAO_FORMA", ""}}));
+        Emissor().RecuperaEmissoes();
+        break;
+      }
+      case Caminho::Primeira:
+      case Caminho::Reimpressao: {
+        const ResultadoEmissao r = Emissor().EnviarNFCe(Dados(pedido));
+        ASSERT_EQ(r.desfecho, Desfecho::Autorizada) << r.mensagem;
+        break;
+      }
+    }
+  }
+  // [F11] of the reprint screen on the order: the total the reprinted DANFCe of its stored note, or its reprinted
+  // order receipt (ESC/POS), prints.
+  Currency TotalReimpresso(int pedido) {
+    std::optional<Currency> total;
+    ServicosReimpressao s;
+    s.imprimeDANFCe = [&](fiscal::NotaFiscal& nota) {
+      print::PosPrinter impressora;
+      impressora.Config().Modelo = print::ModeloPosPrinter::ppEscPosEpson;
+      impressora.Config().ColunasFonteNormal = 48;
+      impressora.Config().ConsultarStatus = false;
+      danfce::TPdkNFeDANFeESCPOS danfe;
+      danfe.PosPrinter = &impressora;
+      // The amount due closes the totals; a note without adjustments prints only its items' total, which is it.
+      const std::vector<std::string> linhas = danfe.LinhasDANFE(nota.NFe());
+      total = ValorImpresso(linhas, "Valor a Pagar R$");
+      if (!total) total = ValorImpresso(linhas, "Valor total R$");
+    };
+    s.imprimeCupomPedido = [&](std::int32_t numero) {
+      config::ConfigFeedbackRecorder avisos;
+      sale::printouts::ConfigImpressos c;
+      c.PDV = "001";
+      c.NomeOperador = "CAIXA";
+      c.Impressora.Modelo_Impressora = "ppEscVox";  // no paper cut: the cut replaces the port's file
+      c.Impressora.Porta_Impressora = (raiz / "cupom.txt").string();
+      sale::printouts::ImpressosVenda impressos(Db(), avisos, c);
+      impressos.SetEspera([](std::chrono::milliseconds) {});
+      ASSERT_TRUE(impressos.ReimprimeCupom(numero));
+      std::ifstream arquivo(raiz / "cupom.txt", std::ios::binary);
+      std::vector<std::string> linhas;
+      for (std::string l; std::getline(arquivo, l);) linhas.push_back(l);
+      total = ValorImpresso(linhas, "|VALOR TOTAL      R$");
+    };
+    ApresentadorReimpressao tela(Db(), *pdk, *retransmissao, relator, {}, s);
+    tela.Abre();
+    tela.DefineTextoCupom(std::to_string(pedido));
+    tela.Executa(AcaoReimpressao::Reimpressao);
+    EXPECT_TRUE(total) << "nothing was reprinted";
+    return total.value_or(Currency());
+  }
+  // The amount a printed line carries after `rotulo` (the printer's tags and the spacing dropped).
+  static std::optional<Currency> ValorImpresso(const std::vector<std::string>& linhas, const std::string& rotulo) {
+    for (const std::string& l : linhas) {
+      const auto p = l.find(rotulo);
+      if (p == std::string::npos) continue;
+      std::string valor;
+      bool tag = false;
+      for (char ch : l.substr(p + rotulo.size())) {
+        if (ch == '<') tag = true;
+        if (!tag && ch != ' ' && ch != '|' && ch != '\r') valor += ch;
+        if (ch == '>') tag = false;
+      }
+      return Currency::ParseBR(valor);
+    }
+    return std::nullopt;
+  }
   ContextoRetransmissao ctx;
   std::unique_ptr<RetransmissaoNFCe> retransmissao;
+  std::map<int, Currency> troco;  // by order: the change handed back
 };
 
-db::Date Hoje() { return db::DatePart(db::AgoraLocal()); }
+class DinheiroDaVenda : public ContaNaNota, public ::testing::WithParamInterface<Caso> {};
 
 TEST_P(DinheiroDaVenda, UmaSoFiguraEmTodoCaminho) {
   const Caso c = GetParam();
@@ -185,51 +382,20 @@ TEST_P(DinheiroDaVenda, UmaSoFiguraEmTodoCaminho) {
   ASSERT_EQ(primeira.desfecho, Desfecho::Autorizada) << primeira.mensagem;
   EXPECT_EQ(ConfereNota(referencia), "");
   ConfereFiguras(Db(), referencia, cobrado);
+  ConfereTroco(referencia);
   if (c.caminho == Caminho::Primeira) return;
+  if (c.caminho == Caminho::Reimpressao) {
+    EXPECT_EQ(TotalReimpresso(referencia), cobrado) << "the reprinted DANFCe";
+    return;
+  }
 
   const int pedido = Vende(c.forma);
-  switch (c.caminho) {
-    case Caminho::ReenvioF12:
-    case Caminho::ReenvioF3: {
-      Producao(true);
-      ASSERT_EQ(Emissor().EnviarNFCe(Dados(pedido)).desfecho, Desfecho::NaoEnviada);
-      Producao(false);
-      if (c.caminho == Caminho::ReenvioF12) {
-        const ResultadoEmissao r = retransmissao->ReenviaPedido(pedido);
-        ASSERT_EQ(r.desfecho, Desfecho::Autorizada) << r.mensagem;
-      } else {
-        const ResultadoLote l = retransmissao->TransmiteNaoEnviadas(Hoje(), Hoje());
-        ASSERT_EQ(l.erros, 0) << (l.mensagens.empty() ? "" : l.mensagens.front());
-        ASSERT_EQ(l.enviadas, 1);
-      }
-      break;
-    }
-    case Caminho::Reemissao539: {
-      {
-        db::Query q(Db());
-        q.SQL.Add("DELETE FROM CONTROLE_NFCE");
-        q.ExecSQL();
-        db::SetGenerator(Db(), numeracao->GeneratorNFCE(), primeira.numeroNota - 1);
-        Db().CommitRetaining();
-      }
-      const ResultadoEmissao r = Emissor().EnviarNFCe(Dados(pedido));
-      ASSERT_EQ(r.desfecho, Desfecho::Autorizada) << r.mensagem;
-      break;
-    }
-    case Caminho::OfflineF5: {
-      config.emissaoOffline = true;
-      ASSERT_EQ(Emissor().EnviarNFCe(Dados(pedido)).desfecho, Desfecho::Contingencia);
-      EXPECT_EQ(ConfereNota(pedido), "");
-      config.emissaoOffline = false;
-      const ResultadoLote l = retransmissao->TransmiteOffline();
-      ASSERT_EQ(l.erros, 0) << (l.mensagens.empty() ? "" : l.mensagens.front());
-      break;
-    }
-    case Caminho::Primeira: break;
-  }
+  Emite(c.caminho, pedido, primeira.numeroNota);
+  if (HasFatalFailure()) return;
   EXPECT_EQ(LePedido(Db(), pedido).STATUS, "ENVIADA");
   EXPECT_EQ(ConfereNota(pedido), "");
   ConfereFiguras(Db(), pedido, cobrado);
+  ConfereTroco(pedido);
   EXPECT_EQ(Figuras(pedido), Figuras(referencia));
 }
 
@@ -237,7 +403,8 @@ std::vector<Caso> Casos() {
   std::vector<Caso> r;
   for (const Forma& f : Formas())
     for (Caminho c :
-         {Caminho::Primeira, Caminho::ReenvioF12, Caminho::ReenvioF3, Caminho::Reemissao539, Caminho::OfflineF5})
+         {Caminho::Primeira, Caminho::ReenvioF12, Caminho::ReenvioF3, Caminho::Reemissao539, Caminho::OfflineF5,
+          Caminho::Reimpressao, Caminho::RetomadaAposMontar, Caminho::RetomadaAposResposta})
       r.push_back({f, c});
   return r;
 }
@@ -248,12 +415,13 @@ INSTANTIATE_TEST_SUITE_P(Formas, DinheiroDaVenda, ::testing::ValuesIn(Casos()), 
 
 // [F10]: the order without a note stores the same figures (no tax is added without a note), and the total
 // both receipt layouts print is the amount charged.
-class PedidoSemNota : public DinheiroDaVenda {};
+class PedidoSemNota : public ContaNaNota {};
 
 TEST_F(PedidoSemNota, CadaFormaGuardaOQueCobrou) {
   for (Forma f : Formas()) {
     SCOPED_TRACE(f.nome);
     f.venda.semNFCe = true;
+    f.venda.quando = db::AgoraLocal();  // a sale of today: the reprint screen lists the day's orders
     const testsupport::VendaDaContaResultado r = testsupport::GravaVendaPelaConta(Db(), f.venda);
     EXPECT_EQ(r.cobrado, r.aPagar);
     ConfereFiguras(Db(), r.numero, r.aPagar);
@@ -261,7 +429,110 @@ TEST_F(PedidoSemNota, CadaFormaGuardaOQueCobrou) {
     const auto pedido = sale::printouts::LerPedido(Db(), r.numero);
     ASSERT_TRUE(pedido);
     EXPECT_EQ(sale::printouts::TotalCobrado(*pedido), r.aPagar) << "the receipts' total";
+    EXPECT_EQ(TotalReimpresso(r.numero), r.aPagar) << "the reprinted order receipt";
   }
+}
+
+// The demo's table 12 (3 x 9,50, 38,90 and 2 x 6,00 unpaid: 79,40, and 7,94 of service) paid by three persons
+// as the tables-and-tabs screen splits it: each of the first two sales charges the amount shown per person, the
+// last what is left, the service included; each sale's note (the later parts' on each road), order, cash rows and
+// reprint say its part, the parts add up to the bill and the last one closes the table.
+class MesaPorPessoas : public ContaNaNota, public ::testing::WithParamInterface<Caminho> {};
+
+TEST_P(MesaPorPessoas, CadaPessoaPagaOQueATelaMostraEAUltimaOResto) {
+  Regime(true);
+  customers::tabs::ConfigComandas cc;
+  cc.cobraServico = true;
+  cc.percServico = Currency::ParseBR("10");
+  cc.codProduto = 3001;
+  customers::tabs::ModeloComandas modelo(Db(), cc, {});
+  modelo.Pesquisa("12");
+  ASSERT_TRUE(modelo.MesaAtual());
+  modelo.DefinePessoas(3);
+  const Currency porPessoa = modelo.Valores().Valor_Pessoa;
+  EXPECT_EQ(porPessoa, Currency::ParseBR("29,11"));
+  const auto entrega = modelo.PagaPorPessoa();
+  ASSERT_TRUE(entrega);
+  sale::ComandaVenda comanda = entrega->comanda;
+  int restantes = entrega->Qtd_Impressoes;
+  ASSERT_EQ(restantes, 3);
+  Currency soma;
+  std::int64_t numeroAutorizado = 0;
+  for (int parte = 1; parte <= 3; ++parte) {
+    SCOPED_TRACE("parte " + std::to_string(parte));
+    testsupport::VendaDaConta v;
+    if (parte > 1) {
+      // The next part, owed on this terminal, is rung into its next sale.
+      const std::optional<sale::MesaDaVenda> devida = sale::ParteDevida(Db(), 1);
+      ASSERT_TRUE(devida);
+      comanda = devida->comanda;
+      restantes = devida->qtdImpressoes;
+      v.aoLancar = [&](int numero) { sale::ParteNaVenda(Db(), 12, numero); };
+    }
+    v.comanda = comanda;
+    v.qtdImpressoes = restantes;
+    v.quando = db::AgoraLocal();
+    const testsupport::VendaDaContaResultado r = testsupport::GravaVendaPelaConta(Db(), v);
+    EXPECT_EQ(r.aPagar, parte < 3 ? porPessoa : Currency::ParseBR("87,34") - porPessoa - porPessoa);
+    EXPECT_EQ(r.cobrado, r.aPagar);
+    ConfereFiguras(Db(), r.numero, r.aPagar);
+    if (parte == 1) {
+      const ResultadoEmissao nota = Emissor().EnviarNFCe(Dados(r.numero));
+      ASSERT_EQ(nota.desfecho, Desfecho::Autorizada) << nota.mensagem;
+    } else {
+      // The later parts' notes take the road.
+      Emite(GetParam(), r.numero, numeroAutorizado);
+      if (HasFatalFailure()) return;
+    }
+    numeroAutorizado = db::GenId(Db(), numeracao->GeneratorNFCE(), 0);  // the last number the authority holds
+    EXPECT_EQ(LePedido(Db(), r.numero).STATUS, "ENVIADA");
+    EXPECT_EQ(ConfereNota(r.numero), "");
+    EXPECT_EQ(TotalReimpresso(r.numero), r.aPagar) << "the reprinted DANFCe";
+    soma += r.aPagar;
+  }
+  EXPECT_EQ(soma, Currency::ParseBR("87,34")) << "the parts add up to the bill";
+  EXPECT_FALSE(sale::ParteDevida(Db(), 1)) << "nothing owed";
+  EXPECT_EQ(Moeda(Db(), "select count(*) from MESA_ITENS where FK_MESA = 1 and coalesce(PAGO, 'N') = 'N'"), Currency())
+      << "the table closed";
+}
+
+INSTANTIATE_TEST_SUITE_P(Caminhos, MesaPorPessoas,
+                         ::testing::Values(Caminho::Primeira, Caminho::ReenvioF12, Caminho::ReenvioF3,
+                                           Caminho::Reemissao539, Caminho::OfflineF5, Caminho::RetomadaAposMontar,
+                                           Caminho::RetomadaAposResposta),
+                         [](const auto& info) { return std::string(NomeCaminho(info.param)); });
+
+// A receipt of titles rung into a sale: a title of 100,00 of a sale on account received with 2,50 of interest,
+// paid with 110,00 in cash. It sells nothing, so no note: the amount due, the cash rows less the change, the
+// order's total, its row and the reprinted order receipt all say 102,50, and the title is settled for it.
+class RecebimentoDeTitulos : public ContaNaNota {};
+
+TEST_F(RecebimentoDeTitulos, OQueSeRecebeEOQueOPedidoGuardaEImprime) {
+  const db::DateTime quando = db::AgoraLocal();
+  const int aPrazo = testsupport::VendeAPrazo(Db(), 11, "100,00", quando);
+  db::Query t(Db());
+  t.SQL.Add("select COD_CONTROLE, VL_TOTAL from TITULOS where NROPED = :N");
+  t.ParamByName("N").AsInteger(aPrazo);
+  t.Open();
+  ASSERT_FALSE(t.Eof());
+  const sale::TituloPago titulo{t.FieldByName("COD_CONTROLE").AsInteger(), t.FieldByName("VL_TOTAL").AsCurrency(),
+                                Currency::ParseBR("2,50")};
+  t.Close();
+  ASSERT_EQ(titulo.Valor, Currency::ParseBR("100,00"));
+  customers::receber::Recebimento recebimento;
+  recebimento.valor = titulo.Valor + titulo.juros;
+  recebimento.cliente.CODIGO = 11;
+  recebimento.cliente.NOME = "MARIA CADASTRADA";
+  recebimento.titulos = {titulo};
+  const testsupport::ReciboGravado r =
+      testsupport::RecebeNaVenda(Db(), recebimento, {{1, "DINHEIRO", 1, "110,00"}}, "7,50", quando);
+  const Currency recebido = Currency::ParseBR("102,50");
+  EXPECT_EQ(r.cobrado, recebido);
+  ConfereFiguras(Db(), r.numero, recebido);
+  EXPECT_EQ(TotalReimpresso(r.numero), recebido) << "the reprinted order receipt";
+  EXPECT_EQ(Moeda(Db(), "select VALOR from TITULOS where COD_CONTROLE = " + std::to_string(titulo.Cod_controle)),
+            recebido)
+      << "the title settled for what was received";
 }
 
 }  // namespace

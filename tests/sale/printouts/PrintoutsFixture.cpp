@@ -8,9 +8,15 @@
 
 #include <QApplication>
 
+#include "customers/cadastro/ModeloCadastroCliente.h"
+#include "customers/entrega/TeleEntregaDb.h"
+#include "customers/receber/TitulosDb.h"
 #include "db/TerminalSchema.h"
+#include "nfce/cancelamento/EstornoPedido.h"
 #include "platform/db/Query.h"
+#include "platform/db/UnitOfWork.h"
 #include "platform/print/report/Renderizador.h"
+#include "tests/support/LivroDoCliente.h"
 #include "tests/support/VendaGravadaPelaConclusao.h"
 
 namespace morvela::sale::printouts::test {
@@ -56,65 +62,111 @@ const std::vector<std::pair<std::string, std::string>> kTabelas = {
      " CIDADE VARCHAR(30))"},
 };
 
+// What another program keeps or the shop registers as master data: the company, the products (rice earns 10 %
+// of cashback), the payment kinds, a courier; the terminal receives titles on the current account (TIPO_CR 'C').
 const char* kLinhas[] = {
     "insert into TEMPRESA (CODIGO, EMPRESA, FANTASIA, RUA, NUMERO, COMPL, BAIRRO, CIDADE, ESTADO, CEP, TELEFONE, CGC, "
     "INSCRICAO) values (1, 'COMERCIO DE ALIMENTOS BOM PRECO LTDA', 'MERCADO BOM PRECO', 'RUA DAS FLORES', 120, 'SALA "
     "2', "
     "'CENTRO', 'PORTO ALEGRE', 'RS', '90010-150', '5132215566', '11222333000181', '0961234567')",
-    "insert into PRODUTOS (CODIGO, DESCRICAO, UNIDADE, PRECOVENDA) values (101, 'ARROZ BRANCO TIPO 1 PACOTE 5KG', "
-    "'PCT', 24.9)",
+    "insert into PRODUTOS (CODIGO, DESCRICAO, UNIDADE, PRECOVENDA, GERA_CASHBACK, PERC_CASHBACK) values (101, "
+    "'ARROZ BRANCO TIPO 1 PACOTE 5KG', 'PCT', 24.9, 'S', 10)",
     "insert into PRODUTOS (CODIGO, DESCRICAO, UNIDADE, PRECOVENDA) values (2002, "
     "'QUEIJO MUSSARELA FATIADO KG ESPECIAL DA SERRA', 'KG', 49.9)",
-    "insert into CLIENTES (CODIGO, NOME, CPF, ENDERECO, NUMERO, COMPL, BAIRRO, CIDADE, TELEFONE, LIMITE, "
-    "VALOR_CASHBACK) "
-    "values (7, 'MARIA DA CONCEIÇÃO SANTOS DE ALBUQUERQUE FILHA', '12345678909', 'AV. BRASIL', '500', 'AP 3', "
-    "'MOINHOS', "
-    "'PORTO ALEGRE', '51999887766', 500, 12.5)",
-    "insert into CLIENTES (CODIGO, NOME, CGC, VALOR_CASHBACK) values (8, 'JOÃO SEM LIMITE', '11222333000181', 0)",
     "insert into ESPECIE (CODIGO, ESPECIE, ATIVA) values (1, 'DINHEIRO', 'S')",
     "insert into ESPECIE (CODIGO, ESPECIE, ATIVA) values (5, 'CREDIARIO', 'S')",
-    // Customer 7: the order on account in two receivables; an old sale, interest, a payment; a cancelled row.
-    "insert into TITULOS (COD_CONTROLE, NROPED, CODCLIENTE, VALOR, VENCIMENTO, VL_DESCONTO, VL_JUROS, STATUS_PAG, "
-    "VL_TOTAL, "
-    "FLG_CANCELA, TP_LANCAMENTO) values (1, 1234, 7, 0, '2026-04-10', 0, 0, '0', 40.00, 'N', 'V')",
-    "insert into TITULOS (COD_CONTROLE, NROPED, CODCLIENTE, VALOR, VENCIMENTO, VL_DESCONTO, VL_JUROS, STATUS_PAG, "
-    "VL_TOTAL, "
-    "FLG_CANCELA, TP_LANCAMENTO) values (2, 1234, 7, 0, '2026-05-10', 0, 0, '0', 30.00, 'N', 'V')",
-    "insert into TITULOS (COD_CONTROLE, NROPED, CODCLIENTE, VALOR, VENCIMENTO, VL_DESCONTO, VL_JUROS, STATUS_PAG, "
-    "VL_TOTAL, "
-    "FLG_CANCELA, TP_LANCAMENTO) values (3, 900, 7, 0, '2026-02-10', 0, 2.50, '2', 100.00, 'N', 'V')",
-    "insert into TITULOS (COD_CONTROLE, NROPED, CODCLIENTE, VALOR, VENCIMENTO, VL_DESCONTO, VL_JUROS, STATUS_PAG, "
-    "VL_TOTAL, "
-    "FLG_CANCELA, TP_LANCAMENTO) values (4, NULL, 7, 0, '2026-02-20', 0, 1.25, '0', 0, 'N', 'J')",
-    "insert into TITULOS (COD_CONTROLE, NROPED, CODCLIENTE, VALOR, VENCIMENTO, VL_DESCONTO, VL_JUROS, STATUS_PAG, "
-    "VL_TOTAL, "
-    "FLG_CANCELA, TP_LANCAMENTO) values (5, NULL, 7, 60.00, '2026-03-01', 5.00, 0, '2', 0, 'N', 'P')",
-    "insert into TITULOS (COD_CONTROLE, NROPED, CODCLIENTE, VALOR, VENCIMENTO, VL_DESCONTO, VL_JUROS, STATUS_PAG, "
-    "VL_TOTAL, "
-    "FLG_CANCELA, TP_LANCAMENTO) values (6, 901, 7, 0, '2026-02-10', 0, 0, '0', 999.00, 'S', 'V')",
-    "insert into TITULOS (COD_CONTROLE, NROPED, CODCLIENTE, VALOR, VENCIMENTO, VL_DESCONTO, VL_JUROS, STATUS_PAG, "
-    "VL_TOTAL, "
-    "FLG_CANCELA, TP_LANCAMENTO) values (7, 902, 8, 0, '2026-04-10', 0, 0, '0', 15.00, 'N', 'V')",
-    "insert into BAIXAS (COD_CONTROLE, VL_LANCADO, COD_FORMA_PAG) values (1, 40.00, 5)",
-    "insert into BAIXAS (COD_CONTROLE, VL_LANCADO, COD_FORMA_PAG) values (2, 30.00, 5)",
-    "insert into CASHBACK (ID_CASHBACK, COD_CLIENTE, DT_LANCAMENTO, DT_VALIDADE, VALOR_CASHBACK, VALOR_CASHBACK_USADO, "
-    "NROPED) "
-    "values (1, 7, '2026-03-01', '2026-04-01', 3.50, 0, 900)",
-    "insert into CASHBACK (ID_CASHBACK, COD_CLIENTE, DT_LANCAMENTO, DT_VALIDADE, VALOR_CASHBACK, VALOR_CASHBACK_USADO, "
-    "NROPED) "
-    "values (2, 8, '2026-01-01', '2026-02-01', 9.00, 0, 902)",
     "insert into MOTOBOY (CODIGO, NOME_MOTOBOY) values (3, 'ZECA DA MOTO')",
-    "insert into TELE_ENTREGA (ID_TELE, PED_CODIGO, CLI_CODIGO, PED_TOTAL, VALOR_TELE, TROCO_TELE, COD_MOTOBOY, "
-    "END_TELE, "
-    "BAIRRO_TELE, NUMERO, COMPL_TELE, PONTOREF, COD_ESPECIE, NOME_CLIENTE, CELULAR, TELEFONE, CIDADE) values (55, "
-    "1234, 7, "
-    "74.85, 8.00, 0, 3, 'AV. BRASIL', 'MOINHOS', '500', 'AP 3', 'EM FRENTE A PRACA', 1, 'MARIA', '51999887766', "
-    "'5133334444', 'PORTO ALEGRE')",
+    "update TBCONFIGURACOES set TIPO_CR = 'C'",
 };
 
+// A customer saved through the customer register ("Novo", the fields, "Gravar").
+void Cadastra(db::Database& d, const customers::FichaCliente& ficha) {
+  customers::ModeloCadastroCliente m(d);
+  m.Abre();
+  customers::FichaCliente& f = m.Ficha();
+  const int codigo = f.Codigo;
+  f = ficha;
+  f.Codigo = codigo;
+  m.DefineBloqueado(false);
+  const customers::RespostaCampo r = m.Grava(std::chrono::year{2026} / 3 / 1);
+  if (!r.aceito) throw std::runtime_error("cliente " + ficha.Nome + ": " + r.mensagem);
+}
+
+void Clientes(db::Database& d) {
+  Executar(d, "SET GENERATOR GEN_CODCLI TO " + std::to_string(kCliente - 1));
+  d.CommitRetaining();
+  customers::FichaCliente maria;
+  maria.Nome = "MARIA DA CONCEIÇÃO SANTOS DE ALBUQUERQUE FILHA";
+  maria.TipoPessoa = "F";
+  maria.TipoCliente = "1";
+  maria.Status = "A";
+  maria.CPF = "12345678909";
+  maria.Endereco = "AV. BRASIL";
+  maria.Numero = "500";
+  maria.Compl = "AP 3";
+  maria.Bairro = "MOINHOS";
+  maria.Cidade = "PORTO ALEGRE";
+  maria.Telefone = "51999887766";
+  maria.Limite = Currency::FromUnits(500);
+  Cadastra(d, maria);
+  customers::FichaCliente joao;
+  joao.Nome = "JOÃO SEM LIMITE";
+  joao.TipoPessoa = "J";
+  joao.TipoCliente = "0";
+  joao.Status = "A";
+  joao.CGC = "11222333000181";
+  Cadastra(d, joao);
+}
+
+// A cash sale of one rice that earns its customer 10 % of cashback, valid 31 days.
+void VendaComCashback(db::Database& d, int cliente, db::DateTime quando) {
+  testsupport::VendaGravada v;
+  v.itens = {{101, "1"}};
+  v.pagamentos = {{1, "DINHEIRO", 1, "24,90"}};
+  v.cliente = std::to_string(cliente);
+  v.usaCashback = true;
+  v.configuracao = [](sale::completion::ConfiguracaoConclusao& c) {
+    c.usaCashback = true;
+    c.diasValidadeCashback = 31;
+  };
+  v.quando = quando;
+  testsupport::GravaVendaPelaConclusao(d, v);
+}
+
+// The customers' ledgers, each row by the program's own writer: customer 7's cashback sale (2,49 valid until
+// April), a sale on account of 100,00, one of 999,00 cancelled, 1,25 of interest launched on its account and
+// 102,50 received through a sale; customer 8's cashback of January (expired) and a sale on account of 15,00.
+void Livros(db::Database& d) {
+  Executar(d, "SET GENERATOR CODIGO_GEN TO 899");
+  d.CommitRetaining();
+  VendaComCashback(d, kCliente, Em(1, 10));
+  VendaComCashback(d, kClienteSemLimite, db::MakeDateTime(std::chrono::year{2026} / 1 / 5, std::chrono::hours{10}));
+  testsupport::VendeAPrazo(d, kCliente, "100,00", Em(2, 10));
+  const int cancelada = testsupport::VendeAPrazo(d, kCliente, "999,00", Em(3, 10));
+  nfce::cancelamento::PedidoACancelar c;
+  c.pedido = cancelada;
+  c.comNota = false;
+  c.observacao = "Cancelado";
+  nfce::cancelamento::ContextoEstorno contexto;
+  contexto.usuario = "CAIXA1";
+  contexto.codigoUsuario = "1";
+  contexto.computador = "CAIXA01";
+  if (nfce::cancelamento::CancelaEEstorna(d, c, contexto, Em(3, 11)) != nfce::cancelamento::DesfechoEstorno::Estornado)
+    throw std::runtime_error("pedido " + std::to_string(cancelada) + " não cancelado");
+  testsupport::VendeAPrazo(d, kClienteSemLimite, "15,00", Em(4, 10));
+  db::RunInUnitOfWork(d, [&] {
+    customers::receber::InsereJuros(d, kCliente, Currency::ParseBR("1,25"), std::chrono::year{2026} / 3 / 5, "902");
+  });
+  customers::receber::Recebimento r;
+  r.valor = Currency::ParseBR("102,50");
+  r.cliente.CODIGO = kCliente;
+  r.cliente.NOME = "MARIA DA CONCEIÇÃO SANTOS DE ALBUQUERQUE FILHA";
+  testsupport::RecebeNaVenda(d, r, {{1, "DINHEIRO", 1, "102,50"}}, "0", Em(6, 10));
+}
+
 // The two sales, made by the checkout's own completion: order 1234 through [F4] (customer 7,
-// 2 x 24,90 and 0,502 kg x 49,90 = 74,85, 4,85 off the order, 70,00 on account) and order 1235
-// through [F10] (one 24,90 line paid in cash, no customer).
+// 2 x 24,90 and 0,502 kg x 49,90 = 74,85, 4,85 off the order, 70,00 on account due 10 April, its delivery of
+// 8,00) and order 1235 through [F10] (one 24,90 line paid in cash, no customer).
 void GravaVendas(db::Database& d) {
   Executar(d, "SET GENERATOR CODIGO_GEN TO 1233");
   d.CommitRetaining();
@@ -123,11 +175,40 @@ void GravaVendas(db::Database& d) {
   completa.descontoPedido = "4,85";
   completa.pagamentos = {{5, "CREDIARIO", 5, "70,00"}};
   completa.cliente = std::to_string(kCliente);
+  completa.aPrazo = true;
+  completa.valorPrazo = "70,00";
+  completa.vencimento = std::chrono::year{2026} / 4 / 10;
   completa.quando = Em(10, 12, 30);
   if (testsupport::GravaVendaPelaConclusao(d, completa).numero != kPedido) throw std::runtime_error("pedido 1234");
   // The number its note was authorised with (the emitter writes it on the order after the completion).
   Executar(d, "update PEDIDOS set NRONOTA = 881 where NUMERO = 1234");
   d.CommitRetaining();
+  // Its delivery as the delivery form records it, number 55.
+  Executar(d, "SET GENERATOR GEN_ID_TELE TO 54");
+  d.CommitRetaining();
+  db::RunInUnitOfWork(d, [&] {
+    customers::entrega::LinhaTeleEntrega t;
+    t.ID_TELE = customers::entrega::ProximoIdTele(d);
+    t.PED_CODIGO = kPedido;
+    t.PED_DATA = std::chrono::year{2026} / 3 / 10;
+    t.PED_HORA = db::Time(std::chrono::hours{12} + std::chrono::minutes{30});
+    t.CLI_CODIGO = kCliente;
+    t.PED_TOTAL = Currency::ParseBR("74,85");
+    t.VALOR_TELE = Currency::ParseBR("8,00");
+    t.COD_MOTOBOY = 3;
+    t.END_TELE = "AV. BRASIL";
+    t.BAIRRO_TELE = "MOINHOS";
+    t.NUMERO = "500";
+    t.COMPL_TELE = "AP 3";
+    t.PONTOREF = "EM FRENTE A PRACA";
+    t.COD_ESPECIE = 1;
+    t.OPER_CODIGO = 1;
+    t.NOME_CLIENTE = "MARIA";
+    t.CELULAR = "51999887766";
+    t.TELEFONE = "5133334444";
+    t.CIDADE = "PORTO ALEGRE";
+    customers::entrega::InsereTeleEntrega(d, t);
+  });
   testsupport::VendaGravada simples;
   simples.itens = {{101, "1"}};
   simples.pagamentos = {{1, "DINHEIRO", 1, "24,90"}};
@@ -152,7 +233,7 @@ void PrintoutsTest::SetUp() {
     static char* argv[] = {nome, nullptr};
     new QApplication(argc, argv);
   }
-  banco = dbtest::TestDatabase::FromTemplate("printouts-fixture-v2", [](db::Database& d) {
+  banco = dbtest::TestDatabase::FromTemplate("printouts-fixture-v3", [](db::Database& d) {
     schema::UpgradeTerminalDatabase(d);
     for (const auto& [nome, ddl] : kTabelas)
       if (!TabelaExiste(d, nome)) {
@@ -161,6 +242,8 @@ void PrintoutsTest::SetUp() {
       }
     for (const char* linha : kLinhas) Executar(d, linha);
     d.CommitRetaining();
+    Clientes(d);
+    Livros(d);
     GravaVendas(d);
   });
   pasta = banco->Folder();
@@ -179,6 +262,14 @@ void PrintoutsTest::SetUp() {
   impressos->SetRelogio([] { return Em(10, 12, 45, 7); });
   impressos->SetEspera([this](std::chrono::milliseconds ms) { esperas.push_back(ms); });
   impressos->SetSaida(&saida);
+}
+
+int PrintoutsTest::TituloRecebido() {
+  db::Query q(Db());
+  q.SQL.Add("select COD_CONTROLE from TITULOS where CODCLIENTE = :C and TP_LANCAMENTO = 'P'");
+  q.ParamByName("C").AsInteger(kCliente);
+  q.Open();
+  return q.Eof() ? 0 : q.FieldByName("COD_CONTROLE").AsInteger();
 }
 
 void PrintoutsTest::Exec(const std::string& sql) {

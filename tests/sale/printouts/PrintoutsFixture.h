@@ -1,8 +1,9 @@
 #pragma once
-// A terminal database with the rows the printouts read: company, products,
-// customers, receivables and their receipts, cashback and a delivery, and two
-// sales made by the checkout's own completion ([F4] and [F10]). Tables of later
-// subsystems are created here when the schema does not have them yet.
+// A terminal database with the rows the printouts read, each written by the program's own writers: the
+// customers through the customer register, their sales (with cashback, on account, one cancelled), an interest
+// row and a receipt through a sale, a delivery as the delivery form records it, and two sales made by the
+// checkout's own completion ([F4] on account and [F10]). Only master data is inserted (company, products,
+// payment kinds, a courier). Tables of later subsystems are created here when the schema does not have them yet.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -18,7 +19,7 @@
 
 namespace morvela::sale::printouts::test {
 
-inline constexpr int kPedido = 1234;         // 2 items, customer 7, on account with two receipts
+inline constexpr int kPedido = 1234;         // 2 items, customer 7, 70,00 on account, a delivery
 inline constexpr int kPedidoSimples = 1235;  // 1 item, no customer, nothing on account
 inline constexpr int kCliente = 7;           // limit 500,00
 inline constexpr int kClienteSemLimite = 8;
@@ -48,6 +49,8 @@ class PrintoutsTest : public ::testing::Test {
   db::Database& Db() { return banco->Db(); }
   ImpressosVenda& Impressos() { return *impressos; }
   void Exec(const std::string& sql);
+  // The title customer 7's receipt through a sale left (its current-account payment row).
+  int TituloRecebido();
   // The PDF of a report as text (pdftotext -layout).
   static std::string TextoDoPdf(const print::report::Relatorio& r);
 

@@ -164,8 +164,8 @@ TEST_F(Reports, CashbackStatement) {
   EmOrdem(
       TextoDoPdf(p.relatorio),
       {"MERCADO BOM PRECO", "TEL: (51)3221-5566", "CNPJ: 11.222.333/0001-81", "INSC: 096/1234567", "Extrato CashBack",
-       "*** DOCUMENTO NÃO FISCAL***", "Cliente: MARIA DA CONCEIÇÃO", "12345678909", "R$ CashBack Disp. Resgate",
-       "12,50", "R$ CashBack Compra", "1,75", "DATA: 10/03/2026", "HORA: 12:45:07", "***** VIA CLIENTE *****"});
+       "*** DOCUMENTO NÃO FISCAL***", "Cliente: MARIA DA CONCEIÇÃO", "12345678909", "R$ CashBack Disp. Resgate", "2,49",
+       "R$ CashBack Compra", "1,75", "DATA: 10/03/2026", "HORA: 12:45:07", "***** VIA CLIENTE *****"});
 }
 
 // The settlement's two receipts of a receivables payment: the short receipt with the company's lines and the
@@ -174,7 +174,7 @@ TEST_F(Reports, PaymentReceiptAndCashierCopy) {
   VendaAtual venda;
   venda.cod_cliente = kCliente;
   venda.NumeroPedido = 1234;
-  Impressos().imprime_recibo_pagamento(venda, 3, Currency::ParseBR("102,50"));
+  Impressos().imprime_recibo_pagamento(venda, TituloRecebido(), Currency::ParseBR("102,50"));
   ASSERT_EQ(saida.pedidos.size(), 2u);
   EmOrdem(TextoDoPdf(saida.pedidos[0].relatorio),
           {"MERCADO BOM PRECO", "COMERCIO DE ALIMENTOS BOM PRECO LTDA", "RUA DAS FLORES 120", "CENTRO PORTO ALEGRE RS",
@@ -230,11 +230,13 @@ TEST_P(DebtConfirmation, BothCopiesWithTheBalanceRule) {
   EXPECT_EQ(loja.find("Pague em dia."), std::string::npos);
 }
 
-// Customer 7, TIPO_CR "C": sales 40 + 30 + 100 and interest 2,50 + 1,25, less payment 60 and discount 5 (the
-// cancelled 999 is left out) = 108,75. Titles: the open, not cancelled ones: 40 + 30 = 70,00 (the 'J' row is 0).
+// Customer 7, TIPO_CR "C": sales on account 100 + 70 and interest 1,25, less the 102,50 received (the cancelled
+// 999 is left out) = 68,75. Titles ("T"): its open, not cancelled ones: 100 + 70 (the interest row's total is 0),
+// since the current account's receipt settles no title = 170,00. Customer 8 has no limit (0): neither a limit nor
+// an available credit is worked out.
 INSTANTIATE_TEST_SUITE_P(Tabela, DebtConfirmation,
-                         ::testing::Values(CasoDivida{"C", kCliente, "108,75", "500,00", "391,25"},
-                                           CasoDivida{"T", kCliente, "70,00", "500,00", "430,00"},
+                         ::testing::Values(CasoDivida{"C", kCliente, "68,75", "500,00", "431,25"},
+                                           CasoDivida{"T", kCliente, "170,00", "500,00", "330,00"},
                                            CasoDivida{"T", kClienteSemLimite, "15,00", "0,00", "0,00"}));
 
 TEST_F(Reports, DebtConfirmationOnlyTheCopiesAskedFor) {
