@@ -10,6 +10,7 @@
 #include "payment/screen/DialogosPagamento.h"
 #include "payment/screen/DialogosSetupTEF.h"
 #include "payment/screen/DialogosTEF.h"
+#include "payment/screen/TFRM_Entra_Vale_Troca.h"
 #include "payment/screen/TFormPrincipal_API.h"
 #include "payment/screen/TfrConfiguraSerial.h"
 #include "platform/ui/Form.h"
@@ -30,6 +31,7 @@
 #include <functional>
 #include <memory>
 #include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -226,7 +228,35 @@ TEST(FechoDaJanela, ATeclaDeUmBotaoFazOQueOCliqueFaz) {
     auto& d = dynamic_cast<payment::TFormIncluirPagamento_API&>(f);
     return d.CodigoEscolhido().toStdString() + " " + d.Valor().toStdString();
   };
+  const auto valor = [](ui::Form& f) {
+    auto& d = dynamic_cast<sale::DialogoValor&>(f);
+    return std::string(d.Cancelado() ? "cancelled " : "") + (d.Valor() ? d.Valor()->FormatBR() : "no value");
+  };
+  const auto desconto = [](ui::Form& f) {
+    auto& d = dynamic_cast<sale::TFrm_Entra_Desconto&>(f);
+    return d.Valor().FormatBR() + " type " + std::to_string(static_cast<int>(d.Tipo()));
+  };
+  const auto vale = [](ui::Form& f) {
+    return std::string(dynamic_cast<payment::TFRM_Entra_Vale_Troca&>(f).Aceito() ? "accepted" : "not accepted");
+  };
   const TeclaDoBotao casos[] = {
+      {"the quantity (sale)", Qt::Key_Escape, "BtnCancela",
+       [] { return std::make_unique<sale::TFRM_entraqtd>(nullptr, "2"); }, valor},
+      {"the price (sale)", Qt::Key_Escape, "BtnCancela",
+       [] {
+         auto d = std::make_unique<sale::TFRM_entravalor>(nullptr);
+         d->Edit1->setText("5,00");
+         return d;
+       },
+       valor},
+      {"the discount (sale)", Qt::Key_Escape, "BtnCancela",
+       [] { return std::make_unique<sale::TFrm_Entra_Desconto>(); }, desconto},
+      {"the exchange voucher (payment)", Qt::Key_Escape, "BTN_cancela",
+       [] {
+         return std::make_unique<payment::TFRM_Entra_Vale_Troca>(
+             false, 2, [](const std::string&) { return payment::ConferenciaVale{}; }, std::set<std::string>{});
+       },
+       vale},
       {"the NSU (payment)", Qt::Key_Escape, nullptr,
        [] { return std::make_unique<payment::TFrm_Entra_NSU>(2, "CARTAO"); }, nsu},
       {"the service fee (payment)", Qt::Key_Escape, "Btn_Cancela",
