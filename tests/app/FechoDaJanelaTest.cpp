@@ -2,7 +2,8 @@
 // once left by [Esc] (pressed where the focus is) and once by the close box; both leave it the same way (closed with
 // the same result, or open). Where [Esc] does nothing the close box leaves the window open, but for the windows whose
 // rule says otherwise: the TEF message is closed by OK however it is closed, and the TEF set-up is left by its close
-// box.
+// box. A second table: the key of a dialog's button ([Esc] of its cancelling button above all) does what a click on
+// the button does, from whichever control has the focus.
 #include "tests/platform/ui/QtTestApplication.h"
 
 #include "customers/tabs/TFRM_entravalor_Comandas.h"
