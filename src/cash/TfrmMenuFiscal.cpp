@@ -424,8 +424,9 @@ bool TfrmMenuFiscal::focusNextPrevChild(bool next) {
 
 bool TfrmMenuFiscal::previewKey(QKeyEvent& e) {
   if (e.modifiers() & ~Qt::KeypadModifier) return false;
-  // The closing panel, while it shows, takes the keys: arrows and Tab move among its three buttons, Enter or Space
-  // presses the one with the focus, Esc closes the panel and leaves the menu open.
+  // The closing panel, while it shows, takes the moving keys: arrows and Tab move among its three buttons, Enter or
+  // Space presses the one with the focus. Every other key keeps its meaning: Esc is "&Sair - Esc", which closes the
+  // menu, as a click on it does.
   if (Painel_Fechamento->isVisible()) {
     QPushButton* const botoes[] = {BitBtn5, BitBtn4, btn_fecha_operador};
     int atual = 0;
@@ -437,10 +438,6 @@ bool TfrmMenuFiscal::previewKey(QKeyEvent& e) {
       case Qt::Key_Return:
       case Qt::Key_Enter:
       case Qt::Key_Space: botoes[atual]->click(); return true;
-      case Qt::Key_Escape:
-        Painel_Fechamento->hide();
-        BtFechamento->setFocus();
-        return true;
       default: break;
     }
   }

@@ -62,6 +62,10 @@ DialogoValor::DialogoValor(QWidget* owner, const QString& titulo, const QString&
   BtnCancela->setObjectName("BtnCancela");
   connect(BtnConfirma, &QPushButton::clicked, this, [this] { Confirma(); });
   connect(BtnCancela, &QPushButton::clicked, this, [this] { Cancela(); });
+  // Esc is the cancel button's key wherever the focus is: on a button too it cancels, never hands the typed
+  // value back.
+  setKeyPreview(true);
+  functionKeys().bind(Qt::Key_Escape, [this] { BtnCancela->click(); });
 
   auto* botoes = new QHBoxLayout;
   botoes->addWidget(BtnConfirma);
@@ -124,8 +128,8 @@ bool DialogoValor::eventFilter(QObject* watched, QEvent* event) {
     switch (k->key()) {
       case Qt::Key_Return:
       case Qt::Key_Enter: Confirma(); return true;
-      case Qt::Key_Escape: Cancela(); return true;
       case Qt::Key_Backspace: return false;
+      case Qt::Key_Escape: return ui::Form::eventFilter(watched, event);  // the cancel button's key
       default: break;
     }
     return !ui::valueFieldAccepts(*Edit1, k->text());

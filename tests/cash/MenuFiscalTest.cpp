@@ -352,7 +352,7 @@ TEST_F(Menu, KeysDriveTheButtons) {
   QTest::keyClick(&menu, Qt::Key_F1);
   EXPECT_EQ(script.modalForms(), QStringList{"morvela::cash::TfrmLanc_Caixa"});
   // The closing panel is worked by keys: its first button takes the focus, the arrows and Tab go round its three
-  // buttons, Esc closes the panel and a second Esc the menu.
+  // buttons; Esc is still "&Sair - Esc" and closes the menu, panel and all.
   ASSERT_TRUE(menu.Painel_Fechamento->isVisible());
   EXPECT_EQ(menu.focusWidget(), menu.BitBtn5);
   QTest::keyClick(&menu, Qt::Key_Down);
@@ -364,10 +364,65 @@ TEST_F(Menu, KeysDriveTheButtons) {
   QTest::keyClick(&menu, Qt::Key_Up);
   EXPECT_EQ(menu.focusWidget(), menu.btn_fecha_operador);
   QTest::keyClick(&menu, Qt::Key_Escape);
-  EXPECT_FALSE(menu.Painel_Fechamento->isVisible());
-  EXPECT_TRUE(menu.isVisible());
-  QTest::keyClick(&menu, Qt::Key_Escape);
   EXPECT_FALSE(menu.isVisible());
+  EXPECT_EQ(menu.result(), QDialog::Rejected);
+}
+
+// One road per action: every key of the menu does what a click on its button does, with the closing panel hidden
+// and shown. The outcome is what the cashier sees: the boxes and forms that open, in order, whether the menu and the
+// panel stay, and how the menu closed.
+TEST_F(Menu, EachKeyDoesWhatAClickOnItsButtonDoes) {
+  struct Saida {
+    QStringList chamadas;
+    bool aberto = true;
+    bool painel = false;
+    int resultado = 0;
+    bool operator==(const Saida&) const = default;
+  };
+  const auto descreve = [](const Saida& s) {
+    return (s.chamadas.join(" | ") + QString(" / menu %1, panel %2, result %3")
+                                         .arg(s.aberto ? "open" : "closed")
+                                         .arg(s.painel ? "shown" : "hidden")
+                                         .arg(s.resultado))
+        .toStdString();
+  };
+  struct Acao {
+    int tecla;
+    const char* botao;
+  };
+  const Acao acoes[] = {
+      {Qt::Key_F1, "BtSaldo_Inicial"},        {Qt::Key_F2, "BtSangria"},    {Qt::Key_F3, "BtPagamento"},
+      {Qt::Key_F4, "BtRecebimento"},          {Qt::Key_F5, "BtSuprimento"}, {Qt::Key_F6, "BtFechamento"},
+      {Qt::Key_F7, "btReimprime_Cupom"},      {Qt::Key_F8, "BtConfig"},     {Qt::Key_F9, "btnCancelNFCe"},
+      {Qt::Key_F11, "Rxbtn_Receber_Cliente"}, {Qt::Key_Escape, "BtSair"},
+  };
+  for (const bool comPainel : {false, true}) {
+    for (const Acao& a : acoes) {
+      SCOPED_TRACE(std::string(a.botao) + (comPainel ? ", closing panel shown" : ""));
+      const auto joga = [&](bool pelaTecla) {
+        TfrmMenuFiscal menu(Db(), Contexto(), {});
+        menu.show();
+        if (comPainel) QTest::keyClick(&menu, Qt::Key_F6);
+        script.clear();
+        if (pelaTecla)
+          QTest::keyClick(&menu, static_cast<Qt::Key>(a.tecla));
+        else
+          menu.findChild<QPushButton*>(a.botao)->click();
+        Saida s;
+        for (const ui::DialogCall& c : script.calls()) s.chamadas << c.text;
+        s.aberto = menu.isVisible();
+        s.painel = menu.Painel_Fechamento->isVisible();
+        s.resultado = s.aberto ? -1 : menu.result();
+        return s;
+      };
+      const Saida pelaTecla = joga(true);
+      const Saida peloBotao = joga(false);
+      EXPECT_EQ(pelaTecla, peloBotao) << "key: " << descreve(pelaTecla) << "\nclick: " << descreve(peloBotao);
+      if (a.tecla == Qt::Key_Escape) {
+        EXPECT_FALSE(pelaTecla.aberto);
+      }
+    }
+  }
 }
 
 // The closing panel's button with the focus shows: framed and lit, it differs from itself without the focus over

@@ -111,7 +111,7 @@ TFRM_Consulta_Tele_Entrega::TFRM_Consulta_Tele_Entrega(ConsultaTeleEntrega& cons
     QAction* detalhes = menu.addAction("Consulta Itens Detalhe Tele Entrega");
     if (menu.exec(DBGrid_Tele->viewport()->mapToGlobal(p)) == detalhes) DetalhesClick();
   });
-  functionKeys().bind(Qt::Key_Escape, [this] { accept(); });
+  functionKeys().bind(Qt::Key_Escape, [this] { Btn_Sair->click(); });
   resizeWithinScreen(QSize(1100, 560));
   Mostra();
 }

@@ -28,7 +28,7 @@ Currency valorDe(const QString& texto) {
 // --- NSU ----------------------------------------------------------------------------------------
 
 TFrm_Entra_NSU::TFrm_Entra_NSU(int tipoTEF, const QString& especie, QWidget* parent)
-    : ui::Form(parent, ui::FormStyle{.borderless = true}) {
+    : ui::Form(parent, ui::FormStyle{.borderless = true, .escapeCloses = true}) {
   setObjectName("Frm_Entra_NSU");
   setWindowTitle("NSU");
   Label1 = new QLabel(tipoTEF == 2 ? "Entre NSU do " + especie : QString("Entre com o NSU da Transação"), this);
@@ -48,11 +48,7 @@ TFrm_Entra_NSU::TFrm_Entra_NSU(int tipoTEF, const QString& especie, QWidget* par
       accept();
       return true;
     }
-    if (ui::isEscape(e)) {
-      reject();
-      return true;
-    }
-    return false;
+    return false;  // Esc closes the dialog wherever the focus is
   });
 }
 
@@ -179,6 +175,9 @@ TFrm_CashBack::TFrm_CashBack(const ClienteCashback& cliente, Currency saldoPagar
   f->addRow(bl);
   connect(Btn_Confirmar, &QPushButton::clicked, this, [this] { Btn_ConfirmarClick(); });
   connect(Btn_Cancelar, &QPushButton::clicked, this, [this] { Btn_CancelarClick(); });
+  // Esc is the key of "Cancelar" (no cashback used), wherever the focus is.
+  setKeyPreview(true);
+  functionKeys().bind(Qt::Key_Escape, [this] { Btn_Cancelar->click(); });
 }
 
 void TFrm_CashBack::showEvent(QShowEvent* e) {

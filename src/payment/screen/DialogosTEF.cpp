@@ -226,6 +226,9 @@ TFormObtemCampo_API::TFormObtemCampo_API(QWidget* parent) : ui::Form(parent) {
   connect(btOk, &QPushButton::clicked, this, [this] { btOkClick(); });
   connect(btCancelar, &QPushButton::clicked, this, [this] { reject(); });
   connect(btVoltar, &QPushButton::clicked, this, [this] { done(kResultadoVoltar); });
+  // Esc is the Cancel button's key, wherever the focus is.
+  setKeyPreview(true);
+  functionKeys().bind(Qt::Key_Escape, [this] { btCancelar->click(); });
   connect(edtResposta, &QLineEdit::textChanged, this, [this] { reformata(); });
   ui::onKeyPress(edtResposta, [this](QKeyEvent& e) {
     if (ui::isEnter(e)) {

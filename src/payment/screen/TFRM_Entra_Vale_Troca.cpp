@@ -47,13 +47,12 @@ TFRM_Entra_Vale_Troca::TFRM_Entra_Vale_Troca(bool presente, int tipoTEF, Confere
   connect(BTN_confirma, &QPushButton::clicked, this, [this] { BTN_confirmaClick(); });
   connect(BTN_cancela, &QPushButton::clicked, this, [this] { BTN_cancelaClick(); });
   Edit1->installEventFilter(this);
+  // Esc is the key of "&Cancela - Esc", wherever the focus is.
+  setKeyPreview(true);
+  functionKeys().bind(Qt::Key_Escape, [this] { BTN_cancela->click(); });
   ui::onKeyPress(Edit1, [this](QKeyEvent& e) {
     if (ui::isEnter(e)) {
       BTN_confirma->click();
-      return true;
-    }
-    if (ui::isEscape(e)) {
-      BTN_cancela->click();
       return true;
     }
     if (e.key() == Qt::Key_Backspace || e.key() == Qt::Key_Tab || e.key() == Qt::Key_Backtab) return false;

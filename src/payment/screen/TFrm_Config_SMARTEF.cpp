@@ -283,7 +283,7 @@ bool TFrm_Config_SMARTEF::previewKey(QKeyEvent& e) {
     if (Paginas->currentIndex() == 0)
       BtCancelar->click();
     else
-      accept();
+      BtSairPOS->click();
     return true;
   }
   return ui::Form::previewKey(e);

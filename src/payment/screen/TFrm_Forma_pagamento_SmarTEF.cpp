@@ -335,18 +335,11 @@ void TFrm_Forma_pagamento_SmarTEF::BtEstornarClick() {
 
 bool TFrm_Forma_pagamento_SmarTEF::previewKey(QKeyEvent& e) {
   switch (e.key()) {
-    case Qt::Key_F4:
-      if (BtEnviar->isEnabled()) BtEnviarClick();
-      return true;
-    case Qt::Key_Escape:
-      if (BtCancelar->isEnabled()) BtCancelarClick();
-      return true;
-    case Qt::Key_F7:
-      if (BtEstornar->isEnabled()) BtEstornarClick();
-      return true;
-    case Qt::Key_F1:
-      if (BtSair->isEnabled()) accept();
-      return true;
+    // Each key presses its button, which does nothing while it is disabled.
+    case Qt::Key_F4: BtEnviar->click(); return true;
+    case Qt::Key_Escape: BtCancelar->click(); return true;
+    case Qt::Key_F7: BtEstornar->click(); return true;
+    case Qt::Key_F1: BtSair->click(); return true;
     case Qt::Key_Return:
     case Qt::Key_Enter:
       if (focusWidget() == EdtValor) {

@@ -75,6 +75,9 @@ TfrConfiguraSerial::TfrConfiguraSerial(QWidget* parent) : ui::Form(parent) {
   l->addLayout(b);
   connect(btOk, &QPushButton::clicked, this, &QDialog::accept);
   connect(btCancelar, &QPushButton::clicked, this, &QDialog::reject);
+  // Esc is the key of "Cancelar", wherever the focus is.
+  setKeyPreview(true);
+  functionKeys().bind(Qt::Key_Escape, [this] { btCancelar->click(); });
 
   // Each change goes to the device at once.
   connect(cmbPortaSerial, &QComboBox::currentTextChanged, this, [this](const QString& t) {
