@@ -424,9 +424,9 @@ bool TfrmMenuFiscal::focusNextPrevChild(bool next) {
 
 bool TfrmMenuFiscal::previewKey(QKeyEvent& e) {
   if (e.modifiers() & ~Qt::KeypadModifier) return false;
-  // The closing panel, while it shows, takes the moving keys: arrows and Tab move among its three buttons, Enter or
-  // Space presses the one with the focus. Every other key keeps its meaning: Esc is "&Sair - Esc", which closes the
-  // menu, as a click on it does.
+  // The closing panel, while it shows, takes the moving keys: arrows, Tab and Enter move among its three buttons (Enter
+  // moves the focus on the whole menu), Space presses the one with the focus. Every other key keeps its meaning: Esc is
+  // "&Sair - Esc", which closes the menu, as a click on it does.
   if (Painel_Fechamento->isVisible()) {
     QPushButton* const botoes[] = {BitBtn5, BitBtn4, btn_fecha_operador};
     int atual = 0;
@@ -435,8 +435,6 @@ bool TfrmMenuFiscal::previewKey(QKeyEvent& e) {
     switch (e.key()) {
       case Qt::Key_Down: botoes[(atual + 1) % 3]->setFocus(); return true;
       case Qt::Key_Up: botoes[(atual + 2) % 3]->setFocus(); return true;
-      case Qt::Key_Return:
-      case Qt::Key_Enter:
       case Qt::Key_Space: botoes[atual]->click(); return true;
       default: break;
     }

@@ -426,7 +426,7 @@ TEST_F(Menu, EachKeyDoesWhatAClickOnItsButtonDoes) {
 }
 
 // The closing panel's button with the focus shows: framed and lit, it differs from itself without the focus over
-// most of its face (a style's thin focus ring alone would not), so Down + Enter presses the button the cashier sees.
+// most of its face (a style's thin focus ring alone would not), so Down + Space presses the button the cashier sees.
 // The look is the program's, installed as the program installs it when it starts.
 TEST_F(Menu, TheClosingPanelShowsWhichButtonHasTheFocus) {
   const testsupport::ComFocoVisivel foco;
@@ -612,10 +612,15 @@ TEST_F(Menu, ClosingReportsGoThroughTheReportLayer) {
   c.Preview_Fechamento = "1";
   TfrmMenuFiscal menu(Db(), c, {});
   menu.show();
-  // By keys only: [F6], Up to "Relat. Fecham. Mercados", Enter; [F6] again, Space on "Relat. Fecham. Conveniência".
+  // By keys only: [F6], Enter twice moves the focus down to "Relat. Fecham. Mercados" (Enter never presses), Space;
+  // [F6] again, Space on "Relat. Fecham. Conveniência".
   QTest::keyClick(&menu, Qt::Key_F6);
-  QTest::keyClick(&menu, Qt::Key_Up);
   QTest::keyClick(&menu, Qt::Key_Return);
+  EXPECT_EQ(menu.focusWidget(), menu.BitBtn4);
+  EXPECT_TRUE(saida.pedidos.empty()) << "Enter pressed a button";
+  QTest::keyClick(&menu, Qt::Key_Return);
+  EXPECT_EQ(menu.focusWidget(), menu.btn_fecha_operador);
+  QTest::keyClick(&menu, Qt::Key_Space);
   QTest::keyClick(&menu, Qt::Key_F6);
   QTest::keyClick(&menu, Qt::Key_Space);
   ASSERT_EQ(saida.pedidos.size(), 2u);
