@@ -87,6 +87,7 @@ struct ContaDoCupom {
 ContaDoCupom ContaImpressa(const Pedido& pedido, Currency desconto);
 // Of figures the order could not give (it was not read): nothing added besides the fee.
 ContaDoCupom ContaImpressa(Currency produtos, Currency desconto, Currency servico);
+
 // An item at its price x quantity, to the cent: what the line is worth before any discount, whether
 // its stored total is that (NFC-e sales) or already the net amount ([F10]).
 Currency BrutoDoItem(const ItemPedido& item);
