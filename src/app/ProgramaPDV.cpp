@@ -142,8 +142,6 @@ void LigaPrograma(shell::OpcoesPrograma& opcoes, ProgramaLigado& programa) {
                                   const morvela::sale::completion::VendaParaConcluir& v,
                                   const morvela::sale::completion::PagamentoConcluido& p) {
       if (anterior) anterior(v, p);
-      morvela::Currency recebido;
-      for (const auto& forma : p.formas) recebido += forma.VALOR;
       impressos->ImprimeFimDeVenda(*f, {.numeroPedido = v.numeroPedido,
                                         .confirmaDivida = p.controleParcelado,
                                         .extratoCashback = v.extratoCashback,
@@ -152,7 +150,7 @@ void LigaPrograma(shell::OpcoesPrograma& opcoes, ProgramaLigado& programa) {
                                         .vlCashbackGerado = f->Venda.Valores.Vl_CashBack_Gerado,
                                         .reciboPagamento = p.reciboBaixa,
                                         .vlContasReceber = v.vlContasReceber,
-                                        .recebido = recebido,
+                                        .recebido = morvela::sale::completion::Recebido(p),
                                         .troco = p.troco});
     };
     // The fiscal menu's [F7] and the register closing: the reprint and retransmission screen.

@@ -55,8 +55,9 @@ struct VendaDaConta {
 
 struct VendaDaContaResultado {
   int numero = 0;
-  Currency aPagar;   // the amount due the screen shows
-  Currency cobrado;  // the payments less the change
+  Currency aPagar;    // the amount due the screen shows
+  Currency cobrado;   // the payments less the change
+  Currency recebido;  // what the payments took (sale::completion::Recebido)
   Currency troco;
   sale::completion::ResultadoGravacao gravacao;
 };
@@ -140,6 +141,7 @@ inline VendaDaContaResultado GravaVendaPelaConta(db::Database& banco, const Vend
   p.troco = r.troco;
   p.descontoTotal = desconto;
   p.txServico = conta.TaxaServico();
+  r.recebido = sale::completion::Recebido(p);
   r.gravacao = db::RunInUnitOfWork(
       banco, [&] { return sale::completion::GravaConclusao(banco, config, v, p, ganchos, venda.quando); });
   return r;

@@ -155,6 +155,12 @@ void GravaPedidoSemNFCe(db::Database& banco, const VendaParaConcluir& v, const P
 
 }  // namespace
 
+Currency Recebido(const PagamentoConcluido& p) {
+  Currency soma;
+  for (const payment::FormaPagamento& f : p.formas) soma += f.VALOR;
+  return soma;
+}
+
 ConfiguracaoConclusao LeConfiguracaoConclusao(db::Database& banco) {
   db::Query q(banco);
   q.SQL.Add("select USA_CASHBACK, DIAS_VALIDADE_CASHBACK, USA_VOXA, TIPO_TEF, CTRL_VENDA, VL_MAX_VENDA, USA_CARDAPIO,");

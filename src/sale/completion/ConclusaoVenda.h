@@ -102,6 +102,9 @@ struct PagamentoConcluido {
   std::int32_t reciboBaixa = 0;
 };
 
+// What the payments took (the order receipt's "VALOR RECEBIDO"): the sale's amount and the change handed back.
+Currency Recebido(const PagamentoConcluido& pagamento);
+
 // A completion step failed: what() is the step's message followed by the failure's text.
 class FalhaConclusao : public std::runtime_error {
  public:

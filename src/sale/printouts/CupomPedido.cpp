@@ -63,23 +63,23 @@ std::vector<std::string> LinhasCupomPedido(const DadosCupomPedido& d) {
     somaLinhas += bruto;
   }
   l.push_back(Traco());
-  const Currency subtotal = d.produtos.value_or(somaLinhas);
-  const Currency desconto = d.desconto > Currency{} ? d.desconto : Currency{};
-  const Currency servico = d.servico > Currency{} ? d.servico : Currency{};
-  const Currency total = d.total.value_or(TotalCobrado(subtotal, desconto, servico));
+  const ContaDoCupom c = d.conta.value_or(ContaImpressa(somaLinhas, Currency(), Currency()));
   const db::Date hoje = db::DatePart(d.agora);
   l.push_back("DATA...: " + CompletaDireita(db::DataBR(hoje), 10) + "|VALOR SUBTOTAL   R$ " +
-              CompletaEsquerda(subtotal.FormatBR(2), 8));
+              CompletaEsquerda(c.produtos.FormatBR(2), 8));
   l.push_back("HORA...: " + CompletaDireita(db::HoraBR(db::TimePart(d.agora)), 10) + "|VALOR DESCONTO   R$ " +
-              CompletaEsquerda(desconto.FormatBR(2), 8));
-  if (servico > Currency{})
-    l.push_back(std::string(19, ' ') + "|TAXA DE SERVICO  R$ " + CompletaEsquerda(servico.FormatBR(2), 8));
+              CompletaEsquerda(c.desconto.FormatBR(2), 8));
+  if (c.servico > Currency{})
+    l.push_back(std::string(19, ' ') + "|TAXA DE SERVICO  R$ " + CompletaEsquerda(c.servico.FormatBR(2), 8));
+  // What the order charges on top of its rows besides the fee, so that the lines above add up to the total.
+  if (!c.acrescimo.IsZero())
+    l.push_back(std::string(19, ' ') + "|VALOR ACRESCIMO  R$ " + CompletaEsquerda(c.acrescimo.FormatBR(2), 8));
   l.push_back(CompletaDireita("QTD DE ITENS: " + ZerosEsquerda(std::to_string(n), 3), 19) + "|VALOR TOTAL      R$" +
-              CompletaEsquerda(total.FormatBR(2), 9));
+              CompletaEsquerda(c.total.FormatBR(2), 9));
   l.push_back(Traco());
   l.push_back("CLIENTE: " + CompletaDireita(Primeiros(d.nomeCliente, 35), 35));
   l.push_back(Traco());
-  const Currency recebido = d.reimpressao ? total : d.recebido;
+  const Currency recebido = d.reimpressao ? c.total : d.recebido;
   l.push_back(Centraliza("VALOR RECEBIDO R$ " + CompletaEsquerda(recebido.FormatBR(2), 8), W));
   if (!d.reimpressao && d.troco > Currency{})
     l.push_back(Centraliza("VALOR TROCO    R$ " + CompletaEsquerda(d.troco.FormatBR(2), 8), W));

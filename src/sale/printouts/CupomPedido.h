@@ -19,16 +19,10 @@ struct DadosCupomPedido {
   Empresa empresa;
   int numeroPedido = 0;
   std::vector<ItemPedido> itens;
-  // The order's figures (PEDIDOS): its products at price x quantity (VL_PROD; the sum of the
-  // lines' price x quantity when the order could not be read), its discounts (VL_DESCONTO_REAL)
-  // and its service fee (TX_SERVICO). The total printed is products - discount + fee, what the
-  // sale charged, however the lines store their totals.
-  std::optional<Currency> produtos;
-  Currency desconto;
-  Currency servico;
-  // What the order charged (VL_TOTAL): the total printed when the order was read. It holds what the lines
-  // add besides the fee (a quote line's own addition), which products - discount + fee leaves out.
-  std::optional<Currency> total;
+  // The order's summary (ContaImpressa of its PEDIDOS row): subtotal, discount, fee, addition and the
+  // total charged, however the lines store their totals. Unset when the order could not be read: the
+  // lines at price x quantity, nothing taken off or added.
+  std::optional<ContaDoCupom> conta;
   std::string nomeCliente;  // empty: no customer
   Currency recebido, troco;
   std::vector<BaixaPedido> baixas;

@@ -158,6 +158,22 @@ Currency TotalCobrado(Currency produtos, Currency desconto, Currency servico) { 
 
 Currency TotalCobrado(const Pedido& p) { return p.VL_TOTAL; }
 
+ContaDoCupom ContaImpressa(Currency produtos, Currency desconto, Currency servico) {
+  ContaDoCupom c;
+  c.produtos = produtos;
+  c.desconto = desconto > Currency() ? desconto : Currency();
+  c.servico = servico > Currency() ? servico : Currency();
+  c.total = TotalCobrado(c.produtos, c.desconto, c.servico);
+  return c;
+}
+
+ContaDoCupom ContaImpressa(const Pedido& p, Currency desconto) {
+  ContaDoCupom c = ContaImpressa(p.VL_PROD, desconto, p.TX_SERVICO);
+  c.acrescimo = TotalCobrado(p) - c.total;
+  c.total = TotalCobrado(p);
+  return c;
+}
+
 Currency BrutoDoItem(const ItemPedido& i) {
   return MultiplicaArredonda(Currency::FromDouble(i.QUANTIDADE), i.PRECO, 2);
 }

@@ -75,6 +75,19 @@ void GravarTotaisTeleEntrega(db::Database& banco, int numeroPedido, Currency tot
 // service fee, less the discounts of its lines and of the order. Every order receipt prints it.
 Currency TotalCobrado(Currency produtos, Currency desconto, Currency servico);
 Currency TotalCobrado(const Pedido& pedido);  // VL_TOTAL: the sum of its rows as the completion stored them
+
+// The summary every layout of the order receipt prints: the products at price x quantity, less the
+// discounts, plus the service fee and what else the order charges on top of its rows (a quote line's
+// own addition, the ICMS-ST its note adds), is the total charged. Discount and fee are never below zero.
+struct ContaDoCupom {
+  Currency produtos, desconto, servico, acrescimo, total;
+};
+// Of the stored order, `desconto` being the order's discount column the layout prints (VL_DESCONTO_REAL;
+// a reprint's VL_DESCONTO): its total is TotalCobrado, the addition what the other lines leave of it.
+ContaDoCupom ContaImpressa(const Pedido& pedido, Currency desconto);
+// Of figures the order could not give (it was not read): nothing added besides the fee.
+ContaDoCupom ContaImpressa(Currency produtos, Currency desconto, Currency servico);
+
 // An item at its price x quantity, to the cent: what the line is worth before any discount, whether
 // its stored total is that (NFC-e sales) or already the net amount ([F10]).
 Currency BrutoDoItem(const ItemPedido& item);

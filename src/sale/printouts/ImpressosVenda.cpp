@@ -119,10 +119,7 @@ bool ImpressosVenda::ImprimeCupomEscPos(const VendaAtual& venda) {
   std::optional<int> codCliente = venda.cod_cliente;
   try {
     if (auto p = LerPedido(banco_, venda.NumeroPedido)) {
-      d.produtos = p->VL_PROD;
-      d.desconto = venda.reimpressao ? p->VL_DESCONTO : p->VL_DESCONTO_REAL;
-      d.servico = p->TX_SERVICO;
-      d.total = TotalCobrado(*p);
+      d.conta = ContaImpressa(*p, venda.reimpressao ? p->VL_DESCONTO : p->VL_DESCONTO_REAL);
       if (p->CODCLIENTE) codCliente = p->CODCLIENTE;
     }
   } catch (const db::DatabaseError& e) {

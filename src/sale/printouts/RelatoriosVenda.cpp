@@ -85,10 +85,13 @@ Relatorio RelatorioPedido(const DadosPedidoRelatorio& d) {
   resumo.Campos({Campo{"DATA: " + (p.DATASAIDA ? db::DataBR(*p.DATASAIDA) : std::string()), 1},
                  Campo{"HORA: " + (p.HORASAIDA ? db::HoraBR(*p.HORASAIDA) : std::string()), 1}});
   resumo.Valor("QTD ITENS: ", funx::ZerosEsquerda(std::to_string(static_cast<long long>(quantidade + 0.5)), 3));
-  resumo.Valor("VALOR PRODUTOS R$: ", Valor(p.VL_PROD));
-  resumo.Valor("TAXA DE SERVIÇO R$: ", Valor(p.TX_SERVICO));
-  resumo.Valor("VALOR DESCONTO R$: ", Valor(p.VL_DESCONTO_REAL));
-  resumo.Valor("VALOR TOTAL R$: ", Valor(TotalCobrado(p)), kNegrito);
+  const ContaDoCupom conta = ContaImpressa(p, p.VL_DESCONTO_REAL);
+  resumo.Valor("VALOR PRODUTOS R$: ", Valor(conta.produtos));
+  resumo.Valor("TAXA DE SERVIÇO R$: ", Valor(conta.servico));
+  // What the order charges on top of its rows besides the fee, so that the lines add up to the total.
+  if (!conta.acrescimo.IsZero()) resumo.Valor("VALOR ACRÉSCIMO R$: ", Valor(conta.acrescimo));
+  resumo.Valor("VALOR DESCONTO R$: ", Valor(conta.desconto));
+  resumo.Valor("VALOR TOTAL R$: ", Valor(conta.total), kNegrito);
   resumo.Texto("CÓD. VENDA CARTÃO: " + p.OBSERVACAO);
   if (!d.senha.empty()) resumo.Texto(d.senha, kTitulo);
   if (!d.mensagem.empty()) resumo.Texto(d.mensagem, kCentro);

@@ -8,13 +8,15 @@
 // the first emission, the [F12] and [F3] rebuilds after a refused send, the re-issue after a number the authority
 // holds (539), the offline note sent by [F5] and the emission killed (SIGKILL) and resumed at the next start; each
 // road's note passes the whole check (schema, signature, its sums) and carries the figures of the first build, and
-// the reprinted DANFCe prints the total. An [F10] order of each shape stores the same figures and its receipts'
-// total, the reprinted one included.
+// the reprinted DANFCe prints the total. An [F10] order of each shape stores the same figures, and both layouts
+// of its order receipt (the receipt printer's and the report), printed as the program prints them after the sale,
+// and the reprinted one print the amount charged, with lines that add up to it.
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <map>
 #include <optional>
+#include <regex>
 
 #include "ConferenciaNota.h"
 #include "EmissaoTeste.h"
@@ -28,7 +30,10 @@
 #include "platform/db/Query.h"
 #include "platform/db/UnitOfWork.h"
 #include "platform/print/PosPrinter.h"
+#include "platform/print/report/SaidaRelatorios.h"
 #include "platform/types/Numeros.h"
+#include "printer-double/EscPosDecoder.h"
+#include "printer-double/PrinterDouble.h"
 #include "sale/lifecycle/PartesDaMesa.h"
 #include "sale/printouts/DadosImpressos.h"
 #include "sale/printouts/ImpressosVenda.h"
@@ -413,9 +418,86 @@ INSTANTIATE_TEST_SUITE_P(Formas, DinheiroDaVenda, ::testing::ValuesIn(Casos()), 
   return std::string(info.param.forma.nome) + "_" + NomeCaminho(info.param.caminho);
 });
 
-// [F10]: the order without a note stores the same figures (no tax is added without a note), and the total
-// both receipt layouts print is the amount charged.
-class PedidoSemNota : public ContaNaNota {};
+// [F10]: the order without a note stores the same figures (no tax is added without a note). Both layouts of
+// its order receipt, printed as the program prints it once the order is stored, print the amount charged as
+// their total, their subtotal, discount, fee and addition lines add up to it, so do their item lines, and the
+// receipt printer's received amount less the change is it; the reprinted receipt prints it too.
+class PedidoSemNota : public ContaNaNota {
+ protected:
+  void SetUp() override {
+    ContaNaNota::SetUp();
+    impressora.Iniciar();
+  }
+  // The reports as text, instead of a printer.
+  class Relatorios : public print::report::SaidaRelatorios {
+   public:
+    void Imprimir(const print::report::Relatorio& r, const std::string&, int) override {
+      textos.push_back(r.TextoPlano());
+    }
+    void Visualizar(const print::report::Relatorio& r, const std::string&) override {
+      textos.push_back(r.TextoPlano());
+    }
+    std::vector<std::string> textos;
+  };
+  struct Cupons {
+    std::vector<std::string> escPos, relatorio;  // each layout's lines
+  };
+  // What follows an [F10] sale once its order is stored: the payment screen's amounts handed to the printouts
+  // (what the payments took and the change), then the order receipt of the stored order, on the receipt printer
+  // (read back by the printer double) and, the terminal printing reports, as the report.
+  Cupons ImprimeCupons(const testsupport::VendaDaContaResultado& r) {
+    config::ConfigFeedbackRecorder avisos;
+    sale::printouts::ConfigImpressos c;
+    c.PDV = "001";
+    c.NomeOperador = "CAIXA";
+    c.Impressora.Modelo_Impressora = "ppEscBematech";  // one job a receipt, no paper cut
+    c.Impressora.Porta_Impressora = impressora.Endereco();
+    sale::printouts::ImpressosVenda impressos(Db(), avisos, c);
+    impressos.SetEspera([](std::chrono::milliseconds) {});
+    Relatorios saida;
+    impressos.SetSaida(&saida);
+    for (const char* tipo : {"", "1"}) {
+      impressos.Config().TipoImpressora = tipo;
+      impressos.IniciaVenda();
+      impressos.DefineRecebimento(r.recebido, r.troco);
+      sale::printouts::VendaAtual venda;
+      venda.NumeroPedido = r.numero;
+      EXPECT_TRUE(impressos.ImprimeCupom(venda)) << "layout '" << tipo << "'";
+    }
+    EXPECT_TRUE(avisos.mensagens.empty()) << avisos.mensagens.front();
+    Cupons cupons;
+    ++trabalhos;
+    EXPECT_TRUE(impressora.EsperarTrabalhos(trabalhos));
+    const std::vector<std::string> jobs = impressora.Trabalhos();
+    if (jobs.size() >= trabalhos)
+      cupons.escPos = Linhas(printerdouble::DecodificarEscPos(jobs[trabalhos - 1], print::PaginaDeCodigo::pc1252));
+    EXPECT_EQ(saida.textos.size(), 1u);
+    if (!saida.textos.empty()) cupons.relatorio = Linhas(saida.textos.front());
+    return cupons;
+  }
+  static std::vector<std::string> Linhas(const std::string& texto) {
+    std::vector<std::string> linhas;
+    std::size_t i = 0;
+    for (std::size_t f; (f = texto.find('\n', i)) != std::string::npos; i = f + 1)
+      linhas.push_back(texto.substr(i, f - i));
+    if (i < texto.size()) linhas.push_back(texto.substr(i));
+    return linhas;
+  }
+  // The amount after `rotulo`, zero when the layout leaves the line out.
+  static Currency ValorOuZero(const std::vector<std::string>& linhas, const std::string& rotulo) {
+    return ValorImpresso(linhas, rotulo).value_or(Currency());
+  }
+  // The sum of the amounts the item lines matched by `linha` end with.
+  static Currency SomaDosItens(const std::vector<std::string>& linhas, const std::regex& linha) {
+    Currency soma;
+    std::smatch m;
+    for (const std::string& l : linhas)
+      if (std::regex_search(l, m, linha)) soma += Currency::ParseBR(m[1].str());
+    return soma;
+  }
+  printerdouble::PrinterDouble impressora;
+  std::size_t trabalhos = 0;
+};
 
 TEST_F(PedidoSemNota, CadaFormaGuardaOQueCobrou) {
   for (Forma f : Formas()) {
@@ -423,13 +505,42 @@ TEST_F(PedidoSemNota, CadaFormaGuardaOQueCobrou) {
     f.venda.semNFCe = true;
     f.venda.quando = db::AgoraLocal();  // a sale of today: the reprint screen lists the day's orders
     const testsupport::VendaDaContaResultado r = testsupport::GravaVendaPelaConta(Db(), f.venda);
-    EXPECT_EQ(r.cobrado, r.aPagar);
-    ConfereFiguras(Db(), r.numero, r.aPagar);
-    // The total both layouts and the reprint print.
+    const Currency cobrado = r.aPagar;
+    EXPECT_EQ(r.cobrado, cobrado);
+    ConfereFiguras(Db(), r.numero, cobrado);
     const auto pedido = sale::printouts::LerPedido(Db(), r.numero);
     ASSERT_TRUE(pedido);
-    EXPECT_EQ(sale::printouts::TotalCobrado(*pedido), r.aPagar) << "the receipts' total";
-    EXPECT_EQ(TotalReimpresso(r.numero), r.aPagar) << "the reprinted order receipt";
+    EXPECT_EQ(sale::printouts::TotalCobrado(*pedido), cobrado) << "the receipts' total";
+
+    const Cupons cupons = ImprimeCupons(r);
+    // The receipt printer: "QTD X PRICE TOTAL" item lines at price x quantity, then the summary.
+    const std::vector<std::string>& e = cupons.escPos;
+    ASSERT_FALSE(e.empty());
+    const Currency total = ValorOuZero(e, "|VALOR TOTAL      R$");
+    const Currency subtotal = ValorOuZero(e, "|VALOR SUBTOTAL   R$");
+    EXPECT_EQ(total, cobrado) << "VALOR TOTAL";
+    EXPECT_EQ(subtotal - ValorOuZero(e, "|VALOR DESCONTO   R$") + ValorOuZero(e, "|TAXA DE SERVICO  R$") +
+                  ValorOuZero(e, "|VALOR ACRESCIMO  R$"),
+              total)
+        << "the summary's lines";
+    EXPECT_EQ(SomaDosItens(e, std::regex(R"(^ *[0-9,]+ +\S* +X +[0-9.,]+ +([0-9.,]+)\r?$)")), subtotal)
+        << "the item lines";
+    EXPECT_EQ(ValorOuZero(e, "VALOR RECEBIDO R$"), r.recebido) << "VALOR RECEBIDO";
+    EXPECT_EQ(ValorOuZero(e, "VALOR RECEBIDO R$") - ValorOuZero(e, "VALOR TROCO    R$"), cobrado)
+        << "the received amount less the change";
+    // The report: "QTD UNIT X PRICE DISCOUNT TOTAL" item lines at their net, then the summary.
+    const std::vector<std::string>& rel = cupons.relatorio;
+    ASSERT_FALSE(rel.empty());
+    const Currency totalRelatorio = ValorOuZero(rel, "VALOR TOTAL R$: ");
+    EXPECT_EQ(totalRelatorio, cobrado) << "the report's VALOR TOTAL";
+    EXPECT_EQ(ValorOuZero(rel, "VALOR PRODUTOS R$: ") + ValorOuZero(rel, "TAXA DE SERVIÇO R$: ") +
+                  ValorOuZero(rel, "VALOR ACRÉSCIMO R$: ") - ValorOuZero(rel, "VALOR DESCONTO R$: "),
+              totalRelatorio)
+        << "the report's summary lines";
+    EXPECT_EQ(SomaDosItens(rel, std::regex(R"(^[0-9,]+ (?:\S+ )?X -?[0-9,]+ -?[0-9,]+ (-?[0-9,]+)$)")), cobrado)
+        << "the report's item lines";
+
+    EXPECT_EQ(TotalReimpresso(r.numero), cobrado) << "the reprinted order receipt";
   }
 }
 

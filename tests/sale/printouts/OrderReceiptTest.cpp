@@ -92,7 +92,7 @@ TEST(OrderReceiptLines, ComposedLinesAreFortyEightColumnsAndLongDescriptionsAreC
       {1, 123456, std::string(60, 'D'), "UN", 1.5, 0, Currency::ParseBR("1.234,5"), Currency::ParseBR("1.851,75"), {}});
   d.agora = Em(10, 9, 5, 1);
   d.troco = Currency::FromUnits(2);
-  d.servico = Currency::ParseBR("185,18");
+  d.conta = ContaImpressa(Currency::ParseBR("1.851,75"), Currency(), Currency::ParseBR("185,18"));
   d.baixas.push_back({"CREDIARIO", std::chrono::year{2026} / 4 / 10, Currency::FromUnits(10)});
   const auto linhas = LinhasCupomPedido(d);
   for (const auto& l : linhas) {
