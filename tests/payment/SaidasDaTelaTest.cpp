@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <fstream>
 #include <map>
 #include <set>
 
@@ -993,7 +994,14 @@ TEST(SaidaTEFRespostaNaoLida, AprovacaoDesfeitaNoReinicio) {
         return !t.empty() && t.back().estado == TefDouble::Estado::AguardaConfirmacao;
       },
       10000));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return std::filesystem::exists(resposta); }, 10000));
+  // The approval itself, not the provider's message of before the kill (which a checkout killed early never read).
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        std::ifstream f(resposta, std::ios::binary);
+        std::string primeira;
+        return std::getline(f, primeira) && primeira.rfind("000-000 = CRT", 0) == 0;
+      },
+      20000));
 
   tef::ConfiguracaoProvedor tempos;
   tempos.IntervaloLeituraMs = 20;
