@@ -7,14 +7,21 @@
 #include "platform/ui/Termination.h"
 #include "sale/TfrmPDV.h"
 #include "tef-double/TefDouble.h"
+#include "tests/dia/Canal.h"
+#include "tests/dia/Fita.h"
 #include "tests/support/AutoridadeDaCasa.h"
 #include "tests/support/CasaDemo.h"
+#include "tests/support/ProcessoFilho.h"
 #include "tests/support/Teclado.h"
 
+#include <sys/wait.h>
+#include <unistd.h>
 #include <QApplication>
 #include <QLineEdit>
 #include <QTest>
+
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <sstream>
 
@@ -149,43 +156,111 @@ std::vector<Produto> ProdutosDaDemo() {
   return ProdutosDaCasa(casa);
 }
 
-ResultadoDoDia JogaODia(const Plano& plano) {
+namespace {
+
+// What a life of the program takes over from the one before and hands to the one after: the plan and where it
+// stands, the shop, the result so far and the player's own figures.
+struct Partida {
+  Plano plano;
+  Retomada desde;
+  Loja loja;
   ResultadoDoDia r;
-  auto& casa = Casa();
-  const auto produtos = ProdutosDaDemo();  // a fresh home too
-  if (produtos.empty()) {
-    r.violacoes.push_back({0, "the demo home", "made", "scripts/demo-home.sh failed"});
-    return r;
+  int ultimoPedido = 0, acoes = 0;
+  int vida = 0;  // 0: the day's only life, or its first; n: the one after the n-th kill
+};
+
+void Passa(Fita& f, Partida& p) {
+  f(p.plano)(p.desde.bloco)(p.desde.acao)(p.desde.venda)(p.loja)(p.r.vendas)(p.r.acoes)(p.r.violacoes)(p.r.registro);
+  f(p.ultimoPedido)(p.acoes)(p.vida);
+}
+
+// The doubles as a life reaches them: in its own process, or through the supervisor's line.
+struct Duplos {
+  std::function<void(const std::string& estado)> autoridade;                  // a SEFAZ action
+  std::function<void(const tefdouble::Roteiro&)> cartao;                      // the provider's next case
+  std::function<std::vector<std::string>(const std::string& chave)> eventos;  // the authority's events of a note
+  std::function<std::pair<long long, int>()> cartoes;  // the provider's charged cents, and its cards left pending
+};
+
+// What the card provider holds: the cents of its confirmed cards, and how many approvals wait for a confirmation.
+std::pair<long long, int> CartoesDoProvedor(const tefdouble::TefDouble& provedor) {
+  std::pair<long long, int> r{0, 0};
+  for (const auto& t : provedor.Transacoes()) {
+    if (t.estado == tefdouble::TefDouble::Estado::Confirmada) r.first += t.centavos;
+    if (t.estado == tefdouble::TefDouble::Estado::AguardaConfirmacao) ++r.second;
   }
-  testsupport::AutoridadeDaCasa autoridade(casa.home);
-  casa.ApontaParaPorta(autoridade.Porta());
-  const auto troca = casa.home / "troca-tef";
-  casa.LigaTEFDaBiblioteca(troca);
-  if (std::any_of(plano.begin(), plano.end(), [](const Acao& a) { return a.verbo == "ITEM" && a.Arg(3) == "TOUCH"; })) {
-    // The touch panel on the sale form, for a plan that rings products by touch.
-    ini::TIniFile config(casa.home / "Config.ini");
-    config.WriteInteger("PainelTouch", "Usa", 1);
-    config.UpdateFile();
+  return r;
+}
+
+using AoMatar = std::function<void(Partida&, Conferente&)>;
+
+// The script of a life, which answers the start's question about the sale a kill interrupted (whatever else the
+// start asks before it) as its RECOVER says: the answer is given to the script as the question comes.
+class ComARecuperacao final : public ui::Dialogs {
+ public:
+  ComARecuperacao(ui::ScriptedDialogs& script, std::string pergunta, bool retoma)
+      : script_(script), pergunta_(std::move(pergunta)), retoma_(retoma) {}
+  void message(const QString& text, const QString& title, ui::MessageKind kind) override {
+    script_.message(text, title, kind);
   }
-  tefdouble::TefDouble provedor(troca);
-  provedor.Iniciar();
+  bool confirm(const QString& text, const QString& title, bool defaultYes) override {
+    if (!pergunta_.empty() && text.toStdString().rfind(pergunta_, 0) == 0) {
+      pergunta_.clear();
+      script_.answerConfirm(retoma_);
+    }
+    return script_.confirm(text, title, defaultYes);
+  }
+  std::optional<QString> input(const QString& title, const QString& prompt, const QString& initial,
+                               bool secret) override {
+    return script_.input(title, prompt, initial, secret);
+  }
+  int choose(const QString& title, const QString& prompt, const QStringList& options, int initial) override {
+    return script_.choose(title, prompt, options, initial);
+  }
+  std::optional<QString> chooseFolder(const QString& title, const QString& start) override {
+    return script_.chooseFolder(title, start);
+  }
+  std::optional<QString> chooseFile(const QString& title, const QString& start, const QString& filter) override {
+    return script_.chooseFile(title, start, filter);
+  }
+  int showModal(QDialog& form) override { return script_.showModal(form); }
+
+ private:
+  ui::ScriptedDialogs& script_;
+  std::string pergunta_;
+  bool retoma_;
+};
+
+// One life of the program on `casa`: logged in, the plan played from where `pt` stands. At a KILL `aoMatar` gets the
+// life's state (and never returns); at the plan's end the register is closed, the program ends and the day is
+// checked. `instancia`: the folder of the program's single-instance lock (empty: one of its own).
+void Vive(const testsupport::CasaDemo& casa, Partida& pt, Conferente& conferente, const Duplos& duplos,
+          const AoMatar& aoMatar, const std::filesystem::path& instancia) {
+  ResultadoDoDia& r = pt.r;
   setenv("MORVELA_HOME", casa.home.c_str(), 1);
   ui::resetTermination();
   auto papel = std::make_shared<SemPapel>();
   print::report::SetSaidaDoPrograma(papel);
-
-  Loja loja = LojaDaCasa(casa, produtos);
-  for (const auto& o : OrcamentosDaCasa(casa)) loja.orcamentos[o.id] = o;
-  loja.mesa = MesaDaCasa(casa);
-  Conferente conferente(casa);
-  conferente.EventosDaChave = [&](const std::string& chave) {
-    return autoridade.servicos.Eventos().Registrados(chave);
-  };
+  conferente.EventosDaChave = duplos.eventos;
+  // The start asks whether to take back the sale a kill interrupted with lines on the form (a receipt of titles it
+  // cancels without asking): answered as its RECOVER says, no answer being a cancel.
+  const VendaJogada* interrompida = pt.desde.venda && pt.desde.venda->interrompida ? &*pt.desde.venda : nullptr;
+  const bool pergunta = interrompida && interrompida->linhasNaTela > 0 && interrompida->titulos.empty();
+  bool retoma = false;
+  if (interrompida) {
+    const Plano venda = VendasDoPlano(pt.plano)[pt.desde.bloco];
+    retoma = pt.desde.acao < venda.size() && venda[pt.desde.acao].Texto() == "RECOVER RESUME";
+  }
+  const std::string aPergunta =
+      interrompida ? "A venda " + std::to_string(interrompida->pedido) + " não foi finalizada" : "";
   ui::ScriptedDialogs script;
-  ui::ScopedDialogs scope{script};
+  ComARecuperacao dialogos(script, aPergunta, retoma);
+  ui::ScopedDialogs scope{dialogos};
   Roteador roteador(script);
-  Jogador jogador(roteador, loja, &provedor);
-  jogador.Autoridade(&autoridade.duplo);
+  Jogador jogador(roteador, pt.loja, nullptr);
+  jogador.EstadoDaAutoridade = duplos.autoridade;
+  jogador.ProximoCartao = duplos.cartao;
+  jogador.Retoma(pt.ultimoPedido, pt.acoes);
   jogador.NumeroDaNota = [&](int pedido) {
     return casa.Consulta("select coalesce(NRONOTA, '') from PEDIDOS where NUMERO = " + std::to_string(pedido));
   };
@@ -205,65 +280,254 @@ ResultadoDoDia JogaODia(const Plano& plano) {
     vendeu = true;
     auto& pdv = dynamic_cast<sale::TfrmPDV&>(f);
     // The prices as the start-up's master-data load left them (the back office's promotions included).
-    for (const auto& p : ProdutosDaCasa(casa)) loja.produtos[p.codigo] = p;
-    r.registro.push_back("start: " + [&] {
-      std::string t;
-      for (const auto& m : roteador.Mensagens()) t += m + " | ";
-      return t;
-    }());
-    jogador.Joga(pdv, plano, [&](VendaJogada& v) {
-      if (!v.entreVendas) ++r.vendas;
-      std::string t = "sale " + std::to_string(v.indice) + " (order " + std::to_string(v.pedido) + "):";
-      for (const auto& a : v.acoes) t += " " + a.Texto() + ";";
-      for (const auto& m : v.mensagens) t += "\n    said: " + m;
-      for (const auto& d : v.desvios) t += "\n    off the plan: " + d;
-      r.registro.push_back(t);
-      conferente.ConfereVenda(v);
-      if (v.fechamento) {
-        conferente.ConfereFechamento(papel->relatorios, v.indice);
-        for (const auto& [titulo, texto] : papel->relatorios)
-          if (titulo.rfind("Relatório de Caixa", 0) == 0) r.registro.push_back(titulo + ":\n" + texto);
-      }
-      for (const auto& n : v.valesUsados) {
-        loja.valesPresente.erase(n);
-        loja.valesTroca.erase(n);
-      }
-      if (v.cashbackUsado) loja.cashbackMaria = 0;
-      if (v.concluida) {
-        for (int t : v.titulos) loja.titulosMaria.erase(t);
-        loja.orcamentos.erase(v.orcamento);
-        auto& devidas = loja.mesa.linhas;
-        devidas.erase(devidas.begin(), devidas.begin() + static_cast<std::ptrdiff_t>(v.linhasDaMesa));
-      }
-    });
+    for (const auto& p : ProdutosDaCasa(casa)) pt.loja.produtos[p.codigo] = p;
+    std::string inicio = pt.vida == 0 ? "start: " : "start after kill " + std::to_string(pt.vida) + ": ";
+    for (const auto& m : roteador.Mensagens()) inicio += m + " | ";
+    bool perguntou = false;
+    for (const auto& q : roteador.Perguntas()) {
+      inicio += "? " + q + " | ";
+      if (interrompida && q.rfind(aPergunta, 0) == 0) perguntou = true;
+    }
+    r.registro.push_back(inicio);
+    if (pt.vida > 0) {
+      const int n = pt.desde.venda ? pt.desde.venda->indice : 0;
+      if (pergunta && !perguntou)
+        r.violacoes.push_back({n, "the start after a kill asks whether to take back the interrupted sale",
+                               "asked for order " + std::to_string(interrompida->pedido), "not asked"});
+      // The cards of the interrupted sale undone at the start, taken back or not.
+      const auto [cobrado, pendentes] = duplos.cartoes();
+      conferente.ConfereCartoes(n, cobrado, pendentes, " at the start after a kill");
+    }
+    if (aoMatar)
+      jogador.AoMatar = [&](const VendaJogada& v, std::size_t bloco, std::size_t proxima) {
+        pt.desde = {bloco, proxima, v};
+        pt.ultimoPedido = jogador.UltimoPedido();
+        pt.acoes = jogador.Acoes();
+        aoMatar(pt, conferente);
+      };
+    jogador.Joga(
+        pdv, pt.plano,
+        [&](VendaJogada& v) {
+          if (!v.entreVendas) ++r.vendas;
+          std::string t = "sale " + std::to_string(v.indice) + " (order " + std::to_string(v.pedido) + "):";
+          for (const auto& a : v.acoes) t += " " + a.Texto() + ";";
+          for (const auto& m : v.mensagens) t += "\n    said: " + m;
+          for (const auto& d : v.desvios) t += "\n    off the plan: " + d;
+          r.registro.push_back(t);
+          conferente.ConfereVenda(v);
+          if (v.fechamento) {
+            conferente.ConfereFechamento(papel->relatorios, v.indice);
+            for (const auto& [titulo, texto] : papel->relatorios)
+              if (titulo.rfind("Relatório de Caixa", 0) == 0) r.registro.push_back(titulo + ":\n" + texto);
+          }
+          for (const auto& n : v.valesUsados) {
+            pt.loja.valesPresente.erase(n);
+            pt.loja.valesTroca.erase(n);
+          }
+          if (v.cashbackUsado) pt.loja.cashbackMaria = 0;
+          if (v.concluida) {
+            for (int t : v.titulos) pt.loja.titulosMaria.erase(t);
+            pt.loja.orcamentos.erase(v.orcamento);
+            auto& devidas = pt.loja.mesa.linhas;
+            devidas.erase(devidas.begin(), devidas.begin() + static_cast<std::ptrdiff_t>(v.linhasDaMesa));
+          }
+        },
+        pt.desde);
     script.answerConfirm(true);   // close the register
     script.answerConfirm(false);  // not the reprint screen of the day's offline notes
     QTest::keyClick(pdv.EdtCodigo, Qt::Key_F9);
   });
-  const int saida = casa.ExecutaOPrograma();
-  provedor.Parar();
-  autoridade.duplo.Parar();
+  const int saida = instancia.empty() ? casa.ExecutaOPrograma() : casa.ExecutaOPrograma(instancia);
   print::report::SetSaidaDoPrograma(nullptr);
   unsetenv("MORVELA_HOME");
   ui::resetTermination();
   if (!vendeu) r.violacoes.push_back({0, "the sale form", "shown after the login", "never shown"});
   if (saida != 0) r.violacoes.push_back({0, "the program's exit code", "0", std::to_string(saida)});
   conferente.ConfereDia();
+  const auto [cobrado, pendentes] = duplos.cartoes();
+  conferente.ConfereCartoes(0, cobrado, pendentes, "");
   for (const auto& v : conferente.Violacoes()) r.violacoes.push_back(v);
-  for (const auto& v : provedor.Violacoes()) r.violacoes.push_back({0, "the card provider's protocol", "kept", v});
-  // Every approved card is in a finished sale or reversed at the provider: what it holds charged is what the cash
-  // rows say was paid by card.
-  long long cobrado = 0;
-  for (const auto& t : provedor.Transacoes())
-    if (t.estado == tefdouble::TefDouble::Estado::Confirmada) cobrado += t.centavos;
-  const std::string cartoes =
-      casa.Consulta("select coalesce(sum(VALOR), 0) from CAIXA where TIPO = 'C' and COD_FORMA_PAG in (3, 4)");
-  const long long nasLinhas = CentavosDoBanco(cartoes);
-  if (nasLinhas != cobrado)
-    r.violacoes.push_back(
-        {0, "the cards the provider holds charged are the card rows of the sales", Reais(cobrado), Reais(nasLinhas)});
   r.acoes = jogador.Acoes();
-  return r;
+}
+
+// The state file between two lives: the life that wrote it and how it ended (0: not yet, 1: killed at its KILL,
+// 2: at the plan's end), the home, the day as it stands and the checker.
+struct Estado {
+  int vida = 0, fase = 0;
+  std::string home;
+};
+
+void GravaEstado(const std::filesystem::path& arquivo, Estado e, Partida& pt, Conferente& c) {
+  Fita f = Fita::ParaGravar();
+  f(e.vida)(e.fase)(e.home)(pt)(c);
+  f.Grava(arquivo);
+}
+
+std::string Situacao(int status) {
+  if (WIFSIGNALED(status)) return "killed by signal " + std::to_string(WTERMSIG(status));
+  if (WIFEXITED(status)) return "exit code " + std::to_string(WEXITSTATUS(status));
+  return "status " + std::to_string(status);
+}
+
+constexpr const char* kVariavelVida = "MORVELA_DIA_VIDA";
+
+// The day of a plan with kills: each life of the program a child process (DiaVida.UmaVidaDoPrograma), started from
+// the state the life before left, on the same home and the same doubles, until a life reaches the plan's end.
+void JogaAsVidas(const testsupport::CasaDemo& casa, Partida& pt, Conferente& conferente, tefdouble::TefDouble& provedor,
+                 testsupport::AutoridadeDaCasa& autoridade) {
+  const std::filesystem::path arquivo = casa.home.parent_path() / "vida.estado";
+  GravaEstado(arquivo, {0, 0, casa.home.string()}, pt, conferente);
+  const auto responde = [&](const std::string& pedido) -> std::string {
+    std::istringstream p(pedido);
+    std::string verbo, resto;
+    p >> verbo;
+    std::getline(p >> std::ws, resto);
+    if (verbo == "SEFAZ") {
+      PoeAutoridade(autoridade.duplo, resto);
+    } else if (verbo == "TEF") {
+      tefdouble::Roteiro roteiro;
+      int caso = 0;
+      std::istringstream(resto) >> caso >> roteiro.atrasoMs >> roteiro.atrasoStatusMs;
+      roteiro.caso = static_cast<tefdouble::Caso>(caso);
+      provedor.Enfileira(roteiro);
+    } else if (verbo == "EVENTOS") {
+      std::string t;
+      for (const auto& e : autoridade.servicos.Eventos().Registrados(resto)) t += e + "\t";
+      return t;
+    } else if (verbo == "CARTOES") {
+      const auto [cobrado, pendentes] = CartoesDoProvedor(provedor);
+      return std::to_string(cobrado) + " " + std::to_string(pendentes);
+    }
+    return "ok";
+  };
+  int kills = 0;
+  for (int vida = 1;; ++vida) {
+    const auto [nosso, dele] = Canal::Par();
+    const pid_t filho = testsupport::IniciaFilho("DiaVida.*", {{kVariavelVida, arquivo.string()},
+                                                               {"MORVELA_DIA_VIDA_N", std::to_string(vida)},
+                                                               {"MORVELA_DIA_CANAL", std::to_string(dele)},
+                                                               {"MORVELA_HOME", casa.home.string()}});
+    ::close(dele);
+    if (filho <= 0) {
+      ::close(nosso);
+      pt.r.violacoes.push_back({0, "the life " + std::to_string(vida) + " of the program", "started", "not started"});
+      break;
+    }
+    Canal(nosso).Atende(responde);
+    ::close(nosso);
+    int status = 0;
+    ::waitpid(filho, &status, 0);
+    auto fita = Fita::Le(arquivo);
+    Estado e;
+    if (fita) (*fita)(e.vida)(e.fase)(e.home);
+    if (!fita || e.vida != vida) {
+      pt.r.violacoes.push_back({0, "the life " + std::to_string(vida) + " of the program",
+                                "killed at its KILL or played to the plan's end", Situacao(status)});
+      break;
+    }
+    (*fita)(pt)(conferente);
+    if (!fita->Inteira()) {
+      pt.r.violacoes.push_back({0, "the state the life " + std::to_string(vida) + " left", "whole", "cut short"});
+      break;
+    }
+    if (e.fase == 2) break;
+    if (!WIFSIGNALED(status) || WTERMSIG(status) != SIGKILL)
+      pt.r.violacoes.push_back({0, "the life " + std::to_string(vida) + " of the program at its KILL",
+                                "killed by SIGKILL", Situacao(status)});
+    ++kills;
+    ++pt.vida;
+  }
+  pt.r.kills = kills;
+}
+
+}  // namespace
+
+bool VidaDoFilho() {
+  const char* arquivo = std::getenv(kVariavelVida);
+  if (!arquivo || !*arquivo) return false;
+  const int vida = std::atoi(std::getenv("MORVELA_DIA_VIDA_N"));
+  Canal canal(std::atoi(std::getenv("MORVELA_DIA_CANAL")));
+  auto fita = Fita::Le(arquivo);
+  if (!fita) return true;  // no state: the supervisor sees the life end without one
+  Estado e;
+  (*fita)(e.vida)(e.fase)(e.home);
+  Partida pt;
+  (*fita)(pt);
+  testsupport::CasaDemo casa(e.home);
+  Conferente conferente(casa);
+  (*fita)(conferente);
+  if (!fita->Inteira()) return true;
+  Duplos duplos;
+  duplos.autoridade = [&](const std::string& estado) { canal.Pede("SEFAZ " + estado); };
+  duplos.cartao = [&](const tefdouble::Roteiro& r) {
+    canal.Pede("TEF " + std::to_string(static_cast<int>(r.caso)) + " " + std::to_string(r.atrasoMs) + " " +
+               std::to_string(r.atrasoStatusMs));
+  };
+  duplos.eventos = [&](const std::string& chave) {
+    std::vector<std::string> r;
+    std::istringstream t(canal.Pede("EVENTOS " + chave));
+    for (std::string ev; std::getline(t, ev, '\t');)
+      if (!ev.empty()) r.push_back(ev);
+    return r;
+  };
+  duplos.cartoes = [&] {
+    std::pair<long long, int> r{0, 0};
+    std::istringstream(canal.Pede("CARTOES")) >> r.first >> r.second;
+    return r;
+  };
+  const auto instancia = casa.home.parent_path() / ("instancia-" + std::to_string(vida));
+  Vive(
+      casa, pt, conferente, duplos,
+      [&](Partida& p, Conferente& c) {
+        GravaEstado(arquivo, {vida, 1, e.home}, p, c);
+        std::raise(SIGKILL);
+      },
+      instancia);
+  GravaEstado(arquivo, {vida, 2, e.home}, pt, conferente);
+  return true;
+}
+
+ResultadoDoDia JogaODia(const Plano& plano) {
+  auto& casa = Casa();
+  const auto produtos = ProdutosDaDemo();  // a fresh home too
+  if (produtos.empty()) {
+    ResultadoDoDia r;
+    r.violacoes.push_back({0, "the demo home", "made", "scripts/demo-home.sh failed"});
+    return r;
+  }
+  testsupport::AutoridadeDaCasa autoridade(casa.home);
+  casa.ApontaParaPorta(autoridade.Porta());
+  const auto troca = casa.home / "troca-tef";
+  casa.LigaTEFDaBiblioteca(troca);
+  if (std::any_of(plano.begin(), plano.end(), [](const Acao& a) { return a.verbo == "ITEM" && a.Arg(3) == "TOUCH"; })) {
+    // The touch panel on the sale form, for a plan that rings products by touch.
+    ini::TIniFile config(casa.home / "Config.ini");
+    config.WriteInteger("PainelTouch", "Usa", 1);
+    config.UpdateFile();
+  }
+  tefdouble::TefDouble provedor(troca);
+  provedor.Iniciar();
+
+  Partida pt;
+  pt.plano = plano;
+  pt.loja = LojaDaCasa(casa, produtos);
+  for (const auto& o : OrcamentosDaCasa(casa)) pt.loja.orcamentos[o.id] = o;
+  pt.loja.mesa = MesaDaCasa(casa);
+  Conferente conferente(casa);
+  if (TemKill(plano)) {
+    JogaAsVidas(casa, pt, conferente, provedor, autoridade);
+  } else {
+    Duplos duplos;
+    duplos.autoridade = [&](const std::string& estado) { PoeAutoridade(autoridade.duplo, estado); };
+    duplos.cartao = [&](const tefdouble::Roteiro& r) { provedor.Enfileira(r); };
+    duplos.eventos = [&](const std::string& chave) { return autoridade.servicos.Eventos().Registrados(chave); };
+    duplos.cartoes = [&] { return CartoesDoProvedor(provedor); };
+    Vive(casa, pt, conferente, duplos, {}, {});
+  }
+  provedor.Parar();
+  autoridade.duplo.Parar();
+  for (const auto& v : provedor.Violacoes()) pt.r.violacoes.push_back({0, "the card provider's protocol", "kept", v});
+  return pt.r;
 }
 
 std::string TextoDasViolacoes(const ResultadoDoDia& r) {
