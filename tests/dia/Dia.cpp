@@ -403,10 +403,12 @@ void JogaAsVidas(const testsupport::CasaDemo& casa, Partida& pt, Conferente& con
   int kills = 0;
   for (int vida = 1;; ++vida) {
     const auto [nosso, dele] = Canal::Par();
-    const pid_t filho = testsupport::IniciaFilho("DiaVida.*", {{kVariavelVida, arquivo.string()},
-                                                               {"MORVELA_DIA_VIDA_N", std::to_string(vida)},
-                                                               {"MORVELA_DIA_CANAL", std::to_string(dele)},
-                                                               {"MORVELA_HOME", casa.home.string()}});
+    const pid_t filho = testsupport::IniciaFilho(
+        "DiaVida.*", {{kVariavelVida, arquivo.string()},
+                      {"MORVELA_DIA_VIDA_N", std::to_string(vida)},
+                      {"MORVELA_DIA_CANAL", std::to_string(dele)},
+                      {"MORVELA_HOME", casa.home.string()},
+                      {"GTEST_BRIEF", "1"}});  // the life's own test lines stay out of the day's output
     ::close(dele);
     if (filho <= 0) {
       ::close(nosso);

@@ -121,8 +121,13 @@ void Jogador::Joga(sale::TfrmPDV& pdv, const Plano& plano, const std::function<v
     }
     while (i_ < acoes.size()) {
       const Acao& a = acoes[i_++];
-      // The sale finished by itself on its payment screen (a card or the account covered it) before a kill.
-      if (v.concluida && (a.verbo == "FINISH" || a.Texto() == "CASH REST")) continue;
+      // The sale finished by itself on its payment screen (a card or the account covered it) before a kill: what the
+      // plan has for it after the kill (its payment screen opened again, paid, finished) is moot.
+      if (v.concluida && a.verbo != "KILL") {
+        if (a.verbo != "FINISH" && a.Texto() != "CASH REST")
+          v.mensagens.push_back("the sale had finished: " + a.Texto() + " not played");
+        continue;
+      }
       ++acoes_;
       AcaoNaVenda(pdv, a, v);
       QApplication::processEvents();

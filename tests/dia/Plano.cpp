@@ -143,10 +143,6 @@ class Sorteio {
   std::mt19937 motor_;
 };
 
-// The share of sales a kill interrupts, and of the gaps between sales that take one.
-constexpr int kKillNaVendaPorCento = 4;
-constexpr int kKillEntreVendasPorCento = 2;
-
 struct Dia {
   explicit Dia(const OpcoesPlano& opcoes) : o(opcoes), s(opcoes.semente), k(opcoes.semente * 2654435761u + 0x4b494cu) {}
   const OpcoesPlano& o;
@@ -493,11 +489,11 @@ Plano GeraPlano(const OpcoesPlano& o) {
     const std::size_t inicio = d.plano.size();
     const auto antes = d.Guarda();
     d.Venda();
-    const bool mata = d.k.Chance(kKillNaVendaPorCento) || (forcada >= 0 && i >= forcada && d.kills == 0);
+    const bool mata = d.k.Chance(o.killsPorCento) || (forcada >= 0 && i >= forcada && d.kills == 0);
     if (mata && d.Pode("KILL")) d.MataNaVenda(inicio, antes);
     if (i + 1 < o.vendas) {
       d.Entre();
-      if (d.k.Chance(kKillEntreVendasPorCento) && d.Pode("KILL")) {
+      if (d.k.Chance(o.killsPorCento / 2) && d.Pode("KILL")) {
         d.Poe("KILL");
         ++d.kills;
       }

@@ -67,6 +67,8 @@ struct OpcoesPlano {
   long long taxaEntrega = 0;
   // At least one kill in the day: when the draws put none, one goes into a sale (the kills' own draws pick it).
   bool umKill = false;
+  // The share of sales a kill interrupts (a gap between sales takes one half as often), in percent.
+  int killsPorCento = 4;
 };
 
 // The day the seed makes: `vendas` sales, each from SALE to FINISH or CANCEL_SALE.
