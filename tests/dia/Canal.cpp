@@ -1,6 +1,7 @@
 #include "tests/dia/Canal.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -15,12 +16,21 @@ std::pair<int, int> Canal::Par() {
   return {fds[0], fds[1]};
 }
 
-bool Canal::Linha(std::string& linha) {
+bool Canal::Linha(std::string& linha, const std::function<void()>& vigia, int intervaloMs) {
   for (;;) {
     if (const auto fim = lido_.find('\n'); fim != std::string::npos) {
       linha = lido_.substr(0, fim);
       lido_.erase(0, fim + 1);
       return true;
+    }
+    if (vigia) {
+      pollfd p{fd_, POLLIN, 0};
+      const int n = ::poll(&p, 1, intervaloMs);
+      if (n < 0 && errno != EINTR) return false;
+      if (n <= 0) {
+        vigia();
+        continue;
+      }
     }
     char b[4096];
     const ssize_t n = ::read(fd_, b, sizeof b);
@@ -47,8 +57,9 @@ std::string Canal::Pede(const std::string& pedido) {
   return resposta;
 }
 
-void Canal::Atende(const std::function<std::string(const std::string&)>& responde) {
-  for (std::string pedido; Linha(pedido);)
+void Canal::Atende(const std::function<std::string(const std::string&)>& responde, const std::function<void()>& vigia,
+                   int intervaloMs) {
+  for (std::string pedido; Linha(pedido, vigia, intervaloMs);)
     if (!Escreve(responde(pedido))) return;
 }
 

@@ -19,11 +19,14 @@ class Canal {
   // In the child: the supervisor's answer to `pedido` ("" when the line broke).
   std::string Pede(const std::string& pedido);
   // In the supervisor: each request answered by `responde` until the child's end is closed (it ended or was
-  // killed).
-  void Atende(const std::function<std::string(const std::string&)>& responde);
+  // killed); `vigia`, when given, runs every `intervaloMs` meanwhile.
+  void Atende(const std::function<std::string(const std::string&)>& responde, const std::function<void()>& vigia = {},
+              int intervaloMs = 20);
 
  private:
-  bool Linha(std::string& linha);
+  // The next line; false when the other end is closed. With `vigia`, it runs whenever `intervaloMs` pass with
+  // nothing to read.
+  bool Linha(std::string& linha, const std::function<void()>& vigia = {}, int intervaloMs = 20);
   bool Escreve(const std::string& linha);
   int fd_;
   std::string lido_;

@@ -22,8 +22,11 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <sstream>
+#include <thread>
 
 namespace morvela::dia {
 
@@ -192,7 +195,8 @@ std::pair<long long, int> CartoesDoProvedor(const tefdouble::TefDouble& provedor
   return r;
 }
 
-using AoMatar = std::function<void(Partida&, Conferente&)>;
+// At a KILL, the life's state; `noCartao`: the program to be killed while the card it is about to ask waits.
+using AoMatar = std::function<void(Partida&, Conferente&, bool noCartao)>;
 
 // The script of a life, which answers the start's question about the sale a kill interrupted (whatever else the
 // start asks before it) as its RECOVER says: the answer is given to the script as the question comes.
@@ -299,11 +303,11 @@ void Vive(const testsupport::CasaDemo& casa, Partida& pt, Conferente& conferente
       conferente.ConfereCartoes(n, cobrado, pendentes, " at the start after a kill");
     }
     if (aoMatar)
-      jogador.AoMatar = [&](const VendaJogada& v, std::size_t bloco, std::size_t proxima) {
+      jogador.AoMatar = [&](const VendaJogada& v, std::size_t bloco, std::size_t proxima, bool noCartao) {
         pt.desde = {bloco, proxima, v};
         pt.ultimoPedido = jogador.UltimoPedido();
         pt.acoes = jogador.Acoes();
-        aoMatar(pt, conferente);
+        aoMatar(pt, conferente, noCartao);
       };
     jogador.Joga(
         pdv, pt.plano,
@@ -371,12 +375,42 @@ std::string Situacao(int status) {
 
 constexpr const char* kVariavelVida = "MORVELA_DIA_VIDA";
 
+// Where a life's own output goes (its test program's lines, the program's warnings), out of the day's.
+std::filesystem::path SaidaDaVida(const testsupport::CasaDemo& casa, int vida) {
+  return casa.home.parent_path() / ("vida-" + std::to_string(vida) + ".log");
+}
+
+// The last lines of a file, for a failure's reader.
+std::string FimDoArquivo(const std::filesystem::path& arquivo) {
+  std::ifstream f(arquivo, std::ios::binary);
+  std::vector<std::string> linhas;
+  for (std::string l; std::getline(f, l);) linhas.push_back(l);
+  std::string t;
+  for (std::size_t i = linhas.size() > 8 ? linhas.size() - 8 : 0; i < linhas.size(); ++i) t += "\n      " + linhas[i];
+  return t.empty() ? "(nothing)" : t;
+}
+
 // The day of a plan with kills: each life of the program a child process (DiaVida.UmaVidaDoPrograma), started from
 // the state the life before left, on the same home and the same doubles, until a life reaches the plan's end.
 void JogaAsVidas(const testsupport::CasaDemo& casa, Partida& pt, Conferente& conferente, tefdouble::TefDouble& provedor,
-                 testsupport::AutoridadeDaCasa& autoridade) {
+                 const std::filesystem::path& troca, testsupport::AutoridadeDaCasa& autoridade) {
   const std::filesystem::path arquivo = casa.home.parent_path() / "vida.estado";
   GravaEstado(arquivo, {0, 0, casa.home.string()}, pt, conferente);
+  // A kill while a card is out: asked by the life, done here once the card's request is with the provider, whose
+  // answer is held until the program is dead.
+  pid_t filho = -1;
+  bool armado = false, matou = false;
+  std::size_t pedidosDeCartao = 0;
+  const auto cartoesPedidos = [&] {
+    const auto p = provedor.Pedidos();
+    return static_cast<std::size_t>(std::count(p.begin(), p.end(), "CRT"));
+  };
+  const auto vigia = [&] {
+    if (!armado || cartoesPedidos() <= pedidosDeCartao) return;
+    ::kill(filho, SIGKILL);
+    armado = false;
+    matou = true;
+  };
   const auto responde = [&](const std::string& pedido) -> std::string {
     std::istringstream p(pedido);
     std::string verbo, resto;
@@ -394,37 +428,60 @@ void JogaAsVidas(const testsupport::CasaDemo& casa, Partida& pt, Conferente& con
       std::string t;
       for (const auto& e : autoridade.servicos.Eventos().Registrados(resto)) t += e + "\t";
       return t;
+    } else if (verbo == "MATA_NO_CARTAO") {
+      provedor.SeguraRespostasLentas(true);
+      pedidosDeCartao = cartoesPedidos();
+      armado = true;
     } else if (verbo == "CARTOES") {
       const auto [cobrado, pendentes] = CartoesDoProvedor(provedor);
       return std::to_string(cobrado) + " " + std::to_string(pendentes);
     }
     return "ok";
   };
+  // Qt's runtime folder for the lives (one of the user's own, so Qt says nothing of it).
+  const std::filesystem::path runtime = casa.home.parent_path() / "runtime";
+  std::filesystem::create_directories(runtime);
+  std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
   int kills = 0;
   for (int vida = 1;; ++vida) {
     const auto [nosso, dele] = Canal::Par();
-    const pid_t filho = testsupport::IniciaFilho(
-        "DiaVida.*", {{kVariavelVida, arquivo.string()},
-                      {"MORVELA_DIA_VIDA_N", std::to_string(vida)},
-                      {"MORVELA_DIA_CANAL", std::to_string(dele)},
-                      {"MORVELA_HOME", casa.home.string()},
-                      {"GTEST_BRIEF", "1"}});  // the life's own test lines stay out of the day's output
+    filho = testsupport::IniciaFilho("DiaVida.*", {{kVariavelVida, arquivo.string()},
+                                                   {"MORVELA_DIA_VIDA_N", std::to_string(vida)},
+                                                   {"MORVELA_DIA_CANAL", std::to_string(dele)},
+                                                   {"MORVELA_HOME", casa.home.string()},
+                                                   {"XDG_RUNTIME_DIR", runtime.string()}});
     ::close(dele);
     if (filho <= 0) {
       ::close(nosso);
       pt.r.violacoes.push_back({0, "the life " + std::to_string(vida) + " of the program", "started", "not started"});
       break;
     }
-    Canal(nosso).Atende(responde);
+    armado = matou = false;
+    Canal(nosso).Atende(responde, vigia);
     ::close(nosso);
     int status = 0;
     ::waitpid(filho, &status, 0);
+    armado = false;
+    provedor.SeguraRespostasLentas(false);
+    if (matou) {
+      // The provider approves the card after the program died: the approval waits, unread, for the next start.
+      const auto aprovada = [&] {
+        const auto t = provedor.Transacoes();
+        return !t.empty() && t.back().estado == tefdouble::TefDouble::Estado::AguardaConfirmacao &&
+               std::filesystem::exists(troca / "Resp" / "IntPos.001");
+      };
+      for (int i = 0; i < 1000 && !aprovada(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      if (!aprovada())
+        pt.r.violacoes.push_back({0, "the card out at the kill of life " + std::to_string(vida),
+                                  "approved by the provider after the kill", "no approval in 20 s"});
+    }
     auto fita = Fita::Le(arquivo);
     Estado e;
     if (fita) (*fita)(e.vida)(e.fase)(e.home);
     if (!fita || e.vida != vida) {
       pt.r.violacoes.push_back({0, "the life " + std::to_string(vida) + " of the program",
-                                "killed at its KILL or played to the plan's end", Situacao(status)});
+                                "killed at its KILL or played to the plan's end",
+                                Situacao(status) + "; its output ended: " + FimDoArquivo(SaidaDaVida(casa, vida))});
       break;
     }
     (*fita)(pt)(conferente);
@@ -456,6 +513,8 @@ bool VidaDoFilho() {
   Partida pt;
   (*fita)(pt);
   testsupport::CasaDemo casa(e.home);
+  const std::string saida = SaidaDaVida(casa, vida).string();
+  if (std::freopen(saida.c_str(), "a", stdout)) ::dup2(::fileno(stdout), STDERR_FILENO);
   Conferente conferente(casa);
   (*fita)(conferente);
   if (!fita->Inteira()) return true;
@@ -480,9 +539,12 @@ bool VidaDoFilho() {
   const auto instancia = casa.home.parent_path() / ("instancia-" + std::to_string(vida));
   Vive(
       casa, pt, conferente, duplos,
-      [&](Partida& p, Conferente& c) {
+      [&](Partida& p, Conferente& c, bool noCartao) {
         GravaEstado(arquivo, {vida, 1, e.home}, p, c);
-        std::raise(SIGKILL);
+        if (noCartao)
+          canal.Pede("MATA_NO_CARTAO");
+        else
+          std::raise(SIGKILL);
       },
       instancia);
   GravaEstado(arquivo, {vida, 2, e.home}, pt, conferente);
@@ -517,7 +579,7 @@ ResultadoDoDia JogaODia(const Plano& plano) {
   pt.loja.mesa = MesaDaCasa(casa);
   Conferente conferente(casa);
   if (TemKill(plano)) {
-    JogaAsVidas(casa, pt, conferente, provedor, autoridade);
+    JogaAsVidas(casa, pt, conferente, provedor, troca, autoridade);
   } else {
     Duplos duplos;
     duplos.autoridade = [&](const std::string& estado) { PoeAutoridade(autoridade.duplo, estado); };

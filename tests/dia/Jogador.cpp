@@ -147,14 +147,14 @@ void Jogador::Joga(sale::TfrmPDV& pdv, const Plano& plano, const std::function<v
   pdv_ = nullptr;
 }
 
-void Jogador::Mata(VendaJogada& v) {
+void Jogador::Mata(VendaJogada& v, bool noCartao) {
   if (!AoMatar) return v.desvios.push_back("KILL: the day is not played in lives of the program");
   if (!v.entreVendas && !v.concluida && !v.cancelada) {
     v.interrompida = true;
     v.linhasNaTela = pdv_ ? pdv_->QuantidadeItens() : 0;
   }
   Recolhe(v);
-  AoMatar(v, bloco_, i_);
+  AoMatar(v, bloco_, i_, noCartao);
 }
 
 void Jogador::Recupera(sale::TfrmPDV& pdv, VendaJogada& v) {
@@ -603,7 +603,8 @@ void Jogador::AcaoNoPagamento(payment::TFrmFormaPagamento_API& tela, const Acao&
     const std::string desfecho = a.Arg(1);
     const bool credito = a.Arg(0) == "CREDIT", aprova = desfecho == "APPROVED" || desfecho == "SLOW";
     // SLOW: approved after a wait; TIMEOUT: the provider would answer only after 8 s and the cashier gives up with
-    // [Esc] while the screen waits for the card.
+    // [Esc] while the screen waits for the card; KILLED: the program is killed while the screen waits, the provider
+    // approving the card after it died.
     const long long c = Valor(a.Arg(2), v);
     if (!tef_ && !ProximoCartao) {
       v.desvios.push_back("a card without the card provider");
@@ -613,9 +614,10 @@ void Jogador::AcaoNoPagamento(payment::TFrmFormaPagamento_API& tela, const Acao&
     const bool desiste = desfecho == "TIMEOUT" || desfecho == "STOP_AT_ONCE";
     tefdouble::Roteiro roteiro;
     roteiro.caso = aprova ? tefdouble::Caso::Aprova : tefdouble::Caso::Nega;
-    if (desfecho == "SLOW" || desiste) {
+    const bool morre = desfecho == "KILLED";
+    if (desfecho == "SLOW" || desiste || morre) {
       roteiro.caso = tefdouble::Caso::Lenta;
-      roteiro.atrasoMs = desiste ? 8000 : 1200;
+      roteiro.atrasoMs = desiste ? 8000 : morre ? 100 : 1200;
     }
     // STOP_AT_ONCE: the provider takes the request at once and acknowledges it a moment later, so the [Esc] always
     // comes between the two.
@@ -624,6 +626,8 @@ void Jogador::AcaoNoPagamento(payment::TFrmFormaPagamento_API& tela, const Acao&
       ProximoCartao(roteiro);
     else
       tef_->Enfileira(roteiro);
+    // Kept as it stands before the card, the next life going on after it.
+    if (morre) Mata(v, true);
     QTimer vigia;
     bool desistiu = false;
     int esperas = 0;
@@ -647,6 +651,10 @@ void Jogador::AcaoNoPagamento(payment::TFrmFormaPagamento_API& tela, const Acao&
     tecla(Qt::Key_F2);
     vigia.stop();
     if (desiste && !desistiu) v.desvios.push_back(a.Texto() + ": the screen never waited for the card");
+    if (morre) {
+      v.desvios.push_back(a.Texto() + ": the program was not killed while the card was out");
+      Mata(v);
+    }
     if (aprova) v.esperada.Paga(credito ? Tipo::CartaoCredito : Tipo::CartaoDebito, c);
   } else if (a.verbo == "GIFT" || a.verbo == "XVOUCHER") {
     const bool presente = a.verbo == "GIFT";

@@ -112,8 +112,10 @@ class Jogador {
   // Or, with the doubles in another process: the SEFAZ action's state, and the card provider's next case.
   std::function<void(const std::string& estado)> EstadoDaAutoridade;
   std::function<void(const tefdouble::Roteiro& roteiro)> ProximoCartao;
-  // A KILL: the sale (or block) as played so far, its block in the plan and the next action; it never returns.
-  std::function<void(const VendaJogada& v, std::size_t bloco, std::size_t proxima)> AoMatar;
+  // A KILL: the sale (or block) as played so far, its block in the plan and the next action; it never returns. For a
+  // card the program is killed while it waits for (`noCartao`): the same kept, and the kill asked of whoever holds
+  // the card provider, once the card's request is with it; it returns.
+  std::function<void(const VendaJogada& v, std::size_t bloco, std::size_t proxima, bool noCartao)> AoMatar;
   // The number of an order's note, as its receipt prints it (what the cancellation screen asks for).
   std::function<std::string(int pedido)> NumeroDaNota;
 
@@ -128,7 +130,7 @@ class Jogador {
   // Where the cashier's keys on the sale form go.
   static QWidget* Teclado(sale::TfrmPDV& pdv);
   void Recolhe(VendaJogada& v);
-  void Mata(VendaJogada& v);
+  void Mata(VendaJogada& v, bool noCartao = false);
   // The sale a kill interrupted, as the start-up answered its RECOVER: taken back under its number and lines (its
   // payment screen's work gone), or cancelled.
   void Recupera(sale::TfrmPDV& pdv, VendaJogada& v);

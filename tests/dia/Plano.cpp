@@ -112,7 +112,7 @@ std::vector<Plano> VendasDoPlano(const Plano& p) {
 
 bool TemKill(const Plano& p) {
   for (const auto& a : p)
-    if (a.verbo == "KILL") return true;
+    if (a.verbo == "KILL" || (a.verbo == "CARD" && a.Arg(1) == "KILLED")) return true;
   return false;
 }
 
@@ -395,17 +395,23 @@ struct Dia {
   // payment screen opened again when the kill came while it was open (what was paid on it is gone: the rest is paid
   // in cash at the end); cancelled (always so for a receipt of titles, which the program never takes back), the sale
   // ends there and what it took is free again. False when the sale has no such place.
-  bool MataNaVenda(std::size_t inicio, const Antes& antes) {
+  // With `noCartao`, the kill comes while an approved card of the sale waits for the provider's answer (that card's
+  // outcome becomes KILLED): the card is gone with what follows it.
+  bool MataNaVenda(std::size_t inicio, const Antes& antes, bool noCartao = false) {
     std::vector<std::size_t> pontos;  // KILL goes before plano[q]
     bool rangeu = false, recebimento = false;
     for (std::size_t q = inicio + 1; q < plano.size(); ++q) {
-      const std::string& anterior = plano[q - 1].verbo;
-      rangeu = rangeu || anterior == "ITEM" || anterior == "QUOTE" || anterior == "TABLE" || anterior == "RECEIVE";
-      recebimento = recebimento || anterior == "RECEIVE";
-      if (rangeu && anterior != "DISC_ITEM") pontos.push_back(q);
+      const Acao& anterior = plano[q - 1];
+      rangeu = rangeu || anterior.verbo == "ITEM" || anterior.verbo == "QUOTE" || anterior.verbo == "TABLE" ||
+               anterior.verbo == "RECEIVE";
+      recebimento = recebimento || anterior.verbo == "RECEIVE";
+      if (noCartao ? anterior.verbo == "CARD" && anterior.Arg(1) == "APPROVED"
+                   : rangeu && anterior.verbo != "DISC_ITEM")
+        pontos.push_back(q);
     }
     if (pontos.empty()) return false;
     const std::size_t q = pontos[static_cast<std::size_t>(k.Ate(static_cast<int>(pontos.size())))];
+    if (noCartao) plano[q - 1].args[1] = "KILLED";
     const bool retoma = !recebimento && k.Chance(50);
     std::optional<Acao> pagamento;  // the PAY that left the payment screen open at the kill
     for (std::size_t i = inicio; i < q; ++i) {
@@ -414,7 +420,7 @@ struct Dia {
     }
     const Plano cauda(plano.begin() + static_cast<std::ptrdiff_t>(q), plano.end());
     plano.resize(q);
-    Poe("KILL");
+    if (!noCartao) Poe("KILL");
     Poe("RECOVER", {retoma ? "RESUME" : "CANCEL"});
     ++kills;
     if (!retoma) {
@@ -428,7 +434,7 @@ struct Dia {
       ultimaConcluida = ultimaComCartao = false;
       return true;
     }
-    if (!pagamento || cauda.back().verbo != "FINISH") {
+    if (!pagamento || cauda.empty() || cauda.back().verbo != "FINISH") {
       plano.insert(plano.end(), cauda.begin(), cauda.end());
       return true;
     }
@@ -491,6 +497,9 @@ Plano GeraPlano(const OpcoesPlano& o) {
     d.Venda();
     const bool mata = d.k.Chance(o.killsPorCento) || (forcada >= 0 && i >= forcada && d.kills == 0);
     if (mata && d.Pode("KILL")) d.MataNaVenda(inicio, antes);
+    // Or the program killed while a card of the sale is out with the provider.
+    else if (d.k.Chance(o.killsPorCento) && d.Pode("KILL") && d.Pode("CARD_KILLED"))
+      d.MataNaVenda(inicio, antes, true);
     if (i + 1 < o.vendas) {
       d.Entre();
       if (d.k.Chance(o.killsPorCento / 2) && d.Pode("KILL")) {
