@@ -195,8 +195,8 @@ std::pair<long long, int> CartoesDoProvedor(const tefdouble::TefDouble& provedor
   return r;
 }
 
-// At a KILL, the life's state; `noCartao`: the program to be killed while the card it is about to ask waits.
-using AoMatar = std::function<void(Partida&, Conferente&, bool noCartao)>;
+// At a KILL, the life's state; `onde`: the double the program is to be killed waiting for (Jogador::AoMatar).
+using AoMatar = std::function<void(Partida&, Conferente&, const std::string& onde)>;
 
 // The script of a life, which answers the start's question about the sale a kill interrupted (whatever else the
 // start asks before it) as its RECOVER says: the answer is given to the script as the question comes.
@@ -303,11 +303,11 @@ void Vive(const testsupport::CasaDemo& casa, Partida& pt, Conferente& conferente
       conferente.ConfereCartoes(n, cobrado, pendentes, " at the start after a kill");
     }
     if (aoMatar)
-      jogador.AoMatar = [&](const VendaJogada& v, std::size_t bloco, std::size_t proxima, bool noCartao) {
+      jogador.AoMatar = [&](const VendaJogada& v, std::size_t bloco, std::size_t proxima, const std::string& onde) {
         pt.desde = {bloco, proxima, v};
         pt.ultimoPedido = jogador.UltimoPedido();
         pt.acoes = jogador.Acoes();
-        aoMatar(pt, conferente, noCartao);
+        aoMatar(pt, conferente, onde);
       };
     jogador.Joga(
         pdv, pt.plano,
@@ -396,20 +396,24 @@ void JogaAsVidas(const testsupport::CasaDemo& casa, Partida& pt, Conferente& con
                  const std::filesystem::path& troca, testsupport::AutoridadeDaCasa& autoridade) {
   const std::filesystem::path arquivo = casa.home.parent_path() / "vida.estado";
   GravaEstado(arquivo, {0, 0, casa.home.string()}, pt, conferente);
-  // A kill while a card is out: asked by the life, done here once the card's request is with the provider, whose
-  // answer is held until the program is dead.
+  // A kill while a card or a note is out: asked by the life, done here once the request is with the double
+  // (the card provider, the tax authority), whose answer is held until the program is dead.
   pid_t filho = -1;
-  bool armado = false, matou = false;
-  std::size_t pedidosDeCartao = 0;
+  std::string armado, matou;  // "CARTAO" or "NOTA"
+  std::size_t pedidosAntes = 0;
+  std::string estadoDaAutoridade = "UP";  // as the plan's last SEFAZ action left it
   const auto cartoesPedidos = [&] {
     const auto p = provedor.Pedidos();
     return static_cast<std::size_t>(std::count(p.begin(), p.end(), "CRT"));
   };
+  const auto pedidos = [&] {
+    return armado == "CARTAO" ? cartoesPedidos() : static_cast<std::size_t>(autoridade.duplo.RequisicoesRecebidas());
+  };
   const auto vigia = [&] {
-    if (!armado || cartoesPedidos() <= pedidosDeCartao) return;
+    if (armado.empty() || pedidos() <= pedidosAntes) return;
     ::kill(filho, SIGKILL);
-    armado = false;
-    matou = true;
+    matou = armado;
+    armado.clear();
   };
   const auto responde = [&](const std::string& pedido) -> std::string {
     std::istringstream p(pedido);
@@ -418,6 +422,7 @@ void JogaAsVidas(const testsupport::CasaDemo& casa, Partida& pt, Conferente& con
     std::getline(p >> std::ws, resto);
     if (verbo == "SEFAZ") {
       PoeAutoridade(autoridade.duplo, resto);
+      estadoDaAutoridade = resto;
     } else if (verbo == "TEF") {
       tefdouble::Roteiro roteiro;
       int caso = 0;
@@ -428,10 +433,13 @@ void JogaAsVidas(const testsupport::CasaDemo& casa, Partida& pt, Conferente& con
       std::string t;
       for (const auto& e : autoridade.servicos.Eventos().Registrados(resto)) t += e + "\t";
       return t;
-    } else if (verbo == "MATA_NO_CARTAO") {
-      provedor.SeguraRespostasLentas(true);
-      pedidosDeCartao = cartoesPedidos();
-      armado = true;
+    } else if (verbo == "MATA") {
+      armado = resto;
+      if (armado == "CARTAO")
+        provedor.SeguraRespostasLentas(true);
+      else
+        autoridade.duplo.DefinirFalha(sefaz::Falha::Atraso, sefaz::SefazDuplo::kAteLiberar);
+      pedidosAntes = pedidos();
     } else if (verbo == "CARTOES") {
       const auto [cobrado, pendentes] = CartoesDoProvedor(provedor);
       return std::to_string(cobrado) + " " + std::to_string(pendentes);
@@ -456,14 +464,24 @@ void JogaAsVidas(const testsupport::CasaDemo& casa, Partida& pt, Conferente& con
       pt.r.violacoes.push_back({0, "the life " + std::to_string(vida) + " of the program", "started", "not started"});
       break;
     }
-    armado = matou = false;
+    armado.clear();
+    matou.clear();
     Canal(nosso).Atende(responde, vigia);
     ::close(nosso);
     int status = 0;
     ::waitpid(filho, &status, 0);
-    armado = false;
+    // The held answers go once the program is dead: the authority's at once, then set back as the plan had it.
+    if (armado == "NOTA" || matou == "NOTA") {
+      const int recebidas = autoridade.duplo.RequisicoesRecebidas();
+      autoridade.duplo.DefinirFalha(sefaz::Falha::Nenhuma);
+      if (matou == "NOTA" && !autoridade.duplo.EsperarAtendidas(recebidas, std::chrono::seconds(20)))
+        pt.r.violacoes.push_back({0, "the note out at the kill of life " + std::to_string(vida),
+                                  "answered by the authority after the kill", "not answered in 20 s"});
+      PoeAutoridade(autoridade.duplo, estadoDaAutoridade);
+    }
+    armado.clear();
     provedor.SeguraRespostasLentas(false);
-    if (matou) {
+    if (matou == "CARTAO") {
       // The provider approves the card after the program died: the approval waits, unread, for the next start.
       const auto aprovada = [&] {
         const auto t = provedor.Transacoes();
@@ -539,10 +557,10 @@ bool VidaDoFilho() {
   const auto instancia = casa.home.parent_path() / ("instancia-" + std::to_string(vida));
   Vive(
       casa, pt, conferente, duplos,
-      [&](Partida& p, Conferente& c, bool noCartao) {
+      [&](Partida& p, Conferente& c, const std::string& onde) {
         GravaEstado(arquivo, {vida, 1, e.home}, p, c);
-        if (noCartao)
-          canal.Pede("MATA_NO_CARTAO");
+        if (!onde.empty())
+          canal.Pede("MATA " + onde);
         else
           std::raise(SIGKILL);
       },

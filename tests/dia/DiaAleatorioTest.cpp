@@ -9,8 +9,9 @@
 // tax authority's double, every sale and the day checked by the driver's own figures (Conferente.h). A broken rule is
 // shrunk to the shortest plan that still breaks it, written beside the test's output and printed.
 //
-// Between sales, or at a random step inside a sale, a KILL: the program dies by a real SIGKILL where it stands and
-// is started again on the same home, the start's question about the interrupted sale answered either way (RECOVER
+// Between sales, or at a random step inside a sale, a KILL: the program dies by a real SIGKILL where it stands (or,
+// CARD ... KILLED, while a card waits for the provider, which approves it once the program is dead) and is started
+// again on the same home, the start's question about the interrupted sale answered either way (RECOVER
 // RESUME: taken back and finished as the plan goes on, its payment screen's work gone; RECOVER CANCEL). A day with a
 // kill is played in lives of the program, each a child process of this test program, with the plan, the checker's
 // figures and the doubles held by this process; a day without one is played in this process, as it was. After each

@@ -147,14 +147,14 @@ void Jogador::Joga(sale::TfrmPDV& pdv, const Plano& plano, const std::function<v
   pdv_ = nullptr;
 }
 
-void Jogador::Mata(VendaJogada& v, bool noCartao) {
+void Jogador::Mata(VendaJogada& v, const std::string& onde) {
   if (!AoMatar) return v.desvios.push_back("KILL: the day is not played in lives of the program");
   if (!v.entreVendas && !v.concluida && !v.cancelada) {
     v.interrompida = true;
     v.linhasNaTela = pdv_ ? pdv_->QuantidadeItens() : 0;
   }
   Recolhe(v);
-  AoMatar(v, bloco_, i_, noCartao);
+  AoMatar(v, bloco_, i_, onde);
 }
 
 void Jogador::Recupera(sale::TfrmPDV& pdv, VendaJogada& v) {
@@ -436,6 +436,11 @@ void Jogador::AcaoNaVenda(sale::TfrmPDV& pdv, const Acao& a, VendaJogada& v) {
       tecla(a.Arg(0) == "F10" ? Qt::Key_F10 : Qt::Key_F4);
     if (a.Arg(0).rfind("F10", 0) == 0) v.semNota = true;
     if (!vista) v.desvios.push_back(a.Texto() + ": no payment screen");
+    if (notaArmada_) {
+      notaArmada_ = false;
+      v.desvios.push_back("FINISH ... KILLED: the program was not killed while the note was out");
+      Mata(v);
+    }
   } else {
     v.desvios.push_back(a.Texto() + ": not an action of the sale form");
   }
@@ -627,7 +632,7 @@ void Jogador::AcaoNoPagamento(payment::TFrmFormaPagamento_API& tela, const Acao&
     else
       tef_->Enfileira(roteiro);
     // Kept as it stands before the card, the next life going on after it.
-    if (morre) Mata(v, true);
+    if (morre) Mata(v, "CARTAO");
     QTimer vigia;
     bool desistiu = false;
     int esperas = 0;
@@ -709,6 +714,15 @@ void Jogador::AcaoNoPagamento(payment::TFrmFormaPagamento_API& tela, const Acao&
     if (tela.isVisible()) v.desvios.push_back(a.Texto() + ": the payment screen stayed open");
   } else if (a.verbo == "FINISH") {
     v.trocoNaTela = tela.Edt_troco->text().toStdString();
+    // KILLED: the program is killed once the sale's note is with the tax authority (the completion sends it once
+    // the screen closed), which answers it after the program died; the sale was finished (its completion commits
+    // before its note goes), its note resolved at the start.
+    if (a.Arg(1) == "KILLED") {
+      v.concluida = true;
+      Mata(v, "NOTA");
+      v.concluida = false;
+      notaArmada_ = true;
+    }
     if (a.Arg(0) == "BUTTON")
       tela.BotaoDe(payment::Botao::F4)->click();
     else

@@ -113,9 +113,10 @@ class Jogador {
   std::function<void(const std::string& estado)> EstadoDaAutoridade;
   std::function<void(const tefdouble::Roteiro& roteiro)> ProximoCartao;
   // A KILL: the sale (or block) as played so far, its block in the plan and the next action; it never returns. For a
-  // card the program is killed while it waits for (`noCartao`): the same kept, and the kill asked of whoever holds
-  // the card provider, once the card's request is with it; it returns.
-  std::function<void(const VendaJogada& v, std::size_t bloco, std::size_t proxima, bool noCartao)> AoMatar;
+  // kill while the program waits for a double (`onde`: "CARTAO", a card with the card provider; "NOTA", the note
+  // with the tax authority): the same kept, and the kill asked of whoever holds the doubles, to come once the
+  // request is with the double; it returns.
+  std::function<void(const VendaJogada& v, std::size_t bloco, std::size_t proxima, const std::string& onde)> AoMatar;
   // The number of an order's note, as its receipt prints it (what the cancellation screen asks for).
   std::function<std::string(int pedido)> NumeroDaNota;
 
@@ -130,7 +131,7 @@ class Jogador {
   // Where the cashier's keys on the sale form go.
   static QWidget* Teclado(sale::TfrmPDV& pdv);
   void Recolhe(VendaJogada& v);
-  void Mata(VendaJogada& v, bool noCartao = false);
+  void Mata(VendaJogada& v, const std::string& onde = "");
   // The sale a kill interrupted, as the start-up answered its RECOVER: taken back under its number and lines (its
   // payment screen's work gone), or cancelled.
   void Recupera(sale::TfrmPDV& pdv, VendaJogada& v);
@@ -142,6 +143,7 @@ class Jogador {
   std::size_t i_ = 0;  // the next action of the sale being played
   const Plano* venda_ = nullptr;
   sale::TfrmPDV* pdv_ = nullptr;
+  bool notaArmada_ = false;  // a FINISH ... KILLED waits for the kill while the sale's note is out
   std::size_t bloco_ = 0;
   int ultimoPedido_ = 0, acoes_ = 0;
 };

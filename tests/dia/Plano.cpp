@@ -112,7 +112,9 @@ std::vector<Plano> VendasDoPlano(const Plano& p) {
 
 bool TemKill(const Plano& p) {
   for (const auto& a : p)
-    if (a.verbo == "KILL" || (a.verbo == "CARD" && a.Arg(1) == "KILLED")) return true;
+    if (a.verbo == "KILL" || (a.verbo == "CARD" && a.Arg(1) == "KILLED") ||
+        (a.verbo == "FINISH" && a.Arg(1) == "KILLED"))
+      return true;
   return false;
 }
 
@@ -445,6 +447,22 @@ struct Dia {
     return true;
   }
 
+  // A kill while the note of the sale just made (its actions from `inicio`) is with the tax authority (its FINISH
+  // KILLED): a sale with a note, the authority up, and finished by its FINISH (not by a card or the account that
+  // covers it, which finish it by themselves). The sale stays finished. False when the sale is not such a sale.
+  bool MataNaNota(std::size_t inicio) {
+    if (sefaz != "UP" || plano.size() < inicio + 3 || plano.back().verbo != "FINISH") return false;
+    const std::string ultimo = plano[plano.size() - 2].verbo;
+    if (ultimo != "CASH" && ultimo != "PIX") return false;
+    for (std::size_t i = inicio; i < plano.size(); ++i)
+      if (plano[i].verbo == "RECEIVE" || (plano[i].verbo == "PAY" && plano[i].Arg(0).rfind("F10", 0) == 0))
+        return false;
+    plano.back().args.resize(1);
+    plano.back().args.push_back("KILLED");
+    ++kills;
+    return true;
+  }
+
   // Between sales: the tax authority's state, a withdrawal, a reinforcement, the offline notes sent, a reprint.
   void Entre() {
     if (Pode("SEFAZ") && s.Chance(8)) {
@@ -496,10 +514,15 @@ Plano GeraPlano(const OpcoesPlano& o) {
     const auto antes = d.Guarda();
     d.Venda();
     const bool mata = d.k.Chance(o.killsPorCento) || (forcada >= 0 && i >= forcada && d.kills == 0);
-    if (mata && d.Pode("KILL")) d.MataNaVenda(inicio, antes);
-    // Or the program killed while a card of the sale is out with the provider.
-    else if (d.k.Chance(o.killsPorCento) && d.Pode("KILL") && d.Pode("CARD_KILLED"))
+    if (mata && d.Pode("KILL")) {
+      d.MataNaVenda(inicio, antes);
+    } else if (d.k.Chance(o.killsPorCento) && d.Pode("KILL") && d.Pode("CARD_KILLED")) {
+      // Or the program killed while a card of the sale is out with the provider,
       d.MataNaVenda(inicio, antes, true);
+    } else if (d.k.Chance(o.killsPorCento) && d.Pode("KILL") && d.Pode("FINISH_KILLED")) {
+      // or while its note is out with the tax authority.
+      d.MataNaNota(inicio);
+    }
     if (i + 1 < o.vendas) {
       d.Entre();
       if (d.k.Chance(o.killsPorCento / 2) && d.Pode("KILL")) {

@@ -3,8 +3,10 @@
 // "ITEM 7 QTY 2", "ITEM 7 QTY 1 TOUCH", "DISC_ITEM P 16", "PAY KEY", "CASH REST+5,00", "CASH NOTE50", "FINISH KEY"). An
 // item rung by TOUCH is rung on the touch panel: a plan with one makes the till a touch till (its code field off), and
 // a seed may make such a day, every product rung so. "KILL" ends the program's life with SIGKILL where it stands,
-// between sales or inside one; the program is started again on the same home and the sale a kill interrupted is
-// answered at the start as "RECOVER RESUME" (taken back, the plan then finishing it) or "RECOVER CANCEL" says. A plan
+// between sales or inside one ("CARD CREDIT KILLED HALF": while that card waits for the provider's answer; "FINISH
+// KEY KILLED": while the finished sale's note waits for the tax authority's); the
+// program is started again on the same home and the sale a kill interrupted is answered at the start as "RECOVER
+// RESUME" (taken back, the plan then finishing it) or "RECOVER CANCEL" says. A plan
 // is made from a seed with a fixed generator, so a seed plays the same day on every machine, and written to and read
 // back from a text file, so a failing day replays.
 //
