@@ -9,16 +9,17 @@
 // tax authority's double, every sale and the day checked by the driver's own figures (Conferente.h). A broken rule is
 // shrunk to the shortest plan that still breaks it, written beside the test's output and printed.
 //
-// Between sales, or at a random step inside a sale, a KILL: the program dies by a real SIGKILL where it stands (or,
-// CARD ... KILLED, while a card waits for the provider, which approves it once the program is dead) and is started
-// again on the same home, the start's question about the interrupted sale answered either way (RECOVER
-// RESUME: taken back and finished as the plan goes on, its payment screen's work gone; RECOVER CANCEL). A day with a
-// kill is played in lives of the program, each a child process of this test program, with the plan, the checker's
-// figures and the doubles held by this process; a day without one is played in this process, as it was. After each
-// start after a kill: nothing half-written (the interrupted order finished as the plan then plays it, or cancelled
-// with no money of it in CAIXA, its stock, vouchers, cashback and titles untouched, nothing of it left in the
-// open-sale journal), each order number used once, and every card the provider holds charged in a finished sale
-// (the interrupted sale's undone); the day's checks still hold at its end.
+// Between sales, or at a random step inside a sale, a KILL: the program dies by a real SIGKILL where it stands (or
+// while a double holds its request: CARD ... KILLED, a card the provider approves once the program is dead; FINISH
+// ... KILLED, the finished sale's note the tax authority answers then) and is started again on the same home, the
+// start's question about the interrupted sale answered either way (RECOVER RESUME: taken back and finished as the plan
+// goes on, its payment screen's work gone; RECOVER CANCEL). A day with a kill is played in lives of the program, each a
+// child process of this test program, with the plan, the checker's figures and the doubles held by this process; a day
+// without one is played in this process, as it was. After each start after a kill: nothing half-written (the
+// interrupted order finished as the plan then plays it, or cancelled with no money of it in CAIXA, its stock, vouchers,
+// cashback and titles untouched, nothing of it left in the open-sale journal), each order number used once, and every
+// card the provider holds charged in a finished sale (the interrupted sale's undone); the day's checks still hold at
+// its end.
 //
 // `make test` plays a short day (seeds 1-3 of 8 sales, at least one kill in each; CI=true seeds 1-5). A long day
 // with any seed and size, one line per seed with its sales, actions, kills (the program's lives a SIGKILL ended) and
