@@ -482,11 +482,16 @@ void JogaAsVidas(const testsupport::CasaDemo& casa, Partida& pt, Conferente& con
     armado.clear();
     provedor.SeguraRespostasLentas(false);
     if (matou == "CARTAO") {
-      // The provider approves the card after the program died: the approval waits, unread, for the next start.
+      // The provider approves the card after the program died: the approval waits, unread, for the next start (in
+      // the response file, once the message the provider showed before it, if the program never read that, gave
+      // way to it).
       const auto aprovada = [&] {
         const auto t = provedor.Transacoes();
+        std::ifstream f(troca / "Resp" / "IntPos.001", std::ios::binary);
+        std::stringstream resposta;
+        resposta << f.rdbuf();
         return !t.empty() && t.back().estado == tefdouble::TefDouble::Estado::AguardaConfirmacao &&
-               std::filesystem::exists(troca / "Resp" / "IntPos.001");
+               resposta.str().rfind("000-000 = CRT", 0) == 0;
       };
       for (int i = 0; i < 1000 && !aprovada(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
       if (!aprovada())
@@ -512,7 +517,6 @@ void JogaAsVidas(const testsupport::CasaDemo& casa, Partida& pt, Conferente& con
       pt.r.violacoes.push_back({0, "the life " + std::to_string(vida) + " of the program at its KILL",
                                 "killed by SIGKILL", Situacao(status)});
     ++kills;
-    ++pt.vida;
   }
   pt.r.kills = kills;
 }
@@ -530,6 +534,7 @@ bool VidaDoFilho() {
   (*fita)(e.vida)(e.fase)(e.home);
   Partida pt;
   (*fita)(pt);
+  pt.vida = vida - 1;  // the kills before this life
   testsupport::CasaDemo casa(e.home);
   const std::string saida = SaidaDaVida(casa, vida).string();
   if (std::freopen(saida.c_str(), "a", stdout)) ::dup2(::fileno(stdout), STDERR_FILENO);
