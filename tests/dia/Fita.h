@@ -74,7 +74,7 @@ template <class T>
 void Passa(Fita& f, std::vector<T>& v) {
   long long n = static_cast<long long>(v.size());
   f.Numero(n);
-  if (f.Lendo()) v.assign(static_cast<std::size_t>(n > 0 ? n : 0), T{});
+  if (f.Lendo()) v.assign(static_cast<std::size_t>(n > 0 ? n : 0), T());
   for (auto& e : v) f(e);
 }
 template <class K, class V>
@@ -87,8 +87,8 @@ void Passa(Fita& f, std::map<K, V>& m) {
   }
   m.clear();
   for (long long i = 0; i < n; ++i) {
-    K k{};
-    V v{};
+    K k = K();
+    V v = V();
     f(k)(v);
     m.emplace(std::move(k), std::move(v));
   }

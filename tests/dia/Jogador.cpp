@@ -89,8 +89,9 @@ void Jogador::Joga(sale::TfrmPDV& pdv, const Plano& plano, const std::function<v
   for (std::size_t b = desde.bloco; b < blocos.size(); ++b) {
     const Plano& acoes = blocos[b];
     const bool retomada = b == desde.bloco && desde.venda;
-    VendaJogada v = retomada ? *desde.venda : VendaJogada{};
+    VendaJogada v;
     if (retomada) {
+      v = *desde.venda;
       v.esperada.Produtos(&loja_.produtos);
     } else {
       v.indice = static_cast<int>(b) + 1;
