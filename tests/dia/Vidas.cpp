@@ -10,6 +10,7 @@
 #include "tests/support/AutoridadeDaCasa.h"
 #include "tests/support/ProcessoFilho.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -128,11 +129,28 @@ void JogaAsVidas(const testsupport::CasaDemo& casa, Partida& pt, Conferente& con
   int kills = 0;
   for (int vida = 1;; ++vida) {
     const auto [nosso, dele] = Canal::Par();
-    filho = testsupport::IniciaFilho("DiaVida.*", {{kVariavelVida, arquivo.string()},
-                                                   {"MORVELA_DIA_VIDA_N", std::to_string(vida)},
-                                                   {"MORVELA_DIA_CANAL", std::to_string(dele)},
-                                                   {"MORVELA_HOME", casa.home.string()},
-                                                   {"XDG_RUNTIME_DIR", runtime.string()}});
+    {
+      // The life's output (its test program's lines, the program's warnings) goes to a file of its own: this
+      // process's output is the life's while it starts.
+      std::fflush(stdout);
+      std::fflush(stderr);
+      const int saida = ::open(SaidaDaVida(casa, vida).c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+      const int nossaSaida = ::dup(STDOUT_FILENO), nossoErro = ::dup(STDERR_FILENO);
+      if (saida >= 0) {
+        ::dup2(saida, STDOUT_FILENO);
+        ::dup2(saida, STDERR_FILENO);
+      }
+      filho = testsupport::IniciaFilho("DiaVida.*", {{kVariavelVida, arquivo.string()},
+                                                     {"MORVELA_DIA_VIDA_N", std::to_string(vida)},
+                                                     {"MORVELA_DIA_CANAL", std::to_string(dele)},
+                                                     {"MORVELA_HOME", casa.home.string()},
+                                                     {"XDG_RUNTIME_DIR", runtime.string()}});
+      ::dup2(nossaSaida, STDOUT_FILENO);
+      ::dup2(nossoErro, STDERR_FILENO);
+      ::close(nossaSaida);
+      ::close(nossoErro);
+      if (saida >= 0) ::close(saida);
+    }
     ::close(dele);
     if (filho <= 0) {
       ::close(nosso);
@@ -209,8 +227,6 @@ bool VidaDoFilho() {
   (*fita)(pt);
   pt.vida = vida - 1;  // the kills before this life
   testsupport::CasaDemo casa(e.home);
-  const std::string saida = SaidaDaVida(casa, vida).string();
-  if (std::freopen(saida.c_str(), "a", stdout)) ::dup2(::fileno(stdout), STDERR_FILENO);
   Conferente conferente(casa);
   (*fita)(conferente);
   if (!fita->Inteira()) return true;
