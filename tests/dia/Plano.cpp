@@ -455,7 +455,8 @@ struct Dia {
     const std::string ultimo = plano[plano.size() - 2].verbo;
     if (ultimo != "CASH" && ultimo != "PIX") return false;
     for (std::size_t i = inicio; i < plano.size(); ++i)
-      if (plano[i].verbo == "RECEIVE" || (plano[i].verbo == "PAY" && plano[i].Arg(0).rfind("F10", 0) == 0))
+      if (plano[i].verbo == "RECEIVE" || (plano[i].verbo == "PAY" && plano[i].Arg(0).rfind("F10", 0) == 0) ||
+          (plano[i].verbo == "DELIVERY" && !Pode("FINISH_KILLED+DELIVERY")))
         return false;
     plano.back().args.resize(1);
     plano.back().args.push_back("KILLED");
