@@ -134,15 +134,8 @@ void Conferente::ConfereEntreVendas(const VendaJogada& v) {
       std::map<int, double> devolvido;
       for (const auto& l : venda->esperada.Linhas())
         if (!l.cancelada) devolvido[l.codigo] += static_cast<double>(l.milesimos) / 1000.0;
-      for (const auto& [codigo, q] : devolvido) {
-        vendido_[codigo] -= q;
-        const double saldo =
-            std::stod(casa_.Consulta("select SALDO from PRODUTOS where CODIGO = " + std::to_string(codigo)));
-        const double esperado = saldoInicial_[codigo] - vendido_[codigo];
-        if (std::abs(saldo - esperado) > 0.0005)
-          Viola(n, "the stock of product " + std::to_string(codigo) + " after the cancellation",
-                std::to_string(esperado), std::to_string(saldo));
-      }
+      for (const auto& [codigo, q] : devolvido) vendido_[codigo] -= q;
+      ConfereEstoque(n, devolvido, " after the cancellation");
     }
   }
   if (v.reenvio) {
@@ -165,6 +158,17 @@ void Conferente::ConfereVenda(const VendaJogada& v) {
   if (v.entreVendas) return ConfereEntreVendas(v);
   const std::string p = std::to_string(v.pedido);
   if (v.pedido == 0) return;
+  if (!pedidosVistos_.insert(v.pedido).second)
+    Viola(n, "the order's number used once", "a new number", "order " + p + " again");
+  // The sale's end (finished or cancelled) removed everything the open-sale journal kept of it.
+  const std::string diario =
+      casa_.Consulta("select (select count(*) from VENDA_ABERTA where NUMERO = " + p +
+                     ") || '|' || (select count(*) from VENDA_ABERTA_ITENS where NROPED = " + p +
+                     ") || '|' || (select count(*) from VENDA_ABERTA_ORCAMENTOS where NROPED = " + p +
+                     ") || '|' || (select count(*) from VENDA_ABERTA_MESA where NROPED = " + p + ") from RDB$DATABASE");
+  if (diario != "0|0|0|0")
+    Viola(n, "the sale's end leaves nothing of it in the open-sale journal (VENDA_ABERTA|_ITENS|_ORCAMENTOS|_MESA)",
+          "0|0|0|0", diario);
   const std::string status = casa_.Consulta("select coalesce(STATUS, '') from PEDIDOS where NUMERO = " + p);
   const long long caixa = CentavosDoBanco(casa_.Consulta(
       "select coalesce(sum(VALOR), 0) - coalesce(sum(TROCO), 0) from CAIXA where TIPO = 'C' and COD_PEDIDO = " + p));
@@ -191,7 +195,7 @@ void Conferente::ConfereVenda(const VendaJogada& v) {
   if (!v.concluida) {
     if (caixa != 0) Viola(n, "a sale not finished leaves no money in the cash rows", "0,00", Figura(caixa));
     if (status == "ENVIADA" || status == "OFFLINE") Viola(n, "a sale not finished has no note", "none", status);
-    return;
+    return ConfereNaoConcluida(v);
   }
   pedidosConcluidos_.push_back(v.pedido);
   concluidas_.push_back(v);
@@ -271,14 +275,8 @@ void Conferente::ConfereVenda(const VendaJogada& v) {
   for (const auto& l : e.Linhas())
     if (!l.cancelada) daVenda[l.codigo] += static_cast<double>(l.milesimos) / 1000.0;
   daVenda.erase(0);  // a receipt of titles: no product
-  for (const auto& [codigo, q] : daVenda) {
-    vendido_[codigo] += q;
-    const double saldo =
-        std::stod(casa_.Consulta("select SALDO from PRODUTOS where CODIGO = " + std::to_string(codigo)));
-    const double esperado = saldoInicial_[codigo] - vendido_[codigo];
-    if (std::abs(saldo - esperado) > 0.0005)
-      Viola(n, "the stock of product " + std::to_string(codigo), std::to_string(esperado), std::to_string(saldo));
-  }
+  for (const auto& [codigo, q] : daVenda) vendido_[codigo] += q;
+  ConfereEstoque(n, daVenda, "");
   // Vouchers and cashback: used once.
   for (const auto& numero : v.valesUsados) {
     if (++vezesDoVale_[numero] > 1)
@@ -326,6 +324,70 @@ void Conferente::ConfereVenda(const VendaJogada& v) {
   }
   // A receipt of titles alone is no sale of goods: it has no note.
   if (!recebimento && !v.semNota) ConfereNota(v, total);
+}
+
+void Conferente::ConfereEstoque(int n, const std::map<int, double>& produtos, const std::string& quando) {
+  // Each product down by what the driver's finished sales sold of it.
+  for (const auto& [codigo, q] : produtos) {
+    if (codigo == 0) continue;  // a receipt of titles: no product
+    const double saldo =
+        std::stod(casa_.Consulta("select SALDO from PRODUTOS where CODIGO = " + std::to_string(codigo)));
+    const double esperado = saldoInicial_[codigo] - vendido_[codigo];
+    if (std::abs(saldo - esperado) > 0.0005)
+      Viola(n, "the stock of product " + std::to_string(codigo) + quando, std::to_string(esperado),
+            std::to_string(saldo));
+  }
+}
+
+void Conferente::ConfereNaoConcluida(const VendaJogada& v) {
+  const int n = v.indice;
+  const std::string p = std::to_string(v.pedido);
+  std::map<int, double> linhas;
+  for (const auto& l : v.esperada.Linhas()) linhas[l.codigo] = 0;
+  ConfereEstoque(n, linhas, " after a sale not finished");
+  if (!v.interrompida) return;
+  // Cancelled at the start after a kill: the order cancelled (deleted, had it no line), and what its payment screen
+  // and its receipt had taken free again.
+  const std::string pedido =
+      casa_.Consulta("select count(*) || '|' || coalesce(max(STATUS), '') from PEDIDOS where NUMERO = " + p);
+  if (pedido != "1|CANCELADA" && pedido != "0|")
+    Viola(n, "the interrupted sale cancelled at the start (count|STATUS of its order)", "1|CANCELADA", pedido);
+  for (const auto& numero : v.valesSoltos) {
+    const std::string recebido =
+        casa_.Consulta("select VALE_RECEBIDO from VALE_PRESENTE where ID_VALE_PRESENTE = '" + numero + "' union all " +
+                       "select VALE_RECEBIDO from TROCA where ID_TROCA = '" + numero + "'");
+    if (recebido != "N") Viola(n, "voucher " + numero + " of the cancelled interrupted sale free again", "N", recebido);
+  }
+  const long long cashback = CentavosDoBanco(
+      casa_.Consulta("select coalesce(sum(VALOR_CASHBACK_USADO), 0) from CASHBACK where NROPED = " + p));
+  if (cashback != 0) Viola(n, "the cancelled interrupted sale used no cashback", "0,00", Figura(cashback));
+  if (!v.titulos.empty()) {
+    std::string lista;
+    for (int t : v.titulos) lista += (lista.empty() ? "" : ",") + std::to_string(t);
+    const std::string baixados =
+        casa_.Consulta("select count(*) from TITULOS where COD_CONTROLE in (" + lista + ") and STATUS_PAG <> '0'");
+    if (baixados != "0")
+      Viola(n, "the titles of the cancelled interrupted sale still open", "all " + std::to_string(v.titulos.size()),
+            baixados + " settled");
+  }
+}
+
+void Conferente::ConfereCartoes(int venda, long long cobrado, int pendentes, const std::string& quando) {
+  const long long nasLinhas = CentavosDoBanco(
+      casa_.Consulta("select coalesce(sum(VALOR), 0) from CAIXA where TIPO = 'C' and COD_FORMA_PAG in (3, 4)"));
+  if (nasLinhas != cobrado)
+    Viola(venda, "the cards the provider holds charged are the card rows of the sales" + quando, Figura(cobrado),
+          Figura(nasLinhas));
+  if (pendentes != 0)
+    Viola(venda, "no card approved and left neither confirmed nor undone" + quando, "0", std::to_string(pendentes));
+}
+
+void Passa(Fita& f, Violacao& v) { f(v.venda)(v.regra)(v.esperado)(v.achado); }
+
+void Passa(Fita& f, Conferente& c) {
+  f(c.violacoes_)(c.saldoInicial_)(c.vendido_)(c.vezesDoVale_)(c.notas_)(c.dinheiroDoDia_)(c.cobradoDoDia_);
+  f(c.recebidoDoDia_)(c.semNotaDoDia_)(c.recebimentos_)(c.pedidosConcluidos_)(c.concluidas_)(c.porTipoDoDia_);
+  f(c.sangria_)(c.suprimento_)(c.cancelado_)(c.pedidosCancelados_)(c.especies_)(c.pedidosVistos_);
 }
 
 void Conferente::ConfereNota(const VendaJogada& v, long long total) {

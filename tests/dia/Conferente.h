@@ -26,6 +26,8 @@ struct Violacao {
   std::string Assinatura() const;
 };
 
+void Passa(Fita& f, Violacao& v);
+
 class Conferente {
  public:
   explicit Conferente(const testsupport::CasaDemo& casa);
@@ -38,7 +40,13 @@ class Conferente {
   void ConfereDia();
   // Both closing reports, as printed (title, plain text), line by line against the driver's own figures.
   void ConfereFechamento(const std::vector<std::pair<std::string, std::string>>& relatorios, int venda);
+  // Every card the card provider holds charged (`cobrado`, in cents; `pendentes` approved and neither confirmed nor
+  // undone) is in a finished sale: what it holds charged is what the cash rows say was paid by card. `quando` says
+  // when: at the day's end, or at a start after a kill (the cards of the sale it interrupted undone by then).
+  void ConfereCartoes(int venda, long long cobrado, int pendentes, const std::string& quando);
   const std::vector<Violacao>& Violacoes() const { return violacoes_; }
+  // Through the tape between two lives of the program: what it has found and worked out so far.
+  friend void Passa(Fita& f, Conferente& c);
 
  private:
   void Viola(int venda, const std::string& regra, const std::string& esperado, const std::string& achado) {
@@ -46,6 +54,10 @@ class Conferente {
   }
   void ConfereNota(const VendaJogada& v, long long total);
   void ConfereEntreVendas(const VendaJogada& v);
+  // A sale not finished: nothing of it left in the cash rows, the stock or its journal; for one a kill interrupted
+  // and the start cancelled, its vouchers, cashback and titles untouched too.
+  void ConfereNaoConcluida(const VendaJogada& v);
+  void ConfereEstoque(int venda, const std::map<int, double>& produtos, const std::string& quando);
 
   const testsupport::CasaDemo& casa_;
   std::vector<Violacao> violacoes_;
@@ -63,6 +75,7 @@ class Conferente {
   long long cancelado_ = 0;  // the totals of the sales whose notes were cancelled
   std::set<int> pedidosCancelados_;
   std::map<int, std::string> especies_;  // ESPECIE.CODIGO -> its name, as the reports print it
+  std::set<int> pedidosVistos_;          // the order numbers of the day's sales
 };
 
 }  // namespace morvela::dia

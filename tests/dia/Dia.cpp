@@ -1,19 +1,11 @@
 #include "tests/dia/Dia.h"
 
-#include "backoffice/TFRM_Carga_tabelas.h"
 #include "platform/ini/IniFile.h"
-#include "platform/print/report/SaidaRelatorios.h"
-#include "platform/ui/ScriptedDialogs.h"
-#include "platform/ui/Termination.h"
-#include "sale/TfrmPDV.h"
 #include "tef-double/TefDouble.h"
+#include "tests/dia/Vida.h"
 #include "tests/support/AutoridadeDaCasa.h"
 #include "tests/support/CasaDemo.h"
-#include "tests/support/Teclado.h"
 
-#include <QApplication>
-#include <QLineEdit>
-#include <QTest>
 #include <algorithm>
 #include <cstdlib>
 #include <sstream>
@@ -21,18 +13,6 @@
 namespace morvela::dia {
 
 namespace {
-
-// Every printout is taken, none printed: its title and plain text kept, for the closing reports' lines.
-class SemPapel : public print::report::SaidaRelatorios {
- public:
-  void Imprimir(const print::report::Relatorio& r, const std::string&, int) override {
-    relatorios.emplace_back(r.Titulo(), r.TextoPlano());
-  }
-  void Visualizar(const print::report::Relatorio& r, const std::string&) override {
-    relatorios.emplace_back(r.Titulo(), r.TextoPlano());
-  }
-  std::vector<std::pair<std::string, std::string>> relatorios;
-};
 
 testsupport::CasaDemo& Casa() {
   static testsupport::CasaDemo casa;
@@ -60,35 +40,6 @@ Loja LojaDaCasa(const testsupport::CasaDemo& casa, const std::vector<Produto>& p
   for (std::string linha; std::getline(titulos, linha);)
     l.titulosMaria[std::stoi(linha.substr(0, linha.find('|')))] = centavos(linha.substr(linha.find('|') + 1));
   return l;
-}
-
-void Login(QDialog& f, const char* usuario, const char* senha) {
-  testsupport::Digita(f, usuario);
-  testsupport::Tecla(f, Qt::Key_Return);
-  testsupport::Digita(f, senha);
-  testsupport::Tecla(f, Qt::Key_Return);
-}
-
-// The products of the home's database as they are now.
-std::vector<Produto> ProdutosDaCasa(const testsupport::CasaDemo& casa) {
-  // Products sold as they are: active, not weighed, no promotion and no wholesale price; and three weighed ones.
-  std::istringstream linhas(
-      casa.Consulta("select CODIGO, PRECOVENDA, BALANCA, coalesce(CODGRUPO, 0) from PRODUTOS p where STATUS = 'S' and "
-                    "coalesce(KIT, 'N') = 'N' "
-                    "and coalesce(USA_PRECOATACADO, 'N') <> 'S' and PRECOVENDA > 0 "
-                    "and not exists (select 1 from ITENS_PROMOCAO i where i.CODPRODUTO = p.CODIGO) "
-                    "and (CODIGO <= 24 or CODIGO between 1001 and 1003) order by CODIGO"));
-  std::vector<Produto> r;
-  for (std::string l; std::getline(linhas, l);) {
-    std::istringstream c(l);
-    std::string codigo, preco, balanca, grupo;
-    std::getline(c, codigo, '|');
-    std::getline(c, preco, '|');
-    std::getline(c, balanca, '|');
-    std::getline(c, grupo, '|');
-    r.push_back({std::stoi(codigo), CentavosDoBanco(preco), balanca == "S", std::atoi(grupo.c_str())});
-  }
-  return r;
 }
 
 // The open table 12's unpaid lines, in the order of their rows.
@@ -139,6 +90,28 @@ std::vector<Orcamento> OrcamentosDaCasa(const testsupport::CasaDemo& casa) {
 
 }  // namespace
 
+// The products of the home's database as they are now.
+std::vector<Produto> ProdutosDaCasa(const testsupport::CasaDemo& casa) {
+  // Products sold as they are: active, not weighed, no promotion and no wholesale price; and three weighed ones.
+  std::istringstream linhas(
+      casa.Consulta("select CODIGO, PRECOVENDA, BALANCA, coalesce(CODGRUPO, 0) from PRODUTOS p where STATUS = 'S' and "
+                    "coalesce(KIT, 'N') = 'N' "
+                    "and coalesce(USA_PRECOATACADO, 'N') <> 'S' and PRECOVENDA > 0 "
+                    "and not exists (select 1 from ITENS_PROMOCAO i where i.CODPRODUTO = p.CODIGO) "
+                    "and (CODIGO <= 24 or CODIGO between 1001 and 1003) order by CODIGO"));
+  std::vector<Produto> r;
+  for (std::string l; std::getline(linhas, l);) {
+    std::istringstream c(l);
+    std::string codigo, preco, balanca, grupo;
+    std::getline(c, codigo, '|');
+    std::getline(c, preco, '|');
+    std::getline(c, balanca, '|');
+    std::getline(c, grupo, '|');
+    r.push_back({std::stoi(codigo), CentavosDoBanco(preco), balanca == "S", std::atoi(grupo.c_str())});
+  }
+  return r;
+}
+
 std::vector<Orcamento> OrcamentosDaDemo() { return OrcamentosDaCasa(Casa()); }
 Orcamento MesaDaDemo() { return MesaDaCasa(Casa()); }
 long long TaxaDeEntregaDaDemo() { return LojaDaCasa(Casa(), {}).taxaEntregaMaria; }
@@ -150,10 +123,10 @@ std::vector<Produto> ProdutosDaDemo() {
 }
 
 ResultadoDoDia JogaODia(const Plano& plano) {
-  ResultadoDoDia r;
   auto& casa = Casa();
   const auto produtos = ProdutosDaDemo();  // a fresh home too
   if (produtos.empty()) {
+    ResultadoDoDia r;
     r.violacoes.push_back({0, "the demo home", "made", "scripts/demo-home.sh failed"});
     return r;
   }
@@ -169,101 +142,27 @@ ResultadoDoDia JogaODia(const Plano& plano) {
   }
   tefdouble::TefDouble provedor(troca);
   provedor.Iniciar();
-  setenv("MORVELA_HOME", casa.home.c_str(), 1);
-  ui::resetTermination();
-  auto papel = std::make_shared<SemPapel>();
-  print::report::SetSaidaDoPrograma(papel);
 
-  Loja loja = LojaDaCasa(casa, produtos);
-  for (const auto& o : OrcamentosDaCasa(casa)) loja.orcamentos[o.id] = o;
-  loja.mesa = MesaDaCasa(casa);
+  Partida pt;
+  pt.plano = plano;
+  pt.loja = LojaDaCasa(casa, produtos);
+  for (const auto& o : OrcamentosDaCasa(casa)) pt.loja.orcamentos[o.id] = o;
+  pt.loja.mesa = MesaDaCasa(casa);
   Conferente conferente(casa);
-  conferente.EventosDaChave = [&](const std::string& chave) {
-    return autoridade.servicos.Eventos().Registrados(chave);
-  };
-  ui::ScriptedDialogs script;
-  ui::ScopedDialogs scope{script};
-  Roteador roteador(script);
-  Jogador jogador(roteador, loja, &provedor);
-  jogador.Autoridade(&autoridade.duplo);
-  jogador.NumeroDaNota = [&](int pedido) {
-    return casa.Consulta("select coalesce(NRONOTA, '') from PEDIDOS where NUMERO = " + std::to_string(pedido));
-  };
-  int logins = 0;
-  roteador.Sempre("TFRM_acesso", [&](QDialog& f) {
-    if (logins++ == 0)
-      Login(f, "CAIXA", "1234");
-    else
-      Login(f, "ADMIN", "ADMIN");  // the supervisor, for what the operator may not do
-  });
-  roteador.Sempre("TFRM_Carga_tabelas", [](QDialog& f) {
-    auto& carga = dynamic_cast<backoffice::TFRM_Carga_tabelas&>(f);
-    if (carga.FormShow()) carga.Gravar_Produtos();
-  });
-  bool vendeu = false;
-  roteador.Uma("TfrmPDV", [&](QDialog& f) {
-    vendeu = true;
-    auto& pdv = dynamic_cast<sale::TfrmPDV&>(f);
-    // The prices as the start-up's master-data load left them (the back office's promotions included).
-    for (const auto& p : ProdutosDaCasa(casa)) loja.produtos[p.codigo] = p;
-    r.registro.push_back("start: " + [&] {
-      std::string t;
-      for (const auto& m : roteador.Mensagens()) t += m + " | ";
-      return t;
-    }());
-    jogador.Joga(pdv, plano, [&](VendaJogada& v) {
-      if (!v.entreVendas) ++r.vendas;
-      std::string t = "sale " + std::to_string(v.indice) + " (order " + std::to_string(v.pedido) + "):";
-      for (const auto& a : v.acoes) t += " " + a.Texto() + ";";
-      for (const auto& m : v.mensagens) t += "\n    said: " + m;
-      for (const auto& d : v.desvios) t += "\n    off the plan: " + d;
-      r.registro.push_back(t);
-      conferente.ConfereVenda(v);
-      if (v.fechamento) {
-        conferente.ConfereFechamento(papel->relatorios, v.indice);
-        for (const auto& [titulo, texto] : papel->relatorios)
-          if (titulo.rfind("Relatório de Caixa", 0) == 0) r.registro.push_back(titulo + ":\n" + texto);
-      }
-      for (const auto& n : v.valesUsados) {
-        loja.valesPresente.erase(n);
-        loja.valesTroca.erase(n);
-      }
-      if (v.cashbackUsado) loja.cashbackMaria = 0;
-      if (v.concluida) {
-        for (int t : v.titulos) loja.titulosMaria.erase(t);
-        loja.orcamentos.erase(v.orcamento);
-        auto& devidas = loja.mesa.linhas;
-        devidas.erase(devidas.begin(), devidas.begin() + static_cast<std::ptrdiff_t>(v.linhasDaMesa));
-      }
-    });
-    script.answerConfirm(true);   // close the register
-    script.answerConfirm(false);  // not the reprint screen of the day's offline notes
-    QTest::keyClick(pdv.EdtCodigo, Qt::Key_F9);
-  });
-  const int saida = casa.ExecutaOPrograma();
+  if (TemKill(plano)) {
+    JogaAsVidas(casa, pt, conferente, provedor, troca, autoridade);
+  } else {
+    Duplos duplos;
+    duplos.autoridade = [&](const std::string& estado) { PoeAutoridade(autoridade.duplo, estado); };
+    duplos.cartao = [&](const tefdouble::Roteiro& r) { provedor.Enfileira(r); };
+    duplos.eventos = [&](const std::string& chave) { return autoridade.servicos.Eventos().Registrados(chave); };
+    duplos.cartoes = [&] { return CartoesDoProvedor(provedor); };
+    Vive(casa, pt, conferente, duplos, {}, {});
+  }
   provedor.Parar();
   autoridade.duplo.Parar();
-  print::report::SetSaidaDoPrograma(nullptr);
-  unsetenv("MORVELA_HOME");
-  ui::resetTermination();
-  if (!vendeu) r.violacoes.push_back({0, "the sale form", "shown after the login", "never shown"});
-  if (saida != 0) r.violacoes.push_back({0, "the program's exit code", "0", std::to_string(saida)});
-  conferente.ConfereDia();
-  for (const auto& v : conferente.Violacoes()) r.violacoes.push_back(v);
-  for (const auto& v : provedor.Violacoes()) r.violacoes.push_back({0, "the card provider's protocol", "kept", v});
-  // Every approved card is in a finished sale or reversed at the provider: what it holds charged is what the cash
-  // rows say was paid by card.
-  long long cobrado = 0;
-  for (const auto& t : provedor.Transacoes())
-    if (t.estado == tefdouble::TefDouble::Estado::Confirmada) cobrado += t.centavos;
-  const std::string cartoes =
-      casa.Consulta("select coalesce(sum(VALOR), 0) from CAIXA where TIPO = 'C' and COD_FORMA_PAG in (3, 4)");
-  const long long nasLinhas = CentavosDoBanco(cartoes);
-  if (nasLinhas != cobrado)
-    r.violacoes.push_back(
-        {0, "the cards the provider holds charged are the card rows of the sales", Reais(cobrado), Reais(nasLinhas)});
-  r.acoes = jogador.Acoes();
-  return r;
+  for (const auto& v : provedor.Violacoes()) pt.r.violacoes.push_back({0, "the card provider's protocol", "kept", v});
+  return pt.r;
 }
 
 std::string TextoDasViolacoes(const ResultadoDoDia& r) {

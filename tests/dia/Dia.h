@@ -31,8 +31,14 @@ Orcamento MesaDaDemo();
 // The delivery fee of MARIA's region, in cents.
 long long TaxaDeEntregaDaDemo();
 
-// The day of `plano`, played on a fresh copy of the demo home.
+// The day of `plano`, played on a fresh copy of the demo home: in this process, or in lives of the program when the
+// plan holds a KILL (`kills` then counts the lives a SIGKILL ended).
 ResultadoDoDia JogaODia(const Plano& plano);
+
+// A plan with a KILL is played in lives of the program, each a child process of this test program that runs
+// DiaVida.UmaVidaDoPrograma, with the doubles and the plan held by the process that called JogaODia. In such a child:
+// its life played (and true); false in any other process.
+bool VidaDoFilho();
 
 // For a failure's reader: the violations, and what the player saw, one indented line each.
 std::string TextoDasViolacoes(const ResultadoDoDia& r);

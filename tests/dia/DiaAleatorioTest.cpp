@@ -9,14 +9,28 @@
 // tax authority's double, every sale and the day checked by the driver's own figures (Conferente.h). A broken rule is
 // shrunk to the shortest plan that still breaks it, written beside the test's output and printed.
 //
-// `make test` plays a short day (seeds 1-3 of 8 sales; CI=true seeds 1-5). A long day with any seed and size, one
-// line per seed with its sales, actions, kills and violations:
+// Between sales, or at a random step inside a sale, a KILL: the program dies by a real SIGKILL where it stands (or
+// while a double holds its request: CARD ... KILLED, a card the provider approves once the program is dead; FINISH
+// ... KILLED, the finished sale's note the tax authority answers then) and is started again on the same home, the
+// start's question about the interrupted sale answered either way (RECOVER RESUME: taken back and finished as the plan
+// goes on, its payment screen's work gone; RECOVER CANCEL). A day with a kill is played in lives of the program, each a
+// child process of this test program, with the plan, the checker's figures and the doubles held by this process; a day
+// without one is played in this process, as it was. After each start after a kill: nothing half-written (the
+// interrupted order finished as the plan then plays it, or cancelled with no money of it in CAIXA, its stock, vouchers,
+// cashback and titles untouched, nothing of it left in the open-sale journal), each order number used once, and every
+// card the provider holds charged in a finished sale (the interrupted sale's undone); the day's checks still hold at
+// its end.
+//
+// `make test` plays a short day (seeds 1-3 of 8 sales, at least one kill in each; CI=true seeds 1-5). A long day
+// with any seed and size, one line per seed with its sales, actions, kills (the program's lives a SIGKILL ended) and
+// violations:
 //   scripts/dia-aleatorio.sh 1-10 200
-// MORVELA_DIA_SEMENTES="1,2,3" (or "1-20") and MORVELA_DIA_VENDAS=N size the day;
-// MORVELA_DIA_EXCLUIR="CARD_DECLINED,..." leaves action kinds out (set and empty: every kind, known faults
-// included); MORVELA_DIA_PLANO=file replays a written plan; MORVELA_DIA_ENCOLHER=N bounds the tries of the shrinker
-// (0: no shrinking) and MORVELA_DIA_ENCOLHER_S its seconds (default 240); MORVELA_DIA_REGISTRO=1 prints what the
-// player saw, sale by sale.
+// MORVELA_DIA_SEMENTES="1,2,3" (or "1-20") and MORVELA_DIA_VENDAS=N size the day, MORVELA_DIA_KILLS=P the share of
+// sales a kill interrupts (percent, default 4; a gap between sales takes one half as often);
+// MORVELA_DIA_EXCLUIR="CARD_DECLINED,..." leaves action kinds out ("KILL": a day without kills; set and empty:
+// every kind, known faults included); MORVELA_DIA_PLANO=file replays a written plan; MORVELA_DIA_ENCOLHER=N bounds the
+// tries of the shrinker (0: no shrinking) and MORVELA_DIA_ENCOLHER_S its seconds (default 240); MORVELA_DIA_REGISTRO=1
+// prints what the player saw, sale by sale.
 #include "tests/platform/ui/QtTestApplication.h"
 
 #include "tests/dia/Dia.h"
@@ -118,7 +132,7 @@ std::string Estradas(const Plano& p) {
 
 // The action kinds the day leaves out while a known fault of theirs is not mended (MORVELA_DIA_EXCLUIR="" plays
 // them; tests/dia/planos/conhecidas/ holds a plan of each).
-constexpr const char* kExcluidasDoDiaCurto = "CANCEL_NOTE+CARD,RECEIVE+CLOSE";
+constexpr const char* kExcluidasDoDiaCurto = "CANCEL_NOTE+CARD,RECEIVE+CLOSE,FINISH_KILLED+DELIVERY";
 
 }  // namespace
 
@@ -138,8 +152,11 @@ TEST(DiaAleatorio, VendasSemeadasSeguemAsRegrasDoDinheiro) {
   if (const std::string arquivo = Env("MORVELA_DIA_PLANO", ""); !arquivo.empty()) {
     dias.emplace_back(arquivo, LePlano(arquivo));
   } else {
+    // The short day (the seeds not named) holds a kill in each seed.
+    const bool curto = Env("MORVELA_DIA_SEMENTES", "").empty();
     for (std::uint32_t s : Sementes(Env("MORVELA_DIA_SEMENTES", ci ? "1-5" : "1-3"))) {
-      OpcoesPlano o{s, vendas, produtos, orcamentos, mesa, excluidas, taxaEntrega};
+      OpcoesPlano o{s, vendas, produtos, orcamentos, mesa, excluidas, taxaEntrega, curto};
+      o.killsPorCento = std::stoi(Env("MORVELA_DIA_KILLS", std::to_string(o.killsPorCento)));
       dias.emplace_back("semente " + std::to_string(s), GeraPlano(o));
     }
   }

@@ -94,4 +94,14 @@ std::map<Tipo, long long> VendaEsperada::PorTipo() const {
   return r;
 }
 
+void Passa(Fita& f, LinhaEsperada& l) {
+  f(l.codigo)(l.milesimos)(l.precoCentavos)(l.brutoCentavos)(l.descontoCentavos)(l.cancelada);
+}
+void Passa(Fita& f, PagamentoEsperado& p) { f(p.tipo)(p.centavos); }
+
+void Passa(Fita& f, VendaEsperada& v) {
+  f(v.linhas_)(v.pagos_)(v.descontoPendente_)(v.descontoPedido_)(v.valeTroca_)(v.abatimentoOrcamento_)(v.taxaEntrega_);
+  f(v.descontoPercentual_)(v.temDescontoPendente_);
+}
+
 }  // namespace morvela::dia

@@ -6,6 +6,7 @@
 //
 // Include as: #include "tests/dia/Figuras.h"
 
+#include "tests/dia/Fita.h"
 #include "tests/dia/Plano.h"
 
 #include <map>
@@ -35,6 +36,7 @@ struct PagamentoEsperado {
 class VendaEsperada {
  public:
   explicit VendaEsperada(const std::map<int, Produto>* produtos = nullptr) : produtos_(produtos) {}
+  void Produtos(const std::map<int, Produto>* produtos) { produtos_ = produtos; }
 
   // Lines and discounts.
   void Item(int codigo, long long milesimos);
@@ -66,6 +68,13 @@ class VendaEsperada {
   void Desfaz() {
     if (!pagos_.empty()) pagos_.pop_back();
   }
+  // The payment screen's work undone (a sale taken back after a kill pays again from its whole balance): the
+  // payments, the exchange vouchers and the order discount gone, and a line discount asked but not yet given.
+  void RecomecaPagamento() {
+    pagos_.clear();
+    valeTroca_ = descontoPedido_ = 0;
+    temDescontoPendente_ = false;
+  }
 
   long long Bruto() const;
   long long DescontoDasLinhas() const;
@@ -81,6 +90,8 @@ class VendaEsperada {
   const std::vector<LinhaEsperada>& Linhas() const { return linhas_; }
   const std::vector<PagamentoEsperado>& Pagamentos() const { return pagos_; }
   bool TemDescontoNasLinhas() const { return DescontoDasLinhas() + abatimentoOrcamento_ > 0; }
+  // Through the tape between two lives of the program (the products' prices it reads stay the caller's).
+  friend void Passa(Fita& f, VendaEsperada& v);
 
  private:
   const std::map<int, Produto>* produtos_;
@@ -89,6 +100,9 @@ class VendaEsperada {
   long long descontoPendente_ = 0, descontoPedido_ = 0, valeTroca_ = 0, abatimentoOrcamento_ = 0, taxaEntrega_ = 0;
   bool descontoPercentual_ = false, temDescontoPendente_ = false;
 };
+
+void Passa(Fita& f, LinhaEsperada& l);
+void Passa(Fita& f, PagamentoEsperado& p);
 
 // The smallest multiple of `reais` (a note) that pays `centavos`.
 inline long long NotaAcima(long long centavos, int reais) {

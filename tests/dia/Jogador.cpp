@@ -82,17 +82,29 @@ void Jogador::Recolhe(VendaJogada& v) {
   for (auto& s : r_.Sobras()) v.desvios.push_back(s);
 }
 
-void Jogador::Joga(sale::TfrmPDV& pdv, const Plano& plano, const std::function<void(VendaJogada&)>& depois) {
-  int indice = 0;
-  for (const Plano& acoes : VendasDoPlano(plano)) {
+void Jogador::Joga(sale::TfrmPDV& pdv, const Plano& plano, const std::function<void(VendaJogada&)>& depois,
+                   const Retomada& desde) {
+  pdv_ = &pdv;
+  const std::vector<Plano> blocos = VendasDoPlano(plano);
+  for (std::size_t b = desde.bloco; b < blocos.size(); ++b) {
+    const Plano& acoes = blocos[b];
+    const bool retomada = b == desde.bloco && desde.venda;
     VendaJogada v;
-    v.indice = ++indice;
-    v.acoes = acoes;
-    v.esperada = VendaEsperada(&loja_.produtos);
+    if (retomada) {
+      v = *desde.venda;
+      v.esperada.Produtos(&loja_.produtos);
+    } else {
+      v.indice = static_cast<int>(b) + 1;
+      v.acoes = acoes;
+      v.esperada = VendaEsperada(&loja_.produtos);
+    }
     venda_ = &acoes;
+    bloco_ = b;
+    i_ = b == desde.bloco ? desde.acao : 0;
     if (!acoes.empty() && acoes.front().verbo != "SALE") {
       v.entreVendas = true;
-      for (const auto& a : acoes) {
+      while (i_ < acoes.size()) {
+        const Acao& a = acoes[i_++];
         ++acoes_;
         EntreVendas(pdv, a, v);
         QApplication::processEvents();
@@ -101,8 +113,22 @@ void Jogador::Joga(sale::TfrmPDV& pdv, const Plano& plano, const std::function<v
       depois(v);
       continue;
     }
-    for (i_ = 0; i_ < acoes.size();) {
+    if (retomada && v.interrompida) {
+      Recupera(pdv, v);
+    } else if (retomada && i_ < acoes.size() && acoes[i_].verbo == "RECOVER") {
+      v.mensagens.push_back("the kill came after the sale ended, nothing to recover: " + acoes[i_].Texto());
+      ++i_;
+      ++acoes_;
+    }
+    while (i_ < acoes.size()) {
       const Acao& a = acoes[i_++];
+      // The sale finished by itself on its payment screen (a card or the account covered it) before a kill: what the
+      // plan has for it after the kill (its payment screen opened again, paid, finished) is moot.
+      if (v.concluida && a.verbo != "KILL") {
+        if (a.verbo != "FINISH" && a.Texto() != "CASH REST")
+          v.mensagens.push_back("the sale had finished: " + a.Texto() + " not played");
+        continue;
+      }
       ++acoes_;
       AcaoNaVenda(pdv, a, v);
       QApplication::processEvents();
@@ -119,13 +145,91 @@ void Jogador::Joga(sale::TfrmPDV& pdv, const Plano& plano, const std::function<v
     depois(v);
   }
   venda_ = nullptr;
+  pdv_ = nullptr;
+}
+
+void Jogador::Mata(VendaJogada& v, const std::string& onde) {
+  if (!AoMatar) return v.desvios.push_back("KILL: the day is not played in lives of the program");
+  if (!v.entreVendas && !v.concluida && !v.cancelada) {
+    v.interrompida = true;
+    v.linhasNaTela = pdv_ ? pdv_->QuantidadeItens() : 0;
+  }
+  Recolhe(v);
+  AoMatar(v, bloco_, i_, onde);
+}
+
+void Jogador::Recupera(sale::TfrmPDV& pdv, VendaJogada& v) {
+  // No RECOVER after the KILL: the start-up's question went unanswered, and the program's default is to cancel.
+  const bool temResposta = i_ < venda_->size() && (*venda_)[i_].verbo == "RECOVER";
+  const bool retoma = temResposta && (*venda_)[i_].Arg(0) == "RESUME";
+  if (temResposta) {
+    ++i_;
+    ++acoes_;
+  }
+  v.recuperacao = retoma ? "RESUME" : "CANCEL";
+  const int naTela = pdv.Venda.NumeroPedido();
+  const std::string aberta = "the sale form holds order " + std::to_string(naTela) + " with " +
+                             std::to_string(pdv.QuantidadeItens()) + " lines";
+  if (retoma && naTela == v.pedido) {
+    if (pdv.QuantidadeItens() != v.linhasNaTela)
+      v.desvios.push_back("RECOVER RESUME: " + aberta + ", the interrupted sale had " + std::to_string(v.linhasNaTela));
+    v.esperada.RecomecaPagamento();
+    v.valesUsados.clear();
+    v.cashbackUsado = false;
+    v.trocoNaTela.clear();
+    return;
+  }
+  if (retoma)
+    v.desvios.push_back("RECOVER RESUME: the interrupted order " + std::to_string(v.pedido) + " was not taken back (" +
+                        aberta + ")");
+  else if (naTela == v.pedido)
+    v.desvios.push_back("RECOVER CANCEL: the interrupted order is still open (" + aberta + ")");
+  v.cancelada = true;
+  v.valesSoltos = std::move(v.valesUsados);
+  v.valesUsados.clear();
+  v.cashbackSolto = v.cashbackUsado;
+  v.cashbackUsado = false;
+  if (i_ < venda_->size())
+    v.mensagens.push_back("the interrupted sale ended cancelled: " + std::to_string(venda_->size() - i_) +
+                          " of its actions not played");
+  i_ = venda_->size();
+}
+
+void PoeAutoridade(sefaz::SefazDuplo& duplo, const std::string& e) {
+  if (e == "DOWN")
+    duplo.DefinirFalha(sefaz::Falha::RecusarConexao);
+  else if (e == "SLOW")
+    duplo.DefinirFalha(sefaz::Falha::Atraso, std::chrono::milliseconds(800));
+  else if (e == "ERROR")
+    duplo.DefinirFalha(sefaz::Falha::Http500);
+  else if (e == "REFUSE")
+    duplo.DefinirFalha(sefaz::Falha::Http403);  // a front proxy turns the requests away
+  else
+    duplo.DefinirFalha(sefaz::Falha::Nenhuma);
+}
+
+void Passa(Fita& f, VendaJogada& v) {
+  f(v.indice)(v.pedido)(v.acoes)(v.esperada)(v.cancelada)(v.concluida)(v.comCliente)(v.semNota)(v.valesUsados);
+  f(v.cashbackUsado)(v.orcamento)(v.linhasDaMesa)(v.mesaDeveCentavos)(v.mesaDeviaCentavos)(v.entrega)(v.titulos);
+  f(v.recebidoCentavos)(v.trocoNaTela)(v.entreVendas)(v.fechamento)(v.reenvio)(v.pedidoCancelado)(v.sangria);
+  f(v.suprimento)(v.desvios)(v.mensagens)(v.interrompida)(v.linhasNaTela)(v.recuperacao)(v.valesSoltos);
+  f(v.cashbackSolto);
+}
+
+void Passa(Fita& f, Loja& l) {
+  f(l.produtos)(l.valesPresente)(l.valesTroca)(l.cashbackMaria)(l.taxaEntregaMaria)(l.titulosMaria)(l.orcamentos);
+  f(l.mesa);
 }
 
 void Jogador::AcaoNaVenda(sale::TfrmPDV& pdv, const Acao& a, VendaJogada& v) {
   auto tecla = [&](int k, Qt::KeyboardModifiers m = Qt::NoModifier) {
     QTest::keyClick(Teclado(pdv), static_cast<Qt::Key>(k), m);
   };
-  if (a.verbo == "SALE") {
+  if (a.verbo == "KILL") {
+    Mata(v);
+  } else if (a.verbo == "RECOVER") {
+    v.mensagens.push_back("no kill before it: " + a.Texto());
+  } else if (a.verbo == "SALE") {
     if (pdv.Venda.NumeroPedido() == 0 || pdv.Venda.NumeroPedido() == ultimoPedido_) tecla(Qt::Key_F1);
     v.pedido = pdv.Venda.NumeroPedido();
     if (v.pedido == 0 || v.pedido == ultimoPedido_) v.desvios.push_back("[F1] started no sale");
@@ -333,6 +437,11 @@ void Jogador::AcaoNaVenda(sale::TfrmPDV& pdv, const Acao& a, VendaJogada& v) {
       tecla(a.Arg(0) == "F10" ? Qt::Key_F10 : Qt::Key_F4);
     if (a.Arg(0).rfind("F10", 0) == 0) v.semNota = true;
     if (!vista) v.desvios.push_back(a.Texto() + ": no payment screen");
+    if (notaArmada_) {
+      notaArmada_ = false;
+      v.desvios.push_back("FINISH ... KILLED: the program was not killed while the note was out");
+      Mata(v);
+    }
   } else {
     v.desvios.push_back(a.Texto() + ": not an action of the sale form");
   }
@@ -349,19 +458,15 @@ void Jogador::EntreVendas(sale::TfrmPDV& pdv, const Acao& a, VendaJogada& v) {
     QTest::keyClick(Teclado(pdv), Qt::Key_F11);
     if (!visto) v.desvios.push_back(a.Texto() + ": no fiscal menu");
   };
-  if (a.verbo == "SEFAZ") {
-    if (!sefaz_) return v.desvios.push_back("no tax authority's double");
-    const std::string e = a.Arg(0);
-    if (e == "DOWN")
-      sefaz_->DefinirFalha(sefaz::Falha::RecusarConexao);
-    else if (e == "SLOW")
-      sefaz_->DefinirFalha(sefaz::Falha::Atraso, std::chrono::milliseconds(800));
-    else if (e == "ERROR")
-      sefaz_->DefinirFalha(sefaz::Falha::Http500);
-    else if (e == "REFUSE")
-      sefaz_->DefinirFalha(sefaz::Falha::Http403);  // a front proxy turns the requests away
+  if (a.verbo == "KILL") {
+    Mata(v);
+  } else if (a.verbo == "SEFAZ") {
+    if (EstadoDaAutoridade)
+      EstadoDaAutoridade(a.Arg(0));
+    else if (sefaz_)
+      PoeAutoridade(*sefaz_, a.Arg(0));
     else
-      sefaz_->DefinirFalha(sefaz::Falha::Nenhuma);
+      v.desvios.push_back("no tax authority's double");
   } else if (a.verbo == "WITHDRAW" || a.verbo == "REINFORCE") {
     const bool sangria = a.verbo == "WITHDRAW";
     const std::string valor = a.Arg(0);
@@ -476,7 +581,9 @@ void Jogador::AcaoNoPagamento(payment::TFrmFormaPagamento_API& tela, const Acao&
     v.mensagens.push_back("skipped, its key disabled: " + a.Texto());
     return;
   }
-  if (a.verbo == "CASH") {
+  if (a.verbo == "KILL") {
+    Mata(v);
+  } else if (a.verbo == "CASH") {
     const long long c = Valor(a.Arg(0), v);
     if (c == 0) {
       v.mensagens.push_back("nothing left to pay: " + a.Texto());
@@ -502,9 +609,10 @@ void Jogador::AcaoNoPagamento(payment::TFrmFormaPagamento_API& tela, const Acao&
     const std::string desfecho = a.Arg(1);
     const bool credito = a.Arg(0) == "CREDIT", aprova = desfecho == "APPROVED" || desfecho == "SLOW";
     // SLOW: approved after a wait; TIMEOUT: the provider would answer only after 8 s and the cashier gives up with
-    // [Esc] while the screen waits for the card.
+    // [Esc] while the screen waits for the card; KILLED: the program is killed while the screen waits, the provider
+    // approving the card after it died.
     const long long c = Valor(a.Arg(2), v);
-    if (!tef_) {
+    if (!tef_ && !ProximoCartao) {
       v.desvios.push_back("a card without the card provider");
       return;
     }
@@ -512,14 +620,20 @@ void Jogador::AcaoNoPagamento(payment::TFrmFormaPagamento_API& tela, const Acao&
     const bool desiste = desfecho == "TIMEOUT" || desfecho == "STOP_AT_ONCE";
     tefdouble::Roteiro roteiro;
     roteiro.caso = aprova ? tefdouble::Caso::Aprova : tefdouble::Caso::Nega;
-    if (desfecho == "SLOW" || desiste) {
+    const bool morre = desfecho == "KILLED";
+    if (desfecho == "SLOW" || desiste || morre) {
       roteiro.caso = tefdouble::Caso::Lenta;
-      roteiro.atrasoMs = desiste ? 8000 : 1200;
+      roteiro.atrasoMs = desiste ? 8000 : morre ? 100 : 1200;
     }
     // STOP_AT_ONCE: the provider takes the request at once and acknowledges it a moment later, so the [Esc] always
     // comes between the two.
     if (desfecho == "STOP_AT_ONCE") roteiro.atrasoStatusMs = 300;
-    tef_->Enfileira(roteiro);
+    if (ProximoCartao)
+      ProximoCartao(roteiro);
+    else
+      tef_->Enfileira(roteiro);
+    // Kept as it stands before the card, the next life going on after it.
+    if (morre) Mata(v, "CARTAO");
     QTimer vigia;
     bool desistiu = false;
     int esperas = 0;
@@ -543,6 +657,10 @@ void Jogador::AcaoNoPagamento(payment::TFrmFormaPagamento_API& tela, const Acao&
     tecla(Qt::Key_F2);
     vigia.stop();
     if (desiste && !desistiu) v.desvios.push_back(a.Texto() + ": the screen never waited for the card");
+    if (morre) {
+      v.desvios.push_back(a.Texto() + ": the program was not killed while the card was out");
+      Mata(v);
+    }
     if (aprova) v.esperada.Paga(credito ? Tipo::CartaoCredito : Tipo::CartaoDebito, c);
   } else if (a.verbo == "GIFT" || a.verbo == "XVOUCHER") {
     const bool presente = a.verbo == "GIFT";
@@ -597,6 +715,15 @@ void Jogador::AcaoNoPagamento(payment::TFrmFormaPagamento_API& tela, const Acao&
     if (tela.isVisible()) v.desvios.push_back(a.Texto() + ": the payment screen stayed open");
   } else if (a.verbo == "FINISH") {
     v.trocoNaTela = tela.Edt_troco->text().toStdString();
+    // KILLED: the program is killed once the sale's note is with the tax authority (the completion sends it once
+    // the screen closed), which answers it after the program died; the sale was finished (its completion commits
+    // before its note goes), its note resolved at the start.
+    if (a.Arg(1) == "KILLED") {
+      v.concluida = true;
+      Mata(v, "NOTA");
+      v.concluida = false;
+      notaArmada_ = true;
+    }
     if (a.Arg(0) == "BUTTON")
       tela.BotaoDe(payment::Botao::F4)->click();
     else

@@ -13,12 +13,14 @@
 #include <QWidget>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace morvela::tefdouble {
 class TefDouble;
-}
+struct Roteiro;
+}  // namespace morvela::tefdouble
 namespace morvela::sale {
 class TfrmPDV;
 }
@@ -67,17 +69,54 @@ struct VendaJogada {
   // What went otherwise than the plan said (a form that never opened, a sale the program kept open), and the
   // messages and questions the program showed.
   std::vector<std::string> desvios, mensagens;
+  // A kill came inside the sale: the lines on the sale form then, and how the next start answered for it ("RESUME":
+  // taken back; "CANCEL"). A cancelled one's vouchers and cashback, entered on its payment screen, are free again.
+  bool interrompida = false;
+  int linhasNaTela = 0;
+  std::string recuperacao;
+  std::vector<std::string> valesSoltos;
+  bool cashbackSolto = false;
 };
+
+// Through the tape between two lives of the program.
+void Passa(Fita& f, VendaJogada& v);
+void Passa(Fita& f, Loja& l);
+
+// Where a life of the program starts playing the plan: a block of it (VendasDoPlano) and its first action, with the
+// block's sale as the life a kill ended left it.
+struct Retomada {
+  std::size_t bloco = 0, acao = 0;
+  std::optional<VendaJogada> venda;
+};
+
+// The tax authority's double set as a SEFAZ action says ("DOWN", "SLOW", "ERROR", "REFUSE", "UP").
+void PoeAutoridade(sefaz::SefazDuplo& duplo, const std::string& estado);
 
 class Jogador {
  public:
   Jogador(Roteador& roteador, Loja& loja, tefdouble::TefDouble* tef) : r_(roteador), loja_(loja), tef_(tef) {}
 
-  // Plays `plano` on the sale form, one sale after the other; `depois` runs after each sale.
-  void Joga(sale::TfrmPDV& pdv, const Plano& plano, const std::function<void(VendaJogada&)>& depois);
+  // Plays `plano` on the sale form, one sale after the other, from `desde`; `depois` runs after each sale. A sale a
+  // kill interrupted is first taken as the start-up left it, by its RECOVER.
+  void Joga(sale::TfrmPDV& pdv, const Plano& plano, const std::function<void(VendaJogada&)>& depois,
+            const Retomada& desde = {});
   int Acoes() const { return acoes_; }
+  int UltimoPedido() const { return ultimoPedido_; }
+  // What the player carries from the life before: the last sale's order and the actions done.
+  void Retoma(int ultimoPedido, int acoes) {
+    ultimoPedido_ = ultimoPedido;
+    acoes_ = acoes;
+  }
   // The tax authority's double the SEFAZ actions set.
   void Autoridade(sefaz::SefazDuplo* duplo) { sefaz_ = duplo; }
+  // Or, with the doubles in another process: the SEFAZ action's state, and the card provider's next case.
+  std::function<void(const std::string& estado)> EstadoDaAutoridade;
+  std::function<void(const tefdouble::Roteiro& roteiro)> ProximoCartao;
+  // A KILL: the sale (or block) as played so far, its block in the plan and the next action; it never returns. For a
+  // kill while the program waits for a double (`onde`: "CARTAO", a card with the card provider; "NOTA", the note
+  // with the tax authority): the same kept, and the kill asked of whoever holds the doubles, to come once the
+  // request is with the double; it returns.
+  std::function<void(const VendaJogada& v, std::size_t bloco, std::size_t proxima, const std::string& onde)> AoMatar;
   // The number of an order's note, as its receipt prints it (what the cancellation screen asks for).
   std::function<std::string(int pedido)> NumeroDaNota;
 
@@ -92,6 +131,10 @@ class Jogador {
   // Where the cashier's keys on the sale form go.
   static QWidget* Teclado(sale::TfrmPDV& pdv);
   void Recolhe(VendaJogada& v);
+  void Mata(VendaJogada& v, const std::string& onde = "");
+  // The sale a kill interrupted, as the start-up answered its RECOVER: taken back under its number and lines (its
+  // payment screen's work gone), or cancelled.
+  void Recupera(sale::TfrmPDV& pdv, VendaJogada& v);
 
   Roteador& r_;
   Loja& loja_;
@@ -99,6 +142,9 @@ class Jogador {
   sefaz::SefazDuplo* sefaz_ = nullptr;
   std::size_t i_ = 0;  // the next action of the sale being played
   const Plano* venda_ = nullptr;
+  sale::TfrmPDV* pdv_ = nullptr;
+  bool notaArmada_ = false;  // a FINISH ... KILLED waits for the kill while the sale's note is out
+  std::size_t bloco_ = 0;
   int ultimoPedido_ = 0, acoes_ = 0;
 };
 

@@ -3,6 +3,7 @@
 #include "tests/dia/Figuras.h"
 
 #include <fstream>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <stdexcept>
@@ -94,12 +95,33 @@ bool EntreVendas(const std::string& verbo) {
 
 std::vector<Plano> VendasDoPlano(const Plano& p) {
   std::vector<Plano> r;
+  // A sale is being played from its SALE until its FINISH or CANCEL_SALE.
+  const auto vendaEmCurso = [&] {
+    if (r.empty() || r.back().front().verbo != "SALE") return false;
+    const Acao& ultima = r.back().back();
+    return ultima.verbo != "FINISH" && ultima.verbo != "CANCEL_SALE" &&
+           !(ultima.verbo == "RECOVER" && ultima.Arg(0) == "CANCEL");
+  };
   for (const auto& a : p) {
-    if (a.verbo == "SALE" || EntreVendas(a.verbo) || r.empty()) r.emplace_back();
+    if (a.verbo == "SALE" || EntreVendas(a.verbo) || r.empty() || (a.verbo == "KILL" && !vendaEmCurso()))
+      r.emplace_back();
     r.back().push_back(a);
   }
   return r;
 }
+
+bool TemKill(const Plano& p) {
+  for (const auto& a : p)
+    if (a.verbo == "KILL" || (a.verbo == "CARD" && a.Arg(1) == "KILLED") ||
+        (a.verbo == "FINISH" && a.Arg(1) == "KILLED"))
+      return true;
+  return false;
+}
+
+void Passa(Fita& f, Acao& a) { f(a.verbo)(a.args); }
+void Passa(Fita& f, Produto& p) { f(p.codigo)(p.precoCentavos)(p.pesado)(p.grupo); }
+void Passa(Fita& f, Orcamento::Linha& l) { f(l.codigo)(l.milesimos)(l.precoCentavos)(l.nome); }
+void Passa(Fita& f, Orcamento& o) { f(o.id)(o.linhas)(o.abatimentoCentavos); }
 
 Plano JuntaVendas(const std::vector<Plano>& vendas) {
   Plano p;
@@ -124,9 +146,13 @@ class Sorteio {
 };
 
 struct Dia {
-  explicit Dia(const OpcoesPlano& opcoes) : o(opcoes), s(opcoes.semente) {}
+  explicit Dia(const OpcoesPlano& opcoes) : o(opcoes), s(opcoes.semente), k(opcoes.semente * 2654435761u + 0x4b494cu) {}
   const OpcoesPlano& o;
   Sorteio s;
+  // The kills' own draws: a day's other actions are the ones it has without kills, up to the first kill that
+  // cancels a sale.
+  Sorteio k;
+  int kills = 0;
   std::map<int, Produto> produtos;
   std::set<std::string> valesUsados;
   bool cashbackUsado = false;
@@ -353,6 +379,91 @@ struct Dia {
     if (sefaz != "UP" && !semNota) offline = true;
   }
 
+  // What a sale takes from the shop and the drawer, as it stood before the sale: a sale a kill cancelled took nothing.
+  struct Antes {
+    std::set<std::string> valesUsados;
+    bool cashbackUsado, titulosRecebidos;
+    std::set<int> orcamentosUsados;
+    Orcamento mesaAberta;
+    long long gaveta;
+    bool offline;
+  };
+  Antes Guarda() const {
+    return {valesUsados, cashbackUsado, titulosRecebidos, orcamentosUsados, mesaAberta, gaveta, offline};
+  }
+
+  // A kill inside the sale just made (its actions from `inicio`): after an action that rang a line (never between a
+  // line's discount and its line) and before the sale's last action. Taken back, the sale goes on as planned, its
+  // payment screen opened again when the kill came while it was open (what was paid on it is gone: the rest is paid
+  // in cash at the end); cancelled (always so for a receipt of titles, which the program never takes back), the sale
+  // ends there and what it took is free again. False when the sale has no such place.
+  // With `noCartao`, the kill comes while an approved card of the sale waits for the provider's answer (that card's
+  // outcome becomes KILLED): the card is gone with what follows it.
+  bool MataNaVenda(std::size_t inicio, const Antes& antes, bool noCartao = false) {
+    std::vector<std::size_t> pontos;  // KILL goes before plano[q]
+    bool rangeu = false, recebimento = false;
+    for (std::size_t q = inicio + 1; q < plano.size(); ++q) {
+      const Acao& anterior = plano[q - 1];
+      rangeu = rangeu || anterior.verbo == "ITEM" || anterior.verbo == "QUOTE" || anterior.verbo == "TABLE" ||
+               anterior.verbo == "RECEIVE";
+      recebimento = recebimento || anterior.verbo == "RECEIVE";
+      if (noCartao ? anterior.verbo == "CARD" && anterior.Arg(1) == "APPROVED"
+                   : rangeu && anterior.verbo != "DISC_ITEM")
+        pontos.push_back(q);
+    }
+    if (pontos.empty()) return false;
+    const std::size_t q = pontos[static_cast<std::size_t>(k.Ate(static_cast<int>(pontos.size())))];
+    if (noCartao) plano[q - 1].args[1] = "KILLED";
+    const bool retoma = !recebimento && k.Chance(50);
+    std::optional<Acao> pagamento;  // the PAY that left the payment screen open at the kill
+    for (std::size_t i = inicio; i < q; ++i) {
+      if (plano[i].verbo == "PAY") pagamento = plano[i];
+      if (plano[i].verbo == "EXIT") pagamento.reset();
+    }
+    const Plano cauda(plano.begin() + static_cast<std::ptrdiff_t>(q), plano.end());
+    plano.resize(q);
+    if (!noCartao) Poe("KILL");
+    Poe("RECOVER", {retoma ? "RESUME" : "CANCEL"});
+    ++kills;
+    if (!retoma) {
+      valesUsados = antes.valesUsados;
+      cashbackUsado = antes.cashbackUsado;
+      titulosRecebidos = antes.titulosRecebidos;
+      orcamentosUsados = antes.orcamentosUsados;
+      mesaAberta = antes.mesaAberta;
+      gaveta = antes.gaveta;
+      offline = antes.offline;
+      ultimaConcluida = ultimaComCartao = false;
+      return true;
+    }
+    if (!pagamento || cauda.empty() || cauda.back().verbo != "FINISH") {
+      plano.insert(plano.end(), cauda.begin(), cauda.end());
+      return true;
+    }
+    plano.push_back(*pagamento);
+    plano.insert(plano.end(), cauda.begin(), cauda.end() - 1);
+    if (plano.back().Texto() != "CASH REST") Poe("CASH", {"REST"});
+    plano.push_back(cauda.back());
+    return true;
+  }
+
+  // A kill while the note of the sale just made (its actions from `inicio`) is with the tax authority (its FINISH
+  // KILLED): a sale with a note, the authority up, and finished by its FINISH (not by a card or the account that
+  // covers it, which finish it by themselves). The sale stays finished. False when the sale is not such a sale.
+  bool MataNaNota(std::size_t inicio) {
+    if (sefaz != "UP" || plano.size() < inicio + 3 || plano.back().verbo != "FINISH") return false;
+    const std::string ultimo = plano[plano.size() - 2].verbo;
+    if (ultimo != "CASH" && ultimo != "PIX") return false;
+    for (std::size_t i = inicio; i < plano.size(); ++i)
+      if (plano[i].verbo == "RECEIVE" || (plano[i].verbo == "PAY" && plano[i].Arg(0).rfind("F10", 0) == 0) ||
+          (plano[i].verbo == "DELIVERY" && !Pode("FINISH_KILLED+DELIVERY")))
+        return false;
+    plano.back().args.resize(1);
+    plano.back().args.push_back("KILLED");
+    ++kills;
+    return true;
+  }
+
   // Between sales: the tax authority's state, a withdrawal, a reinforcement, the offline notes sent, a reprint.
   void Entre() {
     if (Pode("SEFAZ") && s.Chance(8)) {
@@ -397,9 +508,29 @@ Plano GeraPlano(const OpcoesPlano& o) {
   for (const auto& p : o.produtos)
     if (!p.pesado && p.grupo > 0) d.doToque.push_back(p);
   d.toque = !d.doToque.empty() && d.Pode("TOUCH") && d.s.Chance(25);
+  // The sale from which on a day that must hold a kill takes one, when its draws put none before.
+  const int forcada = o.umKill ? d.k.Ate(o.vendas) : -1;
   for (int i = 0; i < o.vendas; ++i) {
+    const std::size_t inicio = d.plano.size();
+    const auto antes = d.Guarda();
     d.Venda();
-    if (i + 1 < o.vendas) d.Entre();
+    const bool mata = d.k.Chance(o.killsPorCento) || (forcada >= 0 && i >= forcada && d.kills == 0);
+    if (mata && d.Pode("KILL")) {
+      d.MataNaVenda(inicio, antes);
+    } else if (d.k.Chance(o.killsPorCento) && d.Pode("KILL") && d.Pode("CARD_KILLED")) {
+      // Or the program killed while a card of the sale is out with the provider,
+      d.MataNaVenda(inicio, antes, true);
+    } else if (d.k.Chance(o.killsPorCento) && d.Pode("KILL") && d.Pode("FINISH_KILLED")) {
+      // or while its note is out with the tax authority.
+      d.MataNaNota(inicio);
+    }
+    if (i + 1 < o.vendas) {
+      d.Entre();
+      if (d.k.Chance(o.killsPorCento / 2) && d.Pode("KILL")) {
+        d.Poe("KILL");
+        ++d.kills;
+      }
+    }
   }
   if (d.sefaz != "UP") d.Poe("SEFAZ", {"UP"});
   if (d.Pode("CLOSE")) d.Poe("CLOSE");

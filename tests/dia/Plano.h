@@ -2,10 +2,17 @@
 // The plan of a random shop day: the cashier's actions, one per line, as a person reads them ("SALE",
 // "ITEM 7 QTY 2", "ITEM 7 QTY 1 TOUCH", "DISC_ITEM P 16", "PAY KEY", "CASH REST+5,00", "CASH NOTE50", "FINISH KEY"). An
 // item rung by TOUCH is rung on the touch panel: a plan with one makes the till a touch till (its code field off), and
-// a seed may make such a day, every product rung so. A plan is made from a seed with a fixed generator, so a seed plays
-// the same day on every machine, and written to and read back from a text file, so a failing day replays.
+// a seed may make such a day, every product rung so. "KILL" ends the program's life with SIGKILL where it stands,
+// between sales or inside one ("CARD CREDIT KILLED HALF": while that card waits for the provider's answer; "FINISH
+// KEY KILLED": while the finished sale's note waits for the tax authority's); the
+// program is started again on the same home and the sale a kill interrupted is answered at the start as "RECOVER
+// RESUME" (taken back, the plan then finishing it) or "RECOVER CANCEL" says. A plan
+// is made from a seed with a fixed generator, so a seed plays the same day on every machine, and written to and read
+// back from a text file, so a failing day replays.
 //
 // Include as: #include "tests/dia/Plano.h"
+
+#include "tests/dia/Fita.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -60,6 +67,10 @@ struct OpcoesPlano {
   std::set<std::string> excluidas;
   // The delivery fee of MARIA's region (a delivery is hers), in cents.
   long long taxaEntrega = 0;
+  // At least one kill in the day: when the draws put none, one goes into a sale (the kills' own draws pick it).
+  bool umKill = false;
+  // The share of sales a kill interrupts (a gap between sales takes one half as often), in percent.
+  int killsPorCento = 4;
 };
 
 // The day the seed makes: `vendas` sales, each from SALE to FINISH or CANCEL_SALE.
@@ -77,7 +88,8 @@ Plano LePlano(const std::filesystem::path& arquivo);
 // ("CANCEL_NOTE") and the day's end ("CLOSE": both closing reports and the operator closing).
 bool EntreVendas(const std::string& verbo);
 
-// The blocks of a plan: each sale's actions (the first is SALE) and each action between sales, in order.
+// The blocks of a plan: each sale's actions (the first is SALE) and each action between sales, in order. A KILL is
+// the sale's while the sale is being played (before its FINISH or CANCEL_SALE), else a block of its own.
 std::vector<Plano> VendasDoPlano(const Plano& p);
 Plano JuntaVendas(const std::vector<Plano>& vendas);
 
@@ -87,5 +99,13 @@ long long CentavosDe(const std::string& texto);
 long long MilesimosDe(const std::string& texto);
 // A figure as the database gives it ("12.34", "-0.5", "-" for null) in cents.
 long long CentavosDoBanco(const std::string& texto);
+
+// Whether the plan holds a KILL (its day is played in lives of the program, one child process each).
+bool TemKill(const Plano& p);
+
+void Passa(Fita& f, Acao& a);
+void Passa(Fita& f, Produto& p);
+void Passa(Fita& f, Orcamento::Linha& l);
+void Passa(Fita& f, Orcamento& o);
 
 }  // namespace morvela::dia

@@ -48,7 +48,7 @@ void Joga(const fs::path& arquivo) {
   SCOPED_TRACE(arquivo.filename().string());
   const ResultadoDoDia r = JogaODia(LePlano(arquivo));
   std::cout << "plano guardado " << arquivo.filename().string() << ": " << r.vendas << " vendas, " << r.acoes
-            << " ações, " << r.violacoes.size() << " violações\n";
+            << " ações, " << r.kills << " kills, " << r.violacoes.size() << " violações\n";
   EXPECT_TRUE(r.violacoes.empty()) << arquivo.string() << " (" << OQueMostra(arquivo) << "):\n"
                                    << TextoDasViolacoes(r) << "what the player saw:\n"
                                    << TextoDoRegistro(r);

@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -25,10 +26,14 @@ namespace morvela::testsupport {
 
 class CasaDemo {
  public:
+  CasaDemo() : pasta_(std::in_place) {}
+  // A home another process made and holds (a child's, on its parent's home): used as it stands, never renewed.
+  explicit CasaDemo(std::filesystem::path casa) : home(std::move(casa)) {}
+
   // A fresh copy of the process's demo home; false when the script failed.
   bool Renova() {
-    if (!pasta_.isValid()) return false;
-    home = std::filesystem::path(pasta_.path().toStdString()) / "home";
+    if (!pasta_ || !pasta_->isValid()) return false;
+    home = std::filesystem::path(pasta_->path().toStdString()) / "home";
     const std::filesystem::path modelo = home.parent_path() / "modelo";
     std::filesystem::remove_all(home);
     if (!std::filesystem::exists(modelo)) {
@@ -100,9 +105,14 @@ class CasaDemo {
   // exit code.
   int ExecutaOPrograma() const {
     QTemporaryDir locks;
+    return ExecutaOPrograma(locks.path().toStdString());
+  }
+  // The same with the lock in `instancia` (for a life that may be killed: a folder its parent removes).
+  int ExecutaOPrograma(const std::filesystem::path& instancia) const {
+    std::filesystem::create_directories(instancia);
     shell::OpcoesPrograma o;
     o.pastaBase = home;
-    o.pastaInstancia = locks.path();
+    o.pastaInstancia = QString::fromStdString(instancia.string());
     app::ProgramaLigado programa;
     app::LigaPrograma(o, programa);
     return shell::ExecutaPrograma(o);
@@ -111,7 +121,7 @@ class CasaDemo {
   std::filesystem::path home;
 
  private:
-  QTemporaryDir pasta_;
+  std::optional<QTemporaryDir> pasta_;
 };
 
 }  // namespace morvela::testsupport
