@@ -531,18 +531,19 @@ void Jogador::EntreVendas(sale::TfrmPDV& pdv, const Acao& a, VendaJogada& v) {
     if (!vista) v.desvios.push_back(a.Texto() + ": no cancellation screen");
     v.pedidoCancelado = pedido;
   } else if (a.verbo == "CLOSE") {
-    // Both closing reports (the supervisor's) and the operator closing, from the closing panel: [F6], Enter on its
-    // first report; [F6], Up to the other, Enter; [F6], Down to the operator closing, Enter, confirmed.
+    // Both closing reports (the supervisor's) and the operator closing, from the closing panel: [F6], Space on its
+    // first report; [F6], Up to the other, Space; [F6], Enter to the operator closing (Enter moves the focus), Space,
+    // confirmed.
     menu([&](QDialog& m) {
       Tecla(m, Qt::Key_F6);
-      Tecla(m, Qt::Key_Return);
+      Tecla(m, Qt::Key_Space);
       Tecla(m, Qt::Key_F6);
       Tecla(m, Qt::Key_Up);
-      Tecla(m, Qt::Key_Return);
+      Tecla(m, Qt::Key_Space);
       Tecla(m, Qt::Key_F6);
-      Tecla(m, Qt::Key_Down);
-      r_.Script().answerConfirm(true);
       Tecla(m, Qt::Key_Return);
+      r_.Script().answerConfirm(true);
+      Tecla(m, Qt::Key_Space);
       Tecla(m, Qt::Key_Escape);
     });
     v.fechamento = true;
