@@ -29,10 +29,17 @@ int ProximoNumeroTitulo(db::Database& banco) { return static_cast<int>(db::GenId
 void GravaTituloVenda(db::Database& banco, const TituloVenda& t) {
   try {
     db::RunInUnitOfWork(banco, [&] {
-      db::Query apaga(banco);
-      apaga.SQL.Add("delete from TITULOS where NROPED = :PNUM");
-      apaga.ParamByName("PNUM").AsInteger(t.NROPED);
-      apaga.ExecSQL();
+      // The order's earlier titles go first; when they cannot, nothing is inserted beside them (the sale
+      // would stand on account twice) and the unit of work leaves the titles as they were.
+      try {
+        db::Query apaga(banco);
+        apaga.SQL.Add("delete from TITULOS where NROPED = :PNUM");
+        apaga.ParamByName("PNUM").AsInteger(t.NROPED);
+        apaga.ExecSQL();
+      } catch (const db::DatabaseError& e) {
+        throw std::runtime_error("Falha 180 no Delete tabela titulos - Formulário Formapagamento - Falha: " +
+                                 std::string(e.what()));
+      }
 
       db::Query q(banco);
       q.SQL.Add("insert into TITULOS (COD_CONTROLE, FLG_CANCELA, TP_LANCAMENTO, STATUS_PAG, VL_DESCONTO, VL_JUROS,");
