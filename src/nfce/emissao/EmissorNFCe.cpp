@@ -316,6 +316,7 @@ ResultadoEmissao EmissorNFCe::EnviaAssinada(RegistroEmissao reg, NotaFiscal& not
     case Resposta::Tipo::Rejeitada: return Rejeita(reg, &nota, r.cStat, r.motivo, reg.etapa);
     case Resposta::Tipo::SemResposta: break;
   }
+  if (ambiente_.mostraStatus) ambiente_.mostraStatus("Problemas de Conexão com o SEFAZ");
   relator_.Log("Problemas de Conexão com o SEFAZ: - Módulo PDV" + RetornoMotivoNfe(0) + " " + r.motivo);
   // The note may have reached the authority: its key is asked before anything else is sent.
   const Consulta c = Consulta_(nota);
