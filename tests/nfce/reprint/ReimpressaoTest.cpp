@@ -237,8 +237,18 @@ TEST_F(Reimpressao, ReenvioRecusadoDevolveONumeroPeloServico) {
   config.rgTipoAmb = 0;
   pdk->Configuracoes().WebServices().SetAmbiente(fiscal::TPdkTipoAmbiente::taProducao);
   pdk->Configuracoes().WebServices().LerParams();
+  relator.mensagens.clear();
+  relator.logs.clear();
   const ResultadoEmissao r = retransmissao->ReenviaPedido(pedido);
   EXPECT_EQ(r.desfecho, Desfecho::NaoEnviada);
+  // The rebuild's own words, with the reprint screen's reason of 252, shown and logged alike.
+  const std::string inicio = " Erro no envio Sincrono Re-Impressão - Nota não enviada! Motivo: ";
+  const std::string fim = "Erro: CÓDIGO STATUS: 252" + RetornoMotivoNfeReimpressao(252);
+  ASSERT_EQ(relator.mensagens.size(), 1u);
+  EXPECT_EQ(relator.mensagens[0].rfind(inicio, 0), 0u) << relator.mensagens[0];
+  EXPECT_TRUE(relator.mensagens[0].ends_with(fim)) << relator.mensagens[0];
+  EXPECT_EQ(r.mensagem, relator.mensagens[0]);
+  EXPECT_NE(std::find(relator.logs.begin(), relator.logs.end(), relator.mensagens[0]), relator.logs.end());
   const auto tentativas = Emissor().Jornal().DoPedido(pedido);
   ASSERT_FALSE(tentativas.empty());
   EXPECT_EQ(StatusNumero(Db(), tentativas.back().numero), "N");
