@@ -316,7 +316,11 @@ ResultadoEmissao EmissorNFCe::EnviaAssinada(RegistroEmissao reg, NotaFiscal& not
     case Resposta::Tipo::Rejeitada: return Rejeita(reg, &nota, r.cStat, r.motivo, reg.etapa);
     case Resposta::Tipo::SemResposta: break;
   }
-  if (reg.dados.Reimpressao) {
+  if (reg.dados.Reimpressao && reg.dados.ReimpressaoSemImpressao) {
+    const std::string t = " Erro no envio Sincrono Re-Impressão offline/preview - " + r.motivo;
+    relator_.Mensagem(t);
+    relator_.Log(t);
+  } else if (reg.dados.Reimpressao) {
     // The reprint screen's rebuild of a stored order: its own words and the reprint screen's reasons.
     relator_.Mensagem("Problemas de Conexão com o SEFAZ 0" + RetornoMotivoNfeReimpressao(0));
     relator_.Log("Problemas de Conexão com o SEFAZ: - Módulo Re-Impressão0" + RetornoMotivoNfeReimpressao(0) + " " +
@@ -741,17 +745,19 @@ ResultadoEmissao EmissorNFCe::Rejeita(RegistroEmissao reg, NotaFiscal* nota, int
   const bool reimpressao = reg.dados.Reimpressao;
   const std::string codigo = std::to_string(cStat);
   // The reprint screen's rebuild of a stored order says so, with the reprint screen's reasons.
-  std::string texto = reimpressao ? " Erro no envio Sincrono Re-Impressão - Nota não enviada! Motivo: " + erro +
-                                        "Erro: CÓDIGO STATUS: " + codigo + RetornoMotivoNfeReimpressao(cStat)
-                                  : "Nota não enviada! Motivo: " + erro + "/ Erro: Código Status: " + codigo;
+  std::string texto = !reimpressao ? "Nota não enviada! Motivo: " + erro + "/ Erro: Código Status: " + codigo
+                      : reg.dados.ReimpressaoSemImpressao
+                          ? " Erro no envio Sincrono Re-Impressão offline/preview - " + erro
+                          : " Erro no envio Sincrono Re-Impressão - Nota não enviada! Motivo: " + erro +
+                                "Erro: CÓDIGO STATUS: " + codigo + RetornoMotivoNfeReimpressao(cStat);
   // The emission time is outside the authority's tolerance: the cause is this terminal's clock.
   if (cStat == 703 || cStat == 704) texto += std::string(" - ") + kRelogioForaDoHorario;
   relator_.Mensagem(texto);
   relator_.Log(reimpressao ? texto : texto + " Procedure Enviar NFCE ");
-  if (cStat == 999 && reimpressao) {
+  if (cStat == 999 && reimpressao && !reg.dados.ReimpressaoSemImpressao) {
     relator_.Mensagem("Erro Desconhecido - Código Status: 999" + RetornoMotivoNfeReimpressao(999));
     relator_.Log("Erro Desconhecido - Módulo Re-Impressão - Código Status:999" + RetornoMotivoNfeReimpressao(999));
-  } else if (cStat == 999) {
+  } else if (cStat == 999 && !reimpressao) {
     relator_.Mensagem("Erro Desconhecido - Código 999");
     relator_.Log("Erro Desconhecido - Código 999: - Módulo PDV" + RetornoMotivoNfe(999));
   }

@@ -63,6 +63,7 @@ DadosVenda RetransmissaoNFCe::DadosDoPedido(std::int32_t pedido) {
   d.EdPDV = contexto_.EdPDV;
   d.EdtNomeOper = contexto_.EdtNomeOper;
   d.Reimpressao = true;
+  d.ReimpressaoSemImpressao = !imprimir_;
   db::Query q(db_);
   q.SQL.Add("SELECT ped.CPF_CNPJ, ped.TX_SERVICO, ped.PDV, cli.CPF, cli.CGC from pedidos ped");
   q.SQL.Add("LEFT JOIN clientes cli ON cli.codigo = ped.codcliente");

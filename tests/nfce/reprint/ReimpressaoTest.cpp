@@ -249,6 +249,15 @@ TEST_F(Reimpressao, ReenvioRecusadoDevolveONumeroPeloServico) {
   EXPECT_TRUE(relator.mensagens[0].ends_with(fim)) << relator.mensagens[0];
   EXPECT_EQ(r.mensagem, relator.mensagens[0]);
   EXPECT_NE(std::find(relator.logs.begin(), relator.logs.end(), relator.mensagens[0]), relator.logs.end());
+  // Sent again in a batch that prints nothing: the words of that send.
+  retransmissao->DefineImpressao(false);
+  relator.mensagens.clear();
+  const ResultadoEmissao semImpressao = retransmissao->ReenviaPedido(pedido);
+  retransmissao->DefineImpressao(true);
+  EXPECT_EQ(semImpressao.desfecho, Desfecho::NaoEnviada);
+  ASSERT_EQ(relator.mensagens.size(), 1u);
+  EXPECT_EQ(relator.mensagens[0].rfind(" Erro no envio Sincrono Re-Impressão offline/preview - ", 0), 0u)
+      << relator.mensagens[0];
   const auto tentativas = Emissor().Jornal().DoPedido(pedido);
   ASSERT_FALSE(tentativas.empty());
   EXPECT_EQ(StatusNumero(Db(), tentativas.back().numero), "N");
