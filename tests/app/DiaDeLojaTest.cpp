@@ -518,8 +518,8 @@ TEST_F(DiaDeLoja, UmDiaInteiroPeloTecladoComAsTelasInteiras) {
     });
     Tecla(pdv, Qt::Key_F11);
 
-    // -- Withdrawal [F2] and reinforcement [F5], then the closing panel: [F6], Enter on its first report, [F6],
-    // Up to the other report, Enter; [F6], Down to the operator closing, Enter.
+    // -- Withdrawal [F2] and reinforcement [F5], then the closing panel: [F6], Space on its first report, [F6],
+    // Up to the other report, Space; [F6], Enter to the operator closing, Space.
     script.onModal([&](QDialog& m) {
       for (const int tecla : {Qt::Key_F2, Qt::Key_F5}) {
         script.onModal([tecla](QDialog& l) {
