@@ -95,8 +95,8 @@ void Conferente::ConfereEntreVendas(const VendaJogada& v) {
   if (v.sangria || v.suprimento) {
     // Each entry one CAIXA row of its kind: the day's withdrawals and reinforcements as the driver made them.
     for (const auto& [desc, esperado] : {std::pair{"Sangria", sangria_}, std::pair{"Suprimento", suprimento_}}) {
-      const long long achado = CentavosDoBanco(
-          casa_.Consulta(std::string("select coalesce(sum(VALOR), 0) from CAIXA where DESC_TIPO = '") + desc + "'"));
+      const long long achado = CentavosDoBanco(casa_.Consulta(
+          std::string("select coalesce(sum(VALOR), 0) from CAIXA where DESC_TIPO = '") + desc + "'" + DoTerminal()));
       if (achado != esperado)
         Viola(n, std::string("the day's ") + desc + " rows in CAIXA", Figura(esperado), Figura(achado));
     }
@@ -136,6 +136,7 @@ void Conferente::ConfereEntreVendas(const VendaJogada& v) {
         if (!l.cancelada) devolvido[l.codigo] += static_cast<double>(l.milesimos) / 1000.0;
       for (const auto& [codigo, q] : devolvido) {
         vendido_[codigo] -= q;
+        if (pdv_) continue;  // the other terminal moves the stock too: checked across both at the end
         const double saldo =
             std::stod(casa_.Consulta("select SALDO from PRODUTOS where CODIGO = " + std::to_string(codigo)));
         const double esperado = saldoInicial_[codigo] - vendido_[codigo];
@@ -169,7 +170,7 @@ void Conferente::ConfereVenda(const VendaJogada& v) {
   const long long caixa = CentavosDoBanco(casa_.Consulta(
       "select coalesce(sum(VALOR), 0) - coalesce(sum(TROCO), 0) from CAIXA where TIPO = 'C' and COD_PEDIDO = " + p));
   const auto confereMesaEOrcamento = [&] {
-    if (v.linhasDaMesa > 0) {
+    if (v.linhasDaMesa > 0 && !pdv_) {
       // The table: what it still owes is the lines the driver has not paid (all it owed, the sale not finished).
       const long long deve = CentavosDoBanco(casa_.Consulta(
           "select coalesce(sum(i.TOTAL_ITEM), 0) from MESA_ITENS i join MESA m on m.ID_MESA = i.FK_MESA where "
@@ -273,6 +274,7 @@ void Conferente::ConfereVenda(const VendaJogada& v) {
   daVenda.erase(0);  // a receipt of titles: no product
   for (const auto& [codigo, q] : daVenda) {
     vendido_[codigo] += q;
+    if (pdv_) continue;
     const double saldo =
         std::stod(casa_.Consulta("select SALDO from PRODUTOS where CODIGO = " + std::to_string(codigo)));
     const double esperado = saldoInicial_[codigo] - vendido_[codigo];
@@ -480,7 +482,8 @@ void Conferente::ConfereDia() {
     Viola(0, "the day's cash of the sales in CAIXA", Figura(dinheiroDoDia_), Figura(dinheiro));
   const long long todos = CentavosDoBanco(casa_.Consulta(
       "select coalesce(sum(VALOR), 0) - coalesce(sum(TROCO), 0) from CAIXA where TIPO = 'C' and COD_PEDIDO is not null "
-      "and COD_PEDIDO <> 0"));
+      "and COD_PEDIDO <> 0" +
+      DoTerminal()));
   if (todos != cobradoDoDia_) Viola(0, "the day's sale rows in CAIXA", Figura(cobradoDoDia_), Figura(todos));
 }
 

@@ -137,6 +137,26 @@ std::vector<Orcamento> OrcamentosDaCasa(const testsupport::CasaDemo& casa) {
   return r;
 }
 
+// The messages by which the program refuses a sale whole at its completion because another terminal took one of its
+// rows first (a title, a table's line, a voucher, the cashback, a product's stock being written).
+bool RecusadaPeloOutroTerminal(const std::string& mensagem) {
+  for (const char* t : {"outro terminal", "já foi utilizado", "CashBack do cliente"})
+    if (mensagem.find(t) != std::string::npos) return true;
+  return false;
+}
+
+// What the other terminal may have taken since: the vouchers, the cashback, the titles, the quotes, the table.
+void RenovaDaCasa(Loja& loja, const testsupport::CasaDemo& casa) {
+  Loja agora = LojaDaCasa(casa, {});
+  loja.valesPresente = agora.valesPresente;
+  loja.valesTroca = agora.valesTroca;
+  loja.cashbackMaria = agora.cashbackMaria;
+  loja.titulosMaria = agora.titulosMaria;
+  loja.orcamentos.clear();
+  for (const auto& o : OrcamentosDaCasa(casa)) loja.orcamentos[o.id] = o;
+  loja.mesa = MesaDaCasa(casa);
+}
+
 }  // namespace
 
 std::vector<Orcamento> OrcamentosDaDemo() { return OrcamentosDaCasa(Casa()); }
@@ -149,18 +169,24 @@ std::vector<Produto> ProdutosDaDemo() {
   return ProdutosDaCasa(casa);
 }
 
-ResultadoDoDia JogaODia(const Plano& plano) {
+ResultadoDoDia JogaODia(const Plano& plano) { return JogaODia(plano, OpcoesDoDia{}); }
+
+ResultadoDoDia JogaODia(const Plano& plano, const OpcoesDoDia& opcoes) {
   ResultadoDoDia r;
-  auto& casa = Casa();
-  const auto produtos = ProdutosDaDemo();  // a fresh home too
+  testsupport::CasaDemo dada;
+  dada.home = opcoes.home;
+  dada.banco = opcoes.banco;
+  auto& casa = opcoes.home.empty() ? Casa() : dada;
+  const auto produtos = opcoes.home.empty() ? ProdutosDaDemo() : ProdutosDaCasa(casa);  // a fresh home too
   if (produtos.empty()) {
     r.violacoes.push_back({0, "the demo home", "made", "scripts/demo-home.sh failed"});
     return r;
   }
+  const bool compartilhado = opcoes.pdv > 0;
   testsupport::AutoridadeDaCasa autoridade(casa.home);
   casa.ApontaParaPorta(autoridade.Porta());
   const auto troca = casa.home / "troca-tef";
-  casa.LigaTEFDaBiblioteca(troca);
+  if (opcoes.home.empty()) casa.LigaTEFDaBiblioteca(troca);
   if (std::any_of(plano.begin(), plano.end(), [](const Acao& a) { return a.verbo == "ITEM" && a.Arg(3) == "TOUCH"; })) {
     // The touch panel on the sale form, for a plan that rings products by touch.
     ini::TIniFile config(casa.home / "Config.ini");
@@ -178,6 +204,7 @@ ResultadoDoDia JogaODia(const Plano& plano) {
   for (const auto& o : OrcamentosDaCasa(casa)) loja.orcamentos[o.id] = o;
   loja.mesa = MesaDaCasa(casa);
   Conferente conferente(casa);
+  if (compartilhado) conferente.Compartilhado(opcoes.pdv);
   conferente.EventosDaChave = [&](const std::string& chave) {
     return autoridade.servicos.Eventos().Registrados(chave);
   };
@@ -192,7 +219,7 @@ ResultadoDoDia JogaODia(const Plano& plano) {
   int logins = 0;
   roteador.Sempre("TFRM_acesso", [&](QDialog& f) {
     if (logins++ == 0)
-      Login(f, "CAIXA", "1234");
+      Login(f, opcoes.login.c_str(), opcoes.senha.c_str());
     else
       Login(f, "ADMIN", "ADMIN");  // the supervisor, for what the operator may not do
   });
@@ -211,8 +238,28 @@ ResultadoDoDia JogaODia(const Plano& plano) {
       for (const auto& m : roteador.Mensagens()) t += m + " | ";
       return t;
     }());
+    if (opcoes.antesDeJogar) opcoes.antesDeJogar();
     jogador.Joga(pdv, plano, [&](VendaJogada& v) {
       if (!v.entreVendas) ++r.vendas;
+      if (!v.entreVendas) r.pedidos.push_back(v.pedido);
+      if (compartilhado && !v.entreVendas && !v.concluida) {
+        // Refused whole because the other terminal took a row first: the program's answer, no violation; the
+        // checker still finds no money and no note of it.
+        std::string recusa;
+        for (const auto& m : v.mensagens)
+          if (recusa.empty() && RecusadaPeloOutroTerminal(m)) recusa = m;
+        if (!recusa.empty()) {
+          std::erase_if(v.desvios, [](const std::string& d) {
+            return d.rfind("FINISH: the payment screen did not finish the sale", 0) == 0 ||
+                   d == "the sale was still open after its last action";
+          });
+          r.recusas.push_back("sale " + std::to_string(v.indice) + " (order " + std::to_string(v.pedido) +
+                              "): " + recusa);
+        }
+      }
+      // A quote the other terminal invoiced is no longer open: the cashier rings the rest of the sale.
+      if (compartilhado)
+        std::erase_if(v.desvios, [](const std::string& d) { return d.ends_with(": no such open quote"); });
       std::string t = "sale " + std::to_string(v.indice) + " (order " + std::to_string(v.pedido) + "):";
       for (const auto& a : v.acoes) t += " " + a.Texto() + ";";
       for (const auto& m : v.mensagens) t += "\n    said: " + m;
@@ -235,6 +282,7 @@ ResultadoDoDia JogaODia(const Plano& plano) {
         auto& devidas = loja.mesa.linhas;
         devidas.erase(devidas.begin(), devidas.begin() + static_cast<std::ptrdiff_t>(v.linhasDaMesa));
       }
+      if (compartilhado) RenovaDaCasa(loja, casa);
     });
     script.answerConfirm(true);   // close the register
     script.answerConfirm(false);  // not the reprint screen of the day's offline notes
@@ -257,12 +305,17 @@ ResultadoDoDia JogaODia(const Plano& plano) {
   for (const auto& t : provedor.Transacoes())
     if (t.estado == tefdouble::TefDouble::Estado::Confirmada) cobrado += t.centavos;
   const std::string cartoes =
-      casa.Consulta("select coalesce(sum(VALOR), 0) from CAIXA where TIPO = 'C' and COD_FORMA_PAG in (3, 4)");
+      casa.Consulta("select coalesce(sum(VALOR), 0) from CAIXA where TIPO = 'C' and COD_FORMA_PAG in (3, 4)" +
+                    (compartilhado ? " and CODCAIXA_PDV = " + std::to_string(opcoes.pdv) : std::string()));
   const long long nasLinhas = CentavosDoBanco(cartoes);
   if (nasLinhas != cobrado)
     r.violacoes.push_back(
         {0, "the cards the provider holds charged are the card rows of the sales", Reais(cobrado), Reais(nasLinhas)});
   r.acoes = jogador.Acoes();
+  r.vendido = conferente.Vendido();
+  r.concluidas = conferente.Concluidas();
+  r.cancelados = conferente.PedidosCancelados();
+  r.notas = conferente.Notas();
   return r;
 }
 

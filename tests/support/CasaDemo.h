@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -44,6 +45,7 @@ class CasaDemo {
   }
 
   db::ConnectionParams Params() const {
+    if (banco) return *banco;
     db::ConnectionParams p;
     p.location = (home / "PDV.FDB").string();
     return p;
@@ -109,6 +111,8 @@ class CasaDemo {
   }
 
   std::filesystem::path home;
+  // The database the home's Config.ini names when it is not the home's own embedded file (a server's).
+  std::optional<db::ConnectionParams> banco;
 
  private:
   QTemporaryDir pasta_;
