@@ -213,6 +213,7 @@ ResultadoDoDia JogaODia(const Plano& plano, const OpcoesDoDia& opcoes) {
   Roteador roteador(script);
   Jogador jogador(roteador, loja, &provedor);
   jogador.Autoridade(&autoridade.duplo);
+  if (compartilhado) jogador.RenovaLoja = [&] { RenovaDaCasa(loja, casa); };
   jogador.NumeroDaNota = [&](int pedido) {
     return casa.Consulta("select coalesce(NRONOTA, '') from PEDIDOS where NUMERO = " + std::to_string(pedido));
   };
@@ -257,9 +258,6 @@ ResultadoDoDia JogaODia(const Plano& plano, const OpcoesDoDia& opcoes) {
                               "): " + recusa);
         }
       }
-      // A quote the other terminal invoiced is no longer open: the cashier rings the rest of the sale.
-      if (compartilhado)
-        std::erase_if(v.desvios, [](const std::string& d) { return d.ends_with(": no such open quote"); });
       std::string t = "sale " + std::to_string(v.indice) + " (order " + std::to_string(v.pedido) + "):";
       for (const auto& a : v.acoes) t += " " + a.Texto() + ";";
       for (const auto& m : v.mensagens) t += "\n    said: " + m;

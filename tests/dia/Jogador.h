@@ -80,6 +80,11 @@ class Jogador {
   void Autoridade(sefaz::SefazDuplo* duplo) { sefaz_ = duplo; }
   // The number of an order's note, as its receipt prints it (what the cancellation screen asks for).
   std::function<std::string(int pedido)> NumeroDaNota;
+  // Set when another terminal plays on the same database at once: the shop's vouchers, cashback, quotes and table
+  // read again from the database once the program has read them (a voucher's number typed, the cashback's dialog
+  // shown) or just before (a quote, the table), so the driver counts what the program found; a sale whose quote or
+  // table the other terminal took is given up (cancelled, the rest of its actions skipped).
+  std::function<void()> RenovaLoja;
 
  private:
   void AcaoNaVenda(sale::TfrmPDV& pdv, const Acao& a, VendaJogada& v);
@@ -92,6 +97,8 @@ class Jogador {
   // Where the cashier's keys on the sale form go.
   static QWidget* Teclado(sale::TfrmPDV& pdv);
   void Recolhe(VendaJogada& v);
+  // The sale given up because the other terminal took what it was to ring.
+  void Desiste(sale::TfrmPDV& pdv, VendaJogada& v, const std::string& motivo);
 
   Roteador& r_;
   Loja& loja_;
@@ -100,6 +107,7 @@ class Jogador {
   std::size_t i_ = 0;  // the next action of the sale being played
   const Plano* venda_ = nullptr;
   int ultimoPedido_ = 0, acoes_ = 0;
+  bool ultimaConcluida_ = false;
 };
 
 }  // namespace morvela::dia
