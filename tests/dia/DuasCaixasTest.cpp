@@ -80,8 +80,8 @@ TEST(DuasCaixas, DoisTerminaisNoMesmoServidorSeguemAsRegrasDoDinheiro) {
   int doSupervisor = 0;
   for (int rodada = 0;; ++rodada) {
     if (minutos > 0 ? std::chrono::steady_clock::now() >= fim : rodada >= 2) break;
-    // Odd rounds (the first one among them) end with both closing reports; even ones start with the titles'
-    // race and close no register (a receipt with the closing is a known fault of the day of one terminal).
+    // Rounds 1, 3, 5 ... end with both closing reports; rounds 2, 4 ... start with the titles' race and close no
+    // register (a receipt with the closing is a known fault of the day of one terminal).
     const bool titulos = rodada % 2 == 1;
     const int vendas = std::stoi(vendasDadas.empty() ? (titulos ? "2" : "4") : vendasDadas);
     auto semCaixa = excluidas;

@@ -325,6 +325,7 @@ void Jogador::AcaoNaVenda(sale::TfrmPDV& pdv, const Acao& a, VendaJogada& v) {
     const int antes = pdv.QuantidadeItens();
     tecla(Qt::Key_F11);
     if (!lista) return v.desvios.push_back(a.Texto() + ": no list of titles");
+    if (marcados.empty() && RenovaLoja) return Desiste(pdv, v, a.Texto());
     if (marcados.empty()) return v.mensagens.push_back("no open title to receive: " + a.Texto());
     if (pdv.QuantidadeItens() != antes + 1) return v.desvios.push_back(a.Texto() + ": no line rung");
     v.esperada.Recebimento(soma);

@@ -83,7 +83,7 @@ class Jogador {
   // Set when another terminal plays on the same database at once: the shop's vouchers, cashback, quotes and table
   // read again from the database once the program has read them (a voucher's number typed, the cashback's dialog
   // shown) or just before (a quote, the table), so the driver counts what the program found; a sale whose quote or
-  // table the other terminal took is given up (cancelled, the rest of its actions skipped).
+  // table or titles the other terminal took is given up (cancelled, the rest of its actions skipped).
   std::function<void()> RenovaLoja;
 
  private:
