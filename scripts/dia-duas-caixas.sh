@@ -50,7 +50,8 @@ while :; do
   port=$((port + 1))
 done
 echo "== two terminals on the Firebird server on 127.0.0.1/$port"
+# The run's status is the test program's (pipefail: a violation fails it), not the filter's.
 status=0
 MORVELA_TEST_DB_SERVER="127.0.0.1/$port" MORVELA_TEST_DB_PASSWORD="$password" \
   "$BUILD/tests/tests_dia" --gtest_filter='DuasCaixas.*' 2>&1 | grep -v '^This plugin does not support' || status=$?
-exit "${PIPESTATUS[0]:-$status}"
+exit "$status"

@@ -115,7 +115,9 @@ TEST(DuasCaixas, DoisTerminaisNoMesmoServidorSeguemAsRegrasDoDinheiro) {
                                        << TextoDoRegistro(c);
     }
     doSupervisor += static_cast<int>(r.violacoes.size());
-    std::cout << "duas caixas, rodada " << rodada + 1 << ", across both: " << r.violacoes.size() << " violações\n";
+    // Flushed: a long run shows each round as it ends.
+    std::cout << "duas caixas, rodada " << rodada + 1 << ", across both: " << r.violacoes.size() << " violações"
+              << std::endl;
     EXPECT_TRUE(r.violacoes.empty()) << "round " << rodada + 1 << " (" << r.pasta.string() << "), across both:\n"
                                      << TextoDe(r.violacoes);
   }
