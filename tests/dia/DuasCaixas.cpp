@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <thread>
 
@@ -334,6 +335,36 @@ void ConfereAsDuas(const testsupport::CasaDemo& banco, const testsupport::CasaDe
     if (usado == (abertos.count(n) > 0))
       viola("voucher " + n + " marked used by the sale that used it, open otherwise", usado ? "used" : "open",
             usado ? "open" : "used");
+  }
+  // Every refusal names what the other terminal took: its title, its voucher, the cashback it used.
+  std::vector<long long> cashbackDe(caixas.size(), 0);
+  for (std::size_t i = 0; i < caixas.size(); ++i)
+    for (const auto& v : r.caixas[i].concluidas)
+      if (!r.caixas[i].cancelados.count(v.pedido)) cashbackDe[i] += CashbackDa(v);
+  static const std::regex kTitulo("título ([0-9]+) já foi recebido"), kVale("Vale(?: Presente|-Troca) ([0-9]+) já foi");
+  for (std::size_t i = 0; i < caixas.size(); ++i) {
+    const std::size_t outro = (i + 1) % caixas.size();
+    auto doOutro = [&](const std::vector<std::string>& quem) {
+      for (const auto& q : quem)
+        if (q.rfind(nome(outro) + " ", 0) == 0) return true;
+      return false;
+    };
+    for (const auto& recusa : r.caixas[i].recusas) {
+      std::smatch m;
+      bool tomado = true;
+      if (std::regex_search(recusa, m, kTitulo)) {
+        const auto t = titulos.find(std::stoi(m[1]));
+        tomado = t != titulos.end() && doOutro(t->second);
+      } else if (std::regex_search(recusa, m, kVale)) {
+        const auto v = vales.find(m[1]);
+        tomado = v != vales.end() && doOutro(v->second);
+      } else if (recusa.find("CashBack do cliente") != std::string::npos) {
+        tomado = cashbackDe[outro] > 0;
+      }
+      if (!tomado)
+        viola("a sale of " + nome(i) + " refused for a row " + nome(outro) + " took", "taken by " + nome(outro),
+              "not taken: " + recusa);
+    }
   }
   const long long cashbackAgora = CentavosDoBanco(banco.Consulta(kCashbackMaria));
   if (cashbackAgora != inicio.cashbackMaria - cashback)

@@ -5,8 +5,9 @@
 // authority's and card provider's doubles) and checking its own sales as the day of one terminal does. At the end
 // the supervisor checks across both: every order number and every NFC-e number (per series) used once; the stock of
 // every product what it was less what both drivers sold (a cancelled note's goods back); each terminal's cash rows
-// its own; every title, table line, voucher and the cashback taken once, a sale that lost a row to the other
-// terminal refused whole.
+// its own (in the back office too); every title, table line, voucher and the cashback taken once, a sale that lost a
+// row to the other terminal refused whole, and every such refusal naming a title, voucher or cashback the other
+// terminal did take.
 //
 // Include as: #include "tests/dia/DuasCaixas.h"
 
