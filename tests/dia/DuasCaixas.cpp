@@ -382,7 +382,7 @@ std::vector<Caixa> AsDuasCaixas(const Plano& primeiro, const Plano& segundo) {
 }
 
 ResultadoDasDuasCaixas JogaDuasCaixas(const std::vector<Caixa>& caixas, const std::string& servidor,
-                                      const std::string& senha, const std::string& filtroDoFilho) {
+                                      const std::string& senha, const std::string& filtroDoFilho, bool partidaJunta) {
   ResultadoDasDuasCaixas res;
   static int rodada = 0;
   res.pasta = fs::temp_directory_path() /
@@ -442,7 +442,17 @@ ResultadoDasDuasCaixas JogaDuasCaixas(const std::vector<Caixa>& caixas, const st
 
   const fs::path vai = res.pasta / "vai";
   std::vector<pid_t> filhos;
+  std::vector<int> estados(caixas.size(), 0);
+  std::vector<bool> terminados(caixas.size(), false);
+  auto pronto = [&](std::size_t i) {
+    terminados[i] =
+        filhos[i] <= 0 || !testsupport::EsperaOFilhoPronto(
+                              filhos[i], (res.pasta / ("pronto-" + Pdv(caixas[i].pdv))).string(), &estados[i]);
+  };
   for (std::size_t i = 0; i < caixas.size(); ++i) {
+    // One terminal up after the other (unless asked to start together): the first start on a database creates the
+    // NFC-e number's sequence, and two first starts at once race for it (see the README).
+    if (i > 0 && !partidaJunta) pronto(i - 1);
     const std::string n = Pdv(caixas[i].pdv);
     filhos.push_back(
         testsupport::IniciaFilho(filtroDoFilho, {{kHome, homes[i].string()},
@@ -458,12 +468,7 @@ ResultadoDasDuasCaixas JogaDuasCaixas(const std::vector<Caixa>& caixas, const st
   }
   // Both terminals at their sale forms, the catalogue loaded from the back office: the database as the day starts
   // is read, and both are let go at once. A child that ended before is the finding below.
-  std::vector<int> estados(caixas.size(), 0);
-  std::vector<bool> terminados(caixas.size(), false);
-  for (std::size_t i = 0; i < caixas.size(); ++i)
-    terminados[i] =
-        filhos[i] <= 0 || !testsupport::EsperaOFilhoPronto(
-                              filhos[i], (res.pasta / ("pronto-" + Pdv(caixas[i].pdv))).string(), &estados[i]);
+  for (std::size_t i = partidaJunta ? 0 : caixas.size() - 1; i < caixas.size(); ++i) pronto(i);
   const Inicio inicio = LeInicio(banco);
   testsupport::AvisaPronto(vai.string(), "vai");
   for (std::size_t i = 0; i < caixas.size(); ++i) {

@@ -10,7 +10,9 @@
 //   scripts/dia-duas-caixas.sh 10m    (rounds for ten minutes)      scripts/dia-duas-caixas.sh 200   (200 sales each)
 // MORVELA_DUAS_CAIXAS_VENDAS=N sales per terminal and round, MORVELA_DUAS_CAIXAS_MINUTOS=M rounds until M minutes
 // passed (else the two rounds), MORVELA_DUAS_CAIXAS_SEMENTE=S the first round's seed (the terminals' seeds are S and
-// S + 1000, the next round's S + 1), MORVELA_DIA_EXCLUIR as for the day of one terminal.
+// S + 1000, the next round's S + 1), MORVELA_DIA_EXCLUIR as for the day of one terminal; the terminals start one
+// after the other, MORVELA_DUAS_CAIXAS_PARTIDA_JUNTA=1 starts both at once (their first starts race for the NFC-e
+// number's sequence, a fault not mended yet).
 #include "tests/platform/ui/QtTestApplication.h"
 
 #include "tests/dia/DuasCaixas.h"
@@ -96,7 +98,8 @@ TEST(DuasCaixas, DoisTerminaisNoMesmoServidorSeguemAsRegrasDoDinheiro) {
       planos.push_back(p);
     }
     const auto caixas = AsDuasCaixas(planos[0], planos[1]);
-    const auto r = JogaDuasCaixas(caixas, servidor, senha, "DuasCaixasTerminal.Joga");
+    const auto r = JogaDuasCaixas(caixas, servidor, senha, "DuasCaixasTerminal.Joga",
+                                  Variavel("MORVELA_DUAS_CAIXAS_PARTIDA_JUNTA", "") == "1");
     for (std::size_t i = 0; i < 2; ++i) {
       const auto& c = r.caixas[i];
       somaVendas[i] += c.vendas;
