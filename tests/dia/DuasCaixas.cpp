@@ -382,7 +382,7 @@ std::vector<Caixa> AsDuasCaixas(const Plano& primeiro, const Plano& segundo) {
 }
 
 ResultadoDasDuasCaixas JogaDuasCaixas(const std::vector<Caixa>& caixas, const std::string& servidor,
-                                      const std::string& senha, const std::string& filtroDoFilho, bool partidaJunta) {
+                                      const std::string& senha, const std::string& filtroDoFilho, bool umAposOOutro) {
   ResultadoDasDuasCaixas res;
   static int rodada = 0;
   res.pasta = fs::temp_directory_path() /
@@ -450,9 +450,9 @@ ResultadoDasDuasCaixas JogaDuasCaixas(const std::vector<Caixa>& caixas, const st
                               filhos[i], (res.pasta / ("pronto-" + Pdv(caixas[i].pdv))).string(), &estados[i]);
   };
   for (std::size_t i = 0; i < caixas.size(); ++i) {
-    // One terminal up after the other (unless asked to start together): the first start on a database creates the
-    // NFC-e number's sequence, and two first starts at once race for it (see the README).
-    if (i > 0 && !partidaJunta) pronto(i - 1);
+    // Both terminals start at once (their first starts on the database both create the NFC-e number's sequence), or
+    // one after the other when asked.
+    if (i > 0 && umAposOOutro) pronto(i - 1);
     const std::string n = Pdv(caixas[i].pdv);
     filhos.push_back(
         testsupport::IniciaFilho(filtroDoFilho, {{kHome, homes[i].string()},
@@ -468,7 +468,7 @@ ResultadoDasDuasCaixas JogaDuasCaixas(const std::vector<Caixa>& caixas, const st
   }
   // Both terminals at their sale forms, the catalogue loaded from the back office: the database as the day starts
   // is read, and both are let go at once. A child that ended before is the finding below.
-  for (std::size_t i = partidaJunta ? 0 : caixas.size() - 1; i < caixas.size(); ++i) pronto(i);
+  for (std::size_t i = umAposOOutro ? caixas.size() - 1 : 0; i < caixas.size(); ++i) pronto(i);
   const Inicio inicio = LeInicio(banco);
   testsupport::AvisaPronto(vai.string(), "vai");
   for (std::size_t i = 0; i < caixas.size(); ++i) {

@@ -37,11 +37,11 @@ std::vector<Caixa> AsDuasCaixas(const Plano& primeiro, const Plano& segundo);
 
 // The day of both terminals at once on the Firebird server `servidor` ("host/port", password `senha`): the
 // homes are made under a new folder, the terminals run as children of this test program (the case `filtroDoFilho`,
-// which calls JogaOTerminalDoFilho), started one after the other (`partidaJunta`: both at once) and let go at the same
+// which calls JogaOTerminalDoFilho), started at once (`umAposOOutro`: one after the other) and let go at the same
 // moment once both stand at their sale forms, and the supervisor's checks run once both ended.
 ResultadoDasDuasCaixas JogaDuasCaixas(const std::vector<Caixa>& caixas, const std::string& servidor,
                                       const std::string& senha, const std::string& filtroDoFilho,
-                                      bool partidaJunta = false);
+                                      bool umAposOOutro = false);
 
 // In the child: true when this process is one terminal of a two-terminal day (its environment names it); it then
 // plays its plan and writes what it found for the supervisor.

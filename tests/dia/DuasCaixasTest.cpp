@@ -10,9 +10,9 @@
 //   scripts/dia-duas-caixas.sh 10m    (rounds for ten minutes)      scripts/dia-duas-caixas.sh 200   (200 sales each)
 // MORVELA_DUAS_CAIXAS_VENDAS=N sales per terminal and round, MORVELA_DUAS_CAIXAS_MINUTOS=M rounds until M minutes
 // passed (else the two rounds), MORVELA_DUAS_CAIXAS_SEMENTE=S the first round's seed (the terminals' seeds are S and
-// S + 1000, the next round's S + 1), MORVELA_DIA_EXCLUIR as for the day of one terminal; the terminals start one
-// after the other, MORVELA_DUAS_CAIXAS_PARTIDA_JUNTA=1 starts both at once (their first starts race for the NFC-e
-// number's sequence, a fault not mended yet).
+// S + 1000, the next round's S + 1), MORVELA_DIA_EXCLUIR as for the day of one terminal; the terminals start at
+// once (both first starts create the NFC-e number's sequence), MORVELA_DUAS_CAIXAS_UM_APOS_O_OUTRO=1 starts the
+// second once the first stands at its sale form.
 #include "tests/platform/ui/QtTestApplication.h"
 
 #include "tests/dia/DuasCaixas.h"
@@ -99,7 +99,7 @@ TEST(DuasCaixas, DoisTerminaisNoMesmoServidorSeguemAsRegrasDoDinheiro) {
     }
     const auto caixas = AsDuasCaixas(planos[0], planos[1]);
     const auto r = JogaDuasCaixas(caixas, servidor, senha, "DuasCaixasTerminal.Joga",
-                                  Variavel("MORVELA_DUAS_CAIXAS_PARTIDA_JUNTA", "") == "1");
+                                  Variavel("MORVELA_DUAS_CAIXAS_UM_APOS_O_OUTRO", "") == "1");
     for (std::size_t i = 0; i < 2; ++i) {
       const auto& c = r.caixas[i];
       somaVendas[i] += c.vendas;
