@@ -537,8 +537,10 @@ DemoSummary SeedDemoData(db::Database& database) {
     const char* senha;
     const char* admin;
   };
-  const std::array<DemoUser, 2> users = {{{1, "ADMINISTRADOR DEMONSTRACAO", "ADMIN", "ADMIN", "S"},
-                                          {2, "OPERADOR DE CAIXA DEMONSTRACAO", "CAIXA", "1234", "N"}}};
+  // A second operator for a second terminal on the same database (each terminal's cash is its operator's).
+  const std::array<DemoUser, 3> users = {{{1, "ADMINISTRADOR DEMONSTRACAO", "ADMIN", "ADMIN", "S"},
+                                          {2, "OPERADOR DE CAIXA DEMONSTRACAO", "CAIXA", "1234", "N"},
+                                          {3, "OPERADOR DE CAIXA 2 DEMONSTRACAO", "CAIXA2", "5678", "N"}}};
   for (const auto& u : users) {
     user.ParamByName("CODIGO").AsInteger(u.codigo);
     user.ParamByName("NOME").AsString(u.nome);
@@ -557,9 +559,11 @@ DemoSummary SeedDemoData(db::Database& database) {
     perm.ParamByName("PERMISSAO").AsInteger(id);
     perm.ExecSQL();
   }
-  perm.ParamByName("USUARIO").AsInteger(2);
-  perm.ParamByName("PERMISSAO").AsInteger(100);  // the operator may open the terminal
-  perm.ExecSQL();
+  for (int operador : {2, 3}) {
+    perm.ParamByName("USUARIO").AsInteger(operador);
+    perm.ParamByName("PERMISSAO").AsInteger(100);  // the operator may open the terminal
+    perm.ExecSQL();
+  }
 
   Query grupo(database);
   grupo.SQL.Add("INSERT INTO GRUPO (ID_GRUPO, NOME_GRUPO) VALUES (:ID, :NOME)");

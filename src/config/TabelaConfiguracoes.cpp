@@ -55,6 +55,16 @@ void LerUltimaNota(db::Database& db, ConfiguracoesSettings& s, const std::string
     s.EDT_NOTA = std::to_string(UltimoNumeroNFCe(db, Codigo_Empresa));
     return;
   } catch (const std::exception& e) {
+    // Another terminal's first start on the same database created it at the same moment: it is there, and read
+    // as quietly.
+    try {
+      if (db::GeneratorExists(db, NomeSequenciaNFCe(Codigo_Empresa))) {
+        s.EDT_NOTA = std::to_string(UltimoNumeroNFCe(db, Codigo_Empresa));
+        return;
+      }
+    } catch (const std::exception&) {
+      // reported below with the first error
+    }
     fb.Mensagem("Erro PDV 29 - Falha ao tentar carregar Número da Nota, falha: " + std::string(e.what()) +
                 " Será Criada a Sequencia da NFCe");
     fb.Log("Erro PDV 29 - Procedure leituraconfig - Falha ao tentar carregar Número da Nota, falha: " +

@@ -44,6 +44,22 @@ std::vector<Movimento> Pendentes(db::Database& terminal) {
   return pendentes;
 }
 
+// The movement held for this push (its row locked until the terminal's commit), while it is still pending. False
+// when another terminal sharing this database holds it (it is pushing it now) or has marked it sent since this
+// push read the queue: applied again, it would lower the back office's balance twice, its key already gone.
+bool TomaMovimento(db::Database& terminal, const Movimento& m) {
+  Query q(terminal);
+  q.SQL.Add("SELECT INDICE FROM QTD_VENDIDA WHERE INDICE = :PIND AND QTD_ENVIADO = 1 WITH LOCK");
+  q.ParamByName("PIND").AsInteger(m.indice);
+  try {
+    q.Open();
+  } catch (const DatabaseError& e) {
+    if (e.IsLockConflict()) return false;
+    throw;
+  }
+  return !q.Eof();
+}
+
 double SaldoRetaguarda(db::Database& retaguarda, std::int32_t produto, const DestinoSaldo& d) {
   Query q(retaguarda);
   q.SQL.Add("SELECT SLD_SALDOFIS FROM SALDO_FILIAL");
@@ -258,8 +274,12 @@ ResultadoEnvio AtualizaSaldo_VOXA(db::Database& terminal, db::Database& retaguar
     }
     for (const Movimento& m : pendentes) {
       try {
+        // Held from before the back office takes it until it is marked sent (MarcaEnviado joins this unit).
+        db::UnitOfWork envio(terminal);
+        if (!TomaMovimento(terminal, m)) continue;
         const double saldo = AplicaNaRetaguarda(retaguarda, m, destino);
         MarcaEnviado(terminal, m, saldo);
+        envio.Commit();
         ++r.enviados;
         EsqueceEnvio(retaguarda, m);
       } catch (const FalhaEnvio& f) {

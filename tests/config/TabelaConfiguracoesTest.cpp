@@ -77,6 +77,39 @@ TEST_F(TabelaConfig, SeededRowLoadsAndTheGeneratorIsCreatedOnce) {
   EXPECT_TRUE(outra.mensagens.empty());
 }
 
+// Two terminals' first starts on one database: the other terminal created the sequence while this one tried to.
+// Its creation fails on the engine's unique key; the sequence is there and is read quietly, and numbers drawn here
+// afterwards are the database's.
+TEST_F(TabelaConfig, TheSequenceTheOtherTerminalCreatedAtTheSameMomentIsReadQuietly) {
+  ASSERT_FALSE(GeradorExiste("SEQ_NFCE_1"));
+  db::Database outro;
+  outro.Connect(t_->Params());
+  int criacoes = 0;
+  const CriaSequenciaFn aoMesmoTempo = [&](db::Database& d, const std::string& codigo) {
+    ++criacoes;
+    outro.ExecuteImmediate("CREATE SEQUENCE SEQ_NFCE_1 START WITH 7");
+    try {
+      CriaSequenciaNFCe(d, codigo);
+    } catch (...) {
+      outro.CommitRetaining();
+      throw;
+    }
+    outro.CommitRetaining();
+  };
+  Preparar();
+  Leitura_Tabela_Configuracoes(*ibconf, s, nfe, "1", fb, aoMesmoTempo);
+  EXPECT_EQ(criacoes, 1);
+  EXPECT_TRUE(fb.mensagens.empty()) << (fb.mensagens.empty() ? std::string() : fb.mensagens[0]);
+  EXPECT_EQ(s.EDT_NOTA, "7");
+  EXPECT_TRUE(ibconf->Active());
+  EXPECT_EQ(Gerador("SEQ_NFCE_1"), 7);
+  Executar("SELECT GEN_ID(SEQ_NFCE_1, 1) FROM RDB$DATABASE");
+  db::Query q(outro);
+  q.SQL.Add("SELECT GEN_ID(SEQ_NFCE_1, 0) AS V FROM RDB$DATABASE");
+  q.Open();
+  EXPECT_EQ(q.FieldByName("V").AsInt64(), 8);
+}
+
 TEST_F(TabelaConfig, LoadEdgeCases) {
   struct Caso {
     const char* update;

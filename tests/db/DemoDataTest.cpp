@@ -22,7 +22,7 @@ TEST(DemoData, CompanyUsersAndProducts) {
   Database& d = t->Db();
   const auto summary = demo::SeedDemoData(d);
   EXPECT_GE(summary.products, 200);
-  EXPECT_EQ(summary.users, 2);
+  EXPECT_EQ(summary.users, 3);
 
   EXPECT_EQ(Scalar(d, "SELECT COUNT(*) FROM TEMPRESA WHERE CODIGO = 1"), 1);
   EXPECT_EQ(Scalar(d, "SELECT COUNT(*) FROM PRODUTOS"), summary.products);
@@ -65,13 +65,16 @@ TEST(DemoData, CompanyUsersAndProducts) {
     perm.Open();
     EXPECT_EQ(perm.FieldByName("ATIVO").AsString(), "S") << id;
   }
-  perm.ParamByName("pusu").AsString("2");
-  perm.ParamByName("pcod").AsString("100");
-  perm.Open();
-  EXPECT_EQ(perm.FieldByName("ATIVO").AsString(), "S");
-  perm.ParamByName("pcod").AsString("103");
-  perm.Open();
-  EXPECT_TRUE(perm.IsEmpty());
+  // Both operators (one per terminal of a two-terminal shop) may log in, and no more.
+  for (const char* operador : {"2", "3"}) {
+    perm.ParamByName("pusu").AsString(operador);
+    perm.ParamByName("pcod").AsString("100");
+    perm.Open();
+    EXPECT_EQ(perm.FieldByName("ATIVO").AsString(), "S") << operador;
+    perm.ParamByName("pcod").AsString("103");
+    perm.Open();
+    EXPECT_TRUE(perm.IsEmpty()) << operador;
+  }
 
   EXPECT_EQ(Scalar(d, "SELECT COUNT(*) FROM USUARIOS WHERE USU_ADMIN = 'S'"), 1);
 }

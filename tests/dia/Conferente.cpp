@@ -95,8 +95,8 @@ void Conferente::ConfereEntreVendas(const VendaJogada& v) {
   if (v.sangria || v.suprimento) {
     // Each entry one CAIXA row of its kind: the day's withdrawals and reinforcements as the driver made them.
     for (const auto& [desc, esperado] : {std::pair{"Sangria", sangria_}, std::pair{"Suprimento", suprimento_}}) {
-      const long long achado = CentavosDoBanco(
-          casa_.Consulta(std::string("select coalesce(sum(VALOR), 0) from CAIXA where DESC_TIPO = '") + desc + "'"));
+      const long long achado = CentavosDoBanco(casa_.Consulta(
+          std::string("select coalesce(sum(VALOR), 0) from CAIXA where DESC_TIPO = '") + desc + "'" + DoTerminal()));
       if (achado != esperado)
         Viola(n, std::string("the day's ") + desc + " rows in CAIXA", Figura(esperado), Figura(achado));
     }
@@ -173,7 +173,7 @@ void Conferente::ConfereVenda(const VendaJogada& v) {
   const long long caixa = CentavosDoBanco(casa_.Consulta(
       "select coalesce(sum(VALOR), 0) - coalesce(sum(TROCO), 0) from CAIXA where TIPO = 'C' and COD_PEDIDO = " + p));
   const auto confereMesaEOrcamento = [&] {
-    if (v.linhasDaMesa > 0) {
+    if (v.linhasDaMesa > 0 && !pdv_) {
       // The table: what it still owes is the lines the driver has not paid (all it owed, the sale not finished).
       const long long deve = CentavosDoBanco(casa_.Consulta(
           "select coalesce(sum(i.TOTAL_ITEM), 0) from MESA_ITENS i join MESA m on m.ID_MESA = i.FK_MESA where "
@@ -327,7 +327,9 @@ void Conferente::ConfereVenda(const VendaJogada& v) {
 }
 
 void Conferente::ConfereEstoque(int n, const std::map<int, double>& produtos, const std::string& quando) {
-  // Each product down by what the driver's finished sales sold of it.
+  // Each product down by what the driver's finished sales sold of it. With another terminal on the database the
+  // stock moves by both: the supervisor checks it across the two at the end.
+  if (pdv_) return;
   for (const auto& [codigo, q] : produtos) {
     if (codigo == 0) continue;  // a receipt of titles: no product
     const double saldo =
@@ -373,8 +375,8 @@ void Conferente::ConfereNaoConcluida(const VendaJogada& v) {
 }
 
 void Conferente::ConfereCartoes(int venda, long long cobrado, int pendentes, const std::string& quando) {
-  const long long nasLinhas = CentavosDoBanco(
-      casa_.Consulta("select coalesce(sum(VALOR), 0) from CAIXA where TIPO = 'C' and COD_FORMA_PAG in (3, 4)"));
+  const long long nasLinhas = CentavosDoBanco(casa_.Consulta(
+      "select coalesce(sum(VALOR), 0) from CAIXA where TIPO = 'C' and COD_FORMA_PAG in (3, 4)" + DoTerminal()));
   if (nasLinhas != cobrado)
     Viola(venda, "the cards the provider holds charged are the card rows of the sales" + quando, Figura(cobrado),
           Figura(nasLinhas));
@@ -542,7 +544,8 @@ void Conferente::ConfereDia() {
     Viola(0, "the day's cash of the sales in CAIXA", Figura(dinheiroDoDia_), Figura(dinheiro));
   const long long todos = CentavosDoBanco(casa_.Consulta(
       "select coalesce(sum(VALOR), 0) - coalesce(sum(TROCO), 0) from CAIXA where TIPO = 'C' and COD_PEDIDO is not null "
-      "and COD_PEDIDO <> 0"));
+      "and COD_PEDIDO <> 0" +
+      DoTerminal()));
   if (todos != cobradoDoDia_) Viola(0, "the day's sale rows in CAIXA", Figura(cobradoDoDia_), Figura(todos));
 }
 

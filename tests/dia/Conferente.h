@@ -48,7 +48,20 @@ class Conferente {
   // Through the tape between two lives of the program: what it has found and worked out so far.
   friend void Passa(Fita& f, Conferente& c);
 
+  // Another terminal plays on the same database at once: the day's sums are this terminal's own cash rows (CAIXA's
+  // CODCAIXA_PDV `pdv`), and the figures both terminals move (the stock, the table's bill) are left to the
+  // supervisor, who checks them across the two at the end.
+  void Compartilhado(int pdv) { pdv_ = pdv; }
+  // What the supervisor reads across terminals: the stock this terminal's finished sales took (less what their
+  // cancelled notes gave back), its finished sales, the orders whose notes were cancelled, its notes' numbers.
+  const std::map<int, double>& Vendido() const { return vendido_; }
+  const std::vector<VendaJogada>& Concluidas() const { return concluidas_; }
+  const std::set<int>& PedidosCancelados() const { return pedidosCancelados_; }
+  const std::map<std::string, int>& Notas() const { return notas_; }
+
  private:
+  // " and CODCAIXA_PDV = <pdv>" for a terminal sharing its database, else nothing.
+  std::string DoTerminal() const { return pdv_ ? " and CODCAIXA_PDV = " + std::to_string(pdv_) : std::string(); }
   void Viola(int venda, const std::string& regra, const std::string& esperado, const std::string& achado) {
     violacoes_.push_back({venda, regra, esperado, achado});
   }
@@ -76,6 +89,7 @@ class Conferente {
   std::set<int> pedidosCancelados_;
   std::map<int, std::string> especies_;  // ESPECIE.CODIGO -> its name, as the reports print it
   std::set<int> pedidosVistos_;          // the order numbers of the day's sales
+  int pdv_ = 0;                          // the terminal's number when another shares the database
 };
 
 }  // namespace morvela::dia

@@ -88,6 +88,18 @@ std::vector<Orcamento> OrcamentosDaCasa(const testsupport::CasaDemo& casa) {
   return r;
 }
 
+// What the other terminal may have taken since: the vouchers, the cashback, the titles, the quotes, the table.
+void RenovaDaCasa(Loja& loja, const testsupport::CasaDemo& casa) {
+  Loja agora = LojaDaCasa(casa, {});
+  loja.valesPresente = agora.valesPresente;
+  loja.valesTroca = agora.valesTroca;
+  loja.cashbackMaria = agora.cashbackMaria;
+  loja.titulosMaria = agora.titulosMaria;
+  loja.orcamentos.clear();
+  for (const auto& o : OrcamentosDaCasa(casa)) loja.orcamentos[o.id] = o;
+  loja.mesa = MesaDaCasa(casa);
+}
+
 }  // namespace
 
 // The products of the home's database as they are now.
@@ -137,18 +149,24 @@ std::vector<Produto> ProdutosDaDemo() {
   return doDia;
 }
 
-ResultadoDoDia JogaODia(const Plano& plano) {
-  auto& casa = Casa();
-  const auto produtos = ProdutosDaCasaNova();  // a fresh home too
+ResultadoDoDia JogaODia(const Plano& plano) { return JogaODia(plano, OpcoesDoDia{}); }
+
+ResultadoDoDia JogaODia(const Plano& plano, const OpcoesDoDia& opcoes) {
+  testsupport::CasaDemo dada;
+  dada.home = opcoes.home;
+  dada.banco = opcoes.banco;
+  auto& casa = opcoes.home.empty() ? Casa() : dada;
+  const auto produtos = opcoes.home.empty() ? ProdutosDaCasaNova() : ProdutosDaCasa(casa);  // a fresh home too
   if (produtos.empty()) {
     ResultadoDoDia r;
     r.violacoes.push_back({0, "the demo home", "made", "scripts/demo-home.sh failed"});
     return r;
   }
+  const bool compartilhado = opcoes.pdv > 0;
   testsupport::AutoridadeDaCasa autoridade(casa.home);
   casa.ApontaParaPorta(autoridade.Porta());
   const auto troca = casa.home / "troca-tef";
-  casa.LigaTEFDaBiblioteca(troca);
+  if (opcoes.home.empty()) casa.LigaTEFDaBiblioteca(troca);
   if (std::any_of(plano.begin(), plano.end(), [](const Acao& a) { return a.verbo == "ITEM" && a.Arg(3) == "TOUCH"; })) {
     // The touch panel on the sale form, for a plan that rings products by touch.
     ini::TIniFile config(casa.home / "Config.ini");
@@ -164,7 +182,13 @@ ResultadoDoDia JogaODia(const Plano& plano) {
   for (const auto& o : OrcamentosDaCasa(casa)) pt.loja.orcamentos[o.id] = o;
   pt.loja.mesa = MesaDaCasa(casa);
   Conferente conferente(casa);
+  if (compartilhado) conferente.Compartilhado(opcoes.pdv);
+  // With another terminal on the database: what it may take first (vouchers, cashback, titles, quotes, the table)
+  // read again from the database.
+  const std::function<void(Loja&)> renova =
+      compartilhado ? std::function<void(Loja&)>([&casa](Loja& loja) { RenovaDaCasa(loja, casa); }) : nullptr;
   if (TemKill(plano)) {
+    // A day of two terminals plays no kill (its plans are made without): its lives would need the other's doubles.
     JogaAsVidas(casa, pt, conferente, provedor, troca, autoridade);
   } else {
     Duplos duplos;
@@ -172,12 +196,16 @@ ResultadoDoDia JogaODia(const Plano& plano) {
     duplos.cartao = [&](const tefdouble::Roteiro& r) { provedor.Enfileira(r); };
     duplos.eventos = [&](const std::string& chave) { return autoridade.servicos.Eventos().Registrados(chave); };
     duplos.cartoes = [&] { return CartoesDoProvedor(provedor); };
-    Vive(casa, pt, conferente, duplos, {}, {});
+    Vive(casa, pt, conferente, duplos, {}, {}, opcoes, renova);
   }
   provedor.Parar();
   autoridade.duplo.Parar();
   for (const auto& v : provedor.Violacoes()) pt.r.violacoes.push_back({0, "the card provider's protocol", "kept", v});
   for (const auto& [codigo, p] : pt.loja.produtos) pt.r.produtos.push_back(p);
+  pt.r.vendido = conferente.Vendido();
+  pt.r.concluidas = conferente.Concluidas();
+  pt.r.cancelados = conferente.PedidosCancelados();
+  pt.r.notas = conferente.Notas();
   return pt.r;
 }
 

@@ -82,6 +82,18 @@ void Jogador::Recolhe(VendaJogada& v) {
   for (auto& s : r_.Sobras()) v.desvios.push_back(s);
 }
 
+void Jogador::Desiste(sale::TfrmPDV& pdv, VendaJogada& v, const std::string& motivo) {
+  v.mensagens.push_back("given up, the other terminal took it first: " + motivo);
+  if (pdv.QuantidadeItens() > 0) {
+    r_.Script().answerConfirm(true);
+    QTest::keyClick(Teclado(pdv), Qt::Key_F5);
+  } else {
+    v.pedido = 0;  // nothing rung: the next sale takes the same order
+  }
+  v.cancelada = true;
+  i_ = venda_->size();
+}
+
 void Jogador::Joga(sale::TfrmPDV& pdv, const Plano& plano, const std::function<void(VendaJogada&)>& depois,
                    const Retomada& desde) {
   pdv_ = &pdv;
@@ -142,6 +154,7 @@ void Jogador::Joga(sale::TfrmPDV& pdv, const Plano& plano, const std::function<v
       Recolhe(v);
     }
     ultimoPedido_ = v.pedido;
+    ultimaConcluida_ = v.concluida;
     depois(v);
   }
   venda_ = nullptr;
@@ -280,7 +293,9 @@ void Jogador::AcaoNaVenda(sale::TfrmPDV& pdv, const Acao& a, VendaJogada& v) {
   } else if (a.verbo == "QUOTE") {
     // [F12]: the quote's row clicked on the quote search, "Selecionar" ([F5]).
     const int id = std::stoi(a.Arg(0));
+    if (RenovaLoja) RenovaLoja();
     const auto o = loja_.orcamentos.find(id);
+    if (o == loja_.orcamentos.end() && RenovaLoja) return Desiste(pdv, v, a.Texto());
     if (o == loja_.orcamentos.end()) return v.desvios.push_back(a.Texto() + ": no such open quote");
     bool marcado = false;
     r_.Uma("TFRM_Pesquisa_Pedidos", [&](QDialog& d) {
@@ -295,8 +310,10 @@ void Jogador::AcaoNaVenda(sale::TfrmPDV& pdv, const Acao& a, VendaJogada& v) {
     });
     const int antes = pdv.QuantidadeItens();
     tecla(Qt::Key_F12);
+    if (!marcado && RenovaLoja) return Desiste(pdv, v, a.Texto());
     if (!marcado) return v.desvios.push_back(a.Texto() + ": not on the quote search");
     const int linhas = static_cast<int>(o->second.linhas.size());
+    if (pdv.QuantidadeItens() == antes && RenovaLoja) return Desiste(pdv, v, a.Texto());  // held by the other's sale
     if (pdv.QuantidadeItens() != antes + linhas)
       return v.desvios.push_back(a.Texto() + ": " + std::to_string(pdv.QuantidadeItens() - antes) + " lines rung of " +
                                  std::to_string(linhas));
@@ -307,9 +324,11 @@ void Jogador::AcaoNaVenda(sale::TfrmPDV& pdv, const Acao& a, VendaJogada& v) {
     // quantity box answered with the whole), [F4] "Selecionar".
     const std::string numero = a.Arg(0);
     const bool tudo = a.Arg(1) == "ALL";
+    if (RenovaLoja) RenovaLoja();
     Orcamento pagar;
     const auto& devidas = loja_.mesa.linhas;
     pagar.linhas.assign(devidas.begin(), tudo || devidas.empty() ? devidas.end() : devidas.begin() + 1);
+    if (pagar.linhas.empty() && RenovaLoja) return Desiste(pdv, v, a.Texto());
     if (pagar.linhas.empty()) return v.mensagens.push_back("the table owes nothing: " + a.Texto());
     bool vista = false;
     int marcadas = 0;
@@ -338,6 +357,7 @@ void Jogador::AcaoNaVenda(sale::TfrmPDV& pdv, const Acao& a, VendaJogada& v) {
     const int antes = pdv.QuantidadeItens();
     pdv.Spd_Cardapio->click();
     if (!vista) return v.desvios.push_back(a.Texto() + ": no table screen");
+    if (marcadas != static_cast<int>(pagar.linhas.size()) && RenovaLoja) return Desiste(pdv, v, a.Texto());
     if (marcadas != static_cast<int>(pagar.linhas.size()))
       v.desvios.push_back(a.Texto() + ": " + std::to_string(marcadas) + " lines ticked of " +
                           std::to_string(pagar.linhas.size()));
@@ -409,6 +429,7 @@ void Jogador::AcaoNaVenda(sale::TfrmPDV& pdv, const Acao& a, VendaJogada& v) {
     const int antes = pdv.QuantidadeItens();
     tecla(Qt::Key_F11);
     if (!lista) return v.desvios.push_back(a.Texto() + ": no list of titles");
+    if (marcados.empty() && RenovaLoja) return Desiste(pdv, v, a.Texto());
     if (marcados.empty()) return v.mensagens.push_back("no open title to receive: " + a.Texto());
     if (pdv.QuantidadeItens() != antes + 1) return v.desvios.push_back(a.Texto() + ": no line rung");
     v.esperada.Recebimento(soma);
@@ -511,6 +532,8 @@ void Jogador::EntreVendas(sale::TfrmPDV& pdv, const Acao& a, VendaJogada& v) {
     v.reenvio = reenvia;
   } else if (a.verbo == "CANCEL_NOTE") {
     // [F9] "Cancelar Vendas" (the supervisor's): the last sale by its note's number, Enter, the reason, [F2].
+    // With another terminal, the last sale may have been refused or given up: no note of it to cancel.
+    if (RenovaLoja && !ultimaConcluida_) return v.mensagens.push_back("no finished sale to cancel: " + a.Texto());
     bool vista = false;
     const int pedido = ultimoPedido_;
     menu([&](QDialog& m) {
@@ -674,12 +697,16 @@ void Jogador::AcaoNoPagamento(payment::TFrmFormaPagamento_API& tela, const Acao&
       QTest::keyClick(f.Edit1, Qt::Key_Return);
     });
     tecla(presente ? Qt::Key_F11 : Qt::Key_F7);
+    if (RenovaLoja) RenovaLoja();
     if (vales.count(numero)) {
       v.esperada.Paga(presente ? Tipo::ValePresente : Tipo::ValeTroca, vales[numero]);
       v.valesUsados.push_back(numero);
     }
   } else if (a.verbo == "CASHBACK") {
-    r_.Uma("TFrm_CashBack", [](QDialog& d) { dynamic_cast<payment::TFrm_CashBack&>(d).Btn_Confirmar->click(); });
+    r_.Uma("TFrm_CashBack", [this](QDialog& d) {
+      if (RenovaLoja) RenovaLoja();
+      dynamic_cast<payment::TFrm_CashBack&>(d).Btn_Confirmar->click();
+    });
     tecla(Qt::Key_F12);
     const long long usado = std::min(loja_.cashbackMaria, v.esperada.Saldo());
     if (usado > 0) {

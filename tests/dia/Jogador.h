@@ -119,6 +119,11 @@ class Jogador {
   std::function<void(const VendaJogada& v, std::size_t bloco, std::size_t proxima, const std::string& onde)> AoMatar;
   // The number of an order's note, as its receipt prints it (what the cancellation screen asks for).
   std::function<std::string(int pedido)> NumeroDaNota;
+  // Set when another terminal plays on the same database at once: the shop's vouchers, cashback, quotes and table
+  // read again from the database once the program has read them (a voucher's number typed, the cashback's dialog
+  // shown) or just before (a quote, the table), so the driver counts what the program found; a sale whose quote or
+  // table or titles the other terminal took is given up (cancelled, the rest of its actions skipped).
+  std::function<void()> RenovaLoja;
 
  private:
   void AcaoNaVenda(sale::TfrmPDV& pdv, const Acao& a, VendaJogada& v);
@@ -135,6 +140,8 @@ class Jogador {
   // The sale a kill interrupted, as the start-up answered its RECOVER: taken back under its number and lines (its
   // payment screen's work gone), or cancelled.
   void Recupera(sale::TfrmPDV& pdv, VendaJogada& v);
+  // The sale given up because the other terminal took what it was to ring.
+  void Desiste(sale::TfrmPDV& pdv, VendaJogada& v, const std::string& motivo);
 
   Roteador& r_;
   Loja& loja_;
@@ -146,6 +153,7 @@ class Jogador {
   bool notaArmada_ = false;  // a FINISH ... KILLED waits for the kill while the sale's note is out
   std::size_t bloco_ = 0;
   int ultimoPedido_ = 0, acoes_ = 0;
+  bool ultimaConcluida_ = false;
 };
 
 }  // namespace morvela::dia

@@ -75,6 +75,14 @@ class ComARecuperacao final : public ui::Dialogs {
   bool retoma_;
 };
 
+// The messages by which the program refuses a sale whole at its completion because another terminal took one of its
+// rows first (a title, a table's line, a voucher, the cashback, a product's stock being written).
+bool RecusadaPeloOutroTerminal(const std::string& mensagem) {
+  for (const char* t : {"outro terminal", "já foi utilizado", "CashBack do cliente"})
+    if (mensagem.find(t) != std::string::npos) return true;
+  return false;
+}
+
 }  // namespace
 
 void Passa(Fita& f, Partida& p) {
@@ -96,7 +104,8 @@ std::pair<long long, int> CartoesDoProvedor(const tefdouble::TefDouble& provedor
 // life's state (and never returns); at the plan's end the register is closed, the program ends and the day is
 // checked. `instancia`: the folder of the program's single-instance lock (empty: one of its own).
 void Vive(const testsupport::CasaDemo& casa, Partida& pt, Conferente& conferente, const Duplos& duplos,
-          const AoMatar& aoMatar, const std::filesystem::path& instancia) {
+          const AoMatar& aoMatar, const std::filesystem::path& instancia, const OpcoesDoDia& opcoes,
+          const std::function<void(Loja&)>& renova) {
   ResultadoDoDia& r = pt.r;
   setenv("MORVELA_HOME", casa.home.c_str(), 1);
   ui::resetTermination();
@@ -125,10 +134,11 @@ void Vive(const testsupport::CasaDemo& casa, Partida& pt, Conferente& conferente
   jogador.NumeroDaNota = [&](int pedido) {
     return casa.Consulta("select coalesce(NRONOTA, '') from PEDIDOS where NUMERO = " + std::to_string(pedido));
   };
+  if (renova) jogador.RenovaLoja = [&] { renova(pt.loja); };
   int logins = 0;
   roteador.Sempre("TFRM_acesso", [&](QDialog& f) {
     if (logins++ == 0)
-      Login(f, "CAIXA", "1234");
+      Login(f, opcoes.login.c_str(), opcoes.senha.c_str());
     else
       Login(f, "ADMIN", "ADMIN");  // the supervisor, for what the operator may not do
   });
@@ -166,10 +176,27 @@ void Vive(const testsupport::CasaDemo& casa, Partida& pt, Conferente& conferente
         pt.acoes = jogador.Acoes();
         aoMatar(pt, conferente, onde);
       };
+    if (opcoes.antesDeJogar) opcoes.antesDeJogar();
     jogador.Joga(
         pdv, pt.plano,
         [&](VendaJogada& v) {
           if (!v.entreVendas) ++r.vendas;
+          if (!v.entreVendas) r.pedidos.push_back(v.pedido);
+          if (renova && !v.entreVendas && !v.concluida) {
+            // Refused whole because the other terminal took a row first: the program's answer, no violation; the
+            // checker still finds no money and no note of it.
+            std::string recusa;
+            for (const auto& m : v.mensagens)
+              if (recusa.empty() && RecusadaPeloOutroTerminal(m)) recusa = m;
+            if (!recusa.empty()) {
+              std::erase_if(v.desvios, [](const std::string& d) {
+                return d.rfind("FINISH: the payment screen did not finish the sale", 0) == 0 ||
+                       d == "the sale was still open after its last action";
+              });
+              r.recusas.push_back("sale " + std::to_string(v.indice) + " (order " + std::to_string(v.pedido) +
+                                  "): " + recusa);
+            }
+          }
           std::string t = "sale " + std::to_string(v.indice) + " (order " + std::to_string(v.pedido) + "):";
           for (const auto& a : v.acoes) t += " " + a.Texto() + ";";
           for (const auto& m : v.mensagens) t += "\n    said: " + m;
@@ -192,6 +219,7 @@ void Vive(const testsupport::CasaDemo& casa, Partida& pt, Conferente& conferente
             auto& devidas = pt.loja.mesa.linhas;
             devidas.erase(devidas.begin(), devidas.begin() + static_cast<std::ptrdiff_t>(v.linhasDaMesa));
           }
+          if (renova) renova(pt.loja);
         },
         pt.desde);
     script.answerConfirm(true);   // close the register

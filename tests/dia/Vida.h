@@ -58,9 +58,12 @@ using AoMatar = std::function<void(Partida&, Conferente&, const std::string& ond
 
 // One life of the program on `casa`: logged in, the plan played from where `pt` stands. At a KILL `aoMatar` gets the
 // life's state (and never returns); at the plan's end the register is closed, the program ends and the day is
-// checked. `instancia`: the folder of the program's single-instance lock (empty: one of its own).
+// checked. `instancia`: the folder of the program's single-instance lock (empty: one of its own). `opcoes`: the
+// operator's login and the wait before the plan (Dia.h); `renova`, set when another terminal plays on the same
+// database: the shop read again from it after each sale and where the player asks.
 void Vive(const testsupport::CasaDemo& casa, Partida& pt, Conferente& conferente, const Duplos& duplos,
-          const AoMatar& aoMatar, const std::filesystem::path& instancia);
+          const AoMatar& aoMatar, const std::filesystem::path& instancia, const OpcoesDoDia& opcoes = {},
+          const std::function<void(Loja&)>& renova = nullptr);
 
 // The day of a plan with kills, its lives in child processes (Vidas.cpp).
 void JogaAsVidas(const testsupport::CasaDemo& casa, Partida& pt, Conferente& conferente, tefdouble::TefDouble& provedor,

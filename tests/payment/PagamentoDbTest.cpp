@@ -2,10 +2,16 @@
 #include "config/FormasPadrao.h"
 #include "payment/model/PagamentoDb.h"
 
+#include "platform/db/LockWait.h"
 #include "platform/db/Query.h"
 #include "tests/db/support/TestDatabase.h"
+#include "tests/support/Ambiente.h"
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 using namespace morvela;
 using namespace morvela::payment;
@@ -118,6 +124,51 @@ TEST_F(PagamentoDb, ValeMarcadoUmaVezSo) {
   MarcaValeTrocaRecebido(db(), "501");
   EXPECT_THROW(MarcaValeTrocaRecebido(db(), "501"), ValeJaUtilizado);
   EXPECT_THROW(MarcaValeTrocaRecebido(db(), "502"), ValeJaUtilizado);  // gave no voucher
+}
+
+// Another terminal's sale holds the voucher's row, its completion not committed yet: the mark waits for it, and is
+// refused with the program's message when that sale took the voucher, or marks it when that sale was undone.
+TEST_F(PagamentoDb, ValeQueOutroTerminalSeguraEsperaPorEle) {
+  exec("INSERT INTO TROCA (ID_TROCA, VL_VALE, VALE, VALE_RECEBIDO) VALUES ('504', 7, 'S', 'N')");
+  db().CommitRetaining();
+  const db::Date hoje{std::chrono::year{2026} / 12 / 15};
+  struct Caso {
+    bool presente;
+    const char* numero;
+    bool outroConclui;
+    const char* esperado;
+  };
+  for (const Caso& c :
+       {Caso{true, "1001", false, "<sem exceção>"}, Caso{true, "1002", true, "Vale Presente 1002 já foi utilizado"},
+        Caso{false, "501", false, "<sem exceção>"}, Caso{false, "504", true, "Vale-Troca 504 já foi utilizado"}}) {
+    db::Database outro;
+    outro.Connect(t_->Params());
+    db::Query segura(outro);
+    segura.SQL.Add(std::string(c.presente ? "update VALE_PRESENTE set VALE_RECEBIDO = 'S' where ID_VALE_PRESENTE = '"
+                                          : "update TROCA set VALE_RECEBIDO = 'S' where ID_TROCA = '") +
+                   c.numero + "'");
+    segura.ExecSQL();
+    const auto esperas = db::EsperasPorBloqueio();
+    std::atomic<bool> acabou{false};
+    std::string resultado;
+    std::thread marca([&] {
+      resultado = testsupport::Mensagem([&] {
+        if (c.presente)
+          MarcaValePresenteRecebido(db(), c.numero, hoje);
+        else
+          MarcaValeTrocaRecebido(db(), c.numero);
+      });
+      acabou = true;
+    });
+    // The mark waits on the other terminal's row before that terminal ends its sale.
+    while (db::EsperasPorBloqueio() == esperas && !acabou) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (c.outroConclui)
+      outro.Commit();
+    else
+      outro.Rollback();
+    marca.join();
+    EXPECT_EQ(resultado, c.esperado) << c.numero;
+  }
 }
 
 class LancamentosDoPedido : public PagamentoDb {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <latch>
 #include <mutex>
 #include <thread>
@@ -198,6 +199,58 @@ TEST(AtualizaSaldoVoxa, TwoTerminalsPushingTheSameProductLoseNoMovement) {
   EXPECT_EQ(Inteiro(um.R(), "SELECT COUNT(*) FROM PDV_ENVIOS_SALDO"), 0);  // every movement taken and marked
   EXPECT_EQ(Inteiro(um.T(), "SELECT COUNT(*) FROM QTD_VENDIDA WHERE QTD_ENVIADO = 1"), 0);
   EXPECT_EQ(Inteiro(outro->Db(), "SELECT COUNT(*) FROM QTD_VENDIDA WHERE QTD_ENVIADO = 1"), 0);
+}
+
+// Two terminals on one database push one queue: the first to read it holds a movement while the back office takes it
+// (here it is held there by a lock of the test's); the other, pushing meanwhile, must leave that movement to it,
+// not apply it a second time once the first has marked it sent and dropped its key.
+TEST(AtualizaSaldoVoxa, TwoTerminalsOnOneDatabaseApplyEachMovementOnce) {
+  Bancos b;
+  Produto(b.T(), 10, 100);
+  Saldo(b.R(), 10, 1, 0, "100");
+  Vendido(b.T(), 10, 3);
+  stock::GaranteTabelaEnvios(b.R());
+  // The back-office key of a connection marked ESPERA waits on the row of TRAVA_TESTE, which the test holds.
+  Executa(b.R(), "CREATE TABLE TRAVA_TESTE (N INTEGER)");
+  Executa(b.R(), "INSERT INTO TRAVA_TESTE VALUES (0)");
+  Executa(b.R(), "CREATE SEQUENCE CHEGOU_TESTE");
+  Executa(b.R(),
+          "CREATE TRIGGER ESPERA_TESTE FOR PDV_ENVIOS_SALDO BEFORE INSERT AS DECLARE X BIGINT; BEGIN IF "
+          "(RDB$GET_CONTEXT('USER_SESSION', 'ESPERA') = '1') THEN BEGIN X = GEN_ID(CHEGOU_TESTE, 1); UPDATE "
+          "TRAVA_TESTE SET N = N + 1; END END");
+  db::Database trava;
+  trava.Connect(b.retaguarda->Params());
+  db::Query segura(trava);
+  segura.SQL.Add("UPDATE TRAVA_TESTE SET N = N + 1");
+  segura.ExecSQL();  // held, uncommitted, until the other terminal's push is over
+
+  std::vector<std::string> falhas;
+  std::thread primeiro([&] {
+    db::Database t, r;
+    t.Connect(b.terminal->Params());
+    r.Connect(b.retaguarda->Params());
+    db::Query marca(r);
+    marca.SQL.Add("SELECT RDB$SET_CONTEXT('USER_SESSION', 'ESPERA', '1') FROM RDB$DATABASE");
+    marca.Open();
+    marca.Close();
+    stock::AtualizaSaldo_VOXA(t, r, {1, 0}, [&](const std::string& m) { falhas.push_back(m); });
+    t.Disconnect();
+    r.Disconnect();
+  });
+  // The first terminal stands at the back office with the movement.
+  while (Inteiro(b.R(), "SELECT GEN_ID(CHEGOU_TESTE, 0) FROM RDB$DATABASE") == 0)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  std::vector<std::string> doSegundo;
+  stock::AtualizaSaldo_VOXA(b.T(), b.R(), {1, 0}, [&](const std::string& m) { doSegundo.push_back(m); });
+  trava.Rollback();
+  primeiro.join();
+  trava.Disconnect();
+
+  EXPECT_EQ(falhas, std::vector<std::string>{});
+  EXPECT_EQ(doSegundo, std::vector<std::string>{});
+  EXPECT_DOUBLE_EQ(SaldoFilial(b.R(), 10, 1, 0), 97);
+  EXPECT_DOUBLE_EQ(Numero(b.T(), "SELECT SALDO FROM PRODUTOS WHERE CODIGO = 10"), 97);
+  EXPECT_EQ(Inteiro(b.T(), "SELECT COUNT(*) FROM QTD_VENDIDA WHERE QTD_ENVIADO = 1"), 0);
 }
 
 }  // namespace

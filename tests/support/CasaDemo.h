@@ -49,6 +49,7 @@ class CasaDemo {
   }
 
   db::ConnectionParams Params() const {
+    if (banco) return *banco;
     db::ConnectionParams p;
     p.location = (home / "PDV.FDB").string();
     return p;
@@ -119,6 +120,8 @@ class CasaDemo {
   }
 
   std::filesystem::path home;
+  // The database the home's Config.ini names when it is not the home's own embedded file (a server's).
+  std::optional<db::ConnectionParams> banco;
 
  private:
   std::optional<QTemporaryDir> pasta_;

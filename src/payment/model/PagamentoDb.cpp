@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "platform/db/LockWait.h"
 #include "platform/db/Query.h"
 #include "platform/db/UnitOfWork.h"
 
@@ -118,7 +119,8 @@ void MarcaValeTrocaRecebido(db::Database& banco, const std::string& numero) {
   q.SQL.Add("where id_troca= :Ptroca and vale = 'S' and (vale_recebido is null or vale_recebido <> 'S')");
   q.ParamByName("PRecebido").AsString("S");
   q.ParamByName("Ptroca").AsString(numero);
-  q.ExecSQL();
+  // Another terminal's sale may hold the row until it ends: it is waited for, then the voucher is still free or not.
+  db::ExecSQLAguardandoBloqueio(q);
   if (q.RowsAffected() != 1) throw ValeJaUtilizado("Vale-Troca " + numero + " já foi utilizado");
 }
 
@@ -130,7 +132,7 @@ void MarcaValePresenteRecebido(db::Database& banco, const std::string& numero, d
   q.ParamByName("PRecebido").AsString("S");
   q.ParamByName("pdata").AsDate(hoje);
   q.ParamByName("PCod").AsString(numero);
-  q.ExecSQL();
+  db::ExecSQLAguardandoBloqueio(q);  // as for the exchange voucher
   if (q.RowsAffected() != 1) throw ValeJaUtilizado("Vale Presente " + numero + " já foi utilizado");
 }
 

@@ -47,16 +47,35 @@ bool GeneratorExists(Database& db, std::string_view name) {
   return !q.IsEmpty();
 }
 
-void CreateGenerator(Database& db, std::string_view name) {
-  const std::string id = CheckedIdentifier(name);
-  db.ExecuteImmediate("CREATE SEQUENCE " + id);
+namespace {
+
+// A CREATE SEQUENCE that failed (another connection made the same name first, as two terminals' first starts on one
+// database do) leaves Firebird 3 reading and advancing slots of its own for this connection's sequences while the
+// transaction is only retained: both terminals then drew the same order, item and cash numbers. The failed creation
+// ends the transaction (its callers create before they write, so there is nothing of theirs to keep), and the next
+// statement starts a new one.
+void CriaSequencia(Database& db, const std::string& ddl) {
+  try {
+    db.ExecuteImmediate(ddl);
+  } catch (const DatabaseError&) {
+    try {
+      db.Rollback();
+    } catch (const DatabaseError&) {
+      // the creation's own error is the one to report
+    }
+    throw;
+  }
   db.CommitRetaining();
 }
 
+}  // namespace
+
+void CreateGenerator(Database& db, std::string_view name) {
+  CriaSequencia(db, "CREATE SEQUENCE " + CheckedIdentifier(name));
+}
+
 void CreateGeneratorStartingAt(Database& db, std::string_view name, std::int64_t value) {
-  const std::string id = CheckedIdentifier(name);
-  db.ExecuteImmediate("CREATE SEQUENCE " + id + " START WITH " + std::to_string(value));
-  db.CommitRetaining();
+  CriaSequencia(db, "CREATE SEQUENCE " + CheckedIdentifier(name) + " START WITH " + std::to_string(value));
 }
 
 void SetGenerator(Database& db, std::string_view name, std::int64_t value) {

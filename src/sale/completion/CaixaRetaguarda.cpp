@@ -20,13 +20,14 @@ struct Pendente {
   Currency valor;
   db::Date data;
   std::string operador;
-  bool saida = false;                 // TIPO 'S': the cash a card withdrawal handed out
-  std::optional<std::int64_t> chave;  // CODCAIXA_VOXA: the back-office key once drawn
+  bool saida = false;                    // TIPO 'S': the cash a card withdrawal handed out
+  std::optional<std::int64_t> chave;     // CODCAIXA_VOXA: the back-office key once drawn
+  std::optional<std::int32_t> terminal;  // CODCAIXA_PDV: the terminal the movement was made at
 };
 
 std::vector<Pendente> Pendentes(db::Database& terminal) {
   db::Query q(terminal);
-  q.SQL.Add("SELECT CODIGO, COD_PEDIDO, VALOR, DATA_MOV, COD_OPERADOR, CODCAIXA_VOXA, TIPO FROM CAIXA");
+  q.SQL.Add("SELECT CODIGO, COD_PEDIDO, VALOR, DATA_MOV, COD_OPERADOR, CODCAIXA_VOXA, TIPO, CODCAIXA_PDV FROM CAIXA");
   q.SQL.Add("WHERE CX_ENVIADO = 1 AND TIPO <> 'E' ORDER BY CODIGO");
   q.Open();
   std::vector<Pendente> v;
@@ -39,6 +40,7 @@ std::vector<Pendente> Pendentes(db::Database& terminal) {
     p.operador = q.FieldByName("COD_OPERADOR").AsString();
     p.saida = !q.FieldByName("TIPO").IsNull() && q.FieldByName("TIPO").AsString().rfind('S', 0) == 0;
     if (!q.FieldByName("CODCAIXA_VOXA").IsNull()) p.chave = q.FieldByName("CODCAIXA_VOXA").AsInteger();
+    if (!q.FieldByName("CODCAIXA_PDV").IsNull()) p.terminal = q.FieldByName("CODCAIXA_PDV").AsInteger();
     v.push_back(std::move(p));
   }
   return v;
@@ -63,6 +65,15 @@ std::optional<std::int64_t> Chave(db::Database& terminal, db::Database& retaguar
   return chave;
 }
 
+// NUM_PDV: the number of the terminal the movement was made at, written as this terminal writes its own ("001"). A
+// terminal sharing its database with others pushes their pending rows too, and they stay theirs.
+std::string NumeroDoTerminal(const Pendente& p, const EnvioCaixa& e) {
+  if (!p.terminal || *p.terminal < 0) return e.numPdv;
+  std::string n = std::to_string(*p.terminal);
+  if (n.size() < e.numPdv.size()) n.insert(0, e.numPdv.size() - n.size(), '0');
+  return n;
+}
+
 void InsereNaRetaguarda(db::Database& retaguarda, const Pendente& p, std::int64_t chave, const EnvioCaixa& e) {
   try {
     db::RunInUnitOfWork(retaguarda, [&] {
@@ -84,7 +95,7 @@ void InsereNaRetaguarda(db::Database& retaguarda, const Pendente& p, std::int64_
       q.ParamByName("PHORA").AsTime(e.hora);
       q.ParamByName("PTIPO").AsString("C");  // every movement reaches the back office as a credit row
       q.ParamByName("PPEDIDO").AsInteger(p.pedido);
-      q.ParamByName("PPDV").AsString(e.numPdv);
+      q.ParamByName("PPDV").AsString(NumeroDoTerminal(p, e));
       q.ParamByName("POPERADOR").AsString(p.operador);
       db::ExecSQLAguardandoBloqueio(q);
     });

@@ -36,3 +36,26 @@ TEST_F(DbTest, GeneratorNameIsCheckedBeforeAnySql) {
   EXPECT_EQ(GenId(db(), "SEQ_NFCE_1", 0), 0);
   EXPECT_THROW(GenId(db(), "NAO_EXISTE", 1), DatabaseError);
 }
+
+// Two terminals' first starts on one database both create the NFC-e number's sequence: the one that loses gets the
+// engine's unique-key error. Firebird 3 then, for as long as that attachment's transaction is only retained, reads and
+// advances a slot of its own for every other sequence: both terminals drew the same order, item and cash numbers.
+// The creation that failed ends its transaction, and the next number drawn is the database's.
+TEST_F(DbTest, ASequenceTheOtherConnectionCreatedFirstLeavesTheOtherSequencesRight) {
+  CreateGeneratorStartingAt(db(), "SEQ_CODIGO", 10);
+  Database outro;
+  outro.Connect(t_->Params());
+  outro.ExecuteImmediate("CREATE SEQUENCE SEQ_NFCE_1 START WITH 5");  // not committed yet
+  EXPECT_THROW(CreateGeneratorStartingAt(db(), "SEQ_NFCE_1", 5), DatabaseError);
+  outro.CommitRetaining();
+  EXPECT_EQ(GenId(outro, "SEQ_CODIGO", 1), 11);
+  EXPECT_EQ(GenId(db(), "SEQ_CODIGO", 1), 12);
+  EXPECT_EQ(GenId(outro, "SEQ_CODIGO", 0), 12);
+  EXPECT_EQ(GenId(db(), "SEQ_NFCE_1", 0), 5);
+
+  outro.ExecuteImmediate("CREATE SEQUENCE SEQ_OUTRA");
+  EXPECT_THROW(CreateGenerator(db(), "SEQ_OUTRA"), DatabaseError);
+  outro.CommitRetaining();
+  EXPECT_EQ(GenId(db(), "SEQ_CODIGO", 1), 13);
+  EXPECT_EQ(GenId(outro, "SEQ_CODIGO", 0), 13);
+}

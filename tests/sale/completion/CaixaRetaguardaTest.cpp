@@ -23,8 +23,8 @@ class CaixaRetaguarda : public ::testing::Test {
   db::Database& db() { return t_->Db(); }
   db::Database& bo() { return r_->Db(); }
 
-  // A paid sale of `valores` in cash rows (each its own kind).
-  int VendaPaga(std::vector<const char*> valores) {
+  // A paid sale of `valores` in cash rows (each its own kind), at terminal `pdv`.
+  int VendaPaga(std::vector<const char*> valores, const char* pdv = "001") {
     VendaTeste v(db());
     Currency total;
     for (const char* x : valores) total += C(x);
@@ -34,7 +34,9 @@ class CaixaRetaguarda : public ::testing::Test {
     for (const char* x : valores) p.formas.push_back(Forma(codigo++, "F", 99, x));
     ConfiguracaoConclusao c;
     c.usaVoxa = true;
-    db::RunInUnitOfWork(db(), [&] { GravaConclusao(db(), c, v.Dados(), p, {}, Quando()); });
+    VendaParaConcluir dados = v.Dados();
+    dados.pdv = pdv;
+    db::RunInUnitOfWork(db(), [&] { GravaConclusao(db(), c, dados, p, {}, Quando()); });
     return numero;
   }
   ResultadoEnvioCaixa Envia() {
@@ -70,6 +72,17 @@ TEST_F(CaixaRetaguarda, EveryPendingRowReachesTheBackOfficeOnce) {
   EXPECT_EQ(Conta(db(), "CAIXA where CODCAIXA_VOXA is null"), 0);
   EXPECT_EQ(Envia().enviados, 0);
   EXPECT_EQ(Conta(bo(), "DEBITOSCAIXA"), 3);
+}
+
+// Two terminals on one database: the rows of a sale at terminal 002 that terminal 001 pushes (its own push came
+// later) reach the back office as terminal 002's.
+TEST_F(CaixaRetaguarda, ARowPushedByTheOtherTerminalStaysItsTerminals) {
+  const int doSegundo = VendaPaga({"10,00", "2,35"}, "002");
+  const int doPrimeiro = VendaPaga({"4,00"});
+  EXPECT_EQ(Envia().enviados, 3);  // terminal 001's push
+  EXPECT_TRUE(falhas.empty());
+  EXPECT_EQ(Conta(bo(), "DEBITOSCAIXA where NUM_PDV = '002' and ID_VENDAPDV = " + std::to_string(doSegundo)), 2);
+  EXPECT_EQ(Conta(bo(), "DEBITOSCAIXA where NUM_PDV = '001' and ID_VENDAPDV = " + std::to_string(doPrimeiro)), 1);
 }
 
 TEST_F(CaixaRetaguarda, AFailedInsertStaysPendingAndTheRetryAppliesItOnce) {

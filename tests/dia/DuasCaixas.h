@@ -1,0 +1,51 @@
+#pragma once
+// The random shop day on two terminals at once: the demo database put on a Firebird server, two terminal homes
+// (PDV 001 with the operator CAIXA, PDV 002 with CAIXA2) pointing at it, and the whole program run in two child
+// processes, each playing its own seeded plan through the same player and checker (each with its own tax
+// authority's and card provider's doubles) and checking its own sales as the day of one terminal does. At the end
+// the supervisor checks across both: every order number and every NFC-e number (per series) used once; the stock of
+// every product what it was less what both drivers sold (a cancelled note's goods back); each terminal's cash rows
+// its own (in the back office too); every title, table line, voucher and the cashback taken once, a sale that lost a
+// row to the other terminal refused whole, and every such refusal naming a title, voucher or cashback the other
+// terminal did take.
+//
+// Include as: #include "tests/dia/DuasCaixas.h"
+
+#include "tests/dia/Dia.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace morvela::dia {
+
+// One of the two terminals: its number, its operator, its plan.
+struct Caixa {
+  int pdv = 1;
+  std::string login, senha;
+  Plano plano;
+};
+
+struct ResultadoDasDuasCaixas {
+  ResultadoDoDia caixas[2];
+  std::vector<Violacao> violacoes;  // the supervisor's, across both terminals
+  std::filesystem::path pasta;      // the homes, the plans and what each terminal saw
+};
+
+// The two terminals (PDV 001 by CAIXA, PDV 002 by CAIXA2) with their plans.
+std::vector<Caixa> AsDuasCaixas(const Plano& primeiro, const Plano& segundo);
+
+// The day of both terminals at once on the Firebird server `servidor` ("host/port", password `senha`): the
+// homes are made under a new folder, the terminals run as children of this test program (the case `filtroDoFilho`,
+// which calls JogaOTerminalDoFilho), started at once (`umAposOOutro`: one after the other) and let go at the same
+// moment once both stand at their sale forms, and the supervisor's checks run once both ended.
+ResultadoDasDuasCaixas JogaDuasCaixas(const std::vector<Caixa>& caixas, const std::string& servidor,
+                                      const std::string& senha, const std::string& filtroDoFilho,
+                                      bool umAposOOutro = false);
+
+// In the child: true when this process is one terminal of a two-terminal day (its environment names it); it then
+// plays its plan and writes what it found for the supervisor.
+bool EhTerminalDoFilho();
+void JogaOTerminalDoFilho();
+
+}  // namespace morvela::dia

@@ -1,0 +1,135 @@
+// The random shop day on two terminals at once, on one Firebird server (tests/dia/DuasCaixas.h): PDV 001 (CAIXA)
+// and PDV 002 (CAIXA2), each a child process playing its own seeded plan, each checking its own sales, and the
+// supervisor checking across both at the end (order and note numbers, stock, cash rows, titles, table lines,
+// vouchers and cashback each taken once). It needs the server: it runs in the server pass of `make test`
+// (MORVELA_TEST_DB_SERVER and MORVELA_TEST_DB_PASSWORD), and is skipped without it.
+//
+// `make test` plays two short rounds: a day of 4 sales each ending with both closing reports, and a day where both
+// terminals first receive MARIA's titles at the same moment (one receipt refused whole, or the titles no longer
+// listed) and then sell 2 sales each. A long run, its own server started and stopped:
+//   scripts/dia-duas-caixas.sh 10m    (rounds for ten minutes)      scripts/dia-duas-caixas.sh 200   (200 sales each)
+// MORVELA_DUAS_CAIXAS_VENDAS=N sales per terminal and round, MORVELA_DUAS_CAIXAS_MINUTOS=M rounds until M minutes
+// passed (else the two rounds), MORVELA_DUAS_CAIXAS_SEMENTE=S the first round's seed (the terminals' seeds are S and
+// S + 1000, the next round's S + 1), MORVELA_DIA_EXCLUIR as for the day of one terminal; the terminals start at
+// once (both first starts create the NFC-e number's sequence), MORVELA_DUAS_CAIXAS_UM_APOS_O_OUTRO=1 starts the
+// second once the first stands at its sale form.
+#include "tests/platform/ui/QtTestApplication.h"
+
+#include "tests/dia/DuasCaixas.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <iostream>
+#include <set>
+#include <sstream>
+
+using namespace morvela;
+using namespace morvela::dia;
+
+namespace {
+
+std::string Variavel(const char* nome, const std::string& padrao) {
+  const char* v = std::getenv(nome);
+  return v && *v ? std::string(v) : padrao;
+}
+
+// The known faults of the day of one terminal are left out here too (MORVELA_DIA_EXCLUIR="" plays them); a kill needs
+// the day's lives, which a day of two terminals does not play.
+constexpr const char* kExcluidas = "FINISH_KILLED+DELIVERY";
+
+// MARIA's titles received first, in cash: both terminals try it at the same moment.
+Plano Recebimento() { return PlanoDoTexto("SALE\nRECEIVE\nPAY KEY\nCASH REST\nFINISH KEY\n"); }
+
+std::string TextoDe(const std::vector<Violacao>& vs) {
+  std::string t;
+  for (const auto& v : vs) t += "  " + v.Texto() + "\n";
+  return t;
+}
+
+}  // namespace
+
+// One terminal of the day, started by the supervisor below; on its own it has nothing to do.
+TEST(DuasCaixasTerminal, Joga) {
+  if (!EhTerminalDoFilho()) GTEST_SKIP() << "one terminal of the two-terminal day: started by DuasCaixas.*";
+  JogaOTerminalDoFilho();
+}
+
+TEST(DuasCaixas, DoisTerminaisNoMesmoServidorSeguemAsRegrasDoDinheiro) {
+  const std::string servidor = Variavel("MORVELA_TEST_DB_SERVER", "");
+  if (servidor.empty())
+    GTEST_SKIP() << "two terminals share one database through a Firebird server, and MORVELA_TEST_DB_SERVER is "
+                    "unset: the server pass of scripts/run-tests.sh sets it, scripts/dia-duas-caixas.sh starts one";
+  const std::string senha = Variavel("MORVELA_TEST_DB_PASSWORD", "");
+  const auto produtos = ProdutosDaDemo();
+  ASSERT_FALSE(produtos.empty()) << "no products read from the demo home";
+  const auto orcamentos = OrcamentosDaDemo();
+  const auto mesa = MesaDaDemo();
+  const long long taxaEntrega = TaxaDeEntregaDaDemo();
+  const char* excluir = std::getenv("MORVELA_DIA_EXCLUIR");
+  std::set<std::string> excluidas;
+  {
+    std::istringstream s(excluir ? excluir : kExcluidas);
+    for (std::string w; std::getline(s, w, ',');)
+      if (!w.empty()) excluidas.insert(w);
+  }
+  const int minutos = std::stoi(Variavel("MORVELA_DUAS_CAIXAS_MINUTOS", "0"));
+  const std::string vendasDadas = Variavel("MORVELA_DUAS_CAIXAS_VENDAS", "");
+  const auto semente = static_cast<std::uint32_t>(std::stoul(Variavel("MORVELA_DUAS_CAIXAS_SEMENTE", "1")));
+  const auto inicio = std::chrono::steady_clock::now();
+  const auto fim = inicio + std::chrono::minutes(minutos);
+  int somaVendas[2] = {0, 0}, somaAcoes[2] = {0, 0}, somaViolacoes[2] = {0, 0}, somaRecusas[2] = {0, 0};
+  int doSupervisor = 0;
+  for (int rodada = 0;; ++rodada) {
+    if (minutos > 0 ? std::chrono::steady_clock::now() >= fim : rodada >= 2) break;
+    // Rounds 1, 3, 5 ... end with both closing reports; rounds 2, 4 ... start with the titles' race and close no
+    // register.
+    const bool titulos = rodada % 2 == 1;
+    const int vendas = std::stoi(vendasDadas.empty() ? (titulos ? "2" : "4") : vendasDadas);
+    auto semCaixa = excluidas;
+    if (titulos) semCaixa.insert("CLOSE");
+    const std::uint32_t s = semente + static_cast<std::uint32_t>(rodada);
+    std::vector<Plano> planos;
+    for (std::uint32_t ss : {s, s + 1000}) {
+      OpcoesPlano o{ss, vendas, produtos, orcamentos, mesa, semCaixa, taxaEntrega};
+      o.killsPorCento = 0;  // both terminals live in one process each: no kill
+      Plano p = titulos ? Recebimento() : Plano{};
+      const Plano gerado = GeraPlano(o);
+      p.insert(p.end(), gerado.begin(), gerado.end());
+      planos.push_back(p);
+    }
+    const auto caixas = AsDuasCaixas(planos[0], planos[1]);
+    const auto r = JogaDuasCaixas(caixas, servidor, senha, "DuasCaixasTerminal.Joga",
+                                  Variavel("MORVELA_DUAS_CAIXAS_UM_APOS_O_OUTRO", "") == "1");
+    for (std::size_t i = 0; i < 2; ++i) {
+      const auto& c = r.caixas[i];
+      somaVendas[i] += c.vendas;
+      somaAcoes[i] += c.acoes;
+      somaViolacoes[i] += static_cast<int>(c.violacoes.size());
+      somaRecusas[i] += static_cast<int>(c.recusas.size());
+      std::cout << "duas caixas, rodada " << rodada + 1 << ", PDV 00" << caixas[i].pdv << " (" << caixas[i].login
+                << ", semente " << (i == 0 ? s : s + 1000) << (titulos ? ", títulos" : ", fechamento")
+                << "): " << c.vendas << " vendas, " << c.acoes << " ações, " << c.violacoes.size() << " violações, "
+                << c.recusas.size() << " recusas (plan "
+                << (r.pasta / ("plano-00" + std::to_string(i + 1) + ".txt")).string() << ")\n";
+      for (const auto& m : c.recusas) std::cout << "  refused: " << m << "\n";
+      EXPECT_TRUE(c.violacoes.empty()) << "round " << rodada + 1 << ", PDV 00" << caixas[i].pdv << " ("
+                                       << r.pasta.string() << "):\n"
+                                       << TextoDe(c.violacoes) << "what the player saw:\n"
+                                       << TextoDoRegistro(c);
+    }
+    doSupervisor += static_cast<int>(r.violacoes.size());
+    // Flushed: a long run shows each round as it ends.
+    std::cout << "duas caixas, rodada " << rodada + 1 << ", across both: " << r.violacoes.size() << " violações"
+              << std::endl;
+    EXPECT_TRUE(r.violacoes.empty()) << "round " << rodada + 1 << " (" << r.pasta.string() << "), across both:\n"
+                                     << TextoDe(r.violacoes);
+  }
+  for (int i = 0; i < 2; ++i)
+    std::cout << "duas caixas, PDV 00" << i + 1 << ": " << somaVendas[i] << " vendas, " << somaAcoes[i] << " ações, "
+              << somaViolacoes[i] << " violações, " << somaRecusas[i] << " recusas\n";
+  std::cout << "duas caixas: " << doSupervisor << " violações across both in "
+            << std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - inicio).count()
+            << " s\n";
+}
