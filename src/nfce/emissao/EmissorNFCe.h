@@ -162,6 +162,7 @@ class EmissorNFCe : public EmissaoNFCe {
   void Imprime(RegistroEmissao& reg, fiscal::NotaFiscal& nota, ResultadoEmissao& r);
   void AtualizaPedido(const RegistroEmissao& reg, const fiscal::TNFe* nota, const char* status,
                       const std::string& motivo, const std::string& recibo);
+  void GravaNotaDaEntrega(std::int32_t pedido, std::int64_t numero);
   std::string PastaNFe();
   void Passo(const char* passo) {
     if (ambiente_.aoPassar) ambiente_.aoPassar(passo);
@@ -195,6 +196,7 @@ class EmissorNFCe : public EmissaoNFCe {
   AjustesDANFCeRelatorio relatorio_;
   // The order's update of each outcome (by its text), prepared once.
   std::map<std::string, std::unique_ptr<db::Query>> atualizacoesPedido_;
+  std::unique_ptr<db::Query> notaDaEntrega_;
 };
 
 }  // namespace morvela::nfce
