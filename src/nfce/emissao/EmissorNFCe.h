@@ -26,7 +26,9 @@
 //   is kept; the number is never offered again;
 // - a refusal frees the number and leaves the order 'NÃO ENVIADA'; a number
 //   another note holds (539, or 204 for another key) stays used and the sale
-//   is issued once more with a new number, once.
+//   is issued once more with a new number, once;
+// - the number the order is stored with is its delivery row's too
+//   (TELE_ENTREGA.PED_NRONOTA), in the same commit.
 //
 // Include as: #include "nfce/emissao/EmissorNFCe.h"
 

@@ -57,7 +57,7 @@ void PrintTo(const CasoEntrega& c, std::ostream* os) { *os << (*c.passo ? c.pass
 
 class EntregaNotaRetomada : public EmissaoContraODuplo, public ::testing::WithParamInterface<CasoEntrega> {
  protected:
-  // The delivery form's "Gravar" for MARIA in the first region, paid in cash, over the sale's goods.
+  // The delivery form's "Gravar" for MARIA in the first region, with the first payment kind, over the sale's goods.
   customers::entrega::EntregaRegistrada Registra() {
     customers::entrega::VendaParaEntrega v;
     v.quantidadeItens = 2;
