@@ -126,7 +126,7 @@ void BM_EstoqueDoPedido_Floor(benchmark::State& state) {
       mantemCabecalho(banco, "RELEASE SAVEPOINT ESTOQUE_HISTORICO");
   Nua marcaItem(banco, "SAVEPOINT ESTOQUE_ITEM"), mantemItem(banco, "RELEASE SAVEPOINT ESTOQUE_ITEM");
   Nua cabecalho(banco, c::kCabecalhoHistorico), itens(banco, c::kItensDoPedido), baixaSaldo(banco, c::kBaixaSaldo);
-  Nua leSaldo(banco, c::kLeSaldo), apagaVazios(banco, c::kApagaLotesVazios), lotes(banco, c::kLotesDoProduto);
+  Nua leSaldo(banco, c::kLeSaldo), lotes(banco, c::kLotesDoProduto);
   Nua baixaLote(banco, c::kBaixaLote), apagaVaziosDoProduto(banco, c::kApagaLotesVaziosDoProduto);
   Nua linha(banco, c::kLinhaHistorico), insumos(banco, c::kInsumosDoPedido);
   cabecalho.Texto("PUSUARIO", "CAIXA").Numero("PCODUSU", 2).Texto("PCOMPUTADOR", "CAIXA-01");
@@ -156,7 +156,7 @@ void BM_EstoqueDoPedido_Floor(benchmark::State& state) {
             pedidos = leSaldo->Number(1);
           });
         }
-        apagaVazios->ExecuteIn(tra);
+        apagaVaziosDoProduto.Numero("PCOD", v.produto)->ExecuteIn(tra);
         doProduto.clear();
         lotes.Numero("PCOD", v.produto)->FetchAllIn(tra, [&] {
           doProduto.push_back({lotes->Number(0), lotes->Number(1)});

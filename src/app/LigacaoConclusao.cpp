@@ -254,11 +254,12 @@ void Ligacao::Chama_FormaPagamento_API(VendaNaTela& form) {
     return;
   }
   if (conta.AcimaDoMaximo()) {
-    form.MostraStatus("Valor da venda acima do permitido");
+    // Red while the operator reads the message; then the product line is cleared and the caption is black again.
+    form.MostraStatusDoItem("Valor da venda acima do permitido", true);
     ui::dialogs().message(QString::fromUtf8("ATENÇÃO - Verifique a venda (Valor da venda acima do permitido)"));
     form.LimpaLinhaDoProduto();
-    form.MostraStatus("CAIXA LIVRE");
     form.FocaCodigoSemPainel();
+    form.MostraStatusDoItem({}, false);
     return;
   }
 

@@ -29,6 +29,10 @@ class DANFCesDoFormulario {
   print::PosPrinter& Impressora() { return impressora_; }
   // The receipt printer of PDV.ini [CONFIG] as it is now given to the ESC/POS layout, one copy.
   void PreparaImpressora();
+  // The sale form's start-up: the printer prepared, and a single "." (no line feed, one copy) wakes the models that
+  // need it (ppEscDaruma, ppEscBematech, ppEscPosEpson, ppEscDiebold). A printer that cannot be reached is logged
+  // and the start-up goes on.
+  void PreparaEDespertaImpressora();
 
  private:
   print::PosPrinter impressora_;
@@ -36,8 +40,8 @@ class DANFCesDoFormulario {
 };
 
 // Prepares the two objects from the terminal's Config.ini settings, links the report layout to `pdkNFe`
-// and fills `preparaImpressora` (the sale form's PreparaImpressora service). The form holds the result
-// through the service; the caller may keep it too.
+// and fills `preparaImpressora` (the sale form's PreparaImpressora service: PreparaEDespertaImpressora). The form holds
+// the result through the service; the caller may keep it too.
 std::shared_ptr<DANFCesDoFormulario> LigaDANFCe(fiscal::TPdkNFe& pdkNFe, const config::ConfigIniSettings& configIni,
                                                 std::function<void()>& preparaImpressora);
 

@@ -173,6 +173,7 @@ void LigaEmissao(sale::VendaNaTela& form, db::Database& banco, LigacaoEmissao& e
     if (l->imprimeCupom) l->imprimeCupom(pedido);
   };
   a.viaEstabelecimento = [&form] { return form.Ajustes().CampoConfiguracao("VIA_ESTABELECIMENTO") == "S"; };
+  a.mostraStatus = [&form](const std::string& texto) { form.MostraStatus(QString::fromStdString(texto)); };
   l->preparaDANFCe = [l, &form](nfce::danfce::DANFCesDoPDV& objetos) {
     nfce::danfce::PrepararDANFCes(objetos, objetos.PdkNFeDANFeESCPOS.PosPrinter,
                                   form.Ajustes().Configuracoes.configIni.EndImpressora);

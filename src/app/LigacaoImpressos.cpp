@@ -58,7 +58,8 @@ class Ligacao final : public ImpressosDoFormulario {
     Atualizados(form).gera_senha(form.Venda.Senha.numero);
   }
 
-  // Called once the order finished without NFC-e was stored (the model has closed it by then).
+  // Called once the order finished without NFC-e was stored (the model has closed it by then); the receipt was
+  // printed already when the sale's tail ran (ImprimeFimDeVenda prints it before the side printouts).
   void ReciboPedido(VendaNaTela& form) override {
     if (pedidoSemNFCe_ <= 0) return;
     VendaAtual venda;
@@ -110,9 +111,10 @@ class Ligacao final : public ImpressosDoFormulario {
     venda.Vl_CashBack_Gerado = fim.vlCashbackGerado;
     venda.NumeroPedido_Tele_Entrega = fim.numeroPedido;
     venda.Valor_a_ser_Recebido = form.Venda.Valores.Valor_a_ser_Recebido;
-    // The note was refused or denied: the order receipt is the customer's proof of the sale.
-    if (cupomAposNota_ == fim.numeroPedido) {
-      cupomAposNota_ = 0;
+    // The order receipt comes before the side printouts: the receipt of a sale without NFC-e (its order is stored
+    // as 'PEDIDO' by now), or of a sale whose note was refused or denied (the customer's proof of the sale).
+    if ((fim.semNFCe && pedidoSemNFCe_ == fim.numeroPedido) || cupomAposNota_ == fim.numeroPedido) {
+      pedidoSemNFCe_ = cupomAposNota_ = 0;
       impressos.ImprimeCupom(venda);
     }
     if (fim.reciboPagamento > 0) impressos.imprime_recibo_pagamento(venda, fim.reciboPagamento, fim.vlContasReceber);

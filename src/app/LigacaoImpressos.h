@@ -47,14 +47,15 @@ struct FimDeVenda {
   Currency vlCashbackGerado;
   int reciboPagamento = 0;  // receivables paid: the receivable the payment receipt names (0: none)
   Currency vlContasReceber;
-  Currency recebido;  // the payments the payment screen took (the order receipt's "VALOR RECEBIDO")
-  Currency troco;     // the payment screen's change (the order receipt's and the delivery note's)
+  Currency recebido;     // the payments the payment screen took (the order receipt's "VALOR RECEBIDO")
+  Currency troco;        // the payment screen's change (the order receipt's and the delivery note's)
+  bool semNFCe = false;  // [F10]: the order receipt comes first
 };
 
 class ImpressosDoFormulario {
  public:
-  // The side printouts of a completed sale, in this order: the payment receipt of receivables
-  // paid through the sale, the ticket (CB_Emite_Senha), the
+  // The printouts of a completed sale's tail, in this order: the order receipt of a sale without NFC-e (or of one
+  // whose note was refused), the payment receipt of receivables paid through the sale, the ticket (CB_Emite_Senha), the
   // debt confirmation, the cashback statement and the delivery note (then Tem_Tele_Entrega is
   // cleared). Each one's failure is shown and logged and the next follows.
   virtual void ImprimeFimDeVenda(sale::VendaNaTela& form, const FimDeVenda& fim) = 0;

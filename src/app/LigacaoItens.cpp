@@ -40,13 +40,13 @@ db::DateTime agora() {
 QString hora() { return QTime::currentTime().toString("hh:mm:ss"); }
 
 // The permission of the operator, else of a supervisor, with the command's log lines.
-bool Autoriza(VendaNaTela& form, db::Database& banco, int permissao, const QString& comando) {
+shell::Autorizacao Autoriza(VendaNaTela& form, db::Database& banco, int permissao, const QString& comando) {
   const shell::Autorizacao a = shell::AutorizaOperacao(banco, QString::fromStdString(form.Venda.Operador.codigoUsuario),
                                                        permissao, form.Janela());
   if (!a.peloOperador) log(comando + QString::fromUtf8(" - Operador não administrador"));
   if (!a.autorizado) log(comando + QString::fromUtf8(" - Operador não Autorizado a executar esta função"));
   if (!a.peloOperador) log(comando + "  - FreeAndNil");
-  return a.autorizado;
+  return a;
 }
 
 // The line selected in the item list; the last line when none is.
@@ -58,7 +58,7 @@ std::int32_t LinhaSelecionada(VendaNaTela& form) {
 }
 
 void DescontoItem(VendaNaTela& form, db::Database& banco) {
-  if (!Autoriza(form, banco, shell::PERMISSAO_DESCONTO, "Desconto de Item")) return;
+  if (!Autoriza(form, banco, shell::PERMISSAO_DESCONTO, "Desconto de Item").autorizado) return;
   TFrm_Entra_Desconto dialogo(form.Janela());
   dialogo.showModal();
   auto& entrada = form.Entrada();
@@ -67,12 +67,15 @@ void DescontoItem(VendaNaTela& form, db::Database& banco) {
 }
 
 void SpCancelaItemClick(VendaNaTela& form, db::Database& banco) {
-  if (!Autoriza(form, banco, shell::PERMISSAO_CANCELAR_ITEM, "Cancelamento de Item F6")) return;
+  const shell::Autorizacao a = Autoriza(form, banco, shell::PERMISSAO_CANCELAR_ITEM, "Cancelamento de Item F6");
+  if (!a.autorizado) return;
   const auto resposta =
       ui::dialogs().input("Produto", QString::fromUtf8("Informe a sequencia do produto a ser cancelado"));
   if (!resposta) return;
   // Not a number: the error goes to the form's handler, which keeps it in the log.
-  const auto seq = items::SequenciaDoCancelamento(resposta->toStdString(), form.Cds_Itens.Item());
+  const auto seq = items::SequenciaDoCancelamento(
+      resposta->toStdString(), form.Cds_Itens.Item(),
+      a.peloOperador ? items::AutorizouCancelamento::Operador : items::AutorizouCancelamento::Supervisor);
   if (!seq) {
     ui::dialogs().message(QString::fromStdString(items::TextoSequenciaInvalida(resposta->toStdString())));
     return;

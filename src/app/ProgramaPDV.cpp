@@ -137,7 +137,8 @@ void LigaPrograma(shell::OpcoesPrograma& opcoes, ProgramaLigado& programa) {
     morvela::app::LigaVendaPrazo(*form, banco, *conclusao);
     // "Tele-Entrega": the delivery form and query; the delivery row goes in with the sale's completion.
     morvela::app::LigaTeleEntrega(*form, banco, *conclusao, impressos);
-    // Then the side printouts of the sale's tail: ticket, debt confirmation, cashback statement, delivery note.
+    // Then the sale's tail: the order receipt of a sale without NFC-e, then the side printouts (ticket, debt
+    // confirmation, cashback statement, delivery note).
     conclusao->AposConcluir = [impressos, f = form.get(), anterior = conclusao->AposConcluir](
                                   const morvela::sale::completion::VendaParaConcluir& v,
                                   const morvela::sale::completion::PagamentoConcluido& p) {
@@ -151,7 +152,8 @@ void LigaPrograma(shell::OpcoesPrograma& opcoes, ProgramaLigado& programa) {
                                         .reciboPagamento = p.reciboBaixa,
                                         .vlContasReceber = v.vlContasReceber,
                                         .recebido = morvela::sale::completion::Recebido(p),
-                                        .troco = p.troco});
+                                        .troco = p.troco,
+                                        .semNFCe = v.semCupomNFCE});
     };
     // The fiscal menu's [F7] and the register closing: the reprint and retransmission screen.
     morvela::app::LigaReimpressao(*form, banco, emissao, danfces, impressos, menuFiscal);

@@ -240,11 +240,11 @@ ResultadoEtapa ExecutaEtapa(const Etapa& e, db::Database& terminal, db::Database
 
     std::int64_t feitas = 0;
     for (origem.OpenCursor(); !origem.Eof(); origem.FetchNext()) {
-      acompanhamento.Linha(++feitas, total);
       if (!e.preenche(origem, insere)) {
-        ++r.ignorados;
+        ++r.ignorados;  // blocked or inactive: not counted, the gauge stays
         continue;
       }
+      acompanhamento.Linha(++feitas, total);
       const auto* codigo = std::get_if<std::int64_t>(&chave.GetValue());
       if (codigo && atuais.Inalterada(*codigo)) {
         ++r.carregados;

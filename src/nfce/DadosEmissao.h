@@ -27,6 +27,8 @@ struct DadosVenda {
   Currency Taxa_Servico;                // the order's service fee (the items carry it as stored)
   std::string EdPDV = "001", EdtNomeOper, EdtNomeVen;
   bool Reimpressao = false;  // a stored order sent again from the reprint screen
+  // ... in a batch that prints no DANFCe (its failures read "offline/preview"); not kept in the journal.
+  bool ReimpressaoSemImpressao = false;
 };
 
 // Terminal settings read by the note.

@@ -17,8 +17,7 @@ int ModeloItensVenda::rowCount(const QModelIndex& parent) const {
 int ModeloItensVenda::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : Colunas; }
 
 QString ModeloItensVenda::TextoQuantidade(const items::LinhaItem& l) {
-  const bool inteira = l.QUANTIDADE == l.QUANTIDADE.RoundTo(0, Rounding::HalfEven);
-  return QString::fromStdString(l.QUANTIDADE.FormatBR(l.PESADO == "S" || !inteira ? 3 : 0));
+  return QString::fromStdString(l.QUANTIDADE.FormatBRNoGrouping(3));  // "#0.000"
 }
 
 QVariant ModeloItensVenda::data(const QModelIndex& index, int role) const {

@@ -31,7 +31,7 @@ class ModeloItensVenda : public QAbstractTableModel {
   // figures ("999", "99,999", "9.999,99"); the description takes the rest.
   static void AjustaColunas(QTableView& grade, const int (&larguras)[6]);
 
-  // Weighed lines and fractions show three decimals, whole quantities none.
+  // The quantity with three decimals ("#0.000").
   static QString TextoQuantidade(const items::LinhaItem& linha);
 
  private:

@@ -35,6 +35,7 @@
 #include <QTableView>
 #include <QTime>
 #include <QTimer>
+#include <QToolTip>
 #include <QVBoxLayout>
 #include <stdexcept>
 
@@ -91,7 +92,6 @@ TfrmPDV::TfrmPDV(db::Database& banco, config::AjustesDoPDV& ajustes, ServicosDaV
   EdtCodigo = ui::newLineEdit(this, "EdtCodigo");
   EdtCodigo->setMaxLength(20);
   ui::forceUpperCase(EdtCodigo);  // alternative codes are stored in capitals
-  EdtCodigo->setToolTip(QString::fromUtf8("LEITURA ou DIGITAÇÃO do Código Barras ou Código do Produto"));
   Edt_Qtd = ui::newLineEdit(this, "Edt_Qtd", "1");
   ui::displayOnly(Edt_Qtd);
   EdtVl_unit = ui::newLineEdit(this, "EdtVl_unit");
@@ -620,6 +620,13 @@ bool TfrmPDV::previewKey(QKeyEvent& e) { return FormKeyDown(e.key(), e.modifiers
 bool TfrmPDV::eventFilter(QObject* watched, QEvent* event) {
   // The form sees every key first (its key table); then the code field applies its own rules.
   if (ui::Form::eventFilter(watched, event)) return true;
+  if (watched == EdtCodigo && event->type() == QEvent::Leave) {
+    // The mouse leaving the code field leaves a balloon on it for 5 seconds.
+    QToolTip::showText(EdtCodigo->mapToGlobal(QPoint(EdtCodigo->width() / 2, EdtCodigo->height())),
+                       QString::fromUtf8("LEITURA ou DIGITAÇÃO do Código Barras ou Código do Produto"), EdtCodigo, {},
+                       5000);
+    return false;
+  }
   if (watched == EdtCodigo && event->type() == QEvent::KeyPress) {
     auto* k = static_cast<QKeyEvent*>(event);
     bool consumida = true;  // a rule that raises (closed register) takes the key too

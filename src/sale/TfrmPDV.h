@@ -298,7 +298,7 @@ class TfrmPDV : public ui::Form, public VendaNaTela {
   // the one notice the command ends with.
   void falha(const QString& texto, const std::exception& e, const QString& log = {});
   // Permission 101 for cancelling the open sale (the operator's, else a supervisor's).
-  bool AutorizaCancelamento(const QString& origem);
+  bool AutorizaCancelamento(const QString& origem, bool* peloOperador = nullptr);
   // Ends the open sale's screen state and opens the next sale.
   void EncerraEReabre();
   // A restored sale's quotes back in the model, so its completion invoices them.

@@ -16,6 +16,7 @@
 #include <QWidget>
 
 #include <chrono>
+#include <functional>
 
 namespace morvela::sale {
 
@@ -152,7 +153,7 @@ void TfrmPDV::RecarregaRetaguarda() {
   ConectaRetaguarda();
 }
 
-bool TfrmPDV::AutorizaCancelamento(const QString& origem) {
+bool TfrmPDV::AutorizaCancelamento(const QString& origem, bool* peloOperador) {
   const shell::Autorizacao a = shell::AutorizaOperacao(banco_, ui::toQString(Venda.Operador.codigoUsuario),
                                                        shell::PERMISSAO_CANCELAR_CUPOM, this);
   if (!a.peloOperador) {
@@ -163,6 +164,7 @@ bool TfrmPDV::AutorizaCancelamento(const QString& origem) {
     Mensagem = origem + QString::fromUtf8(" - Operador não Autorizado a executar esta função");
     GeraLog();
   }
+  if (peloOperador) *peloOperador = a.peloOperador;
   return a.autorizado;
 }
 
@@ -176,20 +178,55 @@ void TfrmPDV::EncerraEReabre() {
   Edit3->setEnabled(false);
 }
 
+namespace {
+// The steps of [F5]'s cancellation, each guarded by itself with its own text: the operator's, and the one
+// of a cancellation a supervisor authorised.
+// erro-pdv 6553 - Falha 6553 na procedure SpCancelaCupom - Falha:
+// erro-pdv 6564 - Falha 6564 na procedure SpCancelaCupom - Falha:
+// erro-pdv 6576 - Falha 6576 na procedure SpCancelaCupom - Falha:
+struct PassoCancelaCupom {
+  const char* operador;
+  const char* supervisor;
+  QString texto(bool peloOperador) const {
+    return peloOperador ? QString::fromUtf8(operador)
+                        : "Falha " + QString::fromLatin1(supervisor) + " na procedure SpCancelaCupom - Falha: ";
+  }
+};
+constexpr PassoCancelaCupom kMesaCancelada{"Erro 6478 - Falha Cancela Cupom - Cancelar transações TEF", "6553"};
+constexpr PassoCancelaCupom kItensCancelados{"Erro 6489 - Falha Cancela Cupom - Cancelar transações TEF", "6564"};
+constexpr PassoCancelaCupom kPedidoCancelado{"Erro 6500 - Falha Cancela Cupom - Cancelar transações TEF", "6576"};
+}  // namespace
+
 void TfrmPDV::SpCancelaCupomClick() {
   if (QuantidadeItens() <= 0) return;
   Mensagem = "Cancelamento de cupom F5 - Pedido: " + QString::number(Venda.NumeroPedido()) +
              " Valor total R$: " + QString::fromStdString(Venda.TotalTexto());
   GeraLog();
-  if (!AutorizaCancelamento("Cancelamento de cupom F5")) return;
-  if (!MensagemConfirmacao("Tem certeza que deseja cancelar o cupom?")) return;
-  Venda.DescartaTroco();
-  Apagar_Pedidos();  // the order first, with the sale's total; then the list leaves the screen
-  try {
-    abandonaEntradaItens();
-  } catch (const std::exception& e) {
-    falha("Erro 6489 - Falha Cancela Cupom - Cancelar transações TEF", e);
+  bool peloOperador = true;
+  const bool autorizado = AutorizaCancelamento("Cancelamento de cupom F5", &peloOperador);
+  if (!peloOperador) {
+    Mensagem = "Cancelamento de cupom F5 - FreeAndNil";  // the supervisor's dialog is gone
+    GeraLog();
   }
+  if (!autorizado) return;
+  if (!MensagemConfirmacao("Tem certeza que deseja cancelar o cupom?")) return;
+  const auto passo = [&](const PassoCancelaCupom& p, const std::function<void()>& faz) {
+    try {
+      faz();
+    } catch (const std::exception& e) {
+      falha(p.texto(peloOperador), e);
+    }
+  };
+  passo(kMesaCancelada, [&] { Venda.SoltaMesa(); });
+  // The order first, with the sale's total (the lines give it); then the list leaves the screen.
+  passo(kPedidoCancelado, [&] {
+    Apagar_Pedidos();
+    if (Venda.Aberta()) Venda.Encerra();
+  });
+  passo(kItensCancelados, [&] {
+    Venda.DescartaTroco();
+    abandonaEntradaItens();
+  });
   Venda.Marcas.Tem_Tele_Entrega = Venda.Marcas.Controle_Desconto_Item = false;
   Venda.DescartaRecebimentos();
   // Any sale of a TEF-library terminal: a card its payment screen left approved is undone
@@ -198,12 +235,15 @@ void TfrmPDV::SpCancelaCupomClick() {
   EncerraEReabre();
   if (cancelaTef) {
     Mensagem = QString::fromUtf8("Cancelamento de cupom F5 - Configuração com TEF API");
+    if (!peloOperador) Mensagem += QString::fromUtf8(" - Operador não administrador");
     GeraLog();
     try {
       Venda.Marcas.Obter_CPF = false;
       if (servicos_.CancelaTEF) servicos_.CancelaTEF();
     } catch (const std::exception& e) {
-      falha("Erro 6485 - Falha Cancela Cupom - Cancelar transações TEF", e);
+      falha(peloOperador ? "Erro 6485 - Falha Cancela Cupom - Cancelar transações TEF"
+                         : "Erro 6613 - Falha Cancela Cupom - Cancelar transações TEF",
+            e);
     }
   }
 }

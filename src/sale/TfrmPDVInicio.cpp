@@ -205,6 +205,9 @@ void TfrmPDV::FormCreate() {
   } catch (const std::exception& e) {
     falha("Erro PDV 9112 - Falha ao ler o arquivo PDV.ini: ", e);
   }
+  // The fiscal component keeps the web-service messages (the SOAP envelopes sent and received) of the run, whatever
+  // PDV.ini [WebService] SalvarSOAP says.
+  ajustes_.ConfiguracoesNFe.WebServices().SetSalvar(true);
   aplicaConfiguracoes();
 }
 

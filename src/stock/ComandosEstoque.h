@@ -25,9 +25,6 @@ inline constexpr const char* kBaixaSaldo =
 // The balance of a product that is not stocked (the history records what it would be).
 inline constexpr const char* kLeSaldo = "SELECT SALDO, QTD_PROD_PED FROM PRODUTOS WHERE CODIGO = :PCOD";
 
-// Exhausted expiry batches of every product.
-inline constexpr const char* kApagaLotesVazios = "DELETE FROM VALIDADE WHERE QTD_LOTE <= 0";
-
 // A product's expiry batches, earliest expiry first.
 inline constexpr const char* kLotesDoProduto =
     "SELECT ID_VALIDADE, QTD_LOTE FROM VALIDADE WHERE COD_PRODUTO = :PCOD\n"
@@ -38,7 +35,8 @@ inline constexpr const char* kBaixaLote =
     "UPDATE VALIDADE SET QTD_LOTE = COALESCE(QTD_LOTE, 1) - :PQTD\n"
     "WHERE ID_VALIDADE = :PVAL RETURNING QTD_LOTE";
 
-// The product's batches the sale exhausted.
+// The product's exhausted batches: only the product sold, so a sale never holds another product's batches
+// (and so another terminal selling it) until it ends.
 inline constexpr const char* kApagaLotesVaziosDoProduto =
     "DELETE FROM VALIDADE WHERE COD_PRODUTO = :PCOD AND QTD_LOTE <= 0";
 

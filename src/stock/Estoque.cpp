@@ -48,7 +48,6 @@ struct PreparadosDoItem {
   explicit PreparadosDoItem(db::Database& banco)
       : baixaSaldo(banco),
         leSaldo(banco),
-        apagaLotesVazios(banco),
         lotes(banco),
         baixaLote(banco),
         apagaLotesVaziosDoProduto(banco),
@@ -56,21 +55,22 @@ struct PreparadosDoItem {
         fila(banco) {
     baixaSaldo.SQL.Add(comandos::kBaixaSaldo);
     leSaldo.SQL.Add(comandos::kLeSaldo);
-    apagaLotesVazios.SQL.Add(comandos::kApagaLotesVazios);
     lotes.SQL.Add(comandos::kLotesDoProduto);
     baixaLote.SQL.Add(comandos::kBaixaLote);
     apagaLotesVaziosDoProduto.SQL.Add(comandos::kApagaLotesVaziosDoProduto);
     linhaHistorico.SQL.Add(comandos::kLinhaHistorico);
     fila.SQL.Add(comandos::kFilaRetaguarda);
   }
-  Query baixaSaldo, leSaldo, apagaLotesVazios, lotes, baixaLote, apagaLotesVaziosDoProduto, linhaHistorico, fila;
+  Query baixaSaldo, leSaldo, lotes, baixaLote, apagaLotesVaziosDoProduto, linhaHistorico, fila;
 };
 
 // The order's expiry batches of `produto` lose `quantidade`, earliest expiry first. A batch without
 // a quantity counts as 1. Each batch is lowered by what it gives (relative update); when another
-// terminal took part of it meanwhile, the shortfall is taken from the next batch.
+// terminal took part of it meanwhile, the shortfall is taken from the next batch. The product's exhausted
+// batches go before and after.
 void ConsomeLotes(PreparadosDoItem& p, std::int32_t produto, double quantidade) {
-  db::ExecSQLAguardandoBloqueio(p.apagaLotesVazios);
+  p.apagaLotesVaziosDoProduto.ParamByName("PCOD").AsInteger(produto);
+  db::ExecSQLAguardandoBloqueio(p.apagaLotesVaziosDoProduto);
   if (quantidade <= kQuase) return;
 
   Query& lotes = p.lotes;

@@ -518,8 +518,8 @@ TEST_F(DiaDeLoja, UmDiaInteiroPeloTecladoComAsTelasInteiras) {
     });
     Tecla(pdv, Qt::Key_F11);
 
-    // -- Withdrawal [F2] and reinforcement [F5], then the closing panel: [F6], Enter on its first report, [F6],
-    // Up to the other report, Enter; [F6], Down to the operator closing, Enter.
+    // -- Withdrawal [F2] and reinforcement [F5], then the closing panel: [F6], Space on its first report, [F6],
+    // Up to the other report, Space; [F6], Enter to the operator closing, Space.
     script.onModal([&](QDialog& m) {
       for (const int tecla : {Qt::Key_F2, Qt::Key_F5}) {
         script.onModal([tecla](QDialog& l) {
@@ -531,20 +531,21 @@ TEST_F(DiaDeLoja, UmDiaInteiroPeloTecladoComAsTelasInteiras) {
         script.answerConfirm(true);
         Tecla(m, tecla);
       }
+      // The closing panel's buttons are pressed with Space (Enter moves the focus, as on the whole menu).
       Tecla(m, Qt::Key_F6);
       Fotografa(m, "fechamento", false);
       Supervisor(script);
-      Tecla(m, Qt::Key_Return);
+      Tecla(m, Qt::Key_Space);
       Tecla(m, Qt::Key_F6);
       Tecla(m, Qt::Key_Up);
       Supervisor(script);
-      Tecla(m, Qt::Key_Return);
-      // The operator closing: [F6], Down to "Fecha Operador Conveniência", Enter, confirmed.
+      Tecla(m, Qt::Key_Space);
+      // The operator closing: [F6], Enter down to "Fecha Operador Conveniência", Space, confirmed.
       Tecla(m, Qt::Key_F6);
-      Tecla(m, Qt::Key_Down);
+      Tecla(m, Qt::Key_Return);
       Supervisor(script);
       script.answerConfirm(true);
-      Tecla(m, Qt::Key_Return);
+      Tecla(m, Qt::Key_Space);
       Tecla(m, Qt::Key_Escape);
       Tecla(m, Qt::Key_Escape);
     });

@@ -132,6 +132,33 @@ TEST_F(FormWiring, TheTailOfACompletedSalePrintsTicketDebtAndDeliveryInOrder) {
   EXPECT_TRUE(relatorios->titulos.empty());
 }
 
+// [F10] on a terminal whose printouts are reports: the order receipt comes first, then the ticket, as the
+// completion runs them (the sale's tail, then the order's closing).
+TEST_F(FormWiring, ASaleWithoutNFCePrintsItsOrderReceiptBeforeTheSidePrintouts) {
+  auto relatorios = std::make_shared<Relatorios>();
+  form->Ajustes().Configuracoes.configIni.TipoImpressora = "1";
+  form->Ajustes().Configuracoes.configIni.CB_Emite_Senha = true;
+  QObject::connect(&form->Comandos(), &sale::ComandosDaVenda::Pagamento, [this] {
+    ligacao->ImprimeFimDeVenda(*form,
+                               {.numeroPedido = form->Venda.NumeroPedido(), .confirmaDivida = true, .semNFCe = true});
+    form->ConcluiVendaSemNFCe();
+  });
+  form->FormKeyDown(Qt::Key_F1, Qt::NoModifier);
+  const int pedido = form->Venda.NumeroPedido();
+  sale::items::LinhaItem l;
+  l.NROPED = pedido;
+  l.CODPRODUTO = 100;
+  l.DESCRICAO = "PRODUTO";
+  l.QUANTIDADE = Currency::FromUnits(1);
+  l.PRECO = l.TOTAL = l.VALOR_TOTAL = Currency::FromUnits(5);
+  form->Cds_Itens.Acrescenta(l);
+  print::report::SetSaidaDoPrograma(relatorios);
+  form->FormKeyDown(Qt::Key_F10, Qt::NoModifier);
+  print::report::SetSaidaDoPrograma(nullptr);
+  const std::vector<std::string> esperados = {"Pedido " + std::to_string(pedido), "Senha 1"};
+  EXPECT_EQ(relatorios->titulos, esperados);
+}
+
 // The delivery note of a sale whose delivery row holds no change shows the payment screen's change.
 TEST_F(FormWiring, TheDeliveryNoteShowsThePaymentScreensChange) {
   auto textos = std::make_shared<Textos>();

@@ -141,6 +141,14 @@ TEST_F(ItemCommandsScreenTest, CancelWithASupervisorAndDiscountOnTheSelectedLine
   EXPECT_TRUE(script.sawMessage(QString::fromUtf8("Sequência: 3 Inválida")));
   EXPECT_EQ(form->QuantidadeItens(), 2);
 
+  // A supervisor's authorisation takes two characters: "002" names line 2 but is refused.
+  script.clear();
+  supervisor("ADMIN", "ADMIN");
+  script.answerInput(QString("002"));
+  form->FormKeyDown(Qt::Key_F6, Qt::NoModifier);
+  EXPECT_TRUE(script.sawMessage(QString::fromUtf8("Sequência: 002 Inválida")));
+  EXPECT_EQ(form->QuantidadeItens(), 2);
+
   // Ctrl+D with the grid switch: the selected line gets 10 %, and the journal has it.
   form->Entrada().controles.Chk_Habilita_Desc_Grade = true;
   form->DbItens->selectRow(0);

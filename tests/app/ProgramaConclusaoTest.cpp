@@ -432,3 +432,89 @@ TEST(ProgramaConclusao, ALostConnectionOnThePaymentScreenReachesTheNoticeAndTheS
   EXPECT_EQ(p.FieldByName("FATURADO").AsString(), "S");
   ui::resetTermination();
 }
+
+namespace {
+
+// The script's answers, and the caption of the product line as it stood when each message was shown.
+class RoteiroComLegenda : public ui::Dialogs {
+ public:
+  void message(const QString& text, const QString& title, ui::MessageKind kind) override {
+    if (pdv) legendas.push_back({pdv->edt_produto->text(), pdv->edt_produto->styleSheet()});
+    script.message(text, title, kind);
+  }
+  bool confirm(const QString& text, const QString& title, bool defaultYes) override {
+    return script.confirm(text, title, defaultYes);
+  }
+  std::optional<QString> input(const QString& title, const QString& prompt, const QString& initial,
+                               bool secret) override {
+    return script.input(title, prompt, initial, secret);
+  }
+  int choose(const QString& title, const QString& prompt, const QStringList& options, int initial) override {
+    return script.choose(title, prompt, options, initial);
+  }
+  std::optional<QString> chooseFolder(const QString& title, const QString& start) override {
+    return script.chooseFolder(title, start);
+  }
+  std::optional<QString> chooseFile(const QString& title, const QString& start, const QString& filter) override {
+    return script.chooseFile(title, start, filter);
+  }
+  int showModal(QDialog& form) override { return script.showModal(form); }
+
+  ui::ScriptedDialogs script;
+  sale::TfrmPDV* pdv = nullptr;
+  std::vector<std::pair<QString, QString>> legendas;
+};
+
+}  // namespace
+
+// CTRL_VENDA with a maximum one cent below the sale: [F4] shows the refusal in red while its message is read,
+// then clears the product line; the sale stays open and no payment screen opens.
+TEST(ProgramaConclusao, ASaleAboveTheMaximumIsRefusedInRedAndTheProductLineCleared) {
+  ui::resetTermination();
+  shelltest::TempHome home;
+  QTemporaryDir locks;
+  auto demo = std::make_unique<shelltest::ShellTestDatabase>(shelltest::ShellTestDatabase::Content::Demo);
+  const QString codigos[] = {Barras(demo->db(), 1)};
+  demo->db().Disconnect();
+  home.writeProgramHome(*demo);
+
+  RoteiroComLegenda roteiro;
+  ui::ScriptedDialogs& script = roteiro.script;
+  ui::ScopedDialogs scope{roteiro};
+  testsupport::EntraComoCaixa(script);
+  int antes = 0, depois = 0;
+  QString produto, estilo, codigo;
+  QStringList telas, telasDepois, mensagens;
+  script.onModal([&](QDialog& f) {
+    auto& pdv = dynamic_cast<sale::TfrmPDV&>(f);
+    roteiro.pdv = &pdv;
+    testsupport::Escaneia(pdv, codigos);
+    antes = pdv.Venda.NumeroPedido();
+    const Currency total = pdv.Totvenda();
+    pdv.Ajustes().Configuracoes.tabela.Chk_MaxVenda = true;
+    pdv.Ajustes().Configuracoes.tabela.EDT_MAXVENDA = (total - Currency::FromCents(1)).FormatBR(2);
+    telas = script.modalForms();
+    QTest::keyClick(pdv.EdtCodigo, Qt::Key_F4);
+    depois = pdv.Venda.NumeroPedido();
+    produto = pdv.edt_produto->text();
+    estilo = pdv.edt_produto->styleSheet();
+    codigo = pdv.EdtCodigo->text();
+    telasDepois = script.modalForms();
+    mensagens = script.messages();
+    roteiro.pdv = nullptr;
+    ui::requestTermination();
+  });
+
+  EXPECT_EQ(RodaPrograma(home, locks), 0);
+  EXPECT_EQ(script.messages(),
+            QStringList{QString::fromUtf8("ATENÇÃO - Verifique a venda (Valor da venda acima do permitido)")});
+  ASSERT_EQ(roteiro.legendas.size(), 1u);
+  EXPECT_EQ(roteiro.legendas[0].first, "Valor da venda acima do permitido");
+  EXPECT_EQ(roteiro.legendas[0].second, "color: red;");
+  EXPECT_EQ(produto, "");
+  EXPECT_EQ(estilo, "");
+  EXPECT_EQ(codigo, "");
+  EXPECT_EQ(depois, antes) << "the sale stays open";
+  EXPECT_EQ(telasDepois, telas) << "no payment screen opened";
+  ui::resetTermination();
+}

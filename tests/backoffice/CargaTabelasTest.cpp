@@ -101,14 +101,25 @@ std::string Texto(db::Database& d, const std::string& sql) {
   return q.Eof() || q.Fields(0).IsNull() ? std::string("<null>") : q.Fields(0).AsString();
 }
 
+// The gauge's steps of each stage, in order.
+class Passos : public AcompanhamentoCarga {
+ public:
+  void InicioEtapa(const std::string&, std::int64_t) override { etapas.emplace_back(); }
+  void Linha(std::int64_t feitas, std::int64_t) override { etapas.back().push_back(feitas); }
+  std::vector<std::vector<std::int64_t>> etapas;
+};
+
 TEST(CargaTabelas, LoadsTheProductsOfThePriceListWithThisBranchsStock) {
   Bancos b;
-  AcompanhamentoCarga nada;
-  const auto r = backoffice::CarregaTabelas(b.T(), b.R(), Opcoes(), nada);
+  Passos passos;
+  const auto r = backoffice::CarregaTabelas(b.T(), b.R(), Opcoes(), passos);
   ASSERT_FALSE(r.Falhou());
   ASSERT_EQ(r.etapas.size(), 5u);
   EXPECT_EQ(r.etapas[0].carregados, 4);
   EXPECT_EQ(r.etapas[0].ignorados, 2);
+  // The blocked and the inactive product move neither the gauge nor the count.
+  ASSERT_FALSE(passos.etapas.empty());
+  EXPECT_EQ(passos.etapas[0], (std::vector<std::int64_t>{1, 2, 3, 4}));
   EXPECT_TRUE(r.etapas[0].errosLinha.empty());  // no duplicate rows from the other branch or size
 
   EXPECT_EQ(Texto(b.T(), "SELECT LIST(CODIGO, ',') FROM (SELECT CODIGO FROM PRODUTOS ORDER BY CODIGO)"), "1,2,3,4");

@@ -116,15 +116,30 @@ std::vector<Orcamento> OrcamentosDaDemo() { return OrcamentosDaCasa(Casa()); }
 Orcamento MesaDaDemo() { return MesaDaCasa(Casa()); }
 long long TaxaDeEntregaDaDemo() { return LojaDaCasa(Casa(), {}).taxaEntregaMaria; }
 
-std::vector<Produto> ProdutosDaDemo() {
+namespace {
+
+// A fresh copy of the demo home and its products as its database holds them before the program's first start.
+std::vector<Produto> ProdutosDaCasaNova() {
   auto& casa = Casa();
   if (!casa.Renova()) return {};
   return ProdutosDaCasa(casa);
 }
 
+}  // namespace
+
+std::vector<Produto> ProdutosDaDemo() {
+  // The prices a day sells at are the ones the start-up's master-data load leaves (the back office's price list and
+  // promotions), not the fresh home's: an empty day is played once to read them.
+  static const std::vector<Produto> doDia = [] {
+    const ResultadoDoDia vazio = JogaODia({});
+    return vazio.produtos.empty() ? ProdutosDaCasaNova() : vazio.produtos;
+  }();
+  return doDia;
+}
+
 ResultadoDoDia JogaODia(const Plano& plano) {
   auto& casa = Casa();
-  const auto produtos = ProdutosDaDemo();  // a fresh home too
+  const auto produtos = ProdutosDaCasaNova();  // a fresh home too
   if (produtos.empty()) {
     ResultadoDoDia r;
     r.violacoes.push_back({0, "the demo home", "made", "scripts/demo-home.sh failed"});
@@ -162,6 +177,7 @@ ResultadoDoDia JogaODia(const Plano& plano) {
   provedor.Parar();
   autoridade.duplo.Parar();
   for (const auto& v : provedor.Violacoes()) pt.r.violacoes.push_back({0, "the card provider's protocol", "kept", v});
+  for (const auto& [codigo, p] : pt.loja.produtos) pt.r.produtos.push_back(p);
   return pt.r;
 }
 

@@ -19,10 +19,11 @@ struct ResultadoDoDia {
   int vendas = 0, acoes = 0, kills = 0;
   std::vector<Violacao> violacoes;
   std::vector<std::string> registro;  // what the player saw, sale by sale, for the failure's reader
+  std::vector<Produto> produtos;      // the products with the prices the day sold at (after the start-up's load)
 };
 
 // The products a day sells (every sold-as-is demo product outside promotions and wholesale prices, and a few
-// weighed ones) with their demo prices, read from a fresh demo home's database.
+// weighed ones) with the prices the program sells them at once its start-up's master-data load has run.
 std::vector<Produto> ProdutosDaDemo();
 // The demo's open quotes (neither invoiced nor being edited), with their lines, read from the same database.
 std::vector<Orcamento> OrcamentosDaDemo();

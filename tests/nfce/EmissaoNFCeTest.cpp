@@ -486,6 +486,8 @@ TEST_P(SemRespostaDaSefaz, VaiParaContingenciaComOMesmoNumeroEAConsultaResolve) 
   EXPECT_EQ(tentativas[0].numero, tentativas[1].numero);
   EXPECT_EQ(tentativas[1].idOrigem, tentativas[0].id);
   EXPECT_EQ(impressoes.danfces.size(), 1u);
+  // The sale screen's status line says why the note went offline.
+  EXPECT_EQ(impressoes.status, std::vector<std::string>{"Problemas de Conexão com o SEFAZ"});
 
   // The authority is back: the kept online note is asked for and decides which note the sale keeps.
   duplo.DefinirFalha(sefaz::Falha::Nenhuma);

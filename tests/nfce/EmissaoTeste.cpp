@@ -77,6 +77,7 @@ std::unique_ptr<EmissorNFCe> NovoEmissor(db::Database& db, fiscal::TPdkNFe& pdk,
     impressoes.danfces.push_back(nota.NumID() + (consumidor ? ":consumidor" : ":estabelecimento"));
   };
   a.imprimeCupom = [&impressoes](std::int32_t pedido) { impressoes.cupons.push_back(pedido); };
+  a.mostraStatus = [&impressoes](const std::string& texto) { impressoes.status.push_back(texto); };
   a.aoPassar = std::move(aoPassar);
   a.agora = std::move(agora);
   a.pdv = [] { return 1; };

@@ -45,6 +45,7 @@ int GravaVendaPaga(db::Database& db, int itens = 3);
 struct Impressoes {
   std::vector<std::string> danfces;  // "<key>:consumidor" / "<key>:estabelecimento"
   std::vector<int> cupons;           // order receipts
+  std::vector<std::string> status;   // the sale screen's status line, as the emission set it
   int falhas = 0;                    // the next DANFCe prints that fail as a printer without paper does
 };
 

@@ -468,7 +468,13 @@ TEST_F(Dialogos, PaginaDeOperacaoDoSetupTEF) {
     TFormPrincipal_API f(ini, nullptr, raiz);
     f.Operacao().TEF().Tempos.IntervaloLeituraMs = 10;
     f.show();
+    // Reading and saving the settings are lines of the form's log pane; the link label opens its page.
+    EXPECT_TRUE(f.mLog->toPlainText().startsWith("- LerConfiguracao")) << f.mLog->toPlainText().toStdString();
+    EXPECT_TRUE(f.lbLink->openExternalLinks());
+    EXPECT_TRUE(f.lbLink->text().contains("href=\"https://")) << f.lbLink->text().toStdString();
+    EXPECT_EQ(f.btMudarPagina->text(), QString::fromUtf8("Operaçoes"));
     f.btTestarTEF->click();
+    EXPECT_TRUE(f.mLog->toPlainText().contains("- GravarConfiguracao"));
     EXPECT_TRUE(script.sawMessage("TEF tefTXT ATIVO"));
     f.btMudarPagina->click();
     ASSERT_EQ(f.pgPrincipal->currentIndex(), 1);
@@ -483,6 +489,7 @@ TEST_F(Dialogos, PaginaDeOperacaoDoSetupTEF) {
       auto* incluir = dynamic_cast<TFormIncluirPagamento_API*>(&d);
       ASSERT_NE(incluir, nullptr);
       EXPECT_EQ(incluir->seValorPagar->text(), "42,50");
+      EXPECT_EQ(incluir->CodigoEscolhido(), "05");
       incluir->cbFormaPagamento->setCurrentIndex(0);  // credit
       d.accept();
     });
@@ -503,6 +510,7 @@ TEST_F(Dialogos, PaginaDeOperacaoDoSetupTEF) {
     EXPECT_EQ(f.sgPagamentos->rowCount(), 0);
     f.btMudarPagina->click();
     EXPECT_EQ(f.pgPrincipal->currentIndex(), 0);
+    EXPECT_EQ(f.btMudarPagina->text(), QString::fromUtf8("Operação TEF"));
   }
   const auto t = duble.Transacoes();
   ASSERT_EQ(t.size(), 1u);

@@ -285,11 +285,50 @@ TEST(Desconto, PainelCanceladoNaoRecalculaEPercentualVazioNaoAplica) {
   t.m.ConfirmaDesconto(false);
   EXPECT_EQ(t.m.Vl_Desc_real, C("10"));
   EXPECT_FALSE(t.m.Desconto_Percentual);
-  // A refused discount keeps the one in force.
-  t.roda("perc=200");
-  EXPECT_EQ(t.m.Vl_Desc_real, C("10"));
-  EXPECT_EQ(t.m.Vl_saldo, C("40"));
 }
+
+// A discount above the amount due is refused with its message and takes the order discount off, the one
+// accepted before included; the balance is the whole sale again and the next total applies no discount.
+struct CasoRecusa {
+  const char* nome;
+  const char* aceito;
+  const char* recusado;
+  const char* mensagem;
+  const char* edtPercentual;
+  const char* edtValor;
+};
+void PrintTo(const CasoRecusa& c, std::ostream* os) { *os << c.nome; }
+class DescontoRecusado : public ::testing::TestWithParam<CasoRecusa> {};
+
+TEST_P(DescontoRecusado, ZeraODescontoEOSaldoVoltaAoTotal) {
+  const CasoRecusa& c = GetParam();
+  Tela t("50");
+  t.roda(c.aceito);
+  EXPECT_EQ(t.m.Vl_saldo, C("40"));
+  t.mensagens.clear();
+  t.roda(c.recusado);
+  ASSERT_FALSE(t.mensagens.empty());
+  EXPECT_EQ(t.mensagens.back(), c.mensagem);
+  EXPECT_EQ(t.m.Vl_Desc_real + t.m.Vl_desc_Percentual, Currency());
+  EXPECT_EQ(t.m.Desconto_Total, Currency());
+  EXPECT_EQ(t.m.Edt_Total_Desconto, "0,00");
+  EXPECT_EQ(t.m.Edt_desconto(), c.edtPercentual);
+  EXPECT_EQ(t.m.Edt_desconto_real(), c.edtValor);
+  EXPECT_EQ(t.m.Vl_saldo, C("50"));
+  EXPECT_EQ(t.m.Vl_SubTotal, C("50"));
+  // The flag left set applies the edit's zero at the next total: still no discount.
+  t.roda("Dinheiro");
+  EXPECT_EQ(t.m.Vl_Pago, C("50"));
+  EXPECT_EQ(t.m.Vl_saldo, Currency());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Desconto, DescontoRecusado,
+    ::testing::Values(CasoRecusa{"percent after a value discount", "valor=10,00", "perc=200",
+                                 "Valor de Desconto é maior que valor do saldo a pagar", "0", "0,00"},
+                      CasoRecusa{"value after a percent discount", "perc=20", "valor=60,00",
+                                 "Valor de Desconto é maior que valor total da venda ", "0", "0,00"}),
+    [](const ::testing::TestParamInfo<CasoRecusa>& i) { return std::to_string(i.index); });
 
 TEST(NSU, SoCartaoPagoForaDoTEFComValor) {
   Tela t("50");

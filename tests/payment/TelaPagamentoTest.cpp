@@ -628,6 +628,27 @@ TEST_F(TelaPagamento, LinhaTEFDigitadaNaoEhPagamento) {
   EXPECT_FALSE(tela->Finaliza_venda());
 }
 
+// [F2] on a terminal whose TIPO_TEF names no card path says so and leaves the keys as they were: the sale is still
+// settled in cash by [F8].
+TEST_F(TelaPagamento, F2SemCaminhoDeCartaoAvisaEDeixaAsTeclas) {
+  exec("update TBCONFIGURACOES set USA_TEF = 'S', TIPO_TEF = 1");
+  base.db().CommitRetaining();
+  abre(vendaComItens({{1, "40"}}));
+  bool f4 = false, f8 = false;
+  script.onModal([&](QDialog&) {
+    tecla(Qt::Key_F2);
+    f4 = tela->BotaoDe(Botao::F4)->isEnabled();
+    f8 = tela->BotaoDe(Botao::F8)->isEnabled();
+    tecla(Qt::Key_F8);
+  });
+  tela->showModal();
+  EXPECT_EQ(script.messages(),
+            QStringList{QString::fromUtf8("Tipo de TEF não configurado neste terminal (TIPO_TEF).")});
+  EXPECT_TRUE(f4);
+  EXPECT_TRUE(f8);
+  EXPECT_TRUE(tela->Finaliza_venda());
+}
+
 TEST_F(TelaPagamento, CrediarioEntregueAoGanchoEFinalizado) {
   ModeloPagamento::DadosVendaPrazo recebido;
   ServicosPagamento servicos;

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <thread>
 
+#include "platform/db/LockWait.h"
 #include "platform/db/Query.h"
 #include "platform/db/UnitOfWork.h"
 #include "stock/Estoque.h"
@@ -100,7 +101,7 @@ TEST_P(Lotes, AreConsumedEarliestExpiryFirst) {
     lote.ExecSQL();
     ++id;
   }
-  // Another product's batch, and an exhausted one of any product, which goes away.
+  // Another product's batch, and an exhausted one of that product, which the sale leaves alone.
   Executa(db, "INSERT INTO VALIDADE (ID_VALIDADE, COD_PRODUTO, VALIDADE, QTD_LOTE) VALUES (90, 11, '2029-01-01', 4)");
   Executa(db, "INSERT INTO VALIDADE (ID_VALIDADE, COD_PRODUTO, VALIDADE, QTD_LOTE) VALUES (91, 11, '2029-01-02', 0)");
   Item(db, 1, 1, 10, caso.vendido);
@@ -112,8 +113,38 @@ TEST_P(Lotes, AreConsumedEarliestExpiryFirst) {
   for (q.Open(); !q.Eof(); q.Next()) restam.push_back(q.Fields(0).AsDouble());
   EXPECT_EQ(restam, caso.restam) << caso.nome;
   EXPECT_DOUBLE_EQ(Numero(db, "SELECT QTD_LOTE FROM VALIDADE WHERE ID_VALIDADE = 90"), 4);
-  EXPECT_EQ(Inteiro(db, "SELECT COUNT(*) FROM VALIDADE WHERE ID_VALIDADE = 91"), 0);
+  EXPECT_EQ(Inteiro(db, "SELECT COUNT(*) FROM VALIDADE WHERE ID_VALIDADE = 91"), 1);
+  EXPECT_EQ(Inteiro(db, "SELECT COUNT(*) FROM VALIDADE WHERE COD_PRODUTO = 10 AND QTD_LOTE <= 0"), 0);
   EXPECT_DOUBLE_EQ(Numero(db, "SELECT SALDO FROM PRODUTOS WHERE CODIGO = 10"), 100 - caso.vendido);
+}
+
+// A sale takes only its own products' batches: another terminal holding an exhausted batch of a product this
+// sale does not sell (its sale not ended yet) neither waits for this one nor makes it wait.
+TEST(AtualizaSaldoDeposito, ASaleLeavesTheBatchesOfProductsItDoesNotSell) {
+  auto t = Terminal();
+  auto& db = t->Db();
+  Produto(db, 10, 100);
+  Produto(db, 11, 100);
+  Executa(db, "INSERT INTO VALIDADE (ID_VALIDADE, COD_PRODUTO, VALIDADE, QTD_LOTE) VALUES (1, 10, '2030-01-01', 0)");
+  Executa(db, "INSERT INTO VALIDADE (ID_VALIDADE, COD_PRODUTO, VALIDADE, QTD_LOTE) VALUES (2, 10, '2030-01-02', 5)");
+  Executa(db, "INSERT INTO VALIDADE (ID_VALIDADE, COD_PRODUTO, VALIDADE, QTD_LOTE) VALUES (3, 11, '2030-01-01', 0)");
+  Item(db, 1, 1, 10, 2);
+
+  db::Database outro;
+  outro.Connect(t->Params());
+  db::Query segura(outro);
+  // Another terminal's sale of product 11 is at its batches, not ended yet.
+  segura.SQL.Add("UPDATE VALIDADE SET QTD_LOTE = QTD_LOTE WHERE ID_VALIDADE = 3");
+  segura.ExecSQL();
+  const auto antes = db::EsperasPorBloqueio();
+  Vende(db, 1, Contexto());
+  EXPECT_EQ(db::EsperasPorBloqueio(), antes) << "the sale waited on another product's batch";
+  outro.Rollback();
+  outro.Disconnect();
+
+  EXPECT_EQ(Inteiro(db, "SELECT COUNT(*) FROM VALIDADE WHERE ID_VALIDADE = 1"), 0);
+  EXPECT_DOUBLE_EQ(Numero(db, "SELECT QTD_LOTE FROM VALIDADE WHERE ID_VALIDADE = 2"), 3);
+  EXPECT_EQ(Inteiro(db, "SELECT COUNT(*) FROM VALIDADE WHERE ID_VALIDADE = 3"), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Casos, Lotes,

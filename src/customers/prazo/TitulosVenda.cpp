@@ -8,6 +8,7 @@
 #include "platform/db/Query.h"
 #include "platform/db/UnitOfWork.h"
 #include "shell/util/funx/Funx.h"
+#include "shell/util/log/DailyLog.h"
 
 namespace morvela::customers::prazo {
 
@@ -26,13 +27,32 @@ ConfiguracaoVendaPrazo LeConfiguracaoVendaPrazo(db::Database& banco) {
 
 int ProximoNumeroTitulo(db::Database& banco) { return static_cast<int>(db::GenId(banco, "TITULO_GEN", 1)); }
 
+namespace {
+
+// The title as its log lines name it: "/ pedido nº 4321 /Valor R$: 80,00 / cliente nº: 7".
+std::string TituloNoLog(const TituloVenda& t) {
+  return "/ pedido nº " + std::to_string(t.NROPED) + " /Valor R$: " + t.VL_TOTAL.FormatBRNoGrouping() +
+         " / cliente nº: " + std::to_string(t.CODCLIENTE);
+}
+
+}  // namespace
+
 void GravaTituloVenda(db::Database& banco, const TituloVenda& t) {
   try {
     db::RunInUnitOfWork(banco, [&] {
-      db::Query apaga(banco);
-      apaga.SQL.Add("delete from TITULOS where NROPED = :PNUM");
-      apaga.ParamByName("PNUM").AsInteger(t.NROPED);
-      apaga.ExecSQL();
+      // The order's earlier titles go first; when they cannot, nothing is inserted beside them (the sale
+      // would stand on account twice) and the unit of work leaves the titles as they were.
+      try {
+        db::Query apaga(banco);
+        apaga.SQL.Add("delete from TITULOS where NROPED = :PNUM");
+        apaga.ParamByName("PNUM").AsInteger(t.NROPED);
+        apaga.ExecSQL();
+      } catch (const db::DatabaseError& e) {
+        shell::GeraLog("Falha 168 no Delete tabela titulos - Formulário Formapagamento" + TituloNoLog(t) +
+                       " - Falha: " + e.what());
+        throw std::runtime_error("Falha 180 no Delete tabela titulos - Formulário Formapagamento - Falha: " +
+                                 std::string(e.what()));
+      }
 
       db::Query q(banco);
       q.SQL.Add("insert into TITULOS (COD_CONTROLE, FLG_CANCELA, TP_LANCAMENTO, STATUS_PAG, VL_DESCONTO, VL_JUROS,");
@@ -57,6 +77,8 @@ void GravaTituloVenda(db::Database& banco, const TituloVenda& t) {
       q.ExecSQL();
     });
   } catch (const db::DatabaseError& e) {
+    shell::GeraLog("Falha 168 na inserção tabela titulos - Formulário Formapagamento" + TituloNoLog(t) +
+                   " - Falha: " + e.what());
     throw std::runtime_error("Falha 168 na inserção tabela titulos - Formulário Formapagamento - Falha: " +
                              std::string(e.what()));
   }
@@ -81,8 +103,7 @@ void GravaPagamentoComTitulo(db::Database& banco, const std::optional<TituloVend
 }
 
 std::string LinhaLogTitulo(const TituloVenda& t) {
-  return "Insert tabela titulos - Formulário Formapagamento/ pedido nº " + std::to_string(t.NROPED) +
-         " /Valor R$: " + t.VL_TOTAL.FormatBRNoGrouping() + " / cliente nº: " + std::to_string(t.CODCLIENTE);
+  return "Insert tabela titulos - Formulário Formapagamento" + TituloNoLog(t);
 }
 
 }  // namespace morvela::customers::prazo

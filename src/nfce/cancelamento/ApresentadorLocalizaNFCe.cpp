@@ -398,8 +398,9 @@ void ApresentadorLocalizaNFCe::F12() {
   if (SemNotaAutorizada(p.STATUS)) return DesfazVendaSemNota(numero, p.STATUS, p.NRONOTA, p.VL_TOTAL);
   // An order that carries either a note number or a key has (or had) a note: [F11] is its way.
   if (!p.NRONOTA.empty() || !p.CHAVEACESSO.empty()) {
-    MostraELoga("Opção inválida para este tipo de documento - Utilize F11",
-                "Cancelamento de Pedido - Opção inválida para este tipo de documento - Utilize F11", "");
+    // A plain notice (the program's title, no error icon): the order is fine, [F11] is the way to cancel it.
+    shell::GeraLog("Cancelamento de Pedido - Opção inválida para este tipo de documento - Utilize F11");
+    Mostra("Opção inválida para este tipo de documento - Utilize F11");
     return;
   }
   if (p.STATUS == "CANCELADA") {

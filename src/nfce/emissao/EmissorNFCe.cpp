@@ -316,7 +316,19 @@ ResultadoEmissao EmissorNFCe::EnviaAssinada(RegistroEmissao reg, NotaFiscal& not
     case Resposta::Tipo::Rejeitada: return Rejeita(reg, &nota, r.cStat, r.motivo, reg.etapa);
     case Resposta::Tipo::SemResposta: break;
   }
-  relator_.Log("Problemas de Conexão com o SEFAZ: - Módulo PDV" + RetornoMotivoNfe(0) + " " + r.motivo);
+  if (reg.dados.Reimpressao && reg.dados.ReimpressaoSemImpressao) {
+    const std::string t = " Erro no envio Sincrono Re-Impressão offline/preview - " + r.motivo;
+    relator_.Mensagem(t);
+    relator_.Log(t);
+  } else if (reg.dados.Reimpressao) {
+    // The reprint screen's rebuild of a stored order: its own words and the reprint screen's reasons.
+    relator_.Mensagem("Problemas de Conexão com o SEFAZ 0" + RetornoMotivoNfeReimpressao(0));
+    relator_.Log("Problemas de Conexão com o SEFAZ: - Módulo Re-Impressão0" + RetornoMotivoNfeReimpressao(0) + " " +
+                 r.motivo);
+  } else {
+    if (ambiente_.mostraStatus) ambiente_.mostraStatus("Problemas de Conexão com o SEFAZ");
+    relator_.Log("Problemas de Conexão com o SEFAZ: - Módulo PDV" + RetornoMotivoNfe(0) + " " + r.motivo);
+  }
   // The note may have reached the authority: its key is asked before anything else is sent.
   const Consulta c = Consulta_(nota);
   if (c.tipo == Consulta::Tipo::Autorizada) return GravaAutorizada(reg, nota, r.recibo, reg.etapa, true);
@@ -748,12 +760,22 @@ ResultadoEmissao EmissorNFCe::Rejeita(RegistroEmissao reg, NotaFiscal* nota, int
       relator_.Log(std::string("Erro PDV 20311 - Nota não enviada não gravada em Não Enviadas: ") + e.what());
     }
   }
-  std::string texto = "Nota não enviada! Motivo: " + erro + "/ Erro: Código Status: " + std::to_string(cStat);
+  const bool reimpressao = reg.dados.Reimpressao;
+  const std::string codigo = std::to_string(cStat);
+  // The reprint screen's rebuild of a stored order says so, with the reprint screen's reasons.
+  std::string texto = !reimpressao ? "Nota não enviada! Motivo: " + erro + "/ Erro: Código Status: " + codigo
+                      : reg.dados.ReimpressaoSemImpressao
+                          ? " Erro no envio Sincrono Re-Impressão offline/preview - " + erro
+                          : " Erro no envio Sincrono Re-Impressão - Nota não enviada! Motivo: " + erro +
+                                "Erro: CÓDIGO STATUS: " + codigo + RetornoMotivoNfeReimpressao(cStat);
   // The emission time is outside the authority's tolerance: the cause is this terminal's clock.
   if (cStat == 703 || cStat == 704) texto += std::string(" - ") + kRelogioForaDoHorario;
   relator_.Mensagem(texto);
-  relator_.Log(texto + " Procedure Enviar NFCE ");
-  if (cStat == 999) {
+  relator_.Log(reimpressao ? texto : texto + " Procedure Enviar NFCE ");
+  if (cStat == 999 && reimpressao && !reg.dados.ReimpressaoSemImpressao) {
+    relator_.Mensagem("Erro Desconhecido - Código Status: 999" + RetornoMotivoNfeReimpressao(999));
+    relator_.Log("Erro Desconhecido - Módulo Re-Impressão - Código Status:999" + RetornoMotivoNfeReimpressao(999));
+  } else if (cStat == 999 && !reimpressao) {
     relator_.Mensagem("Erro Desconhecido - Código 999");
     relator_.Log("Erro Desconhecido - Código 999: - Módulo PDV" + RetornoMotivoNfe(999));
   }

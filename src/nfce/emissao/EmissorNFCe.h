@@ -84,6 +84,9 @@ struct AmbienteEmissao {
   std::function<void(fiscal::NotaFiscal&, bool viaConsumidor)> imprimeDANFCe;
   // The order receipt printed as the customer's proof when the note was refused.
   std::function<void(std::int32_t pedido)> imprimeCupom;
+  // The sale screen's status line (the product line): "Problemas de Conexão com o SEFAZ" when a send had no
+  // answer. Empty: nothing shown.
+  std::function<void(const std::string& texto)> mostraStatus;
   // Called at each named step (crash tests stop the process there).
   std::function<void(const char* passo)> aoPassar;
   // The terminal's PDV number: at start-up its paid orders that never reached the emission are issued.

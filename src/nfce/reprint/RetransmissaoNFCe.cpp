@@ -63,6 +63,7 @@ DadosVenda RetransmissaoNFCe::DadosDoPedido(std::int32_t pedido) {
   d.EdPDV = contexto_.EdPDV;
   d.EdtNomeOper = contexto_.EdtNomeOper;
   d.Reimpressao = true;
+  d.ReimpressaoSemImpressao = !imprimir_;
   db::Query q(db_);
   q.SQL.Add("SELECT ped.CPF_CNPJ, ped.TX_SERVICO, ped.PDV, cli.CPF, cli.CGC from pedidos ped");
   q.SQL.Add("LEFT JOIN clientes cli ON cli.codigo = ped.codcliente");
@@ -255,10 +256,10 @@ std::optional<std::string> RetransmissaoNFCe::TransmiteUma(const Pendente& p) {
   }
   const auto naoEnviada = [&] {
     const std::string t = "Nota não enviada! Pedido: " + pedido + "/Erro Código: " + std::to_string(cStat) +
-                          " / Motivo: " + RetornoMotivoNfe(cStat) + " / " + falha;
+                          " / Motivo: " + RetornoMotivoNfeReimpressao(cStat) + " / " + falha;
     relator_.Log("Erro 3812: CÓDIGO STATUS:" + std::to_string(cStat) +
-                 " Procedure Envio de Cupom OFFLINE - Nota não enviada! Motivo:" + RetornoMotivoNfe(cStat) + " /// " +
-                 falha);
+                 " Procedure Envio de Cupom OFFLINE - Nota não enviada! Motivo:" + RetornoMotivoNfeReimpressao(cStat) +
+                 " /// " + falha);
     return t;
   };
   // The authority read the note and refused it: the order keeps the reason and the note waits for the operator.
@@ -329,6 +330,13 @@ std::optional<std::string> RetransmissaoNFCe::TransmiteUma(const Pendente& p) {
   if (comProtocolo) {
     std::error_code ec;
     std::filesystem::remove(*arquivo, ec);
+  }
+  if (cStat == 204) {
+    // The authority held this note already (a duplicate answer): recorded by its consultation.
+    relator_.Log("Erro 3802: Código: 204 Procedure Envio de Cupom OFFLINE - Nota não enviada! Motivo: " +
+                 RetornoMotivoNfeReimpressao(204) + " // " + falha);
+    relator_.Log("Erro 3802: CÓDIGO STATUS:204/Chave:" + (proc.chNFe.empty() ? chave : proc.chNFe) +
+                 "/Recibo:" + recibo + "/Protocolo:" + proc.nProt);
   }
   relator_.Log("Transmissão OffLine - pedido " + pedido + " NFC-e " + chave + " autorizada, protocolo " + proc.nProt);
   return std::nullopt;

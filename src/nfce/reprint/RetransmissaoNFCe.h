@@ -77,6 +77,7 @@ class RetransmissaoNFCe {
   DadosVenda DadosDoPedido(std::int32_t pedido);
   // Whether the DANFCe of the notes sent next is printed.
   void DefineImpressao(bool imprimir) {
+    imprimir_ = imprimir;
     if (contexto_.defineImpressao) contexto_.defineImpressao(imprimir);
   }
   // [F12]: rebuilds and sends the order's note with a new number.
@@ -131,6 +132,7 @@ class RetransmissaoNFCe {
   EmissaoNFCe& emissao_;
   Relator& relator_;
   ContextoRetransmissao contexto_;
+  bool imprimir_ = true;  // DefineImpressao
 };
 
 }  // namespace morvela::nfce::reprint

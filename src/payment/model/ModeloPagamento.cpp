@@ -323,8 +323,9 @@ void ModeloPagamento::SelecionaLinha(std::size_t linha) {
 }
 
 bool ModeloPagamento::CalculaTotal() {
-  // A refused discount keeps the discounts as they were and the totals are still worked out, so
-  // a refusal never leaves the balance cleared (zera_valores runs before a discount is applied).
+  // A refused discount takes the order discount off (the one accepted before included: the operator
+  // gives it again) and the totals are still worked out, so a refusal never leaves the balance cleared
+  // (zera_valores runs before a discount is applied).
   bool aceito = true;
   if (Desconto_Percentual && !edtDesconto_.empty()) {
     const Currency desconto = PercentualDe(Vl_Total_Produtos, ValorOuZero(edtDesconto_));
@@ -358,7 +359,10 @@ bool ModeloPagamento::CalculaTotal() {
   } else if (aceito) {
     Desconto_Real = false;
   }
-  if (!aceito) Edt_Total_Desconto = (Vl_Desc_real + Vl_desc_Percentual).FormatBR();
+  if (!aceito) {
+    Vl_Desc_real = Vl_desc_Percentual = Currency();
+    Edt_Total_Desconto = Currency().FormatBR();
+  }
 
   // The gift voucher is a payment (its row, tPag 12), not a discount: it counts in what was paid.
   // The tax the note adds on top of the items follows the order's discount, spread as the completion spreads it.

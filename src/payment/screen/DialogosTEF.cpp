@@ -396,6 +396,14 @@ QString TFormIncluirPagamento_API::CodigoEscolhido() const {
   return QString::fromUtf8(c.data(), static_cast<qsizetype>(c.size()));
 }
 
+void TFormIncluirPagamento_API::EscolheCodigo(const QString& codigo) {
+  for (std::size_t i = 0; i < TiposPagamento.size(); ++i) {
+    const auto c = TiposPagamento[i].codigo;
+    if (QString::fromUtf8(c.data(), static_cast<qsizetype>(c.size())) == codigo)
+      cbFormaPagamento->setCurrentIndex(static_cast<int>(i));
+  }
+}
+
 void TFormIncluirPagamento_API::setValor(const QString& texto) { seValorPagar->setText(texto); }
 
 QString TFormIncluirPagamento_API::Valor() const {

@@ -125,6 +125,8 @@ class TFormIncluirPagamento_API : public ui::Form {
 
   // Code of TiposPagamento chosen ("" when none).
   QString CodigoEscolhido() const;
+  // Chooses the kind of that code (a code not in TiposPagamento changes nothing).
+  void EscolheCodigo(const QString& codigo);
   void setValor(const QString& texto);
   // The amount: its digits as cents.
   QString Valor() const;

@@ -50,6 +50,9 @@ QCheckBox* CheckSetup(QWidget* pai, const char* nome, const char* texto) {
   c->setObjectName(nome);
   return c;
 }
+constexpr const char* kPaginaLink = "https://www.abecs.org.br";
+constexpr const char* kTextoLink = "ABECS - Padrão de PinPads";
+
 void IndiceSetup(QComboBox* c, int i) { c->setCurrentIndex(i >= 0 && i < c->count() ? i : 0); }
 
 QSpinBox* Spin(QWidget* pai, const char* nome, int minimo, int maximo) {
@@ -99,6 +102,9 @@ class TelaTesteTEFQt : public TelaTesteTEF {
  public:
   TelaTesteTEFQt(QWidget* dono, std::function<void()> atualiza) : dono_(dono), base_(dono, std::move(atualiza)) {}
   std::optional<Inclusao> IncluirPagamento(Currency valor) override { return base_.IncluirPagamento(valor); }
+  std::optional<Inclusao> IncluirPagamentoDoTipo(Currency valor, const std::string& codigo) override {
+    return base_.IncluirPagamentoDoTipo(valor, codigo);
+  }
   bool Confirma(const std::string& t) override { return base_.Confirma(t); }
   void Erro(const std::string& t) override { base_.Erro(t); }
   void Informa(const std::string& t) override {
@@ -367,6 +373,16 @@ TFormPrincipal_API::TFormPrincipal_API(std::filesystem::path configIni, QWidget*
   pDireito = new QWidget(this);
   pDireito->setObjectName("pDireito");
   auto* direita = new QVBoxLayout(pDireito);
+  // The link label: the PIN-pad standard's page, opened in the default browser.
+  lbLink = new QLabel(
+      QString::fromUtf8("<a href=\"%1\">%2</a>").arg(QString::fromUtf8(kPaginaLink), QString::fromUtf8(kTextoLink)),
+      pDireito);
+  lbLink->setObjectName("lbLink");
+  lbLink->setTextFormat(Qt::RichText);
+  lbLink->setTextInteractionFlags(Qt::TextBrowserInteraction);
+  lbLink->setOpenExternalLinks(true);
+  lbLink->setAlignment(Qt::AlignCenter);
+  direita->addWidget(lbLink);
   pMensagemOperador = new QLabel(pDireito);
   pMensagemOperador->setObjectName("pMensagemOperador");
   pMensagemCliente = new QLabel(pDireito);
@@ -393,7 +409,7 @@ TFormPrincipal_API::TFormPrincipal_API(std::filesystem::path configIni, QWidget*
   cbEnviarImpressora = CheckSetup(pDireito, "cbEnviarImpressora", "Enviar Impressora");
   cbEnviarImpressora->setChecked(true);
   cbSimularErroNoDoctoFiscal = CheckSetup(pDireito, "cbSimularErroNoDoctoFiscal", "Simular Erro Doc.Fiscal");
-  btMudarPagina = ui::newButton(pDireito, "btMudarPagina", "Operaçoes");
+  btMudarPagina = ui::newButton(pDireito, "btMudarPagina", QString::fromUtf8(operacao_->TextoMudarPagina()));
   auto* bi = new QHBoxLayout;
   bi->addWidget(btImprimir);
   bi->addWidget(btLimparImpressao);
@@ -599,7 +615,7 @@ void TFormPrincipal_API::render() {
   OperacaoTesteTEF& op = *operacao_;
   const bool naOperacao = op.PaginaOperacao();
   pgPrincipal->setCurrentIndex(naOperacao ? 1 : 0);
-  btMudarPagina->setText(QString::fromUtf8(naOperacao ? "Configuração" : "Operaçoes"));
+  btMudarPagina->setText(QString::fromUtf8(op.TextoMudarPagina()));
   const EfeitoStatusTeste& e = EfeitoDoStatus(op.StatusVenda());
   pStatus->setText(ui::toQString(op.TextoStatus));
   gbValores->setEnabled(e.valores);
@@ -664,13 +680,13 @@ void TFormPrincipal_API::render() {
 }
 
 void TFormPrincipal_API::LerConfiguracao() {
-  shell::GeraLog("- LerConfiguracao");
+  operacao_->AdicionarLog("- LerConfiguracao");
   try {
     config::TefSetupSettings lido;
     config::LerConfiguracaoTEF(arquivo_, lido);
     Configuracao = lido;
   } catch (const std::exception& e) {
-    const std::string t = std::string("Erro PDV 20708 - Configuração TEF - Falha ao ler o Config.ini: ") + e.what();
+    const std::string t = std::string("Erro PDV 20722 - Configuração TEF - Falha ao ler o Config.ini: ") + e.what();
     shell::GeraLog(t);
     ui::dialogs().message(ui::toQString(t), {}, ui::MessageKind::Error);
   }
@@ -678,12 +694,12 @@ void TFormPrincipal_API::LerConfiguracao() {
 }
 
 void TFormPrincipal_API::GravarConfiguracao() {
-  shell::GeraLog("- GravarConfiguracao");
+  operacao_->AdicionarLog("- GravarConfiguracao");
   recolhe();
   try {
     config::GravarConfiguracaoTEF(arquivo_, Configuracao);
   } catch (const std::exception& e) {
-    const std::string t = std::string("Erro PDV 20709 - Configuração TEF - Falha ao gravar o Config.ini: ") + e.what();
+    const std::string t = std::string("Erro PDV 20723 - Configuração TEF - Falha ao gravar o Config.ini: ") + e.what();
     shell::GeraLog(t);
     ui::dialogs().message(ui::toQString(t), {}, ui::MessageKind::Error);
   }

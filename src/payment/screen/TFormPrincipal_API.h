@@ -72,6 +72,7 @@ class TFormPrincipal_API : public ui::Form {
   // Operation page.
   QStackedWidget* pgPrincipal;
   QLabel *pStatus, *lNumOperacao, *pMensagemOperador, *pMensagemCliente, *lQRCode;
+  QLabel* lbLink;  // the link label at the top of the right pane: an outside page in the default browser
   QPushButton* btOperacao;
   QLineEdit *seValorInicialVenda, *seTotalDesconto, *seTotalAcrescimo, *edTotalVenda, *edTotalPago, *edTroco;
   // Shown as the library would take them; the test payment always goes at sight.

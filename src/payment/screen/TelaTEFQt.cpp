@@ -15,7 +15,12 @@ namespace morvela::payment {
 namespace {}  // namespace
 
 std::optional<TelaTEF::Inclusao> TelaTEFQt::IncluirPagamento(Currency valor) {
+  return IncluirPagamentoDoTipo(valor, {});
+}
+
+std::optional<TelaTEF::Inclusao> TelaTEFQt::IncluirPagamentoDoTipo(Currency valor, const std::string& codigo) {
   TFormIncluirPagamento_API dialogo(dono_);
+  if (!codigo.empty()) dialogo.EscolheCodigo(ui::toQString(codigo));
   dialogo.setValor(ui::toQString(valor.FormatBR()));
   if (ui::dialogs().showModal(dialogo) != QDialog::Accepted) return std::nullopt;
   Currency v;

@@ -11,6 +11,7 @@ class TelaTEFQt : public TelaTEF {
  public:
   TelaTEFQt(QWidget* dono, std::function<void()> atualiza) : dono_(dono), atualiza_(std::move(atualiza)) {}
   std::optional<Inclusao> IncluirPagamento(Currency valor) override;
+  std::optional<Inclusao> IncluirPagamentoDoTipo(Currency valor, const std::string& codigo) override;
   bool Confirma(const std::string& texto) override;
   void Erro(const std::string& texto) override;
   void MensagemTemporizada(const std::string& texto, int ms) override;

@@ -246,6 +246,7 @@ void OperacaoTesteTEF::IrParaConfiguracao() {
   AdicionarLog("- IrParaConfiguracao");
   Desativar();
   paginaOperacao_ = false;
+  voltouDaOperacao_ = true;
   tela_.Atualiza();
 }
 
@@ -381,9 +382,9 @@ void OperacaoTesteTEF::EfetuarPagamento() {
 }
 
 void OperacaoTesteTEF::Incluir() {
-  // The dialog starts with what is still to pay.
+  // The dialog starts with what is still to pay, on the third kind ("05", PIX / digital wallet).
   const Currency falta = std::max(Currency(), venda_.TotalVenda() - venda_.TotalPago());
-  const std::optional<TelaTEF::Inclusao> i = tela_.IncluirPagamento(falta);
+  const std::optional<TelaTEF::Inclusao> i = tela_.IncluirPagamentoDoTipo(falta, kTipoInicialIncluir);
   if (!i) return;
   EfetuarPagamentoTEF(i->codigo, i->valor.RoundTo(2, Rounding::HalfEven));
 }

@@ -51,6 +51,9 @@ std::string NomeModeloTEF(int indice);
 
 class OperacaoTesteTEF {
  public:
+  // The kind the inclusion dialog of "Incluir" (and "Efetuar Pagamento") opens on.
+  static constexpr const char* kTipoInicialIncluir = "05";
+
   OperacaoTesteTEF(std::filesystem::path arqVenda, TelaTesteTEF& tela);
   ~OperacaoTesteTEF();
 
@@ -77,6 +80,11 @@ class OperacaoTesteTEF {
   void IrParaOperacaoTEF();
   void IrParaConfiguracao();
   bool PaginaOperacao() const { return paginaOperacao_; }
+  // The page-switch button's caption: "Operaçoes" when the form opens, "Configuração" on the operation page,
+  // "Operação TEF" once the operation page was left.
+  const char* TextoMudarPagina() const {
+    return paginaOperacao_ ? "Configuração" : (voltouDaOperacao_ ? "Operação TEF" : "Operaçoes");
+  }
   // "Testar TEF": the communication test; the result in a box.
   void TestarTEF();
   // "Testar": the printer's fonts, ruler and accents; a failure in a box.
@@ -163,6 +171,7 @@ class OperacaoTesteTEF {
   TTipoBotaoOperacao botao_ = TTipoBotaoOperacao::bopCancelarEsperaTEF;
   bool cancelado_ = false;
   bool paginaOperacao_ = false;
+  bool voltouDaOperacao_ = false;
   std::optional<std::string> arquivoLog_, arquivoImpressao_;
 };
 

@@ -30,6 +30,11 @@ class TelaTEF {
   };
   // The payment inclusion dialog: nullopt when cancelled.
   virtual std::optional<Inclusao> IncluirPagamento(Currency valor) = 0;
+  // The same dialog opened on the kind `codigo` of TiposPagamento (IncluirPagamento opens on the first).
+  virtual std::optional<Inclusao> IncluirPagamentoDoTipo(Currency valor, const std::string& codigo) {
+    (void)codigo;
+    return IncluirPagamento(valor);
+  }
   virtual bool Confirma(const std::string& texto) = 0;
   virtual void Erro(const std::string& texto) = 0;
   virtual void MensagemTemporizada(const std::string& texto, int ms) = 0;

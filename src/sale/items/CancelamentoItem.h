@@ -1,7 +1,7 @@
 #pragma once
 // The answer of the [F6] prompt ("Informe a sequencia do produto a ser cancelado") read as the
-// number of a line of the open sale. Any line from 1 to the sale's last line may be named, by the
-// operator as by a supervisor.
+// number of a line of the open sale. An operator who holds the permission may type up to 3
+// characters, one a supervisor authorised up to 2 (lines 1 to 99).
 
 #include <cstdint>
 #include <optional>
@@ -17,9 +17,14 @@ class SomenteNumeros : public std::runtime_error {
   SomenteNumeros() : std::runtime_error("Permitido somente números!") {}
 };
 
-// The line number named by `resposta` (blanks around it ignored); nullopt when it names no line
-// of a sale whose last line is `ultimaLinha`. Throws SomenteNumeros when it is not a number.
-std::optional<std::int32_t> SequenciaDoCancelamento(std::string_view resposta, std::int32_t ultimaLinha);
+// Who authorised the cancellation.
+enum class AutorizouCancelamento { Operador, Supervisor };
+
+// The line number named by `resposta` (blanks around it ignored); nullopt when the answer is longer than
+// `quem` may type or names no line of a sale whose last line is `ultimaLinha`. Throws SomenteNumeros when an
+// answer short enough is not a number.
+std::optional<std::int32_t> SequenciaDoCancelamento(std::string_view resposta, std::int32_t ultimaLinha,
+                                                    AutorizouCancelamento quem = AutorizouCancelamento::Operador);
 
 // "Sequência: " + answer + " Inválida".
 std::string TextoSequenciaInvalida(std::string_view resposta);

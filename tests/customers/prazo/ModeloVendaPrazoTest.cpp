@@ -5,10 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "customers/identificacao/ClientesDb.h"
 #include "customers/identificacao/SaldoAReceber.h"
 #include "platform/db/Generators.h"
 #include "platform/db/Query.h"
+#include "shell/util/log/DailyLog.h"
 #include "tests/db/support/TestDatabase.h"
 
 // This file's cases and helpers, apart from those of the other files compiled in its batch.
@@ -337,6 +341,70 @@ TEST_F(VendaPrazoTest, TheTitleStandsOrFallsWithThePayment) {
   GravaPagamentoComTitulo(db(), std::nullopt, Currency(), [&] { pagou = true; });
   EXPECT_TRUE(pagou);
 }
+
+// A title that cannot be stored names the statement that failed; the order's titles stay as they were and the
+// payment is not stored.
+struct CasoFalhaTitulo {
+  const char* nome;
+  std::vector<const char*> preparo;  // what makes the statement fail
+  const char* mensagem;              // the start of the failure's text
+  const char* log;                   // the start of its daily-log line
+};
+void PrintTo(const CasoFalhaTitulo& c, std::ostream* os) { *os << c.nome; }
+
+class FalhaAoGravarTitulo : public VendaPrazoTest, public ::testing::WithParamInterface<CasoFalhaTitulo> {};
+
+TEST_P(FalhaAoGravarTitulo, NomeiaOComandoEDeixaOsTitulos) {
+  const CasoFalhaTitulo& c = GetParam();
+  // An earlier attempt of the order (its title 90), and another order holding title 70.
+  Executa(
+      db(),
+      "insert into TITULOS (COD_CONTROLE, NROPED, CODCLIENTE, VL_TOTAL, TP_LANCAMENTO) values (90, 4321, 7, 55, 'V')");
+  for (const char* sql : c.preparo) Executa(db(), sql);
+  db().Commit();
+  const TituloVenda titulo{.COD_CONTROLE = 70,
+                           .NROPED = 4321,
+                           .CODCLIENTE = 7,
+                           .PARCELA = 1,
+                           .VENCIMENTO = kHoje,
+                           .DT_LANCAMENTO = kHoje,
+                           .VL_TOTAL = C("80,00"),
+                           .PLANO_CONTAS = 1};
+  bool pagou = false;
+  try {
+    GravaPagamentoComTitulo(db(), titulo, C("80,00"), [&] { pagou = true; });
+    ADD_FAILURE() << "stored";
+  } catch (const std::runtime_error& e) {
+    EXPECT_EQ(std::string(e.what()).rfind(c.mensagem, 0), 0u) << e.what();
+  }
+  // The daily log names the order, the amount and the customer.
+  std::string log;
+  for (const auto& f : std::filesystem::directory_iterator(shell::SystemLog().Folder())) {
+    std::ifstream in(f.path(), std::ios::binary);
+    log.append(std::istreambuf_iterator<char>(in), {});
+  }
+  EXPECT_NE(log.find(std::string(c.log) + "/ pedido nº 4321 /Valor R$: 80,00 / cliente nº: 7 - Falha: "),
+            std::string::npos);
+  EXPECT_FALSE(pagou);
+  EXPECT_EQ(Valor(db(), "select count(*) from TITULOS where NROPED = 4321"), "1");
+  EXPECT_EQ(Valor(db(), "select COD_CONTROLE from TITULOS where NROPED = 4321"), "90");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    VendaPrazo, FalhaAoGravarTitulo,
+    ::testing::Values(
+        CasoFalhaTitulo{"the earlier titles cannot be deleted",
+                        {"create exception E_TITULO_PRESO 'titulo preso'",
+                         "create trigger T_TITULO_PRESO for TITULOS before delete as begin exception E_TITULO_PRESO; "
+                         "end"},
+                        "Falha 180 no Delete tabela titulos - Formulário Formapagamento - Falha: ",
+                        "Falha 168 no Delete tabela titulos - Formulário Formapagamento"},
+        CasoFalhaTitulo{"the title's number is taken",
+                        {"insert into TITULOS (COD_CONTROLE, NROPED, CODCLIENTE, VL_TOTAL, TP_LANCAMENTO) values (70, "
+                         "1234, 7, 10, 'V')"},
+                        "Falha 168 na inserção tabela titulos - Formulário Formapagamento - Falha: ",
+                        "Falha 168 na inserção tabela titulos - Formulário Formapagamento"}),
+    [](const ::testing::TestParamInfo<CasoFalhaTitulo>& i) { return std::to_string(i.index); });
 
 }  // namespace
 

@@ -93,6 +93,9 @@ TEST(ArquivoXml, AMonthOfNotesIsZippedIntoTheChosenFolderAndListed) {
   int progressos = 0;
   a.aoProgredir = [&] { ++progressos; };
   ApresentadorCompactaNFCe tela(std::move(a));
+  // The two progress lines read their captions until the packing starts.
+  EXPECT_EQ(tela.TextoArquivo(), "Compactação Arquivo");
+  EXPECT_EQ(tela.TextoGeral(), "Compactação Geral");
   tela.Compactar();
   EXPECT_EQ(aberta, mes);
   EXPECT_TRUE(dialogos.sawMessage(
@@ -122,6 +125,8 @@ TEST(ArquivoXml, CancellingADialogCreatesNothingAndSaysSo) {
   ApresentadorCompactaNFCe tela(a);
   tela.Compactar();
   EXPECT_FALSE(pastaPedida);
+  EXPECT_EQ(tela.TextoArquivo(), "Compactação Arquivo");
+  EXPECT_EQ(tela.TextoGeral(), "Compactação Geral");
   EXPECT_TRUE(
       dialogos.sawMessage(QString::fromUtf8("Nenhum arquivo XML selecionado - nenhum arquivo foi compactado.")));
   // Files chosen, the folder dialog cancelled.

@@ -387,7 +387,12 @@ TEST_P(CancelarPedido, OnlyAnAdministratorWhoConfirmsCancelsAnOrderWithoutNote) 
   EXPECT_EQ(Conta(db(), "HISTORICO_ESTOQUE where TIPO_REGISTRO = 'T'"), c.cancela ? 2 : 0);
   EXPECT_EQ(logins, (c.administrador || *c.nronota) ? 0 : 1);
   if (*c.nronota) {
-    EXPECT_TRUE(dialogos.sawMessage(QString::fromUtf8("Opção inválida para este tipo de documento - Utilize F11")));
+    // A plain notice: the program's title, no error icon.
+    ASSERT_EQ(dialogos.calls().size(), 1u);
+    EXPECT_EQ(dialogos.calls()[0].kind, ui::DialogCall::Kind::Message);
+    EXPECT_EQ(dialogos.calls()[0].text.toStdString(), "Opção inválida para este tipo de documento - Utilize F11");
+    EXPECT_TRUE(dialogos.calls()[0].title.isEmpty());
+    EXPECT_EQ(dialogos.calls()[0].messageKind, ui::MessageKind::Information);
   } else if (c.administrador || (c.login.sucesso && c.login.administrador)) {
     // The question comes after the check and names the order and its amount.
     ASSERT_FALSE(dialogos.calls().empty());

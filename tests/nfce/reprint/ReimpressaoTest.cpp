@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "EmissaoTeste.h"
+#include "nfce/RetornoMotivo.h"
 #include "nfce/emissao/PastasNFCe.h"
 #include "nfce/reprint/AdicionaCPF.h"
 #include "nfce/reprint/ApresentadorReimpressao.h"
@@ -236,8 +237,27 @@ TEST_F(Reimpressao, ReenvioRecusadoDevolveONumeroPeloServico) {
   config.rgTipoAmb = 0;
   pdk->Configuracoes().WebServices().SetAmbiente(fiscal::TPdkTipoAmbiente::taProducao);
   pdk->Configuracoes().WebServices().LerParams();
+  relator.mensagens.clear();
+  relator.logs.clear();
   const ResultadoEmissao r = retransmissao->ReenviaPedido(pedido);
   EXPECT_EQ(r.desfecho, Desfecho::NaoEnviada);
+  // The rebuild's own words, with the reprint screen's reason of 252, shown and logged alike.
+  const std::string inicio = " Erro no envio Sincrono Re-Impressão - Nota não enviada! Motivo: ";
+  const std::string fim = "Erro: CÓDIGO STATUS: 252" + RetornoMotivoNfeReimpressao(252);
+  ASSERT_EQ(relator.mensagens.size(), 1u);
+  EXPECT_EQ(relator.mensagens[0].rfind(inicio, 0), 0u) << relator.mensagens[0];
+  EXPECT_TRUE(relator.mensagens[0].ends_with(fim)) << relator.mensagens[0];
+  EXPECT_EQ(r.mensagem, relator.mensagens[0]);
+  EXPECT_NE(std::find(relator.logs.begin(), relator.logs.end(), relator.mensagens[0]), relator.logs.end());
+  // Sent again in a batch that prints nothing: the words of that send.
+  retransmissao->DefineImpressao(false);
+  relator.mensagens.clear();
+  const ResultadoEmissao semImpressao = retransmissao->ReenviaPedido(pedido);
+  retransmissao->DefineImpressao(true);
+  EXPECT_EQ(semImpressao.desfecho, Desfecho::NaoEnviada);
+  ASSERT_EQ(relator.mensagens.size(), 1u);
+  EXPECT_EQ(relator.mensagens[0].rfind(" Erro no envio Sincrono Re-Impressão offline/preview - ", 0), 0u)
+      << relator.mensagens[0];
   const auto tentativas = Emissor().Jornal().DoPedido(pedido);
   ASSERT_FALSE(tentativas.empty());
   EXPECT_EQ(StatusNumero(Db(), tentativas.back().numero), "N");
@@ -264,8 +284,27 @@ TEST_F(Reimpressao, LoteOfflineComUmaRecusadaEUmaJaAutorizada204) {
   Executa(Db(), "update PEDIDOS set STATUS = 'OFFLINE', PROTOCOLO = NULL where NUMERO = " + std::to_string(a));
   { std::ofstream(arquivoA, std::ios::binary) << xa; }
   const int autorizadasAntes = servicos.Autorizadas();
+  relator.logs.clear();
   ResultadoLote r2 = retransmissao->TransmiteOffline();
-  EXPECT_EQ(r2.enviadas, 1);           // a, by the 204 and the consultation
+  EXPECT_EQ(r2.enviadas, 1);  // a, by the 204 and the consultation
+  {
+    // The duplicate answer is logged with the reprint form's text of 204, then the key, receipt and protocol
+    // the consultation gave.
+    const PedidoFiscal p = LePedido(Db(), a);
+    std::vector<std::string> linhas;
+    for (const std::string& l : relator.logs)
+      if (l.rfind("Erro 3802:", 0) == 0) linhas.push_back(l);
+    ASSERT_EQ(linhas.size(), 2u);
+    const std::string inicio = "Erro 3802: Código: 204 Procedure Envio de Cupom OFFLINE - Nota não enviada! Motivo: " +
+                               RetornoMotivoNfeReimpressao(204) + " // ";
+    EXPECT_EQ(linhas[0].rfind(inicio, 0), 0u) << linhas[0];
+    db::Query recibo(Db());
+    recibo.SQL.Add("select RECIBO from PEDIDOS where NUMERO = :PCOD");
+    recibo.ParamByName("PCOD").AsInteger(a);
+    recibo.Open();
+    EXPECT_EQ(linhas[1], "Erro 3802: CÓDIGO STATUS:204/Chave:" + p.CHAVEACESSO +
+                             "/Recibo:" + recibo.FieldByName("RECIBO").AsString() + "/Protocolo:" + p.PROTOCOLO);
+  }
   EXPECT_EQ(r2.erros, 0);              // b, refused before, is not sent again unchanged:
   EXPECT_EQ(r2.recusadas.size(), 1u);  // it waits for the operator
   EXPECT_EQ(servicos.Autorizadas(), autorizadasAntes);
@@ -447,6 +486,17 @@ TEST_F(Reimpressao, OfflineRecusadaGuardaOMotivoEEsperaOOperador) {
   p = LePedido(Db(), pedido);
   EXPECT_EQ(p.STATUS, "OFFLINE");
   EXPECT_EQ(p.MOTIVO.rfind("Recusada na transmissão offline - cStat 656", 0), 0u) << p.MOTIVO;
+  // 656 is only in the reprint form's table: the log gives its text, not the sale form's empty one.
+  ASSERT_TRUE(RetornoMotivoNfe(656).empty());
+  ASSERT_FALSE(RetornoMotivoNfeReimpressao(656).empty());
+  bool logado = false;
+  for (const std::string& l : relator.logs)
+    logado = logado || l.rfind(
+                           "Erro 3812: CÓDIGO STATUS:656 Procedure Envio de Cupom OFFLINE - Nota não enviada! "
+                           "Motivo:" +
+                               RetornoMotivoNfeReimpressao(656) + " /// ",
+                           0) == 0;
+  EXPECT_TRUE(logado);
 }
 
 // [F5] sends the offline notes of every terminal of the database: a stopped terminal's are not left behind.

@@ -34,7 +34,12 @@ class TelaRoteiroTeste : public TelaTesteTEF {
   std::deque<int> menus;
   std::deque<SimNaoIgnora> tresOpcoes;
   std::vector<std::string> informacoes, erros, menusVistos, perguntas;
+  std::vector<std::string> tiposIniciais;  // the kind each inclusion dialog opened on
 
+  std::optional<Inclusao> IncluirPagamentoDoTipo(Currency valor, const std::string& codigo) override {
+    tiposIniciais.push_back(codigo);
+    return IncluirPagamento(valor);
+  }
   std::optional<Inclusao> IncluirPagamento(Currency) override {
     if (inclusoes.empty()) return std::nullopt;
     auto i = inclusoes.front();
@@ -156,6 +161,8 @@ TEST_F(OperacaoTesteTEFTest, OperacaoAprovadaNegadaEGravadaEmVendaIni) {
   Paga("99", "30,00");  // "Outros": nothing asked of the provider
   op_->Incluir();
   EXPECT_EQ(op_->TextoStatus, "FINALIZADA");
+  // "Efetuar Pagamento" and "Incluir" open the dialog on "05" (PIX / Cart.Digital).
+  EXPECT_EQ(tela_.tiposIniciais, (std::vector<std::string>{"05", "05", "05"}));
   const auto linhas = op_->LinhasPagamentos();
   ASSERT_EQ(linhas.size(), 2u);
   EXPECT_EQ(linhas[0][0], "001");

@@ -56,16 +56,34 @@ TEST(DiscountRule, OneAmountForTheWholeLine) {
   }
 }
 
-TEST(CancelAnswer, AnyLineUpToTheLastForEveryone) {
-  EXPECT_EQ(SequenciaDoCancelamento("1", 150), 1);
-  EXPECT_EQ(SequenciaDoCancelamento(" 100 ", 150), 100);  // beyond the old 2-character supervisor limit
-  EXPECT_EQ(SequenciaDoCancelamento("150", 150), 150);
-  EXPECT_EQ(SequenciaDoCancelamento("007", 9), 7);
-  EXPECT_EQ(SequenciaDoCancelamento("151", 150), std::nullopt);
-  EXPECT_EQ(SequenciaDoCancelamento("0", 150), std::nullopt);
-  EXPECT_EQ(SequenciaDoCancelamento("99999999999999", 150), std::nullopt);
-  for (const char* t : {"", "  ", "2a", "-1", "1,5"})
+TEST(CancelAnswer, UpToThreeCharactersForTheOperatorAndTwoWhenASupervisorAuthorised) {
+  using enum AutorizouCancelamento;
+  struct Caso {
+    const char* resposta;
+    AutorizouCancelamento quem;
+    std::optional<std::int32_t> linha;
+  };
+  const Caso casos[] = {
+      {"1", Operador, 1},
+      {"150", Operador, 150},
+      {"007", Operador, 7},
+      {"151", Operador, std::nullopt},
+      {"0", Operador, std::nullopt},
+      {"1000", Operador, std::nullopt},
+      {" 12", Operador, 12},
+      {"99", Supervisor, 99},
+      {"100", Supervisor, std::nullopt},
+      {"07", Supervisor, 7},
+      {"9", Supervisor, 9},
+      {"abcd", Operador, std::nullopt},
+      {"açúc", Operador, std::nullopt},
+  };
+  for (const Caso& c : casos)
+    EXPECT_EQ(SequenciaDoCancelamento(c.resposta, 150, c.quem), c.linha)
+        << c.resposta << (c.quem == Operador ? " (operator)" : " (supervisor)");
+  for (const char* t : {"", "  ", "2a", "-1", "1,5", "açú"})
     EXPECT_THROW(SequenciaDoCancelamento(t, 150), SomenteNumeros) << t;
+  EXPECT_THROW(SequenciaDoCancelamento("x", 150, Supervisor), SomenteNumeros);
   try {
     SequenciaDoCancelamento("x", 3);
   } catch (const SomenteNumeros& e) {

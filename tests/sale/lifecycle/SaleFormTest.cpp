@@ -11,11 +11,16 @@
 #include "shell/login/SupervisorAuthorisation.h"
 #include "tests/support/FormularioDeVenda.h"
 
+#include "platform/files/BaseFolder.h"
+
 #include <gtest/gtest.h>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
 
 using namespace morvela;
 using morvela::sale::TfrmPDV;
@@ -121,6 +126,71 @@ TEST_F(SaleFormTest, F5WithPermissionCancelsAndOpensTheNext) {
   EXPECT_EQ(form->LbQuant->text(), "0");
   EXPECT_EQ(form->edt_produto->text(), "CAIXA LIVRE");
   EXPECT_TRUE(script.scriptUsed());
+}
+
+// Everything the day's logs under the process's base folder hold.
+std::string LogDoDia() {
+  std::string tudo;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(files::BaseFolder()))
+    if (e.is_regular_file() && e.path().extension() == ".Log") {
+      std::ifstream in(e.path(), std::ios::binary);
+      tudo += std::string(std::istreambuf_iterator<char>(in), {});
+    }
+  return tudo;
+}
+
+// [F5] on a TEF-library terminal whose card undo fails: the operator who holds permission 101 and the operator a
+// supervisor authorised get each their own texts, on screen and in the log.
+TEST_F(SaleFormTest, F5TellsAFailedCardUndoInTheWordsOfWhoAuthorisedIt) {
+  base.db().ExecuteImmediate("update TBCONFIGURACOES set USA_TEF = 'S', TIPO_TEF = 2");
+  base.db().Commit();
+  struct Caso {
+    int usuario;
+    const char* login;
+    QString mensagem;
+    std::vector<std::string> noLog, foraDoLog;
+  };
+  const Caso casos[] = {
+      {1,
+       "ADMIN",
+       QString::fromUtf8("Erro 6485 - Falha Cancela Cupom - Cancelar transações TEF"
+                         "provedor fora do ar"),
+       {"Cancelamento de cupom F5 - Configuração com TEF API\r\n",
+        "Erro 6485 - Falha Cancela Cupom - Cancelar transações TEFprovedor fora do ar"},
+       {"FreeAndNil", "Operador não administrador"}},
+      {2,
+       "CAIXA",
+       QString::fromUtf8("Erro 6613 - Falha Cancela Cupom - Cancelar transações TEF"
+                         "provedor fora do ar"),
+       {"Cancelamento de cupom F5 - Operador não administrador", "Cancelamento de cupom F5 - FreeAndNil",
+        "Cancelamento de cupom F5 - Configuração com TEF API - Operador não administrador",
+        "Erro 6613 - Falha Cancela Cupom - Cancelar transações TEFprovedor fora do ar"},
+       {"Erro 6485"}},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.login);
+    script.clear();
+    std::filesystem::remove_all(files::BaseFolder() / "LOG ZELMOR");
+    entra(c.usuario, c.login, c.usuario,
+          {.CancelaTEF = []() -> std::map<int, Currency> { throw std::runtime_error("provedor fora do ar"); }});
+    tecla(Qt::Key_F1);
+    const int n = form->Venda.NumeroPedido();
+    comItens();
+    if (c.usuario != 1)
+      script.onModal([](QDialog& d) {  // the supervisor's login
+        d.findChild<QLineEdit*>("Edt_Usuario")->setText("ADMIN");
+        d.findChild<QLineEdit*>("Edt_Senha")->setText("SENHA1");
+        d.findChild<QPushButton*>("btn_Confirma")->click();
+      });
+    script.answerConfirm(true);
+    tecla(Qt::Key_F5);
+    EXPECT_EQ(status(n), "CANCELADA");
+    EXPECT_TRUE(script.sawMessage(c.mensagem)) << script.messages().join("|").toStdString();
+    const std::string log = LogDoDia();
+    for (const std::string& t : c.noLog) EXPECT_NE(log.find(t), std::string::npos) << t;
+    for (const std::string& t : c.foraDoLog) EXPECT_EQ(log.find(t), std::string::npos) << t;
+    form.reset();
+  }
 }
 
 TEST_F(SaleFormTest, F5AnsweredNoKeepsTheSale) {

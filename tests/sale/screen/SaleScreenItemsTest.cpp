@@ -11,11 +11,13 @@
 #include "tests/support/FormularioDeVenda.h"
 
 #include <gtest/gtest.h>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
+#include <QToolTip>
 
 #include <functional>
 
@@ -128,12 +130,24 @@ TEST_F(SaleScreenItemsTest, RingsThreeScannedItemsAndAWeighedLabel) {
   EXPECT_EQ(form->Edt_Total_venda->text(), br(total));
   EXPECT_EQ(celula(0, 0), "1");
   EXPECT_EQ(celula(0, 1), "1");
+  EXPECT_EQ(celula(0, 3), "1,000");  // "#0.000", also for a whole quantity
   EXPECT_EQ(celula(0, 4), br(a.preco));
   EXPECT_EQ(celula(3, 0), "4");
   EXPECT_EQ(celula(3, 1), "1001");
   EXPECT_EQ(celula(3, 3), "2,000");
   EXPECT_EQ(celula(3, 5), br(pesado.preco * 2));
   EXPECT_TRUE(form->EdtCodigo->text().isEmpty());
+}
+
+// The mouse leaving the code field leaves its balloon on it.
+TEST_F(SaleScreenItemsTest, LeavingTheCodeFieldShowsItsBalloon) {
+  abre();
+  QToolTip::hideText();
+  QEvent saida(QEvent::Leave);
+  QCoreApplication::sendEvent(form->EdtCodigo, &saida);
+  EXPECT_TRUE(QToolTip::isVisible());
+  EXPECT_EQ(QToolTip::text(), QString::fromUtf8("LEITURA ou DIGITAÇÃO do Código Barras ou Código do Produto"));
+  QToolTip::hideText();
 }
 
 // The code field takes capitals, as the codes are stored: an alternative code typed in small letters is found.
@@ -212,7 +226,7 @@ TEST_F(SaleScreenItemsTest, TheQuantityFieldShowsTheNextItemsQuantity) {
   EXPECT_EQ(form->Edt_Qtd->text(), "3");
   registra(b.codbarras);
   ASSERT_EQ(form->DbItens->model()->rowCount(), 2);
-  EXPECT_EQ(celula(1, 3), "3");
+  EXPECT_EQ(celula(1, 3), "3,000");
   EXPECT_TRUE(form->Edt_Qtd->text().isEmpty());
   EXPECT_EQ(mostrada(), "1");
 }

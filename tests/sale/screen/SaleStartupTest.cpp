@@ -96,7 +96,7 @@ TEST_F(SaleStartupTest, SettingsFilesMissingDamagedOrValidReachTheSale) {
   };
   const std::string pdvValido =
       "[Certificado]\r\nNumSerie=ABC123\r\n[Geral]\r\nNumPDV=007\r\nSerieCupom=2\r\n"
-      "[Emitente]\r\nCODIGO=1\r\n[WebService]\r\nUF=RS\r\nAmbiente=1\r\n";
+      "[Emitente]\r\nCODIGO=1\r\n[WebService]\r\nUF=RS\r\nAmbiente=1\r\nSalvarSOAP=0\r\n";
   const std::string configValido = "[BANCOS]\r\nDATA_REFORMA=01/01/2030\r\n[VIDEO]\r\nRESVID=0\r\n";
   const std::string lixo = std::string("\x01\x02[Geral\r\nNumPDV=7A\x00\xff\xfe=\r\n[=]\r\n", 26);
   const Caso casos[] = {
@@ -119,6 +119,8 @@ TEST_F(SaleStartupTest, SettingsFilesMissingDamagedOrValidReachTheSale) {
     EXPECT_EQ(coluna("SERIE"), c.serie);
     EXPECT_EQ(form->Entrada().controles.RG_Prior_Pesquisa, c.tipoPesquisa);
     EXPECT_EQ(form->Ajustes().Configuracoes.configIni.Dt_Reforma_Trib, c.reforma);
+    // The creation tells the fiscal component to save its web-service messages, whatever PDV.ini says.
+    EXPECT_TRUE(form->Ajustes().ConfiguracoesNFe.WebServices().Salvar());
     EXPECT_TRUE(form->LbData->text().startsWith(c.pdv[0] == '7' ? "  PDV: 007 - " : "  PDV: 001 - "))
         << form->LbData->text().toStdString();
     form.reset();
