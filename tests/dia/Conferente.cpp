@@ -287,15 +287,16 @@ void Conferente::ConfereVenda(const VendaJogada& v) {
     if (recebido != "S") Viola(n, "voucher " + numero + " marked used", "S", recebido);
   }
   if (v.entrega) {
-    // One delivery of the order, not cancelled, its fee the region's and its total the order's.
+    // One delivery of the order, not cancelled, its fee the region's, its total and note number the order's.
     const std::string tele = casa_.Consulta(
         "select count(*) || '|' || coalesce(max(VALOR_TELE), 0) || '|' || coalesce(max(PED_TOTAL), 0) || '|' || "
-        "coalesce(max(CANCELADA), '') from TELE_ENTREGA where PED_CODIGO = " +
+        "coalesce(max(CANCELADA), '') || '|' || coalesce(max(PED_NRONOTA), 0) from TELE_ENTREGA where PED_CODIGO = " +
         p);
-    const std::string esperado = "1|" + Reais(e.Taxa()) + "|" + Reais(total) + "|N";
+    const std::string nota = casa_.Consulta("select coalesce(NRONOTA, 0) from PEDIDOS where NUMERO = " + p);
+    const std::string esperado = "1|" + Reais(e.Taxa()) + "|" + Reais(total) + "|N|" + nota;
     std::string achado;
     for (char c : tele) achado += c == '.' ? ',' : c;
-    if (achado != esperado) Viola(n, "the order's delivery (count|fee|total|cancelled)", esperado, achado);
+    if (achado != esperado) Viola(n, "the order's delivery (count|fee|total|cancelled|note)", esperado, achado);
   }
   if (!v.titulos.empty()) {
     // The titles received: each settled for this order at its value, together what the sale took for them.

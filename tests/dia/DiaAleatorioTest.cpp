@@ -132,7 +132,7 @@ std::string Estradas(const Plano& p) {
 
 // The action kinds the day leaves out while a known fault of theirs is not mended (MORVELA_DIA_EXCLUIR="" plays
 // them; tests/dia/planos/conhecidas/ holds a plan of each).
-constexpr const char* kExcluidasDoDiaCurto = "FINISH_KILLED+DELIVERY";
+constexpr const char* kExcluidasDoDiaCurto = "";
 
 }  // namespace
 

@@ -76,6 +76,9 @@ struct VendaGravada {
   std::string descontoPedido = "0";  // the payment screen's discount on the order ([F5]/[F6], vouchers)
   std::string taxaServico = "0";     // the payment screen's service fee
   std::string teleEntrega = "0";     // the delivery fee the payment screen charges (COBRA_TELE)
+  // A delivered sale: the delivery's row written for the order inside the completion's unit of work, as the
+  // program's wiring writes the delivery the form recorded (GanchosConclusao::GravaTeleEntrega).
+  std::function<void(std::int32_t pedido)> gravaTeleEntrega;
   std::vector<PagamentoDaVendaGravada> pagamentos;
   std::string troco = "0";
   std::string cliente;       // CLIENTES.CODIGO; empty: no customer
@@ -233,6 +236,7 @@ inline VendaGravadaResultado GravaVendaPelaConclusao(db::Database& banco, const 
   v.nomeComputador = "CAIXA01";
   v.semCupomNFCE = venda.semNFCe;
   v.usaCashback = venda.usaCashback;
+  v.temTeleEntrega = static_cast<bool>(venda.gravaTeleEntrega);
   if (!venda.orcamentos.empty()) {
     v.origemOrcamento = true;
     v.orcamentos = venda.orcamentos;
@@ -247,7 +251,8 @@ inline VendaGravadaResultado GravaVendaPelaConclusao(db::Database& banco, const 
   for (const PagamentoDaVendaGravada& pg : venda.pagamentos)
     if (pg.tef) config.tipoTef = 2;
   if (venda.configuracao) venda.configuracao(config);
-  const sale::completion::GanchosConclusao ganchos;
+  sale::completion::GanchosConclusao ganchos;
+  ganchos.GravaTeleEntrega = venda.gravaTeleEntrega;
   detalhe::TelaPromocaoMuda tela;
   const sale::completion::ItensParaPagamento itens = sale::completion::PreparaItensParaPagamento(
       banco, config, v, [&] { return sale::items::TesteDePromocao(banco, r.numero, venda.quando, tela); }, ganchos);

@@ -598,6 +598,24 @@ void EmissorNFCe::AtualizaPedido(const RegistroEmissao& reg, const fiscal::TNFe*
   q.ParamByName("PINDEX").AsString("0");
   q.ParamByName("PCOD").AsInteger(reg.pedido);
   q.ExecSQL();
+  GravaNotaDaEntrega(reg.pedido, reg.numero);
+}
+
+// The order's delivery row, when it has one, carries the number the order now holds, in the same commit: the
+// slip printed after the note writes the same, and a stop before the slip, or a note settled at the next start,
+// leaves the row with it all the same.
+void EmissorNFCe::GravaNotaDaEntrega(std::int32_t pedido, std::int64_t numero) {
+  if (!notaDaEntrega_) {
+    notaDaEntrega_ = std::make_unique<db::Query>(db_);
+    notaDaEntrega_->SQL.Add("UPDATE TELE_ENTREGA SET PED_NRONOTA = :PNOTA WHERE PED_CODIGO = :PCOD");
+  }
+  db::Query& q = *notaDaEntrega_;
+  if (numero > 0)
+    q.ParamByName("PNOTA").AsInt64(numero);
+  else
+    q.ParamByName("PNOTA").Clear();
+  q.ParamByName("PCOD").AsInteger(pedido);
+  q.ExecSQL();
 }
 
 ResultadoEmissao EmissorNFCe::GravaAutorizada(RegistroEmissao reg, NotaFiscal& nota, const std::string& recibo,

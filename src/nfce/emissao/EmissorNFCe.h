@@ -26,7 +26,9 @@
 //   is kept; the number is never offered again;
 // - a refusal frees the number and leaves the order 'NÃO ENVIADA'; a number
 //   another note holds (539, or 204 for another key) stays used and the sale
-//   is issued once more with a new number, once.
+//   is issued once more with a new number, once;
+// - the number the order is stored with is its delivery row's too
+//   (TELE_ENTREGA.PED_NRONOTA), in the same commit.
 //
 // Include as: #include "nfce/emissao/EmissorNFCe.h"
 
@@ -165,6 +167,7 @@ class EmissorNFCe : public EmissaoNFCe {
   void Imprime(RegistroEmissao& reg, fiscal::NotaFiscal& nota, ResultadoEmissao& r);
   void AtualizaPedido(const RegistroEmissao& reg, const fiscal::TNFe* nota, const char* status,
                       const std::string& motivo, const std::string& recibo);
+  void GravaNotaDaEntrega(std::int32_t pedido, std::int64_t numero);
   std::string PastaNFe();
   void Passo(const char* passo) {
     if (ambiente_.aoPassar) ambiente_.aoPassar(passo);
@@ -198,6 +201,7 @@ class EmissorNFCe : public EmissaoNFCe {
   AjustesDANFCeRelatorio relatorio_;
   // The order's update of each outcome (by its text), prepared once.
   std::map<std::string, std::unique_ptr<db::Query>> atualizacoesPedido_;
+  std::unique_ptr<db::Query> notaDaEntrega_;
 };
 
 }  // namespace morvela::nfce

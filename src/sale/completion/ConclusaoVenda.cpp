@@ -153,6 +153,15 @@ void GravaPedidoSemNFCe(db::Database& banco, const VendaParaConcluir& v, const P
   q.ExecSQL();
 }
 
+// The order's delivery row takes the order's total.
+void GravaTotalDaEntrega(db::Database& banco, std::int32_t numero, Currency total) {
+  db::Query q(banco);
+  q.SQL.Add("update TELE_ENTREGA set PED_TOTAL = :PTOTAL where PED_CODIGO = :PPED");
+  q.ParamByName("PTOTAL").AsCurrency(total);
+  q.ParamByName("PPED").AsInteger(numero);
+  q.ExecSQL();
+}
+
 }  // namespace
 
 Currency Recebido(const PagamentoConcluido& p) {
@@ -476,7 +485,11 @@ ResultadoGravacao GravaConclusao(db::Database& banco, const ConfiguracaoConclusa
   });
 
   Etapa(g, EtapaConclusao::TeleEntrega, "Erro PDV 22300 - Ocorreu um erro ao gravar a Tele Entrega do pedido! ", [&] {
-    if (v.temTeleEntrega && g.GravaTeleEntrega) g.GravaTeleEntrega(numero);
+    if (!v.temTeleEntrega || !g.GravaTeleEntrega) return;
+    g.GravaTeleEntrega(numero);
+    // The delivery is recorded with the goods as they were then; it carries what the order charges, fee
+    // included, from the order's own commit (the slip printed after the note writes the same figure).
+    GravaTotalDaEntrega(banco, numero, r.valorTotal);
   });
 
   Etapa(g, EtapaConclusao::EncerraDiario, "Erro PDV 20114 - Ocorreu um erro ao encerrar o diário da venda aberta! ",

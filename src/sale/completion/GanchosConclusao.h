@@ -32,7 +32,7 @@ enum class EtapaConclusao {
   Estoque,            // the terminal's stock (AtualizaSaldo_Deposito)
   BaixaFinanceiro,    // the receivables the sale paid
   LimpaComanda,       // the table or tab the sale closed
-  TeleEntrega,        // the delivery recorded for the order (its TELE_ENTREGA row)
+  TeleEntrega,        // the delivery recorded for the order (its TELE_ENTREGA row, with the order's total)
   EncerraDiario,      // the open-sale journal ends
   Confirmada,         // committed: the sale is completed
   EstoqueRetaguarda,  // the back office's stock (AtualizaSaldo_VOXA)
@@ -49,7 +49,7 @@ struct GanchosConclusao {
   // rows); taken, and shown, once it has ended. Taking them empties the list.
   std::function<std::vector<std::string>()> AvisosRetidos;
   // The delivery recorded for the order, written inside the completion's unit of work (only for a
-  // sale with a delivery).
+  // sale with a delivery); the completion then puts the order's total on the row.
   std::function<void(std::int32_t numeroPedido)> GravaTeleEntrega;
   // The pending stock queue pushed to the back office; after the commit, when USA_VOXA is 'S'.
   std::function<void(std::int32_t numeroPedido)> AtualizaSaldo_VOXA;

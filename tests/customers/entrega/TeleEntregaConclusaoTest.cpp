@@ -1,6 +1,6 @@
 // A delivery recorded on the form's model reaches the database only with the sale's completion,
-// in its unit of work: once for a completed sale, with the fee on the order; not at all when the
-// completion fails at a later step or the sale is cancelled.
+// in its unit of work: once for a completed sale, with the fee on the order and the order's total
+// on the row; not at all when the completion fails at a later step or the sale is cancelled.
 #include "customers/entrega/ModeloTeleEntrega.h"
 #include "tests/sale/completion/ConclusaoFixture.h"
 
@@ -81,8 +81,8 @@ TEST_F(TeleEntregaConclusao, TheCompletedSaleStoresItsDeliveryOnceWithTheFee) {
   EXPECT_EQ(Valor(db(),
                   "select VALOR_TELE || ':' || TROCO_TELE || ':' || PED_TOTAL || ':' || CANCELADA || ':' || "
                   "REGIAO || ':' || COD_ESPECIE from TELE_ENTREGA"),
-            "7.50:0.50:42.00:N:CENTRO:1");
-  // The fee is charged on the order (COBRA_TELE): service fee and total.
+            "7.50:0.50:49.50:N:CENTRO:1");
+  // The fee is charged on the order (COBRA_TELE): service fee and total, the total the delivery carries.
   EXPECT_EQ(Valor(db(), "select TX_SERVICO || ':' || VL_TOTAL || ':' || FATURADO from PEDIDOS where NUMERO = " + n),
             "7.50:49.50:S");
   // A second completion of the same order cannot store a second delivery.
