@@ -35,9 +35,9 @@ std::string Variavel(const char* nome, const std::string& padrao) {
   return v && *v ? std::string(v) : padrao;
 }
 
-// The known faults of the day of one terminal are left out here too (MORVELA_DIA_EXCLUIR="" plays them); a kill needs
-// the day's lives, which a day of two terminals does not play.
-constexpr const char* kExcluidas = "FINISH_KILLED+DELIVERY";
+// The action kinds left out (MORVELA_DIA_EXCLUIR names them): none while the day of one terminal knows no fault. A
+// day of two terminals plays no kill (its plans are made without).
+constexpr const char* kExcluidas = "";
 
 // MARIA's titles received first, in cash: both terminals try it at the same moment.
 Plano Recebimento() { return PlanoDoTexto("SALE\nRECEIVE\nPAY KEY\nCASH REST\nFINISH KEY\n"); }
