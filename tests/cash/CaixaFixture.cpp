@@ -3,14 +3,22 @@
 #include <unistd.h>
 
 #include <array>
+#include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <fstream>
 #include <sstream>
 
 #include "cash/FechamentoOperador.h"
 #include "cash/LancamentoCaixa.h"
 #include "nfce/cancelamento/EstornoPedido.h"
+#include "payment/smarttef/AprovacaoSmartTEF.h"
+#include "payment/smarttef/DadosSmartTEF.h"
+#include "payment/smarttef/TSmartTEFIntegracao.h"
+#include "payment/tef/TransacoesTEF.h"
 #include "platform/print/report/Renderizador.h"
+#include "platform/types/Clock.h"
+#include "tests/payment/smarttef/DuploSmartTEF.h"
 #include "tests/support/VendaGravadaPelaConclusao.h"
 
 namespace morvela::cash::teste {
@@ -36,11 +44,50 @@ const char* kProduto =
     "update or insert into PRODUTOS (CODIGO, DESCRICAO, UNIDADE, STATUS, PRECOVENDA, CSOSN, CFOP_SAIDA_DENTRO) "
     "values (9901, 'MERCADORIA DO DIA', 'UN', 'A', 1, '102', '5102') matching (CODIGO)";
 
-// A SmartTEF card approved for order 101 and refunded (CNF 'EST') before the sale was paid in cash: it paid
-// nothing. Its row is the SmartTEF screen's, which no writer here reaches without the service.
-const char* kTefEstornado =
-    "insert into TEF (NSU, ITEM, DATA_INCLUSAO, NUM_PED, TIPO_PAGAMENTO, VALOR, REDE, CNF) values "
-    "('1008', 1, '2026-03-10', :PED, 'Cartão de Crédito', 40, 'CIELO', 'EST')";
+// The SmartTEF service on loopback, one for the run.
+smarttefteste::Duplo& ServicoSmartTEF() {
+  static smarttefteste::Duplo duplo;
+  return duplo;
+}
+
+// A SmartTEF card of 40,00 approved by the service for order `pedido` and refunded there before the sale was paid
+// in cash: it paid nothing. Its TEF row is written as the payment screen writes it at approval (at the fixture
+// day's `quando`, the clock held there) and marked as the refund marks it once the service reports it refunded.
+void CartaoSmartTEFEstornado(db::Database& d, int pedido, db::DateTime quando) {
+  payment::TSmartTEFIntegracao servico(ServicoSmartTEF().Endereco());
+  servico.Config = smarttefteste::Duplo::Configuracao();
+  const payment::TResultadoPagamento criada = servico.CriarOrdem(
+      Currency::FromUnits(40), payment::TSmartTEFTipoPagamento::tpCredito, 1, payment::TSmartTEFTipoOrdem::toCRD_UNICO,
+      payment::TSmartTEFTipoJuros::tjCliente, "SN-0001", kOperador, "", "");
+  const payment::TResultadoPagamento aprovada = servico.ConsultarOrdem(criada.PaymentIdentifier);
+  if (!aprovada.Aprovado) throw std::runtime_error("o cartão SmartTEF não foi aprovado: " + aprovada.MensagemErro);
+  payment::VendaSmartTEF venda;
+  venda.NumeroPedido = pedido;
+  venda.PDV = kTerminal;
+  venda.Terminal = {1, "CAIXA 1", "SN-0001"};
+  venda.PaymentIdentifier = criada.PaymentIdentifier;
+  {
+    const auto dia = std::chrono::floor<std::chrono::days>(quando);
+    const std::chrono::year_month_day ymd{dia};
+    const std::chrono::hh_mm_ss hora{quando - dia};
+    std::tm tm{};
+    tm.tm_year = static_cast<int>(ymd.year()) - 1900;
+    tm.tm_mon = static_cast<int>(static_cast<unsigned>(ymd.month())) - 1;
+    tm.tm_mday = static_cast<int>(static_cast<unsigned>(ymd.day()));
+    tm.tm_hour = static_cast<int>(hora.hours().count());
+    tm.tm_min = static_cast<int>(hora.minutes().count());
+    tm.tm_isdst = -1;
+    const auto instante = std::chrono::system_clock::from_time_t(std::mktime(&tm));
+    clock::ScopedSource relogio([instante] { return instante; });
+    payment::GravaTabelaTEF(d, {payment::LinhaTEFSmartTEF(aprovada, Currency::FromUnits(40), venda)});
+  }
+  if (!servico.EstornarOrdem(criada.PaymentIdentifier).Aprovado)
+    throw std::runtime_error("o estorno SmartTEF foi recusado");
+  for (int i = 0; servico.ConsultarOrdem(criada.PaymentIdentifier).Status != "REFUNDED"; ++i)
+    if (i == 5) throw std::runtime_error("o cartão SmartTEF não foi estornado");
+  if (!payment::MarcarTEFEstornado(d, aprovada.NSU, 1, criada.PaymentIdentifier))
+    throw std::runtime_error("a linha TEF do cartão SmartTEF não foi marcada");
+}
 
 testsupport::PagamentoDaVendaGravada Pago(int especie, const char* valor) {
   testsupport::PagamentoDaVendaGravada p;
@@ -133,13 +180,7 @@ void DiaDeCaixa(db::Database& d) {
 
   Lanca(d, "Saldo Inicial", "100,00", kDia);
   const int emDinheiro = Vende(d, {"30,00", {Pago(1, "50,00")}, "20,00"}, As(kDia, 9));  // cash 50, change 20
-  {
-    db::Query q(d);
-    q.SQL.Add(kTefEstornado);
-    q.ParamByName("PED").AsInteger(emDinheiro);
-    q.ExecSQL();
-    d.CommitRetaining();
-  }
+  CartaoSmartTEFEstornado(d, emDinheiro, As(kDia, 8, 55));
   Vende(d, {"80,00", {Cartao(3, "50,00", "CIELO", "1001"), Cartao(4, "30,00", "REDE", "1002")}},
         As(kDia, 9, 10));  // two cards, two networks
   // 43,00 less 5,00 off the order plus a 2,00 fee: cash and a gift voucher.

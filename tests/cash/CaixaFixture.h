@@ -4,9 +4,9 @@
 // sale, change (one beside a card), a card payment with a cash withdrawal, a sale paid with a payment kind the
 // shop registered itself, an order, a sale whose note is not issued yet, receivables received, the five cash
 // entries, a closed row today and an open row of yesterday, and rows of another terminal (a sale and an open
-// opening balance of the same operator) and another operator. Two writes stand in for parts not run here: the
-// status, number and key the note's emission leaves on an order (Emitida), and the TEF row of a SmartTEF card
-// refunded before the sale was paid in cash.
+// opening balance of the same operator) and another operator, and a SmartTEF card approved and refunded by the
+// service (its double) before its sale was paid in cash. One write stands in for a part not run here: the status,
+// number and key the note's emission leaves on an order (Emitida).
 #include <gtest/gtest.h>
 
 #include <QApplication>
