@@ -19,6 +19,7 @@
 #include "platform/print/report/Renderizador.h"
 #include "platform/types/Clock.h"
 #include "tests/payment/smarttef/DuploSmartTEF.h"
+#include "tests/support/NotaNoPedido.h"
 #include "tests/support/VendaGravadaPelaConclusao.h"
 
 namespace morvela::cash::teste {
@@ -67,17 +68,7 @@ void CartaoSmartTEFEstornado(db::Database& d, int pedido, db::DateTime quando) {
   venda.Terminal = {1, "CAIXA 1", "SN-0001"};
   venda.PaymentIdentifier = criada.PaymentIdentifier;
   {
-    const auto dia = std::chrono::floor<std::chrono::days>(quando);
-    const std::chrono::year_month_day ymd{dia};
-    const std::chrono::hh_mm_ss hora{quando - dia};
-    std::tm tm{};
-    tm.tm_year = static_cast<int>(ymd.year()) - 1900;
-    tm.tm_mon = static_cast<int>(static_cast<unsigned>(ymd.month())) - 1;
-    tm.tm_mday = static_cast<int>(static_cast<unsigned>(ymd.day()));
-    tm.tm_hour = static_cast<int>(hora.hours().count());
-    tm.tm_min = static_cast<int>(hora.minutes().count());
-    tm.tm_isdst = -1;
-    const auto instante = std::chrono::system_clock::from_time_t(std::mktime(&tm));
+    const auto instante = testsupport::detalhe::InstanteLocal(quando);
     clock::ScopedSource relogio([instante] { return instante; });
     payment::GravaTabelaTEF(d, {payment::LinhaTEFSmartTEF(aprovada, Currency::FromUnits(40), venda)});
   }
@@ -128,7 +119,7 @@ int Vende(db::Database& d, const Venda& v, db::DateTime quando, const char* desc
   venda.codOperador = std::to_string(v.operador);
   venda.quando = quando;
   const int numero = testsupport::GravaVendaPelaConclusao(d, venda).numero;
-  if (v.status) Emitida(d, numero, v.status);
+  if (v.status) Emitida(d, numero, v.status, quando);
   return numero;
 }
 
@@ -156,17 +147,12 @@ void CadastrosBasicos(db::Database& d) {
   d.CommitRetaining();
 }
 
-void Emitida(db::Database& d, int pedido, const char* status) {
-  // An authorised or contingency note leaves its number and access key on the order.
-  char chave[45];
-  std::snprintf(chave, sizeof chave, "4326031122233300018165001%09d1%08d0", pedido, pedido);
-  db::Query q(d);
-  q.SQL.Add("update PEDIDOS set STATUS = :S, NRONOTA = :N, CHAVEACESSO = :C where NUMERO = :N");
-  q.ParamByName("S").AsString(status);
-  q.ParamByName("N").AsInteger(pedido);
-  q.ParamByName("C").AsString(chave);
-  q.ExecSQL();
-  d.CommitRetaining();
+void Emitida(db::Database& d, int pedido, const char* status, db::DateTime quando) {
+  // An authorised or contingency note, numbered as its order, leaves its number and access key on the order.
+  testsupport::NotaNoPedido n;
+  n.status = status;
+  n.quando = quando;
+  testsupport::GravaNotaNoPedido(d, pedido, n);
 }
 
 void DiaDeCaixa(db::Database& d) {
@@ -196,7 +182,7 @@ void DiaDeCaixa(db::Database& d) {
     prazo.valorPrazo = "60,00";
     prazo.codOperador = std::to_string(kOperador);
     prazo.quando = As(kDia, 9, 30);
-    Emitida(d, testsupport::GravaVendaPelaConclusao(d, prazo).numero, "ENVIADA");
+    Emitida(d, testsupport::GravaVendaPelaConclusao(d, prazo).numero, "ENVIADA", prazo.quando);
   }
   // A card sale, its note then cancelled.
   const int cancelada = Vende(d, {"20,00", {Cartao(3, "20,00", "CIELO", "1003")}}, As(kDia, 9, 40));

@@ -44,6 +44,7 @@
 #include "nfce/MontaNFCe.h"
 #include "nfce/NumeracaoNFCe.h"
 #include "nfce/Relator.h"
+#include "nfce/emissao/DesfechoNoPedido.h"
 #include "nfce/emissao/JornalEmissao.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
@@ -196,8 +197,7 @@ class EmissorNFCe : public EmissaoNFCe {
   JornalEmissao jornal_;
   MontadorNFCe montador_;
   AjustesDANFCeRelatorio relatorio_;
-  // The order's update of each outcome (by its text), prepared once.
-  std::map<std::string, std::unique_ptr<db::Query>> atualizacoesPedido_;
+  DesfechoNoPedido desfechoNoPedido_;
 };
 
 }  // namespace morvela::nfce
