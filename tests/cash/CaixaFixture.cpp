@@ -3,14 +3,23 @@
 #include <unistd.h>
 
 #include <array>
+#include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <fstream>
 #include <sstream>
 
 #include "cash/FechamentoOperador.h"
 #include "cash/LancamentoCaixa.h"
 #include "nfce/cancelamento/EstornoPedido.h"
+#include "payment/smarttef/AprovacaoSmartTEF.h"
+#include "payment/smarttef/DadosSmartTEF.h"
+#include "payment/smarttef/TSmartTEFIntegracao.h"
+#include "payment/tef/TransacoesTEF.h"
 #include "platform/print/report/Renderizador.h"
+#include "platform/types/Clock.h"
+#include "tests/payment/smarttef/DuploSmartTEF.h"
+#include "tests/support/NotaNoPedido.h"
 #include "tests/support/VendaGravadaPelaConclusao.h"
 
 namespace morvela::cash::teste {
@@ -36,11 +45,40 @@ const char* kProduto =
     "update or insert into PRODUTOS (CODIGO, DESCRICAO, UNIDADE, STATUS, PRECOVENDA, CSOSN, CFOP_SAIDA_DENTRO) "
     "values (9901, 'MERCADORIA DO DIA', 'UN', 'A', 1, '102', '5102') matching (CODIGO)";
 
-// A SmartTEF card approved for order 101 and refunded (CNF 'EST') before the sale was paid in cash: it paid
-// nothing. Its row is the SmartTEF screen's, which no writer here reaches without the service.
-const char* kTefEstornado =
-    "insert into TEF (NSU, ITEM, DATA_INCLUSAO, NUM_PED, TIPO_PAGAMENTO, VALOR, REDE, CNF) values "
-    "('1008', 1, '2026-03-10', :PED, 'Cartão de Crédito', 40, 'CIELO', 'EST')";
+// The SmartTEF service on loopback, one for the run.
+smarttefteste::Duplo& ServicoSmartTEF() {
+  static smarttefteste::Duplo duplo;
+  return duplo;
+}
+
+// A SmartTEF card of 40,00 approved by the service for order `pedido` and refunded there before the sale was paid
+// in cash: it paid nothing. Its TEF row is written as the payment screen writes it at approval (at the fixture
+// day's `quando`, the clock held there) and marked as the refund marks it once the service reports it refunded.
+void CartaoSmartTEFEstornado(db::Database& d, int pedido, db::DateTime quando) {
+  payment::TSmartTEFIntegracao servico(ServicoSmartTEF().Endereco());
+  servico.Config = smarttefteste::Duplo::Configuracao();
+  const payment::TResultadoPagamento criada = servico.CriarOrdem(
+      Currency::FromUnits(40), payment::TSmartTEFTipoPagamento::tpCredito, 1, payment::TSmartTEFTipoOrdem::toCRD_UNICO,
+      payment::TSmartTEFTipoJuros::tjCliente, "SN-0001", kOperador, "", "");
+  const payment::TResultadoPagamento aprovada = servico.ConsultarOrdem(criada.PaymentIdentifier);
+  if (!aprovada.Aprovado) throw std::runtime_error("o cartão SmartTEF não foi aprovado: " + aprovada.MensagemErro);
+  payment::VendaSmartTEF venda;
+  venda.NumeroPedido = pedido;
+  venda.PDV = kTerminal;
+  venda.Terminal = {1, "CAIXA 1", "SN-0001"};
+  venda.PaymentIdentifier = criada.PaymentIdentifier;
+  {
+    const auto instante = testsupport::detalhe::InstanteLocal(quando);
+    clock::ScopedSource relogio([instante] { return instante; });
+    payment::GravaTabelaTEF(d, {payment::LinhaTEFSmartTEF(aprovada, Currency::FromUnits(40), venda)});
+  }
+  if (!servico.EstornarOrdem(criada.PaymentIdentifier).Aprovado)
+    throw std::runtime_error("o estorno SmartTEF foi recusado");
+  for (int i = 0; servico.ConsultarOrdem(criada.PaymentIdentifier).Status != "REFUNDED"; ++i)
+    if (i == 5) throw std::runtime_error("o cartão SmartTEF não foi estornado");
+  if (!payment::MarcarTEFEstornado(d, aprovada.NSU, 1, criada.PaymentIdentifier))
+    throw std::runtime_error("a linha TEF do cartão SmartTEF não foi marcada");
+}
 
 testsupport::PagamentoDaVendaGravada Pago(int especie, const char* valor) {
   testsupport::PagamentoDaVendaGravada p;
@@ -81,7 +119,7 @@ int Vende(db::Database& d, const Venda& v, db::DateTime quando, const char* desc
   venda.codOperador = std::to_string(v.operador);
   venda.quando = quando;
   const int numero = testsupport::GravaVendaPelaConclusao(d, venda).numero;
-  if (v.status) Emitida(d, numero, v.status);
+  if (v.status) Emitida(d, numero, v.status, quando);
   return numero;
 }
 
@@ -109,17 +147,12 @@ void CadastrosBasicos(db::Database& d) {
   d.CommitRetaining();
 }
 
-void Emitida(db::Database& d, int pedido, const char* status) {
-  // An authorised or contingency note leaves its number and access key on the order.
-  char chave[45];
-  std::snprintf(chave, sizeof chave, "4326031122233300018165001%09d1%08d0", pedido, pedido);
-  db::Query q(d);
-  q.SQL.Add("update PEDIDOS set STATUS = :S, NRONOTA = :N, CHAVEACESSO = :C where NUMERO = :N");
-  q.ParamByName("S").AsString(status);
-  q.ParamByName("N").AsInteger(pedido);
-  q.ParamByName("C").AsString(chave);
-  q.ExecSQL();
-  d.CommitRetaining();
+void Emitida(db::Database& d, int pedido, const char* status, db::DateTime quando) {
+  // An authorised or contingency note, numbered as its order, leaves its number and access key on the order.
+  testsupport::NotaNoPedido n;
+  n.status = status;
+  n.quando = quando;
+  testsupport::GravaNotaNoPedido(d, pedido, n);
 }
 
 void DiaDeCaixa(db::Database& d) {
@@ -133,13 +166,7 @@ void DiaDeCaixa(db::Database& d) {
 
   Lanca(d, "Saldo Inicial", "100,00", kDia);
   const int emDinheiro = Vende(d, {"30,00", {Pago(1, "50,00")}, "20,00"}, As(kDia, 9));  // cash 50, change 20
-  {
-    db::Query q(d);
-    q.SQL.Add(kTefEstornado);
-    q.ParamByName("PED").AsInteger(emDinheiro);
-    q.ExecSQL();
-    d.CommitRetaining();
-  }
+  CartaoSmartTEFEstornado(d, emDinheiro, As(kDia, 8, 55));
   Vende(d, {"80,00", {Cartao(3, "50,00", "CIELO", "1001"), Cartao(4, "30,00", "REDE", "1002")}},
         As(kDia, 9, 10));  // two cards, two networks
   // 43,00 less 5,00 off the order plus a 2,00 fee: cash and a gift voucher.
@@ -155,7 +182,7 @@ void DiaDeCaixa(db::Database& d) {
     prazo.valorPrazo = "60,00";
     prazo.codOperador = std::to_string(kOperador);
     prazo.quando = As(kDia, 9, 30);
-    Emitida(d, testsupport::GravaVendaPelaConclusao(d, prazo).numero, "ENVIADA");
+    Emitida(d, testsupport::GravaVendaPelaConclusao(d, prazo).numero, "ENVIADA", prazo.quando);
   }
   // A card sale, its note then cancelled.
   const int cancelada = Vende(d, {"20,00", {Cartao(3, "20,00", "CIELO", "1003")}}, As(kDia, 9, 40));

@@ -4,9 +4,9 @@
 // sale, change (one beside a card), a card payment with a cash withdrawal, a sale paid with a payment kind the
 // shop registered itself, an order, a sale whose note is not issued yet, receivables received, the five cash
 // entries, a closed row today and an open row of yesterday, and rows of another terminal (a sale and an open
-// opening balance of the same operator) and another operator. Two writes stand in for parts not run here: the
-// status, number and key the note's emission leaves on an order (Emitida), and the TEF row of a SmartTEF card
-// refunded before the sale was paid in cash.
+// opening balance of the same operator) and another operator, and a SmartTEF card approved and refunded by the
+// service (its double) before its sale was paid in cash. The notes are not built nor sent here: what their
+// emission leaves on each order (status, number, key) is written by the emitter's own writer (Emitida).
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -45,8 +45,9 @@ inline void GaranteAplicacao() {
 void CadastrosBasicos(db::Database& d);
 // The fixture day (2026-03-10) of operator 7 at terminal 1.
 void DiaDeCaixa(db::Database& d);
-// The status the note's emission leaves on a completed order ("ENVIADA", "OFFLINE").
-void Emitida(db::Database& d, int pedido, const char* status);
+// What the note's emission leaves on a completed order ("ENVIADA", "OFFLINE"), stored at `quando` by the
+// emitter's own writer.
+void Emitida(db::Database& d, int pedido, const char* status, db::DateTime quando);
 
 // Keeps the reports instead of printing them.
 class SaidaGuardada : public print::report::SaidaRelatorios {

@@ -16,6 +16,7 @@
 #include <functional>
 
 #include "CaixaFixture.h"
+#include "cash/FechamentoOperador.h"
 #include "cash/LancamentoCaixa.h"
 #include "cash/TfrmLanc_Caixa.h"
 #include "platform/db/UnitOfWork.h"
@@ -36,11 +37,17 @@ class Lancamento : public ::testing::Test {
     Db().CommitRetaining();
   }
   db::Database& Db() { return banco->Db(); }
-  void Caixa(const char* data, const char* ctrl, int terminal = 1, int operador = 7) {
-    Executa(Db(), std::string("insert into CAIXA (DATA_MOV, CODCAIXA_PDV, COD_OPERADOR, DESC_TIPO, TIPO, VALOR, "
-                              "CTRL_FECHA) values ('") +
-                      data + "', " + std::to_string(terminal) + ", " + std::to_string(operador) +
-                      ", 'Saldo Inicial', 'C', 100, '" + ctrl + "')");
+  // An opening balance of 100,00 as the entry dialog stores it (open).
+  void SaldoInicial(db::Date dia, int terminal = 1, int operador = 7) {
+    NovoLancamento l;
+    l.tipo = *TipoPorDescricao("Saldo Inicial");
+    l.dia = dia;
+    l.operador = operador;
+    l.terminal = terminal;
+    l.valor = Currency::FromUnits(100);
+    l.historico = HistoricoComHora("Saldo Inicial", "08:00:00").texto;
+    l.hostName = "CAIXA01";
+    GravaLancamento(Db(), l);
   }
   int Linhas() {
     db::Query q(Db());
@@ -73,11 +80,13 @@ class Lancamento : public ::testing::Test {
 
 TEST_F(Lancamento, OpeningBalanceRule) {
   EXPECT_FALSE(ExisteSaldoInicialAberto(Db(), kDia, 7));
-  Caixa("2026-03-10", "F");        // closed today: does not block
-  Caixa("2026-03-09", "A");        // open yesterday: does not block
-  Caixa("2026-03-10", "A", 1, 8);  // another operator
+  SaldoInicial(kDia);  // closed today by the operator's closing: does not block
+  FechaOperador(Db(), 7);
   EXPECT_FALSE(ExisteSaldoInicialAberto(Db(), kDia, 7));
-  Caixa("2026-03-10", "A", 3, 7);  // open today at another terminal: blocks
+  SaldoInicial(kOntem);      // open yesterday: does not block
+  SaldoInicial(kDia, 1, 8);  // another operator
+  EXPECT_FALSE(ExisteSaldoInicialAberto(Db(), kDia, 7));
+  SaldoInicial(kDia, 3, 7);  // open today at another terminal: blocks
   EXPECT_TRUE(ExisteSaldoInicialAberto(Db(), kDia, 7));
 }
 

@@ -17,6 +17,7 @@
 #include "app/LigacaoMenuFiscal.h"
 #include "cash/GuardaPermissao.h"
 #include "cash/LancadoresMenu.h"
+#include "cash/LancamentoCaixa.h"
 #include "cash/PreparacaoConfiguracoes.h"
 #include "cash/TeclasMenuFiscal.h"
 #include "cash/TfrmLanc_Caixa.h"
@@ -468,9 +469,16 @@ TEST_F(Menu, EveryCaptionFitsItsButton) {
 }
 
 TEST_F(Menu, SecondOpeningBalanceOfTheDayIsRefused) {
-  Executa(Db(),
-          "insert into CAIXA (DATA_MOV, CODCAIXA_PDV, COD_OPERADOR, DESC_TIPO, TIPO, VALOR, CTRL_FECHA) values "
-          "('2026-03-10', 2, 7, 'Saldo Inicial', 'C', 100, 'A')");
+  // The operator's opening balance of the day, stored at terminal 2 by its entry dialog.
+  NovoLancamento l;
+  l.tipo = *TipoPorDescricao("Saldo Inicial");
+  l.dia = kDia;
+  l.operador = 7;
+  l.terminal = 2;
+  l.valor = Currency::FromUnits(100);
+  l.historico = HistoricoComHora("Saldo Inicial", "08:00:00").texto;
+  l.hostName = "CAIXA02";
+  GravaLancamento(Db(), l);
   TfrmMenuFiscal menu(Db(), Contexto(), {});
   menu.CarregaOpcao("Saldo Inicial", "C");
   EXPECT_EQ(script.messages(),

@@ -11,7 +11,6 @@
 #include "platform/db/Query.h"
 #include "platform/db/UnitOfWork.h"
 #include "platform/dfe/Certificate.h"
-#include "platform/types/Digits.h"
 
 namespace morvela::nfce {
 
@@ -58,11 +57,6 @@ constexpr int kReemissoesInutilizada = 20;
 
 constexpr const char* kJustificativa = "Emitida offline por problemas técnicos com a internet";
 
-std::string Corta(std::string s, std::size_t n) {
-  if (s.size() > n) s.resize(n);
-  return s;
-}
-
 // "[chNFe:<key>]" / "[nProt:<n>]" of a duplicate-number reason.
 std::string Marcador(const std::string& texto, const std::string& nome) {
   const std::string abre = "[" + nome + ":";
@@ -100,7 +94,8 @@ EmissorNFCe::EmissorNFCe(db::Database& db, TPdkNFe& pdk, NumeracaoNFCe& numeraca
       relator_(relator),
       ambiente_(std::move(ambiente)),
       jornal_(db, numeracao.Computador()),
-      montador_(db) {
+      montador_(db),
+      desfechoNoPedido_(db) {
   if (!ambiente_.agora) ambiente_.agora = [this] { return pdk_.AgoraNoFusoHorario(); };
   if (!ambiente_.imprimeDANFCe)
     ambiente_.imprimeDANFCe = [this](NotaFiscal& nota, bool) {
@@ -504,118 +499,8 @@ ResultadoEmissao EmissorNFCe::FinalizaContingencia(RegistroEmissao reg, NotaFisc
 
 void EmissorNFCe::AtualizaPedido(const RegistroEmissao& reg, const fiscal::TNFe* nota, const char* status,
                                  const std::string& motivo, const std::string& recibo) {
-  static const fiscal::TNFe kSemNota;
-  const fiscal::TNFe& nfe = nota ? *nota : kSemNota;
-  const DadosVenda& d = reg.dados;
-  const std::string cpf = text::DigitsOnly(d.cliente.documento);
-  const std::string estado = status;
   const std::string codEmpresa = ambiente_.configuracao ? ambiente_.configuracao().Codigo_Empresa : std::string("1");
-  const auto codigoEmpresa = config::ParseInteiro(codEmpresa).value_or(1);
-
-  // One update of the order's row: the note's tax figures (when there is a note) and its fiscal status.
-  const bool comNota = nfe.Ide.nNF > 0;
-  const bool enviada = estado == "ENVIADA" || estado == "DENEGADA";
-  const bool offline = !enviada && estado == "OFFLINE";
-  std::string sql = "UPDATE PEDIDOS SET\n";
-  if (comNota) {
-    sql +=
-        "  VL_TOTAL_PIS =:PVL_TOTAL_PIS, VL_TOTAL_COFINS =:PVL_TOTAL_COFINS, VL_TOTAL_PIS_ST =:PVL_TOTAL_PIS_ST,\n"
-        "  VL_TOTAL_COFINS_ST =:PVL_TOTAL_COFINS_ST, BS_ICMS_ST =:PBS_ICMS_ST, VL_ICMS_ST =:PVL_ICMS_ST,\n"
-        "  BS_ICMS =:PBS_ICMS, VL_ICMS =:PVL_ICMS, SERIE =:PSERIE,\n";
-    if (!enviada) sql += "  IND_PGTO =:PIND_PGTO,\n";  // a note sent sets it with its status
-  }
-  if (enviada)
-    sql +=
-        "  HORASAIDA=:PHORA, IND_PGTO =:PIND_PGTO, CHAVEACESSO =:PCHAVE, MOTIVO =:PMOTIVO,\n"
-        "  PROTOCOLO =:PPROT, RECIBO =:PREC, STATUS =:PSTATUS, NRONOTA =:PNOTA, CPF_CNPJ =:PCPF, TIPODOC=:PTIPODOC,\n"
-        "  CODIGO_EMPRESA =:PCODEMP, FINALIDADE_NOTA = :PFINAL, FINALIDADE_NOTA_INDEX = :PINDEX,\n"
-        "  CONTINGENCIA = :PCONTINGENCIA WHERE NUMERO =:PCOD";
-  else if (offline)
-    sql +=
-        "  CHAVEACESSO =:PCHAVE, STATUS =:PSTATUS, NRONOTA =:PNOTA, CPF_CNPJ =:PCPF, TIPODOC=:PTIPODOC,\n"
-        "  CONTINGENCIA=:PCONTINGENCIA, HORASAIDA=:PHORA, CODIGO_EMPRESA =:PCODEMP, FINALIDADE_NOTA = :PFINAL,\n"
-        "  FINALIDADE_NOTA_INDEX = :PINDEX WHERE NUMERO =:PCOD";
-  else
-    sql +=
-        "  STATUS =:PSTATUS, TIPODOC=:PTIPODOC, CODCLIENTE=COALESCE(CODCLIENTE, 1), CPF_CNPJ =:PCPF,\n"
-        "  MOTIVO=:PMOTIVO, CODIGO_EMPRESA =:PCODEMP, FINALIDADE_NOTA = :PFINAL, FINALIDADE_NOTA_INDEX = :PINDEX,\n"
-        "  NRONOTA = :PNOTA WHERE NUMERO =:PCOD";
-  // Each form of the update is prepared once for the emitter's life.
-  std::unique_ptr<db::Query>& preparada = atualizacoesPedido_[sql];
-  if (!preparada) {
-    preparada = std::make_unique<db::Query>(db_);
-    preparada->SQL.Add(sql);
-  }
-  db::Query& q = *preparada;
-  if (enviada) {
-    q.ParamByName("PHORA").AsTime(db::TimePart(db::AgoraLocal()));
-    q.ParamByName("PCHAVE").AsString(reg.chave);
-    q.ParamByName("PMOTIVO").AsString(Corta(motivo, 255));
-    q.ParamByName("PPROT").AsString(Corta(reg.protocolo, 20));
-    q.ParamByName("PREC").AsString(Corta(recibo, 20));
-    q.ParamByName("PNOTA").AsInt64(reg.numero);
-    q.ParamByName("PTIPODOC").AsString("Nfce");
-    // An offline note authorised when transmitted later stays marked as issued in contingency.
-    if (reg.tpEmis == 9)
-      q.ParamByName("PCONTINGENCIA").AsString("S");
-    else
-      q.ParamByName("PCONTINGENCIA").Clear();
-  } else if (offline) {
-    q.ParamByName("PCHAVE").AsString("NFe" + reg.chave);
-    q.ParamByName("PNOTA").AsInt64(reg.numero);
-    q.ParamByName("PTIPODOC").AsString("Nfce");
-    q.ParamByName("PCONTINGENCIA").AsString("S");
-    q.ParamByName("PHORA").AsTime(db::TimePart(db::AgoraLocal()));
-  } else {
-    // 'NÃO ENVIADA': a number kept for the order (a contingency note that could not be made, a number
-    // another note holds) is written too, so it is not issued twice.
-    q.ParamByName("PTIPODOC").Clear();
-    q.ParamByName("PMOTIVO").AsString(Corta(motivo, 60));
-    if (reg.numero > 0)
-      q.ParamByName("PNOTA").AsInt64(reg.numero);
-    else
-      q.ParamByName("PNOTA").Clear();
-  }
-  if (comNota) {
-    const auto& tot = nfe.Total.ICMSTot;
-    q.ParamByName("PIND_PGTO").AsString("0");
-    q.ParamByName("PVL_TOTAL_PIS").AsCurrency(tot.vPIS);
-    q.ParamByName("PVL_TOTAL_COFINS").AsCurrency(tot.vCOFINS);
-    q.ParamByName("PVL_TOTAL_PIS_ST").AsCurrency(nfe.Total.retTrib.vRetPIS);
-    q.ParamByName("PVL_TOTAL_COFINS_ST").AsCurrency(nfe.Total.retTrib.vRetCOFINS);
-    q.ParamByName("PBS_ICMS_ST").AsCurrency(tot.vBCST);
-    q.ParamByName("PVL_ICMS_ST").AsCurrency(tot.vST);
-    q.ParamByName("PBS_ICMS").AsCurrency(tot.vBC);
-    q.ParamByName("PVL_ICMS").AsCurrency(tot.vICMS);
-    q.ParamByName("PSERIE").AsString(Corta(reg.serie, 3));
-  } else if (enviada) {
-    q.ParamByName("PIND_PGTO").AsString("0");
-  }
-  q.ParamByName("PSTATUS").AsString(estado);
-  q.ParamByName("PCPF").AsString(Corta(cpf, 14));
-  q.ParamByName("PCODEMP").AsInt64(codigoEmpresa);
-  q.ParamByName("PFINAL").AsString("VENDA");
-  q.ParamByName("PINDEX").AsString("0");
-  q.ParamByName("PCOD").AsInteger(reg.pedido);
-  q.ExecSQL();
-  GravaNotaDaEntrega(reg.pedido, reg.numero);
-}
-
-// The order's delivery row, when it has one, carries the number the order now holds, in the same commit: the
-// slip printed after the note writes the same, and a stop before the slip, or a note settled at the next start,
-// leaves the row with it all the same.
-void EmissorNFCe::GravaNotaDaEntrega(std::int32_t pedido, std::int64_t numero) {
-  if (!notaDaEntrega_) {
-    notaDaEntrega_ = std::make_unique<db::Query>(db_);
-    notaDaEntrega_->SQL.Add("UPDATE TELE_ENTREGA SET PED_NRONOTA = :PNOTA WHERE PED_CODIGO = :PCOD");
-  }
-  db::Query& q = *notaDaEntrega_;
-  if (numero > 0)
-    q.ParamByName("PNOTA").AsInt64(numero);
-  else
-    q.ParamByName("PNOTA").Clear();
-  q.ParamByName("PCOD").AsInteger(pedido);
-  q.ExecSQL();
+  desfechoNoPedido_.Grava(reg, nota, status, motivo, recibo, config::ParseInteiro(codEmpresa).value_or(1));
 }
 
 ResultadoEmissao EmissorNFCe::GravaAutorizada(RegistroEmissao reg, NotaFiscal& nota, const std::string& recibo,

@@ -46,6 +46,7 @@
 #include "nfce/MontaNFCe.h"
 #include "nfce/NumeracaoNFCe.h"
 #include "nfce/Relator.h"
+#include "nfce/emissao/DesfechoNoPedido.h"
 #include "nfce/emissao/JornalEmissao.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
@@ -167,7 +168,6 @@ class EmissorNFCe : public EmissaoNFCe {
   void Imprime(RegistroEmissao& reg, fiscal::NotaFiscal& nota, ResultadoEmissao& r);
   void AtualizaPedido(const RegistroEmissao& reg, const fiscal::TNFe* nota, const char* status,
                       const std::string& motivo, const std::string& recibo);
-  void GravaNotaDaEntrega(std::int32_t pedido, std::int64_t numero);
   std::string PastaNFe();
   void Passo(const char* passo) {
     if (ambiente_.aoPassar) ambiente_.aoPassar(passo);
@@ -199,9 +199,7 @@ class EmissorNFCe : public EmissaoNFCe {
   JornalEmissao jornal_;
   MontadorNFCe montador_;
   AjustesDANFCeRelatorio relatorio_;
-  // The order's update of each outcome (by its text), prepared once.
-  std::map<std::string, std::unique_ptr<db::Query>> atualizacoesPedido_;
-  std::unique_ptr<db::Query> notaDaEntrega_;
+  DesfechoNoPedido desfechoNoPedido_;
 };
 
 }  // namespace morvela::nfce

@@ -10,6 +10,7 @@
 #include "printer-double/EscPosDecoder.h"
 #include "printer-double/PrinterDouble.h"
 #include "sale/printouts/CupomPedido.h"
+#include "tests/support/VendaGravadaPelaConclusao.h"
 #include "tests/support/caminhos/Caminhos.h"
 
 namespace morvela::sale::printouts::test {
@@ -147,13 +148,16 @@ TEST_F(OrderReceipt, RefusingPrinterGivesTheMessageAndTheSaleGoesOn) {
 TEST_F(OrderReceipt, StallingPrinterEndsAtItsTimeOut) {
   impressora.SetModo(Modo::Trava);
   Impressos().Config().TimeOutImpressora = 300ms;
-  // A receipt long enough to fill what the network holds for a printer that stopped reading.
-  Exec(
-      "insert into ITENS (NROPED, SEQ, CODPRODUTO, QUANTIDADE, DESCONTO, PRECO, VALOR_TOTAL) "
-      "select 1235, 1000 + a.rdb$relation_id * 1000 + b.rdb$relation_id, 2002, 1, 0, 49.9, 49.90 "
-      "from rdb$relations a cross join rdb$relations b");
+  // A receipt long enough to fill what the network holds for a printer that stopped reading: a sale of 2000
+  // lines, made by the checkout's own completion ([F10]).
+  testsupport::VendaGravada longa;
+  longa.itens.assign(2000, {2002, "1"});
+  longa.pagamentos = {{1, "DINHEIRO", 1, "99800,00"}};
+  longa.semNFCe = true;
+  longa.quando = Em(10, 13);
+  const int pedido = testsupport::GravaVendaPelaConclusao(Db(), longa).numero;
   VendaAtual venda;
-  venda.NumeroPedido = kPedidoSimples;
+  venda.NumeroPedido = pedido;
   EXPECT_FALSE(Impressos().ImprimeCupom(venda));
   ASSERT_EQ(avisos.mensagens.size(), 1u);
   EXPECT_NE(avisos.mensagens[0].find("Tempo esgotado"), std::string::npos) << avisos.mensagens[0];

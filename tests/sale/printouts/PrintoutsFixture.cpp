@@ -17,6 +17,7 @@
 #include "platform/db/UnitOfWork.h"
 #include "platform/print/report/Renderizador.h"
 #include "tests/support/LivroDoCliente.h"
+#include "tests/support/NotaNoPedido.h"
 #include "tests/support/VendaGravadaPelaConclusao.h"
 
 namespace morvela::sale::printouts::test {
@@ -180,9 +181,13 @@ void GravaVendas(db::Database& d) {
   completa.vencimento = std::chrono::year{2026} / 4 / 10;
   completa.quando = Em(10, 12, 30);
   if (testsupport::GravaVendaPelaConclusao(d, completa).numero != kPedido) throw std::runtime_error("pedido 1234");
-  // The number its note was authorised with (the emitter writes it on the order after the completion).
-  Executar(d, "update PEDIDOS set NRONOTA = 881 where NUMERO = 1234");
-  d.CommitRetaining();
+  // Its note, authorised as number 881 with the CPF the operator typed for it (not the customer's registered one),
+  // as the emitter leaves it on the order after the completion.
+  testsupport::NotaNoPedido nota;
+  nota.numero = 881;
+  nota.documento = "52998224725";
+  nota.quando = Em(10, 12, 30);
+  testsupport::GravaNotaNoPedido(d, kPedido, nota);
   // Its delivery as the delivery form records it, number 55.
   Executar(d, "SET GENERATOR GEN_ID_TELE TO 54");
   d.CommitRetaining();
@@ -233,7 +238,7 @@ void PrintoutsTest::SetUp() {
     static char* argv[] = {nome, nullptr};
     new QApplication(argc, argv);
   }
-  banco = dbtest::TestDatabase::FromTemplate("printouts-fixture-v3", [](db::Database& d) {
+  banco = dbtest::TestDatabase::FromTemplate("printouts-fixture-v4", [](db::Database& d) {
     schema::UpgradeTerminalDatabase(d);
     for (const auto& [nome, ddl] : kTabelas)
       if (!TabelaExiste(d, nome)) {

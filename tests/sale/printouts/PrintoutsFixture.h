@@ -2,8 +2,9 @@
 // A terminal database with the rows the printouts read, each written by the program's own writers: the
 // customers through the customer register, their sales (with cashback, on account, one cancelled), an interest
 // row and a receipt through a sale, a delivery as the delivery form records it, and two sales made by the
-// checkout's own completion ([F4] on account and [F10]). Only master data is inserted (company, products,
-// payment kinds, a courier). Tables of later subsystems are created here when the schema does not have them yet.
+// checkout's own completion ([F4] on account, its note left on the order by the emitter's writer, and [F10]). Only
+// master data is inserted (company, products, payment kinds, a courier). Tables of later subsystems are created here
+// when the schema does not have them yet.
 #include <gtest/gtest.h>
 
 #include <filesystem>

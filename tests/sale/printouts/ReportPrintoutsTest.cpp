@@ -9,10 +9,14 @@
 #include <fstream>
 
 #include "PrintoutsFixture.h"
+#include "customers/entrega/TeleEntregaDb.h"
 #include "platform/db/Query.h"
+#include "platform/db/UnitOfWork.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ScriptedDialogs.h"
 #include "sale/printouts/TFRM_Info_Cozinha.h"
+#include "tests/support/NotaNoPedido.h"
+#include "tests/support/VendaGravadaPelaConclusao.h"
 
 namespace morvela::sale::printouts::test {
 namespace {
@@ -45,6 +49,62 @@ class Reports : public PrintoutsTest {
   const SaidaGravada::Pedido& Unico() {
     EXPECT_EQ(saida.pedidos.size(), 1u);
     return saida.pedidos.at(0);
+  }
+  // A sale of order 1234's lines (2 x 24,90 and 0,502 kg x 49,90 = 74,85) made by the checkout's own completion for
+  // `cliente` at 12:30 of 10 March, its note `nota` left on it by the emitter: 70,00 on account when `aPrazo`
+  // (4,85 off), else paid in cash with its delivery fee charged and `desconto` off the order.
+  int VendaComNota(int cliente, std::int64_t nota, bool aPrazo, const char* desconto = "4,85",
+                   const char* teleEntrega = "0") {
+    testsupport::VendaGravada v;
+    v.itens = {{101, "2"}, {2002, "0,502"}};
+    v.descontoPedido = desconto;
+    v.teleEntrega = teleEntrega;
+    v.cliente = std::to_string(cliente);
+    const Currency total = Currency::ParseBR("74,85") + Currency::ParseBR(teleEntrega) - Currency::ParseBR(desconto);
+    if (aPrazo) {
+      v.pagamentos = {{5, "CREDIARIO", 5, total.FormatBRNoGrouping(2)}};
+      v.aPrazo = true;
+      v.valorPrazo = total.FormatBRNoGrouping(2);
+    } else {
+      v.pagamentos = {{1, "DINHEIRO", 1, total.FormatBRNoGrouping(2)}};
+    }
+    v.configuracao = [](sale::completion::ConfiguracaoConclusao& c) { c.cobraTele = true; };
+    v.quando = Em(10, 12, 30);
+    const int numero = testsupport::GravaVendaPelaConclusao(Db(), v).numero;
+    testsupport::NotaNoPedido n;
+    n.numero = nota;
+    n.quando = v.quando;
+    testsupport::GravaNotaNoPedido(Db(), numero, n);
+    return numero;
+  }
+  // The delivery of order `pedido` as the delivery form records it (order 1234's address and courier); its number.
+  int Entrega(int pedido, const char* total, const char* troco = "0") {
+    int id = 0;
+    db::RunInUnitOfWork(Db(), [&] {
+      customers::entrega::LinhaTeleEntrega t;
+      t.ID_TELE = id = customers::entrega::ProximoIdTele(Db());
+      t.PED_CODIGO = pedido;
+      t.PED_DATA = std::chrono::year{2026} / 3 / 10;
+      t.PED_HORA = db::Time(std::chrono::hours{12} + std::chrono::minutes{30});
+      t.CLI_CODIGO = kCliente;
+      t.PED_TOTAL = Currency::ParseBR(total);
+      t.VALOR_TELE = Currency::ParseBR("8,00");
+      t.TROCO_TELE = Currency::ParseBR(troco);
+      t.COD_MOTOBOY = 3;
+      t.END_TELE = "AV. BRASIL";
+      t.BAIRRO_TELE = "MOINHOS";
+      t.NUMERO = "500";
+      t.COMPL_TELE = "AP 3";
+      t.PONTOREF = "EM FRENTE A PRACA";
+      t.COD_ESPECIE = 1;
+      t.OPER_CODIGO = 1;
+      t.NOME_CLIENTE = "MARIA";
+      t.CELULAR = "51999887766";
+      t.TELEFONE = "5133334444";
+      t.CIDADE = "PORTO ALEGRE";
+      customers::entrega::InsereTeleEntrega(Db(), t);
+    });
+    return id;
   }
 };
 
@@ -85,11 +145,11 @@ TEST_F(Reports, OrderReceiptReportPreviewedAndWithoutMessageFile) {
   EXPECT_NE(t.find("Nome: \n"), std::string::npos);
 }
 
-// The reprinted report: the stored order's customer with the document stored on the order, no ticket or
-// message, previewed by its own setting; an order without a customer has the customer labels empty.
+// The reprinted report: the stored order's customer with the document stored on the order (the CPF its note
+// carried, not the customer's registered one), no ticket or message, previewed by its own setting; an order
+// without a customer has the customer labels empty.
 TEST_F(Reports, ReprintedOrderReceiptReport) {
   { std::ofstream(pasta / "Mensagens.ini") << "[MENSAGENS]\nMSG_PEDIDO_PDV=Obrigado pela preferência!\n"; }
-  Exec("update PEDIDOS set CPF_CNPJ = '52998224725' where NUMERO = 1234");
   Impressos().Config().TipoImpressora = "1";
   Impressos().Config().CB_Emite_Senha = true;
   Impressos().Config().Preview_ReImpre = "1";
@@ -199,6 +259,7 @@ struct CasoDivida {
   const char* tipoCr;
   int cliente;
   const char *saldo, *limite, *disponivel;
+  const char* nota = "881";  // another customer's sale on account is its own, with its own note
 };
 
 void PrintTo(const CasoDivida& c, std::ostream* os) { *os << "TIPO_CR " << c.tipoCr << " cliente " << c.cliente; }
@@ -207,24 +268,24 @@ class DebtConfirmation : public Reports, public ::testing::WithParamInterface<Ca
 
 TEST_P(DebtConfirmation, BothCopiesWithTheBalanceRule) {
   const auto& c = GetParam();
-  Exec("update PEDIDOS set CODCLIENTE = " + std::to_string(c.cliente) + " where NUMERO = 1234");
+  const int pedido = c.cliente == kCliente ? kPedido : VendaComNota(c.cliente, std::stoi(c.nota), true);
   { std::ofstream(pasta / "Mensagens.ini") << "[MENSAGENS]\nMSG_COMP_DIVIDA=Pague em dia.\n"; }
   Impressos().Config().IMP_DIV = "S";
   Impressos().Config().IMP_DIV_EST = "S";
   Impressos().Config().TIPO_CR = c.tipoCr;
   VendaAtual venda;
-  venda.NumeroPedido = kPedido;
+  venda.NumeroPedido = pedido;
   Impressos().imprime_confirma_divida(venda);
   ASSERT_EQ(saida.pedidos.size(), 2u);
   const std::string cliente = TextoDoPdf(saida.pedidos[0].relatorio);
   const std::string loja = TextoDoPdf(saida.pedidos[1].relatorio);
-  EmOrdem(cliente, {"RELATÓRIO GERENCIAL", "*** DOCUMENTO NÃO FISCAL***",
-                    "Cliente:", "Comprei à crédito com o valor de R$ 70,00", "conforme Cupom Fiscal NFCe 881",
+  EmOrdem(cliente, {"RELATÓRIO GERENCIAL", "*** DOCUMENTO NÃO FISCAL***", "Cliente:",
+                    "Comprei à crédito com o valor de R$ 70,00", std::string("conforme Cupom Fiscal NFCe ") + c.nota,
                     "valor este a ser acertado no prazo máximo de 30 dias a", "partir desta data.",
                     "Valor em Aberto até esta data: R$", c.saldo, "Limite de Crédito R$:", c.limite,
-                    "Crédito Disponível R$:", c.disponivel, "Operador: CAIXA1", "Pedido: 1234", "Pague em dia.",
-                    "***** VIA CLIENTE *****"});
-  EmOrdem(loja, {"Assumo que devo R$ 70,00 neste estabelecimento", "referente Cupom Fiscal NFCe 881",
+                    "Crédito Disponível R$:", c.disponivel, "Operador: CAIXA1", "Pedido: " + std::to_string(pedido),
+                    "Pague em dia.", "***** VIA CLIENTE *****"});
+  EmOrdem(loja, {"Assumo que devo R$ 70,00 neste estabelecimento", std::string("referente Cupom Fiscal NFCe ") + c.nota,
                  "Valor em Aberto até esta data: R$", c.saldo, c.limite, c.disponivel, "Ass.",
                  "***** VIA ESTABELECIMENTO *****"});
   EXPECT_EQ(loja.find("Pague em dia."), std::string::npos);
@@ -232,12 +293,12 @@ TEST_P(DebtConfirmation, BothCopiesWithTheBalanceRule) {
 
 // Customer 7, TIPO_CR "C": sales on account 100 + 70 and interest 1,25, less the 102,50 received (the cancelled
 // 999 is left out) = 68,75. Titles ("T"): its open, not cancelled ones: 100 + 70 (the interest row's total is 0),
-// since the current account's receipt settles no title = 170,00. Customer 8 has no limit (0): neither a limit nor
-// an available credit is worked out.
+// since the current account's receipt settles no title = 170,00. Customer 8's sale of 70,00 on account (note 882)
+// is added to its 15,00 = 85,00; it has no limit (0): neither a limit nor an available credit is worked out.
 INSTANTIATE_TEST_SUITE_P(Tabela, DebtConfirmation,
                          ::testing::Values(CasoDivida{"C", kCliente, "68,75", "500,00", "431,25"},
                                            CasoDivida{"T", kCliente, "170,00", "500,00", "330,00"},
-                                           CasoDivida{"T", kClienteSemLimite, "15,00", "0,00", "0,00"}));
+                                           CasoDivida{"T", kClienteSemLimite, "85,00", "0,00", "0,00", "882"}));
 
 TEST_F(Reports, DebtConfirmationOnlyTheCopiesAskedFor) {
   Impressos().Config().IMP_DIV = "N";
@@ -249,11 +310,13 @@ TEST_F(Reports, DebtConfirmationOnlyTheCopiesAskedFor) {
   EXPECT_EQ(saida.pedidos[0].relatorio.Titulo(), "Relatório Confissão Dívida Estabelecimento");
 }
 
+// A sale delivered for its fee of 8,00 with 2,85 off: 74,85 + 8,00 - 2,85 = 80,00, paid in cash, its note 883.
 TEST_F(Reports, DeliveryNoteTwoCopiesThenTheAmountIsCleared) {
-  Exec("update PEDIDOS set VL_DESCONTO = 2.85, VL_TOTAL = 80.00 where NUMERO = 1234");
+  const int pedido = VendaComNota(kCliente, 883, false, "2,85", "8,00");
+  const int tele = Entrega(pedido, "80,00");
   VendaAtual venda;
-  venda.NumeroPedido = kPedido;
-  venda.NumeroPedido_Tele_Entrega = kPedido;
+  venda.NumeroPedido = pedido;
+  venda.NumeroPedido_Tele_Entrega = pedido;
   venda.Valor_a_ser_Recebido = Currency::FromUnits(100);
   venda.TrocoTelaPagamento = Currency::FromUnits(20);
   Impressos().imprime_Tele_Entrega(venda);
@@ -262,8 +325,8 @@ TEST_F(Reports, DeliveryNoteTwoCopiesThenTheAmountIsCleared) {
   const std::string via1 = TextoDoPdf(saida.pedidos[0].relatorio);
   EmOrdem(via1, {"MERCADO BOM PRECO",
                  "TELEFONE: (51)3221-5566",
-                 "PEDIDO: 1234",
-                 "Tele Entrega: 55",
+                 "PEDIDO: " + std::to_string(pedido),
+                 "Tele Entrega: " + std::to_string(tele),
                  "DATA: 10/03/2026",
                  "HORA: 12:30:00",
                  "Nome: MARIA",
@@ -301,17 +364,19 @@ TEST_F(Reports, DeliveryNoteTwoCopiesThenTheAmountIsCleared) {
                  "ESTE DOCUMENTO NÃO TEM VALOR FISCAL"});
   EXPECT_NE(TextoDoPdf(saida.pedidos[1].relatorio).find("Tele Entrega - Via Empresa"), std::string::npos);
   db::Query q(Db());
-  q.SQL.Add("select PED_TOTAL, PED_NRONOTA from TELE_ENTREGA where PED_CODIGO = 1234");
+  q.SQL.Add("select PED_TOTAL, PED_NRONOTA from TELE_ENTREGA where PED_CODIGO = :P");
+  q.ParamByName("P").AsInteger(pedido);
   q.Open();
   EXPECT_EQ(q.FieldByName("PED_TOTAL").AsCurrency(), Currency::FromUnits(80));
-  EXPECT_EQ(q.FieldByName("PED_NRONOTA").AsInteger(), 881);
+  EXPECT_EQ(q.FieldByName("PED_NRONOTA").AsInteger(), 883);
 }
 
+// A delivery recorded with 15,00 of change, its sale with 2,00 off.
 TEST_F(Reports, DeliveryNoteChangeFromTheDeliveryRow) {
-  Exec("update TELE_ENTREGA set TROCO_TELE = 15 where ID_TELE = 55");
-  Exec("update PEDIDOS set VL_DESCONTO = 2.00 where NUMERO = 1234");
+  const int pedido = VendaComNota(kCliente, 883, false, "2,00", "8,00");
+  Entrega(pedido, "80,85", "15,00");
   VendaAtual venda;
-  venda.NumeroPedido_Tele_Entrega = kPedido;
+  venda.NumeroPedido_Tele_Entrega = pedido;
   venda.TrocoTelaPagamento = Currency::FromUnits(20);  // not used: the row has its own change
   Impressos().imprime_Tele_Entrega(venda);
   ASSERT_EQ(saida.pedidos.size(), 2u);
