@@ -106,7 +106,7 @@ class AbaTabelas::RetornoPadrao : public ConfigFeedback {
   void Log(const std::string& texto) override { shell::GeraLog(texto); }
   void Mensagem(const std::string& texto) override { ui::dialogs().message(ui::toQString(texto)); }
   bool Pergunta(const std::string& texto) override {
-    return ui::dialogs().confirm(ui::toQString(texto), QString::fromUtf8("C O N F I R M A Ç Ã O"), false);
+    return ui::Confirma(ui::toQString(texto), ui::RespostaPadrao::Nao);
   }
 };
 

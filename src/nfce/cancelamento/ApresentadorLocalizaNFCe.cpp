@@ -225,7 +225,7 @@ void ApresentadorLocalizaNFCe::DesfazVendaSemNota(std::int32_t numero, const std
   const std::string pergunta = "A NFC-e" + nota + " deste pedido não foi autorizada (" + status +
                                "). Confirma o cancelamento do Pedido Nº " + codigo_pedido_ + " no valor de R$ " +
                                total.FormatBR(2) + " (caixa e estoque estornados)?";
-  if (!ui::dialogs().confirm(ui::toQString(pergunta), QString::fromUtf8("C O N F I R M A Ç Ã O"), true)) return;
+  if (!ui::Confirma(ui::toQString(pergunta), ui::RespostaPadrao::Sim)) return;
   PedidoACancelar c;
   c.pedido = numero;
   c.comNota = false;

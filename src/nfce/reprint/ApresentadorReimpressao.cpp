@@ -229,11 +229,11 @@ void ApresentadorReimpressao::TransmiteOffline() {
   if (!recusadas.empty()) {
     std::string lista;
     for (const std::string& t : recusadas) lista += "\n" + t;
-    reenviar = ui::dialogs().confirm(
-        QString::fromStdString(std::to_string(recusadas.size()) +
-                               " NFC-e offline recusada(s) pela SEFAZ na última transmissão:" + lista +
-                               "\n\nA causa foi corrigida? Enviar de novo?"),
-        QString::fromUtf8("C O N F I R M A Ç Ã O"), false);
+    reenviar =
+        ui::Confirma(QString::fromStdString(std::to_string(recusadas.size()) +
+                                            " NFC-e offline recusada(s) pela SEFAZ na última transmissão:" + lista +
+                                            "\n\nA causa foi corrigida? Enviar de novo?"),
+                     ui::RespostaPadrao::Nao);
   }
   Habilita(AcaoReimpressao::Offline, false);
   const ResultadoLote r = retransmissao_.TransmiteOffline(
