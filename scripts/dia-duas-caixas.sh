@@ -33,22 +33,9 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
-# A port from 30500 up whose lock no other run holds, as scripts/run-tests.sh takes one.
-port_locks="${TMPDIR:-/tmp}/morvela-test-ports-$(id -u)"
-mkdir -p "$port_locks"
-port=30500
-while :; do
-  [ "$port" -lt 30600 ] || { echo "no free port for the test server" >&2; exit 1; }
-  exec 9>"$port_locks/$port.lock"
-  if flock -n 9; then
-    status=0
-    scripts/firebird-test-server.sh start "$server_dir" "$port" "$password" || status=$?
-    [ "$status" -eq 0 ] && break
-    [ "$status" -eq 3 ] || exit "$status"
-  fi
-  exec 9>&-
-  port=$((port + 1))
-done
+# The server's port, from 30500 up: runs started at the same moment each take a port of their own.
+. scripts/porta-do-servidor-de-teste.sh
+inicia_servidor_de_teste "$server_dir" "$password"
 echo "== two terminals on the Firebird server on 127.0.0.1/$port"
 # The run's status is the test program's (pipefail: a violation fails it), not the filter's.
 status=0

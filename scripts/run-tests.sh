@@ -35,24 +35,9 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
-# The server's port, from 30500 up: runs started at the same moment each take a port whose lock file no
-# other run holds (held until this script ends), and a port another program holds is passed over, since the
-# server tells when it could not listen on it itself.
-port_locks="${TMPDIR:-/tmp}/morvela-test-ports-$(id -u)"
-mkdir -p "$port_locks"
-port=30500
-while :; do
-  [ "$port" -lt 30600 ] || { echo "no free port for the test server" >&2; exit 1; }
-  exec 9>"$port_locks/$port.lock"
-  if flock -n 9; then
-    status=0
-    scripts/firebird-test-server.sh start "$server_dir" "$port" "$password" || status=$?
-    [ "$status" -eq 0 ] && break
-    [ "$status" -eq 3 ] || exit "$status"
-  fi
-  exec 9>&-
-  port=$((port + 1))
-done
+# The server's port, from 30500 up: runs started at the same moment each take a port of their own.
+. scripts/porta-do-servidor-de-teste.sh
+inicia_servidor_de_teste "$server_dir" "$password"
 
 # The server pass runs from a folder of its own that takes in the build's tests, so each pass keeps its
 # own Testing/ (log, failed list, the timings ctest orders the next run by).
