@@ -7,8 +7,6 @@
 #include <QStyleFactory>
 #include <QStyleOption>
 
-#include <memory>
-
 namespace morvela::ui {
 
 namespace {
@@ -60,27 +58,26 @@ class FocusFrameStyle final : public QProxyStyle {
     return element == CE_PushButton || element == CE_CheckBox || element == CE_RadioButton;
   }
 
-  // The base style draws the control with the lit colour as its face and its text legible on it.
+  // The base style draws the control with the lit colour as its face and its text legible on it. The copy keeps its
+  // own type (a style option has no virtual destructor, so it is never deleted through its base).
+  template <typename Opcao, typename Desenho>
+  static void desenhaCopiaAcesa(const Opcao& original, Desenho& desenha) {
+    Opcao copia(original);
+    for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive}) {
+      copia.palette.setColor(g, QPalette::Button, kAceso);
+      copia.palette.setColor(g, QPalette::Window, kAceso);
+      copia.palette.setColor(g, QPalette::ButtonText, Qt::black);
+      copia.palette.setColor(g, QPalette::WindowText, Qt::black);
+    }
+    desenha(&copia);
+  }
+
   template <typename Desenho>
   static void desenhaAceso(const QStyleOption* option, Desenho desenha) {
-    std::unique_ptr<QStyleOption> copia;
-    if (const auto* b = qstyleoption_cast<const QStyleOptionButton*>(option))
-      copia = std::make_unique<QStyleOptionButton>(*b);
-    else if (const auto* t = qstyleoption_cast<const QStyleOptionToolButton*>(option))
-      copia = std::make_unique<QStyleOptionToolButton>(*t);
-    else if (const auto* c = qstyleoption_cast<const QStyleOptionComboBox*>(option))
-      copia = std::make_unique<QStyleOptionComboBox>(*c);
-    else {
-      desenha(option);
-      return;
-    }
-    for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive}) {
-      copia->palette.setColor(g, QPalette::Button, kAceso);
-      copia->palette.setColor(g, QPalette::Window, kAceso);
-      copia->palette.setColor(g, QPalette::ButtonText, Qt::black);
-      copia->palette.setColor(g, QPalette::WindowText, Qt::black);
-    }
-    desenha(copia.get());
+    if (const auto* b = qstyleoption_cast<const QStyleOptionButton*>(option)) return desenhaCopiaAcesa(*b, desenha);
+    if (const auto* t = qstyleoption_cast<const QStyleOptionToolButton*>(option)) return desenhaCopiaAcesa(*t, desenha);
+    if (const auto* c = qstyleoption_cast<const QStyleOptionComboBox*>(option)) return desenhaCopiaAcesa(*c, desenha);
+    desenha(option);
   }
 
   static void emoldura(const QRect& area, QPainter* painter) {
