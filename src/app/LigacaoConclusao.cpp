@@ -219,12 +219,9 @@ void Ligacao::Chama_FormaPagamento_API(VendaNaTela& form) {
   VendaParaConcluir dados = venda(form, config);
   dados.promocoes = itens_.promocao.alteracoes;
   if (config.usaCardapio) {
-    // The service and the advance of the tab lines being paid.
-    form.Venda.Valores.Valor_Adicional_Comandas = form.Venda.Valores.Valor_Pago_Antecipado = Currency();
-    for (const LinhaMesa& l : form.Venda.Mesa.comanda.Cds_Mesa) {
-      form.Venda.Valores.Valor_Adicional_Comandas += l.SERVICO;
-      form.Venda.Valores.Valor_Pago_Antecipado += l.VALOR_PAGO;
-    }
+    const SomaDaComanda comandas = SomaDasComandas(form.Venda.Mesa.comanda.Cds_Mesa);
+    form.Venda.Valores.Valor_Adicional_Comandas = comandas.servico;
+    form.Venda.Valores.Valor_Pago_Antecipado = comandas.antecipado;
   }
   // The sale's account: the fee is worked out afresh at each [F4] (the form's Taxa_Servico keeps only
   // what a quote brought, so a second [F4] never adds the percentage again).
@@ -289,7 +286,10 @@ void Ligacao::Chama_FormaPagamento_API(VendaNaTela& form) {
   d.DescontoPedido = conta.DescontoItens();
   d.AcrescimoItens = conta.AcrescimoItens();
   d.SaldoPagar = conta.APagar();
-  d.ImpostoSomado = [&conta](Currency desconto) { return conta.Imposto(desconto); };
+  d.Conta.APagar = [&conta](Currency desconto, Currency acrescimo) { return conta.APagar(desconto, acrescimo); };
+  d.Conta.Recusa = [this, &conta, &dados](Currency desconto, Currency acrescimo) {
+    return RecusaDoPagamento(banco_, dados, conta, desconto, acrescimo);
+  };
   d.RecebimentoTitulos = conta.RecebimentoTitulos();
   d.Desconto_Real = !conta.DescontoItens().IsZero();
   d.HabilitaDescontos = conta.DescontoDoPedido();

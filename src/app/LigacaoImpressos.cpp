@@ -67,8 +67,7 @@ class Ligacao final : public ImpressosDoFormulario {
     const int cliente = form.Venda.Cliente().CodigoNumerico();
     if (cliente > 0) venda.cod_cliente = cliente;
     venda.Seq_Senha = form.Venda.Senha.numero;
-    if (impressos_.Troco().IsZero() && form.Venda.Valores.Valor_Troco_Pedido > Currency{})
-      impressos_.DefineRecebimento(impressos_.Recebido(), form.Venda.Valores.Valor_Troco_Pedido);
+    impressos_.CompletaTroco(form.Venda.Valores.Valor_Troco_Pedido);
     Atualizados(form).ImprimeCupom(venda);
     pedidoSemNFCe_ = 0;
   }

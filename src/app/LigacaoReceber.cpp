@@ -127,7 +127,7 @@ std::optional<Recebimento> PelaListagem(sale::VendaNaTela& form, db::Database& b
                      " dos títulos selecionados não está cadastrado: nada foi recebido.");
     return std::nullopt;
   }
-  return Recebimento{entrega->Valor_Total + entrega->Valor_Juros, *cliente, entrega->titulos};
+  return Recebimento{entrega->ValorDaVenda(), *cliente, entrega->titulos};
 }
 
 // The receipt into the open sale: first its item (durable before anything else changes), shown in the banner as
@@ -154,10 +154,8 @@ void LancaNaVenda(sale::VendaNaTela& form, const Recebimento& r, bool contaCorre
                                                    .fone = c.TELEFONE,
                                                    .bloqueio = c.BLOQUEADO,
                                                    .nomeNaTela = c.NOME});
-  if (contaCorrente)
-    form.Venda.Valores.Vl_Contas_Receber += r.valor;
-  else
-    form.Venda.Valores.Vl_Contas_Receber = r.valor;
+  form.Venda.Valores.Vl_Contas_Receber =
+      customers::receber::ContasReceberComRecebimento(form.Venda.Valores.Vl_Contas_Receber, r, contaCorrente);
   form.Venda.Titulos = r.titulos;
   form.Renderiza();
   shell::GeraLog("Contas Receber - Pedido: " + std::to_string(form.Venda.NumeroPedido()) +

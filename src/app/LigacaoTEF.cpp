@@ -5,6 +5,7 @@
 
 #include "cash/TfrmMenuFiscal.h"
 #include "config/ConfigIniFile.h"
+#include "payment/model/DevolvidoPorPedido.h"
 #include "payment/model/PagamentoDb.h"
 #include "payment/screen/TFormPrincipal_API.h"
 #include "payment/screen/TFrm_Config_SMARTEF.h"
@@ -119,14 +120,13 @@ std::function<std::map<int, Currency>()> CancelaTEFDaPasta(const config::Ajustes
     auto vendaGravada = [&banco](int pedido, const std::string& nsu) {
       return payment::PedidoTemCaixaComNSU(banco, pedido, nsu);
     };
-    std::map<int, Currency> desfeito;
+    payment::DevolvidoPorPedido desfeito;
     const int desfeitas = payment::CancelaTransacoesTEFDaPasta(
         ajustes.Configuracoes.tef, (files::BaseFolder() / "TEF" / "Troca").string(),
         [](const std::string& linha) { Log(QString::fromStdString(linha)); }, nullptr,
-        (files::BaseFolder() / "TEF" / "Abertos").string(), vendaGravada,
-        [&desfeito](int pedido, Currency valor) { desfeito[pedido] += valor; });
+        (files::BaseFolder() / "TEF" / "Abertos").string(), vendaGravada, desfeito.Ouvinte());
     Log(QString::fromUtf8("Cancelamento de cupom F5 - Transações TEF desfeitas: ") + QString::number(desfeitas));
-    return desfeito;
+    return desfeito.PorPedido();
   };
 }
 
@@ -136,11 +136,10 @@ std::function<std::map<int, Currency>(int pdv)> EstornaSmartTEFNaPartida(db::Dat
     payment::ContextoSmartTEF c;
     c.endereco = payment::LerEnderecoSmartTEF(config::CaminhoConfigIni());
     c.pdv = pdv;
-    std::map<int, Currency> estornado;
-    const int n = payment::EstornaSmartTEFDeVendasInterrompidas(
-        {}, banco, c, [&estornado](int pedido, Currency valor) { estornado[pedido] += valor; });
+    payment::DevolvidoPorPedido estornado;
+    const int n = payment::EstornaSmartTEFDeVendasInterrompidas({}, banco, c, estornado.Ouvinte());
     Log(QString::fromUtf8("Partida - Pagamentos SmartTEF de vendas interrompidas estornados: ") + QString::number(n));
-    return estornado;
+    return estornado.PorPedido();
   };
 }
 

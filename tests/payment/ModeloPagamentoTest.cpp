@@ -563,7 +563,9 @@ TEST(ContaNaTela, OAcrescimoDosItensEOImpostoDaNotaEntramNoValorAPagar) {
   d.NumeroPedido = 78;
   d.Vl_Total_Produtos = C("100,00");
   d.AcrescimoItens = C("1,50");
-  d.ImpostoSomado = [](Currency desconto) { return (C("100,00") - desconto).DivideBy(10); };
+  d.Conta.APagar = [](Currency desconto, Currency acrescimo) {
+    return C("100,00") + C("1,50") - desconto + acrescimo + (C("100,00") - desconto).DivideBy(10);
+  };
   d.SaldoPagar = C("111,50");
   t.m.CarregaFormas(Formas(), true);
   t.m.Mostra(d);

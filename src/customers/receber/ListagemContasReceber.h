@@ -54,6 +54,8 @@ struct InteracaoListagem {
 // What "Receber" hands to the opener: the interest of each title in cents.
 struct EntregaListagem {
   Currency Vl_Receber, Valor_Total, Valor_Juros;
+  // What the sale charges for the titles: their principal and their interest, in cents.
+  Currency ValorDaVenda() const { return Valor_Total + Valor_Juros; }
   std::int32_t CODCLIENTE = 0;            // the customer of the selected titles
   std::vector<sale::TituloPago> titulos;  // each selected title once
 };

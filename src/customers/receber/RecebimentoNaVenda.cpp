@@ -16,4 +16,8 @@ sale::items::LinhaItem LinhaPagamentoBoleto(std::int32_t numeroPedido, Currency 
   return l;
 }
 
+Currency ContasReceberComRecebimento(Currency daVenda, const Recebimento& r, bool contaCorrente) {
+  return contaCorrente ? daVenda + r.valor : r.valor;
+}
+
 }  // namespace morvela::customers::receber

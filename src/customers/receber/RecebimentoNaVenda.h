@@ -27,4 +27,8 @@ struct Recebimento {
 // rounded to cents (ties to even), no product, CFOP 5949, CSOSN 400.
 sale::items::LinhaItem LinhaPagamentoBoleto(std::int32_t numeroPedido, Currency valor);
 
+// What the open sale receives of the customer's with receipt `r` taken into it (`daVenda`: what it held before): the
+// current account's amount adds to it, the titles' total replaces it.
+Currency ContasReceberComRecebimento(Currency daVenda, const Recebimento& r, bool contaCorrente);
+
 }  // namespace morvela::customers::receber

@@ -1,6 +1,9 @@
 #include "payment/model/ModeloPagamento.h"
 
+#include <stdexcept>
 #include <utility>
+
+#include "platform/types/Numeros.h"
 
 namespace morvela::payment {
 
@@ -35,20 +38,7 @@ Currency ValorOuZero(const std::string& texto) {
 
 }  // namespace
 
-__extension__ using Int128 = __int128;
-
-Currency PercentualDe(Currency base, Currency percentual) {
-  // base and percent both in ten-thousandths: the product over 100 is in 10^-10 units; bring it
-  // to cents (10^-2) with one rounding, halves to even.
-  const Int128 produto = static_cast<Int128>(base.Scaled()) * percentual.Scaled();
-  const Int128 divisor = static_cast<Int128>(100) * 10000 * 100;  // /100 %, /10^4 scale, to cents
-  Int128 q = produto / divisor;
-  Int128 r = produto % divisor;
-  if (r < 0) r = -r;
-  const bool negativo = produto < 0;
-  if (2 * r > divisor || (2 * r == divisor && (q % 2 != 0))) q += negativo ? -1 : 1;
-  return Currency::FromCents(static_cast<std::int64_t>(q));
-}
+Currency PercentualDe(Currency base, Currency percentual) { return PercentualArredonda(base, percentual, 2); }
 
 ModeloPagamento::ModeloPagamento(AvisosPagamento avisos) : avisos_(std::move(avisos)) {
   botoes_.fill(true);
@@ -96,7 +86,7 @@ void ModeloPagamento::Mostra(const DadosVenda& d) {
   recebimentoTitulos_ = d.RecebimentoTitulos;
   descontoPedidoPermitido_ = d.HabilitaDescontos && !d.Desconto_Real && !recebimentoTitulos_;
   acrescimoItens_ = d.AcrescimoItens;
-  impostoSomado_ = d.ImpostoSomado;
+  conta_ = d.Conta;
   Habilita(Botao::F5, descontoPedidoPermitido_);
   Habilita(Botao::F6, descontoPedidoPermitido_);
   Habilita(Botao::F9, d.HabilitaCancelaServico);
@@ -329,8 +319,9 @@ bool ModeloPagamento::CalculaTotal() {
   bool aceito = true;
   if (Desconto_Percentual && !edtDesconto_.empty()) {
     const Currency desconto = PercentualDe(Vl_Total_Produtos, ValorOuZero(edtDesconto_));
-    if (Vl_total_Venda < desconto) {
-      Mensagem("Valor de Desconto é maior que valor do saldo a pagar");
+    const std::string recusa = RecusaCom(desconto + Vl_Troca + Vl_Desconto_TEF, AcrescimoDaConta());
+    if (Vl_total_Venda < desconto || !recusa.empty()) {
+      Mensagem(Vl_total_Venda < desconto ? "Valor de Desconto é maior que valor do saldo a pagar" : recusa);
       edtDesconto_ = "0";
       aceito = false;
     } else {
@@ -345,8 +336,9 @@ bool ModeloPagamento::CalculaTotal() {
 
   if (aceito && Desconto_Real && !edtDescontoReal_.empty()) {
     const Currency desconto = ValorOuZero(edtDescontoReal_);
-    if (Vl_total_Venda < desconto) {
-      Mensagem("Valor de Desconto é maior que valor total da venda ");
+    const std::string recusa = RecusaCom(desconto + Vl_Troca + Vl_Desconto_TEF, AcrescimoDaConta());
+    if (Vl_total_Venda < desconto || !recusa.empty()) {
+      Mensagem(Vl_total_Venda < desconto ? "Valor de Desconto é maior que valor total da venda " : recusa);
       edtDescontoReal_ = "0,00";
       aceito = false;
     } else {
@@ -364,12 +356,9 @@ bool ModeloPagamento::CalculaTotal() {
     Edt_Total_Desconto = Currency().FormatBR();
   }
 
-  // The gift voucher is a payment (its row, tPag 12), not a discount: it counts in what was paid.
-  // The tax the note adds on top of the items follows the order's discount, spread as the completion spreads it.
-  const Currency imposto =
-      impostoSomado_ ? impostoSomado_(Vl_Desc_real + Vl_desc_Percentual + Vl_Troca + Vl_Desconto_TEF) : Currency();
-  Vl_Pagar = Vl_Total_Produtos - Vl_Desc_real - Vl_desc_Percentual - Vl_Troca + Vl_Tx_Servico + Vl_Tele_Entrega -
-             DescontoPedido - Vl_Desconto_TEF + acrescimoItens_ + imposto;
+  // The gift voucher is a payment (its row, tPag 12), not a discount: it counts in what was paid. The amount due
+  // is the checkout's for the order-level amounts the screen holds (the tax the note adds included).
+  Vl_Pagar = APagarCom(DescontoDaConta(), AcrescimoDaConta());
   Vl_Pago = Currency();
   for (const auto& f : formas_) {
     Vl_Pago += f.VALOR;
@@ -382,11 +371,34 @@ bool ModeloPagamento::CalculaTotal() {
     Vl_troco = Vl_Pago - Vl_Pagar;
     Vl_saldo = Currency();
   }
-  Desconto_Total = Vl_Desc_real + Vl_desc_Percentual + Vl_Troca + Vl_Desconto_TEF;
-  Vl_SubTotal = Vl_Total_Produtos - Vl_Desc_real - Vl_desc_Percentual - Vl_Troca + Vl_Tx_Servico + Vl_Tele_Entrega +
-                acrescimoItens_ + imposto;
+  Desconto_Total = DescontoDaConta();
+  // What the sale is worth before the items' own discounts and the card provider's.
+  Vl_SubTotal = Vl_Pagar + DescontoPedido + Vl_Desconto_TEF;
   if (Vl_saldo.IsZero() && !Habilitado(Botao::F3)) Habilita(Botao::F4, true);
   return aceito;
+}
+
+Currency ModeloPagamento::APagarCom(Currency desconto, Currency acrescimo) const {
+  // The sum of the parts: what the checkout's rows add up to, short of the tax it adds; also where the checkout
+  // refuses the amounts (the refusal was shown when they were taken; the completion refuses them again).
+  const Currency partes = Vl_Total_Produtos - DescontoPedido + acrescimoItens_ - desconto + acrescimo;
+  if (!conta_.APagar) return partes;
+  try {
+    return conta_.APagar(desconto, acrescimo);
+  } catch (const std::invalid_argument&) {
+    return partes;
+  }
+}
+
+std::string ModeloPagamento::RecusaCom(Currency desconto, Currency acrescimo) const {
+  return conta_.Recusa ? conta_.Recusa(desconto, acrescimo) : std::string();
+}
+
+bool ModeloPagamento::ContaAceita() {
+  const std::string recusa = RecusaCom(DescontoDaConta(), AcrescimoDaConta());
+  if (recusa.empty()) return true;
+  Mensagem(recusa);
+  return false;
 }
 
 void ModeloPagamento::zera_valores() {
@@ -433,7 +445,7 @@ bool ModeloPagamento::PodeFinalizar() {
     Mensagem("Refaça os lançamentos, algumas formas de pagamento não suportam troco");
     return false;
   }
-  return true;
+  return ContaAceita();
 }
 
 std::vector<std::size_t> ModeloPagamento::LinhasQuePedemNSU(bool usaNSU) const {
@@ -535,11 +547,16 @@ void ModeloPagamento::RemoveTaxaServico() {
 
 bool ModeloPagamento::AlteraTaxaServico(Currency valor, TipoServico tipo, bool porSupervisor) {
   if (valor.IsZero() || tipo == TipoServico::Nenhum) return false;
-  if (AcimaDoLimiteDoCaixa(tipo == TipoServico::Percentual ? PercentualDe(Vl_Total_Produtos, valor) : valor)) {
+  const Currency taxa = tipo == TipoServico::Percentual ? PercentualDe(Vl_Total_Produtos, valor) : valor;
+  if (AcimaDoLimiteDoCaixa(taxa)) {
     Mensagem(kMensagemValorMaximo);
     return false;
   }
-  Vl_Tx_Servico = tipo == TipoServico::Percentual ? PercentualDe(Vl_Total_Produtos, valor) : valor;
+  if (const std::string recusa = RecusaCom(DescontoDaConta(), taxa + Vl_Tele_Entrega); !recusa.empty()) {
+    Mensagem(recusa);
+    return false;
+  }
+  Vl_Tx_Servico = taxa;
   Edt_tx_servico = Vl_Tx_Servico.FormatBR();
   if (porSupervisor) zera_valores();
   CalculaTotal();
@@ -548,6 +565,11 @@ bool ModeloPagamento::AlteraTaxaServico(Currency valor, TipoServico tipo, bool p
 
 bool ModeloPagamento::AplicaValeTroca(Currency valor, const std::string& numero) {
   if (!DescontosPermitidos().valeTroca) return false;
+  // The voucher replaces the one deducted before, if any.
+  if (const std::string recusa = RecusaCom(DescontoDaConta() - Vl_Troca + valor, AcrescimoDaConta()); !recusa.empty()) {
+    Mensagem(recusa);
+    return false;
+  }
   AplicaVale(false, valor, numero);
   return true;
 }

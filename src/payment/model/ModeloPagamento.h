@@ -44,6 +44,16 @@ struct FormaPagamento {
   int PLANO_CONTAS = 1;
 };
 
+// The checkout's account of the sale, given by the program's wiring (sale/completion): what the sale charges for the
+// order-level discount (the screen's, an exchange voucher, the card provider's) and fees, and what the completion
+// refuses of them (its message; empty: nothing). The screen's figures come from it, so what the screen asks is what
+// the completion stores; without it (the model on its own) the amount due is the sum of the parts the caller gave
+// and nothing is refused.
+struct ContaDoPagamento {
+  std::function<Currency(Currency desconto, Currency acrescimo)> APagar;
+  std::function<std::string(Currency desconto, Currency acrescimo)> Recusa;
+};
+
 // What the caller sets before the screen is shown.
 struct DadosVenda {
   int NumeroPedido = 0;
@@ -60,9 +70,8 @@ struct DadosVenda {
   bool SemCupomNFCE = false;            // the sale is finished without NFC-e ([F10] of the sale screen)
   // What the sale charges besides its products, fees and discounts: the rows' own additions (a quote's lines).
   Currency AcrescimoItens;
-  // The tax the note adds on top of the items (ICMS-ST) when the order carries the given discount (its own,
-  // an exchange voucher's, the card provider's); empty: none.
-  std::function<Currency(Currency)> ImpostoSomado;
+  // The checkout's amount due (the tax the note adds on top of the items, ICMS-ST, included) and its refusals.
+  ContaDoPagamento Conta;
   // A receipt of titles: no discount of any kind on this screen (the titles are settled for what is taken).
   bool RecebimentoTitulos = false;
   bool TEFDesligado = false;  // the sale screen's "Desabilita TEF" box is ticked
@@ -139,8 +148,12 @@ class ModeloPagamento {
   // [F8]: the cash row takes what settles the balance ([F4] follows). False when the amount typed
   // before put the sale on account instead: nothing is settled in cash and [F4] does not follow.
   bool FinalizaDinheiro();
+  // Before a card is sent: the completion's refusal of the sale as it stands (its discounts and fees) shown, and
+  // false; true when the completion takes it.
+  bool ContaAceita();
   // [F4] steps before anything is written: the amount typed and not yet confirmed taken into its
-  // row, balance settled, change only from cash. Shows the refusal and returns false.
+  // row, balance settled, change only from cash, the completion taking the sale's discounts and fees
+  // (ContaAceita). Shows the refusal and returns false.
   bool PodeFinalizar();
   // Rows whose NSU is asked when the card was paid outside the TEF integration.
   std::vector<std::size_t> LinhasQuePedemNSU(bool usaNSU) const;
@@ -183,13 +196,15 @@ class ModeloPagamento {
   // --- service fee ([F9], [F10]) ------------------------------------------------------------
   void RemoveTaxaServico();
   enum class TipoServico { Nenhum = -1, Percentual = 0, Valor = 1 };
-  // False (nothing changed) when the value is zero or no type was chosen.
+  // False (nothing changed) when the value is zero or no type was chosen, or (with its message) when the
+  // completion would refuse the sale with that fee.
   bool AlteraTaxaServico(Currency valor, TipoServico tipo, bool porSupervisor);
 
   // --- vouchers ([F7], [F11]) and cashback ([F12]) ------------------------------------------
   // The exchange voucher is deducted from the amount due (a discount); the gift voucher goes into its
   // kind's row (a payment, tPag 12), so its cash row and the note's payment group carry it.
-  // False (nothing deducted) when the sale may not take an exchange voucher.
+  // False (nothing deducted) when the sale may not take an exchange voucher, or (with its message) when the
+  // completion would refuse the sale with it (a voucher above what the items are worth).
   bool AplicaValeTroca(Currency valor, const std::string& numero);
   void AplicaValePresente(Currency valor, const std::string& numero);
   // The voucher is no longer deducted (the operator took it off, or it was used elsewhere before
@@ -275,10 +290,18 @@ class ModeloPagamento {
   bool descontoPedidoPermitido_ = true;  // the caller leaves [F5]/[F6] to the rule
   bool recebimentoTitulos_ = false;      // a receipt of titles: no discount, no voucher, no card discount
   Currency acrescimoItens_;              // the rows' own additions
-  std::function<Currency(Currency)> impostoSomado_;
+  ContaDoPagamento conta_;
+  // The order-level amounts as the screen holds them: its discounts, the exchange voucher and the card
+  // provider's discount; the service and delivery fees.
+  Currency DescontoDaConta() const { return Vl_Desc_real + Vl_desc_Percentual + Vl_Troca + Vl_Desconto_TEF; }
+  Currency AcrescimoDaConta() const { return Vl_Tx_Servico + Vl_Tele_Entrega; }
+  // The checkout's amount due and refusal for those amounts.
+  Currency APagarCom(Currency desconto, Currency acrescimo) const;
+  std::string RecusaCom(Currency desconto, Currency acrescimo) const;
 };
 
-// Amount of a percentage of a base, rounded to cents with halves to even (5 % of 2,50 is 0,12).
+// Amount of a percentage of a base, rounded to cents with halves to even (5 % of 2,50 is 0,12): the rule the
+// checkout's service fee uses (PercentualArredonda).
 Currency PercentualDe(Currency base, Currency percentual);
 
 }  // namespace morvela::payment

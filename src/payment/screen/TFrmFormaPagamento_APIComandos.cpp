@@ -237,10 +237,13 @@ void TFrmFormaPagamento_API::abreVale(bool presente) {
     if (jaHavia) modelo_.PainelValeCaption = modelo_.controle_vale_Presente ? "(-) Vale Presente" : "(-) Vale Troca";
     return;
   }
-  if (presente)
+  if (presente) {
     modelo_.AplicaValePresente(dialogo.Vale().valor, dialogo.Vale().numero);
-  else
-    modelo_.AplicaValeTroca(dialogo.Vale().valor, dialogo.Vale().numero);
+  } else if (!modelo_.AplicaValeTroca(dialogo.Vale().valor, dialogo.Vale().numero)) {
+    // Refused (its message shown): the panel as it was.
+    modelo_.PainelValeVisivel = jaHavia;
+    if (jaHavia) modelo_.PainelValeCaption = modelo_.controle_vale_Presente ? "(-) Vale Presente" : "(-) Vale Troca";
+  }
   DBG_Forma->setFocus();
 }
 

@@ -124,6 +124,11 @@ void TFrmFormaPagamento_API::ExibeTEF() {
 }
 
 void TFrmFormaPagamento_API::btn_TEFClick() {
+  // No card is charged for a sale the completion would refuse (its message is shown).
+  if ((Dados.TipoTEF == 2 || Dados.TipoTEF == 3) && !modelo_.ContaAceita()) {
+    DBG_Forma->setFocus();
+    return;
+  }
   switch (Dados.TipoTEF) {
     case 2: {
       tef_->Configuracao = ConfiguracoesTEF;

@@ -248,21 +248,32 @@ void FechaMesaCobrada(db::Database& banco, const DadosComanda& comanda, bool ite
 
 }  // namespace
 
+namespace {
+// A whole-table closing whose lines name the loaded rows (those it charges, or those paid before when the table
+// was loaded fully paid) takes only the rows it paid and those paid before: a row added meanwhile stays with its
+// table.
+bool FechaMesaToda(const DadosComanda& comanda) {
+  if (comanda.parcial || comanda.linhas.empty()) return false;
+  const bool soMesaToda =
+      std::all_of(comanda.linhas.begin(), comanda.linhas.end(), [](const LinhaMesa& l) { return l.FECHAMENTO == "T"; });
+  const bool nomeiaItens = std::any_of(comanda.linhas.begin(), comanda.linhas.end(), [](const LinhaMesa& l) {
+    return l.FECHAMENTO == "T" && l.ID_MESA_ITENS > 0 && (l.PAGAR || l.PAGO == "S");
+  });
+  return soMesaToda && nomeiaItens;
+}
+}  // namespace
+
+void ConfereAdiantamentoDaComanda(db::Database& banco, const DadosComanda& comanda, bool itensJaMarcados) {
+  if (!itensJaMarcados && FechaMesaToda(comanda)) ConfereAdiantamento(banco, comanda.linhas);
+}
+
 void LimpaComanda(db::Database& banco, const DadosComanda& comanda, bool itensJaMarcados) {
   if (comanda.parcial) {
     PagaItensEscolhidos(banco, comanda);
     return;
   }
   if (comanda.linhas.empty()) return;
-  const bool soMesaToda =
-      std::all_of(comanda.linhas.begin(), comanda.linhas.end(), [](const LinhaMesa& l) { return l.FECHAMENTO == "T"; });
-  // A whole-table closing whose lines name the loaded rows (those it charges, or those paid before
-  // when the table was loaded fully paid) takes only the rows it paid and those paid before: a row
-  // added meanwhile stays with its table.
-  const bool nomeiaItens = std::any_of(comanda.linhas.begin(), comanda.linhas.end(), [](const LinhaMesa& l) {
-    return l.FECHAMENTO == "T" && l.ID_MESA_ITENS > 0 && (l.PAGAR || l.PAGO == "S");
-  });
-  if (soMesaToda && nomeiaItens) {
+  if (FechaMesaToda(comanda)) {
     FechaMesaCobrada(banco, comanda, itensJaMarcados);
     return;
   }

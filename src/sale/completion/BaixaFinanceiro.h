@@ -50,6 +50,10 @@ struct DadosComanda {
 // the line has no id): one opened later under the same number stays. An item another terminal paid or removed first is
 // refused (throws): the caller's unit of work then charges nothing. No commit.
 void LimpaComanda(db::Database& banco, const DadosComanda& comanda, bool itensJaMarcados = false);
+// The check a table closed whole goes through before it is taken (LimpaComanda): the advance its bill was worked
+// out with must be the one the table holds now. Throws std::runtime_error "Erro PDV 23151 ..." when another
+// terminal recorded an advance since the table was loaded; nothing for any other closing. No write.
+void ConfereAdiantamentoDaComanda(db::Database& banco, const DadosComanda& comanda, bool itensJaMarcados = false);
 
 // The rows `itens` marked paid, each refused (throws) when it is already paid or gone. No commit.
 void MarcaItensCobrados(db::Database& banco, const std::vector<std::int32_t>& itens);

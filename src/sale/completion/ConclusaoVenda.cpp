@@ -102,12 +102,11 @@ int TipoPagamentoTEF(const PagamentoConcluido& p) {
 // completions write them; the note and every receipt read them as stored.
 std::vector<LinhaRateada> GravaRateioDoPedido(db::Database& banco, const VendaParaConcluir& v, const PlanoItens& plano,
                                               Currency desconto, Currency acrescimo, Currency& imposto) {
-  std::vector<LinhaRateada> rateadas;
-  try {
-    rateadas = RateiaPedido(LinhasDoPlano(plano), desconto, acrescimo);
-  } catch (const std::invalid_argument& e) {
-    throw std::runtime_error(std::string("Erro PDV 20127 - ") + e.what() + ": a venda não foi concluída.");
-  }
+  const std::vector<LinhaDoPedido> linhas = LinhasDoPlano(plano);
+  // The payment screen asked the same before it took the discount; this is the last guard.
+  if (const std::string recusa = RecusaDoRateio(linhas, desconto, acrescimo); !recusa.empty())
+    throw std::runtime_error(recusa + ": a venda não foi concluída.");
+  const std::vector<LinhaRateada> rateadas = RateiaPedido(linhas, desconto, acrescimo);
   // The tax the note adds on top of a row (ICMS-ST) is charged with it; an order without a note has none.
   const nfce::ImpostoSomado st =
       v.semCupomNFCE ? nfce::ImpostoSomado() : nfce::ImpostoSomado::DoPedido(banco, v.numeroPedido, v.codigoEmpresa);

@@ -2,7 +2,10 @@
 
 #include <stdexcept>
 
+#include "platform/db/DatabaseError.h"
+
 #include "platform/types/Numeros.h"
+#include "sale/items/ComandaVenda.h"
 
 namespace morvela::sale::completion {
 
@@ -60,6 +63,49 @@ bool ContaDaVenda::RecebimentoComTaxas() const {
   const Currency propria = config_.usaCardapio ? valores_.servicoComandas : valores_.acrescimoOrcamento;
   const Currency tele = config_.cobraTele ? valores_.teleEntrega : Currency();
   return !propria.IsZero() || !tele.IsZero();
+}
+
+std::string ContaDaVenda::Recusa(Currency desconto, Currency acrescimo) const {
+  try {
+    ConfereContaDoPagamento(valores_.recebimentoTitulos, desconto, acrescimo);
+  } catch (const std::runtime_error& e) {
+    return e.what();
+  }
+  return RecusaDoRateio(linhas_, desconto, acrescimo);
+}
+
+std::string RecusaDoRateio(const std::vector<LinhaDoPedido>& linhas, Currency desconto, Currency acrescimo) {
+  try {
+    RateiaPedido(linhas, desconto, acrescimo);
+  } catch (const std::invalid_argument& e) {
+    return std::string("Erro PDV 20127 - ") + e.what();
+  }
+  return {};
+}
+
+std::string RecusaDoPagamento(db::Database& banco, const VendaParaConcluir& v, const ContaDaVenda& conta,
+                              Currency desconto, Currency acrescimo) {
+  if (std::string recusa = conta.Recusa(desconto, acrescimo); !recusa.empty()) return recusa;
+  // A tab paid in parts takes its table with its first part, where the completion checks no advance.
+  if (!v.fecharMesa || v.qtdImpressoes > 1) return {};
+  try {
+    const ComandaVenda comanda{v.comanda.linhas, v.comanda.selecionados};
+    ConfereAdiantamentoDaComanda(banco, v.comanda, PessoasDaComanda(comanda) > 1);
+  } catch (const db::DatabaseError&) {
+    throw;
+  } catch (const std::runtime_error& e) {
+    return e.what();
+  }
+  return {};
+}
+
+SomaDaComanda SomaDasComandas(const std::vector<LinhaMesa>& linhas) {
+  SomaDaComanda s;
+  for (const LinhaMesa& l : linhas) {
+    s.servico += l.SERVICO;
+    s.antecipado += l.VALOR_PAGO;
+  }
+  return s;
 }
 
 bool ContaDaVenda::AcimaDoMaximo() const {

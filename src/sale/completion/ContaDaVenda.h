@@ -7,9 +7,11 @@
 //
 // Include as: #include "sale/completion/ContaDaVenda.h"
 
+#include <string>
 #include <vector>
 
 #include "nfce/ImpostoSomado.h"
+#include "platform/db/Database.h"
 #include "platform/types/Currency.h"
 #include "sale/completion/ConclusaoVenda.h"
 #include "sale/completion/Rateio.h"
@@ -53,6 +55,10 @@ class ContaDaVenda {
   Currency APagar(Currency desconto, Currency acrescimo) const;
   // What the sale charges with the fees it is offered and no order discount.
   Currency APagar() const { return APagar(Currency(), taxa_ + tele_); }
+  // What the completion refuses of the order-level `desconto` and `acrescimo` before it writes anything, by the
+  // checks it runs on them (a receipt of titles that takes a discount or a fee; a discount above what the rows are
+  // worth after their own): its message, empty when it takes them.
+  std::string Recusa(Currency desconto, Currency acrescimo) const;
   // CTRL_VENDA: the sale as rung up (its rows after their own discounts) is above VL_MAX_VENDA.
   bool AcimaDoMaximo() const;
   // A receipt of titles rung with something that carries a fee of its own (a tab's service, a quote's addition,
@@ -72,6 +78,26 @@ class ContaDaVenda {
 // discount, an exchange voucher or a fee (the titles would be settled for more than was taken). Throws
 // std::runtime_error with the operator's message.
 void ConfereContaDoPagamento(bool recebimentoTitulos, Currency desconto, Currency taxaServico);
+
+// The order's discount spread over `linhas` (RateiaPedido): its refusal, "Erro PDV 20127 - ..." when the discount is
+// above what the rows are worth after their own, empty when it fits.
+std::string RecusaDoRateio(const std::vector<LinhaDoPedido>& linhas, Currency desconto, Currency acrescimo);
+
+// What the completion would refuse of sale `v` paid with the order-level `desconto` and `acrescimo`, asked before the
+// payment screen takes a discount, a voucher or a fee and before it sends a card, so no card is charged for a sale the
+// completion refuses: the account's refusal (Recusa), then a table closed whole whose advance another terminal changed
+// since it was loaded (ConfereAdiantamentoDaComanda). Empty: nothing refused. The completion runs the same checks
+// again as its last guard. A failure of the database itself is thrown.
+std::string RecusaDoPagamento(db::Database& banco, const VendaParaConcluir& v, const ContaDaVenda& conta,
+                              Currency desconto, Currency acrescimo);
+
+// The tab lines being paid (USA_CARDAPIO): their service, the fee the account offers, and what was paid in advance
+// on them.
+struct SomaDaComanda {
+  Currency servico;
+  Currency antecipado;
+};
+SomaDaComanda SomaDasComandas(const std::vector<LinhaMesa>& linhas);
 
 inline constexpr const char* kRecebimentoComTaxas =
     "Erro PDV 20130 - Recebimento de contas não é pago junto com mesa/comanda, orçamento com acréscimo ou "

@@ -44,6 +44,10 @@ void ImpressosVenda::DefineRecebimento(Currency recebido, Currency troco) noexce
   troco_ = troco;
 }
 
+void ImpressosVenda::CompletaTroco(Currency trocoDoPedido) noexcept {
+  if (troco_.IsZero() && trocoDoPedido > Currency()) troco_ = trocoDoPedido;
+}
+
 bool ImpressosVenda::PreviewDemo() const { return config_.DEMO != "N"; }
 
 db::DateTime ImpressosVenda::Agora() const { return relogio_ ? relogio_() : db::AgoraLocal(); }

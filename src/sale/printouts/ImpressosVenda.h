@@ -79,6 +79,8 @@ class ImpressosVenda {
   void DefineRecebimento(Currency recebido, Currency troco) noexcept;
   Currency Recebido() const noexcept { return recebido_; }
   Currency Troco() const noexcept { return troco_; }
+  // The change the sale handed back as the sale form kept it, for a receipt whose sale's tail recorded none.
+  void CompletaTroco(Currency trocoDoPedido) noexcept;
 
   // --- order receipt, cut, ticket, drawer ---------------------------------------------------------------------
   // False when the receipt did not reach the printer (the failure was shown and logged).
