@@ -9,6 +9,7 @@
 // table loaded again charges what the advance left. A fully paid table closed at one terminal keeps
 // the item a waiter added meanwhile. An advance above what the table owes is refused.
 #include "ConclusaoFixture.h"
+#include "sale/completion/ContaDaVenda.h"
 
 #include "customers/tabs/AdiantamentoComanda.h"
 #include "customers/tabs/ModeloComandas.h"
@@ -411,10 +412,19 @@ TEST_F(MesaEmDoisTerminais, AnAdvanceTakenWhileTheOtherTerminalClosesTheTableIsC
   const sale::ComandaVenda toda = MesaToda(segundo_);  // 100,00 loaded whole, no advance
   EXPECT_EQ(Adianta(db(), "30,00"), C("30"));
   const Parte semAdiantamento = Lanca(segundo_, toda, 1);
+  // The payment screen asks the completion's refusal before it takes the money or sends a card: the same one.
+  PlanoItens plano;
+  for (const sale::items::LinhaItem& l : semAdiantamento.venda.linhas)
+    plano.linhas.push_back({.SEQ = l.SEQ, .QUANTIDADE = l.QUANTIDADE, .PRECO = l.PRECO});
+  const ContaDaVenda conta(LeConfiguracaoConclusao(segundo_), plano, {});
+  const std::string antes =
+      RecusaDoPagamento(segundo_, semAdiantamento.venda, conta, Currency(), semAdiantamento.pagamento.txServico);
   const std::optional<std::string> recusa = Recusa(segundo_, semAdiantamento);
   ASSERT_TRUE(recusa) << "the customer paid the advance and the whole bill";
   EXPECT_NE(recusa->find("Erro PDV 23151 - A mesa/comanda 41 tem R$ 30,00 de valor antecipado"), std::string::npos)
       << *recusa;
+  EXPECT_NE(recusa->find(antes), std::string::npos) << "before the payment: " << antes;
+  EXPECT_EQ(antes.rfind("Erro PDV 23151 - A mesa/comanda 41 tem R$ 30,00 de valor antecipado", 0), 0u) << antes;
   NadaGravado(semAdiantamento);
   // Loaded again, the table is rung for what the advance left.
   const sale::ComandaVenda deNovo = MesaToda(segundo_);

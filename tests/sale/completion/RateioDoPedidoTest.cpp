@@ -3,6 +3,9 @@
 // receipt of titles, which offers no fee and no discount.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+#include <tuple>
+
 #include "sale/completion/ContaDaVenda.h"
 #include "sale/completion/Rateio.h"
 
@@ -139,4 +142,52 @@ TEST(ContaDaVenda, AReceiptWithAFeeOfItsOwnIsRefused) {
   EXPECT_TRUE(com(true, [](ValoresDaConta& v) { v.servicoComandas = Currency::FromCents(500); }));
   config.cobraTele = false;  // a delivery that charges no fee loses nothing
   EXPECT_FALSE(com(true, [](ValoresDaConta& v) { v.teleEntrega = Currency::FromCents(750); }));
+}
+
+// What the payment screen asks before it takes a discount, a voucher or a fee, or sends a card, is what the
+// completion refuses of the same amounts: a receipt of titles with a discount or a fee, and an order discount above
+// what the rows are worth after their own discounts (the fee does not make room for it).
+TEST(ContaDaVenda, TheScreensRefusalIsTheCompletions) {
+  ConfiguracaoConclusao config;
+  PlanoItens plano;
+  for (const auto& [seq, preco, desconto] : {std::tuple{1, "30,00", "5,00"}, std::tuple{2, "20,00", "0"}}) {
+    LinhaItens l;
+    l.SEQ = seq;
+    l.PRECO = R(preco);
+    l.QUANTIDADE = R("1");
+    l.DESCONTO = R(desconto);
+    plano.linhas.push_back(l);
+  }
+  struct Caso {
+    const char* nome;
+    bool recebimento;
+    const char *desconto, *acrescimo;
+    const char* erro;  // the start of the refusal; empty: taken
+  };
+  const Caso casos[] = {
+      {"a discount within the rows after their own", false, "45,00", "0", ""},
+      {"a discount above the rows after their own", false, "45,01", "0", "Erro PDV 20127"},
+      {"a discount above the rows, below the rows and the fee", false, "46,00", "5,00", "Erro PDV 20127"},
+      {"a receipt of titles with a discount", true, "1,00", "0", "Erro PDV 20125"},
+      {"a receipt of titles with a fee", true, "0", "1,00", "Erro PDV 20125"},
+      {"a receipt of titles as it is", true, "0", "0", ""},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    ValoresDaConta v;
+    v.recebimentoTitulos = c.recebimento;
+    const std::string recusa = ContaDaVenda(config, plano, v).Recusa(R(c.desconto), R(c.acrescimo));
+    EXPECT_EQ(recusa.rfind(c.erro, 0), 0u) << recusa;
+    EXPECT_EQ(recusa.empty(), std::string(c.erro).empty()) << recusa;
+    // The completion stores the rows as RateiaPedido spreads the amounts: refused here exactly where it cannot.
+    if (!c.recebimento) {
+      bool rateia = true;
+      try {
+        RateiaPedido(LinhasDoPlano(plano), R(c.desconto), R(c.acrescimo));
+      } catch (const std::invalid_argument&) {
+        rateia = false;
+      }
+      EXPECT_EQ(recusa.empty(), rateia);
+    }
+  }
 }
