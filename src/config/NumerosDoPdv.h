@@ -1,0 +1,25 @@
+#pragma once
+// PDV.ini's whole-number settings the panel takes as digits only: the terminal number ([Geral] NumPDV, one to
+// three digits, as the panel pads it and the note's text carries it) and the DANFCe's paper width and margins
+// ([CONFIG] Largura_Bobina, Margem_*: digits, a size the report can hold). Checked where they are saved and read,
+// so a bad one is named once instead of failing every note.
+//
+// Include as: #include "config/NumerosDoPdv.h"
+
+#include <algorithm>
+#include <string_view>
+
+namespace morvela::config {
+
+inline constexpr std::size_t kDigitosPdv = 3;
+inline constexpr std::size_t kDigitosMedida = 4;  // up to 9999 of the report's units
+
+inline bool SoDigitos(std::string_view t, std::size_t maximo) {
+  return !t.empty() && t.size() <= maximo &&
+         std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+inline bool NumeroPdvValido(std::string_view t) { return SoDigitos(t, kDigitosPdv); }
+// An empty measure is allowed: the DANFCe then takes its default.
+inline bool MedidaValida(std::string_view t) { return t.empty() || SoDigitos(t, kDigitosMedida); }
+
+}  // namespace morvela::config
