@@ -301,6 +301,11 @@ void Leitura_Arquivo_PDV(PdvIniSettings& s, TConfiguracoesNFe& c, PdvIniView& vi
   s.cbSSLType = Ordinal(r, "WebService", "SSLType", static_cast<int>(kSSLTypeNames.size()));
   s.edtProxyHost = r.Texto("Proxy", "Host", "");
   s.edtProxyPorta = r.Texto("Proxy", "Porta", "");
+  // No port a proxy can listen on: named here and left unset, instead of failing every send.
+  if (!PortaValida(s.edtProxyPorta)) {
+    r.Invalido("Proxy", "Porta", "\"" + s.edtProxyPorta + "\" não é uma porta de 1 a 65535");
+    s.edtProxyPorta.clear();
+  }
   s.edtProxyUser = r.Texto("Proxy", "User", "");
   s.edtProxySenha = r.Protegido("Proxy", "Pass");
   fb.Log("Leitura_Arquivo_PDV 06");

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <tuple>
 
 #include "TempFolder.h"
 #include "config/PdvIniFile.h"
@@ -201,6 +202,26 @@ TEST_F(PdvIni, AWholeNumberSettingOutsideItsRuleIsRefusedWhenRead) {
     EXPECT_EQ(avisou, !aviso.empty());
     // The reading does not rewrite the setting: the file keeps what the shop wrote.
     EXPECT_EQ(tmp.Read("PDV.ini"), conteudo);
+  }
+}
+
+// A proxy port no proxy can listen on is named in the reading's notice and left unset, never handed to the sends.
+TEST_F(PdvIni, AProxyPortOutOfRangeIsRefusedWhenRead) {
+  for (const auto& [porta, lida, avisa] :
+       {std::tuple{"3128", "3128", false}, std::tuple{"", "", false}, std::tuple{"0", "", true},
+        std::tuple{"65536", "", true}, std::tuple{"80a", "", true}, std::tuple{"-8080", "", true}}) {
+    SCOPED_TRACE(porta);
+    TConfiguracoesNFe arvore;
+    PdvIniSettings novo;
+    ConfigFeedbackRecorder rec;
+    tmp.Write("PDV.ini", std::string("[Proxy]\nPorta=") + porta + "\n[WebService]\nUF=RS\nAmbiente=1\n");
+    Leitura_Arquivo_PDV(novo, arvore, view, rec, CaminhoPdvIni(), opcoes);
+    EXPECT_EQ(novo.edtProxyPorta, lida);
+    EXPECT_EQ(arvore.WebServices().ProxyPort(), lida);
+    const std::string aviso = std::string("[Proxy] Porta: \"") + porta + "\" não é uma porta de 1 a 65535";
+    const bool avisou = std::any_of(rec.mensagens.begin(), rec.mensagens.end(),
+                                    [&](const std::string& m) { return m.find(aviso) != m.npos; });
+    EXPECT_EQ(avisou, avisa);
   }
 }
 

@@ -221,7 +221,7 @@ void TfrmPainelConfiguracoes::montaAbas() {
   a.Inteiro("seTimeOut", "TimeOut", tab.seTimeOut);
   a.Grupo("gbProxy", "Proxy");
   a.Texto("edtProxyHost", "Servidor", pdv.edtProxyHost);
-  a.Texto("edtProxyPorta", "Porta", pdv.edtProxyPorta);
+  a.Texto("edtProxyPorta", "Porta", pdv.edtProxyPorta)->setMaxLength(5);
   a.Texto("edtProxyUser", "Usuário", pdv.edtProxyUser);
   a.Texto("edtProxySenha", "Senha", pdv.edtProxySenha, true);
   a.FimGrupo();

@@ -117,6 +117,9 @@ bool PainelConfiguracoes::Gravar() {
     if (!MedidaValida(Aparado(*medida)))
       return Falha(EtapaGravacao::Nenhuma, std::string("Erro PDV 22528 - Gravar Configuração - ") + nome + ": \"" +
                                                *medida + "\" não é um número de até 4 dígitos; nada foi gravado.");
+  if (!PortaValida(Aparado(pdv.edtProxyPorta)))
+    return Falha(EtapaGravacao::Nenhuma, "Erro PDV 22529 - Gravar Configuração - Porta do Proxy: \"" +
+                                             pdv.edtProxyPorta + "\" não é uma porta de 1 a 65535; nada foi gravado.");
   // A date setting that names no day is refused before anything is saved.
   if (!LeDataConfiguracao(c.Dt_Reforma_Trib))
     return Falha(EtapaGravacao::Nenhuma, "Erro PDV 22526 - Gravar Configuração - Data Reforma Tributária: " +

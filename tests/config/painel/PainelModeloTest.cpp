@@ -180,8 +180,8 @@ TEST_F(PainelModelo, ADateThatNamesNoDayIsRefusedAndNothingIsWritten) {
   EXPECT_NE(pasta_.Read("Config.ini").find("DATA_REFORMA=29/02/2028"), std::string::npos);
 }
 
-// A terminal number or a DANFCe measure outside its field's rule (a pasted text passes the key filter) is refused
-// before anything is saved, naming the setting: no row, no file changes.
+// A terminal number, a DANFCe measure or a proxy port outside its field's rule (a pasted text passes the key filter)
+// is refused before anything is saved, naming the setting: no row, no file changes.
 TEST_F(PainelModelo, AWholeNumberSettingOutsideItsRuleIsRefusedAndNothingIsWritten) {
   const std::string configAntes = pasta_.Read("Config.ini");
   const std::string pdvAntes = pasta_.Read("PDV.ini");
@@ -225,6 +225,20 @@ TEST_F(PainelModelo, AWholeNumberSettingOutsideItsRuleIsRefusedAndNothingIsWritt
     EXPECT_EQ(pasta_.Read("Config.ini"), configAntes);
     EXPECT_EQ(Coluna("NSU"), nsuAntes);
   }
+  for (const char* porta : {"0", "65536", "80a", "-1"}) {
+    SCOPED_TRACE(porta);
+    fb_.mensagens.clear();
+    s_.pdvIni.EdPDV = "7";
+    s_.pdvIni.Edt_Largura_Bobina = "280";
+    s_.pdvIni.edtProxyPorta = porta;
+    EXPECT_FALSE(painel_->Gravar());
+    EXPECT_EQ(fb_.mensagens,
+              (std::vector<std::string>{"Erro PDV 22529 - Gravar Configuração - Porta do Proxy: \"" +
+                                        std::string(porta) + "\" não é uma porta de 1 a 65535; nada foi gravado."}));
+    EXPECT_EQ(pasta_.Read("PDV.ini"), pdvAntes);
+    EXPECT_EQ(Coluna("NSU"), nsuAntes);
+  }
+  s_.pdvIni.edtProxyPorta = "3128";
   s_.pdvIni.EdPDV = "7";
   s_.pdvIni.Edt_Largura_Bobina = "280";
   ASSERT_TRUE(painel_->Gravar()) << Mensagens();
